@@ -1,0 +1,61 @@
+#include "core/TickCount.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
+
+namespace
+{
+// A 32-bit source that hands out the readings it was given, then repeats the last one.
+struct ScriptedSource
+{
+    std::vector<uint32_t> readings;
+    size_t next = 0;
+    uint32_t operator()() { return readings[next < readings.size() ? next++ : readings.size() - 1]; }
+};
+} // namespace
+
+TEST(TickCounter, FirstReadingIsReturnedWithNoWraps)
+{
+    ScriptedSource source{{123456}};
+    CTickCounter tick([&] { return source(); });
+    EXPECT_EQ(tick.Next(), 123456u);
+    EXPECT_EQ(tick.Last(), 123456u);
+}
+
+TEST(TickCounter, CountsAWrapOfTheSource)
+{
+    ScriptedSource source{{0xFFFFFFF0u, 0xFFFFFFF0u, 5, 6}};
+    CTickCounter tick([&] { return source(); });
+    EXPECT_EQ(tick.Next(), 0xFFFFFFF0u);
+    EXPECT_EQ(tick.Next(), 0xFFFFFFF0u) << "an equal reading is no wrap";
+    EXPECT_EQ(tick.Next(), 4294967301u);
+    EXPECT_EQ(tick.Next(), 4294967302u);
+}
+
+TEST(TickCounter, ManyThreadsCountEachWrapOnce)
+{
+    // The source climbs through several wraps; however the threads interleave, the result must
+    // equal the 64-bit count of the steps taken.
+    std::atomic<uint64_t> clock{0xFFFF0000u};
+    CTickCounter tick([&] { return static_cast<uint32_t>(clock.fetch_add(0x1000u)); });
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&] {
+            for (int i = 0; i < 20000; ++i)
+                tick.Next();
+        });
+    for (auto& thread : threads)
+        thread.join();
+    const uint64_t last = tick.Next();
+    EXPECT_EQ(last, clock.load() - 0x1000u);
+}
+
+TEST(TickCounter, ProgramTickNeverRunsBackwards)
+{
+    const uint64_t first = GetTickCount64Ms();
+    const uint64_t second = GetTickCount64Ms();
+    EXPECT_LE(first, second);
+    EXPECT_EQ(GetLastTickCount64Ms(), second);
+}
