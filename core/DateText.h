@@ -1,0 +1,38 @@
+#pragma once
+
+#include "platform/CTime.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// Forgiving parsers and fixed formatters for dates (month first), times and durations. The
+// parsers never fail on bad input: a missing part takes a default chosen by the fill mode.
+
+// What a missing part of a date or time becomes.
+enum DateFillMode : int
+{
+    fillEarliest = 0, // the part's lowest value
+    fillLatest = 1,   // the part's highest value
+    fillKeep = 2,     // the value already stored stays
+};
+
+// "M/D/Y"; a two-digit year is in the 2000s, years are limited to 1980-2037.
+void ParseDate(std::string_view text, int& month, int& day, int& year, int mode);
+// "hh<sep>mm<sep>ss.hh"; any of the addresses may be null. False when a part is out of range
+// (the parts after it are left alone).
+bool ParseTime(std::string_view text, int* hour, int* minute, int* second, int* hundredths,
+               int mode, char separator, bool bLimitMinutes);
+// A date, then a time after the first space; without a time the day's start (earliest) or end.
+void ParseDateTime(std::string_view text, int& month, int& day, int& year, int& hour, int& minute,
+                   int& second, int mode, char separator);
+// Reads the fixed columns that FormatDateTime writes. Fields out of range are limited, never
+// rejected: the text comes from files.
+CTime ParseFixedDateTime(std::string_view text);
+
+// "[[h:]m:]s[.fff|;ff]" with frames at the given rate (frames per thousand seconds).
+int64_t ParseDurationMs(std::string_view text, int frameRate);
+// "h:mm:ss", "m:ss" or "s", with up to `digits` fraction digits or ";ff" frames.
+std::string FormatDuration(int64_t ms, bool bAlwaysHours, int digits, bool bFrames, int frameRate);
+int64_t MsToFrames(int64_t ms, int frameRate);
+int64_t FramesToMs(int64_t frames, int frameRate);
