@@ -274,9 +274,15 @@ int64_t ParseDurationMs(std::string_view text, int frameRate)
     uint64_t hours = 0;
     uint64_t minutes = 0;
     if (colons >= 2)
-        hours = TakeDigitsUpTo(text, pos, ":"), ++pos;
+    {
+        hours = TakeDigitsUpTo(text, pos, ":");
+        ++pos;
+    }
     if (colons >= 1)
-        minutes = TakeDigitsUpTo(text, pos, ":"), ++pos;
+    {
+        minutes = TakeDigitsUpTo(text, pos, ":");
+        ++pos;
+    }
     const uint64_t seconds = TakeDigitsUpTo(text, pos, ".;");
 
     uint64_t fraction = 0;
