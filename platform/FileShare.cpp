@@ -1,0 +1,120 @@
+#include "platform/FileShare.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+
+// One marker byte each for "has it open for reading", "for writing", "denies reading" and
+// "denies writing". Every open holds shared locks on the markers that describe it.
+constexpr off_t kMarkerBase = off_t{1} << 62;
+enum Marker : off_t
+{
+    accessRead = 0,
+    accessWrite = 1,
+    denyRead = 2,
+    denyWrite = 3
+};
+
+int SetLock(int fd, int command, short type, off_t position, off_t length)
+{
+    struct flock lock{};
+    lock.l_type = type;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = position;
+    lock.l_len = length;
+    return ::fcntl(fd, command, &lock) == 0 ? 0 : errno;
+}
+
+bool DeclareMarker(int fd, Marker marker)
+{
+    return SetLock(fd, F_OFD_SETLK, F_RDLCK, kMarkerBase + marker, 1) == 0;
+}
+
+// True when another open holds the marker. Our own locks never conflict with our own test.
+bool OthersHoldMarker(int fd, Marker marker)
+{
+    struct flock lock{};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = kMarkerBase + marker;
+    lock.l_len = 1;
+    if (::fcntl(fd, F_OFD_GETLK, &lock) != 0)
+        return true;
+    return lock.l_type != F_UNLCK;
+}
+
+// Declares first and tests afterwards, so of two opens racing each other at least one sees the
+// other; both may be refused, never both admitted.
+int TakeShareMarks(int fd, bool reads, bool writes, FileShare share)
+{
+    const bool deniesRead = share == FileShare::DenyRead || share == FileShare::Exclusive;
+    const bool deniesWrite = share == FileShare::DenyWrite || share == FileShare::Exclusive;
+    const struct
+    {
+        bool wanted;
+        Marker marker;
+        Marker conflicting;
+    } marks[] = {
+        {reads, accessRead, denyRead},
+        {writes, accessWrite, denyWrite},
+        {deniesRead, denyRead, accessRead},
+        {deniesWrite, denyWrite, accessWrite},
+    };
+    for (const auto& mark : marks)
+        if (mark.wanted && !DeclareMarker(fd, mark.marker))
+            return errno ? errno : EIO;
+    for (const auto& mark : marks)
+        if (mark.wanted && OthersHoldMarker(fd, mark.conflicting))
+            return kSharingViolation;
+    return 0;
+}
+
+} // namespace
+
+int OpenShared(const std::string& path, int flags, FileShare share, unsigned mode)
+{
+    const int access = flags & O_ACCMODE;
+    if (access == O_WRONLY)
+    {
+        // The share marks are read locks, which need a descriptor open for reading.
+        errno = EINVAL;
+        return -1;
+    }
+    const bool truncate = (flags & O_TRUNC) != 0;
+    const int fd = ::open(path.c_str(), (flags & ~O_TRUNC) | O_CLOEXEC, static_cast<mode_t>(mode));
+    if (fd < 0)
+        return -1;
+    struct stat st{};
+    int error = ::fstat(fd, &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : 0;
+    if (!error)
+        error = TakeShareMarks(fd, true, access == O_RDWR, share);
+    if (!error && truncate && ::ftruncate(fd, 0) != 0)
+        error = errno;
+    if (error)
+    {
+        ::close(fd);
+        errno = error;
+        return -1;
+    }
+    return fd;
+}
+
+int LockFileRegion(int fd, uint64_t position, uint64_t length)
+{
+    // A length of 0 would mean "to the end of all offsets" to fcntl, share marks included.
+    if (length == 0)
+        return 0;
+    const int error = SetLock(fd, F_OFD_SETLK, F_WRLCK, static_cast<off_t>(position),
+                              static_cast<off_t>(length));
+    return error == EACCES ? EAGAIN : error;
+}
+
+int UnlockFileRegion(int fd, uint64_t position, uint64_t length)
+{
+    if (length == 0)
+        return 0;
+    return SetLock(fd, F_OFD_SETLK, F_UNLCK, static_cast<off_t>(position), static_cast<off_t>(length));
+}

@@ -1,0 +1,99 @@
+#include "platform/FileShare.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <filesystem>
+#include <unistd.h>
+
+namespace
+{
+
+class FileShareTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_dir = std::filesystem::temp_directory_path() /
+                ("fileshare-" + std::to_string(::getpid()) + "-" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(m_dir);
+        m_path = (m_dir / "data.bin").string();
+        const int fd = ::open(m_path.c_str(), O_RDWR | O_CREAT, 0666);
+        ASSERT_EQ(::write(fd, "content", 7), 7);
+        ::close(fd);
+    }
+    void TearDown() override { std::filesystem::remove_all(m_dir); }
+
+    std::filesystem::path m_dir;
+    std::string m_path;
+};
+
+TEST_F(FileShareTest, SecondOpenIsAdmittedOnlyWhenNeitherDeniesWhatTheOtherDoes)
+{
+    const struct
+    {
+        int firstFlags;
+        FileShare firstShare;
+        int secondFlags;
+        FileShare secondShare;
+        bool admitted;
+    } cases[] = {
+        {O_RDWR, FileShare::DenyNone, O_RDWR, FileShare::DenyNone, true},
+        {O_RDWR, FileShare::DenyNone, O_RDWR, FileShare::Exclusive, false},
+        {O_RDWR, FileShare::Exclusive, O_RDONLY, FileShare::DenyNone, false},
+        {O_RDONLY, FileShare::DenyNone, O_RDWR, FileShare::DenyWrite, true},
+        {O_RDWR, FileShare::DenyNone, O_RDWR, FileShare::DenyWrite, false},
+        {O_RDWR, FileShare::DenyWrite, O_RDONLY, FileShare::DenyNone, true},
+        {O_RDWR, FileShare::DenyWrite, O_RDWR, FileShare::DenyNone, false},
+        {O_RDONLY, FileShare::DenyWrite, O_RDONLY, FileShare::DenyWrite, true},
+        {O_RDONLY, FileShare::DenyRead, O_RDONLY, FileShare::DenyNone, false},
+    };
+    for (const auto& c : cases)
+    {
+        const int first = OpenShared(m_path, c.firstFlags, c.firstShare);
+        ASSERT_GE(first, 0);
+        const int second = OpenShared(m_path, c.secondFlags, c.secondShare);
+        EXPECT_EQ(second >= 0, c.admitted) << static_cast<int>(c.firstShare) << " then "
+                                           << static_cast<int>(c.secondShare);
+        if (second >= 0)
+            ::close(second);
+        else
+            EXPECT_EQ(errno, kSharingViolation);
+        ::close(first);
+        // Closing the first open ends its marks.
+        const int again = OpenShared(m_path, c.secondFlags, c.secondShare);
+        EXPECT_GE(again, 0);
+        ::close(again);
+    }
+}
+
+TEST_F(FileShareTest, RefusedTruncatingOpenLeavesTheFileWhole)
+{
+    const int holder = OpenShared(m_path, O_RDONLY, FileShare::DenyNone);
+    ASSERT_GE(holder, 0);
+    EXPECT_EQ(OpenShared(m_path, O_RDWR | O_CREAT | O_TRUNC, FileShare::Exclusive), -1);
+    EXPECT_EQ(std::filesystem::file_size(m_path), 7u);
+    ::close(holder);
+    const int creator = OpenShared(m_path, O_RDWR | O_CREAT | O_TRUNC, FileShare::Exclusive);
+    ASSERT_GE(creator, 0);
+    EXPECT_EQ(std::filesystem::file_size(m_path), 0u);
+    ::close(creator);
+}
+
+TEST_F(FileShareTest, RegionLocksConflictBetweenOpensButNotWithShareMarks)
+{
+    const int a = OpenShared(m_path, O_RDWR, FileShare::DenyNone);
+    const int b = OpenShared(m_path, O_RDWR, FileShare::DenyNone);
+    ASSERT_GE(a, 0);
+    ASSERT_GE(b, 0);
+    EXPECT_EQ(LockFileRegion(a, 0, 4), 0);
+    EXPECT_EQ(LockFileRegion(b, 2, 4), EAGAIN);
+    EXPECT_EQ(LockFileRegion(b, 4, 4), 0);
+    EXPECT_EQ(UnlockFileRegion(a, 0, 4), 0);
+    EXPECT_EQ(LockFileRegion(b, 0, 4), 0);
+    ::close(a);
+    ::close(b);
+}
+
+} // namespace
