@@ -1,0 +1,11 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// Whole transfers on a POSIX descriptor: partial transfers and interruptions are continued.
+// A short result means end of file (errno 0) or the error left in errno.
+size_t ReadAll(int fd, void* buffer, size_t count);
+size_t WriteAll(int fd, const void* buffer, size_t count);
+// Positions the descriptor; false when the seek fails or the descriptor is not open.
+bool SeekTo(int fd, uint64_t position);
