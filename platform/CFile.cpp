@@ -1,5 +1,8 @@
 #include "platform/CFile.h"
 
+#include "platform/FileShare.h"
+#include "platform/PathMap.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,6 +12,22 @@ CFile::~CFile()
 {
     Abort();
 }
+
+namespace
+{
+// The share flags that ask for share marks; shareCompat (0) opens without them.
+bool HasShareMode(unsigned flags, FileShare& share)
+{
+    switch (flags & 0x70)
+    {
+    case CFile::shareExclusive: share = FileShare::Exclusive; return true;
+    case CFile::shareDenyWrite: share = FileShare::DenyWrite; return true;
+    case CFile::shareDenyRead: share = FileShare::DenyRead; return true;
+    case CFile::shareDenyNone: share = FileShare::DenyNone; return true;
+    default: return false;
+    }
+}
+} // namespace
 
 bool CFile::Open(const std::string& path, unsigned flags, CFileException* pError)
 {
@@ -20,22 +39,39 @@ bool CFile::Open(const std::string& path, unsigned flags, CFileException* pError
         mode = O_RDWR;
     if (flags & modeCreate)
         mode |= O_CREAT | ((flags & modeNoTruncate) ? 0 : O_TRUNC);
-    mode |= O_CLOEXEC;
-    const int fd = ::open(path.c_str(), mode, 0666);
+    const std::string resolved = ResolvePath(path);
+    int fd = -1;
+    FileShare share = FileShare::DenyNone;
+    if (HasShareMode(flags, share))
+    {
+        // The share marks are read locks, so even a write-only open needs read access.
+        if ((mode & O_ACCMODE) == O_WRONLY)
+            mode = (mode & ~O_ACCMODE) | O_RDWR;
+        fd = OpenShared(resolved, mode, share);
+    }
+    else
+    {
+        fd = ::open(resolved.c_str(), mode | O_CLOEXEC, 0666);
+        struct stat st{};
+        if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode))
+        {
+            ::close(fd);
+            fd = -1;
+            errno = EISDIR;
+        }
+    }
     if (fd < 0)
     {
         if (pError)
-            pError->SetFromErrno(errno, path);
+        {
+            const int error = errno;
+            pError->SetFromErrno(error, path);
+            if (error == kSharingViolation)
+                pError->m_cause = CFileException::sharingViolation;
+        }
         return false;
     }
-    struct stat st{};
-    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode))
-    {
-        ::close(fd);
-        if (pError)
-            pError->SetFromErrno(EISDIR, path);
-        return false;
-    }
+    // The name stays as the caller gave it; only the open used the mapped path.
     m_hFile = fd;
     m_strFileName = path;
     return true;
@@ -106,28 +142,18 @@ void CFile::Write(const void* buffer, unsigned count)
     }
 }
 
-// Returns 0 or the errno of the failed lock call.
-static int SetRangeLock(int fd, short type, uint64_t position, uint64_t count)
-{
-    struct flock lock{};
-    lock.l_type = type;
-    lock.l_whence = SEEK_SET;
-    lock.l_start = static_cast<off_t>(position);
-    lock.l_len = static_cast<off_t>(count);
-    // Open-file-description locks belong to this open file, not to the process, so two opens of
-    // one file in the same program exclude each other as they do between workstations.
-    return ::fcntl(fd, F_OFD_SETLK, &lock) == 0 ? 0 : errno;
-}
-
+// Open-file-description locks belong to this open file, not to the process, so two opens of one
+// file in the same program exclude each other as they do between workstations. A count of 0
+// locks nothing (to fcntl it would mean "to the end of all offsets", share marks included).
 void CFile::LockRange(uint64_t position, uint64_t count)
 {
-    if (const int error = SetRangeLock(m_hFile, F_WRLCK, position, count))
-        ThrowErrno(error == EACCES ? EAGAIN : error);
+    if (const int error = LockFileRegion(m_hFile, position, count))
+        ThrowErrno(error);
 }
 
 void CFile::UnlockRange(uint64_t position, uint64_t count)
 {
-    if (const int error = SetRangeLock(m_hFile, F_UNLCK, position, count))
+    if (const int error = UnlockFileRegion(m_hFile, position, count))
         ThrowErrno(error);
 }
 
