@@ -2,6 +2,7 @@
 
 #include "ui/DrawTextFlags.h"
 #include "ui/Edges.h"
+#include "ui/FaceNameFont.h"
 #include "ui/OverlapRegion.h"
 
 #include <QApplication>
@@ -17,8 +18,6 @@
 
 namespace
 {
-constexpr int kMaxFaceName = 31;
-
 unsigned TextFormatFromStyle(unsigned nStyle)
 {
     unsigned nFormat = 0;
@@ -124,15 +123,10 @@ void CXShadeButton2::SetWindowText(const QString& strText)
 void CXShadeButton2::SetFont(const QString& strFaceName, int nPointSize, int nWeight, bool bItalic,
                              bool bUnderline, bool bRedraw)
 {
-    if (!m_pLogFont)
-        m_pLogFont = std::make_unique<QFont>();
-    if (strFaceName.isNull())
-        *m_pLogFont = font();
-    else
-        m_pLogFont->setFamily(strFaceName.left(kMaxFaceName));
-    if (nPointSize > 0)
-        m_pLogFont->setPointSize(nPointSize);
-    m_pLogFont->setWeight(nWeight > 0 ? static_cast<QFont::Weight>(std::min(nWeight, 1000)) : QFont::Normal);
+    // Later calls start from the font the earlier one left.
+    const QFont base = m_pLogFont ? *m_pLogFont : QFont();
+    m_pLogFont = std::make_unique<QFont>(
+        FaceNameFont(strFaceName.isNull() ? font() : base, strFaceName, nPointSize, nWeight));
     m_pLogFont->setItalic(bItalic);
     m_pLogFont->setUnderline(bUnderline);
     m_font = *m_pLogFont;
