@@ -1,0 +1,192 @@
+#include "core/CItem.h"
+
+#include "core/CScorecard.h"
+
+#include <cstring>
+
+// Chosen means in use and accepted by the filter; it is worked out in memory, whatever the file
+// holds.
+void CItem::UpdateChosen(ITEM_ELEMENT_HEADER* element) const
+{
+    if (!(element->wFlags & kElementFree) && IsElementSelected(element))
+        element->wFlags |= kElementChosen;
+    else
+        element->wFlags &= static_cast<uint16_t>(~kElementChosen);
+}
+
+void CItem::UpdateMemory(ITEM_ELEMENT_HEADER* element, bool sorted)
+{
+    if (sorted)
+        UpdateChosen(element);
+    std::memcpy(GetElement(element->wIndex), element, m_geometryElementSize);
+    if (sorted)
+    {
+        SortIndex();
+        CountIndex();
+    }
+}
+
+// Locks and reads the item header; on success the header stays locked for the caller.
+int CItem::LockAndReadHeader()
+{
+    if (const int code = LockHeader())
+        return code;
+    if (const int code = ReadItemHeader())
+    {
+        UnlockHeader();
+        return code;
+    }
+    return itemOk;
+}
+
+int CItem::AddElement(ITEM_ELEMENT_HEADER* element)
+{
+    if (!m_bOpen)
+        return itemNotOpen;
+    if (const int code = LockAndReadHeader())
+        return code;
+    const int slot = CScorecard::FindFirstClear(m_pHeader->slotMap, m_nCapacity);
+    m_nLastAdded = slot;
+    if (slot >= m_nCapacity)
+    {
+        UnlockHeader();
+        return itemFull;
+    }
+    ++m_pHeader->nChangeCounter;
+    ++m_pHeader->nAdds;
+    CScorecard::Set(m_pHeader->slotMap, slot);
+    if (const int code = WriteItemHeader())
+    {
+        UnlockHeader();
+        return code;
+    }
+
+    element->nChange = m_pHeader->nChangeCounter;
+    element->wFlags &= static_cast<uint16_t>(~(kElementFree | kElementOwnerFlag));
+    element->wIndex = static_cast<uint16_t>(slot);
+    element->wOwner = 0;
+
+    // The slot is locked before the header is let go: the order is always header, then slot.
+    LockSlot(slot);
+    UnlockHeader();
+    const int written = WriteSlot(element);
+    UnlockSlot(slot);
+    if (written)
+        return written;
+    UpdateMemory(element, true);
+    return WriteJournal(element);
+}
+
+int CItem::LockElement(ITEM_ELEMENT_HEADER* element, uint16_t* owner)
+{
+    *owner = 0;
+    if (!m_bOpen)
+        return itemNotOpen;
+    std::memcpy(m_pScratch.get(), element, m_geometryElementSize);
+    auto* stored = reinterpret_cast<ITEM_ELEMENT_HEADER*>(m_pScratch.get());
+    const int slot = element->wIndex;
+    if (const int code = LockSlot(slot))
+        return code;
+    int code = ReadSlot(slot, stored);
+    if (code == itemOk)
+    {
+        if (stored->wFlags & kElementFree)
+            code = itemSlotFree;
+        else if (stored->wIndex != element->wIndex)
+            code = itemIndexChanged;
+        else if (stored->wOwner != 0 && stored->wOwner != m_nOwner)
+        {
+            *owner = stored->wOwner;
+            code = itemNotOwner;
+        }
+    }
+    if (code == itemOk)
+    {
+        // A check-out is written without a new change number: it is no change of the data.
+        stored->wOwner = m_nOwner;
+        code = WriteSlot(stored);
+    }
+    UnlockSlot(slot);
+    if (code)
+        return code;
+    std::memcpy(element, stored, m_geometryElementSize);
+    *owner = m_nOwner;
+    UpdateMemory(element, true);
+    return itemOk;
+}
+
+int CItem::SaveElement(ITEM_ELEMENT_HEADER* element)
+{
+    return SaveElement(element, true);
+}
+
+int CItem::SaveElementUnsorted(ITEM_ELEMENT_HEADER* element)
+{
+    return SaveElement(element, false);
+}
+
+int CItem::SaveElement(ITEM_ELEMENT_HEADER* element, bool sorted)
+{
+    if (element->wOwner != m_nOwner)
+        return itemNotOwner;
+    if (!m_bOpen)
+        return itemNotOpen;
+    if (const int code = LockAndReadHeader())
+        return code;
+    ++m_pHeader->nChangeCounter;
+    ++m_pHeader->nSaves;
+    if (const int code = WriteItemHeader())
+    {
+        UnlockHeader();
+        return code;
+    }
+    element->nChange = m_pHeader->nChangeCounter;
+    element->wFlags &= static_cast<uint16_t>(~kElementFree);
+    element->wOwner = 0;
+
+    const int slot = element->wIndex;
+    LockSlot(slot);
+    UnlockHeader();
+    const int written = WriteSlot(element);
+    UnlockSlot(slot);
+    if (written)
+        return written;
+    UpdateMemory(element, sorted);
+    return WriteJournal(element);
+}
+
+int CItem::DeleteElement(ITEM_ELEMENT_HEADER* element)
+{
+    if (element->wOwner != m_nOwner)
+        return itemNotOwner;
+    if (element->wIndex >= m_nCapacity)
+        return itemOutOfRange;
+    if (!m_bOpen)
+        return itemNotOpen;
+    if (const int code = LockAndReadHeader())
+        return code;
+    ++m_pHeader->nChangeCounter;
+    ++m_pHeader->nDeletes;
+    const int slot = element->wIndex;
+    CScorecard::Clear(m_pHeader->slotMap, slot);
+    if (const int code = WriteItemHeader())
+    {
+        UnlockHeader();
+        return code;
+    }
+
+    LockSlot(slot);
+    UnlockHeader();
+    element->nChange = m_pHeader->nChangeCounter;
+    element->wFlags |= kElementFree;
+    element->wFlags &= static_cast<uint16_t>(~kElementOwnerFlag);
+    element->wOwner = 0;
+    std::memset(reinterpret_cast<unsigned char*>(element) + kElementHeaderSize, kEmptyFill,
+                m_geometryElementSize - kElementHeaderSize);
+    const int written = WriteSlot(element);
+    UnlockSlot(slot);
+    if (written)
+        return written;
+    UpdateMemory(element, true);
+    return WriteJournal(element);
+}
