@@ -1,0 +1,162 @@
+#include "CItemTestSupport.h"
+#include "RecordTestChild.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace
+{
+
+class CItemSharedTest : public CItemFixture
+{
+protected:
+    // Changes an element's text in the file behind every workstation's back, without a change
+    // number: only a full reload can see it.
+    void TamperWithSlot(int slot, const char* text)
+    {
+        const int fd = ::open(m_path.c_str(), O_RDWR);
+        ASSERT_EQ(::pwrite(fd, text, std::strlen(text) + 1, 2594 + slot * 100 + 14), static_cast<ssize_t>(std::strlen(text) + 1));
+        ::close(fd);
+    }
+    // Checks the element of a slot out and saves it with a new text.
+    static int Rewrite(CItem& item, int slot, const char* text)
+    {
+        TestElement copy;
+        std::memcpy(&copy, item.GetElement(slot), sizeof copy);
+        uint16_t owner = 0;
+        if (const int code = item.LockElement(&copy, &owner))
+            return code;
+        std::strcpy(copy.text, text);
+        return item.SaveElement(&copy);
+    }
+};
+
+TEST_F(CItemSharedTest, SecondProcessWaitsForTheCheckOutAndCatchesUpThroughTheJournal)
+{
+    TestItem a;
+    ASSERT_EQ(a.Open(m_path, kTestFileType, 1), 0);
+    TestElement first = MakeElement("original");
+    TestElement second = MakeElement("steady");
+    ASSERT_EQ(a.AddElement(&first), 0);
+    ASSERT_EQ(a.AddElement(&second), 0);
+
+    RecordTestChild child([&](RecordTestChild& self) {
+        TestItem b;
+        if (b.Open(m_path, kTestFileType, 2) != 0)
+            return 10;
+        self.Signal();
+        self.Wait(); // A has checked element 0 out.
+        TestElement copy;
+        std::memcpy(&copy, b.GetElement(0), sizeof copy);
+        uint16_t owner = 0;
+        if (b.LockElement(&copy, &owner) != CItem::itemNotOwner || owner != 1)
+            return 11;
+        self.Signal();
+        self.Wait(); // A has saved.
+        if (b.Refresh() != 0 || Text(b.GetElement(0)) != "from A")
+            return 12;
+        // Slot 1 was changed in the file without a change number: the journal does not carry it.
+        if (Text(b.GetElement(1)) != "steady")
+            return 13;
+        if (b.LockElement(&copy, &owner) != 0 || owner != 2 || std::string(copy.text) != "from A")
+            return 14;
+        return 0;
+    });
+    ASSERT_TRUE(child.Started());
+    ASSERT_TRUE(child.Wait());
+
+    TestElement mine = first;
+    uint16_t owner = 0;
+    ASSERT_EQ(a.LockElement(&mine, &owner), 0);
+    child.Signal();
+    ASSERT_TRUE(child.Wait());
+    std::strcpy(mine.text, "from A");
+    TamperWithSlot(1, "tampered");
+    ASSERT_EQ(a.SaveElement(&mine), 0);
+    child.Signal();
+    EXPECT_EQ(child.Join(), 0);
+
+    // B holds element 0 now.
+    TestElement again = mine;
+    EXPECT_EQ(a.LockElement(&again, &owner), CItem::itemNotOwner);
+    EXPECT_EQ(owner, 2);
+}
+
+TEST_F(CItemSharedTest, MaintenanceNeedsTheFileToItself)
+{
+    TestItem a;
+    ASSERT_EQ(a.Open(m_path, kTestFileType, 1), 0);
+    RecordTestChild child([&](RecordTestChild& self) {
+        CItem b;
+        if (b.Open(m_path, kTestFileType, 2) != 0)
+            return 10;
+        self.Signal();
+        self.Wait();
+        return 0;
+    });
+    ASSERT_TRUE(child.Started());
+    ASSERT_TRUE(child.Wait());
+
+    EXPECT_EQ(a.Maintain(), CItem::itemExclusiveRefused);
+    EXPECT_TRUE(a.IsOpen());
+    TestElement element = MakeElement("still works");
+    EXPECT_EQ(a.AddElement(&element), 0);
+
+    child.Signal();
+    ASSERT_EQ(child.Join(), 0);
+    EXPECT_EQ(a.Maintain(), 0);
+    EXPECT_EQ(a.GetHeader()->nMaintains, 1u);
+}
+
+TEST_F(CItemSharedTest, RefreshUsesTheJournalForFewerChangesThanAPageAndReloadsOtherwise)
+{
+    TestItem a;
+    TestItem b;
+    ASSERT_EQ(a.Open(m_path, kTestFileType, 1), 0);
+    ASSERT_EQ(b.Open(m_path, kTestFileType, 2), 0);
+    TestElement one = MakeElement("one");
+    TestElement two = MakeElement("two");
+    ASSERT_EQ(a.AddElement(&one), 0);
+    ASSERT_EQ(a.AddElement(&two), 0);
+    ASSERT_EQ(b.Refresh(), 0);
+    EXPECT_EQ(b.GetInUseCount(), 2);
+    EXPECT_EQ(Text(b.GetSortedElement(0)), "one");
+    EXPECT_EQ(b.Refresh(), 0);
+
+    TamperWithSlot(1, "tampered");
+    for (int change = 1; change <= 9; ++change)
+        ASSERT_EQ(Rewrite(a, 0, ("s" + std::to_string(change)).c_str()), 0);
+    ASSERT_EQ(b.Refresh(), 0);
+    EXPECT_EQ(Text(b.GetElement(0)), "s9");
+    EXPECT_EQ(Text(b.GetElement(1)), "two");
+
+    // Exactly a page of changes: the journal has been overwritten, so B reads everything again.
+    for (int change = 1; change <= 10; ++change)
+        ASSERT_EQ(Rewrite(a, 0, ("t" + std::to_string(change)).c_str()), 0);
+    ASSERT_EQ(b.Refresh(), 0);
+    EXPECT_EQ(Text(b.GetElement(0)), "t10");
+    EXPECT_EQ(Text(b.GetElement(1)), "tampered");
+}
+
+TEST_F(CItemSharedTest, OwnChangesSurviveCatchingUpWithOthers)
+{
+    TestItem a;
+    TestItem b;
+    ASSERT_EQ(a.Open(m_path, kTestFileType, 1), 0);
+    ASSERT_EQ(b.Open(m_path, kTestFileType, 2), 0);
+    TestElement fromA = MakeElement("a");
+    ASSERT_EQ(a.AddElement(&fromA), 0);
+    TestElement fromB = MakeElement("b");
+    ASSERT_EQ(b.AddElement(&fromB), 0);
+    EXPECT_EQ(fromB.wIndex, 1);
+    ASSERT_EQ(b.Refresh(), 0);
+    EXPECT_EQ(b.GetInUseCount(), 2);
+    EXPECT_EQ(Text(b.GetElement(0)), "a");
+    EXPECT_EQ(Text(b.GetElement(1)), "b");
+    ASSERT_EQ(a.Refresh(), 0);
+    EXPECT_EQ(Text(a.GetElement(1)), "b");
+}
+
+} // namespace
