@@ -1,0 +1,48 @@
+#pragma once
+
+#include <string>
+
+// One logged-on FTP connection of the program-wide pool: whole-file downloads and uploads,
+// renames and folder creation on the server, over libcurl. The logon is kept open between
+// operations, so the pool's next user with the same host, port, user and password does not log
+// on again. Passive mode; the data connection goes to the control connection's own peer, only
+// its port is taken from the server's reply. Every wait is bounded.
+//
+// Remote paths are the server's own ("/dir/a.txt" is absolute, "a.txt" relative to the logon
+// folder). A user, password or path holding CR, LF or NUL is refused, so that nothing can be
+// slipped into the command stream.
+class CFtpConnection
+{
+public:
+    CFtpConnection(std::string host, int port, std::string user, std::string password);
+    ~CFtpConnection();
+    CFtpConnection(const CFtpConnection&) = delete;
+    CFtpConnection& operator=(const CFtpConnection&) = delete;
+
+    // Logs on; false when the server cannot be reached or refuses the logon.
+    bool Open();
+    // Overwrites localPath with the remote file.
+    bool GetFile(const std::string& remotePath, const std::string& localPath, bool bText);
+    bool PutFile(const std::string& localPath, const std::string& remotePath, bool bText);
+    bool Rename(const std::string& fromPath, const std::string& toPath);
+    bool CreateDirectory(const std::string& remotePath);
+
+    // The last failure came from the server or the network (not from a local file), so the
+    // connection should be opened afresh.
+    bool IsConnectionError() const { return m_bConnectionError; }
+
+    static bool HasControlCharacters(const std::string& text);
+
+private:
+    // Runs one request on the kept handle; the request's own options are set by prepare.
+    template <typename Prepare>
+    bool Perform(const std::string& url, Prepare prepare);
+    std::string UrlOf(const std::string& remotePath) const;
+
+    void* m_pCurl = nullptr;
+    std::string m_strHost;
+    int m_nPort;
+    std::string m_strUser;
+    std::string m_strPassword;
+    bool m_bConnectionError = false;
+};
