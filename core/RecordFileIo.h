@@ -1,0 +1,30 @@
+#pragma once
+
+#include "core/RecordFile.h"
+
+#include <cstddef>
+#include <cstdint>
+
+// The guarded transfers of the slot record file, shared by its .cpp files. They return a count or
+// a negative code and leave recording the error to the public operation.
+
+// Keeps the code as the context's last error and counts it; returns the code.
+int RecordFail(RECORD_FILE* file, int code);
+
+// Reads or writes header bytes 2 to 53. Writing ends by releasing every lock of the file.
+int RecordReadHeader(RECORD_FILE* file);
+int RecordWriteHeader(RECORD_FILE* file);
+// Slot entries from a slot on, clipped at the capacity: the number moved, or a negative code.
+long RecordReadEntries(RECORD_FILE* file, uint32_t first, RECORD_SLOT* entries, uint32_t count);
+long RecordWriteEntries(RECORD_FILE* file, uint32_t first, const RECORD_SLOT* entries, uint32_t count);
+// Bytes of the data area from a position relative to its start, clipped at its end.
+long RecordReadData(RECORD_FILE* file, uint32_t position, void* buffer, uint32_t count);
+long RecordWriteData(RECORD_FILE* file, uint32_t position, const void* buffer, uint32_t count);
+
+// The block map: reads a piece (locked and kept in shared mode) and writes map bytes.
+long RecordReadMap(RECORD_FILE* file, uint32_t firstBlock, unsigned char* bytes, uint32_t count);
+int RecordWriteMap(RECORD_FILE* file, uint32_t firstBlock, unsigned char value, uint32_t count);
+
+// The process-wide lock list.
+void RecordReleaseLatestLock(int fd);
+void RecordReleaseLocks(int fd);

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "core/RecordFile.h"
+
+#include "RecordTestFolder.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+// Writes a new slot record file at its full size, as the programs that own such files do.
+inline void MakeRecordFile(const std::string& path, uint32_t blockCount, uint32_t capacity, uint16_t mode)
+{
+    RECORD_FILE_HEADER header{};
+    header.wVersion = kRecordVersion;
+    header.wCreator = 2;
+    header.wMode = mode;
+    header.dwDataOffset = 512;
+    header.dwDataSize = blockCount * kRecordBlockSize;
+    header.dwSlotTableOffset = header.dwDataOffset + header.dwDataSize;
+    header.dwSlotEntrySize = sizeof(RECORD_SLOT);
+    header.dwBlockMapOffset = header.dwSlotTableOffset + capacity * sizeof(RECORD_SLOT);
+    header.dwBlockCount = blockCount;
+    header.dwCapacity = capacity;
+    header.dwFreeSlots = mode == 1 ? 0 : capacity;
+
+    std::string bytes(512, '\0');
+    std::memcpy(bytes.data() + kRecordHeaderAt, &header, sizeof header);
+    char text[64];
+    std::snprintf(text, sizeof text, "  do%ld io%ld mo%ld", long{header.dwDataOffset}, long{header.dwSlotTableOffset},
+                  long{header.dwBlockMapOffset});
+    std::memcpy(bytes.data() + 62, text, std::strlen(text));
+    bytes.append(header.dwDataSize + capacity * sizeof(RECORD_SLOT), '@');
+    bytes.append(blockCount, '\0');
+    RecordTestFolder::WriteFile(path, bytes);
+}
+
+// An 80-byte key holding a name.
+struct RecordKey
+{
+    explicit RecordKey(const std::string& name) { std::strncpy(bytes, name.c_str(), sizeof bytes - 1); }
+    char bytes[kRecordKeySize] = {};
+};
+
+// Adds a record of the given data; 1 on success.
+inline int AddRecord(RECORD_FILE* file, const std::string& name, const std::string& data)
+{
+    RECORD_HANDLE handle;
+    RecordKey key(name);
+    if (!RecordCreate(file, &handle, key.bytes, static_cast<uint32_t>(data.size())))
+        return 0;
+    if (!data.empty() && RecordWrite(file, &handle, data.data(), static_cast<uint32_t>(data.size())) != static_cast<long>(data.size()))
+        return 0;
+    return RecordClose(file, &handle) == 0;
+}
+
+// Reads a whole record; the error code in place of the data when it fails.
+inline std::string ReadRecord(RECORD_FILE* file, uint32_t slot)
+{
+    RECORD_HANDLE handle;
+    if (!RecordOpen(file, &handle, slot))
+        return "error " + std::to_string(RecordFileGetError(file));
+    std::string data(handle.entry.dwLength - kRecordOverhead, '\0');
+    if (!data.empty() && RecordRead(file, &handle, data.data(), static_cast<uint32_t>(data.size())) != static_cast<long>(data.size()))
+        return "error " + std::to_string(RecordFileGetError(file));
+    RecordClose(file, &handle);
+    return data;
+}
