@@ -1,0 +1,51 @@
+#include "ui/CutCellText.h"
+
+#include <gtest/gtest.h>
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QList>
+
+TEST(CutCellTextTest, CutsToTheLongestPrefixThatLeavesRoomForTheEllipsis)
+{
+    // Ten pixels a character: "..." takes 30.
+    const TextExtent extent = [](const QString& s) { return 10 * static_cast<int>(s.size()); };
+    struct Case
+    {
+        const char* text;
+        int nCellWidth;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"abc", 40, "abc"},             // 30 is below 36
+        {"abcd", 44, "a..."},           // 40 is not below 40; one character always stays
+        {"abcdefghij", 100, "abcdef..."},
+        {"abcdefghij", 200, "abcdefghij"},
+        {"x", 10, "x..."},
+        {"", 40, ""},
+        {"", 4, "..."},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CutCellText(c.text, c.nCellWidth, extent), QString(c.expected)) << c.text << " in " << c.nCellWidth;
+}
+
+TEST(CutCellTextTest, NeverSplitsACharacterOutsideTheBasicPlane)
+{
+    const TextExtent extent = [](const QString& s) { return 10 * static_cast<int>(s.toUcs4().size()); };
+    const QString text = QString("ab") + QString::fromUcs4(U"\U0001F3B5\U0001F3B5\U0001F3B5\U0001F3B5");
+    EXPECT_EQ(CutCellText(text, 64, extent), QString("ab") + QString::fromUcs4(U"\U0001F3B5") + "...");
+}
+
+TEST(CutCellTextTest, WithRealFontMetricsThePrefixIsTheLongestThatFits)
+{
+    const QFontMetrics metrics{QFont()};
+    const TextExtent extent = [&](const QString& s) { return metrics.horizontalAdvance(s); };
+    const QString text = "Morning drive jingle with the long station name";
+    const int nCell = extent(text) / 2;
+    const QString cut = CutCellText(text, nCell, extent);
+    ASSERT_TRUE(cut.endsWith("..."));
+    const QString prefix = cut.chopped(3);
+    ASSERT_TRUE(text.startsWith(prefix));
+    EXPECT_LE(extent(prefix) + extent("..."), nCell - 4);
+    EXPECT_GT(extent(text.left(prefix.size() + 1)) + extent("..."), nCell - 4);
+}

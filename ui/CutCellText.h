@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+// The width a text takes when drawn.
+using TextExtent = std::function<int(const QString&)>;
+
+// A cell's text as it is drawn in a cell nCellWidth pixels wide: unchanged while its extent stays
+// below the width less 4; otherwise its longest prefix (at least one character) that leaves room
+// for "...", followed by "...".
+QString CutCellText(const QString& strText, int nCellWidth, const TextExtent& extent);
