@@ -1,0 +1,130 @@
+#include "core/IniMerge.h"
+
+#include "core/IniNames.h"
+
+namespace
+{
+class CIniMerge
+{
+public:
+    CIniMerge(INI_FILE& cache, std::vector<INI_DISCOVERED_KEY>& discovered)
+        : m_cache(cache), m_discovered(discovered)
+    {
+    }
+
+    std::string Run(const std::vector<std::string>* oldLines)
+    {
+        for (INI_SECTION& section : m_cache.sections)
+            for (INI_KEY& key : section.keys)
+                key.written = false;
+        if (oldLines)
+            MergeLines(*oldLines);
+        if (m_current >= 0)
+            WriteUnwrittenKeys(m_cache.sections[m_current]);
+        AppendNewSections();
+        return std::move(m_out);
+    }
+
+private:
+    void MergeLines(const std::vector<std::string>& lines)
+    {
+        for (size_t i = 0; i < lines.size(); ++i)
+        {
+            const std::string& line = lines[i];
+            const char first = line.empty() ? '\0' : line[0];
+            if (first == '[')
+            {
+                if (m_current >= 0)
+                    WriteUnwrittenKeys(m_cache.sections[m_current]);
+                m_current = m_cache.FindOrAddSection(IniSectionLineName(line));
+                CopyLine(line);
+            }
+            else if (m_current < 0 || first == ';' || first == ' ' || first == '\t')
+                CopyLine(line);
+            else if (first == '\0' || first == '\r' || first == '\n')
+            {
+                // An empty line ends the section's block: the keys the cache still has to write
+                // go in front of it, and what follows up to the next section is dropped.
+                WriteUnwrittenKeys(m_cache.sections[m_current]);
+                CopyLine(line);
+                while (i + 1 < lines.size() && !lines[i + 1].starts_with('['))
+                    ++i;
+            }
+            else
+                MergeKeyLine(line);
+        }
+    }
+
+    void MergeKeyLine(const std::string& line)
+    {
+        std::string_view name, value;
+        if (!SplitIniKeyLine(line, name, value))
+        {
+            CopyLine(line);
+            return;
+        }
+        INI_SECTION& section = m_cache.sections[m_current];
+        const uint32_t hash = HashIniName(name);
+        INI_KEY* key = section.FindKey(name, hash);
+        if (!key)
+        {
+            key = &section.AddKey(name, hash, value);
+            m_discovered.push_back({section.name, std::string(name), std::string(value)});
+        }
+        // A key already written (a repeated line, or written in front of an empty line) is
+        // dropped.
+        if (!key->written)
+            WriteKey(*key);
+    }
+
+    void AppendNewSections()
+    {
+        for (INI_SECTION& section : m_cache.sections)
+        {
+            bool headed = false;
+            for (INI_KEY& key : section.keys)
+            {
+                if (key.written)
+                    continue;
+                if (!headed)
+                    m_out += "\n[" + section.name + "]\n";
+                headed = true;
+                WriteKey(key);
+            }
+        }
+    }
+
+    void WriteUnwrittenKeys(INI_SECTION& section)
+    {
+        for (INI_KEY& key : section.keys)
+            if (!key.written)
+                WriteKey(key);
+    }
+
+    void WriteKey(INI_KEY& key)
+    {
+        m_out += key.name;
+        m_out += '=';
+        m_out += key.value;
+        m_out += '\n';
+        key.written = true;
+    }
+
+    void CopyLine(const std::string& line)
+    {
+        m_out += line;
+        m_out += '\n';
+    }
+
+    INI_FILE& m_cache;
+    std::vector<INI_DISCOVERED_KEY>& m_discovered;
+    std::string m_out;
+    int m_current = -1;
+};
+} // namespace
+
+std::string MergeIniFile(INI_FILE& cache, const std::vector<std::string>* oldLines,
+                         std::vector<INI_DISCOVERED_KEY>& discovered)
+{
+    return CIniMerge(cache, discovered).Run(oldLines);
+}
