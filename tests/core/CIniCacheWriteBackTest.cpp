@@ -1,0 +1,183 @@
+#include "core/CIniCache.h"
+
+#include "IniTestFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <thread>
+#include <vector>
+
+namespace
+{
+class IniWriteBack : public ::testing::Test
+{
+protected:
+    std::string Flushed()
+    {
+        ini.FlushAll();
+        return IniTestFolder::Read(path);
+    }
+
+    IniTestFolder folder;
+    std::string path = folder.Path("User.ini");
+    std::atomic<uint64_t> now{0};
+    CIniCache ini{[this] { return now.load(); }};
+};
+} // namespace
+
+TEST_F(IniWriteBack, MergeKeepsTheFileAndAddsNewKeysAtTheEndOfTheirBlock)
+{
+    IniTestFolder::Write(path, "; station settings\r\n"
+                               "[Audio]\r\n"
+                               "Volume = 3\r\n"
+                               "; about the device\r\n"
+                               "Device=Main\r\n"
+                               "No key here\r\n"
+                               "\r\n"
+                               "[Video]\r\n"
+                               "Mode=PAL\r\n");
+    ini.m_strDefaultFile = path;
+    ini.GetString("Audio", "First New", "1", true);
+    ini.GetString("Audio", "Second New", "2", true);
+    ini.PutString("audio", "volume", "7");
+    ini.GetInt("Video", "Lines", 625, true);
+    ini.GetBool("Extra", "On", false, true);
+    ini.GetString("Empty", "Read Only", "x", false); // a section without keys is not written
+
+    EXPECT_EQ(Flushed(), "; station settings\r\n"
+                         "[Audio]\r\n"
+                         "Volume=7\r\n"
+                         "; about the device\r\n"
+                         "Device=Main\r\n"
+                         "No key here\r\n"
+                         "First New=1\r\n"
+                         "Second New=2\r\n"
+                         "\r\n"
+                         "[Video]\r\n"
+                         "Mode=PAL\r\n"
+                         "Lines=625\r\n"
+                         "\r\n"
+                         "[Extra]\r\n"
+                         "On=No\r\n");
+    EXPECT_FALSE(ini.IsFileDirty(ini.GetFileIndex(path)));
+}
+
+TEST_F(IniWriteBack, EmptyLineEndsTheBlockAndRepeatedKeysAreDropped)
+{
+    IniTestFolder::Write(path, "[A]\nx=1\nx=9\n\n; note\ny=2\n[B]\nz=3");
+    ini.FlushFile(path, true);
+    EXPECT_EQ(IniTestFolder::Read(path), "[A]\r\nx=1\r\ny=2\r\n\r\n[B]\r\nz=3\r\n");
+}
+
+TEST_F(IniWriteBack, KeysAnotherWriterAddedSurviveAndJoinTheCache)
+{
+    IniTestFolder::Write(path, "[S]\r\nmine=1\r\n\r\n[T]\r\n");
+    ini.PutStringFromFile("S", "mine", "2", path);
+    IniTestFolder::Write(path, "[S]\r\nmine=1\r\ntheirs=5\r\n\r\n[T]\r\nother=6\r\n[U]\r\nnew=7\r\n");
+
+    EXPECT_EQ(Flushed(), "[S]\r\nmine=2\r\ntheirs=5\r\n\r\n[T]\r\nother=6\r\n[U]\r\nnew=7\r\n");
+    EXPECT_EQ(ini.GetStringFromFile("S", "theirs", "", path, false), "5");
+    EXPECT_EQ(ini.GetStringFromFile("U", "new", "", path, false), "7");
+    EXPECT_FALSE(ini.IsFileDirty(ini.GetFileIndex(path)));
+}
+
+TEST_F(IniWriteBack, NewFileStartsWithAnEmptyLine)
+{
+    ini.PutStringFromFile("First", "a", "1", path);
+    ini.PutStringFromFile("Second", "b", "2", path);
+    EXPECT_EQ(Flushed(), "\r\n[First]\r\na=1\r\n\r\n[Second]\r\nb=2\r\n");
+}
+
+TEST_F(IniWriteBack, NothingIsWrittenWhileNoFileIsDirty)
+{
+    IniTestFolder::Write(path, "[S]\r\nk=1\r\n");
+    ini.GetStringFromFile("S", "k", "", path, true);
+    IniTestFolder::Write(path, "changed elsewhere");
+    EXPECT_EQ(Flushed(), "changed elsewhere");
+}
+
+TEST_F(IniWriteBack, BackupIsMadeOncePerProgramVersion)
+{
+    ini.m_strProgramVersion = "13.014I";
+    const std::string backup = path + ".13.014I";
+    IniTestFolder::Write(path, "[S]\r\nk=old\r\n");
+    ini.PutStringFromFile("S", "k", "new", path);
+    ini.FlushAll();
+    EXPECT_EQ(IniTestFolder::Read(backup), "[S]\r\nk=old\r\n");
+
+    ini.PutStringFromFile("S", "k", "newer", path);
+    ini.FlushAll();
+    EXPECT_EQ(IniTestFolder::Read(backup), "[S]\r\nk=old\r\n");
+    EXPECT_EQ(IniTestFolder::Read(path), "[S]\r\nk=newer\r\n");
+    EXPECT_FALSE(std::filesystem::exists(path + ".qvz"));
+}
+
+TEST_F(IniWriteBack, FailedWriteKeepsTheOldFileAndTheChange)
+{
+    IniTestFolder::Write(path, "; keep me\r\n[S]\r\nk=old\r\n");
+    ini.PutStringFromFile("S", "k", "new", path);
+    // The temporary file cannot be created while a folder stands in its place.
+    std::filesystem::create_directory(path + ".qvz");
+    ini.FlushAll();
+    EXPECT_EQ(IniTestFolder::Read(path), "; keep me\r\n[S]\r\nk=old\r\n");
+    EXPECT_TRUE(ini.IsFileDirty(ini.GetFileIndex(path)));
+
+    std::filesystem::remove(path + ".qvz");
+    EXPECT_EQ(Flushed(), "; keep me\r\n[S]\r\nk=new\r\n");
+}
+
+TEST_F(IniWriteBack, TimedFlushWaitsSevenSecondsThenFiveAfterTheLastWrite)
+{
+    ini.PutStringFromFile("S", "k", "1", path);
+    now = 6999;
+    ini.FlushIfDue(1);
+    ini.WaitForFlush();
+    EXPECT_FALSE(std::filesystem::exists(path));
+
+    now = 7000;
+    ini.FlushIfDue(1);
+    ini.WaitForFlush();
+    EXPECT_EQ(IniTestFolder::Read(path), "\r\n[S]\r\nk=1\r\n");
+
+    ini.PutStringFromFile("S", "k", "2", path);
+    now = 11999;
+    ini.FlushIfDue(1);
+    ini.WaitForFlush();
+    EXPECT_EQ(IniTestFolder::Read(path), "\r\n[S]\r\nk=1\r\n");
+
+    now = 12000;
+    ini.FlushIfDue(1);
+    ini.WaitForFlush();
+    EXPECT_EQ(IniTestFolder::Read(path), "\r\n[S]\r\nk=2\r\n");
+}
+
+TEST_F(IniWriteBack, ChangesMadeWhileFlushingAreNotLost)
+{
+    // Writers on several threads while write-backs run: every key must reach the file.
+    constexpr int kThreads = 4;
+    constexpr int kKeys = 150;
+    std::vector<std::thread> writers;
+    for (int t = 0; t < kThreads; ++t)
+        writers.emplace_back([this, t] {
+            for (int k = 0; k < kKeys; ++k)
+                ini.PutIntFromFile("T" + std::to_string(t), "K" + std::to_string(k), k, path);
+        });
+    for (int pass = 0; pass < 20; ++pass)
+    {
+        now += CIniCache::kFlushIntervalMs + CIniCache::kFirstFlushDelayMs;
+        ini.FlushIfDue(1);
+        ini.FlushFile(path, false);
+    }
+    for (std::thread& writer : writers)
+        writer.join();
+    ini.FlushAll();
+
+    CIniCache reread;
+    for (int t = 0; t < kThreads; ++t)
+        for (int k = 0; k < kKeys; ++k)
+            ASSERT_EQ(reread.GetIntFromFile("T" + std::to_string(t), "K" + std::to_string(k), -1,
+                                            path, false),
+                      k);
+}
