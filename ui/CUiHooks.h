@@ -1,0 +1,18 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+// How a control or dialog makes itself heard: the beep of a refused key, a task-modal message
+// box with an OK button, and the help page of a topic. Each control holds its own copy so that
+// a test can count beeps and read messages without a modal box.
+struct CUiHooks
+{
+    std::function<void()> Beep;
+    std::function<void(const std::string& text)> MessageBox;
+    std::function<void(const std::string& topic)> ShowHelpTopic;
+
+    // The system beep and a Qt message box; help does nothing until the application hands its
+    // own help over.
+    static CUiHooks Default();
+};
