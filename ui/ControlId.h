@@ -1,0 +1,10 @@
+#pragma once
+
+class QWidget;
+
+// Controls of a dialog carry the identifier the program's resources name them by; a control
+// without one counts as a plain static.
+constexpr int IDC_STATIC = -1;
+
+void SetControlId(QWidget* pControl, int nId);
+int GetControlId(const QWidget* pControl);
