@@ -1,0 +1,380 @@
+#include "core/CCommaDelimit.h"
+
+#include "core/DescriptorIo.h"
+#include "core/TickCount.h"
+#include "platform/FileShare.h"
+
+#include <fmt/printf.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <fcntl.h>
+#include <new>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+namespace
+{
+
+bool EqualIgnoringCase(const char* a, const char* b, size_t length)
+{
+    for (size_t i = 0; i < length; ++i)
+    {
+        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+        if (lower(a[i]) != lower(b[i]))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+CCommaDelimit::CCommaDelimit()
+    : m_tick(&GetTickCount64Ms),
+      m_sleep([](unsigned ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); })
+{
+}
+
+CCommaDelimit::~CCommaDelimit()
+{
+    FreeAll();
+}
+
+void CCommaDelimit::SetClock(TickSource tick, Sleeper sleep)
+{
+    m_tick = std::move(tick);
+    m_sleep = std::move(sleep);
+}
+
+void CCommaDelimit::FreeAll()
+{
+    m_lines.clear();
+    m_lines.shrink_to_fit();
+    m_blocks.clear();
+    m_nCursor = 0;
+}
+
+int CCommaDelimit::GetCount() const
+{
+    return m_bLoading ? 0 : static_cast<int>(m_lines.size());
+}
+
+char* CCommaDelimit::GetLine(int index) const
+{
+    if (index < 0 || index >= GetCount())
+        return nullptr;
+    return m_lines[static_cast<size_t>(index)];
+}
+
+bool CCommaDelimit::GrowLines(size_t capacity)
+{
+    try
+    {
+        m_lines.reserve(capacity);
+        return true;
+    }
+    catch (const std::bad_alloc&)
+    {
+        return false;
+    }
+}
+
+void CCommaDelimit::AddLine(const char* text)
+{
+    const size_t length = std::strlen(text);
+    if (m_lines.size() == m_lines.capacity() && !GrowLines(m_lines.empty() ? 1000 : m_lines.capacity() * 2))
+        return;
+    try
+    {
+        if (m_blocks.empty() || m_blocks.back().used + length + 2 >= m_blocks.back().size)
+        {
+            // A line longer than a block gets a block of its own.
+            Block block;
+            block.size = std::max(kBlockSize, length + 2);
+            block.data.reset(new char[block.size]);
+            m_blocks.push_back(std::move(block));
+        }
+    }
+    catch (const std::bad_alloc&)
+    {
+        return;
+    }
+    Block& block = m_blocks.back();
+    char* line = block.data.get() + block.used;
+    std::memcpy(line, text, length + 1);
+    block.used += length + 1;
+    m_lines.push_back(line);
+}
+
+int CCommaDelimit::Load()
+{
+    m_bLoading = true;
+    FreeAll();
+    if (!OpenForLoad())
+        return m_bLoading ? 0 : 1;
+    const int result = LoadOpened();
+    Abort();
+    return result;
+}
+
+// Another workstation that holds the index is waited out for a while; any other failure (above
+// all a missing index) leaves the list empty.
+bool CCommaDelimit::OpenForLoad()
+{
+    const uint64_t deadline = m_tick() + kLockWaitMs;
+    for (;;)
+    {
+        const int fd = OpenShared(m_strIndexPath, O_RDONLY, FileShare::DenyNone);
+        if (fd >= 0)
+        {
+            m_hFile = fd;
+            m_strFileName = m_strIndexPath;
+            return true;
+        }
+        if (errno != kSharingViolation && errno != EMFILE && errno != ENFILE)
+        {
+            m_bLoading = false;
+            return false;
+        }
+        if (m_tick() >= deadline)
+        {
+            if (m_showMessage)
+                m_showMessage(fmt::sprintf(kLockedMessage, m_strIndexPath));
+            return false;
+        }
+        m_sleep(kRetryPauseMs);
+    }
+}
+
+int CCommaDelimit::LoadOpened()
+{
+    struct stat st{};
+    if (::fstat(m_hFile, &st) != 0)
+    {
+        m_bLoading = false;
+        return 1;
+    }
+    const size_t length = static_cast<size_t>(st.st_size);
+    Block block;
+    try
+    {
+        block.data.reset(new char[length + 1]);
+    }
+    catch (const std::bad_alloc&)
+    {
+        return 0;
+    }
+    block.size = length + 1;
+    block.used = block.size;
+    const size_t read = ReadAll(m_hFile, block.data.get(), length);
+    char* text = block.data.get();
+    text[read] = '\0';
+
+    const auto lineCount = static_cast<size_t>(std::count(text, text + read, '\n'));
+    if (lineCount == 0)
+    {
+        m_bLoading = false;
+        return 1;
+    }
+    if (!GrowLines(lineCount + 1000))
+        return 0;
+    try
+    {
+        m_blocks.push_back(std::move(block));
+    }
+    catch (const std::bad_alloc&)
+    {
+        return 0;
+    }
+
+    // Runs of CR and LF separate the lines; empty lines give no piece of their own, so the count
+    // of line feeds is made up with empty lines at the end.
+    char* cursor = text;
+    while (m_lines.size() < lineCount)
+    {
+        cursor += std::strspn(cursor, "\r\n");
+        if (*cursor == '\0')
+            break;
+        char* line = cursor;
+        cursor += std::strcspn(cursor, "\r\n");
+        if (*cursor != '\0')
+            *cursor++ = '\0';
+        m_lines.push_back(line);
+    }
+    while (m_lines.size() < lineCount)
+        m_lines.push_back(m_szEmpty);
+
+    Sort();
+    m_bLoading = false;
+    return 1;
+}
+
+bool CCommaDelimit::Save()
+{
+    // The index is held exclusively while it is rewritten, as readers of other workstations expect;
+    // the new text goes to a temporary file beside it that then takes its place, so a failed save
+    // leaves the old index whole.
+    const int guard = OpenShared(m_strIndexPath, O_RDWR | O_CREAT, FileShare::Exclusive);
+    if (guard < 0)
+        return false;
+    struct stat st{};
+    const mode_t mode = ::fstat(guard, &st) == 0 ? (st.st_mode & 07777) : 0666;
+    std::string temporary = m_strIndexPath + ".XXXXXX";
+    const int fd = ::mkstemp(temporary.data());
+    if (fd < 0)
+    {
+        ::close(guard);
+        return false;
+    }
+
+    bool ok = ::fchmod(fd, mode) == 0;
+    std::string buffer;
+    buffer.reserve(kSaveBufferSize);
+    const auto flush = [&] {
+        ok = ok && WriteAll(fd, buffer.data(), buffer.size()) == buffer.size();
+        buffer.clear();
+    };
+    for (const char* line : m_lines)
+    {
+        if (line[0] != '1')
+            continue;
+        const size_t length = std::strlen(line);
+        if (length + buffer.size() + 2 > kSaveBufferSize)
+            flush();
+        buffer += '0';
+        buffer.append(line + 1, length - 1);
+        buffer += '\n';
+    }
+    flush();
+    ok = ok && ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    ok = ok && ::rename(temporary.c_str(), m_strIndexPath.c_str()) == 0;
+    if (!ok)
+        ::unlink(temporary.c_str());
+    ::close(guard);
+    return ok;
+}
+
+void CCommaDelimit::Sort()
+{
+    std::stable_sort(m_lines.begin(), m_lines.end(),
+                     [](const char* a, const char* b) { return CompareLines(a, b) < 0; });
+}
+
+void CCommaDelimit::SortByName()
+{
+    std::stable_sort(m_lines.begin(), m_lines.end(),
+                     [](const char* a, const char* b) { return CompareNames(a, b) < 0; });
+}
+
+char* CCommaDelimit::BinarySearch(const char* key, int (*compare)(const char*, const char*)) const
+{
+    int lo = 0;
+    int hi = GetCount() - 1;
+    while (lo <= hi)
+    {
+        const int mid = lo + (hi - lo) / 2;
+        const int order = compare(key, m_lines[static_cast<size_t>(mid)]);
+        if (order == 0)
+            return m_lines[static_cast<size_t>(mid)];
+        if (order < 0)
+            hi = mid - 1;
+        else
+            lo = mid + 1;
+    }
+    return nullptr;
+}
+
+char* CCommaDelimit::Find(const char* line) const
+{
+    return BinarySearch(line, &CompareLines);
+}
+
+char* CCommaDelimit::FindByName(const char* line) const
+{
+    return BinarySearch(line, &CompareNames);
+}
+
+void CCommaDelimit::Lookup(const char* name, std::string* line, int* index) const
+{
+    if (line)
+        line->clear();
+    if (index)
+        *index = -1;
+    const size_t nameLength = std::strlen(name);
+    for (int i = 0; i < GetCount(); ++i)
+    {
+        const char* text = m_lines[static_cast<size_t>(i)];
+        const char* first = std::strchr(text, ',');
+        const char* second = first ? std::strchr(first + 1, ',') : nullptr;
+        if (!second || static_cast<size_t>(second - first - 1) != nameLength ||
+            !EqualIgnoringCase(first + 1, name, nameLength))
+            continue;
+        if (line)
+            *line = text;
+        if (index)
+            *index = i;
+        return;
+    }
+}
+
+// Empty lines have no mark to set.
+void CCommaDelimit::MarkLine(char* line)
+{
+    if (line && line[0])
+        line[0] = '1';
+}
+
+void CCommaDelimit::UnmarkLine(char* line)
+{
+    if (line && line[0])
+        line[0] = '0';
+}
+
+void CCommaDelimit::ClearMarks()
+{
+    for (char* line : m_lines)
+        UnmarkLine(line);
+}
+
+void CCommaDelimit::SetAllMarks()
+{
+    for (char* line : m_lines)
+        MarkLine(line);
+}
+
+int CCommaDelimit::FindMark(int from, char mark)
+{
+    for (int i = std::max(from, 0); i < GetCount(); ++i)
+    {
+        if (m_lines[static_cast<size_t>(i)][0] == mark)
+        {
+            m_nCursor = i + 1;
+            return i;
+        }
+    }
+    return -1;
+}
+
+int CCommaDelimit::FindFirstUnmarked()
+{
+    return FindMark(0, '0');
+}
+
+int CCommaDelimit::FindFirstMarked()
+{
+    return FindMark(0, '1');
+}
+
+int CCommaDelimit::FindNextUnmarked()
+{
+    return FindMark(m_nCursor, '0');
+}
+
+int CCommaDelimit::FindNextMarked()
+{
+    return FindMark(m_nCursor, '1');
+}

@@ -1,0 +1,98 @@
+#include "core/CCommaDelimit.h"
+
+#include "core/DateText.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+
+namespace
+{
+
+constexpr size_t kNameCompareLength = 256;
+constexpr size_t kDateTimeLength = 19;
+
+// The name and field 2 of an index line.
+struct LineFields
+{
+    std::string_view name;
+    const char* field2 = nullptr; // null when the line has no second comma
+    size_t field2Length = 0;
+    bool field2Ended = false; // a third comma ends field 2
+};
+
+// A key may be just a mark, a comma and a name: without a second comma the name runs to the end.
+LineFields SplitLine(const char* line)
+{
+    LineFields fields;
+    const char* first = std::strchr(line, ',');
+    if (!first)
+        return fields;
+    const char* second = std::strchr(first + 1, ',');
+    if (!second)
+    {
+        fields.name = std::string_view(first + 1);
+        return fields;
+    }
+    fields.name = std::string_view(first + 1, static_cast<size_t>(second - first - 1));
+    fields.field2 = second + 1;
+    const char* third = std::strchr(fields.field2, ',');
+    fields.field2Ended = third != nullptr;
+    fields.field2Length = third ? static_cast<size_t>(third - fields.field2) : std::strlen(fields.field2);
+    return fields;
+}
+
+// Leading digits with an optional sign, taken as an unsigned 32-bit value: a negative number is a
+// very large one.
+uint32_t FieldNumber(const char* field)
+{
+    if (!field)
+        return 0;
+    bool negative = false;
+    if (*field == '-' || *field == '+')
+        negative = *field++ == '-';
+    uint32_t value = 0;
+    for (; *field >= '0' && *field <= '9'; ++field)
+        value = value * 10 + static_cast<uint32_t>(*field - '0');
+    return negative ? 0u - value : value;
+}
+
+int64_t FieldTime(const char* field)
+{
+    return field ? ParseFixedDateTime(field).GetTime() : 0;
+}
+
+template <typename T>
+int NewestFirst(T a, T b)
+{
+    return a > b ? -1 : a < b ? 1 : 0;
+}
+
+int CompareNameFields(std::string_view a, std::string_view b)
+{
+    a = a.substr(0, kNameCompareLength);
+    b = b.substr(0, kNameCompareLength);
+    const size_t common = std::min(a.size(), b.size());
+    const int order = common ? std::memcmp(a.data(), b.data(), common) : 0;
+    if (order != 0)
+        return order < 0 ? -1 : 1;
+    return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
+}
+
+} // namespace
+
+int CCommaDelimit::CompareLines(const char* a, const char* b)
+{
+    const LineFields left = SplitLine(a);
+    const LineFields right = SplitLine(b);
+    // The first line decides how both are read.
+    const bool dates = left.field2Ended && left.field2Length == kDateTimeLength;
+    const int order = dates ? NewestFirst(FieldTime(left.field2), FieldTime(right.field2))
+                            : NewestFirst(FieldNumber(left.field2), FieldNumber(right.field2));
+    return order != 0 ? order : CompareNameFields(left.name, right.name);
+}
+
+int CCommaDelimit::CompareNames(const char* a, const char* b)
+{
+    return CompareNameFields(SplitLine(a).name, SplitLine(b).name);
+}
