@@ -145,10 +145,10 @@ void CQVListCtrl::drawRow(QPainter* pPainter, const QStyleOptionViewItem& option
         drawItem.itemState |= ODS_SELECTED;
     if (hasFocus() && currentIndex().isValid() && currentIndex().row() == index.row())
         drawItem.itemState |= ODS_FOCUS;
-    const_cast<CQVListCtrl*>(this)->DrawItem(drawItem);
+    DrawItem(drawItem);
 }
 
-void CQVListCtrl::DrawItem(const DRAWITEMSTRUCT& drawItem)
+void CQVListCtrl::DrawItem(const DRAWITEMSTRUCT& drawItem) const
 {
     QPainter& painter = *drawItem.pPainter;
     const bool bSelected = drawItem.itemState & ODS_SELECTED;

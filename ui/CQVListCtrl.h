@@ -33,7 +33,7 @@ public:
     void SetImageList(const std::vector<QPixmap>& images);
 
     // Paints one row.
-    virtual void DrawItem(const DRAWITEMSTRUCT& drawItem);
+    virtual void DrawItem(const DRAWITEMSTRUCT& drawItem) const;
 
 protected:
     // The background of a row that is not selected.
