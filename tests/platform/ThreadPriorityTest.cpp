@@ -1,0 +1,32 @@
+#include "platform/ThreadPriority.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <thread>
+#include <unistd.h>
+
+namespace
+{
+
+TEST(ThreadPriorityTest, LowerPrioritiesBecomeNiceValuesOfTheThreadAlone)
+{
+    const struct
+    {
+        int priority;
+        int nice;
+    } cases[] = {{kThreadPriorityIdle, 19}, {kThreadPriorityLowest, 10}, {kThreadPriorityBelowNormal, 5}};
+    const int before = ::getpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()));
+    for (const auto& c : cases)
+    {
+        int seen = -100;
+        std::thread([&] {
+            SetCurrentThreadPriority(c.priority);
+            seen = ::getpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()));
+        }).join();
+        EXPECT_EQ(seen, std::max(c.nice, before)) << c.priority;
+    }
+    EXPECT_EQ(::getpriority(PRIO_PROCESS, static_cast<id_t>(::gettid())), before);
+}
+
+} // namespace
