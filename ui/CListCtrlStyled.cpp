@@ -3,7 +3,6 @@
 #include "ui/CListCtrlStyledDelegate.h"
 #include "ui/ListRowOrder.h"
 
-#include <QHeaderView>
 
 #include <algorithm>
 #include <cctype>
