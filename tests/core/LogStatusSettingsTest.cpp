@@ -1,0 +1,38 @@
+#include "core/LogStatusSettings.h"
+
+#include "core/CIniCache.h"
+
+#include "RecordTestFolder.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+TEST(LogStatusSettingsTest, ShowsStoredValuesAndFillsInMissingKeys)
+{
+    RecordTestFolder folder;
+    CIniCache ini;
+    ini.m_strDefaultFile = folder.Path("User.ini");
+    RecordTestFolder::WriteFile(ini.m_strDefaultFile, "[Confirmation Log]\r\nFilenameWidth=12\r\n3=VT\r\n"
+                                                      "[Log]\r\n2=Yes\r\n");
+
+    const LOG_STATUS_SETTINGS s = ReadLogStatusSettings(ini);
+    EXPECT_EQ(s.nFilenameWidth, 12);
+    EXPECT_EQ(s.strDeckFormat[2], "VT");
+    EXPECT_EQ(s.strDeckFormat[0], "None");
+    EXPECT_TRUE(s.bDeckLog[1]);
+    EXPECT_FALSE(s.bDeckLog[0]);
+    EXPECT_FALSE(s.bAppTraceLog);
+    EXPECT_EQ(s.nNonAutomationConfirm, 0);
+
+    ini.FlushAll();
+    const std::string text = RecordTestFolder::ReadFile(ini.m_strDefaultFile);
+    for (const char* line : {"FilenameWidth=12\r\n", "3=VT\r\n", "8=None\r\n", "AllDecks=No\r\n", "[TraceLog]\r\n",
+                             "AppTraceLogEnabled=No\r\n", "App Trace Log MOS Enabled=No\r\n",
+                             "Enable Extra Record Name Logging=No\r\n", "[Automation Commands To Skip]\r\nLog=No\r\n",
+                             "ConfirmationLogEnable=0\r\n", "[Confirm]\r\n1=No\r\n", "2=Yes\r\n"})
+        EXPECT_NE(text.find(line), std::string::npos) << line << " in\n" << text;
+}
+
+} // namespace
