@@ -1,6 +1,7 @@
 #include "core/CItem.h"
 
 #include "core/CCommonFile.h"
+#include "core/CFileName.h"
 #include "core/DescriptorIo.h"
 #include "platform/FileShare.h"
 
@@ -32,11 +33,10 @@ bool WriteEmptyPages(int fd, const ITEM_GEOMETRY& geometry, unsigned elementSize
 // are. The folder keeps its case: a case-sensitive file system would not find it otherwise.
 std::string BackupPath(const std::string& filePath, const std::string& fileName)
 {
-    const size_t slash = filePath.find_last_of("/\\");
     std::string name = fileName;
     for (char& c : name)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return slash == std::string::npos ? name : filePath.substr(0, slash + 1) + name;
+    return CFileName(filePath).GetDirectory() + name;
 }
 
 } // namespace
