@@ -29,7 +29,6 @@ bool CFTPFile::Open(const std::string& path, unsigned flags, CFileException* pEr
         return false;
     const bool bText = (flags & typeText) != 0;
     const bool bCreating = (flags & modeCreate) != 0;
-    std::string error;
     m_strTempPath = MakeDownloadPath();
     if (!m_pConnection->GetFile(m_strRemotePath, m_strTempPath, bText) && !bCreating)
     {
@@ -54,14 +53,17 @@ bool CFTPFile::CloseWithResult()
     CFileString::Close();
     ResetReadAhead();
     bool bSent = true;
+    const unsigned access = m_nOpenFlags & 3;
+    const bool bWritten = m_bRemoteFile && (access == modeWrite || access == modeReadWrite);
     if (m_bRemoteFile && m_pConnection)
     {
-        const unsigned access = m_nOpenFlags & 3;
-        if (access == modeWrite || access == modeReadWrite)
+        if (bWritten)
             bSent = m_pConnection->PutFile(m_strTempPath, m_strRemotePath, (m_nOpenFlags & typeText) != 0);
         DeleteFile(m_strTempPath);
         ReleaseConnection();
     }
+    else if (bWritten)
+        bSent = false; // the connection was given up in between: nothing reached the server
     m_strTempPath.clear();
     m_bRemoteFile = false;
     m_strPath.clear();

@@ -109,6 +109,14 @@ private:
         unknown
     };
 
+    struct FtpUrlParts
+    {
+        std::string server;
+        int port = 21;
+        std::string objectPath; // as written, "/" when empty
+    };
+    // "ftp://[userinfo@]server[:port][/path]"; false for another scheme, no server or a bad port.
+    static bool SplitFtpUrl(const std::string& url, FtpUrlParts& parts);
     // A fresh local file for the copy of a remote one.
     static std::string MakeDownloadPath();
     void ResetReadAhead();

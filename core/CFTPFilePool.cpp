@@ -67,15 +67,17 @@ bool ReserveLocalName(const std::string& path)
     return errno != EEXIST;
 }
 
-struct FtpUrl
+std::unique_ptr<CFtpConnection> OpenConnection(const std::string& server, int port, const std::string& user,
+                                               const std::string& password)
 {
-    std::string server;
-    int port = kDefaultFtpPort;
-    std::string objectPath; // as written, "/" when empty
-};
+    auto connection = std::make_unique<CFtpConnection>(server, port, user, password);
+    if (!connection->Open())
+        return nullptr;
+    return connection;
+}
+} // namespace
 
-// "ftp://[user[:password]@]server[:port][/path]"; false for another scheme, no server or a bad port.
-bool SplitFtpUrl(const std::string& url, FtpUrl& parts)
+bool CFTPFile::SplitFtpUrl(const std::string& url, FtpUrlParts& parts)
 {
     const size_t schemeEnd = url.find("://");
     if (schemeEnd != 3 || !SameNameIgnoringCase(url.substr(0, 3), "ftp"))
@@ -103,21 +105,11 @@ bool SplitFtpUrl(const std::string& url, FtpUrl& parts)
     return !parts.server.empty();
 }
 
-std::unique_ptr<CFtpConnection> OpenConnection(const FtpUrl& url, const std::string& user,
-                                               const std::string& password)
-{
-    auto connection = std::make_unique<CFtpConnection>(url.server, url.port, user, password);
-    if (!connection->Open())
-        return nullptr;
-    return connection;
-}
-} // namespace
-
 bool CFTPFile::Connect(std::string url, std::string& remotePath)
 {
     ReleaseConnection();
     m_strHost.clear();
-    FtpUrl parts;
+    FtpUrlParts parts;
     if (!SetCredentialsFromPath(url) || !SplitFtpUrl(url, parts))
         return false;
     if (CFtpConnection::HasControlCharacters(m_strUser) || CFtpConnection::HasControlCharacters(m_strPassword) ||
@@ -151,7 +143,7 @@ bool CFTPFile::Connect(std::string url, std::string& remotePath)
             return false;
         chosen->pConnection.reset();
         chosen->strHost.clear();
-        chosen->pConnection = OpenConnection(parts, m_strUser, m_strPassword);
+        chosen->pConnection = OpenConnection(parts.server, parts.port, m_strUser, m_strPassword);
         if (!chosen->pConnection)
             return false;
         chosen->strHost = parts.server;

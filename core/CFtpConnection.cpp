@@ -14,6 +14,7 @@ constexpr long kConnectTimeoutSeconds = 20;
 constexpr long kReplyTimeoutSeconds = 60;
 // A transfer that moves less than one byte a second for this long is given up.
 constexpr long kStallSeconds = 60;
+constexpr int kPollMs = 10;
 
 void InitialiseCurlOnce()
 {
@@ -64,17 +65,45 @@ bool IsUnreserved(unsigned char c)
 }
 } // namespace
 
+// Drives the transfer on the connection's own multi handle, whose connection cache keeps the
+// logon between transfers. The short poll keeps the wait for a data connection (which the easy
+// interface may sit out for a whole second) from adding up over the many small transfers.
+int CFtpConnection::RunTransfer(void* easy)
+{
+    CURLM* multi = static_cast<CURLM*>(m_pMulti);
+    if (!multi || curl_multi_add_handle(multi, easy) != CURLM_OK)
+        return CURLE_FAILED_INIT;
+    int running = 1;
+    while (running)
+    {
+        if (curl_multi_perform(multi, &running) != CURLM_OK)
+            break;
+        if (running && curl_multi_poll(multi, nullptr, 0, kPollMs, nullptr) != CURLM_OK)
+            break;
+    }
+    CURLcode result = CURLE_FAILED_INIT;
+    int queued = 0;
+    while (CURLMsg* message = curl_multi_info_read(multi, &queued))
+        if (message->msg == CURLMSG_DONE && message->easy_handle == easy)
+            result = message->data.result;
+    curl_multi_remove_handle(multi, easy);
+    return result;
+}
+
 CFtpConnection::CFtpConnection(std::string host, int port, std::string user, std::string password)
     : m_strHost(std::move(host)), m_nPort(port), m_strUser(std::move(user)), m_strPassword(std::move(password))
 {
     InitialiseCurlOnce();
     m_pCurl = curl_easy_init();
+    m_pMulti = curl_multi_init();
 }
 
 CFtpConnection::~CFtpConnection()
 {
     if (m_pCurl)
         curl_easy_cleanup(static_cast<CURL*>(m_pCurl));
+    if (m_pMulti)
+        curl_multi_cleanup(static_cast<CURLM*>(m_pMulti));
 }
 
 bool CFtpConnection::HasControlCharacters(const std::string& text)
@@ -129,7 +158,7 @@ bool CFtpConnection::Perform(const std::string& url, Prepare prepare)
         curl_easy_setopt(curl, CURLOPT_PASSWORD, m_strPassword.c_str());
     }
     prepare(curl);
-    const CURLcode result = curl_easy_perform(curl);
+    const auto result = static_cast<CURLcode>(RunTransfer(curl));
     if (result == CURLE_OK)
         return true;
     m_bConnectionError = result != CURLE_WRITE_ERROR && result != CURLE_READ_ERROR &&

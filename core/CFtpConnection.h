@@ -38,8 +38,11 @@ private:
     template <typename Prepare>
     bool Perform(const std::string& url, Prepare prepare);
     std::string UrlOf(const std::string& remotePath) const;
+    // A CURLcode.
+    int RunTransfer(void* easy);
 
-    void* m_pCurl = nullptr;
+    void* m_pCurl = nullptr;  // CURL*
+    void* m_pMulti = nullptr; // CURLM*
     std::string m_strHost;
     int m_nPort;
     std::string m_strUser;
