@@ -1,11 +1,10 @@
 #pragma once
 
+#include "core/ColorRef.h"
+
 #include <cstdint>
 
 // Value types of the settings files: colours, rectangles and fonts as the program stores them.
-
-// Red in the low byte, green in the next, blue in the third; the top byte is 0.
-using COLORREF = std::uint32_t;
 
 struct RECT
 {
