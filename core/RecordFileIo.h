@@ -25,6 +25,15 @@ long RecordWriteData(RECORD_FILE* file, uint32_t position, const void* buffer, u
 long RecordReadMap(RECORD_FILE* file, uint32_t firstBlock, unsigned char* bytes, uint32_t count);
 int RecordWriteMap(RECORD_FILE* file, uint32_t firstBlock, unsigned char value, uint32_t count);
 
+// Marks a first-fit run of free blocks for a record of the length in use: its data position, or a
+// negative code.
+long RecordAllocateBlocks(RECORD_FILE* file, uint64_t length);
+// Overwrites a record's marker and gives its blocks back: 0 or a negative code.
+int RecordFreeBlocks(RECORD_FILE* file, uint32_t position, uint32_t length);
+// Takes a slot by the file's allocation mode and writes it as being created: the slot or a
+// negative code.
+long RecordTakeSlot(RECORD_FILE* file);
+
 // The process-wide lock list.
 void RecordReleaseLatestLock(int fd);
 void RecordReleaseLocks(int fd);
