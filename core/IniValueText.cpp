@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -191,6 +190,6 @@ LOGFONT IniTextToFont(std::string_view text)
 void SetLogFontFaceName(LOGFONT& font, std::string_view face)
 {
     const size_t length = std::min(face.size(), static_cast<size_t>(LF_FACESIZE - 1));
-    std::memcpy(font.lfFaceName, face.data(), length);
+    std::copy_n(face.begin(), length, font.lfFaceName);
     font.lfFaceName[length] = '\0';
 }

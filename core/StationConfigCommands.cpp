@@ -5,7 +5,6 @@
 #include "core/IniValueText.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace
 {
@@ -23,7 +22,7 @@ constexpr int Cmd(char a, char b)
 template <size_t N> void CopyText(char (&field)[N], std::string_view text)
 {
     const size_t length = std::min(text.size(), N - 1);
-    std::memcpy(field, text.data(), length);
+    std::copy_n(text.begin(), length, field);
     field[length] = '\0';
 }
 
