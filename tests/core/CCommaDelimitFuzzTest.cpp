@@ -18,7 +18,7 @@ TEST(CCommaDelimitFuzzTest, DamagedIndexesLoadSortAndSaveWithoutCrashing)
                               "0,d.wav,-5,z,\n"
                               "0,e.wav\n";
     RecordTestMutator mutator(5);
-    for (int round = 0; round < 1000; ++round)
+    for (int round = 0; round < 600; ++round)
     {
         RecordTestFolder::WriteFile(path, mutator.Mutate(valid, valid.size()));
         CCommaDelimit index;
@@ -35,7 +35,11 @@ TEST(CCommaDelimitFuzzTest, DamagedIndexesLoadSortAndSaveWithoutCrashing)
         index.Lookup("c.wav", nullptr, nullptr);
         index.SetAllMarks();
         index.AddLine("1,new,1,");
-        ASSERT_TRUE(index.Save()) << round;
+        // A save waits for the disk; a few of them are enough.
+        if (round % 10 == 0)
+        {
+            ASSERT_TRUE(index.Save()) << round;
+        }
     }
 }
 

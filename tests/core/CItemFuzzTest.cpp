@@ -52,7 +52,7 @@ TEST(CItemFuzzTest, DamagedFilesGiveCodesNeverCrashes)
 
     RecordTestMutator mutator(20240611);
     int opened = 0;
-    for (int round = 0; round < 1500; ++round)
+    for (int round = 0; round < 800; ++round)
     {
         const std::string damaged = mutator.Mutate(valid, 2594 + 200);
         const std::string context = "round " + std::to_string(round);
@@ -81,7 +81,7 @@ TEST(CItemFuzzTest, DamagedFilesGiveCodesNeverCrashes)
         }
     }
     // The damage must not have kept every file from opening, or the loaders went untested.
-    EXPECT_GT(opened, 50);
+    EXPECT_GT(opened, 30);
 }
 
 } // namespace

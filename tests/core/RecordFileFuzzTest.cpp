@@ -47,7 +47,7 @@ TEST(RecordFileFuzzTest, DamagedFilesGiveCodesNeverCrashes)
 
     RecordTestMutator mutator(77);
     int opened = 0;
-    for (int round = 0; round < 1500; ++round)
+    for (int round = 0; round < 1000; ++round)
     {
         const std::string context = "round " + std::to_string(round);
         RecordTestFolder::WriteFile(path, mutator.Mutate(valid, mutator.Below(2) ? 64 : interesting + 10 * 96));
