@@ -6,6 +6,7 @@
 #include "platform/PathMap.h"
 
 #include <cerrno>
+#include <filesystem>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -121,18 +122,20 @@ int CFTPFile::CreateDirectoryPath(std::string path)
         SetCredentialsFromPath(path);
     if (path.empty())
         return 0;
+    if (!IsRemotePath(path))
+    {
+        // A drive letter or share maps to a folder that may not exist yet either.
+        std::error_code ignored;
+        std::filesystem::create_directories(ResolvePath(path), ignored);
+        return 0;
+    }
     if (path.back() != '/')
         path += '/';
-    size_t start = 0;
-    if (const size_t scheme = path.find("://"); scheme != std::string::npos && IsRemotePath(path))
-        start = scheme + 3;
-    else if (const size_t colon = path.find(':'); colon != std::string::npos)
-        start = colon + 1 < path.size() && path[colon + 1] == '/' ? colon + 2 : colon + 1;
     // Each folder of the chain in turn; those that exist already just fail.
+    const size_t start = path.find("://") + 3;
     for (size_t separator = path.find('/', start); separator != std::string::npos;
          separator = path.find('/', separator + 1))
-        if (separator > 0)
-            CreateDirectory(path.substr(0, separator));
+        CreateDirectory(path.substr(0, separator));
     return 0;
 }
 

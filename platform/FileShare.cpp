@@ -1,4 +1,5 @@
 #include "platform/FileShare.h"
+#include "platform/PathMap.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -84,7 +85,7 @@ int OpenShared(const std::string& path, int flags, FileShare share, unsigned mod
         return -1;
     }
     const bool truncate = (flags & O_TRUNC) != 0;
-    const int fd = ::open(path.c_str(), (flags & ~O_TRUNC) | O_CLOEXEC, static_cast<mode_t>(mode));
+    const int fd = ::open(ResolvePath(path).c_str(), (flags & ~O_TRUNC) | O_CLOEXEC, static_cast<mode_t>(mode));
     if (fd < 0)
         return -1;
     struct stat st{};

@@ -252,6 +252,15 @@ TEST_F(CFTPFileLocalTest, FoldersAreMadeAndListingsYieldFilesOnly)
     EXPECT_TRUE(file.FindFirst(m_base + "one/two").empty()) << "a folder is not a file";
 }
 
+TEST_F(CFTPFileLocalTest, FolderChainOnAnUnmappedDriveCreatesTheDriveFolderToo)
+{
+    SetDriveMapHome(m_base);
+    CFTPFile file;
+    EXPECT_EQ(file.CreateDirectoryPath("c:\\lists\\daily\\"), 0);
+    SetDriveMapHome("");
+    EXPECT_TRUE(fs::is_directory(m_dir / "Drive_C/lists/daily"));
+}
+
 TEST_F(CFTPFileLocalTest, TemporaryNamesAreFreshAndNeverRepeat)
 {
     CFTPFile file;
