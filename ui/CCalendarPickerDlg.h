@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/COleDateTime.h"
+#include "platform/COleDateTime.h"
 
 #include <QDialog>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ui/CMaskEdit.h"
-#include "ui/COleDateTime.h"
+#include "platform/COleDateTime.h"
 
 // A date edit in the pattern "00/00/0000", month first.
 class CDateEdit : public CMaskEdit

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ui/CDateEdit.h"
-#include "ui/COleDateTime.h"
+#include "platform/COleDateTime.h"
 #include "ui/CTimeEdit.h"
 #include "ui/CUiHooks.h"
 

@@ -1,6 +1,6 @@
 #include "ui/CSortListCtrl.h"
 
-#include "ui/COleDateTime.h"
+#include "platform/COleDateTime.h"
 #include "ui/ListRowOrder.h"
 
 #include <QTreeWidget>

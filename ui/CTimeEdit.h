@@ -2,7 +2,7 @@
 
 #include "platform/CTime.h"
 #include "ui/CMaskEdit.h"
-#include "ui/COleDateTime.h"
+#include "platform/COleDateTime.h"
 
 #include <string>
 

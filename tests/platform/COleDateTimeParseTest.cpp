@@ -1,4 +1,4 @@
-#include "ui/COleDateTime.h"
+#include "platform/COleDateTime.h"
 
 #include <gtest/gtest.h>
 
