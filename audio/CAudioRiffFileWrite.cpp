@@ -1,0 +1,190 @@
+#include "audio/CAudioRiffFile.h"
+
+#include "audio/RiffLayout.h"
+#include "audio/RiffSharedFile.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <string>
+
+using namespace riff;
+
+namespace
+{
+uint32_t ClampToUint32(uint64_t value)
+{
+    return static_cast<uint32_t>(std::min<uint64_t>(value, UINT32_MAX));
+}
+} // namespace
+
+bool CAudioRiffFile::Create(const std::string& path, const WAVEFORMATEX& format, uint32_t expectedLength)
+{
+    std::lock_guard guard(m_lock);
+    CloseLocked();
+    // The data chunk of a created file always follows an 18-byte format, so a format with extra
+    // bytes cannot be written.
+    if (format.wFormatTag != kWaveFormatPcm && format.cbSize != 0)
+    {
+        m_nLastError = EINVAL;
+        return false;
+    }
+    if (!Attach(path))
+    {
+        m_nLastError = EMFILE;
+        return false;
+    }
+    RIFF_SHARED_FILE& shared = *m_pShared;
+    std::unique_lock sharedGuard(shared.lock);
+    if (!shared.file.IsOpen())
+    {
+        CFileException error;
+        const unsigned mode = CFile::modeCreate | CFile::modeReadWrite | CFile::shareDenyWrite;
+        if (!shared.file.Open(shared.strPath, mode, &error))
+        {
+            m_nLastError = error.m_lOsError;
+            sharedGuard.unlock();
+            Detach();
+            return false;
+        }
+        shared.nOpenMode = mode;
+    }
+
+    *m_pFormat = WAVE_FORMAT_RECORD{};
+    m_pFormat->wfx = format;
+    m_pFormat->wfx.cbSize = 0;
+
+    uint8_t* header = shared.header;
+    std::memset(header, 0, sizeof(shared.header));
+    PutId(header, "RIFF");
+    PutLe32(header + kRiffSizeOffset, expectedLength + kCreatedDataOffset - kChunkHeader);
+    PutId(header + 8, "WAVE");
+    PutId(header + kFirstChunk, "fmt ");
+    PutLe32(header + kCreatedFmtSizeOffset, sizeof(WAVEFORMATEX));
+    std::memcpy(header + kCreatedFmtSizeOffset + 4, &m_pFormat->wfx, sizeof(WAVEFORMATEX));
+    PutId(header + kCreatedDataIdOffset, "data");
+    PutLe32(header + kCreatedDataSizeOffset, expectedLength);
+    // The zeros after the 46-byte header are overwritten by the sample data as it comes.
+    shared.WriteAt(0, header, kHeaderSize);
+
+    m_nFileEnd = static_cast<uint64_t>(expectedLength) + kCreatedDataOffset;
+    m_nDataOffset = kCreatedDataOffset;
+    m_nReadPosition = 0;
+    m_nWritePosition = 0;
+    m_nRiffSizeOffset = kRiffSizeOffset;
+    m_nFmtSizeOffset = kCreatedFmtSizeOffset;
+    m_nDataSizeOffset = kCreatedDataSizeOffset;
+    m_nDataLength = expectedLength;
+    return true;
+}
+
+bool CAudioRiffFile::WriteData(const void* buffer, uint32_t count)
+{
+    std::lock_guard guard(m_lock);
+    if (!m_pShared)
+        return false;
+    std::lock_guard sharedGuard(m_pShared->lock);
+    if (!LocateData())
+        return false;
+    m_pShared->WriteAt(static_cast<uint64_t>(m_nDataOffset) + m_nWritePosition, buffer, count);
+    m_nWritePosition += count;
+    if (m_nWritePosition > m_nDataLength)
+    {
+        // Kept current at once, in the file and in the cached header, so that a reader opening
+        // the file now sees the data so far.
+        m_nDataLength = m_nWritePosition;
+        m_pShared->WriteLe32At(m_nDataSizeOffset, m_nDataLength);
+        SetCachedField(m_nDataSizeOffset, m_nDataLength);
+        const uint64_t dataEnd = static_cast<uint64_t>(m_nDataOffset) + m_nDataLength;
+        if (dataEnd - kChunkHeader > CachedRiffSize())
+            SetCachedField(kRiffSizeOffset, ClampToUint32(dataEnd - kChunkHeader));
+    }
+    return true;
+}
+
+bool CAudioRiffFile::WriteInfoComment(const std::string& text)
+{
+    std::lock_guard guard(m_lock);
+    if (!m_pShared)
+        return false;
+    RIFF_SHARED_FILE& shared = *m_pShared;
+    std::lock_guard sharedGuard(shared.lock);
+    if (!LocateData())
+        return false;
+    // The comment goes after the data written so far, not after the length that was expected.
+    if (m_nWritePosition != 0)
+        SettleDataLength();
+    uint32_t dataSize = 0;
+    shared.ReadLe32At(m_nDataSizeOffset, dataSize);
+    // Chunks start on even offsets: after odd-sized data comes a pad byte, or readers that walk
+    // the chunks would miss the comment.
+    const uint32_t pad = dataSize & 1;
+    const auto textSize = static_cast<uint32_t>(text.size());
+    for (CAudioRiffFile* instance : shared.instances)
+        if (instance)
+            instance->m_nFileEnd += pad + kCommentOverhead + textSize;
+    SetCachedField(kRiffSizeOffset, static_cast<uint32_t>(m_nFileEnd - kChunkHeader));
+
+    std::string chunk(pad + kCommentOverhead, '\0');
+    auto* bytes = reinterpret_cast<uint8_t*>(chunk.data()) + pad;
+    PutId(bytes, "LIST");
+    PutLe32(bytes + 4, textSize + 12);
+    PutId(bytes + 8, "INFO");
+    PutId(bytes + 12, "ICMT");
+    PutLe32(bytes + 16, textSize);
+    chunk += text;
+    shared.WriteAt(static_cast<uint64_t>(m_nDataSizeOffset) + 4 + dataSize, chunk.data(),
+                   static_cast<uint32_t>(chunk.size()));
+    return true;
+}
+
+void CAudioRiffFile::SettleDataLength()
+{
+    RIFF_SHARED_FILE& shared = *m_pShared;
+    if (m_nWritePosition != m_nDataLength)
+    {
+        m_nDataLength = m_nWritePosition;
+        shared.WriteLe32At(m_nDataSizeOffset, m_nDataLength);
+        SetCachedField(m_nDataSizeOffset, m_nDataLength);
+    }
+    // Every reader of the file now sees all of the data, however much was expected.
+    m_nFileEnd = static_cast<uint64_t>(m_nDataOffset) + m_nDataLength;
+    for (CAudioRiffFile* instance : shared.instances)
+    {
+        if (instance)
+        {
+            instance->m_nFileEnd = m_nFileEnd;
+            instance->m_nDataLength = m_nDataLength;
+        }
+    }
+}
+
+void CAudioRiffFile::Close()
+{
+    std::lock_guard guard(m_lock);
+    CloseLocked();
+}
+
+void CAudioRiffFile::CloseLocked()
+{
+    if (!m_pShared)
+        return;
+    if (m_nWritePosition != 0)
+    {
+        RIFF_SHARED_FILE& shared = *m_pShared;
+        std::lock_guard sharedGuard(shared.lock);
+        SettleDataLength();
+        // The RIFF size covers everything the file holds now, a comment chunk included.
+        const uint64_t fileLength = shared.GetFileLength();
+        if (fileLength >= kChunkHeader)
+        {
+            const uint32_t riffSize = ClampToUint32(fileLength - kChunkHeader);
+            shared.WriteLe32At(kRiffSizeOffset, riffSize);
+            SetCachedField(kRiffSizeOffset, riffSize);
+        }
+    }
+    Detach();
+    ClearPositions();
+}
+
