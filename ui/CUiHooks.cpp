@@ -16,5 +16,19 @@ CUiHooks CUiHooks::Default()
         box.exec();
     };
     hooks.ShowHelpTopic = [](const std::string&) {};
+    hooks.MessageBoxCaptioned = [](const std::string& text, const std::string& caption)
+    {
+        QMessageBox box(QMessageBox::Critical, QString::fromStdString(caption), QString::fromStdString(text),
+                        QMessageBox::Ok, QApplication::activeWindow());
+        box.setWindowModality(Qt::ApplicationModal);
+        box.exec();
+    };
+    hooks.AskYesNo = [](const std::string& text)
+    {
+        QMessageBox box(QMessageBox::Question, QApplication::applicationDisplayName(), QString::fromStdString(text),
+                        QMessageBox::Yes | QMessageBox::No, QApplication::activeWindow());
+        box.setWindowModality(Qt::ApplicationModal);
+        return box.exec() == QMessageBox::Yes;
+    };
     return hooks;
 }

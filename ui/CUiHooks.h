@@ -11,6 +11,10 @@ struct CUiHooks
     std::function<void()> Beep;
     std::function<void(const std::string& text)> MessageBox;
     std::function<void(const std::string& topic)> ShowHelpTopic;
+    // A task-modal box under a caption of its own ("Error", "Folder not found").
+    std::function<void(const std::string& text, const std::string& caption)> MessageBoxCaptioned;
+    // A task-modal Yes/No question; true for Yes.
+    std::function<bool(const std::string& text)> AskYesNo;
 
     // The system beep and a Qt message box; help does nothing until the application hands its
     // own help over.

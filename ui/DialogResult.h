@@ -5,4 +5,6 @@ enum DialogResult : int
 {
     IDOK = 1,
     IDCANCEL = 2,
+    IDYES = 6,
+    IDNO = 7,
 };
