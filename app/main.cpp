@@ -1,8 +1,18 @@
+#include "app/CQVApp.h"
+
+#include <QApplication>
+
 #include <cstdio>
 
-// The application shell is not built yet: the program only names itself.
-int main()
+int main(int argc, char* argv[])
 {
+    // The platform's application base: the windows' event loop and the local sockets.
+    QApplication platform(argc, argv);
+    theApp.m_strProgramPath = argc > 0 ? argv[0] : "";
+    theApp.m_startTime = CTime::GetCurrentTime();
     std::puts("Station Suite " STATION_VERSION);
+
+    // The owned windows go while the QApplication still lives.
+    theApp.FreeOwnedObjects();
     return 0;
 }

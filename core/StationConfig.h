@@ -167,6 +167,25 @@ struct STATION_CONFIG
     char szHomeFolder[kConfigPathSize] = {}; // upper case, ends with a separator
     char szUserFolder[kConfigPathSize] = {};
     char szOutputName[kConfigTextSize] = {}; // O: "PRINTER" unless the file names another
+    // Folders and files under the home and user folders, set with the user's folders.
+    char szUserTempFolder[kConfigPathSize] = {};
+    char szUserFilesFolder[kConfigPathSize] = {};
+    char szPublicFilesFolder[kConfigPathSize] = {};
+    char szPublicAudioDataFolder[kConfigPathSize] = {};
+    char szPublicAudioDataFolder2[kConfigPathSize] = {}; // the same folder, read by other code
+    char szSecondTempFolder[kConfigPathSize] = {};
+    char szUserArchivesFolder[kConfigPathSize] = {};
+    char szPublicArchivesFolder[kConfigPathSize] = {};
+    char szFormatFolder[kConfigPathSize] = {};
+    char szPublicSalesFolder[kConfigPathSize] = {};
+    char szPublicWeatherFolder[kConfigPathSize] = {};
+    char szPublicPhoneFolder[kConfigPathSize] = {};
+    char szPublicFoldersFolder[kConfigPathSize] = {};
+    char szWeatherDataFile[kConfigPathSize] = {};
+    char szWindowTempFile[kConfigPathSize] = {};
+    char szHelpFile[kConfigPathSize] = {};
+    char szErrorFile[kConfigPathSize] = {};
+    char szUserConfigFile[kConfigPathSize] = {};
 
     CONFIG_FILE_VALUES values;
 

@@ -1,0 +1,23 @@
+#include "app/CQVApp.h"
+
+#include <cstdlib>
+
+CQVApp::CQVApp() : m_uiHooks(CUiHooks::Default()), m_endProcess([](int status) { std::_Exit(status); })
+{
+}
+
+CQVApp::~CQVApp()
+{
+    FreeOwnedObjects();
+}
+
+void CQVApp::FreeOwnedObjects()
+{
+    if (!m_bStartupComplete || m_bOwnedObjectsFreed)
+        return;
+    m_bOwnedObjectsFreed = true;
+    // In this order: the owned windows and worker objects, the custom command bodies, the
+    // sockets, the live-read and audio status windows, the clip recorder window, the in-use
+    // file, the channel display window. Only the in-use file is owned so far.
+    m_pInUseFile.reset();
+}

@@ -1,0 +1,143 @@
+#pragma once
+
+#include "app/CAppClock.h"
+#include "app/TraceLogDeck.h"
+#include "core/CBufferedLog.h"
+#include "core/CFTPFile.h"
+#include "core/CIniCache.h"
+#include "core/CTimers.h"
+#include "core/StationConfig.h"
+#include "platform/CTime.h"
+#include "ui/CUiHooks.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CFile;
+
+// Trace logs: index 0 is the application's, n + 1 the log of the deck window with deck index n.
+constexpr int kMaxDecks = 50;
+constexpr int kTraceLogCount = kMaxDecks + 1;
+
+// In-use guard results.
+enum
+{
+    kInUseHeld = 0,
+    kInUseNoLocking = -1,
+    kInUseNoHandles = -2,
+    kInUseNoUserFolder = -3,
+    kInUseTaken = -4,
+};
+
+// The application object: the program-wide state (paths, the user, settings, flags) and the
+// owner of the shared services. The one instance is theApp; it lives beside the QApplication,
+// which stands in for the platform's application base and is made by main().
+//
+// Members are declared in groups, in the order they are built; they are destroyed in reverse.
+// Objects owned through pointers are freed by FreeOwnedObjects, in a fixed order, only once
+// start-up has completed.
+class CQVApp
+{
+public:
+    CQVApp();
+    CQVApp(const CQVApp&) = delete;
+    CQVApp& operator=(const CQVApp&) = delete;
+    ~CQVApp();
+
+    // A copy of the station configuration, as every reader takes it.
+    STATION_CONFIG StationConfig() const { return m_stationConfig; }
+
+    // Home folder, user folders and the in-use guard (CQVAppFolders.cpp).
+    int SetUpUserFolders(const std::string& userName);
+    int CheckInUse();
+    void CopySavedSearchesToLogin();
+
+    // Trace logs, device listings and processes (CQVAppTraceLog.cpp).
+    void WriteTraceLog(std::string message, int nUnused = 0, const TRACE_LOG_DECK* deck = nullptr);
+    void LogAudioOutDevices(const std::vector<std::string>& deviceNames, int nUnused,
+                            const TRACE_LOG_DECK* deck);
+    void LogAudioInDevices(const std::vector<std::string>& deviceNames, int nUnused,
+                           const TRACE_LOG_DECK* deck);
+    int FindOrTerminateProcess(const std::string& fileName, bool bCheckOnly);
+
+    // Frees the owned objects in their order; does nothing before start-up has completed, and
+    // nothing the second time. The destructor calls it; main() calls it first, while the
+    // windows' QApplication still lives.
+    void FreeOwnedObjects();
+
+    // 3. User identity and per-user folders.
+    std::string m_strLoggedInPerson;
+    std::string m_strMainTitle;
+    std::string m_strPersonalFilesFolder;
+    std::string m_strPersonalFolder;
+    std::string m_strUserName;
+
+    // 5. Program folders.
+    std::string m_strMessageFolder;
+
+    // 9. The configuration store's three files.
+    std::string m_strSystemIni;
+    std::string m_strUserIni;
+    std::string m_strSecondIni;
+
+    // 10. Secure mode.
+    bool m_bSecureMode = false;
+
+    // 16. Configuration store.
+    CIniCache m_iniCache;
+
+    // 18. 64-bit tick.
+    uint64_t m_tick64 = 0;
+
+    // 19. Station configuration: the home folder and the user folder among its fields.
+    STATION_CONFIG m_stationConfig;
+
+    // 28. File access.
+    CFTPFile m_fileAccess;
+
+    // 29. Profiler.
+    CTimers m_profiler;
+
+    // 30. Trace log switches and the held in-use file.
+    bool m_bAppTraceLog = false;
+    bool m_bAppTraceLogMos = false;
+    std::unique_ptr<CFile> m_pInUseFile;
+
+    // Start-up setting of the device listing: [Automation] "Log All Audio Channel Descriptions".
+    bool m_bLogAllAudioChannelDescriptions = false;
+
+    // 42. Hour of the last header block of each trace log.
+    std::array<int32_t, kTraceLogCount> m_lastTraceHour{};
+
+    // 43. Program identity.
+    std::string m_strProgramPath;
+    CTime m_startTime;
+
+    // 44. Timing log.
+    CBufferedLog m_timingLog;
+
+    // 45. Log folders.
+    std::string m_strSysdatPath;
+    std::string m_strLogsPath; // ends with a separator
+
+    // 46. Start-up state.
+    int32_t m_bAllowSecondInstance = 0;
+    bool m_bWindowClassRegistered = false;
+    bool m_bStartupComplete = false;
+
+    // Time of day and tick for the services; tests set them.
+    CAppClock m_clock;
+    // Message boxes of the application object; tests answer them.
+    CUiHooks m_uiHooks;
+    // Ends the process at once after a fatal start-up message.
+    std::function<void(int status)> m_endProcess;
+
+private:
+    bool m_bOwnedObjectsFreed = false;
+};
+
+extern CQVApp theApp;

@@ -1,0 +1,4 @@
+#include "app/CQVApp.h"
+
+// The one application object.
+CQVApp theApp;
