@@ -1,0 +1,157 @@
+#include "audio/CDecodeStream.h"
+
+#include "audio/DecodeStreamImpl.h"
+#include "platform/PathMap.h"
+
+extern "C" {
+#include <libavutil/log.h>
+}
+
+#include <cstring>
+#include <mutex>
+
+namespace
+{
+// Local files only through the file protocol, so that a path can never name another protocol.
+constexpr const char* kFileProtocols = "file";
+// The network streams a URL may name, with the layers under them.
+constexpr const char* kUrlProtocols = "http,https,ftp,tcp,tls,httpproxy";
+// A silent or stalled server ends the open or read instead of holding the caller.
+constexpr const char* kNetworkTimeoutUs = "5000000";
+constexpr const char* kModuleFormats[] = {"libopenmpt", "libmodplug"};
+
+AVDictionary* Options(const char* protocols)
+{
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "protocol_whitelist", protocols, 0);
+    return options;
+}
+
+std::string LocalUrl(const std::string& path)
+{
+    return "file:" + ResolvePath(path);
+}
+} // namespace
+
+void EnsureDecoderReady()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        avformat_network_init();
+        // Failures reach callers as results; the library's own messages would only clutter.
+        av_log_set_level(AV_LOG_QUIET);
+    });
+}
+
+CDecodeStream::CDecodeStream() = default;
+
+CDecodeStream::~CDecodeStream() = default;
+
+bool CDecodeStream::CreateFromFile(const std::string& path)
+{
+    Free();
+    EnsureDecoderReady();
+    auto pImpl = std::make_unique<Impl>();
+    // Modules are left to LoadModule, which renders them at the engine's rate.
+    if (!pImpl->Open(LocalUrl(path), nullptr, Options(kFileProtocols)) || pImpl->IsModuleFormat())
+        return false;
+    m_pImpl = std::move(pImpl);
+    return true;
+}
+
+bool CDecodeStream::CreateFromUrl(const std::string& url)
+{
+    Free();
+    EnsureDecoderReady();
+    AVDictionary* options = Options(kUrlProtocols);
+    av_dict_set(&options, "rw_timeout", kNetworkTimeoutUs, 0);
+    auto pImpl = std::make_unique<Impl>();
+    if (!pImpl->Open(url, nullptr, options))
+        return false;
+    m_pImpl = std::move(pImpl);
+    return true;
+}
+
+bool CDecodeStream::LoadModule(const std::string& path)
+{
+    Free();
+    EnsureDecoderReady();
+    for (const char* name : kModuleFormats)
+    {
+        const AVInputFormat* pModuleFormat = av_find_input_format(name);
+        if (!pModuleFormat)
+            continue;
+        AVDictionary* options = Options(kFileProtocols);
+        av_dict_set_int(&options, "sample_rate", kModuleRenderRate, 0);
+        auto pImpl = std::make_unique<Impl>();
+        if (pImpl->Open(LocalUrl(path), pModuleFormat, options))
+        {
+            m_pImpl = std::move(pImpl);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool CDecodeStream::Create(const std::string& path)
+{
+    return CreateFromFile(path) || CreateFromUrl(path) || LoadModule(path);
+}
+
+bool CDecodeStream::IsValid() const
+{
+    return m_pImpl != nullptr;
+}
+
+DECODE_STREAM_INFO CDecodeStream::GetInfo() const
+{
+    DECODE_STREAM_INFO info;
+    if (m_pImpl)
+    {
+        info.frequency = m_pImpl->frequency;
+        info.channels = m_pImpl->channels;
+    }
+    return info;
+}
+
+uint64_t CDecodeStream::GetLength() const
+{
+    return m_pImpl ? static_cast<uint64_t>(m_pImpl->lengthFrames) * m_pImpl->BytesPerFrame() : 0;
+}
+
+bool CDecodeStream::IsActive() const
+{
+    return m_pImpl && (!m_pImpl->bEnded || m_pImpl->pendingPos < m_pImpl->pending.size());
+}
+
+unsigned CDecodeStream::GetData(void* buffer, unsigned count)
+{
+    if (!m_pImpl || !buffer)
+        return 0;
+    const unsigned frameBytes = static_cast<unsigned>(m_pImpl->BytesPerFrame());
+    count -= count % frameBytes;
+    auto* out = static_cast<uint8_t*>(buffer);
+    unsigned done = 0;
+    while (done < count)
+    {
+        done += m_pImpl->TakePending(out + done, count - done);
+        if (done < count && !m_pImpl->DecodeMore())
+            break;
+    }
+    return done;
+}
+
+bool CDecodeStream::SetPosition(uint64_t bytes)
+{
+    if (!m_pImpl)
+        return false;
+    const int64_t frame = static_cast<int64_t>(bytes / m_pImpl->BytesPerFrame());
+    if (m_pImpl->lengthFrames > 0 && frame > m_pImpl->lengthFrames)
+        return false;
+    return m_pImpl->Seek(frame);
+}
+
+void CDecodeStream::Free()
+{
+    m_pImpl.reset();
+}

@@ -1,0 +1,195 @@
+#include "audio/DecodeStreamImpl.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace
+{
+constexpr AVSampleFormat kOutFormat = AV_SAMPLE_FMT_S16;
+
+int64_t FramesOf(const AVStream& stream, int64_t timestamp, int rate)
+{
+    return av_rescale_q(timestamp, stream.time_base, AVRational{1, rate});
+}
+
+// A layout the converter can take: the stream's own, or the usual one for its channel count.
+void UsableLayout(const AVChannelLayout& given, AVChannelLayout& layout)
+{
+    av_channel_layout_uninit(&layout);
+    if (given.order == AV_CHANNEL_ORDER_UNSPEC || av_channel_layout_copy(&layout, &given) < 0)
+        av_channel_layout_default(&layout, given.nb_channels);
+}
+} // namespace
+
+CDecodeStream::Impl::~Impl()
+{
+    swr_free(&pConverter);
+    av_frame_free(&pFrame);
+    av_packet_free(&pPacket);
+    avcodec_free_context(&pCodec);
+    avformat_close_input(&pFormat);
+    av_channel_layout_uninit(&m_outLayout);
+    av_channel_layout_uninit(&m_inLayout);
+}
+
+bool CDecodeStream::Impl::Open(const std::string& url, const AVInputFormat* pForced, AVDictionary* options)
+{
+    const int opened = avformat_open_input(&pFormat, url.c_str(), pForced, &options);
+    av_dict_free(&options);
+    if (opened < 0 || avformat_find_stream_info(pFormat, nullptr) < 0)
+        return false;
+    if (!OpenDecoder())
+        return false;
+
+    const AVStream& stream = *pFormat->streams[nStream];
+    if (stream.duration != AV_NOPTS_VALUE && stream.duration > 0)
+        lengthFrames = FramesOf(stream, stream.duration, frequency);
+    else if (pFormat->duration != AV_NOPTS_VALUE && pFormat->duration > 0)
+        lengthFrames = av_rescale(pFormat->duration, frequency, AV_TIME_BASE);
+    pPacket = av_packet_alloc();
+    pFrame = av_frame_alloc();
+    return pPacket && pFrame;
+}
+
+bool CDecodeStream::Impl::OpenDecoder()
+{
+    const AVCodec* pDecoder = nullptr;
+    nStream = av_find_best_stream(pFormat, AVMEDIA_TYPE_AUDIO, -1, -1, &pDecoder, 0);
+    if (nStream < 0 || !pDecoder)
+        return false;
+    pCodec = avcodec_alloc_context3(pDecoder);
+    if (!pCodec || avcodec_parameters_to_context(pCodec, pFormat->streams[nStream]->codecpar) < 0 ||
+        avcodec_open2(pCodec, pDecoder, nullptr) < 0)
+        return false;
+    frequency = pCodec->sample_rate;
+    channels = pCodec->ch_layout.nb_channels;
+    if (frequency <= 0 || channels <= 0)
+        return false;
+    av_channel_layout_default(&m_outLayout, channels);
+    // Only the chosen track is read; the demuxer can drop the others at once.
+    for (unsigned i = 0; i < pFormat->nb_streams; ++i)
+        if (static_cast<int>(i) != nStream)
+            pFormat->streams[i]->discard = AVDISCARD_ALL;
+    return true;
+}
+
+bool CDecodeStream::Impl::IsModuleFormat() const
+{
+    const char* name = pFormat->iformat->name;
+    return std::strcmp(name, "libopenmpt") == 0 || std::strcmp(name, "libmodplug") == 0;
+}
+
+bool CDecodeStream::Impl::DecodeMore()
+{
+    pending.clear();
+    pendingPos = 0;
+    while (!bEnded)
+    {
+        const int received = avcodec_receive_frame(pCodec, pFrame);
+        if (received == 0)
+        {
+            const bool bConverted = Convert(*pFrame);
+            av_frame_unref(pFrame);
+            if (bConverted && !pending.empty())
+                return true;
+            continue;
+        }
+        if (received != AVERROR(EAGAIN) || bInputEnded)
+        {
+            bEnded = true;
+            break;
+        }
+        if (av_read_frame(pFormat, pPacket) < 0)
+        {
+            // No more packets: drain what the decoder still holds.
+            bInputEnded = true;
+            avcodec_send_packet(pCodec, nullptr);
+            continue;
+        }
+        // A damaged packet is skipped; the decoder carries on with the next one.
+        if (pPacket->stream_index == nStream)
+            avcodec_send_packet(pCodec, pPacket);
+        av_packet_unref(pPacket);
+    }
+    return false;
+}
+
+bool CDecodeStream::Impl::PrepareConverter(const AVFrame& frame)
+{
+    if (pConverter && frame.format == m_nInFormat && frame.sample_rate == m_nInRate &&
+        av_channel_layout_compare(&frame.ch_layout, &m_inLayout) == 0)
+        return true;
+    swr_free(&pConverter);
+    UsableLayout(frame.ch_layout, m_inLayout);
+    m_nInFormat = frame.format;
+    m_nInRate = frame.sample_rate;
+    if (swr_alloc_set_opts2(&pConverter, &m_outLayout, kOutFormat, frequency, &m_inLayout,
+                            static_cast<AVSampleFormat>(frame.format), frame.sample_rate, 0, nullptr) < 0 ||
+        swr_init(pConverter) < 0)
+    {
+        swr_free(&pConverter);
+        return false;
+    }
+    return true;
+}
+
+bool CDecodeStream::Impl::Convert(const AVFrame& frame)
+{
+    if (frame.nb_samples <= 0 || !PrepareConverter(frame))
+        return false;
+    const int room = swr_get_out_samples(pConverter, frame.nb_samples);
+    if (room <= 0)
+        return false;
+    pending.resize(static_cast<size_t>(room) * BytesPerFrame());
+    uint8_t* out = pending.data();
+    const int converted = swr_convert(pConverter, &out, room, const_cast<const uint8_t**>(frame.extended_data),
+                                      frame.nb_samples);
+    pending.resize(static_cast<size_t>(std::max(converted, 0)) * BytesPerFrame());
+
+    const AVStream& stream = *pFormat->streams[nStream];
+    const int64_t start = stream.start_time == AV_NOPTS_VALUE ? 0 : stream.start_time;
+    pendingFirstFrame = frame.best_effort_timestamp == AV_NOPTS_VALUE
+                            ? -1
+                            : FramesOf(stream, frame.best_effort_timestamp - start, frequency);
+    return true;
+}
+
+unsigned CDecodeStream::Impl::TakePending(uint8_t* out, unsigned count)
+{
+    const auto taken = static_cast<unsigned>(std::min<size_t>(count, pending.size() - pendingPos));
+    if (taken == 0)
+        return 0;
+    std::memcpy(out, pending.data() + pendingPos, taken);
+    pendingPos += taken;
+    return taken;
+}
+
+bool CDecodeStream::Impl::Seek(int64_t frame)
+{
+    const AVStream& stream = *pFormat->streams[nStream];
+    const int64_t start = stream.start_time == AV_NOPTS_VALUE ? 0 : stream.start_time;
+    const int64_t timestamp = start + av_rescale_q(frame, AVRational{1, frequency}, stream.time_base);
+    if (av_seek_frame(pFormat, nStream, timestamp, AVSEEK_FLAG_BACKWARD) < 0)
+        return false;
+    avcodec_flush_buffers(pCodec);
+    swr_free(&pConverter);
+    pending.clear();
+    pendingPos = 0;
+    bInputEnded = false;
+    bEnded = false;
+
+    // The demuxer lands on a packet at or before the frame: decode up to it, dropping what comes
+    // before and cutting the piece that holds it.
+    while (DecodeMore())
+    {
+        if (pendingFirstFrame < 0)
+            return true;
+        const int64_t frames = static_cast<int64_t>(pending.size() / BytesPerFrame());
+        if (pendingFirstFrame + frames > frame)
+        {
+            pendingPos = static_cast<size_t>(std::max<int64_t>(frame - pendingFirstFrame, 0)) * BytesPerFrame();
+            return true;
+        }
+    }
+    return true;
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "audio/CDecodeStream.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libswresample/swresample.h>
+}
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The FFmpeg side of a decode stream: the demuxer, the decoder of the chosen audio track and the
+// converter to 16-bit interleaved PCM at the track's own rate and channel count.
+struct CDecodeStream::Impl
+{
+    Impl() = default;
+    ~Impl();
+    Impl(const Impl&) = delete;
+    Impl& operator=(const Impl&) = delete;
+
+    // Opens the source and its best audio track; false leaves the object to be deleted.
+    bool Open(const std::string& url, const AVInputFormat* pForced, AVDictionary* options);
+    bool IsModuleFormat() const;
+    int BytesPerFrame() const { return channels * 2; }
+
+    // Decodes the next frame of the track into pending; false at the end of the data.
+    bool DecodeMore();
+    unsigned TakePending(uint8_t* out, unsigned count);
+    bool Seek(int64_t frame);
+
+    AVFormatContext* pFormat = nullptr;
+    AVCodecContext* pCodec = nullptr;
+    SwrContext* pConverter = nullptr;
+    AVPacket* pPacket = nullptr;
+    AVFrame* pFrame = nullptr;
+    int nStream = -1;
+    int frequency = 0;
+    int channels = 0;
+    int64_t lengthFrames = 0;
+
+    // Converted PCM not handed out yet, and the frame number of its first frame (-1 unknown).
+    std::vector<uint8_t> pending;
+    size_t pendingPos = 0;
+    int64_t pendingFirstFrame = -1;
+    bool bInputEnded = false;
+    bool bEnded = false;
+
+private:
+    bool OpenDecoder();
+    bool Convert(const AVFrame& frame);
+    // The converter for the frame's format; made again when the format changes mid-stream.
+    bool PrepareConverter(const AVFrame& frame);
+
+    AVChannelLayout m_outLayout{};
+    AVChannelLayout m_inLayout{};
+    int m_nInFormat = -1;
+    int m_nInRate = 0;
+};

@@ -1,0 +1,251 @@
+#include "audio/CDecodeStream.h"
+#include "audio/ProbeStream.h"
+
+#include "AudioTestFiles.h"
+#include "DecodeTestFiles.h"
+#include "HttpServerPeer.h"
+
+extern "C" {
+#include <libavformat/avformat.h>
+}
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr int kPatternFrames = 30000;
+
+// A WAV file of test-pattern samples, whose decoded PCM is known byte for byte.
+std::string PatternWave(unsigned channels, unsigned bits)
+{
+    const std::string data = TestPattern(kPatternFrames * channels * bits / 8, channels + bits);
+    return RiffWave(Chunk("fmt ", PcmFormatBody(channels, 44100, bits)) + Chunk("data", data));
+}
+
+// The 16-bit interleaved PCM the decoder delivers for the data of PatternWave.
+std::string ExpectedPcm(unsigned channels, unsigned bits)
+{
+    const std::string data = TestPattern(kPatternFrames * channels * bits / 8, channels + bits);
+    if (bits == 16)
+        return data;
+    std::string pcm;
+    for (const char c : data)
+        pcm += Le16(static_cast<unsigned>((static_cast<uint8_t>(c) - 128) << 8) & 0xFFFF);
+    return pcm;
+}
+
+std::string DecodeAll(CDecodeStream& stream, unsigned piece)
+{
+    std::string pcm;
+    std::vector<char> buffer(piece);
+    for (int guard = 0; guard < 1000000; ++guard)
+    {
+        const unsigned got = stream.GetData(buffer.data(), piece);
+        if (got == 0)
+            break;
+        pcm.append(buffer.data(), got);
+    }
+    return pcm;
+}
+
+bool CanLoadModules()
+{
+    return av_find_input_format("libopenmpt") || av_find_input_format("libmodplug");
+}
+} // namespace
+
+// Files made once for the suite, and an HTTP server on loopback that serves them.
+class DecodeTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s_dir = std::filesystem::temp_directory_path() / ("station-decode-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(s_dir);
+        std::filesystem::create_directories(s_dir / "www");
+        s_bAiff = SoxToneFile(Path("www/tone.aiff"), 44100, 2, "10");
+        s_bShortAiff = SoxToneFile(Path("short.aiff"), 44100, 1, "22073s");
+        s_bMp3 = EncodeToneFile(Path("tone.mp3"), "mp3", "libmp3lame", 44100, 2, 441000);
+        WriteFileBytes(Path("tiny.mod"), TinyModuleFile());
+        WriteFileBytes(Path("noise.dat"), TestPattern(65536, 99));
+        WriteFileBytes(Path("stereo16.wav"), PatternWave(2, 16));
+        WriteFileBytes(Path("mono8.wav"), PatternWave(1, 8));
+        s_pServer = std::make_unique<HttpServerPeer>(s_dir / "www", s_dir / "http.port");
+    }
+    static void TearDownTestSuite()
+    {
+        s_pServer.reset();
+        std::filesystem::remove_all(s_dir);
+    }
+    void SetUp() override
+    {
+        ASSERT_TRUE(s_bAiff && s_bShortAiff) << "sox could not write the AIFF files";
+        ASSERT_TRUE(s_bMp3) << "FFmpeg could not write the MP3 file";
+        ASSERT_TRUE(s_pServer->IsRunning());
+    }
+
+    static std::string Path(const std::string& name) { return (s_dir / name).string(); }
+
+    static inline std::filesystem::path s_dir;
+    static inline bool s_bAiff = false;
+    static inline bool s_bShortAiff = false;
+    static inline bool s_bMp3 = false;
+    static inline std::unique_ptr<HttpServerPeer> s_pServer;
+};
+
+TEST_F(DecodeTest, PcmComesOutAsSixteenBitFramesWhateverThePieceSize)
+{
+    const struct
+    {
+        const char* file;
+        unsigned channels;
+        unsigned bits;
+        unsigned piece;
+    } cases[] = {
+        {"stereo16.wav", 2, 16, 4096},
+        {"stereo16.wav", 2, 16, 1001}, // rounded down to whole frames
+        {"mono8.wav", 1, 8, 333},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.file) + " in pieces of " + std::to_string(c.piece));
+        CDecodeStream stream;
+        ASSERT_TRUE(stream.Create(Path(c.file)));
+        const DECODE_STREAM_INFO info = stream.GetInfo();
+        EXPECT_EQ(info.frequency, 44100);
+        EXPECT_EQ(info.channels, static_cast<int>(c.channels));
+        EXPECT_EQ(info.flags & kDecodeSample8Bits, 0u);
+        EXPECT_EQ(stream.GetLength(), kPatternFrames * c.channels * 2u);
+        EXPECT_TRUE(stream.IsActive());
+
+        const std::string pcm = DecodeAll(stream, c.piece);
+        EXPECT_TRUE(pcm == ExpectedPcm(c.channels, c.bits)) << pcm.size() << " bytes";
+        EXPECT_FALSE(stream.IsActive());
+        char buffer[64];
+        EXPECT_EQ(stream.GetData(buffer, sizeof(buffer)), 0u);
+    }
+}
+
+TEST_F(DecodeTest, SetPositionStartsTheNextReadAtThatByte)
+{
+    const std::string expected = ExpectedPcm(2, 16);
+    CDecodeStream stream;
+    ASSERT_TRUE(stream.Create(Path("stereo16.wav")));
+    for (const uint32_t frame : {12345u, 0u, 29999u, 7u})
+    {
+        SCOPED_TRACE(frame);
+        ASSERT_TRUE(stream.SetPosition(frame * 4ull));
+        char buffer[400];
+        const unsigned got = stream.GetData(buffer, sizeof(buffer));
+        EXPECT_EQ(std::string(buffer, got), expected.substr(frame * 4, sizeof(buffer)));
+    }
+    EXPECT_FALSE(stream.SetPosition((kPatternFrames + 1) * 4ull));
+}
+
+TEST_F(DecodeTest, EachSourceIsTakenByItsOwnWayOfCreation)
+{
+    const struct
+    {
+        std::string path;
+        bool bFile;
+        bool bUrl;
+        bool bModule;
+    } cases[] = {
+        {Path("www/tone.aiff"), true, false, false},
+        {Path("tone.mp3"), true, false, false},
+        {s_pServer->Url("tone.aiff"), false, true, false},
+        {Path("tiny.mod"), false, false, CanLoadModules()},
+        {Path("noise.dat"), false, false, false},
+        {Path("missing.mp3"), false, false, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.path);
+        CDecodeStream stream;
+        EXPECT_EQ(stream.CreateFromFile(c.path), c.bFile);
+        EXPECT_EQ(stream.CreateFromUrl(c.path), c.bUrl);
+        EXPECT_EQ(stream.LoadModule(c.path), c.bModule);
+        EXPECT_EQ(stream.Create(c.path), c.bFile || c.bUrl || c.bModule);
+        EXPECT_EQ(stream.IsValid(), c.bFile || c.bUrl || c.bModule);
+    }
+}
+
+TEST_F(DecodeTest, ProbeMeasuresFilesAndUrls)
+{
+    const struct
+    {
+        std::string path;
+        int channels;
+        int frames;
+        int frameTolerance;
+        int64_t ms;
+        int seconds;
+    } cases[] = {
+        {Path("www/tone.aiff"), 2, 441000, 0, 10000, 10},
+        {Path("short.aiff"), 1, 22073, 0, 500, 1},
+        {s_pServer->Url("tone.aiff"), 2, 441000, 0, 10000, 10},
+        // An MP3's container length counts the encoder's delay and padding, up to two frames of
+        // 1152 samples more than it decodes to.
+        {Path("tone.mp3"), 2, 441000, 2304, 10000, 10},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.path);
+        int frequency = -1, channels = -1, bytesPerFrame = -1, frames = -1, seconds = -1;
+        int64_t ms = -1;
+        ASSERT_TRUE(ProbeStream(c.path, &frequency, &channels, &bytesPerFrame, &frames, &ms, &seconds));
+        EXPECT_EQ(frequency, 44100);
+        EXPECT_EQ(channels, c.channels);
+        EXPECT_EQ(bytesPerFrame, c.channels * 2);
+        EXPECT_NEAR(frames, c.frames, c.frameTolerance);
+        EXPECT_NEAR(ms, c.ms, c.frameTolerance * 1000 / 44100);
+        EXPECT_EQ(seconds, c.seconds);
+    }
+}
+
+TEST_F(DecodeTest, ProbeMeasuresAModuleLikeAStream)
+{
+    if (!CanLoadModules())
+        GTEST_SKIP() << "this FFmpeg build opens no module files (neither libopenmpt nor libmodplug)";
+    int frequency = 0, channels = 0, bytesPerFrame = 0, frames = 0, seconds = 0;
+    int64_t ms = 0;
+    ASSERT_TRUE(ProbeStream(Path("tiny.mod"), &frequency, &channels, &bytesPerFrame, &frames, &ms, &seconds));
+    EXPECT_EQ(frequency, kModuleRenderRate);
+    EXPECT_EQ(channels, 2);
+    EXPECT_EQ(bytesPerFrame, 4);
+    // 64 rows of 6 ticks at 50 ticks a second.
+    EXPECT_EQ(ms, 7680);
+    EXPECT_EQ(frames, 338688);
+    EXPECT_EQ(seconds, 8);
+
+    CDecodeStream stream;
+    ASSERT_TRUE(stream.Create(Path("tiny.mod")));
+    char buffer[4096];
+    EXPECT_EQ(stream.GetData(buffer, sizeof(buffer)), sizeof(buffer)) << "the module renders";
+}
+
+TEST_F(DecodeTest, ProbeOfWhatCannotBeDecodedGivesZeros)
+{
+    for (const std::string& path : {Path("noise.dat"), Path("missing.mp3"), s_pServer->Url("missing.aiff")})
+    {
+        SCOPED_TRACE(path);
+        int frequency = -1, channels = -1, bytesPerFrame = -1, frames = -1, seconds = -1;
+        int64_t ms = -1;
+        EXPECT_FALSE(ProbeStream(path, &frequency, &channels, &bytesPerFrame, &frames, &ms, &seconds));
+        EXPECT_EQ(frequency, 0);
+        EXPECT_EQ(channels, 0);
+        EXPECT_EQ(bytesPerFrame, 0);
+        EXPECT_EQ(frames, 0);
+        EXPECT_EQ(ms, 0);
+        EXPECT_EQ(seconds, 0);
+    }
+
+    // Without out values the probe only tells whether the path decodes.
+    EXPECT_TRUE(ProbeStream(Path("short.aiff"), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr));
+    EXPECT_FALSE(ProbeStream(Path("noise.dat"), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr));
+}

@@ -1,0 +1,159 @@
+#include "DecodeTestFiles.h"
+
+#include "platform/Processes.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+}
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+namespace
+{
+// FFmpeg objects released however the encoding ends.
+struct EncoderParts
+{
+    AVFormatContext* pOutput = nullptr;
+    AVCodecContext* pCodec = nullptr;
+    AVFrame* pFrame = nullptr;
+    AVPacket* pPacket = nullptr;
+    ~EncoderParts()
+    {
+        av_packet_free(&pPacket);
+        av_frame_free(&pFrame);
+        avcodec_free_context(&pCodec);
+        if (pOutput)
+            avio_closep(&pOutput->pb);
+        avformat_free_context(pOutput);
+    }
+};
+
+// The first sample format of the encoder that FillTone can write.
+AVSampleFormat PickFormat(const AVCodec& codec)
+{
+    for (const AVSampleFormat* format = codec.sample_fmts; format && *format != AV_SAMPLE_FMT_NONE; ++format)
+        if (*format == AV_SAMPLE_FMT_S16 || *format == AV_SAMPLE_FMT_S16P || *format == AV_SAMPLE_FMT_FLTP)
+            return *format;
+    return AV_SAMPLE_FMT_NONE;
+}
+
+void FillTone(AVFrame& frame, int firstFrame, int rate)
+{
+    const int channels = frame.ch_layout.nb_channels;
+    for (int i = 0; i < frame.nb_samples; ++i)
+    {
+        const double value = 0.5 * std::sin(2 * M_PI * 440.0 * (firstFrame + i) / rate);
+        for (int c = 0; c < channels; ++c)
+        {
+            const auto s16 = static_cast<int16_t>(value * 32767);
+            if (frame.format == AV_SAMPLE_FMT_S16)
+                reinterpret_cast<int16_t*>(frame.data[0])[i * channels + c] = s16;
+            else if (frame.format == AV_SAMPLE_FMT_S16P)
+                reinterpret_cast<int16_t*>(frame.data[c])[i] = s16;
+            else
+                reinterpret_cast<float*>(frame.data[c])[i] = static_cast<float>(value);
+        }
+    }
+}
+
+bool WritePackets(EncoderParts& parts, const AVFrame* pFrame)
+{
+    if (avcodec_send_frame(parts.pCodec, pFrame) < 0)
+        return false;
+    AVStream* pStream = parts.pOutput->streams[0];
+    while (avcodec_receive_packet(parts.pCodec, parts.pPacket) == 0)
+    {
+        av_packet_rescale_ts(parts.pPacket, parts.pCodec->time_base, pStream->time_base);
+        parts.pPacket->stream_index = 0;
+        if (av_interleaved_write_frame(parts.pOutput, parts.pPacket) < 0)
+            return false;
+    }
+    return true;
+}
+} // namespace
+
+bool EncodeToneFile(const std::string& path, const char* muxer, const char* encoder, int rate, int channels,
+                    int frames)
+{
+    EncoderParts parts;
+    const AVCodec* pEncoder = avcodec_find_encoder_by_name(encoder);
+    if (!pEncoder || avformat_alloc_output_context2(&parts.pOutput, nullptr, muxer, path.c_str()) < 0)
+        return false;
+    AVStream* pStream = avformat_new_stream(parts.pOutput, nullptr);
+    parts.pCodec = avcodec_alloc_context3(pEncoder);
+    if (!pStream || !parts.pCodec)
+        return false;
+    parts.pCodec->sample_rate = rate;
+    parts.pCodec->sample_fmt = PickFormat(*pEncoder);
+    parts.pCodec->bit_rate = 128000;
+    parts.pCodec->time_base = AVRational{1, rate};
+    av_channel_layout_default(&parts.pCodec->ch_layout, channels);
+    if (parts.pOutput->oformat->flags & AVFMT_GLOBALHEADER)
+        parts.pCodec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    if (avcodec_open2(parts.pCodec, pEncoder, nullptr) < 0 ||
+        avcodec_parameters_from_context(pStream->codecpar, parts.pCodec) < 0)
+        return false;
+    pStream->time_base = AVRational{1, rate};
+    if (avio_open(&parts.pOutput->pb, path.c_str(), AVIO_FLAG_WRITE) < 0 ||
+        avformat_write_header(parts.pOutput, nullptr) < 0)
+        return false;
+
+    parts.pFrame = av_frame_alloc();
+    parts.pPacket = av_packet_alloc();
+    const int piece = parts.pCodec->frame_size > 0 ? parts.pCodec->frame_size : 1024;
+    for (int done = 0; done < frames; done += piece)
+    {
+        av_frame_unref(parts.pFrame);
+        parts.pFrame->nb_samples = std::min(piece, frames - done);
+        parts.pFrame->format = parts.pCodec->sample_fmt;
+        parts.pFrame->sample_rate = rate;
+        parts.pFrame->pts = done;
+        if (av_channel_layout_copy(&parts.pFrame->ch_layout, &parts.pCodec->ch_layout) < 0 ||
+            av_frame_get_buffer(parts.pFrame, 0) < 0)
+            return false;
+        FillTone(*parts.pFrame, done, rate);
+        if (!WritePackets(parts, parts.pFrame))
+            return false;
+    }
+    return WritePackets(parts, nullptr) && av_write_trailer(parts.pOutput) == 0;
+}
+
+bool SoxToneFile(const std::string& path, int rate, int channels, const std::string& length)
+{
+    // The rate goes on the null input too, so that a length in samples counts at that rate.
+    const std::string rateText = std::to_string(rate);
+    const std::string command = "sox -r " + rateText + " -n -r " + rateText + " -c " + std::to_string(channels) +
+                                " -b 16 \"" + path + "\" synth " + length + " sine 440 vol 0.5";
+    CProcessHandle sox = RunProgram(command, false);
+    return sox && sox.Wait() == 0;
+}
+
+std::string TinyModuleFile()
+{
+    std::string file(20, '\0');
+    file.replace(0, 4, "tiny");
+    // Sample 1: 64 bytes (32 words), volume 64, looped over its whole length.
+    std::string sample(30, '\0');
+    sample[23] = 32;
+    sample[25] = 64;
+    sample[29] = 32;
+    file += sample;
+    for (int i = 1; i < 31; ++i)
+        file += std::string(30, '\0');
+    file += '\x01';                   // one position in the song
+    file += '\x7f';                   // restart byte
+    file += std::string(128, '\0');   // the position plays pattern 0
+    file += "M.K.";
+    std::string pattern(64 * 4 * 4, '\0');
+    // Row 0, channel 0: sample 1 at period 428.
+    pattern[0] = static_cast<char>(428 >> 8);
+    pattern[1] = static_cast<char>(428 & 0xFF);
+    pattern[2] = 0x10;
+    file += pattern;
+    for (int i = 0; i < 64; ++i)
+        file += static_cast<char>(i < 32 ? 100 : -100);
+    return file;
+}
