@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/CAppClock.h"
+#include "app/CInstantMessage.h"
 #include "app/TraceLogDeck.h"
 #include "core/CBufferedLog.h"
 #include "core/CFTPFile.h"
@@ -75,6 +76,9 @@ public:
     std::string m_strPersonalFilesFolder;
     std::string m_strPersonalFolder;
     std::string m_strUserName;
+
+    // 4. Instant messages.
+    CInstantMessage m_instantMessage;
 
     // 5. Program folders.
     std::string m_strMessageFolder;
