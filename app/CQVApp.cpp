@@ -1,5 +1,7 @@
 #include "app/CQVApp.h"
 
+#include "app/CSingleInstance.h"
+
 #include <cstdlib>
 
 CQVApp::CQVApp() : m_uiHooks(CUiHooks::Default()), m_endProcess([](int status) { std::_Exit(status); })

@@ -19,6 +19,8 @@
 #include <vector>
 
 class CFile;
+class CSingleInstance;
+class QWidget;
 
 // Trace logs: index 0 is the application's, n + 1 the log of the deck window with deck index n.
 constexpr int kMaxDecks = 50;
@@ -64,6 +66,14 @@ public:
     void LogAudioInDevices(const std::vector<std::string>& deviceNames, int nUnused,
                            const TRACE_LOG_DECK* deck);
     int FindOrTerminateProcess(const std::string& fileName, bool bCheckOnly);
+
+    // Single instance and exit (CQVAppInstance.cpp).
+    bool CheckSingleInstance(bool bAllowSecondInstance);
+    // Takes this program's place as the copy that later starts hand over to.
+    bool RegisterWindowClass();
+    int ExitInstance();
+    // Brings the main window, or its last active dialog, to the front.
+    void RaiseMainWindow();
 
     // Frees the owned objects in their order; does nothing before start-up has completed, and
     // nothing the second time. The destructor calls it; main() calls it first, while the
@@ -133,6 +143,8 @@ public:
     bool m_bWindowClassRegistered = false;
     bool m_bStartupComplete = false;
 
+    // The main window, once the main frame exists.
+    QWidget* m_pMainWnd = nullptr;
     // Time of day and tick for the services; tests set them.
     CAppClock m_clock;
     // Message boxes of the application object; tests answer them.
@@ -141,6 +153,7 @@ public:
     std::function<void(int status)> m_endProcess;
 
 private:
+    std::unique_ptr<CSingleInstance> m_pSingleInstance;
     bool m_bOwnedObjectsFreed = false;
 };
 

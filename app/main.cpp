@@ -10,9 +10,15 @@ int main(int argc, char* argv[])
     QApplication platform(argc, argv);
     theApp.m_strProgramPath = argc > 0 ? argv[0] : "";
     theApp.m_startTime = CTime::GetCurrentTime();
+
+    // Until the command line is read, a second copy always hands over to the first.
+    if (!theApp.CheckSingleInstance(false))
+        return 0;
+    theApp.RegisterWindowClass();
     std::puts("Station Suite " STATION_VERSION);
 
+    const int result = theApp.ExitInstance();
     // The owned windows go while the QApplication still lives.
     theApp.FreeOwnedObjects();
-    return 0;
+    return result;
 }

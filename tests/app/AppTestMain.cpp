@@ -19,6 +19,8 @@ int RunHelper(int argc, char** argv)
         std::strncpy(app.m_stationConfig.szUserFolder, argv[2], sizeof app.m_stationConfig.szUserFolder - 1);
         return -app.CheckInUse();
     }
+    if (std::strcmp(argv[1], kInstanceHelper) == 0 && argc > 2)
+        return app.CheckSingleInstance(std::strcmp(argv[2], "1") == 0) ? 0 : 1;
     return 100;
 }
 

@@ -46,3 +46,4 @@ int RunTestHelper(const QStringList& arguments);
 
 // Helper modes of the test program.
 constexpr char kInUseHelper[] = "--in-use-helper";       // <user folder>: exit code -CheckInUse()
+constexpr char kInstanceHelper[] = "--instance-helper";  // <0|1>: 0 when start-up may go on
