@@ -2,6 +2,7 @@
 
 #include "app/CAppClock.h"
 #include "app/CInstantMessage.h"
+#include "app/CQVAppUserSettings.h"
 #include "app/TraceLogDeck.h"
 #include "core/CBufferedLog.h"
 #include "core/CFTPFile.h"
@@ -43,7 +44,7 @@ enum
 // Members are declared in groups, in the order they are built; they are destroyed in reverse.
 // Objects owned through pointers are freed by FreeOwnedObjects, in a fixed order, only once
 // start-up has completed.
-class CQVApp
+class CQVApp : public CQVAppUserSettings
 {
 public:
     CQVApp();
@@ -66,6 +67,16 @@ public:
     void LogAudioInDevices(const std::vector<std::string>& deviceNames, int nUnused,
                            const TRACE_LOG_DECK* deck);
     int FindOrTerminateProcess(const std::string& fileName, bool bCheckOnly);
+
+    // Per-user settings (CQVAppUserSettings.cpp and its neighbours); fields in CQVAppUserSettings.
+    void LoadUserSettings();
+    void SaveUserSettings();
+    void LoadDefaultDirectories();
+    void SaveDefaultDirectories();
+    void LoadSalesSettings();
+    void ReadSalesSettings(const std::string& file, int nPass);
+    bool ResetTempPathIfShared(const std::string& folder, std::string* pField, const std::string& unused);
+    void MakeFolderPath(const std::string& path);
 
     // Single instance and exit (CQVAppInstance.cpp).
     bool CheckSingleInstance(bool bAllowSecondInstance);
