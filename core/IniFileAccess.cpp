@@ -4,6 +4,7 @@
 #include "platform/PathMap.h"
 
 #include <cstdio>
+#include <sys/stat.h>
 
 bool IniFileExists(const std::string& path)
 {
@@ -61,8 +62,14 @@ bool RenameIniFile(const std::string& from, const std::string& to)
             return true;
         return files.Remove(to) == 0 && files.Rename(from, to) == 0;
     }
-    // The file layer's rename never replaces; here replacing in one step is the point.
-    return std::rename(ResolvePath(from).c_str(), ResolvePath(to).c_str()) == 0;
+    // The file layer's rename never replaces; here replacing in one step is the point. The new
+    // file takes the old one's permissions, so that a private settings file stays private.
+    const std::string target = ResolvePath(to);
+    const std::string source = ResolvePath(from);
+    struct stat existing{};
+    if (::stat(target.c_str(), &existing) == 0 && ::chmod(source.c_str(), existing.st_mode & 07777) != 0)
+        return false;
+    return std::rename(source.c_str(), target.c_str()) == 0;
 }
 
 void RemoveIniFile(const std::string& path)

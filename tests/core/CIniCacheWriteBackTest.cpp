@@ -90,6 +90,16 @@ TEST_F(IniWriteBack, NewFileStartsWithAnEmptyLine)
     EXPECT_EQ(Flushed(), "\r\n[First]\r\na=1\r\n\r\n[Second]\r\nb=2\r\n");
 }
 
+TEST_F(IniWriteBack, ReplacedFileKeepsItsPermissions)
+{
+    IniTestFolder::Write(path, "[S]\r\nk=1\r\n");
+    std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    ini.PutStringFromFile("S", "k", "2", path);
+    EXPECT_EQ(Flushed(), "[S]\r\nk=2\r\n");
+    EXPECT_EQ(std::filesystem::status(path).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
+
 TEST_F(IniWriteBack, NothingIsWrittenWhileNoFileIsDirty)
 {
     IniTestFolder::Write(path, "[S]\r\nk=1\r\n");
