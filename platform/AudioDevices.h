@@ -1,0 +1,78 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+// Sound-card devices, listed and opened by number (the position in the device list, from 0).
+// A stream works on buffers that its owner allocates and queues: an input stream fills them, and
+// each one comes back through the owner's done callback when it is full, or partly filled when
+// the stream is stopped or reset. The callback runs on the device's own thread (or inside
+// Stop/Reset/AddBuffer); it must not call back into the stream, only hand the buffer on.
+
+// Result codes of opening and driving a device; the numbers are the usual multimedia ones.
+enum AudioDeviceResult : int
+{
+    kAudioNoError = 0,
+    kAudioBadDeviceId = 2,
+    kAudioAllocated = 4,
+    kAudioNoDriver = 6,
+    kAudioNoMemory = 7,
+    kAudioInvalidParam = 11,
+    kAudioBadFormat = 32,
+};
+
+// A short text for a result code, for traces.
+std::string AudioDeviceErrorText(int nResult);
+
+// Interleaved PCM.
+struct AUDIO_FORMAT
+{
+    int nChannels = 2;
+    int nSamplesPerSec = 44100;
+    int nBitsPerSample = 16;
+
+    int BlockAlign() const { return nChannels * nBitsPerSample / 8; }
+};
+
+// One buffer of a stream; the owner allocates it and keeps it alive while the stream has it.
+struct AUDIO_BUFFER
+{
+    uint8_t* pData = nullptr;
+    uint32_t nBufferLength = 0;
+    uint32_t nBytesRecorded = 0; // set by an input stream when it hands the buffer back
+    void* pUser = nullptr;       // the owner's own
+};
+
+using AudioBufferDone = std::function<void(AUDIO_BUFFER* pBuffer)>;
+
+class IAudioStream
+{
+public:
+    virtual ~IAudioStream() = default;
+
+    // Queues a buffer. False when the stream cannot take it.
+    virtual bool AddBuffer(AUDIO_BUFFER* pBuffer) = 0;
+    virtual int Start() = 0;
+    // Input: stops capturing; the buffer being filled comes back, empty ones stay queued.
+    virtual int Stop() = 0;
+    // Stops and hands every queued buffer back.
+    virtual int Reset() = 0;
+    // A small number naming the open stream in traces.
+    virtual int GetId() const = 0;
+};
+
+// A set of devices: one backend (RtAudio, the null device) or the list of all of them.
+// Destroying a stream closes it: queued buffers are dropped without a callback.
+class IAudioDevices
+{
+public:
+    virtual ~IAudioDevices() = default;
+
+    virtual std::vector<std::string> GetInputDeviceNames() = 0;
+    // Opens input device nDevice; on failure null, with the reason in *pResult.
+    virtual std::unique_ptr<IAudioStream> OpenInput(int nDevice, const AUDIO_FORMAT& format,
+                                                    AudioBufferDone onDone, int* pResult) = 0;
+};

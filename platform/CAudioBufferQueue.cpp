@@ -1,0 +1,54 @@
+#include "platform/CAudioBufferQueue.h"
+
+#include <algorithm>
+#include <cstring>
+
+void CAudioBufferQueue::Add(AUDIO_BUFFER* pBuffer)
+{
+    pBuffer->nBytesRecorded = 0;
+    m_buffers.push_back(pBuffer);
+}
+
+uint32_t CAudioBufferQueue::FrontSpace() const
+{
+    if (m_buffers.empty())
+        return 0;
+    const AUDIO_BUFFER* pFront = m_buffers.front();
+    return pFront->nBufferLength - pFront->nBytesRecorded;
+}
+
+size_t CAudioBufferQueue::Write(const uint8_t* pData, size_t count)
+{
+    size_t taken = 0;
+    while (taken < count && !m_buffers.empty())
+    {
+        AUDIO_BUFFER* pFront = m_buffers.front();
+        const size_t n = std::min<size_t>(FrontSpace(), count - taken);
+        std::memcpy(pFront->pData + pFront->nBytesRecorded, pData + taken, n);
+        pFront->nBytesRecorded += static_cast<uint32_t>(n);
+        taken += n;
+        if (pFront->nBytesRecorded == pFront->nBufferLength)
+            ReturnFront();
+    }
+    return taken;
+}
+
+void CAudioBufferQueue::ReturnPartial()
+{
+    if (!m_buffers.empty() && m_buffers.front()->nBytesRecorded > 0)
+        ReturnFront();
+}
+
+void CAudioBufferQueue::ReturnAll()
+{
+    while (!m_buffers.empty())
+        ReturnFront();
+}
+
+void CAudioBufferQueue::ReturnFront()
+{
+    AUDIO_BUFFER* pFront = m_buffers.front();
+    m_buffers.pop_front();
+    if (m_onDone)
+        m_onDone(pFront);
+}

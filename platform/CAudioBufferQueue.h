@@ -1,0 +1,34 @@
+#pragma once
+
+#include "platform/AudioDevices.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+
+// The buffers an input stream has been given, filled in order. Not locked: the stream that owns
+// it guards it, and calls the done callback with its lock held so that buffers come back in the
+// order they were filled.
+class CAudioBufferQueue
+{
+public:
+    explicit CAudioBufferQueue(AudioBufferDone onDone) : m_onDone(std::move(onDone)) {}
+
+    void Add(AUDIO_BUFFER* pBuffer);
+    bool IsEmpty() const { return m_buffers.empty(); }
+    // Room left in the buffer being filled; 0 when none is queued.
+    uint32_t FrontSpace() const;
+    // Copies the bytes into the queued buffers; each full one goes back. The bytes taken: fewer
+    // than count when the buffers run out.
+    size_t Write(const uint8_t* pData, size_t count);
+    // The buffer being filled goes back when it holds anything.
+    void ReturnPartial();
+    // Every queued buffer goes back, with what it holds.
+    void ReturnAll();
+
+private:
+    void ReturnFront();
+
+    AudioBufferDone m_onDone;
+    std::deque<AUDIO_BUFFER*> m_buffers;
+};

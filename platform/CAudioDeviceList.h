@@ -1,0 +1,24 @@
+#pragma once
+
+#include "platform/AudioDevices.h"
+
+#include <memory>
+#include <vector>
+
+// All the devices of the program as one list: each backend's devices in turn, numbered on from
+// the previous backend's. The program's list is the sound cards followed by the null device,
+// so the null device is always there, last.
+class CAudioDeviceList : public IAudioDevices
+{
+public:
+    explicit CAudioDeviceList(std::vector<std::unique_ptr<IAudioDevices>> backends);
+    // The sound cards (RtAudio) and the null device.
+    static std::unique_ptr<CAudioDeviceList> CreateDefault();
+
+    std::vector<std::string> GetInputDeviceNames() override;
+    std::unique_ptr<IAudioStream> OpenInput(int nDevice, const AUDIO_FORMAT& format, AudioBufferDone onDone,
+                                            int* pResult) override;
+
+private:
+    std::vector<std::unique_ptr<IAudioDevices>> m_backends;
+};

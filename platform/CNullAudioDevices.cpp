@@ -1,0 +1,247 @@
+#include "platform/CNullAudioDevices.h"
+
+#include "platform/CAudioBufferQueue.h"
+
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+#include <numbers>
+
+class CNullInputStream;
+
+struct CNullAudioDevices::State
+{
+    // One lock for the clock and every stream: the done callbacks run under it, so buffers come
+    // back in the order they were filled whichever thread moves the clock.
+    mutable std::mutex lock;
+    int64_t nClockMs = 0;
+    NullAudioSignal signal = NullSilence();
+    int nFailOpens = 0;
+    int nFailResult = kAudioAllocated;
+    int nNextStreamId = 1;
+    std::set<uint32_t> bufferLengths;
+    std::vector<CNullInputStream*> inputs;
+};
+
+namespace
+{
+// Frames generated at a time while filling buffers.
+constexpr int64_t kChunkFrames = 4096;
+} // namespace
+
+class CNullInputStream : public IAudioStream
+{
+public:
+    CNullInputStream(std::shared_ptr<CNullAudioDevices::State> pState, const AUDIO_FORMAT& format,
+                     AudioBufferDone onDone, int nId)
+        : m_pState(std::move(pState)), m_format(format), m_queue(std::move(onDone)), m_nId(nId)
+    {
+    }
+
+    ~CNullInputStream() override
+    {
+        std::lock_guard guard(m_pState->lock);
+        auto& inputs = m_pState->inputs;
+        inputs.erase(std::remove(inputs.begin(), inputs.end(), this), inputs.end());
+    }
+
+    bool AddBuffer(AUDIO_BUFFER* pBuffer) override
+    {
+        if (!pBuffer || !pBuffer->pData)
+            return false;
+        std::lock_guard guard(m_pState->lock);
+        m_pState->bufferLengths.insert(pBuffer->nBufferLength);
+        m_queue.Add(pBuffer);
+        Pump();
+        return true;
+    }
+
+    int Start() override
+    {
+        std::lock_guard guard(m_pState->lock);
+        if (!m_bStarted)
+        {
+            m_bStarted = true;
+            m_nStartClockMs = m_pState->nClockMs;
+        }
+        return kAudioNoError;
+    }
+
+    int Stop() override
+    {
+        std::lock_guard guard(m_pState->lock);
+        StopLocked();
+        return kAudioNoError;
+    }
+
+    int Reset() override
+    {
+        std::lock_guard guard(m_pState->lock);
+        StopLocked();
+        m_queue.ReturnAll();
+        return kAudioNoError;
+    }
+
+    int GetId() const override { return m_nId; }
+
+    // With the state locked: capture up to the clock's time and fill what buffers there are.
+    void Pump()
+    {
+        if (!m_bStarted)
+            return;
+        const int64_t nAlign = m_format.BlockAlign();
+        std::vector<uint8_t> bytes;
+        while (CapturedFrames() > m_nDelivered && !m_queue.IsEmpty())
+        {
+            const int64_t nFrames = std::min(CapturedFrames() - m_nDelivered, kChunkFrames);
+            Generate(m_nDelivered, nFrames, bytes);
+            const size_t taken = m_queue.Write(bytes.data(), bytes.size());
+            // A frame split by the end of the last buffer counts as delivered.
+            m_nDelivered += (static_cast<int64_t>(taken) + nAlign - 1) / nAlign;
+        }
+    }
+
+private:
+    int64_t CapturedFrames() const
+    {
+        if (!m_bStarted)
+            return m_nCapturedBeforeStart;
+        return m_nCapturedBeforeStart + (m_pState->nClockMs - m_nStartClockMs) * m_format.nSamplesPerSec / 1000;
+    }
+
+    void StopLocked()
+    {
+        if (!m_bStarted)
+            return;
+        m_queue.ReturnPartial();
+        // What found no buffer is lost, as it would be on a sound card.
+        m_nCapturedBeforeStart = CapturedFrames();
+        m_nDelivered = m_nCapturedBeforeStart;
+        m_bStarted = false;
+    }
+
+    void Generate(int64_t nFirstFrame, int64_t nFrames, std::vector<uint8_t>& bytes) const
+    {
+        const int nChannels = m_format.nChannels;
+        bytes.resize(static_cast<size_t>(nFrames * nChannels * 2));
+        uint8_t* pOut = bytes.data();
+        for (int64_t frame = 0; frame < nFrames; ++frame)
+        {
+            for (int channel = 0; channel < nChannels; ++channel)
+            {
+                const auto sample = static_cast<uint16_t>(m_pState->signal(nFirstFrame + frame, channel));
+                *pOut++ = static_cast<uint8_t>(sample & 0xFF);
+                *pOut++ = static_cast<uint8_t>(sample >> 8);
+            }
+        }
+    }
+
+    std::shared_ptr<CNullAudioDevices::State> m_pState;
+    AUDIO_FORMAT m_format;
+    CAudioBufferQueue m_queue;
+    int m_nId;
+    bool m_bStarted = false;
+    int64_t m_nStartClockMs = 0;
+    int64_t m_nCapturedBeforeStart = 0;
+    int64_t m_nDelivered = 0;
+};
+
+NullAudioSignal NullSilence()
+{
+    return [](int64_t, int) -> int16_t { return 0; };
+}
+
+NullAudioSignal NullTone(double hz, int nAmplitude, int nSamplesPerSec)
+{
+    const double rate = std::max(nSamplesPerSec, 1);
+    return [hz, nAmplitude, rate](int64_t nFrame, int) -> int16_t
+    {
+        const double phase = 2.0 * std::numbers::pi * hz * static_cast<double>(nFrame) / rate;
+        return static_cast<int16_t>(std::lround(nAmplitude * std::sin(phase)));
+    };
+}
+
+NullAudioSignal NullSamples(std::vector<int16_t> samples, int nChannels)
+{
+    auto pSamples = std::make_shared<const std::vector<int16_t>>(std::move(samples));
+    return [pSamples, nChannels](int64_t nFrame, int nChannel) -> int16_t
+    {
+        const auto index = static_cast<size_t>(nFrame * nChannels + std::min(nChannel, nChannels - 1));
+        return index < pSamples->size() ? (*pSamples)[index] : 0;
+    };
+}
+
+CNullAudioDevices::CNullAudioDevices() : m_pState(std::make_shared<State>()) {}
+
+CNullAudioDevices::~CNullAudioDevices() = default;
+
+std::vector<std::string> CNullAudioDevices::GetInputDeviceNames()
+{
+    return {kDeviceName};
+}
+
+std::unique_ptr<IAudioStream> CNullAudioDevices::OpenInput(int nDevice, const AUDIO_FORMAT& format,
+                                                           AudioBufferDone onDone, int* pResult)
+{
+    auto fail = [pResult](int nResult) -> std::unique_ptr<IAudioStream>
+    {
+        if (pResult)
+            *pResult = nResult;
+        return nullptr;
+    };
+    if (nDevice != 0)
+        return fail(kAudioBadDeviceId);
+    if (format.nBitsPerSample != 16 || format.nChannels < 1 || format.nSamplesPerSec < 1)
+        return fail(kAudioBadFormat);
+    std::lock_guard guard(m_pState->lock);
+    if (m_pState->nFailOpens > 0)
+    {
+        --m_pState->nFailOpens;
+        return fail(m_pState->nFailResult);
+    }
+    auto pStream = std::make_unique<CNullInputStream>(m_pState, format, std::move(onDone),
+                                                      m_pState->nNextStreamId++);
+    m_pState->inputs.push_back(pStream.get());
+    if (pResult)
+        *pResult = kAudioNoError;
+    return pStream;
+}
+
+void CNullAudioDevices::SetInputSignal(NullAudioSignal signal)
+{
+    std::lock_guard guard(m_pState->lock);
+    m_pState->signal = signal ? std::move(signal) : NullSilence();
+}
+
+void CNullAudioDevices::AdvanceClock(int64_t nMs)
+{
+    std::lock_guard guard(m_pState->lock);
+    m_pState->nClockMs += std::max<int64_t>(nMs, 0);
+    for (CNullInputStream* pInput : m_pState->inputs)
+        pInput->Pump();
+}
+
+int64_t CNullAudioDevices::GetClockMs() const
+{
+    std::lock_guard guard(m_pState->lock);
+    return m_pState->nClockMs;
+}
+
+void CNullAudioDevices::FailNextOpens(int nCount, int nResult)
+{
+    std::lock_guard guard(m_pState->lock);
+    m_pState->nFailOpens = nCount;
+    m_pState->nFailResult = nResult;
+}
+
+std::set<uint32_t> CNullAudioDevices::GetInputBufferLengths() const
+{
+    std::lock_guard guard(m_pState->lock);
+    return m_pState->bufferLengths;
+}
+
+int CNullAudioDevices::GetOpenInputCount() const
+{
+    std::lock_guard guard(m_pState->lock);
+    return static_cast<int>(m_pState->inputs.size());
+}

@@ -1,0 +1,208 @@
+#include "platform/CRtAudioDevices.h"
+
+#include "platform/CAudioBufferQueue.h"
+
+#include <RtAudio.h>
+
+#include <atomic>
+
+namespace
+{
+std::atomic<int> g_nNextStreamId{1};
+
+int ResultOf(const RtAudioError& error)
+{
+    switch (error.getType())
+    {
+    case RtAudioError::NO_DEVICES_FOUND:
+        return kAudioNoDriver;
+    case RtAudioError::INVALID_DEVICE:
+        return kAudioBadDeviceId;
+    case RtAudioError::MEMORY_ERROR:
+        return kAudioNoMemory;
+    case RtAudioError::INVALID_PARAMETER:
+        return kAudioBadFormat;
+    default:
+        return kAudioAllocated;
+    }
+}
+
+// One open RtAudio input; RtAudio's own thread delivers the frames.
+class CRtAudioInputStream : public IAudioStream
+{
+public:
+    CRtAudioInputStream(AUDIO_FORMAT format, AudioBufferDone onDone)
+        : m_format(format), m_queue(std::move(onDone)), m_nId(g_nNextStreamId++)
+    {
+        m_audio.showWarnings(false);
+    }
+
+    ~CRtAudioInputStream() override
+    {
+        try
+        {
+            if (m_audio.isStreamRunning())
+                m_audio.abortStream();
+            if (m_audio.isStreamOpen())
+                m_audio.closeStream();
+        }
+        catch (const RtAudioError&)
+        {
+        }
+    }
+
+    int Open(unsigned nDeviceId)
+    {
+        RtAudio::StreamParameters input;
+        input.deviceId = nDeviceId;
+        input.nChannels = static_cast<unsigned>(m_format.nChannels);
+        // 20 ms periods: short enough for the level meters, long enough for a busy machine.
+        unsigned nFrames = static_cast<unsigned>(m_format.nSamplesPerSec / 50);
+        try
+        {
+            m_audio.openStream(nullptr, &input, RTAUDIO_SINT16, static_cast<unsigned>(m_format.nSamplesPerSec),
+                               &nFrames, &CRtAudioInputStream::Callback, this);
+        }
+        catch (const RtAudioError& error)
+        {
+            return ResultOf(error);
+        }
+        return kAudioNoError;
+    }
+
+    bool AddBuffer(AUDIO_BUFFER* pBuffer) override
+    {
+        if (!pBuffer || !pBuffer->pData)
+            return false;
+        std::lock_guard guard(m_lock);
+        m_queue.Add(pBuffer);
+        return true;
+    }
+
+    int Start() override
+    {
+        {
+            std::lock_guard guard(m_lock);
+            m_bCapturing = true;
+        }
+        try
+        {
+            if (!m_audio.isStreamRunning())
+                m_audio.startStream();
+        }
+        catch (const RtAudioError& error)
+        {
+            std::lock_guard guard(m_lock);
+            m_bCapturing = false;
+            return ResultOf(error);
+        }
+        return kAudioNoError;
+    }
+
+    int Stop() override
+    {
+        {
+            std::lock_guard guard(m_lock);
+            m_bCapturing = false;
+        }
+        // Not under the lock: stopping waits for a callback that may be waiting for it.
+        try
+        {
+            if (m_audio.isStreamRunning())
+                m_audio.stopStream();
+        }
+        catch (const RtAudioError&)
+        {
+        }
+        std::lock_guard guard(m_lock);
+        m_queue.ReturnPartial();
+        return kAudioNoError;
+    }
+
+    int Reset() override
+    {
+        Stop();
+        std::lock_guard guard(m_lock);
+        m_queue.ReturnAll();
+        return kAudioNoError;
+    }
+
+    int GetId() const override { return m_nId; }
+
+private:
+    static int Callback(void*, void* pInput, unsigned nFrames, double, RtAudioStreamStatus, void* pUser)
+    {
+        auto* pStream = static_cast<CRtAudioInputStream*>(pUser);
+        std::lock_guard guard(pStream->m_lock);
+        if (pStream->m_bCapturing && pInput)
+            pStream->m_queue.Write(static_cast<const uint8_t*>(pInput),
+                                   static_cast<size_t>(nFrames) * pStream->m_format.BlockAlign());
+        return 0;
+    }
+
+    RtAudio m_audio;
+    AUDIO_FORMAT m_format;
+    std::mutex m_lock;
+    CAudioBufferQueue m_queue;
+    bool m_bCapturing = false;
+    int m_nId;
+};
+} // namespace
+
+CRtAudioDevices::CRtAudioDevices() = default;
+
+CRtAudioDevices::~CRtAudioDevices() = default;
+
+std::vector<CRtAudioDevices::INPUT_DEVICE> CRtAudioDevices::ListInputs()
+{
+    std::vector<INPUT_DEVICE> inputs;
+    try
+    {
+        RtAudio audio;
+        audio.showWarnings(false);
+        const unsigned nCount = audio.getDeviceCount();
+        for (unsigned id = 0; id < nCount; ++id)
+        {
+            const RtAudio::DeviceInfo info = audio.getDeviceInfo(id);
+            if (info.probed && info.inputChannels > 0)
+                inputs.push_back({id, info.name});
+        }
+    }
+    catch (const RtAudioError&)
+    {
+        // A system without a working sound system simply has no devices.
+    }
+    return inputs;
+}
+
+std::vector<std::string> CRtAudioDevices::GetInputDeviceNames()
+{
+    std::lock_guard guard(m_lock);
+    std::vector<std::string> names;
+    for (const INPUT_DEVICE& device : ListInputs())
+        names.push_back(device.strName);
+    return names;
+}
+
+std::unique_ptr<IAudioStream> CRtAudioDevices::OpenInput(int nDevice, const AUDIO_FORMAT& format,
+                                                         AudioBufferDone onDone, int* pResult)
+{
+    std::lock_guard guard(m_lock);
+    int nResult = kAudioNoError;
+    std::unique_ptr<IAudioStream> pOpened;
+    const std::vector<INPUT_DEVICE> inputs = ListInputs();
+    if (nDevice < 0 || nDevice >= static_cast<int>(inputs.size()))
+        nResult = kAudioBadDeviceId;
+    else if (format.nBitsPerSample != 16 || format.nChannels < 1 || format.nSamplesPerSec < 1)
+        nResult = kAudioBadFormat;
+    else
+    {
+        auto pStream = std::make_unique<CRtAudioInputStream>(format, std::move(onDone));
+        nResult = pStream->Open(inputs[static_cast<size_t>(nDevice)].nId);
+        if (nResult == kAudioNoError)
+            pOpened = std::move(pStream);
+    }
+    if (pResult)
+        *pResult = nResult;
+    return pOpened;
+}

@@ -1,0 +1,155 @@
+#include "platform/CAudioDeviceList.h"
+#include "platform/CNullAudioDevices.h"
+#include "platform/CRtAudioDevices.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+namespace
+{
+// An owner of input buffers that records what comes back, in order.
+class BufferOwner
+{
+public:
+    explicit BufferOwner(int nCount, uint32_t nLength) : m_storage(nCount, std::vector<uint8_t>(nLength))
+    {
+        for (auto& bytes : m_storage)
+            m_buffers.push_back({bytes.data(), nLength, 0, nullptr});
+    }
+
+    AudioBufferDone Callback()
+    {
+        return [this](AUDIO_BUFFER* pBuffer)
+        {
+            m_returned.push_back(pBuffer);
+            m_data.insert(m_data.end(), pBuffer->pData, pBuffer->pData + pBuffer->nBytesRecorded);
+        };
+    }
+
+    void QueueAll(IAudioStream& stream)
+    {
+        for (AUDIO_BUFFER& buffer : m_buffers)
+            ASSERT_TRUE(stream.AddBuffer(&buffer));
+    }
+
+    std::vector<AUDIO_BUFFER> m_buffers;
+    std::vector<AUDIO_BUFFER*> m_returned;
+    std::vector<uint8_t> m_data; // what the returned buffers held, in order
+
+private:
+    std::vector<std::vector<uint8_t>> m_storage;
+};
+
+int16_t SampleAt(const std::vector<uint8_t>& data, size_t nSample)
+{
+    int16_t value = 0;
+    std::memcpy(&value, &data.at(nSample * 2), 2);
+    return value;
+}
+
+const AUDIO_FORMAT kMono8k{1, 8000, 16};
+} // namespace
+
+TEST(NullAudioDevicesTest, CapturesTheSignalAsTheClockAdvances)
+{
+    CNullAudioDevices devices;
+    ASSERT_EQ(devices.GetInputDeviceNames(), std::vector<std::string>{"Null Audio Device"});
+    // Each frame's sample is its own number, so a lost or repeated frame shows.
+    devices.SetInputSignal([](int64_t nFrame, int) { return static_cast<int16_t>(nFrame); });
+    BufferOwner owner(2, 1000); // 500 frames each
+    int nResult = -1;
+    auto pStream = devices.OpenInput(0, kMono8k, owner.Callback(), &nResult);
+    ASSERT_TRUE(pStream);
+    EXPECT_EQ(nResult, kAudioNoError);
+    owner.QueueAll(*pStream);
+
+    devices.AdvanceClock(100); // nothing is captured before Start
+    EXPECT_TRUE(owner.m_returned.empty());
+    ASSERT_EQ(pStream->Start(), kAudioNoError);
+    devices.AdvanceClock(100); // 800 frames: the first buffer is full, the second partly
+    ASSERT_EQ(owner.m_returned.size(), 1u);
+    EXPECT_EQ(owner.m_returned[0], &owner.m_buffers[0]);
+    EXPECT_EQ(owner.m_returned[0]->nBytesRecorded, 1000u);
+
+    devices.AdvanceClock(100); // 800 more: 200 fill the second buffer, 600 wait for a buffer
+    ASSERT_EQ(owner.m_returned.size(), 2u);
+    pStream->AddBuffer(&owner.m_buffers[0]); // takes 500 of the waiting frames at once
+    ASSERT_EQ(owner.m_returned.size(), 3u);
+    pStream->AddBuffer(&owner.m_buffers[1]);
+    pStream->Stop(); // the partly filled buffer comes back with the last 100 frames
+    ASSERT_EQ(owner.m_returned.size(), 4u);
+    EXPECT_EQ(owner.m_returned[3]->nBytesRecorded, 200u);
+
+    ASSERT_EQ(owner.m_data.size(), 2u * 1600);
+    for (size_t n = 0; n < 1600; ++n)
+        ASSERT_EQ(SampleAt(owner.m_data, n), static_cast<int16_t>(n)) << "frame " << n;
+}
+
+TEST(NullAudioDevicesTest, ResetHandsBackEveryQueuedBuffer)
+{
+    CNullAudioDevices devices;
+    BufferOwner owner(3, 1000);
+    auto pStream = devices.OpenInput(0, kMono8k, owner.Callback(), nullptr);
+    owner.QueueAll(*pStream);
+    pStream->Start();
+    devices.AdvanceClock(10); // 80 frames into the first buffer
+
+    pStream->Stop();
+    EXPECT_EQ(owner.m_returned.size(), 1u) << "stop returns only the buffer being filled";
+    pStream->Reset();
+    ASSERT_EQ(owner.m_returned.size(), 3u);
+    EXPECT_EQ(owner.m_returned[1]->nBytesRecorded, 0u);
+    devices.AdvanceClock(1000);
+    EXPECT_EQ(owner.m_returned.size(), 3u) << "a stopped input captures nothing";
+}
+
+TEST(NullAudioDevicesTest, RefusesWhatItCannotOpen)
+{
+    struct Case
+    {
+        int nDevice;
+        AUDIO_FORMAT format;
+        int nFailOpens;
+        int nExpected;
+    };
+    const Case cases[] = {
+        {1, kMono8k, 0, kAudioBadDeviceId},
+        {-1, kMono8k, 0, kAudioBadDeviceId},
+        {0, {2, 44100, 8}, 0, kAudioBadFormat},
+        {0, kMono8k, 1, kAudioAllocated},
+    };
+    for (const Case& c : cases)
+    {
+        CNullAudioDevices devices;
+        devices.FailNextOpens(c.nFailOpens);
+        int nResult = kAudioNoError;
+        EXPECT_FALSE(devices.OpenInput(c.nDevice, c.format, {}, &nResult));
+        EXPECT_EQ(nResult, c.nExpected) << "device " << c.nDevice;
+        EXPECT_EQ(devices.GetOpenInputCount(), 0);
+    }
+    CNullAudioDevices devices;
+    devices.FailNextOpens(1);
+    EXPECT_FALSE(devices.OpenInput(0, kMono8k, {}, nullptr));
+    EXPECT_TRUE(devices.OpenInput(0, kMono8k, {}, nullptr)) << "only the next open fails";
+}
+
+TEST(AudioDeviceListTest, NullDeviceComesLastAfterTheSoundCards)
+{
+    // Without a sound card the RtAudio list is empty and opening it fails cleanly.
+    CRtAudioDevices cards;
+    const size_t nCards = cards.GetInputDeviceNames().size();
+    int nResult = kAudioNoError;
+    EXPECT_FALSE(cards.OpenInput(static_cast<int>(nCards), kMono8k, {}, &nResult));
+    EXPECT_EQ(nResult, kAudioBadDeviceId);
+
+    auto pList = CAudioDeviceList::CreateDefault();
+    const std::vector<std::string> names = pList->GetInputDeviceNames();
+    ASSERT_EQ(names.size(), nCards + 1);
+    EXPECT_EQ(names.back(), CNullAudioDevices::kDeviceName);
+    EXPECT_TRUE(pList->OpenInput(static_cast<int>(nCards), kMono8k, {}, &nResult));
+    EXPECT_EQ(nResult, kAudioNoError);
+    EXPECT_FALSE(pList->OpenInput(static_cast<int>(nCards) + 1, kMono8k, {}, &nResult));
+    EXPECT_EQ(nResult, kAudioBadDeviceId);
+}
