@@ -220,8 +220,8 @@ struct CQVAppUserSettings
     int32_t m_nDefaultStopDateIncrement = 7;
 
     // Default folders of the notepads and the recorder ([Fennimar32]).
-    std::string m_strDefaultNotepadDirectory = "C:\\";
-    std::string m_strDefaultRecordDirectory = "C:\\";
+    std::string m_strDefaultNotepadDirectory = "C:/";
+    std::string m_strDefaultRecordDirectory = "C:/";
 
     // Sales settings of System.ini, overlaid by the sales folder's "Sales.ini".
     int32_t m_nSurePercent = 70;
