@@ -1,13 +1,21 @@
 #pragma once
 
+#include "audio/AudioMetadataSettings.h"
+#include "audio/CMmioFile.h"
+#include "audio/MetadataFiles.h"
 #include "audio/WaveFormat.h"
 #include "core/TaggedRecord.h"
+#include "platform/CFile.h"
 #include "platform/CTime.h"
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <span>
 #include <string>
 #include <string_view>
+
+class CFileString;
 
 // One named stretch of a cut.
 struct AUDIO_SEGMENT
@@ -50,6 +58,8 @@ public:
     static const std::array<TaggedField, kTaggedFieldCount>& TaggedFields();
 
     CAudioFileHeader();
+    CAudioFileHeader(const CAudioFileHeader&) = delete;
+    CAudioFileHeader& operator=(const CAudioFileHeader&) = delete;
 
     // The tagged text block of the current fields, "ZELKBEGN" to "ZELKENDL", every line ending
     // in CR LF. DayParts is rebuilt from DayPartFlags first.
@@ -67,6 +77,38 @@ public:
     // and extra fields stay as they are.
     void CopyFrom(const CAudioFileHeader& other);
     void FreeExtraFields() { ExtraFields.clear(); }
+
+    // Reading and writing the metadata of a file.
+
+    // Resets the header and fills it from the file: a WAV file's tagged block (or its cart and
+    // scot chunks when asked), or a compressed file's sidecar (or its ID3v2 tag when asked) and
+    // its probed length. Metadata found only in those fall-backs is written back in the
+    // program's own form. True when the metadata source could be read; the header is reset and
+    // normalised either way.
+    bool Read(const std::string& path, const AUDIO_METADATA_SETTINGS& settings);
+    // Stores the header with its file: the tagged block as the LIST/INFO chunk at the end of a
+    // WAV file, or the sidecar of a compressed file. bReport shows failures to the user.
+    bool Write(const std::string& path, bool bReport, const AUDIO_METADATA_SETTINGS& settings);
+    // Reads the key=value lines of a sidecar.
+    void ReadMtx(CFileString& file, const AUDIO_METADATA_SETTINGS& settings);
+    // Writes the sidecar lines at the file's position; false when they did not all reach it.
+    bool WriteMtx(CFileString& file, const AUDIO_METADATA_SETTINGS& settings);
+    // Finds a chunk of the open file: the list whose type, or the chunk whose id, equals
+    // chunk.ckid; within parent's data from start (0: the data's start), or without a parent
+    // the file's first chunk, which must be a RIFF. 0 when found, 1 otherwise.
+    int FindChunk(MMCKINFO& chunk, const MMCKINFO* parent, uint32_t start);
+    // The data of the first frame with that id from offset start of an ID3v2 tag's frames. A
+    // text frame's data starts after its encoding byte. Frame sizes are syncsafe (v2.4) or plain
+    // (v2.3); a frame that runs past the tag ends the search.
+    static bool FindId3Frame(std::span<const uint8_t> tag, size_t start, std::string_view id,
+                             bool bSyncsafe, size_t& dataOffset, size_t& dataLength);
+    // The value of the first TXXX frame whose description begins with the name.
+    static bool FindId3UserText(std::span<const uint8_t> tag, std::string_view description,
+                                bool bSyncsafe, std::string& value);
+    // One $Cache.idx record of fields from position to end; normalised afterwards.
+    void FromCacheRecord(std::span<const uint8_t> buffer, int& position, int end);
+    // Appends one $Cache.idx record: its 32-bit length, then its fields.
+    void ToCacheRecord(RecordBuffer& buffer, int& position);
 
     std::string Path;
     std::string Description;
@@ -123,6 +165,37 @@ public:
 
 private:
     void DecodeDayParts();
+    // Read's first step: texts, numbers and segments as a fresh header has them.
+    void ResetForRead();
+    // The "ACM-" status prefix follows the format when the station asks for it.
+    void ApplyAcmRule(const AUDIO_METADATA_SETTINGS& settings);
+    // Opens the media file for reading, denying writers when it can.
+    bool OpenMediaFile(const std::string& path);
+
+    // Compressed files.
+    bool ReadSidecarSource(const std::string& path, const AUDIO_METADATA_SETTINGS& settings,
+                           const META_FILE_STATUS& media, bool& bSidecarUsed);
+    bool ReadId3Tag();
+    void ApplyId3Frames(std::span<const uint8_t> tag, bool bSyncsafe);
+    bool WriteSidecar(const std::string& mtxPath, const AUDIO_METADATA_SETTINGS& settings);
+
+    // WAV files.
+    bool ReadWave(const std::string& path, const AUDIO_METADATA_SETTINGS& settings);
+    // Finds the RIFF, fmt and data chunks and reads the format; the failure's message (with a
+    // %s for the path) when one is missing.
+    const char* ReadWaveFormat(MMCKINFO& riff, MMCKINFO& data);
+    bool ReadTaggedBlock(const MMCKINFO& riff, int64_t dataStart, int64_t dataSize, int64_t rem);
+    void ReadCartChunk(const MMCKINFO& riff);
+    void ReadScotChunk(const MMCKINFO& riff);
+    // The chunk's data as far as the file holds it.
+    std::string ReadChunkBytes(const MMCKINFO& chunk);
+    bool WriteWaveTail(const std::string& path, const std::string& block,
+                       const std::function<void(const std::string&)>& report);
+
+    // The media file while Read or Write runs; closed between operations.
+    CFile m_file;
+    // Metadata came from a fall-back and is to be stored in the program's own form.
+    bool m_bWriteBack = false;
 };
 
 // Seconds text to milliseconds, to hundredths: "12.345" gives 12340, ".5" 500, "1:30" 1000.

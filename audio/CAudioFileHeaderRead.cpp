@@ -1,0 +1,187 @@
+// Read: the reset, the choice between the WAV and the sidecar branch, and what every read ends
+// with. The branches themselves are in the files beside this one.
+
+#include "audio/CAudioFileHeader.h"
+
+#include "audio/MetadataFiles.h"
+#include "audio/MetadataText.h"
+#include "core/TimeConversions.h"
+#include "platform/PathMap.h"
+
+#include <algorithm>
+
+namespace
+{
+constexpr uint32_t kRiff = MakeFourCC("RIFF");
+constexpr uint32_t kList = MakeFourCC("LIST");
+constexpr uint32_t kData = MakeFourCC("data");
+
+uint32_t GetLe32(const uint8_t* bytes)
+{
+    return bytes[0] | (static_cast<uint32_t>(bytes[1]) << 8) | (static_cast<uint32_t>(bytes[2]) << 16) |
+           (static_cast<uint32_t>(bytes[3]) << 24);
+}
+
+bool IsChunkIdChar(uint8_t c)
+{
+    return c == ' ' || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+// The fields whose commas become '_' when the media log must not see them.
+constexpr std::string CAudioFileHeader::* kCommaFreeFields[] = {
+    &CAudioFileHeader::Description, &CAudioFileHeader::OutCue,     &CAudioFileHeader::LastPlayed,
+    &CAudioFileHeader::TimesPlayed, &CAudioFileHeader::SavedBy,    &CAudioFileHeader::Category,
+    &CAudioFileHeader::Status,      &CAudioFileHeader::Artist,     &CAudioFileHeader::StartDate,
+    &CAudioFileHeader::StopDate,    &CAudioFileHeader::IntroTime,  &CAudioFileHeader::OutroTime,
+    &CAudioFileHeader::IntroFade,   &CAudioFileHeader::OutroFade,  &CAudioFileHeader::Album,
+    &CAudioFileHeader::Year,        &CAudioFileHeader::ISRC,
+};
+} // namespace
+
+bool CAudioFileHeader::Read(const std::string& path, const AUDIO_METADATA_SETTINGS& settings)
+{
+    ResetForRead();
+    if (settings.pStatistics)
+        ++settings.pStatistics->nFilesReadFromDisk;
+    const META_FILE_STATUS media = QueryFileStatus(path);
+    FileDate = media.time;
+    FileSize = media.size;
+    FileDateAtIngest = FormatDateTime(media.time);
+    FileSizeAtIngest = std::to_string(media.size);
+    Path = path;
+
+    bool bResult = false;
+    bool bSidecarUsed = false;
+    m_bWriteBack = false;
+    try
+    {
+        bResult = IsSidecarType(path) ? ReadSidecarSource(path, settings, media, bSidecarUsed)
+                                      : ReadWave(path, settings);
+    }
+    catch (...)
+    {
+        bResult = false;
+    }
+
+    if (!settings.bWriteAlbumYearIsrcNull)
+        for (std::string CAudioFileHeader::* field : kCommaFreeFields)
+            std::replace((this->*field).begin(), (this->*field).end(), ',', '_');
+    Normalize();
+    // A video file changed since its sidecar was written: the length there is no longer its own.
+    if (IsVideoType(path) &&
+        (FileSize != media.size || !IsFileTimeInWindow(ResolvePath(path), FileDate, false)))
+    {
+        LengthInMS = 0;
+        LengthSeconds = 0;
+    }
+    m_file.Abort();
+    if (m_bWriteBack)
+    {
+        m_bWriteBack = false;
+        Write(path, false, settings);
+    }
+    MetaFileTime = QueryFileStatus(bSidecarUsed ? MtxPathFor(path) : path).time;
+    return bResult;
+}
+
+void CAudioFileHeader::ResetForRead()
+{
+    Path.clear();
+    for (const TaggedField& field : TaggedFields())
+        (this->*field.field).clear();
+    FileDateAtIngest.clear();
+    FileSizeAtIngest.clear();
+    NewsMakerFileID.clear();
+    NewsMakerStatus.clear();
+    IntroMs = OutroMs = 0;
+    IntroType = OutroType = kFadeNone;
+    LengthSeconds = 0;
+    LengthInMS = 0;
+    LengthInSamples = 0;
+    SampleRate = 44100;
+    FrameRateX1000 = 29970;
+    Segments.fill(AUDIO_SEGMENT{});
+    DayPartFlags.fill(1);
+    SourceFound = false;
+}
+
+bool CAudioFileHeader::OpenMediaFile(const std::string& path)
+{
+    return m_file.Open(path, CFile::modeRead | CFile::shareDenyWrite) ||
+           m_file.Open(path, CFile::modeRead | CFile::shareDenyNone);
+}
+
+void CAudioFileHeader::ApplyAcmRule(const AUDIO_METADATA_SETTINGS& settings)
+{
+    if (!settings.bPrependAcm)
+        return;
+    const bool bPrefixed = StartsWithNoCase(Status, "ACM-");
+    if (IsCompressed && !bPrefixed)
+        Status.insert(0, "ACM-");
+    else if (!IsCompressed && bPrefixed)
+        Status.erase(0, 4);
+}
+
+int CAudioFileHeader::FindChunk(MMCKINFO& chunk, const MMCKINFO* parent, uint32_t start)
+{
+    if (!m_file.IsOpen())
+        return 1;
+    try
+    {
+        int64_t position = 0;
+        int64_t bytesLeft = 0;
+        if (parent)
+        {
+            const int64_t dataStart = parent->dwDataOffset;
+            const int64_t dataEnd = dataStart + parent->cksize;
+            if (start != 0 && (start < dataStart || start >= dataEnd))
+                return 1;
+            position = start != 0 ? start : dataStart;
+            bytesLeft = dataEnd - position;
+        }
+        else
+            bytesLeft = static_cast<int64_t>(m_file.GetLength());
+
+        while (bytesLeft > 0)
+        {
+            uint8_t header[12];
+            m_file.Seek(position, CFile::begin);
+            const unsigned got = m_file.Read(header, sizeof header);
+            if (got < 8)
+                return 1;
+            const uint32_t id = GetLe32(header);
+            const uint32_t size = GetLe32(header + 4);
+            if ((!parent && id != kRiff) || !std::all_of(header, header + 4, IsChunkIdChar))
+                return 1;
+            const bool bList = id == kRiff || id == kList;
+            if (bList && got < 12)
+                return 1;
+            if ((bList ? GetLe32(header + 8) : id) == chunk.ckid)
+            {
+                chunk.ckid = id;
+                chunk.fccType = bList ? GetLe32(header + 8) : 0;
+                // A list's size counts its type too; the record counts what follows the type.
+                chunk.cksize = bList ? (size < 4 ? 0 : size - 4) : size;
+                chunk.dwDataOffset = static_cast<uint32_t>(position + (bList ? 12 : 8));
+                m_file.Seek(chunk.dwDataOffset, CFile::begin);
+                return 0;
+            }
+            if (!parent)
+                return 1;
+            // Data chunks are skipped in whole blocks; every chunk starts on an even offset.
+            int64_t length = size;
+            const unsigned align = Format.wfx.nBlockAlign;
+            if (id == kData && align > 0 && length % align != 0)
+                length += align - length % align;
+            const int64_t step = 8 + length + (length & 1);
+            if (step >= bytesLeft)
+                return 1;
+            position += step;
+            bytesLeft -= step;
+        }
+    }
+    catch (...)
+    {
+    }
+    return 1;
+}

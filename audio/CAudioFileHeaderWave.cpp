@@ -1,0 +1,141 @@
+// Reading a WAV file: its format and length, and the tagged block in the LIST/INFO chunk after
+// the audio data.
+
+#include "audio/CAudioFileHeader.h"
+
+#include "audio/MetadataText.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace
+{
+uint32_t GetLe32(const uint8_t* bytes)
+{
+    return bytes[0] | (static_cast<uint32_t>(bytes[1]) << 8) | (static_cast<uint32_t>(bytes[2]) << 16) |
+           (static_cast<uint32_t>(bytes[3]) << 24);
+}
+
+constexpr std::string_view kBlockStart = "ZELKBEGN:";
+constexpr size_t kBlockHeaderLength = 8; // "ZELKBEGN"
+} // namespace
+
+const char* CAudioFileHeader::ReadWaveFormat(MMCKINFO& riff, MMCKINFO& data)
+{
+    riff = MMCKINFO{};
+    riff.ckid = MakeFourCC("WAVE");
+    if (FindChunk(riff, nullptr, 0) != 0)
+        return "File %s\n has no wave chunk.";
+    Format.wfx = WAVEFORMATEX{};
+    MMCKINFO fmt;
+    fmt.ckid = MakeFourCC("fmt ");
+    if (FindChunk(fmt, &riff, 0) != 0)
+        return "File %s\n has no fmt chunk.";
+    // A longer fmt chunk than the record holds is read as far as the record goes.
+    const unsigned count = std::min<uint32_t>(fmt.cksize, sizeof Format);
+    if (m_file.Read(&Format, count) != count)
+        return "File %s\n Can't read fmt chunk.";
+    IsCompressed = Format.wfx.wFormatTag != kWaveFormatPcm;
+    if (!IsCompressed)
+        Format.wfx.cbSize = 0;
+    SampleRate = static_cast<int32_t>(Format.wfx.nSamplesPerSec);
+    data = MMCKINFO{};
+    data.ckid = MakeFourCC("data");
+    if (FindChunk(data, &riff, 0) != 0)
+        return "File %s\n has no data chunk.";
+    return nullptr;
+}
+
+bool CAudioFileHeader::ReadWave(const std::string& path, const AUDIO_METADATA_SETTINGS& settings)
+{
+    if (!OpenMediaFile(path))
+        return false;
+    SourceFound = true;
+    uint8_t head[12];
+    if (m_file.Read(head, sizeof head) != sizeof head || std::memcmp(head, "RIFF", 4) != 0 ||
+        std::memcmp(head + 8, "WAVE", 4) != 0)
+        return false;
+    const int64_t riffEnd = 8 + static_cast<int64_t>(GetLe32(head + 4));
+
+    MMCKINFO riff, data;
+    if (ReadWaveFormat(riff, data) != nullptr)
+        return false;
+    if (Format.wfx.nBlockAlign > 8)
+        Format.wfx.nBlockAlign = 4;
+    const WAVEFORMATEX& wfx = Format.wfx;
+    const int64_t dataStart = data.dwDataOffset;
+    int64_t dataSize = data.cksize;
+    const int64_t rem = wfx.nBlockAlign ? dataSize % wfx.nBlockAlign : 0;
+    if (rem != 0)
+        dataSize += wfx.nBlockAlign - rem;
+    // The data ends where the RIFF chunk ends at the latest.
+    if (riffEnd < dataStart + dataSize)
+        dataSize = std::max<int64_t>(0, riffEnd - dataStart);
+
+    const int64_t bytesPerSecond = wfx.wFormatTag == kWaveFormatPcm
+                                       ? static_cast<int64_t>(wfx.nSamplesPerSec) *
+                                             ((wfx.nChannels * wfx.wBitsPerSample + 7) / 8)
+                                       : wfx.nAvgBytesPerSec;
+    LengthInMS = bytesPerSecond > 0 ? dataSize * 1000 / bytesPerSecond : 0;
+
+    ApplyAcmRule(settings);
+    if (!ReadTaggedBlock(riff, dataStart, dataSize, rem) && settings.bLookForCartChunk)
+    {
+        ReadCartChunk(riff);
+        ReadScotChunk(riff);
+    }
+    ApplyAcmRule(settings);
+    Tag1 = ReplaceAllText(Tag1, "<BR>", "\r\n");
+    return true;
+}
+
+bool CAudioFileHeader::ReadTaggedBlock(const MMCKINFO& riff, int64_t dataStart, int64_t dataSize,
+                                       int64_t rem)
+{
+    MMCKINFO info;
+    info.ckid = MakeFourCC("INFO");
+    bool bFound = FindChunk(info, &riff, static_cast<uint32_t>(dataStart + dataSize)) == 0;
+    if (!bFound)
+    {
+        // Writers that ignore the padding of the data leave the LIST a few bytes off.
+        const int64_t align = Format.wfx.nBlockAlign;
+        const int64_t probeAt = dataStart + dataSize + rem - align;
+        uint8_t bytes[12] = {};
+        m_file.Seek(std::max<int64_t>(probeAt, 0), CFile::begin);
+        const unsigned got = probeAt >= 0 ? m_file.Read(bytes, sizeof bytes) : 0;
+        for (unsigned k = 0; k < 4 && k + 4 <= got; ++k)
+            if (std::memcmp(bytes + k, "LIST", 4) == 0)
+            {
+                bFound = FindChunk(info, &riff, static_cast<uint32_t>(probeAt + k)) == 0;
+                break;
+            }
+    }
+    if (!bFound)
+        return false;
+    MMCKINFO comment;
+    comment.ckid = MakeFourCC("ICMT");
+    if (FindChunk(comment, &info, 0) != 0)
+        return false;
+    std::string text = ReadChunkBytes(comment);
+    text.resize(std::min(text.size(), text.find('\0')));
+    if (text.empty())
+        return false;
+    const size_t begin = text.find(kBlockStart);
+    text.erase(0, begin != std::string::npos ? begin + kBlockStart.size()
+                                             : std::min(text.size(), kBlockHeaderLength));
+    for (const TaggedField& field : TaggedFields())
+        ReadTag(text, std::string("ZELK") + field.tag + ":", this->*field.field);
+    return true;
+}
+
+std::string CAudioFileHeader::ReadChunkBytes(const MMCKINFO& chunk)
+{
+    const uint64_t length = m_file.GetLength();
+    if (chunk.dwDataOffset >= length)
+        return {};
+    const auto count = static_cast<unsigned>(std::min<uint64_t>(chunk.cksize, length - chunk.dwDataOffset));
+    std::string bytes(count, '\0');
+    m_file.Seek(chunk.dwDataOffset, CFile::begin);
+    bytes.resize(m_file.Read(bytes.data(), count));
+    return bytes;
+}
