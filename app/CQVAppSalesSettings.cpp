@@ -49,12 +49,14 @@ public:
             field = base;
     }
 
-    // Base: the text, the marker included. Overlay: the text when given.
-    void String(const char* section, const char* key, const char* marker, std::string& field) const
+    // Base: the text, the marker included. Overlay: the text when given. True when it was set.
+    bool String(const char* section, const char* key, const char* marker, std::string& field) const
     {
         std::string value = Text(section, key, marker);
-        if (m_bBase || value != marker)
-            field = std::move(value);
+        if (!m_bBase && value == marker)
+            return false;
+        field = std::move(value);
+        return true;
     }
 
     // Base: the text's meaning, and markerMeans when not given. Overlay: the meaning when given.
@@ -75,7 +77,8 @@ private:
     bool m_bBase;
 };
 
-// A configured location names the database file itself.
+// A configured location names the database file itself. Settled only when a pass sets the text,
+// so that the overlay pass leaves the appended file name as it is.
 void SettleMasterDatabase(std::string& location, bool& bConfigured)
 {
     location = LowerCase(location);
@@ -97,8 +100,8 @@ void CQVApp::ReadSalesSettings(const std::string& file, int nPass)
     pass.Int("Sales", "PitchAmountMultiplier", -1, 1, m_nPitchAmountMultiplier);
     pass.Flag("Sales", "SalesReqireAmountOnQualifiedCalls", "BLANK", false, IsTrueText,
               m_bSalesRequireAmountOnQualifiedCalls);
-    pass.String("SalesDatabase", "Masterdb-location", "NONE", m_strMasterDbLocation);
-    SettleMasterDatabase(m_strMasterDbLocation, m_bSalesDatabase);
+    if (pass.String("SalesDatabase", "Masterdb-location", "NONE", m_strMasterDbLocation))
+        SettleMasterDatabase(m_strMasterDbLocation, m_bSalesDatabase);
 
     // The backup default lies in the station's sales folder, not an alternate one.
     const std::string backup = pass.Text("Sales", "SalesBackupPath", "NONE");
