@@ -6,7 +6,6 @@
 
 #include <fmt/printf.h>
 
-#include <algorithm>
 
 namespace
 {
@@ -14,13 +13,6 @@ namespace
 bool IsTrueText(const std::string& text)
 {
     return EqualsNoCase(text, "TRUE") || EqualsNoCase(text, "yes");
-}
-
-std::string LowerCase(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
-    return text;
 }
 
 // One file's pass: the base pass sets every field, the overlay pass only those it gives.

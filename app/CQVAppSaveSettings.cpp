@@ -110,6 +110,17 @@ void SaveStationKeys(CQVApp& app)
     }
 }
 
+void WritePanelLines(CIniCache& store, const char* format, int32_t count,
+                     const std::array<std::string, kMaxPanelLines>& low,
+                     const std::array<std::string, kMaxPanelLines>& high)
+{
+    for (int i = 0; i < count; ++i)
+    {
+        store.PutString("Custom PIP", fmt::sprintf(format, i + 1, "Low"), low[i]);
+        store.PutString("Custom PIP", fmt::sprintf(format, i + 1, "Hi"), high[i]);
+    }
+}
+
 void SaveInputPanels(CQVApp& app)
 {
     CIniCache& store = app.m_iniCache;
@@ -125,16 +136,8 @@ void SaveInputPanels(CQVApp& app)
         store.PutString("Custom PIP", "Ping String", pip.strPing);
         store.PutString("Custom PIP", "Ping Interval In Seconds", pip.strPingInterval);
         store.PutInt("Custom PIP", "NumberOfInputs", pip.nInputs);
-        for (int i = 0; i < pip.nInputs; ++i)
-        {
-            store.PutString("Custom PIP", fmt::sprintf("Input%dLowString", i + 1), pip.inputLow[i]);
-            store.PutString("Custom PIP", fmt::sprintf("Input%dHiString", i + 1), pip.inputHigh[i]);
-        }
-        for (int o = 0; o < pip.nOutputs; ++o)
-        {
-            store.PutString("Custom PIP", fmt::sprintf("Output%dLowString", o + 1), pip.outputLow[o]);
-            store.PutString("Custom PIP", fmt::sprintf("Output%dHiString", o + 1), pip.outputHigh[o]);
-        }
+        WritePanelLines(store, "Input%d%sString", pip.nInputs, pip.inputLow, pip.inputHigh);
+        WritePanelLines(store, "Output%d%sString", pip.nOutputs, pip.outputLow, pip.outputHigh);
     }
 }
 

@@ -8,7 +8,6 @@
 
 #include <fmt/printf.h>
 
-#include <algorithm>
 
 namespace
 {
@@ -45,13 +44,6 @@ const SETTINGS_KEY kSalesRightsKeys[] = {
     {kUser, "Sales", "SalesUseAlternatePath", false, FlagKey{&S::m_bSalesUseAlternatePath, false}},
     {kUser, "Sales", "SalesAllowItemsDlgEditBtn", false, FlagKey{&S::m_bSalesAllowItemsDlgEditBtn, false}},
 };
-
-std::string LowerCase(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
-    return text;
-}
 
 bool IsLetter(char c)
 {
@@ -166,27 +158,14 @@ bool CQVApp::ResetTempPathIfShared(const std::string& folder, std::string* pFiel
 {
     if (!m_customFolderSource)
         return false;
-    // Folders compare as whole names, with either separator.
-    auto folderForm = [](const std::string& path) {
-        std::string form = AppendBackslash(path);
-        std::replace(form.begin(), form.end(), '\\', '/');
-        return form;
-    };
-    auto startsWith = [](const std::string& text, const std::string& prefix) {
-        return text.size() >= prefix.size() && EqualsNoCase(text.substr(0, prefix.size()), prefix);
-    };
-    const std::string temp = folderForm(folder);
+    std::vector<std::string> stationFolders;
     for (const FOLDER_ALIAS& custom : m_customFolderSource(false))
-    {
-        // Temporary folders get emptied: one must not hold a station folder nor lie inside one.
-        const std::string path = folderForm(custom.strPath);
-        if (!startsWith(path, temp) && !startsWith(temp, path))
-            continue;
-        *pField = fmt::sprintf("C:/Tarn/Temp/%s/", m_strUserName);
-        m_fileAccess.CreateDirectoryPath(*pField);
-        return true;
-    }
-    return false;
+        stationFolders.push_back(custom.strPath);
+    if (!IsSharedTempFolder(folder, stationFolders))
+        return false;
+    *pField = fmt::sprintf("C:/Tarn/Temp/%s/", m_strUserName);
+    m_fileAccess.CreateDirectoryPath(*pField);
+    return true;
 }
 
 void CQVApp::MakeFolderPath(const std::string& path)

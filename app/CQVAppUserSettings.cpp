@@ -10,6 +10,7 @@
 
 #include <fmt/printf.h>
 
+#include <algorithm>
 #include <fcntl.h>
 #include <unistd.h>
 

@@ -3,6 +3,8 @@
 #include "core/CIniCache.h"
 #include "core/PathText.h"
 
+#include <algorithm>
+
 namespace
 {
 
@@ -65,4 +67,29 @@ std::string LeftChars(const std::string& text, size_t count)
 bool EqualsNoCase(const std::string& a, const std::string& b)
 {
     return CompareNoCase(a, b) == 0;
+}
+
+std::string LowerCase(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+    return text;
+}
+
+bool IsSharedTempFolder(const std::string& folder, const std::vector<std::string>& stationFolders)
+{
+    // Folders compare as whole names, with either separator.
+    auto folderForm = [](const std::string& path) {
+        std::string form = AppendBackslash(path);
+        std::replace(form.begin(), form.end(), '\\', '/');
+        return form;
+    };
+    auto startsWith = [](const std::string& text, const std::string& prefix) {
+        return text.size() >= prefix.size() && EqualsNoCase(text.substr(0, prefix.size()), prefix);
+    };
+    const std::string temp = folderForm(folder);
+    return std::any_of(stationFolders.begin(), stationFolders.end(), [&](const std::string& station) {
+        const std::string path = folderForm(station);
+        return startsWith(path, temp) || startsWith(temp, path);
+    });
 }

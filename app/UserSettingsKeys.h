@@ -67,3 +67,8 @@ std::vector<DEVICE_NAME_KEY> DeviceNameKeys(CQVAppUserSettings& fields);
 // Text helpers of the loaders.
 std::string LeftChars(const std::string& text, size_t count);
 bool EqualsNoCase(const std::string& a, const std::string& b);
+std::string LowerCase(std::string text); // ASCII letters only
+
+// Temporary folders get emptied: one must not hold a station folder nor lie inside one. Letter
+// case is ignored and either separator counts.
+bool IsSharedTempFolder(const std::string& folder, const std::vector<std::string>& stationFolders);
