@@ -216,6 +216,8 @@ CCopyFilesJob::FileResult CCopyFilesJob::CopyOne(const FILE_ENTRY& entry, const 
             if (got == 0)
                 break;
             destination.Write(block.data(), got);
+            m_nCurrentCopied += got;
+            m_nCopiedBytes += got;
             if (cancel)
             {
                 source.Abort();
@@ -223,8 +225,6 @@ CCopyFilesJob::FileResult CCopyFilesJob::CopyOne(const FILE_ENTRY& entry, const 
                 RemoveFile(temp);
                 return FileResult::Cancelled;
             }
-            m_nCurrentCopied += got;
-            m_nCopiedBytes += got;
         }
         source.Close();
         destination.Close();

@@ -230,7 +230,11 @@ TEST_F(CopyFilesTest, CancelStopsAfterABlockAndLeavesNoPartOfTheFile)
     const std::atomic<bool> cancel{true};
     EXPECT_EQ(job.Run(cancel), CopyOutcome::Cancelled);
     EXPECT_TRUE(DestinationFolderEntries().empty());
-    EXPECT_EQ(job.GetProgress().nCurrentIndex, 0);
+    // One block of 32,768 bytes went before the stop.
+    const COPY_PROGRESS progress = job.GetProgress();
+    EXPECT_EQ(progress.nCurrentIndex, 0);
+    EXPECT_EQ(progress.nCurrentPercent, CopyPercent(32768, 200000));
+    EXPECT_EQ(progress.nTotalPercent, CopyPercent(32768, 200010));
 }
 
 TEST_F(CopyFilesTest, CopyFileOnThreadCopiesInAWindowOfItsOwn)
