@@ -1,0 +1,186 @@
+#include "audio/CAudioFileHeaderCache.h"
+
+#include "audio/MetadataFiles.h"
+#include "audio/MetadataText.h"
+#include "core/TextEncodings.h"
+
+#include <algorithm>
+
+namespace
+{
+// Ages are compared in whole seconds.
+constexpr int64_t kMsPerSecond = 1000;
+constexpr int64_t kInvalidateAgeMs = 2000000000;
+// Headers whose MetaFileTime is older than this were never read from a file.
+constexpr int kFirstRealFileYear = 1976;
+// A WAV rate outside 1 to 50000 is checked on every look-up, in case it was misread.
+constexpr int32_t kMaxTrustedSampleRate = 50000;
+
+bool EndsWithNoCase(const std::string& text, std::string_view suffix)
+{
+    return text.size() >= suffix.size() && StartsWithNoCase(std::string_view(text).substr(text.size() - suffix.size()), suffix);
+}
+
+// Entry tables grow through these sizes, then double.
+size_t NextTableSize(size_t size)
+{
+    switch (size)
+    {
+    case 30011: return 60013;
+    case 60013: return 120011;
+    case 120011: return 250007;
+    default: return size * 2 + 1;
+    }
+}
+} // namespace
+
+CAudioFileHeaderCache::CAudioFileHeaderCache(CIniCache* pSettings) : m_pSettings(pSettings)
+{
+    m_settings.pStatistics = &m_statistics;
+    m_folders.rehash(kFolderTableSize);
+}
+
+void CAudioFileHeaderCache::SetMetadataSettings(const AUDIO_METADATA_SETTINGS& settings)
+{
+    m_settings = settings;
+    m_settings.pStatistics = &m_statistics;
+}
+
+std::string CAudioFileHeaderCache::FolderOf(const std::string& path)
+{
+    const size_t separator = path.find_last_of("/\\");
+    return separator == std::string::npos || separator == 0 ? path : path.substr(0, separator);
+}
+
+tagFolderCache* CAudioFileHeaderCache::FindFolder(const std::string& folder)
+{
+    const auto found = m_folders.find(folder);
+    return found == m_folders.end() ? nullptr : found->second.get();
+}
+
+CAudioFileHeaderCache::HeaderPtr CAudioFileHeaderCache::GetHeader(const std::string& path, int64_t maxAgeMs)
+{
+    const CTime now = CTime::GetCurrentTime();
+    ++m_statistics.nCacheAccesses;
+    const std::string folderName = FolderOf(path);
+    if (!FindFolder(folderName))
+        LoadFolder(folderName);
+    tagFolderCache& folder = *FindFolder(folderName);
+
+    const auto found = folder.entries.find(path);
+    if (found == folder.entries.end())
+    {
+        ++m_statistics.nFilesAddedToCache;
+        // Rehashing keeps every header, so none that a caller holds is lost to the growth.
+        if (folder.nTableSize < 2 * folder.entries.size())
+        {
+            folder.nTableSize = NextTableSize(folder.nTableSize);
+            folder.entries.rehash(folder.nTableSize);
+        }
+        auto header = std::make_shared<CAudioFileHeader>();
+        // A file that cannot be read still gets its entry.
+        RefreshEntry(path, *header, now);
+        folder.entries.emplace(path, header);
+        folder.bDirty = true;
+        return header;
+    }
+
+    HeaderPtr header = found->second;
+    const bool bAged = header->InUseCount == 0 && header->LastChecked < now - maxAgeMs / kMsPerSecond;
+    const bool bOddRate = EndsWithNoCase(path, "wav") && header->LengthInMS > 1 &&
+                          (header->SampleRate < 1 || header->SampleRate > kMaxTrustedSampleRate);
+    if (!bAged && !bOddRate)
+        return header;
+    if (IsUnchanged(path, *header, maxAgeMs))
+    {
+        header->LastChecked = now;
+        return header;
+    }
+    ++m_statistics.nFilesExpired;
+    if (!RefreshEntry(path, *header, now))
+    {
+        folder.entries.erase(path);
+        return nullptr;
+    }
+    return header;
+}
+
+bool CAudioFileHeaderCache::IsUnchanged(const std::string& path, const CAudioFileHeader& header,
+                                        int64_t maxAgeMs) const
+{
+    const META_FILE_STATUS media = QueryFileStatus(path);
+    const META_FILE_STATUS sidecar = QueryFileStatus(MtxPathFor(path));
+    if (maxAgeMs != 0 && TailIsExtension(path, 4, IsAudioExtensionEx) &&
+        (media.time == header.FileDate || media.size == header.FileSize))
+        return true;
+    return TailIsExtension(path, 3, IsAudioExtension) && header.MetaFileTime.GetYear() >= kFirstRealFileYear &&
+           media.time <= header.MetaFileTime && (!sidecar.bFound || sidecar.time <= header.MetaFileTime);
+}
+
+bool CAudioFileHeaderCache::RefreshEntry(const std::string& path, CAudioFileHeader& header, const CTime& now)
+{
+    if (!header.Read(path, m_settings))
+        return false;
+    header.LastChecked = now;
+    return true;
+}
+
+CAudioFileHeaderCache::HeaderPtr CAudioFileHeaderCache::FindCached(const std::string& path)
+{
+    ++m_statistics.nCacheAccesses;
+    const std::string folderName = FolderOf(path);
+    if (!FindFolder(folderName))
+        LoadFolder(folderName);
+    const tagFolderCache& folder = *FindFolder(folderName);
+    const auto found = folder.entries.find(path);
+    return found == folder.entries.end() ? nullptr : found->second;
+}
+
+void CAudioFileHeaderCache::InvalidateFile(const std::string& path)
+{
+    if (HeaderPtr header = GetHeader(path, kInvalidateAgeMs))
+        header->LastChecked = CTime(2000, 1, 1, 1, 1, 1);
+}
+
+void CAudioFileHeaderCache::RemoveFile(const std::string& path)
+{
+    if (path.empty())
+        return;
+    if (tagFolderCache* folder = FindFolder(FolderOf(path)))
+        folder->entries.erase(path);
+}
+
+void CAudioFileHeaderCache::ExpireOlderThan(int64_t ms)
+{
+    const CTime threshold = CTime::GetCurrentTime() - ms / kMsPerSecond;
+    for (auto& [name, folder] : m_folders)
+        std::erase_if(folder->entries, [&](const auto& entry) {
+            return entry.second->LastChecked < threshold && entry.second->InUseCount == 0;
+        });
+}
+
+void CAudioFileHeaderCache::SaveIfDue(uint64_t now)
+{
+    if (m_nBusyCount != 0)
+        return;
+    ++m_nBusyCount;
+    if (now - m_nLastSaveTick >= kSaveIntervalMs)
+    {
+        // One folder per call, so that a heartbeat never writes more than one file.
+        const auto dirty = std::find_if(m_folders.begin(), m_folders.end(), [](const auto& folder) {
+            return folder.second->bDirty && !folder.second->bSaveFailed;
+        });
+        if (dirty != m_folders.end())
+        {
+            SaveFolder(*dirty->second);
+            dirty->second->bSaveFailed = dirty->second->bDirty;
+        }
+        else
+        {
+            m_nLastSaveTick = now;
+            for (auto& [name, folder] : m_folders)
+                folder->bSaveFailed = false;
+        }
+    }
+    --m_nBusyCount;
+}

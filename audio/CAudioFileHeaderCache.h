@@ -1,0 +1,93 @@
+#pragma once
+
+#include "audio/AudioMetadataSettings.h"
+#include "audio/CAudioFileHeader.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+class CIniCache;
+
+// One folder's headers, by full path.
+struct tagFolderCache
+{
+    std::string strFolder;
+    std::unordered_map<std::string, std::shared_ptr<CAudioFileHeader>> entries;
+    size_t nTableSize = 0; // the bucket count asked for; grown before the table gets half full
+    bool bDirty = false;   // holds entries that $Cache.idx does not hold yet
+    bool bSaveFailed = false; // could not be saved in this round; tried again in the next
+};
+
+// The metadata headers of every audio and video file the program has looked at, by folder and
+// full path (exact text), so that a cut's title, length or intro is not read from the file each
+// time. A header older than the age a caller gives is checked against the file and re-read when
+// the file changed. Each folder's headers may be kept in a "$Cache.idx" file in that folder, so
+// that another workstation or the next start takes them without reading every file.
+//
+// Headers are shared: one that a channel or caller still holds stays valid after the cache has
+// dropped it. Used on the user-interface thread only; the cache takes no locks.
+class CAudioFileHeaderCache
+{
+public:
+    using HeaderPtr = std::shared_ptr<CAudioFileHeader>;
+
+    static constexpr uint64_t kSaveIntervalMs = 30000;
+    static constexpr size_t kFolderTableSize = 1009;
+    static constexpr size_t kEntryTableSize = 30011;
+    // Records are gathered up to this many bytes before they are written.
+    static constexpr size_t kSavePieceSize = 500000;
+    static constexpr const char* kCacheFileName = "$Cache.idx";
+
+    // The settings store answers [Cache] "SaveFolderCacheToDisk" each time a folder is loaded or
+    // saved; without one folders are never kept on disk.
+    explicit CAudioFileHeaderCache(CIniCache* pSettings = nullptr);
+    CAudioFileHeaderCache(const CAudioFileHeaderCache&) = delete;
+    CAudioFileHeaderCache& operator=(const CAudioFileHeaderCache&) = delete;
+
+    // The header of the file, read when it is new to the cache, or checked against the file and
+    // re-read when it is older than maxAgeMs (whole seconds count). Null when a re-read fails.
+    HeaderPtr GetHeader(const std::string& path, int64_t maxAgeMs);
+    // The header held for the path (its folder loaded first), without touching the file.
+    HeaderPtr FindCached(const std::string& path);
+    // The next GetHeader of the path checks the file, unless a channel is playing it.
+    void InvalidateFile(const std::string& path);
+    // Drops the entry; whoever holds the header keeps it.
+    void RemoveFile(const std::string& path);
+    // Drops the entries not checked for that long, except those being played.
+    void ExpireOlderThan(int64_t ms);
+    // Called on every heartbeat with the program's tick: once the interval has passed, saves one
+    // dirty folder per call until none is left. A folder that cannot be saved waits for the
+    // next round rather than holding up the others.
+    void SaveIfDue(uint64_t now);
+
+    // The settings that reads and writes through this cache use, wired to its statistics; the
+    // application fills them at start-up, and direct readers of headers take them from here.
+    void SetMetadataSettings(const AUDIO_METADATA_SETTINGS& settings);
+    const AUDIO_METADATA_SETTINGS& GetMetadataSettings() const { return m_settings; }
+    const AUDIO_CACHE_STATISTICS& GetStatistics() const { return m_statistics; }
+
+    // The folder a path is kept under: the text before its last separator.
+    static std::string FolderOf(const std::string& path);
+
+private:
+    tagFolderCache* FindFolder(const std::string& folder);
+    void LoadFolder(const std::string& folder);
+    void SaveFolder(tagFolderCache& folder);
+    // Adds the records of the folder's $Cache.idx that are whole.
+    void LoadCacheFile(tagFolderCache& folder);
+    bool WriteCacheFile(tagFolderCache& folder);
+    bool RefreshEntry(const std::string& path, CAudioFileHeader& header, const CTime& now);
+    // True when the file has not changed since the header was read, going by times and sizes.
+    bool IsUnchanged(const std::string& path, const CAudioFileHeader& header, int64_t maxAgeMs) const;
+    bool SaveToDisk() const;
+    static std::string CacheFilePath(const std::string& folder);
+
+    CIniCache* m_pSettings;
+    AUDIO_CACHE_STATISTICS m_statistics;
+    AUDIO_METADATA_SETTINGS m_settings;
+    std::unordered_map<std::string, std::unique_ptr<tagFolderCache>> m_folders;
+    int m_nBusyCount = 0;
+    uint64_t m_nLastSaveTick = 0;
+};

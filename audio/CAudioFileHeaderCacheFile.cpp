@@ -1,0 +1,119 @@
+// The per-folder "$Cache.idx": one record per header, read whole when the folder is first used
+// and written in pieces when the folder is saved.
+
+#include "audio/CAudioFileHeaderCache.h"
+
+#include "core/CFTPFile.h"
+#include "core/CIniCache.h"
+
+#include <climits>
+
+std::string CAudioFileHeaderCache::CacheFilePath(const std::string& folder)
+{
+    return folder + "/" + kCacheFileName;
+}
+
+bool CAudioFileHeaderCache::SaveToDisk() const
+{
+    return m_pSettings && m_pSettings->GetBool("Cache", "SaveFolderCacheToDisk", false, true);
+}
+
+void CAudioFileHeaderCache::LoadFolder(const std::string& folderName)
+{
+    ++m_nBusyCount;
+    std::unique_ptr<tagFolderCache>& folder = m_folders[folderName];
+    if (!folder)
+    {
+        folder = std::make_unique<tagFolderCache>();
+        folder->strFolder = folderName;
+        folder->nTableSize = kEntryTableSize;
+        folder->entries.rehash(kEntryTableSize);
+    }
+    if (SaveToDisk())
+        LoadCacheFile(*folder);
+    folder->bDirty = false;
+    --m_nBusyCount;
+}
+
+void CAudioFileHeaderCache::LoadCacheFile(tagFolderCache& folder)
+{
+    CFile file;
+    if (!file.Open(CacheFilePath(folder.strFolder), CFile::modeRead | CFile::shareDenyWrite))
+        return;
+    RecordBuffer bytes;
+    try
+    {
+        const uint64_t length = file.GetLength();
+        if (length > INT_MAX)
+            return;
+        bytes.resize(length);
+        if (file.Read(bytes.data(), static_cast<unsigned>(length)) != length)
+            return;
+    }
+    catch (const CFileException&)
+    {
+        return;
+    }
+    const int end = static_cast<int>(bytes.size());
+    int position = 0;
+    // A file cut short (a workstation stopped while writing it) yields its whole records.
+    while (end - position >= 4)
+    {
+        const int32_t length = ReadBufferInt(bytes, position);
+        if (length < 0 || length > end - position)
+            break;
+        auto header = std::make_shared<CAudioFileHeader>();
+        int at = position;
+        header->FromCacheRecord(bytes, at, position + length);
+        position += length;
+        folder.entries.insert_or_assign(header->Path, std::move(header));
+    }
+}
+
+void CAudioFileHeaderCache::SaveFolder(tagFolderCache& folder)
+{
+    if (SaveToDisk())
+    {
+        // Not written: the folder stays dirty and is tried again.
+        if (!WriteCacheFile(folder))
+            return;
+    }
+    else
+    {
+        CFTPFile files;
+        files.Remove(CacheFilePath(folder.strFolder));
+    }
+    folder.bDirty = false;
+}
+
+bool CAudioFileHeaderCache::WriteCacheFile(tagFolderCache& folder)
+{
+    CFile file;
+    if (!file.Open(CacheFilePath(folder.strFolder), CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive))
+        return false;
+    try
+    {
+        RecordBuffer buffer;
+        buffer.reserve(2 * kSavePieceSize);
+        int position = 0;
+        for (auto& [path, header] : folder.entries)
+        {
+            header->ToCacheRecord(buffer, position);
+            if (static_cast<size_t>(position) > kSavePieceSize)
+            {
+                file.Write(buffer.data(), static_cast<unsigned>(position));
+                buffer.clear();
+                position = 0;
+            }
+        }
+        if (position > 0)
+            file.Write(buffer.data(), static_cast<unsigned>(position));
+        file.Close();
+    }
+    catch (const CFileException&)
+    {
+        file.Abort();
+        return false;
+    }
+    return true;
+}

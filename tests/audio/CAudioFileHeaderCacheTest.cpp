@@ -1,0 +1,269 @@
+#include "MetadataTestFiles.h"
+
+#include "audio/CAudioFileHeaderCache.h"
+#include "core/CIniCache.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace
+{
+constexpr int64_t kAge = 30000;
+
+class HeaderCacheTest : public ::testing::Test
+{
+protected:
+    HeaderCacheTest()
+    {
+        ini.m_strDefaultFile = folder.Path("user.ini");
+        std::filesystem::create_directories(folder.Path("cuts"));
+    }
+
+    std::string Cut(const std::string& name) const { return folder.Path("cuts/" + name); }
+    std::string CacheFile() const { return Cut("$Cache.idx"); }
+
+    // A WAV cut whose tagged block holds the title; its time moves on so that a rewrite shows.
+    std::string MakeWave(const std::string& name, const std::string& title, int shiftSeconds = 0)
+    {
+        CAudioFileHeader source;
+        source.Description = title;
+        const std::string path = Cut(name);
+        WriteFileBytes(path, PcmWave(2, 44100, 16, 4000, "", InfoList(source.GetTaggedText())));
+        if (shiftSeconds != 0)
+            ShiftModifiedTime(path, shiftSeconds);
+        return path;
+    }
+
+    void SaveToDisk(bool bOn) { ini.PutBool("Cache", "SaveFolderCacheToDisk", bOn); }
+    // A check is due for any ordinary age.
+    static void Age(CAudioFileHeaderCache::HeaderPtr& header) { header->LastChecked = header->LastChecked - 100; }
+    const AUDIO_CACHE_STATISTICS& Stats() const { return cache.GetStatistics(); }
+
+    AudioTestFolder folder;
+    CIniCache ini;
+    CAudioFileHeaderCache cache{&ini};
+};
+
+// The tags of the first record of a $Cache.idx, and the record's length.
+std::vector<int> RecordTags(const std::string& bytes, uint32_t& length)
+{
+    length = GetLe32At(bytes, 0);
+    std::vector<int> tags;
+    for (size_t pos = 4; pos + 4 <= 4 + length;)
+    {
+        tags.push_back(static_cast<uint8_t>(bytes[pos]) | (static_cast<uint8_t>(bytes[pos + 1]) << 8));
+        pos += 4 + (static_cast<uint8_t>(bytes[pos + 2]) | (static_cast<uint8_t>(bytes[pos + 3]) << 8));
+    }
+    return tags;
+}
+} // namespace
+
+TEST_F(HeaderCacheTest, ReadsOnceAndRereadsOnlyWhenTheFileChanged)
+{
+    const std::string path = MakeWave("a.wav", "First");
+    auto header = cache.GetHeader(path, kAge);
+    ASSERT_TRUE(header);
+    EXPECT_EQ(header->Description, "First");
+    EXPECT_EQ(cache.GetHeader(path, kAge), header);
+    EXPECT_EQ(Stats().nFilesReadFromDisk, 1);
+
+    // Stale but unchanged: confirmed against the file's time without a read.
+    Age(header);
+    EXPECT_EQ(cache.GetHeader(path, kAge), header);
+    EXPECT_EQ(Stats().nFilesReadFromDisk, 1);
+    EXPECT_GE(header->LastChecked, CTime::GetCurrentTime() - 1);
+
+    MakeWave("a.wav", "Second", 10);
+    EXPECT_EQ(cache.GetHeader(path, kAge)->Description, "First") << "not stale yet";
+    Age(header);
+    EXPECT_EQ(cache.GetHeader(path, kAge), header);
+    EXPECT_EQ(header->Description, "Second");
+    EXPECT_EQ(Stats().nFilesExpired, 1);
+
+    // A file being played is not checked for age, unless its sample rate looks misread.
+    header->InUseCount = 1;
+    MakeWave("a.wav", "Third", 20);
+    Age(header);
+    EXPECT_EQ(cache.GetHeader(path, kAge)->Description, "Second");
+    header->SampleRate = 96000;
+    EXPECT_EQ(cache.GetHeader(path, kAge)->Description, "Third");
+    EXPECT_EQ(Stats().nCacheAccesses, 7);
+    EXPECT_EQ(Stats().nFilesAddedToCache, 1);
+}
+
+TEST_F(HeaderCacheTest, AMissingFileIsDroppedAtItsNextCheckWhileHoldersKeepTheirHeader)
+{
+    const std::string path = Cut("missing.wav");
+    auto header = cache.GetHeader(path, kAge);
+    ASSERT_TRUE(header);
+    EXPECT_FALSE(header->SourceFound);
+
+    // An age of 0 checks whatever was checked in an earlier second.
+    header->LastChecked = header->LastChecked - 1;
+    EXPECT_EQ(cache.GetHeader(path, 0), nullptr);
+    EXPECT_EQ(cache.FindCached(path), nullptr);
+    EXPECT_EQ(header->Path, path) << "the holder's header is still whole";
+}
+
+TEST_F(HeaderCacheTest, ExpiryAndRemovalSpareFilesInUseAndHeldHeaders)
+{
+    auto a = cache.GetHeader(MakeWave("a.wav", "A"), kAge);
+    auto b = cache.GetHeader(MakeWave("b.wav", "B"), kAge);
+    auto c = cache.GetHeader(MakeWave("c.wav", "C"), kAge);
+    Age(a);
+    Age(b);
+    b->InUseCount = 1;
+    cache.ExpireOlderThan(50000);
+    EXPECT_EQ(cache.FindCached(Cut("a.wav")), nullptr);
+    EXPECT_EQ(cache.FindCached(Cut("b.wav")), b);
+    EXPECT_EQ(cache.FindCached(Cut("c.wav")), c);
+    EXPECT_EQ(a->Description, "A");
+
+    cache.RemoveFile(Cut("c.wav"));
+    EXPECT_EQ(cache.FindCached(Cut("c.wav")), nullptr);
+    EXPECT_EQ(c->Description, "C");
+}
+
+TEST_F(HeaderCacheTest, AnInvalidatedEntryIsCheckedAtTheNextLookUp)
+{
+    const std::string path = MakeWave("a.wav", "Old");
+    auto header = cache.GetHeader(path, kAge);
+    MakeWave("a.wav", "New", 10);
+    cache.InvalidateFile(path);
+    EXPECT_EQ(header->LastChecked, CTime(2000, 1, 1, 1, 1, 1));
+    EXPECT_EQ(cache.GetHeader(path, kAge)->Description, "New");
+}
+
+TEST_F(HeaderCacheTest, FoldersAreSavedToCacheFilesOnePerTickAfterTheInterval)
+{
+    SaveToDisk(true);
+    const std::string path = MakeWave("a.wav", "Alpha");
+    cache.GetHeader(path, kAge);
+    cache.SaveIfDue(29999);
+    EXPECT_FALSE(std::filesystem::exists(CacheFile()));
+    cache.SaveIfDue(30000);
+    ASSERT_TRUE(std::filesystem::exists(CacheFile()));
+
+    const std::string bytes = ReadFileBytes(CacheFile());
+    uint32_t length = 0;
+    std::vector<int> expected;
+    for (int tag = 0; tag <= 26; ++tag)
+        expected.push_back(tag);
+    EXPECT_EQ(RecordTags(bytes, length), expected);
+    EXPECT_EQ(length + 4, bytes.size());
+    EXPECT_EQ(bytes.substr(8, path.size() + 1), path + '\0');
+    EXPECT_NE(bytes.find(std::string("\x01\x00\x06\x00", 4) + "Alpha" + '\0'), std::string::npos);
+
+    // Nothing dirty: the next round starts an interval later.
+    cache.SaveIfDue(30001);
+    cache.GetHeader(MakeWave("b.wav", "Beta"), kAge);
+    cache.SaveIfDue(60000);
+    EXPECT_EQ(ReadFileBytes(CacheFile()), bytes);
+    cache.SaveIfDue(60001);
+    EXPECT_GT(ReadFileBytes(CacheFile()).size(), bytes.size());
+
+    // Another workstation takes the headers from the file without reading the cuts.
+    CAudioFileHeaderCache other(&ini);
+    auto loaded = other.FindCached(path);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->Description, "Alpha");
+    EXPECT_EQ(loaded->SampleRate, 44100);
+    EXPECT_EQ(other.GetStatistics().nFilesReadFromDisk, 0);
+}
+
+TEST_F(HeaderCacheTest, LoadedEntriesAreCheckedByKind)
+{
+    SaveToDisk(true);
+    const std::string wave = MakeWave("a.wav", "Alpha");
+    const std::string mp3 = Cut("b.mp3");
+    WriteFileBytes(mp3, TestPattern(500)); // no sidecar is written for what cannot be probed
+    cache.GetHeader(wave, kAge);
+    cache.GetHeader(mp3, kAge);
+    cache.SaveIfDue(kAge);
+
+    // A loaded header has no MetaFileTime: a WAV is read again at its first check, while a
+    // compressed file is confirmed by its time and size.
+    CAudioFileHeaderCache other(&ini);
+    auto loadedWave = other.FindCached(wave);
+    auto loadedMp3 = other.FindCached(mp3);
+    ASSERT_TRUE(loadedWave && loadedMp3);
+    Age(loadedWave);
+    Age(loadedMp3);
+    EXPECT_EQ(other.GetHeader(wave, kAge), loadedWave);
+    EXPECT_EQ(other.GetHeader(mp3, kAge), loadedMp3);
+    EXPECT_EQ(other.GetStatistics().nFilesReadFromDisk, 1);
+}
+
+TEST_F(HeaderCacheTest, ACacheFileCutShortKeepsItsWholeRecordsAndUnknownFields)
+{
+    SaveToDisk(true);
+    CAudioFileHeader one, two;
+    one.Path = Cut("one.wav");
+    one.Description = "One";
+    one.ExtraFields.push_back({99, 0, 4, 0, 'k', 'e', 'e', 'p'});
+    two.Path = Cut("two.wav");
+    two.Description = "Two";
+    RecordBuffer buffer;
+    int position = 0;
+    one.ToCacheRecord(buffer, position);
+    const int firstEnd = position;
+    two.ToCacheRecord(buffer, position);
+    WriteFileBytes(CacheFile(), std::string(buffer.begin(), buffer.begin() + (firstEnd + position) / 2));
+
+    auto loaded = cache.FindCached(one.Path);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->Description, "One");
+    EXPECT_EQ(cache.FindCached(two.Path), nullptr);
+
+    cache.GetHeader(MakeWave("three.wav", "Three"), kAge);
+    cache.SaveIfDue(kAge);
+    EXPECT_NE(ReadFileBytes(CacheFile()).find(std::string("\x63\x00\x04\x00", 4) + "keep"), std::string::npos);
+}
+
+TEST_F(HeaderCacheTest, WithTheSettingOffTheNextSaveDeletesTheCacheFile)
+{
+    SaveToDisk(true);
+    cache.GetHeader(MakeWave("a.wav", "A"), kAge);
+    cache.SaveIfDue(kAge);
+    ASSERT_TRUE(std::filesystem::exists(CacheFile()));
+
+    SaveToDisk(false);
+    cache.GetHeader(MakeWave("b.wav", "B"), kAge);
+    cache.SaveIfDue(3 * kAge);
+    EXPECT_FALSE(std::filesystem::exists(CacheFile()));
+}
+
+TEST_F(HeaderCacheTest, AFolderThatCannotBeSavedDoesNotHoldUpTheOthers)
+{
+    // Folders that are gone cannot take a cache file; each is tried once a round.
+    SaveToDisk(true);
+    constexpr int kGone = 5;
+    cache.GetHeader(MakeWave("a.wav", "A"), kAge);
+    for (int i = 0; i < kGone; ++i)
+        cache.GetHeader(folder.Path("gone" + std::to_string(i) + "/x.wav"), kAge);
+    for (uint64_t tick = kAge; tick <= kAge + kGone; ++tick)
+        cache.SaveIfDue(tick);
+    EXPECT_TRUE(std::filesystem::exists(CacheFile()));
+}
+
+TEST_F(HeaderCacheTest, AGrowingFolderKeepsTheHeadersItHolds)
+{
+    // 15,006 entries fill the first table to the point where the next miss grows it.
+    SaveToDisk(true);
+    RecordBuffer buffer;
+    int position = 0;
+    CAudioFileHeader header;
+    for (int i = 0; i < 15006; ++i)
+    {
+        header.Path = Cut(std::to_string(i) + ".wav");
+        header.ToCacheRecord(buffer, position);
+    }
+    WriteFileBytes(CacheFile(), std::string(buffer.begin(), buffer.begin() + position));
+    auto first = cache.FindCached(Cut("0.wav"));
+    ASSERT_TRUE(first);
+
+    cache.GetHeader(Cut("new.wav"), kAge);
+    EXPECT_EQ(cache.FindCached(Cut("0.wav")), first);
+    EXPECT_TRUE(cache.FindCached(Cut("15005.wav")));
+}
