@@ -1,6 +1,7 @@
 #pragma once
 
 #include "audio/CAudioRiffFile.h"
+#include "audio/IAudioRecorderLogSink.h"
 #include "audio/WaveFormat.h"
 #include "platform/AudioDevices.h"
 #include "platform/CThreadMessageQueue.h"
@@ -16,14 +17,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-// Receives a recorder's trace lines; the owner's log object implements it.
-class IAudioRecorderLogSink
-{
-public:
-    virtual ~IAudioRecorderLogSink() = default;
-    virtual void WriteLine(const void* pTraceOwner, const std::string& line, int nFlag) = 0;
-};
 
 // What a recorder uses of the program around it; an empty member takes the system's own.
 struct AUDIO_RECORDER_SERVICES

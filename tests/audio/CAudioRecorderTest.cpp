@@ -247,6 +247,19 @@ TEST_F(RecorderTest, HardStartFailureEndsTheThread)
     EXPECT_EQ(m_devices.GetOpenInputCount(), 0);
 }
 
+TEST_F(RecorderTest, DeletedWhileRecordingLeavesAWholeFile)
+{
+    auto pRecorder = MakeRecorder();
+    pRecorder->Record(m_folder.Path("cut"), 2, 8000, 30, 0, 0);
+    m_devices.AdvanceClock(1500); // one full buffer of 32000 bytes, and half of the next
+    pRecorder.reset();
+    EXPECT_EQ(m_devices.GetOpenInputCount(), 0);
+    const WAV_HEADER header = ReadCreatedHeader(m_folder.Path("cut.wav"));
+    EXPECT_EQ(header.nDataSize, 32000u);
+    EXPECT_EQ(header.nFileSize, 46u + header.nDataSize);
+    EXPECT_EQ(header.nRiffSize, header.nFileSize - 8);
+}
+
 TEST_F(RecorderTest, PlannedEndTimeStopsTheRecording)
 {
     auto pRecorder = MakeRecorder();
