@@ -1,0 +1,102 @@
+// Header look-ups through the metadata cache in a folder of 10,000 cuts: cold, with the folder
+// taken from its $Cache.idx, and warm, with every header already held.
+#include "audio/CAudioFileHeaderCache.h"
+#include "core/CIniCache.h"
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr int kCuts = 10000;
+constexpr int64_t kAgeMs = 30000;
+
+std::string Le32(uint32_t value)
+{
+    return {static_cast<char>(value), static_cast<char>(value >> 8), static_cast<char>(value >> 16),
+            static_cast<char>(value >> 24)};
+}
+
+// A short 16-bit stereo cut with its tagged block after the data.
+std::string CutBytes(int number)
+{
+    CAudioFileHeader header;
+    header.Description = "Cut " + std::to_string(number);
+    header.Category = "Music";
+    header.IntroTime = "5.5";
+    std::string block = header.GetTaggedText();
+    if (block.size() % 2)
+        block.push_back('\0');
+    const std::string format = std::string("\x01\x00\x02\x00", 4) + Le32(44100) + Le32(176400) +
+                               std::string("\x04\x00\x10\x00", 4);
+    const std::string chunks = "fmt " + Le32(16) + format + "data" + Le32(4000) + std::string(4000, '\x11') +
+                               "LIST" + Le32(static_cast<uint32_t>(block.size() + 12)) + "INFO" + "ICMT" +
+                               Le32(static_cast<uint32_t>(block.size())) + block;
+    return "RIFF" + Le32(static_cast<uint32_t>(chunks.size() + 4)) + "WAVE" + chunks;
+}
+
+// The folder of cuts and its $Cache.idx, made once per run and removed at exit.
+struct CUT_FOLDER
+{
+    CUT_FOLDER()
+    {
+        dir = std::filesystem::temp_directory_path() / ("header_cache_bench_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir / "cuts");
+        ini.m_strDefaultFile = (dir / "user.ini").string();
+        ini.PutBool("Cache", "SaveFolderCacheToDisk", true);
+        for (int i = 0; i < kCuts; ++i)
+        {
+            paths.push_back((dir / "cuts" / ("cut" + std::to_string(i) + ".wav")).string());
+            std::ofstream(paths.back(), std::ios::binary) << CutBytes(i);
+        }
+        CAudioFileHeaderCache cache(&ini);
+        for (const std::string& path : paths)
+            cache.GetHeader(path, kAgeMs);
+        cache.SaveIfDue(CAudioFileHeaderCache::kSaveIntervalMs);
+    }
+    ~CUT_FOLDER() { std::filesystem::remove_all(dir); }
+
+    std::filesystem::path dir;
+    std::vector<std::string> paths;
+    CIniCache ini;
+};
+
+CUT_FOLDER& Folder()
+{
+    static CUT_FOLDER folder;
+    return folder;
+}
+
+void BM_HeaderLookUpCold(benchmark::State& state)
+{
+    CUT_FOLDER& folder = Folder();
+    for (auto _ : state)
+    {
+        CAudioFileHeaderCache cache(&folder.ini);
+        for (const std::string& path : folder.paths)
+            benchmark::DoNotOptimize(cache.GetHeader(path, kAgeMs));
+        if (cache.GetStatistics().nFilesReadFromDisk != 0)
+            state.SkipWithError("the cuts were read instead of the cache file");
+    }
+    state.SetItemsProcessed(state.iterations() * kCuts);
+}
+BENCHMARK(BM_HeaderLookUpCold)->Unit(benchmark::kMillisecond);
+
+void BM_HeaderLookUpWarm(benchmark::State& state)
+{
+    CUT_FOLDER& folder = Folder();
+    CAudioFileHeaderCache cache(&folder.ini);
+    for (const std::string& path : folder.paths)
+        cache.GetHeader(path, kAgeMs);
+    for (auto _ : state)
+        for (const std::string& path : folder.paths)
+            benchmark::DoNotOptimize(cache.GetHeader(path, kAgeMs));
+    state.SetItemsProcessed(state.iterations() * kCuts);
+}
+BENCHMARK(BM_HeaderLookUpWarm)->Unit(benchmark::kMillisecond);
+} // namespace
