@@ -1,8 +1,8 @@
 #include "ui/CStandardEditDlg.h"
 
 #include "core/CFileString.h"
-#include "core/IgnoreError.h"
 #include "core/PathText.h"
+#include "platform/PathMap.h"
 #include "ui/ControlId.h"
 #include "ui/DialogResult.h"
 
@@ -15,6 +15,7 @@
 #include <QTextCursor>
 #include <QVBoxLayout>
 
+#include <cstdio>
 #include <vector>
 
 namespace
@@ -143,6 +144,32 @@ void CStandardEditDlg::reject()
     QDialog::reject();
 }
 
+// The text with its closing zero byte goes to a file beside the original, which replaces the
+// original only once it is written whole: a failed save keeps the old text.
+bool CStandardEditDlg::SaveThroughTemporaryFile(const std::string& path) const
+{
+    const std::string temporary = path + ".new";
+    try
+    {
+        CFile file;
+        if (!file.Open(temporary, CFile::modeCreate | CFile::modeWrite))
+            return false;
+        file.Write(m_strText.data(), static_cast<unsigned>(m_strText.size()));
+        file.Write("", 1);
+        file.Flush();
+        file.Close();
+    }
+    catch (const CFileException&)
+    {
+        std::remove(ResolvePath(temporary).c_str());
+        return false;
+    }
+    if (std::rename(ResolvePath(temporary).c_str(), ResolvePath(path).c_str()) == 0)
+        return true;
+    std::remove(ResolvePath(temporary).c_str());
+    return false;
+}
+
 void CStandardEditDlg::EditFile(const std::string& path, bool bWriteBack)
 {
     CFileString file;
@@ -157,19 +184,10 @@ void CStandardEditDlg::EditFile(const std::string& path, bool bWriteBack)
     m_strText = ReadWholeFile(file);
     m_strCaption = GetFileNameFromPath(path);
 
-    if (DoModal() == IDOK && bWriteBack)
+    if (DoModal() == IDOK && bWriteBack && !SaveThroughTemporaryFile(path))
     {
-        try
-        {
-            file.SeekToBegin();
-            file.SetLength(0);
-            file.Write(m_strText.data(), static_cast<unsigned>(m_strText.size()));
-            file.Write("", 1);
-        }
-        catch (const CFileException&)
-        {
-            IgnoreError(); // as a failed write, which the line file drops too
-        }
+        if (m_hooks.MessageBoxCaptioned)
+            m_hooks.MessageBoxCaptioned(fmt::sprintf("Can't save file %s.", path), "Error");
     }
     file.Close();
 }

@@ -28,7 +28,8 @@ public:
     // IDOK ("&Done") or IDCANCEL.
     int DoModal();
     // Loads the whole file (creating it when missing), runs the dialog and, after "&Done" with
-    // bWriteBack, replaces the file's contents by the text and one zero byte.
+    // bWriteBack, replaces the file's contents by the text and one zero byte; a save that fails
+    // keeps the old contents and says so.
     void EditFile(const std::string& path, bool bWriteBack);
 
     void SetUiHooks(const CUiHooks& hooks) { m_hooks = hooks; }
@@ -56,6 +57,7 @@ protected:
 
 private:
     void OnInitDialog();
+    bool SaveThroughTemporaryFile(const std::string& path) const;
 
     CUiHooks m_hooks = CUiHooks::Default();
     std::function<std::time_t()> m_now = [] { return std::time(nullptr); };

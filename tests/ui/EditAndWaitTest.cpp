@@ -114,6 +114,26 @@ TEST_F(StandardEditDlgTest, AMissingFileIsCreatedAndSavedOnlyAfterDone)
     EXPECT_EQ(m_boxes, std::vector<std::string>{"Error: Can't open file " + m_folder.Path("no-such-folder/x.txt") + "."});
 }
 
+TEST_F(StandardEditDlgTest, ASaveThatCannotBeWrittenKeepsTheOldText)
+{
+    const std::string path = m_folder.Path("keep.txt");
+    UiTestFolder::Write(path, "Old text");
+    // The replacement is written beside the file first; a folder in its place makes that fail.
+    std::filesystem::create_directory(path + ".new");
+
+    CStandardEditDlg dlg("", "", "ann", false);
+    dlg.SetUiHooks(Hooks());
+    WhenShown(dlg,
+              [](CStandardEditDlg& d)
+              {
+                  d.m_pEdit->setPlainText("New text");
+                  d.OnDone();
+              });
+    dlg.EditFile(path, true);
+    EXPECT_EQ(UiTestFolder::Read(path), "Old text");
+    EXPECT_EQ(m_boxes, std::vector<std::string>{"Error: Can't save file " + path + "."});
+}
+
 TEST_F(StandardEditDlgTest, CancelAfterAChangeAsksAndOnlyYesCloses)
 {
     CStandardEditDlg dlg("Call back Monday", "Notes", "ann", false);
