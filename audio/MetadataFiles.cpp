@@ -1,5 +1,6 @@
 #include "audio/MetadataFiles.h"
 
+#include "core/TextEncodings.h"
 #include "platform/PathMap.h"
 
 #include <algorithm>
@@ -7,8 +8,6 @@
 #include <cctype>
 #include <string_view>
 #include <sys/stat.h>
-
-#include "core/TextEncodings.h"
 
 std::string MetaExtension(const std::string& path)
 {

@@ -54,10 +54,12 @@ class SidecarTest : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        const std::string path = ::testing::TempDir() + "sidecar-tone.mp3";
-        if (!EncodeToneFile(path, "mp3", "libmp3lame", 44100, 2, 44100))
-            return;
+        const std::string path = ::testing::TempDir() + "sidecar-tone-" + std::to_string(::getpid()) + ".mp3";
+        const bool bEncoded = EncodeToneFile(path, "mp3", "libmp3lame", 44100, 2, 44100);
         std::string bytes = ReadFileBytes(path);
+        std::filesystem::remove(path);
+        if (!bEncoded)
+            return;
         if (bytes.compare(0, 3, "ID3") == 0)
         {
             const auto* b = reinterpret_cast<const uint8_t*>(bytes.data());
