@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QEvent>
+
+#include <cstdint>
+
+class QObject;
+
+// Messages between the program's windows, with the numbers the frames and the main frame agree
+// on (the application message base 0x8000 plus an offset).
+constexpr uint32_t WM_APP_BASE = 0x8000;
+constexpr uint32_t WM_FULLSCREEN_ON = 0x8032;  // to every window when the main window goes full screen
+constexpr uint32_t WM_FULLSCREEN_OFF = 0x8033; // and when it comes back
+constexpr uint32_t WM_REARRANGE = 0x8035;      // a frame moved or came to the front: arrange again
+
+// One such message as a Qt event; the receiver reads the number and its two parameters.
+class CAppMessageEvent : public QEvent
+{
+public:
+    static QEvent::Type EventType();
+
+    CAppMessageEvent(uint32_t message, intptr_t wParam, intptr_t lParam);
+
+    uint32_t m_message;
+    intptr_t m_wParam;
+    intptr_t m_lParam;
+};
+
+// Queued for the receiver's next turn of the event loop.
+void PostAppMessage(QObject* pReceiver, uint32_t message, intptr_t wParam = 0, intptr_t lParam = 0);
+// Delivered at once.
+void SendAppMessage(QObject* pReceiver, uint32_t message, intptr_t wParam = 0, intptr_t lParam = 0);
