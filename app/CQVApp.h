@@ -2,6 +2,8 @@
 
 #include "app/CAppClock.h"
 #include "app/CInstantMessage.h"
+#include "app/CQVAppStartupSettings.h"
+#include "app/CQVAppServices.h"
 #include "app/CQVAppUserSettings.h"
 #include "app/TraceLogDeck.h"
 #include "core/CBufferedLog.h"
@@ -44,7 +46,7 @@ enum
 // Members are declared in groups, in the order they are built; they are destroyed in reverse.
 // Objects owned through pointers are freed by FreeOwnedObjects, in a fixed order, only once
 // start-up has completed.
-class CQVApp : public CQVAppUserSettings
+class CQVApp : public CQVAppUserSettings, public CQVAppStartupSettings, public CQVAppServices
 {
 public:
     CQVApp();
