@@ -89,7 +89,7 @@ public:
     // Set by owners before Record. A buffer whose mean level on either channel is above the
     // threshold counts as sound.
     std::atomic<int> m_nSilenceThreshold{0};
-    IAudioRecorderLogSink* m_pLogSink = nullptr;
+    IAudioRecorderLogSink* m_pLogSink = nullptr; // must outlive the recorder
     const void* m_pTraceOwner = nullptr; // handed back to the logs, never read here
 
 private:
