@@ -18,7 +18,8 @@ constexpr int32_t kMaxTrustedSampleRate = 50000;
 
 bool EndsWithNoCase(const std::string& text, std::string_view suffix)
 {
-    return text.size() >= suffix.size() && StartsWithNoCase(std::string_view(text).substr(text.size() - suffix.size()), suffix);
+    return text.size() >= suffix.size() &&
+           StartsWithNoCase(std::string_view(text).substr(text.size() - suffix.size()), suffix);
 }
 
 // Entry tables grow through these sizes, then double.

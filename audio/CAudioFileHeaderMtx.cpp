@@ -59,6 +59,17 @@ constexpr MTX_SEGMENT_KEY kSegmentKeys[] = {
     {"SegmentLastFrame", SegmentKey::lastFrame},
 };
 
+std::string CAudioFileHeader::* TextFieldOfKey(std::string_view key)
+{
+    for (const MTX_TEXT_KEY& textKey : kTextKeys)
+        if (key == textKey.key)
+            return textKey.field;
+    for (const MTX_TEXT_KEY& textKey : kOtherTextKeys)
+        if (key == textKey.key)
+            return textKey.field;
+    return nullptr;
+}
+
 bool IsDigit(char c)
 {
     return c >= '0' && c <= '9';
@@ -77,9 +88,10 @@ bool ReadSegmentLine(CAudioFileHeader& header, std::string_view key, const std::
 {
     for (const MTX_SEGMENT_KEY& segmentKey : kSegmentKeys)
     {
-        if (key.size() != segmentKey.prefix.size() + 2 || key.substr(0, segmentKey.prefix.size()) != segmentKey.prefix)
+        const size_t nameLength = segmentKey.prefix.size();
+        if (key.size() != nameLength + 2 || key.substr(0, nameLength) != segmentKey.prefix)
             continue;
-        const std::string_view number = key.substr(segmentKey.prefix.size());
+        const std::string_view number = key.substr(nameLength);
         if (!IsDigit(number[0]) || !IsDigit(number[1]))
             return false;
         AUDIO_SEGMENT& segment = header.Segments[(number[0] - '0') * 10 + (number[1] - '0')];
@@ -131,14 +143,9 @@ void CAudioFileHeader::ReadMtx(CFileString& file, const AUDIO_METADATA_SETTINGS&
         const std::string value = bValue ? line.substr(equals + 1) : std::string();
         if (key == "MtxEnd")
             break;
-        bool bText = false;
-        for (const auto& keys : {std::span<const MTX_TEXT_KEY>(kTextKeys), std::span<const MTX_TEXT_KEY>(kOtherTextKeys)})
-            for (const MTX_TEXT_KEY& textKey : keys)
-                if (key == textKey.key)
-                {
-                    this->*textKey.field = ReplaceAllText(value, "<BR>", "\r\n");
-                    bText = true;
-                }
+        std::string CAudioFileHeader::*textField = TextFieldOfKey(key);
+        if (textField)
+            this->*textField = ReplaceAllText(value, "<BR>", "\r\n");
         if (key == "FileDateAtIngest")
             FileDate = ParseIngestDate(FileDateAtIngest);
         else if (key == "FileSizeAtIngest")
@@ -157,7 +164,7 @@ void CAudioFileHeader::ReadMtx(CFileString& file, const AUDIO_METADATA_SETTINGS&
             FrameRateX1000 = static_cast<int32_t>(LeadingDecimal(value));
         else if (key == "SampleRate")
             SampleRate = static_cast<int32_t>(LeadingDecimal(value));
-        else if (!bText)
+        else if (!textField)
             ReadSegmentLine(*this, key, value);
     }
 
