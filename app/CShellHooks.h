@@ -1,0 +1,32 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class QDialog;
+
+// What the application object's services ask of the desktop: the shell's "open", starting a
+// separate program, the folder and list choosers and modal dialogs. Tests replace them to see
+// what would have been opened, started or asked.
+struct CShellHooks
+{
+    // Opens a file path or a URL ("https:", "mailto:") with the desktop's program for it.
+    std::function<void(const std::string& target)> ShellOpen;
+    // Starts the program of the command line (split into an argument vector, never through a
+    // shell) without waiting for it; false when it could not be started.
+    std::function<bool(const std::string& commandLine)> StartProgram;
+    // True when a program whose executable has that file name runs.
+    std::function<bool(const std::string& fileName)> IsProgramRunning;
+    // Runs a dialog modally and returns its result.
+    std::function<int(QDialog& dialog)> RunModal;
+    // "Select Folder" with its prompt, starting at the folder; true on OK with the choice.
+    std::function<bool(const std::string& prompt, const std::string& startFolder, std::string& chosen)> ChooseFolder;
+    // A list chooser with title and prompt: the chosen index, or -1 when cancelled.
+    std::function<int(const std::string& title, const std::string& prompt, const std::vector<std::string>& items)>
+        SelectFromList;
+    // The open-file dialog with its filter ("Text Files (*.txt)|*.txt|..."); empty when cancelled.
+    std::function<std::string(const std::string& filter)> ChooseFileToOpen;
+
+    static CShellHooks Default();
+};

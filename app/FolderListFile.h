@@ -1,0 +1,24 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+// One line of a folder list file ("CusDir32.dat", "Ingest32.dat"): "alias;path", and in the
+// ingest list further folders behind more semicolons. Fields are trimmed; every folder ends
+// with a separator.
+struct FOLDER_LIST_LINE
+{
+    std::string strAlias;
+    std::string strPath;
+    std::vector<std::string> extraFolders;
+};
+
+// Nothing for a line without a ";" after its first character, or with an empty alias or path.
+std::optional<FOLDER_LIST_LINE> ParseFolderListLine(const std::string& line);
+
+// The folders of the tree under root that have no sub-folders of their own, breadth first; a
+// folder named "wire" and everything under it is left out. Each comes as its own name and path
+// (ending with a separator).
+struct FOLDER_ALIAS;
+std::vector<FOLDER_ALIAS> FindLeafFolders(const std::string& root);
