@@ -69,7 +69,7 @@ bool CAudioFileHeader::Read(const std::string& path, const AUDIO_METADATA_SETTIN
     Normalize();
     // A video file changed since its sidecar was written: the length there is no longer its own.
     if (IsVideoType(path) &&
-        (FileSize != media.size || !IsFileTimeInWindow(ResolvePath(path), FileDate, false)))
+        (FileSize != media.size || !IsFileTimeInWindow(path, FileDate, false)))
     {
         LengthInMS = 0;
         LengthSeconds = 0;

@@ -1,5 +1,7 @@
 #include "core/TimeConversions.h"
 
+#include "platform/PathMap.h"
+
 #include <fmt/printf.h>
 
 #include <sys/stat.h>
@@ -44,7 +46,7 @@ bool IsTimeInWindow(const CTime& reference, const CTime& candidate)
 bool IsFileTimeInWindow(const std::string& path, const CTime& reference, bool bMissing)
 {
     struct stat status{};
-    if (::stat(path.c_str(), &status) != 0)
+    if (::stat(ResolvePath(path).c_str(), &status) != 0)
         return !bMissing;
     return IsTimeInWindow(CTime(static_cast<int64_t>(status.st_mtime)), reference);
 }
