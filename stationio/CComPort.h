@@ -1,0 +1,116 @@
+#pragma once
+
+#include "core/CFIFOBuffer.h"
+#include "platform/CEvent.h"
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <thread>
+
+// The failure result of the port operations, the platform's usual "unspecified failure".
+constexpr int32_t kComPortFail = static_cast<int32_t>(0x80004005u);
+
+// Parity codes and stop-bit codes as the settings and callers give them.
+enum
+{
+    kParityNone = 0,
+    kParityOdd = 1,
+    kParityEven = 2,
+    kParityMark = 3,
+    kParitySpace = 4,
+};
+enum
+{
+    kOneStopBit = 0,
+    kOneAndHalfStopBits = 1, // a POSIX port has no such setting: two stop bits are used
+    kTwoStopBits = 2,
+};
+
+// The line settings of a port.
+struct COM_LINE_SETTINGS
+{
+    int nBaud = 0;
+    int nParity = kParityNone;
+    int nDataBits = 8;
+    int nStopBits = kOneStopBit; // one or two
+};
+
+// The COM number for a port value: a legacy I/O base address (0x3F8 is COM1, 0x2F8 COM2, ...)
+// stands for its COM number; any other value is the COM number itself.
+int ComNumberFromPort(int port);
+
+// The device of COM number n when no mapping names one: "/dev/ttyS<n-1>".
+std::string DefaultComDevicePath(int comNumber);
+
+// One serial port of the station. A worker thread reads the device and queues what arrives once
+// the port is started; the owner reads the queue from any thread, woken by the data event or the
+// data callback (which runs on the worker thread).
+class CComPort
+{
+public:
+    enum
+    {
+        kStateClosed = 1,
+        kStateOpened = 2,
+        kStateRunning = 3,
+    };
+    static constexpr size_t kReadBlock = 1000;
+    static constexpr int kWriteWaitMs = 2000;
+
+    using DataCallback = std::function<void(CComPort& port, void* context)>;
+    // The device path that stands for a COM number.
+    using DevicePathMap = std::function<std::string(int comNumber)>;
+
+    CComPort();
+    ~CComPort();
+    CComPort(const CComPort&) = delete;
+    CComPort& operator=(const CComPort&) = delete;
+
+    void SetDevicePathMap(DevicePathMap map) { m_devicePath = std::move(map); }
+
+    // Opens and configures the port (raw bytes, the given speed, parity, stop bits and data
+    // bits, reads that return at once) and starts the worker; the port is then opened, and
+    // queues nothing until Start. 0, or kComPortFail with everything released.
+    int Open(int port, int baud, int parity, int stopBits, int dataBits);
+    int Start();
+    int Close();
+    bool IsOpen() const { return m_bRunning; }
+
+    // Takes up to maximum queued bytes. kComPortFail, with nothing taken, unless running.
+    int Read(uint8_t* buffer, size_t maximum, size_t* pCount);
+    // Writes every byte, waiting at most kWriteWaitMs for the device to take them; what is left
+    // then is dropped without an error. kComPortFail unless running.
+    int Write(const uint8_t* bytes, size_t length);
+    int WriteString(const std::string& text);
+    int SetDataCallback(DataCallback callback, void* context);
+
+    // What the port set its device to at its opening (a pseudo-terminal keeps only the speed
+    // of it, so tests read it here). False while the port is closed.
+    bool GetLineSettings(COM_LINE_SETTINGS& settings) const;
+
+    int GetPortNumber() const { return m_nPort; }
+    int GetState() const { return m_nState; }
+    // Set while queued bytes wait; reset by the Read that empties the queue.
+    CEvent& GetDataEvent() { return m_dataEvent; }
+
+private:
+    bool Configure(int baud, int parity, int stopBits, int dataBits);
+    void WorkerLoop();
+    void ReleaseHandles();
+
+    int m_nPort = 0;
+    std::atomic<int> m_nState{kStateClosed};
+    std::atomic<bool> m_bRunning{false};
+    int m_fd = -1;
+    int m_exitFd = -1; // an eventfd that tells the worker to end
+    std::thread m_worker;
+    CEvent m_dataEvent;
+    CFIFOBuffer m_input;
+    DataCallback m_callback;
+    void* m_pCallbackContext = nullptr;
+    DevicePathMap m_devicePath;
+    COM_LINE_SETTINGS m_applied;
+};

@@ -1,0 +1,340 @@
+#include "stationio/CMyAsyncSocket.h"
+
+#include "core/TextEncodings.h"
+
+#include <asio.hpp>
+#include <fmt/format.h>
+
+#include <vector>
+
+using asio::ip::tcp;
+
+namespace
+{
+
+constexpr size_t kReadBlock = 65536;
+// Room that must stay free behind the held text; with less, the held text is dropped.
+constexpr size_t kMinReadRoom = 1000;
+
+} // namespace
+
+struct CMyAsyncSocket::Impl
+{
+    asio::io_context io;
+    tcp::socket command{io};
+    tcp::acceptor acceptor{io};
+    tcp::resolver resolver{io};
+    tcp::endpoint target;
+    std::vector<char> readBlock = std::vector<char>(kReadBlock);
+    // Handlers of a command socket that has since been replaced or closed see a newer count and
+    // do nothing.
+    uint64_t nCommandGeneration = 0;
+    uint64_t nListenGeneration = 0;
+    bool bWriting = false;
+};
+
+CMyAsyncSocket::CMyAsyncSocket() : m_pImpl(std::make_unique<Impl>()) {}
+
+CMyAsyncSocket::~CMyAsyncSocket()
+{
+    asio::error_code ignored;
+    m_pImpl->command.close(ignored);
+    m_pImpl->acceptor.close(ignored);
+}
+
+bool CMyAsyncSocket::Connect(const std::string& host, int port)
+{
+    CloseSocket(true);
+    m_strHost = host;
+    m_nPort = port;
+    asio::error_code ec;
+    const asio::ip::address address = asio::ip::make_address_v4(host, ec);
+    if (!ec)
+    {
+        m_pImpl->target = tcp::endpoint(address, static_cast<uint16_t>(port));
+        StartConnect();
+        return true;
+    }
+    const uint64_t generation = m_pImpl->nCommandGeneration;
+    m_pImpl->resolver.async_resolve(tcp::v4(), host, std::to_string(port),
+                                    [this, generation](const asio::error_code& error, tcp::resolver::results_type results) {
+                                        if (error || results.empty() || generation != m_pImpl->nCommandGeneration)
+                                            return;
+                                        m_pImpl->target = results.begin()->endpoint();
+                                        StartConnect();
+                                    });
+    return true;
+}
+
+void CMyAsyncSocket::StartConnect()
+{
+    Impl& impl = *m_pImpl;
+    const uint64_t generation = ++impl.nCommandGeneration;
+    impl.command = tcp::socket(impl.io);
+    impl.command.async_connect(impl.target, [this, generation](const asio::error_code& error) {
+        if (generation != m_pImpl->nCommandGeneration)
+            return;
+        if (error)
+        {
+            m_nLastError = error.value();
+            CloseBoth();
+            return;
+        }
+        m_nState = kStateConnected;
+        StartRead();
+        StartWrite();
+    });
+}
+
+void CMyAsyncSocket::Open(const std::string& address, int port)
+{
+    Impl& impl = *m_pImpl;
+    asio::error_code ec;
+    impl.acceptor.close(ec);
+    ++impl.nListenGeneration;
+    m_strListenAddress = address;
+    m_nListenPort = port;
+    impl.acceptor.open(tcp::v4(), ec);
+    if (ec)
+        return;
+    impl.acceptor.set_option(tcp::acceptor::reuse_address(true), ec);
+    if (ec)
+    {
+        if (MessageBox)
+            MessageBox(fmt::format("Can't bind the socket. Error code: {} {}", ec.value(), ec.message()), "ERROR");
+        impl.acceptor.close(ec);
+        return;
+    }
+    const asio::ip::address_v4 local =
+        address == "0" ? asio::ip::address_v4::any() : asio::ip::make_address_v4(address, ec);
+    if (!ec)
+        impl.acceptor.bind(tcp::endpoint(local, static_cast<uint16_t>(port)), ec);
+    if (!ec)
+        impl.acceptor.listen(1, ec);
+    // A listener that cannot bind stays closed; Poll tries again.
+    if (ec)
+    {
+        m_nLastError = ec.value();
+        impl.acceptor.close(ec);
+        return;
+    }
+    StartAccept();
+}
+
+void CMyAsyncSocket::StartAccept()
+{
+    Impl& impl = *m_pImpl;
+    const uint64_t generation = impl.nListenGeneration;
+    auto peer = std::make_shared<tcp::socket>(impl.io);
+    impl.acceptor.async_accept(*peer, [this, peer, generation](const asio::error_code& error) {
+        if (error || generation != m_pImpl->nListenGeneration)
+            return;
+        // The newest peer becomes the command socket.
+        asio::error_code ignored;
+        m_pImpl->command.close(ignored);
+        ++m_pImpl->nCommandGeneration;
+        m_pImpl->command = std::move(*peer);
+        m_nState = kStateConnected;
+        StartRead();
+        StartWrite();
+        StartAccept();
+    });
+}
+
+void CMyAsyncSocket::StartRead()
+{
+    Impl& impl = *m_pImpl;
+    const uint64_t generation = impl.nCommandGeneration;
+    impl.command.async_read_some(asio::buffer(impl.readBlock), [this, generation](const asio::error_code& error, size_t got) {
+        if (generation != m_pImpl->nCommandGeneration)
+            return;
+        if (error)
+        {
+            m_nLastError = error.value();
+            const bool bReset = error == asio::error::connection_reset;
+            CloseBoth();
+            if (bReset && MessageBox)
+                MessageBox("Connection Reset.", "Error");
+            return;
+        }
+        OnReceive(m_pImpl->readBlock.data(), got);
+        StartRead();
+    });
+}
+
+void CMyAsyncSocket::StartWrite()
+{
+    Impl& impl = *m_pImpl;
+    if (impl.bWriting || m_pending.empty() || m_nState != kStateConnected || !impl.command.is_open())
+        return;
+    impl.bWriting = true;
+    const uint64_t generation = impl.nCommandGeneration;
+    auto bytes = std::make_shared<std::string>(std::move(m_pending));
+    m_pending.clear();
+    asio::async_write(impl.command, asio::buffer(*bytes), [this, bytes, generation](const asio::error_code& error, size_t) {
+        m_pImpl->bWriting = false;
+        if (error)
+        {
+            m_nSendError = error.value();
+            // Nothing of the text is lost: it goes again, whole, over the next connection.
+            m_pending.insert(0, *bytes);
+            if (generation == m_pImpl->nCommandGeneration)
+                CloseBoth();
+            return;
+        }
+        m_nSendError = 0;
+        StartWrite();
+    });
+}
+
+bool CMyAsyncSocket::Send(const std::string& text)
+{
+    if (text.empty())
+        return true;
+    std::string bytes = text;
+    if (m_bUtf16)
+    {
+        bytes = TextToUtf16BE(text);
+        bytes.resize(bytes.size() - 2); // without the terminator
+    }
+    return SendBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+}
+
+bool CMyAsyncSocket::SendBytes(const uint8_t* bytes, size_t length)
+{
+    m_pending = std::string(reinterpret_cast<const char*>(bytes), length);
+    m_nSendError = 0;
+    if (!IsConnected() && !m_strHost.empty() && m_nPort != 0)
+        Connect(m_strHost, m_nPort);
+    StartWrite();
+    return m_nSendError == 0;
+}
+
+void CMyAsyncSocket::Poll()
+{
+    if (!m_pImpl->acceptor.is_open() && !m_strListenAddress.empty() && m_nListenPort != 0)
+        Open(m_strListenAddress, m_nListenPort);
+    m_pImpl->io.restart();
+    m_pImpl->io.poll();
+}
+
+void CMyAsyncSocket::Close()
+{
+    CloseSocket(true);
+    CloseSocket(false);
+}
+
+void CMyAsyncSocket::CloseSocket(bool bCommandSocket)
+{
+    asio::error_code ignored;
+    if (bCommandSocket)
+    {
+        ++m_pImpl->nCommandGeneration;
+        m_pImpl->resolver.cancel();
+        m_pImpl->command.close(ignored);
+        m_pImpl->bWriting = false;
+        if (m_nState == kStateConnected)
+            m_nState = kStateClosed;
+        return;
+    }
+    ++m_pImpl->nListenGeneration;
+    m_pImpl->acceptor.close(ignored);
+}
+
+void CMyAsyncSocket::CloseBoth()
+{
+    Close();
+    m_nState = kStateClosed;
+}
+
+bool CMyAsyncSocket::IsConnected() const
+{
+    return m_pImpl->command.is_open();
+}
+
+bool CMyAsyncSocket::IsListening() const
+{
+    return m_pImpl->acceptor.is_open();
+}
+
+int CMyAsyncSocket::GetListenPort() const
+{
+    asio::error_code ec;
+    const tcp::endpoint local = m_pImpl->acceptor.local_endpoint(ec);
+    return ec ? 0 : local.port();
+}
+
+void CMyAsyncSocket::OnReceive(const char* bytes, size_t length)
+{
+    std::string text(bytes, length);
+    if (m_bUtf16)
+    {
+        // A code unit split between two reads is joined before it is converted.
+        text = m_heldUtf16 + text;
+        m_heldUtf16 = text.size() % 2 ? text.substr(text.size() - 1) : std::string();
+        text = Utf16BEToText(text, text.size() / 2);
+    }
+    const size_t limit = m_nBufferSize > 0 ? static_cast<size_t>(m_nBufferSize) : 0;
+    if (m_held.size() + kMinReadRoom + 1 > limit)
+        m_held.clear();
+    m_held += text;
+    if (m_strStartMarker.empty() && m_strEndMarker.empty())
+        FileLines();
+    else
+        FileFramed();
+}
+
+void CMyAsyncSocket::FileLines()
+{
+    // Text after the last line feed counts as a line too: nothing stays held.
+    size_t start = 0;
+    while (start < m_held.size())
+    {
+        size_t end = m_held.find('\n', start);
+        if (end == std::string::npos)
+            end = m_held.size();
+        std::string line = m_held.substr(start, end - start);
+        start = end + 1;
+        if (m_nLineMode == kLineModeAllReplies)
+            m_arrReplyLines.push_back(std::move(line));
+        else if (line.size() < kMinLineLength)
+            continue;
+        else if (line[0] == 'C')
+            m_arrCommandLines.push_back(std::move(line));
+        else if (line[0] == 'R')
+            m_arrReplyLines.push_back(std::move(line));
+        else
+            m_arrInfoLines.push_back(std::move(line));
+    }
+    m_held.clear();
+}
+
+void CMyAsyncSocket::FileFramed()
+{
+    const std::string& startMarker = m_strStartMarker;
+    while (m_held.size() > startMarker.size())
+    {
+        const size_t start = m_held.find(startMarker);
+        if (start == std::string::npos)
+        {
+            // A start marker cut by the read may still complete.
+            m_held.erase(0, m_held.size() - (startMarker.size() - 1));
+            return;
+        }
+        if (start > 0)
+        {
+            m_held.erase(0, start);
+            continue;
+        }
+        size_t end = m_held.size();
+        if (!m_strEndMarker.empty())
+        {
+            const size_t found = m_held.find(m_strEndMarker);
+            if (found == std::string::npos)
+                return;
+            end = found + m_strEndMarker.size();
+        }
+        m_arrCommandLines.push_back(m_held.substr(0, end));
+        m_held.erase(0, end);
+    }
+}

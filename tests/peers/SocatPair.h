@@ -1,0 +1,62 @@
+#pragma once
+
+#include <csignal>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+// Two pseudo-terminals joined by socat, standing in for a serial cable: what is written to one
+// end arrives at the other. Port() is the end the program opens as its serial port, Peer() the
+// end the test talks through. socat dies with its owner, and with the test process.
+class SocatPair
+{
+public:
+    explicit SocatPair(const std::filesystem::path& folder)
+        : m_port(folder / "port-end"), m_peer(folder / "peer-end")
+    {
+        std::filesystem::create_directories(folder);
+        const std::string port = "pty,raw,echo=0,link=" + m_port.string();
+        const std::string peer = "pty,raw,echo=0,link=" + m_peer.string();
+        m_pid = ::fork();
+        if (m_pid == 0)
+        {
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+            ::execl("/usr/bin/socat", "socat", port.c_str(), peer.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        // Ready once both links exist; a socat that died early ends the wait at once.
+        for (int wait = 0; wait < 1000 && !(std::filesystem::exists(m_port) && std::filesystem::exists(m_peer)); ++wait)
+        {
+            if (::waitpid(m_pid, nullptr, WNOHANG) == m_pid)
+            {
+                m_pid = -1;
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    ~SocatPair()
+    {
+        if (m_pid > 0)
+        {
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(m_pid, nullptr, 0);
+        }
+    }
+    SocatPair(const SocatPair&) = delete;
+    SocatPair& operator=(const SocatPair&) = delete;
+
+    bool IsRunning() const { return m_pid > 0 && std::filesystem::exists(m_port); }
+    std::string Port() const { return m_port.string(); }
+    std::string Peer() const { return m_peer.string(); }
+
+private:
+    std::filesystem::path m_port;
+    std::filesystem::path m_peer;
+    pid_t m_pid = -1;
+};
