@@ -3,6 +3,7 @@
 #include "app/CAppClock.h"
 #include "app/CInstantMessage.h"
 #include "app/CQVAppStartupSettings.h"
+#include "app/CQVAppPrograms.h"
 #include "app/CQVAppServices.h"
 #include "app/CQVAppUserSettings.h"
 #include "app/TraceLogDeck.h"
@@ -46,7 +47,8 @@ enum
 // Members are declared in groups, in the order they are built; they are destroyed in reverse.
 // Objects owned through pointers are freed by FreeOwnedObjects, in a fixed order, only once
 // start-up has completed.
-class CQVApp : public CQVAppUserSettings, public CQVAppStartupSettings, public CQVAppServices
+class CQVApp : public CQVAppUserSettings, public CQVAppStartupSettings, public CQVAppServices,
+               public CQVAppPrograms
 {
 public:
     CQVApp();

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+class CPersisIniMDIChildWnd;
+class QWidget;
+
+// The new cut that the record dialog asks for.
+struct RECORD_NEW_CUT
+{
+    std::string strFolder;     // in: the last record folder; out: the folder chosen
+    std::string strFile;       // out: the new cut's file
+    std::string strSecondText; // out: handed to the record pop-up program
+    bool bCancelled = false;
+};
+
+// A file chosen in the common audio-file chooser.
+struct FILE_SELECT_REQUEST
+{
+    std::string strPrompt;
+    std::string strFolder; // in: where to start; out: the chosen file's folder
+    std::string strMask;
+    std::string strFileTypes;
+    std::string strHelpTopic;
+    std::string strFile; // out
+};
+
+// What the program commands need of windows and jobs that other areas of the program supply:
+// each area sets its entry when it registers its windows at start-up. An entry not set means the
+// area is not there yet, and its command does nothing.
+struct CProgramHooks
+{
+    // The automation deck chooser: the deck picked, or -1.
+    std::function<int()> ChooseDeck;
+    // The record-a-new-cut dialog; true on OK.
+    std::function<bool(RECORD_NEW_CUT& cut)> RecordNewCut;
+    // The clip recorder window and an audio status window, modeless, with the main window as parent.
+    std::function<QWidget*(QWidget* pParent)> CreateSnipwellWindow;
+    std::function<QWidget*(QWidget* pParent)> CreateAudioStatusWindow;
+    // The common audio-file chooser; true on OK.
+    std::function<bool(FILE_SELECT_REQUEST& request)> SelectFile;
+    // The video index job.
+    std::function<bool()> IsIndexJobRunning;
+    std::function<void(const std::string& folder, const std::string& file)> StartIndexJob;
+    // The video ingest.
+    std::function<void(const std::string& file, const std::string& folder, bool bInteractive)> IngestVideoFile;
+    // Tells a file log window to show its imports folder.
+    std::function<void(CPersisIniMDIChildWnd* pFileLog)> ShowImportsFolder;
+    // Asks the video playout server for its versions; false without a connection.
+    std::function<bool()> RequestServerVersions;
+};
