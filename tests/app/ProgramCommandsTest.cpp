@@ -235,3 +235,86 @@ TEST_F(ProgramCommandsTest, OpenFileGoesToTheTemplateOfItsExtension)
 }
 
 } // namespace
+
+#include "app/ProgramActions.h"
+
+#include <QAction>
+
+namespace
+{
+
+TEST_F(ProgramCommandsTest, ActionsCarryTheMenuTextsAndKeysAndRunTheirCommands)
+{
+    Register({app().m_pNotepadTemplate, app().m_pAutomationTemplate});
+    const std::map<int, QAction*> actions = CreateProgramActions(main.get(), app(), false);
+    EXPECT_EQ(actions.at(ID_NOTEPAD)->text(), "Note&pad - Fennimar...");
+    EXPECT_EQ(actions.at(ID_NOTEPAD)->shortcut(), QKeySequence("Ctrl+Alt+Shift+1"));
+    EXPECT_EQ(actions.at(ID_ONAIR)->shortcuts(), (QList<QKeySequence>{QKeySequence("Alt+Shift+1"), QKeySequence("Alt+]")}));
+    EXPECT_EQ(actions.at(ID_AUTOMATE)->text(), "Auto&mate - Mallowby... ");
+    EXPECT_FALSE(actions.at(ID_SALES_MENU_128)->isEnabled());
+    EXPECT_TRUE(actions.at(ID_SALES)->isEnabled());
+
+    actions.at(ID_PROGRAM_SHORTCUT_1)->trigger();
+    EXPECT_EQ(app().m_pNotepadTemplate->GetDocumentCount(), 1);
+    actions.at(ID_PROGRAM_SHORTCUT_0)->trigger(); // Alt+0: the deck chooser, which is not there yet
+    EXPECT_EQ(app().m_pAutomationTemplate->GetDocumentCount(), 0);
+
+    const std::map<int, QAction*> tv = CreateProgramActions(main.get(), app(), true);
+    EXPECT_EQ(tv.at(ID_AUTOMATE)->text(), "Sorrendo &Master Control... ");
+    EXPECT_EQ(tv.at(ID_MEDIA_LOG)->text(), "Media&Log... ");
+    EXPECT_EQ(tv.at(ID_INDEX_FILE)->shortcut(), QKeySequence("Ctrl+N"));
+    EXPECT_EQ(tv.count(ID_SALES_MENU_128), 0u);
+}
+
+} // namespace
+
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QToolBar>
+
+namespace
+{
+
+// A window inside the main window that notes the messages sent to it.
+class MessageRecorder : public QWidget
+{
+public:
+    using QWidget::QWidget;
+    bool event(QEvent* pEvent) override
+    {
+        if (pEvent->type() != CAppMessageEvent::EventType())
+            return QWidget::event(pEvent);
+        messages.push_back(static_cast<CAppMessageEvent*>(pEvent)->m_message);
+        return true;
+    }
+    std::vector<uint32_t> messages;
+};
+
+TEST_F(ProgramCommandsTest, FullScreenHidesTheFrameworkAndTellsEveryWindow)
+{
+    main->menuBar()->addMenu("&File");
+    QToolBar* pToolBar = main->addToolBar("Programs");
+    main->statusBar()->showMessage("Ready");
+    auto* pRecorder = new MessageRecorder(main->area);
+    main->showNormal();
+
+    app().OnCommand(ID_TOGGLE_FULL_SCREEN);
+    EXPECT_TRUE(app().m_bFullScreen);
+    EXPECT_TRUE(main->isMaximized());
+    EXPECT_FALSE(main->menuBar()->isVisible());
+    EXPECT_FALSE(main->statusBar()->isVisible());
+    EXPECT_TRUE(main->windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_TRUE(pToolBar->isWindow()) << "the toolbar floats";
+    EXPECT_EQ(pRecorder->messages, std::vector<uint32_t>{WM_FULLSCREEN_ON});
+
+    app().OnCommand(ID_TOGGLE_FULL_SCREEN);
+    EXPECT_FALSE(app().m_bFullScreen);
+    EXPECT_FALSE(main->isMaximized());
+    EXPECT_TRUE(main->menuBar()->isVisible());
+    EXPECT_TRUE(main->statusBar()->isVisible());
+    EXPECT_FALSE(pToolBar->isWindow());
+    EXPECT_FALSE(main->windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_EQ(pRecorder->messages, (std::vector<uint32_t>{WM_FULLSCREEN_ON, WM_FULLSCREEN_OFF}));
+}
+
+} // namespace
