@@ -43,6 +43,8 @@ LOGFONT DefaultFont()
 
 CPersisIniMDIChildWnd::CPersisIniMDIChildWnd(QWidget* pParent) : QMdiSubWindow(pParent), m_nScreen(s_nDefaultScreen)
 {
+    // A closed frame is gone, with its view and document, not merely hidden.
+    setAttribute(Qt::WA_DeleteOnClose);
     connect(this, &QMdiSubWindow::windowStateChanged, this,
             [this](Qt::WindowStates oldState, Qt::WindowStates newState) {
                 if ((newState & Qt::WindowActive) && !(oldState & Qt::WindowActive))

@@ -5,7 +5,9 @@
 #include "core/CIniCache.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QMdiArea>
+#include <QTimer>
 
 namespace
 {
@@ -197,8 +199,13 @@ TEST_F(FrameBaseTest, ClosingAForgetfulFrameKeepsNoPlacementButShutdownDoes)
     ASSERT_NE(saved, "");
     forgetful->showMaximized();
     Put("Browser1", "WindowPos", saved);
-    forgetful->close(); // deletes it
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QPointer<CPersisIniMDIChildWnd> closed = forgetful;
+    forgetful->close();
+    // A closed frame is deleted when the event loop next runs.
+    QEventLoop loop;
+    QTimer::singleShot(0, &loop, &QEventLoop::quit);
+    loop.exec();
+    ASSERT_TRUE(closed.isNull());
     EXPECT_EQ(Stored("Browser1", "WindowPos"), saved);
 
     CPersisIniMDIChildWnd* other = Create("Browser2", true);

@@ -318,3 +318,27 @@ TEST_F(ProgramCommandsTest, FullScreenHidesTheFrameworkAndTellsEveryWindow)
 }
 
 } // namespace
+
+#include <QEventLoop>
+#include <QTimer>
+
+namespace
+{
+
+TEST_F(ProgramCommandsTest, ClosingAWindowEndsItsDocumentAndEmptiesItsSlot)
+{
+    Register({app().m_pPlannerTemplate});
+    app().OnPlanner();
+    CPersisIniMDIChildWnd* pPlanner = app().m_pPlannerTemplate->GetSlot(0);
+    ASSERT_TRUE(pPlanner);
+    pPlanner->close();
+    QEventLoop loop;
+    QTimer::singleShot(0, &loop, &QEventLoop::quit);
+    loop.exec();
+    EXPECT_EQ(app().m_pPlannerTemplate->GetDocumentCount(), 0);
+    EXPECT_EQ(app().m_pPlannerTemplate->GetSlot(0), nullptr);
+    app().OnPlanner();
+    EXPECT_EQ(app().m_pPlannerTemplate->GetDocumentCount(), 1) << "opens anew";
+}
+
+} // namespace
