@@ -33,6 +33,22 @@ size_t CAudioBufferQueue::Write(const uint8_t* pData, size_t count)
     return taken;
 }
 
+size_t CAudioBufferQueue::Read(uint8_t* pOut, size_t count)
+{
+    size_t copied = 0;
+    while (copied < count && !m_buffers.empty())
+    {
+        AUDIO_BUFFER* pFront = m_buffers.front();
+        const size_t n = std::min<size_t>(FrontSpace(), count - copied);
+        std::memcpy(pOut + copied, pFront->pData + pFront->nBytesRecorded, n);
+        pFront->nBytesRecorded += static_cast<uint32_t>(n);
+        copied += n;
+        if (pFront->nBytesRecorded == pFront->nBufferLength)
+            ReturnFront();
+    }
+    return copied;
+}
+
 void CAudioBufferQueue::ReturnPartial()
 {
     if (!m_buffers.empty() && m_buffers.front()->nBytesRecorded > 0)

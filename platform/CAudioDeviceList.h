@@ -6,8 +6,8 @@
 #include <vector>
 
 // All the devices of the program as one list: each backend's devices in turn, numbered on from
-// the previous backend's. The program's list is the sound cards followed by the null device,
-// so the null device is always there, last.
+// the previous backend's (inputs and outputs apart). The program's list is the sound cards
+// followed by the null device, so the null device is always there, last.
 class CAudioDeviceList : public IAudioDevices
 {
 public:
@@ -18,7 +18,14 @@ public:
     std::vector<std::string> GetInputDeviceNames() override;
     std::unique_ptr<IAudioStream> OpenInput(int nDevice, const AUDIO_FORMAT& format, AudioBufferDone onDone,
                                             int* pResult) override;
+    std::vector<std::string> GetOutputDeviceNames() override;
+    std::unique_ptr<IAudioOutputStream> OpenOutput(int nDevice, const AUDIO_FORMAT& format,
+                                                   AudioBufferDone onDone, int* pResult) override;
+    bool GetOutputVolume(int nDevice, uint32_t* pVolume) override;
 
 private:
+    // The backend that has output nDevice, with the number within it; null when none has.
+    IAudioDevices* FindOutput(int nDevice, int& nWithin);
+
     std::vector<std::unique_ptr<IAudioDevices>> m_backends;
 };

@@ -1,27 +1,23 @@
 #include "platform/CNullAudioDevices.h"
 
 #include "platform/CAudioBufferQueue.h"
+#include "platform/CNullOutputStream.h"
+#include "platform/NullAudioState.h"
 
 #include <algorithm>
 #include <cmath>
 #include <mutex>
 #include <numbers>
 
-class CNullInputStream;
-
-struct CNullAudioDevices::State
+bool CNullAudioDevices::State::TakeFailedOpen(int* pResult)
 {
-    // One lock for the clock and every stream: the done callbacks run under it, so buffers come
-    // back in the order they were filled whichever thread moves the clock.
-    mutable std::mutex lock;
-    int64_t nClockMs = 0;
-    NullAudioSignal signal = NullSilence();
-    int nFailOpens = 0;
-    int nFailResult = kAudioAllocated;
-    int nNextStreamId = 1;
-    std::set<uint32_t> bufferLengths;
-    std::vector<CNullInputStream*> inputs;
-};
+    if (nFailOpens <= 0)
+        return false;
+    --nFailOpens;
+    if (pResult)
+        *pResult = nFailResult;
+    return true;
+}
 
 namespace
 {
@@ -194,17 +190,55 @@ std::unique_ptr<IAudioStream> CNullAudioDevices::OpenInput(int nDevice, const AU
     if (format.nBitsPerSample != 16 || format.nChannels < 1 || format.nSamplesPerSec < 1)
         return fail(kAudioBadFormat);
     std::lock_guard guard(m_pState->lock);
-    if (m_pState->nFailOpens > 0)
-    {
-        --m_pState->nFailOpens;
-        return fail(m_pState->nFailResult);
-    }
+    if (m_pState->TakeFailedOpen(pResult))
+        return nullptr;
     auto pStream = std::make_unique<CNullInputStream>(m_pState, format, std::move(onDone),
                                                       m_pState->nNextStreamId++);
     m_pState->inputs.push_back(pStream.get());
     if (pResult)
         *pResult = kAudioNoError;
     return pStream;
+}
+
+std::vector<std::string> CNullAudioDevices::GetOutputDeviceNames()
+{
+    return {kDeviceName};
+}
+
+std::unique_ptr<IAudioOutputStream> CNullAudioDevices::OpenOutput(int nDevice, const AUDIO_FORMAT& format,
+                                                                  AudioBufferDone onDone, int* pResult)
+{
+    int nResult = kAudioNoError;
+    if (nDevice != 0)
+        nResult = kAudioBadDeviceId;
+    else if ((format.nBitsPerSample != 8 && format.nBitsPerSample != 16) || format.nChannels < 1 ||
+             format.nSamplesPerSec < 1)
+        nResult = kAudioBadFormat;
+    if (nResult != kAudioNoError)
+    {
+        if (pResult)
+            *pResult = nResult;
+        return nullptr;
+    }
+    std::lock_guard guard(m_pState->lock);
+    if (m_pState->TakeFailedOpen(pResult))
+        return nullptr;
+    auto pStream = std::make_unique<CNullOutputStream>(m_pState, format, std::move(onDone),
+                                                       m_pState->nNextStreamId++);
+    m_pState->outputs.push_back(pStream.get());
+    if (pResult)
+        *pResult = kAudioNoError;
+    return pStream;
+}
+
+bool CNullAudioDevices::GetOutputVolume(int nDevice, uint32_t* pVolume)
+{
+    if (nDevice != 0)
+        return false;
+    std::lock_guard guard(m_pState->lock);
+    if (pVolume)
+        *pVolume = m_pState->nOutputVolume;
+    return true;
 }
 
 void CNullAudioDevices::SetInputSignal(NullAudioSignal signal)
@@ -219,6 +253,8 @@ void CNullAudioDevices::AdvanceClock(int64_t nMs)
     m_pState->nClockMs += std::max<int64_t>(nMs, 0);
     for (CNullInputStream* pInput : m_pState->inputs)
         pInput->Pump();
+    for (CNullOutputStream* pOutput : m_pState->outputs)
+        pOutput->Pump();
 }
 
 int64_t CNullAudioDevices::GetClockMs() const
@@ -244,4 +280,31 @@ int CNullAudioDevices::GetOpenInputCount() const
 {
     std::lock_guard guard(m_pState->lock);
     return static_cast<int>(m_pState->inputs.size());
+}
+
+int CNullAudioDevices::GetOpenOutputCount() const
+{
+    std::lock_guard guard(m_pState->lock);
+    return static_cast<int>(m_pState->outputs.size());
+}
+
+void CNullAudioDevices::SetOutputDeviceVolume(uint32_t nVolume)
+{
+    std::lock_guard guard(m_pState->lock);
+    m_pState->nOutputVolume = nVolume;
+}
+
+std::vector<NULL_OUTPUT_RECORD> CNullAudioDevices::GetOutputRecords() const
+{
+    std::lock_guard guard(m_pState->lock);
+    std::vector<NULL_OUTPUT_RECORD> records;
+    for (const auto& pRecord : m_pState->outputRecords)
+        records.push_back(*pRecord);
+    return records;
+}
+
+void CNullAudioDevices::ClearOutputRecords()
+{
+    std::lock_guard guard(m_pState->lock);
+    m_pState->outputRecords.clear();
 }

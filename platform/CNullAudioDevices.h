@@ -17,10 +17,30 @@ NullAudioSignal NullTone(double hz, int nAmplitude, int nSamplesPerSec);
 // Interleaved samples of nChannels channels, then silence.
 NullAudioSignal NullSamples(std::vector<int16_t> samples, int nChannels);
 
+// What one output stream of the null device was given and played.
+struct NULL_OUTPUT_RECORD
+{
+    int nStreamId = 0;
+    AUDIO_FORMAT format;
+    int64_t nOpenedAtMs = 0;
+    std::vector<uint32_t> bufferLengths; // of every buffer queued, in order
+    int nQueued = 0;                     // buffers queued and not yet played
+    // Every byte played, in order, at the volume it was played at.
+    std::vector<uint8_t> played;
+    // Clock time at which the first played frame began; -1 before any. Frame n of played began
+    // at dStartMs + n * 1000 / rate as long as nGapFrames is 0 and the stream was not paused.
+    double dStartMs = -1;
+    // Silent frames between played ones, when the owner did not queue buffers in time.
+    int64_t nGapFrames = 0;
+    bool bOpen = true;
+};
+
 // The built-in device that needs no sound card: always present, paced by a virtual clock that
 // only its owner moves. An open, started input captures the signal as the clock advances;
 // frames that find no queued buffer wait for the next one, so a test gets every frame of the
-// time it advanced however quickly the owner hands buffers back. 16-bit formats only.
+// time it advanced however quickly the owner hands buffers back. A started output plays its
+// buffers as the clock advances, handing each one back once played, and records what it
+// played. Inputs 16-bit only; outputs 8- or 16-bit.
 class CNullAudioDevices : public IAudioDevices
 {
 public:
@@ -35,9 +55,15 @@ public:
     std::unique_ptr<IAudioStream> OpenInput(int nDevice, const AUDIO_FORMAT& format, AudioBufferDone onDone,
                                             int* pResult) override;
 
+    std::vector<std::string> GetOutputDeviceNames() override;
+    std::unique_ptr<IAudioOutputStream> OpenOutput(int nDevice, const AUDIO_FORMAT& format,
+                                                   AudioBufferDone onDone, int* pResult) override;
+    bool GetOutputVolume(int nDevice, uint32_t* pVolume) override;
+
     // What the input captures from now on.
     void SetInputSignal(NullAudioSignal signal);
-    // Moves the clock on; started inputs capture that much audio and fill their buffers.
+    // Moves the clock on; started inputs capture that much audio and fill their buffers, started
+    // outputs play that much of theirs.
     void AdvanceClock(int64_t nMs);
     int64_t GetClockMs() const;
     // The next nCount opens fail with nResult, as a busy device would.
@@ -45,6 +71,12 @@ public:
     // The lengths of the buffers inputs were given.
     std::set<uint32_t> GetInputBufferLengths() const;
     int GetOpenInputCount() const;
+    int GetOpenOutputCount() const;
+    // The output's own level; 0 is what a device that cannot set its level reports.
+    void SetOutputDeviceVolume(uint32_t nVolume);
+    // Every output stream opened since the last clear, in the order they were opened.
+    std::vector<NULL_OUTPUT_RECORD> GetOutputRecords() const;
+    void ClearOutputRecords();
 
     struct State;
 

@@ -1,6 +1,7 @@
 #include "platform/CRtAudioDevices.h"
 
 #include "platform/CAudioBufferQueue.h"
+#include "platform/CRtAudioOutputStream.h"
 
 #include <RtAudio.h>
 
@@ -9,23 +10,6 @@
 namespace
 {
 std::atomic<int> g_nNextStreamId{1};
-
-int ResultOf(const RtAudioError& error)
-{
-    switch (error.getType())
-    {
-    case RtAudioError::NO_DEVICES_FOUND:
-        return kAudioNoDriver;
-    case RtAudioError::INVALID_DEVICE:
-        return kAudioBadDeviceId;
-    case RtAudioError::MEMORY_ERROR:
-        return kAudioNoMemory;
-    case RtAudioError::INVALID_PARAMETER:
-        return kAudioBadFormat;
-    default:
-        return kAudioAllocated;
-    }
-}
 
 // One open RtAudio input; RtAudio's own thread delivers the frames.
 class CRtAudioInputStream : public IAudioStream
@@ -65,7 +49,7 @@ public:
         }
         catch (const RtAudioError& error)
         {
-            return ResultOf(error);
+            return RtAudioResultOf(error);
         }
         return kAudioNoError;
     }
@@ -94,7 +78,7 @@ public:
         {
             std::lock_guard guard(m_lock);
             m_bCapturing = false;
-            return ResultOf(error);
+            return RtAudioResultOf(error);
         }
         return kAudioNoError;
     }
@@ -153,9 +137,9 @@ CRtAudioDevices::CRtAudioDevices() = default;
 
 CRtAudioDevices::~CRtAudioDevices() = default;
 
-std::vector<CRtAudioDevices::INPUT_DEVICE> CRtAudioDevices::ListInputs()
+std::vector<CRtAudioDevices::DEVICE> CRtAudioDevices::ListDevices(bool bOutputs)
 {
-    std::vector<INPUT_DEVICE> inputs;
+    std::vector<DEVICE> devices;
     try
     {
         RtAudio audio;
@@ -164,22 +148,22 @@ std::vector<CRtAudioDevices::INPUT_DEVICE> CRtAudioDevices::ListInputs()
         for (unsigned id = 0; id < nCount; ++id)
         {
             const RtAudio::DeviceInfo info = audio.getDeviceInfo(id);
-            if (info.probed && info.inputChannels > 0)
-                inputs.push_back({id, info.name});
+            if (info.probed && (bOutputs ? info.outputChannels : info.inputChannels) > 0)
+                devices.push_back({id, info.name});
         }
     }
     catch (const RtAudioError&)
     {
         // A system without a working sound system simply has no devices.
     }
-    return inputs;
+    return devices;
 }
 
 std::vector<std::string> CRtAudioDevices::GetInputDeviceNames()
 {
     std::lock_guard guard(m_lock);
     std::vector<std::string> names;
-    for (const INPUT_DEVICE& device : ListInputs())
+    for (const DEVICE& device : ListDevices(false))
         names.push_back(device.strName);
     return names;
 }
@@ -190,7 +174,7 @@ std::unique_ptr<IAudioStream> CRtAudioDevices::OpenInput(int nDevice, const AUDI
     std::lock_guard guard(m_lock);
     int nResult = kAudioNoError;
     std::unique_ptr<IAudioStream> pOpened;
-    const std::vector<INPUT_DEVICE> inputs = ListInputs();
+    const std::vector<DEVICE> inputs = ListDevices(false);
     if (nDevice < 0 || nDevice >= static_cast<int>(inputs.size()))
         nResult = kAudioBadDeviceId;
     else if (format.nBitsPerSample != 16 || format.nChannels < 1 || format.nSamplesPerSec < 1)
@@ -205,4 +189,48 @@ std::unique_ptr<IAudioStream> CRtAudioDevices::OpenInput(int nDevice, const AUDI
     if (pResult)
         *pResult = nResult;
     return pOpened;
+}
+
+std::vector<std::string> CRtAudioDevices::GetOutputDeviceNames()
+{
+    std::lock_guard guard(m_lock);
+    std::vector<std::string> names;
+    for (const DEVICE& device : ListDevices(true))
+        names.push_back(device.strName);
+    return names;
+}
+
+std::unique_ptr<IAudioOutputStream> CRtAudioDevices::OpenOutput(int nDevice, const AUDIO_FORMAT& format,
+                                                                AudioBufferDone onDone, int* pResult)
+{
+    std::lock_guard guard(m_lock);
+    int nResult = kAudioNoError;
+    std::unique_ptr<IAudioOutputStream> pOpened;
+    const std::vector<DEVICE> outputs = ListDevices(true);
+    if (nDevice < 0 || nDevice >= static_cast<int>(outputs.size()))
+        nResult = kAudioBadDeviceId;
+    else if ((format.nBitsPerSample != 8 && format.nBitsPerSample != 16) || format.nChannels < 1 ||
+             format.nSamplesPerSec < 1)
+        nResult = kAudioBadFormat;
+    else
+    {
+        auto pStream = std::make_unique<CRtAudioOutputStream>(format, std::move(onDone), g_nNextStreamId++);
+        nResult = pStream->Open(outputs[static_cast<size_t>(nDevice)].nId);
+        if (nResult == kAudioNoError)
+            pOpened = std::move(pStream);
+    }
+    if (pResult)
+        *pResult = nResult;
+    return pOpened;
+}
+
+bool CRtAudioDevices::GetOutputVolume(int nDevice, uint32_t* pVolume)
+{
+    std::lock_guard guard(m_lock);
+    if (nDevice < 0 || nDevice >= static_cast<int>(ListDevices(true).size()))
+        return false;
+    // The card's mixer level is the system's own business; the program's volume is the streams'.
+    if (pVolume)
+        *pVolume = kAudioFullVolume;
+    return true;
 }

@@ -153,3 +153,154 @@ TEST(AudioDeviceListTest, NullDeviceComesLastAfterTheSoundCards)
     EXPECT_FALSE(pList->OpenInput(static_cast<int>(nCards) + 1, kMono8k, {}, &nResult));
     EXPECT_EQ(nResult, kAudioBadDeviceId);
 }
+
+namespace
+{
+// An owner of output buffers, each filled with consecutive 16-bit sample numbers.
+class OutputOwner
+{
+public:
+    OutputOwner(int nCount, int nSamplesEach) : m_storage(nCount, std::vector<uint8_t>(nSamplesEach * 2))
+    {
+        int16_t value = 0;
+        for (auto& bytes : m_storage)
+        {
+            for (int n = 0; n < nSamplesEach; ++n, ++value)
+                std::memcpy(&bytes[n * 2], &value, 2);
+            m_buffers.push_back({bytes.data(), static_cast<uint32_t>(bytes.size()), 0, nullptr});
+        }
+    }
+
+    AudioBufferDone Callback()
+    {
+        return [this](AUDIO_BUFFER* pBuffer) { m_returned.push_back(pBuffer); };
+    }
+
+    std::vector<AUDIO_BUFFER> m_buffers;
+    std::vector<AUDIO_BUFFER*> m_returned;
+
+private:
+    std::vector<std::vector<uint8_t>> m_storage;
+};
+} // namespace
+
+TEST(NullAudioDevicesTest, OutputPlaysItsBuffersAsTheClockAdvances)
+{
+    CNullAudioDevices devices;
+    ASSERT_EQ(devices.GetOutputDeviceNames(), std::vector<std::string>{"Null Audio Device"});
+    OutputOwner owner(3, 400); // 50 ms each at 8000 Hz mono
+    auto pStream = devices.OpenOutput(0, kMono8k, owner.Callback(), nullptr);
+    ASSERT_TRUE(pStream);
+    ASSERT_TRUE(pStream->AddBuffer(&owner.m_buffers[0]));
+    ASSERT_TRUE(pStream->AddBuffer(&owner.m_buffers[1]));
+
+    devices.AdvanceClock(100);
+    EXPECT_TRUE(owner.m_returned.empty()) << "an output is opened paused";
+    pStream->Start();
+    devices.AdvanceClock(49);
+    EXPECT_TRUE(owner.m_returned.empty()) << "a buffer comes back only once played to its end";
+    devices.AdvanceClock(1);
+    ASSERT_EQ(owner.m_returned.size(), 1u);
+    EXPECT_EQ(owner.m_returned[0], &owner.m_buffers[0]);
+    EXPECT_EQ(pStream->GetPlayedFrames(), 400);
+
+    pStream->Stop(); // paused: the clock runs on, the output holds
+    devices.AdvanceClock(500);
+    EXPECT_EQ(pStream->GetPlayedFrames(), 400);
+    pStream->Start();
+    devices.AdvanceClock(75); // the second buffer, then 25 ms of silence
+    pStream->AddBuffer(&owner.m_buffers[2]);
+    devices.AdvanceClock(50);
+    ASSERT_EQ(owner.m_returned.size(), 3u);
+    EXPECT_EQ(owner.m_returned[2], &owner.m_buffers[2]);
+
+    const std::vector<NULL_OUTPUT_RECORD> records = devices.GetOutputRecords();
+    ASSERT_EQ(records.size(), 1u);
+    const NULL_OUTPUT_RECORD& record = records[0];
+    EXPECT_EQ(record.bufferLengths, (std::vector<uint32_t>{800, 800, 800}));
+    EXPECT_DOUBLE_EQ(record.dStartMs, 100.0);
+    EXPECT_EQ(record.nGapFrames, 200) << "the 25 ms the owner left the output without a buffer";
+    ASSERT_EQ(record.played.size(), 2u * 1200);
+    for (size_t n = 0; n < 1200; ++n)
+        ASSERT_EQ(SampleAt(record.played, n), static_cast<int16_t>(n)) << "sample " << n;
+}
+
+TEST(NullAudioDevicesTest, ResetHandsBackUnplayedBuffersAndClosingDropsThem)
+{
+    CNullAudioDevices devices;
+    OutputOwner owner(3, 400);
+    auto pStream = devices.OpenOutput(0, kMono8k, owner.Callback(), nullptr);
+    for (AUDIO_BUFFER& buffer : owner.m_buffers)
+        pStream->AddBuffer(&buffer);
+    pStream->Start();
+    devices.AdvanceClock(10);
+    pStream->Reset();
+    ASSERT_EQ(owner.m_returned.size(), 3u);
+    EXPECT_EQ(owner.m_returned[0], &owner.m_buffers[0]);
+    EXPECT_EQ(owner.m_returned[2], &owner.m_buffers[2]);
+
+    pStream->AddBuffer(&owner.m_buffers[0]);
+    pStream.reset();
+    EXPECT_EQ(owner.m_returned.size(), 3u) << "closing drops queued buffers without a callback";
+    EXPECT_EQ(devices.GetOpenOutputCount(), 0);
+    EXPECT_FALSE(devices.GetOutputRecords()[0].bOpen);
+}
+
+TEST(NullAudioDevicesTest, OutputPlaysAtItsVolume)
+{
+    struct Case
+    {
+        uint32_t nVolume;
+        int16_t nLeft;
+        int16_t nRight;
+    };
+    const Case cases[] = {
+        {kAudioFullVolume, 20000, -20000},
+        {0x8000FFFF, 20000, -10000},
+        {0x00000000, 0, 0},
+        {0xFFFF7FFF, 9999, -20000},
+    };
+    const AUDIO_FORMAT stereo{2, 8000, 16};
+    for (const Case& c : cases)
+    {
+        CNullAudioDevices devices;
+        std::vector<int16_t> samples(800);
+        for (size_t n = 0; n < samples.size(); n += 2)
+        {
+            samples[n] = 20000;
+            samples[n + 1] = -20000;
+        }
+        AUDIO_BUFFER buffer{reinterpret_cast<uint8_t*>(samples.data()), 1600, 0, nullptr};
+        auto pStream = devices.OpenOutput(0, stereo, {}, nullptr);
+        pStream->SetVolume(c.nVolume);
+        pStream->AddBuffer(&buffer);
+        pStream->Start();
+        devices.AdvanceClock(50);
+        const std::vector<uint8_t> played = devices.GetOutputRecords()[0].played;
+        ASSERT_EQ(played.size(), 1600u);
+        EXPECT_EQ(SampleAt(played, 0), c.nLeft) << std::hex << c.nVolume;
+        EXPECT_EQ(SampleAt(played, 399), c.nRight) << std::hex << c.nVolume;
+    }
+}
+
+TEST(AudioDeviceListTest, OutputsEndWithTheNullDevice)
+{
+    CRtAudioDevices cards;
+    const size_t nCards = cards.GetOutputDeviceNames().size();
+    int nResult = kAudioNoError;
+    EXPECT_FALSE(cards.OpenOutput(static_cast<int>(nCards), kMono8k, {}, &nResult));
+    EXPECT_EQ(nResult, kAudioBadDeviceId);
+    EXPECT_FALSE(cards.GetOutputVolume(static_cast<int>(nCards), nullptr));
+
+    auto pList = CAudioDeviceList::CreateDefault();
+    const std::vector<std::string> names = pList->GetOutputDeviceNames();
+    ASSERT_EQ(names.size(), nCards + 1);
+    EXPECT_EQ(names.back(), CNullAudioDevices::kDeviceName);
+    EXPECT_TRUE(pList->OpenOutput(static_cast<int>(nCards), kMono8k, {}, &nResult));
+    EXPECT_EQ(nResult, kAudioNoError);
+    uint32_t nVolume = 0;
+    EXPECT_TRUE(pList->GetOutputVolume(static_cast<int>(nCards), &nVolume));
+    EXPECT_EQ(nVolume, kAudioFullVolume);
+    EXPECT_FALSE(pList->OpenOutput(static_cast<int>(nCards) + 1, kMono8k, {}, &nResult));
+    EXPECT_EQ(nResult, kAudioBadDeviceId);
+}

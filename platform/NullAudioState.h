@@ -1,0 +1,33 @@
+#pragma once
+
+#include "platform/CNullAudioDevices.h"
+
+#include <memory>
+#include <mutex>
+#include <set>
+#include <vector>
+
+class CNullInputStream;
+class CNullOutputStream;
+
+// What the null device's streams share with it.
+struct CNullAudioDevices::State
+{
+    // One lock for the clock and every stream: the done callbacks run under it, so buffers come
+    // back in order whichever thread moves the clock.
+    mutable std::mutex lock;
+    int64_t nClockMs = 0;
+    NullAudioSignal signal = NullSilence();
+    int nFailOpens = 0;
+    int nFailResult = kAudioAllocated;
+    int nNextStreamId = 1;
+    uint32_t nOutputVolume = kAudioFullVolume;
+    std::set<uint32_t> bufferLengths;
+    std::vector<CNullInputStream*> inputs;
+    std::vector<CNullOutputStream*> outputs;
+    // Kept after their streams close, until the owner clears them.
+    std::vector<std::shared_ptr<NULL_OUTPUT_RECORD>> outputRecords;
+
+    // With the lock held: true when the next open is to fail, with its result in *pResult.
+    bool TakeFailedOpen(int* pResult);
+};
