@@ -5,6 +5,7 @@
 #include "app/CQVAppStartupSettings.h"
 #include "app/CQVAppPrograms.h"
 #include "app/CQVAppServices.h"
+#include "app/CQVAppStartup.h"
 #include "app/CQVAppUserSettings.h"
 #include "app/TraceLogDeck.h"
 #include "core/CBufferedLog.h"
@@ -48,7 +49,7 @@ enum
 // Objects owned through pointers are freed by FreeOwnedObjects, in a fixed order, only once
 // start-up has completed.
 class CQVApp : public CQVAppUserSettings, public CQVAppStartupSettings, public CQVAppServices,
-               public CQVAppPrograms
+               public CQVAppPrograms, public CQVAppStartup
 {
 public:
     CQVApp();

@@ -182,7 +182,7 @@ struct CQVAppStartupSettings
     bool m_bAudioDeviceEnumerationLogging = false;
     int64_t m_nAudioDeviceEnumerationFrequencyMs = 0;
     bool m_bHeartBeatEnable = false;
-    std::string m_strHeartBeatFile = "C:\\Temp\\QVHeartBeat.txt";
+    std::string m_strHeartBeatFile = "C:/Temp/QVHeartBeat.txt";
     int32_t m_nHeartBeatMaxFileSize = 5000;
 
     // Media log and metadata editor.
@@ -324,8 +324,8 @@ struct CQVAppStartupSettings
     std::string m_strZeviCategoriesExcluded;
     int32_t m_nZeviContentId = 0;
 
-    // Newsroom link; the provider and the news-service keys are the per-user loader's.
-    bool m_bIngestToPlaceHolder = true;
+    // Newsroom link; the provider, the news-service keys and "Ingest To Place Holder" are the
+    // per-user loader's fields.
     bool m_bSendIngestMosBeforeIngesting = false;
     bool m_bIngestSendsMosViaQV = false;
     int64_t m_nMosHeartbeatMs = 0;
