@@ -1,6 +1,6 @@
 #include "core/CBufferedLog.h"
 
-#include "RecordTestFolder.h"
+#include "support/TestFolder.h"
 #include "platform/CFile.h"
 
 #include <gtest/gtest.h>
@@ -34,10 +34,10 @@ protected:
         log.SetOwner(&deck);
         log.SetEnabled(1);
     }
-    std::string Read(const std::string& name) const { return RecordTestFolder::ReadFile(folder.Path(name)); }
+    std::string Read(const std::string& name) const { return TestFolder::Read(folder.Path(name)); }
     bool Exists(const std::string& name) const { return std::filesystem::exists(folder.Path(name)); }
 
-    RecordTestFolder folder;
+    TestFolder folder;
     TestDeck deck;
     uint64_t tick = 100000;
     CTime now = CTime(2019, 3, 5, 14, 7, 9);

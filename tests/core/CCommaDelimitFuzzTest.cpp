@@ -1,6 +1,6 @@
 #include "core/CCommaDelimit.h"
 
-#include "RecordTestFolder.h"
+#include "support/TestFolder.h"
 #include "RecordTestMutator.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +10,7 @@ namespace
 
 TEST(CCommaDelimitFuzzTest, DamagedIndexesLoadSortAndSaveWithoutCrashing)
 {
-    RecordTestFolder folder;
+    TestFolder folder;
     const std::string path = folder.Path("$Wavelog125.idx");
     const std::string valid = "0,a.wav,03/05/2019 14:07:09,x,y\r\n"
                               "0,b.wav,03/04/2019 10:00:00,x\n"
@@ -20,7 +20,7 @@ TEST(CCommaDelimitFuzzTest, DamagedIndexesLoadSortAndSaveWithoutCrashing)
     RecordTestMutator mutator(5);
     for (int round = 0; round < 600; ++round)
     {
-        RecordTestFolder::WriteFile(path, mutator.Mutate(valid, valid.size()));
+        TestFolder::Write(path, mutator.Mutate(valid, valid.size()));
         CCommaDelimit index;
         index.SetFileName(path);
         ASSERT_EQ(index.Load(), 1) << round;

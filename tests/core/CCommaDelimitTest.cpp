@@ -3,7 +3,7 @@
 #include "platform/FileShare.h"
 
 #include "RecordTestChild.h"
-#include "RecordTestFolder.h"
+#include "support/TestFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +27,7 @@ protected:
         return lines;
     }
 
-    RecordTestFolder m_folder;
+    TestFolder m_folder;
     std::string m_path = m_folder.Path("$FileSelect125.idx");
     CCommaDelimit m_index;
 };
@@ -51,7 +51,7 @@ TEST_F(CCommaDelimitTest, LoadSplitsLinesAndCountsLineFeeds)
     {
         std::filesystem::remove(m_path);
         if (c.content)
-            RecordTestFolder::WriteFile(m_path, c.content);
+            TestFolder::Write(m_path, c.content);
         EXPECT_EQ(m_index.Load(), 1) << c.what;
         EXPECT_EQ(Lines(), c.lines) << c.what;
     }
@@ -94,7 +94,7 @@ TEST(CCommaDelimitCompareTest, NewestOrLargestFirstThenByName)
 
 TEST_F(CCommaDelimitTest, SortFindAndLookup)
 {
-    RecordTestFolder::WriteFile(m_path, "0,old,01/02/2018 00:00:00,x\n"
+    TestFolder::Write(m_path, "0,old,01/02/2018 00:00:00,x\n"
                                         "0,New,03/05/2019 14:07:09,y\n"
                                         "0,mid,03/04/2019 10:00:00,z\n");
     ASSERT_EQ(m_index.Load(), 1);
@@ -122,7 +122,7 @@ TEST_F(CCommaDelimitTest, SortFindAndLookup)
 
 TEST_F(CCommaDelimitTest, MarksSteerTheSearchesAndTheSave)
 {
-    RecordTestFolder::WriteFile(m_path, "0,a,4\n0,b,3\n0,c,2\n0,d,1\n");
+    TestFolder::Write(m_path, "0,a,4\n0,b,3\n0,c,2\n0,d,1\n");
     ASSERT_EQ(m_index.Load(), 1);
     EXPECT_EQ(m_index.FindFirstMarked(), -1);
     m_index.MarkLine(m_index.GetLine(1));
@@ -137,23 +137,23 @@ TEST_F(CCommaDelimitTest, MarksSteerTheSearchesAndTheSave)
     m_index.AddLine("1,e,9");
     m_index.Sort();
     ASSERT_TRUE(m_index.Save());
-    EXPECT_EQ(RecordTestFolder::ReadFile(m_path), "0,e,9\n0,b,3\n0,d,1\n");
+    EXPECT_EQ(TestFolder::Read(m_path), "0,e,9\n0,b,3\n0,d,1\n");
 
     m_index.SetAllMarks();
     m_index.UnmarkLine(m_index.GetLine(0));
     ASSERT_TRUE(m_index.Save());
-    EXPECT_EQ(RecordTestFolder::ReadFile(m_path), "0,a,4\n0,b,3\n0,c,2\n0,d,1\n");
+    EXPECT_EQ(TestFolder::Read(m_path), "0,a,4\n0,b,3\n0,c,2\n0,d,1\n");
 
     m_index.ClearMarks();
     ASSERT_TRUE(m_index.Save());
-    EXPECT_EQ(RecordTestFolder::ReadFile(m_path), "");
+    EXPECT_EQ(TestFolder::Read(m_path), "");
     // Only the index remains in the folder: the temporary file took its place.
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_folder.Dir()), {}), 1);
 }
 
 TEST_F(CCommaDelimitTest, SaveKeepsTheIndexWhileAnotherWorkstationReadsIt)
 {
-    RecordTestFolder::WriteFile(m_path, "0,a,1\n");
+    TestFolder::Write(m_path, "0,a,1\n");
     ::chmod(m_path.c_str(), 0640);
     ASSERT_EQ(m_index.Load(), 1);
     m_index.SetAllMarks();
@@ -162,11 +162,11 @@ TEST_F(CCommaDelimitTest, SaveKeepsTheIndexWhileAnotherWorkstationReadsIt)
     const int reader = OpenShared(m_path, O_RDONLY, FileShare::DenyNone);
     ASSERT_GE(reader, 0);
     EXPECT_FALSE(m_index.Save());
-    EXPECT_EQ(RecordTestFolder::ReadFile(m_path), "0,a,1\n");
+    EXPECT_EQ(TestFolder::Read(m_path), "0,a,1\n");
     ::close(reader);
 
     ASSERT_TRUE(m_index.Save());
-    EXPECT_EQ(RecordTestFolder::ReadFile(m_path), "0,a,1\n0,b,2\n");
+    EXPECT_EQ(TestFolder::Read(m_path), "0,a,1\n0,b,2\n");
     EXPECT_EQ(std::filesystem::status(m_path).permissions() & std::filesystem::perms::all,
               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
                   std::filesystem::perms::group_read);
@@ -174,7 +174,7 @@ TEST_F(CCommaDelimitTest, SaveKeepsTheIndexWhileAnotherWorkstationReadsIt)
 
 TEST_F(CCommaDelimitTest, IndexLockedTooLongIsLeftOutWithAMessage)
 {
-    RecordTestFolder::WriteFile(m_path, "0,a,1\n");
+    TestFolder::Write(m_path, "0,a,1\n");
     RecordTestChild holder([&](RecordTestChild& self) {
         const int fd = OpenShared(m_path, O_RDWR, FileShare::Exclusive);
         if (fd < 0)
@@ -219,7 +219,7 @@ TEST_F(CCommaDelimitTest, IndexLockedTooLongIsLeftOutWithAMessage)
 
 TEST_F(CCommaDelimitTest, RebuildKeepsFoundLinesAndDropsVanishedOnes)
 {
-    RecordTestFolder::WriteFile(m_path, "0,kept.wav,5,x\n0,gone.wav,4,y\n");
+    TestFolder::Write(m_path, "0,kept.wav,5,x\n0,gone.wav,4,y\n");
     ASSERT_EQ(m_index.Load(), 1);
     m_index.ClearMarks();
     m_index.SortByName();

@@ -1,6 +1,6 @@
 #include "core/CCommonFile.h"
 
-#include "RecordTestFolder.h"
+#include "support/TestFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -21,13 +21,13 @@ std::string ValidHeaderBytes(const std::string& path)
     header.m_nCallerWord2 = 7;
     EXPECT_EQ(header.WriteHeader(fd), 0);
     ::close(fd);
-    return RecordTestFolder::ReadFile(path);
+    return TestFolder::Read(path);
 }
 
 class CCommonFileTest : public ::testing::Test
 {
 protected:
-    RecordTestFolder m_folder;
+    TestFolder m_folder;
     std::string m_path = m_folder.Path("data.dat");
 };
 
@@ -56,7 +56,7 @@ TEST_F(CCommonFileTest, WrittenHeaderShowsSignatureDateAndIdentificationInBothFo
         else
             ::close(fd);
 
-        const std::string bytes = RecordTestFolder::ReadFile(m_path);
+        const std::string bytes = TestFolder::Read(m_path);
         ASSERT_EQ(bytes.size(), 512u);
         const std::string text(bytes.c_str());
         EXPECT_TRUE(std::regex_match(text, std::regex("\r\nQuillaton Tavrolin Systems Inc\\.\r\n"
@@ -94,7 +94,7 @@ TEST_F(CCommonFileTest, ReadHeaderReportsShortAndForeignFiles)
     };
     for (const auto& c : cases)
     {
-        RecordTestFolder::WriteFile(m_path, c.bytes);
+        TestFolder::Write(m_path, c.bytes);
         const int fd = ::open(m_path.c_str(), O_RDONLY);
         CCommonFile header;
         EXPECT_EQ(header.ReadHeader(fd), c.expected) << c.what;
@@ -112,9 +112,9 @@ TEST_F(CCommonFileTest, CallerDataLivesAtOffset256AndIsClearedByANewHeader)
         data[i] = static_cast<unsigned char>(i + 1);
 
     EXPECT_EQ(header.WriteData(fd, data, 257), -4);
-    EXPECT_EQ(RecordTestFolder::ReadFile(m_path).find_first_not_of('\0', 144), std::string::npos);
+    EXPECT_EQ(TestFolder::Read(m_path).find_first_not_of('\0', 144), std::string::npos);
     EXPECT_EQ(header.WriteData(fd, data, 256), 0);
-    const std::string bytes = RecordTestFolder::ReadFile(m_path);
+    const std::string bytes = TestFolder::Read(m_path);
     ASSERT_EQ(bytes.size(), 512u);
     EXPECT_EQ(std::memcmp(bytes.data() + 256, data, 256), 0);
 
@@ -131,7 +131,7 @@ TEST_F(CCommonFileTest, CallerDataLivesAtOffset256AndIsClearedByANewHeader)
     ::close(fd);
 
     // A file that ends inside the area gives a short read.
-    RecordTestFolder::WriteFile(m_path, std::string(300, '\0'));
+    TestFolder::Write(m_path, std::string(300, '\0'));
     const int shortFd = ::open(m_path.c_str(), O_RDONLY);
     EXPECT_EQ(header.ReadData(shortFd, back, 100), -1);
     ::close(shortFd);

@@ -1,6 +1,6 @@
 #include "core/CIniCache.h"
 
-#include "IniTestFolder.h"
+#include "support/TestFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -65,9 +65,9 @@ const LoadCase kLoadCases[] = {
 
 TEST(IniCacheLoad, ReadsKeysAsTheFileHoldsThem)
 {
-    IniTestFolder folder;
+    TestFolder folder;
     const std::string path = folder.Path("Station.ini");
-    IniTestFolder::Write(path, kLoadedFile);
+    TestFolder::Write(path, kLoadedFile);
     CIniCache ini;
     for (const LoadCase& c : kLoadCases)
     {
@@ -79,9 +79,9 @@ TEST(IniCacheLoad, ReadsKeysAsTheFileHoldsThem)
 
 TEST(IniCacheLoad, PathsAreCachedOnceWhateverTheirLetterCase)
 {
-    IniTestFolder folder;
+    TestFolder folder;
     const std::string path = folder.Path("Mixed.ini");
-    IniTestFolder::Write(path, "[S]\r\nk=1\r\n");
+    TestFolder::Write(path, "[S]\r\nk=1\r\n");
     CIniCache ini;
     const int index = ini.GetFileIndex(path);
     std::string upper = path;
@@ -93,7 +93,7 @@ TEST(IniCacheLoad, PathsAreCachedOnceWhateverTheirLetterCase)
 
 TEST(IniCacheLoad, MissingFileReadsEmptyAndBecomesDirtyOnWrite)
 {
-    IniTestFolder folder;
+    TestFolder folder;
     CIniCache ini;
     const std::string path = folder.Path("None.ini");
     EXPECT_EQ(ini.GetStringFromFile("S", "k", "dflt", path, false), "dflt");
@@ -106,12 +106,12 @@ TEST(IniCacheLoad, MissingFileReadsEmptyAndBecomesDirtyOnWrite)
 
 TEST(IniCacheLoad, CachedCopyIsKeptUntilUnloaded)
 {
-    IniTestFolder folder;
+    TestFolder folder;
     const std::string path = folder.Path("Shared.ini");
-    IniTestFolder::Write(path, "[S]\r\nk=old\r\n");
+    TestFolder::Write(path, "[S]\r\nk=old\r\n");
     CIniCache ini;
     EXPECT_EQ(ini.GetStringFromFile("S", "k", "", path, false), "old");
-    IniTestFolder::Write(path, "[S]\r\nk=new\r\n");
+    TestFolder::Write(path, "[S]\r\nk=new\r\n");
     ini.PutStringFromFile("S", "unsaved", "x", path);
     EXPECT_EQ(ini.GetStringFromFile("S", "k", "", path, false), "old");
 
@@ -126,12 +126,12 @@ protected:
     void SetUp() override
     {
         path = folder.Path("Keys.ini");
-        IniTestFolder::Write(path, "[Audio]\r\nVolume=Loud\r\n");
+        TestFolder::Write(path, "[Audio]\r\nVolume=Loud\r\n");
         file = ini.GetFileIndex(path);
         section = ini.GetSectionIndex(file, "audio");
     }
 
-    IniTestFolder folder;
+    TestFolder folder;
     CIniCache ini;
     std::string path;
     int file = -1;

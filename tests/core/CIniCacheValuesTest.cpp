@@ -2,7 +2,7 @@
 #include "core/IniValueText.h"
 #include "core/PointFont.h"
 
-#include "IniTestFolder.h"
+#include "support/TestFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -20,11 +20,11 @@ protected:
     std::string DefaultFileText()
     {
         ini.FlushAll();
-        return IniTestFolder::Read(ini.m_strDefaultFile);
+        return TestFolder::Read(ini.m_strDefaultFile);
     }
     bool DefaultDirty() { return ini.IsFileDirty(ini.GetFileIndex(ini.m_strDefaultFile)); }
 
-    IniTestFolder folder;
+    TestFolder folder;
     CIniCache ini;
 };
 } // namespace
@@ -53,7 +53,7 @@ TEST_F(IniValues, ReadsWithCreateStoreTheDefaultsText)
 
 TEST_F(IniValues, StoredTextsAreReadByTheKindsRules)
 {
-    IniTestFolder::Write(ini.m_strDefaultFile, "[S]\r\n"
+    TestFolder::Write(ini.m_strDefaultFile, "[S]\r\n"
                                                "Empty=\r\n"
                                                "Placeholder=RRR,GGG,BBB\r\n"
                                                "Key = Yes\r\n");
@@ -79,7 +79,7 @@ TEST_F(IniValues, FontReadWithCreateWritesTheWholeFont)
 
 TEST_F(IniValues, FontStoredAsNoneOrPartlyReadsWithoutFailing)
 {
-    IniTestFolder::Write(ini.m_strDefaultFile, "[F]\r\nNone=None\r\nShort=Verdana,-20,0\r\n");
+    TestFolder::Write(ini.m_strDefaultFile, "[F]\r\nNone=None\r\nShort=Verdana,-20,0\r\n");
     LOGFONT font;
     ini.GetFont("F", "None", font, "Tahoma", 100, false);
     EXPECT_EQ(font, CreatePointLogFont("Tahoma", 100));

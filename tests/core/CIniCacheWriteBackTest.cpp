@@ -1,6 +1,6 @@
 #include "core/CIniCache.h"
 
-#include "IniTestFolder.h"
+#include "support/TestFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -17,10 +17,10 @@ protected:
     std::string Flushed()
     {
         ini.FlushAll();
-        return IniTestFolder::Read(path);
+        return TestFolder::Read(path);
     }
 
-    IniTestFolder folder;
+    TestFolder folder;
     std::string path = folder.Path("User.ini");
     std::atomic<uint64_t> now{0};
     CIniCache ini{[this] { return now.load(); }};
@@ -29,7 +29,7 @@ protected:
 
 TEST_F(IniWriteBack, MergeKeepsTheFileAndAddsNewKeysAtTheEndOfTheirBlock)
 {
-    IniTestFolder::Write(path, "; station settings\r\n"
+    TestFolder::Write(path, "; station settings\r\n"
                                "[Audio]\r\n"
                                "Volume = 3\r\n"
                                "; about the device\r\n"
@@ -66,16 +66,16 @@ TEST_F(IniWriteBack, MergeKeepsTheFileAndAddsNewKeysAtTheEndOfTheirBlock)
 
 TEST_F(IniWriteBack, EmptyLineEndsTheBlockAndRepeatedKeysAreDropped)
 {
-    IniTestFolder::Write(path, "[A]\nx=1\nx=9\n\n; note\ny=2\n[B]\nz=3");
+    TestFolder::Write(path, "[A]\nx=1\nx=9\n\n; note\ny=2\n[B]\nz=3");
     ini.FlushFile(path, true);
-    EXPECT_EQ(IniTestFolder::Read(path), "[A]\r\nx=1\r\ny=2\r\n\r\n[B]\r\nz=3\r\n");
+    EXPECT_EQ(TestFolder::Read(path), "[A]\r\nx=1\r\ny=2\r\n\r\n[B]\r\nz=3\r\n");
 }
 
 TEST_F(IniWriteBack, KeysAnotherWriterAddedSurviveAndJoinTheCache)
 {
-    IniTestFolder::Write(path, "[S]\r\nmine=1\r\n\r\n[T]\r\n");
+    TestFolder::Write(path, "[S]\r\nmine=1\r\n\r\n[T]\r\n");
     ini.PutStringFromFile("S", "mine", "2", path);
-    IniTestFolder::Write(path, "[S]\r\nmine=1\r\ntheirs=5\r\n\r\n[T]\r\nother=6\r\n[U]\r\nnew=7\r\n");
+    TestFolder::Write(path, "[S]\r\nmine=1\r\ntheirs=5\r\n\r\n[T]\r\nother=6\r\n[U]\r\nnew=7\r\n");
 
     EXPECT_EQ(Flushed(), "[S]\r\nmine=2\r\ntheirs=5\r\n\r\n[T]\r\nother=6\r\n[U]\r\nnew=7\r\n");
     EXPECT_EQ(ini.GetStringFromFile("S", "theirs", "", path, false), "5");
@@ -92,7 +92,7 @@ TEST_F(IniWriteBack, NewFileStartsWithAnEmptyLine)
 
 TEST_F(IniWriteBack, ReplacedFileKeepsItsPermissions)
 {
-    IniTestFolder::Write(path, "[S]\r\nk=1\r\n");
+    TestFolder::Write(path, "[S]\r\nk=1\r\n");
     std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     ini.PutStringFromFile("S", "k", "2", path);
     EXPECT_EQ(Flushed(), "[S]\r\nk=2\r\n");
@@ -102,9 +102,9 @@ TEST_F(IniWriteBack, ReplacedFileKeepsItsPermissions)
 
 TEST_F(IniWriteBack, NothingIsWrittenWhileNoFileIsDirty)
 {
-    IniTestFolder::Write(path, "[S]\r\nk=1\r\n");
+    TestFolder::Write(path, "[S]\r\nk=1\r\n");
     ini.GetStringFromFile("S", "k", "", path, true);
-    IniTestFolder::Write(path, "changed elsewhere");
+    TestFolder::Write(path, "changed elsewhere");
     EXPECT_EQ(Flushed(), "changed elsewhere");
 }
 
@@ -112,26 +112,26 @@ TEST_F(IniWriteBack, BackupIsMadeOncePerProgramVersion)
 {
     ini.m_strProgramVersion = "13.014I";
     const std::string backup = path + ".13.014I";
-    IniTestFolder::Write(path, "[S]\r\nk=old\r\n");
+    TestFolder::Write(path, "[S]\r\nk=old\r\n");
     ini.PutStringFromFile("S", "k", "new", path);
     ini.FlushAll();
-    EXPECT_EQ(IniTestFolder::Read(backup), "[S]\r\nk=old\r\n");
+    EXPECT_EQ(TestFolder::Read(backup), "[S]\r\nk=old\r\n");
 
     ini.PutStringFromFile("S", "k", "newer", path);
     ini.FlushAll();
-    EXPECT_EQ(IniTestFolder::Read(backup), "[S]\r\nk=old\r\n");
-    EXPECT_EQ(IniTestFolder::Read(path), "[S]\r\nk=newer\r\n");
+    EXPECT_EQ(TestFolder::Read(backup), "[S]\r\nk=old\r\n");
+    EXPECT_EQ(TestFolder::Read(path), "[S]\r\nk=newer\r\n");
     EXPECT_FALSE(std::filesystem::exists(path + ".qvz"));
 }
 
 TEST_F(IniWriteBack, FailedWriteKeepsTheOldFileAndTheChange)
 {
-    IniTestFolder::Write(path, "; keep me\r\n[S]\r\nk=old\r\n");
+    TestFolder::Write(path, "; keep me\r\n[S]\r\nk=old\r\n");
     ini.PutStringFromFile("S", "k", "new", path);
     // The temporary file cannot be created while a folder stands in its place.
     std::filesystem::create_directory(path + ".qvz");
     ini.FlushAll();
-    EXPECT_EQ(IniTestFolder::Read(path), "; keep me\r\n[S]\r\nk=old\r\n");
+    EXPECT_EQ(TestFolder::Read(path), "; keep me\r\n[S]\r\nk=old\r\n");
     EXPECT_TRUE(ini.IsFileDirty(ini.GetFileIndex(path)));
 
     std::filesystem::remove(path + ".qvz");
@@ -149,18 +149,18 @@ TEST_F(IniWriteBack, TimedFlushWaitsSevenSecondsThenFiveAfterTheLastWrite)
     now = 7000;
     ini.FlushIfDue(1);
     ini.WaitForFlush();
-    EXPECT_EQ(IniTestFolder::Read(path), "\r\n[S]\r\nk=1\r\n");
+    EXPECT_EQ(TestFolder::Read(path), "\r\n[S]\r\nk=1\r\n");
 
     ini.PutStringFromFile("S", "k", "2", path);
     now = 11999;
     ini.FlushIfDue(1);
     ini.WaitForFlush();
-    EXPECT_EQ(IniTestFolder::Read(path), "\r\n[S]\r\nk=1\r\n");
+    EXPECT_EQ(TestFolder::Read(path), "\r\n[S]\r\nk=1\r\n");
 
     now = 12000;
     ini.FlushIfDue(1);
     ini.WaitForFlush();
-    EXPECT_EQ(IniTestFolder::Read(path), "\r\n[S]\r\nk=2\r\n");
+    EXPECT_EQ(TestFolder::Read(path), "\r\n[S]\r\nk=2\r\n");
 }
 
 TEST_F(IniWriteBack, ChangesMadeWhileFlushingAreNotLost)

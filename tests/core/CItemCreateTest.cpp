@@ -56,7 +56,7 @@ TEST(CItemGeometryTest, PagesFollowCapacityAndElementSize)
 
 TEST_F(CItemFixture, CreateWritesHeadersAndEmptyElementsCarryingTheirIndexes)
 {
-    const std::string bytes = RecordTestFolder::ReadFile(m_path);
+    const std::string bytes = TestFolder::Read(m_path);
     ASSERT_EQ(bytes.size(), 512u + 2082u + 2u * 1000u);
     EXPECT_NE(std::string(bytes.c_str()).find("ID#: 1-14-300-1-7\r\n\x1A"), std::string::npos);
 
@@ -88,7 +88,7 @@ TEST_F(CItemFixture, CreateOfTheLargerExampleWritesEightPages)
 {
     const std::string path = m_folder.Path("large.dat");
     ASSERT_EQ(CItem().Create(path, kTestFileType, 1978, 100), 0);
-    EXPECT_EQ(RecordTestFolder::ReadFile(path).size(), 512u + 2082u + 8u * 31648u);
+    EXPECT_EQ(TestFolder::Read(path).size(), 512u + 2082u + 8u * 31648u);
     CItem item;
     ASSERT_EQ(item.Open(path, kTestFileType, 1), 0);
     EXPECT_EQ(item.GetCapacity(), 100);
@@ -105,9 +105,9 @@ TEST_F(CItemFixture, CreateRefusesBadGeometryAndAFileInUse)
 
     CItem user;
     ASSERT_EQ(user.Open(m_path, kTestFileType, 1), 0);
-    const std::string before = RecordTestFolder::ReadFile(m_path);
+    const std::string before = TestFolder::Read(m_path);
     EXPECT_EQ(CItem().Create(m_path, kTestFileType, 100, 5), CItem::itemCreateFailed);
-    EXPECT_EQ(RecordTestFolder::ReadFile(m_path), before);
+    EXPECT_EQ(TestFolder::Read(m_path), before);
 
     EXPECT_EQ(CItem().Create(m_folder.Path("no/such/folder.dat"), kTestFileType, 100, 5), CItem::itemCreateFailed);
 }
@@ -115,9 +115,9 @@ TEST_F(CItemFixture, CreateRefusesBadGeometryAndAFileInUse)
 // Rewrites a 16-bit field of the item header (offset within the header).
 void PatchHeader(const std::string& path, unsigned offset, uint16_t value)
 {
-    std::string bytes = RecordTestFolder::ReadFile(path);
+    std::string bytes = TestFolder::Read(path);
     std::memcpy(bytes.data() + 512 + offset, &value, 2);
-    RecordTestFolder::WriteFile(path, bytes);
+    TestFolder::Write(path, bytes);
 }
 
 using CItemOpenTest = CItemFixture;
@@ -134,7 +134,7 @@ TEST_F(CItemOpenTest, DamagedOrForeignFilesAreRefusedAndLeaveTheObjectClosed)
         {"intact", [](const std::string&) {}, kTestFileType, 0},
         {"other file type", [](const std::string&) {}, 301, CItem::itemBadHeader},
         {"missing file", [](const std::string& path) { std::filesystem::remove(path); }, kTestFileType, CItem::itemOpenFailed},
-        {"foreign file", [](const std::string& path) { RecordTestFolder::WriteFile(path, std::string(5000, 'A')); },
+        {"foreign file", [](const std::string& path) { TestFolder::Write(path, std::string(5000, 'A')); },
          kTestFileType, CItem::itemBadHeader},
         {"16385 slots", [](const std::string& path) { PatchHeader(path, 26, 16385); }, kTestFileType, CItem::itemOutOfRange},
         {"more slots than pages", [](const std::string& path) { PatchHeader(path, 26, 11); }, kTestFileType, CItem::itemOutOfRange},

@@ -25,7 +25,7 @@ protected:
     TestElement Stored(int slot)
     {
         TestElement element;
-        const std::string bytes = RecordTestFolder::ReadFile(m_path);
+        const std::string bytes = TestFolder::Read(m_path);
         std::memcpy(&element, bytes.data() + 2594 + slot * 100, sizeof element);
         return element;
     }
@@ -89,13 +89,13 @@ TEST_F(CItemElementsTest, SaveAndDeleteNeedACheckOut)
 {
     TestElement element = MakeElement("first");
     ASSERT_EQ(m_item.AddElement(&element), 0);
-    const std::string before = RecordTestFolder::ReadFile(m_path);
+    const std::string before = TestFolder::Read(m_path);
 
     TestElement copy = element;
     std::strcpy(copy.text, "changed");
     EXPECT_EQ(m_item.SaveElement(&copy), CItem::itemNotOwner);
     EXPECT_EQ(m_item.DeleteElement(&copy), CItem::itemNotOwner);
-    EXPECT_EQ(RecordTestFolder::ReadFile(m_path), before);
+    EXPECT_EQ(TestFolder::Read(m_path), before);
 
     uint16_t owner = 0;
     ASSERT_EQ(m_item.LockElement(&copy, &owner), 0);

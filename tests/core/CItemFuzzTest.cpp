@@ -36,7 +36,7 @@ void Exercise(TestItem& item, const char* context)
 
 TEST(CItemFuzzTest, DamagedFilesGiveCodesNeverCrashes)
 {
-    RecordTestFolder folder;
+    TestFolder folder;
     const std::string path = folder.Path("fuzz.dat");
     ASSERT_EQ(CItem().Create(path, kTestFileType, 100, 10), 0);
     {
@@ -48,7 +48,7 @@ TEST(CItemFuzzTest, DamagedFilesGiveCodesNeverCrashes)
             ASSERT_EQ(item.AddElement(&element), 0);
         }
     }
-    const std::string valid = RecordTestFolder::ReadFile(path);
+    const std::string valid = TestFolder::Read(path);
 
     RecordTestMutator mutator(20240611);
     int opened = 0;
@@ -59,7 +59,7 @@ TEST(CItemFuzzTest, DamagedFilesGiveCodesNeverCrashes)
         if (round % 2 == 0)
         {
             // Damage found when the file is opened.
-            RecordTestFolder::WriteFile(path, damaged);
+            TestFolder::Write(path, damaged);
             TestItem item;
             const int code = item.Open(path, kTestFileType, 1);
             ASSERT_TRUE(IsItemCode(code)) << context << " code " << code;
@@ -73,10 +73,10 @@ TEST(CItemFuzzTest, DamagedFilesGiveCodesNeverCrashes)
         else
         {
             // Damage that another workstation leaves behind while the file is open.
-            RecordTestFolder::WriteFile(path, valid);
+            TestFolder::Write(path, valid);
             TestItem item;
             ASSERT_EQ(item.Open(path, kTestFileType, 1), 0);
-            RecordTestFolder::WriteFile(path, damaged);
+            TestFolder::Write(path, damaged);
             Exercise(item, context.c_str());
         }
     }

@@ -55,7 +55,7 @@ TEST_F(CItemMaintainTest, MaintainClearsCheckOutsAndVisitsElementsInUse)
     EXPECT_EQ(owner, kUser);
 
     // The journal page now repeats page 0.
-    const std::string bytes = RecordTestFolder::ReadFile(m_path);
+    const std::string bytes = TestFolder::Read(m_path);
     EXPECT_EQ(bytes.substr(2594 + 1000, 300).substr(14, 5), "bravo");
 }
 
@@ -64,7 +64,7 @@ TEST_F(CItemMaintainTest, ResizeRefusesAnotherGeometry)
     EXPECT_EQ(m_item.Resize(12), CItem::itemOutOfRange);
     EXPECT_EQ(m_item.Resize(9), CItem::itemOutOfRange);
     EXPECT_EQ(m_item.GetCapacity(), 10);
-    EXPECT_EQ(RecordTestFolder::ReadFile(m_path).size(), 4594u);
+    EXPECT_EQ(TestFolder::Read(m_path).size(), 4594u);
 }
 
 TEST_F(CItemMaintainTest, ResizeGrowsAFileOfSeveralPages)
@@ -91,7 +91,7 @@ TEST_F(CItemMaintainTest, ResizeGrowsAFileOfSeveralPages)
     EXPECT_EQ(big.GetCapacity(), 20);
     EXPECT_EQ(big.GetInUseCount(), 12);
     EXPECT_EQ(big.GetHeader()->wPageCount, 4);
-    EXPECT_EQ(RecordTestFolder::ReadFile(path).size(), 2594u + 4u * 32768u);
+    EXPECT_EQ(TestFolder::Read(path).size(), 2594u + 4u * 32768u);
     EXPECT_STREQ(static_cast<BigElement*>(big.GetElement(11))->text, "e11");
     for (int slot = 12; slot < 20; ++slot)
     {
@@ -113,10 +113,10 @@ TEST_F(CItemMaintainTest, ResizeGrowsAFileOfSeveralPages)
 TEST_F(CItemMaintainTest, BackupCopiesBesideTheFileAndChecksTheCopy)
 {
     const std::string copyPath = m_folder.Path("BACKUP.DAT");
-    RecordTestFolder::WriteFile(copyPath, std::string(6000, 'Z'));
+    TestFolder::Write(copyPath, std::string(6000, 'Z'));
     ASSERT_EQ(m_item.Backup("backup.dat"), 0);
-    const std::string copy = RecordTestFolder::ReadFile(copyPath);
-    const std::string original = RecordTestFolder::ReadFile(m_path);
+    const std::string copy = TestFolder::Read(copyPath);
+    const std::string original = TestFolder::Read(m_path);
     ASSERT_EQ(copy.size(), 6000u);
     EXPECT_EQ(copy.substr(0, original.size()), original);
     EXPECT_EQ(copy.substr(original.size()), std::string(6000 - original.size(), 'Z'));

@@ -2,7 +2,7 @@
 
 #include "core/CItem.h"
 
-#include "RecordTestFolder.h"
+#include "support/TestFolder.h"
 
 #include <cstring>
 #include <string>
@@ -76,6 +76,6 @@ protected:
         return element ? static_cast<const TestElement*>(element)->text : "<null>";
     }
 
-    RecordTestFolder m_folder;
+    TestFolder m_folder;
     std::string m_path = m_folder.Path("$ITEMS.DAT");
 };

@@ -1,7 +1,7 @@
 #include "core/CScopeTrace.h"
 #include "core/CTimers.h"
 
-#include "RecordTestFolder.h"
+#include "support/TestFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -106,7 +106,7 @@ TEST(CTimersConversionTest, MultipliesBeforeDividingWithoutOverflow)
 
 TEST_F(CTimersTest, ResetAllDeletesTheReportFile)
 {
-    RecordTestFolder folder;
+    TestFolder folder;
     const std::string path = folder.Path("Log.txt");
     timers.SetReportFile(path);
     timers.AppendReport();
@@ -117,7 +117,7 @@ TEST_F(CTimersTest, ResetAllDeletesTheReportFile)
 
 TEST(CScopeTraceTest, NestedTracesIndentAndCloseInsideOut)
 {
-    RecordTestFolder folder;
+    TestFolder folder;
     const std::string path = folder.Path("trace.txt");
     {
         CScopeTrace outer(path, "Load");
@@ -130,7 +130,7 @@ TEST(CScopeTraceTest, NestedTracesIndentAndCloseInsideOut)
             CScopeTrace deeper(path, "Deep");
         }
     }
-    const std::string text = RecordTestFolder::ReadFile(path);
+    const std::string text = TestFolder::Read(path);
     const std::regex expected(
         R"(\d\d:\d\d: Load starting\.\r\n)"
         R"(    \d\d:\d\d: Scan starting\.\r\n)"
@@ -142,8 +142,8 @@ TEST(CScopeTraceTest, NestedTracesIndentAndCloseInsideOut)
 
     // Back at depth 0 once all are gone.
     { CScopeTrace again(path, "Again"); }
-    EXPECT_TRUE(RecordTestFolder::ReadFile(path).find("\n\\d") == std::string::npos);
-    const std::string after = RecordTestFolder::ReadFile(path).substr(text.size());
+    EXPECT_TRUE(TestFolder::Read(path).find("\n\\d") == std::string::npos);
+    const std::string after = TestFolder::Read(path).substr(text.size());
     EXPECT_TRUE(std::regex_match(after, std::regex(R"(\d\d:\d\d: Again starting\.\r\n\d\d:\d\d - .*\r\n)"))) << after;
 }
 

@@ -1,6 +1,6 @@
 #include "core/ConfirmLog.h"
 
-#include "RecordTestFolder.h"
+#include "support/TestFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -19,10 +19,10 @@ protected:
     std::string DataFolder() const { return folder.Dir().string() + "/"; }
     std::string LogFile(const std::string& name) const
     {
-        return RecordTestFolder::ReadFile(folder.Path("CONFIRM/" + name));
+        return TestFolder::Read(folder.Path("CONFIRM/" + name));
     }
 
-    RecordTestFolder folder;
+    TestFolder folder;
     CONFIRM_LOG log;
 };
 
@@ -98,7 +98,7 @@ TEST_F(ConfirmLogTest, OpenAndCloseStates)
     EXPECT_EQ(ConfirmLogClose(log), 0);
 
     // Without a CONFIRM folder logging is off and adds do nothing.
-    RecordTestFolder other;
+    TestFolder other;
     CONFIRM_LOG off;
     ConfirmLogInit(off);
     EXPECT_EQ(ConfirmLogOpen(off, other.Dir().string() + "/"), kConfirmLogNoFolder);

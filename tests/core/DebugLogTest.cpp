@@ -2,7 +2,7 @@
 #include "core/DebugLog.h"
 #include "core/ExclusiveAppend.h"
 
-#include "RecordTestFolder.h"
+#include "support/TestFolder.h"
 #include "platform/CFile.h"
 
 #include <gtest/gtest.h>
@@ -14,11 +14,11 @@ namespace
 
 TEST(ExclusiveAppendTest, AppendsBehindWhatIsThereAndGivesUpWhileTheFileIsHeld)
 {
-    RecordTestFolder folder;
+    TestFolder folder;
     const std::string path = folder.Path("trace.log");
-    RecordTestFolder::WriteFile(path, "old\n");
+    TestFolder::Write(path, "old\n");
     EXPECT_TRUE(AppendToExclusiveFile(path, {"a", "b", "\r\n"}, 20));
-    EXPECT_EQ(RecordTestFolder::ReadFile(path), "old\nab\r\n");
+    EXPECT_EQ(TestFolder::Read(path), "old\nab\r\n");
 
     {
         CFile holder;
@@ -26,7 +26,7 @@ TEST(ExclusiveAppendTest, AppendsBehindWhatIsThereAndGivesUpWhileTheFileIsHeld)
         EXPECT_FALSE(AppendToExclusiveFile(path, {"lost"}, 20));
     }
     EXPECT_TRUE(AppendToExclusiveFile(path, {"c"}, 20));
-    EXPECT_EQ(RecordTestFolder::ReadFile(path), "old\nab\r\nc");
+    EXPECT_EQ(TestFolder::Read(path), "old\nab\r\nc");
 
     EXPECT_FALSE(AppendToExclusiveFile(folder.Path("missing/trace.log"), {"x"}, 20));
 }
@@ -51,7 +51,7 @@ TEST(DebugLogTest, PrefixShowsTagDateAndRunningTime)
 // The program-wide log is one object for the whole program, so its whole life is one test.
 TEST(DebugLogTest, ProgramWideLogWritesOnlyOnceEnabled)
 {
-    RecordTestFolder folder;
+    TestFolder folder;
     const std::string path = folder.Path("debug.log");
     SetDebugLogFile(path);
     SetDebugLogTag("FileLog");
@@ -61,7 +61,7 @@ TEST(DebugLogTest, ProgramWideLogWritesOnlyOnceEnabled)
     EnableDebugLog();
     WriteDebugLog("Scan done");
     WriteDebugLog("second");
-    const std::string text = RecordTestFolder::ReadFile(path);
+    const std::string text = TestFolder::Read(path);
     const std::regex line(R"(FileLog  \d\d/\d\d/\d{4} \d\d:\d\d:\d\d \d+\.\d\d:\d\d:\d\d\.\d{3}  )");
     const std::regex twoLines(R"(FileLog  [^\n]*  Scan done\nFileLog  [^\n]*  second\n)");
     EXPECT_TRUE(std::regex_search(text, line)) << text;
@@ -71,16 +71,16 @@ TEST(DebugLogTest, ProgramWideLogWritesOnlyOnceEnabled)
 
 TEST(DebugLogTest, DailyLogWritesTodaysFileInItsFolder)
 {
-    RecordTestFolder folder;
+    TestFolder folder;
     const CTime day(2019, 3, 5, 23, 59, 58);
     CDailyDebugLog log;
     log.Start(folder.Dir().string(), "Notepad", "Note");
     EXPECT_EQ(log.GetFilePath(day), folder.Path("03-05-2019.Notepad.log"));
     log.Write("saved", day, 1000);
     log.Write("next day", day + 5, 6000);
-    EXPECT_EQ(RecordTestFolder::ReadFile(folder.Path("03-05-2019.Notepad.log")),
+    EXPECT_EQ(TestFolder::Read(folder.Path("03-05-2019.Notepad.log")),
               "Note     03/05/2019 23:59:58 0.00:00:01.000  saved\r\n");
-    EXPECT_EQ(RecordTestFolder::ReadFile(folder.Path("03-06-2019.Notepad.log")),
+    EXPECT_EQ(TestFolder::Read(folder.Path("03-06-2019.Notepad.log")),
               "Note     03/06/2019 00:00:03 0.00:00:06.000  next day\r\n");
 
     log.Stop();
@@ -95,7 +95,7 @@ TEST(DebugLogTest, DailyLogWritesTodaysFileInItsFolder)
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder.Dir()))
         ++files;
     EXPECT_EQ(files, 2u);
-    EXPECT_EQ(RecordTestFolder::ReadFile(folder.Path("03-05-2019.Notepad.log")).find("stopped"), std::string::npos);
+    EXPECT_EQ(TestFolder::Read(folder.Path("03-05-2019.Notepad.log")).find("stopped"), std::string::npos);
 }
 
 } // namespace

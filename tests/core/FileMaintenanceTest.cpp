@@ -1,6 +1,6 @@
 #include "core/FileMaintenance.h"
 
-#include "RecordTestFolder.h"
+#include "support/TestFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -11,11 +11,11 @@ namespace
 
 TEST(FileMaintenanceTest, DeletesFilesOlderThanWholeDaysAndNeverFolders)
 {
-    RecordTestFolder folder;
+    TestFolder folder;
     std::filesystem::create_directories(folder.Dir() / "sub");
-    RecordTestFolder::WriteFile(folder.Path("a.log"), "a");
-    RecordTestFolder::WriteFile(folder.Path("b.log"), "b");
-    RecordTestFolder::WriteFile(folder.Path("sub/c.log"), "c");
+    TestFolder::Write(folder.Path("a.log"), "a");
+    TestFolder::Write(folder.Path("b.log"), "b");
+    TestFolder::Write(folder.Path("sub/c.log"), "c");
     const CTime created = CTime::GetCurrentTime();
 
     const struct
@@ -35,18 +35,18 @@ TEST(FileMaintenanceTest, DeletesFilesOlderThanWholeDaysAndNeverFolders)
 
 TEST(FileMaintenanceTest, TimestampedLinesAppendAndRestartAnOversizedFile)
 {
-    RecordTestFolder folder;
+    TestFolder folder;
     const std::string path = folder.Path("channel.log");
     AppendTimestampedLine(false, path, "off", true, 1000);
     EXPECT_FALSE(std::filesystem::exists(path));
 
     AppendTimestampedLine(true, path, "first", false, 1000);
     AppendTimestampedLine(true, path, "second\n", false, 1000);
-    EXPECT_EQ(RecordTestFolder::ReadFile(path), "first\r\nsecond\r\n");
+    EXPECT_EQ(TestFolder::Read(path), "first\r\nsecond\r\n");
 
-    RecordTestFolder::WriteFile(path, std::string(1200, 'x'));
+    TestFolder::Write(path, std::string(1200, 'x'));
     AppendTimestampedLine(true, path, "Input 3 on", true, 1000);
-    const std::string text = RecordTestFolder::ReadFile(path);
+    const std::string text = TestFolder::Read(path);
     EXPECT_TRUE(std::regex_match(text, std::regex(R"(\d\d/\d\d/\d{4} \d\d:\d\d:\d\d \d+ Input 3 on\r\n)"))) << text;
 
     AppendTimestampedLine(true, folder.Path("missing/channel.log"), "lost", false, 1000);

@@ -1,7 +1,7 @@
 #include "core/CFolderAliasList.h"
 #include "core/CSubfolderList.h"
 
-#include "IniTestFolder.h"
+#include "support/TestFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -22,10 +22,10 @@ protected:
     std::string Home() const { return m_folder.Path("home/"); }
     void WriteIgnoreFile(const char* name, const std::string& text)
     {
-        IniTestFolder::Write(m_folder.Path(std::string("home/System/") + name), text);
+        TestFolder::Write(m_folder.Path(std::string("home/System/") + name), text);
     }
 
-    IniTestFolder m_folder;
+    TestFolder m_folder;
     std::vector<FOLDER_ALIAS> m_custom{{"Music", "D:\\Audio\\Music\\"},
                                        {"Spots", "/srv/audio/spots/"},
                                        {"News", "D:\\News\\"}};
@@ -122,10 +122,10 @@ TEST_F(FolderAliasListTest, FillFolderListFillsOnlyWithAListBox)
 
 TEST(CSubfolderListTest, BuildListsSortedFoldersBehindCurrentFolder)
 {
-    IniTestFolder folder;
+    TestFolder folder;
     for (const char* name : {"beta", "Alpha", "gamma", "Skip"})
         std::filesystem::create_directories(folder.Path(std::string("root/") + name));
-    IniTestFolder::Write(folder.Path("root/c.wav"), "x");
+    TestFolder::Write(folder.Path("root/c.wav"), "x");
     const std::vector<std::string> exclusions{"skip"};
 
     CSubfolderList list;

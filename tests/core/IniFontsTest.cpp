@@ -2,7 +2,7 @@
 #include "core/IniFonts.h"
 #include "core/PointFont.h"
 
-#include "IniTestFolder.h"
+#include "support/TestFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@ class IniFonts : public ::testing::Test
 protected:
     void SetUp() override { ini.m_strDefaultFile = folder.Path("User.ini"); }
 
-    IniTestFolder folder;
+    TestFolder folder;
     CIniCache ini;
 };
 } // namespace

@@ -2,7 +2,7 @@
 
 #include "core/CIniCache.h"
 
-#include "RecordTestFolder.h"
+#include "support/TestFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -11,10 +11,10 @@ namespace
 
 TEST(LogStatusSettingsTest, ShowsStoredValuesAndFillsInMissingKeys)
 {
-    RecordTestFolder folder;
+    TestFolder folder;
     CIniCache ini;
     ini.m_strDefaultFile = folder.Path("User.ini");
-    RecordTestFolder::WriteFile(ini.m_strDefaultFile, "[Confirmation Log]\r\nFilenameWidth=12\r\n3=VT\r\n"
+    TestFolder::Write(ini.m_strDefaultFile, "[Confirmation Log]\r\nFilenameWidth=12\r\n3=VT\r\n"
                                                       "[Log]\r\n2=Yes\r\n");
 
     const LOG_STATUS_SETTINGS s = ReadLogStatusSettings(ini);
@@ -27,7 +27,7 @@ TEST(LogStatusSettingsTest, ShowsStoredValuesAndFillsInMissingKeys)
     EXPECT_EQ(s.nNonAutomationConfirm, 0);
 
     ini.FlushAll();
-    const std::string text = RecordTestFolder::ReadFile(ini.m_strDefaultFile);
+    const std::string text = TestFolder::Read(ini.m_strDefaultFile);
     for (const char* line : {"FilenameWidth=12\r\n", "3=VT\r\n", "8=None\r\n", "AllDecks=No\r\n", "[TraceLog]\r\n",
                              "AppTraceLogEnabled=No\r\n", "App Trace Log MOS Enabled=No\r\n",
                              "Enable Extra Record Name Logging=No\r\n", "[Automation Commands To Skip]\r\nLog=No\r\n",

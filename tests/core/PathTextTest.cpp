@@ -2,7 +2,7 @@
 #include "core/PathText.h"
 #include "platform/CFile.h"
 
-#include "IniTestFolder.h"
+#include "support/TestFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -68,11 +68,11 @@ public:
 
 TEST(FileAttributesTest, CopyFileContentsCopiesInFullBlocksUntilAShortRead)
 {
-    IniTestFolder folder;
+    TestFolder folder;
     std::string bytes(65536, '\0');
     for (size_t i = 0; i < bytes.size(); ++i)
         bytes[i] = static_cast<char>(i * 7);
-    IniTestFolder::Write(folder.Path("src.bin"), bytes);
+    TestFolder::Write(folder.Path("src.bin"), bytes);
 
     CountingFile source;
     CFile destination;
@@ -83,14 +83,14 @@ TEST(FileAttributesTest, CopyFileContentsCopiesInFullBlocksUntilAShortRead)
     EXPECT_EQ(source.reads, (std::vector<unsigned>{32768, 32768, 0}));
     EXPECT_FALSE(source.IsOpen());
     EXPECT_FALSE(destination.IsOpen());
-    EXPECT_EQ(IniTestFolder::Read(folder.Path("dst.bin")), bytes);
+    EXPECT_EQ(TestFolder::Read(folder.Path("dst.bin")), bytes);
 }
 
 TEST(FileAttributesTest, ReadOnlyAttributeFollowsTheOwnersWritePermissionAndTouchesTheFile)
 {
-    IniTestFolder folder;
+    TestFolder folder;
     const std::string path = folder.Path("cut.wav");
-    IniTestFolder::Write(path, "RIFF");
+    TestFolder::Write(path, "RIFF");
     const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::hours(48);
     std::filesystem::last_write_time(path, old);
 

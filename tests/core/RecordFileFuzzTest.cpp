@@ -32,7 +32,7 @@ void ReadAll(RECORD_FILE* file)
 
 TEST(RecordFileFuzzTest, DamagedFilesGiveCodesNeverCrashes)
 {
-    RecordTestFolder folder;
+    TestFolder folder;
     const std::string path = folder.Path("fuzz.dat");
     MakeRecordFile(path, 12, 10, 1);
     {
@@ -42,7 +42,7 @@ TEST(RecordFileFuzzTest, DamagedFilesGiveCodesNeverCrashes)
             ASSERT_EQ(AddRecord(&file, "search " + std::to_string(i), std::string(300 + 200 * i, 'd')), 1);
         RecordFileClose(&file);
     }
-    const std::string valid = RecordTestFolder::ReadFile(path);
+    const std::string valid = TestFolder::Read(path);
     const size_t interesting = 512 + 12 * 512; // header and data area; the slots follow
 
     RecordTestMutator mutator(77);
@@ -50,7 +50,7 @@ TEST(RecordFileFuzzTest, DamagedFilesGiveCodesNeverCrashes)
     for (int round = 0; round < 1000; ++round)
     {
         const std::string context = "round " + std::to_string(round);
-        RecordTestFolder::WriteFile(path, mutator.Mutate(valid, mutator.Below(2) ? 64 : interesting + 10 * 96));
+        TestFolder::Write(path, mutator.Mutate(valid, mutator.Below(2) ? 64 : interesting + 10 * 96));
         RECORD_FILE file;
         const int code = RecordFileOpen(&file, path, round % 3 == 0);
         ASSERT_EQ(kCodes.count(code), 1u) << context << " code " << code;

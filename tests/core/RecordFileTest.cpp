@@ -24,7 +24,7 @@ protected:
         if (m_file.fd >= 0)
             RecordFileClose(&m_file);
     }
-    std::string FileBytes() const { return RecordTestFolder::ReadFile(m_path); }
+    std::string FileBytes() const { return TestFolder::Read(m_path); }
     std::string MapBytes() const
     {
         const std::string bytes = FileBytes();
@@ -37,7 +37,7 @@ protected:
         return entry;
     }
 
-    RecordTestFolder m_folder;
+    TestFolder m_folder;
     std::string m_path = m_folder.Path("$search2.dat");
     RECORD_FILE m_file;
 };
@@ -218,9 +218,9 @@ TEST_F(RecordFileTest, RefusalsOfRecordOperations)
 // Rewrites a 32-bit field of the header (file offset).
 void Patch(const std::string& path, size_t offset, uint32_t value, size_t size = 4)
 {
-    std::string bytes = RecordTestFolder::ReadFile(path);
+    std::string bytes = TestFolder::Read(path);
     std::memcpy(bytes.data() + offset, &value, size);
-    RecordTestFolder::WriteFile(path, bytes);
+    TestFolder::Write(path, bytes);
 }
 
 TEST_F(RecordFileTest, OpenChecksTheHeader)

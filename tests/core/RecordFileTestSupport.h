@@ -2,7 +2,7 @@
 
 #include "core/RecordFile.h"
 
-#include "RecordTestFolder.h"
+#include "support/TestFolder.h"
 
 #include <cstdio>
 #include <cstring>
@@ -32,7 +32,7 @@ inline void MakeRecordFile(const std::string& path, uint32_t blockCount, uint32_
     std::memcpy(bytes.data() + 62, text, std::strlen(text));
     bytes.append(header.dwDataSize + capacity * sizeof(RECORD_SLOT), '@');
     bytes.append(blockCount, '\0');
-    RecordTestFolder::WriteFile(path, bytes);
+    TestFolder::Write(path, bytes);
 }
 
 // An 80-byte key holding a name.

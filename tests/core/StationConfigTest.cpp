@@ -2,7 +2,7 @@
 
 #include "platform/PathMap.h"
 
-#include "IniTestFolder.h"
+#include "support/TestFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -31,11 +31,11 @@ protected:
 
     bool Load(const std::string& text)
     {
-        IniTestFolder::Write(folder.Path("$CONFIG.QV"), text);
+        TestFolder::Write(folder.Path("$CONFIG.QV"), text);
         return StationConfigSetDefaults(*config);
     }
 
-    IniTestFolder folder;
+    TestFolder folder;
     // The record is large; keep it off the stack.
     std::unique_ptr<STATION_CONFIG> config = std::make_unique<STATION_CONFIG>();
 };
@@ -238,10 +238,10 @@ protected:
     }
     void WriteList(const std::string& text)
     {
-        IniTestFolder::Write(folder.Path("SYSTEM/$USER.CFG"), text);
+        TestFolder::Write(folder.Path("SYSTEM/$USER.CFG"), text);
     }
 
-    IniTestFolder folder;
+    TestFolder folder;
     std::unique_ptr<STATION_CONFIG> config = std::make_unique<STATION_CONFIG>();
 };
 } // namespace

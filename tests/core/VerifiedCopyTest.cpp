@@ -1,6 +1,6 @@
 #include "core/VerifiedCopy.h"
 
-#include "RecordTestFolder.h"
+#include "support/TestFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +24,7 @@ protected:
     // A file with a modification time in the past, so that a copy that lost it would show.
     void Make(const std::string& path, const std::string& bytes) const
     {
-        RecordTestFolder::WriteFile(path, bytes);
+        TestFolder::Write(path, bytes);
         std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::now() - std::chrono::hours(30));
     }
 
@@ -54,7 +54,7 @@ protected:
         return names;
     }
 
-    RecordTestFolder folder;
+    TestFolder folder;
     std::vector<std::string> messages;
 };
 
@@ -90,7 +90,7 @@ TEST_F(VerifiedCopyTest, ReplacesTheDestinationOnlyOnceTheCopyIsGood)
     // The temporary name is taken by a folder: the copy fails and the old file stays.
     std::filesystem::create_directory(Out("spot.mp3.tmp"));
     EXPECT_FALSE(VerifiedCopyThreadProc(Job(In("spot.mp3"), Out("spot.mp3"))));
-    EXPECT_EQ(RecordTestFolder::ReadFile(Out("spot.mp3")), "old");
+    EXPECT_EQ(TestFolder::Read(Out("spot.mp3")), "old");
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0], "Failed to copy files:\nSource File: " + In("spot.mp3") +
                                "\nDestination File: " + Out("spot.mp3") + "\n");
@@ -98,7 +98,7 @@ TEST_F(VerifiedCopyTest, ReplacesTheDestinationOnlyOnceTheCopyIsGood)
 
     // Replaced, and the companion of the old file goes with it.
     EXPECT_TRUE(VerifiedCopyThreadProc(Job(In("spot.mp3"), Out("spot.mp3"))));
-    EXPECT_EQ(RecordTestFolder::ReadFile(Out("spot.mp3")), "new contents");
+    EXPECT_EQ(TestFolder::Read(Out("spot.mp3")), "new contents");
     EXPECT_EQ(OutNames(), std::vector<std::string>{"spot.mp3"});
 }
 
@@ -151,7 +151,7 @@ TEST_F(VerifiedCopyTest, DeletingTheSourceNeverRemovesTheOnlyGoodCopy)
         EXPECT_EQ(std::filesystem::exists(In("cart.mtx")), c.sourceKept) << c.what;
         if (c.destination)
         {
-            EXPECT_EQ(RecordTestFolder::ReadFile(Out("cart.mp3")), c.destination) << c.what;
+            EXPECT_EQ(TestFolder::Read(Out("cart.mp3")), c.destination) << c.what;
         }
     }
 
@@ -161,7 +161,7 @@ TEST_F(VerifiedCopyTest, DeletingTheSourceNeverRemovesTheOnlyGoodCopy)
     VERIFIED_COPY_JOB self = Job(Out("self.mp3"), Out("self.mp3"));
     self.bDeleteSourceOnSuccess = true;
     EXPECT_TRUE(VerifiedCopyThreadProc(self));
-    EXPECT_EQ(RecordTestFolder::ReadFile(Out("self.mp3")), "only copy");
+    EXPECT_EQ(TestFolder::Read(Out("self.mp3")), "only copy");
 }
 
 TEST_F(VerifiedCopyTest, AMissingSourceFailsWithTheFirstMessage)
@@ -189,7 +189,7 @@ TEST_F(VerifiedCopyTest, TheHeaderIsWrittenIntoTheFinishedDestinationOnAWorkerTh
     };
     std::future<bool> done = StartVerifiedCopy(std::move(job));
     EXPECT_TRUE(done.get());
-    EXPECT_EQ(RecordTestFolder::ReadFile(Out("promo.mp3")), "promo+header");
+    EXPECT_EQ(TestFolder::Read(Out("promo.mp3")), "promo+header");
     EXPECT_EQ(OutNames(), std::vector<std::string>{"promo.mp3"});
 }
 

@@ -3,7 +3,7 @@
 #include "ui/ControlId.h"
 #include "ui/DialogResult.h"
 
-#include "UiTestFolder.h"
+#include "support/TestFolder.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -44,11 +44,11 @@ protected:
 
     std::string Src(const std::string& name) const { return m_folder.Path("src/" + name); }
     std::string Dst(const std::string& name) const { return m_folder.Path("dst/" + name); }
-    std::string Log() const { return UiTestFolder::Read(m_folder.Path("home/USERS/ann/temp/ImportLog.txt")); }
+    std::string Log() const { return TestFolder::Read(m_folder.Path("home/USERS/ann/temp/ImportLog.txt")); }
     // Source files with an old modification time, so that a copy that drops the time shows.
     void MakeSource(const std::string& name, const std::string& bytes)
     {
-        UiTestFolder::Write(Src(name), bytes);
+        TestFolder::Write(Src(name), bytes);
         fs::last_write_time(Src(name), fs::file_time_type::clock::now() - std::chrono::hours(72));
     }
     CUiHooks Hooks()
@@ -66,7 +66,7 @@ protected:
         return names;
     }
 
-    UiTestFolder m_folder;
+    TestFolder m_folder;
     COPY_FILES_SETTINGS m_settings;
     uint64_t m_nFreeBytes = 50'000'000'000ULL;
     std::vector<std::string> m_messages;
@@ -111,8 +111,8 @@ TEST_F(CopyFilesTest, CopiesWithHeaderAndTimeThenSkipsIdenticalFilesOnTheSecondR
         EXPECT_EQ(dlg.windowTitle(), "Copying ...");
         EXPECT_EQ(ControlText(dlg, CCopyFilesDlg::IDC_COPY_COUNT), "2 of 2");
     }
-    EXPECT_EQ(UiTestFolder::Read(Dst("big.wav")), big);
-    EXPECT_EQ(UiTestFolder::Read(Dst("small.txt")), header + small);
+    EXPECT_EQ(TestFolder::Read(Dst("big.wav")), big);
+    EXPECT_EQ(TestFolder::Read(Dst("small.txt")), header + small);
     EXPECT_EQ(fs::last_write_time(Dst("big.wav")), fs::last_write_time(Src("big.wav")));
     EXPECT_EQ(DestinationFolderEntries(), (std::vector<std::string>{"big.wav", "small.txt"}));
     EXPECT_TRUE(m_messages.empty());
@@ -220,7 +220,7 @@ TEST_F(CopyFilesTest, CancelStopsAfterABlockAndLeavesNoPartOfTheFile)
 {
     MakeSource("long.wav", Bytes(200000, 6));
     MakeSource("next.wav", Bytes(10, 7));
-    UiTestFolder::Write(Dst("long.wav"), "older version");
+    TestFolder::Write(Dst("long.wav"), "older version");
     CCopyFilesJob job(m_settings);
     job.AddFile(Src("long.wav"), Dst("long.wav"), nullptr, 0, false);
     job.AddFile(Src("next.wav"), Dst("next.wav"), nullptr, 0, false);
@@ -258,5 +258,5 @@ TEST_F(CopyFilesTest, CopyFileOnThreadCopiesInAWindowOfItsOwn)
     }
     EXPECT_TRUE(bOpened);
     EXPECT_EQ(openWindows(), before);
-    EXPECT_EQ(UiTestFolder::Read(Dst("cart.wav")), UiTestFolder::Read(Src("cart.wav")));
+    EXPECT_EQ(TestFolder::Read(Dst("cart.wav")), TestFolder::Read(Src("cart.wav")));
 }

@@ -2,7 +2,7 @@
 #include "ui/CWaitDlg.h"
 #include "ui/DialogResult.h"
 
-#include "UiTestFolder.h"
+#include "support/TestFolder.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -56,7 +56,7 @@ protected:
         return hooks;
     }
 
-    UiTestFolder m_folder;
+    TestFolder m_folder;
     std::vector<std::string> m_boxes;
     std::vector<std::string> m_questions;
     bool m_bAnswerYes = true;
@@ -69,7 +69,7 @@ TEST_F(StandardEditDlgTest, SavingALongFileKeepsAllOfItAndEndsItWithOneZeroByte)
     for (int i = 0; text.size() < 40000; ++i)
         text += "Sales note line " + std::to_string(i) + "\r\n";
     const std::string path = m_folder.Path("notes.txt");
-    UiTestFolder::Write(path, text + "  \r\n");
+    TestFolder::Write(path, text + "  \r\n");
 
     for (int pass = 0; pass < 2; ++pass)
     {
@@ -80,7 +80,7 @@ TEST_F(StandardEditDlgTest, SavingALongFileKeepsAllOfItAndEndsItWithOneZeroByte)
         EXPECT_EQ(dlg.windowTitle(), "notes.txt");
     }
     const std::string expected = text.substr(0, text.size() - 2) + std::string(1, '\0');
-    EXPECT_EQ(UiTestFolder::Read(path), expected);
+    EXPECT_EQ(TestFolder::Read(path), expected);
     EXPECT_TRUE(m_boxes.empty());
 }
 
@@ -94,7 +94,7 @@ TEST_F(StandardEditDlgTest, AMissingFileIsCreatedAndSavedOnlyAfterDone)
         dlg.EditFile(path, true);
     }
     EXPECT_TRUE(std::filesystem::exists(path));
-    EXPECT_EQ(UiTestFolder::Read(path), "");
+    EXPECT_EQ(TestFolder::Read(path), "");
     EXPECT_TRUE(m_questions.empty()); // nothing typed, nothing asked
 
     CStandardEditDlg dlg("", "", "ann", false);
@@ -106,7 +106,7 @@ TEST_F(StandardEditDlgTest, AMissingFileIsCreatedAndSavedOnlyAfterDone)
                   d.OnDone();
               });
     dlg.EditFile(path, true);
-    EXPECT_EQ(UiTestFolder::Read(path), std::string("First line\r\nSecond line\0", 24));
+    EXPECT_EQ(TestFolder::Read(path), std::string("First line\r\nSecond line\0", 24));
 
     CStandardEditDlg blocked("", "", "ann", false);
     blocked.SetUiHooks(Hooks());
@@ -117,7 +117,7 @@ TEST_F(StandardEditDlgTest, AMissingFileIsCreatedAndSavedOnlyAfterDone)
 TEST_F(StandardEditDlgTest, ASaveThatCannotBeWrittenKeepsTheOldText)
 {
     const std::string path = m_folder.Path("keep.txt");
-    UiTestFolder::Write(path, "Old text");
+    TestFolder::Write(path, "Old text");
     // The replacement is written beside the file first; a folder in its place makes that fail.
     std::filesystem::create_directory(path + ".new");
 
@@ -130,7 +130,7 @@ TEST_F(StandardEditDlgTest, ASaveThatCannotBeWrittenKeepsTheOldText)
                   d.OnDone();
               });
     dlg.EditFile(path, true);
-    EXPECT_EQ(UiTestFolder::Read(path), "Old text");
+    EXPECT_EQ(TestFolder::Read(path), "Old text");
     EXPECT_EQ(m_boxes, std::vector<std::string>{"Error: Can't save file " + path + "."});
 }
 

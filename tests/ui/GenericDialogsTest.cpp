@@ -10,7 +10,7 @@
 #include "ui/ControlId.h"
 #include "ui/DialogResult.h"
 
-#include "UiTestFolder.h"
+#include "support/TestFolder.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -192,9 +192,9 @@ TEST(RtfFileViewerSetupDlgTest, PortOutsideItsRangeIsRefusedAndTheDialogStays)
 
 TEST(DisplayFileDlgTest, ShowsTheFileReadOnlyAndNothingForAnEmptyOrMissingFile)
 {
-    UiTestFolder folder;
-    UiTestFolder::Write(folder.Path("log.txt"), "line one\r\nline two\r\n");
-    UiTestFolder::Write(folder.Path("empty.txt"), "");
+    TestFolder folder;
+    TestFolder::Write(folder.Path("log.txt"), "line one\r\nline two\r\n");
+    TestFolder::Write(folder.Path("empty.txt"), "");
     const struct
     {
         std::string path;

@@ -2,7 +2,7 @@
 #include "ui/CReportLayout.h"
 #include "ui/CTextReportPrinter.h"
 
-#include "UiTestFolder.h"
+#include "support/TestFolder.h"
 
 #include <QFontMetrics>
 #include <QPrinter>
@@ -17,7 +17,7 @@ namespace
 // Page objects of a PDF file as Qt writes them.
 int CountPdfPages(const std::string& path)
 {
-    const std::string pdf = UiTestFolder::Read(path);
+    const std::string pdf = TestFolder::Read(path);
     const std::regex page(R"(/Type\s*/Page[^s])");
     return static_cast<int>(std::distance(std::sregex_iterator(pdf.begin(), pdf.end(), page), std::sregex_iterator()));
 }
@@ -115,7 +115,7 @@ TEST(GenericPrintTest, FitCharactersOnPageTakesTheLongestRunBelowThePageHeight)
 
 TEST(TextReportPrinterTest, PrintsToPdfWithPageBreaksAtTheBottomMargin)
 {
-    UiTestFolder folder;
+    TestFolder folder;
     const std::string one = folder.Path("one.pdf"), two = folder.Path("two.pdf");
     for (const bool bOneMore : {false, true})
     {
@@ -163,7 +163,7 @@ TEST(TextReportPrinterTest, CancelledDialogOrUnknownPrinterOpensNothing)
 
 TEST(GenericPrintTest, LongTextFillsSeveralPagesAndEmptyTextPrintsNone)
 {
-    UiTestFolder folder;
+    TestFolder folder;
     std::string text;
     for (int i = 0; i < 400; ++i)
         text += "Story line " + std::to_string(i) + "\twith a tab and some words to wrap across the page width.\n";

@@ -1,6 +1,6 @@
 #include "ui/CQVFileDialog.h"
 
-#include "UiTestFolder.h"
+#include "support/TestFolder.h"
 
 #include <QLineEdit>
 #include <QListWidget>
@@ -30,7 +30,7 @@ protected:
         return dlg.findChild<QLineEdit*>("fileNameEdit")->text().toStdString();
     }
 
-    UiTestFolder m_folder;
+    TestFolder m_folder;
     std::string m_music;
     std::string m_start;
     std::string m_gone;

@@ -1,6 +1,6 @@
 #include "ui/CShellBrowserDlg.h"
 
-#include "UiTestFolder.h"
+#include "support/TestFolder.h"
 
 #include <QLineEdit>
 #include <QListWidget>
@@ -26,7 +26,7 @@ protected:
         return [this](bool) { return std::vector<FOLDER_ALIAS>{{"Music", m_music}, {"Local spots", m_spots}}; };
     }
 
-    UiTestFolder m_folder;
+    TestFolder m_folder;
     std::string m_music;
     std::string m_spots;
     CUiHooks m_hooks;
