@@ -1,14 +1,10 @@
 #include "stationio/CMyAsyncSocket.h"
 
 #include "core/TextEncodings.h"
+#include "peers/TcpPeer.h"
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <string>
@@ -39,96 +35,17 @@ std::string Utf16(const std::string& text)
     return bytes;
 }
 
-// A plain TCP end on 127.0.0.1 for the socket to talk to.
-class PeerSocket
-{
-public:
-    PeerSocket() = default;
-    explicit PeerSocket(int fd) : m_fd(fd) {}
-    PeerSocket(PeerSocket&& other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
-    PeerSocket& operator=(PeerSocket&& other) noexcept
-    {
-        Close();
-        m_fd = std::exchange(other.m_fd, -1);
-        return *this;
-    }
-    ~PeerSocket() { Close(); }
-    void Close()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        m_fd = -1;
-    }
-
-    static sockaddr_in Loopback(int port)
-    {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(static_cast<uint16_t>(port));
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        return address;
-    }
-    static PeerSocket Listen()
-    {
-        PeerSocket peer(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
-        sockaddr_in address = Loopback(0);
-        ::bind(peer.m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        ::listen(peer.m_fd, 4);
-        return peer;
-    }
-    static PeerSocket ConnectTo(int port)
-    {
-        PeerSocket peer(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
-        sockaddr_in address = Loopback(port);
-        EXPECT_EQ(::connect(peer.m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-        return peer;
-    }
-    int Port() const
-    {
-        sockaddr_in address{};
-        socklen_t length = sizeof address;
-        ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &length);
-        return ntohs(address.sin_port);
-    }
-    PeerSocket Accept() const
-    {
-        pollfd wait{m_fd, POLLIN, 0};
-        if (::poll(&wait, 1, 5000) <= 0)
-            return PeerSocket();
-        return PeerSocket(::accept4(m_fd, nullptr, nullptr, SOCK_CLOEXEC));
-    }
-    void Write(const std::string& bytes) const { ASSERT_EQ(::send(m_fd, bytes.data(), bytes.size(), MSG_NOSIGNAL), ssize_t(bytes.size())); }
-    // What has arrived by now, appended; never waits.
-    void TakeArrived(std::string& got) const
-    {
-        char block[512];
-        ssize_t n = 0;
-        while ((n = ::recv(m_fd, block, sizeof block, MSG_DONTWAIT)) > 0)
-            got.append(block, static_cast<size_t>(n));
-    }
-    bool IsValid() const { return m_fd >= 0; }
-
-private:
-    int m_fd = -1;
-};
-
-// A port that was free a moment ago.
-int FreePort()
-{
-    return PeerSocket::Listen().Port();
-}
-
 TEST(MyAsyncSocket, AListenerFramesUtf16MessagesAndListensAgainAfterItsPeerHangsUp)
 {
     CMyAsyncSocket listener;
     listener.m_strStartMarker = "<mos>";
     listener.m_strEndMarker = "</mos>";
     listener.m_bUtf16 = true;
-    const int port = FreePort();
+    const int port = TcpPeer::FreePort();
     listener.Open("127.0.0.1", port);
     ASSERT_TRUE(listener.IsListening());
     {
-        PeerSocket peer = PeerSocket::ConnectTo(port);
+        TcpPeer peer = TcpPeer::ConnectTo(port);
         ASSERT_TRUE(PollUntil({&listener}, [&] { return listener.m_nState == CMyAsyncSocket::kStateConnected; }));
         peer.Write(Utf16("junk<mos><roAck/></mos><mos>b\xC3\xA9</mos>"));
         ASSERT_TRUE(PollUntil({&listener}, [&] { return listener.m_arrCommandLines.size() == 2; }));
@@ -137,17 +54,17 @@ TEST(MyAsyncSocket, AListenerFramesUtf16MessagesAndListensAgainAfterItsPeerHangs
     }
     ASSERT_TRUE(PollUntil({&listener}, [&] { return listener.m_nState == CMyAsyncSocket::kStateClosed; }));
     ASSERT_TRUE(PollUntil({&listener}, [&] { return listener.IsListening(); }));
-    PeerSocket next = PeerSocket::ConnectTo(port);
+    TcpPeer next = TcpPeer::ConnectTo(port);
     EXPECT_TRUE(PollUntil({&listener}, [&] { return listener.m_nState == CMyAsyncSocket::kStateConnected; }));
 }
 
 TEST(MyAsyncSocket, AClientConnectsSendsAndReconnectsToSendAgain)
 {
-    const PeerSocket server = PeerSocket::Listen();
+    const TcpPeer server = TcpPeer::Listen();
     CMyAsyncSocket client;
     client.m_bUtf16 = true;
     EXPECT_TRUE(client.Connect("127.0.0.1", server.Port()));
-    PeerSocket first = server.Accept();
+    TcpPeer first = server.Accept();
     ASSERT_TRUE(first.IsValid());
     ASSERT_TRUE(PollUntil({&client}, [&] { return client.m_nState == CMyAsyncSocket::kStateConnected; }));
     EXPECT_TRUE(client.Send("<mos>a</mos>"));
@@ -159,7 +76,7 @@ TEST(MyAsyncSocket, AClientConnectsSendsAndReconnectsToSendAgain)
     first.Close();
     ASSERT_TRUE(PollUntil({&client}, [&] { return !client.IsConnected(); }));
     EXPECT_TRUE(client.Send("<mos>b</mos>"));
-    PeerSocket second = server.Accept();
+    TcpPeer second = server.Accept();
     ASSERT_TRUE(second.IsValid());
     got.clear();
     PollUntil({&client}, [&] { second.TakeArrived(got); return got.size() >= 24; });
