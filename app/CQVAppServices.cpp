@@ -95,12 +95,10 @@ void CQVAppServices::CreateDirectoryPrefixes(const std::string& path)
 bool CQVAppServices::IsUnsafeTempPath(const std::string& folder, std::string* pSafeFolder)
 {
     CQVApp& app = App();
-    std::vector<std::string> aliases;
-    std::vector<std::string> paths;
-    LoadCustomDirectories(aliases, paths, false, false);
     std::vector<std::string> stationFolders;
-    for (const std::string& path : paths)
-        stationFolders.push_back(MapPath(path));
+    if (app.m_customFolderSource)
+        for (const FOLDER_ALIAS& custom : app.m_customFolderSource(false))
+            stationFolders.push_back(MapPath(custom.strPath));
 
     const std::string protectedFolders[] = {app.m_stationConfig.szHomeFolder, app.m_stationConfig.szUserFolder,
                                             app.m_strLogsPath, app.m_strSysdatPath};

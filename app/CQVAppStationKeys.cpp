@@ -156,15 +156,11 @@ std::string AutomationAliasKey(int slot)
 
 bool CQVApp::ResetTempPathIfShared(const std::string& folder, std::string* pField, const std::string& /*unused*/)
 {
-    if (!m_customFolderSource)
+    // One test for every caller: station folders, the root, the home and user folders and the logs.
+    std::string safeFolder;
+    if (!IsUnsafeTempPath(folder, &safeFolder))
         return false;
-    std::vector<std::string> stationFolders;
-    for (const FOLDER_ALIAS& custom : m_customFolderSource(false))
-        stationFolders.push_back(custom.strPath);
-    if (!IsSharedTempFolder(folder, stationFolders))
-        return false;
-    *pField = fmt::sprintf("C:/Tarn/Temp/%s/", m_strUserName);
-    m_fileAccess.CreateDirectoryPath(*pField);
+    *pField = safeFolder;
     return true;
 }
 
