@@ -248,6 +248,15 @@ void CAudioRiffFile::SetReadPosition(uint32_t bytes)
     m_nReadPosition = std::min(bytes, m_nDataLength);
 }
 
+uint32_t CAudioRiffFile::GetDataLength() const
+{
+    std::lock_guard guard(m_lock);
+    if (!m_pShared)
+        return 0;
+    std::lock_guard sharedGuard(m_pShared->lock);
+    return m_nDataLength;
+}
+
 bool CAudioRiffFile::IsOpen() const
 {
     std::lock_guard guard(m_lock);

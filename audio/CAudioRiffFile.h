@@ -52,6 +52,8 @@ public:
     bool IsOpen() const;
     // Length of the data the file's data size field holds; 0 when the format does not tell.
     int GetLengthMs();
+    // Bytes of sample data that reads can reach; 0 while no data chunk is known.
+    uint32_t GetDataLength() const;
     int GetSamplesPerSec() const;
 
     // The system error of the last failed open, or kNotRiff.

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+class CAudioFileHeaderCache;
+class IAudioDevices;
+class IHdRadioPsdSender;
+
+// What a device channel uses of the program around it. The application fills it from its own
+// objects and the settings read at start-up; tests fill it with the null device and their own
+// clocks. An empty function takes the system's own.
+struct AUDIO_CHANNEL_SERVICES
+{
+    IAudioDevices* pDevices = nullptr;             // the program's device list
+    CAudioFileHeaderCache* pHeaderCache = nullptr; // none: files play without metadata
+    IHdRadioPsdSender* pPsdSender = nullptr;       // none: nothing is sent
+    // [Audio] "Audio Buffers Initially Read": buffers written (plus one) before play starts.
+    int nBuffersInitiallyRead = 12;
+    // A WAV file whose RIFF size claims more than its length ends where the file ends (the
+    // negation of [Audio] "disable-file-size-header-length-mismatch-truncation").
+    bool bTruncateToFileSize = false;
+    std::function<uint64_t()> TickMs;        // GetTickCount64Ms
+    std::function<int64_t()> ReadCounter;    // the high-resolution counter
+    int64_t nCounterFrequency = 0;           // its units a second; 0 with an empty ReadCounter
+};

@@ -1,0 +1,230 @@
+// The device channel's life: construction, its settings, loading a file and letting it go.
+
+#include "audio/CAudioObject.h"
+
+#include "audio/CAudioFileHeader.h"
+#include "audio/CAudioFileHeaderCache.h"
+#include "audio/CDecodeStream.h"
+#include "audio/IAudioObjectOwner.h"
+#include "audio/IHdRadioPsdSender.h"
+#include "audio/ProbeStream.h"
+#include "core/CFTPFile.h"
+#include "core/TextEncodings.h"
+#include "core/TickCount.h"
+
+#include <fmt/printf.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+
+namespace
+{
+// How long the header from the metadata cache may be before the file is checked again.
+constexpr int64_t kOpenHeaderAgeMs = 10;
+
+// The rate a required-rate setting stands for.
+int NormalizeRate(int nRate)
+{
+    switch (nRate)
+    {
+    case 8:
+    case 8000:
+        return 8000;
+    case 16:
+    case 16000:
+        return 16000;
+    case 32:
+    case 32000:
+        return 32000;
+    case 44:
+    case 44000:
+    case 44100:
+        return 44100;
+    case 48:
+    case 48000:
+        return 48000;
+    default:
+        return 22050;
+    }
+}
+
+// The text after the last ".".
+std::string ExtensionOf(const std::string& path)
+{
+    const size_t dot = path.rfind('.');
+    return dot == std::string::npos ? std::string() : path.substr(dot + 1);
+}
+} // namespace
+
+CAudioObject::CAudioObject(unsigned nFillInBufMessage, unsigned nFillOutBufMessage, int nIdentifier,
+                           AUDIO_CHANNEL_SERVICES services)
+    : m_services(std::move(services)), m_cRiffFile(m_services.bTruncateToFileSize),
+      m_pFormat(std::make_unique<WAVE_FORMAT_RECORD>()), m_nFillInBufMessage(nFillInBufMessage),
+      m_nFillOutBufMessage(nFillOutBufMessage), m_nIdentifier(nIdentifier)
+{
+    if (!m_services.TickMs)
+        m_services.TickMs = [] { return GetTickCount64Ms(); };
+    if (!m_services.ReadCounter || m_services.nCounterFrequency <= 0)
+    {
+        m_services.ReadCounter = []
+        {
+            const auto now = std::chrono::steady_clock::now().time_since_epoch();
+            return static_cast<int64_t>(std::chrono::duration_cast<std::chrono::microseconds>(now).count());
+        };
+        m_services.nCounterFrequency = 1000000;
+    }
+    m_n64CounterFrequency = m_services.nCounterFrequency;
+    RefreshOutputDevices(false);
+    RefreshInputDevices(false);
+}
+
+CAudioObject::~CAudioObject()
+{
+    WriteTrace(fmt::sprintf("~CAudioObject Device: %d", DeviceNumberShown()));
+    Stop();
+    Eject();
+    WriteTrace(fmt::sprintf("~CAudioObject End Device: %d", DeviceNumberShown()));
+}
+
+void CAudioObject::SetBufferCount(int n)
+{
+    m_nBuffers = (n == 64 || n == 96 || n == 128) ? n : 32;
+}
+
+void CAudioObject::SetRequiredSampleRate(bool bCheck, int nRate)
+{
+    m_bCheckSampleRate = bCheck;
+    m_nRequiredSampleRate = bCheck ? NormalizeRate(nRate) : nRate;
+}
+
+bool CAudioObject::IsWaveLoaded()
+{
+    WriteTrace(fmt::sprintf("IsWaveLoaded Device: %d", DeviceNumberShown()));
+    return (m_nState & AO_LOADED) != 0;
+}
+
+bool CAudioObject::Open(const std::string& path)
+{
+    WriteTrace(fmt::sprintf("Open Device: %d", DeviceNumberShown()));
+    m_nState = 0;
+    // Named first, so that a status text of a failed open names this file.
+    m_strFile = path;
+    if (!CFTPFile().FileExists(path))
+    {
+        Eject();
+        return false;
+    }
+    m_pHeader = m_services.pHeaderCache ? m_services.pHeaderCache->GetHeader(path, kOpenHeaderAgeMs) : nullptr;
+    if (m_pHeader && m_services.pPsdSender)
+        m_services.pPsdSender->SendHdRadioPsd(*m_pHeader);
+    m_bUseBass = IsAudioExtensionEx(ExtensionOf(path)) || (m_pHeader && m_pHeader->IsCompressed);
+    if (!(m_bUseBass ? OpenDecoded(path) : OpenWave(path)))
+    {
+        Eject();
+        return false;
+    }
+    if (m_pHeader)
+        ++m_pHeader->InUseCount;
+    m_nState |= AO_LOADED;
+    if (m_bCheckSampleRate && m_nSampleRate != m_nRequiredSampleRate)
+    {
+        SetStatusText("BAD SAMPLE\tRATE");
+        WriteTrace("ERROR:\tOpen - Bad sample rate.");
+        LogMMError(-1);
+        Eject();
+        return false;
+    }
+    return true;
+}
+
+bool CAudioObject::OpenWave(const std::string& path)
+{
+    if (!m_cRiffFile.Open(path, m_pFormat.get(), false))
+    {
+        WriteTrace("ERROR:\tOpen - Open failed.");
+        LogMMError(-1);
+        const int nError = m_cRiffFile.m_nLastError;
+        SetStatusText(nError == ENOENT ? "FILE NOT FOUND" : nError == EACCES ? "ACCESS DENIED" : "CANT OPEN FILE");
+        return false;
+    }
+    const WAVEFORMATEX& wfx = m_pFormat->wfx;
+    m_nBlockAlign = std::max(1, wfx.wBitsPerSample * wfx.nChannels / 8);
+    m_nSampleRate = std::max(1, static_cast<int>(wfx.nSamplesPerSec));
+    m_nAvgBytesPerSec = std::max(1, static_cast<int>(wfx.nAvgBytesPerSec));
+    m_lLength = static_cast<int32_t>(m_cRiffFile.GetDataLength() / static_cast<uint32_t>(m_nBlockAlign));
+    m_n64TotalMs = static_cast<int64_t>(m_lLength) * 1000 / m_nSampleRate;
+    return true;
+}
+
+bool CAudioObject::OpenDecoded(const std::string& path)
+{
+    m_pFormat->wfx = WAVEFORMATEX{};
+    int nFrequency = 0;
+    int nChannels = 0;
+    int nBytesPerFrame = 0;
+    int nFrames = 0;
+    int64_t n64Ms = 0;
+    ProbeStream(path, &nFrequency, &nChannels, &nBytesPerFrame, &nFrames, &n64Ms, nullptr);
+    if (nChannels == 0)
+    {
+        WriteTrace("ERROR:\tOpen: Open - Can't open file.");
+        LogMMError(-1);
+        return false;
+    }
+    WAVEFORMATEX& wfx = m_pFormat->wfx;
+    wfx.wFormatTag = kWaveFormatPcm;
+    wfx.nChannels = static_cast<uint16_t>(nChannels);
+    wfx.nSamplesPerSec = static_cast<uint32_t>(nFrequency);
+    wfx.nBlockAlign = static_cast<uint16_t>(nBytesPerFrame);
+    wfx.wBitsPerSample = static_cast<uint16_t>(nBytesPerFrame / nChannels * 8);
+    wfx.nAvgBytesPerSec = static_cast<uint32_t>(nBytesPerFrame * nFrequency);
+    m_nSampleRate = std::max(1, nFrequency);
+    m_nAvgBytesPerSec = std::max(1, static_cast<int>(wfx.nAvgBytesPerSec));
+    m_nBlockAlign = std::max(1, m_nAvgBytesPerSec / m_nSampleRate);
+    m_lLength = nFrames;
+    m_n64TotalMs = n64Ms;
+
+    WriteTrace("Open: Calling BASS_StreamCreateFile");
+    m_hStream = std::make_unique<CDecodeStream>();
+    if (m_hStream->CreateFromFile(path) || m_hStream->CreateFromUrl(path))
+        return true;
+    WriteTrace("Open: Calling BASS_MusicLoad");
+    if (m_hStream->LoadModule(path))
+        return true;
+    WriteTrace("ERROR:\tOpen: Open - Can't open file.");
+    LogMMError(-1);
+    return false;
+}
+
+void CAudioObject::Eject()
+{
+    WriteTrace(fmt::sprintf("Eject Device: %d", DeviceNumberShown()));
+    Stop();
+    m_nState = 0;
+    m_cRiffFile.Close();
+    if (m_hStream)
+    {
+        WriteTrace("Open: Calling BASS_StreamFree");
+        m_hStream->Free();
+        m_hStream.reset();
+    }
+    if (m_pHeader && m_pHeader->InUseCount > 0)
+        --m_pHeader->InUseCount;
+}
+
+int64_t CAudioObject::ReadCounter() const
+{
+    return m_services.ReadCounter();
+}
+
+uint64_t CAudioObject::NowTick() const
+{
+    return m_services.TickMs();
+}
+
+void CAudioObject::Post(unsigned nMessage)
+{
+    if (m_hwnd)
+        m_hwnd->PostAudioMessage(nMessage, m_nIdentifier);
+}

@@ -1,0 +1,207 @@
+#pragma once
+
+#include "audio/AudioChannelServices.h"
+#include "audio/CAudioRiffFile.h"
+#include "audio/WaveFormat.h"
+#include "platform/AudioDevices.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CAudioFileHeader;
+class CAudioTraceLog;
+class CDecodeStream;
+class CIniCache;
+class IAudioObjectOwner;
+
+// A length split for display, to the nearest hundredth.
+struct CAudioObjectTime
+{
+    int nHours = 0;
+    int nMinutes = 0;
+    int nSeconds = 0;
+    int nHundredths = 0;
+};
+
+// An audio device channel: plays one audio file at a time on one output device. A WAV file is
+// read as it stands; compressed and module formats go through a decode stream to 16-bit PCM.
+// The channel keeps a ring of about 32 KB buffers on the device; the device hands each played
+// buffer back on its own thread, where the channel only posts WM_AUDIO_FILL_OUT_BUF to its
+// owner, and the owner calls AudioOutFillBuffers(101) on its user-interface thread. Everything
+// but that callback runs on the user-interface thread; one owner drives a channel.
+class CAudioObject
+{
+public:
+    // State bits.
+    enum : int
+    {
+        AO_PLAYING = 1,
+        AO_PAUSED = 4,
+        AO_STOPPED = 8,
+        AO_LOADED = 16,
+    };
+    static constexpr int kMaxBuffers = 128;
+    static constexpr int kBufferBytes = 32768;
+    static constexpr int kFormatBytes = WAVE_FORMAT_RECORD::kSize;
+    static constexpr int kNoDevice = 99;
+    // Request codes of the refill.
+    static constexpr int kRequestPrefill = 100;
+    static constexpr int kRequestRefill = 101;
+    // How long a status text shows.
+    static constexpr uint32_t kStatusShowMs = 5000;
+
+    CAudioObject(unsigned nFillInBufMessage, unsigned nFillOutBufMessage, int nIdentifier,
+                 AUDIO_CHANNEL_SERVICES services);
+    virtual ~CAudioObject();
+    CAudioObject(const CAudioObject&) = delete;
+    CAudioObject& operator=(const CAudioObject&) = delete;
+
+    // Set by owners before the first open. The owner must outlive the channel's device.
+    void SetOwnerWindow(IAudioObjectOwner* pOwner) { m_hwnd = pOwner; }
+    void SetDevice(int nDevice) { m_nDevice = nDevice; }
+    int GetDevice() const { return m_nDevice; }
+    void SetBufferCount(int n);
+    void SetRequiredSampleRate(bool bCheck, int nRate);
+    // The trace switch and path shared by the channels; null: no trace.
+    void SetTrace(CAudioTraceLog* pTrace) { m_pTrace = pTrace; }
+    int GetIdentifier() const { return m_nIdentifier; }
+
+    // Playback, in calling order. The channel must be ejected (or new) before Open.
+    virtual bool Open(const std::string& path);
+    bool PrepareToPlay(int msBeforeEnd);
+    bool Play();
+    void Pause();
+    void Stop();
+    void Eject();
+    // The refill: kRequestRefill on every WM_AUDIO_FILL_OUT_BUF, kRequestPrefill from the prepare.
+    bool AudioOutFillBuffers(int requestCode);
+
+    bool IsPlaying() const { return (m_nState & AO_PLAYING) != 0; }
+    bool IsPaused() const { return (m_nState & AO_PAUSED) != 0; }
+    bool IsStopped() const { return (m_nState & AO_STOPPED) != 0; }
+    bool IsWaveLoaded();
+    int GetState() const { return m_nState; }
+
+    // Volume: each side 0 to 65535, kept for the device and applied whenever it is open.
+    bool SupportsVolume();
+    bool SupportsVolume(int nDevice);
+    void SetVolume(int left, int right);
+
+    // Times and positions.
+    int GetElapsedMs();
+    int GetRemainingMs();
+    int GetTotalMs() const { return static_cast<int>(m_n64TotalMs); }
+    CAudioObjectTime GetTotalTime(int* pMs = nullptr);
+    int GetPositionMs();
+    int GetPositionSamples();
+    int GetLengthInSamples();
+    int GetSampleRate() const { return m_nSampleRate; }
+
+    // Levels of the audio written, one entry per 50 ms slot of the file.
+    void ComputeLevels(const uint8_t* pData, uint32_t nBytes, int64_t nFirstFrame);
+    int GetLeftLevel();
+    int GetRightLevel();
+
+    // Status line.
+    void SetStatusText(const std::string& text);
+    std::string GetStatusText(bool bShowName, bool bAlwaysHours);
+
+    // Trace and error texts.
+    void WriteTrace(const std::string& text);
+    void LogMMError(int nCode);
+    static std::string GetMMErrorText(int nCode);
+
+    // Device names, in device-number order; 99 is no device ("None").
+    void RefreshOutputDevices(bool bForce);
+    void RefreshInputDevices(bool bForce);
+    std::string GetOutputDeviceName(int n) const;
+    std::string GetInputDeviceName(int n) const;
+    int FindOutputDevice(const std::string& name);
+    int FindInputDevice(const std::string& name);
+    std::string GetDeviceName() const;
+    int GetInputDeviceFormats(int nDevice);
+    // Field index of the comma list under [AudioPlayer] key in the user's settings.
+    static int GetAudioBoardsFlag(CIniCache& settings, const std::string& key, int index);
+
+    // Time (seconds) of the last refill; the play engine reads and refreshes it.
+    int64_t m_tLastFill = 0;
+
+protected:
+    // The device and its buffers.
+    bool AudioOutOpenDevice();
+    void AudioOutCloseDevice();
+    bool AudioPrepareToPlay(int32_t start, int32_t end);
+    bool AudioPlay(int32_t start, int32_t end);
+    void AudioStop();
+    // The device's thread: a buffer has been played.
+    void waveOutProc(AUDIO_BUFFER* pBuffer);
+
+private:
+    struct OUT_BUFFER
+    {
+        AUDIO_BUFFER header;
+        std::vector<uint8_t> data;
+    };
+
+    // Open's two sources.
+    bool OpenWave(const std::string& path);
+    bool OpenDecoded(const std::string& path);
+    // Bytes of one buffer: about 32 KB of whole frames.
+    int BufferBytes() const;
+    bool IsSourceLive() const;
+    // Reads the next stretch of the source into the buffer: the bytes read, 0 when the data
+    // ran out, -1 when a decode stream has nothing more to give.
+    int64_t ReadSource(OUT_BUFFER& buffer, uint32_t nBytes);
+    // The refill's last step for a decoded source: the length found replaces the expected one.
+    void SettleDecodedLength();
+    void Post(unsigned nMessage);
+    int64_t ReadCounter() const;
+    uint64_t NowTick() const;
+    int DeviceNumberShown() const { return m_nDevice + 1; }
+
+    AUDIO_CHANNEL_SERVICES m_services;
+    CAudioRiffFile m_cRiffFile;
+    std::unique_ptr<WAVE_FORMAT_RECORD> m_pFormat;
+    std::shared_ptr<CAudioFileHeader> m_pHeader;
+    unsigned m_nFillInBufMessage;
+    unsigned m_nFillOutBufMessage;
+    int m_nIdentifier;
+    IAudioObjectOwner* m_hwnd = nullptr;
+    int m_nDevice = 0;
+    std::unique_ptr<IAudioOutputStream> m_hWaveOut;
+    int m_nBuffers = 32;
+    std::vector<std::unique_ptr<OUT_BUFFER>> m_buffers;
+    int m_nBuffersAllocated = 0;
+    std::atomic<int> m_nBuffersQueued{0};
+    int m_nNextBuffer = 0;
+    uint32_t m_nVolume = kAudioFullVolume;
+    int32_t m_lStartSample = 0;
+    int64_t m_n64Position = 0;
+    int32_t m_lEndSample = 0;
+    int32_t m_lLength = 0;
+    int64_t m_n64TotalMs = 0;
+    int m_nBlockAlign = 1;
+    int m_nAvgBytesPerSec = 1;
+    int m_nSampleRate = 1;
+    bool m_bUseBass = false;
+    std::unique_ptr<CDecodeStream> m_hStream;
+    std::string m_strFile;
+    std::atomic<int> m_nState{0};
+    bool m_bCheckSampleRate = false;
+    int m_nRequiredSampleRate = 16000;
+    int64_t m_n64CounterFrequency = 1;
+    int64_t m_n64PlayStartCounter = 0;
+    int64_t m_n64PlayedCounts = 0;
+    int m_nRemainingAtPause = 0;
+    std::atomic<bool> m_bFilling{false};
+    std::vector<int32_t> m_arrLeftLevels;
+    std::vector<int32_t> m_arrRightLevels;
+    std::string m_strStatus;
+    uint32_t m_dwStatusTick = 0;
+    std::vector<std::string> m_arrOutputDevices;
+    std::vector<std::string> m_arrInputDevices;
+    CAudioTraceLog* m_pTrace = nullptr;
+};

@@ -1,0 +1,243 @@
+// The device channel's device: opening it with its ring of buffers, refilling them on the
+// user-interface thread, the device's "buffer done" callback, closing, and the volume.
+
+#include "audio/CAudioObject.h"
+
+#include "audio/CAudioFileHeader.h"
+#include "audio/CAudioFileHeaderCache.h"
+#include "audio/CDecodeStream.h"
+#include "audio/IAudioObjectOwner.h"
+#include "audio/MetadataFiles.h"
+
+#include <fmt/printf.h>
+
+#include <algorithm>
+#include <ctime>
+#include <new>
+
+namespace
+{
+// The device's message for a finished buffer, as the traces name it.
+constexpr int kWomDone = 0x3BD;
+} // namespace
+
+int CAudioObject::BufferBytes() const
+{
+    // Frames per buffer: 32 KB of frames, or (for small frames at low rates) fewer.
+    const int64_t frames = std::min<int64_t>(kBufferBytes / m_nBlockAlign,
+                                             static_cast<int64_t>(m_nSampleRate) * m_nBlockAlign);
+    return static_cast<int>(frames * m_nBlockAlign);
+}
+
+bool CAudioObject::IsSourceLive() const
+{
+    if (m_bUseBass)
+        return m_hStream && m_hStream->IsActive();
+    return m_cRiffFile.IsOpen();
+}
+
+bool CAudioObject::AudioOutOpenDevice()
+{
+    WriteTrace(fmt::sprintf("AudioOutOpenDevice Device: %d", DeviceNumberShown()));
+    WriteTrace("AudioOutOpenDevice: Calling BASS_ChannelIsActive()\n");
+    if (!IsSourceLive())
+    {
+        WriteTrace("ERROR:\tAudioOutOpenDevice - No\topen streams.");
+        LogMMError(-1);
+        return false;
+    }
+    if (m_hWaveOut)
+    {
+        WriteTrace("ERROR:\tAudioOutOpenDevice - Already something playing.");
+        return true;
+    }
+    const WAVEFORMATEX& wfx = m_pFormat->wfx;
+    const AUDIO_FORMAT format{wfx.nChannels, static_cast<int>(wfx.nSamplesPerSec), wfx.wBitsPerSample};
+    int nResult = kAudioNoDriver;
+    if (m_services.pDevices)
+        m_hWaveOut = m_services.pDevices->OpenOutput(m_nDevice, format,
+                                                     [this](AUDIO_BUFFER* pBuffer) { waveOutProc(pBuffer); }, &nResult);
+    if (!m_hWaveOut)
+    {
+        WriteTrace(fmt::sprintf("ERROR: AudioOutOpenDevice -\twaveOutOpen\tDevice: %d failed.", DeviceNumberShown()));
+        LogMMError(nResult);
+        return false;
+    }
+    m_hWaveOut->SetVolume(m_nVolume);
+
+    const int nBytes = BufferBytes();
+    m_buffers.clear();
+    try
+    {
+        while (static_cast<int>(m_buffers.size()) < m_nBuffers)
+        {
+            auto pBuffer = std::make_unique<OUT_BUFFER>();
+            pBuffer->data.resize(static_cast<size_t>(nBytes));
+            pBuffer->header = {pBuffer->data.data(), static_cast<uint32_t>(nBytes), 0, nullptr};
+            m_buffers.push_back(std::move(pBuffer));
+        }
+    }
+    catch (const std::bad_alloc&)
+    {
+        // Fewer buffers than asked still play.
+    }
+    if (m_buffers.empty())
+    {
+        WriteTrace("ERROR:\tAudioOutOpenDevice - Can't open\tbuffers.");
+        LogMMError(-1);
+        AudioOutCloseDevice();
+        return false;
+    }
+    m_nBuffersAllocated = static_cast<int>(m_buffers.size());
+    m_nBuffersQueued = 0;
+    m_nNextBuffer = 0;
+    return true;
+}
+
+void CAudioObject::AudioOutCloseDevice()
+{
+    if (!m_hWaveOut)
+        return;
+    WriteTrace(fmt::sprintf("AudioOutCloseDevice: Device: %d", DeviceNumberShown()));
+    // The device goes first, so that no buffer is handed back while the buffers are freed.
+    m_hWaveOut.reset();
+    while (!m_buffers.empty())
+        m_buffers.pop_back();
+    m_nBuffersAllocated = 0;
+    m_arrLeftLevels.clear();
+    m_arrRightLevels.clear();
+}
+
+bool CAudioObject::AudioOutFillBuffers(int requestCode)
+{
+    m_tLastFill = static_cast<int64_t>(std::time(nullptr));
+    WriteTrace(fmt::sprintf("AudioOutFillBuffers: Device: %d, n64Now: %d", DeviceNumberShown(),
+                            static_cast<long long>(NowTick())));
+    if (!(m_nState & AO_PLAYING))
+    {
+        WriteTrace("ERROR:\tAudioOutFillBuffers: No audio playing.");
+        return true;
+    }
+    m_bFilling = true;
+    const uint32_t nBufferFrames = static_cast<uint32_t>(BufferBytes() / m_nBlockAlign);
+    while (m_hWaveOut && m_nBuffersQueued < m_nBuffersAllocated)
+    {
+        if (!(m_nState & AO_PLAYING) || m_lEndSample <= m_n64Position)
+            break;
+        const uint32_t nFrames = static_cast<uint32_t>(std::min<int64_t>(m_lEndSample - m_n64Position, nBufferFrames));
+        OUT_BUFFER& buffer = *m_buffers[static_cast<size_t>(m_nNextBuffer)];
+        const int64_t got = ReadSource(buffer, nFrames * static_cast<uint32_t>(m_nBlockAlign));
+        if (got < 0)
+            break;
+        if (got == 0)
+        {
+            // The data ended early: with the device nearly empty the end is reached now, so
+            // that the next refill reports it.
+            if (m_nBuffersQueued < 2)
+                m_n64Position = m_lEndSample;
+            break;
+        }
+        buffer.header.nBufferLength = static_cast<uint32_t>(got);
+        const int64_t nFirstFrame = m_n64Position;
+        m_n64Position += got / m_nBlockAlign;
+        ComputeLevels(buffer.data.data(), static_cast<uint32_t>(got), nFirstFrame);
+        // Counted before the device has it, since the device may hand it back at once.
+        ++m_nBuffersQueued;
+        if (!m_hWaveOut->AddBuffer(&buffer.header))
+        {
+            --m_nBuffersQueued;
+            WriteTrace("ERROR:\tAudioOutFillBuffers\t- Write\terror.");
+            LogMMError(kAudioInvalidParam);
+            m_bFilling = false;
+            return false;
+        }
+        m_nNextBuffer = (m_nNextBuffer + 1) % m_nBuffersAllocated;
+        if (requestCode == kRequestPrefill && m_nBuffersQueued > m_services.nBuffersInitiallyRead)
+            break;
+    }
+    if (m_nBuffersQueued == 0)
+    {
+        Post(m_nFillInBufMessage);
+        if (m_bUseBass)
+            SettleDecodedLength();
+    }
+    m_bFilling = false;
+    return true;
+}
+
+int64_t CAudioObject::ReadSource(OUT_BUFFER& buffer, uint32_t nBytes)
+{
+    if (!m_bUseBass)
+    {
+        const uint32_t got = m_cRiffFile.ReadData(buffer.data.data(), nBytes);
+        if (got == 0)
+            WriteTrace(fmt::sprintf("AudioOutFillBuffers: !m_bUseBass m_cRiffFile.ReadData lRead: %d", got));
+        return got;
+    }
+    if (!m_hStream || !m_hStream->IsActive())
+        return -1;
+    std::fill_n(buffer.data.begin(), nBytes, uint8_t{0});
+    return m_hStream->GetData(buffer.data.data(), nBytes);
+}
+
+void CAudioObject::SettleDecodedLength()
+{
+    const META_FILE_STATUS status = QueryFileStatus(m_strFile);
+    if (m_lEndSample == m_n64Position && m_pHeader && m_pHeader->FileDate == status.time &&
+        m_pHeader->FileSize == status.size)
+        return;
+    m_lEndSample = static_cast<int32_t>(m_n64Position);
+    if (!m_pHeader)
+        return;
+    CAudioFileHeader& header = *m_pHeader;
+    header.LengthInSamples = static_cast<int32_t>(m_n64Position);
+    header.LengthInMS = m_n64Position * 1000 / m_nSampleRate;
+    header.LengthSeconds = static_cast<int32_t>((header.LengthInMS + 500) / 1000);
+    header.FileDate = status.time;
+    header.FileSize = status.size;
+    header.Write(m_strFile, false,
+                 m_services.pHeaderCache ? m_services.pHeaderCache->GetMetadataSettings() : AUDIO_METADATA_SETTINGS{});
+}
+
+void CAudioObject::waveOutProc(AUDIO_BUFFER* pBuffer)
+{
+    const auto nBuffer = static_cast<int>(reinterpret_cast<uintptr_t>(pBuffer) & 0x7FFFFFFF);
+    WriteTrace(fmt::sprintf("waveOutProc: hWaveOut: %d, uiMsg: %d, dwParam1: %d, dwParam2: %d", m_nIdentifier,
+                            kWomDone, nBuffer, 0));
+    WriteTrace("waveOutProc Get Status Flag.");
+    if (!(m_nState & (AO_PLAYING | AO_LOADED)))
+    {
+        WriteTrace("waveOutProc ERROR: Data message received, but audio not playing.");
+        WriteTrace(fmt::sprintf(
+            "waveOutProc Unknown data message: hWaveOut: %d, uiMsg: %d, dwInstance: %d, dwParam1: %d, dwParam2: %d",
+            m_nIdentifier, kWomDone, m_nIdentifier, nBuffer, 0));
+        return;
+    }
+    --m_nBuffersQueued;
+    WriteTrace(fmt::sprintf("waveOutProc Posting known data message: pAudioObject->m_nIdentifier: %d, hWaveOut: %d, "
+                            "uiMsg: %d, dwInstance: %d, dwParam1: %d, dwParam2: %d",
+                            m_nIdentifier, m_nIdentifier, kWomDone, m_nIdentifier, nBuffer, 0));
+    WriteTrace(fmt::sprintf("waveOutProc pAudioObject->m_hwnd: %d, pAudioObject->m_nFillOutBufMessage: %d",
+                            m_hwnd ? 1 : 0, m_nFillOutBufMessage));
+    Post(m_nFillOutBufMessage);
+    WriteTrace("waveOutProc End.");
+}
+
+bool CAudioObject::SupportsVolume()
+{
+    return SupportsVolume(m_nDevice);
+}
+
+bool CAudioObject::SupportsVolume(int nDevice)
+{
+    // Every output plays at a volume of its own.
+    return nDevice >= 0 && nDevice < static_cast<int>(m_arrOutputDevices.size());
+}
+
+void CAudioObject::SetVolume(int left, int right)
+{
+    // Kept for the device, so that a volume set before the device opens (a silent start) holds.
+    m_nVolume = (static_cast<uint32_t>(left) & 0xFFFF) | ((static_cast<uint32_t>(right) & 0xFFFF) << 16);
+    if (m_hWaveOut)
+        m_hWaveOut->SetVolume(m_nVolume);
+}

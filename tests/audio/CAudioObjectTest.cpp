@@ -1,0 +1,342 @@
+#include "DecodeTestFiles.h"
+#include "PlayTestRig.h"
+
+#include "audio/CAudioObject.h"
+#include "audio/CAudioTraceLog.h"
+#include "audio/CDecodeStream.h"
+#include "audio/IAudioObjectOwner.h"
+#include "core/CIniCache.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+namespace
+{
+constexpr int kChannelId = 7;
+
+class AudioObjectTest : public ::testing::Test
+{
+protected:
+    AudioObjectTest() : channel(WM_AUDIO_FILL_IN_BUF, WM_AUDIO_FILL_OUT_BUF, kChannelId, Services())
+    {
+        channel.SetOwnerWindow(&rig.owner);
+        channel.SetDevice(0);
+    }
+
+    AUDIO_CHANNEL_SERVICES Services(int nInitiallyRead = 12)
+    {
+        AUDIO_CHANNEL_SERVICES services = rig.Services();
+        services.nBuffersInitiallyRead = nInitiallyRead;
+        return services;
+    }
+
+    // The owner's window: every finished buffer is refilled.
+    std::function<void(unsigned, int)> Owner(CAudioObject& target)
+    {
+        return [&target](unsigned nMessage, int)
+        {
+            if (nMessage == WM_AUDIO_FILL_OUT_BUF)
+                target.AudioOutFillBuffers(CAudioObject::kRequestRefill);
+        };
+    }
+
+    std::string Wave(const std::string& name, unsigned channels, uint32_t rate, const std::vector<int16_t>& samples,
+                     const std::string& metadata = {})
+    {
+        const std::string path = folder.Path(name);
+        WriteWave(path, channels, rate, samples, metadata);
+        return path;
+    }
+
+    AudioTestFolder folder;
+    PlayTestRig rig;
+    CAudioObject channel;
+};
+} // namespace
+
+TEST_F(AudioObjectTest, PlaysAWaveBitExactInBuffersOfThePartsSizes)
+{
+    // 2 s of 44.1 kHz stereo: ten buffers of 8192 frames and one of 6280.
+    const std::vector<int16_t> samples = PatternSamples(2 * 88200);
+    const std::string path = Wave("two.wav", 2, 44100, samples);
+    CAudioObject prefilled(WM_AUDIO_FILL_IN_BUF, WM_AUDIO_FILL_OUT_BUF, kChannelId, Services(3));
+    prefilled.SetOwnerWindow(&rig.owner);
+    prefilled.SetDevice(0);
+
+    ASSERT_TRUE(prefilled.Open(path));
+    ASSERT_TRUE(prefilled.PrepareToPlay(0));
+    NULL_OUTPUT_RECORD record = rig.devices.GetOutputRecords().at(0);
+    EXPECT_EQ(record.bufferLengths.size(), 4u) << "the prefill writes its count plus one";
+    rig.Advance(500, Owner(prefilled));
+    EXPECT_EQ(rig.devices.GetOutputRecords()[0].played.size(), 0u) << "a prepared channel waits for Play";
+
+    const uint64_t nStart = rig.nTick;
+    ASSERT_TRUE(prefilled.Play());
+    rig.Advance(2500, Owner(prefilled));
+
+    record = rig.devices.GetOutputRecords()[0];
+    std::vector<uint32_t> expected(10, 32768);
+    expected.push_back(25120);
+    EXPECT_EQ(record.bufferLengths, expected);
+    EXPECT_EQ(PlayedSamples(record), samples);
+    EXPECT_EQ(record.nGapFrames, 0);
+    EXPECT_DOUBLE_EQ(record.dStartMs, static_cast<double>(rig.ClockOf(nStart)));
+
+    // One "buffer done" per buffer, then the end of data from the refill after the last one.
+    EXPECT_EQ(rig.CountMessages(WM_AUDIO_FILL_OUT_BUF, kChannelId), 11);
+    ASSERT_EQ(rig.CountMessages(WM_AUDIO_FILL_IN_BUF, kChannelId), 1);
+    const auto end = std::find(rig.messages.begin(), rig.messages.end(),
+                               std::pair<unsigned, int>{WM_AUDIO_FILL_IN_BUF, kChannelId});
+    EXPECT_EQ(std::count(rig.messages.begin(), end, std::pair<unsigned, int>{WM_AUDIO_FILL_OUT_BUF, kChannelId}), 11);
+    EXPECT_TRUE(prefilled.IsPlaying()) << "playing stays set until Stop";
+    prefilled.AudioOutFillBuffers(CAudioObject::kRequestRefill);
+    rig.Drain([](unsigned, int) {});
+    EXPECT_EQ(rig.CountMessages(WM_AUDIO_FILL_IN_BUF, kChannelId), 2) << "every later refill reports the end again";
+}
+
+TEST_F(AudioObjectTest, KeepsNoMoreBuffersOnTheDeviceThanItsCount)
+{
+    const std::string path = Wave("eight.wav", 2, 44100, std::vector<int16_t>(8 * 88200, 100));
+    ASSERT_TRUE(channel.Open(path));
+    ASSERT_TRUE(channel.PrepareToPlay(0));
+    EXPECT_EQ(rig.devices.GetOutputRecords()[0].nQueued, 13);
+    ASSERT_TRUE(channel.Play());
+    rig.Advance(190, Owner(channel)); // one buffer of 186 ms played and refilled
+    EXPECT_EQ(rig.devices.GetOutputRecords()[0].nQueued, 32);
+}
+
+TEST_F(AudioObjectTest, PlaysTheLastMillisecondsAsked)
+{
+    struct Case
+    {
+        int msBeforeEnd;
+        size_t nFirstFrame;
+        int nElapsedAtStart;
+    };
+    const Case cases[] = {{0, 0, 0}, {500, 12000, 1500}, {2000, 0, 0}, {5000, 0, 0}};
+    const std::vector<int16_t> samples = PatternSamples(16000); // 2 s at 8 kHz
+    const std::string path = Wave("cut.wav", 1, 8000, samples);
+    for (const Case& c : cases)
+    {
+        rig.devices.ClearOutputRecords();
+        ASSERT_TRUE(channel.Open(path));
+        ASSERT_TRUE(channel.PrepareToPlay(c.msBeforeEnd));
+        ASSERT_TRUE(channel.PrepareToPlay(1)) << "a second prepare changes nothing";
+        ASSERT_TRUE(channel.Play());
+        EXPECT_EQ(channel.GetElapsedMs(), c.nElapsedAtStart) << c.msBeforeEnd;
+        rig.Advance(2500, Owner(channel));
+        const std::vector<int16_t> played = PlayedSamples(rig.devices.GetOutputRecords().at(0));
+        EXPECT_EQ(played, std::vector<int16_t>(samples.begin() + static_cast<ptrdiff_t>(c.nFirstFrame), samples.end()))
+            << c.msBeforeEnd;
+        channel.Eject();
+    }
+}
+
+TEST_F(AudioObjectTest, PauseAndResumeLoseAndRepeatNothing)
+{
+    const std::vector<int16_t> samples = PatternSamples(16000);
+    ASSERT_TRUE(channel.Open(Wave("cut.wav", 1, 8000, samples)));
+    ASSERT_TRUE(channel.Play());
+    rig.Advance(500, Owner(channel));
+    channel.Pause();
+    EXPECT_TRUE(channel.IsPaused());
+    EXPECT_EQ(channel.GetRemainingMs(), 1500);
+    rig.Advance(1000, Owner(channel));
+    EXPECT_EQ(channel.GetRemainingMs(), 1500) << "the time stands still while paused";
+    channel.Pause();
+    EXPECT_FALSE(channel.IsPaused());
+    rig.Advance(300, Owner(channel));
+    EXPECT_EQ(channel.GetRemainingMs(), 1200);
+    rig.Advance(1500, Owner(channel));
+
+    const std::vector<NULL_OUTPUT_RECORD> records = rig.devices.GetOutputRecords();
+    ASSERT_EQ(records.size(), 2u) << "pausing closes the device and prepares it again where it stopped";
+    std::vector<int16_t> played = PlayedSamples(records[0]);
+    const std::vector<int16_t> rest = PlayedSamples(records[1]);
+    played.insert(played.end(), rest.begin(), rest.end());
+    EXPECT_EQ(played, samples);
+}
+
+TEST_F(AudioObjectTest, StatusLineShowsTheNameAndTimeLeftOrTheLastStatusForFiveSeconds)
+{
+    // 1:01:40 at 1 kHz; the time left runs on the counter, so the device need not play it all.
+    ASSERT_TRUE(channel.Open(Wave("MYSONGTITLE.wav", 1, 1000, std::vector<int16_t>(1000 * 3700))));
+    ASSERT_TRUE(channel.Play());
+    rig.nTick += 75000;
+    EXPECT_EQ(channel.GetStatusText(true, false), "1: MYSONGTI 01:00:25");
+    rig.nTick += 56000;
+    EXPECT_EQ(channel.GetStatusText(true, false), "1: MYSONGTI 59:29");
+    EXPECT_EQ(channel.GetStatusText(true, true), "1: MYSONGTI 00:59:29");
+    EXPECT_EQ(channel.GetStatusText(false, false), "1:  59:29");
+    channel.Eject();
+
+    // A 48 kHz file on a channel that requires 44.1 kHz is refused and leaves it ejected.
+    channel.SetDevice(1);
+    channel.SetRequiredSampleRate(true, 44);
+    EXPECT_FALSE(channel.Open(Wave("FAST.wav", 1, 48000, std::vector<int16_t>(4800))));
+    EXPECT_FALSE(channel.IsWaveLoaded());
+    EXPECT_EQ(channel.GetStatusText(true, false), "2: FAST BAD SAMPLE\tRATE");
+    rig.nTick += 4000;
+    EXPECT_EQ(channel.GetStatusText(true, false), "2: FAST BAD SAMPLE\tRATE");
+    rig.nTick += 2000;
+    EXPECT_EQ(channel.GetStatusText(true, false), "2: ");
+
+    channel.SetRequiredSampleRate(true, 48);
+    EXPECT_TRUE(channel.Open(folder.Path("FAST.wav")));
+}
+
+TEST_F(AudioObjectTest, FailuresLeaveTheChannelSafe)
+{
+    // A missing file: no status text.
+    EXPECT_FALSE(channel.Open(folder.Path("missing.wav")));
+    EXPECT_EQ(channel.GetStatusText(true, false), "1: ");
+
+    // A busy device: the prepare fails with "CARD BUSY" and the channel is stopped.
+    ASSERT_TRUE(channel.Open(Wave("CUT.wav", 1, 8000, PatternSamples(8000))));
+    rig.devices.FailNextOpens(1);
+    EXPECT_FALSE(channel.PrepareToPlay(0));
+    EXPECT_TRUE(channel.IsStopped());
+    EXPECT_FALSE(channel.IsPlaying());
+    EXPECT_EQ(channel.GetStatusText(true, false), "1: CUT CARD BUSY");
+    EXPECT_TRUE(channel.AudioOutFillBuffers(CAudioObject::kRequestRefill));
+    rig.Drain([](unsigned, int) {});
+    EXPECT_TRUE(rig.messages.empty()) << "a refill of a stopped channel posts nothing";
+
+    // Play prepares from the start by itself.
+    EXPECT_TRUE(channel.Play());
+    EXPECT_FALSE(channel.IsStopped());
+    channel.Stop();
+    EXPECT_TRUE(channel.IsStopped());
+    EXPECT_EQ(rig.devices.GetOpenOutputCount(), 0);
+}
+
+TEST_F(AudioObjectTest, LevelsFollowTheAudioPlaying)
+{
+    // Stereo at 8 kHz: 250 ms with the right side at full scale and the left silent, then
+    // silence on both.
+    std::vector<int16_t> samples(2 * 8000, 0);
+    for (size_t n = 1; n < 2 * 2000; n += 2)
+        samples[n] = 32767;
+    ASSERT_TRUE(channel.Open(Wave("levels.wav", 2, 8000, samples)));
+    ASSERT_TRUE(channel.Play());
+    rig.Advance(100, Owner(channel));
+    EXPECT_EQ(channel.GetLeftLevel(), 0);
+    EXPECT_NEAR(channel.GetRightLevel(), 65534, 2) << "two slots of about 32767";
+    rig.Advance(300, Owner(channel));
+    EXPECT_EQ(channel.GetRightLevel(), 0);
+    channel.Stop();
+    EXPECT_EQ(channel.GetRightLevel(), 0);
+}
+
+TEST_F(AudioObjectTest, TotalTimeRoundsToTheNearestHundredth)
+{
+    struct Case
+    {
+        int nFrames; // at 8 kHz
+        int nMs;
+        CAudioObjectTime expected;
+    };
+    const Case cases[] = {
+        {523456, 65432, {0, 1, 5, 43}},
+        {523480, 65435, {0, 1, 5, 44}},
+    };
+    for (const Case& c : cases)
+    {
+        ASSERT_TRUE(channel.Open(Wave("len" + std::to_string(c.nMs) + ".wav", 1, 8000,
+                                      std::vector<int16_t>(static_cast<size_t>(c.nFrames)))));
+        int nMs = 0;
+        const CAudioObjectTime time = channel.GetTotalTime(&nMs);
+        EXPECT_EQ(nMs, c.nMs);
+        EXPECT_EQ(time.nHours, c.expected.nHours);
+        EXPECT_EQ(time.nMinutes, c.expected.nMinutes);
+        EXPECT_EQ(time.nSeconds, c.expected.nSeconds);
+        EXPECT_EQ(time.nHundredths, c.expected.nHundredths) << c.nMs;
+        channel.Eject();
+    }
+}
+
+TEST_F(AudioObjectTest, DeviceNamesAndLookups)
+{
+    EXPECT_EQ(channel.GetOutputDeviceName(0), "Null Audio Device");
+    EXPECT_EQ(channel.GetDeviceName(), "Null Audio Device");
+    struct Case
+    {
+        const char* name;
+        int nOutput;
+        int nInput;
+    };
+    const Case cases[] = {
+        {"Null Audio Device", 0, 0},
+        {"  Null Audio Device\t", 0, 99},
+        {"null audio device", 99, 99},
+        {"None", 99, 99},
+        {"NONE", 99, 99},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(channel.FindOutputDevice(c.name), c.nOutput) << c.name;
+        EXPECT_EQ(channel.FindInputDevice(c.name), c.nInput) << c.name;
+    }
+    for (int n : {-3, 1, 99})
+        EXPECT_EQ(channel.GetOutputDeviceName(n), "None") << n;
+    channel.SetDevice(5);
+    EXPECT_EQ(channel.GetDeviceName(), "None");
+    EXPECT_EQ(CAudioObject::GetMMErrorText(-1), "Unknown Error");
+    EXPECT_EQ(CAudioObject::GetMMErrorText(4), "Specified\tresource is\talready\tallocated");
+
+    CIniCache ini;
+    ini.m_strDefaultFile = folder.Path("user.ini");
+    EXPECT_EQ(CAudioObject::GetAudioBoardsFlag(ini, "Audio Boards", 3), 0);
+    ini.PutString("AudioPlayer", "Audio Boards", "1,2,3");
+    EXPECT_EQ(CAudioObject::GetAudioBoardsFlag(ini, "Audio Boards", 1), 2);
+    EXPECT_EQ(CAudioObject::GetAudioBoardsFlag(ini, "Audio Boards", 10), 3);
+}
+
+TEST_F(AudioObjectTest, TraceGoesToOneFileAnHourWhenOn)
+{
+    std::tm may7{};
+    may7.tm_year = 2024 - 1900;
+    may7.tm_mon = 4;
+    may7.tm_mday = 7;
+    may7.tm_hour = 14;
+    may7.tm_min = 5;
+    may7.tm_isdst = -1;
+    const std::time_t at = std::mktime(&may7);
+    CAudioTraceLog trace([at] { return at; });
+    trace.SetPath(folder.Path("Logs/Audio.txt"));
+    channel.SetTrace(&trace);
+
+    channel.Open(folder.Path("missing.wav"));
+    EXPECT_FALSE(std::filesystem::exists(folder.Path("Logs"))) << "tracing is off";
+    trace.SetOn(true);
+    channel.Open(folder.Path("missing.wav"));
+    const std::string text = ReadFileBytes(folder.Path("Logs/Audio_2024_5_7_14.txt"));
+    EXPECT_NE(text.find("CAudioObject:"), std::string::npos);
+    EXPECT_NE(text.find(" 14:05:00 Open Device: 1\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find(" 14:05:00 Eject Device: 1\r\n"), std::string::npos);
+
+    trace.SetPath(folder.Path("Logs/Audio.TXT"));
+    EXPECT_EQ(trace.FileNameFor(may7), folder.Path("Logs/Audio.TXT_2024_5_7_14.txt"));
+    channel.SetTrace(nullptr); // the trace goes before the channel
+}
+
+TEST_F(AudioObjectTest, CompressedFilesPlayThroughTheDecoder)
+{
+    // Upper case on purpose: the extension is matched in any case.
+    const std::string path = folder.Path("tone.MP3");
+    ASSERT_TRUE(EncodeToneFile(path, "mp3", "libmp3lame", 44100, 2, 44100));
+    std::vector<uint8_t> decoded(4 * 60000);
+    CDecodeStream stream;
+    ASSERT_TRUE(stream.Create(path));
+    decoded.resize(stream.GetData(decoded.data(), static_cast<unsigned>(decoded.size())));
+
+    ASSERT_TRUE(channel.Open(path));
+    ASSERT_TRUE(channel.Play());
+    rig.Advance(1500, Owner(channel));
+    const NULL_OUTPUT_RECORD record = rig.devices.GetOutputRecords().at(0);
+    EXPECT_EQ(record.format.nBitsPerSample, 16);
+    EXPECT_EQ(record.played, decoded);
+    EXPECT_EQ(rig.CountMessages(WM_AUDIO_FILL_IN_BUF, kChannelId), 1);
+}
