@@ -125,7 +125,7 @@ void ReadLiveRead(CQVApp& app)
     LoadFontFromIni(store, app.m_textDisplayFont, kLiveRead, "Courier New", 160);
 }
 
-void ReadMainFramePlacement(CQVApp& app, bool bResetPlacement)
+void ReadPlacements(CQVApp& app, bool bResetPlacement)
 {
     CIniCache& store = app.m_iniCache;
     if (bResetPlacement)
@@ -137,6 +137,8 @@ void ReadMainFramePlacement(CQVApp& app, bool bResetPlacement)
         store.PutInt("MainFrame", "Height", 740);
     }
     ReadStartupKeys(store, app, kPlacementKeys);
+    if (app.m_bEnableAudioStatusDialog)
+        app.OnDisplayAudioStatus();
 }
 
 void ReadStandardLengths(CQVApp& app)
@@ -217,7 +219,7 @@ void ReadWindowSettings(CQVApp& app, bool bResetPlacement)
     const std::string person = app.m_strLoggedInPerson;
     app.m_strLiveAssistIni = fmt::sprintf("%sLiveAssist/%s/%s.ini", app.m_stationConfig.szHomeFolder, person, person);
     ReadLiveRead(app);
-    ReadMainFramePlacement(app, bResetPlacement);
+    ReadPlacements(app, bResetPlacement);
     ReadStandardLengths(app);
     ReadCaptureSending(app);
     ReadComTalkMacros(app);

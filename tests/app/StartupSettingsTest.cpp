@@ -357,6 +357,23 @@ TEST_F(StartupSettingsTest, TheResetSwitchRewritesTheMainWindowPlacement)
     EXPECT_EQ(OnDisk(UserIni(), "MainFrame", "Height"), "740");
 }
 
+TEST_F(StartupSettingsTest, TheAudioStatusWindowOpensWhenItsSwitchIsOn)
+{
+    int opened = 0;
+    auto counting = [&opened](CQVApp& app) {
+        app.m_programHooks.CreateAudioStatusWindow = [&opened](QWidget*) -> QWidget* {
+            ++opened;
+            return nullptr;
+        };
+    };
+    WriteFiles("", "");
+    Start(counting);
+    EXPECT_EQ(opened, 0);
+    WriteFiles("[Audio Status Dialog]\nEnableAudioStatusDialog=Yes\n", "");
+    Start(counting);
+    EXPECT_EQ(opened, 1);
+}
+
 TEST_F(StartupSettingsTest, PreviewDeviceComesFromTheDeviceList)
 {
     const std::vector<std::string> devices = {"Speakers", " Studio Out ", "Monitor"};
