@@ -1,6 +1,6 @@
 #include "app/CQVApp.h"
 
-#include "app/FolderListFile.h"
+#include "core/FolderListFile.h"
 #include "core/CFileString.h"
 #include "core/PathText.h"
 

@@ -1,6 +1,6 @@
 #include "AppTestSupport.h"
 
-#include "app/FolderListFile.h"
+#include "core/FolderListFile.h"
 #include "core/CFolderAliasList.h"
 #include "core/FolderList.h"
 #include "platform/PathMap.h"

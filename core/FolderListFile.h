@@ -22,3 +22,16 @@ std::optional<FOLDER_LIST_LINE> ParseFolderListLine(const std::string& line);
 // (ending with a separator).
 struct FOLDER_ALIAS;
 std::vector<FOLDER_ALIAS> FindLeafFolders(const std::string& root);
+
+// Why a new custom folder cannot be added, as the message to show; empty when it can. The
+// alias may hold neither ";" (it ends the alias on the line) nor a control character (a line
+// break would split the line).
+std::string CheckCustomFolderEntry(const std::string& alias, const std::string& path);
+// The same for the name of a new subfolder.
+std::string CheckSubfolderName(const std::string& name);
+
+// Adds the line "alias;path" at the end of a folder list file. The new list is written beside
+// it as "<file>.tmp" and renamed over it, so a reader never sees half a list. False, with the
+// message to show, when the temporary file or the list cannot be opened.
+bool AppendFolderListLine(const std::string& listFile, const std::string& alias, const std::string& path,
+                          std::string& error);
