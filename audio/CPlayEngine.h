@@ -1,0 +1,125 @@
+#pragma once
+
+#include "audio/PlayEngineRecords.h"
+#include "audio/PlayEngineSettings.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+class IAudioObjectOwner;
+
+// The play engine of one automation deck or player: up to three device slots, each a device
+// channel on one output device, and six item records. An item handed to Play is scheduled
+// against the one before it (overlap, segue, talk-over), started on a free slot when its time
+// comes, ramped in and out and ended. The engine owns no timer: its owner calls OnTimer from
+// its own timer and OnFillBuffers for every WM_AUDIO_FILL_OUT_BUF of the engine's channels, all
+// on the user-interface thread. The owner window, the devices, the trace and the rotation engine
+// given to it must outlive it.
+class CPlayEngine
+{
+public:
+    static constexpr int kMaxDevices = 3;
+    static constexpr int kMaxChannels = 6;
+    // Start results: started, keep pending, given up.
+    static constexpr int kStarted = 0;
+    static constexpr int kStartLater = 1;
+    static constexpr int kStartGivenUp = 2;
+
+    explicit CPlayEngine(PLAY_ENGINE_SERVICES services);
+    // Deletes whatever device channels DeleteAudioObjects left.
+    ~CPlayEngine();
+    CPlayEngine(const CPlayEngine&) = delete;
+    CPlayEngine& operator=(const CPlayEngine&) = delete;
+
+    // Slots: set the base first, then each slot from 0 up.
+    void SetChannelIdBase(int nBase) { m_nChannelIdBase = nBase; }
+    void SetDevice(int nSlot, int nDeviceNumber, IAudioObjectOwner* pOwner);
+    // The slot's record, creating the slot (and its channel) when it is the next one; null
+    // beyond that.
+    tagPLAY_DEVICE* GetAudioObject(int nSlot);
+    int GetDeviceCount() const { return m_nDeviceCount; }
+    void DeleteAudioObjects();
+
+    // Plays the file, or only its last msBeforeEnd ms; the item's play id, 0 when refused.
+    int Play(const std::string& path, int msBeforeEnd, bool bStartNow, bool bTalkOverPrevious);
+    void OnTimer(int nTimerId = 0);
+    void OnFillBuffers(int nIdentifier);
+    void FadeToStop(int ms);
+    void StopChannel(int nIdentifier, int nIgnored = 0);
+    void StopAll();
+    int TogglePause();
+    int IsPaused() const { return m_bPaused; }
+
+    bool IsPlaying() const;
+    // The item's record, valid until the next engine call; null for 0 or an unknown id.
+    tagPLAY_FILE* FindChannel(int nPlayId);
+    int GetTimeRemainingMs(int nPlayId);
+    int GetOldestPlayingId() const;
+    int GetFreeDevice();
+    int GetFreeDeviceNumber();
+    int CalcSegueOverlap(int prevOutroType, int prevOutroTime, int prevLength, int nextIntroType, int nextIntroTime,
+                         int nextLength) const;
+    bool CanOverlap() const;
+    int GetLeftLevel(int nSlot);
+    int GetRightLevel(int nSlot);
+
+    // Ramps and volumes.
+    int CalcTalkOverVolume(bool bRising, int nWindowStart, unsigned nWindowLength, int nTalkOverVolume);
+    void SetVolume(tagPLAY_DEVICE& device, int nPercent);
+    void ReadBaseVolume(tagPLAY_DEVICE& device);
+    void StartIntroFade(tagPLAY_FILE* pFile);
+    void StartOutroFade(tagPLAY_FILE* pFile);
+
+    int UseCount = 0; // engine operations under way; keeps the timer step out of them
+
+private:
+    // Counts one engine operation for as long as it lives.
+    class CUseGuard
+    {
+    public:
+        explicit CUseGuard(int& nCount) : m_nCount(++nCount) {}
+        ~CUseGuard() { --m_nCount; }
+        CUseGuard(const CUseGuard&) = delete;
+        CUseGuard& operator=(const CUseGuard&) = delete;
+
+    private:
+        int& m_nCount;
+    };
+
+    // CPlayEnginePlay.cpp
+    void Schedule(tagPLAY_FILE& file, tagPLAY_FILE* pPrev, bool bStartNow, bool bTalkOverPrevious, int64_t now);
+    void PairTalkOver(tagPLAY_FILE& file, tagPLAY_FILE& prev, int64_t start);
+    int StartChannel(tagPLAY_FILE& file, int msBeforeEnd);
+    int Start(tagPLAY_FILE& file, int nSlot, int msBeforeEnd);
+    // CPlayEngineStop.cpp
+    void RemoveChannel(int nPlayId);
+    void RemovePending();
+    // CPlayEngineTimer.cpp
+    void ShiftForPause(int64_t elapsed);
+    void StartDueItems(int64_t now);
+    void StepSlot(int nSlot, int64_t now, int64_t elapsed);
+    int RampVolume(tagPLAY_DEVICE& device, int nSlot, tagPLAY_FILE& file, int64_t now);
+    int OutroVolume(tagPLAY_FILE& file, int64_t now);
+    int IntroVolume(tagPLAY_DEVICE& device, tagPLAY_FILE& file, int64_t now);
+    void SendVolume(tagPLAY_DEVICE& device, int nPercent);
+
+    int64_t Now() const;
+    PLAY_ENGINE_SETTINGS& Settings() const { return *m_pSettings; }
+    bool IsOwnSlot(int nSlot) const { return nSlot >= 0 && nSlot < m_nDeviceCount; }
+    // A line of the slot's channel trace.
+    void Trace(int nSlot, const std::string& text);
+
+    PLAY_ENGINE_SERVICES m_services;
+    PLAY_ENGINE_SETTINGS m_defaultSettings;
+    PLAY_ENGINE_SETTINGS* m_pSettings;
+    std::array<tagPLAY_DEVICE, kMaxDevices> m_devices;
+    int m_nDeviceCount = 0;
+    int m_nChannelIdBase = 0;
+    int m_nNextPlayId = 1;
+    std::array<tagPLAY_FILE, kMaxChannels> m_files;
+    int m_bPaused = 0;
+    int64_t m_n64LastTick = 0;
+    int m_nStartFailures = 0;
+    int m_nLastDeviceUsed = -1;
+};

@@ -1,0 +1,385 @@
+#include "PlayTestRig.h"
+
+#include "audio/CAudioTraceLog.h"
+#include "audio/CPlayEngine.h"
+#include "audio/IAudioObjectOwner.h"
+#include "audio/IPlayRotationEngine.h"
+#include "core/CIniCache.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+namespace
+{
+constexpr uint32_t kRate = 8000;
+constexpr int kFramesPerMs = 8;
+constexpr int16_t kLevel = 20000;
+constexpr int kStepMs = 10;
+
+class PlayEngineTest : public ::testing::Test
+{
+protected:
+    void MakeEngine(int nSlots)
+    {
+        PLAY_ENGINE_SERVICES services;
+        services.channel = rig.Services();
+        services.pSettings = &settings;
+        services.pSettingsStore = &ini;
+        services.pRotations = pRotations;
+        services.pTrace = &trace;
+        ini.m_strDefaultFile = folder.Path("user.ini");
+        engine = std::make_unique<CPlayEngine>(services);
+        for (int slot = 0; slot < nSlots; ++slot)
+            engine->SetDevice(slot, 0, &rig.owner);
+    }
+
+    // A cut at 8 kHz mono: a steady level, so that the level played shows the gain.
+    std::string Cut(const std::string& name, int ms, const std::string& metadata = {})
+    {
+        const std::string path = folder.Path(name);
+        WriteWave(path, 1, kRate, std::vector<int16_t>(static_cast<size_t>(ms) * kFramesPerMs, kLevel), metadata);
+        return path;
+    }
+
+    // The owner's window and timer: the device and the tick move on together, finished buffers
+    // are refilled, and the engine's step runs on every tick.
+    void Run(int ms)
+    {
+        for (int done = 0; done < ms; done += kStepMs)
+        {
+            rig.nTick += kStepMs;
+            rig.devices.AdvanceClock(kStepMs);
+            rig.Drain([this](unsigned nMessage, int nIdentifier)
+                      {
+                          if (nMessage == WM_AUDIO_FILL_OUT_BUF)
+                              engine->OnFillBuffers(nIdentifier);
+                      });
+            engine->OnTimer();
+        }
+    }
+
+    NULL_OUTPUT_RECORD Output(size_t n) const { return rig.devices.GetOutputRecords().at(n); }
+
+    // The gain in percent at which the output played ms after its first frame.
+    static int PercentAt(const NULL_OUTPUT_RECORD& record, int ms)
+    {
+        const int16_t sample = PlayedSample(record.played, static_cast<size_t>(ms * kFramesPerMs + 40));
+        return static_cast<int>(std::lround(sample * 100.0 / kLevel));
+    }
+
+    AudioTestFolder folder;
+    PlayTestRig rig;
+    PLAY_ENGINE_SETTINGS settings;
+    CIniCache ini;
+    CAudioTraceLog trace;
+    IPlayRotationEngine* pRotations = nullptr;
+    std::unique_ptr<CPlayEngine> engine;
+};
+} // namespace
+
+TEST_F(PlayEngineTest, NextItemOverlapsTheEndOfMusicOrTheMinimumOverlap)
+{
+    struct Case
+    {
+        int nMinOverlapMs;
+        double dOverlapMs;
+    };
+    for (const Case& c : {Case{0, 3000.0}, Case{5000, 5000.0}})
+    {
+        rig.devices.ClearOutputRecords();
+        settings.nMinOverlapTimeMs = c.nMinOverlapMs;
+        settings.bAllowSameAudioDevice = true;
+        MakeEngine(2);
+        ASSERT_TRUE(engine->CanOverlap());
+        const int first = engine->Play(Cut("first.wav", 8000, CutMetadata("", "", "3", "EOM")), 0, false, false);
+        const int second = engine->Play(Cut("second.wav", 4000), 0, false, false);
+        ASSERT_NE(first, 0);
+        ASSERT_EQ(second, first + 1);
+        EXPECT_EQ(engine->FindChannel(second)->nDeviceSlot, -1) << "waits for its time";
+        Run(12000);
+
+        const NULL_OUTPUT_RECORD a = Output(0);
+        const NULL_OUTPUT_RECORD b = Output(1);
+        EXPECT_DOUBLE_EQ(b.dStartMs - a.dStartMs, 8000.0 - c.dOverlapMs) << c.nMinOverlapMs;
+        EXPECT_EQ(a.played.size(), 2u * 8000 * kFramesPerMs) << "the first plays to its end";
+        EXPECT_EQ(b.played.size(), 2u * 4000 * kFramesPerMs);
+        EXPECT_EQ(a.nGapFrames + b.nGapFrames, 0);
+        EXPECT_FALSE(engine->IsPlaying());
+        engine.reset();
+    }
+}
+
+TEST_F(PlayEngineTest, WithOneSlotTheNextItemWaitsForTheOneBefore)
+{
+    MakeEngine(1);
+    EXPECT_EQ(engine->CalcSegueOverlap(kFadeEndOfMusic, 3000, 8000, kFadeNone, 0, 4000), 0);
+    engine->Play(Cut("first.wav", 2000, CutMetadata("", "", "1", "EOM")), 0, false, false);
+    engine->Play(Cut("second.wav", 1000), 0, false, false);
+    Run(6000);
+    // The first is held until the tick after its end plus the tolerance for a device that runs
+    // late, and the second starts on the tick after that.
+    EXPECT_DOUBLE_EQ(Output(1).dStartMs - Output(0).dStartMs, 2000.0 + settings.nMaxAudioNegativeTimerMS + 2 * kStepMs);
+}
+
+TEST_F(PlayEngineTest, SegueOverlapFollowsTheFadeTypesOfBothItems)
+{
+    struct Case
+    {
+        int prevType, prevTime, nextType, nextTime;
+        bool bEomBeatsTalkover;
+        int nExpected;
+    };
+    const Case cases[] = {
+        {kFadeEndOfMusic, 3000, kFadeTalkOver, 5000, true, 3000},
+        {kFadeEndOfMusic, 3000, kFadeTalkOver, 5000, false, 5000},
+        {kFadeTalkOver, 4000, kFadeNone, 1000, true, 4000},
+        {kFadeTalkOver, 0, kFadeNone, 1000, true, 1000},
+        {kFadeNone, 2000, kFadeTalkOver, 0, true, 2000},
+        {kFadeFade, 2000, kFadeFade, 1500, true, 1500},
+        {kFadeFade, 9000, kFadeNone, 0, true, 0},
+        {kFadeEndOfMusic, 20000, kFadeNone, 0, true, 10000}, // cut to the item before
+    };
+    settings.bAllowSameAudioDevice = true;
+    MakeEngine(2);
+    for (const Case& c : cases)
+    {
+        settings.bEomBeatsTalkover = c.bEomBeatsTalkover;
+        EXPECT_EQ(engine->CalcSegueOverlap(c.prevType, c.prevTime, 10000, c.nextType, c.nextTime, 30000), c.nExpected)
+            << c.prevType << " " << c.prevTime << " " << c.nextType << " " << c.nextTime;
+    }
+}
+
+TEST_F(PlayEngineTest, TalkOverWindowRampsTheNextItemDownAndBackUp)
+{
+    settings.bAllowSameAudioDevice = true;
+    MakeEngine(2);
+    const int first = engine->Play(Cut("first.wav", 8000, CutMetadata("", "", "4", "TALKOVER")), 0, false, false);
+    const int second = engine->Play(Cut("second.wav", 8000), 0, false, false);
+    const tagPLAY_FILE* pSecond = engine->FindChannel(second);
+    ASSERT_TRUE(pSecond);
+    EXPECT_EQ(pSecond->bIntroTalkOver, 1);
+    EXPECT_EQ(pSecond->nIntroTime, 4000);
+    EXPECT_EQ(engine->FindChannel(first)->bOutroTalkOver, 0) << "the item before keeps no talk-over of its own";
+    Run(13000);
+
+    const NULL_OUTPUT_RECORD a = Output(0);
+    const NULL_OUTPUT_RECORD b = Output(1);
+    EXPECT_DOUBLE_EQ(b.dStartMs - a.dStartMs, 4000.0);
+    EXPECT_EQ(PercentAt(a, 5000), 100);
+    // With "TalkOverVolume" 50 and the default ramps (a tenth of the 4000 ms window each).
+    struct Point
+    {
+        int ms;
+        int nPercent;
+    };
+    for (const Point& point : {Point{0, 0}, Point{200, 25}, Point{400, 50}, Point{2000, 50}, Point{3590, 50},
+                               Point{3800, 75}, Point{4000, 100}, Point{7000, 100}})
+        EXPECT_NEAR(PercentAt(b, point.ms), point.nPercent, 1) << point.ms << " ms into the window";
+}
+
+TEST_F(PlayEngineTest, TalkOverLawOfAWindow)
+{
+    MakeEngine(1);
+    struct Case
+    {
+        int nStartingFadeMs;
+        int ms;
+        int nRising;
+        int nFalling;
+    };
+    const Case cases[] = {
+        {9999, 200, 25, 75},  {9999, 400, 50, 50},   {9999, 3600, 50, 50},
+        {9999, 3800, 75, 25}, {500, 250, 25, 75},    {500, 450, 45, 55},
+    };
+    for (const Case& c : cases)
+    {
+        settings.nTalkOverStartingFadeTimeMS = c.nStartingFadeMs;
+        const int nWindowStart = static_cast<int>(rig.nTick - static_cast<uint64_t>(c.ms));
+        EXPECT_EQ(engine->CalcTalkOverVolume(true, nWindowStart, 4000, 50), c.nRising) << c.ms;
+        EXPECT_EQ(engine->CalcTalkOverVolume(false, nWindowStart, 4000, 50), c.nFalling) << c.ms;
+    }
+}
+
+TEST_F(PlayEngineTest, IntroFadeRisesToFullLevelAndStaysThere)
+{
+    MakeEngine(1);
+    ASSERT_NE(engine->Play(Cut("intro.wav", 5000, CutMetadata("2", "FADE", "", "")), 0, true, false), 0);
+    Run(5000);
+    const NULL_OUTPUT_RECORD record = Output(0);
+    EXPECT_LE(PercentAt(record, 0), 1) << "an item that fades in starts silent";
+    EXPECT_NEAR(PercentAt(record, 1000), 50, 1);
+    EXPECT_EQ(PercentAt(record, 2000), 100);
+    EXPECT_EQ(PercentAt(record, 4500), 100);
+}
+
+TEST_F(PlayEngineTest, FadeToStopRampsDownThenFreesTheSlotAndDropsWhatWaits)
+{
+    struct Case
+    {
+        int nPlayedMs; // before the fade, of a 10 s item
+        int nFadeMs;
+    };
+    for (const Case& c : {Case{0, 3000}, Case{9000, 1000}})
+    {
+        rig.devices.ClearOutputRecords();
+        MakeEngine(1);
+        const int id = engine->Play(Cut("long.wav", 10000), 0, true, false);
+        Run(c.nPlayedMs);
+        engine->Play(Cut("next.wav", 1000), 0, false, false);
+        engine->Play(Cut("after.wav", 1000), 0, false, false);
+        engine->FadeToStop(3000);
+        EXPECT_EQ(engine->FindChannel(id + 1), nullptr) << "waiting items go";
+        EXPECT_EQ(engine->FindChannel(id + 2), nullptr);
+
+        const int nFadeStart = c.nPlayedMs;
+        Run(c.nFadeMs);
+        EXPECT_TRUE(engine->IsPlaying()) << "stopped on the first tick after the fade";
+        Run(kStepMs);
+        EXPECT_FALSE(engine->IsPlaying());
+        EXPECT_EQ(engine->FindChannel(id), nullptr);
+        const NULL_OUTPUT_RECORD record = Output(0);
+        EXPECT_FALSE(record.bOpen);
+        EXPECT_NEAR(PercentAt(record, nFadeStart + c.nFadeMs / 2), 50, 1);
+        EXPECT_LE(PercentAt(record, nFadeStart + c.nFadeMs - 20), 2);
+        engine.reset();
+    }
+}
+
+TEST_F(PlayEngineTest, ItemStillPlayingPastItsEndIsStopped)
+{
+    MakeEngine(1);
+    const int id = engine->Play(Cut("short.wav", 2000), 0, true, false);
+    Run(2000 + settings.nMaxAudioNegativeTimerMS);
+    EXPECT_TRUE(engine->IsPlaying());
+    EXPECT_EQ(engine->GetOldestPlayingId(), id);
+    EXPECT_LT(engine->GetTimeRemainingMs(id), 0);
+    Run(kStepMs);
+    EXPECT_FALSE(engine->IsPlaying());
+    EXPECT_EQ(engine->GetOldestPlayingId(), 2147483647);
+}
+
+TEST_F(PlayEngineTest, PlayRefusesWhatItCannotPlay)
+{
+    MakeEngine(1);
+    const std::string cut = Cut("cut.wav", 1000);
+    for (int n = 1; n <= CPlayEngine::kMaxChannels; ++n)
+        EXPECT_EQ(engine->Play(cut, 0, false, false), n);
+    EXPECT_EQ(engine->Play(cut, 0, false, false), 0) << "every record in use";
+    EXPECT_EQ(engine->FindChannel(7), nullptr);
+    engine->StopAll();
+    EXPECT_FALSE(engine->IsPlaying());
+
+    EXPECT_EQ(engine->Play(folder.Path("missing.wav"), 0, true, false), 0);
+    settings.bCheckSampleRate = true;
+    settings.nSampleRateAllowed = 44100;
+    EXPECT_EQ(engine->Play(cut, 0, true, false), 0);
+    settings.bCheckSampleRate = false;
+
+    // A device that refuses, with no retry time: the start gives up and Play says so.
+    rig.devices.FailNextOpens(1);
+    EXPECT_EQ(engine->Play(cut, 0, true, false), 0);
+    EXPECT_FALSE(engine->IsPlaying());
+    // With a retry time the item waits and starts on a later tick.
+    settings.nSecondsToRetryOnAudioCardFailure = 1;
+    rig.devices.FailNextOpens(1);
+    const int id = engine->Play(cut, 0, true, false);
+    ASSERT_NE(id, 0);
+    EXPECT_FALSE(engine->IsPlaying());
+    Run(kStepMs);
+    EXPECT_TRUE(engine->IsPlaying());
+    EXPECT_EQ(engine->GetOldestPlayingId(), id);
+}
+
+TEST_F(PlayEngineTest, PlaysOnlyTheLastMillisecondsAsked)
+{
+    MakeEngine(1);
+    const int id = engine->Play(Cut("minute.wav", 60000), 10000, true, false);
+    ASSERT_NE(id, 0);
+    EXPECT_EQ(engine->FindChannel(id)->n64StartTimeMS, static_cast<int64_t>(rig.nTick) - 50000);
+    EXPECT_EQ(engine->GetTimeRemainingMs(id), 10000);
+    Run(11000);
+    EXPECT_EQ(Output(0).played.size(), 2u * 10000 * kFramesPerMs);
+
+    const int whole = engine->Play(Cut("short.wav", 1000), 1000, true, false);
+    EXPECT_EQ(engine->GetTimeRemainingMs(whole), 1000) << "asking for all of it or more plays all of it";
+}
+
+TEST_F(PlayEngineTest, PauseHoldsEverySchedule)
+{
+    settings.bAllowSameAudioDevice = true;
+    MakeEngine(2);
+    const int first = engine->Play(Cut("first.wav", 6000, CutMetadata("", "", "4", "EOM")), 0, false, false);
+    const int second = engine->Play(Cut("second.wav", 4000), 0, false, false); // due 2 s from now
+    Run(100);
+    const int nFirstLeft = engine->GetTimeRemainingMs(first);
+    EXPECT_EQ(engine->TogglePause(), 1);
+    Run(10000);
+    EXPECT_EQ(engine->GetTimeRemainingMs(first), nFirstLeft);
+    EXPECT_EQ(engine->FindChannel(second)->nDeviceSlot, -1);
+    EXPECT_EQ(engine->TogglePause(), 0);
+    Run(1900 - kStepMs);
+    EXPECT_EQ(engine->FindChannel(second)->nDeviceSlot, -1);
+    Run(kStepMs);
+    EXPECT_NE(engine->FindChannel(second)->nDeviceSlot, -1) << "2 s after the resume, as before the pause";
+    EXPECT_EQ(engine->GetTimeRemainingMs(first), 4000);
+}
+
+TEST_F(PlayEngineTest, DeviceThatCannotTellItsLevelSwitchesToTheFaderSetting)
+{
+    rig.devices.SetOutputDeviceVolume(0);
+    MakeEngine(1);
+    engine->Play(Cut("cut.wav", 1000), 0, true, false);
+    Run(500);
+    EXPECT_TRUE(settings.bFaderUseIni);
+    EXPECT_TRUE(ini.GetBool("Automation", "FaderUseIni", false, false));
+    EXPECT_EQ(PlayedSample(Output(0).played, 2000), 17999) << "\"FaderFullVolume\" 90 of full scale";
+}
+
+namespace
+{
+class OneFileRotation : public IPlayRotationEngine
+{
+public:
+    int GetNextFile(const std::string& rotationPath, uint64_t, std::string& path,
+                    std::shared_ptr<CAudioFileHeader>& header) override
+    {
+        m_strAsked = rotationPath;
+        path = m_strFile;
+        header = m_pCache->GetHeader(m_strFile, 30);
+        return 1;
+    }
+
+    std::string m_strFile;
+    std::string m_strAsked;
+    CAudioFileHeaderCache* m_pCache = nullptr;
+};
+} // namespace
+
+TEST_F(PlayEngineTest, RotationPlaysItsNextFileAndTracesWhenOn)
+{
+    OneFileRotation rotation;
+    rotation.m_strFile = Cut("chosen.wav", 1000);
+    rotation.m_pCache = &rig.cache;
+    pRotations = &rotation;
+    trace.SetPath(folder.Path("Audio.txt"));
+    trace.SetOn(true);
+    MakeEngine(1);
+
+    const std::string rotationPath = folder.Path("Morning.rot");
+    WriteFileBytes(rotationPath, "chosen.wav\r\n");
+    const int id = engine->Play(rotationPath, 0, true, false);
+    ASSERT_NE(id, 0);
+    EXPECT_EQ(rotation.m_strAsked, rotationPath);
+    EXPECT_EQ(engine->FindChannel(id)->strFilename, rotation.m_strFile);
+    EXPECT_TRUE(engine->IsPlaying());
+
+    std::string traced;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Dir()))
+        if (entry.path().filename().string().rfind("Audio_", 0) == 0)
+            traced += ReadFileBytes(entry.path().string());
+    EXPECT_NE(traced.find("CPlayEngine::Start Begin UseCount: 1"), std::string::npos);
+    EXPECT_NE(traced.find("CPlayEngine::Play End UseCount: 1"), std::string::npos);
+    engine.reset(); // before the trace and the rotation go
+}
