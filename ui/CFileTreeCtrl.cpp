@@ -51,7 +51,6 @@ std::string ExistingFolder(QStandardPaths::StandardLocation location)
     return !path.isEmpty() && QDir(path).exists() ? path.toStdString() : std::string();
 }
 
-const QColor kCompressedColour(0, 0, 255);
 const QColor kEncryptedColour(255, 0, 0);
 } // namespace
 
@@ -96,6 +95,7 @@ void CFileTreeCtrl::SetShowRootFolderItem(bool bShow) { m_bShowRootFolderItem = 
 void CFileTreeCtrl::SetHiddenFileAttributes(unsigned attributes) { m_nHiddenFileAttributes = attributes; Rebuild(); }
 void CFileTreeCtrl::SetHiddenFolderAttributes(unsigned attributes) { m_nHiddenFolderAttributes = attributes; Rebuild(); }
 void CFileTreeCtrl::SetExtensionMode(int nMode) { m_nExtensionMode = nMode; Rebuild(); }
+void CFileTreeCtrl::SetCompressedColour(const QColor& colour) { m_compressedColour = colour; Rebuild(); }
 void CFileTreeCtrl::SetShowCompressedColour(bool bShow) { m_bShowCompressedColour = bShow; Rebuild(); }
 void CFileTreeCtrl::SetShowEncryptedColour(bool bShow) { m_bShowEncryptedColour = bShow; Rebuild(); }
 void CFileTreeCtrl::SetAutoRefresh(bool bAuto) { m_bAutoRefresh = bAuto; Rebuild(); }
@@ -251,7 +251,7 @@ QTreeWidgetItem* CFileTreeCtrl::AddItem(QTreeWidgetItem* pParent, const CFileTre
     if (record.m_nodeType == FTN_FILE || record.m_nodeType == FTN_FOLDER)
     {
         if (m_bShowCompressedColour && PathIsCompressed(record.m_strFullPath))
-            pItem->setForeground(0, kCompressedColour);
+            pItem->setForeground(0, m_compressedColour);
         else if (m_bShowEncryptedColour && PathIsEncrypted(record.m_strFullPath))
             pItem->setForeground(0, kEncryptedColour);
     }

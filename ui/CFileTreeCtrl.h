@@ -3,6 +3,7 @@
 #include "ui/CFileTreeCtrlItemInfo.h"
 #include "ui/CUiHooks.h"
 
+#include <QColor>
 #include <QPersistentModelIndex>
 #include <QTreeWidget>
 
@@ -44,6 +45,7 @@ public:
     void SetHiddenFileAttributes(unsigned attributes);
     void SetHiddenFolderAttributes(unsigned attributes);
     void SetExtensionMode(int nMode);
+    void SetCompressedColour(const QColor& colour);
     void SetShowCompressedColour(bool bShow);
     void SetShowEncryptedColour(bool bShow);
     void SetAllowRename(bool bAllow) { m_bAllowRename = bAllow; }
@@ -115,9 +117,6 @@ public:
     virtual void StopWatching();
     const std::string& GetWatchedPath() const { return m_strWatchedPath; }
 
-    // Lets a dialog bind its path string to the selection.
-    friend void ExchangeFileTreePath(bool bSave, CFileTreeCtrl& tree, std::string& path);
-
 signals:
     // The selection moved; GetSelectedPath gives where.
     void selectedPathChanged();
@@ -169,6 +168,7 @@ private:
     unsigned m_nHiddenFolderAttributes = kDefaultHiddenAttributes;
     std::vector<std::string> m_masks{"*.*"};
     int m_nExtensionMode = 2;
+    QColor m_compressedColour{0, 0, 255};
     bool m_bShowCompressedColour = true;
     bool m_bShowEncryptedColour = true;
     bool m_bAllowRename = false;
@@ -208,4 +208,5 @@ private:
     CUiHooks m_hooks = CUiHooks::Default();
 };
 
+// Binds a dialog's path string to the selection: saving reads the selected path, loading selects it.
 void ExchangeFileTreePath(bool bSave, CFileTreeCtrl& tree, std::string& path);

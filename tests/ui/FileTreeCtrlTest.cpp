@@ -238,3 +238,26 @@ TEST_F(FileTreeCtrlTest, AutoRefreshShowsAFolderCreatedOutside)
     ASSERT_TRUE(pWatched);
     EXPECT_EQ(Labels(pWatched), (std::vector<std::string>{"first", "second"}));
 }
+
+TEST_F(FileTreeCtrlTest, DeletingTheLastChildSelectsItsFolderWithoutAnExpandMark)
+{
+    // The trash of this test's own data folder takes what is deleted.
+    const QByteArray oldDataHome = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", QByteArray::fromStdString(m_folder.Path("data/")));
+    TestFolder::Write(m_folder.Path("box/") + "only.txt", "x");
+    ShowFolder();
+    QTreeWidgetItem* pFile = m_tree.SelectPath(m_folder.Path("box/only.txt"), false);
+    ASSERT_TRUE(pFile);
+    PressKey(m_tree, Qt::Key_Delete); // not allowed: consumed, nothing happens
+    EXPECT_TRUE(std::filesystem::exists(m_folder.Path("box/only.txt")));
+
+    m_tree.SetAllowDelete(true);
+    EXPECT_TRUE(m_tree.DeleteItemFromDisk(m_tree.currentItem()));
+    if (oldDataHome.isNull())
+        qunsetenv("XDG_DATA_HOME");
+    else
+        qputenv("XDG_DATA_HOME", oldDataHome);
+    EXPECT_FALSE(std::filesystem::exists(m_folder.Path("box/only.txt")));
+    EXPECT_EQ(m_tree.GetSelectedPath(), m_folder.Path("box"));
+    EXPECT_FALSE(CFileTreeCtrl::ItemHasChildrenFlag(m_tree.currentItem()));
+}
