@@ -7,7 +7,10 @@
 
 #include "core/CFileString.h"
 #include "core/FolderListFile.h"
+#include "WidgetEvents.h"
 #include "support/TestFolder.h"
+
+#include <QCoreApplication>
 
 #include <QLabel>
 #include <QLineEdit>
@@ -109,6 +112,27 @@ TEST_F(FolderDialogsTest, SelectFolderFollowsTheCustomFolderListAndTheTree)
     emit dlg.m_pList->itemDoubleClicked(dlg.m_pList->item(0));
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
     EXPECT_EQ(dlg.m_strPath, Audio("Spots"));
+}
+
+TEST_F(FolderDialogsTest, RenamingTheSelectedFolderUpdatesThePathShownAndReturned)
+{
+    CFolderSelectDlg dlg(Context());
+    dlg.SetUiHooks(m_hooks);
+    dlg.m_strPath = Audio("Spots");
+    dlg.OnInitDialog();
+    dlg.show();
+    PressKey(*dlg.m_pTree, Qt::Key_F2);
+    auto* pEdit = dlg.m_pTree->viewport()->findChild<QLineEdit*>();
+    ASSERT_TRUE(pEdit);
+    pEdit->setText("Jingles");
+    PressKey(*pEdit, Qt::Key_Return);
+    QCoreApplication::processEvents(); // the edit ends through a queued call
+
+    EXPECT_TRUE(std::filesystem::is_directory(Audio("Jingles")));
+    EXPECT_EQ(dlg.m_pShownPath->text().toStdString(), Audio("Jingles"));
+    EXPECT_NE(dlg.result(), QDialog::Accepted); // Enter ended the edit, not the dialog
+    dlg.OnOK();
+    EXPECT_EQ(dlg.m_strPath, Audio("Jingles"));
 }
 
 TEST_F(FolderDialogsTest, ChooserWithoutCustomFoldersTellsAndCancels)
