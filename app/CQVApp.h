@@ -5,6 +5,7 @@
 #include "app/CQVAppStartupSettings.h"
 #include "app/CQVAppPrograms.h"
 #include "app/CQVAppServices.h"
+#include "app/CQVAppShellData.h"
 #include "app/CQVAppStartup.h"
 #include "app/CQVAppUserSettings.h"
 #include "app/TraceLogDeck.h"
@@ -49,9 +50,13 @@ enum
 // Objects owned through pointers are freed by FreeOwnedObjects, in a fixed order, only once
 // start-up has completed.
 class CQVApp : public CQVAppUserSettings, public CQVAppStartupSettings, public CQVAppServices,
-               public CQVAppPrograms, public CQVAppStartup
+               public CQVAppPrograms, public CQVAppStartup, public CQVAppShellData
 {
 public:
+    // The start-up mail and the senders with attachments and error boxes.
+    using CQVAppStartup::SendMail;
+    using CQVAppShellData::SendMail;
+
     CQVApp();
     CQVApp(const CQVApp&) = delete;
     CQVApp& operator=(const CQVApp&) = delete;

@@ -1,0 +1,8 @@
+#pragma once
+
+#include <string>
+
+// Writes the bytes to a temporary file in the target's folder and renames it over the target,
+// so that another workstation reading the shared file sees the old or the new one, never half.
+// False, with the target unchanged, when either step fails.
+bool WriteFileReplacing(const std::string& path, const std::string& bytes);
