@@ -120,6 +120,7 @@ private:
     std::array<tagPLAY_FILE, kMaxChannels> m_files;
     int m_bPaused = 0;
     int64_t m_n64LastTick = 0;
+    bool m_bLastTickKnown = false; // no step yet: the first one measures from itself
     int m_nStartFailures = 0;
     int m_nLastDeviceUsed = -1;
 };

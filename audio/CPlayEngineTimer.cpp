@@ -43,6 +43,13 @@ void CPlayEngine::OnTimer(int /*nTimerId*/)
         return;
     CUseGuard guard(UseCount);
     const int64_t now = Now();
+    // The first step has nothing to measure from; counting from tick 0 would move every
+    // schedule on by the machine's uptime when paused.
+    if (!m_bLastTickKnown)
+    {
+        m_n64LastTick = now;
+        m_bLastTickKnown = true;
+    }
     const int64_t elapsed = now - m_n64LastTick;
     m_n64LastTick = now;
     if (m_bPaused)

@@ -326,6 +326,38 @@ TEST_F(PlayEngineTest, PauseHoldsEverySchedule)
     EXPECT_EQ(engine->GetTimeRemainingMs(first), 4000);
 }
 
+TEST_F(PlayEngineTest, PauseBeforeTheFirstStepHoldsEveryScheduleWhateverTheUptime)
+{
+    // Fifty days up: the first step must not take the whole uptime for the time paused.
+    rig.nTick = 50ull * 24 * 3600 * 1000;
+    settings.bAllowSameAudioDevice = true;
+    MakeEngine(2);
+    const int first = engine->Play(Cut("first.wav", 6000, CutMetadata("", "", "4", "EOM")), 0, false, false);
+    const int second = engine->Play(Cut("second.wav", 4000), 0, false, false); // due 2 s from now
+    const int64_t nFirstEnd = engine->FindChannel(first)->n64EndingTimeMS;
+    const int64_t nSecondStart = engine->FindChannel(second)->n64StartTimeMS;
+    const int64_t nSecondOutro = engine->FindChannel(second)->n64OutroFadeStartTime;
+    const int nFirstLeft = engine->GetTimeRemainingMs(first);
+    EXPECT_EQ(nSecondStart, static_cast<int64_t>(rig.nTick) + 2000);
+
+    EXPECT_EQ(engine->TogglePause(), 1);
+    engine->OnTimer(); // the owner's timer, on the tick of the pause
+    EXPECT_EQ(engine->FindChannel(second)->n64StartTimeMS, nSecondStart);
+    EXPECT_EQ(engine->FindChannel(first)->n64EndingTimeMS, nFirstEnd);
+    Run(10000);
+    EXPECT_EQ(engine->FindChannel(second)->n64StartTimeMS, nSecondStart + 10000);
+    EXPECT_EQ(engine->FindChannel(second)->n64OutroFadeStartTime, nSecondOutro + 10000);
+    EXPECT_EQ(engine->FindChannel(first)->n64EndingTimeMS, nFirstEnd + 10000);
+    EXPECT_EQ(engine->GetTimeRemainingMs(first), nFirstLeft);
+
+    EXPECT_EQ(engine->TogglePause(), 0);
+    Run(2000 - kStepMs);
+    EXPECT_EQ(engine->FindChannel(second)->nDeviceSlot, -1);
+    Run(kStepMs);
+    EXPECT_NE(engine->FindChannel(second)->nDeviceSlot, -1) << "2 s after the resume, as before the pause";
+    EXPECT_EQ(engine->GetTimeRemainingMs(first), 4000);
+}
+
 TEST_F(PlayEngineTest, DeviceThatCannotTellItsLevelSwitchesToTheFaderSetting)
 {
     rig.devices.SetOutputDeviceVolume(0);
