@@ -200,6 +200,9 @@ bool CAudioObject::OpenDecoded(const std::string& path)
 void CAudioObject::Eject()
 {
     WriteTrace(fmt::sprintf("Eject Device: %d", DeviceNumberShown()));
+    // Only a load raised the count (together with AO_LOADED): a failed open, a second Eject or
+    // a header left from an earlier file must not lower another channel's count.
+    const bool bCounted = (m_nState & AO_LOADED) != 0;
     Stop();
     m_nState = 0;
     m_cRiffFile.Close();
@@ -209,7 +212,7 @@ void CAudioObject::Eject()
         m_hStream->Free();
         m_hStream.reset();
     }
-    if (m_pHeader && m_pHeader->InUseCount > 0)
+    if (bCounted && m_pHeader && m_pHeader->InUseCount > 0)
         --m_pHeader->InUseCount;
 }
 

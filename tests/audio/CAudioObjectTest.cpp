@@ -1,6 +1,8 @@
 #include "DecodeTestFiles.h"
 #include "PlayTestRig.h"
 
+#include "audio/CAudioFileHeader.h"
+#include "audio/CAudioFileHeaderCache.h"
 #include "audio/CAudioObject.h"
 #include "audio/CAudioTraceLog.h"
 #include "audio/CDecodeStream.h"
@@ -210,6 +212,47 @@ TEST_F(AudioObjectTest, FailuresLeaveTheChannelSafe)
     channel.Stop();
     EXPECT_TRUE(channel.IsStopped());
     EXPECT_EQ(rig.devices.GetOpenOutputCount(), 0);
+}
+
+TEST_F(AudioObjectTest, OnlyAnOpenThatCountedTheHeaderUncountsIt)
+{
+    const std::string path = Wave("SHARED.wav", 1, 8000, PatternSamples(8000));
+    CAudioObject second(WM_AUDIO_FILL_IN_BUF, WM_AUDIO_FILL_OUT_BUF, kChannelId + 1, Services());
+    second.SetOwnerWindow(&rig.owner);
+    second.SetDevice(1);
+
+    ASSERT_TRUE(channel.Open(path));
+    const CAudioFileHeaderCache::HeaderPtr header = rig.cache.GetHeader(path, 30);
+    ASSERT_TRUE(header);
+    EXPECT_EQ(header->InUseCount, 1);
+
+    // The second channel plays the same file for a while: both count the one header.
+    ASSERT_TRUE(second.Open(path));
+    EXPECT_EQ(header->InUseCount, 2);
+    second.Eject();
+    EXPECT_EQ(header->InUseCount, 1);
+
+    // Its next open fails before counting anything; that and the owner's Eject after it
+    // must leave the first channel's count alone.
+    EXPECT_FALSE(second.Open(folder.Path("missing.wav")));
+    EXPECT_EQ(header->InUseCount, 1);
+    second.Eject();
+    EXPECT_EQ(header->InUseCount, 1);
+
+    ASSERT_TRUE(second.Open(path));
+    second.Eject();
+    second.Eject();
+    EXPECT_EQ(header->InUseCount, 1) << "a second Eject has nothing left to uncount";
+
+    // An open that counted and then failed the sample-rate check uncounts itself.
+    second.SetRequiredSampleRate(true, 44);
+    EXPECT_FALSE(second.Open(path));
+    EXPECT_EQ(header->InUseCount, 1);
+    second.Eject();
+    EXPECT_EQ(header->InUseCount, 1);
+
+    channel.Eject();
+    EXPECT_EQ(header->InUseCount, 0);
 }
 
 TEST_F(AudioObjectTest, LevelsFollowTheAudioPlaying)
