@@ -127,5 +127,7 @@ public:
     CRemoteControl m_remoteControl;
 
 private:
+    // True once Custom2.dat was written from it.
+    bool ConvertLegacyCustomCommands(const std::string& path);
     CQVApp& App();
 };
