@@ -1,0 +1,128 @@
+#pragma once
+
+#include "app/CInputRepeatFilter.h"
+#include "app/CMainFrameAlerts.h"
+#include "app/CSystemdWatchdog.h"
+#include "app/IInputChannels.h"
+
+#include <QMainWindow>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+class CQVApp;
+class CPersisIniMDIChildWnd;
+class QLabel;
+class QMdiArea;
+class QTimer;
+
+// The program's one top-level window: the MDI area every document window opens in, the main
+// menu and toolbar, the status panes, the heartbeat timers and the alert state; it keeps its own
+// placement in [MainFrame] and passes the channel set's input changes to the active view.
+class CMainFrame : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    enum
+    {
+        IDR_MAINFRAME = 128,
+        IDR_MAINFRAME_TV = 434,
+        IDW_TOOLBAR = 59392,
+        IDW_STATUS_BAR = 59393,
+        ID_INDICATOR_ALERT = 3532,
+        ID_INDICATOR_VERSION = 3534,
+        ID_INDICATOR_USER = 3517,
+        ID_INDICATOR_LOGIN = 3533,
+        ID_INDICATOR_CLOCK = 3540,
+        ID_CLEAR_ALERT = 2976,
+        ID_CLEAR_ALERT_ALL_USERS = 2977,
+        ID_TOGGLE_DUAL_SCREEN = 2949,
+        ID_MULTIPLE_BROWSERS = 2920,
+        ID_MULTIPLE_FILELOGS = 2921,
+        ID_MULTIPLE_AUDIOLOGS = 2922,
+        ID_MULTIPLE_NOTEPADS = 2947,
+        ID_HELP_TOPICS = 57667,
+    };
+    // Messages from the channel set and the status bar.
+    static constexpr uint32_t WM_INPUT_CHANGE = 0x803C;
+    static constexpr uint32_t WM_INPUT_NOTIFY = 0x803D;
+    static constexpr uint32_t WM_STATUS_PANE_DBLCLK = 0x062B;
+    // Timer ids.
+    static constexpr int kAlertTimer = 1, kMessageTimer = 2, kBackupTimer = 3, kTitleTimer = 100,
+                         kIdleTimer = 1000;
+
+    explicit CMainFrame(CQVApp& app, CMainFrameAlerts::Beeper beeper = {});
+    ~CMainFrame() override;
+
+    // Menus, panes, toolbar and timers; false fails the creation.
+    bool OnCreate();
+    void ReadLayoutSettings();
+
+    // The heartbeat's entry for every timer.
+    void OnTimer(int nIDEvent);
+
+    void CheckAlerts() { m_alerts.CheckAlerts(); }
+    void ClearAlert() { m_alerts.ClearAlert(); }
+    void ClearAlertForAllUsers() { m_alerts.ClearAlertForAllUsers(); }
+    int OnStatusPaneDblClk(int nPaneId);
+    // The command-update of the status panes and the layout commands.
+    void UpdateCommandStates();
+
+    int OnInputChange(int nInput, int nState);
+    int OnInputNotify(intptr_t wParam, intptr_t lParam);
+    void SetChannels(IInputChannels* pChannels) { m_pChannels = pChannels; }
+
+    // Switched on by start-up at its end: from then on moves and resizes are stored.
+    void SetPlacementSaving(bool bOn) { m_bSavePlacement = bOn; }
+
+    QMdiArea* GetMdiArea() const { return m_pMdiArea; }
+    QLabel* GetPane(int nPaneId) const;
+    std::vector<int> GetPaneIds() const;
+    QTimer* GetTimer(int nIDEvent) const;
+    QAction* GetAction(int nId) const;
+    CMainFrameAlerts& GetAlerts() { return m_alerts; }
+    const std::vector<tagTIMED_INPUT_CHANGE>& GetTimedInputChanges() const { return m_timedInputChanges; }
+
+    // Shows the popup text; the alert dialog unless a test replaces it.
+    std::function<void(const std::string& text)> m_showAlertPopup;
+    // The watchdog's kick time-out in seconds and its period in heartbeat calls.
+    int m_nKickTimeout = 30;
+    int m_nKickPeriod = 0;
+
+protected:
+    bool event(QEvent* pEvent) override;
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
+    void moveEvent(QMoveEvent* pEvent) override;
+    void resizeEvent(QResizeEvent* pEvent) override;
+    void changeEvent(QEvent* pEvent) override;
+
+private:
+    void CreateMenusAndToolbar();
+    void CreateStatusBar();
+    void StartTimer(int nIDEvent, int nIntervalMs);
+    void KickWatchdog();
+    void WriteHeartBeatIfDue(uint64_t now);
+    void ReleaseMomentaryInputs();
+    void OnMove(int x, int y);
+    void OnSize(int nType, int cx, int cy);
+    QWidget* GetActiveView() const;
+
+    CQVApp& m_app;
+    QMdiArea* m_pMdiArea;
+    CMainFrameAlerts m_alerts;
+    CInputRepeatFilter m_inputFilter;
+    IInputChannels* m_pChannels = nullptr;
+    std::vector<tagTIMED_INPUT_CHANGE> m_timedInputChanges;
+    CSystemdWatchdog m_watchdog;
+    int m_nWatchdogCounter = 99999999;
+    bool m_bHeartbeatBusy = false;
+    uint64_t m_nLastHeartBeatWrite = 0;
+    bool m_bSavePlacement = false;
+    int m_nSizeType = 0;
+    std::map<int, QLabel*> m_panes;
+    std::map<int, QTimer*> m_timers;
+    std::map<int, QAction*> m_actions;
+};

@@ -1,0 +1,20 @@
+#pragma once
+
+// The station's input channels as the main frame keeps them in step; the channel set implements
+// it. Inputs count from 0 here.
+class IInputChannels
+{
+public:
+    virtual ~IInputChannels() = default;
+    virtual bool GetInputState(int nInput) const = 0;
+    // With notification on, the change is reported back to the owner window at once.
+    virtual void SetInputState(int nInput, bool bOn, bool bNotify) = 0;
+};
+
+// A release of an input scheduled by the Force Momentary mode.
+struct tagTIMED_INPUT_CHANGE
+{
+    unsigned long long nDueTick = 0;
+    int nInput = 0; // from 0
+    unsigned char nState = 0;
+};
