@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+class CMacroRunner;
 class CQVApp;
 class CPersisIniMDIChildWnd;
 class QLabel;
@@ -74,6 +75,8 @@ public:
     int OnInputChange(int nInput, int nState);
     int OnInputNotify(intptr_t wParam, intptr_t lParam);
     void SetChannels(IInputChannels* pChannels) { m_pChannels = pChannels; }
+    // The macro the heartbeat steps while one runs.
+    void SetMacroRunner(CMacroRunner* pRunner) { m_pMacroRunner = pRunner; }
 
     // Switched on by start-up at its end: from then on moves and resizes are stored.
     void SetPlacementSaving(bool bOn) { m_bSavePlacement = bOn; }
@@ -115,6 +118,7 @@ private:
     CMainFrameAlerts m_alerts;
     CInputRepeatFilter m_inputFilter;
     IInputChannels* m_pChannels = nullptr;
+    CMacroRunner* m_pMacroRunner = nullptr;
     std::vector<tagTIMED_INPUT_CHANGE> m_timedInputChanges;
     CSystemdWatchdog m_watchdog;
     int m_nWatchdogCounter = 99999999;

@@ -1,6 +1,7 @@
 // The heartbeat's entry: every main-frame timer comes here.
 #include "app/CMainFrame.h"
 
+#include "app/CMacroRunner.h"
 #include "app/CQVApp.h"
 
 namespace
@@ -48,6 +49,8 @@ void CMainFrame::OnTimer(int nIDEvent)
     }
 
     m_app.m_iniCache.FlushIfDue(static_cast<unsigned>(nIDEvent));
+    if (m_pMacroRunner && m_pMacroRunner->m_bMacroRunning)
+        m_pMacroRunner->PollMacroCommand();
     if (m_app.m_bForceMomentary && !m_timedInputChanges.empty())
         ReleaseMomentaryInputs();
 }
