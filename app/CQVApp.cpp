@@ -18,6 +18,7 @@ void CQVApp::FreeOwnedObjects()
     if (!m_bStartupComplete || m_bOwnedObjectsFreed)
         return;
     m_bOwnedObjectsFreed = true;
+    ClearAudioTempFolder();
     // In this order: the owned windows and worker objects, the custom command bodies, the
     // sockets, the live-read and audio status windows, the clip recorder window, the in-use
     // file, the channel display window. Only the in-use file is owned so far.
