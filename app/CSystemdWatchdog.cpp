@@ -7,9 +7,29 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+namespace
+{
+
+// The service manager's watchdog interval is set and meant for this process.
+bool WatchdogRequested()
+{
+    const char* interval = std::getenv("WATCHDOG_USEC");
+    if (!interval || !*interval)
+        return false;
+    char* end = nullptr;
+    if (std::strtoull(interval, &end, 10) == 0 || *end != '\0')
+        return false;
+    const char* pid = std::getenv("WATCHDOG_PID");
+    return !pid || !*pid || std::strtoul(pid, nullptr, 10) == static_cast<unsigned long>(::getpid());
+}
+
+} // namespace
+
 bool CSystemdWatchdog::Load()
 {
     const char* path = std::getenv("NOTIFY_SOCKET");
+    if (!WatchdogRequested())
+        path = nullptr;
     return Load(path ? path : "");
 }
 

@@ -7,7 +7,8 @@
 class CSystemdWatchdog
 {
 public:
-    // Taken from NOTIFY_SOCKET; false (and off) when there is none.
+    // Taken from NOTIFY_SOCKET when the service manager asks for kicks (WATCHDOG_USEC, for this
+    // process when WATCHDOG_PID names one); false (and off) otherwise.
     bool Load();
     bool Load(const std::string& socketPath);
     bool IsLoaded() const { return !m_strSocket.empty(); }
