@@ -3,6 +3,7 @@
 #include "app/CAppClock.h"
 #include "app/CInstantMessage.h"
 #include "app/CQVAppStartupSettings.h"
+#include "app/CQVAppCommands.h"
 #include "app/CQVAppHelpers.h"
 #include "app/CQVAppPrograms.h"
 #include "app/CQVAppServices.h"
@@ -51,7 +52,8 @@ enum
 // Objects owned through pointers are freed by FreeOwnedObjects, in a fixed order, only once
 // start-up has completed.
 class CQVApp : public CQVAppUserSettings, public CQVAppStartupSettings, public CQVAppServices,
-               public CQVAppPrograms, public CQVAppStartup, public CQVAppShellData, public CQVAppHelpers
+               public CQVAppPrograms, public CQVAppStartup, public CQVAppShellData, public CQVAppHelpers,
+               public CQVAppCommands
 {
 public:
     // The start-up mail and the senders with attachments and error boxes.

@@ -231,6 +231,13 @@ void CQVAppPrograms::OnAutoRecord()
 
 void CQVAppPrograms::OnVideo3Deck()
 {
+    CQVApp& app = App();
+    app.UpdateCurrentScreen();
+    if (app.m_bSplitScreenMode)
+    {
+        m_nCurrentScreen = 0;
+        CPersisIniMDIChildWnd::SetDefaultScreen(0);
+    }
     OpenOrActivateSingle(m_pVideo3DeckTemplate, 0);
 }
 

@@ -145,6 +145,9 @@ bool CQVAppPrograms::OnCommand(int nId)
     case ID_FILE_OPEN: OnFileOpen(); return true;
     case ID_INDEX_FILE: OnIndexFile(); return true;
     case ID_INGEST: OnIngest(); return true;
+    case ID_ZURE_ZIZERO: App().OnZureZizero(); return true;
+    case ID_SEND_MESSAGE: App().OnSendMessage(); return true;
+    case ID_DISPLAY_AUDIO_CACHE_INFO: App().OnDisplayAudioCacheInfo(); return true;
     default: return false;
     }
 }

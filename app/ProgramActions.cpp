@@ -1,5 +1,6 @@
 #include "app/ProgramActions.h"
 
+#include "app/CQVAppCommands.h"
 #include "app/CQVAppPrograms.h"
 #include "app/ProgramCommands.h"
 
@@ -57,6 +58,9 @@ constexpr PROGRAM_ACTION kActions[] = {
     {ID_FILE_OPEN, "&Open", nullptr, "Ctrl+O", nullptr},
     {ID_INDEX_FILE, "I&ndex File", nullptr, "", "Ctrl+N"},
     {ID_INGEST, "&Ingest...", nullptr, "Ctrl+I;Alt+I", nullptr},
+    {ID_ZURE_ZIZERO, "Zure Zizero", nullptr, "Alt+[", nullptr},
+    {ID_SEND_MESSAGE, "Send &Message ...", nullptr, "Ctrl+1", nullptr},
+    {ID_DISPLAY_AUDIO_CACHE_INFO, "Display Audio Cache Info...", nullptr, "", nullptr},
 };
 
 QList<QKeySequence> Shortcuts(const char* keys)

@@ -1,0 +1,111 @@
+#include "ProgramTestSupport.h"
+
+#include "app/ProgramActions.h"
+#include "app/ProgramCommands.h"
+
+#include <QAction>
+
+using AppCommandsTest = RegisteredProgramTest;
+
+TEST_F(AppCommandsTest, AudioCacheStatisticsBox)
+{
+    app().OnDisplayAudioCacheInfo();
+    EXPECT_EQ(test.messages, std::vector<std::string>{
+                                 "Audio Cache statistics Info: Cache Accesses: 0\nFiles Added To Cache: 0\n"
+                                 "Files Expired: 0\nFiles Read From Disk: 0\nFiles Purged: 0\n"
+                                 "File  Headers Written: 0\nFile  MTX data Read: 0\nFile  MTX data Written: 0\n"});
+}
+
+TEST_F(AppCommandsTest, CommandsFollowTheUsersRightsAndDeckCount)
+{
+    CQVApp& a = app();
+    a.m_nAutomates = 4;
+    a.m_bAllowNotePad = false;
+    a.m_bAllowDuroVevoda2 = false;
+    const std::pair<int, bool> cases[] = {
+        {ID_OPEN_DECK_1, true},      {ID_OPEN_DECK_1 + 3, true}, {ID_OPEN_DECK_1 + 4, false},
+        {ID_OPEN_DECK_8, false},     {ID_NOTEPAD, false},        {ID_ZURE_ZIZERO, false},
+        {ID_FILELOG, true},          {ID_IMPORTS, true},         {ID_SEND_MESSAGE, false},
+        {ID_CLEAR_MESSAGE, false},   {ID_MESSAGE_HISTORY, false},
+    };
+    for (const auto& [nId, bEnabled] : cases)
+    {
+        CMD_UI_STATE state;
+        ASSERT_TRUE(a.OnUpdateCommand(nId, state)) << nId;
+        EXPECT_EQ(state.bEnabled, bEnabled) << nId;
+    }
+    a.m_instantMessage.SetUserName("fred");
+    for (int nId : {ID_SEND_MESSAGE, ID_CLEAR_MESSAGE, ID_MESSAGE_HISTORY})
+    {
+        CMD_UI_STATE state;
+        a.OnUpdateCommand(nId, state);
+        EXPECT_TRUE(state.bEnabled) << nId;
+    }
+    CMD_UI_STATE none;
+    EXPECT_FALSE(a.OnUpdateCommand(ID_APP_ABOUT, none));
+}
+
+TEST_F(AppCommandsTest, AutomateAndMediaLogTextsFollowTheMode)
+{
+    struct Case
+    {
+        bool bTV, bAutomationOnly;
+        const char* automate;
+        const char* mediaLog;
+    };
+    const Case cases[] = {
+        {false, false, "", ""},
+        {false, true, "Auto&mate - Mallowby...", "Media&Log/AudioLog... - Fennimar \tAlt+9"},
+        {true, true, "Sorrendo &Master Control...", "Media&Log/AudioLog... - Fennimar \tAlt+9"},
+    };
+    for (const Case& c : cases)
+    {
+        app().m_bTVMode = c.bTV;
+        app().m_bAutomationOnlyMode = c.bAutomationOnly;
+        CMD_UI_STATE automate, mediaLog;
+        app().OnUpdateCommand(ID_AUTOMATE, automate);
+        app().OnUpdateCommand(ID_MEDIA_LOG, mediaLog);
+        EXPECT_EQ(automate.strText, c.automate);
+        EXPECT_EQ(mediaLog.strText, c.mediaLog);
+    }
+}
+
+TEST_F(AppCommandsTest, LiveAssistConsoleOpensItsDeckThenComesForward)
+{
+    Register({app().m_pAutomationTemplate, app().m_pLiveAssistTemplate});
+    std::vector<int> attached;
+    app().m_attachLiveAssist = [&attached](CPersisIniMDIChildWnd*, int nDeck) { attached.push_back(nDeck); };
+
+    app().OnZureZizero(); // no live-assist deck
+    EXPECT_EQ(app().m_pAutomationTemplate->GetDocumentCount(), 0);
+    EXPECT_EQ(app().m_pLiveAssistTemplate->GetDocumentCount(), 0);
+
+    app().m_nLiveAssistDeck = 2;
+    app().OnZureZizero();
+    EXPECT_TRUE(app().m_deckFrames[2]);
+    EXPECT_EQ(app().m_pLiveAssistTemplate->GetDocumentCount(), 1);
+    const size_t rearranged = Rearranged();
+
+    app().OnZureZizero();
+    EXPECT_EQ(app().m_pAutomationTemplate->GetDocumentCount(), 1);
+    EXPECT_EQ(app().m_pLiveAssistTemplate->GetDocumentCount(), 1);
+    EXPECT_EQ(Rearranged(), rearranged + 1);
+    EXPECT_EQ(attached, (std::vector<int>{2, 2}));
+}
+
+TEST_F(AppCommandsTest, DeckFiveIsGreyedInTheMenuWhileFourDecksAreConfigured)
+{
+    app().m_nAutomates = 4;
+    QObject owner;
+    std::map<int, QAction*> actions = CreateProgramActions(&owner, app(), false);
+    for (int nId : {ID_OPEN_DECK_1 + 3, ID_OPEN_DECK_1 + 4})
+        actions[nId] = new QAction(&owner);
+    app().UpdateActions(actions);
+    EXPECT_FALSE(actions.at(ID_OPEN_DECK_1 + 4)->isEnabled());
+    EXPECT_TRUE(actions.at(ID_OPEN_DECK_1 + 3)->isEnabled());
+    EXPECT_TRUE(actions.at(ID_FILE_OPEN)->isEnabled()) << "no update handler here";
+
+    actions.at(ID_DISPLAY_AUDIO_CACHE_INFO)->trigger();
+    ASSERT_EQ(test.messages.size(), 1u);
+    EXPECT_EQ(test.messages[0].rfind("Audio Cache statistics Info: Cache Accesses: 0\n", 0), 0u);
+}
