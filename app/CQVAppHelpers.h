@@ -2,12 +2,14 @@
 
 #include <string>
 
+class CMultiDocTemplate;
 class CQVApp;
+class CQVSplash;
 
 // Small services of the application object that windows of many areas call: time texts,
 // twips as inch texts for measurement fields, metadata field names, the current screen of the
-// split-screen layout, the outside wave editor's folder groups and the clean-up of the audio
-// temporary folder at exit. A base of CQVApp.
+// split-screen layout, the outside wave editor's folder groups, the clean-up of the audio
+// temporary folder at exit, and the windows opened at the end of start-up. A base of CQVApp.
 class CQVAppHelpers
 {
 public:
@@ -36,6 +38,16 @@ public:
     // user's own and written back. Links are neither followed nor deleted.
     void ClearAudioTempFolder();
 
+    // At the end of start-up, while the splash (may be null) names each kind as it opens: the
+    // windows the user had open, by the counts and the layout the settings loader read.
+    void OpenStartupWindows(CQVSplash* pSplash);
+
 private:
     CQVApp& App();
+    // The wire browser can show stories: its capture folder exists.
+    bool IsWireBrowserPathThere();
+    void OpenCountedWindows(CQVSplash* pSplash);
+    void OpenClassicWindows(CQVSplash* pSplash);
+    void OpenDualScreenWindows(CQVSplash* pSplash);
+    void OpenBrowser();
 };
