@@ -1,0 +1,58 @@
+#include "audio/ui/CAudioBoardsDlg.h"
+
+#include "audio/ui/DeviceEntryText.h"
+#include "ui/ControlId.h"
+#include "ui/DialogResult.h"
+
+#include <QHBoxLayout>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+CAudioBoardsDlg::CAudioBoardsDlg(std::vector<std::string> inputDevices, QWidget* pParent)
+    : QDialog(pParent), m_arrInputDevices(std::move(inputDevices))
+{
+    setWindowTitle("Select Audioboard");
+    auto* pLayout = new QVBoxLayout(this);
+    m_pList = new QListWidget(this);
+    SetControlId(m_pList, IDC_LIST);
+    pLayout->addWidget(m_pList);
+    auto* pButtons = new QHBoxLayout;
+    auto* pOK = new QPushButton("OK", this);
+    pOK->setDefault(true);
+    auto* pCancel = new QPushButton("Cancel", this);
+    auto* pHelp = new QPushButton("&Help", this);
+    SetControlId(pHelp, IDC_HELP);
+    pButtons->addWidget(pOK);
+    pButtons->addWidget(pCancel);
+    pButtons->addWidget(pHelp);
+    pLayout->addLayout(pButtons);
+    connect(pOK, &QPushButton::clicked, this, &CAudioBoardsDlg::OnOK);
+    connect(pCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(pHelp, &QPushButton::clicked, this, [this] {
+        if (m_hooks.ShowHelpTopic)
+            m_hooks.ShowHelpTopic("AudioBoardSelectorDlg");
+    });
+    OnInitDialog();
+}
+
+int CAudioBoardsDlg::DoModal()
+{
+    return exec();
+}
+
+void CAudioBoardsDlg::OnInitDialog()
+{
+    m_pList->clear();
+    for (size_t n = 0; n < m_arrInputDevices.size(); ++n)
+        m_pList->addItem(DeviceEntryText(static_cast<int>(n), m_arrInputDevices[n]));
+}
+
+void CAudioBoardsDlg::OnOK()
+{
+    m_nSelected = m_pList->currentRow();
+    for (int n = 0; n < m_pList->count(); ++n)
+        if (m_pList->item(n)->isSelected())
+            m_nSelected = n;
+    done(IDOK);
+}
