@@ -106,13 +106,18 @@ void CMainFrame::CreateMenusAndToolbar()
     };
     auto toggle = [](int32_t& flag) { return [&flag] { flag = !flag; }; };
     const OWN_COMMAND commands[] = {
-        {ID_TOGGLE_DUAL_SCREEN, "Toggle Active &Dual Screen\tCtrl+F2", {}},
+        {ID_TOGGLE_DUAL_SCREEN, "Toggle Active &Dual Screen\tCtrl+F2", [this] { OnToggleDualScreen(); }},
+        {ID_SWITCH, "&Switch\tF7", [this] { OnSwitch(); }},
+        {ID_PREVIOUS_WINDOW, "&Previous Window\tEscape", [this] { OnPreviousWindow(); }},
+        {ID_SPLIT_LAST_TWO, "Split Last Two", [this] { OnSplitLastTwo(); }},
+        {ID_ZOOM_SPLIT_NOTEPAD, "Zoom/Split with NotePad\tF8", [this] { OnZoomSplitNotepad(); }},
         {ID_MULTIPLE_BROWSERS, "Multiple Browsers", toggle(m_app.m_nAllowMultipleBrowsers)},
         {ID_MULTIPLE_FILELOGS, "Multiple FileLogs", toggle(m_app.m_nAllowMultipleFileLogs)},
         {ID_MULTIPLE_AUDIOLOGS, "Multiple AudioLogs", toggle(m_app.m_nAllowMultipleAudioLogs)},
         {ID_MULTIPLE_NOTEPADS, "Multiple NotePads", toggle(m_app.m_nAllowMultipleNotePads)},
         {ID_CLEAR_ALERT, "C&lear Alert\tShift+F11", [this] { ClearAlert(); }},
         {ID_CLEAR_ALERT_ALL_USERS, "Clear Alert for All &Users\tShift+F12", [this] { ClearAlertForAllUsers(); }},
+        {ID_HELP_TOPICS, "&Help Topics", [this] { OnHelpTopics(); }},
     };
     QMenu* pWindow = menuBar()->addMenu("&Window");
     for (const OWN_COMMAND& command : commands)
@@ -121,7 +126,8 @@ void CMainFrame::CreateMenusAndToolbar()
         auto* pAction = pWindow->addAction(text.section('\t', 0, 0));
         if (text.contains('\t'))
             pAction->setShortcut(QKeySequence(text.section('\t', 1)));
-        if (command.nId >= ID_MULTIPLE_BROWSERS && command.nId <= ID_MULTIPLE_NOTEPADS)
+        if (command.nId == ID_MULTIPLE_BROWSERS || command.nId == ID_MULTIPLE_FILELOGS ||
+            command.nId == ID_MULTIPLE_AUDIOLOGS || command.nId == ID_MULTIPLE_NOTEPADS)
             pAction->setCheckable(true);
         if (command.run)
             connect(pAction, &QAction::triggered, this, command.run);
@@ -265,6 +271,13 @@ bool CMainFrame::event(QEvent* pEvent)
     const auto* pMessage = static_cast<CAppMessageEvent*>(pEvent);
     switch (pMessage->m_message)
     {
+    case WM_SWITCH:
+        OnSwitch();
+        break;
+    case WM_REARRANGE:
+        if (IsArrangingMode())
+            ArrangeSplit();
+        break;
     case WM_INPUT_CHANGE:
         OnInputChange(static_cast<int>(pMessage->m_wParam), static_cast<int>(pMessage->m_lParam));
         break;
@@ -282,7 +295,7 @@ bool CMainFrame::event(QEvent* pEvent)
 
 QWidget* CMainFrame::GetActiveView() const
 {
-    auto* pFrame = dynamic_cast<CPersisIniMDIChildWnd*>(m_pMdiArea->activeSubWindow());
+    CPersisIniMDIChildWnd* pFrame = GetActiveFrame();
     return pFrame ? pFrame->widget() : nullptr;
 }
 

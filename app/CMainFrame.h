@@ -4,6 +4,7 @@
 #include "app/CMainFrameAlerts.h"
 #include "app/CSystemdWatchdog.h"
 #include "app/IInputChannels.h"
+#include "core/IniTypes.h"
 
 #include <QMainWindow>
 
@@ -46,7 +47,13 @@ public:
         ID_MULTIPLE_AUDIOLOGS = 2922,
         ID_MULTIPLE_NOTEPADS = 2947,
         ID_HELP_TOPICS = 57667,
+        ID_SWITCH = 2925,
+        ID_PREVIOUS_WINDOW = 2927,
+        ID_SPLIT_LAST_TWO = 2897,
+        ID_ZOOM_SPLIT_NOTEPAD = 2928,
+        ID_APP_EXIT = 57665,
     };
+    static constexpr uint32_t WM_SWITCH = 0x8034;
     // Messages from the channel set and the status bar.
     static constexpr uint32_t WM_INPUT_CHANGE = 0x803C;
     static constexpr uint32_t WM_INPUT_NOTIFY = 0x803D;
@@ -77,6 +84,22 @@ public:
     void SetChannels(IInputChannels* pChannels) { m_pChannels = pChannels; }
     // The macro the heartbeat steps while one runs.
     void SetMacroRunner(CMacroRunner* pRunner) { m_pMacroRunner = pRunner; }
+
+    // Window layout (CMainFrameWindows.cpp).
+    CPersisIniMDIChildWnd* FindRecentFrameOnScreen(int nScreen, bool bActiveIncluded) const;
+    CPersisIniMDIChildWnd* FindRecentBrowserOrFileLog(bool bActiveIncluded) const;
+    CPersisIniMDIChildWnd* FindRecentNonNotepad(bool bActiveIncluded) const;
+    CPersisIniMDIChildWnd* FindRecentNotepad(bool bActiveIncluded) const;
+    void ComputeSplitRects(bool bWhole, RECT& first, RECT& second) const;
+    void ArrangeSplit();
+    void ArrangeDualScreen();
+    void OnToggleDualScreen();
+    void OnSwitch();
+    void OnPreviousWindow();
+    void OnSplitLastTwo();
+    void OnZoomSplitNotepad();
+    void OnHelpTopics();
+    bool m_bDualScreenZoom = false;
 
     // Switched on by start-up at its end: from then on moves and resizes are stored.
     void SetPlacementSaving(bool bOn) { m_bSavePlacement = bOn; }
@@ -112,6 +135,16 @@ private:
     void OnMove(int x, int y);
     void OnSize(int nType, int cx, int cy);
     QWidget* GetActiveView() const;
+    CPersisIniMDIChildWnd* GetActiveFrame() const;
+    bool IsArrangingMode() const;
+    bool IsNotepad(const CPersisIniMDIChildWnd* pFrame) const;
+    bool IsFramedNotepad(const CPersisIniMDIChildWnd* pFrame) const;
+    bool IsBrowserOrFileLog(const CPersisIniMDIChildWnd* pFrame) const;
+    CPersisIniMDIChildWnd* FindRecent(const std::function<bool(const CPersisIniMDIChildWnd*)>& candidate,
+                                      bool bActiveIncluded) const;
+    void PlaceFrame(CPersisIniMDIChildWnd* pFrame, const RECT& rect);
+    void OpenNewNotepad();
+    void BringToTop(CPersisIniMDIChildWnd* pFrame, bool bRestore);
 
     CQVApp& m_app;
     QMdiArea* m_pMdiArea;
