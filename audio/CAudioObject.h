@@ -122,6 +122,8 @@ public:
     int FindOutputDevice(const std::string& name);
     int FindInputDevice(const std::string& name);
     std::string GetDeviceName() const;
+    // The file loaded on the channel; empty when none is.
+    const std::string& GetFile() const { return m_strFile; }
     int GetInputDeviceFormats(int nDevice);
     // Field index of the comma list under [AudioPlayer] key in the user's settings.
     static int GetAudioBoardsFlag(CIniCache& settings, const std::string& key, int index);
