@@ -41,8 +41,9 @@ void CQVCommandLineInfo::ParseCommandLine(int argc, char** argv, std::istream& p
         ParseParam(bFlag ? arg.substr(1) : arg, bFlag, m_nCurrent + 1 == m_args.size());
     }
     // The password must not stay readable in the process's command line.
-    if (m_nPasswordArg != 0 && m_nPasswordArg < static_cast<size_t>(argc))
-        std::memset(argv[m_nPasswordArg], 0, std::strlen(argv[m_nPasswordArg]));
+    for (size_t n : m_passwordArgs)
+        std::memset(argv[n], 0, std::strlen(argv[n]));
+    m_passwordArgs.clear();
     if (m_strPassword == "-")
         m_strPassword = ReadPasswordLine(passwordInput);
     else if (m_strPassword.empty())
@@ -71,7 +72,8 @@ void CQVCommandLineInfo::ParseParam(const std::string& param, bool /*bFlag*/, bo
     if (CompareNoCase(param, "p") == 0)
     {
         m_strPassword = NextArgument();
-        m_nPasswordArg = m_nCurrent + 1 < m_args.size() ? m_nCurrent + 1 : 0;
+        if (m_nCurrent + 1 < m_args.size())
+            m_passwordArgs.push_back(m_nCurrent + 1);
     }
     if (CompareNoCase(param, "m") == 0)
         m_nMultipleInstances = 1;

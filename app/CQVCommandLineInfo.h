@@ -38,5 +38,5 @@ private:
 
     std::vector<std::string> m_args;
     size_t m_nCurrent = 0;
-    size_t m_nPasswordArg = 0; // index in argv of the password's argument, 0 for none
+    std::vector<size_t> m_passwordArgs; // indexes in argv of the password's arguments
 };

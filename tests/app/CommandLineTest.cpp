@@ -79,15 +79,16 @@ TEST(CommandLineTest, SwitchesSetTheirFields)
 
 TEST(CommandLineTest, SecureLoginPasswordIsWipedFromTheCommandLine)
 {
-    Argv argv({"-l", "joe", "-p", "s3cret", "/m"});
+    Argv argv({"-p", "first", "-l", "joe", "-p", "s3cret", "/m"});
     std::istringstream noInput;
     CQVCommandLineInfo info;
     info.ParseCommandLine(argv.Count(), argv.Get(), noInput);
     EXPECT_EQ(info.m_strLoginName, "joe");
     EXPECT_EQ(info.m_strPassword, "s3cret");
     EXPECT_EQ(info.m_nMultipleInstances, 1);
-    EXPECT_EQ(argv.Visible(4), "");
-    EXPECT_EQ(argv.Visible(2), "joe");
+    EXPECT_EQ(argv.Visible(2), "");
+    EXPECT_EQ(argv.Visible(6), "");
+    EXPECT_EQ(argv.Visible(4), "joe");
 }
 
 TEST(CommandLineTest, PasswordFromStandardInputOrTheEnvironment)
