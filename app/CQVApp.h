@@ -7,6 +7,7 @@
 #include "app/CQVAppHelpers.h"
 #include "app/CQVAppPrograms.h"
 #include "app/CQVAppServices.h"
+#include "app/CQVAppSharedServices.h"
 #include "app/CQVAppShellData.h"
 #include "app/CQVAppStartup.h"
 #include "app/CQVAppUserSettings.h"
@@ -53,7 +54,7 @@ enum
 // start-up has completed.
 class CQVApp : public CQVAppUserSettings, public CQVAppStartupSettings, public CQVAppServices,
                public CQVAppPrograms, public CQVAppStartup, public CQVAppShellData, public CQVAppHelpers,
-               public CQVAppCommands
+               public CQVAppCommands, public CQVAppSharedServices
 {
 public:
     // The start-up mail and the senders with attachments and error boxes.
@@ -128,8 +129,7 @@ public:
     // 16. Configuration store.
     CIniCache m_iniCache;
 
-    // 18. 64-bit tick.
-    uint64_t m_tick64 = 0;
+    // 18. 64-bit tick: m_tick64 of CQVAppSharedServices.
 
     // 19. Station configuration: the home folder and the user folder among its fields.
     STATION_CONFIG m_stationConfig;

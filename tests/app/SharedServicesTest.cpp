@@ -1,3 +1,5 @@
+#include "AppTestSupport.h"
+
 #include "app/CQVAppSharedServices.h"
 
 #include "peers/TcpPeer.h"
@@ -33,6 +35,16 @@ TEST(SharedServicesTest, OneSocketPerAddressAndPort)
     EXPECT_EQ(a, nullptr);
     EXPECT_EQ(services.m_sockets.size(), 1u);
     EXPECT_EQ(services.m_sockets.front().get(), b);
+}
+
+TEST(SharedServicesTest, TheApplicationSharesItsSockets)
+{
+    TcpPeer peer = TcpPeer::Listen();
+    TestHome home;
+    TestApp test(home.Path());
+    CMyAsyncSocket* a = test.app->GetTcpConnection("127.0.0.1", peer.Port());
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(test.app->GetTcpConnection("127.0.0.1", peer.Port()), a);
 }
 
 TEST(SharedServicesTest, EmptyEntriesAreDroppedOnTheWay)
