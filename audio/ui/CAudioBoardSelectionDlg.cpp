@@ -2,6 +2,7 @@
 
 #include "audio/ui/DeviceEntryText.h"
 #include "ui/ControlId.h"
+#include "ui/DialogButtonRow.h"
 #include "ui/DialogResult.h"
 
 #include <QComboBox>
@@ -29,19 +30,7 @@ CAudioBoardSelectionDlg::CAudioBoardSelectionDlg(std::vector<std::string> output
         pGrid->addWidget(m_pDevices[n], n, 1);
     }
     pLayout->addLayout(pGrid);
-    auto* pButtons = new QHBoxLayout;
-    auto* pOK = new QPushButton("OK", this);
-    pOK->setDefault(true);
-    auto* pCancel = new QPushButton("Cancel", this);
-    auto* pHelp = new QPushButton("&Help", this);
-    SetControlId(pHelp, IDC_HELP);
-    pButtons->addWidget(pOK);
-    pButtons->addWidget(pCancel);
-    pButtons->addWidget(pHelp);
-    pLayout->addLayout(pButtons);
-    connect(pOK, &QPushButton::clicked, this, &CAudioBoardSelectionDlg::OnOK);
-    connect(pCancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(pHelp, &QPushButton::clicked, this, [this] {
+    AddOkCancelHelpRow(this, pLayout, IDC_HELP, [this] { OnOK(); }, [this] {
         if (m_hooks.ShowHelpTopic)
             m_hooks.ShowHelpTopic("AudioBoardSelectionDlg");
     });

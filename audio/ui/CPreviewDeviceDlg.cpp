@@ -2,6 +2,7 @@
 
 #include "audio/ui/DeviceEntryText.h"
 #include "ui/ControlId.h"
+#include "ui/DialogButtonRow.h"
 #include "ui/DialogResult.h"
 
 #include <QComboBox>
@@ -23,19 +24,7 @@ CPreviewDeviceDlg::CPreviewDeviceDlg(std::vector<std::string> outputDevices, QWi
     pRow->addWidget(pLabel);
     pRow->addWidget(m_pDevice, 1);
     pLayout->addLayout(pRow);
-    auto* pButtons = new QHBoxLayout;
-    auto* pOK = new QPushButton("OK", this);
-    pOK->setDefault(true);
-    auto* pCancel = new QPushButton("Cancel", this);
-    auto* pHelp = new QPushButton("&Help", this);
-    SetControlId(pHelp, IDC_HELP);
-    pButtons->addWidget(pOK);
-    pButtons->addWidget(pCancel);
-    pButtons->addWidget(pHelp);
-    pLayout->addLayout(pButtons);
-    connect(pOK, &QPushButton::clicked, this, &CPreviewDeviceDlg::OnOK);
-    connect(pCancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(pHelp, &QPushButton::clicked, this, [this] {
+    AddOkCancelHelpRow(this, pLayout, IDC_HELP, [this] { OnOK(); }, [this] {
         if (m_hooks.ShowHelpTopic)
             m_hooks.ShowHelpTopic("PreviewDeviceDlg");
     });

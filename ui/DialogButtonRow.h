@@ -1,0 +1,30 @@
+#pragma once
+
+#include "ui/ControlId.h"
+
+#include <QBoxLayout>
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QPushButton>
+
+#include <functional>
+
+// The row of "OK", "Cancel" and "&Help" under a small dialog: OK is the default button and calls
+// onOK, Cancel rejects, Help (control id nHelpId) calls onHelp.
+inline void AddOkCancelHelpRow(QDialog* pDialog, QBoxLayout* pLayout, int nHelpId, std::function<void()> onOK,
+                               std::function<void()> onHelp)
+{
+    auto* pButtons = new QHBoxLayout;
+    auto* pOK = new QPushButton("OK", pDialog);
+    pOK->setDefault(true);
+    auto* pCancel = new QPushButton("Cancel", pDialog);
+    auto* pHelp = new QPushButton("&Help", pDialog);
+    SetControlId(pHelp, nHelpId);
+    pButtons->addWidget(pOK);
+    pButtons->addWidget(pCancel);
+    pButtons->addWidget(pHelp);
+    pLayout->addLayout(pButtons);
+    QObject::connect(pOK, &QPushButton::clicked, pDialog, std::move(onOK));
+    QObject::connect(pCancel, &QPushButton::clicked, pDialog, &QDialog::reject);
+    QObject::connect(pHelp, &QPushButton::clicked, pDialog, std::move(onHelp));
+}
