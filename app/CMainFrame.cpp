@@ -45,6 +45,7 @@ CMainFrame::CMainFrame(CQVApp& app, CMainFrameAlerts::Beeper beeper)
     : m_app(app), m_pMdiArea(new QMdiArea(this)), m_alerts(AlertFolder(app), std::move(beeper))
 {
     setCentralWidget(m_pMdiArea);
+    m_pMacroRunner = &app.MacroRunner();
     m_alerts.SetSound(app.m_bAlertSound);
     m_alerts.SetRepeat(app.m_bAlertRepeat);
     m_showAlertPopup = [this](const std::string& text) {

@@ -5,6 +5,7 @@
 #include "app/CQVAppStartupSettings.h"
 #include "app/CQVAppCommands.h"
 #include "app/CQVAppHelpers.h"
+#include "app/CQVAppMacros.h"
 #include "app/CQVAppPrograms.h"
 #include "app/CQVAppServices.h"
 #include "app/CQVAppSharedServices.h"
@@ -54,7 +55,7 @@ enum
 // start-up has completed.
 class CQVApp : public CQVAppUserSettings, public CQVAppStartupSettings, public CQVAppServices,
                public CQVAppPrograms, public CQVAppStartup, public CQVAppShellData, public CQVAppHelpers,
-               public CQVAppCommands, public CQVAppSharedServices
+               public CQVAppCommands, public CQVAppSharedServices, public CQVAppMacros
 {
 public:
     // The start-up mail and the senders with attachments and error boxes.

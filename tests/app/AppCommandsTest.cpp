@@ -1,9 +1,13 @@
 #include "ProgramTestSupport.h"
 
+#include "app/CMacroWindowDlg.h"
 #include "app/ProgramActions.h"
 #include "app/ProgramCommands.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QPointer>
 
 using AppCommandsTest = RegisteredProgramTest;
 
@@ -108,4 +112,40 @@ TEST_F(AppCommandsTest, DeckFiveIsGreyedInTheMenuWhileFourDecksAreConfigured)
     actions.at(ID_DISPLAY_AUDIO_CACHE_INFO)->trigger();
     ASSERT_EQ(test.messages.size(), 1u);
     EXPECT_EQ(test.messages[0].rfind("Audio Cache statistics Info: Cache Accesses: 0\n", 0), 0u);
+}
+
+TEST_F(AppCommandsTest, MacroCommandOpensOneWindowWhoseButtonsRunTheAppsMacrosUntilItCloses)
+{
+    CQVApp& a = app();
+    a.m_bAllowMacro = false;
+    a.OnCommand(ID_MACRO);
+    EXPECT_FALSE(a.m_pMacroWindow);
+
+    std::vector<std::pair<int, void*>> built;
+    int playlist = 0;
+    a.m_macroCommandFactory = [&](int, const std::vector<uint8_t>&, int nSlot, void* pPlaylist) {
+        built.push_back({nSlot, pPlaylist});
+        return std::unique_ptr<IMacroCommand>();
+    };
+    a.m_macroPlaylist = [&] { return static_cast<void*>(&playlist); };
+    a.m_bAllowMacro = true;
+    a.OnCommand(ID_MACRO);
+    QPointer<CMacroWindowDlg> pWindow = a.m_pMacroWindow.data();
+    ASSERT_TRUE(pWindow);
+    EXPECT_TRUE(pWindow->isVisible());
+    EXPECT_TRUE(a.m_bMacroWindowIsOpen);
+    EXPECT_TRUE(a.m_iniCache.GetBool("Macro Window", "Window Is Open", false, false));
+    a.OnCommand(ID_MACRO);
+    EXPECT_EQ(a.m_pMacroWindow.data(), pWindow.data());
+
+    // Button 3 is bound to custom command 2 until someone chooses another.
+    pWindow->OnMacroButton(2, false);
+    EXPECT_EQ(built, (std::vector<std::pair<int, void*>>{{2, &playlist}}));
+
+    pWindow->close();
+    EXPECT_FALSE(a.m_pMacroWindow);
+    EXPECT_FALSE(a.m_bMacroWindowIsOpen);
+    EXPECT_FALSE(a.m_iniCache.GetBool("Macro Window", "Window Is Open", true, false));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(pWindow);
 }

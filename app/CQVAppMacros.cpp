@@ -1,0 +1,56 @@
+#include "app/CQVAppMacros.h"
+
+#include "app/CMacroWindowDlg.h"
+#include "app/CQVApp.h"
+
+CQVAppMacros::CQVAppMacros() = default;
+
+CQVAppMacros::~CQVAppMacros()
+{
+    delete m_pMacroWindow.data();
+}
+
+CQVApp& CQVAppMacros::App()
+{
+    return static_cast<CQVApp&>(*this);
+}
+
+CMacroRunner& CQVAppMacros::MacroRunner()
+{
+    if (!m_pMacroRunner)
+        m_pMacroRunner = std::make_unique<CMacroRunner>(
+            App().m_customCommands, [this](int nType, const std::vector<uint8_t>& body, int nSlot, void* pPlaylist) {
+                return m_macroCommandFactory ? m_macroCommandFactory(nType, body, nSlot, pPlaylist) : nullptr;
+            });
+    return *m_pMacroRunner;
+}
+
+void CQVAppMacros::OnMacro()
+{
+    if (App().m_bAllowMacro)
+        ShowMacroWindow();
+}
+
+void CQVAppMacros::ShowMacroWindow()
+{
+    if (m_pMacroWindow)
+    {
+        m_pMacroWindow->raise();
+        m_pMacroWindow->activateWindow();
+        return;
+    }
+    CQVApp& app = App();
+    auto* pWindow = new CMacroWindowDlg(app.m_iniCache, app.m_customCommands, app.m_pMainWnd);
+    pWindow->setAttribute(Qt::WA_DeleteOnClose);
+    pWindow->m_startMacro = [this](int nMacro) {
+        MacroRunner().StartMacroCommand(nMacro, m_macroPlaylist ? m_macroPlaylist() : nullptr);
+    };
+    pWindow->m_onClosed = [this] {
+        m_pMacroWindow = nullptr;
+        App().m_bMacroWindowIsOpen = false;
+    };
+    m_pMacroWindow = pWindow;
+    pWindow->OnInitDialog();
+    app.m_bMacroWindowIsOpen = true;
+    pWindow->show();
+}
