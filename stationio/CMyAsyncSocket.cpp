@@ -252,6 +252,11 @@ bool CMyAsyncSocket::IsConnected() const
     return m_pImpl->command.is_open();
 }
 
+bool CMyAsyncSocket::IsSendPending() const
+{
+    return !m_pending.empty() || m_pImpl->bWriting;
+}
+
 bool CMyAsyncSocket::IsListening() const
 {
     return m_pImpl->acceptor.is_open();

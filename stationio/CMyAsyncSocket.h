@@ -53,6 +53,8 @@ public:
     bool Send(const std::string& text);
     bool SendString(const std::string& text) { return text.empty() || Send(text); }
     bool SendBytes(const uint8_t* bytes, size_t length);
+    // True while bytes of the last send wait for the connection or are being written.
+    bool IsSendPending() const;
 
     // The heartbeat's step: handles every socket event that is ready. A listener whose sockets
     // were closed (its peer hung up) listens again first.

@@ -1,0 +1,100 @@
+#include "app/CQVApp.h"
+
+#include "stationio/CMyAsyncSocket.h"
+
+#include <chrono>
+#include <thread>
+
+namespace
+{
+
+using Clock = std::chrono::steady_clock;
+
+// Pumps only this socket's events, so no other window's work runs inside a send, until the
+// condition holds or the time is up.
+template <typename Done>
+bool PumpUntil(CMyAsyncSocket& socket, Clock::time_point deadline, Done done)
+{
+    for (;;)
+    {
+        socket.Poll();
+        if (done())
+            return true;
+        if (Clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+// True once the text has been written to the connection; false when the connection closes or
+// the time is up first.
+bool DeliverText(CMyAsyncSocket& socket, const std::string& text, Clock::time_point deadline)
+{
+    if (!socket.SendString(text))
+        return false;
+    bool bClosed = false;
+    const bool bEnded = PumpUntil(socket, deadline, [&] {
+        bClosed = socket.m_nState != CMyAsyncSocket::kStateConnected || !socket.IsConnected();
+        return bClosed || !socket.IsSendPending();
+    });
+    return bEnded && !bClosed;
+}
+
+} // namespace
+
+bool CQVAppShellData::SendTcpStringWithReconnect(CMyAsyncSocket& socket, const std::string& text)
+{
+    if (text.empty())
+        return true;
+    const auto wait = std::chrono::milliseconds(m_nTcpReconnectWaitMs > 0 ? m_nTcpReconnectWaitMs : 0);
+
+    // A server that hung up since the last heartbeat is noticed before writing to it, and a
+    // first connection still under way is given its chance before any reconnect.
+    socket.Poll();
+    if (socket.m_nState == CMyAsyncSocket::kStateNone && socket.IsConnected())
+        PumpUntil(socket, Clock::now() + wait, [&] { return socket.m_nState != CMyAsyncSocket::kStateNone; });
+    if (socket.m_nState == CMyAsyncSocket::kStateConnected && socket.IsConnected() &&
+        DeliverText(socket, text, Clock::now() + wait))
+        return true;
+
+    // One reconnect to the same server. Each wait is bounded so that a dead server never holds
+    // the user-interface thread for longer than the setting.
+    if (socket.m_strHost.empty() || socket.m_nPort == 0)
+        return false;
+    socket.Connect(socket.m_strHost, socket.m_nPort);
+    socket.m_nState = CMyAsyncSocket::kStateNone;
+    const auto deadline = Clock::now() + wait;
+    const bool bOutcome = PumpUntil(socket, deadline, [&] { return socket.m_nState != CMyAsyncSocket::kStateNone; });
+    if (!bOutcome || socket.m_nState != CMyAsyncSocket::kStateConnected)
+        return false;
+    return DeliverText(socket, text, Clock::now() + wait);
+}
+
+bool CQVAppShellData::SendTcpServerString(CMyAsyncSocket* pPrimary, CMyAsyncSocket* pSecondary,
+                                          const std::string& text, std::string* pError)
+{
+    App().WriteTraceLog("CQVApp::SendTcpServerString strTcpString: \"" + text + "\"\n");
+
+    // Both servers are always tried; a server that is not configured counts as reached.
+    bool bPrimary = true;
+    if (pPrimary && !SendTcpStringWithReconnect(*pPrimary, text))
+    {
+        bPrimary = false;
+        if (pError)
+            *pError = "ERROR: Can't communicate with the Primary Sorrendo box.";
+    }
+    bool bSecondary = true;
+    if (pSecondary && !SendTcpStringWithReconnect(*pSecondary, text))
+    {
+        bSecondary = false;
+        if (pError)
+            *pError = "ERROR: Can't communicate with the Secondary Sorrendo box.";
+    }
+    if (!bPrimary && !bSecondary)
+    {
+        if (pError)
+            *pError = "FATAL ERROR: Can't communicate with either Sorrendo box.";
+        return false;
+    }
+    return true;
+}
