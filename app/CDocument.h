@@ -15,7 +15,8 @@ public:
     CDocument() = default;
     CDocument(const CDocument&) = delete;
     CDocument& operator=(const CDocument&) = delete;
-    virtual ~CDocument() = default;
+    // Its views may outlive it (a frame deletes its document before its child widgets).
+    virtual ~CDocument();
 
     // A new document; false stops the window from opening.
     virtual bool OnNewDocument() { return true; }

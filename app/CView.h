@@ -23,6 +23,9 @@ public:
     virtual bool OnCommand(int /*nId*/) { return false; }
 
 private:
+    // A document that goes first leaves its views without one.
+    friend class CDocument;
+
     CDocument* m_pDocument = nullptr;
 };
 
