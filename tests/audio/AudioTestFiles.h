@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/TestFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -9,43 +11,17 @@
 #include <string>
 #include <unistd.h>
 
-// A fresh folder for one audio test under the system's temporary folder, removed afterwards.
-class AudioTestFolder
-{
-public:
-    AudioTestFolder()
-    {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string(info->test_suite_name()) + "-" + info->name();
-        for (char& c : name)
-            if (c == '/')
-                c = '_';
-        m_dir = std::filesystem::temp_directory_path() /
-                ("station-audio-" + std::to_string(::getpid()) + "-" + name);
-        std::filesystem::remove_all(m_dir);
-        std::filesystem::create_directories(m_dir);
-    }
-    ~AudioTestFolder() { std::filesystem::remove_all(m_dir); }
-    AudioTestFolder(const AudioTestFolder&) = delete;
-    AudioTestFolder& operator=(const AudioTestFolder&) = delete;
-
-    std::string Path(const std::string& name) const { return (m_dir / name).string(); }
-    const std::filesystem::path& Dir() const { return m_dir; }
-
-private:
-    std::filesystem::path m_dir;
-};
+// Test folders for audio tests are the common ones.
+using AudioTestFolder = TestFolder;
 
 inline std::string ReadFileBytes(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return TestFolder::Read(path);
 }
 
 inline void WriteFileBytes(const std::string& path, const std::string& bytes)
 {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    TestFolder::Write(path, bytes);
 }
 
 inline std::string Le16(unsigned value)
