@@ -2,6 +2,7 @@
 
 #include "audio/ui/DeviceEntryText.h"
 #include "ui/ControlId.h"
+#include "ui/DialogButtonRow.h"
 #include "ui/DialogResult.h"
 
 #include <QHBoxLayout>
@@ -17,19 +18,7 @@ CAudioBoardsDlg::CAudioBoardsDlg(std::vector<std::string> inputDevices, QWidget*
     m_pList = new QListWidget(this);
     SetControlId(m_pList, IDC_LIST);
     pLayout->addWidget(m_pList);
-    auto* pButtons = new QHBoxLayout;
-    auto* pOK = new QPushButton("OK", this);
-    pOK->setDefault(true);
-    auto* pCancel = new QPushButton("Cancel", this);
-    auto* pHelp = new QPushButton("&Help", this);
-    SetControlId(pHelp, IDC_HELP);
-    pButtons->addWidget(pOK);
-    pButtons->addWidget(pCancel);
-    pButtons->addWidget(pHelp);
-    pLayout->addLayout(pButtons);
-    connect(pOK, &QPushButton::clicked, this, &CAudioBoardsDlg::OnOK);
-    connect(pCancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(pHelp, &QPushButton::clicked, this, [this] {
+    AddOkCancelHelpRow(this, pLayout, IDC_HELP, [this] { OnOK(); }, [this] {
         if (m_hooks.ShowHelpTopic)
             m_hooks.ShowHelpTopic("AudioBoardSelectorDlg");
     });
