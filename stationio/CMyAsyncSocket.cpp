@@ -5,6 +5,7 @@
 #include <asio.hpp>
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <vector>
 
 using asio::ip::tcp;
@@ -129,16 +130,54 @@ void CMyAsyncSocket::StartAccept()
     impl.acceptor.async_accept(*peer, [this, peer, generation](const asio::error_code& error) {
         if (error || generation != m_pImpl->nListenGeneration)
             return;
-        // The newest peer becomes the command socket.
         asio::error_code ignored;
+        const tcp::endpoint remote = peer->remote_endpoint(ignored);
+        if (!m_arrAllowedPeers.empty() && !IsAllowedPeer(remote.address().to_string()))
+        {
+            // A stranger is hung up on; the peer being served stays.
+            peer->close(ignored);
+            StartAccept();
+            return;
+        }
+        // The newest peer becomes the command socket.
         m_pImpl->command.close(ignored);
         ++m_pImpl->nCommandGeneration;
         m_pImpl->command = std::move(*peer);
         m_nState = kStateConnected;
         StartRead();
         StartWrite();
+        if (m_bSinglePeer)
+        {
+            // Frees the port for the owner's next listener; Poll must not listen again.
+            m_strListenAddress.clear();
+            m_nListenPort = 0;
+            CloseSocket(false);
+            return;
+        }
         StartAccept();
     });
+}
+
+bool CMyAsyncSocket::IsAllowedPeer(const std::string& address)
+{
+    for (const std::string& allowed : m_arrAllowedPeers)
+    {
+        if (allowed == address)
+            return true;
+        asio::error_code ec;
+        asio::ip::make_address_v4(allowed, ec);
+        if (!ec)
+            continue;
+        // A host name: looked up now, so an address change on the network is followed.
+        tcp::resolver resolver(m_pImpl->io);
+        const auto results = resolver.resolve(tcp::v4(), allowed, "", ec);
+        if (ec)
+            continue;
+        for (const auto& entry : results)
+            if (entry.endpoint().address().to_string() == address)
+                return true;
+    }
+    return false;
 }
 
 void CMyAsyncSocket::StartRead()
@@ -202,7 +241,7 @@ bool CMyAsyncSocket::Send(const std::string& text)
 
 bool CMyAsyncSocket::SendBytes(const uint8_t* bytes, size_t length)
 {
-    m_pending = std::string(reinterpret_cast<const char*>(bytes), length);
+    m_pending.append(reinterpret_cast<const char*>(bytes), length);
     m_nSendError = 0;
     if (!IsConnected() && !m_strHost.empty() && m_nPort != 0)
         Connect(m_strHost, m_nPort);
@@ -269,8 +308,23 @@ int CMyAsyncSocket::GetListenPort() const
     return ec ? 0 : local.port();
 }
 
+void CMyAsyncSocket::SetBufferSize(int limit)
+{
+    m_bAccumulate = true;
+    m_nAccumulateLimit = limit;
+    m_accumulated.clear();
+}
+
 void CMyAsyncSocket::OnReceive(const char* bytes, size_t length)
 {
+    if (m_bAccumulate)
+    {
+        const size_t limit = m_nAccumulateLimit > 0 ? static_cast<size_t>(m_nAccumulateLimit) : 0;
+        if (m_accumulated.size() + length > limit)
+            m_accumulated.clear();
+        m_accumulated.append(bytes, std::min(length, limit));
+        return;
+    }
     std::string text(bytes, length);
     if (m_bUtf16)
     {

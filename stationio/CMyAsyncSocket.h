@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 // The station's TCP endpoint: a client that connects to a host and port, or a listener that
 // takes one peer at a time on a local address and port; either way the peer is reached through
@@ -48,8 +49,9 @@ public:
     int GetListenPort() const;
 
     // Sends the text (as big-endian UTF-16 with m_bUtf16) once the connection is up; a client
-    // whose connection was closed connects again first. The bytes go out in later Polls. True
-    // for an empty text, which sends nothing.
+    // whose connection was closed connects again first. The bytes go out in later Polls, behind
+    // any bytes still waiting, so several sends in one step all arrive. True for an empty text,
+    // which sends nothing.
     bool Send(const std::string& text);
     bool SendString(const std::string& text) { return text.empty() || Send(text); }
     bool SendBytes(const uint8_t* bytes, size_t length);
@@ -60,8 +62,11 @@ public:
     // were closed (its peer hung up) listens again first.
     void Poll();
 
-    // Files received bytes as the set-up asks (lines or framed messages).
+    // Files received bytes as the set-up asks (lines, framed messages or raw accumulation).
     void OnReceive(const char* bytes, size_t length);
+    // Raw receiving: every received byte is appended to m_accumulated, unconverted and unsplit;
+    // bytes that would grow it beyond the limit drop what it held first.
+    void SetBufferSize(int limit);
 
     std::string m_strReply;
     int m_nState = kStateNone;
@@ -81,6 +86,14 @@ public:
     bool m_bUtf16 = false;        // text travels as big-endian UTF-16
     std::string m_strLogLabel;
     int m_nBufferSize = kDefaultBufferSize; // received text held at most
+    bool m_bAccumulate = false;
+    int m_nAccumulateLimit = 0;
+    std::string m_accumulated; // raw received bytes; the owner consumes them from the front
+    // A listener accepts only peers whose address is in this list (dotted addresses or host
+    // names); an empty list accepts anyone. Others are hung up on at once.
+    std::vector<std::string> m_arrAllowedPeers;
+    // A listener that serves the first peer it accepts and then stops listening.
+    bool m_bSinglePeer = false;
 
     // The owner's task-modal message box (text, caption); nothing is shown without one.
     std::function<void(const std::string& text, const std::string& caption)> MessageBox;
@@ -95,6 +108,7 @@ private:
     void CloseBoth();
     void FileLines();
     void FileFramed();
+    bool IsAllowedPeer(const std::string& address);
 
     std::unique_ptr<Impl> m_pImpl;
     std::string m_held;         // received text not filed yet

@@ -85,6 +85,12 @@ public:
             got.append(block, static_cast<size_t>(n));
     }
     bool IsValid() const { return m_fd >= 0; }
+    // True once the other end has closed and everything it sent has been read; never waits.
+    bool PeerClosed() const
+    {
+        char byte = 0;
+        return ::recv(m_fd, &byte, 1, MSG_DONTWAIT | MSG_PEEK) == 0;
+    }
 
     // A port that was free on the address a moment ago.
     static int FreePort(const std::string& host = "127.0.0.1") { return Listen(host).Port(); }

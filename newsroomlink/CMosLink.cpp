@@ -1,0 +1,356 @@
+#include "newsroomlink/CMosLink.h"
+
+#include "core/CIniCache.h"
+#include "core/XmlTagSearch.h"
+#include "newsroomlink/MosMessages.h"
+#include "newsroomlink/NewsroomLists.h"
+#include "stationio/CMyAsyncSocket.h"
+
+#include <fmt/printf.h>
+
+namespace
+{
+
+constexpr const char* kRossMos = "ROSS MOS";
+
+// The running-order commands the NCS may send on the upper port; each is accepted as it is.
+constexpr const char* kRunningOrderCommands[] = {"roCreate", "roReplace", "roMetadataReplace", "roDelete",
+                                                 "roElementAction"};
+
+std::string TakeFirst(CMyAsyncSocket& socket)
+{
+    std::string line = std::move(socket.m_arrCommandLines.front());
+    socket.m_arrCommandLines.pop_front();
+    return line;
+}
+
+bool HasMessages(const std::unique_ptr<CMyAsyncSocket>& socket)
+{
+    return socket && !socket->m_arrCommandLines.empty();
+}
+
+} // namespace
+
+CMosLink::CMosLink(MOS_LINK_SETTINGS settings, MOS_CONNECTIONS connections, CIniCache& store, CNewsroomLists& lists,
+                   Clock clock)
+    : m_settings(std::move(settings)),
+      m_connections(connections),
+      m_store(store),
+      m_lists(lists),
+      m_clock(std::move(clock)),
+      m_mosPort{m_connections.mosOutgoing, m_connections.mosIncoming, m_mosQueue, m_settings.nMosPort,
+                "MOS port %d Outgoing:", false},
+      m_ncsPort{m_connections.ncsOutgoing, m_connections.ncsIncoming, m_ncsQueue, m_settings.nNcsPort,
+                "NCS port %d Outgoing:", true}
+{
+    m_log.Now = m_clock.Now;
+    // Only the newsroom system may hand this program commands.
+    for (std::unique_ptr<CMyAsyncSocket>* incoming : {&m_connections.mosIncoming, &m_connections.ncsIncoming})
+        if (*incoming)
+            (*incoming)->m_arrAllowedPeers = {m_settings.strNcsAddress};
+}
+
+CMosLink::~CMosLink() = default;
+
+void CMosLink::PumpMosMessages()
+{
+    PollConnections();
+    QueueTimedHeartbeat(m_clock.Tick());
+    while (HasMessages(m_mosPort.incoming))
+        HandleMosCommand(TakeFirst(*m_mosPort.incoming));
+    ReplyStep(m_mosPort);
+    SendStep(m_mosPort);
+    while (HasMessages(m_ncsPort.incoming))
+        HandleNcsCommand(TakeFirst(*m_ncsPort.incoming));
+    ReplyStep(m_ncsPort);
+    SendStep(m_ncsPort);
+    // What this pass sent starts out now rather than a heartbeat later.
+    PollConnections();
+}
+
+void CMosLink::PollConnections()
+{
+    for (std::unique_ptr<CMyAsyncSocket>* socket : {&m_connections.mosOutgoing, &m_connections.mosIncoming,
+                                                    &m_connections.ncsOutgoing, &m_connections.ncsIncoming})
+        if (*socket)
+            (*socket)->Poll();
+}
+
+int CMosLink::NextMessageId()
+{
+    m_nMessageId = m_store.GetInt(kRossMos, "Message ID", 1, true) + 1;
+    m_store.PutInt(kRossMos, "Message ID", m_nMessageId);
+    return m_nMessageId;
+}
+
+void CMosLink::QueueTimedHeartbeat(uint64_t now)
+{
+    if (static_cast<int64_t>(now) <= m_settings.nNextHeartbeat)
+        return;
+    auto entry = std::make_unique<MOS_QUEUE_ENTRY>();
+    entry->strMessage = MosHeartbeatMessage(m_settings.strMosId, m_settings.strNcsId, std::to_string(NextMessageId()),
+                                            m_clock.Now());
+    entry->nOrigin = 2;
+    m_log.WriteMosLog("Queue Heartbeat msg to be sent out because of timer.", m_mosPort.outgoing.get(),
+                      entry->strMessage);
+    m_mosQueue.push_back(std::move(entry));
+    m_settings.nNextHeartbeat = static_cast<int64_t>(now) + m_settings.nHeartbeatMs;
+}
+
+void CMosLink::QueueMosMessage(const std::string& body, int nOrigin, int /*nReserved*/, CMyAsyncSocket* pRelay)
+{
+    Enqueue(m_mosPort, body, nOrigin, pRelay);
+}
+
+void CMosLink::QueueNcsMessage(const std::string& body, int nOrigin, int /*nReserved*/, CMyAsyncSocket* pRelay)
+{
+    Enqueue(m_ncsPort, body, nOrigin, pRelay);
+}
+
+void CMosLink::Enqueue(Port& port, const std::string& body, int nOrigin, CMyAsyncSocket* pRelay)
+{
+    auto entry = std::make_unique<MOS_QUEUE_ENTRY>();
+    entry->strMessage =
+        MosEnvelope(m_settings.strMosId, m_settings.strNcsId, std::to_string(NextMessageId()), body);
+    entry->nOrigin = nOrigin;
+    entry->pRelay = pRelay;
+    m_log.WriteMosLog("Queueing command to be sent out.", port.outgoing.get(), entry->strMessage);
+    port.queue.push_back(std::move(entry));
+}
+
+void CMosLink::SendMosReply(const std::string& body, const std::string& messageId)
+{
+    SendReply(m_mosPort, body, messageId);
+}
+
+void CMosLink::SendNcsReply(const std::string& body, const std::string& messageId)
+{
+    SendReply(m_ncsPort, body, messageId);
+}
+
+void CMosLink::SendReply(Port& port, const std::string& body, const std::string& messageId)
+{
+    CMyAsyncSocket* socket = port.incoming.get();
+    if (!socket)
+        return;
+    const std::string id = messageId.empty() ? std::to_string(NextMessageId()) : messageId;
+    const std::string message = MosEnvelope(m_settings.strMosId, m_settings.strNcsId, id, body);
+    m_log.WriteMosLog(fmt::sprintf("Sending reply out %s.", socket->m_strLogLabel), socket, message);
+    socket->Send(message);
+}
+
+bool CMosLink::RequestMosRunningOrder(const std::string& roId, bool bAllItems)
+{
+    m_lists.ClearRunDowns();
+    m_lists.m_bMosPlaceHoldersOnly = !bAllItems;
+    QueueNcsMessage(fmt::sprintf("<roReq><roID>%s</roID></roReq>", roId), 1, 0, nullptr);
+    return true;
+}
+
+void CMosLink::ForgetRelay(const CMyAsyncSocket* pRelay)
+{
+    for (Queue* queue : {&m_mosQueue, &m_ncsQueue})
+        for (auto& entry : *queue)
+            if (entry->pRelay == pRelay)
+                entry->pRelay = nullptr;
+}
+
+// True when the message carries both ids and they are ours; pForeign tells apart a message
+// with other ids from one that lacks them.
+bool CMosLink::HasMatchingIds(const std::string& message, bool* pForeign) const
+{
+    bool hasMos = false;
+    bool hasNcs = false;
+    const std::string mosId = MosElement(message, "mosID", &hasMos);
+    const std::string ncsId = MosElement(message, "ncsID", &hasNcs);
+    const bool bothThere = hasMos && hasNcs;
+    const bool match = bothThere && mosId == m_settings.strMosId && ncsId == m_settings.strNcsId;
+    if (pForeign)
+        *pForeign = bothThere && !match;
+    return match;
+}
+
+bool CMosLink::LogMosAck(const std::string& message, const CMyAsyncSocket* pSocket)
+{
+    std::string ack;
+    if (!XmlTagFind(message, "mosAck", &ack, nullptr, nullptr))
+        return false;
+    bool hasStatus = false;
+    const std::string status = MosElement(ack, "status", &hasStatus);
+    if (!hasStatus)
+        m_log.WriteMosLog("Got ACK Incoming reply missing status.", pSocket, message);
+    else if (status == "ACK")
+        m_log.WriteMosLog("Got ACK Incoming reply.", pSocket, message);
+    else if (status == "NACK")
+        m_log.WriteMosLog("Got NACK Incoming reply.", pSocket, message);
+    else
+        return false;
+    return true;
+}
+
+void CMosLink::HandleMosCommand(const std::string& message)
+{
+    CMyAsyncSocket* socket = m_mosPort.incoming.get();
+    if (!HasMatchingIds(message, nullptr) || !MosHasElement(message, "messageID"))
+        return;
+    if (LogMosAck(message, socket))
+        return;
+    // A peer's identifier goes back only when it is a plain number.
+    std::string messageId = MosUsableMessageId(message);
+    const CTime now = m_clock.Now();
+    if (MosHasElement(message, "heartbeat"))
+    {
+        m_log.WriteMosLog("Got Incoming Heartbeat command.", socket, message);
+        SendMosReply(MosHeartbeatBody(now), messageId);
+    }
+    else if (MosHasElement(message, "mosReqAll"))
+    {
+        m_log.WriteMosLog("Got Incoming mosReqAll command.", socket, message);
+        SendMosReply(MosAckBody(""), messageId);
+        QueueMosMessage("<mosListAll><mosObj></mosObj></mosListAll>", 2, 0, nullptr);
+    }
+    else if (MosHasElement(message, "mosObjCreate"))
+    {
+        m_log.WriteMosLog("Got Incoming mosObjCreate command.", socket, message);
+        if (messageId.empty())
+            messageId = std::to_string(NextMessageId());
+        SendMosReply(MosAckBody(MosPlaceholderName(messageId, now)), messageId);
+    }
+    else
+    {
+        m_log.WriteMosLog("Got an unknown Incoming command.", socket, message);
+        SendMosReply(MosPlainAckBody(), messageId);
+    }
+}
+
+void CMosLink::HandleNcsCommand(const std::string& message)
+{
+    CMyAsyncSocket* socket = m_ncsPort.incoming.get();
+    m_log.WriteMosLog("Got Incoming command.", socket, message);
+    if (!HasMatchingIds(message, nullptr))
+        return;
+    const std::string messageId = MosUsableMessageId(message);
+    const CTime now = m_clock.Now();
+    if (MosHasElement(message, "heartbeat"))
+    {
+        SendNcsReply(MosHeartbeatBody(now), messageId);
+        return;
+    }
+    for (const char* command : kRunningOrderCommands)
+    {
+        if (MosHasElement(message, command))
+        {
+            SendNcsReply("<roAck></roAck>", messageId);
+            return;
+        }
+    }
+    if (XmlHasEmptyTag(message, "reqMachInfo", nullptr))
+    {
+        SendNcsReply(MosMachineInfoBody({m_settings.strVersion, m_settings.nSerialNumber, m_settings.strMosId, now,
+                                         m_settings.startTime, m_settings.strMosRevision}),
+                     messageId);
+        return;
+    }
+    m_log.WriteMosLog("Unknown Incoming command.", socket, message);
+    SendNcsReply("<roAck></roAck>", messageId);
+}
+
+void CMosLink::ReplyStep(Port& port)
+{
+    if (!HasMessages(port.outgoing))
+        return;
+    CMyAsyncSocket* socket = port.outgoing.get();
+    const std::string message = TakeFirst(*socket);
+    if (port.bUpper)
+        m_log.WriteMosLog("Processing Incoming Command.", socket, message);
+    bool answered = true;
+    MOS_QUEUE_ENTRY* head = port.queue.empty() ? nullptr : port.queue.front().get();
+    if (head && head->pRelay && head->pRelay->IsConnected())
+    {
+        // The relay client asked for the answer: whatever comes next is its answer.
+        head->pRelay->Send(message);
+    }
+    else
+    {
+        bool foreign = false;
+        if (HasMatchingIds(message, &foreign))
+        {
+            if (port.bUpper)
+                answered = HandleNcsReply(message);
+            else if (!LogMosAck(message, socket) && !MosHasElement(message, "mosListAll"))
+                m_log.WriteMosLog("Got an unknown Incoming reply.", socket, message);
+        }
+        else if (foreign)
+        {
+            answered = false;
+        }
+    }
+    if (answered && head && head->nDeadline != 0)
+        port.queue.pop_front();
+}
+
+// The upper port's answers; false for one that does not acknowledge the head (a heartbeat).
+bool CMosLink::HandleNcsReply(const std::string& message)
+{
+    if (!MosHasElement(message, "messageID"))
+        return true;
+    if (MosHasElement(message, "heartbeat"))
+        return false;
+    const uint64_t now = m_clock.Tick();
+    if (MosHasElement(message, "roListAll"))
+        ParseMosRunningOrderList(message, m_lists, now);
+    else if (MosHasElement(message, "roList"))
+        ParseMosRunningOrder(message, m_settings.strMosId, m_lists, now);
+    else
+        m_log.WriteMosLog("Unknown Outgoing reply.", m_ncsPort.outgoing.get(), message);
+    return true;
+}
+
+void CMosLink::SendStep(Port& port)
+{
+    if (port.queue.empty())
+        return;
+    if (!port.outgoing)
+    {
+        port.outgoing = MakeOutgoing(port);
+        port.outgoing->Connect(m_settings.strNcsAddress, port.nPort);
+        return;
+    }
+    const int64_t now = static_cast<int64_t>(m_clock.Tick());
+    MOS_QUEUE_ENTRY& head = *port.queue.front();
+    if (head.nDeadline == 0)
+    {
+        m_log.WriteMosLog("Send msg out.", port.outgoing.get(), head.strMessage);
+        port.outgoing->Send(head.strMessage);
+        --head.nRetriesLeft;
+        head.nDeadline = now + m_settings.nAckTimeoutMs;
+        return;
+    }
+    if (now <= head.nDeadline)
+        return;
+    m_log.WriteMosLog(fmt::sprintf("Closing and reopening the socket. Retries left: %d", head.nRetriesLeft),
+                      port.outgoing.get(), head.strMessage);
+    // The next pass builds a new connection; whatever the old one held is gone with it.
+    port.outgoing->Close();
+    port.outgoing.reset();
+    if (head.nRetriesLeft <= 0)
+    {
+        port.queue.pop_front();
+        return;
+    }
+    --head.nRetriesLeft;
+    head.nDeadline = 0;
+}
+
+std::unique_ptr<CMyAsyncSocket> CMosLink::MakeOutgoing(const Port& port) const
+{
+    auto socket = std::make_unique<CMyAsyncSocket>();
+    socket->m_strStartMarker = "<mos>";
+    socket->m_strEndMarker = "</mos>";
+    socket->m_bUtf16 = true;
+    socket->m_nLineMode = 1;
+    socket->m_nBufferSize = m_settings.nSocketBufferSize;
+    socket->m_strLogLabel = fmt::sprintf(port.labelFormat, port.nPort);
+    socket->MessageBox = m_settings.MessageBox;
+    return socket;
+}

@@ -1,0 +1,146 @@
+#pragma once
+
+#include "newsroomlink/CMosLog.h"
+#include "platform/CTime.h"
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <string>
+
+class CIniCache;
+class CMyAsyncSocket;
+class CNewsroomLists;
+
+// The MOS link's settings as start-up read them ([ROSS MOS]; times already in milliseconds,
+// the buffer size in bytes).
+struct MOS_LINK_SETTINGS
+{
+    std::string strMosId = "QUILLATON";
+    std::string strNcsId = "INCEPTION";
+    std::string strNcsAddress = "127.0.0.1";
+    int nMosPort = 10540; // "MOS 10540 Port number", the lower port
+    int nNcsPort = 10541; // "MOS 10541 Port number", the upper port
+    int64_t nAckTimeoutMs = 10000;
+    std::string strMosRevision = "2.8.4";
+    int nSocketBufferSize = 2000000;
+    int64_t nHeartbeatMs = 0; // 0: no timed heartbeats
+    // When the first timed heartbeat is due (the largest tick: never).
+    int64_t nNextHeartbeat = std::numeric_limits<int64_t>::max();
+    CTime startTime;          // reported as the operating time
+    std::string strVersion;   // the program's version text
+    int nSerialNumber = 0;
+    // The message box that re-created connections show their socket errors in.
+    std::function<void(const std::string& text, const std::string& caption)> MessageBox;
+};
+
+// The four connections, owned by the application object; the sender re-creates the outgoing
+// ones after an acknowledgement time-out.
+struct MOS_CONNECTIONS
+{
+    std::unique_ptr<CMyAsyncSocket>& mosOutgoing;
+    std::unique_ptr<CMyAsyncSocket>& mosIncoming;
+    std::unique_ptr<CMyAsyncSocket>& ncsOutgoing;
+    std::unique_ptr<CMyAsyncSocket>& ncsIncoming;
+};
+
+// One queued outgoing message. Only the head of a queue is ever in flight.
+struct MOS_QUEUE_ENTRY
+{
+    std::string strMessage; // the whole <mos> text, envelope included
+    int nOrigin = 0;        // 2 the link itself, 1 a relay client waiting for the answer, 0 others
+    int nRetriesLeft = 3;
+    CMyAsyncSocket* pRelay = nullptr; // the relay client that wants the answer; not owned
+    int64_t nDeadline = 0;            // 0 while not sent (or to be sent again)
+};
+
+// The program as a MOS device towards one newsroom computer system (NCS): the message pump the
+// heartbeat runs, the two outgoing queues with their acknowledgement, the answers to the NCS's
+// commands, the running-order answers that fill the newsroom lists, and the message identifier
+// kept in the settings store.
+class CMosLink
+{
+public:
+    struct Clock
+    {
+        std::function<uint64_t()> Tick;
+        std::function<CTime()> Now;
+    };
+
+    // The incoming connections are limited to the NCS's address from here on.
+    CMosLink(MOS_LINK_SETTINGS settings, MOS_CONNECTIONS connections, CIniCache& store, CNewsroomLists& lists,
+             Clock clock);
+    ~CMosLink();
+    CMosLink(const CMosLink&) = delete;
+    CMosLink& operator=(const CMosLink&) = delete;
+
+    // One pass: the timed heartbeat; every command of the lower-port incoming connection; one
+    // reply and the sending step of the lower port; every command of the upper-port incoming
+    // connection; one reply and the sending step of the upper port.
+    void PumpMosMessages();
+
+    // Queue a body on the lower-port (MOS) or upper-port (NCS) queue in an envelope with a new
+    // identifier. The reserved argument is not used.
+    void QueueMosMessage(const std::string& body, int nOrigin, int nReserved, CMyAsyncSocket* pRelay);
+    void QueueNcsMessage(const std::string& body, int nOrigin, int nReserved, CMyAsyncSocket* pRelay);
+    // Answer at once on the incoming connection of that port; an empty identifier takes a new one.
+    void SendMosReply(const std::string& body, const std::string& messageId);
+    void SendNcsReply(const std::string& body, const std::string& messageId);
+
+    // Asks the NCS for one running order; the rundown list is emptied, and without bAllItems the
+    // answer keeps only placeholders. True in every case.
+    bool RequestMosRunningOrder(const std::string& roId, bool bAllItems);
+
+    // The [ROSS MOS] "Message ID" counter plus one, written back at once.
+    int NextMessageId();
+    // A relay client that went away: queued messages stop pointing at it.
+    void ForgetRelay(const CMyAsyncSocket* pRelay);
+
+    CMosLog& Log() { return m_log; }
+    const std::deque<std::unique_ptr<MOS_QUEUE_ENTRY>>& MosQueue() const { return m_mosQueue; }
+    const std::deque<std::unique_ptr<MOS_QUEUE_ENTRY>>& NcsQueue() const { return m_ncsQueue; }
+    const MOS_LINK_SETTINGS& Settings() const { return m_settings; }
+
+private:
+    using Queue = std::deque<std::unique_ptr<MOS_QUEUE_ENTRY>>;
+    // What the two ports share: an outgoing connection with its queue, an incoming connection.
+    struct Port
+    {
+        std::unique_ptr<CMyAsyncSocket>& outgoing;
+        std::unique_ptr<CMyAsyncSocket>& incoming;
+        Queue& queue;
+        int nPort;
+        const char* labelFormat;
+        bool bUpper;
+    };
+
+    void PollConnections();
+    void QueueTimedHeartbeat(uint64_t now);
+    void Enqueue(Port& port, const std::string& body, int nOrigin, CMyAsyncSocket* pRelay);
+    void SendReply(Port& port, const std::string& body, const std::string& messageId);
+    bool HasMatchingIds(const std::string& message, bool* pForeign) const;
+
+    void HandleMosCommand(const std::string& message);
+    void HandleNcsCommand(const std::string& message);
+    // A mosAck with a known status is logged; false for one with another status (or none at all).
+    bool LogMosAck(const std::string& message, const CMyAsyncSocket* pSocket);
+
+    void ReplyStep(Port& port);
+    bool HandleNcsReply(const std::string& message);
+    void SendStep(Port& port);
+    std::unique_ptr<CMyAsyncSocket> MakeOutgoing(const Port& port) const;
+
+    MOS_LINK_SETTINGS m_settings;
+    MOS_CONNECTIONS m_connections;
+    CIniCache& m_store;
+    CNewsroomLists& m_lists;
+    Clock m_clock;
+    CMosLog m_log;
+    int m_nMessageId = 0;
+    Queue m_mosQueue;
+    Queue m_ncsQueue;
+    Port m_mosPort;
+    Port m_ncsPort;
+};

@@ -1,0 +1,240 @@
+#include "MosTestSupport.h"
+
+#include "newsroomlink/MosMessages.h"
+
+namespace
+{
+
+using MosLink = MosLinkFixture;
+
+struct IncomingCase
+{
+    const char* name;
+    bool bNcsPort;
+    std::string command; // the whole message the NCS sends
+    std::string reply;   // the whole answer expected
+};
+
+// A command the link must drop is followed by a heartbeat: the first answer is then the heartbeat's.
+const std::string kHeartbeatReply = "<heartbeat><time>2019-07-04T15:30:05</time></heartbeat>";
+
+TEST_F(MosLink, AnswersEachIncomingCommandOnItsOwnConnectionWithTheCommandsMessageId)
+{
+    const std::string machInfo = MosMachineInfoBody(
+        {"Version 13.014I", 0, "QUILLATON", CTime(2019, 7, 4, 15, 30, 5), CTime(2019, 7, 4, 6, 0, 0), "2.8.4"});
+    const std::string dropped = Envelope("6", kHeartbeatReply);
+    // In this order: the first two take fresh identifiers from the counter (41).
+    const IncomingCase cases[] = {
+        {"upper port without messageID", true,
+         "<mos><mosID>QUILLATON</mosID><ncsID>INCEPTION</ncsID><heartbeat></heartbeat></mos>",
+         Envelope("42", kHeartbeatReply)},
+        {"a messageID that is not a number", false, Envelope("7<x/>", "<heartbeat></heartbeat>"),
+         Envelope("43", kHeartbeatReply)},
+        {"heartbeat, MOS port", false, Envelope("7", "<heartbeat><time>x</time></heartbeat>"),
+         Envelope("7", kHeartbeatReply)},
+        {"heartbeat, NCS port", true, Envelope("7", "<heartbeat><time>x</time></heartbeat>"),
+         Envelope("7", kHeartbeatReply)},
+        {"mosObjCreate", false, Envelope("57", "<mosObjCreate><objSlug>a</objSlug></mosObjCreate>"),
+         Envelope("57", MosAckBody("placeholder_57_2019_07_04__15_30_05"))},
+        {"mosReqAll", false, Envelope("8", "<mosReqAll><pause>0</pause></mosReqAll>"), Envelope("8", MosAckBody(""))},
+        {"unknown on the MOS port", false, Envelope("9", "<mosFoo></mosFoo>"), Envelope("9", MosPlainAckBody())},
+        {"mosAck with another status", false, Envelope("9", "<mosAck><status>MAYBE</status></mosAck>"),
+         Envelope("9", MosPlainAckBody())},
+        {"mosAck with status ACK gets no answer", false, Envelope("9", "<mosAck><status>ACK</status></mosAck>"),
+         dropped},
+        {"roCreate", true, Envelope("10", "<roCreate><roID>1</roID></roCreate>"), Envelope("10", "<roAck></roAck>")},
+        {"reqMachInfo", true, Envelope("11", "<reqMachInfo/>"), Envelope("11", machInfo)},
+        {"reqMachInfo with both tags", true, Envelope("12", "<reqMachInfo></reqMachInfo>"),
+         Envelope("12", "<roAck></roAck>")},
+        {"foreign ncsID", false, Envelope("5", "<heartbeat></heartbeat>", "QUILLATON", "inception"), dropped},
+        {"foreign mosID, NCS port", true, Envelope("5", "<heartbeat></heartbeat>", "quillaton"), dropped},
+        {"MOS port without messageID", false,
+         "<mos><mosID>QUILLATON</mosID><ncsID>INCEPTION</ncsID><heartbeat></heartbeat></mos>", dropped},
+    };
+    StartLink();
+    TcpPeer mosPeer = TcpPeer::ConnectTo(mosIncomingPort);
+    TcpPeer ncsPeer = TcpPeer::ConnectTo(ncsIncomingPort);
+    ASSERT_TRUE(PumpUntil([&] {
+        return mosIncoming->m_nState == CMyAsyncSocket::kStateConnected &&
+               ncsIncoming->m_nState == CMyAsyncSocket::kStateConnected;
+    }));
+    std::string mosGot;
+    std::string ncsGot;
+    for (const IncomingCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const TcpPeer& ncs = c.bNcsPort ? ncsPeer : mosPeer;
+        std::string& got = c.bNcsPort ? ncsGot : mosGot;
+        // A heartbeat follows every command, so a dropped command shows as its answer coming first.
+        ncs.Write(Utf16(c.command + Envelope("6", "<heartbeat></heartbeat>")));
+        EXPECT_EQ(NextMessageFrom(ncs, got), c.reply);
+        if (c.reply != dropped)
+        {
+            EXPECT_EQ(NextMessageFrom(ncs, got), dropped);
+        }
+    }
+    const std::string log = LogText();
+    EXPECT_NE(log.find("MOS port 540 Incoming: Got Incoming mosObjCreate command.\r\n<mos>\r\n<mosID>"), std::string::npos);
+    EXPECT_NE(log.find("NCS port 541 Incoming: Sending reply out NCS port 541 Incoming:."), std::string::npos);
+}
+
+TEST_F(MosLink, TheMessageIdCounterIsTakenFromTheSettingsAndWrittenBack)
+{
+    StartLink();
+    EXPECT_EQ(link->NextMessageId(), 42);
+    store.FlushFile(store.m_strDefaultFile, false);
+    EXPECT_NE(TestFolder::Read(store.m_strDefaultFile).find("Message ID=42"), std::string::npos);
+    EXPECT_EQ(link->NextMessageId(), 43);
+}
+
+TEST_F(MosLink, AnUnacknowledgedMessageIsSentOnceMoreOverANewConnectionAndThenDropped)
+{
+    StartLink();
+    link->QueueMosMessage("<roReqAll></roReqAll>", 0, 0, nullptr);
+    const std::string sent = Envelope("42", "<roReqAll></roReqAll>");
+
+    TcpPeer first = ncsMosListener.Accept();
+    std::string got;
+    EXPECT_EQ(NextMessageFrom(first, got), sent);
+
+    tick += 10001;
+    link->PumpMosMessages(); // time-out: the connection goes
+    EXPECT_FALSE(mosOutgoing);
+    link->PumpMosMessages(); // the next pass builds a new one
+    TcpPeer second = ncsMosListener.Accept();
+    ASSERT_TRUE(second.IsValid());
+    got.clear();
+    EXPECT_EQ(NextMessageFrom(second, got), sent) << "the same message, sent a second time";
+    ASSERT_EQ(link->MosQueue().size(), 1u);
+    EXPECT_EQ(mosOutgoing->m_strLogLabel, "MOS port " + std::to_string(settings.nMosPort) + " Outgoing:");
+
+    tick += 10001;
+    link->PumpMosMessages();
+    EXPECT_TRUE(link->MosQueue().empty()) << "dropped after the second time-out";
+    const std::string log = LogText();
+    EXPECT_NE(log.find("Closing and reopening the socket. Retries left: 2"), std::string::npos);
+    EXPECT_NE(log.find("Closing and reopening the socket. Retries left: 0"), std::string::npos);
+}
+
+struct ReplyCase
+{
+    const char* name;
+    std::string reply;
+    bool bRemovesHead;
+};
+
+TEST_F(MosLink, AReplyOnTheOutgoingConnectionAcknowledgesTheSentHeadUnlessItIsForeign)
+{
+    const ReplyCase cases[] = {
+        {"ACK", Envelope("1", "<mosAck><status>ACK</status></mosAck>"), true},
+        {"NACK", Envelope("1", "<mosAck><status>NACK</status></mosAck>"), true},
+        {"without ids", "<mos><mosAck></mosAck></mos>", true},
+        {"a heartbeat", Envelope("1", "<heartbeat></heartbeat>"), true},
+        {"foreign mosID", Envelope("1", "<mosAck><status>ACK</status></mosAck>", "OTHER"), false},
+    };
+    StartLink();
+    TcpPeer ncs = ncsMosListener.Accept();
+    for (const ReplyCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        link->QueueMosMessage("<mosListAll></mosListAll>", 0, 0, nullptr);
+        std::string got;
+        ASSERT_FALSE(NextMessageFrom(ncs, got).empty());
+        ncs.Write(Utf16(c.reply));
+        // The reply is received first, so that exactly one pass handles it.
+        ASSERT_TRUE(PumpUntilReceived(*mosOutgoing));
+        link->PumpMosMessages();
+        EXPECT_EQ(link->MosQueue().empty(), c.bRemovesHead);
+    }
+}
+
+TEST_F(MosLink, OnTheNcsPortAHeartbeatDoesNotAcknowledgeAndAReplyBeforeTheSendRemovesNothing)
+{
+    StartLink();
+    TcpPeer ncs = ncsNcsListener.Accept();
+    link->QueueNcsMessage("<roReqAll></roReqAll>", 1, 0, nullptr);
+    std::string got;
+    ASSERT_FALSE(NextMessageFrom(ncs, got).empty());
+    ncs.Write(Utf16(Envelope("1", "<heartbeat></heartbeat>")));
+    ASSERT_TRUE(PumpUntilReceived(*ncsOutgoing));
+    link->PumpMosMessages();
+    EXPECT_EQ(link->NcsQueue().size(), 1u);
+    ncs.Write(Utf16(Envelope("2", "<roAck></roAck>")));
+    ASSERT_TRUE(PumpUntilReceived(*ncsOutgoing));
+    link->PumpMosMessages();
+    EXPECT_TRUE(link->NcsQueue().empty());
+    EXPECT_NE(LogText().find("Unknown Outgoing reply."), std::string::npos);
+}
+
+TEST_F(MosLink, TheTimedHeartbeatIsQueuedAtOnceAndThenEveryPeriodAndNeverWhenOff)
+{
+    settings.nHeartbeatMs = 5000;
+    settings.nNextHeartbeat = 0;
+    StartLink();
+    TcpPeer ncs = ncsMosListener.Accept();
+    std::string got;
+    EXPECT_EQ(NextMessageFrom(ncs, got),
+              "<mos><mosID>QUILLATON</mosID><ncsID>INCEPTION</ncsID><messageID>42</messageID><heartbeat><time>"
+              "2019-07-04T15:30:05</time></heartbeat></mos>");
+    ncs.Write(Utf16(Envelope("1", "<heartbeat></heartbeat>")));
+    ASSERT_TRUE(PumpUntil([&] { return link->MosQueue().empty(); }));
+    tick += 4999;
+    link->PumpMosMessages();
+    EXPECT_TRUE(link->MosQueue().empty());
+    tick += 2;
+    link->PumpMosMessages();
+    EXPECT_FALSE(link->MosQueue().empty());
+}
+
+TEST_F(MosLink, ARunningOrderListAnswerFillsTheRundownListAndAcknowledgesTheRequest)
+{
+    StartLink();
+    lists.m_runDowns.push_back(std::make_unique<NM_RUN_DOWN>(NM_RUN_DOWN{"old", "0", ""}));
+    EXPECT_TRUE(link->RequestMosRunningOrder("R1", false));
+    EXPECT_TRUE(lists.m_runDowns.empty());
+    EXPECT_TRUE(lists.m_bMosPlaceHoldersOnly);
+    TcpPeer ncs = ncsNcsListener.Accept();
+    std::string got;
+    EXPECT_EQ(NextMessageFrom(ncs, got), Envelope("42", "<roReq><roID>R1</roID></roReq>"));
+    tick = 5000;
+    ncs.Write(Utf16(Envelope("3", "<roListAll><ro><roID>A</roID><roSlug>Noon</roSlug></ro><ro><roID>B</roID></ro>"
+                                  "<ro><roID>C</roID><roSlug>Six</roSlug></ro></roListAll>")));
+    ASSERT_TRUE(PumpUntil([&] { return link->NcsQueue().empty(); }));
+    ASSERT_EQ(lists.m_runDowns.size(), 2u);
+    EXPECT_EQ(lists.m_runDowns[0]->Title, "Noon");
+    EXPECT_EQ(lists.m_runDowns[0]->Id, "A");
+    EXPECT_EQ(lists.m_runDowns[1]->Id, "C");
+    EXPECT_EQ(lists.m_nRunDownsTick, 5000u);
+}
+
+TEST_F(MosLink, ARelayClientWaitingForTheAnswerGetsTheNextReplyUnchanged)
+{
+    StartLink();
+    TcpPeer relayPeer = TcpPeer::Listen();
+    CMyAsyncSocket relay;
+    relay.Connect("127.0.0.1", relayPeer.Port());
+    TcpPeer relayEnd = relayPeer.Accept();
+    ASSERT_TRUE(PumpUntil([&] { relay.Poll(); return relay.m_nState == CMyAsyncSocket::kStateConnected; }));
+    link->QueueNcsMessage("<roReqAll></roReqAll>", 1, 0, &relay);
+    TcpPeer ncs = ncsNcsListener.Accept();
+    std::string got;
+    ASSERT_FALSE(NextMessageFrom(ncs, got).empty());
+    const std::string answer = Envelope("3", "<roListAll></roListAll>", "SOMEONE");
+    ncs.Write(Utf16(answer));
+    std::string passed;
+    ASSERT_TRUE(PumpUntil([&] { relay.Poll(); relayEnd.TakeArrived(passed); return passed.size() >= answer.size(); }));
+    EXPECT_EQ(passed, answer) << "8-bit text, no framing, even from another device";
+    EXPECT_TRUE(link->NcsQueue().empty());
+}
+
+TEST_F(MosLink, TheMosListenersHangUpOnPeersOtherThanTheNcs)
+{
+    settings.strNcsAddress = "127.0.0.2";
+    StartLink();
+    TcpPeer stranger = TcpPeer::ConnectTo(mosIncomingPort);
+    stranger.Write(Utf16(Envelope("7", "<heartbeat></heartbeat>")));
+    EXPECT_TRUE(PumpUntil([&] { return stranger.PeerClosed(); }));
+    EXPECT_NE(mosIncoming->m_nState, CMyAsyncSocket::kStateConnected);
+}
+
+} // namespace

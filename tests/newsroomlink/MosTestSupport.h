@@ -1,0 +1,141 @@
+#pragma once
+
+#include "core/CIniCache.h"
+#include "core/TextEncodings.h"
+#include "newsroomlink/CMosLink.h"
+#include "newsroomlink/NewsroomLists.h"
+#include "peers/TcpPeer.h"
+#include "stationio/CMyAsyncSocket.h"
+#include "support/TestFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+inline std::string Utf16(const std::string& text)
+{
+    std::string bytes = TextToUtf16BE(text);
+    bytes.resize(bytes.size() - 2);
+    return bytes;
+}
+
+inline std::string FromUtf16(const std::string& bytes)
+{
+    return Utf16BEToText(bytes, bytes.size() / 2);
+}
+
+inline std::string Envelope(const std::string& messageId, const std::string& body, const std::string& mosId = "QUILLATON",
+                            const std::string& ncsId = "INCEPTION")
+{
+    return "<mos>\n<mosID>" + mosId + "</mosID>\n<ncsID>" + ncsId + "</ncsID>\n<messageID>" + messageId +
+           "</messageID>\n" + body + "</mos>";
+}
+
+// A MOS socket set up as start-up sets up the four connections.
+inline std::unique_ptr<CMyAsyncSocket> MakeMosSocket(const std::string& label)
+{
+    auto socket = std::make_unique<CMyAsyncSocket>();
+    socket->m_strStartMarker = "<mos>";
+    socket->m_strEndMarker = "</mos>";
+    socket->m_bUtf16 = true;
+    socket->m_nLineMode = 1;
+    socket->m_strLogLabel = label;
+    return socket;
+}
+
+// The link between a test and a newsroom system played by the test: the NCS listens on two
+// loopback ports for the program's outgoing connections and connects to the program's two
+// listeners. Time is the test's: a tick it moves and a fixed local time.
+class MosLinkFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        store.m_strDefaultFile = folder.Path("user.ini");
+        TestFolder::Write(store.m_strDefaultFile, "[ROSS MOS]\nMessage ID=41\n");
+        settings.nMosPort = ncsMosListener.Port();
+        settings.nNcsPort = ncsNcsListener.Port();
+        settings.nAckTimeoutMs = 10000;
+        settings.strVersion = "Version 13.014I";
+        settings.startTime = CTime(2019, 7, 4, 6, 0, 0);
+    }
+
+    // Makes the four connections as start-up does, then the link.
+    void StartLink()
+    {
+        mosOutgoing = MakeMosSocket("MOS port 540 Outgoing:");
+        mosOutgoing->Connect("127.0.0.1", settings.nMosPort);
+        mosIncoming = MakeMosSocket("MOS port 540 Incoming:");
+        mosIncomingPort = TcpPeer::FreePort();
+        mosIncoming->Open("127.0.0.1", mosIncomingPort);
+        ncsOutgoing = MakeMosSocket("NCS port 541 Outgoing:");
+        ncsOutgoing->Connect("127.0.0.1", settings.nNcsPort);
+        ncsIncoming = MakeMosSocket("NCS port 541 Incoming:");
+        ncsIncomingPort = TcpPeer::FreePort();
+        ncsIncoming->Open("127.0.0.1", ncsIncomingPort);
+        link = std::make_unique<CMosLink>(settings, MOS_CONNECTIONS{mosOutgoing, mosIncoming, ncsOutgoing, ncsIncoming},
+                                          store, lists,
+                                          CMosLink::Clock{[this] { return tick; }, [] { return CTime(2019, 7, 4, 15, 30, 5); }});
+        link->Log().m_strFolder = folder.Path("logs/");
+        link->Log().m_bEnabled = true;
+    }
+
+    // Pumps until the condition holds; bounded, so a fault fails the test instead of hanging it.
+    bool PumpUntil(const std::function<bool()>& done, const std::function<void()>& alsoEachPass = {})
+    {
+        for (int i = 0; i < 5000 && !done(); ++i)
+        {
+            link->PumpMosMessages();
+            if (alsoEachPass)
+                alsoEachPass();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return done();
+    }
+
+    // Polls the socket alone until a whole message has arrived; the link has not seen it yet.
+    static bool PumpUntilReceived(CMyAsyncSocket& socket)
+    {
+        for (int i = 0; i < 5000 && socket.m_arrCommandLines.empty(); ++i)
+        {
+            socket.Poll();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return !socket.m_arrCommandLines.empty();
+    }
+
+    // Pumps until the peer has sent back at least one whole <mos> message; returns the first,
+    // leaving the rest in got.
+    std::string NextMessageFrom(const TcpPeer& peer, std::string& got)
+    {
+        auto complete = [&] { return FromUtf16(got).find("</mos>") != std::string::npos; };
+        PumpUntil(complete, [&] { peer.TakeArrived(got); });
+        const std::string text = FromUtf16(got);
+        const size_t end = text.find("</mos>");
+        if (end == std::string::npos)
+            return {};
+        got = Utf16(text.substr(end + 6));
+        return text.substr(0, end + 6);
+    }
+
+    std::string LogText() const
+    {
+        return TestFolder::Read(link->Log().FileName(CTime(2019, 7, 4, 15, 30, 5)));
+    }
+
+    TestFolder folder;
+    CIniCache store;
+    CNewsroomLists lists;
+    MOS_LINK_SETTINGS settings;
+    uint64_t tick = 1000;
+    TcpPeer ncsMosListener = TcpPeer::Listen();
+    TcpPeer ncsNcsListener = TcpPeer::Listen();
+    int mosIncomingPort = 0;
+    int ncsIncomingPort = 0;
+    std::unique_ptr<CMyAsyncSocket> mosOutgoing, mosIncoming, ncsOutgoing, ncsIncoming;
+    std::unique_ptr<CMosLink> link;
+};
