@@ -14,6 +14,7 @@
 #include <vector>
 
 class CMacroRunner;
+class CMyAsyncSocket;
 class CQVApp;
 class CPersisIniMDIChildWnd;
 class QLabel;
@@ -78,6 +79,19 @@ public:
     int OnStatusPaneDblClk(int nPaneId);
     // The command-update of the status panes and the layout commands.
     void UpdateCommandStates();
+
+    // Newsroom link (CMainFrameMos.cpp). Queue a body for the NCS on the MOS-port (lower) or
+    // NCS-port (upper) queue, with the relay client that waits for the answer, if any; the third
+    // argument is not used. Replies go out at once on the incoming connection of the port; an
+    // empty message id takes a new one.
+    void QueueMosMessage(const std::string& body, int nKind, int nUnused, CMyAsyncSocket* pRelay);
+    void QueueNcsMessage(const std::string& body, int nKind, int nUnused, CMyAsyncSocket* pRelay);
+    void SendMosReply(const std::string& body, const std::string& messageId);
+    void SendNcsReply(const std::string& body, const std::string& messageId);
+    // Heartbeat steps: the MOS pump while the provider is ROSS_MOS, the relay command port while
+    // [TCPIP Command] "Enable" is on.
+    void PumpMosMessages();
+    void ServeCommandRelay();
 
     int OnInputChange(int nInput, int nState);
     int OnInputNotify(intptr_t wParam, intptr_t lParam);

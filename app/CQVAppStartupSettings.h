@@ -347,6 +347,8 @@ struct CQVAppStartupSettings
     std::string m_strTcpCommandAddress;
     int32_t m_nTcpCommandPort = 0;
     int32_t m_nTcpCommandBufferSize = 0; // bytes
+    std::string m_strTcpCommandListenAddress; // loopback unless the station widens it
+    std::string m_strTcpCommandAllowedPeers;  // comma-separated; empty allows any
 
     // Audio-over-IP discovery.
     bool m_bAxiaEnable = false;

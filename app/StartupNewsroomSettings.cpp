@@ -60,6 +60,15 @@ const STARTUP_KEY kRelayKeys[] = {
     {"TCPIP Command", "Buffer Size In MB Comment",
      StartupNote{"The size of the socket data buffers. Range 1-10. Default=1."}},
     {"TCPIP Command", "Buffer Size In MB", StartupInt{&SS::m_nTcpCommandBufferSize, 1}},
+    // The interface takes messages for the newsroom system from anyone who reaches it, so it
+    // stays on this PC unless a station opens it to named PCs.
+    {"TCPIP Command", "Listen TCPIP Address Comment",
+     StartupNote{"The address the interface listens on. 127.0.0.1 = this PC only, 0 = every network."}},
+    {"TCPIP Command", "Listen TCPIP Address", StartupText{&SS::m_strTcpCommandListenAddress, "127.0.0.1"}},
+    {"TCPIP Command", "Allowed Client TCPIP Addresses Comment",
+     StartupNote{"The PCs that may connect, separated by commas. Empty = any PC that reaches the address above."}},
+    {"TCPIP Command", "Allowed Client TCPIP Addresses",
+     StartupText{&SS::m_strTcpCommandAllowedPeers, "127.0.0.1"}},
 };
 
 // Megabytes 1 to 10, in bytes.

@@ -1,0 +1,114 @@
+#include "app/CQVAppNewsroom.h"
+
+#include "app/AppStrings.h"
+#include "app/CQVApp.h"
+#include "newsroomlink/CMosLink.h"
+#include "newsroomlink/CMosLog.h"
+#include "newsroomlink/CMosRelay.h"
+
+#include <sstream>
+
+namespace
+{
+
+// "a, b ,c" -> {"a", "b", "c"}; empty pieces are left out.
+std::vector<std::string> SplitAddresses(const std::string& text)
+{
+    std::vector<std::string> addresses;
+    std::stringstream stream(text);
+    std::string piece;
+    while (std::getline(stream, piece, ','))
+    {
+        const size_t first = piece.find_first_not_of(" \t");
+        if (first == std::string::npos)
+            continue;
+        const size_t last = piece.find_last_not_of(" \t");
+        addresses.push_back(piece.substr(first, last - first + 1));
+    }
+    return addresses;
+}
+
+MOS_LINK_SETTINGS LinkSettings(CQVApp& app)
+{
+    MOS_LINK_SETTINGS settings;
+    settings.strMosId = app.m_strMosId;
+    settings.strNcsId = app.m_strNcsId;
+    settings.strNcsAddress = app.m_strNcsAddress;
+    settings.nMosPort = app.m_nMosPort;
+    settings.nNcsPort = app.m_nNcsPort;
+    settings.nAckTimeoutMs = app.m_nMosAckTimeoutMs;
+    settings.strMosRevision = app.m_strMosRevision;
+    settings.nSocketBufferSize = app.m_nMosSocketBufferSize;
+    settings.nHeartbeatMs = app.m_nMosHeartbeatMs;
+    settings.nNextHeartbeat = app.m_nNextMosHeartbeat;
+    settings.startTime = app.m_mosSettingsTime;
+    settings.strVersion = kVersionText;
+    settings.MessageBox = [&app](const std::string& text, const std::string& caption) {
+        if (app.m_uiHooks.MessageBoxCaptioned)
+            app.m_uiHooks.MessageBoxCaptioned(text, caption);
+    };
+    return settings;
+}
+
+} // namespace
+
+CQVAppNewsroom::CQVAppNewsroom() = default;
+
+CQVAppNewsroom::~CQVAppNewsroom()
+{
+    m_pMosRelay.reset();
+    m_pMosLink.reset();
+}
+
+CQVApp& CQVAppNewsroom::App()
+{
+    return static_cast<CQVApp&>(*this);
+}
+
+void CQVAppNewsroom::WriteMosLog(const std::string& text, const CMyAsyncSocket* pSocket, const std::string& message)
+{
+    CQVApp& app = App();
+    CMosLog log;
+    log.m_strFolder = app.m_strLogsPath;
+    log.m_bEnabled = app.m_bAppTraceLogMos;
+    log.Now = [&app] { return app.m_clock.Now(); };
+    log.WriteMosLog(text, pSocket, message);
+}
+
+bool CQVAppNewsroom::RequestMosRunningOrder(const std::string& roId, bool bAllItems)
+{
+    if (App().m_nMosProvider != kMosProviderRossMos)
+        return true;
+    return MosLink().RequestMosRunningOrder(roId, bAllItems);
+}
+
+CMosLink& CQVAppNewsroom::MosLink()
+{
+    if (!m_pMosLink)
+    {
+        CQVApp& app = App();
+        m_pMosLink = std::make_unique<CMosLink>(
+            LinkSettings(app),
+            MOS_CONNECTIONS{app.m_pMosOutgoing, app.m_pMosIncoming, app.m_pNcsOutgoing, app.m_pNcsIncoming},
+            app.m_iniCache, *this,
+            CMosLink::Clock{[&app] { return app.m_clock.Tick(); }, [&app] { return app.m_clock.Now(); }});
+        m_pMosLink->Log().m_strFolder = app.m_strLogsPath;
+        m_pMosLink->Log().m_bEnabled = app.m_bAppTraceLogMos;
+    }
+    return *m_pMosLink;
+}
+
+CMosRelay& CQVAppNewsroom::MosRelay()
+{
+    if (!m_pMosRelay)
+    {
+        CQVApp& app = App();
+        MOS_RELAY_SETTINGS settings;
+        settings.nPort = app.m_nTcpCommandPort;
+        settings.nBufferSize = app.m_nTcpCommandBufferSize;
+        settings.strListenAddress = app.m_strTcpCommandListenAddress;
+        settings.allowedPeers = SplitAddresses(app.m_strTcpCommandAllowedPeers);
+        m_pMosRelay = std::make_unique<CMosRelay>(settings, MosLink());
+    }
+    return *m_pMosRelay;
+}

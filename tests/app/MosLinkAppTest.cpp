@@ -1,0 +1,106 @@
+#include "StartupSettingsFixture.h"
+
+#include "app/CMainFrame.h"
+#include "core/TextEncodings.h"
+#include "newsroomlink/CMosLink.h"
+#include "peers/TcpPeer.h"
+
+#include <fmt/format.h>
+
+#include <chrono>
+#include <functional>
+#include <thread>
+
+namespace
+{
+
+std::string Utf16(const std::string& text)
+{
+    std::string bytes = TextToUtf16BE(text);
+    bytes.resize(bytes.size() - 2);
+    return bytes;
+}
+
+std::string Le32(uint32_t value)
+{
+    std::string bytes(4, '\0');
+    for (int i = 0; i < 4; ++i)
+        bytes[static_cast<size_t>(i)] = static_cast<char>((value >> (8 * i)) & 0xFF);
+    return bytes;
+}
+
+class MosLinkAppTest : public StartupSettingsTest
+{
+protected:
+    // Runs the frame's two heartbeat steps until the condition holds; bounded.
+    bool PumpUntil(CMainFrame& frame, const std::function<bool()>& done)
+    {
+        for (int i = 0; i < 5000 && !done(); ++i)
+        {
+            frame.PumpMosMessages();
+            frame.ServeCommandRelay();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return done();
+    }
+};
+
+TEST_F(MosLinkAppTest, TheHeartbeatStepsAnswerTheNcsAndRelayFramesOverTheConnectionsStartUpMade)
+{
+    // The newsroom system on 127.0.0.1; this computer on 127.0.0.2, so both may use the ports.
+    const TcpPeer mosPort = TcpPeer::Listen("127.0.0.1");
+    const TcpPeer ncsPort = TcpPeer::Listen("127.0.0.1");
+    const int relayPort = TcpPeer::FreePort();
+    WriteFiles(fmt::format("[MOS]\nProvider=ROSS_MOS\n[ROSS MOS]\nNCS TCPIP Address=127.0.0.1\n"
+                           "This PC TCPIP Address=127.0.0.2\nMOS 10540 Port number={}\nMOS 10541 Port number={}\n"
+                           "Message ID=41\n[TCPIP Command]\nEnable=Yes\nPort number={}\n",
+                           mosPort.Port(), ncsPort.Port(), relayPort),
+               "");
+    CQVApp& app = Start();
+    EXPECT_EQ(app.m_strTcpCommandListenAddress, "127.0.0.1") << "the relay stays on this PC by default";
+    CMainFrame frame(app);
+
+    TcpPeer ncs = TcpPeer::ConnectTo(mosPort.Port(), "127.0.0.2");
+    ncs.Write(Utf16("<mos>\n<mosID>QUILLATON</mosID>\n<ncsID>INCEPTION</ncsID>\n<messageID>7</messageID>\n"
+                    "<heartbeat></heartbeat></mos>"));
+    std::string got;
+    ASSERT_TRUE(PumpUntil(frame, [&] { ncs.TakeArrived(got); return Utf16BEToText(got, got.size() / 2).find("</mos>") != std::string::npos; }));
+    EXPECT_NE(Utf16BEToText(got, got.size() / 2).find("<messageID>7</messageID>\n<heartbeat><time>"), std::string::npos);
+
+    TcpPeer client = TcpPeer::ConnectTo(relayPort);
+    const std::string body = std::string("<roReq/>") + '\0';
+    const std::string fields = Le32(0) + Le32(4) + Le32(1) + Le32(1) + Le32(4) + Le32(1) + Le32(2) +
+                               Le32(static_cast<uint32_t>(body.size())) + body;
+    client.Write("QVTC" + Le32(1) + Le32(static_cast<uint32_t>(fields.size())) + fields);
+    std::string answer;
+    ASSERT_TRUE(PumpUntil(frame, [&] { client.TakeArrived(answer); return answer == "OK"; }));
+    TcpPeer toNcs = ncsPort.Accept();
+    std::string sent;
+    ASSERT_TRUE(PumpUntil(frame, [&] { toNcs.TakeArrived(sent); return Utf16BEToText(sent, sent.size() / 2).find("</mos>") != std::string::npos; }));
+    EXPECT_EQ(Utf16BEToText(sent, sent.size() / 2),
+              "<mos>\n<mosID>QUILLATON</mosID>\n<ncsID>INCEPTION</ncsID>\n<messageID>42</messageID>\n<roReq/></mos>");
+}
+
+TEST_F(MosLinkAppTest, ARunningOrderRequestNeedsTheMosProviderAndClearRundownItemsEmptiesThePlaceholders)
+{
+    WriteFiles("[MOS]\nProvider=None\n", "");
+    CQVApp& app = Start();
+    app.m_runDowns.push_back(std::make_unique<NM_RUN_DOWN>());
+    EXPECT_TRUE(app.RequestMosRunningOrder("R1", false));
+    EXPECT_EQ(app.m_runDowns.size(), 1u) << "nothing without the MOS provider";
+
+    app.m_nMosProvider = kMosProviderRossMos;
+    EXPECT_TRUE(app.RequestMosRunningOrder("R1", false));
+    EXPECT_TRUE(app.m_runDowns.empty());
+    EXPECT_TRUE(app.m_bMosPlaceHoldersOnly);
+    ASSERT_EQ(app.MosLink().NcsQueue().size(), 1u);
+    EXPECT_NE(app.MosLink().NcsQueue().front()->strMessage.find("<roReq><roID>R1</roID></roReq></mos>"),
+              std::string::npos);
+
+    app.m_placeHolders.push_back(std::make_unique<NM_PLACE_HOLDER>());
+    app.m_placeHolders.push_back(std::make_unique<NM_PLACE_HOLDER>());
+    app.ClearRundownItems();
+    EXPECT_TRUE(app.m_placeHolders.empty());
+}
+
+} // namespace
