@@ -8,10 +8,14 @@
 
 #include <fmt/printf.h>
 
+#include <chrono>
+#include <thread>
+
 namespace
 {
 
 constexpr const char* kRossMos = "ROSS MOS";
+constexpr int kSendWaitPolls = 100;
 
 // The running-order commands the NCS may send on the upper port; each is accepted as it is.
 constexpr const char* kRunningOrderCommands[] = {"roCreate", "roReplace", "roMetadataReplace", "roDelete",
@@ -76,6 +80,18 @@ void CMosLink::PollConnections()
             (*socket)->Poll();
 }
 
+void CMosLink::SendNow(CMyAsyncSocket& socket, const std::string& text)
+{
+    socket.Send(text);
+    for (int i = 0; i < kSendWaitPolls && socket.IsSendPending() && socket.m_nState == CMyAsyncSocket::kStateConnected;
+         ++i)
+    {
+        socket.Poll();
+        if (socket.IsSendPending())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
 int CMosLink::NextMessageId()
 {
     m_nMessageId = m_store.GetInt(kRossMos, "Message ID", 1, true) + 1;
@@ -136,7 +152,7 @@ void CMosLink::SendReply(Port& port, const std::string& body, const std::string&
     const std::string id = messageId.empty() ? std::to_string(NextMessageId()) : messageId;
     const std::string message = MosEnvelope(m_settings.strMosId, m_settings.strNcsId, id, body);
     m_log.WriteMosLog(fmt::sprintf("Sending reply out %s.", socket->m_strLogLabel), socket, message);
-    socket->Send(message);
+    SendNow(*socket, message);
 }
 
 bool CMosLink::RequestMosRunningOrder(const std::string& roId, bool bAllItems)
@@ -268,7 +284,7 @@ void CMosLink::ReplyStep(Port& port)
     if (head && head->pRelay && head->pRelay->IsConnected())
     {
         // The relay client asked for the answer: whatever comes next is its answer.
-        head->pRelay->Send(message);
+        SendNow(*head->pRelay, message);
     }
     else
     {
@@ -321,7 +337,7 @@ void CMosLink::SendStep(Port& port)
     if (head.nDeadline == 0)
     {
         m_log.WriteMosLog("Send msg out.", port.outgoing.get(), head.strMessage);
-        port.outgoing->Send(head.strMessage);
+        SendNow(*port.outgoing, head.strMessage);
         --head.nRetriesLeft;
         head.nDeadline = now + m_settings.nAckTimeoutMs;
         return;

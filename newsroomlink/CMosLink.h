@@ -93,6 +93,10 @@ public:
     // answer keeps only placeholders. True in every case.
     bool RequestMosRunningOrder(const std::string& roId, bool bAllItems);
 
+    // Sends and, on a connected socket, polls until the bytes are out (at most about 100 ms),
+    // as a blocking send would: a socket holds one pending text, and the next send replaces it.
+    static void SendNow(CMyAsyncSocket& socket, const std::string& text);
+
     // The [ROSS MOS] "Message ID" counter plus one, written back at once.
     int NextMessageId();
     // A relay client that went away: queued messages stop pointing at it.

@@ -118,7 +118,7 @@ bool CMosRelay::HandleFrame(CMyAsyncSocket& socket)
     else if (target == 1)
         m_link.QueueNcsMessage(body, origin, 0, relay);
     if (mode == kReplyOk)
-        socket.Send("OK");
+        CMosLink::SendNow(socket, "OK");
     return true;
 }
 

@@ -241,7 +241,7 @@ bool CMyAsyncSocket::Send(const std::string& text)
 
 bool CMyAsyncSocket::SendBytes(const uint8_t* bytes, size_t length)
 {
-    m_pending.append(reinterpret_cast<const char*>(bytes), length);
+    m_pending = std::string(reinterpret_cast<const char*>(bytes), length);
     m_nSendError = 0;
     if (!IsConnected() && !m_strHost.empty() && m_nPort != 0)
         Connect(m_strHost, m_nPort);

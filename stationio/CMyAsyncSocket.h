@@ -49,9 +49,8 @@ public:
     int GetListenPort() const;
 
     // Sends the text (as big-endian UTF-16 with m_bUtf16) once the connection is up; a client
-    // whose connection was closed connects again first. The bytes go out in later Polls, behind
-    // any bytes still waiting, so several sends in one step all arrive. True for an empty text,
-    // which sends nothing.
+    // whose connection was closed connects again first. The bytes go out in later Polls. True
+    // for an empty text, which sends nothing.
     bool Send(const std::string& text);
     bool SendString(const std::string& text) { return text.empty() || Send(text); }
     bool SendBytes(const uint8_t* bytes, size_t length);

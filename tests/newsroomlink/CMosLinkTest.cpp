@@ -78,6 +78,19 @@ TEST_F(MosLink, AnswersEachIncomingCommandOnItsOwnConnectionWithTheCommandsMessa
     EXPECT_NE(log.find("NCS port 541 Incoming: Sending reply out NCS port 541 Incoming:."), std::string::npos);
 }
 
+TEST_F(MosLink, EveryHeartbeatOfABurstIsAnswered)
+{
+    StartLink();
+    TcpPeer ncs = TcpPeer::ConnectTo(mosIncomingPort);
+    std::string burst;
+    for (int id = 1; id <= 5; ++id)
+        burst += Envelope(std::to_string(id), "<heartbeat></heartbeat>");
+    ncs.Write(Utf16(burst));
+    std::string got;
+    for (int id = 1; id <= 5; ++id)
+        EXPECT_EQ(NextMessageFrom(ncs, got), Envelope(std::to_string(id), kHeartbeatReply));
+}
+
 TEST_F(MosLink, TheMessageIdCounterIsTakenFromTheSettingsAndWrittenBack)
 {
     StartLink();

@@ -65,18 +65,4 @@ TEST(MyAsyncSocketRaw, AListenerWithAnAllowListHangsUpOnOthersAndKeepsListening)
         << "a host name is looked up";
 }
 
-TEST(MyAsyncSocketRaw, SendsMadeBeforeTheFirstOneIsOutAllArriveInOrder)
-{
-    const TcpPeer server = TcpPeer::Listen();
-    CMyAsyncSocket client;
-    client.Connect("127.0.0.1", server.Port());
-    TcpPeer end = server.Accept();
-    client.Send("one;");
-    client.Send("two;");
-    client.Send("three;");
-    std::string got;
-    PollUntil(client, [&] { end.TakeArrived(got); return got.size() >= 14; });
-    EXPECT_EQ(got, "one;two;three;");
-}
-
 } // namespace
