@@ -1,11 +1,18 @@
 #include "app/CQVApp.h"
 
 #include "app/CSingleInstance.h"
+#include "audio/CAudioObject.h"
+#include "platform/AudioDevices.h"
 
 #include <cstdlib>
 
 CQVApp::CQVApp() : m_uiHooks(CUiHooks::Default()), m_endProcess([](int status) { std::_Exit(status); })
 {
+    m_listOutputDevices = [this] {
+        CAudioObject& lister = DeviceLister();
+        lister.RefreshOutputDevices(false);
+        return lister.GetOutputDevices();
+    };
 }
 
 CQVApp::~CQVApp()

@@ -6,7 +6,6 @@
 #include "app/CQVAppCommands.h"
 #include "app/CQVAppHelpers.h"
 #include "app/CQVAppMacros.h"
-#include "app/CQVAppNewsroom.h"
 #include "app/CQVAppPrograms.h"
 #include "app/CQVAppServices.h"
 #include "app/CQVAppSharedServices.h"
@@ -29,7 +28,9 @@
 #include <string>
 #include <vector>
 
+class CAudioObject;
 class CFile;
+class IAudioDevices;
 class CSingleInstance;
 class QWidget;
 
@@ -56,8 +57,7 @@ enum
 // start-up has completed.
 class CQVApp : public CQVAppUserSettings, public CQVAppStartupSettings, public CQVAppServices,
                public CQVAppPrograms, public CQVAppStartup, public CQVAppShellData, public CQVAppHelpers,
-               public CQVAppCommands, public CQVAppSharedServices, public CQVAppMacros,
-               public CQVAppNewsroom
+               public CQVAppCommands, public CQVAppSharedServices, public CQVAppMacros
 {
 public:
     // The start-up mail and the senders with attachments and error boxes.
@@ -94,6 +94,16 @@ public:
     void ReadSalesSettings(const std::string& file, int nPass);
     bool ResetTempPathIfShared(const std::string& folder, std::string* pField, const std::string& unused);
     void MakeFolderPath(const std::string& path);
+
+    // The decoder and the sound cards' names (CQVAppDevices.cpp).
+    void InitDecoder();
+    // Adds the device named at [section] key of the user's settings to missing when the sound
+    // cards lack it (once; an empty name and "None" are fine).
+    void CheckAudioDeviceName(const std::string& section, const std::string& key, bool bOutput,
+                              std::vector<std::string>& missing);
+    // The device lister, made on first use over m_pAudioDevices (the sound cards unless a test
+    // set others); used only for device names and look-ups.
+    CAudioObject& DeviceLister();
 
     // Single instance and exit (CQVAppInstance.cpp).
     bool CheckSingleInstance(bool bAllowSecondInstance);
@@ -169,6 +179,11 @@ public:
     int32_t m_bAllowSecondInstance = 0;
     bool m_bWindowClassRegistered = false;
     bool m_bStartupComplete = false;
+
+    // 38. Device lister and the devices it lists.
+    std::unique_ptr<IAudioDevices> m_pAudioDevices;
+    std::unique_ptr<CAudioObject> m_deviceLister;
+    bool m_bDecoderReady = false;
 
     // The main window, once the main frame exists.
     QWidget* m_pMainWnd = nullptr;

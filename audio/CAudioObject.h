@@ -118,6 +118,8 @@ public:
     void RefreshOutputDevices(bool bForce);
     void RefreshInputDevices(bool bForce);
     std::string GetOutputDeviceName(int n) const;
+    const std::vector<std::string>& GetOutputDevices() const { return m_arrOutputDevices; }
+    const std::vector<std::string>& GetInputDevices() const { return m_arrInputDevices; }
     std::string GetInputDeviceName(int n) const;
     int FindOutputDevice(const std::string& name);
     int FindInputDevice(const std::string& name);

@@ -1,5 +1,7 @@
 #include "AppTestSupport.h"
 
+#include "FakeSoundCards.h"
+
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QProcess>
@@ -49,6 +51,10 @@ TestApp::TestApp(const std::string& homeFolder) : app(std::make_unique<CQVApp>()
     homeFolder.copy(app->m_stationConfig.szHomeFolder, length);
     app->m_uiHooks.MessageBox = [this](const std::string& text) { messages.push_back(text); };
     app->m_endProcess = [this](int status) { endedWith.push_back(status); };
+    // No test probes the machine's own sound cards.
+    auto cards = std::make_unique<FakeSoundCards>();
+    soundCards = cards.get();
+    app->m_pAudioDevices = std::move(cards);
 }
 
 int RunTestHelper(const QStringList& arguments)

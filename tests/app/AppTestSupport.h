@@ -12,6 +12,8 @@
 #include <vector>
 
 // A fresh home folder for one test under the system's temporary folder, removed afterwards.
+class FakeSoundCards;
+
 class TestHome
 {
 public:
@@ -36,6 +38,8 @@ struct TestApp
     explicit TestApp(const std::string& homeFolder);
 
     std::unique_ptr<CQVApp> app;
+    // The application's sound cards (owned by it): no names until a test gives some.
+    FakeSoundCards* soundCards = nullptr;
     std::vector<std::string> messages;
     std::vector<int> endedWith;
 };
