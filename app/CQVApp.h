@@ -6,6 +6,7 @@
 #include "app/CQVAppCommands.h"
 #include "app/CQVAppHelpers.h"
 #include "app/CQVAppMacros.h"
+#include "app/CQVAppNewsroom.h"
 #include "app/CQVAppPrograms.h"
 #include "app/CQVAppServices.h"
 #include "app/CQVAppSharedServices.h"
@@ -57,7 +58,8 @@ enum
 // start-up has completed.
 class CQVApp : public CQVAppUserSettings, public CQVAppStartupSettings, public CQVAppServices,
                public CQVAppPrograms, public CQVAppStartup, public CQVAppShellData, public CQVAppHelpers,
-               public CQVAppCommands, public CQVAppSharedServices, public CQVAppMacros
+               public CQVAppCommands, public CQVAppSharedServices, public CQVAppMacros,
+               public CQVAppNewsroom
 {
 public:
     // The start-up mail and the senders with attachments and error boxes.
