@@ -43,9 +43,10 @@ public:
     // "/dev/ttyS<n-1>".
     bool OpenSharedComPort(int port, int baud, int parity, int stopBits, int dataBits);
 
-    // Sends one message through the mail server of [Velmarin]. The count and the two zeros of
-    // the callers (no attachments) are kept for their sake. False when it did not go out.
-    bool SendMail(const std::string& to, const std::string& subject, const std::string& text, int nCount,
+    // Sends one message through the mail server of [Velmarin], by the mail sender's own path;
+    // a non-zero nShowErrors shows its error box. The two zeros of the callers (no attachments)
+    // are kept for their sake. False when it did not go out.
+    bool SendMail(const std::string& to, const std::string& subject, const std::string& text, int nShowErrors,
                   int nAttachments, int nReserved);
 
     // Finds each of the ingest engine's programs whose spawn string is set (only looks with

@@ -3,6 +3,9 @@
 #include <curl/curl.h>
 #include <fmt/format.h>
 
+#include <arpa/inet.h>
+#include <strings.h>
+
 #include <algorithm>
 #include <cstring>
 #include <ctime>
@@ -13,6 +16,10 @@ namespace
 
 constexpr long kConnectTimeoutSeconds = 30;
 constexpr long kTimeoutSeconds = 120;
+
+using CurlHandle = std::unique_ptr<CURL, decltype(&curl_easy_cleanup)>;
+using CurlList = std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)>;
+using CurlMime = std::unique_ptr<curl_mime, decltype(&curl_mime_free)>;
 
 struct PAYLOAD
 {
@@ -39,8 +46,7 @@ std::string DateHeader()
     return text;
 }
 
-// Lines end in CR LF, and a line that starts with a dot gets another so it is not taken as
-// the end of the message.
+// Lines end in CR LF. libcurl itself doubles a dot that starts a line, so it is left alone here.
 std::string MessageBody(const std::string& text)
 {
     std::string body;
@@ -53,8 +59,6 @@ std::string MessageBody(const std::string& text)
         std::string line = text.substr(start, end - start);
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
-        if (!line.empty() && line[0] == '.')
-            body += '.';
         body += line + "\r\n";
         start = end + 1;
     }
@@ -69,6 +73,104 @@ std::string OneLine(std::string text)
     return text;
 }
 
+std::string Joined(const std::vector<std::string>& addresses)
+{
+    std::string text;
+    for (const std::string& address : addresses)
+        text += (text.empty() ? "" : ", ") + OneLine(address);
+    return text;
+}
+
+std::vector<std::string> HeaderLines(const SMTP_MESSAGE& message)
+{
+    std::vector<std::string> lines = {"Date: " + DateHeader()};
+    if (!message.to.empty())
+        lines.push_back("To: " + Joined(message.to));
+    if (!message.cc.empty())
+        lines.push_back("Cc: " + Joined(message.cc));
+    lines.push_back("From: " + OneLine(message.strFrom));
+    lines.push_back("Subject: " + OneLine(message.strSubject));
+    return lines;
+}
+
+std::string PlainPayload(const SMTP_MESSAGE& message)
+{
+    std::string payload;
+    for (const std::string& line : HeaderLines(message))
+        payload += line + "\r\n";
+    return payload + "MIME-Version: 1.0\r\nContent-Type: text/plain; charset=UTF-8\r\n\r\n" +
+           MessageBody(message.strText);
+}
+
+// The text first, then each file in base64 under its own name; libcurl writes the boundaries
+// and the MIME headers of the whole.
+CurlMime MultipartBody(CURL* handle, const SMTP_MESSAGE& message, const std::string& text)
+{
+    CurlMime mime(curl_mime_init(handle), curl_mime_free);
+    curl_mimepart* part = curl_mime_addpart(mime.get());
+    curl_mime_data(part, text.data(), text.size());
+    curl_mime_type(part, "text/plain; charset=UTF-8");
+    for (const SMTP_ATTACHMENT& attachment : message.attachments)
+    {
+        part = curl_mime_addpart(mime.get());
+        curl_mime_data(part, attachment.bytes.data(), attachment.bytes.size());
+        curl_mime_filename(part, OneLine(attachment.strName).c_str());
+        curl_mime_type(part, "application/octet-stream");
+        curl_mime_encoder(part, "base64");
+    }
+    return mime;
+}
+
+bool IsTlsFailure(CURLcode code)
+{
+    switch (code)
+    {
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ENGINE_NOTFOUND:
+    case CURLE_SSL_ENGINE_SETFAILED:
+    case CURLE_SSL_ENGINE_INITFAILED:
+    case CURLE_SSL_CRL_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    case CURLE_SSL_INVALIDCERTSTATUS:
+    case CURLE_SSL_CLIENTCERT: return true;
+    default: return false;
+    }
+}
+
+// A refused login, or a login the server would only take in plain text, is the login's
+// failure; nothing heard from the server yet, or no TLS agreed, is the connection's.
+SmtpStage StageOf(CURLcode code, long nLastReply)
+{
+    if (code == CURLE_LOGIN_DENIED || code == CURLE_AUTH_ERROR || code == CURLE_USE_SSL_FAILED)
+        return SmtpStage::Login;
+    if (nLastReply == 0 || IsTlsFailure(code))
+        return SmtpStage::Connect;
+    return SmtpStage::Post;
+}
+
+void Fail(SMTP_FAILURE* pFailure, SmtpStage stage, CURLcode code)
+{
+    if (!pFailure)
+        return;
+    pFailure->stage = stage;
+    pFailure->nCode = static_cast<int>(code);
+    pFailure->strReason = curl_easy_strerror(code);
+}
+
+std::string ServerHost(const std::string& server)
+{
+    if (!server.empty() && server[0] == '[')
+        return server.substr(1, server.find(']') - 1);
+    if (std::count(server.begin(), server.end(), ':') > 1)
+        return server;
+    return server.substr(0, server.find(':'));
+}
+
 } // namespace
 
 bool SmtpAvailable()
@@ -80,53 +182,106 @@ bool SmtpAvailable()
     return false;
 }
 
-bool SendSmtpMessage(const SMTP_MESSAGE& message, std::string* pError)
+std::vector<std::string> SplitAddressList(const std::string& text)
 {
-    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), curl_easy_cleanup);
-    if (!curl || message.recipients.empty())
+    std::vector<std::string> addresses;
+    size_t start = 0;
+    while (start <= text.size())
     {
-        *pError = curl ? "no recipient" : "the mail engine cannot start";
+        size_t end = text.find_first_of(",;", start);
+        if (end == std::string::npos)
+            end = text.size();
+        const size_t first = text.find_first_not_of(" \t\r\n", start);
+        if (first < end)
+        {
+            const size_t last = text.find_last_not_of(" \t\r\n", end - 1);
+            addresses.push_back(text.substr(first, last - first + 1));
+        }
+        start = end + 1;
+    }
+    return addresses;
+}
+
+bool IsLoopbackServer(const std::string& server)
+{
+    const std::string host = ServerHost(server);
+    if (::strcasecmp(host.c_str(), "localhost") == 0)
+        return true;
+    in_addr v4{};
+    if (::inet_pton(AF_INET, host.c_str(), &v4) == 1)
+        return (ntohl(v4.s_addr) >> 24) == 127;
+    in6_addr v6{};
+    return ::inet_pton(AF_INET6, host.c_str(), &v6) == 1 && IN6_IS_ADDR_LOOPBACK(&v6);
+}
+
+bool SendSmtpMessage(const SMTP_MESSAGE& message, SMTP_FAILURE* pFailure)
+{
+    CurlHandle curl(curl_easy_init(), curl_easy_cleanup);
+    if (!curl)
+    {
+        Fail(pFailure, SmtpStage::Connect, CURLE_FAILED_INIT);
+        return false;
+    }
+    curl_slist* recipients = nullptr;
+    for (const auto* list : {&message.to, &message.cc, &message.bcc})
+        for (const std::string& address : *list)
+            recipients = curl_slist_append(recipients, ("<" + OneLine(address) + ">").c_str());
+    CurlList recipientList(recipients, curl_slist_free_all);
+    if (!recipients)
+    {
+        Fail(pFailure, SmtpStage::Post, CURLE_SEND_ERROR);
         return false;
     }
     const std::string server = message.strServer.find(':') == std::string::npos ? message.strServer + ":25" : message.strServer;
     const std::string url = "smtp://" + server;
-    std::string to;
-    curl_slist* recipients = nullptr;
-    for (const std::string& recipient : message.recipients)
-    {
-        recipients = curl_slist_append(recipients, ("<" + OneLine(recipient) + ">").c_str());
-        to += (to.empty() ? "" : ", ") + OneLine(recipient);
-    }
-    std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> recipientList(recipients, curl_slist_free_all);
-    PAYLOAD payload;
-    payload.bytes = fmt::format("Date: {}\r\nTo: {}\r\nFrom: {}\r\nSubject: {}\r\n"
-                                "MIME-Version: 1.0\r\nContent-Type: text/plain; charset=UTF-8\r\n\r\n{}",
-                                DateHeader(), to, OneLine(message.strFrom), OneLine(message.strSubject),
-                                MessageBody(message.strText));
     const std::string from = "<" + OneLine(message.strFrom) + ">";
 
     CURL* handle = curl.get();
     curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
     curl_easy_setopt(handle, CURLOPT_MAIL_FROM, from.c_str());
     curl_easy_setopt(handle, CURLOPT_MAIL_RCPT, recipients);
-    curl_easy_setopt(handle, CURLOPT_READFUNCTION, ReadPayload);
-    curl_easy_setopt(handle, CURLOPT_READDATA, &payload);
-    curl_easy_setopt(handle, CURLOPT_UPLOAD, 1L);
     curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
     curl_easy_setopt(handle, CURLOPT_TIMEOUT, kTimeoutSeconds);
     curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
-    if (!message.strPassword.empty())
+
+    // STARTTLS whenever the server offers it; a login never crosses the network in the clear,
+    // except to a relay on this computer when the station allows it.
+    const bool bLogin = !message.strUser.empty();
+    const bool bPlainLoginAllowed = message.bAllowPlainLoginToLoopback && IsLoopbackServer(message.strServer);
+    curl_easy_setopt(handle, CURLOPT_USE_SSL,
+                     static_cast<long>(bLogin && !bPlainLoginAllowed ? CURLUSESSL_ALL : CURLUSESSL_TRY));
+    if (bLogin)
     {
-        // A password never crosses the network in the clear.
-        curl_easy_setopt(handle, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
         curl_easy_setopt(handle, CURLOPT_USERNAME, message.strUser.c_str());
         curl_easy_setopt(handle, CURLOPT_PASSWORD, message.strPassword.c_str());
     }
-    const CURLcode result = curl_easy_perform(handle);
-    if (result != CURLE_OK)
+
+    PAYLOAD payload;
+    CurlList headers(nullptr, curl_slist_free_all);
+    CurlMime mime(nullptr, curl_mime_free);
+    if (message.attachments.empty())
     {
-        *pError = curl_easy_strerror(result);
-        return false;
+        payload.bytes = PlainPayload(message);
+        curl_easy_setopt(handle, CURLOPT_READFUNCTION, ReadPayload);
+        curl_easy_setopt(handle, CURLOPT_READDATA, &payload);
+        curl_easy_setopt(handle, CURLOPT_UPLOAD, 1L);
     }
-    return true;
+    else
+    {
+        curl_slist* lines = nullptr;
+        for (const std::string& line : HeaderLines(message))
+            lines = curl_slist_append(lines, line.c_str());
+        headers.reset(lines);
+        mime = MultipartBody(handle, message, MessageBody(message.strText));
+        curl_easy_setopt(handle, CURLOPT_HTTPHEADER, lines);
+        curl_easy_setopt(handle, CURLOPT_MIMEPOST, mime.get());
+    }
+
+    const CURLcode result = curl_easy_perform(handle);
+    if (result == CURLE_OK)
+        return true;
+    long nLastReply = 0;
+    curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &nLastReply);
+    Fail(pFailure, StageOf(result, nLastReply), result);
+    return false;
 }

@@ -207,6 +207,8 @@ void ReadMail(CQVApp& app)
     app.m_bMailEngineReady = SmtpAvailable();
     ReadStartupKeys(store, app, kMailKeys);
     app.m_strEmailFrom = store.GetString(kMail, "Email From", DefaultSender(), true);
+    // Only a station that runs its own relay on this computer sets it; never written by itself.
+    app.m_bSmtpAllowPlainLogin = store.GetBool(kMail, "Allow Plain Login To Local Relay", false, false);
     app.m_nEmailMode = EmailMode(store.GetString(kMail, "Email Mode", "Druvette", true));
     ReadStartupKeys(store, app, kMailSwitchKeys);
     if (!app.m_bSendStartupEmail)
@@ -283,22 +285,7 @@ void ReadDeviceSettings(CQVApp& app)
 }
 
 bool CQVAppStartup::SendMail(const std::string& to, const std::string& subject, const std::string& text,
-                             int /*nCount*/, int /*nAttachments*/, int /*nReserved*/)
+                             int nShowErrors, int /*nAttachments*/, int /*nReserved*/)
 {
-    CQVApp& app = App();
-    if (!app.m_bMailEngineReady)
-        return false;
-    SMTP_MESSAGE message;
-    message.strServer = app.m_strSmtpServer;
-    message.strUser = app.m_strSmtpUser;
-    message.strPassword = app.m_strSmtpPassword;
-    message.strFrom = app.m_strEmailFrom;
-    message.recipients = {to};
-    message.strSubject = subject;
-    message.strText = text;
-    std::string error;
-    if (SendSmtpMessage(message, &error))
-        return true;
-    app.WriteTraceLog(fmt::sprintf("E-mail to %s was not sent: %s", to, error));
-    return false;
+    return App().CQVAppShellData::SendMail(to, subject, text, nShowErrors != 0, nullptr);
 }

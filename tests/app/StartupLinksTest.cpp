@@ -176,7 +176,8 @@ TEST_F(StartupSettingsTest, TheStartupMailReachesTheServer)
 {
     SmtpServerPeer server(home.Path("smtp"));
     ASSERT_TRUE(server.IsRunning()) << "python3-aiosmtpd is needed for the mail tests";
-    WriteFiles(fmt::format("[Velmarin]\nSMTP Server=127.0.0.1:{}\nEmail From=qv@station.test\n"
+    // No login: the server on loopback offers no TLS, which a login would need.
+    WriteFiles(fmt::format("[Velmarin]\nSMTP Server=127.0.0.1:{}\nEmail From=qv@station.test\nUser ID=\n"
                            "Send Startup Via Druvette=Yes\nStartup Email To=ops@station.test\n",
                            server.Port()),
                "");

@@ -14,10 +14,11 @@
 
 // The SMTP server of tests/peers on a free port of 127.0.0.1, keeping every message it accepts
 // in a file of its own. It dies with its owner, and with the test process if that ends first.
+// Given "user:password", it offers a plain-text login and takes mail only after one.
 class SmtpServerPeer
 {
 public:
-    explicit SmtpServerPeer(const std::filesystem::path& folder)
+    explicit SmtpServerPeer(const std::filesystem::path& folder, const std::string& login = {})
         : m_portFile(folder / "smtp.port"), m_mailFile(folder / "smtp.mail")
     {
         std::filesystem::create_directories(folder);
@@ -26,8 +27,12 @@ public:
         if (m_pid == 0)
         {
             ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-            ::execl("/usr/bin/python3", "python3", script.c_str(), m_portFile.c_str(), m_mailFile.c_str(),
-                    static_cast<char*>(nullptr));
+            if (login.empty())
+                ::execl("/usr/bin/python3", "python3", script.c_str(), m_portFile.c_str(), m_mailFile.c_str(),
+                        static_cast<char*>(nullptr));
+            else
+                ::execl("/usr/bin/python3", "python3", script.c_str(), m_portFile.c_str(), m_mailFile.c_str(),
+                        "--login", login.c_str(), static_cast<char*>(nullptr));
             ::_exit(127);
         }
         // Ready once the port file appears; a server that died early ends the wait at once.
