@@ -81,6 +81,8 @@ void CRemoteControl::DropRepeatedDeckNumbers(const REMOTE_CONTROL_SETTINGS& sett
 
 bool CRemoteControl::TakeCommand(const REMOTE_CONTROL_SETTINGS& settings)
 {
+    // A line ending that arrived first, or alone after a command, is no empty command.
+    DropLeadingTerminators(settings);
     if (m_buffer.empty())
         return false;
     DropRepeatedDeckNumbers(settings);

@@ -47,7 +47,7 @@ TEST(RemoteControlTest, CommandsStartTheirDeckAtTheLabelLine)
         int line;
     } cases[] = {
         {"1*5678#", 0, 3},   {"5678#", 0, 3},        {"12*A#", 11, 5}, {"123*A#", 0, 5},
-        {"1*2*ABC#", 1, 7},  {"3*unknown#", 2, 9},   {"4*A\r", 3, 5},
+        {"1*2*ABC#", 1, 7},  {"3*unknown#", 2, 9},   {"4*A\r", 3, 5},  {"\r\n4*A#", 3, 5},
     };
     for (const auto& c : cases)
     {
