@@ -39,6 +39,13 @@ CIniCache::CIniCache(TickSource tickSource)
 {
 }
 
+void CIniCache::SetTickSource(TickSource tickSource)
+{
+    WaitForFlush();
+    m_tick = std::move(tickSource);
+    m_nFlushTick.store(m_tick() + kFirstFlushDelayMs);
+}
+
 CIniCache::~CIniCache()
 {
     WaitForFlush();

@@ -54,6 +54,9 @@ public:
     CIniCache();
     // The tick source stands in for the program-wide millisecond tick (tests inject one).
     explicit CIniCache(TickSource tickSource);
+    // Puts a built store on another tick source; its first timed flush is then due as after
+    // construction. The application's store is built before its clock, so tests set it here.
+    void SetTickSource(TickSource tickSource);
     CIniCache(const CIniCache&) = delete;
     CIniCache& operator=(const CIniCache&) = delete;
     // Waits for a running flush thread, then drops every file without writing it.
