@@ -1,17 +1,20 @@
 #pragma once
 
 #include "app/CRemoteControl.h"
+#include "platform/CTime.h"
 
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 class CMyAsyncSocket;
 class CQVApp;
 class IAutomationEngine;
+class IFileLogView;
 
 constexpr int kTenDeckPresets = 1000;
 constexpr int kTenDeckPresetButtons = 25;
@@ -74,18 +77,28 @@ public:
     void LoadCustomCommands();
     std::string GetCustomCommandFolder();
 
-    // Serial text sender, shared port reads and the in-use log (SerialTextSender.cpp).
+    // Serial text sender and shared port reads (SerialTextSender.cpp).
     bool SendComPortString(const std::string& text, int port, int baud, uint8_t parity, uint8_t stopBits,
                            uint8_t dataBits);
     bool ReadSharedComPort(int port, uint8_t* buffer, size_t capacity, size_t* pCount);
+
+    // Notes in "$inuse.<user>.log" of the home folder that the user went on past the warning
+    // that the same user is logged in elsewhere (InUseLog.cpp).
     void LogInUseBypass();
 
     // Cart aliases and cart-file services (CartAliases.cpp).
+    // Reads the ranges of [Assign Cart Aliases] of the system file into m_cartAliases when
+    // bForce is set or the list is empty.
     void LoadCartAliases(bool bForce);
+    // Writes the owner into the header of a cart text file (".txt", ".rpl"); its modification
+    // time ends 10 seconds after what it was.
     bool SetCartOwner(const std::string& path, const std::string& owner);
-    void SetFileModifiedTime(const std::string& path, int64_t time);
+    // Sets the modification time to time + 10 seconds (nothing for an empty path or time 0),
+    // then refreshes the file's row in the open file-log windows.
+    void SetFileModifiedTime(const std::string& path, const CTime& time);
     void RefreshFileLogEntry(const std::string& path);
-    bool ListFolderFiles(const std::string& folder, std::map<std::string, void*>& files);
+    // The names of the files (not folders) in the folder; false when it cannot be searched.
+    bool ListFolderFiles(const std::string& folder, std::set<std::string>& files);
 
     // Playout-server sender (PlayoutServerSender.cpp).
     bool SendTcpServerString(CMyAsyncSocket* pPrimary, CMyAsyncSocket* pSecondary, const std::string& text,
@@ -120,9 +133,8 @@ public:
     // Mail: a login normally needs TLS; a station may allow plain text for a relay it trusts.
     bool m_bSmtpAllowPlainLogin = false;
 
-    // The file-log windows, one per screen: their folders and a refresh of one file's row.
-    std::array<std::string, 2> m_fileLogFolders;
-    std::function<void(int nSlot, const std::string& path)> m_refreshFileLogRow;
+    // The open file-log windows, one slot per screen; empty slots are null.
+    std::array<IFileLogView*, 2> m_fileLogViews{};
 
     CRemoteControl m_remoteControl;
 

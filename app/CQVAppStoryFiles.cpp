@@ -1,6 +1,7 @@
 #include "app/CQVApp.h"
 
 #include "app/ConfirmLogNames.h"
+#include "app/StoryHeaderRewrite.h"
 #include "app/StoryText.h"
 #include "core/CFileString.h"
 #include "core/PathText.h"
@@ -9,25 +10,12 @@
 
 #include <fmt/printf.h>
 
-#include <cerrno>
-#include <chrono>
-#include <cstdio>
-#include <cstring>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <thread>
-#include <unistd.h>
 
 namespace
 {
-
-constexpr int kOpenTries = 3;
-constexpr auto kOpenRetryDelay = std::chrono::milliseconds(10);
-
-bool EndsWithNoCase(const std::string& text, const std::string& ending)
-{
-    return text.size() >= ending.size() && CompareNoCase(text.substr(text.size() - ending.size()), ending) == 0;
-}
 
 // The rest of the file from its position.
 std::string ReadRest(CFileString& file)
@@ -43,37 +31,9 @@ std::string ReadRest(CFileString& file)
     }
 }
 
-// Writes the new contents beside the file and puts them in its place in one step, so that a
-// reader on another workstation sees the old file or the new one, never half of it. The file's
-// permissions and modification time stay as they were.
-bool ReplaceFileContents(const std::string& path, const std::string& contents, const struct stat& original,
-                         std::string& error)
+void RestoreModifiedTime(const std::string& path, const timespec& modified)
 {
-    const std::string target = ResolvePath(path);
-    const std::string temporary = fmt::sprintf("%s.%d.tmp", target, static_cast<int>(::getpid()));
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, original.st_mode & 07777);
-    bool bOk = fd >= 0;
-    for (size_t written = 0; bOk && written < contents.size();)
-    {
-        const ssize_t n = ::write(fd, contents.data() + written, contents.size() - written);
-        bOk = n > 0;
-        written += bOk ? static_cast<size_t>(n) : 0;
-    }
-    bOk = bOk && ::fchmod(fd, original.st_mode & 07777) == 0 && ::fsync(fd) == 0;
-    if (fd >= 0 && ::close(fd) != 0)
-        bOk = false;
-    bOk = bOk && ::rename(temporary.c_str(), target.c_str()) == 0;
-    if (!bOk)
-    {
-        error = std::strerror(errno);
-        ::unlink(temporary.c_str());
-    }
-    return bOk;
-}
-
-void RestoreModifiedTime(const std::string& path, const struct stat& original)
-{
-    const timespec times[2] = {{0, UTIME_NOW}, original.st_mtim};
+    const timespec times[2] = {{0, UTIME_NOW}, modified};
     ::utimensat(AT_FDCWD, ResolvePath(path).c_str(), times, 0);
 }
 
@@ -101,50 +61,20 @@ void CQVAppServices::GetFileModifiedTime(const std::string& path, CTime& time)
 bool CQVAppServices::IncrementTimesUsed(const std::string& path)
 {
     CQVApp& app = App();
-    if (path.size() <= 4 || !(EndsWithNoCase(path, ".txt") || EndsWithNoCase(path, ".rpl")))
+    if (!IsStoryTextPath(path))
         return false;
-    struct stat original{};
-    if (::stat(ResolvePath(path).c_str(), &original) != 0)
-        return false;
-
-    // Other workstations update the count too: the file is held alone while it is rewritten.
-    CFileString file;
-    bool bOpen = false;
-    for (int attempt = 0; attempt < kOpenTries && !bOpen; ++attempt)
-    {
-        if (attempt > 0)
-            std::this_thread::sleep_for(kOpenRetryDelay);
-        bOpen = file.Open(path, CFile::modeReadWrite | CFile::shareExclusive);
-    }
-    if (!bOpen)
-    {
-        app.m_uiHooks.MessageBox(
-            fmt::sprintf("Can't open %s\nIt may be in use by someone else.\nPlease try again later.", path));
-        return false;
-    }
-
-    CTextFileHeader header;
-    header.ReadFromFile(file);
-    const std::string body = ReadRest(file);
-    const int timesUsed = std::atoi(header.TimesUsed.c_str()) + 1;
-    header.TimesUsed = std::to_string(timesUsed > 999 ? 0 : timesUsed);
     const CTime now = app.m_clock.Now();
-    header.LastUsed = fmt::sprintf("%02d/%02d/%04d %02d:%02d", now.GetMonth(), now.GetDay(), now.GetYear(),
-                                   now.GetHour(), now.GetMinute());
-
-    std::string text;
-    header.CleanSlug();
-    header.GetHeaderText(text, false);
-    const std::string contents = ExpandLineFeeds(text) + body;
-    std::string error;
-    const bool bWritten = ReplaceFileContents(path, contents, original, error);
-    file.Close();
-    RestoreModifiedTime(path, original);
-    if (!bWritten)
-    {
-        app.m_uiHooks.MessageBox(fmt::sprintf("File error trying to Increment TimesUsed.\n%s", error));
+    const auto count = [&now](CTextFileHeader& header) {
+        const int timesUsed = std::atoi(header.TimesUsed.c_str()) + 1;
+        header.TimesUsed = std::to_string(timesUsed > 999 ? 0 : timesUsed);
+        header.LastUsed = fmt::sprintf("%02d/%02d/%04d %02d:%02d", now.GetMonth(), now.GetDay(), now.GetYear(),
+                                       now.GetHour(), now.GetMinute());
+    };
+    timespec modified{};
+    if (!RewriteStoryHeader(path, CFile::shareExclusive, count, "File error trying to Increment TimesUsed.",
+                            app.m_uiHooks.MessageBox, &modified))
         return false;
-    }
+    RestoreModifiedTime(path, modified);
     return true;
 }
 

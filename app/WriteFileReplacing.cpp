@@ -6,10 +6,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 bool WriteFileReplacing(const std::string& path, const std::string& bytes)
+{
+    // Shared files are read by other programs: the usual permissions, not mkstemp's private ones.
+    return WriteFileReplacing(path, bytes, 0644, nullptr);
+}
+
+bool WriteFileReplacing(const std::string& path, const std::string& bytes, unsigned mode, std::string* pError)
 {
     const std::string target = ResolvePath(path);
     std::vector<char> tmpPath(target.begin(), target.end());
@@ -17,23 +25,32 @@ bool WriteFileReplacing(const std::string& path, const std::string& bytes)
     tmpPath.insert(tmpPath.end(), suffix.begin(), suffix.end());
     tmpPath.push_back('\0');
     const int fd = ::mkstemp(tmpPath.data());
-    if (fd < 0)
-        return false;
-    size_t written = 0;
-    while (written < bytes.size())
+    int error = fd < 0 ? errno : 0;
+    for (size_t written = 0; !error && written < bytes.size();)
     {
         const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
         if (n <= 0)
-            break;
-        written += static_cast<size_t>(n);
+            error = n < 0 ? errno : EIO;
+        else
+            written += static_cast<size_t>(n);
     }
-    // Shared files are read by other programs: the usual permissions, not mkstemp's private ones.
-    ::fchmod(fd, 0644);
-    const bool bOk = written == bytes.size() && ::fsync(fd) == 0;
-    ::close(fd);
-    if (!bOk || std::rename(tmpPath.data(), target.c_str()) != 0)
+    if (fd >= 0)
     {
-        std::remove(tmpPath.data());
+        // Permissions are kept where the file system has them; a share without them still works.
+        ::fchmod(fd, static_cast<mode_t>(mode));
+        if (!error && ::fsync(fd) != 0)
+            error = errno;
+        if (::close(fd) != 0 && !error)
+            error = errno;
+    }
+    if (!error && std::rename(tmpPath.data(), target.c_str()) != 0)
+        error = errno;
+    if (error)
+    {
+        if (pError)
+            *pError = std::strerror(error);
+        if (fd >= 0)
+            std::remove(tmpPath.data());
         return false;
     }
     return true;

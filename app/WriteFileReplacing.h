@@ -6,3 +6,6 @@
 // so that another workstation reading the shared file sees the old or the new one, never half.
 // False, with the target unchanged, when either step fails.
 bool WriteFileReplacing(const std::string& path, const std::string& bytes);
+// The same with the new file's permission bits given; on failure pError (when given) gets the
+// system's error text.
+bool WriteFileReplacing(const std::string& path, const std::string& bytes, unsigned mode, std::string* pError);
