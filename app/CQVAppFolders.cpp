@@ -71,7 +71,8 @@ int CQVApp::SetUpUserFolders(const std::string& userName)
     if (!StationConfigSetDefaults(config))
     {
         m_uiHooks.MessageBox("Unable to find or initialiaze $config.qv");
-        m_endProcess(0);
+        // The program cannot run without it: an error, not a quiet end.
+        m_endProcess(1);
         return -1;
     }
     m_strPersonalFilesFolder = config.szUserFilesFolder;

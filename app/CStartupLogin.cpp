@@ -45,6 +45,7 @@ std::unique_ptr<CQVSplash> CStartupLogin::Run(CQVCommandLineInfo& commandLine)
         commandLine.m_strUserName.clear();
     }
     m_app.m_uiHooks.MessageBox("Unable to start Fennimar32");
-    m_app.m_endProcess(0);
+    // Only a cancel is the user's own choice; failing to log in ends the program as an error.
+    m_app.m_endProcess(kFailedExitStatus);
     return nullptr;
 }

@@ -15,6 +15,7 @@ class CStartupLogin
 {
 public:
     static constexpr int kTries = 3;
+    static constexpr int kFailedExitStatus = 1;
 
     explicit CStartupLogin(CQVApp& app);
 

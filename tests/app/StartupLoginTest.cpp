@@ -132,6 +132,6 @@ TEST_F(StartupLoginTest, ThreeBadNamesEndTheProgram)
     EXPECT_EQ(dialogs, 3);
     EXPECT_EQ(test.messages, (std::vector<std::string>{"The user name is invalid", "The user name is invalid",
                                                         "The user name is invalid", "Unable to start Fennimar32"}));
-    EXPECT_EQ(test.endedWith, std::vector<int>{0});
+    EXPECT_EQ(test.endedWith, std::vector<int>{1}) << "a failed login is an error";
     EXPECT_TRUE(test.app->m_strUserName.empty());
 }

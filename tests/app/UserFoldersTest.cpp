@@ -52,7 +52,7 @@ TEST_F(UserFoldersTest, MissingConfigurationStopsTheProgram)
 {
     ASSERT_EQ(test.app->SetUpUserFolders("bob"), -1);
     EXPECT_EQ(test.messages, std::vector<std::string>{"Unable to find or initialiaze $config.qv"});
-    EXPECT_EQ(test.endedWith, std::vector<int>{0});
+    EXPECT_EQ(test.endedWith, std::vector<int>{1});
 }
 
 TEST_F(UserFoldersTest, NamesThatWouldLeaveTheUsersFolderAreRefused)
