@@ -32,6 +32,8 @@ public:
 
     // Loads the assignments and the position and marks the window open.
     void OnInitDialog();
+    // From now on moves are not stored (the moves of shutdown).
+    void StopPlacementSaving() { m_bPlacementTracked = false; }
     void OnMacroButton(int nIndex, bool bCtrl);
     void ChooseMacro(int nIndex);
 

@@ -63,8 +63,6 @@ CMainFrame::CMainFrame(CQVApp& app, CMainFrameAlerts::Beeper beeper)
     }
 }
 
-CMainFrame::~CMainFrame() = default;
-
 bool CMainFrame::OnCreate()
 {
     CreateMenusAndToolbar();

@@ -17,6 +17,7 @@ class CMacroRunner;
 class CMyAsyncSocket;
 class CQVApp;
 class CPersisIniMDIChildWnd;
+class CPasswordDlg;
 class QLabel;
 class QMdiArea;
 class QTimer;
@@ -118,6 +119,14 @@ public:
     // Switched on by start-up at its end: from then on moves and resizes are stored.
     void SetPlacementSaving(bool bOn) { m_bSavePlacement = bOn; }
 
+    // Shutdown (CMainFrameShutdown.cpp): a close request asks the one question of the situation;
+    // on consent the user's files and settings are tidied up and the program ends.
+    bool AnyDocumentModified() const;
+    // Ends the program without a question (a termination signal): the tidy-up of an agreed close.
+    void CloseWithoutQuestions();
+    // Runs the automation warning's password dialog; null runs it modally (tests answer it).
+    std::function<int(CPasswordDlg& dialog)> m_runPasswordDlg;
+
     QMdiArea* GetMdiArea() const { return m_pMdiArea; }
     QLabel* GetPane(int nPaneId) const;
     std::vector<int> GetPaneIds() const;
@@ -138,6 +147,7 @@ protected:
     void moveEvent(QMoveEvent* pEvent) override;
     void resizeEvent(QResizeEvent* pEvent) override;
     void changeEvent(QEvent* pEvent) override;
+    void closeEvent(QCloseEvent* pEvent) override;
 
 private:
     void CreateMenusAndToolbar();
@@ -146,6 +156,14 @@ private:
     void KickWatchdog();
     void WriteHeartBeatIfDue(uint64_t now);
     void ReleaseMomentaryInputs();
+    // Shutdown steps (CMainFrameShutdown.cpp).
+    bool AskToClose();
+    std::string ExitQuestion() const;
+    // The automation decks whose deck runs, in any of the deck slots.
+    std::vector<int> RunningDecks() const;
+    bool ConfirmStoppingAutomation();
+    void TidyUpForExit();
+    void DeleteTempDocs();
     void OnMove(int x, int y);
     void OnSize(int nType, int cx, int cy);
     QWidget* GetActiveView() const;
@@ -172,6 +190,7 @@ private:
     bool m_bHeartbeatBusy = false;
     uint64_t m_nLastHeartBeatWrite = 0;
     bool m_bSavePlacement = false;
+    bool m_bCloseWithoutQuestions = false;
     int m_nSizeType = 0;
     std::map<int, QLabel*> m_panes;
     std::map<int, QTimer*> m_timers;

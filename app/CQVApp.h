@@ -181,6 +181,13 @@ public:
     int32_t m_bAllowSecondInstance = 0;
     bool m_bWindowClassRegistered = false;
     bool m_bStartupComplete = false;
+    // Why start-up ended the program: 0 for a user's cancel or a running copy, else non-zero.
+    int m_nStartupExitStatus = 0;
+    // Automation deck windows start their timers only once start-up has set this.
+    bool m_bDeckTimersAllowed = false;
+    // Set by the main frame's agreed close: deck timers stop working, notepads close unasked.
+    bool m_bExitInProgress = false;
+    bool m_bDiscardUnsavedNotepads = false;
 
     // 38. Device lister and the devices it lists.
     std::unique_ptr<IAudioDevices> m_pAudioDevices;

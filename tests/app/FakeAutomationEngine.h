@@ -31,8 +31,14 @@ public:
         return true;
     }
     void StartDeckAtLine(int nDeck, int nLine) override { started.emplace_back(nDeck, nLine); }
+    void StopDeck(int nDeck) override
+    {
+        running.erase(nDeck);
+        stopped.push_back(nDeck);
+    }
 
     std::map<int, std::map<int, std::string>> labels; // deck index: line: label text
     std::set<int> running;
     std::vector<std::pair<int, int>> started; // deck index, line
+    std::vector<int> stopped;
 };

@@ -16,6 +16,8 @@ protected:
         app().RegisterDocumentTemplates();
         Register({app().m_pNotepadTemplate, app().m_pBrowserTemplate});
         app().m_bAlerts = false;
+        // The exit command's question is answered Yes.
+        app().m_uiHooks.AskYesNo = [](const std::string&) { return true; };
         frame = std::make_unique<CMainFrame>(app());
         frame->OnCreate();
         frame->resize(1000, 800);
