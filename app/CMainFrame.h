@@ -3,6 +3,7 @@
 #include "app/CInputRepeatFilter.h"
 #include "app/CMainFrameAlerts.h"
 #include "app/CSystemdWatchdog.h"
+#include "app/IHeartbeatClients.h"
 #include "app/IInputChannels.h"
 #include "core/IniTypes.h"
 
@@ -99,6 +100,13 @@ public:
     void SetChannels(IInputChannels* pChannels) { m_pChannels = pChannels; }
     // The macro the heartbeat steps while one runs.
     void SetMacroRunner(CMacroRunner* pRunner) { m_pMacroRunner = pRunner; }
+    // The channel set's input/output units that the heartbeat polls.
+    void SetPipDevices(IPipDevices* pPipDevices) { m_pPipDevices = pPipDevices; }
+
+    // Heartbeat steps (CMainFrameHeartbeat.cpp).
+    void BackupOpenNotepads();
+    void ReadTcpStatus(CMyAsyncSocket& socket);
+    void PollAxiaDiscovery(int nIDEvent);
 
     // Window layout (CMainFrameWindows.cpp).
     CPersisIniMDIChildWnd* FindRecentFrameOnScreen(int nScreen, bool bActiveIncluded) const;
@@ -164,6 +172,17 @@ private:
     bool ConfirmStoppingAutomation();
     void TidyUpForExit();
     void DeleteTempDocs();
+    // Runs one duty of the heartbeat; an exception it throws is logged, and the heartbeat goes on.
+    template <class Duty>
+    void RunDuty(const char* name, Duty&& duty);
+    void RunPeriodicDuties(int nIDEvent, uint64_t now);
+    void PollInstantMessage();
+    void UpdateTitle();
+    void PollPipDevices();
+    void StepIngestJob();
+    void KeepEncodersAwake(uint64_t now);
+    void LogAudioDevicesIfChanged(uint64_t now);
+    void StartDeckTimers();
     void OnMove(int x, int y);
     void OnSize(int nType, int cx, int cy);
     QWidget* GetActiveView() const;
@@ -184,6 +203,8 @@ private:
     CInputRepeatFilter m_inputFilter;
     IInputChannels* m_pChannels = nullptr;
     CMacroRunner* m_pMacroRunner = nullptr;
+    IPipDevices* m_pPipDevices = nullptr;
+    std::string m_strLastTitle;
     std::vector<tagTIMED_INPUT_CHANGE> m_timedInputChanges;
     CSystemdWatchdog m_watchdog;
     int m_nWatchdogCounter = 99999999;

@@ -5,6 +5,7 @@
 #include "app/CQVAppStartupSettings.h"
 #include "app/CQVAppCommands.h"
 #include "app/CQVAppHelpers.h"
+#include "app/CQVAppHeartbeat.h"
 #include "app/CQVAppMacros.h"
 #include "app/CQVAppNewsroom.h"
 #include "app/CQVAppPrograms.h"
@@ -59,7 +60,7 @@ enum
 class CQVApp : public CQVAppUserSettings, public CQVAppStartupSettings, public CQVAppServices,
                public CQVAppPrograms, public CQVAppStartup, public CQVAppShellData, public CQVAppHelpers,
                public CQVAppCommands, public CQVAppSharedServices, public CQVAppMacros,
-               public CQVAppNewsroom
+               public CQVAppHeartbeat, public CQVAppNewsroom
 {
 public:
     // The start-up mail and the senders with attachments and error boxes.

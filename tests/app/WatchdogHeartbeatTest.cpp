@@ -54,6 +54,7 @@ TEST_F(WatchdogHeartbeatTest, FirstHeartbeatKicksThenEveryTwentyCallsPerSecondOf
 {
     EXPECT_EQ(KickedCalls("[KickOff]\r\nDelay-In-Seconds=1\r\n", 41), (std::vector<int>{1, 21, 41}));
     EXPECT_EQ(KickedCalls("[KickOff]\r\nDelay-In-Seconds=2\r\n", 41), (std::vector<int>{1, 41}));
+    EXPECT_EQ(KickedCalls("[KickOff]\r\nDelay-In-Seconds=3\r\n", 121), (std::vector<int>{1, 61, 121}));
     EXPECT_TRUE(KickedCalls("[KickOff]\r\nDelay-In-Seconds=0\r\n", 41).empty());
     EXPECT_TRUE(KickedCalls("[KickOff]\r\nDelay-In-Seconds=1\r\nTimeout-In-Seconds=0\r\n", 41).empty());
 }
