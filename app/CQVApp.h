@@ -109,6 +109,8 @@ public:
     CAudioObject& DeviceLister();
 
     // Single instance and exit (CQVAppInstance.cpp).
+    // The program's start (CStartupSequence): false ends the program with m_nStartupExitStatus.
+    bool InitInstance(int argc, char** argv);
     bool CheckSingleInstance(bool bAllowSecondInstance);
     // Takes this program's place as the copy that later starts hand over to.
     bool RegisterWindowClass();
