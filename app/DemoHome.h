@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+
+// The demo station that a newcomer's first start runs on: a home folder outside the source tree
+// with the system settings, the station's user list holding one user, that user's folder and
+// station configuration, and settings that keep the application trace log. What exists already
+// is left as it is, so the demo keeps what the user changed.
+namespace DemoHome
+{
+
+constexpr const char* kUserName = "DEMO";
+
+// "$XDG_DATA_HOME/stationsuite/demo-home/", or "~/.local/share/stationsuite/demo-home/" when
+// the variable is not set; empty when neither can be found.
+std::string Folder();
+
+// Lays out what is missing; false when a folder or file cannot be made.
+bool LayOut(const std::string& folder);
+
+} // namespace DemoHome
