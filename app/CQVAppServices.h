@@ -20,7 +20,7 @@ struct tagASSIGN_CART_ALIAS_STRUCT
     int32_t nStart = 0;     // the numbers offered run from nStart + 1 to nEnd - 1
     int32_t nEnd = 0;
     int32_t nMinDigits = 0; // 1 to 9: leading zeros up to that many digits
-    int32_t nCurrent = 0;   // working value
+    int32_t nCurrent = 0;   // "Last Number" as loaded; the number search works on it
     std::string strAppend;  // text after the number
 };
 
