@@ -152,7 +152,9 @@ TEST_F(ShutdownTest, AutomationWarningCases)
         EXPECT_EQ(warnings.size(), c.bWarned ? 1u : 0u) << c.nDeck;
         EXPECT_EQ(questions.size(), c.bWarned ? 0u : 1u) << c.nDeck;
         if (c.bWarned)
+        {
             EXPECT_EQ(bPasswordChecked, c.bPasswordChecked) << c.nDeck;
+        }
     }
 }
 

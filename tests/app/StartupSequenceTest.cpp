@@ -311,7 +311,9 @@ TEST_F(StartupSequenceTest, SecureModeSwitches)
         EXPECT_EQ(run.messages, c.messages) << label;
         EXPECT_FALSE(run.app->m_bSecureMode) << label;
         if (!c.status.empty())
+        {
             EXPECT_EQ(run.app->m_nStartupExitStatus, c.status.front()) << label;
+        }
         delete run.app->m_pMainWnd;
         run.app->m_iniCache.FlushAll();
         // Reading the switch never adds it to the system settings.
