@@ -115,8 +115,7 @@ public:
     // Remote control (RemoteControlPoll.cpp): the main frame's timer calls it.
     void RemoteControlPoll();
 
-    // The presets file: "LiveAssist/<user>/<user>.ini" in the home folder, set by start-up.
-    std::string m_strTenDeckPresetsFile;
+    // Read from and written to m_strLiveAssistIni, the presets file that start-up names.
     std::vector<TenDeckPreset> m_tenDeckPresets;
 
     std::vector<SyncDirAlias> m_syncDirAliases;

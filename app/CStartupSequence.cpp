@@ -336,6 +336,7 @@ void CStartupSequence::ReadRemainingSettings()
 {
     m_app.LoadCustomCommands();
     m_app.ReadStartupSettings(m_commandLine.m_bResetWindow != 0);
+    m_app.LoadCartAliases(false);
     m_app.LoadCategoryNames();
     m_app.LoadStatusNames();
     m_app.m_profiler.SetReportFile("D:\\Log.txt");

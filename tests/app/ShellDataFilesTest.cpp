@@ -19,7 +19,7 @@ TEST_F(ShellDataFilesTest, PresetsLoadFromTheirSectionsAndOnlyNamedOnesAreSaved)
     home.MakeFolder("home/LiveAssist/ANN");
     TestHome::Write(PresetsFile(), "[10Deck Preset7]\r\nPresetName=Morning\r\nButton0=ID101\r\n"
                                    "ButtonRotationName0=Jingles\r\nButton4=ID105\r\n");
-    app().m_strTenDeckPresetsFile = PresetsFile();
+    app().m_strLiveAssistIni = PresetsFile();
     app().LoadTenDeckPresets();
 
     const TenDeckPreset& seven = app().m_tenDeckPresets[7];
@@ -53,7 +53,7 @@ TEST_F(ShellDataFilesTest, PresetsLoadFromTheirSectionsAndOnlyNamedOnesAreSaved)
 
 TEST_F(ShellDataFilesTest, PresetsFolderIsMadeWhenMissing)
 {
-    app().m_strTenDeckPresetsFile = PresetsFile();
+    app().m_strLiveAssistIni = PresetsFile();
     app().LoadTenDeckPresets();
     EXPECT_TRUE(std::filesystem::is_directory(home.Path("home/LiveAssist/ANN")));
 }

@@ -156,6 +156,19 @@ TEST_F(StartupSequenceTest, FullStartShowsTheMainWindowAndWritesTheTraceLog)
     EXPECT_NE(TestHome::Read(home.Path("USERS/FRED/Logs/" + traceLog)).find("QV Started."), std::string::npos);
 }
 
+TEST_F(StartupSequenceTest, StartLoadsTheUsersPresetsAndTheCartAliases)
+{
+    WriteUserSettings("[Automation]\r\nAutostart=No\r\n");
+    WriteSystemSettings("[Assign Cart Aliases]\r\n1Name=IDs\r\n1Path=" + home.Path("carts") + "\r\n");
+    home.MakeFolder("LiveAssist/fred");
+    TestHome::Write(home.Path("LiveAssist/fred/fred.ini"), "[10Deck Preset3]\r\nPresetName=Morning\r\nButton4=ID100\r\n");
+    ASSERT_TRUE(Start({"/u", "fred"}));
+    EXPECT_EQ(app().m_tenDeckPresets[3].strName, "Morning");
+    EXPECT_EQ(app().m_tenDeckPresets[3].buttons[4], "ID100");
+    ASSERT_EQ(app().m_cartAliases.size(), 1u);
+    EXPECT_EQ(app().m_cartAliases[0].strName, "IDs");
+}
+
 TEST_F(StartupSequenceTest, MainWindowTakesItsStoredPlaceAndKeepsItFromThenOn)
 {
     WriteUserSettings("[Automation]\r\nAutostart=No\r\n[MainFrame]\r\nLeft=100\r\nTop=80\r\nWidth=900\r\n"
