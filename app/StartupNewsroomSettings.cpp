@@ -5,6 +5,7 @@
 #include "app/StartupKeys.h"
 #include "app/StartupSettingsSteps.h"
 #include "app/UserSettingsSteps.h"
+#include "newsroomlink/CMosLink.h"
 #include "stationio/CMyAsyncSocket.h"
 
 #include <algorithm>
@@ -95,17 +96,10 @@ void ReadMosLink(CQVApp& app)
 
 std::unique_ptr<CMyAsyncSocket> MosSocket(CQVApp& app, const char* label)
 {
-    auto socket = std::make_unique<CMyAsyncSocket>();
-    socket->m_strStartMarker = "<mos>";
-    socket->m_strEndMarker = "</mos>";
-    socket->m_bUtf16 = true;
-    socket->m_nLineMode = 1;
-    socket->m_strLogLabel = label;
-    socket->MessageBox = [&app](const std::string& text, const std::string& caption) {
+    return MakeMosSocket(label, app.m_nMosSocketBufferSize, [&app](const std::string& text, const std::string& caption) {
         if (app.m_uiHooks.MessageBoxCaptioned)
             app.m_uiHooks.MessageBoxCaptioned(text, caption);
-    };
-    return socket;
+    });
 }
 
 // The program talks to the newsroom system over two ports, each both ways: it connects to the
@@ -113,7 +107,6 @@ std::unique_ptr<CMyAsyncSocket> MosSocket(CQVApp& app, const char* label)
 void OpenMosConnections(CQVApp& app)
 {
     app.m_pMosOutgoing = MosSocket(app, "MOS port 540 Outgoing:");
-    app.m_pMosOutgoing->m_nBufferSize = app.m_nMosSocketBufferSize;
     app.m_pMosOutgoing->Connect(app.m_strNcsAddress, app.m_nMosPort);
     app.m_pMosIncoming = MosSocket(app, "MOS port 540 Incoming:");
     app.m_pMosIncoming->Open(app.m_strThisPcAddress, app.m_nMosPort);

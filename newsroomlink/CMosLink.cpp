@@ -358,15 +358,23 @@ void CMosLink::SendStep(Port& port)
     head.nDeadline = 0;
 }
 
-std::unique_ptr<CMyAsyncSocket> CMosLink::MakeOutgoing(const Port& port) const
+std::unique_ptr<CMyAsyncSocket> MakeMosSocket(
+    const std::string& label, int nBufferSize,
+    std::function<void(const std::string& text, const std::string& caption)> messageBox)
 {
     auto socket = std::make_unique<CMyAsyncSocket>();
     socket->m_strStartMarker = "<mos>";
     socket->m_strEndMarker = "</mos>";
     socket->m_bUtf16 = true;
     socket->m_nLineMode = 1;
-    socket->m_nBufferSize = m_settings.nSocketBufferSize;
-    socket->m_strLogLabel = fmt::sprintf(port.labelFormat, port.nPort);
-    socket->MessageBox = m_settings.MessageBox;
+    socket->m_nBufferSize = nBufferSize;
+    socket->m_strLogLabel = label;
+    socket->MessageBox = std::move(messageBox);
     return socket;
+}
+
+std::unique_ptr<CMyAsyncSocket> CMosLink::MakeOutgoing(const Port& port) const
+{
+    return MakeMosSocket(fmt::sprintf(port.labelFormat, port.nPort), m_settings.nSocketBufferSize,
+                         m_settings.MessageBox);
 }

@@ -46,6 +46,12 @@ struct MOS_CONNECTIONS
     std::unique_ptr<CMyAsyncSocket>& ncsIncoming;
 };
 
+// A connection of the MOS link: whole "<mos>" ... "</mos>" messages in big-endian UTF-16, each
+// kept in the connection's received-message list; socket errors go to messageBox.
+std::unique_ptr<CMyAsyncSocket> MakeMosSocket(
+    const std::string& label, int nBufferSize,
+    std::function<void(const std::string& text, const std::string& caption)> messageBox = {});
+
 // One queued outgoing message. Only the head of a queue is ever in flight.
 struct MOS_QUEUE_ENTRY
 {

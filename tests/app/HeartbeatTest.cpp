@@ -20,31 +20,6 @@
 namespace
 {
 
-// What the far end of a serial pair has received once at least count bytes are there, and what
-// follows within a short while after them (bounded either way).
-std::string ReceiveFrom(int fd, size_t count)
-{
-    std::string got;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    bool bSettling = false;
-    while (std::chrono::steady_clock::now() < deadline)
-    {
-        if (!bSettling && got.size() >= count)
-        {
-            bSettling = true;
-            deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
-        }
-        pollfd wait{fd, POLLIN, 0};
-        if (::poll(&wait, 1, 50) <= 0)
-            continue;
-        char block[64];
-        const ssize_t n = ::read(fd, block, sizeof block);
-        if (n > 0)
-            got.append(block, static_cast<size_t>(n));
-    }
-    return got;
-}
-
 // A notepad document that counts its backups.
 class BackupNote : public CDocument, public IBackupDocument
 {
@@ -380,12 +355,12 @@ TEST_F(HeartbeatTest, EncodersAreKeptAwakeEveryThirtySeconds)
 
     frame->OnTimer(CMainFrame::kMessageTimer); // never
     frame->OnTimer(CMainFrame::kTitleTimer);
-    EXPECT_EQ(ReceiveFrom(peer, 3), "H0\n");
+    EXPECT_EQ(ReceiveAtLeast(peer, 3, std::chrono::milliseconds(300)), "H0\n");
     tick += 30000;
     frame->OnTimer(CMainFrame::kTitleTimer);
     tick += 1;
     frame->OnTimer(CMainFrame::kTitleTimer);
-    EXPECT_EQ(ReceiveFrom(peer, 3), "H0\n");
+    EXPECT_EQ(ReceiveAtLeast(peer, 3, std::chrono::milliseconds(300)), "H0\n");
     ::close(peer);
 }
 

@@ -16,24 +16,6 @@
 namespace
 {
 
-// What the far end of the pair has received by the time at least count bytes are there (bounded).
-std::string ReceiveAtLeast(int fd, size_t count)
-{
-    std::string got;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (got.size() < count && std::chrono::steady_clock::now() < deadline)
-    {
-        pollfd wait{fd, POLLIN, 0};
-        if (::poll(&wait, 1, 100) <= 0)
-            continue;
-        char block[64];
-        const ssize_t n = ::read(fd, block, sizeof block);
-        if (n > 0)
-            got.append(block, static_cast<size_t>(n));
-    }
-    return got;
-}
-
 class SerialTextSenderTest : public ::testing::Test
 {
 protected:

@@ -147,9 +147,8 @@ TEST_F(StartupSettingsTest, TheMosProviderMakesFourFramedConnections)
         EXPECT_EQ(expected.socket->m_strStartMarker, "<mos>");
         EXPECT_EQ(expected.socket->m_strEndMarker, "</mos>");
         EXPECT_TRUE(expected.socket->m_bUtf16);
+        EXPECT_EQ(expected.socket->m_nBufferSize, 3000000) << expected.label;
     }
-    EXPECT_EQ(app.m_pMosOutgoing->m_nBufferSize, 3000000);
-    EXPECT_EQ(app.m_pNcsOutgoing->m_nBufferSize, CMyAsyncSocket::kDefaultBufferSize);
     EXPECT_EQ(app.m_pMosOutgoing->m_strHost, "127.0.0.1");
     EXPECT_EQ(app.m_pNcsOutgoing->m_nPort, ncsPort.Port());
     EXPECT_EQ(app.m_pMosIncoming->m_strListenAddress, "127.0.0.2");

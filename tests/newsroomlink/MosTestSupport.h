@@ -35,18 +35,6 @@ inline std::string Envelope(const std::string& messageId, const std::string& bod
            "</messageID>\n" + body + "</mos>";
 }
 
-// A MOS socket set up as start-up sets up the four connections.
-inline std::unique_ptr<CMyAsyncSocket> MakeMosSocket(const std::string& label)
-{
-    auto socket = std::make_unique<CMyAsyncSocket>();
-    socket->m_strStartMarker = "<mos>";
-    socket->m_strEndMarker = "</mos>";
-    socket->m_bUtf16 = true;
-    socket->m_nLineMode = 1;
-    socket->m_strLogLabel = label;
-    return socket;
-}
-
 // The link between a test and a newsroom system played by the test: the NCS listens on two
 // loopback ports for the program's outgoing connections and connects to the program's two
 // listeners. Time is the test's: a tick it moves and a fixed local time.
@@ -67,14 +55,14 @@ protected:
     // Makes the four connections as start-up does, then the link.
     void StartLink()
     {
-        mosOutgoing = MakeMosSocket("MOS port 540 Outgoing:");
+        mosOutgoing = MakeMosSocket("MOS port 540 Outgoing:", settings.nSocketBufferSize);
         mosOutgoing->Connect("127.0.0.1", settings.nMosPort);
-        mosIncoming = MakeMosSocket("MOS port 540 Incoming:");
+        mosIncoming = MakeMosSocket("MOS port 540 Incoming:", settings.nSocketBufferSize);
         mosIncomingPort = TcpPeer::FreePort();
         mosIncoming->Open("127.0.0.1", mosIncomingPort);
-        ncsOutgoing = MakeMosSocket("NCS port 541 Outgoing:");
+        ncsOutgoing = MakeMosSocket("NCS port 541 Outgoing:", settings.nSocketBufferSize);
         ncsOutgoing->Connect("127.0.0.1", settings.nNcsPort);
-        ncsIncoming = MakeMosSocket("NCS port 541 Incoming:");
+        ncsIncoming = MakeMosSocket("NCS port 541 Incoming:", settings.nSocketBufferSize);
         ncsIncomingPort = TcpPeer::FreePort();
         ncsIncoming->Open("127.0.0.1", ncsIncomingPort);
         link = std::make_unique<CMosLink>(settings, MOS_CONNECTIONS{mosOutgoing, mosIncoming, ncsOutgoing, ncsIncoming},

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <csignal>
+#include <poll.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -60,3 +61,31 @@ private:
     std::filesystem::path m_peer;
     pid_t m_pid = -1;
 };
+
+// What has arrived at fd once at least count bytes are there, plus what follows within settle
+// (so a test sees a stray extra byte); bounded by 5 s either way.
+inline std::string ReceiveAtLeast(int fd, size_t count,
+                                  std::chrono::milliseconds settle = std::chrono::milliseconds(0))
+{
+    std::string got;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    bool bSettling = false;
+    while (std::chrono::steady_clock::now() < deadline)
+    {
+        if (!bSettling && got.size() >= count)
+        {
+            if (settle.count() == 0)
+                break;
+            bSettling = true;
+            deadline = std::chrono::steady_clock::now() + settle;
+        }
+        pollfd wait{fd, POLLIN, 0};
+        if (::poll(&wait, 1, 50) <= 0)
+            continue;
+        char block[64];
+        const ssize_t n = ::read(fd, block, sizeof block);
+        if (n > 0)
+            got.append(block, static_cast<size_t>(n));
+    }
+    return got;
+}
