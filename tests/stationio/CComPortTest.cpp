@@ -9,8 +9,11 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 namespace
 {
@@ -118,7 +121,8 @@ TEST_F(ComPortTest, ARunningPortQueuesWhatArrivesAndWritesToTheLine)
 {
     CComPort port;
     port.SetDevicePathMap(MapTo(3));
-    int calls = 0;
+    // The callback runs on the port's reader thread, after the bytes are queued.
+    std::atomic<int> calls = 0;
     port.SetDataCallback([&calls](CComPort&, void*) { ++calls; }, nullptr);
     ASSERT_EQ(port.Open(0x3E8, 9600, kParityNone, kOneStopBit, 8), 0) << "0x3E8 is COM3";
     EXPECT_EQ(port.GetPortNumber(), 3);
@@ -126,6 +130,9 @@ TEST_F(ComPortTest, ARunningPortQueuesWhatArrivesAndWritesToTheLine)
 
     PeerWrite("1*5678#\r\n");
     EXPECT_EQ(PortRead(port, 9), "1*5678#\r\n");
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (calls == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     EXPECT_GE(calls, 1);
     EXPECT_FALSE(port.GetDataEvent().Wait(std::chrono::milliseconds(0))) << "an emptied queue resets the event";
 
