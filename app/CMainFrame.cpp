@@ -223,6 +223,8 @@ void CMainFrame::UpdateCommandStates()
             pPane->setText(QString::fromStdString(text));
         }
 
+    // The program commands' rights and states, then the frame's own.
+    m_app.UpdateActions(m_actions);
     if (QAction* pAction = GetAction(ID_TOGGLE_DUAL_SCREEN))
         pAction->setEnabled(m_app.m_bDualScreenMode);
     const std::pair<int, int32_t> checks[] = {

@@ -4,6 +4,7 @@
 #include "app/CMainFrame.h"
 #include "app/CPersisIniMDIChildWnd.h"
 #include "app/MainFrameLayout.h"
+#include "app/ProgramCommands.h"
 
 #include <QAction>
 #include <QLabel>
@@ -112,6 +113,19 @@ TEST_F(MainFrameTest, StatusPanesInOrderWithTheirWidthsAndTexts)
     EXPECT_EQ(frame->GetPane(F::ID_INDICATOR_USER)->text(), "jane");
     EXPECT_EQ(frame->GetPane(F::ID_INDICATOR_CLOCK)->text(), "01:05:09 PM");
     EXPECT_EQ(ClockPaneText(0, 0, 7), "12:00:07 AM");
+}
+
+TEST_F(MainFrameTest, IdleGreysTheProgramCommandsTheUserMayNotOpen)
+{
+    auto frame = Create();
+    app().m_bAllowNotePad = false;
+    app().m_bAllowSales = true;
+    frame->OnTimer(CMainFrame::kIdleTimer);
+    EXPECT_FALSE(frame->GetAction(ID_NOTEPAD)->isEnabled());
+    EXPECT_TRUE(frame->GetAction(ID_SALES)->isEnabled());
+    app().m_bAllowNotePad = true;
+    frame->OnTimer(CMainFrame::kIdleTimer);
+    EXPECT_TRUE(frame->GetAction(ID_NOTEPAD)->isEnabled());
 }
 
 TEST_F(MainFrameTest, PlacementIsStoredOnlyWhenSavingIsOn)
