@@ -98,6 +98,7 @@ public:
     int OnInputChange(int nInput, int nState);
     int OnInputNotify(intptr_t wParam, intptr_t lParam);
     void SetChannels(IInputChannels* pChannels) { m_pChannels = pChannels; }
+    IInputChannels* GetChannels() const { return m_pChannels; }
     // The macro the heartbeat steps while one runs.
     void SetMacroRunner(CMacroRunner* pRunner) { m_pMacroRunner = pRunner; }
     // The channel set's input/output units that the heartbeat polls.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 // The station's input channels as the main frame keeps them in step; the channel set implements
 // it. Inputs count from 0 here.
 class IInputChannels
@@ -9,6 +11,9 @@ public:
     virtual bool GetInputState(int nInput) const = 0;
     // With notification on, the change is reported back to the owner window at once.
     virtual void SetInputState(int nInput, bool bOn, bool bNotify) = 0;
+    // Sends text through the serial port of an input panel that uses COM nComNumber; false when
+    // no panel uses that port.
+    virtual bool SendThroughPanelPort(int nComNumber, const std::string& text) = 0;
 };
 
 // A release of an input scheduled by the Force Momentary mode.

@@ -1,5 +1,7 @@
 #include "app/CQVApp.h"
 
+#include "app/CMainFrame.h"
+
 #include "stationio/CComPort.h"
 
 #include <mutex>
@@ -14,6 +16,11 @@ bool CQVAppShellData::SendComPortString(const std::string& text, int port, int b
     CComPort& shared = pool.GetPort(comNumber);
     // Held for the whole send, so no other sender opens or writes this port in between.
     std::lock_guard lock(pool.GetLock(comNumber));
+    // A port that an input panel of the channel set holds is written through that panel.
+    const auto* pFrame = qobject_cast<const CMainFrame*>(App().m_pMainWnd);
+    if (IInputChannels* pChannels = pFrame ? pFrame->GetChannels() : nullptr)
+        if (pChannels->SendThroughPanelPort(comNumber, text))
+            return true;
     if (!shared.IsOpen())
     {
         if (shared.Open(comNumber, baud, parity, stopBits, dataBits) != 0)

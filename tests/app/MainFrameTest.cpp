@@ -5,6 +5,7 @@
 #include "app/CPersisIniMDIChildWnd.h"
 #include "app/MainFrameLayout.h"
 #include "app/ProgramCommands.h"
+#include "stationio/CComPort.h"
 
 #include <QAction>
 #include <QLabel>
@@ -46,6 +47,15 @@ public:
         if (bNotify)
             m_frame.OnInputChange(nInput + 1, bOn);
     }
+    bool SendThroughPanelPort(int nComNumber, const std::string& text) override
+    {
+        if (nComNumber != panelComNumber)
+            return false;
+        panelText += text;
+        return true;
+    }
+    int panelComNumber = -1;
+    std::string panelText;
     bool states[256] = {};
     std::vector<std::pair<int, bool>> calls;
 
@@ -126,6 +136,20 @@ TEST_F(MainFrameTest, IdleGreysTheProgramCommandsTheUserMayNotOpen)
     app().m_bAllowNotePad = true;
     frame->OnTimer(CMainFrame::kIdleTimer);
     EXPECT_TRUE(frame->GetAction(ID_NOTEPAD)->isEnabled());
+}
+
+TEST_F(MainFrameTest, SerialTextForAPanelsPortGoesThroughThePanel)
+{
+    auto frame = Create();
+    FakeChannels channels(*frame);
+    channels.panelComNumber = 1;
+    frame->SetChannels(&channels);
+    app().m_pMainWnd = frame.get();
+    // 1016 is the old address of COM1.
+    EXPECT_TRUE(app().SendComPortString("hello", 1016, 9600, 0, 0, 8));
+    EXPECT_EQ(channels.panelText, "hello");
+    EXPECT_FALSE(app().m_comPorts.GetPort(1).IsOpen()) << "the pool's own port stays closed";
+    app().m_pMainWnd = nullptr;
 }
 
 TEST_F(MainFrameTest, PlacementIsStoredOnlyWhenSavingIsOn)
