@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -63,4 +64,9 @@ public:
     std::string m_strLastInDeviceListing;
 
     CHeartbeatHooks m_heartbeatHooks;
+
+    // The local audio-network node's connection, made at the end of start-up when [Axia]
+    // "Enable" is on, and the tick of discovery's next poll.
+    std::unique_ptr<CMyAsyncSocket> m_pAxiaSocket;
+    uint64_t m_nNextAxiaPollTick = 0;
 };

@@ -15,6 +15,7 @@
 #include "core/FileMaintenance.h"
 #include "platform/LocalFileCopy.h"
 #include "platform/PathMap.h"
+#include "stationio/CMyAsyncSocket.h"
 #include "ui/DialogResult.h"
 
 #include <QCoreApplication>
@@ -398,8 +399,17 @@ void CStartupSequence::Finish()
         m_app.OnSnipwell();
     m_app.m_bDeckTimersAllowed = true;
     m_app.m_bDeckTimerRequest = 1;
+    if (m_app.m_bAxiaEnable)
+        ConnectAudioNetworkNode();
     m_app.WriteTraceLog("QV Started.");
     m_app.m_lastTraceHour.fill(-1);
+}
+
+void CStartupSequence::ConnectAudioNetworkNode()
+{
+    m_app.m_pAxiaSocket = std::make_unique<CMyAsyncSocket>();
+    m_app.m_nNextAxiaPollTick = m_app.m_clock.Tick() + kAxiaFirstPollDelayMs;
+    m_app.m_pAxiaSocket->Connect("127.0.0.1", kAxiaNodePort);
 }
 
 bool CQVApp::InitInstance(int argc, char** argv)

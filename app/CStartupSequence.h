@@ -4,6 +4,7 @@
 #include "app/CStartupLogin.h"
 #include "platform/CTime.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -27,6 +28,10 @@ class CStartupSequence
 {
 public:
     static constexpr int kFatalExitStatus = 1;
+    // The local audio-network node answers on this port; discovery first polls it a second
+    // after start-up.
+    static constexpr int kAxiaNodePort = 93;
+    static constexpr uint64_t kAxiaFirstPollDelayMs = 1000;
     // The main window's text in the TV layout and with the news-audio module.
     static constexpr const char* kMainTitle = "Quillaton32";
     static constexpr const char* kVorlundTitle = "Quillaton32 - Vorlund32";
@@ -66,6 +71,7 @@ private:
     void ReadRemainingSettings();
     void PlaceMainWindow();
     void Finish();
+    void ConnectAudioNetworkNode();
 
     CQVApp& m_app;
     CTime m_startTime;

@@ -15,6 +15,7 @@
 #include "app/ProgramCommands.h"
 #include "audio/ui/CMissingAudioDevicesSplashDlg.h"
 #include "platform/PathMap.h"
+#include "stationio/CMyAsyncSocket.h"
 #include "ui/DialogResult.h"
 
 #include <QDir>
@@ -140,6 +141,7 @@ TEST_F(StartupSequenceTest, FullStartShowsTheMainWindowAndWritesTheTraceLog)
     EXPECT_TRUE(app().m_bDeckTimersAllowed);
     EXPECT_EQ(app().m_bDeckTimerRequest, 1);
     EXPECT_EQ(app().m_lastTraceHour[0], -1);
+    EXPECT_EQ(app().m_pAxiaSocket, nullptr) << "audio-over-IP is off";
     ASSERT_NE(MainFrame(), nullptr);
     EXPECT_TRUE(MainFrame()->isVisible());
     EXPECT_EQ(MainFrame()->windowTitle(), "Quillaton32");
@@ -167,6 +169,17 @@ TEST_F(StartupSequenceTest, StartLoadsTheUsersPresetsAndTheCartAliases)
     EXPECT_EQ(app().m_tenDeckPresets[3].buttons[4], "ID100");
     ASSERT_EQ(app().m_cartAliases.size(), 1u);
     EXPECT_EQ(app().m_cartAliases[0].strName, "IDs");
+}
+
+TEST_F(StartupSequenceTest, WithAxiaOnTheAudioNetworkNodeIsConnected)
+{
+    WriteUserSettings("[Automation]\r\nAutostart=No\r\n[Axia]\r\nEnable=Yes\r\n");
+    app().m_clock.Tick = [] { return uint64_t{50000}; };
+    ASSERT_TRUE(Start({"/u", "fred"}));
+    ASSERT_NE(app().m_pAxiaSocket, nullptr);
+    EXPECT_EQ(app().m_pAxiaSocket->m_strHost, "127.0.0.1");
+    EXPECT_EQ(app().m_pAxiaSocket->m_nPort, 93);
+    EXPECT_EQ(app().m_nNextAxiaPollTick, 51000u);
 }
 
 TEST_F(StartupSequenceTest, MainWindowTakesItsStoredPlaceAndKeepsItFromThenOn)
