@@ -132,7 +132,10 @@ public:
     // on consent the user's files and settings are tidied up and the program ends.
     bool AnyDocumentModified() const;
     // Ends the program without a question (a termination signal): the tidy-up of an agreed close.
+    // A question of a close already under way is closed and counts as agreed.
     void CloseWithoutQuestions();
+    // True once a close has been agreed and the window has gone.
+    bool IsClosed() const { return m_bClosed; }
     // Runs the automation warning's password dialog; null runs it modally (tests answer it).
     std::function<int(CPasswordDlg& dialog)> m_runPasswordDlg;
 
@@ -213,6 +216,8 @@ private:
     uint64_t m_nLastHeartBeatWrite = 0;
     bool m_bSavePlacement = false;
     bool m_bCloseWithoutQuestions = false;
+    bool m_bClosing = false; // a close request is asking its questions
+    bool m_bClosed = false;
     int m_nSizeType = 0;
     std::map<int, QLabel*> m_panes;
     std::map<int, QTimer*> m_timers;

@@ -14,6 +14,7 @@
 #include "stationio/CMyAsyncSocket.h"
 #include "ui/DialogResult.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QMdiArea>
@@ -106,7 +107,7 @@ bool CMainFrame::AskToClose()
     // A yes to losing unsaved documents still leaves running automation to be warned about; the
     // flags are set only once every question has been agreed to.
     const bool bDiscardUnsaved = AnyDocumentModified();
-    if (bDiscardUnsaved && !app.m_uiHooks.AskYesNo(kUnsavedQuestion))
+    if (bDiscardUnsaved && !app.m_uiHooks.AskYesNoDefaultNo(kUnsavedQuestion))
         return false;
     if (app.m_bWarnOnExit && !RunningDecks().empty())
     {
@@ -115,7 +116,7 @@ bool CMainFrame::AskToClose()
     }
     else if (!bDiscardUnsaved)
     {
-        if (!app.m_uiHooks.AskYesNo(ExitQuestion()))
+        if (!app.m_uiHooks.AskYesNoDefaultNo(ExitQuestion()))
             return false;
         app.m_bExitInProgress = true;
     }
@@ -150,9 +151,11 @@ bool CMainFrame::ConfirmStoppingAutomation()
     dialog.m_strExitWord = CPasswordDlg::ReadExitWord(m_app.m_iniCache);
     dialog.m_bAcceptExitWord = true;
     dialog.m_bStopAllDecks = true;
+    // Every open deck is stopped, idle ones too, so none starts again while the program ends.
     dialog.m_stopAllDecks = [this] {
-        for (int nDeck : RunningDecks())
-            m_app.m_pAutomation->StopDeck(nDeck);
+        for (int nDeck = 0; nDeck < CQVApp::kDeckSlots; ++nDeck)
+            if (m_app.m_deckFrames[static_cast<size_t>(nDeck)] && m_app.m_pAutomation)
+                m_app.m_pAutomation->StopDeck(nDeck);
     };
     const int result = m_runPasswordDlg ? m_runPasswordDlg(dialog) : dialog.DoModal();
     return result == IDOK;
@@ -176,18 +179,30 @@ void CMainFrame::TidyUpForExit()
 
 void CMainFrame::CloseWithoutQuestions()
 {
-    m_app.m_bExitInProgress = m_app.m_bDiscardUnsavedNotepads = true;
     m_bCloseWithoutQuestions = true;
-    close();
+    if (!m_bClosing)
+    {
+        close();
+        return;
+    }
+    // The close under way goes on once its open question is gone.
+    if (QWidget* pQuestion = QApplication::activeModalWidget())
+        pQuestion->close();
 }
 
 void CMainFrame::closeEvent(QCloseEvent* pEvent)
 {
-    if (!m_bCloseWithoutQuestions && !AskToClose())
+    m_bClosing = true;
+    const bool bAgreed = m_bCloseWithoutQuestions || AskToClose() || m_bCloseWithoutQuestions;
+    m_bClosing = false;
+    if (!bAgreed)
     {
         pEvent->ignore();
         return;
     }
+    if (m_bCloseWithoutQuestions)
+        m_app.m_bExitInProgress = m_app.m_bDiscardUnsavedNotepads = true;
+    m_bClosed = true;
     TidyUpForExit();
     pEvent->accept();
     // The program ends with its main window; the window itself goes after the event loop.

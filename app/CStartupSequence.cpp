@@ -315,7 +315,7 @@ bool CStartupSequence::CreateMainFrame()
     auto pFrame = std::make_unique<CMainFrame>(m_app);
     if (!pFrame->OnCreate())
         return false;
-    pFrame->setWindowTitle(m_app.m_bVorlund32 ? kVorlundTitle : kMainTitle);
+    pFrame->setWindowTitle(m_app.m_bVorlund32 ? kVorlundTitle : m_app.m_bTVMode ? kTvTitle : kMainTitle);
     m_pMainFrame = pFrame.release();
     m_app.m_pMainWnd = m_pMainFrame;
     m_app.m_docManager.SetMdiArea(m_pMainFrame->GetMdiArea());

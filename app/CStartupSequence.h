@@ -34,6 +34,7 @@ public:
     static constexpr uint64_t kAxiaFirstPollDelayMs = 1000;
     // The main window's text in the TV layout and with the news-audio module.
     static constexpr const char* kMainTitle = "Quillaton32";
+    static constexpr const char* kTvTitle = "Quillaton32 / Sorrendo Master Control";
     static constexpr const char* kVorlundTitle = "Quillaton32 - Vorlund32";
 
     explicit CStartupSequence(CQVApp& app);

@@ -28,6 +28,7 @@ public:
     virtual bool GetLabelText(int nDeckIndex, int nLine, std::string& text) = 0;
     // Makes the line the playlist's current line and starts the deck there.
     virtual void StartDeckAtLine(int nDeckIndex, int nLine) = 0;
-    // Stops the deck (the automation warning at exit stops every running deck).
+    // Stops the deck for good: the automation warning at exit stops every open deck, and a deck
+    // stopped so does not start again.
     virtual void StopDeck(int nDeckIndex) = 0;
 };

@@ -74,7 +74,10 @@ int main(int argc, char* argv[])
         std::printf("Station Suite " STATION_VERSION ": %s logged in on %s\n", theApp.m_strLoggedInPerson.c_str(),
                     ResolvePath(theApp.m_stationConfig.szHomeFolder).c_str());
         std::fflush(stdout);
-        QApplication::exec();
+        // A termination signal during start-up's last boxes has closed the window already.
+        const auto* pFrame = qobject_cast<const CMainFrame*>(theApp.m_pMainWnd);
+        if (!pFrame || !pFrame->IsClosed())
+            QApplication::exec();
         result = theApp.ExitInstance();
     }
     else

@@ -23,12 +23,15 @@ CUiHooks CUiHooks::Default()
         box.setWindowModality(Qt::ApplicationModal);
         box.exec();
     };
-    hooks.AskYesNo = [](const std::string& text)
+    auto ask = [](const std::string& text, QMessageBox::StandardButton preselected)
     {
         QMessageBox box(QMessageBox::Question, QApplication::applicationDisplayName(), QString::fromStdString(text),
                         QMessageBox::Yes | QMessageBox::No, QApplication::activeWindow());
+        box.setDefaultButton(preselected);
         box.setWindowModality(Qt::ApplicationModal);
         return box.exec() == QMessageBox::Yes;
     };
+    hooks.AskYesNo = [ask](const std::string& text) { return ask(text, QMessageBox::Yes); };
+    hooks.AskYesNoDefaultNo = [ask](const std::string& text) { return ask(text, QMessageBox::No); };
     return hooks;
 }

@@ -15,6 +15,8 @@ struct CUiHooks
     std::function<void(const std::string& text, const std::string& caption)> MessageBoxCaptioned;
     // A task-modal Yes/No question; true for Yes.
     std::function<bool(const std::string& text)> AskYesNo;
+    // The same with No preselected, for questions whose Yes loses work or ends the program.
+    std::function<bool(const std::string& text)> AskYesNoDefaultNo;
 
     // The system beep and a Qt message box; help does nothing until the application hands its
     // own help over.

@@ -17,7 +17,7 @@ protected:
         Register({app().m_pNotepadTemplate, app().m_pBrowserTemplate});
         app().m_bAlerts = false;
         // The exit command's question is answered Yes.
-        app().m_uiHooks.AskYesNo = [](const std::string&) { return true; };
+        app().m_uiHooks.AskYesNoDefaultNo = [](const std::string&) { return true; };
         frame = std::make_unique<CMainFrame>(app());
         frame->OnCreate();
         frame->resize(1000, 800);

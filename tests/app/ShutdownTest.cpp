@@ -27,7 +27,7 @@ protected:
         app().m_iniCache.m_strDefaultFile = app().m_iniCache.m_strSecondFile = app().m_strUserIni;
         app().m_iniCache.m_strSystemFile = app().m_strSystemIni;
         app().m_pAutomation = &engine;
-        app().m_uiHooks.AskYesNo = [this](const std::string& text) {
+        app().m_uiHooks.AskYesNoDefaultNo = [this](const std::string& text) {
             questions.push_back(text);
             return bAnswerYes;
         };
@@ -107,6 +107,8 @@ TEST_F(ShutdownTest, UnsavedDocumentsStillGetTheAutomationWarning)
     app().m_bWarnOnExit = true;
     OpenUnsavedNotepad();
     RunDeck(3);
+    RunDeck(7);
+    engine.running.erase(7); // open but idle
     nWarningResult = IDCANCEL;
     EXPECT_FALSE(Close());
     EXPECT_EQ(questions, std::vector<std::string>{kUnsaved});
@@ -116,7 +118,7 @@ TEST_F(ShutdownTest, UnsavedDocumentsStillGetTheAutomationWarning)
 
     nWarningResult = IDOK;
     EXPECT_TRUE(Close());
-    EXPECT_EQ(engine.stopped, std::vector<int>{3});
+    EXPECT_EQ(engine.stopped, (std::vector<int>{3, 7})) << "every open deck is stopped";
     EXPECT_TRUE(app().m_bExitInProgress);
     EXPECT_TRUE(app().m_bDiscardUnsavedNotepads);
 }
@@ -203,6 +205,21 @@ TEST_F(ShutdownTest, ClipRecorderOnlyAndTerminationCloseWithoutAQuestion)
         EXPECT_NE(TestHome::Read(app().m_strUserIni).find(bClipRecorderOnly ? "Session=one" : "Session=two"),
                   std::string::npos);
     }
+}
+
+TEST_F(ShutdownTest, ATerminationSignalDuringAQuestionEndsTheProgramAfterAll)
+{
+    // The signal arrives while the exit question is up; the box then closes as if answered No.
+    app().m_uiHooks.AskYesNoDefaultNo = [this](const std::string& text) {
+        questions.push_back(text);
+        frame->CloseWithoutQuestions();
+        return false;
+    };
+    EXPECT_TRUE(Close());
+    EXPECT_EQ(questions.size(), 1u);
+    EXPECT_TRUE(frame->IsClosed());
+    EXPECT_FALSE(frame->isVisible());
+    EXPECT_TRUE(app().m_bExitInProgress && app().m_bDiscardUnsavedNotepads);
 }
 
 TEST_F(ShutdownTest, DestructionDeletesTheTemporaryDocumentsAndClosesTheSockets)

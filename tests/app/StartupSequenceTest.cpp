@@ -293,6 +293,9 @@ TEST_F(StartupSequenceTest, TvSwitchOverridesTheUserSettings)
         auto* pFrame = qobject_cast<CMainFrame*>(run.app->m_pMainWnd);
         ASSERT_NE(pFrame, nullptr);
         EXPECT_EQ(pFrame->GetAction(ID_SALES_MENU_128) == nullptr, bOn) << value;
+        const std::string title = bOn ? "Quillaton32 / Sorrendo Master Control" : "Quillaton32";
+        EXPECT_EQ(pFrame->windowTitle().toStdString(), title) << value;
+        EXPECT_EQ(run.app->m_strMainTitle, title) << value;
         delete pFrame;
     }
 }
