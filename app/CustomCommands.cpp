@@ -2,6 +2,7 @@
 
 #include "app/CustomCommandFile.h"
 #include "app/IAutomationEngine.h"
+#include "app/ReadWholeFile.h"
 #include "app/WriteFileReplacing.h"
 #include "platform/PathMap.h"
 
@@ -9,8 +10,6 @@
 #include <cstring>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <thread>
 
 namespace
@@ -19,15 +18,6 @@ namespace
 constexpr int kLoadPasses = 3;
 constexpr auto kCopyWait = std::chrono::milliseconds(20);
 constexpr int kMaxTaggedRecord = 10000;
-
-bool ReadWholeFile(const std::string& path, std::string& bytes)
-{
-    std::ifstream in(ResolvePath(path), std::ios::binary);
-    if (!in)
-        return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return true;
-}
 
 bool Exists(const std::string& path)
 {

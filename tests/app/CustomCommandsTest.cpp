@@ -125,4 +125,12 @@ TEST_F(CustomCommandsTest, NoFilesGiveSkipCommandsAndWriteThem)
     EXPECT_TRUE(std::filesystem::exists(File("Custom2.dat")));
 }
 
+TEST_F(CustomCommandsTest, AFolderNamedLikeTheLegacyFileCountsAsNoFile)
+{
+    std::filesystem::create_directories(File("Custom.dat"));
+    app().LoadCustomCommands();
+    EXPECT_EQ(app().m_customCommands[0].nType, kPlaylistSkipType);
+    EXPECT_TRUE(std::filesystem::is_regular_file(File("Custom2.dat")));
+}
+
 } // namespace
