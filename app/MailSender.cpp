@@ -1,13 +1,11 @@
 // E-mail through the SMTP client that stands in for the mail engine: connect, log in, attach,
 // post, with the engine's error texts.
 #include "app/CQVApp.h"
+#include "app/ReadWholeFile.h"
 #include "app/SmtpMail.h"
+#include "platform/PathMap.h"
 
 #include <fmt/printf.h>
-
-#include <cerrno>
-#include <fstream>
-#include <iterator>
 
 namespace
 {
@@ -26,12 +24,12 @@ int ReadAttachments(const std::vector<std::string>& paths, std::vector<SMTP_ATTA
 {
     for (const std::string& path : paths)
     {
-        errno = 0;
-        std::ifstream in(path, std::ios::binary);
-        std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-        if (!in.is_open() || in.bad())
-            return errno != 0 ? errno : EIO;
-        attachments.push_back({FileName(path), std::move(bytes)});
+        std::string bytes;
+        int nError = 0;
+        if (!ReadWholeFile(path, bytes, &nError))
+            return nError;
+        // Shown under the name the file has on disk, whatever case or separators the path used.
+        attachments.push_back({FileName(ResolvePath(path)), std::move(bytes)});
     }
     return 0;
 }

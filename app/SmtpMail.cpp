@@ -15,7 +15,9 @@ namespace
 {
 
 constexpr long kConnectTimeoutSeconds = 30;
-constexpr long kTimeoutSeconds = 120;
+// A transfer is given up when less than this many bytes a second move for the message's stall
+// time; a large file on a slow line takes as long as it needs.
+constexpr long kLowSpeedBytesPerSecond = 1;
 
 using CurlHandle = std::unique_ptr<CURL, decltype(&curl_easy_cleanup)>;
 using CurlList = std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)>;
@@ -71,6 +73,38 @@ std::string OneLine(std::string text)
     std::replace(text.begin(), text.end(), '\r', ' ');
     std::replace(text.begin(), text.end(), '\n', ' ');
     return text;
+}
+
+std::string Trimmed(const std::string& text)
+{
+    const size_t first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+// Walks the text, telling for each character whether it lies inside a quoted name or angle
+// brackets, where separators do not count.
+template <typename Visit>
+void WalkAddressText(const std::string& text, Visit visit)
+{
+    bool bQuoted = false;
+    bool bInBrackets = false;
+    for (size_t at = 0; at < text.size(); ++at)
+    {
+        const char c = text[at];
+        const bool bOutside = !bQuoted && !bInBrackets;
+        if (!visit(at, c, bOutside))
+            return;
+        if (c == '\\' && bQuoted)
+            ++at;
+        else if (c == '"' && !bInBrackets)
+            bQuoted = !bQuoted;
+        else if (c == '<' && !bQuoted)
+            bInBrackets = true;
+        else if (c == '>' && !bQuoted)
+            bInBrackets = false;
+    }
 }
 
 std::string Joined(const std::vector<std::string>& addresses)
@@ -143,14 +177,48 @@ bool IsTlsFailure(CURLcode code)
 }
 
 // A refused login, or a login the server would only take in plain text, is the login's
-// failure; nothing heard from the server yet, or no TLS agreed, is the connection's.
-SmtpStage StageOf(CURLcode code, long nLastReply)
+// failure; anything else before the message was started (no greeting, a refused greeting or
+// EHLO, no TLS agreed) is the connection's.
+SmtpStage StageOf(CURLcode code, bool bReachedMail)
 {
     if (code == CURLE_LOGIN_DENIED || code == CURLE_AUTH_ERROR || code == CURLE_USE_SSL_FAILED)
         return SmtpStage::Login;
-    if (nLastReply == 0 || IsTlsFailure(code))
+    if (!bReachedMail || IsTlsFailure(code))
         return SmtpStage::Connect;
     return SmtpStage::Post;
+}
+
+// What the session got through before the message itself was started.
+struct SESSION
+{
+    bool bLoginNeeded = false;
+    bool bLoginSent = false;   // an AUTH command went out (and, once the mail starts, was taken)
+    bool bReachedMail = false; // greeting, EHLO, TLS and login are done
+    bool bLoginSkipped = false;
+};
+
+// libcurl's trace of the commands sent; only whether a login was tried is kept, never the
+// command itself, which carries the credentials.
+int WatchCommands(CURL*, curl_infotype type, char* data, size_t size, void* user)
+{
+    if (type == CURLINFO_HEADER_OUT && size >= 5 && ::strncasecmp(data, "AUTH ", 5) == 0)
+        static_cast<SESSION*>(user)->bLoginSent = true;
+    return 0;
+}
+
+// Called once the connection stands, just before MAIL FROM. libcurl quietly leaves the login out
+// when the server offers no AUTH; a message that was to go out logged in must not go out
+// anonymously instead.
+int BeforeMail(void* user, char*, char*, int, int)
+{
+    auto* session = static_cast<SESSION*>(user);
+    session->bReachedMail = true;
+    if (session->bLoginNeeded && !session->bLoginSent)
+    {
+        session->bLoginSkipped = true;
+        return CURL_PREREQFUNC_ABORT;
+    }
+    return CURL_PREREQFUNC_OK;
 }
 
 void Fail(SMTP_FAILURE* pFailure, SmtpStage stage, CURLcode code)
@@ -186,20 +254,32 @@ std::vector<std::string> SplitAddressList(const std::string& text)
 {
     std::vector<std::string> addresses;
     size_t start = 0;
-    while (start <= text.size())
-    {
-        size_t end = text.find_first_of(",;", start);
-        if (end == std::string::npos)
-            end = text.size();
-        const size_t first = text.find_first_not_of(" \t\r\n", start);
-        if (first < end)
-        {
-            const size_t last = text.find_last_not_of(" \t\r\n", end - 1);
-            addresses.push_back(text.substr(first, last - first + 1));
-        }
+    const auto take = [&](size_t end) {
+        std::string address = Trimmed(text.substr(start, end - start));
+        if (!address.empty())
+            addresses.push_back(std::move(address));
         start = end + 1;
-    }
+    };
+    WalkAddressText(text, [&](size_t at, char c, bool bOutside) {
+        if (bOutside && (c == ',' || c == ';'))
+            take(at);
+        return true;
+    });
+    take(text.size());
     return addresses;
+}
+
+std::string EnvelopeAddress(const std::string& address)
+{
+    std::string result = Trimmed(address);
+    WalkAddressText(address, [&](size_t at, char c, bool bOutside) {
+        if (!bOutside || c != '<')
+            return true;
+        const size_t close = address.find('>', at);
+        result = Trimmed(address.substr(at + 1, close == std::string::npos ? std::string::npos : close - at - 1));
+        return false;
+    });
+    return OneLine(result);
 }
 
 bool IsLoopbackServer(const std::string& server)
@@ -225,7 +305,7 @@ bool SendSmtpMessage(const SMTP_MESSAGE& message, SMTP_FAILURE* pFailure)
     curl_slist* recipients = nullptr;
     for (const auto* list : {&message.to, &message.cc, &message.bcc})
         for (const std::string& address : *list)
-            recipients = curl_slist_append(recipients, ("<" + OneLine(address) + ">").c_str());
+            recipients = curl_slist_append(recipients, ("<" + EnvelopeAddress(address) + ">").c_str());
     CurlList recipientList(recipients, curl_slist_free_all);
     if (!recipients)
     {
@@ -234,14 +314,15 @@ bool SendSmtpMessage(const SMTP_MESSAGE& message, SMTP_FAILURE* pFailure)
     }
     const std::string server = message.strServer.find(':') == std::string::npos ? message.strServer + ":25" : message.strServer;
     const std::string url = "smtp://" + server;
-    const std::string from = "<" + OneLine(message.strFrom) + ">";
+    const std::string from = "<" + EnvelopeAddress(message.strFrom) + ">";
 
     CURL* handle = curl.get();
     curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
     curl_easy_setopt(handle, CURLOPT_MAIL_FROM, from.c_str());
     curl_easy_setopt(handle, CURLOPT_MAIL_RCPT, recipients);
     curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
-    curl_easy_setopt(handle, CURLOPT_TIMEOUT, kTimeoutSeconds);
+    curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, kLowSpeedBytesPerSecond);
+    curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, message.nStallSeconds);
     curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
 
     // STARTTLS whenever the server offers it; a login never crosses the network in the clear,
@@ -255,6 +336,13 @@ bool SendSmtpMessage(const SMTP_MESSAGE& message, SMTP_FAILURE* pFailure)
         curl_easy_setopt(handle, CURLOPT_USERNAME, message.strUser.c_str());
         curl_easy_setopt(handle, CURLOPT_PASSWORD, message.strPassword.c_str());
     }
+    SESSION session;
+    session.bLoginNeeded = bLogin;
+    curl_easy_setopt(handle, CURLOPT_DEBUGFUNCTION, WatchCommands);
+    curl_easy_setopt(handle, CURLOPT_DEBUGDATA, &session);
+    curl_easy_setopt(handle, CURLOPT_VERBOSE, 1L);
+    curl_easy_setopt(handle, CURLOPT_PREREQFUNCTION, BeforeMail);
+    curl_easy_setopt(handle, CURLOPT_PREREQDATA, &session);
 
     PAYLOAD payload;
     CurlList headers(nullptr, curl_slist_free_all);
@@ -280,8 +368,9 @@ bool SendSmtpMessage(const SMTP_MESSAGE& message, SMTP_FAILURE* pFailure)
     const CURLcode result = curl_easy_perform(handle);
     if (result == CURLE_OK)
         return true;
-    long nLastReply = 0;
-    curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &nLastReply);
-    Fail(pFailure, StageOf(result, nLastReply), result);
+    if (session.bLoginSkipped)
+        Fail(pFailure, SmtpStage::Login, CURLE_LOGIN_DENIED);
+    else
+        Fail(pFailure, StageOf(result, session.bReachedMail), result);
     return false;
 }

@@ -26,6 +26,8 @@ struct SMTP_MESSAGE
     std::string strSubject;
     std::string strText;
     std::vector<SMTP_ATTACHMENT> attachments;
+    // Seconds without (almost) any progress after which a transfer is given up.
+    long nStallSeconds = 60;
 };
 
 // Where a send stopped: reaching the server (or agreeing on TLS), logging in, or handing over
@@ -47,8 +49,13 @@ struct SMTP_FAILURE
 // True when this libcurl can speak SMTP.
 bool SmtpAvailable();
 
-// "a@x, b@y; c@z" as single addresses, trimmed, empty ones left out.
+// "a@x, b@y; c@z" as single addresses, trimmed, empty ones left out. Commas and semicolons in a
+// quoted name or in angle brackets do not split: "\"Desk, News\" <news@x>" stays one address.
 std::vector<std::string> SplitAddressList(const std::string& text);
+
+// The address the server is given: the part in angle brackets when there is one
+// ("News Desk <news@x>" gives "news@x"), else the whole text trimmed.
+std::string EnvelopeAddress(const std::string& address);
 
 // True for "localhost", 127.x.x.x and ::1, with or without a port.
 bool IsLoopbackServer(const std::string& server);

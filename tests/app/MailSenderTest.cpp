@@ -7,9 +7,13 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -25,6 +29,68 @@ size_t Count(const std::string& text, const std::string& part)
         ++n;
     return n;
 }
+
+// An SMTP server playing a script, for replies the real server does not give: on each connection
+// the greeting, then one reply per command line received. With bStall it stops reading once its
+// replies are used up, like a server that hangs in the middle of a message.
+class ScriptedSmtpPeer
+{
+public:
+    ScriptedSmtpPeer(std::string greeting, std::vector<std::string> replies, bool bStall = false)
+        : m_listener(TcpPeer::Listen()), m_greeting(std::move(greeting)), m_replies(std::move(replies)),
+          m_bStall(bStall), m_thread([this] { Run(); })
+    {
+    }
+    ~ScriptedSmtpPeer()
+    {
+        m_bStop = true;
+        TcpPeer wake = TcpPeer::ConnectTo(Port());
+        m_thread.join();
+    }
+    int Port() const { return m_listener.Port(); }
+
+private:
+    void Run()
+    {
+        while (!m_bStop)
+        {
+            TcpPeer connection = m_listener.Accept();
+            if (!m_bStop && connection.IsValid())
+                Serve(connection);
+        }
+    }
+
+    void Serve(const TcpPeer& connection)
+    {
+        connection.Write(m_greeting);
+        std::string got;
+        size_t nLines = 0;
+        while (!m_bStop)
+        {
+            if (nLines < m_replies.size() || !m_bStall)
+            {
+                connection.TakeArrived(got);
+                if (connection.PeerClosed())
+                    return;
+            }
+            for (size_t end = got.find("\r\n"); end != std::string::npos; end = got.find("\r\n"))
+            {
+                got.erase(0, end + 2);
+                if (nLines < m_replies.size())
+                    connection.Write(m_replies[nLines]);
+                ++nLines;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+
+    TcpPeer m_listener;
+    std::string m_greeting;
+    std::vector<std::string> m_replies;
+    bool m_bStall;
+    std::atomic<bool> m_bStop{false};
+    std::thread m_thread;
+};
 
 class MailSenderTest : public ::testing::Test
 {
@@ -75,10 +141,14 @@ TEST_F(MailSenderTest, TwoAttachmentsGoOutInOneMimeMessage)
     SmtpServerPeer server(home.Path("smtp"));
     ASSERT_TRUE(server.IsRunning()) << "python3-aiosmtpd is needed for the mail tests";
     UseServer(server.Port());
-    const std::vector<std::string> files = {WriteFile("notes.txt", "first file\n"),
-                                            WriteFile("spot.bin", std::string("\x00\xff\x10" "BIN\r\n.end", 12))};
+    WriteFile("spot.bin", std::string("\x00\xff\x10" "BIN\r\n.end", 12));
+    // Attachment paths are mapped like every other path: backslashes and another letter case.
+    std::string spotPath = home.Path("SPOT.Bin");
+    std::replace(spotPath.begin(), spotPath.end(), '/', '\\');
+    const std::vector<std::string> files = {WriteFile("notes.txt", "first file\n"), spotPath};
 
-    EXPECT_TRUE(test.app->SendMailMessage("ops@station.test", "desk@station.test; news@station.test",
+    test.app->m_strEmailFrom = "QV Station <qv@station.test>";
+    EXPECT_TRUE(test.app->SendMailMessage("ops@station.test", "\"Desk, News\" <desk@station.test>; news@station.test",
                                           "chief@station.test", "Spot copy", "See the files.\n.dot line", true,
                                           &files));
     EXPECT_TRUE(boxes.empty());
@@ -89,7 +159,8 @@ TEST_F(MailSenderTest, TwoAttachmentsGoOutInOneMimeMessage)
     for (const char* recipient : {"ops", "desk", "news", "chief"})
         EXPECT_NE(mail.find(fmt::format("RCPT TO: {}@station.test\n", recipient)), std::string::npos) << recipient;
     EXPECT_NE(mail.find("To: ops@station.test\r\n"), std::string::npos) << mail;
-    EXPECT_NE(mail.find("Cc: desk@station.test, news@station.test\r\n"), std::string::npos) << mail;
+    EXPECT_NE(mail.find("Cc: \"Desk, News\" <desk@station.test>, news@station.test\r\n"), std::string::npos) << mail;
+    EXPECT_NE(mail.find("From: QV Station <qv@station.test>\r\n"), std::string::npos) << mail;
     EXPECT_EQ(Count(mail, "chief"), 1u) << "the blind copy is in the envelope only";
     EXPECT_NE(mail.find("Subject: Spot copy\r\n"), std::string::npos) << mail;
     EXPECT_NE(mail.find("Content-Type: multipart/mixed"), std::string::npos) << mail;
@@ -124,9 +195,14 @@ TEST_F(MailSenderTest, FailuresGiveFalseAndTheirBoxOnlyWhenAsked)
 {
     SmtpServerPeer loginServer(home.Path("smtp-login"), std::string("ann:") + kPassword);
     ASSERT_TRUE(loginServer.IsRunning()) << "python3-aiosmtpd is needed for the mail tests";
+    SmtpServerPeer openServer(home.Path("smtp-open"));
+    ASSERT_TRUE(openServer.IsRunning());
+    ScriptedSmtpPeer refusingGreeting("554 no service here\r\n", {}), refusingEhlo("220 hello\r\n", {"550 no\r\n", "550 no\r\n", "221 bye\r\n"});
     const int closedPort = TcpPeer::FreePort();
     const std::string missing = home.Path("missing.wav");
     const std::vector<std::string> secondMissing = {WriteFile("first.txt", "here"), missing};
+    home.MakeFolder("takes");
+    const std::vector<std::string> folder = {home.Path("takes")};
 
     const struct
     {
@@ -142,6 +218,9 @@ TEST_F(MailSenderTest, FailuresGiveFalseAndTheirBoxOnlyWhenAsked)
         {"second attachment missing",
          [&](CQVApp& a) { a.m_strSmtpServer = fmt::format("127.0.0.1:{}", loginServer.Port()); }, &secondMissing,
          "Velmarin can't add email attachment. Error: 2"},
+        {"attachment is a folder",
+         [&](CQVApp& a) { a.m_strSmtpServer = fmt::format("127.0.0.1:{}", loginServer.Port()); }, &folder,
+         "Velmarin can't add email attachment. Error: 15"},
         {"login without TLS",
          [&](CQVApp& a) {
              a.m_strSmtpServer = fmt::format("127.0.0.1:{}", loginServer.Port());
@@ -156,6 +235,23 @@ TEST_F(MailSenderTest, FailuresGiveFalseAndTheirBoxOnlyWhenAsked)
              a.m_bSmtpAllowPlainLogin = true;
          },
          nullptr, fmt::format("Velmarin can't Login to SMTP server: 127.0.0.1:{}. Error: 43", loginServer.Port())},
+        {"login set but the server offers none",
+         [&](CQVApp& a) {
+             a.m_strSmtpServer = fmt::format("127.0.0.1:{}", openServer.Port());
+             a.m_strSmtpUser = "ann";
+             a.m_bSmtpAllowPlainLogin = true;
+         },
+         nullptr, fmt::format("Velmarin can't Login to SMTP server: 127.0.0.1:{}. Error: 43", openServer.Port())},
+        {"greeting refused",
+         [&](CQVApp& a) {
+             a.m_strSmtpServer = fmt::format("127.0.0.1:{}", refusingGreeting.Port());
+         },
+         nullptr, fmt::format("Velmarin can't connect to SMTP server: 127.0.0.1:{}. Error: 8", refusingGreeting.Port())},
+        {"EHLO refused",
+         [&](CQVApp& a) {
+             a.m_strSmtpServer = fmt::format("127.0.0.1:{}", refusingEhlo.Port());
+         },
+         nullptr, fmt::format("Velmarin can't connect to SMTP server: 127.0.0.1:{}. Error: 9", refusingEhlo.Port())},
     };
     for (const auto& c : cases)
     {
@@ -177,6 +273,7 @@ TEST_F(MailSenderTest, FailuresGiveFalseAndTheirBoxOnlyWhenAsked)
     }
     const std::string mail = loginServer.Mail();
     EXPECT_EQ(mail.find("MAIL FROM"), std::string::npos) << "nothing was posted: " << mail;
+    EXPECT_EQ(openServer.Mail(), "") << "nothing went out without the login";
     EXPECT_EQ(Count(mail, "AUTH: ann refused"), 2u) << "the login went in the clear only where allowed: " << mail;
     EXPECT_EQ(Count(mail, "AUTH:"), 2u) << mail;
     EXPECT_NE(TraceLogs().find("Velmarin can't Login"), std::string::npos);
@@ -205,6 +302,47 @@ TEST_F(MailSenderTest, APlainLoginGoesOnlyToATrustedLoopbackRelay)
                    {"mail.station.test", false}, {"10.0.0.127:25", false}, {"128.0.0.1", false}};
     for (const auto& s : servers)
         EXPECT_EQ(IsLoopbackServer(s.server), s.bLoopback) << s.server;
+}
+
+TEST(SmtpMailTest, AddressesSplitOnlyOutsideNamesAndBracketsAndTheEnvelopeTakesTheBracketedPart)
+{
+    const struct
+    {
+        const char* text;
+        std::vector<std::string> addresses;
+    } lists[] = {
+        {"a@x, b@y; c@z", {"a@x", "b@y", "c@z"}},
+        {"\"Desk, News\" <news@x>; ops@x", {"\"Desk, News\" <news@x>", "ops@x"}},
+        {"\"Say \\\"hi, there\\\"\" <hi@x>", {"\"Say \\\"hi, there\\\"\" <hi@x>"}},
+        {" , ;", {}},
+    };
+    for (const auto& l : lists)
+        EXPECT_EQ(SplitAddressList(l.text), l.addresses) << l.text;
+
+    const std::pair<const char*, const char*> envelopes[] = {
+        {"News Desk <news@x>", "news@x"},
+        {"  ops@x ", "ops@x"},
+        {"\"a <b@y>\" <c@x>", "c@x"},
+        {"\"Desk, News\" < news@x >", "news@x"},
+    };
+    for (const auto& [text, envelope] : envelopes)
+        EXPECT_EQ(EnvelopeAddress(text), envelope) << text;
+}
+
+TEST(SmtpMailTest, AStalledTransferStillEnds)
+{
+    ScriptedSmtpPeer server("220 hello\r\n", {"250 ok\r\n", "250 ok\r\n", "250 ok\r\n", "354 go on\r\n"}, true);
+    SMTP_MESSAGE message;
+    message.strServer = fmt::format("127.0.0.1:{}", server.Port());
+    message.strFrom = "qv@station.test";
+    message.to = {"ops@station.test"};
+    // More than the socket buffers hold, so the upload stops when the server stops reading.
+    message.attachments = {{"big.bin", std::string(size_t(32) << 20, 'x')}};
+    message.nStallSeconds = 1;
+    SMTP_FAILURE failure;
+    EXPECT_FALSE(SendSmtpMessage(message, &failure));
+    EXPECT_EQ(failure.stage, SmtpStage::Post);
+    EXPECT_EQ(failure.nCode, 28) << failure.strReason; // timed out
 }
 
 } // namespace
