@@ -85,7 +85,9 @@ void ReadMosLink(CQVApp& app)
         store.PutString(kRossMos, "Enable Comment", "This key is not used anymore. Please set [MOS] Provider instead");
     store.PutString(kRossMos, "Frequency Of MOS Heartbeat In Seconds Comment",
                     "0 = We do not send out hearbeat messages unless the NCS sends 1 to us.");
-    app.m_nMosHeartbeatMs = int64_t{store.GetInt(kRossMos, "Frequency Of MOS Heartbeat In Seconds", 0, true)} * 1000;
+    // A period of 0 or below sends no timed heartbeats.
+    const int64_t heartbeatSeconds = store.GetInt(kRossMos, "Frequency Of MOS Heartbeat In Seconds", 0, true);
+    app.m_nMosHeartbeatMs = std::max<int64_t>(heartbeatSeconds, 0) * 1000;
     app.m_nNextMosHeartbeat = app.m_nMosHeartbeatMs == 0 ? std::numeric_limits<int64_t>::max()
                                                           : static_cast<int64_t>(app.m_clock.Tick());
     ReadStartupKeys(store, app, kMosLinkKeys);

@@ -101,7 +101,7 @@ int CMosLink::NextMessageId()
 
 void CMosLink::QueueTimedHeartbeat(uint64_t now)
 {
-    if (static_cast<int64_t>(now) <= m_settings.nNextHeartbeat)
+    if (m_settings.nHeartbeatMs <= 0 || static_cast<int64_t>(now) <= m_settings.nNextHeartbeat)
         return;
     auto entry = std::make_unique<MOS_QUEUE_ENTRY>();
     entry->strMessage = MosHeartbeatMessage(m_settings.strMosId, m_settings.strNcsId, std::to_string(NextMessageId()),

@@ -26,7 +26,7 @@ struct MOS_LINK_SETTINGS
     int64_t nAckTimeoutMs = 10000;
     std::string strMosRevision = "2.8.4";
     int nSocketBufferSize = 2000000;
-    int64_t nHeartbeatMs = 0; // 0: no timed heartbeats
+    int64_t nHeartbeatMs = 0; // 0 or below: no timed heartbeats
     // When the first timed heartbeat is due (the largest tick: never).
     int64_t nNextHeartbeat = std::numeric_limits<int64_t>::max();
     CTime startTime;          // reported as the operating time

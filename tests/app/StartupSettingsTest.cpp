@@ -295,6 +295,11 @@ TEST_F(StartupSettingsTest, ValuesAreReadWithTheirRules)
              EXPECT_LT(a.m_nNextMosHeartbeat, std::numeric_limits<int64_t>::max());
              EXPECT_EQ(a.m_nMosSocketBufferSize, 1000000);
          }},
+        {"a negative MOS heartbeat is off", "[ROSS MOS]\nFrequency Of MOS Heartbeat In Seconds=-5\n", "",
+         [](const CQVApp& a) {
+             EXPECT_EQ(a.m_nMosHeartbeatMs, 0);
+             EXPECT_EQ(a.m_nNextMosHeartbeat, std::numeric_limits<int64_t>::max());
+         }},
         {"ingest to place holder decided by MOS",
          "[MOS]\nProvider=NewsMaker\nIngest To Place Holder=No\n[NewsMaker]\nIngest To Place Holder=Yes\n", "",
          [](const CQVApp& a) {

@@ -199,6 +199,23 @@ TEST_F(MosLink, TheTimedHeartbeatIsQueuedAtOnceAndThenEveryPeriodAndNeverWhenOff
     EXPECT_FALSE(link->MosQueue().empty());
 }
 
+TEST_F(MosLink, APeriodOfZeroOrBelowNeverQueuesATimedHeartbeat)
+{
+    for (const int64_t period : {int64_t{0}, int64_t{-5000}})
+    {
+        SCOPED_TRACE(period);
+        settings.nHeartbeatMs = period;
+        settings.nNextHeartbeat = 0; // even when a heartbeat looks due
+        StartLink();
+        for (int pass = 0; pass < 3; ++pass)
+        {
+            tick += 1000;
+            link->PumpMosMessages();
+        }
+        EXPECT_TRUE(link->MosQueue().empty());
+    }
+}
+
 TEST_F(MosLink, ARunningOrderListAnswerFillsTheRundownListAndAcknowledgesTheRequest)
 {
     StartLink();
