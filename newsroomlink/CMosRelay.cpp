@@ -54,7 +54,16 @@ void CMosRelay::ServeRelay()
             ++i;
             continue;
         }
-        if (socket.m_nState == CMyAsyncSocket::kStateClosed || !HandleFrame(socket))
+        if (socket.m_nState == CMyAsyncSocket::kStateClosed)
+        {
+            // What the client sent before it hung up still counts.
+            while (HandleFrame(socket) == kFrameHandled)
+            {
+            }
+            RemoveClient(i);
+            continue;
+        }
+        if (HandleFrame(socket) == kBadPeer)
         {
             RemoveClient(i);
             continue;
@@ -65,15 +74,15 @@ void CMosRelay::ServeRelay()
         m_clients.push_back({MakeListener()});
 }
 
-bool CMosRelay::HandleFrame(CMyAsyncSocket& socket)
+CMosRelay::FrameResult CMosRelay::HandleFrame(CMyAsyncSocket& socket)
 {
     std::string& received = socket.m_accumulated;
     if (received.size() < kHeaderSize)
-        return true;
+        return kNoFrame;
     if (received.compare(0, 4, "QVTC") != 0)
     {
         received.clear();
-        return true;
+        return kNoFrame;
     }
     const std::span<const uint8_t> header(reinterpret_cast<const uint8_t*>(received.data()), kHeaderSize);
     int position = 4;
@@ -81,10 +90,10 @@ bool CMosRelay::HandleFrame(CMyAsyncSocket& socket)
     const uint32_t length = ReadLength(header, position);
     // More than the buffer can ever hold would never complete: the peer is not speaking the protocol.
     if (length > static_cast<uint32_t>(m_settings.nBufferSize))
-        return false;
+        return kBadPeer;
     const size_t frameSize = kHeaderSize + length;
     if (received.size() < frameSize)
-        return true;
+        return kNoFrame;
 
     int32_t target = 0;
     int32_t mode = 0;
@@ -96,7 +105,7 @@ bool CMosRelay::HandleFrame(CMyAsyncSocket& socket)
         const int32_t tag = ReadBufferInt(frame, position);
         const uint32_t size = ReadLength(frame, position);
         if (size > static_cast<uint32_t>(m_settings.nBufferSize))
-            return false;
+            return kBadPeer;
         if (tag == kTagTarget)
             target = ReadBufferInt(frame, position); // four bytes, whatever the length says
         else if (tag == kTagReplyMode)
@@ -109,17 +118,19 @@ bool CMosRelay::HandleFrame(CMyAsyncSocket& socket)
     // Another version is not understood; dropping it keeps the frames behind it moving.
     received.erase(0, frameSize);
     if (type != kMessageRequest)
-        return true;
+        return kFrameHandled;
 
-    CMyAsyncSocket* relay = mode == kReplyAnswer ? &socket : nullptr;
+    // A client that has hung up gets no answer; its message still goes out.
+    const bool connected = socket.m_nState == CMyAsyncSocket::kStateConnected;
+    CMyAsyncSocket* relay = mode == kReplyAnswer && connected ? &socket : nullptr;
     const int origin = mode == kReplyAnswer ? 1 : 0;
     if (target == 0)
         m_link.QueueMosMessage(body, origin, 0, relay);
     else if (target == 1)
         m_link.QueueNcsMessage(body, origin, 0, relay);
-    if (mode == kReplyOk)
+    if (mode == kReplyOk && connected)
         CMosLink::SendNow(socket, "OK");
-    return true;
+    return kFrameHandled;
 }
 
 void CMosRelay::RemoveClient(size_t index)

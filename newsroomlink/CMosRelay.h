@@ -35,7 +35,8 @@ public:
     CMosRelay(const CMosRelay&) = delete;
     CMosRelay& operator=(const CMosRelay&) = delete;
 
-    // One pass: at most one frame per client; a new listener when none waits.
+    // One pass: at most one frame per client (every buffered one of a client that hung up);
+    // a new listener when none waits.
     void ServeRelay();
 
     size_t ClientCount() const { return m_clients.size(); }
@@ -46,8 +47,13 @@ private:
         std::unique_ptr<CMyAsyncSocket> pSocket;
     };
 
-    // False when the connection must go (a length beyond the buffer size).
-    bool HandleFrame(CMyAsyncSocket& socket);
+    enum FrameResult
+    {
+        kNoFrame,      // no whole frame buffered (bytes without the magic are dropped)
+        kFrameHandled, // one frame taken from the buffer
+        kBadPeer,      // a length beyond the buffer size: the connection must go
+    };
+    FrameResult HandleFrame(CMyAsyncSocket& socket);
     void RemoveClient(size_t index);
     std::unique_ptr<CMyAsyncSocket> MakeListener() const;
 

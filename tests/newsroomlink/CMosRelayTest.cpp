@@ -145,6 +145,20 @@ TEST_F(MosRelay, AClientThatLeavesBeforeItsAnswerIsForgottenByTheQueue)
     EXPECT_EQ(link->NcsQueue().front()->pRelay, nullptr);
 }
 
+TEST_F(MosRelay, EveryFrameAClientSentBeforeClosingIsQueued)
+{
+    StartRelay();
+    {
+        TcpPeer client = TcpPeer::ConnectTo(relaySettings.nPort);
+        client.Write(Frame(Body("<a/>")) + Frame(Field(0, Le32(1)) + Field(1, Le32(2)) + Body("<roReqAll/>")) +
+                     Frame(Field(1, Le32(1)) + Body("<b/>")));
+    }
+    ASSERT_TRUE(Serve([&] { return link->MosQueue().size() == 2 && link->NcsQueue().size() == 1; }));
+    EXPECT_EQ(link->NcsQueue().front()->pRelay, nullptr) << "no one is left to pass the answer to";
+    EXPECT_EQ(link->NcsQueue().front()->nOrigin, 1);
+    EXPECT_TRUE(Serve([&] { return relay->ClientCount() == 1; }));
+}
+
 TEST_F(MosRelay, PeersOutsideTheAllowListAreHungUpOn)
 {
     relaySettings.allowedPeers = {"127.0.0.2"};
