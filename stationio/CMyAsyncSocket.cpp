@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <string_view>
 #include <vector>
 
 using asio::ip::tcp;
@@ -16,6 +17,18 @@ namespace
 constexpr size_t kReadBlock = 65536;
 // Room that must stay free behind the held text; with less, the held text is dropped.
 constexpr size_t kMinReadRoom = 1000;
+
+// The UTF-16 bytes without their zero code units: a peer's zero units are padding, not the end
+// of what it sent, so the text behind them is kept.
+std::string WithoutZeroUnits(std::string_view bytes)
+{
+    std::string units;
+    units.reserve(bytes.size());
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2)
+        if (bytes[i] != '\0' || bytes[i + 1] != '\0')
+            units.append(bytes.substr(i, 2));
+    return units;
+}
 
 } // namespace
 
@@ -81,6 +94,7 @@ void CMyAsyncSocket::StartConnect()
             CloseBoth();
             return;
         }
+        ForgetHalfReceived();
         m_nState = kStateConnected;
         StartRead();
         StartWrite();
@@ -139,10 +153,14 @@ void CMyAsyncSocket::StartAccept()
             StartAccept();
             return;
         }
-        // The newest peer becomes the command socket.
+        // The newest peer becomes the command socket, and nothing meant for or cut off from the
+        // last one carries over to it.
         m_pImpl->command.close(ignored);
         ++m_pImpl->nCommandGeneration;
         m_pImpl->command = std::move(*peer);
+        m_pImpl->bWriting = false;
+        m_pending.clear();
+        ForgetHalfReceived();
         m_nState = kStateConnected;
         StartRead();
         StartWrite();
@@ -211,13 +229,18 @@ void CMyAsyncSocket::StartWrite()
     auto bytes = std::make_shared<std::string>(std::move(m_pending));
     m_pending.clear();
     asio::async_write(impl.command, asio::buffer(*bytes), [this, bytes, generation](const asio::error_code& error, size_t) {
-        m_pImpl->bWriting = false;
+        // A write on a connection that has since been closed or replaced no longer owns the flag.
+        const bool current = generation == m_pImpl->nCommandGeneration;
+        if (current)
+            m_pImpl->bWriting = false;
         if (error)
         {
             m_nSendError = error.value();
-            // Nothing of the text is lost: it goes again, whole, over the next connection.
-            m_pending.insert(0, *bytes);
-            if (generation == m_pImpl->nCommandGeneration)
+            // Nothing of the text is lost for a client: it goes again, whole, over the next
+            // connection. A listener's next peer is someone else and gets none of it.
+            if (current || !m_strHost.empty())
+                m_pending.insert(0, *bytes);
+            if (current)
                 CloseBoth();
             return;
         }
@@ -331,7 +354,8 @@ void CMyAsyncSocket::OnReceive(const char* bytes, size_t length)
         // A code unit split between two reads is joined before it is converted.
         text = m_heldUtf16 + text;
         m_heldUtf16 = text.size() % 2 ? text.substr(text.size() - 1) : std::string();
-        text = Utf16BEToText(text, text.size() / 2);
+        const std::string units = WithoutZeroUnits(text);
+        text = Utf16BEToText(units, units.size() / 2);
     }
     const size_t limit = m_nBufferSize > 0 ? static_cast<size_t>(m_nBufferSize) : 0;
     if (m_held.size() + kMinReadRoom + 1 > limit)
@@ -341,6 +365,12 @@ void CMyAsyncSocket::OnReceive(const char* bytes, size_t length)
         FileLines();
     else
         FileFramed();
+}
+
+void CMyAsyncSocket::ForgetHalfReceived()
+{
+    m_held.clear();
+    m_heldUtf16.clear();
 }
 
 void CMyAsyncSocket::FileLines()

@@ -82,7 +82,7 @@ public:
     int m_nLineMode = 0;         // 1 for the newsroom links, 2 for the command relay
     std::string m_strStartMarker; // both markers empty: line mode
     std::string m_strEndMarker;
-    bool m_bUtf16 = false;        // text travels as big-endian UTF-16
+    bool m_bUtf16 = false;        // text travels as big-endian UTF-16; zero units received are dropped
     std::string m_strLogLabel;
     int m_nBufferSize = kDefaultBufferSize; // received text held at most
     bool m_bAccumulate = false;
@@ -105,6 +105,8 @@ private:
     void StartRead();
     void StartWrite();
     void CloseBoth();
+    // A new connection starts without the last one's cut message or odd UTF-16 byte.
+    void ForgetHalfReceived();
     void FileLines();
     void FileFramed();
     bool IsAllowedPeer(const std::string& address);

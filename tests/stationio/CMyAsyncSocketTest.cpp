@@ -7,6 +7,7 @@
 
 
 #include <chrono>
+#include <deque>
 #include <string>
 #include <thread>
 #include <vector>
@@ -83,22 +84,92 @@ TEST(MyAsyncSocket, AClientConnectsSendsAndReconnectsToSendAgain)
     EXPECT_EQ(got, Utf16("<mos>b</mos>")) << "the whole text again, over the new connection";
 }
 
-TEST(MyAsyncSocket, FramedMessagesSurviveBeingCutAnywhere)
+TEST(MyAsyncSocket, FramedMessagesSurviveBeingCutAnywhereAndZeroUnitsBetweenThemAreDropped)
 {
-    CMyAsyncSocket socket;
+    const std::string streams[] = {
+        Utf16("junk<mos><roAck/></mos><mos>b\xC3\xA9</mos>"),
+        Utf16("junk<mos><roAck/></mos>") + std::string(4, '\0') + Utf16("<mos>b\xC3\xA9</mos>"),
+    };
+    for (const std::string& bytes : streams)
+    {
+        CMyAsyncSocket socket;
+        socket.m_strStartMarker = "<mos>";
+        socket.m_strEndMarker = "</mos>";
+        socket.m_bUtf16 = true;
+        // Every cut: inside a code unit, inside either marker, between the messages.
+        for (size_t cut = 1; cut <= bytes.size(); ++cut)
+        {
+            socket.m_arrCommandLines.clear();
+            socket.OnReceive(bytes.data(), cut);
+            socket.OnReceive(bytes.data() + cut, bytes.size() - cut);
+            ASSERT_EQ(socket.m_arrCommandLines.size(), 2u) << "cut at " << cut << " of " << bytes.size();
+            EXPECT_EQ(socket.m_arrCommandLines[0], "<mos><roAck/></mos>");
+            EXPECT_EQ(socket.m_arrCommandLines[1], "<mos>b\xC3\xA9</mos>");
+        }
+    }
+}
+
+CMyAsyncSocket& Framed(CMyAsyncSocket& socket)
+{
     socket.m_strStartMarker = "<mos>";
     socket.m_strEndMarker = "</mos>";
     socket.m_bUtf16 = true;
-    const std::string bytes = Utf16("junk<mos><roAck/></mos><mos>b\xC3\xA9</mos>");
-    // Every cut: inside a code unit, inside either marker, between the messages.
-    for (size_t cut = 1; cut < bytes.size(); ++cut)
+    return socket;
+}
+
+// What a dropped connection left half received: a cut message, or the first byte of a code unit.
+const std::string kLeftovers[] = {Utf16("<mos><roAck>"), Utf16("<mos>a</mos>") + std::string(1, '\0')};
+
+TEST(MyAsyncSocket, ANewPeerOfAListenerGetsNothingOfTheLastPeersHalfReceivedTextOrUnsentReply)
+{
+    for (const std::string& leftover : kLeftovers)
     {
-        socket.m_arrCommandLines.clear();
-        socket.OnReceive(bytes.data(), cut);
-        socket.OnReceive(bytes.data() + cut, bytes.size() - cut);
-        ASSERT_EQ(socket.m_arrCommandLines.size(), 2u) << "cut at " << cut;
-        EXPECT_EQ(socket.m_arrCommandLines[0], "<mos><roAck/></mos>");
-        EXPECT_EQ(socket.m_arrCommandLines[1], "<mos>b\xC3\xA9</mos>");
+        CMyAsyncSocket listener;
+        Framed(listener);
+        const int port = TcpPeer::FreePort();
+        listener.Open("127.0.0.1", port);
+        {
+            TcpPeer first = TcpPeer::ConnectTo(port);
+            first.Write(leftover);
+        }
+        // Everything the peer sent is read before its hang-up is seen.
+        ASSERT_TRUE(PollUntil({&listener}, [&] { return listener.m_nState == CMyAsyncSocket::kStateClosed; }));
+        listener.m_arrCommandLines.clear();
+        listener.Send("<mos>for the first peer</mos>");
+        ASSERT_TRUE(PollUntil({&listener}, [&] { return listener.IsListening(); }));
+
+        TcpPeer second = TcpPeer::ConnectTo(port);
+        second.Write(Utf16("<mos>b</mos>"));
+        ASSERT_TRUE(PollUntil({&listener}, [&] { return !listener.m_arrCommandLines.empty(); }));
+        EXPECT_EQ(listener.m_arrCommandLines, std::deque<std::string>{"<mos>b</mos>"});
+
+        listener.Send("<mos>c</mos>");
+        std::string got;
+        ASSERT_TRUE(PollUntil({&listener}, [&] { second.TakeArrived(got); return got.size() >= 24; }));
+        EXPECT_EQ(got, Utf16("<mos>c</mos>"));
+    }
+}
+
+TEST(MyAsyncSocket, AClientsNewConnectionGetsNothingOfTheLastConnectionsHalfReceivedText)
+{
+    for (const std::string& leftover : kLeftovers)
+    {
+        const TcpPeer server = TcpPeer::Listen();
+        CMyAsyncSocket client;
+        Framed(client);
+        client.Connect("127.0.0.1", server.Port());
+        {
+            TcpPeer first = server.Accept();
+            first.Write(leftover);
+        }
+        ASSERT_TRUE(PollUntil({&client}, [&] { return client.m_nState == CMyAsyncSocket::kStateClosed; }));
+        client.m_arrCommandLines.clear();
+
+        client.Connect("127.0.0.1", server.Port());
+        TcpPeer second = server.Accept();
+        second.Write(Utf16("<mos>b</mos>"));
+        ASSERT_TRUE(PollUntil({&client}, [&] { return !client.m_arrCommandLines.empty(); }));
+        EXPECT_EQ(client.m_arrCommandLines, std::deque<std::string>{"<mos>b</mos>"});
     }
 }
 
