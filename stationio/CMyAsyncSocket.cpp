@@ -6,6 +6,8 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <chrono>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -32,6 +34,14 @@ std::string WithoutZeroUnits(std::string_view bytes)
 
 } // namespace
 
+// A peer accepted by a listener that is not taken yet.
+struct CMyAsyncSocket::WAITING_PEER
+{
+    std::shared_ptr<tcp::socket> socket;
+    std::string address;
+    bool bWaitedForLookUp = false;
+};
+
 struct CMyAsyncSocket::Impl
 {
     asio::io_context io;
@@ -45,6 +55,17 @@ struct CMyAsyncSocket::Impl
     uint64_t nCommandGeneration = 0;
     uint64_t nListenGeneration = 0;
     bool bWriting = false;
+
+    // The allow-list's host names: the list they were looked up for, the addresses found, and
+    // the look-up under way.
+    tcp::resolver lookUpResolver{io};
+    std::vector<std::string> lookedUpFor;
+    std::vector<std::string> allowedAddresses;
+    std::vector<std::string> lookUpResults;
+    int nLookupsRunning = 0;
+    uint64_t nLookUpGeneration = 0;
+    std::optional<std::chrono::steady_clock::time_point> lastLookUp;
+    std::vector<WAITING_PEER> waitingPeers;
 };
 
 CMyAsyncSocket::CMyAsyncSocket() : m_pImpl(std::make_unique<Impl>()) {}
@@ -133,6 +154,8 @@ void CMyAsyncSocket::Open(const std::string& address, int port)
         impl.acceptor.close(ec);
         return;
     }
+    if (m_arrAllowedPeers != impl.lookedUpFor)
+        LookUpAllowedNames();
     StartAccept();
 }
 
@@ -145,25 +168,38 @@ void CMyAsyncSocket::StartAccept()
         if (error || generation != m_pImpl->nListenGeneration)
             return;
         asio::error_code ignored;
-        const tcp::endpoint remote = peer->remote_endpoint(ignored);
-        if (!m_arrAllowedPeers.empty() && !IsAllowedPeer(remote.address().to_string()))
+        const std::string address = peer->remote_endpoint(ignored).address().to_string();
+        m_pImpl->waitingPeers.push_back({peer, address, false});
+        ServeWaitingPeers();
+        // A single-peer listener that took its peer has stopped listening.
+        if (generation == m_pImpl->nListenGeneration)
+            StartAccept();
+    });
+}
+
+// Each accepted peer is taken, hung up on, or left waiting for the look-up of the allowed host
+// names, oldest first.
+void CMyAsyncSocket::ServeWaitingPeers()
+{
+    std::vector<WAITING_PEER>& waiting = m_pImpl->waitingPeers;
+    for (size_t i = 0; i < waiting.size();)
+    {
+        const PeerCheck check = CheckPeer(waiting[i]);
+        if (check == kPeerWaits)
+        {
+            ++i;
+            continue;
+        }
+        WAITING_PEER peer = std::move(waiting[i]);
+        waiting.erase(waiting.begin() + static_cast<std::ptrdiff_t>(i));
+        if (check == kPeerRefused)
         {
             // A stranger is hung up on; the peer being served stays.
-            peer->close(ignored);
-            StartAccept();
-            return;
+            asio::error_code ignored;
+            peer.socket->close(ignored);
+            continue;
         }
-        // The newest peer becomes the command socket, and nothing meant for or cut off from the
-        // last one carries over to it.
-        m_pImpl->command.close(ignored);
-        ++m_pImpl->nCommandGeneration;
-        m_pImpl->command = std::move(*peer);
-        m_pImpl->bWriting = false;
-        m_pending.clear();
-        ForgetHalfReceived();
-        m_nState = kStateConnected;
-        StartRead();
-        StartWrite();
+        TakePeer(peer);
         if (m_bSinglePeer)
         {
             // Frees the port for the owner's next listener; Poll must not listen again.
@@ -172,30 +208,98 @@ void CMyAsyncSocket::StartAccept()
             CloseSocket(false);
             return;
         }
-        StartAccept();
-    });
+    }
 }
 
-bool CMyAsyncSocket::IsAllowedPeer(const std::string& address)
+void CMyAsyncSocket::TakePeer(WAITING_PEER& peer)
 {
+    // The newest peer becomes the command socket, and nothing meant for or cut off from the last
+    // one carries over to it.
+    asio::error_code ignored;
+    m_pImpl->command.close(ignored);
+    ++m_pImpl->nCommandGeneration;
+    m_pImpl->command = std::move(*peer.socket);
+    m_pImpl->bWriting = false;
+    m_pending.clear();
+    ForgetHalfReceived();
+    m_nState = kStateConnected;
+    StartRead();
+    StartWrite();
+}
+
+CMyAsyncSocket::PeerCheck CMyAsyncSocket::CheckPeer(WAITING_PEER& peer)
+{
+    Impl& impl = *m_pImpl;
+    if (m_arrAllowedPeers.empty())
+        return kPeerAllowed;
+    if (m_arrAllowedPeers != impl.lookedUpFor)
+        LookUpAllowedNames();
+    const auto listed = [&peer](const std::vector<std::string>& addresses) {
+        return std::find(addresses.begin(), addresses.end(), peer.address) != addresses.end();
+    };
+    if (listed(m_arrAllowedPeers) || listed(impl.allowedAddresses))
+        return kPeerAllowed;
+    if (impl.nLookupsRunning == 0 && !peer.bWaitedForLookUp && IsLookUpDue())
+        LookUpAllowedNames();
+    if (impl.nLookupsRunning == 0)
+        return kPeerRefused;
+    // Decided once the names running now are known: a stranger sets off one look-up at most.
+    peer.bWaitedForLookUp = true;
+    return kPeerWaits;
+}
+
+bool CMyAsyncSocket::IsLookUpDue() const
+{
+    const Impl& impl = *m_pImpl;
+    return !impl.lastLookUp ||
+           std::chrono::steady_clock::now() - *impl.lastLookUp >= std::chrono::milliseconds(m_nAllowedNamesRefreshMs);
+}
+
+// The allow-list's host names are looked up in the background, never while the heartbeat waits;
+// the peers that wait for them are decided when the last one is known.
+void CMyAsyncSocket::LookUpAllowedNames()
+{
+    Impl& impl = *m_pImpl;
+    if (impl.lookedUpFor != m_arrAllowedPeers)
+    {
+        // Addresses of names that left the list must not stay allowed.
+        impl.lookedUpFor = m_arrAllowedPeers;
+        impl.allowedAddresses.clear();
+    }
+    impl.lookUpResolver.cancel();
+    const uint64_t generation = ++impl.nLookUpGeneration;
+    impl.lookUpResults.clear();
+    impl.nLookupsRunning = 0;
+    std::vector<std::string> names;
     for (const std::string& allowed : m_arrAllowedPeers)
     {
-        if (allowed == address)
-            return true;
         asio::error_code ec;
         asio::ip::make_address_v4(allowed, ec);
-        if (!ec)
-            continue;
-        // A host name: looked up now, so an address change on the network is followed.
-        tcp::resolver resolver(m_pImpl->io);
-        const auto results = resolver.resolve(tcp::v4(), allowed, "", ec);
         if (ec)
-            continue;
-        for (const auto& entry : results)
-            if (entry.endpoint().address().to_string() == address)
-                return true;
+            names.push_back(allowed);
     }
-    return false;
+    if (names.empty())
+        return;
+    ++m_nPeerLookups;
+    impl.lastLookUp = std::chrono::steady_clock::now();
+    impl.nLookupsRunning = static_cast<int>(names.size());
+    for (const std::string& name : names)
+    {
+        impl.lookUpResolver.async_resolve(
+            tcp::v4(), name, "", [this, generation](const asio::error_code& error, tcp::resolver::results_type results) {
+                Impl& impl = *m_pImpl;
+                if (generation != impl.nLookUpGeneration)
+                    return;
+                if (!error)
+                    for (const auto& entry : results)
+                        impl.lookUpResults.push_back(entry.endpoint().address().to_string());
+                if (--impl.nLookupsRunning > 0)
+                    return;
+                impl.allowedAddresses = std::move(impl.lookUpResults);
+                impl.lookUpResults.clear();
+                ServeWaitingPeers();
+            });
+    }
 }
 
 void CMyAsyncSocket::StartRead()
@@ -274,6 +378,14 @@ bool CMyAsyncSocket::SendBytes(const uint8_t* bytes, size_t length)
 
 void CMyAsyncSocket::Poll()
 {
+    // A list set or changed by the owner is looked up at once, before anyone knocks.
+    if (m_arrAllowedPeers != m_pImpl->lookedUpFor)
+    {
+        LookUpAllowedNames();
+        // Peers that waited for names no longer listed are decided on the new list.
+        if (m_pImpl->nLookupsRunning == 0)
+            ServeWaitingPeers();
+    }
     if (!m_pImpl->acceptor.is_open() && !m_strListenAddress.empty() && m_nListenPort != 0)
         Open(m_strListenAddress, m_nListenPort);
     m_pImpl->io.restart();
@@ -301,6 +413,9 @@ void CMyAsyncSocket::CloseSocket(bool bCommandSocket)
     }
     ++m_pImpl->nListenGeneration;
     m_pImpl->acceptor.close(ignored);
+    for (WAITING_PEER& peer : m_pImpl->waitingPeers)
+        peer.socket->close(ignored);
+    m_pImpl->waitingPeers.clear();
 }
 
 void CMyAsyncSocket::CloseBoth()

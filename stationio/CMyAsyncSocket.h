@@ -89,8 +89,15 @@ public:
     int m_nAccumulateLimit = 0;
     std::string m_accumulated; // raw received bytes; the owner consumes them from the front
     // A listener accepts only peers whose address is in this list (dotted addresses or host
-    // names); an empty list accepts anyone. Others are hung up on at once.
+    // names); an empty list accepts anyone. Others are hung up on at once. Host names are looked
+    // up in the background when the list is set or changed (seen by Open and Poll); a peer that
+    // comes meanwhile waits for the answer.
     std::vector<std::string> m_arrAllowedPeers;
+    // A peer that matches none of the names looked up has them looked up again first, but only
+    // this long after the last look-up; until then it is hung up on.
+    int m_nAllowedNamesRefreshMs = 60000;
+    // How many times the allow-list's host names have been looked up.
+    int m_nPeerLookups = 0;
     // A listener that serves the first peer it accepts and then stops listening.
     bool m_bSinglePeer = false;
 
@@ -99,6 +106,13 @@ public:
 
 private:
     struct Impl;
+    struct WAITING_PEER;
+    enum PeerCheck
+    {
+        kPeerAllowed,
+        kPeerRefused,
+        kPeerWaits,
+    };
 
     void StartConnect();
     void StartAccept();
@@ -109,7 +123,11 @@ private:
     void ForgetHalfReceived();
     void FileLines();
     void FileFramed();
-    bool IsAllowedPeer(const std::string& address);
+    void ServeWaitingPeers();
+    void TakePeer(WAITING_PEER& peer);
+    PeerCheck CheckPeer(WAITING_PEER& peer);
+    bool IsLookUpDue() const;
+    void LookUpAllowedNames();
 
     std::unique_ptr<Impl> m_pImpl;
     std::string m_held;         // received text not filed yet

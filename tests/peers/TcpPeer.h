@@ -58,6 +58,16 @@ public:
         EXPECT_EQ(::connect(peer.m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0) << host << ":" << port;
         return peer;
     }
+    // Connects from another loopback address (any of 127.0.0.0/8), as a second PC would.
+    static TcpPeer ConnectFrom(const std::string& from, int port, const std::string& host = "127.0.0.1")
+    {
+        TcpPeer peer(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+        sockaddr_in local = Address(from, 0);
+        EXPECT_EQ(::bind(peer.m_fd, reinterpret_cast<sockaddr*>(&local), sizeof local), 0) << from;
+        sockaddr_in address = Address(host, port);
+        EXPECT_EQ(::connect(peer.m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0) << host << ":" << port;
+        return peer;
+    }
     int Port() const
     {
         sockaddr_in address{};

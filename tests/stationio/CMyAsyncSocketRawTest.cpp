@@ -65,4 +65,31 @@ TEST(MyAsyncSocketRaw, AListenerWithAnAllowListHangsUpOnOthersAndKeepsListening)
         << "a host name is looked up";
 }
 
+TEST(MyAsyncSocketRaw, AllowedHostNamesAreLookedUpOnceAndAgainOnlyWhenAStrangerComesAfterTheRefreshTime)
+{
+    CMyAsyncSocket listener;
+    const int port = TcpPeer::FreePort();
+    listener.Open("127.0.0.1", port);
+    listener.m_arrAllowedPeers = {"localhost"}; // set after the listener opened, as the MOS link does
+    TcpPeer local = TcpPeer::ConnectTo(port);
+    ASSERT_TRUE(PollUntil(listener, [&] { return listener.m_nState == CMyAsyncSocket::kStateConnected; }));
+    EXPECT_EQ(listener.m_nPeerLookups, 1);
+
+    // Within the refresh time strangers are turned away on the names looked up before; with
+    // none left, each stranger first waits for a new look-up.
+    for (const int refreshMs : {60000, 0})
+    {
+        SCOPED_TRACE(refreshMs);
+        listener.m_nAllowedNamesRefreshMs = refreshMs;
+        const int lookupsBefore = listener.m_nPeerLookups;
+        for (int i = 0; i < 3; ++i)
+        {
+            TcpPeer stranger = TcpPeer::ConnectFrom("127.0.0.2", port);
+            ASSERT_TRUE(PollUntil(listener, [&] { return stranger.PeerClosed(); }));
+        }
+        EXPECT_EQ(listener.m_nPeerLookups - lookupsBefore, refreshMs == 0 ? 3 : 0);
+        EXPECT_EQ(listener.m_nState, CMyAsyncSocket::kStateConnected) << "the allowed peer stays";
+    }
+}
+
 } // namespace
