@@ -4,6 +4,7 @@
 #include "core/TextEncodings.h"
 #include "newsroomlink/CMosLink.h"
 #include "peers/TcpPeer.h"
+#include "support/SocketPolling.h"
 
 #include <fmt/format.h>
 
@@ -13,13 +14,6 @@
 
 namespace
 {
-
-std::string Utf16(const std::string& text)
-{
-    std::string bytes = TextToUtf16BE(text);
-    bytes.resize(bytes.size() - 2);
-    return bytes;
-}
 
 std::string Le32(uint32_t value)
 {

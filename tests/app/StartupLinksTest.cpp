@@ -6,6 +6,7 @@
 #include "peers/SocatPair.h"
 #include "peers/TcpPeer.h"
 #include "stationio/CMyAsyncSocket.h"
+#include "support/SocketPolling.h"
 
 #include <fmt/format.h>
 
@@ -18,26 +19,6 @@
 
 namespace
 {
-
-// Polls the sockets until the condition holds; bounded, so a fault fails the test.
-template <class Condition>
-bool PollUntil(std::vector<CMyAsyncSocket*> sockets, Condition done)
-{
-    for (int i = 0; i < 5000 && !done(); ++i)
-    {
-        for (CMyAsyncSocket* socket : sockets)
-            socket->Poll();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return done();
-}
-
-std::string Utf16(const std::string& text)
-{
-    std::string bytes = TextToUtf16BE(text);
-    bytes.resize(bytes.size() - 2);
-    return bytes;
-}
 
 struct PORT_CASE
 {

@@ -7,6 +7,7 @@
 #include "peers/TcpPeer.h"
 #include "stationio/CMyAsyncSocket.h"
 #include "support/TestFolder.h"
+#include "support/SocketPolling.h"
 
 #include <gtest/gtest.h>
 
@@ -15,18 +16,6 @@
 #include <memory>
 #include <string>
 #include <thread>
-
-inline std::string Utf16(const std::string& text)
-{
-    std::string bytes = TextToUtf16BE(text);
-    bytes.resize(bytes.size() - 2);
-    return bytes;
-}
-
-inline std::string FromUtf16(const std::string& bytes)
-{
-    return Utf16BEToText(bytes, bytes.size() / 2);
-}
 
 inline std::string Envelope(const std::string& messageId, const std::string& body, const std::string& mosId = "QUILLATON",
                             const std::string& ncsId = "INCEPTION")

@@ -1,6 +1,7 @@
 #include "stationio/CMyAsyncSocket.h"
 
 #include "peers/TcpPeer.h"
+#include "support/SocketPolling.h"
 
 #include <gtest/gtest.h>
 
@@ -11,16 +12,6 @@
 
 namespace
 {
-
-bool PollUntil(CMyAsyncSocket& socket, const std::function<bool()>& done)
-{
-    for (int i = 0; i < 5000 && !done(); ++i)
-    {
-        socket.Poll();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return done();
-}
 
 TEST(MyAsyncSocketRaw, ASinglePeerListenerAccumulatesRawBytesAndFreesThePortAfterItsAccept)
 {

@@ -2,6 +2,7 @@
 
 #include "core/TextEncodings.h"
 #include "peers/TcpPeer.h"
+#include "support/SocketPolling.h"
 
 #include <gtest/gtest.h>
 
@@ -14,27 +15,6 @@
 
 namespace
 {
-
-// Polls the sockets until the condition holds; bounded, so a fault fails the test instead of
-// hanging it.
-template <class Condition>
-bool PollUntil(std::vector<CMyAsyncSocket*> sockets, Condition done)
-{
-    for (int i = 0; i < 5000 && !done(); ++i)
-    {
-        for (CMyAsyncSocket* socket : sockets)
-            socket->Poll();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return done();
-}
-
-std::string Utf16(const std::string& text)
-{
-    std::string bytes = TextToUtf16BE(text);
-    bytes.resize(bytes.size() - 2);
-    return bytes;
-}
 
 TEST(MyAsyncSocket, AListenerFramesUtf16MessagesAndListensAgainAfterItsPeerHangsUp)
 {

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "core/TextEncodings.h"
+#include "stationio/CMyAsyncSocket.h"
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+// Polls the sockets until the condition holds; bounded (about 5 s), so a fault fails the test
+// instead of hanging it.
+template <class Condition>
+bool PollUntil(std::vector<CMyAsyncSocket*> sockets, Condition done)
+{
+    for (int i = 0; i < 5000 && !done(); ++i)
+    {
+        for (CMyAsyncSocket* socket : sockets)
+            socket->Poll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return done();
+}
+
+template <class Condition>
+bool PollUntil(CMyAsyncSocket& socket, Condition done)
+{
+    return PollUntil(std::vector<CMyAsyncSocket*>{&socket}, done);
+}
+
+// Text as big-endian UTF-16 on the wire, without a terminator, and back.
+inline std::string Utf16(const std::string& text)
+{
+    std::string bytes = TextToUtf16BE(text);
+    bytes.resize(bytes.size() - 2);
+    return bytes;
+}
+
+inline std::string FromUtf16(const std::string& bytes)
+{
+    return Utf16BEToText(bytes, bytes.size() / 2);
+}
