@@ -63,7 +63,8 @@ TEST_F(CCommonFileTest, WrittenHeaderShowsSignatureDateAndIdentificationInBothFo
                                                       "Created on \\d\\d/\\d\\d/\\d\\d at \\d\\d:\\d\\d:\\d\\d\r\n"
                                                       "ID#: 1-14-300-1-7\r\n\x1A")))
             << text;
-        EXPECT_EQ(bytes.find_first_not_of('\0', text.size()), 128u);
+        // Zeros up to the binary block, which starts with the creation time (its first byte may be 0 too).
+        EXPECT_EQ(bytes.substr(text.size(), 128 - text.size()), std::string(128 - text.size(), '\0'));
         const unsigned char* id = reinterpret_cast<const unsigned char*>(bytes.data()) + 128;
         EXPECT_EQ(id[8] | (id[9] << 8), 300);
         EXPECT_EQ(bytes.find_first_not_of('\0', 144), std::string::npos);
