@@ -4,6 +4,7 @@
 #include "core/TextEncodings.h"
 #include "newsroomlink/CMosLink.h"
 #include "peers/TcpPeer.h"
+#include "support/RelayFrames.h"
 #include "support/SocketPolling.h"
 
 #include <fmt/format.h>
@@ -14,14 +15,6 @@
 
 namespace
 {
-
-std::string Le32(uint32_t value)
-{
-    std::string bytes(4, '\0');
-    for (int i = 0; i < 4; ++i)
-        bytes[static_cast<size_t>(i)] = static_cast<char>((value >> (8 * i)) & 0xFF);
-    return bytes;
-}
 
 class MosLinkAppTest : public StartupSettingsTest
 {
@@ -62,10 +55,7 @@ TEST_F(MosLinkAppTest, TheHeartbeatStepsAnswerTheNcsAndRelayFramesOverTheConnect
     EXPECT_NE(Utf16BEToText(got, got.size() / 2).find("<messageID>7</messageID>\n<heartbeat><time>"), std::string::npos);
 
     TcpPeer client = TcpPeer::ConnectTo(relayPort);
-    const std::string body = std::string("<roReq/>") + '\0';
-    const std::string fields = Le32(0) + Le32(4) + Le32(1) + Le32(1) + Le32(4) + Le32(1) + Le32(2) +
-                               Le32(static_cast<uint32_t>(body.size())) + body;
-    client.Write("QVTC" + Le32(1) + Le32(static_cast<uint32_t>(fields.size())) + fields);
+    client.Write(Frame(Field(0, Le32(1)) + Field(1, Le32(1)) + Body("<roReq/>")));
     std::string answer;
     ASSERT_TRUE(PumpUntil(frame, [&] { client.TakeArrived(answer); return answer == "OK"; }));
     TcpPeer toNcs = ncsPort.Accept();
