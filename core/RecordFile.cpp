@@ -57,6 +57,10 @@ int CloseAfterFailure(RECORD_FILE* file, int code)
 
 int RecordFileOpen(RECORD_FILE* file, const std::string& path, bool shared)
 {
+    // A context that is still open lets its file go first, or the descriptor and its share marks
+    // would stay behind with nobody to close them.
+    if (file->fd >= 0)
+        RecordFileClose(file);
     RecordFileUnlockAll(file);
     file->wShared = shared ? 0xFFFF : 0;
     file->fd = OpenShared(path, O_RDWR, shared ? FileShare::DenyNone : FileShare::DenyWrite);

@@ -48,6 +48,8 @@ inline constexpr uint16_t kRecordBeingCreated = 3;
 inline constexpr uint16_t kHandleReading = 0;
 inline constexpr uint16_t kHandleNew = 1;
 inline constexpr uint16_t kHandleReplacing = 2;
+// After RecordClose: a second close must not write the slot or free the old blocks again.
+inline constexpr uint16_t kHandleClosed = 3;
 
 #pragma pack(push, 1)
 
@@ -136,6 +138,7 @@ struct RECORD_FILE_SETTINGS
 };
 RECORD_FILE_SETTINGS& RecordFileSettings();
 
+// A context that is open already is closed first.
 int RecordFileOpen(RECORD_FILE* file, const std::string& path, bool shared);
 int RecordFileClose(RECORD_FILE* file);
 int RecordFileUnlockAll(RECORD_FILE* file);
@@ -154,7 +157,7 @@ int RecordReplace(RECORD_FILE* file, RECORD_HANDLE* handle, uint32_t slot, uint3
 // Bytes moved, 0 on failure.
 long RecordRead(RECORD_FILE* file, RECORD_HANDLE* handle, void* buffer, uint32_t count);
 long RecordWrite(RECORD_FILE* file, RECORD_HANDLE* handle, const void* buffer, uint32_t count);
-// 0 or a negative code.
+// 0 or a negative code; closing a closed handle does nothing.
 int RecordClose(RECORD_FILE* file, RECORD_HANDLE* handle);
 int RecordDelete(RECORD_FILE* file, uint32_t slot);
 int RecordSetKey(RECORD_FILE* file, uint32_t slot, const char* key);

@@ -239,6 +239,8 @@ int RecordClose(RECORD_FILE* file, RECORD_HANDLE* handle)
 {
     if (!handle)
         return RecordFail(file, recordNoHandle);
+    if (handle->wState == kHandleClosed)
+        return Succeed(file, 0);
     RecordFileUnlockAll(file);
     if (handle->wState == kHandleNew || handle->wState == kHandleReplacing)
     {
@@ -250,6 +252,7 @@ int RecordClose(RECORD_FILE* file, RECORD_HANDLE* handle)
         if (const int code = RecordFreeBlocks(file, handle->dwOldPosition, handle->dwOldLength))
             return RecordFail(file, code);
     }
+    handle->wState = kHandleClosed;
     RecordFileUnlockAll(file);
     return Succeed(file, 0);
 }

@@ -1,4 +1,5 @@
 #include "RecordFileTestSupport.h"
+#include "RecordTestChild.h"
 
 #include "platform/FileShare.h"
 
@@ -306,6 +307,62 @@ TEST_F(RecordFileTest, SharedContextsTakeSeparateSlotsAndBlocks)
     EXPECT_EQ(LockFileRegion(checker, 0, std::filesystem::file_size(m_path)), 0);
     ::close(checker);
     RecordFileClose(&other);
+}
+
+TEST_F(RecordFileTest, SecondCloseOfAReplaceLeavesTheBlocksAnotherProcessTookAlone)
+{
+    Open(16, 10, 1, true);
+    ASSERT_EQ(AddRecord(&m_file, "search", "old"), 1);
+    const uint32_t oldPosition = Slot(0).dwPosition;
+    RECORD_HANDLE handle;
+    ASSERT_EQ(RecordReplace(&m_file, &handle, 0, 3), 1);
+    ASSERT_EQ(RecordWrite(&m_file, &handle, "new", 3), 3);
+    ASSERT_EQ(RecordClose(&m_file, &handle), 0);
+
+    // Another workstation's record goes into the blocks that the replace gave back.
+    RecordTestChild child([&](RecordTestChild&) {
+        RECORD_FILE other;
+        if (RecordFileOpen(&other, m_path, true) != 0)
+            return 10;
+        if (AddRecord(&other, "theirs", "their data") != 1)
+            return 11;
+        RECORD_SLOT entry{};
+        if (RecordReadSlots(&other, &entry, 1, 1) != 1 || entry.dwPosition != oldPosition)
+            return 12;
+        return RecordFileClose(&other) == 0 ? 0 : 13;
+    });
+    ASSERT_TRUE(child.Started());
+    ASSERT_EQ(child.Join(), 0);
+
+    EXPECT_EQ(RecordClose(&m_file, &handle), 0);
+    EXPECT_EQ(ReadRecord(&m_file, 1), "their data");
+    EXPECT_EQ(MapBytes()[oldPosition / 512], '\xFF');
+    ASSERT_EQ(AddRecord(&m_file, "mine", "more"), 1);
+    EXPECT_NE(Slot(2).dwPosition, oldPosition);
+    EXPECT_EQ(ReadRecord(&m_file, 0), "new");
+    EXPECT_EQ(ReadRecord(&m_file, 1), "their data");
+    EXPECT_EQ(ReadRecord(&m_file, 2), "more");
+}
+
+TEST_F(RecordFileTest, OpeningAnOpenContextClosesItsFileFirst)
+{
+    Open(8, 10, 1);
+    const std::string otherPath = m_folder.Path("$search3.dat");
+    MakeRecordFile(otherPath, 8, 10, 1);
+    // The same file again: a left-over descriptor would deny this open its write access.
+    EXPECT_EQ(RecordFileOpen(&m_file, m_path, false), 0);
+    ASSERT_EQ(RecordFileOpen(&m_file, otherPath, false), 0);
+    EXPECT_EQ(m_file.strPath, otherPath);
+
+    // The first file is no longer held: another workstation may open it for itself.
+    RecordTestChild child([&](RecordTestChild&) {
+        RECORD_FILE other;
+        if (RecordFileOpen(&other, m_path, false) != 0)
+            return 10;
+        return RecordFileClose(&other) == 0 ? 0 : 11;
+    });
+    ASSERT_TRUE(child.Started());
+    EXPECT_EQ(child.Join(), 0);
 }
 
 } // namespace
