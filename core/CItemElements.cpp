@@ -125,18 +125,42 @@ int CItem::SaveElementUnsorted(ITEM_ELEMENT_HEADER* element)
     return SaveElement(element, false);
 }
 
+// Locks the header, then the slot, and checks that the file still has the element checked out to
+// this user: the caller's copy may say so while another workstation has taken the element over
+// since maintenance cleared the check-out. On success both stay locked for the caller.
+int CItem::LockStillCheckedOut(int slot)
+{
+    if (const int code = LockAndReadHeader())
+        return code;
+    int code = LockSlot(slot);
+    if (code == itemOk)
+    {
+        auto* stored = reinterpret_cast<ITEM_ELEMENT_HEADER*>(m_pScratch.get());
+        code = ReadSlot(slot, stored);
+        if (code == itemOk && stored->wOwner != m_nOwner)
+            code = itemNotOwner;
+        if (code)
+            UnlockSlot(slot);
+    }
+    if (code)
+        UnlockHeader();
+    return code;
+}
+
 int CItem::SaveElement(ITEM_ELEMENT_HEADER* element, bool sorted)
 {
     if (element->wOwner != m_nOwner)
         return itemNotOwner;
     if (!m_bOpen)
         return itemNotOpen;
-    if (const int code = LockAndReadHeader())
+    const int slot = element->wIndex;
+    if (const int code = LockStillCheckedOut(slot))
         return code;
     ++m_pHeader->nChangeCounter;
     ++m_pHeader->nSaves;
     if (const int code = WriteItemHeader())
     {
+        UnlockSlot(slot);
         UnlockHeader();
         return code;
     }
@@ -144,8 +168,6 @@ int CItem::SaveElement(ITEM_ELEMENT_HEADER* element, bool sorted)
     element->wFlags &= static_cast<uint16_t>(~kElementFree);
     element->wOwner = 0;
 
-    const int slot = element->wIndex;
-    LockSlot(slot);
     UnlockHeader();
     const int written = WriteSlot(element);
     UnlockSlot(slot);

@@ -159,4 +159,59 @@ TEST_F(CItemSharedTest, OwnChangesSurviveCatchingUpWithOthers)
     EXPECT_EQ(Text(a.GetElement(1)), "b");
 }
 
+TEST_F(CItemSharedTest, SaveOfACheckOutThatAnotherProcessTookOverWritesNothing)
+{
+    TestItem a;
+    ASSERT_EQ(a.Open(m_path, kTestFileType, 1), 0);
+    TestElement mine = MakeElement("original");
+    ASSERT_EQ(a.AddElement(&mine), 0);
+    uint16_t owner = 0;
+    ASSERT_EQ(a.LockElement(&mine, &owner), 0);
+    // A's workstation drops off with its check-out pending.
+    a.Close();
+
+    RecordTestChild child([&](RecordTestChild& self) {
+        TestItem b;
+        if (b.Open(m_path, kTestFileType, 2) != 0)
+            return 10;
+        // Maintenance clears the forgotten check-out, and B takes the element over.
+        if (b.Maintain() != 0)
+            return 11;
+        TestElement theirs;
+        std::memcpy(&theirs, b.GetElement(0), sizeof theirs);
+        uint16_t owner = 0;
+        if (b.LockElement(&theirs, &owner) != 0)
+            return 12;
+        std::strcpy(theirs.text, "from B");
+        if (b.SaveElement(&theirs) != 0)
+            return 13;
+        self.Signal();
+        self.Wait(); // A tried while nobody held the element.
+        if (b.LockElement(&theirs, &owner) != 0)
+            return 14;
+        self.Signal();
+        self.Wait(); // A tried while B holds it.
+        return 0;
+    });
+    ASSERT_TRUE(child.Started());
+    ASSERT_TRUE(child.Wait());
+
+    ASSERT_EQ(a.Open(m_path, kTestFileType, 1), 0);
+    std::strcpy(mine.text, "from A");
+    const std::string released = TestFolder::Read(m_path);
+    EXPECT_EQ(a.SaveElement(&mine), CItem::itemNotOwner);
+    EXPECT_TRUE(TestFolder::Read(m_path) == released);
+    child.Signal();
+    ASSERT_TRUE(child.Wait());
+
+    const std::string heldByB = TestFolder::Read(m_path);
+    EXPECT_EQ(a.SaveElementUnsorted(&mine), CItem::itemNotOwner);
+    EXPECT_TRUE(TestFolder::Read(m_path) == heldByB);
+    child.Signal();
+    ASSERT_EQ(child.Join(), 0);
+
+    ASSERT_EQ(a.Refresh(), 0);
+    EXPECT_EQ(Text(a.GetElement(0)), "from B");
+}
+
 } // namespace
