@@ -163,6 +163,7 @@ private:
     void UpdateChosen(ITEM_ELEMENT_HEADER* element) const;
 
     // The index (CItemSort.cpp).
+    int CompareEntries(ITEM_ELEMENT_HEADER* const* a, ITEM_ELEMENT_HEADER* const* b) const;
     void SortIndex();
     void CountIndex();
     void MoveEntry(ITEM_ELEMENT_HEADER** from, ITEM_ELEMENT_HEADER** to);

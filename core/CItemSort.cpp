@@ -25,6 +25,15 @@ int CItem::CompareByKey(ITEM_ELEMENT_HEADER* const* a, ITEM_ELEMENT_HEADER* cons
     return aKey < bKey ? -1 : aKey > bKey ? 1 : 0;
 }
 
+// The order the index is sorted by. Two elements that the class does not tell apart (0, or 2 from
+// a class without an order of its own for chosen elements) go by slot, so that they keep one
+// order and do not change places at every sort.
+int CItem::CompareEntries(ITEM_ELEMENT_HEADER* const* a, ITEM_ELEMENT_HEADER* const* b) const
+{
+    const int result = Compare(a, b);
+    return result == 0 || result == 2 ? CompareByKey(a, b) : result;
+}
+
 void CItem::SetSortBuffer(void* buffer, unsigned capacity)
 {
     if (buffer)
@@ -58,7 +67,7 @@ void CItem::SortIndex()
     int movesToEnd = 0;
     for (size_t j = 1; j < count; ++j)
     {
-        if (Compare(&index[j - 1], &index[j]) <= 0)
+        if (CompareEntries(&index[j - 1], &index[j]) <= 0)
             continue;
         size_t lo = 0;
         size_t hi = j - 1;
@@ -67,7 +76,7 @@ void CItem::SortIndex()
         for (;;)
         {
             mid = (lo + hi) / 2;
-            result = Compare(&index[mid], &index[j]);
+            result = CompareEntries(&index[mid], &index[j]);
             if (mid == lo || result == 0)
                 break;
             if (result < 0)
@@ -79,7 +88,7 @@ void CItem::SortIndex()
         ITEM_ELEMENT_HEADER* moving = nullptr;
         if (position == j - 1)
         {
-            if (j + 1 < count && Compare(&index[j + 1], &index[j]) >= 0 && movesToEnd < 5)
+            if (j + 1 < count && CompareEntries(&index[j + 1], &index[j]) >= 0 && movesToEnd < 5)
             {
                 ++movesToEnd;
                 MoveEntry(&index[j - 1], &moving);

@@ -223,4 +223,44 @@ TEST_F(CItemElementsTest, SortedPositionsOutsideTheIndexGiveNothing)
     EXPECT_EQ(m_item.GetElement(10), nullptr);
 }
 
+// Chosen elements that the class does not tell apart keep one order, however often it sorts.
+TEST_F(CItemElementsTest, ElementsWithoutAnOrderKeepTheirPlaceAtEverySort)
+{
+    const auto order = [](const CItem& item, int count) {
+        std::string texts;
+        for (int p = 0; p < count; ++p)
+            texts += Text(item.GetSortedElement(p)) + " ";
+        return texts;
+    };
+    m_item.Close();
+    CItem plain;
+    ASSERT_EQ(plain.Open(m_path, kTestFileType, kUser), 0);
+    for (const char* text : {"a", "b", "c", "d"})
+    {
+        TestElement element = MakeElement(text);
+        ASSERT_EQ(plain.AddElement(&element), 0);
+    }
+    for (int sort = 0; sort < 3; ++sort)
+    {
+        EXPECT_EQ(order(plain, 4), "a b c d ") << sort;
+        ASSERT_EQ(plain.RefreshSelection(), 0);
+    }
+    plain.Close();
+
+    // Equal texts under the derived order go by slot, whichever of them changed last.
+    ASSERT_EQ(m_item.Open(m_path, kTestFileType, kUser), 0);
+    TestElement changed;
+    std::memcpy(&changed, m_item.GetElement(0), sizeof changed);
+    uint16_t owner = 0;
+    ASSERT_EQ(m_item.LockElement(&changed, &owner), 0);
+    std::strcpy(changed.text, "c");
+    ASSERT_EQ(m_item.SaveElement(&changed), 0);
+    for (int sort = 0; sort < 3; ++sort)
+    {
+        EXPECT_EQ(order(m_item, 4), "b c c d ") << sort;
+        EXPECT_EQ(m_item.GetSortedElement(1)->wIndex, 0) << sort;
+        ASSERT_EQ(m_item.RefreshSelection(), 0);
+    }
+}
+
 } // namespace
