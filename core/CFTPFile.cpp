@@ -27,10 +27,9 @@ bool CFTPFile::Open(const std::string& path, unsigned flags, CFileException* pEr
 
     if (!Connect(m_strPath, m_strRemotePath))
         return false;
-    const bool bText = (flags & typeText) != 0;
     const bool bCreating = (flags & modeCreate) != 0;
     m_strTempPath = MakeDownloadPath();
-    if (!m_pConnection->GetFile(m_strRemotePath, m_strTempPath, bText) && !bCreating)
+    if (!m_pConnection->GetFile(m_strRemotePath, m_strTempPath) && !bCreating)
     {
         if (m_pConnection->IsConnectionError())
             DropConnection();
@@ -58,7 +57,7 @@ bool CFTPFile::CloseWithResult()
     if (m_bRemoteFile && m_pConnection)
     {
         if (bWritten)
-            bSent = m_pConnection->PutFile(m_strTempPath, m_strRemotePath, (m_nOpenFlags & typeText) != 0);
+            bSent = m_pConnection->PutFile(m_strTempPath, m_strRemotePath);
         DeleteFile(m_strTempPath);
         ReleaseConnection();
     }

@@ -21,7 +21,8 @@ class CFtpSocketClient;
 //
 // Transfers, renames and folder creation run over a program-wide pool of logged-on connections
 // keyed by host, port, user and password; listings, existence tests and removals over the
-// object's own control-channel client.
+// object's own control-channel client. Files move unchanged in text mode too: the line ends are
+// this class's own.
 class CFTPFile : public CFileString
 {
 public:
@@ -57,6 +58,7 @@ public:
     int Remove(std::string path);
     int DeleteFile(const std::string& path) { return Remove(path); }
     int Rename(std::string oldPath, std::string newPath);
+    // Text and binary copies move the same bytes.
     bool CopyFile(std::string source, std::string destination, CFTPFile& destinationSide, bool bText,
                   bool bFailIfExists);
     int CreateDirectory(const std::string& path);
@@ -96,7 +98,7 @@ public:
     bool Connect(std::string url, std::string& remotePath);
     void ReleaseConnection();
     void DropConnection();
-    bool DownloadFile(const std::string& url, const std::string& localPath, bool bText);
+    bool DownloadFile(const std::string& url, const std::string& localPath);
 
     std::string m_strUser;
     std::string m_strPassword;
@@ -136,7 +138,7 @@ private:
     uint64_t RemoteFoundLength() const;
     CTime RemoteFoundTime() const;
     bool CopyWithRemoteSide(const std::string& source, const std::string& destination,
-                            CFTPFile& destinationSide, bool bText);
+                            CFTPFile& destinationSide);
     bool SendTemporaryCopy();
     enum class LockTake
     {

@@ -98,14 +98,14 @@ int CFTPFile::Rename(std::string oldPath, std::string newPath)
     return RenameLocal(oldPath, newPath);
 }
 
-bool CFTPFile::CopyFile(std::string source, std::string destination, CFTPFile& destinationSide, bool bText,
+bool CFTPFile::CopyFile(std::string source, std::string destination, CFTPFile& destinationSide, bool /*bText*/,
                         bool bFailIfExists)
 {
     source = NormalizeSlashes(source);
     destination = NormalizeSlashes(destination);
     if (!IsRemotePath(source) && !IsRemotePath(destination))
         return CopyLocalFile(source, destination, bFailIfExists);
-    return CopyWithRemoteSide(source, destination, destinationSide, bText);
+    return CopyWithRemoteSide(source, destination, destinationSide);
 }
 
 int CFTPFile::CreateDirectory(const std::string& path)

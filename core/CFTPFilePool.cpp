@@ -187,12 +187,12 @@ void CFTPFile::DropConnection()
         }
 }
 
-bool CFTPFile::DownloadFile(const std::string& url, const std::string& localPath, bool bText)
+bool CFTPFile::DownloadFile(const std::string& url, const std::string& localPath)
 {
     std::string remotePath;
     if (!Connect(url, remotePath))
         return false;
-    const bool ok = m_pConnection->GetFile(remotePath, ResolvePath(localPath), bText);
+    const bool ok = m_pConnection->GetFile(remotePath, ResolvePath(localPath));
     ReleaseConnection();
     return ok;
 }

@@ -117,18 +117,18 @@ CTime CFTPFile::RemoteFoundTime() const
 }
 
 bool CFTPFile::CopyWithRemoteSide(const std::string& source, const std::string& destination,
-                                  CFTPFile& destinationSide, bool bText)
+                                  CFTPFile& destinationSide)
 {
     const bool remoteSource = IsRemotePath(source);
     if (remoteSource && !IsRemotePath(destination))
-        return DownloadFile(source, destination, bText);
+        return DownloadFile(source, destination);
     std::string local = source;
     std::string downloaded;
     if (remoteSource)
     {
         // Remote to remote goes through a local copy; a failed download sends nothing.
         downloaded = MakeDownloadPath();
-        if (!DownloadFile(source, downloaded, bText))
+        if (!DownloadFile(source, downloaded))
         {
             ::unlink(downloaded.c_str());
             return false;
@@ -141,7 +141,7 @@ bool CFTPFile::CopyWithRemoteSide(const std::string& source, const std::string& 
     std::string remotePath;
     if (destinationSide.Connect(destination, remotePath))
     {
-        sent = destinationSide.m_pConnection->PutFile(ResolvePath(local), remotePath, bText);
+        sent = destinationSide.m_pConnection->PutFile(ResolvePath(local), remotePath);
         destinationSide.ReleaseConnection();
     }
     if (!downloaded.empty())

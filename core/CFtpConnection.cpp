@@ -171,7 +171,7 @@ bool CFtpConnection::Open()
     return Perform(UrlOf(""), [](CURL* curl) { curl_easy_setopt(curl, CURLOPT_NOBODY, 1L); });
 }
 
-bool CFtpConnection::GetFile(const std::string& remotePath, const std::string& localPath, bool bText)
+bool CFtpConnection::GetFile(const std::string& remotePath, const std::string& localPath)
 {
     int fd = ::open(localPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0)
@@ -182,12 +182,11 @@ bool CFtpConnection::GetFile(const std::string& remotePath, const std::string& l
     const bool ok = Perform(UrlOf(remotePath), [&](CURL* curl) {
         curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, WriteToDescriptor);
         curl_easy_setopt(curl, CURLOPT_WRITEDATA, &fd);
-        curl_easy_setopt(curl, CURLOPT_TRANSFERTEXT, bText ? 1L : 0L);
     });
     return ::close(fd) == 0 && ok;
 }
 
-bool CFtpConnection::PutFile(const std::string& localPath, const std::string& remotePath, bool bText)
+bool CFtpConnection::PutFile(const std::string& localPath, const std::string& remotePath)
 {
     int fd = ::open(localPath.c_str(), O_RDONLY | O_CLOEXEC);
     struct stat st{};
@@ -203,7 +202,6 @@ bool CFtpConnection::PutFile(const std::string& localPath, const std::string& re
         curl_easy_setopt(curl, CURLOPT_READFUNCTION, ReadFromDescriptor);
         curl_easy_setopt(curl, CURLOPT_READDATA, &fd);
         curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(st.st_size));
-        curl_easy_setopt(curl, CURLOPT_TRANSFERTEXT, bText ? 1L : 0L);
     });
     ::close(fd);
     return ok;

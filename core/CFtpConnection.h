@@ -8,6 +8,9 @@
 // on again. Passive mode; the data connection goes to the control connection's own peer, only
 // its port is taken from the server's reply. Every wait is bounded.
 //
+// Files move as binary: the file classes write CR LF themselves and read either line end, so the
+// bytes written are the bytes stored.
+//
 // Remote paths are the server's own ("/dir/a.txt" is absolute, "a.txt" relative to the logon
 // folder). A user, password or path holding CR, LF or NUL is refused, so that nothing can be
 // slipped into the command stream.
@@ -22,8 +25,8 @@ public:
     // Logs on; false when the server cannot be reached or refuses the logon.
     bool Open();
     // Overwrites localPath with the remote file.
-    bool GetFile(const std::string& remotePath, const std::string& localPath, bool bText);
-    bool PutFile(const std::string& localPath, const std::string& remotePath, bool bText);
+    bool GetFile(const std::string& remotePath, const std::string& localPath);
+    bool PutFile(const std::string& localPath, const std::string& remotePath);
     bool Rename(const std::string& fromPath, const std::string& toPath);
     bool CreateDirectory(const std::string& remotePath);
 

@@ -12,8 +12,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <iostream>
+#include <iterator>
+#include <vector>
 
 namespace fs = std::filesystem;
 using namespace std::string_literals;
@@ -30,7 +31,12 @@ protected:
         fs::create_directories(m_dir / "temp");
         m_oldTemp = std::getenv("TEMP") ? std::getenv("TEMP") : "";
         ::setenv("TEMP", (m_dir / "temp").c_str(), 1);
-        m_server = std::make_unique<FtpServerPeer>(m_dir);
+        StartServer();
+    }
+    void StartServer(const FtpServerOptions& options = {})
+    {
+        m_server.reset();
+        m_server = std::make_unique<FtpServerPeer>(m_dir, options);
         ASSERT_TRUE(m_server->IsRunning()) << "the FTP server of tests/peers did not start";
     }
     void TearDown() override
@@ -248,4 +254,32 @@ TEST_F(CFTPFileRemoteTest, RemoteFolderLockExcludesAnotherProcess)
     for (const auto& entry : fs::directory_iterator(m_server->Root() / "shared"))
         left.push_back(entry.path().filename().string());
     EXPECT_EQ(left, std::vector<std::string>{"$LockDir.dat"}) << "no temporaries left on the server";
+}
+
+TEST_F(CFTPFileRemoteTest, TextLinesAreStoredAsWrittenAndReadBackOnce)
+{
+    StartServer({.bKeepLineEnds = true});
+    CFTPFile writer;
+    ASSERT_TRUE(writer.Open(Url("/text.ini"), CFile::modeCreate | CFile::modeWrite | CFile::typeText));
+    writer.WriteString("alpha\nbeta gamma\n");
+    EXPECT_TRUE(writer.CloseWithResult());
+    EXPECT_EQ(OnServer("/text.ini"), "alpha\r\nbeta gamma\r\n");
+
+    CFTPFile reader;
+    ASSERT_TRUE(reader.Open(Url("/text.ini"), CFile::modeRead | CFile::typeText));
+    std::vector<std::string> lines;
+    for (std::string line; reader.ReadString(line);)
+        lines.push_back(line);
+    reader.Close();
+    EXPECT_EQ(lines, (std::vector<std::string>{"alpha", "beta gamma"}));
+
+    // A text copy (the settings backup) keeps the bytes too, both ways.
+    const std::string local = (m_dir / "settings.ini").string();
+    std::ofstream(local, std::ios::binary) << "[Section]\r\nKey=1\r\n";
+    CFTPFile copier, destination;
+    EXPECT_TRUE(copier.CopyFile(local, Url("/copy.ini"), destination, true, false));
+    EXPECT_EQ(OnServer("/copy.ini"), "[Section]\r\nKey=1\r\n");
+    EXPECT_TRUE(copier.CopyFile(Url("/copy.ini"), (m_dir / "back.ini").string(), destination, true, false));
+    std::ifstream back(m_dir / "back.ini", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(back), {}), "[Section]\r\nKey=1\r\n");
 }
