@@ -9,7 +9,8 @@
 // its port is taken from the server's reply. Every wait is bounded.
 //
 // Files move as binary: the file classes write CR LF themselves and read either line end, so the
-// bytes written are the bytes stored.
+// bytes written are the bytes stored. An operation that finds the kept logon closed by the
+// server while idle logs on again and runs once more.
 //
 // Remote paths are the server's own ("/dir/a.txt" is absolute, "a.txt" relative to the logon
 // folder). A user, password or path holding CR, LF or NUL is refused, so that nothing can be
@@ -37,9 +38,15 @@ public:
     static bool HasControlCharacters(const std::string& text);
 
 private:
-    // Runs one request on the kept handle; the request's own options are set by prepare.
+    // prepare sets the request's own options and rewinds the local file; it runs again before a
+    // second attempt, and false from it fails the request as a local error.
     template <typename Prepare>
     bool Perform(const std::string& url, Prepare prepare);
+    // One request with the options every operation shares; a CURLcode.
+    template <typename Prepare>
+    int PerformOnce(const std::string& url, Prepare& prepare, bool bFreshLogon);
+    // The request ran on the kept logon and found it closed by the server.
+    bool FoundLogonClosed(int result) const;
     std::string UrlOf(const std::string& remotePath) const;
     // A CURLcode.
     int RunTransfer(void* easy);

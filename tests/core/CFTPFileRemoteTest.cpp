@@ -283,3 +283,26 @@ TEST_F(CFTPFileRemoteTest, TextLinesAreStoredAsWrittenAndReadBackOnce)
     std::ifstream back(m_dir / "back.ini", std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(back), {}), "[Section]\r\nKey=1\r\n");
 }
+
+TEST_F(CFTPFileRemoteTest, LogonClosedByTheServerWhileIdleIsOpenedAgainOnce)
+{
+    StartServer({.idleTimeoutSeconds = 2});
+    Put("/a.txt", "A");
+    CFTPFile first;
+    ASSERT_TRUE(first.Open(Url("/a.txt"), CFile::modeRead));
+    first.Close();
+    ASSERT_TRUE(m_server->WaitForLog("421 Control connection timed out"));
+
+    CFTPFile reader;
+    ASSERT_TRUE(reader.Open(Url("/a.txt"), CFile::modeRead)) << "the first operation after the drop";
+    char byte = 0;
+    EXPECT_EQ(reader.Read(&byte, 1), 1u);
+    EXPECT_EQ(byte, 'A');
+    reader.Close();
+    CFTPFile writer;
+    ASSERT_TRUE(writer.Open(Url("/b.txt"), CFile::modeCreate | CFile::modeWrite));
+    writer.Write("B", 1);
+    EXPECT_TRUE(writer.CloseWithResult());
+    EXPECT_EQ(OnServer("/b.txt"), "B");
+    EXPECT_EQ(m_server->CountInLog("<- USER test"), 2) << "one new logon after the drop";
+}
