@@ -22,7 +22,7 @@ class CFtpSocketClient;
 // Transfers, renames and folder creation run over a program-wide pool of logged-on connections
 // keyed by host, port, user and password; listings, existence tests and removals over the
 // object's own control-channel client. Files move unchanged in text mode too: the line ends are
-// this class's own.
+// this class's own. A logon the server refuses ends the operation at once, with no retry.
 class CFTPFile : public CFileString
 {
 public:
@@ -121,6 +121,8 @@ private:
     static bool SplitFtpUrl(const std::string& url, FtpUrlParts& parts);
     // A fresh local file for the copy of a remote one.
     static std::string MakeDownloadPath();
+    // False, with the error record filled when the server refused the logon.
+    bool FailRemoteOpen(CFileException* pError) const;
     void ResetReadAhead();
     void RefillReadAhead(unsigned wanted);
     // Consumes up to count buffered bytes into out (which may be null).
@@ -154,6 +156,7 @@ private:
     std::unique_ptr<CFtpSocketClient> m_pFtpClient;
     CFtpConnection* m_pConnection = nullptr; // owned by the pool
     std::string m_strHost;
+    bool m_bLogonRefused = false; // at this object's last logon; ends the operation
     bool m_bMoreEntries = false;
     bool m_bRemoteListing = false;
     bool m_bRemoteFile = false;

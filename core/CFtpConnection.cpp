@@ -175,6 +175,7 @@ template <typename Prepare>
 bool CFtpConnection::Perform(const std::string& url, Prepare prepare)
 {
     m_bConnectionError = false;
+    m_bLogonRefused = false;
     if (!m_pCurl)
         return false;
     if (HasControlCharacters(m_strHost) || HasControlCharacters(m_strUser) ||
@@ -186,6 +187,7 @@ bool CFtpConnection::Perform(const std::string& url, Prepare prepare)
         result = static_cast<CURLcode>(PerformOnce(url, prepare, true));
     if (result == CURLE_OK)
         return true;
+    m_bLogonRefused = result == CURLE_LOGIN_DENIED;
     m_bConnectionError = result != CURLE_WRITE_ERROR && result != CURLE_READ_ERROR &&
                          result != CURLE_ABORTED_BY_CALLBACK && result != CURLE_OUT_OF_MEMORY;
     return false;

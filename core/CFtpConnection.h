@@ -10,7 +10,7 @@
 //
 // Files move as binary: the file classes write CR LF themselves and read either line end, so the
 // bytes written are the bytes stored. An operation that finds the kept logon closed by the
-// server while idle logs on again and runs once more.
+// server while idle logs on again and runs once more; a refused logon is final.
 //
 // Remote paths are the server's own ("/dir/a.txt" is absolute, "a.txt" relative to the logon
 // folder). A user, password or path holding CR, LF or NUL is refused, so that nothing can be
@@ -34,6 +34,8 @@ public:
     // The last failure came from the server or the network (not from a local file), so the
     // connection should be opened afresh.
     bool IsConnectionError() const { return m_bConnectionError; }
+    // The last failure was the server refusing the user or password.
+    bool IsLogonRefused() const { return m_bLogonRefused; }
 
     static bool HasControlCharacters(const std::string& text);
 
@@ -58,4 +60,5 @@ private:
     std::string m_strUser;
     std::string m_strPassword;
     bool m_bConnectionError = false;
+    bool m_bLogonRefused = false;
 };

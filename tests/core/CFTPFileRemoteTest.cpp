@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <iterator>
 #include <vector>
@@ -305,4 +306,40 @@ TEST_F(CFTPFileRemoteTest, LogonClosedByTheServerWhileIdleIsOpenedAgainOnce)
     EXPECT_TRUE(writer.CloseWithResult());
     EXPECT_EQ(OnServer("/b.txt"), "B");
     EXPECT_EQ(m_server->CountInLog("<- USER test"), 2) << "one new logon after the drop";
+}
+
+TEST_F(CFTPFileRemoteTest, RefusedLogonIsTriedOnlyOnce)
+{
+    Put("/a.txt", "A");
+    fs::create_directories(m_server->Root() / "shared");
+    const std::string local = (m_dir / "local.txt").string();
+    std::ofstream(local, std::ios::binary) << "L";
+    const auto refused = [&](const std::string& path) { return m_server->Url("/|test|wrong|" + path); };
+    const std::vector<std::pair<std::string, std::function<void(CFTPFile&)>>> operations = {
+        {"open",
+         [&](CFTPFile& file) {
+             CFileException error;
+             EXPECT_FALSE(file.Open(refused("/a.txt"), CFile::modeRead, &error));
+             EXPECT_EQ(error.m_cause, CFileException::accessDenied) << "the login error";
+             EXPECT_EQ(error.m_strFileName.find("wrong"), std::string::npos) << error.m_strFileName;
+         }},
+        {"remove", [&](CFTPFile& file) { EXPECT_EQ(file.Remove(refused("/a.txt")), -1); }},
+        {"folder chain", [&](CFTPFile& file) { file.CreateDirectoryPath(refused("/x/y/z/")); }},
+        {"lock", [&](CFTPFile& file) { EXPECT_FALSE(file.LockDirectory(refused("/shared/i.dat"), 3600, 0, 0)); }},
+        {"copy up",
+         [&](CFTPFile& file) {
+             CFTPFile destination;
+             EXPECT_FALSE(file.CopyFile(local, refused("/copy.txt"), destination, false, false));
+         }},
+    };
+    for (const auto& [name, operation] : operations)
+    {
+        const int before = m_server->CountInLog("<- USER test");
+        CFTPFile file;
+        operation(file);
+        EXPECT_EQ(m_server->CountInLog("<- USER test") - before, 1) << name;
+    }
+    EXPECT_EQ(OnServer("/a.txt"), "A");
+    EXPECT_FALSE(fs::exists(m_server->Root() / "x"));
+    EXPECT_EQ(m_server->CountInLog("wrong"), 0) << "the password never shows in the server's log";
 }
