@@ -64,11 +64,47 @@ TEST_F(IniWriteBack, MergeKeepsTheFileAndAddsNewKeysAtTheEndOfTheirBlock)
     EXPECT_FALSE(ini.IsFileDirty(ini.GetFileIndex(path)));
 }
 
-TEST_F(IniWriteBack, EmptyLineEndsTheBlockAndRepeatedKeysAreDropped)
+TEST_F(IniWriteBack, EmptyLineKeepsWhatFollowsAndRepeatedKeysAreDropped)
 {
     TestFolder::Write(path, "[A]\nx=1\nx=9\n\n; note\ny=2\n[B]\nz=3");
     ini.FlushFile(path, true);
-    EXPECT_EQ(TestFolder::Read(path), "[A]\r\nx=1\r\ny=2\r\n\r\n[B]\r\nz=3\r\n");
+    EXPECT_EQ(TestFolder::Read(path), "[A]\r\nx=1\r\n\r\n; note\r\ny=2\r\n[B]\r\nz=3\r\n");
+}
+
+TEST_F(IniWriteBack, LinesBehindAnEmptyLineInsideASectionSurvive)
+{
+    // A hand-edited file with blank lines and comments inside a section, to which an
+    // administrator adds a key after the store has read it.
+    const std::string before = "[Audio]\r\n"
+                               "Volume=3\r\n"
+                               "\r\n"
+                               "; the device block\r\n"
+                               "# set by the administrator\r\n"
+                               "Device = Main\r\n";
+    const std::string after = "Volume=9\r\n"
+                              "\r\n"
+                              "\r\n"
+                              "[Video]\r\n"
+                              "Mode=PAL\r\n";
+    TestFolder::Write(path, before + after);
+    ini.m_strDefaultFile = path;
+    ini.PutString("Audio", "Device", "Spare");
+    ini.PutString("Audio", "Added", "1");
+    TestFolder::Write(path, before + "Only In File=  kept\r\n" + after);
+
+    EXPECT_EQ(Flushed(), "[Audio]\r\n"
+                         "Volume=3\r\n"
+                         "\r\n"
+                         "; the device block\r\n"
+                         "# set by the administrator\r\n"
+                         "Device=Spare\r\n"
+                         "Only In File=  kept\r\n"
+                         "Added=1\r\n"
+                         "\r\n"
+                         "\r\n"
+                         "[Video]\r\n"
+                         "Mode=PAL\r\n");
+    EXPECT_EQ(ini.GetString("Audio", "Only In File", "", false), "  kept");
 }
 
 TEST_F(IniWriteBack, KeysAnotherWriterAddedSurviveAndJoinTheCache)
