@@ -3,7 +3,7 @@
 #include "app/CustomCommandFile.h"
 #include "app/IAutomationEngine.h"
 #include "app/ReadWholeFile.h"
-#include "app/WriteFileReplacing.h"
+#include "platform/WriteFileReplacing.h"
 #include "platform/PathMap.h"
 
 #include <chrono>

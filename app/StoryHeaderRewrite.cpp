@@ -1,7 +1,7 @@
 #include "app/StoryHeaderRewrite.h"
 
 #include "app/StoryText.h"
-#include "app/WriteFileReplacing.h"
+#include "platform/WriteFileReplacing.h"
 #include "core/CFileString.h"
 #include "core/PathText.h"
 #include "news/CTextFileHeader.h"

@@ -1,6 +1,6 @@
 #include "app/CQVApp.h"
 
-#include "app/WriteFileReplacing.h"
+#include "platform/WriteFileReplacing.h"
 #include "core/PathText.h"
 #include "platform/PathMap.h"
 

@@ -26,21 +26,28 @@ bool CFTPFile::Open(const std::string& path, unsigned flags, CFileException* pEr
         return CFileString::Open(m_strPath, flags, pError);
 
     if (!Connect(m_strPath, m_strRemotePath))
-        return false;
-    const bool bText = (flags & typeText) != 0;
+        return FailRemoteOpen(pError);
     const bool bCreating = (flags & modeCreate) != 0;
     m_strTempPath = MakeDownloadPath();
-    if (!m_pConnection->GetFile(m_strRemotePath, m_strTempPath, bText) && !bCreating)
+    if (!m_pConnection->GetFile(m_strRemotePath, m_strTempPath) && !bCreating)
     {
+        m_bLogonRefused = m_pConnection->IsLogonRefused();
         if (m_pConnection->IsConnectionError())
             DropConnection();
         ReleaseConnection();
         ::unlink(m_strTempPath.c_str());
         m_strTempPath.clear();
-        return false;
+        return FailRemoteOpen(pError);
     }
     // The connection stays held until Close, which sends the copy back.
     return CFileString::Open(m_strTempPath, flags, pError);
+}
+
+bool CFTPFile::FailRemoteOpen(CFileException* pError) const
+{
+    if (pError && m_bLogonRefused)
+        *pError = CFileException(CFileException::accessDenied, 0, MaskCredentials(m_strPath));
+    return false;
 }
 
 void CFTPFile::Close()
@@ -58,7 +65,7 @@ bool CFTPFile::CloseWithResult()
     if (m_bRemoteFile && m_pConnection)
     {
         if (bWritten)
-            bSent = m_pConnection->PutFile(m_strTempPath, m_strRemotePath, (m_nOpenFlags & typeText) != 0);
+            bSent = m_pConnection->PutFile(m_strTempPath, m_strRemotePath);
         DeleteFile(m_strTempPath);
         ReleaseConnection();
     }

@@ -21,7 +21,8 @@ class CFtpSocketClient;
 //
 // Transfers, renames and folder creation run over a program-wide pool of logged-on connections
 // keyed by host, port, user and password; listings, existence tests and removals over the
-// object's own control-channel client.
+// object's own control-channel client. Files move unchanged in text mode too: the line ends are
+// this class's own. A logon the server refuses ends the operation at once, with no retry.
 class CFTPFile : public CFileString
 {
 public:
@@ -57,6 +58,7 @@ public:
     int Remove(std::string path);
     int DeleteFile(const std::string& path) { return Remove(path); }
     int Rename(std::string oldPath, std::string newPath);
+    // Text and binary copies move the same bytes.
     bool CopyFile(std::string source, std::string destination, CFTPFile& destinationSide, bool bText,
                   bool bFailIfExists);
     int CreateDirectory(const std::string& path);
@@ -96,7 +98,7 @@ public:
     bool Connect(std::string url, std::string& remotePath);
     void ReleaseConnection();
     void DropConnection();
-    bool DownloadFile(const std::string& url, const std::string& localPath, bool bText);
+    bool DownloadFile(const std::string& url, const std::string& localPath);
 
     std::string m_strUser;
     std::string m_strPassword;
@@ -119,6 +121,8 @@ private:
     static bool SplitFtpUrl(const std::string& url, FtpUrlParts& parts);
     // A fresh local file for the copy of a remote one.
     static std::string MakeDownloadPath();
+    // False, with the error record filled when the server refused the logon.
+    bool FailRemoteOpen(CFileException* pError) const;
     void ResetReadAhead();
     void RefillReadAhead(unsigned wanted);
     // Consumes up to count buffered bytes into out (which may be null).
@@ -136,7 +140,7 @@ private:
     uint64_t RemoteFoundLength() const;
     CTime RemoteFoundTime() const;
     bool CopyWithRemoteSide(const std::string& source, const std::string& destination,
-                            CFTPFile& destinationSide, bool bText);
+                            CFTPFile& destinationSide);
     bool SendTemporaryCopy();
     enum class LockTake
     {
@@ -152,6 +156,7 @@ private:
     std::unique_ptr<CFtpSocketClient> m_pFtpClient;
     CFtpConnection* m_pConnection = nullptr; // owned by the pool
     std::string m_strHost;
+    bool m_bLogonRefused = false; // at this object's last logon; ends the operation
     bool m_bMoreEntries = false;
     bool m_bRemoteListing = false;
     bool m_bRemoteFile = false;

@@ -76,7 +76,11 @@ int CFTPFile::Remove(std::string path)
     SetCredentialsFromPath(path);
     path = NormalizeSlashes(path);
     if (IsRemotePath(path))
+    {
         result = RemoveRemote(path);
+        if (m_bLogonRefused)
+            return result; // no second logon to look
+    }
     else
         result = ::unlink(ResolvePath(path).c_str()) == 0 ? 0 : -1;
     // What is gone counts as removed, but only when the test really saw it gone.
@@ -98,14 +102,14 @@ int CFTPFile::Rename(std::string oldPath, std::string newPath)
     return RenameLocal(oldPath, newPath);
 }
 
-bool CFTPFile::CopyFile(std::string source, std::string destination, CFTPFile& destinationSide, bool bText,
+bool CFTPFile::CopyFile(std::string source, std::string destination, CFTPFile& destinationSide, bool /*bText*/,
                         bool bFailIfExists)
 {
     source = NormalizeSlashes(source);
     destination = NormalizeSlashes(destination);
     if (!IsRemotePath(source) && !IsRemotePath(destination))
         return CopyLocalFile(source, destination, bFailIfExists);
-    return CopyWithRemoteSide(source, destination, destinationSide, bText);
+    return CopyWithRemoteSide(source, destination, destinationSide);
 }
 
 int CFTPFile::CreateDirectory(const std::string& path)
@@ -131,16 +135,19 @@ int CFTPFile::CreateDirectoryPath(std::string path)
     }
     if (path.back() != '/')
         path += '/';
-    // Each folder of the chain in turn; those that exist already just fail.
+    // Each folder of the chain in turn; those that exist already just fail. A refused logon
+    // ends the chain.
     const size_t start = path.find("://") + 3;
     for (size_t separator = path.find('/', start); separator != std::string::npos;
          separator = path.find('/', separator + 1))
-        CreateDirectory(path.substr(0, separator));
+        if (CreateDirectory(path.substr(0, separator)) != 0 && m_bLogonRefused)
+            break;
     return 0;
 }
 
 std::string CFTPFile::FindFirst(std::string path)
 {
+    m_bLogonRefused = false;
     if (path.find('|') != std::string::npos && !SetCredentialsFromPath(path))
         return {};
     path = NormalizeSlashes(path);

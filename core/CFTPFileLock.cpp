@@ -134,7 +134,7 @@ bool CFTPFile::LockDirectory(const std::string& path, int staleSeconds, int retr
         LockTake take = LockTake::busy;
         uint32_t owner = 0;
         if (work.FindFirst(lockFile).empty())
-            take = TakeLock(folder, lockFile, false);
+            take = work.m_bLogonRefused ? LockTake::failed : TakeLock(folder, lockFile, false);
         else if (CTime::GetCurrentTime() - work.GetFoundTime() >= staleSeconds || !ReadLockOwner(lockFile, owner))
         {
             // A holder that never let go, or a lock file that cannot be read: it is taken over.

@@ -67,13 +67,16 @@ bool ReserveLocalName(const std::string& path)
     return errno != EEXIST;
 }
 
+// A logged-on connection, or null; bRefused tells whether the server refused the logon.
 std::unique_ptr<CFtpConnection> OpenConnection(const std::string& server, int port, const std::string& user,
-                                               const std::string& password)
+                                               const std::string& password, bool& bRefused)
 {
     auto connection = std::make_unique<CFtpConnection>(server, port, user, password);
-    if (!connection->Open())
-        return nullptr;
-    return connection;
+    bRefused = false;
+    if (connection->Open())
+        return connection;
+    bRefused = connection->IsLogonRefused();
+    return nullptr;
 }
 } // namespace
 
@@ -109,6 +112,7 @@ bool CFTPFile::Connect(std::string url, std::string& remotePath)
 {
     ReleaseConnection();
     m_strHost.clear();
+    m_bLogonRefused = false;
     FtpUrlParts parts;
     if (!SetCredentialsFromPath(url) || !SplitFtpUrl(url, parts))
         return false;
@@ -143,7 +147,7 @@ bool CFTPFile::Connect(std::string url, std::string& remotePath)
             return false;
         chosen->pConnection.reset();
         chosen->strHost.clear();
-        chosen->pConnection = OpenConnection(parts.server, parts.port, m_strUser, m_strPassword);
+        chosen->pConnection = OpenConnection(parts.server, parts.port, m_strUser, m_strPassword, m_bLogonRefused);
         if (!chosen->pConnection)
             return false;
         chosen->strHost = parts.server;
@@ -187,12 +191,13 @@ void CFTPFile::DropConnection()
         }
 }
 
-bool CFTPFile::DownloadFile(const std::string& url, const std::string& localPath, bool bText)
+bool CFTPFile::DownloadFile(const std::string& url, const std::string& localPath)
 {
     std::string remotePath;
     if (!Connect(url, remotePath))
         return false;
-    const bool ok = m_pConnection->GetFile(remotePath, ResolvePath(localPath), bText);
+    const bool ok = m_pConnection->GetFile(remotePath, ResolvePath(localPath));
+    m_bLogonRefused = m_pConnection->IsLogonRefused();
     ReleaseConnection();
     return ok;
 }

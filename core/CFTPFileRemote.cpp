@@ -26,6 +26,7 @@ CFTPFile::Presence CFTPFile::ProbeRemote(const std::string& url)
 
 int CFTPFile::RemoveRemote(const std::string& url)
 {
+    m_bLogonRefused = false;
     FtpUrlParts parts;
     if (!SplitFtpUrl(url, parts))
         return -1;
@@ -38,6 +39,7 @@ int CFTPFile::RemoveRemote(const std::string& url)
             result = 0;
         client.LogOff();
     }
+    m_bLogonRefused = client.IsLogonRefused();
     if (result == 0)
         for (int check = 0; check < kGoneChecks && ProbeRemote(url) == Presence::present; ++check)
             std::this_thread::sleep_for(kGoneCheckDelay);
@@ -78,7 +80,10 @@ std::string CFTPFile::FindFirstRemote(const std::string& url)
         m_pFtpClient = std::make_unique<CFtpSocketClient>();
     // The logon stays open after the listing, until the next one of this object.
     if (!m_pFtpClient->LogOn(parts.server, parts.port, m_strUser, m_strPassword, "", "", "", "", 0, 0))
+    {
+        m_bLogonRefused = m_pFtpClient->IsLogonRefused();
         return {};
+    }
     m_bMoreEntries = m_pFtpClient->List(parts.objectPath) > 0;
     if (!m_bMoreEntries)
         m_pFtpClient->FreeListing();
@@ -117,18 +122,18 @@ CTime CFTPFile::RemoteFoundTime() const
 }
 
 bool CFTPFile::CopyWithRemoteSide(const std::string& source, const std::string& destination,
-                                  CFTPFile& destinationSide, bool bText)
+                                  CFTPFile& destinationSide)
 {
     const bool remoteSource = IsRemotePath(source);
     if (remoteSource && !IsRemotePath(destination))
-        return DownloadFile(source, destination, bText);
+        return DownloadFile(source, destination);
     std::string local = source;
     std::string downloaded;
     if (remoteSource)
     {
         // Remote to remote goes through a local copy; a failed download sends nothing.
         downloaded = MakeDownloadPath();
-        if (!DownloadFile(source, downloaded, bText))
+        if (!DownloadFile(source, downloaded))
         {
             ::unlink(downloaded.c_str());
             return false;
@@ -139,9 +144,10 @@ bool CFTPFile::CopyWithRemoteSide(const std::string& source, const std::string& 
         Remove(destination);
     bool sent = false;
     std::string remotePath;
-    if (destinationSide.Connect(destination, remotePath))
+    // A refused logon is not tried again for the upload.
+    if (!destinationSide.m_bLogonRefused && destinationSide.Connect(destination, remotePath))
     {
-        sent = destinationSide.m_pConnection->PutFile(ResolvePath(local), remotePath, bText);
+        sent = destinationSide.m_pConnection->PutFile(ResolvePath(local), remotePath);
         destinationSide.ReleaseConnection();
     }
     if (!downloaded.empty())

@@ -133,14 +133,8 @@ std::string CFtpConnection::UrlOf(const std::string& remotePath) const
 }
 
 template <typename Prepare>
-bool CFtpConnection::Perform(const std::string& url, Prepare prepare)
+int CFtpConnection::PerformOnce(const std::string& url, Prepare& prepare, bool bFreshLogon)
 {
-    m_bConnectionError = false;
-    if (!m_pCurl)
-        return false;
-    if (HasControlCharacters(m_strHost) || HasControlCharacters(m_strUser) ||
-        HasControlCharacters(m_strPassword) || HasControlCharacters(url))
-        return false;
     CURL* curl = static_cast<CURL*>(m_pCurl);
     // A reset keeps the live connection, so the logon is reused.
     curl_easy_reset(curl);
@@ -152,15 +146,48 @@ bool CFtpConnection::Perform(const std::string& url, Prepare prepare)
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, kStallSeconds);
     curl_easy_setopt(curl, CURLOPT_FTP_SKIP_PASV_IP, 1L);
     curl_easy_setopt(curl, CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_NOCWD));
+    curl_easy_setopt(curl, CURLOPT_FRESH_CONNECT, bFreshLogon ? 1L : 0L);
     if (!m_strUser.empty())
     {
         curl_easy_setopt(curl, CURLOPT_USERNAME, m_strUser.c_str());
         curl_easy_setopt(curl, CURLOPT_PASSWORD, m_strPassword.c_str());
     }
-    prepare(curl);
-    const auto result = static_cast<CURLcode>(RunTransfer(curl));
+    if (!prepare(curl))
+        return CURLE_WRITE_ERROR; // the local file could not be rewound
+    return RunTransfer(curl);
+}
+
+bool CFtpConnection::FoundLogonClosed(int result) const
+{
+    CURL* curl = static_cast<CURL*>(m_pCurl);
+    long newConnections = 1;
+    long replyCode = 0;
+    curl_easy_getinfo(curl, CURLINFO_NUM_CONNECTS, &newConnections);
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &replyCode);
+    if (newConnections != 0)
+        return false; // a fresh logon: its failure is the answer
+    // 421 is the server closing the session; a reset or an end of stream comes as a send or
+    // receive error.
+    return replyCode == 421 || result == CURLE_SEND_ERROR || result == CURLE_RECV_ERROR;
+}
+
+template <typename Prepare>
+bool CFtpConnection::Perform(const std::string& url, Prepare prepare)
+{
+    m_bConnectionError = false;
+    m_bLogonRefused = false;
+    if (!m_pCurl)
+        return false;
+    if (HasControlCharacters(m_strHost) || HasControlCharacters(m_strUser) ||
+        HasControlCharacters(m_strPassword) || HasControlCharacters(url))
+        return false;
+    auto result = static_cast<CURLcode>(PerformOnce(url, prepare, false));
+    // Servers close a logon that stayed quiet too long; the kept one may have gone meanwhile.
+    if (result != CURLE_OK && FoundLogonClosed(result))
+        result = static_cast<CURLcode>(PerformOnce(url, prepare, true));
     if (result == CURLE_OK)
         return true;
+    m_bLogonRefused = result == CURLE_LOGIN_DENIED;
     m_bConnectionError = result != CURLE_WRITE_ERROR && result != CURLE_READ_ERROR &&
                          result != CURLE_ABORTED_BY_CALLBACK && result != CURLE_OUT_OF_MEMORY;
     return false;
@@ -168,10 +195,10 @@ bool CFtpConnection::Perform(const std::string& url, Prepare prepare)
 
 bool CFtpConnection::Open()
 {
-    return Perform(UrlOf(""), [](CURL* curl) { curl_easy_setopt(curl, CURLOPT_NOBODY, 1L); });
+    return Perform(UrlOf(""), [](CURL* curl) { return curl_easy_setopt(curl, CURLOPT_NOBODY, 1L) == CURLE_OK; });
 }
 
-bool CFtpConnection::GetFile(const std::string& remotePath, const std::string& localPath, bool bText)
+bool CFtpConnection::GetFile(const std::string& remotePath, const std::string& localPath)
 {
     int fd = ::open(localPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0)
@@ -182,12 +209,12 @@ bool CFtpConnection::GetFile(const std::string& remotePath, const std::string& l
     const bool ok = Perform(UrlOf(remotePath), [&](CURL* curl) {
         curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, WriteToDescriptor);
         curl_easy_setopt(curl, CURLOPT_WRITEDATA, &fd);
-        curl_easy_setopt(curl, CURLOPT_TRANSFERTEXT, bText ? 1L : 0L);
+        return ::ftruncate(fd, 0) == 0 && ::lseek(fd, 0, SEEK_SET) == 0;
     });
     return ::close(fd) == 0 && ok;
 }
 
-bool CFtpConnection::PutFile(const std::string& localPath, const std::string& remotePath, bool bText)
+bool CFtpConnection::PutFile(const std::string& localPath, const std::string& remotePath)
 {
     int fd = ::open(localPath.c_str(), O_RDONLY | O_CLOEXEC);
     struct stat st{};
@@ -203,7 +230,7 @@ bool CFtpConnection::PutFile(const std::string& localPath, const std::string& re
         curl_easy_setopt(curl, CURLOPT_READFUNCTION, ReadFromDescriptor);
         curl_easy_setopt(curl, CURLOPT_READDATA, &fd);
         curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(st.st_size));
-        curl_easy_setopt(curl, CURLOPT_TRANSFERTEXT, bText ? 1L : 0L);
+        return ::lseek(fd, 0, SEEK_SET) == 0;
     });
     ::close(fd);
     return ok;
@@ -218,7 +245,7 @@ bool CFtpConnection::Rename(const std::string& fromPath, const std::string& toPa
     commands.Add("RNTO " + toPath);
     return Perform(UrlOf(""), [&](CURL* curl) {
         curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
-        curl_easy_setopt(curl, CURLOPT_QUOTE, commands.list);
+        return curl_easy_setopt(curl, CURLOPT_QUOTE, commands.list) == CURLE_OK;
     });
 }
 
@@ -230,6 +257,6 @@ bool CFtpConnection::CreateDirectory(const std::string& remotePath)
     commands.Add("MKD " + remotePath);
     return Perform(UrlOf(""), [&](CURL* curl) {
         curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
-        curl_easy_setopt(curl, CURLOPT_QUOTE, commands.list);
+        return curl_easy_setopt(curl, CURLOPT_QUOTE, commands.list) == CURLE_OK;
     });
 }

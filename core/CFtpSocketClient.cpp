@@ -125,6 +125,7 @@ bool CFtpSocketClient::LogOn(const std::string& host, int port, const std::strin
                              int logonType)
 {
     m_bListAnswered = false;
+    m_bLogonRefused = false;
     FreeListing();
     if (logonType < 0 || logonType > 8)
         return false;
@@ -153,7 +154,10 @@ bool CFtpSocketClient::LogOn(const std::string& host, int port, const std::strin
         if (!WriteLine(commands[sequence[step].command]) || !ReadReply())
             return false;
         if (m_nReplyClass != 2 && m_nReplyClass != 3)
+        {
+            m_bLogonRefused = m_strReply.compare(0, 3, "530") == 0;
             return false;
+        }
         step = m_nReplyClass == 2 ? sequence[step].onCompletion : sequence[step].onIntermediate;
     }
     return step == loggedOn;

@@ -27,6 +27,8 @@ public:
     bool LogOn(const std::string& host, int port, const std::string& user, const std::string& password,
                const std::string& account, const std::string& firewallHost, const std::string& firewallUser,
                const std::string& firewallPassword, int firewallPort, int logonType);
+    // The last logon failed because the server refused the user or password (530).
+    bool IsLogonRefused() const { return m_bLogonRefused; }
     // Bytes of listing received: 0 on failure or for an empty listing.
     int List(const std::string& remotePath);
     // True when the server answered the last listing for certain: the listing came whole, or
@@ -60,5 +62,6 @@ private:
     std::string m_listing;
     size_t m_nListingPos = 0;
     bool m_bListAnswered = false;
+    bool m_bLogonRefused = false;
     CFtpListParser m_parser;
 };

@@ -13,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+struct INI_DISCOVERED_KEY;
+
 // The program's one configuration store: every settings file the program touches, read once at
 // its first use and served from memory; typed reads and writes of single values; dirty files
 // merged back into their files on disk by a short-lived worker thread that the heartbeat starts.
@@ -26,7 +28,8 @@
 //
 // Thread safety: the cached structures are guarded by a lock of their own, held only while they
 // are read or changed in memory; the write-back merges a copy of a file, so no accessor waits
-// for the disk. Write-backs are kept apart by the write-back mutex. The four paths below are
+// for the disk. Write-backs are kept apart by the write-back mutex, and from those of other
+// processes and stores by a lock file beside each settings file. The four paths below are
 // assigned by the owner while no other thread uses the store (start-up, change of login).
 class CIniCache
 {
@@ -37,6 +40,9 @@ public:
     static constexpr uint64_t kFlushIntervalMs = 5000;
     // The reference tick starts this far ahead, so the first flush is due after about 7 s.
     static constexpr uint64_t kFirstFlushDelayMs = 2000;
+    // How long a write-back waits while another process or store writes the same file back;
+    // then it gives up and the file stays dirty for the next pass.
+    static constexpr int kWriteLockWaitMs = 3000;
 
     // A value text that may be null; null is stored as the empty text.
     class CValueText
@@ -329,6 +335,9 @@ private:
     static std::shared_ptr<INI_FILE> ReadIniFile(const std::string& path);
     // Under m_writeMutex.
     void WriteFileEntry(const std::shared_ptr<INI_FILE>& file, bool force);
+    // Reads the file on disk, merges the copy into it and replaces it, all under the file's
+    // write lock; false when the lock, the read or the replace failed.
+    bool MergeIntoDisk(INI_FILE& copy, std::vector<INI_DISCOVERED_KEY>& discovered) const;
     void MakeBackupCopy(const std::string& path) const;
     std::vector<std::shared_ptr<INI_FILE>> DirtyFilesLastFirst() const;
 

@@ -4,28 +4,8 @@
 #include "core/IniFileAccess.h"
 #include "core/IniMerge.h"
 
+#include <chrono>
 #include <fmt/printf.h>
-
-namespace
-{
-// The new contents go to "<path>.qvz" in the same folder first and replace the file only once
-// they are completely on disk, so the file is never missing or half-written.
-bool ReplaceFileContents(const std::string& path, const std::string& contents)
-{
-    const std::string tempPath = fmt::sprintf("%s.qvz", path);
-    if (!WriteWholeFile(tempPath, contents))
-    {
-        RemoveIniFile(tempPath);
-        return false;
-    }
-    if (!RenameIniFile(tempPath, path))
-    {
-        RemoveIniFile(tempPath);
-        return false;
-    }
-    return true;
-}
-} // namespace
 
 void CIniCache::FlushIfDue(unsigned /*timerId*/)
 {
@@ -114,15 +94,8 @@ void CIniCache::WriteFileEntry(const std::shared_ptr<INI_FILE>& file, bool force
         changeCount = file->changeCount;
     }
 
-    MakeBackupCopy(copy.path);
-    std::vector<std::string> lines;
-    const bool exists = IniFileExists(copy.path);
-    if (exists && !ReadAllLines(copy.path, lines))
-        return; // stays dirty; the next pass tries again
-
     std::vector<INI_DISCOVERED_KEY> discovered;
-    const std::string contents = MergeIniFile(copy, exists ? &lines : nullptr, discovered);
-    const bool written = ReplaceFileContents(copy.path, contents);
+    const bool written = MergeIntoDisk(copy, discovered);
 
     std::lock_guard lock(m_dataMutex);
     // Keys that another writer put into the file join the cache, without making it dirty.
@@ -134,11 +107,27 @@ void CIniCache::WriteFileEntry(const std::shared_ptr<INI_FILE>& file, bool force
             section->AddKey(key.name, hash, key.value);
     }
     if (!written)
-        return;
+        return; // stays dirty; the next pass tries again
     // A change made while the copy was written is not on disk yet.
     if (file->changeCount == changeCount)
         file->dirty = false;
     m_nFlushTick.store(m_tick());
+}
+
+bool CIniCache::MergeIntoDisk(INI_FILE& copy, std::vector<INI_DISCOVERED_KEY>& discovered) const
+{
+    // Other processes and stores write the same file back: the lock keeps each read, merge and
+    // replace whole, so no writer replaces a file that already holds another's keys.
+    const CIniWriteLock lock(copy.path, std::chrono::milliseconds(kWriteLockWaitMs));
+    if (!lock.Held())
+        return false;
+    MakeBackupCopy(copy.path);
+    std::vector<std::string> lines;
+    const bool exists = IniFileExists(copy.path);
+    if (exists && !ReadAllLines(copy.path, lines))
+        return false;
+    const std::string contents = MergeIniFile(copy, exists ? &lines : nullptr, discovered);
+    return ReplaceIniFile(copy.path, contents);
 }
 
 void CIniCache::MakeBackupCopy(const std::string& path) const

@@ -1,10 +1,16 @@
 #include "core/IniFileAccess.h"
 
 #include "core/CFTPFile.h"
+#include "platform/FileShare.h"
 #include "platform/PathMap.h"
+#include "platform/WriteFileReplacing.h"
 
-#include <cstdio>
+#include <fmt/printf.h>
+
+#include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 bool IniFileExists(const std::string& path)
 {
@@ -23,7 +29,14 @@ bool ReadAllLines(const std::string& path, std::vector<std::string>& lines)
     return true;
 }
 
-bool WriteWholeFile(const std::string& path, const std::string& text)
+namespace
+{
+bool IsRemote(const std::string& path)
+{
+    return CFTPFile::IsRemotePath(CFTPFile::NormalizeSlashes(path));
+}
+
+std::string WithCrLf(const std::string& text)
 {
     std::string bytes;
     bytes.reserve(text.size() + text.size() / 8);
@@ -33,6 +46,12 @@ bool WriteWholeFile(const std::string& path, const std::string& text)
             bytes += '\r';
         bytes += c;
     }
+    return bytes;
+}
+
+// Creates the file exclusively and writes the bytes; true only when every byte arrived.
+bool WriteWholeFile(const std::string& path, const std::string& bytes)
+{
     CFTPFile out;
     if (!out.Open(path, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive))
         return false;
@@ -52,29 +71,61 @@ bool WriteWholeFile(const std::string& path, const std::string& text)
     return out.CloseWithResult() && complete;
 }
 
-bool RenameIniFile(const std::string& from, const std::string& to)
+// A server has no atomic replace and no locks: the copy is sent under "<path>.qvz" first, so the
+// file is replaced only once all of it has arrived.
+bool ReplaceRemoteFile(const std::string& path, const std::string& bytes)
 {
+    const std::string tempPath = fmt::sprintf("%s.qvz", path);
     CFTPFile files;
-    if (CFTPFile::IsRemotePath(CFTPFile::NormalizeSlashes(from)))
-    {
-        // A server may refuse to rename onto an existing name.
-        if (files.Rename(from, to) == 0)
-            return true;
-        return files.Remove(to) == 0 && files.Rename(from, to) == 0;
-    }
-    // The file layer's rename never replaces; here replacing in one step is the point. The new
-    // file takes the old one's permissions, so that a private settings file stays private.
-    const std::string target = ResolvePath(to);
-    const std::string source = ResolvePath(from);
-    struct stat existing{};
-    if (::stat(target.c_str(), &existing) == 0 && ::chmod(source.c_str(), existing.st_mode & 07777) != 0)
-        return false;
-    return std::rename(source.c_str(), target.c_str()) == 0;
+    bool replaced = WriteWholeFile(tempPath, bytes);
+    // A server may refuse to rename onto an existing name.
+    if (replaced && files.Rename(tempPath, path) != 0)
+        replaced = files.Remove(path) == 0 && files.Rename(tempPath, path) == 0;
+    if (!replaced)
+        files.Remove(tempPath);
+    return replaced;
 }
 
-void RemoveIniFile(const std::string& path)
+// Whoever may write the settings file may take its lock: a new lock file gets the file's
+// permissions, not only those the creating process's umask leaves.
+int OpenLockFile(const std::string& lockPath, const std::string& settingsPath)
 {
-    CFTPFile().Remove(path);
+    struct stat settings{};
+    const mode_t mode = ::stat(settingsPath.c_str(), &settings) == 0 ? (settings.st_mode & 0666) : 0666;
+    int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (fd >= 0)
+        ::fchmod(fd, mode);
+    else if (errno == EEXIST)
+        fd = ::open(lockPath.c_str(), O_RDWR | O_CLOEXEC);
+    return fd;
+}
+} // namespace
+
+CIniWriteLock::CIniWriteLock(const std::string& path, std::chrono::milliseconds wait)
+{
+    if (IsRemote(path))
+    {
+        m_held = true;
+        return;
+    }
+    const std::string settingsPath = ResolvePath(path);
+    m_fd = OpenLockFile(ResolvePath(path + ".lck"), settingsPath);
+    m_held = m_fd >= 0 && LockFileRegionWaiting(m_fd, 0, 1, wait) == 0;
+}
+
+CIniWriteLock::~CIniWriteLock()
+{
+    // Closing the lock file's only descriptor ends the lock.
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+bool ReplaceIniFile(const std::string& path, const std::string& text)
+{
+    const std::string bytes = WithCrLf(text);
+    if (IsRemote(path))
+        return ReplaceRemoteFile(path, bytes);
+    return WriteFileReplacingKeepingMode(path, bytes);
 }
 
 bool CopyIniFile(const std::string& from, const std::string& to)

@@ -19,8 +19,7 @@ public:
                 key.written = false;
         if (oldLines)
             MergeLines(*oldLines);
-        if (m_current >= 0)
-            WriteUnwrittenKeys(m_cache.sections[m_current]);
+        EndSectionBlock();
         AppendNewSections();
         return std::move(m_out);
     }
@@ -28,31 +27,48 @@ public:
 private:
     void MergeLines(const std::vector<std::string>& lines)
     {
-        for (size_t i = 0; i < lines.size(); ++i)
+        for (const std::string& line : lines)
         {
-            const std::string& line = lines[i];
             const char first = line.empty() ? '\0' : line[0];
             if (first == '[')
             {
-                if (m_current >= 0)
-                    WriteUnwrittenKeys(m_cache.sections[m_current]);
+                EndSectionBlock();
                 m_current = m_cache.FindOrAddSection(IniSectionLineName(line));
                 CopyLine(line);
             }
-            else if (m_current < 0 || first == ';' || first == ' ' || first == '\t')
+            else if (m_current < 0)
                 CopyLine(line);
             else if (first == '\0' || first == '\r' || first == '\n')
             {
-                // An empty line ends the section's block: the keys the cache still has to write
-                // go in front of it, and what follows up to the next section is dropped.
-                WriteUnwrittenKeys(m_cache.sections[m_current]);
-                CopyLine(line);
-                while (i + 1 < lines.size() && !lines[i + 1].starts_with('['))
-                    ++i;
+                // Held back until the block goes on: keys only the cache has go in front of the
+                // empty lines that close a section's block.
+                m_heldEmptyLines.push_back(line);
             }
             else
-                MergeKeyLine(line);
+            {
+                CopyHeldEmptyLines();
+                if (first == ';' || first == ' ' || first == '\t')
+                    CopyLine(line);
+                else
+                    MergeKeyLine(line);
+            }
         }
+    }
+
+    // At the next section line or the end of the file: the section's unwritten keys, then the
+    // block's trailing empty lines.
+    void EndSectionBlock()
+    {
+        if (m_current >= 0)
+            WriteUnwrittenKeys(m_cache.sections[m_current]);
+        CopyHeldEmptyLines();
+    }
+
+    void CopyHeldEmptyLines()
+    {
+        for (const std::string& line : m_heldEmptyLines)
+            CopyLine(line);
+        m_heldEmptyLines.clear();
     }
 
     void MergeKeyLine(const std::string& line)
@@ -71,8 +87,7 @@ private:
             key = &section.AddKey(name, hash, value);
             m_discovered.push_back({section.name, std::string(name), std::string(value)});
         }
-        // A key already written (a repeated line, or written in front of an empty line) is
-        // dropped.
+        // A repeated key line is dropped: the first one took the cached value.
         if (!key->written)
             WriteKey(*key);
     }
@@ -119,6 +134,7 @@ private:
     INI_FILE& m_cache;
     std::vector<INI_DISCOVERED_KEY>& m_discovered;
     std::string m_out;
+    std::vector<std::string> m_heldEmptyLines;
     int m_current = -1;
 };
 } // namespace

@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <thread>
+
 namespace
 {
 
@@ -111,6 +113,19 @@ int LockFileRegion(int fd, uint64_t position, uint64_t length)
     const int error = SetLock(fd, F_OFD_SETLK, F_WRLCK, static_cast<off_t>(position),
                               static_cast<off_t>(length));
     return error == EACCES ? EAGAIN : error;
+}
+
+int LockFileRegionWaiting(int fd, uint64_t position, uint64_t length, std::chrono::milliseconds wait)
+{
+    // Polled: a blocking lock request could not be given up when the wait has passed.
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    for (;;)
+    {
+        const int error = LockFileRegion(fd, position, length);
+        if (error != EAGAIN || std::chrono::steady_clock::now() >= deadline)
+            return error;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
 }
 
 int UnlockFileRegion(int fd, uint64_t position, uint64_t length)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -30,5 +31,8 @@ int OpenShared(const std::string& path, int flags, FileShare share, unsigned mod
 // A non-blocking exclusive lock of a byte range of this open file: 0, or the errno of the failure
 // (EAGAIN when another open holds part of the range).
 int LockFileRegion(int fd, uint64_t position, uint64_t length);
+// LockFileRegion, tried again while another open holds the range, until the wait has passed:
+// 0, or the errno of the last try (EAGAIN when the range was still held).
+int LockFileRegionWaiting(int fd, uint64_t position, uint64_t length, std::chrono::milliseconds wait);
 // Releases a byte range locked through this open file: 0 or the errno.
 int UnlockFileRegion(int fd, uint64_t position, uint64_t length);

@@ -12,8 +12,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
+#include <functional>
 #include <iostream>
+#include <iterator>
+#include <vector>
 
 namespace fs = std::filesystem;
 using namespace std::string_literals;
@@ -30,7 +32,12 @@ protected:
         fs::create_directories(m_dir / "temp");
         m_oldTemp = std::getenv("TEMP") ? std::getenv("TEMP") : "";
         ::setenv("TEMP", (m_dir / "temp").c_str(), 1);
-        m_server = std::make_unique<FtpServerPeer>(m_dir);
+        StartServer();
+    }
+    void StartServer(const FtpServerOptions& options = {})
+    {
+        m_server.reset();
+        m_server = std::make_unique<FtpServerPeer>(m_dir, options);
         ASSERT_TRUE(m_server->IsRunning()) << "the FTP server of tests/peers did not start";
     }
     void TearDown() override
@@ -248,4 +255,91 @@ TEST_F(CFTPFileRemoteTest, RemoteFolderLockExcludesAnotherProcess)
     for (const auto& entry : fs::directory_iterator(m_server->Root() / "shared"))
         left.push_back(entry.path().filename().string());
     EXPECT_EQ(left, std::vector<std::string>{"$LockDir.dat"}) << "no temporaries left on the server";
+}
+
+TEST_F(CFTPFileRemoteTest, TextLinesAreStoredAsWrittenAndReadBackOnce)
+{
+    StartServer({.bKeepLineEnds = true});
+    CFTPFile writer;
+    ASSERT_TRUE(writer.Open(Url("/text.ini"), CFile::modeCreate | CFile::modeWrite | CFile::typeText));
+    writer.WriteString("alpha\nbeta gamma\n");
+    EXPECT_TRUE(writer.CloseWithResult());
+    EXPECT_EQ(OnServer("/text.ini"), "alpha\r\nbeta gamma\r\n");
+
+    CFTPFile reader;
+    ASSERT_TRUE(reader.Open(Url("/text.ini"), CFile::modeRead | CFile::typeText));
+    std::vector<std::string> lines;
+    for (std::string line; reader.ReadString(line);)
+        lines.push_back(line);
+    reader.Close();
+    EXPECT_EQ(lines, (std::vector<std::string>{"alpha", "beta gamma"}));
+
+    // A text copy (the settings backup) keeps the bytes too, both ways.
+    const std::string local = (m_dir / "settings.ini").string();
+    std::ofstream(local, std::ios::binary) << "[Section]\r\nKey=1\r\n";
+    CFTPFile copier, destination;
+    EXPECT_TRUE(copier.CopyFile(local, Url("/copy.ini"), destination, true, false));
+    EXPECT_EQ(OnServer("/copy.ini"), "[Section]\r\nKey=1\r\n");
+    EXPECT_TRUE(copier.CopyFile(Url("/copy.ini"), (m_dir / "back.ini").string(), destination, true, false));
+    std::ifstream back(m_dir / "back.ini", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(back), {}), "[Section]\r\nKey=1\r\n");
+}
+
+TEST_F(CFTPFileRemoteTest, LogonClosedByTheServerWhileIdleIsOpenedAgainOnce)
+{
+    StartServer({.idleTimeoutSeconds = 2});
+    Put("/a.txt", "A");
+    CFTPFile first;
+    ASSERT_TRUE(first.Open(Url("/a.txt"), CFile::modeRead));
+    first.Close();
+    ASSERT_TRUE(m_server->WaitForLog("421 Control connection timed out"));
+
+    CFTPFile reader;
+    ASSERT_TRUE(reader.Open(Url("/a.txt"), CFile::modeRead)) << "the first operation after the drop";
+    char byte = 0;
+    EXPECT_EQ(reader.Read(&byte, 1), 1u);
+    EXPECT_EQ(byte, 'A');
+    reader.Close();
+    CFTPFile writer;
+    ASSERT_TRUE(writer.Open(Url("/b.txt"), CFile::modeCreate | CFile::modeWrite));
+    writer.Write("B", 1);
+    EXPECT_TRUE(writer.CloseWithResult());
+    EXPECT_EQ(OnServer("/b.txt"), "B");
+    EXPECT_EQ(m_server->CountInLog("<- USER test"), 2) << "one new logon after the drop";
+}
+
+TEST_F(CFTPFileRemoteTest, RefusedLogonIsTriedOnlyOnce)
+{
+    Put("/a.txt", "A");
+    fs::create_directories(m_server->Root() / "shared");
+    const std::string local = (m_dir / "local.txt").string();
+    std::ofstream(local, std::ios::binary) << "L";
+    const auto refused = [&](const std::string& path) { return m_server->Url("/|test|wrong|" + path); };
+    const std::vector<std::pair<std::string, std::function<void(CFTPFile&)>>> operations = {
+        {"open",
+         [&](CFTPFile& file) {
+             CFileException error;
+             EXPECT_FALSE(file.Open(refused("/a.txt"), CFile::modeRead, &error));
+             EXPECT_EQ(error.m_cause, CFileException::accessDenied) << "the login error";
+             EXPECT_EQ(error.m_strFileName.find("wrong"), std::string::npos) << error.m_strFileName;
+         }},
+        {"remove", [&](CFTPFile& file) { EXPECT_EQ(file.Remove(refused("/a.txt")), -1); }},
+        {"folder chain", [&](CFTPFile& file) { file.CreateDirectoryPath(refused("/x/y/z/")); }},
+        {"lock", [&](CFTPFile& file) { EXPECT_FALSE(file.LockDirectory(refused("/shared/i.dat"), 3600, 0, 0)); }},
+        {"copy up",
+         [&](CFTPFile& file) {
+             CFTPFile destination;
+             EXPECT_FALSE(file.CopyFile(local, refused("/copy.txt"), destination, false, false));
+         }},
+    };
+    for (const auto& [name, operation] : operations)
+    {
+        const int before = m_server->CountInLog("<- USER test");
+        CFTPFile file;
+        operation(file);
+        EXPECT_EQ(m_server->CountInLog("<- USER test") - before, 1) << name;
+    }
+    EXPECT_EQ(OnServer("/a.txt"), "A");
+    EXPECT_FALSE(fs::exists(m_server->Root() / "x"));
+    EXPECT_EQ(m_server->CountInLog("wrong"), 0) << "the password never shows in the server's log";
 }

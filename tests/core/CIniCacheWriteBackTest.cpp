@@ -5,12 +5,42 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <csignal>
 #include <filesystem>
+#include <set>
 #include <thread>
 #include <vector>
 
+#include <sys/resource.h>
+#include <sys/stat.h>
+
 namespace
 {
+// Lowers the largest file this process may write while it lives; writes beyond it fail.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &m_saved);
+        m_savedHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit lowered = m_saved;
+        lowered.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &lowered);
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, m_savedHandler);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit m_saved{};
+    void (*m_savedHandler)(int) = nullptr;
+};
+
 class IniWriteBack : public ::testing::Test
 {
 protected:
@@ -18,6 +48,13 @@ protected:
     {
         ini.FlushAll();
         return TestFolder::Read(path);
+    }
+    std::set<std::string> FolderEntries() const
+    {
+        std::set<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder.Dir()))
+            names.insert(entry.path().filename().string());
+        return names;
     }
 
     TestFolder folder;
@@ -64,11 +101,47 @@ TEST_F(IniWriteBack, MergeKeepsTheFileAndAddsNewKeysAtTheEndOfTheirBlock)
     EXPECT_FALSE(ini.IsFileDirty(ini.GetFileIndex(path)));
 }
 
-TEST_F(IniWriteBack, EmptyLineEndsTheBlockAndRepeatedKeysAreDropped)
+TEST_F(IniWriteBack, EmptyLineKeepsWhatFollowsAndRepeatedKeysAreDropped)
 {
     TestFolder::Write(path, "[A]\nx=1\nx=9\n\n; note\ny=2\n[B]\nz=3");
     ini.FlushFile(path, true);
-    EXPECT_EQ(TestFolder::Read(path), "[A]\r\nx=1\r\ny=2\r\n\r\n[B]\r\nz=3\r\n");
+    EXPECT_EQ(TestFolder::Read(path), "[A]\r\nx=1\r\n\r\n; note\r\ny=2\r\n[B]\r\nz=3\r\n");
+}
+
+TEST_F(IniWriteBack, LinesBehindAnEmptyLineInsideASectionSurvive)
+{
+    // A hand-edited file with blank lines and comments inside a section, to which an
+    // administrator adds a key after the store has read it.
+    const std::string before = "[Audio]\r\n"
+                               "Volume=3\r\n"
+                               "\r\n"
+                               "; the device block\r\n"
+                               "# set by the administrator\r\n"
+                               "Device = Main\r\n";
+    const std::string after = "Volume=9\r\n"
+                              "\r\n"
+                              "\r\n"
+                              "[Video]\r\n"
+                              "Mode=PAL\r\n";
+    TestFolder::Write(path, before + after);
+    ini.m_strDefaultFile = path;
+    ini.PutString("Audio", "Device", "Spare");
+    ini.PutString("Audio", "Added", "1");
+    TestFolder::Write(path, before + "Only In File=  kept\r\n" + after);
+
+    EXPECT_EQ(Flushed(), "[Audio]\r\n"
+                         "Volume=3\r\n"
+                         "\r\n"
+                         "; the device block\r\n"
+                         "# set by the administrator\r\n"
+                         "Device=Spare\r\n"
+                         "Only In File=  kept\r\n"
+                         "Added=1\r\n"
+                         "\r\n"
+                         "\r\n"
+                         "[Video]\r\n"
+                         "Mode=PAL\r\n");
+    EXPECT_EQ(ini.GetString("Audio", "Only In File", "", false), "  kept");
 }
 
 TEST_F(IniWriteBack, KeysAnotherWriterAddedSurviveAndJoinTheCache)
@@ -90,14 +163,33 @@ TEST_F(IniWriteBack, NewFileStartsWithAnEmptyLine)
     EXPECT_EQ(Flushed(), "\r\n[First]\r\na=1\r\n\r\n[Second]\r\nb=2\r\n");
 }
 
-TEST_F(IniWriteBack, ReplacedFileKeepsItsPermissions)
+TEST_F(IniWriteBack, ReplacedFileKeepsItsPermissionsAndTheLockFileTakesThem)
 {
-    TestFolder::Write(path, "[S]\r\nk=1\r\n");
-    std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
-    ini.PutStringFromFile("S", "k", "2", path);
-    EXPECT_EQ(Flushed(), "[S]\r\nk=2\r\n");
-    EXPECT_EQ(std::filesystem::status(path).permissions() & std::filesystem::perms::all,
-              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    using std::filesystem::perms;
+    for (const perms mode : {perms::owner_read | perms::owner_write,
+                             perms::owner_read | perms::owner_write | perms::group_read |
+                                 perms::group_write | perms::others_read})
+    {
+        std::filesystem::remove(path + ".lck");
+        TestFolder::Write(path, "[S]\r\nk=1\r\n");
+        std::filesystem::permissions(path, mode);
+        ini.PutStringFromFile("S", "k", "2", path);
+        EXPECT_EQ(Flushed(), "[S]\r\nk=2\r\n");
+        EXPECT_EQ(std::filesystem::status(path).permissions() & perms::all, mode);
+        EXPECT_EQ(std::filesystem::status(path + ".lck").permissions() & perms::all, mode);
+        ini.UnloadFile(path);
+    }
+}
+
+TEST_F(IniWriteBack, NewFileGetsThePermissionsOfAPlainCreate)
+{
+    const mode_t saved = ::umask(027);
+    ini.PutStringFromFile("S", "k", "1", path);
+    ini.FlushAll();
+    ::umask(saved);
+    using std::filesystem::perms;
+    EXPECT_EQ(std::filesystem::status(path).permissions() & perms::all,
+              perms::owner_read | perms::owner_write | perms::group_read);
 }
 
 TEST_F(IniWriteBack, NothingIsWrittenWhileNoFileIsDirty)
@@ -121,20 +213,23 @@ TEST_F(IniWriteBack, BackupIsMadeOncePerProgramVersion)
     ini.FlushAll();
     EXPECT_EQ(TestFolder::Read(backup), "[S]\r\nk=old\r\n");
     EXPECT_EQ(TestFolder::Read(path), "[S]\r\nk=newer\r\n");
-    EXPECT_FALSE(std::filesystem::exists(path + ".qvz"));
+    // No temporary copy is left behind.
+    EXPECT_EQ(FolderEntries(), (std::set<std::string>{"User.ini", "User.ini.13.014I", "User.ini.lck"}));
 }
 
 TEST_F(IniWriteBack, FailedWriteKeepsTheOldFileAndTheChange)
 {
     TestFolder::Write(path, "; keep me\r\n[S]\r\nk=old\r\n");
     ini.PutStringFromFile("S", "k", "new", path);
-    // The temporary file cannot be created while a folder stands in its place.
-    std::filesystem::create_directory(path + ".qvz");
-    ini.FlushAll();
+    {
+        // A full disk, as far as this process is concerned: the new contents cannot be written.
+        const FileSizeLimit full(8);
+        ini.FlushAll();
+    }
     EXPECT_EQ(TestFolder::Read(path), "; keep me\r\n[S]\r\nk=old\r\n");
     EXPECT_TRUE(ini.IsFileDirty(ini.GetFileIndex(path)));
+    EXPECT_EQ(FolderEntries(), (std::set<std::string>{"User.ini", "User.ini.lck"}));
 
-    std::filesystem::remove(path + ".qvz");
     EXPECT_EQ(Flushed(), "; keep me\r\n[S]\r\nk=new\r\n");
 }
 

@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <filesystem>
+#include <thread>
 #include <unistd.h>
 
 namespace
@@ -94,6 +95,26 @@ TEST_F(FileShareTest, RegionLocksConflictBetweenOpensButNotWithShareMarks)
     EXPECT_EQ(LockFileRegion(b, 0, 4), 0);
     ::close(a);
     ::close(b);
+}
+
+TEST_F(FileShareTest, WaitingRegionLockGivesUpOrGetsTheRangeOnceReleased)
+{
+    const int holder = OpenShared(m_path, O_RDWR, FileShare::DenyNone);
+    const int waiter = OpenShared(m_path, O_RDWR, FileShare::DenyNone);
+    ASSERT_GE(holder, 0);
+    ASSERT_GE(waiter, 0);
+    ASSERT_EQ(LockFileRegion(holder, 0, 1), 0);
+    EXPECT_EQ(LockFileRegionWaiting(waiter, 0, 1, std::chrono::milliseconds(20)), EAGAIN);
+
+    std::thread releaser([holder] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        UnlockFileRegion(holder, 0, 1);
+    });
+    EXPECT_EQ(LockFileRegionWaiting(waiter, 0, 1, std::chrono::seconds(30)), 0);
+    releaser.join();
+    EXPECT_EQ(LockFileRegion(holder, 0, 1), EAGAIN);
+    ::close(holder);
+    ::close(waiter);
 }
 
 } // namespace

@@ -9,3 +9,6 @@ bool WriteFileReplacing(const std::string& path, const std::string& bytes);
 // The same with the new file's permission bits given; on failure pError (when given) gets the
 // system's error text.
 bool WriteFileReplacing(const std::string& path, const std::string& bytes, unsigned mode, std::string* pError);
+// The same, keeping the permission bits of the file it replaces, so that a private file stays
+// private and a shared one shared; a new file gets those a plain create would give it.
+bool WriteFileReplacingKeepingMode(const std::string& path, const std::string& bytes);

@@ -1,4 +1,4 @@
-#include "app/WriteFileReplacing.h"
+#include "platform/WriteFileReplacing.h"
 
 #include "platform/PathMap.h"
 
@@ -8,8 +8,25 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <vector>
+
+namespace
+{
+// The process's file creation mask, read without changing it (umask(2) can only set it, which
+// would race with other threads creating files).
+mode_t CurrentUmask()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.starts_with("Umask:"))
+            return static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8));
+    return 022;
+}
+} // namespace
 
 bool WriteFileReplacing(const std::string& path, const std::string& bytes)
 {
@@ -54,4 +71,12 @@ bool WriteFileReplacing(const std::string& path, const std::string& bytes, unsig
         return false;
     }
     return true;
+}
+
+bool WriteFileReplacingKeepingMode(const std::string& path, const std::string& bytes)
+{
+    struct stat existing{};
+    const unsigned mode = ::stat(ResolvePath(path).c_str(), &existing) == 0 ? existing.st_mode & 07777
+                                                                            : 0666 & ~CurrentUmask();
+    return WriteFileReplacing(path, bytes, mode, nullptr);
 }
