@@ -1,49 +1,26 @@
 #include "core/IniNameIndex.h"
 
-#include "core/IniNames.h"
-
-namespace
+uint32_t IniNameIndex::SlotHash(std::string_view name)
 {
-char LowerAscii(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + ('a' - 'A')) : c;
+    const uint64_t hash = HashIniNameFully(name);
+    return static_cast<uint32_t>(hash ^ (hash >> 32));
 }
-} // namespace
 
-size_t IniNameIndex::NoCaseHash::operator()(std::string_view name) const
+void IniNameIndex::Insert(uint32_t hash, int position)
 {
-    // FNV-1a over the lower-cased bytes.
-    uint64_t hash = 14695981039346656037ull;
-    for (const char c : name)
+    if (static_cast<size_t>(m_used + 1) * 2 > m_slots.size())
     {
-        hash ^= static_cast<uint8_t>(LowerAscii(c));
-        hash *= 1099511628211ull;
+        std::vector<SLOT> old = std::move(m_slots);
+        m_slots.assign(old.empty() ? 16 : old.size() * 2, SLOT{});
+        m_used = 0;
+        for (const SLOT& slot : old)
+            if (slot.position >= 0)
+                Insert(slot.hash, slot.position);
     }
-    return static_cast<size_t>(hash);
-}
-
-bool IniNameIndex::NoCaseEqual::operator()(std::string_view a, std::string_view b) const
-{
-    return IniNamesEqual(a, b);
-}
-
-int IniNameIndex::Find(std::string_view trimmedName) const
-{
-    const auto found = m_positions.find(trimmedName);
-    return found == m_positions.end() ? -1 : found->second;
-}
-
-void IniNameIndex::Add(std::string_view trimmedName, int position)
-{
-    ++m_count;
-    std::string lowered(trimmedName);
-    for (char& c : lowered)
-        c = LowerAscii(c);
-    m_positions.try_emplace(std::move(lowered), position);
-}
-
-void IniNameIndex::Clear()
-{
-    m_positions.clear();
-    m_count = 0;
+    const size_t mask = m_slots.size() - 1;
+    size_t i = hash & mask;
+    while (m_slots[i].position >= 0)
+        i = (i + 1) & mask;
+    m_slots[i] = {hash, position};
+    ++m_used;
 }

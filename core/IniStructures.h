@@ -26,7 +26,7 @@ struct INI_SECTION
     std::string name;
     uint32_t hash = 0;
     std::vector<INI_KEY> keys;
-    IniNameIndex keyPositions; // positions in keys
+    IniNameIndex keyPositions; // of keys
 
     // The key matching a trimmed name (hash from HashIniName), or nullptr.
     INI_KEY* FindKey(std::string_view trimmedName, uint32_t hash);
@@ -38,7 +38,7 @@ struct INI_FILE
 {
     std::string path; // as given at first use; looked up without regard to case
     std::vector<INI_SECTION> sections;
-    IniNameIndex sectionPositions; // positions in sections
+    IniNameIndex sectionPositions; // of sections
     bool dirty = false;
     // Counts every change that set the dirty flag, so that a write-back can tell whether the
     // cache changed while it wrote a copy of it.

@@ -1,6 +1,7 @@
 // Section and key lookups go through name indexes: these cases are where an index could answer
 // differently from a walk of the arrays.
 #include "core/CIniCache.h"
+#include "core/IniNames.h"
 
 #include "support/TestFolder.h"
 
@@ -83,19 +84,21 @@ TEST_F(IniCacheIndex, AddedSectionsAndKeysAreFoundAmongMany)
     const int file = ini.GetFileIndex(path);
     for (int s = 0; s < kSections; ++s)
     {
-        const std::string section = "Section " + std::to_string(s);
+        const std::string section = "Window Section " + std::to_string(s);
         EXPECT_EQ(ini.GetSectionIndex(file, section), s);
         for (int k = 0; k < kKeys; ++k)
-            ini.PutStringByFileIndex(file, section, "Key " + std::to_string(k), std::to_string(s * kKeys + k));
+            ini.PutStringByFileIndex(file, section, "Setting Key " + std::to_string(k), std::to_string(s * kKeys + k));
     }
+    // Names that differ only in their last bytes, in another letter case.
     for (int s = 0; s < kSections; ++s)
     {
-        const std::string section = "SECTION " + std::to_string(s);
+        const std::string section = "WINDOW SECTION " + std::to_string(s);
         ASSERT_EQ(ini.GetSectionIndex(file, section), s);
         for (int k = 0; k < kKeys; ++k)
-            ASSERT_EQ(ini.GetStringByIndex(file, s, "key " + std::to_string(k), kMissing, false),
+            ASSERT_EQ(ini.GetStringByIndex(file, s, "setting key " + std::to_string(k), kMissing, false),
                       std::to_string(s * kKeys + k));
-        EXPECT_EQ(ini.GetStringByIndex(file, s, "Key " + std::to_string(kKeys), kMissing, false), kMissing);
+        EXPECT_EQ(ini.GetStringByIndex(file, s, "Setting Key " + std::to_string(kKeys), kMissing, false),
+                  kMissing);
     }
 }
 
@@ -130,6 +133,42 @@ TEST_F(IniCacheIndex, KeysAnotherWriterAddedAreFoundAfterTheWriteBack)
     EXPECT_EQ(Read("S", "Mine"), "2");
     ini.PutStringFromFile("s", "theirs", "7", path);
     EXPECT_EQ(Flushed(), "[S]\r\nTheirs=7\r\nmine=2\r\n[Elsewhere]\r\nX=6\r\n");
+}
+
+struct NamePair
+{
+    const char* a;
+    const char* b;
+    bool equal;
+};
+
+TEST(IniNamesIndex, OnlyAsciiLettersFoldAtEveryLengthAndPlace)
+{
+    const NamePair pairs[] = {
+        {"", "", true},
+        {"Volume", "VOLUME", true},
+        {"Settings", "sETTINGS", true},                     // one whole word
+        {"Setting Number 12", "SETTING NUMBER 12", true},   // the last word overlaps the one before
+        {"Setting Number 12", "Setting Number 13", false},
+        {"Setting Number 1", "Setting Number 2", false},
+        {"abcdefgh1", "abcdefgh2", false},
+        {"Xabcdefgh", "Yabcdefgh", false},
+        {"Key", "Key ", false},
+        {"AZ", "az", true},
+        {"@[", "`{", false}, // the bytes beside 'A' and 'Z' differ from theirs by the case bit too
+        {"\xC1\xDA", "\xE1\xFA", false}, // bytes above 127 are compared exactly
+        {"a\xC1" "bcdefgh\xDA", "A\xC1" "BCDEFGH\xDA", true},
+    };
+    for (const NamePair& p : pairs)
+    {
+        SCOPED_TRACE(std::string(p.a) + " / " + p.b);
+        EXPECT_EQ(IniNamesEqual(p.a, p.b), p.equal);
+        EXPECT_EQ(IniNamesEqual(p.b, p.a), p.equal);
+        if (p.equal)
+            EXPECT_EQ(HashIniNameFully(p.a), HashIniNameFully(p.b));
+        else
+            EXPECT_NE(HashIniNameFully(p.a), HashIniNameFully(p.b));
+    }
 }
 
 TEST(IniStructuresIndex, EntriesAddedAroundTheIndexAreStillFound)
