@@ -1,5 +1,7 @@
 #include "core/IniNames.h"
 
+#include <cstring>
+
 namespace
 {
 bool IsIniSpace(char c)
@@ -11,6 +13,36 @@ uint8_t LowerByte(char c)
 {
     const auto byte = static_cast<uint8_t>(c);
     return (byte >= 'A' && byte <= 'Z') ? static_cast<uint8_t>(byte + ('a' - 'A')) : byte;
+}
+
+// Names are compared and hashed eight bytes at a time: every lookup of a setting does both.
+
+uint64_t LoadWord(const char* bytes)
+{
+    uint64_t word;
+    std::memcpy(&word, bytes, sizeof word);
+    return word;
+}
+
+// A name shorter than eight bytes as one word, zeros behind its end.
+uint64_t LoadShortName(std::string_view name)
+{
+    uint64_t word = 0;
+    for (size_t i = 0; i < name.size(); ++i)
+        word |= static_cast<uint64_t>(static_cast<uint8_t>(name[i])) << (8 * i);
+    return word;
+}
+
+// Each byte 'A' to 'Z' of the word lower-cased; every other byte, those above 127 included, kept.
+uint64_t LowerWord(uint64_t word)
+{
+    constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+    constexpr uint64_t kHigh = 0x8080808080808080ull;
+    const uint64_t low7 = word & kLow7;
+    const uint64_t atLeastA = low7 + 0x3F3F3F3F3F3F3F3Full; // top bit set from 'A' (0x41) on
+    const uint64_t aboveZ = low7 + 0x2525252525252525ull;   // top bit set from 'Z' + 1 on
+    const uint64_t upper = atLeastA & ~aboveZ & ~word & kHigh;
+    return word | (upper >> 2);
 }
 } // namespace
 
@@ -39,14 +71,40 @@ uint32_t HashIniName(std::string_view name)
     return hash;
 }
 
+// Longer names go in whole words; the last word, when the length is not a multiple of eight,
+// is the name's last eight bytes, overlapping the word before.
+uint64_t HashIniNameFully(std::string_view name)
+{
+    constexpr uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
+    const size_t n = name.size();
+    uint64_t hash = n * kMultiplier;
+    const auto mix = [&hash](uint64_t word) {
+        hash = (hash ^ LowerWord(word)) * kMultiplier;
+        hash ^= hash >> 29;
+    };
+    if (n < 8)
+        mix(LoadShortName(name));
+    else
+    {
+        for (size_t at = 0; at + 8 <= n; at += 8)
+            mix(LoadWord(name.data() + at));
+        if (n % 8)
+            mix(LoadWord(name.data() + n - 8));
+    }
+    return hash;
+}
+
 bool IniNamesEqual(std::string_view a, std::string_view b)
 {
-    if (a.size() != b.size())
+    const size_t n = a.size();
+    if (n != b.size())
         return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (LowerByte(a[i]) != LowerByte(b[i]))
+    if (n < 8)
+        return LowerWord(LoadShortName(a)) == LowerWord(LoadShortName(b));
+    for (size_t at = 0; at + 8 <= n; at += 8)
+        if (LowerWord(LoadWord(a.data() + at)) != LowerWord(LoadWord(b.data() + at)))
             return false;
-    return true;
+    return LowerWord(LoadWord(a.data() + n - 8)) == LowerWord(LoadWord(b.data() + n - 8));
 }
 
 std::string_view IniSectionLineName(std::string_view line)

@@ -15,6 +15,10 @@ std::string_view TrimIniName(std::string_view name);
 // are lower-cased first, so any spelling of a name gives the same hash.
 uint32_t HashIniName(std::string_view trimmedName);
 
+// A hash of every byte of a trimmed name, without regard to letter case: the key of the name
+// indexes, which need names that differ only after their tenth byte to differ.
+uint64_t HashIniNameFully(std::string_view trimmedName);
+
 // Equal without regard to ASCII letter case.
 bool IniNamesEqual(std::string_view a, std::string_view b);
 
