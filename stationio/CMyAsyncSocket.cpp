@@ -32,6 +32,16 @@ std::string WithoutZeroUnits(std::string_view bytes)
     return units;
 }
 
+// True when the last unit is the first half of a surrogate pair, whose second half is still to
+// come.
+bool EndsWithHighSurrogate(std::string_view units)
+{
+    if (units.size() < 2)
+        return false;
+    const auto high = static_cast<uint8_t>(units[units.size() - 2]);
+    return high >= 0xD8 && high <= 0xDB;
+}
+
 } // namespace
 
 // A peer accepted by a listener that is not taken yet.
@@ -465,13 +475,7 @@ void CMyAsyncSocket::OnReceive(const char* bytes, size_t length)
     }
     std::string text(bytes, length);
     if (m_bUtf16)
-    {
-        // A code unit split between two reads is joined before it is converted.
-        text = m_heldUtf16 + text;
-        m_heldUtf16 = text.size() % 2 ? text.substr(text.size() - 1) : std::string();
-        const std::string units = WithoutZeroUnits(text);
-        text = Utf16BEToText(units, units.size() / 2);
-    }
+        text = TakeUtf16Text(std::move(text));
     const size_t limit = m_nBufferSize > 0 ? static_cast<size_t>(m_nBufferSize) : 0;
     if (m_held.size() + kMinReadRoom + 1 > limit)
         m_held.clear();
@@ -480,6 +484,21 @@ void CMyAsyncSocket::OnReceive(const char* bytes, size_t length)
         FileLines();
     else
         FileFramed();
+}
+
+std::string CMyAsyncSocket::TakeUtf16Text(std::string bytes)
+{
+    // A code unit, or a surrogate pair, cut between two reads is joined before it is converted.
+    bytes.insert(0, m_heldUtf16);
+    const size_t whole = bytes.size() - bytes.size() % 2;
+    m_heldUtf16 = bytes.substr(whole);
+    std::string units = WithoutZeroUnits(std::string_view(bytes).substr(0, whole));
+    if (EndsWithHighSurrogate(units))
+    {
+        m_heldUtf16.insert(0, units.substr(units.size() - 2));
+        units.resize(units.size() - 2);
+    }
+    return Utf16BEToText(units, units.size() / 2);
 }
 
 void CMyAsyncSocket::ForgetHalfReceived()

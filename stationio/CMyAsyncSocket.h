@@ -121,6 +121,8 @@ private:
     void CloseBoth();
     // A new connection starts without the last one's cut message or odd UTF-16 byte.
     void ForgetHalfReceived();
+    // The text of received UTF-16 bytes; a cut code unit or surrogate pair waits for the rest.
+    std::string TakeUtf16Text(std::string bytes);
     void FileLines();
     void FileFramed();
     void ServeWaitingPeers();
@@ -131,6 +133,6 @@ private:
 
     std::unique_ptr<Impl> m_pImpl;
     std::string m_held;         // received text not filed yet
-    std::string m_heldUtf16;    // an odd byte of UTF-16 waiting for its partner
+    std::string m_heldUtf16;    // an odd byte or a high surrogate of UTF-16 waiting for the rest
     std::string m_pending;      // bytes to send
 };
