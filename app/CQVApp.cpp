@@ -14,6 +14,9 @@ CQVApp::CQVApp() : m_uiHooks(CUiHooks::Default()), m_endProcess([](int status) {
         lister.RefreshOutputDevices(false);
         return lister.GetOutputDevices();
     };
+    m_socketLog = [this](const std::string& text, const CMyAsyncSocket& socket, const std::string& detail) {
+        WriteMosLog(text, &socket, detail);
+    };
 }
 
 CQVApp::~CQVApp()

@@ -187,7 +187,7 @@ TEST(MyAsyncSocket, LinesAreFiledByTheirFirstLetterAndShortOnesDropped)
     const LINE_CASE cases[] = {
         {0, "C 0 Play;\nR 200 OK\nI info line\n", 1, 1, 1},
         {0, "R 200\nC 0 Stop;\n", 1, 0, 0},        // "R 200" is too short, the next line counts
-        {0, "C 0 cut with no line feed", 1, 0, 0}, // the last piece is a line too
+        {0, "C 0 cut with no line feed", 1, 0, 0}, // the last piece is a line too, a tick later
         {3, "C 0 Play;\nR\nx\n", 0, 3, 0},         // mode 3 files everything as replies
     };
     for (const LINE_CASE& c : cases)
@@ -195,6 +195,10 @@ TEST(MyAsyncSocket, LinesAreFiledByTheirFirstLetterAndShortOnesDropped)
         CMyAsyncSocket socket;
         socket.m_nLineMode = c.nLineMode;
         socket.OnReceive(c.text, std::char_traits<char>::length(c.text));
+        PollUntil(socket, [&] {
+            return socket.m_arrCommandLines.size() + socket.m_arrReplyLines.size() + socket.m_arrInfoLines.size() >=
+                   c.nCommands + c.nReplies + c.nInfos;
+        });
         EXPECT_EQ(socket.m_arrCommandLines.size(), c.nCommands) << c.text;
         EXPECT_EQ(socket.m_arrReplyLines.size(), c.nReplies) << c.text;
         EXPECT_EQ(socket.m_arrInfoLines.size(), c.nInfos) << c.text;
