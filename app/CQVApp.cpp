@@ -3,6 +3,7 @@
 #include "app/CSingleInstance.h"
 #include "audio/CAudioObject.h"
 #include "platform/AudioDevices.h"
+#include "stationio/CAxiaDiscovery.h"
 #include "stationio/CMyAsyncSocket.h"
 
 #include <cstdlib>
