@@ -3,6 +3,7 @@
 #include "app/CSingleInstance.h"
 #include "audio/CAudioObject.h"
 #include "platform/AudioDevices.h"
+#include "stationio/CAxiaDiscovery.h"
 #include "stationio/CMyAsyncSocket.h"
 
 #include <cstdlib>
@@ -13,6 +14,9 @@ CQVApp::CQVApp() : m_uiHooks(CUiHooks::Default()), m_endProcess([](int status) {
         CAudioObject& lister = DeviceLister();
         lister.RefreshOutputDevices(false);
         return lister.GetOutputDevices();
+    };
+    m_socketLog = [this](const std::string& text, const CMyAsyncSocket& socket, const std::string& detail) {
+        WriteMosLog(text, &socket, detail);
     };
 }
 

@@ -108,6 +108,10 @@ public:
     // set others); used only for device names and look-ups.
     CAudioObject& DeviceLister();
 
+    // Audio-over-IP channel discovery over the pooled sockets, stepped by the heartbeat from
+    // the first poll tick on (CQVAppAxia.cpp).
+    void StartAxiaDiscovery();
+
     // Single instance and exit (CQVAppInstance.cpp).
     // The program's start (CStartupSequence): false ends the program with m_nStartupExitStatus.
     bool InitInstance(int argc, char** argv);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+class CAxiaDiscovery;
 class CMyAsyncSocket;
 
 // A deck whose now-playing encoder (format SXM) is kept awake: "H0\n" goes to its serial port
@@ -69,4 +70,6 @@ public:
     // "Enable" is on, and the tick of discovery's next poll.
     std::unique_ptr<CMyAsyncSocket> m_pAxiaSocket;
     uint64_t m_nNextAxiaPollTick = 0;
+    // Audio-over-IP channel discovery, made with that connection; the heartbeat steps it.
+    std::unique_ptr<CAxiaDiscovery> m_pAxiaDiscovery;
 };

@@ -47,6 +47,7 @@ MOS_LINK_SETTINGS LinkSettings(CQVApp& app)
         if (app.m_uiHooks.MessageBoxCaptioned)
             app.m_uiHooks.MessageBoxCaptioned(text, caption);
     };
+    settings.SocketLog = app.m_socketLog;
     return settings;
 }
 
@@ -108,6 +109,7 @@ CMosRelay& CQVAppNewsroom::MosRelay()
         settings.nBufferSize = app.m_nTcpCommandBufferSize;
         settings.strListenAddress = app.m_strTcpCommandListenAddress;
         settings.allowedPeers = SplitAddresses(app.m_strTcpCommandAllowedPeers);
+        settings.SocketLog = app.m_socketLog;
         m_pMosRelay = std::make_unique<CMosRelay>(settings, MosLink());
     }
     return *m_pMosRelay;

@@ -51,6 +51,7 @@ CMyAsyncSocket* CQVAppSharedServices::GetTcpConnection(const std::string& addres
     if (!bCreate)
         return nullptr;
     auto pSocket = std::make_unique<CMyAsyncSocket>();
+    pSocket->Log = m_socketLog;
     if (bConnect)
     {
         if (!pSocket->Connect(address, nPort))

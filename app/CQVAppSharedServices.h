@@ -39,6 +39,8 @@ public:
     static int RequestUrlThreadProc(const std::string& url);
 
     std::vector<std::unique_ptr<CMyAsyncSocket>> m_sockets;
+    // Where every socket the program makes logs its events and retries (the newsroom-link log).
+    std::function<void(const std::string& text, const CMyAsyncSocket& socket, const std::string& detail)> m_socketLog;
     uint64_t m_tick64 = 0;
     std::string m_strNowPlayingUrl;
     // The system's 32-bit millisecond count; tests set it.

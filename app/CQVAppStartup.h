@@ -3,6 +3,7 @@
 #include "stationio/AxiaChannels.h"
 #include "stationio/CComPortPool.h"
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -70,6 +71,10 @@ public:
     std::mutex m_axiaChannelsLock;
     CAxiaList<tagAXIA_CHANNEL_STRUCT> m_axiaRecordChannels;
     std::mutex m_axiaRecordChannelsLock;
+    // Set by a window that wants the record channels or all channels rebuilt; discovery clears
+    // each when its job has ended.
+    std::atomic<bool> m_bAxiaRecordChannelsRequest{false};
+    std::atomic<bool> m_bAxiaChannelsRequest{false};
 
     // The four newsroom (MOS) connections, made when the provider is ROSS_MOS.
     std::unique_ptr<CMyAsyncSocket> m_pMosOutgoing;

@@ -410,6 +410,7 @@ void CStartupSequence::ConnectAudioNetworkNode()
     m_app.m_pAxiaSocket = std::make_unique<CMyAsyncSocket>();
     m_app.m_nNextAxiaPollTick = m_app.m_clock.Tick() + kAxiaFirstPollDelayMs;
     m_app.m_pAxiaSocket->Connect("127.0.0.1", kAxiaNodePort);
+    m_app.StartAxiaDiscovery();
 }
 
 bool CQVApp::InitInstance(int argc, char** argv)

@@ -26,18 +26,12 @@ bool PumpUntil(CMyAsyncSocket& socket, Clock::time_point deadline, Done done)
     }
 }
 
-// True once the text has been written to the connection; false when the connection closes or
-// the time is up first.
-bool DeliverText(CMyAsyncSocket& socket, const std::string& text, Clock::time_point deadline)
+// True once the text has been written to the connection; the socket's own send waits, bounded
+// by the reconnect setting, and reconnects a server that hung up.
+bool DeliverText(CMyAsyncSocket& socket, const std::string& text, std::chrono::milliseconds wait)
 {
-    if (!socket.SendString(text))
-        return false;
-    bool bClosed = false;
-    const bool bEnded = PumpUntil(socket, deadline, [&] {
-        bClosed = socket.m_nState != CMyAsyncSocket::kStateConnected || !socket.IsConnected();
-        return bClosed || !socket.IsSendPending();
-    });
-    return bEnded && !bClosed;
+    socket.m_nWaitLimitMs = static_cast<int>(wait.count());
+    return socket.SendString(text);
 }
 
 } // namespace
@@ -54,7 +48,7 @@ bool CQVAppShellData::SendTcpStringWithReconnect(CMyAsyncSocket& socket, const s
     if (socket.m_nState == CMyAsyncSocket::kStateNone && socket.IsConnected())
         PumpUntil(socket, Clock::now() + wait, [&] { return socket.m_nState != CMyAsyncSocket::kStateNone; });
     if (socket.m_nState == CMyAsyncSocket::kStateConnected && socket.IsConnected() &&
-        DeliverText(socket, text, Clock::now() + wait))
+        DeliverText(socket, text, wait))
         return true;
 
     // One reconnect to the same server. Each wait is bounded so that a dead server never holds
@@ -67,7 +61,7 @@ bool CQVAppShellData::SendTcpStringWithReconnect(CMyAsyncSocket& socket, const s
     const bool bOutcome = PumpUntil(socket, deadline, [&] { return socket.m_nState != CMyAsyncSocket::kStateNone; });
     if (!bOutcome || socket.m_nState != CMyAsyncSocket::kStateConnected)
         return false;
-    return DeliverText(socket, text, Clock::now() + wait);
+    return DeliverText(socket, text, wait);
 }
 
 bool CQVAppShellData::SendTcpServerString(CMyAsyncSocket* pPrimary, CMyAsyncSocket* pSecondary,

@@ -105,6 +105,12 @@ void ReadAxiaDevices(CQVApp& app)
         device->strPassword = store.GetString("Axia TCPIP Addresses", fmt::sprintf("%d Password", n), "", true);
         if (device->strAddress.empty() || device->strAddress == kNoAddress)
             return;
+        if (!IsSafeAxiaPassword(device->strPassword))
+        {
+            app.WriteTraceLog(fmt::sprintf("Axia device %d (%s) skipped: its password holds a quote or a line break.",
+                                           n, device->strAddress));
+            continue;
+        }
         app.m_axiaDevices.Add(std::move(device));
     }
 }

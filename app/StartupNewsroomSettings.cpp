@@ -98,10 +98,13 @@ void ReadMosLink(CQVApp& app)
 
 std::unique_ptr<CMyAsyncSocket> MosSocket(CQVApp& app, const char* label)
 {
-    return MakeMosSocket(label, app.m_nMosSocketBufferSize, [&app](const std::string& text, const std::string& caption) {
-        if (app.m_uiHooks.MessageBoxCaptioned)
-            app.m_uiHooks.MessageBoxCaptioned(text, caption);
-    });
+    return MakeMosSocket(
+        label, app.m_nMosSocketBufferSize,
+        [&app](const std::string& text, const std::string& caption) {
+            if (app.m_uiHooks.MessageBoxCaptioned)
+                app.m_uiHooks.MessageBoxCaptioned(text, caption);
+        },
+        app.m_socketLog);
 }
 
 // The program talks to the newsroom system over two ports, each both ways: it connects to the

@@ -8,14 +8,11 @@
 
 #include <fmt/printf.h>
 
-#include <chrono>
-#include <thread>
 
 namespace
 {
 
 constexpr const char* kRossMos = "ROSS MOS";
-constexpr int kSendWaitPolls = 100;
 
 // The running-order commands the NCS may send on the upper port; each is accepted as it is.
 constexpr const char* kRunningOrderCommands[] = {"roCreate", "roReplace", "roMetadataReplace", "roDelete",
@@ -82,14 +79,8 @@ void CMosLink::PollConnections()
 
 void CMosLink::SendNow(CMyAsyncSocket& socket, const std::string& text)
 {
+    // The send waits, bounded by the socket's own limit, until the bytes are out.
     socket.Send(text);
-    for (int i = 0; i < kSendWaitPolls && socket.IsSendPending() && socket.m_nState == CMyAsyncSocket::kStateConnected;
-         ++i)
-    {
-        socket.Poll();
-        if (socket.IsSendPending())
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
 }
 
 int CMosLink::NextMessageId()
@@ -360,7 +351,8 @@ void CMosLink::SendStep(Port& port)
 
 std::unique_ptr<CMyAsyncSocket> MakeMosSocket(
     const std::string& label, int nBufferSize,
-    std::function<void(const std::string& text, const std::string& caption)> messageBox)
+    std::function<void(const std::string& text, const std::string& caption)> messageBox,
+    std::function<void(const std::string& text, const CMyAsyncSocket& socket, const std::string& detail)> log)
 {
     auto socket = std::make_unique<CMyAsyncSocket>();
     socket->m_strStartMarker = "<mos>";
@@ -370,11 +362,13 @@ std::unique_ptr<CMyAsyncSocket> MakeMosSocket(
     socket->m_nBufferSize = nBufferSize;
     socket->m_strLogLabel = label;
     socket->MessageBox = std::move(messageBox);
+    socket->Log = std::move(log);
+    socket->m_nWaitLimitMs = kMosSendWaitMs;
     return socket;
 }
 
 std::unique_ptr<CMyAsyncSocket> CMosLink::MakeOutgoing(const Port& port) const
 {
     return MakeMosSocket(fmt::sprintf(port.labelFormat, port.nPort), m_settings.nSocketBufferSize,
-                         m_settings.MessageBox);
+                         m_settings.MessageBox, m_settings.SocketLog);
 }

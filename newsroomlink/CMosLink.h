@@ -34,6 +34,8 @@ struct MOS_LINK_SETTINGS
     int nSerialNumber = 0;
     // The message box that re-created connections show their socket errors in.
     std::function<void(const std::string& text, const std::string& caption)> MessageBox;
+    // Where re-created connections log their socket events.
+    std::function<void(const std::string& text, const CMyAsyncSocket& socket, const std::string& detail)> SocketLog;
 };
 
 // The four connections, owned by the application object; the sender re-creates the outgoing
@@ -46,11 +48,17 @@ struct MOS_CONNECTIONS
     std::unique_ptr<CMyAsyncSocket>& ncsIncoming;
 };
 
+// How long a send of the MOS link or its relay may hold the caller: about what the link waited
+// before sends waited themselves.
+constexpr int kMosSendWaitMs = 100;
+
 // A connection of the MOS link: whole "<mos>" ... "</mos>" messages in big-endian UTF-16, each
-// kept in the connection's received-message list; socket errors go to messageBox.
+// kept in the connection's received-message list; socket errors go to messageBox, its events to
+// log.
 std::unique_ptr<CMyAsyncSocket> MakeMosSocket(
     const std::string& label, int nBufferSize,
-    std::function<void(const std::string& text, const std::string& caption)> messageBox = {});
+    std::function<void(const std::string& text, const std::string& caption)> messageBox = {},
+    std::function<void(const std::string& text, const CMyAsyncSocket& socket, const std::string& detail)> log = {});
 
 // One queued outgoing message. Only the head of a queue is ever in flight.
 struct MOS_QUEUE_ENTRY

@@ -149,6 +149,8 @@ std::unique_ptr<CMyAsyncSocket> CMosRelay::MakeListener() const
     socket->m_strLogLabel = "TCPIP Command:";
     socket->SetBufferSize(m_settings.nBufferSize);
     socket->m_bSinglePeer = true;
+    socket->m_nWaitLimitMs = kMosSendWaitMs;
+    socket->Log = m_settings.SocketLog;
     socket->m_arrAllowedPeers = m_settings.allowedPeers;
     socket->Open(m_settings.strListenAddress, m_settings.nPort);
     return socket;

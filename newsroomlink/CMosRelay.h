@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +17,8 @@ struct MOS_RELAY_SETTINGS
     std::string strListenAddress = "127.0.0.1";
     // Peers that may connect (addresses or host names); empty: anyone who reaches the port.
     std::vector<std::string> allowedPeers;
+    // Where the clients' sockets log their events.
+    std::function<void(const std::string& text, const CMyAsyncSocket& socket, const std::string& detail)> SocketLog;
 };
 
 // The relay command port: other programs of the station (the video ingest above all) hand MOS

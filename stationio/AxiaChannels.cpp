@@ -1,5 +1,10 @@
 #include "stationio/AxiaChannels.h"
 
+bool IsSafeAxiaPassword(const std::string& password)
+{
+    return password.find_first_of("\"\r\n") == std::string::npos;
+}
+
 std::string GetAxiaAttribute(std::string line, std::string key)
 {
     const size_t found = line.find(key);

@@ -62,3 +62,7 @@ private:
 // text up to the next space. Empty when the key is missing or its opening quote is never closed.
 // The key is found as a plain, case-sensitive substring, wherever it stands.
 std::string GetAxiaAttribute(std::string line, std::string key);
+
+// False for a node password holding a double quote, a carriage return or a line feed: sent in
+// the login line, it would end the line and send commands of its own.
+bool IsSafeAxiaPassword(const std::string& password);

@@ -1,7 +1,11 @@
 #include "stationio/CComPort.h"
 
+#include "platform/PathMap.h"
+#include "platform/WaitPump.h"
+
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <chrono>
@@ -12,8 +16,13 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <vector>
+
 namespace
 {
+
+// A bounded wait on the user-interface thread looks up this often to keep the audio refills going.
+constexpr int64_t kWaitSliceMs = 10;
 
 struct LEGACY_PORT
 {
@@ -149,6 +158,48 @@ int CComPort::Open(int port, int baud, int parity, int stopBits, int dataBits)
     return 0;
 }
 
+int CComPort::OpenReplay(const std::string& fileName, int chunk)
+{
+    if (m_nState != kStateClosed)
+        Close();
+    m_dataEvent.Reset();
+    m_exitFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (m_exitFd < 0)
+        return kComPortFail;
+    m_bReplay = true;
+    m_strReplayFile = fileName;
+    m_nReplayChunk = chunk;
+    const size_t step = chunk > 0 ? static_cast<size_t>(chunk / 2) : 0;
+    m_bRunning = true;
+    m_nPort = kReplayPortNumber;
+    m_nState = kStateRunning;
+    m_worker = std::thread([this, path = ResolvePath(fileName), step] { ReplayLoop(path, step); });
+    return 0;
+}
+
+void CComPort::ReplayLoop(const std::string& path, size_t step)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    std::vector<uint8_t> block(step);
+    for (;;)
+    {
+        pollfd exitWait{m_exitFd, POLLIN, 0};
+        const int woken = ::poll(&exitWait, 1, kReplayStepMs);
+        if (woken > 0 || !m_bRunning)
+            break;
+        if (woken < 0 && errno != EINTR)
+            break;
+        if (woken < 0 || step == 0)
+            continue;
+        const ssize_t got = ::read(fd, block.data(), step);
+        if (got > 0)
+            Deliver(block.data(), static_cast<size_t>(got));
+    }
+    ::close(fd);
+}
+
 bool CComPort::Configure(int baud, int parity, int stopBits, int dataBits)
 {
     termios settings{};
@@ -203,6 +254,7 @@ int CComPort::Close()
         m_worker.join();
     }
     ReleaseHandles();
+    m_bReplay = false;
     m_nState = kStateClosed;
     return 0;
 }
@@ -242,11 +294,16 @@ void CComPort::WorkerLoop()
         // Bytes that come before Start are dropped.
         if (m_nState != kStateRunning)
             continue;
-        m_input.Write(std::span<const uint8_t>(block.data(), static_cast<size_t>(got)));
-        m_dataEvent.Set();
-        if (m_callback)
-            m_callback(*this, m_pCallbackContext);
+        Deliver(block.data(), static_cast<size_t>(got));
     }
+}
+
+void CComPort::Deliver(const uint8_t* bytes, size_t count)
+{
+    m_input.Write(std::span<const uint8_t>(bytes, count));
+    m_dataEvent.Set();
+    if (m_callback)
+        m_callback(*this, m_pCallbackContext);
 }
 
 int CComPort::Read(uint8_t* buffer, size_t maximum, size_t* pCount)
@@ -273,12 +330,13 @@ int CComPort::Write(const uint8_t* bytes, size_t length)
             continue;
         }
         if (n < 0 && errno != EAGAIN && errno != EINTR)
-            break;
+            return kComPortFail;
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0)
-            break;
+            return kComPortFail;
         pollfd wait{m_fd, POLLOUT, 0};
-        ::poll(&wait, 1, static_cast<int>(left.count()));
+        ::poll(&wait, 1, static_cast<int>(std::min<int64_t>(left.count(), kWaitSliceMs)));
+        RunWaitPump();
     }
     return 0;
 }

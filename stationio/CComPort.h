@@ -59,6 +59,8 @@ public:
     };
     static constexpr size_t kReadBlock = 1000;
     static constexpr int kWriteWaitMs = 2000;
+    static constexpr int kReplayPortNumber = 999;
+    static constexpr int kReplayStepMs = 500;
 
     using DataCallback = std::function<void(CComPort& port, void* context)>;
     // The device path that stands for a COM number.
@@ -75,6 +77,11 @@ public:
     // bits, reads that return at once) and starts the worker; the port is then opened, and
     // queues nothing until Start. 0, or kComPortFail with everything released.
     int Open(int port, int baud, int parity, int stopBits, int dataBits);
+    // Plays a file as if the port received it: every kReplayStepMs, chunk / 2 bytes of it are
+    // queued. The port runs at once and reports port number kReplayPortNumber; a file that does
+    // not open gives a running port that never receives anything. The name goes through the
+    // path mapping, so a station's "C:\Temp\input1.txt" works.
+    int OpenReplay(const std::string& fileName, int chunk);
     int Start();
     int Close();
     bool IsOpen() const { return m_bRunning; }
@@ -82,7 +89,7 @@ public:
     // Takes up to maximum queued bytes. kComPortFail, with nothing taken, unless running.
     int Read(uint8_t* buffer, size_t maximum, size_t* pCount);
     // Writes every byte, waiting at most kWriteWaitMs for the device to take them; what is left
-    // then is dropped without an error. kComPortFail unless running.
+    // then is dropped and the result is kComPortFail. kComPortFail unless running.
     int Write(const uint8_t* bytes, size_t length);
     int WriteString(const std::string& text);
     int SetDataCallback(DataCallback callback, void* context);
@@ -99,11 +106,17 @@ public:
 private:
     bool Configure(int baud, int parity, int stopBits, int dataBits);
     void WorkerLoop();
+    void ReplayLoop(const std::string& path, size_t step);
+    // Queues received bytes and tells the owner.
+    void Deliver(const uint8_t* bytes, size_t count);
     void ReleaseHandles();
 
     int m_nPort = 0;
     std::atomic<int> m_nState{kStateClosed};
     std::atomic<bool> m_bRunning{false};
+    bool m_bReplay = false;
+    std::string m_strReplayFile;
+    int m_nReplayChunk = 0;
     int m_fd = -1;
     int m_exitFd = -1; // an eventfd that tells the worker to end
     std::thread m_worker;

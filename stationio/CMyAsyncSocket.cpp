@@ -1,14 +1,18 @@
 #include "stationio/CMyAsyncSocket.h"
 
 #include "core/TextEncodings.h"
+#include "platform/WaitPump.h"
 
 #include <asio.hpp>
 #include <fmt/format.h>
+#include <fmt/printf.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <optional>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 using asio::ip::tcp;
@@ -19,6 +23,10 @@ namespace
 constexpr size_t kReadBlock = 65536;
 // Room that must stay free behind the held text; with less, the held text is dropped.
 constexpr size_t kMinReadRoom = 1000;
+// How long a wait runs this socket's events before it looks up again.
+constexpr auto kWaitSlice = std::chrono::milliseconds(10);
+// Characters of pending text that a log line shows.
+constexpr size_t kLogPrefix = 32;
 
 // The UTF-16 bytes without their zero code units: a peer's zero units are padding, not the end
 // of what it sent, so the text behind them is kept.
@@ -30,6 +38,31 @@ std::string WithoutZeroUnits(std::string_view bytes)
         if (bytes[i] != '\0' || bytes[i + 1] != '\0')
             units.append(bytes.substr(i, 2));
     return units;
+}
+
+// True when the last unit is the first half of a surrogate pair, whose second half is still to
+// come.
+bool EndsWithHighSurrogate(std::string_view units)
+{
+    if (units.size() < 2)
+        return false;
+    const auto high = static_cast<uint8_t>(units[units.size() - 2]);
+    return high >= 0xD8 && high <= 0xDB;
+}
+
+int ErrorNumber(const asio::error_code& error)
+{
+    return CMyAsyncSocket::ErrorNumberFromErrno(error.value());
+}
+
+int NativeHandle(tcp::socket& socket)
+{
+    return socket.is_open() ? static_cast<int>(socket.native_handle()) : -1;
+}
+
+int NativeHandle(tcp::acceptor& acceptor)
+{
+    return acceptor.is_open() ? static_cast<int>(acceptor.native_handle()) : -1;
 }
 
 } // namespace
@@ -55,6 +88,11 @@ struct CMyAsyncSocket::Impl
     uint64_t nCommandGeneration = 0;
     uint64_t nListenGeneration = 0;
     bool bWriting = false;
+    // Set from Connect until the connection is made or has failed (a look-up included).
+    bool bConnecting = false;
+    // Files an unterminated line once no more text has come for a while.
+    asio::steady_timer tailTimer{io};
+    uint64_t nTailGeneration = 0;
 
     // The allow-list's host names: the list they were looked up for, the addresses found, and
     // the look-up under way.
@@ -82,6 +120,7 @@ bool CMyAsyncSocket::Connect(const std::string& host, int port)
     CloseSocket(true);
     m_strHost = host;
     m_nPort = port;
+    m_pImpl->bConnecting = true;
     asio::error_code ec;
     const asio::ip::address address = asio::ip::make_address_v4(host, ec);
     if (!ec)
@@ -91,13 +130,22 @@ bool CMyAsyncSocket::Connect(const std::string& host, int port)
         return true;
     }
     const uint64_t generation = m_pImpl->nCommandGeneration;
-    m_pImpl->resolver.async_resolve(tcp::v4(), host, std::to_string(port),
-                                    [this, generation](const asio::error_code& error, tcp::resolver::results_type results) {
-                                        if (error || results.empty() || generation != m_pImpl->nCommandGeneration)
-                                            return;
-                                        m_pImpl->target = results.begin()->endpoint();
-                                        StartConnect();
-                                    });
+    m_pImpl->resolver.async_resolve(
+        tcp::v4(), host, std::to_string(port),
+        [this, generation](const asio::error_code& error, tcp::resolver::results_type results) {
+            if (generation != m_pImpl->nCommandGeneration)
+                return;
+            if (error || results.empty())
+            {
+                // No address: the command socket stays closed, so the next send connects again.
+                m_pImpl->bConnecting = false;
+                m_nLastError = error ? ErrorNumber(error) : kErrorNotConnected;
+                LogEvent(m_nLastError, kEventConnect);
+                return;
+            }
+            m_pImpl->target = results.begin()->endpoint();
+            StartConnect();
+        });
     return true;
 }
 
@@ -109,12 +157,15 @@ void CMyAsyncSocket::StartConnect()
     impl.command.async_connect(impl.target, [this, generation](const asio::error_code& error) {
         if (generation != m_pImpl->nCommandGeneration)
             return;
+        m_pImpl->bConnecting = false;
         if (error)
         {
-            m_nLastError = error.value();
+            m_nLastError = ErrorNumber(error);
+            LogEvent(m_nLastError, kEventConnect);
             CloseBoth();
             return;
         }
+        LogEvent(0, kEventConnect);
         ForgetHalfReceived();
         m_nState = kStateConnected;
         StartRead();
@@ -136,8 +187,9 @@ void CMyAsyncSocket::Open(const std::string& address, int port)
     impl.acceptor.set_option(tcp::acceptor::reuse_address(true), ec);
     if (ec)
     {
+        const int nError = ErrorNumber(ec);
         if (MessageBox)
-            MessageBox(fmt::format("Can't bind the socket. Error code: {} {}", ec.value(), ec.message()), "ERROR");
+            MessageBox(fmt::sprintf("Can't bind the socket. Error code: %d %s", nError, GetErrorText(nError)), "ERROR");
         impl.acceptor.close(ec);
         return;
     }
@@ -150,7 +202,7 @@ void CMyAsyncSocket::Open(const std::string& address, int port)
     // A listener that cannot bind stays closed; Poll tries again.
     if (ec)
     {
-        m_nLastError = ec.value();
+        m_nLastError = ErrorNumber(ec);
         impl.acceptor.close(ec);
         return;
     }
@@ -223,6 +275,7 @@ void CMyAsyncSocket::TakePeer(WAITING_PEER& peer)
     m_pending.clear();
     ForgetHalfReceived();
     m_nState = kStateConnected;
+    LogEvent(0, kEventAccept);
     StartRead();
     StartWrite();
 }
@@ -311,13 +364,15 @@ void CMyAsyncSocket::StartRead()
             return;
         if (error)
         {
-            m_nLastError = error.value();
-            const bool bReset = error == asio::error::connection_reset;
+            const bool bHungUp = error == asio::error::eof;
+            m_nLastError = bHungUp ? 0 : ErrorNumber(error);
+            LogEvent(m_nLastError, bHungUp ? kEventClose : kEventRead);
             CloseBoth();
-            if (bReset && MessageBox)
-                MessageBox("Connection Reset.", "Error");
+            if (m_nLastError == kErrorConnectionReset)
+                m_strPendingBox = "Connection Reset.";
             return;
         }
+        LogEvent(0, kEventRead);
         OnReceive(m_pImpl->readBlock.data(), got);
         StartRead();
     });
@@ -339,15 +394,15 @@ void CMyAsyncSocket::StartWrite()
             m_pImpl->bWriting = false;
         if (error)
         {
-            m_nSendError = error.value();
-            // Nothing of the text is lost for a client: it goes again, whole, over the next
-            // connection. A listener's next peer is someone else and gets none of it.
-            if (current || !m_strHost.empty())
+            m_nSendError = ErrorNumber(error);
+            m_nLastSendResult = -1;
+            m_bWriteFailed = true;
+            // The send starts again from the first byte over the next connection.
+            if (current || IsClient())
                 m_pending.insert(0, *bytes);
-            if (current)
-                CloseBoth();
             return;
         }
+        m_nLastSendResult = static_cast<int>(bytes->size());
         m_nSendError = 0;
         StartWrite();
     });
@@ -368,12 +423,207 @@ bool CMyAsyncSocket::Send(const std::string& text)
 
 bool CMyAsyncSocket::SendBytes(const uint8_t* bytes, size_t length)
 {
-    m_pending = std::string(reinterpret_cast<const char*>(bytes), length);
+    m_pending.assign(reinterpret_cast<const char*>(bytes), length);
     m_nSendError = 0;
-    if (!IsConnected() && !m_strHost.empty() && m_nPort != 0)
-        Connect(m_strHost, m_nPort);
-    StartWrite();
-    return m_nSendError == 0;
+    m_nRetriesLeft = kSendRetries;
+    const TimePoint deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(m_nWaitLimitMs, 0));
+    // What already happened (a peer that hung up) is seen before anything is written.
+    m_pImpl->io.restart();
+    m_pImpl->io.poll();
+    const bool bSent = SendPending(deadline);
+    // Each send's bytes are out or reported failed before the next send begins.
+    m_pending.clear();
+    ShowPendingBox();
+    return bSent;
+}
+
+bool CMyAsyncSocket::SendPending(TimePoint deadline)
+{
+    Impl& impl = *m_pImpl;
+    while (!m_pending.empty() || impl.bWriting)
+    {
+        if (!IsConnected() && !IsConnecting())
+        {
+            if (!IsClient())
+                return FailSend(kErrorNotConnected);
+            // No reconnect once the retries are used up.
+            if (m_nRetriesLeft <= 0)
+                return FailSend(m_nLastError != 0 ? m_nLastError : kErrorNotConnected);
+            --m_nRetriesLeft;
+            LogLine(fmt::sprintf("Opening command socket. m_nRetriesLeft = %d.", m_nRetriesLeft));
+            Connect(m_strHost, m_nPort);
+        }
+        m_bWriteFailed = false;
+        StartWrite();
+        const bool bEnded = RunUntil(deadline, [&] {
+            return (m_pending.empty() && !impl.bWriting) || m_bWriteFailed || (!IsConnected() && !IsConnecting());
+        });
+        if (!bEnded)
+        {
+            // A send that cannot finish in time gives up its connection.
+            CloseBoth();
+            m_nSendError = kErrorTimedOut;
+            return false;
+        }
+        if (!m_bWriteFailed)
+            continue;
+        if (!IsClient() || m_nRetriesLeft <= 0)
+            return FailSend(m_nSendError);
+        const int nCommandOld = NativeHandle(impl.command);
+        const int nServerOld = NativeHandle(impl.acceptor);
+        CloseBoth();
+        LogLine(fmt::sprintf("Soft Error. nError = %d, nBytesSent = %d, m_pCommandSocketOld = %d, "
+                             "m_pCommandSocketNew = %d, m_pServerSocketOld = %d, m_pServerSocketNew = %d, Retrying.",
+                             m_nSendError, m_nLastSendResult, nCommandOld, NativeHandle(impl.command), nServerOld,
+                             NativeHandle(impl.acceptor)));
+    }
+    m_nSendError = 0;
+    return true;
+}
+
+// The pending bytes are dropped: a caller that retries would otherwise send them twice.
+bool CMyAsyncSocket::FailSend(int nError)
+{
+    m_nSendError = nError;
+    LogLine(fmt::sprintf("Hard Error. nError = %d, nBytesSent = %d. Aborting.", nError, m_nLastSendResult));
+    m_strReply = "Network error";
+    m_pending.clear();
+    return false;
+}
+
+template <class Done>
+bool CMyAsyncSocket::RunUntil(TimePoint deadline, Done done)
+{
+    asio::io_context& io = m_pImpl->io;
+    for (;;)
+    {
+        if (done())
+            return true;
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= deadline)
+            return false;
+        const auto slice = std::min<std::chrono::steady_clock::duration>(deadline - now, kWaitSlice);
+        io.restart();
+        if (io.run_one_for(slice) == 0 && io.stopped())
+            std::this_thread::sleep_for(slice);
+        // A held user-interface thread still refills the audio.
+        RunWaitPump();
+    }
+}
+
+bool CMyAsyncSocket::GetNextLine()
+{
+    WaitForReply();
+    if (m_arrReplyLines.empty())
+    {
+        m_strReply.clear();
+        return false;
+    }
+    m_strReply = std::move(m_arrReplyLines.front());
+    m_arrReplyLines.pop_front();
+    m_nStatusCode = m_strReply.empty() ? 0 : static_cast<unsigned char>(m_strReply[0]) - '0';
+    return true;
+}
+
+void CMyAsyncSocket::WaitForReply()
+{
+    const TimePoint deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(m_nWaitLimitMs, 0));
+    RunUntil(deadline, [this] { return !m_arrReplyLines.empty(); });
+    ShowPendingBox();
+}
+
+void CMyAsyncSocket::ShowPendingBox()
+{
+    if (m_strPendingBox.empty())
+        return;
+    const std::string text = std::move(m_strPendingBox);
+    m_strPendingBox.clear();
+    if (MessageBox)
+        MessageBox(text, "Error");
+}
+
+void CMyAsyncSocket::LogEvent(int nError, int nEvent)
+{
+    LogLine(fmt::sprintf("CMyAsyncSocket::OnWinsockNotify: SocketName:%s Error: %d Event: %d \n", m_strName, nError,
+                         nEvent));
+}
+
+void CMyAsyncSocket::LogLine(const std::string& text)
+{
+    if (Log)
+        Log(text, *this, PendingDetail());
+}
+
+// The pending bytes' count and a short prefix; a log never shows a password or an address.
+std::string CMyAsyncSocket::PendingDetail() const
+{
+    const std::string text = m_bUtf16 ? Utf16BEToText(m_pending, m_pending.size() / 2) : m_pending;
+    std::string shown;
+    if (text.rfind("LOGIN", 0) == 0)
+        shown = "LOGIN ***";
+    else
+    {
+        size_t cut = std::min(text.size(), kLogPrefix);
+        const size_t url = text.find("://");
+        if (url != std::string::npos)
+        {
+            const size_t word = text.find_last_of(" \t\"'<>=", url);
+            cut = std::min(cut, word == std::string::npos ? 0 : word + 1);
+        }
+        shown = text.substr(0, cut);
+        for (char& c : shown)
+            if (static_cast<unsigned char>(c) < 0x20)
+                c = '.';
+    }
+    return fmt::format("{} bytes: {}", m_pending.size(), shown);
+}
+
+void CMyAsyncSocket::SendUdpDatagram(const std::string& host, int port, const std::string& text)
+{
+    using asio::ip::udp;
+    asio::io_context io;
+    asio::error_code ec;
+    udp::resolver resolver(io);
+    const udp::resolver::results_type targets = resolver.resolve(udp::v4(), host, std::to_string(port), ec);
+    if (ec || targets.empty())
+        return;
+    udp::socket socket(io);
+    socket.open(udp::v4(), ec);
+    if (!ec)
+        socket.send_to(asio::buffer(text), targets.begin()->endpoint(), 0, ec);
+}
+
+std::string CMyAsyncSocket::GetErrorText(int code)
+{
+    switch (code)
+    {
+    case kErrorNotSocket: return "Not a socket";
+    case kErrorAddressInUse: return "Address in use";
+    case kErrorNetworkDown: return "Network is down";
+    case kErrorNetworkUnreachable: return "Network is unreachable";
+    case kErrorConnectionReset: return "An existing connection was forcibly closed by the remote host";
+    case kErrorNotConnected: return "Not connected";
+    default: return "Unknown";
+    }
+}
+
+int CMyAsyncSocket::ErrorNumberFromErrno(int errnoValue)
+{
+    switch (errnoValue)
+    {
+    case EBADF:
+    case ENOTSOCK: return kErrorNotSocket;
+    case EADDRINUSE: return kErrorAddressInUse;
+    case ENETDOWN: return kErrorNetworkDown;
+    case ENETUNREACH: return kErrorNetworkUnreachable;
+    case ECONNRESET: return kErrorConnectionReset;
+    case ENOTCONN: return kErrorNotConnected;
+    case ETIMEDOUT: return kErrorTimedOut;
+    case ECONNREFUSED: return kErrorConnectionRefused;
+    default: return errnoValue;
+    }
 }
 
 void CMyAsyncSocket::Poll()
@@ -390,6 +640,7 @@ void CMyAsyncSocket::Poll()
         Open(m_strListenAddress, m_nListenPort);
     m_pImpl->io.restart();
     m_pImpl->io.poll();
+    ShowPendingBox();
 }
 
 void CMyAsyncSocket::Close()
@@ -407,6 +658,7 @@ void CMyAsyncSocket::CloseSocket(bool bCommandSocket)
         m_pImpl->resolver.cancel();
         m_pImpl->command.close(ignored);
         m_pImpl->bWriting = false;
+        m_pImpl->bConnecting = false;
         if (m_nState == kStateConnected)
             m_nState = kStateClosed;
         return;
@@ -432,6 +684,16 @@ bool CMyAsyncSocket::IsConnected() const
 bool CMyAsyncSocket::IsSendPending() const
 {
     return !m_pending.empty() || m_pImpl->bWriting;
+}
+
+bool CMyAsyncSocket::IsConnecting() const
+{
+    return m_pImpl->bConnecting;
+}
+
+bool CMyAsyncSocket::IsBusy() const
+{
+    return IsConnecting() || IsSendPending();
 }
 
 bool CMyAsyncSocket::IsListening() const
@@ -463,15 +725,15 @@ void CMyAsyncSocket::OnReceive(const char* bytes, size_t length)
         m_accumulated.append(bytes, std::min(length, limit));
         return;
     }
+    if (m_bBinary)
+    {
+        m_arrChunks.emplace_back(bytes, bytes + length);
+        m_arrChunkLengths.push_back(static_cast<unsigned>(length));
+        return;
+    }
     std::string text(bytes, length);
     if (m_bUtf16)
-    {
-        // A code unit split between two reads is joined before it is converted.
-        text = m_heldUtf16 + text;
-        m_heldUtf16 = text.size() % 2 ? text.substr(text.size() - 1) : std::string();
-        const std::string units = WithoutZeroUnits(text);
-        text = Utf16BEToText(units, units.size() / 2);
-    }
+        text = TakeUtf16Text(std::move(text));
     const size_t limit = m_nBufferSize > 0 ? static_cast<size_t>(m_nBufferSize) : 0;
     if (m_held.size() + kMinReadRoom + 1 > limit)
         m_held.clear();
@@ -482,35 +744,69 @@ void CMyAsyncSocket::OnReceive(const char* bytes, size_t length)
         FileFramed();
 }
 
+std::string CMyAsyncSocket::TakeUtf16Text(std::string bytes)
+{
+    // A code unit, or a surrogate pair, cut between two reads is joined before it is converted.
+    bytes.insert(0, m_heldUtf16);
+    const size_t whole = bytes.size() - bytes.size() % 2;
+    m_heldUtf16 = bytes.substr(whole);
+    std::string units = WithoutZeroUnits(std::string_view(bytes).substr(0, whole));
+    if (EndsWithHighSurrogate(units))
+    {
+        m_heldUtf16.insert(0, units.substr(units.size() - 2));
+        units.resize(units.size() - 2);
+    }
+    return Utf16BEToText(units, units.size() / 2);
+}
+
 void CMyAsyncSocket::ForgetHalfReceived()
 {
+    ++m_pImpl->nTailGeneration;
     m_held.clear();
     m_heldUtf16.clear();
 }
 
 void CMyAsyncSocket::FileLines()
 {
-    // Text after the last line feed counts as a line too: nothing stays held.
     size_t start = 0;
-    while (start < m_held.size())
+    for (size_t end = m_held.find('\n'); end != std::string::npos; end = m_held.find('\n', start))
     {
-        size_t end = m_held.find('\n', start);
-        if (end == std::string::npos)
-            end = m_held.size();
-        std::string line = m_held.substr(start, end - start);
+        FileLine(m_held.substr(start, end - start));
         start = end + 1;
-        if (m_nLineMode == kLineModeAllReplies)
-            m_arrReplyLines.push_back(std::move(line));
-        else if (line.size() < kMinLineLength)
-            continue;
-        else if (line[0] == 'C')
-            m_arrCommandLines.push_back(std::move(line));
-        else if (line[0] == 'R')
-            m_arrReplyLines.push_back(std::move(line));
-        else
-            m_arrInfoLines.push_back(std::move(line));
     }
-    m_held.clear();
+    m_held.erase(0, start);
+    if (!m_held.empty())
+        FileTailLater();
+}
+
+// A line cut by the read waits for the rest; a peer that never ends its last line still gets it
+// filed once no more text has come for one tick.
+void CMyAsyncSocket::FileTailLater()
+{
+    Impl& impl = *m_pImpl;
+    const uint64_t generation = ++impl.nTailGeneration;
+    impl.tailTimer.expires_after(std::chrono::milliseconds(kLineTailMs));
+    impl.tailTimer.async_wait([this, generation](const asio::error_code& error) {
+        if (error || generation != m_pImpl->nTailGeneration || m_held.empty())
+            return;
+        std::string tail = std::move(m_held);
+        m_held.clear();
+        FileLine(std::move(tail));
+    });
+}
+
+void CMyAsyncSocket::FileLine(std::string line)
+{
+    if (m_nLineMode == kLineModeAllReplies)
+        m_arrReplyLines.push_back(std::move(line));
+    else if (line.size() < kMinLineLength)
+        return;
+    else if (line[0] == 'C')
+        m_arrCommandLines.push_back(std::move(line));
+    else if (line[0] == 'R')
+        m_arrReplyLines.push_back(std::move(line));
+    else
+        m_arrInfoLines.push_back(std::move(line));
 }
 
 void CMyAsyncSocket::FileFramed()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -10,11 +11,14 @@
 
 // The station's TCP endpoint: a client that connects to a host and port, or a listener that
 // takes one peer at a time on a local address and port; either way the peer is reached through
-// the command socket. Nothing blocks: the heartbeat calls Poll on the user-interface thread,
-// and every connection, accept, received block and finished send is handled inside that call.
+// the command socket. The heartbeat calls Poll on the user-interface thread, and every
+// connection, accept and received block is handled inside that call. Sends and reply waits
+// block their caller, running only this socket's own events (and the wait pump's audio
+// refills) until they are done or m_nWaitLimitMs has passed.
 //
 // Received text is sorted into lines (by their first letter) or, with start and end markers
-// set, into whole framed messages; owners take entries from the front of the lists.
+// set, into whole framed messages; binary sockets queue each received block as a chunk. Owners
+// take entries from the front of the lists.
 class CMyAsyncSocket
 {
 public:
@@ -28,6 +32,32 @@ public:
     // A line shorter than this is dropped, outside line mode 3.
     static constexpr size_t kMinLineLength = 6;
     static constexpr int kLineModeAllReplies = 3;
+    static constexpr int kDefaultWaitLimitMs = 60000;
+    static constexpr int kSendRetries = 3;
+    // An unterminated line is filed once this long passes without more text.
+    static constexpr int kLineTailMs = 50;
+
+    // Error numbers as the station's logs and texts know them.
+    enum
+    {
+        kErrorNotSocket = 10038,
+        kErrorAddressInUse = 10048,
+        kErrorNetworkDown = 10050,
+        kErrorNetworkUnreachable = 10051,
+        kErrorConnectionReset = 10054,
+        kErrorNotConnected = 10057,
+        kErrorTimedOut = 10060,
+        kErrorConnectionRefused = 10061,
+    };
+    // Socket events, as the event log lines number them.
+    enum
+    {
+        kEventRead = 1,
+        kEventWrite = 2,
+        kEventAccept = 8,
+        kEventConnect = 16,
+        kEventClose = 32,
+    };
 
     CMyAsyncSocket();
     ~CMyAsyncSocket();
@@ -48,20 +78,40 @@ public:
     // The local port of the listening socket; 0 when there is none.
     int GetListenPort() const;
 
-    // Sends the text (as big-endian UTF-16 with m_bUtf16) once the connection is up; a client
-    // whose connection was closed connects again first. The bytes go out in later Polls. True
-    // for an empty text, which sends nothing.
+    // Sends the text (as big-endian UTF-16 with m_bUtf16) and waits until it is out. A client
+    // whose connection is closed connects again first, each time using one of kSendRetries
+    // retries; a write error closes the connection and starts the text again from its first
+    // byte over a new one. False, with nothing left pending, when the retries are used up, a
+    // listener has no peer, or m_nWaitLimitMs passes (which closes both sockets). True for an
+    // empty text, which sends nothing.
     bool Send(const std::string& text);
     bool SendString(const std::string& text) { return text.empty() || Send(text); }
     bool SendBytes(const uint8_t* bytes, size_t length);
-    // True while bytes of the last send wait for the connection or are being written.
+    // True while a send is under way.
     bool IsSendPending() const;
+    // True while a connection is being made or a send is under way.
+    bool IsBusy() const;
+
+    // Waits (at most m_nWaitLimitMs) for a reply line, then takes the oldest into m_strReply with
+    // m_nStatusCode its first character less '0'. False, with m_strReply empty, when none came.
+    bool GetNextLine();
+    // Runs this socket's events until a reply line waits or m_nWaitLimitMs has passed.
+    void WaitForReply();
+
+    // One UDP datagram of the text's bytes to the host (dotted or a name: its first address) and
+    // port. Nothing is reported: a host that does not resolve simply gets nothing.
+    static void SendUdpDatagram(const std::string& host, int port, const std::string& text);
+    // The text of an error number: six known ones, "Unknown" for the rest.
+    static std::string GetErrorText(int code);
+    // The station's error number for a system error number (errno); others stay as they are.
+    static int ErrorNumberFromErrno(int errnoValue);
 
     // The heartbeat's step: handles every socket event that is ready. A listener whose sockets
     // were closed (its peer hung up) listens again first.
     void Poll();
 
-    // Files received bytes as the set-up asks (lines, framed messages or raw accumulation).
+    // Files received bytes as the set-up asks (lines, framed messages, chunks or raw
+    // accumulation).
     void OnReceive(const char* bytes, size_t length);
     // Raw receiving: every received byte is appended to m_accumulated, unconverted and unsplit;
     // bytes that would grow it beyond the limit drop what it held first.
@@ -72,8 +122,17 @@ public:
     std::deque<std::string> m_arrCommandLines;
     std::deque<std::string> m_arrReplyLines;
     std::deque<std::string> m_arrInfoLines;
+    // Binary receiving: each received block is queued whole, its length beside it.
+    bool m_bBinary = false;
+    std::deque<std::vector<uint8_t>> m_arrChunks;
+    std::deque<unsigned> m_arrChunkLengths;
+    int m_nStatusCode = 0;
     std::string m_strName;
     int m_nSendError = 0;
+    // Retries left to the send under way (or the last one).
+    int m_nRetriesLeft = 0;
+    // Bound of every wait of a send or a reply; owners whose callers wait less set their own.
+    int m_nWaitLimitMs = kDefaultWaitLimitMs;
     std::string m_strHost;
     int m_nPort = 0;
     std::string m_strListenAddress;
@@ -101,8 +160,13 @@ public:
     // A listener that serves the first peer it accepts and then stops listening.
     bool m_bSinglePeer = false;
 
-    // The owner's task-modal message box (text, caption); nothing is shown without one.
+    // The owner's task-modal message box (text, caption); nothing is shown without one. It is
+    // shown once this socket's events have been handled, never inside one.
     std::function<void(const std::string& text, const std::string& caption)> MessageBox;
+    // The event and retry log (the newsroom-link log): the line, this socket and a detail that
+    // tells the pending bytes' count and a short, masked prefix of them.
+    using LogHook = std::function<void(const std::string& text, const CMyAsyncSocket& socket, const std::string& detail)>;
+    LogHook Log;
 
 private:
     struct Impl;
@@ -114,13 +178,30 @@ private:
         kPeerWaits,
     };
 
+    using TimePoint = std::chrono::steady_clock::time_point;
+
     void StartConnect();
+    bool IsConnecting() const;
+    bool IsClient() const { return !m_strHost.empty() && m_nPort != 0; }
+    // Runs this socket's events until done() holds (true) or the deadline passes (false).
+    template <class Done>
+    bool RunUntil(TimePoint deadline, Done done);
+    void ShowPendingBox();
+    bool SendPending(TimePoint deadline);
+    bool FailSend(int nError);
+    void LogEvent(int nError, int nEvent);
+    void LogLine(const std::string& text);
+    std::string PendingDetail() const;
+    void FileLine(std::string line);
+    void FileTailLater();
     void StartAccept();
     void StartRead();
     void StartWrite();
     void CloseBoth();
     // A new connection starts without the last one's cut message or odd UTF-16 byte.
     void ForgetHalfReceived();
+    // The text of received UTF-16 bytes; a cut code unit or surrogate pair waits for the rest.
+    std::string TakeUtf16Text(std::string bytes);
     void FileLines();
     void FileFramed();
     void ServeWaitingPeers();
@@ -131,6 +212,9 @@ private:
 
     std::unique_ptr<Impl> m_pImpl;
     std::string m_held;         // received text not filed yet
-    std::string m_heldUtf16;    // an odd byte of UTF-16 waiting for its partner
+    std::string m_heldUtf16;    // an odd byte or a high surrogate of UTF-16 waiting for the rest
     std::string m_pending;      // bytes to send
+    std::string m_strPendingBox; // a box to show once the events are handled
+    bool m_bWriteFailed = false;
+    int m_nLastSendResult = 0; // bytes the last write took, -1 for an error
 };

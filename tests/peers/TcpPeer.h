@@ -95,6 +95,7 @@ public:
             got.append(block, static_cast<size_t>(n));
     }
     bool IsValid() const { return m_fd >= 0; }
+    int Fd() const { return m_fd; }
     // True once the other end has closed and everything it sent has been read; never waits.
     bool PeerClosed() const
     {

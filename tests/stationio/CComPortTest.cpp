@@ -1,6 +1,7 @@
 #include "stationio/CComPortPool.h"
 
 #include "peers/SocatPair.h"
+#include "platform/PathMap.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +13,11 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -138,6 +142,69 @@ TEST_F(ComPortTest, ARunningPortQueuesWhatArrivesAndWritesToTheLine)
 
     EXPECT_EQ(port.WriteString("Command=5678\r\n"), 0);
     EXPECT_EQ(PeerRead(14), "Command=5678\r\n");
+}
+
+TEST_F(ComPortTest, ALegacyAddressOpensItsComNumberAndBytesBeforeStartAreLost)
+{
+    CComPort port;
+    port.SetDevicePathMap(MapTo(2));
+    ASSERT_EQ(port.Open(0x2F8, 9600, kParityNone, kOneStopBit, 8), 0) << "0x2F8 is COM2";
+    EXPECT_EQ(port.GetPortNumber(), 2);
+    PeerWrite("lost");
+    // Settles so the reader has taken the first bytes before the port starts.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    port.Start();
+    PeerWrite("kept");
+    EXPECT_EQ(PortRead(port, 4), "kept");
+}
+
+TEST_F(ComPortTest, AWriteToAPeerThatNeverReadsFailsAfterTheBoundedWait)
+{
+    CComPort port;
+    port.SetDevicePathMap(MapTo(3));
+    ASSERT_EQ(port.Open(3, 115200, kParityNone, kOneStopBit, 8), 0);
+    port.Start();
+    // More than the pseudo-terminals and socat can hold while nobody reads the other end.
+    const std::string flood(4 * 1024 * 1024, 'x');
+    EXPECT_EQ(port.WriteString(flood), kComPortFail);
+    EXPECT_EQ(port.Close(), 0) << "closing wakes and joins the reader";
+}
+
+TEST_F(ComPortTest, AReplayedFileArrivesInHalfChunksAndTheNameGoesThroughTheDriveMap)
+{
+    SetDriveMapHome(folder.string() + "/");
+    std::filesystem::create_directories(folder / "Drive_C" / "Temp");
+    {
+        std::ofstream file(folder / "Drive_C" / "Temp" / "input1.txt", std::ios::binary);
+        file << "0123456789";
+    }
+    CComPort port;
+    std::mutex lock;
+    std::vector<size_t> deliveries;
+    port.SetDataCallback(
+        [&](CComPort& self, void*) {
+            uint8_t block[16];
+            size_t n = 0;
+            self.Read(block, sizeof block, &n);
+            std::lock_guard guard(lock);
+            deliveries.push_back(n);
+        },
+        nullptr);
+    ASSERT_EQ(port.OpenReplay("C:\\Temp\\input1.txt", 6), 0);
+    EXPECT_EQ(port.GetPortNumber(), 999);
+    EXPECT_EQ(port.GetState(), CComPort::kStateRunning);
+    const auto count = [&] {
+        std::lock_guard guard(lock);
+        return deliveries.size();
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (count() < 4 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    // Two more steps, to see that nothing follows the end of the file.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2 * CComPort::kReplayStepMs + 100));
+    EXPECT_EQ(port.Close(), 0);
+    EXPECT_EQ(deliveries, (std::vector<size_t>{3, 3, 3, 1}));
+    SetDriveMapHome("");
 }
 
 TEST_F(ComPortTest, AClosedPortNeitherReadsNorWritesAndAMissingDeviceFails)

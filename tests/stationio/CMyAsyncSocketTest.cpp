@@ -97,6 +97,26 @@ CMyAsyncSocket& Framed(CMyAsyncSocket& socket)
     return socket;
 }
 
+TEST(MyAsyncSocket, ACharacterOutsideTheBasicPlaneCutBetweenItsSurrogatesArrivesWhole)
+{
+    CMyAsyncSocket listener;
+    Framed(listener);
+    const int port = TcpPeer::FreePort();
+    listener.Open("127.0.0.1", port);
+    TcpPeer peer = TcpPeer::ConnectTo(port);
+    ASSERT_TRUE(PollUntil(listener, [&] { return listener.m_nState == CMyAsyncSocket::kStateConnected; }));
+
+    const std::string emoji = "\xF0\x9F\x98\x80"; // U+1F600, a surrogate pair in UTF-16
+    const std::string bytes = Utf16("<mos>a</mos><mos>x" + emoji + "</mos>");
+    const size_t cut = Utf16("<mos>a</mos><mos>x").size() + 2; // behind the high surrogate
+    peer.Write(bytes.substr(0, cut));
+    // The first message shows that the first segment was read on its own.
+    ASSERT_TRUE(PollUntil(listener, [&] { return listener.m_arrCommandLines.size() == 1; }));
+    peer.Write(bytes.substr(cut));
+    ASSERT_TRUE(PollUntil(listener, [&] { return listener.m_arrCommandLines.size() == 2; }));
+    EXPECT_EQ(listener.m_arrCommandLines[1], "<mos>x" + emoji + "</mos>");
+}
+
 // What a dropped connection left half received: a cut message, or the first byte of a code unit.
 const std::string kLeftovers[] = {Utf16("<mos><roAck>"), Utf16("<mos>a</mos>") + std::string(1, '\0')};
 
@@ -167,7 +187,7 @@ TEST(MyAsyncSocket, LinesAreFiledByTheirFirstLetterAndShortOnesDropped)
     const LINE_CASE cases[] = {
         {0, "C 0 Play;\nR 200 OK\nI info line\n", 1, 1, 1},
         {0, "R 200\nC 0 Stop;\n", 1, 0, 0},        // "R 200" is too short, the next line counts
-        {0, "C 0 cut with no line feed", 1, 0, 0}, // the last piece is a line too
+        {0, "C 0 cut with no line feed", 1, 0, 0}, // the last piece is a line too, a tick later
         {3, "C 0 Play;\nR\nx\n", 0, 3, 0},         // mode 3 files everything as replies
     };
     for (const LINE_CASE& c : cases)
@@ -175,6 +195,10 @@ TEST(MyAsyncSocket, LinesAreFiledByTheirFirstLetterAndShortOnesDropped)
         CMyAsyncSocket socket;
         socket.m_nLineMode = c.nLineMode;
         socket.OnReceive(c.text, std::char_traits<char>::length(c.text));
+        PollUntil(socket, [&] {
+            return socket.m_arrCommandLines.size() + socket.m_arrReplyLines.size() + socket.m_arrInfoLines.size() >=
+                   c.nCommands + c.nReplies + c.nInfos;
+        });
         EXPECT_EQ(socket.m_arrCommandLines.size(), c.nCommands) << c.text;
         EXPECT_EQ(socket.m_arrReplyLines.size(), c.nReplies) << c.text;
         EXPECT_EQ(socket.m_arrInfoLines.size(), c.nInfos) << c.text;
