@@ -93,7 +93,9 @@ std::string CFileSelectIndex::BuildLine(const std::string& folder, const FOLDER_
     const std::string name = SanitizeIndexName(entry.name);
     std::string line = "1," + name + ',' + FormatDateTime(entry.modified) + ',' + FormatIndexFileSize(entry.size) +
                        ',' + FormatIndexAttributes(entry);
-    if (const auto header = m_cache.GetHeader(folder + name, kHeaderMaxAgeMs))
+    // The cache keeps an entry even for a file it could not open; that is no header.
+    const auto header = m_cache.GetHeader(folder + name, kHeaderMaxAgeMs);
+    if (header && header->SourceFound)
     {
         line += ',' + fmt::sprintf("%d", header->SampleRate) + ',' + FormatIndexLength(header->LengthInMS);
         for (const std::string* text :

@@ -184,7 +184,9 @@ bool CWaveLogIdxData::BuildRecord(const std::string& name, const FOLDER_ENTRY& e
     record.mtxChanged = pSidecar ? pSidecar->modified : record.changed;
     record.strMtxChanged = pSidecar ? FormatDateTime(pSidecar->modified) : record.strChanged;
 
-    if (const auto header = m_cache.GetHeader(m_strFolder + name, 1))
+    // The cache keeps an entry even for a file it could not open; that is no header.
+    const auto header = m_cache.GetHeader(m_strFolder + name, 1);
+    if (header && header->SourceFound)
     {
         const std::pair<std::string tagIndexStruct::*, const std::string*> texts[] = {
             {&tagIndexStruct::strDescription, &header->Description},

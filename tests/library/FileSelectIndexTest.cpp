@@ -169,6 +169,12 @@ TEST_F(FileSelectIndexTest, OnlyNewAndChangedFilesAreReadAgain)
         {
             EXPECT_EQ(GetCommaField(line, 12), "Rock");
         }
+        // Its metadata was looked for under the new name, which no file has.
+        if (GetCommaField(line, 1) == "a-b.wav")
+        {
+            EXPECT_EQ(GetCommaField(line, 5), "");
+            EXPECT_EQ(GetCommaField(line, 6), "");
+        }
     }
 }
 

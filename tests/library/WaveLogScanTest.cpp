@@ -77,16 +77,19 @@ TEST_F(WaveLogScanTest, TheScanIndexesAudioAndLeavesTheRestOut)
     m_folder.File("spot.ini");
     m_folder.Mtx("song.mtx", "Ignored");
     m_folder.File("old.pk");
-    m_folder.File("young.pkf");
+    m_folder.File("young.pk");
+    m_folder.File("old.PKF");
     m_folder.Path("sub/");
     const int64_t now = CTime::GetCurrentTime().GetTime();
-    LibraryFolder::SetModified(m_folder.Path("old.pk"), now - 30 * kDay - 60);
-    LibraryFolder::SetModified(m_folder.Path("young.pkf"), now - 29 * kDay);
+    LibraryFolder::SetModified(m_folder.Path("old.pk"), now - 30 * kDay);
+    LibraryFolder::SetModified(m_folder.Path("old.PKF"), now - 31 * kDay);
+    LibraryFolder::SetModified(m_folder.Path("young.pk"), now - 30 * kDay + 3600); // 29 whole days
 
     EXPECT_TRUE(Refresh());
     EXPECT_EQ(Indexed(), std::vector<std::string>{"song.wav"});
     EXPECT_FALSE(std::filesystem::exists(m_folder.Path("old.pk")));
-    EXPECT_TRUE(std::filesystem::exists(m_folder.Path("young.pkf")));
+    EXPECT_FALSE(std::filesystem::exists(m_folder.Path("old.PKF")));
+    EXPECT_TRUE(std::filesystem::exists(m_folder.Path("young.pk")));
 
     const tagIndexStruct& song = *m_index.GetAt(0);
     EXPECT_EQ(song.strCategory, "Rock");
