@@ -1,11 +1,11 @@
 #include "app/CQVAppHelpers.h"
 
 #include "app/CQVApp.h"
+#include "core/DateText.h"
 
 #include <fmt/printf.h>
 
 #include <array>
-#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -18,11 +18,6 @@ constexpr int kTwipsPerInch = 1440;
 constexpr std::array<const char*, 8> kMetadataFieldNames = {"Description", "OutCue", "Artist", "Album",
                                                             "Year",        "ISRC",   "ISCII",  "Tag1"};
 
-bool IsDigit(char c)
-{
-    return std::isdigit(static_cast<unsigned char>(c)) != 0;
-}
-
 } // namespace
 
 CQVApp& CQVAppHelpers::App()
@@ -32,25 +27,7 @@ CQVApp& CQVAppHelpers::App()
 
 int CQVAppHelpers::SecondsTextToMs(const std::string& text)
 {
-    size_t pos = 0;
-    int seconds = 0;
-    for (; pos < text.size() && IsDigit(text[pos]); ++pos)
-        seconds = seconds * 10 + (text[pos] - '0');
-    if (pos >= text.size() || text[pos] != '.')
-        return seconds * 1000;
-    ++pos;
-    // A non-digit ends the places: it and everything after it count as zeros.
-    int ms = 0;
-    for (int place = 0; place < 3; ++place)
-    {
-        int digit = 0;
-        if (pos < text.size() && IsDigit(text[pos]))
-            digit = text[pos++] - '0';
-        else
-            pos = text.size();
-        ms = ms * 10 + digit;
-    }
-    return seconds * 1000 + ms;
+    return ParseSecondsToMs(text);
 }
 
 std::string CQVAppHelpers::FormatHms(int ms)

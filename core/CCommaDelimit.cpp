@@ -101,12 +101,6 @@ void CCommaDelimit::AddLine(const char* text)
     m_lines.push_back(line);
 }
 
-void CCommaDelimit::Sort()
-{
-    std::stable_sort(m_lines.begin(), m_lines.end(),
-                     [](const char* a, const char* b) { return CompareLines(a, b) < 0; });
-}
-
 void CCommaDelimit::SortByName()
 {
     std::stable_sort(m_lines.begin(), m_lines.end(),

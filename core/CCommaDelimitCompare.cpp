@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string_view>
+#include <vector>
 
 namespace
 {
@@ -79,17 +80,53 @@ int CompareNameFields(std::string_view a, std::string_view b)
     return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
 }
 
+// A line with both readings of its field 2 worked out once, so that a sort reads each date once
+// instead of at every comparison.
+struct SortKey
+{
+    const char* line = nullptr;
+    std::string_view name;
+    bool bDateForm = false;
+    int64_t time = 0;
+    uint32_t number = 0;
+};
+
+SortKey MakeSortKey(const char* line)
+{
+    const LineFields fields = SplitLine(line);
+    SortKey key;
+    key.line = line;
+    key.name = fields.name;
+    key.bDateForm = fields.field2Ended && fields.field2Length == kDateTimeLength;
+    key.time = FieldTime(fields.field2);
+    key.number = FieldNumber(fields.field2);
+    return key;
+}
+
+// The first line decides how both are read.
+int CompareKeys(const SortKey& left, const SortKey& right)
+{
+    const int order = left.bDateForm ? NewestFirst(left.time, right.time) : NewestFirst(left.number, right.number);
+    return order != 0 ? order : CompareNameFields(left.name, right.name);
+}
+
 } // namespace
 
 int CCommaDelimit::CompareLines(const char* a, const char* b)
 {
-    const LineFields left = SplitLine(a);
-    const LineFields right = SplitLine(b);
-    // The first line decides how both are read.
-    const bool dates = left.field2Ended && left.field2Length == kDateTimeLength;
-    const int order = dates ? NewestFirst(FieldTime(left.field2), FieldTime(right.field2))
-                            : NewestFirst(FieldNumber(left.field2), FieldNumber(right.field2));
-    return order != 0 ? order : CompareNameFields(left.name, right.name);
+    return CompareKeys(MakeSortKey(a), MakeSortKey(b));
+}
+
+void CCommaDelimit::Sort()
+{
+    std::vector<SortKey> keys;
+    keys.reserve(m_lines.size());
+    for (const char* line : m_lines)
+        keys.push_back(MakeSortKey(line));
+    std::stable_sort(keys.begin(), keys.end(),
+                     [](const SortKey& a, const SortKey& b) { return CompareKeys(a, b) < 0; });
+    for (size_t i = 0; i < keys.size(); ++i)
+        m_lines[i] = const_cast<char*>(keys[i].line);
 }
 
 int CCommaDelimit::CompareNames(const char* a, const char* b)

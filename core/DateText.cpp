@@ -266,6 +266,29 @@ CTime ParseFixedDateTime(std::string_view text)
     return CTime(year, month, day, hour, minute, second);
 }
 
+int ParseSecondsToMs(std::string_view text)
+{
+    text = AsCString(text);
+    size_t pos = 0;
+    int seconds = 0;
+    for (; pos < text.size() && IsDigit(text[pos]); ++pos)
+        seconds = seconds * 10 + (text[pos] - '0');
+    if (pos >= text.size() || text[pos] != '.')
+        return seconds * 1000;
+    ++pos;
+    int ms = 0;
+    for (int place = 0; place < 3; ++place)
+    {
+        int digit = 0;
+        if (pos < text.size() && IsDigit(text[pos]))
+            digit = text[pos++] - '0';
+        else
+            pos = text.size();
+        ms = ms * 10 + digit;
+    }
+    return seconds * 1000 + ms;
+}
+
 int64_t ParseDurationMs(std::string_view text, int frameRate)
 {
     text = AsCString(text);

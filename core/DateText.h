@@ -30,6 +30,10 @@ void ParseDateTime(std::string_view text, int& month, int& day, int& year, int& 
 // rejected: the text comes from files.
 CTime ParseFixedDateTime(std::string_view text);
 
+// Whole seconds and up to three decimal places: "1.25" gives 1250; a non-digit ends the places
+// and counts as zeros with everything after it ("3.x5" gives 3000).
+int ParseSecondsToMs(std::string_view text);
+
 // "[[h:]m:]s[.fff|;ff]" with frames at the given rate (frames per thousand seconds).
 int64_t ParseDurationMs(std::string_view text, int frameRate);
 // "h:mm:ss", "m:ss" or "s", with up to `digits` fraction digits or ";ff" frames.

@@ -1,5 +1,21 @@
 #include "platform/CTime.h"
 
+namespace
+{
+constexpr std::time_t kDay = 86400;
+
+long OffsetAt(std::time_t t)
+{
+    std::tm parts{};
+    localtime_r(&t, &parts);
+    return parts.tm_gmtoff;
+}
+} // namespace
+
+// mktime reads the time-zone setting again on every call (a file status per call when TZ is not
+// set), which makes it slow where thousands of index dates are read. Away from an offset change
+// the local time is the same fields taken as UTC less the zone's offset; within a day of a change
+// (where a time may be missing or doubled) mktime decides as before.
 CTime::CTime(int year, int month, int day, int hour, int minute, int second)
 {
     std::tm parts{};
@@ -10,6 +26,17 @@ CTime::CTime(int year, int month, int day, int hour, int minute, int second)
     parts.tm_min = minute;
     parts.tm_sec = second;
     parts.tm_isdst = -1;
+    std::tm utc = parts;
+    const std::time_t asUtc = timegm(&utc);
+    if (asUtc != static_cast<std::time_t>(-1))
+    {
+        const long offset = OffsetAt(asUtc - kDay);
+        if (offset == OffsetAt(asUtc + kDay) && offset == OffsetAt(asUtc))
+        {
+            m_time = static_cast<int64_t>(asUtc - offset);
+            return;
+        }
+    }
     m_time = static_cast<int64_t>(std::mktime(&parts));
 }
 

@@ -1,0 +1,146 @@
+// The folder indexes over a folder of 10,000 WAV cuts, against a reference measured in the same
+// run: a plain walk of the folder that reads each file's header once. A cold build of the media
+// log index should stay within 1.5 times the reference; a rescan of the unchanged folder with its
+// index, and the chooser's refresh, well under a third of it.
+#include "audio/CAudioFileHeader.h"
+#include "audio/CAudioFileHeaderCache.h"
+#include "library/CFileSelectIndex.h"
+#include "library/CWaveLogIdxData.h"
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace
+{
+constexpr int kCuts = 10000;
+
+std::string Le32(uint32_t value)
+{
+    return {static_cast<char>(value), static_cast<char>(value >> 8), static_cast<char>(value >> 16),
+            static_cast<char>(value >> 24)};
+}
+
+// A short 16-bit stereo cut with its tagged block after the data.
+std::string CutBytes(int number)
+{
+    CAudioFileHeader header;
+    header.Description = "Cut " + std::to_string(number);
+    header.Category = number % 3 ? "Music" : "Spots";
+    header.Artist = "Artist " + std::to_string(number % 97);
+    header.IntroTime = "5.5";
+    std::string block = header.GetTaggedText();
+    if (block.size() % 2)
+        block.push_back('\0');
+    const std::string format = std::string("\x01\x00\x02\x00", 4) + Le32(44100) + Le32(176400) +
+                               std::string("\x04\x00\x10\x00", 4);
+    const std::string chunks = "fmt " + Le32(16) + format + "data" + Le32(4000) + std::string(4000, '\x11') +
+                               "LIST" + Le32(static_cast<uint32_t>(block.size() + 12)) + "INFO" + "ICMT" +
+                               Le32(static_cast<uint32_t>(block.size())) + block;
+    return "RIFF" + Le32(static_cast<uint32_t>(chunks.size() + 4)) + "WAVE" + chunks;
+}
+
+// The folder of cuts, made once per run and removed at exit.
+struct CUT_FOLDER
+{
+    CUT_FOLDER()
+    {
+        dir = std::filesystem::temp_directory_path() / ("library_index_bench_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir);
+        folder = dir.string() + "/";
+        for (int i = 0; i < kCuts; ++i)
+            std::ofstream(dir / ("cut" + std::to_string(i) + ".wav"), std::ios::binary) << CutBytes(i);
+    }
+    ~CUT_FOLDER() { std::filesystem::remove_all(dir); }
+
+    std::filesystem::path dir;
+    std::string folder;
+};
+
+CUT_FOLDER& Cuts()
+{
+    static CUT_FOLDER cuts;
+    return cuts;
+}
+
+// The media log window's refresh: load, scan, sort, save, load again and sort.
+void RefreshMediaLog(const std::string& folder)
+{
+    static const std::atomic<int32_t> stop{0};
+    CAudioFileHeaderCache cache;
+    CWaveLogIdxData index(folder, stop, cache);
+    const std::string path = folder + CWaveLogIdxData::kIndexFileName;
+    index.LoadIndex(path);
+    index.ScanFolder(folder, nullptr);
+    index.Sort(CWaveLogIdxData::kSortFilename, true, "");
+    index.SaveIndex(path);
+    index.LoadIndex(path);
+    index.Sort(CWaveLogIdxData::kSortFilename, true, "");
+    benchmark::DoNotOptimize(index.GetCount());
+}
+
+std::unique_ptr<FILE_SELECT_LIST> RefreshChooser(const std::string& folder)
+{
+    static const std::atomic<bool> abort{false};
+    CAudioFileHeaderCache cache;
+    CFileSelectIndex passes(cache, abort);
+    FILE_SELECT_REQUEST request;
+    request.strFolder = folder;
+    request.columnFields = {1, 2, 3, 6, 7};
+    return passes.RefreshIndex(request);
+}
+} // namespace
+
+static void Reference_WalkAndReadEachHeader(benchmark::State& state)
+{
+    const std::string& folder = Cuts().folder;
+    AUDIO_METADATA_SETTINGS settings;
+    for (auto _ : state)
+    {
+        int read = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+        {
+            CAudioFileHeader header;
+            read += header.Read(entry.path().string(), settings) ? 1 : 0;
+        }
+        benchmark::DoNotOptimize(read);
+    }
+}
+BENCHMARK(Reference_WalkAndReadEachHeader)->Unit(benchmark::kMillisecond);
+
+static void MediaLog_ColdBuild(benchmark::State& state)
+{
+    const std::string& folder = Cuts().folder;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        std::filesystem::remove(folder + CWaveLogIdxData::kIndexFileName);
+        state.ResumeTiming();
+        RefreshMediaLog(folder);
+    }
+    std::filesystem::remove(folder + CWaveLogIdxData::kIndexFileName);
+}
+BENCHMARK(MediaLog_ColdBuild)->Unit(benchmark::kMillisecond);
+
+static void MediaLog_RescanUnchanged(benchmark::State& state)
+{
+    const std::string& folder = Cuts().folder;
+    RefreshMediaLog(folder);
+    for (auto _ : state)
+        RefreshMediaLog(folder);
+    std::filesystem::remove(folder + CWaveLogIdxData::kIndexFileName);
+}
+BENCHMARK(MediaLog_RescanUnchanged)->Unit(benchmark::kMillisecond);
+
+static void Chooser_RefreshUnchanged(benchmark::State& state)
+{
+    const std::string& folder = Cuts().folder;
+    RefreshChooser(folder);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(RefreshChooser(folder)->rows.size());
+    std::filesystem::remove(folder + CFileSelectIndex::kIndexFileName);
+}
+BENCHMARK(Chooser_RefreshUnchanged)->Unit(benchmark::kMillisecond);

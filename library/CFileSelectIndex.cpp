@@ -1,0 +1,269 @@
+#include "library/CFileSelectIndex.h"
+
+#include "audio/CAudioFileHeaderCache.h"
+#include "core/CCommaDelimit.h"
+#include "core/CFTPFile.h"
+#include "core/DateText.h"
+#include "core/PathText.h"
+#include "core/TextEncodings.h"
+#include "core/TimeConversions.h"
+#include "library/IWaitLines.h"
+#include "library/IndexFields.h"
+
+#include <fmt/printf.h>
+
+#include <algorithm>
+
+namespace
+{
+constexpr size_t kDateTimeLength = 19;
+constexpr size_t kLengthWithoutHundredths = 8;
+constexpr int kMetadataFields = 19; // fields 5 to 23
+
+// The elements of a line: the mark, then the fields.
+std::vector<std::string_view> SplitFields(std::string_view line)
+{
+    std::vector<std::string_view> fields;
+    fields.reserve(25);
+    for (size_t start = 0;;)
+    {
+        const size_t comma = line.find(',', start);
+        fields.push_back(line.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start));
+        if (comma == std::string_view::npos)
+            return fields;
+        start = comma + 1;
+    }
+}
+
+bool MatchesExtensionFilter(std::string_view name, const std::vector<std::string>& filter)
+{
+    if (filter.empty())
+        return true;
+    const size_t dot = name.rfind('.');
+    const std::string extension(dot == std::string_view::npos ? name : name.substr(dot + 1));
+    return StringArrayContainsNoCase(extension, filter);
+}
+} // namespace
+
+CFileSelectIndex::CFileSelectIndex(CAudioFileHeaderCache& cache, const std::atomic<bool>& abort)
+    : m_cache(cache), m_abort(abort)
+{
+}
+
+void CFileSelectIndex::SetLoaderClock(TickSource tick, Sleeper sleep)
+{
+    m_loaderTick = std::move(tick);
+    m_loaderSleep = std::move(sleep);
+}
+
+void CFileSelectIndex::SetLine1(const std::string& text) const
+{
+    if (m_pLines)
+        m_pLines->SetLine1(text);
+}
+
+void CFileSelectIndex::SetLine2(const std::string& text) const
+{
+    if (m_pLines)
+        m_pLines->SetLine2(text);
+}
+
+void CFileSelectIndex::PrepareLoader(CCommaDelimit& loader, const std::string& path) const
+{
+    loader.SetFileName(path);
+    loader.SetMessageHandler([this](const std::string& text) {
+        if (m_showMessage)
+            m_showMessage(text);
+    });
+    if (m_loaderTick && m_loaderSleep)
+        loader.SetClock(m_loaderTick, m_loaderSleep);
+}
+
+bool CFileSelectIndex::IsExcluded(const FOLDER_ENTRY& entry, bool bExcludeTextFiles)
+{
+    static const char* const kSkipped[] = {".idx", ".stx", ".pk", ".pkf", ".ini"};
+    const std::string extension = LowerExtensionWithDot(entry.name);
+    return entry.bDirectory || std::find(std::begin(kSkipped), std::end(kSkipped), extension) != std::end(kSkipped) ||
+           (bExcludeTextFiles && extension == ".txt") || HasTemporaryTail(entry.name);
+}
+
+std::string CFileSelectIndex::BuildLine(const std::string& folder, const FOLDER_ENTRY& entry,
+                                        const FOLDER_ENTRY* pSidecar)
+{
+    const std::string name = SanitizeIndexName(entry.name);
+    std::string line = "1," + name + ',' + FormatDateTime(entry.modified) + ',' + FormatIndexFileSize(entry.size) +
+                       ',' + FormatIndexAttributes(entry);
+    // The cache keeps an entry even for a file it could not open; that is no header.
+    const auto header = m_cache.GetHeader(folder + name, kHeaderMaxAgeMs);
+    if (header && header->SourceFound)
+    {
+        line += ',' + fmt::sprintf("%d", header->SampleRate) + ',' + FormatIndexLength(header->LengthInMS);
+        for (const std::string* text :
+             {&header->Description, &header->OutCue, &header->LastPlayed, &header->TimesPlayed, &header->SavedBy,
+              &header->Category, &header->Status, &header->Artist, &header->StartDate, &header->StopDate,
+              &header->IntroTime, &header->OutroTime, &header->IntroFade, &header->OutroFade, &header->Album,
+              &header->Year, &header->ISRC})
+            line += ',' + IndexFieldText(*text);
+    }
+    else
+        line.append(kMetadataFields, ',');
+    return line + ',' + FormatDateTime(pSidecar ? pSidecar->modified : entry.modified);
+}
+
+// pTimeOfSidecar: for a file of a sidecar type its sidecar's entry (the file's own without one);
+// null for other files, whose field 24 is not compared.
+bool CFileSelectIndex::IsLineCurrent(const char* line, const FOLDER_ENTRY& entry,
+                                     const FOLDER_ENTRY* pTimeOfSidecar) const
+{
+    if (!IsTimeInWindow(entry.modified, ParseFixedDateTime(GetCommaField(line, 2))))
+        return false;
+    if (!pTimeOfSidecar)
+        return true;
+    std::string mtxChanged = GetCommaField(line, 24);
+    if (mtxChanged.size() < kDateTimeLength)
+        mtxChanged = kEarliestMtxChanged;
+    return IsTimeInWindow(pTimeOfSidecar->modified, ParseFixedDateTime(mtxChanged));
+}
+
+void CFileSelectIndex::MatchEntries(const std::string& folder, const EntryMap& entries, int total,
+                                    CCommaDelimit& index, std::vector<std::string>& newLines)
+{
+    int processed = 0;
+    for (const auto& [name, entry] : entries)
+    {
+        if (Aborted())
+            return;
+        const std::string extension = ExtensionAfterLastDot(name);
+        if (LowerCaseText(extension) == "mtx")
+            continue;
+        const FOLDER_ENTRY* pSidecar = nullptr;
+        const bool bSidecarType = IsAudioExtensionEx(extension);
+        if (bSidecarType)
+        {
+            const auto found = entries.find(SidecarName(name));
+            pSidecar = found == entries.end() ? nullptr : &found->second;
+        }
+        char* line = index.FindByName(("0," + name).c_str());
+        if (line && IsLineCurrent(line, entry, bSidecarType ? (pSidecar ? pSidecar : &entry) : nullptr))
+            CCommaDelimit::MarkLine(line);
+        else
+            newLines.push_back(BuildLine(folder, entry, pSidecar));
+        if (++processed % kProgressEvery == 0)
+            SetLine2(fmt::sprintf(kProgressLine, processed, total));
+    }
+}
+
+std::unique_ptr<FILE_SELECT_LIST> CFileSelectIndex::RefreshIndex(const FILE_SELECT_REQUEST& request)
+{
+    SetLine1(kRefreshingLine);
+    FILE_SELECT_REQUEST display = request;
+    display.strFolder = AppendBackslash(request.strFolder);
+    const std::string& folder = display.strFolder;
+    const std::string path = folder + kIndexFileName;
+    m_cache.ExpireOlderThan(0);
+
+    CCommaDelimit index;
+    PrepareLoader(index, path);
+    if (!index.Load())
+    {
+        auto list = std::make_unique<FILE_SELECT_LIST>();
+        list->strFolder = folder;
+        list->bIndexLocked = true;
+        return list;
+    }
+    index.SortByName();
+    if (index.GetCount() == 0 && request.bShowMissingIndexNotice && m_missingIndexNotice && !CFTPFile().FileExists(path))
+        m_missingIndexNotice();
+
+    EntryMap entries;
+    int total = 0;
+    CFolderEntries listing(folder);
+    FOLDER_ENTRY entry;
+    while (!Aborted() && listing.Next(entry))
+    {
+        if (IsExcluded(entry, request.bExcludeTextFiles))
+            continue;
+        if (LowerExtensionWithDot(entry.name) != ".mtx")
+            ++total;
+        entries.emplace(entry.name, entry);
+    }
+    // A folder that cannot be listed says nothing about its files: the index stays as it is.
+    const bool bUnreadable = listing.Failed();
+    index.ClearMarks();
+    std::vector<std::string> newLines;
+    if (!bUnreadable)
+        MatchEntries(folder, entries, total, index, newLines);
+
+    bool bSaved = false;
+    const bool bAborted = Aborted();
+    if (!bAborted && !bUnreadable)
+    {
+        // Added only now: the look-ups above search the name-sorted lines.
+        for (const std::string& line : newLines)
+            index.AddLine(line.c_str());
+        index.Sort();
+        bSaved = index.Save();
+    }
+    SetLine1(" ");
+    SetLine2(" ");
+    const CTime refreshed = CTime::GetCurrentTime();
+    std::unique_ptr<FILE_SELECT_LIST> list;
+    if (bAborted)
+    {
+        list = std::make_unique<FILE_SELECT_LIST>();
+        list->strFolder = folder;
+        list->bAborted = true;
+    }
+    else
+        list = ShowIndex(display);
+    list->bRefreshed = !bAborted;
+    list->bSaved = bSaved;
+    list->bFolderUnreadable = bUnreadable;
+    list->refreshedTime = refreshed;
+    return list;
+}
+
+std::unique_ptr<FILE_SELECT_LIST> CFileSelectIndex::ShowIndex(const FILE_SELECT_REQUEST& request)
+{
+    auto list = std::make_unique<FILE_SELECT_LIST>();
+    list->strFolder = AppendBackslash(request.strFolder);
+    CCommaDelimit index;
+    PrepareLoader(index, list->strFolder + kIndexFileName);
+    index.Load();
+    const std::string filter = LowerCaseText(request.strFilterText);
+    const int count = index.GetCount();
+    list->nIndexLines = count;
+
+    int examined = 0;
+    for (; examined < count && !Aborted(); ++examined)
+    {
+        const std::string_view line = index.GetLine(examined);
+        if (!filter.empty() && LowerCaseText(std::string(line)).find(filter) == std::string::npos)
+            continue;
+        const std::vector<std::string_view> fields = SplitFields(line);
+        const std::string_view name = fields.size() > 1 ? fields[1] : std::string_view();
+        if (!MatchesExtensionFilter(name, request.extensionFilter))
+            continue;
+        if (request.nMaxNameLength != 0 && name.size() > static_cast<size_t>(request.nMaxNameLength))
+            continue;
+        std::vector<std::string>& row = list->rows.emplace_back();
+        for (const int field : request.columnFields)
+        {
+            std::string_view text =
+                field >= 0 && static_cast<size_t>(field) < fields.size() ? fields[static_cast<size_t>(field)] : "";
+            if (field == kLengthField && !request.bShowHundredths)
+                text = text.substr(0, kLengthWithoutHundredths);
+            row.emplace_back(text);
+        }
+        SetLine1(fmt::sprintf(kDisplayedLine, examined, count));
+    }
+    SetLine1(fmt::sprintf(kDisplayedLine, examined, count));
+    list->nExamined = examined;
+    list->bAborted = Aborted();
+    if (!list->bAborted)
+    {
+        list->listDrawnTime = CTime::GetCurrentTime();
+        list->bListFilled = true;
+    }
+    return list;
+}

@@ -1,0 +1,122 @@
+// The records and view lists of the media log index and the look-up by name.
+#include "library/CWaveLogIdxData.h"
+
+#include "library/IndexFields.h"
+
+#include <fmt/printf.h>
+
+CWaveLogIdxData::CWaveLogIdxData(const std::string& folder, const std::atomic<int32_t>& stopFlag,
+                                 CAudioFileHeaderCache& cache)
+    : m_strFolder(folder), m_stopFlag(stopFlag), m_cache(cache)
+{
+}
+
+CWaveLogIdxData::~CWaveLogIdxData()
+{
+    Clear();
+}
+
+void CWaveLogIdxData::SetLoaderClock(TickSource tick, Sleeper sleep)
+{
+    m_loaderTick = std::move(tick);
+    m_loaderSleep = std::move(sleep);
+}
+
+void CWaveLogIdxData::ShowMessage(const std::string& text) const
+{
+    if (m_showMessage)
+        m_showMessage(text);
+}
+
+void CWaveLogIdxData::ForgetLastSort()
+{
+    m_nLastSortColumn = -1;
+    m_bLastAscending = true;
+    m_strLastFilter.clear();
+}
+
+void CWaveLogIdxData::Clear()
+{
+    m_view.clear();
+    m_records.clear();
+    RecordsRemoved();
+    ForgetLastSort();
+}
+
+void CWaveLogIdxData::RecordsRemoved()
+{
+    m_nLastFound = -1;
+    m_firstByName.clear();
+    m_nNamesIndexed = 0;
+}
+
+tagIndexStruct* CWaveLogIdxData::AddRecord()
+{
+    m_records.push_back(std::make_unique<tagIndexStruct>());
+    return m_records.back().get();
+}
+
+tagIndexStruct* CWaveLogIdxData::GetAt(int i) const
+{
+    return i >= 0 && i < GetCount() ? m_view[static_cast<size_t>(i)] : nullptr;
+}
+
+tagIndexStruct* CWaveLogIdxData::GetRecordAt(int i) const
+{
+    return i >= 0 && i < GetRecordCount() ? m_records[static_cast<size_t>(i)].get() : nullptr;
+}
+
+void CWaveLogIdxData::MakeNameKey(const std::string& lowerName, int32_t key[3])
+{
+    for (int k = 0; k < 3; ++k)
+    {
+        uint32_t value = 0;
+        for (size_t i = 0; i < 4; ++i)
+        {
+            const size_t at = static_cast<size_t>(k) * 4 + i;
+            value = (value << 8) | (at < lowerName.size() ? static_cast<unsigned char>(lowerName[at]) : 0u);
+        }
+        key[k] = static_cast<int32_t>(value);
+    }
+}
+
+// The first record of the name in list order, as a walk of the list would find it; the names of
+// records added since the last look-up are taken in first.
+tagIndexStruct* CWaveLogIdxData::FindRecord(const std::string& name)
+{
+    const std::string lowerName = LowerCaseText(name);
+    int32_t key[3];
+    MakeNameKey(lowerName, key);
+    const auto matches = [&](const tagIndexStruct& record) {
+        return record.nameKey[0] == key[0] && record.nameKey[1] == key[1] && record.nameKey[2] == key[2] &&
+               record.strLowerName == lowerName;
+    };
+    if (tagIndexStruct* last = GetRecordAt(m_nLastFound); last && matches(*last))
+        return last;
+    m_nLastFound = -1;
+
+    for (; m_nNamesIndexed < m_records.size(); ++m_nNamesIndexed)
+        m_firstByName.try_emplace(m_records[m_nNamesIndexed]->strLowerName, m_nNamesIndexed);
+    const auto found = m_firstByName.find(lowerName);
+    if (found == m_firstByName.end() || !matches(*m_records[found->second]))
+        return nullptr;
+    m_nLastFound = static_cast<int>(found->second);
+    return m_records[found->second].get();
+}
+
+void CWaveLogIdxData::RemoveViewItem(int i)
+{
+    tagIndexStruct* record = GetAt(i);
+    if (!record)
+        return;
+    m_view.erase(m_view.begin() + i);
+    for (auto it = m_records.rbegin(); it != m_records.rend(); ++it)
+    {
+        if (it->get() == record)
+        {
+            m_records.erase(std::next(it).base());
+            break;
+        }
+    }
+    RecordsRemoved();
+}

@@ -1,0 +1,202 @@
+// The lines of "$Wavelog125.idx": reading one into a record, writing one from a record, and
+// loading and saving the whole index.
+#include "library/CWaveLogIdxData.h"
+
+#include "core/CCommaDelimit.h"
+#include "core/CCommaParse.h"
+#include "core/CFTPFile.h"
+#include "core/DateText.h"
+#include "core/DescriptorIo.h"
+#include "core/TimeConversions.h"
+#include "library/IndexFields.h"
+#include "library/IndexNumbers.h"
+#include "platform/FileShare.h"
+#include "platform/PathMap.h"
+
+#include <fmt/printf.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace
+{
+constexpr size_t kDateTimeLength = 19;
+
+bool IsFixedDateTime(std::string_view text)
+{
+    return text.size() == kDateTimeLength && text[2] == '/';
+}
+
+// Changed: the fixed "MM/DD/YYYY HH:MM:SS" form, or an older line's count of seconds since 1970;
+// a count of 0 or -1 shows the current time while the time held stays as it is.
+void ReadChanged(const char* field, tagIndexStruct& record)
+{
+    const std::string_view text(field);
+    if (IsFixedDateTime(text))
+    {
+        record.changed = CTime(DigitsAt(text, 6, 4), DigitsAt(text, 0, 2), DigitsAt(text, 3, 2), DigitsAt(text, 11, 2),
+                               DigitsAt(text, 14, 2), DigitsAt(text, 17, 2));
+        record.strChanged = text;
+        return;
+    }
+    const int64_t seconds = std::strtoll(field, nullptr, 10);
+    record.changed = CTime(seconds);
+    record.strChanged = FormatDateTime(seconds == 0 || seconds == -1 ? CTime::GetCurrentTime() : record.changed);
+}
+
+// MTX Changed Date: the fixed columns, each part held to its range.
+CTime ReadMtxChanged(std::string_view text)
+{
+    return CTime(Clamp(1970, 2100, DigitsAt(text, 6, 4)), Clamp(1, 12, DigitsAt(text, 0, 2)),
+                 Clamp(1, 31, DigitsAt(text, 3, 2)), Clamp(0, 23, DigitsAt(text, 11, 2)),
+                 Clamp(0, 59, DigitsAt(text, 14, 2)), Clamp(0, 59, DigitsAt(text, 17, 2)));
+}
+
+// The field's text while fields remain; the parser gives an empty text after the last.
+std::string Next(CCommaParse& parser)
+{
+    return parser.NextField();
+}
+} // namespace
+
+tagIndexStruct* CWaveLogIdxData::ParseLine(char* line)
+{
+    CCommaParse parser(line);
+    const int commas = parser.CountFields();
+    tagIndexStruct& record = *AddRecord();
+    m_view.push_back(&record);
+
+    parser.NextField();
+    record.strFileName = Next(parser);
+    record.strLowerName = LowerCaseText(record.strFileName);
+    MakeNameKey(record.strLowerName, record.nameKey);
+    ReadChanged(parser.NextField(), record);
+
+    for (std::string tagIndexStruct::*field :
+         {&tagIndexStruct::strDescription, &tagIndexStruct::strOutCue, &tagIndexStruct::strLength,
+          &tagIndexStruct::strLastPlayed, &tagIndexStruct::strTimesPlayed, &tagIndexStruct::strCreationDate,
+          &tagIndexStruct::strFileSize, &tagIndexStruct::strSavedBy, &tagIndexStruct::strCategory,
+          &tagIndexStruct::strStatus, &tagIndexStruct::strArtist, &tagIndexStruct::strStartDate,
+          &tagIndexStruct::strStopDate, &tagIndexStruct::strIntroLength, &tagIndexStruct::strOutroLength,
+          &tagIndexStruct::strIntroFade, &tagIndexStruct::strOutroFade, &tagIndexStruct::strSampleRate,
+          &tagIndexStruct::strAttribute})
+        record.*field = Next(parser);
+    if (commas >= 22)
+        record.strAlbum = Next(parser);
+    if (commas >= 23)
+        record.strYear = Next(parser);
+    if (commas >= 24)
+        record.strISRC = Next(parser);
+    if (commas >= 25)
+    {
+        record.strMtxChanged = Next(parser);
+        record.mtxChanged = ReadMtxChanged(record.strMtxChanged);
+    }
+    else
+        record.mtxChanged = CTime(2000, 1, 1, 0, 0, 0);
+
+    record.startDate = MetadataDateTime(record.strStartDate, true);
+    record.stopDate = MetadataDateTime(record.strStopDate, true);
+    record.creationDate = MetadataDateTime(record.strCreationDate, true);
+    record.nLength = LengthInHundredths(record.strLength);
+    record.nTimesPlayed = LeadingNumber(record.strTimesPlayed);
+    record.nYear = LeadingNumber(record.strYear);
+    record.nSampleRate = LeadingNumber(record.strSampleRate);
+    record.nIntroLength = ParseSecondsToMs(record.strIntroLength);
+    record.nOutroLength = ParseSecondsToMs(record.strOutroLength);
+    record.nFileSize = ParseIndexFileSize(record.strFileSize);
+    return &record;
+}
+
+std::string CWaveLogIdxData::FormatLine(const tagIndexStruct& r)
+{
+    std::string line = "1";
+    for (const std::string* field :
+         {&r.strFileName, &r.strChanged, &r.strDescription, &r.strOutCue, &r.strLength, &r.strLastPlayed,
+          &r.strTimesPlayed, &r.strCreationDate, &r.strFileSize, &r.strSavedBy, &r.strCategory, &r.strStatus,
+          &r.strArtist, &r.strStartDate, &r.strStopDate, &r.strIntroLength, &r.strOutroLength, &r.strIntroFade,
+          &r.strOutroFade, &r.strSampleRate, &r.strAttribute, &r.strAlbum, &r.strYear, &r.strISRC,
+          &r.strMtxChanged})
+    {
+        line += ',';
+        line += *field;
+    }
+    return line;
+}
+
+bool CWaveLogIdxData::LoadIndex(const std::string& path)
+{
+    ForgetLastSort();
+    CCommaDelimit loader;
+    loader.SetFileName(path);
+    loader.SetMessageHandler([this](const std::string& text) { ShowMessage(text); });
+    if (m_loaderTick && m_loaderSleep)
+        loader.SetClock(m_loaderTick, m_loaderSleep);
+    if (!loader.Load())
+        return false;
+
+    m_view.clear();
+    m_records.clear();
+    RecordsRemoved();
+    m_scanStatus = ScanStatus::NotRun;
+    m_records.reserve(static_cast<size_t>(loader.GetCount()));
+    std::string line;
+    for (int i = 0; i < loader.GetCount(); ++i)
+    {
+        const char* text = loader.GetLine(i);
+        line.assign(text, strnlen(text, kMaxLineLength));
+        if (std::count(line.begin(), line.end(), ',') >= kMinCommas)
+            ParseLine(line.data());
+    }
+    return true;
+}
+
+// The new index goes beside the old one and then takes its name, so that a reader on another
+// workstation finds either the old index or the new one, never a part of one. The new file stays
+// open (and so refused to everyone else) until it has its name: another workstation's save
+// cannot cut it short in between.
+bool CWaveLogIdxData::SaveIndex(const std::string& path)
+{
+    if (m_scanStatus == ScanStatus::FolderUnreadable)
+        return false;
+    CFTPFile files;
+    const bool bReplace = files.FileExists(path);
+    const std::string target = bReplace ? path + "2" : path;
+    const int fd = OpenShared(target, O_RDWR | O_CREAT | O_TRUNC, FileShare::Exclusive);
+    if (fd < 0)
+        return false;
+    bool bSaved = WriteLines(fd);
+    if (bSaved && bReplace && std::rename(ResolvePath(target).c_str(), ResolvePath(path).c_str()) != 0)
+    {
+        ShowMessage(fmt::sprintf(kCouldNotUpdate, path));
+        bSaved = false;
+    }
+    return ::close(fd) == 0 && bSaved;
+}
+
+// False when a write failed: an unfinished file must not take the old index's place.
+bool CWaveLogIdxData::WriteLines(int fd) const
+{
+    bool bWritten = true;
+    std::string buffer;
+    buffer.reserve(std::min<size_t>(kSaveBufferSize, m_records.size() * 256 + 256));
+    const auto flush = [&] {
+        bWritten = bWritten && WriteAll(fd, buffer.data(), buffer.size()) == buffer.size();
+        buffer.clear();
+    };
+    for (const auto& record : m_records)
+    {
+        if (record->mark == 0)
+            continue;
+        const std::string line = FormatLine(*record) + '\n';
+        if (buffer.size() + line.size() >= kSaveBufferSize)
+            flush();
+        buffer += line;
+    }
+    flush();
+    return bWritten;
+}

@@ -1,0 +1,248 @@
+// The media log's folder scan: which files are indexed, which records are still current, and
+// the building of a record from a file and its metadata.
+#include "library/CWaveLogIdxData.h"
+
+#include "audio/CAudioFileHeaderCache.h"
+#include "core/CFTPFile.h"
+#include "core/DateText.h"
+#include "core/PathText.h"
+#include "core/TextEncodings.h"
+#include "core/TimeConversions.h"
+#include "library/IWaitLines.h"
+#include "library/IndexFields.h"
+#include "library/IndexNumbers.h"
+
+#include <fmt/printf.h>
+
+#include <algorithm>
+
+namespace
+{
+constexpr int64_t kSecondsPerDay = 86400;
+
+void SetLines(IWaitLines* pWait, const std::string& first, const std::string& second)
+{
+    if (!pWait)
+        return;
+    pWait->SetLine1(first);
+    pWait->SetLine2(second);
+}
+
+bool IsPeakFile(const std::string& extension)
+{
+    return extension == ".pk" || extension == ".pkf";
+}
+
+// Folders, indexes, texts, temporary copies, settings and the scan's own kinds of file.
+bool IsNeverIndexed(const FOLDER_ENTRY& entry, const std::string& extension)
+{
+    static const char* const kSkipped[] = {".idx", ".txt", ".tmp", ".stx", ".ini"};
+    return entry.bDirectory || std::find(std::begin(kSkipped), std::end(kSkipped), extension) != std::end(kSkipped) ||
+           HasTemporaryTail(entry.name);
+}
+} // namespace
+
+bool CWaveLogIdxData::ListFolder(EntryMap& entries, int& total)
+{
+    CFolderEntries folder(m_strFolder);
+    const CTime now = CTime::GetCurrentTime();
+    CFTPFile files;
+    FOLDER_ENTRY entry;
+    while (m_stopFlag == 0 && folder.Next(entry))
+    {
+        const std::string extension = LowerExtensionWithDot(entry.name);
+        if (IsPeakFile(extension))
+        {
+            // Left as it is when it cannot be deleted.
+            if ((now - entry.modified) / kSecondsPerDay >= kPeakFileDays)
+                files.Remove(m_strFolder + entry.name);
+            continue;
+        }
+        if (IsNeverIndexed(entry, extension))
+            continue;
+        if (extension != ".mtx")
+            ++total;
+        entries.emplace(entry.name, entry);
+    }
+    return !folder.Failed();
+}
+
+bool CWaveLogIdxData::IsCurrent(const tagIndexStruct& record, const FOLDER_ENTRY& entry,
+                                const FOLDER_ENTRY* pSidecar) const
+{
+    return IsTimeInWindow(record.changed, entry.modified) &&
+           (!pSidecar || IsTimeInWindow(record.mtxChanged, pSidecar->modified)) &&
+           (record.strLength.empty() || record.strLength.size() == 11);
+}
+
+// The no-replace rename of the file layer never takes the name of another file; the sidecar
+// goes first so that a file never loses its metadata to a clash.
+bool CWaveLogIdxData::RenameForIndex(FOLDER_ENTRY& entry, FOLDER_ENTRY* pSidecar)
+{
+    const std::string newName = SanitizeIndexName(entry.name);
+    if (newName == entry.name)
+        return true;
+    CFTPFile files;
+    const std::string newSidecar = pSidecar ? SanitizeIndexName(pSidecar->name) : std::string();
+    const bool bSidecarMoves = pSidecar && newSidecar != pSidecar->name;
+    if (bSidecarMoves && files.Rename(m_strFolder + pSidecar->name, m_strFolder + newSidecar) != 0)
+    {
+        ShowMessage(fmt::sprintf(kCouldNotRename, m_strFolder + entry.name));
+        return false;
+    }
+    if (files.Rename(m_strFolder + entry.name, m_strFolder + newName) != 0)
+    {
+        if (bSidecarMoves)
+            files.Rename(m_strFolder + newSidecar, m_strFolder + pSidecar->name);
+        ShowMessage(fmt::sprintf(kCouldNotRename, m_strFolder + entry.name));
+        return false;
+    }
+    entry.name = newName;
+    if (bSidecarMoves)
+        pSidecar->name = newSidecar;
+    return true;
+}
+
+bool CWaveLogIdxData::ScanFolder(const std::string& folder, IWaitLines* pWait)
+{
+    m_strFolder = AppendBackslash(folder);
+    ForgetLastSort();
+    for (const auto& record : m_records)
+        record->mark = 0;
+    SetLines(pWait, kScanningLine, "");
+
+    EntryMap entries;
+    int total = 0;
+    if (!ListFolder(entries, total))
+    {
+        m_scanStatus = ScanStatus::FolderUnreadable;
+        return false;
+    }
+    SetLines(pWait, kScanningLine, fmt::sprintf(kProgressLine, 0, total));
+
+    int processed = 0;
+    for (auto it = entries.begin(); it != entries.end() && m_stopFlag == 0; ++it)
+    {
+        FOLDER_ENTRY& entry = it->second;
+        const std::string extension = ExtensionAfterLastDot(entry.name);
+        if (LowerCaseText(extension) == "mtx")
+            continue;
+        FOLDER_ENTRY* pSidecar = nullptr;
+        if (IsAudioExtensionEx(extension))
+        {
+            const auto sidecar = entries.find(SidecarName(entry.name));
+            pSidecar = sidecar == entries.end() ? nullptr : &sidecar->second;
+        }
+
+        tagIndexStruct* record = FindRecord(entry.name);
+        if (record && IsCurrent(*record, entry, pSidecar))
+            record->mark = 1;
+        else
+        {
+            m_view.clear();
+            if (RenameForIndex(entry, pSidecar))
+                BuildRecord(entry.name, entry, pSidecar, *AddRecord());
+        }
+        if (++processed % kProgressEvery == 0 && pWait)
+            pWait->SetLine2(fmt::sprintf(kProgressLine, processed, total));
+    }
+
+    if (m_stopFlag != 0)
+    {
+        m_scanStatus = ScanStatus::Stopped;
+        return false;
+    }
+    DeleteUnmarked();
+    m_scanStatus = ScanStatus::Complete;
+    return true;
+}
+
+void CWaveLogIdxData::DeleteUnmarked()
+{
+    const auto unmarked = [](const std::unique_ptr<tagIndexStruct>& record) { return record->mark == 0; };
+    if (std::none_of(m_records.begin(), m_records.end(), unmarked))
+        return;
+    m_view.clear();
+    std::erase_if(m_records, unmarked);
+    RecordsRemoved();
+}
+
+bool CWaveLogIdxData::BuildRecord(const std::string& name, const FOLDER_ENTRY& entry, const FOLDER_ENTRY* pSidecar,
+                                  tagIndexStruct& record)
+{
+    record = tagIndexStruct{};
+    record.mark = 1;
+    record.strFileName = name;
+    record.strLowerName = LowerCaseText(name);
+    MakeNameKey(record.strLowerName, record.nameKey);
+    const std::string extension = ExtensionAfterLastDot(entry.name);
+
+    record.changed = entry.modified;
+    record.strChanged = FormatDateTime(entry.modified);
+    record.strFileSize = FormatIndexFileSize(entry.size);
+    record.strAttribute = FormatIndexAttributes(entry);
+    record.mtxChanged = pSidecar ? pSidecar->modified : record.changed;
+    record.strMtxChanged = pSidecar ? FormatDateTime(pSidecar->modified) : record.strChanged;
+
+    // The cache keeps an entry even for a file it could not open; that is no header.
+    const auto header = m_cache.GetHeader(m_strFolder + name, 1);
+    if (header && header->SourceFound)
+    {
+        const std::pair<std::string tagIndexStruct::*, const std::string*> texts[] = {
+            {&tagIndexStruct::strDescription, &header->Description},
+            {&tagIndexStruct::strOutCue, &header->OutCue},
+            {&tagIndexStruct::strLastPlayed, &header->LastPlayed},
+            {&tagIndexStruct::strTimesPlayed, &header->TimesPlayed},
+            {&tagIndexStruct::strCreationDate, &header->CDat},
+            {&tagIndexStruct::strSavedBy, &header->SavedBy},
+            {&tagIndexStruct::strCategory, &header->Category},
+            {&tagIndexStruct::strStatus, &header->Status},
+            {&tagIndexStruct::strArtist, &header->Artist},
+            {&tagIndexStruct::strStartDate, &header->StartDate},
+            {&tagIndexStruct::strStopDate, &header->StopDate},
+            {&tagIndexStruct::strIntroLength, &header->IntroTime},
+            {&tagIndexStruct::strOutroLength, &header->OutroTime},
+            {&tagIndexStruct::strIntroFade, &header->IntroFade},
+            {&tagIndexStruct::strOutroFade, &header->OutroFade},
+            {&tagIndexStruct::strAlbum, &header->Album},
+            {&tagIndexStruct::strYear, &header->Year},
+            {&tagIndexStruct::strISRC, &header->ISRC},
+        };
+        for (const auto& [field, text] : texts)
+            record.*field = IndexFieldText(*text);
+        record.strLength = FormatIndexLength(header->LengthInMS);
+        if (CompareNoCase(extension, "mpg") == 0)
+        {
+            record.strSampleRate = fmt::sprintf("%d.%03d", header->FrameRateX1000 / 1000, header->FrameRateX1000 % 1000);
+            record.nSampleRate = header->FrameRateX1000;
+        }
+        else
+        {
+            record.strSampleRate = fmt::sprintf("%d", header->SampleRate);
+            record.nSampleRate = header->SampleRate;
+        }
+        record.startDate = MetadataDate(record.strStartDate);
+        record.stopDate = MetadataDate(record.strStopDate);
+        record.creationDate = MetadataDateTime(record.strCreationDate, false);
+    }
+    record.nLength = LengthInHundredths(record.strLength);
+    record.nTimesPlayed = LeadingNumber(record.strTimesPlayed);
+    record.nIntroLength = ParseSecondsToMs(record.strIntroLength);
+    record.nOutroLength = ParseSecondsToMs(record.strOutroLength);
+    record.nYear = LeadingNumber(record.strYear);
+    record.nFileSize = ParseIndexFileSize(record.strFileSize);
+    return true;
+}
+
+bool CWaveLogIdxData::RefreshFile(const std::string& path)
+{
+    const std::string name = GetFileNameFromPath(path);
+    FOLDER_ENTRY entry;
+    if (!CFolderEntries::ReadEntry(m_strFolder + name, entry))
+        return false;
+    entry.name = name;
+    tagIndexStruct* record = FindRecord(name);
+    if (!record)
+        record = AddRecord();
+    return BuildRecord(name, entry, &entry, *record);
+}

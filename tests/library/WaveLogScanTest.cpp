@@ -1,0 +1,267 @@
+#include "library/CWaveLogIdxData.h"
+
+#include "LibraryTestFiles.h"
+#include "library/IWaitLines.h"
+#include "library/IndexFields.h"
+#include "core/TimeConversions.h"
+
+#include <fmt/printf.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace
+{
+
+constexpr int64_t kDay = 86400;
+constexpr int64_t kBase = 1700000000; // a fixed time for the files of a test
+
+// Progress lines as the wait dialog would show them, with a hook on the second.
+class RecordedLines : public IWaitLines
+{
+public:
+    void SetLine1(const std::string& text) override { first.push_back(text); }
+    void SetLine2(const std::string& text) override
+    {
+        second.push_back(text);
+        if (onLine2)
+            onLine2(text);
+    }
+
+    std::vector<std::string> first;
+    std::vector<std::string> second;
+    std::function<void(const std::string&)> onLine2;
+};
+
+class WaveLogScanTest : public ::testing::Test
+{
+protected:
+    WaveLogScanTest() { m_index.SetMessageHandler([this](const std::string& text) { m_messages.push_back(text); }); }
+
+    std::string IndexPath() const { return m_folder.Folder() + CWaveLogIdxData::kIndexFileName; }
+    // The window's refresh: load, scan, sort, save and load again.
+    bool Refresh()
+    {
+        m_index.Clear();
+        EXPECT_TRUE(m_index.LoadIndex(IndexPath()));
+        const bool bComplete = m_index.ScanFolder(m_folder.Folder(), &m_lines);
+        m_index.Sort(CWaveLogIdxData::kSortFilename, true, "");
+        EXPECT_TRUE(m_index.SaveIndex(IndexPath()));
+        EXPECT_TRUE(m_index.LoadIndex(IndexPath()));
+        m_index.Sort(CWaveLogIdxData::kSortFilename, true, "");
+        return bComplete;
+    }
+    std::vector<std::string> Indexed() const
+    {
+        std::vector<std::string> names;
+        for (int i = 0; i < m_index.GetCount(); ++i)
+            names.push_back(m_index.GetAt(i)->strFileName);
+        return names;
+    }
+
+    LibraryFolder m_folder;
+    std::atomic<int32_t> m_stop{0};
+    CAudioFileHeaderCache m_cache;
+    CWaveLogIdxData m_index{m_folder.Folder(), m_stop, m_cache};
+    RecordedLines m_lines;
+    std::vector<std::string> m_messages;
+};
+
+TEST_F(WaveLogScanTest, TheScanIndexesAudioAndLeavesTheRestOut)
+{
+    m_folder.Wave("song.wav", "Rock", "A song");
+    m_folder.Wave("cut.tmp.wav");
+    m_folder.File("$Cache.idx");
+    m_folder.File("notes.txt");
+    m_folder.File("spot.ini");
+    m_folder.Mtx("song.mtx", "Ignored");
+    m_folder.File("old.pk");
+    m_folder.File("young.pk");
+    m_folder.File("old.PKF");
+    m_folder.Path("sub/");
+    const int64_t now = CTime::GetCurrentTime().GetTime();
+    LibraryFolder::SetModified(m_folder.Path("old.pk"), now - 30 * kDay);
+    LibraryFolder::SetModified(m_folder.Path("old.PKF"), now - 31 * kDay);
+    LibraryFolder::SetModified(m_folder.Path("young.pk"), now - 30 * kDay + 3600); // 29 whole days
+
+    EXPECT_TRUE(Refresh());
+    EXPECT_EQ(Indexed(), std::vector<std::string>{"song.wav"});
+    EXPECT_FALSE(std::filesystem::exists(m_folder.Path("old.pk")));
+    EXPECT_FALSE(std::filesystem::exists(m_folder.Path("old.PKF")));
+    EXPECT_TRUE(std::filesystem::exists(m_folder.Path("young.pk")));
+
+    const tagIndexStruct& song = *m_index.GetAt(0);
+    EXPECT_EQ(song.strCategory, "Rock");
+    EXPECT_EQ(song.strDescription, "A song");
+    EXPECT_EQ(song.strLength, "00:00:00.10");
+    EXPECT_EQ(song.strSampleRate, "8000");
+    EXPECT_EQ(song.strMtxChanged, song.strChanged) << "a WAV file has no sidecar";
+    EXPECT_EQ(song.strFileSize, FormatIndexFileSize(std::filesystem::file_size(m_folder.Path("song.wav"))));
+
+    EXPECT_EQ(m_lines.first.front(), "Scanning Directory. Picking up latest.");
+    EXPECT_EQ(m_lines.second.front(), "");
+    EXPECT_EQ(m_lines.second.back(), "Files processed so far: 0 out of 1");
+}
+
+TEST_F(WaveLogScanTest, NamesWithCommasAreGivenNewOnesThatNeverReplaceAFile)
+{
+    m_folder.Wave("a,b.wav", "Renamed");
+    m_folder.File("c:d.mp3", "not really audio");
+    m_folder.Mtx("c:d.mtx", "Travels");
+    m_folder.Wave("x,y.wav", "Clash");
+    m_folder.Wave("x-y.wav", "Kept");
+
+    EXPECT_TRUE(Refresh());
+    EXPECT_EQ(m_folder.Names(), (std::vector<std::string>{"$Wavelog125.idx", "a-b.wav", "c-d.mp3", "c-d.mtx",
+                                                           "x,y.wav", "x-y.wav"}));
+    EXPECT_EQ(Indexed(), (std::vector<std::string>{"a-b.wav", "c-d.mp3", "x-y.wav"}));
+    EXPECT_EQ(m_index.FindRecord("a-b.wav")->strCategory, "Renamed");
+    EXPECT_EQ(m_index.FindRecord("c-d.mp3")->strCategory, "Travels") << "the sidecar kept its file's metadata";
+    EXPECT_EQ(m_index.FindRecord("x-y.wav")->strCategory, "Kept");
+    ASSERT_EQ(m_messages.size(), 1u);
+    EXPECT_EQ(m_messages[0], m_folder.Folder() +
+                                 "x,y.wav\ncontains commas in the name.\nCommas are not allowed in an audio file "
+                                 "name.\nWe tried to rename the file, but could not.\nThe file cannot be viewed at "
+                                 "this time.\nPlease hit <Enter> to continue.");
+}
+
+TEST_F(WaveLogScanTest, UnchangedFilesKeepTheirRecordsWithoutAHeaderRead)
+{
+    const std::string song = m_folder.Wave("song.wav", "Before");
+    const std::string clip = m_folder.File("clip.mpg", "not really video");
+    const std::string clipMtx = m_folder.Mtx("clip.mtx", "Video");
+    const std::string spot = m_folder.Wave("spot.wav", "Spot");
+    const std::string spotMtx = m_folder.Mtx("spot.mtx", "Never read");
+    const std::string longCut = m_folder.Wave("long.wav", "Long", "", 1, 360000); // 100 hours at one byte a second
+    for (const std::string& path : {song, clip, clipMtx, spot, spotMtx, longCut})
+        LibraryFolder::SetModified(path, kBase);
+    ASSERT_TRUE(Refresh());
+    EXPECT_EQ(m_index.FindRecord("long.wav")->strLength, "100:00:00.00");
+    EXPECT_EQ(m_index.FindRecord("clip.mpg")->strSampleRate, "29.970");
+
+    const struct
+    {
+        const char* what;
+        std::function<void()> change;
+        std::vector<std::string> reread;
+    } steps[] = {
+        {"nothing changed", [] {}, {"long.wav"}},
+        {"a time moved by exactly an hour", [&] { LibraryFolder::SetModified(song, kBase + 3600); }, {"long.wav"}},
+        {"a time moved by half an hour and a second", [&] { LibraryFolder::SetModified(song, kBase + 1801); },
+         {"long.wav"}},
+        {"a time moved by two seconds", [&] { LibraryFolder::SetModified(song, kBase + 2); },
+         {"long.wav", "song.wav"}},
+        {"a video's sidecar changed", [&] { LibraryFolder::SetModified(clipMtx, kBase + 60); },
+         {"clip.mpg", "long.wav"}},
+        {"a WAV file's sidecar changed", [&] { LibraryFolder::SetModified(spotMtx, kBase + 60); }, {"long.wav"}},
+    };
+    for (const auto& step : steps)
+    {
+        step.change();
+        CAudioFileHeaderCache counting;
+        CWaveLogIdxData index(m_folder.Folder(), m_stop, counting);
+        ASSERT_TRUE(index.LoadIndex(IndexPath()));
+        ASSERT_TRUE(index.ScanFolder(m_folder.Folder(), nullptr));
+        ASSERT_EQ(index.GetRecordCount(), 4) << step.what;
+        // Current records stay where the load put them; rebuilt ones follow them.
+        const int reads = HeaderReads(counting);
+        std::vector<std::string> reread;
+        for (int i = 4 - reads; i < 4; ++i)
+            reread.push_back(index.GetRecordAt(i)->strFileName);
+        std::sort(reread.begin(), reread.end());
+        EXPECT_EQ(reread, step.reread) << step.what;
+        ASSERT_TRUE(index.SaveIndex(IndexPath()));
+    }
+}
+
+TEST_F(WaveLogScanTest, AChangedTimeOfZeroIsRebuiltByTheNextScan)
+{
+    const std::string song = m_folder.Wave("song.wav", "Rock");
+    TestFolder::Write(IndexPath(), "1,song.wav,0,,,00:00:00.10,,,,  1 KB,,Rock,,,,,,,,,8000,    ,,,,\n");
+    ASSERT_TRUE(m_index.LoadIndex(IndexPath()));
+    EXPECT_EQ(m_index.GetRecordAt(0)->changed, CTime(0));
+    ASSERT_TRUE(m_index.ScanFolder(m_folder.Folder(), nullptr));
+    EXPECT_EQ(HeaderReads(m_cache), 1);
+    ASSERT_EQ(m_index.GetRecordCount(), 1);
+    EXPECT_EQ(m_index.GetRecordAt(0)->changed, CTime(LibraryFolder::Modified(song)));
+}
+
+TEST_F(WaveLogScanTest, AStoppedScanSavesOnlyTheRecordsMarkedBeforeTheStop)
+{
+    for (int i = 0; i < 150; ++i)
+        LibraryFolder::SetModified(m_folder.Wave(fmt::sprintf("cut%03d.wav", i)), kBase);
+    ASSERT_TRUE(Refresh());
+    ASSERT_EQ(m_index.GetRecordCount(), 150);
+
+    m_lines.onLine2 = [&](const std::string& text) {
+        if (text == "Files processed so far: 100 out of 150")
+            m_stop = 1;
+    };
+    ASSERT_TRUE(m_index.LoadIndex(IndexPath()));
+    EXPECT_FALSE(m_index.ScanFolder(m_folder.Folder(), &m_lines));
+    EXPECT_EQ(m_index.GetScanStatus(), CWaveLogIdxData::ScanStatus::Stopped);
+    ASSERT_TRUE(m_index.SaveIndex(IndexPath()));
+    const std::vector<std::string> lines = FileLines(IndexPath());
+    ASSERT_EQ(lines.size(), 100u);
+    for (int i = 0; i < 100; ++i)
+        EXPECT_NE(std::find_if(lines.begin(), lines.end(),
+                               [&](const std::string& line) {
+                                   return line.starts_with(fmt::sprintf("1,cut%03d.wav,", i));
+                               }),
+                  lines.end())
+            << i;
+}
+
+TEST_F(WaveLogScanTest, AnEmptyFolderEmptiesTheIndexButAnUnreadableOneSavesNothing)
+{
+    m_folder.Wave("song.wav");
+    ASSERT_TRUE(Refresh());
+    const std::string saved = TestFolder::Read(IndexPath());
+    ASSERT_FALSE(saved.empty());
+
+    EXPECT_FALSE(m_index.ScanFolder(m_folder.Folder() + "missing/", nullptr));
+    EXPECT_EQ(m_index.GetScanStatus(), CWaveLogIdxData::ScanStatus::FolderUnreadable);
+    EXPECT_FALSE(m_index.SaveIndex(IndexPath()));
+    EXPECT_EQ(TestFolder::Read(IndexPath()), saved);
+
+    std::filesystem::remove(m_folder.Path("song.wav"));
+    EXPECT_TRUE(Refresh());
+    EXPECT_EQ(m_index.GetRecordCount(), 0);
+    EXPECT_EQ(TestFolder::Read(IndexPath()), "");
+}
+
+TEST_F(WaveLogScanTest, RefreshFileAndRemoveViewItem)
+{
+    m_folder.Wave("a.wav", "First");
+    m_folder.Wave("b.wav", "Second");
+    ASSERT_TRUE(Refresh());
+    ASSERT_EQ(m_index.GetCount(), 2);
+
+    // A file the index does not hold yet: added to the records only.
+    m_folder.Wave("c.wav", "Third");
+    EXPECT_TRUE(m_index.RefreshFile(m_folder.Folder() + "c.wav"));
+    EXPECT_EQ(m_index.GetRecordCount(), 3);
+    EXPECT_EQ(m_index.GetCount(), 2);
+    EXPECT_EQ(m_index.FindRecord("c.wav")->strCategory, "Third");
+
+    // A file it holds: read again into the same record, its own time standing for the sidecar's.
+    // Written again by an editor, which tells the metadata cache.
+    const std::string aPath = m_folder.Wave("a.wav", "Changed");
+    LibraryFolder::SetModified(aPath, CTime::GetCurrentTime().GetTime() + 10);
+    m_cache.InvalidateFile(aPath);
+    tagIndexStruct* a = m_index.FindRecord("a.wav");
+    EXPECT_TRUE(m_index.RefreshFile("W:\\elsewhere\\a.wav"));
+    EXPECT_EQ(m_index.FindRecord("a.wav"), a);
+    EXPECT_EQ(a->strCategory, "Changed");
+    EXPECT_EQ(a->strMtxChanged, a->strChanged);
+    EXPECT_FALSE(m_index.RefreshFile(m_folder.Folder() + "gone.wav"));
+
+    m_index.RemoveViewItem(0);
+    EXPECT_EQ(Indexed(), std::vector<std::string>{"b.wav"});
+    EXPECT_EQ(m_index.GetRecordCount(), 2);
+    EXPECT_EQ(m_index.FindRecord("a.wav"), nullptr);
+    EXPECT_NE(m_index.FindRecord("c.wav"), nullptr);
+}
+
+} // namespace
