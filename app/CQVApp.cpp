@@ -14,6 +14,8 @@ CQVApp::CQVApp() : m_uiHooks(CUiHooks::Default()), m_endProcess([](int status) {
         lister.RefreshOutputDevices(false);
         return lister.GetOutputDevices();
     };
+    // A machine without a sound card makes the sound library complain at every device probe.
+    m_audioTrace.TakeAudioLibraryErrors();
 }
 
 CQVApp::~CQVApp()
