@@ -18,6 +18,8 @@ CQVApp::CQVApp() : m_uiHooks(CUiHooks::Default()), m_endProcess([](int status) {
     m_socketLog = [this](const std::string& text, const CMyAsyncSocket& socket, const std::string& detail) {
         WriteMosLog(text, &socket, detail);
     };
+    // A machine without a sound card makes the sound library complain at every device probe.
+    m_audioTrace.TakeAudioLibraryErrors();
 }
 
 CQVApp::~CQVApp()

@@ -15,6 +15,7 @@
 #include "app/CQVAppStartup.h"
 #include "app/CQVAppUserSettings.h"
 #include "app/TraceLogDeck.h"
+#include "audio/CAudioTraceLog.h"
 #include "core/CBufferedLog.h"
 #include "core/CFTPFile.h"
 #include "core/CIniCache.h"
@@ -196,7 +197,10 @@ public:
     bool m_bExitInProgress = false;
     bool m_bDiscardUnsavedNotepads = false;
 
-    // 38. Device lister and the devices it lists.
+    // 38. Device lister and the devices it lists. The audio trace follows the audio log setting
+    // and also takes the sound library's error reports; it outlives the devices, which may still
+    // report while they close.
+    CAudioTraceLog m_audioTrace;
     std::unique_ptr<IAudioDevices> m_pAudioDevices;
     std::unique_ptr<CAudioObject> m_deviceLister;
     bool m_bDecoderReady = false;

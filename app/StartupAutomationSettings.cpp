@@ -107,6 +107,8 @@ void ReadAudioLog(CQVApp& app)
     store.PutString(kSection, "AudioLogFilename", name);
     app.m_bAudioLog = IsFullPath(name);
     app.m_strAudioLogFilename = app.m_bAudioLog ? name : std::string();
+    app.m_audioTrace.SetOn(app.m_bAudioLog);
+    app.m_audioTrace.SetPath(app.m_strAudioLogFilename);
 }
 
 // When the audio chooser loads its list: always, on a folder choice, on a filter change.

@@ -26,6 +26,7 @@ void CAudioRiffFile::ClearPositions()
     m_nReadPosition = 0;
     m_nWritePosition = 0;
     m_nDataLength = 0;
+    m_bCommentWritten = false;
     m_nRiffSizeOffset = 0;
     m_nFmtSizeOffset = 0;
     m_nDataSizeOffset = 0;

@@ -47,7 +47,8 @@ public:
     bool WriteData(const void* buffer, uint32_t count);
     // Appends a LIST/INFO/ICMT chunk with the text right after the sample data.
     bool WriteInfoComment(const std::string& text);
-    // Writes the final data and RIFF sizes when data was written, and lets go of the file.
+    // Writes the final data size when data was written, and the RIFF size when data or a comment
+    // was; lets go of the file.
     void Close();
     bool IsOpen() const;
     // Length of the data the file's data size field holds; 0 when the format does not tell.
@@ -82,6 +83,7 @@ private:
     uint32_t m_nReadPosition = 0;
     uint32_t m_nWritePosition = 0;
     uint32_t m_nDataLength = 0;
+    bool m_bCommentWritten = false;
     uint64_t m_nFileEnd = 0; // wide, so that a RIFF size near 4 GB cannot wrap it
     uint32_t m_nRiffSizeOffset = 0;
     uint32_t m_nFmtSizeOffset = 0;

@@ -136,6 +136,7 @@ bool CAudioRiffFile::WriteInfoComment(const std::string& text)
     chunk += text;
     shared.WriteAt(static_cast<uint64_t>(m_nDataSizeOffset) + 4 + dataSize, chunk.data(),
                    static_cast<uint32_t>(chunk.size()));
+    m_bCommentWritten = true;
     return true;
 }
 
@@ -170,11 +171,14 @@ void CAudioRiffFile::CloseLocked()
 {
     if (!m_pShared)
         return;
-    if (m_nWritePosition != 0)
+    // A comment added to a file reopened after recording grows the RIFF chunk too, though no
+    // data was written: without the new size readers would not find the comment.
+    if (m_nWritePosition != 0 || m_bCommentWritten)
     {
         RIFF_SHARED_FILE& shared = *m_pShared;
         std::lock_guard sharedGuard(shared.lock);
-        SettleDataLength();
+        if (m_nWritePosition != 0)
+            SettleDataLength();
         // The RIFF size covers everything the file holds now, a comment chunk included.
         const uint64_t fileLength = shared.GetFileLength();
         if (fileLength >= kChunkHeader)

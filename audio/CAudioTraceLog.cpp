@@ -2,6 +2,7 @@
 
 #include "core/CFTPFile.h"
 #include "core/TickCount.h"
+#include "platform/AudioLibraryErrors.h"
 
 #include <fmt/printf.h>
 
@@ -9,6 +10,16 @@ CAudioTraceLog::CAudioTraceLog(std::function<std::time_t()> now) : m_now(std::mo
 {
     if (!m_now)
         m_now = [] { return std::time(nullptr); };
+}
+
+CAudioTraceLog::~CAudioTraceLog()
+{
+    ClearAudioLibraryErrorSink(this);
+}
+
+void CAudioTraceLog::TakeAudioLibraryErrors()
+{
+    SetAudioLibraryErrorSink(this, [this](const std::string& line) { Write(0, line); });
 }
 
 void CAudioTraceLog::SetPath(const std::string& path)

@@ -15,6 +15,9 @@ class CAudioTraceLog
 public:
     // now: the local time source; empty for the system clock.
     explicit CAudioTraceLog(std::function<std::time_t()> now = {});
+    ~CAudioTraceLog();
+    CAudioTraceLog(const CAudioTraceLog&) = delete;
+    CAudioTraceLog& operator=(const CAudioTraceLog&) = delete;
 
     void SetOn(bool bOn) { m_bOn = bOn; }
     bool IsOn() const { return m_bOn; }
@@ -27,6 +30,9 @@ public:
     // Appends "<tick>\t  CAudioObject:<id> hh:mm:ss <text>" when tracing is on; a file that
     // cannot be opened loses the line.
     void Write(uintptr_t nChannelId, const std::string& text);
+    // From now on the sound library's error reports become lines of this trace (channel 0)
+    // instead of lines on the terminal, until another trace takes them or this one goes away.
+    void TakeAudioLibraryErrors();
 
 private:
     std::function<std::time_t()> m_now;

@@ -1,5 +1,6 @@
 #include "platform/CRtAudioDevices.h"
 
+#include "platform/AudioLibraryErrors.h"
 #include "platform/CAudioBufferQueue.h"
 #include "platform/CRtAudioOutputStream.h"
 
@@ -133,7 +134,12 @@ private:
 };
 } // namespace
 
-CRtAudioDevices::CRtAudioDevices() = default;
+CRtAudioDevices::CRtAudioDevices()
+{
+    // ALSA's complaints while probing a machine without a sound card belong in the audio trace,
+    // not on the terminal.
+    RouteAudioLibraryErrors();
+}
 
 CRtAudioDevices::~CRtAudioDevices() = default;
 

@@ -260,6 +260,41 @@ TEST_F(CAudioRiffFileTest, CommentFollowsTheDataAndReadsBackAsTheInfoText)
     EXPECT_FALSE(mmio.ReadInfoChunk("IART", text.data(), 20000));
 }
 
+TEST_F(CAudioRiffFileTest, CommentAddedAfterTheRecordingClosedLiesInsideTheRiffChunk)
+{
+    const std::string path = m_folder.Path("late.wav");
+    const std::string data = TestPattern(4 * 8000);
+    const std::string comment = "ZELKBEGN\r\nZELKDESC:Late note\r\nZELKENDL\r\n";
+    {
+        CAudioRiffFile recorder;
+        ASSERT_TRUE(recorder.Create(path, Pcm(1, 8000, 8), 10 * 8000));
+        ASSERT_TRUE(recorder.WriteData(data.data(), static_cast<uint32_t>(data.size())));
+        recorder.Close();
+    }
+    {
+        CAudioRiffFile editor;
+        ASSERT_TRUE(editor.Open(path, nullptr, true));
+        ASSERT_TRUE(editor.WriteInfoComment(comment));
+        editor.Close();
+    }
+
+    const std::string bytes = ReadFileBytes(path);
+    ASSERT_EQ(bytes.size(), 46u + data.size() + 20u + comment.size());
+    EXPECT_EQ(GetLe32At(bytes, 4), bytes.size() - 8);
+    EXPECT_EQ(GetLe32At(bytes, 42), data.size());
+
+    CMmioFile mmio;
+    ASSERT_TRUE(mmio.Open(path));
+    std::vector<char> text(20000, '\0');
+    ASSERT_TRUE(mmio.ReadInfoChunk("ICMT", text.data(), 20000));
+    EXPECT_EQ(std::string(text.data()), comment);
+
+    CAudioRiffFile reader;
+    ASSERT_TRUE(reader.Open(path, nullptr, false));
+    EXPECT_EQ(reader.GetLengthMs(), 4000);
+    EXPECT_TRUE(ReadAll(reader) == data);
+}
+
 TEST_F(CAudioRiffFileTest, InfoChunkIsLookedForInTheFirstListOnly)
 {
     const std::string pcm = PcmFormatBody(2, 44100, 16);
