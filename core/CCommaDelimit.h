@@ -39,6 +39,10 @@ public:
     // Writes the lines marked "1" through a temporary file that replaces the index; false when
     // nothing was written.
     bool Save();
+    // The mkstemps pattern of Save's temporary file: its ".tmp" end keeps a leftover one (another
+    // workstation saving, or a crash) out of every folder scan.
+    static std::string TemporaryPattern(const std::string& indexPath) { return indexPath + ".XXXXXX" + kTemporaryEnd; }
+    static constexpr const char* kTemporaryEnd = ".tmp";
 
     int GetCount() const;
     char* GetLine(int index) const;

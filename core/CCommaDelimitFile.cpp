@@ -128,8 +128,8 @@ bool CCommaDelimit::Save()
         return false;
     struct stat st{};
     const mode_t mode = ::fstat(guard, &st) == 0 ? (st.st_mode & 07777) : 0666;
-    std::string temporary = m_strIndexPath + ".XXXXXX";
-    const int fd = ::mkstemp(temporary.data());
+    std::string temporary = TemporaryPattern(m_strIndexPath);
+    const int fd = ::mkstemps(temporary.data(), static_cast<int>(std::strlen(kTemporaryEnd)));
     if (fd < 0)
     {
         ::close(guard);

@@ -60,6 +60,9 @@ struct FILE_SELECT_LIST
 // then runs the display pass, which reads the index and fills the list rows. Both poll the abort
 // flag once per file or line.
 //
+// The new-index notice and the message handler ("locked" message) are called on the pass's own
+// thread, the worker thread under CFileSelectWorker: a window must pass them to the GUI thread.
+//
 // The metadata cache takes no lock: the one given here is used by nothing else while a pass runs.
 class CFileSelectIndex
 {
@@ -83,7 +86,7 @@ public:
 
     // The dialog's two status lines; none: not shown.
     void SetStatusLines(IWaitLines* pLines) { m_pLines = pLines; }
-    // The loader's "locked" message.
+    // The loader's "locked" message; called on the pass's thread.
     void SetMessageHandler(MessageHandler handler) { m_showMessage = std::move(handler); }
     // Shows the new-index notice and returns when the user has answered it; called on the
     // pass's thread.

@@ -11,7 +11,8 @@
 
 // Runs one pass of the chooser's index at a time on a worker thread. The window's timer starts a
 // pass, reads the status lines on each tick and, once the pass is over, takes its list and shows
-// it; the user-interface thread never scans a folder itself.
+// it; the user-interface thread never scans a folder itself. The passes' new-index notice and
+// "locked" message are called on the worker thread: the window passes them to the GUI thread.
 class CFileSelectWorker
 {
 public:

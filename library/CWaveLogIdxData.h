@@ -102,12 +102,15 @@ public:
     // Deletes every record and forgets the last sort.
     void Clear();
     // True when the index was read (a missing index reads as empty); false, with the records
-    // left as they were, when it stayed locked by another workstation.
+    // left as they were, when it stayed locked by another workstation or could not be read.
     bool LoadIndex(const std::string& path);
+    // The last load failed: the records do not reflect the index another workstation may be
+    // writing, so the index is not saved until a load succeeds.
+    bool IndexLoadFailed() const { return m_bLoadFailed; }
     // Writes the marked records: through path + "2" and a rename over the index when one exists.
     // False when nothing could be written or the new index could not take the old one's place
-    // (then the old index stays and the user is told), and after a scan that could not list the
-    // folder.
+    // (then the old index stays and the user is told), after a scan that could not list the
+    // folder, and while the last load failed.
     bool SaveIndex(const std::string& path);
 
     int GetCount() const { return static_cast<int>(m_view.size()); }
@@ -182,4 +185,5 @@ private:
     bool m_bLastAscending = true;
     std::string m_strLastFilter;
     ScanStatus m_scanStatus = ScanStatus::NotRun;
+    bool m_bLoadFailed = false;
 };

@@ -136,7 +136,8 @@ bool CWaveLogIdxData::LoadIndex(const std::string& path)
     loader.SetMessageHandler([this](const std::string& text) { ShowMessage(text); });
     if (m_loaderTick && m_loaderSleep)
         loader.SetClock(m_loaderTick, m_loaderSleep);
-    if (!loader.Load())
+    m_bLoadFailed = loader.Load() == 0;
+    if (m_bLoadFailed)
         return false;
 
     m_view.clear();
@@ -161,7 +162,7 @@ bool CWaveLogIdxData::LoadIndex(const std::string& path)
 // cannot cut it short in between.
 bool CWaveLogIdxData::SaveIndex(const std::string& path)
 {
-    if (m_scanStatus == ScanStatus::FolderUnreadable)
+    if (m_scanStatus == ScanStatus::FolderUnreadable || m_bLoadFailed)
         return false;
     CFTPFile files;
     const bool bReplace = files.FileExists(path);

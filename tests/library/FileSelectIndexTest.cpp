@@ -84,6 +84,7 @@ TEST_F(FileSelectIndexTest, TheIndexHoldsOneLineOfTwentyFourFieldsPerFileNewestF
     LibraryFolder::SetModified(m_folder.File("x.tmp"), kBase - 100);
     m_folder.File("abcd.tmp");
     m_folder.File("song.wav.tmp.123");
+    m_folder.File(LeftoverSaveName(CFileSelectIndex::kIndexFileName));
     m_folder.File("$Wavelog125.idx");
     m_folder.File("settings.ini");
     m_folder.File("peaks.pk");

@@ -3,6 +3,7 @@
 #include "audio/CAudioFileHeader.h"
 #include "audio/CAudioFileHeaderCache.h"
 #include "audio/MetadataTestFiles.h"
+#include "core/CCommaDelimit.h"
 #include "support/TestFolder.h"
 
 #include <fcntl.h>
@@ -83,4 +84,11 @@ inline std::vector<std::string> FileLines(const std::string& path)
         start = end == std::string::npos ? text.size() : end + 1;
     }
     return lines;
+}
+
+// The name a save's temporary file of this index would have, as left behind by a crash.
+inline std::string LeftoverSaveName(const std::string& indexName)
+{
+    std::string name = CCommaDelimit::TemporaryPattern(indexName);
+    return name.replace(name.find("XXXXXX"), 6, "AB12CD");
 }

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <unistd.h>
 
 namespace
@@ -195,35 +196,69 @@ TEST_F(WaveLogIdxLinesTest, ASaveThatCannotReplaceTheIndexSaysSoAndKeepsIt)
     EXPECT_TRUE(std::filesystem::exists(blocked + "keep"));
 }
 
-TEST_F(WaveLogIdxLinesTest, AnIndexLockedTooLongLeavesTheRecordsAsTheyWere)
+// An index written and then held exclusively by another process until it is signalled, and a
+// loader clock that runs the lock wait out at once.
+class WaveLogLockedIndexTest : public WaveLogIdxLinesTest
 {
-    TestFolder::Write(IndexPath(), Line({"new.wav", "03/05/2019 14:07:09"}) + "\n");
-    ParseOne(Line({"held.wav", "03/05/2019 14:07:09"}));
-    RecordTestChild holder([&](RecordTestChild& self) {
-        const int fd = OpenShared(IndexPath(), O_RDWR, FileShare::Exclusive);
-        if (fd < 0)
-            return 1;
-        self.Signal();
-        self.Wait();
-        ::close(fd);
-        return 0;
-    });
-    ASSERT_TRUE(holder.Started());
-    ASSERT_TRUE(holder.Wait());
+protected:
+    void HoldIndex()
+    {
+        TestFolder::Write(IndexPath(), Line({"new.wav", "03/05/2019 14:07:09"}) + "\n");
+        m_holder.emplace([this](RecordTestChild& self) {
+            const int fd = OpenShared(IndexPath(), O_RDWR, FileShare::Exclusive);
+            if (fd < 0)
+                return 1;
+            self.Signal();
+            self.Wait();
+            ::close(fd);
+            return 0;
+        });
+        ASSERT_TRUE(m_holder->Started());
+        ASSERT_TRUE(m_holder->Wait());
+        m_index.SetLoaderClock([this] { return m_now; }, [this](unsigned ms) { m_now += ms; });
+        m_index.SetMessageHandler([this](const std::string& text) { m_messages.push_back(text); });
+    }
+    void ReleaseIndex()
+    {
+        m_holder->Signal();
+        EXPECT_EQ(m_holder->Join(), 0);
+    }
 
-    uint64_t now = 0;
-    m_index.SetLoaderClock([&] { return now; }, [&](unsigned ms) { now += ms; });
-    std::vector<std::string> messages;
-    m_index.SetMessageHandler([&](const std::string& text) { messages.push_back(text); });
+    std::optional<RecordTestChild> m_holder;
+    uint64_t m_now = 0;
+    std::vector<std::string> m_messages;
+};
+
+TEST_F(WaveLogLockedIndexTest, AnIndexLockedTooLongLeavesTheRecordsAsTheyWere)
+{
+    ParseOne(Line({"held.wav", "03/05/2019 14:07:09"}));
+    HoldIndex();
+
     EXPECT_FALSE(m_index.LoadIndex(IndexPath()));
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0], "ERROR:\n\nThe IDX file (" + IndexPath() +
-                               ")\nwas locked for more than 10 seconds.\nWe are continuing without it.");
-    EXPECT_GE(now, 10000u);
+    ASSERT_EQ(m_messages.size(), 1u);
+    EXPECT_EQ(m_messages[0], "ERROR:\n\nThe IDX file (" + IndexPath() +
+                                 ")\nwas locked for more than 10 seconds.\nWe are continuing without it.");
+    EXPECT_GE(m_now, 10000u);
     ASSERT_EQ(m_index.GetRecordCount(), 1);
     EXPECT_EQ(m_index.GetRecordAt(0)->strFileName, "held.wav");
-    holder.Signal();
-    EXPECT_EQ(holder.Join(), 0);
+    ReleaseIndex();
+}
+
+TEST_F(WaveLogLockedIndexTest, AnIndexThatCouldNotBeLoadedIsNotSavedUntilALoadSucceeds)
+{
+    HoldIndex();
+    const std::string other = TestFolder::Read(IndexPath());
+
+    EXPECT_FALSE(m_index.LoadIndex(IndexPath()));
+    EXPECT_TRUE(m_index.IndexLoadFailed());
+    EXPECT_TRUE(m_index.ScanFolder(m_folder.Folder(), nullptr));
+    EXPECT_FALSE(m_index.SaveIndex(IndexPath()));
+    EXPECT_EQ(TestFolder::Read(IndexPath()), other) << "the other workstation's index is kept";
+    ReleaseIndex();
+
+    ASSERT_TRUE(m_index.LoadIndex(IndexPath()));
+    EXPECT_FALSE(m_index.IndexLoadFailed());
+    EXPECT_TRUE(m_index.SaveIndex(IndexPath()));
 }
 
 } // namespace

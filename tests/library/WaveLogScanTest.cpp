@@ -1,6 +1,7 @@
 #include "library/CWaveLogIdxData.h"
 
 #include "LibraryTestFiles.h"
+#include "library/CFileSelectIndex.h"
 #include "library/IWaitLines.h"
 #include "library/IndexFields.h"
 #include "core/TimeConversions.h"
@@ -73,6 +74,7 @@ TEST_F(WaveLogScanTest, TheScanIndexesAudioAndLeavesTheRestOut)
     m_folder.Wave("song.wav", "Rock", "A song");
     m_folder.Wave("cut.tmp.wav");
     m_folder.File("$Cache.idx");
+    m_folder.File(LeftoverSaveName(CFileSelectIndex::kIndexFileName));
     m_folder.File("notes.txt");
     m_folder.File("spot.ini");
     m_folder.Mtx("song.mtx", "Ignored");
