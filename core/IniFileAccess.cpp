@@ -90,10 +90,12 @@ bool ReplaceRemoteFile(const std::string& path, const std::string& bytes)
 // permissions, not only those the creating process's umask leaves.
 int OpenLockFile(const std::string& lockPath, const std::string& settingsPath)
 {
+    // Without a settings file yet, the umask decides, as it does for the settings file itself.
     struct stat settings{};
-    const mode_t mode = ::stat(settingsPath.c_str(), &settings) == 0 ? (settings.st_mode & 0666) : 0666;
+    const bool haveSettings = ::stat(settingsPath.c_str(), &settings) == 0;
+    const mode_t mode = haveSettings ? (settings.st_mode & 0666) : 0666;
     int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-    if (fd >= 0)
+    if (fd >= 0 && haveSettings)
         ::fchmod(fd, mode);
     else if (errno == EEXIST)
         fd = ::open(lockPath.c_str(), O_RDWR | O_CLOEXEC);

@@ -190,6 +190,9 @@ TEST_F(IniWriteBack, NewFileGetsThePermissionsOfAPlainCreate)
     using std::filesystem::perms;
     EXPECT_EQ(std::filesystem::status(path).permissions() & perms::all,
               perms::owner_read | perms::owner_write | perms::group_read);
+    // Nor may its lock file be opened to everyone, or any local user could hold every write-back off.
+    EXPECT_EQ(std::filesystem::status(path + ".lck").permissions() & perms::all,
+              perms::owner_read | perms::owner_write | perms::group_read);
 }
 
 TEST_F(IniWriteBack, NothingIsWrittenWhileNoFileIsDirty)
