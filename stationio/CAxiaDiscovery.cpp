@@ -149,6 +149,8 @@ bool CAxiaDiscovery::Step()
             }
             m_node = *m_lists.pDevices->GetAt(m_nNodeIndex);
         }
+        // Each node gets its own time to answer, from when its turn comes.
+        SetDeadline();
         m_nState = ConnectTo(m_node.strAddress) ? kAllLogin : kNextNode;
         return true;
     }
@@ -180,10 +182,9 @@ bool CAxiaDiscovery::Step()
         Release();
         ++m_nNodeIndex;
         const std::lock_guard lock(*m_lists.pDevicesLock);
-        // Each node gets its own time to answer.
-        SetDeadline();
         m_nState = m_nNodeIndex < m_lists.pDevices->GetSize() ? kAllConnect : kAllSave;
-        return true;
+        // The next node waits for the next heartbeat, so one heartbeat waits on one node at most.
+        return false;
     }
     case kAllSave:
         Save(*m_lists.pChannels, *m_lists.pChannelsLock, kChannelSection);

@@ -302,6 +302,7 @@ void CComPort::Deliver(const uint8_t* bytes, size_t count)
 {
     m_input.Write(std::span<const uint8_t>(bytes, count));
     m_dataEvent.Set();
+    std::lock_guard lock(m_callbackLock);
     if (m_callback)
         m_callback(*this, m_pCallbackContext);
 }
@@ -348,7 +349,8 @@ int CComPort::WriteString(const std::string& text)
 
 int CComPort::SetDataCallback(DataCallback callback, void* context)
 {
-    m_callback = std::move(callback);
+    std::lock_guard lock(m_callbackLock);
+    m_callback.swap(callback);
     m_pCallbackContext = context;
     return 0;
 }

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -92,6 +93,8 @@ public:
     // then is dropped and the result is kComPortFail. kComPortFail unless running.
     int Write(const uint8_t* bytes, size_t length);
     int WriteString(const std::string& text);
+    // The callback runs on the reader thread. Once this returns, the one it replaced is not
+    // running; so a callback must not set the callback itself.
     int SetDataCallback(DataCallback callback, void* context);
 
     // What the port set its device to at its opening (a pseudo-terminal keeps only the speed
@@ -122,6 +125,9 @@ private:
     std::thread m_worker;
     CEvent m_dataEvent;
     CFIFOBuffer m_input;
+    // Held while the callback runs and while it is replaced, so a replaced callback is no
+    // longer running once SetDataCallback returns. Only the callback takes it on the reader.
+    std::mutex m_callbackLock;
     DataCallback m_callback;
     void* m_pCallbackContext = nullptr;
     DevicePathMap m_devicePath;

@@ -385,9 +385,10 @@ void CMyAsyncSocket::StartWrite()
         return;
     impl.bWriting = true;
     const uint64_t generation = impl.nCommandGeneration;
+    const uint64_t serial = m_nSendSerial;
     auto bytes = std::make_shared<std::string>(std::move(m_pending));
     m_pending.clear();
-    asio::async_write(impl.command, asio::buffer(*bytes), [this, bytes, generation](const asio::error_code& error, size_t) {
+    asio::async_write(impl.command, asio::buffer(*bytes), [this, bytes, generation, serial](const asio::error_code& error, size_t) {
         // A write on a connection that has since been closed or replaced no longer owns the flag.
         const bool current = generation == m_pImpl->nCommandGeneration;
         if (current)
@@ -397,8 +398,9 @@ void CMyAsyncSocket::StartWrite()
             m_nSendError = ErrorNumber(error);
             m_nLastSendResult = -1;
             m_bWriteFailed = true;
-            // The send starts again from the first byte over the next connection.
-            if (current || IsClient())
+            // The send starts again from the first byte over the next connection; a send that
+            // has already returned keeps its bytes dropped.
+            if (serial == m_nSendSerial && (current || IsClient()))
                 m_pending.insert(0, *bytes);
             return;
         }
@@ -423,6 +425,7 @@ bool CMyAsyncSocket::Send(const std::string& text)
 
 bool CMyAsyncSocket::SendBytes(const uint8_t* bytes, size_t length)
 {
+    ++m_nSendSerial;
     m_pending.assign(reinterpret_cast<const char*>(bytes), length);
     m_nSendError = 0;
     m_nRetriesLeft = kSendRetries;
@@ -433,6 +436,7 @@ bool CMyAsyncSocket::SendBytes(const uint8_t* bytes, size_t length)
     m_pImpl->io.poll();
     const bool bSent = SendPending(deadline);
     // Each send's bytes are out or reported failed before the next send begins.
+    ++m_nSendSerial;
     m_pending.clear();
     ShowPendingBox();
     return bSent;

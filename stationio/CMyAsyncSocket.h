@@ -216,5 +216,6 @@ private:
     std::string m_pending;      // bytes to send
     std::string m_strPendingBox; // a box to show once the events are handled
     bool m_bWriteFailed = false;
+    uint64_t m_nSendSerial = 0; // a write may restore its bytes only while its own send runs
     int m_nLastSendResult = 0; // bytes the last write took, -1 for an error
 };

@@ -140,6 +140,8 @@ TEST_F(AxiaDiscoveryTest, ANodeThatRefusesIsSkippedAndAPasswordIsSentInTheLogin)
     AddNode("127.0.0.2", "s3cret");
     channelsRequest = true;
     discovery->PollAxiaChannels();
+    EXPECT_EQ(connectedTo, std::vector<std::string>{"127.0.0.3"}) << "one heartbeat tries one node";
+    discovery->PollAxiaChannels();
     TcpPeer connection = second.Accept();
     ASSERT_TRUE(connection.IsValid());
     EXPECT_EQ(Arrived(connection, 19), "LOGIN \"s3cret\"\nSRC\n");
@@ -149,6 +151,22 @@ TEST_F(AxiaDiscoveryTest, ANodeThatRefusesIsSkippedAndAPasswordIsSentInTheLogin)
     ASSERT_EQ(channels.GetSize(), 1);
     EXPECT_EQ(Stored("Axia Channel Info", "1 Channel Number"), "300");
     EXPECT_EQ(Stored("Axia Channel Info", "1 Name"), "News");
+}
+
+TEST_F(AxiaDiscoveryTest, EachHeartbeatTriesAtMostOneNode)
+{
+    discovery->m_nNodePort = TcpPeer::FreePort();
+    const std::vector<std::string> nodes{"127.0.0.3", "127.0.0.4", "127.0.0.5"}; // nothing listens there
+    for (const std::string& address : nodes)
+        AddNode(address);
+    channelsRequest = true;
+    for (size_t beat = 1; beat <= nodes.size(); ++beat)
+    {
+        discovery->PollAxiaChannels();
+        EXPECT_EQ(connectedTo.size(), beat);
+    }
+    ASSERT_TRUE(PollUntilCleared(channelsRequest));
+    EXPECT_EQ(connectedTo, nodes);
 }
 
 TEST_F(AxiaDiscoveryTest, TheRecordJobAsksTheLocalNodeForItsDestinations)

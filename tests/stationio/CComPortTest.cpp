@@ -144,6 +144,48 @@ TEST_F(ComPortTest, ARunningPortQueuesWhatArrivesAndWritesToTheLine)
     EXPECT_EQ(PeerRead(14), "Command=5678\r\n");
 }
 
+TEST_F(ComPortTest, ACallbackBeingReplacedFinishesBeforeTheReplacementReturns)
+{
+    CComPort port;
+    port.SetDevicePathMap(MapTo(3));
+    std::atomic<bool> entered = false;
+    std::atomic<bool> inside = false;
+    std::atomic<bool> release = false;
+    port.SetDataCallback(
+        [&](CComPort&, void*) {
+            inside = true;
+            entered = true;
+            // Bounded: the test releases it, a fault never hangs the reader.
+            const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            while (!release && std::chrono::steady_clock::now() < limit)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            inside = false;
+        },
+        nullptr);
+    ASSERT_EQ(port.Open(3, 9600, kParityNone, kOneStopBit, 8), 0);
+    port.Start();
+    PeerWrite("x");
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!entered && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(entered);
+
+    std::atomic<bool> replaced = false;
+    bool bInsideAtReturn = true;
+    std::thread owner([&] {
+        port.SetDataCallback({}, nullptr);
+        bInsideAtReturn = inside;
+        replaced = true;
+    });
+    // Gives a faulty replacement the chance to return while the callback still runs.
+    const auto grace = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+    while (!replaced && std::chrono::steady_clock::now() < grace)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    release = true;
+    owner.join();
+    EXPECT_FALSE(bInsideAtReturn);
+}
+
 TEST_F(ComPortTest, ALegacyAddressOpensItsComNumberAndBytesBeforeStartAreLost)
 {
     CComPort port;

@@ -162,6 +162,19 @@ TEST_F(SocketSendTest, ASendToAPeerThatNeverReadsEndsAtTheWaitLimitAndClosesTheC
     EXPECT_FALSE(client.Send(flood));
     EXPECT_FALSE(client.IsConnected());
     EXPECT_FALSE(client.IsSendPending());
+
+    // The cancelled write ends later; its bytes must not come back for the next send.
+    client.Poll();
+    EXPECT_FALSE(client.IsSendPending());
+    EXPECT_FALSE(client.IsBusy());
+    client.Connect("127.0.0.1", server.Port());
+    TcpPeer fresh = server.Accept();
+    ASSERT_TRUE(fresh.IsValid());
+    ASSERT_TRUE(PollUntil(client, [&] { return client.m_nState == CMyAsyncSocket::kStateConnected; }));
+    const std::string text = "R 2 only this\n";
+    EXPECT_TRUE(client.Send(text));
+    const std::string got = PeerReads(text.size(), fresh);
+    EXPECT_TRUE(got == text) << got.size() << " bytes arrived: " << got.substr(0, 40);
 }
 
 TEST_F(SocketSendTest, APeerThatResetsTheConnectionShowsTheBoxAndClosesBothSockets)
