@@ -20,22 +20,6 @@ namespace
 
 constexpr int64_t kBase = 1700000000;
 
-class StatusLines : public IWaitLines
-{
-public:
-    void SetLine1(const std::string& text) override { first.push_back(text); }
-    void SetLine2(const std::string& text) override
-    {
-        second.push_back(text);
-        if (onLine2)
-            onLine2(text);
-    }
-
-    std::vector<std::string> first;
-    std::vector<std::string> second;
-    std::function<void(const std::string&)> onLine2;
-};
-
 class FileSelectIndexTest : public ::testing::Test
 {
 protected:
@@ -70,7 +54,7 @@ protected:
     std::atomic<bool> m_abort{false};
     CAudioFileHeaderCache m_cache;
     CFileSelectIndex m_passes{m_cache, m_abort};
-    StatusLines m_lines;
+    RecordedLines m_lines;
     FILE_SELECT_REQUEST m_request;
     int m_notices = 0;
     std::vector<std::string> m_messages;

@@ -4,14 +4,33 @@
 #include "audio/CAudioFileHeaderCache.h"
 #include "audio/MetadataTestFiles.h"
 #include "core/CCommaDelimit.h"
+#include "library/IWaitLines.h"
 #include "support/TestFolder.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
+
+// Progress lines as the wait dialog would show them, with a hook on the second.
+class RecordedLines : public IWaitLines
+{
+public:
+    void SetLine1(const std::string& text) override { first.push_back(text); }
+    void SetLine2(const std::string& text) override
+    {
+        second.push_back(text);
+        if (onLine2)
+            onLine2(text);
+    }
+
+    std::vector<std::string> first;
+    std::vector<std::string> second;
+    std::function<void(const std::string&)> onLine2;
+};
 
 // Cuts for the index tests, written into a test folder: WAV files whose tagged block carries the
 // texts given, other files of a few bytes, and modification times set to the second.

@@ -18,23 +18,6 @@ namespace
 constexpr int64_t kDay = 86400;
 constexpr int64_t kBase = 1700000000; // a fixed time for the files of a test
 
-// Progress lines as the wait dialog would show them, with a hook on the second.
-class RecordedLines : public IWaitLines
-{
-public:
-    void SetLine1(const std::string& text) override { first.push_back(text); }
-    void SetLine2(const std::string& text) override
-    {
-        second.push_back(text);
-        if (onLine2)
-            onLine2(text);
-    }
-
-    std::vector<std::string> first;
-    std::vector<std::string> second;
-    std::function<void(const std::string&)> onLine2;
-};
-
 class WaveLogScanTest : public ::testing::Test
 {
 protected:
