@@ -152,6 +152,8 @@ private:
     void ForgetLastSort();
     void ShowMessage(const std::string& text) const;
     tagIndexStruct* AddRecord();
+    // The numbers the sorts use, from the record's texts (the sample rate and dates aside).
+    static void SetNumbersFromTexts(tagIndexStruct& record);
     // After records were deleted: positions have moved.
     void RecordsRemoved();
     bool IsCurrent(const tagIndexStruct& record, const FOLDER_ENTRY& entry, const FOLDER_ENTRY* pSidecar) const;

@@ -102,14 +102,19 @@ tagIndexStruct* CWaveLogIdxData::ParseLine(char* line)
     record.startDate = MetadataDateTime(record.strStartDate, true);
     record.stopDate = MetadataDateTime(record.strStopDate, true);
     record.creationDate = MetadataDateTime(record.strCreationDate, true);
+    record.nSampleRate = LeadingNumber(record.strSampleRate);
+    SetNumbersFromTexts(record);
+    return &record;
+}
+
+void CWaveLogIdxData::SetNumbersFromTexts(tagIndexStruct& record)
+{
     record.nLength = LengthInHundredths(record.strLength);
     record.nTimesPlayed = LeadingNumber(record.strTimesPlayed);
     record.nYear = LeadingNumber(record.strYear);
-    record.nSampleRate = LeadingNumber(record.strSampleRate);
     record.nIntroLength = ParseSecondsToMs(record.strIntroLength);
     record.nOutroLength = ParseSecondsToMs(record.strOutroLength);
     record.nFileSize = ParseIndexFileSize(record.strFileSize);
-    return &record;
 }
 
 std::string CWaveLogIdxData::FormatLine(const tagIndexStruct& r)

@@ -225,12 +225,7 @@ bool CWaveLogIdxData::BuildRecord(const std::string& name, const FOLDER_ENTRY& e
         record.stopDate = MetadataDate(record.strStopDate);
         record.creationDate = MetadataDateTime(record.strCreationDate, false);
     }
-    record.nLength = LengthInHundredths(record.strLength);
-    record.nTimesPlayed = LeadingNumber(record.strTimesPlayed);
-    record.nIntroLength = ParseSecondsToMs(record.strIntroLength);
-    record.nOutroLength = ParseSecondsToMs(record.strOutroLength);
-    record.nYear = LeadingNumber(record.strYear);
-    record.nFileSize = ParseIndexFileSize(record.strFileSize);
+    SetNumbersFromTexts(record);
     return true;
 }
 
