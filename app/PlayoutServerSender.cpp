@@ -1,5 +1,6 @@
 #include "app/CQVApp.h"
 
+#include "platform/WaitPump.h"
 #include "stationio/CMyAsyncSocket.h"
 
 #include <chrono>
@@ -10,8 +11,8 @@ namespace
 
 using Clock = std::chrono::steady_clock;
 
-// Pumps only this socket's events, so no other window's work runs inside a send, until the
-// condition holds or the time is up.
+// Pumps only this socket's events (and the audio refills), so no other window's work runs
+// inside a send, until the condition holds or the time is up.
 template <typename Done>
 bool PumpUntil(CMyAsyncSocket& socket, Clock::time_point deadline, Done done)
 {
@@ -23,6 +24,7 @@ bool PumpUntil(CMyAsyncSocket& socket, Clock::time_point deadline, Done done)
         if (Clock::now() >= deadline)
             return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        RunWaitPump();
     }
 }
 

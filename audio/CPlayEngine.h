@@ -14,8 +14,9 @@ class IAudioObjectOwner;
 // against the one before it (overlap, segue, talk-over), started on a free slot when its time
 // comes, ramped in and out and ended. The engine owns no timer: its owner calls OnTimer from
 // its own timer and OnFillBuffers for every WM_AUDIO_FILL_OUT_BUF of the engine's channels, all
-// on the user-interface thread. The owner window, the devices, the trace and the rotation engine
-// given to it must outlive it.
+// on the user-interface thread (a CPumpedAudioQueue as the owner keeps the refills going while
+// that thread waits on a socket or a port). The owner window, the devices, the trace and the
+// rotation engine given to it must outlive it.
 class CPlayEngine
 {
 public:

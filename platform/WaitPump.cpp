@@ -1,5 +1,6 @@
 #include "platform/WaitPump.h"
 
+#include <algorithm>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -47,20 +48,33 @@ void RemoveWaitPumpWork(int id)
     std::erase_if(table.works, [id](const WAIT_WORK& entry) { return entry.nId == id; });
 }
 
+// Each work is looked up again just before it runs, so work removed by an earlier one in the
+// same turn (its owner closed) never runs on a freed owner.
 void RunWaitPump()
 {
     if (t_bPumping)
         return;
-    std::vector<std::function<void()>> mine;
+    WaitPumpTable& table = Table();
+    std::vector<int> mine;
     {
-        WaitPumpTable& table = Table();
         std::lock_guard lock(table.lock);
         for (const WAIT_WORK& entry : table.works)
             if (entry.owner == std::this_thread::get_id())
-                mine.push_back(entry.work);
+                mine.push_back(entry.nId);
     }
     t_bPumping = true;
-    for (const std::function<void()>& work : mine)
+    for (int id : mine)
+    {
+        std::function<void()> work;
+        {
+            std::lock_guard lock(table.lock);
+            const auto found = std::find_if(table.works.begin(), table.works.end(),
+                                            [id](const WAIT_WORK& entry) { return entry.nId == id; });
+            if (found == table.works.end())
+                continue;
+            work = found->work;
+        }
         work();
+    }
     t_bPumping = false;
 }
