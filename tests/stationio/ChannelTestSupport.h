@@ -91,6 +91,8 @@ public:
     void RunOnOwnerThread(std::function<void()> job) override { job(); }
     CMyAsyncSocket* GetTcpConnection(const std::string& address, int nPort, bool bClient) override
     {
+        if (refuseSockets)
+            return nullptr;
         auto socket = std::make_unique<CMyAsyncSocket>();
         if (bClient)
             socket->Connect(address, nPort);
@@ -130,6 +132,7 @@ public:
 
     uint64_t tick = 1000000;
     bool answer = false;
+    bool refuseSockets = false;
     int repaints = 0;
     std::vector<std::string> questions;
     std::vector<std::string> messages;
