@@ -6,6 +6,8 @@
 #include "app/CQVApp.h"
 #include "app/MainFrameLayout.h"
 #include "app/ProgramActions.h"
+#include "app/StationChannels.h"
+#include "stationio/CChannel.h"
 
 #include <QAction>
 #include <QLabel>
@@ -78,6 +80,17 @@ bool CMainFrame::OnCreate()
     StartTimer(kTitleTimer, 100);
     StartTimer(kIdleTimer, 1000);
     return true;
+}
+
+void CMainFrame::StartChannels()
+{
+    // The channels are described in the user's settings; a frame made without them has none.
+    if (m_app.m_iniCache.m_strDefaultFile.empty())
+        return;
+    m_pStationChannels = std::make_unique<CStationChannels>(m_app, this);
+    m_pStationChannels->Channels().Start();
+    SetChannels(m_pStationChannels.get());
+    SetPipDevices(m_pStationChannels.get());
 }
 
 void CMainFrame::ReadLayoutSettings()

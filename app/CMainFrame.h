@@ -11,12 +11,14 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 class CMacroRunner;
 class CMyAsyncSocket;
 class CQVApp;
+class CStationChannels;
 class CPersisIniMDIChildWnd;
 class CPasswordDlg;
 class QLabel;
@@ -103,6 +105,9 @@ public:
     void SetMacroRunner(CMacroRunner* pRunner) { m_pMacroRunner = pRunner; }
     // The channel set's input/output units that the heartbeat polls.
     void SetPipDevices(IPipDevices* pPipDevices) { m_pPipDevices = pPipDevices; }
+    // Makes and starts the station's channel set, once start-up has read the settings it takes.
+    void StartChannels();
+    CStationChannels* GetStationChannels() const { return m_pStationChannels.get(); }
 
     // Heartbeat steps (CMainFrameHeartbeat.cpp).
     void BackupOpenNotepads();
@@ -208,6 +213,7 @@ private:
     IInputChannels* m_pChannels = nullptr;
     CMacroRunner* m_pMacroRunner = nullptr;
     IPipDevices* m_pPipDevices = nullptr;
+    std::unique_ptr<CStationChannels> m_pStationChannels;
     std::string m_strLastTitle;
     std::vector<tagTIMED_INPUT_CHANGE> m_timedInputChanges;
     CSystemdWatchdog m_watchdog;

@@ -9,6 +9,7 @@
 #include "app/CQVApp.h"
 #include "app/CView.h"
 #include "app/IAutomationEngine.h"
+#include "app/StationChannels.h"
 #include "platform/LocalFileCopy.h"
 #include "platform/PathMap.h"
 #include "stationio/CMyAsyncSocket.h"
@@ -52,6 +53,12 @@ bool IsYes(const std::string& text)
 
 CMainFrame::~CMainFrame()
 {
+    // The channel set's units stop posting before the sockets and the frame go.
+    if (m_pChannels == m_pStationChannels.get())
+        m_pChannels = nullptr;
+    if (m_pPipDevices == m_pStationChannels.get())
+        m_pPipDevices = nullptr;
+    m_pStationChannels.reset();
     DeleteTempDocs();
     // The service manager's watchdog keeps no timer of ours, so there is none to close.
     while (!m_app.m_sockets.empty() && m_app.m_sockets.front())

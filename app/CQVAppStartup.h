@@ -2,6 +2,7 @@
 
 #include "stationio/AxiaChannels.h"
 #include "stationio/CComPortPool.h"
+#include "stationio/CSerialRouter.h"
 
 #include <atomic>
 #include <functional>
@@ -84,6 +85,8 @@ public:
 
     // The shared serial ports, one per COM number 0 to 90.
     CComPortPool m_comPorts;
+    // The audio router, loaded from m_strRouterIni by the start-up settings pass.
+    std::unique_ptr<CSerialRouter> m_pSerialRouter;
 
 private:
     CQVApp& App();

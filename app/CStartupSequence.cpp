@@ -128,6 +128,7 @@ bool CStartupSequence::Run(int argc, char** argv)
         return Fail(kFatalExitStatus);
     SetLayoutNotifications();
     ReadRemainingSettings();
+    m_pMainFrame->StartChannels();
 
     m_app.m_bStartupComplete = true;
     m_app.OpenStartupWindows(m_pSplash.get());

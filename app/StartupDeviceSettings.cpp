@@ -278,6 +278,18 @@ bool ParseRemoteControlPort(const std::string& text, REMOTE_CONTROL_PORT& port)
     return bValid;
 }
 
+// The router reads its own file, opens its port and is stepped by the heartbeat.
+static void LoadSerialRouter(CQVApp& app)
+{
+    app.m_pSerialRouter = std::make_unique<CSerialRouter>(app.m_iniCache, [&app] { return app.m_clock.Tick(); });
+    app.m_pSerialRouter->SetDevicePathMap(app.m_comPorts.GetDevicePathMap());
+    app.m_pSerialRouter->LoadSettings(app.m_strRouterIni);
+    app.m_heartbeatHooks.RouterOnTimer = [&app](int) {
+        if (app.m_pSerialRouter)
+            app.m_pSerialRouter->OnTimer();
+    };
+}
+
 void ReadDeviceSettings(CQVApp& app)
 {
     CIniCache& store = app.m_iniCache;
@@ -287,6 +299,7 @@ void ReadDeviceSettings(CQVApp& app)
     ReadAxia(app);
     ReadRemoteControl(app);
     app.m_strRouterIni = std::string(app.m_stationConfig.szUserFolder) + "Router.ini";
+    LoadSerialRouter(app);
     ReadMail(app);
 }
 

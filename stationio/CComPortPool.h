@@ -25,6 +25,12 @@ public:
     // or a port that does not open.
     bool OpenShared(int port, int baud, int parity, int stopBits, int dataBits);
 
+    // Where each COM number leads, for other owners of serial ports.
+    CComPort::DevicePathMap GetDevicePathMap()
+    {
+        return [this](int comNumber) { return DevicePath(comNumber); };
+    }
+
     // The port of a COM number 0 to 90 and the mutex that guards it.
     CComPort& GetPort(int comNumber);
     std::mutex& GetLock(int comNumber) { return m_locks.at(static_cast<size_t>(comNumber)); }

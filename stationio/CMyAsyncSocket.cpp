@@ -275,6 +275,8 @@ void CMyAsyncSocket::TakePeer(WAITING_PEER& peer)
     m_pending.clear();
     ForgetHalfReceived();
     m_nState = kStateConnected;
+    m_strPeerAddress = peer.address;
+    ++m_nPeersAccepted;
     LogEvent(0, kEventAccept);
     StartRead();
     StartWrite();

@@ -159,6 +159,9 @@ public:
     int m_nPeerLookups = 0;
     // A listener that serves the first peer it accepts and then stops listening.
     bool m_bSinglePeer = false;
+    // The address of the peer a listener took last, and how many it has taken.
+    std::string m_strPeerAddress;
+    int m_nPeersAccepted = 0;
 
     // The owner's task-modal message box (text, caption); nothing is shown without one. It is
     // shown once this socket's events have been handled, never inside one.
