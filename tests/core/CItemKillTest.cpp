@@ -36,7 +36,7 @@ int ItemWriter(const std::string& path, int writer, int generation, WriterLog& l
         if (!(element->wFlags & kElementFree) && std::string(element->text).rfind(prefix, 0) == 0)
             mine[KeyOf(element->text)] = {slot, element->text};
     }
-    for (int n = 0;; PauseMicroseconds(100), ++n)
+    for (int n = 0;; ++n)
     {
         if (item.Refresh() != 0)
             return 11;

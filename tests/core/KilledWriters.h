@@ -119,6 +119,8 @@ private:
         const pid_t pid = ::fork();
         if (pid == 0)
         {
+            // The test itself goes first when it wants to kill or start a writer.
+            (void)!::nice(10);
             ::close(fds[0]);
             WriterLog log(fds[1]);
             ::_exit(m_body(w, generation, log));
