@@ -36,7 +36,10 @@ int CItem::Open(const std::string& path, uint32_t fileType, uint16_t owner)
         return code;
     }
     // A page that cannot be read leaves the file open with what was read.
-    return Reload();
+    const int code = Reload();
+    if (code == itemOk)
+        RepairSlotMap();
+    return code;
 }
 
 int CItem::LoadOpened(uint32_t fileType, uint16_t owner)

@@ -162,6 +162,12 @@ private:
     void UpdateMemory(ITEM_ELEMENT_HEADER* element, bool sorted);
     void UpdateChosen(ITEM_ELEMENT_HEADER* element) const;
 
+    // Slots whose map bit and element disagree after a death (CItemRepair.cpp).
+    bool SlotMapAgrees(int slot, const ITEM_ELEMENT_HEADER* element) const;
+    bool AnySlotMapDisagrees() const;
+    void RepairSlotMap();
+    void MendSlotBit(int slot, const ITEM_ELEMENT_HEADER* element);
+
     // The index (CItemSort.cpp).
     int CompareEntries(ITEM_ELEMENT_HEADER* const* a, ITEM_ELEMENT_HEADER* const* b) const;
     void SortIndex();

@@ -177,6 +177,9 @@ int CItem::SaveElement(ITEM_ELEMENT_HEADER* element, bool sorted)
     return WriteJournal(element);
 }
 
+// The element is freed before its bit is cleared, both under the header lock: a death in between
+// leaves a slot marked taken that holds nothing, which the next open gives back, never an element
+// in use whose slot a new add may take.
 int CItem::DeleteElement(ITEM_ELEMENT_HEADER* element)
 {
     if (element->wOwner != m_nOwner)
@@ -187,28 +190,30 @@ int CItem::DeleteElement(ITEM_ELEMENT_HEADER* element)
         return itemNotOpen;
     if (const int code = LockAndReadHeader())
         return code;
-    ++m_pHeader->nChangeCounter;
-    ++m_pHeader->nDeletes;
     const int slot = element->wIndex;
-    CScorecard::Clear(m_pHeader->slotMap, slot);
-    if (const int code = WriteItemHeader())
+    if (const int code = LockSlot(slot))
     {
         UnlockHeader();
         return code;
     }
-
-    LockSlot(slot);
-    UnlockHeader();
-    element->nChange = m_pHeader->nChangeCounter;
+    element->nChange = m_pHeader->nChangeCounter + 1;
     element->wFlags |= kElementFree;
     element->wFlags &= static_cast<uint16_t>(~kElementOwnerFlag);
     element->wOwner = 0;
     std::memset(reinterpret_cast<unsigned char*>(element) + kElementHeaderSize, kEmptyFill,
                 m_geometryElementSize - kElementHeaderSize);
-    const int written = WriteSlot(element);
+    int code = WriteSlot(element);
+    if (code == itemOk)
+    {
+        ++m_pHeader->nChangeCounter;
+        ++m_pHeader->nDeletes;
+        CScorecard::Clear(m_pHeader->slotMap, slot);
+        code = WriteItemHeader();
+    }
+    UnlockHeader();
     UnlockSlot(slot);
-    if (written)
-        return written;
+    if (code)
+        return code;
     UpdateMemory(element, true);
     return WriteJournal(element);
 }

@@ -139,6 +139,10 @@ int CItem::Maintain()
     if (code == itemOk)
     {
         ++m_pHeader->nMaintains;
+        // The map is written with the elements as they will be written.
+        for (int slot = 0; slot < m_nCapacity; ++slot)
+            if (!SlotMapAgrees(slot, GetElement(slot)))
+                MendSlotBit(slot, GetElement(slot));
         // Nobody else has the file open, so no check-out can still be in use.
         for (ITEM_ELEMENT_HEADER* element : m_index)
         {

@@ -39,6 +39,12 @@ void EnableDebugLog()
     TheDebugLog().enabled = true;
 }
 
+void DisableDebugLog()
+{
+    std::lock_guard lock(TheDebugLog().mutex);
+    TheDebugLog().enabled = false;
+}
+
 void SetDebugLogFile(const std::string& path)
 {
     std::lock_guard lock(TheDebugLog().mutex);

@@ -13,6 +13,7 @@
 constexpr int kDebugLogBusyLimitMs = 1000;
 
 void EnableDebugLog();
+void DisableDebugLog();
 void SetDebugLogFile(const std::string& path);
 void SetDebugLogTag(const std::string& tag);
 // Appends prefix + text + "\n" while the log is on; a file that cannot be written loses the line.

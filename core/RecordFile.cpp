@@ -78,6 +78,15 @@ int RecordFileOpen(RECORD_FILE* file, const std::string& path, bool shared)
     file->strPath = path;
     file->wFileFlag = (flags & 128) ? 1 : 0;
     file->dwSlotPosition = 0xFFFFFFFFu;
+    // Shared, another workstation may be half way through a change that only looks like a death.
+    if (!shared)
+    {
+        if (const int code = RecordRepair(file))
+        {
+            file->strPath.clear();
+            return CloseAfterFailure(file, code);
+        }
+    }
     file->nLastError = 0;
     return 0;
 }

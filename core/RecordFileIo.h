@@ -30,6 +30,12 @@ int RecordWriteMap(RECORD_FILE* file, uint32_t firstBlock, unsigned char value, 
 long RecordAllocateBlocks(RECORD_FILE* file, uint64_t length);
 // Overwrites a record's marker and gives its blocks back: 0 or a negative code.
 int RecordFreeBlocks(RECORD_FILE* file, uint32_t position, uint32_t length);
+// Reads the marker and stored entry of a record and checks them against its slot entry: 0, or
+// recordMismatch, or the failure of the read.
+int RecordCheckStart(RECORD_FILE* file, const RECORD_SLOT& entry, RECORD_SLOT* stored);
+// Frees the counted slots that name no record of their own and gives back the blocks that no
+// slot names (the file open exclusively, the header just read): 0 or a negative code.
+int RecordRepair(RECORD_FILE* file);
 // Takes a slot by the file's allocation mode and writes it as being created: the slot or a
 // negative code.
 long RecordTakeSlot(RECORD_FILE* file);

@@ -42,21 +42,6 @@ int WriteRecordStart(RECORD_FILE* file, const RECORD_SLOT& entry)
     return written == sizeof start ? 0 : recordWriteFailed;
 }
 
-// Reads the marker and stored entry of a record and checks them against its slot entry.
-int CheckRecordStart(RECORD_FILE* file, const RECORD_SLOT& entry, RECORD_SLOT* stored)
-{
-    unsigned char start[kRecordOverhead];
-    const long read = RecordReadData(file, entry.dwPosition, start, sizeof start);
-    if (read < 0)
-        return static_cast<int>(read);
-    if (read != sizeof start)
-        return recordReadFailed;
-    std::memcpy(stored, start + kRecordMarkerSize, sizeof *stored);
-    if (std::memcmp(start, kRecordMarker, kRecordMarkerSize) != 0 || stored->dwSerial != entry.dwSerial)
-        return recordMismatch;
-    return 0;
-}
-
 int ReadEntry(RECORD_FILE* file, uint32_t slot, RECORD_SLOT* entry)
 {
     const long read = RecordReadEntries(file, slot, entry, 1);
@@ -139,6 +124,20 @@ long CursorPosition(const RECORD_FILE* file, const RECORD_HANDLE* handle)
 
 } // namespace
 
+int RecordCheckStart(RECORD_FILE* file, const RECORD_SLOT& entry, RECORD_SLOT* stored)
+{
+    unsigned char start[kRecordOverhead];
+    const long read = RecordReadData(file, entry.dwPosition, start, sizeof start);
+    if (read < 0)
+        return static_cast<int>(read);
+    if (read != sizeof start)
+        return recordReadFailed;
+    std::memcpy(stored, start + kRecordMarkerSize, sizeof *stored);
+    if (std::memcmp(start, kRecordMarker, kRecordMarkerSize) != 0 || stored->dwSerial != entry.dwSerial)
+        return recordMismatch;
+    return 0;
+}
+
 int RecordCreate(RECORD_FILE* file, RECORD_HANDLE* handle, const char* key, uint32_t dataSize)
 {
     RecordFileUnlockAll(file);
@@ -193,7 +192,7 @@ long RecordRead(RECORD_FILE* file, RECORD_HANDLE* handle, void* buffer, uint32_t
     if (handle->dwCursor == 0)
     {
         RECORD_SLOT stored;
-        if (const int code = CheckRecordStart(file, handle->entry, &stored))
+        if (const int code = RecordCheckStart(file, handle->entry, &stored))
             return Refuse(file, code);
         handle->dwCursor = kRecordOverhead;
     }
@@ -257,6 +256,9 @@ int RecordClose(RECORD_FILE* file, RECORD_HANDLE* handle)
     return Succeed(file, 0);
 }
 
+// The slot goes first and the blocks after it: a death in between leaves blocks that no slot
+// names, which the next exclusive open gives back, never a slot that names freed blocks. Until the
+// header is written the moved slots only repeat one another, and the count still holds them all.
 int RecordDelete(RECORD_FILE* file, uint32_t slot)
 {
     if (const int code = RecordReadHeader(file))
@@ -267,11 +269,6 @@ int RecordDelete(RECORD_FILE* file, uint32_t slot)
         return RecordFail(file, recordDeleteNeedsMode1);
     RECORD_SLOT entry;
     if (const int code = ReadEntry(file, slot, &entry))
-        return RecordFail(file, code);
-    if (const int code = RecordFreeBlocks(file, entry.dwPosition, entry.dwLength))
-        return RecordFail(file, code);
-    std::memset(&entry, 0x40, sizeof entry);
-    if (const int code = WriteEntry(file, slot, entry))
         return RecordFail(file, code);
 
     RECORD_SLOT run[kMoveRun];
@@ -285,8 +282,19 @@ int RecordDelete(RECORD_FILE* file, uint32_t slot)
         if (written != read)
             return RecordFail(file, written < 0 ? static_cast<int>(written) : recordWriteFailed);
     }
+    const bool lastSlotCounted = file->header.dwUsed == capacity;
     --file->header.dwUsed;
     if (const int code = RecordWriteHeader(file))
+        return RecordFail(file, code);
+    // The last slot, no longer counted, would still name a record that the one below it names.
+    RECORD_SLOT filler;
+    std::memset(&filler, 0x40, sizeof filler);
+    if (lastSlotCounted)
+    {
+        if (const int code = WriteEntry(file, capacity - 1, filler))
+            return RecordFail(file, code);
+    }
+    if (const int code = RecordFreeBlocks(file, entry.dwPosition, entry.dwLength))
         return RecordFail(file, code);
     return Succeed(file, 0);
 }
@@ -299,7 +307,7 @@ int RecordSetKey(RECORD_FILE* file, uint32_t slot, const char* key)
     if (!OwnedHere(file, entry))
         return RecordFail(file, recordNotOwner);
     RECORD_SLOT stored;
-    if (const int code = CheckRecordStart(file, entry, &stored))
+    if (const int code = RecordCheckStart(file, entry, &stored))
         return RecordFail(file, code);
     std::memcpy(entry.key, key, kRecordKeySize);
     const long written = RecordWriteData(file, entry.dwPosition + kRecordMarkerSize, &entry, sizeof entry);

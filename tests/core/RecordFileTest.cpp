@@ -123,6 +123,21 @@ TEST_F(RecordFileTest, DeletingASlotMovesTheLaterSlotsDown)
     EXPECT_EQ(Slot(9).dwPosition, freedPosition);
 }
 
+TEST_F(RecordFileTest, DeletingFromAFullTableLeavesNoCopyOfTheLastSlotPastTheCount)
+{
+    Open(32, 5, 1);
+    for (int i = 0; i < 5; ++i)
+        ASSERT_EQ(AddRecord(&m_file, "record " + std::to_string(i), "data " + std::to_string(i)), 1);
+    ASSERT_EQ(RecordDelete(&m_file, 1), 0);
+    EXPECT_EQ(RecordFileGetCount(&m_file), 4);
+    EXPECT_EQ(ReadRecord(&m_file, 3), "data 4");
+    // A copy of record 4 in the last slot would let a replace through it free record 4's blocks.
+    RECORD_HANDLE handle;
+    EXPECT_EQ(RecordReplace(&m_file, &handle, 4, 3), 0);
+    EXPECT_EQ(RecordFileGetError(&m_file), recordLocked);
+    EXPECT_EQ(ReadRecord(&m_file, 3), "data 4");
+}
+
 TEST_F(RecordFileTest, HandleToAFreedRecordIsRefusedOnItsFirstRead)
 {
     Open(8, 10, 1);

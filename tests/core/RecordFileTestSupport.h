@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 // Writes a new slot record file at its full size, as the programs that own such files do.
 inline void MakeRecordFile(const std::string& path, uint32_t blockCount, uint32_t capacity, uint16_t mode)
@@ -65,4 +66,23 @@ inline std::string ReadRecord(RECORD_FILE* file, uint32_t slot)
         return "error " + std::to_string(RecordFileGetError(file));
     RecordClose(file, &handle);
     return data;
+}
+
+// The block map as the file holds it.
+inline std::string MapBytes(const std::string& path, const RECORD_FILE& file)
+{
+    return TestFolder::Read(path).substr(file.header.dwBlockMapOffset, file.header.dwBlockCount);
+}
+
+// The blocks of the counted slots (mode 1), as the block map should mark them.
+inline std::string BlocksNamed(RECORD_FILE* file)
+{
+    std::string named(file->header.dwBlockCount, '\0');
+    std::vector<RECORD_SLOT> slots(RecordFileGetCount(file));
+    if (!slots.empty() && RecordReadSlots(file, slots.data(), 0, static_cast<uint32_t>(slots.size())) != static_cast<long>(slots.size()))
+        return "unreadable slots";
+    for (const RECORD_SLOT& slot : slots)
+        for (uint32_t block = slot.dwPosition / 512; block < (slot.dwPosition + slot.dwLength + 511) / 512; ++block)
+            named.at(block) = '\xFF';
+    return named;
 }
