@@ -53,7 +53,8 @@ bool CDecodeStream::CreateFromFile(const std::string& path)
     EnsureDecoderReady();
     auto pImpl = std::make_unique<Impl>();
     // Modules are left to LoadModule, which renders them at the engine's rate.
-    if (!pImpl->Open(LocalUrl(path), nullptr, Options(kFileProtocols)) || pImpl->IsModuleFormat())
+    if (!pImpl->Open(LocalUrl(path), nullptr, Options(kFileProtocols)) || pImpl->IsModuleFormat() ||
+        !pImpl->MeasureFileLength(path))
         return false;
     m_pImpl = std::move(pImpl);
     return true;

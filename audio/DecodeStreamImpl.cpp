@@ -1,15 +1,31 @@
 #include "audio/DecodeStreamImpl.h"
 
+#include "audio/Mp3InfoTag.h"
+
+extern "C" {
+#include <libavutil/intreadwrite.h>
+}
+
 #include <algorithm>
 #include <cstring>
 
 namespace
 {
 constexpr AVSampleFormat kOutFormat = AV_SAMPLE_FMT_S16;
+// The MP3 decoder's own delay, which the encoder delay and padding of a LAME tag leave out.
+constexpr int kMp3DecoderDelay = 529;
 
 int64_t FramesOf(const AVStream& stream, int64_t timestamp, int rate)
 {
     return av_rescale_q(timestamp, stream.time_base, AVRational{1, rate});
+}
+
+// The samples the decoder drops from a packet, at its start and at its end, as the demuxer marks them.
+int64_t SkippedFrames(const AVPacket& packet)
+{
+    size_t size = 0;
+    const uint8_t* data = av_packet_get_side_data(&packet, AV_PKT_DATA_SKIP_SAMPLES, &size);
+    return data && size >= 8 ? int64_t{AV_RL32(data)} + int64_t{AV_RL32(data + 4)} : 0;
 }
 
 // A layout the converter can take: the stream's own, or the usual one for its channel count.
@@ -79,6 +95,52 @@ bool CDecodeStream::Impl::IsModuleFormat() const
     return std::strcmp(name, "libopenmpt") == 0 || std::strcmp(name, "libmodplug") == 0;
 }
 
+bool CDecodeStream::Impl::MeasureFileLength(const std::string& path)
+{
+    if (pFormat->duration_estimation_method == AVFMT_DURATION_FROM_BITRATE)
+    {
+        // The bit rate of the first frames says little about a VBR file, or about one whose frames
+        // are shorter than its nominal rate. Counting reads the file but decodes nothing.
+        lengthFrames = CountPacketFrames();
+        return Seek(0);
+    }
+    if (std::strcmp(pFormat->iformat->name, "mp3") == 0)
+        lengthFrames = std::max<int64_t>(lengthFrames - Mp3GaplessTrim(path), 0);
+    return true;
+}
+
+int64_t CDecodeStream::Impl::CountPacketFrames()
+{
+    const AVStream& stream = *pFormat->streams[nStream];
+    int64_t duration = 0;
+    int64_t unstampedFrames = 0;
+    int64_t skippedFrames = 0;
+    while (av_read_frame(pFormat, pPacket) >= 0)
+    {
+        if (pPacket->stream_index == nStream)
+        {
+            if (pPacket->duration > 0)
+                duration += pPacket->duration;
+            else
+                unstampedFrames += std::max(av_get_audio_frame_duration2(stream.codecpar, pPacket->size), 0);
+            skippedFrames += SkippedFrames(*pPacket);
+        }
+        av_packet_unref(pPacket);
+    }
+    return std::max<int64_t>(FramesOf(stream, duration, frequency) + unstampedFrames - skippedFrames, 0);
+}
+
+int64_t CDecodeStream::Impl::Mp3GaplessTrim(const std::string& path) const
+{
+    // The demuxer starts a stream whose LAME tag it honours at the encoder delay (with the
+    // decoder's), and the decoder drops that much; the end padding it drops comes from the tag.
+    const AVStream& stream = *pFormat->streams[nStream];
+    if (stream.start_time == AV_NOPTS_VALUE || stream.start_time <= 0)
+        return 0;
+    const int64_t delay = FramesOf(stream, stream.start_time, frequency);
+    return delay + std::max(ReadMp3EndPadding(path) - kMp3DecoderDelay, 0);
+}
+
 bool CDecodeStream::Impl::DecodeMore()
 {
     pending.clear();
@@ -94,7 +156,9 @@ bool CDecodeStream::Impl::DecodeMore()
                 return true;
             continue;
         }
-        if (received != AVERROR(EAGAIN) || bInputEnded)
+        // Only the end of the input ends the stream: before it, a frame that failed to decode is
+        // skipped and decoding goes on with the next packet.
+        if (bInputEnded || received == AVERROR_EOF)
         {
             bEnded = true;
             break;
@@ -106,7 +170,7 @@ bool CDecodeStream::Impl::DecodeMore()
             avcodec_send_packet(pCodec, nullptr);
             continue;
         }
-        // A damaged packet is skipped; the decoder carries on with the next one.
+        // A packet the decoder refuses is skipped too.
         if (pPacket->stream_index == nStream)
             avcodec_send_packet(pCodec, pPacket);
         av_packet_unref(pPacket);

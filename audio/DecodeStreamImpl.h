@@ -24,6 +24,10 @@ struct CDecodeStream::Impl
     // Opens the source and its best audio track; false leaves the object to be deleted.
     bool Open(const std::string& url, const AVInputFormat* pForced, AVDictionary* options);
     bool IsModuleFormat() const;
+    // For a local file, makes the length what the stream decodes to where the demuxer's figure is
+    // not: an estimate from the bit rate becomes a count of the packets, and an MP3's encoder delay
+    // and padding come off. False when the file cannot be read from its start again.
+    bool MeasureFileLength(const std::string& path);
     int BytesPerFrame() const { return channels * 2; }
 
     // Decodes the next frame of the track into pending; false at the end of the data.
@@ -50,6 +54,10 @@ struct CDecodeStream::Impl
 
 private:
     bool OpenDecoder();
+    // Reads every packet of the track to its end; the frames they decode to.
+    int64_t CountPacketFrames();
+    // The frames an MP3 decodes to fewer than its declared duration.
+    int64_t Mp3GaplessTrim(const std::string& path) const;
     bool Convert(const AVFrame& frame);
     // The converter for the frame's format; made again when the format changes mid-stream.
     bool PrepareConverter(const AVFrame& frame);

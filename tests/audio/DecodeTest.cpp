@@ -189,9 +189,8 @@ TEST_F(DecodeTest, ProbeMeasuresFilesAndUrls)
         {Path("www/tone.aiff"), 2, 441000, 0, 10000, 10},
         {Path("short.aiff"), 1, 22073, 0, 500, 1},
         {s_pServer->Url("tone.aiff"), 2, 441000, 0, 10000, 10},
-        // An MP3's container length counts the encoder's delay and padding, up to two frames of
-        // 1152 samples more than it decodes to.
-        {Path("tone.mp3"), 2, 441000, 2304, 10000, 10},
+        // Without the encoder's delay and padding, which the decoder drops.
+        {Path("tone.mp3"), 2, 441000, 0, 10000, 10},
     };
     for (const auto& c : cases)
     {

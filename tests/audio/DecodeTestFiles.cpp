@@ -10,6 +10,7 @@ extern "C" {
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 
 namespace
 {
@@ -129,6 +130,23 @@ bool SoxToneFile(const std::string& path, int rate, int channels, const std::str
                                 " -b 16 \"" + path + "\" synth " + length + " sine 440 vol 0.5";
     CProcessHandle sox = RunProgram(command, false);
     return sox && sox.Wait() == 0;
+}
+
+bool RunFfmpeg(const std::string& arguments)
+{
+    CProcessHandle ffmpeg = RunProgram("ffmpeg -nostdin -hide_banner -loglevel quiet -y " + arguments, false);
+    return ffmpeg && ffmpeg.Wait() == 0;
+}
+
+int64_t FfmpegDecodedFrames(const std::string& path, int channels)
+{
+    const std::string raw = path + ".raw";
+    if (!RunFfmpeg("-i \"" + path + "\" -map 0:a -f s16le -c:a pcm_s16le \"" + raw + "\""))
+        return -1;
+    std::error_code error;
+    const auto bytes = std::filesystem::file_size(raw, error);
+    std::filesystem::remove(raw, error);
+    return bytes == static_cast<std::uintmax_t>(-1) ? -1 : static_cast<int64_t>(bytes / (2u * channels));
 }
 
 std::string TinyModuleFile()

@@ -1,0 +1,159 @@
+// The probe of 100 VBR MP3s without a Xing header, whose length it counts packet by packet,
+// against a bare FFmpeg decode of the same files measured in the same run. The count should cost
+// a small fraction of the decode.
+#include "audio/ProbeStream.h"
+#include "platform/Processes.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+}
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr int kFiles = 100;
+// A few different encodes, copied to make up the hundred.
+constexpr int kEncodes = 4;
+constexpr int kSeconds = 30;
+
+// Stereo at 44.1 kHz, quiet for the first seconds and then busy, so that the bit rate varies.
+bool EncodeVbrWithoutXing(const std::string& path, int number)
+{
+    const std::string seconds = std::to_string(kSeconds);
+    const std::string command =
+        "ffmpeg -nostdin -hide_banner -loglevel quiet -y -f lavfi -i sine=f=" + std::to_string(300 + 100 * number) +
+        ":r=44100:d=" + std::to_string(2 + number) + " -f lavfi -i anoisesrc=r=44100:a=0.2:c=pink:d=" +
+        std::to_string(kSeconds - 2 - number) + " -filter_complex concat=n=2:v=0:a=1 -ac 2 -c:a libmp3lame -q:a " +
+        std::to_string(number % 4 + 1) + " -write_xing 0 \"" + path + "\"";
+    CProcessHandle ffmpeg = RunProgram(command, false);
+    return ffmpeg && ffmpeg.Wait() == 0;
+}
+
+struct VBR_FILES
+{
+    VBR_FILES()
+    {
+        dir = std::filesystem::temp_directory_path() / ("decode_length_bench_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir);
+        bMade = true;
+        for (int i = 0; i < kFiles; ++i)
+        {
+            paths.push_back((dir / ("song" + std::to_string(i) + ".mp3")).string());
+            if (i < kEncodes)
+                bMade = bMade && EncodeVbrWithoutXing(paths.back(), i);
+            else
+                bMade = bMade && std::filesystem::copy_file(paths[static_cast<size_t>(i % kEncodes)], paths.back());
+        }
+    }
+    ~VBR_FILES() { std::filesystem::remove_all(dir); }
+
+    std::filesystem::path dir;
+    std::vector<std::string> paths;
+    bool bMade = false;
+};
+
+// What FFmpeg does to decode a file with nothing around it: samples decoded, -1 on failure.
+int64_t BareDecode(const std::string& path)
+{
+    AVFormatContext* pFormat = nullptr;
+    if (avformat_open_input(&pFormat, path.c_str(), nullptr, nullptr) < 0)
+        return -1;
+    int64_t samples = -1;
+    const AVCodec* pDecoder = nullptr;
+    AVCodecContext* pCodec = nullptr;
+    AVPacket* pPacket = av_packet_alloc();
+    AVFrame* pFrame = av_frame_alloc();
+    const int stream = avformat_find_stream_info(pFormat, nullptr) < 0
+                           ? -1
+                           : av_find_best_stream(pFormat, AVMEDIA_TYPE_AUDIO, -1, -1, &pDecoder, 0);
+    if (stream >= 0 && (pCodec = avcodec_alloc_context3(pDecoder)) &&
+        avcodec_parameters_to_context(pCodec, pFormat->streams[stream]->codecpar) >= 0 &&
+        avcodec_open2(pCodec, pDecoder, nullptr) >= 0)
+    {
+        samples = 0;
+        bool bInputEnded = false;
+        while (true)
+        {
+            const int received = avcodec_receive_frame(pCodec, pFrame);
+            if (received == 0)
+            {
+                samples += pFrame->nb_samples;
+                continue;
+            }
+            if (bInputEnded || received == AVERROR_EOF)
+                break;
+            if (av_read_frame(pFormat, pPacket) < 0)
+            {
+                bInputEnded = true;
+                avcodec_send_packet(pCodec, nullptr);
+                continue;
+            }
+            if (pPacket->stream_index == stream)
+                avcodec_send_packet(pCodec, pPacket);
+            av_packet_unref(pPacket);
+        }
+    }
+    av_frame_free(&pFrame);
+    av_packet_free(&pPacket);
+    avcodec_free_context(&pCodec);
+    avformat_close_input(&pFormat);
+    return samples;
+}
+
+double SecondsOf(const auto& work)
+{
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void BM_ProbeAgainstBareDecode(benchmark::State& state)
+{
+    static const VBR_FILES files;
+    if (!files.bMade)
+    {
+        state.SkipWithError("the ffmpeg tool could not make the MP3 files");
+        return;
+    }
+    double probeSeconds = 0;
+    double decodeSeconds = 0;
+    for (auto _ : state)
+    {
+        std::vector<int> probed;
+        std::vector<int64_t> decoded;
+        probeSeconds += SecondsOf([&] {
+            for (const std::string& path : files.paths)
+            {
+                int frames = 0;
+                ProbeStream(path, nullptr, nullptr, nullptr, &frames, nullptr, nullptr);
+                probed.push_back(frames);
+            }
+        });
+        decodeSeconds += SecondsOf([&] {
+            for (const std::string& path : files.paths)
+                decoded.push_back(BareDecode(path));
+        });
+        // The probe counted what the decoder delivers, to within one frame.
+        for (size_t i = 0; i < probed.size(); ++i)
+            if (decoded[i] <= 0 || std::abs(probed[i] - decoded[i]) > 1152)
+            {
+                state.SkipWithError("a probed length differs from the decoded one");
+                return;
+            }
+    }
+    const double probes = static_cast<double>(state.iterations()) * kFiles;
+    state.counters["probe_ms_per_file"] = probeSeconds / probes * 1e3;
+    state.counters["decode_ms_per_file"] = decodeSeconds / probes * 1e3;
+    state.counters["probe_share_of_decode"] = probeSeconds / decodeSeconds;
+}
+BENCHMARK(BM_ProbeAgainstBareDecode)->Unit(benchmark::kMillisecond)->Iterations(3);
+} // namespace
