@@ -14,7 +14,8 @@ struct CAPTURE_STORY
 {
     uint16_t nSequence = 1;
     std::string slug = "STORY";
-    std::string text;            // the story's raw text; a NUL is written after it when it fits
+    std::string text;            // the story's raw text
+    bool bTerminate = true;      // a NUL after the text; without it the last block is padded with NULs
     char cPriority = 'n';
     char cCategory = 'a';
     bool bExtension = true;      // the "EXT" header of version 1 in the start block
@@ -78,7 +79,8 @@ public:
         }
         Append(start);
         std::string text = story.text;
-        text += '\0';
+        if (story.bTerminate)
+            text += '\0';
         const std::size_t chunk = sizeof start.byData;
         for (std::size_t at = 0; at < text.size(); at += chunk)
         {
