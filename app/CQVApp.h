@@ -156,6 +156,12 @@ public:
 
     // 19. Station configuration: the home folder and the user folder among its fields.
     STATION_CONFIG m_stationConfig;
+    // The station's wire values, read with the configuration (CQVAppWireSettings.cpp): the
+    // index slots of every wire browser, and the share mode of the wire index file (2: its
+    // writes and holds deny others writing).
+    uint16_t m_nWireRingSize = 1024;
+    uint16_t m_nWireShareMode = 0;
+    void LoadWireSettings();
 
     // 28. File access.
     CFTPFile m_fileAccess;

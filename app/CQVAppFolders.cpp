@@ -75,6 +75,7 @@ int CQVApp::SetUpUserFolders(const std::string& userName)
         m_endProcess(1);
         return -1;
     }
+    LoadWireSettings();
     m_strPersonalFilesFolder = config.szUserFilesFolder;
     m_strPersonalFolder = config.szUserFolder;
     return 0;

@@ -1,11 +1,14 @@
 #include "news/CTextFileHeader.h"
 
 #include "core/CFileString.h"
+#include "core/CFileStringFromPtr.h"
 
 #include <fmt/format.h>
 #include <fmt/printf.h>
 
+#include <algorithm>
 #include <chrono>
+#include <string_view>
 #include <thread>
 
 namespace
@@ -45,11 +48,47 @@ std::string* FieldOf(CTextFileHeader& header, const std::string& tag)
     return nullptr;
 }
 
+// The value of a tag line without its line end and one more carriage return left before it.
+void TrimLineEnd(std::string& value)
+{
+    for (int i = 0; i < 2 && !value.empty() && value.back() == '\r'; ++i)
+        value.pop_back();
+}
+
+bool IsTagLineStart(const char* head, unsigned count)
+{
+    return count == 9 && std::string_view(head, 4) == "FILE" && head[8] == ':';
+}
+
 } // namespace
 
 void CTextFileHeader::Clear()
 {
     *this = CTextFileHeader();
+}
+
+void CTextFileHeader::Copy(const CTextFileHeader& other)
+{
+    *this = other;
+}
+
+void CTextFileHeader::SetNewFileDefaults(std::time_t now)
+{
+    std::tm local{};
+    ::localtime_r(&now, &local);
+    char time[16] = {};
+    char date[16] = {};
+    std::strftime(time, sizeof time, "%H:%M:%S", &local);
+    std::strftime(date, sizeof date, "%m/%d/%Y", &local);
+    std::vector<std::string> keys = std::move(UnknownTagKeys);
+    std::vector<std::string> values = std::move(UnknownTagValues);
+    Clear();
+    UnknownTagKeys = std::move(keys);
+    UnknownTagValues = std::move(values);
+    Category = "z";
+    Time = time;
+    LastUsed = date;
+    TimesUsed = "0";
 }
 
 void CTextFileHeader::ParseTag(const std::string& tag, const std::string& value)
@@ -96,15 +135,14 @@ bool CTextFileHeader::ReadFromFile(CFileString& file)
     {
         char head[9] = {};
         const unsigned n = file.Read(head, sizeof head);
-        if (n != sizeof head || std::string(head, 4) != "FILE" || head[8] != ':')
+        if (!IsTagLineStart(head, n))
         {
             file.Seek(-static_cast<int64_t>(n), CFile::current);
             return true;
         }
         std::string value;
         file.ReadString(value);
-        for (int i = 0; i < 2 && !value.empty() && value.back() == '\r'; ++i)
-            value.pop_back();
+        TrimLineEnd(value);
         ParseTag(std::string(head + 4, 4), value);
     }
 }
@@ -123,6 +161,89 @@ bool CTextFileHeader::WriteToFile(CFileString& file)
     GetHeaderText(text, false);
     file.WriteString(text);
     return true;
+}
+
+bool CTextFileHeader::ReadFromArchive(CFile& file)
+{
+    Clear();
+    if (file.GetLength() < kHeaderStart)
+        return false;
+    CFileStringFromPtr reader;
+    reader.SetFile(&file);
+    reader.Seek(0, CFile::begin);
+    char magic[kMagicLength] = {};
+    const unsigned nRead = reader.Read(magic, kMagicLength);
+    if (nRead != kMagicLength || std::string_view(magic, kMagicLength) != kMagic)
+    {
+        reader.Seek(0, CFile::begin);
+        return false;
+    }
+    reader.Seek(kHeaderStart, CFile::begin);
+    for (;;)
+    {
+        char head[9] = {};
+        const unsigned n = reader.Read(head, sizeof head);
+        if (!IsTagLineStart(head, n))
+        {
+            // Leaves the file itself at the body, with nothing read ahead.
+            reader.Seek(-static_cast<int64_t>(n), CFile::current);
+            return true;
+        }
+        std::string value;
+        reader.ReadString(value);
+        TrimLineEnd(value);
+        if (!value.empty())
+            ParseTag(std::string(head + 4, 4), value);
+    }
+}
+
+bool CTextFileHeader::WriteToArchive(CFile& file, bool bSuppressOwner)
+{
+    std::string text;
+    GetHeaderText(text, bSuppressOwner);
+    try
+    {
+        CFileStringFromPtr writer;
+        writer.SetFile(&file);
+        writer.WriteString(text);
+    }
+    catch (const CFileException&)
+    {
+        return false;
+    }
+    return true;
+}
+
+bool CTextFileHeader::WriteToPath(const std::string& path)
+{
+    CFileString file;
+    if (!file.Open(path, CFile::modeWrite | CFile::modeCreate | CFile::modeNoTruncate | CFile::shareDenyRead))
+        return false;
+    if (file.GetLength() != 0)
+    {
+        file.Close();
+        return false;
+    }
+    WriteToFile(file);
+    // The line file keeps its write errors to itself: a short file shows them.
+    std::string text;
+    GetHeaderText(text, false);
+    const uint64_t expected = text.size() + static_cast<uint64_t>(std::count(text.begin(), text.end(), '\n'));
+    const bool bWritten = file.GetLength() == expected;
+    file.Close();
+    return bWritten;
+}
+
+bool CTextFileHeader::HasHeader(const std::string& path)
+{
+    CFileString file;
+    if (!file.Open(path, CFile::modeRead | CFile::shareDenyNone))
+        return false;
+    char magic[kMagicLength] = {};
+    const bool bHeader = file.GetLength() >= kHeaderStart && file.Read(magic, kMagicLength) == kMagicLength &&
+                         std::string_view(magic, kMagicLength) == kMagic;
+    file.Close();
+    return bHeader;
 }
 
 bool CTextFileHeader::ReadFromPath(const std::string& path, const MessageHook& message)

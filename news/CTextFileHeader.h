@@ -1,9 +1,11 @@
 #pragma once
 
+#include <ctime>
 #include <functional>
 #include <string>
 #include <vector>
 
+class CFile;
 class CFileString;
 
 // The tagged header at the start of a story, script or notepad file: the magic line
@@ -19,6 +21,11 @@ public:
     using MessageHook = std::function<void(const std::string& text)>;
 
     void Clear();
+    // This header becomes a copy of the other, its unknown tags included.
+    void Copy(const CTextFileHeader& other);
+    // The fields of a new story at the time given: category "z", the time, today as last used
+    // and no uses; every other field empty. The unknown tags stay.
+    void SetNewFileDefaults(std::time_t now = std::time(nullptr));
     // Stores the value in the field of the tag (case matters), or keeps it as an unknown tag.
     void ParseTag(const std::string& tag, const std::string& value);
     // The header text with LF line ends; the owner line is left out when asked.
@@ -31,6 +38,19 @@ public:
     void CleanSlug();
     // Writes the header at the file's position, with the slug cleaned.
     bool WriteToFile(CFileString& file);
+    // The header of an archive's file, read from where the archive has reached (the caller
+    // gives the archive's buffered bytes back first): tag lines with an empty value are passed
+    // over, and the file is left at the first byte of the body. File errors reach the caller.
+    bool ReadFromArchive(CFile& file);
+    // Writes the header, slug as it stands, at the position of an archive's file; false on a
+    // file error.
+    bool WriteToArchive(CFile& file, bool bSuppressOwner);
+    // Writes the header into a new story file that holds nothing yet, denying others reading
+    // while it writes. A file that exists with anything in it is refused (false), so that no
+    // body is ever left behind a header of another length.
+    bool WriteToPath(const std::string& path);
+    // True when the file opens, is at least 14 bytes long and begins with the magic.
+    static bool HasHeader(const std::string& path);
     // Opens the path for reading (three tries, 10 ms apart) and reads its header; a path that
     // cannot be opened is reported through the hook.
     bool ReadFromPath(const std::string& path, const MessageHook& message = {});
