@@ -11,12 +11,15 @@ int CSalesItem::CreateSalesFile(const std::string& path, unsigned capacity)
 
 int CSalesItem::OpenSalesFile(const std::string& salesDataFolder, uint16_t user)
 {
-    m_strSalesDataFolder = salesDataFolder;
     // Only the file name is upper-case: the folder is the one the settings give, and the file
     // layer finds it whatever its case on disk.
     const std::string path = salesDataFolder + kSalesFileName;
     if (const int code = Open(path, kSalesFileType, user))
     {
+        // The engine keeps a file open whose pages could not all be read; the sales window shows
+        // nothing of a file it could not open.
+        if (code != itemAlreadyOpen)
+            Close();
         ShowMessage(fmt::sprintf(kCannotOpen, path));
         return code;
     }
@@ -26,6 +29,7 @@ int CSalesItem::OpenSalesFile(const std::string& salesDataFolder, uint16_t user)
         Close();
         return itemBadHeader;
     }
+    m_strSalesDataFolder = salesDataFolder;
     return RefreshSelection();
 }
 

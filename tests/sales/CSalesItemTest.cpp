@@ -15,6 +15,9 @@ TEST_F(CSalesItemTest, ACreatedFileOpensAndListsItsAccountsInSlotOrder)
     ASSERT_EQ(store.OpenSalesFile(m_dataFolder, 3), 0);
     EXPECT_EQ(store.GetCapacity(), 64);
     EXPECT_EQ(store.GetInUseCount(), 0);
+    EXPECT_EQ(store.OpenSalesFile(m_dataFolder, 3), CItem::itemAlreadyOpen);
+    EXPECT_TRUE(store.IsOpen()) << "a second open leaves the first one alone";
+    store.messages.clear();
     for (const char* name : {"Zeta Motors", "Alpha Diner", "Main St Bakery"})
     {
         SalesEntry entry = MakeAccount(name);
