@@ -1,0 +1,108 @@
+#include "sales/CSalesItem.h"
+
+#include <fmt/printf.h>
+
+int CSalesItem::CreateSalesFile(const std::string& path, unsigned capacity)
+{
+    if (capacity == 0 || capacity > kItemMaxCapacity)
+        return itemOutOfRange;
+    return CItem().Create(path, kSalesFileType, kSalesRecordSize, capacity);
+}
+
+int CSalesItem::OpenSalesFile(const std::string& salesDataFolder, uint16_t user)
+{
+    // Only the file name is upper-case: the folder is the one the settings give, and the file
+    // layer finds it whatever its case on disk.
+    const std::string path = salesDataFolder + kSalesFileName;
+    if (const int code = Open(path, kSalesFileType, user))
+    {
+        // The engine keeps a file open whose pages could not all be read; the sales window shows
+        // nothing of a file it could not open.
+        if (code != itemAlreadyOpen)
+            Close();
+        ShowMessage(fmt::sprintf(kCannotOpen, path));
+        return code;
+    }
+    if (GetElementSize() != kSalesRecordSize)
+    {
+        ShowMessage(kWrongVersion);
+        Close();
+        return itemBadHeader;
+    }
+    m_strSalesDataFolder = salesDataFolder;
+    return RefreshSelection();
+}
+
+int CSalesItem::ReadSalesConfig(const std::string& configFolder)
+{
+    return m_config.Read(configFolder + kSalesConfigFileName, m_settings.bCategoryMode, m_showMessage);
+}
+
+bool CSalesItem::GetSortedEntry(int position, SalesEntry& entry) const
+{
+    const ITEM_ELEMENT_HEADER* element = GetSortedElement(position);
+    if (!element || GetElementSize() != kSalesRecordSize)
+        return false;
+    entry.Read(reinterpret_cast<const unsigned char*>(element));
+    return true;
+}
+
+bool CSalesItem::GetEntry(int slot, SalesEntry& entry) const
+{
+    const ITEM_ELEMENT_HEADER* element = GetElement(slot);
+    if (!element || GetElementSize() != kSalesRecordSize)
+        return false;
+    entry.Read(reinterpret_cast<const unsigned char*>(element));
+    return true;
+}
+
+// The engine works on the record's byte image and rewrites its header; the entry takes back what
+// the engine made of it.
+template <typename Operation>
+int CSalesItem::OnImage(SalesEntry& entry, Operation operation)
+{
+    if (!IsOpen())
+        return itemNotOpen;
+    SalesRecordImage image = entry.ToImage();
+    const int code = operation(reinterpret_cast<ITEM_ELEMENT_HEADER*>(image.data()));
+    entry.Read(image.data());
+    return code;
+}
+
+int CSalesItem::LockEntry(SalesEntry& entry, uint16_t& owner)
+{
+    owner = 0;
+    return OnImage(entry, [&](ITEM_ELEMENT_HEADER* element) { return LockElement(element, &owner); });
+}
+
+int CSalesItem::SaveEntry(SalesEntry& entry)
+{
+    return OnImage(entry, [&](ITEM_ELEMENT_HEADER* element) { return SaveElement(element); });
+}
+
+int CSalesItem::AddEntry(SalesEntry& entry)
+{
+    return OnImage(entry, [&](ITEM_ELEMENT_HEADER* element) { return AddElement(element); });
+}
+
+int CSalesItem::DeleteEntry(SalesEntry& entry)
+{
+    return OnImage(entry, [&](ITEM_ELEMENT_HEADER* element) { return DeleteElement(element); });
+}
+
+int CSalesItem::Compare(ITEM_ELEMENT_HEADER* const* a, ITEM_ELEMENT_HEADER* const* b) const
+{
+    const int base = CItem::Compare(a, b);
+    return base == 2 ? CompareByKey(a, b) : base;
+}
+
+int CSalesItem::IsElementSelected(const ITEM_ELEMENT_HEADER*) const
+{
+    return 1;
+}
+
+void CSalesItem::ShowMessage(const std::string& text) const
+{
+    if (m_showMessage)
+        m_showMessage(text);
+}

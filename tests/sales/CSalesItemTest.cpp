@@ -1,0 +1,135 @@
+#include "SalesStoreSupport.h"
+
+#include "core/CItem.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+using CSalesItemTest = SalesStoreFixture;
+
+TEST_F(CSalesItemTest, ACreatedFileOpensAndListsItsAccountsInSlotOrder)
+{
+    RecordingSalesItem store;
+    ASSERT_EQ(store.OpenSalesFile(m_dataFolder, 3), 0);
+    EXPECT_EQ(store.GetCapacity(), 64);
+    EXPECT_EQ(store.GetInUseCount(), 0);
+    EXPECT_EQ(store.OpenSalesFile(m_dataFolder, 3), CItem::itemAlreadyOpen);
+    EXPECT_TRUE(store.IsOpen()) << "a second open leaves the first one alone";
+    store.messages.clear();
+    for (const char* name : {"Zeta Motors", "Alpha Diner", "Main St Bakery"})
+    {
+        SalesEntry entry = MakeAccount(name);
+        ASSERT_EQ(store.AddEntry(entry), 0);
+    }
+    store.Close();
+
+    RecordingSalesItem again;
+    ASSERT_EQ(again.OpenSalesFile(m_dataFolder, 4), 0);
+    EXPECT_EQ(again.GetInUseCount(), 3);
+    EXPECT_EQ(again.GetChosenCount(), 3);
+    EXPECT_EQ(Name(again, 0), "Zeta Motors");
+    EXPECT_EQ(Name(again, 1), "Alpha Diner");
+    EXPECT_EQ(Name(again, 2), "Main St Bakery");
+    SalesEntry third;
+    ASSERT_TRUE(again.GetSortedEntry(2, third));
+    EXPECT_EQ(third.wRecordNumber, 2);
+    EXPECT_TRUE(again.messages.empty());
+}
+
+TEST_F(CSalesItemTest, TheFolderIsFoundWhateverItsCaseOnDisk)
+{
+    RecordingSalesItem store;
+    ASSERT_EQ(store.OpenSalesFile((m_folder.Dir() / "SALES/").string(), 3), 0);
+    EXPECT_EQ(store.GetCapacity(), 64);
+}
+
+TEST_F(CSalesItemTest, RefusedFilesTellTheUserAndStayClosed)
+{
+    const std::string otherLength = m_folder.Path("Length/");
+    const std::string otherType = m_folder.Path("Type/");
+    const std::string missing = m_folder.Path("Missing/");
+    ASSERT_EQ(CItem().Create(otherLength + "$SALES.DAT", 300, 1976, 64), 0);
+    ASSERT_EQ(CItem().Create(otherType + "$SALES.DAT", 301, 1978, 64), 0);
+
+    const struct
+    {
+        std::string folder;
+        int code;
+        std::string message;
+    } cases[] = {
+        {otherLength, CItem::itemBadHeader, "Trovella data file is not the proper version."},
+        {otherType, CItem::itemBadHeader, "Cannot Open " + otherType + "$SALES.DAT"},
+        {missing, CItem::itemOpenFailed, "Cannot Open " + missing + "$SALES.DAT"},
+    };
+    for (const auto& c : cases)
+    {
+        RecordingSalesItem store;
+        EXPECT_EQ(store.OpenSalesFile(c.folder, 3), c.code) << c.folder;
+        EXPECT_EQ(store.messages, std::vector<std::string>{c.message});
+        EXPECT_FALSE(store.IsOpen());
+    }
+}
+
+TEST_F(CSalesItemTest, AFullFileRefusesTheNextAccount)
+{
+    const std::string small = m_folder.Path("Small/");
+    ASSERT_EQ(CSalesItem::CreateSalesFile(small + "$SALES.DAT", 3), 0);
+    RecordingSalesItem store;
+    ASSERT_EQ(store.OpenSalesFile(small, 3), 0);
+    for (int n = 0; n < 3; ++n)
+    {
+        SalesEntry entry = MakeAccount("Account " + std::to_string(n));
+        ASSERT_EQ(store.AddEntry(entry), 0);
+    }
+    SalesEntry extra = MakeAccount("One too many");
+    EXPECT_EQ(store.AddEntry(extra), CItem::itemFull);
+    EXPECT_EQ(store.GetInUseCount(), 3);
+}
+
+TEST_F(CSalesItemTest, TheCreatorKeepsToTheSlotLimit)
+{
+    EXPECT_EQ(CSalesItem::CreateSalesFile(m_folder.Path("Big.dat"), 16385), CItem::itemOutOfRange);
+    EXPECT_EQ(CSalesItem::CreateSalesFile(m_folder.Path("None.dat"), 0), CItem::itemOutOfRange);
+    const std::string largest = m_folder.Path("Largest/");
+    ASSERT_EQ(CSalesItem::CreateSalesFile(largest + "$SALES.DAT", 16384), 0);
+    RecordingSalesItem store;
+    ASSERT_EQ(store.OpenSalesFile(largest, 1), 0);
+    EXPECT_EQ(store.GetCapacity(), 16384);
+    ASSERT_NE(store.GetHeader(), nullptr);
+    EXPECT_EQ(store.GetHeader()->wPerPage, 16);
+    EXPECT_EQ(store.GetHeader()->wPageSize, 31648);
+}
+
+TEST_F(CSalesItemTest, AnEditKeepsEveryOtherByteOfTheStoredRecord)
+{
+    RecordingSalesItem store;
+    ASSERT_EQ(store.OpenSalesFile(m_dataFolder, 3), 0);
+    SalesEntry entry = MakeAccount("Reserved Keeper");
+    entry.reserved14[0] = 0x5A;
+    entry.reserved117[17] = 0xA5;
+    entry.reserved1944[33] = 0x42;
+    entry.AddPitch(SalesPitch{1700000000, 90, 5, 'Y', "JD", "25", "note"});
+    ASSERT_EQ(store.AddEntry(entry), 0);
+
+    uint16_t owner = 0;
+    ASSERT_EQ(store.LockEntry(entry, owner), 0);
+    EXPECT_EQ(owner, 3);
+    SetSalesText(entry.szCity, "Elsewhere");
+    ASSERT_EQ(store.SaveEntry(entry), 0);
+    store.Close();
+
+    RecordingSalesItem again;
+    ASSERT_EQ(again.OpenSalesFile(m_dataFolder, 4), 0);
+    SalesEntry stored;
+    ASSERT_TRUE(again.GetEntry(entry.wRecordNumber, stored));
+    EXPECT_EQ(GetSalesText(stored.szCity), "Elsewhere");
+    EXPECT_EQ(stored.wLockOwner, 0);
+    EXPECT_EQ(stored.nChecksum, ElementChecksum(stored.ToImage().data(), kSalesRecordSize));
+    SalesRecordImage expected = entry.ToImage();
+    SalesRecordImage actual = stored.ToImage();
+    EXPECT_TRUE(std::equal(expected.begin() + 14, expected.end(), actual.begin() + 14));
+}
+
+} // namespace
