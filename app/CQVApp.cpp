@@ -1,5 +1,6 @@
 #include "app/CQVApp.h"
 
+#include "app/AutomationHooks.h"
 #include "app/CSingleInstance.h"
 #include "audio/CAudioObject.h"
 #include "platform/AudioDevices.h"

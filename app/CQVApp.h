@@ -32,6 +32,7 @@
 #include <vector>
 
 class CAudioObject;
+class CAutomationHooks;
 class CFile;
 class IAudioDevices;
 class CSingleInstance;
@@ -219,6 +220,8 @@ public:
     CUiHooks m_uiHooks;
     // Ends the process at once after a fatal start-up message.
     std::function<void(int status)> m_endProcess;
+    // The automation engine's services and the shell's view of it (ConnectAutomation).
+    std::unique_ptr<CAutomationHooks> m_pAutomationHooks;
 
 private:
     std::unique_ptr<CSingleInstance> m_pSingleInstance;

@@ -1,6 +1,8 @@
 // The program's start-up, step by step in its fixed order.
 #include "app/CStartupSequence.h"
 
+#include "app/AutomationHooks.h"
+
 #include "app/AppMessage.h"
 #include "app/CInUseLockedInfoDlg.h"
 #include "app/CLoginDlg.h"
@@ -336,6 +338,8 @@ void CStartupSequence::SetLayoutNotifications()
 
 void CStartupSequence::ReadRemainingSettings()
 {
+    // The custom commands are read through the engine's command factory.
+    ConnectAutomation(m_app);
     m_app.LoadCustomCommands();
     m_app.ReadStartupSettings(m_commandLine.m_bResetWindow != 0);
     m_app.LoadCartAliases(false);

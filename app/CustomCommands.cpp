@@ -90,9 +90,6 @@ bool CQVAppShellData::ConvertLegacyCustomCommands(const std::string& path)
         SaveCustomCommands();
         return true;
     }
-    // Without the command factory the old records cannot be turned into tagged ones: the names
-    // and types are kept, and Custom2.dat is not written, so the old file stays the source.
-    const bool bConvert = m_pAutomation != nullptr;
     bytes.resize(kLegacyHeaderSize + kCustomCommands * kLegacyRecordSize, '\0');
     const auto* data = reinterpret_cast<const uint8_t*>(bytes.data()) + kLegacyHeaderSize;
     for (size_t n = 0; n < static_cast<size_t>(kCustomCommands); ++n)
@@ -103,15 +100,26 @@ bool CQVAppShellData::ConvertLegacyCustomCommands(const std::string& path)
         entry.strName.assign(name, strnlen(name, kLegacyNameSize - 1));
         entry.nType = record[kLegacyNameSize] | (record[kLegacyNameSize + 1] << 8);
         entry.data.clear();
-        if (!bConvert)
-            continue;
+    }
+    // Without the command factory, or while a record's class is not there to read it, the old
+    // records cannot be turned into tagged ones: the names and types are kept, and Custom2.dat is
+    // not written, so the old file stays the source.
+    CustomCommandTable converted = m_customCommands;
+    bool bConvert = m_pAutomation != nullptr;
+    for (size_t n = 0; bConvert && n < static_cast<size_t>(kCustomCommands); ++n)
+    {
+        const uint8_t* oldRecord = data + n * kLegacyRecordSize + kLegacyNameSize + 2;
+        CustomCommandEntry& entry = converted[n];
         RecordBuffer tagged;
-        entry.nType = m_pAutomation->ConvertOldRecord(entry.nType, {record + kLegacyNameSize + 2, kLegacyDataSize}, tagged);
+        entry.nType = m_pAutomation->ConvertOldRecord(entry.nType, {oldRecord, kLegacyDataSize}, tagged);
+        bConvert = entry.nType >= 0;
         if (tagged.size() > static_cast<size_t>(kMaxTaggedRecord))
             tagged.resize(kMaxTaggedRecord);
         if (tagged.size() > static_cast<size_t>(kTaggedFieldHeader))
             entry.data.assign(tagged.begin() + kTaggedFieldHeader, tagged.end());
     }
+    if (bConvert)
+        m_customCommands = converted;
     if (bConvert)
         SaveCustomCommands();
     return bConvert;

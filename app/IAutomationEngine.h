@@ -16,7 +16,8 @@ public:
 
     // A new command of that type id (a Skip for an id without a class) reads its legacy 52-byte
     // record and writes itself as a tagged record, type and length words included, into
-    // record (at most 10000 bytes). Gives the command's own type id.
+    // record (at most 10000 bytes). Gives the command's own type id, or -1 when the type's class
+    // is not there yet to read the old record: the caller then keeps the old file as the source.
     virtual int ConvertOldRecord(int nType, std::span<const uint8_t> oldRecord, RecordBuffer& record) = 0;
     // The tagged record that a new Skip command writes, type and length words included.
     virtual RecordBuffer NewSkipRecord() = 0;

@@ -1,0 +1,146 @@
+#include "app/AutomationHooks.h"
+
+#include "app/AppStrings.h"
+#include "app/CMacroRunner.h"
+#include "app/CQVApp.h"
+#include "automation/CPlaylist.h"
+#include "automation/CreatePlaylistCommand.h"
+#include "ui/CPromptInputDlg.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+#include <string_view>
+
+namespace
+{
+
+// A playlist command as the macro runner drives it: finished once its done flag is back.
+class CMacroPlaylistCommand : public IMacroCommand
+{
+public:
+    explicit CMacroPlaylistCommand(std::unique_ptr<CPlaylistCommand> pCommand) : m_pCommand(std::move(pCommand)) {}
+
+    int Process(int nLine) override
+    {
+        m_pCommand->Process(nLine);
+        return m_pCommand->m_bDone ? 1 : 0;
+    }
+    void Stop(int nLine) override { m_pCommand->Stop(nLine); }
+    int GetType() const override { return m_pCommand->GetType(); }
+    bool IsDone() const override { return m_pCommand->m_bDone != 0; }
+    void SetDone(bool bDone) override { m_pCommand->m_bDone = bDone ? 1 : 0; }
+    void SetNoAdvance(bool bNoAdvance) override { m_pCommand->m_bRunningAsEvent = bNoAdvance ? 1 : 0; }
+
+private:
+    std::unique_ptr<CPlaylistCommand> m_pCommand;
+};
+
+int AskYesNoCancel(const std::string& text)
+{
+    QMessageBox box(QMessageBox::Warning, QApplication::applicationDisplayName(), QString::fromStdString(text),
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QApplication::activeWindow());
+    switch (box.exec())
+    {
+    case QMessageBox::Yes:
+        return kAnswerYes;
+    case QMessageBox::No:
+        return kAnswerNo;
+    default:
+        return kAnswerCancel;
+    }
+}
+
+bool PromptInput(const std::string& caption, const std::string& prompt, std::string& text)
+{
+    CPromptInputDlg dialog(caption, prompt, text, QApplication::activeWindow());
+    if (dialog.DoModal() != QDialog::Accepted)
+        return false;
+    text = dialog.m_strText;
+    return true;
+}
+
+} // namespace
+
+CAutomationHooks::CAutomationHooks(CQVApp& app) : m_app(app)
+{
+    FillServices();
+}
+
+CAutomationHooks::~CAutomationHooks()
+{
+    SetPlaylistCommandServices(nullptr);
+}
+
+void CAutomationHooks::FillServices()
+{
+    CQVApp& app = m_app;
+    m_services.pCommandsToSkip = &app.m_bSkipCommand;
+    m_services.pVerboseCommandAdvanceLogging = &app.m_bVerboseCommandAdvanceLogging;
+    m_services.pUseNewPlaylistFileFormat = &app.m_bUseNewPlaylistFileFormat;
+    m_services.Now = [&app] { return app.m_clock.Now(); };
+    m_services.TickMs = [&app] { return app.m_clock.Tick(); };
+    m_services.AppTickMs = [&app] { return app.GetTickCount64(); };
+    m_services.pSettings = &app.m_iniCache;
+    m_services.SysdatFolder = [&app] { return app.m_strSysdatPath; };
+    m_services.ProgramIdentity = [&app](std::string& program, std::string& home, std::string& version) {
+        program = app.m_strProgramPath;
+        home = app.m_stationConfig.szHomeFolder;
+        version = std::string_view(kVersionText).substr(std::string_view("Version ").size());
+    };
+    m_services.NewCustomCommand = [&app](int nEntry, CPlaylist* pPlaylist) -> std::unique_ptr<CPlaylistCommand> {
+        if (nEntry < 0 || nEntry >= kCustomCommands)
+            return nullptr;
+        const CustomCommandEntry& entry = app.m_customCommands[static_cast<size_t>(nEntry)];
+        return CreateStoredCommand(entry.nType, entry.data, pPlaylist);
+    };
+    m_services.SendPlayoutServer = [&app](const PLAYOUT_SERVERS& servers, const std::string& text) {
+        CMyAsyncSocket* pPrimary = app.GetTcpConnection(servers.strPrimaryAddress, servers.nPrimaryPort);
+        CMyAsyncSocket* pSecondary = app.GetTcpConnection(servers.strSecondaryAddress, servers.nSecondaryPort);
+        return app.SendTcpServerString(pPrimary, pSecondary, text, nullptr);
+    };
+    m_services.AskYesNoCancel = AskYesNoCancel;
+    m_services.PromptInput = PromptInput;
+}
+
+int CAutomationHooks::ConvertOldRecord(int nType, std::span<const uint8_t> oldRecord, RecordBuffer& record)
+{
+    return ConvertOldCommandRecord(nType, oldRecord, record);
+}
+
+RecordBuffer CAutomationHooks::NewSkipRecord()
+{
+    return NewSkipCommandRecord();
+}
+
+bool CAutomationHooks::HasDeck(int)
+{
+    return false;
+}
+
+bool CAutomationHooks::IsDeckRunning(int)
+{
+    return false;
+}
+
+bool CAutomationHooks::GetLabelText(int, int, std::string&)
+{
+    return false;
+}
+
+void CAutomationHooks::StartDeckAtLine(int, int) {}
+
+void CAutomationHooks::StopDeck(int) {}
+
+void ConnectAutomation(CQVApp& app)
+{
+    if (!app.m_pAutomationHooks)
+        app.m_pAutomationHooks = std::make_unique<CAutomationHooks>(app);
+    CAutomationHooks& hooks = *app.m_pAutomationHooks;
+    SetPlaylistCommandServices(&hooks.m_services);
+    app.m_pAutomation = &hooks;
+    app.m_macroCommandFactory = [](int nType, const std::vector<uint8_t>& body, int, void* pPlaylist) {
+        return std::make_unique<CMacroPlaylistCommand>(
+            CreateStoredCommand(nType, body, static_cast<CPlaylist*>(pPlaylist)));
+    };
+}

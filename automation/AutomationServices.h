@@ -1,0 +1,90 @@
+#pragma once
+
+#include "audio/PlayEngineSettings.h"
+#include "automation/CommandTypes.h"
+#include "core/TickCount.h"
+#include "platform/CTime.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+class CCommandDlg;
+class CIniCache;
+class CPlaylist;
+class CPlaylistCommand;
+
+// Answers of a Yes/No/Cancel question.
+enum
+{
+    kAnswerYes = 6,
+    kAnswerNo = 7,
+    kAnswerCancel = 2,
+};
+
+// The primary and secondary playout servers a deck talks to. An empty address or "0.0.0.0" is
+// a server that is not configured.
+struct PLAYOUT_SERVERS
+{
+    std::string strPrimaryAddress;
+    int nPrimaryPort = 0;
+    std::string strSecondaryAddress;
+    int nSecondaryPort = 0;
+};
+
+bool IsPlayoutServerConfigured(const std::string& address);
+
+// Everything the automation engine uses of the program around it. The application fills one
+// for the whole program; tests fill their own with fake clocks and scripted answers. An empty
+// function or a null pointer takes the system's own or does nothing, as each says.
+struct AUTOMATION_SERVICES
+{
+    // The act-as-skip flag of each type id ([Automation Commands To Skip]); none: no type.
+    const std::array<bool, kPlaylistCommandTypeCount>* pCommandsToSkip = nullptr;
+    // [Log] "Verbose Command Advance Logging"; none: off.
+    const bool* pVerboseCommandAdvanceLogging = nullptr;
+    // [Automation] "Use New Playlist File Format"; none: off.
+    const bool* pUseNewPlaylistFileFormat = nullptr;
+    // How long a line's cached end time holds; the log import raises it while it runs.
+    int64_t nEndTimeRefreshMs = 5000;
+
+    std::function<CTime()> Now;          // the wall clock
+    std::function<uint64_t()> TickMs;    // the core's 64-bit tick: end times, tech-log headers
+    std::function<uint64_t()> AppTickMs; // the application's own 64-bit tick: command ids
+
+    CIniCache* pSettings = nullptr; // the user's settings; none: every key reads its default
+    // The system data folder of the deck files.
+    std::function<std::string()> SysdatFolder;
+    // The program's file path, home folder and version for the tech log's hourly header.
+    std::function<void(std::string& program, std::string& home, std::string& version)> ProgramIdentity;
+
+    // The command of custom-command entry 0 to 99 bound to the playlist; null when none.
+    std::function<std::unique_ptr<CPlaylistCommand>(int nEntry, CPlaylist* pPlaylist)> NewCustomCommand;
+    // Sends a text to the configured servers; true when it went out.
+    std::function<bool(const PLAYOUT_SERVERS& servers, const std::string& text)> SendPlayoutServer;
+    // A task-modal warning with Yes, No and Cancel; none: Cancel.
+    std::function<int(const std::string& text)> AskYesNoCancel;
+    // The one-line prompt dialog; true on OK with the entered text.
+    std::function<bool(const std::string& caption, const std::string& prompt, std::string& text)> PromptInput;
+    // Runs a command's editor dialog modally; true on OK.
+    std::function<bool(CCommandDlg& dialog)> RunEditor;
+
+    // What the deck's play engine is made with.
+    PLAY_ENGINE_SERVICES playEngine;
+
+    CTime GetNow() const { return Now ? Now() : CTime::GetCurrentTime(); }
+    uint64_t GetTick() const { return TickMs ? TickMs() : GetTickCount64Ms(); }
+    uint64_t GetAppTick() const { return AppTickMs ? AppTickMs() : GetTickCount64Ms(); }
+    bool IsSkipType(int nType) const;
+    bool VerboseAdvanceLogging() const { return pVerboseCommandAdvanceLogging && *pVerboseCommandAdvanceLogging; }
+    bool UseNewPlaylistFileFormat() const { return pUseNewPlaylistFileFormat && *pUseNewPlaylistFileFormat; }
+};
+
+// Sends the text to the configured servers of the two; false, with nothing sent, when neither is
+// configured or the program has no sender.
+bool SendToPlayoutServers(const AUTOMATION_SERVICES& services, PLAYOUT_SERVERS servers, const std::string& text);
+
+// The services of commands made before any were handed over: system clocks, no settings.
+const AUTOMATION_SERVICES& DefaultAutomationServices();

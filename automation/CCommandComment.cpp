@@ -1,0 +1,89 @@
+#include "automation/CCommandComment.h"
+
+#include "automation/AutomationServices.h"
+#include "automation/CommandTypes.h"
+
+namespace
+{
+
+constexpr char kLabelPrefix[] = "Label: ";
+constexpr size_t kOldTextLength = 51;
+
+} // namespace
+
+std::string CCommandComment::s_strDefaultText;
+
+CCommandComment::CCommandComment() : m_strText(s_strDefaultText) {}
+
+int CCommandComment::Process(int nLine)
+{
+    LogStart(nLine);
+    m_bDone = 1;
+    Advance();
+    return 1;
+}
+
+int CCommandComment::Edit(int*)
+{
+    const AUTOMATION_SERVICES& services = Services();
+    std::string text = m_strText;
+    if (text.rfind(kLabelPrefix, 0) == 0)
+        text.erase(0, sizeof(kLabelPrefix) - 1);
+    if (!services.PromptInput || !services.PromptInput("Comment", "Enter Comment", text))
+        return 0;
+    m_strText = text;
+    s_strDefaultText = text;
+    return 1;
+}
+
+int CCommandComment::GetType() const
+{
+    return kTypeComment;
+}
+
+void CCommandComment::GetName(std::string& text) const
+{
+    text = "Comment";
+}
+
+void CCommandComment::GetParameters(std::string& text, int)
+{
+    text = m_strText;
+}
+
+int CCommandComment::ReadOldRecord(std::span<const uint8_t> data, int& position)
+{
+    int nRead = position;
+    m_strText = ReadBufferString(data, nRead, kOldRecordSize);
+    position += kOldRecordSize;
+    return 1;
+}
+
+int CCommandComment::WriteOldRecord(RecordBuffer& buffer, int& position)
+{
+    int nText = ReserveOldRecord(buffer, position);
+    const std::string text = m_strText.substr(0, kOldTextLength);
+    WriteBufferBytes(buffer, nText, text.data(), static_cast<int>(text.size()));
+    return 1;
+}
+
+int CCommandComment::ReadTaggedRecord(std::span<const uint8_t> data, int& position, int, int end)
+{
+    m_strText.clear();
+    ClearUnknownItems();
+    ReadTaggedItems(data, position, end, [this](uint16_t tag, std::span<const uint8_t> field, int& at) {
+        if (tag != kTagText)
+            return false;
+        m_strText = ReadBufferString(field, at, static_cast<int>(field.size()) - at);
+        return true;
+    });
+    return 1;
+}
+
+int CCommandComment::WriteTaggedRecord(RecordBuffer& buffer, int& position)
+{
+    const int nHead = BeginTaggedRecord(buffer, position);
+    PutTaggedString(buffer, position, kTagText, m_strText);
+    EndTaggedRecord(buffer, position, nHead);
+    return 1;
+}

@@ -1,0 +1,238 @@
+// The playlist's life and its stepping: construction, clearing, start, stop, fade to stop and
+// the step that runs the current line.
+#include "automation/CPlaylist.h"
+
+#include "automation/CreatePlaylistCommand.h"
+#include "automation/CommandTypes.h"
+#include "automation/IPlaylistView.h"
+#include "core/CIniCache.h"
+
+#include <algorithm>
+
+CPlaylist::CPlaylist(const AUTOMATION_SERVICES& services)
+    : m_PlayEngine(services.playEngine), m_services(services)
+{
+    if (CIniCache* pSettings = m_services.pSettings)
+    {
+        m_nComTalkPostDelayMs = pSettings->GetInt("Automation", "ComTalkPostDelayInMseconds", 200, false);
+        m_bIncludeExpiredCartsInEndTimes = pSettings->GetBool("Automation", "IncludeExpiredCartsInEndTimes", true, false);
+    }
+    if (m_services.SysdatFolder)
+        m_strFolder = m_services.SysdatFolder();
+    m_bSuppressPlayStateSave = 1;
+    Clear();
+    m_bSuppressPlayStateSave = 0;
+}
+
+CPlaylist::~CPlaylist() = default;
+
+std::unique_ptr<CPlaylistCommand> CPlaylist::NewLine(int nType)
+{
+    std::unique_ptr<CPlaylistCommand> pLine = CreatePlaylistCommand(nType);
+    pLine->m_pPlaylist = this;
+    return pLine;
+}
+
+CPlaylistCommand* CPlaylist::GetLine(int nLine) const
+{
+    if (nLine < 0 || nLine >= GetLineCount())
+        return nullptr;
+    return m_Commands[static_cast<size_t>(nLine)].get();
+}
+
+void CPlaylist::Retire(std::unique_ptr<CPlaylistCommand> pLine)
+{
+    // A line may take itself out (a line that reloads its own playlist); it is still running.
+    if (m_bInsideStep)
+        m_retired.push_back(std::move(pLine));
+}
+
+void CPlaylist::ReplaceLine(int nLine, std::unique_ptr<CPlaylistCommand> pLine)
+{
+    if (nLine < 0 || nLine >= GetLineCount() || !pLine)
+        return;
+    pLine->m_pPlaylist = this;
+    std::swap(m_Commands[static_cast<size_t>(nLine)], pLine);
+    Retire(std::move(pLine));
+}
+
+void CPlaylist::Clear()
+{
+    while (!m_Commands.empty())
+    {
+        Retire(std::move(m_Commands.back()));
+        m_Commands.pop_back();
+    }
+    m_Commands.reserve(kPlaylistLines + 200);
+    for (int n = 0; n < kPlaylistLines; ++n)
+        m_Commands.push_back(NewLine(kTypeSkip));
+    m_nCurrentCommand = 0;
+    m_bTaggedFormat = m_services.UseNewPlaylistFileFormat();
+    m_strName = "New Playlist";
+    m_bModified = 0;
+    SavePlayState();
+}
+
+void CPlaylist::DeleteAll()
+{
+    m_PlayEngine.DeleteAudioObjects();
+    while (!m_Commands.empty())
+    {
+        Retire(std::move(m_Commands.back()));
+        m_Commands.pop_back();
+    }
+}
+
+void CPlaylist::SavePlayState()
+{
+    if (m_bSuppressPlayStateSave)
+        return;
+    // The play-state file is not written yet; the deck keeps its position only while it runs.
+}
+
+bool CPlaylist::GetDeckInfo(int& deckIndex, CTime& lastStarted) const
+{
+    if (!m_pView)
+        return false;
+    deckIndex = m_nDeck;
+    lastStarted = m_StartTime;
+    return true;
+}
+
+void CPlaylist::RedrawRows(int nFirst, int nLast)
+{
+    if (m_pView)
+        m_pView->RedrawRows(std::clamp(nFirst, 0, kPlaylistLines - 1), std::clamp(nLast, 0, kPlaylistLines - 1));
+}
+
+void CPlaylist::TraceLine(const std::string& text)
+{
+    if (CPlaylistCommand* pCurrent = GetLine(m_nCurrentCommand))
+        pCurrent->LogEvent(m_nCurrentCommand, text, 1);
+}
+
+void CPlaylist::Start()
+{
+    if (m_bRunning || m_bStopPending)
+        return;
+    m_bRunning = 1;
+    m_nNextCommand = m_nCurrentCommand + 1;
+    m_StartTime = m_services.GetNow();
+    if (CPlaylistCommand* pCurrent = GetLine(m_nCurrentCommand))
+        pCurrent->m_bDone = 1;
+    m_bLineStarted = 1;
+}
+
+void CPlaylist::Stop()
+{
+    if (!m_bRunning || m_bStopPending)
+        return;
+    // The current line may lie past the end when a subroutine returned there.
+    if (CPlaylistCommand* pCurrent = GetLine(m_nCurrentCommand))
+        pCurrent->Stop(m_nCurrentCommand);
+    m_bRunning = 0;
+    m_bStopPending = 0;
+    m_bStopAfterLine = 0;
+    m_nSegueCount = 0;
+    m_bSegueUntilLabel = 0;
+    m_GoSubStack.clear();
+    SavePlayState();
+    m_bLineStarted = 0;
+}
+
+void CPlaylist::FadeToStop(int ms)
+{
+    if (!m_bRunning || m_bStopPending)
+        return;
+    CPlaylistCommand* pCurrent = GetLine(m_nCurrentCommand);
+    if (!pCurrent || !IsAudioPlayType(pCurrent->GetType()))
+        return;
+    m_bStopPending = 1;
+    m_PlayEngine.FadeToStop(ms);
+}
+
+void CPlaylist::OnTimer(int nTimerId)
+{
+    m_PlayEngine.OnTimer(nTimerId);
+}
+
+void CPlaylist::EndStoppedRun()
+{
+    m_bRunning = 0;
+    m_bStopAfterLine = 0;
+    m_nSegueCount = 0;
+    m_bSegueUntilLabel = 0;
+}
+
+int CPlaylist::Step()
+{
+    if (m_nCurrentCommand >= kPlaylistLines)
+    {
+        Stop();
+        return 0;
+    }
+    if (m_bStopPending)
+    {
+        if (!m_PlayEngine.IsPlaying())
+        {
+            if (CPlaylistCommand* pCurrent = GetLine(m_nCurrentCommand))
+                pCurrent->m_bDone = 1;
+            m_bStopPending = 0;
+            EndStoppedRun();
+        }
+        return 0;
+    }
+
+    int result = 0;
+    m_bInsideStep = true;
+    if (m_pView)
+        m_pView->SetInsideStep(true);
+    if (m_nSegueCount != 0)
+        m_bStopAfterLine = m_nSegueCount == 1;
+
+    CPlaylistCommand* pLine = GetLine(m_nCurrentCommand);
+    if (pLine && m_services.IsSkipType(pLine->GetType()))
+    {
+        if (++m_nCurrentCommand >= kPlaylistLines)
+            Stop();
+    }
+    else if (pLine)
+    {
+        result = pLine->Process(m_nCurrentCommand);
+        CPlaylistCommand* pNow = GetLine(m_nCurrentCommand);
+        if (!pNow || pNow->m_bDone != 0)
+        {
+            m_bLineStarted = 1;
+            if (pNow)
+                pNow->m_bDone = 1;
+            if (m_nSegueCount != 0 && --m_nSegueCount == 0 && m_bSegueArmOnExpiry)
+                m_bSegueArmed = 1;
+            if (m_bStopAfterLine)
+            {
+                EndStoppedRun();
+                SavePlayState();
+                m_bLineStarted = 0;
+            }
+            else
+            {
+                if (m_nCurrentCommand >= kPlaylistLines)
+                    Stop();
+                if (m_bRunning)
+                    result = 1;
+            }
+        }
+    }
+
+    if (!m_bRunning)
+    {
+        RedrawRows(0, m_nCurrentCommand);
+        m_GoSubStack.clear();
+        SavePlayState();
+        m_bLineStarted = 0;
+    }
+    if (m_pView)
+        m_pView->SetInsideStep(false);
+    m_bInsideStep = false;
+    m_retired.clear();
+    return result;
+}

@@ -1,0 +1,132 @@
+#pragma once
+
+#include "audio/CPlayEngine.h"
+#include "automation/AutomationServices.h"
+#include "automation/CPlaylistCommand.h"
+#include "core/CBufferedLog.h"
+#include "platform/CTime.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class IPlaylistView;
+
+// Confirmation-log formats of a deck.
+enum
+{
+    kConfirmLogNone = 0,
+    kConfirmLogOld = 1,
+    kConfirmLogNew = 2,
+    kConfirmLogVT = 3,
+    kConfirmLogCounterPoint = 4,
+    kConfirmLogDeltaflex = 5,
+    kConfirmLogSiriusXM = 6,
+    kConfirmLogRadioTraffic = 7,
+};
+
+// The playlist of one automation deck: 2400 lines and the deck's run state (current and next
+// line, running, single step, segue count, fade to stop, the GoSub return stack), with the
+// deck's play engine. Step runs the current line once; editing keeps 2400 lines and moves every
+// stored line number with the lines. The deck window owns it and calls it on the user-interface
+// thread only.
+class CPlaylist : public CBufferedLogOwner
+{
+public:
+    // GoSub calls deeper than this are refused, so a GoSub that calls itself cannot eat memory.
+    static constexpr size_t kMaxGoSubDepth = 10000;
+
+    explicit CPlaylist(const AUTOMATION_SERVICES& services);
+    virtual ~CPlaylist();
+    CPlaylist(const CPlaylist&) = delete;
+    CPlaylist& operator=(const CPlaylist&) = delete;
+
+    void SetupConfirmationLog(int nDeck);
+    void Clear();
+    void InsertLine(int nPos, int nType, bool bOnlyOne, bool bRenumber);
+    void DeleteLines(int nStart, int nCount);
+    void MoveLine(int nFrom, int nTo);
+    void OnLinesMoved(int nFromLine, int nDelta);
+    void ResetTimesFrom(int nLine);
+    void OnEdited(int nFrom);
+    int FindLabel(const std::string& name) const;
+    CPlaylistCommand* FindNextBeHereAt(int nFrom) const;
+    void Start();
+    void Stop();
+    void FadeToStop(int ms);
+    int Step();
+    void OnTimer(int nTimerId);
+    void DeleteAll();
+    void SavePlayState();
+
+    // Puts a line in place of the one at nLine (a load, a paste); the old one is deleted, or
+    // kept until the end of the step that runs it.
+    void ReplaceLine(int nLine, std::unique_ptr<CPlaylistCommand> pLine);
+    // Pushes a GoSub return line; false, with a trace line, when the stack is full.
+    bool PushGoSub(int nReturnLine);
+
+    CPlaylistCommand* GetLine(int nLine) const;
+    int GetLineCount() const { return static_cast<int>(m_Commands.size()); }
+    const AUTOMATION_SERVICES& Services() const { return m_services; }
+    bool IsInsideStep() const { return m_bInsideStep; }
+
+    // CBufferedLogOwner
+    std::string GetPlaylistName() const override { return m_strName; }
+    bool GetDeckInfo(int& deckIndex, CTime& lastStarted) const override;
+
+    static int ConfirmLogFormatFromName(const std::string& name);
+    static void SplitCommaList(const std::string& text, std::vector<std::string>& list);
+
+    std::vector<std::unique_ptr<CPlaylistCommand>> m_Commands;
+    std::string m_strName = "New Playlist";
+    int m_bRunning = 0;
+    CTime m_StartTime;
+    int m_bFirstLoadDone = 0;
+    int m_bModified = 0;
+    int m_nCurrentCommand = 0;
+    int m_nNextCommand = 0;
+    uint8_t m_bJump = 0;
+    int m_bWasRunning = 0;
+    int m_bTechLog = 0;
+    int m_nConfirmLogFormat = kConfirmLogNone;
+    int m_nConfirmFilenameWidth = 8;
+    int m_nDeck = 0;
+    IPlaylistView* m_pView = nullptr;
+    std::vector<int> m_GoSubStack;
+    int m_bStopAfterLine = 0;
+    int m_nSegueCount = 0;
+    uint8_t m_bSegueArmOnExpiry = 0;
+    uint8_t m_bSegueUntilLabel = 0;
+    uint8_t m_bSegueArmed = 0;
+    int m_bLocked = 1;
+    int m_bLineStarted = 0;
+    CPlayEngine m_PlayEngine;
+    int m_bStopPending = 0;
+    int m_nComTalkPostDelayMs = 200;
+    int m_bIncludeExpiredCartsInEndTimes = 1;
+    std::string m_strFolder;
+    uint8_t m_bTaggedFormat = 0;
+    int m_bConfirmLog = 1;
+    std::string m_strDeltaFlexStation;
+    std::string m_strSiriusType;
+    std::string m_strSiriusCompany;
+    std::string m_strSiriusChannelName;
+    std::string m_strDirectLicenseCategories;
+    std::string m_strRadioTextCategories;
+    std::vector<std::string> m_directLicenseCategories;
+    std::vector<std::string> m_radioTextCategories;
+    uint8_t m_bSuppressPlayStateSave = 0;
+
+private:
+    std::unique_ptr<CPlaylistCommand> NewLine(int nType);
+    // Deletes a line taken out of the playlist, or keeps it until the running step ends.
+    void Retire(std::unique_ptr<CPlaylistCommand> pLine);
+    void EndStoppedRun();
+    void RedrawRows(int nFirst, int nLast);
+    void TraceLine(const std::string& text);
+
+    const AUTOMATION_SERVICES& m_services;
+    bool m_bInsideStep = false;
+    std::vector<std::unique_ptr<CPlaylistCommand>> m_retired;
+};

@@ -1,0 +1,174 @@
+// Editing the playlist: inserting, deleting and moving lines keeps 2400 of them and moves every
+// stored line number with its line; and the look-ups of Label and Be Here At lines.
+#include "automation/CPlaylist.h"
+
+#include "automation/CommandTypes.h"
+#include "automation/IPlaylistView.h"
+
+#include <algorithm>
+
+namespace
+{
+
+constexpr char kInsertWarning[] = "! Warning !\nSequence # 2400 must be deleted to make room for\n"
+                                  "your new entry.  Do you want to delete sequence 2400?\n";
+
+bool EqualNoCase(const std::string& a, const std::string& b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+        return lower(x) == lower(y);
+    });
+}
+
+} // namespace
+
+void CPlaylist::InsertLine(int nPos, int nType, bool bOnlyOne, bool bRenumber)
+{
+    if (nPos < 0 || nPos >= kPlaylistLines)
+        return;
+    const CPlaylistCommand* pLast = m_Commands.empty() ? nullptr : m_Commands.back().get();
+    if (pLast && pLast->GetType() != kTypeSkip &&
+        (!m_services.AskYesNoCancel || m_services.AskYesNoCancel(kInsertWarning) != kAnswerYes))
+        return;
+    std::unique_ptr<CPlaylistCommand> pLine = NewLine(nType);
+    pLine->OnAttached();
+    m_Commands.insert(m_Commands.begin() + std::min<ptrdiff_t>(nPos, GetLineCount()), std::move(pLine));
+    if (bRenumber)
+        OnLinesMoved(nPos, 1);
+    ResetTimesFrom(nPos);
+    if (m_bRunning)
+    {
+        if (m_nCurrentCommand >= nPos)
+            ++m_nCurrentCommand;
+        if (m_nNextCommand >= nPos)
+            ++m_nNextCommand;
+    }
+    for (int nDeleted = 0; GetLineCount() > kPlaylistLines && !(bOnlyOne && nDeleted == 1); ++nDeleted)
+    {
+        Retire(std::move(m_Commands.back()));
+        m_Commands.pop_back();
+    }
+}
+
+void CPlaylist::DeleteLines(int nStart, int nCount)
+{
+    if (nStart < 0 || nCount <= 0 || nStart + nCount > kPlaylistLines || nStart + nCount > GetLineCount())
+        return;
+    const auto first = m_Commands.begin() + nStart;
+    for (auto line = first; line != first + nCount; ++line)
+        Retire(std::move(*line));
+    m_Commands.erase(first, first + nCount);
+    for (int n = 0; n < nCount; ++n)
+        m_Commands.push_back(NewLine(kTypeSkip));
+    OnLinesMoved(nStart, -nCount);
+    ResetTimesFrom(nStart);
+    if (!m_bRunning)
+        return;
+    // A line inside the deleted range goes to where the range was, not before it.
+    for (int* pLine : {&m_nCurrentCommand, &m_nNextCommand})
+    {
+        if (*pLine >= nStart + nCount)
+            *pLine -= nCount;
+        else if (*pLine >= nStart)
+            *pLine = nStart;
+    }
+}
+
+void CPlaylist::MoveLine(int nFrom, int nTo)
+{
+    if (nFrom < 0 || nTo < 0 || nFrom >= kPlaylistLines || nTo >= kPlaylistLines || nFrom == nTo ||
+        nFrom >= GetLineCount() || nTo >= GetLineCount())
+        return;
+    std::unique_ptr<CPlaylistCommand> pLine = std::move(m_Commands[static_cast<size_t>(nFrom)]);
+    m_Commands.erase(m_Commands.begin() + nFrom);
+    OnLinesMoved(nFrom, -1);
+    if (nFrom < nTo)
+        --nTo;
+    m_Commands.insert(m_Commands.begin() + nTo, std::move(pLine));
+    OnLinesMoved(nTo, 1);
+    ResetTimesFrom(std::min(nFrom, nTo));
+    if (!m_bRunning)
+        return;
+    for (int* pLine : {&m_nCurrentCommand, &m_nNextCommand})
+    {
+        if (nFrom < nTo && *pLine > nFrom && *pLine < nTo)
+            --*pLine;
+        else if (nFrom > nTo && *pLine > nTo && *pLine < nFrom)
+            ++*pLine;
+    }
+}
+
+void CPlaylist::OnLinesMoved(int nFromLine, int nDelta)
+{
+    for (const std::unique_ptr<CPlaylistCommand>& pLine : m_Commands)
+        pLine->OnLinesMoved(nFromLine, nDelta);
+    for (int& nReturn : m_GoSubStack)
+        if (nReturn >= nFromLine)
+            nReturn = std::clamp(nReturn + nDelta, 0, GetLineCount());
+}
+
+bool CPlaylist::PushGoSub(int nReturnLine)
+{
+    if (m_GoSubStack.size() >= kMaxGoSubDepth)
+    {
+        TraceLine("GoSub refused: too many nested GoSub calls.");
+        return false;
+    }
+    m_GoSubStack.push_back(nReturnLine);
+    return true;
+}
+
+void CPlaylist::ResetTimesFrom(int nLine)
+{
+    for (int n = std::max(nLine, 0); n < GetLineCount(); ++n)
+    {
+        if (m_Commands[static_cast<size_t>(n)]->ResetTimes() == 0 && n != nLine)
+            break;
+        RedrawRows(n, n);
+    }
+}
+
+void CPlaylist::OnEdited(int nFrom)
+{
+    const bool bCurrentEdited = m_nCurrentCommand >= nFrom;
+    if (m_bRunning && bCurrentEdited)
+        if (CPlaylistCommand* pCurrent = GetLine(m_nCurrentCommand))
+            pCurrent->PrepareDeadline(m_nCurrentCommand);
+    const CPlaylistCommand* pEdited = GetLine(nFrom);
+    if (m_pView && m_pView->IsVideoServerMode() &&
+        (bCurrentEdited || (pEdited && pEdited->GetType() == kTypePlayVideo)))
+    {
+        SendToPlayoutServers(m_services, m_pView->GetPlayoutServers(), "C 00 0000 0000 ClearQueue\n");
+        m_pView->ClearQueueMark();
+    }
+    m_bModified = 1;
+    SavePlayState();
+    if (m_pView)
+        m_pView->UpdateTitle();
+}
+
+int CPlaylist::FindLabel(const std::string& name) const
+{
+    std::string text;
+    for (int n = 0; n < GetLineCount(); ++n)
+    {
+        const CPlaylistCommand& line = *m_Commands[static_cast<size_t>(n)];
+        if (line.GetType() == kTypeLabel && line.GetLabelText(text) && EqualNoCase(text, name))
+            return n;
+    }
+    return -1;
+}
+
+CPlaylistCommand* CPlaylist::FindNextBeHereAt(int nFrom) const
+{
+    for (int n = std::max(nFrom, 0); n < GetLineCount(); ++n)
+    {
+        CPlaylistCommand* pLine = m_Commands[static_cast<size_t>(n)].get();
+        if (pLine->GetType() == kTypeReturnSub)
+            return nullptr;
+        if (pLine->GetType() == kTypeBeHereAt)
+            return pLine;
+    }
+    return nullptr;
+}

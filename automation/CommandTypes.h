@@ -1,0 +1,35 @@
+#pragma once
+
+// A playlist holds this many lines, numbered 0 to 2399 (shown 1 to 2400).
+constexpr int kPlaylistLines = 2400;
+// Type ids 0 to 73 are stored in playlist records; every other id makes a Skip line.
+constexpr int kPlaylistCommandTypeCount = 74;
+
+// The type ids the engine itself tests.
+enum
+{
+    kTypePlayName = 0,
+    kTypeSkip = 10,
+    kTypeStop = 11,
+    kTypeLabel = 20,
+    kTypeReturnSub = 22,
+    kTypePlayRotation = 23,
+    kTypeBeHereAt = 34,
+    kTypeSyncDefault = 35,
+    kTypePlayWave = 36,
+    kTypeSync = 40,
+    kTypePlayWaveRotation = 41,
+    kTypePlayVideo = 59,
+    kTypeComment = 62,
+    kTypePlayVideoLowLevel = 63,
+    kTypePlayVideoSegment = 65,
+    kTypeSegue = 68,
+    kTypeScheduleRotation = 71,
+};
+
+// Lines that play audio: a fade to stop waits for them to fall silent.
+inline bool IsAudioPlayType(int nType)
+{
+    return nType == kTypePlayName || nType == kTypePlayRotation || nType == kTypePlayWave ||
+           nType == kTypePlayWaveRotation || nType == kTypeScheduleRotation;
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "automation/AutomationServices.h"
+
+#include <cstdint>
+
+class CBufferedLog;
+
+// The deck window as its playlist and lines see it.
+class IPlaylistView
+{
+public:
+    virtual ~IPlaylistView() = default;
+
+    virtual void RedrawRows(int nFirst, int nLast) = 0;
+    virtual void SelectLine(int nLine) = 0;
+    virtual void ShowLine(int nLine) = 0;
+    // Set for the duration of a playlist step: the window's timer does nothing meanwhile.
+    virtual void SetInsideStep(bool bInside) = 0;
+    virtual void UpdateTitle() = 0;
+    // The window's stop: the playlist, its play engine and the deck's outside operations.
+    virtual void StopDeck() = 0;
+
+    // The deck's tech log and the tick of its last hourly header.
+    virtual CBufferedLog& TechLog() = 0;
+    virtual uint64_t GetLogHeaderTick() const = 0;
+    virtual void SetLogHeaderTick(uint64_t nTick) = 0;
+
+    // The playout server of a video deck and its queue mark.
+    virtual bool IsVideoServerMode() const = 0;
+    virtual PLAYOUT_SERVERS GetPlayoutServers() const = 0;
+    virtual void ClearQueueMark() = 0;
+};

@@ -1,0 +1,240 @@
+#include "AutomationTestSupport.h"
+
+#include "automation/CCommandComment.h"
+#include "automation/CCommandSkip.h"
+
+namespace
+{
+
+constexpr char kInsertWarning[] = "! Warning !\nSequence # 2400 must be deleted to make room for\n"
+                                  "your new entry.  Do you want to delete sequence 2400?\n";
+
+// A Label line as the flow commands will have it: its name is its label text.
+class TestLabel : public CCommandComment
+{
+public:
+    int GetType() const override { return 20; }
+    bool GetLabelText(std::string& text) const override
+    {
+        text = m_strText;
+        return true;
+    }
+};
+
+// A Skip line that counts the times it ran.
+class CountingSkip : public CCommandSkip
+{
+public:
+    explicit CountingSkip(int& nRuns) : m_nRuns(nRuns) {}
+    int Process(int nLine) override
+    {
+        ++m_nRuns;
+        return CCommandSkip::Process(nLine);
+    }
+
+private:
+    int& m_nRuns;
+};
+
+class PlaylistTest : public PlaylistFixture
+{
+protected:
+    void SetText(int nLine, const std::string& text)
+    {
+        static_cast<CCommandComment&>(*Playlist().GetLine(nLine)).m_strText = text;
+    }
+};
+
+TEST_F(PlaylistTest, ANewPlaylistIsTwentyFourHundredSkipLines)
+{
+    CPlaylist& playlist = Playlist();
+    ASSERT_EQ(playlist.GetLineCount(), 2400);
+    for (int n = 0; n < playlist.GetLineCount(); ++n)
+    {
+        ASSERT_EQ(playlist.GetLine(n)->GetType(), 10) << n;
+        ASSERT_EQ(playlist.GetLine(n)->m_pPlaylist, &playlist) << n;
+    }
+    EXPECT_EQ(Name(0), "Skip");
+    EXPECT_EQ(playlist.m_strName, "New Playlist");
+    EXPECT_EQ(playlist.m_nCurrentCommand, 0);
+    EXPECT_EQ(playlist.m_bRunning, 0);
+    EXPECT_EQ(playlist.m_bLocked, 1);
+}
+
+TEST_F(PlaylistTest, InsertingAsksOnlyWhenTheLastLineIsNotASkip)
+{
+    CPlaylist& playlist = Playlist();
+    playlist.InsertLine(2399, 62, true, true);
+    EXPECT_TRUE(questions.empty());
+    EXPECT_EQ(playlist.GetLineCount(), 2400);
+    EXPECT_EQ(playlist.GetLine(2399)->GetType(), 62);
+
+    for (int nAnswerGiven : {kAnswerNo, kAnswerCancel})
+    {
+        nAnswer = nAnswerGiven;
+        playlist.InsertLine(5, 68, true, true);
+        EXPECT_EQ(playlist.GetLine(5)->GetType(), 10);
+        EXPECT_EQ(playlist.GetLine(2399)->GetType(), 62);
+        EXPECT_EQ(playlist.GetLineCount(), 2400);
+    }
+    ASSERT_EQ(questions.size(), 2u);
+    EXPECT_EQ(questions[0], kInsertWarning);
+
+    nAnswer = kAnswerYes;
+    playlist.InsertLine(5, 68, true, true);
+    EXPECT_EQ(playlist.GetLine(5)->GetType(), 68);
+    EXPECT_EQ(playlist.GetLine(2399)->GetType(), 10) << "the old last line made room";
+    EXPECT_EQ(playlist.GetLineCount(), 2400);
+    playlist.InsertLine(2400, 62, true, true);
+    EXPECT_EQ(questions.size(), 3u) << "past the end nothing is asked";
+}
+
+TEST_F(PlaylistTest, InsertingMovesTheRunningDeckAndTheStack)
+{
+    CPlaylist& playlist = Playlist();
+    playlist.m_nCurrentCommand = 8;
+    playlist.Start();
+    playlist.m_GoSubStack = {3, 9};
+    playlist.InsertLine(8, 62, true, true);
+    EXPECT_EQ(playlist.m_nCurrentCommand, 9);
+    EXPECT_EQ(playlist.m_nNextCommand, 10);
+    EXPECT_EQ(playlist.m_GoSubStack, (std::vector<int>{3, 10}));
+}
+
+TEST_F(PlaylistTest, DeletingKeepsTwentyFourHundredLinesAndTheDeckInPlace)
+{
+    CPlaylist& playlist = Playlist();
+    Put(2395, 62);
+    playlist.DeleteLines(2390, 20);
+    EXPECT_EQ(playlist.GetLine(2395)->GetType(), 62) << "a range past the end deletes nothing";
+
+    Put(10, 62);
+    SetText(10, "was ten");
+    playlist.m_GoSubStack = {5};
+    playlist.DeleteLines(0, 10);
+    ASSERT_EQ(playlist.GetLineCount(), 2400);
+    EXPECT_EQ(playlist.GetLine(0)->GetType(), 62);
+    EXPECT_EQ(playlist.GetLine(2385)->GetType(), 62);
+    EXPECT_EQ(playlist.m_GoSubStack, (std::vector<int>{0}));
+    for (int n = 2390; n < 2400; ++n)
+        EXPECT_EQ(playlist.GetLine(n)->m_pPlaylist, &playlist);
+
+    // A deck at 4 whose next line 5 is deleted keeps going from where the range was.
+    playlist.m_nCurrentCommand = 4;
+    playlist.Start();
+    playlist.DeleteLines(5, 3);
+    EXPECT_EQ(playlist.m_nCurrentCommand, 4);
+    EXPECT_EQ(playlist.m_nNextCommand, 5);
+    playlist.m_nNextCommand = 20;
+    playlist.DeleteLines(5, 3);
+    EXPECT_EQ(playlist.m_nNextCommand, 17);
+}
+
+TEST_F(PlaylistTest, MovingALineMovesTheLinesBetween)
+{
+    CPlaylist& playlist = Playlist();
+    Put(2, 62);
+    playlist.m_nCurrentCommand = 4;
+    playlist.Start();
+    playlist.MoveLine(2, 8);
+    EXPECT_EQ(playlist.GetLine(7)->GetType(), 62);
+    EXPECT_EQ(playlist.m_nCurrentCommand, 3);
+    playlist.MoveLine(7, 0);
+    EXPECT_EQ(playlist.GetLine(0)->GetType(), 62);
+    EXPECT_EQ(playlist.m_nCurrentCommand, 4);
+}
+
+TEST_F(PlaylistTest, LookUpsOfLabelsAndBeHereAtLines)
+{
+    ScopedCommandClass label(20, [](int) { return std::make_unique<TestLabel>(); });
+    CPlaylist& playlist = Playlist();
+    Put(30, 20);
+    SetText(30, "News");
+    Put(40, 20);
+    SetText(40, "news");
+    EXPECT_EQ(playlist.FindLabel("NEWS"), 30);
+    EXPECT_EQ(playlist.FindLabel("Sport"), -1);
+
+    Put(10, 22);
+    Put(20, 34);
+    EXPECT_EQ(playlist.FindNextBeHereAt(0), nullptr) << "a ReturnSub ends the search";
+    EXPECT_EQ(playlist.FindNextBeHereAt(11), playlist.GetLine(20));
+}
+
+TEST_F(PlaylistTest, AnActAsSkipLineIsPassedOverAndTheLastOneStopsTheDeck)
+{
+    int nRuns = 0;
+    ScopedCommandClass counting(10, [&nRuns](int) { return std::make_unique<CountingSkip>(nRuns); });
+    skip[10] = true;
+    CPlaylist& playlist = Playlist();
+    AttachView();
+    playlist.m_nCurrentCommand = 2399;
+    playlist.Start();
+    EXPECT_EQ(playlist.Step(), 0);
+    EXPECT_EQ(nRuns, 0);
+    EXPECT_EQ(playlist.m_bRunning, 0);
+    EXPECT_FALSE(view.bInsideStep);
+    ASSERT_FALSE(view.redraws.empty());
+    EXPECT_EQ(view.redraws.back(), std::make_pair(0, 2399));
+
+    skip[10] = false;
+    playlist.m_nCurrentCommand = 0;
+    playlist.Start();
+    EXPECT_EQ(playlist.Step(), 1) << "an unflagged Skip runs and moves on in the same tick";
+    EXPECT_EQ(nRuns, 1);
+    EXPECT_EQ(playlist.m_nCurrentCommand, 1);
+}
+
+TEST_F(PlaylistTest, AnEditOfAVideoDeckClearsTheServerQueue)
+{
+    CPlaylist& playlist = Playlist();
+    AttachView();
+    view.bVideoMode = true;
+    playlist.OnEdited(0);
+    EXPECT_TRUE(sent.empty()) << "no server configured: nothing is sent";
+    EXPECT_EQ(view.nQueueMarksCleared, 1);
+    EXPECT_EQ(playlist.m_bModified, 1);
+
+    view.servers.strPrimaryAddress = "0.0.0.0";
+    playlist.OnEdited(0);
+    EXPECT_TRUE(sent.empty());
+    view.servers.strSecondaryAddress = "127.0.0.1";
+    playlist.OnEdited(0);
+    EXPECT_EQ(sent, (std::vector<std::string>{"C 00 0000 0000 ClearQueue\n"}));
+}
+
+TEST_F(PlaylistTest, GoSubCallsAreBounded)
+{
+    CPlaylist& playlist = Playlist();
+    for (size_t n = 0; n < CPlaylist::kMaxGoSubDepth; ++n)
+        ASSERT_TRUE(playlist.PushGoSub(7));
+    EXPECT_FALSE(playlist.PushGoSub(7));
+    EXPECT_EQ(playlist.m_GoSubStack.size(), CPlaylist::kMaxGoSubDepth);
+}
+
+TEST_F(PlaylistTest, ALineThatReplacesItselfIsDeletedAfterTheStep)
+{
+    // A line that loads a new playlist over its own clears the playlist while it runs.
+    class SelfReplacing : public CCommandSkip
+    {
+    public:
+        int Process(int) override
+        {
+            m_pPlaylist->Clear();
+            m_strAfter = "still alive";
+            m_bDone = 1;
+            Advance();
+            return 1;
+        }
+        std::string m_strAfter;
+    };
+    CPlaylist& playlist = Playlist();
+    playlist.ReplaceLine(3, std::make_unique<SelfReplacing>());
+    playlist.m_nCurrentCommand = 3;
+    playlist.Start();
+    playlist.Step();
+    EXPECT_EQ(playlist.GetLineCount(), 2400);
+    EXPECT_EQ(playlist.GetLine(3)->GetType(), 10);
+}
+
+} // namespace
