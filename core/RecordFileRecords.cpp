@@ -282,18 +282,20 @@ int RecordDelete(RECORD_FILE* file, uint32_t slot)
         if (written != read)
             return RecordFail(file, written < 0 ? static_cast<int>(written) : recordWriteFailed);
     }
-    const bool lastSlotCounted = file->header.dwUsed == capacity;
-    --file->header.dwUsed;
-    if (const int code = RecordWriteHeader(file))
-        return RecordFail(file, code);
-    // The last slot, no longer counted, would still name a record that the one below it names.
-    RECORD_SLOT filler;
-    std::memset(&filler, 0x40, sizeof filler);
-    if (lastSlotCounted)
+    // In a full table the last slot, about to leave the count, would still name a record (the
+    // one the slot below it now names, or the deleted one). It is filled while still counted, so
+    // a death before the header leaves a counted filler, which the next exclusive open drops,
+    // never a slot past the count that names blocks.
+    if (file->header.dwUsed == capacity)
     {
+        RECORD_SLOT filler;
+        std::memset(&filler, 0x40, sizeof filler);
         if (const int code = WriteEntry(file, capacity - 1, filler))
             return RecordFail(file, code);
     }
+    --file->header.dwUsed;
+    if (const int code = RecordWriteHeader(file))
+        return RecordFail(file, code);
     if (const int code = RecordFreeBlocks(file, entry.dwPosition, entry.dwLength))
         return RecordFail(file, code);
     return Succeed(file, 0);
