@@ -71,13 +71,17 @@ public:
     ~KilledWriters() { StopAll(); }
 
     // Rounds of a random pause (below maxPauseUs), a kill and a restart; stops early once a
-    // writer has failed.
+    // writer has failed. A writer that has said it is inside a change is killed first, so that
+    // most kills land in a change rather than between them.
     void Run(int rounds, unsigned maxPauseUs)
     {
         for (int round = 0; round < rounds && m_failures.empty(); ++round)
         {
             PauseMicroseconds(std::uniform_int_distribution<unsigned>(0, maxPauseUs)(m_random));
-            const int w = std::uniform_int_distribution<int>(0, static_cast<int>(m_writers.size()) - 1)(m_random);
+            CheckNoneEnded();
+            if (!m_failures.empty())
+                break;
+            const int w = PickWriter();
             Kill(w);
             CheckNoneEnded();
             Start(w);
@@ -135,6 +139,8 @@ private:
     void Kill(int w)
     {
         Writer& writer = m_writers[static_cast<size_t>(w)];
+        if (writer.pid <= 0)
+            return; // never signal -1 or 0: that would reach every process or the whole group
         ::kill(writer.pid, SIGKILL);
         ::waitpid(writer.pid, nullptr, 0);
         writer.pid = -1;
@@ -146,6 +152,17 @@ private:
             m_expected[writer.change->first].insert(writer.change->second);
         writer.change.reset();
         writer.pending.clear();
+    }
+
+    int PickWriter()
+    {
+        std::vector<int> changing;
+        for (size_t w = 0; w < m_writers.size(); ++w)
+            if (m_writers[w].change)
+                changing.push_back(static_cast<int>(w));
+        if (changing.empty())
+            return std::uniform_int_distribution<int>(0, static_cast<int>(m_writers.size()) - 1)(m_random);
+        return changing[std::uniform_int_distribution<size_t>(0, changing.size() - 1)(m_random)];
     }
 
     void CheckNoneEnded()
