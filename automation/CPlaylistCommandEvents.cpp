@@ -13,6 +13,8 @@ int64_t SpanSeconds(const CTime& time)
     return time.GetHour() * 3600LL + time.GetMinute() * 60LL + time.GetSecond();
 }
 
+constexpr int kMaxEventCommand = 100;
+
 } // namespace
 
 void CPlaylistCommand::BeginEvents()
@@ -28,7 +30,8 @@ void CPlaylistCommand::RunEvents(int nLine, bool bFinishing)
 {
     for (size_t n = 0; n < kSecondaryEvents; ++n)
     {
-        if (m_nEventCommand[n] == 0 || m_nEventState[n] == kEventDone)
+        // Events name custom commands 1 to 100; any other number (a damaged file) is none.
+        if (m_nEventCommand[n] < 1 || m_nEventCommand[n] > kMaxEventCommand || m_nEventState[n] == kEventDone)
             continue;
         if (m_nEventState[n] == kEventPending)
         {

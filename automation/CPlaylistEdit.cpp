@@ -61,6 +61,11 @@ void CPlaylist::DeleteLines(int nStart, int nCount)
     m_Commands.erase(first, first + nCount);
     for (int n = 0; n < nCount; ++n)
         m_Commands.push_back(NewLine(kTypeSkip));
+    // A GoSub returning inside the deleted range returns to where the range was, not before it
+    // (that would run the GoSub again).
+    for (int& nReturn : m_GoSubStack)
+        if (nReturn >= nStart && nReturn < nStart + nCount)
+            nReturn = nStart + nCount;
     OnLinesMoved(nStart, -nCount);
     ResetTimesFrom(nStart);
     if (!m_bRunning)
@@ -90,11 +95,15 @@ void CPlaylist::MoveLine(int nFrom, int nTo)
     ResetTimesFrom(std::min(nFrom, nTo));
     if (!m_bRunning)
         return;
+    // The deck's lines follow the lines they named: the moved line to its new place, and the
+    // lines it passed over, up to and including the place it went to, by one.
     for (int* pLine : {&m_nCurrentCommand, &m_nNextCommand})
     {
-        if (nFrom < nTo && *pLine > nFrom && *pLine < nTo)
+        if (*pLine == nFrom)
+            *pLine = nTo;
+        else if (nFrom < nTo && *pLine > nFrom && *pLine <= nTo)
             --*pLine;
-        else if (nFrom > nTo && *pLine > nTo && *pLine < nFrom)
+        else if (nFrom > nTo && *pLine >= nTo && *pLine < nFrom)
             ++*pLine;
     }
 }

@@ -65,8 +65,9 @@ TEST_F(CreatePlaylistCommandTest, ASyncLineKeepsTheIdOfItsRecord)
 
 TEST_F(CreatePlaylistCommandTest, CommandIdsRiseWithinAMillisecondAndWhenTheClockGoesBack)
 {
-    // Later than any id of the tests before, so the id is the clock's own.
-    clock.now = CTime(2031, 1, 1, 0, 0, 10);
+    // Later than any id made before (in this run or an earlier repeat), so the id is the clock's own.
+    const int64_t before = CreatePlaylistCommand(10)->m_n64CommandId;
+    clock.now = CTime(2006, 8, 1, 0, 0, 0) + static_cast<time_t>(before / 10000 + 10);
     clock.appTick = 1234567;
     const int64_t first = CreatePlaylistCommand(10)->m_n64CommandId;
     const int64_t second = CreatePlaylistCommand(62)->m_n64CommandId;

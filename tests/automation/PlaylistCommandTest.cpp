@@ -118,6 +118,15 @@ TEST_F(PlaylistCommandTest, SecondaryEventsFireOnTimeAndWhenTheLineEnds)
     EXPECT_EQ(fired, (std::vector<int>{2, 7})) << "the pending event fires as the line ends";
     line.RunEvents(3, true);
     EXPECT_EQ(fired.size(), 2u);
+
+    // Numbers outside 1..100 (a damaged file) name no event.
+    line.m_nEventCommand[1] = -1;
+    line.m_nEventCommand[2] = 101;
+    line.m_nEventTiming[1] = line.m_nEventTiming[2] = CPlaylistCommand::kEventAfterStart;
+    line.m_bDone = 1;
+    line.BeginEvents();
+    line.RunEvents(3, true);
+    EXPECT_EQ(fired, (std::vector<int>{2, 7, 2, 7}));
 }
 
 // A play line of the test's own: it plays its cut on the deck's engine and ends when the

@@ -128,6 +128,11 @@ TEST_F(PlaylistTest, DeletingKeepsTwentyFourHundredLinesAndTheDeckInPlace)
     playlist.m_nNextCommand = 20;
     playlist.DeleteLines(5, 3);
     EXPECT_EQ(playlist.m_nNextCommand, 17);
+
+    // A GoSub at 4 returning to 5: with 5..7 deleted it returns to 5, not to 2 before itself.
+    playlist.m_GoSubStack = {5, 30};
+    playlist.DeleteLines(5, 3);
+    EXPECT_EQ(playlist.m_GoSubStack, (std::vector<int>{5, 27}));
 }
 
 TEST_F(PlaylistTest, MovingALineMovesTheLinesBetween)
@@ -142,6 +147,36 @@ TEST_F(PlaylistTest, MovingALineMovesTheLinesBetween)
     playlist.MoveLine(7, 0);
     EXPECT_EQ(playlist.GetLine(0)->GetType(), 62);
     EXPECT_EQ(playlist.m_nCurrentCommand, 4);
+}
+
+// The deck's current line names the same line after a move, at either end of the lines passed
+// over and when it is the line moved.
+TEST_F(PlaylistTest, TheDeckFollowsItsLineThroughAMove)
+{
+    struct MOVE_CASE
+    {
+        int nFrom, nTo, nCurrent, nExpected;
+    };
+    for (const MOVE_CASE& move : {MOVE_CASE{2, 8, 7, 6}, MOVE_CASE{7, 0, 0, 1}, MOVE_CASE{2, 8, 8, 8},
+                                  MOVE_CASE{7, 0, 8, 8}, MOVE_CASE{3, 9, 3, 8}, MOVE_CASE{9, 3, 9, 3}})
+    {
+        CPlaylist& playlist = Playlist();
+        playlist.Stop();
+        for (int n = 0; n < 12; ++n)
+        {
+            Put(n, 62);
+            SetText(n, "line " + std::to_string(n));
+        }
+        playlist.m_nCurrentCommand = move.nCurrent;
+        playlist.Start();
+        const auto text = [&playlist](int nLine) {
+            return static_cast<CCommandComment&>(*playlist.GetLine(nLine)).m_strText;
+        };
+        const std::string named = text(move.nCurrent);
+        playlist.MoveLine(move.nFrom, move.nTo);
+        EXPECT_EQ(playlist.m_nCurrentCommand, move.nExpected) << move.nFrom << " to " << move.nTo;
+        EXPECT_EQ(text(playlist.m_nCurrentCommand), named);
+    }
 }
 
 TEST_F(PlaylistTest, LookUpsOfLabelsAndBeHereAtLines)
