@@ -44,16 +44,41 @@ int32_t ToInt(std::string_view text)
                                                     std::numeric_limits<int32_t>::max()));
 }
 
-// A date field, month first, without the workstation's locale; only the date counts.
-COleDateTime ToDate(const std::string& text)
+// Digits from at up to the next non-digit, at most maxDigits of them; -1 when there are none.
+int ReadNumber(const std::string& text, size_t& at, size_t maxDigits)
 {
-    COleDateTime date;
-    if (!date.ParseDateTime(text))
-        return SalesEventSlot::NoDate();
-    return COleDateTime(std::floor(date.GetValue()));
+    const size_t start = at;
+    int value = 0;
+    while (at < text.size() && at - start < maxDigits && text[at] >= '0' && text[at] <= '9')
+        value = value * 10 + (text[at++] - '0');
+    return at == start ? -1 : value;
 }
 
-// The file's lines without their line ends; false when the file cannot be opened.
+// A date field as the file writes it, "%m/%d/%Y" (month and day of one or two digits, a
+// four-digit year), without the workstation's locale; anything else is no date.
+COleDateTime ToDate(const std::string& text)
+{
+    const size_t first = text.find_first_not_of(" \t");
+    const size_t last = text.find_last_not_of(" \t");
+    if (first == std::string::npos)
+        return SalesEventSlot::NoDate();
+    const std::string field = text.substr(first, last - first + 1);
+    size_t at = 0;
+    const int month = ReadNumber(field, at, 2);
+    if (at >= field.size() || field[at++] != '/')
+        return SalesEventSlot::NoDate();
+    const int day = ReadNumber(field, at, 2);
+    if (at >= field.size() || field[at++] != '/')
+        return SalesEventSlot::NoDate();
+    const size_t yearStart = at;
+    const int year = ReadNumber(field, at, 4);
+    if (at != field.size() || at - yearStart != 4 || month < 1 || day < 1)
+        return SalesEventSlot::NoDate();
+    const COleDateTime date(year, month, day, 0, 0, 0);
+    return date.IsValid() ? date : SalesEventSlot::NoDate();
+}
+
+// The file's lines without their line ends; false when the file cannot be opened or read.
 bool ReadLines(const std::string& path, std::vector<std::string>& lines)
 {
     std::ifstream file(ResolvePath(path), std::ios::binary);
@@ -66,7 +91,8 @@ bool ReadLines(const std::string& path, std::vector<std::string>& lines)
             line.pop_back();
         lines.push_back(std::move(line));
     }
-    return true;
+    // A read that failed part-way (or a folder at the path) is not a short file.
+    return !file.bad();
 }
 
 // What follows the kind letter and its blank.

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <sys/stat.h>
 
 namespace
@@ -212,6 +214,25 @@ TEST_F(SalesConfigTest, CommasInNamesAreWrittenAsSemicolonsAndReported)
     EXPECT_EQ(again.m_reps[0].strAlias, "Dee; Cee");
 }
 
+// Dates are read in the one form the file writes, whatever the workstation's locale.
+TEST_F(SalesConfigTest, DatesAreMonthDayAndAFourDigitYearOnly)
+{
+    struct DATE_CASE
+    {
+        const char* text;
+        const char* expected; // empty: no date
+    };
+    for (const DATE_CASE& date : {DATE_CASE{"3/1/2024", "03/01/2024"}, DATE_CASE{" 12/31/1999 ", "12/31/1999"},
+                                  DATE_CASE{"2024-03-01", ""}, DATE_CASE{"01.03.2024", ""}, DATE_CASE{"3/1/24", ""},
+                                  DATE_CASE{"10:30", ""}, DATE_CASE{"02/30/2024", ""}, DATE_CASE{"3/1/2024 10:30", ""},
+                                  DATE_CASE{"003/1/2024", ""}})
+    {
+        ASSERT_EQ(ReadLines({Event(3, std::string("Fair,10,") + date.text + ",,,,Brand,H,V,30,1,2,3,4,5,6,Long,a,b,c,d,e,0")}), 1);
+        const SalesEventSlot& e = *m_config.GetEvent(3);
+        EXPECT_EQ(e.startSell.IsValid() ? e.startSell.Format("%m/%d/%Y") : std::string(), date.expected) << date.text;
+    }
+}
+
 TEST_F(SalesConfigTest, UnreadableOrUnwritableFilesTellTheUserAndChangeNothing)
 {
     ASSERT_EQ(ReadLines({"e 4 Fair", "r AB 1,2,3,4,5,6,7,8,9,10,11,12,Ann", "t Tarn"}), 1);
@@ -220,11 +241,16 @@ TEST_F(SalesConfigTest, UnreadableOrUnwritableFilesTellTheUserAndChangeNothing)
     EXPECT_EQ(m_config.ReadEvents(missing, m_show), 0);
     EXPECT_EQ(m_config.ReadReps(missing, m_show), 0);
     EXPECT_EQ(m_config.Write(m_folder.Path("Nowhere/Deeper/$SALES.CFG"), m_show), 0);
+    // A folder where the file should be cannot be read: not an empty configuration.
+    const std::string folderInstead = m_folder.Path("Folder.CFG");
+    std::filesystem::create_directory(folderInstead);
+    EXPECT_EQ(m_config.Read(folderInstead, false, m_show), 0);
     EXPECT_EQ(m_messages, (std::vector<std::string>{
                               "Can't open $SALES.CFG file\n" + missing,
                               "Fatal error. Unable to open the config file " + missing,
                               "Fatal error. Unable to open the config file " + missing,
                               "Fatal error. Unable to open the config file " + m_folder.Path("Nowhere/Deeper/$SALES.CFG"),
+                              "Can't open $SALES.CFG file\n" + folderInstead,
                           }));
     EXPECT_EQ(m_config.GetEvent(4)->strShortName, "Fair");
     EXPECT_EQ(m_config.GetRepCount(), 1);
