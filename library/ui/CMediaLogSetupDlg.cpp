@@ -1,6 +1,7 @@
 #include "library/ui/CMediaLogSetupDlg.h"
 
 #include "app/CQVApp.h"
+#include "ui/ControlId.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -35,6 +36,8 @@ CMediaLogSetupDlg::CMediaLogSetupDlg(QWidget* pParent) : QDialog(pParent)
     m_pSelectFolder =
         new QCheckBox("Pickup latest file changes to the folder anytime you SELECT a folder.", this);
     pLayout->addWidget(m_pSelectFolder);
+    SetControlId(m_pInitialDisplay, IDC_REFRESH_AT_INITIAL_DISPLAY);
+    SetControlId(m_pSelectFolder, IDC_REFRESH_AT_SELECT_FOLDER);
 
     auto* pButtons = new QHBoxLayout;
     pButtons->addStretch(1);
@@ -45,6 +48,9 @@ CMediaLogSetupDlg::CMediaLogSetupDlg(QWidget* pParent) : QDialog(pParent)
     pButtons->addWidget(pOK);
     pButtons->addWidget(pCancel);
     pButtons->addWidget(pHelp);
+    SetControlId(pOK, 1);
+    SetControlId(pCancel, 2);
+    SetControlId(pHelp, IDC_HELP);
     pLayout->addLayout(pButtons);
     connect(pOK, &QPushButton::clicked, this, &CMediaLogSetupDlg::OnOK);
     connect(pCancel, &QPushButton::clicked, this, &QDialog::reject);

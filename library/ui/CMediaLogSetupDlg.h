@@ -14,6 +14,7 @@ public:
     static constexpr int IDD = 1552;
     static constexpr int IDC_REFRESH_AT_INITIAL_DISPLAY = 1387;
     static constexpr int IDC_REFRESH_AT_SELECT_FOLDER = 1388;
+    static constexpr int IDC_HELP = 1594;
 
     explicit CMediaLogSetupDlg(QWidget* pParent = nullptr);
 

@@ -21,6 +21,12 @@ int s_nZoomMode = 1;
 
 CWaveLogFrame::CWaveLogFrame() = default;
 
+CWaveLogFrame::~CWaveLogFrame()
+{
+    if (auto* pView = qobject_cast<CWaveLogView*>(widget()))
+        pView->OnFrameDestroy();
+}
+
 void CWaveLogFrame::PreCreateWindow()
 {
     const CMultiDocTemplate* pTemplate = theApp.m_pMediaLogTemplate;

@@ -33,6 +33,8 @@ public:
     static constexpr int kColumnCount = 24;
 
     CWaveLogFrame();
+    // The view keeps its folder and widths while it still knows its frame.
+    ~CWaveLogFrame() override;
 
     void PreCreateWindow() override;
     // The bars and the caption; false when the view is not a media log view.

@@ -75,6 +75,15 @@ CWaveLogView::CWaveLogView() : m_hooks(ProgramHooks())
 
 CWaveLogView::~CWaveLogView()
 {
+    OnFrameDestroy();
+    m_pModel->SetIndex(nullptr);
+}
+
+void CWaveLogView::OnFrameDestroy()
+{
+    if (m_bFrameDestroyed)
+        return;
+    m_bFrameDestroyed = true;
     if (m_pTimer)
         m_pTimer->stop();
     // The worker is asked to stop and joined; nothing is cut off half way.
@@ -93,7 +102,6 @@ CWaveLogView::~CWaveLogView()
         m_pPreview->Stop();
         m_pPreview->Eject();
     }
-    m_pModel->SetIndex(nullptr);
 }
 
 CWaveLogFrame* CWaveLogView::GetFrame() const
@@ -411,7 +419,7 @@ void CWaveLogView::StartRefresh()
     m_pWaitDlg->SetFirstLine("Please wait....");
     m_pWaitDlg->SetSecondLine("Currently searching");
     m_pWaitDlg->show();
-    m_refresh.Start(request);
+    m_bAwaitingResult = m_refresh.Start(request) || m_bAwaitingResult;
 }
 
 void CWaveLogView::OnRefreshDone()
@@ -419,6 +427,7 @@ void CWaveLogView::OnRefreshDone()
     std::unique_ptr<WAVE_LOG_REFRESH_RESULT> pResult = m_refresh.TakeResult();
     if (!pResult)
         return;
+    m_bAwaitingResult = false;
     m_pWaitDlg->hide();
     // The list lets go of the old index before it goes.
     m_pModel->SetIndex(pResult->pIndex.get());

@@ -133,6 +133,10 @@ public:
     CAudioObject* GetPreviewPlayer() const { return m_pPreview.get(); }
     CWaveLogRefresh& GetRefreshWorker() { return m_refresh; }
     bool IsBusy() const { return m_refresh.IsBusy(); }
+    // A refresh or sort is asked for, running, or its result is not yet shown.
+    bool IsRefreshing() const { return m_bRefreshRequest || m_bAwaitingResult; }
+    // The frame is going: the worker is stopped and the folder and column widths are kept.
+    void OnFrameDestroy();
     const std::vector<int>& GetColumnFields() const { return m_columnFields; }
 
     WAVE_LOG_VIEW_HOOKS m_hooks;
@@ -184,6 +188,8 @@ private:
     std::unique_ptr<CWaveLogIdxData> m_pIndex;
     std::vector<std::string> m_pendingFileUpdates;
     bool m_bExpireCacheOnNextRefresh = false;
+    bool m_bAwaitingResult = false;
+    bool m_bFrameDestroyed = false;
     std::unique_ptr<CAudioObject> m_pPreview;
     std::unique_ptr<CWaitDlg> m_pWaitDlg;
     std::unique_ptr<CWaitDlgLines> m_pWaitLines;

@@ -94,7 +94,7 @@ void CWaveLogView::AfterSort()
     m_pModel->SetIndex(nullptr);
     std::unique_ptr<CWaveLogIdxData> pIndex = std::exchange(m_pIndex, m_refresh.MakeIndex(m_strCurrentFolder));
     m_pModel->SetIndex(m_pIndex.get());
-    m_refresh.StartSort(std::move(pIndex), request);
+    m_bAwaitingResult = m_refresh.StartSort(std::move(pIndex), request) || m_bAwaitingResult;
 }
 
 void CWaveLogView::TypeAhead(char ch)
@@ -118,6 +118,12 @@ void CWaveLogView::TypeAhead(char ch)
 
 bool CWaveLogView::OnKeyDown(QKeyEvent* pEvent)
 {
+    // The list's own copy would put the cell's text there instead of the decks' records.
+    if (pEvent->matches(QKeySequence::Copy))
+    {
+        CopySelectionToClipboard();
+        return true;
+    }
     const char ch = KeyCharacter(*pEvent);
     const bool bKeypad = (pEvent->modifiers() & Qt::KeypadModifier) != 0;
     if (!ch && (bKeypad || pEvent->key() >= Qt::Key_Left))
