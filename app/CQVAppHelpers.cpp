@@ -27,7 +27,7 @@ CQVApp& CQVAppHelpers::App()
 
 int CQVAppHelpers::SecondsTextToMs(const std::string& text)
 {
-    return ParseSecondsToMs(text);
+    return ::ParseSecondsToMs(text);
 }
 
 std::string CQVAppHelpers::FormatHms(int ms)

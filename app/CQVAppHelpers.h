@@ -15,6 +15,8 @@ class CQVAppHelpers
 public:
     // Whole seconds and up to three decimal places: "1.25" gives 1250, "3.x5" gives 3000.
     static int SecondsTextToMs(const std::string& text);
+    // The same reading, under the name the library's reports use.
+    static int ParseSecondsToMs(const std::string& text) { return SecondsTextToMs(text); }
     // "HH:MM:SS" of a time of day in milliseconds; whole days are dropped.
     static std::string FormatHms(int ms);
     // Inches (1440 twips each) with at most nDecimals places, trailing zeros dropped, and an

@@ -124,5 +124,8 @@ std::string CommonSectionFor(const std::string& section)
     for (const char* kind : kKinds)
         if (CompareNoCase(prefix, kind) == 0)
             return std::string("Common") + kind;
+    // Media log frames keep their placement in their own sections beside the audio log's.
+    if (CompareNoCase(prefix, "Medialog") == 0)
+        return "CommonAudioLog";
     return section;
 }

@@ -2,6 +2,7 @@
 #include "app/CQVApp.h"
 #include "app/CTerminationSignals.h"
 #include "app/DemoHome.h"
+#include "library/ui/LibraryWindows.h"
 #include "platform/PathMap.h"
 
 #include <QApplication>
@@ -51,6 +52,7 @@ int main(int argc, char* argv[])
     // The program ends with its main window's close, not when a dialog of start-up closes.
     QApplication::setQuitOnLastWindowClosed(false);
     CTerminationSignals terminationSignals([](int) { CloseWithoutQuestions(); });
+    RegisterLibraryWindows();
 
     std::vector<std::string> demoArguments;
     if (argc > 1 && std::strcmp(argv[1], "--demo") == 0)

@@ -1,0 +1,132 @@
+// The media log's hand-over over a folder of 10,000 WAV cuts, against the worker's refresh of the
+// same folder measured in the same run as the reference: what the window's own thread does when a
+// refresh ends (taking the new index into its list, selecting the first row and painting the
+// visible rows) should stay under 5 % of the worker's time.
+#include "audio/CAudioFileHeader.h"
+#include "library/CWaveLogRefresh.h"
+#include "library/WaveLogFields.h"
+#include "library/ui/CWaveLogList.h"
+
+#include <QApplication>
+#include <QPixmap>
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace
+{
+constexpr int kCuts = 10000;
+
+std::string Le32(uint32_t value)
+{
+    return {static_cast<char>(value), static_cast<char>(value >> 8), static_cast<char>(value >> 16),
+            static_cast<char>(value >> 24)};
+}
+
+// A short 16-bit stereo cut with its tagged block after the data.
+std::string CutBytes(int number)
+{
+    CAudioFileHeader header;
+    header.Description = "Cut " + std::to_string(number);
+    header.Category = number % 3 ? "Music" : "Spots";
+    std::string block = header.GetTaggedText();
+    if (block.size() % 2)
+        block.push_back('\0');
+    const std::string format = std::string("\x01\x00\x02\x00", 4) + Le32(44100) + Le32(176400) +
+                               std::string("\x04\x00\x10\x00", 4);
+    const std::string chunks = "fmt " + Le32(16) + format + "data" + Le32(4000) + std::string(4000, '\x11') +
+                               "LIST" + Le32(static_cast<uint32_t>(block.size() + 12)) + "INFO" + "ICMT" +
+                               Le32(static_cast<uint32_t>(block.size())) + block;
+    return "RIFF" + Le32(static_cast<uint32_t>(chunks.size() + 4)) + "WAVE" + chunks;
+}
+
+// The folder of cuts and the list window, made once per run; the folder is removed at exit.
+struct HAND_OVER_RIG
+{
+    HAND_OVER_RIG()
+    {
+        dir = std::filesystem::temp_directory_path() / ("medialog_handover_bench_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir);
+        request.strFolder = dir.string() + "/";
+        request.nSortField = CWaveLogIdxData::kSortFilename;
+        request.bAscending = true;
+        for (int i = 0; i < kCuts; ++i)
+            std::ofstream(dir / ("cut" + std::to_string(i) + ".wav"), std::ios::binary) << CutBytes(i);
+
+        list.setModel(&model);
+        std::vector<int> fields;
+        std::array<std::string, WaveLogFields::kFieldCount> headings;
+        for (int n = 1; n <= WaveLogFields::kFieldCount; ++n)
+        {
+            fields.push_back(n);
+            headings[static_cast<size_t>(n - 1)] = WaveLogFields::DefaultHeading(n);
+        }
+        model.SetColumns(fields, headings, false);
+        list.resize(1200, 700);
+    }
+    ~HAND_OVER_RIG()
+    {
+        model.SetIndex(nullptr);
+        std::filesystem::remove_all(dir);
+    }
+
+    // One refresh of the folder on the worker, from scratch, to its result.
+    std::unique_ptr<WAVE_LOG_REFRESH_RESULT> Refresh()
+    {
+        std::filesystem::remove(request.strFolder + CWaveLogIdxData::kIndexFileName);
+        request.bExpireCache = true;
+        refresh.Start(request);
+        refresh.Wait();
+        return refresh.TakeResult();
+    }
+
+    // The application comes before any widget, on the screen-less platform.
+    bool bOffscreen = qputenv("QT_QPA_PLATFORM", "offscreen");
+    int argc = 1;
+    char name[16] = "bench";
+    char* argv[2] = {name, nullptr};
+    QApplication app{argc, argv};
+    std::filesystem::path dir;
+    WAVE_LOG_REFRESH_REQUEST request;
+    CWaveLogRefresh refresh;
+    CWaveLogModel model;
+    CWaveLogList list;
+};
+
+HAND_OVER_RIG& Rig()
+{
+    static HAND_OVER_RIG rig;
+    return rig;
+}
+} // namespace
+
+static void Reference_WorkerRefresh(benchmark::State& state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Rig().Refresh()->pIndex->GetCount());
+}
+BENCHMARK(Reference_WorkerRefresh)->Unit(benchmark::kMillisecond);
+
+static void MediaLog_GuiHandOver(benchmark::State& state)
+{
+    HAND_OVER_RIG& rig = Rig();
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        std::unique_ptr<WAVE_LOG_REFRESH_RESULT> pResult = rig.Refresh();
+        state.ResumeTiming();
+        rig.model.SetIndex(pResult->pIndex.get());
+        rig.list.DeselectAll();
+        rig.list.SelectRow(0, true);
+        QPixmap painted = rig.list.grab();
+        benchmark::DoNotOptimize(painted.width());
+        state.PauseTiming();
+        rig.model.SetIndex(nullptr);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(MediaLog_GuiHandOver)->Unit(benchmark::kMillisecond);

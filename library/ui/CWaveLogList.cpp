@@ -1,0 +1,142 @@
+#include "library/ui/CWaveLogList.h"
+
+#include "library/CWaveLogIdxData.h"
+#include "library/WaveLogFields.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+
+#include <algorithm>
+
+CWaveLogModel::CWaveLogModel(QObject* pParent) : QAbstractTableModel(pParent)
+{
+}
+
+void CWaveLogModel::SetIndex(const CWaveLogIdxData* pIndex)
+{
+    beginResetModel();
+    m_pIndex = pIndex;
+    endResetModel();
+}
+
+void CWaveLogModel::SetColumns(std::vector<int> fields, std::array<std::string, 24> headings, bool bHundredths)
+{
+    beginResetModel();
+    m_fields = std::move(fields);
+    m_headings = std::move(headings);
+    m_bHundredths = bHundredths;
+    endResetModel();
+}
+
+void CWaveLogModel::Reload()
+{
+    beginResetModel();
+    endResetModel();
+}
+
+int CWaveLogModel::GetField(int nColumn) const
+{
+    return nColumn >= 0 && nColumn < static_cast<int>(m_fields.size()) ? m_fields[nColumn] : 0;
+}
+
+std::string CWaveLogModel::CellText(int nRow, int nColumn) const
+{
+    const tagIndexStruct* pRecord = m_pIndex ? m_pIndex->GetAt(nRow) : nullptr;
+    return pRecord ? WaveLogFields::FieldText(*pRecord, GetField(nColumn), m_bHundredths) : std::string();
+}
+
+int CWaveLogModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() || !m_pIndex ? 0 : m_pIndex->GetCount();
+}
+
+int CWaveLogModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(m_fields.size());
+}
+
+QVariant CWaveLogModel::data(const QModelIndex& index, int role) const
+{
+    if (role != Qt::DisplayRole || !index.isValid())
+        return QVariant();
+    return QString::fromStdString(CellText(index.row(), index.column()));
+}
+
+QVariant CWaveLogModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (role != Qt::DisplayRole || orientation != Qt::Horizontal)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    const int nField = GetField(section);
+    return nField ? QString::fromStdString(m_headings[nField - 1]) : QVariant();
+}
+
+CWaveLogList::CWaveLogList(QWidget* pParent) : QTableView(pParent)
+{
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setShowGrid(true);
+    setWordWrap(false);
+    setTextElideMode(Qt::ElideRight);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    horizontalHeader()->setSectionsClickable(true);
+    horizontalHeader()->setHighlightSections(false);
+}
+
+std::vector<int> CWaveLogList::SelectedRows() const
+{
+    std::vector<int> rows;
+    if (!selectionModel())
+        return rows;
+    for (const QModelIndex& index : selectionModel()->selectedRows())
+        rows.push_back(index.row());
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+int CWaveLogList::FirstSelectedRow() const
+{
+    const std::vector<int> rows = SelectedRows();
+    return rows.empty() ? -1 : rows.front();
+}
+
+void CWaveLogList::SelectRow(int nRow, bool bFocus)
+{
+    if (!model() || nRow < 0 || nRow >= model()->rowCount())
+        return;
+    const QModelIndex index = model()->index(nRow, 0);
+    selectionModel()->select(index, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    if (bFocus)
+        selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+    scrollTo(index);
+}
+
+void CWaveLogList::DeselectAll()
+{
+    if (selectionModel())
+        selectionModel()->clearSelection();
+}
+
+void CWaveLogList::keyPressEvent(QKeyEvent* pEvent)
+{
+    bool bHandled = false;
+    emit keyPressed(pEvent, bHandled);
+    if (!bHandled)
+        QTableView::keyPressEvent(pEvent);
+}
+
+void CWaveLogList::mousePressEvent(QMouseEvent* pEvent)
+{
+    QTableView::mousePressEvent(pEvent);
+    if (pEvent->button() == Qt::LeftButton)
+        emit leftPressed();
+}
+
+void CWaveLogList::mouseDoubleClickEvent(QMouseEvent* pEvent)
+{
+    QTableView::mouseDoubleClickEvent(pEvent);
+    if (pEvent->button() == Qt::LeftButton)
+        emit leftDoubleClicked();
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QTableView>
+
+#include <array>
+#include <string>
+#include <vector>
+
+class CWaveLogIdxData;
+
+// The media log's rows: no texts of its own, each visible cell is asked of the index's view list.
+class CWaveLogModel : public QAbstractTableModel
+{
+    Q_OBJECT
+
+public:
+    explicit CWaveLogModel(QObject* pParent = nullptr);
+
+    // The index shown (null: none) and the field of each display column.
+    void SetIndex(const CWaveLogIdxData* pIndex);
+    const CWaveLogIdxData* GetIndex() const { return m_pIndex; }
+    void SetColumns(std::vector<int> fields, std::array<std::string, 24> headings, bool bHundredths);
+    // The records or their order changed under the same index.
+    void Reload();
+    int GetField(int nColumn) const;
+    std::string CellText(int nRow, int nColumn) const;
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+private:
+    const CWaveLogIdxData* m_pIndex = nullptr;
+    std::vector<int> m_fields;
+    std::array<std::string, 24> m_headings;
+    bool m_bHundredths = false;
+};
+
+// The list control: full-row selection, grid lines, rows as high as the font; it reports its
+// key presses and left-button presses to the view first.
+class CWaveLogList : public QTableView
+{
+    Q_OBJECT
+
+public:
+    explicit CWaveLogList(QWidget* pParent = nullptr);
+
+    // The selected rows, in list order.
+    std::vector<int> SelectedRows() const;
+    int FirstSelectedRow() const;
+    void SelectRow(int nRow, bool bFocus);
+    void DeselectAll();
+
+signals:
+    // Before the list's own handling; set handled to keep it from the list.
+    void keyPressed(QKeyEvent* pEvent, bool& bHandled);
+    // After the list's own handling.
+    void leftPressed();
+    void leftDoubleClicked();
+
+protected:
+    void keyPressEvent(QKeyEvent* pEvent) override;
+    void mousePressEvent(QMouseEvent* pEvent) override;
+    void mouseDoubleClickEvent(QMouseEvent* pEvent) override;
+};

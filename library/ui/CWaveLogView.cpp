@@ -1,0 +1,479 @@
+// The media log window: creation, columns, the timer and the refresh hand-over.
+#include "library/ui/CWaveLogView.h"
+
+#include "app/CQVApp.h"
+#include "app/DocumentTemplates.h"
+#include "audio/CAudioObject.h"
+#include "core/PathText.h"
+#include "library/WaveLogFields.h"
+#include "library/ui/CWaitDlgLines.h"
+#include "library/ui/CWaveLogDoc.h"
+#include "library/ui/CWaveLogFrame.h"
+#include "library/ui/CWaveLogList.h"
+#include "platform/PathMap.h"
+#include "ui/CQVFileDialog.h"
+#include "ui/CQuickSearchTextDlg.h"
+#include "ui/CWaitDlg.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace
+{
+// The editor's field (in its own order) whose label heads each column field, by field id - 1;
+// -1 where the heading stays.
+constexpr int kEditorFieldOfColumn[WaveLogFields::kFieldCount] = {
+    0, 3, -1, 9, 10, 1, -1, 4, 12, 13, -1, -1, 14, 2, 5, 16, 15, 18, 17, -1, -1, 6, 7, 8,
+};
+} // namespace
+
+WAVE_LOG_VIEW_HOOKS& CWaveLogView::ProgramHooks()
+{
+    static WAVE_LOG_VIEW_HOOKS hooks = [] {
+        WAVE_LOG_VIEW_HOOKS defaults;
+        defaults.ShellOpen = [](const std::string& path) {
+            if (theApp.m_shellHooks.ShellOpen)
+                theApp.m_shellHooks.ShellOpen(path);
+        };
+        defaults.ChooseSaveFile = [](const std::string& filter, const std::string& extension,
+                                     const std::string& folder) {
+            CQVFileDialog dialog(false, extension, std::string(), filter);
+            dialog.setDirectory(QString::fromStdString(ResolvePath(folder)));
+            return dialog.DoModal() == QDialog::Accepted ? dialog.GetPathName() : std::string();
+        };
+        return defaults;
+    }();
+    return hooks;
+}
+
+CWaveLogView::CWaveLogView() : m_hooks(ProgramHooks())
+{
+    m_bHundredths = WaveLogFields::ReadDisplayHundredths(theApp.m_iniCache);
+    m_pIndex = m_refresh.MakeIndex(std::string());
+    m_refresh.SetMessageHandler([this](const std::string& text) {
+        QMetaObject::invokeMethod(this, [this, text] { ShowMessage(text); }, Qt::QueuedConnection);
+    });
+    m_refresh.SetDoneNotice(
+        [this] { QMetaObject::invokeMethod(this, [this] { OnRefreshDone(); }, Qt::QueuedConnection); });
+    if (!m_hooks.QuickSearch)
+        m_hooks.QuickSearch = [this](const std::string& text) {
+            CQuickSearchTextDlg dialog(this, this);
+            dialog.m_strSearchText = text;
+            dialog.DoModal();
+        };
+    CreateList();
+    m_pWaitDlg = std::make_unique<CWaitDlg>("Please wait....", "Currently searching", this);
+    m_pWaitLines = std::make_unique<CWaitDlgLines>(*m_pWaitDlg);
+    m_refresh.SetWaitLines(m_pWaitLines.get());
+}
+
+CWaveLogView::~CWaveLogView()
+{
+    OnFrameDestroy();
+    m_pModel->SetIndex(nullptr);
+}
+
+void CWaveLogView::OnFrameDestroy()
+{
+    if (m_bFrameDestroyed)
+        return;
+    m_bFrameDestroyed = true;
+    if (m_pTimer)
+        m_pTimer->stop();
+    // The worker is asked to stop and joined; nothing is cut off half way.
+    m_refresh.RequestAbort();
+    m_refresh.Wait();
+    if (CWaveLogFrame* pFrame = GetFrame())
+    {
+        pFrame->SaveCurrentDir(m_strCurrentFolder);
+        std::array<int, WaveLogFields::kFieldCount> widths = m_lastWidths;
+        for (int n = 0; n < m_pModel->columnCount(); ++n)
+            widths[n] = m_pList->columnWidth(n);
+        pFrame->SaveColumnWidths(widths);
+    }
+    if (m_pPreview)
+    {
+        m_pPreview->Stop();
+        m_pPreview->Eject();
+    }
+}
+
+CWaveLogFrame* CWaveLogView::GetFrame() const
+{
+    for (QWidget* pParent = parentWidget(); pParent; pParent = pParent->parentWidget())
+        if (auto* pFrame = qobject_cast<CWaveLogFrame*>(pParent))
+            return pFrame;
+    return nullptr;
+}
+
+CWaveLogDoc* CWaveLogView::GetWaveLogDoc() const
+{
+    return dynamic_cast<CWaveLogDoc*>(GetDocument());
+}
+
+QWidget* CWaveLogView::GetWindow() const
+{
+    return m_pList;
+}
+
+void CWaveLogView::CreateList()
+{
+    m_pLayout = new QVBoxLayout(this);
+    m_pLayout->setContentsMargins(0, 0, 0, 0);
+    m_pLayout->setSpacing(0);
+    m_pList = new CWaveLogList(this);
+    m_pModel = new CWaveLogModel(this);
+    m_pList->setModel(m_pModel);
+    m_pModel->SetIndex(m_pIndex.get());
+    m_pLayout->addWidget(m_pList);
+    connect(m_pList->horizontalHeader(), &QHeaderView::sectionClicked, this, &CWaveLogView::OnColumnClick);
+    connect(m_pList, &CWaveLogList::keyPressed, this,
+            [this](QKeyEvent* pEvent, bool& bHandled) { bHandled = OnKeyDown(pEvent); });
+    connect(m_pList, &CWaveLogList::leftPressed, this, [this] {
+        UpdateSelectedPath();
+        CopySelectionToClipboard();
+    });
+    connect(m_pList, &CWaveLogList::leftDoubleClicked, this, &CWaveLogView::OnDoubleClick);
+    connect(m_pList->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { UpdateSelectedPath(); });
+}
+
+void CWaveLogView::CreateFrameBars(CWaveLogFrame* pFrame, int nResource, QMenuBar*& pMenuBar, QToolBar*& pToolBar,
+                                   QStatusBar* pStatusBar)
+{
+    const bool bTV = nResource == IDR_MEDIALOG_TV;
+    pMenuBar = new QMenuBar(this);
+    auto add = [this](QWidget* pTarget, const char* text, int nId, const QKeySequence& key = QKeySequence()) {
+        auto* pAction = new QAction(QString::fromUtf8(text), pTarget);
+        pAction->setData(nId);
+        if (!key.isEmpty())
+        {
+            pAction->setShortcut(key);
+            pAction->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+            addAction(pAction);
+        }
+        connect(pAction, &QAction::triggered, this, [this, nId] { OnCommand(nId); });
+        pTarget->addAction(pAction);
+        return pAction;
+    };
+    QMenu* pFile = pMenuBar->addMenu("&File");
+    add(pFile, "&Refresh\tCtrl+R", ID_REFRESH, QKeySequence("Ctrl+R"));
+    add(pFile, "&Print...\tF5", ID_PRINT, QKeySequence(Qt::Key_F5));
+    add(pFile, "Export Audio Info to CSV...", ID_EXPORT_CSV);
+    add(pFile, "&Close", CWaveLogFrame::ID_CLOSE_FRAME);
+    QMenu* pEdit = pMenuBar->addMenu("&Edit");
+    add(pEdit, "&Copy\tCtrl+C", ID_EDIT_COPY, QKeySequence("Ctrl+C"));
+    add(pEdit, "Pre&view...\tF3", ID_PREVIEW, QKeySequence(Qt::Key_F3));
+    add(pEdit, "Sort By &Modify Date Newest First", ID_SORT_BY_MODIFY_DATE);
+    QMenu* pSetup = pMenuBar->addMenu("&Setup");
+    add(pSetup, "&Setup...", ID_SETUP);
+    add(pSetup, "&Fonts...", CWaveLogDoc::ID_FONTS);
+    QMenu* pMaintenance = pMenuBar->addMenu("&Maintenance");
+    add(pMaintenance, "&Diagnostic Timing", ID_DIAGNOSTIC_TIMING);
+    QMenu* pHelp = pMenuBar->addMenu("&Help");
+    add(pHelp, "AudioLog &Help", ID_HELP);
+
+    pToolBar = new QToolBar(this);
+    pToolBar->setObjectName(QString("toolbar%1").arg(nResource));
+    for (const auto& [text, nId] : std::initializer_list<std::pair<const char*, int>>{
+             {"Refresh", ID_REFRESH}, {"Preview", ID_PREVIEW}, {"Print", ID_PRINT}})
+    {
+        QAction* pAction = add(pToolBar, text, nId);
+        pAction->setToolTip(QString::fromUtf8(text));
+    }
+    if (!bTV)
+        add(pToolBar, "Copy", ID_EDIT_COPY)->setToolTip("Copy");
+    m_pLayout->setMenuBar(pMenuBar);
+    m_pLayout->insertWidget(0, pToolBar);
+    m_pLayout->addWidget(pStatusBar);
+    pFrame->SetPaneReferences(&m_strCurrentFolder, &m_strTotalLength, &m_strFreeSpace, &m_nSortColumn, &m_bAscending);
+}
+
+void CWaveLogView::SetUpColumns()
+{
+    std::array<std::string, WaveLogFields::kFieldCount> editorLabels;
+    for (int n = 0; n < WaveLogFields::kFieldCount; ++n)
+        if (kEditorFieldOfColumn[n] >= 0)
+            editorLabels[n] = theApp.m_waveLogEditorFields[static_cast<size_t>(kEditorFieldOfColumn[n])].strLabel;
+    m_columnFields = WaveLogFields::ReadColumnFields(theApp.m_iniCache);
+    m_pModel->SetColumns(m_columnFields, WaveLogFields::ReadHeadings(theApp.m_iniCache, editorLabels), m_bHundredths);
+
+    std::array<int, WaveLogFields::kFieldCount> widths;
+    widths.fill(WaveLogFields::kDefaultWidth);
+    if (CWaveLogFrame* pFrame = GetFrame())
+        pFrame->LoadColumnWidths(widths);
+    for (size_t n = 0; n < m_columnFields.size(); ++n)
+        m_pList->setColumnWidth(static_cast<int>(n), widths[n]);
+    m_lastWidths = widths;
+}
+
+void CWaveLogView::SetUpPreviewPlayer()
+{
+    AUDIO_CHANNEL_SERVICES services;
+    theApp.DeviceLister();
+    services.pDevices = theApp.m_pAudioDevices.get();
+    services.pHeaderCache = &theApp.AudioFileHeaderCache();
+    services.nBuffersInitiallyRead = theApp.m_nAudioBuffersInitiallyRead;
+    m_pPreview = std::make_unique<CAudioObject>(WM_PREVIEW_ENDED, WM_PREVIEW_BUFFER_DONE, kPreviewId, services);
+    m_pPreview->SetOwnerWindow(this);
+    m_pPreview->SetDevice(std::max(0, theApp.m_nPreviewAudioDevice));
+    m_pPreview->SetBufferCount(theApp.m_nAudioBuffers);
+    m_pPreview->SetRequiredSampleRate(theApp.m_bCheckSampleRate, theApp.m_nSampleRateAllowed);
+}
+
+void CWaveLogView::OnInitialUpdate()
+{
+    CWaveLogDoc* pDocument = GetWaveLogDoc();
+    if (pDocument)
+    {
+        LOGFONT stored;
+        CWaveLogFrame* pFrame = GetFrame();
+        if (pFrame && pFrame->LoadFont(stored, kSortSection) && stored.lfFaceName[0])
+        {
+            QFont font(QString::fromUtf8(stored.lfFaceName));
+            if (stored.lfHeight != 0)
+                font.setPixelSize(std::abs(stored.lfHeight));
+            pDocument->m_windowFont = font;
+        }
+        else
+        {
+            pDocument->m_windowFont = m_pList->font();
+        }
+    }
+    SetUpColumns();
+    if (CWaveLogFrame* pFrame = GetFrame())
+        pFrame->setWindowTitle("MediaLog/AudioLog - Fennimar");
+    SetUpPreviewPlayer();
+
+    m_nSortField = theApp.m_iniCache.GetInt(kSortSection, "SortColumn", CWaveLogIdxData::kSortChanged, true);
+    m_bAscending = theApp.m_iniCache.GetBool(kSortSection, "SortAscending", false, true);
+    m_nSortColumn = 0;
+    for (size_t n = 0; n < m_columnFields.size(); ++n)
+        if (m_columnFields[n] == m_nSortField)
+        {
+            m_nSortColumn = static_cast<int>(n);
+            break;
+        }
+    if (CWaveLogFrame* pFrame = GetFrame())
+        m_strCurrentFolder = pFrame->GetCurrentDir();
+    if (!m_strCurrentFolder.empty())
+    {
+        m_bSkipScanOnce = !theApp.m_bMediaLogRefreshAtInitialDisplay;
+        OnRefresh();
+    }
+    OnUpdate();
+    m_pTimer = new QTimer(this);
+    connect(m_pTimer, &QTimer::timeout, this, &CWaveLogView::OnTimer);
+    m_pTimer->start(kTimerMs);
+}
+
+void CWaveLogView::OnUpdate()
+{
+    CWaveLogDoc* pDocument = GetWaveLogDoc();
+    if (!pDocument || !pDocument->m_bFontChanged)
+        return;
+    pDocument->m_bFontChanged = false;
+    m_pList->setFont(pDocument->m_windowFont);
+    m_pList->verticalHeader()->setDefaultSectionSize(QFontMetrics(pDocument->m_windowFont).height() + 2);
+    if (CWaveLogFrame* pFrame = GetFrame())
+    {
+        LOGFONT font;
+        const std::string face = pDocument->m_windowFont.family().toStdString();
+        std::snprintf(font.lfFaceName, sizeof(font.lfFaceName), "%s", face.c_str());
+        font.lfHeight = -QFontMetrics(pDocument->m_windowFont).height();
+        font.lfWeight = pDocument->m_windowFont.bold() ? 700 : 400;
+        font.lfItalic = pDocument->m_windowFont.italic() ? 1 : 0;
+        pFrame->SaveFont(font, kSortSection);
+    }
+}
+
+bool CWaveLogView::OnCommand(int nId)
+{
+    switch (nId)
+    {
+    case ID_REFRESH: OnRefresh(); return true;
+    case ID_PREVIEW: OnPreview(); return true;
+    case ID_SETUP: OnSetup(); return true;
+    case ID_SORT_BY_MODIFY_DATE: OnSortByModifyDate(); return true;
+    case ID_EDIT_COPY: CopySelectionToClipboard(); return true;
+    case ID_PRINT: OnPrint(); return true;
+    case ID_EXPORT_CSV: OnExportCsv(); return true;
+    case ID_DIAGNOSTIC_TIMING: OnDiagnosticTiming(); return true;
+    case ID_HELP:
+        if (m_hooks.ui.ShowHelpTopic)
+            m_hooks.ui.ShowHelpTopic("WaveLog");
+        return true;
+    case CWaveLogDoc::ID_FONTS:
+        if (CWaveLogDoc* pDocument = GetWaveLogDoc())
+            pDocument->OnFonts();
+        return true;
+    case CWaveLogFrame::ID_CLOSE_FRAME:
+        if (CWaveLogFrame* pFrame = GetFrame())
+            pFrame->CloseFrame();
+        return true;
+    default: return false;
+    }
+}
+
+void CWaveLogView::OnRefresh()
+{
+    m_strNameFilter.clear();
+    m_bExpireCacheOnNextRefresh = true;
+    RequestRefresh();
+}
+
+void CWaveLogView::SelectFolder(const std::string& folder)
+{
+    m_strCurrentFolder = AppendBackslash(folder);
+    if (CWaveLogFrame* pFrame = GetFrame())
+        pFrame->SaveCurrentDir(m_strCurrentFolder);
+    m_bSkipScanOnce = !theApp.m_bMediaLogRefreshAtSelectFolder;
+    RequestRefresh();
+}
+
+void CWaveLogView::SetNameFilter(const std::string& filter)
+{
+    m_strNameFilter = filter;
+    RequestRefresh();
+}
+
+void CWaveLogView::CheckColumnWidths()
+{
+    const int nColumns = std::min<int>(m_pModel->columnCount(), WaveLogFields::kComparedWidths);
+    bool bChanged = false;
+    for (int n = 0; n < nColumns; ++n)
+        bChanged = bChanged || m_pList->columnWidth(n) != m_lastWidths[n];
+    if (!bChanged)
+        return;
+    for (int n = 0; n < m_pModel->columnCount(); ++n)
+        m_lastWidths[n] = m_pList->columnWidth(n);
+    if (CWaveLogFrame* pFrame = GetFrame())
+        pFrame->SaveColumnWidths(m_lastWidths);
+}
+
+void CWaveLogView::OnTimer()
+{
+    CheckColumnWidths();
+    if (m_bPendingSelection)
+    {
+        m_bPendingSelection = false;
+        m_pList->SelectRow(m_nPendingRow, true);
+    }
+    if (m_bRepaintRequest)
+    {
+        m_bRepaintRequest = false;
+        m_pList->viewport()->update();
+    }
+    if (CWaveLogFrame* pFrame = GetFrame())
+    {
+        pFrame->UpdatePanes();
+        if (m_pPreview && m_pPreview->IsWaveLoaded())
+            pFrame->SetPreviewText(m_pPreview->GetStatusText(true, false));
+    }
+    if (!m_bRefreshRequest && !m_bRedrawRequest)
+        return;
+    if (m_refresh.IsBusy())
+    {
+        m_refresh.RequestAbort();
+        return;
+    }
+    if (m_bRefreshRequest)
+    {
+        m_bRefreshRequest = false;
+        m_bRedrawRequest = false;
+        StartRefresh();
+        return;
+    }
+    m_bRedrawRequest = false;
+    m_pModel->Reload();
+    if (m_pList->FirstSelectedRow() < 0)
+        m_pList->SelectRow(0, true);
+}
+
+void CWaveLogView::SaveSortSettings()
+{
+    theApp.m_iniCache.PutInt(kSortSection, "SortColumn", m_nSortField);
+    theApp.m_iniCache.PutBool(kSortSection, "SortAscending", m_bAscending);
+}
+
+void CWaveLogView::StartRefresh()
+{
+    if (m_strCurrentFolder.empty())
+        return;
+    WAVE_LOG_REFRESH_REQUEST request;
+    request.strFolder = m_strCurrentFolder;
+    request.nSortField = m_nSortField;
+    request.bAscending = m_bAscending;
+    request.strFilter = m_strNameFilter;
+    request.bSkipScan = m_bSkipScanOnce;
+    request.bExpireCache = m_bExpireCacheOnNextRefresh;
+    m_bSkipScanOnce = false;
+    m_bExpireCacheOnNextRefresh = false;
+    SaveSortSettings();
+    m_pWaitDlg->SetFirstLine("Please wait....");
+    m_pWaitDlg->SetSecondLine("Currently searching");
+    m_pWaitDlg->show();
+    m_bAwaitingResult = m_refresh.Start(request) || m_bAwaitingResult;
+}
+
+void CWaveLogView::OnRefreshDone()
+{
+    std::unique_ptr<WAVE_LOG_REFRESH_RESULT> pResult = m_refresh.TakeResult();
+    if (!pResult)
+        return;
+    m_bAwaitingResult = false;
+    m_pWaitDlg->hide();
+    // The list lets go of the old index before it goes.
+    m_pModel->SetIndex(pResult->pIndex.get());
+    m_pIndex = std::move(pResult->pIndex);
+    m_strTotalLength = pResult->strTotalLength;
+    if (!pResult->strFreeSpace.empty())
+        m_strFreeSpace = pResult->strFreeSpace;
+    if (pResult->bSortOnly)
+    {
+        m_pList->DeselectAll();
+        m_pList->SelectRow(0, true);
+        UpdateSelectedPath();
+    }
+    else
+    {
+        m_profiler = pResult->profiler;
+        if (m_pList->FirstSelectedRow() < 0)
+            m_pList->SelectRow(0, true);
+        m_profiler.Mark(9);
+    }
+    for (const std::string& path : std::exchange(m_pendingFileUpdates, {}))
+        UpdateRecordFromFile(path);
+    if (CWaveLogFrame* pFrame = GetFrame())
+        pFrame->UpdatePanes();
+}
+
+void CWaveLogView::UpdateRecordFromFile(const std::string& path)
+{
+    // The worker's metadata cache is its own while it runs.
+    if (m_refresh.IsBusy())
+    {
+        m_pendingFileUpdates.push_back(path);
+        return;
+    }
+    m_pIndex->RefreshFile(path);
+    m_pList->viewport()->update();
+}
+
+void CWaveLogView::ShowMessage(const std::string& text)
+{
+    if (m_hooks.ui.MessageBox)
+        m_hooks.ui.MessageBox(text);
+}
+
+void CWaveLogView::ShowError(const std::string& text, const std::string& caption)
+{
+    if (m_hooks.ui.MessageBoxCaptioned)
+        m_hooks.ui.MessageBoxCaptioned(text, caption);
+}

@@ -1,0 +1,196 @@
+#pragma once
+
+#include "app/CView.h"
+#include "audio/IAudioObjectOwner.h"
+#include "core/CTimers.h"
+#include "library/CWaveLogRefresh.h"
+#include "ui/CUiHooks.h"
+#include "ui/IQuickSearchOwner.h"
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CAudioFileHeader;
+class CAudioObject;
+class CWaitDlg;
+class CWaitDlgLines;
+class CWaveLogDoc;
+class CWaveLogFrame;
+class CWaveLogList;
+class CWaveLogModel;
+class QKeyEvent;
+class QMenuBar;
+class QPrinter;
+class QStatusBar;
+class QTimer;
+class QToolBar;
+class QVBoxLayout;
+
+// The outside services the media log calls; each window copies the program's set when it is
+// made, so a test can answer them.
+struct WAVE_LOG_VIEW_HOOKS
+{
+    CUiHooks ui = CUiHooks::Default();
+    // The shell's "open" of a file.
+    std::function<void(const std::string& path)> ShellOpen;
+    // Opens a rotation list in a notepad window; nothing until the notepads are there.
+    std::function<void(const std::string& path)> OpenNotepad;
+    // Reports an audition to the deck's now-playing writer; nothing until it is there.
+    std::function<void(int nDeck, const std::string& path, const CAudioFileHeader* pHeader)> WriteNowPlaying;
+    // A file to write: the chosen path, or "" for Cancel. The dialog asks before overwriting.
+    std::function<std::string(const std::string& filter, const std::string& defaultExtension,
+                              const std::string& folder)>
+        ChooseSaveFile;
+    // "Print Options": false for Cancel.
+    std::function<bool(bool& bPrinter, int& nMode, bool& bAllRecords)> ChoosePrintOptions;
+    // The print dialog; true to print.
+    std::function<bool(QPrinter& printer)> PrintDialog;
+    // The quick-search box, opened with the first character typed.
+    std::function<void(const std::string& text)> QuickSearch;
+};
+
+// The media log window: the cuts of one folder as an owner-data list over the folder's index,
+// refreshed on a worker thread, sorted by any column, with type-ahead, quick search, preview on
+// the preview device, copy to the automation decks and the reports.
+//
+// The window owns the index it shows and only ever acts on that one; the refresh worker builds a
+// new index and hands it over when it is done.
+class CWaveLogView : public CView, public IQuickSearchOwner, public IAudioObjectOwner
+{
+    Q_OBJECT
+
+public:
+    enum Command
+    {
+        ID_REFRESH = 2847,
+        ID_PREVIEW = 2851,
+        ID_SETUP = 1552,
+        ID_SORT_BY_MODIFY_DATE = 4287,
+        ID_EDIT_COPY = 57634,
+        ID_PRINT = 3549,
+        ID_EXPORT_CSV = 4351,
+        ID_DIAGNOSTIC_TIMING = 3672,
+        ID_HELP = 3064,
+    };
+    static constexpr int kTimerId = 53;
+    static constexpr int kTimerMs = 50;
+    static constexpr int kPreviewId = 1;
+    static constexpr unsigned WM_PREVIEW_ENDED = 0x8001;
+    static constexpr unsigned WM_PREVIEW_BUFFER_DONE = 0x8002;
+    static constexpr const char* kSortSection = "CommonWaveLog";
+
+    CWaveLogView();
+    ~CWaveLogView() override;
+
+    // The program's hooks, copied by every window made afterwards.
+    static WAVE_LOG_VIEW_HOOKS& ProgramHooks();
+
+    void OnInitialUpdate() override;
+    bool OnCommand(int nId) override;
+    // Applies a font the document changed.
+    void OnUpdate();
+    // The frame's bars, laid out around the list.
+    void CreateFrameBars(CWaveLogFrame* pFrame, int nResource, QMenuBar*& pMenuBar, QToolBar*& pToolBar,
+                         QStatusBar* pStatusBar);
+
+    // Refresh requests, taken by the next timer tick.
+    void RequestRefresh() { m_bRefreshRequest = true; }
+    void OnRefresh();
+    // The timer's step (every 50 ms).
+    void OnTimer();
+    // Chooses the folder shown and refreshes it.
+    void SelectFolder(const std::string& folder);
+    // The name filter (lower case), applied by the next refresh.
+    void SetNameFilter(const std::string& filter);
+
+    void UpdateSelectedPath();
+    // Re-reads one file into its record; one that arrives during a refresh waits for its end.
+    void UpdateRecordFromFile(const std::string& path);
+    void SelectMatchingItems(const std::string& text, int nMode) override;
+    std::string GetCurrentFileName() const override;
+    QWidget* GetWindow() const override;
+    void PostAudioMessage(unsigned nMessage, int nIdentifier) override;
+    void CopySelectionToClipboard();
+    void WriteEditorDirGroups();
+
+    void OnColumnClick(int nColumn);
+    void OnSortByModifyDate();
+    void OnPreview();
+    void OnSetup();
+    void OnDoubleClick();
+    void OnPrint();
+    void OnExportCsv();
+    void OnDiagnosticTiming();
+    // A key the list was given; true when the list must not handle it.
+    bool OnKeyDown(QKeyEvent* pEvent);
+
+    CWaveLogList* GetList() const { return m_pList; }
+    CWaveLogIdxData* GetIndex() const { return m_pIndex.get(); }
+    CWaveLogFrame* GetFrame() const;
+    CAudioObject* GetPreviewPlayer() const { return m_pPreview.get(); }
+    CWaveLogRefresh& GetRefreshWorker() { return m_refresh; }
+    bool IsBusy() const { return m_refresh.IsBusy(); }
+    // A refresh or sort is asked for, running, or its result is not yet shown.
+    bool IsRefreshing() const { return m_bRefreshRequest || m_bAwaitingResult; }
+    // The frame is going: the worker is stopped and the folder and column widths are kept.
+    void OnFrameDestroy();
+    const std::vector<int>& GetColumnFields() const { return m_columnFields; }
+
+    WAVE_LOG_VIEW_HOOKS m_hooks;
+    std::string m_strCurrentFolder;
+    std::string m_strSelectedPath;
+    std::string m_strNameFilter;
+    std::string m_strTotalLength = "00:00:00";
+    std::string m_strFreeSpace;
+    int m_nSortField = CWaveLogIdxData::kSortChanged;
+    int m_nSortColumn = 0;
+    bool m_bAscending = false;
+    bool m_bHundredths = false;
+    bool m_bRefreshRequest = false;
+    bool m_bRedrawRequest = false;
+    bool m_bRepaintRequest = false;
+    bool m_bPendingSelection = false;
+    int m_nPendingRow = 0;
+    bool m_bSkipScanOnce = false;
+    // The timing of the last refresh.
+    CTimers m_profiler;
+
+private:
+    void CreateList();
+    void SetUpColumns();
+    void SetUpPreviewPlayer();
+    void StartRefresh();
+    void OnRefreshDone();
+    void AfterSort();
+    void SaveSortSettings();
+    void CheckColumnWidths();
+    void OnAudioMessage(unsigned nMessage, int nIdentifier);
+    void TypeAhead(char ch);
+    std::string PathOfRow(int nRow) const;
+    void ShowMessage(const std::string& text);
+    void ShowError(const std::string& text, const std::string& caption);
+    bool RunPrint(bool bPrinter, int nMode, bool bAllRecords);
+    std::vector<int> RowsToPrint(bool bAllRecords, bool& bNoneSelected) const;
+
+    CWaveLogDoc* GetWaveLogDoc() const;
+
+    QVBoxLayout* m_pLayout = nullptr;
+    CWaveLogList* m_pList = nullptr;
+    CWaveLogModel* m_pModel = nullptr;
+    QTimer* m_pTimer = nullptr;
+    std::vector<int> m_columnFields;
+    std::array<int, 24> m_lastWidths{};
+    // Declared before the index: the indexes it made use its metadata cache and stop flag.
+    CWaveLogRefresh m_refresh;
+    std::unique_ptr<CWaveLogIdxData> m_pIndex;
+    std::vector<std::string> m_pendingFileUpdates;
+    bool m_bExpireCacheOnNextRefresh = false;
+    bool m_bAwaitingResult = false;
+    bool m_bFrameDestroyed = false;
+    std::unique_ptr<CAudioObject> m_pPreview;
+    std::unique_ptr<CWaitDlg> m_pWaitDlg;
+    std::unique_ptr<CWaitDlgLines> m_pWaitLines;
+};

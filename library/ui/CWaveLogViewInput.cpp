@@ -1,0 +1,186 @@
+// The media log window: sorting, type-ahead, quick search, selection and the copy for the decks.
+#include "library/ui/CWaveLogView.h"
+
+#include "app/CQVApp.h"
+#include "library/IndexFields.h"
+#include "library/WaveLogClipboard.h"
+#include "library/WaveLogFields.h"
+#include "library/ui/CWaveLogFrame.h"
+#include "library/ui/CWaveLogList.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMimeData>
+
+namespace
+{
+constexpr const char* kWaitForSort =
+    "Please wait until the list ctrl is fully loaded\nbefore changing the sort order.\n";
+
+// The character of a letter or digit key (the keypad's digits too), or 0.
+char KeyCharacter(const QKeyEvent& event)
+{
+    const int key = event.key();
+    if (key >= Qt::Key_0 && key <= Qt::Key_9)
+        return static_cast<char>('0' + (key - Qt::Key_0));
+    if (key >= Qt::Key_A && key <= Qt::Key_Z)
+    {
+        const QString text = event.text();
+        return text.size() == 1 ? text.at(0).toLatin1() : static_cast<char>('a' + (key - Qt::Key_A));
+    }
+    return 0;
+}
+
+bool StartsWithNoCase(const std::string& text, const std::string& lowerPrefix)
+{
+    return text.size() >= lowerPrefix.size() && LowerCaseText(text.substr(0, lowerPrefix.size())) == lowerPrefix;
+}
+} // namespace
+
+std::string CWaveLogView::PathOfRow(int nRow) const
+{
+    const tagIndexStruct* pRecord = m_pIndex->GetAt(nRow);
+    return pRecord ? m_strCurrentFolder + pRecord->strFileName : std::string();
+}
+
+void CWaveLogView::UpdateSelectedPath()
+{
+    const int nRow = m_pList->FirstSelectedRow();
+    if (nRow >= 0 && m_pIndex->GetAt(nRow))
+        m_strSelectedPath = PathOfRow(nRow);
+}
+
+std::string CWaveLogView::GetCurrentFileName() const
+{
+    const tagIndexStruct* pRecord = m_pIndex->GetAt(m_pList->FirstSelectedRow());
+    return pRecord ? pRecord->strFileName : std::string();
+}
+
+void CWaveLogView::OnColumnClick(int nColumn)
+{
+    if (m_refresh.IsBusy())
+    {
+        ShowError(kWaitForSort, "Error");
+        return;
+    }
+    m_bAscending = nColumn == m_nSortColumn ? !m_bAscending : true;
+    m_nSortColumn = nColumn;
+    m_nSortField = m_pModel->GetField(nColumn);
+    AfterSort();
+}
+
+void CWaveLogView::OnSortByModifyDate()
+{
+    if (m_refresh.IsBusy())
+    {
+        ShowError(kWaitForSort, "Error");
+        return;
+    }
+    m_nSortField = CWaveLogIdxData::kSortChanged;
+    m_bAscending = false;
+    AfterSort();
+}
+
+void CWaveLogView::AfterSort()
+{
+    SaveSortSettings();
+    WAVE_LOG_REFRESH_REQUEST request;
+    request.strFolder = m_strCurrentFolder;
+    request.nSortField = m_nSortField;
+    request.bAscending = m_bAscending;
+    request.strFilter = m_strNameFilter;
+    // The worker sorts the window's index; the list shows none meanwhile.
+    m_pModel->SetIndex(nullptr);
+    std::unique_ptr<CWaveLogIdxData> pIndex = std::exchange(m_pIndex, m_refresh.MakeIndex(m_strCurrentFolder));
+    m_pModel->SetIndex(m_pIndex.get());
+    m_bAwaitingResult = m_refresh.StartSort(std::move(pIndex), request) || m_bAwaitingResult;
+}
+
+void CWaveLogView::TypeAhead(char ch)
+{
+    const int nStart = std::max(0, m_pList->FirstSelectedRow());
+    m_pList->DeselectAll();
+    const std::string text(1, static_cast<char>(std::tolower(static_cast<unsigned char>(ch))));
+    const int nRows = m_pIndex->GetCount();
+    m_nPendingRow = nStart;
+    for (int n = 1; nRows > 0 && n <= 2 * nRows; ++n)
+    {
+        const int nRow = (nStart + n) % nRows;
+        if (StartsWithNoCase(m_pIndex->GetAt(nRow)->strFileName, text))
+        {
+            m_nPendingRow = nRow;
+            break;
+        }
+    }
+    m_bPendingSelection = true;
+}
+
+bool CWaveLogView::OnKeyDown(QKeyEvent* pEvent)
+{
+    // The list's own copy would put the cell's text there instead of the decks' records.
+    if (pEvent->matches(QKeySequence::Copy))
+    {
+        CopySelectionToClipboard();
+        return true;
+    }
+    const char ch = KeyCharacter(*pEvent);
+    const bool bKeypad = (pEvent->modifiers() & Qt::KeypadModifier) != 0;
+    if (!ch && (bKeypad || pEvent->key() >= Qt::Key_Left))
+        return false;
+    const Qt::KeyboardModifiers held =
+        pEvent->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    if (!ch)
+        return false;
+    if (held)
+    {
+        m_bPendingSelection = false;
+        return false;
+    }
+    if (theApp.m_bAllowMediaLogQuickSearch)
+    {
+        if (m_hooks.QuickSearch)
+            m_hooks.QuickSearch(std::string(1, ch));
+        return true;
+    }
+    TypeAhead(ch);
+    // The list's own search by letter would move the row again.
+    return true;
+}
+
+void CWaveLogView::SelectMatchingItems(const std::string& text, int nMode)
+{
+    const int nFallback = nMode == IQuickSearchOwner::kFileName ? std::max(0, m_pList->FirstSelectedRow()) : 0;
+    m_pList->DeselectAll();
+    const std::string lower = LowerCaseText(text);
+    m_nPendingRow = nFallback;
+    for (int nRow = 0; nRow < m_pIndex->GetCount(); ++nRow)
+    {
+        const tagIndexStruct& record = *m_pIndex->GetAt(nRow);
+        const std::string& field = nMode == IQuickSearchOwner::kDescription ? record.strDescription
+                                   : nMode == IQuickSearchOwner::kArtistOrCompany ? record.strArtist
+                                                                                   : record.strFileName;
+        if (StartsWithNoCase(field, lower))
+        {
+            m_nPendingRow = nRow;
+            break;
+        }
+    }
+    m_bPendingSelection = true;
+    m_bRepaintRequest = true;
+}
+
+void CWaveLogView::CopySelectionToClipboard()
+{
+    std::vector<std::string> paths;
+    for (int nRow : m_pList->SelectedRows())
+        paths.push_back(PathOfRow(nRow));
+    const std::vector<uint8_t> block =
+        WaveLogClipboard::BuildBlock(paths, theApp.m_bTVMode, theApp.m_bUseNewPlaylistFileFormat);
+    if (block.empty())
+        return;
+    auto* pData = new QMimeData;
+    pData->setData(WaveLogClipboard::kMimeType,
+                   QByteArray(reinterpret_cast<const char*>(block.data()), static_cast<int>(block.size())));
+    QGuiApplication::clipboard()->setMimeData(pData);
+}

@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the audio library's document windows by class name, for the program's templates.
+void RegisterLibraryWindows();

@@ -1,0 +1,333 @@
+#include "LibraryTestFiles.h"
+#include "WaveLogWindowTestSupport.h"
+
+#include "audio/AudioDialogTestSupport.h"
+#include "core/TaggedRecord.h"
+#include "library/WaveLogClipboard.h"
+#include "library/WaveLogReports.h"
+#include "library/ui/CMediaLogSetupDlg.h"
+#include "library/ui/CWaveLogFrame.h"
+#include "library/ui/CWaveLogList.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QHeaderView>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <fstream>
+#include <mutex>
+
+TEST_F(WaveLogWindowTest, OpensFromTheProgramCommandWithItsColumnsPanesAndTotal)
+{
+    CWaveLogView& view = Open();
+    CWaveLogFrame* pFrame = view.GetFrame();
+    ASSERT_NE(pFrame, nullptr);
+    EXPECT_EQ(theApp.m_pMediaLogTemplate->GetDocumentCount(), 1);
+    EXPECT_EQ(pFrame->windowTitle(), "MediaLog/AudioLog - Fennimar");
+    EXPECT_EQ(pFrame->GetIniSection(), "Medialog0");
+
+    QAbstractItemModel& model = *view.GetList()->model();
+    ASSERT_EQ(model.columnCount(), 24);
+    EXPECT_EQ(model.headerData(0, Qt::Horizontal).toString(), "Filename");
+    EXPECT_EQ(model.headerData(23, Qt::Horizontal).toString(), "ISRC");
+    ASSERT_EQ(model.rowCount(), 9);
+    EXPECT_EQ(Names(view), (std::vector<std::string>{"notes.rtf", "a1.wav", "c1.wav", "b1.wav", "a2.wav", "c2.wav",
+                                                      "a3.wav", "b2.wav", "long.wav"}));
+
+    EXPECT_EQ(pFrame->GetPaneText(CWaveLogFrame::ID_INDICATOR_FOLDER), cuts);
+    EXPECT_EQ(pFrame->GetPaneText(CWaveLogFrame::ID_INDICATOR_SORT), "Current Sort: Description<Ascending>");
+    // Seven one-second cuts and one of 30 hours: the hours do not wrap at a day.
+    EXPECT_EQ(pFrame->GetPaneText(CWaveLogFrame::ID_INDICATOR_TOTAL), "30:00:07");
+    EXPECT_THAT(pFrame->GetPaneText(CWaveLogFrame::ID_INDICATOR_FREE), ::testing::MatchesRegex("[0-9]+mb Free"));
+    // No hundredths: the length column shows whole seconds.
+    EXPECT_EQ(model.data(model.index(1, 2)).toString(), "00:00:01");
+
+    const auto pResult = view.GetRefreshWorker().TakeResult();
+    EXPECT_EQ(pResult, nullptr) << "the window took the worker's result";
+    main.grab().save(QString::fromStdString(ScreenshotPath()));
+}
+
+TEST_F(WaveLogWindowTest, TheScanRunsOffTheWindowsThread)
+{
+    std::thread::id scanThread;
+    Open([&](CWaveLogView& view) {
+        view.GetRefreshWorker().SetStepHook([&](int nStep) {
+            if (nStep == CWaveLogRefresh::kStepScan)
+                scanThread = std::this_thread::get_id();
+        });
+    });
+    EXPECT_NE(scanThread, std::thread::id());
+    EXPECT_NE(scanThread, std::this_thread::get_id());
+}
+
+TEST_F(WaveLogWindowTest, HeaderClickSortsAndAfterItTheTotalCoversEveryRecord)
+{
+    CWaveLogView& view = Open();
+    view.SetNameFilter("b1.wav");
+    ASSERT_TRUE(WaitForRefresh(view));
+    ASSERT_EQ(Names(view), std::vector<std::string>{"b1.wav"});
+    EXPECT_EQ(Pane(view, CWaveLogFrame::ID_INDICATOR_TOTAL), "00:00:01") << "a refresh sums the listed rows";
+
+    // The filter stays; the total of a sort covers the records it hides too.
+    ClickHeader(view, 2);
+    ASSERT_TRUE(WaitForRefresh(view));
+    EXPECT_EQ(Names(view), std::vector<std::string>{"b1.wav"});
+    EXPECT_EQ(Pane(view, CWaveLogFrame::ID_INDICATOR_TOTAL), "30:00:07");
+    EXPECT_EQ(Pane(view, CWaveLogFrame::ID_INDICATOR_SORT), "Current Sort: Length<Ascending>");
+    EXPECT_EQ(theApp.m_iniCache.GetInt("CommonWaveLog", "SortColumn", 0, false), CWaveLogIdxData::kSortLength);
+
+    view.SetNameFilter("");
+    ASSERT_TRUE(WaitForRefresh(view));
+    ClickHeader(view, 0);
+    ASSERT_TRUE(WaitForRefresh(view));
+    EXPECT_EQ(Names(view).front(), "a1.wav");
+    ClickHeader(view, 0);
+    ASSERT_TRUE(WaitForRefresh(view));
+    EXPECT_EQ(Names(view).front(), "notes.rtf");
+    EXPECT_EQ(Pane(view, CWaveLogFrame::ID_INDICATOR_SORT), "Current Sort: Filename<Descending>");
+    EXPECT_EQ(theApp.m_iniCache.GetString("CommonWaveLog", "SortAscending", "", false), "No");
+    EXPECT_EQ(view.GetList()->SelectedRows(), std::vector<int>{0});
+}
+
+TEST_F(WaveLogWindowTest, TypeAheadGoesToTheNextRowWithTheLetterAndWrapsAround)
+{
+    CWaveLogView& view = Open();
+    view.GetList()->DeselectAll();
+    view.GetList()->SelectRow(5, true);
+    PressKey(view, Qt::Key_B, "b");
+    EXPECT_EQ(view.GetList()->SelectedRows(), std::vector<int>{7});
+    PressKey(view, Qt::Key_B, "b");
+    EXPECT_EQ(view.GetList()->SelectedRows(), std::vector<int>{3});
+}
+
+TEST_F(WaveLogWindowTest, QuickSearchTakesTheTypedLetterAndJumpsToTheMatch)
+{
+    CWaveLogView& view = Open();
+    theApp.m_bAllowMediaLogQuickSearch = true;
+    PressKey(view, Qt::Key_C, "c");
+    EXPECT_EQ(quickSearches, std::vector<std::string>{"c"});
+
+    view.SelectMatchingItems("B2", IQuickSearchOwner::kFileName);
+    view.OnTimer();
+    EXPECT_EQ(view.GetList()->SelectedRows(), std::vector<int>{7});
+    EXPECT_EQ(view.GetCurrentFileName(), "b2.wav");
+    // No match: the file name search keeps the row, the others go to the first row.
+    view.SelectMatchingItems("zz", IQuickSearchOwner::kFileName);
+    view.OnTimer();
+    EXPECT_EQ(view.GetList()->SelectedRows(), std::vector<int>{7});
+    view.SelectMatchingItems("zz", IQuickSearchOwner::kDescription);
+    view.OnTimer();
+    EXPECT_EQ(view.GetList()->SelectedRows(), std::vector<int>{0});
+    view.SelectMatchingItems("05", IQuickSearchOwner::kDescription);
+    view.OnTimer();
+    EXPECT_EQ(view.GetCurrentFileName(), "c2.wav");
+}
+
+TEST_F(WaveLogWindowTest, CtrlCPutsPlayWaveRecordsOfTheSelectedCutsOnTheClipboard)
+{
+    CWaveLogView& view = Open();
+    // The test folder's paths are too long for the old playlist format.
+    theApp.m_bUseNewPlaylistFileFormat = true;
+    QClipboard& clipboard = *QGuiApplication::clipboard();
+    clipboard.setText("before");
+
+    Select(view, {0});
+    PressKey(view, Qt::Key_C, "", Qt::ControlModifier);
+    EXPECT_EQ(clipboard.text(), "before") << "a file that is not audio gives no record";
+
+    Select(view, {1, 3});
+    PressKey(view, Qt::Key_C, "", Qt::ControlModifier);
+    const QMimeData* pData = clipboard.mimeData();
+    ASSERT_NE(pData, nullptr);
+    ASSERT_TRUE(pData->hasFormat(WaveLogClipboard::kMimeType)) << pData->formats().join(",").toStdString();
+    const QByteArray bytes = pData->data(WaveLogClipboard::kMimeType);
+    const std::vector<uint8_t> block(bytes.begin(), bytes.end());
+    int position = 0;
+    EXPECT_EQ(ReadBufferInt(block, position), 0);
+    EXPECT_EQ(ReadBufferInt(block, position), 1);
+    EXPECT_EQ(ReadBufferWord(block, position), WaveLogClipboard::kTypePlayWave);
+    EXPECT_EQ(block, WaveLogClipboard::BuildBlock({cuts + "a1.wav", cuts + "b1.wav"}, false, true));
+}
+
+TEST_F(WaveLogWindowTest, PreviewStartsThenStopsTheAuditionOnTheNullDevice)
+{
+    CWaveLogView& view = Open();
+    Select(view, {1});
+    const size_t nOpenedBefore = NullDevices().GetOutputRecords().size();
+    ASSERT_TRUE(view.OnCommand(CWaveLogView::ID_PREVIEW));
+    ASSERT_NE(view.GetPreviewPlayer(), nullptr);
+    EXPECT_TRUE(view.GetPreviewPlayer()->IsPlaying());
+    EXPECT_EQ(NullDevices().GetOutputRecords().size(), nOpenedBefore + 1);
+    EXPECT_EQ(NullDevices().GetOpenOutputCount(), 1);
+
+    view.OnCommand(CWaveLogView::ID_PREVIEW);
+    EXPECT_FALSE(view.GetPreviewPlayer()->IsPlaying());
+    EXPECT_EQ(NullDevices().GetOpenOutputCount(), 0);
+    EXPECT_TRUE(shellOpened.empty());
+}
+
+TEST_F(WaveLogWindowTest, OpeningARunnableFileIsRefusedAndAPlainOneGoesToTheShell)
+{
+    folder.File("cuts/run.sh", "#!/bin/sh\n");
+    CWaveLogView& view = Open();
+    const std::vector<std::string> names = Names(view);
+    auto rowOf = [&names](const char* name) {
+        return static_cast<int>(std::find(names.begin(), names.end(), name) - names.begin());
+    };
+    Select(view, {rowOf("notes.rtf")});
+    view.OnCommand(CWaveLogView::ID_PREVIEW);
+    EXPECT_EQ(shellOpened, std::vector<std::string>{cuts + "notes.rtf"});
+
+    Select(view, {rowOf("run.sh")});
+    view.OnCommand(CWaveLogView::ID_PREVIEW);
+    EXPECT_EQ(shellOpened.size(), 1u);
+    ASSERT_EQ(messages.size(), 1u) << ::testing::PrintToString(messages);
+    EXPECT_NE(messages[0].find("is a program or a script"), std::string::npos);
+}
+
+TEST_F(WaveLogWindowTest, PrintsToAPdfAndAbortsWithNoSelection)
+{
+    CWaveLogView& view = Open();
+    const std::string pdf = folder.Path("log.pdf");
+    printOptions = {true, WaveLogReports::kModeSimple, false};
+    view.GetList()->DeselectAll();
+    view.OnCommand(CWaveLogView::ID_PRINT);
+    EXPECT_EQ(messages, std::vector<std::string>{"You must select records to print if you wish to print selected records"});
+    EXPECT_EQ(printDialogs, 0) << "no job is started for an empty selection";
+
+    messages.clear();
+    printPdf = pdf;
+    printOptions = {true, WaveLogReports::kModeCsv, true};
+    view.OnCommand(CWaveLogView::ID_PRINT);
+    EXPECT_EQ(messages, std::vector<std::string>{"Job sent to printer"});
+    EXPECT_EQ(printDialogs, 1);
+    EXPECT_EQ(TestFolder::Read(pdf).substr(0, 5), "%PDF-");
+}
+
+TEST_F(WaveLogWindowTest, PrintsToAFileInEachLayout)
+{
+    CWaveLogView& view = Open();
+    Select(view, {1, 3});
+    saveAs = folder.Path("simple.txt");
+    printOptions = {false, WaveLogReports::kModeSimple, false};
+    view.OnCommand(CWaveLogView::ID_PRINT);
+    std::vector<std::string> lines = FileLines(saveAs);
+    ASSERT_GE(lines.size(), 4u);
+    EXPECT_EQ(lines[0], WaveLogReports::HeaderLine(WaveLogReports::kModeSimple));
+    EXPECT_EQ(lines[1], "");
+    EXPECT_EQ(lines[2].substr(0, 6), "a1.wav");
+    EXPECT_EQ(lines[3].substr(0, 6), "b1.wav");
+    EXPECT_EQ(messages, std::vector<std::string>{"File Saved"});
+
+    // With nothing selected the file holds the header only.
+    messages.clear();
+    view.GetList()->DeselectAll();
+    saveAs = folder.Path("none.txt");
+    view.OnCommand(CWaveLogView::ID_PRINT);
+    EXPECT_EQ(FileLines(saveAs), (std::vector<std::string>{WaveLogReports::HeaderLine(WaveLogReports::kModeSimple), ""}));
+    EXPECT_EQ(messages, std::vector<std::string>{"You must select records to print if you wish to print selected records"});
+}
+
+TEST_F(WaveLogWindowTest, ExportsTheFoldersIndexAsCsvWithTheLogTime)
+{
+    CWaveLogView& view = Open();
+    saveAs = folder.Path("export.csv");
+    view.OnCommand(CWaveLogView::ID_EXPORT_CSV);
+    const std::vector<std::string> lines = FileLines(saveAs);
+    ASSERT_GE(lines.size(), 10u);
+    EXPECT_EQ(lines[0] + "\n", WaveLogReports::kCsvHeader);
+    const std::vector<std::string> index = FileLines(cuts + CWaveLogIdxData::kIndexFileName);
+    ASSERT_GE(index.size(), 1u);
+    EXPECT_EQ(lines[1] + "\n", WaveLogReports::CsvExportLine(index[0]));
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(WaveLogWindowTest, DiagnosticTimingShowsTheLastRefreshsBreakdown)
+{
+    CWaveLogView& view = Open();
+    view.OnCommand(CWaveLogView::ID_DIAGNOSTIC_TIMING);
+    ASSERT_EQ(captioned.size(), 1u);
+    EXPECT_EQ(captioned[0].first, "Time Breakdown Of Last Refresh");
+    EXPECT_THAT(captioned[0].second, ::testing::MatchesRegex("(.|\n)*[0-9][0-9]\\.[0-9] Total\n?"));
+}
+
+TEST_F(WaveLogWindowTest, SetupDialogReadsAndWritesTheTwoRefreshFlags)
+{
+    theApp.m_iniCache.PutBool("MediaLog", "Refresh At Select Folder", false);
+    CMediaLogSetupDlg dialog(main.centralWidget());
+    EXPECT_EQ(dialog.windowTitle(), "MediaLog Setup");
+    QCheckBox* pInitial = FindControl<QCheckBox>(dialog, CMediaLogSetupDlg::IDC_REFRESH_AT_INITIAL_DISPLAY);
+    QCheckBox* pSelect = FindControl<QCheckBox>(dialog, CMediaLogSetupDlg::IDC_REFRESH_AT_SELECT_FOLDER);
+    ASSERT_TRUE(pInitial && pSelect);
+    EXPECT_TRUE(pInitial->isChecked()) << "missing: Yes, and created";
+    EXPECT_EQ(theApp.m_iniCache.GetString("MediaLog", "Refresh At Initial Display", "", false), "Yes");
+    EXPECT_FALSE(pSelect->isChecked());
+
+    pInitial->setChecked(false);
+    pSelect->setChecked(true);
+    QTimer::singleShot(0, &dialog, [&] { FindControl<QPushButton>(dialog, 1)->click(); });
+    EXPECT_EQ(dialog.DoModal(), QDialog::Accepted);
+    EXPECT_EQ(theApp.m_iniCache.GetString("MediaLog", "Refresh At Initial Display", "", false), "No");
+    EXPECT_EQ(theApp.m_iniCache.GetString("MediaLog", "Refresh At Select Folder", "", false), "Yes");
+    EXPECT_FALSE(theApp.m_bMediaLogRefreshAtInitialDisplay);
+    EXPECT_TRUE(theApp.m_bMediaLogRefreshAtSelectFolder);
+}
+
+TEST_F(WaveLogWindowTest, ClosingKeepsTheFolderAndColumnWidthsForTheNextWindow)
+{
+    CWaveLogView& view = Open();
+    view.GetList()->setColumnWidth(0, 180);
+    view.OnTimer();
+    const std::string stored = theApp.m_iniCache.GetString("Medialog0", "Columns", "", false);
+    EXPECT_EQ(stored.substr(0, 8), "180,100,");
+    EXPECT_EQ(theApp.m_iniCache.GetString("CommonAudioLog", "Columns", "", false), stored);
+    delete view.GetFrame();
+    EXPECT_EQ(theApp.m_pMediaLogTemplate->GetDocumentCount(), 0);
+    EXPECT_EQ(theApp.m_iniCache.GetString("CommonAudioLog", "CurrentDir", "", false), cuts);
+
+    CWaveLogView& second = Open();
+    EXPECT_EQ(second.GetList()->columnWidth(0), 180);
+}
+
+TEST_F(WaveLogWindowTest, ARefreshAskedForDuringARefreshStopsItsScanAndRunsAfterIt)
+{
+    CWaveLogView& view = Open();
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool bHeld = false;
+    bool bOpen = false;
+    std::atomic<int> nLoads{0};
+    std::atomic<bool> bHold{true};
+    view.GetRefreshWorker().SetStepHook([&](int nStep) {
+        if (nStep == CWaveLogRefresh::kStepLoad)
+            ++nLoads;
+        if (nStep != CWaveLogRefresh::kStepScan || !bHold.exchange(false))
+            return;
+        std::unique_lock lock(mutex);
+        bHeld = true;
+        changed.wait_for(lock, std::chrono::seconds(30), [&] { return bOpen; });
+    });
+    view.OnRefresh();
+    ASSERT_TRUE(WaitUntil([&] {
+        std::lock_guard lock(mutex);
+        return bHeld;
+    }));
+    view.OnRefresh();
+    view.OnTimer();
+    EXPECT_TRUE(view.IsBusy()) << "the running refresh is not cut off";
+    {
+        std::lock_guard lock(mutex);
+        bOpen = true;
+    }
+    changed.notify_all();
+    ASSERT_TRUE(WaitForRefresh(view));
+    EXPECT_EQ(nLoads.load(), 2) << "the second request ran once the first had ended";
+    EXPECT_EQ(Names(view).size(), 9u);
+}
