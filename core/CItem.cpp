@@ -35,11 +35,15 @@ int CItem::Open(const std::string& path, uint32_t fileType, uint16_t owner)
         Close();
         return code;
     }
-    // A page that cannot be read leaves the file open with what was read.
-    const int code = Reload();
-    if (code == itemOk)
-        RepairSlotMap();
-    return code;
+    // A page that cannot be read leaves nothing open: the elements in memory would be partly zero.
+    if (const int code = Reload())
+    {
+        Close();
+        return code;
+    }
+    RepairTornElements(true);
+    RepairSlotMap();
+    return itemOk;
 }
 
 int CItem::LoadOpened(uint32_t fileType, uint16_t owner)
@@ -170,7 +174,8 @@ int CItem::ApplyJournal()
     {
         const unsigned char* bytes = journal + entry * m_geometryElementSize;
         const auto* logged = reinterpret_cast<const ITEM_ELEMENT_HEADER*>(bytes);
-        if (logged->wIndex >= m_nCapacity)
+        // An entry cut short by a death is no change that anybody made.
+        if (logged->wIndex >= m_nCapacity || !ElementChecksumHolds(bytes, m_geometryElementSize))
             continue;
         auto* element = GetElement(logged->wIndex);
         if (logged->nChange <= element->nChange)

@@ -167,6 +167,12 @@ private:
     bool AnySlotMapDisagrees() const;
     void RepairSlotMap();
     void MendSlotBit(int slot, const ITEM_ELEMENT_HEADER* element);
+    // Elements whose write a death cut short, restored from their journal copy (CItemRepair.cpp).
+    bool AnyElementTorn() const;
+    void RepairTornElements(bool shared);
+    void RepairTornSlot(int slot);
+    void MendStoredElement(int slot, ITEM_ELEMENT_HEADER* stored);
+    bool RestoreFromJournal(int slot, ITEM_ELEMENT_HEADER* element);
 
     // The index (CItemSort.cpp).
     int CompareEntries(ITEM_ELEMENT_HEADER* const* a, ITEM_ELEMENT_HEADER* const* b) const;

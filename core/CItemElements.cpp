@@ -90,6 +90,8 @@ int CItem::LockElement(ITEM_ELEMENT_HEADER* element, uint16_t* owner)
     int code = ReadSlot(slot, stored);
     if (code == itemOk)
     {
+        // A save that died in the element is finished from its journal copy, never checked out torn.
+        MendStoredElement(slot, stored);
         if (stored->wFlags & kElementFree)
             code = itemSlotFree;
         else if (stored->wIndex != element->wIndex)
@@ -168,13 +170,17 @@ int CItem::SaveElement(ITEM_ELEMENT_HEADER* element, bool sorted)
     element->wFlags &= static_cast<uint16_t>(~kElementFree);
     element->wOwner = 0;
 
+    // The journal copy is whole before the element is rewritten in place, so a death in the
+    // element's write leaves a copy for the next open to restore it from.
     UnlockHeader();
-    const int written = WriteSlot(element);
+    int code = WriteJournal(element);
+    if (code == itemOk)
+        code = WriteSlot(element);
     UnlockSlot(slot);
-    if (written)
-        return written;
+    if (code)
+        return code;
     UpdateMemory(element, sorted);
-    return WriteJournal(element);
+    return itemOk;
 }
 
 // The element is freed before its bit is cleared, both under the header lock: a death in between

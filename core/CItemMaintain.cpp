@@ -139,6 +139,7 @@ int CItem::Maintain()
     if (code == itemOk)
     {
         ++m_pHeader->nMaintains;
+        RepairTornElements(false);
         // The map is written with the elements as they will be written.
         for (int slot = 0; slot < m_nCapacity; ++slot)
             if (!SlotMapAgrees(slot, GetElement(slot)))

@@ -65,3 +65,82 @@ void CItem::RepairSlotMap()
     UnlockHeader();
     RefreshSelection();
 }
+
+// A save writes the element's journal copy before the element itself, under the slot's lock, so
+// an element whose checksum does not add up was cut short by a death with its copy already whole.
+// It gets the newest whole copy of its slot that is not older than what it holds; without one it
+// stays as it is.
+
+bool CItem::AnyElementTorn() const
+{
+    for (int slot = 0; slot < m_nCapacity; ++slot)
+        if (!ElementChecksumHolds(ElementBytes(slot), m_geometryElementSize))
+            return true;
+    return false;
+}
+
+bool CItem::RestoreFromJournal(int slot, ITEM_ELEMENT_HEADER* element)
+{
+    const unsigned char* journal = m_pages.back().get();
+    const ITEM_ELEMENT_HEADER* newest = nullptr;
+    for (unsigned entry = 0; entry < m_geometryPerPage; ++entry)
+    {
+        const unsigned char* bytes = journal + entry * m_geometryElementSize;
+        const auto* copy = reinterpret_cast<const ITEM_ELEMENT_HEADER*>(bytes);
+        if (copy->wIndex == slot && copy->nChange >= element->nChange &&
+            ElementChecksumHolds(bytes, m_geometryElementSize) && (!newest || copy->nChange > newest->nChange))
+            newest = copy;
+    }
+    if (!newest)
+        return false;
+    std::memcpy(element, newest, m_geometryElementSize);
+    WriteDebugLog(fmt::sprintf("Item file %s: slot %d was half written and was restored from its journal copy of change %u",
+                               m_strFileName, slot, element->nChange));
+    return true;
+}
+
+// On open the slot is read again under its lock: a save under way on another workstation holds
+// it and is waited for instead of taken for a death. A lock that cannot be had leaves the slot
+// for a later open.
+void CItem::RepairTornSlot(int slot)
+{
+    auto* stored = reinterpret_cast<ITEM_ELEMENT_HEADER*>(m_pScratch.get());
+    if (LockSlot(slot) != itemOk)
+        return;
+    if (ReadSlot(slot, stored) == itemOk)
+    {
+        MendStoredElement(slot, stored);
+        std::memcpy(GetElement(slot), stored, m_geometryElementSize);
+    }
+    UnlockSlot(slot);
+}
+
+// With the slot locked and its element just read: a torn element is restored in the file too.
+void CItem::MendStoredElement(int slot, ITEM_ELEMENT_HEADER* stored)
+{
+    const int journalPage = static_cast<int>(m_geometryPageCount) - 1;
+    if (!ElementChecksumHolds(reinterpret_cast<const unsigned char*>(stored), m_geometryElementSize) &&
+        ReadPage(journalPage) == itemOk && RestoreFromJournal(slot, stored))
+        WriteSlot(stored);
+}
+
+// Shared on open; with the file to itself, maintenance mends the elements in memory, which it
+// then writes.
+void CItem::RepairTornElements(bool shared)
+{
+    if (!AnyElementTorn())
+        return;
+    const int journalPage = static_cast<int>(m_geometryPageCount) - 1;
+    if (!shared && ReadPage(journalPage) != itemOk)
+        return;
+    for (int slot = 0; slot < m_nCapacity; ++slot)
+    {
+        if (ElementChecksumHolds(ElementBytes(slot), m_geometryElementSize))
+            continue;
+        if (shared)
+            RepairTornSlot(slot);
+        else
+            RestoreFromJournal(slot, GetElement(slot));
+    }
+    RefreshSelection();
+}

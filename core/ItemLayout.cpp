@@ -44,6 +44,12 @@ uint32_t ElementChecksum(const unsigned char* element, unsigned elementSize)
     return ByteSum(element, kElementHeaderSize, elementSize);
 }
 
+bool ElementChecksumHolds(const unsigned char* element, unsigned elementSize)
+{
+    const uint32_t stored = reinterpret_cast<const ITEM_ELEMENT_HEADER*>(element)->nChecksum;
+    return stored == ElementChecksum(element, elementSize) || stored == ByteSum(element, 4, elementSize);
+}
+
 void InitEmptyElement(unsigned char* element, unsigned elementSize, uint16_t index)
 {
     std::memset(element, 0, kElementHeaderSize);

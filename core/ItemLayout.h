@@ -70,5 +70,7 @@ bool ComputeItemGeometry(unsigned capacity, unsigned elementSize, ITEM_GEOMETRY&
 // Sums kept in the file; nobody checks them, but other tools may.
 uint32_t ItemHeaderChecksum(const ITEM_HEADER& header);
 uint32_t ElementChecksum(const unsigned char* element, unsigned elementSize);
+// True when an element's checksum adds up in either form: a write cut short leaves one that does not.
+bool ElementChecksumHolds(const unsigned char* element, unsigned elementSize);
 // Makes a free element carrying its slot number; the data is the empty fill.
 void InitEmptyElement(unsigned char* element, unsigned elementSize, uint16_t index);

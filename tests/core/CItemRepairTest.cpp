@@ -9,6 +9,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <functional>
+
 namespace
 {
 
@@ -47,6 +49,20 @@ protected:
         TestElement empty;
         InitEmptyElement(reinterpret_cast<unsigned char*>(&empty), sizeof empty, static_cast<uint16_t>(slot));
         Patch(kItemPagesOffset + slot * sizeof empty, std::string(reinterpret_cast<const char*>(&empty), sizeof empty));
+    }
+    static constexpr unsigned kJournalOffset = kItemPagesOffset + 10 * sizeof(TestElement);
+    std::string StoredBytes(uint64_t at) const { return TestFolder::Read(m_path).substr(at, sizeof(TestElement)); }
+    std::string StoredSlot(int slot) const { return StoredBytes(kItemPagesOffset + slot * sizeof(TestElement)); }
+    // Checks out a slot's element and saves it with a new text; the change number of the save.
+    static uint32_t SaveText(TestItem& item, int slot, const std::string& text)
+    {
+        TestElement element;
+        std::memcpy(&element, item.GetElement(slot), sizeof element);
+        uint16_t owner = 0;
+        EXPECT_EQ(item.LockElement(&element, &owner), 0);
+        std::strncpy(element.text, text.c_str(), sizeof element.text - 1);
+        EXPECT_EQ(item.SaveElement(&element), 0);
+        return element.nChange;
     }
     void Patch(uint64_t at, const std::string& bytes)
     {
@@ -109,6 +125,131 @@ TEST_F(CItemRepairTest, MaintenanceMendsTheMapTooAndAnOpenThatCannotLockLeavesIt
     EXPECT_FALSE(StoredBit(7));
     EXPECT_EQ(trace.Lines().size(), 1u);
     EXPECT_EQ(Text(item.GetElement(2)), "c");
+}
+
+// A workstation killed half-way through rewriting slot 1 in place: the first half of the element
+// is the new one, the rest still the old one. The journal holds the whole new copy.
+class CItemTornElementTest : public CItemRepairTest
+{
+protected:
+    void SetUp() override
+    {
+        CItemRepairTest::SetUp();
+        TestItem item;
+        ASSERT_EQ(item.Open(m_path, kTestFileType, 1), 0);
+        SaveText(item, 1, std::string(70, 'b'));
+        m_old = StoredSlot(1);
+        m_change = SaveText(item, 1, std::string(70, 'B'));
+        m_new = StoredSlot(1);
+        ASSERT_EQ(StoredBytes(kJournalOffset + m_change % 10 * sizeof(TestElement)), m_new);
+    }
+    void TearSlot() { Patch(kItemPagesOffset + sizeof(TestElement), m_new.substr(0, 50) + m_old.substr(50)); }
+
+    std::string m_old;
+    std::string m_new;
+    uint32_t m_change = 0;
+};
+
+TEST_F(CItemTornElementTest, OpenRestoresAHalfWrittenElementFromItsJournalCopy)
+{
+    TearSlot();
+    DebugLogCapture trace(m_folder);
+    TestItem item;
+    ASSERT_EQ(item.Open(m_path, kTestFileType, 2), 0);
+    EXPECT_EQ(StoredSlot(1), m_new);
+    EXPECT_EQ(Text(item.GetElement(1)), std::string(70, 'B'));
+    ASSERT_EQ(trace.Lines().size(), 1u);
+    EXPECT_NE(trace.Lines()[0].find("slot 1 was half written and was restored from its journal copy of change " +
+                                    std::to_string(m_change)),
+              std::string::npos);
+    EXPECT_EQ(Text(item.GetElement(0)), "a");
+    EXPECT_EQ(Text(item.GetElement(2)), "c");
+}
+
+// Without a whole copy as new as the element, nothing is made up: the element stays as it is.
+TEST_F(CItemTornElementTest, AnElementWithoutAWholeCopyIsLeftAlone)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void()> damage;
+    };
+    const Case cases[] = {
+        {"copy cut short", [this] {
+             Patch(kJournalOffset + m_change % 10 * sizeof(TestElement) + 60, std::string(20, 'x'));
+         }},
+        {"only an older copy", [this] {
+             Patch(kJournalOffset + m_change % 10 * sizeof(TestElement), m_old);
+             // The torn element carries the newer change number of the save that was cut short.
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        TearSlot();
+        c.damage();
+        const std::string torn = StoredSlot(1);
+        DebugLogCapture trace(m_folder);
+        TestItem item;
+        ASSERT_EQ(item.Open(m_path, kTestFileType, 2), 0) << c.name;
+        EXPECT_EQ(StoredSlot(1), torn) << c.name;
+        EXPECT_TRUE(trace.Lines().empty()) << c.name;
+    }
+}
+
+// An open that cannot have the slot's lock leaves it; maintenance, with the file to itself, mends
+// the element it holds in memory and writes it.
+TEST_F(CItemTornElementTest, MaintenanceRestoresAnElementThatAnOpenCouldNotLock)
+{
+    TearSlot();
+    const int holder = OpenShared(m_path, O_RDWR, FileShare::DenyNone);
+    ASSERT_EQ(LockFileRegion(holder, kItemPagesOffset + sizeof(TestElement), sizeof(TestElement)), 0);
+    uint64_t tick = 0;
+    TestItem item;
+    item.SetTickSource([&tick] { return tick += 500; });
+    DebugLogCapture trace(m_folder);
+    ASSERT_EQ(item.Open(m_path, kTestFileType, 2), 0);
+    EXPECT_TRUE(trace.Lines().empty());
+    ::close(holder);
+
+    ASSERT_EQ(item.Maintain(), 0);
+    EXPECT_EQ(trace.Lines().size(), 1u);
+    EXPECT_EQ(Text(item.GetElement(1)), std::string(70, 'B'));
+    EXPECT_EQ(StoredSlot(1).substr(14), m_new.substr(14));
+}
+
+// A workstation that had the file open before the death checks the element out whole.
+TEST_F(CItemTornElementTest, ACheckOutOfAHalfWrittenElementTakesItsJournalCopy)
+{
+    TestItem item;
+    ASSERT_EQ(item.Open(m_path, kTestFileType, 2), 0);
+    TearSlot();
+    DebugLogCapture trace(m_folder);
+    TestElement element;
+    std::memcpy(&element, item.GetElement(1), sizeof element);
+    uint16_t owner = 0;
+    ASSERT_EQ(item.LockElement(&element, &owner), 0);
+    EXPECT_EQ(Text(&element), std::string(70, 'B'));
+    EXPECT_EQ(StoredSlot(1).substr(14), m_new.substr(14));
+    EXPECT_EQ(trace.Lines().size(), 1u);
+}
+
+// A journal entry cut short (the save died in it, before the element) is no change: another
+// workstation catching up keeps the element it has.
+TEST_F(CItemTornElementTest, RefreshSkipsAJournalEntryCutShort)
+{
+    TestItem other;
+    ASSERT_EQ(other.Open(m_path, kTestFileType, 2), 0);
+    std::string entry = m_new;
+    auto* header = reinterpret_cast<ITEM_ELEMENT_HEADER*>(entry.data());
+    header->nChange = m_change + 1;
+    entry.replace(60, 20, std::string(20, 'x'));
+    ITEM_HEADER stored = StoredHeader();
+    ++stored.nChangeCounter;
+    Patch(kItemHeaderOffset, std::string(reinterpret_cast<const char*>(&stored), sizeof stored));
+    Patch(kJournalOffset + (m_change + 1) % 10 * sizeof(TestElement), entry);
+
+    ASSERT_EQ(other.Refresh(), 0);
+    EXPECT_EQ(Text(other.GetElement(1)), std::string(70, 'B'));
 }
 
 } // namespace

@@ -13,11 +13,13 @@
 namespace
 {
 
-// A writer process stops in the middle of writing a record, for the test to kill it there: the
-// next write of a whole record puts only its first bytes into the file and calls the stop.
+// A writer process stops in the middle of writing a record, for the test to kill it there: after
+// a number of whole record writes, the next one puts only its first bytes into the file and calls
+// the stop.
 struct CrashPlan
 {
     bool bArmed = false;
+    int nWholeWrites = 0;
     size_t nBytesWritten = 0;
     std::function<void()> stop;
 };
@@ -25,7 +27,9 @@ CrashPlan g_crashPlan;
 
 bool StopsHere(size_t count)
 {
-    return g_crashPlan.bArmed && count == kSalesRecordSize;
+    if (!g_crashPlan.bArmed || count != kSalesRecordSize)
+        return false;
+    return g_crashPlan.nWholeWrites-- == 0;
 }
 
 } // namespace
@@ -200,6 +204,7 @@ TEST_F(SalesStoreSharedTest, ForkedWritersKeepEveryAccountsLastCommittedBytes)
 struct KillPoint
 {
     const char* name;
+    int nWholeWrites;
     size_t nBytesWritten;
 };
 
@@ -209,6 +214,7 @@ protected:
     // In the writer: its next record write stops at the kill point and waits to be killed.
     static void ArmCrash(RecordTestChild& self)
     {
+        g_crashPlan.nWholeWrites = GetParam().nWholeWrites;
         g_crashPlan.nBytesWritten = GetParam().nBytesWritten;
         g_crashPlan.stop = [&self] {
             self.Signal();
@@ -281,10 +287,9 @@ TEST_P(SalesStoreKillTest, AKilledWriterLosesNothingCommitted)
     }
 }
 
-// The record the writer was killed in: the old account or the new one, never a mixture. Disabled
-// while the record engine rewrites a slot in place before its journal copy exists: a write cut
-// half-way leaves the slot half new, half old, with neither whole copy anywhere in the file.
-TEST_P(SalesStoreKillTest, DISABLED_TheRecordBeingWrittenIsTheOldOrTheNewOne)
+// The record the writer was killed in: the old account or the new one, never a mixture, whether
+// the save died in its journal copy or in the record's own slot.
+TEST_P(SalesStoreKillTest, TheRecordBeingWrittenIsTheOldOrTheNewOne)
 {
     RecordingSalesItem setup;
     ASSERT_EQ(setup.OpenSalesFile(m_dataFolder, 2), 0);
@@ -324,8 +329,9 @@ TEST_P(SalesStoreKillTest, DISABLED_TheRecordBeingWrittenIsTheOldOrTheNewOne)
 }
 
 INSTANTIATE_TEST_SUITE_P(KillPoints, SalesStoreKillTest,
-                         ::testing::Values(KillPoint{"BeforeTheRecord", 0},
-                                           KillPoint{"HalfTheRecord", kSalesRecordSize / 2}),
+                         ::testing::Values(KillPoint{"BeforeTheRecord", 0, 0},
+                                           KillPoint{"HalfTheRecord", 0, kSalesRecordSize / 2},
+                                           KillPoint{"HalfTheRecordAfterItsCopy", 1, kSalesRecordSize / 2}),
                          [](const ::testing::TestParamInfo<KillPoint>& info) { return std::string(info.param.name); });
 
 } // namespace
