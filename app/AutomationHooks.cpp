@@ -4,7 +4,9 @@
 #include "app/CMacroRunner.h"
 #include "app/CQVApp.h"
 #include "automation/CPlaylist.h"
+#include "automation/CCommandDlg.h"
 #include "automation/CreatePlaylistCommand.h"
+#include "automation/ui/CommandEditorWindows.h"
 #include "ui/CPromptInputDlg.h"
 
 #include <QApplication>
@@ -60,6 +62,17 @@ bool PromptInput(const std::string& caption, const std::string& prompt, std::str
     return true;
 }
 
+// A command's editor as a window of the program: its refusals and help go through the
+// application's own message boxes and help.
+bool RunEditor(CQVApp& app, CCommandDlg& dialog)
+{
+    dialog.MessageBox = app.m_uiHooks.MessageBoxCaptioned;
+    CUiHooks hooks = app.m_uiHooks;
+    hooks.ShowHelpTopic = [&app](const std::string& topic) { app.ShowHelpTopic(topic); };
+    const std::unique_ptr<QDialog> pWindow = MakeCommandEditorWindow(dialog, hooks, app.m_pMainWnd);
+    return pWindow && app.m_shellHooks.RunModal(*pWindow) == QDialog::Accepted;
+}
+
 } // namespace
 
 CAutomationHooks::CAutomationHooks(CQVApp& app) : m_app(app)
@@ -101,6 +114,7 @@ void CAutomationHooks::FillServices()
     };
     m_services.AskYesNoCancel = AskYesNoCancel;
     m_services.PromptInput = PromptInput;
+    m_services.RunEditor = [&app](CCommandDlg& dialog) { return RunEditor(app, dialog); };
 }
 
 int CAutomationHooks::ConvertOldRecord(int nType, std::span<const uint8_t> oldRecord, RecordBuffer& record)

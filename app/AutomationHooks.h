@@ -6,9 +6,9 @@
 class CQVApp;
 
 // Where the application meets the automation engine: it fills the engine's services from its
-// own clocks, settings, custom commands, prompts and playout-server sender, and offers the
-// engine's command factory to the shell (custom-command conversion, macros). The deck windows
-// are not built yet, so the shell finds no decks.
+// own clocks, settings, custom commands, prompts, editor windows and playout-server sender, and
+// offers the engine's command factory to the shell (custom-command conversion, macros). The deck
+// windows are not built yet, so the shell finds no decks.
 class CAutomationHooks : public IAutomationEngine
 {
 public:

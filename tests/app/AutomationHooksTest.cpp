@@ -2,7 +2,14 @@
 
 #include "app/AutomationHooks.h"
 #include "app/CustomCommandFile.h"
+#include "automation/CCommandSegue.h"
 #include "automation/CPlaylist.h"
+#include "automation/CreatePlaylistCommand.h"
+#include "automation/ui/CCommandSegueDlgWindow.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
 
 #include <filesystem>
 
@@ -82,6 +89,63 @@ TEST_F(AutomationHooksTest, MacrosAndSecondaryEventsRunStoredCommands)
     EXPECT_EQ(text, "hi");
     EXPECT_EQ(pEvent->m_pPlaylist, &playlist);
     EXPECT_EQ(app().m_pAutomationHooks->m_services.NewCustomCommand(100, &playlist), nullptr);
+}
+
+TEST_F(AutomationHooksTest, EditingASegueLineOpensItsEditorAndAppliesTheResult)
+{
+    std::vector<std::string> errors;
+    app().m_uiHooks.MessageBoxCaptioned = [&errors](const std::string& text, const std::string& caption) {
+        errors.push_back(caption + ": " + text);
+    };
+    // The user first types a count too large, is refused, then enters 3 and clicks OK.
+    std::vector<std::string> shownCounts;
+    bool bStillOpenAfterRefusal = false;
+    app().m_shellHooks.RunModal = [&](QDialog& dialog) {
+        auto* pWindow = dynamic_cast<CCommandSegueDlgWindow*>(&dialog);
+        if (!pWindow)
+            return static_cast<int>(QDialog::Rejected);
+        pWindow->show();
+        shownCounts.push_back(pWindow->m_pLineCount->text().toStdString());
+        QPushButton* pOK = nullptr;
+        for (QPushButton* pButton : pWindow->findChildren<QPushButton*>())
+            if (pButton->text() == "OK")
+                pOK = pButton;
+        pWindow->m_pRunNext->setChecked(true);
+        pWindow->m_pLineCount->setText("2400");
+        pOK->click();
+        bStillOpenAfterRefusal = pWindow->isVisible();
+        pWindow->m_pLineCount->setText("3");
+        pWindow->m_pManualWhenDone->setChecked(true);
+        pOK->click();
+        return pWindow->result();
+    };
+
+    CPlaylist playlist(app().m_pAutomationHooks->m_services);
+    playlist.ReplaceLine(6, CreatePlaylistCommand(68));
+    auto& segue = static_cast<CCommandSegue&>(*playlist.GetLine(6));
+    segue.m_settings = {false, 0, true, false};
+    int nLine = 6;
+    EXPECT_EQ(segue.Edit(&nLine), 1);
+    EXPECT_EQ(shownCounts, (std::vector<std::string>{"0"}));
+    EXPECT_TRUE(bStillOpenAfterRefusal);
+    EXPECT_EQ(errors, (std::vector<std::string>{"Error: The number of lines must be between 1 and 2399."}));
+    EXPECT_TRUE(segue.m_settings.bRunNext);
+    EXPECT_EQ(segue.m_settings.nLineCount, 3);
+    EXPECT_TRUE(segue.m_settings.bUntilLabel);
+    EXPECT_TRUE(segue.m_settings.bManualWhenDone);
+    std::string parameters;
+    segue.GetParameters(parameters, 6);
+    EXPECT_EQ(parameters, "Run Next 3 Lines ORUntil Next label Command");
+
+    app().m_shellHooks.RunModal = [](QDialog& dialog) {
+        auto& window = dynamic_cast<CCommandSegueDlgWindow&>(dialog);
+        window.m_pLineCount->setText("9");
+        window.reject();
+        return window.result();
+    };
+    EXPECT_EQ(segue.Edit(&nLine), 0);
+    EXPECT_EQ(segue.m_settings.nLineCount, 3) << "Cancel keeps the line as it was";
+    CCommandSegue::s_defaults = {};
 }
 
 } // namespace
