@@ -165,7 +165,8 @@ void CWireStoryFile::DropStaleOldest()
 
 bool CWireStoryFile::IsIndexCurrent(uint16_t nSlot)
 {
-    if (IsStale(nSlot) || SeekBlock(m_pRing[nSlot].FirstBlock(), 0) != 1)
+    // An empty list is never current: the slot holds whatever a refused load left in it.
+    if (m_nCount == 0 || IsStale(nSlot) || SeekBlock(m_pRing[nSlot].FirstBlock(), 0) != 1)
         return false;
     WIRE_BLOCK block;
     if (ReadBlock(block, 0) != 0)

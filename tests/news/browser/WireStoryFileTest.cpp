@@ -149,6 +149,19 @@ TEST_F(WireStoryFileTest, RebuildAfterAWrapMakesTheNewestStoryTheHead)
     EXPECT_EQ(Listed(*store), expected);
 }
 
+TEST_F(WireStoryFileTest, CaptureStationRebuildsWhenTheRingSizeGrows)
+{
+    // The index of 1024 records is refused by a ring of 2048, leaving the newest in slot 0.
+    AddStories(1, 5);
+    ASSERT_EQ(MakeStore(true, 1024)->Open(), 0);
+    auto store = MakeStore(true, 2048);
+    EXPECT_EQ(store->Open(), 0);
+    EXPECT_EQ(Listed(*store), (std::vector<uint16_t>{5, 4, 3, 2, 1}));
+    const std::string index = WireFolder::Read(m_indexPath);
+    ASSERT_EQ(index.size(), 2048u * kWireRecordSize);
+    EXPECT_EQ(index.substr(5 * kWireRecordSize), std::string(2043u * kWireRecordSize, '@'));
+}
+
 TEST_F(WireStoryFileTest, ArrivalOrderIndexLoadsRecordByRecord)
 {
     AddStories(1, 5);
