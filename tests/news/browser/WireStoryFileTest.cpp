@@ -177,6 +177,19 @@ TEST_F(WireStoryFileTest, ArrivalOrderIndexLoadsRecordByRecord)
     EXPECT_EQ(Listed(*store), (std::vector<uint16_t>{5, 4, 3, 2, 1}));
 }
 
+TEST_F(WireStoryFileTest, RefusedRingIndexLoadsNewestFirst)
+{
+    // The index of 1024 records, newest first, is refused by a ring of 2048.
+    AddStories(1, 5);
+    ASSERT_EQ(MakeStore(true, 1024)->Open(), 0);
+    auto store = MakeStore(false, 2048);
+    EXPECT_EQ(store->Open(), 5);
+    EXPECT_EQ(Listed(*store), (std::vector<uint16_t>{5, 4, 3, 2, 1}));
+    AddStories(6, 6);
+    EXPECT_EQ(store->FollowNewStories(), 0);
+    EXPECT_EQ(Listed(*store), (std::vector<uint16_t>{6, 5, 4, 3, 2, 1}));
+}
+
 TEST_F(WireStoryFileTest, BlocksWrapToTheStartOfTheFile)
 {
     WireFolder::Write(m_capturePath, "");
