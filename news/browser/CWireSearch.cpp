@@ -57,6 +57,8 @@ void CWireSearch::SetConfig(const STATION_CONFIG& config)
     m_nPriorityCount = std::clamp(values.nWirePriorityCount, 0, kMaxWirePriorities);
     std::copy_n(values.wireCategories, kMaxWireCategories, m_categories);
     std::copy_n(values.wirePriorities, kMaxWirePriorities, m_priorities);
+    // The sets index these tables: the defaults choose every entry only once they are known.
+    Reset();
 }
 
 void CWireSearch::Reset()

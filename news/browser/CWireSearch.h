@@ -38,7 +38,8 @@ public:
     // Search loop state 1 and no list.
     void Init();
     void SetStore(CWireStoryFile* pStore) { m_pStore = pStore; }
-    // Takes the wire category and priority tables that the sets index.
+    // Takes the wire category and priority tables that the sets index, and resets the search
+    // to their defaults.
     void SetConfig(const STATION_CONFIG& config);
 
     // The defaults: "UNTITLED SEARCH", no words, OR, every table entry chosen, 1/1/80 to

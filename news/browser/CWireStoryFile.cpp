@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -164,7 +165,8 @@ void CWireStoryFile::DropStaleOldest()
 
 bool CWireStoryFile::IsIndexCurrent(uint16_t nSlot)
 {
-    if (IsStale(nSlot) || SeekBlock(m_pRing[nSlot].FirstBlock(), 0) != 1)
+    // An empty list is never current: the slot holds whatever a refused load left in it.
+    if (m_nCount == 0 || IsStale(nSlot) || SeekBlock(m_pRing[nSlot].FirstBlock(), 0) != 1)
         return false;
     WIRE_BLOCK block;
     if (ReadBlock(block, 0) != 0)
@@ -187,13 +189,29 @@ int CWireStoryFile::RebuildIndex()
         return kFailed;
     m_cursors[0].bWrapped = false;
     AddRecord(0);
+    // The file is a ring: the oldest story starts after the end-of-data block, or after the
+    // newest story when the capture program left none. Starts are gathered in block order in
+    // the one pass and added from there, so that the newest story becomes the head.
+    std::vector<WIRE_INDEX_RECORD> starts;
+    std::size_t nNewest = 0;
+    std::size_t nAfterEnd = 0;
+    bool bEndFound = false;
     WIRE_BLOCK block;
     while (ReadBlock(block, 0) == 0 && !m_cursors[0].bWrapped)
         if (block.byType == kWireStoryStart)
         {
-            const WIRE_INDEX_RECORD record = block.Record();
-            AddRecord(1, &record);
+            starts.push_back(block.Record());
+            if (CompareSequence(starts.back().Sequence(), starts[nNewest].Sequence()) == 1)
+                nNewest = starts.size() - 1;
         }
+        else if (block.byType == kWireEndOfData && !bEndFound)
+        {
+            bEndFound = true;
+            nAfterEnd = starts.size();
+        }
+    const std::size_t nOldest = bEndFound ? nAfterEnd : nNewest + 1;
+    for (std::size_t n = 0; n < starts.size(); ++n)
+        AddRecord(1, &starts[(nOldest + n) % starts.size()]);
     return 0;
 }
 

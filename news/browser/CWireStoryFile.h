@@ -61,7 +61,8 @@ public:
     bool IsStale(int nSlot);
     // Drops stories whose start block was overwritten from the oldest end.
     void DropStaleOldest();
-    // True when the block after the slot's story is the end of captured data.
+    // True when stories are listed and the block after the slot's story is the end of
+    // captured data.
     bool IsIndexCurrent(uint16_t nSlot);
     // Fills the ring from the story starts of one pass over the capture file: 0, or 3.
     int RebuildIndex();

@@ -257,6 +257,10 @@ int CWireStoryIndex::ReadIndexSequential()
     if (!file.Open(GetIndexPath(), CFile::modeRead | CFile::shareDenyNone))
         return 0;
     AddRecord(0);
+    // A ring index of another size lists the newest first: its first N records are kept, to be
+    // added the other way round once the file's order is known.
+    std::vector<WIRE_INDEX_RECORD> first;
+    WIRE_INDEX_RECORD last{};
     std::vector<WIRE_INDEX_RECORD> chunk(kRecordsPerRead);
     for (;;)
     {
@@ -264,9 +268,20 @@ int CWireStoryIndex::ReadIndexSequential()
         const unsigned nRecords = nRead / kWireRecordSize;
         for (unsigned i = 0; i < nRecords; ++i)
             if (!IsFreeRecord(chunk[i]))
+            {
                 AddRecord(1, &chunk[i]);
+                if (first.size() < m_nRingSize)
+                    first.push_back(chunk[i]);
+                last = chunk[i];
+            }
         if (nRead < kRecordsPerRead * kWireRecordSize)
             break;
+    }
+    if (!first.empty() && CompareSequence(first.front().Sequence(), last.Sequence()) == 1)
+    {
+        AddRecord(0);
+        for (auto record = first.rbegin(); record != first.rend(); ++record)
+            AddRecord(1, &*record);
     }
     return 1;
 }

@@ -50,8 +50,9 @@ public:
     // Marks the run of listed stories that starts at the slot, up to the first free slot or the
     // first story whose capture blocks have been overwritten since.
     void ValidateFromNewest(uint16_t nStart);
-    // Takes the index file as records in arrival order, the last one the newest: 1 when read,
-    // 0 when it could not be opened.
+    // Takes the index file as records in arrival order, the last one the newest, or newest
+    // first when its first record is later than its last: 1 when read, 0 when it could not be
+    // opened.
     int ReadIndexSequential();
     // Keeps the index file open for update with the share mode: 1 when opened.
     int HoldIndexFile();

@@ -68,6 +68,19 @@ TEST_F(WireSearchTest, ClearedSearchHasTheDefaultsWithoutChoices)
     EXPECT_STREQ(m_search.Search().szBodyWords[0], "vote");
 }
 
+TEST_F(WireSearchTest, FreshSearchMatchesEveryTableEntry)
+{
+    m_writer.AddStory(Story(1));
+    OpenStore();
+    CWireSearch fresh;
+    fresh.SetConfig(*m_config);
+    fresh.SetStore(m_store.get());
+    fresh.SetSlot(m_store->GetHead());
+    EXPECT_EQ(fresh.Search().byCategories[0], 0xE0);
+    EXPECT_EQ(fresh.Search().byPriorities[0], 0xE0);
+    EXPECT_EQ(fresh.MatchIndexRecord(), 1);
+}
+
 TEST_F(WireSearchTest, IndexRecordsPassTheSetsAndTheHeadlineWords)
 {
     m_store = std::make_unique<CWireStoryFile>(1024, 0);

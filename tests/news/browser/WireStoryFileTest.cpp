@@ -105,6 +105,63 @@ TEST_F(WireStoryFileTest, FollowingWrapsAtTheEndOfTheCaptureFile)
     EXPECT_EQ(listed.back(), 4);
 }
 
+TEST_F(WireStoryFileTest, RebuildAfterAWrapMakesTheNewestStoryTheHead)
+{
+    // Stories 33 and 34 went to blocks 0-3, the end-of-data block over story 3's start.
+    AddStories(1, 34);
+    std::vector<uint16_t> expected;
+    for (uint16_t n = 34; n >= 4; --n)
+        expected.push_back(n);
+    WIRE_BLOCK text{};
+    text.byType = CaptureFileWriter::kTextType;
+    WriteLittleEndian16(text.bySequence, 3);
+    const struct
+    {
+        const char* name;
+        bool bCaptureStation;
+        bool bEndOfData;
+    } cases[] = {
+        {"capture station", true, true},
+        {"other station", false, true},
+        {"no end-of-data block", false, false},
+    };
+    for (const auto& c : cases)
+    {
+        if (!c.bEndOfData)
+            m_writer.WriteBlock(m_writer.NextBlock(), text, true);
+        std::filesystem::remove(m_indexPath);
+        auto store = MakeStore(c.bCaptureStation);
+        EXPECT_EQ(store->Open(), 0) << c.name;
+        store->FollowNewStories();
+        EXPECT_EQ(Listed(*store), expected) << c.name;
+    }
+
+    // The index the capture station wrote loads whole on the next opening.
+    WIRE_BLOCK end{};
+    end.byType = kWireEndOfData;
+    WriteLittleEndian16(end.bySequence, 35);
+    m_writer.WriteBlock(m_writer.NextBlock(), end, true);
+    std::filesystem::remove(m_indexPath);
+    MakeStore(true)->Open();
+    auto store = MakeStore(false);
+    EXPECT_EQ(store->Open(), 1);
+    EXPECT_EQ(store->FollowNewStories(), 0);
+    EXPECT_EQ(Listed(*store), expected);
+}
+
+TEST_F(WireStoryFileTest, CaptureStationRebuildsWhenTheRingSizeGrows)
+{
+    // The index of 1024 records is refused by a ring of 2048, leaving the newest in slot 0.
+    AddStories(1, 5);
+    ASSERT_EQ(MakeStore(true, 1024)->Open(), 0);
+    auto store = MakeStore(true, 2048);
+    EXPECT_EQ(store->Open(), 0);
+    EXPECT_EQ(Listed(*store), (std::vector<uint16_t>{5, 4, 3, 2, 1}));
+    const std::string index = WireFolder::Read(m_indexPath);
+    ASSERT_EQ(index.size(), 2048u * kWireRecordSize);
+    EXPECT_EQ(index.substr(5 * kWireRecordSize), std::string(2043u * kWireRecordSize, '@'));
+}
+
 TEST_F(WireStoryFileTest, ArrivalOrderIndexLoadsRecordByRecord)
 {
     AddStories(1, 5);
@@ -118,6 +175,19 @@ TEST_F(WireStoryFileTest, ArrivalOrderIndexLoadsRecordByRecord)
     auto store = MakeStore(false);
     EXPECT_EQ(store->Open(), 5);
     EXPECT_EQ(Listed(*store), (std::vector<uint16_t>{5, 4, 3, 2, 1}));
+}
+
+TEST_F(WireStoryFileTest, RefusedRingIndexLoadsNewestFirst)
+{
+    // The index of 1024 records, newest first, is refused by a ring of 2048.
+    AddStories(1, 5);
+    ASSERT_EQ(MakeStore(true, 1024)->Open(), 0);
+    auto store = MakeStore(false, 2048);
+    EXPECT_EQ(store->Open(), 5);
+    EXPECT_EQ(Listed(*store), (std::vector<uint16_t>{5, 4, 3, 2, 1}));
+    AddStories(6, 6);
+    EXPECT_EQ(store->FollowNewStories(), 0);
+    EXPECT_EQ(Listed(*store), (std::vector<uint16_t>{6, 5, 4, 3, 2, 1}));
 }
 
 TEST_F(WireStoryFileTest, BlocksWrapToTheStartOfTheFile)

@@ -175,17 +175,25 @@ TEST_F(WireStoryIndexTest, ValidRunEndsWhereOverwrittenStoriesBegin)
     EXPECT_EQ(index->GetCount(), 0);
 }
 
-TEST_F(WireStoryIndexTest, SequentialIndexTakesRecordsInArrivalOrder)
+TEST_F(WireStoryIndexTest, SequentialIndexKeepsTheNewestRecords)
 {
-    std::string bytes;
-    for (uint16_t n = 1; n <= 1030; ++n)
-        bytes += n == 500 ? FreeRecords(1) : RecordBytes(Record(n));
-    WireFolder::Write(m_indexPath, bytes + "partial");
-    auto index = MakeIndex(1024);
-    ASSERT_EQ(index->ReadIndexSequential(), 1);
-    EXPECT_EQ(index->GetCount(), 1024);
-    EXPECT_EQ(index->GetRecord(index->GetHead()).Sequence(), 1030);
-    EXPECT_EQ(index->GetRecord(index->GetTail()).Sequence(), 6);
+    // Arrival order, or newest first as a ring index of another size holds them.
+    for (const bool bNewestFirst : {false, true})
+    {
+        std::string bytes;
+        for (uint16_t i = 1; i <= 1030; ++i)
+        {
+            const uint16_t n = bNewestFirst ? 1031 - i : i;
+            bytes += n == 500 ? FreeRecords(1) : RecordBytes(Record(n));
+        }
+        WireFolder::Write(m_indexPath, bytes + "partial");
+        auto index = MakeIndex(1024);
+        ASSERT_EQ(index->ReadIndexSequential(), 1);
+        EXPECT_EQ(index->GetCount(), 1024);
+        EXPECT_EQ(index->GetRecord(index->GetHead()).Sequence(), 1030) << bNewestFirst;
+        EXPECT_EQ(index->GetRecord(index->NextSlot(index->GetHead())).Sequence(), 1029) << bNewestFirst;
+        EXPECT_EQ(index->GetRecord(index->GetTail()).Sequence(), 6) << bNewestFirst;
+    }
 }
 
 TEST_F(WireStoryIndexTest, UnknownCodesHaveNoName)
