@@ -1,4 +1,5 @@
 #include "audio/ui/CConvertAudioFormatDlg.h"
+#include "support/QApplicationEnvironment.h"
 
 #include "AudioTestFiles.h"
 #include "ui/ControlId.h"
@@ -11,31 +12,6 @@
 
 namespace
 {
-// The windows of this test need an application object; none of the engine tests do.
-class QApplicationEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        if (qApp)
-            return;
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "audio_tests";
-        static char* argv[] = {name, nullptr};
-        m_pApp = new QApplication(argc, argv);
-    }
-    void TearDown() override
-    {
-        delete m_pApp;
-        m_pApp = nullptr;
-    }
-
-private:
-    QApplication* m_pApp = nullptr;
-};
-
 const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new QApplicationEnvironment);
 
 std::string StatusText(const CConvertAudioFormatDlg& dialog)

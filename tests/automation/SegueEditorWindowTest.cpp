@@ -1,4 +1,5 @@
 #include "automation/CCommandSegueDlg.h"
+#include "support/QApplicationEnvironment.h"
 #include "automation/ui/CCommandSegueDlgWindow.h"
 #include "automation/ui/CommandEditorWindows.h"
 #include "ui/ControlId.h"
@@ -15,31 +16,6 @@
 
 namespace
 {
-
-// The editor windows need an application object; the engine tests do not.
-class QApplicationEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        if (qApp)
-            return;
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "automation_tests";
-        static char* argv[] = {name, nullptr};
-        m_pApp = new QApplication(argc, argv);
-    }
-    void TearDown() override
-    {
-        delete m_pApp;
-        m_pApp = nullptr;
-    }
-
-private:
-    QApplication* m_pApp = nullptr;
-};
 
 const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new QApplicationEnvironment);
 

@@ -1,4 +1,5 @@
 #include "stationio/ui/CChannelDisplayDlg.h"
+#include "support/QApplicationEnvironment.h"
 
 #include "ChannelFixture.h"
 
@@ -10,31 +11,6 @@
 
 namespace
 {
-
-// The dialog's windows need an application object; the engine tests do not.
-class QApplicationEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        if (qApp)
-            return;
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "stationio_tests";
-        static char* argv[] = {name, nullptr};
-        m_pApp = new QApplication(argc, argv);
-    }
-    void TearDown() override
-    {
-        delete m_pApp;
-        m_pApp = nullptr;
-    }
-
-private:
-    QApplication* m_pApp = nullptr;
-};
 
 const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new QApplicationEnvironment);
 
