@@ -67,14 +67,19 @@ int CItem::AddElement(ITEM_ELEMENT_HEADER* element)
     element->wOwner = 0;
 
     // The slot is locked before the header is let go: the order is always header, then slot.
+    // As in a save, the journal copy is whole before the element is written, so a death in the
+    // element's write leaves a copy to restore it from, and other workstations never catch up
+    // from a torn copy.
     LockSlot(slot);
     UnlockHeader();
-    const int written = WriteSlot(element);
+    int code = WriteJournal(element);
+    if (code == itemOk)
+        code = WriteSlot(element);
     UnlockSlot(slot);
-    if (written)
-        return written;
+    if (code)
+        return code;
     UpdateMemory(element, true);
-    return WriteJournal(element);
+    return itemOk;
 }
 
 int CItem::LockElement(ITEM_ELEMENT_HEADER* element, uint16_t* owner)
@@ -208,7 +213,10 @@ int CItem::DeleteElement(ITEM_ELEMENT_HEADER* element)
     element->wOwner = 0;
     std::memset(reinterpret_cast<unsigned char*>(element) + kElementHeaderSize, kEmptyFill,
                 m_geometryElementSize - kElementHeaderSize);
-    int code = WriteSlot(element);
+    // The journal copy first, as in a save; until the header counts the change nobody reads it.
+    int code = WriteJournal(element);
+    if (code == itemOk)
+        code = WriteSlot(element);
     if (code == itemOk)
     {
         ++m_pHeader->nChangeCounter;
@@ -221,5 +229,5 @@ int CItem::DeleteElement(ITEM_ELEMENT_HEADER* element)
     if (code)
         return code;
     UpdateMemory(element, true);
-    return WriteJournal(element);
+    return itemOk;
 }
