@@ -319,14 +319,8 @@ int CMainFrame::OnInputChange(int nInput, int nState)
     const bool bOn = nState != 0;
     if (m_inputFilter.IsRepeat(nInput, bOn, now))
         return 0;
-    // With notification on the channel set reports the change straight back, nested here.
-    if (m_pChannels && m_pChannels->GetInputState(nInput - 1) != bOn)
-    {
-        m_pChannels->SetInputState(nInput - 1, bOn, true);
-        // The nested report has passed this change on already; once is enough.
-        if (m_inputFilter.IsRepeat(nInput, bOn, m_app.m_clock.Tick()))
-            return 0;
-    }
+    // The report is posted after the channel set recorded the change: setting it there again
+    // would post it again, and a stale report queued behind a newer one would flip the input back.
     QWidget* pView = GetActiveView();
     if (!pView)
         return 0;

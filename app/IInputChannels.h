@@ -9,7 +9,8 @@ class IInputChannels
 public:
     virtual ~IInputChannels() = default;
     virtual bool GetInputState(int nInput) const = 0;
-    // With notification on, the change is reported back to the owner window at once.
+    // Records the change; with notification on, a change is posted to the owner window as its
+    // report, which the window handles later.
     virtual void SetInputState(int nInput, bool bOn, bool bNotify) = 0;
     // Sends text through the serial port of an input panel that uses COM nComNumber; false when
     // no panel uses that port.

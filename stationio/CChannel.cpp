@@ -35,6 +35,7 @@ CChannel::CChannel(CIniCache& store, CHANNEL_SETTINGS settings, IChannelOwner& o
     m_pPulseTimer = timers ? timers() : std::make_unique<CPeriodicPulseTimer>();
     if (m_settings.devicePath)
         m_zir.SetDevicePathMap(m_settings.devicePath);
+    m_zir.SetInputHandler([this](int nIndex, bool bState) { SetInputState(nIndex, bState, true); });
     for (int nPip = 0; nPip < kPipCount; ++nPip)
     {
         tagPIP_DEVICE& pip = m_pips[static_cast<size_t>(nPip)];
@@ -189,6 +190,9 @@ void CChannel::SetOutputState(int nNumber, bool bState)
     }
     if (!IsPipNumber(nNumber))
         return;
+    const int nPip = (nNumber - 65) / tagPIP_DEVICE::kChannels;
+    // Held from storing the state to sending it, so that the unit ends in the state stored last.
+    std::lock_guard sending(m_pipSendLocks[static_cast<size_t>(nPip)]);
     bool bChanged = false;
     {
         std::lock_guard lock(m_lock);
@@ -198,7 +202,7 @@ void CChannel::SetOutputState(int nNumber, bool bState)
     }
     if (bChanged)
         m_owner.PostChannelMessage(IChannelOwner::WM_CHANNEL_OUTPUT_CHANGED, nNumber, bState ? 1 : 0);
-    SendPipOutput((nNumber - 65) / tagPIP_DEVICE::kChannels, (nNumber - 65) % tagPIP_DEVICE::kChannels, bState);
+    SendPipOutput(nPip, (nNumber - 65) % tagPIP_DEVICE::kChannels, bState);
 }
 
 bool CChannel::GetOutputState(int nIndex) const

@@ -44,7 +44,8 @@ struct CHANNEL_SETTINGS
 // on the ZIR1616 units, 65-160 on the two PIP units, and constant Lo (index 253), Hi (254) and
 // none (255). Records every input change, logs it and reports it to its owner; latches and
 // pulses outputs. One lock guards the records, the input map, the output states and the pulse
-// tables; it is never held while posting, writing to a unit or asking the owner.
+// tables; it is never held while posting, writing to a unit or asking the owner. Each PIP unit's
+// send lock keeps an output's state and what is sent for it in the same order.
 class CChannel
 {
 public:
@@ -166,6 +167,7 @@ private:
     CHANNEL_LIST m_configuredInputs;
     CHANNEL_LIST m_outputs;
 
+    std::array<std::mutex, kPipCount> m_pipSendLocks; // taken before m_lock, never after it
     mutable std::mutex m_lock;
     std::array<tagCHANNEL_RECORD, kChannels> m_records{};
     std::array<int, kChannels> m_inputMap{};

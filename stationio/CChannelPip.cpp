@@ -90,14 +90,25 @@ void CChannel::OpenPip(int nPip)
 
 bool CChannel::TakeSerialMessage(tagPIP_DEVICE& pip, std::string& message)
 {
-    uint8_t block[tagPIP_DEVICE::kBufferSize];
-    size_t count = 0;
-    pip.pPort->Read(block, sizeof block, &count);
-    pip.buffer.append(reinterpret_cast<const char*>(block), count);
-    // A full buffer without an end marker gives up its oldest bytes.
-    if (pip.buffer.size() > tagPIP_DEVICE::kBufferSize)
-        pip.buffer.erase(0, pip.buffer.size() - tagPIP_DEVICE::kBufferSize);
-    return TakePipMessage(pip.buffer, pip.strStartMarker, pip.strEndMarker, message);
+    const bool bFramed = !pip.strEndMarker.empty();
+    for (;;)
+    {
+        // Messages already complete go first; a read takes only what the buffer has room for
+        // and leaves the rest queued at the port.
+        if (bFramed && TakePipMessage(pip.buffer, pip.strStartMarker, pip.strEndMarker, message))
+            return true;
+        // Full without an end marker: its oldest half gives way.
+        if (pip.buffer.size() >= tagPIP_DEVICE::kBufferSize)
+            pip.buffer.erase(0, pip.buffer.size() - tagPIP_DEVICE::kBufferSize / 2);
+        uint8_t block[tagPIP_DEVICE::kBufferSize];
+        size_t count = 0;
+        pip.pPort->Read(block, tagPIP_DEVICE::kBufferSize - pip.buffer.size(), &count);
+        if (count == 0)
+            return false;
+        pip.buffer.append(reinterpret_cast<const char*>(block), count);
+        if (!bFramed)
+            return TakePipMessage(pip.buffer, pip.strStartMarker, pip.strEndMarker, message);
+    }
 }
 
 bool CChannel::TakeSocketMessage(tagPIP_DEVICE& pip, std::string& message)
@@ -232,6 +243,10 @@ void CChannel::CheckPipSockets()
         tagPIP_DEVICE& pip = m_pips[static_cast<size_t>(nPip)];
         if (pip.nKind != tagPIP_DEVICE::kCustom || pip.strPingString.empty() ||
             pip.nLastPingTick + pip.nPingIntervalMs >= now)
+            continue;
+        // A listener without a peer has not failed: made again, it would lose the connections
+        // waiting to be taken.
+        if (pip.pSocket && !pip.bClient && !pip.pSocket->IsConnected())
             continue;
         const auto* bytes = reinterpret_cast<const uint8_t*>(pip.strPingString.data());
         if (pip.pSocket && !pip.pSocket->SendBytes(bytes, pip.strPingString.size()))

@@ -95,6 +95,14 @@ void CZir1616::Post(uint32_t nMessage, int nChannel, bool bState)
         m_pOwner->PostChannelMessage(nMessage, nChannel, bState ? 1 : 0);
 }
 
+void CZir1616::ReportInput(int nIndex, bool bState)
+{
+    if (m_inputHandler)
+        m_inputHandler(nIndex, bState);
+    else
+        Post(m_nInputMessage, nIndex + 1, bState);
+}
+
 void CZir1616::SetOutput(int nChannel, bool bState, bool bSendNow)
 {
     if (!IsUnitOpen(nChannel))
@@ -116,6 +124,9 @@ void CZir1616::SetOutputWord(int nUnit)
 {
     if (nUnit < 0 || nUnit >= kUnits)
         return;
+    // Held from reading the states to writing the word, so that a later word never goes out
+    // before an earlier one.
+    std::lock_guard sending(m_sendLocks[static_cast<size_t>(nUnit)]);
     unsigned word = 0;
     {
         std::lock_guard lock(m_lock);
@@ -208,37 +219,38 @@ void CZir1616::ReadInputs(int nUnit)
 {
     if (nUnit < 0 || nUnit >= kUnits)
         return;
-    std::array<bool, kPoints> noted{};
-    {
-        std::lock_guard lock(m_lock);
-        for (int s = 0; s < kPoints; ++s)
-            noted[static_cast<size_t>(s)] = m_channels[static_cast<size_t>(nUnit * kPoints + s)].bInput;
-    }
     uint8_t block[CComPort::kReadBlock];
     size_t count = 0;
     m_ports[static_cast<size_t>(nUnit)]->Read(block, sizeof block, &count);
     std::string& accumulator = m_accumulators[static_cast<size_t>(nUnit)];
     const std::string_view received(reinterpret_cast<const char*>(block), count);
     accumulator += received.substr(0, received.find('\0'));
+    // Each frame against the one before it: a closure that opens and ends within one read
+    // is still reported both ways.
+    for (const auto& states : DecodeFrames(nUnit))
+        ApplyFrame(nUnit, states);
+}
 
-    std::array<bool, kPoints> states = noted;
-    DecodeFrames(nUnit, states);
+void CZir1616::ApplyFrame(int nUnit, const std::array<bool, kPoints>& states)
+{
     std::vector<int> changed;
     {
         std::lock_guard lock(m_lock);
         for (int s = 0; s < kPoints; ++s)
         {
-            m_channels[static_cast<size_t>(nUnit * kPoints + s)].bInput = states[static_cast<size_t>(s)];
-            if (states[static_cast<size_t>(s)] != noted[static_cast<size_t>(s)])
+            bool& bInput = m_channels[static_cast<size_t>(nUnit * kPoints + s)].bInput;
+            if (bInput != states[static_cast<size_t>(s)])
                 changed.push_back(s);
+            bInput = states[static_cast<size_t>(s)];
         }
     }
     for (int s : changed)
-        Post(m_nInputMessage, nUnit * kPoints + s + 1, states[static_cast<size_t>(s)]);
+        ReportInput(nUnit * kPoints + s, states[static_cast<size_t>(s)]);
 }
 
-void CZir1616::DecodeFrames(int nUnit, std::array<bool, kPoints>& states)
+std::vector<std::array<bool, CZir1616::kPoints>> CZir1616::DecodeFrames(int nUnit)
 {
+    std::vector<std::array<bool, kPoints>> frames;
     std::string& accumulator = m_accumulators[static_cast<size_t>(nUnit)];
     while (accumulator.size() >= kFrameLength)
     {
@@ -246,7 +258,7 @@ void CZir1616::DecodeFrames(int nUnit, std::array<bool, kPoints>& states)
         if (dash == std::string::npos)
         {
             accumulator.clear();
-            return;
+            break;
         }
         if (dash > 0)
         {
@@ -258,8 +270,10 @@ void CZir1616::DecodeFrames(int nUnit, std::array<bool, kPoints>& states)
             if (HexDigitValue(c) < 0)
                 accumulator.erase(0, 1);
         const uint16_t word = LeadingHex(field);
+        std::array<bool, kPoints>& states = frames.emplace_back();
         for (int s = 0; s < kPoints; ++s)
             states[static_cast<size_t>(s)] = (word & m_inputMasks[s]) == m_inputMasks[s];
         accumulator.erase(0, std::min(kFrameLength, accumulator.size()));
     }
+    return frames;
 }

@@ -4,10 +4,12 @@
 #include "stationio/CPulseTimer.h"
 
 #include <array>
+#include <functional>
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 class CIniCache;
 class IChannelOwner;
@@ -15,7 +17,8 @@ class IChannelOwner;
 // Up to four ZIR1616 units of 16 inputs and 16 outputs on serial ports: channels 1 to 64 of the
 // channel set. Input reports arrive on each unit's port worker and are posted to the owner;
 // outputs go to a unit as one 16-bit word; pulses end on the driver's own 25 ms timer. One lock
-// guards the state tables; it is never held while posting or writing to a port.
+// guards the state tables; it is never held while posting or writing to a port. Each unit's
+// send lock keeps its output words in the order of the states they were built from.
 class CZir1616
 {
 public:
@@ -30,6 +33,9 @@ public:
     CZir1616& operator=(const CZir1616&) = delete;
 
     void SetDevicePathMap(const CComPort::DevicePathMap& map);
+    // Where input changes go instead of being posted: the channel set records each change and
+    // posts it itself, so that every report names a change already recorded.
+    void SetInputHandler(std::function<void(int nIndex, bool bState)> handler) { m_inputHandler = std::move(handler); }
 
     // Reads [ZIR] of the settings file, opens and starts the units' ports, and reads their input
     // reports from then on. A unit that does not open leaves the others to open.
@@ -60,8 +66,11 @@ private:
     };
     bool OnPulseTimer();
     void Post(uint32_t nMessage, int nChannel, bool bState);
-    // Decodes whole frames of the unit's accumulator into new input states.
-    void DecodeFrames(int nUnit, std::array<bool, kPoints>& states);
+    void ReportInput(int nIndex, bool bState);
+    // Decodes whole frames of the unit's accumulator into input states, one set per frame.
+    std::vector<std::array<bool, kPoints>> DecodeFrames(int nUnit);
+    // Records one frame's states and reports each change from the states before it.
+    void ApplyFrame(int nUnit, const std::array<bool, kPoints>& states);
 
     std::array<uint16_t, kPoints> m_inputMasks{};
     std::array<uint16_t, kPoints> m_outputMasks{};
@@ -71,7 +80,9 @@ private:
     uint32_t m_nInputMessage = 0;
     uint32_t m_nOutputMessage = 0;
     bool m_bAppendCr = false;
+    std::function<void(int nIndex, bool bState)> m_inputHandler;
 
+    std::array<std::mutex, kUnits> m_sendLocks; // taken before m_lock, never after it
     mutable std::mutex m_lock;
     std::array<CHANNEL_STATE, kChannels> m_channels{};
     uint64_t m_nPulseCounter = 0;

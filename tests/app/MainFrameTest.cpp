@@ -5,6 +5,8 @@
 #include "app/CPersisIniMDIChildWnd.h"
 #include "app/MainFrameLayout.h"
 #include "app/ProgramCommands.h"
+#include "app/StationChannels.h"
+#include "stationio/CChannel.h"
 #include "stationio/CComPort.h"
 
 #include <QAction>
@@ -34,7 +36,7 @@ public:
     std::vector<std::pair<intptr_t, intptr_t>> received;
 };
 
-// Channel states that report every change back to the frame, as the channel set does.
+// Channel states that post every change to the frame as its report, as the channel set does.
 class FakeChannels : public IInputChannels
 {
 public:
@@ -42,10 +44,11 @@ public:
     bool GetInputState(int nInput) const override { return states[nInput]; }
     void SetInputState(int nInput, bool bOn, bool bNotify) override
     {
+        const bool bChanged = states[nInput] != bOn;
         states[nInput] = bOn;
         calls.push_back({nInput, bOn});
-        if (bNotify)
-            m_frame.OnInputChange(nInput + 1, bOn);
+        if (bNotify && bChanged)
+            PostAppMessage(&m_frame, CMainFrame::WM_INPUT_CHANGE, nInput + 1, bOn ? 1 : 0);
     }
     bool SendThroughPanelPort(int nComNumber, const std::string& text) override
     {
@@ -99,6 +102,11 @@ protected:
         return pView;
     }
     int Stored(const std::string& key) { return app().m_iniCache.GetInt("MainFrame", key, -9999, false); }
+    // Handles the frame's messages posted so far (not those posted while handling them).
+    static void DrainPosted(CMainFrame& frame)
+    {
+        QCoreApplication::sendPostedEvents(&frame, CAppMessageEvent::EventType());
+    }
 
     TestHome home;
     TestApp test;
@@ -242,7 +250,8 @@ TEST_F(MainFrameTest, RepeatedInputReportsReachTheActiveViewOnce)
     tick += 50;
     SendAppMessage(frame.get(), CMainFrame::WM_INPUT_CHANGE, 7, 1);
     EXPECT_EQ(pView->received, (std::vector<std::pair<intptr_t, intptr_t>>{{7, 1}}));
-    EXPECT_TRUE(channels.states[6]);
+    // A report names a change the channel set made already: the frame sets nothing there.
+    EXPECT_TRUE(channels.calls.empty());
 
     tick += 10;
     SendAppMessage(frame.get(), CMainFrame::WM_INPUT_CHANGE, 7, 0);
@@ -252,12 +261,48 @@ TEST_F(MainFrameTest, RepeatedInputReportsReachTheActiveViewOnce)
     EXPECT_EQ(pView->received.back(), (std::pair<intptr_t, intptr_t>{3, 4}));
 }
 
+// Counts the input reports that reach the frame.
+class InputReportCounter : public QObject
+{
+public:
+    bool eventFilter(QObject*, QEvent* pEvent) override
+    {
+        if (pEvent->type() == CAppMessageEvent::EventType() &&
+            static_cast<CAppMessageEvent*>(pEvent)->m_message == CMainFrame::WM_INPUT_CHANGE)
+            ++count;
+        return false;
+    }
+    int count = 0;
+};
+
+TEST_F(MainFrameTest, QueuedHiAndLoOfOneInputReachTheViewOnceEachAndPostNothingMore)
+{
+    auto frame = Create();
+    frame->StartChannels();
+    ASSERT_NE(frame->GetStationChannels(), nullptr);
+    CChannel& channels = frame->GetStationChannels()->Channels();
+    CountingView* pView = OpenView(*frame);
+    InputReportCounter reports;
+    frame->installEventFilter(&reports);
+
+    channels.SetInputState(6, true, true);
+    channels.SetInputState(6, false, true);
+    // Each pass handles what was posted before it: a report posted again shows in the next one.
+    for (int pass = 0; pass < 5; ++pass)
+        DrainPosted(*frame);
+    EXPECT_EQ(pView->received, (std::vector<std::pair<intptr_t, intptr_t>>{{7, 1}, {7, 0}}));
+    EXPECT_EQ(reports.count, 2);
+    EXPECT_FALSE(channels.GetInputState(7));
+    frame->removeEventFilter(&reports);
+}
+
 TEST_F(MainFrameTest, InputWithoutAViewIsNotFilteredAfterwards)
 {
     auto frame = Create();
     FakeChannels channels(*frame);
     frame->SetChannels(&channels);
-    frame->OnInputChange(9, 1);
+    channels.SetInputState(8, true, true);
+    DrainPosted(*frame);
     EXPECT_TRUE(channels.states[8]);
 
     CountingView* pView = OpenView(*frame);
@@ -275,7 +320,8 @@ TEST_F(MainFrameTest, ForceMomentaryInputIsReleasedByTheHeartbeatAfterItsDelay)
     frame->SetChannels(&channels);
     CountingView* pView = OpenView(*frame);
 
-    frame->OnInputChange(5, 1);
+    channels.SetInputState(4, true, true);
+    DrainPosted(*frame);
     ASSERT_EQ(frame->GetTimedInputChanges().size(), 1u);
     channels.calls.clear();
 
@@ -285,6 +331,7 @@ TEST_F(MainFrameTest, ForceMomentaryInputIsReleasedByTheHeartbeatAfterItsDelay)
 
     tick += 1;
     frame->OnTimer(CMainFrame::kTitleTimer);
+    DrainPosted(*frame);
     EXPECT_EQ(channels.calls, (std::vector<std::pair<int, bool>>{{4, false}}));
     EXPECT_FALSE(channels.states[4]);
     EXPECT_TRUE(frame->GetTimedInputChanges().empty()); // going off schedules nothing

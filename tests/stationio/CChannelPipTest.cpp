@@ -37,11 +37,15 @@ TEST_F(ChannelPipTest, BroadcastToolsUnitReportsItsChannels)
         // Beyond the unit's 48 channels: dropped.
         {"S0P,49,1\r\n", {{112, 0}}},
     };
+    bool bMarker = false;
     for (const INPUT_CASE& c : cases)
     {
-        WriteAll(peer, c.bytes);
+        // A marker message (channel 48) follows each case: once it reads, the case was handled.
+        bMarker = !bMarker;
+        WriteAll(peer, c.bytes + fmt::sprintf("S0P,48,%d\r\n", bMarker ? 1 : 0));
+        ASSERT_TRUE(WaitForInput(111, bMarker)) << c.bytes;
         for (const auto& [nIndex, nState] : c.states)
-            EXPECT_TRUE(WaitForInput(nIndex, nState != 0)) << c.bytes << " index " << nIndex;
+            EXPECT_EQ(channel->GetChannelRecord(nIndex).bState, nState) << c.bytes << " index " << nIndex;
     }
     EXPECT_FALSE(channel->GetInputState(113));
     // Each change of a serial unit is posted.
@@ -91,15 +95,38 @@ TEST_F(ChannelPipTest, CustomSerialUnitMatchesItsStrings)
 
 TEST_F(ChannelPipTest, BufferFullWithoutEndMarkerKeepsItsNewestBytes)
 {
+    UsePty();
+    Settings("[PIP1]\nPort=1\n");
+    Make();
+    // More than the buffer holds without an end marker, then a message: the unit goes on.
+    WriteAll(peer, "S" + std::string(2500, 'x'));
+    WriteAll(peer, "\nS0P,3,1\r\n");
+    EXPECT_TRUE(WaitForInput(66, true));
+
     tagPIP_DEVICE pip;
-    pip.buffer = std::string(1000, 'x');
     std::string message;
-    EXPECT_FALSE(TakePipMessage(pip.buffer, "S", "\n", message));
     pip.buffer = "\n\nS0P,A,1,\n";
     EXPECT_TRUE(TakePipMessage(pip.buffer, "S", "\n", message));
     EXPECT_EQ(message, "S0P,A,1,");
     EXPECT_TRUE(pip.buffer.empty());
     EXPECT_EQ(TranslatePipString("|@a|[|]|x41"), "\x1B" "a\r\nA");
+}
+
+TEST_F(ChannelPipTest, MessagesArrivingTogetherPastTheBufferSizeAreAllTaken)
+{
+    UsePty();
+    Settings("[PIP1]\nPort=1\n");
+    Make();
+    EXPECT_EQ(PeerReads(5), "*0SPA");
+    // Port reads of 1000 bytes split the message for channel 2 after its first byte; a full
+    // read follows it. Messages for channel 49 are dropped by the unit's decoding.
+    std::string padding;
+    for (int i = 0; i < 99; ++i)
+        padding += "S0P,49,1\r\n";
+    WriteAll(peer, padding + "S0P,1,1\r\nS0P,2,1\r\n" + padding + padding + "S0P,48,1\r\n");
+    ASSERT_TRUE(WaitForInput(111, true));
+    EXPECT_EQ(channel->GetChannelRecord(64).bState, 1);
+    EXPECT_EQ(channel->GetChannelRecord(65).bState, 1);
 }
 
 TEST_F(ChannelPipTest, TestPortReplaysItsFileThroughTheDriveMap)
@@ -151,6 +178,9 @@ TEST_F(ChannelTcpTest, ClientPingsSetsInputsAndReconnectsForAnOutput)
     EXPECT_EQ(Arrived(connection, "."), ".");
     owner.tick += 5000;
     channel->CheckPipSockets();
+    // Nothing before the output that follows: no ping within the interval.
+    channel->SetOutputState(65, true);
+    EXPECT_EQ(Arrived(connection, "*0OR1F\r"), "*0OR1F\r");
     owner.tick += 5001;
     channel->CheckPipSockets();
     EXPECT_EQ(Arrived(connection, "."), ".");
@@ -190,6 +220,31 @@ TEST_F(ChannelTcpTest, ListenerTracesThePeerItTakes)
     EXPECT_TRUE(channel->GetInputState(113));
     const auto trace = owner.Trace();
     EXPECT_NE(std::find(trace.begin(), trace.end(), "CChannel::Poll PIP 2 TCPIP peer 127.0.0.7 connected\n"), trace.end());
+}
+
+TEST_F(ChannelTcpTest, ListenerWithoutAPeerIsKeptAndPingsThePeerItTakes)
+{
+    const int port = TcpPeer::FreePort();
+    Settings(fmt::sprintf("[PIP2]\nPort=127.0.0.1:%d:Server\nManufacturer=Custom\n", port));
+    Make();
+    ASSERT_EQ(owner.connectionsMade, 1);
+    owner.tick += 20000;
+    channel->CheckPipSockets();
+    EXPECT_EQ(owner.connectionsMade, 1);
+
+    TcpPeer client = TcpPeer::ConnectFrom("127.0.0.7", port);
+    client.Write("*011");
+    for (int i = 0; i < 500 && !channel->GetInputState(113); ++i)
+    {
+        if (channel->PipSocketHasData(1) || channel->ReadPipSocket(1))
+            channel->Poll(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(channel->GetInputState(113));
+    owner.tick += 20000;
+    channel->CheckPipSockets();
+    EXPECT_EQ(Arrived(client, "."), ".");
+    EXPECT_EQ(owner.connectionsMade, 1);
 }
 
 TEST_F(ChannelTcpTest, SocketThatCannotBeMadeIsReported)

@@ -64,6 +64,20 @@ TEST_F(ChannelTest, ListsHoldConfiguredUnitsOnly)
     EXPECT_EQ(channel->GetOutputDisplayName(1), "OutputB2-A No Alias Configured");
 }
 
+TEST_F(ChannelTest, ZirInputIsRecordedBeforeItsReportIsPosted)
+{
+    UsePty();
+    Settings("[ZIR]\nPort=1\n");
+    Make();
+    WriteAll(peer, "-XXXX8001");
+    // The report's arrival shows the record already holds the change.
+    const auto posted = owner.WaitForPosted(2);
+    EXPECT_EQ(posted, (std::vector<POSTED_MESSAGE>{{kIn, 8, 1}, {kIn, 9, 1}}));
+    EXPECT_EQ(channel->GetChannelRecord(7).bState, 1);
+    EXPECT_EQ(channel->GetChannelRecord(8).bState, 1);
+    EXPECT_TRUE(channel->GetZir().GetInputState(8));
+}
+
 TEST_F(ChannelTest, StretchSeesARecentHiForAWhile)
 {
     Make(false);

@@ -64,19 +64,29 @@ TEST_F(Zir1616Test, InputFramePostsEachChangedPointAfterDroppingJunk)
     Settings("Port=1\n");
     OpenZir();
     ASSERT_TRUE(zir->IsUnitOpen(1));
-    // Eight characters wait for the ninth.
-    WriteAll(peer, "xy-XXXX800");
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    EXPECT_TRUE(owner.Posted().empty());
+    // Eight characters wait for the ninth: they follow a marker frame in one write, and once the
+    // marker is reported nothing else was (an early frame would show as channel 4).
+    WriteAll(peer, "-XXXX0100xy-XXXX800");
+    EXPECT_EQ(owner.WaitForPosted(1), (std::vector<POSTED_MESSAGE>{{kIn, 1, 1}}));
     WriteAll(peer, "1");
-    const auto posted = owner.WaitForPosted(2);
-    EXPECT_EQ(posted, (std::vector<POSTED_MESSAGE>{{kIn, 8, 1}, {kIn, 9, 1}}));
+    const auto posted = owner.WaitForPosted(4);
+    EXPECT_EQ(posted, (std::vector<POSTED_MESSAGE>{{kIn, 1, 1}, {kIn, 1, 0}, {kIn, 8, 1}, {kIn, 9, 1}}));
     for (int index = 0; index < 16; ++index)
         EXPECT_EQ(zir->GetInputState(index), index == 7 || index == 8) << index;
 
     WriteAll(peer, "-XXXX0000");
-    EXPECT_EQ(owner.WaitForPosted(4).size(), 4u);
+    EXPECT_EQ(owner.WaitForPosted(6).size(), 6u);
     EXPECT_FALSE(zir->GetInputState(7));
+}
+
+TEST_F(Zir1616Test, ClosureWithinOneWriteIsReportedBothWays)
+{
+    Settings("Port=1\n");
+    OpenZir();
+    // Channel 1 closes and opens again between two reports that arrive together.
+    WriteAll(peer, "-XXXX0100-XXXX0000");
+    EXPECT_EQ(owner.WaitForPosted(2), (std::vector<POSTED_MESSAGE>{{kIn, 1, 1}, {kIn, 1, 0}}));
+    EXPECT_FALSE(zir->GetInputState(0));
 }
 
 struct OUTPUT_CASE

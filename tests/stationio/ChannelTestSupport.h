@@ -93,6 +93,7 @@ public:
     {
         if (refuseSockets)
             return nullptr;
+        ++connectionsMade;
         auto socket = std::make_unique<CMyAsyncSocket>();
         if (bClient)
             socket->Connect(address, nPort);
@@ -133,6 +134,7 @@ public:
     uint64_t tick = 1000000;
     bool answer = false;
     bool refuseSockets = false;
+    int connectionsMade = 0;
     int repaints = 0;
     std::vector<std::string> questions;
     std::vector<std::string> messages;
