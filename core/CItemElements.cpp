@@ -67,19 +67,14 @@ int CItem::AddElement(ITEM_ELEMENT_HEADER* element)
     element->wOwner = 0;
 
     // The slot is locked before the header is let go: the order is always header, then slot.
-    // As in a save, the journal copy is whole before the element is written, so a death in the
-    // element's write leaves a copy to restore it from, and other workstations never catch up
-    // from a torn copy.
     LockSlot(slot);
     UnlockHeader();
-    int code = WriteJournal(element);
-    if (code == itemOk)
-        code = WriteSlot(element);
+    const int written = WriteSlot(element);
     UnlockSlot(slot);
-    if (code)
-        return code;
+    if (written)
+        return written;
     UpdateMemory(element, true);
-    return itemOk;
+    return WriteJournal(element);
 }
 
 int CItem::LockElement(ITEM_ELEMENT_HEADER* element, uint16_t* owner)
@@ -213,10 +208,7 @@ int CItem::DeleteElement(ITEM_ELEMENT_HEADER* element)
     element->wOwner = 0;
     std::memset(reinterpret_cast<unsigned char*>(element) + kElementHeaderSize, kEmptyFill,
                 m_geometryElementSize - kElementHeaderSize);
-    // The journal copy first, as in a save; until the header counts the change nobody reads it.
-    int code = WriteJournal(element);
-    if (code == itemOk)
-        code = WriteSlot(element);
+    int code = WriteSlot(element);
     if (code == itemOk)
     {
         ++m_pHeader->nChangeCounter;
@@ -229,5 +221,5 @@ int CItem::DeleteElement(ITEM_ELEMENT_HEADER* element)
     if (code)
         return code;
     UpdateMemory(element, true);
-    return itemOk;
+    return WriteJournal(element);
 }
