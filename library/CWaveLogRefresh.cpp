@@ -41,7 +41,8 @@ bool CWaveLogRefresh::Start(const WAVE_LOG_REFRESH_REQUEST& request)
     Wait(); // the thread of the refresh before has ended its work; collect it
     m_abort = 0;
     m_bBusy = true;
-    m_thread = std::jthread([this, request] { Run(request); });
+    const int nRun = ++m_nLastRun;
+    m_thread = std::jthread([this, request, nRun] { Run(request, nRun); });
     return true;
 }
 
@@ -63,9 +64,10 @@ void CWaveLogRefresh::Step(int nStep)
         m_stepHook(nStep);
 }
 
-void CWaveLogRefresh::Run(WAVE_LOG_REFRESH_REQUEST request)
+void CWaveLogRefresh::Run(WAVE_LOG_REFRESH_REQUEST request, int nRun)
 {
     auto pResult = std::make_unique<WAVE_LOG_REFRESH_RESULT>();
+    pResult->nRun = nRun;
     CTimers& profiler = pResult->profiler;
     profiler.ResetAll();
     profiler.Start();
@@ -110,14 +112,17 @@ bool CWaveLogRefresh::StartSort(std::unique_ptr<CWaveLogIdxData> pIndex, const W
     Wait();
     m_abort = 0;
     m_bBusy = true;
-    m_thread = std::jthread(
-        [this, request, pSorted = std::move(pIndex)]() mutable { RunSort(std::move(pSorted), request); });
+    const int nRun = ++m_nLastRun;
+    m_thread = std::jthread([this, request, nRun, pSorted = std::move(pIndex)]() mutable {
+        RunSort(std::move(pSorted), request, nRun);
+    });
     return true;
 }
 
-void CWaveLogRefresh::RunSort(std::unique_ptr<CWaveLogIdxData> pIndex, WAVE_LOG_REFRESH_REQUEST request)
+void CWaveLogRefresh::RunSort(std::unique_ptr<CWaveLogIdxData> pIndex, WAVE_LOG_REFRESH_REQUEST request, int nRun)
 {
     auto pResult = std::make_unique<WAVE_LOG_REFRESH_RESULT>();
+    pResult->nRun = nRun;
     pResult->bSortOnly = true;
     pResult->sortThread = std::this_thread::get_id();
     pResult->scanStatus = pIndex->GetScanStatus();

@@ -40,6 +40,8 @@ struct WAVE_LOG_REFRESH_RESULT
     std::thread::id sortThread;
     // A re-sort of the window's index rather than a refresh; its total covers every record.
     bool bSortOnly = false;
+    // The run that made it (see CWaveLogRefresh::GetLastRun).
+    int nRun = 0;
 };
 
 // The media log's refresh worker: one refresh at a time on a thread of its own, which loads the
@@ -79,6 +81,8 @@ public:
     // as the result; false while a refresh runs.
     bool StartSort(std::unique_ptr<CWaveLogIdxData> pIndex, const WAVE_LOG_REFRESH_REQUEST& request);
     bool IsBusy() const { return m_bBusy.load(); }
+    // The number of the refresh or sort started last; its result carries it.
+    int GetLastRun() const { return m_nLastRun; }
     // The running scan stops within one file.
     void RequestAbort() { m_abort = 1; }
     void Wait();
@@ -89,14 +93,15 @@ public:
     std::unique_ptr<CWaveLogIdxData> MakeIndex(const std::string& folder);
 
 private:
-    void Run(WAVE_LOG_REFRESH_REQUEST request);
-    void RunSort(std::unique_ptr<CWaveLogIdxData> pIndex, WAVE_LOG_REFRESH_REQUEST request);
+    void Run(WAVE_LOG_REFRESH_REQUEST request, int nRun);
+    void RunSort(std::unique_ptr<CWaveLogIdxData> pIndex, WAVE_LOG_REFRESH_REQUEST request, int nRun);
     // The sums of the panes, then the result handed over.
     void Finish(std::unique_ptr<WAVE_LOG_REFRESH_RESULT> pResult, const std::string& folder, bool bAllRecords);
     void Step(int nStep);
 
     std::atomic<int32_t> m_abort{0};
     std::atomic<bool> m_bBusy{false};
+    int m_nLastRun = 0;
     CAudioFileHeaderCache m_cache;
     DoneNotice m_onDone;
     StepHook m_stepHook;

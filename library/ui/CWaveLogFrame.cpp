@@ -173,8 +173,10 @@ bool CWaveLogFrame::LoadColumnWidths(std::array<int, kColumnCount>& widths) cons
 
 void CWaveLogFrame::WriteUserValue(const std::string& section, const std::string& key, const std::string& value)
 {
+    // The user settings file is the store's default file; the frame reads the login settings
+    // file, which is another one in the secure start-up.
     CIniCache& store = GetIniCache();
-    store.PutStringByFileIndex(store.GetFileIndex(theApp.m_strSecondIni), section, key, value);
+    store.PutStringByFileIndex(store.GetFileIndex(store.m_strDefaultFile), section, key, value);
 }
 
 void CWaveLogFrame::SaveColumnWidths(const std::array<int, kColumnCount>& widths)

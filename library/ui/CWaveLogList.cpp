@@ -28,10 +28,10 @@ void CWaveLogModel::SetColumns(std::vector<int> fields, std::array<std::string, 
     endResetModel();
 }
 
-void CWaveLogModel::Reload()
+void CWaveLogModel::RedrawCells()
 {
-    beginResetModel();
-    endResetModel();
+    if (rowCount() > 0 && columnCount() > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
 }
 
 int CWaveLogModel::GetField(int nColumn) const

@@ -21,8 +21,9 @@ public:
     void SetIndex(const CWaveLogIdxData* pIndex);
     const CWaveLogIdxData* GetIndex() const { return m_pIndex; }
     void SetColumns(std::vector<int> fields, std::array<std::string, 24> headings, bool bHundredths);
-    // The records or their order changed under the same index.
-    void Reload();
+    // The records' texts changed under the same index and order: every cell is drawn again,
+    // the selection stays.
+    void RedrawCells();
     int GetField(int nColumn) const;
     std::string CellText(int nRow, int nColumn) const;
 

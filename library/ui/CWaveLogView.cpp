@@ -15,6 +15,7 @@
 #include "ui/CQuickSearchTextDlg.h"
 #include "ui/CWaitDlg.h"
 
+#include <QFontInfo>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMdiSubWindow>
@@ -24,6 +25,9 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cstdio>
+
 namespace
 {
 // The editor's field (in its own order) whose label heads each column field, by field id - 1;
@@ -31,6 +35,30 @@ namespace
 constexpr int kEditorFieldOfColumn[WaveLogFields::kFieldCount] = {
     0, 3, -1, 9, 10, 1, -1, 4, 12, 13, -1, -1, 14, 2, 5, 16, 15, 18, 17, -1, -1, 6, 7, 8,
 };
+
+// The list font as stored and back: the height is the character height (negative), without the
+// line spacing, so that what one window stores the next shows at the same size.
+LOGFONT StoredFontOf(const QFont& font)
+{
+    LOGFONT stored;
+    const std::string face = font.family().toStdString();
+    std::snprintf(stored.lfFaceName, sizeof(stored.lfFaceName), "%s", face.c_str());
+    stored.lfHeight = -(font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize());
+    stored.lfWeight = font.weight();
+    stored.lfItalic = font.italic() ? 1 : 0;
+    return stored;
+}
+
+QFont FontOfStored(const LOGFONT& stored)
+{
+    QFont font(QString::fromUtf8(stored.lfFaceName));
+    if (stored.lfHeight != 0)
+        font.setPixelSize(std::abs(stored.lfHeight));
+    if (stored.lfWeight != 0)
+        font.setWeight(static_cast<QFont::Weight>(std::clamp(stored.lfWeight, 1, 1000)));
+    font.setItalic(stored.lfItalic != 0);
+    return font;
+}
 } // namespace
 
 WAVE_LOG_VIEW_HOOKS& CWaveLogView::ProgramHooks()
@@ -235,16 +263,9 @@ void CWaveLogView::OnInitialUpdate()
         LOGFONT stored;
         CWaveLogFrame* pFrame = GetFrame();
         if (pFrame && pFrame->LoadFont(stored, kSortSection) && stored.lfFaceName[0])
-        {
-            QFont font(QString::fromUtf8(stored.lfFaceName));
-            if (stored.lfHeight != 0)
-                font.setPixelSize(std::abs(stored.lfHeight));
-            pDocument->m_windowFont = font;
-        }
+            pDocument->m_windowFont = FontOfStored(stored);
         else
-        {
             pDocument->m_windowFont = m_pList->font();
-        }
     }
     SetUpColumns();
     if (CWaveLogFrame* pFrame = GetFrame())
@@ -282,15 +303,7 @@ void CWaveLogView::OnUpdate()
     m_pList->setFont(pDocument->m_windowFont);
     m_pList->verticalHeader()->setDefaultSectionSize(QFontMetrics(pDocument->m_windowFont).height() + 2);
     if (CWaveLogFrame* pFrame = GetFrame())
-    {
-        LOGFONT font;
-        const std::string face = pDocument->m_windowFont.family().toStdString();
-        std::snprintf(font.lfFaceName, sizeof(font.lfFaceName), "%s", face.c_str());
-        font.lfHeight = -QFontMetrics(pDocument->m_windowFont).height();
-        font.lfWeight = pDocument->m_windowFont.bold() ? 700 : 400;
-        font.lfItalic = pDocument->m_windowFont.italic() ? 1 : 0;
-        pFrame->SaveFont(font, kSortSection);
-    }
+        pFrame->SaveFont(StoredFontOf(pDocument->m_windowFont), kSortSection);
 }
 
 bool CWaveLogView::OnCommand(int nId)
@@ -378,7 +391,7 @@ void CWaveLogView::OnTimer()
     }
     if (!m_bRefreshRequest && !m_bRedrawRequest)
         return;
-    if (m_refresh.IsBusy())
+    if (IsBusy())
     {
         m_refresh.RequestAbort();
         return;
@@ -391,7 +404,7 @@ void CWaveLogView::OnTimer()
         return;
     }
     m_bRedrawRequest = false;
-    m_pModel->Reload();
+    m_pModel->RedrawCells();
     if (m_pList->FirstSelectedRow() < 0)
         m_pList->SelectRow(0, true);
 }
@@ -419,13 +432,22 @@ void CWaveLogView::StartRefresh()
     m_pWaitDlg->SetFirstLine("Please wait....");
     m_pWaitDlg->SetSecondLine("Currently searching");
     m_pWaitDlg->show();
-    m_bAwaitingResult = m_refresh.Start(request) || m_bAwaitingResult;
+    AwaitResult(m_refresh.Start(request));
+}
+
+void CWaveLogView::AwaitResult(bool bStarted)
+{
+    if (!bStarted)
+        return;
+    m_bAwaitingResult = true;
+    m_nAwaitedRun = m_refresh.GetLastRun();
 }
 
 void CWaveLogView::OnRefreshDone()
 {
     std::unique_ptr<WAVE_LOG_REFRESH_RESULT> pResult = m_refresh.TakeResult();
-    if (!pResult)
+    // A notice of a run the window no longer waits for.
+    if (!pResult || !m_bAwaitingResult || pResult->nRun != m_nAwaitedRun)
         return;
     m_bAwaitingResult = false;
     m_pWaitDlg->hide();
@@ -444,6 +466,7 @@ void CWaveLogView::OnRefreshDone()
     else
     {
         m_profiler = pResult->profiler;
+        m_lastScanStatus = pResult->scanStatus;
         if (m_pList->FirstSelectedRow() < 0)
             m_pList->SelectRow(0, true);
         m_profiler.Mark(9);
@@ -456,8 +479,9 @@ void CWaveLogView::OnRefreshDone()
 
 void CWaveLogView::UpdateRecordFromFile(const std::string& path)
 {
-    // The worker's metadata cache is its own while it runs.
-    if (m_refresh.IsBusy())
+    // The worker's metadata cache is its own while it runs, and the index it hands over
+    // replaces the window's.
+    if (IsBusy())
     {
         m_pendingFileUpdates.push_back(path);
         return;

@@ -132,12 +132,16 @@ public:
     CWaveLogFrame* GetFrame() const;
     CAudioObject* GetPreviewPlayer() const { return m_pPreview.get(); }
     CWaveLogRefresh& GetRefreshWorker() { return m_refresh; }
-    bool IsBusy() const { return m_refresh.IsBusy(); }
+    // The worker runs, or the result it handed over is not yet shown: the window's index is not
+    // the one to act on.
+    bool IsBusy() const { return m_refresh.IsBusy() || m_bAwaitingResult; }
     // A refresh or sort is asked for, running, or its result is not yet shown.
     bool IsRefreshing() const { return m_bRefreshRequest || m_bAwaitingResult; }
     // The frame is going: the worker is stopped and the folder and column widths are kept.
     void OnFrameDestroy();
     const std::vector<int>& GetColumnFields() const { return m_columnFields; }
+    // How the scan of the refresh shown last ended.
+    CWaveLogIdxData::ScanStatus GetLastScanStatus() const { return m_lastScanStatus; }
 
     WAVE_LOG_VIEW_HOOKS m_hooks;
     std::string m_strCurrentFolder;
@@ -163,6 +167,8 @@ private:
     void SetUpColumns();
     void SetUpPreviewPlayer();
     void StartRefresh();
+    // Waits for the run just started when it did start.
+    void AwaitResult(bool bStarted);
     void OnRefreshDone();
     void AfterSort();
     void SaveSortSettings();
@@ -189,6 +195,9 @@ private:
     std::vector<std::string> m_pendingFileUpdates;
     bool m_bExpireCacheOnNextRefresh = false;
     bool m_bAwaitingResult = false;
+    // The run whose result the window waits for; a result of any other is stale.
+    int m_nAwaitedRun = 0;
+    CWaveLogIdxData::ScanStatus m_lastScanStatus = CWaveLogIdxData::ScanStatus::NotRun;
     bool m_bFrameDestroyed = false;
     std::unique_ptr<CAudioObject> m_pPreview;
     std::unique_ptr<CWaitDlg> m_pWaitDlg;

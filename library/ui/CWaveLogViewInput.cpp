@@ -59,7 +59,7 @@ std::string CWaveLogView::GetCurrentFileName() const
 
 void CWaveLogView::OnColumnClick(int nColumn)
 {
-    if (m_refresh.IsBusy())
+    if (IsBusy())
     {
         ShowError(kWaitForSort, "Error");
         return;
@@ -72,7 +72,7 @@ void CWaveLogView::OnColumnClick(int nColumn)
 
 void CWaveLogView::OnSortByModifyDate()
 {
-    if (m_refresh.IsBusy())
+    if (IsBusy())
     {
         ShowError(kWaitForSort, "Error");
         return;
@@ -94,7 +94,7 @@ void CWaveLogView::AfterSort()
     m_pModel->SetIndex(nullptr);
     std::unique_ptr<CWaveLogIdxData> pIndex = std::exchange(m_pIndex, m_refresh.MakeIndex(m_strCurrentFolder));
     m_pModel->SetIndex(m_pIndex.get());
-    m_bAwaitingResult = m_refresh.StartSort(std::move(pIndex), request) || m_bAwaitingResult;
+    AwaitResult(m_refresh.StartSort(std::move(pIndex), request));
 }
 
 void CWaveLogView::TypeAhead(char ch)

@@ -6,6 +6,7 @@
 #include "library/WaveLogClipboard.h"
 #include "library/WaveLogReports.h"
 #include "library/ui/CMediaLogSetupDlg.h"
+#include "library/ui/CWaveLogDoc.h"
 #include "library/ui/CWaveLogFrame.h"
 #include "library/ui/CWaveLogList.h"
 
@@ -305,9 +306,11 @@ TEST_F(WaveLogWindowTest, ARefreshAskedForDuringARefreshStopsItsScanAndRunsAfter
     bool bOpen = false;
     std::atomic<int> nLoads{0};
     std::atomic<bool> bHold{true};
+    // The second run starts once the window has shown the first.
+    std::atomic<CWaveLogIdxData::ScanStatus> firstScan{CWaveLogIdxData::ScanStatus::NotRun};
     view.GetRefreshWorker().SetStepHook([&](int nStep) {
-        if (nStep == CWaveLogRefresh::kStepLoad)
-            ++nLoads;
+        if (nStep == CWaveLogRefresh::kStepLoad && ++nLoads == 2)
+            firstScan = view.GetLastScanStatus();
         if (nStep != CWaveLogRefresh::kStepScan || !bHold.exchange(false))
             return;
         std::unique_lock lock(mutex);
@@ -329,5 +332,154 @@ TEST_F(WaveLogWindowTest, ARefreshAskedForDuringARefreshStopsItsScanAndRunsAfter
     changed.notify_all();
     ASSERT_TRUE(WaitForRefresh(view));
     EXPECT_EQ(nLoads.load(), 2) << "the second request ran once the first had ended";
+    EXPECT_EQ(firstScan.load(), CWaveLogIdxData::ScanStatus::Stopped) << "the first scan was aborted";
+    EXPECT_EQ(view.GetLastScanStatus(), CWaveLogIdxData::ScanStatus::Complete);
     EXPECT_EQ(Names(view).size(), 9u);
+}
+
+TEST_F(WaveLogWindowTest, TheListFontComesBackUnchangedInEveryWindowOpenedAfter)
+{
+    auto storedFont = [] {
+        return theApp.m_iniCache.GetString("CommonWaveLog", "FontData", "", false) + "|" +
+               theApp.m_iniCache.GetString("CommonWaveLog", "FontName", "", false);
+    };
+    CWaveLogView& first = Open();
+    QFont chosen("DejaVu Sans");
+    chosen.setPixelSize(17);
+    chosen.setBold(true);
+    chosen.setItalic(true);
+    dynamic_cast<CWaveLogDoc*>(first.GetDocument())->SetWindowFont(chosen);
+    const std::string stored = storedFont();
+    delete first.GetFrame();
+
+    for (int nWindow = 0; nWindow < 2; ++nWindow)
+    {
+        CWaveLogView& view = Open();
+        const QFont shown = view.GetList()->font();
+        EXPECT_EQ(shown.pixelSize(), 17);
+        EXPECT_TRUE(shown.bold());
+        EXPECT_TRUE(shown.italic());
+        EXPECT_EQ(shown.family(), "DejaVu Sans");
+        EXPECT_EQ(storedFont(), stored) << "window " << nWindow;
+        delete view.GetFrame();
+    }
+}
+
+// A refresh whose worker has ended but whose done notice the window has not handled yet: the
+// test runs no events until it has acted in that gap.
+class WaveLogHandOverTest : public WaveLogWindowTest
+{
+protected:
+    void FinishARefreshUnseen(CWaveLogView& view)
+    {
+        view.OnRefresh();
+        view.OnTimer();
+        ASSERT_TRUE(view.GetRefreshWorker().IsBusy());
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (view.GetRefreshWorker().IsBusy() && std::chrono::steady_clock::now() < giveUp)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        ASSERT_FALSE(view.GetRefreshWorker().IsBusy());
+        ASSERT_TRUE(view.IsBusy()) << "its result is not shown yet";
+    }
+    static bool HasRecord(const CWaveLogView& view, const std::string& name)
+    {
+        const CWaveLogIdxData& index = *view.GetIndex();
+        for (int n = 0; n < index.GetRecordCount(); ++n)
+            if (index.GetRecordAt(n)->strFileName == name)
+                return true;
+        return false;
+    }
+};
+
+TEST_F(WaveLogHandOverTest, AHeaderClickBeforeTheRefreshIsShownWaitsAndTheRescannedIndexIsShown)
+{
+    CWaveLogView& view = Open();
+    folder.Wave("cuts/d1.wav", "Music", "08", 8000, 8000);
+    ASSERT_NO_FATAL_FAILURE(FinishARefreshUnseen(view));
+    ClickHeader(view, 0);
+    ASSERT_EQ(captioned.size(), 1u) << "the click is refused until the list is loaded";
+    EXPECT_EQ(captioned[0].first, "Error");
+    ASSERT_TRUE(WaitForRefresh(view));
+    EXPECT_EQ(Names(view).size(), 10u);
+    EXPECT_TRUE(HasRecord(view, "d1.wav"));
+    EXPECT_EQ(Pane(view, CWaveLogFrame::ID_INDICATOR_SORT), "Current Sort: Description<Ascending>");
+}
+
+TEST_F(WaveLogHandOverTest, AFileUpdateBeforeTheRefreshIsShownGoesIntoTheRescannedIndex)
+{
+    CWaveLogView& view = Open();
+    ASSERT_NO_FATAL_FAILURE(FinishARefreshUnseen(view));
+    folder.Wave("cuts/e1.wav", "Music", "09", 8000, 8000);
+    view.UpdateRecordFromFile(cuts + "e1.wav");
+    ASSERT_TRUE(WaitForRefresh(view));
+    EXPECT_TRUE(HasRecord(view, "e1.wav")) << "the update is applied to the index the list shows";
+}
+
+TEST_F(WaveLogHandOverTest, ANoticeOfAnEarlierRunLeavesTheWindowWaitingForItsOwn)
+{
+    CWaveLogView& view = Open();
+    std::atomic<bool> bHold{false};
+    std::atomic<bool> bHeld{false};
+    std::atomic<bool> bOpen{false};
+    view.GetRefreshWorker().SetStepHook([&](int nStep) {
+        if (nStep != CWaveLogRefresh::kStepLoad || !bHold)
+            return;
+        bHeld = true;
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!bOpen && std::chrono::steady_clock::now() < giveUp)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    });
+    // The worker's result of a run the window has not started itself.
+    WAVE_LOG_REFRESH_REQUEST request;
+    request.strFolder = cuts;
+    ASSERT_TRUE(view.GetRefreshWorker().Start(request));
+    view.GetRefreshWorker().Wait();
+    bHold = true;
+    view.OnRefresh();
+    view.OnTimer();
+    ASSERT_TRUE(WaitUntil([&] { return bHeld.load(); }));
+    QApplication::processEvents();
+    EXPECT_TRUE(view.IsRefreshing()) << "the stale notice did not end the wait";
+    bOpen = true;
+    ASSERT_TRUE(WaitForRefresh(view));
+    EXPECT_EQ(Names(view).size(), 9u);
+}
+
+TEST_F(WaveLogWindowTest, ARedrawRequestKeepsTheSelectedRows)
+{
+    CWaveLogView& view = Open();
+    Select(view, {3, 5});
+    view.m_bRedrawRequest = true;
+    view.OnTimer();
+    EXPECT_FALSE(view.m_bRedrawRequest);
+    EXPECT_EQ(view.GetList()->SelectedRows(), (std::vector<int>{3, 5}));
+    EXPECT_EQ(view.GetCurrentFileName(), Names(view)[3]);
+}
+
+TEST_F(WaveLogWindowTest, TheFolderAndWidthsAreWrittenToTheUserFileWhenTheFrameReadsAnother)
+{
+    // The secure start-up: the frames read a login file of their own.
+    CIniCache& store = theApp.m_iniCache;
+    const std::string login = folder.Path("settings/") + "login.ini";
+    theApp.m_strSecondIni = login;
+    const int nLogin = store.GetFileIndex(login);
+    const int nUser = store.GetFileIndex(store.m_strDefaultFile);
+    store.PutStringByFileIndex(nLogin, "CommonAudioLog", "CurrentDir", cuts);
+    CWaveLogView& view = Open();
+    ASSERT_EQ(view.GetFrame()->GetIniFileName(), login);
+
+    folder.File("other/notes.txt", "notes");
+    const std::string other = folder.Path("other/");
+    view.SelectFolder(other);
+    view.GetList()->setColumnWidth(0, 180);
+    view.OnTimer();
+    auto value = [&store](int nFile, const char* section, const char* key) {
+        return store.GetStringByFileIndex(nFile, section, key, "", false);
+    };
+    EXPECT_EQ(value(nUser, "CommonAudioLog", "CurrentDir"), other);
+    EXPECT_EQ(value(nUser, "CommonAudioLog", "Columns").substr(0, 4), "180,");
+    EXPECT_EQ(value(nUser, "Medialog0", "Columns").substr(0, 4), "180,");
+    EXPECT_EQ(value(nLogin, "CommonAudioLog", "CurrentDir"), cuts) << "the login file is only read";
+    EXPECT_EQ(value(nLogin, "CommonAudioLog", "Columns"), "");
+    EXPECT_EQ(value(nLogin, "Medialog0", "Columns"), "");
 }
