@@ -7,6 +7,8 @@
 #include "library/CFileSelectIndex.h"
 #include "library/CWaveLogIdxData.h"
 
+#include "bench/BenchCuts.h"
+
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -18,12 +20,6 @@ namespace
 {
 constexpr int kCuts = 10000;
 
-std::string Le32(uint32_t value)
-{
-    return {static_cast<char>(value), static_cast<char>(value >> 8), static_cast<char>(value >> 16),
-            static_cast<char>(value >> 24)};
-}
-
 // A short 16-bit stereo cut with its tagged block after the data.
 std::string CutBytes(int number)
 {
@@ -32,15 +28,7 @@ std::string CutBytes(int number)
     header.Category = number % 3 ? "Music" : "Spots";
     header.Artist = "Artist " + std::to_string(number % 97);
     header.IntroTime = "5.5";
-    std::string block = header.GetTaggedText();
-    if (block.size() % 2)
-        block.push_back('\0');
-    const std::string format = std::string("\x01\x00\x02\x00", 4) + Le32(44100) + Le32(176400) +
-                               std::string("\x04\x00\x10\x00", 4);
-    const std::string chunks = "fmt " + Le32(16) + format + "data" + Le32(4000) + std::string(4000, '\x11') +
-                               "LIST" + Le32(static_cast<uint32_t>(block.size() + 12)) + "INFO" + "ICMT" +
-                               Le32(static_cast<uint32_t>(block.size())) + block;
-    return "RIFF" + Le32(static_cast<uint32_t>(chunks.size() + 4)) + "WAVE" + chunks;
+    return BenchCutBytes(header, std::string(4000, '\x11'));
 }
 
 // The folder of cuts, made once per run and removed at exit.

@@ -7,6 +7,8 @@
 #include "audio/CPlayEngine.h"
 #include "platform/CNullAudioDevices.h"
 
+#include "bench/BenchCuts.h"
+
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -26,21 +28,12 @@ constexpr int kEngines = 2;
 constexpr int kSlots = 3;
 constexpr int kIdBases[kEngines] = {0, 100};
 
-std::string Le32(uint32_t value)
-{
-    return {static_cast<char>(value), static_cast<char>(value >> 8), static_cast<char>(value >> 16),
-            static_cast<char>(value >> 24)};
-}
-
 // A 16-bit stereo cut of a steady tone that fades in over its first 5 s.
 std::string CutBytes(int number)
 {
     CAudioFileHeader header;
     header.IntroTime = "5";
     header.IntroFade = "FADE";
-    std::string block = header.GetTaggedText();
-    if (block.size() % 2)
-        block.push_back('\0');
     const uint32_t dataBytes = kSeconds * kRate * 4;
     std::string data(dataBytes, '\0');
     for (uint32_t n = 0; n + 1 < dataBytes; n += 2)
@@ -49,12 +42,7 @@ std::string CutBytes(int number)
         data[n] = static_cast<char>(sample & 0xFF);
         data[n + 1] = static_cast<char>(sample >> 8);
     }
-    const std::string format = std::string("\x01\x00\x02\x00", 4) + Le32(kRate) + Le32(kRate * 4) +
-                               std::string("\x04\x00\x10\x00", 4);
-    const std::string chunks = "fmt " + Le32(16) + format + "data" + Le32(dataBytes) + data + "LIST" +
-                               Le32(static_cast<uint32_t>(block.size() + 12)) + "INFO" + "ICMT" +
-                               Le32(static_cast<uint32_t>(block.size())) + block;
-    return "RIFF" + Le32(static_cast<uint32_t>(chunks.size() + 4)) + "WAVE" + chunks;
+    return BenchCutBytes(header, data, kRate);
 }
 
 struct CUTS
