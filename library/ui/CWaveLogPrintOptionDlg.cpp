@@ -1,17 +1,21 @@
 #include "library/ui/CWaveLogPrintOptionDlg.h"
 
+#include "ui/ControlId.h"
+
 #include <QDialogButtonBox>
 #include <QGroupBox>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
 namespace
 {
 // The handlers set the marks themselves, so each button stands alone.
-QRadioButton* AddChoice(QGroupBox* pGroup, const char* text)
+QRadioButton* AddChoice(QGroupBox* pGroup, const char* text, int nId)
 {
     auto* pButton = new QRadioButton(text, pGroup);
     pButton->setAutoExclusive(false);
+    SetControlId(pButton, nId);
     pGroup->layout()->addWidget(pButton);
     return pButton;
 }
@@ -30,17 +34,19 @@ CWaveLogPrintOptionDlg::CWaveLogPrintOptionDlg(QWidget* pParent) : QDialog(pPare
     setWindowTitle("Print Options");
     auto* pLayout = new QVBoxLayout(this);
     QGroupBox* pSendTo = AddGroup(this, pLayout, "Send To?");
-    m_pPrinter = AddChoice(pSendTo, "&Printer");
-    m_pFile = AddChoice(pSendTo, "&File");
+    m_pPrinter = AddChoice(pSendTo, "&Printer", IDC_PRINTER);
+    m_pFile = AddChoice(pSendTo, "&File", IDC_FILE);
     QGroupBox* pMode = AddGroup(this, pLayout, "Mode?");
-    m_pCsv = AddChoice(pMode, "&CSV (File Only)");
-    m_pDetailed = AddChoice(pMode, "&Detailed (multiple Lines)");
-    m_pSimple = AddChoice(pMode, "&Simple (Single Line)");
+    m_pCsv = AddChoice(pMode, "&CSV (File Only)", IDC_CSV);
+    m_pDetailed = AddChoice(pMode, "&Detailed (multiple Lines)", IDC_DETAILED);
+    m_pSimple = AddChoice(pMode, "&Simple (Single Line)", IDC_SIMPLE);
     QGroupBox* pWhich = AddGroup(this, pLayout, "Which Records?");
-    m_pSelected = AddChoice(pWhich, "Selected &Lines");
-    m_pEntire = AddChoice(pWhich, "Entire &Browser");
+    m_pSelected = AddChoice(pWhich, "Selected &Lines", IDC_SELECTED_LINES);
+    m_pEntire = AddChoice(pWhich, "Entire &Browser", IDC_ENTIRE_BROWSER);
     auto* pButtons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     pLayout->addWidget(pButtons);
+    SetControlId(pButtons->button(QDialogButtonBox::Ok), 1);
+    SetControlId(pButtons->button(QDialogButtonBox::Cancel), 2);
     connect(pButtons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(pButtons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 

@@ -12,6 +12,16 @@ class CWaveLogPrintOptionDlg : public QDialog
 
 public:
     static constexpr int IDD = 490;
+    enum Control
+    {
+        IDC_PRINTER = 1514,
+        IDC_FILE = 1515,
+        IDC_CSV = 1670,
+        IDC_DETAILED = 1669,
+        IDC_SIMPLE = 1513,
+        IDC_SELECTED_LINES = 1516,
+        IDC_ENTIRE_BROWSER = 1517,
+    };
 
     explicit CWaveLogPrintOptionDlg(QWidget* pParent = nullptr);
 

@@ -9,6 +9,7 @@
 #include "library/ui/CWaveLogDoc.h"
 #include "library/ui/CWaveLogFrame.h"
 #include "library/ui/CWaveLogList.h"
+#include "library/ui/CWaveLogPrintOptionDlg.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -16,6 +17,7 @@
 #include <QHeaderView>
 #include <QMimeData>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -279,6 +281,40 @@ TEST_F(WaveLogWindowTest, SetupDialogReadsAndWritesTheTwoRefreshFlags)
     EXPECT_EQ(theApp.m_iniCache.GetString("MediaLog", "Refresh At Select Folder", "", false), "Yes");
     EXPECT_FALSE(theApp.m_bMediaLogRefreshAtInitialDisplay);
     EXPECT_TRUE(theApp.m_bMediaLogRefreshAtSelectFolder);
+}
+
+TEST_F(WaveLogWindowTest, PrintOptionsStartAtPrinterSimpleSelectedAndCsvSwitchesToAFile)
+{
+    using Dlg = CWaveLogPrintOptionDlg;
+    Dlg dialog(main.centralWidget());
+    EXPECT_EQ(dialog.windowTitle(), "Print Options");
+    auto button = [&dialog](int nId) { return FindControl<QRadioButton>(dialog, nId); };
+    auto checked = [&] {
+        std::vector<int> ids;
+        for (int nId : {Dlg::IDC_PRINTER, Dlg::IDC_FILE, Dlg::IDC_CSV, Dlg::IDC_DETAILED, Dlg::IDC_SIMPLE,
+                        Dlg::IDC_SELECTED_LINES, Dlg::IDC_ENTIRE_BROWSER})
+            if (button(nId) && button(nId)->isChecked())
+                ids.push_back(nId);
+        return ids;
+    };
+    EXPECT_EQ(checked(), (std::vector<int>{Dlg::IDC_PRINTER, Dlg::IDC_SIMPLE, Dlg::IDC_SELECTED_LINES}));
+
+    button(Dlg::IDC_CSV)->click();
+    EXPECT_EQ(checked(), (std::vector<int>{Dlg::IDC_FILE, Dlg::IDC_CSV, Dlg::IDC_SELECTED_LINES}));
+    // A second click on a checked choice keeps it checked.
+    button(Dlg::IDC_CSV)->click();
+    EXPECT_EQ(checked(), (std::vector<int>{Dlg::IDC_FILE, Dlg::IDC_CSV, Dlg::IDC_SELECTED_LINES}));
+    // The printer can be chosen again afterwards, the CSV layout stays.
+    button(Dlg::IDC_PRINTER)->click();
+    button(Dlg::IDC_ENTIRE_BROWSER)->click();
+    EXPECT_EQ(checked(), (std::vector<int>{Dlg::IDC_PRINTER, Dlg::IDC_CSV, Dlg::IDC_ENTIRE_BROWSER}));
+
+    button(Dlg::IDC_DETAILED)->click();
+    QTimer::singleShot(0, &dialog, [&] { FindControl<QPushButton>(dialog, 1)->click(); });
+    ASSERT_EQ(dialog.DoModal(), QDialog::Accepted);
+    EXPECT_TRUE(dialog.m_bPrinter);
+    EXPECT_EQ(dialog.m_nMode, WaveLogReports::kModeDetailed);
+    EXPECT_TRUE(dialog.m_bAllRecords);
 }
 
 TEST_F(WaveLogWindowTest, ClosingKeepsTheFolderAndColumnWidthsForTheNextWindow)
