@@ -154,9 +154,10 @@ void CAudioFileHeaderCache::RemoveFile(const std::string& path)
 void CAudioFileHeaderCache::ExpireOlderThan(int64_t ms)
 {
     const CTime threshold = CTime::GetCurrentTime() - ms / kMsPerSecond;
+    // An age of 0 drops every entry, also those checked within the current second.
     for (auto& [name, folder] : m_folders)
         std::erase_if(folder->entries, [&](const auto& entry) {
-            return entry.second->LastChecked < threshold && entry.second->InUseCount == 0;
+            return (ms <= 0 || entry.second->LastChecked < threshold) && entry.second->InUseCount == 0;
         });
 }
 

@@ -120,8 +120,14 @@ TEST_F(HeaderCacheTest, ExpiryAndRemovalSpareFilesInUseAndHeldHeaders)
     EXPECT_EQ(cache.FindCached(Cut("c.wav")), c);
     EXPECT_EQ(a->Description, "A");
 
-    cache.RemoveFile(Cut("c.wav"));
+    // An age of 0 drops what was checked this very second too, but not what is in use.
+    cache.ExpireOlderThan(0);
     EXPECT_EQ(cache.FindCached(Cut("c.wav")), nullptr);
+    EXPECT_EQ(cache.FindCached(Cut("b.wav")), b);
+
+    cache.RemoveFile(Cut("b.wav"));
+    EXPECT_EQ(cache.FindCached(Cut("b.wav")), nullptr);
+    EXPECT_EQ(b->Description, "B");
     EXPECT_EQ(c->Description, "C");
 }
 
