@@ -3,6 +3,7 @@
 
 #include "app/CQVApp.h"
 #include "app/DocumentTemplates.h"
+#include "audio/CAudioFileHeaderCache.h"
 #include "audio/CAudioObject.h"
 #include "core/PathText.h"
 #include "library/WaveLogFields.h"
@@ -337,6 +338,8 @@ bool CWaveLogView::OnCommand(int nId)
 void CWaveLogView::OnRefresh()
 {
     m_strNameFilter.clear();
+    // Every window and command reads a changed file again, not only this window's worker.
+    theApp.AudioFileHeaderCache().ExpireOlderThan(0);
     m_bExpireCacheOnNextRefresh = true;
     RequestRefresh();
 }

@@ -2,6 +2,7 @@
 #include "WaveLogWindowTestSupport.h"
 
 #include "audio/AudioDialogTestSupport.h"
+#include "audio/CAudioFileHeaderCache.h"
 #include "core/TaggedRecord.h"
 #include "library/WaveLogClipboard.h"
 #include "library/WaveLogReports.h"
@@ -97,6 +98,17 @@ TEST_F(WaveLogWindowTest, HeaderClickSortsAndAfterItTheTotalCoversEveryRecord)
     EXPECT_EQ(Pane(view, CWaveLogFrame::ID_INDICATOR_SORT), "Current Sort: Filename<Descending>");
     EXPECT_EQ(theApp.m_iniCache.GetString("CommonWaveLog", "SortAscending", "", false), "No");
     EXPECT_EQ(view.GetList()->SelectedRows(), std::vector<int>{0});
+}
+
+TEST_F(WaveLogWindowTest, RefreshDropsTheProgramsCachedHeaders)
+{
+    CWaveLogView& view = Open();
+    CAudioFileHeaderCache& cache = theApp.AudioFileHeaderCache();
+    ASSERT_NE(cache.GetHeader(cuts + "a1.wav", 99999999), nullptr);
+    ASSERT_NE(cache.FindCached(cuts + "a1.wav"), nullptr);
+    view.OnCommand(CWaveLogView::ID_REFRESH);
+    EXPECT_EQ(cache.FindCached(cuts + "a1.wav"), nullptr);
+    ASSERT_TRUE(WaitForRefresh(view));
 }
 
 TEST_F(WaveLogWindowTest, TypeAheadGoesToTheNextRowWithTheLetterAndWrapsAround)
