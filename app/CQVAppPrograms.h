@@ -99,6 +99,10 @@ public:
     CMultiDocTemplate* m_pSixDeckTemplate = nullptr;
     CMultiDocTemplate* m_pTenDeckTemplate = nullptr;
 
+    // What the media log publishes for the other windows: whether lengths show hundredths (the
+    // audio chooser follows it).
+    bool m_bShowHundredths = false;
+
     // The automation deck windows by deck number; the deck to open next.
     std::array<QPointer<CPersisIniMDIChildWnd>, kDeckSlots> m_deckFrames;
     int32_t m_nDeckToOpen = 0;

@@ -84,6 +84,8 @@ WAVE_LOG_VIEW_HOOKS& CWaveLogView::ProgramHooks()
 CWaveLogView::CWaveLogView() : m_hooks(ProgramHooks())
 {
     m_bHundredths = WaveLogFields::ReadDisplayHundredths(theApp.m_iniCache);
+    // The audio chooser shows lengths as the media log does.
+    theApp.m_bShowHundredths = m_bHundredths;
     m_pIndex = m_refresh.MakeIndex(std::string());
     m_refresh.SetMessageHandler([this](const std::string& text) {
         QMetaObject::invokeMethod(this, [this, text] { ShowMessage(text); }, Qt::QueuedConnection);

@@ -58,6 +58,27 @@ TEST_F(WaveLogWindowTest, OpensFromTheProgramCommandWithItsColumnsPanesAndTotal)
     main.grab().save(QString::fromStdString(ScreenshotPath()));
 }
 
+TEST_F(WaveLogWindowTest, TheHundredthsSettingIsPublishedToTheProgramAndShapesTheLengthColumn)
+{
+    const struct
+    {
+        const char* value;
+        bool bShown;
+        const char* length;
+    } kCases[] = {{"Yes", true, "00:00:01.00"}, {"no", false, "00:00:01"}, {"UseDefault", false, "00:00:01"}};
+    for (const auto& c : kCases)
+    {
+        theApp.m_iniCache.PutStringFromFile("AudioLog", "DisplayHundredths", c.value,
+                                            theApp.m_iniCache.m_strSystemFile);
+        theApp.m_bShowHundredths = !c.bShown;
+        CWaveLogView& view = Open();
+        EXPECT_EQ(theApp.m_bShowHundredths, c.bShown) << c.value;
+        const QAbstractItemModel& model = *view.GetList()->model();
+        EXPECT_EQ(model.data(model.index(1, 2)).toString().toStdString(), c.length) << c.value;
+        delete view.GetFrame();
+    }
+}
+
 TEST_F(WaveLogWindowTest, TheScanRunsOffTheWindowsThread)
 {
     std::thread::id scanThread;

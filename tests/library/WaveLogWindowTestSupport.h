@@ -127,6 +127,7 @@ protected:
         theApp.m_bUseNewPlaylistFileFormat = false;
         theApp.m_bMediaLogRefreshAtInitialDisplay = true;
         theApp.m_bMediaLogRefreshAtSelectFolder = true;
+        theApp.m_bShowHundredths = false;
         theApp.m_docManager.SetMdiArea(nullptr);
         theApp.m_pMainWnd = nullptr;
         CPersisIniMDIChildWnd::SetIniCache(nullptr);
