@@ -100,8 +100,14 @@ public:
     CMultiDocTemplate* m_pTenDeckTemplate = nullptr;
 
     // What the media log publishes for the other windows: whether lengths show hundredths (the
-    // audio chooser follows it).
+    // audio chooser follows it), and its drag to the automation decks: raised by a left-button
+    // press in its list, cleared by the release, whose mouse key flags (MK_*) and screen point
+    // are kept for the deck window under that point.
     bool m_bShowHundredths = false;
+    bool m_bMediaLogDragInProgress = false;
+    uint32_t m_nMediaLogDropFlags = 0;
+    int32_t m_nMediaLogDropX = 0;
+    int32_t m_nMediaLogDropY = 0;
 
     // The automation deck windows by deck number; the deck to open next.
     std::array<QPointer<CPersisIniMDIChildWnd>, kDeckSlots> m_deckFrames;

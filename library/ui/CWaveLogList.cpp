@@ -2,11 +2,31 @@
 
 #include "library/CWaveLogIdxData.h"
 #include "library/WaveLogFields.h"
+#include "ui/CXButtonCallback.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
 
 #include <algorithm>
+
+namespace
+{
+unsigned MouseKeyFlagsOf(const QMouseEvent& event)
+{
+    unsigned nFlags = 0;
+    if (event.buttons() & Qt::LeftButton)
+        nFlags |= MK_LBUTTON;
+    if (event.buttons() & Qt::RightButton)
+        nFlags |= MK_RBUTTON;
+    if (event.buttons() & Qt::MiddleButton)
+        nFlags |= MK_MBUTTON;
+    if (event.modifiers() & Qt::ShiftModifier)
+        nFlags |= MK_SHIFT;
+    if (event.modifiers() & Qt::ControlModifier)
+        nFlags |= MK_CONTROL;
+    return nFlags;
+}
+} // namespace
 
 CWaveLogModel::CWaveLogModel(QObject* pParent) : QAbstractTableModel(pParent)
 {
@@ -139,4 +159,11 @@ void CWaveLogList::mouseDoubleClickEvent(QMouseEvent* pEvent)
     QTableView::mouseDoubleClickEvent(pEvent);
     if (pEvent->button() == Qt::LeftButton)
         emit leftDoubleClicked();
+}
+
+void CWaveLogList::mouseReleaseEvent(QMouseEvent* pEvent)
+{
+    if (pEvent->button() == Qt::LeftButton)
+        emit leftReleased(MouseKeyFlagsOf(*pEvent), pEvent->globalPosition().toPoint());
+    QTableView::mouseReleaseEvent(pEvent);
 }

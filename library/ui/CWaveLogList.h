@@ -60,9 +60,12 @@ signals:
     // After the list's own handling.
     void leftPressed();
     void leftDoubleClicked();
+    // Before the list's own handling: the mouse key flags (MK_*) still down and the screen point.
+    void leftReleased(unsigned nFlags, const QPoint& screenPoint);
 
 protected:
     void keyPressEvent(QKeyEvent* pEvent) override;
     void mousePressEvent(QMouseEvent* pEvent) override;
+    void mouseReleaseEvent(QMouseEvent* pEvent) override;
     void mouseDoubleClickEvent(QMouseEvent* pEvent) override;
 };

@@ -166,10 +166,8 @@ void CWaveLogView::CreateList()
     connect(m_pList->horizontalHeader(), &QHeaderView::sectionClicked, this, &CWaveLogView::OnColumnClick);
     connect(m_pList, &CWaveLogList::keyPressed, this,
             [this](QKeyEvent* pEvent, bool& bHandled) { bHandled = OnKeyDown(pEvent); });
-    connect(m_pList, &CWaveLogList::leftPressed, this, [this] {
-        UpdateSelectedPath();
-        CopySelectionToClipboard();
-    });
+    connect(m_pList, &CWaveLogList::leftPressed, this, &CWaveLogView::OnLeftButtonDown);
+    connect(m_pList, &CWaveLogList::leftReleased, this, &CWaveLogView::OnLeftButtonUp);
     connect(m_pList, &CWaveLogList::leftDoubleClicked, this, &CWaveLogView::OnDoubleClick);
     connect(m_pList->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { UpdateSelectedPath(); });

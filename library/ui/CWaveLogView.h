@@ -23,6 +23,7 @@ class CWaveLogList;
 class CWaveLogModel;
 class QKeyEvent;
 class QMenuBar;
+class QPoint;
 class QPrinter;
 class QStatusBar;
 class QTimer;
@@ -126,6 +127,10 @@ public:
     void OnDiagnosticTiming();
     // A key the list was given; true when the list must not handle it.
     bool OnKeyDown(QKeyEvent* pEvent);
+    // The left button in the list: the press copies the selection for the automation decks and,
+    // when they take drops, marks a drag; the release ends it where the button came up.
+    void OnLeftButtonDown();
+    void OnLeftButtonUp(unsigned nFlags, const QPoint& screenPoint);
 
     CWaveLogList* GetList() const { return m_pList; }
     CWaveLogIdxData* GetIndex() const { return m_pIndex.get(); }

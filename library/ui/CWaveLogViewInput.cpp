@@ -184,3 +184,19 @@ void CWaveLogView::CopySelectionToClipboard()
                    QByteArray(reinterpret_cast<const char*>(block.data()), static_cast<int>(block.size())));
     QGuiApplication::clipboard()->setMimeData(pData);
 }
+
+void CWaveLogView::OnLeftButtonDown()
+{
+    UpdateSelectedPath();
+    CopySelectionToClipboard();
+    if (theApp.m_bAllowDragDropToAutomationDecks)
+        theApp.m_bMediaLogDragInProgress = true;
+}
+
+void CWaveLogView::OnLeftButtonUp(unsigned nFlags, const QPoint& screenPoint)
+{
+    theApp.m_nMediaLogDropFlags = nFlags;
+    theApp.m_nMediaLogDropX = screenPoint.x();
+    theApp.m_nMediaLogDropY = screenPoint.y();
+    theApp.m_bMediaLogDragInProgress = false;
+}

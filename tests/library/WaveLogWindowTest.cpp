@@ -11,6 +11,7 @@
 #include "library/ui/CWaveLogFrame.h"
 #include "library/ui/CWaveLogList.h"
 #include "library/ui/CWaveLogPrintOptionDlg.h"
+#include "ui/CXButtonCallback.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -190,6 +191,46 @@ TEST_F(WaveLogWindowTest, CtrlCPutsPlayWaveRecordsOfTheSelectedCutsOnTheClipboar
     EXPECT_EQ(ReadBufferInt(block, position), 1);
     EXPECT_EQ(ReadBufferWord(block, position), WaveLogClipboard::kTypePlayWave);
     EXPECT_EQ(block, WaveLogClipboard::BuildBlock({cuts + "a1.wav", cuts + "b1.wav"}, false, true));
+}
+
+TEST_F(WaveLogWindowTest, ALeftPressCopiesAndMarksADragForTheDecksAndTheReleaseKeepsWhereItEnded)
+{
+    CWaveLogView& view = Open();
+    theApp.m_bUseNewPlaylistFileFormat = true;
+    CWaveLogList& list = *view.GetList();
+    QWidget* pViewport = list.viewport();
+    auto press = [&](int nRow) {
+        const QPoint at = list.visualRect(list.model()->index(nRow, 0)).center();
+        QMouseEvent event(QEvent::MouseButtonPress, at, pViewport->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(pViewport, &event);
+    };
+    auto release = [&](const QPoint& at, Qt::KeyboardModifiers modifiers) {
+        QMouseEvent event(QEvent::MouseButtonRelease, at, pViewport->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                          modifiers);
+        QApplication::sendEvent(pViewport, &event);
+        return pViewport->mapToGlobal(at);
+    };
+    auto clipboardBlock = [] {
+        const QByteArray bytes = QGuiApplication::clipboard()->mimeData()->data(WaveLogClipboard::kMimeType);
+        return std::vector<uint8_t>(bytes.begin(), bytes.end());
+    };
+
+    theApp.m_bAllowDragDropToAutomationDecks = false;
+    press(2);
+    EXPECT_FALSE(theApp.m_bMediaLogDragInProgress) << "the decks take no drops";
+    EXPECT_EQ(clipboardBlock(), WaveLogClipboard::BuildBlock({cuts + Names(view)[2]}, false, true));
+    release(QPoint(3, 4), Qt::NoModifier);
+
+    theApp.m_bAllowDragDropToAutomationDecks = true;
+    press(1);
+    EXPECT_TRUE(theApp.m_bMediaLogDragInProgress);
+    EXPECT_EQ(clipboardBlock(), WaveLogClipboard::BuildBlock({cuts + Names(view)[1]}, false, true));
+    // Released with Ctrl held, far below the list (over another window).
+    const QPoint dropped = release(QPoint(40, 2000), Qt::ControlModifier);
+    EXPECT_FALSE(theApp.m_bMediaLogDragInProgress);
+    EXPECT_EQ(theApp.m_nMediaLogDropFlags, unsigned(MK_CONTROL));
+    EXPECT_EQ(QPoint(theApp.m_nMediaLogDropX, theApp.m_nMediaLogDropY), dropped);
 }
 
 TEST_F(WaveLogWindowTest, PreviewStartsThenStopsTheAuditionOnTheNullDevice)

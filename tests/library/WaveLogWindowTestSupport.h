@@ -128,6 +128,8 @@ protected:
         theApp.m_bMediaLogRefreshAtInitialDisplay = true;
         theApp.m_bMediaLogRefreshAtSelectFolder = true;
         theApp.m_bShowHundredths = false;
+        theApp.m_bAllowDragDropToAutomationDecks = false;
+        theApp.m_bMediaLogDragInProgress = false;
         theApp.m_docManager.SetMdiArea(nullptr);
         theApp.m_pMainWnd = nullptr;
         CPersisIniMDIChildWnd::SetIniCache(nullptr);
