@@ -5,6 +5,7 @@
 #include "ui/CXButtonCallback.h"
 
 #include <QHeaderView>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 
 #include <algorithm>
@@ -166,4 +167,10 @@ void CWaveLogList::mouseReleaseEvent(QMouseEvent* pEvent)
     if (pEvent->button() == Qt::LeftButton)
         emit leftReleased(MouseKeyFlagsOf(*pEvent), pEvent->globalPosition().toPoint());
     QTableView::mouseReleaseEvent(pEvent);
+}
+
+void CWaveLogList::contextMenuEvent(QContextMenuEvent* pEvent)
+{
+    emit contextMenuAt(pEvent->globalPos());
+    pEvent->accept();
 }

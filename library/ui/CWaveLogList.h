@@ -62,10 +62,13 @@ signals:
     void leftDoubleClicked();
     // Before the list's own handling: the mouse key flags (MK_*) still down and the screen point.
     void leftReleased(unsigned nFlags, const QPoint& screenPoint);
+    // The context menu is asked for at that screen point.
+    void contextMenuAt(const QPoint& screenPoint);
 
 protected:
     void keyPressEvent(QKeyEvent* pEvent) override;
     void mousePressEvent(QMouseEvent* pEvent) override;
     void mouseReleaseEvent(QMouseEvent* pEvent) override;
+    void contextMenuEvent(QContextMenuEvent* pEvent) override;
     void mouseDoubleClickEvent(QMouseEvent* pEvent) override;
 };

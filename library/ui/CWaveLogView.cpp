@@ -20,6 +20,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QTimer>
@@ -76,6 +77,7 @@ WAVE_LOG_VIEW_HOOKS& CWaveLogView::ProgramHooks()
             dialog.setDirectory(QString::fromStdString(ResolvePath(folder)));
             return dialog.DoModal() == QDialog::Accepted ? dialog.GetPathName() : std::string();
         };
+        defaults.TrackPopupMenu = [](QMenu& menu, const QPoint& screenPoint) { menu.exec(screenPoint); };
         return defaults;
     }();
     return hooks;
@@ -168,6 +170,7 @@ void CWaveLogView::CreateList()
             [this](QKeyEvent* pEvent, bool& bHandled) { bHandled = OnKeyDown(pEvent); });
     connect(m_pList, &CWaveLogList::leftPressed, this, &CWaveLogView::OnLeftButtonDown);
     connect(m_pList, &CWaveLogList::leftReleased, this, &CWaveLogView::OnLeftButtonUp);
+    connect(m_pList, &CWaveLogList::contextMenuAt, this, &CWaveLogView::OnContextMenu);
     connect(m_pList, &CWaveLogList::leftDoubleClicked, this, &CWaveLogView::OnDoubleClick);
     connect(m_pList->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { UpdateSelectedPath(); });
@@ -189,6 +192,7 @@ void CWaveLogView::CreateFrameBars(CWaveLogFrame* pFrame, int nResource, QMenuBa
         }
         connect(pAction, &QAction::triggered, this, [this, nId] { OnCommand(nId); });
         pTarget->addAction(pAction);
+        m_commandActions.push_back(pAction);
         return pAction;
     };
     QMenu* pFile = pMenuBar->addMenu("&File");
@@ -218,6 +222,8 @@ void CWaveLogView::CreateFrameBars(CWaveLogFrame* pFrame, int nResource, QMenuBa
     }
     if (!bTV)
         add(pToolBar, "Copy", ID_EDIT_COPY)->setToolTip("Copy");
+    for (QMenu* pMenu : pMenuBar->findChildren<QMenu*>())
+        connect(pMenu, &QMenu::aboutToShow, this, &CWaveLogView::UpdateCommands);
     m_pLayout->setMenuBar(pMenuBar);
     m_pLayout->insertWidget(0, pToolBar);
     m_pLayout->addWidget(pStatusBar);
@@ -386,6 +392,7 @@ void CWaveLogView::OnTimer()
         m_bRepaintRequest = false;
         m_pList->viewport()->update();
     }
+    UpdateCommands();
     if (CWaveLogFrame* pFrame = GetFrame())
     {
         pFrame->UpdatePanes();
@@ -410,6 +417,22 @@ void CWaveLogView::OnTimer()
     m_pModel->RedrawCells();
     if (m_pList->FirstSelectedRow() < 0)
         m_pList->SelectRow(0, true);
+}
+
+void CWaveLogView::UpdateCommands()
+{
+    const bool bOutputDevice = m_pPreview && !m_pPreview->GetOutputDevices().empty();
+    const bool bSelected = !m_strSelectedPath.empty();
+    for (QAction* pAction : m_commandActions)
+        switch (pAction->data().toInt())
+        {
+        case ID_REFRESH: pAction->setEnabled(!m_strCurrentFolder.empty()); break;
+        case ID_PREVIEW:
+            pAction->setEnabled(bOutputDevice && bSelected);
+            pAction->setText("Preview");
+            break;
+        default: break;
+        }
 }
 
 void CWaveLogView::SaveSortSettings()

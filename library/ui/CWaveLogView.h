@@ -22,6 +22,8 @@ class CWaveLogFrame;
 class CWaveLogList;
 class CWaveLogModel;
 class QKeyEvent;
+class QAction;
+class QMenu;
 class QMenuBar;
 class QPoint;
 class QPrinter;
@@ -51,6 +53,8 @@ struct WAVE_LOG_VIEW_HOOKS
     std::function<bool(QPrinter& printer)> PrintDialog;
     // The quick-search box, opened with the first character typed.
     std::function<void(const std::string& text)> QuickSearch;
+    // Shows a popup menu at a screen point until a choice or a click elsewhere ends it.
+    std::function<void(QMenu& menu, const QPoint& screenPoint)> TrackPopupMenu;
 };
 
 // The media log window: the cuts of one folder as an owner-data list over the folder's index,
@@ -76,6 +80,8 @@ public:
         ID_DIAGNOSTIC_TIMING = 3672,
         ID_HELP = 3064,
     };
+    // "MediaLog Right Mouse".
+    static constexpr int IDR_CONTEXT_MENU = 4256;
     static constexpr int kTimerId = 53;
     static constexpr int kTimerMs = 50;
     static constexpr int kPreviewId = 1;
@@ -131,6 +137,11 @@ public:
     // when they take drops, marks a drag; the release ends it where the button came up.
     void OnLeftButtonDown();
     void OnLeftButtonUp(unsigned nFlags, const QPoint& screenPoint);
+    // The right-button menu, built fresh for each use.
+    std::unique_ptr<QMenu> CreateContextMenu();
+    void OnContextMenu(const QPoint& screenPoint);
+    // Enables the window's commands for the folder, the selection and the output devices.
+    void UpdateCommands();
 
     CWaveLogList* GetList() const { return m_pList; }
     CWaveLogIdxData* GetIndex() const { return m_pIndex.get(); }
@@ -193,6 +204,8 @@ private:
     CWaveLogModel* m_pModel = nullptr;
     QTimer* m_pTimer = nullptr;
     std::vector<int> m_columnFields;
+    // Every menu and toolbar item of the window's commands, for their update rules.
+    std::vector<QAction*> m_commandActions;
     std::array<int, 24> m_lastWidths{};
     // Declared before the index: the indexes it made use its metadata cache and stop flag.
     CWaveLogRefresh m_refresh;

@@ -11,6 +11,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMimeData>
 
 namespace
@@ -199,4 +200,21 @@ void CWaveLogView::OnLeftButtonUp(unsigned nFlags, const QPoint& screenPoint)
     theApp.m_nMediaLogDropX = screenPoint.x();
     theApp.m_nMediaLogDropY = screenPoint.y();
     theApp.m_bMediaLogDragInProgress = false;
+}
+
+std::unique_ptr<QMenu> CWaveLogView::CreateContextMenu()
+{
+    auto pMenu = std::make_unique<QMenu>(this);
+    QAction* pCopy = pMenu->addAction("&Copy\tCtrl+C");
+    connect(pCopy, &QAction::triggered, this, [this] { OnCommand(ID_EDIT_COPY); });
+    // The item has no command behind it.
+    pMenu->addAction("Test")->setEnabled(false);
+    return pMenu;
+}
+
+void CWaveLogView::OnContextMenu(const QPoint& screenPoint)
+{
+    std::unique_ptr<QMenu> pMenu = CreateContextMenu();
+    if (m_hooks.TrackPopupMenu)
+        m_hooks.TrackPopupMenu(*pMenu, screenPoint);
 }

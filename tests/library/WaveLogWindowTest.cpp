@@ -16,7 +16,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QHeaderView>
+#include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
@@ -28,6 +30,7 @@
 #include <condition_variable>
 #include <fstream>
 #include <mutex>
+#include <set>
 
 TEST_F(WaveLogWindowTest, OpensFromTheProgramCommandWithItsColumnsPanesAndTotal)
 {
@@ -231,6 +234,53 @@ TEST_F(WaveLogWindowTest, ALeftPressCopiesAndMarksADragForTheDecksAndTheReleaseK
     EXPECT_FALSE(theApp.m_bMediaLogDragInProgress);
     EXPECT_EQ(theApp.m_nMediaLogDropFlags, unsigned(MK_CONTROL));
     EXPECT_EQ(QPoint(theApp.m_nMediaLogDropX, theApp.m_nMediaLogDropY), dropped);
+}
+
+TEST_F(WaveLogWindowTest, TheRightButtonMenuOffersCopyAndACommandlessTest)
+{
+    CWaveLogView& view = Open();
+    theApp.m_bUseNewPlaylistFileFormat = true;
+    std::vector<std::string> items;
+    QPoint shownAt;
+    view.m_hooks.TrackPopupMenu = [&](QMenu& menu, const QPoint& at) {
+        shownAt = at;
+        for (QAction* pAction : menu.actions())
+            items.push_back(pAction->text().toStdString() + (pAction->isEnabled() ? "" : " (disabled)"));
+        menu.actions().front()->trigger();
+    };
+    Select(view, {1, 3});
+    QWidget* pViewport = view.GetList()->viewport();
+    const QPoint at(30, 30);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, pViewport->mapToGlobal(at));
+    QApplication::sendEvent(pViewport, &event);
+    EXPECT_EQ(items, (std::vector<std::string>{"&Copy\tCtrl+C", "Test (disabled)"}));
+    EXPECT_EQ(shownAt, pViewport->mapToGlobal(at));
+    const QByteArray bytes = QGuiApplication::clipboard()->mimeData()->data(WaveLogClipboard::kMimeType);
+    EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.end()),
+              WaveLogClipboard::BuildBlock({cuts + "a1.wav", cuts + "b1.wav"}, false, true));
+}
+
+TEST_F(WaveLogWindowTest, RefreshNeedsAFolderAndPreviewASelectedCut)
+{
+    theApp.m_iniCache.PutString("CommonAudioLog", "CurrentDir", "nOnE");
+    CWaveLogView& view = Open();
+    // "on"/"off" of every item of the command, and its texts.
+    auto states = [&view](int nId) {
+        std::set<std::string> found;
+        for (QAction* pAction : view.findChildren<QAction*>())
+            if (pAction->data().toInt() == nId)
+                found.insert(pAction->text().toStdString() + (pAction->isEnabled() ? " on" : " off"));
+        return found;
+    };
+    view.OnTimer();
+    EXPECT_EQ(states(CWaveLogView::ID_REFRESH), (std::set<std::string>{"&Refresh\tCtrl+R off", "Refresh off"}));
+    EXPECT_EQ(states(CWaveLogView::ID_PREVIEW), std::set<std::string>{"Preview off"});
+
+    view.SelectFolder(cuts);
+    ASSERT_TRUE(WaitForRefresh(view));
+    view.OnTimer();
+    EXPECT_EQ(states(CWaveLogView::ID_REFRESH), (std::set<std::string>{"&Refresh\tCtrl+R on", "Refresh on"}));
+    EXPECT_EQ(states(CWaveLogView::ID_PREVIEW), std::set<std::string>{"Preview on"});
 }
 
 TEST_F(WaveLogWindowTest, PreviewStartsThenStopsTheAuditionOnTheNullDevice)
