@@ -192,6 +192,8 @@ private:
     void OnAudioMessage(unsigned nMessage, int nIdentifier);
     void TypeAhead(char ch);
     std::string PathOfRow(int nRow) const;
+    // Hands a file to the shell, or tells why it is not opened; false when it was not.
+    bool OpenWithShell(const std::string& path);
     void ShowMessage(const std::string& text);
     void ShowError(const std::string& text, const std::string& caption);
     bool RunPrint(bool bPrinter, int nMode, bool bAllRecords);

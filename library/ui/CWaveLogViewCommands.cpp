@@ -20,6 +20,7 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <fstream>
 
@@ -27,22 +28,35 @@ namespace
 {
 constexpr const char* kCantPlay = "Can't Play";
 constexpr const char* kRefused = "%s\nis a program or a script and is not opened from the media log.";
+constexpr const char* kNotAFile = "%s\nis not a plain file and is not opened from the media log.";
+constexpr const char* kDeleted = "The selected file has been deleted.\nClick OK to refresh the display";
 constexpr const char* kNoSelection = "You must select records to print if you wish to print selected records";
 
-// Files that the shell would run rather than show.
-bool IsRunnable(const std::string& path)
+enum class ShellOpenCheck
+{
+    Plain,
+    Missing,
+    NotAFile,
+    Runnable,
+};
+
+// Whether the shell may open the file: only a plain file that the shell would show rather than run.
+ShellOpenCheck CheckForShellOpen(const std::string& path)
 {
     static const char* const kRunnable[] = {"desktop", "sh", "bash", "csh", "zsh", "py", "pl", "rb", "exe",
                                             "bat", "cmd", "com", "run", "appimage", "jar", "bin"};
     struct stat status{};
-    if (::stat(ResolvePath(path).c_str(), &status) != 0 || !S_ISREG(status.st_mode) ||
-        (status.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)))
-        return true;
+    if (::stat(ResolvePath(path).c_str(), &status) != 0)
+        return errno == ENOENT || errno == ENOTDIR ? ShellOpenCheck::Missing : ShellOpenCheck::NotAFile;
+    if (!S_ISREG(status.st_mode))
+        return ShellOpenCheck::NotAFile;
+    if (status.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH))
+        return ShellOpenCheck::Runnable;
     const std::string extension = ExtensionAfterLastDot(GetFileNameFromPath(path));
     for (const char* runnable : kRunnable)
         if (CompareNoCase(extension, runnable) == 0)
-            return true;
-    return false;
+            return ShellOpenCheck::Runnable;
+    return ShellOpenCheck::Plain;
 }
 
 std::string LowerTail(const std::string& path, size_t count)
@@ -70,17 +84,23 @@ void CWaveLogView::OnAudioMessage(unsigned nMessage, int nIdentifier)
     }
 }
 
-// Opens a file with the shell, unless the shell would run it.
-static void OpenWithShell(WAVE_LOG_VIEW_HOOKS& hooks, const std::string& path)
+bool CWaveLogView::OpenWithShell(const std::string& path)
 {
-    if (IsRunnable(path))
+    switch (CheckForShellOpen(path))
     {
-        if (hooks.ui.MessageBox)
-            hooks.ui.MessageBox(fmt::sprintf(kRefused, path));
-        return;
+    case ShellOpenCheck::Plain:
+        if (m_hooks.ShellOpen)
+            m_hooks.ShellOpen(path);
+        return true;
+    case ShellOpenCheck::Missing:
+        // Another workstation deleted it since the list was read.
+        ShowMessage(kDeleted);
+        OnRefresh();
+        return false;
+    case ShellOpenCheck::NotAFile: ShowMessage(fmt::sprintf(kNotAFile, path)); return false;
+    case ShellOpenCheck::Runnable: ShowMessage(fmt::sprintf(kRefused, path)); return false;
     }
-    if (hooks.ShellOpen)
-        hooks.ShellOpen(path);
+    return false;
 }
 
 void CWaveLogView::OnPreview()
@@ -91,7 +111,7 @@ void CWaveLogView::OnPreview()
     const std::string extension = LowerTail(m_strSelectedPath, 4);
     if (!IsAudioExtension(ExtensionAfterLastDot(GetFileNameFromPath(m_strSelectedPath))))
     {
-        OpenWithShell(m_hooks, m_strSelectedPath);
+        OpenWithShell(m_strSelectedPath);
         return;
     }
     if (m_pPreview->IsPlaying())
@@ -166,12 +186,12 @@ void CWaveLogView::OnDoubleClick()
     const std::string tail = LowerTail(path, 4);
     if (tail != ".rpl" && tail != ".rot")
     {
-        OpenWithShell(m_hooks, path);
+        OpenWithShell(path);
         return;
     }
     if (!theApp.m_fileAccess.FileExists(path))
     {
-        ShowMessage("The selected file has been deleted.\nClick OK to refresh the display");
+        ShowMessage(kDeleted);
         OnRefresh();
         return;
     }

@@ -319,6 +319,30 @@ TEST_F(WaveLogWindowTest, OpeningARunnableFileIsRefusedAndAPlainOneGoesToTheShel
     EXPECT_NE(messages[0].find("is a program or a script"), std::string::npos);
 }
 
+TEST_F(WaveLogWindowTest, OpeningAFileDeletedSinceTheListWasReadSaysSoAndRefreshes)
+{
+    folder.File("cuts/gone1.rtf", "gone");
+    folder.File("cuts/gone2.rtf", "gone");
+    CWaveLogView& view = Open();
+    const std::function<void()> kOpeners[] = {[&view] { view.OnCommand(CWaveLogView::ID_PREVIEW); },
+                                              [&view] { view.OnDoubleClick(); }};
+    const char* const kFiles[] = {"gone1.rtf", "gone2.rtf"};
+    for (int n = 0; n < 2; ++n)
+    {
+        const std::vector<std::string> names = Names(view);
+        const auto row = std::find(names.begin(), names.end(), kFiles[n]);
+        ASSERT_NE(row, names.end());
+        Select(view, {static_cast<int>(row - names.begin())});
+        std::filesystem::remove(cuts + kFiles[n]);
+        messages.clear();
+        kOpeners[n]();
+        EXPECT_EQ(messages, std::vector<std::string>{"The selected file has been deleted.\nClick OK to refresh the display"});
+        EXPECT_TRUE(shellOpened.empty());
+        ASSERT_TRUE(WaitForRefresh(view));
+        EXPECT_EQ(Names(view).size(), names.size() - 1) << kFiles[n];
+    }
+}
+
 TEST_F(WaveLogWindowTest, PrintsToAPdfAndAbortsWithNoSelection)
 {
     CWaveLogView& view = Open();
