@@ -465,6 +465,53 @@ TEST_F(WaveLogWindowTest, PrintOptionsStartAtPrinterSimpleSelectedAndCsvSwitches
     EXPECT_TRUE(dialog.m_bAllRecords);
 }
 
+TEST_F(WaveLogWindowTest, ACurrentDirOfNoneInAnyCaseCountsAsMissing)
+{
+    CIniCache& store = theApp.m_iniCache;
+    // The frame's own section first, then the common one.
+    store.PutString("CommonAudioLog", "CurrentDir", "NONE");
+    CWaveLogView& none = Open();
+    EXPECT_EQ(none.m_strCurrentFolder, "");
+    EXPECT_EQ(none.GetRefreshWorker().GetLastRun(), 0) << "no refresh without a folder";
+    EXPECT_EQ(none.GetList()->model()->rowCount(), 0);
+    delete none.GetFrame();
+
+    store.PutString("Medialog0", "CurrentDir", "nOnE");
+    store.PutString("CommonAudioLog", "CurrentDir", cuts);
+    CWaveLogView& common = Open();
+    EXPECT_EQ(common.m_strCurrentFolder, cuts);
+    EXPECT_EQ(Names(common).size(), 9u);
+}
+
+TEST_F(WaveLogWindowTest, ColumnWidthsAre100WithoutAStoredValueAndTheLastThreeAreHeldTo1000)
+{
+    auto widths = [](const CWaveLogView& view) {
+        std::vector<int> shown;
+        for (int n = 0; n < view.GetList()->model()->columnCount(); ++n)
+            shown.push_back(view.GetList()->columnWidth(n));
+        return shown;
+    };
+    CWaveLogView& first = Open();
+    EXPECT_EQ(widths(first), std::vector<int>(24, 100));
+    delete first.GetFrame();
+
+    // 23 widths: the 21st is used as stored, the 22nd and 23rd are held to 1000, the 24th is missing.
+    std::string stored = "1500,90";
+    for (int n = 2; n < 20; ++n)
+        stored += ",100";
+    stored += ",1500,1200,1500";
+    theApp.m_iniCache.PutString("Medialog0", "Columns", "None");
+    theApp.m_iniCache.PutString("CommonAudioLog", "Columns", stored);
+    std::vector<int> expected(24, 100);
+    expected[0] = 1500;
+    expected[1] = 90;
+    expected[20] = 1500;
+    expected[21] = 1000;
+    expected[22] = 1000;
+    CWaveLogView& second = Open();
+    EXPECT_EQ(widths(second), expected);
+}
+
 TEST_F(WaveLogWindowTest, ClosingKeepsTheFolderAndColumnWidthsForTheNextWindow)
 {
     CWaveLogView& view = Open();
