@@ -512,6 +512,43 @@ TEST_F(WaveLogWindowTest, ColumnWidthsAre100WithoutAStoredValueAndTheLastThreeAr
     EXPECT_EQ(widths(second), expected);
 }
 
+TEST_F(WaveLogWindowTest, HeadingsComeFromTheSettingsAndTheEditorsLabelsReplaceTheMarkedOnes)
+{
+    CIniCache& store = theApp.m_iniCache;
+    store.PutInt("WaveLog Columns", "Column1", 15);
+    store.PutInt("WaveLog Columns", "Column2", 2);
+    store.PutInt("WaveLog Columns", "Column3", 3);
+    store.PutInt("WaveLog Columns", "Column4", 0);
+    store.PutString("WaveLog Columns", "ColumnHeading15", "Performer");
+    store.PutString("WaveLog Columns", "ColumnHeading2", "Title");
+    store.PutString("WaveLog Columns", "ColumnHeading3", "Duration");
+    struct LABELS_BACK
+    {
+        decltype(theApp.m_waveLogEditorFields) saved = theApp.m_waveLogEditorFields;
+        ~LABELS_BACK() { theApp.m_waveLogEditorFields = saved; }
+    } labelsBack;
+    // The editor's fields in its own order: Description is its fourth, Artist its sixth.
+    theApp.m_waveLogEditorFields[3].strLabel = "Spot Title";
+    theApp.m_waveLogEditorFields[5].strLabel = "Band";
+
+    const struct
+    {
+        bool bFromEditor;
+        std::vector<std::string> headings;
+    } kCases[] = {{false, {"Performer", "Title", "Duration"}}, {true, {"Band", "Spot Title", "Duration"}}};
+    for (const auto& c : kCases)
+    {
+        store.PutBool("WaveLog Columns", "UseColumnHeadingsFromEditor", c.bFromEditor);
+        CWaveLogView& view = Open();
+        const QAbstractItemModel& model = *view.GetList()->model();
+        std::vector<std::string> shown;
+        for (int n = 0; n < model.columnCount(); ++n)
+            shown.push_back(model.headerData(n, Qt::Horizontal).toString().toStdString());
+        EXPECT_EQ(shown, c.headings) << "from the editor: " << c.bFromEditor;
+        delete view.GetFrame();
+    }
+}
+
 TEST_F(WaveLogWindowTest, ClosingKeepsTheFolderAndColumnWidthsForTheNextWindow)
 {
     CWaveLogView& view = Open();
