@@ -1,7 +1,7 @@
 // The media log's hand-over over a folder of 10,000 WAV cuts, against the worker's refresh of the
-// same folder measured in the same run as the reference: what the window's own thread does when a
-// refresh ends (taking the new index into its list, selecting the first row and painting the
-// visible rows) should stay under 5 % of the worker's time.
+// same folder measured in the same iterations as the reference: what the window's own thread does
+// when a refresh ends (taking the new index into its list, selecting the first row and painting
+// the visible rows) should stay under 5 % of the worker's time; the run prints that share.
 #include "audio/CAudioFileHeader.h"
 #include "library/CWaveLogRefresh.h"
 #include "library/WaveLogFields.h"
@@ -15,6 +15,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -90,31 +91,45 @@ HAND_OVER_RIG& Rig()
     static HAND_OVER_RIG rig;
     return rig;
 }
+
+double SecondsOf(const auto& work)
+{
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
 } // namespace
 
-static void Reference_WorkerRefresh(benchmark::State& state)
-{
-    for (auto _ : state)
-        benchmark::DoNotOptimize(Rig().Refresh()->pIndex->GetCount());
-}
-BENCHMARK(Reference_WorkerRefresh)->Unit(benchmark::kMillisecond);
-
-static void MediaLog_GuiHandOver(benchmark::State& state)
+// Each iteration refreshes the folder on the worker (the reference) and hands its result to the
+// list; the ratio is the hand-over's time over the refresh's, both summed over the same iterations.
+static void MediaLog_HandOverAgainstWorkerRefresh(benchmark::State& state)
 {
     HAND_OVER_RIG& rig = Rig();
+    double refreshSeconds = 0;
+    double handOverSeconds = 0;
     for (auto _ : state)
     {
-        state.PauseTiming();
-        std::unique_ptr<WAVE_LOG_REFRESH_RESULT> pResult = rig.Refresh();
-        state.ResumeTiming();
-        rig.model.SetIndex(pResult->pIndex.get());
-        rig.list.DeselectAll();
-        rig.list.SelectRow(0, true);
-        QPixmap painted = rig.list.grab();
-        benchmark::DoNotOptimize(painted.width());
-        state.PauseTiming();
+        std::unique_ptr<WAVE_LOG_REFRESH_RESULT> pResult;
+        refreshSeconds += SecondsOf([&] { pResult = rig.Refresh(); });
+        if (!pResult || !pResult->pIndex || pResult->pIndex->GetCount() != kCuts)
+        {
+            state.SkipWithError("the refresh did not list every cut");
+            return;
+        }
+        int nPaintedWidth = 0;
+        handOverSeconds += SecondsOf([&] {
+            rig.model.SetIndex(pResult->pIndex.get());
+            rig.list.DeselectAll();
+            rig.list.SelectRow(0, true);
+            nPaintedWidth = rig.list.grab().width();
+        });
+        benchmark::DoNotOptimize(nPaintedWidth);
         rig.model.SetIndex(nullptr);
-        state.ResumeTiming();
     }
+    const double iterations = static_cast<double>(state.iterations());
+    state.counters["refresh_ms"] = refreshSeconds / iterations * 1e3;
+    state.counters["hand_over_ms"] = handOverSeconds / iterations * 1e3;
+    // To stay under 0.05.
+    state.counters["hand_over_share_of_refresh"] = handOverSeconds / refreshSeconds;
 }
-BENCHMARK(MediaLog_GuiHandOver)->Unit(benchmark::kMillisecond);
+BENCHMARK(MediaLog_HandOverAgainstWorkerRefresh)->Unit(benchmark::kMillisecond)->Iterations(5);
