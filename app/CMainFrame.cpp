@@ -1,6 +1,6 @@
 #include "app/CMainFrame.h"
 
-#include "app/AppMessage.h"
+#include "ui/AppMessage.h"
 #include "app/CAlertPopupDlg.h"
 #include "app/CPersisIniMDIChildWnd.h"
 #include "app/CQVApp.h"

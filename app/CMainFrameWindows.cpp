@@ -2,7 +2,7 @@
 // window-switching commands.
 #include "app/CMainFrame.h"
 
-#include "app/AppMessage.h"
+#include "ui/AppMessage.h"
 #include "app/CDocument.h"
 #include "app/CMultiDocTemplate.h"
 #include "app/CPersisIniMDIChildWnd.h"

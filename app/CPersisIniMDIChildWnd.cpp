@@ -1,6 +1,6 @@
 #include "app/CPersisIniMDIChildWnd.h"
 
-#include "app/AppMessage.h"
+#include "ui/AppMessage.h"
 #include "app/CDocument.h"
 #include "app/CQVApp.h"
 #include "app/CView.h"

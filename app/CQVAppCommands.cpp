@@ -1,6 +1,6 @@
 #include "app/CQVAppCommands.h"
 
-#include "app/AppMessage.h"
+#include "ui/AppMessage.h"
 #include "app/CMultiDocTemplate.h"
 #include "app/CPersisIniMDIChildWnd.h"
 #include "app/CQVApp.h"

@@ -1,7 +1,7 @@
 // Opening the programs: the common steps, single and multiple windows, notepads.
 #include "app/CQVApp.h"
 
-#include "app/AppMessage.h"
+#include "ui/AppMessage.h"
 #include "app/CDocument.h"
 #include "app/CMultiDocTemplate.h"
 #include "app/CPersisIniMDIChildWnd.h"

@@ -2,7 +2,7 @@
 // the video index and ingest, and the full-screen switch.
 #include "app/CQVApp.h"
 
-#include "app/AppMessage.h"
+#include "ui/AppMessage.h"
 #include "app/CAboutDlg.h"
 #include "core/PathText.h"
 

@@ -3,7 +3,7 @@
 
 #include "app/AutomationHooks.h"
 
-#include "app/AppMessage.h"
+#include "ui/AppMessage.h"
 #include "app/CInUseLockedInfoDlg.h"
 #include "app/CLoginDlg.h"
 #include "app/CMainFrame.h"

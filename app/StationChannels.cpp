@@ -1,6 +1,6 @@
 #include "app/StationChannels.h"
 
-#include "app/AppMessage.h"
+#include "ui/AppMessage.h"
 #include "app/CMainFrame.h"
 #include "app/CQVApp.h"
 #include "stationio/CChannel.h"

@@ -1,6 +1,6 @@
 #include "AppTestSupport.h"
 
-#include "app/AppMessage.h"
+#include "ui/AppMessage.h"
 #include "app/CPersisIniMDIChildWnd.h"
 #include "core/CIniCache.h"
 

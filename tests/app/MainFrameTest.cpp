@@ -1,6 +1,6 @@
 #include "AppTestSupport.h"
 
-#include "app/AppMessage.h"
+#include "ui/AppMessage.h"
 #include "app/CMainFrame.h"
 #include "app/CPersisIniMDIChildWnd.h"
 #include "app/MainFrameLayout.h"

@@ -2,7 +2,7 @@
 
 #include "AppTestSupport.h"
 
-#include "app/AppMessage.h"
+#include "ui/AppMessage.h"
 #include "app/CDocument.h"
 #include "app/CMultiDocTemplate.h"
 #include "app/CPersisIniMDIChildWnd.h"
