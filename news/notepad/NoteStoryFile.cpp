@@ -162,6 +162,22 @@ int64_t GetFileTime(const std::string& path)
     return status.st_mtime;
 }
 
+timespec GetFileStamp(const std::string& path)
+{
+    struct stat status{};
+    if (path.empty() || ::stat(ResolvePath(path).c_str(), &status) != 0)
+        return {0, 0};
+    return status.st_mtim;
+}
+
+void SetFileStamp(const std::string& path, const timespec& stamp)
+{
+    if (path.empty() || (stamp.tv_sec == 0 && stamp.tv_nsec == 0))
+        return;
+    const timespec times[2] = {{0, UTIME_OMIT}, stamp};
+    ::utimensat(AT_FDCWD, ResolvePath(path).c_str(), times, 0);
+}
+
 bool FileExists(const std::string& path)
 {
     struct stat status{};

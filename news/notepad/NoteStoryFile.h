@@ -3,6 +3,7 @@
 #include "news/CTextFileHeader.h"
 
 #include <cstdint>
+#include <ctime>
 #include <string>
 
 // A story file as a notepad reads and writes it: the optional tagged header and the body, with
@@ -30,6 +31,10 @@ bool IsReadOnlyFile(const std::string& path);
 
 // The modification time in seconds, 0 when the file does not exist.
 int64_t GetFileTime(const std::string& path);
+// The modification time to the nanosecond, {0, 0} when the file does not exist; and setting
+// exactly that time back (a zero time or a missing file is left alone).
+timespec GetFileStamp(const std::string& path);
+void SetFileStamp(const std::string& path, const timespec& stamp);
 bool FileExists(const std::string& path);
 bool DeleteFileQuietly(const std::string& path);
 // Copies a file's bytes; false with the system's message.

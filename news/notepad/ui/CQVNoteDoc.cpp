@@ -558,7 +558,7 @@ bool CQVNoteDoc::OnCloseDocument()
                 "name.");
         return false;
     }
-    const int64_t fileTime = GetFileTime(path);
+    const timespec fileStamp = GetFileStamp(path);
     const bool bWasReadOnly = m_bReadOnly, bWasLocked = m_bLockedByOther;
     const std::string backup = GetBackupPath();
     if (m_nKind == 0 && BackupsOn())
@@ -566,8 +566,11 @@ bool CQVNoteDoc::OnCloseDocument()
     m_bHasHeader = false;
     if (!bWasReadOnly && !bWasLocked)
     {
+        // Releasing rewrites the header; the story keeps the time it had, to the nanosecond,
+        // so that it keeps its place in a file log sorted by time.
         ReleaseOwnership(path);
-        theApp.SetFileModifiedTime(path, CTime(fileTime));
+        SetFileStamp(path, fileStamp);
+        theApp.RefreshFileLogEntry(path);
         if (SameName(path, backup))
             DeleteFileQuietly(path);
     }

@@ -2,6 +2,7 @@
 
 #include "app/CMultiDocTemplate.h"
 #include "app/CQVApp.h"
+#include "app/IFileLogView.h"
 #include "news/notepad/NoteStoryFile.h"
 #include "news/notepad/ui/CQVNoteDoc.h"
 #include "news/notepad/ui/CQVNoteFrame.h"
@@ -228,18 +229,47 @@ TEST_F(NotepadWindowTest, AStoryOwnedElsewhereIsLockedAndNeverSavedOver)
     EXPECT_EQ(Slurp(path), before);
 }
 
-TEST_F(NotepadWindowTest, OpeningTakesTheStoryAndClosingReleasesIt)
+TEST_F(NotepadWindowTest, OpeningTakesTheStoryAndClosingReleasesItKeepingItsTime)
 {
-    const std::string path = Story("free.txt", "");
-    CQVNoteDoc* pDoc = Open(path);
-    ASSERT_NE(pDoc, nullptr);
-    EXPECT_NE(Slurp(path).find("FILEOWNR:alice\r\n"), std::string::npos);
-    const int64_t before = GetFileTime(path);
-    EXPECT_EQ(Frame(pDoc)->GetPaneText(CQVNoteFrame::ID_INDICATOR_LOCK), "");
-    Frame(pDoc)->close();
-    EXPECT_EQ(Slurp(path).find("FILEOWNR:"), std::string::npos);
-    // The time noted at the close comes back, by the shell's rule for header changes 10 s on.
-    EXPECT_EQ(GetFileTime(path), before + 10);
+    struct FileLogWindow : IFileLogView
+    {
+        std::string folder;
+        std::vector<std::string> refreshed;
+        std::string GetCurrentFolder() const override { return folder; }
+        void RefreshFileRow(const std::string& path) override { refreshed.push_back(path); }
+    } fileLog;
+    fileLog.folder = stories;
+    theApp.m_fileLogViews = {&fileLog, nullptr};
+    const struct
+    {
+        const char* name;
+        bool bHeader;
+    } cases[] = {{"free.txt", true}, {"plain.txt", false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string path = c.bHeader ? Story(c.name, "") : stories + c.name;
+        if (!c.bHeader)
+            Spit(path, "Body\r\n");
+        CQVNoteDoc* pDoc = Open(path);
+        ASSERT_NE(pDoc, nullptr);
+        EXPECT_EQ(Slurp(path).find("FILEOWNR:alice\r\n") != std::string::npos, c.bHeader);
+        EXPECT_EQ(Frame(pDoc)->GetPaneText(CQVNoteFrame::ID_INDICATOR_LOCK), "");
+        // Whatever time the story has when the notepad closes, it has it after the close.
+        const timespec stamp{1500000000, 123456789};
+        SetFileStamp(path, stamp);
+        fileLog.refreshed.clear();
+        Frame(pDoc)->close();
+        EXPECT_TRUE(CTextFileHeader::HasHeader(path)) << "released stories carry a header";
+        EXPECT_EQ(Slurp(path).find("FILEOWNR:alice"), std::string::npos);
+        EXPECT_EQ(Slurp(path).substr(Slurp(path).size() - 6), "Body\r\n");
+        const timespec after = GetFileStamp(path);
+        EXPECT_EQ(after.tv_sec, stamp.tv_sec);
+        EXPECT_EQ(after.tv_nsec, stamp.tv_nsec);
+        EXPECT_FALSE(fileLog.refreshed.empty());
+        EXPECT_EQ(fileLog.refreshed.back(), path);
+    }
+    theApp.m_fileLogViews = {};
 }
 
 TEST_F(NotepadWindowTest, ArchiveWritesTheDatedNameAndSaveNeedsASlug)
