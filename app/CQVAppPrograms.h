@@ -137,6 +137,8 @@ private:
     // Restores a minimized window, or brings it to the top and has the main frame arrange.
     void ActivateFrame(CPersisIniMDIChildWnd* pFrame);
     CPersisIniMDIChildWnd* OpenNewWindow(CMultiDocTemplate* pTemplate);
+    // A new plain notepad, with its backup copy loaded when there is one.
+    void OpenNewNotepad();
     // Opens the one window of the program, or activates it.
     void OpenOrActivateSingle(CMultiDocTemplate* pTemplate, int nSlot);
     // Opens one more window of the program when allowed, or activates the one of its slot;

@@ -77,7 +77,7 @@ public:
     bool OnSaveDocument(const std::string& path) { return SaveToPath(path, false); }
     virtual bool SaveToPath(const std::string& path, bool bIsBackup);
     void SaveBackup(bool bForce) override;
-    void LoadBackup();
+    void LoadBackup() override;
     int SavePrompt(bool bOfferKeepTime);
     bool SpeedSave();
     bool EditScriptInfo(bool bFromInfoCommand, const std::string& initialText);

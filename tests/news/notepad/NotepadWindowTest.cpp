@@ -322,8 +322,14 @@ TEST_F(NotepadWindowTest, BackupsKeepTheModifiedMarkAndComeBack)
     theApp.m_bDiscardUnsavedNotepads = false;
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_TRUE(fs::exists(backup));
-    CQVNoteDoc* pAgain = Open();
-    pAgain->LoadBackup();
+    // The Programs menu's notepad command.
+    theApp.m_nAllowMultipleNotePads = 1;
+    theApp.OnNotepad();
+    theApp.m_nAllowMultipleNotePads = 0;
+    ASSERT_EQ(theApp.m_pNotepadTemplate->GetDocumentCount(), 2);
+    auto* pAgain = dynamic_cast<CQVNoteDoc*>(theApp.m_pNotepadTemplate->GetDocuments().back());
+    ASSERT_NE(pAgain, nullptr);
+    EXPECT_EQ(Frame(pAgain)->GetNotepadNumber(), 1);
     EXPECT_NE(View(pAgain)->GetText().find("unsaved words"), std::string::npos);
     // A clean close removes it.
     Frame(pAgain)->close();
