@@ -488,6 +488,8 @@ void CQVNoteDoc::OnFileNew()
     m_bReadOnly = m_bLockedByOther = false;
     m_header.Owner.clear();
     SetLockStatus(std::string());
+    if (CQVNoteFrame* pFrame = GetFrame())
+        pFrame->setWindowTitle(QString::fromStdString(fmt::sprintf("Notepad%d", theApp.m_nOpenPlainNotepads)));
     OnNewDocument();
 }
 

@@ -82,6 +82,9 @@ public:
     bool SpeedSave();
     bool EditScriptInfo(bool bFromInfoCommand, const std::string& initialText);
     void UpdateTitle(const std::string& name);
+    // Puts the modified mark "*" on the title or takes it off when the state changed since
+    // the title was last set; the view runs it whenever the text changes.
+    void RefreshModifiedMark();
     // Runs the close steps; false keeps the document open.
     bool OnCloseDocument();
 
@@ -117,7 +120,6 @@ private:
     // Writes the text alone to the path (the tools' files), keeping the modified state.
     bool SaveTextCopy(const std::string& path);
     void SetLockStatus(const std::string& text);
-    void RefreshModifiedMark();
 
     bool m_bNamed = false;
     bool m_bReadOnly = false;

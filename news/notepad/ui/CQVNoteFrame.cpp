@@ -19,8 +19,6 @@ namespace
 int s_nZoomMode = 0;
 } // namespace
 
-int CQVNoteFrame::s_nOpenPlain = 0;
-
 CNotepadNumbers& CQVNoteFrame::Numbers()
 {
     static CNotepadNumbers numbers;
@@ -34,7 +32,7 @@ CQVNoteFrame::~CQVNoteFrame()
     if (m_bCounted)
     {
         ReleaseNotepadNumber();
-        --s_nOpenPlain;
+        --theApp.m_nOpenPlainNotepads;
     }
     SetIniNames();
 }
@@ -84,12 +82,34 @@ void CQVNoteFrame::PreCreateWindow()
         if (m_nNumber >= 0)
         {
             m_bCounted = true;
-            ++s_nOpenPlain;
+            ++theApp.m_nOpenPlainNotepads;
             SetIniNames();
         }
     }
     CreateBars();
-    setWindowTitle(QString::fromStdString(fmt::sprintf("Notepad%d", s_nOpenPlain)));
+    setWindowTitle(QString::fromStdString(fmt::sprintf("Notepad%d", theApp.m_nOpenPlainNotepads)));
+}
+
+bool CQVNoteFrame::OnCreate()
+{
+    if (!CPersisIniMDIChildWnd::OnCreate())
+        return false;
+    // File-log and rundown notepads open where the window that opens them asked.
+    const std::optional<WINDOWPLACEMENT>& stored =
+        m_nKind == 2 ? theApp.m_rundownNotepadPlacement : theApp.m_fileLogNotepadPlacement;
+    if (m_nKind != 0 && stored)
+        ApplyPlacement(*stored);
+    return true;
+}
+
+void CQVNoteFrame::ApplyPlacement(const WINDOWPLACEMENT& placement)
+{
+    const RECT& r = placement.rcNormalPosition;
+    setGeometry(r.left, r.top, r.right - r.left, r.bottom - r.top);
+    if (placement.showCmd == SW_SHOWMAXIMIZED)
+        setWindowState(windowState() | Qt::WindowMaximized);
+    else if (placement.showCmd == SW_SHOWMINIMIZED)
+        setWindowState(windowState() | Qt::WindowMinimized);
 }
 
 void CQVNoteFrame::CreateBars()

@@ -32,6 +32,7 @@ public:
     ~CQVNoteFrame() override;
 
     void PreCreateWindow() override;
+    bool OnCreate() override;
     int GetZoomMode() override;
     void SetZoomMode(int nZoomMode) override;
 
@@ -52,8 +53,9 @@ public:
     void OnNewsAudio();
     bool OnCommand(int nId);
 
-    static int GetOpenPlainCount() { return s_nOpenPlain; }
     static CNotepadNumbers& Numbers();
+    // The section that all notepads of the frame's kind share.
+    std::string KindSection() const;
 
 protected:
     void closeEvent(QCloseEvent* pEvent) override;
@@ -62,7 +64,7 @@ protected:
 
 private:
     void CreateBars();
-    std::string KindSection() const;
+    void ApplyPlacement(const WINDOWPLACEMENT& placement);
 
     int m_nKind = 0;
     int m_nNumber = -1;
@@ -70,6 +72,4 @@ private:
     QToolBar* m_pToolBar = nullptr;
     QStatusBar* m_pStatusBar = nullptr;
     std::map<int, QLabel*> m_panes;
-
-    static int s_nOpenPlain;
 };

@@ -21,6 +21,8 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fmt/printf.h>
 #include <fstream>
@@ -29,6 +31,21 @@ namespace
 {
 
 std::vector<CQVNoteView*> s_openNotepads;
+
+// A stored font description as the editor shows it: a negative height is the character height
+// in pixels, a positive one the cell height.
+QFont EditorFontOf(const LOGFONT& stored)
+{
+    QFont font(QString::fromUtf8(stored.lfFaceName, static_cast<int>(strnlen(stored.lfFaceName, LF_FACESIZE))));
+    if (stored.lfHeight != 0)
+        font.setPixelSize(std::abs(stored.lfHeight));
+    if (stored.lfWeight != 0)
+        font.setWeight(static_cast<QFont::Weight>(std::clamp(static_cast<int>(stored.lfWeight), 1, 1000)));
+    font.setItalic(stored.lfItalic != 0);
+    font.setUnderline(stored.lfUnderline != 0);
+    font.setStrikeOut(stored.lfStrikeOut != 0);
+    return font;
+}
 
 // The keyboard's Scroll Lock light, as the kernel shows it.
 bool ReadScrollLockIndicator()
@@ -140,7 +157,10 @@ CQVNoteView::CQVNoteView()
     BuildMenu();
     connect(m_pEdit, &QTextEdit::textChanged, this, [this] {
         if (CQVNoteDoc* pDocument = GetNoteDocument())
+        {
             pDocument->SetModifiedFlag(true);
+            pDocument->RefreshModifiedMark();
+        }
     });
     connect(m_pEdit, &QTextEdit::cursorPositionChanged, this, [this] { UpdatePanes(); });
     s_openNotepads.push_back(this);
@@ -278,7 +298,14 @@ void CQVNoteView::AttachFrameBars(CQVNoteFrame* pFrame, QToolBar* pToolBar, QSta
 void CQVNoteView::OnInitialUpdate()
 {
     m_bDoubleSpaceView = theApp.m_iniCache.GetBool(KindSection(), "Double Space View", false, true);
-    m_pEdit->setFont(QFont("Times New Roman", 12));
+    // Font and margins: the frame's own section, else the one its kind of notepad shares.
+    LOGFONT font;
+    if (CQVNoteFrame* pFrame = GetFrame())
+    {
+        pFrame->LoadFont(font, pFrame->KindSection());
+        pFrame->LoadMargins(m_printMargins, pFrame->KindSection());
+        m_pEdit->setFont(EditorFontOf(font));
+    }
     if (m_bDoubleSpaceView)
         ApplyDoubleSpaceView();
     if (CQVNoteDoc* pDocument = GetNoteDocument())

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/CView.h"
+#include "core/IniTypes.h"
 
 #include <QTextEdit>
 
@@ -78,6 +79,8 @@ public:
 
     void ApplyDoubleSpaceView();
     bool IsDoubleSpaceView() const { return m_bDoubleSpaceView; }
+    // The page margins for printing, in twips, as the frame's settings give them.
+    const RECT& GetPrintMargins() const { return m_printMargins; }
     void UpdateCaret();
     // The line pane's text: "Line %d of %d" of the selection end that moved last.
     std::string LineStatus();
@@ -108,6 +111,7 @@ private:
     CQVNoteEdit* m_pEdit = nullptr;
     QMenuBar* m_pMenuBar = nullptr;
     bool m_bDoubleSpaceView = false;
+    RECT m_printMargins{1440, 1440, 1440, 1440};
     int m_nTimer = 0;
     int m_nTrackedStart = 0;
     int m_nTrackedEnd = 0;

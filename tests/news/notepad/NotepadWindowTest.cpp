@@ -3,6 +3,7 @@
 #include "app/CMultiDocTemplate.h"
 #include "app/CQVApp.h"
 #include "app/IFileLogView.h"
+#include "app/WindowPlacement.h"
 #include "news/notepad/NoteStoryFile.h"
 #include "news/notepad/ui/CQVNoteDoc.h"
 #include "news/notepad/ui/CQVNoteFrame.h"
@@ -195,11 +196,112 @@ TEST_F(NotepadWindowTest, PlainNotepadsTakeTheLowestFreeNumber)
     CQVNoteDoc* pNext = Open();
     EXPECT_EQ(Frame(pNext)->GetNotepadNumber(), 1);
     EXPECT_EQ(pNext->GetHeader().Slug, "Notepad2");
-    const int nCount = CQVNoteFrame::GetOpenPlainCount();
+    EXPECT_EQ(theApp.m_nOpenPlainNotepads, 3);
     CQVNoteDoc* pFileLog = Open({}, theApp.m_pFileLogNotepadTemplate);
     ASSERT_NE(pFileLog, nullptr);
     EXPECT_EQ(pFileLog->GetKind(), 1);
-    EXPECT_EQ(CQVNoteFrame::GetOpenPlainCount(), nCount); // takes no number
+    EXPECT_EQ(Frame(pFileLog)->GetNotepadNumber(), 0) << "takes no number";
+    EXPECT_EQ(theApp.m_nOpenPlainNotepads, 3) << "and is not counted";
+}
+
+TEST_F(NotepadWindowTest, TheApplicationCountsPlainNotepadsAndKeepsOnePerScreen)
+{
+    CQVNoteDoc* pFirst = Open();
+    EXPECT_EQ(theApp.m_nOpenPlainNotepads, 1);
+    EXPECT_EQ(theApp.m_pNotepadTemplate->GetSlot(0), Frame(pFirst));
+    // A notepad opened for the other screen of the dual-screen layout takes that screen's entry.
+    CPersisIniMDIChildWnd::SetDefaultScreen(1);
+    CQVNoteDoc* pRight = Open();
+    CPersisIniMDIChildWnd::SetDefaultScreen(0);
+    EXPECT_EQ(theApp.m_nOpenPlainNotepads, 2);
+    EXPECT_EQ(theApp.m_pNotepadTemplate->GetSlot(1), Frame(pRight));
+    EXPECT_EQ(theApp.m_pNotepadTemplate->GetSlot(0), Frame(pFirst));
+    CQVNoteDoc* pFileLog = Open({}, theApp.m_pFileLogNotepadTemplate);
+    EXPECT_EQ(theApp.m_pNotepadTemplate->GetSlot(0), Frame(pFirst)) << "file-log notepads are not plain";
+    EXPECT_EQ(theApp.m_nOpenPlainNotepads, 2);
+    // New shows the count in the window text until the title replaces it.
+    EXPECT_TRUE(pRight->OnCommand(CQVNoteDoc::ID_FILE_NEW));
+    EXPECT_EQ(pRight->GetTitle(), "Notepad2 - Fennimar - Notepad2.txt");
+
+    Frame(pRight)->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(theApp.m_nOpenPlainNotepads, 1);
+    EXPECT_EQ(theApp.m_pNotepadTemplate->GetSlot(1), nullptr) << "a closed notepad leaves its screen's entry";
+    Frame(pFileLog)->close();
+    Frame(pFirst)->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(theApp.m_nOpenPlainNotepads, 0);
+    EXPECT_EQ(theApp.m_pNotepadTemplate->GetSlot(0), nullptr);
+}
+
+TEST_F(NotepadWindowTest, FontMarginsAndPlacementsComeFromTheSettings)
+{
+    CIniCache& store = theApp.m_iniCache;
+    const auto put = [&](const std::string& section, const std::string& face, const std::string& data,
+                         const std::string& margins) {
+        store.PutStringFromFile(section, "FontName", face, theApp.m_strSecondIni);
+        store.PutStringFromFile(section, "FontData", data, theApp.m_strSecondIni);
+        store.PutStringFromFile(section, "Margins", margins, theApp.m_strSecondIni);
+    };
+    put("CommonNotepad", "Courier New", "-20,0,0,0,700,0,0,0,0,0,0,0,0", "720,360,1080,180");
+    put("CommonFilelogNotepad", "Arial", "-24,0,0,0,400,1,0,0,0,0,0,0,0", "100,200,300,400");
+    put("Notepad1", "Georgia", "-30,0,0,0,400,0,1,0,0,0,0,0,0", "1,2,3,4");
+    WINDOWPLACEMENT fileLogPlace, rundownPlace;
+    fileLogPlace.rcNormalPosition = {30, 40, 530, 440};
+    rundownPlace.rcNormalPosition = {60, 20, 460, 320};
+    theApp.m_fileLogNotepadPlacement = fileLogPlace;
+    theApp.m_rundownNotepadPlacement = rundownPlace;
+
+    const struct
+    {
+        CMultiDocTemplate* pTemplate;
+        const char* face;
+        int nPixels;
+        bool bBold, bItalic, bUnderline;
+        const char* margins;
+        std::optional<QRect> geometry;
+    } cases[] = {
+        {theApp.m_pNotepadTemplate, "Courier New", 20, true, false, false, "720,360,1080,180", {}},
+        {theApp.m_pNotepadTemplate, "Georgia", 30, false, false, true, "1,2,3,4", {}}, // its own section
+        {theApp.m_pFileLogNotepadTemplate, "Arial", 24, false, true, false, "100,200,300,400", QRect(30, 40, 500, 400)},
+        {theApp.m_pRundownNotepadTemplate, "Times New Roman", 16, false, false, false, "1440,1440,1440,1440",
+         QRect(60, 20, 400, 300)},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.face);
+        CQVNoteDoc* pDoc = Open({}, c.pTemplate);
+        ASSERT_NE(pDoc, nullptr);
+        const QFont font = View(pDoc)->GetEdit()->font();
+        EXPECT_EQ(font.family().toStdString(), c.face);
+        EXPECT_EQ(font.pixelSize(), c.nPixels);
+        EXPECT_EQ(font.bold(), c.bBold);
+        EXPECT_EQ(font.italic(), c.bItalic);
+        EXPECT_EQ(font.underline(), c.bUnderline);
+        EXPECT_EQ(View(pDoc)->GetPrintMargins(), *ParseMargins(c.margins));
+        if (c.geometry)
+            EXPECT_EQ(Frame(pDoc)->geometry(), *c.geometry);
+    }
+    theApp.m_fileLogNotepadPlacement.reset();
+    theApp.m_rundownNotepadPlacement.reset();
+}
+
+TEST_F(NotepadWindowTest, TheModifiedMarkFollowsTheText)
+{
+    CQVNoteDoc* pDoc = Open();
+    ASSERT_NE(pDoc, nullptr);
+    EXPECT_EQ(Frame(pDoc)->windowTitle().toStdString(), "Notepad1 - Fennimar - Notepad1.txt");
+    View(pDoc)->GetEdit()->insertPlainText("a");
+    EXPECT_EQ(Frame(pDoc)->windowTitle().toStdString(), "Notepad1 - Fennimar - Notepad1.txt*");
+    EXPECT_EQ(pDoc->GetTitle(), "Notepad1 - Fennimar - Notepad1.txt*");
+    View(pDoc)->GetEdit()->insertPlainText("b");
+    EXPECT_EQ(pDoc->GetTitle(), "Notepad1 - Fennimar - Notepad1.txt*") << "one mark";
+    const std::string path = Story("mark.txt", "");
+    pDoc->SetModifiedFlag(false);
+    ASSERT_TRUE(pDoc->OnOpenDocument(path));
+    EXPECT_EQ(pDoc->GetTitle(), "Notepad1 - Fennimar - mark.txt");
+    View(pDoc)->GetEdit()->insertPlainText("c");
+    EXPECT_EQ(Frame(pDoc)->windowTitle().toStdString(), "Notepad1 - Fennimar - mark.txt*");
 }
 
 TEST_F(NotepadWindowTest, TheHundredAndTwentyNinthNotepadIsRefused)
