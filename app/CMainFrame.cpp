@@ -1,6 +1,5 @@
 #include "app/CMainFrame.h"
 
-#include "app/AppMessage.h"
 #include "app/CAlertPopupDlg.h"
 #include "app/CPersisIniMDIChildWnd.h"
 #include "app/CQVApp.h"
@@ -8,6 +7,7 @@
 #include "app/ProgramActions.h"
 #include "app/StationChannels.h"
 #include "stationio/CChannel.h"
+#include "ui/AppMessage.h"
 
 #include <QAction>
 #include <QLabel>

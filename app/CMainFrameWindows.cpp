@@ -2,13 +2,13 @@
 // window-switching commands.
 #include "app/CMainFrame.h"
 
-#include "app/AppMessage.h"
 #include "app/CDocument.h"
 #include "app/CMultiDocTemplate.h"
 #include "app/CPersisIniMDIChildWnd.h"
 #include "app/CQVApp.h"
 #include "app/CView.h"
 #include "app/MainFrameLayout.h"
+#include "ui/AppMessage.h"
 
 #include <QMdiArea>
 

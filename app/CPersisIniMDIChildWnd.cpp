@@ -1,12 +1,12 @@
 #include "app/CPersisIniMDIChildWnd.h"
 
-#include "app/AppMessage.h"
 #include "app/CDocument.h"
 #include "app/CQVApp.h"
 #include "app/CView.h"
 #include "core/CIniCache.h"
 #include "core/IniValueText.h"
 #include "core/PointFont.h"
+#include "ui/AppMessage.h"
 
 #include <QCloseEvent>
 

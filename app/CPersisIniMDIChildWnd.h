@@ -89,7 +89,7 @@ public:
 
     // Creation, run by the document template: names first, then the window in its MDI area.
     virtual void PreCreateWindow() {}
-    bool OnCreate();
+    virtual bool OnCreate();
     // The placement of the window as it stands, with the flags of its state.
     WINDOWPLACEMENT TakeWindowPlacement() const;
     // The file-close command.

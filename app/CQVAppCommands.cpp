@@ -1,12 +1,12 @@
 #include "app/CQVAppCommands.h"
 
-#include "app/AppMessage.h"
 #include "app/CMultiDocTemplate.h"
 #include "app/CPersisIniMDIChildWnd.h"
 #include "app/CQVApp.h"
 #include "app/ProgramCommands.h"
 #include "audio/AudioMetadataSettings.h"
 #include "audio/CAudioFileHeaderCache.h"
+#include "ui/AppMessage.h"
 
 #include <QAction>
 #include <QWidget>

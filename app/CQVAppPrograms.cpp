@@ -1,12 +1,13 @@
 // Opening the programs: the common steps, single and multiple windows, notepads.
 #include "app/CQVApp.h"
 
-#include "app/AppMessage.h"
 #include "app/CDocument.h"
 #include "app/CMultiDocTemplate.h"
 #include "app/CPersisIniMDIChildWnd.h"
 #include "app/CView.h"
+#include "app/IHeartbeatClients.h"
 #include "app/ProgramCommands.h"
+#include "ui/AppMessage.h"
 
 #include <QApplication>
 #include <QMdiArea>
@@ -136,6 +137,14 @@ CPersisIniMDIChildWnd* CQVAppPrograms::FindLeastRecentNotepad()
     return pLeast;
 }
 
+void CQVAppPrograms::OpenNewNotepad()
+{
+    // What the notepad of that number held unsaved when it was last open comes back.
+    CDocument* pDocument = m_pNotepadTemplate ? m_pNotepadTemplate->OpenDocumentFile(std::string(), true) : nullptr;
+    if (auto* pBackup = dynamic_cast<IBackupDocument*>(pDocument))
+        pBackup->LoadBackup();
+}
+
 void CQVAppPrograms::OnNotepad()
 {
     CQVApp& app = App();
@@ -146,7 +155,7 @@ void CQVAppPrograms::OnNotepad()
         if (CPersisIniMDIChildWnd* pSlot = m_pNotepadTemplate->GetSlot(m_nCurrentScreen))
             ActivateFrame(pSlot);
         else
-            OpenNewWindow(m_pNotepadTemplate);
+            OpenNewNotepad();
         return;
     }
     const int nOpen = m_pNotepadTemplate->GetDocumentCount();
@@ -155,7 +164,7 @@ void CQVAppPrograms::OnNotepad()
         if (nOpen < app.m_nMaxNotePadCount)
         {
             CWaitCursor wait;
-            OpenNewWindow(m_pNotepadTemplate);
+            OpenNewNotepad();
         }
         else
         {

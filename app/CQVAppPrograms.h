@@ -2,11 +2,13 @@
 
 #include "app/CDocManager.h"
 #include "app/CProgramHooks.h"
+#include "app/WindowPlacement.h"
 
 #include <QPointer>
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -114,6 +116,12 @@ public:
     int32_t m_nDeckToOpen = 0;
     // The screen of the dual-screen layout new windows open on.
     int32_t m_nCurrentScreen = 0;
+    // The notepads: the count of open plain notepads, which their frames keep (the template's
+    // slots are the plain notepad frames by screen); and where the next file-log or rundown
+    // notepad opens, stored by the window that opens it (none until one does).
+    int32_t m_nOpenPlainNotepads = 0;
+    std::optional<WINDOWPLACEMENT> m_fileLogNotepadPlacement;
+    std::optional<WINDOWPLACEMENT> m_rundownNotepadPlacement;
     std::string m_strLastRecordFolder;
     // The clip recorder window and where it opens.
     QPointer<QWidget> m_pSnipwellWnd;
@@ -147,6 +155,8 @@ private:
     // Restores a minimized window, or brings it to the top and has the main frame arrange.
     void ActivateFrame(CPersisIniMDIChildWnd* pFrame);
     CPersisIniMDIChildWnd* OpenNewWindow(CMultiDocTemplate* pTemplate);
+    // A new plain notepad, with its backup copy loaded when there is one.
+    void OpenNewNotepad();
     // Opens the one window of the program, or activates it.
     void OpenOrActivateSingle(CMultiDocTemplate* pTemplate, int nSlot);
     // Opens one more window of the program when allowed, or activates the one of its slot;

@@ -2,9 +2,9 @@
 // the video index and ingest, and the full-screen switch.
 #include "app/CQVApp.h"
 
-#include "app/AppMessage.h"
 #include "app/CAboutDlg.h"
 #include "core/PathText.h"
+#include "ui/AppMessage.h"
 
 #include <QApplication>
 #include <QMainWindow>

@@ -3,7 +3,6 @@
 
 #include "app/AutomationHooks.h"
 
-#include "app/AppMessage.h"
 #include "app/CInUseLockedInfoDlg.h"
 #include "app/CLoginDlg.h"
 #include "app/CMainFrame.h"
@@ -18,6 +17,7 @@
 #include "platform/LocalFileCopy.h"
 #include "platform/PathMap.h"
 #include "stationio/CMyAsyncSocket.h"
+#include "ui/AppMessage.h"
 #include "ui/DialogResult.h"
 
 #include <QCoreApplication>

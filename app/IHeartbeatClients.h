@@ -26,12 +26,15 @@ public:
     virtual void CheckPipSockets() = 0;
 };
 
-// A document of which the heartbeat keeps a backup copy every minute (the notepads).
+// A document of which the heartbeat keeps a backup copy every minute (the notepads); the
+// Programs-menu notepad command brings the copy back into a notepad it opens.
 class IBackupDocument
 {
 public:
     virtual ~IBackupDocument() = default;
     virtual void SaveBackup(bool bForce) = 0;
+    // Opens the backup copy into the document when there is one.
+    virtual void LoadBackup() = 0;
 };
 
 // A view that steps on a timer of its own, started by the heartbeat on request (the automation

@@ -1,10 +1,10 @@
 #include "app/StationChannels.h"
 
-#include "app/AppMessage.h"
 #include "app/CMainFrame.h"
 #include "app/CQVApp.h"
 #include "stationio/CChannel.h"
 #include "stationio/ui/CChannelDisplayDlg.h"
+#include "ui/AppMessage.h"
 
 #include <QMetaObject>
 

@@ -3,6 +3,7 @@
 #include "app/CTerminationSignals.h"
 #include "app/DemoHome.h"
 #include "library/ui/LibraryWindows.h"
+#include "news/notepad/ui/NotepadWindows.h"
 #include "platform/PathMap.h"
 
 #include <QApplication>
@@ -53,6 +54,7 @@ int main(int argc, char* argv[])
     QApplication::setQuitOnLastWindowClosed(false);
     CTerminationSignals terminationSignals([](int) { CloseWithoutQuestions(); });
     RegisterLibraryWindows();
+    RegisterNotepadWindows();
 
     std::vector<std::string> demoArguments;
     if (argc > 1 && std::strcmp(argv[1], "--demo") == 0)

@@ -248,7 +248,11 @@ std::vector<std::string> SplitCommandLine(const std::string& commandLine)
 
 CProcessHandle RunProgram(const std::string& commandLine, bool /*bShowWindow*/)
 {
-    std::vector<std::string> args = SplitCommandLine(commandLine);
+    return RunProgramArguments(SplitCommandLine(commandLine));
+}
+
+CProcessHandle RunProgramArguments(std::vector<std::string> args)
+{
     if (args.empty() || args[0].empty())
         return {};
     const bool hasFolder = args[0].find_first_of("/\\") != std::string::npos;

@@ -1,8 +1,8 @@
 #include "AppTestSupport.h"
 
-#include "app/AppMessage.h"
 #include "app/CPersisIniMDIChildWnd.h"
 #include "core/CIniCache.h"
+#include "ui/AppMessage.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

@@ -25,6 +25,7 @@ class BackupNote : public CDocument, public IBackupDocument
 {
 public:
     void SaveBackup(bool bForce) override { backups.push_back(bForce); }
+    void LoadBackup() override {}
     static inline std::vector<bool> backups;
 };
 

@@ -1,6 +1,5 @@
 #include "AppTestSupport.h"
 
-#include "app/AppMessage.h"
 #include "app/CMainFrame.h"
 #include "app/CPersisIniMDIChildWnd.h"
 #include "app/MainFrameLayout.h"
@@ -8,6 +7,7 @@
 #include "app/StationChannels.h"
 #include "stationio/CChannel.h"
 #include "stationio/CComPort.h"
+#include "ui/AppMessage.h"
 
 #include <QAction>
 #include <QLabel>

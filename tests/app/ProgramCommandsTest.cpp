@@ -1,6 +1,7 @@
 #include "ProgramTestSupport.h"
 
 #include "app/DocumentTemplates.h"
+#include "app/IHeartbeatClients.h"
 #include "app/ProgramCommands.h"
 
 namespace
@@ -71,6 +72,35 @@ TEST_F(ProgramCommandsTest, NotepadLimitActivatesTheLeastRecentlyUsedPlainNotepa
     main->area->setActiveSubWindow(notepads[1]);
     app().OnNotepad();
     EXPECT_EQ(Active(), notepads[1]);
+}
+
+// A notepad document that notes the loads of its backup copy.
+class BackupLoadingNote : public CDocument, public IBackupDocument
+{
+public:
+    void SaveBackup(bool) override {}
+    void LoadBackup() override { loads.push_back(this); }
+    static inline std::vector<CDocument*> loads;
+};
+
+TEST_F(ProgramCommandsTest, ANotepadTheCommandOpensGetsItsBackupBack)
+{
+    Register({app().m_pNotepadTemplate});
+    CRuntimeClass<CDocument>::Register<BackupLoadingNote>(app().m_pNotepadTemplate->GetDocumentClass());
+    BackupLoadingNote::loads.clear();
+    app().m_nAllowMultipleNotePads = 1;
+    app().m_nMaxNotePadCount = 2;
+    app().OnNotepad();
+    app().OnNotepad();
+    EXPECT_EQ(BackupLoadingNote::loads, app().m_pNotepadTemplate->GetDocuments()) << "each new notepad, once";
+    app().OnNotepad();
+    EXPECT_EQ(BackupLoadingNote::loads.size(), 2u) << "an activated notepad keeps its text";
+
+    app().m_bDualScreenMode = true;
+    Active()->SetScreen(1); // the active frame's screen has no notepad of its own
+    app().OnNotepad();
+    ASSERT_EQ(app().m_pNotepadTemplate->GetDocumentCount(), 3);
+    EXPECT_EQ(BackupLoadingNote::loads.size(), 3u) << "the first notepad of the other screen";
 }
 
 TEST_F(ProgramCommandsTest, AutomateRespectsTheRightAndOpensOrActivatesTheChosenDeck)

@@ -2,12 +2,12 @@
 
 #include "AppTestSupport.h"
 
-#include "app/AppMessage.h"
 #include "app/CDocument.h"
 #include "app/CMultiDocTemplate.h"
 #include "app/CPersisIniMDIChildWnd.h"
 #include "app/CRuntimeClass.h"
 #include "app/CView.h"
+#include "ui/AppMessage.h"
 
 #include <QMainWindow>
 #include <QMdiArea>

@@ -1,4 +1,4 @@
-#include "app/AppMessage.h"
+#include "ui/AppMessage.h"
 
 #include <QCoreApplication>
 

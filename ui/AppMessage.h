@@ -12,6 +12,11 @@ constexpr uint32_t WM_APP_BASE = 0x8000;
 constexpr uint32_t WM_FULLSCREEN_ON = 0x8032;  // to every window when the main window goes full screen
 constexpr uint32_t WM_FULLSCREEN_OFF = 0x8033; // and when it comes back
 constexpr uint32_t WM_REARRANGE = 0x8035;      // a frame moved or came to the front: arrange again
+// To a notepad's view from the windows of other areas.
+constexpr uint32_t WM_NOTEPAD_PASTE = 0x800B;           // insert the clipboard's text at the selection
+constexpr uint32_t WM_NOTEPAD_INSERT_CUE = 0x800C;      // wParam: const std::string* path of an audio file
+constexpr uint32_t WM_NOTEPAD_INSERT_CUE_LINE = 0x800D; // wParam: const std::string* path
+constexpr uint32_t WM_CHANNEL_INPUT = 0x803C;           // wParam: 1-based input, lParam: its new state
 
 // One such message as a Qt event; the receiver reads the number and its two parameters.
 class CAppMessageEvent : public QEvent

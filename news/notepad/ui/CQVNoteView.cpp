@@ -1,0 +1,476 @@
+#include "news/notepad/ui/CQVNoteView.h"
+
+#include "app/CMainFrame.h"
+#include "app/CQVApp.h"
+#include "news/notepad/ui/CQVNoteDoc.h"
+#include "news/notepad/ui/CQVNoteFrame.h"
+#include "news/notepad/ui/NotepadDialogs.h"
+#include "ui/AppMessage.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QTextBlock>
+#include <QTimerEvent>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fmt/printf.h>
+#include <fstream>
+
+namespace
+{
+
+std::vector<CQVNoteView*> s_openNotepads;
+
+// A stored font description as the editor shows it: a negative height is the character height
+// in pixels, a positive one the cell height.
+QFont EditorFontOf(const LOGFONT& stored)
+{
+    QFont font(QString::fromUtf8(stored.lfFaceName, static_cast<int>(strnlen(stored.lfFaceName, LF_FACESIZE))));
+    if (stored.lfHeight != 0)
+        font.setPixelSize(std::abs(stored.lfHeight));
+    if (stored.lfWeight != 0)
+        font.setWeight(static_cast<QFont::Weight>(std::clamp(static_cast<int>(stored.lfWeight), 1, 1000)));
+    font.setItalic(stored.lfItalic != 0);
+    font.setUnderline(stored.lfUnderline != 0);
+    font.setStrikeOut(stored.lfStrikeOut != 0);
+    return font;
+}
+
+// The keyboard's Scroll Lock light, as the kernel shows it.
+bool ReadScrollLockIndicator()
+{
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/sys/class/leds", error))
+    {
+        if (entry.path().filename().string().find("scrolllock") == std::string::npos)
+            continue;
+        std::ifstream brightness(entry.path() / "brightness");
+        int nValue = 0;
+        if (brightness >> nValue && nValue > 0)
+            return true;
+    }
+    return false;
+}
+
+struct MENU_ITEM
+{
+    int nId;
+    const char* text;
+    const char* keys;
+    bool bLater; // a command of a later part of the notepad: shown, disabled
+};
+
+const MENU_ITEM kFileMenu[] = {
+    {57600, "&New ...", "Ctrl+N", false},       {2817, "&Open ...", "Ctrl+O", false},
+    {2929, "Spee&d Save", "Ctrl+S", false},     {57603, "&Save ...", "F4", false},
+    {57604, "Save &as", "", false},             {2924, "A&rchive...", "F6", false},
+    {57602, "&Close", "", false},               {2876, "Script Info... ", "Ctrl+I", false},
+    {2891, "Set Default File &Location", "", false}, {2979, "Set &Record Location", "", false},
+    {2931, "Format", "Ctrl+F10", false},        {2965, "KV5", "Shift+F5", false},
+    {2961, "DAD", "Ctrl+D", false},             {2982, "Send", "Alt+S", true},
+    {3049, "Web... ", "Alt+B", true},           {2964, "&Email", "Ctrl+M", true},
+    {57607, "&Print ...", "Ctrl+P", true},      {2816, "&Page Setup", "", true},
+};
+const MENU_ITEM kEditMenu[] = {
+    {2814, "Rip + Read ...", "Alt+P", true},      {2841, "Add Wave File", "Ctrl+W", true},
+    {2887, "Script Time... ", "Ctrl+T", true},    {2943, "Next", "F12", false},
+    {2944, "Previous", "F11", false},             {2962, "Spell Check Word...", "Ctrl+K", true},
+    {3162, "Sp&ell Check Entire Document...", "Alt+K", true},
+    {2966, "Play Card 1", "F1", true},            {2968, "Play Card 2", "F2", true},
+    {2969, "Play Card 3", "F3", true},            {2970, "Stop Card 1", "Shift+F1", true},
+    {2971, "Stop Card 2", "Shift+F2", true},      {2972, "Stop Card 3", "Shift+F3", true},
+    {2980, "Record", "Ctrl+R", true},             {2986, "&Log It", "Alt+L", true},
+    {3066, "To Upper Case", "", true},            {3067, "To Lower Case", "", true},
+    {2919, "&Fonts", "", true},                   {2896, "Jump to Next Open Window...", "", false},
+};
+const MENU_ITEM kSetupMenu[] = {
+    {3945, "Double Space &View", "", false},    {3565, "&On-Air Mode", "", false},
+    {2978, "&Double Space Print", "", true},    {3698, "Print With &Header", "", true},
+    {2991, "&Number of Notepads ...", "", false}, {4202, "Words Per Second...", "", false},
+    {3147, "Spell Options...", "", true},       {3148, "Dictionary Maintenance", "", true},
+};
+
+} // namespace
+
+CQVNoteEdit::CQVNoteEdit(CQVNoteView& view) : QTextEdit(&view), m_view(view)
+{
+    setAcceptRichText(false);
+}
+
+void CQVNoteEdit::keyPressEvent(QKeyEvent* pEvent)
+{
+    if (m_view.HandleKey(pEvent))
+        return;
+    QTextEdit::keyPressEvent(pEvent);
+    m_view.AfterKey(pEvent);
+}
+
+void CQVNoteEdit::keyReleaseEvent(QKeyEvent* pEvent)
+{
+    QTextEdit::keyReleaseEvent(pEvent);
+    m_view.UpdateCaret();
+}
+
+void CQVNoteEdit::mouseReleaseEvent(QMouseEvent* pEvent)
+{
+    QTextEdit::mouseReleaseEvent(pEvent);
+    m_view.UpdateCaret();
+}
+
+void CQVNoteEdit::focusInEvent(QFocusEvent* pEvent)
+{
+    QTextEdit::focusInEvent(pEvent);
+    m_view.UpdateCaret();
+}
+
+std::function<bool()>& CQVNoteView::ScrollLockState()
+{
+    static std::function<bool()> state = ReadScrollLockIndicator;
+    return state;
+}
+
+const std::vector<CQVNoteView*>& CQVNoteView::OpenNotepads()
+{
+    return s_openNotepads;
+}
+
+CQVNoteView::CQVNoteView()
+{
+    auto* pLayout = new QVBoxLayout(this);
+    pLayout->setContentsMargins(0, 0, 0, 0);
+    pLayout->setSpacing(0);
+    m_pMenuBar = new QMenuBar(this);
+    pLayout->addWidget(m_pMenuBar);
+    m_pEdit = new CQVNoteEdit(*this);
+    pLayout->addWidget(m_pEdit, 1);
+    BuildMenu();
+    connect(m_pEdit, &QTextEdit::textChanged, this, [this] {
+        if (CQVNoteDoc* pDocument = GetNoteDocument())
+        {
+            pDocument->SetModifiedFlag(true);
+            pDocument->RefreshModifiedMark();
+        }
+    });
+    connect(m_pEdit, &QTextEdit::cursorPositionChanged, this, [this] { UpdatePanes(); });
+    s_openNotepads.push_back(this);
+}
+
+CQVNoteView::~CQVNoteView()
+{
+    std::erase(s_openNotepads, this);
+}
+
+void CQVNoteView::BuildMenu()
+{
+    auto addMenu = [this](const char* title, const auto& items) {
+        QMenu* pMenu = m_pMenuBar->addMenu(title);
+        for (const MENU_ITEM& item : items)
+        {
+            QAction* pAction = pMenu->addAction(item.text);
+            pAction->setData(item.nId);
+            if (*item.keys)
+            {
+                pAction->setShortcut(QKeySequence(item.keys));
+                pAction->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+                addAction(pAction);
+            }
+            pAction->setEnabled(!item.bLater);
+            if (item.nId == ID_DOUBLE_SPACE_VIEW || item.nId == ID_ON_AIR_MODE)
+                pAction->setCheckable(true);
+            const int nId = item.nId;
+            connect(pAction, &QAction::triggered, this, [this, nId] { OnCommand(nId); });
+        }
+        connect(pMenu, &QMenu::aboutToShow, this, [this, pMenu] {
+            for (QAction* pAction : pMenu->actions())
+            {
+                const int nId = pAction->data().toInt();
+                if (pAction->isEnabled() || IsCommandEnabled(nId))
+                    pAction->setEnabled(IsCommandEnabled(nId));
+                if (nId == ID_DOUBLE_SPACE_VIEW)
+                    pAction->setChecked(m_bDoubleSpaceView);
+                if (nId == ID_ON_AIR_MODE)
+                    pAction->setChecked(theApp.m_bUseLargeCaret);
+            }
+        });
+    };
+    addMenu("&File", kFileMenu);
+    addMenu("&Edit", kEditMenu);
+    addMenu("Se&tup", kSetupMenu);
+    QMenu* pHelp = m_pMenuBar->addMenu("Help");
+    connect(pHelp->addAction("NotePad &Help"), &QAction::triggered, this, [] { theApp.ShowHelpTopic("NotePad"); });
+}
+
+bool CQVNoteView::IsCommandEnabled(int nId) const
+{
+    auto isLater = [nId](const auto& items) {
+        return std::any_of(std::begin(items), std::end(items),
+                           [nId](const MENU_ITEM& item) { return item.nId == nId && item.bLater; });
+    };
+    if (isLater(kFileMenu) || isLater(kEditMenu) || isLater(kSetupMenu))
+        return false;
+    if (nId == ID_NUMBER_OF_NOTEPADS)
+        return !theApp.m_bDualScreenMode && theApp.m_nAllowMultipleNotePads != 0;
+    const CQVNoteDoc* pDocument = GetNoteDocument();
+    return pDocument ? pDocument->IsCommandEnabled(nId) : true;
+}
+
+CQVNoteDoc* CQVNoteView::GetNoteDocument() const
+{
+    return dynamic_cast<CQVNoteDoc*>(GetDocument());
+}
+
+CQVNoteFrame* CQVNoteView::GetFrame() const
+{
+    for (QWidget* pParent = parentWidget(); pParent; pParent = pParent->parentWidget())
+        if (auto* pFrame = qobject_cast<CQVNoteFrame*>(pParent))
+            return pFrame;
+    return nullptr;
+}
+
+std::string CQVNoteView::GetText() const
+{
+    return m_pEdit->toPlainText().toStdString();
+}
+
+void CQVNoteView::SetText(const std::string& text)
+{
+    const QSignalBlocker blocker(m_pEdit);
+    m_pEdit->setPlainText(QString::fromStdString(text));
+    if (m_bDoubleSpaceView)
+        ApplyDoubleSpaceView();
+}
+
+void CQVNoteView::InsertAtStart(const std::string& text)
+{
+    QTextCursor cursor(m_pEdit->document());
+    cursor.movePosition(QTextCursor::Start);
+    cursor.insertText(QString::fromStdString(text));
+    QTextCursor start(m_pEdit->document());
+    m_pEdit->setTextCursor(start);
+}
+
+void CQVNoteView::ShowStatistics(bool)
+{
+}
+
+std::string CQVNoteView::KindSection() const
+{
+    const CQVNoteDoc* pDocument = GetNoteDocument();
+    const int nKind = pDocument ? pDocument->GetKind() : 0;
+    return nKind == 1 ? "CommonFilelogNotePad" : nKind == 2 ? "CommonRundownNotePad" : "CommonNotePad";
+}
+
+void CQVNoteView::AttachFrameBars(CQVNoteFrame* pFrame, QToolBar* pToolBar, QStatusBar* pStatusBar)
+{
+    auto* pLayout = static_cast<QVBoxLayout*>(layout());
+    pLayout->insertWidget(1, pToolBar);
+    pLayout->addWidget(pStatusBar);
+    struct BUTTON
+    {
+        int nId;
+        const char* text;
+    };
+    for (const BUTTON& button : {BUTTON{57600, "New"}, BUTTON{57603, "Save"}, BUTTON{2924, "Archive"},
+                                 BUTTON{2973, "F8 Split"}, BUTTON{2817, "Open"}, BUTTON{2876, "Info"},
+                                 BUTTON{CQVNoteFrame::ID_NEWS_AUDIO, "DAD"}, BUTTON{2944, "Prior"},
+                                 BUTTON{2943, "Next"}})
+    {
+        QAction* pAction = pToolBar->addAction(button.text);
+        const int nId = button.nId;
+        connect(pAction, &QAction::triggered, this, [this, nId] { OnCommand(nId); });
+        if (nId == CQVNoteFrame::ID_NEWS_AUDIO)
+            pAction->setVisible(theApp.m_bVorlund32);
+    }
+    (void)pFrame;
+}
+
+void CQVNoteView::OnInitialUpdate()
+{
+    m_bDoubleSpaceView = theApp.m_iniCache.GetBool(KindSection(), "Double Space View", false, true);
+    // Font and margins: the frame's own section, else the one its kind of notepad shares.
+    LOGFONT font;
+    if (CQVNoteFrame* pFrame = GetFrame())
+    {
+        pFrame->LoadFont(font, pFrame->KindSection());
+        pFrame->LoadMargins(m_printMargins, pFrame->KindSection());
+        m_pEdit->setFont(EditorFontOf(font));
+    }
+    if (m_bDoubleSpaceView)
+        ApplyDoubleSpaceView();
+    if (CQVNoteDoc* pDocument = GetNoteDocument())
+        pDocument->SetModifiedFlag(false);
+    m_nTimer = startTimer(50);
+    UpdatePanes();
+}
+
+void CQVNoteView::ApplyDoubleSpaceView()
+{
+    theApp.m_iniCache.PutBool(KindSection(), "Double Space View", m_bDoubleSpaceView);
+    const QSignalBlocker blocker(m_pEdit);
+    QTextCursor all(m_pEdit->document());
+    all.select(QTextCursor::Document);
+    QTextBlockFormat format;
+    format.setBottomMargin(0);
+    format.setLineHeight(m_bDoubleSpaceView ? 200 : 100, QTextBlockFormat::ProportionalHeight);
+    all.mergeBlockFormat(format);
+}
+
+void CQVNoteView::UpdateCaret()
+{
+    m_pEdit->setCursorWidth(theApp.m_bUseLargeCaret ? 10 : 1);
+}
+
+void CQVNoteView::TrackSelection()
+{
+    const QTextCursor cursor = m_pEdit->textCursor();
+    const int nStart = cursor.selectionStart(), nEnd = cursor.selectionEnd();
+    if (nStart != m_nTrackedStart)
+    {
+        m_nTrackedStart = nStart;
+        m_bEndMovedLast = false;
+    }
+    if (nEnd != m_nTrackedEnd)
+    {
+        m_nTrackedEnd = nEnd;
+        m_bEndMovedLast = true;
+    }
+}
+
+std::string CQVNoteView::LineStatus()
+{
+    TrackSelection();
+    const QTextBlock block = m_pEdit->document()->findBlock(m_bEndMovedLast ? m_nTrackedEnd : m_nTrackedStart);
+    return fmt::sprintf("Line %d of %d", block.blockNumber() + 1, m_pEdit->document()->blockCount());
+}
+
+void CQVNoteView::UpdatePanes()
+{
+    CQVNoteFrame* pFrame = GetFrame();
+    if (!pFrame)
+        return;
+    const CQVNoteDoc* pDocument = GetNoteDocument();
+    pFrame->SetPaneText(CQVNoteFrame::ID_INDICATOR_LOCK, pDocument ? pDocument->GetLockStatus() : std::string());
+    pFrame->SetPaneText(CQVNoteFrame::ID_INDICATOR_LINE, LineStatus());
+}
+
+bool CQVNoteView::HandleKey(QKeyEvent* pEvent)
+{
+    const int nRepeat = std::max(1, pEvent->count());
+    if (pEvent->key() == Qt::Key_Tab && pEvent->modifiers() == Qt::NoModifier && theApp.m_bNotePadTabSpace)
+    {
+        for (int i = 0; i < nRepeat; ++i)
+            m_pEdit->insertPlainText("     ");
+        return true;
+    }
+    return false;
+}
+
+void CQVNoteView::AfterKey(QKeyEvent* pEvent)
+{
+    const int nRepeat = std::max(1, pEvent->count());
+    const int nKey = pEvent->key();
+    if ((nKey == Qt::Key_Return || nKey == Qt::Key_Enter) && theApp.m_bNotePadDoubleEnter)
+    {
+        // Every Enter leaves an empty line behind it.
+        for (int i = 0; i < nRepeat; ++i)
+            m_pEdit->insertPlainText("\n");
+    }
+    if ((nKey == Qt::Key_Up || nKey == Qt::Key_Down) && ScrollLockState() && ScrollLockState()())
+    {
+        QScrollBar* pBar = m_pEdit->verticalScrollBar();
+        const int nStep = pBar->singleStep() * nRepeat;
+        pBar->setValue(pBar->value() + (nKey == Qt::Key_Up ? -nStep : nStep));
+    }
+    UpdatePanes();
+}
+
+void CQVNoteView::OnPreviousNext(bool bNext)
+{
+    CQVNoteDoc* pDocument = GetNoteDocument();
+    if (!pDocument || pDocument->GetKind() != 1 || !m_opener)
+        return;
+    if (pDocument->IsModified() && CQVNoteDoc::Hooks().AskYesNo &&
+        CQVNoteDoc::Hooks().AskYesNo("Your document has been changed.\nDo you want to save it first?"))
+        pDocument->OnSaveDocument(pDocument->GetFolder() + pDocument->GetFileName());
+    const auto opener = m_opener;
+    const int nRow = m_nOpenerRow;
+    pDocument->SetModifiedFlag(false);
+    opener(theApp.m_clock.Tick() + 1000, nRow, bNext);
+    if (CQVNoteFrame* pFrame = GetFrame())
+        pFrame->close();
+}
+
+bool CQVNoteView::OnCommand(int nId)
+{
+    if (!IsCommandEnabled(nId))
+        return true;
+    switch (nId)
+    {
+    case ID_JUMP_NEXT_WINDOW: return true;
+    case ID_NEXT_STORY: OnPreviousNext(true); return true;
+    case ID_PREVIOUS_STORY: OnPreviousNext(false); return true;
+    case ID_SPLIT:
+        if (auto* pMain = qobject_cast<CMainFrame*>(theApp.m_pMainWnd))
+            pMain->OnZoomSplitNotepad();
+        return true;
+    case ID_DOUBLE_SPACE_VIEW:
+        m_bDoubleSpaceView = !m_bDoubleSpaceView;
+        ApplyDoubleSpaceView();
+        return true;
+    case ID_ON_AIR_MODE:
+        theApp.m_bUseLargeCaret = !theApp.m_bUseLargeCaret;
+        theApp.m_iniCache.PutStringFromFile("CommonNotepad", "Use-Large-Caret",
+                                            theApp.m_bUseLargeCaret ? "True" : "False", theApp.m_strSecondIni);
+        UpdateCaret();
+        return true;
+    case ID_NUMBER_OF_NOTEPADS:
+    {
+        CNotepadCountDlg dialog(theApp.m_nMaxNotePadCount, 10, this);
+        if (dialog.exec() == QDialog::Accepted)
+            theApp.m_nMaxNotePadCount = dialog.m_nNumber;
+        return true;
+    }
+    case ID_WORDS_PER_SECOND:
+    {
+        CWordsPerSecondDlg dialog(this);
+        dialog.exec();
+        return true;
+    }
+    case ID_HELP_NOTEPAD: theApp.ShowHelpTopic("NotePad"); return true;
+    default: break;
+    }
+    CQVNoteDoc* pDocument = GetNoteDocument();
+    if (pDocument && pDocument->OnCommand(nId))
+        return true;
+    CQVNoteFrame* pFrame = GetFrame();
+    return pFrame && pFrame->OnCommand(nId);
+}
+
+bool CQVNoteView::event(QEvent* pEvent)
+{
+    if (pEvent->type() == QEvent::Timer && static_cast<QTimerEvent*>(pEvent)->timerId() == m_nTimer)
+    {
+        TrackSelection();
+        return true;
+    }
+    if (pEvent->type() == CAppMessageEvent::EventType())
+    {
+        const auto* pMessage = static_cast<CAppMessageEvent*>(pEvent);
+        if (pMessage->m_message == WM_NOTEPAD_PASTE)
+            m_pEdit->insertPlainText(QApplication::clipboard()->text());
+        // Cues and input triggers belong to the play cards, which are not built yet.
+        return true;
+    }
+    return CView::event(pEvent);
+}

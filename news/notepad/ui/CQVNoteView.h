@@ -1,0 +1,119 @@
+#pragma once
+
+#include "app/CView.h"
+#include "core/IniTypes.h"
+
+#include <QTextEdit>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class CQVNoteDoc;
+class CQVNoteFrame;
+class CQVNoteView;
+class QMenuBar;
+class QStatusBar;
+class QToolBar;
+
+// The editor control of a notepad: plain text, with the view's keys.
+class CQVNoteEdit : public QTextEdit
+{
+    Q_OBJECT
+
+public:
+    explicit CQVNoteEdit(CQVNoteView& view);
+
+protected:
+    void keyPressEvent(QKeyEvent* pEvent) override;
+    void keyReleaseEvent(QKeyEvent* pEvent) override;
+    void mouseReleaseEvent(QMouseEvent* pEvent) override;
+    void focusInEvent(QFocusEvent* pEvent) override;
+
+private:
+    CQVNoteView& m_view;
+};
+
+// The editor view of every notepad kind: the text, its keys (Tab as blanks, Enter with an empty
+// line, Scroll Lock scrolling), the double-spaced view and large caret, the line pane, the
+// hand-over to the file log for the previous and next story, and the notepad's commands.
+class CQVNoteView : public CView
+{
+    Q_OBJECT
+
+public:
+    enum Command
+    {
+        ID_JUMP_NEXT_WINDOW = 2896,
+        ID_NEXT_STORY = 2943,
+        ID_PREVIOUS_STORY = 2944,
+        ID_SPLIT = 2973,
+        ID_NUMBER_OF_NOTEPADS = 2991,
+        ID_HELP_NOTEPAD = 3060,
+        ID_ON_AIR_MODE = 3565,
+        ID_DOUBLE_SPACE_VIEW = 3945,
+        ID_WORDS_PER_SECOND = 4202,
+    };
+    static constexpr int kSplitCommand = 2928;
+
+    CQVNoteView();
+    ~CQVNoteView() override;
+
+    CQVNoteDoc* GetNoteDocument() const;
+    CQVNoteFrame* GetFrame() const;
+    CQVNoteEdit* GetEdit() const { return m_pEdit; }
+    QMenuBar* GetMenuBar() const { return m_pMenuBar; }
+
+    std::string GetText() const;
+    void SetText(const std::string& text);
+    void InsertAtStart(const std::string& text);
+    // The script time goes into the header's Time once the statistics are built; until then it
+    // computes nothing and leaves Time as it is.
+    void ShowStatistics(bool bShow);
+    void UpdatePanes();
+    void AttachFrameBars(CQVNoteFrame* pFrame, QToolBar* pToolBar, QStatusBar* pStatusBar);
+
+    void OnInitialUpdate() override;
+    bool OnCommand(int nId) override;
+    bool IsCommandEnabled(int nId) const;
+
+    void ApplyDoubleSpaceView();
+    bool IsDoubleSpaceView() const { return m_bDoubleSpaceView; }
+    // The page margins for printing, in twips, as the frame's settings give them.
+    const RECT& GetPrintMargins() const { return m_printMargins; }
+    void UpdateCaret();
+    // The line pane's text: "Line %d of %d" of the selection end that moved last.
+    std::string LineStatus();
+
+    // Handles the keys the view adds; true when the key is consumed.
+    bool HandleKey(QKeyEvent* pEvent);
+    void AfterKey(QKeyEvent* pEvent);
+
+    // Set by the file-log window that opened the story: its step to the neighbouring story
+    // (due tick, row, true for next).
+    std::function<void(uint64_t nDueTick, int nRow, bool bNext)> m_opener;
+    int m_nOpenerRow = 0;
+
+    // Scroll Lock: the keyboard's indicator where there is one, else off; tests replace it.
+    static std::function<bool()>& ScrollLockState();
+    // Every notepad view that exists, oldest first.
+    static const std::vector<CQVNoteView*>& OpenNotepads();
+
+protected:
+    bool event(QEvent* pEvent) override;
+
+private:
+    void BuildMenu();
+    std::string KindSection() const;
+    void OnPreviousNext(bool bNext);
+    void TrackSelection();
+
+    CQVNoteEdit* m_pEdit = nullptr;
+    QMenuBar* m_pMenuBar = nullptr;
+    bool m_bDoubleSpaceView = false;
+    RECT m_printMargins{1440, 1440, 1440, 1440};
+    int m_nTimer = 0;
+    int m_nTrackedStart = 0;
+    int m_nTrackedEnd = 0;
+    bool m_bEndMovedLast = true;
+};

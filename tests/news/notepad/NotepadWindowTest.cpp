@@ -1,0 +1,642 @@
+#include "support/QApplicationEnvironment.h"
+
+#include "app/CMultiDocTemplate.h"
+#include "app/CQVApp.h"
+#include "app/IFileLogView.h"
+#include "app/WindowPlacement.h"
+#include "news/notepad/NoteStoryFile.h"
+#include "news/notepad/ui/CQVNoteDoc.h"
+#include "news/notepad/ui/CQVNoteFrame.h"
+#include "news/notepad/ui/CQVNoteView.h"
+#include "news/notepad/ui/CTextFileHeaderDlg.h"
+#include "news/notepad/ui/NotepadDialogs.h"
+#include "news/notepad/ui/NotepadWindows.h"
+#include "ui/CDateEdit.h"
+#include "ui/CTimeEdit.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sys/stat.h>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new QApplicationEnvironment);
+
+std::string Slurp(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), {}};
+}
+
+void Spit(const std::string& path, const std::string& text)
+{
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+std::time_t At(int y, int mo, int d, int h, int mi, int s)
+{
+    std::tm local{};
+    local.tm_year = y - 1900;
+    local.tm_mon = mo - 1;
+    local.tm_mday = d;
+    local.tm_hour = h;
+    local.tm_min = mi;
+    local.tm_sec = s;
+    local.tm_isdst = -1;
+    return std::mktime(&local);
+}
+
+// A home folder with a user folder, the program's templates and notepad windows in a main
+// window's MDI area, and every question of the notepad answered by the test.
+class NotepadWindowTest : public ::testing::Test
+{
+protected:
+    NotepadWindowTest()
+    {
+        fs::create_directories(home + "USERS/ALICE/tempdocs");
+        fs::create_directories(home + "FORMAT");
+        fs::create_directories(sysdat);
+        fs::create_directories(stories);
+        CIniCache& store = theApp.m_iniCache;
+        store.RemoveAll();
+        store.m_strDefaultFile = home + "user.ini";
+        store.m_strSecondFile = store.m_strDefaultFile;
+        store.m_strSystemFile = home + "System.ini";
+        theApp.m_strSecondIni = store.m_strDefaultFile;
+        CPersisIniMDIChildWnd::SetIniCache(&store);
+        std::snprintf(theApp.m_stationConfig.szHomeFolder, sizeof theApp.m_stationConfig.szHomeFolder, "%s",
+                      home.c_str());
+        std::snprintf(theApp.m_stationConfig.szUserFolder, sizeof theApp.m_stationConfig.szUserFolder, "%s",
+                      user.c_str());
+        std::snprintf(theApp.m_stationConfig.szOutputName, sizeof theApp.m_stationConfig.szOutputName, "PRINTER");
+        theApp.m_strSysdatPath = sysdat;
+        theApp.m_strLoggedInPerson = "alice";
+        theApp.m_strUserName = "alice";
+        theApp.m_strDefaultNotepadDirectory = stories;
+        theApp.m_clock.Now = [] { return CTime(At(2019, 7, 3, 9, 5, 7)); };
+        theApp.m_uiHooks.MessageBox = [this](const std::string& text) { messages.push_back(text); };
+        CQVNoteDoc::ResetBackupsSetting();
+
+        NOTEPAD_HOOKS& hooks = CQVNoteDoc::Hooks();
+        m_savedHooks = hooks;
+        hooks.MessageBox = [this](const std::string& text) { messages.push_back(text); };
+        hooks.AskYesNo = [](const std::string&) { return true; };
+        hooks.AskOkCancel = [](const std::string&, const std::string&) { return true; };
+        hooks.AskSave = [](bool, bool& bRetain) {
+            bRetain = false;
+            return 6;
+        };
+        hooks.RunHeaderDialog = [this](CTextFileHeaderDlg& dialog) {
+            if (editHeader)
+                editHeader(dialog);
+            return dialog.OnOK();
+        };
+        hooks.ChooseFolder = [this](const std::string&) { return chosenFolder; };
+        m_savedSources = CTextFileHeaderDlg::SourceProvider();
+        CTextFileHeaderDlg::SourceProvider() = [] {
+            CTextFileHeaderDlg::SOURCES sources;
+            sources.labels = {"S&lug:", "&Who:", "&Date:", "Time:", "Categor&y:", "Wri&ter:", "&Show:", "&Next:",
+                              "Co&mmand:", "Last &Used:", "T&imes Used:", "&Publish Date:", "P&ublish Time:"};
+            sources.userLabels.fill(" ");
+            return sources;
+        };
+
+        RegisterNotepadWindows();
+        theApp.RegisterDocumentTemplates();
+        main.setCentralWidget(area = new QMdiArea(&main));
+        main.resize(1200, 800);
+        theApp.m_docManager.SetMdiArea(area);
+        theApp.m_pMainWnd = &main;
+        main.show();
+    }
+
+    ~NotepadWindowTest() override
+    {
+        theApp.m_bDiscardUnsavedNotepads = true;
+        for (CMultiDocTemplate* pTemplate :
+             {theApp.m_pNotepadTemplate, theApp.m_pFileLogNotepadTemplate, theApp.m_pRundownNotepadTemplate})
+            if (pTemplate)
+                for (CPersisIniMDIChildWnd* pFrame : pTemplate->GetFrames())
+                    delete pFrame;
+        theApp.m_bDiscardUnsavedNotepads = false;
+        CQVNoteDoc::Hooks() = m_savedHooks;
+        CTextFileHeaderDlg::SourceProvider() = m_savedSources;
+        theApp.m_docManager.SetMdiArea(nullptr);
+        theApp.m_pMainWnd = nullptr;
+        theApp.m_clock = CAppClock();
+        CPersisIniMDIChildWnd::SetIniCache(nullptr);
+        theApp.m_iniCache.RemoveAll();
+        fs::remove_all(root);
+    }
+
+    CQVNoteDoc* Open(const std::string& path = {}, CMultiDocTemplate* pTemplate = nullptr)
+    {
+        return dynamic_cast<CQVNoteDoc*>(
+            (pTemplate ? pTemplate : theApp.m_pNotepadTemplate)->OpenDocumentFile(path));
+    }
+    static CQVNoteView* View(CQVNoteDoc* pDoc) { return dynamic_cast<CQVNoteView*>(pDoc->GetViews().front()); }
+    static CQVNoteFrame* Frame(CQVNoteDoc* pDoc) { return View(pDoc)->GetFrame(); }
+    static void Key(CQVNoteView* pView, int nKey, const QString& text, int nCount = 1)
+    {
+        QKeyEvent press(QEvent::KeyPress, nKey, Qt::NoModifier, text, false, static_cast<ushort>(nCount));
+        QApplication::sendEvent(pView->GetEdit(), &press);
+    }
+    std::string Story(const std::string& name, const std::string& owner)
+    {
+        const std::string path = stories + name;
+        Spit(path, "KT32_SCRIPT1\r\nFILESLUG:Budget\r\nFILECATG:z\r\nFILEWHOM:\r\nFILEWRIT:\r\nFILEDATE:\r\n"
+                   "FILESHOW:\r\nFILETIME:10:00:00\r\nFILENEXT:\r\n" +
+                       (owner.empty() ? std::string() : "FILEOWNR:" + owner + "\r\n") + "Body\r\n");
+        return path;
+    }
+
+    const std::string root = (fs::temp_directory_path() / ("notepadwin" + std::to_string(::getpid()))).string();
+    const std::string home = root + "/HOME/";
+    const std::string user = home + "USERS/ALICE/";
+    const std::string sysdat = user + "SYSDAT/";
+    const std::string stories = home + "STORIES/";
+    QMainWindow main;
+    QMdiArea* area = nullptr;
+    std::vector<std::string> messages;
+    std::function<void(CTextFileHeaderDlg&)> editHeader;
+    std::string chosenFolder = stories;
+
+private:
+    NOTEPAD_HOOKS m_savedHooks;
+    std::function<CTextFileHeaderDlg::SOURCES()> m_savedSources;
+};
+
+TEST_F(NotepadWindowTest, PlainNotepadsTakeTheLowestFreeNumber)
+{
+    CQVNoteDoc* pFirst = Open();
+    CQVNoteDoc* pSecond = Open();
+    CQVNoteDoc* pThird = Open();
+    ASSERT_TRUE(pFirst && pSecond && pThird);
+    EXPECT_EQ(pFirst->GetTitle(), "Notepad1 - Fennimar - Notepad1.txt");
+    EXPECT_EQ(pThird->GetHeader().Slug, "Notepad3");
+    EXPECT_EQ(pThird->GetHeader().Time, "00:00:00");
+    EXPECT_EQ(pThird->GetTitle(), "Notepad3 - Fennimar - Notepad3.txt");
+    EXPECT_EQ(Frame(pThird)->GetNotepadNumber(), 2);
+    Frame(pSecond)->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    CQVNoteDoc* pNext = Open();
+    EXPECT_EQ(Frame(pNext)->GetNotepadNumber(), 1);
+    EXPECT_EQ(pNext->GetHeader().Slug, "Notepad2");
+    EXPECT_EQ(theApp.m_nOpenPlainNotepads, 3);
+    CQVNoteDoc* pFileLog = Open({}, theApp.m_pFileLogNotepadTemplate);
+    ASSERT_NE(pFileLog, nullptr);
+    EXPECT_EQ(pFileLog->GetKind(), 1);
+    EXPECT_EQ(Frame(pFileLog)->GetNotepadNumber(), 0) << "takes no number";
+    EXPECT_EQ(theApp.m_nOpenPlainNotepads, 3) << "and is not counted";
+}
+
+TEST_F(NotepadWindowTest, TheApplicationCountsPlainNotepadsAndKeepsOnePerScreen)
+{
+    CQVNoteDoc* pFirst = Open();
+    EXPECT_EQ(theApp.m_nOpenPlainNotepads, 1);
+    EXPECT_EQ(theApp.m_pNotepadTemplate->GetSlot(0), Frame(pFirst));
+    // A notepad opened for the other screen of the dual-screen layout takes that screen's entry.
+    CPersisIniMDIChildWnd::SetDefaultScreen(1);
+    CQVNoteDoc* pRight = Open();
+    CPersisIniMDIChildWnd::SetDefaultScreen(0);
+    EXPECT_EQ(theApp.m_nOpenPlainNotepads, 2);
+    EXPECT_EQ(theApp.m_pNotepadTemplate->GetSlot(1), Frame(pRight));
+    EXPECT_EQ(theApp.m_pNotepadTemplate->GetSlot(0), Frame(pFirst));
+    CQVNoteDoc* pFileLog = Open({}, theApp.m_pFileLogNotepadTemplate);
+    EXPECT_EQ(theApp.m_pNotepadTemplate->GetSlot(0), Frame(pFirst)) << "file-log notepads are not plain";
+    EXPECT_EQ(theApp.m_nOpenPlainNotepads, 2);
+    // New shows the count in the window text until the title replaces it.
+    EXPECT_TRUE(pRight->OnCommand(CQVNoteDoc::ID_FILE_NEW));
+    EXPECT_EQ(pRight->GetTitle(), "Notepad2 - Fennimar - Notepad2.txt");
+
+    Frame(pRight)->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(theApp.m_nOpenPlainNotepads, 1);
+    EXPECT_EQ(theApp.m_pNotepadTemplate->GetSlot(1), nullptr) << "a closed notepad leaves its screen's entry";
+    Frame(pFileLog)->close();
+    Frame(pFirst)->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(theApp.m_nOpenPlainNotepads, 0);
+    EXPECT_EQ(theApp.m_pNotepadTemplate->GetSlot(0), nullptr);
+}
+
+TEST_F(NotepadWindowTest, FontMarginsAndPlacementsComeFromTheSettings)
+{
+    CIniCache& store = theApp.m_iniCache;
+    const auto put = [&](const std::string& section, const std::string& face, const std::string& data,
+                         const std::string& margins) {
+        store.PutStringFromFile(section, "FontName", face, theApp.m_strSecondIni);
+        store.PutStringFromFile(section, "FontData", data, theApp.m_strSecondIni);
+        store.PutStringFromFile(section, "Margins", margins, theApp.m_strSecondIni);
+    };
+    put("CommonNotepad", "Courier New", "-20,0,0,0,700,0,0,0,0,0,0,0,0", "720,360,1080,180");
+    put("CommonFilelogNotepad", "Arial", "-24,0,0,0,400,1,0,0,0,0,0,0,0", "100,200,300,400");
+    put("Notepad1", "Georgia", "-30,0,0,0,400,0,1,0,0,0,0,0,0", "1,2,3,4");
+    WINDOWPLACEMENT fileLogPlace, rundownPlace;
+    fileLogPlace.rcNormalPosition = {30, 40, 530, 440};
+    rundownPlace.rcNormalPosition = {60, 20, 460, 320};
+    theApp.m_fileLogNotepadPlacement = fileLogPlace;
+    theApp.m_rundownNotepadPlacement = rundownPlace;
+
+    const struct
+    {
+        CMultiDocTemplate* pTemplate;
+        const char* face;
+        int nPixels;
+        bool bBold, bItalic, bUnderline;
+        const char* margins;
+        std::optional<QRect> geometry;
+    } cases[] = {
+        {theApp.m_pNotepadTemplate, "Courier New", 20, true, false, false, "720,360,1080,180", {}},
+        {theApp.m_pNotepadTemplate, "Georgia", 30, false, false, true, "1,2,3,4", {}}, // its own section
+        {theApp.m_pFileLogNotepadTemplate, "Arial", 24, false, true, false, "100,200,300,400", QRect(30, 40, 500, 400)},
+        {theApp.m_pRundownNotepadTemplate, "Times New Roman", 16, false, false, false, "1440,1440,1440,1440",
+         QRect(60, 20, 400, 300)},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.face);
+        CQVNoteDoc* pDoc = Open({}, c.pTemplate);
+        ASSERT_NE(pDoc, nullptr);
+        const QFont font = View(pDoc)->GetEdit()->font();
+        EXPECT_EQ(font.family().toStdString(), c.face);
+        EXPECT_EQ(font.pixelSize(), c.nPixels);
+        EXPECT_EQ(font.bold(), c.bBold);
+        EXPECT_EQ(font.italic(), c.bItalic);
+        EXPECT_EQ(font.underline(), c.bUnderline);
+        EXPECT_EQ(View(pDoc)->GetPrintMargins(), *ParseMargins(c.margins));
+        if (c.geometry)
+            EXPECT_EQ(Frame(pDoc)->geometry(), *c.geometry);
+    }
+    theApp.m_fileLogNotepadPlacement.reset();
+    theApp.m_rundownNotepadPlacement.reset();
+}
+
+TEST_F(NotepadWindowTest, TheModifiedMarkFollowsTheText)
+{
+    CQVNoteDoc* pDoc = Open();
+    ASSERT_NE(pDoc, nullptr);
+    EXPECT_EQ(Frame(pDoc)->windowTitle().toStdString(), "Notepad1 - Fennimar - Notepad1.txt");
+    View(pDoc)->GetEdit()->insertPlainText("a");
+    EXPECT_EQ(Frame(pDoc)->windowTitle().toStdString(), "Notepad1 - Fennimar - Notepad1.txt*");
+    EXPECT_EQ(pDoc->GetTitle(), "Notepad1 - Fennimar - Notepad1.txt*");
+    View(pDoc)->GetEdit()->insertPlainText("b");
+    EXPECT_EQ(pDoc->GetTitle(), "Notepad1 - Fennimar - Notepad1.txt*") << "one mark";
+    const std::string path = Story("mark.txt", "");
+    pDoc->SetModifiedFlag(false);
+    ASSERT_TRUE(pDoc->OnOpenDocument(path));
+    EXPECT_EQ(pDoc->GetTitle(), "Notepad1 - Fennimar - mark.txt");
+    View(pDoc)->GetEdit()->insertPlainText("c");
+    EXPECT_EQ(Frame(pDoc)->windowTitle().toStdString(), "Notepad1 - Fennimar - mark.txt*");
+}
+
+TEST_F(NotepadWindowTest, TheHundredAndTwentyNinthNotepadIsRefused)
+{
+    for (int n = 0; n < CNotepadNumbers::kCount; ++n)
+        CQVNoteFrame::Numbers().Allocate();
+    EXPECT_EQ(Open(), nullptr);
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages.back(), "No more than 128 notepads can be open at once.");
+    for (int n = 0; n < CNotepadNumbers::kCount; ++n)
+        CQVNoteFrame::Numbers().Release(n);
+}
+
+TEST_F(NotepadWindowTest, AStoryOwnedElsewhereIsLockedAndNeverSavedOver)
+{
+    const std::string path = Story("Budget.txt", "bob");
+    const std::string before = Slurp(path);
+    CQVNoteDoc* pDoc = Open(path);
+    ASSERT_NE(pDoc, nullptr);
+    EXPECT_EQ(Frame(pDoc)->GetPaneText(CQVNoteFrame::ID_INDICATOR_LOCK), "Locked by=bob");
+    EXPECT_EQ(Slurp(path), before);
+    View(pDoc)->GetEdit()->insertPlainText("more ");
+    EXPECT_TRUE(pDoc->OnCommand(CQVNoteDoc::ID_FILE_SAVE));
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages.back(), "The File you are trying to save is currently owned by bob.\nPlease save it with a "
+                               "DIFFERENT name.");
+    EXPECT_EQ(Slurp(path), before);
+}
+
+TEST_F(NotepadWindowTest, OpeningTakesTheStoryAndClosingReleasesItKeepingItsTime)
+{
+    struct FileLogWindow : IFileLogView
+    {
+        std::string folder;
+        std::vector<std::string> refreshed;
+        std::string GetCurrentFolder() const override { return folder; }
+        void RefreshFileRow(const std::string& path) override { refreshed.push_back(path); }
+    } fileLog;
+    fileLog.folder = stories;
+    theApp.m_fileLogViews = {&fileLog, nullptr};
+    const struct
+    {
+        const char* name;
+        bool bHeader;
+    } cases[] = {{"free.txt", true}, {"plain.txt", false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string path = c.bHeader ? Story(c.name, "") : stories + c.name;
+        if (!c.bHeader)
+            Spit(path, "Body\r\n");
+        CQVNoteDoc* pDoc = Open(path);
+        ASSERT_NE(pDoc, nullptr);
+        EXPECT_EQ(Slurp(path).find("FILEOWNR:alice\r\n") != std::string::npos, c.bHeader);
+        EXPECT_EQ(Frame(pDoc)->GetPaneText(CQVNoteFrame::ID_INDICATOR_LOCK), "");
+        // Whatever time the story has when the notepad closes, it has it after the close.
+        const timespec stamp{1500000000, 123456789};
+        SetFileStamp(path, stamp);
+        fileLog.refreshed.clear();
+        Frame(pDoc)->close();
+        EXPECT_TRUE(CTextFileHeader::HasHeader(path)) << "released stories carry a header";
+        EXPECT_EQ(Slurp(path).find("FILEOWNR:alice"), std::string::npos);
+        EXPECT_EQ(Slurp(path).substr(Slurp(path).size() - 6), "Body\r\n");
+        const timespec after = GetFileStamp(path);
+        EXPECT_EQ(after.tv_sec, stamp.tv_sec);
+        EXPECT_EQ(after.tv_nsec, stamp.tv_nsec);
+        EXPECT_FALSE(fileLog.refreshed.empty());
+        EXPECT_EQ(fileLog.refreshed.back(), path);
+    }
+    theApp.m_fileLogViews = {};
+}
+
+TEST_F(NotepadWindowTest, ArchiveWritesTheDatedNameAndSaveNeedsASlug)
+{
+    theApp.m_strUserName = theApp.m_strLoggedInPerson = "jsmith";
+    CQVNoteDoc* pDoc = Open();
+    View(pDoc)->SetText("Vote today");
+    editHeader = [](CTextFileHeaderDlg& dialog) { dialog.SlugEdit()->setText("Budget"); };
+    pDoc->OnCommand(CQVNoteDoc::ID_ARCHIVE);
+    const std::string archived = stories + "Budget.jsmith.07-03-2019.09-05-7.txt";
+    ASSERT_TRUE(fs::exists(archived));
+    EXPECT_EQ(Slurp(archived).rfind("KT32_SCRIPT1\r\nFILESLUG:Budget\r\n", 0), 0u);
+    EXPECT_NE(Slurp(archived).find("Vote today"), std::string::npos);
+
+    editHeader = [](CTextFileHeaderDlg& dialog) { dialog.SlugEdit()->setText("  "); };
+    pDoc->OnCommand(CQVNoteDoc::ID_FILE_SAVE);
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages.back(), "You must specify a Slug");
+}
+
+TEST_F(NotepadWindowTest, ASaveToAReadOnlyFileFailsWithThePlatformMessage)
+{
+    const std::string path = stories + "ro.txt";
+    Spit(path, "old");
+    ::chmod(path.c_str(), 0444);
+    CQVNoteDoc* pDoc = Open();
+    View(pDoc)->SetText("new");
+    EXPECT_FALSE(pDoc->SaveToPath(path, false));
+    ASSERT_FALSE(messages.empty());
+    EXPECT_NE(messages.back().find(std::strerror(EACCES)), std::string::npos);
+    EXPECT_EQ(Slurp(path), "old");
+}
+
+TEST_F(NotepadWindowTest, BackupsKeepTheModifiedMarkAndComeBack)
+{
+    CQVNoteDoc* pFirst = Open();
+    CQVNoteDoc* pSecond = Open();
+    (void)pFirst;
+    View(pSecond)->GetEdit()->insertPlainText("unsaved words");
+    ASSERT_TRUE(pSecond->IsModified());
+    // The heartbeat's 60 s step reaches the document through its backup interface.
+    dynamic_cast<IBackupDocument*>(pSecond)->SaveBackup(false);
+    const std::string backup = sysdat + "NotePad2.txt";
+    ASSERT_TRUE(fs::exists(backup));
+    EXPECT_NE(Slurp(backup).find("unsaved words"), std::string::npos);
+    EXPECT_TRUE(pSecond->IsModified());
+    // A never-saved notepad keeps its backup, and the same number loads it again.
+    theApp.m_bDiscardUnsavedNotepads = true;
+    Frame(pSecond)->close();
+    theApp.m_bDiscardUnsavedNotepads = false;
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(fs::exists(backup));
+    // The Programs menu's notepad command.
+    theApp.m_nAllowMultipleNotePads = 1;
+    theApp.OnNotepad();
+    theApp.m_nAllowMultipleNotePads = 0;
+    ASSERT_EQ(theApp.m_pNotepadTemplate->GetDocumentCount(), 2);
+    auto* pAgain = dynamic_cast<CQVNoteDoc*>(theApp.m_pNotepadTemplate->GetDocuments().back());
+    ASSERT_NE(pAgain, nullptr);
+    EXPECT_EQ(Frame(pAgain)->GetNotepadNumber(), 1);
+    EXPECT_NE(View(pAgain)->GetText().find("unsaved words"), std::string::npos);
+    // A clean close removes it.
+    Frame(pAgain)->close();
+    EXPECT_FALSE(fs::exists(backup));
+}
+
+TEST_F(NotepadWindowTest, HeaderDialogFieldsAndOverrides)
+{
+    struct CASE
+    {
+        const char* date;
+        bool bToday;
+        int nYear, nMonth, nDay;
+    } const dates[] = {{"3/7/2019", true, 0, 0, 0}, {"03/07/99", false, 1999, 3, 7}, {"03/07/19", true, 0, 0, 0}};
+    const std::time_t now = std::time(nullptr);
+    std::tm today{};
+    localtime_r(&now, &today);
+    for (const CASE& c : dates)
+    {
+        CTextFileHeader header;
+        header.Date = c.date;
+        CTextFileHeaderDlg dialog(true);
+        dialog.m_pHeader = &header;
+        dialog.InitDialog();
+        const COleDateTime shown = dialog.DateEdit()->GetDate();
+        if (c.bToday)
+            EXPECT_EQ(std::make_tuple(shown.GetYear(), shown.GetMonth(), shown.GetDay()),
+                      std::make_tuple(today.tm_year + 1900, today.tm_mon + 1, today.tm_mday))
+                << c.date;
+        else
+            EXPECT_EQ(std::make_tuple(shown.GetYear(), shown.GetMonth(), shown.GetDay()),
+                      std::make_tuple(c.nYear, c.nMonth, c.nDay));
+    }
+
+    CTextFileHeader header;
+    header.Time = "00:00:00";
+    header.Date = "03/07/2019";
+    header.Slug = "old";
+    CTextFileHeaderDlg dialog(true);
+    dialog.m_pHeader = &header;
+    dialog.m_strLabelOverrides = "WhoLabel=";
+    dialog.InitDialog();
+    EXPECT_FALSE(dialog.WhoEdit()->isVisibleTo(&dialog));
+    EXPECT_NE(dialog.TimeEdit()->text().toStdString(), "00:00:00"); // invalid: the time now
+    dialog.SlugEdit()->setText(" a,b ");
+    dialog.NextEdit()->setPlainText("one\ntwo");
+    ASSERT_TRUE(dialog.OnOK());
+    EXPECT_EQ(header.Slug, "a_b");
+    EXPECT_EQ(header.NextBroadcastFile, "one__two");
+    EXPECT_TRUE(dialog.m_bChanged);
+
+    // Only the publish date changed: nothing of the header did.
+    CTextFileHeaderDlg again(true);
+    again.m_pHeader = &header;
+    again.InitDialog();
+    again.PublishDateEdit()->SetDate(COleDateTime(2020, 1, 2, 0, 0, 0));
+    ASSERT_TRUE(again.OnOK());
+    EXPECT_FALSE(again.m_bChanged);
+
+    // A bad date edit refuses OK.
+    CTextFileHeaderDlg bad(true);
+    bad.m_pHeader = &header;
+    bad.InitDialog();
+    bad.show();
+    bad.DateEdit()->Clear();
+    EXPECT_FALSE(bad.OnOK());
+}
+
+TEST_F(NotepadWindowTest, EditorKeysAndStatus)
+{
+    CQVNoteDoc* pDoc = Open();
+    CQVNoteView* pView = View(pDoc);
+    theApp.m_bNotePadTabSpace = true;
+    theApp.m_bNotePadDoubleEnter = true;
+    Key(pView, Qt::Key_Tab, "\t");
+    EXPECT_EQ(pView->GetText(), "     ");
+    pView->SetText("abc");
+    pView->GetEdit()->moveCursor(QTextCursor::End);
+    Key(pView, Qt::Key_Return, "\r", 3);
+    // The control's own line break, then one more for each repeat.
+    EXPECT_EQ(ToFileLineEnds(pView->GetText()), "abc\r\n\r\n\r\n\r\n");
+    EXPECT_EQ(pView->LineStatus(), "Line 5 of 5");
+
+    pView->OnCommand(CQVNoteView::ID_DOUBLE_SPACE_VIEW);
+    EXPECT_TRUE(pView->IsDoubleSpaceView());
+    pView->OnCommand(CQVNoteView::ID_DOUBLE_SPACE_VIEW);
+    EXPECT_FALSE(pView->IsDoubleSpaceView());
+    EXPECT_EQ(theApp.m_iniCache.GetString("CommonNotePad", "Double Space View", "", false), "No");
+
+    pDoc->SetModifiedFlag(false);
+    pView->OnCommand(CQVNoteView::ID_NEXT_STORY); // a plain notepad: nothing
+    EXPECT_TRUE(Frame(pDoc)->isVisible());
+
+    // Scroll Lock on: the down arrow also scrolls a line.
+    CQVNoteView::ScrollLockState() = [] { return true; };
+    std::string lines;
+    for (int i = 0; i < 200; ++i)
+        lines += "line\n";
+    pView->SetText(lines);
+    Frame(pDoc)->resize(600, 300);
+    QApplication::processEvents();
+    pView->GetEdit()->moveCursor(QTextCursor::Start);
+    const int nBefore = pView->GetEdit()->verticalScrollBar()->value();
+    Key(pView, Qt::Key_Down, "");
+    EXPECT_GT(pView->GetEdit()->verticalScrollBar()->value(), nBefore);
+    CQVNoteView::ScrollLockState() = [] { return false; };
+
+    Frame(pDoc)->resize(900, 500);
+    pView->SetText("KT32 story text\nLine two");
+    QApplication::processEvents();
+    EXPECT_TRUE(Frame(pDoc)->grab().save(QString::fromStdString((fs::current_path() / "NotepadWindow.png").string())));
+}
+
+TEST_F(NotepadWindowTest, SmallDialogs)
+{
+    theApp.m_iniCache.PutString("NotePad", "Words Per Second", "2.5");
+    CNotepadStatsDlg stats(0, 15500, 300, false);
+    EXPECT_EQ(stats.DoModal(), QDialog::Accepted);
+    EXPECT_EQ(stats.m_stats.wordTime, "00:02:00");
+    EXPECT_EQ(stats.m_stats.audioTime, "00:00:15");
+    EXPECT_EQ(stats.m_strResult, "00:02:15");
+
+    CWordsPerSecondDlg speed;
+    speed.m_pEdit->setText("2.5");
+    ASSERT_TRUE(speed.OnOK());
+    EXPECT_EQ(theApp.m_iniCache.GetString("NotePad", "Words Per Second", "", false), "2.500000");
+    theApp.m_iniCache.PutString("NotePad", "Words Per Second", "fast");
+    EXPECT_EQ(CWordsPerSecondDlg::ReadWordsPerSecond(), 0.0);
+    speed.m_pEdit->setText("fast");
+    EXPECT_FALSE(speed.OnOK());
+
+    CNotepadCountDlg count(6, 10);
+    count.OnTextChanged("0");
+    EXPECT_EQ(count.m_pEdit->text(), "1");
+    count.OnTextChanged("25");
+    EXPECT_EQ(count.m_nNumber, 10);
+
+    CNotePadHyperLinkInfoDlg link;
+    link.m_pLinkText->setText("News");
+    link.m_pUrl->setText("media/a.wav");
+    ASSERT_TRUE(link.OnOK());
+    EXPECT_EQ(link.m_strUrl, "http:\\\\media/a.wav");
+
+    const std::string list = root + "/DBFolder.dat";
+    Spit(list, "; comment\r\nzSkip;x;\r\nKXYZ;;D:\\In\\;\r\n");
+    CStsAddressSelector selector;
+    selector.m_strListFile = list;
+    ASSERT_TRUE(selector.InitDialog());
+    selector.OnOK();
+    EXPECT_EQ(selector.m_strChosenName, "KXYZ");
+    EXPECT_EQ(selector.m_strChosenPath, "D:\\In\\");
+
+    CWebCommandSelectDlg web;
+    web.InitDialog();
+    web.OnOK();
+    EXPECT_EQ(web.m_nChoice, 0);
+    EXPECT_EQ(web.m_strChoice, "Add");
+    CWebCommandSelectDlg replace;
+    replace.m_nChoice = 3;
+    replace.InitDialog();
+    replace.OnOK();
+    EXPECT_EQ(replace.m_strChoice, "Replace Text Only");
+
+    Open();
+    COpenNotepadsDlg chooser;
+    EXPECT_EQ(chooser.exec(), QDialog::Accepted); // one notepad: confirms itself
+    EXPECT_NE(chooser.m_pChosen, nullptr);
+}
+
+TEST_F(NotepadWindowTest, OutsideToolsRunWithTheirArguments)
+{
+    const std::string capture = root + "/capture/";
+    fs::create_directories(capture);
+    auto standIn = [&](const std::string& path, const std::string& tag) {
+        Spit(path, "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + capture + tag + ".args'\n"
+                   "for a in \"$@\"; do if [ -f \"$a\" ]; then cp \"$a\" '" + capture + tag + ".file'; fi; done\n"
+                   "exit 0\n");
+        fs::permissions(path, fs::perms::owner_all);
+    };
+    standIn(home + "FORMAT/HM10.EXE", "hm10");
+    standIn(home + "KV5.EXE", "kv5");
+    standIn(home + "VR32.EXE", "vr32");
+    theApp.m_stationConfig.values.pairm.nHex = 0x1F;
+    theApp.m_stationConfig.values.pairm.nNumber = 7;
+    theApp.m_stationConfig.values.nNewsToolNumber = 3;
+
+    CQVNoteDoc* pDoc = Open();
+    View(pDoc)->SetText("a\n\nb");
+    pDoc->SetModifiedFlag(true);
+    pDoc->OnCommand(CQVNoteDoc::ID_FORMAT_TOOL);
+    EXPECT_EQ(Slurp(user + "$HM10.txt"), "a\r\n \r\nb");
+    EXPECT_EQ(Slurp(capture + "hm10.args"), home + "FORMAT\nPRINTER\n" + user + "$HM10.txt\n");
+    EXPECT_TRUE(pDoc->IsModified());
+
+    pDoc->OnCommand(CQVNoteDoc::ID_KV5_TOOL);
+    EXPECT_EQ(Slurp(user + "zap.txt"), "a\r\n\r\nb"); // no header
+    EXPECT_EQ(Slurp(capture + "kv5.args"), user + "zap.txt\n" + home + "\n" + user + "\n1F\n7\n3\n");
+
+    Frame(pDoc)->OnCommand(CQVNoteFrame::ID_NEWS_AUDIO);
+    EXPECT_EQ(Slurp(capture + "vr32.args"), "\n");
+
+    fs::remove(home + "KV5.EXE");
+    pDoc->OnCommand(CQVNoteDoc::ID_KV5_TOOL);
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages.back(), "Cannot execute " + home + "KV5.EXE");
+}
+
+} // namespace
