@@ -59,7 +59,6 @@ TEST_F(WaveLogWindowTest, OpensFromTheProgramCommandWithItsColumnsPanesAndTotal)
 
     const auto pResult = view.GetRefreshWorker().TakeResult();
     EXPECT_EQ(pResult, nullptr) << "the window took the worker's result";
-    main.grab().save(QString::fromStdString(ScreenshotPath()));
 }
 
 TEST_F(WaveLogWindowTest, TheHundredthsSettingIsPublishedToTheProgramAndShapesTheLengthColumn)

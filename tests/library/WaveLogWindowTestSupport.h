@@ -190,10 +190,6 @@ protected:
         QApplication::sendEvent(pHeader->viewport(), &release);
     }
     static CNullAudioDevices& NullDevices() { return static_cast<CNullAudioDevices&>(*theApp.m_pAudioDevices); }
-    static std::string ScreenshotPath()
-    {
-        return (std::filesystem::current_path() / "WaveLogWindow.png").string();
-    }
 
     LibraryFolder folder;
     const std::string cuts = folder.Path("cuts/");
