@@ -194,18 +194,18 @@ std::string RenderConfirmationLine(const CONFIRMATION_LOG_SETTINGS& settings, co
 {
     switch (settings.nFormat)
     {
-    case kConfirmLogOld:
-    case kConfirmLogNew:
+    case kConfirmFormatOld:
+    case kConfirmFormatNew:
         return OldNewLine(settings, item, false);
-    case kConfirmLogRadioTraffic:
+    case kConfirmFormatRadioTraffic:
         return OldNewLine(settings, item, true);
-    case kConfirmLogVT:
+    case kConfirmFormatVT:
         return VtLine(item, false);
-    case kConfirmLogDeltaflex:
+    case kConfirmFormatDeltaflex:
         return VtLine(item, true);
-    case kConfirmLogCounterPoint:
+    case kConfirmFormatCounterPoint:
         return CounterPointLine(item);
-    case kConfirmLogSiriusXM:
+    case kConfirmFormatSiriusXM:
         return SiriusXmLine(settings, item);
     default:
         return std::string();
@@ -266,12 +266,12 @@ bool AppendConfirmationLine(const std::string& path, int32_t nFormat, const std:
     try
     {
         const bool bNew = file.GetLength() < 10;
-        if (bNew && nFormat == kConfirmLogSiriusXM)
+        if (bNew && nFormat == kConfirmFormatSiriusXM)
         {
             file.SeekToEnd();
             file.WriteString(kSiriusXmHeader);
         }
-        if (nFormat == kConfirmLogDeltaflex)
+        if (nFormat == kConfirmFormatDeltaflex)
         {
             if (bNew)
             {

@@ -12,14 +12,14 @@ class CIniCache;
 // Confirmation (as-run) log formats, in their stored order.
 enum : int32_t
 {
-    kConfirmLogNone = 0,
-    kConfirmLogOld = 1,
-    kConfirmLogNew = 2,
-    kConfirmLogVT = 3,
-    kConfirmLogCounterPoint = 4,
-    kConfirmLogDeltaflex = 5,
-    kConfirmLogSiriusXM = 6,
-    kConfirmLogRadioTraffic = 7,
+    kConfirmFormatNone = 0,
+    kConfirmFormatOld = 1,
+    kConfirmFormatNew = 2,
+    kConfirmFormatVT = 3,
+    kConfirmFormatCounterPoint = 4,
+    kConfirmFormatDeltaflex = 5,
+    kConfirmFormatSiriusXM = 6,
+    kConfirmFormatRadioTraffic = 7,
 };
 extern const std::vector<std::string> kConfirmLogFormatNames;
 
@@ -27,7 +27,7 @@ extern const std::vector<std::string> kConfirmLogFormatNames;
 struct CONFIRMATION_LOG_SETTINGS
 {
     bool bConfirm = true; // [Confirm]: off means the deck writes nothing at all
-    int32_t nFormat = kConfirmLogNone;
+    int32_t nFormat = kConfirmFormatNone;
     int32_t nFilenameWidth = 8;
     bool bIncludeIscii = false;
     bool bIncludeArtist = false;

@@ -247,6 +247,7 @@ void CWaveLogView::SetUpPreviewPlayer()
     theApp.DeviceLister();
     services.pDevices = theApp.m_pAudioDevices.get();
     services.pHeaderCache = &theApp.AudioFileHeaderCache();
+    services.pPsdSender = theApp.GetPsdSender();
     services.nBuffersInitiallyRead = theApp.m_nAudioBuffersInitiallyRead;
     m_pPreview = std::make_unique<CAudioObject>(WM_PREVIEW_ENDED, WM_PREVIEW_BUFFER_DONE, kPreviewId, services);
     m_pPreview->SetOwnerWindow(this);
