@@ -75,6 +75,9 @@ WAVE_LOG_VIEW_HOOKS& CWaveLogView::ProgramHooks()
             dialog.setDirectory(QString::fromStdString(ResolvePath(folder)));
             return dialog.DoModal() == QDialog::Accepted ? dialog.GetPathName() : std::string();
         };
+        defaults.WriteNowPlaying = [](int nDeck, const std::string& path, const CAudioFileHeader* pHeader) {
+            theApp.WriteNowPlaying(nDeck, path, pHeader, "", "", "", "");
+        };
         return defaults;
     }();
     return hooks;
