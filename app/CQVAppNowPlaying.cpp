@@ -46,11 +46,11 @@ void CQVAppNowPlaying::SendEncoderLines(const NOW_PLAYING_DECK_SETTINGS& deck, c
     if (lines.empty() || (deck.nFormat != kEncoderSXM && !deck.bOpenPort))
         return;
     CQVApp& app = App();
-    app.SendComPortString(lines.front(), deck.nPort, deck.nBaud, kParityNone, kOneStopBit, 8);
+    app.SendToSharedComPort(lines.front(), deck.nPort, deck.nBaud, kParityNone, kOneStopBit, 8);
     for (size_t i = 1; i < lines.size(); ++i)
         QTimer::singleShot(static_cast<int>(i) * kInovonicsGapMs, m_pEncoderTimers.get(),
                            [&app, line = lines[i], port = deck.nPort, baud = deck.nBaud] {
-                               app.SendComPortString(line, port, baud, kParityNone, kOneStopBit, 8);
+                               app.SendToSharedComPort(line, port, baud, kParityNone, kOneStopBit, 8);
                            });
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/CFTPFile.h"
 #include "core/CIniCache.h"
+#include "stationio/CComPort.h"
 
 #include <fmt/format.h>
 
@@ -50,14 +51,17 @@ std::string WithSeparator(std::string folder)
     return folder;
 }
 
-// Ports of the input/output units; the channel set owns them.
+// Ports of the input/output units; the channel set owns them. Compared as COM numbers, so that
+// a unit set up by its legacy address and a deck set up by its number still meet.
 bool IsInputOutputPort(CIniCache& store, int32_t port)
 {
     std::vector<int32_t> ports = {store.GetInt("ZIR", "Port", 0, false), store.GetInt("ZIR", "Port2", 0, false),
                                   store.GetInt("ZIR", "Port3", 0, false), store.GetInt("ZIR", "Port4", 0, false)};
     for (int pip = 1; pip <= 4; ++pip)
         ports.push_back(store.GetInt(fmt::format("PIP{}", pip), "Port", 0, false));
-    return std::find(ports.begin(), ports.end(), port) != ports.end();
+    const int comNumber = ComNumberFromPort(port);
+    return std::any_of(ports.begin(), ports.end(),
+                       [comNumber](int32_t unitPort) { return unitPort != 0 && ComNumberFromPort(unitPort) == comNumber; });
 }
 
 } // namespace

@@ -135,6 +135,12 @@ TEST_F(NowPlayingWriterTest, DeckSettingsWrittenBack)
     EXPECT_TRUE(ReadNowPlayingDeckSettings(store, 3, Path(""), "tester").bOpenPort);
     store.PutString("PIP2", "Port", "5");
     EXPECT_FALSE(ReadNowPlayingDeckSettings(store, 3, Path(""), "tester").bOpenPort) << "an input/output unit's port";
+    // 0x3E8 is COM3's legacy address: a unit set up by it holds a deck's port 3.
+    store.PutString("PIP2", "Port", "0");
+    store.PutString("RDS", "Port3", "3");
+    EXPECT_TRUE(ReadNowPlayingDeckSettings(store, 3, Path(""), "tester").bOpenPort);
+    store.PutString("ZIR", "Port2", "1000");
+    EXPECT_FALSE(ReadNowPlayingDeckSettings(store, 3, Path(""), "tester").bOpenPort) << "a unit at COM3's address";
     store.PutString("SXM", "Delimiter", "2");
     EXPECT_EQ(ReadSxmSettings(store).cDelimiter, '\x02');
     EXPECT_EQ(store.GetString("SXM", "Delimiter", "?", false), "02");

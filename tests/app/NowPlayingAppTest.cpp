@@ -1,0 +1,156 @@
+#include "AppTestSupport.h"
+
+#include "audio/MetadataTestFiles.h"
+#include "audio/PlayTestRig.h"
+#include "peers/SocatPair.h"
+
+#include "app/CMainFrame.h"
+#include "app/CPersisIniMDIChildWnd.h"
+#include "app/ProgramCommands.h"
+#include "app/StationChannels.h"
+#include "audio/CAudioFileHeader.h"
+#include "audio/CAudioObject.h"
+#include "stationio/CChannel.h"
+#include "stationio/CComPort.h"
+#include "stationio/ui/CRdsStatusDlg.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTimer>
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+
+namespace
+{
+
+constexpr int kEncoderCom = 4;
+
+// What has arrived at fd up to and including the first occurrence of end; what came so far when
+// end does not come within the bound. Between reads the event loop runs, so that a pending timer
+// of the program can fire.
+std::string ReceiveThrough(int fd, const std::string& end)
+{
+    std::string got;
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (got.find(end) == std::string::npos && std::chrono::steady_clock::now() < giveUp)
+    {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        pollfd wait{fd, POLLIN, 0};
+        if (::poll(&wait, 1, 10) <= 0)
+            continue;
+        char block[256];
+        const ssize_t n = ::read(fd, block, sizeof block);
+        if (n > 0)
+            got.append(block, static_cast<size_t>(n));
+    }
+    return got;
+}
+
+// The application with its encoder's serial cable on COM4 (a socat pair whose far end the test
+// reads), a user whose folder holds the confirmation logs, and the trace log on.
+class NowPlayingAppTest : public ::testing::Test
+{
+protected:
+    NowPlayingAppTest() : cable(home.Path("serial")), test(home.Path())
+    {
+        CQVApp& a = app();
+        a.m_iniCache.m_strDefaultFile = home.Path("User.ini");
+        a.m_clock.Now = [] { return CTime(2019, 5, 6, 14, 5, 9); };
+        a.m_clock.Tick = [] { return uint64_t{100000}; };
+        a.m_strUserName = "jane";
+        home.MakeFolder("USERS/jane/Confirm");
+        const std::string userFolder = home.Path("USERS/jane/");
+        userFolder.copy(a.m_stationConfig.szUserFolder, sizeof a.m_stationConfig.szUserFolder - 1);
+        home.MakeFolder("Logs");
+        a.m_strLogsPath = home.Path("Logs/");
+        a.m_bAppTraceLog = true;
+        a.m_lastTraceHour.fill(-1);
+        a.m_comPorts.SetDevicePathMap(
+            [this](int comNumber) { return comNumber == kEncoderCom ? cable.Port() : home.Path("no-such-device"); });
+        CPersisIniMDIChildWnd::SetIniCache(&a.m_iniCache);
+        Put("RDS", "Master Enable", "Yes");
+        header.Description = "Song";
+        header.Artist = "Band";
+        header.Category = "MUS";
+        header.LengthSeconds = 3725;
+        header.LengthInMS = 3725000;
+    }
+    ~NowPlayingAppTest() override
+    {
+        if (peer >= 0)
+            ::close(peer);
+        app().m_pMainWnd = nullptr;
+        CPersisIniMDIChildWnd::SetIniCache(nullptr);
+    }
+
+    CQVApp& app() { return *test.app; }
+    void Put(const std::string& section, const std::string& key, const std::string& value)
+    {
+        app().m_iniCache.PutString(section, key, value);
+    }
+    // The far end of the encoder's cable.
+    int Peer()
+    {
+        if (peer < 0)
+            peer = ::open(cable.Peer().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        return peer;
+    }
+    void Play(int nDeck, const CAudioFileHeader* pHeader)
+    {
+        app().WriteNowPlaying(nDeck, "C:\\Audio\\ID 101.wav", pHeader, "", "", "", "");
+    }
+    std::string ConfirmLog(int nDeck) const
+    {
+        return home.Path("USERS/jane/Confirm/") + std::to_string(nDeck) + "_5_6_2019_Playlist_ply.LOG";
+    }
+    std::unique_ptr<CMainFrame> CreateFrame()
+    {
+        auto frame = std::make_unique<CMainFrame>(app(), [](int, int) {});
+        EXPECT_TRUE(frame->OnCreate());
+        frame->show();
+        app().m_pMainWnd = frame.get();
+        return frame;
+    }
+
+    TestHome home;
+    SocatPair cable;
+    TestApp test;
+    CAudioFileHeader header;
+    int peer = -1;
+};
+
+TEST_F(NowPlayingAppTest, AnEncoderOnAPortOfTheChannelSetIsNotWritten)
+{
+    ASSERT_TRUE(cable.IsRunning()) << "socat is needed for the serial port tests";
+    ASSERT_GE(Peer(), 0);
+    // An input panel on the encoder's cable: the channel set holds COM4.
+    Put("PIP1", "Port", "4");
+    Put("RDS", "Format3", "SXM");
+    Put("RDS", "Port3", "4");
+    auto frame = CreateFrame();
+    frame->StartChannels();
+    ASSERT_TRUE(frame->GetStationChannels()->Channels().UsesComPort(kEncoderCom));
+    ASSERT_TRUE(frame->GetStationChannels()->Channels().UsesComPort(0x2E8)) << "COM4 by its legacy address";
+
+    Play(3, &header);
+    // A marker through the panel itself: whatever the encoder path wrote would come before it.
+    ASSERT_TRUE(app().SendComPortString("MARK\n", kEncoderCom, 9600, 0, 0, 8));
+    const std::string got = ReceiveThrough(Peer(), "MARK\n");
+    EXPECT_NE(got.find("MARK\n"), std::string::npos) << got;
+    EXPECT_EQ(got.find("DM"), std::string::npos) << got;
+    EXPECT_FALSE(app().m_comPorts.GetPort(kEncoderCom).IsOpen()) << "the pool leaves the unit's port alone";
+    EXPECT_TRUE(app().SendToSharedComPort("x", 0x2E8, 9600, 0, 0, 8)) << "a skipped send still counts as done";
+}
+
+} // namespace
