@@ -130,6 +130,81 @@ protected:
     int peer = -1;
 };
 
+TEST_F(NowPlayingAppTest, HandPlayedItemsUseDeckOneOnlyWhenTheNonAutomationLogIsOn)
+{
+    Put("Confirmation Log", "1", "Old");
+    app().m_bNonAutomationConfirmLog = false;
+    Play(0, &header);
+    EXPECT_TRUE(std::filesystem::is_empty(home.Path("USERS/jane/Confirm"))) << "deck 0 writes nothing";
+
+    app().m_bNonAutomationConfirmLog = true;
+    Play(0, &header);
+    const std::string log = TestHome::Read(ConfirmLog(1));
+    EXPECT_NE(log.find(" ID 101"), std::string::npos) << log;
+    EXPECT_NE(log.find("Song"), std::string::npos) << log;
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(home.Path("USERS/jane/Confirm")), {}), 1);
+}
+
+TEST_F(NowPlayingAppTest, ALogThatCannotBeWrittenIsToldInTheTraceLog)
+{
+    Put("Confirmation Log", "2", "Old");
+    std::filesystem::remove_all(home.Path("USERS/jane/Confirm"));
+    Play(2, &header);
+    const std::string trace = TestHome::Read(home.Path("Logs/App_2019_5_6.log"));
+    EXPECT_NE(trace.find("Confirmation log not written: " + ConfirmLog(2)), std::string::npos) << trace;
+}
+
+TEST_F(NowPlayingAppTest, InovonicsSendsItsTextLineOnlyWhenTheGapsEventComes)
+{
+    ASSERT_TRUE(cable.IsRunning()) << "socat is needed for the serial port tests";
+    ASSERT_GE(Peer(), 0);
+    Put("RDS", "Format2", "INOVONICS");
+    Put("RDS", "Enable2", "Yes");
+    Put("RDS", "Port2", "4,19200");
+
+    Play(2, &header);
+    // The second line waits for its single-shot timer: a marker written before the event loop
+    // runs again comes right after the first line.
+    ASSERT_TRUE(app().SendToSharedComPort("|", kEncoderCom, 19200, 0, 0, 8));
+    EXPECT_EQ(ReceiveAtLeast(Peer(), 18), "DPS=Song - Band\r\n|");
+    EXPECT_EQ(ReceiveThrough(Peer(), "\r\n"), "TEXT=Song - Band\r\n");
+
+    COM_LINE_SETTINGS line;
+    ASSERT_TRUE(app().m_comPorts.GetPort(kEncoderCom).GetLineSettings(line));
+    EXPECT_EQ(line.nBaud, 19200) << "the deck opened the pool's port with its own baud rate";
+    EXPECT_TRUE(app().m_encoderKeepAlives.empty()) << "only satellite-radio encoders are kept awake";
+}
+
+TEST_F(NowPlayingAppTest, SatelliteRadioDeckSendsThroughThePoolAndJoinsTheKeepAlivesOnce)
+{
+    ASSERT_TRUE(cable.IsRunning()) << "socat is needed for the serial port tests";
+    ASSERT_GE(Peer(), 0);
+    Put("RDS", "Format3", "SXM");
+    Put("RDS", "Port3", "4");
+    header.Artist.clear();
+
+    Play(3, &header);
+    const std::string message = ReceiveThrough(Peer(), "\n");
+    // "DM", delimiter, length, delimiter, checksum, delimiter, body, line feed.
+    ASSERT_GE(message.size(), 11u) << message;
+    EXPECT_EQ(message.substr(0, 3), "DM\x02");
+    const std::string body = message.substr(10, message.size() - 11);
+    EXPECT_EQ(std::stoul(message.substr(3, 3)), body.size()) << "the length counts the body only";
+    EXPECT_NE(body.find("&artist=SXM&"), std::string::npos) << body;
+
+    Play(3, &header);
+    ReceiveThrough(Peer(), "\n");
+    ASSERT_EQ(app().m_encoderKeepAlives.size(), 1u);
+    EXPECT_EQ(app().m_encoderKeepAlives[0].nDeck, 3);
+    EXPECT_EQ(app().m_encoderKeepAlives[0].nComPort, kEncoderCom);
+    EXPECT_EQ(app().m_encoderKeepAlives[0].nBaud, 9600);
+
+    // The heartbeat of the running main window wakes the encoder it was given.
+    auto frame = CreateFrame();
+    frame->OnTimer(CMainFrame::kTitleTimer);
+    EXPECT_EQ(ReceiveThrough(Peer(), "\n"), "H0\n");
+}
+
 TEST_F(NowPlayingAppTest, AnEncoderOnAPortOfTheChannelSetIsNotWritten)
 {
     ASSERT_TRUE(cable.IsRunning()) << "socat is needed for the serial port tests";
