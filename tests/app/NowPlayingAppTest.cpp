@@ -228,4 +228,69 @@ TEST_F(NowPlayingAppTest, AnEncoderOnAPortOfTheChannelSetIsNotWritten)
     EXPECT_TRUE(app().SendToSharedComPort("x", 0x2E8, 9600, 0, 0, 8)) << "a skipped send still counts as done";
 }
 
+// A datagram socket on 127.0.0.1 standing in for the HD Radio importer.
+class Importer
+{
+public:
+    Importer()
+    {
+        m_fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        socklen_t length = sizeof address;
+        ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &length);
+        m_nPort = ntohs(address.sin_port);
+    }
+    ~Importer() { ::close(m_fd); }
+    int Port() const { return m_nPort; }
+    // The next datagram; empty when none comes within a generous bound.
+    std::string Receive()
+    {
+        pollfd wait{m_fd, POLLIN, 0};
+        if (::poll(&wait, 1, 10000) <= 0)
+            return std::string();
+        char buffer[4096];
+        const ssize_t n = ::recv(m_fd, buffer, sizeof buffer, 0);
+        return n > 0 ? std::string(buffer, static_cast<size_t>(n)) : std::string();
+    }
+
+private:
+    int m_fd = -1;
+    int m_nPort = 0;
+};
+
+TEST_F(NowPlayingAppTest, AFileOpenedOnANullDeviceChannelSendsOneDatagram)
+{
+    Importer importer;
+    app().m_bZeviEnable = true;
+    app().m_strZeviAddress = "127.0.0.1";
+    app().m_nZeviPort = importer.Port();
+    PlayTestRig rig;
+    AUDIO_CHANNEL_SERVICES services = rig.Services();
+    services.pHeaderCache = &app().AudioFileHeaderCache();
+    services.pPsdSender = app().GetPsdSender();
+    CAudioObject channel(WM_AUDIO_FILL_IN_BUF, WM_AUDIO_FILL_OUT_BUF, 1, services);
+    channel.SetOwnerWindow(&rig.owner);
+    channel.SetDevice(0);
+
+    auto cut = [this](const std::string& name, const std::string& title) {
+        CAudioFileHeader metadata;
+        metadata.Description = title;
+        metadata.Category = "MUS";
+        const std::string path = home.Path(name);
+        TestHome::Write(path, PcmWave(1, 8000, 16, 1600, "", InfoList(metadata.GetTaggedText())));
+        return path;
+    };
+    ASSERT_TRUE(channel.Open(cut("first.wav", "Rock_and_Roll_Part_2")));
+    const std::string datagram = importer.Receive();
+    EXPECT_NE(datagram.find("Rock,and,Roll,Part,2"), std::string::npos) << datagram;
+
+    // The next file's datagram is the next one to come: the first open sent only one.
+    channel.Eject();
+    ASSERT_TRUE(channel.Open(cut("second.wav", "Second Song")));
+    EXPECT_NE(importer.Receive().find("Second Song"), std::string::npos);
+}
+
 } // namespace
