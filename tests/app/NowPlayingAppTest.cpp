@@ -293,4 +293,30 @@ TEST_F(NowPlayingAppTest, AFileOpenedOnANullDeviceChannelSendsOneDatagram)
     EXPECT_NE(importer.Receive().find("Second Song"), std::string::npos);
 }
 
+TEST_F(NowPlayingAppTest, RdsStatusOpensFromTheMainWindowsProgramsMenu)
+{
+    auto frame = CreateFrame();
+    QAction* pCommand = nullptr;
+    for (QAction* pMenu : frame->menuBar()->actions())
+        if (pMenu->text() == "&Programs")
+            for (QAction* pEntry : pMenu->menu()->actions())
+                if (pEntry->text() == "RDS Status...")
+                    pCommand = pEntry;
+    ASSERT_NE(pCommand, nullptr);
+    EXPECT_EQ(pCommand, frame->GetAction(ID_RDS_STATUS));
+
+    QString shown;
+    QTimer::singleShot(0, [&shown] {
+        if (auto* pDialog = qobject_cast<CRdsStatusDlg*>(QApplication::activeModalWidget()))
+        {
+            shown = pDialog->windowTitle();
+            pDialog->reject();
+        }
+    });
+    pCommand->trigger();
+    EXPECT_EQ(shown, "RDS Status");
+    EXPECT_EQ(app().m_iniCache.GetString("RDS", "Url Mode", "<missing>", false), "Live365")
+        << "the sheet read the deck settings of this user";
+}
+
 } // namespace
