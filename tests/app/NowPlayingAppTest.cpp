@@ -306,7 +306,8 @@ TEST_F(NowPlayingAppTest, RdsStatusOpensFromTheMainWindowsProgramsMenu)
     EXPECT_EQ(pCommand, frame->GetAction(ID_RDS_STATUS));
 
     QString shown;
-    QTimer::singleShot(0, [&shown] {
+    // Runs inside the dialog's own event loop; tied to the frame, so it goes with the test.
+    QTimer::singleShot(0, frame.get(), [&shown] {
         if (auto* pDialog = qobject_cast<CRdsStatusDlg*>(QApplication::activeModalWidget()))
         {
             shown = pDialog->windowTitle();
