@@ -107,7 +107,9 @@ std::string CNowPlayingFileOutput::OffsetDuration(int seconds)
 std::string CNowPlayingFileOutput::OffsetRecord(const NOW_PLAYING_DECK_SETTINGS& deck, const NOW_PLAYING_ITEM& item,
                                                 const std::string& cutName)
 {
-    std::string record = std::string(298, ' ') + "\n\r ";
+    // The fields are laid into the whole buffer, so a long last field may run over the place
+    // the blank record keeps for its terminator; the record then ends after that field's text.
+    std::string record(kOffsetBuffer, ' ');
     const std::string fields[kOffsetFields] = {cutName,    item.strCategory, OffsetDuration(item.nLengthSeconds),
                                                item.strTitle, item.strArtist, item.strAlbum};
     for (int i = 0; i < kOffsetFields; ++i)
@@ -119,9 +121,9 @@ std::string CNowPlayingFileOutput::OffsetRecord(const NOW_PLAYING_DECK_SETTINGS&
         const size_t count = std::min({text.size(), static_cast<size_t>(deck.widths[i]), kOffsetBuffer - offset});
         record.replace(offset, count, text, 0, count);
     }
-    const size_t last = record.find_last_not_of(' ', 296);
+    const size_t last = record.find_last_not_of(' ');
     if (last == std::string::npos)
-        return record.substr(0, 300);
+        return std::string(298, ' ') + "\n\r";
     return record.substr(0, last + 1) + "\n\r";
 }
 

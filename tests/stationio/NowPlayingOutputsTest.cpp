@@ -202,8 +202,20 @@ TEST(NowPlayingFile, Layouts)
     std::string record = CNowPlayingFileOutput::OffsetRecord(deck, item, "A-very-long-cut-name-that-goes-on-and-on");
     EXPECT_EQ(record.substr(0, 31), " A-very-long-cut-name-that-goe" "M");
     EXPECT_EQ(record.substr(40, 8), "01:02:05");
-    EXPECT_EQ(record.substr(110, 187), std::string(187, 'L'));
-    EXPECT_EQ(record.substr(297), "\n\r");
+    EXPECT_EQ(record.substr(110), std::string(191, 'L') + "\n\r") << "the album fills the buffer to its end";
+
+    item.strAlbum = "Album";
+    record = CNowPlayingFileOutput::OffsetRecord(deck, item, "cut");
+    EXPECT_EQ(record.substr(105), "     Album\n\r") << "the record ends right after its last text";
+
+    deck.offsets = {0, 0, 0, 0, 0, 296};
+    deck.widths = OffsetWidths(deck.offsets);
+    record = CNowPlayingFileOutput::OffsetRecord(deck, item, "cut");
+    EXPECT_EQ(record, std::string(296, ' ') + "Album\n\r") << "text past column 297 is kept";
+
+    deck.offsets = {0, 0, 0, 0, 0, 0};
+    EXPECT_EQ(CNowPlayingFileOutput::OffsetRecord(deck, item, "cut"), std::string(298, ' ') + "\n\r")
+        << "a record with no text keeps its full width";
 
     deck.offsets = {1, 1, 1, 1, 1, 1};
     deck.widths = OffsetWidths(deck.offsets);
