@@ -1,5 +1,6 @@
 #include "stationio/NowPlayingUrl.h"
 
+#include "core/PathText.h"
 #include "core/TextEncodings.h"
 
 #include <fmt/printf.h>
@@ -37,7 +38,9 @@ std::string BuildNowPlayingUrl(const NOW_PLAYING_DECK_SETTINGS& deck, const NOW_
             title = "description";
     }
     const int64_t duration = item.nLengthMs == 0 ? 1 : item.nLengthMs;
-    const std::string songType = item.strCategory.empty() ? std::string("S") : item.strCategory.substr(0, 1);
+    // "None" is how a header says it has no category: such an item is a song ("S") as well.
+    const bool noCategory = item.strCategory.empty() || CompareNoCase(item.strCategory, "None") == 0;
+    const std::string songType = noCategory ? std::string("S") : item.strCategory.substr(0, 1);
     switch (deck.nUrlMode)
     {
     case kUrlSAM:

@@ -192,6 +192,27 @@ TEST(NowPlayingUrl, ModesAndDefaults)
               "http://h:81/np?partnerId=pi&partnerKey=pk&id=s1&title=Title&artist=artist");
 }
 
+TEST(NowPlayingUrl, SongTypeOfAnItemWithoutCategoryIsS)
+{
+    const struct
+    {
+        const char* category;
+        const char* songType;
+    } cases[] = {{"", "S"}, {"None", "S"}, {"NONE", "S"}, {"MUS", "M"}, {"News", "N"}, {"Nonesuch", "N"}};
+    NOW_PLAYING_DECK_SETTINGS deck;
+    deck.strUrlAddress = "http://h:81/np";
+    NOW_PLAYING_ITEM item = Item();
+    for (const int mode : {kUrlSAM, kUrlSurferNet})
+        for (const auto& c : cases)
+        {
+            deck.nUrlMode = mode;
+            item.strCategory = c.category;
+            EXPECT_NE(BuildNowPlayingUrl(deck, item, "cut").find(std::string("&songtype=") + c.songType + "&"),
+                      std::string::npos)
+                << "mode " << mode << ", category \"" << c.category << '"';
+        }
+}
+
 TEST(NowPlayingFile, Layouts)
 {
     NOW_PLAYING_DECK_SETTINGS deck;
