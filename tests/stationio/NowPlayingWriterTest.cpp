@@ -75,9 +75,18 @@ TEST_F(NowPlayingWriterTest, NoCategoryTakesTheDefaultAndNoHeaderOnlyConfirms)
     ASSERT_EQ(encoderLines.size(), 1u);
     EXPECT_EQ(encoderLines[0], "^ID 101~MUS~Band~Song~1:00|");
     encoderLines.clear();
-    Play(1, nullptr);
+    const auto Lines = [this] {
+        const std::string log = Read(Path("confirm1.log"));
+        return std::count(log.begin(), log.end(), '\n');
+    };
+    const auto linesBefore = Lines();
+    const size_t dropFilesBefore = DropFiles();
+    const size_t urlsBefore = urls.size();
+    Play(1, nullptr, "", CTime(2019, 5, 6, 14, 5, 10));
+    EXPECT_EQ(Lines(), linesBefore + 1) << "an item without header is confirmed";
     EXPECT_TRUE(encoderLines.empty());
-    EXPECT_EQ(std::count_if(std::filesystem::directory_iterator(folder), {}, [](auto&) { return true; }) > 0, true);
+    EXPECT_EQ(DropFiles(), dropFilesBefore) << "and has no work files";
+    EXPECT_EQ(urls.size(), urlsBefore) << "and no web request";
 }
 
 TEST_F(NowPlayingWriterTest, DropFolderFilesAndTheSameSecond)
