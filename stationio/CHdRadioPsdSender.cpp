@@ -36,6 +36,12 @@ std::string Commas(std::string text)
     return text;
 }
 
+// The text frames are marked UTF-8; headers hold Windows-1252.
+std::string FrameText(const std::string& text)
+{
+    return Commas(CNowPlayingFileOutput::Utf8Text(text));
+}
+
 } // namespace
 
 bool CHdRadioPsdSender::IsCategorySent(const std::string& category) const
@@ -74,9 +80,9 @@ void CHdRadioPsdSender::SendHdRadioPsd(const CAudioFileHeader& header)
     const std::string description = CommentDescription(header);
     // Each step runs only when the one before succeeded; the message goes in every case.
     const bool bSent = hdr_psdgen_enablePsdCore(pMsg, 1) == 1 && hdr_psdgen_enablePsdComment(pMsg, 1) == 1 &&
-                       hdr_psdgen_setPsdTitle(pMsg, Commas(StripControlCharacters(header.Description)).c_str()) == 1 &&
-                       hdr_psdgen_setPsdArtist(pMsg, Commas(StripControlCharacters(header.Artist)).c_str()) == 1 &&
-                       hdr_psdgen_setPsdAlbum(pMsg, Commas(StripControlCharacters(header.Album)).c_str()) == 1 &&
+                       hdr_psdgen_setPsdTitle(pMsg, FrameText(header.Description).c_str()) == 1 &&
+                       hdr_psdgen_setPsdArtist(pMsg, FrameText(header.Artist).c_str()) == 1 &&
+                       hdr_psdgen_setPsdAlbum(pMsg, FrameText(header.Album).c_str()) == 1 &&
                        hdr_psdgen_setPsdComment(pMsg, description.c_str(), ">ZEVI IS ON THE AIR<") == 1 &&
                        (hdr_psdgen_fprintPsdMsg(pMsg, stdout, 1), true) &&
                        hdr_psdgen_createPsdMsg(pMsg, static_cast<uint16_t>(m_settings.nContentId)) == 1 &&

@@ -127,6 +127,11 @@ std::string CNowPlayingFileOutput::OffsetRecord(const NOW_PLAYING_DECK_SETTINGS&
     return record.substr(0, last + 1) + "\n\r";
 }
 
+std::string CNowPlayingFileOutput::Utf8Text(const std::string& text)
+{
+    return AsUtf8(text);
+}
+
 std::string CNowPlayingFileOutput::CdataText(const std::string& text)
 {
     std::string out = AsUtf8(text);

@@ -27,6 +27,8 @@ public:
     // Text for a CDATA section: valid UTF-8 (other bytes taken as Windows-1252), no control
     // characters, and "]]>" split so it cannot end the section.
     static std::string CdataText(const std::string& text);
+    // Text as valid UTF-8 (other bytes taken as Windows-1252), without control characters.
+    static std::string Utf8Text(const std::string& text);
     // Text for element content, escaped.
     static std::string XmlText(const std::string& text);
 };

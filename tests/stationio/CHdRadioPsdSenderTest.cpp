@@ -77,6 +77,28 @@ TEST(HdRadioPsd, SendsOneDatagramWithTheItem)
     EXPECT_NE(importer.Receive().find("Rock,and"), std::string::npos);
 }
 
+TEST(HdRadioPsd, TextFramesCarryUtf8)
+{
+    Importer importer;
+    ZEVI_SETTINGS settings;
+    settings.bMasterEnable = true;
+    settings.nPort = importer.Port();
+    CHdRadioPsdSender sender(settings, {}, {});
+    CAudioFileHeader header;
+    header.Description = "Caf\xE9_Cr\xE8me"; // Windows-1252, as headers hold it
+    header.Artist = "Bj\xF6rk";
+    header.Album = "Ni\xC3\xB1o"; // already UTF-8: left as it is
+    header.Category = "MUS";
+    sender.SendHdRadioPsd(header);
+    const std::string datagram = importer.Receive();
+    ASSERT_FALSE(datagram.empty());
+    EXPECT_NE(datagram.find("TIT2"), std::string::npos);
+    EXPECT_NE(datagram.find("\x03" "Caf\xC3\xA9,Cr\xC3\xA8me"), std::string::npos);
+    EXPECT_NE(datagram.find("\x03" "Bj\xC3\xB6rk"), std::string::npos);
+    EXPECT_NE(datagram.find("\x03" "Ni\xC3\xB1o"), std::string::npos);
+    EXPECT_EQ(datagram.find("Caf\xE9"), std::string::npos);
+}
+
 TEST(HdRadioPsd, CategoryFilterAndName)
 {
     struct
