@@ -1,4 +1,5 @@
 #include "app/CQVApp.h"
+#include "app/ConfirmLogNames.h"
 
 #include "stationio/CComPort.h"
 #include "stationio/CNowPlayingWriter.h"
@@ -69,7 +70,9 @@ void CQVAppNowPlaying::WriteNowPlaying(int nDeck, const std::string& path, const
         return true;
     };
     services.pConfirmSettings = m_pConfirmSettings.get();
-    services.ConfirmationLogPath = [&app](int32_t n, const CONFIRMATION_LOG_SETTINGS& settings, const std::string& name) {
+    // Named by the item's own time, so an item at midnight goes to the day its line carries.
+    services.ConfirmationLogPath = [&app](int32_t n, const CONFIRMATION_LOG_SETTINGS& settings, const std::string& name,
+                                          const CTime& day) {
         CONFIRM_LOG_DECK deck;
         deck.nFormat = settings.nFormat;
         deck.nDeckNumber = n - 1;
@@ -79,9 +82,7 @@ void CQVAppNowPlaying::WriteNowPlaying(int nDeck, const std::string& path, const
         deck.strSiriusType = settings.strSiriusType;
         deck.strSiriusCompany = settings.strSiriusCompany;
         deck.strSiriusChannel = settings.strSiriusChannel;
-        std::string logPath;
-        app.GetConfirmationLogPath(logPath, deck, name, true);
-        return logPath;
+        return ConfirmationLogName(app.m_stationConfig.szUserFolder, deck, name, app.m_bAllDecksConfirmLog, day);
     };
     services.pConfirmLock = &m_confirmLogLock;
     services.bNonAutomationConfirmLog = app.m_bNonAutomationConfirmLog;

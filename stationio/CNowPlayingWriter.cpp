@@ -54,7 +54,7 @@ void CNowPlayingWriter::WriteConfirmation(int32_t nDeck, const CONFIRMATION_LOG_
     const std::string line = RenderConfirmationLine(settings, item);
     if (line.empty() || !m_services.ConfirmationLogPath || !m_services.pConfirmLock)
         return;
-    const std::string logPath = m_services.ConfirmationLogPath(nDeck, settings, item.strSourceName);
+    const std::string logPath = m_services.ConfirmationLogPath(nDeck, settings, item.strSourceName, item.time);
     if (!AppendConfirmationLine(logPath, settings.nFormat, line, item.time, settings.strStationNumber,
                                 *m_services.pConfirmLock) &&
         m_services.Trace)

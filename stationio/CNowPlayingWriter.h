@@ -19,8 +19,9 @@ struct NOW_PLAYING_SERVICES
     // The deck's now-playing settings; false when the deck has no window.
     std::function<bool(int32_t nDeck, NOW_PLAYING_DECK_SETTINGS& settings)> GetDeckSettings;
     IConfirmationLogSettings* pConfirmSettings = nullptr;
-    // The path of the deck's confirmation log for today.
-    std::function<std::string(int32_t nDeck, const CONFIRMATION_LOG_SETTINGS& settings, const std::string& sourceName)>
+    // The path of the deck's confirmation log for the day of the item's time.
+    std::function<std::string(int32_t nDeck, const CONFIRMATION_LOG_SETTINGS& settings, const std::string& sourceName,
+                              const CTime& day)>
         ConfirmationLogPath;
     std::mutex* pConfirmLock = nullptr;
     // [NonAutomation Confirmation Log] "ConfirmationLogEnable": hand-played items use deck 1.

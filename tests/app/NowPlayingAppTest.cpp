@@ -154,6 +154,20 @@ TEST_F(NowPlayingAppTest, ALogThatCannotBeWrittenIsToldInTheTraceLog)
     EXPECT_NE(trace.find("Confirmation log not written: " + ConfirmLog(2)), std::string::npos) << trace;
 }
 
+TEST_F(NowPlayingAppTest, AnItemAtMidnightIsLoggedUnderTheDayOfItsOwnTime)
+{
+    Put("Confirmation Log", "1", "Old");
+    // The first reading is the item's time; any later one is already the next day.
+    int readings = 0;
+    app().m_clock.Now = [&readings] {
+        return readings++ == 0 ? CTime(2019, 5, 6, 23, 59, 59) : CTime(2019, 5, 7, 0, 0, 0);
+    };
+    Play(1, &header);
+    EXPECT_TRUE(std::filesystem::exists(ConfirmLog(1)));
+    EXPECT_FALSE(std::filesystem::exists(home.Path("USERS/jane/Confirm/1_5_7_2019_Playlist_ply.LOG")));
+    EXPECT_NE(TestHome::Read(ConfirmLog(1)).find("23:59:59"), std::string::npos);
+}
+
 TEST_F(NowPlayingAppTest, InovonicsSendsItsTextLineOnlyWhenTheGapsEventComes)
 {
     ASSERT_TRUE(cable.IsRunning()) << "socat is needed for the serial port tests";

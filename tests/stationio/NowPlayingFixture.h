@@ -58,7 +58,7 @@ protected:
             return true;
         };
         services.pConfirmSettings = this;
-        services.ConfirmationLogPath = [this](int32_t nDeck, const CONFIRMATION_LOG_SETTINGS&, const std::string&) {
+        services.ConfirmationLogPath = [this](int32_t nDeck, const CONFIRMATION_LOG_SETTINGS&, const std::string&, const CTime&) {
             return Path("confirm" + std::to_string(nDeck) + ".log");
         };
         services.pConfirmLock = &confirmLock;
