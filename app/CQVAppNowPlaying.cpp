@@ -95,6 +95,8 @@ void CQVAppNowPlaying::WriteNowPlaying(int nDeck, const std::string& path, const
         app.StartUrlRequest();
         app.m_strNowPlayingUrl.clear();
     };
+    // "$CONFIG.QV" has no line for a station name or number, so the work files carry an empty
+    // name and 0 for them.
     services.identity.strUserName = app.m_strUserName;
     if (const USER_ENTRY* pUser = UserListLookup(app.m_stationConfig, app.m_strUserName))
         services.identity.nUserNumber = pUser->nUserNumber;
