@@ -8,6 +8,7 @@
 #include "app/CQVAppHeartbeat.h"
 #include "app/CQVAppMacros.h"
 #include "app/CQVAppNewsroom.h"
+#include "app/CQVAppNowPlaying.h"
 #include "app/CQVAppPrograms.h"
 #include "app/CQVAppServices.h"
 #include "app/CQVAppSharedServices.h"
@@ -62,7 +63,7 @@ enum
 class CQVApp : public CQVAppUserSettings, public CQVAppStartupSettings, public CQVAppServices,
                public CQVAppPrograms, public CQVAppStartup, public CQVAppShellData, public CQVAppHelpers,
                public CQVAppCommands, public CQVAppSharedServices, public CQVAppMacros,
-               public CQVAppHeartbeat, public CQVAppNewsroom
+               public CQVAppHeartbeat, public CQVAppNewsroom, public CQVAppNowPlaying
 {
 public:
     // The start-up mail and the senders with attachments and error boxes.

@@ -78,8 +78,13 @@ public:
     std::string GetCustomCommandFolder();
 
     // Serial text sender and shared port reads (SerialTextSender.cpp).
+    // Writes through the channel set's input panel when one holds the port, else through the pool.
     bool SendComPortString(const std::string& text, int port, int baud, uint8_t parity, uint8_t stopBits,
                            uint8_t dataBits);
+    // The now-playing encoders' send: a port the channel set uses is not written (true all the
+    // same); any other goes through the pool, opened and started on first use.
+    bool SendToSharedComPort(const std::string& text, int port, int baud, uint8_t parity, uint8_t stopBits,
+                             uint8_t dataBits);
     bool ReadSharedComPort(int port, uint8_t* buffer, size_t capacity, size_t* pCount);
 
     // Notes in "$inuse.<user>.log" of the home folder that the user went on past the warning

@@ -148,6 +148,7 @@ bool CQVAppPrograms::OnCommand(int nId)
     case ID_ZURE_ZIZERO: App().OnZureZizero(); return true;
     case ID_SEND_MESSAGE: App().OnSendMessage(); return true;
     case ID_DISPLAY_AUDIO_CACHE_INFO: App().OnDisplayAudioCacheInfo(); return true;
+    case ID_RDS_STATUS: App().OnRdsStatus(); return true;
     case ID_MACRO: App().OnMacro(); return true;
     default: return false;
     }

@@ -15,6 +15,8 @@ public:
     // Sends text through the serial port of an input panel that uses COM nComNumber; false when
     // no panel uses that port.
     virtual bool SendThroughPanelPort(int nComNumber, const std::string& text) = 0;
+    // Whether a unit of the channel set (input panel or ZIR unit) holds COM nComNumber.
+    virtual bool UsesComPort(int nComNumber) const = 0;
 };
 
 // A release of an input scheduled by the Force Momentary mode.

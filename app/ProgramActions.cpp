@@ -62,6 +62,7 @@ constexpr PROGRAM_ACTION kActions[] = {
     {ID_SEND_MESSAGE, "Send &Message ...", nullptr, "Ctrl+1", nullptr},
     {ID_DISPLAY_AUDIO_CACHE_INFO, "Display Audio Cache Info...", nullptr, "", nullptr},
     {ID_MACRO, "&Macro", nullptr, "Ctrl+M;Alt+M", nullptr},
+    {ID_RDS_STATUS, "RDS Status...", nullptr, "", nullptr},
 };
 
 QList<QKeySequence> Shortcuts(const char* keys)

@@ -10,6 +10,7 @@ enum : int
     ID_AUTOMATE = 2789,
     ID_NOTEPAD = 2792,
     ID_MEDIA_LOG = 2845,
+    ID_RDS_STATUS = 4335, // "RDS Status...": the now-playing settings of decks 1 to 8
     ID_AUTO_RECORD = 2864,
     ID_FILELOG = 2871,
     ID_FILELOG_SELECT = 2872, // the file log's own Select command

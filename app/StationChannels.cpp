@@ -59,6 +59,11 @@ bool CStationChannels::SendThroughPanelPort(int nComNumber, const std::string& t
     return m_pChannel->WriteToPipPort(nComNumber, text);
 }
 
+bool CStationChannels::UsesComPort(int nComNumber) const
+{
+    return m_pChannel->UsesComPort(nComNumber);
+}
+
 int CStationChannels::GetPipConnectionKind(int nDevice) const
 {
     return m_pChannel->GetPip(nDevice).nConnection;

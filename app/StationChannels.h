@@ -31,6 +31,7 @@ public:
     bool GetInputState(int nInput) const override;
     void SetInputState(int nInput, bool bOn, bool bNotify) override;
     bool SendThroughPanelPort(int nComNumber, const std::string& text) override;
+    bool UsesComPort(int nComNumber) const override;
 
     // IPipDevices.
     int GetPipConnectionKind(int nDevice) const override;

@@ -107,6 +107,8 @@ public:
     void Poll(int nPip);
     void CheckPipSockets();
     bool WriteToPipPort(int nPort, const std::string& text);
+    // Whether an open ZIR unit or serial PIP holds the port (COM number or legacy address).
+    bool UsesComPort(int nPort) const;
     const tagPIP_DEVICE& GetPip(int nPip) const { return m_pips.at(static_cast<size_t>(nPip)); }
     // The main frame's share of a TCP unit: whether its socket holds a received block, and
     // taking in what its connection has.

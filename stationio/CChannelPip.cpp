@@ -258,6 +258,18 @@ void CChannel::CheckPipSockets()
     }
 }
 
+bool CChannel::UsesComPort(int nPort) const
+{
+    const int nComNumber = ComNumberFromPort(nPort);
+    if (m_zir.UsesComPort(nComNumber))
+        return true;
+    for (const tagPIP_DEVICE& pip : m_pips)
+        if (pip.nConnection == tagPIP_DEVICE::kSerial && pip.pPort && pip.pPort->IsOpen() &&
+            pip.pPort->GetPortNumber() == nComNumber)
+            return true;
+    return false;
+}
+
 bool CChannel::WriteToPipPort(int nPort, const std::string& text)
 {
     const int nComNumber = ComNumberFromPort(nPort);

@@ -89,6 +89,14 @@ bool CZir1616::IsUnitOpen(int nChannel) const
     return IsChannelNumber(nChannel) && m_ports[static_cast<size_t>((nChannel - 1) / kPoints)]->IsOpen();
 }
 
+bool CZir1616::UsesComPort(int nComNumber) const
+{
+    for (const auto& pPort : m_ports)
+        if (pPort->IsOpen() && pPort->GetPortNumber() == nComNumber)
+            return true;
+    return false;
+}
+
 void CZir1616::Post(uint32_t nMessage, int nChannel, bool bState)
 {
     if (m_pOwner)

@@ -43,6 +43,8 @@ public:
               const std::string& settingsFile);
     // Channel numbers 1 to 64.
     bool IsUnitOpen(int nChannel) const;
+    // Whether an open unit holds COM nComNumber.
+    bool UsesComPort(int nComNumber) const;
     void SetOutput(int nChannel, bool bState, bool bSendNow);
     void SetOutputWord(int nUnit);
     void PulseOutput(int nChannel, int nLengthMs, bool bState, bool bSendNow);

@@ -78,6 +78,9 @@ WAVE_LOG_VIEW_HOOKS& CWaveLogView::ProgramHooks()
             return dialog.DoModal() == QDialog::Accepted ? dialog.GetPathName() : std::string();
         };
         defaults.TrackPopupMenu = [](QMenu& menu, const QPoint& screenPoint) { menu.exec(screenPoint); };
+        defaults.WriteNowPlaying = [](int nDeck, const std::string& path, const CAudioFileHeader* pHeader) {
+            theApp.WriteNowPlaying(nDeck, path, pHeader, "", "", "", "");
+        };
         return defaults;
     }();
     return hooks;
@@ -254,6 +257,7 @@ void CWaveLogView::SetUpPreviewPlayer()
     theApp.DeviceLister();
     services.pDevices = theApp.m_pAudioDevices.get();
     services.pHeaderCache = &theApp.AudioFileHeaderCache();
+    services.pPsdSender = theApp.GetPsdSender();
     services.nBuffersInitiallyRead = theApp.m_nAudioBuffersInitiallyRead;
     m_pPreview = std::make_unique<CAudioObject>(WM_PREVIEW_ENDED, WM_PREVIEW_BUFFER_DONE, kPreviewId, services);
     m_pPreview->SetOwnerWindow(this);

@@ -57,6 +57,7 @@ public:
         panelText += text;
         return true;
     }
+    bool UsesComPort(int nComNumber) const override { return nComNumber == panelComNumber; }
     int panelComNumber = -1;
     std::string panelText;
     bool states[256] = {};

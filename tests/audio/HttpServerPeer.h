@@ -16,15 +16,21 @@
 class HttpServerPeer
 {
 public:
-    HttpServerPeer(const std::filesystem::path& root, const std::filesystem::path& portFile)
+    // With a request log, the server appends the path of every GET to it and stores PUTs.
+    HttpServerPeer(const std::filesystem::path& root, const std::filesystem::path& portFile,
+                   const std::filesystem::path& requestLog = {})
     {
         const std::string script = std::string(STATION_PEERS_DIR) + "/http_server.py";
         m_pid = ::fork();
         if (m_pid == 0)
         {
             ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-            ::execl("/usr/bin/python3", "python3", script.c_str(), root.c_str(), portFile.c_str(),
-                    static_cast<char*>(nullptr));
+            if (requestLog.empty())
+                ::execl("/usr/bin/python3", "python3", script.c_str(), root.c_str(), portFile.c_str(),
+                        static_cast<char*>(nullptr));
+            else
+                ::execl("/usr/bin/python3", "python3", script.c_str(), root.c_str(), portFile.c_str(),
+                        requestLog.c_str(), static_cast<char*>(nullptr));
             ::_exit(127);
         }
         // Ready once the port file appears; a server that died early ends the wait at once.

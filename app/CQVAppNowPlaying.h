@@ -1,0 +1,66 @@
+#pragma once
+
+#include "stationio/CHdRadioPsdSender.h"
+#include "stationio/ConfirmationLogLines.h"
+#include "stationio/NowPlayingDeckSettings.h"
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
+class CAudioFileHeader;
+class CIniCache;
+class CQVApp;
+class QObject;
+
+// Until the automation playlist answers for its deck, the deck's confirmation settings come
+// straight from the user's settings file.
+class CIniConfirmationLogSettings : public IConfirmationLogSettings
+{
+public:
+    explicit CIniConfirmationLogSettings(CIniCache& store) : m_store(store) {}
+    bool GetConfirmationLogSettings(int32_t nDeck, CONFIRMATION_LOG_SETTINGS& settings) override;
+
+private:
+    CIniCache& m_store;
+};
+
+// The application's now-playing output: every aired item passes through WriteNowPlaying once,
+// and every file an audio channel opens through the HD Radio sender. A base of CQVApp; the work
+// is done by the station I/O engines.
+class CQVAppNowPlaying
+{
+public:
+    CQVAppNowPlaying();
+    ~CQVAppNowPlaying();
+    CQVAppNowPlaying(const CQVAppNowPlaying&) = delete;
+    CQVAppNowPlaying& operator=(const CQVAppNowPlaying&) = delete;
+
+    // The deck's confirmation log, encoder line, drop-folder files, web request and
+    // now-playing file for the item; see CNowPlayingWriter. Runs on the user-interface thread.
+    void WriteNowPlaying(int nDeck, const std::string& path, const CAudioFileHeader* pHeader,
+                         const std::string& sourceLine, const std::string& sourceName, const std::string& errorCode,
+                         const std::string& errorStatus);
+    // The deck's now-playing settings, read on first use; the deck's port is opened then and an
+    // SXM deck joins the heartbeat's keep-alives.
+    const NOW_PLAYING_DECK_SETTINGS& GetNowPlayingDeck(int nDeck);
+    // The HD Radio sender the audio channels are given, made from [ZEVI] on first use.
+    IHdRadioPsdSender* GetPsdSender();
+    void SendHdRadioPsd(const CAudioFileHeader& header);
+    // "RDS Status...": the view-only sheet of the decks' now-playing settings, modal.
+    void OnRdsStatus();
+
+    // Serialises the confirmation-log appends of all decks.
+    std::mutex m_confirmLogLock;
+    std::unique_ptr<IConfirmationLogSettings> m_pConfirmSettings; // the playlist's, or the stand-in
+
+private:
+    CQVApp& App();
+    void SendEncoderLines(const NOW_PLAYING_DECK_SETTINGS& deck, const std::vector<std::string>& lines);
+
+    std::map<int, NOW_PLAYING_DECK_SETTINGS> m_nowPlayingDecks;
+    std::unique_ptr<CHdRadioPsdSender> m_pPsdSender;
+    // Owns the pending INOVONICS second lines: they go with the application.
+    std::unique_ptr<QObject> m_pEncoderTimers;
+};
