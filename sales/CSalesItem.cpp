@@ -90,17 +90,6 @@ int CSalesItem::DeleteEntry(SalesEntry& entry)
     return OnImage(entry, [&](ITEM_ELEMENT_HEADER* element) { return DeleteElement(element); });
 }
 
-int CSalesItem::Compare(ITEM_ELEMENT_HEADER* const* a, ITEM_ELEMENT_HEADER* const* b) const
-{
-    const int base = CItem::Compare(a, b);
-    return base == 2 ? CompareByKey(a, b) : base;
-}
-
-int CSalesItem::IsElementSelected(const ITEM_ELEMENT_HEADER*) const
-{
-    return 1;
-}
-
 void CSalesItem::ShowMessage(const std::string& text) const
 {
     if (m_showMessage)
