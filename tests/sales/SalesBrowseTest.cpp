@@ -384,4 +384,57 @@ TEST_F(SalesBrowseTest, TheCategoryKeySortsByCategoryName)
     EXPECT_EQ(Shown(), (Names{"B antiques", "C unknown code", "A zoo"}));
 }
 
+TEST_F(SalesBrowseTest, RecordOperations)
+{
+    SalesSettings settings;
+    settings.strCustomPitches[2] = "Gift card";
+    settings.strCustomPitches[6] = "Golf day";
+    m_store.SetSettings(settings);
+    const struct
+    {
+        char type;
+        const char* description;
+    } pitches[] = {{'y', "Y Yes"}, {'Y', "Y Yes"}, {'n', "N No"}, {'?', "? Undecided"}, {'1', "1 Sure"},
+                   {'2', "2 Expected"}, {'3', "3 Hoped"}, {'g', "Golf day"}, {'Z', ""}, {' ', ""}};
+    for (const auto& p : pitches)
+        EXPECT_EQ(m_store.GetPitchDescription(p.type), p.description) << p.type;
+
+    Add("Shown", [](SalesEntry& e) { SetSalesText(e.szAccountId, "ab12"); });
+    Add("Hidden", [](SalesEntry& e) {
+        SetSalesText(e.szAccountId, "ZZ9");
+        SetSalesText(e.szPhone, "000-000-0000");
+    });
+    settings.bViewDNCAccounts = false;
+    m_store.SetSettings(settings);
+    ASSERT_EQ(Shown(), Names{"Shown"});
+    EXPECT_EQ(m_store.FindByAccountId("AB12"), 0);
+    EXPECT_EQ(m_store.FindByAccountId("zz9"), -1) << "the show spec hides it";
+    EXPECT_EQ(m_store.FindByAccountId(""), -1);
+
+    // Another user holds the record: it stays, and the user is told.
+    SalesEntry entry;
+    ASSERT_TRUE(m_store.GetSortedEntry(0, entry));
+    RecordingSalesItem other;
+    ASSERT_EQ(other.OpenSalesFile(m_dataFolder, 9), 0);
+    SalesEntry held = entry;
+    uint16_t owner = 0;
+    ASSERT_EQ(other.LockEntry(held, owner), 0);
+    m_store.messages.clear();
+    ASSERT_EQ(m_store.Refresh(), 0);
+    ASSERT_TRUE(m_store.GetEntry(entry.wRecordNumber, entry));
+    EXPECT_NE(m_store.DeleteRecord(entry), 0);
+    EXPECT_EQ(m_store.messages, std::vector<std::string>{"Error: Could not delete record"});
+    EXPECT_EQ(m_store.GetInUseCount(), 2);
+
+    // Its own lock lets it go.
+    ASSERT_EQ(other.SaveEntry(held), 0);
+    ASSERT_EQ(m_store.Refresh(), 0);
+    ASSERT_TRUE(m_store.GetEntry(entry.wRecordNumber, entry));
+    ASSERT_EQ(m_store.LockEntry(entry, owner), 0);
+    m_store.messages.clear();
+    EXPECT_EQ(m_store.DeleteRecord(entry), 0);
+    EXPECT_TRUE(m_store.messages.empty());
+    EXPECT_EQ(m_store.GetInUseCount(), 1);
+}
+
 } // namespace
