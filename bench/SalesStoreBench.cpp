@@ -1,8 +1,8 @@
 // The sales store against SQLite on the same 100,000 generated accounts. One $SALES.DAT holds at
 // most 16,384 accounts, so they are spread over seven store files as a station keeps several sales
 // paths; SQLite holds them in one table, one row per account, no index beyond the rowid.
-// Measured side by side in every iteration: opening every store and selecting "account name
-// contains <text>" sorted by city against the same SELECT on a fresh connection; re-selecting open
+// Measured side by side in every iteration: opening every store and selecting with the browse's
+// "matching text" show spec sorted by city against the same SELECT on a fresh connection; re-selecting open
 // stores with another text; finding an account by its ID against a SELECT by that column.
 #include "core/CScorecard.h"
 #include "core/DescriptorIo.h"
@@ -30,33 +30,22 @@ constexpr int kStores = 7;
 constexpr const char* kTexts[] = {"Radio", "Motors", "Bakery", "Garden"};
 
 // The account fields the selection reads, at their record offsets.
-constexpr size_t kNameOffset = 16;
 constexpr size_t kIdOffset = 42;
-constexpr size_t kCityOffset = 300;
 
 const char* Field(const ITEM_ELEMENT_HEADER* element, size_t offset)
 {
     return reinterpret_cast<const char*>(element) + offset;
 }
 
-// The store with a stand-in of the browse's selection: name contains the text, ordered by city.
+// The store as the browser uses it: "Show matching text" sorted by city, ties by record number.
 class SelectingSalesItem : public CSalesItem
 {
 public:
-    std::string m_strText;
-
-protected:
-    int Compare(ITEM_ELEMENT_HEADER* const* a, ITEM_ELEMENT_HEADER* const* b) const override
+    void Select(const std::string& text)
     {
-        const int base = CItem::Compare(a, b);
-        if (base != 2)
-            return base;
-        const int order = std::strncmp(Field(*a, kCityOffset), Field(*b, kCityOffset), 21);
-        return order < 0 ? -1 : order > 0 ? 1 : CompareByKey(a, b);
-    }
-    int IsElementSelected(const ITEM_ELEMENT_HEADER* element) const override
-    {
-        return std::strstr(Field(element, kNameOffset), m_strText.c_str()) != nullptr;
+        ShowSpec& spec = GetShowSpec();
+        spec.strSearchText = text;
+        spec.sortKeys = {2, kSortNoOrder, kSortNoOrder};
     }
 };
 
@@ -195,7 +184,7 @@ protected:
         for (const std::string& folder : m_folders)
         {
             auto store = std::make_unique<SelectingSalesItem>();
-            store->m_strText = text;
+            store->Select(text);
             if (store->OpenSalesFile(folder, 1) != 0)
                 return 0;
             rows += store->GetChosenCount();
@@ -208,7 +197,7 @@ protected:
         size_t rows = 0;
         for (auto& store : stores)
         {
-            store->m_strText = text;
+            store->Select(text);
             store->RefreshSelection();
             rows += store->GetChosenCount();
         }
@@ -229,9 +218,13 @@ protected:
     size_t SqlSelect(sqlite3* db, const std::string& text) const
     {
         sqlite3_stmt* select = nullptr;
-        sqlite3_prepare_v2(db, "SELECT record, name, city FROM accounts WHERE instr(name, ?) > 0 ORDER BY city, rowid",
+        // The browse's text search: any of the account's texts contains it, letter case ignored.
+        sqlite3_prepare_v2(db,
+                           "SELECT record, name, city FROM accounts WHERE name LIKE ?1 OR account_id LIKE ?1 OR "
+                           "city LIKE ?1 OR phone LIKE ?1 OR contact LIKE ?1 OR address1 LIKE ?1 "
+                           "ORDER BY city COLLATE NOCASE, rowid",
                            -1, &select, nullptr);
-        sqlite3_bind_text(select, 1, text.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(select, 1, ("%" + text + "%").c_str(), -1, SQLITE_TRANSIENT);
         size_t rows = 0;
         while (sqlite3_step(select) == SQLITE_ROW)
             ++rows;

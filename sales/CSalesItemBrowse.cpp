@@ -26,6 +26,13 @@ int ComparePhones(std::string_view a, std::string_view b)
     return SalesCompareNoCase(pa.strLine, pb.strLine);
 }
 
+// A record's text field in place; the filter looks at many of them for every record.
+template <size_t N>
+std::string_view View(const char (&field)[N])
+{
+    return {field, strnlen(field, N)};
+}
+
 bool InRange(int32_t time, int32_t from, int32_t to)
 {
     return time >= from && time <= to;
@@ -224,14 +231,13 @@ bool CSalesItem::PassesSearchText(const SalesEntry& e) const
     const std::string& text = m_showSpec.strSearchText;
     if (text.empty())
         return true;
-    const std::string fields[] = {
-        GetSalesText(e.szAccountName), GetSalesText(e.szAccountId),
-        std::string(CategoryText(GetSalesText(e.szCategory))), GetSalesText(e.szLastCaller),
-        GetSalesText(e.szSalesRep), GetSalesText(e.szPhone), GetSalesText(e.szFax), GetSalesText(e.szContactName),
-        GetSalesText(e.szContactTitle), GetSalesText(e.szSummaryNotes), GetSalesText(e.szAddress1),
-        GetSalesText(e.szAddress2), GetSalesText(e.szCity), GetSalesText(e.szState), GetSalesText(e.szZip),
-        GetSalesText(e.szEmail), GetSalesText(e.szBusinessCode)};
-    for (const std::string& field : fields)
+    const std::string_view fields[] = {
+        View(e.szAccountName), View(e.szAccountId),    CategoryText(View(e.szCategory)), View(e.szLastCaller),
+        View(e.szSalesRep),    View(e.szPhone),        View(e.szFax),                    View(e.szContactName),
+        View(e.szContactTitle), View(e.szSummaryNotes), View(e.szAddress1),              View(e.szAddress2),
+        View(e.szCity),        View(e.szState),        View(e.szZip),                    View(e.szEmail),
+        View(e.szBusinessCode)};
+    for (std::string_view field : fields)
         if (SalesContains(field, text))
             return true;
     return false;
@@ -242,14 +248,14 @@ bool CSalesItem::PassesFieldSearch(const SalesEntry& e) const
     if (!m_showSpec.nAdvancedSearch)
         return true;
     const SalesFieldSearch& f = m_showSpec.fieldSearch;
-    const std::pair<std::string, const std::string*> pairs[] = {
-        {GetSalesText(e.szAccountName), &f.strAccountName}, {GetSalesText(e.szAccountId), &f.strAccountId},
-        {GetSalesText(e.szPhone), &f.strPhone},             {GetSalesText(e.szFax), &f.strFax},
-        {GetSalesText(e.szContactName), &f.strContactName}, {GetSalesText(e.szContactTitle), &f.strContactTitle},
-        {GetSalesText(e.szSummaryNotes), &f.strSummaryNotes}, {GetSalesText(e.szAddress1), &f.strAddress1},
-        {GetSalesText(e.szAddress2), &f.strAddress2},       {GetSalesText(e.szCity), &f.strCity},
-        {GetSalesText(e.szState), &f.strState},             {GetSalesText(e.szZip), &f.strZip},
-        {GetSalesText(e.szEmail), &f.strEmail},
+    const std::pair<std::string_view, const std::string*> pairs[] = {
+        {View(e.szAccountName), &f.strAccountName},   {View(e.szAccountId), &f.strAccountId},
+        {View(e.szPhone), &f.strPhone},               {View(e.szFax), &f.strFax},
+        {View(e.szContactName), &f.strContactName},   {View(e.szContactTitle), &f.strContactTitle},
+        {View(e.szSummaryNotes), &f.strSummaryNotes}, {View(e.szAddress1), &f.strAddress1},
+        {View(e.szAddress2), &f.strAddress2},         {View(e.szCity), &f.strCity},
+        {View(e.szState), &f.strState},               {View(e.szZip), &f.strZip},
+        {View(e.szEmail), &f.strEmail},
     };
     for (const auto& [field, search] : pairs)
         if (SalesContains(field, *search))
