@@ -30,7 +30,8 @@ int CSalesItem::OpenSalesFile(const std::string& salesDataFolder, uint16_t user)
         return itemBadHeader;
     }
     m_strSalesDataFolder = salesDataFolder;
-    return RefreshSelection();
+    // The engine's open selected and sorted with this store's filter and order already.
+    return itemOk;
 }
 
 int CSalesItem::ReadSalesConfig(const std::string& configFolder)

@@ -109,16 +109,16 @@ private:
     void ShowMessage(const std::string& text) const;
     std::time_t Now() const { return m_now ? m_now() : std::time(nullptr); }
     bool EventCounts(uint16_t eventId) const;
-    bool HasPitch(const SalesEntry& entry, bool bNewestOnly, const std::function<bool(const SalesPitch&)>& test) const;
-    bool PassesCallBackDay(const SalesEntry& entry) const;
-    bool PassesCallBackRange(const SalesEntry& entry) const;
-    bool PassesLastCaller(const SalesEntry& entry) const;
-    bool PassesPitchTypeTests(const SalesEntry& entry) const;
-    bool PassesNotCalledSince(const SalesEntry& entry) const;
-    bool PassesPitchResults(const SalesEntry& entry) const;
-    bool PassesHotLeads(const SalesEntry& entry) const;
-    bool PassesSearchText(const SalesEntry& entry) const;
-    bool PassesFieldSearch(const SalesEntry& entry) const;
+    int IsShown(const SalesRecordView& record) const;
+    bool PassesCallBackDay(const SalesRecordView& record) const;
+    bool PassesCallBackRange(const SalesRecordView& record) const;
+    bool PassesLastCaller(const SalesRecordView& record) const;
+    bool PassesPitchTypeTests(const SalesRecordView& record) const;
+    bool PassesNotCalledSince(const SalesRecordView& record) const;
+    bool PassesPitchResults(const SalesRecordView& record) const;
+    bool PassesHotLeads(const SalesRecordView& record) const;
+    bool PassesSearchText(const SalesRecordView& record) const;
+    bool PassesFieldSearch(const SalesRecordView& record) const;
     bool AnyRepFlagged(const CScorecard& set) const;
     std::string_view CategoryText(std::string_view code) const;
     int CompareSortKey(int key, const SalesRecordView& a, const SalesRecordView& b) const;

@@ -26,47 +26,62 @@ int ComparePhones(std::string_view a, std::string_view b)
     return SalesCompareNoCase(pa.strLine, pb.strLine);
 }
 
-// A record's text field in place; the filter looks at many of them for every record.
-template <size_t N>
-std::string_view View(const char (&field)[N])
-{
-    return {field, strnlen(field, N)};
-}
-
 bool InRange(int32_t time, int32_t from, int32_t to)
 {
     return time >= from && time <= to;
 }
 
+// Whether a pitch of the ring passes the test: only the valid ones, or every slot.
+template <typename Test>
+bool HasPitch(const SalesRecordView& record, bool bValidOnly, Test test)
+{
+    const int count = bValidOnly ? record.ValidPitchCount() : kPitchRingSize;
+    for (int n = 0; n < count; ++n)
+        if (test(record.Pitch(bValidOnly ? record.NewestPitchSlot(n) : n)))
+            return true;
+    return false;
+}
+
+std::string_view CallerOf(const SalesPitch& pitch)
+{
+    return {pitch.szCaller, strnlen(pitch.szCaller, sizeof pitch.szCaller)};
+}
+
 } // namespace
 
+// The filter reads the fields each step needs straight from the record in memory.
 int CSalesItem::IsElementSelected(const ITEM_ELEMENT_HEADER* element) const
 {
     if (GetElementSize() != kSalesRecordSize)
         return 1;
-    SalesEntry entry;
-    entry.Read(reinterpret_cast<const unsigned char*>(element));
-    return IsRecordShown(entry);
+    return IsShown(SalesRecordView(reinterpret_cast<const unsigned char*>(element)));
 }
 
 int CSalesItem::IsRecordShown(const SalesEntry& entry) const
 {
-    const bool bShown = PassesCallBackDay(entry) && IsPhoneShown(GetSalesText(entry.szPhone)) &&
-                        PassesCallBackRange(entry) && PassesLastCaller(entry) && PassesPitchTypeTests(entry) &&
-                        PassesNotCalledSince(entry) &&
-                        (m_showSpec.nCalledLessThan == 0 || int64_t{entry.nTotalCalls} < m_showSpec.nCalledLessThan) &&
-                        PassesPitchResults(entry) && PassesHotLeads(entry) && PassesSearchText(entry) &&
-                        PassesFieldSearch(entry);
+    const SalesRecordImage image = entry.ToImage();
+    return IsShown(SalesRecordView(image.data()));
+}
+
+int CSalesItem::IsShown(const SalesRecordView& record) const
+{
+    const bool bShown = PassesCallBackDay(record) && IsPhoneShown(record.Phone()) && PassesCallBackRange(record) &&
+                        PassesLastCaller(record) && PassesPitchTypeTests(record) && PassesNotCalledSince(record) &&
+                        (m_showSpec.nCalledLessThan == 0 ||
+                         int64_t{record.TotalCalls()} < m_showSpec.nCalledLessThan) &&
+                        PassesPitchResults(record) && PassesHotLeads(record) && PassesSearchText(record) &&
+                        PassesFieldSearch(record);
     return bShown ? 1 : 0;
 }
 
-bool CSalesItem::PassesCallBackDay(const SalesEntry& entry) const
+bool CSalesItem::PassesCallBackDay(const SalesRecordView& record) const
 {
     const unsigned char timing = m_showSpec.callBackTiming;
-    if (!IsPositive(entry.nCallBackTime))
+    const int32_t callBack = record.CallBackTime();
+    if (!IsPositive(callBack))
         return (timing & ShowSpec::kCallBackAny) == ShowSpec::kCallBackAny;
     const int32_t today = static_cast<int32_t>(Now());
-    switch (CompareSalesDates(entry.nCallBackTime, today))
+    switch (CompareSalesDates(callBack, today))
     {
     case 0:
         return timing & ShowSpec::kCallBackToday;
@@ -77,28 +92,30 @@ bool CSalesItem::PassesCallBackDay(const SalesEntry& entry) const
     }
 }
 
-bool CSalesItem::PassesCallBackRange(const SalesEntry& entry) const
+bool CSalesItem::PassesCallBackRange(const SalesRecordView& record) const
 {
     if (m_showSpec.strFromDate.empty() || m_showSpec.strToDate.empty())
         return true;
-    if (!IsPositive(entry.nCallBackTime))
+    const int32_t callBack = record.CallBackTime();
+    if (!IsPositive(callBack))
         return false;
     const int32_t from = SalesDateKey(m_showSpec.strFromDate);
     const int32_t to = SalesDateKey(m_showSpec.strToDate);
     if (from == 0 || to == 0)
         return true;
-    return CompareSalesDates(entry.nCallBackTime, from) >= 0 && CompareSalesDates(entry.nCallBackTime, to) <= 0;
+    return CompareSalesDates(callBack, from) >= 0 && CompareSalesDates(callBack, to) <= 0;
 }
 
-bool CSalesItem::PassesLastCaller(const SalesEntry& entry) const
+bool CSalesItem::PassesLastCaller(const SalesRecordView& record) const
 {
-    CScorecard set = const_cast<ShowSpec&>(m_showSpec).LastCallerSet();
-    if (set.Count() == ShowSpec::kPersonFlags)
+    // Every flag set (no clear one) places no restriction.
+    const unsigned char* flags = m_showSpec.lastCallerSet.data();
+    if (CScorecard::FindFirstClear(flags, ShowSpec::kPersonFlags) == ShowSpec::kPersonFlags)
         return true;
-    const std::string lastCaller = GetSalesText(entry.szLastCaller);
+    const std::string_view lastCaller = record.LastCaller();
     const auto& reps = m_config.m_reps;
     for (size_t k = 0; k < reps.size() && k < ShowSpec::kPersonFlags; ++k)
-        if (set.Test(static_cast<int>(k)) && SalesEqualsNoCase(lastCaller, reps[k].strInitials))
+        if (CScorecard::Test(flags, static_cast<int>(k)) && SalesEqualsNoCase(lastCaller, reps[k].strInitials))
             return true;
     return false;
 }
@@ -111,25 +128,9 @@ bool CSalesItem::AnyRepFlagged(const CScorecard& set) const
     return false;
 }
 
-bool CSalesItem::HasPitch(const SalesEntry& entry, bool bValidOnly,
-                          const std::function<bool(const SalesPitch&)>& test) const
-{
-    if (bValidOnly)
-    {
-        for (int slot : entry.PitchSlotsNewestFirst())
-            if (test(entry.pitches[static_cast<size_t>(slot)]))
-                return true;
-        return false;
-    }
-    for (const SalesPitch& pitch : entry.pitches)
-        if (test(pitch))
-            return true;
-    return false;
-}
-
 // Three tests of the undecided-pitch and pitch-type specs: by the pitch's caller, by the account's
 // sales rep, by its last caller. Each applies only when its person set was narrowed.
-bool CSalesItem::PassesPitchTypeTests(const SalesEntry& entry) const
+bool CSalesItem::PassesPitchTypeTests(const SalesRecordView& record) const
 {
     const ShowSpec& spec = m_showSpec;
     if (spec.chPitchType == 0)
@@ -143,35 +144,33 @@ bool CSalesItem::PassesPitchTypeTests(const SalesEntry& entry) const
         if (!AnyRepFlagged(callers))
             return false;
         auto byCaller = [&](const SalesPitch& p) {
-            return typeInRange(p) && SalesEqualsNoCase(GetSalesText(p.szCaller), spec.strCaller);
+            return typeInRange(p) && SalesEqualsNoCase(CallerOf(p), spec.strCaller);
         };
-        if (!HasPitch(entry, false, byCaller))
+        if (!HasPitch(record, false, byCaller))
             return false;
     }
     if (CScorecard reps = sets.RepSet(); reps.Count() < ShowSpec::kRepFlags)
     {
-        if (!AnyRepFlagged(reps) || GetSalesText(entry.szSalesRep) != spec.strSalesRep ||
-            !HasPitch(entry, false, typeInRange))
+        if (!AnyRepFlagged(reps) || record.SalesRep() != spec.strSalesRep || !HasPitch(record, false, typeInRange))
             return false;
     }
     if (CScorecard lastCallers = sets.UndecidedLastCallerSet(); lastCallers.Count() < ShowSpec::kRepFlags)
     {
-        if (!AnyRepFlagged(lastCallers) || GetSalesText(entry.szLastCaller) != spec.strLastCaller ||
-            !HasPitch(entry, false, typeInRange))
+        if (!AnyRepFlagged(lastCallers) || record.LastCaller() != spec.strLastCaller ||
+            !HasPitch(record, false, typeInRange))
             return false;
     }
     return true;
 }
 
-bool CSalesItem::PassesNotCalledSince(const SalesEntry& entry) const
+bool CSalesItem::PassesNotCalledSince(const SalesRecordView& record) const
 {
     if (m_showSpec.strNotCalledSince.empty())
         return true;
-    const std::vector<int> slots = entry.PitchSlotsNewestFirst();
     const int32_t since = SalesDateKey(m_showSpec.strNotCalledSince);
-    if (slots.empty() || since == 0)
+    if (record.ValidPitchCount() == 0 || since == 0)
         return true;
-    const int32_t newest = entry.pitches[static_cast<size_t>(slots.front())].nTime;
+    const int32_t newest = record.Pitch(record.NewestPitchSlot(0)).nTime;
     return newest == 0 || CompareSalesDates(newest, since) < 0;
 }
 
@@ -183,22 +182,23 @@ bool CSalesItem::EventCounts(uint16_t eventId) const
     return CScorecard::Test(m_showSpec.eventSet.data(), eventId - 1);
 }
 
-bool CSalesItem::PassesPitchResults(const SalesEntry& entry) const
+bool CSalesItem::PassesPitchResults(const SalesRecordView& record) const
 {
     const ShowSpec& spec = m_showSpec;
     if (spec.wPitchResults & ShowSpec::kBought)
     {
         const int32_t multiplier = m_settings.nPitchAmountMultiplier;
+        // The amount's conversion last: it costs the most.
         auto bought = [&](const SalesPitch& p) {
-            return (p.chType == 'Y' || p.chType == 'y') && PitchAmount(p, multiplier) != 0 &&
-                   p.nTime > spec.nFromDateKey && p.nTime < spec.nToDateKey && EventCounts(p.nEventId);
+            return (p.chType == 'Y' || p.chType == 'y') && p.nTime > spec.nFromDateKey && p.nTime < spec.nToDateKey &&
+                   EventCounts(p.nEventId) && PitchAmount(p, multiplier) != 0;
         };
-        if (!HasPitch(entry, true, bought))
+        if (!HasPitch(record, true, bought))
             return false;
     }
     if (spec.wPitchResults & (ShowSpec::kPitched | ShowSpec::kNotPitched))
     {
-        const bool bFound = HasPitch(entry, true, [&](const SalesPitch& p) {
+        const bool bFound = HasPitch(record, true, [&](const SalesPitch& p) {
             return InRange(p.nTime, spec.nFromDateKey, spec.nToDateKey) && EventCounts(p.nEventId);
         });
         return spec.wPitchResults & ShowSpec::kNotPitched ? !bFound : bFound;
@@ -206,13 +206,13 @@ bool CSalesItem::PassesPitchResults(const SalesEntry& entry) const
     return true;
 }
 
-bool CSalesItem::PassesHotLeads(const SalesEntry& entry) const
+bool CSalesItem::PassesHotLeads(const SalesRecordView& record) const
 {
     const ShowSpec& spec = m_showSpec;
     if (!spec.nHotLeads)
         return true;
-    return HasPitch(entry, true, [&](const SalesPitch& p) {
-        return InRange(p.nTime, spec.nFromDateKey, spec.nToDateKey) && GetSalesText(p.szCaller) == spec.strCaller &&
+    return HasPitch(record, true, [&](const SalesPitch& p) {
+        return InRange(p.nTime, spec.nFromDateKey, spec.nToDateKey) && CallerOf(p) == spec.strCaller &&
                (p.chType == '1' || p.chType == '2' || p.chType == '3');
     });
 }
@@ -226,36 +226,34 @@ std::string_view CSalesItem::CategoryText(std::string_view code) const
     return index >= 0 ? std::string_view(m_config.m_categoryNames[static_cast<size_t>(index)]) : code;
 }
 
-bool CSalesItem::PassesSearchText(const SalesEntry& e) const
+bool CSalesItem::PassesSearchText(const SalesRecordView& r) const
 {
     const std::string& text = m_showSpec.strSearchText;
     if (text.empty())
         return true;
     const std::string_view fields[] = {
-        View(e.szAccountName), View(e.szAccountId),    CategoryText(View(e.szCategory)), View(e.szLastCaller),
-        View(e.szSalesRep),    View(e.szPhone),        View(e.szFax),                    View(e.szContactName),
-        View(e.szContactTitle), View(e.szSummaryNotes), View(e.szAddress1),              View(e.szAddress2),
-        View(e.szCity),        View(e.szState),        View(e.szZip),                    View(e.szEmail),
-        View(e.szBusinessCode)};
+        r.AccountName(), r.AccountId(),    CategoryText(r.Category()), r.LastCaller(), r.SalesRep(), r.Phone(),
+        r.Fax(),         r.ContactName(),  r.ContactTitle(),           r.SummaryNotes(), r.Address1(),
+        r.Address2(),    r.City(),         r.State(),                  r.Zip(),        r.Email(),    r.BusinessCode()};
     for (std::string_view field : fields)
         if (SalesContains(field, text))
             return true;
     return false;
 }
 
-bool CSalesItem::PassesFieldSearch(const SalesEntry& e) const
+bool CSalesItem::PassesFieldSearch(const SalesRecordView& r) const
 {
     if (!m_showSpec.nAdvancedSearch)
         return true;
     const SalesFieldSearch& f = m_showSpec.fieldSearch;
     const std::pair<std::string_view, const std::string*> pairs[] = {
-        {View(e.szAccountName), &f.strAccountName},   {View(e.szAccountId), &f.strAccountId},
-        {View(e.szPhone), &f.strPhone},               {View(e.szFax), &f.strFax},
-        {View(e.szContactName), &f.strContactName},   {View(e.szContactTitle), &f.strContactTitle},
-        {View(e.szSummaryNotes), &f.strSummaryNotes}, {View(e.szAddress1), &f.strAddress1},
-        {View(e.szAddress2), &f.strAddress2},         {View(e.szCity), &f.strCity},
-        {View(e.szState), &f.strState},               {View(e.szZip), &f.strZip},
-        {View(e.szEmail), &f.strEmail},
+        {r.AccountName(), &f.strAccountName},   {r.AccountId(), &f.strAccountId},
+        {r.Phone(), &f.strPhone},               {r.Fax(), &f.strFax},
+        {r.ContactName(), &f.strContactName},   {r.ContactTitle(), &f.strContactTitle},
+        {r.SummaryNotes(), &f.strSummaryNotes}, {r.Address1(), &f.strAddress1},
+        {r.Address2(), &f.strAddress2},         {r.City(), &f.strCity},
+        {r.State(), &f.strState},               {r.Zip(), &f.strZip},
+        {r.Email(), &f.strEmail},
     };
     for (const auto& [field, search] : pairs)
         if (SalesContains(field, *search))
