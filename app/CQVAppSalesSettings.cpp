@@ -6,6 +6,9 @@
 
 #include <fmt/printf.h>
 
+#include <algorithm>
+
+static_assert(kCustomPitches == kSalesCustomPitches, "the sales screens take every custom pitch type");
 
 namespace
 {
@@ -149,4 +152,31 @@ void CQVApp::LoadSalesSettings()
     const std::string salesFolder = m_bSalesUseAlternatePath ? m_strSalesIniPath : m_stationConfig.szPublicSalesFolder;
     ReadSalesSettings(home + "System/System.ini", 0);
     ReadSalesSettings(fmt::sprintf("%sSales.ini", salesFolder), 1);
+    FillSalesApplication();
+}
+
+void CQVApp::FillSalesApplication()
+{
+    SalesSettings& s = m_salesApp.settings;
+    s.nPitchAmountMultiplier = m_nPitchAmountMultiplier;
+    s.bCategoryMode = m_bTownCategoryMode;
+    std::copy(m_strCustomPitches.begin(), m_strCustomPitches.end(), s.strCustomPitches.begin());
+    s.nSurePercent = m_nSurePercent;
+    s.nExpectedPercent = m_nExpectedPercent;
+    s.nHopePercent = m_nHopePercent;
+    s.strDefaultAreaCode = m_strDefaultAreaCode;
+    s.bViewDNCAccounts = m_bViewDNCAccounts;
+    s.bViewBadTelephoneNumbers = m_bViewBadTelephoneNumbers;
+    s.bViewProtectedAccounts = m_bViewProtectedAccounts;
+    s.bAllowOnlyCurrentRepSel = m_bAllowOnlyCurrentRepSel;
+    s.bAEMode = m_bAEMode;
+
+    SalesSmartDialSettings& d = m_salesApp.smartDial;
+    d.nShotClockSeconds = m_nShotClockSeconds;
+    d.nBreakTimeMinutes = m_nBreakTimeMinutes;
+    d.nAllowedBreaksPerDay = m_nAllowedBreaksPerDay;
+    d.nLunchTimeMinutes = m_nLunchTimeMinutes;
+    d.nBonusYPitchSeconds = m_nBonusPitchSeconds;
+    d.bAllowLunch = m_bAllowLunch;
+    d.bUseSmartDial = m_bUseSmartDial;
 }

@@ -1,5 +1,9 @@
 #include "UserSettingsFixture.h"
 
+#include "sales/CSalesUtility.h"
+#include "sales/IRecordNewWav.h"
+#include "sales/ui/SalesDesktop.h"
+
 #include <functional>
 
 namespace
@@ -137,6 +141,93 @@ TEST_F(SalesSettingsTest, SalesIniOverridesOnlyWhatItGives)
         SCOPED_TRACE(c.name);
         c.check(Load(c.systemIni, c.salesIni));
     }
+}
+
+TEST_F(SalesSettingsTest, TheSalesScreensShareTakesTheLoadedSettingsAndTheProgramsServices)
+{
+    TestHome::Write(SystemIni(), "[Sales]\nDefaultAreaCode=212\nPitchAmountMultiplier=100\nHopePercent=15\n"
+                                 "TownCategoryMode=Category\nCustomPitch3=XExtra offer\n"
+                                 "[SalesSmartDial]\nShotClockSeconds=45\nBonusYPitchSeconds=300\nAllowLunch=no\n");
+    TestHome::Write(UserIni(), "[Sales]\nViewDNCAccounts=No\nAEMode=Yes\nAllowOnlyCurrentRepSel=Yes\n");
+    CQVApp& app = Reload();
+    const SalesSettings& s = app.m_salesApp.settings;
+    EXPECT_EQ(s.strDefaultAreaCode, "212");
+    EXPECT_EQ(s.nPitchAmountMultiplier, 100);
+    EXPECT_EQ(s.nHopePercent, 15);
+    EXPECT_EQ(s.nSurePercent, 70);
+    EXPECT_TRUE(s.bCategoryMode);
+    EXPECT_EQ(s.strCustomPitches[2], "XExtra offer");
+    EXPECT_EQ(s.strCustomPitches[3], kUnusedCustomPitch);
+    EXPECT_FALSE(s.bViewDNCAccounts);
+    EXPECT_TRUE(s.bViewBadTelephoneNumbers);
+    EXPECT_TRUE(s.bAEMode);
+    EXPECT_TRUE(s.bAllowOnlyCurrentRepSel);
+    const SalesSmartDialSettings& d = app.m_salesApp.smartDial;
+    EXPECT_EQ(d.nShotClockSeconds, 45);
+    EXPECT_EQ(d.nBonusYPitchSeconds, 300);
+    EXPECT_EQ(d.nBreakTimeMinutes, 10);
+    EXPECT_FALSE(d.bAllowLunch);
+
+    // A sales screen's utility works with them and re-reads the smart dialer from the program's store.
+    CSalesUtility utility(nullptr, app.m_salesApp);
+    EXPECT_EQ(utility.FormatPhoneNumber("1234567"), "212-123-4567");
+    TestHome::Write(UserIni(), "[SalesSmartDial]\nShotClockSeconds=75\n");
+    app.m_iniCache.UnloadFile(UserIni());
+    utility.RefreshSmartDialSettings();
+    EXPECT_EQ(app.m_salesApp.smartDial.nShotClockSeconds, 75);
+
+    // A note opens with the desktop's program; the program has no step to ready an outside editor.
+    using Opener = void (*)(const std::string&);
+    const Opener* opener = app.m_salesApp.openFile.target<Opener>();
+    ASSERT_NE(opener, nullptr);
+    EXPECT_EQ(*opener, &OpenWithDesktop);
+    EXPECT_FALSE(app.m_salesApp.prepareAudioEditor);
+}
+
+// Answers OK in the folder it is given and writes the new file there.
+class FolderRecordNewWav : public IRecordNewWav
+{
+public:
+    int Run(const std::string& startFolder, int, int, const std::string& proposedName, std::string& chosenFolder,
+            std::string& createdPath) override
+    {
+        startFolders.push_back(startFolder);
+        chosenFolder = folder;
+        createdPath = folder + proposedName + ".wav";
+        TestHome::Write(createdPath, "RIFF");
+        return 1;
+    }
+    std::string folder;
+    std::vector<std::string> startFolders;
+};
+
+TEST_F(SalesSettingsTest, TheLastAudioNoteFolderIsKeptForTheRun)
+{
+    FolderRecordNewWav dialog;
+    std::vector<std::string> opened;
+    auto prepare = [&](CQVApp& app) {
+        app.m_salesApp.pRecordNewWav = &dialog;
+        app.m_salesApp.openFile = [&](const std::string& path) { opened.push_back(path); };
+        app.m_clock.Now = [] { return CTime(2025, 3, 5, 14, 7, 0); };
+    };
+    CQVApp& app = App();
+    prepare(app);
+    home.MakeFolder("Notes");
+    dialog.folder = home.Path("Notes/");
+    // Two sales screens, each with its own utility, one after the other.
+    CSalesUtility(nullptr, app.m_salesApp).RecordAccountAudio("Smith & Co, Inc.");
+    dialog.folder = home.Path("USERS/ann/");
+    CSalesUtility(nullptr, app.m_salesApp).RecordAccountAudio("Jones");
+    EXPECT_EQ(dialog.startFolders, (std::vector<std::string>{"", home.Path("Notes/")}));
+    EXPECT_EQ(opened, (std::vector<std::string>{home.Path("Notes/Smith_&_Co-_Inc.-03-05-25-14-07.wav"),
+                                                home.Path("USERS/ann/Jones-03-05-25-14-07.wav")}));
+    EXPECT_EQ(app.m_salesApp.strAudioNoteFolder, home.Path("USERS/ann/"));
+
+    // The next run starts without one; nothing of it is saved.
+    CQVApp& next = Reload();
+    prepare(next);
+    CSalesUtility(nullptr, next.m_salesApp).RecordAccountAudio("Jones");
+    EXPECT_EQ(dialog.startFolders.back(), "");
 }
 
 TEST_F(SalesSettingsTest, AlternateFolderHoldsTheOverlay)
