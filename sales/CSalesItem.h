@@ -86,7 +86,8 @@ public:
     void SetNowSource(NowSource now) { m_now = std::move(now); }
 
     // The chooser's dialogs (CSalesItemChooser.cpp): 1 when a show spec and sort keys were set,
-    // 0 when the user cancelled or the AE-mode check refused. The caller refilters on 1.
+    // 0 when the user cancelled or the AE-mode check refused; then the show spec is as it was. The
+    // caller refilters on 1.
     int ChooseShowSpec(ISalesChooserUi& ui);
 
     // Record operations (CSalesItemOperations.cpp).
@@ -128,6 +129,7 @@ private:
     bool ChoosePitchType(ISalesChooserUi& ui);
     int ChooseUndecidedOrPitched(ISalesChooserUi& ui, int spec);
     bool ChooseKeyedRange(ISalesChooserUi& ui);
+    int RunChooser(ISalesChooserUi& ui);
     int ChooseBySpec(ISalesChooserUi& ui, int spec);
     template <typename Operation>
     int OnImage(SalesEntry& entry, Operation operation);

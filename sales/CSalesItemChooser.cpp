@@ -44,7 +44,19 @@ std::string TodayText(std::time_t now)
 
 } // namespace
 
+// The chain works on the live spec and puts the one from before back unless it ends with 1: the
+// store re-runs the filter whenever it saves or takes over a record, so a half-chosen spec would
+// change the list.
 int CSalesItem::ChooseShowSpec(ISalesChooserUi& ui)
+{
+    const ShowSpec before = m_showSpec;
+    const int result = RunChooser(ui);
+    if (result != 1)
+        m_showSpec = before;
+    return result;
+}
+
+int CSalesItem::RunChooser(ISalesChooserUi& ui)
 {
     m_showSpec.strSearchText.clear();
     m_showSpec.chPitchType = 0;

@@ -23,6 +23,8 @@ struct SalesFieldSearch
     std::string strState;
     std::string strZip;
     std::string strEmail;
+
+    bool operator==(const SalesFieldSearch&) const = default;
 };
 
 // What the sales browser shows and in which order: the show spec and its three sort keys. The sets
@@ -74,6 +76,7 @@ struct ShowSpec
     SalesFieldSearch fieldSearch;
 
     ShowSpec() { Reset(); }
+    bool operator==(const ShowSpec&) const = default;
 
     // Every restriction lifted; the person strings and the search flags are kept.
     void Reset();

@@ -201,21 +201,60 @@ TEST_F(SalesChooserTest, HotLeadsOutsideAeModeAreRefused)
     EXPECT_EQ(Spec().sortKeys, (std::array<uint16_t, 3>{0, 0, 21}));
 }
 
-TEST_F(SalesChooserTest, CancelAnywhereEndsWithZero)
+// The store refilters on every save and take-over, so a cancelled choice must leave the spec the
+// browser shows by untouched.
+TEST_F(SalesChooserTest, CancelAnywhereEndsWithZeroAndKeepsTheLiveSpec)
 {
+    ShowSpec live;
+    live.strSearchText = "acme";
+    live.sortKeys = {2, 0, 21};
+    live.nSearchOldCalls = 1;
+    live.strCaller = "CK";
+    live.LastCallerSet().Clear(4);
+    live.fieldSearch.strCity = "Springfield";
+    live.nAdvancedSearch = 1;
+
     const struct
     {
+        const char* title;
         std::deque<int> answers;
-        bool bRangeOk;
-    } cases[] = {{{-1}, true}, {{0, -1}, true}, {{5}, false}, {{9, -1}, true}, {{12, 0, 0}, false}};
+        std::function<void(ScriptedChooserUi&)> setUp;
+    } cases[] = {
+        {"show spec list", {-1}, {}},
+        {"sort list", {0, -1}, {}},
+        {"text search", {1}, [](ScriptedChooserUi& ui) { ui.bSearchOk = false; ui.searchText = "zzz"; }},
+        {"call-back range", {2}, [](ScriptedChooserUi& ui) { ui.bRangeOk = false; }},
+        {"last-caller list", {2, -1}, {}},
+        {"sort after today's call backs", {3, 1, -1}, {}},
+        {"keyed range", {5}, [](ScriptedChooserUi& ui) { ui.bRangeOk = false; }},
+        {"event selector", {4}, [](ScriptedChooserUi& ui) { ui.bEventsOk = false; ui.events = {2}; }},
+        {"date dialog", {7}, [](ScriptedChooserUi& ui) { ui.bDateOk = false; }},
+        {"prompt", {8}, [](ScriptedChooserUi& ui) { ui.bPromptOk = false; }},
+        {"sales-rep list", {9, -1}, {}},
+        {"pitch list", {12, -1}, {}},
+        {"range after the pitch and caller", {12, 0, 2}, [](ScriptedChooserUi& ui) { ui.bRangeOk = false; }},
+    };
     for (const auto& c : cases)
     {
+        SCOPED_TRACE(c.title);
+        m_store.GetShowSpec() = live;
         m_ui = ScriptedChooserUi();
         m_ui.listAnswers = c.answers;
-        m_ui.bRangeOk = c.bRangeOk;
+        if (c.setUp)
+            c.setUp(m_ui);
         EXPECT_EQ(m_store.ChooseShowSpec(m_ui), 0);
         EXPECT_TRUE(m_ui.messages.empty());
+        EXPECT_TRUE(m_ui.listAnswers.empty()) << "every scripted dialog was shown";
+        EXPECT_TRUE(Spec() == live) << "the live spec is unchanged";
     }
+
+    // The AE-mode refusal keeps it too.
+    m_store.GetShowSpec() = live;
+    m_ui = ScriptedChooserUi();
+    m_ui.listAnswers = {13};
+    EXPECT_EQ(m_store.ChooseShowSpec(m_ui), 0);
+    EXPECT_EQ(m_ui.messages.size(), 1u);
+    EXPECT_TRUE(Spec() == live);
 }
 
 class FakeReports : public ISalesReports

@@ -50,20 +50,20 @@ public:
     {
         dateCaptions.push_back(caption);
         date = dateText;
-        return true;
+        return bDateOk;
     }
     bool PromptInput(const std::string& caption, const std::string& prompt, std::string& value) override
     {
         prompts.push_back(caption + "|" + prompt + "|" + value);
         value = promptAnswer;
-        return true;
+        return bPromptOk;
     }
     bool SelectEvents(const SalesConfig&, EventChoice& chosen) override
     {
         chosen = {};
         for (int id : events)
             chosen[static_cast<size_t>(id)] = true;
-        return true;
+        return bEventsOk;
     }
     bool NotesOptions(int& lines, bool& fromTop) override
     {
@@ -85,10 +85,13 @@ public:
     bool bRangeOk = true;
     int rangeCalls = 0;
     std::string dateText = "3/4/2021";
+    bool bDateOk = true;
     std::vector<std::string> dateCaptions;
     std::string promptAnswer = "5";
+    bool bPromptOk = true;
     std::vector<std::string> prompts;
     std::vector<int> events;
+    bool bEventsOk = true;
     int notesLines = 3;
     bool bNotesFromTop = true;
     bool bNotesOk = true;
