@@ -296,11 +296,17 @@ TEST_F(SalesChooserTest, TheReportDispatchAsksForNotesWhereTheReportListsCalls)
         EXPECT_EQ(m_store.RunReport(reports, m_ui), c.result);
         EXPECT_EQ(reports.ran, c.report ? std::vector<std::string>{c.report} : std::vector<std::string>{});
         if (c.id == 8)
+        {
             EXPECT_EQ(m_ui.messages, std::vector<std::string>{"Error Generating Report - Bad report ID"});
+        }
         else
+        {
             EXPECT_EQ(m_ui.messages.size(), c.bAsked ? 1u : 0u);
+        }
         if (c.bAsked && c.bNotesOk)
+        {
             EXPECT_EQ(m_store.GetReportState().nNotesLines, 4);
+        }
     }
 }
 
