@@ -31,6 +31,7 @@ public:
 
     static constexpr const char* kCannotDelete = "Error: Could not delete record";
     static constexpr const char* kBadReportId = "Error Generating Report - Bad report ID";
+    static constexpr const char* kNotesQuestion = "Do you wish to have Notes data in the report?";
     static constexpr const char* kNeedAeMode =
         "You need to be in Account Executive (AE) mode to use this feature.\rClick Okay to continue.";
     static constexpr int kReportCount = 8;

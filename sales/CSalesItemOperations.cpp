@@ -55,7 +55,7 @@ int CSalesItem::RunReport(ISalesReports& reports, ISalesChooserUi& ui)
     {
         int lines = 0;
         bool bFromTop = false;
-        if (!ui.NotesOptions(lines, bFromTop))
+        if (!ui.NotesOptions(kNotesQuestion, lines, bFromTop))
             return 0;
         m_report.nNotesLines = lines;
         m_report.nNotesFromTop = bFromTop ? 1 : 0;

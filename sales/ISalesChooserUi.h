@@ -32,8 +32,8 @@ public:
     virtual bool PromptInput(const std::string& caption, const std::string& prompt, std::string& value) = 0;
     // The event selector in multiple-selection mode.
     virtual bool SelectEvents(const SalesConfig& config, EventChoice& chosen) = 0;
-    // "Do you wish to have Notes data in the report?": lines to copy and whether from the top.
-    virtual bool NotesOptions(int& lines, bool& fromTop) = 0;
+    // The notes-options dialog asking the question: lines to copy and whether from the top.
+    virtual bool NotesOptions(const std::string& question, int& lines, bool& fromTop) = 0;
     // A task-modal message.
     virtual void ShowMessage(const std::string& text) = 0;
 };

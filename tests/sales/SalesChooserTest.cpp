@@ -289,7 +289,7 @@ TEST_F(SalesChooserTest, TheReportDispatchAsksForNotesWhereTheReportListsCalls)
         m_ui = ScriptedChooserUi();
         m_ui.bNotesOk = c.bNotesOk;
         m_ui.notesLines = 4;
-        m_ui.bNotesFromTop = false;
+        m_ui.bNotesFromTop = c.id == 2; // both answers reach the report state
         FakeReports reports;
         m_store.GetReportState() = SalesReportState();
         m_store.GetReportState().nReportId = c.id;
@@ -301,11 +301,13 @@ TEST_F(SalesChooserTest, TheReportDispatchAsksForNotesWhereTheReportListsCalls)
         }
         else
         {
-            EXPECT_EQ(m_ui.messages.size(), c.bAsked ? 1u : 0u);
+            EXPECT_EQ(m_ui.messages, c.bAsked ? std::vector<std::string>{"Do you wish to have Notes data in the report?"}
+                                              : std::vector<std::string>{});
         }
         if (c.bAsked && c.bNotesOk)
         {
             EXPECT_EQ(m_store.GetReportState().nNotesLines, 4);
+            EXPECT_EQ(m_store.GetReportState().nNotesFromTop, c.id == 2 ? 1 : 0);
         }
     }
 }

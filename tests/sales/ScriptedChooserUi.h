@@ -65,9 +65,9 @@ public:
             chosen[static_cast<size_t>(id)] = true;
         return bEventsOk;
     }
-    bool NotesOptions(int& lines, bool& fromTop) override
+    bool NotesOptions(const std::string& question, int& lines, bool& fromTop) override
     {
-        messages.push_back("Do you wish to have Notes data in the report?");
+        messages.push_back(question);
         lines = notesLines;
         fromTop = bNotesFromTop;
         return bNotesOk;
