@@ -216,9 +216,11 @@ std::string PitchTypeName(char type, const SalesSettings& settings)
     default:
         break;
     }
+    // A custom type's key is its first character as written, as the filter, the reports and the
+    // chooser take it; of several, the last.
     std::string name;
     for (const std::string& custom : settings.strCustomPitches)
-        if (!custom.empty() && custom != kUnusedCustomPitch && UpperAscii(custom[0]) == UpperAscii(type))
+        if (!custom.empty() && custom != kUnusedCustomPitch && custom[0] == type)
             name = custom;
     return name;
 }

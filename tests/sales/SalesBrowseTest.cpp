@@ -389,13 +389,16 @@ TEST_F(SalesBrowseTest, RecordOperations)
     SalesSettings settings;
     settings.strCustomPitches[2] = "Gift card";
     settings.strCustomPitches[6] = "Golf day";
+    settings.strCustomPitches[8] = "gala";
+    settings.strCustomPitches[9] = "Raffle";
     m_store.SetSettings(settings);
     const struct
     {
         char type;
         const char* description;
     } pitches[] = {{'y', "Y Yes"}, {'Y', "Y Yes"}, {'n', "N No"}, {'?', "? Undecided"}, {'1', "1 Sure"},
-                   {'2', "2 Expected"}, {'3', "3 Hoped"}, {'g', "Golf day"}, {'Z', ""}, {' ', ""}};
+                   {'2', "2 Expected"}, {'3', "3 Hoped"}, {'G', "Golf day"}, {'g', "gala"},
+                   {'R', "Raffle"}, {'r', ""}, {'Z', ""}, {' ', ""}};
     for (const auto& p : pitches)
         EXPECT_EQ(m_store.GetPitchDescription(p.type), p.description) << p.type;
 
