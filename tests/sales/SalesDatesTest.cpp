@@ -54,6 +54,13 @@ TEST_F(SalesDatesTest, TheLocalTimeConversionTriesDaylightTimeFirst)
     std::tm summer = winter;
     summer.tm_mon = 6;
     EXPECT_EQ(LocalTimeToSeconds(summer), LocalSeconds(2020, 7, 2, 9));
+    // 1:30 on 1 November 2020 happens twice; the daylight reading (5:30 UTC) is the first.
+    std::tm repeated = winter;
+    repeated.tm_mon = 10;
+    repeated.tm_mday = 1;
+    repeated.tm_hour = 1;
+    repeated.tm_min = 30;
+    EXPECT_EQ(LocalTimeToSeconds(repeated), 1604208600);
     std::tm early = winter;
     early.tm_year = 60;
     EXPECT_EQ(LocalTimeToSeconds(early), 0);
