@@ -171,7 +171,7 @@ bool CSalesItem::PassesNotCalledSince(const SalesRecordView& record) const
     if (record.ValidPitchCount() == 0 || since == 0)
         return true;
     const int32_t newest = record.Pitch(record.NewestPitchSlot(0)).nTime;
-    return newest == 0 || CompareSalesDates(newest, since) < 0;
+    return !IsPositive(newest) || CompareSalesDates(newest, since) < 0;
 }
 
 // A pitch's event counts when its slot lies below the highest event id and is in the event set.

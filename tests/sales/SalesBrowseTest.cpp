@@ -269,12 +269,15 @@ TEST_F(SalesBrowseTest, TheFilterSelectsWhatTheShowSpecAsks)
              t.Add("B five calls", [](SalesEntry& e) { e.nTotalCalls = 5; });
              t.Add("C recent pitch", [](SalesEntry& e) { e.AddPitch(Pitch(LocalSeconds(2020, 3, 1, 9), 'N')); });
              t.Add("D never pitched");
+             // A time of 0 or below is no time: the test passes.
+             t.Add("E pitch of time 0", [](SalesEntry& e) { e.AddPitch(Pitch(0, 'N')); });
+             t.Add("F negative pitch time", [](SalesEntry& e) { e.AddPitch(Pitch(-5, 'N')); });
          },
          [](ShowSpec& s, SalesSettings&, SalesConfig&) {
              s.nCalledLessThan = 3;
              s.strNotCalledSince = "03-01-20";
          },
-         {"A two calls, old pitch", "D never pitched"}},
+         {"A two calls, old pitch", "D never pitched", "E pitch of time 0", "F negative pitch time"}},
     };
     for (const Case& c : cases)
     {
