@@ -247,6 +247,72 @@ TEST_F(SalesBrowseTest, TheFilterSelectsWhatTheShowSpecAsks)
              s.nToDateKey = to;
          },
          {"A rep jd"}},
+        {"undecided pitches of a last caller's accounts",
+         [from, to](SalesBrowseTest& t) {
+             t.Add("A last ab", [&](SalesEntry& e) {
+                 SetSalesText(e.szLastCaller, "AB");
+                 e.AddPitch(Pitch(from + 60, '?', "JD"));
+             });
+             t.Add("B last ab lower case", [&](SalesEntry& e) {
+                 SetSalesText(e.szLastCaller, "ab");
+                 e.AddPitch(Pitch(from + 60, '?', "JD"));
+             });
+             t.Add("C last ab, declined", [&](SalesEntry& e) {
+                 SetSalesText(e.szLastCaller, "AB");
+                 e.AddPitch(Pitch(from + 60, 'N', "JD"));
+             });
+             t.Add("D last ab, too late", [&](SalesEntry& e) {
+                 SetSalesText(e.szLastCaller, "AB");
+                 e.AddPitch(Pitch(to + 1, '?', "JD"));
+             });
+             t.Add("E last jd", [&](SalesEntry& e) {
+                 SetSalesText(e.szLastCaller, "JD");
+                 e.AddPitch(Pitch(from + 60, '?', "JD"));
+             });
+         },
+         [from, to](ShowSpec& s, SalesSettings&, SalesConfig&) {
+             for (int k = 0; k <= 2; ++k)
+                 s.UndecidedLastCallerSet().Clear(k);
+             s.UndecidedLastCallerSet().Set(1);
+             s.strLastCaller = "AB";
+             s.chPitchType = '?';
+             s.nFromDateKey = from;
+             s.nToDateKey = to;
+         },
+         {"A last ab"}},
+        // A narrowed set whose flags lie only at or above the rep count flags no rep: nothing
+        // shows, whatever the pitches.
+        {"caller set narrowed to no rep",
+         [from](SalesBrowseTest& t) {
+             t.Add("A undecided by jd", [&](SalesEntry& e) { e.AddPitch(Pitch(from + 60, '?', "JD")); });
+         },
+         [from, to](ShowSpec& s, SalesSettings&, SalesConfig&) {
+             for (int k = 0; k <= 100; ++k)
+                 s.CallerSet().Clear(k);
+             s.CallerSet().Set(2); // the rep count is 2
+             s.strCaller = "JD";
+             s.chPitchType = '?';
+             s.nFromDateKey = from;
+             s.nToDateKey = to;
+         },
+         {}},
+        {"sales-rep set narrowed to no rep",
+         [from](SalesBrowseTest& t) {
+             t.Add("A rep jd", [&](SalesEntry& e) {
+                 SetSalesText(e.szSalesRep, "JD");
+                 e.AddPitch(Pitch(from + 60, '?', "AB"));
+             });
+         },
+         [from, to](ShowSpec& s, SalesSettings&, SalesConfig&) {
+             for (int k = 0; k <= 100; ++k)
+                 s.RepSet().Clear(k);
+             s.RepSet().Set(50);
+             s.strSalesRep = "JD";
+             s.chPitchType = '?';
+             s.nFromDateKey = from;
+             s.nToDateKey = to;
+         },
+         {}},
         {"hot leads of the caller",
          [from](SalesBrowseTest& t) {
              t.Add("A sure", [&](SalesEntry& e) { e.AddPitch(Pitch(from + 5, '1', "JD")); });

@@ -190,6 +190,23 @@ TEST_F(SalesChooserTest, EachSpecFillsItsPartOfTheShowSpec)
     }
 }
 
+TEST_F(SalesChooserTest, InitialsOfNoRepFlagNobody)
+{
+    SalesSettings settings;
+    settings.bAllowOnlyCurrentRepSel = true;
+    Use(settings);
+    m_store.SetCurrentCaller("ZZ");
+    m_ui.listAnswers = {11, 0};
+    ASSERT_EQ(m_store.ChooseShowSpec(m_ui), 1);
+    EXPECT_EQ(Spec().strCaller, "ZZ");
+    EXPECT_EQ(Count(Spec().CallerSet()), 0);
+
+    m_ui = ScriptedChooserUi();
+    m_ui.listAnswers = {3, 0};
+    ASSERT_EQ(m_store.ChooseShowSpec(m_ui), 1);
+    EXPECT_EQ(Count(Spec().LastCallerSet()), 101 - 4) << "flags 0 to the rep count cleared, none set";
+}
+
 TEST_F(SalesChooserTest, HotLeadsOutsideAeModeAreRefused)
 {
     m_ui.listAnswers = {13, 0, 0};
