@@ -63,9 +63,8 @@ void SalesReportStats::CountPitch(const SalesPitch& pitch, const SalesSettings& 
         ++nQualifiedCalls;
         return;
     }
-    // A non-qualified pitch counts with its custom type and not in the total amount. Its time is
-    // counted once, even when two custom types share a key.
-    bool bMatched = false;
+    // A non-qualified pitch counts with each custom type of its key, time included, and not in the
+    // total amount.
     for (size_t i = 0; i < custom.size(); ++i)
     {
         if (!IsCustomKey(settings.strCustomPitches[i], pitch.chType))
@@ -73,10 +72,6 @@ void SalesReportStats::CountPitch(const SalesPitch& pitch, const SalesSettings& 
         ++custom[i].nCount;
         custom[i].nAmount += amount;
         custom[i].Keep(amount);
-        bMatched = true;
-    }
-    if (bMatched)
-    {
         ++nNonQualifiedCount;
         nTotalSeconds += length;
         nNonQualifiedSeconds += length;

@@ -369,6 +369,7 @@ TEST(SalesReportStatsTest, CountingSortsPitchesByResult)
     SalesSettings settings;
     settings.nPitchAmountMultiplier = 10;
     settings.strCustomPitches[4] = "Gift";
+    settings.strCustomPitches[6] = "Golf"; // shares the key: the pitch counts with both
     SalesReportStats stats;
     auto pitch = [](char type, const char* amount, uint16_t seconds, int32_t time = 0) {
         SalesPitch p;
@@ -393,14 +394,18 @@ TEST(SalesReportStatsTest, CountingSortsPitchesByResult)
     EXPECT_EQ(stats.no.nAmount, 30);
     EXPECT_EQ(stats.undecided.nCount, 1);
     EXPECT_EQ(stats.custom[4].nAmount, 70);
+    EXPECT_EQ(stats.custom[6].nAmount, 70);
+    EXPECT_EQ(stats.custom[6].nCount, 1);
     EXPECT_EQ(stats.nTotalAmount, 110) << "custom amounts stay out of the total";
     EXPECT_EQ(stats.nQualifiedCalls, 4);
     EXPECT_EQ(stats.nQualifiedSeconds, 240);
-    EXPECT_EQ(stats.nNonQualifiedSeconds, 120);
-    EXPECT_EQ(stats.nTotalSeconds, 360);
+    EXPECT_EQ(stats.nNonQualifiedCount, 2);
+    EXPECT_EQ(stats.nNonQualifiedSeconds, 240);
+    EXPECT_EQ(stats.nTotalSeconds, 480);
+    EXPECT_DOUBLE_EQ(stats.dAverageMinutesNonQualified, 2.0);
     EXPECT_EQ(stats.nClosePercent, 50);
     EXPECT_EQ(stats.nAverageYesPerQualifiedCall, 15);
-    EXPECT_EQ(stats.nYesPerHour, 600);
+    EXPECT_EQ(stats.nYesPerHour, 450); // 60 per 480 seconds
     EXPECT_DOUBLE_EQ(stats.dAverageMinutesPerQualifiedCall, 1.0);
 
     stats.callEntries = {pitch('Y', "1", 0, 30), pitch('Y', "1", 0, 10), pitch('Y', "1", 0, 20)};
