@@ -87,6 +87,7 @@ int CSalesItem::ChooseBySpec(ISalesChooserUi& ui, int spec)
         if (!ui.SearchText(s, text))
             return 0;
         s.strSearchText = text;
+        s.fieldSearch.Bound();
         return ChooseSort(ui, kSortNoOrder, kSortNoOrder);
     }
     case 2:

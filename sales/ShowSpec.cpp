@@ -1,5 +1,7 @@
 #include "sales/ShowSpec.h"
 
+#include <utility>
+
 namespace
 {
 
@@ -82,4 +84,17 @@ std::string SortKeyText(int key, bool bCategoryMode)
     if (key < 0 || key >= kSortKeyCount)
         return {};
     return kSortKeyTexts[key];
+}
+
+void SalesFieldSearch::Bound()
+{
+    const std::pair<std::string*, size_t> areas[] = {
+        {&strAccountName, 25}, {&strAccountId, 6},     {&strBusinessCode, 10}, {&strPhone, 14},
+        {&strFax, 14},         {&strContactName, 25},  {&strContactTitle, 15}, {&strSummaryNotes, 50},
+        {&strAddress1, 35},    {&strAddress2, 35},     {&strCity, 20},         {&strState, 10},
+        {&strZip, 10},         {&strEmail, 50},
+    };
+    for (const auto& [text, size] : areas)
+        if (text->size() > size)
+            text->resize(size);
 }

@@ -25,6 +25,9 @@ struct SalesFieldSearch
     std::string strEmail;
 
     bool operator==(const SalesFieldSearch&) const = default;
+
+    // Cuts each text to its area's size, as the account record bounds the field it is looked for in.
+    void Bound();
 };
 
 // What the sales browser shows and in which order: the show spec and its three sort keys. The sets

@@ -92,6 +92,19 @@ TEST_F(SalesChooserTest, EachSpecFillsItsPartOfTheShowSpec)
              EXPECT_EQ(s.strSearchText, "acme");
              EXPECT_EQ(s.sortKeys, (std::array<uint16_t, 3>{5, 21, 21}));
          }},
+        {"advanced search texts cut to their areas", {1, 0},
+         [](SalesSettings&, ScriptedChooserUi& ui) {
+             ui.advanced = [](ShowSpec& s) {
+                 s.nAdvancedSearch = 1;
+                 s.fieldSearch.strAccountName = "Northern Lights Broadcasting Group";
+                 s.fieldSearch.strState = "MA";
+             };
+         },
+         [](ShowSpec& s, ScriptedChooserUi&) {
+             EXPECT_EQ(s.nAdvancedSearch, 1);
+             EXPECT_EQ(s.fieldSearch.strAccountName, "Northern Lights Broadcast");
+             EXPECT_EQ(s.fieldSearch.strState, "MA");
+         }},
         {"today's call backs", {3, 0, 4}, {},
          [](ShowSpec& s, ScriptedChooserUi&) {
              EXPECT_EQ(s.strFromDate, "06-15-20");

@@ -4,6 +4,7 @@
 #include "sales/ShowSpec.h"
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,8 @@ public:
     {
         ++searchCalls;
         spec.strSearchText = searchText;
+        if (advanced)
+            advanced(spec);
         text = searchText;
         return bSearchOk;
     }
@@ -78,6 +81,8 @@ public:
     bool bSearchOldCalls = false;
     std::vector<ListCall> listCalls;
     std::string searchText;
+    // What the advanced search dialog writes into the spec, when the user runs it.
+    std::function<void(ShowSpec&)> advanced;
     bool bSearchOk = true;
     int searchCalls = 0;
     std::string fromText = "1/1/2020";
