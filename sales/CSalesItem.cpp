@@ -36,7 +36,7 @@ int CSalesItem::OpenSalesFile(const std::string& salesDataFolder, uint16_t user)
 
 int CSalesItem::ReadSalesConfig(const std::string& configFolder)
 {
-    return m_config.Read(configFolder + kSalesConfigFileName, m_settings.bCategoryMode, m_showMessage);
+    return m_config.Read(configFolder + kSalesConfigFileName, GetSettings().bCategoryMode, m_showMessage);
 }
 
 bool CSalesItem::GetSortedEntry(int position, SalesEntry& entry) const

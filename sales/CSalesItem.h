@@ -40,12 +40,20 @@ public:
     using NowSource = std::function<std::time_t()>;
 
     CSalesItem() = default;
-    explicit CSalesItem(const SalesSettings& settings) : m_settings(settings) {}
+    explicit CSalesItem(const SalesSettings& settings) : m_ownSettings(settings) {}
 
     // Task-modal messages to the user.
     void SetMessageHandler(MessageHandler handler) { m_showMessage = std::move(handler); }
-    const SalesSettings& GetSettings() const { return m_settings; }
-    void SetSettings(const SalesSettings& settings) { m_settings = settings; }
+    // The settings the filter, the sort and the chooser read on every call. Bound to the ones the
+    // application keeps for the run, a change of user or of the user's rights reaches them at once.
+    const SalesSettings& GetSettings() const { return *m_pSettings; }
+    void UseSettingsOf(const SalesSettings& live) { m_pSettings = &live; }
+    // Settings of the store's own, in place of the application's.
+    void SetSettings(const SalesSettings& settings)
+    {
+        m_ownSettings = settings;
+        m_pSettings = &m_ownSettings;
+    }
 
     // Makes a $SALES.DAT of that many free slots (at most 16384) at the path; the program itself
     // never creates one, a station's set-up does. 0 or the engine's result code.
@@ -92,7 +100,7 @@ public:
     int ChooseShowSpec(ISalesChooserUi& ui);
 
     // Record operations (CSalesItemOperations.cpp).
-    std::string GetPitchDescription(char type) const { return PitchTypeName(type, m_settings); }
+    std::string GetPitchDescription(char type) const { return PitchTypeName(type, GetSettings()); }
     // 0 when the number marks an account the user may not see (do not call, bad, protected).
     int IsPhoneShown(std::string_view phone) const;
     // The browse position of the first shown account with that ID (case ignored), or -1.
@@ -135,7 +143,8 @@ private:
     template <typename Operation>
     int OnImage(SalesEntry& entry, Operation operation);
 
-    SalesSettings m_settings;
+    SalesSettings m_ownSettings;
+    const SalesSettings* m_pSettings = &m_ownSettings;
     SalesConfig m_config;
     std::string m_strSalesDataFolder;
     MessageHandler m_showMessage;

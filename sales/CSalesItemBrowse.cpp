@@ -187,7 +187,7 @@ bool CSalesItem::PassesPitchResults(const SalesRecordView& record) const
     const ShowSpec& spec = m_showSpec;
     if (spec.wPitchResults & ShowSpec::kBought)
     {
-        const int32_t multiplier = m_settings.nPitchAmountMultiplier;
+        const int32_t multiplier = GetSettings().nPitchAmountMultiplier;
         // The amount's conversion last: it costs the most.
         auto bought = [&](const SalesPitch& p) {
             return (p.chType == 'Y' || p.chType == 'y') && p.nTime > spec.nFromDateKey && p.nTime < spec.nToDateKey &&
@@ -220,7 +220,7 @@ bool CSalesItem::PassesHotLeads(const SalesRecordView& record) const
 // In category mode the category's name stands for its code; an unknown code stands for itself.
 std::string_view CSalesItem::CategoryText(std::string_view code) const
 {
-    if (!m_settings.bCategoryMode)
+    if (!GetSettings().bCategoryMode)
         return code;
     const int index = m_config.FindCategory(std::string(code));
     return index >= 0 ? std::string_view(m_config.m_categoryNames[static_cast<size_t>(index)]) : code;

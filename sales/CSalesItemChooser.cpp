@@ -191,7 +191,7 @@ int CSalesItem::ChooseUndecidedOrPitched(ISalesChooserUi& ui, int spec)
             if (!ChoosePitchType(ui))
                 return 0;
         }
-        else if (!m_settings.bAEMode)
+        else if (!GetSettings().bAEMode)
         {
             ui.ShowMessage(kNeedAeMode);
             return 0;
@@ -212,7 +212,7 @@ bool CSalesItem::ChoosePitchType(ISalesChooserUi& ui)
 {
     std::vector<std::string> types = {"Y - Yes/Bought", "N - No/Declined", "? - Undecided",
                                       "1 - Sure",       "2 - Expected",    "3 - Hoped"};
-    for (const std::string& name : m_settings.strCustomPitches)
+    for (const std::string& name : GetSettings().strCustomPitches)
         if (!name.empty() && name != kUnusedCustomPitch)
             types.push_back(name);
     int choice = 0;
@@ -226,7 +226,7 @@ bool CSalesItem::ChoosePitchType(ISalesChooserUi& ui)
 
 bool CSalesItem::ChoosePerson(ISalesChooserUi& ui, const std::string& prompt, std::string& initials)
 {
-    if (m_settings.bAllowOnlyCurrentRepSel)
+    if (GetSettings().bAllowOnlyCurrentRepSel)
     {
         initials = m_strCurrentCaller;
         return true;
@@ -257,7 +257,7 @@ bool CSalesItem::ChooseSort(ISalesChooserUi& ui, uint16_t secondary, uint16_t te
 {
     std::vector<std::string> keys;
     for (int key = 0; key < kSortNoOrder; ++key)
-        keys.push_back(SortKeyText(key, m_settings.bCategoryMode));
+        keys.push_back(SortKeyText(key, GetSettings().bCategoryMode));
     int choice = 0;
     if (!ui.SelectFromList("Sort", "Select Sort Choice", keys, choice, nullptr))
         return false;

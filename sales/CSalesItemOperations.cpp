@@ -12,11 +12,11 @@ int CSalesItem::IsPhoneShown(std::string_view phone) const
     switch (ClassifyPhone(phone))
     {
     case SpecialPhone::doNotCall:
-        return m_settings.bViewDNCAccounts ? 1 : 0;
+        return GetSettings().bViewDNCAccounts ? 1 : 0;
     case SpecialPhone::badNumber:
-        return m_settings.bViewBadTelephoneNumbers ? 1 : 0;
+        return GetSettings().bViewBadTelephoneNumbers ? 1 : 0;
     case SpecialPhone::protectedAccount:
-        return m_settings.bViewProtectedAccounts ? 1 : 0;
+        return GetSettings().bViewProtectedAccounts ? 1 : 0;
     default:
         return 1;
     }

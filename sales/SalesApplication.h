@@ -13,9 +13,11 @@ class IRecordNewWav;
 // areas. The application keeps one for the run; every utility object refers to it.
 struct SalesApplication
 {
-    // The current user's sales settings; each utility object takes a copy when it is built.
+    // The current user's sales settings; each utility object takes a copy when it is built, the
+    // sales store reads them as they are (CSalesItem::UseSettingsOf).
     SalesSettings settings;
-    // The smart dialer's settings, re-read by RefreshSmartDialSettings.
+    // The smart dialer's settings: the only place the program keeps them. The application reads
+    // them at start, RefreshSmartDialSettings re-reads them over the values held.
     SalesSmartDialSettings smartDial;
     // The settings store whose second file holds the smart-dial section.
     CIniCache* pIniCache = nullptr;

@@ -1,5 +1,6 @@
 #include "UserSettingsFixture.h"
 
+#include "sales/CSalesItem.h"
 #include "sales/CSalesUtility.h"
 #include "sales/IRecordNewWav.h"
 #include "sales/ui/SalesDesktop.h"
@@ -51,15 +52,15 @@ TEST_F(SalesSettingsTest, WithoutKeysTheBaseValuesHold)
     EXPECT_EQ(app.m_chCustomPitchKeys[3], ' ');
     EXPECT_TRUE(app.m_bUseDialerPrefix7Digit && app.m_bUseDialerPrefix1Plus7Digit && app.m_bUseDialerPrefix10Digit &&
                 app.m_bUseDialerPrefix10Plus1Digit);
-    EXPECT_TRUE(app.m_bAllowLunch);
-    EXPECT_FALSE(app.m_bUseSmartDial);
+    EXPECT_TRUE(app.m_salesApp.smartDial.bAllowLunch);
+    EXPECT_FALSE(app.m_salesApp.smartDial.bUseSmartDial);
     EXPECT_FALSE(app.m_bSalesRequireAmountOnQualifiedCalls);
     EXPECT_FALSE(app.m_bTownCategoryMode);
     EXPECT_FALSE(app.m_bContractBtnProduction);
     EXPECT_EQ(app.m_strMasterDbLocation, "none");
     EXPECT_FALSE(app.m_bSalesDatabase);
-    EXPECT_EQ(app.m_nShotClockSeconds, 60);
-    EXPECT_EQ(app.m_nBonusPitchSeconds, 240);
+    EXPECT_EQ(app.m_salesApp.smartDial.nShotClockSeconds, 60);
+    EXPECT_EQ(app.m_salesApp.smartDial.nBonusYPitchSeconds, 240);
     EXPECT_FALSE(std::filesystem::exists(SalesIni())) << "reading creates nothing";
 }
 
@@ -82,8 +83,8 @@ TEST_F(SalesSettingsTest, SalesIniOverridesOnlyWhatItGives)
         {"shot clock at its marker keeps the base", "[SalesSmartDial]\nShotClockSeconds=90\n",
          "[SalesSmartDial]\nShotClockSeconds=60\nLunchTimeMinutes=45\n",
          [](const CQVApp& a) {
-             EXPECT_EQ(a.m_nShotClockSeconds, 90);
-             EXPECT_EQ(a.m_nLunchTimeMinutes, 45);
+             EXPECT_EQ(a.m_salesApp.smartDial.nShotClockSeconds, 90);
+             EXPECT_EQ(a.m_salesApp.smartDial.nLunchTimeMinutes, 45);
          }},
         {"master database share", "[SalesDatabase]\nMasterdb-location=\\\\Server\\Sales\\\n", "",
          [](const CQVApp& a) {
@@ -125,8 +126,8 @@ TEST_F(SalesSettingsTest, SalesIniOverridesOnlyWhatItGives)
              EXPECT_TRUE(a.m_bTownCategoryMode);
              EXPECT_TRUE(a.m_bSalesRequireAmountOnQualifiedCalls);
              EXPECT_TRUE(a.m_bProductionSendTxt2Brw);
-             EXPECT_TRUE(a.m_bUseSmartDial);
-             EXPECT_FALSE(a.m_bAllowLunch);
+             EXPECT_TRUE(a.m_salesApp.smartDial.bUseSmartDial);
+             EXPECT_FALSE(a.m_salesApp.smartDial.bAllowLunch);
          }},
         {"town mode back from the overlay", "[Sales]\nTownCategoryMode=Category\n", "[Sales]\nTownCategoryMode=Town\n",
          [](const CQVApp& a) { EXPECT_FALSE(a.m_bTownCategoryMode); }},
@@ -175,6 +176,17 @@ TEST_F(SalesSettingsTest, TheSalesScreensShareTakesTheLoadedSettingsAndTheProgra
     app.m_iniCache.UnloadFile(UserIni());
     utility.RefreshSmartDialSettings();
     EXPECT_EQ(app.m_salesApp.smartDial.nShotClockSeconds, 75);
+    // Keys the second file lacks keep the program's values, not the start defaults.
+    EXPECT_EQ(app.m_salesApp.smartDial.nBonusYPitchSeconds, 300);
+    EXPECT_FALSE(app.m_salesApp.smartDial.bAllowLunch);
+
+    // The sales store bound to the share sees the user's rights as they are now.
+    CSalesItem store;
+    store.UseSettingsOf(app.m_salesApp.settings);
+    EXPECT_EQ(store.IsPhoneShown("000-000-0000"), 0);
+    app.m_bViewDNCAccounts = true;
+    app.FillSalesApplication();
+    EXPECT_EQ(store.IsPhoneShown("000-000-0000"), 1);
 
     // A note opens with the desktop's program; the program has no step to ready an outside editor.
     using Opener = void (*)(const std::string&);

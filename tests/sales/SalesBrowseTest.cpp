@@ -365,6 +365,20 @@ TEST_F(SalesBrowseTest, TheFilterSelectsWhatTheShowSpecAsks)
     }
 }
 
+// Bound to the application's settings, the filter reads the current user's rights on every call.
+TEST_F(SalesBrowseTest, TheFilterReadsTheApplicationsCurrentSettings)
+{
+    SalesSettings live;
+    m_store.UseSettingsOf(live);
+    Add("A do not call", [](SalesEntry& e) { SetSalesText(e.szPhone, "000-000-0000"); });
+    Add("B plain", [](SalesEntry& e) { SetSalesText(e.szPhone, "555-123-4567"); });
+    EXPECT_EQ(Shown(), (Names{"A do not call", "B plain"}));
+    live.bViewDNCAccounts = false; // another user logs in
+    EXPECT_EQ(Shown(), (Names{"B plain"}));
+    live.strCustomPitches[0] = "Raffle";
+    EXPECT_EQ(m_store.GetPitchDescription('R'), "Raffle");
+}
+
 TEST_F(SalesBrowseTest, TheThreeSortKeysOrderTheBrowse)
 {
     struct Case
