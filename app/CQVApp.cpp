@@ -4,6 +4,7 @@
 #include "app/CSingleInstance.h"
 #include "audio/CAudioObject.h"
 #include "platform/AudioDevices.h"
+#include "sales/ui/SalesDesktop.h"
 #include "stationio/CAxiaDiscovery.h"
 #include "stationio/CMyAsyncSocket.h"
 
@@ -21,6 +22,9 @@ CQVApp::CQVApp() : m_uiHooks(CUiHooks::Default()), m_endProcess([](int status) {
     };
     // A machine without a sound card makes the sound library complain at every device probe.
     m_audioTrace.TakeAudioLibraryErrors();
+    m_salesApp.pIniCache = &m_iniCache;
+    m_salesApp.openFile = OpenWithDesktop;
+    m_salesApp.now = [this] { return static_cast<std::time_t>(m_clock.Now().GetTime()); };
 }
 
 CQVApp::~CQVApp()

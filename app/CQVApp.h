@@ -23,6 +23,7 @@
 #include "core/CTimers.h"
 #include "core/StationConfig.h"
 #include "platform/CTime.h"
+#include "sales/SalesApplication.h"
 #include "ui/CUiHooks.h"
 
 #include <array>
@@ -98,6 +99,8 @@ public:
     void SaveDefaultDirectories();
     void LoadSalesSettings();
     void ReadSalesSettings(const std::string& file, int nPass);
+    // Hands the loaded sales settings and the user's sales rights to the sales screens' share.
+    void FillSalesApplication();
     bool ResetTempPathIfShared(const std::string& folder, std::string* pField, const std::string& unused);
     void MakeFolderPath(const std::string& path);
 
@@ -223,6 +226,10 @@ public:
     std::function<void(int status)> m_endProcess;
     // The automation engine's services and the shell's view of it (ConnectAutomation).
     std::unique_ptr<CAutomationHooks> m_pAutomationHooks;
+    // The sales screens' share of the application, kept for the run: the sales settings as
+    // loaded, the smart dialer's, the services the sales utility calls and the folder of the
+    // last audio note. The new-recording dialog joins it when the recording tools have it.
+    SalesApplication m_salesApp;
 
 private:
     std::unique_ptr<CSingleInstance> m_pSingleInstance;

@@ -6,6 +6,9 @@
 
 #include <fmt/printf.h>
 
+#include <algorithm>
+
+static_assert(kCustomPitches == kSalesCustomPitches, "the sales screens take every custom pitch type");
 
 namespace
 {
@@ -133,14 +136,16 @@ void CQVApp::ReadSalesSettings(const std::string& file, int nPass)
     pass.Flag("Sales", "UseDialerPrefix10DigitDialing", "_TRUE", true, IsTrueText, m_bUseDialerPrefix10Digit);
     pass.Flag("Sales", "UseDialerPrefix10+1DigitDialing", "_TRUE", true, IsTrueText, m_bUseDialerPrefix10Plus1Digit);
 
-    // The smart-dial markers are the base values themselves.
-    pass.Int("SalesSmartDial", "ShotClockSeconds", 60, 60, m_nShotClockSeconds);
-    pass.Int("SalesSmartDial", "BreakTimeMinutes", 10, 10, m_nBreakTimeMinutes);
-    pass.Int("SalesSmartDial", "AllowedBreaksPerDay", 3, 3, m_nAllowedBreaksPerDay);
-    pass.Int("SalesSmartDial", "LunchTimeMinutes", 30, 30, m_nLunchTimeMinutes);
-    pass.Int("SalesSmartDial", "BonusYPitchSeconds", 240, 240, m_nBonusPitchSeconds);
-    pass.Flag("SalesSmartDial", "AllowLunch", "_TRUE", true, IsTrueText, m_bAllowLunch);
-    pass.Flag("SalesSmartDial", "UseSmartDial", "_FALSE", false, IsTrueText, m_bUseSmartDial);
+    // The smart-dial markers are the base values themselves. The program keeps these settings in
+    // one place, the sales screens' share, which the sales utility re-reads.
+    SalesSmartDialSettings& dial = m_salesApp.smartDial;
+    pass.Int("SalesSmartDial", "ShotClockSeconds", 60, 60, dial.nShotClockSeconds);
+    pass.Int("SalesSmartDial", "BreakTimeMinutes", 10, 10, dial.nBreakTimeMinutes);
+    pass.Int("SalesSmartDial", "AllowedBreaksPerDay", 3, 3, dial.nAllowedBreaksPerDay);
+    pass.Int("SalesSmartDial", "LunchTimeMinutes", 30, 30, dial.nLunchTimeMinutes);
+    pass.Int("SalesSmartDial", "BonusYPitchSeconds", 240, 240, dial.nBonusYPitchSeconds);
+    pass.Flag("SalesSmartDial", "AllowLunch", "_TRUE", true, IsTrueText, dial.bAllowLunch);
+    pass.Flag("SalesSmartDial", "UseSmartDial", "_FALSE", false, IsTrueText, dial.bUseSmartDial);
 }
 
 void CQVApp::LoadSalesSettings()
@@ -149,4 +154,22 @@ void CQVApp::LoadSalesSettings()
     const std::string salesFolder = m_bSalesUseAlternatePath ? m_strSalesIniPath : m_stationConfig.szPublicSalesFolder;
     ReadSalesSettings(home + "System/System.ini", 0);
     ReadSalesSettings(fmt::sprintf("%sSales.ini", salesFolder), 1);
+    FillSalesApplication();
+}
+
+void CQVApp::FillSalesApplication()
+{
+    SalesSettings& s = m_salesApp.settings;
+    s.nPitchAmountMultiplier = m_nPitchAmountMultiplier;
+    s.bCategoryMode = m_bTownCategoryMode;
+    std::copy(m_strCustomPitches.begin(), m_strCustomPitches.end(), s.strCustomPitches.begin());
+    s.nSurePercent = m_nSurePercent;
+    s.nExpectedPercent = m_nExpectedPercent;
+    s.nHopePercent = m_nHopePercent;
+    s.strDefaultAreaCode = m_strDefaultAreaCode;
+    s.bViewDNCAccounts = m_bViewDNCAccounts;
+    s.bViewBadTelephoneNumbers = m_bViewBadTelephoneNumbers;
+    s.bViewProtectedAccounts = m_bViewProtectedAccounts;
+    s.bAllowOnlyCurrentRepSel = m_bAllowOnlyCurrentRepSel;
+    s.bAEMode = m_bAEMode;
 }

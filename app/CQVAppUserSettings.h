@@ -246,13 +246,8 @@ struct CQVAppUserSettings
     bool m_bUseDialerPrefix1Plus7Digit = true;
     bool m_bUseDialerPrefix10Digit = true;
     bool m_bUseDialerPrefix10Plus1Digit = true;
-    int32_t m_nShotClockSeconds = 60;
-    int32_t m_nBreakTimeMinutes = 10;
-    int32_t m_nAllowedBreaksPerDay = 3;
-    int32_t m_nLunchTimeMinutes = 30;
-    int32_t m_nBonusPitchSeconds = 240;
-    bool m_bAllowLunch = true;
-    bool m_bUseSmartDial = false;
+    // The smart dialer's settings live in CQVApp::m_salesApp.smartDial alone, which the sales
+    // utility's re-read updates.
 
     // Sound-card device names by driver name; empty means none configured.
     std::string m_strPreviewAudioDevice;

@@ -30,12 +30,13 @@ int CSalesItem::OpenSalesFile(const std::string& salesDataFolder, uint16_t user)
         return itemBadHeader;
     }
     m_strSalesDataFolder = salesDataFolder;
-    return RefreshSelection();
+    // The engine's open selected and sorted with this store's filter and order already.
+    return itemOk;
 }
 
 int CSalesItem::ReadSalesConfig(const std::string& configFolder)
 {
-    return m_config.Read(configFolder + kSalesConfigFileName, m_settings.bCategoryMode, m_showMessage);
+    return m_config.Read(configFolder + kSalesConfigFileName, GetSettings().bCategoryMode, m_showMessage);
 }
 
 bool CSalesItem::GetSortedEntry(int position, SalesEntry& entry) const
@@ -88,17 +89,6 @@ int CSalesItem::AddEntry(SalesEntry& entry)
 int CSalesItem::DeleteEntry(SalesEntry& entry)
 {
     return OnImage(entry, [&](ITEM_ELEMENT_HEADER* element) { return DeleteElement(element); });
-}
-
-int CSalesItem::Compare(ITEM_ELEMENT_HEADER* const* a, ITEM_ELEMENT_HEADER* const* b) const
-{
-    const int base = CItem::Compare(a, b);
-    return base == 2 ? CompareByKey(a, b) : base;
-}
-
-int CSalesItem::IsElementSelected(const ITEM_ELEMENT_HEADER*) const
-{
-    return 1;
 }
 
 void CSalesItem::ShowMessage(const std::string& text) const

@@ -3,15 +3,24 @@
 #include "core/CItem.h"
 #include "sales/SalesConfig.h"
 #include "sales/SalesEntry.h"
+#include "sales/SalesReportStats.h"
 #include "sales/SalesSettings.h"
+#include "sales/ShowSpec.h"
 
+#include <ctime>
 #include <functional>
 #include <string>
+#include <string_view>
+
+class ISalesChooserUi;
+class ISalesReports;
+class SalesRecordView;
 
 // The sales record store: the station's account file $SALES.DAT, open on every sales workstation
 // at once, with the configuration model of $SALES.CFG. The engine below keeps the file, its
 // sorted index, the record locks and the catching up with other workstations; this class adds the
-// account record's layout, the file's checks and messages, and the configuration.
+// account record's layout, the file's checks and messages, the configuration, the browse's show
+// spec with its filter and sort, and the report state.
 class CSalesItem : public CItem
 {
 public:
@@ -20,15 +29,31 @@ public:
     static constexpr const char* kCannotOpen = "Cannot Open %s";
     static constexpr const char* kWrongVersion = "Trovella data file is not the proper version.";
 
+    static constexpr const char* kCannotDelete = "Error: Could not delete record";
+    static constexpr const char* kBadReportId = "Error Generating Report - Bad report ID";
+    static constexpr const char* kNotesQuestion = "Do you wish to have Notes data in the report?";
+    static constexpr const char* kNeedAeMode =
+        "You need to be in Account Executive (AE) mode to use this feature.\rClick Okay to continue.";
+    static constexpr int kReportCount = 8;
+
     using MessageHandler = std::function<void(const std::string& text)>;
+    using NowSource = std::function<std::time_t()>;
 
     CSalesItem() = default;
-    explicit CSalesItem(const SalesSettings& settings) : m_settings(settings) {}
+    explicit CSalesItem(const SalesSettings& settings) : m_ownSettings(settings) {}
 
     // Task-modal messages to the user.
     void SetMessageHandler(MessageHandler handler) { m_showMessage = std::move(handler); }
-    const SalesSettings& GetSettings() const { return m_settings; }
-    void SetSettings(const SalesSettings& settings) { m_settings = settings; }
+    // The settings the filter, the sort and the chooser read on every call. Bound to the ones the
+    // application keeps for the run, a change of user or of the user's rights reaches them at once.
+    const SalesSettings& GetSettings() const { return *m_pSettings; }
+    void UseSettingsOf(const SalesSettings& live) { m_pSettings = &live; }
+    // Settings of the store's own, in place of the application's.
+    void SetSettings(const SalesSettings& settings)
+    {
+        m_ownSettings = settings;
+        m_pSettings = &m_ownSettings;
+    }
 
     // Makes a $SALES.DAT of that many free slots (at most 16384) at the path; the program itself
     // never creates one, a station's set-up does. 0 or the engine's result code.
@@ -55,18 +80,76 @@ public:
     int AddEntry(SalesEntry& entry);
     int DeleteEntry(SalesEntry& entry);
 
+    // The browse (CSalesItemBrowse.cpp). The show spec is applied by RefreshSelection.
+    ShowSpec& GetShowSpec() { return m_showSpec; }
+    const ShowSpec& GetShowSpec() const { return m_showSpec; }
+    void ResetShowSpec() { m_showSpec.Reset(); }
+    // The initials of the caller working at this workstation.
+    void SetCurrentCaller(const std::string& initials) { m_strCurrentCaller = initials; }
+    const std::string& GetCurrentCaller() const { return m_strCurrentCaller; }
+    // 1 when the show spec selects the account.
+    int IsRecordShown(const SalesEntry& entry) const;
+    // The order of two shown accounts by the three sort keys, then by record number.
+    int CompareRecords(const unsigned char* a, const unsigned char* b) const;
+    // "Today" for the call-back tests; the clock unless a test sets one.
+    void SetNowSource(NowSource now) { m_now = std::move(now); }
+
+    // The chooser's dialogs (CSalesItemChooser.cpp): 1 when a show spec and sort keys were set,
+    // 0 when the user cancelled or the AE-mode check refused; then the show spec is as it was. The
+    // caller refilters on 1.
+    int ChooseShowSpec(ISalesChooserUi& ui);
+
+    // Record operations (CSalesItemOperations.cpp).
+    std::string GetPitchDescription(char type) const { return PitchTypeName(type, GetSettings()); }
+    // 0 when the number marks an account the user may not see (do not call, bad, protected).
+    int IsPhoneShown(std::string_view phone) const;
+    // The browse position of the first shown account with that ID (case ignored), or -1.
+    int FindByAccountId(std::string_view accountId) const;
+    // Deletes the account, telling the user when it cannot; the engine's result code.
+    int DeleteRecord(SalesEntry& entry);
+    SalesReportState& GetReportState() { return m_report; }
+    // Runs the report the report state names: 1 when it ran, 0 when refused or cancelled.
+    int RunReport(ISalesReports& reports, ISalesChooserUi& ui);
+
 protected:
-    // Every account is shown, in slot order, until the browse's filter and sort take over.
     int Compare(ITEM_ELEMENT_HEADER* const* a, ITEM_ELEMENT_HEADER* const* b) const override;
     int IsElementSelected(const ITEM_ELEMENT_HEADER* element) const override;
 
 private:
     void ShowMessage(const std::string& text) const;
+    std::time_t Now() const { return m_now ? m_now() : std::time(nullptr); }
+    bool EventCounts(uint16_t eventId) const;
+    int IsShown(const SalesRecordView& record) const;
+    bool PassesCallBackDay(const SalesRecordView& record) const;
+    bool PassesCallBackRange(const SalesRecordView& record) const;
+    bool PassesLastCaller(const SalesRecordView& record) const;
+    bool PassesPitchTypeTests(const SalesRecordView& record) const;
+    bool PassesNotCalledSince(const SalesRecordView& record) const;
+    bool PassesPitchResults(const SalesRecordView& record) const;
+    bool PassesHotLeads(const SalesRecordView& record) const;
+    bool PassesSearchText(const SalesRecordView& record) const;
+    bool PassesFieldSearch(const SalesRecordView& record) const;
+    bool AnyRepFlagged(const CScorecard& set) const;
+    std::string_view CategoryText(std::string_view code) const;
+    int CompareSortKey(int key, const SalesRecordView& a, const SalesRecordView& b) const;
+    bool ChoosePerson(ISalesChooserUi& ui, const std::string& prompt, std::string& initials);
+    void FlagRep(CScorecard set, const std::string& initials) const;
+    bool ChooseSort(ISalesChooserUi& ui, uint16_t secondary, uint16_t tertiary);
+    bool ChoosePitchType(ISalesChooserUi& ui);
+    int ChooseUndecidedOrPitched(ISalesChooserUi& ui, int spec);
+    bool ChooseKeyedRange(ISalesChooserUi& ui);
+    int RunChooser(ISalesChooserUi& ui);
+    int ChooseBySpec(ISalesChooserUi& ui, int spec);
     template <typename Operation>
     int OnImage(SalesEntry& entry, Operation operation);
 
-    SalesSettings m_settings;
+    SalesSettings m_ownSettings;
+    const SalesSettings* m_pSettings = &m_ownSettings;
     SalesConfig m_config;
     std::string m_strSalesDataFolder;
     MessageHandler m_showMessage;
+    ShowSpec m_showSpec;
+    std::string m_strCurrentCaller;
+    SalesReportState m_report;
+    NowSource m_now;
 };

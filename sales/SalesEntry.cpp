@@ -159,12 +159,11 @@ SalesRecordImage SalesEntry::ToImage() const
 
 std::vector<int> SalesEntry::PitchSlotsNewestFirst() const
 {
-    // A write position of 50 stands for slot 0, which the modulo gives anyway.
     const int valid = std::min<int>(nPitchCount, kPitchRingSize);
     std::vector<int> slots;
     slots.reserve(static_cast<size_t>(valid));
     for (int n = 0; n < valid; ++n)
-        slots.push_back((nPitchWritePosition + 2 * kPitchRingSize - 1 - n) % kPitchRingSize);
+        slots.push_back(SalesPitchSlot(nPitchWritePosition, n));
     return slots;
 }
 
@@ -217,9 +216,11 @@ std::string PitchTypeName(char type, const SalesSettings& settings)
     default:
         break;
     }
+    // A custom type's key is its first character as written, as the filter, the reports and the
+    // chooser take it; of several, the last.
     std::string name;
     for (const std::string& custom : settings.strCustomPitches)
-        if (!custom.empty() && custom != kUnusedCustomPitch && UpperAscii(custom[0]) == UpperAscii(type))
+        if (!custom.empty() && custom != kUnusedCustomPitch && custom[0] == type)
             name = custom;
     return name;
 }

@@ -14,6 +14,13 @@ inline constexpr int kPitchRingSize = 50;
 
 using SalesRecordImage = std::array<unsigned char, kSalesRecordSize>;
 
+// The ring slot of the n-th newest valid pitch (0 the newest) for a write position; a position
+// of 50 stands for slot 0, which the modulo gives anyway.
+inline int SalesPitchSlot(int writePosition, int newest)
+{
+    return (writePosition + 2 * kPitchRingSize - 1 - newest) % kPitchRingSize;
+}
+
 // A text area of a record: zero-terminated inside its size; a damaged area without a terminator
 // reads up to its end.
 template <size_t N>

@@ -8,8 +8,21 @@ inline constexpr int kSalesCustomPitches = 25;
 // The name an unused custom pitch type carries.
 inline constexpr const char* kUnusedCustomPitch = " BLANK";
 
-// The station's sales settings that the data store reads records and the configuration with. The
-// application fills it from its settings files; the store keeps a copy.
+// The smart dialer's settings (section "SalesSmartDial"), kept by the application for the run.
+struct SalesSmartDialSettings
+{
+    int32_t nShotClockSeconds = 60;
+    int32_t nBreakTimeMinutes = 10;
+    int32_t nAllowedBreaksPerDay = 3;
+    int32_t nLunchTimeMinutes = 30;
+    int32_t nBonusYPitchSeconds = 240;
+    bool bAllowLunch = true;
+    bool bUseSmartDial = false;
+};
+
+// The station's and the current user's sales settings that the data store works with. The
+// application fills it from its settings files; the store keeps a copy, which the application
+// replaces when the user's settings change.
 struct SalesSettings
 {
     // From a pitch's amount text to currency units ("PitchAmountMultiplier").
@@ -19,6 +32,21 @@ struct SalesSettings
     bool bCategoryMode = false;
     // "CustomPitch1" to "CustomPitch25"; a used type's key is the first character of its name.
     std::array<std::string, kSalesCustomPitches> strCustomPitches{};
+    // Weights in percent of the hot leads 1, 2 and 3.
+    int32_t nSurePercent = 70;
+    int32_t nExpectedPercent = 50;
+    int32_t nHopePercent = 20;
+    // "DefaultAreaCode": put before seven-digit numbers.
+    std::string strDefaultAreaCode = "000";
+
+    // The current user's rights to see accounts marked by their phone number.
+    bool bViewDNCAccounts = true;
+    bool bViewBadTelephoneNumbers = true;
+    bool bViewProtectedAccounts = true;
+    // "AllowOnlyCurrentRepSel": choices of a person take the current caller's initials.
+    bool bAllowOnlyCurrentRepSel = false;
+    // "AEMode": Account Executive mode.
+    bool bAEMode = false;
 
     SalesSettings() { strCustomPitches.fill(kUnusedCustomPitch); }
 };

@@ -16,6 +16,12 @@ protected:
         app().RegisterDocumentTemplates();
         Register({app().m_pNotepadTemplate, app().m_pBrowserTemplate});
         app().m_bAlerts = false;
+        // The exit command flushes the settings files: they lie in the test's own folder.
+        home.MakeFolder("USERS/FRED");
+        app().m_strUserIni = app().m_strSecondIni = home.Path("USERS/FRED/FRED.ini");
+        app().m_strSystemIni = home.Path("System.ini");
+        app().m_iniCache.m_strDefaultFile = app().m_iniCache.m_strSecondFile = app().m_strUserIni;
+        app().m_iniCache.m_strSystemFile = app().m_strSystemIni;
         // The exit command's question is answered Yes.
         app().m_uiHooks.AskYesNoDefaultNo = [](const std::string&) { return true; };
         frame = std::make_unique<CMainFrame>(app());

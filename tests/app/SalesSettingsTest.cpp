@@ -1,5 +1,10 @@
 #include "UserSettingsFixture.h"
 
+#include "sales/CSalesItem.h"
+#include "sales/CSalesUtility.h"
+#include "sales/IRecordNewWav.h"
+#include "sales/ui/SalesDesktop.h"
+
 #include <functional>
 
 namespace
@@ -47,15 +52,15 @@ TEST_F(SalesSettingsTest, WithoutKeysTheBaseValuesHold)
     EXPECT_EQ(app.m_chCustomPitchKeys[3], ' ');
     EXPECT_TRUE(app.m_bUseDialerPrefix7Digit && app.m_bUseDialerPrefix1Plus7Digit && app.m_bUseDialerPrefix10Digit &&
                 app.m_bUseDialerPrefix10Plus1Digit);
-    EXPECT_TRUE(app.m_bAllowLunch);
-    EXPECT_FALSE(app.m_bUseSmartDial);
+    EXPECT_TRUE(app.m_salesApp.smartDial.bAllowLunch);
+    EXPECT_FALSE(app.m_salesApp.smartDial.bUseSmartDial);
     EXPECT_FALSE(app.m_bSalesRequireAmountOnQualifiedCalls);
     EXPECT_FALSE(app.m_bTownCategoryMode);
     EXPECT_FALSE(app.m_bContractBtnProduction);
     EXPECT_EQ(app.m_strMasterDbLocation, "none");
     EXPECT_FALSE(app.m_bSalesDatabase);
-    EXPECT_EQ(app.m_nShotClockSeconds, 60);
-    EXPECT_EQ(app.m_nBonusPitchSeconds, 240);
+    EXPECT_EQ(app.m_salesApp.smartDial.nShotClockSeconds, 60);
+    EXPECT_EQ(app.m_salesApp.smartDial.nBonusYPitchSeconds, 240);
     EXPECT_FALSE(std::filesystem::exists(SalesIni())) << "reading creates nothing";
 }
 
@@ -78,8 +83,8 @@ TEST_F(SalesSettingsTest, SalesIniOverridesOnlyWhatItGives)
         {"shot clock at its marker keeps the base", "[SalesSmartDial]\nShotClockSeconds=90\n",
          "[SalesSmartDial]\nShotClockSeconds=60\nLunchTimeMinutes=45\n",
          [](const CQVApp& a) {
-             EXPECT_EQ(a.m_nShotClockSeconds, 90);
-             EXPECT_EQ(a.m_nLunchTimeMinutes, 45);
+             EXPECT_EQ(a.m_salesApp.smartDial.nShotClockSeconds, 90);
+             EXPECT_EQ(a.m_salesApp.smartDial.nLunchTimeMinutes, 45);
          }},
         {"master database share", "[SalesDatabase]\nMasterdb-location=\\\\Server\\Sales\\\n", "",
          [](const CQVApp& a) {
@@ -121,8 +126,8 @@ TEST_F(SalesSettingsTest, SalesIniOverridesOnlyWhatItGives)
              EXPECT_TRUE(a.m_bTownCategoryMode);
              EXPECT_TRUE(a.m_bSalesRequireAmountOnQualifiedCalls);
              EXPECT_TRUE(a.m_bProductionSendTxt2Brw);
-             EXPECT_TRUE(a.m_bUseSmartDial);
-             EXPECT_FALSE(a.m_bAllowLunch);
+             EXPECT_TRUE(a.m_salesApp.smartDial.bUseSmartDial);
+             EXPECT_FALSE(a.m_salesApp.smartDial.bAllowLunch);
          }},
         {"town mode back from the overlay", "[Sales]\nTownCategoryMode=Category\n", "[Sales]\nTownCategoryMode=Town\n",
          [](const CQVApp& a) { EXPECT_FALSE(a.m_bTownCategoryMode); }},
@@ -137,6 +142,104 @@ TEST_F(SalesSettingsTest, SalesIniOverridesOnlyWhatItGives)
         SCOPED_TRACE(c.name);
         c.check(Load(c.systemIni, c.salesIni));
     }
+}
+
+TEST_F(SalesSettingsTest, TheSalesScreensShareTakesTheLoadedSettingsAndTheProgramsServices)
+{
+    TestHome::Write(SystemIni(), "[Sales]\nDefaultAreaCode=212\nPitchAmountMultiplier=100\nHopePercent=15\n"
+                                 "TownCategoryMode=Category\nCustomPitch3=XExtra offer\n"
+                                 "[SalesSmartDial]\nShotClockSeconds=45\nBonusYPitchSeconds=300\nAllowLunch=no\n");
+    TestHome::Write(UserIni(), "[Sales]\nViewDNCAccounts=No\nAEMode=Yes\nAllowOnlyCurrentRepSel=Yes\n");
+    CQVApp& app = Reload();
+    const SalesSettings& s = app.m_salesApp.settings;
+    EXPECT_EQ(s.strDefaultAreaCode, "212");
+    EXPECT_EQ(s.nPitchAmountMultiplier, 100);
+    EXPECT_EQ(s.nHopePercent, 15);
+    EXPECT_EQ(s.nSurePercent, 70);
+    EXPECT_TRUE(s.bCategoryMode);
+    EXPECT_EQ(s.strCustomPitches[2], "XExtra offer");
+    EXPECT_EQ(s.strCustomPitches[3], kUnusedCustomPitch);
+    EXPECT_FALSE(s.bViewDNCAccounts);
+    EXPECT_TRUE(s.bViewBadTelephoneNumbers);
+    EXPECT_TRUE(s.bAEMode);
+    EXPECT_TRUE(s.bAllowOnlyCurrentRepSel);
+    const SalesSmartDialSettings& d = app.m_salesApp.smartDial;
+    EXPECT_EQ(d.nShotClockSeconds, 45);
+    EXPECT_EQ(d.nBonusYPitchSeconds, 300);
+    EXPECT_EQ(d.nBreakTimeMinutes, 10);
+    EXPECT_FALSE(d.bAllowLunch);
+
+    // A sales screen's utility works with them and re-reads the smart dialer from the program's store.
+    CSalesUtility utility(nullptr, app.m_salesApp);
+    EXPECT_EQ(utility.FormatPhoneNumber("1234567"), "212-123-4567");
+    TestHome::Write(UserIni(), "[SalesSmartDial]\nShotClockSeconds=75\n");
+    app.m_iniCache.UnloadFile(UserIni());
+    utility.RefreshSmartDialSettings();
+    EXPECT_EQ(app.m_salesApp.smartDial.nShotClockSeconds, 75);
+    // Keys the second file lacks keep the program's values, not the start defaults.
+    EXPECT_EQ(app.m_salesApp.smartDial.nBonusYPitchSeconds, 300);
+    EXPECT_FALSE(app.m_salesApp.smartDial.bAllowLunch);
+
+    // The sales store bound to the share sees the user's rights as they are now.
+    CSalesItem store;
+    store.UseSettingsOf(app.m_salesApp.settings);
+    EXPECT_EQ(store.IsPhoneShown("000-000-0000"), 0);
+    app.m_bViewDNCAccounts = true;
+    app.FillSalesApplication();
+    EXPECT_EQ(store.IsPhoneShown("000-000-0000"), 1);
+
+    // A note opens with the desktop's program; the program has no step to ready an outside editor.
+    using Opener = void (*)(const std::string&);
+    const Opener* opener = app.m_salesApp.openFile.target<Opener>();
+    ASSERT_NE(opener, nullptr);
+    EXPECT_EQ(*opener, &OpenWithDesktop);
+    EXPECT_FALSE(app.m_salesApp.prepareAudioEditor);
+}
+
+// Answers OK in the folder it is given and writes the new file there.
+class FolderRecordNewWav : public IRecordNewWav
+{
+public:
+    int Run(const std::string& startFolder, int, int, const std::string& proposedName, std::string& chosenFolder,
+            std::string& createdPath) override
+    {
+        startFolders.push_back(startFolder);
+        chosenFolder = folder;
+        createdPath = folder + proposedName + ".wav";
+        TestHome::Write(createdPath, "RIFF");
+        return 1;
+    }
+    std::string folder;
+    std::vector<std::string> startFolders;
+};
+
+TEST_F(SalesSettingsTest, TheLastAudioNoteFolderIsKeptForTheRun)
+{
+    FolderRecordNewWav dialog;
+    std::vector<std::string> opened;
+    auto prepare = [&](CQVApp& app) {
+        app.m_salesApp.pRecordNewWav = &dialog;
+        app.m_salesApp.openFile = [&](const std::string& path) { opened.push_back(path); };
+        app.m_clock.Now = [] { return CTime(2025, 3, 5, 14, 7, 0); };
+    };
+    CQVApp& app = App();
+    prepare(app);
+    home.MakeFolder("Notes");
+    dialog.folder = home.Path("Notes/");
+    // Two sales screens, each with its own utility, one after the other.
+    CSalesUtility(nullptr, app.m_salesApp).RecordAccountAudio("Smith & Co, Inc.");
+    dialog.folder = home.Path("USERS/ann/");
+    CSalesUtility(nullptr, app.m_salesApp).RecordAccountAudio("Jones");
+    EXPECT_EQ(dialog.startFolders, (std::vector<std::string>{"", home.Path("Notes/")}));
+    EXPECT_EQ(opened, (std::vector<std::string>{home.Path("Notes/Smith_&_Co-_Inc.-03-05-25-14-07.wav"),
+                                                home.Path("USERS/ann/Jones-03-05-25-14-07.wav")}));
+    EXPECT_EQ(app.m_salesApp.strAudioNoteFolder, home.Path("USERS/ann/"));
+
+    // The next run starts without one; nothing of it is saved.
+    CQVApp& next = Reload();
+    prepare(next);
+    CSalesUtility(nullptr, next.m_salesApp).RecordAccountAudio("Jones");
+    EXPECT_EQ(dialog.startFolders.back(), "");
 }
 
 TEST_F(SalesSettingsTest, AlternateFolderHoldsTheOverlay)

@@ -9,7 +9,7 @@ namespace
 
 using CSalesItemTest = SalesStoreFixture;
 
-TEST_F(CSalesItemTest, ACreatedFileOpensAndListsItsAccountsInSlotOrder)
+TEST_F(CSalesItemTest, ACreatedFileOpensAndListsItsAccountsByName)
 {
     RecordingSalesItem store;
     ASSERT_EQ(store.OpenSalesFile(m_dataFolder, 3), 0);
@@ -29,12 +29,12 @@ TEST_F(CSalesItemTest, ACreatedFileOpensAndListsItsAccountsInSlotOrder)
     ASSERT_EQ(again.OpenSalesFile(m_dataFolder, 4), 0);
     EXPECT_EQ(again.GetInUseCount(), 3);
     EXPECT_EQ(again.GetChosenCount(), 3);
-    EXPECT_EQ(Name(again, 0), "Zeta Motors");
-    EXPECT_EQ(Name(again, 1), "Alpha Diner");
-    EXPECT_EQ(Name(again, 2), "Main St Bakery");
+    EXPECT_EQ(Name(again, 0), "Alpha Diner");
+    EXPECT_EQ(Name(again, 1), "Main St Bakery");
+    EXPECT_EQ(Name(again, 2), "Zeta Motors");
     SalesEntry third;
     ASSERT_TRUE(again.GetSortedEntry(2, third));
-    EXPECT_EQ(third.wRecordNumber, 2);
+    EXPECT_EQ(third.wRecordNumber, 0);
     EXPECT_TRUE(again.messages.empty());
 }
 

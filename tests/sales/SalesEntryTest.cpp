@@ -1,4 +1,5 @@
 #include "sales/SalesEntry.h"
+#include "sales/SalesRecordView.h"
 
 #include <gtest/gtest.h>
 
@@ -89,6 +90,69 @@ TEST(SalesEntryTest, FieldsLieAtTheirOffsetsLittleEndian)
     EXPECT_EQ(image[pitch + 8], 'N');
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(&image[pitch + 14])), "25");
     EXPECT_EQ(U32At(image, 1940), 0xFFFFFFFBu);
+}
+
+// The browse reads records in place; any image must read there as the decoded entry holds it.
+TEST(SalesEntryTest, TheRecordViewReadsEveryFieldAsTheEntryDoes)
+{
+    for (unsigned seed : {4u, 5u, 6u})
+    {
+        SalesRecordImage image = RandomImage(seed);
+        image[50] = 0; // one text ends early, the others fill their areas
+        const SalesEntry e = SalesEntry::FromImage(image);
+        const SalesRecordView view(image.data());
+        const std::pair<std::string_view, std::string> texts[] = {
+            {view.AccountName(), GetSalesText(e.szAccountName)},
+            {view.AccountId(), GetSalesText(e.szAccountId)},
+            {view.BusinessCode(), GetSalesText(e.szBusinessCode)},
+            {view.Category(), GetSalesText(e.szCategory)},
+            {view.LastCaller(), GetSalesText(e.szLastCaller)},
+            {view.SalesRep(), GetSalesText(e.szSalesRep)},
+            {view.Phone(), GetSalesText(e.szPhone)},
+            {view.Fax(), GetSalesText(e.szFax)},
+            {view.ContactName(), GetSalesText(e.szContactName)},
+            {view.ContactTitle(), GetSalesText(e.szContactTitle)},
+            {view.SummaryNotes(), GetSalesText(e.szSummaryNotes)},
+            {view.Address1(), GetSalesText(e.szAddress1)},
+            {view.Address2(), GetSalesText(e.szAddress2)},
+            {view.City(), GetSalesText(e.szCity)},
+            {view.State(), GetSalesText(e.szState)},
+            {view.Zip(), GetSalesText(e.szZip)},
+            {view.Email(), GetSalesText(e.szEmail)},
+        };
+        for (size_t n = 0; n < std::size(texts); ++n)
+            EXPECT_EQ(texts[n].first, texts[n].second) << "text " << n << ", seed " << seed;
+        const std::pair<int64_t, int64_t> numbers[] = {
+            {view.TotalCalls(), e.nTotalCalls},
+            {view.TotalPitches(), e.nTotalPitches},
+            {view.TotalBuys(), e.nTotalBuys},
+            {view.CloseRatio(), e.nCloseRatio},
+            {view.LargestYesAmount(), e.nLargestYesAmount},
+            {view.SmallestYesAmount(), e.nSmallestYesAmount},
+            {view.TotalAmountBought(), e.nTotalAmountBought},
+            {view.AmountPerCall(), e.nAmountPerCall},
+            {view.CallBackTime(), e.nCallBackTime},
+            {view.RecordNumber(), e.wRecordNumber},
+        };
+        for (size_t n = 0; n < std::size(numbers); ++n)
+            EXPECT_EQ(numbers[n].first, numbers[n].second) << "number " << n << ", seed " << seed;
+
+        for (int slot = 0; slot < kPitchRingSize; ++slot)
+        {
+            const SalesPitch read = view.Pitch(slot);
+            const SalesPitch& held = e.pitches[static_cast<size_t>(slot)];
+            const bool bSame = read.nTime == held.nTime && read.nCallLength == held.nCallLength &&
+                               read.nEventId == held.nEventId && read.chType == held.chType &&
+                               std::memcmp(read.szCaller, held.szCaller, sizeof read.szCaller) == 0 &&
+                               std::memcmp(read.szAmount, held.szAmount, sizeof read.szAmount) == 0 &&
+                               std::memcmp(read.szNote, held.szNote, sizeof read.szNote) == 0;
+            EXPECT_TRUE(bSame) << "pitch slot " << slot << ", seed " << seed;
+        }
+        const std::vector<int> slots = e.PitchSlotsNewestFirst();
+        ASSERT_EQ(view.ValidPitchCount(), static_cast<int>(slots.size()));
+        for (size_t n = 0; n < slots.size(); ++n)
+            EXPECT_EQ(view.NewestPitchSlot(static_cast<int>(n)), slots[n]);
+    }
 }
 
 TEST(SalesEntryTest, TheRingIsWalkedNewestFirst)

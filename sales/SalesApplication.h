@@ -1,0 +1,34 @@
+#pragma once
+
+#include "sales/SalesSettings.h"
+
+#include <ctime>
+#include <functional>
+#include <string>
+
+class CIniCache;
+class IRecordNewWav;
+
+// What the sales utility objects use of the application: its settings and the services of other
+// areas. The application keeps one for the run; every utility object refers to it.
+struct SalesApplication
+{
+    // The current user's sales settings; each utility object takes a copy when it is built, the
+    // sales store reads them as they are (CSalesItem::UseSettingsOf).
+    SalesSettings settings;
+    // The smart dialer's settings: the only place the program keeps them. The application reads
+    // them at start, RefreshSmartDialSettings re-reads them over the values held.
+    SalesSmartDialSettings smartDial;
+    // The settings store whose second file holds the smart-dial section.
+    CIniCache* pIniCache = nullptr;
+    // The folder last chosen for an audio note; empty at start, not saved.
+    std::string strAudioNoteFolder;
+    IRecordNewWav* pRecordNewWav = nullptr;
+    // Opens a file with the program the desktop associates with it.
+    std::function<void(const std::string& path)> openFile;
+    // Readies the outside audio editor for a new note. Nothing to do on this system: the step
+    // would write another program's settings.
+    std::function<void()> prepareAudioEditor;
+    // The clock; the system's unless a test sets one.
+    std::function<std::time_t()> now;
+};
