@@ -306,7 +306,11 @@ int CQVNoteDoc::SavePrompt(bool bOfferKeepTime)
         ReadNoteStory(path, onDisk, error);
         const std::string& owner = onDisk.header.Owner;
         if (!m_bReadOnly && !m_bLockedByOther && (m_fileTime == 0 || SameName(owner, LoginName())))
+        {
             nAnswer = Hooks().AskSave ? Hooks().AskSave(bOfferKeepTime, bRetain) : 6;
+            if (nAnswer != 6 && nAnswer != 7)
+                nAnswer = 2;
+        }
         else
         {
             std::string warning = m_bReadOnly ? std::string("The file is not modifiable.\n")

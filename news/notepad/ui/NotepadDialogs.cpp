@@ -84,7 +84,10 @@ int CNotePadSaveDlg::exec()
 {
     m_pRetain->setVisible(m_bShowRetain);
     m_pRetain->setChecked(RememberedRetain());
-    return QDialog::exec();
+    // Escape and the close button end the dialog without an answer: that is Cancel, never
+    // a silent discard of the text.
+    const int nResult = QDialog::exec();
+    return nResult == 6 || nResult == 7 ? nResult : 2;
 }
 
 void CNotePadSaveDlg::Answer(int nAnswer)

@@ -34,6 +34,7 @@ class CNotePadSaveDlg : public QDialog
     Q_OBJECT
 public:
     explicit CNotePadSaveDlg(QWidget* pParent = nullptr);
+    // 6 Yes, 7 No, 2 for Cancel and for any other way out.
     int exec() override;
     // Ends with 6 (Yes) or 7 (No), taking the retain box.
     void Answer(int nAnswer);

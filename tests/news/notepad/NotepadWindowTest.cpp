@@ -22,6 +22,7 @@
 #include <QMdiArea>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -640,3 +641,34 @@ TEST_F(NotepadWindowTest, OutsideToolsRunWithTheirArguments)
 }
 
 } // namespace
+
+TEST_F(NotepadWindowTest, EscapingTheSaveQuestionIsCancel)
+{
+    // The dialog itself: Escape and the close button answer Cancel.
+    for (const bool bEscape : {true, false})
+    {
+        CNotePadSaveDlg dialog;
+        QTimer::singleShot(0, &dialog, [&] {
+            if (bEscape)
+            {
+                QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                QApplication::sendEvent(&dialog, &escape);
+            }
+            else
+                dialog.close();
+        });
+        EXPECT_EQ(dialog.exec(), 2) << (bEscape ? "Escape" : "close button");
+    }
+    // A notepad whose save question ends without an answer keeps its story and its edits.
+    CNotePadSaveDlg::RememberedRetain() = false;
+    const std::string path = Story("kept.txt", "");
+    CQVNoteDoc* pDoc = Open(path);
+    ASSERT_NE(pDoc, nullptr);
+    const std::string before = Slurp(path);
+    View(pDoc)->GetEdit()->insertPlainText("edit ");
+    CQVNoteDoc::Hooks().AskSave = [](bool, bool&) { return 0; };
+    EXPECT_EQ(pDoc->SavePrompt(true), 2);
+    EXPECT_FALSE(Frame(pDoc)->close());
+    EXPECT_TRUE(pDoc->IsModified());
+    EXPECT_EQ(Slurp(path), before);
+}
