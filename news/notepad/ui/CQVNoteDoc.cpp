@@ -345,11 +345,9 @@ bool CQVNoteDoc::SpeedSave()
 {
     if (CQVNoteView* pView = GetView())
         pView->ShowStatistics(false);
+    // A save that was cancelled or failed keeps the text: the save question then answers Cancel.
     if (!m_bNamed)
-    {
-        OnFileSave();
-        return true;
-    }
+        return OnFileSave();
     UpdateTitle(m_strFileName);
     SaveBackup(false);
     if (!OnSaveDocument(m_strFolder + m_strFileName))
@@ -391,7 +389,7 @@ std::string CQVNoteDoc::ChooseFolder()
     return folder.empty() ? folder : WithSeparator(folder);
 }
 
-void CQVNoteDoc::OnFileSave()
+bool CQVNoteDoc::OnFileSave()
 {
     const std::string oldFolder = m_strFolder, oldName = m_strFileName, oldPath = m_strFolder + m_strFileName;
     const int64_t oldTime = m_fileTime;
@@ -401,22 +399,22 @@ void CQVNoteDoc::OnFileSave()
     if (m_nKind == 0)
         m_header.Writer = UserName();
     if (!EditScriptInfo(false, std::string()))
-        return;
+        return false;
     if (m_header.Slug.empty())
     {
         Message("You must specify a Slug");
-        return;
+        return false;
     }
     const char* extension = m_bSaveAsRotation ? "rpl" : m_bSaveAsRotationProgram ? "srp" : "txt";
     m_strFileName = SanitizeFileName(m_header.Slug + "." + extension);
     UpdateTitle(m_strFileName);
     const std::string folder = ChooseFolder();
     if (folder.empty())
-        return;
+        return false;
     m_strFolder = folder;
     const std::string path = m_strFolder + m_strFileName;
     if (FileExists(path) && !(Hooks().AskYesNo && Hooks().AskYesNo(path + " exists.\nDo you want to replace it?")))
-        return;
+        return false;
     UpdateTitle(m_strFileName);
     SaveBackup(false);
     if (OnSaveDocument(path))
@@ -424,12 +422,11 @@ void CQVNoteDoc::OnFileSave()
         UpdateTitle(m_strFileName);
         if (!bWasReadOnly && !bWasLocked && oldTime != 0 && oldPath != path)
             ReleaseOwnership(oldPath);
+        return true;
     }
-    else
-    {
-        m_strFolder = oldFolder;
-        m_strFileName = oldName;
-    }
+    m_strFolder = oldFolder;
+    m_strFileName = oldName;
+    return false;
 }
 
 void CQVNoteDoc::OnFileSaveAs()

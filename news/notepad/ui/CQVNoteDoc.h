@@ -94,7 +94,8 @@ public:
 
     void OnFileNew();
     void OnFileOpen();
-    void OnFileSave();
+    // True when the story was written.
+    bool OnFileSave();
     void OnFileSaveAs();
     void OnArchive();
     void OnFileClose();

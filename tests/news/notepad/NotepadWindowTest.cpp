@@ -672,3 +672,30 @@ TEST_F(NotepadWindowTest, EscapingTheSaveQuestionIsCancel)
     EXPECT_TRUE(pDoc->IsModified());
     EXPECT_EQ(Slurp(path), before);
 }
+
+TEST_F(NotepadWindowTest, ANeverSavedNotepadWhoseSaveIsCancelledStaysOpen)
+{
+    const struct
+    {
+        const char* what;
+        std::function<bool(CTextFileHeaderDlg&)> runHeader;
+        std::string folder;
+    } cases[] = {
+        {"header dialog cancelled", [](CTextFileHeaderDlg&) { return false; }, stories},
+        {"folder choice cancelled", [](CTextFileHeaderDlg& dialog) { return dialog.OnOK(); }, ""},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        CQVNoteDoc* pDoc = Open();
+        ASSERT_NE(pDoc, nullptr);
+        View(pDoc)->GetEdit()->insertPlainText("words never saved");
+        CQVNoteDoc::Hooks().RunHeaderDialog = c.runHeader;
+        chosenFolder = c.folder;
+        EXPECT_FALSE(pDoc->SpeedSave());
+        EXPECT_EQ(pDoc->SavePrompt(true), 2);
+        EXPECT_FALSE(Frame(pDoc)->close());
+        EXPECT_TRUE(pDoc->IsModified());
+        EXPECT_NE(View(pDoc)->GetText().find("words never saved"), std::string::npos);
+    }
+}
