@@ -243,15 +243,22 @@ bool CQVNoteDoc::SaveToPath(const std::string& path, bool bIsBackup)
                                      onDisk.header.Owner));
                 return false;
             }
-            m_header.TimesUsed = onDisk.header.TimesUsed;
-            m_header.LastUsed = onDisk.header.LastUsed;
+            if (!bIsBackup)
+            {
+                m_header.TimesUsed = onDisk.header.TimesUsed;
+                m_header.LastUsed = onDisk.header.LastUsed;
+            }
         }
     }
-    m_header.Owner = LoginName();
+    // A backup or a tool's copy is written from a copy of the header: the story the notepad
+    // holds, its owner, time and lock state stay as they are.
+    CTextFileHeader written;
+    written.Copy(m_header);
+    written.Owner = LoginName();
     const CQVNoteView* pView = GetView();
     const std::string text = pView ? ToFileLineEnds(pView->GetText()) : std::string();
     std::string error;
-    if (!WriteNoteStory(path, m_bNoHeaderOnSave ? nullptr : &m_header, m_bSuppressOwner, text, error))
+    if (!WriteNoteStory(path, m_bNoHeaderOnSave ? nullptr : &written, m_bSuppressOwner, text, error))
     {
         Message(fmt::sprintf("%s\n%s", path, error));
         return false;
@@ -259,12 +266,13 @@ bool CQVNoteDoc::SaveToPath(const std::string& path, bool bIsBackup)
     SetModifiedFlag(false);
     if (!bIsBackup)
     {
+        m_header.Owner = written.Owner;
         m_bNamed = true;
         m_strOpenedPath = path;
+        m_fileTime = GetFileTime(path);
+        m_bReadOnly = false;
+        m_bLockedByOther = false;
     }
-    m_fileTime = GetFileTime(path);
-    m_bReadOnly = false;
-    m_bLockedByOther = false;
     theApp.RefreshFileLogEntry(path);
     return true;
 }
@@ -274,12 +282,7 @@ void CQVNoteDoc::SaveBackup(bool bForce)
     if (!BackupsOn() || m_nKind != 0 || (!bForce && !IsModified()))
         return;
     const bool bModified = IsModified();
-    // A backup is the user's own copy: it carries no owner and takes no story.
-    const std::string opened = m_strOpenedPath;
-    const bool bNamed = m_bNamed;
     SaveToPath(GetBackupPath(), true);
-    m_strOpenedPath = opened;
-    m_bNamed = bNamed;
     SetModifiedFlag(bModified);
 }
 
@@ -613,12 +616,8 @@ bool CQVNoteDoc::SaveTextCopy(const std::string& path)
     const bool bModified = IsModified();
     SaveBackup(false);
     m_bNoHeaderOnSave = true;
-    const std::string opened = m_strOpenedPath;
-    const bool bNamed = m_bNamed;
     const bool bSaved = SaveToPath(path, true);
     m_bNoHeaderOnSave = false;
-    m_strOpenedPath = opened;
-    m_bNamed = bNamed;
     SetModifiedFlag(bModified);
     return bSaved;
 }

@@ -699,3 +699,33 @@ TEST_F(NotepadWindowTest, ANeverSavedNotepadWhoseSaveIsCancelledStaysOpen)
         EXPECT_NE(View(pDoc)->GetText().find("words never saved"), std::string::npos);
     }
 }
+
+TEST_F(NotepadWindowTest, BackupsAndToolCopiesLeaveAnotherUsersLockAlone)
+{
+    const struct
+    {
+        const char* what;
+        std::function<void(CQVNoteDoc*)> copy;
+    } cases[] = {
+        {"backup", [](CQVNoteDoc* pDoc) { pDoc->SaveBackup(true); }},
+        {"format tool copy", [](CQVNoteDoc* pDoc) { pDoc->OnCommand(CQVNoteDoc::ID_FORMAT_TOOL); }},
+        {"KV5 tool copy", [](CQVNoteDoc* pDoc) { pDoc->OnCommand(CQVNoteDoc::ID_KV5_TOOL); }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const std::string path = Story("Bobs.txt", "bob");
+        const std::string before = Slurp(path);
+        CQVNoteDoc* pDoc = Open(path);
+        ASSERT_NE(pDoc, nullptr);
+        View(pDoc)->GetEdit()->insertPlainText("alice was here ");
+        c.copy(pDoc);
+        EXPECT_TRUE(pDoc->IsLockedByOther());
+        EXPECT_EQ(pDoc->GetHeader().Owner, "bob");
+        EXPECT_EQ(Frame(pDoc)->GetPaneText(CQVNoteFrame::ID_INDICATOR_LOCK), "Locked by=bob");
+        // Closing offers only to continue without saving; the story stays bob's, byte for byte.
+        EXPECT_TRUE(Frame(pDoc)->close());
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(Slurp(path), before);
+    }
+}
