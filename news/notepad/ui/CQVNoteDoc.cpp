@@ -186,13 +186,11 @@ bool CQVNoteDoc::OnOpenDocument(const std::string& path)
 {
     if (m_nKind == 0 && GetFrame() && GetNumber() < 0)
         return OnNewDocument();
-    if (!m_strFileName.empty() && SameName(m_header.Owner, LoginName()))
-        ReleaseOwnership(m_strFolder + m_strFileName);
-    m_fileTime = GetFileTime(path);
-    m_bHasHeader = CTextFileHeader::HasHeader(path);
-    m_bReadOnly = IsReadOnlyFile(path);
-    m_bLockedByOther = false;
-    m_strOtherOwner.clear();
+    // The file is read before anything changes: a failed open leaves the story open until now
+    // taken and the notepad as it was.
+    const int64_t fileTime = GetFileTime(path);
+    const bool bHasHeader = CTextFileHeader::HasHeader(path);
+    const bool bReadOnly = IsReadOnlyFile(path);
     NOTE_STORY story;
     std::string error;
     if (!ReadNoteStory(path, story, error))
@@ -200,6 +198,13 @@ bool CQVNoteDoc::OnOpenDocument(const std::string& path)
         Message(fmt::sprintf("Can't open %s\n%s", path, error));
         return false;
     }
+    if (!m_strFileName.empty() && SameName(m_header.Owner, LoginName()))
+        ReleaseOwnership(m_strFolder + m_strFileName);
+    m_fileTime = fileTime;
+    m_bHasHeader = bHasHeader;
+    m_bReadOnly = bReadOnly;
+    m_bLockedByOther = false;
+    m_strOtherOwner.clear();
     if (m_bHasHeader && !story.header.Owner.empty() && !SameName(story.header.Owner, LoginName()))
     {
         m_bLockedByOther = true;

@@ -729,3 +729,30 @@ TEST_F(NotepadWindowTest, BackupsAndToolCopiesLeaveAnotherUsersLockAlone)
         EXPECT_EQ(Slurp(path), before);
     }
 }
+
+TEST_F(NotepadWindowTest, AFailedOpenLeavesTheCurrentStoryAsItWas)
+{
+    const struct
+    {
+        const char* owner;
+        const char* lockText;
+    } cases[] = {{"", ""}, {"bob", "Locked by=bob"}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.owner);
+        const std::string path = Story("Current.txt", c.owner);
+        CQVNoteDoc* pDoc = Open(path);
+        ASSERT_NE(pDoc, nullptr);
+        const std::string taken = Slurp(path);
+        EXPECT_NE(taken.find(std::string("FILEOWNR:") + (*c.owner ? c.owner : "alice")), std::string::npos);
+        EXPECT_FALSE(pDoc->OnOpenDocument(stories + "missing.txt"));
+        EXPECT_EQ(Slurp(path), taken) << "still held, not released";
+        EXPECT_EQ(pDoc->GetFileName(), "Current.txt");
+        EXPECT_EQ(pDoc->IsLockedByOther(), *c.owner != 0);
+        EXPECT_EQ(Frame(pDoc)->GetPaneText(CQVNoteFrame::ID_INDICATOR_LOCK), c.lockText);
+        theApp.m_bDiscardUnsavedNotepads = true;
+        Frame(pDoc)->close();
+        theApp.m_bDiscardUnsavedNotepads = false;
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
