@@ -476,11 +476,19 @@ void CQVNoteDoc::OnArchive()
     const std::string folder = ChooseFolder();
     if (folder.empty())
         return;
+    const std::string oldFolder = m_strFolder, oldName = m_strFileName;
     m_strFolder = folder;
     m_strFileName = name;
     UpdateTitle(m_strFileName);
     SaveBackup(false);
-    OnSaveDocument(m_strFolder + m_strFileName);
+    if (!OnSaveDocument(m_strFolder + m_strFileName))
+    {
+        // Nothing was archived: the notepad keeps its story and the story its owner.
+        m_strFolder = oldFolder;
+        m_strFileName = oldName;
+        UpdateTitle(m_strFileName);
+        return;
+    }
     UpdateTitle(m_strFileName);
     if (bRelease && oldPath != m_strFolder + m_strFileName)
         ReleaseOwnership(oldPath);

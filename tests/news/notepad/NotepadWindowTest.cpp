@@ -756,3 +756,21 @@ TEST_F(NotepadWindowTest, AFailedOpenLeavesTheCurrentStoryAsItWas)
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
+
+TEST_F(NotepadWindowTest, AFailedArchiveKeepsTheStoryAndItsOwner)
+{
+    const std::string path = Story("Held.txt", "");
+    CQVNoteDoc* pDoc = Open(path);
+    ASSERT_NE(pDoc, nullptr);
+    const std::string taken = Slurp(path);
+    ASSERT_NE(taken.find("FILEOWNR:alice"), std::string::npos);
+    View(pDoc)->GetEdit()->insertPlainText("more ");
+    chosenFolder = root + "/no such folder/";
+    pDoc->OnCommand(CQVNoteDoc::ID_ARCHIVE);
+    ASSERT_FALSE(messages.empty()) << "the failure is reported";
+    EXPECT_EQ(pDoc->GetFileName(), "Held.txt");
+    EXPECT_EQ(pDoc->GetFolder(), stories);
+    EXPECT_EQ(pDoc->GetTitle(), "Notepad1 - Fennimar - Held.txt*");
+    EXPECT_EQ(Slurp(path), taken) << "not released";
+    EXPECT_TRUE(pDoc->IsModified());
+}
