@@ -1,6 +1,7 @@
 #include "news/notepad/ui/CQVNoteDoc.h"
 
 #include "app/CQVApp.h"
+#include "core/Windows1252.h"
 #include "news/notepad/NoteStoryFile.h"
 #include "news/notepad/NotepadNames.h"
 #include "news/notepad/NotepadTools.h"
@@ -172,6 +173,7 @@ bool CQVNoteDoc::OnNewDocument()
     m_strSaveAsName = m_strFileName;
     m_bNamed = false;
     m_fileTime = 0;
+    m_bWindows1252 = false;
     SetModifiedFlag(false);
     UpdateTitle(m_strFileName);
     return true;
@@ -217,10 +219,12 @@ bool CQVNoteDoc::OnOpenDocument(const std::string& path)
         m_fileTime = GetFileTime(path);
     }
     m_strOpenedPath = path;
+    // Older stories are Windows-1252; they are shown as text and written back in their own bytes.
+    m_bWindows1252 = !IsValidUtf8(story.body);
     if (m_bHasHeader)
         m_header.Copy(story.header);
     if (CQVNoteView* pView = GetView())
-        pView->SetText(ToEditorLineEnds(story.body));
+        pView->SetText(ToEditorLineEnds(m_bWindows1252 ? Windows1252ToUtf8(story.body) : story.body));
     m_strFileName = m_strSaveAsName = NameOf(path);
     m_strFolder = m_strSaveAsFolder = FolderOf(path);
     SetModifiedFlag(false);
@@ -261,7 +265,9 @@ bool CQVNoteDoc::SaveToPath(const std::string& path, bool bIsBackup)
     written.Copy(m_header);
     written.Owner = LoginName();
     const CQVNoteView* pView = GetView();
-    const std::string text = pView ? ToFileLineEnds(pView->GetText()) : std::string();
+    std::string text = pView ? ToFileLineEnds(pView->GetText()) : std::string();
+    if (m_bWindows1252)
+        text = Utf8ToWindows1252(text);
     std::string error;
     if (!WriteNoteStory(path, m_bNoHeaderOnSave ? nullptr : &written, m_bSuppressOwner, text, error))
     {

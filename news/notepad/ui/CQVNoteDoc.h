@@ -140,6 +140,8 @@ private:
     int64_t m_fileTime = 0;
     bool m_bShownModified = false;
     bool m_bSuppressOwner = false;
+    // The story was read as Windows-1252 (it is not UTF-8) and is written back so.
+    bool m_bWindows1252 = false;
     std::string m_strLockStatus;
 };
 

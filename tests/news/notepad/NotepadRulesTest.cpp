@@ -164,3 +164,18 @@ TEST(NoteStoryFileTest, WritesThroughTemporaryKeepingPermissions)
     fs::remove_all(folder);
     (void)Slurp;
 }
+
+TEST(NotepadRulesTest, Utf8IsToldFromWindows1252)
+{
+    const struct
+    {
+        std::string bytes;
+        bool bUtf8;
+    } cases[] = {
+        {"plain", true},       {"Caf\u00E9 \u2019 \U0001F600", true}, {"Caf\xE9", false},
+        {"\x92s", false},      {"\xC3", false} /* cut short */,       {"\xC0\xAF", false} /* overlong */,
+        {"\xED\xA0\x80", false} /* surrogate */,
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsValidUtf8(c.bytes), c.bUtf8) << c.bytes;
+}

@@ -774,3 +774,33 @@ TEST_F(NotepadWindowTest, AFailedArchiveKeepsTheStoryAndItsOwner)
     EXPECT_EQ(Slurp(path), taken) << "not released";
     EXPECT_TRUE(pDoc->IsModified());
 }
+
+TEST_F(NotepadWindowTest, StoriesAreWrittenBackInTheEncodingTheyWereReadIn)
+{
+    const struct
+    {
+        const char* body;
+        const char* shown;
+    } cases[] = {
+        {"Caf\xE9 \x92s\r\n", "Caf\u00E9 \u2019s"}, // Windows-1252
+        {"Caf\u00E9 \u2019s\r\n", "Caf\u00E9 \u2019s"}, // UTF-8
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.body);
+        const std::string path = stories + "Enc.txt";
+        Spit(path, "KT32_SCRIPT1\r\nFILESLUG:Enc\r\n" + std::string(c.body));
+        CQVNoteDoc* pDoc = Open(path);
+        ASSERT_NE(pDoc, nullptr);
+        EXPECT_EQ(View(pDoc)->GetText().substr(0, std::strlen(c.shown)), c.shown);
+        View(pDoc)->GetEdit()->moveCursor(QTextCursor::End);
+        View(pDoc)->GetEdit()->insertPlainText("!");
+        ASSERT_TRUE(pDoc->SpeedSave());
+        const std::string saved = Slurp(path);
+        EXPECT_NE(saved.find(std::string(c.body, std::strlen(c.body) - 2)), std::string::npos) << saved;
+        theApp.m_bDiscardUnsavedNotepads = true;
+        Frame(pDoc)->close();
+        theApp.m_bDiscardUnsavedNotepads = false;
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
