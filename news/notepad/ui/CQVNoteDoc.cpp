@@ -385,7 +385,8 @@ bool CQVNoteDoc::EditScriptInfo(bool bFromInfoCommand, const std::string& initia
             pView->InsertAtStart(m_header.Slug + "\n");
         if (m_nKind != 1 && m_strFileName != m_header.Slug + ".txt")
         {
-            if (!m_strFileName.empty())
+            // Only a story this notepad took is given back.
+            if (!m_strFileName.empty() && !m_bReadOnly && !m_bLockedByOther && m_fileTime != 0)
                 ReleaseOwnership(m_strFolder + m_strFileName);
             m_strFileName = SanitizeFileName(m_header.Slug + ".txt");
             UpdateTitle(m_strFileName);

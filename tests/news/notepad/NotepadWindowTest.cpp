@@ -804,3 +804,35 @@ TEST_F(NotepadWindowTest, StoriesAreWrittenBackInTheEncodingTheyWereReadIn)
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
+
+TEST_F(NotepadWindowTest, ANewSlugReleasesOnlyAStoryTheNotepadTook)
+{
+    const struct
+    {
+        const char* owner;
+        bool bReadOnly;
+        bool bReleased;
+    } cases[] = {{"bob", false, false}, {"", true, false}, {"", false, true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.owner) + (c.bReadOnly ? " read-only" : ""));
+        const std::string path = Story("Info.txt", c.owner);
+        if (c.bReadOnly)
+            ::chmod(path.c_str(), 0444);
+        CQVNoteDoc* pDoc = Open(path);
+        ASSERT_NE(pDoc, nullptr);
+        const std::string before = Slurp(path);
+        editHeader = [](CTextFileHeaderDlg& dialog) { dialog.SlugEdit()->setText("Renamed"); };
+        pDoc->OnCommand(CQVNoteDoc::ID_SCRIPT_INFO);
+        EXPECT_EQ(pDoc->GetFileName(), "Renamed.txt");
+        EXPECT_EQ(Slurp(path) != before, c.bReleased);
+        if (c.bReleased)
+            EXPECT_EQ(Slurp(path).find("FILEOWNR:alice"), std::string::npos);
+        theApp.m_bDiscardUnsavedNotepads = true;
+        Frame(pDoc)->close();
+        theApp.m_bDiscardUnsavedNotepads = false;
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ::chmod(path.c_str(), 0644);
+        editHeader = nullptr;
+    }
+}
