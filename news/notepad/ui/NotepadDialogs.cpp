@@ -225,8 +225,10 @@ void COpenNotepadsDlg::InitDialog()
         QMdiArea* pArea = theApp.m_docManager.GetMdiArea();
         if (!pArea)
             return;
-        for (QMdiSubWindow* pWindow : pArea->subWindowList(QMdiArea::CreationOrder))
-            if (auto* pFrame = qobject_cast<CQVNoteFrame*>(pWindow))
+        // Front to back, so that the first entry, the default, is the notepad last in use.
+        const QList<QMdiSubWindow*> stacking = pArea->subWindowList(QMdiArea::StackingOrder);
+        for (auto it = stacking.rbegin(); it != stacking.rend(); ++it)
+            if (auto* pFrame = qobject_cast<CQVNoteFrame*>(*it))
             {
                 m_frames.push_back(pFrame);
                 m_pList->addItem(pFrame->windowTitle());

@@ -18,6 +18,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QPlainTextEdit>
@@ -834,5 +835,23 @@ TEST_F(NotepadWindowTest, ANewSlugReleasesOnlyAStoryTheNotepadTook)
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ::chmod(path.c_str(), 0644);
         editHeader = nullptr;
+    }
+}
+
+TEST_F(NotepadWindowTest, TheNotepadChooserOffersTheFrontmostNotepadFirst)
+{
+    CQVNoteDoc* pFirst = Open();
+    CQVNoteDoc* pSecond = Open();
+    CQVNoteDoc* pThird = Open();
+    ASSERT_TRUE(pFirst && pSecond && pThird);
+    for (CQVNoteDoc* pFront : {pFirst, pThird, pSecond})
+    {
+        area->setActiveSubWindow(Frame(pFront));
+        COpenNotepadsDlg chooser;
+        chooser.InitDialog();
+        ASSERT_EQ(chooser.m_frames.size(), 3u);
+        EXPECT_EQ(chooser.m_pChosen, Frame(pFront));
+        EXPECT_EQ(chooser.m_frames.front(), Frame(pFront));
+        EXPECT_EQ(chooser.m_pList->currentRow(), 0);
     }
 }
