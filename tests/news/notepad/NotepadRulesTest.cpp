@@ -88,7 +88,12 @@ TEST(NotepadRulesTest, SmallDialogRules)
     } const lines[] = {{"KXYZ;D:\\In\\;\n", true, "KXYZ", "D:\\In\\"},
                        {"KXYZ;;D:\\In\\;\n", true, "KXYZ", "D:\\In\\"},
                        {"zKXYZ;D:\\In\\;\n", false, "", ""},
-                       {";comment\n", false, "", ""}};
+                       {";comment\n", false, "", ""},
+                       // A line end is never part of a field.
+                       {"KXYZ;D:\\In\\\r\n", true, "KXYZ", "D:\\In\\"},
+                       {"KXYZ;D:\\In\\\n", true, "KXYZ", "D:\\In\\"},
+                       {"KXYZ\r\n", true, "KXYZ", ""},
+                       {"KXYZ;\r\n", true, "KXYZ", ""}};
     for (const CASE& c : lines)
     {
         std::string name, path;
