@@ -91,6 +91,8 @@ public:
     CTimeEdit* TimeEdit() const { return m_pTime; }
     CDateEdit* PublishDateEdit() const { return m_pPublishDate; }
     QPlainTextEdit* NextEdit() const { return m_pNext; }
+    QPlainTextEdit* User8Edit() const { return m_pUser8; }
+    QPlainTextEdit* User9Edit() const { return m_pUser9; }
     QLabel* Label(Row row) const { return m_labels[row]; }
 
     // Gives the labels, lists and categories; tests replace it.

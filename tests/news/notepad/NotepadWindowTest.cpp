@@ -480,9 +480,14 @@ TEST_F(NotepadWindowTest, HeaderDialogFieldsAndOverrides)
     EXPECT_NE(dialog.TimeEdit()->text().toStdString(), "00:00:00"); // invalid: the time now
     dialog.SlugEdit()->setText(" a,b ");
     dialog.NextEdit()->setPlainText("one\ntwo");
+    dialog.User8Edit()->setPlainText("three\nfour");
+    dialog.User9Edit()->setPlainText("five\nsix");
     ASSERT_TRUE(dialog.OnOK());
     EXPECT_EQ(header.Slug, "a_b");
+    // Every line break is CR LF, and each of the two an underscore, in every field alike.
     EXPECT_EQ(header.NextBroadcastFile, "one__two");
+    EXPECT_EQ(header.User[7], "three__four");
+    EXPECT_EQ(header.User[8], "five__six");
     EXPECT_TRUE(dialog.m_bChanged);
 
     // Only the publish date changed: nothing of the header did.
