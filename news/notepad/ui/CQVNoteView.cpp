@@ -16,6 +16,7 @@
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTextBlock>
+#include <QTextLayout>
 #include <QTimerEvent>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -350,8 +351,25 @@ void CQVNoteView::TrackSelection()
 std::string CQVNoteView::LineStatus()
 {
     TrackSelection();
-    const QTextBlock block = m_pEdit->document()->findBlock(m_bEndMovedLast ? m_nTrackedEnd : m_nTrackedStart);
-    return fmt::sprintf("Line %d of %d", block.blockNumber() + 1, m_pEdit->document()->blockCount());
+    // Lines as the editor shows them: a paragraph wrapped over three lines counts three.
+    QTextDocument* pDocument = m_pEdit->document();
+    pDocument->documentLayout()->documentSize(); // finishes the layout
+    const int nPosition = m_bEndMovedLast ? m_nTrackedEnd : m_nTrackedStart;
+    const QTextBlock current = pDocument->findBlock(nPosition);
+    int nLine = 0, nCount = 0;
+    for (QTextBlock block = pDocument->begin(); block.isValid(); block = block.next())
+    {
+        const int nBlockLines = block.layout() ? std::max(1, block.layout()->lineCount()) : 1;
+        if (block.blockNumber() < current.blockNumber())
+            nLine += nBlockLines;
+        else if (block == current && block.layout())
+        {
+            const QTextLine line = block.layout()->lineForTextPosition(nPosition - block.position());
+            nLine += line.isValid() ? line.lineNumber() : 0;
+        }
+        nCount += nBlockLines;
+    }
+    return fmt::sprintf("Line %d of %d", nLine + 1, nCount);
 }
 
 void CQVNoteView::UpdatePanes()

@@ -860,3 +860,23 @@ TEST_F(NotepadWindowTest, TheNotepadChooserOffersTheFrontmostNotepadFirst)
         EXPECT_EQ(chooser.m_pList->currentRow(), 0);
     }
 }
+
+TEST_F(NotepadWindowTest, TheLinePaneCountsTheLinesShown)
+{
+    CQVNoteDoc* pDoc = Open();
+    CQVNoteView* pView = View(pDoc);
+    Frame(pDoc)->resize(300, 300);
+    std::string paragraph;
+    for (int i = 0; i < 60; ++i)
+        paragraph += "word ";
+    pView->SetText(paragraph + "\nlast");
+    QApplication::processEvents();
+    pView->GetEdit()->moveCursor(QTextCursor::End);
+    const std::string status = pView->LineStatus();
+    int nLine = 0, nCount = 0;
+    ASSERT_EQ(std::sscanf(status.c_str(), "Line %d of %d", &nLine, &nCount), 2) << status;
+    EXPECT_GT(nCount, 2) << "the wrapped paragraph counts every line it shows";
+    EXPECT_EQ(nLine, nCount);
+    pView->GetEdit()->moveCursor(QTextCursor::Start);
+    EXPECT_EQ(pView->LineStatus(), "Line 1 of " + std::to_string(nCount));
+}
