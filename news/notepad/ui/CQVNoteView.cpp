@@ -68,12 +68,12 @@ struct MENU_ITEM
 {
     int nId;
     const char* text;
-    const char* keys;
+    const char* keys; // several separated by "; "
     bool bLater; // a command of a later part of the notepad: shown, disabled
 };
 
 const MENU_ITEM kFileMenu[] = {
-    {57600, "&New ...", "Ctrl+N", false},       {2817, "&Open ...", "Ctrl+O", false},
+    {57600, "&New ...", "Ctrl+N", false},       {2817, "&Open ...", "Ctrl+O; F10", false},
     {2929, "Spee&d Save", "Ctrl+S", false},     {57603, "&Save ...", "F4", false},
     {57604, "Save &as", "", false},             {2924, "A&rchive...", "F6", false},
     {57602, "&Close", "", false},               {2876, "Script Info... ", "Ctrl+I", false},
@@ -182,7 +182,7 @@ void CQVNoteView::BuildMenu()
             pAction->setData(item.nId);
             if (*item.keys)
             {
-                pAction->setShortcut(QKeySequence(item.keys));
+                pAction->setShortcuts(QKeySequence::listFromString(item.keys));
                 pAction->setShortcutContext(Qt::WidgetWithChildrenShortcut);
                 addAction(pAction);
             }

@@ -14,6 +14,7 @@
 #include "ui/CDateEdit.h"
 #include "ui/CTimeEdit.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -879,4 +880,27 @@ TEST_F(NotepadWindowTest, TheLinePaneCountsTheLinesShown)
     EXPECT_EQ(nLine, nCount);
     pView->GetEdit()->moveCursor(QTextCursor::Start);
     EXPECT_EQ(pView->LineStatus(), "Line 1 of " + std::to_string(nCount));
+}
+
+TEST_F(NotepadWindowTest, F10OpensAStoryLikeCtrlO)
+{
+    CQVNoteDoc* pDoc = Open();
+    const std::string path = Story("ByKey.txt", "");
+    int nAsked = 0;
+    CQVNoteDoc::Hooks().ChooseOpenFile = [&](const std::string&) {
+        ++nAsked;
+        return path;
+    };
+    for (const char* keys : {"Ctrl+O", "F10"})
+    {
+        SCOPED_TRACE(keys);
+        QAction* pFound = nullptr;
+        for (QAction* pAction : View(pDoc)->actions())
+            if (pAction->shortcuts().contains(QKeySequence(keys)))
+                pFound = pAction;
+        ASSERT_NE(pFound, nullptr);
+        pFound->trigger();
+    }
+    EXPECT_EQ(nAsked, 2);
+    EXPECT_EQ(pDoc->GetFileName(), "ByKey.txt");
 }
