@@ -9,10 +9,14 @@
 #include "news/notepad/ui/CQVNoteView.h"
 #include "news/notepad/ui/CTextFileHeaderDlg.h"
 #include "news/notepad/ui/NotepadDialogs.h"
+#include "ui/CFolderSelectDlg.h"
+#include "ui/CMessageBoxOKCancel.h"
+#include "ui/CQVFileDialog.h"
+#include "ui/CSelectFolderDlg.h"
+#include "ui/CShellBrowserDlg.h"
+#include "ui/DialogResult.h"
 
-#include <QFileDialog>
-#include <QInputDialog>
-#include <QMessageBox>
+#include <QApplication>
 
 #include <fmt/printf.h>
 #include <strings.h>
@@ -29,14 +33,29 @@ bool SameName(const std::string& a, const std::string& b)
     return ::strcasecmp(a.c_str(), b.c_str()) == 0;
 }
 
+const char* const kTextFilter = "Text Files (*.txt)|*.txt|All Files (*.*)|*.*||";
+
+// What the station's folder dialogs show: its custom folders, home and personal folder.
+FOLDER_DIALOG_CONTEXT FolderContext()
+{
+    FOLDER_DIALOG_CONTEXT context;
+    context.source = theApp.m_customFolderSource;
+    context.strHomeFolder = theApp.m_stationConfig.szHomeFolder;
+    context.strCustomDirFile = theApp.GetCustomDirFile();
+    context.strPersonalFolder = theApp.m_strPersonalFolder;
+    return context;
+}
+
 NOTEPAD_HOOKS DefaultHooks()
 {
     NOTEPAD_HOOKS hooks;
     hooks.MessageBox = [](const std::string& text) { theApp.m_uiHooks.MessageBox(text); };
     hooks.AskYesNo = [](const std::string& text) { return theApp.m_uiHooks.AskYesNo(text); };
     hooks.AskOkCancel = [](const std::string& text, const std::string& caption) {
-        return QMessageBox::warning(nullptr, QString::fromStdString(caption), QString::fromStdString(text),
-                                    QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
+        CMessageBoxOKCancel dialog(QApplication::activeWindow());
+        dialog.m_strCaption = caption;
+        dialog.m_strText = text;
+        return dialog.DoModal() == IDOK;
     };
     hooks.AskSave = [](bool bShowRetain, bool& bRetain) {
         CNotePadSaveDlg dialog;
@@ -47,18 +66,30 @@ NOTEPAD_HOOKS DefaultHooks()
     };
     hooks.RunHeaderDialog = [](CTextFileHeaderDlg& dialog) { return dialog.exec() == QDialog::Accepted; };
     hooks.ChooseFolder = [](const std::string& start) {
-        return QFileDialog::getExistingDirectory(nullptr, "Select Folder", QString::fromStdString(start))
-            .toStdString();
+        if (theApp.m_bAdvancedNavigation)
+        {
+            CFolderSelectDlg dialog(FolderContext(), QApplication::activeWindow());
+            dialog.m_strPath = start;
+            return dialog.DoModal() == IDOK ? dialog.m_strPath : std::string();
+        }
+        CSelectFolderDlg dialog(start, 2, false, QApplication::activeWindow(), false, FolderContext());
+        return dialog.DoModal() == IDOK ? dialog.GetSelectedPath() : std::string();
+    };
+    hooks.BrowseFolder = [](const std::string& start) {
+        CShellBrowserDlg dialog(start, QApplication::activeWindow(), theApp.m_customFolderSource);
+        return dialog.DoModal() == IDOK ? dialog.m_strResultPath : std::string();
     };
     hooks.ChooseSaveFile = [](const std::string& folder, const std::string& name) {
-        return QFileDialog::getSaveFileName(nullptr, QString(), QString::fromStdString(folder + name),
-                                            "Text Files (*.txt);;All Files (*)")
-            .toStdString();
+        CQVFileDialog dialog(false, "txt", name, kTextFilter, QApplication::activeWindow(),
+                             theApp.m_customFolderSource);
+        dialog.setDirectory(QString::fromStdString(folder));
+        return dialog.DoModal() == IDOK ? dialog.GetPathName() : std::string();
     };
     hooks.ChooseOpenFile = [](const std::string& folder) {
-        return QFileDialog::getOpenFileName(nullptr, QString(), QString::fromStdString(folder),
-                                            "Text Files (*.txt);;All Files (*)")
-            .toStdString();
+        CQVFileDialog dialog(true, std::string(), std::string(), kTextFilter, QApplication::activeWindow(),
+                             theApp.m_customFolderSource);
+        dialog.setDirectory(QString::fromStdString(folder));
+        return dialog.DoModal() == IDOK ? dialog.GetPathName() : std::string();
     };
     hooks.AskFileName = [] {
         LoadFileDlg dialog;
@@ -718,7 +749,7 @@ bool CQVNoteDoc::OnCommand(int nId)
     {
         std::string& folder =
             nId == ID_DEFAULT_FOLDER ? theApp.m_strDefaultNotepadDirectory : theApp.m_strDefaultRecordDirectory;
-        const std::string chosen = Hooks().ChooseFolder ? Hooks().ChooseFolder(folder) : std::string();
+        const std::string chosen = Hooks().BrowseFolder ? Hooks().BrowseFolder(folder) : std::string();
         if (!chosen.empty())
             folder = WithSeparator(chosen);
         theApp.SaveDefaultDirectories();

@@ -24,6 +24,8 @@ struct NOTEPAD_HOOKS
     std::function<bool(class CTextFileHeaderDlg& dialog)> RunHeaderDialog;
     // A folder for Save and Archive; empty for Cancel.
     std::function<std::string(const std::string& startFolder)> ChooseFolder;
+    // The default notepad or record folder; empty for Cancel.
+    std::function<std::string(const std::string& startFolder)> BrowseFolder;
     std::function<std::string(const std::string& folder, const std::string& name)> ChooseSaveFile;
     std::function<std::string(const std::string& folder)> ChooseOpenFile;
     // The name typed in the simple open mode; empty for Cancel.

@@ -178,6 +178,9 @@ protected:
     std::function<void(CTextFileHeaderDlg&)> editHeader;
     std::string chosenFolder = stories;
 
+    // The program's own questions and dialogs, as the notepad has them outside tests.
+    const NOTEPAD_HOOKS& ProgramHooks() const { return m_savedHooks; }
+
 private:
     NOTEPAD_HOOKS m_savedHooks;
     std::function<CTextFileHeaderDlg::SOURCES()> m_savedSources;
@@ -903,4 +906,50 @@ TEST_F(NotepadWindowTest, F10OpensAStoryLikeCtrlO)
     }
     EXPECT_EQ(nAsked, 2);
     EXPECT_EQ(pDoc->GetFileName(), "ByKey.txt");
+}
+
+TEST_F(NotepadWindowTest, TheNotepadAsksThroughTheStationsOwnDialogs)
+{
+    const FolderListSource savedSource = theApp.m_customFolderSource;
+    theApp.m_customFolderSource = [this](bool) { return std::vector<FOLDER_ALIAS>{{"Stories", stories}}; };
+    // Every modal dialog that opens is named and cancelled.
+    std::vector<std::string> shown;
+    QTimer dismiss;
+    QObject::connect(&dismiss, &QTimer::timeout, [&] {
+        if (QWidget* pModal = QApplication::activeModalWidget())
+        {
+            shown.push_back(pModal->metaObject()->className());
+            if (auto* pDialog = qobject_cast<QDialog*>(pModal))
+                pDialog->reject();
+        }
+    });
+    dismiss.start(0);
+    const NOTEPAD_HOOKS& hooks = ProgramHooks();
+    const struct
+    {
+        const char* expected;
+        std::function<void()> ask;
+    } cases[] = {
+        {"CFolderSelectDlg",
+         [&] {
+             theApp.m_bAdvancedNavigation = true;
+             EXPECT_EQ(hooks.ChooseFolder(stories), "");
+             theApp.m_bAdvancedNavigation = false;
+         }},
+        {"CSelectFolderDlg", [&] { EXPECT_EQ(hooks.ChooseFolder(stories), ""); }},
+        {"CShellBrowserDlg", [&] { EXPECT_EQ(hooks.BrowseFolder(stories), ""); }},
+        {"CQVFileDialog", [&] { EXPECT_EQ(hooks.ChooseSaveFile(stories, "a.txt"), ""); }},
+        {"CQVFileDialog", [&] { EXPECT_EQ(hooks.ChooseOpenFile(stories), ""); }},
+        {"CMessageBoxOKCancel", [&] { EXPECT_FALSE(hooks.AskOkCancel("text", "Continue Without Saving?")); }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.expected);
+        shown.clear();
+        c.ask();
+        ASSERT_FALSE(shown.empty());
+        EXPECT_EQ(shown.front(), c.expected);
+    }
+    dismiss.stop();
+    theApp.m_customFolderSource = savedSource;
 }
