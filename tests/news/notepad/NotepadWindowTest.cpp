@@ -109,6 +109,7 @@ protected:
             return dialog.OnOK();
         };
         hooks.ChooseFolder = [this](const std::string&) { return chosenFolder; };
+        hooks.BrowseFolder = [this](const std::string&) { return browsedFolder; };
         m_savedSources = CTextFileHeaderDlg::SourceProvider();
         CTextFileHeaderDlg::SourceProvider() = [] {
             CTextFileHeaderDlg::SOURCES sources;
@@ -177,6 +178,7 @@ protected:
     std::vector<std::string> messages;
     std::function<void(CTextFileHeaderDlg&)> editHeader;
     std::string chosenFolder = stories;
+    std::string browsedFolder;
 
     // The program's own questions and dialogs, as the notepad has them outside tests.
     const NOTEPAD_HOOKS& ProgramHooks() const { return m_savedHooks; }
@@ -952,4 +954,20 @@ TEST_F(NotepadWindowTest, TheNotepadAsksThroughTheStationsOwnDialogs)
     }
     dismiss.stop();
     theApp.m_customFolderSource = savedSource;
+}
+
+TEST_F(NotepadWindowTest, DefaultFoldersAreChosenAndKept)
+{
+    CQVNoteDoc* pDoc = Open();
+    const std::string recordBefore = theApp.m_strDefaultRecordDirectory;
+    browsedFolder = root + "/News";
+    pDoc->OnCommand(CQVNoteDoc::ID_DEFAULT_FOLDER);
+    EXPECT_EQ(theApp.m_strDefaultNotepadDirectory, root + "/News/");
+    browsedFolder.clear(); // Cancel keeps the folder
+    pDoc->OnCommand(CQVNoteDoc::ID_RECORD_FOLDER);
+    EXPECT_EQ(theApp.m_strDefaultRecordDirectory, recordBefore);
+    browsedFolder = root + "/Rec/";
+    pDoc->OnCommand(CQVNoteDoc::ID_RECORD_FOLDER);
+    EXPECT_EQ(theApp.m_strDefaultRecordDirectory, root + "/Rec/");
+    theApp.m_strDefaultRecordDirectory = recordBefore;
 }
