@@ -16,12 +16,16 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMainWindow>
 #include <QMdiArea>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTimer>
@@ -970,4 +974,79 @@ TEST_F(NotepadWindowTest, DefaultFoldersAreChosenAndKept)
     pDoc->OnCommand(CQVNoteDoc::ID_RECORD_FOLDER);
     EXPECT_EQ(theApp.m_strDefaultRecordDirectory, root + "/Rec/");
     theApp.m_strDefaultRecordDirectory = recordBefore;
+}
+
+TEST_F(NotepadWindowTest, ThePopupMenuOpensAtTheMouseOrInsideTheCorner)
+{
+    CQVNoteDoc* pDoc = Open();
+    CQVNoteView* pView = View(pDoc);
+    pView->SetText("alpha beta");
+    pView->GetEdit()->insertPlainText("!");
+    pView->GetEdit()->selectAll();
+    QApplication::clipboard()->setText("clip");
+    std::vector<std::string> items;
+    QPoint shownAt;
+    CQVNoteView::PopupRunner() = [&](QMenu& menu, const QPoint& position) {
+        shownAt = position;
+        items.clear();
+        for (QAction* pAction : menu.actions())
+            if (!pAction->isSeparator())
+                items.push_back(pAction->text().toStdString() + (pAction->isEnabled() ? "" : " (off)"));
+    };
+    QContextMenuEvent byKey(QContextMenuEvent::Keyboard, QPoint(-1, -1), QPoint(-1, -1));
+    QApplication::sendEvent(pView->GetEdit(), &byKey);
+    EXPECT_EQ(shownAt, pView->GetEdit()->mapToGlobal(QPoint(5, 5)));
+    const std::vector<std::string> expected = {"Cu&t", "&Copy", "&Paste", "Select A&ll", "&Find", "&Replace",
+                                               "&Undo", "&Save (off)", "Print (off)", "Rip+Read (off)",
+                                               "To Lower Case (off)", "To Upper Case (off)",
+                                               "Remove Hard Returns (off)", "Normalize Font (off)", "HTML Tags",
+                                               "Launch HTTP (off)", "Make Hyperlink (off)",
+                                               "Embed Email Address... (off)", "Edit Audio (off)", "Info... (off)"};
+    EXPECT_EQ(items, expected);
+    QContextMenuEvent byMouse(QContextMenuEvent::Mouse, QPoint(40, 30), QPoint(440, 330));
+    QApplication::sendEvent(pView->GetEdit()->viewport(), &byMouse);
+    EXPECT_EQ(shownAt, QPoint(440, 330));
+    // A right press leaves the selection alone.
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), pView->GetEdit()->viewport()->mapToGlobal(QPointF(2, 2)),
+                      Qt::RightButton, Qt::RightButton, Qt::NoModifier);
+    QApplication::sendEvent(pView->GetEdit()->viewport(), &press);
+    EXPECT_EQ(pView->GetEdit()->textCursor().selectedText().toStdString(), "!alpha beta");
+    CQVNoteView::PopupRunner() = [](QMenu& menu, const QPoint& position) { menu.popup(position); };
+}
+
+TEST_F(NotepadWindowTest, FindAndReplaceInTheText)
+{
+    CQVNoteDoc* pDoc = Open();
+    CQVNoteView* pView = View(pDoc);
+    pView->SetText("Vote today. vote TODAY, voter.");
+    pView->GetEdit()->moveCursor(QTextCursor::Start);
+    // The toolbar's and the popup's Find open one modeless dialog.
+    ASSERT_TRUE(pView->OnCommand(CQVNoteView::ID_EDIT_FIND));
+    CNoteFindDlg* pFind = pView->ShowFindDialog(false);
+    ASSERT_NE(pFind, nullptr);
+    EXPECT_FALSE(pFind->isModal());
+    pFind->m_pFind->setText("vote");
+    pFind->m_pWholeWord->setChecked(true);
+    ASSERT_TRUE(pFind->OnFindNext());
+    EXPECT_EQ(pView->GetEdit()->textCursor().selectionStart(), 0);
+    ASSERT_TRUE(pFind->OnFindNext());
+    EXPECT_EQ(pView->GetEdit()->textCursor().selectionStart(), 12);
+    EXPECT_FALSE(pFind->OnFindNext()) << "voter is not the whole word";
+    pFind->m_pMatchCase->setChecked(true);
+    pView->GetEdit()->moveCursor(QTextCursor::Start);
+    ASSERT_TRUE(pFind->OnFindNext());
+    EXPECT_EQ(pView->GetEdit()->textCursor().selectionStart(), 12) << "match case skips Vote";
+
+    ASSERT_TRUE(pView->OnCommand(CQVNoteView::ID_EDIT_REPLACE));
+    CNoteFindDlg* pReplace = pView->ShowFindDialog(true);
+    ASSERT_NE(pReplace, nullptr);
+    ASSERT_NE(pReplace->m_pReplace, nullptr);
+    pReplace->m_pFind->setText("today");
+    pReplace->m_pReplace->setText("now");
+    EXPECT_EQ(pReplace->OnReplaceAll(), 2);
+    EXPECT_EQ(pView->GetText(), "Vote now. vote now, voter.");
+    EXPECT_TRUE(pDoc->IsModified());
+    pView->OnCommand(CQVNoteView::ID_EDIT_UNDO);
+    EXPECT_EQ(pView->GetText(), "Vote today. vote TODAY, voter.") << "one undo step";
+    pReplace->close();
 }
