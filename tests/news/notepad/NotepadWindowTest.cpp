@@ -36,6 +36,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -1049,4 +1051,70 @@ TEST_F(NotepadWindowTest, FindAndReplaceInTheText)
     pView->OnCommand(CQVNoteView::ID_EDIT_UNDO);
     EXPECT_EQ(pView->GetText(), "Vote today. vote TODAY, voter.") << "one undo step";
     pReplace->close();
+}
+
+// Bob's workstation: a child process that takes a story, holds it until told, then gives it back,
+// reporting each step over a pipe.
+TEST_F(NotepadWindowTest, TwoWorkstationsShareAStoryThroughItsOwner)
+{
+    const std::string path = Story("Shared.txt", "");
+    int toChild[2], fromChild[2];
+    ASSERT_EQ(::pipe(toChild), 0);
+    ASSERT_EQ(::pipe(fromChild), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        auto setOwner = [&](const char* owner) {
+            NOTE_STORY story;
+            std::string error;
+            if (!ReadNoteStory(path, story, error))
+                ::_exit(2);
+            story.header.Owner = owner;
+            if (!WriteNoteStory(path, &story.header, false, story.body, error))
+                ::_exit(3);
+        };
+        setOwner("bob");
+        char step = 'T';
+        (void)!::write(fromChild[1], &step, 1);
+        (void)!::read(toChild[0], &step, 1);
+        setOwner("");
+        step = 'R';
+        (void)!::write(fromChild[1], &step, 1);
+        ::_exit(0);
+    }
+    char step = 0;
+    ASSERT_EQ(::read(fromChild[0], &step, 1), 1);
+    ASSERT_EQ(step, 'T');
+    const std::string bobs = Slurp(path);
+    ASSERT_NE(bobs.find("FILEOWNR:bob\r\n"), std::string::npos);
+
+    CQVNoteDoc* pDoc = Open(path);
+    ASSERT_NE(pDoc, nullptr);
+    EXPECT_EQ(Frame(pDoc)->GetPaneText(CQVNoteFrame::ID_INDICATOR_LOCK), "Locked by=bob");
+    EXPECT_EQ(Slurp(path), bobs);
+    View(pDoc)->GetEdit()->insertPlainText("alice's words ");
+    EXPECT_FALSE(pDoc->SpeedSave());
+    EXPECT_EQ(Slurp(path), bobs);
+
+    // Bob saves and closes; alice's notepad then offers only to continue without saving.
+    step = 'G';
+    ASSERT_EQ(::write(toChild[1], &step, 1), 1);
+    ASSERT_EQ(::read(fromChild[0], &step, 1), 1);
+    ASSERT_EQ(step, 'R');
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    for (int fd : {toChild[0], toChild[1], fromChild[0], fromChild[1]})
+        ::close(fd);
+    const std::string released = Slurp(path);
+    std::string warning;
+    CQVNoteDoc::Hooks().AskOkCancel = [&](const std::string& text, const std::string&) {
+        warning = text;
+        return true;
+    };
+    EXPECT_TRUE(Frame(pDoc)->close());
+    EXPECT_EQ(warning.rfind("While you were editing the file, it was saved by bob.\n", 0), 0u) << warning;
+    EXPECT_EQ(Slurp(path), released) << "alice's notepad leaves bob's story alone";
+    EXPECT_EQ(released.find("alice"), std::string::npos);
 }
