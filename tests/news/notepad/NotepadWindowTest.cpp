@@ -1,5 +1,6 @@
 #include "support/QApplicationEnvironment.h"
 
+#include "app/CMainFrame.h"
 #include "app/CMultiDocTemplate.h"
 #include "app/CQVApp.h"
 #include "app/IFileLogView.h"
@@ -1117,4 +1118,28 @@ TEST_F(NotepadWindowTest, TwoWorkstationsShareAStoryThroughItsOwner)
     EXPECT_EQ(warning.rfind("While you were editing the file, it was saved by bob.\n", 0), 0u) << warning;
     EXPECT_EQ(Slurp(path), released) << "alice's notepad leaves bob's story alone";
     EXPECT_EQ(released.find("alice"), std::string::npos);
+}
+
+TEST_F(NotepadWindowTest, TheMainFramesMinuteTimerBacksUpModifiedNotepads)
+{
+    theApp.m_bAlerts = false;
+    CMainFrame frame(theApp);
+    ASSERT_TRUE(frame.OnCreate());
+    frame.show();
+    theApp.m_docManager.SetMdiArea(frame.GetMdiArea());
+    CQVNoteDoc* pFirst = Open();
+    CQVNoteDoc* pSecond = Open();
+    ASSERT_TRUE(pFirst && pSecond);
+    frame.GetMdiArea()->setActiveSubWindow(Frame(pSecond));
+    View(pSecond)->GetEdit()->insertPlainText("unsaved words");
+    frame.OnTimer(CMainFrame::kBackupTimer);
+    EXPECT_NE(Slurp(sysdat + "NotePad2.txt").find("unsaved words"), std::string::npos);
+    EXPECT_FALSE(fs::exists(sysdat + "NotePad1.txt")) << "an unmodified notepad needs none";
+    EXPECT_TRUE(pSecond->IsModified());
+    EXPECT_EQ(Frame(pSecond)->windowTitle().toStdString(), "Notepad2 - Fennimar - Notepad2.txt*");
+    theApp.m_bDiscardUnsavedNotepads = true;
+    for (CQVNoteDoc* pDoc : {pFirst, pSecond})
+        delete Frame(pDoc);
+    theApp.m_bDiscardUnsavedNotepads = false;
+    theApp.m_docManager.SetMdiArea(area);
 }
