@@ -518,6 +518,30 @@ TEST_F(NotepadWindowTest, HeaderDialogFieldsAndOverrides)
     bad.show();
     bad.DateEdit()->Clear();
     EXPECT_FALSE(bad.OnOK());
+
+    // So does a bad time or publish date or time, and the header keeps what it had.
+    const std::function<void(CTextFileHeaderDlg&)> spoil[] = {
+        [](CTextFileHeaderDlg& d) { d.TimeEdit()->Clear(); },
+        [](CTextFileHeaderDlg& d) { d.PublishDateEdit()->Clear(); },
+        [](CTextFileHeaderDlg& d) { d.PublishTimeEdit()->Clear(); },
+    };
+    for (const auto& makeBad : spoil)
+    {
+        header.Time = "10:00:00";
+        CTextFileHeader kept;
+        kept.Copy(header);
+        CTextFileHeaderDlg refused(true);
+        refused.m_pHeader = &header;
+        refused.InitDialog();
+        refused.show();
+        refused.SlugEdit()->setText("changed");
+        makeBad(refused);
+        messages.clear();
+        EXPECT_FALSE(refused.OnOK());
+        EXPECT_EQ(messages, std::vector<std::string>{"Please enter a valid date and time."});
+        EXPECT_EQ(header.Slug, kept.Slug);
+        EXPECT_EQ(header.Time, kept.Time);
+    }
 }
 
 TEST_F(NotepadWindowTest, EditorKeysAndStatus)
@@ -541,9 +565,15 @@ TEST_F(NotepadWindowTest, EditorKeysAndStatus)
     EXPECT_FALSE(pView->IsDoubleSpaceView());
     EXPECT_EQ(theApp.m_iniCache.GetString("CommonNotePad", "Double Space View", "", false), "No");
 
+    // F12 in a plain notepad does nothing, even with an opener to step through.
     pDoc->SetModifiedFlag(false);
-    pView->OnCommand(CQVNoteView::ID_NEXT_STORY); // a plain notepad: nothing
+    int nStepped = 0;
+    pView->m_opener = [&](uint64_t, int, bool) { ++nStepped; };
+    Key(pView, Qt::Key_F12, "");
+    pView->OnCommand(CQVNoteView::ID_NEXT_STORY);
+    EXPECT_EQ(nStepped, 0);
     EXPECT_TRUE(Frame(pDoc)->isVisible());
+    pView->m_opener = nullptr;
 
     // Scroll Lock on: the down arrow also scrolls a line.
     CQVNoteView::ScrollLockState() = [] { return true; };
