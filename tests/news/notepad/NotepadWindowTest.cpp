@@ -166,6 +166,17 @@ protected:
         QKeyEvent press(QEvent::KeyPress, nKey, Qt::NoModifier, text, false, static_cast<ushort>(nCount));
         QApplication::sendEvent(pView->GetEdit(), &press);
     }
+    // Triggers the view's command that has the keys, as the key press does; false when none has.
+    static bool PressShortcut(CQVNoteView* pView, const char* keys)
+    {
+        for (QAction* pAction : pView->actions())
+            if (pAction->shortcuts().contains(QKeySequence(keys)) && pAction->isEnabled())
+            {
+                pAction->trigger();
+                return true;
+            }
+        return false;
+    }
     std::string Story(const std::string& name, const std::string& owner)
     {
         const std::string path = stories + name;
@@ -212,11 +223,22 @@ TEST_F(NotepadWindowTest, PlainNotepadsTakeTheLowestFreeNumber)
     EXPECT_EQ(Frame(pNext)->GetNotepadNumber(), 1);
     EXPECT_EQ(pNext->GetHeader().Slug, "Notepad2");
     EXPECT_EQ(theApp.m_nOpenPlainNotepads, 3);
-    CQVNoteDoc* pFileLog = Open({}, theApp.m_pFileLogNotepadTemplate);
-    ASSERT_NE(pFileLog, nullptr);
-    EXPECT_EQ(pFileLog->GetKind(), 1);
-    EXPECT_EQ(Frame(pFileLog)->GetNotepadNumber(), 0) << "takes no number";
-    EXPECT_EQ(theApp.m_nOpenPlainNotepads, 3) << "and is not counted";
+    const struct
+    {
+        CMultiDocTemplate* pTemplate;
+        int nKind;
+    } others[] = {{theApp.m_pFileLogNotepadTemplate, 1}, {theApp.m_pRundownNotepadTemplate, 2}};
+    for (const auto& other : others)
+    {
+        SCOPED_TRACE(other.nKind);
+        CQVNoteDoc* pOther = Open({}, other.pTemplate);
+        ASSERT_NE(pOther, nullptr);
+        EXPECT_EQ(pOther->GetKind(), other.nKind);
+        EXPECT_EQ(Frame(pOther)->GetNotepadNumber(), 0) << "takes no number";
+        EXPECT_EQ(theApp.m_nOpenPlainNotepads, 3) << "and is not counted";
+    }
+    // The lowest free number is still the next plain notepad's.
+    EXPECT_EQ(Frame(Open())->GetNotepadNumber(), 3);
 }
 
 TEST_F(NotepadWindowTest, TheApplicationCountsPlainNotepadsAndKeepsOnePerScreen)
@@ -671,22 +693,39 @@ TEST_F(NotepadWindowTest, OutsideToolsRunWithTheirArguments)
     CQVNoteDoc* pDoc = Open();
     View(pDoc)->SetText("a\n\nb");
     pDoc->SetModifiedFlag(true);
-    pDoc->OnCommand(CQVNoteDoc::ID_FORMAT_TOOL);
+    ASSERT_TRUE(PressShortcut(View(pDoc), "Ctrl+F10"));
     EXPECT_EQ(Slurp(user + "$HM10.txt"), "a\r\n \r\nb");
     EXPECT_EQ(Slurp(capture + "hm10.args"), home + "FORMAT\nPRINTER\n" + user + "$HM10.txt\n");
     EXPECT_TRUE(pDoc->IsModified());
 
-    pDoc->OnCommand(CQVNoteDoc::ID_KV5_TOOL);
+    ASSERT_TRUE(PressShortcut(View(pDoc), "Shift+F5"));
     EXPECT_EQ(Slurp(user + "zap.txt"), "a\r\n\r\nb"); // no header
     EXPECT_EQ(Slurp(capture + "kv5.args"), user + "zap.txt\n" + home + "\n" + user + "\n1F\n7\n3\n");
 
-    Frame(pDoc)->OnCommand(CQVNoteFrame::ID_NEWS_AUDIO);
+    ASSERT_TRUE(PressShortcut(View(pDoc), "Ctrl+D"));
     EXPECT_EQ(Slurp(capture + "vr32.args"), "\n");
 
-    fs::remove(home + "KV5.EXE");
-    pDoc->OnCommand(CQVNoteDoc::ID_KV5_TOOL);
-    ASSERT_FALSE(messages.empty());
-    EXPECT_EQ(messages.back(), "Cannot execute " + home + "KV5.EXE");
+    // A tool that is not there is named.
+    const struct
+    {
+        std::string tool;
+        const char* keys;
+        std::string message;
+    } missing[] = {
+        {home + "KV5.EXE", "Shift+F5", "Cannot execute " + home + "KV5.EXE"},
+        {home + "FORMAT/HM10.EXE", "Ctrl+F10", "Cannot execute " + home + "FORMAT/HM10.EXE"},
+        {home + "VR32.EXE", "Ctrl+D",
+         "This function is only available for Zevrik Pro32 users.\n\nCannot execute " + home + "VR32.EXE."},
+    };
+    for (const auto& m : missing)
+    {
+        SCOPED_TRACE(m.keys);
+        fs::remove(m.tool);
+        messages.clear();
+        ASSERT_TRUE(PressShortcut(View(pDoc), m.keys));
+        ASSERT_FALSE(messages.empty());
+        EXPECT_EQ(messages.back(), m.message);
+    }
 }
 
 } // namespace
