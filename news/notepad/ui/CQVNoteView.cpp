@@ -349,7 +349,8 @@ void CQVNoteView::AttachFrameBars(CQVNoteFrame* pFrame, QToolBar* pToolBar, QSta
         const char* text;
     };
     for (const BUTTON& button : {BUTTON{57600, "New"}, BUTTON{57603, "Save"}, BUTTON{2924, "Archive"},
-                                 BUTTON{2973, "F8 Split"}, BUTTON{2817, "Open"}, BUTTON{ID_EDIT_FIND, "Find"}, BUTTON{2876, "Info"},
+                                 BUTTON{2973, "F8 Split"}, BUTTON{2817, "Open"}, BUTTON{ID_EDIT_FIND, "Find"},
+                                 BUTTON{2876, "Info"},
                                  BUTTON{CQVNoteFrame::ID_NEWS_AUDIO, "DAD"}, BUTTON{2944, "Prior"},
                                  BUTTON{2943, "Next"}})
     {
