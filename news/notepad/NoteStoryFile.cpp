@@ -228,6 +228,45 @@ std::string ToEditorLineEnds(const std::string& text)
     return out;
 }
 
+bool IsValidUtf8(std::string_view bytes)
+{
+    size_t i = 0;
+    while (i < bytes.size())
+    {
+        const auto lead = static_cast<unsigned char>(bytes[i]);
+        // Length of the sequence and the smallest code point it may carry (no overlong forms).
+        size_t nLength = 1;
+        uint32_t minimum = 0;
+        if (lead < 0x80)
+        {
+            ++i;
+            continue;
+        }
+        if ((lead & 0xE0) == 0xC0)
+            nLength = 2, minimum = 0x80;
+        else if ((lead & 0xF0) == 0xE0)
+            nLength = 3, minimum = 0x800;
+        else if ((lead & 0xF8) == 0xF0)
+            nLength = 4, minimum = 0x10000;
+        else
+            return false;
+        if (i + nLength > bytes.size())
+            return false;
+        uint32_t code = lead & (0x7F >> nLength);
+        for (size_t k = 1; k < nLength; ++k)
+        {
+            const auto next = static_cast<unsigned char>(bytes[i + k]);
+            if ((next & 0xC0) != 0x80)
+                return false;
+            code = (code << 6) | (next & 0x3F);
+        }
+        if (code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+            return false;
+        i += nLength;
+    }
+    return true;
+}
+
 std::string PrepareFormatToolText(const std::string& text)
 {
     // The whole text at once, so that no blank line is missed where a block would end.

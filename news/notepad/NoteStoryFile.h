@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <ctime>
 #include <string>
+#include <string_view>
 
 // A story file as a notepad reads and writes it: the optional tagged header and the body, with
 // CR LF line ends in the file.
@@ -43,6 +44,9 @@ bool CopyWholeFile(const std::string& from, const std::string& to, std::string& 
 // The text of the editor (LF line ends) as the file holds it (CR LF), and back.
 std::string ToFileLineEnds(const std::string& text);
 std::string ToEditorLineEnds(const std::string& text);
+
+// True when the bytes are well-formed UTF-8; a story that is not is Windows-1252 text.
+bool IsValidUtf8(std::string_view bytes);
 
 // What the text-formatting tool is given: blank lines get one blank, lone carriage returns a
 // line feed.

@@ -161,7 +161,9 @@ bool ParseAddressLine(const std::string& line, std::string& name, std::string& p
         return false;
     std::vector<std::string> fields;
     std::string current;
-    for (char c : line)
+    // The line end belongs to no field, also when no ';' closes the last one.
+    const std::string_view text = std::string_view(line).substr(0, line.find_first_of("\r\n"));
+    for (char c : text)
     {
         if (c != ';')
         {

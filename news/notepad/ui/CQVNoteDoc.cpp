@@ -1,6 +1,7 @@
 #include "news/notepad/ui/CQVNoteDoc.h"
 
 #include "app/CQVApp.h"
+#include "core/Windows1252.h"
 #include "news/notepad/NoteStoryFile.h"
 #include "news/notepad/NotepadNames.h"
 #include "news/notepad/NotepadTools.h"
@@ -8,10 +9,14 @@
 #include "news/notepad/ui/CQVNoteView.h"
 #include "news/notepad/ui/CTextFileHeaderDlg.h"
 #include "news/notepad/ui/NotepadDialogs.h"
+#include "ui/CFolderSelectDlg.h"
+#include "ui/CMessageBoxOKCancel.h"
+#include "ui/CQVFileDialog.h"
+#include "ui/CSelectFolderDlg.h"
+#include "ui/CShellBrowserDlg.h"
+#include "ui/DialogResult.h"
 
-#include <QFileDialog>
-#include <QInputDialog>
-#include <QMessageBox>
+#include <QApplication>
 
 #include <fmt/printf.h>
 #include <strings.h>
@@ -28,14 +33,29 @@ bool SameName(const std::string& a, const std::string& b)
     return ::strcasecmp(a.c_str(), b.c_str()) == 0;
 }
 
+const char* const kTextFilter = "Text Files (*.txt)|*.txt|All Files (*.*)|*.*||";
+
+// What the station's folder dialogs show: its custom folders, home and personal folder.
+FOLDER_DIALOG_CONTEXT FolderContext()
+{
+    FOLDER_DIALOG_CONTEXT context;
+    context.source = theApp.m_customFolderSource;
+    context.strHomeFolder = theApp.m_stationConfig.szHomeFolder;
+    context.strCustomDirFile = theApp.GetCustomDirFile();
+    context.strPersonalFolder = theApp.m_strPersonalFolder;
+    return context;
+}
+
 NOTEPAD_HOOKS DefaultHooks()
 {
     NOTEPAD_HOOKS hooks;
     hooks.MessageBox = [](const std::string& text) { theApp.m_uiHooks.MessageBox(text); };
     hooks.AskYesNo = [](const std::string& text) { return theApp.m_uiHooks.AskYesNo(text); };
     hooks.AskOkCancel = [](const std::string& text, const std::string& caption) {
-        return QMessageBox::warning(nullptr, QString::fromStdString(caption), QString::fromStdString(text),
-                                    QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
+        CMessageBoxOKCancel dialog(QApplication::activeWindow());
+        dialog.m_strCaption = caption;
+        dialog.m_strText = text;
+        return dialog.DoModal() == IDOK;
     };
     hooks.AskSave = [](bool bShowRetain, bool& bRetain) {
         CNotePadSaveDlg dialog;
@@ -46,18 +66,30 @@ NOTEPAD_HOOKS DefaultHooks()
     };
     hooks.RunHeaderDialog = [](CTextFileHeaderDlg& dialog) { return dialog.exec() == QDialog::Accepted; };
     hooks.ChooseFolder = [](const std::string& start) {
-        return QFileDialog::getExistingDirectory(nullptr, "Select Folder", QString::fromStdString(start))
-            .toStdString();
+        if (theApp.m_bAdvancedNavigation)
+        {
+            CFolderSelectDlg dialog(FolderContext(), QApplication::activeWindow());
+            dialog.m_strPath = start;
+            return dialog.DoModal() == IDOK ? dialog.m_strPath : std::string();
+        }
+        CSelectFolderDlg dialog(start, 2, false, QApplication::activeWindow(), false, FolderContext());
+        return dialog.DoModal() == IDOK ? dialog.GetSelectedPath() : std::string();
+    };
+    hooks.BrowseFolder = [](const std::string& start) {
+        CShellBrowserDlg dialog(start, QApplication::activeWindow(), theApp.m_customFolderSource);
+        return dialog.DoModal() == IDOK ? dialog.m_strResultPath : std::string();
     };
     hooks.ChooseSaveFile = [](const std::string& folder, const std::string& name) {
-        return QFileDialog::getSaveFileName(nullptr, QString(), QString::fromStdString(folder + name),
-                                            "Text Files (*.txt);;All Files (*)")
-            .toStdString();
+        CQVFileDialog dialog(false, "txt", name, kTextFilter, QApplication::activeWindow(),
+                             theApp.m_customFolderSource);
+        dialog.setDirectory(QString::fromStdString(folder));
+        return dialog.DoModal() == IDOK ? dialog.GetPathName() : std::string();
     };
     hooks.ChooseOpenFile = [](const std::string& folder) {
-        return QFileDialog::getOpenFileName(nullptr, QString(), QString::fromStdString(folder),
-                                            "Text Files (*.txt);;All Files (*)")
-            .toStdString();
+        CQVFileDialog dialog(true, std::string(), std::string(), kTextFilter, QApplication::activeWindow(),
+                             theApp.m_customFolderSource);
+        dialog.setDirectory(QString::fromStdString(folder));
+        return dialog.DoModal() == IDOK ? dialog.GetPathName() : std::string();
     };
     hooks.AskFileName = [] {
         LoadFileDlg dialog;
@@ -172,6 +204,7 @@ bool CQVNoteDoc::OnNewDocument()
     m_strSaveAsName = m_strFileName;
     m_bNamed = false;
     m_fileTime = 0;
+    m_bWindows1252 = false;
     SetModifiedFlag(false);
     UpdateTitle(m_strFileName);
     return true;
@@ -186,13 +219,11 @@ bool CQVNoteDoc::OnOpenDocument(const std::string& path)
 {
     if (m_nKind == 0 && GetFrame() && GetNumber() < 0)
         return OnNewDocument();
-    if (!m_strFileName.empty() && SameName(m_header.Owner, LoginName()))
-        ReleaseOwnership(m_strFolder + m_strFileName);
-    m_fileTime = GetFileTime(path);
-    m_bHasHeader = CTextFileHeader::HasHeader(path);
-    m_bReadOnly = IsReadOnlyFile(path);
-    m_bLockedByOther = false;
-    m_strOtherOwner.clear();
+    // The file is read before anything changes: a failed open leaves the story open until now
+    // taken and the notepad as it was.
+    const int64_t fileTime = GetFileTime(path);
+    const bool bHasHeader = CTextFileHeader::HasHeader(path);
+    const bool bReadOnly = IsReadOnlyFile(path);
     NOTE_STORY story;
     std::string error;
     if (!ReadNoteStory(path, story, error))
@@ -200,6 +231,13 @@ bool CQVNoteDoc::OnOpenDocument(const std::string& path)
         Message(fmt::sprintf("Can't open %s\n%s", path, error));
         return false;
     }
+    if (!m_strFileName.empty() && SameName(m_header.Owner, LoginName()))
+        ReleaseOwnership(m_strFolder + m_strFileName);
+    m_fileTime = fileTime;
+    m_bHasHeader = bHasHeader;
+    m_bReadOnly = bReadOnly;
+    m_bLockedByOther = false;
+    m_strOtherOwner.clear();
     if (m_bHasHeader && !story.header.Owner.empty() && !SameName(story.header.Owner, LoginName()))
     {
         m_bLockedByOther = true;
@@ -212,10 +250,12 @@ bool CQVNoteDoc::OnOpenDocument(const std::string& path)
         m_fileTime = GetFileTime(path);
     }
     m_strOpenedPath = path;
+    // Older stories are Windows-1252; they are shown as text and written back in their own bytes.
+    m_bWindows1252 = !IsValidUtf8(story.body);
     if (m_bHasHeader)
         m_header.Copy(story.header);
     if (CQVNoteView* pView = GetView())
-        pView->SetText(ToEditorLineEnds(story.body));
+        pView->SetText(ToEditorLineEnds(m_bWindows1252 ? Windows1252ToUtf8(story.body) : story.body));
     m_strFileName = m_strSaveAsName = NameOf(path);
     m_strFolder = m_strSaveAsFolder = FolderOf(path);
     SetModifiedFlag(false);
@@ -243,15 +283,24 @@ bool CQVNoteDoc::SaveToPath(const std::string& path, bool bIsBackup)
                                      onDisk.header.Owner));
                 return false;
             }
-            m_header.TimesUsed = onDisk.header.TimesUsed;
-            m_header.LastUsed = onDisk.header.LastUsed;
+            if (!bIsBackup)
+            {
+                m_header.TimesUsed = onDisk.header.TimesUsed;
+                m_header.LastUsed = onDisk.header.LastUsed;
+            }
         }
     }
-    m_header.Owner = LoginName();
+    // A backup or a tool's copy is written from a copy of the header: the story the notepad
+    // holds, its owner, time and lock state stay as they are.
+    CTextFileHeader written;
+    written.Copy(m_header);
+    written.Owner = LoginName();
     const CQVNoteView* pView = GetView();
-    const std::string text = pView ? ToFileLineEnds(pView->GetText()) : std::string();
+    std::string text = pView ? ToFileLineEnds(pView->GetText()) : std::string();
+    if (m_bWindows1252)
+        text = Utf8ToWindows1252(text);
     std::string error;
-    if (!WriteNoteStory(path, m_bNoHeaderOnSave ? nullptr : &m_header, m_bSuppressOwner, text, error))
+    if (!WriteNoteStory(path, m_bNoHeaderOnSave ? nullptr : &written, m_bSuppressOwner, text, error))
     {
         Message(fmt::sprintf("%s\n%s", path, error));
         return false;
@@ -259,12 +308,13 @@ bool CQVNoteDoc::SaveToPath(const std::string& path, bool bIsBackup)
     SetModifiedFlag(false);
     if (!bIsBackup)
     {
+        m_header.Owner = written.Owner;
         m_bNamed = true;
         m_strOpenedPath = path;
+        m_fileTime = GetFileTime(path);
+        m_bReadOnly = false;
+        m_bLockedByOther = false;
     }
-    m_fileTime = GetFileTime(path);
-    m_bReadOnly = false;
-    m_bLockedByOther = false;
     theApp.RefreshFileLogEntry(path);
     return true;
 }
@@ -274,12 +324,7 @@ void CQVNoteDoc::SaveBackup(bool bForce)
     if (!BackupsOn() || m_nKind != 0 || (!bForce && !IsModified()))
         return;
     const bool bModified = IsModified();
-    // A backup is the user's own copy: it carries no owner and takes no story.
-    const std::string opened = m_strOpenedPath;
-    const bool bNamed = m_bNamed;
     SaveToPath(GetBackupPath(), true);
-    m_strOpenedPath = opened;
-    m_bNamed = bNamed;
     SetModifiedFlag(bModified);
 }
 
@@ -306,7 +351,11 @@ int CQVNoteDoc::SavePrompt(bool bOfferKeepTime)
         ReadNoteStory(path, onDisk, error);
         const std::string& owner = onDisk.header.Owner;
         if (!m_bReadOnly && !m_bLockedByOther && (m_fileTime == 0 || SameName(owner, LoginName())))
+        {
             nAnswer = Hooks().AskSave ? Hooks().AskSave(bOfferKeepTime, bRetain) : 6;
+            if (nAnswer != 6 && nAnswer != 7)
+                nAnswer = 2;
+        }
         else
         {
             std::string warning = m_bReadOnly ? std::string("The file is not modifiable.\n")
@@ -341,11 +390,9 @@ bool CQVNoteDoc::SpeedSave()
 {
     if (CQVNoteView* pView = GetView())
         pView->ShowStatistics(false);
+    // A save that was cancelled or failed keeps the text: the save question then answers Cancel.
     if (!m_bNamed)
-    {
-        OnFileSave();
-        return true;
-    }
+        return OnFileSave();
     UpdateTitle(m_strFileName);
     SaveBackup(false);
     if (!OnSaveDocument(m_strFolder + m_strFileName))
@@ -369,7 +416,8 @@ bool CQVNoteDoc::EditScriptInfo(bool bFromInfoCommand, const std::string& initia
             pView->InsertAtStart(m_header.Slug + "\n");
         if (m_nKind != 1 && m_strFileName != m_header.Slug + ".txt")
         {
-            if (!m_strFileName.empty())
+            // Only a story this notepad took is given back.
+            if (!m_strFileName.empty() && !m_bReadOnly && !m_bLockedByOther && m_fileTime != 0)
                 ReleaseOwnership(m_strFolder + m_strFileName);
             m_strFileName = SanitizeFileName(m_header.Slug + ".txt");
             UpdateTitle(m_strFileName);
@@ -387,7 +435,7 @@ std::string CQVNoteDoc::ChooseFolder()
     return folder.empty() ? folder : WithSeparator(folder);
 }
 
-void CQVNoteDoc::OnFileSave()
+bool CQVNoteDoc::OnFileSave()
 {
     const std::string oldFolder = m_strFolder, oldName = m_strFileName, oldPath = m_strFolder + m_strFileName;
     const int64_t oldTime = m_fileTime;
@@ -397,22 +445,22 @@ void CQVNoteDoc::OnFileSave()
     if (m_nKind == 0)
         m_header.Writer = UserName();
     if (!EditScriptInfo(false, std::string()))
-        return;
+        return false;
     if (m_header.Slug.empty())
     {
         Message("You must specify a Slug");
-        return;
+        return false;
     }
     const char* extension = m_bSaveAsRotation ? "rpl" : m_bSaveAsRotationProgram ? "srp" : "txt";
     m_strFileName = SanitizeFileName(m_header.Slug + "." + extension);
     UpdateTitle(m_strFileName);
     const std::string folder = ChooseFolder();
     if (folder.empty())
-        return;
+        return false;
     m_strFolder = folder;
     const std::string path = m_strFolder + m_strFileName;
     if (FileExists(path) && !(Hooks().AskYesNo && Hooks().AskYesNo(path + " exists.\nDo you want to replace it?")))
-        return;
+        return false;
     UpdateTitle(m_strFileName);
     SaveBackup(false);
     if (OnSaveDocument(path))
@@ -420,12 +468,11 @@ void CQVNoteDoc::OnFileSave()
         UpdateTitle(m_strFileName);
         if (!bWasReadOnly && !bWasLocked && oldTime != 0 && oldPath != path)
             ReleaseOwnership(oldPath);
+        return true;
     }
-    else
-    {
-        m_strFolder = oldFolder;
-        m_strFileName = oldName;
-    }
+    m_strFolder = oldFolder;
+    m_strFileName = oldName;
+    return false;
 }
 
 void CQVNoteDoc::OnFileSaveAs()
@@ -467,11 +514,19 @@ void CQVNoteDoc::OnArchive()
     const std::string folder = ChooseFolder();
     if (folder.empty())
         return;
+    const std::string oldFolder = m_strFolder, oldName = m_strFileName;
     m_strFolder = folder;
     m_strFileName = name;
     UpdateTitle(m_strFileName);
     SaveBackup(false);
-    OnSaveDocument(m_strFolder + m_strFileName);
+    if (!OnSaveDocument(m_strFolder + m_strFileName))
+    {
+        // Nothing was archived: the notepad keeps its story and the story its owner.
+        m_strFolder = oldFolder;
+        m_strFileName = oldName;
+        UpdateTitle(m_strFileName);
+        return;
+    }
     UpdateTitle(m_strFileName);
     if (bRelease && oldPath != m_strFolder + m_strFileName)
         ReleaseOwnership(oldPath);
@@ -612,12 +667,8 @@ bool CQVNoteDoc::SaveTextCopy(const std::string& path)
     const bool bModified = IsModified();
     SaveBackup(false);
     m_bNoHeaderOnSave = true;
-    const std::string opened = m_strOpenedPath;
-    const bool bNamed = m_bNamed;
     const bool bSaved = SaveToPath(path, true);
     m_bNoHeaderOnSave = false;
-    m_strOpenedPath = opened;
-    m_bNamed = bNamed;
     SetModifiedFlag(bModified);
     return bSaved;
 }
@@ -698,7 +749,7 @@ bool CQVNoteDoc::OnCommand(int nId)
     {
         std::string& folder =
             nId == ID_DEFAULT_FOLDER ? theApp.m_strDefaultNotepadDirectory : theApp.m_strDefaultRecordDirectory;
-        const std::string chosen = Hooks().ChooseFolder ? Hooks().ChooseFolder(folder) : std::string();
+        const std::string chosen = Hooks().BrowseFolder ? Hooks().BrowseFolder(folder) : std::string();
         if (!chosen.empty())
             folder = WithSeparator(chosen);
         theApp.SaveDefaultDirectories();

@@ -24,6 +24,8 @@ struct NOTEPAD_HOOKS
     std::function<bool(class CTextFileHeaderDlg& dialog)> RunHeaderDialog;
     // A folder for Save and Archive; empty for Cancel.
     std::function<std::string(const std::string& startFolder)> ChooseFolder;
+    // The default notepad or record folder; empty for Cancel.
+    std::function<std::string(const std::string& startFolder)> BrowseFolder;
     std::function<std::string(const std::string& folder, const std::string& name)> ChooseSaveFile;
     std::function<std::string(const std::string& folder)> ChooseOpenFile;
     // The name typed in the simple open mode; empty for Cancel.
@@ -94,7 +96,8 @@ public:
 
     void OnFileNew();
     void OnFileOpen();
-    void OnFileSave();
+    // True when the story was written.
+    bool OnFileSave();
     void OnFileSaveAs();
     void OnArchive();
     void OnFileClose();
@@ -139,6 +142,8 @@ private:
     int64_t m_fileTime = 0;
     bool m_bShownModified = false;
     bool m_bSuppressOwner = false;
+    // The story was read as Windows-1252 (it is not UTF-8) and is written back so.
+    bool m_bWindows1252 = false;
     std::string m_strLockStatus;
 };
 

@@ -10,12 +10,16 @@
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTextBlock>
+#include <QTextLayout>
 #include <QTimerEvent>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -67,12 +71,12 @@ struct MENU_ITEM
 {
     int nId;
     const char* text;
-    const char* keys;
+    const char* keys; // several separated by "; "
     bool bLater; // a command of a later part of the notepad: shown, disabled
 };
 
 const MENU_ITEM kFileMenu[] = {
-    {57600, "&New ...", "Ctrl+N", false},       {2817, "&Open ...", "Ctrl+O", false},
+    {57600, "&New ...", "Ctrl+N", false},       {2817, "&Open ...", "Ctrl+O; F10", false},
     {2929, "Spee&d Save", "Ctrl+S", false},     {57603, "&Save ...", "F4", false},
     {57604, "Save &as", "", false},             {2924, "A&rchive...", "F6", false},
     {57602, "&Close", "", false},               {2876, "Script Info... ", "Ctrl+I", false},
@@ -101,6 +105,42 @@ const MENU_ITEM kSetupMenu[] = {
     {3147, "Spell Options...", "", true},       {3148, "Dictionary Maintenance", "", true},
 };
 
+// Popup menu 107; 0 is a separator, -1 opens the "HTML Tags" submenu and -2 closes it.
+const MENU_ITEM kPopupMenu[] = {
+    {57635, "Cu&t", "", false},
+    {57634, "&Copy", "", false},
+    {57637, "&Paste", "", false},
+    {57642, "Select A&ll", "", false},
+    {0, "", "", false},
+    {57636, "&Find", "", false},
+    {57641, "&Replace", "", false},
+    {57643, "&Undo", "", false},
+    {0, "", "", false},
+    {2804, "&Save", "", true}, // no handler in a notepad window
+    {57607, "Print", "", true},
+    {2814, "Rip+Read", "", true},
+    {0, "", "", false},
+    {3067, "To Lower Case", "", true},
+    {3066, "To Upper Case", "", true},
+    {3072, "Remove Hard Returns", "", true},
+    {3073, "Normalize Font", "", true},
+    {0, "", "", false},
+    {-1, "HTML Tags", "", false},
+    {3068, "Make Italic", "", true},
+    {3069, "Make Underlined", "", true},
+    {3070, "Make Bold", "", true},
+    {3074, "HTML Hard Returns", "", true},
+    {3641, "Convert Brackets (<>{}) to Square Brackets ([])", "", true},
+    {3640, "Comment Tag / Hide from Web View", "", true},
+    {-2, "", "", false},
+    {3590, "Launch HTTP", "", true},
+    {3650, "Make Hyperlink", "", true},
+    {4107, "Embed Email Address...", "", true},
+    {0, "", "", false},
+    {3586, "Edit Audio", "", true},
+    {3160, "Info...", "", true},
+};
+
 } // namespace
 
 CQVNoteEdit::CQVNoteEdit(CQVNoteView& view) : QTextEdit(&view), m_view(view)
@@ -120,6 +160,22 @@ void CQVNoteEdit::keyReleaseEvent(QKeyEvent* pEvent)
 {
     QTextEdit::keyReleaseEvent(pEvent);
     m_view.UpdateCaret();
+}
+
+void CQVNoteEdit::mousePressEvent(QMouseEvent* pEvent)
+{
+    // A right press leaves the selection as it is; the popup follows.
+    if (pEvent->button() == Qt::RightButton)
+    {
+        pEvent->accept();
+        return;
+    }
+    QTextEdit::mousePressEvent(pEvent);
+}
+
+void CQVNoteEdit::contextMenuEvent(QContextMenuEvent* pEvent)
+{
+    m_view.ShowPopupMenu(*pEvent);
 }
 
 void CQVNoteEdit::mouseReleaseEvent(QMouseEvent* pEvent)
@@ -181,7 +237,7 @@ void CQVNoteView::BuildMenu()
             pAction->setData(item.nId);
             if (*item.keys)
             {
-                pAction->setShortcut(QKeySequence(item.keys));
+                pAction->setShortcuts(QKeySequence::listFromString(item.keys));
                 pAction->setShortcutContext(Qt::WidgetWithChildrenShortcut);
                 addAction(pAction);
             }
@@ -217,8 +273,19 @@ bool CQVNoteView::IsCommandEnabled(int nId) const
         return std::any_of(std::begin(items), std::end(items),
                            [nId](const MENU_ITEM& item) { return item.nId == nId && item.bLater; });
     };
-    if (isLater(kFileMenu) || isLater(kEditMenu) || isLater(kSetupMenu))
+    if (isLater(kFileMenu) || isLater(kEditMenu) || isLater(kSetupMenu) || isLater(kPopupMenu))
         return false;
+    switch (nId)
+    {
+    case ID_EDIT_CUT: return m_pEdit->textCursor().hasSelection() && !m_pEdit->isReadOnly();
+    case ID_EDIT_COPY: return m_pEdit->textCursor().hasSelection();
+    case ID_EDIT_PASTE: return m_pEdit->canPaste();
+    case ID_EDIT_UNDO: return m_pEdit->document()->isUndoAvailable();
+    case ID_EDIT_SELECT_ALL:
+    case ID_EDIT_FIND:
+    case ID_EDIT_REPLACE: return true;
+    default: break;
+    }
     if (nId == ID_NUMBER_OF_NOTEPADS)
         return !theApp.m_bDualScreenMode && theApp.m_nAllowMultipleNotePads != 0;
     const CQVNoteDoc* pDocument = GetNoteDocument();
@@ -282,7 +349,8 @@ void CQVNoteView::AttachFrameBars(CQVNoteFrame* pFrame, QToolBar* pToolBar, QSta
         const char* text;
     };
     for (const BUTTON& button : {BUTTON{57600, "New"}, BUTTON{57603, "Save"}, BUTTON{2924, "Archive"},
-                                 BUTTON{2973, "F8 Split"}, BUTTON{2817, "Open"}, BUTTON{2876, "Info"},
+                                 BUTTON{2973, "F8 Split"}, BUTTON{2817, "Open"}, BUTTON{ID_EDIT_FIND, "Find"},
+                                 BUTTON{2876, "Info"},
                                  BUTTON{CQVNoteFrame::ID_NEWS_AUDIO, "DAD"}, BUTTON{2944, "Prior"},
                                  BUTTON{2943, "Next"}})
     {
@@ -350,8 +418,25 @@ void CQVNoteView::TrackSelection()
 std::string CQVNoteView::LineStatus()
 {
     TrackSelection();
-    const QTextBlock block = m_pEdit->document()->findBlock(m_bEndMovedLast ? m_nTrackedEnd : m_nTrackedStart);
-    return fmt::sprintf("Line %d of %d", block.blockNumber() + 1, m_pEdit->document()->blockCount());
+    // Lines as the editor shows them: a paragraph wrapped over three lines counts three.
+    QTextDocument* pDocument = m_pEdit->document();
+    pDocument->documentLayout()->documentSize(); // finishes the layout
+    const int nPosition = m_bEndMovedLast ? m_nTrackedEnd : m_nTrackedStart;
+    const QTextBlock current = pDocument->findBlock(nPosition);
+    int nLine = 0, nCount = 0;
+    for (QTextBlock block = pDocument->begin(); block.isValid(); block = block.next())
+    {
+        const int nBlockLines = block.layout() ? std::max(1, block.layout()->lineCount()) : 1;
+        if (block.blockNumber() < current.blockNumber())
+            nLine += nBlockLines;
+        else if (block == current && block.layout())
+        {
+            const QTextLine line = block.layout()->lineForTextPosition(nPosition - block.position());
+            nLine += line.isValid() ? line.lineNumber() : 0;
+        }
+        nCount += nBlockLines;
+    }
+    return fmt::sprintf("Line %d of %d", nLine + 1, nCount);
 }
 
 void CQVNoteView::UpdatePanes()
@@ -448,6 +533,13 @@ bool CQVNoteView::OnCommand(int nId)
         return true;
     }
     case ID_HELP_NOTEPAD: theApp.ShowHelpTopic("NotePad"); return true;
+    case ID_EDIT_CUT: m_pEdit->cut(); return true;
+    case ID_EDIT_COPY: m_pEdit->copy(); return true;
+    case ID_EDIT_PASTE: m_pEdit->paste(); return true;
+    case ID_EDIT_SELECT_ALL: m_pEdit->selectAll(); return true;
+    case ID_EDIT_UNDO: m_pEdit->undo(); return true;
+    case ID_EDIT_FIND: ShowFindDialog(false); return true;
+    case ID_EDIT_REPLACE: ShowFindDialog(true); return true;
     default: break;
     }
     CQVNoteDoc* pDocument = GetNoteDocument();
@@ -473,4 +565,129 @@ bool CQVNoteView::event(QEvent* pEvent)
         return true;
     }
     return CView::event(pEvent);
+}
+
+QMenu* CQVNoteView::CreatePopupMenu()
+{
+    auto* pMenu = new QMenu(window());
+    pMenu->setAttribute(Qt::WA_DeleteOnClose);
+    QMenu* pTarget = pMenu;
+    for (const MENU_ITEM& item : kPopupMenu)
+    {
+        if (item.nId == 0)
+            pTarget->addSeparator();
+        else if (item.nId == -1)
+            pTarget = pMenu->addMenu(item.text);
+        else if (item.nId == -2)
+            pTarget = pMenu;
+        else
+        {
+            QAction* pAction = pTarget->addAction(item.text);
+            pAction->setData(item.nId);
+            pAction->setEnabled(IsCommandEnabled(item.nId));
+            const int nId = item.nId;
+            connect(pAction, &QAction::triggered, this, [this, nId] { OnCommand(nId); });
+        }
+    }
+    return pMenu;
+}
+
+QPoint CQVNoteView::PopupPosition(const QContextMenuEvent& event) const
+{
+    if (event.reason() == QContextMenuEvent::Keyboard)
+        return m_pEdit->mapToGlobal(QPoint(5, 5));
+    return event.globalPos();
+}
+
+std::function<void(QMenu&, const QPoint&)>& CQVNoteView::PopupRunner()
+{
+    static std::function<void(QMenu&, const QPoint&)> runner = [](QMenu& menu, const QPoint& position) {
+        menu.popup(position);
+    };
+    return runner;
+}
+
+void CQVNoteView::ShowPopupMenu(const QContextMenuEvent& event)
+{
+    QMenu* pMenu = CreatePopupMenu();
+    PopupRunner()(*pMenu, PopupPosition(event));
+    if (!pMenu->isVisible())
+        pMenu->deleteLater();
+}
+
+namespace
+{
+
+QTextDocument::FindFlags FindFlags(bool bMatchCase, bool bWholeWord, bool bUp)
+{
+    QTextDocument::FindFlags flags;
+    if (bMatchCase)
+        flags |= QTextDocument::FindCaseSensitively;
+    if (bWholeWord)
+        flags |= QTextDocument::FindWholeWords;
+    if (bUp)
+        flags |= QTextDocument::FindBackward;
+    return flags;
+}
+
+} // namespace
+
+bool CQVNoteView::FindNext(const std::string& what, bool bMatchCase, bool bWholeWord, bool bUp)
+{
+    if (what.empty())
+        return false;
+    return m_pEdit->find(QString::fromStdString(what), FindFlags(bMatchCase, bWholeWord, bUp));
+}
+
+bool CQVNoteView::ReplaceCurrent(const std::string& what, const std::string& with, bool bMatchCase, bool bWholeWord)
+{
+    // The selection is replaced when it is a match; then the next match is selected.
+    QTextCursor cursor = m_pEdit->textCursor();
+    const Qt::CaseSensitivity sensitivity = bMatchCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    if (cursor.hasSelection() && cursor.selectedText().compare(QString::fromStdString(what), sensitivity) == 0)
+        cursor.insertText(QString::fromStdString(with));
+    return FindNext(what, bMatchCase, bWholeWord, false);
+}
+
+int CQVNoteView::ReplaceAll(const std::string& what, const std::string& with, bool bMatchCase, bool bWholeWord)
+{
+    if (what.empty())
+        return 0;
+    QTextDocument* pDocument = m_pEdit->document();
+    QTextCursor edit(pDocument);
+    edit.beginEditBlock(); // one undo step
+    int nCount = 0;
+    QTextCursor found(pDocument);
+    while (!(found = pDocument->find(QString::fromStdString(what), found, FindFlags(bMatchCase, bWholeWord, false)))
+                .isNull())
+    {
+        found.insertText(QString::fromStdString(with));
+        ++nCount;
+    }
+    edit.endEditBlock();
+    return nCount;
+}
+
+CNoteFindDlg* CQVNoteView::ShowFindDialog(bool bReplace)
+{
+    if (m_pFindDialog && m_pFindDialog->IsReplace() != bReplace)
+    {
+        m_pFindDialog->close();
+        m_pFindDialog = nullptr;
+    }
+    if (!m_pFindDialog)
+    {
+        m_pFindDialog = new CNoteFindDlg(*this, bReplace);
+        connect(m_pFindDialog, &QObject::destroyed, this, [this, pDialog = m_pFindDialog] {
+            if (m_pFindDialog == pDialog)
+                m_pFindDialog = nullptr;
+        });
+        const QString selected = m_pEdit->textCursor().selectedText();
+        if (!selected.isEmpty() && !selected.contains(QChar::ParagraphSeparator))
+            m_pFindDialog->m_pFind->setText(selected);
+    }
+    m_pFindDialog->show();
+    m_pFindDialog->raise();
+    m_pFindDialog->activateWindow();
+    return m_pFindDialog;
 }

@@ -10,8 +10,11 @@
 #include <vector>
 
 class CQVNoteDoc;
+class CNoteFindDlg;
 class CQVNoteFrame;
 class CQVNoteView;
+class QContextMenuEvent;
+class QMenu;
 class QMenuBar;
 class QStatusBar;
 class QToolBar;
@@ -27,8 +30,10 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* pEvent) override;
     void keyReleaseEvent(QKeyEvent* pEvent) override;
+    void mousePressEvent(QMouseEvent* pEvent) override;
     void mouseReleaseEvent(QMouseEvent* pEvent) override;
     void focusInEvent(QFocusEvent* pEvent) override;
+    void contextMenuEvent(QContextMenuEvent* pEvent) override;
 
 private:
     CQVNoteView& m_view;
@@ -53,6 +58,13 @@ public:
         ID_ON_AIR_MODE = 3565,
         ID_DOUBLE_SPACE_VIEW = 3945,
         ID_WORDS_PER_SECOND = 4202,
+        ID_EDIT_COPY = 57634,
+        ID_EDIT_CUT = 57635,
+        ID_EDIT_FIND = 57636,
+        ID_EDIT_PASTE = 57637,
+        ID_EDIT_REPLACE = 57641,
+        ID_EDIT_SELECT_ALL = 57642,
+        ID_EDIT_UNDO = 57643,
     };
     static constexpr int kSplitCommand = 2928;
 
@@ -85,6 +97,23 @@ public:
     // The line pane's text: "Line %d of %d" of the selection end that moved last.
     std::string LineStatus();
 
+    // Popup menu 107; its owner is the notepad's top-level window.
+    QMenu* CreatePopupMenu();
+    // Where the popup opens: at the mouse, or 5 pixels inside the editor's top-left corner
+    // when the keyboard asked for it.
+    QPoint PopupPosition(const QContextMenuEvent& event) const;
+    void ShowPopupMenu(const QContextMenuEvent& event);
+    // Runs a popup menu at a screen position; tests replace it.
+    static std::function<void(QMenu& menu, const QPoint& position)>& PopupRunner();
+
+    // Find and replace in the text. FindNext selects the next match (upwards with bUp) and is
+    // false when there is none; ReplaceAll gives the number of replacements.
+    bool FindNext(const std::string& what, bool bMatchCase, bool bWholeWord, bool bUp);
+    bool ReplaceCurrent(const std::string& what, const std::string& with, bool bMatchCase, bool bWholeWord);
+    int ReplaceAll(const std::string& what, const std::string& with, bool bMatchCase, bool bWholeWord);
+    // The find or replace dialog, modeless, one per view.
+    CNoteFindDlg* ShowFindDialog(bool bReplace);
+
     // Handles the keys the view adds; true when the key is consumed.
     bool HandleKey(QKeyEvent* pEvent);
     void AfterKey(QKeyEvent* pEvent);
@@ -116,4 +145,5 @@ private:
     int m_nTrackedStart = 0;
     int m_nTrackedEnd = 0;
     bool m_bEndMovedLast = true;
+    CNoteFindDlg* m_pFindDialog = nullptr;
 };

@@ -23,6 +23,16 @@ using namespace NotepadRules;
 namespace
 {
 
+// The text of a multi-line edit with every typed line break as CR LF, as the story file holds
+// it; each of the two then becomes an underscore in a field.
+std::string MultiLineText(const QPlainTextEdit* pEdit)
+{
+    std::string text;
+    for (char c : pEdit->toPlainText().toStdString())
+        text += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    return text;
+}
+
 constexpr int kTimeCode = 7; // hours:minutes:seconds
 constexpr const char* kSlugCharacters = ":,/\\\"&#[]\r\n";
 constexpr const char* kFieldCharacters = ",\r\n";
@@ -374,19 +384,14 @@ bool CTextFileHeaderDlg::OnOK()
     edited.Date = ReplaceChars(dateText, kFieldCharacters);
     edited.Show = ReplaceChars(S(m_pShow->text()), kFieldCharacters);
     edited.Time = ReplaceChars(timeText, kFieldCharacters);
-    // The plain-text edit gives line feeds only; a typed line break counts as CR LF.
-    std::string next = S(m_pNext->toPlainText());
-    std::string nextCrLf;
-    for (char c : next)
-        nextCrLf += c == '\n' ? std::string("\r\n") : std::string(1, c);
-    edited.NextBroadcastFile = ReplaceChars(nextCrLf, kFieldCharacters);
+    edited.NextBroadcastFile = ReplaceChars(MultiLineText(m_pNext), kFieldCharacters);
     edited.TimesUsed = ReplaceChars(S(m_pTimesUsed->text()), kFieldCharacters);
     edited.LastUsed = ReplaceChars(S(m_pLastUsed->text()), kFieldCharacters);
     edited.User[0] = S(m_pEditEnable->isChecked() ? m_pUser1Text->text() : m_pUser1->currentText());
     for (int i = 0; i < 6; ++i)
         edited.User[i + 1] = S(m_pUserCombos[i]->currentText());
-    edited.User[7] = S(m_pUser8->toPlainText());
-    edited.User[8] = S(m_pUser9->toPlainText());
+    edited.User[7] = MultiLineText(m_pUser8);
+    edited.User[8] = MultiLineText(m_pUser9);
     for (std::string& user : edited.User)
         user = ReplaceChars(user, kLineBreaks);
 

@@ -90,7 +90,10 @@ public:
     QLineEdit* PlainDateEdit() const { return m_pPlainDate; }
     CTimeEdit* TimeEdit() const { return m_pTime; }
     CDateEdit* PublishDateEdit() const { return m_pPublishDate; }
+    CTimeEdit* PublishTimeEdit() const { return m_pPublishTime; }
     QPlainTextEdit* NextEdit() const { return m_pNext; }
+    QPlainTextEdit* User8Edit() const { return m_pUser8; }
+    QPlainTextEdit* User9Edit() const { return m_pUser9; }
     QLabel* Label(Row row) const { return m_labels[row]; }
 
     // Gives the labels, lists and categories; tests replace it.

@@ -3,16 +3,22 @@
 #include "app/CMultiDocTemplate.h"
 #include "app/CQVApp.h"
 #include "news/notepad/ui/CQVNoteFrame.h"
+#include "news/notepad/ui/CQVNoteView.h"
 #include "platform/PathMap.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QVBoxLayout>
 
 #include <fmt/printf.h>
@@ -84,7 +90,10 @@ int CNotePadSaveDlg::exec()
 {
     m_pRetain->setVisible(m_bShowRetain);
     m_pRetain->setChecked(RememberedRetain());
-    return QDialog::exec();
+    // Escape and the close button end the dialog without an answer: that is Cancel, never
+    // a silent discard of the text.
+    const int nResult = QDialog::exec();
+    return nResult == 6 || nResult == 7 ? nResult : 2;
 }
 
 void CNotePadSaveDlg::Answer(int nAnswer)
@@ -222,8 +231,10 @@ void COpenNotepadsDlg::InitDialog()
         QMdiArea* pArea = theApp.m_docManager.GetMdiArea();
         if (!pArea)
             return;
-        for (QMdiSubWindow* pWindow : pArea->subWindowList(QMdiArea::CreationOrder))
-            if (auto* pFrame = qobject_cast<CQVNoteFrame*>(pWindow))
+        // Front to back, so that the first entry, the default, is the notepad last in use.
+        const QList<QMdiSubWindow*> stacking = pArea->subWindowList(QMdiArea::StackingOrder);
+        for (auto it = stacking.rbegin(); it != stacking.rend(); ++it)
+            if (auto* pFrame = qobject_cast<CQVNoteFrame*>(*it))
             {
                 m_frames.push_back(pFrame);
                 m_pList->addItem(pFrame->windowTitle());
@@ -368,4 +379,74 @@ bool CWordsPerSecondDlg::OnOK()
     m_wordsPerSecond = value;
     theApp.m_iniCache.PutString("NotePad", "Words Per Second", fmt::sprintf("%f", value));
     return true;
+}
+
+CNoteFindDlg::CNoteFindDlg(CQVNoteView& view, bool bReplace)
+    : QDialog(view.window()), m_view(view), m_bReplace(bReplace)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setModal(false);
+    setWindowTitle(bReplace ? "Replace" : "Find");
+    auto* pLayout = new QGridLayout(this);
+    pLayout->addWidget(new QLabel("Fi&nd what:", this), 0, 0);
+    pLayout->addWidget(m_pFind = new QLineEdit(this), 0, 1);
+    int nRow = 1;
+    if (bReplace)
+    {
+        pLayout->addWidget(new QLabel("Re&place with:", this), nRow, 0);
+        pLayout->addWidget(m_pReplace = new QLineEdit(this), nRow++, 1);
+    }
+    pLayout->addWidget(m_pWholeWord = new QCheckBox("Match &whole word only", this), nRow++, 0, 1, 2);
+    pLayout->addWidget(m_pMatchCase = new QCheckBox("Match &case", this), nRow++, 0, 1, 2);
+    if (!bReplace)
+    {
+        auto* pDirection = new QGroupBox("Direction", this);
+        auto* pDirectionLayout = new QHBoxLayout(pDirection);
+        pDirectionLayout->addWidget(m_pUp = new QRadioButton("&Up", pDirection));
+        auto* pDown = new QRadioButton("&Down", pDirection);
+        pDown->setChecked(true);
+        pDirectionLayout->addWidget(pDown);
+        pLayout->addWidget(pDirection, nRow++, 0, 1, 2);
+    }
+    auto* pButtons = new QVBoxLayout;
+    auto* pFindNext = new QPushButton("&Find Next", this);
+    pFindNext->setDefault(true);
+    pButtons->addWidget(pFindNext);
+    connect(pFindNext, &QPushButton::clicked, this, [this] { OnFindNext(); });
+    if (bReplace)
+    {
+        auto* pReplace = new QPushButton("&Replace", this);
+        auto* pReplaceAll = new QPushButton("Replace &All", this);
+        pButtons->addWidget(pReplace);
+        pButtons->addWidget(pReplaceAll);
+        connect(pReplace, &QPushButton::clicked, this, [this] { OnReplace(); });
+        connect(pReplaceAll, &QPushButton::clicked, this, [this] { OnReplaceAll(); });
+    }
+    auto* pCancel = new QPushButton("Cancel", this);
+    pButtons->addWidget(pCancel);
+    pButtons->addStretch();
+    connect(pCancel, &QPushButton::clicked, this, &QDialog::close);
+    pLayout->addLayout(pButtons, 0, 2, nRow, 1);
+}
+
+bool CNoteFindDlg::OnFindNext()
+{
+    const bool bFound = m_view.FindNext(m_pFind->text().toStdString(), m_pMatchCase->isChecked(),
+                                        m_pWholeWord->isChecked(), m_pUp && m_pUp->isChecked());
+    if (!bFound)
+        QApplication::beep();
+    return bFound;
+}
+
+void CNoteFindDlg::OnReplace()
+{
+    if (!m_view.ReplaceCurrent(m_pFind->text().toStdString(), m_pReplace->text().toStdString(),
+                               m_pMatchCase->isChecked(), m_pWholeWord->isChecked()))
+        QApplication::beep();
+}
+
+int CNoteFindDlg::OnReplaceAll()
+{
+    return m_view.ReplaceAll(m_pFind->text().toStdString(), m_pReplace->text().toStdString(),
+                             m_pMatchCase->isChecked(), m_pWholeWord->isChecked());
 }

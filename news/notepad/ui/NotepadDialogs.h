@@ -8,6 +8,8 @@
 #include <vector>
 
 class CQVNoteFrame;
+class CQVNoteView;
+class QRadioButton;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -34,6 +36,7 @@ class CNotePadSaveDlg : public QDialog
     Q_OBJECT
 public:
     explicit CNotePadSaveDlg(QWidget* pParent = nullptr);
+    // 6 Yes, 7 No, 2 for Cancel and for any other way out.
     int exec() override;
     // Ends with 6 (Yes) or 7 (No), taking the retain box.
     void Answer(int nAnswer);
@@ -143,4 +146,26 @@ public:
     bool OnOK();
     double m_wordsPerSecond = 0;
     QLineEdit* m_pEdit;
+};
+
+// The find and the replace dialog of a notepad's text: modeless, acting on its view.
+class CNoteFindDlg : public QDialog
+{
+    Q_OBJECT
+public:
+    CNoteFindDlg(CQVNoteView& view, bool bReplace);
+    bool IsReplace() const { return m_bReplace; }
+    bool OnFindNext();
+    void OnReplace();
+    int OnReplaceAll();
+
+    QLineEdit* m_pFind;
+    QLineEdit* m_pReplace = nullptr;
+    QCheckBox* m_pWholeWord;
+    QCheckBox* m_pMatchCase;
+    QRadioButton* m_pUp = nullptr;
+
+private:
+    CQVNoteView& m_view;
+    bool m_bReplace;
 };

@@ -5,10 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace NotepadRules;
 namespace fs = std::filesystem;
@@ -88,7 +92,12 @@ TEST(NotepadRulesTest, SmallDialogRules)
     } const lines[] = {{"KXYZ;D:\\In\\;\n", true, "KXYZ", "D:\\In\\"},
                        {"KXYZ;;D:\\In\\;\n", true, "KXYZ", "D:\\In\\"},
                        {"zKXYZ;D:\\In\\;\n", false, "", ""},
-                       {";comment\n", false, "", ""}};
+                       {";comment\n", false, "", ""},
+                       // A line end is never part of a field.
+                       {"KXYZ;D:\\In\\\r\n", true, "KXYZ", "D:\\In\\"},
+                       {"KXYZ;D:\\In\\\n", true, "KXYZ", "D:\\In\\"},
+                       {"KXYZ\r\n", true, "KXYZ", ""},
+                       {"KXYZ;\r\n", true, "KXYZ", ""}};
     for (const CASE& c : lines)
     {
         std::string name, path;
@@ -163,4 +172,47 @@ TEST(NoteStoryFileTest, WritesThroughTemporaryKeepingPermissions)
     ::chmod(path.c_str(), 0644);
     fs::remove_all(folder);
     (void)Slurp;
+}
+
+TEST(NotepadRulesTest, Utf8IsToldFromWindows1252)
+{
+    const struct
+    {
+        std::string bytes;
+        bool bUtf8;
+    } cases[] = {
+        {"plain", true},       {"Caf\u00E9 \u2019 \U0001F600", true}, {"Caf\xE9", false},
+        {"\x92s", false},      {"\xC3", false} /* cut short */,       {"\xC0\xAF", false} /* overlong */,
+        {"\xED\xA0\x80", false} /* surrogate */,
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsValidUtf8(c.bytes), c.bUtf8) << c.bytes;
+}
+
+TEST(NoteStoryFileTest, AWriteThatFailsHalfwayLeavesTheOldStoryWhole)
+{
+    const fs::path folder = fs::temp_directory_path() / ("notestoryfull" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    const std::string path = (folder / "s.txt").string();
+    std::string error;
+    ASSERT_TRUE(WriteNoteStory(path, nullptr, false, "old story", error)) << error;
+    // A child whose files may not grow past 64 bytes, as on a full disk: its write fails midway.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{64, 64};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        std::string childError;
+        const bool bWritten = WriteNoteStory(path, nullptr, false, std::string(4096, 'x'), childError);
+        ::_exit(!bWritten && childError == std::strerror(EFBIG) ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the write failed with the system's message";
+    EXPECT_EQ(Slurp(path), "old story");
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1) << "no temporary left";
+    fs::remove_all(folder);
 }

@@ -1,5 +1,6 @@
 #include "support/QApplicationEnvironment.h"
 
+#include "app/CMainFrame.h"
 #include "app/CMultiDocTemplate.h"
 #include "app/CQVApp.h"
 #include "app/IFileLogView.h"
@@ -14,14 +15,21 @@
 #include "ui/CDateEdit.h"
 #include "ui/CTimeEdit.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMainWindow>
 #include <QMdiArea>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -29,6 +37,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -106,6 +116,7 @@ protected:
             return dialog.OnOK();
         };
         hooks.ChooseFolder = [this](const std::string&) { return chosenFolder; };
+        hooks.BrowseFolder = [this](const std::string&) { return browsedFolder; };
         m_savedSources = CTextFileHeaderDlg::SourceProvider();
         CTextFileHeaderDlg::SourceProvider() = [] {
             CTextFileHeaderDlg::SOURCES sources;
@@ -155,6 +166,17 @@ protected:
         QKeyEvent press(QEvent::KeyPress, nKey, Qt::NoModifier, text, false, static_cast<ushort>(nCount));
         QApplication::sendEvent(pView->GetEdit(), &press);
     }
+    // Triggers the view's command that has the keys, as the key press does; false when none has.
+    static bool PressShortcut(CQVNoteView* pView, const char* keys)
+    {
+        for (QAction* pAction : pView->actions())
+            if (pAction->shortcuts().contains(QKeySequence(keys)) && pAction->isEnabled())
+            {
+                pAction->trigger();
+                return true;
+            }
+        return false;
+    }
     std::string Story(const std::string& name, const std::string& owner)
     {
         const std::string path = stories + name;
@@ -174,6 +196,10 @@ protected:
     std::vector<std::string> messages;
     std::function<void(CTextFileHeaderDlg&)> editHeader;
     std::string chosenFolder = stories;
+    std::string browsedFolder;
+
+    // The program's own questions and dialogs, as the notepad has them outside tests.
+    const NOTEPAD_HOOKS& ProgramHooks() const { return m_savedHooks; }
 
 private:
     NOTEPAD_HOOKS m_savedHooks;
@@ -197,11 +223,22 @@ TEST_F(NotepadWindowTest, PlainNotepadsTakeTheLowestFreeNumber)
     EXPECT_EQ(Frame(pNext)->GetNotepadNumber(), 1);
     EXPECT_EQ(pNext->GetHeader().Slug, "Notepad2");
     EXPECT_EQ(theApp.m_nOpenPlainNotepads, 3);
-    CQVNoteDoc* pFileLog = Open({}, theApp.m_pFileLogNotepadTemplate);
-    ASSERT_NE(pFileLog, nullptr);
-    EXPECT_EQ(pFileLog->GetKind(), 1);
-    EXPECT_EQ(Frame(pFileLog)->GetNotepadNumber(), 0) << "takes no number";
-    EXPECT_EQ(theApp.m_nOpenPlainNotepads, 3) << "and is not counted";
+    const struct
+    {
+        CMultiDocTemplate* pTemplate;
+        int nKind;
+    } others[] = {{theApp.m_pFileLogNotepadTemplate, 1}, {theApp.m_pRundownNotepadTemplate, 2}};
+    for (const auto& other : others)
+    {
+        SCOPED_TRACE(other.nKind);
+        CQVNoteDoc* pOther = Open({}, other.pTemplate);
+        ASSERT_NE(pOther, nullptr);
+        EXPECT_EQ(pOther->GetKind(), other.nKind);
+        EXPECT_EQ(Frame(pOther)->GetNotepadNumber(), 0) << "takes no number";
+        EXPECT_EQ(theApp.m_nOpenPlainNotepads, 3) << "and is not counted";
+    }
+    // The lowest free number is still the next plain notepad's.
+    EXPECT_EQ(Frame(Open())->GetNotepadNumber(), 3);
 }
 
 TEST_F(NotepadWindowTest, TheApplicationCountsPlainNotepadsAndKeepsOnePerScreen)
@@ -478,9 +515,14 @@ TEST_F(NotepadWindowTest, HeaderDialogFieldsAndOverrides)
     EXPECT_NE(dialog.TimeEdit()->text().toStdString(), "00:00:00"); // invalid: the time now
     dialog.SlugEdit()->setText(" a,b ");
     dialog.NextEdit()->setPlainText("one\ntwo");
+    dialog.User8Edit()->setPlainText("three\nfour");
+    dialog.User9Edit()->setPlainText("five\nsix");
     ASSERT_TRUE(dialog.OnOK());
     EXPECT_EQ(header.Slug, "a_b");
+    // Every line break is CR LF, and each of the two an underscore, in every field alike.
     EXPECT_EQ(header.NextBroadcastFile, "one__two");
+    EXPECT_EQ(header.User[7], "three__four");
+    EXPECT_EQ(header.User[8], "five__six");
     EXPECT_TRUE(dialog.m_bChanged);
 
     // Only the publish date changed: nothing of the header did.
@@ -498,6 +540,30 @@ TEST_F(NotepadWindowTest, HeaderDialogFieldsAndOverrides)
     bad.show();
     bad.DateEdit()->Clear();
     EXPECT_FALSE(bad.OnOK());
+
+    // So does a bad time or publish date or time, and the header keeps what it had.
+    const std::function<void(CTextFileHeaderDlg&)> spoil[] = {
+        [](CTextFileHeaderDlg& d) { d.TimeEdit()->Clear(); },
+        [](CTextFileHeaderDlg& d) { d.PublishDateEdit()->Clear(); },
+        [](CTextFileHeaderDlg& d) { d.PublishTimeEdit()->Clear(); },
+    };
+    for (const auto& makeBad : spoil)
+    {
+        header.Time = "10:00:00";
+        CTextFileHeader kept;
+        kept.Copy(header);
+        CTextFileHeaderDlg refused(true);
+        refused.m_pHeader = &header;
+        refused.InitDialog();
+        refused.show();
+        refused.SlugEdit()->setText("changed");
+        makeBad(refused);
+        messages.clear();
+        EXPECT_FALSE(refused.OnOK());
+        EXPECT_EQ(messages, std::vector<std::string>{"Please enter a valid date and time."});
+        EXPECT_EQ(header.Slug, kept.Slug);
+        EXPECT_EQ(header.Time, kept.Time);
+    }
 }
 
 TEST_F(NotepadWindowTest, EditorKeysAndStatus)
@@ -521,9 +587,15 @@ TEST_F(NotepadWindowTest, EditorKeysAndStatus)
     EXPECT_FALSE(pView->IsDoubleSpaceView());
     EXPECT_EQ(theApp.m_iniCache.GetString("CommonNotePad", "Double Space View", "", false), "No");
 
+    // F12 in a plain notepad does nothing, even with an opener to step through.
     pDoc->SetModifiedFlag(false);
-    pView->OnCommand(CQVNoteView::ID_NEXT_STORY); // a plain notepad: nothing
+    int nStepped = 0;
+    pView->m_opener = [&](uint64_t, int, bool) { ++nStepped; };
+    Key(pView, Qt::Key_F12, "");
+    pView->OnCommand(CQVNoteView::ID_NEXT_STORY);
+    EXPECT_EQ(nStepped, 0);
     EXPECT_TRUE(Frame(pDoc)->isVisible());
+    pView->m_opener = nullptr;
 
     // Scroll Lock on: the down arrow also scrolls a line.
     CQVNoteView::ScrollLockState() = [] { return true; };
@@ -621,22 +693,522 @@ TEST_F(NotepadWindowTest, OutsideToolsRunWithTheirArguments)
     CQVNoteDoc* pDoc = Open();
     View(pDoc)->SetText("a\n\nb");
     pDoc->SetModifiedFlag(true);
-    pDoc->OnCommand(CQVNoteDoc::ID_FORMAT_TOOL);
+    ASSERT_TRUE(PressShortcut(View(pDoc), "Ctrl+F10"));
     EXPECT_EQ(Slurp(user + "$HM10.txt"), "a\r\n \r\nb");
     EXPECT_EQ(Slurp(capture + "hm10.args"), home + "FORMAT\nPRINTER\n" + user + "$HM10.txt\n");
     EXPECT_TRUE(pDoc->IsModified());
 
-    pDoc->OnCommand(CQVNoteDoc::ID_KV5_TOOL);
+    ASSERT_TRUE(PressShortcut(View(pDoc), "Shift+F5"));
     EXPECT_EQ(Slurp(user + "zap.txt"), "a\r\n\r\nb"); // no header
     EXPECT_EQ(Slurp(capture + "kv5.args"), user + "zap.txt\n" + home + "\n" + user + "\n1F\n7\n3\n");
 
-    Frame(pDoc)->OnCommand(CQVNoteFrame::ID_NEWS_AUDIO);
+    ASSERT_TRUE(PressShortcut(View(pDoc), "Ctrl+D"));
     EXPECT_EQ(Slurp(capture + "vr32.args"), "\n");
 
-    fs::remove(home + "KV5.EXE");
-    pDoc->OnCommand(CQVNoteDoc::ID_KV5_TOOL);
-    ASSERT_FALSE(messages.empty());
-    EXPECT_EQ(messages.back(), "Cannot execute " + home + "KV5.EXE");
+    // A tool that is not there is named.
+    const struct
+    {
+        std::string tool;
+        const char* keys;
+        std::string message;
+    } missing[] = {
+        {home + "KV5.EXE", "Shift+F5", "Cannot execute " + home + "KV5.EXE"},
+        {home + "FORMAT/HM10.EXE", "Ctrl+F10", "Cannot execute " + home + "FORMAT/HM10.EXE"},
+        {home + "VR32.EXE", "Ctrl+D",
+         "This function is only available for Zevrik Pro32 users.\n\nCannot execute " + home + "VR32.EXE."},
+    };
+    for (const auto& m : missing)
+    {
+        SCOPED_TRACE(m.keys);
+        fs::remove(m.tool);
+        messages.clear();
+        ASSERT_TRUE(PressShortcut(View(pDoc), m.keys));
+        ASSERT_FALSE(messages.empty());
+        EXPECT_EQ(messages.back(), m.message);
+    }
 }
 
 } // namespace
+
+TEST_F(NotepadWindowTest, EscapingTheSaveQuestionIsCancel)
+{
+    // The dialog itself: Escape and the close button answer Cancel.
+    for (const bool bEscape : {true, false})
+    {
+        CNotePadSaveDlg dialog;
+        QTimer::singleShot(0, &dialog, [&] {
+            if (bEscape)
+            {
+                QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                QApplication::sendEvent(&dialog, &escape);
+            }
+            else
+                dialog.close();
+        });
+        EXPECT_EQ(dialog.exec(), 2) << (bEscape ? "Escape" : "close button");
+    }
+    // A notepad whose save question ends without an answer keeps its story and its edits.
+    CNotePadSaveDlg::RememberedRetain() = false;
+    const std::string path = Story("kept.txt", "");
+    CQVNoteDoc* pDoc = Open(path);
+    ASSERT_NE(pDoc, nullptr);
+    const std::string before = Slurp(path);
+    View(pDoc)->GetEdit()->insertPlainText("edit ");
+    CQVNoteDoc::Hooks().AskSave = [](bool, bool&) { return 0; };
+    EXPECT_EQ(pDoc->SavePrompt(true), 2);
+    EXPECT_FALSE(Frame(pDoc)->close());
+    EXPECT_TRUE(pDoc->IsModified());
+    EXPECT_EQ(Slurp(path), before);
+}
+
+TEST_F(NotepadWindowTest, ANeverSavedNotepadWhoseSaveIsCancelledStaysOpen)
+{
+    const struct
+    {
+        const char* what;
+        std::function<bool(CTextFileHeaderDlg&)> runHeader;
+        std::string folder;
+    } cases[] = {
+        {"header dialog cancelled", [](CTextFileHeaderDlg&) { return false; }, stories},
+        {"folder choice cancelled", [](CTextFileHeaderDlg& dialog) { return dialog.OnOK(); }, ""},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        CQVNoteDoc* pDoc = Open();
+        ASSERT_NE(pDoc, nullptr);
+        View(pDoc)->GetEdit()->insertPlainText("words never saved");
+        CQVNoteDoc::Hooks().RunHeaderDialog = c.runHeader;
+        chosenFolder = c.folder;
+        EXPECT_FALSE(pDoc->SpeedSave());
+        EXPECT_EQ(pDoc->SavePrompt(true), 2);
+        EXPECT_FALSE(Frame(pDoc)->close());
+        EXPECT_TRUE(pDoc->IsModified());
+        EXPECT_NE(View(pDoc)->GetText().find("words never saved"), std::string::npos);
+    }
+}
+
+TEST_F(NotepadWindowTest, BackupsAndToolCopiesLeaveAnotherUsersLockAlone)
+{
+    const struct
+    {
+        const char* what;
+        std::function<void(CQVNoteDoc*)> copy;
+    } cases[] = {
+        {"backup", [](CQVNoteDoc* pDoc) { pDoc->SaveBackup(true); }},
+        {"format tool copy", [](CQVNoteDoc* pDoc) { pDoc->OnCommand(CQVNoteDoc::ID_FORMAT_TOOL); }},
+        {"KV5 tool copy", [](CQVNoteDoc* pDoc) { pDoc->OnCommand(CQVNoteDoc::ID_KV5_TOOL); }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const std::string path = Story("Bobs.txt", "bob");
+        const std::string before = Slurp(path);
+        CQVNoteDoc* pDoc = Open(path);
+        ASSERT_NE(pDoc, nullptr);
+        View(pDoc)->GetEdit()->insertPlainText("alice was here ");
+        c.copy(pDoc);
+        EXPECT_TRUE(pDoc->IsLockedByOther());
+        EXPECT_EQ(pDoc->GetHeader().Owner, "bob");
+        EXPECT_EQ(Frame(pDoc)->GetPaneText(CQVNoteFrame::ID_INDICATOR_LOCK), "Locked by=bob");
+        // Closing offers only to continue without saving; the story stays bob's, byte for byte.
+        EXPECT_TRUE(Frame(pDoc)->close());
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(Slurp(path), before);
+    }
+}
+
+TEST_F(NotepadWindowTest, AFailedOpenLeavesTheCurrentStoryAsItWas)
+{
+    const struct
+    {
+        const char* owner;
+        const char* lockText;
+    } cases[] = {{"", ""}, {"bob", "Locked by=bob"}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.owner);
+        const std::string path = Story("Current.txt", c.owner);
+        CQVNoteDoc* pDoc = Open(path);
+        ASSERT_NE(pDoc, nullptr);
+        const std::string taken = Slurp(path);
+        EXPECT_NE(taken.find(std::string("FILEOWNR:") + (*c.owner ? c.owner : "alice")), std::string::npos);
+        EXPECT_FALSE(pDoc->OnOpenDocument(stories + "missing.txt"));
+        EXPECT_EQ(Slurp(path), taken) << "still held, not released";
+        EXPECT_EQ(pDoc->GetFileName(), "Current.txt");
+        EXPECT_EQ(pDoc->IsLockedByOther(), *c.owner != 0);
+        EXPECT_EQ(Frame(pDoc)->GetPaneText(CQVNoteFrame::ID_INDICATOR_LOCK), c.lockText);
+        theApp.m_bDiscardUnsavedNotepads = true;
+        Frame(pDoc)->close();
+        theApp.m_bDiscardUnsavedNotepads = false;
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+TEST_F(NotepadWindowTest, AFailedArchiveKeepsTheStoryAndItsOwner)
+{
+    const std::string path = Story("Held.txt", "");
+    CQVNoteDoc* pDoc = Open(path);
+    ASSERT_NE(pDoc, nullptr);
+    const std::string taken = Slurp(path);
+    ASSERT_NE(taken.find("FILEOWNR:alice"), std::string::npos);
+    View(pDoc)->GetEdit()->insertPlainText("more ");
+    chosenFolder = root + "/no such folder/";
+    pDoc->OnCommand(CQVNoteDoc::ID_ARCHIVE);
+    ASSERT_FALSE(messages.empty()) << "the failure is reported";
+    EXPECT_EQ(pDoc->GetFileName(), "Held.txt");
+    EXPECT_EQ(pDoc->GetFolder(), stories);
+    EXPECT_EQ(pDoc->GetTitle(), "Notepad1 - Fennimar - Held.txt*");
+    EXPECT_EQ(Slurp(path), taken) << "not released";
+    EXPECT_TRUE(pDoc->IsModified());
+}
+
+TEST_F(NotepadWindowTest, StoriesAreWrittenBackInTheEncodingTheyWereReadIn)
+{
+    const struct
+    {
+        const char* body;
+        const char* shown;
+    } cases[] = {
+        {"Caf\xE9 \x92s\r\n", "Caf\u00E9 \u2019s"}, // Windows-1252
+        {"Caf\u00E9 \u2019s\r\n", "Caf\u00E9 \u2019s"}, // UTF-8
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.body);
+        const std::string path = stories + "Enc.txt";
+        Spit(path, "KT32_SCRIPT1\r\nFILESLUG:Enc\r\n" + std::string(c.body));
+        CQVNoteDoc* pDoc = Open(path);
+        ASSERT_NE(pDoc, nullptr);
+        EXPECT_EQ(View(pDoc)->GetText().substr(0, std::strlen(c.shown)), c.shown);
+        View(pDoc)->GetEdit()->moveCursor(QTextCursor::End);
+        View(pDoc)->GetEdit()->insertPlainText("!");
+        ASSERT_TRUE(pDoc->SpeedSave());
+        const std::string saved = Slurp(path);
+        EXPECT_NE(saved.find(std::string(c.body, std::strlen(c.body) - 2)), std::string::npos) << saved;
+        theApp.m_bDiscardUnsavedNotepads = true;
+        Frame(pDoc)->close();
+        theApp.m_bDiscardUnsavedNotepads = false;
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+TEST_F(NotepadWindowTest, ANewSlugReleasesOnlyAStoryTheNotepadTook)
+{
+    const struct
+    {
+        const char* owner;
+        bool bReadOnly;
+        bool bReleased;
+    } cases[] = {{"bob", false, false}, {"", true, false}, {"", false, true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.owner) + (c.bReadOnly ? " read-only" : ""));
+        const std::string path = Story("Info.txt", c.owner);
+        if (c.bReadOnly)
+            ::chmod(path.c_str(), 0444);
+        CQVNoteDoc* pDoc = Open(path);
+        ASSERT_NE(pDoc, nullptr);
+        const std::string before = Slurp(path);
+        editHeader = [](CTextFileHeaderDlg& dialog) { dialog.SlugEdit()->setText("Renamed"); };
+        pDoc->OnCommand(CQVNoteDoc::ID_SCRIPT_INFO);
+        EXPECT_EQ(pDoc->GetFileName(), "Renamed.txt");
+        EXPECT_EQ(Slurp(path) != before, c.bReleased);
+        if (c.bReleased)
+            EXPECT_EQ(Slurp(path).find("FILEOWNR:alice"), std::string::npos);
+        theApp.m_bDiscardUnsavedNotepads = true;
+        Frame(pDoc)->close();
+        theApp.m_bDiscardUnsavedNotepads = false;
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ::chmod(path.c_str(), 0644);
+        editHeader = nullptr;
+    }
+}
+
+TEST_F(NotepadWindowTest, TheNotepadChooserOffersTheFrontmostNotepadFirst)
+{
+    CQVNoteDoc* pFirst = Open();
+    CQVNoteDoc* pSecond = Open();
+    CQVNoteDoc* pThird = Open();
+    ASSERT_TRUE(pFirst && pSecond && pThird);
+    for (CQVNoteDoc* pFront : {pFirst, pThird, pSecond})
+    {
+        area->setActiveSubWindow(Frame(pFront));
+        COpenNotepadsDlg chooser;
+        chooser.InitDialog();
+        ASSERT_EQ(chooser.m_frames.size(), 3u);
+        EXPECT_EQ(chooser.m_pChosen, Frame(pFront));
+        EXPECT_EQ(chooser.m_frames.front(), Frame(pFront));
+        EXPECT_EQ(chooser.m_pList->currentRow(), 0);
+    }
+}
+
+TEST_F(NotepadWindowTest, TheLinePaneCountsTheLinesShown)
+{
+    CQVNoteDoc* pDoc = Open();
+    CQVNoteView* pView = View(pDoc);
+    Frame(pDoc)->resize(300, 300);
+    std::string paragraph;
+    for (int i = 0; i < 60; ++i)
+        paragraph += "word ";
+    pView->SetText(paragraph + "\nlast");
+    QApplication::processEvents();
+    pView->GetEdit()->moveCursor(QTextCursor::End);
+    const std::string status = pView->LineStatus();
+    int nLine = 0, nCount = 0;
+    ASSERT_EQ(std::sscanf(status.c_str(), "Line %d of %d", &nLine, &nCount), 2) << status;
+    EXPECT_GT(nCount, 2) << "the wrapped paragraph counts every line it shows";
+    EXPECT_EQ(nLine, nCount);
+    pView->GetEdit()->moveCursor(QTextCursor::Start);
+    EXPECT_EQ(pView->LineStatus(), "Line 1 of " + std::to_string(nCount));
+}
+
+TEST_F(NotepadWindowTest, F10OpensAStoryLikeCtrlO)
+{
+    CQVNoteDoc* pDoc = Open();
+    const std::string path = Story("ByKey.txt", "");
+    int nAsked = 0;
+    CQVNoteDoc::Hooks().ChooseOpenFile = [&](const std::string&) {
+        ++nAsked;
+        return path;
+    };
+    for (const char* keys : {"Ctrl+O", "F10"})
+    {
+        SCOPED_TRACE(keys);
+        QAction* pFound = nullptr;
+        for (QAction* pAction : View(pDoc)->actions())
+            if (pAction->shortcuts().contains(QKeySequence(keys)))
+                pFound = pAction;
+        ASSERT_NE(pFound, nullptr);
+        pFound->trigger();
+    }
+    EXPECT_EQ(nAsked, 2);
+    EXPECT_EQ(pDoc->GetFileName(), "ByKey.txt");
+}
+
+TEST_F(NotepadWindowTest, TheNotepadAsksThroughTheStationsOwnDialogs)
+{
+    const FolderListSource savedSource = theApp.m_customFolderSource;
+    theApp.m_customFolderSource = [this](bool) { return std::vector<FOLDER_ALIAS>{{"Stories", stories}}; };
+    // Every modal dialog that opens is named and cancelled.
+    std::vector<std::string> shown;
+    QTimer dismiss;
+    QObject::connect(&dismiss, &QTimer::timeout, [&] {
+        if (QWidget* pModal = QApplication::activeModalWidget())
+        {
+            shown.push_back(pModal->metaObject()->className());
+            if (auto* pDialog = qobject_cast<QDialog*>(pModal))
+                pDialog->reject();
+        }
+    });
+    dismiss.start(0);
+    const NOTEPAD_HOOKS& hooks = ProgramHooks();
+    const struct
+    {
+        const char* expected;
+        std::function<void()> ask;
+    } cases[] = {
+        {"CFolderSelectDlg",
+         [&] {
+             theApp.m_bAdvancedNavigation = true;
+             EXPECT_EQ(hooks.ChooseFolder(stories), "");
+             theApp.m_bAdvancedNavigation = false;
+         }},
+        {"CSelectFolderDlg", [&] { EXPECT_EQ(hooks.ChooseFolder(stories), ""); }},
+        {"CShellBrowserDlg", [&] { EXPECT_EQ(hooks.BrowseFolder(stories), ""); }},
+        {"CQVFileDialog", [&] { EXPECT_EQ(hooks.ChooseSaveFile(stories, "a.txt"), ""); }},
+        {"CQVFileDialog", [&] { EXPECT_EQ(hooks.ChooseOpenFile(stories), ""); }},
+        {"CMessageBoxOKCancel", [&] { EXPECT_FALSE(hooks.AskOkCancel("text", "Continue Without Saving?")); }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.expected);
+        shown.clear();
+        c.ask();
+        ASSERT_FALSE(shown.empty());
+        EXPECT_EQ(shown.front(), c.expected);
+    }
+    dismiss.stop();
+    theApp.m_customFolderSource = savedSource;
+}
+
+TEST_F(NotepadWindowTest, DefaultFoldersAreChosenAndKept)
+{
+    CQVNoteDoc* pDoc = Open();
+    const std::string recordBefore = theApp.m_strDefaultRecordDirectory;
+    browsedFolder = root + "/News";
+    pDoc->OnCommand(CQVNoteDoc::ID_DEFAULT_FOLDER);
+    EXPECT_EQ(theApp.m_strDefaultNotepadDirectory, root + "/News/");
+    browsedFolder.clear(); // Cancel keeps the folder
+    pDoc->OnCommand(CQVNoteDoc::ID_RECORD_FOLDER);
+    EXPECT_EQ(theApp.m_strDefaultRecordDirectory, recordBefore);
+    browsedFolder = root + "/Rec/";
+    pDoc->OnCommand(CQVNoteDoc::ID_RECORD_FOLDER);
+    EXPECT_EQ(theApp.m_strDefaultRecordDirectory, root + "/Rec/");
+    theApp.m_strDefaultRecordDirectory = recordBefore;
+}
+
+TEST_F(NotepadWindowTest, ThePopupMenuOpensAtTheMouseOrInsideTheCorner)
+{
+    CQVNoteDoc* pDoc = Open();
+    CQVNoteView* pView = View(pDoc);
+    pView->SetText("alpha beta");
+    pView->GetEdit()->insertPlainText("!");
+    pView->GetEdit()->selectAll();
+    QApplication::clipboard()->setText("clip");
+    std::vector<std::string> items;
+    QPoint shownAt;
+    CQVNoteView::PopupRunner() = [&](QMenu& menu, const QPoint& position) {
+        shownAt = position;
+        items.clear();
+        for (QAction* pAction : menu.actions())
+            if (!pAction->isSeparator())
+                items.push_back(pAction->text().toStdString() + (pAction->isEnabled() ? "" : " (off)"));
+    };
+    QContextMenuEvent byKey(QContextMenuEvent::Keyboard, QPoint(-1, -1), QPoint(-1, -1));
+    QApplication::sendEvent(pView->GetEdit(), &byKey);
+    EXPECT_EQ(shownAt, pView->GetEdit()->mapToGlobal(QPoint(5, 5)));
+    const std::vector<std::string> expected = {"Cu&t", "&Copy", "&Paste", "Select A&ll", "&Find", "&Replace",
+                                               "&Undo", "&Save (off)", "Print (off)", "Rip+Read (off)",
+                                               "To Lower Case (off)", "To Upper Case (off)",
+                                               "Remove Hard Returns (off)", "Normalize Font (off)", "HTML Tags",
+                                               "Launch HTTP (off)", "Make Hyperlink (off)",
+                                               "Embed Email Address... (off)", "Edit Audio (off)", "Info... (off)"};
+    EXPECT_EQ(items, expected);
+    QContextMenuEvent byMouse(QContextMenuEvent::Mouse, QPoint(40, 30), QPoint(440, 330));
+    QApplication::sendEvent(pView->GetEdit()->viewport(), &byMouse);
+    EXPECT_EQ(shownAt, QPoint(440, 330));
+    // A right press leaves the selection alone.
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), pView->GetEdit()->viewport()->mapToGlobal(QPointF(2, 2)),
+                      Qt::RightButton, Qt::RightButton, Qt::NoModifier);
+    QApplication::sendEvent(pView->GetEdit()->viewport(), &press);
+    EXPECT_EQ(pView->GetEdit()->textCursor().selectedText().toStdString(), "!alpha beta");
+    CQVNoteView::PopupRunner() = [](QMenu& menu, const QPoint& position) { menu.popup(position); };
+}
+
+TEST_F(NotepadWindowTest, FindAndReplaceInTheText)
+{
+    CQVNoteDoc* pDoc = Open();
+    CQVNoteView* pView = View(pDoc);
+    pView->SetText("Vote today. vote TODAY, voter.");
+    pView->GetEdit()->moveCursor(QTextCursor::Start);
+    // The toolbar's and the popup's Find open one modeless dialog.
+    ASSERT_TRUE(pView->OnCommand(CQVNoteView::ID_EDIT_FIND));
+    CNoteFindDlg* pFind = pView->ShowFindDialog(false);
+    ASSERT_NE(pFind, nullptr);
+    EXPECT_FALSE(pFind->isModal());
+    pFind->m_pFind->setText("vote");
+    pFind->m_pWholeWord->setChecked(true);
+    ASSERT_TRUE(pFind->OnFindNext());
+    EXPECT_EQ(pView->GetEdit()->textCursor().selectionStart(), 0);
+    ASSERT_TRUE(pFind->OnFindNext());
+    EXPECT_EQ(pView->GetEdit()->textCursor().selectionStart(), 12);
+    EXPECT_FALSE(pFind->OnFindNext()) << "voter is not the whole word";
+    pFind->m_pMatchCase->setChecked(true);
+    pView->GetEdit()->moveCursor(QTextCursor::Start);
+    ASSERT_TRUE(pFind->OnFindNext());
+    EXPECT_EQ(pView->GetEdit()->textCursor().selectionStart(), 12) << "match case skips Vote";
+
+    ASSERT_TRUE(pView->OnCommand(CQVNoteView::ID_EDIT_REPLACE));
+    CNoteFindDlg* pReplace = pView->ShowFindDialog(true);
+    ASSERT_NE(pReplace, nullptr);
+    ASSERT_NE(pReplace->m_pReplace, nullptr);
+    pReplace->m_pFind->setText("today");
+    pReplace->m_pReplace->setText("now");
+    EXPECT_EQ(pReplace->OnReplaceAll(), 2);
+    EXPECT_EQ(pView->GetText(), "Vote now. vote now, voter.");
+    EXPECT_TRUE(pDoc->IsModified());
+    pView->OnCommand(CQVNoteView::ID_EDIT_UNDO);
+    EXPECT_EQ(pView->GetText(), "Vote today. vote TODAY, voter.") << "one undo step";
+    pReplace->close();
+}
+
+// Bob's workstation: a child process that takes a story, holds it until told, then gives it back,
+// reporting each step over a pipe.
+TEST_F(NotepadWindowTest, TwoWorkstationsShareAStoryThroughItsOwner)
+{
+    const std::string path = Story("Shared.txt", "");
+    int toChild[2], fromChild[2];
+    ASSERT_EQ(::pipe(toChild), 0);
+    ASSERT_EQ(::pipe(fromChild), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        auto setOwner = [&](const char* owner) {
+            NOTE_STORY story;
+            std::string error;
+            if (!ReadNoteStory(path, story, error))
+                ::_exit(2);
+            story.header.Owner = owner;
+            if (!WriteNoteStory(path, &story.header, false, story.body, error))
+                ::_exit(3);
+        };
+        setOwner("bob");
+        char step = 'T';
+        (void)!::write(fromChild[1], &step, 1);
+        (void)!::read(toChild[0], &step, 1);
+        setOwner("");
+        step = 'R';
+        (void)!::write(fromChild[1], &step, 1);
+        ::_exit(0);
+    }
+    char step = 0;
+    ASSERT_EQ(::read(fromChild[0], &step, 1), 1);
+    ASSERT_EQ(step, 'T');
+    const std::string bobs = Slurp(path);
+    ASSERT_NE(bobs.find("FILEOWNR:bob\r\n"), std::string::npos);
+
+    CQVNoteDoc* pDoc = Open(path);
+    ASSERT_NE(pDoc, nullptr);
+    EXPECT_EQ(Frame(pDoc)->GetPaneText(CQVNoteFrame::ID_INDICATOR_LOCK), "Locked by=bob");
+    EXPECT_EQ(Slurp(path), bobs);
+    View(pDoc)->GetEdit()->insertPlainText("alice's words ");
+    EXPECT_FALSE(pDoc->SpeedSave());
+    EXPECT_EQ(Slurp(path), bobs);
+
+    // Bob saves and closes; alice's notepad then offers only to continue without saving.
+    step = 'G';
+    ASSERT_EQ(::write(toChild[1], &step, 1), 1);
+    ASSERT_EQ(::read(fromChild[0], &step, 1), 1);
+    ASSERT_EQ(step, 'R');
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    for (int fd : {toChild[0], toChild[1], fromChild[0], fromChild[1]})
+        ::close(fd);
+    const std::string released = Slurp(path);
+    std::string warning;
+    CQVNoteDoc::Hooks().AskOkCancel = [&](const std::string& text, const std::string&) {
+        warning = text;
+        return true;
+    };
+    EXPECT_TRUE(Frame(pDoc)->close());
+    EXPECT_EQ(warning.rfind("While you were editing the file, it was saved by bob.\n", 0), 0u) << warning;
+    EXPECT_EQ(Slurp(path), released) << "alice's notepad leaves bob's story alone";
+    EXPECT_EQ(released.find("alice"), std::string::npos);
+}
+
+TEST_F(NotepadWindowTest, TheMainFramesMinuteTimerBacksUpModifiedNotepads)
+{
+    theApp.m_bAlerts = false;
+    CMainFrame frame(theApp);
+    ASSERT_TRUE(frame.OnCreate());
+    frame.show();
+    theApp.m_docManager.SetMdiArea(frame.GetMdiArea());
+    CQVNoteDoc* pFirst = Open();
+    CQVNoteDoc* pSecond = Open();
+    ASSERT_TRUE(pFirst && pSecond);
+    frame.GetMdiArea()->setActiveSubWindow(Frame(pSecond));
+    View(pSecond)->GetEdit()->insertPlainText("unsaved words");
+    frame.OnTimer(CMainFrame::kBackupTimer);
+    EXPECT_NE(Slurp(sysdat + "NotePad2.txt").find("unsaved words"), std::string::npos);
+    EXPECT_FALSE(fs::exists(sysdat + "NotePad1.txt")) << "an unmodified notepad needs none";
+    EXPECT_TRUE(pSecond->IsModified());
+    EXPECT_EQ(Frame(pSecond)->windowTitle().toStdString(), "Notepad2 - Fennimar - Notepad2.txt*");
+    theApp.m_bDiscardUnsavedNotepads = true;
+    for (CQVNoteDoc* pDoc : {pFirst, pSecond})
+        delete Frame(pDoc);
+    theApp.m_bDiscardUnsavedNotepads = false;
+    theApp.m_docManager.SetMdiArea(area);
+}
