@@ -1,0 +1,390 @@
+#include "AutomationTestSupport.h"
+
+#include "automation/CCommandComment.h"
+#include "automation/CCommandGoto.h"
+#include "automation/CCommandLabel.h"
+#include "automation/CommandTypes.h"
+
+#include <filesystem>
+#include <random>
+
+namespace
+{
+
+std::string Bytes(const RecordBuffer& buffer)
+{
+    return {buffer.begin(), buffer.end()};
+}
+
+void Word(std::string& bytes, unsigned value)
+{
+    bytes += static_cast<char>(value & 0xFF);
+    bytes += static_cast<char>((value >> 8) & 0xFF);
+}
+
+// A tagged file of the records, with the magic and the count in front.
+std::string TaggedFile(const std::vector<RecordBuffer>& records, int nCount = -1)
+{
+    std::string bytes = "1niW";
+    Word(bytes, static_cast<unsigned>(nCount < 0 ? static_cast<int>(records.size()) : nCount));
+    for (const RecordBuffer& record : records)
+        bytes += Bytes(record);
+    return bytes;
+}
+
+RecordBuffer TaggedRecordOf(CPlaylistCommand& line)
+{
+    RecordBuffer record;
+    int position = 0;
+    line.WriteTaggedRecord(record, position);
+    return record;
+}
+
+RecordBuffer LabelRecord(const std::string& name)
+{
+    CCommandLabel label;
+    label.m_strName = name;
+    return TaggedRecordOf(label);
+}
+
+RecordBuffer SkipRecord()
+{
+    return NewSkipCommandRecord();
+}
+
+// Adds an item of a tag no class knows to a record and patches its length.
+void AddUnknownItem(RecordBuffer& record)
+{
+    int position = static_cast<int>(record.size());
+    PutTaggedString(record, position, 0x7777, "kept");
+    int nLength = 2;
+    WriteBufferWord(record, nLength, static_cast<unsigned>(record.size() - kTaggedFieldHeader));
+}
+
+class PlaylistFilesTest : public PlaylistFixture
+{
+protected:
+    PlaylistFilesTest()
+    {
+        services.SysdatFolder = [this] { return folder.Path("sysdat/"); };
+        services.HomeFolder = [this] { return folder.Path("home/"); };
+        services.ShowMessage = [this](const std::string& text, const std::string&) { messages.push_back(text); };
+        folder.Path("sysdat/");
+    }
+
+    std::string Text(int nLine)
+    {
+        std::string text;
+        Playlist().GetLine(nLine)->GetParameters(text, nLine);
+        return text;
+    }
+
+    void PutComment(int nLine, const std::string& text)
+    {
+        static_cast<CCommandComment&>(Put(nLine, kTypeComment)).m_strText = text;
+    }
+
+    std::vector<std::string> messages;
+};
+
+TEST_F(PlaylistFilesTest, TheDefaultFileIsTaggedWhateverTheProgramFlagSays)
+{
+    PutComment(0, "top");
+    ASSERT_EQ(Playlist().SaveToDefault(), 1);
+    const std::string bytes = TestFolder::Read(folder.Path("sysdat/$PLAY30.DAT"));
+    EXPECT_EQ(bytes.substr(0, 6), std::string("\x31\x6E\x69\x57\x60\x09", 6));
+    EXPECT_EQ(Playlist().m_bTaggedFormat, 0) << "the playlist's own layout is kept";
+}
+
+TEST_F(PlaylistFilesTest, ALegacyFileLoadsAndSavesBackInItsLayout)
+{
+    std::string legacy;
+    Word(legacy, 3);
+    const auto record = [&legacy](unsigned type, const std::string& body) {
+        Word(legacy, type);
+        legacy += body + std::string(52 - body.size(), '\0');
+    };
+    record(62, "Hello");
+    record(9, std::string("\x04\x00", 2));
+    record(35, "");
+    TestFolder::Write(folder.Path("old.ply"), legacy);
+
+    ASSERT_EQ(Playlist().Load(folder.Path("old.ply"), false, nullptr), 1);
+    EXPECT_EQ(Playlist().m_bTaggedFormat, 0);
+    EXPECT_EQ(Playlist().GetLineCount(), 2400) << "short files are padded with Skips";
+    EXPECT_EQ(Text(0), "Hello");
+    EXPECT_EQ(static_cast<CCommandGoto&>(*Playlist().GetLine(1)).m_nTarget, 4);
+    EXPECT_EQ(Playlist().GetLine(2)->GetType(), 35) << "a legacy Sync of type 35 reads back as 35";
+    EXPECT_EQ(Playlist().GetLine(3)->GetType(), kTypeSkip);
+    EXPECT_EQ(Playlist().m_strName, "old.ply");
+
+    ASSERT_EQ(Playlist().Save(folder.Path("again.ply")), 1);
+    const std::string saved = TestFolder::Read(folder.Path("again.ply"));
+    ASSERT_EQ(saved.size(), 2u + 2400u * 54u);
+    EXPECT_EQ(saved.substr(0, 2), std::string("\x60\x09", 2));
+    EXPECT_EQ(saved.substr(2, 3 * 54), legacy.substr(2)) << "the three records come back byte for byte";
+}
+
+TEST_F(PlaylistFilesTest, ATaggedPlaylistStaysTaggedWithTheFlagOff)
+{
+    TestFolder::Write(folder.Path("new.ply"), TaggedFile({LabelRecord("A")}));
+    ASSERT_EQ(Playlist().Load(folder.Path("new.ply"), false, nullptr), 1);
+    ASSERT_EQ(Playlist().Save(folder.Path("out.ply")), 1);
+    EXPECT_EQ(TestFolder::Read(folder.Path("out.ply")).substr(0, 4), "1niW");
+}
+
+TEST_F(PlaylistFilesTest, EveryTypeRoundTripsByteForByteInBothLayouts)
+{
+    std::vector<RecordBuffer> records;
+    for (int nType = 0; nType < kPlaylistCommandTypeCount; ++nType)
+    {
+        if (IsRetiredCommandType(nType))
+            continue;
+        RecordBuffer record = TaggedRecordOf(*CreatePlaylistCommand(nType));
+        AddUnknownItem(record);
+        records.push_back(record);
+    }
+    while (records.size() < 2400)
+        records.push_back(SkipRecord());
+    const std::string tagged = TaggedFile(records);
+    TestFolder::Write(folder.Path("all.ply"), tagged);
+    ASSERT_EQ(Playlist().Load(folder.Path("all.ply"), false, nullptr), 1);
+    ASSERT_EQ(Playlist().Save(folder.Path("all-again.ply")), 1);
+    EXPECT_EQ(TestFolder::Read(folder.Path("all-again.ply")), tagged);
+
+    // The legacy layout of the same lines, saved, loaded into another playlist and saved again.
+    Playlist().m_bTaggedFormat = 0;
+    ASSERT_EQ(Playlist().Save(folder.Path("legacy.ply")), 1);
+    CPlaylist other(services);
+    ASSERT_EQ(other.Load(folder.Path("legacy.ply"), false, nullptr), 1);
+    ASSERT_EQ(other.Save(folder.Path("legacy-again.ply")), 1);
+    EXPECT_EQ(TestFolder::Read(folder.Path("legacy-again.ply")), TestFolder::Read(folder.Path("legacy.ply")));
+}
+
+TEST_F(PlaylistFilesTest, FilesThatCannotBeLoadedLeaveThePlaylistAsItWas)
+{
+    PutComment(0, "keep");
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"magic with count 0", TaggedFile({}, 0)},
+        {"magic alone", "1niW"},
+        {"empty", ""},
+        {"record past the end", TaggedFile({LabelRecord("A")}, 2)},
+        {"legacy record cut short", std::string("\x01\x00\x3e\x00hello", 9)},
+    };
+    for (const auto& c : cases)
+    {
+        TestFolder::Write(folder.Path("bad.ply"), c.bytes);
+        EXPECT_EQ(Playlist().Load(folder.Path("bad.ply"), false, nullptr), 0) << c.name;
+        EXPECT_EQ(Text(0), "keep") << c.name;
+    }
+    EXPECT_EQ(Playlist().Load(folder.Path("missing.ply"), false, nullptr), 0);
+    EXPECT_EQ(Playlist().m_strName, "New Playlist");
+}
+
+TEST_F(PlaylistFilesTest, RecordsPastTheLastLineAreDropped)
+{
+    std::vector<RecordBuffer> records(2401, LabelRecord("L"));
+    TestFolder::Write(folder.Path("long.ply"), TaggedFile(records));
+    ASSERT_EQ(Playlist().Load(folder.Path("long.ply"), false, nullptr), 1);
+    EXPECT_EQ(Playlist().GetLineCount(), 2400);
+}
+
+TEST_F(PlaylistFilesTest, AnAppendInsertsAtThePositionAndStopsAtTheFirstSkip)
+{
+    for (const bool bTagged : {true, false})
+    {
+        CPlaylist source(services);
+        source.m_bTaggedFormat = bTagged;
+        for (int n = 0; n < 3; ++n)
+        {
+            source.ReplaceLine(n, CreatePlaylistCommand(kTypeLabel));
+            static_cast<CCommandLabel&>(*source.GetLine(n)).m_strName = std::string(1, static_cast<char>('A' + n));
+        }
+        source.ReplaceLine(4, CreatePlaylistCommand(kTypeLabel));
+        ASSERT_EQ(source.Save(folder.Path("part.ply")), 1);
+
+        pPlaylist.reset();
+        PutComment(0, "one");
+        PutComment(1, "two");
+        int nInsertAt = 1;
+        ASSERT_EQ(Playlist().Load(folder.Path("part.ply"), true, &nInsertAt), 1) << bTagged;
+        EXPECT_EQ(nInsertAt, 4) << bTagged;
+        EXPECT_EQ(Text(0), "one");
+        EXPECT_EQ(Text(1), "A");
+        EXPECT_EQ(Text(3), "C");
+        EXPECT_EQ(Text(4), "two") << "the old lines move down; nothing is overwritten";
+        EXPECT_EQ(Playlist().GetLine(6)->GetType(), kTypeSkip) << "the append ended at the Skip";
+        EXPECT_EQ(Playlist().m_strName, "New Playlist");
+    }
+}
+
+TEST_F(PlaylistFilesTest, AnAppendThatTheUserRefusesToMakeRoomForEndsThere)
+{
+    PutComment(2399, "last");
+    nAnswer = kAnswerNo;
+    TestFolder::Write(folder.Path("part.ply"), TaggedFile({LabelRecord("A"), LabelRecord("B")}));
+    int nInsertAt = 0;
+    ASSERT_EQ(Playlist().Load(folder.Path("part.ply"), true, &nInsertAt), 1);
+    EXPECT_EQ(nInsertAt, 0);
+    EXPECT_EQ(Playlist().GetLine(0)->GetType(), kTypeSkip);
+    EXPECT_EQ(Text(2399), "last");
+}
+
+TEST_F(PlaylistFilesTest, DamagedFilesNeverLoadHalfway)
+{
+    // A valid file of several kinds of line in each layout, damaged in many ways.
+    PutComment(0, "comment");
+    static_cast<CCommandLabel&>(Put(1, kTypeLabel)).m_strName = "label";
+    Put(2, 27);
+    Put(3, 49);
+    Put(4, 16);
+    Put(5, 36);
+    std::vector<std::string> bases;
+    for (const bool bTagged : {true, false})
+    {
+        Playlist().m_bTaggedFormat = bTagged;
+        ASSERT_EQ(Playlist().Save(folder.Path("base.ply")), 1);
+        std::string bytes = TestFolder::Read(folder.Path("base.ply"));
+        // Six lines are enough to damage; the count is patched to match.
+        const size_t nHead = bTagged ? 6 : 2;
+        size_t nEnd = nHead;
+        for (int n = 0; n < 6; ++n)
+            nEnd += bTagged ? 4 + (static_cast<uint8_t>(bytes[nEnd + 2]) | static_cast<uint8_t>(bytes[nEnd + 3]) << 8)
+                            : 54;
+        bytes.resize(nEnd);
+        bytes[nHead - 2] = 6;
+        bytes[nHead - 1] = 0;
+        bases.push_back(bytes);
+    }
+    pPlaylist.reset();
+    PutComment(0, "keep");
+    CPlaylistCommand* pKept = Playlist().GetLine(0);
+
+    std::mt19937 random(35);
+    int nLoaded = 0;
+    for (int n = 0; n < 2000; ++n)
+    {
+        std::string bytes = bases[static_cast<size_t>(n % 2)];
+        switch (random() % 4)
+        {
+        case 0: // cut anywhere
+            bytes.resize(random() % bytes.size());
+            break;
+        case 1: // garble a few bytes, counts and lengths among them
+            for (int k = 0; k < 3; ++k)
+                bytes[random() % bytes.size()] = static_cast<char>(random());
+            break;
+        case 2: // the count
+            bytes[n % 2 == 0 ? 4 : 0] = static_cast<char>(random());
+            bytes[n % 2 == 0 ? 5 : 1] = static_cast<char>(random());
+            break;
+        default: // the magic alone, or with part of a count
+            bytes = std::string("1niW").substr(0, 4) + bytes.substr(4, random() % 2);
+            break;
+        }
+        TestFolder::Write(folder.Path("fuzz.ply"), bytes);
+        if (Playlist().Load(folder.Path("fuzz.ply"), false, nullptr) == 1)
+        {
+            ++nLoaded;
+            ASSERT_EQ(Playlist().GetLineCount(), 2400) << n;
+            pPlaylist.reset();
+            PutComment(0, "keep");
+            pKept = Playlist().GetLine(0);
+            continue;
+        }
+        ASSERT_EQ(Playlist().GetLine(0), pKept) << n;
+        ASSERT_EQ(Playlist().GetLineCount(), 2400) << n;
+    }
+    EXPECT_GT(nLoaded, 0);
+}
+
+TEST_F(PlaylistFilesTest, AFailedSaveSaysSoAndWritesNothing)
+{
+    const std::string path = folder.Path("no-such-folder/x.ply");
+    EXPECT_EQ(Playlist().Save(path), 0);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], "Unable to Save to " + path);
+    EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+TEST_F(PlaylistFilesTest, FirstLoadTakesTheHandOverFileOnceThenTheDefault)
+{
+    PutComment(0, "default");
+    ASSERT_EQ(Playlist().SaveToDefault(), 1);
+    PutComment(0, "handed over");
+    ASSERT_EQ(Playlist().Save(folder.Path("sysdat/$PLAY30B.DAT")), 1);
+
+    CPlaylist first(services);
+    first.FirstLoad();
+    std::string text;
+    first.GetLine(0)->GetParameters(text, 0);
+    EXPECT_EQ(text, "handed over");
+    EXPECT_EQ(first.m_strName, "New Playlist");
+    EXPECT_FALSE(std::filesystem::exists(folder.Path("sysdat/$PLAY30B.DAT")));
+
+    CPlaylist second(services);
+    second.FirstLoad();
+    second.GetLine(0)->GetParameters(text, 0);
+    EXPECT_EQ(text, "default");
+
+    std::filesystem::remove(folder.Path("sysdat/$PLAY30.DAT"));
+    CPlaylist third(services);
+    third.FirstLoad();
+    EXPECT_EQ(third.GetLineCount(), 2400);
+    EXPECT_EQ(third.GetLine(0)->GetType(), kTypeSkip);
+}
+
+TEST_F(PlaylistFilesTest, ThePlayStateLineOfAStoppedDeck)
+{
+    CPlaylist& playlist = Playlist();
+    playlist.m_strName = "Morning.ply";
+    playlist.m_nCurrentCommand = 11;
+    playlist.m_bLocked = 0;
+    ASSERT_EQ(playlist.SavePlayState(), 1);
+    EXPECT_EQ(TestFolder::Read(folder.Path("sysdat/WinPlayState0.DAT")), "Morning.ply,0,12,0,0,,,,");
+
+    playlist.m_GoSubStack = {5, 17};
+    playlist.m_strName = "Drive, Late.ply";
+    EXPECT_EQ(playlist.PlayStateLine(), "Drive%2C Late.ply,0,12,0,0,5,17,,");
+}
+
+TEST_F(PlaylistFilesTest, RestoringThePlayState)
+{
+    const struct
+    {
+        std::string line;
+        int result;
+        std::string name;
+        int nLine;
+        int bWasRunning;
+        int bLocked;
+        std::vector<int> stack;
+    } cases[] = {
+        {"Morning,1,12,0,0,,,,", 1, "Morning", 11, 1, 0, {}},
+        {"Morning,1,9999,0,0,,,,", 1, "Morning", 0, 1, 0, {}},
+        {"Morning,7,3,0,1,4,-2", 1, "Morning", 2, 0, 1, {4, 0}},
+        {"Morning,1,12,1", 0, "Morning", 11, 1, 0, {}},
+        {"Drive%2C Late.ply,0,2,0,0,,,,", 1, "Drive, Late.ply", 1, 0, 0, {}},
+    };
+    for (const auto& c : cases)
+    {
+        TestFolder::Write(folder.Path("sysdat/WinPlayState0.DAT"), c.line);
+        CPlaylist& playlist = Playlist();
+        EXPECT_EQ(playlist.RestorePlayState(), c.result) << c.line;
+        EXPECT_EQ(playlist.m_strName, c.name) << c.line;
+        EXPECT_EQ(playlist.m_nCurrentCommand, c.nLine) << c.line;
+        EXPECT_EQ(playlist.m_bWasRunning, c.bWasRunning) << c.line;
+        EXPECT_EQ(playlist.m_bLocked, c.bLocked) << c.line;
+        EXPECT_EQ(playlist.m_GoSubStack, c.stack) << c.line;
+    }
+    std::filesystem::remove(folder.Path("sysdat/WinPlayState0.DAT"));
+    EXPECT_EQ(Playlist().RestorePlayState(), 0);
+    EXPECT_EQ(Playlist().m_strName, "New Playlist");
+    EXPECT_EQ(Playlist().m_bLocked, 0);
+}
+
+} // namespace
