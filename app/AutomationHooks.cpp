@@ -10,6 +10,7 @@
 #include "ui/CPromptInputDlg.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QMessageBox>
 
 #include <string_view>
@@ -115,6 +116,24 @@ void CAutomationHooks::FillServices()
     m_services.AskYesNoCancel = AskYesNoCancel;
     m_services.PromptInput = PromptInput;
     m_services.RunEditor = [&app](CCommandDlg& dialog) { return RunEditor(app, dialog); };
+    m_services.ShowMessage = [&app](const std::string& text, const std::string& caption) {
+        if (app.m_uiHooks.MessageBoxCaptioned)
+            app.m_uiHooks.MessageBoxCaptioned(text, caption);
+    };
+    m_services.OpenFileDialog = [](const std::string& title, const std::string& filter, const std::string& folder,
+                                   std::string& path) {
+        // "Name (*.ext)|*.ext||" as Qt writes it: "Name (*.ext)".
+        const QString qtFilter = QString::fromStdString(filter.substr(0, filter.find('|')));
+        const QString chosen =
+            QFileDialog::getOpenFileName(QApplication::activeWindow(), QString::fromStdString(title),
+                                         QString::fromStdString(folder + path), qtFilter);
+        if (chosen.isEmpty())
+            return false;
+        path = chosen.toStdString();
+        return true;
+    };
+    m_services.HomeFolder = [&app] { return std::string(app.m_stationConfig.szHomeFolder); };
+    m_services.pHideLogicParameters = &app.m_bHideLogicParameters;
 }
 
 int CAutomationHooks::ConvertOldRecord(int nType, std::span<const uint8_t> oldRecord, RecordBuffer& record)
