@@ -13,38 +13,9 @@
 #include "automation/CCommandLabelDlg.h"
 #include "automation/CCommandSegue.h"
 #include "automation/CommandTypes.h"
-#include "automation/IInputChannels.h"
 
 namespace
 {
-
-// Inputs 1 to 4 named "In<n>" with the alias "Alias<n>"; each input's seen states are set by
-// the test.
-class FakeInputChannels : public IInputChannels
-{
-public:
-    bool DetectTransition(int nNumber, bool bStateHi) override
-    {
-        asked.emplace_back(nNumber, bStateHi);
-        return bStateHi ? hi[static_cast<size_t>(nNumber)] : lo[static_cast<size_t>(nNumber)];
-    }
-    bool ConfirmChannelAvailable(int nNumber) override
-    {
-        confirmed.push_back(nNumber);
-        return bAvailable;
-    }
-    std::string GetInputName(int nIndex) const override { return "In" + std::to_string(nIndex + 1); }
-    std::string GetInputAlias(int nIndex) const override { return "Alias" + std::to_string(nIndex + 1); }
-    int GetInputListCount() const override { return 4; }
-    std::string GetInputListText(int nPosition) const override { return GetInputName(nPosition); }
-    int GetInputListIndex(int nPosition) const override { return nPosition; }
-
-    std::array<bool, 5> hi{};
-    std::array<bool, 5> lo{};
-    std::vector<std::pair<int, bool>> asked;
-    std::vector<int> confirmed;
-    bool bAvailable = true;
-};
 
 class JumpCommandsTest : public PlaylistFixture
 {
