@@ -93,6 +93,9 @@ public:
 class FakeInputChannels : public IInputChannels
 {
 public:
+    bool GetInputState(int) const override { return false; }
+    void SetInputState(int, bool, bool) override {}
+    bool SendThroughPanelPort(int, const std::string&) override { return false; }
     bool DetectTransition(int nNumber, bool bStateHi) override
     {
         asked.emplace_back(nNumber, bStateHi);
