@@ -214,7 +214,12 @@ int CPlaylist::Load(const std::string& path, bool bAppend, int* pInsertAt)
     if (loaded.nDropped > 0)
         TraceLine(fmt::sprintf("Playlist %s: %d lines past line %d were dropped.", path, loaded.nDropped,
                                kPlaylistLines));
-    m_bTaggedFormat = loaded.bTagged ? 1 : 0;
+    // An append keeps the playlist's layout, only widening it: a legacy part must not make a
+    // tagged playlist save in the layout that cuts names and drops unknown items.
+    if (bAppend)
+        m_bTaggedFormat |= loaded.bTagged ? 1 : 0;
+    else
+        m_bTaggedFormat = loaded.bTagged ? 1 : 0;
     CommitLoaded(loaded.lines, bAppend, pInsertAt);
     if (bAppend)
         return 1;

@@ -222,6 +222,24 @@ TEST_F(PlaylistFilesTest, AnAppendInsertsAtThePositionAndStopsAtTheFirstSkip)
     }
 }
 
+TEST_F(PlaylistFilesTest, AppendingALegacyFileKeepsATaggedPlaylistTagged)
+{
+    CPlaylist legacy(services);
+    legacy.ReplaceLine(0, CreatePlaylistCommand(kTypeLabel));
+    ASSERT_EQ(legacy.Save(folder.Path("legacy.ply")), 1);
+    TestFolder::Write(folder.Path("tagged.ply"), TaggedFile({LabelRecord("A")}));
+
+    ASSERT_EQ(Playlist().Load(folder.Path("tagged.ply"), false, nullptr), 1);
+    int nInsertAt = 1;
+    ASSERT_EQ(Playlist().Load(folder.Path("legacy.ply"), true, &nInsertAt), 1);
+    ASSERT_EQ(Playlist().Save(folder.Path("out.ply")), 1);
+    EXPECT_EQ(TestFolder::Read(folder.Path("out.ply")).substr(0, 4), "1niW");
+
+    // A full load still takes the file's own layout.
+    ASSERT_EQ(Playlist().Load(folder.Path("legacy.ply"), false, nullptr), 1);
+    EXPECT_EQ(Playlist().m_bTaggedFormat, 0);
+}
+
 TEST_F(PlaylistFilesTest, AnAppendThatTheUserRefusesToMakeRoomForEndsThere)
 {
     PutComment(2399, "last");
