@@ -69,6 +69,11 @@ int CCommandLabel::ReadOldRecord(std::span<const uint8_t> data, int& position)
     return 1;
 }
 
+bool CCommandLabel::FitsOldRecord() const
+{
+    return m_strName.size() <= kOldNameLength;
+}
+
 int CCommandLabel::WriteOldRecord(RecordBuffer& buffer, int& position)
 {
     int nName = ReserveOldRecord(buffer, position);

@@ -150,6 +150,11 @@ int CCommandLoad::ReadOldRecord(std::span<const uint8_t> data, int& position)
     return 1;
 }
 
+bool CCommandLoad::FitsOldRecord() const
+{
+    return m_strName.size() <= kOldNameLength;
+}
+
 int CCommandLoad::WriteOldRecord(RecordBuffer& buffer, int& position)
 {
     int nName = ReserveOldRecord(buffer, position);

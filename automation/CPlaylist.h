@@ -143,6 +143,7 @@ private:
     void TraceLine(const std::string& text);
     // Puts the loaded lines in place of all lines, or inserts them at *pInsertAt.
     void CommitLoaded(std::vector<std::unique_ptr<CPlaylistCommand>>& lines, bool bAppend, int* pInsertAt);
+    int FirstLineUnfitForOldRecord() const;
     void FillWithSkips();
 
     const AUTOMATION_SERVICES& m_services;

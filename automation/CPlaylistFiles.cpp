@@ -161,7 +161,16 @@ std::string CPlaylist::PlayStateFileName() const
 
 int CPlaylist::Save(const std::string& path)
 {
-    const bool bTagged = m_services.UseNewPlaylistFileFormat() || m_bTaggedFormat;
+    bool bTagged = m_services.UseNewPlaylistFileFormat() || m_bTaggedFormat;
+    const int nUnfit = bTagged ? -1 : FirstLineUnfitForOldRecord();
+    if (nUnfit >= 0)
+    {
+        // The legacy record would cut the line (a Load and Start name, say), and the cut line
+        // would fail later; both layouts load, so the whole file goes tagged.
+        bTagged = true;
+        TraceLine(fmt::sprintf("Playlist %s saved in the new file format: line %d does not fit the old one.", path,
+                               nUnfit + 1));
+    }
     RecordBuffer buffer;
     buffer.reserve(200000);
     int position = 0;
@@ -190,6 +199,14 @@ int CPlaylist::Save(const std::string& path)
         return 0;
     }
     return 1;
+}
+
+int CPlaylist::FirstLineUnfitForOldRecord() const
+{
+    for (size_t n = 0; n < m_Commands.size(); ++n)
+        if (!m_Commands[n]->FitsOldRecord())
+            return static_cast<int>(n);
+    return -1;
 }
 
 int CPlaylist::SaveToDefault()

@@ -1,11 +1,19 @@
 #include "AutomationTestSupport.h"
 
 #include "automation/CCommandComment.h"
+#include "automation/CCommandGoSub.h"
 #include "automation/CCommandGoto.h"
+#include "automation/CCommandHotLoad.h"
+#include "automation/CCommandIf.h"
+#include "automation/CCommandIfDay.h"
+#include "automation/CCommandIfMonth.h"
+#include "automation/CCommandIfYear.h"
 #include "automation/CCommandLabel.h"
+#include "automation/CCommandLoad.h"
 #include "automation/CommandTypes.h"
 
 #include <filesystem>
+#include <functional>
 #include <random>
 
 namespace
@@ -131,6 +139,38 @@ TEST_F(PlaylistFilesTest, ATaggedPlaylistStaysTaggedWithTheFlagOff)
     ASSERT_EQ(Playlist().Load(folder.Path("new.ply"), false, nullptr), 1);
     ASSERT_EQ(Playlist().Save(folder.Path("out.ply")), 1);
     EXPECT_EQ(TestFolder::Read(folder.Path("out.ply")).substr(0, 4), "1niW");
+}
+
+TEST_F(PlaylistFilesTest, ALineTheOldLayoutWouldCutSavesThePlaylistTagged)
+{
+    AttachView();
+    static_cast<CCommandLoad&>(Put(4, kTypeLoad)).m_strName = "AUTO_!DATE.ply";
+    ASSERT_EQ(Playlist().Save(folder.Path("new.ply")), 1);
+    EXPECT_EQ(TestFolder::Read(folder.Path("new.ply")).substr(0, 4), "1niW");
+    bool bTraced = false;
+    for (const std::string& line : view.LogLines())
+        bTraced |= line.find("line 5 does not fit the old one") != std::string::npos;
+    EXPECT_TRUE(bTraced);
+
+    CPlaylist loaded(services);
+    ASSERT_EQ(loaded.Load(folder.Path("new.ply"), false, nullptr), 1);
+    EXPECT_EQ(static_cast<CCommandLoad&>(*loaded.GetLine(4)).m_strName, "AUTO_!DATE.ply");
+
+    // Names that fit, up to the full field of each kind, keep the old layout.
+    static_cast<CCommandLoad&>(*Playlist().GetLine(4)).m_strName = "AUTO_!DD.ply";
+    static_cast<CCommandLabel&>(Put(5, kTypeLabel)).m_strName = std::string(51, 'L');
+    PutComment(6, std::string(51, 'C'));
+    ASSERT_EQ(Playlist().Save(folder.Path("old.ply")), 1);
+    EXPECT_EQ(TestFolder::Read(folder.Path("old.ply")).substr(0, 2), std::string("\x60\x09", 2));
+    std::string& label = static_cast<CCommandLabel&>(*Playlist().GetLine(5)).m_strName;
+    std::string& comment = static_cast<CCommandComment&>(*Playlist().GetLine(6)).m_strText;
+    for (std::string* pText : {&label, &comment})
+    {
+        *pText += "x";
+        ASSERT_EQ(Playlist().Save(folder.Path("long.ply")), 1);
+        EXPECT_EQ(TestFolder::Read(folder.Path("long.ply")).substr(0, 4), "1niW");
+        pText->pop_back();
+    }
 }
 
 TEST_F(PlaylistFilesTest, EveryTypeRoundTripsByteForByteInBothLayouts)
