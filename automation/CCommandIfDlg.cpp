@@ -44,8 +44,15 @@ bool CCommandIfDlg::OnOK()
     }
     if (m_settings.bHourIndependent)
         m_settings.nHour = 0;
-    if (m_settings.nMode == CCommandIf::kModeChannel && m_pChannels && m_nChannelPosition >= 0)
+    if (m_settings.nMode == CCommandIf::kModeChannel && m_pChannels)
     {
+        // With no input chosen the test would run on a channel the operator never saw.
+        if (m_nChannelPosition < 0 || m_nChannelPosition >= m_pChannels->GetInputListCount())
+        {
+            if (MessageBox)
+                MessageBox(kNoChannelChosen, "Error");
+            return false;
+        }
         const int nIndex = m_pChannels->GetInputListIndex(m_nChannelPosition);
         if (!m_pChannels->ConfirmChannelAvailable(nIndex + 1))
             return false;

@@ -25,6 +25,7 @@ public:
     static constexpr int IDC_DATE = 1515;
     static constexpr int IDC_TARGET = 1502;
     static constexpr char kHelpTopic[] = "IfDlg";
+    static constexpr char kNoChannelChosen[] = "Please choose an input channel.";
     static constexpr char kMidnightNote[] = "Using 23:59:59 for a time will be interpreted as any time from "
                                             "00:00:00 through 01:59:00 being after 23:59:59.";
 

@@ -272,8 +272,8 @@ CCommandHotLoadDlg::CCommandHotLoadDlg(int nId, std::vector<int> otherIds)
 
 bool CCommandHotLoadDlg::OnOK()
 {
-    const int nId = ParseLineField(m_strId);
-    if (nId < 0 || nId > 9999)
+    int nId = -1;
+    if (!ParseIntegerField(m_strId, nId) || nId < 0 || nId > 9999)
     {
         if (MessageBox)
             MessageBox("Please enter an integer between 0 and 9999.", "Error");

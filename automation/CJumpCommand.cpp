@@ -7,7 +7,10 @@
 #include <fmt/printf.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <cstdlib>
+#include <limits>
 
 void MoveStoredLine(int& nLine, int nFromLine, int nDelta)
 {
@@ -19,6 +22,23 @@ int ParseLineField(const std::string& text)
 {
     const long value = std::strtol(text.c_str(), nullptr, 10);
     return static_cast<int>(std::clamp<long>(value, -1000000, 1000000));
+}
+
+bool ParseIntegerField(const std::string& text, int& value)
+{
+    const size_t nFirst = text.find_first_not_of(' ');
+    const size_t nLast = text.find_last_not_of(' ');
+    if (nFirst == std::string::npos)
+        return false;
+    const std::string number = text.substr(nFirst, nLast - nFirst + 1);
+    char* pEnd = nullptr;
+    errno = 0;
+    const long parsed = std::strtol(number.c_str(), &pEnd, 10);
+    if (pEnd != number.c_str() + number.size() || !std::isdigit(static_cast<unsigned char>(number.back())) ||
+        errno == ERANGE || parsed < std::numeric_limits<int>::min() || parsed > std::numeric_limits<int>::max())
+        return false;
+    value = static_cast<int>(parsed);
+    return true;
 }
 
 int CJumpCommand::Edit(int*)

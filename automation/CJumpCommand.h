@@ -8,6 +8,9 @@ void MoveStoredLine(int& nLine, int nFromLine, int nDelta);
 
 // The value of an editor's line field ("12" shows line index 11); 0 for text that is no number.
 int ParseLineField(const std::string& text);
+// Reads a whole field as a decimal integer; false for empty text, other characters, or a number
+// out of the int range.
+bool ParseIntegerField(const std::string& text, int& value);
 
 // A line that jumps to a stored line number (Goto, GoSub): the number's records, renumbering and
 // Parameters text are the same for both.

@@ -316,6 +316,11 @@ TEST_F(FlowEditorWindowsTest, IfShowsTheLineEnablesOneModeAndTakesAConfirmedChan
         EXPECT_TRUE(window.m_pChannel->isEnabled());
         EXPECT_TRUE(window.m_pState->isEnabled());
         EXPECT_FALSE(window.m_pDateComparison->isEnabled());
+        window.m_pChannel->setCurrentIndex(-1);
+        EXPECT_TRUE(Click(window, "OK")) << "no input chosen";
+        EXPECT_EQ(messages, std::vector<std::string>{"Error: Please choose an input channel."});
+        EXPECT_TRUE(channels.confirmed.empty());
+        messages.clear();
         window.m_pChannel->setCurrentIndex(2);
         window.m_pState->setCurrentIndex(1);
 
@@ -511,7 +516,10 @@ TEST_F(FlowEditorWindowsTest, HotLoadProposesTheLineNumberAndWantsAUniqueId)
         EXPECT_TRUE(Click(window, "OK"));
         Type(window.m_pId, "10000");
         EXPECT_TRUE(Click(window, "OK"));
+        Type(window.m_pId, "");
+        EXPECT_TRUE(Click(window, "OK")) << "an empty ID is no ID";
         EXPECT_EQ(messages, (std::vector<std::string>{"Error: This ID MUST be unique.\nPlease select a different ID.",
+                                                      "Error: Please enter an integer between 0 and 9999.",
                                                       "Error: Please enter an integer between 0 and 9999."}));
         Click(window, "Cancel");
     };

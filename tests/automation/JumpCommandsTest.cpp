@@ -383,6 +383,12 @@ TEST_F(JumpCommandsTest, TheIfEditorChecksTheTargetAndTheChannel)
     dialog.m_strTarget = "2401";
     EXPECT_FALSE(dialog.OnOK());
     dialog.m_strTarget = "12";
+    std::vector<std::string> refusals;
+    dialog.MessageBox = [&refusals](const std::string& text, const std::string&) { refusals.push_back(text); };
+    dialog.m_nChannelPosition = -1;
+    EXPECT_FALSE(dialog.OnOK()) << "no input chosen";
+    EXPECT_EQ(refusals, std::vector<std::string>{"Please choose an input channel."});
+    EXPECT_TRUE(channels.confirmed.empty());
     dialog.m_nChannelPosition = 2;
     channels.bAvailable = false;
     EXPECT_FALSE(dialog.OnOK());

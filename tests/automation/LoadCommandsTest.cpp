@@ -202,6 +202,16 @@ TEST_F(LoadCommandsTest, HotLoadProposesTheLineNumberAndKeepsIdsUnique)
     EXPECT_EQ(messages, std::vector<std::string>{"This ID MUST be unique.\nPlease select a different ID."});
     EXPECT_EQ(line.m_nId, 13);
 
+    for (const char* text : {"abc", "", "8x", " ", "-", "99999999999"})
+    {
+        CCommandHotLoadDlg dialog(8, {});
+        std::vector<std::string> refusals;
+        dialog.MessageBox = [&refusals](const std::string& message, const std::string&) { refusals.push_back(message); };
+        dialog.m_strId = text;
+        EXPECT_FALSE(dialog.OnOK()) << '"' << text << '"';
+        EXPECT_EQ(refusals, std::vector<std::string>{"Please enter an integer between 0 and 9999."}) << text;
+    }
+
     fillEditor = [](CCommandDlg& dialog) { static_cast<CCommandHotLoadDlg&>(dialog).m_strId = "8"; };
     EXPECT_EQ(line.Edit(&nLine), 1);
     EXPECT_EQ(line.m_nId, 8);
