@@ -14,6 +14,7 @@
 
 #include <cstring>
 #include <limits>
+#include <string_view>
 
 namespace
 {
@@ -21,6 +22,7 @@ namespace
 constexpr uint8_t kMagic[4] = {'1', 'n', 'i', 'W'};
 constexpr size_t kMaxPlayStateLine = 299;
 constexpr char kEncodedComma[] = "%2C";
+constexpr char kEncodedPercent[] = "%25";
 
 bool HasMagic(std::span<const uint8_t> data)
 {
@@ -103,18 +105,31 @@ bool ParsePlaylistFile(std::span<const uint8_t> data, bool bAppend, CPlaylist* p
     return true;
 }
 
-std::string DecodePlayStateName(std::string name)
+// A comma in the name would shift the fields, so it is written as "%2C"; "%" itself is written as
+// "%25" so that a name holding "%2C" comes back as it was. Other names are written unchanged.
+std::string EncodePlayStateName(const std::string& name)
 {
-    for (size_t at; (at = name.find(kEncodedComma)) != std::string::npos;)
-        name.replace(at, sizeof(kEncodedComma) - 1, ",");
-    return name;
+    std::string encoded;
+    for (const char c : name)
+        encoded += c == ',' ? std::string(kEncodedComma) : c == '%' ? std::string(kEncodedPercent) : std::string(1, c);
+    return encoded;
 }
 
-std::string EncodePlayStateName(std::string name)
+std::string DecodePlayStateName(const std::string& name)
 {
-    for (size_t at = 0; (at = name.find(',', at)) != std::string::npos; at += sizeof(kEncodedComma) - 1)
-        name.replace(at, 1, kEncodedComma);
-    return name;
+    std::string decoded;
+    for (size_t at = 0; at < name.size(); ++at)
+    {
+        const std::string_view rest = std::string_view(name).substr(at, 3);
+        if (rest == kEncodedComma || rest == kEncodedPercent)
+        {
+            decoded += rest == kEncodedComma ? ',' : '%';
+            at += 2;
+            continue;
+        }
+        decoded += name[at];
+    }
+    return decoded;
 }
 
 // The fields of a line split at commas; runs of commas count as one separator.

@@ -408,6 +408,29 @@ TEST_F(PlaylistFilesTest, ThePlayStateLineOfAStoppedDeck)
     playlist.m_GoSubStack = {5, 17};
     playlist.m_strName = "Drive, Late.ply";
     EXPECT_EQ(playlist.PlayStateLine(), "Drive%2C Late.ply,0,12,0,0,5,17,,");
+
+    // Every name comes back as it was written; names without a comma or a percent sign are
+    // written unchanged.
+    const struct
+    {
+        std::string name;
+        std::string written;
+    } names[] = {
+        {"Morning.ply", "Morning.ply"},
+        {"Drive, Late.ply", "Drive%2C Late.ply"},
+        {"Sale%2C50.ply", "Sale%252C50.ply"},
+        {"100% Hits,%25.ply", "100%25 Hits%2C%2525.ply"},
+        {"%", "%25"},
+    };
+    for (const auto& c : names)
+    {
+        playlist.m_strName = c.name;
+        ASSERT_EQ(playlist.SavePlayState(), 1);
+        EXPECT_EQ(playlist.PlayStateLine().substr(0, c.written.size() + 1), c.written + ",") << c.name;
+        CPlaylist restored(services);
+        EXPECT_EQ(restored.RestorePlayState(), 1) << c.name;
+        EXPECT_EQ(restored.m_strName, c.name);
+    }
 }
 
 TEST_F(PlaylistFilesTest, RestoringThePlayState)
