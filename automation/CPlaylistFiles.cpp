@@ -261,6 +261,7 @@ int CPlaylist::Load(const std::string& path, bool bAppend, int* pInsertAt)
     if (m_pView)
     {
         m_pView->RedrawRows(0, kPlaylistLines - 1);
+        m_pView->DeselectAll();
         m_pView->ShowLine(0);
     }
     if (m_services.HomeFolder)

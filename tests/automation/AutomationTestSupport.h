@@ -48,7 +48,8 @@ public:
 
     void RedrawRows(int nFirst, int nLast) override { redraws.emplace_back(nFirst, nLast); }
     void SelectLine(int) override {}
-    void ShowLine(int) override {}
+    void DeselectAll() override { ++nDeselectAll; }
+    void ShowLine(int nLine) override { shownLines.push_back(nLine); }
     void SetInsideStep(bool bInside) override { bInsideStep = bInside; }
     void UpdateTitle() override { ++nTitleUpdates; }
     void StopDeck() override
@@ -82,6 +83,8 @@ public:
     std::vector<bool> stopDeckWhileRunning;
     bool bInsideStep = false;
     int nTitleUpdates = 0;
+    int nDeselectAll = 0;
+    std::vector<int> shownLines;
     uint64_t nHeaderTick = 0;
     bool bVideoMode = false;
     PLAYOUT_SERVERS servers;

@@ -280,6 +280,20 @@ TEST_F(PlaylistFilesTest, AppendingALegacyFileKeepsATaggedPlaylistTagged)
     EXPECT_EQ(Playlist().m_bTaggedFormat, 0);
 }
 
+TEST_F(PlaylistFilesTest, ALoadDeselectsTheWindowAndShowsTheTopButAnAppendDoesNot)
+{
+    AttachView();
+    TestFolder::Write(folder.Path("part.ply"), TaggedFile({LabelRecord("A")}));
+    int nInsertAt = 3;
+    ASSERT_EQ(Playlist().Load(folder.Path("part.ply"), true, &nInsertAt), 1);
+    EXPECT_EQ(view.nDeselectAll, 0);
+    EXPECT_TRUE(view.shownLines.empty());
+
+    ASSERT_EQ(Playlist().Load(folder.Path("part.ply"), false, nullptr), 1);
+    EXPECT_EQ(view.nDeselectAll, 1);
+    EXPECT_EQ(view.shownLines, std::vector<int>{0});
+}
+
 TEST_F(PlaylistFilesTest, AnAppendThatTheUserRefusesToMakeRoomForEndsThere)
 {
     PutComment(2399, "last");
