@@ -456,14 +456,17 @@ TEST_F(PlaylistFilesTest, RestoringThePlayState)
         std::string name;
         int nLine;
         int bWasRunning;
+        int bModified;
         int bLocked;
         std::vector<int> stack;
     } cases[] = {
-        {"Morning,1,12,0,0,,,,", 1, "Morning", 11, 1, 0, {}},
-        {"Morning,1,9999,0,0,,,,", 1, "Morning", 0, 1, 0, {}},
-        {"Morning,7,3,0,1,4,-2", 1, "Morning", 2, 0, 1, {4, 0}},
-        {"Morning,1,12,1", 0, "Morning", 11, 1, 0, {}},
-        {"Drive%2C Late.ply,0,2,0,0,,,,", 1, "Drive, Late.ply", 1, 0, 0, {}},
+        {"Morning,1,12,0,0,,,,", 1, "Morning", 11, 1, 0, 0, {}},
+        {"Morning,1,9999,0,0,,,,", 1, "Morning", 0, 1, 0, 0, {}},
+        {"Morning,7,3,0,1,4,-2", 1, "Morning", 2, 0, 0, 1, {4, 0}},
+        {"Morning,0,3,1,0,,,,", 1, "Morning", 2, 0, 1, 0, {}},
+        {"Morning,0,3,5,0,,,,", 1, "Morning", 2, 0, 0, 0, {}},
+        {"Morning,1,12,1", 0, "Morning", 11, 1, 1, 0, {}},
+        {"Drive%2C Late.ply,0,2,0,0,,,,", 1, "Drive, Late.ply", 1, 0, 0, 0, {}},
     };
     for (const auto& c : cases)
     {
@@ -473,6 +476,7 @@ TEST_F(PlaylistFilesTest, RestoringThePlayState)
         EXPECT_EQ(playlist.m_strName, c.name) << c.line;
         EXPECT_EQ(playlist.m_nCurrentCommand, c.nLine) << c.line;
         EXPECT_EQ(playlist.m_bWasRunning, c.bWasRunning) << c.line;
+        EXPECT_EQ(playlist.m_bModified, c.bModified) << c.line;
         EXPECT_EQ(playlist.m_bLocked, c.bLocked) << c.line;
         EXPECT_EQ(playlist.m_GoSubStack, c.stack) << c.line;
     }
