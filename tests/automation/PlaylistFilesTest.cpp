@@ -227,10 +227,19 @@ TEST_F(PlaylistFilesTest, FilesThatCannotBeLoadedLeaveThePlaylistAsItWas)
 
 TEST_F(PlaylistFilesTest, RecordsPastTheLastLineAreDropped)
 {
-    std::vector<RecordBuffer> records(2401, LabelRecord("L"));
-    TestFolder::Write(folder.Path("long.ply"), TaggedFile(records));
-    ASSERT_EQ(Playlist().Load(folder.Path("long.ply"), false, nullptr), 1);
+    AttachView();
+    std::vector<RecordBuffer> records(2403, LabelRecord("L"));
+    const std::string path = folder.Path("long.ply");
+    TestFolder::Write(path, TaggedFile(records));
+    ASSERT_EQ(Playlist().Load(path, false, nullptr), 1);
     EXPECT_EQ(Playlist().GetLineCount(), 2400);
+    // The tech log's file follows the playlist's name; the trace went to the one of the name
+    // before the load.
+    Playlist().m_strName = "New Playlist";
+    int nTraces = 0;
+    for (const std::string& line : view.LogLines())
+        nTraces += line.find("Playlist " + path + ": 3 lines past line 2400 were dropped.") != std::string::npos;
+    EXPECT_EQ(nTraces, 1);
 }
 
 TEST_F(PlaylistFilesTest, AnAppendInsertsAtThePositionAndStopsAtTheFirstSkip)
