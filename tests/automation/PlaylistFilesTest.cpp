@@ -69,6 +69,43 @@ void AddUnknownItem(RecordBuffer& record)
     WriteBufferWord(record, nLength, static_cast<unsigned>(record.size() - kTaggedFieldHeader));
 }
 
+// A line of the type read back from the record the given line writes, tagged or legacy.
+std::unique_ptr<CPlaylistCommand> ReadBack(CPlaylistCommand& line, bool bTagged)
+{
+    RecordBuffer record;
+    int position = 0;
+    std::unique_ptr<CPlaylistCommand> pRead = CreatePlaylistCommand(line.GetType());
+    if (bTagged)
+    {
+        line.WriteTaggedRecord(record, position);
+        int read = kTaggedFieldHeader;
+        pRead->ReadTaggedRecord(record, read, line.GetType(), static_cast<int>(record.size()));
+        return pRead;
+    }
+    line.WriteOldRecord(record, position);
+    record.resize(CPlaylistCommand::kOldRecordSize, 0);
+    int read = 0;
+    pRead->ReadOldRecord(record, read);
+    return pRead;
+}
+
+template <typename T, typename... Values>
+std::string Fields(const CPlaylistCommand& line, Values T::*... members)
+{
+    const T& typed = static_cast<const T&>(line);
+    std::string text;
+    ((text += ::testing::PrintToString(typed.*members) + " "), ...);
+    return text;
+}
+
+std::string IfFields(const CPlaylistCommand& line)
+{
+    const CCommandIf::SETTINGS& s = static_cast<const CCommandIf&>(line).m_settings;
+    return ::testing::PrintToString(std::vector<int>{s.nMode, s.bWantHi, s.bAfter, s.nHour, s.nMinute, s.nSecond,
+                                                     s.bHourIndependent, s.nChannel, s.nTarget, s.nYear, s.nMonth,
+                                                     s.nDay, s.nDateComparison});
+}
+
 class PlaylistFilesTest : public PlaylistFixture
 {
 protected:
@@ -199,6 +236,79 @@ TEST_F(PlaylistFilesTest, EveryTypeRoundTripsByteForByteInBothLayouts)
     ASSERT_EQ(other.Load(folder.Path("legacy.ply"), false, nullptr), 1);
     ASSERT_EQ(other.Save(folder.Path("legacy-again.ply")), 1);
     EXPECT_EQ(TestFolder::Read(folder.Path("legacy-again.ply")), TestFolder::Read(folder.Path("legacy.ply")));
+}
+
+TEST_F(PlaylistFilesTest, EachFlowLineKeepsItsFieldsThroughBothRecords)
+{
+    const auto ifLine = [](CCommandIf::SETTINGS settings) {
+        auto pLine = std::make_unique<CCommandIf>();
+        pLine->m_settings = settings;
+        return pLine;
+    };
+    const auto make = [](int nType, auto fill) {
+        std::unique_ptr<CPlaylistCommand> pLine = CreatePlaylistCommand(nType);
+        fill(*pLine);
+        return pLine;
+    };
+    const struct
+    {
+        const char* name;
+        std::unique_ptr<CPlaylistCommand> pLine;
+        std::function<std::string(const CPlaylistCommand&)> fields;
+    } cases[] = {
+        {"If by time", ifLine({.bAfter = 1, .nHour = 23, .nMinute = 59, .nSecond = 58, .nTarget = 1234}), IfFields},
+        {"If hour independent",
+         ifLine({.bAfter = 1, .nMinute = 30, .nSecond = 7, .bHourIndependent = 1, .nTarget = 2399}), IfFields},
+        {"If by channel", ifLine({.nMode = 1, .bWantHi = 1, .nChannel = 41, .nTarget = 300}), IfFields},
+        {"If by date",
+         ifLine({.nMode = 2, .nTarget = 17, .nYear = 2031, .nMonth = 11, .nDay = 29, .nDateComparison = 2}),
+         IfFields},
+        {"If Day", make(kTypeIfDay, [](CPlaylistCommand& line) {
+             auto& day = static_cast<CCommandIfDay&>(line);
+             day.m_nDayMask = 0x22;
+             day.m_nTarget = 1999;
+             day.m_bAnyWeek = false;
+             day.m_weeks = {false, true, false, false, true};
+         }),
+         [](const CPlaylistCommand& line) {
+             return Fields<CCommandIfDay>(line, &CCommandIfDay::m_nDayMask, &CCommandIfDay::m_bAnyWeek,
+                                          &CCommandIfDay::m_weeks) +
+                    Fields<CCalendarCommand>(line, &CCalendarCommand::m_nTarget);
+         }},
+        {"If Month", make(kTypeIfMonth, [](CPlaylistCommand& line) {
+             static_cast<CCommandIfMonth&>(line).m_nMonthMask = 0x801;
+             static_cast<CCommandIfMonth&>(line).m_nTarget = 77;
+         }),
+         [](const CPlaylistCommand& line) {
+             return Fields<CCommandIfMonth>(line, &CCommandIfMonth::m_nMonthMask) +
+                    Fields<CCalendarCommand>(line, &CCalendarCommand::m_nTarget);
+         }},
+        {"If Year", make(kTypeIfYear, [](CPlaylistCommand& line) {
+             static_cast<CCommandIfYear&>(line).m_years = {26, 0, 31, 99};
+             static_cast<CCommandIfYear&>(line).m_nTarget = 2100;
+         }),
+         [](const CPlaylistCommand& line) {
+             return Fields<CCommandIfYear>(line, &CCommandIfYear::m_years) +
+                    Fields<CCalendarCommand>(line, &CCalendarCommand::m_nTarget);
+         }},
+        {"Goto", make(kTypeGoto, [](CPlaylistCommand& line) { static_cast<CCommandGoto&>(line).m_nTarget = 1500; }),
+         [](const CPlaylistCommand& line) { return Fields<CJumpCommand>(line, &CJumpCommand::m_nTarget); }},
+        {"GoSub", make(kTypeGoSub, [](CPlaylistCommand& line) { static_cast<CCommandGoSub&>(line).m_nTarget = 987; }),
+         [](const CPlaylistCommand& line) { return Fields<CJumpCommand>(line, &CJumpCommand::m_nTarget); }},
+        {"Hot Load",
+         make(kTypeHotLoad, [](CPlaylistCommand& line) { static_cast<CCommandHotLoad&>(line).m_nId = 4321; }),
+         [](const CPlaylistCommand& line) { return Fields<CCommandHotLoad>(line, &CCommandHotLoad::m_nId); }},
+        {"Load and Start",
+         make(kTypeLoad, [](CPlaylistCommand& line) { static_cast<CCommandLoad&>(line).m_strName = "Evening.ply"; }),
+         [](const CPlaylistCommand& line) { return Fields<CCommandLoad>(line, &CCommandLoad::m_strName); }},
+    };
+    for (const auto& c : cases)
+    {
+        const std::string written = c.fields(*c.pLine);
+        EXPECT_NE(written, c.fields(*CreatePlaylistCommand(c.pLine->GetType()))) << c.name << ": not the defaults";
+        for (const bool bTagged : {true, false})
+            EXPECT_EQ(c.fields(*ReadBack(*c.pLine, bTagged)), written) << c.name << (bTagged ? " tagged" : " legacy");
+    }
 }
 
 TEST_F(PlaylistFilesTest, FilesThatCannotBeLoadedLeaveThePlaylistAsItWas)
