@@ -2,6 +2,7 @@
 
 #include "app/AppStrings.h"
 #include "app/CMacroRunner.h"
+#include "app/CMainFrame.h"
 #include "app/CQVApp.h"
 #include "automation/CPlaylist.h"
 #include "automation/CCommandDlg.h"
@@ -10,6 +11,7 @@
 #include "ui/CPromptInputDlg.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QMessageBox>
 
 #include <string_view>
@@ -75,7 +77,79 @@ bool RunEditor(CQVApp& app, CCommandDlg& dialog)
 
 } // namespace
 
-CAutomationHooks::CAutomationHooks(CQVApp& app) : m_app(app)
+IInputChannels* CFrameInputChannels::Channels() const
+{
+    const auto* pFrame = qobject_cast<const CMainFrame*>(m_app.m_pMainWnd);
+    return pFrame ? pFrame->GetChannels() : nullptr;
+}
+
+bool CFrameInputChannels::GetInputState(int nInput) const
+{
+    IInputChannels* pChannels = Channels();
+    return pChannels && pChannels->GetInputState(nInput);
+}
+
+void CFrameInputChannels::SetInputState(int nInput, bool bOn, bool bNotify)
+{
+    if (IInputChannels* pChannels = Channels())
+        pChannels->SetInputState(nInput, bOn, bNotify);
+}
+
+bool CFrameInputChannels::SendThroughPanelPort(int nComNumber, const std::string& text)
+{
+    IInputChannels* pChannels = Channels();
+    return pChannels && pChannels->SendThroughPanelPort(nComNumber, text);
+}
+
+bool CFrameInputChannels::UsesComPort(int nComNumber) const
+{
+    const IInputChannels* pChannels = Channels();
+    return pChannels && pChannels->UsesComPort(nComNumber);
+}
+
+bool CFrameInputChannels::DetectTransition(int nNumber, bool bStateHi)
+{
+    IInputChannels* pChannels = Channels();
+    return pChannels && pChannels->DetectTransition(nNumber, bStateHi);
+}
+
+bool CFrameInputChannels::ConfirmChannelAvailable(int nNumber)
+{
+    IInputChannels* pChannels = Channels();
+    return !pChannels || pChannels->ConfirmChannelAvailable(nNumber);
+}
+
+std::string CFrameInputChannels::GetInputName(int nIndex) const
+{
+    IInputChannels* pChannels = Channels();
+    return pChannels ? pChannels->GetInputName(nIndex) : std::string();
+}
+
+std::string CFrameInputChannels::GetInputAlias(int nIndex) const
+{
+    IInputChannels* pChannels = Channels();
+    return pChannels ? pChannels->GetInputAlias(nIndex) : std::string();
+}
+
+int CFrameInputChannels::GetInputListCount() const
+{
+    IInputChannels* pChannels = Channels();
+    return pChannels ? pChannels->GetInputListCount() : 0;
+}
+
+std::string CFrameInputChannels::GetInputListText(int nPosition) const
+{
+    IInputChannels* pChannels = Channels();
+    return pChannels ? pChannels->GetInputListText(nPosition) : std::string();
+}
+
+int CFrameInputChannels::GetInputListIndex(int nPosition) const
+{
+    IInputChannels* pChannels = Channels();
+    return pChannels ? pChannels->GetInputListIndex(nPosition) : 0;
+}
+
+CAutomationHooks::CAutomationHooks(CQVApp& app) : m_inputChannels(app), m_app(app)
 {
     FillServices();
 }
@@ -115,6 +189,25 @@ void CAutomationHooks::FillServices()
     m_services.AskYesNoCancel = AskYesNoCancel;
     m_services.PromptInput = PromptInput;
     m_services.RunEditor = [&app](CCommandDlg& dialog) { return RunEditor(app, dialog); };
+    m_services.ShowMessage = [&app](const std::string& text, const std::string& caption) {
+        if (app.m_uiHooks.MessageBoxCaptioned)
+            app.m_uiHooks.MessageBoxCaptioned(text, caption);
+    };
+    m_services.OpenFileDialog = [](const std::string& title, const std::string& filter, const std::string& folder,
+                                   std::string& path) {
+        // "Name (*.ext)|*.ext||" as Qt writes it: "Name (*.ext)".
+        const QString qtFilter = QString::fromStdString(filter.substr(0, filter.find('|')));
+        const QString chosen =
+            QFileDialog::getOpenFileName(QApplication::activeWindow(), QString::fromStdString(title),
+                                         QString::fromStdString(folder + path), qtFilter);
+        if (chosen.isEmpty())
+            return false;
+        path = chosen.toStdString();
+        return true;
+    };
+    m_services.HomeFolder = [&app] { return std::string(app.m_stationConfig.szHomeFolder); };
+    m_services.pHideLogicParameters = &app.m_bHideLogicParameters;
+    m_services.pInputChannels = &m_inputChannels;
 }
 
 int CAutomationHooks::ConvertOldRecord(int nType, std::span<const uint8_t> oldRecord, RecordBuffer& record)

@@ -2,13 +2,39 @@
 
 #include "app/IAutomationEngine.h"
 #include "automation/AutomationServices.h"
+#include "automation/IInputChannels.h"
 
 class CQVApp;
 
+// The main frame's channel set as the engine sees it, looked up on every call: the set comes and
+// goes with the frame. Without one no input is seen, the list is empty and nothing is asked.
+class CFrameInputChannels : public IInputChannels
+{
+public:
+    explicit CFrameInputChannels(CQVApp& app) : m_app(app) {}
+
+    bool GetInputState(int nInput) const override;
+    void SetInputState(int nInput, bool bOn, bool bNotify) override;
+    bool SendThroughPanelPort(int nComNumber, const std::string& text) override;
+    bool UsesComPort(int nComNumber) const override;
+    bool DetectTransition(int nNumber, bool bStateHi) override;
+    bool ConfirmChannelAvailable(int nNumber) override;
+    std::string GetInputName(int nIndex) const override;
+    std::string GetInputAlias(int nIndex) const override;
+    int GetInputListCount() const override;
+    std::string GetInputListText(int nPosition) const override;
+    int GetInputListIndex(int nPosition) const override;
+
+private:
+    IInputChannels* Channels() const;
+
+    CQVApp& m_app;
+};
+
 // Where the application meets the automation engine: it fills the engine's services from its
-// own clocks, settings, custom commands, prompts, editor windows and playout-server sender, and
-// offers the engine's command factory to the shell (custom-command conversion, macros). The deck
-// windows are not built yet, so the shell finds no decks.
+// own clocks, settings, custom commands, prompts, editor windows, channel set and playout-server
+// sender, and offers the engine's command factory to the shell (custom-command conversion,
+// macros). The deck windows are not built yet, so the shell finds no decks.
 class CAutomationHooks : public IAutomationEngine
 {
 public:
@@ -28,6 +54,7 @@ public:
     AUTOMATION_SERVICES m_services;
 
 private:
+    CFrameInputChannels m_inputChannels;
     void FillServices();
 
     CQVApp& m_app;

@@ -4,7 +4,7 @@
 #include "app/CMainFrameAlerts.h"
 #include "app/CSystemdWatchdog.h"
 #include "app/IHeartbeatClients.h"
-#include "app/IInputChannels.h"
+#include "automation/IInputChannels.h"
 #include "core/IniTypes.h"
 
 #include <QMainWindow>
@@ -24,6 +24,14 @@ class CPasswordDlg;
 class QLabel;
 class QMdiArea;
 class QTimer;
+
+// A release of an input scheduled by the Force Momentary mode.
+struct tagTIMED_INPUT_CHANGE
+{
+    unsigned long long nDueTick = 0;
+    int nInput = 0; // from 0
+    unsigned char nState = 0;
+};
 
 // The program's one top-level window: the MDI area every document window opens in, the main
 // menu and toolbar, the status panes, the heartbeat timers and the alert state; it keeps its own

@@ -64,6 +64,42 @@ bool CStationChannels::UsesComPort(int nComNumber) const
     return m_pChannel->UsesComPort(nComNumber);
 }
 
+bool CStationChannels::DetectTransition(int nNumber, bool bStateHi)
+{
+    return m_pChannel->DetectTransition(nNumber, bStateHi, true);
+}
+
+bool CStationChannels::ConfirmChannelAvailable(int nNumber)
+{
+    return m_pChannel->ConfirmChannelAvailable(nNumber);
+}
+
+std::string CStationChannels::GetInputName(int nIndex) const
+{
+    return m_pChannel->GetRealName(nIndex);
+}
+
+std::string CStationChannels::GetInputAlias(int nIndex) const
+{
+    return m_pChannel->GetInputAlias(nIndex);
+}
+
+// The If editor lists the configured inputs alone: no none, no constant Lo and Hi.
+int CStationChannels::GetInputListCount() const
+{
+    return m_pChannel->GetListCount(false, false, false);
+}
+
+std::string CStationChannels::GetInputListText(int nPosition) const
+{
+    return m_pChannel->GetInputDisplayName(nPosition, false, false, false);
+}
+
+int CStationChannels::GetInputListIndex(int nPosition) const
+{
+    return m_pChannel->ListIndexToChannel(nPosition, false, false, false);
+}
+
 int CStationChannels::GetPipConnectionKind(int nDevice) const
 {
     return m_pChannel->GetPip(nDevice).nConnection;

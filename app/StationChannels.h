@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/IHeartbeatClients.h"
-#include "app/IInputChannels.h"
+#include "automation/IInputChannels.h"
 #include "stationio/IChannelOwner.h"
 
 #include <QPointer>
@@ -27,11 +27,18 @@ public:
     bool ShowChannelDisplay();
     CChannelDisplayDlg* GetChannelDisplay() const;
 
-    // IInputChannels (inputs from 0).
+    // IInputChannels.
     bool GetInputState(int nInput) const override;
     void SetInputState(int nInput, bool bOn, bool bNotify) override;
     bool SendThroughPanelPort(int nComNumber, const std::string& text) override;
     bool UsesComPort(int nComNumber) const override;
+    bool DetectTransition(int nNumber, bool bStateHi) override;
+    bool ConfirmChannelAvailable(int nNumber) override;
+    std::string GetInputName(int nIndex) const override;
+    std::string GetInputAlias(int nIndex) const override;
+    int GetInputListCount() const override;
+    std::string GetInputListText(int nPosition) const override;
+    int GetInputListIndex(int nPosition) const override;
 
     // IPipDevices.
     int GetPipConnectionKind(int nDevice) const override;

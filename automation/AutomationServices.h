@@ -13,6 +13,7 @@
 
 class CCommandDlg;
 class CIniCache;
+class IInputChannels;
 class CPlaylist;
 class CPlaylistCommand;
 
@@ -70,6 +71,19 @@ struct AUTOMATION_SERVICES
     std::function<bool(const std::string& caption, const std::string& prompt, std::string& text)> PromptInput;
     // Runs a command's editor dialog modally; true on OK.
     std::function<bool(CCommandDlg& dialog)> RunEditor;
+    // A task-modal message box on the main window; none: nothing shown.
+    std::function<void(const std::string& text, const std::string& caption)> ShowMessage;
+    // The platform's file-open dialog over the folder, with the file name to propose; true on OK
+    // with the chosen file's path.
+    std::function<bool(const std::string& title, const std::string& filter, const std::string& folder,
+                       std::string& path)>
+        OpenFileDialog;
+    // The home folder, ending with '/': the shared files and "Confirm" folders are under it.
+    std::function<std::string()> HomeFolder;
+    // [Automation] "HideLogicParameters"; none: off.
+    const bool* pHideLogicParameters = nullptr;
+    // The station's input channels; none: the If command's channel tests see no input.
+    IInputChannels* pInputChannels = nullptr;
 
     // What the deck's play engine is made with.
     PLAY_ENGINE_SERVICES playEngine;
@@ -80,6 +94,15 @@ struct AUTOMATION_SERVICES
     bool IsSkipType(int nType) const;
     bool VerboseAdvanceLogging() const { return pVerboseCommandAdvanceLogging && *pVerboseCommandAdvanceLogging; }
     bool UseNewPlaylistFileFormat() const { return pUseNewPlaylistFileFormat && *pUseNewPlaylistFileFormat; }
+    bool HideLogicParameters() const { return pHideLogicParameters && *pHideLogicParameters; }
+    std::string GetHomeFolder() const { return HomeFolder ? HomeFolder() : std::string(); }
+    // "<home>USERS/PUBLIC/FILES/": where Load and Start finds its playlists.
+    std::string SharedFilesFolder() const { return GetHomeFolder() + "USERS/PUBLIC/FILES/"; }
+    void Message(const std::string& text, const std::string& caption) const
+    {
+        if (ShowMessage)
+            ShowMessage(text, caption);
+    }
 };
 
 // Sends the text to the configured servers of the two; false, with nothing sent, when neither is

@@ -59,6 +59,11 @@ int CCommandComment::ReadOldRecord(std::span<const uint8_t> data, int& position)
     return 1;
 }
 
+bool CCommandComment::FitsOldRecord() const
+{
+    return m_strText.size() <= kOldTextLength;
+}
+
 int CCommandComment::WriteOldRecord(RecordBuffer& buffer, int& position)
 {
     int nText = ReserveOldRecord(buffer, position);

@@ -17,6 +17,7 @@ public:
     void GetParameters(std::string& text, int nLine) override;
     int ReadOldRecord(std::span<const uint8_t> data, int& position) override;
     int WriteOldRecord(RecordBuffer& buffer, int& position) override;
+    bool FitsOldRecord() const override;
     int ReadTaggedRecord(std::span<const uint8_t> data, int& position, int nType, int end) override;
     int WriteTaggedRecord(RecordBuffer& buffer, int& position) override;
 

@@ -63,14 +63,19 @@ void CPlaylist::Clear()
         Retire(std::move(m_Commands.back()));
         m_Commands.pop_back();
     }
-    m_Commands.reserve(kPlaylistLines + 200);
-    for (int n = 0; n < kPlaylistLines; ++n)
-        m_Commands.push_back(NewLine(kTypeSkip));
+    FillWithSkips();
     m_nCurrentCommand = 0;
     m_bTaggedFormat = m_services.UseNewPlaylistFileFormat();
     m_strName = "New Playlist";
     m_bModified = 0;
     SavePlayState();
+}
+
+void CPlaylist::FillWithSkips()
+{
+    m_Commands.reserve(kPlaylistLines + 200);
+    while (GetLineCount() < kPlaylistLines)
+        m_Commands.push_back(NewLine(kTypeSkip));
 }
 
 void CPlaylist::DeleteAll()
@@ -81,13 +86,6 @@ void CPlaylist::DeleteAll()
         Retire(std::move(m_Commands.back()));
         m_Commands.pop_back();
     }
-}
-
-void CPlaylist::SavePlayState()
-{
-    if (m_bSuppressPlayStateSave)
-        return;
-    // The play-state file is not written yet; the deck keeps its position only while it runs.
 }
 
 bool CPlaylist::GetDeckInfo(int& deckIndex, CTime& lastStarted) const

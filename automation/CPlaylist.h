@@ -58,7 +58,23 @@ public:
     int Step();
     void OnTimer(int nTimerId);
     void DeleteAll();
-    void SavePlayState();
+
+    // Playlist and play-state files. Save writes the tagged layout when the program asks for it
+    // or the playlist came from a tagged file, else the legacy one; every save replaces its
+    // file whole. Load reads either layout and changes nothing unless the whole file reads.
+    int Save(const std::string& path);
+    int SaveToDefault();
+    int Load(const std::string& path, bool bAppend, int* pInsertAt);
+    void FirstLoad();
+    int SavePlayState();
+    int RestorePlayState();
+    // "$PLAY3<deck index>.DAT", "$PLAY3<deck index>B.DAT" and "WinPlayState<deck index>.DAT" in
+    // the system data folder.
+    std::string DefaultFileName() const;
+    std::string HandOverFileName() const;
+    std::string PlayStateFileName() const;
+    // The play-state line as it is written.
+    std::string PlayStateLine() const;
 
     // Puts a line in place of the one at nLine (a load, a paste); the old one is deleted, or
     // kept until the end of the step that runs it.
@@ -125,6 +141,10 @@ private:
     void EndStoppedRun();
     void RedrawRows(int nFirst, int nLast);
     void TraceLine(const std::string& text);
+    // Puts the loaded lines in place of all lines, or inserts them at *pInsertAt.
+    void CommitLoaded(std::vector<std::unique_ptr<CPlaylistCommand>>& lines, bool bAppend, int* pInsertAt);
+    int FirstLineUnfitForOldRecord() const;
+    void FillWithSkips();
 
     const AUTOMATION_SERVICES& m_services;
     bool m_bInsideStep = false;

@@ -57,6 +57,8 @@ public:
     // Both add 52 to the position and return 1 when the class has a legacy record.
     virtual int ReadOldRecord(std::span<const uint8_t> data, int& position);
     virtual int WriteOldRecord(RecordBuffer& buffer, int& position);
+    // False when the 52-byte record would cut one of the line's fields.
+    virtual bool FitsOldRecord() const { return true; }
     virtual int GetType() const = 0;
     virtual int64_t GetEndTime(int nLine);
     virtual int64_t CalculateEndTime(int nLine);

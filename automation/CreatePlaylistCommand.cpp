@@ -2,6 +2,16 @@
 
 #include "automation/AutomationServices.h"
 #include "automation/CCommandComment.h"
+#include "automation/CCommandGoSub.h"
+#include "automation/CCommandGoto.h"
+#include "automation/CCommandHotLoad.h"
+#include "automation/CCommandIf.h"
+#include "automation/CCommandIfDay.h"
+#include "automation/CCommandIfMonth.h"
+#include "automation/CCommandIfYear.h"
+#include "automation/CCommandLabel.h"
+#include "automation/CCommandLoad.h"
+#include "automation/CCommandReturnSub.h"
 #include "automation/CCommandPlaceholder.h"
 #include "automation/CCommandSegue.h"
 #include "automation/CCommandSkip.h"
@@ -45,6 +55,16 @@ struct FACTORY
         makers[kTypeStop] = MakerOf<CCommandStop>();
         makers[kTypeComment] = MakerOf<CCommandComment>();
         makers[kTypeSegue] = MakerOf<CCommandSegue>();
+        makers[kTypeGoto] = MakerOf<CCommandGoto>();
+        makers[kTypeGoSub] = MakerOf<CCommandGoSub>();
+        makers[kTypeReturnSub] = MakerOf<CCommandReturnSub>();
+        makers[kTypeLabel] = MakerOf<CCommandLabel>();
+        makers[kTypeIf] = MakerOf<CCommandIf>();
+        makers[kTypeIfDay] = MakerOf<CCommandIfDay>();
+        makers[kTypeIfMonth] = MakerOf<CCommandIfMonth>();
+        makers[kTypeIfYear] = MakerOf<CCommandIfYear>();
+        makers[kTypeLoad] = MakerOf<CCommandLoad>();
+        makers[kTypeHotLoad] = MakerOf<CCommandHotLoad>();
     }
 
     int64_t NextCommandId()

@@ -14,6 +14,8 @@ public:
 
     virtual void RedrawRows(int nFirst, int nLast) = 0;
     virtual void SelectLine(int nLine) = 0;
+    // Leaves no row of the window selected.
+    virtual void DeselectAll() = 0;
     virtual void ShowLine(int nLine) = 0;
     // Set for the duration of a playlist step: the window's timer does nothing meanwhile.
     virtual void SetInsideStep(bool bInside) = 0;

@@ -1,14 +1,50 @@
 #include "automation/ui/CommandEditorWindows.h"
 
+#include "automation/CCalendarCommandDlg.h"
+#include "automation/CCommandGotoDlg.h"
+#include "automation/CCommandHotLoad.h"
+#include "automation/CCommandIfDlg.h"
+#include "automation/CCommandLabelDlg.h"
 #include "automation/CCommandSegueDlg.h"
+#include "automation/ui/CCalendarCommandDlgWindows.h"
+#include "automation/ui/CCommandGotoDlgWindow.h"
+#include "automation/ui/CCommandHotLoadDlgWindow.h"
+#include "automation/ui/CCommandIfDlgWindow.h"
+#include "automation/ui/CCommandLabelDlgWindow.h"
 #include "automation/ui/CCommandSegueDlgWindow.h"
+
+namespace
+{
+
+template <typename Window, typename Dialog>
+std::unique_ptr<QDialog> Make(CCommandDlg& dialog, const CUiHooks& hooks, QWidget* pParent)
+{
+    return std::make_unique<Window>(static_cast<Dialog&>(dialog), hooks, pParent);
+}
+
+} // namespace
 
 std::unique_ptr<QDialog> MakeCommandEditorWindow(CCommandDlg& dialog, const CUiHooks& hooks, QWidget* pParent)
 {
     switch (dialog.m_nIDD)
     {
     case CCommandSegueDlg::IDD:
-        return std::make_unique<CCommandSegueDlgWindow>(static_cast<CCommandSegueDlg&>(dialog), hooks, pParent);
+        return Make<CCommandSegueDlgWindow, CCommandSegueDlg>(dialog, hooks, pParent);
+    case CCommandGotoDlg::IDD_GOTO:
+    case CCommandGotoDlg::IDD_GOSUB:
+        return Make<CCommandGotoDlgWindow, CCommandGotoDlg>(dialog, hooks, pParent);
+    case CCommandLabelDlg::IDD:
+        return Make<CCommandLabelDlgWindow, CCommandLabelDlg>(dialog, hooks, pParent);
+    case CCommandIfDlg::IDD:
+        return Make<CCommandIfDlgWindow, CCommandIfDlg>(dialog, hooks, pParent);
+    case CCommandIfDayDlg::IDD:
+        return Make<CCommandIfDayDlgWindow, CCommandIfDayDlg>(dialog, hooks, pParent);
+    case CCommandIfMonthDlg::IDD:
+        return Make<CCommandIfMonthDlgWindow, CCommandIfMonthDlg>(dialog, hooks, pParent);
+    case CCommandIfYearDlg::IDD:
+        return Make<CCommandIfYearDlgWindow, CCommandIfYearDlg>(dialog, hooks, pParent);
+    case CCommandHotLoadDlg::IDD:
+        return Make<CCommandHotLoadDlgWindow, CCommandHotLoadDlg>(dialog, hooks, pParent);
     default:
         return nullptr;
     }

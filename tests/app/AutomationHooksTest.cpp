@@ -1,15 +1,22 @@
 #include "AppTestSupport.h"
 
 #include "app/AutomationHooks.h"
+#include "app/CMainFrame.h"
 #include "app/CustomCommandFile.h"
+#include "app/StationChannels.h"
+#include "automation/CCommandIf.h"
 #include "automation/CCommandSegue.h"
 #include "automation/CPlaylist.h"
 #include "automation/CreatePlaylistCommand.h"
+#include "automation/ui/CCommandIfDlgWindow.h"
 #include "automation/ui/CCommandSegueDlgWindow.h"
+#include "stationio/CChannel.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 
 #include <filesystem>
 
@@ -146,6 +153,121 @@ TEST_F(AutomationHooksTest, EditingASegueLineOpensItsEditorAndAppliesTheResult)
     EXPECT_EQ(segue.Edit(&nLine), 0);
     EXPECT_EQ(segue.m_settings.nLineCount, 3) << "Cancel keeps the line as it was";
     CCommandSegue::s_defaults = {};
+}
+
+// The main frame's real channel set behind the If line: one ZIR unit configured (inputs 1 to
+// 16), input 3 with an alias, the unit not opened.
+class IfChannelsTest : public AutomationHooksTest
+{
+protected:
+    IfChannelsTest()
+    {
+        TestHome::Write(home.Path("User.ini"), "[ZIR]\nPort=3\n[Automation]\nB1-C=Studio Door\n");
+        app().m_iniCache.m_strDefaultFile = home.Path("User.ini");
+        app().m_iniCache.UnloadFile(home.Path("User.ini"));
+        app().m_clock.Tick = [this] { return tick; };
+        app().m_nStretchChannelSensingMs = 2000;
+        app().m_uiHooks.AskYesNoDefaultNo = [this](const std::string& text) {
+            questions.push_back(text);
+            return bAnswer;
+        };
+        // The channel set reads the settings when it is made.
+        pFrame = std::make_unique<CMainFrame>(app());
+        pChannels = std::make_unique<CStationChannels>(app(), pFrame.get());
+        pFrame->SetChannels(pChannels.get());
+        app().m_pMainWnd = pFrame.get();
+        playlist.ReplaceLine(0, CreatePlaylistCommand(kTypeIf));
+    }
+    ~IfChannelsTest() override
+    {
+        app().m_pMainWnd = nullptr;
+        pFrame->SetChannels(nullptr);
+        pChannels.reset();
+        CCommandIf::s_defaults = {};
+    }
+
+    CCommandIf& Line() { return static_cast<CCommandIf&>(*playlist.GetLine(0)); }
+    CChannel& Set() { return pChannels->Channels(); }
+
+    uint64_t tick = 100000;
+    std::vector<std::string> questions;
+    bool bAnswer = false;
+    std::unique_ptr<CMainFrame> pFrame;
+    std::unique_ptr<CStationChannels> pChannels;
+    CPlaylist playlist{app().m_pAutomationHooks->m_services};
+};
+
+TEST_F(IfChannelsTest, TheIfLineSeesTheInputsStateAndALoWithinTheStretchTime)
+{
+    CCommandIf& line = Line();
+    line.m_settings.nMode = CCommandIf::kModeChannel;
+    line.m_settings.nChannel = CCommandIf::kChannelBase + 2;
+    line.m_settings.bWantHi = 1;
+    line.m_settings.nTarget = 50;
+    std::string text;
+    line.GetParameters(text, 0);
+    EXPECT_EQ(text, "Channel B1-C:Studio Door is Hi continue, else goto 51");
+
+    EXPECT_TRUE(line.ShouldJump()) << "input 3 starts Lo";
+    // Past the stretch of the set's start, when every input was set Lo.
+    tick += 5000;
+    Set().SetInputState(2, true, false);
+    EXPECT_FALSE(line.ShouldJump());
+
+    // Wanting Lo, a Hi pulse within the stretch time still counts as Hi.
+    line.m_settings.bWantHi = 0;
+    tick += 500;
+    Set().SetInputState(2, true, false);
+    Set().SetInputState(2, false, false);
+    tick += 2000;
+    EXPECT_TRUE(line.ShouldJump());
+    tick += 1;
+    EXPECT_FALSE(line.ShouldJump());
+
+    // Another input's change is not this line's.
+    Set().SetInputState(3, true, false);
+    EXPECT_FALSE(line.ShouldJump());
+}
+
+TEST_F(IfChannelsTest, TheEditorListsTheConfiguredInputsAndAsksAboutOneNotAvailable)
+{
+    std::vector<std::string> shown;
+    bool bOpenAfterNo = false;
+    app().m_shellHooks.RunModal = [&](QDialog& dialog) {
+        auto& window = dynamic_cast<CCommandIfDlgWindow&>(dialog);
+        window.show();
+        for (int n = 0; n < window.m_pChannel->count(); ++n)
+            shown.push_back(window.m_pChannel->itemText(n).toStdString());
+        window.m_pModeChannel->click();
+        window.m_pChannel->setCurrentIndex(4);
+        QPushButton* pOK = nullptr;
+        for (QPushButton* pButton : window.findChildren<QPushButton*>())
+            if (pButton->text() == "OK")
+                pOK = pButton;
+        pOK->click();
+        bOpenAfterNo = window.isVisible();
+        bAnswer = true;
+        pOK->click();
+        return window.result();
+    };
+    EXPECT_EQ(Line().Edit(nullptr), 1);
+    ASSERT_EQ(shown.size(), 16u) << "the unit's 16 inputs, without none, Lo and Hi";
+    EXPECT_EQ(shown[0], "B1-A No Alias Configured");
+    EXPECT_EQ(shown[2], "B1-C Studio Door");
+    EXPECT_TRUE(bOpenAfterNo);
+    EXPECT_EQ(questions, (std::vector<std::string>(2, CChannel::kUnavailableQuestion)));
+    EXPECT_EQ(Line().m_settings.nMode, CCommandIf::kModeChannel);
+    EXPECT_EQ(Line().m_settings.nChannel, CCommandIf::kChannelBase + 4);
+}
+
+TEST_F(IfChannelsTest, WithoutAChannelSetTheIfLineSeesNoInput)
+{
+    pFrame->SetChannels(nullptr);
+    CCommandIf& line = Line();
+    line.m_settings.nMode = CCommandIf::kModeChannel;
+    line.m_settings.bWantHi = 1;
+    EXPECT_FALSE(line.ShouldJump());
+    EXPECT_EQ(app().m_pAutomationHooks->m_services.pInputChannels->GetInputListCount(), 0);
 }
 
 } // namespace

@@ -58,6 +58,13 @@ public:
         return true;
     }
     bool UsesComPort(int nComNumber) const override { return nComNumber == panelComNumber; }
+    bool DetectTransition(int, bool) override { return false; }
+    bool ConfirmChannelAvailable(int) override { return true; }
+    std::string GetInputName(int) const override { return {}; }
+    std::string GetInputAlias(int) const override { return {}; }
+    int GetInputListCount() const override { return 0; }
+    std::string GetInputListText(int) const override { return {}; }
+    int GetInputListIndex(int) const override { return 0; }
     int panelComNumber = -1;
     std::string panelText;
     bool states[256] = {};

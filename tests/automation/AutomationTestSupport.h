@@ -3,12 +3,14 @@
 #include "automation/AutomationServices.h"
 #include "automation/CPlaylist.h"
 #include "automation/CreatePlaylistCommand.h"
+#include "automation/IInputChannels.h"
 #include "automation/IPlaylistView.h"
 #include "core/CBufferedLog.h"
 #include "support/TestFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,7 +48,8 @@ public:
 
     void RedrawRows(int nFirst, int nLast) override { redraws.emplace_back(nFirst, nLast); }
     void SelectLine(int) override {}
-    void ShowLine(int) override {}
+    void DeselectAll() override { ++nDeselectAll; }
+    void ShowLine(int nLine) override { shownLines.push_back(nLine); }
     void SetInsideStep(bool bInside) override { bInsideStep = bInside; }
     void UpdateTitle() override { ++nTitleUpdates; }
     void StopDeck() override
@@ -80,10 +83,44 @@ public:
     std::vector<bool> stopDeckWhileRunning;
     bool bInsideStep = false;
     int nTitleUpdates = 0;
+    int nDeselectAll = 0;
+    std::vector<int> shownLines;
     uint64_t nHeaderTick = 0;
     bool bVideoMode = false;
     PLAYOUT_SERVERS servers;
     int nQueueMarksCleared = 0;
+};
+
+// Inputs 1 to 4 named "In<n>" with the alias "Alias<n>"; each input's seen states are set by
+// the test.
+class FakeInputChannels : public IInputChannels
+{
+public:
+    bool GetInputState(int) const override { return false; }
+    void SetInputState(int, bool, bool) override {}
+    bool SendThroughPanelPort(int, const std::string&) override { return false; }
+    bool UsesComPort(int) const override { return false; }
+    bool DetectTransition(int nNumber, bool bStateHi) override
+    {
+        asked.emplace_back(nNumber, bStateHi);
+        return bStateHi ? hi[static_cast<size_t>(nNumber)] : lo[static_cast<size_t>(nNumber)];
+    }
+    bool ConfirmChannelAvailable(int nNumber) override
+    {
+        confirmed.push_back(nNumber);
+        return bAvailable;
+    }
+    std::string GetInputName(int nIndex) const override { return "In" + std::to_string(nIndex + 1); }
+    std::string GetInputAlias(int nIndex) const override { return "Alias" + std::to_string(nIndex + 1); }
+    int GetInputListCount() const override { return 4; }
+    std::string GetInputListText(int nPosition) const override { return GetInputName(nPosition); }
+    int GetInputListIndex(int nPosition) const override { return nPosition; }
+
+    std::array<bool, 5> hi{};
+    std::array<bool, 5> lo{};
+    std::vector<std::pair<int, bool>> asked;
+    std::vector<int> confirmed;
+    bool bAvailable = true;
 };
 
 // A playlist with its own services and clock, a deck window, scripted answers and a record of

@@ -165,7 +165,11 @@ TEST_F(CommandRecordsTest, DamagedRecordsNeverReadPastTheirEnd)
         RecordBuffer rewritten;
         int written = 0;
         pLine->WriteTaggedRecord(rewritten, written);
-        ASSERT_LE(rewritten.size(), record.size() + 64) << "run " << run;
+        // At most the kept items read plus the class's own fields.
+        RecordBuffer fresh;
+        int nFresh = 0;
+        CreatePlaylistCommand(nType)->WriteTaggedRecord(fresh, nFresh);
+        ASSERT_LE(rewritten.size(), record.size() + fresh.size()) << "run " << run;
     }
 }
 

@@ -1,0 +1,104 @@
+#include "automation/CCommandLabel.h"
+
+#include "automation/AutomationServices.h"
+#include "automation/CCommandLabelDlg.h"
+#include "automation/CPlaylist.h"
+#include "automation/CommandTypes.h"
+
+namespace
+{
+
+constexpr size_t kOldNameLength = 51;
+
+} // namespace
+
+std::string CCommandLabel::s_strDefaultName = "Label: ";
+
+CCommandLabel::CCommandLabel() : m_strName(s_strDefaultName) {}
+
+int CCommandLabel::Process(int nLine)
+{
+    LogStart(nLine);
+    if (m_pPlaylist && m_pPlaylist->m_bSegueUntilLabel)
+    {
+        m_pPlaylist->m_bSegueUntilLabel = 0;
+        m_pPlaylist->m_bStopAfterLine = 1;
+    }
+    m_bDone = 1;
+    Advance();
+    return 1;
+}
+
+int CCommandLabel::Edit(int*)
+{
+    const AUTOMATION_SERVICES& services = Services();
+    CCommandLabelDlg dialog(m_strName);
+    if (!services.RunEditor || !services.RunEditor(dialog))
+        return 0;
+    m_strName = dialog.m_strName;
+    s_strDefaultName = m_strName;
+    return 1;
+}
+
+int CCommandLabel::GetType() const
+{
+    return kTypeLabel;
+}
+
+void CCommandLabel::GetName(std::string& text) const
+{
+    text = "Label";
+}
+
+void CCommandLabel::GetParameters(std::string& text, int)
+{
+    text = m_strName;
+}
+
+bool CCommandLabel::GetLabelText(std::string& text) const
+{
+    text = m_strName;
+    return true;
+}
+
+int CCommandLabel::ReadOldRecord(std::span<const uint8_t> data, int& position)
+{
+    int nRead = position;
+    m_strName = ReadBufferString(data, nRead, kOldRecordSize);
+    position += kOldRecordSize;
+    return 1;
+}
+
+bool CCommandLabel::FitsOldRecord() const
+{
+    return m_strName.size() <= kOldNameLength;
+}
+
+int CCommandLabel::WriteOldRecord(RecordBuffer& buffer, int& position)
+{
+    int nName = ReserveOldRecord(buffer, position);
+    const std::string name = m_strName.substr(0, kOldNameLength);
+    WriteBufferBytes(buffer, nName, name.data(), static_cast<int>(name.size()));
+    return 1;
+}
+
+int CCommandLabel::ReadTaggedRecord(std::span<const uint8_t> data, int& position, int, int end)
+{
+    m_strName.clear();
+    ClearUnknownItems();
+    ReadTaggedItems(data, position, end, [this](uint16_t tag, std::span<const uint8_t> field, int& at) {
+        if (tag != kTagName)
+            return false;
+        m_strName = ReadBufferString(field, at, static_cast<int>(field.size()) - at);
+        return true;
+    });
+    return 1;
+}
+
+int CCommandLabel::WriteTaggedRecord(RecordBuffer& buffer, int& position)
+{
+    const int nHead = BeginTaggedRecord(buffer, position);
+    PutTaggedString(buffer, position, kTagName, m_strName);
+    EndTaggedRecord(buffer, position, nHead);
+    return 1;
+}

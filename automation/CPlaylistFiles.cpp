@@ -1,0 +1,385 @@
+// The deck's files: the playlist file in its tagged and legacy layouts, the default and hand-over
+// files read at start-up, and the one-line play-state file from which a restarted deck resumes.
+#include "automation/CPlaylist.h"
+
+#include "automation/CreatePlaylistCommand.h"
+#include "automation/CommandTypes.h"
+#include "automation/IPlaylistView.h"
+#include "core/CFTPFile.h"
+#include "core/CFileName.h"
+#include "platform/CFile.h"
+#include "platform/WriteFileReplacing.h"
+
+#include <fmt/printf.h>
+
+#include <cstring>
+#include <limits>
+#include <string_view>
+
+namespace
+{
+
+constexpr uint8_t kMagic[4] = {'1', 'n', 'i', 'W'};
+constexpr size_t kMaxPlayStateLine = 299;
+constexpr char kEncodedComma[] = "%2C";
+constexpr char kEncodedPercent[] = "%25";
+
+bool HasMagic(std::span<const uint8_t> data)
+{
+    return data.size() >= sizeof(kMagic) && std::memcmp(data.data(), kMagic, sizeof(kMagic)) == 0;
+}
+
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& data)
+{
+    CFile file;
+    if (!file.Open(path, CFile::modeRead | CFile::shareDenyNone | CFile::typeBinary))
+        return false;
+    try
+    {
+        const uint64_t length = file.GetLength();
+        if (length > std::numeric_limits<unsigned>::max())
+            return false;
+        data.resize(length);
+        const unsigned nRead = file.Read(data.data(), static_cast<unsigned>(length));
+        data.resize(nRead);
+    }
+    catch (const CFileException&)
+    {
+        return false;
+    }
+    file.Abort();
+    return true;
+}
+
+// What a whole playlist file held: its layout, its lines (at most 2400) and how many more were
+// dropped.
+struct LOADED_PLAYLIST
+{
+    bool bTagged = false;
+    std::vector<std::unique_ptr<CPlaylistCommand>> lines;
+    int nDropped = 0;
+};
+
+// Reads every record of the file into new lines; false for a file that is empty, counts no
+// line, or whose records run past its end. An append stops at the first Skip record.
+bool ParsePlaylistFile(std::span<const uint8_t> data, bool bAppend, CPlaylist* pOwner, LOADED_PLAYLIST& loaded)
+{
+    const int nSize = static_cast<int>(data.size());
+    loaded.bTagged = HasMagic(data);
+    int position = loaded.bTagged ? static_cast<int>(sizeof(kMagic)) : 0;
+    if (nSize - position < 2)
+        return false;
+    const int nCount = ReadBufferWord(data, position);
+    if (nCount == 0)
+        return false;
+    const int nHead = loaded.bTagged ? 4 : 2;
+    for (int n = 0; n < nCount; ++n)
+    {
+        if (nSize - position < nHead)
+            return false;
+        const int nType = ReadBufferWord(data, position);
+        const int nBody = loaded.bTagged ? ReadBufferWord(data, position) : CPlaylistCommand::kOldRecordSize;
+        const int nEnd = position + nBody;
+        if (nEnd > nSize)
+            return false;
+        if (bAppend && nType == kTypeSkip)
+            break;
+        if (static_cast<int>(loaded.lines.size()) >= kPlaylistLines)
+        {
+            ++loaded.nDropped;
+            position = nEnd;
+            continue;
+        }
+        std::unique_ptr<CPlaylistCommand> pLine = CreatePlaylistCommand(nType);
+        pLine->m_pPlaylist = pOwner;
+        pLine->m_bDone = 1;
+        const std::span<const uint8_t> record = data.first(static_cast<size_t>(nEnd));
+        int read = position;
+        if (loaded.bTagged)
+            pLine->ReadTaggedRecord(record, read, nType, nEnd);
+        else
+            pLine->ReadOldRecord(record, read);
+        position = nEnd;
+        loaded.lines.push_back(std::move(pLine));
+    }
+    return true;
+}
+
+// A comma in the name would shift the fields, so it is written as "%2C"; "%" itself is written as
+// "%25" so that a name holding "%2C" comes back as it was. Other names are written unchanged.
+std::string EncodePlayStateName(const std::string& name)
+{
+    std::string encoded;
+    for (const char c : name)
+        encoded += c == ',' ? std::string(kEncodedComma) : c == '%' ? std::string(kEncodedPercent) : std::string(1, c);
+    return encoded;
+}
+
+std::string DecodePlayStateName(const std::string& name)
+{
+    std::string decoded;
+    for (size_t at = 0; at < name.size(); ++at)
+    {
+        const std::string_view rest = std::string_view(name).substr(at, 3);
+        if (rest == kEncodedComma || rest == kEncodedPercent)
+        {
+            decoded += rest == kEncodedComma ? ',' : '%';
+            at += 2;
+            continue;
+        }
+        decoded += name[at];
+    }
+    return decoded;
+}
+
+// The fields of a line split at commas; runs of commas count as one separator.
+std::vector<std::string> SplitPlayStateFields(const std::string& line)
+{
+    std::vector<std::string> fields;
+    size_t start = 0;
+    while (start < line.size())
+    {
+        const size_t end = std::min(line.find(',', start), line.size());
+        if (end > start)
+            fields.push_back(line.substr(start, end - start));
+        start = end + 1;
+    }
+    return fields;
+}
+
+int ParseInt(const std::string& text)
+{
+    return static_cast<int>(std::strtol(text.c_str(), nullptr, 10));
+}
+
+int FlagOrZero(int value)
+{
+    return value == 0 || value == 1 ? value : 0;
+}
+
+} // namespace
+
+std::string CPlaylist::DefaultFileName() const
+{
+    return fmt::sprintf("%s$PLAY3%u.DAT", m_strFolder, static_cast<unsigned>(m_nDeck));
+}
+
+std::string CPlaylist::HandOverFileName() const
+{
+    return fmt::sprintf("%s$PLAY3%uB.DAT", m_strFolder, static_cast<unsigned>(m_nDeck));
+}
+
+std::string CPlaylist::PlayStateFileName() const
+{
+    return fmt::sprintf("%sWinPlayState%d.DAT", m_strFolder, m_nDeck);
+}
+
+int CPlaylist::Save(const std::string& path)
+{
+    bool bTagged = m_services.UseNewPlaylistFileFormat() || m_bTaggedFormat;
+    const int nUnfit = bTagged ? -1 : FirstLineUnfitForOldRecord();
+    if (nUnfit >= 0)
+    {
+        // The legacy record would cut the line (a Load and Start name, say), and the cut line
+        // would fail later; both layouts load, so the whole file goes tagged.
+        bTagged = true;
+        TraceLine(fmt::sprintf("Playlist %s saved in the new file format: line %d does not fit the old one.", path,
+                               nUnfit + 1));
+    }
+    RecordBuffer buffer;
+    buffer.reserve(200000);
+    int position = 0;
+    if (bTagged)
+        WriteBufferBytes(buffer, position, kMagic, sizeof(kMagic));
+    WriteBufferWord(buffer, position, static_cast<unsigned>(GetLineCount()));
+    for (const std::unique_ptr<CPlaylistCommand>& pLine : m_Commands)
+    {
+        if (bTagged)
+        {
+            pLine->WriteTaggedRecord(buffer, position);
+            continue;
+        }
+        WriteBufferWord(buffer, position, static_cast<unsigned>(pLine->GetType()));
+        const int nRecord = position;
+        pLine->WriteOldRecord(buffer, position);
+        // Every line fills its 52 bytes, so that the file stays readable record by record.
+        buffer.resize(static_cast<size_t>(nRecord + CPlaylistCommand::kOldRecordSize), 0);
+        position = nRecord + CPlaylistCommand::kOldRecordSize;
+    }
+    buffer.resize(static_cast<size_t>(position));
+    // A temporary file renamed over the target: a crash or a full disk leaves the old file whole.
+    if (!WriteFileReplacing(path, std::string(buffer.begin(), buffer.end())))
+    {
+        m_services.Message(fmt::sprintf("Unable to Save to %s", path), "");
+        return 0;
+    }
+    return 1;
+}
+
+int CPlaylist::FirstLineUnfitForOldRecord() const
+{
+    for (size_t n = 0; n < m_Commands.size(); ++n)
+        if (!m_Commands[n]->FitsOldRecord())
+            return static_cast<int>(n);
+    return -1;
+}
+
+int CPlaylist::SaveToDefault()
+{
+    if (m_strFolder.empty())
+        return 0;
+    const uint8_t bTagged = m_bTaggedFormat;
+    m_bTaggedFormat = 1;
+    const int result = Save(DefaultFileName());
+    m_bTaggedFormat = bTagged;
+    return result;
+}
+
+int CPlaylist::Load(const std::string& path, bool bAppend, int* pInsertAt)
+{
+    std::vector<uint8_t> data;
+    if (!ReadWholeFile(path, data) || data.empty())
+        return 0;
+    LOADED_PLAYLIST loaded;
+    if (!ParsePlaylistFile(data, bAppend, this, loaded))
+        return 0;
+    if (loaded.nDropped > 0)
+        TraceLine(fmt::sprintf("Playlist %s: %d lines past line %d were dropped.", path, loaded.nDropped,
+                               kPlaylistLines));
+    // An append keeps the playlist's layout, only widening it: a legacy part must not make a
+    // tagged playlist save in the layout that cuts names and drops unknown items.
+    if (bAppend)
+        m_bTaggedFormat |= loaded.bTagged ? 1 : 0;
+    else
+        m_bTaggedFormat = loaded.bTagged ? 1 : 0;
+    CommitLoaded(loaded.lines, bAppend, pInsertAt);
+    if (bAppend)
+        return 1;
+    m_strName = CFileName(path).GetFileName();
+    m_bModified = 0;
+    m_nCurrentCommand = 0;
+    if (m_pView)
+    {
+        m_pView->RedrawRows(0, kPlaylistLines - 1);
+        m_pView->DeselectAll();
+        m_pView->ShowLine(0);
+    }
+    if (m_services.HomeFolder)
+        CFTPFile().CreateDirectoryPath(m_services.GetHomeFolder() + "Confirm");
+    return 1;
+}
+
+void CPlaylist::CommitLoaded(std::vector<std::unique_ptr<CPlaylistCommand>>& lines, bool bAppend, int* pInsertAt)
+{
+    if (!bAppend)
+    {
+        while (!m_Commands.empty())
+        {
+            Retire(std::move(m_Commands.back()));
+            m_Commands.pop_back();
+        }
+        m_Commands = std::move(lines);
+        FillWithSkips();
+        return;
+    }
+    int nLocalInsert = 0;
+    int& nInsert = pInsertAt ? *pInsertAt : nLocalInsert;
+    for (std::unique_ptr<CPlaylistCommand>& pLine : lines)
+    {
+        // A line that cannot be inserted (the user keeps line 2400, or the end is reached)
+        // ends the append: its record never lands on another line.
+        const CPlaylistCommand* pBefore = GetLine(nInsert);
+        if (!pBefore)
+            break;
+        InsertLine(nInsert, kTypeSkip, true, false);
+        if (GetLine(nInsert) == pBefore)
+            break;
+        ReplaceLine(nInsert, std::move(pLine));
+        ++nInsert;
+    }
+}
+
+void CPlaylist::FirstLoad()
+{
+    if (m_bFirstLoadDone)
+        return;
+    if (!m_strFolder.empty() && Load(HandOverFileName(), false, nullptr))
+        CFTPFile().Remove(HandOverFileName());
+    else if (m_strFolder.empty() || !Load(DefaultFileName(), false, nullptr))
+    {
+        while (!m_Commands.empty())
+        {
+            Retire(std::move(m_Commands.back()));
+            m_Commands.pop_back();
+        }
+        FillWithSkips();
+    }
+    m_bFirstLoadDone = 1;
+    m_strName = "New Playlist";
+}
+
+std::string CPlaylist::PlayStateLine() const
+{
+    const int bRunning = m_bRunning && !m_bStopAfterLine ? 1 : 0;
+    std::string line = fmt::sprintf("%s,%d,%d,%d,%d", EncodePlayStateName(m_strName), bRunning,
+                                    m_nCurrentCommand + 1, m_bModified, m_bLocked);
+    for (size_t n = 0; n < 4; ++n)
+        line += n < m_GoSubStack.size() ? fmt::sprintf(",%d", m_GoSubStack[n]) : std::string(",");
+    return line;
+}
+
+int CPlaylist::SavePlayState()
+{
+    if (m_bSuppressPlayStateSave)
+        return 1;
+    if (m_strFolder.empty())
+        return 0;
+    return WriteFileReplacing(PlayStateFileName(), PlayStateLine()) ? 1 : 0;
+}
+
+int CPlaylist::RestorePlayState()
+{
+    m_strName = "New Playlist";
+    m_nCurrentCommand = 0;
+    m_bWasRunning = 0;
+    m_bModified = 0;
+    m_bLocked = 0;
+    m_GoSubStack.clear();
+    std::vector<uint8_t> data;
+    if (m_strFolder.empty() || !ReadWholeFile(PlayStateFileName(), data))
+        return 0;
+    std::string line(data.begin(), data.end());
+    line = line.substr(0, std::min({line.size(), kMaxPlayStateLine, line.find_first_of("\r\n")}));
+    const std::vector<std::string> fields = SplitPlayStateFields(line);
+    for (size_t n = 0; n < fields.size() && n < 9; ++n)
+    {
+        const int value = ParseInt(fields[n]);
+        switch (n)
+        {
+        case 0:
+            m_strName = DecodePlayStateName(fields[0]);
+            break;
+        case 1:
+            m_bWasRunning = FlagOrZero(value);
+            break;
+        case 2:
+            m_nCurrentCommand = value - 1 >= 0 && value - 1 < GetLineCount() ? value - 1 : 0;
+            if (m_pView)
+            {
+                m_pView->SelectLine(m_nCurrentCommand);
+                m_pView->ShowLine(m_nCurrentCommand);
+            }
+            break;
+        case 3:
+            m_bModified = FlagOrZero(value);
+            break;
+        case 4:
+            m_bLocked = FlagOrZero(value);
+            break;
+        default:
+            m_GoSubStack.push_back(std::max(value, 0));
+            break;
+        }
+    }
+    return fields.size() >= 5 ? 1 : 0;
+}
