@@ -43,7 +43,9 @@ TEST(NotepadRulesTest, HeaderDatesAndTimes)
         int y = 0, m = 0, d = 0;
         EXPECT_EQ(ParseHeaderDate(c.text, y, m, d), c.bValid) << c.text;
         if (c.bValid)
+        {
             EXPECT_EQ(std::tie(y, m, d), std::tie(c.nYear, c.nMonth, c.nDay)) << c.text;
+        }
     }
     int h = 0, m = 0, s = 0;
     EXPECT_FALSE(ParseHeaderTime("00:00:00", h, m, s));
@@ -103,7 +105,9 @@ TEST(NotepadRulesTest, SmallDialogRules)
         std::string name, path;
         EXPECT_EQ(ParseAddressLine(c.line, name, path), c.bEntry) << c.line;
         if (c.bEntry)
+        {
             EXPECT_EQ(std::tie(name, path), std::make_tuple(std::string(c.name), std::string(c.path)));
+        }
     }
 }
 

@@ -317,7 +317,9 @@ TEST_F(NotepadWindowTest, FontMarginsAndPlacementsComeFromTheSettings)
         EXPECT_EQ(font.underline(), c.bUnderline);
         EXPECT_EQ(View(pDoc)->GetPrintMargins(), *ParseMargins(c.margins));
         if (c.geometry)
+        {
             EXPECT_EQ(Frame(pDoc)->geometry(), *c.geometry);
+        }
     }
     theApp.m_fileLogNotepadPlacement.reset();
     theApp.m_rundownNotepadPlacement.reset();
@@ -915,7 +917,9 @@ TEST_F(NotepadWindowTest, ANewSlugReleasesOnlyAStoryTheNotepadTook)
         EXPECT_EQ(pDoc->GetFileName(), "Renamed.txt");
         EXPECT_EQ(Slurp(path) != before, c.bReleased);
         if (c.bReleased)
+        {
             EXPECT_EQ(Slurp(path).find("FILEOWNR:alice"), std::string::npos);
+        }
         theApp.m_bDiscardUnsavedNotepads = true;
         Frame(pDoc)->close();
         theApp.m_bDiscardUnsavedNotepads = false;
