@@ -66,29 +66,18 @@ bool CCommandComment::FitsOldRecord() const
 
 int CCommandComment::WriteOldRecord(RecordBuffer& buffer, int& position)
 {
-    int nText = ReserveOldRecord(buffer, position);
-    const std::string text = m_strText.substr(0, kOldTextLength);
-    WriteBufferBytes(buffer, nText, text.data(), static_cast<int>(text.size()));
+    WriteOldTextRecord(buffer, position, m_strText, kOldTextLength);
     return 1;
 }
 
 int CCommandComment::ReadTaggedRecord(std::span<const uint8_t> data, int& position, int, int end)
 {
-    m_strText.clear();
-    ClearUnknownItems();
-    ReadTaggedItems(data, position, end, [this](uint16_t tag, std::span<const uint8_t> field, int& at) {
-        if (tag != kTagText)
-            return false;
-        m_strText = ReadBufferString(field, at, static_cast<int>(field.size()) - at);
-        return true;
-    });
+    ReadTextTaggedRecord(data, position, end, kTagText, m_strText);
     return 1;
 }
 
 int CCommandComment::WriteTaggedRecord(RecordBuffer& buffer, int& position)
 {
-    const int nHead = BeginTaggedRecord(buffer, position);
-    PutTaggedString(buffer, position, kTagText, m_strText);
-    EndTaggedRecord(buffer, position, nHead);
+    WriteTextTaggedRecord(buffer, position, kTagText, m_strText);
     return 1;
 }

@@ -76,29 +76,18 @@ bool CCommandLabel::FitsOldRecord() const
 
 int CCommandLabel::WriteOldRecord(RecordBuffer& buffer, int& position)
 {
-    int nName = ReserveOldRecord(buffer, position);
-    const std::string name = m_strName.substr(0, kOldNameLength);
-    WriteBufferBytes(buffer, nName, name.data(), static_cast<int>(name.size()));
+    WriteOldTextRecord(buffer, position, m_strName, kOldNameLength);
     return 1;
 }
 
 int CCommandLabel::ReadTaggedRecord(std::span<const uint8_t> data, int& position, int, int end)
 {
-    m_strName.clear();
-    ClearUnknownItems();
-    ReadTaggedItems(data, position, end, [this](uint16_t tag, std::span<const uint8_t> field, int& at) {
-        if (tag != kTagName)
-            return false;
-        m_strName = ReadBufferString(field, at, static_cast<int>(field.size()) - at);
-        return true;
-    });
+    ReadTextTaggedRecord(data, position, end, kTagName, m_strName);
     return 1;
 }
 
 int CCommandLabel::WriteTaggedRecord(RecordBuffer& buffer, int& position)
 {
-    const int nHead = BeginTaggedRecord(buffer, position);
-    PutTaggedString(buffer, position, kTagName, m_strName);
-    EndTaggedRecord(buffer, position, nHead);
+    WriteTextTaggedRecord(buffer, position, kTagName, m_strName);
     return 1;
 }

@@ -147,6 +147,11 @@ protected:
     void ReadTaggedItems(std::span<const uint8_t> data, int& position, int end, const TaggedFieldReader& readKnown);
     // The 52 zero bytes of a legacy record, advancing the position; returns where they begin.
     static int ReserveOldRecord(RecordBuffer& buffer, int& position);
+    // A legacy record holding one text at its start, cut to nMaxLength bytes.
+    static void WriteOldTextRecord(RecordBuffer& buffer, int& position, const std::string& text, size_t nMaxLength);
+    // A tagged record of one text item under the tag; other items are kept as unknown.
+    void ReadTextTaggedRecord(std::span<const uint8_t> data, int& position, int end, uint16_t nTag, std::string& text);
+    void WriteTextTaggedRecord(RecordBuffer& buffer, int& position, uint16_t nTag, const std::string& text) const;
     // The line before this one in the owner playlist; null for line 0 or a detached line.
     CPlaylistCommand* PreviousLine(int nLine) const;
     // Time of day in whole seconds, as milliseconds since midnight.

@@ -34,6 +34,34 @@ int CPlaylistCommand::ReserveOldRecord(RecordBuffer& buffer, int& position)
     return nStart;
 }
 
+void CPlaylistCommand::WriteOldTextRecord(RecordBuffer& buffer, int& position, const std::string& text,
+                                          size_t nMaxLength)
+{
+    int nText = ReserveOldRecord(buffer, position);
+    WriteBufferBytes(buffer, nText, text.data(), static_cast<int>(std::min(text.size(), nMaxLength)));
+}
+
+void CPlaylistCommand::ReadTextTaggedRecord(std::span<const uint8_t> data, int& position, int end, uint16_t nTag,
+                                            std::string& text)
+{
+    text.clear();
+    ClearUnknownItems();
+    ReadTaggedItems(data, position, end, [nTag, &text](uint16_t tag, std::span<const uint8_t> field, int& at) {
+        if (tag != nTag)
+            return false;
+        text = ReadBufferString(field, at, static_cast<int>(field.size()) - at);
+        return true;
+    });
+}
+
+void CPlaylistCommand::WriteTextTaggedRecord(RecordBuffer& buffer, int& position, uint16_t nTag,
+                                             const std::string& text) const
+{
+    const int nHead = BeginTaggedRecord(buffer, position);
+    PutTaggedString(buffer, position, nTag, text);
+    EndTaggedRecord(buffer, position, nHead);
+}
+
 int CPlaylistCommand::BeginTaggedRecord(RecordBuffer& buffer, int& position) const
 {
     const int nHead = position;

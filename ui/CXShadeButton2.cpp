@@ -3,6 +3,7 @@
 #include "ui/DrawTextFlags.h"
 #include "ui/Edges.h"
 #include "ui/FaceNameFont.h"
+#include "ui/MouseKeyFlags.h"
 #include "ui/OverlapRegion.h"
 
 #include <QApplication>
@@ -35,22 +36,6 @@ unsigned TextFormatFromStyle(unsigned nStyle)
     if (!(nStyle & BS_MULTILINE))
         nFormat |= DT_SINGLELINE;
     return nFormat;
-}
-
-unsigned MouseKeyFlagsOf(const QMouseEvent& event)
-{
-    unsigned nFlags = 0;
-    if (event.buttons() & Qt::LeftButton)
-        nFlags |= MK_LBUTTON;
-    if (event.buttons() & Qt::RightButton)
-        nFlags |= MK_RBUTTON;
-    if (event.buttons() & Qt::MiddleButton)
-        nFlags |= MK_MBUTTON;
-    if (event.modifiers() & Qt::ShiftModifier)
-        nFlags |= MK_SHIFT;
-    if (event.modifiers() & Qt::ControlModifier)
-        nFlags |= MK_CONTROL;
-    return nFlags;
 }
 } // namespace
 
