@@ -13,6 +13,7 @@
 #include "stationio/CChannel.h"
 #include "stationio/CComPort.h"
 #include "stationio/ui/CRdsStatusDlg.h"
+#include "support/UdpReceiver.h"
 
 #include <QAction>
 #include <QApplication>
@@ -242,42 +243,9 @@ TEST_F(NowPlayingAppTest, AnEncoderOnAPortOfTheChannelSetIsNotWritten)
     EXPECT_TRUE(app().SendToSharedComPort("x", 0x2E8, 9600, 0, 0, 8)) << "a skipped send still counts as done";
 }
 
-// A datagram socket on 127.0.0.1 standing in for the HD Radio importer.
-class Importer
-{
-public:
-    Importer()
-    {
-        m_fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        socklen_t length = sizeof address;
-        ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &length);
-        m_nPort = ntohs(address.sin_port);
-    }
-    ~Importer() { ::close(m_fd); }
-    int Port() const { return m_nPort; }
-    // The next datagram; empty when none comes within a generous bound.
-    std::string Receive()
-    {
-        pollfd wait{m_fd, POLLIN, 0};
-        if (::poll(&wait, 1, 10000) <= 0)
-            return std::string();
-        char buffer[4096];
-        const ssize_t n = ::recv(m_fd, buffer, sizeof buffer, 0);
-        return n > 0 ? std::string(buffer, static_cast<size_t>(n)) : std::string();
-    }
-
-private:
-    int m_fd = -1;
-    int m_nPort = 0;
-};
-
 TEST_F(NowPlayingAppTest, AFileOpenedOnANullDeviceChannelSendsOneDatagram)
 {
-    Importer importer;
+    UdpReceiver importer;
     app().m_bZeviEnable = true;
     app().m_strZeviAddress = "127.0.0.1";
     app().m_nZeviPort = importer.Port();

@@ -43,12 +43,8 @@ TEST_F(TelephoneDialerTest, WithoutAModemKeyThereAreNoLineDevices)
 TEST_F(TelephoneDialerTest, TheModemKeyNamesTheSharedPortTheDialerCallsThrough)
 {
     ASSERT_TRUE(pair.IsRunning()) << "socat is needed for the modem test";
-    const int peer = ::open(pair.Peer().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    const int peer = OpenPeerEnd(pair.Peer());
     ASSERT_GE(peer, 0);
-    termios raw{};
-    ::tcgetattr(peer, &raw);
-    ::cfmakeraw(&raw);
-    ::tcsetattr(peer, TCSANOW, &raw);
     test.app->m_iniCache.PutSystemString(kTelephoneSection, kModemComPortKey, "4");
 
     auto dialer = MakeTelephoneDialer(*test.app);

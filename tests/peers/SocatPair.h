@@ -1,6 +1,8 @@
 #pragma once
 
 #include <csignal>
+#include <fcntl.h>
+#include <termios.h>
 #include <poll.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -61,6 +63,20 @@ private:
     std::filesystem::path m_peer;
     pid_t m_pid = -1;
 };
+
+// The test's end of a socat pair, raw; -1 when it cannot be opened.
+inline int OpenPeerEnd(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (fd >= 0)
+    {
+        termios raw{};
+        ::tcgetattr(fd, &raw);
+        ::cfmakeraw(&raw);
+        ::tcsetattr(fd, TCSANOW, &raw);
+    }
+    return fd;
+}
 
 // What has arrived at fd once at least count bytes are there, plus what follows within settle
 // (so a test sees a stray extra byte); bounded by 5 s either way.

@@ -29,12 +29,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(pair.IsRunning()) << "socat is needed for the serial port tests";
-        peerFd = ::open(pair.Peer().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+        peerFd = OpenPeerEnd(pair.Peer());
         ASSERT_GE(peerFd, 0);
-        termios raw{};
-        ::tcgetattr(peerFd, &raw);
-        ::cfmakeraw(&raw);
-        ::tcsetattr(peerFd, TCSANOW, &raw);
     }
     void TearDown() override
     {

@@ -1,5 +1,6 @@
 #include "audio/CAudioFileHeader.h"
 #include "stationio/CHdRadioPsdSender.h"
+#include "support/UdpReceiver.h"
 
 #include <gtest/gtest.h>
 
@@ -14,44 +15,11 @@
 namespace
 {
 
-// A datagram socket on 127.0.0.1 standing in for the HD Radio importer.
-class Importer
-{
-public:
-    Importer()
-    {
-        m_fd = ::socket(AF_INET, SOCK_DGRAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        socklen_t length = sizeof address;
-        ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &length);
-        m_nPort = ntohs(address.sin_port);
-    }
-    ~Importer() { ::close(m_fd); }
-    int Port() const { return m_nPort; }
-    // The next datagram, or empty when none comes within the bound.
-    std::string Receive(int waitMs = 5000)
-    {
-        pollfd wait{m_fd, POLLIN, 0};
-        if (::poll(&wait, 1, waitMs) <= 0)
-            return std::string();
-        char buffer[4096];
-        const ssize_t n = ::recv(m_fd, buffer, sizeof buffer, 0);
-        return n > 0 ? std::string(buffer, static_cast<size_t>(n)) : std::string();
-    }
-
-private:
-    int m_fd = -1;
-    int m_nPort = 0;
-};
-
 } // namespace
 
 TEST(HdRadioPsd, SendsOneDatagramWithTheItem)
 {
-    Importer importer;
+    UdpReceiver importer;
     ZEVI_SETTINGS settings;
     settings.bMasterEnable = true;
     settings.nPort = importer.Port();
@@ -79,7 +47,7 @@ TEST(HdRadioPsd, SendsOneDatagramWithTheItem)
 
 TEST(HdRadioPsd, TextFramesCarryUtf8)
 {
-    Importer importer;
+    UdpReceiver importer;
     ZEVI_SETTINGS settings;
     settings.bMasterEnable = true;
     settings.nPort = importer.Port();

@@ -97,12 +97,8 @@ TEST(TapiModemTest, TheModemDialsWithAtCommandsAndBusyEndsTheCall)
         std::filesystem::temp_directory_path() / ("station-modem-" + std::to_string(::getpid()));
     SocatPair pair(folder);
     ASSERT_TRUE(pair.IsRunning()) << "socat is needed for the modem test";
-    const int peer = ::open(pair.Peer().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    const int peer = OpenPeerEnd(pair.Peer());
     ASSERT_GE(peer, 0);
-    termios raw{};
-    ::tcgetattr(peer, &raw);
-    ::cfmakeraw(&raw);
-    ::tcsetattr(peer, TCSANOW, &raw);
 
     CComPort port;
     port.SetDevicePathMap([&pair](int) { return pair.Port(); });

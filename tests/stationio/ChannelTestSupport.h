@@ -147,20 +147,6 @@ private:
     std::vector<POSTED_MESSAGE> m_posted;
 };
 
-// The test's end of a socat pair, raw.
-inline int OpenPeerEnd(const std::string& path)
-{
-    const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (fd >= 0)
-    {
-        termios raw{};
-        ::tcgetattr(fd, &raw);
-        ::cfmakeraw(&raw);
-        ::tcsetattr(fd, TCSANOW, &raw);
-    }
-    return fd;
-}
-
 inline void WriteAll(int fd, const std::string& bytes)
 {
     size_t done = 0;

@@ -121,12 +121,8 @@ TEST_F(NowPlayingOutputs, EncoderLineReachesThePooledPortAtItsBaud)
 {
     SocatPair pair(folder / "pty");
     ASSERT_TRUE(pair.IsRunning()) << "socat is needed";
-    const int peer = ::open(pair.Peer().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    const int peer = OpenPeerEnd(pair.Peer());
     ASSERT_GE(peer, 0);
-    termios raw{};
-    ::tcgetattr(peer, &raw);
-    ::cfmakeraw(&raw);
-    ::tcsetattr(peer, TCSANOW, &raw);
 
     CComPortPool pool;
     pool.SetDevicePathMap([&pair](int) { return pair.Port(); });
