@@ -4,6 +4,7 @@
 #include "audio/IPlayRotationEngine.h"
 #include "core/DateText.h"
 #include "core/PathText.h"
+#include "platform/Processes.h"
 
 #include <fmt/format.h>
 #include <fmt/printf.h>
@@ -74,6 +75,10 @@ CWavelogEditor::CWavelogEditor(std::string path, WAVELOG_EDITOR_SETTINGS setting
         };
     if (!m_hooks.Message)
         m_hooks.Message = [](const std::string&, const std::string&) {};
+    if (!m_hooks.StartProgram)
+        m_hooks.StartProgram = [](const std::vector<std::string>& args) {
+            return RunProgramArguments(args).IsValid();
+        };
     if (!m_hooks.AskYesNoDefaultNo)
         m_hooks.AskYesNoDefaultNo = [](const std::string&, const std::string&) { return false; };
 }
@@ -420,6 +425,36 @@ std::vector<std::string> CWavelogEditor::TrimArguments(const std::string& trimme
 {
     return {trimmer, input, output, introText, FormatTrimEndPoint(endPointMs), std::to_string(nThrottle * 500),
             "1000000"};
+}
+
+std::string CWavelogEditor::FindTrimmer(const std::string& programFolder) const
+{
+    const std::string trimmer = AppendBackslash(programFolder) + kTrimmerName;
+    std::error_code error;
+    if (std::filesystem::is_regular_file(trimmer, error))
+        return trimmer;
+    m_hooks.Message(fmt::format("This function needs the wave trimmer program {}, which is not installed in {}.",
+                                kTrimmerName, programFolder),
+                    "Error");
+    return "";
+}
+
+bool CWavelogEditor::StartTrimmer(const std::string& trimmer, const std::string& input, const std::string& output,
+                                  int nThrottle)
+{
+    const std::shared_ptr<CAudioFileHeader> header = m_hooks.pCache ? m_hooks.pCache->GetHeader(m_strPath, 0) : nullptr;
+    if (!header)
+    {
+        m_hooks.Message("We can't open the specified filename.", "Error");
+        return false;
+    }
+    const int64_t endPoint = TrimEndPointMs(header->LengthInMS, m_strOutroTime);
+    if (!m_hooks.StartProgram(TrimArguments(trimmer, input, output, m_strIntroTime, endPoint, nThrottle)))
+    {
+        m_hooks.Message("Unable to spawn QVWaveTrim.exe", "Error");
+        return false;
+    }
+    return true;
 }
 
 // Saving.

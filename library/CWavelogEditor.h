@@ -111,6 +111,8 @@ struct WAVELOG_EDITOR_HOOKS
     std::function<bool(const std::string& text, const std::string& caption)> AskYesNoDefaultNo;
     // The newsroom's object status of a cut; nothing until the newsroom link is there.
     std::function<void(const std::string& path, const std::string& status)> SendMosObjectStatus;
+    // Starts an outside program from its argument vector without waiting; false when it failed.
+    std::function<bool(const std::vector<std::string>& args)> StartProgram;
 };
 
 // The metadata editor without its window: opening a cut, the field texts and use boxes, the
@@ -182,6 +184,13 @@ public:
     std::array<uint8_t, CAudioFileHeader::kDayPartHours>& DayPartsToEdit();
     // The hyperlink for Tag 1, with the address and text made safe for the markup.
     std::string BuildHyperlink(const std::string& address, const std::string& text) const;
+
+    // Trim: the trimmer beside the program, or "" (with its message) when it is missing.
+    std::string FindTrimmer(const std::string& programFolder) const;
+    // Starts the trimmer on the files the trim dialog left, from the intro time to the cut's
+    // length less its outro; false (with its message) when the cut or the start failed.
+    bool StartTrimmer(const std::string& trimmer, const std::string& input, const std::string& output,
+                      int nThrottle);
 
     // Text helpers the window and the callers share.
     static std::string TagTextToStored(const std::string& text);

@@ -89,3 +89,33 @@ TEST(DateSelectorDlgTest, OpensOnTheDateAndCancelKeepsIt)
     EXPECT_EQ(picked.m_date.GetDay(), 5);
 }
 } // namespace
+
+#include "library/ui/CTrimDlg.h"
+#include "ui/CTimeEdit.h"
+
+#include <QLineEdit>
+#include <QSlider>
+
+namespace
+{
+TEST(TrimDlgTest, ShowsTheValuesAndReturnsOutputAndThrottle)
+{
+    CTrimDlg dialog;
+    dialog.m_strInputFile = "/cuts/a.wav";
+    dialog.m_strOutputFile = "/cuts/a.wav";
+    dialog.m_strIntroTime = "00:00:01.50";
+    dialog.m_strOutroTime = "";
+    dialog.m_nThrottle = 120;
+    QTimer::singleShot(0, &dialog, [&] {
+        EXPECT_TRUE(dialog.m_pInputFile->isReadOnly());
+        EXPECT_EQ(dialog.m_pThrottle->value(), CTrimDlg::kThrottleMax);
+        EXPECT_EQ(dialog.m_pIntroTime->GetText(), "00:00:01.50");
+        dialog.m_pOutputFile->setText("/cuts/b.wav");
+        dialog.m_pThrottle->setValue(45);
+        dialog.OnOK();
+    });
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(dialog.m_strOutputFile, "/cuts/b.wav");
+    EXPECT_EQ(dialog.m_nThrottle, 45);
+}
+} // namespace

@@ -2,6 +2,8 @@
 
 #include "audio/IPlayRotationEngine.h"
 #include "library/CWavelogEditor.h"
+#include "core/PathText.h"
+#include "platform/Processes.h"
 
 #include <gtest/gtest.h>
 
@@ -353,6 +355,49 @@ TEST_F(WavelogEditorTest, TrimEndPointAndArguments)
                                                "57.500", "45000", "1000000"};
     EXPECT_EQ(CWavelogEditor::TrimArguments("/opt/QVWaveTrim", "/a b/in.wav", "/a b/out.wav", "1.5", 57500, 90),
               expected);
+}
+
+TEST_F(WavelogEditorTest, TrimmerStartsWithItsArgumentVector)
+{
+    // 8000 bytes at 8000 a second: a cut of one second.
+    const std::string path = Cut("trim me.wav", [](CAudioFileHeader&) {});
+    const std::string programs = folder.Path("programs/");
+    auto editor = Editor(path);
+    ASSERT_EQ(editor->Open(), CWavelogEditor::kOpenShow);
+    EXPECT_EQ(editor->FindTrimmer(programs), "");
+    EXPECT_EQ(messages.shown.size(), 1u);
+
+    const std::string argsFile = folder.Path("argv.txt");
+    const std::string stub = programs + "/" + CWavelogEditor::kTrimmerName;
+    TestFolder::Write(stub, "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + argsFile + "'\n");
+    std::filesystem::permissions(stub, std::filesystem::perms::owner_all);
+    const std::string trimmer = editor->FindTrimmer(programs);
+    ASSERT_EQ(trimmer, AppendBackslash(programs) + CWavelogEditor::kTrimmerName);
+
+    WAVELOG_EDITOR_HOOKS hooks;
+    hooks.pCache = &cache;
+    int exitCode = -1;
+    hooks.StartProgram = [&](const std::vector<std::string>& args) {
+        CProcessHandle process = RunProgramArguments(args);
+        exitCode = process.Wait();
+        return process.IsValid();
+    };
+    CWavelogEditor launcher(path, settings, hooks, shared);
+    ASSERT_EQ(launcher.Open(), CWavelogEditor::kOpenShow);
+    launcher.m_strIntroTime = "0.1";
+    launcher.m_strOutroTime = "0.25";
+    ASSERT_TRUE(launcher.StartTrimmer(trimmer, path, path + " out", 90));
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_EQ(TestFolder::Read(argsFile), path + "\n" + path + " out\n0.1\n0.750\n45000\n1000000\n");
+
+    hooks.StartProgram = [](const std::vector<std::string>&) { return false; };
+    hooks.Message = [this](const std::string& text, const std::string& caption) {
+        messages.shown.emplace_back(text, caption);
+    };
+    CWavelogEditor failing(path, settings, hooks, shared);
+    ASSERT_EQ(failing.Open(), CWavelogEditor::kOpenShow);
+    EXPECT_FALSE(failing.StartTrimmer(trimmer, path, path, 90));
+    EXPECT_EQ(messages.shown.back().first, "Unable to spawn QVWaveTrim.exe");
 }
 
 TEST_F(WavelogEditorTest, CategoryChoiceSetsTheStatusAtItsPositionAfterTheDelay)
