@@ -91,6 +91,8 @@ struct WAVELOG_EDITOR_SETTINGS
     std::string strHyperLinkOpen = "<a href=\"";
     std::string strHyperLinkMiddle = "\">";
     std::string strHyperLinkEnd = "</a>";
+    // [App] "Throttle" of the user's settings: the trim dialog's starting speed.
+    int nTrimThrottle = 90;
 
     WAVELOG_EDITOR_SETTINGS() { bDisplay.fill(true); }
 };
