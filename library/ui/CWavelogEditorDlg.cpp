@@ -1,6 +1,10 @@
 #include "library/ui/CWavelogEditorDlg.h"
 
+#include "audio/CAudioObject.h"
+#include "core/TextEncodings.h"
 #include "core/TickCount.h"
+#include "library/IndexFields.h"
+#include "library/ShellOpenCheck.h"
 #include "library/ui/CDateSelectorDlg.h"
 #include "library/ui/CDayPartsSelectionDlg.h"
 #include "library/ui/CTrimDlg.h"
@@ -122,6 +126,17 @@ CWavelogEditorDlg::CWavelogEditorDlg(QWidget* pParent, const std::string& path)
 {
     setWindowTitle("Media Log Editor");
     BuildRows();
+    if (m_dialogs.MakePreviewChannel)
+        m_pPreview = m_dialogs.MakePreviewChannel();
+    if (m_pPreview)
+        m_pPreview->SetOwnerWindow(this);
+    m_pPreviewButton->setEnabled(m_pPreview && !m_pPreview->GetOutputDevices().empty());
+    ShowPreviewState(false);
+}
+
+CWavelogEditorDlg::~CWavelogEditorDlg()
+{
+    StopPreview();
 }
 
 // Layout.
@@ -228,8 +243,11 @@ void CWavelogEditorDlg::BuildRows()
     AddRow(kRowSavedBy, {AddEdit(kRowSavedBy, &CWavelogEditor::m_strSavedBy, 8)});
     m_pPlayFromEnd = new QLineEdit(this);
     connect(m_pPlayFromEnd, &QLineEdit::editingFinished, this, &CWavelogEditorDlg::OnPlayFromEndEdited);
-    AddRow(kRowOutroTime, {AddEdit(kRowOutroTime, &CWavelogEditor::m_strOutroTime, 4), m_pPlayFromEnd});
-    AddRow(kRowIntroTime, {AddEdit(kRowIntroTime, &CWavelogEditor::m_strIntroTime, 4),
+    m_pSetOutro = AddButton("Set &Outro Time", [this] { OnSetOutroTime(); });
+    m_pSetIntro = AddButton("Set &Intro Time", [this] { OnSetIntroTime(); });
+    AddRow(kRowOutroTime, {AddEdit(kRowOutroTime, &CWavelogEditor::m_strOutroTime, 4), m_pSetOutro,
+                           AddButton("Play From E&nd", [this] { OnPlayFromEnd(); }), m_pPlayFromEnd});
+    AddRow(kRowIntroTime, {AddEdit(kRowIntroTime, &CWavelogEditor::m_strIntroTime, 4), m_pSetIntro,
                            AddButton("&Trim", [this] { OnTrim(); })});
     AddRow(kRowOutroFade, {AddCombo(kRowOutroFade, &CWavelogEditor::m_strOutroFade, kOutroFades),
                            pasteOne(kSavedOutroFade)});
@@ -271,6 +289,8 @@ void CWavelogEditorDlg::BuildRows()
         if (m_ui.ShowHelpTopic)
             m_ui.ShowHelpTopic("WaveLogInfo");
     }));
+    m_pPreviewButton = AddButton("&Preview", [this] { OnPreview(); });
+    pButtons->addWidget(m_pPreviewButton);
     pButtons->addWidget(AddButton("Paste &Last", [this] { OnPasteLast(); }));
 
     auto* pLayout = new QVBoxLayout(this);
@@ -319,6 +339,7 @@ void CWavelogEditorDlg::RefreshFieldStates()
             pControl->setEnabled(IsRowEnabled(nRow));
         }
     }
+    ShowPreviewState(false);
 }
 
 void CWavelogEditorDlg::ShowFields()
@@ -347,6 +368,7 @@ void CWavelogEditorDlg::ReadFields()
 void CWavelogEditorDlg::OnSave()
 {
     ReadFields();
+    StopPreview();
     const SaveResult result = Save();
     ShowFields();
     if (result == kSaveRefused)
@@ -357,6 +379,7 @@ void CWavelogEditorDlg::OnSave()
 
 void CWavelogEditorDlg::OnCancel()
 {
+    StopPreview();
     m_nResult = IDCANCEL;
     done(m_nResult);
 }
@@ -446,4 +469,101 @@ void CWavelogEditorDlg::OnPlayFromEndEdited()
     m_strPlayFromEnd = m_pPlayFromEnd->text().toStdString();
     CommitPlayFromEndText();
     m_pPlayFromEnd->setText(ToQ(m_strPlayFromEnd));
+}
+
+// Preview.
+
+void CWavelogEditorDlg::PostAudioMessage(unsigned nMessage, int nIdentifier)
+{
+    QMetaObject::invokeMethod(
+        this, [this, nMessage, nIdentifier] { OnAudioMessage(nMessage, nIdentifier); }, Qt::QueuedConnection);
+}
+
+void CWavelogEditorDlg::OnAudioMessage(unsigned nMessage, int nIdentifier)
+{
+    if (!m_pPreview || nIdentifier != kPreviewId)
+        return;
+    if (nMessage == WM_AUDIO_FILL_OUT_BUF)
+        m_pPreview->AudioOutFillBuffers(CAudioObject::kRequestRefill);
+    else if (nMessage == WM_AUDIO_FILL_IN_BUF)
+    {
+        StopPreview();
+        ShowPreviewState(false);
+    }
+}
+
+void CWavelogEditorDlg::StopPreview()
+{
+    if (m_pPreview)
+    {
+        m_pPreview->Stop();
+        m_pPreview->Eject();
+    }
+    m_bPreviewing = false;
+}
+
+void CWavelogEditorDlg::ShowPreviewState(bool bFromEnd)
+{
+    m_bPreviewing = m_pPreview && m_pPreview->IsPlaying();
+    m_pPreviewButton->setText(m_bPreviewing ? "Sto&p" : "&Preview");
+    m_pSetIntro->setEnabled(m_bPreviewing && !bFromEnd && IsRowEnabled(kRowIntroTime));
+    m_pSetOutro->setEnabled(m_bPreviewing && bFromEnd && IsRowEnabled(kRowOutroTime));
+}
+
+bool CWavelogEditorDlg::OpenPreview()
+{
+    m_pPreview->Eject();
+    if (m_pPreview->Open(m_strPath))
+        return true;
+    const bool bBadRate = m_pPreview->GetStatusText(true, true) == "BAD SAMP";
+    if (m_ui.MessageBoxCaptioned)
+        m_ui.MessageBoxCaptioned(bBadRate ? "Can't play the file because it is the wrong sample rate."
+                                          : "Unable to open audio file for playing",
+                                 "Can't Play");
+    m_pPreview->Eject();
+    return false;
+}
+
+void CWavelogEditorDlg::OnPreview()
+{
+    if (!m_pPreview)
+        return;
+    const size_t separator = m_strPath.find_last_of("/\\");
+    if (!IsAudioExtension(ExtensionAfterLastDot(m_strPath.substr(separator == std::string::npos ? 0 : separator + 1))))
+    {
+        // Only a plain file goes to the shell: a program or script is never started from here.
+        if (CheckForShellOpen(m_strPath) == ShellOpenCheck::Plain && m_dialogs.ShellOpen)
+            m_dialogs.ShellOpen(m_strPath);
+        return;
+    }
+    if (m_bPreviewing)
+        StopPreview();
+    else if (OpenPreview() && !m_pPreview->Play())
+        m_pPreview->Eject();
+    ShowPreviewState(false);
+}
+
+void CWavelogEditorDlg::OnPlayFromEnd()
+{
+    if (!m_pPreview)
+        return;
+    if (m_bPreviewing)
+        StopPreview();
+    else if (OpenPreview() && !(m_pPreview->PrepareToPlay(m_nPlayFromEnd * 1000) && m_pPreview->Play()))
+        m_pPreview->Eject();
+    ShowPreviewState(true);
+}
+
+void CWavelogEditorDlg::OnSetIntroTime()
+{
+    ReadFields();
+    SetIntroTime(m_bPreviewing ? m_pPreview->GetPositionMs() : 0);
+    ShowFields();
+}
+
+void CWavelogEditorDlg::OnSetOutroTime()
+{
+    ReadFields();
+    SetOutroTime(m_bPreviewing ? m_pPreview->GetRemainingMs() : 0);
+    ShowFields();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "audio/IAudioObjectOwner.h"
 #include "library/CWavelogEditor.h"
 #include "ui/CUiHooks.h"
 
@@ -7,9 +8,11 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+class CAudioObject;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -32,18 +35,24 @@ struct WAVELOG_EDITOR_DIALOGS
     std::function<void(CAudioFileHeader* pHeader)> EditSegments;
     // The hyperlink dialog: the link text (the selection) in, address and text out.
     std::function<bool(std::string& address, std::string& text)> EditHyperlink;
+    // The shell's "open" of a file that is not audio; only plain files get there.
+    std::function<void(const std::string& path)> ShellOpen;
+    // The preview channel on the preview device; null when the system has no audio output.
+    std::function<std::unique_ptr<CAudioObject>()> MakePreviewChannel;
 };
 
 // "Media Log Editor": the window of the metadata editor. The callers set the editor's members
 // (mode, header, paths) before DoModal and read them after IDOK; mode 1 never shows the window.
-class CWavelogEditorDlg : public QDialog, public CWavelogEditor
+class CWavelogEditorDlg : public QDialog, public CWavelogEditor, public IAudioObjectOwner
 {
     Q_OBJECT
 
 public:
     static constexpr int IDD = 232;
+    static constexpr int kPreviewId = 1;
 
     CWavelogEditorDlg(QWidget* pParent, const std::string& path);
+    ~CWavelogEditorDlg() override;
 
     // IDOK after Save Changes (or a logged cut); IDCANCEL after Cancel, a missing file, or a
     // save that could not store the cut.
@@ -61,6 +70,15 @@ public:
     QLabel* Label(int nRow) const { return m_rows[static_cast<size_t>(nRow)].pLabel; }
     const std::vector<QWidget*>& Controls(int nRow) const { return m_rows[static_cast<size_t>(nRow)].controls; }
     QPlainTextEdit* Tag1Edit() const { return m_pTag1; }
+
+    void PostAudioMessage(unsigned nMessage, int nIdentifier) override;
+    void OnAudioMessage(unsigned nMessage, int nIdentifier);
+    void OnPreview();
+    void OnPlayFromEnd();
+    void OnSetIntroTime();
+    void OnSetOutroTime();
+    CAudioObject* GetPreviewChannel() const { return m_pPreview.get(); }
+    QPushButton* PreviewButton() const { return m_pPreviewButton; }
 
     void OnSave();
     void OnCancel();
@@ -92,6 +110,11 @@ private:
     // Members to controls, and back.
     void ShowFields();
     void ReadFields();
+    // Opens the cut on the preview channel; false (with its message) when it cannot play.
+    bool OpenPreview();
+    void StopPreview();
+    // The buttons after a preview started or stopped; bFromEnd enables Set Outro Time.
+    void ShowPreviewState(bool bFromEnd);
 
     WAVELOG_EDITOR_DIALOGS m_dialogs;
     CUiHooks m_ui;
@@ -100,5 +123,10 @@ private:
     std::vector<std::pair<QComboBox*, std::string CWavelogEditor::*>> m_combos;
     QPlainTextEdit* m_pTag1 = nullptr;
     QLineEdit* m_pPlayFromEnd = nullptr;
+    QPushButton* m_pPreviewButton = nullptr;
+    QPushButton* m_pSetIntro = nullptr;
+    QPushButton* m_pSetOutro = nullptr;
+    std::unique_ptr<CAudioObject> m_pPreview;
+    bool m_bPreviewing = false;
     int m_nResult = 0;
 };

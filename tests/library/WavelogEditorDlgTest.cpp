@@ -1,6 +1,8 @@
 #include "LibraryTestFiles.h"
 
+#include "audio/CAudioObject.h"
 #include "library/ui/CWavelogEditorDlg.h"
+#include "platform/CNullAudioDevices.h"
 #include "ui/DialogResult.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +26,17 @@ protected:
     {
         savedHooks = CWavelogEditorDlg::ProgramHooks();
         savedUi = CWavelogEditorDlg::ProgramUiHooks();
+        savedDialogs = CWavelogEditorDlg::ProgramDialogs();
+        savedSettings = CWavelogEditorDlg::ProgramSettings();
+        CWavelogEditorDlg::ProgramSettings() = [] { return WAVELOG_EDITOR_SETTINGS(); };
+        CWavelogEditorDlg::ProgramDialogs().MakePreviewChannel = [this] {
+            AUDIO_CHANNEL_SERVICES services;
+            services.pDevices = &devices;
+            services.pHeaderCache = &cache;
+            return std::make_unique<CAudioObject>(WM_AUDIO_FILL_IN_BUF, WM_AUDIO_FILL_OUT_BUF,
+                                                  CWavelogEditorDlg::kPreviewId, services);
+        };
+        CWavelogEditorDlg::ProgramDialogs().ShellOpen = [this](const std::string& path) { shellOpened.push_back(path); };
         CWavelogEditorDlg::ProgramHooks() = WAVELOG_EDITOR_HOOKS();
         CWavelogEditorDlg::ProgramHooks().pCache = &cache;
         CWavelogEditorDlg::ProgramUiHooks().MessageBoxCaptioned = [this](const std::string& text,
@@ -35,6 +48,8 @@ protected:
     {
         CWavelogEditorDlg::ProgramHooks() = savedHooks;
         CWavelogEditorDlg::ProgramUiHooks() = savedUi;
+        CWavelogEditorDlg::ProgramDialogs() = savedDialogs;
+        CWavelogEditorDlg::ProgramSettings() = savedSettings;
     }
 
     std::string Cut(const std::string& name, const std::function<void(CAudioFileHeader&)>& fill)
@@ -59,6 +74,10 @@ protected:
     std::vector<std::string> messages;
     WAVELOG_EDITOR_HOOKS savedHooks;
     CUiHooks savedUi;
+    WAVELOG_EDITOR_DIALOGS savedDialogs;
+    std::function<WAVELOG_EDITOR_SETTINGS()> savedSettings;
+    CNullAudioDevices devices;
+    std::vector<std::string> shellOpened;
 };
 
 TEST_F(WavelogEditorDlgTest, BulkFormEnablesTickedFieldsAndReturnsTheValues)
@@ -141,9 +160,8 @@ TEST_F(WavelogEditorDlgTest, PlayFromEndRefusesBadSecondsAndCategorySetsTheStatu
     };
     const std::string path = Cut("spot.wav", [](CAudioFileHeader& h) { h.Category = "Music"; });
     CWavelogEditorDlg dialog(nullptr, path);
-    CWavelogEditorDlg::ProgramSettings() = [] { return WAVELOG_EDITOR_SETTINGS(); };
     QTimer::singleShot(0, &dialog, [&] {
-        auto* pSeconds = static_cast<QLineEdit*>(dialog.Controls(kRowOutroTime)[1]);
+        auto* pSeconds = static_cast<QLineEdit*>(dialog.Controls(kRowOutroTime)[3]);
         pSeconds->setText("1a");
         dialog.OnPlayFromEndEdited();
         EXPECT_EQ(pSeconds->text(), "10");
@@ -159,5 +177,45 @@ TEST_F(WavelogEditorDlgTest, PlayFromEndRefusesBadSecondsAndCategorySetsTheStatu
         dialog.OnCancel();
     });
     EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+}
+TEST_F(WavelogEditorDlgTest, PreviewPlaysAndStopsAndOnlyPlainFilesGoToTheShell)
+{
+    const std::string path = Cut("preview.wav", [](CAudioFileHeader&) {});
+    CWavelogEditorDlg dialog(nullptr, path);
+    QTimer::singleShot(0, &dialog, [&] {
+        QPushButton* pSetIntro = Button(dialog, "Set &Intro Time");
+        QPushButton* pSetOutro = Button(dialog, "Set &Outro Time");
+        EXPECT_FALSE(pSetIntro->isEnabled());
+        dialog.PreviewButton()->click();
+        EXPECT_TRUE(dialog.GetPreviewChannel()->IsPlaying());
+        EXPECT_EQ(dialog.PreviewButton()->text(), "Sto&p");
+        EXPECT_TRUE(pSetIntro->isEnabled());
+        EXPECT_FALSE(pSetOutro->isEnabled());
+        dialog.PreviewButton()->click();
+        EXPECT_FALSE(dialog.GetPreviewChannel()->IsPlaying());
+        EXPECT_EQ(dialog.PreviewButton()->text(), "&Preview");
+
+        Button(dialog, "Play From E&nd")->click();
+        EXPECT_TRUE(dialog.GetPreviewChannel()->IsPlaying());
+        EXPECT_TRUE(pSetOutro->isEnabled());
+        EXPECT_FALSE(pSetIntro->isEnabled());
+        dialog.OnCancel();
+    });
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    EXPECT_FALSE(dialog.GetPreviewChannel()->IsPlaying());
+    EXPECT_EQ(devices.GetOpenOutputCount(), 0);
+
+    const std::string text = folder.File("notes.txt", "hello");
+    const std::string script = folder.File("notes.sh", "#!/bin/sh\n");
+    for (const std::string& file : {text, script})
+    {
+        CWavelogEditorDlg other(nullptr, file);
+        QTimer::singleShot(0, &other, [&] {
+            other.PreviewButton()->click();
+            other.OnCancel();
+        });
+        other.DoModal();
+    }
+    EXPECT_EQ(shellOpened, std::vector<std::string>{text});
 }
 } // namespace
