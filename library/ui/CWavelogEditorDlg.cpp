@@ -11,6 +11,8 @@
 #include "ui/DialogResult.h"
 
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QGridLayout>
@@ -237,6 +239,8 @@ void CWavelogEditorDlg::BuildRows()
                           ShowFields();
                       }),
                       AddButton("Pick Stop Date", [this] { OnPickDate(false); }), pasteOne(kSavedStop)});
+    for (int nRow : {kRowStart, kRowStop})
+        m_rows[static_cast<size_t>(nRow)].controls[0]->setToolTip("Enter in the format mm/dd/yyyy");
     AddRow(kRowDayParts, {AddButton("&Day Parts", [this] { OnDayParts(); })});
     AddRow(kRowLastPlayed, {AddEdit(kRowLastPlayed, &CWavelogEditor::m_strLastPlayed)});
     AddRow(kRowTimesPlayed, {AddEdit(kRowTimesPlayed, &CWavelogEditor::m_strTimesPlayed)});
@@ -313,6 +317,7 @@ int CWavelogEditorDlg::DoModal()
         break;
     }
     setWindowTitle(ToQ("Media Log Editor [" + m_strPath + "]"));
+    RestoreClipboard();
     ShowFields();
     RefreshFieldStates();
     m_nResult = IDCANCEL;
@@ -368,6 +373,7 @@ void CWavelogEditorDlg::ReadFields()
 void CWavelogEditorDlg::OnSave()
 {
     ReadFields();
+    KeepClipboard();
     StopPreview();
     const SaveResult result = Save();
     ShowFields();
@@ -379,6 +385,7 @@ void CWavelogEditorDlg::OnSave()
 
 void CWavelogEditorDlg::OnCancel()
 {
+    KeepClipboard();
     StopPreview();
     m_nResult = IDCANCEL;
     done(m_nResult);
@@ -469,6 +476,22 @@ void CWavelogEditorDlg::OnPlayFromEndEdited()
     m_strPlayFromEnd = m_pPlayFromEnd->text().toStdString();
     CommitPlayFromEndText();
     m_pPlayFromEnd->setText(ToQ(m_strPlayFromEnd));
+}
+
+// The clipboard text outlives the editor for the rest of the run, in memory only: what a user
+// copied may be private and has no place in a settings file.
+void CWavelogEditorDlg::KeepClipboard()
+{
+    const QString text = QGuiApplication::clipboard()->text();
+    if (!text.isEmpty())
+        ProgramShared().strClipboard = text.toStdString();
+}
+
+void CWavelogEditorDlg::RestoreClipboard()
+{
+    const std::string& kept = ProgramShared().strClipboard;
+    if (!kept.empty() && QGuiApplication::clipboard()->text().isEmpty())
+        QGuiApplication::clipboard()->setText(ToQ(kept));
 }
 
 // Preview.

@@ -113,6 +113,8 @@ private:
     // Opens the cut on the preview channel; false (with its message) when it cannot play.
     bool OpenPreview();
     void StopPreview();
+    void KeepClipboard();
+    void RestoreClipboard();
     // The buttons after a preview started or stopped; bFromEnd enables Set Outro Time.
     void ShowPreviewState(bool bFromEnd);
 

@@ -7,8 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QTextCursor>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -178,6 +183,69 @@ TEST_F(WavelogEditorDlgTest, PlayFromEndRefusesBadSecondsAndCategorySetsTheStatu
     });
     EXPECT_EQ(dialog.DoModal(), IDCANCEL);
 }
+TEST_F(WavelogEditorDlgTest, ClipboardTextIsKeptForTheNextEditorInMemoryOnly)
+{
+    CWavelogEditorDlg::ProgramShared().strClipboard.clear();
+    {
+        CWavelogEditorDlg first(nullptr, "");
+        QTimer::singleShot(0, &first, [&] {
+            QGuiApplication::clipboard()->setText("copied text");
+            first.OnCancel();
+        });
+        first.DoModal();
+    }
+    EXPECT_EQ(CWavelogEditorDlg::ProgramShared().strClipboard, "copied text");
+    QGuiApplication::clipboard()->clear();
+    CWavelogEditorDlg second(nullptr, "");
+    QTimer::singleShot(0, &second, [&] {
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), "copied text");
+        second.OnCancel();
+    });
+    second.DoModal();
+    EXPECT_TRUE(folder.Names().empty());
+    CWavelogEditorDlg::ProgramShared().strClipboard.clear();
+}
+
+TEST_F(WavelogEditorDlgTest, HyperlinkDayPartsAndDatePickerGoThroughTheirDialogs)
+{
+    CWavelogEditorDlg::ProgramDialogs().EditHyperlink = [](std::string& address, std::string& text) {
+        EXPECT_EQ(text, "site");
+        address = "http:\\\\example.org";
+        return true;
+    };
+    CWavelogEditorDlg::ProgramDialogs().EditDayParts = [](std::array<uint8_t, CAudioFileHeader::kDayPartHours>& flags) {
+        flags[3] = 0;
+        flags[4] = 7;
+        return true;
+    };
+    CWavelogEditorDlg::ProgramDialogs().PickDate = [](const std::string& prompt, int& month, int& day, int& year) {
+        EXPECT_EQ(prompt, "Select the Start Date:");
+        EXPECT_EQ(std::make_tuple(month, day, year), std::make_tuple(2, 29, 2020));
+        month = 3;
+        day = 1;
+        return true;
+    };
+    CWavelogEditorDlg dialog(nullptr, "");
+    QTimer::singleShot(0, &dialog, [&] {
+        dialog.Tag1Edit()->setPlainText("see site now");
+        QTextCursor cursor = dialog.Tag1Edit()->textCursor();
+        cursor.setPosition(4);
+        cursor.setPosition(8, QTextCursor::KeepAnchor);
+        dialog.Tag1Edit()->setTextCursor(cursor);
+        dialog.OnHyperlink();
+        EXPECT_EQ(dialog.Tag1Edit()->toPlainText(), "see <a href=\"http://example.org\">site</a> now");
+
+        dialog.OnDayParts();
+        static_cast<QLineEdit*>(dialog.Controls(kRowStart)[0])->setText("02/29/2020");
+        dialog.OnPickDate(true);
+        EXPECT_EQ(static_cast<QLineEdit*>(dialog.Controls(kRowStart)[0])->text(), "03/01/2020");
+        dialog.OnCancel();
+    });
+    dialog.DoModal();
+    EXPECT_EQ(dialog.m_DayParts[3], 0);
+    EXPECT_EQ(dialog.m_DayParts[4], 1);
+}
+
 TEST_F(WavelogEditorDlgTest, PreviewPlaysAndStopsAndOnlyPlainFilesGoToTheShell)
 {
     const std::string path = Cut("preview.wav", [](CAudioFileHeader&) {});
