@@ -7,6 +7,7 @@
 #include "core/PathText.h"
 #include "core/TextEncodings.h"
 #include "library/IndexFields.h"
+#include "library/ShellOpenCheck.h"
 #include "library/WaveLogReports.h"
 #include "library/ui/CMediaLogSetupDlg.h"
 #include "library/ui/CWaveLogFrame.h"
@@ -18,9 +19,7 @@
 
 #include <fmt/printf.h>
 
-#include <sys/stat.h>
 
-#include <cerrno>
 #include <cstdlib>
 #include <fstream>
 
@@ -31,33 +30,6 @@ constexpr const char* kRefused = "%s\nis a program or a script and is not opened
 constexpr const char* kNotAFile = "%s\nis not a plain file and is not opened from the media log.";
 constexpr const char* kDeleted = "The selected file has been deleted.\nClick OK to refresh the display";
 constexpr const char* kNoSelection = "You must select records to print if you wish to print selected records";
-
-enum class ShellOpenCheck
-{
-    Plain,
-    Missing,
-    NotAFile,
-    Runnable,
-};
-
-// Whether the shell may open the file: only a plain file that the shell would show rather than run.
-ShellOpenCheck CheckForShellOpen(const std::string& path)
-{
-    static const char* const kRunnable[] = {"desktop", "sh", "bash", "csh", "zsh", "py", "pl", "rb", "exe",
-                                            "bat", "cmd", "com", "run", "appimage", "jar", "bin"};
-    struct stat status{};
-    if (::stat(ResolvePath(path).c_str(), &status) != 0)
-        return errno == ENOENT || errno == ENOTDIR ? ShellOpenCheck::Missing : ShellOpenCheck::NotAFile;
-    if (!S_ISREG(status.st_mode))
-        return ShellOpenCheck::NotAFile;
-    if (status.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH))
-        return ShellOpenCheck::Runnable;
-    const std::string extension = ExtensionAfterLastDot(GetFileNameFromPath(path));
-    for (const char* runnable : kRunnable)
-        if (CompareNoCase(extension, runnable) == 0)
-            return ShellOpenCheck::Runnable;
-    return ShellOpenCheck::Plain;
-}
 
 std::string LowerTail(const std::string& path, size_t count)
 {

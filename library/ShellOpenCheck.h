@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string>
+
+// Whether the shell may open a file that the library shows: only a plain file that the shell
+// would show rather than run.
+enum class ShellOpenCheck
+{
+    Plain,
+    Missing,
+    NotAFile,
+    Runnable,
+};
+
+ShellOpenCheck CheckForShellOpen(const std::string& path);

@@ -1,0 +1,213 @@
+#include "library/WaveLogAddReplace.h"
+
+#include "audio/CAudioFileHeader.h"
+#include "core/PathText.h"
+#include "core/VerifiedCopy.h"
+
+#include <fmt/printf.h>
+
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+namespace
+{
+bool Exists(const std::string& path)
+{
+    std::error_code error;
+    return std::filesystem::exists(path, error);
+}
+
+std::string ExtensionOf(const std::string& name)
+{
+    const size_t point = name.rfind('.');
+    return point == std::string::npos ? "" : name.substr(point);
+}
+
+std::string FolderOf(const std::string& path)
+{
+    const size_t separator = path.find_last_of("/\\");
+    return separator == std::string::npos ? "" : path.substr(0, separator + 1);
+}
+
+constexpr const char* kReplaceQuestion =
+    "Warning.  The filename you selected from the source\nalready exists in the destination folder\nas a WAV, mp2, "
+    "or mp3, any or all of the above.\n\nWe will delete all these old versions of this filename\nout of the "
+    "destination and replace it with\n%s  from %s\n\nReplace file ?";
+constexpr const char* kAddQuestion =
+    "Warning.  The file\n%s\nor %s\nalready exists.\nAre you sure you want to REPLACE the file?\nWe can "
+    "automatically add this to a *.RPL rotation file \nwith the same name, and automatically rename this cut "
+    "name\nby adding -R## to the audio cut name when we add it, \nbut this feature is currently disabled, and must "
+    "be \nturned on by administrator.   \nIf you proceed we will replace the OLD file \nwith this new version of the "
+    "audio.   Proceed Y/N";
+} // namespace
+
+CWaveLogAddReplace::CWaveLogAddReplace(ADD_REPLACE_REQUEST request, ADD_REPLACE_HOOKS hooks)
+    : m_request(std::move(request)), m_hooks(std::move(hooks)), m_pHeader(std::make_shared<CAudioFileHeader>())
+{
+    if (!m_hooks.Message)
+        m_hooks.Message = [](const std::string&, const std::string&) {};
+    if (!m_hooks.AskYesNo)
+        m_hooks.AskYesNo = [](const std::string&, const std::string&) { return false; };
+    m_strTitle = GetFileTitleFromPath(m_request.strDestinationName);
+    m_strExtension = ExtensionOf(GetFileNameFromPath(m_request.strSourcePath));
+    m_strDestinationPath = m_request.strDestinationFolder + m_strTitle + m_strExtension;
+}
+
+CWaveLogAddReplace::Result CWaveLogAddReplace::Run()
+{
+    if (!SettleExistingDestination())
+        return m_nResult;
+    PrepareMetadata();
+    StartCopy();
+    return kCopyStarted;
+}
+
+bool CWaveLogAddReplace::SettleExistingDestination()
+{
+    const std::string base = m_request.strDestinationFolder + m_strTitle;
+    for (const std::string& candidate : {m_strDestinationPath, base + ".wav", base + ".mp3"})
+        if (m_strExistingCut.empty() && Exists(candidate))
+            m_strExistingCut = candidate;
+    if (m_strExistingCut.empty())
+        return true;
+    if (m_request.bAdd && m_request.bAddsToRotation)
+        return AddToRotation();
+    return AskToReplace();
+}
+
+bool CWaveLogAddReplace::AskToReplace()
+{
+    const std::string base = m_request.strDestinationFolder + m_strTitle;
+    const std::string question =
+        m_request.bAdd ? fmt::sprintf(kAddQuestion, base + ".wav", base + ".mp3")
+                       : fmt::sprintf(kReplaceQuestion, GetFileNameFromPath(m_request.strSourcePath),
+                                      FolderOf(m_request.strSourcePath));
+    if (!m_hooks.AskYesNo(question, "Error"))
+    {
+        m_nResult = kCancelled;
+        return false;
+    }
+    if (!m_request.bAdd && m_request.bPreserveDestinationMetadata)
+    {
+        m_pHeader->Read(m_strExistingCut, m_hooks.metadataSettings);
+        m_bHeaderFromDestination = true;
+    }
+    // The destination itself is renamed over; its companion sidecar is the copy's own unless the
+    // new cut is a WAV.
+    for (const std::string& old : {base + ".wav", base + ".mp3", base + ".mtx"})
+        if (CompareNoCase(old, m_strDestinationPath) != 0 && (old != base + ".mtx" || m_strExtension == ".wav"))
+            m_oldVersions.push_back(old);
+    return true;
+}
+
+bool CWaveLogAddReplace::AddToRotation()
+{
+    if (!m_hooks.AskYesNo("The audio cut with that name already exists.\nWould you like to add this as a cut "
+                          "number,\nand add this as a rotation?",
+                          ""))
+    {
+        m_hooks.Message("Sorry we can't add this file because\nthe file already exists in the destination.\nIf you "
+                        "wish to replace the destination audio\nuse the Replace function instead of the Add "
+                        "function.",
+                        "Error");
+        m_nResult = kCancelled;
+        return false;
+    }
+    const std::string existing = m_strDestinationPath;
+    const std::string base = existing.substr(0, existing.size() - std::min<size_t>(4, existing.size()));
+    const std::string extension = existing.substr(base.size());
+    std::string free;
+    for (int n = 2; n <= kMaxRotationCuts && free.empty(); ++n)
+    {
+        const std::string candidate = fmt::sprintf("%s-R%02d%s", base, n, extension);
+        if (!Exists(candidate))
+            free = candidate;
+    }
+    if (free.empty())
+    {
+        m_hooks.Message("Sorry your rotation already has 99 cuts in it, please delete out some old files from the "
+                        "rotation and try again later.",
+                        "Error");
+        m_nResult = kRefused;
+        return false;
+    }
+    m_strDestinationPath = free;
+    return AppendRotationLine(base + ".rpl");
+}
+
+// A new list starts with the cut that was already there, so that the rotation holds every cut of
+// the name; the source may lie outside the library or be deleted after the copy.
+bool CWaveLogAddReplace::AppendRotationLine(const std::string& rotation)
+{
+    if (!Exists(rotation))
+        std::ofstream(rotation, std::ios::binary) << "[" << m_strExistingCut << "]\n";
+    std::ifstream in(rotation, std::ios::binary);
+    if (!in)
+    {
+        m_hooks.Message("Can't open RPL file.", "Error");
+        m_nResult = kRefused;
+        return false;
+    }
+    const std::string line = "[" + m_strDestinationPath + "]";
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    size_t start = 0;
+    while (start < text.size())
+    {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string existingLine = text.substr(start, end - start);
+        if (!existingLine.empty() && existingLine.back() == '\r')
+            existingLine.pop_back();
+        if (CompareNoCase(existingLine, line) == 0)
+            return true;
+        start = end + 1;
+    }
+    std::ofstream out(rotation, std::ios::binary | std::ios::app);
+    if (!text.empty() && text.back() != '\n')
+        out << "\n";
+    out << line << "\n";
+    if (!out)
+    {
+        m_hooks.Message("Can't open RPL file.", "Error");
+        m_nResult = kRefused;
+        return false;
+    }
+    return true;
+}
+
+void CWaveLogAddReplace::PrepareMetadata()
+{
+    if (!m_bHeaderFromDestination)
+        m_pHeader->Read(m_request.strSourcePath, m_hooks.metadataSettings);
+    if (m_pHeader->Description.empty())
+        m_pHeader->Description = GetFileTitleFromPath(m_request.strSourcePath);
+    if (m_request.bReviewMetadata && m_hooks.Review)
+        m_hooks.Review(*m_pHeader, m_strTitle + m_strExtension);
+}
+
+void CWaveLogAddReplace::StartCopy()
+{
+    VERIFIED_COPY_JOB job;
+    job.strSource = m_request.strSourcePath;
+    job.strDestination = m_strDestinationPath;
+    job.strTempSuffix = ".tmp";
+    job.bDeleteSourceOnSuccess = m_request.bDeleteSource;
+    job.bShowMessages = static_cast<bool>(m_hooks.ShowCopyFailure);
+    job.showMessage = m_hooks.ShowCopyFailure;
+    job.writeHeader = [header = m_pHeader, settings = m_hooks.metadataSettings](const std::string& destination) {
+        header->Write(destination, true, settings);
+    };
+    m_copy = std::async(std::launch::async, [job = std::move(job), old = m_oldVersions]() mutable {
+        if (!StartVerifiedCopy(std::move(job)).get())
+            return false;
+        for (const std::string& path : old)
+        {
+            std::error_code error;
+            std::filesystem::remove(path, error);
+        }
+        return true;
+    });
+}

@@ -1,0 +1,135 @@
+#include "LibraryTestFiles.h"
+
+#include "library/WaveLogAddReplace.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+class WaveLogAddReplaceTest : public ::testing::Test
+{
+protected:
+    std::string Cut(const std::string& path, const std::string& description, const std::string& start = "")
+    {
+        CAudioFileHeader header;
+        header.Description = description;
+        header.StartDate = start;
+        TestFolder::Write(path, PcmWave(1, 8000, 8, 800, "", InfoList(header.GetTaggedText())));
+        return path;
+    }
+
+    ADD_REPLACE_HOOKS Hooks()
+    {
+        ADD_REPLACE_HOOKS hooks;
+        hooks.Message = [this](const std::string& text, const std::string&) { messages.push_back(text); };
+        hooks.AskYesNo = [this](const std::string& text, const std::string&) {
+            questions.push_back(text);
+            return answer;
+        };
+        return hooks;
+    }
+
+    ADD_REPLACE_REQUEST Request(bool bAdd, const std::string& source, const std::string& name)
+    {
+        ADD_REPLACE_REQUEST request;
+        request.bAdd = bAdd;
+        request.strSourcePath = source;
+        request.strDestinationFolder = library;
+        request.strDestinationName = name;
+        return request;
+    }
+
+    static std::unique_ptr<CAudioFileHeader> Reread(const std::string& path)
+    {
+        auto header = std::make_unique<CAudioFileHeader>();
+        header->Read(path, AUDIO_METADATA_SETTINGS{});
+        return header;
+    }
+
+    LibraryFolder folder;
+    std::string library = folder.Path("library/");
+    std::string incoming = folder.Path("incoming/");
+    std::vector<std::string> messages;
+    std::vector<std::string> questions;
+    bool answer = true;
+};
+
+TEST_F(WaveLogAddReplaceTest, AddTakesTheSourcesExtensionAndTitleForAnEmptyDescription)
+{
+    const std::string source = folder.File("incoming/news.mp3", "ID3-less bytes");
+    CWaveLogAddReplace add(Request(true, source, "intro.wav"), Hooks());
+    ASSERT_EQ(add.Run(), CWaveLogAddReplace::kCopyStarted);
+    EXPECT_EQ(add.GetDestinationPath(), library + "intro.mp3");
+    ASSERT_TRUE(add.CopyResult().get());
+    EXPECT_EQ(TestFolder::Read(library + "intro.mp3"), "ID3-less bytes");
+    EXPECT_NE(TestFolder::Read(library + "intro.mtx").find("news"), std::string::npos);
+    EXPECT_TRUE(questions.empty());
+}
+
+TEST_F(WaveLogAddReplaceTest, AddToARotationTakesTheNextCutNumberAndListsIt)
+{
+    const std::string source = Cut(incoming + "new.wav", "New take");
+    Cut(library + "intro.wav", "First");
+    Cut(library + "intro-R02.wav", "Second");
+    auto request = Request(true, source, "intro.wav");
+    request.bAddsToRotation = true;
+    CWaveLogAddReplace add(request, Hooks());
+    ASSERT_EQ(add.Run(), CWaveLogAddReplace::kCopyStarted);
+    EXPECT_EQ(add.GetDestinationPath(), library + "intro-R03.wav");
+    ASSERT_TRUE(add.CopyResult().get());
+    EXPECT_EQ(Reread(library + "intro-R03.wav")->Description, "New take");
+    // A new list starts with the cut already there, then the added one.
+    EXPECT_EQ(TestFolder::Read(library + "intro.rpl"),
+              "[" + library + "intro.wav]\n[" + library + "intro-R03.wav]\n");
+    EXPECT_EQ(Reread(library + "intro.wav")->Description, "First");
+}
+
+TEST_F(WaveLogAddReplaceTest, AFullRotationOrANoChangesNothing)
+{
+    const std::string source = Cut(incoming + "new.wav", "New");
+    Cut(library + "intro.wav", "First");
+    for (int n = 2; n <= 99; ++n)
+        folder.File("library/intro-R" + std::string(n < 10 ? "0" : "") + std::to_string(n) + ".wav");
+    auto request = Request(true, source, "intro.wav");
+    request.bAddsToRotation = true;
+    CWaveLogAddReplace full(request, Hooks());
+    EXPECT_EQ(full.Run(), CWaveLogAddReplace::kRefused);
+    EXPECT_EQ(messages.back(), "Sorry your rotation already has 99 cuts in it, please delete out some old files "
+                               "from the rotation and try again later.");
+    EXPECT_FALSE(std::filesystem::exists(library + "intro.rpl"));
+
+    answer = false;
+    CWaveLogAddReplace declined(Request(true, source, "intro.wav"), Hooks());
+    EXPECT_EQ(declined.Run(), CWaveLogAddReplace::kCancelled);
+    EXPECT_EQ(Reread(library + "intro.wav")->Description, "First");
+}
+
+TEST_F(WaveLogAddReplaceTest, ReplaceCanPreserveTheDestinationsMetadataAndRemovesOldVersionsAfterTheCopy)
+{
+    const std::string source = Cut(incoming + "better.wav", "Better take", "05/01/2020 00:00:00");
+    Cut(library + "intro.wav", "Station intro", "01/01/2019 06:00:00");
+    folder.File("library/intro.mp3", "old compressed version");
+    auto request = Request(false, source, "intro.wav");
+    request.bPreserveDestinationMetadata = true;
+    CWaveLogAddReplace replace(request, Hooks());
+    ASSERT_EQ(replace.Run(), CWaveLogAddReplace::kCopyStarted);
+    ASSERT_EQ(questions.size(), 1u);
+    ASSERT_TRUE(replace.CopyResult().get());
+    const auto written = Reread(library + "intro.wav");
+    EXPECT_EQ(written->Description, "Station intro");
+    EXPECT_EQ(written->StartDate, "01/01/2019 06:00:00");
+    EXPECT_FALSE(std::filesystem::exists(library + "intro.mp3"));
+    EXPECT_FALSE(std::filesystem::exists(library + "intro.wav.tmp"));
+}
+
+TEST_F(WaveLogAddReplaceTest, AFailedCopyLeavesTheOldCutInPlace)
+{
+    Cut(library + "intro.wav", "Station intro");
+    // The source went away after it was chosen.
+    CWaveLogAddReplace replace(Request(false, incoming + "gone.mp3", "intro.wav"), Hooks());
+    ASSERT_EQ(replace.Run(), CWaveLogAddReplace::kCopyStarted);
+    EXPECT_FALSE(replace.CopyResult().get());
+    EXPECT_EQ(Reread(library + "intro.wav")->Description, "Station intro");
+    EXPECT_FALSE(std::filesystem::exists(library + "intro.mp3"));
+}
+} // namespace
