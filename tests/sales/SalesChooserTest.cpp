@@ -231,7 +231,7 @@ TEST_F(SalesChooserTest, HotLeadsOutsideAeModeAreRefused)
     EXPECT_EQ(Spec().sortKeys, (std::array<uint16_t, 3>{0, 0, 21}));
 }
 
-// The store refilters on every save and take-over, so a cancelled choice must leave the spec the
+// The store refilters on every save and take-over, so a cancelled choice must leave the show spec the
 // browser shows by untouched.
 TEST_F(SalesChooserTest, CancelAnywhereEndsWithZeroAndKeepsTheLiveSpec)
 {

@@ -81,7 +81,7 @@ public:
     bool bSearchOldCalls = false;
     std::vector<ListCall> listCalls;
     std::string searchText;
-    // What the advanced search dialog writes into the spec, when the user runs it.
+    // What the advanced search dialog writes into the show spec, when the user runs it.
     std::function<void(ShowSpec&)> advanced;
     bool bSearchOk = true;
     int searchCalls = 0;
