@@ -234,3 +234,46 @@ TEST(NewsServiceClient, ANullTextLeavesItsElementOut)
 }
 
 }  // namespace
+
+namespace
+{
+
+std::string Envelope(const std::string& body)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+           "<SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\""
+           " xmlns:ns2=\"urn:NewsLibrary-NewsService\"><SOAP-ENV:Body>" +
+           body + "</SOAP-ENV:Body></SOAP-ENV:Envelope>";
+}
+
+TEST(NewsServiceClient, FaultsAndMissingResultsReachTheCallerAsStatusAndText)
+{
+    const struct
+    {
+        std::string reply;
+        int status;
+        std::string handle;
+    } cases[] = {
+        {Envelope("<SOAP-ENV:Fault><faultcode>SOAP-ENV:Server</faultcode><faultstring>no</faultstring>"
+                  "</SOAP-ENV:Fault>"),
+         SOAP_SVR_FAULT, "kept"},
+        {Envelope("<SOAP-ENV:Fault><faultcode>SOAP-ENV:Client</faultcode><faultstring>no</faultstring>"
+                  "</SOAP-ENV:Fault>"),
+         SOAP_CLI_FAULT, "kept"},
+        {Envelope("<ns2:LoginResponse></ns2:LoginResponse>"), SOAP_OK, ""},
+        {Envelope("<ns2:LoginResponse><Other>1</Other><Result>h</Result></ns2:LoginResponse>"), SOAP_OK, "h"},
+    };
+    for (const auto& c : cases)
+    {
+        TempFolder folder;
+        SoapServerPeer peer(folder.Path(), c.reply);
+        ASSERT_TRUE(peer.IsRunning());
+        CNewsServiceClient client;
+        client.SetEndpoint(peer.Endpoint());
+        std::string handle = "kept";
+        EXPECT_EQ(client.Login("TestUser", "secret", "Ingest", handle), c.status) << c.reply;
+        EXPECT_EQ(handle, c.handle) << c.reply;
+    }
+}
+
+}  // namespace
