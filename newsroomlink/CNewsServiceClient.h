@@ -1,0 +1,69 @@
+#pragma once
+
+#include "soapNewsServiceBindingProxy.h"
+
+#include <ctime>
+#include <string>
+
+// Time-outs of one news service call, in seconds. A call that waits longer ends with a non-zero
+// status instead of holding the user-interface thread.
+struct NewsServiceTimeouts
+{
+    int nConnectSeconds = 10;
+    int nSendSeconds = 30;
+    int nReceiveSeconds = 30;
+};
+
+// The news service client the application keeps for the whole run: a thin layer over the
+// generated binding. Texts go in as const char* (null means the element is left out) and come
+// back as owned strings, so a kept result (the login handle) never points into the binding's
+// memory; the binding's received data is freed after every call so it does not grow for the run.
+// Results are written only when the call returns 0; on a non-zero status the caller's variable
+// keeps its value. Nothing here logs, so arguments such as the password are never written out.
+class CNewsServiceClient
+{
+public:
+    explicit CNewsServiceClient(NewsServiceTimeouts timeouts = {});
+    CNewsServiceClient(const CNewsServiceClient&) = delete;
+    CNewsServiceClient& operator=(const CNewsServiceClient&) = delete;
+
+    // An owned copy of the URL; empty keeps the binding's default endpoint.
+    void SetEndpoint(const std::string& url);
+    const std::string& Endpoint() const { return m_strEndpoint; }
+    void SetTimeouts(NewsServiceTimeouts timeouts);
+    NewsServiceTimeouts Timeouts() const { return m_timeouts; }
+
+    int GetServerTime(time_t& result);
+    int getVersion(std::string& result);
+    int getStatus(int& result);
+    int Login(const char* user, const char* password, const char* description, std::string& handle);
+    int Logout(const char* handle, int& result);
+    int setDomain(const char* handle, const char* domain, int& result);
+    int setEventMode(const char* handle, int mode, int& result);
+    int getEventCount(const char* handle, int& result);
+    int getEvents(const char* handle, int count, std::string& result);
+    int executeAction(const char* id, const char* command, const char* action, std::string& result);
+    int getRundownList(const char* handle, std::string& result);
+    int getStoriesFromRundown(const char* handle, const char* rundownId, const char* parameters,
+                              std::string& result);
+    int getItemsFromRundown(const char* handle, const char* rundownId, const char* parameters,
+                            std::string& result);
+    int getItemsFromStory(const char* handle, const char* storyId, const char* parameters, std::string& result);
+    int getStory(const char* handle, const char* storyId, std::string& result);
+    int putItemStatus(const char* handle, const char* storyId, const char* itemId, const char* status,
+                      int& result);
+
+    // The binding underneath, for what this layer does not cover.
+    const NewsServiceBindingProxy& Binding() const { return m_binding; }
+
+private:
+    template <typename Call>
+    int CallForText(Call call, std::string& result);
+    template <typename Call, typename Value>
+    int CallForValue(Call call, Value& result);
+    void FreeReceivedData();
+
+    NewsServiceBindingProxy m_binding;
+    NewsServiceTimeouts m_timeouts;
+    std::string m_strEndpoint;
+};
