@@ -40,6 +40,46 @@ bool IsAllDigits(const std::string& text)
     return std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c) != 0; });
 }
 
+// The numbers of "M/D/Y" as typed, read the way the forgiving date parser walks the text;
+// -1 stands for a part that was not typed.
+struct TypedDate
+{
+    int month = -1, day = -1, year = -1;
+};
+
+TypedDate ReadTypedDate(const std::string& text)
+{
+    size_t pos = 0;
+    auto number = [&]() {
+        if (pos >= text.size() || std::isdigit(static_cast<unsigned char>(text[pos])) == 0)
+            return -1;
+        int value = 0;
+        for (; pos < text.size() && std::isdigit(static_cast<unsigned char>(text[pos])) != 0; ++pos)
+            value = std::min(value * 10 + (text[pos] - '0'), 100000);
+        return value;
+    };
+    auto skipSlash = [&]() {
+        if (pos < text.size() && text[pos] == '/')
+            ++pos;
+    };
+    TypedDate typed;
+    typed.month = number();
+    skipSlash();
+    typed.day = number();
+    skipSlash();
+    typed.year = number();
+    if (typed.year >= 0 && typed.year < 100)
+        typed.year += 2000;
+    return typed;
+}
+
+int DaysInMonth(int month, int year)
+{
+    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool bLeap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return month == 2 && bLeap ? 29 : kDays[month - 1];
+}
+
 size_t LastSeparator(const std::string& path)
 {
     return path.find_last_of("/\\");
@@ -459,12 +499,24 @@ bool CWavelogEditor::StartTrimmer(const std::string& trimmer, const std::string&
 
 // Saving.
 
-bool CWavelogEditor::CheckDateTime(const std::string& text, bool bStart) const
+// The shared parser limits what it reads (a month of 13 becomes 12), which suits texts from
+// files; a date a person typed must be refused instead, so the typed numbers are compared with
+// what the parser kept and the day must exist in its month.
+std::string CWavelogEditor::DateTimeProblem(const std::string& text, bool bStart) const
 {
+    const char* name = bStart ? "Start" : "Stop";
     int month = -1, day = -1, year = -1, hour = -1, minute = -1, second = -1;
     ParseDateTime(text, month, day, year, hour, minute, second, bStart ? fillEarliest : fillLatest, ':');
-    return year >= 1980 && year <= 2036 && month >= 1 && month <= 12 && day >= 1 && day <= 31 && hour >= 0 &&
-           hour <= 23 && minute >= 0 && minute <= 59 && second >= 0 && second <= 59;
+    const TypedDate typed = ReadTypedDate(text.substr(0, text.find(' ')));
+    if ((typed.year != -1 && typed.year != year) || year < 1980 || year > 2036)
+        return fmt::format("The {} Date must be between 1-1-1980 00:00:00 and 12-31-2036 23:59:59", name);
+    const bool bRealDate = (typed.month == -1 || typed.month == month) && (typed.day == -1 || typed.day == day) &&
+                           month >= 1 && month <= 12 && day >= 1 && day <= DaysInMonth(month, year);
+    const bool bRealTime = hour >= 0 && hour <= 23 && minute >= 0 && minute <= 59 && second >= 0 && second <= 59;
+    if (bRealDate && bRealTime)
+        return "";
+    return fmt::format("The {} Date \"{}\" is not a valid date and time. Enter it as mm/dd/yyyy hh:mm:ss.", name,
+                       text);
 }
 
 // Commas separate the fields of the index files that carry album, year and ISRC as empty, so a
@@ -529,16 +581,15 @@ CWavelogEditor::SaveResult CWavelogEditor::Save()
     }
 
     m_strStart = Trimmed(m_strStartDate) + " " + Trimmed(m_strStartTime);
-    if (!CheckDateTime(m_strStart, true))
-    {
-        m_hooks.Message("The Start Date must be between 1-1-1980 00:00:00 and 12-31-2036 23:59:59", "Error");
-        return kSaveRefused;
-    }
     m_strStop = Trimmed(m_strStopDate) + " " + Trimmed(m_strStopTime);
-    if (!CheckDateTime(m_strStop, false))
+    for (const bool bStart : {true, false})
     {
-        m_hooks.Message("The Stop Date must be between 1-1-1980 00:00:00 and 12-31-2036 23:59:59", "Error");
-        return kSaveRefused;
+        const std::string problem = DateTimeProblem(bStart ? m_strStart : m_strStop, bStart);
+        if (!problem.empty())
+        {
+            m_hooks.Message(problem, "Error");
+            return kSaveRefused;
+        }
     }
 
     ApplyCommaRule();

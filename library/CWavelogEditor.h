@@ -237,7 +237,8 @@ private:
     void TakeHeaderFromCache();
     void FillFromHeader();
     void SplitDateTime(const std::string& text, bool bStart);
-    bool CheckDateTime(const std::string& text, bool bStart) const;
+    // Empty when the text is a real date and time within the years kept; otherwise the message.
+    std::string DateTimeProblem(const std::string& text, bool bStart) const;
     void ApplyCommaRule();
     void WriteIntoHeader();
     bool LogPlayed();

@@ -200,10 +200,35 @@ TEST_F(WavelogEditorTest, SaveChecksDatesWithinTheRange)
     } cases[] = {
         {"01/01/2037", "00:00:00", "01/01/2019", "23:59:59", false,
          "The Start Date must be between 1-1-1980 00:00:00 and 12-31-2036 23:59:59"},
-        {"01/01/2019", "24:00:00", "01/01/2019", "23:59:59", false,
+        {"01/01/1979", "00:00:00", "01/01/2019", "23:59:59", false,
          "The Start Date must be between 1-1-1980 00:00:00 and 12-31-2036 23:59:59"},
         {"01/01/2019", "00:00:00", "01/01/2037", "23:59:59", false,
          "The Stop Date must be between 1-1-1980 00:00:00 and 12-31-2036 23:59:59"},
+        {"01/01/2019", "00:00:00", "01/01/2099", "23:59:59", false,
+         "The Stop Date must be between 1-1-1980 00:00:00 and 12-31-2036 23:59:59"},
+        // Impossible dates and times are refused, never limited to the nearest real value.
+        {"13/01/2019", "00:00:00", "12/31/2019", "23:59:59", false,
+         "The Start Date \"13/01/2019 00:00:00\" is not a valid date and time. Enter it as mm/dd/yyyy hh:mm:ss."},
+        {"01/32/2019", "00:00:00", "12/31/2019", "23:59:59", false,
+         "The Start Date \"01/32/2019 00:00:00\" is not a valid date and time. Enter it as mm/dd/yyyy hh:mm:ss."},
+        {"01/01/2019", "00:00:00", "02/30/2020", "23:59:59", false,
+         "The Stop Date \"02/30/2020 23:59:59\" is not a valid date and time. Enter it as mm/dd/yyyy hh:mm:ss."},
+        {"02/29/2019", "00:00:00", "12/31/2019", "23:59:59", false,
+         "The Start Date \"02/29/2019 00:00:00\" is not a valid date and time. Enter it as mm/dd/yyyy hh:mm:ss."},
+        {"04/31/2019", "00:00:00", "12/31/2019", "23:59:59", false,
+         "The Start Date \"04/31/2019 00:00:00\" is not a valid date and time. Enter it as mm/dd/yyyy hh:mm:ss."},
+        {"00/10/2019", "00:00:00", "12/31/2019", "23:59:59", false,
+         "The Start Date \"00/10/2019 00:00:00\" is not a valid date and time. Enter it as mm/dd/yyyy hh:mm:ss."},
+        {"01/01/2019", "24:00:00", "01/01/2019", "23:59:59", false,
+         "The Start Date \"01/01/2019 24:00:00\" is not a valid date and time. Enter it as mm/dd/yyyy hh:mm:ss."},
+        {"01/01/2019", "00:00:00", "01/01/2019", "25:00:00", false,
+         "The Stop Date \"01/01/2019 25:00:00\" is not a valid date and time. Enter it as mm/dd/yyyy hh:mm:ss."},
+        {"01/01/2019", "00:60:00", "01/01/2019", "23:59:59", false,
+         "The Start Date \"01/01/2019 00:60:00\" is not a valid date and time. Enter it as mm/dd/yyyy hh:mm:ss."},
+        {"01/01/2019", "00:00:00", "01/01/2019", "23:59:60", false,
+         "The Stop Date \"01/01/2019 23:59:60\" is not a valid date and time. Enter it as mm/dd/yyyy hh:mm:ss."},
+        // Saved cases last: a refused case expects the old description.
+        {"02/29/2020", "06:30", "3/1/19", "23:59:59", true, ""},
         {"12/31/2036", "23:59:59", "12/31/2036", "23:59:59", true, ""},
     };
     for (const auto& test : cases)
@@ -218,8 +243,9 @@ TEST_F(WavelogEditorTest, SaveChecksDatesWithinTheRange)
         editor->m_strStopDate = test.stopDate;
         editor->m_strStopTime = test.stopTime;
         const auto result = editor->Save();
-        EXPECT_EQ(result, test.bSaved ? CWavelogEditor::kSaveDone : CWavelogEditor::kSaveRefused) << test.startDate;
-        EXPECT_EQ(Reread(path)->Description, test.bSaved ? "New" : "Old") << test.startDate;
+        EXPECT_EQ(result, test.bSaved ? CWavelogEditor::kSaveDone : CWavelogEditor::kSaveRefused)
+            << test.startDate << " " << test.stopDate;
+        EXPECT_EQ(Reread(path)->Description, test.bSaved ? "New" : "Old") << test.startDate << " " << test.stopDate;
         EXPECT_EQ(shared.LastSavedValues[kSavedDescription], test.bSaved ? "New" : "");
         if (!test.bSaved)
         {
