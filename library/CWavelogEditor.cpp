@@ -40,6 +40,21 @@ bool IsAllDigits(const std::string& text)
     return std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c) != 0; });
 }
 
+// The number the text begins with, read as atoi reads it (a sign, then digits, at most 18 of
+// them); 0 when it begins with neither.
+long long LeadingNumber(const std::string& text)
+{
+    size_t at = 0;
+    const bool bNegative = !text.empty() && text[0] == '-';
+    if (!text.empty() && (text[0] == '-' || text[0] == '+'))
+        ++at;
+    long long value = 0;
+    for (int nDigits = 0; at < text.size() && std::isdigit(static_cast<unsigned char>(text[at])) && nDigits < 18;
+         ++at, ++nDigits)
+        value = value * 10 + (text[at] - '0');
+    return bNegative ? -value : value;
+}
+
 // The numbers of "M/D/Y" as typed, read the way the forgiving date parser walks the text;
 // -1 stands for a part that was not typed.
 struct TypedDate
@@ -244,10 +259,7 @@ void CWavelogEditor::SplitDateTime(const std::string& text, bool bStart)
 // Mode 1: the cut is counted as played now and saved without a window.
 bool CWavelogEditor::LogPlayed()
 {
-    long long played = 0;
-    const std::string text = Trimmed(m_strTimesPlayed);
-    if (!text.empty() && (IsAllDigits(text) || (text[0] == '-' && IsAllDigits(text.substr(1)))))
-        played = std::max(0LL, std::stoll(text.substr(0, 18)));
+    const long long played = std::max(0LL, LeadingNumber(Trimmed(m_strTimesPlayed)));
     m_strTimesPlayed = fmt::format("{}", static_cast<unsigned long long>(played) + 1);
     const CTime now = m_hooks.Now();
     m_strLastPlayed = fmt::sprintf("%02u:%02u %02u/%02u/%u", now.GetHour(), now.GetMinute(), now.GetMonth(),

@@ -25,8 +25,13 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace
 {
+// The edit's own length limit for typing, kept beside the limit the edit enforces.
+constexpr const char* kTypingLimit = "typingLimit";
+
 QString ToQ(const std::string& text)
 {
     return QString::fromStdString(text);
@@ -166,6 +171,7 @@ QLineEdit* CWavelogEditorDlg::AddEdit(int nRow, std::string CWavelogEditor::*fie
     auto* pEdit = new QLineEdit(this);
     if (nMaxLength > 0)
         pEdit->setMaxLength(nMaxLength);
+    pEdit->setProperty(kTypingLimit, nMaxLength);
     m_edits.emplace_back(pEdit, field);
     (void)nRow;
     return pEdit;
@@ -350,7 +356,15 @@ void CWavelogEditorDlg::RefreshFieldStates()
 void CWavelogEditorDlg::ShowFields()
 {
     for (const auto& [pEdit, field] : m_edits)
-        pEdit->setText(ToQ(this->*field));
+    {
+        // A length limit holds for typing only: a longer stored value is shown and saved whole,
+        // where the edit would otherwise cut it.
+        const QString text = ToQ(this->*field);
+        const int nTypingLimit = pEdit->property(kTypingLimit).toInt();
+        if (nTypingLimit > 0)
+            pEdit->setMaxLength(std::max(nTypingLimit, static_cast<int>(text.size())));
+        pEdit->setText(text);
+    }
     for (const auto& [pCombo, field] : m_combos)
         pCombo->setEditText(ToQ(this->*field));
     QString tag1 = ToQ(m_strTag1);

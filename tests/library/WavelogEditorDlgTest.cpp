@@ -136,6 +136,33 @@ TEST_F(WavelogEditorDlgTest, ShowsTagOneOnTwoLinesAndRefusesAStartOutOfRange)
     EXPECT_EQ(written.Tag1, "line1\r\nline2");
 }
 
+TEST_F(WavelogEditorDlgTest, LengthLimitsHoldForTypingButStoredValuesSaveWhole)
+{
+    const std::string path = Cut("limits.wav", [](CAudioFileHeader& h) {
+        h.IntroTime = "12.35";
+        h.OutroTime = "2.5";
+        h.SavedBy = "Technician";
+    });
+    CWavelogEditorDlg dialog(nullptr, path);
+    QTimer::singleShot(0, &dialog, [&] {
+        auto* pIntro = static_cast<QLineEdit*>(dialog.Controls(kRowIntroTime)[0]);
+        EXPECT_EQ(pIntro->text().toStdString(), "12.35");
+        EXPECT_EQ(static_cast<QLineEdit*>(dialog.Controls(kRowSavedBy)[0])->text().toStdString(), "Technician");
+        auto* pOutro = static_cast<QLineEdit*>(dialog.Controls(kRowOutroTime)[0]);
+        pOutro->clear();
+        for (const char c : std::string("98.765"))
+            pOutro->insert(QString(c));
+        EXPECT_EQ(pOutro->text().toStdString(), "98.7") << "typing stops at the field's four characters";
+        Button(dialog, "&Save Changes")->click();
+    });
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    CAudioFileHeader written;
+    written.Read(path, AUDIO_METADATA_SETTINGS{});
+    EXPECT_EQ(written.IntroTime, "12.35");
+    EXPECT_EQ(written.SavedBy, "Technician");
+    EXPECT_EQ(written.OutroTime, "98.7");
+}
+
 TEST_F(WavelogEditorDlgTest, LoggingAPlayNeverShowsTheWindow)
 {
     const std::string path = Cut("played.wav", [](CAudioFileHeader& h) { h.TimesPlayed = "7"; });

@@ -92,7 +92,7 @@ TEST_F(WavelogEditorTest, LoggingAsPlayedCountsAndStampsWithoutAWindow)
     {
         std::string before;
         std::string after;
-    } cases[] = {{"7", "8"}, {"-3", "1"}, {"", "1"}};
+    } cases[] = {{"7", "8"}, {"-3", "1"}, {"", "1"}, {"-", "1"}, {"7x", "8"}, {"x7", "1"}, {" 12 ", "13"}};
     for (const auto& test : cases)
     {
         const std::string path = Cut("played" + std::to_string(&test - cases) + ".wav", [&](CAudioFileHeader& h) { h.TimesPlayed = test.before; });
@@ -102,7 +102,7 @@ TEST_F(WavelogEditorTest, LoggingAsPlayedCountsAndStampsWithoutAWindow)
         EXPECT_EQ(written->TimesPlayed, test.after) << test.before;
         EXPECT_EQ(written->LastPlayed, "09:05 03/14/2019");
     }
-    EXPECT_EQ(mosStatus.size(), 3u);
+    EXPECT_EQ(mosStatus.size(), std::size(cases));
     EXPECT_TRUE(messages.shown.empty());
 }
 
