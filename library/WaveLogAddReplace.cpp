@@ -3,6 +3,7 @@
 #include "audio/CAudioFileHeader.h"
 #include "core/PathText.h"
 #include "core/VerifiedCopy.h"
+#include "platform/PathMap.h"
 
 #include <fmt/printf.h>
 
@@ -12,10 +13,11 @@
 
 namespace
 {
+// Station paths are looked up as the copy resolves them: drive letters mapped, letter case as found.
 bool Exists(const std::string& path)
 {
     std::error_code error;
-    return std::filesystem::exists(path, error);
+    return std::filesystem::exists(ResolvePath(path), error);
 }
 
 std::string ExtensionOf(const std::string& name)
@@ -140,9 +142,10 @@ bool CWaveLogAddReplace::AddToRotation()
 // the name; the source may lie outside the library or be deleted after the copy.
 bool CWaveLogAddReplace::AppendRotationLine(const std::string& rotation)
 {
+    const std::string rotationFile = ResolvePath(rotation);
     if (!Exists(rotation))
-        std::ofstream(rotation, std::ios::binary) << "[" << m_strExistingCut << "]\n";
-    std::ifstream in(rotation, std::ios::binary);
+        std::ofstream(rotationFile, std::ios::binary) << "[" << m_strExistingCut << "]\n";
+    std::ifstream in(rotationFile, std::ios::binary);
     if (!in)
     {
         m_hooks.Message("Can't open RPL file.", "Error");
@@ -165,7 +168,7 @@ bool CWaveLogAddReplace::AppendRotationLine(const std::string& rotation)
             return true;
         start = end + 1;
     }
-    std::ofstream out(rotation, std::ios::binary | std::ios::app);
+    std::ofstream out(rotationFile, std::ios::binary | std::ios::app);
     if (!text.empty() && text.back() != '\n')
         out << "\n";
     out << line << "\n";
@@ -206,7 +209,7 @@ void CWaveLogAddReplace::StartCopy()
         for (const std::string& path : old)
         {
             std::error_code error;
-            std::filesystem::remove(path, error);
+            std::filesystem::remove(ResolvePath(path), error);
         }
         return true;
     });

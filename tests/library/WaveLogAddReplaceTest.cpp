@@ -84,6 +84,22 @@ TEST_F(WaveLogAddReplaceTest, AddToARotationTakesTheNextCutNumberAndListsIt)
     EXPECT_EQ(Reread(library + "intro.wav")->Description, "First");
 }
 
+// The station names files without regard to letter case: a cut stored as "Intro.WAV" is the
+// "intro.wav" being added, so the new take becomes the next rotation cut instead of a second file.
+TEST_F(WaveLogAddReplaceTest, AnExistingCutIsFoundWhateverItsLetterCase)
+{
+    const std::string source = Cut(incoming + "new.wav", "New take");
+    Cut(library + "Intro.WAV", "First");
+    auto request = Request(true, source, "intro.wav");
+    request.bAddsToRotation = true;
+    CWaveLogAddReplace add(request, Hooks());
+    ASSERT_EQ(add.Run(), CWaveLogAddReplace::kCopyStarted);
+    EXPECT_EQ(add.GetDestinationPath(), library + "intro-R02.wav");
+    ASSERT_TRUE(add.CopyResult().get());
+    EXPECT_FALSE(std::filesystem::exists(library + "intro.wav"));
+    EXPECT_EQ(Reread(library + "Intro.WAV")->Description, "First");
+}
+
 TEST_F(WaveLogAddReplaceTest, AFullRotationOrANoChangesNothing)
 {
     const std::string source = Cut(incoming + "new.wav", "New");
