@@ -5,7 +5,7 @@
 #include "sales/SalesEntry.h"
 #include "sales/SalesReportStats.h"
 #include "sales/SalesSettings.h"
-#include "sales/ShowSpec.h"
+#include "sales/SalesShowSelection.h"
 
 #include <ctime>
 #include <functional>

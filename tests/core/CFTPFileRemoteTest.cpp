@@ -1,6 +1,7 @@
 #include "core/CFTPFile.h"
 
 #include "FtpServerPeer.h"
+#include "support/RefusedPort.h"
 
 #include <gtest/gtest.h>
 
@@ -76,20 +77,6 @@ protected:
     std::string m_oldTemp;
     std::unique_ptr<FtpServerPeer> m_server;
 };
-
-// A loopback port on which nothing listens.
-int ClosedPort()
-{
-    const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(probe);
-    return ntohs(address.sin_port);
-}
 } // namespace
 
 TEST_F(CFTPFileRemoteTest, WrittenFileReachesTheServerAndReadsBackTheSame)
@@ -178,7 +165,7 @@ TEST_F(CFTPFileRemoteTest, RemoveDeletesAndCountsOnlyWhatIsSeenGone)
     EXPECT_EQ(file.Remove(Url("/dir/a.txt")), 0) << "a file that is not there is removed";
 
     const std::string unreachable =
-        "ftp://127.0.0.1:" + std::to_string(ClosedPort()) + "/|test|secret|/dir/a.txt";
+        "ftp://127.0.0.1:" + std::to_string(RefusedPort()) + "/|test|secret|/dir/a.txt";
     EXPECT_EQ(file.Remove(unreachable), -1) << "a server that cannot be asked proves nothing";
 }
 

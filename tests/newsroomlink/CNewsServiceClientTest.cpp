@@ -1,4 +1,5 @@
 #include "newsroomlink/CNewsServiceClient.h"
+#include "support/RefusedPort.h"
 
 #include <gtest/gtest.h>
 
@@ -103,20 +104,6 @@ public:
 private:
     fs::path m_path;
 };
-
-// A loopback port that nobody listens on: bound, then closed again.
-int RefusedPort()
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(fd);
-    return ntohs(address.sin_port);
-}
 
 TEST(NewsServiceClient, TimeOutsAreSetOnTheBindingAndNeverLeftUnbounded)
 {

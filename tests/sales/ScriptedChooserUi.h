@@ -1,7 +1,7 @@
 #pragma once
 
 #include "sales/ISalesChooserUi.h"
-#include "sales/ShowSpec.h"
+#include "sales/SalesShowSelection.h"
 
 #include <deque>
 #include <functional>

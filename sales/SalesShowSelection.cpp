@@ -1,4 +1,4 @@
-#include "sales/ShowSpec.h"
+#include "sales/SalesShowSelection.h"
 
 #include <utility>
 
