@@ -26,6 +26,8 @@ using namespace std::chrono_literals;
 // Another workstation appends one line at a time; a locked file is tried for about this long
 // before the account's file is taken to be missing.
 constexpr auto kOldCallWait = 2000ms;
+// A new file is tried briefly: the account's file was already waited for.
+constexpr auto kNewOldCallWait = 200ms;
 
 constexpr const char* kOldCallLineForm = "%s %s %s %0.1f\t   %-3d %-15.15s \t%c %s\t%s \r\n";
 constexpr const char* kCannotCreate = "Could not create old calls file: %s";
@@ -134,7 +136,8 @@ std::string CSalesUtility::OldCallPath(const SalesEntry& record) const
 bool CSalesUtility::AppendOldCallLine(const std::string& path, const std::string& line, bool create) const
 {
     const SalesFileHandle file(
-        OpenSharedRetrying(path, O_RDWR | (create ? O_CREAT : 0), FileShare::DenyWrite, kOldCallWait));
+        OpenSharedRetrying(path, O_RDWR | (create ? O_CREAT : 0), FileShare::DenyWrite,
+                                               create ? kNewOldCallWait : kOldCallWait));
     if (!file.IsOpen() || ::lseek(file.Get(), 0, SEEK_END) < 0)
         return false;
     return ::write(file.Get(), line.data(), line.size()) == static_cast<ssize_t>(line.size());
