@@ -71,6 +71,12 @@ int CSalesItem::IsShown(const SalesRecordView& record) const
                          int64_t{record.TotalCalls()} < m_showSpec.nCalledLessThan) &&
                         PassesPitchResults(record) && PassesHotLeads(record) && PassesSearchText(record) &&
                         PassesFieldSearch(record);
+    if (!bShown && m_showSpec.nSearchOldCalls)
+    {
+        SalesEntry entry;
+        entry.Read(record.Data());
+        return SearchOldCalls(entry, 0);
+    }
     return bShown ? 1 : 0;
 }
 

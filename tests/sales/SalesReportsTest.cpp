@@ -1,0 +1,232 @@
+// The sales reports on a real $SALES.DAT, written into a real personal folder.
+#include "SalesStoreSupport.h"
+#include "SalesTimeZone.h"
+
+#include "sales/SalesApplication.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+
+namespace
+{
+
+namespace fs = std::filesystem;
+
+class SalesReportsTest : public SalesStoreFixture
+{
+protected:
+    void SetUp() override
+    {
+        SalesStoreFixture::SetUp();
+        SalesSettings settings;
+        settings.strUserSettingsFile = m_folder.Path("Users/JS/") + "JS.ini";
+        settings.strSalesDataFolder = m_dataFolder;
+        settings.strStatsFolder = m_dataFolder + "stats/";
+        m_store.SetSettings(settings);
+        m_app.now = [this] { return m_now; };
+        m_app.strVersionText = "Version 13.014I";
+        m_store.UseApplication(&m_app);
+        m_store.SetNowSource([this] { return m_now; });
+        ASSERT_EQ(m_store.OpenSalesFile(m_dataFolder, 1), 0);
+        SalesConfig& config = m_store.GetConfig();
+        config.m_events[2].nId = 3;
+        config.m_events[2].strShortName = "Promo";
+        config.m_events[3].nId = 4;
+        config.m_events[3].strShortName = "Other";
+        config.m_nHighestEventId = 4;
+        config.m_reps = {SalesRep{"JS", {}, ""}, SalesRep{"KT", {}, ""}};
+        config.m_reps[0].nQuotas[2] = 1000;
+        config.m_monthlyQuotaTotals[2] = 4000;
+    }
+
+    struct Pitch
+    {
+        int32_t time;
+        uint16_t seconds;
+        char type;
+        const char* caller;
+        const char* amount;
+    };
+    void AddAccount(const std::string& name, std::initializer_list<Pitch> pitches)
+    {
+        SalesEntry entry = MakeAccount(name);
+        for (const Pitch& p : pitches)
+        {
+            SalesPitch pitch;
+            pitch.nTime = p.time;
+            pitch.nCallLength = p.seconds;
+            pitch.nEventId = 3;
+            pitch.chType = p.type;
+            SetSalesText(pitch.szCaller, p.caller);
+            SetSalesText(pitch.szAmount, p.amount);
+            SetSalesText(pitch.szNote, "note");
+            entry.AddPitch(pitch);
+        }
+        ASSERT_EQ(m_store.AddEntry(entry), 0);
+    }
+    void Specify(int id, const std::string& caller, int32_t from, int32_t to, const std::string& file)
+    {
+        SalesReportState& state = m_store.GetReportState();
+        state.nReportId = id;
+        state.strCaller = caller;
+        state.nFromDateKey = from;
+        state.nToDateKey = to;
+        state.nQuotaMonth = 3;
+        state.nRepIndex = 0;
+        state.strFileName = file;
+    }
+    std::string Report(const std::string& file) const { return TestFolder::Read(m_folder.Path("Users/JS/files/") + file + ".txt"); }
+    static std::vector<std::string> Lines(const std::string& text)
+    {
+        std::vector<std::string> lines;
+        std::istringstream in(text);
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line);
+        return lines;
+    }
+
+    ScopedEasternTime m_zone;
+    SalesApplication m_app;
+    RecordingSalesItem m_store;
+    std::time_t m_now = LocalSeconds(2024, 3, 5, 17, 0);
+};
+
+TEST_F(SalesReportsTest, CallDetailGroupsByHourAndDay)
+{
+    AddAccount("Big Acme", {{LocalSeconds(2024, 3, 3, 10, 15), 30, 'N', "JS", "0"},
+                            {LocalSeconds(2024, 3, 3, 9, 5), 60, 'Y', "JS", "100"},
+                            {LocalSeconds(2024, 3, 3, 9, 30), 60, 'Y', "KT", "100"}});
+    AddAccount("Small Shop", {{LocalSeconds(2024, 3, 3, 9, 40), 120, '?', "JS", "0"},
+                              {LocalSeconds(2024, 3, 4, 9, 20), 90, 'Y', "js", "50"},
+                              {LocalSeconds(2024, 3, 5, 9, 20), 90, 'Y', "JS", "50"}});
+    const std::string name = "Call_Detail-JS.03-03-2024.02-05-09";
+    Specify(0, "JS", LocalSeconds(2024, 3, 3), LocalSeconds(2024, 3, 4), name);
+    m_store.RunDetailReport(m_store);
+
+    const std::string text = Report(name);
+    EXPECT_EQ(text.rfind("KT32_SCRIPT1\r\nFILESLUG:Call_Detail-JS.03-03-2024.02-05-09\r\nFILECATG:\r\n", 0), 0u);
+    EXPECT_NE(text.find("             For: JS \r\nReport Generated: 03/05/2024\r\n      Date Range: 03/03/2024 through "
+                        "03/04/2024 \r\n"),
+              std::string::npos);
+    EXPECT_NE(text.find("03/03/2024 09:05   JS 1.0   3   Promo            BIG ACME                 \r\n"
+                        "           $100" + std::string(13, ' ') + "Y Yes" + std::string(16, ' ') + "\"note      \"\r\n\r\n"),
+              std::string::npos);
+    std::vector<std::string> order;
+    for (const std::string& line : Lines(text))
+        if (line.rfind("03/0", 0) == 0 || line.rfind("=== Hour", 0) == 0)
+            order.push_back(line.substr(0, 16));
+    EXPECT_EQ(order, (std::vector<std::string>{"03/03/2024 09:05", "03/03/2024 09:40", "=== Hour 09 Stat",
+                                               "03/03/2024 10:15", "=== Hour 10 Stat", "03/04/2024 09:20",
+                                               "=== Hour 09 Stat"}));
+    EXPECT_NE(text.find("=== Hour 09 Stats: First @ 09:05  Last @ 09:40  Total Min: 3.0 ===\r\n"), std::string::npos);
+    EXPECT_NE(text.find(std::string(27, ' ') + "Total Qualified Calls: 4\r\n"), std::string::npos);
+    EXPECT_NE(text.find("Total Dials:\r\nDaily: 0   Weekly: 0   Monthly: 0\r\n"), std::string::npos);
+    ASSERT_FALSE(m_store.messages.empty());
+    EXPECT_EQ(m_store.messages.back(), "Report: " + name + " has been created in your\nPersonal Folder");
+}
+
+TEST_F(SalesReportsTest, HotLeadsComeOutByTypeAndWeighTheCallersQuota)
+{
+    AddAccount("Lead One", {{LocalSeconds(2024, 3, 10, 9, 0), 60, '?', "JS", "10"},
+                            {LocalSeconds(2024, 3, 11, 9, 0), 60, '3', "JS", "100"},
+                            {LocalSeconds(2024, 3, 12, 9, 0), 60, '2', "JS", "100"},
+                            {LocalSeconds(2024, 3, 13, 9, 0), 60, '1', "JS", "100"},
+                            {LocalSeconds(2024, 3, 14, 9, 0), 60, 'Y', "JS", "100"},
+                            {LocalSeconds(2024, 3, 9, 9, 0), 60, 'N', "JS", "100"},
+                            {LocalSeconds(2024, 3, 9, 9, 0), 60, 'y', "JS", "100"},
+                            {LocalSeconds(2024, 3, 9, 9, 0), 60, 'Y', "KT", "240"}});
+    Specify(5, "JS", LocalSeconds(2024, 3, 1), LocalSeconds(2024, 3, 31), "Hot_Lead_Report-JS.2024-03");
+    m_store.RunHotLeadReport(m_store);
+    const std::string text = Report("Hot_Lead_Report-JS.2024-03");
+    std::vector<std::string> types;
+    for (const std::string& line : Lines(text))
+        if (line.rfind("03/", 0) == 0)
+            types.push_back(line.substr(line.find("Promo") + 18, 9));
+    EXPECT_EQ(types, (std::vector<std::string>{"Y Yes    ", "1 Sure   ", "2 Expecte", "3 Hoped  ", "? Undecid"}));
+    // Projected 100 + 70 + 50 + 20 = 240 of all callers' 480.
+    EXPECT_NE(text.find("JS      1000       25%  240         50%         100          100         100         100    \r\n"),
+              std::string::npos)
+        << text;
+}
+
+TEST_F(SalesReportsTest, SalesReportTotalsAndItsEntryLimit)
+{
+    AddAccount("No Sales", {{LocalSeconds(2024, 3, 3, 9, 0), 60, 'N', "JS", "0"}});
+    Specify(6, "JS", LocalSeconds(2024, 3, 1), LocalSeconds(2024, 3, 31), "Sales_Report-JS");
+    m_store.RunSalesReport(m_store);
+    const std::string empty = Report("Sales_Report-JS");
+    const std::string totals = "\n\nTotal Pitches: 0\nTotal Sold: 0\n";
+    ASSERT_GT(empty.size(), totals.size());
+    EXPECT_EQ(empty.substr(empty.size() - totals.size()), totals) << empty;
+
+    for (int account = 0; account < 61; ++account)
+    {
+        SalesEntry entry = MakeAccount("Buyer " + std::to_string(account));
+        for (int n = 0; n < kPitchRingSize; ++n)
+        {
+            SalesPitch pitch;
+            pitch.nTime = LocalSeconds(2024, 3, 10, 9, 0) + account * 60 + n;
+            pitch.chType = 'Y';
+            SetSalesText(pitch.szCaller, "JS");
+            SetSalesText(pitch.szAmount, "2");
+            entry.AddPitch(pitch);
+        }
+        ASSERT_EQ(m_store.AddEntry(entry), 0);
+    }
+    m_store.messages.clear();
+    m_store.RunSalesReport(m_store);
+    ASSERT_EQ(m_store.messages.size(), 2u);
+    EXPECT_EQ(m_store.messages[0].rfind("Maximum Report Sized Reach (3000 entries).\r\n", 0), 0u);
+    int entries = 0;
+    for (const std::string& line : Lines(Report("Sales_Report-JS")))
+        entries += line.rfind("03/10/2024", 0) == 0;
+    EXPECT_EQ(entries, 3000);
+    EXPECT_NE(Report("Sales_Report-JS").find("Total Pitches: 3000\nTotal Sold: 6000\n"), std::string::npos);
+}
+
+TEST_F(SalesReportsTest, EventRepsReportHasNoHeader)
+{
+    AddAccount("Acme", {{LocalSeconds(2024, 3, 3, 9, 5), 60, 'Y', "JS", "100"}});
+    m_store.GetShowSpec().EventSet().SetAll();
+    Specify(7, "JS", LocalSeconds(2024, 3, 1), LocalSeconds(2024, 3, 31), "Reps");
+    m_store.RunEventRepsReport(m_store);
+    const std::string text = Report("Reps");
+    EXPECT_EQ(text.rfind("03/03/2024 09:05   JS 1.0   3   Promo            ACME", 0), 0u) << text;
+    EXPECT_NE(text.find("   Total Dials (each dial may have many pitches): 1\r\n"), std::string::npos);
+}
+
+TEST_F(SalesReportsTest, AReportWithoutAPlaceForItsFileStopsAfterOneMessage)
+{
+    AddAccount("Acme", {{LocalSeconds(2024, 3, 3, 9, 5), 60, 'Y', "JS", "100"}});
+    TestFolder::Write(m_folder.Path("Users/JS/files"), "a file where the folder should be");
+    Specify(0, "JS", LocalSeconds(2024, 3, 1), LocalSeconds(2024, 3, 31), "Blocked");
+    m_store.RunDetailReport(m_store);
+    EXPECT_EQ(m_store.messages, std::vector<std::string>{"Error! Could not create file: " +
+                                                         m_folder.Path("Users/JS") + "/files/Blocked.txt"});
+}
+
+TEST_F(SalesReportsTest, QuotaReportShowsPlanPercentOnlyAgainstAPositiveTotal)
+{
+    AddAccount("Acme", {{LocalSeconds(2024, 3, 3, 9, 5), 60, 'Y', "JS", "100"},
+                        {LocalSeconds(2024, 3, 3, 9, 6), 60, '1', "KT", "100"}});
+    const auto planOf = [&](const std::string& initials) {
+        m_store.RunPerformanceReport(m_store);
+        for (const std::string& line : Lines(Report("Quota")))
+            if (line.rfind(initials + "  ", 0) == 0)
+                return line.substr(27, 4);
+        return std::string("none");
+    };
+    Specify(4, "", LocalSeconds(2024, 3, 1), LocalSeconds(2024, 3, 31), "Quota");
+    EXPECT_EQ(planOf("JS"), " 25%");
+    EXPECT_EQ(planOf("KT"), "  0%");
+    m_store.GetConfig().m_monthlyQuotaTotals[2] = 0;
+    EXPECT_EQ(planOf("JS"), "  0%");
+    EXPECT_NE(Report("Quota").find("\r\nTotals               0                170                  100           "
+                                   "100             0            0\r\n"),
+              std::string::npos)
+        << Report("Quota");
+}
+
+} // namespace
