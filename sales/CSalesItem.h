@@ -116,6 +116,13 @@ public:
     // use (version text, messages, clock); without one they use the store's settings alone.
     void UseApplication(SalesApplication* app) { m_pApp = app; }
 
+    // The report specification (CSalesItemReportSpec.cpp): the chain of dialogs that chooses the
+    // report, its period and whom it is about, and names its file. 1 when a report was fully
+    // specified, 0 when the user cancelled. Resets the show spec; the caller keeps a copy.
+    int SpecifyReport(ISalesChooserUi& ui);
+    // "Call Detail" .. "Reps for Specific Event(s)"; empty outside 0..7.
+    static const char* ReportName(int id);
+
     // The reports (CSalesItemReports.cpp), run on the report state; each writes its text file
     // into "files" under the user's personal folder and ends with a message naming it.
     void RunDetailReport(CSalesItem& store) override;

@@ -82,6 +82,11 @@ private:
 
 } // namespace
 
+const char* CSalesItem::ReportName(int id)
+{
+    return id >= 0 && id < kReportCount ? kReportNames[id] : "";
+}
+
 // ---- The report file ----------------------------------------------------------------------------
 
 std::string CSalesItem::ReportFilePath() const

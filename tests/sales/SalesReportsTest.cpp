@@ -2,6 +2,8 @@
 #include "SalesStoreSupport.h"
 #include "SalesTimeZone.h"
 
+#include "ScriptedChooserUi.h"
+
 #include "sales/SalesApplication.h"
 
 #include <gtest/gtest.h>
@@ -227,6 +229,52 @@ TEST_F(SalesReportsTest, QuotaReportShowsPlanPercentOnlyAgainstAPositiveTotal)
                                    "100             0            0\r\n"),
               std::string::npos)
         << Report("Quota");
+}
+
+TEST_F(SalesReportsTest, ASpecifiedCallDetailIsNamedAndWrittenWhenItRuns)
+{
+    AddAccount("Acme", {{LocalSeconds(2024, 3, 3, 9, 5), 60, 'Y', "JS", "100"}});
+    m_now = LocalSeconds(2024, 3, 3, 14, 5) + 9;
+    ScriptedChooserUi ui;
+    ui.listAnswers = {0, 0}; // Call Detail, caller JS
+    ui.fromText = "3/3/2024";
+    ui.toText = "3/3/2024";
+    ASSERT_EQ(m_store.SpecifyReport(ui), 1);
+    const SalesReportState& state = m_store.GetReportState();
+    EXPECT_EQ(state.strFileName, "Call_Detail-JS.03-03-2024.02-05-09");
+    EXPECT_EQ(state.nFromDateKey, LocalSeconds(2024, 3, 3));
+    EXPECT_EQ(ui.listCalls[1].caption, "Caller");
+    ASSERT_EQ(m_store.RunReport(m_store, ui), 1);
+    EXPECT_EQ(Report("Call_Detail-JS.03-03-2024.02-05-09").rfind("KT32_SCRIPT1\r\nFILESLUG:Call_Detail-JS.03-03-2024.02-05-09\r\n", 0), 0u);
+    EXPECT_EQ(m_store.messages.back(),
+              "Report: Call_Detail-JS.03-03-2024.02-05-09 has been created in your\nPersonal Folder");
+}
+
+TEST_F(SalesReportsTest, AHotLeadReportCoversItsMonthForTheCurrentCaller)
+{
+    SalesSettings settings = m_store.GetSettings();
+    settings.bAllowOnlyCurrentRepSel = true;
+    m_store.SetSettings(settings);
+    m_store.SetCurrentCaller("kt");
+    ScriptedChooserUi ui;
+    ui.listAnswers = {5};
+    ui.events = {3};
+    ASSERT_EQ(m_store.SpecifyReport(ui), 1);
+    const SalesReportState& state = m_store.GetReportState();
+    EXPECT_EQ(state.strFileName, "Hot_Lead_Report-kt.2024-03");
+    EXPECT_EQ(state.nFromDateKey, LocalSeconds(2024, 3, 1));
+    EXPECT_EQ(state.nToDateKey, LocalSeconds(2024, 3, 31));
+    EXPECT_EQ(state.nQuotaMonth, 3);
+    EXPECT_EQ(state.nRepIndex, 1);
+    EXPECT_EQ(ui.listCalls.size(), 1u); // no caller list
+    ShowSpec& spec = m_store.GetShowSpec();
+    EXPECT_TRUE(spec.EventSet().Test(2));
+    EXPECT_FALSE(spec.EventSet().Test(3));
+
+    ScriptedChooserUi cancelled;
+    cancelled.listAnswers = {0};
+    cancelled.bRangeOk = false;
+    EXPECT_EQ(m_store.SpecifyReport(cancelled), 0);
 }
 
 } // namespace
