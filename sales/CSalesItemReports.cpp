@@ -13,6 +13,7 @@
 #include <fmt/printf.h>
 
 #include <algorithm>
+#include <climits>
 #include <cctype>
 #include <deque>
 #include <fstream>
@@ -45,6 +46,19 @@ std::string LocalText(std::time_t t, const char* format)
     char text[64] = {};
     std::strftime(text, sizeof text, format, &local);
     return text;
+}
+
+// Seconds since 1970 of the local midnight that starts the day of the time, or of a later day.
+int64_t LocalDayStart(int32_t time, int daysLater)
+{
+    const std::time_t t = time;
+    std::tm local{};
+    if (!localtime_r(&t, &local))
+        return time;
+    local.tm_hour = local.tm_min = local.tm_sec = 0;
+    local.tm_mday += daysLater;
+    local.tm_isdst = -1;
+    return static_cast<int64_t>(std::mktime(&local));
 }
 
 std::string Upper(std::string text)
@@ -239,13 +253,18 @@ public:
                 fmt::sprintf("Report: %s has been created in your\nPersonal Folder", m_state.strFileName));
     }
 
-    // Calls take(slot, view, pitch) for each pitch; take returns false to stop the walk.
+    // Calls take(slot, view, pitch) for each pitch in the period, a day not before the from key's
+    // day and not after the to key's; take returns false to stop the walk. The days' bounds are
+    // worked out once, so that each pitch is only compared.
     template <typename Take>
     void Walk(bool bWholeRangeWhenUnset, Take take)
     {
         const int32_t from = m_state.nFromDateKey;
         const int32_t to = m_state.nToDateKey;
         const bool bEveryPitch = bWholeRangeWhenUnset && (from == 0 || to == 0);
+        // An unset from key lies after every day, an unset to key bounds nothing.
+        const int64_t lowest = IsPositive(from) ? LocalDayStart(from, 0) : INT64_MAX;
+        const int64_t beyond = IsPositive(to) ? LocalDayStart(to, 1) : INT64_MAX;
         for (int slot = 0; slot < m_store.GetCapacity(); ++slot)
         {
             const auto* element = reinterpret_cast<const unsigned char*>(m_store.GetElement(slot));
@@ -257,8 +276,7 @@ public:
             for (int k = 0; k < record.ValidPitchCount(); ++k)
             {
                 const SalesPitch pitch = record.Pitch(record.NewestPitchSlot(k));
-                if (!bEveryPitch && (!IsPositive(pitch.nTime) || CompareSalesDates(pitch.nTime, from) < 0 ||
-                                     CompareSalesDates(pitch.nTime, to) > 0))
+                if (!bEveryPitch && (!IsPositive(pitch.nTime) || pitch.nTime < lowest || pitch.nTime >= beyond))
                     continue;
                 if (!take(slot, record, pitch))
                     return;
