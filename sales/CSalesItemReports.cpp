@@ -237,7 +237,6 @@ public:
     // Clears the statistics and appends the header: false when the report file cannot be made.
     bool Start()
     {
-        const std::vector<SalesQuotaRow> noRows;
         m_stats = SalesReportStats{};
         m_state.nFirstWrite = 1;
         m_state.bFileFailed = false;

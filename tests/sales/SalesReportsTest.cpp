@@ -231,6 +231,55 @@ TEST_F(SalesReportsTest, QuotaReportShowsPlanPercentOnlyAgainstAPositiveTotal)
         << Report("Quota");
 }
 
+TEST_F(SalesReportsTest, EventDetailCopiesNotesLinesFromTheTopOrTheBottom)
+{
+    AddAccount("Acme", {{LocalSeconds(2024, 3, 3, 9, 5), 60, 'Y', "KT", "100"}});
+    std::filesystem::create_directories(m_dataFolder + "notes");
+    TestFolder::Write(m_dataFolder + "notes/Acme.AAA", "first\r\nsecond\r\nthird\r\n");
+    const struct
+    {
+        int lines;
+        int fromTop;
+        const char* excerpt;
+    } cases[] = {{2, 1, "first\r\nsecond\r\n\r\n"}, {2, 0, "second\r\nthird\r\n\r\n"}, {9, 0, "first\r\nsecond\r\nthird\r\n\r\n"}};
+    for (const auto& c : cases)
+    {
+        Specify(2, "", LocalSeconds(2024, 3, 1), LocalSeconds(2024, 3, 31), "Event");
+        m_store.GetReportState().nEventSlot = 2;
+        m_store.GetReportState().nNotesLines = c.lines;
+        m_store.GetReportState().nNotesFromTop = c.fromTop;
+        m_store.RunDetailReport(m_store);
+        const std::string text = Report("Event");
+        EXPECT_NE(text.find("For Promo\r\n"), std::string::npos);
+        EXPECT_NE(text.find("\"note      \"\r\n" + std::string(c.excerpt) + "=== Hour 09"), std::string::npos)
+            << c.lines << " " << c.fromTop << "\n" << text;
+    }
+}
+
+TEST_F(SalesReportsTest, CallerPerformanceHasARowPerRepAndColumnsOnlyForNamedCustomTypes)
+{
+    SalesSettings settings = m_store.GetSettings();
+    settings.strCustomPitches[0] = "Busy";
+    settings.strCustomPitches[20] = "Voice mail";
+    m_store.SetSettings(settings);
+    AddAccount("Acme", {{LocalSeconds(2024, 3, 3, 9, 5), 60, 'Y', "JS", "100"},
+                        {LocalSeconds(2024, 3, 3, 9, 6), 60, 'B', "JS", "0"},
+                        {LocalSeconds(2024, 3, 3, 9, 7), 60, 'V', "kt", "0"}});
+    Specify(1, "", LocalSeconds(2024, 3, 1), LocalSeconds(2024, 3, 31), "Performance");
+    m_store.RunPerformanceReport(m_store);
+    const std::string text = Report("Performance");
+    EXPECT_NE(text.find("JS               1     0       0       1.0     100       0     100     100        3000\r\n"),
+              std::string::npos)
+        << text;
+    // Each unnamed type of 1 to 15 keeps a blank key.
+    EXPECT_NE(text.find("\r\nCaller           B" + std::string(70, ' ') + "\r\nJS               1 \r\n"),
+              std::string::npos);
+    EXPECT_NE(text.find("JS               1 \r\n"), std::string::npos);
+    EXPECT_NE(text.find("KT               1 \r\n"), std::string::npos);
+    EXPECT_NE(text.find("\r\nCustom Pitch Key:\r\nBusy\r\nVoice mail\r\n"), std::string::npos);
+    EXPECT_NE(text.find("Sales Rep    Daily  Week   Month\r\nJS               0     0       0\r\n"), std::string::npos);
+}
+
 TEST_F(SalesReportsTest, ASpecifiedCallDetailIsNamedAndWrittenWhenItRuns)
 {
     AddAccount("Acme", {{LocalSeconds(2024, 3, 3, 9, 5), 60, 'Y', "JS", "100"}});
