@@ -4,10 +4,9 @@
 
 #include "sales/CSalesUtility.h"
 #include "sales/SalesApplication.h"
+#include "sales/SalesEntry.h"
 #include "sales/SalesRecordView.h"
 #include "sales/SalesText.h"
-
-#include <cstdlib>
 
 namespace
 {
@@ -72,7 +71,7 @@ int CSalesItem::SearchOldCalls(const SalesEntry& record, int current) const
         if (spec.wPitchResults & ShowSpec::kBought)
         {
             const bool bBought = (entry.chType == 'Y' || entry.chType == 'y') &&
-                                 std::atof(GetSalesText(entry.szAmount).c_str()) != 0 &&
+                                 AmountTextValue(GetSalesText(entry.szAmount)) != 0 &&
                                  StrictlyWithin(entry.nTime, from, to);
             if (!bBought || !eventOf(entry.nEventId, slot))
                 continue;

@@ -197,7 +197,7 @@ void CSalesUtility::CountPitch(SalesEntry& record, int slot)
     const char type = pitch.chType;
     if (type == 'Y' || type == 'y')
     {
-        const auto amount = static_cast<uint32_t>(std::max(0.0, std::atof(GetSalesText(pitch.szAmount).c_str())));
+        const auto amount = static_cast<uint32_t>(std::max(0, PitchAmount(pitch, 1)));
         ++record.nTotalBuys;
         record.nTotalAmountBought += amount;
         if (record.nTotalAmountBought > 0)

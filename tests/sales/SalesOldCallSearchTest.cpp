@@ -70,7 +70,10 @@ TEST_F(SalesOldCallSearchTest, ABoughtEntryStrictlyInsideTheRangeShowsTheAccount
         {"yes of 200 inside", "03/10/24 JS   10:00 1.0    3   Promo            Y 200    x\r\n", 1},
         {"yes at the from key", "03/01/24 JS   00:00 1.0    3   Promo            Y 200    x\r\n", 0},
         {"yes of no amount", "03/10/24 JS   10:00 1.0    3   Promo            Y 0      x\r\n", 0},
-        {"yes of an event not chosen", "03/10/24 JS   10:00 1.0    4   Other            y 200    x\r\n", 0},
+        {"lower-case yes", "03/10/24 JS   10:00 1.0    3   Promo            y 200    x\r\n", 1},
+        {"yes of an event not chosen", "03/10/24 JS   10:00 1.0    4   Other            Y 200    x\r\n", 0},
+        {"yes of half a unit", "03/10/24 JS   10:00 1.0    3   Promo            Y 0.5    x\r\n", 1},
+        {"yes of no number", "03/10/24 JS   10:00 1.0    3   Promo            Y nan    x\r\n", 0},
         {"no file", "", 0},
     };
     uint16_t number = 0;
@@ -79,6 +82,33 @@ TEST_F(SalesOldCallSearchTest, ABoughtEntryStrictlyInsideTheRangeShowsTheAccount
 
     m_store.GetShowSpec().nSearchOldCalls = 0;
     EXPECT_EQ(m_store.IsRecordShown(Account(0, "")), 0);
+}
+
+TEST_F(SalesOldCallSearchTest, AnAccountHiddenByThePhoneRightsStaysHiddenWhateverItsOldCalls)
+{
+    m_store.GetShowSpec().wPitchResults = ShowSpec::kBought;
+    const std::string sale = "03/10/24 JS   10:00 1.0    3   Promo            Y 200    x\r\n";
+    const struct
+    {
+        const char* phone;
+        void (*hide)(SalesSettings&);
+    } cases[] = {
+        {"000-000-0000", [](SalesSettings& s) { s.bViewDNCAccounts = false; }},
+        {"111-111-1111", [](SalesSettings& s) { s.bViewBadTelephoneNumbers = false; }},
+        {"222-222-2222", [](SalesSettings& s) { s.bViewProtectedAccounts = false; }},
+    };
+    for (const auto& c : cases)
+    {
+        SalesEntry record = Account(1, sale);
+        SetSalesText(record.szPhone, c.phone);
+        EXPECT_EQ(m_store.IsRecordShown(record), 1) << c.phone << " with the right to see it";
+        const SalesSettings allowed = m_store.GetSettings();
+        SalesSettings hidden = allowed;
+        c.hide(hidden);
+        m_store.SetSettings(hidden);
+        EXPECT_EQ(m_store.IsRecordShown(record), 0) << c.phone << " without the right";
+        m_store.SetSettings(allowed);
+    }
 }
 
 TEST_F(SalesOldCallSearchTest, ForNotPitchedTheLastEntryInTheRangeDecides)

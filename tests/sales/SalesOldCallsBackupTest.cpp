@@ -174,6 +174,9 @@ TEST_F(SalesOldCallsTest, CountingPitchesKeepsTheRecordsCounters)
     EXPECT_EQ(record.nSmallestYesAmount, 100u);
     EXPECT_EQ(record.nAmountPerCall, 100u);
     EXPECT_EQ(record.nCloseRatio, 66);
+    // The amount is read as the store reads a pitch's amount: decimal only, whatever the C library accepts.
+    countNew(5, 'Y', "0x10");
+    EXPECT_EQ(record.nTotalAmountBought, 400u);
 }
 
 class SalesBackupTest : public SalesOldCallsTest
