@@ -132,6 +132,9 @@ private:
     std::time_t Now() const;
     void ShowMessage(const std::string& text) const;
     std::string CallerFolder(const std::string& caller) const;
+    // Initials that cannot name a folder of their own under the statistics folder are refused
+    // with a message: they come from the shared account file and the rep list.
+    bool RefusesCaller(const std::string& caller) const;
     std::string EventStatPath(int eventId) const;
     std::string OldCallPath(const SalesEntry& record) const;
     bool AppendOldCallLine(const std::string& path, const std::string& line, bool create) const;

@@ -217,6 +217,7 @@ struct StatsPeriods
             return true;
         ParseFigures(lines, 5, {{"MTS", &stats.MTS}, {"MAC", &stats.MAC}, {"MAR", &stats.MAR},
                                 {"MTD", &stats.MTD}, {"PNLTY:", &dial.nPenaltiesMonth}});
+        ClampToZero({&stats.MAC, &stats.MAR});
         stats.MonthYesPercent = CSalesUtility::Percentage(stats.MAC, stats.MAR);
         return false;
     }
@@ -233,6 +234,7 @@ struct StatsPeriods
             return true;
         ParseFigures(lines, 4, {{"YTS", &stats.YTS}, {"YAC", &stats.YAC}, {"YAR", &stats.YAR},
                                 {"PNLTY:", &dial.nPenaltiesYear}});
+        ClampToZero({&stats.YAC, &stats.YAR});
         stats.YearYesPercent = CSalesUtility::Percentage(stats.YAC, stats.YAR);
         return false;
     }
@@ -279,6 +281,15 @@ SalesFileHandle OpenForWriting(const std::string& path)
 
 } // namespace
 
+bool CSalesUtility::RefusesCaller(const std::string& caller) const
+{
+    const bool bUsable = !caller.empty() && caller != "." && caller != ".." &&
+                         caller.find_first_of(std::string_view("/\\\0", 3)) == std::string::npos;
+    if (!bUsable)
+        ShowMessage(fmt::sprintf("Caller initials \"%s\" cannot name a statistics folder", caller));
+    return !bUsable;
+}
+
 std::string CSalesUtility::CallerFolder(const std::string& caller) const
 {
     return m_settings.strStatsFolder + caller + "/";
@@ -291,6 +302,8 @@ std::string CSalesUtility::EventStatPath(int eventId) const
 
 void CSalesUtility::ReadDailyStats(const std::string& caller, CallerStats& stats)
 {
+    if (RefusesCaller(caller))
+        return;
     std::string text;
     const StatsRead read = ReadStatsFile(CallerFolder(caller) + kDailyFile, text);
     if (read == StatsRead::unreadable)
@@ -302,6 +315,8 @@ void CSalesUtility::ReadDailyStats(const std::string& caller, CallerStats& stats
 
 void CSalesUtility::ReadWeeklyStats(const std::string& caller, CallerStats& stats)
 {
+    if (RefusesCaller(caller))
+        return;
     std::string text;
     const StatsRead read = ReadStatsFile(CallerFolder(caller) + kWeeklyFile, text);
     if (read == StatsRead::unreadable)
@@ -313,6 +328,8 @@ void CSalesUtility::ReadWeeklyStats(const std::string& caller, CallerStats& stat
 
 void CSalesUtility::ReadMonthlyStats(const std::string& caller, CallerStats& stats)
 {
+    if (RefusesCaller(caller))
+        return;
     std::string text;
     const StatsRead read = ReadStatsFile(CallerFolder(caller) + kMonthlyFile, text);
     if (read == StatsRead::unreadable)
@@ -324,6 +341,8 @@ void CSalesUtility::ReadMonthlyStats(const std::string& caller, CallerStats& sta
 
 void CSalesUtility::ReadYearlyStats(const std::string& caller, CallerStats& stats)
 {
+    if (RefusesCaller(caller))
+        return;
     std::string text;
     const StatsRead read = ReadStatsFile(CallerFolder(caller) + "Yearly.dat", text);
     if (read == StatsRead::unreadable)
@@ -348,6 +367,8 @@ bool WriteStatsFile(const std::string& path, MakeText makeText)
 
 void CSalesUtility::WriteDailyStats(const std::string& caller, CallerStats& stats)
 {
+    if (RefusesCaller(caller))
+        return;
     MakeFolder(CallerFolder(caller));
     StatsPeriods periods{stats, m_smartDial, LocalDateTime(Now())};
     if (!WriteStatsFile(CallerFolder(caller) + kDailyFile, [&] { return periods.DailyText(m_app.strVersionText); }))
@@ -356,6 +377,8 @@ void CSalesUtility::WriteDailyStats(const std::string& caller, CallerStats& stat
 
 void CSalesUtility::WriteWeeklyStats(const std::string& caller, CallerStats& stats)
 {
+    if (RefusesCaller(caller))
+        return;
     MakeFolder(CallerFolder(caller));
     StatsPeriods periods{stats, m_smartDial, LocalDateTime(Now())};
     if (!WriteStatsFile(CallerFolder(caller) + kWeeklyFile, [&] { return periods.WeeklyText(); }))
@@ -364,6 +387,8 @@ void CSalesUtility::WriteWeeklyStats(const std::string& caller, CallerStats& sta
 
 void CSalesUtility::WriteMonthlyStats(const std::string& caller, CallerStats& stats)
 {
+    if (RefusesCaller(caller))
+        return;
     MakeFolder(CallerFolder(caller));
     StatsPeriods periods{stats, m_smartDial, LocalDateTime(Now())};
     if (!WriteStatsFile(CallerFolder(caller) + kMonthlyFile, [&] { return periods.MonthlyText(); }))
@@ -372,6 +397,8 @@ void CSalesUtility::WriteMonthlyStats(const std::string& caller, CallerStats& st
 
 void CSalesUtility::WriteYearlyStats(const std::string& caller, CallerStats& stats)
 {
+    if (RefusesCaller(caller))
+        return;
     // Every reader and the other writers make the folder; the yearly writer does too, so that
     // a first write of the year alone does not fail.
     MakeFolder(CallerFolder(caller));
@@ -383,6 +410,8 @@ void CSalesUtility::WriteYearlyStats(const std::string& caller, CallerStats& sta
 void CSalesUtility::UpdateCallerStats(const std::string& caller, int slot, const SalesEntry& record, int remove)
 {
     if (slot < 0 || slot >= kPitchRingSize)
+        return;
+    if (RefusesCaller(caller))
         return;
     const SalesPitch& pitch = record.pitches[slot];
     const OtherCallerScope keepOwnFigures(*this);
@@ -484,10 +513,11 @@ bool CSalesUtility::IsThisYear(CallerStats stats) const
 
 int32_t CSalesUtility::Percentage(int32_t part, int32_t rest)
 {
-    if (part < 1)
+    // A damaged file may hold negative figures: a negative rest counts as none.
+    const int64_t whole = int64_t{part} + std::max(rest, 0);
+    if (part < 1 || whole <= 0)
         return 0;
-    const float share = static_cast<float>(part) / static_cast<float>(part + rest) * 100.0f;
-    return static_cast<int32_t>(share + 0.5f);
+    return static_cast<int32_t>(static_cast<double>(part) * 100.0 / static_cast<double>(whole) + 0.5);
 }
 
 int32_t CSalesUtility::ReadEventStat(int eventId)

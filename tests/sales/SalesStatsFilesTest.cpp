@@ -99,6 +99,10 @@ TEST_F(SalesStatsFilesTest, EachReaderKeepsItsPeriodAndStartsTheNextOne)
         {"monthly of this month", "monthly.dat", "03/01/2024\r\nMAC:1\r\nMAR:2\r\nMTS:40\r\n", &CallerStats::MonthYesPercent,
          33, false},
         {"monthly a year ago", "monthly.dat", "03/06/2023\r\nMTS:40\r\n", &CallerStats::MTS, 0, true},
+        {"monthly, damaged negative no count", "monthly.dat", "03/01/2024\r\nMAC:2\r\nMAR:-1\r\n",
+         &CallerStats::MonthYesPercent, 100, false},
+        {"yearly, damaged negative counts", "Yearly.dat", "01/01/2024\r\nYAC:-3\r\nYAR:-1\r\n", &CallerStats::YAC, 0,
+         false},
         {"yearly without a date", "Yearly.dat", "", &CallerStats::YTS, 0, true},
         {"yearly, unparsable number", "Yearly.dat", "01/01/2024\r\nYTS:abc\r\nYAC:2\r\nYAR:1\r\n",
          &CallerStats::YearYesPercent, 67, false},
@@ -156,7 +160,8 @@ TEST_F(SalesStatsFilesTest, TakingBackAPitchChangesOnlyThePeriodsItLiesIn)
     CSalesUtility utility(nullptr, m_app);
     utility.GetSmartDialState().nBreaksToday = 2; // this workstation's caller's own figure
     int slot = 0;
-    utility.UpdateCallerStats("JS", slot, AccountWithPitch(LocalSeconds(2024, 3, 5, 15, 0), "100", 'Y', slot), 1);
+    const SalesEntry yesterdaysYes = AccountWithPitch(LocalSeconds(2024, 3, 5, 15, 0), "100", 'Y', slot);
+    utility.UpdateCallerStats("JS", slot, yesterdaysYes, 1);
     CallerStats stats;
     {
         CSalesUtility reader(nullptr, m_app);
@@ -174,7 +179,7 @@ TEST_F(SalesStatsFilesTest, TakingBackAPitchChangesOnlyThePeriodsItLiesIn)
     EXPECT_EQ(stats.YAC, 3);
     EXPECT_EQ(stats.TD, 3);
     EXPECT_EQ(utility.GetSmartDialState().nBreaksToday, 2);
-    EXPECT_EQ(utility.ClassifyPitchDate(slot, AccountWithPitch(LocalSeconds(2024, 3, 5, 15, 0), "1", 'Y', slot)), 2);
+    EXPECT_EQ(utility.ClassifyPitchDate(slot, yesterdaysYes), 2);
 
     // Friday 1 March: a yes of Tuesday 27 February lies in this week and year but not this month.
     m_now = LocalSeconds(2024, 3, 1, 10, 0);
@@ -183,16 +188,27 @@ TEST_F(SalesStatsFilesTest, TakingBackAPitchChangesOnlyThePeriodsItLiesIn)
     WriteCallerFile("KT", "weekly.dat", "03/01/2024\r\nWTS:300\r\n");
     WriteCallerFile("KT", "monthly.dat", "03/01/2024\r\nMTS:400\r\nMAC:3\r\n");
     WriteCallerFile("KT", "yearly.dat", "03/01/2024\r\nYTS:500\r\nYAC:4\r\n");
-    utility.UpdateCallerStats("KT", slot, AccountWithPitch(LocalSeconds(2024, 2, 27, 9, 0), "100", 'y', slot), 1);
+    const SalesEntry lastMonthsYes = AccountWithPitch(LocalSeconds(2024, 2, 27, 9, 0), "100", 'y', slot);
+    utility.UpdateCallerStats("KT", slot, lastMonthsYes, 1);
     EXPECT_EQ(TestFolder::Read(CallerFile("KT", "weekly.dat")), "03/01/2024\r\nWTS:200\r\nWTD:0\r\nPNLTY:0\r\n");
     EXPECT_EQ(TestFolder::Read(CallerFile("KT", "monthly.dat")),
               "03/01/2024\r\nMTS:400\r\nMAC:3\r\nMAR:0\r\nMTD:0\r\nPNLTY:0\r\n");
     EXPECT_EQ(TestFolder::Read(CallerFile("KT", "yearly.dat")), "03/01/2024\r\nYTS:400\r\nYAC:3\r\nYAR:0\r\nPNLTY:0\r\n");
 
     // Taking back a yes of last year changes nothing; a no is counted, an undecided is not.
-    utility.UpdateCallerStats("KT", slot, AccountWithPitch(LocalSeconds(2023, 6, 1, 9, 0), "100", 'Y', slot), 1);
-    utility.UpdateCallerStats("KT", slot, AccountWithPitch(LocalSeconds(2024, 3, 1, 9, 0), "100", 'N', slot), 0);
-    utility.UpdateCallerStats("KT", slot, AccountWithPitch(LocalSeconds(2024, 3, 1, 9, 0), "100", '?', slot), 0);
+    const struct
+    {
+        int32_t time;
+        char type;
+        int remove;
+    } updates[] = {{LocalSeconds(2023, 6, 1, 9, 0), 'Y', 1},
+                   {LocalSeconds(2024, 3, 1, 9, 0), 'N', 0},
+                   {LocalSeconds(2024, 3, 1, 9, 0), '?', 0}};
+    for (const auto& u : updates)
+    {
+        const SalesEntry record = AccountWithPitch(u.time, "100", u.type, slot);
+        utility.UpdateCallerStats("KT", slot, record, u.remove);
+    }
     EXPECT_EQ(TestFolder::Read(CallerFile("KT", "yearly.dat")), "03/01/2024\r\nYTS:400\r\nYAC:3\r\nYAR:1\r\nPNLTY:0\r\n");
     EXPECT_TRUE(m_messages.empty());
 }
@@ -229,10 +245,63 @@ TEST_F(SalesStatsFilesTest, EventTotalsAddUpAndNeverGoBelowZero)
     const struct
     {
         int32_t part, rest, percent;
-    } percentages[] = {{1, 2, 33}, {2, 1, 67}, {0, 5, 0}, {-1, 5, 0}, {3, 0, 100}};
+    } percentages[] = {{1, 2, 33},  {2, 1, 67},  {0, 5, 0}, {-1, 5, 0}, {3, 0, 100}, {1, -1, 100}, {2, -1, 100},
+                       {INT32_MAX, INT32_MAX, 50}, {INT32_MAX, 1, 100}};
     for (const auto& p : percentages)
         EXPECT_EQ(CSalesUtility::Percentage(p.part, p.rest), p.percent) << p.part << " " << p.rest;
     EXPECT_TRUE(m_messages.empty());
+}
+
+TEST_F(SalesStatsFilesTest, InitialsThatCannotNameAFolderAreRefusedAndNothingIsWritten)
+{
+    CSalesUtility utility(nullptr, m_app);
+    int slot = 0;
+    const SalesEntry record = AccountWithPitch(LocalSeconds(2024, 3, 6, 9, 0), "100", 'Y', slot);
+    const std::string initials[] = {"", ".", "..", "../x", "a/b", "a\\b", std::string("a\0b", 3)};
+    for (const std::string& caller : initials)
+    {
+        CallerStats stats;
+        utility.ReadDailyStats(caller, stats);
+        utility.ReadYearlyStats(caller, stats);
+        utility.WriteWeeklyStats(caller, stats);
+        utility.WriteMonthlyStats(caller, stats);
+        utility.UpdateCallerStats(caller, slot, record, 0);
+    }
+    EXPECT_EQ(m_messages.size(), std::size(initials) * 5);
+    for (const std::string& message : m_messages)
+        EXPECT_NE(message.find("cannot name a statistics folder"), std::string::npos) << message;
+    for (const auto& item : std::filesystem::recursive_directory_iterator(m_folder.Path("")))
+        EXPECT_FALSE(item.is_regular_file()) << item.path();
+}
+
+TEST_F(SalesStatsFilesTest, AFileThatCannotBeWrittenIsReported)
+{
+    CSalesUtility utility(nullptr, m_app);
+    int slot = 0;
+    const SalesEntry record = AccountWithPitch(LocalSeconds(2024, 3, 6, 9, 0), "100", 'Y', slot);
+    const struct
+    {
+        const char* file;
+        void (CSalesUtility::*write)(const std::string&, CallerStats&);
+        const char* message;
+    } cases[] = {
+        {"daily.dat", &CSalesUtility::WriteDailyStats, "Could Not Write Daily Stats File!"},
+        {"weekly.dat", &CSalesUtility::WriteWeeklyStats, "Could Not Write Weekly Stats File!"},
+        {"monthly.dat", &CSalesUtility::WriteMonthlyStats, "Could Not Write Monthly Stats File!"},
+        {"yearly.dat", &CSalesUtility::WriteYearlyStats, "Could Not Write Yearly Stats File!"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.file);
+        // A folder where the file should be: no open for writing succeeds.
+        std::filesystem::remove_all(m_app.settings.strStatsFolder);
+        std::filesystem::create_directories(CallerFile("JS", c.file));
+        m_messages.clear();
+        CallerStats stats;
+        (utility.*c.write)("JS", stats);
+        utility.UpdateCallerStats("JS", slot, record, 0);
+        EXPECT_EQ(m_messages, (std::vector<std::string>{c.message, c.message}));
+    }
 }
 
 // Two workstations: two processes, each with its own utility object, add to one caller's files
