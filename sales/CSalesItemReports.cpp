@@ -2,6 +2,7 @@
 // and event reps reports over the pitches of every account, and the old-call search.
 #include "sales/CSalesItem.h"
 
+#include "core/ItemLayout.h"
 #include "platform/PathMap.h"
 #include "sales/CSalesUtility.h"
 #include "sales/SalesApplication.h"
@@ -253,8 +254,10 @@ public:
     }
 
     // Calls take(slot, view, pitch) for each pitch in the period, a day not before the from key's
-    // day and not after the to key's; take returns false to stop the walk. The days' bounds are
-    // worked out once, so that each pitch is only compared.
+    // day and not after the to key's; take returns false to stop the walk. Accounts come in the
+    // store's sorted order (the browse's accounts first), so that pitches of equal time and the
+    // entries kept at the size limit follow the browse. The days' bounds are worked out once, so
+    // that each pitch is only compared.
     template <typename Take>
     void Walk(bool bWholeRangeWhenUnset, Take take)
     {
@@ -264,14 +267,14 @@ public:
         // An unset from key lies after every day, an unset to key bounds nothing.
         const int64_t lowest = IsPositive(from) ? LocalDayStart(from, 0) : INT64_MAX;
         const int64_t beyond = IsPositive(to) ? LocalDayStart(to, 1) : INT64_MAX;
-        for (int slot = 0; slot < m_store.GetCapacity(); ++slot)
+        for (int position = 0; position < m_store.GetCapacity(); ++position)
         {
-            const auto* element = reinterpret_cast<const unsigned char*>(m_store.GetElement(slot));
-            if (!element)
+            const ITEM_ELEMENT_HEADER* header = m_store.GetSortedElement(position);
+            // The free flag, not the name, tells a free slot from an account ("Eat@Joe's").
+            if (!header || (header->wFlags & kElementFree))
                 continue;
-            const SalesRecordView record(element);
-            if (record.AccountName().find('@') != std::string_view::npos)
-                continue;
+            const int slot = header->wIndex;
+            const SalesRecordView record(reinterpret_cast<const unsigned char*>(header));
             for (int k = 0; k < record.ValidPitchCount(); ++k)
             {
                 const SalesPitch pitch = record.Pitch(record.NewestPitchSlot(k));

@@ -50,6 +50,7 @@ protected:
         char type;
         const char* caller;
         const char* amount;
+        uint16_t eventId = 3;
     };
     void AddAccount(const std::string& name, std::initializer_list<Pitch> pitches)
     {
@@ -59,7 +60,7 @@ protected:
             SalesPitch pitch;
             pitch.nTime = p.time;
             pitch.nCallLength = p.seconds;
-            pitch.nEventId = 3;
+            pitch.nEventId = p.eventId;
             pitch.chType = p.type;
             SetSalesText(pitch.szCaller, p.caller);
             SetSalesText(pitch.szAmount, p.amount);
@@ -186,6 +187,79 @@ TEST_F(SalesReportsTest, SalesReportTotalsAndItsEntryLimit)
         entries += line.rfind("03/10/2024", 0) == 0;
     EXPECT_EQ(entries, 3000);
     EXPECT_NE(Report("Sales_Report-JS").find("Total Pitches: 3000\nTotal Sold: 6000\n"), std::string::npos);
+}
+
+TEST_F(SalesReportsTest, ReportsWalkTheAccountsInTheBrowsesOrderAndKeepNamesWithAnAtSign)
+{
+    const int32_t time = LocalSeconds(2024, 3, 3, 9, 5);
+    AddAccount("Zed", {{time, 60, 'Y', "JS", "1"}});
+    AddAccount("Eat@Joe's", {{time, 60, 'Y', "JS", "2"}});
+    AddAccount("Able", {{time, 60, 'Y', "JS", "3"}});
+    ASSERT_EQ(Name(m_store, 0), "Able");
+    Specify(0, "JS", LocalSeconds(2024, 3, 1), LocalSeconds(2024, 3, 31), "Order");
+    m_store.RunDetailReport(m_store);
+    std::vector<std::string> names;
+    for (const std::string& line : Lines(Report("Order")))
+        if (line.rfind("03/03/2024 09:05", 0) == 0)
+            names.push_back(line.substr(line.find("Promo") + 17, 9));
+    EXPECT_EQ(names, (std::vector<std::string>{"ABLE     ", "EAT@JOE'S", "ZED      "}));
+}
+
+TEST_F(SalesReportsTest, CallDetailStopsAt3000EntriesKeepingTheFirstAccountsOfTheBrowse)
+{
+    for (int account = 0; account < 61; ++account)
+    {
+        SalesEntry entry = MakeAccount("Buyer " + std::to_string(account));
+        for (int n = 0; n < kPitchRingSize; ++n)
+        {
+            SalesPitch pitch;
+            pitch.nTime = LocalSeconds(2024, 3, 10, 9, 0) + account * 60 + n;
+            pitch.chType = 'N';
+            SetSalesText(pitch.szCaller, "JS");
+            entry.AddPitch(pitch);
+        }
+        ASSERT_EQ(m_store.AddEntry(entry), 0);
+    }
+    Specify(0, "JS", LocalSeconds(2024, 3, 1), LocalSeconds(2024, 3, 31), "Big");
+    m_store.RunDetailReport(m_store);
+    ASSERT_EQ(m_store.messages.size(), 2u);
+    EXPECT_EQ(m_store.messages[0].rfind("Maximum Report Sized Reach (3000 entries).\r\n", 0), 0u);
+    const std::string text = Report("Big");
+    int entries = 0;
+    for (const std::string& line : Lines(text))
+        entries += line.rfind("03/10/2024", 0) == 0;
+    EXPECT_EQ(entries, 3000);
+    // In name order "Buyer 9" comes last and is the account left out; "Buyer 60", added last, is in.
+    EXPECT_EQ(text.find("BUYER 9 "), std::string::npos);
+    EXPECT_NE(text.find("BUYER 60 "), std::string::npos);
+}
+
+TEST_F(SalesReportsTest, EventPerformanceHasARowPerNamedEvent)
+{
+    SalesSettings settings = m_store.GetSettings();
+    settings.strCustomPitches[0] = "Busy";
+    m_store.SetSettings(settings);
+    AddAccount("Acme", {{LocalSeconds(2024, 3, 3, 9, 5), 60, 'Y', "JS", "100"},
+                        {LocalSeconds(2024, 3, 3, 9, 6), 60, 'B', "JS", "0"},
+                        {LocalSeconds(2024, 3, 3, 9, 7), 60, 'N', "KT", "0", 4},
+                        {LocalSeconds(2024, 3, 3, 9, 8), 60, 'N', "KT", "0", 9}});
+    Specify(3, "", LocalSeconds(2024, 3, 1), LocalSeconds(2024, 3, 31), "Events");
+    m_store.RunPerformanceReport(m_store);
+    const std::string text = Report("Events");
+    // The same pitches as the caller performance's row of JS give the same figures.
+    const std::string pad(12, ' ');
+    EXPECT_NE(text.find("\r\nPromo" + pad + "1     0       0       1.0    100      0    100    100       3000\r\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("\r\nOther" + pad + "0     1       0  "), std::string::npos) << text;
+    // The first key line ends with a blank, the second does not.
+    EXPECT_NE(text.find("\r\nOther Events: \r\n\r\nEvent" + pad + "B" + std::string(70, ' ') + " \r\nPromo" + pad +
+                        "1 \r\n\r\nOther" + pad + "0 \r\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("\r\nOther Events: \r\n\r\nEvent        " + std::string(50, ' ') + "\r\n"), std::string::npos);
+    EXPECT_NE(text.find("\r\nCustom Pitch Key:\r\nBusy\r\n"), std::string::npos);
+    EXPECT_EQ(text.find("Total Dials"), std::string::npos);
 }
 
 TEST_F(SalesReportsTest, EventRepsReportHasNoHeader)
