@@ -302,6 +302,11 @@ TEST_F(SalesStatsFilesTest, AFileThatCannotBeWrittenIsReported)
         utility.UpdateCallerStats("JS", slot, record, 0);
         EXPECT_EQ(m_messages, (std::vector<std::string>{c.message, c.message}));
     }
+
+    std::filesystem::create_directories(m_app.settings.strEventStatsFolder + "12.dat");
+    m_messages.clear();
+    utility.AddToEventStat(12, 5);
+    EXPECT_EQ(m_messages, std::vector<std::string>{"Could not write stat file for event 12"});
 }
 
 // Two workstations: two processes, each with its own utility object, add to one caller's files
