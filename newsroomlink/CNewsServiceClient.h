@@ -4,6 +4,7 @@
 
 #include <ctime>
 #include <string>
+#include <string_view>
 
 // Time-outs of one news service call, in seconds. A call that waits longer ends with a non-zero
 // status instead of holding the user-interface thread.
@@ -13,6 +14,10 @@ struct NewsServiceTimeouts
     int nSendSeconds = 30;
     int nReceiveSeconds = 30;
 };
+
+// A text as it goes to the service, in UTF-8: well-formed UTF-8 stays as it is, and any other
+// byte from 0x80 up is taken as the Latin-1 letter of that code (0xE9 travels as "é").
+std::string NewsServiceText(std::string_view text);
 
 // The news service client the application keeps for the whole run: a thin layer over the
 // generated binding. Texts go in as const char* (null means the element is left out) and come
@@ -38,7 +43,16 @@ public:
     int getStatus(int& result);
     int Login(const char* user, const char* password, const char* description, std::string& handle);
     int Logout(const char* handle, int& result);
+    int getObjectTypes(const char* handle, std::string& result);
+    int getObjectList(const char* handle, const char* rootObjectId, const char* typeList, const char* parameters,
+                      std::string& result);
+    int getObject(const char* handle, const char* objectId, const char* parameters, std::string& result);
+    int getDomainList(const char* handle, std::string& result);
     int setDomain(const char* handle, const char* domain, int& result);
+    int putObject(const char* handle, const char* objectId, const char* obj, int& result);
+    int getObjectProperties(const char* handle, const char* objectId, std::string& result);
+    int getSystemProperties(const char* handle, const char* param, std::string& result);
+    int setSystemProperties(const char* handle, const char* properties, int& result);
     int setEventMode(const char* handle, int mode, int& result);
     int getEventCount(const char* handle, int& result);
     int getEvents(const char* handle, int count, std::string& result);

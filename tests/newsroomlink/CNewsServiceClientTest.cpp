@@ -1,21 +1,17 @@
 #include "newsroomlink/CNewsServiceClient.h"
+#include "SoapServerPeer.h"
 #include "support/RefusedPort.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <netinet/in.h>
-#include <sys/prctl.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <functional>
 #include <string>
-#include <thread>
+#include <vector>
 
 namespace
 {
@@ -29,66 +25,6 @@ const char* const kLoginReply =
     " xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" xmlns:ns2=\"urn:NewsLibrary-NewsService\">"
     "<SOAP-ENV:Body><ns2:LoginResponse><Result>handle-42</Result></ns2:LoginResponse></SOAP-ENV:Body>"
     "</SOAP-ENV:Envelope>";
-
-// tests/peers/soap_server.py on a free loopback port, answering every request with one canned
-// envelope and recording what it received. Stopped by its process id.
-class SoapServerPeer
-{
-public:
-    SoapServerPeer(const fs::path& folder, const std::string& reply)
-        : m_portFile(folder / "port"), m_requestLog(folder / "requests")
-    {
-        const fs::path replyFile = folder / "reply.xml";
-        std::ofstream(replyFile, std::ios::binary) << reply;
-        const std::string script = std::string(STATION_PEERS_DIR) + "/soap_server.py";
-        m_pid = ::fork();
-        if (m_pid == 0)
-        {
-            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-            ::execl("/usr/bin/python3", "python3", script.c_str(), m_portFile.c_str(), replyFile.c_str(),
-                    m_requestLog.c_str(), static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        // Ready once the port file appears; a server that died early ends the wait at once.
-        while (!fs::exists(m_portFile))
-        {
-            if (::waitpid(m_pid, nullptr, WNOHANG) == m_pid)
-            {
-                m_pid = -1;
-                return;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        std::ifstream(m_portFile) >> m_nPort;
-    }
-    ~SoapServerPeer()
-    {
-        if (m_pid > 0)
-        {
-            ::kill(m_pid, SIGKILL);
-            ::waitpid(m_pid, nullptr, 0);
-        }
-    }
-    bool IsRunning() const { return m_pid > 0 && m_nPort > 0; }
-    std::string Endpoint() const
-    {
-        return "http://127.0.0.1:" + std::to_string(m_nPort) + "/SOAP?service=NewsService";
-    }
-    // The server appends a request before it answers, so it is complete once the call returned.
-    std::string Requests() const
-    {
-        std::ifstream in(m_requestLog, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-
-private:
-    fs::path m_portFile;
-    fs::path m_requestLog;
-    pid_t m_pid = -1;
-    int m_nPort = 0;
-};
 
 class TempFolder
 {
@@ -225,14 +161,6 @@ TEST(NewsServiceClient, ANullTextLeavesItsElementOut)
 namespace
 {
 
-std::string Envelope(const std::string& body)
-{
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
-           "<SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\""
-           " xmlns:ns2=\"urn:NewsLibrary-NewsService\"><SOAP-ENV:Body>" +
-           body + "</SOAP-ENV:Body></SOAP-ENV:Envelope>";
-}
-
 TEST(NewsServiceClient, FaultsAndMissingResultsReachTheCallerAsStatusAndText)
 {
     const struct
@@ -241,14 +169,32 @@ TEST(NewsServiceClient, FaultsAndMissingResultsReachTheCallerAsStatusAndText)
         int status;
         std::string handle;
     } cases[] = {
-        {Envelope("<SOAP-ENV:Fault><faultcode>SOAP-ENV:Server</faultcode><faultstring>no</faultstring>"
+        {SoapEnvelope("<SOAP-ENV:Fault><faultcode>SOAP-ENV:Server</faultcode><faultstring>no</faultstring>"
                   "</SOAP-ENV:Fault>"),
          SOAP_SVR_FAULT, "kept"},
-        {Envelope("<SOAP-ENV:Fault><faultcode>SOAP-ENV:Client</faultcode><faultstring>no</faultstring>"
+        {SoapEnvelope("<SOAP-ENV:Fault><faultcode>SOAP-ENV:Client</faultcode><faultstring>no</faultstring>"
                   "</SOAP-ENV:Fault>"),
          SOAP_CLI_FAULT, "kept"},
-        {Envelope("<ns2:LoginResponse></ns2:LoginResponse>"), SOAP_OK, ""},
-        {Envelope("<ns2:LoginResponse><Other>1</Other><Result>h</Result></ns2:LoginResponse>"), SOAP_OK, "h"},
+        {SoapEnvelope("<ns2:LoginResponse></ns2:LoginResponse>"), SOAP_OK, ""},
+        {SoapEnvelope("<ns2:LoginResponse><Other>1</Other><Result>h</Result></ns2:LoginResponse>"), SOAP_OK, "h"},
+        // The response element's name is not compared with the operation's.
+        {SoapEnvelope("<ns2:SomethingElse><Result>h2</Result></ns2:SomethingElse>"), SOAP_OK, "h2"},
+        // SOAP 1.2: the envelope namespace decides, faults come from Code/Value.
+        {"<?xml version=\"1.0\"?><SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://www.w3.org/2003/05/soap-envelope\">"
+         "<SOAP-ENV:Body><SOAP-ENV:Fault><SOAP-ENV:Code><SOAP-ENV:Value>SOAP-ENV:Sender</SOAP-ENV:Value>"
+         "</SOAP-ENV:Code><SOAP-ENV:Reason><SOAP-ENV:Text xml:lang=\"en\">bad</SOAP-ENV:Text></SOAP-ENV:Reason>"
+         "</SOAP-ENV:Fault></SOAP-ENV:Body></SOAP-ENV:Envelope>",
+         SOAP_CLI_FAULT, "kept"},
+        {"<?xml version=\"1.0\"?><env:Envelope xmlns:env=\"http://www.w3.org/2003/05/soap-envelope\""
+         " xmlns:ns2=\"urn:NewsLibrary-NewsService\"><env:Body><ns2:LoginResponse><Result>h12</Result>"
+         "</ns2:LoginResponse></env:Body></env:Envelope>",
+         SOAP_OK, "h12"},
+        // A header entry the client must understand but does not know.
+        {"<?xml version=\"1.0\"?><SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\""
+         " xmlns:x=\"urn:x\"><SOAP-ENV:Header><x:Session SOAP-ENV:mustUnderstand=\"1\">1</x:Session>"
+         "</SOAP-ENV:Header><SOAP-ENV:Body><LoginResponse><Result>h</Result></LoginResponse></SOAP-ENV:Body>"
+         "</SOAP-ENV:Envelope>",
+         SOAP_MUSTUNDERSTAND, "kept"},
     };
     for (const auto& c : cases)
     {
@@ -260,6 +206,166 @@ TEST(NewsServiceClient, FaultsAndMissingResultsReachTheCallerAsStatusAndText)
         std::string handle = "kept";
         EXPECT_EQ(client.Login("TestUser", "secret", "Ingest", handle), c.status) << c.reply;
         EXPECT_EQ(handle, c.handle) << c.reply;
+    }
+}
+
+
+// The request body between the SOAPAction line of the n-th request and its end marker.
+std::string RequestBody(const std::string& requests, int n)
+{
+    size_t start = 0;
+    for (int i = 0; i < n; ++i)
+        start = requests.find("\n----\n", start) + 6;
+    return requests.substr(start, requests.find("\n----\n", start) - start);
+}
+
+// True when the fragments appear in this order.
+bool InOrder(const std::string& text, const std::vector<std::string>& fragments)
+{
+    size_t at = 0;
+    for (const auto& fragment : fragments)
+    {
+        at = text.find(fragment, at);
+        if (at == std::string::npos)
+            return false;
+        at += fragment.size();
+    }
+    return true;
+}
+
+TEST(NewsServiceClient, EachOperationWritesItsElementAndParametersInOrder)
+{
+    TempFolder folder;
+    // No Result: every operation succeeds with an empty result, so only the request matters here.
+    SoapServerPeer peer(folder.Path(), SoapEnvelope("<ns2:Response></ns2:Response>"));
+    ASSERT_TRUE(peer.IsRunning());
+    CNewsServiceClient client;
+    client.SetEndpoint(peer.Endpoint());
+    std::string text;
+    int number = 0;
+    time_t time = 0;
+
+    const struct
+    {
+        std::string operation;
+        std::function<int()> call;
+        std::vector<std::string> fragments;
+    } cases[] = {
+        {"GetServerTime", [&] { return client.GetServerTime(time); }, {"<ns2:GetServerTime>", "</ns2:GetServerTime>"}},
+        {"getObjectTypes", [&] { return client.getObjectTypes("h", text); },
+         {"<ns2:getObjectTypes>", "<Handle>h</Handle>", "</ns2:getObjectTypes>"}},
+        {"getObjectList", [&] { return client.getObjectList("h", "root", "a,b", "p", text); },
+         {"<Handle>h</Handle>", "<RootObjectID>root</RootObjectID>", "<TypeList>a,b</TypeList>",
+          "<Parameters>p</Parameters>"}},
+        {"getObject", [&] { return client.getObject("h", "o1", "", text); },
+         {"<Handle>h</Handle>", "<ObjectID>o1</ObjectID>", "<Parameters/>"}},
+        {"getDomainList", [&] { return client.getDomainList("h", text); }, {"<ns2:getDomainList>", "<Handle>h</Handle>"}},
+        {"putObject", [&] { return client.putObject("h", "o1", "<x>1</x>", number); },
+         {"<Handle>h</Handle>", "<ObjectID>o1</ObjectID>", "<Obj>&lt;x&gt;1&lt;/x&gt;</Obj>"}},
+        {"getObjectProperties", [&] { return client.getObjectProperties("h", "o1", text); },
+         {"<Handle>h</Handle>", "<ObjectID>o1</ObjectID>"}},
+        {"getSystemProperties", [&] { return client.getSystemProperties("h", "all", text); },
+         {"<Handle>h</Handle>", "<Param>all</Param>"}},
+        {"setSystemProperties", [&] { return client.setSystemProperties("h", "a=1", number); },
+         {"<Handle>h</Handle>", "<Properties>a=1</Properties>"}},
+        {"getStoriesFromRundown", [&] { return client.getStoriesFromRundown("h", "r1", "", text); },
+         {"<Handle>h</Handle>", "<RundownID>r1</RundownID>", "<Parameters/>"}},
+        {"getEvents", [&] { return client.getEvents("h", 1, text); }, {"<Handle>h</Handle>", "<Count>1</Count>"}},
+        {"setEventMode", [&] { return client.setEventMode("h", -12, number); },
+         {"<Handle>h</Handle>", "<Mode>-12</Mode>"}},
+        {"executeAction", [&] { return client.executeAction("i", "c", "a", text); },
+         {"<ns2:executeAction>", "<ID>i</ID>", "<Command>c</Command>", "<Action>a</Action>", "</ns2:executeAction>"}},
+    };
+    int n = 0;
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(c.call(), 0) << c.operation;
+        const std::string requests = peer.Requests();
+        const std::string body = RequestBody(requests, n++);
+        EXPECT_TRUE(body.find("\"urn:NewsLibrary-NewsService#" + c.operation + "\"\n") != std::string::npos)
+            << body;
+        EXPECT_TRUE(InOrder(body, c.fragments)) << body;
+        EXPECT_EQ(body.find("xsi:type"), std::string::npos) << body;
+    }
+    EXPECT_EQ(RequestBody(peer.Requests(), 12).find("Handle"), std::string::npos) << "executeAction has no Handle";
+}
+
+TEST(NewsServiceClient, ControlCharactersAndEightBitBytesTravelAsTheServiceReadsThem)
+{
+    TempFolder folder;
+    SoapServerPeer peer(folder.Path(), SoapTextResponse("Login", "h"));
+    ASSERT_TRUE(peer.IsRunning());
+    CNewsServiceClient client;
+    client.SetEndpoint(peer.Endpoint());
+    std::string handle;
+    ASSERT_EQ(client.Login("a\rb", "caf\xE9", "d\xC3\xA9j\xC3\xA0 & <x>", handle), 0);
+    const std::string requests = peer.Requests();
+    EXPECT_NE(requests.find("<User>a&#xD;b</User>"), std::string::npos) << requests;
+    // A lone byte 0xE9 is the Latin-1 letter; text that already is UTF-8 travels unchanged.
+    EXPECT_NE(requests.find("<Password>caf\xC3\xA9</Password>"), std::string::npos) << requests;
+    EXPECT_NE(requests.find("<Description>d\xC3\xA9j\xC3\xA0 &amp; &lt;x&gt;</Description>"), std::string::npos)
+        << requests;
+}
+
+TEST(NewsServiceClient, BytesThatStartNoUtf8CharacterAreTakenAsLatin1)
+{
+    const struct
+    {
+        std::string in, out;
+    } cases[] = {
+        {"plain", "plain"},
+        {"d\xC3\xA9j\xC3\xA0 \xE2\x82\xAC \xF0\x9F\x93\xBB", "d\xC3\xA9j\xC3\xA0 \xE2\x82\xAC \xF0\x9F\x93\xBB"},
+        {"caf\xE9", "caf\xC3\xA9"},
+        {"\x80", "\xC2\x80"},                            // a lone continuation byte
+        {"\xC0\x80", "\xC3\x80\xC2\x80"},                 // an overlong form
+        {"\xE2\x82", "\xC3\xA2\xC2\x82"},                 // cut short at the end
+        {"\xED\xA0\x80", "\xC3\xAD\xC2\xA0\xC2\x80"},     // a surrogate
+        {"\xFF", "\xC3\xBF"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(NewsServiceText(c.in), c.out) << c.in;
+}
+
+TEST(NewsServiceClient, ReceivedTextsAreKeptWholeAndStayValidAfterTheNextCall)
+{
+    TempFolder folder;
+    SoapServerPeer peer(folder.Path(), {{"getStory.1", SoapTextResponse("getStory", "a\r\nb &amp; d\xC3\xA9j\xC3\xA0")},
+                                        {"getStory.2", SoapTextResponse("getStory", "second")}});
+    ASSERT_TRUE(peer.IsRunning());
+    CNewsServiceClient client;
+    client.SetEndpoint(peer.Endpoint());
+    std::string first;
+    std::string second;
+    ASSERT_EQ(client.getStory("h", "s", first), 0);
+    ASSERT_EQ(client.getStory("h", "s", second), 0);
+    EXPECT_EQ(first, "a\r\nb &amp; d\xC3\xA9j\xC3\xA0");
+    EXPECT_EQ(second, "second");
+}
+
+TEST(NewsServiceClient, ServerTimeIsReadAsSecondsUtc)
+{
+    const struct
+    {
+        std::string reply;
+        time_t expected;
+    } cases[] = {
+        {SoapEnvelope("<ns2:GetServerTimeResponse><Result>2026-03-01T12:00:05Z</Result></ns2:GetServerTimeResponse>"),
+         1772366405},
+        {SoapEnvelope("<ns2:GetServerTimeResponse><Result>2026-03-01T14:00:05+02:00</Result>"
+                      "</ns2:GetServerTimeResponse>"),
+         1772366405},
+        {SoapEnvelope("<ns2:GetServerTimeResponse></ns2:GetServerTimeResponse>"), 0},
+    };
+    for (const auto& c : cases)
+    {
+        TempFolder folder;
+        SoapServerPeer peer(folder.Path(), c.reply);
+        ASSERT_TRUE(peer.IsRunning());
+        CNewsServiceClient client;
+        client.SetEndpoint(peer.Endpoint());
+        time_t time = 99;
+        EXPECT_EQ(client.GetServerTime(time), 0) << c.reply;
+        EXPECT_EQ(time, c.expected) << c.reply;
     }
 }
 

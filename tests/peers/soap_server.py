@@ -1,8 +1,10 @@
 #!/usr/bin/python3
 """Canned SOAP server on loopback for the news service client tests.
 
-Answers every POST with the body of REPLYFILE (text/xml, status 200) on a free port of
-127.0.0.1 and writes the port to PORTFILE once it listens. Each request is appended to
+Answers every POST (text/xml, status 200) on a free port of 127.0.0.1 and writes the port to
+PORTFILE once it listens. REPLY is a file whose body answers every request, or a folder: the
+n-th request for operation OP (the part of the SOAPAction after '#') is answered by OP.n.xml,
+else OP.xml, else default.xml; a missing reply is an empty 500 answer. Each request is appended to
 REQUESTLOG as the SOAPAction header on one line, then the body, then a line "----".
 """
 import argparse
@@ -13,9 +15,23 @@ from http.server import BaseHTTPRequestHandler, HTTPServer
 class CannedHandler(BaseHTTPRequestHandler):
     reply_file = None
     request_log = None
+    counts = {}
 
     def log_message(self, format, *args):
         pass
+
+    def answer_for(self, operation):
+        if not os.path.isdir(self.reply_file):
+            with open(self.reply_file, "rb") as reply:
+                return reply.read()
+        CannedHandler.counts[operation] = CannedHandler.counts.get(operation, 0) + 1
+        for name in ("%s.%d.xml" % (operation, CannedHandler.counts[operation]), operation + ".xml",
+                     "default.xml"):
+            path = os.path.join(self.reply_file, name)
+            if os.path.exists(path):
+                with open(path, "rb") as reply:
+                    return reply.read()
+        return None
 
     def do_POST(self):
         length = int(self.headers.get("Content-Length", "0"))
@@ -23,8 +39,12 @@ class CannedHandler(BaseHTTPRequestHandler):
         with open(self.request_log, "ab") as out:
             out.write((self.path + " " + self.headers.get("SOAPAction", "") + "\n").encode())
             out.write(body + b"\n----\n")
-        with open(self.reply_file, "rb") as reply:
-            answer = reply.read()
+        answer = self.answer_for(self.headers.get("SOAPAction", "").strip('"').split("#")[-1])
+        if answer is None:
+            self.send_response(500)
+            self.send_header("Content-Length", "0")
+            self.end_headers()
+            return
         self.send_response(200)
         self.send_header("Content-Type", "text/xml; charset=utf-8")
         self.send_header("Content-Length", str(len(answer)))
