@@ -1,7 +1,7 @@
 #include "newsroomlink/CNewsMakerLink.h"
 
 #include "FolderLockHolder.h"
-#include "SoapServerPeer.h"
+#include "peers/SoapServerPeer.h"
 #include "support/TestFolder.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "newsroomlink/CNewsServiceClient.h"
-#include "SoapServerPeer.h"
+#include "peers/SoapServerPeer.h"
 #include "support/RefusedPort.h"
 
 #include <gtest/gtest.h>
