@@ -83,6 +83,9 @@ CNewsServiceClient::CNewsServiceClient(NewsServiceTimeouts timeouts)
     // Texts are UTF-8 both ways: they go out as they are and come back as the service sent them,
     // instead of being taken for Latin-1 letters one byte at a time.
     soap_set_mode(&m_binding, SOAP_C_UTFSTRING);
+    // An https server must show a certificate for the endpoint's host that an authority the
+    // system trusts has signed; the login would otherwise hand the password to anyone.
+    soap_ssl_client_context(&m_binding, SOAP_SSL_DEFAULT, nullptr, nullptr, nullptr, nullptr, nullptr);
     SetTimeouts(timeouts);
 }
 

@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -367,6 +368,27 @@ TEST(NewsServiceClient, ServerTimeIsReadAsSecondsUtc)
         EXPECT_EQ(client.GetServerTime(time), 0) << c.reply;
         EXPECT_EQ(time, c.expected) << c.reply;
     }
+}
+
+TEST(NewsServiceClient, AnHttpsServerWhoseCertificateNoTrustedAuthoritySignedIsRefused)
+{
+    TempFolder folder;
+    const std::string cert = (folder.Path() / "cert.pem").string();
+    const std::string key = (folder.Path() / "key.pem").string();
+    const std::string make = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1"
+                             " -addext subjectAltName=IP:127.0.0.1 -keyout " + key + " -out " + cert +
+                             " >/dev/null 2>&1";
+    ASSERT_EQ(std::system(make.c_str()), 0);
+    SoapServerPeer peer(folder.Path(), kLoginReply, cert, key);
+    ASSERT_TRUE(peer.IsRunning());
+
+    CNewsServiceClient client;
+    client.SetEndpoint(peer.Endpoint());
+    std::string handle = "kept";
+    EXPECT_EQ(client.Login("TestUser", "secret", "Ingest", handle), SOAP_SSL_ERROR);
+    EXPECT_EQ(handle, "kept");
+    // The password never reached the server.
+    EXPECT_EQ(peer.Requests(), "");
 }
 
 }  // namespace

@@ -13,18 +13,22 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 // tests/peers/soap_server.py on a free loopback port, answering with canned envelopes and
 // recording every request (path, SOAPAction, body). Stopped by its process id.
 class SoapServerPeer
 {
 public:
-    // One envelope answers every request.
-    SoapServerPeer(const std::filesystem::path& folder, const std::string& reply)
+    // One envelope answers every request; with a certificate and key file it serves https.
+    SoapServerPeer(const std::filesystem::path& folder, const std::string& reply, const std::string& certFile = {},
+                   const std::string& keyFile = {})
         : m_portFile(folder / "port"), m_requestLog(folder / "requests")
     {
         const std::filesystem::path replyFile = folder / "reply.xml";
         std::ofstream(replyFile, std::ios::binary) << reply;
+        if (!certFile.empty())
+            m_tls = {"--tls", certFile, keyFile};
         Start(replyFile);
     }
     // Answers by operation: "Login" answers every Login, "getEvents.2" the second getEvents,
@@ -52,7 +56,8 @@ public:
     bool IsRunning() const { return m_pid > 0 && m_nPort > 0; }
     std::string Endpoint() const
     {
-        return "http://127.0.0.1:" + std::to_string(m_nPort) + "/SOAP?service=NewsService";
+        return (m_tls.empty() ? "http" : "https") + std::string("://127.0.0.1:") + std::to_string(m_nPort) +
+               "/SOAP?service=NewsService";
     }
     // The server appends a request before it answers, so it is complete once the call returned.
     std::string Requests() const
@@ -71,8 +76,12 @@ private:
         if (m_pid == 0)
         {
             ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-            ::execl("/usr/bin/python3", "python3", script.c_str(), m_portFile.c_str(), reply.c_str(),
-                    m_requestLog.c_str(), static_cast<char*>(nullptr));
+            std::vector<const char*> argv = {"python3", script.c_str(), m_portFile.c_str(), reply.c_str(),
+                                             m_requestLog.c_str()};
+            for (const auto& option : m_tls)
+                argv.push_back(option.c_str());
+            argv.push_back(nullptr);
+            ::execv("/usr/bin/python3", const_cast<char* const*>(argv.data()));
             ::_exit(127);
         }
         // Ready once the port file appears; a server that died early ends the wait at once.
@@ -90,6 +99,7 @@ private:
 
     std::filesystem::path m_portFile;
     std::filesystem::path m_requestLog;
+    std::vector<std::string> m_tls;
     pid_t m_pid = -1;
     int m_nPort = 0;
 };

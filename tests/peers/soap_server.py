@@ -4,11 +4,13 @@
 Answers every POST (text/xml, status 200) on a free port of 127.0.0.1 and writes the port to
 PORTFILE once it listens. REPLY is a file whose body answers every request, or a folder: the
 n-th request for operation OP (the part of the SOAPAction after '#') is answered by OP.n.xml,
-else OP.xml, else default.xml; a missing reply is an empty 500 answer. Each request is appended to
-REQUESTLOG as the SOAPAction header on one line, then the body, then a line "----".
+else OP.xml, else default.xml; a missing reply is an empty 500 answer. With --tls it serves
+https with the given certificate. Each request is appended to REQUESTLOG as the path and the
+SOAPAction header on one line, then the body, then a line "----".
 """
 import argparse
 import os
+import ssl
 from http.server import BaseHTTPRequestHandler, HTTPServer
 
 
@@ -57,11 +59,16 @@ def main():
     parser.add_argument("portfile")
     parser.add_argument("replyfile")
     parser.add_argument("requestlog")
+    parser.add_argument("--tls", nargs=2, metavar=("CERTFILE", "KEYFILE"), help="serve https")
     args = parser.parse_args()
 
     CannedHandler.reply_file = args.replyfile
     CannedHandler.request_log = args.requestlog
     server = HTTPServer(("127.0.0.1", 0), CannedHandler)
+    if args.tls:
+        context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        context.load_cert_chain(args.tls[0], args.tls[1])
+        server.socket = context.wrap_socket(server.socket, server_side=True)
     with open(args.portfile + ".part", "w") as out:
         out.write(str(server.server_address[1]))
     os.rename(args.portfile + ".part", args.portfile)
