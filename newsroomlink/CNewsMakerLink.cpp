@@ -101,7 +101,7 @@ bool CNewsMakerLink::Login(const NEWSMAKER_LOGIN& login)
         m_client.Logout(m_handle->c_str(), ignored);
         m_handle.reset();
     }
-    std::string handle;
+    std::optional<std::string> handle;
     const int status =
         m_client.Login(login.strUser.c_str(), login.strPassword.c_str(), login.strDescription.c_str(), handle);
     if (status == 0)
@@ -119,12 +119,12 @@ bool CNewsMakerLink::Login(const NEWSMAKER_LOGIN& login)
 bool CNewsMakerLink::FetchRundowns(const NEWSMAKER_LOGIN& login, CNewsroomLists& lists, uint64_t now)
 {
     Login(login);
-    std::string answer;
+    std::optional<std::string> answer;
     const bool bOk = m_client.getRundownList(HandleText(), answer) == 0;
     lists.ClearRunDowns();
     if (bOk)
     {
-        ForEachSection(answer, "object", [&](const std::string& section) {
+        ForEachSection(answer.value_or(""), "object", [&](const std::string& section) {
             auto rundown = std::make_unique<NM_RUN_DOWN>();
             rundown->Title = Element(section, "title");
             if (rundown->Title.empty())
@@ -140,8 +140,9 @@ bool CNewsMakerLink::FetchRundowns(const NEWSMAKER_LOGIN& login, CNewsroomLists&
 
 bool CNewsMakerLink::FetchStories(CNewsroomLists& lists, const std::string& rundownId)
 {
-    m_strLastAnswer.clear();
-    const bool bOk = m_client.getStoriesFromRundown(HandleText(), rundownId.c_str(), "", m_strLastAnswer) == 0;
+    std::optional<std::string> answer;
+    const bool bOk = m_client.getStoriesFromRundown(HandleText(), rundownId.c_str(), "", answer) == 0;
+    m_strLastAnswer = answer.value_or("");
     lists.ClearStories();
     if (!bOk)
         return false;
@@ -160,8 +161,10 @@ bool CNewsMakerLink::FetchStories(CNewsroomLists& lists, const std::string& rund
 
 bool CNewsMakerLink::FetchPlaceHolders(CNewsroomLists& lists, const std::string& storyId, int mode)
 {
-    m_strLastAnswer.clear();
-    if (m_client.getItemsFromStory(HandleText(), storyId.c_str(), "", m_strLastAnswer) != 0)
+    std::optional<std::string> answer;
+    const int status = m_client.getItemsFromStory(HandleText(), storyId.c_str(), "", answer);
+    m_strLastAnswer = answer.value_or("");
+    if (status != 0)
         return false;
     ForEachSection(m_strLastAnswer, "automationitem", [&](const std::string& section) {
         NM_PLACE_HOLDER item = ItemFromSection(section, storyId);
@@ -191,9 +194,10 @@ void CNewsMakerLink::UpdatePlaceHolderFile(const NEWSMAKER_LOGIN& login, const s
         return;
     for (;;)
     {
-        std::string answer;
-        if (m_client.getEvents(HandleText(), 1, answer) != 0)
+        std::optional<std::string> received;
+        if (m_client.getEvents(HandleText(), 1, received) != 0)
             return;
+        const std::string answer = received.value_or("");
         std::string code;
         ExtractXmlElement(answer, 0, "eventcode", &code, nullptr, false, nullptr);
         if (answer.size() < kShortestEvent)

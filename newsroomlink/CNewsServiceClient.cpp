@@ -83,6 +83,13 @@ CNewsServiceClient::CNewsServiceClient(NewsServiceTimeouts timeouts)
     // Texts are UTF-8 both ways: they go out as they are and come back as the service sent them,
     // instead of being taken for Latin-1 letters one byte at a time.
     soap_set_mode(&m_binding, SOAP_C_UTFSTRING);
+    // A reply's elements are matched by local name, whatever prefix the service gives them: a
+    // service may well send its Result qualified ("tns:Result").
+    soap_set_imode(&m_binding, SOAP_XML_IGNORENS);
+    // Whether a failed call's request went out decides what its result becomes.
+    m_binding.user = this;
+    m_sendBytes = m_binding.fsend;
+    m_binding.fsend = SendAndNote;
     // An https server must show a certificate for the endpoint's host that an authority the
     // system trusts has signed; the login would otherwise hand the password to anyone.
     soap_ssl_client_context(&m_binding, SOAP_SSL_DEFAULT, nullptr, nullptr, nullptr, nullptr, nullptr);
@@ -111,13 +118,23 @@ void CNewsServiceClient::FreeReceivedData()
     m_binding.destroy();
 }
 
+int CNewsServiceClient::SendAndNote(soap* binding, const char* data, size_t length)
+{
+    auto* client = static_cast<CNewsServiceClient*>(binding->user);
+    client->m_bRequestSent = true;
+    return client->m_sendBytes(binding, data, length);
+}
+
 template <typename Call>
-int CNewsServiceClient::CallForText(Call call, std::string& result)
+int CNewsServiceClient::CallForText(Call call, std::optional<std::string>& result)
 {
     char* received = nullptr;
+    m_bRequestSent = false;
     const int status = call(&received);
     if (status == SOAP_OK)
         result = received ? received : "";
+    else if (m_bRequestSent)
+        result.reset();
     FreeReceivedData();
     return status;
 }
@@ -126,9 +143,10 @@ template <typename Call, typename Value>
 int CNewsServiceClient::CallForValue(Call call, Value& result)
 {
     Value received{};
+    m_bRequestSent = false;
     const int status = call(&received);
-    if (status == SOAP_OK)
-        result = received;
+    if (status == SOAP_OK || m_bRequestSent)
+        result = status == SOAP_OK ? received : Value{};
     FreeReceivedData();
     return status;
 }
@@ -138,7 +156,7 @@ int CNewsServiceClient::GetServerTime(time_t& result)
     return CallForValue([&](time_t* out) { return m_binding.GetServerTime(out); }, result);
 }
 
-int CNewsServiceClient::getVersion(std::string& result)
+int CNewsServiceClient::getVersion(std::optional<std::string>& result)
 {
     return CallForText([&](char** out) { return m_binding.getVersion(out); }, result);
 }
@@ -148,7 +166,7 @@ int CNewsServiceClient::getStatus(int& result)
     return CallForValue([&](int* out) { return m_binding.getStatus(out); }, result);
 }
 
-int CNewsServiceClient::Login(const char* user, const char* password, const char* description, std::string& handle)
+int CNewsServiceClient::Login(const char* user, const char* password, const char* description, std::optional<std::string>& handle)
 {
     RequestTexts In;
     return CallForText([&](char** out) { return m_binding.Login(In(user), In(password), In(description), out); },
@@ -161,14 +179,14 @@ int CNewsServiceClient::Logout(const char* handle, int& result)
     return CallForValue([&](int* out) { return m_binding.Logout(In(handle), out); }, result);
 }
 
-int CNewsServiceClient::getObjectTypes(const char* handle, std::string& result)
+int CNewsServiceClient::getObjectTypes(const char* handle, std::optional<std::string>& result)
 {
     RequestTexts In;
     return CallForText([&](char** out) { return m_binding.getObjectTypes(In(handle), out); }, result);
 }
 
 int CNewsServiceClient::getObjectList(const char* handle, const char* rootObjectId, const char* typeList,
-                                      const char* parameters, std::string& result)
+                                      const char* parameters, std::optional<std::string>& result)
 {
     RequestTexts In;
     return CallForText(
@@ -179,14 +197,14 @@ int CNewsServiceClient::getObjectList(const char* handle, const char* rootObject
 }
 
 int CNewsServiceClient::getObject(const char* handle, const char* objectId, const char* parameters,
-                                  std::string& result)
+                                  std::optional<std::string>& result)
 {
     RequestTexts In;
     return CallForText(
         [&](char** out) { return m_binding.getObject(In(handle), In(objectId), In(parameters), out); }, result);
 }
 
-int CNewsServiceClient::getDomainList(const char* handle, std::string& result)
+int CNewsServiceClient::getDomainList(const char* handle, std::optional<std::string>& result)
 {
     RequestTexts In;
     return CallForText([&](char** out) { return m_binding.getDomainList(In(handle), out); }, result);
@@ -199,14 +217,14 @@ int CNewsServiceClient::putObject(const char* handle, const char* objectId, cons
                         result);
 }
 
-int CNewsServiceClient::getObjectProperties(const char* handle, const char* objectId, std::string& result)
+int CNewsServiceClient::getObjectProperties(const char* handle, const char* objectId, std::optional<std::string>& result)
 {
     RequestTexts In;
     return CallForText([&](char** out) { return m_binding.getObjectProperties(In(handle), In(objectId), out); },
                        result);
 }
 
-int CNewsServiceClient::getSystemProperties(const char* handle, const char* param, std::string& result)
+int CNewsServiceClient::getSystemProperties(const char* handle, const char* param, std::optional<std::string>& result)
 {
     RequestTexts In;
     return CallForText([&](char** out) { return m_binding.getSystemProperties(In(handle), In(param), out); },
@@ -238,27 +256,27 @@ int CNewsServiceClient::getEventCount(const char* handle, int& result)
     return CallForValue([&](int* out) { return m_binding.getEventCount(In(handle), out); }, result);
 }
 
-int CNewsServiceClient::getEvents(const char* handle, int count, std::string& result)
+int CNewsServiceClient::getEvents(const char* handle, int count, std::optional<std::string>& result)
 {
     RequestTexts In;
     return CallForText([&](char** out) { return m_binding.getEvents(In(handle), count, out); }, result);
 }
 
-int CNewsServiceClient::executeAction(const char* id, const char* command, const char* action, std::string& result)
+int CNewsServiceClient::executeAction(const char* id, const char* command, const char* action, std::optional<std::string>& result)
 {
     RequestTexts In;
     return CallForText([&](char** out) { return m_binding.executeAction(In(id), In(command), In(action), out); },
                        result);
 }
 
-int CNewsServiceClient::getRundownList(const char* handle, std::string& result)
+int CNewsServiceClient::getRundownList(const char* handle, std::optional<std::string>& result)
 {
     RequestTexts In;
     return CallForText([&](char** out) { return m_binding.getRundownList(In(handle), out); }, result);
 }
 
 int CNewsServiceClient::getStoriesFromRundown(const char* handle, const char* rundownId, const char* parameters,
-                                              std::string& result)
+                                              std::optional<std::string>& result)
 {
     RequestTexts In;
     return CallForText(
@@ -267,7 +285,7 @@ int CNewsServiceClient::getStoriesFromRundown(const char* handle, const char* ru
 }
 
 int CNewsServiceClient::getItemsFromRundown(const char* handle, const char* rundownId, const char* parameters,
-                                            std::string& result)
+                                            std::optional<std::string>& result)
 {
     RequestTexts In;
     return CallForText(
@@ -276,7 +294,7 @@ int CNewsServiceClient::getItemsFromRundown(const char* handle, const char* rund
 }
 
 int CNewsServiceClient::getItemsFromStory(const char* handle, const char* storyId, const char* parameters,
-                                          std::string& result)
+                                          std::optional<std::string>& result)
 {
     RequestTexts In;
     return CallForText(
@@ -284,7 +302,7 @@ int CNewsServiceClient::getItemsFromStory(const char* handle, const char* storyI
         result);
 }
 
-int CNewsServiceClient::getStory(const char* handle, const char* storyId, std::string& result)
+int CNewsServiceClient::getStory(const char* handle, const char* storyId, std::optional<std::string>& result)
 {
     RequestTexts In;
     return CallForText([&](char** out) { return m_binding.getStory(In(handle), In(storyId), out); }, result);

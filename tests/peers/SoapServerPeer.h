@@ -15,8 +15,10 @@
 #include <thread>
 #include <vector>
 
-// tests/peers/soap_server.py on a free loopback port, answering with canned envelopes and
-// recording every request (path, SOAPAction, body). Stopped by its process id.
+// tests/peers/soap_server.py on a free loopback port, answering with canned envelopes that the
+// node news service (NewsServicePeer.h) cannot produce (SOAP 1.2, other response names, no
+// Result, mustUnderstand headers, https), and recording every request (path, SOAPAction, body).
+// Stopped by its process id.
 class SoapServerPeer
 {
 public:
