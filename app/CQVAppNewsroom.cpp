@@ -53,6 +53,11 @@ MOS_LINK_SETTINGS LinkSettings(CQVApp& app)
     return settings;
 }
 
+NewsServiceTimeouts NewsMakerTimeouts(const CQVApp& app)
+{
+    return {app.m_nNewsMakerConnectTimeout, app.m_nNewsMakerSendTimeout, app.m_nNewsMakerReceiveTimeout};
+}
+
 NEWSMAKER_LOGIN NewsMakerLoginSettings(const CQVApp& app)
 {
     return {app.m_strNewsMakerServer, app.m_strNewsMakerUser, app.m_strNewsMakerPassword,
@@ -132,14 +137,17 @@ bool CQVAppNewsroom::NewsMakerLogin()
 {
     if (App().m_nMosProvider != kMosProviderNewsMaker)
         return m_pNewsMakerLink->IsLoggedIn();
+    m_pNewsMakerLink->Client().SetTimeouts(NewsMakerTimeouts(App()));
     return m_pNewsMakerLink->Login(NewsMakerLoginSettings(App()));
 }
 
 bool CQVAppNewsroom::UpdatePlaceHolderFile()
 {
     CQVApp& app = App();
-    if (app.m_nMosProvider == kMosProviderNewsMaker)
-        m_pNewsMakerLink->UpdatePlaceHolderFile(NewsMakerLoginSettings(app), app.m_strNewsMakerPlaceHolderFile);
+    if (app.m_nMosProvider != kMosProviderNewsMaker)
+        return true;
+    m_pNewsMakerLink->Client().SetTimeouts(NewsMakerTimeouts(app));
+    m_pNewsMakerLink->UpdatePlaceHolderFile(NewsMakerLoginSettings(app), app.m_strNewsMakerPlaceHolderFile);
     return true;
 }
 

@@ -111,6 +111,9 @@ void CNewsServiceClient::SetTimeouts(NewsServiceTimeouts timeouts)
     m_binding.connect_timeout = std::max(1, timeouts.nConnectSeconds);
     m_binding.send_timeout = std::max(1, timeouts.nSendSeconds);
     m_binding.recv_timeout = std::max(1, timeouts.nReceiveSeconds);
+    // The socket time-outs bound each single read or write; this bounds a whole message, so a
+    // server that trickles a byte now and then cannot hold the call either.
+    m_binding.transfer_timeout = std::max(m_binding.send_timeout, m_binding.recv_timeout);
 }
 
 void CNewsServiceClient::FreeReceivedData()

@@ -2,6 +2,7 @@
 
 #include "newsroomlink/CNewsMakerLink.h"
 #include "peers/SoapServerPeer.h"
+#include "support/RefusedPort.h"
 
 #include <filesystem>
 
@@ -57,6 +58,24 @@ TEST_F(NewsMakerAppTest, WithTheNewsMakerProviderTheLoginAndPollRunAgainstTheSer
     EXPECT_TRUE(app.UpdatePlaceHolderFile());
     EXPECT_EQ(TestHome::Read(app.m_strNewsMakerPlaceHolderFile),
               "<id>a1</id><slug>S</slug><description></description>\r\n");
+}
+
+TEST_F(NewsMakerAppTest, TheLoginAndPollUseTheTimeOutSettings)
+{
+    app.m_nMosProvider = kMosProviderNewsMaker;
+    app.m_strNewsMakerServer = "http://127.0.0.1:" + std::to_string(RefusedPort()) + "/SOAP?service=NewsService";
+    app.m_nNewsMakerConnectTimeout = 4;
+    app.m_nNewsMakerSendTimeout = 5;
+    app.m_nNewsMakerReceiveTimeout = 6;
+    EXPECT_FALSE(app.NewsMakerLogin());
+    const auto& binding = app.NewsMakerLink().Client().Binding();
+    EXPECT_EQ(binding.connect_timeout, 4);
+    EXPECT_EQ(binding.send_timeout, 5);
+    EXPECT_EQ(binding.recv_timeout, 6);
+
+    app.m_nNewsMakerReceiveTimeout = 7;
+    EXPECT_TRUE(app.UpdatePlaceHolderFile());
+    EXPECT_EQ(binding.recv_timeout, 7);
 }
 
 TEST_F(NewsMakerAppTest, OtherProvidersNeitherCallTheServiceNorTouchTheFile)

@@ -14,6 +14,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -64,6 +65,7 @@ TEST(NewsServiceClient, TimeOutsAreSetOnTheBindingAndNeverLeftUnbounded)
     EXPECT_EQ(defaults.Binding().connect_timeout, 10);
     EXPECT_EQ(defaults.Binding().send_timeout, 30);
     EXPECT_EQ(defaults.Binding().recv_timeout, 30);
+    EXPECT_EQ(defaults.Binding().transfer_timeout, 30);
 
     const struct
     {
@@ -126,6 +128,39 @@ TEST(NewsServiceClient, ACallThatIsNeverAnsweredEndsAtTheReceiveTimeOut)
     EXPECT_NE(client.Login("TestUser", "secret", "Ingest", handle), 0);
     // The request went out: the answer that never came is a null text.
     EXPECT_EQ(handle, std::nullopt);
+    ::close(fd);
+}
+
+// A server that answers the headers at once and then one byte of body now and then, for ever:
+// each read gets its byte well within the receive time-out, only the whole-message bound ends it.
+TEST(NewsServiceClient, AServerThatTricklesItsReplyCannotHoldTheCall)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(fd, 1), 0);
+    socklen_t length = sizeof address;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    std::thread server([fd] {
+        const int connection = ::accept(fd, nullptr, nullptr);
+        char request[4096];
+        ::recv(connection, request, sizeof request, 0);
+        const std::string head = "HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nContent-Length: 100000\r\n\r\n";
+        ::send(connection, head.data(), head.size(), MSG_NOSIGNAL);
+        while (::send(connection, " ", 1, MSG_NOSIGNAL) == 1)
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        ::close(connection);
+    });
+
+    CNewsServiceClient client({1, 1, 1});
+    client.SetEndpoint("http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/SOAP?service=NewsService");
+    std::optional<std::string> handle = "kept";
+    EXPECT_NE(client.Login("TestUser", "secret", "Ingest", handle), 0);
+    EXPECT_EQ(handle, std::nullopt);
+    // The client closed the connection, which ends the server's sends.
+    server.join();
     ::close(fd);
 }
 
