@@ -92,7 +92,8 @@ CNewsServiceClient::CNewsServiceClient(NewsServiceTimeouts timeouts)
     m_binding.fsend = SendAndNote;
     // An https server must show a certificate for the endpoint's host that an authority the
     // system trusts has signed; the login would otherwise hand the password to anyone.
-    soap_ssl_client_context(&m_binding, SOAP_SSL_DEFAULT, nullptr, nullptr, nullptr, nullptr, nullptr);
+    m_nTlsSetupStatus =
+        soap_ssl_client_context(&m_binding, SOAP_SSL_DEFAULT, nullptr, nullptr, nullptr, nullptr, nullptr);
     SetTimeouts(timeouts);
 }
 
@@ -121,6 +122,12 @@ void CNewsServiceClient::FreeReceivedData()
     m_binding.destroy();
 }
 
+bool CNewsServiceClient::RefusedForTls() const
+{
+    // Without a working TLS set-up an https server's certificate could not be checked.
+    return m_nTlsSetupStatus != SOAP_OK && m_strEndpoint.rfind("https:", 0) == 0;
+}
+
 int CNewsServiceClient::SendAndNote(soap* binding, const char* data, size_t length)
 {
     auto* client = static_cast<CNewsServiceClient*>(binding->user);
@@ -133,7 +140,7 @@ int CNewsServiceClient::CallForText(Call call, std::optional<std::string>& resul
 {
     char* received = nullptr;
     m_bRequestSent = false;
-    const int status = call(&received);
+    const int status = RefusedForTls() ? m_nTlsSetupStatus : call(&received);
     if (status == SOAP_OK)
         result = received ? received : "";
     else if (m_bRequestSent)
@@ -147,7 +154,7 @@ int CNewsServiceClient::CallForValue(Call call, Value& result)
 {
     Value received{};
     m_bRequestSent = false;
-    const int status = call(&received);
+    const int status = RefusedForTls() ? m_nTlsSetupStatus : call(&received);
     if (status == SOAP_OK || m_bRequestSent)
         result = status == SOAP_OK ? received : Value{};
     FreeReceivedData();

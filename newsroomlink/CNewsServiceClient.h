@@ -69,6 +69,10 @@ public:
     int putItemStatus(const char* handle, const char* storyId, const char* itemId, const char* status,
                       int& result);
 
+    // The result of setting up TLS for https servers; an https call fails with it, unsent, when
+    // it is not 0.
+    int TlsSetupStatus() const { return m_nTlsSetupStatus; }
+
     // The binding underneath, for what this layer does not cover.
     const NewsServiceBindingProxy& Binding() const { return m_binding; }
 
@@ -78,6 +82,7 @@ private:
     template <typename Call, typename Value>
     int CallForValue(Call call, Value& result);
     void FreeReceivedData();
+    bool RefusedForTls() const;
     static int SendAndNote(soap* binding, const char* data, size_t length);
 
     NewsServiceBindingProxy m_binding;
@@ -85,4 +90,5 @@ private:
     std::string m_strEndpoint;
     int (*m_sendBytes)(soap*, const char*, size_t) = nullptr;
     bool m_bRequestSent = false;
+    int m_nTlsSetupStatus = SOAP_OK;
 };

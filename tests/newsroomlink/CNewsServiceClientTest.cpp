@@ -464,25 +464,50 @@ TEST(NewsServiceClient, ServerTimeIsReadAsSecondsUtc)
     }
 }
 
+// A throw-away certificate for 127.0.0.1 and its key in the folder.
+void MakeCertificate(const fs::path& folder)
+{
+    const std::string make = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1"
+                             " -addext subjectAltName=IP:127.0.0.1 -keyout " + (folder / "key.pem").string() +
+                             " -out " + (folder / "cert.pem").string() + " >/dev/null 2>&1";
+    ASSERT_EQ(std::system(make.c_str()), 0);
+}
+
 TEST(NewsServiceClient, AnHttpsServerWhoseCertificateNoTrustedAuthoritySignedIsRefused)
 {
     TempFolder folder;
-    const std::string cert = (folder.Path() / "cert.pem").string();
-    const std::string key = (folder.Path() / "key.pem").string();
-    const std::string make = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1"
-                             " -addext subjectAltName=IP:127.0.0.1 -keyout " + key + " -out " + cert +
-                             " >/dev/null 2>&1";
-    ASSERT_EQ(std::system(make.c_str()), 0);
-    SoapServerPeer peer(folder.Path(), kLoginReply, cert, key);
+    MakeCertificate(folder.Path());
+    SoapServerPeer peer(folder.Path(), kLoginReply, (folder.Path() / "cert.pem").string(),
+                        (folder.Path() / "key.pem").string());
     ASSERT_TRUE(peer.IsRunning());
 
     CNewsServiceClient client;
+    EXPECT_EQ(client.TlsSetupStatus(), SOAP_OK);
     client.SetEndpoint(peer.Endpoint());
     std::optional<std::string> handle = "kept";
     EXPECT_EQ(client.Login("TestUser", "secret", "Ingest", handle), SOAP_SSL_ERROR);
     EXPECT_EQ(handle, "kept");
     // The password never reached the server.
     EXPECT_EQ(peer.Requests(), "");
+}
+
+TEST(NewsServiceClient, AnHttpsServerWithATrustedCertificateIsReached)
+{
+    TempFolder folder;
+    MakeCertificate(folder.Path());
+    SoapServerPeer peer(folder.Path(), kLoginReply, (folder.Path() / "cert.pem").string(),
+                        (folder.Path() / "key.pem").string());
+    ASSERT_TRUE(peer.IsRunning());
+
+    // The system's trusted authorities, for this test, are the server's own certificate.
+    ::setenv("SSL_CERT_FILE", (folder.Path() / "cert.pem").c_str(), 1);
+    CNewsServiceClient client;
+    ::unsetenv("SSL_CERT_FILE");
+    client.SetEndpoint(peer.Endpoint());
+    std::optional<std::string> handle;
+    EXPECT_EQ(client.Login("TestUser", "secret", "Ingest", handle), SOAP_OK);
+    EXPECT_EQ(handle, "handle-42");
+    EXPECT_NE(peer.Requests().find("<Password>secret</Password>"), std::string::npos);
 }
 
 }  // namespace
