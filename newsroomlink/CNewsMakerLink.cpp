@@ -61,6 +61,24 @@ NM_PLACE_HOLDER ItemFromSection(const std::string& section, const std::string& s
 // Event answers shorter than this hold no event.
 constexpr size_t kShortestEvent = 28;
 
+const char* UpdateFailure(PlaceHolderUpdate result)
+{
+    switch (result)
+    {
+    case PlaceHolderUpdate::LockNotTaken:
+        return "folder lock not taken";
+    case PlaceHolderUpdate::PlaceHolderBusy:
+        return "file busy";
+    case PlaceHolderUpdate::NewNotCreated:
+        return "working copy not written";
+    case PlaceHolderUpdate::NotReplaced:
+        return "working copy not renamed";
+    case PlaceHolderUpdate::Updated:
+        break;
+    }
+    return "";
+}
+
 }  // namespace
 
 bool NewsMakerItemAdmitted(const NM_PLACE_HOLDER& item, int mode)
@@ -176,12 +194,20 @@ bool CNewsMakerLink::FetchPlaceHolders(CNewsroomLists& lists, const std::string&
 
 bool CNewsMakerLink::WriteEvent(CPlaceHolderFile& file, const NM_PLACE_HOLDER_EVENT& event)
 {
-    if (file.Update(event) == PlaceHolderUpdate::Updated)
+    const PlaceHolderUpdate result = file.Update(event);
+    if (result == PlaceHolderUpdate::Updated)
     {
         m_pendingEvent.reset();
+        m_lastWriteFailure.reset();
         return true;
     }
     m_pendingEvent = event;
+    // Once for each run of failures of one kind: a file that can never be written (its folder
+    // missing, say) is named in the trace log instead of holding every poll silently.
+    if (m_lastWriteFailure != result && m_traceLog)
+        m_traceLog(fmt::sprintf("NewsMaker Place Holder File Not Written: %s (%s)", file.GetPath(),
+                                UpdateFailure(result)));
+    m_lastWriteFailure = result;
     return false;
 }
 
@@ -192,7 +218,9 @@ void CNewsMakerLink::UpdatePlaceHolderFile(const NEWSMAKER_LOGIN& login, const s
     // The service hands an event out once: one that could not be written is written first.
     if (m_pendingEvent && !WriteEvent(file, NM_PLACE_HOLDER_EVENT(*m_pendingEvent)))
         return;
-    for (;;)
+    // A service that keeps handing out events cannot hold the user-interface thread: the rest
+    // wait for the next poll.
+    for (int taken = 0; taken < kMaxEventsPerPoll; ++taken)
     {
         std::optional<std::string> received;
         if (m_client.getEvents(HandleText(), 1, received) != 0)

@@ -20,6 +20,8 @@ struct NEWSMAKER_LOGIN
 
 // The event code that reports a NewsMaker item for the placeholder file.
 constexpr int kNewsMakerItemEvent = 1018;
+// The most events one poll takes from the service.
+constexpr int kMaxEventsPerPoll = 100;
 
 // Whether the selection mode admits a NewsMaker item: unassigned = Status empty and Duration
 // exactly "0", deleted = Status exactly "DELETED", ready = neither. Mode 0 unassigned, 1 ready,
@@ -51,10 +53,12 @@ public:
     // the call failed (nothing appended).
     bool FetchPlaceHolders(CNewsroomLists& lists, const std::string& storyId, int mode);
 
-    // Logs in and takes the service's events one at a time until none is left, writing each item
-    // event into the placeholder file. When the file cannot be written (another program holds
-    // the folder lock, the file is busy) the poll stops and keeps that event; the next poll writes
-    // it first, so no reported item is lost.
+    // Logs in and takes the service's events one at a time until none is left (at most
+    // kMaxEventsPerPoll; the rest wait for the next poll), writing each item event into the
+    // placeholder file. When the file cannot be written (another program holds the folder lock,
+    // the file is busy, its folder is missing) the poll stops and keeps that event; the next poll
+    // writes it first, so no reported item is lost. The first of a run of such failures is
+    // written to the trace log with the file's name.
     void UpdatePlaceHolderFile(const NEWSMAKER_LOGIN& login, const std::string& placeHolderPath);
 
     bool IsLoggedIn() const { return m_bLoggedIn; }
@@ -75,4 +79,5 @@ private:
     bool m_bLoggedIn = false;
     std::string m_strLastAnswer;
     std::optional<NM_PLACE_HOLDER_EVENT> m_pendingEvent;
+    std::optional<PlaceHolderUpdate> m_lastWriteFailure;
 };

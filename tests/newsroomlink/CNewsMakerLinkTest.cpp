@@ -1,6 +1,7 @@
 #include "newsroomlink/CNewsMakerLink.h"
 
 #include "FolderLockHolder.h"
+#include "peers/NewsServicePeer.h"
 #include "peers/SoapServerPeer.h"
 #include "support/TestFolder.h"
 
@@ -280,6 +281,51 @@ TEST(NewsMakerLink, AnEventThatFindsTheFolderLockedIsKeptForTheNextPoll)
     EXPECT_EQ(TestFolder::Read(path), before + "<id>k1</id><slug>kept</slug><description></description>\r\n"
                                                "<id>n2</id><slug>next</slug><description></description>\r\n");
     EXPECT_FALSE(f.link.HasPendingEvent());
+}
+
+TEST(NewsMakerLink, AFileThatCannotBeWrittenIsNamedInTheTraceLogOnce)
+{
+    LinkFixture f({{"Login", SoapTextResponse("Login", "h")},
+                   {"getEvents", Event("<eventcode>1018</eventcode><id>k1</id><slug>kept</slug>")}});
+    ASSERT_TRUE(f.peer.IsRunning());
+    const std::string path = f.folder.Path("missing") + "/p.dat";
+
+    f.link.UpdatePlaceHolderFile(f.login, path);
+    f.link.UpdatePlaceHolderFile(f.login, path);
+
+    EXPECT_TRUE(f.link.HasPendingEvent());
+    EXPECT_FALSE(std::filesystem::exists(path));
+    const std::string prefix = "NewsMaker Place Holder File Not Written: " + path + " (";
+    ASSERT_EQ(f.trace.size(), 1u);
+    EXPECT_EQ(f.trace[0].rfind(prefix, 0), 0u) << f.trace[0];
+}
+
+// Against the node news service: a service that never runs out of events.
+TEST(NewsMakerLink, APollTakesAtMostItsShareOfEventsAndTheNextPollGoesOn)
+{
+    TestFolder folder;
+    NewsServicePeer peer(folder.Dir(), R"({"Login": {"result": "h"},
+        "getEvents": {"result": "<eventcode>1020</eventcode><id>x</id><slug>s</slug>"}})");
+    ASSERT_TRUE(peer.IsRunning());
+    CNewsMakerLink link{nullptr};
+    NEWSMAKER_LOGIN login{peer.Endpoint(), "TestUser", "secret", "Ingest"};
+    const std::string path = folder.Path("p.dat");
+
+    link.UpdatePlaceHolderFile(login, path);
+    EXPECT_EQ(peer.RequestCount(), 1 + kMaxEventsPerPoll);
+    EXPECT_EQ(peer.Request(1).args, R"({"User":"TestUser","Password":"secret","Description":"Ingest"})");
+    for (const int n : {2, 1 + kMaxEventsPerPoll})
+    {
+        EXPECT_EQ(peer.Request(n).action, "/SOAP?service=NewsService \"urn:NewsLibrary-NewsService#getEvents\"\n");
+        EXPECT_EQ(peer.Request(n).args, R"({"Handle":"h","Count":"1"})");
+    }
+
+    // The next poll closes the earlier session, logs in and goes on taking events.
+    link.UpdatePlaceHolderFile(login, path);
+    EXPECT_EQ(peer.RequestCount(), 3 + 2 * kMaxEventsPerPoll);
+    EXPECT_EQ(peer.Request(2 + kMaxEventsPerPoll).args, R"({"Handle":"h"})");
+    EXPECT_EQ(peer.Request(3 + kMaxEventsPerPoll).args,
+              R"({"User":"TestUser","Password":"secret","Description":"Ingest"})");
 }
 
 }  // namespace
