@@ -181,6 +181,7 @@ TEST(NewsServiceClient, LoginReachesARealServiceWithItsArgumentsInOrderAndReturn
     ASSERT_EQ(client.Login("TestUser", "", "Ingest", second), 0);
     EXPECT_EQ(handle, "handle-42");
     EXPECT_EQ(second, "second");
+    EXPECT_STREQ(client.Binding().soap_endpoint, peer.Endpoint().c_str());
 
     const auto first = peer.Request(1);
     EXPECT_EQ(first.action, "/SOAP?service=NewsService \"urn:NewsLibrary-NewsService#Login\"\n");
@@ -435,6 +436,7 @@ TEST(NewsServiceClient, ReceivedTextsAreKeptWholeAndStayValidAfterTheNextCall)
     ASSERT_EQ(client.getStory("h", "s", second), 0);
     EXPECT_EQ(first, "a\r\nb &amp; d\xC3\xA9j\xC3\xA0");
     EXPECT_EQ(second, "second");
+    EXPECT_STREQ(client.Binding().soap_endpoint, peer.Endpoint().c_str());
 }
 
 TEST(NewsServiceClient, ServerTimeIsReadAsSecondsUtc)
