@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <system_error>
+#include <thread>
 
 namespace
 {
@@ -31,6 +32,9 @@ std::string FolderOf(const std::string& path)
     const size_t separator = path.find_last_of("/\\");
     return separator == std::string::npos ? "" : path.substr(0, separator + 1);
 }
+
+// Rotation lists keep their lines as the rotation writer stores them.
+constexpr const char* kLineEnd = "\r\n";
 
 constexpr const char* kReplaceQuestion =
     "Warning.  The filename you selected from the source\nalready exists in the destination folder\nas a WAV, mp2, "
@@ -144,7 +148,7 @@ bool CWaveLogAddReplace::AppendRotationLine(const std::string& rotation)
 {
     const std::string rotationFile = ResolvePath(rotation);
     if (!Exists(rotation))
-        std::ofstream(rotationFile, std::ios::binary) << "[" << m_strExistingCut << "]\n";
+        std::ofstream(rotationFile, std::ios::binary) << "[" << m_strExistingCut << "]" << kLineEnd;
     std::ifstream in(rotationFile, std::ios::binary);
     if (!in)
     {
@@ -170,8 +174,8 @@ bool CWaveLogAddReplace::AppendRotationLine(const std::string& rotation)
     }
     std::ofstream out(rotationFile, std::ios::binary | std::ios::app);
     if (!text.empty() && text.back() != '\n')
-        out << "\n";
-    out << line << "\n";
+        out << kLineEnd;
+    out << line << kLineEnd;
     if (!out)
     {
         m_hooks.Message("Can't open RPL file.", "Error");
@@ -203,14 +207,20 @@ void CWaveLogAddReplace::StartCopy()
     job.writeHeader = [header = m_pHeader, settings = m_hooks.metadataSettings](const std::string& destination) {
         header->Write(destination, true, settings);
     };
-    m_copy = std::async(std::launch::async, [job = std::move(job), old = m_oldVersions]() mutable {
-        if (!StartVerifiedCopy(std::move(job)).get())
-            return false;
-        for (const std::string& path : old)
-        {
-            std::error_code error;
-            std::filesystem::remove(ResolvePath(path), error);
-        }
-        return true;
-    });
+    // The copy runs on a thread of its own that nothing joins: the command, and the window that
+    // ran it, go on at once and may be gone before the copy ends.
+    auto result = std::make_shared<std::promise<bool>>();
+    m_copy = result->get_future();
+    std::thread([job = std::move(job), old = m_oldVersions, result, done = m_hooks.CopyDone] {
+        const bool bCopied = VerifiedCopyThreadProc(job);
+        if (bCopied)
+            for (const std::string& path : old)
+            {
+                std::error_code error;
+                std::filesystem::remove(ResolvePath(path), error);
+            }
+        if (done)
+            done(bCopied);
+        result->set_value(bCopied);
+    }).detach();
 }

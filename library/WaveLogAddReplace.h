@@ -31,7 +31,10 @@ struct ADD_REPLACE_HOOKS
     std::function<bool(const std::string& text, const std::string& caption)> AskYesNo;
     // The metadata editor in review mode on the header, under the destination's name.
     std::function<void(CAudioFileHeader& header, const std::string& name)> Review;
+    // Called on the copy's thread with the failure text; the copy waits for it to return.
     std::function<void(const std::string& message)> ShowCopyFailure;
+    // Called on the copy's thread once the copy (and the removal of old versions) has ended.
+    std::function<void(bool bCopied)> CopyDone;
     AUDIO_METADATA_SETTINGS metadataSettings;
 };
 
@@ -57,6 +60,7 @@ public:
     Result Run();
     const std::string& GetDestinationPath() const { return m_strDestinationPath; }
     // True once the copy (and the removal of the old versions) ended well; valid after kCopyStarted.
+    // Neither it nor this object waits for the copy when it goes.
     std::future<bool>& CopyResult() { return m_copy; }
 
 private:

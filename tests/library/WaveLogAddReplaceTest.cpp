@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
+
 namespace
 {
 class WaveLogAddReplaceTest : public ::testing::Test
@@ -80,7 +83,7 @@ TEST_F(WaveLogAddReplaceTest, AddToARotationTakesTheNextCutNumberAndListsIt)
     EXPECT_EQ(Reread(library + "intro-R03.wav")->Description, "New take");
     // A new list starts with the cut already there, then the added one.
     EXPECT_EQ(TestFolder::Read(library + "intro.rpl"),
-              "[" + library + "intro.wav]\n[" + library + "intro-R03.wav]\n");
+              "[" + library + "intro.wav]\r\n[" + library + "intro-R03.wav]\r\n");
     EXPECT_EQ(Reread(library + "intro.wav")->Description, "First");
 }
 
@@ -118,6 +121,75 @@ TEST_F(WaveLogAddReplaceTest, AFullRotationOrANoChangesNothing)
     CWaveLogAddReplace declined(Request(true, source, "intro.wav"), Hooks());
     EXPECT_EQ(declined.Run(), CWaveLogAddReplace::kCancelled);
     EXPECT_EQ(Reread(library + "intro.wav")->Description, "First");
+}
+
+TEST_F(WaveLogAddReplaceTest, AnExistingRotationListGetsTheNewCutOnce)
+{
+    const std::string source = Cut(incoming + "new.wav", "New take");
+    Cut(library + "intro.wav", "First");
+    Cut(library + "intro-R02.wav", "Second");
+    auto request = Request(true, source, "intro.wav");
+    request.bAddsToRotation = true;
+
+    // A list without a line break at its end gets one before the new line.
+    const std::string unended = "[" + library + "intro.wav]\r\n[" + library + "intro-R02.wav]";
+    folder.File("library/intro.rpl", unended);
+    CWaveLogAddReplace add(request, Hooks());
+    ASSERT_EQ(add.Run(), CWaveLogAddReplace::kCopyStarted);
+    ASSERT_TRUE(add.CopyResult().get());
+    EXPECT_EQ(TestFolder::Read(library + "intro.rpl"), unended + "\r\n[" + library + "intro-R03.wav]\r\n");
+
+    // The list already names the next cut (in another letter case): it stays as it is.
+    const std::string listed = "[" + library + "intro.wav]\r\n[" + library + "INTRO-R04.WAV]\r\n";
+    folder.File("library/intro.rpl", listed);
+    CWaveLogAddReplace again(request, Hooks());
+    ASSERT_EQ(again.Run(), CWaveLogAddReplace::kCopyStarted);
+    EXPECT_EQ(again.GetDestinationPath(), library + "intro-R04.wav");
+    ASSERT_TRUE(again.CopyResult().get());
+    EXPECT_EQ(TestFolder::Read(library + "intro.rpl"), listed);
+}
+
+TEST_F(WaveLogAddReplaceTest, NoToTheRotationQuestionAddsNothing)
+{
+    const std::string source = Cut(incoming + "new.wav", "New take");
+    Cut(library + "intro.wav", "First");
+    auto request = Request(true, source, "intro.wav");
+    request.bAddsToRotation = true;
+    answer = false;
+    CWaveLogAddReplace add(request, Hooks());
+    EXPECT_EQ(add.Run(), CWaveLogAddReplace::kCancelled);
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_EQ(messages.back(), "Sorry we can't add this file because\nthe file already exists in the destination.\nIf "
+                               "you wish to replace the destination audio\nuse the Replace function instead of the "
+                               "Add function.");
+    EXPECT_FALSE(std::filesystem::exists(library + "intro.rpl"));
+    EXPECT_EQ(Reread(library + "intro.wav")->Description, "First");
+    EXPECT_FALSE(std::filesystem::exists(library + "intro-R02.wav"));
+}
+
+// The command returns, and its object goes, while the copy is still running: nothing waits for
+// the copy (a window that waited would freeze until the copy ended).
+TEST_F(WaveLogAddReplaceTest, NothingWaitsForTheCopyWhenTheCommandEnds)
+{
+    std::promise<void> commandGone;
+    std::shared_future<void> gone = commandGone.get_future().share();
+    std::promise<void> messageShown;
+    std::future<void> shown = messageShown.get_future();
+    bool bWaitedForTheCommand = false;
+    auto hooks = Hooks();
+    // The failing copy holds in its message until the command object is gone; the bound only
+    // keeps a command that waits for the copy from hanging the test.
+    hooks.ShowCopyFailure = [gone, &bWaitedForTheCommand, &messageShown](const std::string&) {
+        bWaitedForTheCommand = gone.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+        messageShown.set_value();
+    };
+    {
+        CWaveLogAddReplace add(Request(true, incoming + "gone.mp3", "intro.wav"), hooks);
+        ASSERT_EQ(add.Run(), CWaveLogAddReplace::kCopyStarted);
+    }
+    commandGone.set_value();
+    shown.get();
+    EXPECT_TRUE(bWaitedForTheCommand);
 }
 
 TEST_F(WaveLogAddReplaceTest, ReplaceCanPreserveTheDestinationsMetadataAndRemovesOldVersionsAfterTheCopy)
