@@ -1,0 +1,224 @@
+#include "library/ui/CFileSelectDlg.h"
+#include "library/ui/CFileSelectList.h"
+
+#include "LibraryTestFiles.h"
+#include "core/CIniCache.h"
+#include "ui/DialogResult.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <filesystem>
+#include <future>
+
+namespace
+{
+// The program's chooser services pointed at a test settings file, flags and message list, put
+// back afterwards.
+class FileSelectDlgTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        saved = CFileSelectDlg::ProgramHooks();
+        settings.m_strDefaultFile = home.Path("user.ini");
+        FILE_SELECT_DLG_HOOKS& hooks = CFileSelectDlg::ProgramHooks();
+        hooks = FILE_SELECT_DLG_HOOKS();
+        hooks.pSettings = &settings;
+        hooks.pFlags = &flags;
+        hooks.ui.MessageBoxCaptioned = [this](const std::string& text, const std::string& caption) {
+            messages.emplace_back(text, caption);
+        };
+        settings.PutString("FileSelect", "Directory", folder.Folder());
+        settings.PutString("FileSelect", "Filename", "");
+    }
+    void TearDown() override { CFileSelectDlg::ProgramHooks() = saved; }
+
+    // Runs the test's steps inside the open dialog, which they must close.
+    static int RunOpen(CFileSelectDlg& dialog, const std::function<void()>& steps)
+    {
+        QTimer::singleShot(0, &dialog, steps);
+        return dialog.DoModal();
+    }
+    // One tick starts the pass asked for; the next, once it has ended, shows its list.
+    static void RunPass(CFileSelectDlg& dialog)
+    {
+        dialog.OnTimer();
+        dialog.Worker().Wait();
+        dialog.OnTimer();
+    }
+    static void Type(QLineEdit* pEdit, const std::string& text)
+    {
+        for (const char c : text)
+        {
+            QKeyEvent press(QEvent::KeyPress, std::toupper(static_cast<unsigned char>(c)), Qt::NoModifier,
+                            QString(QChar(c)));
+            QApplication::sendEvent(pEdit, &press);
+        }
+    }
+    static bool IsSelected(CFileSelectDlg& dialog, int nRow)
+    {
+        return dialog.List()->topLevelItem(nRow)->isSelected();
+    }
+
+    FILE_SELECT_DLG_HOOKS saved;
+    TestFolder home;
+    LibraryFolder folder;
+    CIniCache settings;
+    FILE_SELECT_FLAGS flags{false, false, false, false};
+    std::vector<std::pair<std::string, std::string>> messages;
+};
+
+TEST_F(FileSelectDlgTest, ANameOverTheLimitIsRefusedAndTheDialogStays)
+{
+    CFileSelectDlg dialog;
+    dialog.SetMaxNameLength(39);
+    dialog.m_bShowCheck2 = true;
+    dialog.m_strCheck2 = "Delete Source";
+    dialog.m_strVar1 = "line one";
+    const int result = RunOpen(dialog, [&] {
+        EXPECT_TRUE(dialog.CheckBox(2)->isVisible());
+        EXPECT_FALSE(dialog.VarLabel(2)->isVisible());
+        EXPECT_TRUE(dialog.VarLabel(1)->isVisible());
+        EXPECT_EQ(dialog.CheckBox(2)->text(), "Delete Source");
+        dialog.FileNameEdit()->setText(QString(40, 'a'));
+        dialog.RunCommand(CFileSelectDlg::kCmdOk);
+        dialog.OnTimer();
+        EXPECT_TRUE(dialog.isVisible());
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].first, "The name can not be more than 39 character long.");
+        EXPECT_EQ(messages[0].second, "Filename Too Long");
+        dialog.FileNameEdit()->setText(QString(39, 'a'));
+        dialog.CheckBox(2)->setChecked(true);
+        dialog.RunCommand(CFileSelectDlg::kCmdOk);
+        dialog.OnTimer();
+    });
+    EXPECT_EQ(result, IDOK);
+    EXPECT_EQ(dialog.m_strFileName, std::string(39, 'a'));
+    EXPECT_TRUE(dialog.m_bCheck2);
+    EXPECT_EQ(dialog.m_strFolder, folder.Folder());
+    EXPECT_EQ(settings.GetString("FileSelect", "Filename", "", false), std::string(39, 'a'));
+}
+
+TEST_F(FileSelectDlgTest, TypedNamesFindRowsAndPathsAreRefused)
+{
+    flags.bAlways = true;
+    folder.Wave("b.wav");
+    folder.Wave("c.wav");
+    CFileSelectDlg dialog;
+    RunOpen(dialog, [&] {
+        RunPass(dialog);
+        ASSERT_EQ(dialog.RowNames(), (std::vector<std::string>{"b.wav", "c.wav"}));
+        EXPECT_EQ(dialog.windowTitle().toStdString().rfind("FileSelect: List drawn as of ", 0), 0u);
+
+        Type(dialog.FileNameEdit(), "a");
+        EXPECT_EQ(dialog.List()->currentIndex().row(), 0);
+        EXPECT_FALSE(IsSelected(dialog, 0));
+        dialog.FileNameEdit()->clear();
+        Type(dialog.FileNameEdit(), "c.wav");
+        EXPECT_EQ(dialog.List()->currentIndex().row(), 1);
+        EXPECT_TRUE(IsSelected(dialog, 1));
+
+        dialog.FileNameEdit()->clear();
+        Type(dialog.FileNameEdit(), "x\\y");
+        EXPECT_EQ(dialog.FileNameEdit()->text(), "xy");
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].second, "No Paths Allowed");
+        dialog.RunCommand(CFileSelectDlg::kCmdCancel);
+        dialog.OnTimer();
+    });
+}
+
+TEST_F(FileSelectDlgTest, TheExtensionFilterListsOnlyItsTypes)
+{
+    folder.Wave("a.wav");
+    folder.File("b.rpl", "[x]\r\n");
+    folder.File("c.rot", "[y]\r\n");
+    const struct
+    {
+        const char* filter;
+        std::vector<std::string> names;
+    } cases[] = {{"rpl|rot", {"b.rpl", "c.rot"}}, {"", {"a.wav", "b.rpl", "c.rot"}}, {"*", {"a.wav", "b.rpl", "c.rot"}}};
+    for (const auto& test : cases)
+    {
+        CFileSelectDlg dialog;
+        dialog.SetExtensionFilter(test.filter);
+        RunOpen(dialog, [&] {
+            dialog.RunCommand(CFileSelectDlg::kCmdRefresh);
+            RunPass(dialog);
+            EXPECT_EQ(dialog.RowNames(), test.names) << test.filter;
+            dialog.reject();
+        });
+    }
+}
+
+TEST_F(FileSelectDlgTest, WithoutAutoLoadTheListWaitsForRefreshAndColumnsSortBothWays)
+{
+    folder.Wave("a.wav", "", "Zulu");
+    folder.Wave("b.wav", "", "Alpha");
+    CFileSelectDlg dialog;
+    RunOpen(dialog, [&] {
+        dialog.OnTimer();
+        EXPECT_FALSE(dialog.Worker().IsBusy());
+        EXPECT_TRUE(dialog.RowNames().empty());
+        EXPECT_EQ(dialog.windowTitle(), "FileSelect");
+        dialog.RunCommand(CFileSelectDlg::kCmdRefresh);
+        RunPass(dialog);
+        ASSERT_EQ(dialog.RowNames().size(), 2u);
+        dialog.OnColumnClick(1); // Description, ascending
+        EXPECT_EQ(dialog.RowNames(), (std::vector<std::string>{"b.wav", "a.wav"}));
+        dialog.OnColumnClick(1);
+        EXPECT_EQ(dialog.RowNames(), (std::vector<std::string>{"a.wav", "b.wav"}));
+        dialog.reject();
+    });
+}
+
+// Cancel while a refresh pass runs stops the pass, which then saves no index, and closes.
+TEST_F(FileSelectDlgTest, CancelDuringARefreshAbortsItAndLeavesTheIndexAlone)
+{
+    flags.bAlways = true;
+    folder.Wave("a.wav");
+    std::promise<void> noticeShown;
+    std::promise<void> answered;
+    std::shared_future<void> answer = answered.get_future().share();
+    // The notice of a folder without an index holds the pass where the test can act.
+    CFileSelectDlg::ProgramHooks().MissingIndexNotice = [&noticeShown, answer] {
+        noticeShown.set_value();
+        answer.wait();
+    };
+    CFileSelectDlg dialog;
+    const int result = RunOpen(dialog, [&] {
+        dialog.OnTimer();
+        noticeShown.get_future().wait();
+        ASSERT_TRUE(dialog.Worker().IsBusy());
+        dialog.OnColumnClick(0);
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].first.rfind("Please wait until the list ctrl is fully loaded", 0), 0u);
+        dialog.RunCommand(CFileSelectDlg::kCmdCancel);
+        dialog.OnTimer();
+        EXPECT_TRUE(dialog.isVisible());
+        answered.set_value();
+        dialog.Worker().Wait();
+        dialog.OnTimer();
+    });
+    EXPECT_EQ(result, IDCANCEL);
+    EXPECT_FALSE(std::filesystem::exists(folder.Path(CFileSelectIndex::kIndexFileName)));
+    EXPECT_TRUE(dialog.RowNames().empty());
+}
+
+// Another use of the chooser keeps its folder and name in its own section.
+TEST_F(FileSelectDlgTest, ASettingsNameKeepsItsOwnFolder)
+{
+    settings.PutString("10DeckLoadDlg", "Directory", folder.Path("deck"));
+    CFileSelectDlg dialog(nullptr, "10DeckLoadDlg");
+    EXPECT_EQ(dialog.m_strFolder, folder.Path("deck") + "\\");
+    EXPECT_EQ(settings.GetString("FileSelect", "Directory", "", false), folder.Folder());
+}
+} // namespace
