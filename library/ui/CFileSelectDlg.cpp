@@ -138,6 +138,8 @@ CFileSelectDlg::CFileSelectDlg(QWidget* pParent, const std::string& settingsName
       m_hooks(ProgramHooks()), m_pWorker(std::make_unique<CFileSelectWorker>(m_passCache))
 {
     setWindowTitle("File Select");
+    if (m_hooks.Prepare)
+        m_hooks.Prepare(m_hooks);
     if (!m_hooks.pFlags)
         m_hooks.pFlags = &m_ownFlags;
     const std::array<std::pair<int, const char*>, kButtonCount> buttons = {{{kCmdOk, "&OK"},

@@ -30,6 +30,9 @@ class QTimer;
 // so that a test can answer them.
 struct FILE_SELECT_DLG_HOOKS
 {
+    // Fills a new chooser's copy from what the program holds now (its settings change while it
+    // runs); none for a test's fixed set.
+    std::function<void(FILE_SELECT_DLG_HOOKS& hooks)> Prepare;
     CUiHooks ui = CUiHooks::Default();
     CIniCache* pSettings = nullptr;
     // The program-wide choices of when a folder is read afresh; the setup dialog changes them.
