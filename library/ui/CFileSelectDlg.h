@@ -151,6 +151,7 @@ public:
     void OnFileNameEdited(const QString& text);
     void PostAudioMessage(unsigned nMessage, int nIdentifier) override;
     bool IsPreviewing() const { return m_bPreviewing; }
+    CAudioObject* GetPreviewChannel() const { return m_pPreview.get(); }
 
     // For the callers' tests.
     CFileSelectList* List() const { return m_pList; }

@@ -2,7 +2,10 @@
 #include "library/ui/CFileSelectList.h"
 
 #include "LibraryTestFiles.h"
+#include "audio/CAudioFileHeaderCache.h"
+#include "audio/CAudioObject.h"
 #include "core/CIniCache.h"
+#include "platform/CNullAudioDevices.h"
 #include "ui/DialogResult.h"
 
 #include <QApplication>
@@ -10,6 +13,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -220,5 +224,70 @@ TEST_F(FileSelectDlgTest, ASettingsNameKeepsItsOwnFolder)
     CFileSelectDlg dialog(nullptr, "10DeckLoadDlg");
     EXPECT_EQ(dialog.m_strFolder, folder.Path("deck") + "\\");
     EXPECT_EQ(settings.GetString("FileSelect", "Directory", "", false), folder.Folder());
+}
+} // namespace
+
+namespace
+{
+void CountCall(CFileSelectDlg*, void* pContext)
+{
+    ++*static_cast<int*>(pContext);
+}
+
+TEST_F(FileSelectDlgTest, ButtonsAndColumnsFollowTheirTables)
+{
+    int nCalls = 0;
+    CFileSelectDlg dialog;
+    dialog.SetButton(10, CFileSelectDlg::kCmdCallback1, "&Custom");
+    dialog.SetCallback(1, &CountCall, &nCalls);
+    dialog.SetColumn(2, 0, "");
+    RunOpen(dialog, [&] {
+        EXPECT_TRUE(dialog.ButtonOfEntry(10)->isVisible());
+        EXPECT_EQ(dialog.ButtonOfEntry(10)->text(), "&Custom");
+        EXPECT_FALSE(dialog.ButtonOfEntry(11)->isVisible());
+        EXPECT_EQ(dialog.ButtonOfEntry(0)->text(), "&OK");
+        EXPECT_EQ(dialog.List()->columnCount(), 2);
+        EXPECT_EQ(dialog.List()->headerItem()->text(1), "Description");
+        dialog.ButtonOfEntry(10)->click();
+        dialog.reject();
+    });
+    EXPECT_EQ(nCalls, 1);
+}
+
+// Preview plays a WAV cut and stops it the second time; another type goes to the shell, unless
+// the shell would run it.
+TEST_F(FileSelectDlgTest, PreviewAuditionsWavesAndHandsOtherFilesToTheShell)
+{
+    CNullAudioDevices devices;
+    CAudioFileHeaderCache cache;
+    std::vector<std::string> opened;
+    CFileSelectDlg::ProgramHooks().MakePreviewChannel = [&] {
+        AUDIO_CHANNEL_SERVICES services;
+        services.pDevices = &devices;
+        services.pHeaderCache = &cache;
+        return std::make_unique<CAudioObject>(WM_AUDIO_FILL_IN_BUF, WM_AUDIO_FILL_OUT_BUF, CFileSelectDlg::kPreviewId,
+                                              services);
+    };
+    CFileSelectDlg::ProgramHooks().ShellOpen = [&](const std::string& path) { opened.push_back(path); };
+    folder.Wave("cut.wav", "", "", 8000, 8000);
+    const std::string song = folder.File("song.mp3", "not decoded here");
+    folder.File("run.sh", "#!/bin/sh\n");
+    std::filesystem::permissions(folder.Path("run.sh"), std::filesystem::perms::owner_all);
+    CFileSelectDlg dialog;
+    RunOpen(dialog, [&] {
+        dialog.FileNameEdit()->setText("cut.wav");
+        dialog.RunCommand(CFileSelectDlg::kCmdPreview);
+        EXPECT_TRUE(dialog.GetPreviewChannel()->IsPlaying());
+        dialog.RunCommand(CFileSelectDlg::kCmdPreview);
+        EXPECT_FALSE(dialog.GetPreviewChannel()->IsPlaying());
+        for (const char* name : {"song.mp3", "run.sh"})
+        {
+            dialog.FileNameEdit()->setText(name);
+            dialog.RunCommand(CFileSelectDlg::kCmdPreview);
+        }
+        dialog.reject();
+    });
+    EXPECT_EQ(opened, std::vector<std::string>{song});
+    EXPECT_TRUE(messages.empty());
 }
 } // namespace
