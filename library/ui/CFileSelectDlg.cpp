@@ -31,6 +31,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <fstream>
 #include <system_error>
 
 namespace
@@ -308,6 +309,7 @@ void CFileSelectDlg::InitDialog()
     }
     if (m_strFolder.empty())
         m_strFolder = WithSeparator(m_hooks.strDefaultPlayPath);
+    WriteLog(fmt::format("CFileSelectDlg::OnInitDialog Folder: {}\n", m_strFolder));
     m_bRefreshRequest = AutoLoadAlways();
     m_bDisplayRequest = !m_bRefreshRequest && m_hooks.pFlags->bDisplayListEveryTime;
     m_refreshedTime = m_listDrawnTime = CTime(2000, 1, 1, 0, 0, 0);
@@ -457,6 +459,7 @@ void CFileSelectDlg::SetFolder(const std::string& folder)
         m_strFolder = next;
         if (m_hooks.pSettings)
             m_hooks.pSettings->PutString(m_strSection, "Directory", m_strFolder);
+        WriteLog(fmt::format("CFileSelectDlg::OnInitDialog Folder: {}\n", m_strFolder));
     }
     RequestRefreshOrDisplay(m_hooks.pFlags->bOnSelect || AutoLoadAlways());
 }
@@ -470,6 +473,22 @@ void CFileSelectDlg::Message(const std::string& text, const std::string& caption
 {
     if (m_hooks.ui.MessageBoxCaptioned)
         m_hooks.ui.MessageBoxCaptioned(text, caption);
+}
+
+// One stamped line appended to the chooser log; a log that cannot be written is left alone.
+void CFileSelectDlg::WriteLog(const std::string& text) const
+{
+    if (m_hooks.strLogFile.empty())
+        return;
+    const CTime now = CTime::GetCurrentTime();
+    std::string line = fmt::sprintf("%02d:%02d:%02d %02d/%02d/%02d %s", now.GetHour(), now.GetMinute(),
+                                    now.GetSecond(), now.GetMonth(), now.GetDay(), now.GetYear(), text);
+    if (line.empty() || line.back() != '\n')
+        line += '\n';
+    const std::string path = ResolvePath(m_hooks.strLogFile);
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
+    std::ofstream(path, std::ios::binary | std::ios::app) << line;
 }
 
 // The timer and the passes.

@@ -39,6 +39,8 @@ struct FILE_SELECT_DLG_HOOKS
     FILE_SELECT_FLAGS* pFlags = nullptr;
     std::string strDefaultPlayPath;
     bool bShowHundredths = false;
+    // The chooser log ([FileSelect] "EnableFileSelectLog"); empty: no log.
+    std::string strLogFile;
     // [FileSelect] "Display File Select Idx Missing Error Msg".
     bool bShowMissingIndexNotice = true;
     bool bWarnIfAcmWaveFile = true;
@@ -213,6 +215,7 @@ private:
     void StopPreview();
     void RequestRefreshOrDisplay(bool bRefresh);
     void Message(const std::string& text, const std::string& caption);
+    void WriteLog(const std::string& text) const;
     bool AutoLoadAlways() const;
     std::string FullPath() const { return m_strFolder + m_strFileName; }
 

@@ -4,6 +4,7 @@
 #include "app/CRuntimeClass.h"
 #include "audio/CAudioObject.h"
 #include "core/CIniCache.h"
+#include "core/PathText.h"
 #include "platform/PathMap.h"
 
 #include "audio/ui/CAudioSearchDlg.h"
@@ -66,6 +67,8 @@ void RegisterFileSelect()
         chooser.pSettings = &theApp.m_iniCache;
         chooser.strDefaultPlayPath = theApp.m_strDefaultPlayPath;
         chooser.bShowHundredths = theApp.m_bShowHundredths;
+        if (theApp.m_iniCache.GetBool("FileSelect", "EnableFileSelectLog", false, false))
+            chooser.strLogFile = AppendBackslash(theApp.m_strPersonalFolder) + "FileSelect\\FileSelect.log";
         chooser.bShowMissingIndexNotice =
             theApp.m_iniCache.GetBool("FileSelect", "Display File Select Idx Missing Error Msg", true, false);
         chooser.bWarnIfAcmWaveFile = theApp.m_bWarnIfAcmWaveFile;

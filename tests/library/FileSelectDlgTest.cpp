@@ -291,3 +291,25 @@ TEST_F(FileSelectDlgTest, PreviewAuditionsWavesAndHandsOtherFilesToTheShell)
     EXPECT_TRUE(messages.empty());
 }
 } // namespace
+
+namespace
+{
+TEST_F(FileSelectDlgTest, TheChooserLogGetsStampedFolderLines)
+{
+    const std::string log = home.Path("user/") + "FileSelect/FileSelect.log";
+    CFileSelectDlg::ProgramHooks().strLogFile = log;
+    CFileSelectDlg dialog;
+    RunOpen(dialog, [&] {
+        dialog.SetFolder(home.Path("other"));
+        dialog.reject();
+    });
+    const std::string text = TestFolder::Read(log);
+    const std::string first = "CFileSelectDlg::OnInitDialog Folder: " + folder.Folder() + "\n";
+    const std::string second = "CFileSelectDlg::OnInitDialog Folder: " + home.Path("other") + "\\\n";
+    ASSERT_EQ(text.size(), 2 * 20 + first.size() + second.size()) << text;
+    EXPECT_EQ(text.substr(20, first.size()), first);
+    EXPECT_EQ(text.substr(2 * 20 + first.size()), second);
+    EXPECT_EQ(text[2], ':');
+    EXPECT_EQ(text[11], '/');
+}
+} // namespace
