@@ -30,6 +30,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
@@ -180,6 +181,8 @@ CFileSelectDlg::CFileSelectDlg(QWidget* pParent, const std::string& settingsName
         m_strFolder = WithSeparator(pSettings->GetString(m_strSection, "Directory", "w:\\text&Audio\\", false));
         pSettings->PutString(m_strSection, "Directory", m_strFolder);
         m_strFileName = pSettings->GetString(m_strSection, "Filename", "*.wav", true);
+        pSettings->GetFont(m_strSection, "Font", m_logFont, "Tahoma", 80, true);
+        m_bUserFont = pSettings->GetBool(m_strSection, "UserSelectableFonts", false, true);
     }
     // The worker's notices reach the person without holding up the pass.
     m_pWorker->Index().SetMissingIndexNotice([this] {
@@ -293,6 +296,14 @@ void CFileSelectDlg::InitDialog()
     for (int i = 0; i < nColumns; ++i)
         headings << ToQ(m_Columns[static_cast<size_t>(i)].strHeading);
     m_pList->clear();
+    if (m_bUserFont)
+    {
+        QFont font(QString::fromUtf8(m_logFont.lfFaceName));
+        if (m_logFont.lfHeight != 0)
+            font.setPixelSize(std::abs(m_logFont.lfHeight));
+        font.setItalic(m_logFont.lfItalic != 0);
+        m_pList->setFont(font);
+    }
     m_pList->setColumnCount(nColumns);
     m_pList->setHeaderLabels(headings);
     CIniCache* pSettings = m_hooks.pSettings;
@@ -573,6 +584,9 @@ void CFileSelectDlg::FillList(const FILE_SELECT_LIST& list)
         for (size_t column = 0; column < list.rows[row].size(); ++column)
             pItem->setText(static_cast<int>(column), ToQ(list.rows[row][column]));
         pItem->setData(0, Qt::UserRole, static_cast<int>(row));
+        // Rows of a chosen font are its height and 4 pixels.
+        if (m_bUserFont)
+            pItem->setSizeHint(0, QSize(0, std::abs(m_logFont.lfHeight) + 4));
         items << pItem;
     }
     m_pList->addTopLevelItems(items);

@@ -2,6 +2,7 @@
 
 #include "audio/CAudioFileHeaderCache.h"
 #include "audio/IAudioObjectOwner.h"
+#include "core/IniTypes.h"
 #include "library/CFileSelectWorker.h"
 #include "library/FileSelectFlags.h"
 #include "ui/CUiHooks.h"
@@ -221,6 +222,9 @@ private:
 
     std::string m_strSection;
     FILE_SELECT_DLG_HOOKS m_hooks;
+    // The list font a user may choose ("Font" under "UserSelectableFonts").
+    LOGFONT m_logFont{};
+    bool m_bUserFont = false;
     FILE_SELECT_FLAGS m_ownFlags;
     // Declared before the worker: its passes use it while they run.
     CAudioFileHeaderCache m_passCache;

@@ -313,3 +313,25 @@ TEST_F(FileSelectDlgTest, TheChooserLogGetsStampedFolderLines)
     EXPECT_EQ(text[11], '/');
 }
 } // namespace
+
+namespace
+{
+TEST_F(FileSelectDlgTest, AUserFontSetsTheListFontAndRowHeight)
+{
+    LOGFONT font{};
+    std::snprintf(font.lfFaceName, sizeof(font.lfFaceName), "%s", "DejaVu Sans");
+    font.lfHeight = -20;
+    settings.PutFont("FileSelect", "Font", font);
+    settings.PutBool("FileSelect", "UserSelectableFonts", true);
+    folder.Wave("a.wav");
+    CFileSelectDlg dialog;
+    RunOpen(dialog, [&] {
+        dialog.RunCommand(CFileSelectDlg::kCmdRefresh);
+        RunPass(dialog);
+        EXPECT_EQ(dialog.List()->font().pixelSize(), 20);
+        ASSERT_EQ(dialog.RowNames().size(), 1u);
+        EXPECT_EQ(dialog.List()->visualItemRect(dialog.List()->topLevelItem(0)).height(), 24);
+        dialog.reject();
+    });
+}
+} // namespace
