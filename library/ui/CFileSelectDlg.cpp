@@ -686,9 +686,15 @@ void CFileSelectDlg::RunCommand(int nCode)
     case kCmdTopOfList: TopOfList(); break;
     case kCmdSegment:
     {
-        std::shared_ptr<CAudioFileHeader> header = m_hooks.GetHeader ? m_hooks.GetHeader(FullPath(), 0) : nullptr;
+        const std::shared_ptr<CAudioFileHeader> header =
+            m_hooks.GetHeader ? m_hooks.GetHeader(FullPath(), 0) : nullptr;
         uint32_t nSegment = m_nSegment;
-        if (header && m_hooks.EditSegment && m_hooks.EditSegment(*header, nSegment))
+        if (!header || !m_hooks.EditSegment || !m_hooks.EditSegment(*header, nSegment))
+            break;
+        // The segment dialog wrote the file: its header is read afresh before the value counts.
+        if (m_hooks.DropFromCache)
+            m_hooks.DropFromCache(FullPath());
+        if (m_hooks.GetHeader(FullPath(), 0))
             m_nSegment = nSegment;
         break;
     }

@@ -67,6 +67,8 @@ struct FILE_SELECT_DLG_HOOKS
     std::function<std::unique_ptr<CAudioObject>()> MakePreviewChannel;
     // The segment dialog on a header; false for Cancel.
     std::function<bool(CAudioFileHeader& header, uint32_t& nSegment)> EditSegment;
+    // Drops a file from the metadata cache, so that its next header is read from the file.
+    std::function<void(const std::string& path)> DropFromCache;
 };
 
 // "File Select": the one dialog through which the program lets a person pick a file from a

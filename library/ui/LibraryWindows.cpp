@@ -82,6 +82,7 @@ void RegisterFileSelect()
     hooks.GetHeader = [](const std::string& path, int64_t maxAgeMs) {
         return theApp.AudioFileHeaderCache().GetHeader(path, maxAgeMs);
     };
+    hooks.DropFromCache = [](const std::string& path) { theApp.AudioFileHeaderCache().RemoveFile(path); };
     // Shown on the user-interface thread while the pass goes on.
     hooks.MissingIndexNotice = [] {
         QMetaObject::invokeMethod(

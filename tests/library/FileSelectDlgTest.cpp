@@ -335,3 +335,37 @@ TEST_F(FileSelectDlgTest, AUserFontSetsTheListFontAndRowHeight)
     });
 }
 } // namespace
+
+namespace
+{
+// The segment dialog's value counts once the cut's header has been read again after it.
+TEST_F(FileSelectDlgTest, SegmentTakesTheDialogsValueAfterReadingTheHeaderAgain)
+{
+    folder.Wave("seg.wav");
+    CAudioFileHeaderCache cache;
+    std::vector<std::string> steps;
+    FILE_SELECT_DLG_HOOKS& hooks = CFileSelectDlg::ProgramHooks();
+    hooks.GetHeader = [&](const std::string& path, int64_t maxAgeMs) {
+        steps.push_back("read");
+        return cache.GetHeader(path, maxAgeMs);
+    };
+    hooks.EditSegment = [&](CAudioFileHeader&, uint32_t& nSegment) {
+        steps.push_back("edit");
+        nSegment = 7;
+        return true;
+    };
+    hooks.DropFromCache = [&](const std::string& path) {
+        steps.push_back("drop");
+        cache.RemoveFile(path);
+    };
+    CFileSelectDlg dialog;
+    dialog.SetButton(10, CFileSelectDlg::kCmdSegment, "Se&gment");
+    RunOpen(dialog, [&] {
+        dialog.FileNameEdit()->setText("seg.wav");
+        dialog.ButtonOfEntry(10)->click();
+        dialog.reject();
+    });
+    EXPECT_EQ(steps, (std::vector<std::string>{"read", "edit", "drop", "read"}));
+    EXPECT_EQ(dialog.m_nSegment, 7u);
+}
+} // namespace
