@@ -1,4 +1,5 @@
 #include "library/ui/CFileSelectDlg.h"
+#include "library/ui/PreviewStatus.h"
 
 #include "audio/CAudioFileHeader.h"
 #include "audio/CAudioObject.h"
@@ -236,6 +237,8 @@ void CFileSelectDlg::BuildControls()
     {
         m_pVars[k] = new QLabel(this);
         m_pChecks[k] = new QCheckBox(this);
+        // A click is stored at once, so the timer's next showing of the members keeps it.
+        connect(m_pChecks[k], &QCheckBox::toggled, this, [this, k](bool bChecked) { CheckMember(k) = bChecked; });
         pLines->addWidget(m_pVars[k]);
         pLines->addWidget(m_pChecks[k]);
     }
@@ -384,6 +387,11 @@ void CFileSelectDlg::ShowMembers()
     m_pChecks[0]->setChecked(m_bCheck1);
     m_pChecks[1]->setChecked(m_bCheck2);
     m_pChecks[2]->setChecked(m_bCheck3);
+}
+
+bool& CFileSelectDlg::CheckMember(size_t k)
+{
+    return k == 0 ? m_bCheck1 : k == 1 ? m_bCheck2 : m_bCheck3;
 }
 
 void CFileSelectDlg::ReadMembers()
@@ -545,7 +553,7 @@ void CFileSelectDlg::StartPass(bool bRefresh)
     request.strFolder = m_strFolder;
     request.bExcludeTextFiles = m_nExcludeTextFiles != 0;
     request.extensionFilter = m_extensionFilter;
-    request.nMaxNameLength = 0;
+    request.nMaxNameLength = m_nMaxNameLength;
     request.strFilterText = m_strFilter;
     for (int i = 0; i < ShownColumnCount(); ++i)
         request.columnFields.push_back(m_Columns[static_cast<size_t>(i)].nField);
@@ -656,8 +664,8 @@ void CFileSelectDlg::RunCommand(int nCode)
     case kCmdPreviewResolved:
     case kCmdPreviewResolvedNoDates:
         ResolveSelection(nCode == kCmdPreviewResolved);
-        Preview(false);
-        bRefresh = true;
+        // A file that would not open ends the command with its message and no refresh.
+        bRefresh = Preview(false);
         break;
     case kCmdDelete:
     {
@@ -892,7 +900,8 @@ void CFileSelectDlg::OnColumnClick(int nColumn)
 
 // Preview.
 
-void CFileSelectDlg::Preview(bool bCheckExtension)
+// False only when the file would not open for playing.
+bool CFileSelectDlg::Preview(bool bCheckExtension)
 {
     m_strFolder = WithSeparator(m_strFolder);
     const std::string path = FullPath();
@@ -903,30 +912,33 @@ void CFileSelectDlg::Preview(bool bCheckExtension)
         // Only a plain file goes to the shell: a program or script is never started from here.
         if (CheckForShellOpen(ResolvePath(path)) == ShellOpenCheck::Plain && m_hooks.ShellOpen)
             m_hooks.ShellOpen(path);
-        return;
+        return true;
     }
     if (!m_pPreview)
-        return;
+        return true;
     if (m_bPreviewing)
     {
         StopPreview();
-        return;
+        return true;
     }
+    // Only the plain preview holds the file to the system's one sample rate.
+    m_pPreview->SetRequiredSampleRate(bCheckExtension && m_hooks.bCheckSampleRate, m_hooks.nSampleRateAllowed);
     if (!m_pPreview->Open(path))
     {
         if (!bCheckExtension)
             Message("Unable to open audiofile for playing", "");
         else
-            Message(m_pPreview->GetStatusText(true, true) == "BAD SAMP"
+            Message(FailedOnSampleRate(*m_pPreview)
                         ? "Can't play the file because it is the wrong sample rate."
                         : "Unable to open audiofile for playing",
                     "Can't Play");
         m_pPreview->Eject();
-        return;
+        return false;
     }
     m_bPreviewing = m_pPreview->Play();
     if (!m_bPreviewing)
         m_pPreview->Eject();
+    return true;
 }
 
 void CFileSelectDlg::PostAudioMessage(unsigned nMessage, int nIdentifier)

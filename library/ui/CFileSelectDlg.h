@@ -214,8 +214,9 @@ private:
     void TypedNameSearch();
     void OnRowClicked();
     void TopOfList();
-    void Preview(bool bCheckExtension);
+    bool Preview(bool bCheckExtension);
     void StopPreview();
+    bool& CheckMember(size_t k);
     void RequestRefreshOrDisplay(bool bRefresh);
     void Message(const std::string& text, const std::string& caption);
     void WriteLog(const std::string& text) const;

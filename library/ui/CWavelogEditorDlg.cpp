@@ -1,4 +1,5 @@
 #include "library/ui/CWavelogEditorDlg.h"
+#include "library/ui/PreviewStatus.h"
 
 #include "audio/CAudioObject.h"
 #include "core/TextEncodings.h"
@@ -569,7 +570,7 @@ bool CWavelogEditorDlg::OpenPreview()
     m_pPreview->Eject();
     if (m_pPreview->Open(m_strPath))
         return true;
-    const bool bBadRate = m_pPreview->GetStatusText(true, true) == "BAD SAMP";
+    const bool bBadRate = FailedOnSampleRate(*m_pPreview);
     if (m_ui.MessageBoxCaptioned)
         m_ui.MessageBoxCaptioned(bBadRate ? "Can't play the file because it is the wrong sample rate."
                                           : "Unable to open audio file for playing",

@@ -369,3 +369,90 @@ TEST_F(FileSelectDlgTest, SegmentTakesTheDialogsValueAfterReadingTheHeaderAgain)
     EXPECT_EQ(dialog.m_nSegment, 7u);
 }
 } // namespace
+
+namespace
+{
+// A box the person ticks stays ticked through the timer's ticks and reaches OK.
+TEST_F(FileSelectDlgTest, ATickedBoxOutlastsTheTimerAndReachesOk)
+{
+    CFileSelectDlg dialog;
+    dialog.m_bShowCheck1 = true;
+    dialog.m_bShowCheck3 = true;
+    dialog.m_bCheck3 = true;
+    const int result = RunOpen(dialog, [&] {
+        dialog.FileNameEdit()->setText("a.wav");
+        dialog.CheckBox(1)->click();
+        dialog.CheckBox(3)->click();
+        dialog.OnTimer();
+        EXPECT_TRUE(dialog.CheckBox(1)->isChecked());
+        EXPECT_FALSE(dialog.CheckBox(3)->isChecked());
+        dialog.RunCommand(CFileSelectDlg::kCmdOk);
+        dialog.OnTimer();
+    });
+    EXPECT_EQ(result, IDOK);
+    EXPECT_TRUE(dialog.m_bCheck1);
+    EXPECT_FALSE(dialog.m_bCheck3);
+}
+
+// The list leaves out names the chooser would refuse on OK.
+TEST_F(FileSelectDlgTest, TheListLeavesOutNamesOverTheLimit)
+{
+    const std::string fits = std::string(35, 'a') + ".wav";
+    folder.Wave(fits);
+    folder.Wave(std::string(36, 'b') + ".wav");
+    CFileSelectDlg dialog;
+    dialog.SetMaxNameLength(39);
+    RunOpen(dialog, [&] {
+        dialog.RunCommand(CFileSelectDlg::kCmdRefresh);
+        RunPass(dialog);
+        EXPECT_EQ(dialog.RowNames(), std::vector<std::string>{fits});
+        dialog.reject();
+    });
+}
+
+// The resolving previews play a cut of any sample rate on the channel the program built for one
+// rate, the plain preview keeps to that rate, and a file that will not open asks for no refresh.
+TEST_F(FileSelectDlgTest, ResolvingPreviewsIgnoreTheSampleRateAndAFailedOpenRefreshesNothing)
+{
+    CNullAudioDevices devices;
+    CAudioFileHeaderCache cache;
+    FILE_SELECT_DLG_HOOKS& hooks = CFileSelectDlg::ProgramHooks();
+    hooks.bCheckSampleRate = true;
+    hooks.nSampleRateAllowed = 44100;
+    hooks.MakePreviewChannel = [&] {
+        AUDIO_CHANNEL_SERVICES services;
+        services.pDevices = &devices;
+        services.pHeaderCache = &cache;
+        auto pChannel = std::make_unique<CAudioObject>(WM_AUDIO_FILL_IN_BUF, WM_AUDIO_FILL_OUT_BUF,
+                                                       CFileSelectDlg::kPreviewId, services);
+        pChannel->SetRequiredSampleRate(true, 44100);
+        return pChannel;
+    };
+    folder.Wave("cut.wav", "", "", 8000, 8000);
+    CFileSelectDlg dialog;
+    RunOpen(dialog, [&] {
+        dialog.FileNameEdit()->setText("cut.wav");
+        dialog.RunCommand(CFileSelectDlg::kCmdPreview);
+        EXPECT_FALSE(dialog.GetPreviewChannel()->IsPlaying());
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].first, "Can't play the file because it is the wrong sample rate.");
+        for (const int nCode : {CFileSelectDlg::kCmdPreviewResolved, CFileSelectDlg::kCmdPreviewResolvedNoDates})
+        {
+            dialog.RunCommand(nCode);
+            EXPECT_TRUE(dialog.GetPreviewChannel()->IsPlaying()) << nCode;
+            EXPECT_TRUE(dialog.IsRefreshRequested()) << nCode;
+            dialog.RunCommand(CFileSelectDlg::kCmdPreview); // stops it
+            dialog.OnTimer();
+            dialog.Worker().Wait();
+            dialog.OnTimer();
+        }
+        messages.clear();
+        dialog.FileNameEdit()->setText("gone.wav");
+        dialog.RunCommand(CFileSelectDlg::kCmdPreviewResolved);
+        EXPECT_FALSE(dialog.IsRefreshRequested());
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].first, "Unable to open audiofile for playing");
+        dialog.reject();
+    });
+}
+} // namespace
