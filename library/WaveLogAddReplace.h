@@ -51,7 +51,7 @@ public:
     {
         kCopyStarted,
         kCancelled, // the user said No
-        kRefused,   // a rotation that is full or whose list cannot be opened
+        kRefused,   // a destination that is no file name, or a rotation that is full
     };
     static constexpr int kMaxRotationCuts = 99;
 
@@ -67,7 +67,6 @@ private:
     bool SettleExistingDestination();
     bool AskToReplace();
     bool AddToRotation();
-    bool AppendRotationLine(const std::string& rotation);
     void PrepareMetadata();
     void StartCopy();
 
@@ -77,6 +76,7 @@ private:
     std::string m_strExtension; // the source's, with its point
     std::string m_strDestinationPath;
     std::string m_strExistingCut; // the first present of destination, .wav and .mp3
+    std::string m_strRotationFile; // the ".rpl" the new cut joins after its copy, if any
     std::vector<std::string> m_oldVersions;
     std::shared_ptr<CAudioFileHeader> m_pHeader;
     bool m_bHeaderFromDestination = false;
