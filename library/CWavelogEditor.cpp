@@ -263,6 +263,7 @@ void CWavelogEditor::ReadFileTimes()
 void CWavelogEditor::FillFromHeader()
 {
     const CAudioFileHeader& header = *m_pHeader;
+    m_DayParts = header.DayPartFlags;
     m_strDescription = header.Description;
     m_strOutcue = header.OutCue;
     m_strArtist = header.Artist;
@@ -501,7 +502,8 @@ bool CWavelogEditor::OnCategoryTimer(uint64_t now)
 
 std::array<uint8_t, CAudioFileHeader::kDayPartHours>& CWavelogEditor::DayPartsToEdit()
 {
-    return m_pHeader ? m_pHeader->DayPartFlags : m_DayParts;
+    // The editor's own copy: in review the header is the caller's, and a Cancel must leave it alone.
+    return m_DayParts;
 }
 
 // The address goes inside a quoted attribute and the text between tags: a quote in the one or
@@ -641,6 +643,7 @@ void CWavelogEditor::WriteIntoHeader()
     header.Year = m_strYear;
     header.ISRC = m_strIsrc;
     // The flags are what the day-part dialog changed; the text follows them.
+    header.DayPartFlags = m_DayParts;
     header.EncodeDayParts();
     header.Normalize();
     header.Path = (m_nMode == kModeReview || m_nMode == kModeReviewExisting) ? m_strDestinationPath + m_strPath
@@ -724,9 +727,12 @@ bool CWavelogEditor::WriteHeaderToFile()
         m_hooks.Message(failure.empty() ? "Unable to save the file.\n" + m_strPath : failure, "Error");
         return false;
     }
-    if (m_cachedHeader)
-        CopyHeader(*m_pHeader, *m_cachedHeader);
+    // A channel may still hold the cached header and read it on its own thread, so the cache
+    // takes a new header read from the written file; the one the channel holds stays as it was.
     if (m_hooks.pCache)
-        m_hooks.pCache->InvalidateFile(m_strPath);
+    {
+        m_hooks.pCache->RemoveFile(m_strPath);
+        m_cachedHeader = m_hooks.pCache->GetHeader(m_strPath, 0);
+    }
     return true;
 }

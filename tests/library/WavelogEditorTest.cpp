@@ -352,6 +352,8 @@ TEST_F(WavelogEditorTest, TheCacheTakesOnlyWhatWasWritten)
     EXPECT_EQ(cache.FindCached(path)->DayPartFlags[5], 1);
     EXPECT_EQ(cache.FindCached(path)->Description, "Old");
 
+    // A channel playing the cut holds the cached header; the save never changes that object.
+    const std::shared_ptr<CAudioFileHeader> playing = cache.FindCached(path);
     auto saved = Editor(path);
     ASSERT_EQ(saved->Open(), CWavelogEditor::kOpenShow);
     EXPECT_EQ(saved->DayPartsToEdit()[5], 1);
@@ -361,6 +363,9 @@ TEST_F(WavelogEditorTest, TheCacheTakesOnlyWhatWasWritten)
     EXPECT_EQ(cache.FindCached(path)->Description, "New");
     EXPECT_EQ(cache.FindCached(path)->DayPartFlags[5], 0);
     EXPECT_EQ(Reread(path)->DayPartFlags[5], 0);
+    EXPECT_NE(cache.FindCached(path), playing);
+    EXPECT_EQ(playing->Description, "Old");
+    EXPECT_EQ(playing->DayPartFlags[5], 1);
 }
 
 // Station paths come in the letter case someone typed; the cut is the one the folder holds.
@@ -438,6 +443,23 @@ TEST_F(WavelogEditorTest, ReviewModesRebuildThePathAndWriteNoFile)
     EXPECT_EQ(header.Path, "/library//in/renamed.mp3");
     EXPECT_EQ(header.Description, "Review");
     EXPECT_TRUE(mosStatus.empty());
+}
+
+// Day parts changed in review reach the caller's header only with Save, as every other field does.
+TEST_F(WavelogEditorTest, ReviewDayPartsReachTheCallersHeaderOnlyOnSave)
+{
+    CAudioFileHeader header;
+    header.DayPartFlags.fill(1);
+    for (const bool bSave : {false, true})
+    {
+        auto editor = Editor("/in/source.mp3", CWavelogEditor::kModeReview);
+        editor->m_pHeader = &header;
+        ASSERT_EQ(editor->Open(), CWavelogEditor::kOpenShow);
+        editor->DayPartsToEdit()[7] = 0;
+        if (bSave)
+            ASSERT_EQ(editor->Save(), CWavelogEditor::kSaveDone);
+        EXPECT_EQ(header.DayPartFlags[7], bSave ? 0 : 1) << bSave;
+    }
 }
 
 TEST_F(WavelogEditorTest, SetTimesRoundToHundredthsAndAskBeforeZero)
