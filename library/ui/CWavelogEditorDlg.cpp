@@ -66,6 +66,7 @@ WAVELOG_EDITOR_DIALOGS DefaultDialogs()
     };
     dialogs.EditDayParts = [](std::array<uint8_t, CAudioFileHeader::kDayPartHours>& flags) {
         CDayPartsSelectionDlg dialog;
+        dialog.m_hooks = CWavelogEditorDlg::ProgramUiHooks();
         for (size_t i = 0; i < flags.size(); ++i)
             dialog.m_DayPartFlags[i] = flags[i];
         if (dialog.DoModal() != IDOK)

@@ -402,3 +402,26 @@ TEST_F(WavelogEditorDlgTest, ChoosingACategoryStartsTheStatusTimer)
     dialog.DoModal();
 }
 } // namespace
+
+namespace
+{
+// The editor's day-part dialog shows its help through the program's help, as the editor does.
+TEST_F(WavelogEditorDlgTest, DayPartsHelpGoesThroughTheProgramsHelp)
+{
+    std::vector<std::string> topics;
+    CWavelogEditorDlg::ProgramUiHooks().ShowHelpTopic = [&topics](const std::string& topic) {
+        topics.push_back(topic);
+    };
+    std::array<uint8_t, CAudioFileHeader::kDayPartHours> flags{};
+    QTimer::singleShot(0, [] {
+        QWidget* pDialog = QApplication::activeModalWidget();
+        ASSERT_NE(pDialog, nullptr);
+        for (QPushButton* pButton : pDialog->findChildren<QPushButton*>())
+            if (pButton->text() == "Help")
+                pButton->click();
+        static_cast<QDialog*>(pDialog)->reject();
+    });
+    EXPECT_FALSE(savedDialogs.EditDayParts(flags));
+    EXPECT_EQ(topics, std::vector<std::string>{"DayPartsSelectionDlg"});
+}
+} // namespace
