@@ -1,0 +1,52 @@
+#include "news/browser/ui/CQVBrowserSearchButtons.h"
+
+#include "core/Windows1252.h"
+#include "news/browser/ui/CQVBrowserView.h"
+
+#include <QGridLayout>
+#include <QPushButton>
+
+CQVBrowserSearchButtons::CQVBrowserSearchButtons()
+{
+    auto* pGrid = new QGridLayout(this);
+    pGrid->setContentsMargins(2, 2, 2, 2);
+    pGrid->setSpacing(2);
+    // The bar may be dragged smaller than its buttons; the stored height is kept at least 40.
+    setMinimumHeight(1);
+    for (int k = 1; k <= 20; ++k)
+    {
+        auto* pButton = new QPushButton(this);
+        pButton->setObjectName(QString("button%1").arg(kControls[static_cast<std::size_t>(k - 1)]));
+        pGrid->addWidget(pButton, (k - 1) / 10, (k - 1) % 10);
+        connect(pButton, &QPushButton::clicked, this, [this, k] { OnButton(k); });
+        m_buttons[static_cast<std::size_t>(k - 1)] = pButton;
+    }
+}
+
+void CQVBrowserSearchButtons::Refresh()
+{
+    auto* pDoc = dynamic_cast<CQVDoc*>(GetDocument());
+    CQVBrowserView* pList = pDoc ? pDoc->List() : nullptr;
+    if (!pList)
+        return;
+    CWireSearch& search = pList->Engine().Search();
+    search.OpenAndList();
+    static const char* const kBuiltIn[4] = {"Category", "Priority", "Headline", "Text"};
+    for (int k = 1; k <= 20; ++k)
+    {
+        QString text;
+        if (k <= 4)
+            text = kBuiltIn[k - 1];
+        else if (k <= search.GetListCount())
+            text = QString::fromStdString(Windows1252ToUtf8(search.GetListName(k - 1)));
+        Button(k)->setText(text);
+    }
+}
+
+void CQVBrowserSearchButtons::OnButton(int k)
+{
+    auto* pDoc = dynamic_cast<CQVDoc*>(GetDocument());
+    CQVBrowserView* pList = pDoc ? pDoc->List() : nullptr;
+    if (pList && k <= pList->Engine().Search().GetListCount())
+        pList->OpenSearchDialog(k - 1);
+}
