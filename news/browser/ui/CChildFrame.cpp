@@ -11,6 +11,7 @@
 
 #include <QCloseEvent>
 #include <QLabel>
+#include <QMenuBar>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QToolBar>
@@ -55,6 +56,7 @@ void CChildFrame::BuildPanes()
     auto* pLayout = new QVBoxLayout(pContainer);
     pLayout->setContentsMargins(0, 0, 0, 0);
     pLayout->setSpacing(0);
+    pLayout->setMenuBar(m_pMenuBar = new QMenuBar(pContainer));
     pLayout->addWidget(m_pToolBar = new QToolBar(pContainer));
     pLayout->addWidget(m_pSplitter = new QSplitter(Qt::Vertical, pContainer), 1);
     pLayout->addWidget(m_pStatusBar = new QStatusBar(pContainer));

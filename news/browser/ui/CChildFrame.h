@@ -7,6 +7,7 @@
 #include <string>
 
 class QLabel;
+class QMenuBar;
 class QSplitter;
 class QStatusBar;
 class QToolBar;
@@ -43,6 +44,7 @@ public:
 
     QSplitter* GetSplitter() const { return m_pSplitter; }
     QToolBar* GetToolBar() const { return m_pToolBar; }
+    QMenuBar* GetMenuBar() const { return m_pMenuBar; }
     CQVBrowserView* GetList() const { return m_pList; }
 
 protected:
@@ -54,6 +56,7 @@ private:
 
     QSplitter* m_pSplitter = nullptr;
     QToolBar* m_pToolBar = nullptr;
+    QMenuBar* m_pMenuBar = nullptr;
     QStatusBar* m_pStatusBar = nullptr;
     CQVBrowserView* m_pList = nullptr;
     std::map<int, QLabel*> m_panes;

@@ -1,6 +1,9 @@
 #include "news/browser/ui/CQVBrowserView.h"
 
+#include "app/CMainFrame.h"
 #include "app/CQVApp.h"
+#include "app/ProgramCommands.h"
+#include "core/IniValueText.h"
 #include "core/Windows1252.h"
 #include "news/browser/BrowserLayout.h"
 #include "news/browser/ui/BrowserHooks.h"
@@ -15,6 +18,9 @@
 #include <QAbstractTableModel>
 #include <QAction>
 #include <QHeaderView>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QSplitter>
 #include <QTableView>
 #include <QToolBar>
@@ -47,6 +53,24 @@ public:
 private:
     const CQVBrowserList& m_list;
 };
+
+namespace
+{
+
+LOGFONT LogFontOf(const QFont& font)
+{
+    LOGFONT stored;
+    const int nPixels = font.pixelSize() > 0 ? font.pixelSize() : QFontMetrics(font).ascent() + QFontMetrics(font).descent();
+    stored.lfHeight = -nPixels;
+    stored.lfWeight = font.weight();
+    stored.lfItalic = font.italic() ? 1 : 0;
+    stored.lfUnderline = font.underline() ? 1 : 0;
+    stored.lfStrikeOut = font.strikeOut() ? 1 : 0;
+    SetLogFontFaceName(stored, font.family().toStdString());
+    return stored;
+}
+
+} // namespace
 
 CQVBrowserView::CQVBrowserView()
     : m_pList(std::make_unique<CQVBrowserList>(theApp.m_nWireRingSize, theApp.m_nWireShareMode))
@@ -99,41 +123,107 @@ bool CQVBrowserView::Create(CChildFrame* pFrame)
         m_pTable->setColumnWidth(i, widths[static_cast<std::size_t>(i)]);
     m_savedColumns = widths;
 
-    // The window's commands with their keys.
+    BuildCommands(pFrame);
+    return true;
+}
+
+void CQVBrowserView::BuildCommands(CChildFrame* pFrame)
+{
     QWidget* pKeys = pFrame->widget();
-    const auto command = [this, pKeys, pFrame](const char* text, const QKeySequence& keys, auto handler,
-                                               bool bToolbar = false) {
+    QMenuBar* pMenuBar = pFrame->GetMenuBar();
+    QMenu* pFile = pMenuBar->addMenu("&File");
+    QMenu* pSetup = pMenuBar->addMenu("&Setup");
+    QMenu* pHelp = pMenuBar->addMenu("&Help");
+    const auto command = [this, pKeys](int nId, const char* text, const QKeySequence& keys, QMenu* pMenu,
+                                       std::function<void()> handler) {
         auto* pAction = new QAction(text, pKeys);
         pAction->setShortcut(keys);
         pAction->setShortcutContext(Qt::WidgetWithChildrenShortcut);
         connect(pAction, &QAction::triggered, this, handler);
         pKeys->addAction(pAction);
-        if (bToolbar)
-            pFrame->GetToolBar()->addAction(pAction);
+        if (pMenu)
+            pMenu->addAction(pAction);
+        m_actions[nId] = pAction;
         return pAction;
     };
-    command("S&earch...", QKeySequence(Qt::Key_F2), [this] { OpenSearchDialog(-1); }, true);
-    command("&All Stories ...", QKeySequence(Qt::Key_F3), [this] { ShowAllStories(); }, true);
-    command("&Update...", QKeySequence(Qt::ALT | Qt::Key_U), [this] { UpdateNow(); }, true);
-    command("&Save...", QKeySequence(Qt::Key_F4), [this] {
-        if (theApp.m_nAllowF4Save && GetDoc()->m_nCurrentStory >= 0)
-            GetDoc()->OnFileSave();
+    CQVDoc* pDoc = GetDoc();
+    command(ID_SEARCH, "S&earch...", QKeySequence(Qt::Key_F2), pFile, [this] { OpenSearchDialog(-1); });
+    command(ID_ALL_STORIES, "All Stories", QKeySequence(Qt::Key_F3), nullptr, [this] { ShowAllStories(); });
+    command(ID_UPDATE, "&Update...", QKeySequence(Qt::ALT | Qt::Key_U), pFile, [this] { UpdateNow(); });
+    command(CQVDoc::ID_FILE_SAVE, "&Save...", QKeySequence(Qt::Key_F4), pFile, [pDoc] { pDoc->OnFileSave(); });
+    command(ID_PRINT, "&Print Story ...", QKeySequence(Qt::Key_F5), pFile, [pDoc] {
+        // From the script pane the story prints there; from the list through the story viewer.
+        if (ScriptView* pScript = pDoc->Script(); pScript && pScript->GetEdit()->hasFocus())
+            pScript->OnPrint();
     });
-    command("&Print Story ...", QKeySequence(Qt::Key_F5), [] {});
-    command("Archive Story ...", QKeySequence(Qt::Key_F6), [this] {
-        if (theApp.m_nAllowF6Archive)
-            GetDoc()->OnArchive();
+    command(CQVDoc::ID_ARCHIVE, "Archive Story ...", QKeySequence(Qt::Key_F6), pFile, [pDoc] { pDoc->OnArchive(); });
+    command(ID_RIP_AND_READ, "&Rip + Read ...", QKeySequence(Qt::ALT | Qt::Key_P), pFile, [pDoc] {
+        if (pDoc->Script())
+            pDoc->Script()->RipAndRead();
     });
-    command("&Rip + Read ...", QKeySequence(Qt::ALT | Qt::Key_P), [this] {
-        if (GetDoc()->m_nCurrentStory >= 0 && GetDoc()->Script())
-            GetDoc()->Script()->RipAndRead();
+    command(ID_OPEN_IN_NOTEPAD, "Open in New Notepad", QKeySequence(), nullptr, [] {});
+    command(ID_FILE_LOG, "File Log", QKeySequence(Qt::Key_F9), nullptr, [] {
+        QTimer::singleShot(0, [] { theApp.OnCommand(ID_FILELOG); });
     });
-    command("&Fonts", QKeySequence(), [this] { GetDoc()->OnFonts(); });
+    command(ID_NOTEPAD, "Notepad", QKeySequence(), nullptr, [] {
+        if (theApp.m_pMainWnd)
+            SendAppMessage(theApp.m_pMainWnd, CMainFrame::WM_SWITCH);
+    });
+    command(ID_SPLIT, "Split with Notepad", QKeySequence(), nullptr, [] {
+        if (auto* pMain = qobject_cast<CMainFrame*>(theApp.m_pMainWnd))
+            pMain->OnZoomSplitNotepad();
+    });
     for (int k = 1; k <= 4; ++k)
-        command(fmt::sprintf("Quick Search %d", k).c_str(), QKeySequence(Qt::CTRL | Qt::SHIFT | (Qt::Key_0 + k)),
-                [this, k] { QuickSearch(k); });
-    command("Close Browser ...", QKeySequence(Qt::Key_Escape), [pFrame] { pFrame->close(); });
-    return true;
+        command(ID_QUICK_SEARCH_1 + k - 1, fmt::sprintf("Quick Search %d", k).c_str(),
+                QKeySequence(Qt::CTRL | Qt::SHIFT | (Qt::Key_0 + k)), nullptr, [this, k] { QuickSearch(k); });
+    pFile->addSeparator();
+    command(CPersisIniMDIChildWnd::ID_FILE_CLOSE, "Close Browser ...", QKeySequence(Qt::Key_Escape), pFile,
+            [pFrame] { pFrame->close(); });
+    command(CQVDoc::ID_FONTS, "&Fonts", QKeySequence(), pSetup, [pDoc] { pDoc->OnFonts(); });
+    QAction* pDouble = command(ScriptView::ID_DOUBLE_SPACE, "&Double Space", QKeySequence(), pSetup, [pDoc] {
+        if (pDoc->Script())
+            pDoc->Script()->OnDoubleSpace();
+    });
+    pDouble->setCheckable(true);
+    pDouble->setChecked(pDoc->Script() && pDoc->Script()->IsDoubleSpace());
+    command(ID_HELP, "&Browser Help", QKeySequence(), pHelp, [] { theApp.m_uiHooks.ShowHelpTopic("Browser"); });
+
+    for (int nId : std::initializer_list<int>{ID_UPDATE, ID_SEARCH, ID_ALL_STORIES, CQVDoc::ID_FILE_SAVE, ID_PRINT, CQVDoc::ID_ARCHIVE,
+                    ID_NOTEPAD, ID_SPLIT, ID_FILE_LOG, ID_RIP_AND_READ, ID_QUICK_SEARCH_1, ID_QUICK_SEARCH_1 + 1,
+                    ID_QUICK_SEARCH_1 + 2, ID_QUICK_SEARCH_1 + 3})
+        pFrame->GetToolBar()->addAction(m_actions[nId]);
+
+    m_pTable->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_pTable, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        QMenu menu(this);
+        const std::pair<int, const char*> items[] = {{ID_UPDATE, "Show All Stories"},
+                                                     {ID_RIP_AND_READ, "Rip+Read"},
+                                                     {ID_OPEN_IN_NOTEPAD, "Open in New Notepad"},
+                                                     {CQVDoc::ID_FILE_SAVE, "Save Story to File"},
+                                                     {ID_PRINT, "Print Story"}};
+        for (const auto& [nId, text] : items)
+        {
+            QAction* pItem = menu.addAction(text, m_actions[nId], &QAction::trigger);
+            pItem->setEnabled(m_actions[nId]->isEnabled());
+        }
+        menu.exec(m_pTable->viewport()->mapToGlobal(at));
+    });
+    UpdateCommandStates();
+}
+
+void CQVBrowserView::UpdateCommandStates()
+{
+    const bool bStory = GetDoc() && GetDoc()->m_nCurrentStory >= 0;
+    const auto enable = [this](int nId, bool bOn) {
+        if (const auto found = m_actions.find(nId); found != m_actions.end())
+            found->second->setEnabled(bOn);
+    };
+    enable(CQVDoc::ID_FILE_SAVE, theApp.m_nAllowF4Save != 0 && bStory);
+    enable(ID_PRINT, bStory);
+    enable(ID_RIP_AND_READ, bStory);
+    enable(CQVDoc::ID_ARCHIVE, theApp.m_nAllowF6Archive != 0);
+    enable(ID_FILE_LOG, theApp.m_nAllowF9Filelog != 0 &&
+                            theApp.m_iniCache.GetAltInt("Fennimar32 - Vorlund32", "AllowFileLogBtn", 1, false) != 0);
 }
 
 void CQVBrowserView::OnInitialUpdate()
@@ -152,6 +242,8 @@ void CQVBrowserView::OnUpdate()
         pDoc->m_bFontChanged = false;
         m_pTable->setFont(pDoc->m_font);
         m_pTable->verticalHeader()->setDefaultSectionSize(QFontMetrics(pDoc->m_font).height() + 2);
+        if (m_pFrame)
+            m_pFrame->SaveFont(LogFontOf(pDoc->m_font), "CommonBrowser");
     }
 }
 
@@ -380,4 +472,5 @@ void CQVBrowserView::OnSelectionChanged()
         m_pFrame->SetPaneText(fmt::sprintf("Text showing for %s", Windows1252ToUtf8(m_pList->Store().GetSlug(nSlot))),
                               CChildFrame::ID_PANE_MESSAGE);
     pDoc->UpdateAllViews();
+    UpdateCommandStates();
 }

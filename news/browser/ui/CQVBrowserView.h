@@ -6,10 +6,12 @@
 #include <QTimer>
 
 #include <array>
+#include <map>
 #include <cstdint>
 #include <string>
 
 class CChildFrame;
+class QAction;
 class QTableView;
 class CBrowserListModel;
 
@@ -31,6 +33,10 @@ public:
         ID_RIP_AND_READ = 2802,
         ID_QUICK_SEARCH_1 = 3716,
         ID_HELP = 3057,
+        ID_OPEN_IN_NOTEPAD = 2835,
+        ID_FILE_LOG = 2932,
+        ID_NOTEPAD = 2926,
+        ID_SPLIT = 2973,
     };
 
     CQVBrowserView();
@@ -63,11 +69,15 @@ public:
     void SortByColumn(int nColumn);
     void SelectRow(int nRow);
     int SelectedRow() const;
+    // Save, print and Rip + Read need a story; save, archive and the file log their rights.
+    void UpdateCommandStates();
+    QAction* GetAction(int nId) const { return m_actions.count(nId) ? m_actions.at(nId) : nullptr; }
 
 protected:
     bool event(QEvent* pEvent) override;
 
 private:
+    void BuildCommands(CChildFrame* pFrame);
     void OnProgress();
     void OnSelectionChanged();
     void RefreshRows();
@@ -89,4 +99,5 @@ private:
     std::string m_strWord;
     std::array<int, 4> m_savedColumns{};
     std::array<int, 2> m_savedSplitter{};
+    std::map<int, QAction*> m_actions;
 };

@@ -52,6 +52,12 @@ void SetField(char* field, std::size_t size, const std::string& text)
     std::memcpy(field, text.data(), std::min(text.size(), size - 1));
 }
 
+void AddHelp(QDialogButtonBox* pButtons, const char* topic)
+{
+    QPushButton* pHelp = pButtons->addButton("&Help", QDialogButtonBox::HelpRole);
+    QObject::connect(pHelp, &QPushButton::clicked, [topic] { theApp.m_uiHooks.ShowHelpTopic(topic); });
+}
+
 QDialogButtonBox* OkCancel(QDialog* pDialog, const char* okText = nullptr)
 {
     auto* pButtons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, pDialog);
@@ -163,6 +169,7 @@ CQVSearchRename::CQVSearchRename(const std::string& name, QWidget* pParent) : QD
     pLayout->addWidget(m_pEdit = new QLineEdit(QString::fromStdString(Windows1252ToUtf8(name)), this));
     m_pEdit->setMaxLength(kNameLength);
     QDialogButtonBox* pButtons = OkCancel(this);
+    AddHelp(pButtons, "SearchRenameDlg");
     pLayout->addWidget(pButtons);
     connect(pButtons, &QDialogButtonBox::accepted, this, [this] {
         m_strName = Field1252(m_pEdit);
@@ -220,6 +227,7 @@ CAvcdSrchDlg::CAvcdSrchDlg(CWireSearch& search, QWidget* pParent, bool bAdd, int
     QPushButton* pSave = pButtons->addButton("Save Changes", QDialogButtonBox::AcceptRole);
     QPushButton* pQuick = pButtons->addButton("&Quick Search", QDialogButtonBox::ActionRole);
     pButtons->addButton(QDialogButtonBox::Cancel);
+    AddHelp(pButtons, "AdvancedSearchDlg");
     pSave->setDefault(true);
     pGrid->addWidget(pButtons, 9, 0, 1, 4);
     connect(pSave, &QPushButton::clicked, this, [this] {
@@ -390,6 +398,7 @@ CSearch::CSearch(CWireSearch& search, QWidget* pParent) : QDialog(pParent), m_se
     for (int k = 1; k <= 4; ++k)
         connect(button(fmt::sprintf("Set Search&%d", k).c_str(), 6 + k), &QPushButton::clicked, this,
                 [this, k] { OnSetQuickSearch(k); });
+    connect(button("&Help", 11), &QPushButton::clicked, [] { theApp.m_uiHooks.ShowHelpTopic("SearchDlg"); });
     connect(m_pList, &QListWidget::itemSelectionChanged, this, &CSearch::OnSelChangeSearchList);
     connect(m_pList, &QListWidget::itemDoubleClicked, this, [this] {
         if (OnDoSearch())

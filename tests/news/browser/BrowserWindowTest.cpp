@@ -35,6 +35,7 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QTableView>
+#include <QTextCursor>
 
 #include <gtest/gtest.h>
 
@@ -527,6 +528,14 @@ TEST_F(BrowserWindowTest, RipAndReadHandsTheWholeTextToTheChosenNotepad)
     pDoc->Script()->RipAndRead();
     EXPECT_EQ(QApplication::clipboard()->text().size(), 82000) << "no cut at 81,919 characters";
     EXPECT_EQ(pNoteView->GetEdit()->toPlainText().size(), 82000);
+
+    pDoc->Script()->GetEdit()->setPlainText("one two three");
+    QTextCursor cursor = pDoc->Script()->GetEdit()->textCursor();
+    cursor.setPosition(4);
+    cursor.setPosition(7, QTextCursor::KeepAnchor);
+    pDoc->Script()->GetEdit()->setTextCursor(cursor);
+    pDoc->Script()->RipAndRead();
+    EXPECT_EQ(QApplication::clipboard()->text(), "two") << "only the selection";
 }
 
 TEST_F(BrowserWindowTest, PrintingSpansPagesAndDoubleSpaceSkipsRows)
@@ -561,6 +570,92 @@ TEST_F(BrowserWindowTest, PrintingSpansPagesAndDoubleSpaceSkipsRows)
     const std::size_t one = spaced.find("LINE1\n");
     ASSERT_NE(one, std::string::npos);
     EXPECT_EQ(spaced.substr(one + 6, 1), "\n") << "an empty row after each printed one";
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(BrowserWindowTest, EditorSavesIntoItsOwnSlotAndSaysWhenTheFileRefuses)
+{
+    CQVDoc* pDoc = Open();
+    ASSERT_NE(pDoc, nullptr);
+    CWireSearch& search = List(pDoc)->Engine().Search();
+    // Two searches of one name, as an older file or another program may leave them.
+    search.OpenFile();
+    for (const char* word : {"ONE", "TWO"})
+    {
+        search.Reset();
+        std::memset(search.Search().szName, 0, sizeof search.Search().szName);
+        std::strcpy(search.Search().szName, "DUP");
+        std::strcpy(search.Search().szHeadlineWords[0], word);
+        ASSERT_TRUE(search.Add());
+    }
+    search.CloseFile();
+
+    CSearch dialog(search);
+    dialog.OnInitDialog();
+    m_answer = [](QDialog& d) {
+        auto* pEditor = dynamic_cast<CAvcdSrchDlg*>(&d);
+        if (!pEditor)
+            return int(QDialog::Rejected);
+        pEditor->OnInitDialog();
+        EXPECT_EQ(pEditor->m_pWords[0]->text(), "TWO");
+        pEditor->m_pWords[0]->setText("THREE");
+        return pEditor->OnSaveChanges() ? int(QDialog::Accepted) : int(QDialog::Rejected);
+    };
+    dialog.m_pList->setCurrentRow(5);
+    dialog.OnEditSearch();
+    RECORD_FILE file;
+    RecordFileOpen(&file, m_home + "$search2.dat", false);
+    EXPECT_NE(ReadRecord(&file, 0).find("\tHEADLINES\nONE\n"), std::string::npos) << "the first DUP is untouched";
+    EXPECT_NE(ReadRecord(&file, 1).find("\tHEADLINES\nTHREE\n"), std::string::npos);
+    RecordFileClose(&file);
+
+    // A file with no free slot: the editor says so and stays open.
+    MakeRecordFile(m_home + "$search2.dat", 8, 0, 1);
+    dialog.OnInitDialog();
+    bool bStayed = false;
+    m_answer = [&bStayed](QDialog& d) {
+        auto* pEditor = dynamic_cast<CAvcdSrchDlg*>(&d);
+        if (!pEditor)
+            return int(QDialog::Rejected);
+        pEditor->OnInitDialog();
+        pEditor->m_pName->setText("NEW");
+        bStayed = !pEditor->OnSaveChanges();
+        return int(QDialog::Rejected);
+    };
+    m_messages.clear();
+    dialog.OnNewSearch();
+    EXPECT_TRUE(bStayed);
+    EXPECT_EQ(m_messages, std::vector<std::string>{"The search could not be saved (search file full or locked)."});
+}
+
+TEST_F(BrowserWindowTest, CancelledSearchOptionsKeepTheRunningSearch)
+{
+    CQVDoc* pDoc = Open();
+    ASSERT_NE(pDoc, nullptr);
+    AnswerTextSearch("fire");
+    ASSERT_TRUE(Press(pDoc, QKeySequence(Qt::Key_F2)));
+    ASSERT_EQ(Slugs(pDoc).size(), 2u);
+    // The editor loads other searches into the search object; Cancel must not leave one there.
+    m_answer = [](QDialog& d) {
+        if (auto* pSearch = dynamic_cast<CSearch*>(&d))
+        {
+            pSearch->OnInitDialog();
+            pSearch->m_pList->setCurrentRow(0);
+            pSearch->OnNewSearch();
+            return int(QDialog::Rejected);
+        }
+        if (auto* pEditor = dynamic_cast<CAvcdSrchDlg*>(&d))
+            pEditor->OnInitDialog();
+        return int(QDialog::Rejected);
+    };
+    ASSERT_TRUE(Press(pDoc, QKeySequence(Qt::Key_F2)));
+    ASSERT_TRUE(Press(pDoc, QKeySequence(Qt::ALT | Qt::Key_U)));
+    EXPECT_EQ(Slugs(pDoc), (std::vector<std::string>{"STORY 5", "STORY 2"})) << "Update runs the search of the title";
+    EXPECT_NE(Frame(pDoc)->windowTitle().toStdString().find("TEXT SEARCH [FIRE]"), std::string::npos);
 }
 
 } // namespace
