@@ -68,6 +68,14 @@ void CQVBrowserList::StartSearch()
 {
     StopAndJoin();
     m_pStore->FollowNewStories();
+    // Earlier verdicts are forgotten here, while no worker reads the ring.
+    if (m_bClearCachedResults.exchange(false))
+        for (uint16_t slot = 0; slot < m_nRingSize; ++slot)
+        {
+            WIRE_INDEX_RECORD& record = m_pStore->GetRecord(slot);
+            if (LoadFlags(record) & kWireListed)
+                StoreFlags(record, kWireListed);
+        }
     ResetList();
     m_bStopRequested = false;
     m_bSearching = true;
@@ -115,13 +123,6 @@ void CQVBrowserList::ResetSearchPass()
     m_search.SetSlot(m_pStore->GetHead());
     m_nMatchCount = 0;
     m_search.m_nState = 1;
-    if (m_bClearCachedResults.exchange(false))
-        for (uint16_t slot = 0; slot < m_nRingSize; ++slot)
-        {
-            WIRE_INDEX_RECORD& record = m_pStore->GetRecord(slot);
-            if (LoadFlags(record) & kWireListed)
-                StoreFlags(record, kWireListed);
-        }
     PostProgress(0);
 }
 

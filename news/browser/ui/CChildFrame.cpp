@@ -31,7 +31,10 @@ CChildFrame::CChildFrame() = default;
 CChildFrame::~CChildFrame()
 {
     if (m_pList)
+    {
         m_pList->Engine().StopAndJoin();
+        m_pList->DetachFrame();
+    }
     --s_nOpenBrowsers;
 }
 
