@@ -36,6 +36,8 @@ CChildFrame::~CChildFrame()
         m_pList->DetachFrame();
     }
     --s_nOpenBrowsers;
+    // The base saves the window's state on destruction, in the section of the new count.
+    SetIniSection(fmt::sprintf("Browser%d", s_nOpenBrowsers));
 }
 
 void CChildFrame::PreCreateWindow()
@@ -167,6 +169,27 @@ void CChildFrame::UpdateStatusPanes()
     SetPaneText(fmt::sprintf("Sort: %s %s", kColumns[nColumn >= 0 && nColumn < 3 ? nColumn : 3],
                              list.IsAscending() ? "<Ascending>" : "<Descending>"),
                 ID_PANE_SORT);
+}
+
+template <class Handler>
+void CChildFrame::InCommonSection(Handler handler)
+{
+    if (!IsCreated())
+        return handler();
+    const std::string own = GetIniSection();
+    SetIniSection(kCommon);
+    handler();
+    SetIniSection(own);
+}
+
+void CChildFrame::moveEvent(QMoveEvent* pEvent)
+{
+    InCommonSection([this, pEvent] { CPersisIniMDIChildWnd::moveEvent(pEvent); });
+}
+
+void CChildFrame::resizeEvent(QResizeEvent* pEvent)
+{
+    InCommonSection([this, pEvent] { CPersisIniMDIChildWnd::resizeEvent(pEvent); });
 }
 
 void CChildFrame::closeEvent(QCloseEvent* pEvent)

@@ -338,6 +338,11 @@ TEST_F(BrowserWindowTest, TwoWindowsKeepTheirOwnSectionsAndStoredSizesAreChecked
     EXPECT_EQ(theApp.m_iniCache.GetString("CommonBrowser", "Columns", "", false).substr(0, 4), "250,");
     EXPECT_EQ(theApp.m_iniCache.GetInt("CommonBrowser", "SplitterButtons", 0, false), 40);
     EXPECT_EQ(theApp.m_iniCache.GetString("Browser1", "Columns", "none", false), "none");
+
+    Frame(pSecond)->move(40, 30);
+    EXPECT_NE(theApp.m_iniCache.GetString("CommonBrowser", "WindowPos", "", false), "") << "one shared placement";
+    EXPECT_EQ(theApp.m_iniCache.GetString("Browser1", "WindowPos", "", false), "");
+    EXPECT_EQ(Frame(pSecond)->GetIniSection(), "Browser1");
 }
 
 // Another workstation holding the search file's lock.
@@ -505,6 +510,11 @@ TEST_F(BrowserWindowTest, ArchiveWritesTheHeaderFirstUnderTheSlugUserAndTime)
     EXPECT_EQ(written.rfind("KT32_SCRIPT1\r\nFILESLUG:FIRE\r\n", 0), 0u) << written;
     EXPECT_NE(written.find("FILEWRIT:jsmith\r\n"), std::string::npos);
     EXPECT_NE(written.find("The FIRE is out."), std::string::npos);
+
+    // A plain save writes the pane's text alone, hard line marks as blanks.
+    pDoc->Script()->GetEdit()->setPlainText(QString::fromUtf8("one\u00B7two"));
+    ASSERT_TRUE(pDoc->SaveToPath(m_home + "plain.txt"));
+    EXPECT_EQ(WireFolder::Read(m_home + "plain.txt"), "one two");
 
     m_editHeader = [](CTextFileHeaderDlg& dialog) { dialog.SlugEdit()->setText(""); };
     ASSERT_TRUE(Press(pDoc, QKeySequence(Qt::Key_F6)));
