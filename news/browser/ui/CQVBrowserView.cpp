@@ -360,8 +360,9 @@ void CQVBrowserView::StartAutoUpdateTimer()
 void CQVBrowserView::OnTimerTick(uint64_t nNowMs)
 {
     const CONFIG_FILE_VALUES& values = theApp.m_stationConfig.values;
+    const uint64_t nElapsedMs = nNowMs > m_nLastUpdate ? nNowMs - m_nLastUpdate : 0;
     if (values.bWireAutoUpdate && SelectedRow() == 0 &&
-        (nNowMs - m_nLastUpdate) / 1000 > static_cast<uint64_t>(std::max(0, values.nWireAutoUpdateSeconds)))
+        nElapsedMs / 1000 > static_cast<uint64_t>(std::max(0, values.nWireAutoUpdateSeconds)))
     {
         UpdateNow();
         m_nLastUpdate = nNowMs;
