@@ -33,6 +33,9 @@ CChildFrame::~CChildFrame()
     if (m_pList)
     {
         m_pList->Engine().StopAndJoin();
+        // Only a program that is closing remembers the browser's search, widths and sizes.
+        if (theApp.m_bExitInProgress)
+            m_pList->SaveState();
         m_pList->DetachFrame();
     }
     --s_nOpenBrowsers;
@@ -140,6 +143,15 @@ void CChildFrame::SaveSplitter(int nListHeight, int nButtonsHeight)
     WriteIniString("Splitter", std::to_string(nListHeight));
     theApp.m_iniCache.PutInt(kCommon, "Splitter", nListHeight);
     theApp.m_iniCache.PutInt(kCommon, "SplitterButtons", BrowserLayout::SavedButtonsHeight(nButtonsHeight));
+}
+
+void CChildFrame::SaveSearch(int nPosition, const std::string& word, int nIndex)
+{
+    WriteIniString("Search", std::to_string(nPosition));
+    if (nPosition == 0 || nPosition == 1)
+        WriteIniString("2Search", std::to_string(nIndex));
+    else if (nPosition == 2 || nPosition == 3)
+        WriteIniString("2Search", word.substr(0, 20));
 }
 
 void CChildFrame::SetPaneText(const std::string& text, int nPane)

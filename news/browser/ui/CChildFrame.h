@@ -37,6 +37,9 @@ public:
     void SaveColumns(const std::array<int, 4>& widths);
     void ReadSplitter(int& nListHeight, int& nButtonsHeight) const;
     void SaveSplitter(int nListHeight, int nButtonsHeight);
+    // "Search" with the list position; "2Search" with the table index (positions 0 and 1) or
+    // the search word of at most 20 characters (positions 2 and 3).
+    void SaveSearch(int nPosition, const std::string& word, int nIndex);
     void SetPaneText(const std::string& text, int nPane);
     std::string GetPaneText(int nPane) const;
     // The found, search and sort panes from the list's state.

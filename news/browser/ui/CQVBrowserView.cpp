@@ -384,6 +384,20 @@ void CQVBrowserView::OnTimerTick(uint64_t nNowMs)
     }
 }
 
+void CQVBrowserView::SaveState()
+{
+    if (!m_pFrame)
+        return;
+    const std::array<int, 4> widths = ColumnWidths();
+    if (BrowserLayout::ColumnsFit(widths, 2000))
+        m_pFrame->SaveColumns(widths);
+    m_pFrame->SaveSearch(m_nListPosition, m_strWord, m_nTableIndex);
+    if (GetDoc() && GetDoc()->m_bHasFont)
+        m_pFrame->SaveFont(LogFontOf(GetDoc()->m_font), "CommonBrowser");
+    const QList<int> sizes = m_pFrame->GetSplitter()->sizes();
+    m_pFrame->SaveSplitter(sizes.value(1), sizes.value(0));
+}
+
 std::array<int, 4> CQVBrowserView::ColumnWidths() const
 {
     return {m_pTable->columnWidth(0), m_pTable->columnWidth(1), m_pTable->columnWidth(2), m_pTable->columnWidth(3)};

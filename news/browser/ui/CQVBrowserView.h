@@ -45,6 +45,8 @@ public:
     // Opens the store; a failure is shown and leaves the view closed (the window does not open).
     bool Create(CChildFrame* pFrame);
     bool IsOpen() const { return m_bOpen; }
+    // At the program's close: widths, the chosen search, the font and the splitter sizes.
+    void SaveState();
     // The frame is going: no more status panes or sizes.
     void DetachFrame() { m_pFrame = nullptr; }
     void OnInitialUpdate() override;

@@ -278,6 +278,13 @@ TEST_F(BrowserWindowTest, TextSearchListsTheMatchesAndTheDateHeaderSortsThem)
     EXPECT_EQ(Pane(pDoc, CChildFrame::ID_PANE_FOUND), "0 Stories Found");
     EXPECT_EQ(pDoc->m_nCurrentStory, -1);
     EXPECT_EQ(pDoc->Script()->GetEdit()->toPlainText(), " ");
+
+    // The program's close remembers the chosen search.
+    theApp.m_bExitInProgress = true;
+    delete Frame(pDoc);
+    theApp.m_bExitInProgress = false;
+    EXPECT_EQ(theApp.m_iniCache.GetString("Browser0", "Search", "", false), "3");
+    EXPECT_EQ(theApp.m_iniCache.GetString("Browser0", "2Search", "", false), "flood");
 }
 
 TEST_F(BrowserWindowTest, AutoUpdateFollowsNewStoriesOnlyWhileTheTopRowIsSelected)
