@@ -44,10 +44,11 @@ protected:
     std::string m_capturePath = m_folder.Path("feed.cap");
     std::unique_ptr<STATION_CONFIG> m_config = MakeWireConfig(m_capturePath, false);
     CaptureFileWriter m_writer{m_capturePath, 64};
-    CQVBrowserList m_list{16, 0};
+    // Before the list: its worker may still report while the list joins it.
     std::mutex m_mutex;
     std::condition_variable m_posted;
     int m_nPosts = 0;
+    CQVBrowserList m_list{16, 0};
 };
 
 TEST_F(BrowserListTest, AllStoriesThenATextSearchListTheMatchesNewestFirst)
