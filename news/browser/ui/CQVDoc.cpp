@@ -13,7 +13,6 @@
 
 #include <fmt/printf.h>
 
-#include <QFileDialog>
 #include <QFontDialog>
 
 #include <algorithm>
@@ -107,12 +106,9 @@ bool CQVDoc::SaveToPath(const std::string& path) const
 
 void CQVDoc::OnFileSave()
 {
-    QFileDialog dialog(nullptr, "Save As", QString(), "Text Files (*.txt);;All Files (*.*)");
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix("txt");
-    if (BROWSER_HOOKS::Get().RunDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return;
-    SaveToPath(dialog.selectedFiles().front().toStdString());
+    const std::string path = CQVNoteDoc::Hooks().ChooseSaveFile(theApp.m_strDefaultNotepadDirectory, std::string());
+    if (!path.empty())
+        SaveToPath(path);
 }
 
 void CQVDoc::OnArchive()
@@ -140,8 +136,8 @@ void CQVDoc::OnArchive()
         BROWSER_HOOKS::Get().MessageBox("You must specify a Slug");
         return;
     }
-    const std::string folder = theApp.m_bAdvancedNavigation ? CQVNoteDoc::Hooks().BrowseFolder(m_strArchiveFolder)
-                                                            : CQVNoteDoc::Hooks().ChooseFolder(m_strArchiveFolder);
+    // The folder tree with "Advanced Navigation", the custom folder list otherwise.
+    const std::string folder = CQVNoteDoc::Hooks().ChooseFolder(m_strArchiveFolder);
     if (folder.empty())
         return;
     m_strArchiveFolder = folder;

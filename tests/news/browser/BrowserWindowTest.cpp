@@ -520,7 +520,8 @@ TEST_F(BrowserWindowTest, ArchiveWritesTheHeaderFirstUnderTheSlugUserAndTime)
 
     // A plain save writes the pane's text alone, hard line marks as blanks.
     pDoc->Script()->GetEdit()->setPlainText(QString::fromUtf8("one\u00B7two"));
-    ASSERT_TRUE(pDoc->SaveToPath(m_home + "plain.txt"));
+    CQVNoteDoc::Hooks().ChooseSaveFile = [this](const std::string&, const std::string&) { return m_home + "plain.txt"; };
+    ASSERT_TRUE(Press(pDoc, QKeySequence(Qt::Key_F4)));
     EXPECT_EQ(WireFolder::Read(m_home + "plain.txt"), "one two");
 
     m_editHeader = [](CTextFileHeaderDlg& dialog) { dialog.SlugEdit()->setText(""); };
