@@ -33,12 +33,12 @@ bool ColumnsFit(const std::array<int, 4>& widths, int nMax)
 
 int ListHeight(int nStored)
 {
-    return nStored > kMaxSize ? kDefaultListHeight : nStored;
+    return nStored > kMaxSize || nStored < 0 ? kDefaultListHeight : nStored;
 }
 
 int ButtonsHeight(int nStored)
 {
-    return nStored > kMaxSize ? kDefaultButtonsHeight : nStored;
+    return nStored > kMaxSize || nStored < 0 ? kDefaultButtonsHeight : nStored;
 }
 
 int SavedButtonsHeight(int nHeight)

@@ -18,7 +18,7 @@ constexpr int kMinSavedButtonsHeight = 40;
 bool ParseColumns(const std::string& text, std::array<int, 4>& widths);
 std::string FormatColumns(const std::array<int, 4>& widths);
 bool ColumnsFit(const std::array<int, 4>& widths, int nMax);
-// A stored size above 3000 gives the default.
+// A stored size above 3000 or below 0 (a hand-edited file) gives the default.
 int ListHeight(int nStored);
 int ButtonsHeight(int nStored);
 // The button bar's height as saved: at least 40.

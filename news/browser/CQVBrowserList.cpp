@@ -223,10 +223,8 @@ std::string CQVBrowserList::RowText(int nRow, int nColumn) const
     return nSlot == kWireNoSlot ? std::string() : SlotText(nSlot, nColumn);
 }
 
-int CQVBrowserList::SortCompare(int a, int b) const
+int CQVBrowserList::SortCompare(uint16_t slotA, uint16_t slotB) const
 {
-    const uint16_t slotA = GetMatch(a);
-    const uint16_t slotB = GetMatch(b);
     if (slotA == kWireNoSlot || slotB == kWireNoSlot)
         return slotA == slotB ? 0 : (slotA == kWireNoSlot ? 1 : -1);
     int nResult = 0;
@@ -245,15 +243,22 @@ void CQVBrowserList::SortByColumn(int nColumn)
 {
     m_bAscending = nColumn == m_nSortColumn ? !m_bAscending : true;
     m_nSortColumn = nColumn;
+    // The worker may still be filling the match list: the sort works on one reading of it, so
+    // its comparisons cannot change under it.
+    std::vector<uint16_t> slots(static_cast<std::size_t>(m_nRingSize));
+    for (int i = 0; i < m_nRingSize; ++i)
+        slots[static_cast<std::size_t>(i)] = GetMatch(i);
     std::vector<int> order(m_nRingSize);
     std::iota(order.begin(), order.end(), 0);
     // Empty entries stay last whatever the direction.
-    std::stable_sort(order.begin(), order.end(), [this](int a, int b) {
-        const bool bEmptyA = GetMatch(a) == kWireNoSlot;
-        const bool bEmptyB = GetMatch(b) == kWireNoSlot;
+    std::stable_sort(order.begin(), order.end(), [this, &slots](int a, int b) {
+        const uint16_t slotA = slots[static_cast<std::size_t>(a)];
+        const uint16_t slotB = slots[static_cast<std::size_t>(b)];
+        const bool bEmptyA = slotA == kWireNoSlot;
+        const bool bEmptyB = slotB == kWireNoSlot;
         if (bEmptyA || bEmptyB)
             return !bEmptyA && bEmptyB;
-        return SortCompare(a, b) < 0;
+        return SortCompare(slotA, slotB) < 0;
     });
     m_rowOrder = std::move(order);
     m_bSorted = true;

@@ -87,7 +87,7 @@ public:
     bool IsSorted() const { return m_bSorted; }
     // Empty entries last; otherwise by the column's text (case ignored) or, for the date
     // column, the later slot first; negated when descending.
-    int SortCompare(int a, int b) const;
+    int SortCompare(uint16_t slotA, uint16_t slotB) const;
 
     // The story as the script pane shows it: each line up to its first hard line end.
     std::string PaneText(uint16_t nSlot);

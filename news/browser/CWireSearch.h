@@ -91,7 +91,8 @@ public:
     // n = 0: the defaults; n >= 1: slot n - 1 read into a cleared search. False when the slot
     // could not be read (the cleared search stays).
     bool Load(int n);
-    // The slot whose key begins with the name (15 characters, case ignored), or -1.
+    // The slot whose key is the whole name (its first 15 characters, case ignored), or -1;
+    // an empty name is never found.
     int FindByName(const std::string& name);
     // Stores the current search as a new record: true only when the engine took it.
     bool Add();
@@ -132,7 +133,6 @@ private:
     std::string m_strFilePath;
     RECORD_FILE m_file;
     std::vector<SEARCH_LIST_ENTRY> m_list;
-    std::size_t m_nListCapacity = 0;
     CWireStoryFile* m_pStore = nullptr;
     uint16_t m_nSlot = 0;
     CONFIG_CODE_ENTRY m_categories[kMaxWireCategories] = {};

@@ -37,17 +37,12 @@ void CWireSearch::OpenAndList()
 {
     if (OpenFile() != 0)
         return;
-    if (m_nListCapacity == 0)
-        m_nListCapacity = static_cast<std::size_t>(std::max(0L, RecordFileGetCount(&m_file))) + 10;
     BuildList();
     CloseFile();
 }
 
 void CWireSearch::AddListEntry(const char* name, int16_t nNumber)
 {
-    // The list was sized at its first listing; later additions show in a new window's list.
-    if (m_list.size() >= m_nListCapacity)
-        return;
     SEARCH_LIST_ENTRY entry{};
     std::strncpy(entry.szName, name, kNameLength);
     entry.nNumber = nNumber;
@@ -107,7 +102,10 @@ bool CWireSearch::Load(int n)
 
 int CWireSearch::FindByName(const std::string& name)
 {
+    // Whole names only: "FIRE" is not "FIREWORKS", and an empty name is no search's.
     const std::string wanted = UpperCase1252(name.substr(0, kNameLength));
+    if (wanted.empty())
+        return -1;
     const long nUsed = RecordFileGetCount(&m_file);
     RECORD_SLOT slots[kSlotsPerRead];
     for (uint32_t first = 0; nUsed > 0 && first < static_cast<uint32_t>(nUsed); first += kSlotsPerRead)
@@ -115,8 +113,7 @@ int CWireSearch::FindByName(const std::string& name)
         const uint32_t nAsk = std::min<uint32_t>(kSlotsPerRead, static_cast<uint32_t>(nUsed) - first);
         const long nRead = RecordReadSlots(&m_file, slots, first, nAsk);
         for (long i = 0; i < nRead; ++i)
-            if (UpperCase1252(std::string(slots[i].key, ::strnlen(slots[i].key, kRecordKeySize)).substr(0, wanted.size())) ==
-                wanted)
+            if (UpperCase1252(KeyName(slots[i])) == wanted)
                 return static_cast<int>(first + i);
         if (nRead < static_cast<long>(nAsk))
             break;

@@ -139,6 +139,9 @@ TEST(BrowserLayoutTest, StoredSizesAreCheckedAndTextsFormatted)
     }
     EXPECT_EQ(BrowserLayout::ListHeight(3001), 600);
     EXPECT_EQ(BrowserLayout::ButtonsHeight(3001), 55);
+    EXPECT_EQ(BrowserLayout::ListHeight(-5), 600) << "a hand-edited negative size";
+    EXPECT_EQ(BrowserLayout::ButtonsHeight(-1), 55);
+    EXPECT_EQ(BrowserLayout::ListHeight(0), 0);
     EXPECT_EQ(BrowserLayout::SavedButtonsHeight(30), 40);
 
     std::tm at{};

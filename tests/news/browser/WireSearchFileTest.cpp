@@ -179,14 +179,39 @@ TEST_F(WireSearchFileTest, MissingFileLeavesTheListAsItWasAndStoresNothing)
     EXPECT_FALSE(other.Add());
 }
 
-TEST_F(WireSearchFileTest, ListHoldsTheSavedSearchesOfItsFirstListingPlusSix)
+TEST_F(WireSearchFileTest, ListGrowsWithEverySearchAddedAfterItsFirstListing)
 {
     ASSERT_TRUE(Save("FIRST"));
     EXPECT_EQ(ListNames().size(), 5u);
     MakeRecordFile(m_dataPath, 256, 16, 1);
-    for (int i = 0; i < 10; ++i)
+    for (int i = 0; i < 12; ++i)
         ASSERT_TRUE(Save("S" + std::to_string(i)));
-    EXPECT_EQ(ListNames().size(), 11u) << "1 saved search at the first listing: room for 11 entries";
+    const std::vector<std::string> names = ListNames();
+    ASSERT_EQ(names.size(), 16u) << "no cap at the first listing's count";
+    EXPECT_EQ(names.back(), "S11");
+}
+
+TEST_F(WireSearchFileTest, FindByNameMatchesWholeNamesOnly)
+{
+    MakeRecordFile(m_dataPath, 64, 8, 1);
+    for (const char* name : {"FIREWORKS", "FIRE", "QVQUICKSEARCH2", "ABCDEFGHIJKLMNOPQ"})
+        ASSERT_TRUE(Save(name));
+    ASSERT_EQ(m_search.OpenFile(), 0);
+    const struct
+    {
+        const char* name;
+        int nSlot;
+    } cases[] = {
+        {"FIRE", 1},             // not the longer name stored before it
+        {"fireworks", 0},        // case ignored
+        {"FIR", -1},             // a beginning is no name
+        {"", -1},                // an empty name is no search's
+        {"QVQUICKSEARCH", -1},   // the quick search's record never takes a longer saved one
+        {"ABCDEFGHIJKLMNOXYZ", 3}, // 15 characters count, as the key keeps them
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(m_search.FindByName(c.name), c.nSlot) << '"' << c.name << '"';
+    m_search.CloseFile();
 }
 
 // Another workstation: a child process that takes the lock with its user name and holds it until
