@@ -39,8 +39,12 @@ CChildFrame::~CChildFrame()
         m_pList->DetachFrame();
     }
     --s_nOpenBrowsers;
-    // The base saves the window's state on destruction, in the section of the new count.
-    SetIniSection(fmt::sprintf("Browser%d", s_nOpenBrowsers));
+    // The base saves the window's state on destruction, in the section of the new count; a
+    // window that never opened (no capture file) has no state to keep.
+    if (m_pList && m_pList->IsOpen())
+        SetIniSection(fmt::sprintf("Browser%d", s_nOpenBrowsers));
+    else
+        ClearIniNames();
 }
 
 void CChildFrame::PreCreateWindow()

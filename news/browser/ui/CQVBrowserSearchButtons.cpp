@@ -3,6 +3,7 @@
 #include "core/Windows1252.h"
 #include "news/browser/ui/CQVBrowserView.h"
 
+#include <QEnterEvent>
 #include <QGridLayout>
 #include <QPushButton>
 
@@ -47,6 +48,37 @@ void CQVBrowserSearchButtons::OnButton(int k)
 {
     auto* pDoc = dynamic_cast<CQVDoc*>(GetDocument());
     CQVBrowserView* pList = pDoc ? pDoc->List() : nullptr;
-    if (pList && k <= pList->Engine().Search().GetListCount())
+    if (!pList)
+        return;
+    if (k <= 4)
+    {
         pList->OpenSearchDialog(k - 1);
+        return;
+    }
+    // Other workstations may have added, renamed or deleted searches since the labels were
+    // set: the button runs the search its label names, wherever the fresh list has it, and
+    // nothing once that search is gone.
+    const std::string label = Utf8ToWindows1252(Button(k)->text().toStdString());
+    Refresh();
+    const CWireSearch& search = pList->Engine().Search();
+    int nPosition = -1;
+    if (k <= search.GetListCount() && search.GetListName(k - 1) == label)
+        nPosition = k - 1;
+    for (int i = 4; nPosition < 0 && !label.empty() && i < search.GetListCount(); ++i)
+        if (search.GetListName(i) == label)
+            nPosition = i;
+    if (nPosition >= 0)
+        pList->OpenSearchDialog(nPosition);
+}
+
+void CQVBrowserSearchButtons::showEvent(QShowEvent* pEvent)
+{
+    Refresh();
+    CBrowserPane::showEvent(pEvent);
+}
+
+void CQVBrowserSearchButtons::enterEvent(QEnterEvent* pEvent)
+{
+    Refresh();
+    CBrowserPane::enterEvent(pEvent);
 }

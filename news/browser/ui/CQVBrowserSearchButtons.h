@@ -17,9 +17,15 @@ public:
     CQVBrowserSearchButtons();
     // The names from a fresh listing of the saved searches.
     void Refresh();
-    // Button k (1 to 20): the search dialog at list position k - 1, when the list has one.
+    // Button k (1 to 20): a built-in search, or the saved search its label names, found in a
+    // fresh listing; nothing when that search is no longer saved.
     void OnButton(int k);
     QPushButton* Button(int k) const { return m_buttons[static_cast<std::size_t>(k - 1)]; }
+
+protected:
+    // The bar is activated: its labels follow the saved searches as they are now.
+    void showEvent(QShowEvent* pEvent) override;
+    void enterEvent(QEnterEvent* pEvent) override;
 
 private:
     std::array<QPushButton*, 20> m_buttons{};

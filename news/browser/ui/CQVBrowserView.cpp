@@ -115,7 +115,10 @@ bool CQVBrowserView::Create(CChildFrame* pFrame)
     m_bOpen = nResult == CQVBrowserList::kOpened;
     if (!m_bOpen)
         return false;
-    m_pList->Search().SetFilePath(std::string(config.szHomeFolder) + "$search2.dat");
+    // The user's searches file as the program chose it at start-up (where the standard one is
+    // copied under the search lockdown); the home folder's when it chose none.
+    m_pList->Search().SetFilePath(theApp.m_strSearchFile.empty() ? std::string(config.szHomeFolder) + "$search2.dat"
+                                                                 : theApp.m_strSearchFile);
 
     std::array<int, 4> widths = BrowserLayout::kDefaultColumns;
     pFrame->ReadColumns(widths);
@@ -230,8 +233,7 @@ void CQVBrowserView::OnInitialUpdate()
 {
     StartAutoUpdateTimer();
     ShowAllStories();
-    if (CQVBrowserSearchButtons* pButtons = GetDoc()->Buttons())
-        pButtons->Refresh();
+    RefreshButtons();
 }
 
 void CQVBrowserView::OnUpdate()
@@ -273,6 +275,26 @@ void CQVBrowserView::RefreshRows()
         m_pFrame->UpdateStatusPanes();
 }
 
+CQVBrowserView::CDialogPause::CDialogPause(CQVBrowserView* pView) : m_pView(pView)
+{
+    if (!m_pView)
+        return;
+    ++m_pView->m_nDialogDepth;
+    m_pView->m_timer.stop();
+}
+
+CQVBrowserView::CDialogPause::~CDialogPause()
+{
+    if (m_pView && --m_pView->m_nDialogDepth == 0 && m_pView->m_bTimerRunning)
+        m_pView->m_timer.start();
+}
+
+void CQVBrowserView::RefreshButtons()
+{
+    if (CQVBrowserSearchButtons* pButtons = GetDoc()->Buttons())
+        pButtons->Refresh();
+}
+
 void CQVBrowserView::StartSearch()
 {
     m_timer.stop();
@@ -307,28 +329,34 @@ bool CQVBrowserView::OpenSearchDialog(int nIndex)
     const WIRE_SEARCH_RECORD running = search.Search();
     CSearch dialog(search, this);
     dialog.m_nInitialPosition = nIndex;
-    if (BROWSER_HOOKS::Get().RunDialog(dialog) != QDialog::Accepted)
+    int nResult = QDialog::Rejected;
+    {
+        CDialogPause pause(this);
+        nResult = BROWSER_HOOKS::Get().RunDialog(dialog);
+    }
+    // Search Options may have added, renamed or deleted searches even when cancelled.
+    RefreshButtons();
+    if (nResult != QDialog::Accepted)
     {
         search.Search() = running;
         if (bWasSearching)
             StartSearch();
         return false;
     }
+    // Stories that arrive later are matched against the chosen search, not listed all.
+    m_pList->SetAllStories(false);
+    m_pList->SetClearCachedResults();
     if (m_pList->Store().GetCount() > 0)
     {
         if (m_pFrame)
             m_pFrame->SetPaneText(" ", CChildFrame::ID_PANE_MESSAGE);
         GetDoc()->m_nCurrentStory = -1;
-        m_pList->SetAllStories(false);
-        m_pList->SetClearCachedResults();
         StartSearch();
     }
     m_nListPosition = dialog.m_nPosition;
     m_nTableIndex = dialog.m_nChosenIndex;
     m_strWord = dialog.m_strWord;
     SetBrowserTitle(dialog.m_strResultName);
-    if (CQVBrowserSearchButtons* pButtons = GetDoc()->Buttons())
-        pButtons->Refresh();
     return true;
 }
 
@@ -359,6 +387,8 @@ void CQVBrowserView::StartAutoUpdateTimer()
 
 void CQVBrowserView::OnTimerTick(uint64_t nNowMs)
 {
+    if (IsPausedForDialog())
+        return;
     const CONFIG_FILE_VALUES& values = theApp.m_stationConfig.values;
     const uint64_t nElapsedMs = nNowMs > m_nLastUpdate ? nNowMs - m_nLastUpdate : 0;
     if (values.bWireAutoUpdate && SelectedRow() == 0 &&

@@ -61,6 +61,22 @@ public:
     bool IsTimerRunning() const { return m_bTimerRunning; }
     const std::string& GetResultName() const { return m_strResultName; }
 
+    // While a dialog of the window runs its own event loop the auto-update timer rests: no
+    // worker may read the search a dialog is editing, nor the current story change under Archive,
+    // Rip + Read or a save. One per dialog; the timer runs again when the last one ends.
+    class CDialogPause
+    {
+    public:
+        explicit CDialogPause(CQVBrowserView* pView);
+        ~CDialogPause();
+        CDialogPause(const CDialogPause&) = delete;
+        CDialogPause& operator=(const CDialogPause&) = delete;
+
+    private:
+        CQVBrowserView* m_pView;
+    };
+    bool IsPausedForDialog() const { return m_nDialogDepth > 0; }
+
     void StartSearch();
     void ShowAllStories();
     bool OpenSearchDialog(int nIndex);
@@ -85,6 +101,7 @@ private:
     void OnProgress();
     void OnSelectionChanged();
     void RefreshRows();
+    void RefreshButtons();
     std::array<int, 4> ColumnWidths() const;
 
     std::unique_ptr<CQVBrowserList> m_pList;
@@ -94,6 +111,7 @@ private:
     QTimer m_timer;
     bool m_bOpen = false;
     bool m_bTimerRunning = false;
+    int m_nDialogDepth = 0;
     uint64_t m_nLastUpdate = 0;
     int m_nShownCount = 0;
     int m_nLastSelected = -1;

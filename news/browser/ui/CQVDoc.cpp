@@ -106,6 +106,7 @@ bool CQVDoc::SaveToPath(const std::string& path) const
 
 void CQVDoc::OnFileSave()
 {
+    const CQVBrowserView::CDialogPause pause(List());
     const std::string path = CQVNoteDoc::Hooks().ChooseSaveFile(theApp.m_strDefaultNotepadDirectory, std::string());
     if (!path.empty())
         SaveToPath(path);
@@ -113,6 +114,7 @@ void CQVDoc::OnFileSave()
 
 void CQVDoc::OnArchive()
 {
+    const CQVBrowserView::CDialogPause pause(List());
     const CTime now = theApp.m_clock.Now();
     const std::string user = UserName();
     const std::string text = Script() ? Script()->GetText1252() : std::string();
@@ -157,6 +159,7 @@ void CQVDoc::OnArchive()
 
 void CQVDoc::OnFonts()
 {
+    const CQVBrowserView::CDialogPause pause(List());
     QFontDialog dialog(m_font);
     if (BROWSER_HOOKS::Get().RunDialog(dialog) != QDialog::Accepted)
         return;

@@ -103,8 +103,16 @@ void ScriptView::PrintTo(QPrinter& printer)
     painter.end();
 }
 
+// The browser list of this pane's window, whose timer rests while a dialog runs.
+static CQVBrowserView* ListOf(CView* pView)
+{
+    auto* pDoc = dynamic_cast<CQVDoc*>(pView->GetDocument());
+    return pDoc ? pDoc->List() : nullptr;
+}
+
 void ScriptView::OnPrint()
 {
+    const CQVBrowserView::CDialogPause pause(ListOf(this));
     QPrinter printer;
     QPrintDialog dialog(&printer, this);
     dialog.setMinMax(1, 1);
@@ -114,6 +122,7 @@ void ScriptView::OnPrint()
 
 void ScriptView::RipAndRead()
 {
+    const CQVBrowserView::CDialogPause pause(ListOf(this));
     COpenNotepadsDlg dialog(this);
     if (BROWSER_HOOKS::Get().RunDialog(dialog) != QDialog::Accepted || !dialog.m_pChosen)
         return;

@@ -67,9 +67,11 @@ QDialogButtonBox* OkCancel(QDialog* pDialog, const char* okText = nullptr)
     return pButtons;
 }
 
-std::string SearchFilePath(const char* name)
+// The lock file lives beside the searches file it guards.
+std::string LockPathBeside(const std::string& dataPath)
 {
-    return std::string(theApp.m_stationConfig.szHomeFolder) + name;
+    const std::size_t nSlash = dataPath.find_last_of('/');
+    return (nSlash == std::string::npos ? std::string() : dataPath.substr(0, nSlash + 1)) + "$search2.lck";
 }
 
 } // namespace
@@ -318,7 +320,7 @@ void CAvcdSrchDlg::OnQuickSearch()
 bool CAvcdSrchDlg::OnSaveChanges()
 {
     const std::string name = Field1252(m_pName);
-    if (name == "UNTITLED SEARCH")
+    if (name.empty() || name == "UNTITLED SEARCH")
     {
         Message("Please enter a name for your search");
         return false;
@@ -375,7 +377,7 @@ bool CAvcdSrchDlg::OnSaveChanges()
 CSearch::CSearch(CWireSearch& search, QWidget* pParent) : QDialog(pParent), m_search(search)
 {
     setWindowTitle("Search Options");
-    m_lock.SetPaths(SearchFilePath("$search2.lck"), SearchFilePath("$search2.dat"));
+    m_lock.SetPaths(LockPathBeside(m_search.GetFilePath()), m_search.GetFilePath());
     auto* pGrid = new QGridLayout(this);
     pGrid->addWidget(new QLabel("Available Searches", this), 0, 0);
     pGrid->addWidget(m_pList = new QListWidget(this), 1, 0, 10, 1);

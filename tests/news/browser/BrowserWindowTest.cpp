@@ -77,6 +77,7 @@ protected:
         std::snprintf(theApp.m_stationConfig.szHomeFolder, kConfigPathSize, "%s", m_home.c_str());
         std::snprintf(theApp.m_stationConfig.szUserFolder, kConfigPathSize, "%sUSERS/ALICE/", m_home.c_str());
         theApp.m_nWireRingSize = 16;
+        theApp.m_strSearchFile = m_home + "$search2.dat";
         theApp.m_strUserName = "jsmith";
         theApp.m_strLoggedInPerson = "jsmith";
         theApp.m_strDefaultNotepadDirectory = m_home;
@@ -145,6 +146,7 @@ protected:
         theApp.m_pMainWnd = nullptr;
         theApp.m_clock = CAppClock();
         theApp.m_nWireRingSize = 1024;
+        theApp.m_strSearchFile.clear();
         CPersisIniMDIChildWnd::SetIniCache(nullptr);
         theApp.m_iniCache.RemoveAll();
     }
@@ -206,6 +208,21 @@ protected:
         };
     }
     std::string Pane(CQVDoc* pDoc, int nPane) { return Frame(pDoc)->GetPaneText(nPane); }
+    // Stores searches of the names in the window's searches file, as another workstation would.
+    static void SaveSearches(CQVDoc* pDoc, std::initializer_list<const char*> names)
+    {
+        CWireSearch other;
+        other.SetFilePath(List(pDoc)->Engine().Search().GetFilePath());
+        ASSERT_EQ(other.OpenFile(), 0);
+        for (const char* name : names)
+        {
+            other.Reset();
+            std::memset(other.Search().szName, 0, sizeof other.Search().szName);
+            std::strncpy(other.Search().szName, name, 15);
+            ASSERT_TRUE(other.Add());
+        }
+        other.CloseFile();
+    }
 
     WireFolder m_folder;
     std::string m_home = m_folder.Path("HOME") + "/";
@@ -254,6 +271,8 @@ TEST_F(BrowserWindowTest, MissingCaptureFileOpensNoWindow)
                                  "\nPlease check the \"f\" configuration line in your $config.qv file\nlocated at: " +
                                  m_home + "USERS/ALICE/$CONFIG.QV");
     EXPECT_TRUE(theApp.m_pBrowserTemplate->GetFrames().empty());
+    EXPECT_EQ(theApp.m_iniCache.GetString("Browser0", "WindowPos", "none", false), "none")
+        << "a window that never opened keeps no state";
 }
 
 TEST_F(BrowserWindowTest, TextSearchListsTheMatchesAndTheDateHeaderSortsThem)
@@ -674,6 +693,190 @@ TEST_F(BrowserWindowTest, CancelledSearchOptionsKeepTheRunningSearch)
     ASSERT_TRUE(Press(pDoc, QKeySequence(Qt::ALT | Qt::Key_U)));
     EXPECT_EQ(Slugs(pDoc), (std::vector<std::string>{"STORY 5", "STORY 2"})) << "Update runs the search of the title";
     EXPECT_NE(Frame(pDoc)->windowTitle().toStdString().find("TEXT SEARCH [FIRE]"), std::string::npos);
+}
+
+TEST_F(BrowserWindowTest, AutoUpdateRestsWhileADialogOfTheWindowRuns)
+{
+    CQVDoc* pDoc = Open();
+    ASSERT_NE(pDoc, nullptr);
+    CQVBrowserView* pList = List(pDoc);
+    m_writer.AddStory(Story(6, "Late news.\r\n"));
+    // A tick in the middle of a dialog, long after the last update, with the top row selected.
+    bool bSearchedInDialog = false;
+    const auto tick = [this, pList, &bSearchedInDialog] {
+        m_nTick += 5000;
+        pList->OnTimerTick(m_nTick);
+        bSearchedInDialog = bSearchedInDialog || pList->Engine().IsSearching();
+    };
+    m_answer = [&tick](QDialog&) {
+        tick();
+        return int(QDialog::Rejected);
+    };
+    ASSERT_TRUE(Press(pDoc, QKeySequence(Qt::Key_F2)));
+    pDoc->Script()->RipAndRead();
+    WaitForSearch(pDoc);
+    EXPECT_FALSE(bSearchedInDialog);
+    EXPECT_EQ(Slugs(pDoc).front(), "STORY 5") << "Search Options and the notepad picker started no worker";
+
+    // Archive takes the slug of the story shown when it began.
+    m_answer = [&tick](QDialog&) {
+        tick();
+        return int(QDialog::Accepted);
+    };
+    std::string slug;
+    m_editHeader = [&slug](CTextFileHeaderDlg& dialog) { slug = dialog.SlugEdit()->text().toStdString(); };
+    ASSERT_TRUE(Press(pDoc, QKeySequence(Qt::Key_F6)));
+    EXPECT_FALSE(bSearchedInDialog);
+    EXPECT_EQ(slug, "STORY 5");
+
+    // Once the dialogs are gone the timer follows new stories again.
+    m_nTick += 5000;
+    pList->OnTimerTick(m_nTick);
+    WaitForSearch(pDoc);
+    EXPECT_EQ(Slugs(pDoc).front(), "STORY 6");
+}
+
+TEST_F(BrowserWindowTest, SearchChosenBeforeAnyStoryArrivesListsOnlyItsMatches)
+{
+    CaptureFileWriter empty(m_capturePath, 64);
+    CQVDoc* pDoc = Open();
+    ASSERT_NE(pDoc, nullptr);
+    ASSERT_TRUE(Slugs(pDoc).empty());
+    AnswerTextSearch("fire");
+    ASSERT_TRUE(Press(pDoc, QKeySequence(Qt::Key_F2)));
+    empty.AddStory(Story(1, "A Fire broke out.\r\n"));
+    empty.AddStory(Story(2, "Rain.\r\n"));
+    ASSERT_TRUE(Press(pDoc, QKeySequence(Qt::ALT | Qt::Key_U)));
+    EXPECT_EQ(Slugs(pDoc), std::vector<std::string>{"STORY 1"});
+    EXPECT_NE(Frame(pDoc)->windowTitle().toStdString().find("TEXT SEARCH [FIRE]"), std::string::npos);
+}
+
+TEST_F(BrowserWindowTest, ButtonsRunTheSearchTheirLabelsNameAndFollowTheFile)
+{
+    CQVDoc* pDoc = Open();
+    ASSERT_NE(pDoc, nullptr);
+    SaveSearches(pDoc, {"ALPHA", "BETA"});
+    CQVBrowserSearchButtons* pButtons = pDoc->Buttons();
+    pButtons->Refresh();
+    ASSERT_EQ(pButtons->Button(5)->text(), "ALPHA");
+    ASSERT_EQ(pButtons->Button(6)->text(), "BETA");
+
+    // Another workstation deletes ALPHA: BETA moves up to ALPHA's place.
+    CWireSearch other;
+    other.SetFilePath(m_home + "$search2.dat");
+    const auto deleteFirst = [&other] {
+        ASSERT_EQ(other.OpenFile(), 0);
+        ASSERT_TRUE(other.Delete(1));
+        other.CloseFile();
+    };
+    deleteFirst();
+    std::vector<int> ran;
+    BROWSER_HOOKS::Get().RunDialog = [&ran](QDialog& dialog) {
+        if (auto* pSearch = dynamic_cast<CSearch*>(&dialog))
+            ran.push_back(pSearch->m_nInitialPosition);
+        return int(QDialog::Rejected);
+    };
+    pButtons->OnButton(6);
+    EXPECT_EQ(ran, std::vector<int>{4}) << "BETA ran from its new place";
+    EXPECT_EQ(pButtons->Button(5)->text(), "BETA");
+    EXPECT_EQ(pButtons->Button(6)->text(), "");
+
+    // BETA is deleted too: its button runs nothing and shows what is left.
+    deleteFirst();
+    pButtons->OnButton(5);
+    EXPECT_EQ(ran, std::vector<int>{4});
+    EXPECT_EQ(pButtons->Button(5)->text(), "");
+    BROWSER_HOOKS::Get().RunDialog = [this](QDialog& dialog) { return m_answer ? m_answer(dialog) : int(QDialog::Rejected); };
+
+    // A cancelled Search Options still leaves the bar as the file is.
+    SaveSearches(pDoc, {"GAMMA"});
+    ASSERT_TRUE(Press(pDoc, QKeySequence(Qt::Key_F2)));
+    EXPECT_EQ(pButtons->Button(5)->text(), "GAMMA");
+}
+
+TEST_F(BrowserWindowTest, EverySearchAddedInTheWindowIsListedAndGetsItsButton)
+{
+    CQVDoc* pDoc = Open();
+    ASSERT_NE(pDoc, nullptr);
+    CSearch dialog(List(pDoc)->Engine().Search());
+    dialog.OnInitDialog();
+    std::string name;
+    m_answer = [&name](QDialog& d) {
+        auto* pEditor = dynamic_cast<CAvcdSrchDlg*>(&d);
+        if (!pEditor)
+            return int(QDialog::Rejected);
+        pEditor->OnInitDialog();
+        pEditor->m_pName->setText(QString::fromStdString(name));
+        return pEditor->OnSaveChanges() ? int(QDialog::Accepted) : int(QDialog::Rejected);
+    };
+    for (int i = 1; i <= 8; ++i)
+    {
+        name = "S" + std::to_string(i);
+        dialog.OnNewSearch();
+    }
+    ASSERT_EQ(dialog.m_pList->count(), 12);
+    EXPECT_EQ(dialog.m_pList->item(10)->text(), "S7");
+    EXPECT_EQ(dialog.m_pList->item(11)->text(), "S8");
+    pDoc->Buttons()->Refresh();
+    EXPECT_EQ(pDoc->Buttons()->Button(12)->text(), "S8");
+
+    // "FIRE" is not "FIREWORKS"; an empty name is refused like the untitled one.
+    m_messages.clear();
+    for (const char* added : {"FIREWORKS", "FIRE", ""})
+    {
+        name = added;
+        dialog.OnNewSearch();
+    }
+    EXPECT_EQ(m_messages, std::vector<std::string>{"Please enter a name for your search"});
+    EXPECT_EQ(dialog.m_pList->count(), 14);
+}
+
+TEST_F(BrowserWindowTest, SavedSearchThatCannotBeReadChoosesNothing)
+{
+    CQVDoc* pDoc = Open();
+    ASSERT_NE(pDoc, nullptr);
+    SaveSearches(pDoc, {"GONE"});
+    bool bRan = true;
+    m_answer = [this, &bRan](QDialog& d) {
+        auto* pSearch = dynamic_cast<CSearch*>(&d);
+        if (!pSearch)
+            return int(QDialog::Rejected);
+        pSearch->OnInitDialog();
+        EXPECT_EQ(pSearch->m_pList->count(), 5);
+        // Another workstation deletes it after the list was read.
+        CWireSearch other;
+        other.SetFilePath(m_home + "$search2.dat");
+        EXPECT_EQ(other.OpenFile(), 0);
+        EXPECT_TRUE(other.Delete(1));
+        other.CloseFile();
+        pSearch->m_pList->setCurrentRow(4);
+        bRan = pSearch->OnDoSearch();
+        return bRan ? int(QDialog::Accepted) : int(QDialog::Rejected);
+    };
+    ASSERT_TRUE(Press(pDoc, QKeySequence(Qt::Key_F2)));
+    EXPECT_FALSE(bRan);
+    EXPECT_EQ(Slugs(pDoc).size(), 5u) << "no cleared search ran in its place";
+    EXPECT_EQ(List(pDoc)->GetResultName(), "ALL STORIES");
+}
+
+TEST_F(BrowserWindowTest, SearchesComeFromTheUsersFileWithTheLockBesideIt)
+{
+    const std::string userFolder = m_home + "USERS/ALICE/";
+    fs::create_directories(userFolder);
+    theApp.m_strSearchFile = userFolder + "$search2.dat";
+    MakeRecordFile(theApp.m_strSearchFile, 64, 16, 1);
+    CQVDoc* pDoc = Open();
+    ASSERT_NE(pDoc, nullptr);
+    EXPECT_EQ(List(pDoc)->Engine().Search().GetFilePath(), userFolder + "$search2.dat");
+    SaveSearches(pDoc, {"MINE"});
+    pDoc->Buttons()->Refresh();
+    EXPECT_EQ(pDoc->Buttons()->Button(5)->text(), "MINE");
+
+    LockHolder bob(userFolder + "$search2.lck", "bob");
+    CSearch dialog(List(pDoc)->Engine().Search());
+    dialog.OnInitDialog();
+    dialog.OnNewSearch();
+    EXPECT_EQ(m_messages, std::vector<std::string>{"You cannot add a new search because the search file is locked on bob"});
 }
 
 } // namespace
