@@ -71,14 +71,22 @@ void CQVBrowserSearchButtons::OnButton(int k)
         pList->OpenSearchDialog(nPosition);
 }
 
+void CQVBrowserSearchButtons::RefreshUnlessInDialog()
+{
+    // Search Options reads the same list while it runs; it refreshes the bar when it ends.
+    auto* pDoc = dynamic_cast<CQVDoc*>(GetDocument());
+    if (pDoc && pDoc->List() && !pDoc->List()->IsPausedForDialog())
+        Refresh();
+}
+
 void CQVBrowserSearchButtons::showEvent(QShowEvent* pEvent)
 {
-    Refresh();
+    RefreshUnlessInDialog();
     CBrowserPane::showEvent(pEvent);
 }
 
 void CQVBrowserSearchButtons::enterEvent(QEnterEvent* pEvent)
 {
-    Refresh();
+    RefreshUnlessInDialog();
     CBrowserPane::enterEvent(pEvent);
 }

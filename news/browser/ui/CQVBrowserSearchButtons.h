@@ -28,5 +28,7 @@ protected:
     void enterEvent(QEnterEvent* pEvent) override;
 
 private:
+    void RefreshUnlessInDialog();
+
     std::array<QPushButton*, 20> m_buttons{};
 };

@@ -25,6 +25,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDialogButtonBox>
+#include <QEnterEvent>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
@@ -792,6 +793,12 @@ TEST_F(BrowserWindowTest, ButtonsRunTheSearchTheirLabelsNameAndFollowTheFile)
     SaveSearches(pDoc, {"GAMMA"});
     ASSERT_TRUE(Press(pDoc, QKeySequence(Qt::Key_F2)));
     EXPECT_EQ(pButtons->Button(5)->text(), "GAMMA");
+
+    // Pointing at the bar activates it: its labels follow the file again.
+    SaveSearches(pDoc, {"DELTA"});
+    QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
+    QCoreApplication::sendEvent(pButtons, &enter);
+    EXPECT_EQ(pButtons->Button(6)->text(), "DELTA");
 }
 
 TEST_F(BrowserWindowTest, EverySearchAddedInTheWindowIsListedAndGetsItsButton)
