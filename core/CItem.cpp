@@ -163,29 +163,49 @@ int CItem::Refresh()
 }
 
 // Every change wrote its element a second time into the journal entry of its change number, so
-// fewer changes than a page holds are all still there.
+// fewer changes than a page holds are all still there. An entry tells which elements changed; the
+// element is then read from its slot. A save writes its copy before the element, so a save killed
+// in between leaves a whole copy of a change that the element never got: taking the copy would
+// show this workstation what no other one sees, and what a check-out would not find.
 int CItem::ApplyJournal()
 {
     const int journalPage = static_cast<int>(m_geometryPageCount) - 1;
     if (const int code = ReadPage(journalPage))
         return code;
     const unsigned char* journal = m_pages[static_cast<size_t>(journalPage)].get();
-    for (unsigned entry = 0; entry < m_geometryPerPage; ++entry)
+    int code = itemOk;
+    for (unsigned entry = 0; code == itemOk && entry < m_geometryPerPage; ++entry)
     {
         const unsigned char* bytes = journal + entry * m_geometryElementSize;
         const auto* logged = reinterpret_cast<const ITEM_ELEMENT_HEADER*>(bytes);
         // An entry cut short by a death is no change that anybody made.
         if (logged->wIndex >= m_nCapacity || !ElementChecksumHolds(bytes, m_geometryElementSize))
             continue;
-        auto* element = GetElement(logged->wIndex);
-        if (logged->nChange <= element->nChange)
-            continue;
-        std::memcpy(element, bytes, m_geometryElementSize);
-        UpdateChosen(element);
+        if (logged->nChange > GetElement(logged->wIndex)->nChange)
+            code = ReadSlotIntoMemory(logged->wIndex);
     }
     SortIndex();
     CountIndex();
-    return itemOk;
+    return code;
+}
+
+// Under the slot's lock, so that a change under way on another workstation is waited for; a
+// half-written element is finished from its journal copy, as a check-out would.
+int CItem::ReadSlotIntoMemory(int slot)
+{
+    auto* stored = reinterpret_cast<ITEM_ELEMENT_HEADER*>(m_pScratch.get());
+    if (const int code = LockSlot(slot))
+        return code;
+    const int code = ReadSlot(slot, stored);
+    if (code == itemOk)
+    {
+        MendStoredElement(slot, stored);
+        auto* element = GetElement(slot);
+        std::memcpy(element, stored, m_geometryElementSize);
+        UpdateChosen(element);
+    }
+    UnlockSlot(slot);
+    return code;
 }
 
 int CItem::RefreshSelection()

@@ -133,6 +133,7 @@ private:
     int AllocateBuffers();
     int Reload();
     int ApplyJournal();
+    int ReadSlotIntoMemory(int slot);
 
     // File regions and the retry rule (CItemIo.cpp).
     int Retry(const std::function<Attempt()>& attempt, int failure);

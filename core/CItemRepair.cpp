@@ -104,15 +104,7 @@ bool CItem::RestoreFromJournal(int slot, ITEM_ELEMENT_HEADER* element)
 // for a later open.
 void CItem::RepairTornSlot(int slot)
 {
-    auto* stored = reinterpret_cast<ITEM_ELEMENT_HEADER*>(m_pScratch.get());
-    if (LockSlot(slot) != itemOk)
-        return;
-    if (ReadSlot(slot, stored) == itemOk)
-    {
-        MendStoredElement(slot, stored);
-        std::memcpy(GetElement(slot), stored, m_geometryElementSize);
-    }
-    UnlockSlot(slot);
+    (void)ReadSlotIntoMemory(slot);
 }
 
 // With the slot locked and its element just read: a torn element is restored in the file too.

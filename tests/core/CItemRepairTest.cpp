@@ -196,6 +196,39 @@ TEST_F(CItemTornElementTest, AnElementWithoutAWholeCopyIsLeftAlone)
     }
 }
 
+// A save writes its journal copy before the element. A workstation killed between the two leaves
+// a whole copy of a change that never reached the element: the element as the file holds it is
+// what every workstation sees, whether it catches up through the journal or opens the file anew.
+TEST_F(CItemRepairTest, ASaveThatDiedBeforeItsElementIsNotTakenFromTheJournal)
+{
+    TestItem other;
+    ASSERT_EQ(other.Open(m_path, kTestFileType, 3), 0);
+    TestItem dying;
+    ASSERT_EQ(dying.Open(m_path, kTestFileType, 1), 0);
+    TestElement element;
+    std::memcpy(&element, dying.GetElement(1), sizeof element);
+    uint16_t owner = 0;
+    ASSERT_EQ(dying.LockElement(&element, &owner), 0);
+    const std::string checkedOut = StoredSlot(1);
+    std::strcpy(element.text, "B");
+    ASSERT_EQ(dying.SaveElement(&element), 0);
+    ASSERT_EQ(StoredBytes(kJournalOffset + element.nChange % 10 * sizeof(TestElement)), StoredSlot(1));
+    Patch(kItemPagesOffset + sizeof(TestElement), checkedOut);
+
+    ASSERT_EQ(other.Refresh(), 0);
+    EXPECT_EQ(Text(other.GetElement(1)), "b");
+    EXPECT_EQ(other.GetElement(1)->wOwner, 1);
+    TestItem later;
+    ASSERT_EQ(later.Open(m_path, kTestFileType, 2), 0);
+    EXPECT_EQ(Text(later.GetElement(1)), "b");
+    // Another change after it: the copy is still in the journal and still not taken.
+    TestElement added = MakeElement("d");
+    ASSERT_EQ(later.AddElement(&added), 0);
+    ASSERT_EQ(other.Refresh(), 0);
+    EXPECT_EQ(Text(other.GetElement(1)), "b");
+    EXPECT_EQ(Text(other.GetElement(3)), "d");
+}
+
 // An open that cannot have the slot's lock leaves it; maintenance, with the file to itself, mends
 // the element it holds in memory and writes it.
 TEST_F(CItemTornElementTest, MaintenanceRestoresAnElementThatAnOpenCouldNotLock)

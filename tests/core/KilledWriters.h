@@ -142,12 +142,22 @@ private:
         if (writer.pid <= 0)
             return; // never signal -1 or 0: that would reach every process or the whole group
         ::kill(writer.pid, SIGKILL);
-        ::waitpid(writer.pid, nullptr, 0);
+        int status = 0;
+        ::waitpid(writer.pid, &status, 0);
+        Settle(writer);
+        // A writer that ended by itself just before the kill has found a fault all the same.
+        if (!WIFSIGNALED(status) || WTERMSIG(status) != SIGKILL)
+            ReportEnded(w, status);
+    }
+
+    // Once the writer's process is gone: what it said last counts, and a change that its end cut
+    // short may have landed or not.
+    void Settle(Writer& writer)
+    {
         writer.pid = -1;
         Drain(writer);
         ::close(writer.fd);
         writer.fd = -1;
-        // A change that the kill cut short may have landed or not.
         if (writer.change)
             m_expected[writer.change->first].insert(writer.change->second);
         writer.change.reset();
@@ -177,12 +187,17 @@ private:
                     Drain(writer);
                 continue;
             }
-            writer.pid = -1;
-            std::ostringstream text;
-            text << "writer " << w << " generation " << writer.generation << " ended with "
-                 << (WIFEXITED(status) ? WEXITSTATUS(status) : -1);
-            m_failures.push_back(text.str());
+            Settle(writer);
+            ReportEnded(static_cast<int>(w), status);
         }
+    }
+
+    void ReportEnded(int w, int status)
+    {
+        std::ostringstream text;
+        text << "writer " << w << " generation " << m_writers[static_cast<size_t>(w)].generation << " ended with "
+             << (WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+        m_failures.push_back(text.str());
     }
 
     void Drain(Writer& writer)
