@@ -3,6 +3,7 @@
 // a small fraction of the decode.
 #include "audio/ProbeStream.h"
 #include "platform/Processes.h"
+#include "bench/BenchSeconds.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -107,13 +108,6 @@ int64_t BareDecode(const std::string& path)
     avcodec_free_context(&pCodec);
     avformat_close_input(&pFormat);
     return samples;
-}
-
-double SecondsOf(const auto& work)
-{
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 void BM_ProbeAgainstBareDecode(benchmark::State& state)

@@ -1,5 +1,6 @@
 // Typed reads from the configuration store against QSettings on the same settings file, measured
 // side by side in every iteration so that both see the same machine and the same caches.
+#include "bench/BenchSeconds.h"
 #include "core/CIniCache.h"
 
 #include <QSettings>
@@ -150,13 +151,6 @@ private:
     QSettings m_settings;
     std::vector<QString> m_keys;
 };
-
-double SecondsOf(const auto& work)
-{
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
 } // namespace
 
 // 100,000 mixed number and text reads through each; the ratio is QSettings' time over the store's.

@@ -11,6 +11,7 @@
 #include <QPixmap>
 
 #include "bench/BenchCuts.h"
+#include "bench/BenchSeconds.h"
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -90,13 +91,6 @@ HAND_OVER_RIG& Rig()
 {
     static HAND_OVER_RIG rig;
     return rig;
-}
-
-double SecondsOf(const auto& work)
-{
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 } // namespace
 

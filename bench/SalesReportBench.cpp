@@ -2,8 +2,8 @@
 // equivalent SELECT over the same pitch rows: the caller's pitches of a range with their accounts'
 // names, earliest first. The report also counts, groups and writes its file; the ratio report /
 // SQLite is to stay at or below 2.
-#include "core/CScorecard.h"
-#include "core/ItemLayout.h"
+#include "bench/BenchSalesStore.h"
+#include "bench/BenchSeconds.h"
 #include "sales/CSalesItem.h"
 #include "sales/SalesApplication.h"
 
@@ -53,36 +53,6 @@ std::vector<SalesEntry> GenerateAccounts()
     return accounts;
 }
 
-// Writes the accounts straight into a created store file, slot by slot, as if they had been added.
-bool FillStore(const std::string& path, const std::vector<SalesEntry>& accounts)
-{
-    if (CSalesItem::CreateSalesFile(path, kItemMaxCapacity) != 0)
-        return false;
-    const int fd = ::open(path.c_str(), O_RDWR);
-    ITEM_HEADER header;
-    if (fd < 0 || ::pread(fd, &header, sizeof header, kItemHeaderOffset) != sizeof header)
-        return false;
-    bool ok = true;
-    for (size_t slot = 0; slot < accounts.size() && ok; ++slot)
-    {
-        SalesEntry entry = accounts[slot];
-        entry.wRecordNumber = static_cast<uint16_t>(slot);
-        entry.nChange = static_cast<uint32_t>(slot + 1);
-        SalesRecordImage image = entry.ToImage();
-        const uint32_t sum = ElementChecksum(image.data(), kSalesRecordSize);
-        std::memcpy(image.data(), &sum, sizeof sum);
-        ok = ::pwrite(fd, image.data(), image.size(), kItemPagesOffset + slot * kSalesRecordSize) ==
-             static_cast<ssize_t>(image.size());
-        CScorecard::Set(header.slotMap, static_cast<int>(slot));
-    }
-    header.nChangeCounter = static_cast<uint32_t>(accounts.size());
-    header.nAdds = static_cast<uint32_t>(accounts.size());
-    header.nChecksum = ItemHeaderChecksum(header);
-    ok = ok && ::pwrite(fd, &header, sizeof header, kItemHeaderOffset) == sizeof header;
-    ::close(fd);
-    return ok;
-}
-
 bool FillDatabase(const std::string& path, const std::vector<SalesEntry>& accounts)
 {
     sqlite3* db = nullptr;
@@ -126,13 +96,6 @@ bool FillDatabase(const std::string& path, const std::vector<SalesEntry>& accoun
     return ok && sqlite3_exec(db, "COMMIT;", nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
-double SecondsOf(const auto& work)
-{
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 // A five-day range of local days, moved through the pitches' span by the round.
 std::pair<int32_t, int32_t> ReportRange(int round)
 {
@@ -149,7 +112,8 @@ public:
         std::filesystem::create_directories(m_dir / "Sales");
         std::filesystem::create_directories(m_dir / "User");
         const std::vector<SalesEntry> accounts = GenerateAccounts();
-        m_bReady = FillStore((m_dir / "Sales" / CSalesItem::kSalesFileName).string(), accounts) &&
+        const std::string storePath = (m_dir / "Sales" / CSalesItem::kSalesFileName).string();
+        m_bReady = FillSalesStore(storePath, accounts, 0, accounts.size()) &&
                    FillDatabase((m_dir / "sales.sqlite").string(), accounts);
     }
     void TearDown(const benchmark::State&) override { std::filesystem::remove_all(m_dir); }

@@ -7,6 +7,8 @@
 // sorted by total buys. Each opens every store and selects, against the same SELECT on a fresh
 // connection; re-selects the open stores with another text or date range; and finds an account by
 // its ID against a SELECT by that column.
+#include "bench/BenchSalesStore.h"
+#include "bench/BenchSeconds.h"
 #include "core/CScorecard.h"
 #include "core/DescriptorIo.h"
 #include "core/ItemLayout.h"
@@ -123,36 +125,6 @@ std::vector<SalesEntry> GenerateAccounts()
     return accounts;
 }
 
-// Fills a created store file with accounts directly, slot by slot, as if they had been added.
-bool FillStore(const std::string& path, const std::vector<SalesEntry>& accounts, size_t from, size_t count)
-{
-    if (CSalesItem::CreateSalesFile(path, kItemMaxCapacity) != 0)
-        return false;
-    const int fd = ::open(path.c_str(), O_RDWR);
-    ITEM_HEADER header;
-    if (fd < 0 || ::pread(fd, &header, sizeof header, kItemHeaderOffset) != sizeof header)
-        return false;
-    bool ok = true;
-    for (size_t slot = 0; slot < count && ok; ++slot)
-    {
-        SalesEntry entry = accounts[from + slot];
-        entry.wRecordNumber = static_cast<uint16_t>(slot);
-        entry.nChange = static_cast<uint32_t>(slot + 1);
-        SalesRecordImage image = entry.ToImage();
-        const uint32_t sum = ElementChecksum(image.data(), kSalesRecordSize);
-        std::memcpy(image.data(), &sum, sizeof sum);
-        ok = ::pwrite(fd, image.data(), image.size(), kItemPagesOffset + slot * kSalesRecordSize) ==
-             static_cast<ssize_t>(image.size());
-        CScorecard::Set(header.slotMap, static_cast<int>(slot));
-    }
-    header.nChangeCounter = static_cast<uint32_t>(count);
-    header.nAdds = static_cast<uint32_t>(count);
-    header.nChecksum = ItemHeaderChecksum(header);
-    ok = ok && ::pwrite(fd, &header, sizeof header, kItemHeaderOffset) == sizeof header;
-    ::close(fd);
-    return ok;
-}
-
 bool FillDatabase(const std::string& path, const std::vector<SalesEntry>& accounts)
 {
     sqlite3* db = nullptr;
@@ -207,13 +179,6 @@ bool FillDatabase(const std::string& path, const std::vector<SalesEntry>& accoun
     return sqlite3_exec(db, "COMMIT;", nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
-double SecondsOf(const auto& work)
-{
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 class SalesStoreBench : public benchmark::Fixture
 {
 public:
@@ -230,7 +195,7 @@ public:
             const std::string folder = (m_dir / ("Path" + std::to_string(s))).string() + "/";
             std::filesystem::create_directories(folder);
             m_folders.push_back(folder);
-            m_bReady = m_bReady && FillStore(folder + CSalesItem::kSalesFileName, accounts, from, count);
+            m_bReady = m_bReady && FillSalesStore(folder + CSalesItem::kSalesFileName, accounts, from, count);
         }
         m_database = (m_dir / "sales.sqlite").string();
         m_bReady = m_bReady && FillDatabase(m_database, accounts);

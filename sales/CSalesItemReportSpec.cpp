@@ -11,16 +11,6 @@
 namespace
 {
 
-std::string LocalText(std::time_t t, const char* format)
-{
-    std::tm local{};
-    if (!localtime_r(&t, &local))
-        return {};
-    char text[64] = {};
-    std::strftime(text, sizeof text, format, &local);
-    return text;
-}
-
 int32_t LocalMidnight(int year, int month, int day)
 {
     std::tm local{};
@@ -28,13 +18,6 @@ int32_t LocalMidnight(int year, int month, int day)
     local.tm_mon = month - 1;
     local.tm_mday = day;
     return LocalTimeToSeconds(local);
-}
-
-int DaysIn(int year, int month)
-{
-    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-    return month == 2 && leap ? 29 : kDays[month - 1];
 }
 
 } // namespace
@@ -60,7 +43,7 @@ int CSalesItem::SpecifyReport(ISalesChooserUi& ui)
         if (!ui.MonthYear(month, year) || month < 1 || month > 12)
             return 0;
         state.nFromDateKey = LocalMidnight(year, month, 1);
-        state.nToDateKey = LocalMidnight(year, month, DaysIn(year, month));
+        state.nToDateKey = LocalMidnight(year, month, SalesDaysInMonth(year, month));
         state.nQuotaMonth = month;
     }
     else
@@ -129,7 +112,7 @@ int CSalesItem::SpecifyReport(ISalesChooserUi& ui)
         eventName = event ? event->strShortName : std::string();
     }
 
-    const std::string stamp = LocalText(now, "%m-%d-%Y.%I-%M-%S");
+    const std::string stamp = LocalTimeText(now, "%m-%d-%Y.%I-%M-%S");
     const std::string name = ReportName(id);
     switch (id)
     {
@@ -142,7 +125,7 @@ int CSalesItem::SpecifyReport(ISalesChooserUi& ui)
         state.strFileName = fmt::sprintf("%s-%s.%s", name, eventName, stamp);
         break;
     case 5:
-        state.strFileName = fmt::sprintf("%s-%s.%s", name, state.strCaller, LocalText(state.nFromDateKey, "%Y-%m"));
+        state.strFileName = fmt::sprintf("%s-%s.%s", name, state.strCaller, LocalTimeText(state.nFromDateKey, "%Y-%m"));
         break;
     default:
         state.strFileName = fmt::sprintf("%s-%s.%s", name, state.strCaller, stamp);

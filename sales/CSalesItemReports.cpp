@@ -39,16 +39,6 @@ constexpr const char* kDialNotes =
     "dial counts reset each day. Weekly dials reset on Sunday. Monthly reset each month.\r\nWhen you generate this "
     "report for any day/range in the past- use the week's\r\nor month's total dials, whichever is more applicable.\r\n";
 
-std::string LocalText(std::time_t t, const char* format)
-{
-    std::tm local{};
-    if (!localtime_r(&t, &local))
-        return {};
-    char text[64] = {};
-    std::strftime(text, sizeof text, format, &local);
-    return text;
-}
-
 // Seconds since 1970 of the local midnight that starts the day of the time, or of a later day.
 int64_t LocalDayStart(int32_t time, int daysLater)
 {
@@ -153,9 +143,9 @@ std::string CSalesItem::ReportHeader() const
         "FILENEXT:\r\n",
         m_report.strFileName);
     const std::string name = kReportNames[id];
-    const std::string now = LocalText(Now(), "%m/%d/%Y");
-    const std::string from = LocalText(m_report.nFromDateKey, "%m/%d/%Y");
-    const std::string to = LocalText(m_report.nToDateKey, "%m/%d/%Y");
+    const std::string now = LocalTimeText(Now(), "%m/%d/%Y");
+    const std::string from = LocalTimeText(m_report.nFromDateKey, "%m/%d/%Y");
+    const std::string to = LocalTimeText(m_report.nToDateKey, "%m/%d/%Y");
     const SalesSettings& s = GetSettings();
     switch (id)
     {
@@ -299,6 +289,23 @@ public:
         return true;
     }
 
+    // Collects and counts each pitch of the period that the report takes, in time order; stops at
+    // the entry list's limit.
+    template <typename Taken>
+    void CollectTaken(Taken taken)
+    {
+        const SalesSettings& settings = m_store.GetSettings();
+        Walk(false, [&](int slot, const SalesRecordView&, const SalesPitch& pitch) {
+            if (!taken(pitch))
+                return true;
+            if (!Collect(slot, pitch))
+                return false;
+            m_stats.CountPitch(pitch, settings);
+            return true;
+        });
+        m_stats.SortCallEntries();
+    }
+
     bool IsCaller(const SalesPitch& pitch, const std::string& caller) const
     {
         return SalesEqualsNoCase(TextOf(pitch.szCaller, sizeof pitch.szCaller), caller);
@@ -307,8 +314,8 @@ public:
     PitchTexts Texts(const SalesPitch& pitch) const
     {
         PitchTexts t;
-        t.date = LocalText(pitch.nTime, "%m/%d/%Y");
-        t.time = LocalText(pitch.nTime, "%H:%M");
+        t.date = LocalTimeText(pitch.nTime, "%m/%d/%Y");
+        t.time = LocalTimeText(pitch.nTime, "%H:%M");
         t.caller = TextOf(pitch.szCaller, sizeof pitch.szCaller);
         t.length = fmt::sprintf("%.1f", pitch.nCallLength / 60.0);
         const SalesEventSlot* event = pitch.nEventId ? m_store.GetConfig().GetEvent(pitch.nEventId) : nullptr;
@@ -461,7 +468,15 @@ public:
         Write(text);
     }
 
-    // The entry line of the hot lead and sales reports.
+    // The entry lines of the hot lead and sales reports.
+    std::string SalesLines() const
+    {
+        std::string text;
+        for (size_t i = 0; i < m_stats.callEntries.size(); ++i)
+            text += SalesLine(i);
+        return text;
+    }
+
     std::string SalesLine(size_t entry) const
     {
         const SalesPitch& pitch = m_stats.callEntries[entry];
@@ -515,18 +530,10 @@ void CSalesItem::RunDetailReport(CSalesItem& store)
     if (!run.Start())
         return;
     const SalesReportState& state = store.m_report;
-    const SalesSettings& settings = store.GetSettings();
-    run.Walk(false, [&](int slot, const SalesRecordView&, const SalesPitch& pitch) {
-        const bool bTaken = state.nReportId == 2 ? pitch.nEventId != 0 && pitch.nEventId == state.nEventSlot + 1
-                                                 : run.IsCaller(pitch, state.strCaller);
-        if (!bTaken)
-            return true;
-        if (!run.Collect(slot, pitch))
-            return false;
-        run.m_stats.CountPitch(pitch, settings);
-        return true;
+    run.CollectTaken([&](const SalesPitch& pitch) {
+        return state.nReportId == 2 ? pitch.nEventId != 0 && pitch.nEventId == state.nEventSlot + 1
+                                    : run.IsCaller(pitch, state.strCaller);
     });
-    run.m_stats.SortCallEntries();
     run.WriteDetailEntries(true);
     run.WriteCallStatistics("Total Calls (each dial may have many pitches):");
     run.Finish();
@@ -538,18 +545,11 @@ void CSalesItem::RunEventRepsReport(CSalesItem& store)
     if (!run.Start())
         return;
     const SalesReportState& state = store.m_report;
-    const SalesSettings& settings = store.GetSettings();
     const ShowSpec& spec = store.m_showSpec;
-    run.Walk(false, [&](int slot, const SalesRecordView&, const SalesPitch& pitch) {
-        if (!run.IsCaller(pitch, state.strCaller) ||
-            !CScorecard::Test(spec.eventSet.data(), store.EventSlotOf(pitch.nEventId)))
-            return true;
-        if (!run.Collect(slot, pitch))
-            return false;
-        run.m_stats.CountPitch(pitch, settings);
-        return true;
+    run.CollectTaken([&](const SalesPitch& pitch) {
+        return run.IsCaller(pitch, state.strCaller) &&
+               CScorecard::Test(spec.eventSet.data(), store.EventSlotOf(pitch.nEventId));
     });
-    run.m_stats.SortCallEntries();
     run.WriteDetailEntries(false);
     run.WriteCallStatistics("Total Dials (each dial may have many pitches):");
     run.Finish();
@@ -561,19 +561,9 @@ void CSalesItem::RunSalesReport(CSalesItem& store)
     if (!run.Start())
         return;
     const SalesReportState& state = store.m_report;
-    const SalesSettings& settings = store.GetSettings();
-    run.Walk(false, [&](int slot, const SalesRecordView&, const SalesPitch& pitch) {
-        if (pitch.chType != 'Y' || !run.IsCaller(pitch, state.strCaller))
-            return true;
-        if (!run.Collect(slot, pitch))
-            return false;
-        run.m_stats.CountPitch(pitch, settings);
-        return true;
-    });
-    run.m_stats.SortCallEntries();
-    std::string text;
-    for (size_t i = 0; i < run.m_stats.callEntries.size(); ++i)
-        text += run.SalesLine(i);
+    run.CollectTaken(
+        [&](const SalesPitch& pitch) { return pitch.chType == 'Y' && run.IsCaller(pitch, state.strCaller); });
+    std::string text = run.SalesLines();
     text += fmt::sprintf("\n\nTotal Pitches: %d\nTotal Sold: %d\n", run.m_stats.yes.nCount, run.m_stats.yes.nAmount);
     run.Write(text);
     run.Finish();
@@ -624,9 +614,7 @@ void CSalesItem::RunHotLeadReport(CSalesItem& store)
             }
     stats.callEntries = std::move(entries);
     stats.entryNumbers = std::move(numbers);
-    std::string text;
-    for (size_t i = 0; i < stats.callEntries.size(); ++i)
-        text += run.SalesLine(i);
+    std::string text = run.SalesLines();
     stats.WeightQuotaRows(settings);
     text += fmt::sprintf("\n\nQuota Information:\n\nAE       Planned Plan%%  Predicted Predicted%%  Yes/In      "
                          "Sure(%d%%) Expected(%d%%) Hoped(%d%%)\r\n",

@@ -14,16 +14,6 @@ namespace
 
 constexpr const char* kSmartDialSection = "SalesSmartDial";
 
-std::string LocalTimeText(std::time_t now, const char* format)
-{
-    std::tm local{};
-    if (!localtime_r(&now, &local))
-        return {};
-    char text[64] = {};
-    std::strftime(text, sizeof text, format, &local);
-    return text;
-}
-
 } // namespace
 
 CSalesUtility::CSalesUtility(const SalesConfig* config, SalesApplication& app)

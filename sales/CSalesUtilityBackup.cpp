@@ -5,6 +5,7 @@
 #include "platform/LocalFileCopy.h"
 #include "platform/PathMap.h"
 #include "sales/SalesApplication.h"
+#include "sales/SalesDates.h"
 #include "sales/SalesFiles.h"
 
 #include <fmt/printf.h>
@@ -36,15 +37,6 @@ bool IsSalesBackupName(const std::string& name)
     return true;
 }
 
-std::string LocalText(std::time_t t, const char* format)
-{
-    std::tm local{};
-    localtime_r(&t, &local);
-    char text[32] = {};
-    std::strftime(text, sizeof text, format, &local);
-    return text;
-}
-
 } // namespace
 
 int CSalesUtility::BackupSalesDatabase()
@@ -53,7 +45,7 @@ int CSalesUtility::BackupSalesDatabase()
     const std::string& folder = m_settings.strBackupFolder;
     MakeFolder(folder);
     const std::string backup =
-        fmt::sprintf("%s$sales.%s.%s.bak", folder, LocalText(now, "%m-%d-%y"), LocalText(now, "%H-%M-%S"));
+        fmt::sprintf("%s$sales.%s.%s.bak", folder, LocalTimeText(now, "%m-%d-%y"), LocalTimeText(now, "%H-%M-%S"));
     const std::string source = fmt::sprintf("%s$sales.dat", m_settings.strSalesDataFolder);
     PruneBackups(folder);
     uint64_t freeBytes = 0;

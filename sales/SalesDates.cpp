@@ -12,12 +12,6 @@ bool IsLeap(int year)
     return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
 }
 
-int DaysInMonth(int year, int month)
-{
-    static constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    return month == 2 && IsLeap(year) ? 29 : days[month - 1];
-}
-
 // The two-character field at the position as a number; nullopt unless it holds digits only (a
 // single digit followed by a blank counts, as "1 " is one).
 std::optional<int> TwoDigits(std::string_view text, size_t at)
@@ -51,6 +45,22 @@ int Sign(int64_t n)
 
 } // namespace
 
+std::string LocalTimeText(std::time_t t, const char* format)
+{
+    std::tm local{};
+    if (!localtime_r(&t, &local))
+        return {};
+    char text[64] = {};
+    std::strftime(text, sizeof text, format, &local);
+    return text;
+}
+
+int SalesDaysInMonth(int year, int month)
+{
+    static constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return month == 2 && IsLeap(year) ? 29 : days[month - 1];
+}
+
 int32_t LocalTimeToSeconds(const std::tm& local)
 {
     std::tm asDaylight = local;
@@ -77,7 +87,7 @@ int32_t SalesDateKey(std::string_view text)
     if (!month || !day || !year || *month < 1 || *month > 12)
         return 0;
     const int fullYear = *year < 80 ? 2000 + *year : 1900 + *year;
-    if (*day < 1 || *day > DaysInMonth(fullYear, *month))
+    if (*day < 1 || *day > SalesDaysInMonth(fullYear, *month))
         return 0;
     int hour = 0;
     int minute = 0;

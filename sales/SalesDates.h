@@ -14,6 +14,12 @@
 // 0 when the time cannot be converted or lies outside 1970..2038.
 int32_t LocalTimeToSeconds(const std::tm& local);
 
+// The days of the month (1..12) of the year.
+int SalesDaysInMonth(int year, int month);
+
+// The local time formatted by strftime's format; empty when the time cannot be converted.
+std::string LocalTimeText(std::time_t t, const char* format);
+
 // "MM-DD-YY" with an optional "HH" and "MM" after it (years below 80 are 20xx, others 19xx) as
 // seconds since 1970 of that local time; 0 for an empty text, blanks or a text that is no date.
 int32_t SalesDateKey(std::string_view text);

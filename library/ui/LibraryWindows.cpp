@@ -2,6 +2,7 @@
 
 #include "app/CQVApp.h"
 #include "app/CRuntimeClass.h"
+#include "app/StationFolderContext.h"
 #include "audio/CAudioObject.h"
 #include "core/CIniCache.h"
 #include "core/PathText.h"
@@ -37,16 +38,6 @@ void RegisterLibraryWindows()
 
 namespace
 {
-FOLDER_DIALOG_CONTEXT FolderContext()
-{
-    FOLDER_DIALOG_CONTEXT context;
-    context.source = theApp.m_customFolderSource;
-    context.strHomeFolder = theApp.m_stationConfig.szHomeFolder;
-    context.strCustomDirFile = theApp.GetCustomDirFile();
-    context.strPersonalFolder = theApp.m_strPersonalFolder;
-    return context;
-}
-
 // The chooser's program-wide reading choices, as the setup dialog changes them.
 FILE_SELECT_FLAGS& ProgramFileSelectFlags()
 {
@@ -104,14 +95,15 @@ void RegisterFileSelect()
     hooks.PickFolder = [](std::string& folder, bool bCustomFolderOption) {
         if (theApp.m_bAdvancedNavigation)
         {
-            CFolderSelectDlg dialog(FolderContext(), QApplication::activeWindow());
+            CFolderSelectDlg dialog(StationFolderContext(), QApplication::activeWindow());
             dialog.m_strPath = folder;
             if (dialog.DoModal() != IDOK)
                 return false;
             folder = dialog.m_strPath;
             return true;
         }
-        CSelectFolderDlg dialog(folder, 1, false, QApplication::activeWindow(), bCustomFolderOption, FolderContext());
+        CSelectFolderDlg dialog(folder, 1, false, QApplication::activeWindow(), bCustomFolderOption,
+                                StationFolderContext());
         if (dialog.DoModal() != IDOK)
             return false;
         folder = dialog.GetSelectedPath();

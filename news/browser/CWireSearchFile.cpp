@@ -20,6 +20,26 @@ std::string KeyName(const RECORD_SLOT& slot)
     return std::string(slot.key, ::strnlen(slot.key, kNameLength));
 }
 
+// Calls visit(number, name) for each used slot in order, reading a few slots at a time, until
+// visit returns false; the number of the slot it stopped at, or -1.
+template <typename Visit>
+int VisitSlotNames(RECORD_FILE* file, Visit visit)
+{
+    const long nUsed = RecordFileGetCount(file);
+    RECORD_SLOT slots[kSlotsPerRead];
+    for (uint32_t first = 0; nUsed > 0 && first < static_cast<uint32_t>(nUsed); first += kSlotsPerRead)
+    {
+        const uint32_t nAsk = std::min<uint32_t>(kSlotsPerRead, static_cast<uint32_t>(nUsed) - first);
+        const long nRead = RecordReadSlots(file, slots, first, nAsk);
+        for (long i = 0; i < nRead; ++i)
+            if (!visit(static_cast<int>(first + i), KeyName(slots[i])))
+                return static_cast<int>(first + i);
+        if (nRead < static_cast<long>(nAsk))
+            break;
+    }
+    return -1;
+}
+
 } // namespace
 
 int CWireSearch::OpenFile()
@@ -54,17 +74,10 @@ void CWireSearch::BuildList()
     m_list.clear();
     for (int i = 0; i < 4; ++i)
         AddListEntry(kBuiltInNames[i], static_cast<int16_t>(i - 4));
-    const long nUsed = RecordFileGetCount(&m_file);
-    RECORD_SLOT slots[kSlotsPerRead];
-    for (uint32_t first = 0; nUsed > 0 && first < static_cast<uint32_t>(nUsed); first += kSlotsPerRead)
-    {
-        const uint32_t nAsk = std::min<uint32_t>(kSlotsPerRead, static_cast<uint32_t>(nUsed) - first);
-        const long nRead = RecordReadSlots(&m_file, slots, first, nAsk);
-        for (long i = 0; i < nRead; ++i)
-            AddListEntry(KeyName(slots[i]).c_str(), static_cast<int16_t>(first + i));
-        if (nRead < static_cast<long>(nAsk))
-            break;
-    }
+    VisitSlotNames(&m_file, [this](int number, const std::string& name) {
+        AddListEntry(name.c_str(), static_cast<int16_t>(number));
+        return true;
+    });
 }
 
 std::string CWireSearch::GetListName(int i) const
@@ -106,19 +119,7 @@ int CWireSearch::FindByName(const std::string& name)
     const std::string wanted = UpperCase1252(name.substr(0, kNameLength));
     if (wanted.empty())
         return -1;
-    const long nUsed = RecordFileGetCount(&m_file);
-    RECORD_SLOT slots[kSlotsPerRead];
-    for (uint32_t first = 0; nUsed > 0 && first < static_cast<uint32_t>(nUsed); first += kSlotsPerRead)
-    {
-        const uint32_t nAsk = std::min<uint32_t>(kSlotsPerRead, static_cast<uint32_t>(nUsed) - first);
-        const long nRead = RecordReadSlots(&m_file, slots, first, nAsk);
-        for (long i = 0; i < nRead; ++i)
-            if (UpperCase1252(KeyName(slots[i])) == wanted)
-                return static_cast<int>(first + i);
-        if (nRead < static_cast<long>(nAsk))
-            break;
-    }
-    return -1;
+    return VisitSlotNames(&m_file, [&wanted](int, const std::string& name) { return UpperCase1252(name) != wanted; });
 }
 
 void CWireSearch::MakeKey(char key[kRecordKeySize]) const

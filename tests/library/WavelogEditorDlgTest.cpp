@@ -26,6 +26,16 @@
 
 namespace
 {
+// The master library's fields on, with two categories and two statuses to choose from.
+WAVELOG_EDITOR_SETTINGS MasterWithCategories()
+{
+    WAVELOG_EDITOR_SETTINGS settings;
+    settings.bZeviMasterEnable = true;
+    settings.categories = {"Music", "Spot"};
+    settings.statuses = {"Ready", "Hold"};
+    return settings;
+}
+
 // The program's editor services pointed at a test cache and message list, put back afterwards.
 class WavelogEditorDlgTest : public ::testing::Test
 {
@@ -186,13 +196,7 @@ TEST_F(WavelogEditorDlgTest, LoggingAPlayNeverShowsTheWindow)
 
 TEST_F(WavelogEditorDlgTest, PlayFromEndRefusesBadSecondsAndCategorySetsTheStatus)
 {
-    CWavelogEditorDlg::ProgramSettings() = [] {
-        WAVELOG_EDITOR_SETTINGS settings;
-        settings.bZeviMasterEnable = true;
-        settings.categories = {"Music", "Spot"};
-        settings.statuses = {"Ready", "Hold"};
-        return settings;
-    };
+    CWavelogEditorDlg::ProgramSettings() = MasterWithCategories;
     const std::string path = Cut("spot.wav", [](CAudioFileHeader& h) { h.Category = "Music"; });
     CWavelogEditorDlg dialog(nullptr, path);
     QTimer::singleShot(0, &dialog, [&] {
@@ -375,13 +379,7 @@ TEST_F(WavelogEditorDlgTest, ShowsTheFilesTimesAndHoldsIsciToFifteen)
 // Choosing a category starts the 100 ms timer; its firing sets the status.
 TEST_F(WavelogEditorDlgTest, ChoosingACategoryStartsTheStatusTimer)
 {
-    CWavelogEditorDlg::ProgramSettings() = [] {
-        WAVELOG_EDITOR_SETTINGS settings;
-        settings.bZeviMasterEnable = true;
-        settings.categories = {"Music", "Spot"};
-        settings.statuses = {"Ready", "Hold"};
-        return settings;
-    };
+    CWavelogEditorDlg::ProgramSettings() = MasterWithCategories;
     CWavelogEditorDlg dialog(nullptr, "");
     QTimer::singleShot(0, &dialog, [&] {
         auto* pCategory = static_cast<QComboBox*>(dialog.Controls(kRowCategory)[0]);

@@ -2,6 +2,7 @@
 
 #include "core/CFileString.h"
 #include "platform/CFile.h"
+#include "support/LocalTimes.h"
 #include "support/TestFolder.h"
 
 #include <gtest/gtest.h>
@@ -14,19 +15,6 @@ namespace
 constexpr const char* kNewStory = "KT32_SCRIPT1\r\nFILESLUG:Budget vote\r\nFILECATG:z\r\nFILEWHOM:\r\nFILEWRIT:\r\n"
                                    "FILEDATE:\r\nFILESHOW:\r\nFILETIME:14:05:09\r\nFILENEXT:\r\n"
                                    "FILELUSE:03/07/2019\r\nFILETUSE:0\r\n";
-
-std::time_t LocalTime(int year, int month, int day, int hour, int minute, int second)
-{
-    std::tm local{};
-    local.tm_year = year - 1900;
-    local.tm_mon = month - 1;
-    local.tm_mday = day;
-    local.tm_hour = hour;
-    local.tm_min = minute;
-    local.tm_sec = second;
-    local.tm_isdst = -1;
-    return std::mktime(&local);
-}
 
 std::string ReadRest(CFile& file)
 {

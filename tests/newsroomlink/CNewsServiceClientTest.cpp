@@ -45,6 +45,47 @@ private:
     fs::path m_path;
 };
 
+// The news service's address on a loopback port.
+std::string LoopbackEndpoint(int port)
+{
+    return "http://127.0.0.1:" + std::to_string(port) + "/SOAP?service=NewsService";
+}
+
+// A loopback socket that listens on a free port and never accepts by itself: a connection to it
+// completes, and no reply comes unless the test answers.
+class LoopbackListener
+{
+public:
+    LoopbackListener()
+    {
+        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        m_bListening = m_fd >= 0 && ::bind(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+                       ::listen(m_fd, 1) == 0 &&
+                       ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &length) == 0;
+        m_nPort = ntohs(address.sin_port);
+    }
+    ~LoopbackListener()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    LoopbackListener(const LoopbackListener&) = delete;
+    LoopbackListener& operator=(const LoopbackListener&) = delete;
+
+    bool IsListening() const { return m_bListening; }
+    int Fd() const { return m_fd; }
+    int Port() const { return m_nPort; }
+
+private:
+    int m_fd = -1;
+    int m_nPort = 0;
+    bool m_bListening = false;
+};
+
 // True when the fragments appear in this order.
 bool InOrder(const std::string& text, const std::vector<std::string>& fragments)
 {
@@ -101,7 +142,7 @@ TEST(NewsServiceClient, TheEndpointIsAnOwnedCopy)
 TEST(NewsServiceClient, ARefusedPortFailsAndLeavesTheCallersValuesAlone)
 {
     CNewsServiceClient client;
-    client.SetEndpoint("http://127.0.0.1:" + std::to_string(RefusedPort()) + "/SOAP?service=NewsService");
+    client.SetEndpoint(LoopbackEndpoint(RefusedPort()));
     std::optional<std::string> handle = "kept";
     EXPECT_NE(client.Login("TestUser", "secret", "Ingest", handle), 0);
     EXPECT_EQ(handle, "kept");
@@ -113,37 +154,24 @@ TEST(NewsServiceClient, ARefusedPortFailsAndLeavesTheCallersValuesAlone)
 TEST(NewsServiceClient, ACallThatIsNeverAnsweredEndsAtTheReceiveTimeOut)
 {
     // A listening socket that never accepts: the connection completes, no reply ever comes.
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    ASSERT_EQ(::listen(fd, 1), 0);
-    socklen_t length = sizeof address;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    const LoopbackListener listener;
+    ASSERT_TRUE(listener.IsListening());
 
     CNewsServiceClient client({1, 1, 1});
-    client.SetEndpoint("http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/SOAP?service=NewsService");
+    client.SetEndpoint(LoopbackEndpoint(listener.Port()));
     std::optional<std::string> handle = "kept";
     EXPECT_NE(client.Login("TestUser", "secret", "Ingest", handle), 0);
     // The request went out: the answer that never came is a null text.
     EXPECT_EQ(handle, std::nullopt);
-    ::close(fd);
 }
 
 // A server that answers the headers at once and then one byte of body now and then, for ever:
 // each read gets its byte well within the receive time-out, only the whole-message bound ends it.
 TEST(NewsServiceClient, AServerThatTricklesItsReplyCannotHoldTheCall)
 {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    ASSERT_EQ(::listen(fd, 1), 0);
-    socklen_t length = sizeof address;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    std::thread server([fd] {
+    const LoopbackListener listener;
+    ASSERT_TRUE(listener.IsListening());
+    std::thread server([fd = listener.Fd()] {
         const int connection = ::accept(fd, nullptr, nullptr);
         char request[4096];
         ::recv(connection, request, sizeof request, 0);
@@ -155,13 +183,12 @@ TEST(NewsServiceClient, AServerThatTricklesItsReplyCannotHoldTheCall)
     });
 
     CNewsServiceClient client({1, 1, 1});
-    client.SetEndpoint("http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/SOAP?service=NewsService");
+    client.SetEndpoint(LoopbackEndpoint(listener.Port()));
     std::optional<std::string> handle = "kept";
     EXPECT_NE(client.Login("TestUser", "secret", "Ingest", handle), 0);
     EXPECT_EQ(handle, std::nullopt);
     // The client closed the connection, which ends the server's sends.
     server.join();
-    ::close(fd);
 }
 
 // A fresh client's Login as the node news service receives it.

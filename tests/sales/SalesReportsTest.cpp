@@ -69,6 +69,26 @@ protected:
         }
         ASSERT_EQ(m_store.AddEntry(entry), 0);
     }
+    // "Buyer 0" to "Buyer 60", each with a full ring of JS's pitches of the type (and amount, when
+    // one is given) on 10 March 2024: more pitches than the 3000 entries a report lists.
+    void AddFullAccounts(char type, const char* amount)
+    {
+        for (int account = 0; account < 61; ++account)
+        {
+            SalesEntry entry = MakeAccount("Buyer " + std::to_string(account));
+            for (int n = 0; n < kPitchRingSize; ++n)
+            {
+                SalesPitch pitch;
+                pitch.nTime = LocalSeconds(2024, 3, 10, 9, 0) + account * 60 + n;
+                pitch.chType = type;
+                SetSalesText(pitch.szCaller, "JS");
+                if (amount)
+                    SetSalesText(pitch.szAmount, amount);
+                entry.AddPitch(pitch);
+            }
+            ASSERT_EQ(m_store.AddEntry(entry), 0);
+        }
+    }
     void Specify(int id, const std::string& caller, int32_t from, int32_t to, const std::string& file)
     {
         SalesReportState& state = m_store.GetReportState();
@@ -164,20 +184,7 @@ TEST_F(SalesReportsTest, SalesReportTotalsAndItsEntryLimit)
     ASSERT_GT(empty.size(), totals.size());
     EXPECT_EQ(empty.substr(empty.size() - totals.size()), totals) << empty;
 
-    for (int account = 0; account < 61; ++account)
-    {
-        SalesEntry entry = MakeAccount("Buyer " + std::to_string(account));
-        for (int n = 0; n < kPitchRingSize; ++n)
-        {
-            SalesPitch pitch;
-            pitch.nTime = LocalSeconds(2024, 3, 10, 9, 0) + account * 60 + n;
-            pitch.chType = 'Y';
-            SetSalesText(pitch.szCaller, "JS");
-            SetSalesText(pitch.szAmount, "2");
-            entry.AddPitch(pitch);
-        }
-        ASSERT_EQ(m_store.AddEntry(entry), 0);
-    }
+    ASSERT_NO_FATAL_FAILURE(AddFullAccounts('Y', "2"));
     m_store.messages.clear();
     m_store.RunSalesReport(m_store);
     ASSERT_EQ(m_store.messages.size(), 2u);
@@ -207,19 +214,7 @@ TEST_F(SalesReportsTest, ReportsWalkTheAccountsInTheBrowsesOrderAndKeepNamesWith
 
 TEST_F(SalesReportsTest, CallDetailStopsAt3000EntriesKeepingTheFirstAccountsOfTheBrowse)
 {
-    for (int account = 0; account < 61; ++account)
-    {
-        SalesEntry entry = MakeAccount("Buyer " + std::to_string(account));
-        for (int n = 0; n < kPitchRingSize; ++n)
-        {
-            SalesPitch pitch;
-            pitch.nTime = LocalSeconds(2024, 3, 10, 9, 0) + account * 60 + n;
-            pitch.chType = 'N';
-            SetSalesText(pitch.szCaller, "JS");
-            entry.AddPitch(pitch);
-        }
-        ASSERT_EQ(m_store.AddEntry(entry), 0);
-    }
+    ASSERT_NO_FATAL_FAILURE(AddFullAccounts('N', nullptr));
     Specify(0, "JS", LocalSeconds(2024, 3, 1), LocalSeconds(2024, 3, 31), "Big");
     m_store.RunDetailReport(m_store);
     ASSERT_EQ(m_store.messages.size(), 2u);

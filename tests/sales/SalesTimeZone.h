@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/LocalTimes.h"
+
 #include <cstdlib>
 #include <ctime>
 #include <string>
@@ -33,12 +35,5 @@ private:
 // Seconds since 1970 of a local time in the current zone.
 inline int32_t LocalSeconds(int year, int month, int day, int hour = 0, int minute = 0)
 {
-    std::tm local{};
-    local.tm_year = year - 1900;
-    local.tm_mon = month - 1;
-    local.tm_mday = day;
-    local.tm_hour = hour;
-    local.tm_min = minute;
-    local.tm_isdst = -1;
-    return static_cast<int32_t>(std::mktime(&local));
+    return static_cast<int32_t>(LocalTime(year, month, day, hour, minute, 0));
 }

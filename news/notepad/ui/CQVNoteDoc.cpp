@@ -1,6 +1,7 @@
 #include "news/notepad/ui/CQVNoteDoc.h"
 
 #include "app/CQVApp.h"
+#include "app/StationFolderContext.h"
 #include "core/Windows1252.h"
 #include "news/notepad/NoteStoryFile.h"
 #include "news/notepad/NotepadNames.h"
@@ -35,17 +36,6 @@ bool SameName(const std::string& a, const std::string& b)
 
 const char* const kTextFilter = "Text Files (*.txt)|*.txt|All Files (*.*)|*.*||";
 
-// What the station's folder dialogs show: its custom folders, home and personal folder.
-FOLDER_DIALOG_CONTEXT FolderContext()
-{
-    FOLDER_DIALOG_CONTEXT context;
-    context.source = theApp.m_customFolderSource;
-    context.strHomeFolder = theApp.m_stationConfig.szHomeFolder;
-    context.strCustomDirFile = theApp.GetCustomDirFile();
-    context.strPersonalFolder = theApp.m_strPersonalFolder;
-    return context;
-}
-
 NOTEPAD_HOOKS DefaultHooks()
 {
     NOTEPAD_HOOKS hooks;
@@ -68,11 +58,11 @@ NOTEPAD_HOOKS DefaultHooks()
     hooks.ChooseFolder = [](const std::string& start) {
         if (theApp.m_bAdvancedNavigation)
         {
-            CFolderSelectDlg dialog(FolderContext(), QApplication::activeWindow());
+            CFolderSelectDlg dialog(StationFolderContext(), QApplication::activeWindow());
             dialog.m_strPath = start;
             return dialog.DoModal() == IDOK ? dialog.m_strPath : std::string();
         }
-        CSelectFolderDlg dialog(start, 2, false, QApplication::activeWindow(), false, FolderContext());
+        CSelectFolderDlg dialog(start, 2, false, QApplication::activeWindow(), false, StationFolderContext());
         return dialog.DoModal() == IDOK ? dialog.GetSelectedPath() : std::string();
     };
     hooks.BrowseFolder = [](const std::string& start) {

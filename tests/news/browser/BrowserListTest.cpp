@@ -1,5 +1,7 @@
 #include "WireTestSupport.h"
 
+#include "support/LocalTimes.h"
+
 #include "news/browser/BrowserLayout.h"
 #include "news/browser/CQVBrowserList.h"
 
@@ -15,10 +17,7 @@ class BrowserListTest : public ::testing::Test
 protected:
     BrowserListTest()
     {
-        const char* const texts[] = {"Calm day.\r\n", "A Fire broke out.\r\n", "Rain.\r\n", "Sun.\r\n",
-                                     "The FIRE is out.\r\n"};
-        for (uint16_t i = 0; i < 5; ++i)
-            m_writer.AddStory(Story(static_cast<uint16_t>(i + 1), texts[i]));
+        AddFiveStories(m_writer);
         m_list.SetProgressPoster([this] {
             std::lock_guard lock(m_mutex);
             ++m_nPosts;
@@ -144,13 +143,7 @@ TEST(BrowserLayoutTest, StoredSizesAreCheckedAndTextsFormatted)
     EXPECT_EQ(BrowserLayout::ListHeight(0), 0);
     EXPECT_EQ(BrowserLayout::SavedButtonsHeight(30), 40);
 
-    std::tm at{};
-    at.tm_year = 119;
-    at.tm_mon = 6;
-    at.tm_mday = 4;
-    at.tm_hour = 14;
-    at.tm_min = 5;
-    at.tm_sec = 9;
+    const std::tm at = LocalTm(2019, 7, 4, 14, 5, 9);
     EXPECT_EQ(BrowserLayout::ArchiveFileName("FIRE", "jsmith", at), "FIRE.jsmith.07-04-2019.14-05-9.txt");
     EXPECT_EQ(BrowserLayout::Title("ALL STORIES", at), "Wires - Fennimar - ALL STORIES as of 14:05:09 Browser");
     EXPECT_EQ(BrowserLayout::CountArchiveWords("Fire [cue] at 10\r\nthe -- mill end"), 5)

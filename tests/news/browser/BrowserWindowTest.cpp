@@ -1,8 +1,11 @@
 // Before any Qt header: it names a variable "slots".
 #include "core/RecordFileTestSupport.h"
 
+#include "support/LocalTimes.h"
+#include "support/NewsWindowTestSupport.h"
 #include "support/QApplicationEnvironment.h"
 
+#include "SearchLockHolder.h"
 #include "WireTestSupport.h"
 
 #include "app/CMultiDocTemplate.h"
@@ -59,19 +62,10 @@ class BrowserWindowTest : public ::testing::Test
 protected:
     BrowserWindowTest()
     {
-        const char* const texts[] = {"Calm day.\r\n", "A Fire broke out.\r\n", "Rain.\r\n", "Sun.\r\n",
-                                     "The FIRE is out.\r\n"};
-        for (uint16_t i = 0; i < 5; ++i)
-            m_writer.AddStory(Story(static_cast<uint16_t>(i + 1), texts[i]));
+        AddFiveStories(m_writer);
         MakeRecordFile(m_home + "$search2.dat", 64, 16, 1);
 
-        CIniCache& store = theApp.m_iniCache;
-        store.RemoveAll();
-        store.m_strDefaultFile = m_home + "user.ini";
-        store.m_strSecondFile = store.m_strDefaultFile;
-        store.m_strSystemFile = m_home + "System.ini";
-        theApp.m_strSecondIni = store.m_strDefaultFile;
-        CPersisIniMDIChildWnd::SetIniCache(&store);
+        UseIniCacheIn(m_home);
         auto config = MakeWireConfig(m_capturePath, false);
         theApp.m_stationConfig.values = config->values;
         theApp.m_stationConfig.values.nWireAutoUpdateSeconds = 1;
@@ -83,17 +77,7 @@ protected:
         theApp.m_strLoggedInPerson = "jsmith";
         theApp.m_strDefaultNotepadDirectory = m_home;
         theApp.m_clock.Tick = [this] { return m_nTick; };
-        theApp.m_clock.Now = [] {
-            std::tm at{};
-            at.tm_year = 119;
-            at.tm_mon = 6;
-            at.tm_mday = 4;
-            at.tm_hour = 14;
-            at.tm_min = 5;
-            at.tm_sec = 9;
-            at.tm_isdst = -1;
-            return CTime(std::mktime(&at));
-        };
+        theApp.m_clock.Now = [] { return CTime(LocalTime(2019, 7, 4, 14, 5, 9)); };
 
         BROWSER_HOOKS& hooks = BROWSER_HOOKS::Get();
         hooks.MessageBox = [this](const std::string& text) { m_messages.push_back(text); };
@@ -113,23 +97,13 @@ protected:
         };
         CQVNoteDoc::Hooks().ChooseFolder = [this](const std::string&) { return m_home + "Stories"; };
         m_savedSources = CTextFileHeaderDlg::SourceProvider();
-        CTextFileHeaderDlg::SourceProvider() = [] {
-            CTextFileHeaderDlg::SOURCES sources;
-            sources.labels = {"S&lug:", "&Who:", "&Date:", "Time:", "Categor&y:", "Wri&ter:", "&Show:", "&Next:",
-                              "Co&mmand:", "Last &Used:", "T&imes Used:", "&Publish Date:", "P&ublish Time:"};
-            sources.userLabels.fill(" ");
-            return sources;
-        };
+        CTextFileHeaderDlg::SourceProvider() = TestHeaderSources;
         fs::create_directories(m_home + "Stories");
 
         RegisterBrowserWindows();
         RegisterNotepadWindows();
         theApp.RegisterDocumentTemplates();
-        m_main.setCentralWidget(m_pArea = new QMdiArea(&m_main));
-        m_main.resize(1200, 800);
-        theApp.m_docManager.SetMdiArea(m_pArea);
-        theApp.m_pMainWnd = &m_main;
-        m_main.show();
+        m_pArea = ShowMainWindow(m_main);
     }
 
     ~BrowserWindowTest() override
@@ -372,48 +346,13 @@ TEST_F(BrowserWindowTest, TwoWindowsKeepTheirOwnSectionsAndStoredSizesAreChecked
     EXPECT_EQ(Frame(pSecond)->GetIniSection(), "Browser1");
 }
 
-// Another workstation holding the search file's lock.
-class LockHolder
-{
-public:
-    LockHolder(const std::string& lockPath, const std::string& user)
-    {
-        int ready[2];
-        EXPECT_EQ(::pipe(ready), 0);
-        m_pid = ::fork();
-        if (m_pid == 0)
-        {
-            CSearchFileLock lock;
-            lock.SetPaths(lockPath, {});
-            std::string holder;
-            const char result = lock.Lock(user, holder) ? 'y' : 'n';
-            (void)!::write(ready[1], &result, 1);
-            ::pause();
-            ::_exit(0);
-        }
-        char result = 0;
-        EXPECT_EQ(::read(ready[0], &result, 1), 1);
-        EXPECT_EQ(result, 'y');
-        ::close(ready[0]);
-        ::close(ready[1]);
-    }
-    ~LockHolder()
-    {
-        ::kill(m_pid, SIGKILL);
-        ::waitpid(m_pid, nullptr, 0);
-    }
-
-private:
-    pid_t m_pid = -1;
-};
-
 TEST_F(BrowserWindowTest, SavedSearchesAreAddedUnderTheLockAndEditedOnlyOnAFreshList)
 {
     CQVDoc* pDoc = Open();
     ASSERT_NE(pDoc, nullptr);
     CWireSearch& search = List(pDoc)->Engine().Search();
     {
-        LockHolder bob(m_home + "$search2.lck", "bob");
+        SearchLockHolder bob(m_home + "$search2.lck", "bob");
         CSearch dialog(search);
         dialog.OnInitDialog();
         dialog.OnNewSearch();
@@ -879,7 +818,7 @@ TEST_F(BrowserWindowTest, SearchesComeFromTheUsersFileWithTheLockBesideIt)
     pDoc->Buttons()->Refresh();
     EXPECT_EQ(pDoc->Buttons()->Button(5)->text(), "MINE");
 
-    LockHolder bob(userFolder + "$search2.lck", "bob");
+    SearchLockHolder bob(userFolder + "$search2.lck", "bob");
     CSearch dialog(List(pDoc)->Engine().Search());
     dialog.OnInitDialog();
     dialog.OnNewSearch();

@@ -1,3 +1,4 @@
+#include "SearchLockHolder.h"
 #include "WireTestSupport.h"
 
 #include "core/RecordFileTestSupport.h"
@@ -214,55 +215,13 @@ TEST_F(WireSearchFileTest, FindByNameMatchesWholeNamesOnly)
     m_search.CloseFile();
 }
 
-// Another workstation: a child process that takes the lock with its user name and holds it until
-// told to let go.
-class LockHolder
-{
-public:
-    LockHolder(const std::string& lockPath, const std::string& user)
-    {
-        int ready[2];
-        EXPECT_EQ(::pipe(ready), 0);
-        EXPECT_EQ(::pipe(m_release), 0);
-        m_pid = ::fork();
-        if (m_pid == 0)
-        {
-            CSearchFileLock lock;
-            lock.SetPaths(lockPath, lockPath + ".dat");
-            std::string holder;
-            const char result = lock.Lock(user, holder) ? 'y' : 'n';
-            (void)!::write(ready[1], &result, 1);
-            char c;
-            (void)!::read(m_release[0], &c, 1);
-            ::_exit(0);
-        }
-        char result = 0;
-        EXPECT_EQ(::read(ready[0], &result, 1), 1);
-        EXPECT_EQ(result, 'y');
-        ::close(ready[0]);
-        ::close(ready[1]);
-    }
-    // Ends the holder without releasing the lock itself, as a crash would.
-    ~LockHolder()
-    {
-        ::kill(m_pid, SIGKILL);
-        ::waitpid(m_pid, nullptr, 0);
-        ::close(m_release[0]);
-        ::close(m_release[1]);
-    }
-
-private:
-    pid_t m_pid = -1;
-    int m_release[2] = {-1, -1};
-};
-
 TEST_F(WireSearchFileTest, HeldLockRefusesWithTheHoldersNameAndAFileLeftByADeadHolderDoesNot)
 {
     CSearchFileLock lock;
     lock.SetPaths(m_lockPath, m_dataPath);
     std::string holder;
     {
-        LockHolder bob(m_lockPath, "bob");
+        SearchLockHolder bob(m_lockPath, "bob");
         EXPECT_FALSE(lock.Lock("alice", holder));
         EXPECT_EQ(holder, "bob");
         EXPECT_EQ(WireFolder::Read(m_lockPath), "bob") << "a refused attempt leaves the holder's name";

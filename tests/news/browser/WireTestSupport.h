@@ -77,3 +77,12 @@ inline CAPTURE_STORY Story(uint16_t nSequence, const std::string& text = "Text o
     story.text = text;
     return story;
 }
+
+// Stories 1 to 5; the second and the fifth are about a fire, in other letter cases.
+inline void AddFiveStories(CaptureFileWriter& writer)
+{
+    const char* const texts[] = {"Calm day.\r\n", "A Fire broke out.\r\n", "Rain.\r\n", "Sun.\r\n",
+                                 "The FIRE is out.\r\n"};
+    for (uint16_t i = 0; i < 5; ++i)
+        writer.AddStory(Story(static_cast<uint16_t>(i + 1), texts[i]));
+}

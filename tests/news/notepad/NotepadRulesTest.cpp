@@ -2,6 +2,7 @@
 #include "news/notepad/NoteStoryFile.h"
 #include "news/notepad/NotepadNames.h"
 #include "news/notepad/NotepadRules.h"
+#include "support/LocalTimes.h"
 
 #include <gtest/gtest.h>
 
@@ -116,15 +117,8 @@ TEST(NotepadNamesTest, SanitizerArchiveAndTitles)
     using namespace NotepadNames;
     EXPECT_EQ(SanitizeFileName("../a/b\\c:d"), "_a_b_c_d");
     EXPECT_EQ(SanitizeFileName("..hidden"), "hidden");
-    std::tm when{};
-    when.tm_year = 119;
-    when.tm_mon = 6;
-    when.tm_mday = 3;
-    when.tm_hour = 9;
-    when.tm_min = 5;
-    when.tm_sec = 7;
-    when.tm_isdst = -1;
-    EXPECT_EQ(ArchiveFileName("Budget", "jsmith", std::mktime(&when)), "Budget.jsmith.07-03-2019.09-05-7.txt");
+    EXPECT_EQ(ArchiveFileName("Budget", "jsmith", LocalTime(2019, 7, 3, 9, 5, 7)),
+              "Budget.jsmith.07-03-2019.09-05-7.txt");
     EXPECT_EQ(PlainTitle(3, "Notepad3.txt", false), "Notepad3 - Fennimar - Notepad3.txt");
     EXPECT_EQ(BackupPath("/s/", 2), "/s/NotePad2.txt");
 }

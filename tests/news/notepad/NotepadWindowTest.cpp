@@ -1,3 +1,5 @@
+#include "support/LocalTimes.h"
+#include "support/NewsWindowTestSupport.h"
 #include "support/QApplicationEnvironment.h"
 
 #include "app/CMainFrame.h"
@@ -57,19 +59,6 @@ void Spit(const std::string& path, const std::string& text)
     std::ofstream(path, std::ios::binary) << text;
 }
 
-std::time_t At(int y, int mo, int d, int h, int mi, int s)
-{
-    std::tm local{};
-    local.tm_year = y - 1900;
-    local.tm_mon = mo - 1;
-    local.tm_mday = d;
-    local.tm_hour = h;
-    local.tm_min = mi;
-    local.tm_sec = s;
-    local.tm_isdst = -1;
-    return std::mktime(&local);
-}
-
 // A home folder with a user folder, the program's templates and notepad windows in a main
 // window's MDI area, and every question of the notepad answered by the test.
 class NotepadWindowTest : public ::testing::Test
@@ -81,13 +70,7 @@ protected:
         fs::create_directories(home + "FORMAT");
         fs::create_directories(sysdat);
         fs::create_directories(stories);
-        CIniCache& store = theApp.m_iniCache;
-        store.RemoveAll();
-        store.m_strDefaultFile = home + "user.ini";
-        store.m_strSecondFile = store.m_strDefaultFile;
-        store.m_strSystemFile = home + "System.ini";
-        theApp.m_strSecondIni = store.m_strDefaultFile;
-        CPersisIniMDIChildWnd::SetIniCache(&store);
+        UseIniCacheIn(home);
         std::snprintf(theApp.m_stationConfig.szHomeFolder, sizeof theApp.m_stationConfig.szHomeFolder, "%s",
                       home.c_str());
         std::snprintf(theApp.m_stationConfig.szUserFolder, sizeof theApp.m_stationConfig.szUserFolder, "%s",
@@ -97,7 +80,7 @@ protected:
         theApp.m_strLoggedInPerson = "alice";
         theApp.m_strUserName = "alice";
         theApp.m_strDefaultNotepadDirectory = stories;
-        theApp.m_clock.Now = [] { return CTime(At(2019, 7, 3, 9, 5, 7)); };
+        theApp.m_clock.Now = [] { return CTime(LocalTime(2019, 7, 3, 9, 5, 7)); };
         theApp.m_uiHooks.MessageBox = [this](const std::string& text) { messages.push_back(text); };
         CQVNoteDoc::ResetBackupsSetting();
 
@@ -118,21 +101,11 @@ protected:
         hooks.ChooseFolder = [this](const std::string&) { return chosenFolder; };
         hooks.BrowseFolder = [this](const std::string&) { return browsedFolder; };
         m_savedSources = CTextFileHeaderDlg::SourceProvider();
-        CTextFileHeaderDlg::SourceProvider() = [] {
-            CTextFileHeaderDlg::SOURCES sources;
-            sources.labels = {"S&lug:", "&Who:", "&Date:", "Time:", "Categor&y:", "Wri&ter:", "&Show:", "&Next:",
-                              "Co&mmand:", "Last &Used:", "T&imes Used:", "&Publish Date:", "P&ublish Time:"};
-            sources.userLabels.fill(" ");
-            return sources;
-        };
+        CTextFileHeaderDlg::SourceProvider() = TestHeaderSources;
 
         RegisterNotepadWindows();
         theApp.RegisterDocumentTemplates();
-        main.setCentralWidget(area = new QMdiArea(&main));
-        main.resize(1200, 800);
-        theApp.m_docManager.SetMdiArea(area);
-        theApp.m_pMainWnd = &main;
-        main.show();
+        area = ShowMainWindow(main);
     }
 
     ~NotepadWindowTest() override
