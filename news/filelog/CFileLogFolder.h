@@ -1,9 +1,13 @@
 #pragma once
 
 #include "core/CCommaDelimit.h"
+#include "core/StationConfig.h"
+#include "news/browser/WireSearchRecord.h"
 #include "ui/CUiHooks.h"
 
 #include <array>
+#include <ctime>
+#include <thread>
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -52,6 +56,7 @@ public:
     static constexpr const char* kRundownChangedCaption = "Rundown Change";
 
     explicit CFileLogFolder(FileLogOwner owner = FileLogOwner::Default());
+    // Stops and waits for the search threads.
     ~CFileLogFolder();
     CFileLogFolder(const CFileLogFolder&) = delete;
     CFileLogFolder& operator=(const CFileLogFolder&) = delete;
@@ -136,6 +141,38 @@ public:
     // Set when a move found the order changed under it: the window runs its refresh command.
     bool m_bRefreshRequested = false;
 
+    // --- searches ---
+
+    // The quick search and the stored search, each walking the index lines on a thread of its own
+    // and filling the rows; both end by sorting the rows with CompareRows.
+    void StartSearch();
+    void StartStoredSearch(const STATION_CONFIG& config);
+    // Waits for every search thread started so far.
+    void JoinSearches();
+    void Search();
+    void RunStoredSearch(const STATION_CONFIG& config);
+    int CompareRows(uint64_t key1, uint64_t key2);
+    // The story date of the date filter: that day at 00:01:10 local time, 01/01/1980 for a text
+    // that is not "MM/DD/YYYY".
+    static std::time_t ParseStoryDate(const std::string& text);
+    // The folder length text, read safely while a search runs.
+    std::string GetFolderLengthText() const;
+
+    std::string m_strSearchText;
+    bool m_bDateFilter = false;
+    std::time_t m_FromDate = 0;
+    std::time_t m_ToDate = 0;
+    bool m_bCategoryFilter = false;
+    std::string m_strCategory;
+    bool m_bSearchInsideFiles = false;
+    WIRE_SEARCH_RECORD m_StoredSearch{};
+    std::atomic<int> m_nSearchPercent{0};
+    std::atomic<int> m_nFilesFound{0};
+    std::atomic<bool> m_bWindowIsClosing{false};
+    std::atomic<int> m_nFilelogBusy{0};
+    static constexpr size_t kQuickChunk = 20000;
+    static constexpr size_t kStoredChunk = 2000;
+
     // Serialises order reads, writes and index refreshes of every folder of the program; the
     // thread that holds it may take it again, as a move re-reads the order.
     static std::recursive_mutex& RundownMutex();
@@ -160,6 +197,14 @@ private:
     void ReloadRundownRows(const std::string& path);
     int FindRowByName(const std::string& name) const;
 
+    std::string CellText(uint64_t rowKey, int column);
+    void ResetFolderLength();
+    void AddFolderLength(const char* timeField);
+    void AppendRow(uint64_t key, const char* timeField);
+    void SortRows();
+    bool FileContains(const std::string& name, const std::string& text);
+    bool StoryBodyMatches(const std::string& name, const std::vector<std::string>& words, bool bAnd);
+    std::vector<std::thread> m_workers;
     FileLogOwner m_owner;
     std::string m_strFolder;
     CCommaDelimit m_FileIndex;

@@ -38,6 +38,9 @@ CFileLogFolder::CFileLogFolder(FileLogOwner owner) : m_owner(std::move(owner))
 
 CFileLogFolder::~CFileLogFolder()
 {
+    m_bWindowIsClosing = true;
+    m_bKillSearch = true;
+    JoinSearches();
     while (m_nRundownLockCount > 0)
         UnLockRundown();
 }

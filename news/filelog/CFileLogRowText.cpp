@@ -117,37 +117,36 @@ const char* CFileLogFolder::GetRowText(uint64_t rowKey, int column)
 {
     m_nTextSlot = (m_nTextSlot + 1) % 3;
     char* out = m_szText[static_cast<size_t>(m_nTextSlot)].data();
-    out[0] = '\0';
-    std::string line = GetIndexLine(rowKey);
-    if (line.empty())
-        return out;
-
-    std::string text;
-    if (column == 14 || column == 15)
-    {
-        const int accumulated = AccumulatedMs(rowKey);
-        text = FormatDuration(column == 14 ? accumulated : m_nShowLengthMs - accumulated);
-    }
-    else if (column == 16)
-        text = fmt::sprintf("%d", static_cast<int64_t>(rowKey));
-    else
-    {
-        line.resize(std::min(line.size(), kTextSize));
-        CCommaParse fields(line.data());
-        const char* field = "";
-        for (int i = 1; i <= ColumnField(column); ++i)
-            field = fields.NextField();
-        if (column == 9)
-            text = ChangedText(FieldNumber(field));
-        else if (column == kHiddenTimeColumn)
-            text = fmt::sprintf("%d", static_cast<int32_t>(FieldNumber(field)));
-        else
-            text = field;
-    }
+    const std::string text = CellText(rowKey, column);
     const size_t length = std::min(text.size(), kTextSize - 1);
     std::memcpy(out, text.data(), length);
     out[length] = '\0';
     return out;
+}
+
+// The cell's text without the shared buffers, for the sort of a search thread.
+std::string CFileLogFolder::CellText(uint64_t rowKey, int column)
+{
+    std::string line = GetIndexLine(rowKey);
+    if (line.empty())
+        return {};
+    if (column == 14 || column == 15)
+    {
+        const int accumulated = AccumulatedMs(rowKey);
+        return FormatDuration(column == 14 ? accumulated : m_nShowLengthMs - accumulated);
+    }
+    if (column == 16)
+        return fmt::sprintf("%d", static_cast<int64_t>(rowKey));
+    line.resize(std::min(line.size(), kTextSize));
+    CCommaParse fields(line.data());
+    const char* field = "";
+    for (int i = 1; i <= ColumnField(column); ++i)
+        field = fields.NextField();
+    if (column == 9)
+        return ChangedText(FieldNumber(field));
+    if (column == kHiddenTimeColumn)
+        return fmt::sprintf("%d", static_cast<int32_t>(FieldNumber(field)));
+    return field;
 }
 
 void CFileLogFolder::LoadFolderRows()
