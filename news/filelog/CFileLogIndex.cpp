@@ -9,7 +9,9 @@
 #include <fmt/printf.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <dirent.h>
 #include <filesystem>
 #include <new>
 #include <sys/stat.h>
@@ -76,26 +78,30 @@ bool CFileLogFolder::IsStoryName(const std::string& name)
 }
 
 // The stories of the folder in listing order, with their modification times; false when the
-// folder cannot be listed, so that a passing failure never empties the shared index.
+// folder cannot be listed, so that a passing failure never empties the shared index. Each story's
+// status is read relative to the open folder: on a folder of thousands of stories, resolving the
+// whole path again for every one costs more than the rest of a refresh.
 bool CFileLogFolder::ListStories(std::vector<StoryEntry>& stories) const
 {
-    std::error_code error;
-    std::filesystem::directory_iterator it(m_strFolder, error);
-    if (error)
+    DIR* dir = ::opendir(m_strFolder.c_str());
+    if (!dir)
         return false;
-    for (; it != std::filesystem::directory_iterator(); it.increment(error))
+    for (;;)
     {
-        if (error)
-            return false;
-        const std::string name = it->path().filename().string();
-        if (!IsStoryName(name))
-            continue;
+        errno = 0;
+        const dirent* entry = ::readdir(dir);
+        if (!entry)
+            break;
+        const std::string name = entry->d_name;
         struct stat st{};
-        if (::stat(it->path().c_str(), &st) != 0 || S_ISDIR(st.st_mode))
+        if (entry->d_type == DT_DIR || !IsStoryName(name) || ::fstatat(::dirfd(dir), entry->d_name, &st, 0) != 0 ||
+            S_ISDIR(st.st_mode))
             continue;
         stories.push_back({name, static_cast<uint32_t>(st.st_mtime)});
     }
-    return !error;
+    const bool listed = errno == 0;
+    ::closedir(dir);
+    return listed;
 }
 
 namespace
