@@ -182,6 +182,7 @@ private:
     {
         std::string name;
         uint32_t time = 0;
+        bool readOnly = false;
     };
 
     void Log(const std::string& text) const;

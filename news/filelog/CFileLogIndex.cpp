@@ -97,7 +97,8 @@ bool CFileLogFolder::ListStories(std::vector<StoryEntry>& stories) const
         if (entry->d_type == DT_DIR || !IsStoryName(name) || ::fstatat(::dirfd(dir), entry->d_name, &st, 0) != 0 ||
             S_ISDIR(st.st_mode))
             continue;
-        stories.push_back({name, static_cast<uint32_t>(st.st_mtime)});
+        // Read-only as core's IsReadOnlyFile has it: the owner may not write.
+        stories.push_back({name, static_cast<uint32_t>(st.st_mtime), (st.st_mode & S_IWUSR) == 0});
     }
     const bool listed = errno == 0;
     ::closedir(dir);
@@ -115,17 +116,14 @@ std::string FieldText(std::string value)
     return value;
 }
 
-std::string AttributeText(const std::string& path, const std::string& name)
+std::string AttributeText(const std::string& path, const std::string& name, bool readOnly)
 {
     bool archive = false;
     const bool hasArchive = GetArchiveAttribute(path, archive) && archive;
     std::string text = "    ";
     if (hasArchive)
         text[0] = 'A';
-    // Read-only as core's IsReadOnlyFile has it (the owner may not write), asked here directly:
-    // the notepads' library defines a function of that name too, and both cannot be linked.
-    struct stat st{};
-    if (::stat(path.c_str(), &st) == 0 && (st.st_mode & S_IWUSR) == 0)
+    if (readOnly)
         text[1] = 'R';
     // A dot file is what this file system hides; it has no system attribute.
     if (!name.empty() && name[0] == '.')
@@ -146,7 +144,7 @@ std::string CFileLogFolder::FormatIndexLine(const StoryEntry& story, const std::
     return fmt::sprintf("1,%s,%u,%s,%s,%s,%s,%s,%s,%s,%s,%s,%s,%s,%s", story.name, story.time, FieldText(slug),
                         FieldText(header.Time), FieldText(header.Who), FieldText(header.Writer),
                         FieldText(header.Date), FieldText(header.Show), FieldText(header.Category),
-                        FieldText(header.NextBroadcastFile), AttributeText(path, story.name),
+                        FieldText(header.NextBroadcastFile), AttributeText(path, story.name, story.readOnly),
                         FieldText(header.Owner), FieldText(header.LastUsed), FieldText(header.TimesUsed));
 }
 
