@@ -142,6 +142,28 @@ TEST_F(RundownOrderTest, LockHeldByAnotherWorkstationFailsAfterThreeSeconds)
     EXPECT_EQ(engine.m_RundownOrder.front(), "late.txt");
 }
 
+// An order that could not be read is no order to write over the shared one.
+TEST_F(RundownOrderTest, OrderFileHeldByAnotherWorkstationIsNotOverwritten)
+{
+    Refresh();
+    const std::string before = ReadWhole(OrderPath());
+    WriteStory(folder.Path("late.txt"), "Late", "", kTime);
+    const std::string path = OrderPath();
+    SecondProcess holder([path] { return OpenShared(path, O_RDWR, FileShare::Exclusive) >= 0; });
+    ASSERT_TRUE(holder.Ok());
+    engine.m_RundownOrder.push_back("stale.txt"); // what the engine holds differs from the file
+    const auto order = engine.m_RundownOrder;
+    const uint64_t start = probe.tick;
+    EXPECT_FALSE(engine.ReReadRundownOrder());
+    EXPECT_GE(probe.tick - start, CFileLogFolder::kOrderWaitMs);
+    holder.Release();
+    EXPECT_EQ(ReadWhole(OrderPath()), before);
+    EXPECT_EQ(engine.m_RundownOrder, order);
+    EXPECT_FALSE(std::filesystem::exists(OrderPath() + ".tmp"));
+    EXPECT_TRUE(engine.ReReadRundownOrder());
+    EXPECT_EQ(engine.m_RundownOrder.front(), "late.txt");
+}
+
 TEST_F(RundownOrderTest, LockNests)
 {
     ASSERT_TRUE(engine.LockRundown(false, true));
