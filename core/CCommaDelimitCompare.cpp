@@ -80,15 +80,19 @@ int CompareNameFields(std::string_view a, std::string_view b)
     return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
 }
 
-// A line with both readings of its field 2 worked out once, so that a sort reads each date once
-// instead of at every comparison.
+// A line with its field 2 read once, so that a sort reads each date once instead of at every
+// comparison. The date is read only where it is in the date form; another line's field 2 is read
+// as a date only when compared with such a line, as reading dates is costly.
 struct SortKey
 {
     const char* line = nullptr;
+    const char* field2 = nullptr;
     std::string_view name;
     bool bDateForm = false;
     int64_t time = 0;
     uint32_t number = 0;
+
+    int64_t Time() const { return bDateForm ? time : FieldTime(field2); }
 };
 
 SortKey MakeSortKey(const char* line)
@@ -97,8 +101,9 @@ SortKey MakeSortKey(const char* line)
     SortKey key;
     key.line = line;
     key.name = fields.name;
+    key.field2 = fields.field2;
     key.bDateForm = fields.field2Ended && fields.field2Length == kDateTimeLength;
-    key.time = FieldTime(fields.field2);
+    key.time = key.bDateForm ? FieldTime(fields.field2) : 0;
     key.number = FieldNumber(fields.field2);
     return key;
 }
@@ -106,7 +111,7 @@ SortKey MakeSortKey(const char* line)
 // The first line decides how both are read.
 int CompareKeys(const SortKey& left, const SortKey& right)
 {
-    const int order = left.bDateForm ? NewestFirst(left.time, right.time) : NewestFirst(left.number, right.number);
+    const int order = left.bDateForm ? NewestFirst(left.time, right.Time()) : NewestFirst(left.number, right.number);
     return order != 0 ? order : CompareNameFields(left.name, right.name);
 }
 

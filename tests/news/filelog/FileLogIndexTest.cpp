@@ -1,0 +1,191 @@
+#include "FileLogTestSupport.h"
+#include "support/TestFolder.h"
+
+#include "platform/ArchiveAttribute.h"
+#include "platform/FileShare.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sstream>
+
+namespace
+{
+
+constexpr int64_t kOlder = 1600000000;
+constexpr int64_t kNewer = 1600000500;
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+int FieldCount(const std::string& line)
+{
+    return 1 + static_cast<int>(std::count(line.begin(), line.end(), ','));
+}
+
+struct FileLogIndexTest : ::testing::Test
+{
+    TestFolder folder;
+    FileLogProbe probe;
+    CFileLogFolder engine{probe.Owner()};
+
+    FileLogIndexTest() { engine.SetFolder(folder.Dir().string()); }
+    std::string IndexPath() const { return folder.Path(CFileLogFolder::kIndexName); }
+};
+
+TEST_F(FileLogIndexTest, RefreshListsStoriesNewestFirstAndSkipsOtherFiles)
+{
+    WriteStory(folder.Path("a.txt"), "A", "00:01:30", kOlder);
+    WriteStory(folder.Path("notes.TXT"), "", "", kNewer);
+    WriteStory(folder.Path("readme.doc"), "Doc", "00:05:00", kNewer);
+    folder.Path("x.txt/");
+
+    ASSERT_TRUE(engine.UpdateFileIndex());
+
+    const std::string text = ReadWhole(IndexPath());
+    EXPECT_EQ(text.find('\r'), std::string::npos);
+    const auto lines = Lines(text);
+    ASSERT_EQ(lines.size(), 2u) << text;
+    EXPECT_EQ(lines[0].rfind("0,notes.TXT,1600000500,notes.TXT,", 0), 0u) << lines[0];
+    EXPECT_EQ(lines[1].rfind("0,a.txt,1600000000,A,00:01:30,", 0), 0u) << lines[1];
+    for (const std::string& line : lines)
+        EXPECT_EQ(FieldCount(line), 15) << line;
+    EXPECT_EQ(engine.m_strFolderLength, "Show / Folder Length: 00:00:00/00:01:30");
+    EXPECT_EQ(engine.GetIndex().GetCount(), 2);
+    EXPECT_EQ(engine.m_nSortColumn, 9);
+    EXPECT_GT(engine.m_nIndexFileSize, 0u);
+}
+
+TEST_F(FileLogIndexTest, HeaderIsReadAgainOnlyWhenTheStoryChanged)
+{
+    WriteStory(folder.Path("a.txt"), "A", "00:01:30", kOlder);
+    WriteStory(folder.Path("b.txt"), "B", "", kOlder);
+    ASSERT_TRUE(engine.UpdateFileIndex());
+
+    // Same modification time: the line in the index stands for the file.
+    WriteStory(folder.Path("a.txt"), "Edited", "00:02:00", kOlder);
+    ASSERT_TRUE(engine.UpdateFileIndex());
+    EXPECT_NE(ReadWhole(IndexPath()).find("0,a.txt,1600000000,A,"), std::string::npos);
+
+    SetModified(folder.Path("a.txt"), kNewer);
+    ASSERT_TRUE(engine.UpdateFileIndex());
+    const auto lines = Lines(ReadWhole(IndexPath()));
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].rfind("0,a.txt,1600000500,Edited,00:02:00,", 0), 0u) << lines[0];
+    EXPECT_EQ(lines[1].rfind("0,b.txt,1600000000,B,", 0), 0u) << lines[1];
+}
+
+TEST_F(FileLogIndexTest, EmptiedFolderLeavesAnEmptyIndex)
+{
+    WriteStory(folder.Path("a.txt"), "A", "", kOlder);
+    ASSERT_TRUE(engine.UpdateFileIndex());
+    std::filesystem::remove(folder.Path("a.txt"));
+    ASSERT_TRUE(engine.UpdateFileIndex());
+    ASSERT_TRUE(std::filesystem::exists(IndexPath()));
+    EXPECT_EQ(std::filesystem::file_size(IndexPath()), 0u);
+    EXPECT_EQ(engine.GetIndex().GetCount(), 0);
+}
+
+// Another writer's value with a comma or line break must not shift the fields after it.
+TEST_F(FileLogIndexTest, AttributesOfTheFile)
+{
+    WriteStory(folder.Path("a.txt"), "A", "", kOlder);
+    std::filesystem::permissions(folder.Path("a.txt"), std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::remove);
+    // Where the file system keeps no extended attributes the archive attribute cannot be cleared.
+    const bool cleared = SetArchiveAttribute(folder.Path("a.txt"), false);
+    ASSERT_TRUE(engine.UpdateFileIndex());
+    EXPECT_STREQ(engine.GetRowText(0, 13), cleared ? " R  " : "AR  ");
+}
+
+TEST_F(FileLogIndexTest, HeaderValuesCannotShiftFields)
+{
+    WriteStory(folder.Path("c.rtf"), "Fire, downtown", "00:00:10", kOlder);
+    ASSERT_TRUE(engine.UpdateFileIndex());
+    const auto lines = Lines(ReadWhole(IndexPath()));
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(FieldCount(lines[0]), 15);
+    EXPECT_STREQ(engine.GetRowText(0, 1), "Fire  downtown");
+    EXPECT_STREQ(engine.GetRowText(0, 8), "00:00:10");
+}
+
+TEST(FileLogParseShowTime, Table)
+{
+    const struct
+    {
+        const char* text;
+        int ms;
+    } cases[] = {{"00:01:30", 90000}, {"00:01:30.5", 90500}, {"00:01:30.05", 90050}, {"1:30", 0},
+                 {"", 0},         {"01:00:00", 3600000}, {"00:00:01.99", 1990}};
+    for (const auto& c : cases)
+        EXPECT_EQ(CFileLogFolder::ParseShowTime(c.text), c.ms) << c.text;
+}
+
+TEST_F(FileLogIndexTest, RowTextsOfFolderRows)
+{
+    WriteStory(folder.Path("a.txt"), "A", "00:01:30", kOlder);
+    WriteStory(folder.Path("b.txt"), "B", "00:00:30", kNewer);
+    ASSERT_TRUE(engine.UpdateFileIndex());
+    engine.m_nShowLengthMs = 180000;
+    engine.LoadFolderRows();
+
+    // Line 0 is the newer b.txt; a.txt's accumulated time includes the row above it.
+    EXPECT_STREQ(engine.GetRowText(1, 0), "a.txt");
+    EXPECT_STREQ(engine.GetRowText(1, 1), "A");
+    EXPECT_STREQ(engine.GetRowText(1, 7), "Pat");
+    // A file written and never dealt with carries the archive attribute.
+    EXPECT_STREQ(engine.GetRowText(1, 13), "A   ");
+    EXPECT_STREQ(engine.GetRowText(1, 14), "00:02:00.00");
+    EXPECT_STREQ(engine.GetRowText(1, 15), "00:01:00.00");
+    EXPECT_STREQ(engine.GetRowText(1, 16), "1");
+    EXPECT_STREQ(engine.GetRowText(1, CFileLogFolder::kHiddenTimeColumn), "1600000000");
+    EXPECT_STREQ(engine.GetRowText(0, 14), "00:00:30.00");
+    EXPECT_STREQ(engine.GetRowText(7, 0), "");
+
+    std::time_t when = kOlder;
+    std::tm local{};
+    ::localtime_r(&when, &local);
+    char expected[64];
+    std::snprintf(expected, sizeof expected, "%02d/%02d/%02d %02d:%02d", local.tm_mon + 1, local.tm_mday,
+                  local.tm_year + 1900, local.tm_hour, local.tm_min);
+    EXPECT_STREQ(engine.GetRowText(1, 9), expected);
+
+    // Three texts stay apart.
+    const char* first = engine.GetRowText(1, 0);
+    const char* second = engine.GetRowText(0, 0);
+    const char* third = engine.GetRowText(1, 1);
+    EXPECT_STREQ(first, "a.txt");
+    EXPECT_STREQ(second, "b.txt");
+    EXPECT_STREQ(third, "A");
+
+    EXPECT_EQ(CFileLogFolder::FormatDuration(-61500), "00:-1:-1.-500");
+}
+
+TEST_F(FileLogIndexTest, IndexHeldByAnotherWorkstationIsLeftAlone)
+{
+    WriteStory(folder.Path("a.txt"), "A", "00:01:30", kOlder);
+    ASSERT_TRUE(engine.UpdateFileIndex());
+    const std::string before = ReadWhole(IndexPath());
+    WriteStory(folder.Path("b.txt"), "B", "", kNewer);
+
+    const std::string path = IndexPath();
+    SecondProcess holder([path] { return OpenShared(path, O_RDWR, FileShare::Exclusive) >= 0; });
+    ASSERT_TRUE(holder.Ok());
+    const uint64_t start = probe.tick;
+    EXPECT_FALSE(engine.UpdateFileIndex());
+    EXPECT_GE(probe.tick - start, CCommaDelimit::kLockWaitMs);
+    ASSERT_EQ(probe.messages.size(), 1u);
+    EXPECT_EQ(probe.messages[0], "ERROR:\n\nThe IDX file (" + path +
+                                     ")\nwas locked for more than 10 seconds.\nWe are continuing without it.");
+    holder.Release();
+    EXPECT_EQ(ReadWhole(IndexPath()), before);
+    EXPECT_EQ(probe.debug.back(), "FileLog::OnButtonFilelogRefresh: Update Ending.");
+}
+
+} // namespace
