@@ -95,7 +95,7 @@ bool WriteNoteStory(const std::string& path, const CTextFileHeader* pHeader, boo
                     const std::string& body, std::string& error)
 {
     const std::string resolved = ResolvePath(path);
-    if (IsReadOnlyFile(path))
+    if (IsWriteProtectedStory(path))
     {
         error = SystemMessage(EACCES);
         return false;
@@ -146,7 +146,7 @@ bool WriteNoteStory(const std::string& path, const CTextFileHeader* pHeader, boo
     return bOk;
 }
 
-bool IsReadOnlyFile(const std::string& path)
+bool IsWriteProtectedStory(const std::string& path)
 {
     struct stat status{};
     if (::stat(ResolvePath(path).c_str(), &status) != 0)

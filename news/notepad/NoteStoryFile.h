@@ -28,7 +28,7 @@ bool WriteNoteStory(const std::string& path, const CTextFileHeader* pHeader, boo
 
 // True when the file exists and its permission bits allow nobody to write it (the platform's
 // read-only attribute); root's power to write anyway does not count.
-bool IsReadOnlyFile(const std::string& path);
+bool IsWriteProtectedStory(const std::string& path);
 
 // The modification time in seconds, 0 when the file does not exist.
 int64_t GetFileTime(const std::string& path);

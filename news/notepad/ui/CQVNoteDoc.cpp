@@ -213,7 +213,7 @@ bool CQVNoteDoc::OnOpenDocument(const std::string& path)
     // taken and the notepad as it was.
     const int64_t fileTime = GetFileTime(path);
     const bool bHasHeader = CTextFileHeader::HasHeader(path);
-    const bool bReadOnly = IsReadOnlyFile(path);
+    const bool bReadOnly = IsWriteProtectedStory(path);
     NOTE_STORY story;
     std::string error;
     if (!ReadNoteStory(path, story, error))

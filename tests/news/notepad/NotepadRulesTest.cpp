@@ -158,7 +158,7 @@ TEST(NoteStoryFileTest, WritesThroughTemporaryKeepingPermissions)
     EXPECT_EQ(story.body, "c");
     // Read-only: refused whoever runs, the story stays whole.
     ::chmod(path.c_str(), 0444);
-    EXPECT_TRUE(IsReadOnlyFile(path));
+    EXPECT_TRUE(IsWriteProtectedStory(path));
     EXPECT_FALSE(WriteNoteStory(path, &header, false, "lost", error));
     EXPECT_EQ(error, std::strerror(EACCES));
     ASSERT_TRUE(ReadNoteStory(path, story, error));
