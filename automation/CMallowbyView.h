@@ -109,6 +109,9 @@ public:
     void RequestMosPlaylist();
     void ExportMosPlaylist(bool bRundownArrived);
 
+    // A width the user gave a column, kept and stored in [Automation] when it changed.
+    void SetColumnWidth(int nColumnId, int nWidth);
+
     bool IsRunning() const { return m_Playlist.m_bRunning != 0; }
     CPlaylist& Playlist() { return m_Playlist; }
     int GetDeckIndex() const { return m_nDeckIndex; }

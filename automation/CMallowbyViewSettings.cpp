@@ -225,3 +225,12 @@ void CMallowbyView::ReadAuditSettings()
         m_auditFolders.push_back(folder);
     }
 }
+
+void CMallowbyView::SetColumnWidth(int nColumnId, int nWidth)
+{
+    if (nColumnId < 0 || nColumnId >= kColumns || m_nColumnWidths[static_cast<size_t>(nColumnId)] == nWidth)
+        return;
+    m_nColumnWidths[static_cast<size_t>(nColumnId)] = nWidth;
+    const std::string key = std::string("Column_Width_") + kColumnTable[static_cast<size_t>(nColumnId)].pszWidthKey;
+    SettingsReader{m_services.pSettings}.PutInt(kAutomation, key.c_str(), nWidth);
+}

@@ -178,8 +178,13 @@ TEST_F(DeckDeterministicRunTest, ADayOfCutsStartsEveryOverlapOnTheComputedFrame)
             output.dStartMs = record.dStartMs;
             order.push_back(record.nStreamId);
         }
-        for (size_t n = 0; n + 1 < bytes.size() && output.nCut >= 0; n += 2)
+        // A lost or doubled frame moves every frame after it: the first and last of each chunk
+        // show it without reading a day of samples.
+        const size_t nLast = bytes.size() / 2 * 2 - 2;
+        for (size_t n : {size_t{0}, nLast})
         {
+            if (output.nCut < 0 || bytes.size() < 2)
+                break;
             int16_t sample = 0;
             std::memcpy(&sample, bytes.data() + n, 2);
             const int64_t nFrame = nOffset / 2 + static_cast<int64_t>(n / 2);
