@@ -1,9 +1,11 @@
 #include "app/AutomationHooks.h"
 
 #include "app/AppStrings.h"
+#include "app/AutomationDeckWindows.h"
 #include "app/CMacroRunner.h"
 #include "app/CMainFrame.h"
 #include "app/CQVApp.h"
+#include "automation/CMallowbyView.h"
 #include "automation/CPlaylist.h"
 #include "automation/CCommandDlg.h"
 #include "automation/CreatePlaylistCommand.h"
@@ -220,24 +222,44 @@ RecordBuffer CAutomationHooks::NewSkipRecord()
     return NewSkipCommandRecord();
 }
 
-bool CAutomationHooks::HasDeck(int)
+bool CAutomationHooks::HasDeck(int nDeckIndex)
 {
-    return false;
+    return GetDeckView(m_app, nDeckIndex) != nullptr;
 }
 
-bool CAutomationHooks::IsDeckRunning(int)
+bool CAutomationHooks::IsDeckRunning(int nDeckIndex)
 {
-    return false;
+    CMallowbyDeckView* pView = GetDeckView(m_app, nDeckIndex);
+    return pView && pView->Deck().IsRunning();
 }
 
-bool CAutomationHooks::GetLabelText(int, int, std::string&)
+bool CAutomationHooks::GetLabelText(int nDeckIndex, int nLine, std::string& text)
 {
-    return false;
+    CMallowbyDeckView* pView = GetDeckView(m_app, nDeckIndex);
+    CPlaylistCommand* pLine = pView ? pView->Deck().Playlist().GetLine(nLine) : nullptr;
+    return pLine && pLine->GetLabelText(text);
 }
 
-void CAutomationHooks::StartDeckAtLine(int, int) {}
+void CAutomationHooks::StartDeckAtLine(int nDeckIndex, int nLine)
+{
+    CMallowbyDeckView* pView = GetDeckView(m_app, nDeckIndex);
+    if (!pView || nLine < 0 || nLine >= kPlaylistLines)
+        return;
+    CMallowbyView& deck = pView->Deck();
+    // The start takes a selected row as its line: none may be left to override this one.
+    deck.DeselectAll();
+    deck.Playlist().m_nCurrentCommand = nLine;
+    deck.StartDeck();
+}
 
-void CAutomationHooks::StopDeck(int) {}
+void CAutomationHooks::StopDeck(int nDeckIndex)
+{
+    if (CMallowbyDeckView* pView = GetDeckView(m_app, nDeckIndex))
+    {
+        pView->Deck().m_n64PendingStart = 0;
+        pView->Deck().StopDeck();
+    }
+}
 
 void ConnectAutomation(CQVApp& app)
 {

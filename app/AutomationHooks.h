@@ -34,7 +34,7 @@ private:
 // Where the application meets the automation engine: it fills the engine's services from its
 // own clocks, settings, custom commands, prompts, editor windows, channel set and playout-server
 // sender, and offers the engine's command factory to the shell (custom-command conversion,
-// macros). The deck windows are not built yet, so the shell finds no decks.
+// macros), and reaches the open deck windows for the remote control and the exit warning.
 class CAutomationHooks : public IAutomationEngine
 {
 public:

@@ -1,0 +1,115 @@
+#include "ProgramTestSupport.h"
+
+#include "app/AutomationDeckWindows.h"
+#include "app/AutomationHooks.h"
+#include "app/IAutomationEngine.h"
+#include "automation/CMallowbyView.h"
+#include "automation/ui/CMallowbyViewWindow.h"
+#include "peers/TcpPeer.h"
+
+#include <QAction>
+#include <QTableView>
+
+#include <chrono>
+#include <thread>
+
+namespace
+{
+// The deck template's real classes, on a settings file and system data folder of the test's.
+class AutomationDeckWindowsTest : public ProgramTest
+{
+protected:
+    AutomationDeckWindowsTest()
+    {
+        app().RegisterDocumentTemplates();
+        RegisterAutomationDeckWindows(app());
+        registered.insert(registered.end(), {"CMallowbyDoc", "CMallowbyFrame", "CMallowbyView"});
+        home.MakeFolder("sysdat");
+        app().m_strSysdatPath = home.Path() + "sysdat/";
+        app().m_strSecondIni = home.Path() + "user.ini";
+        app().m_iniCache.m_strDefaultFile = app().m_strSecondIni;
+        app().m_bAllowAutomate = 1;
+        app().m_nMaxAutomates = 8;
+    }
+
+    CMallowbyDeckView* Open(int nDeck)
+    {
+        app().OpenAutomationDeck(nDeck);
+        return GetDeckView(app(), nDeck);
+    }
+};
+
+std::string ReceiveAtLeast(const TcpPeer& peer, size_t count)
+{
+    std::string got;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (got.size() < count && std::chrono::steady_clock::now() < deadline)
+    {
+        peer.TakeArrived(got);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return got;
+}
+} // namespace
+
+TEST_F(AutomationDeckWindowsTest, TheDeckOpensInItsFrameAndTheShellReachesIt)
+{
+    CMallowbyDeckView* pView = Open(0);
+    ASSERT_NE(pView, nullptr);
+    EXPECT_NE(qobject_cast<CMallowbyFrame*>(app().m_deckFrames[0].data()), nullptr);
+    EXPECT_EQ(pView->Window().Table()->model()->columnCount(), 16);
+    EXPECT_EQ(app().m_bDeckTimerRequest, 1) << "the main frame starts the deck's timer";
+    IAutomationEngine& engine = *app().m_pAutomation;
+    EXPECT_TRUE(engine.HasDeck(0));
+    EXPECT_FALSE(engine.HasDeck(1));
+    engine.StartDeckAtLine(0, 4);
+    EXPECT_TRUE(engine.IsDeckRunning(0));
+    EXPECT_EQ(pView->Deck().Playlist().m_nCurrentCommand, 4);
+    engine.StopDeck(0);
+    EXPECT_FALSE(engine.IsDeckRunning(0));
+}
+
+TEST_F(AutomationDeckWindowsTest, TheCloseBoxDoesNothingAndFileCloseWritesThePlacement)
+{
+    ASSERT_NE(Open(0), nullptr);
+    QPointer<CPersisIniMDIChildWnd> pFrame = app().m_deckFrames[0];
+    pFrame->close();
+    ASSERT_TRUE(pFrame);
+    EXPECT_TRUE(pFrame->isVisible());
+    GetDeckView(app(), 0)->OnCommand(CMallowbyDeckView::ID_FILE_CLOSE);
+    EXPECT_FALSE(pFrame && pFrame->isVisible());
+    EXPECT_NE(app().m_iniCache.GetString("Mallowby", "WindowPos", "", false), "");
+}
+
+TEST_F(AutomationDeckWindowsTest, StopTellsThePlayoutServerWhereTheDeckStopped)
+{
+    TcpPeer server = TcpPeer::Listen();
+    app().m_iniCache.PutString("Automation Deck 1", "Sorrendo IP", "127.0.0.1");
+    app().m_iniCache.PutInt("Automation Deck 1", "Sorrendo Port", server.Port());
+    CMallowbyDeckView* pView = Open(0);
+    ASSERT_NE(pView, nullptr);
+    app().m_pAutomation->StartDeckAtLine(0, 7);
+    pView->Window().Action(CMallowbyViewWindow::ID_STOP_KEY)->trigger();
+    EXPECT_FALSE(pView->Deck().IsRunning());
+    TcpPeer connection = server.Accept();
+    ASSERT_TRUE(connection.IsValid());
+    const std::string expected = "C 1 8 0 StopAllOperations\n";
+    EXPECT_EQ(ReceiveAtLeast(connection, expected.size()), expected);
+}
+
+TEST_F(AutomationDeckWindowsTest, ADeckThatWasRunningRestartsWhenItsWindowOpensAgain)
+{
+    CMallowbyDeckView* pView = Open(0);
+    ASSERT_NE(pView, nullptr);
+    app().m_pAutomation->StartDeckAtLine(0, 12);
+    ASSERT_TRUE(pView->Deck().Playlist().SavePlayState());
+    pView->Deck().Playlist().m_bRunning = 0; // as a killed program leaves it
+    pView->OnCommand(CMallowbyDeckView::ID_FILE_CLOSE);
+    delete app().m_deckFrames[0].data();
+    ASSERT_FALSE(app().m_deckFrames[0]);
+
+    pView = Open(0);
+    ASSERT_NE(pView, nullptr);
+    EXPECT_TRUE(pView->Deck().IsRunning());
+    EXPECT_EQ(pView->Deck().Playlist().m_nCurrentCommand, 12);
+}
