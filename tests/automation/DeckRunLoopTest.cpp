@@ -330,3 +330,26 @@ TEST_F(DeckRunLoopTest, ARowPickedOnAStoppedDeckBecomesTheCurrentLine)
     Tick();
     EXPECT_GT(Current(), 10) << "F3 starts where the user pointed";
 }
+
+TEST_F(DeckRunLoopTest, TheDecksNowPlayingOutputsComeFromItsRdsAndSxmSettings)
+{
+    struct Case
+    {
+        std::string port;
+        int nPort;
+        int nBaud;
+    };
+    for (const Case& c : {Case{"3,19200", 3, 19200}, Case{",19200", 0, 9600}, Case{"3", 3, 9600}})
+    {
+        pDeck.reset();
+        ini.PutBool("RDS", "Master Enable", true);
+        ini.PutBool("RDS", "Enable1", true);
+        ini.PutString("RDS", "Port1", c.port);
+        ini.PutString("SXM", "Delimiter", "3a");
+        const NOW_PLAYING_DECK_SETTINGS& settings = Deck().m_nowPlaying;
+        EXPECT_EQ(settings.nPort, c.nPort) << c.port;
+        EXPECT_EQ(settings.nBaud, c.nBaud) << c.port;
+        EXPECT_EQ(settings.bOpenPort, c.nPort != 0) << c.port;
+        EXPECT_EQ(settings.sxm.cDelimiter, 0x3A);
+    }
+}
