@@ -210,11 +210,15 @@ void CMallowbyView::RunLines()
             nFirstRow = nNow;
             bRowsNoted = true;
         }
-        m_Profiler.Mark(0);
         const bool bChanged = nNow != nBefore;
         const bool bCheck = !m_bBlockReleaseToOsBetweenCommands || (bChanged && bRowsNoted);
-        if (bCheck && m_Profiler.GetMsec(0) >= m_nTimeBudget)
-            break;
+        // Slot 0 adds up the time since the tick began, so it need only be read when checked.
+        if (bCheck)
+        {
+            m_Profiler.Mark(0);
+            if (m_Profiler.GetMsec(0) >= m_nTimeBudget)
+                break;
+        }
         if (bChanged)
             bRowsNoted = true;
         --m_nLineBudget;
