@@ -10,6 +10,7 @@
 #include "automation/CStartBeforeEndDlg.h"
 #include "automation/ui/CMallowbyViewWindow.h"
 #include "automation/ui/CStartBeforeEndDlgWindow.h"
+#include "stationio/CComPort.h"
 #include "ui/DialogResult.h"
 
 #include <QApplication>
@@ -89,6 +90,17 @@ DECK_HOOKS DeckHooks(CQVApp& app)
             return false;
         nSeconds = dialog.m_nResultSeconds;
         return true;
+    };
+    // The running order the newsroom link received last: its items' media paths.
+    hooks.GetRundown = [&app](uint64_t& nReceivedTick, std::vector<std::string>& mediaPaths) {
+        nReceivedTick = app.m_nPlaceHoldersTick;
+        mediaPaths.clear();
+        for (const auto& pItem : app.m_placeHolders)
+            mediaPaths.push_back(pItem->Media);
+        return nReceivedTick != 0;
+    };
+    hooks.OpenSerialPort = [&app](int nPort, int nBaud) {
+        return app.m_comPorts.OpenShared(nPort, nBaud, kParityNone, kOneStopBit, 8);
     };
     hooks.PreConnect = [&app](const std::string& address, int nPort) { app.GetTcpConnection(address, nPort, true, true); };
     return hooks;

@@ -52,6 +52,9 @@ struct DECK_HOOKS
     // Start-before-end: runs the dialog on the line's length and end time; true on OK with the
     // seconds before the end. None: cancelled.
     std::function<bool(int nLengthSeconds, int64_t n64EndTimeMs, int& nSecondsBeforeEnd)> AskStartBeforeEnd;
+    // Opens the shared serial port of that COM number at that speed, 8 data bits, no parity, one
+    // stop bit (the RDS encoder's line); false when it does not open.
+    std::function<bool(int nPort, int nBaud)> OpenSerialPort;
     // Asks for a connected client to the address and port (the RTF viewer's pre-connect).
     std::function<void(const std::string& address, int nPort)> PreConnect;
 };
@@ -208,6 +211,7 @@ public:
 
     // [RDS] and [SXM]
     NOW_PLAYING_DECK_SETTINGS m_nowPlaying;
+    bool m_bRdsPortReady = false; // the encoder's serial port opened
 
 private:
     void ReadColumnSettings();

@@ -12,7 +12,8 @@
 
 void CMallowbyView::RequestMosPlaylist()
 {
-    m_n64MosRequestTick = m_services.GetAppTick();
+    // The newsroom link stamps what it receives with the same tick.
+    m_n64MosRequestTick = m_services.GetTick();
     m_n64MosCountdown = kMosCountdownTicks;
 }
 

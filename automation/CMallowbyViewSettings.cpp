@@ -90,6 +90,9 @@ void CMallowbyView::Create(bool bListCreated)
     ReadAuditSettings();
     if (CIniCache* pStore = m_services.pSettings)
         m_nowPlaying = ReadNowPlayingDeckSettings(*pStore, m_nDeckIndex + 1, m_services.GetHomeFolder(), "");
+    // A port that an input/output unit uses, or an SXM deck's, is not opened (bOpenPort).
+    m_bRdsPortReady = m_nowPlaying.bOpenPort && m_hooks.OpenSerialPort &&
+                      m_hooks.OpenSerialPort(m_nowPlaying.nPort, m_nowPlaying.nBaud);
     if (bListCreated)
     {
         m_Playlist.FirstLoad();

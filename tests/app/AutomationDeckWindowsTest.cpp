@@ -5,10 +5,13 @@
 #include "app/IAutomationEngine.h"
 #include "automation/CMallowbyView.h"
 #include "automation/ui/CMallowbyViewWindow.h"
+#include "peers/SocatPair.h"
 #include "peers/TcpPeer.h"
+#include "stationio/CComPort.h"
 
 #include <QAction>
 #include <QTableView>
+#include <QTimer>
 
 #include <chrono>
 #include <thread>
@@ -112,4 +115,41 @@ TEST_F(AutomationDeckWindowsTest, ADeckThatWasRunningRestartsWhenItsWindowOpensA
     ASSERT_NE(pView, nullptr);
     EXPECT_TRUE(pView->Deck().IsRunning());
     EXPECT_EQ(pView->Deck().Playlist().m_nCurrentCommand, 12);
+}
+
+TEST_F(AutomationDeckWindowsTest, TheRdsEncoderPortOpensOnTheMappedSerialPort)
+{
+    SocatPair pair(home.Path("serial"));
+    ASSERT_TRUE(pair.IsRunning()) << "socat is needed for the serial port tests";
+    app().m_iniCache.m_strSystemFile = home.Path() + "System.ini";
+    app().m_iniCache.PutSystemString("COM Port Map", "COM3", pair.Port());
+    app().m_iniCache.PutBool("RDS", "Master Enable", true);
+    app().m_iniCache.PutBool("RDS", "Enable1", true);
+    app().m_iniCache.PutString("RDS", "Port1", "3,19200");
+    app().m_iniCache.PutBool("RDS", "Enable2", true);
+    app().m_iniCache.PutString("RDS", "Port2", ",19200");
+    CMallowbyDeckView* pFirst = Open(0);
+    ASSERT_NE(pFirst, nullptr);
+    EXPECT_TRUE(pFirst->Deck().m_bRdsPortReady);
+    CComPort& port = app().m_comPorts.GetPort(3);
+    ASSERT_TRUE(port.IsOpen());
+    COM_LINE_SETTINGS line;
+    ASSERT_TRUE(port.GetLineSettings(line));
+    EXPECT_EQ(line.nBaud, 19200);
+    EXPECT_EQ(line.nDataBits, 8);
+    CMallowbyDeckView* pSecond = Open(1);
+    ASSERT_NE(pSecond, nullptr);
+    EXPECT_FALSE(pSecond->Deck().m_bRdsPortReady) << "a port value that begins with the comma names none";
+}
+
+TEST_F(AutomationDeckWindowsTest, TheMainFrameStartsTheDeckTimerOnceStartUpHasFinished)
+{
+    CMallowbyDeckView* pView = Open(0);
+    ASSERT_NE(pView, nullptr);
+    ITimedView& timed = *pView;
+    timed.StartTimer();
+    EXPECT_FALSE(pView->Window().Timer()->isActive());
+    app().m_bStartupComplete = true;
+    timed.StartTimer();
+    EXPECT_TRUE(pView->Window().Timer()->isActive());
 }
