@@ -353,3 +353,26 @@ TEST_F(DeckRunLoopTest, TheDecksNowPlayingOutputsComeFromItsRdsAndSxmSettings)
         EXPECT_EQ(settings.sxm.cDelimiter, 0x3A);
     }
 }
+
+TEST_F(DeckRunLoopTest, TheNamedDeckPublishesItsDevicesInTheTitleBar)
+{
+    ini.PutInt("Automation", "Display Audio Info In App Title Bar For Deck", 1);
+    ini.PutInt("Automation", "Min Time Between Automation Title Bar Updates In Seconds", 10);
+    std::string title = "before";
+    std::vector<std::string> published;
+    hooks.GetTitleBarText = [&title] { return title; };
+    hooks.SetTitleBarText = [&](const std::string& text) {
+        title = text;
+        published.push_back(text);
+    };
+    Deck();
+    Tick();
+    EXPECT_EQ(published, std::vector<std::string>{" // "}) << "a deck without devices lists none";
+    title = "changed elsewhere";
+    Tick();
+    EXPECT_EQ(published.size(), 1u) << "not again before the minimum time";
+    clock.tick += 10000;
+    Tick();
+    ASSERT_EQ(published.size(), 2u);
+    EXPECT_EQ(published[1], " // ");
+}
