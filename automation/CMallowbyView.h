@@ -204,6 +204,26 @@ public:
     std::string m_strRtfAddress;
     int m_nRtfPort = 60101;
     std::string m_strPlaylistLoadPath;
+    // The Record command's values, which its editor writes back.
+    std::string m_strRecordCommandPath;
+    int m_nRecordCommandStartingCustomCommand = 0;
+    int m_nRecordCommandBoard = 0;
+    std::array<bool, 7> m_bRecordCommandDays{}; // Sunday first
+    int m_nRecordCommandType = 0;
+    int m_nRecordCommandInput = 0;
+    int m_nRecordCommandCodec = 2;
+    int m_nRecordCommandGop = 0;
+    int m_nRecordCommandFormat = 2;
+    int m_nRecordCommandIToISpacing = 14;
+    int m_nRecordCommandIToPSpacing = 2;
+    int m_nRecordCommandVbrRate = 8000000;
+    int m_nRecordCommandAudioChannels = 0;
+    int m_nRecordCommandAudioBitRate = 13;
+
+    // [Web Publish Automation Deck N]
+    std::string m_strWebImportSourcePath;
+    std::string m_strWebImportInPath;
+    std::string m_strWebImportAlias;
 
     // [Audit Playlist]
     std::array<bool, 5> m_bAudit{}; // loads, saves, imports, hot loads, ejects
@@ -217,6 +237,8 @@ private:
     void ReadColumnSettings();
     void ReadAutomationSettings();
     void ReadDeckSettings();
+    void ReadRecordCommandSettings();
+    void ReadWebPublishSettings();
     void ReadThrottlingSettings();
     void ReadAuditSettings();
     void RunLines();

@@ -86,6 +86,8 @@ void CMallowbyView::Create(bool bListCreated)
     ReadColumnSettings();
     ReadAutomationSettings();
     ReadDeckSettings();
+    ReadRecordCommandSettings();
+    ReadWebPublishSettings();
     ReadThrottlingSettings();
     ReadAuditSettings();
     if (CIniCache* pStore = m_services.pSettings)
@@ -191,6 +193,43 @@ void CMallowbyView::ReadDeckSettings()
     if (m_strRtfAddress != "0.0.0.0" && m_hooks.PreConnect)
         m_hooks.PreConnect(m_strRtfAddress, m_nRtfPort);
     m_strPlaylistLoadPath = read.Folder(section, "PlaylistLoadPath", m_services.SharedFilesFolder());
+}
+
+void CMallowbyView::ReadRecordCommandSettings()
+{
+    const SettingsReader read{m_services.pSettings};
+    const std::string section = DeckSection();
+    m_strRecordCommandPath = read.Folder(section, "Record Command Path", "D:\\Record\\");
+    m_nRecordCommandStartingCustomCommand = read.Int(section, "Record Command Starting Custom Command Number", 0);
+    m_nRecordCommandBoard = read.Int(section, "Record Command Board Number", 0);
+    const char* days[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
+    for (size_t n = 0; n < m_bRecordCommandDays.size(); ++n)
+        m_bRecordCommandDays[n] = read.Bool(section, (std::string("Record Command Day ") + days[n]).c_str(), true);
+    m_nRecordCommandType = read.Int(section, "Record Command Type", 0);
+    m_nRecordCommandInput = read.Int(section, "Record Command Input Number", 0);
+    m_nRecordCommandCodec = read.Int(section, "Record Command Codec Number", 2);
+    m_nRecordCommandGop = read.Int(section, "Record Command GOP", 0);
+    m_nRecordCommandFormat = read.Int(section, "Record Command Format Number", 2);
+    m_nRecordCommandIToISpacing = read.Int(section, "Record Command I To I Spacing", 14);
+    m_nRecordCommandIToPSpacing = read.Int(section, "Record Command I To P Spacing", 2);
+    m_nRecordCommandVbrRate = read.Int(section, "Record Command VBR Rate", 8000000);
+    m_nRecordCommandAudioChannels = read.Int(section, "Record Command Audio Channels", 0);
+    m_nRecordCommandAudioBitRate = read.Int(section, "Record Command Audio Bit Rate", 13);
+}
+
+void CMallowbyView::ReadWebPublishSettings()
+{
+    const SettingsReader read{m_services.pSettings};
+    const std::string section = fmt::format("Web Publish Automation Deck {}", m_nDeckIndex + 1);
+    const std::string defaultPlayPath = read.String(kAutomation, "DefaultPlayPath", "", false);
+    m_strWebImportSourcePath = read.Folder(section, "Import Source Path", defaultPlayPath);
+    if (m_strWebImportSourcePath.empty() && !defaultPlayPath.empty())
+    {
+        m_strWebImportSourcePath = defaultPlayPath;
+        read.PutString(section, "Import Source Path", m_strWebImportSourcePath);
+    }
+    m_strWebImportInPath = read.Folder(section, "Import In Path", m_services.GetHomeFolder() + "dbcapture\\In\\");
+    m_strWebImportAlias = read.String(section, "Import Alias", "WebDefault");
 }
 
 void CMallowbyView::ReadThrottlingSettings()
