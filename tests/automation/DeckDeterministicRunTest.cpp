@@ -19,7 +19,8 @@
 
 namespace
 {
-constexpr uint32_t kRate = 8000;
+// A low rate keeps a day of audio cheap; a tick is still 100 frames.
+constexpr uint32_t kRate = 2000;
 constexpr int kFramesPerMs = kRate / 1000;
 constexpr int kStepMs = CMallowbyView::kTimerIntervalMs;
 
@@ -80,6 +81,8 @@ protected:
         // sound cards, which this run has none of).
         engineSettings.nMaxAudioNegativeTimerMS = 0;
         engineSettings.bAllowSameAudioDevice = true;
+        // Play-state saves (each one synced to disk) are not what this run checks.
+        ini.PutInt("Automation Throttling DO NOT MODIFY", "PlayStateUpdateIntervalMS", 100000);
         services.playEngine.channel = rig.Services();
         services.playEngine.pSettings = &engineSettings;
     }
