@@ -16,7 +16,7 @@ struct RECORD_NEW_CUT
 };
 
 // A file chosen in the common audio-file chooser.
-struct FILE_SELECT_REQUEST
+struct FILE_CHOICE_REQUEST
 {
     std::string strPrompt;
     std::string strFolder; // in: where to start; out: the chosen file's folder
@@ -39,7 +39,7 @@ struct CProgramHooks
     std::function<QWidget*(QWidget* pParent)> CreateSnipwellWindow;
     std::function<QWidget*(QWidget* pParent)> CreateAudioStatusWindow;
     // The common audio-file chooser; true on OK.
-    std::function<bool(FILE_SELECT_REQUEST& request)> SelectFile;
+    std::function<bool(FILE_CHOICE_REQUEST& request)> SelectFile;
     // The video index job.
     std::function<bool()> IsIndexJobRunning;
     std::function<void(const std::string& folder, const std::string& file)> StartIndexJob;

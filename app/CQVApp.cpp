@@ -25,6 +25,10 @@ CQVApp::CQVApp() : m_uiHooks(CUiHooks::Default()), m_endProcess([](int status) {
     m_salesApp.pIniCache = &m_iniCache;
     m_salesApp.openFile = OpenWithDesktop;
     m_salesApp.now = [this] { return static_cast<std::time_t>(m_clock.Now().GetTime()); };
+    m_salesApp.showMessage = [this](const std::string& text) {
+        if (m_uiHooks.MessageBox)
+            m_uiHooks.MessageBox(text);
+    };
 }
 
 CQVApp::~CQVApp()

@@ -7,6 +7,7 @@
 #include <fmt/printf.h>
 
 #include <algorithm>
+#include <charconv>
 
 namespace
 {
@@ -20,6 +21,21 @@ int ProviderCode(const std::string& provider)
     if (EqualsNoCase(provider, "ROSS_MOS"))
         return kMosProviderRossMos;
     return kMosProviderNone;
+}
+
+// A time-out in whole seconds; zero (which would wait for ever), a negative or an unreadable
+// value gives the built-in one.
+int ReadTimeout(CIniCache& store, const char* key, int defaultSeconds)
+{
+    const std::string text = store.GetString("NewsMaker", key, "", false);
+    const auto first = text.find_first_not_of(" \t");
+    const auto last = text.find_last_not_of(" \t");
+    int seconds = 0;
+    if (first == std::string::npos)
+        return defaultSeconds;
+    const auto [end, error] = std::from_chars(text.data() + first, text.data() + last + 1, seconds);
+    const bool bWhole = error == std::errc() && end == text.data() + last + 1;
+    return bWhole && seconds > 0 ? seconds : defaultSeconds;
 }
 
 // Credentials have no built-in values: an empty key means not configured.
@@ -36,6 +52,9 @@ void ReadNewsMakerKeys(CQVApp& app)
         fmt::sprintf("%sSystem/NewsMakerPlaceHolderFile.dat", app.m_stationConfig.szHomeFolder), true);
     app.m_bNewsMakerIngestToPlaceHolder = store.GetBool("NewsMaker", "Ingest To Place Holder", true, true);
     app.m_strNewsMakerPlaceHolderPrefix = store.GetString("NewsMaker", "Place Holder Prefix To Delete", "", true);
+    app.m_nNewsMakerConnectTimeout = ReadTimeout(store, "Connect Timeout", 10);
+    app.m_nNewsMakerSendTimeout = ReadTimeout(store, "Send Timeout", 30);
+    app.m_nNewsMakerReceiveTimeout = ReadTimeout(store, "Receive Timeout", 30);
 }
 
 void ReadRundownCreatorKeys(CQVApp& app)

@@ -5,6 +5,8 @@
 #include "newsroomlink/CMosLink.h"
 #include "newsroomlink/CMosLog.h"
 #include "newsroomlink/CMosRelay.h"
+#include "newsroomlink/CNewsMakerLink.h"
+#include "newsroomlink/NewsroomText.h"
 
 #include <sstream>
 
@@ -51,14 +53,30 @@ MOS_LINK_SETTINGS LinkSettings(CQVApp& app)
     return settings;
 }
 
+NewsServiceTimeouts NewsMakerTimeouts(const CQVApp& app)
+{
+    return {app.m_nNewsMakerConnectTimeout, app.m_nNewsMakerSendTimeout, app.m_nNewsMakerReceiveTimeout};
+}
+
+NEWSMAKER_LOGIN NewsMakerLoginSettings(const CQVApp& app)
+{
+    return {app.m_strNewsMakerServer, app.m_strNewsMakerUser, app.m_strNewsMakerPassword,
+            app.m_strNewsMakerDescription};
+}
+
 } // namespace
 
-CQVAppNewsroom::CQVAppNewsroom() = default;
+// The binding is made with the application object and serves every NewsMaker call of the run.
+CQVAppNewsroom::CQVAppNewsroom()
+    : m_pNewsMakerLink(std::make_unique<CNewsMakerLink>([this](const std::string& line) { App().WriteTraceLog(line); }))
+{
+}
 
 CQVAppNewsroom::~CQVAppNewsroom()
 {
     m_pMosRelay.reset();
     m_pMosLink.reset();
+    m_pNewsMakerLink.reset();
 }
 
 CQVApp& CQVAppNewsroom::App()
@@ -113,4 +131,47 @@ CMosRelay& CQVAppNewsroom::MosRelay()
         m_pMosRelay = std::make_unique<CMosRelay>(settings, MosLink());
     }
     return *m_pMosRelay;
+}
+
+bool CQVAppNewsroom::NewsMakerLogin()
+{
+    if (App().m_nMosProvider != kMosProviderNewsMaker)
+        return m_pNewsMakerLink->IsLoggedIn();
+    m_pNewsMakerLink->Client().SetTimeouts(NewsMakerTimeouts(App()));
+    return m_pNewsMakerLink->Login(NewsMakerLoginSettings(App()));
+}
+
+bool CQVAppNewsroom::UpdatePlaceHolderFile()
+{
+    CQVApp& app = App();
+    if (app.m_nMosProvider != kMosProviderNewsMaker)
+        return true;
+    m_pNewsMakerLink->Client().SetTimeouts(NewsMakerTimeouts(app));
+    m_pNewsMakerLink->UpdatePlaceHolderFile(NewsMakerLoginSettings(app), app.m_strNewsMakerPlaceHolderFile);
+    return true;
+}
+
+bool CQVAppNewsroom::ExtractBetween(const std::string& text, size_t startPos, const std::string& startMarker,
+                                    const std::string& endMarker, std::string* value, std::string* wrapped,
+                                    bool escapeLineBreaks, size_t* nextPos)
+{
+    return ::ExtractBetween(text, startPos, startMarker, endMarker, value, wrapped, escapeLineBreaks, nextPos);
+}
+
+bool CQVAppNewsroom::ExtractXmlElement(const std::string& text, size_t startPos, const std::string& tag,
+                                       std::string* value, std::string* wrapped, bool escapeLineBreaks,
+                                       size_t* nextPos)
+{
+    return ::ExtractXmlElement(text, startPos, tag, value, wrapped, escapeLineBreaks, nextPos);
+}
+
+bool CQVAppNewsroom::NextJsonObject(const std::string& text, size_t& pos, std::string& object)
+{
+    return ::NextJsonObject(text, pos, object);
+}
+
+bool CQVAppNewsroom::GetJsonValue(const std::string& members, const std::string& name, std::string* valueText,
+                                  int* valueNumber)
+{
+    return ::GetJsonValue(members, name, valueText, valueNumber);
 }

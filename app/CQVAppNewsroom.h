@@ -2,17 +2,20 @@
 
 #include "newsroomlink/NewsroomLists.h"
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
 class CMosLink;
 class CMosRelay;
+class CNewsMakerLink;
 class CMyAsyncSocket;
 class CQVApp;
 
-// The newsroom link's part of the application object: the rundown and placeholder lists
-// (m_runDowns, m_placeHolders and their update ticks, ClearRundownItems), the MOS link over the
-// four connections start-up made, and the relay command port. A base of CQVApp.
+// The newsroom link's part of the application object: the rundown, story and placeholder lists
+// (m_runDowns, m_stories, m_placeHolders and their update ticks, ClearRundownItems), the MOS link
+// over the four connections start-up made, the relay command port, and the NewsMaker link with
+// its news service binding and login state, which live for the whole run. A base of CQVApp.
 class CQVAppNewsroom : public CNewsroomLists
 {
 public:
@@ -28,6 +31,24 @@ public:
     // bAllItems the answer keeps only placeholders. True in every case.
     bool RequestMosRunningOrder(const std::string& roId, bool bAllItems);
 
+    // With the NewsMaker provider: logs in with the [NewsMaker] settings (a failure goes to the
+    // trace log). Returns the logged-in flag; other providers only return it.
+    bool NewsMakerLogin();
+    // With the NewsMaker provider: writes the items the service's events report into the
+    // placeholder file. Other providers touch no file. True in every case.
+    bool UpdatePlaceHolderFile();
+    CNewsMakerLink& NewsMakerLink() { return *m_pNewsMakerLink; }
+
+    // The newsroom answers are read as plain text (newsroomlink/NewsroomText.h).
+    static bool ExtractBetween(const std::string& text, size_t startPos, const std::string& startMarker,
+                               const std::string& endMarker, std::string* value, std::string* wrapped,
+                               bool escapeLineBreaks, size_t* nextPos);
+    static bool ExtractXmlElement(const std::string& text, size_t startPos, const std::string& tag,
+                                  std::string* value, std::string* wrapped, bool escapeLineBreaks, size_t* nextPos);
+    static bool NextJsonObject(const std::string& text, size_t& pos, std::string& object);
+    static bool GetJsonValue(const std::string& members, const std::string& name, std::string* valueText,
+                             int* valueNumber);
+
     // Made on first use from the settings start-up read, so only after start-up.
     CMosLink& MosLink();
     CMosRelay& MosRelay();
@@ -38,4 +59,5 @@ private:
     // The relay refers to the link: it goes first.
     std::unique_ptr<CMosLink> m_pMosLink;
     std::unique_ptr<CMosRelay> m_pMosRelay;
+    std::unique_ptr<CNewsMakerLink> m_pNewsMakerLink;
 };

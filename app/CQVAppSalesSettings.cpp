@@ -2,6 +2,7 @@
 // override them. Every key is read with a marker default that tells "not given".
 #include "app/CQVApp.h"
 
+#include "app/AppStrings.h"
 #include "app/UserSettingsKeys.h"
 
 #include <fmt/printf.h>
@@ -172,4 +173,11 @@ void CQVApp::FillSalesApplication()
     s.bViewProtectedAccounts = m_bViewProtectedAccounts;
     s.bAllowOnlyCurrentRepSel = m_bAllowOnlyCurrentRepSel;
     s.bAEMode = m_bAEMode;
+    s.strSalesDataFolder = m_strSalesDataPath;
+    s.strStatsFolder = m_strSalesStatsPath;
+    s.strEventStatsFolder = m_strSalesEventStatsPath;
+    s.strBackupFolder = m_strSalesBackupPath;
+    s.nBackupDelThreshold = m_nBackupDelThreshold;
+    s.strUserSettingsFile = m_strUserIni;
+    m_salesApp.strVersionText = kVersionText;
 }

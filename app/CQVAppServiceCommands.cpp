@@ -93,7 +93,7 @@ void CQVAppPrograms::OnIndexFile()
     app.m_strIngestFromPath = AppendBackslash(app.m_strIngestFromPath);
     if (!m_programHooks.SelectFile || !m_programHooks.StartIndexJob)
         return;
-    FILE_SELECT_REQUEST request;
+    FILE_CHOICE_REQUEST request;
     request.strPrompt = "Please select the filename to ingest:";
     request.strFolder = app.m_strIngestFromPath;
     request.strMask = "*.*";

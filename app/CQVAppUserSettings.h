@@ -280,6 +280,10 @@ struct CQVAppUserSettings
     std::string m_strNewsMakerPlaceHolderFile;
     bool m_bNewsMakerIngestToPlaceHolder = true;
     std::string m_strNewsMakerPlaceHolderPrefix;
+    // Seconds a news service call may wait to connect, to send and to receive.
+    int m_nNewsMakerConnectTimeout = 10;
+    int m_nNewsMakerSendTimeout = 30;
+    int m_nNewsMakerReceiveTimeout = 30;
     std::string m_strRundownCreatorServer;
     int32_t m_nRundownCreatorPort = 80;
     std::string m_strRundownCreatorApiKey;

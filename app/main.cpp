@@ -4,6 +4,7 @@
 #include "app/CTerminationSignals.h"
 #include "app/DemoHome.h"
 #include "library/ui/LibraryWindows.h"
+#include "news/browser/ui/BrowserWindows.h"
 #include "news/notepad/ui/NotepadWindows.h"
 #include "platform/PathMap.h"
 
@@ -57,6 +58,7 @@ int main(int argc, char* argv[])
     RegisterLibraryWindows();
     RegisterAutomationDeckWindows(theApp);
     RegisterNotepadWindows();
+    RegisterBrowserWindows();
 
     std::vector<std::string> demoArguments;
     if (argc > 1 && std::strcmp(argv[1], "--demo") == 0)

@@ -18,6 +18,8 @@ const char* const kCopyFailed = "Failed to copy files:\nSource File: %s\nDestina
 const char* const kSizeMismatch = "Failed to copy files:\nSize mismatch after copy.\nSource File: %s\nDestination File: %s\n";
 const char* const kDateMismatch =
     "Failed to copy files:\nDates mismatch after copy.\nSource File: %s\nDestination File: %s\n";
+const char* const kHeaderFailed =
+    "Failed to copy files:\nThe metadata could not be written.\nSource File: %s\nDestination File: %s\n";
 
 struct FileStatus
 {
@@ -170,7 +172,7 @@ bool VerifiedCopyThreadProc(const VERIFIED_COPY_JOB& job)
         bHasCompanion = files.FileExists(companion.source);
     }
 
-    const bool bSucceeded = CopyAndVerify(job, files, main, companion, bHasCompanion);
+    bool bSucceeded = CopyAndVerify(job, files, main, companion, bHasCompanion);
     main.Discard(files);
     companion.Discard(files);
     if (bSucceeded)
@@ -178,8 +180,12 @@ bool VerifiedCopyThreadProc(const VERIFIED_COPY_JOB& job)
         // A companion left by the old destination would describe a file that is gone.
         if (bCompanionType && !bHasCompanion && files.FileExists(companion.destination))
             files.Remove(companion.destination);
-        if (job.writeHeader)
-            job.writeHeader(job.strDestination);
+        // A cut without the metadata it was meant to carry is not the copy asked for.
+        if (job.writeHeader && !job.writeHeader(job.strDestination))
+        {
+            Show(job, kHeaderFailed, job.strSource, job.strDestination);
+            bSucceeded = false;
+        }
     }
     RemoveSourceIfDue(job, files, bSucceeded, main, companion, bHasCompanion);
     return bSucceeded;

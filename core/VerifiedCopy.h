@@ -19,9 +19,10 @@ struct VERIFIED_COPY_JOB
     bool bDeleteSourceOnSuccess = false; // the copy becomes a move
     bool bDeleteSourceOnFailure = false; // only while an equal copy is at the destination
     bool bShowMessages = false;
-    // Writes the caller's metadata header into the finished destination; when given, the copy's
-    // time is not checked against the source's, since the header changes the file.
-    std::function<void(const std::string& destination)> writeHeader;
+    // Writes the caller's metadata header into the finished destination and tells whether it
+    // could; a failed write fails the copy. When given, the copy's time is not checked against
+    // the source's, since the header changes the file.
+    std::function<bool(const std::string& destination)> writeHeader;
     // Shows a failure to the user (task-modal); used only with bShowMessages.
     std::function<void(const std::string& message)> showMessage;
     int nPriority = kThreadPriorityNormal;

@@ -4,6 +4,8 @@
 #include "audio/IPlayRotationEngine.h"
 #include "core/DateText.h"
 #include "core/PathText.h"
+#include "platform/CFileFind.h"
+#include "platform/PathMap.h"
 #include "platform/Processes.h"
 
 #include <fmt/format.h>
@@ -95,6 +97,20 @@ int DaysInMonth(int month, int year)
     return month == 2 && bLeap ? 29 : kDays[month - 1];
 }
 
+// "M/D/Y" and nothing after it.
+bool IsWholeDateText(const std::string& text)
+{
+    int nSlashes = 0;
+    for (const char c : text)
+    {
+        if (c == '/')
+            ++nSlashes;
+        else if (std::isdigit(static_cast<unsigned char>(c)) == 0)
+            return false;
+    }
+    return nSlashes == 2;
+}
+
 size_t LastSeparator(const std::string& path)
 {
     return path.find_last_of("/\\");
@@ -125,8 +141,10 @@ CWavelogEditor::CWavelogEditor(std::string path, WAVELOG_EDITOR_SETTINGS setting
         m_hooks.Now = [] { return CTime::GetCurrentTime(); };
     if (!m_hooks.FileExists)
         m_hooks.FileExists = [](const std::string& file) {
+            // Station paths name files as the station's own file system does: drive letters
+            // mapped, letter case as found.
             std::error_code error;
-            return std::filesystem::is_regular_file(file, error);
+            return std::filesystem::is_regular_file(ResolvePath(file), error);
         };
     if (!m_hooks.Message)
         m_hooks.Message = [](const std::string&, const std::string&) {};
@@ -185,25 +203,67 @@ void CWavelogEditor::ResolveCutName()
     std::shared_ptr<CAudioFileHeader> header;
     const std::string rotation = AppendBackslash(m_settings.strDefaultPlayPath) + m_strPath;
     const uint64_t now = m_hooks.Tick ? m_hooks.Tick() : 0;
-    if (m_hooks.pRotation->GetNextFile(rotation, now, found, header) != 0 && !found.empty())
+    // A station that does not obey the dates may look at any cut.
+    const bool bIgnoreDates = !m_settings.bObeyStartAndStopDates;
+    if (m_hooks.pRotation->GetNextFileForChoice(rotation, bIgnoreDates, now, found, header) != 0 && !found.empty())
         m_strPath = found;
 }
 
+// The editor works on its own copy of the cached header: a change the user cancels, or one that
+// could not be written, never reaches the header every other window reads.
 void CWavelogEditor::TakeHeaderFromCache()
 {
     if (!m_hooks.pCache)
         return;
     m_cachedHeader = m_hooks.pCache->GetHeader(m_strPath, 0);
-    m_pHeader = m_cachedHeader.get();
-    if (!m_pHeader)
+    if (!m_cachedHeader)
         return;
-    m_strCreated = FormatFileTime(m_pHeader->FileDate);
-    m_strModified = FormatFileTime(m_pHeader->FileDate);
+    m_ownHeader = std::make_shared<CAudioFileHeader>();
+    CopyHeader(*m_cachedHeader, *m_ownHeader);
+    m_pHeader = m_ownHeader.get();
+    ReadFileTimes();
+}
+
+void CWavelogEditor::CopyHeader(const CAudioFileHeader& from, CAudioFileHeader& to)
+{
+    to.CopyFrom(from);
+    to.Segments = from.Segments;
+    to.LengthInMS = from.LengthInMS;
+    to.LengthSeconds = from.LengthSeconds;
+    to.LengthInSamples = from.LengthInSamples;
+    to.FrameRateX1000 = from.FrameRateX1000;
+    to.IsCompressed = from.IsCompressed;
+    to.Format = from.Format;
+}
+
+// The times the file system keeps for the cut: its birth time where the file system records one,
+// else its last change, and its last change.
+void CWavelogEditor::ReadFileTimes()
+{
+    const size_t separator = LastSeparator(m_strPath);
+    const std::string name = separator == std::string::npos ? m_strPath : m_strPath.substr(separator + 1);
+    CFileFind find;
+    if (name.find_first_of("*?") != std::string::npos || !find.FindFile(m_strPath))
+        return;
+    // The search ignores letter case; a file of exactly the name given is preferred.
+    for (bool bMore = true, bTaken = false; bMore;)
+    {
+        bMore = find.FindNextFile();
+        const bool bExact = find.GetFileName() == name;
+        if (bTaken && !bExact)
+            continue;
+        m_strCreated = FormatFileTime(find.GetCreationTime());
+        m_strModified = FormatFileTime(find.GetLastWriteTime());
+        bTaken = true;
+        if (bExact)
+            break;
+    }
 }
 
 void CWavelogEditor::FillFromHeader()
 {
     const CAudioFileHeader& header = *m_pHeader;
+    m_DayParts = header.DayPartFlags;
     m_strDescription = header.Description;
     m_strOutcue = header.OutCue;
     m_strArtist = header.Artist;
@@ -213,6 +273,7 @@ void CWavelogEditor::FillFromHeader()
     m_strOutroTime = header.OutroTime;
     m_strIntroTime = header.IntroTime;
     m_strIsci = header.ISCII;
+    m_strLoadedIsci = Trimmed(header.ISCII);
     m_strAlbum = header.Album;
     m_strYear = header.Year;
     m_strIsrc = header.ISRC;
@@ -382,22 +443,37 @@ bool CWavelogEditor::SetTimeField(std::string& field, int64_t ms)
     return true;
 }
 
+// The picker opens on the typed date only when it is a real one: a day the month does not have is
+// refused rather than moved to the nearest day.
 bool CWavelogEditor::DateToPick(bool bStart, int& month, int& day, int& year) const
 {
-    const std::string& text = bStart ? m_strStartDate : m_strStopDate;
+    const std::string text = Trimmed(bStart ? m_strStartDate : m_strStopDate);
     month = m_today.GetMonth();
     day = m_today.GetDay();
     year = m_today.GetYear();
     if (text.empty())
         return true;
-    month = day = year = 0;
-    ParseDate(text, month, day, year, fillKeep);
-    if (year >= 1980 && year <= 2036 && month >= 1 && month <= 12 && day >= 1 && day <= 31)
-        return true;
-    m_hooks.Message(bStart ? "The Start Date must be between 1-1-1980 and 12-31-2036"
-                           : "The Stop Date must be between 1-1-1980 and 12-31-2036",
-                    "Error");
-    return false;
+    const TypedDate typed = ReadTypedDate(text);
+    const bool bInRange = typed.year >= 1980 && typed.year <= 2036 && typed.month >= 1 && typed.month <= 12 &&
+                          typed.day >= 1 && typed.day <= 31;
+    if (!bInRange)
+    {
+        m_hooks.Message(bStart ? "The Start Date must be between 1-1-1980 and 12-31-2036"
+                               : "The Stop Date must be between 1-1-1980 and 12-31-2036",
+                        "Error");
+        return false;
+    }
+    if (typed.day > DaysInMonth(typed.month, typed.year) || !IsWholeDateText(text))
+    {
+        m_hooks.Message(fmt::format("The {} Date \"{}\" is not a valid date. Enter it as mm/dd/yyyy.",
+                                    bStart ? "Start" : "Stop", text),
+                        "Error");
+        return false;
+    }
+    month = typed.month;
+    day = typed.day;
+    year = typed.year;
+    return true;
 }
 
 void CWavelogEditor::SetPickedDate(bool bStart, int month, int day, int year)
@@ -426,7 +502,8 @@ bool CWavelogEditor::OnCategoryTimer(uint64_t now)
 
 std::array<uint8_t, CAudioFileHeader::kDayPartHours>& CWavelogEditor::DayPartsToEdit()
 {
-    return m_pHeader ? m_pHeader->DayPartFlags : m_DayParts;
+    // The editor's own copy: in review the header is the caller's, and a Cancel must leave it alone.
+    return m_DayParts;
 }
 
 // The address goes inside a quoted attribute and the text between tags: a quote in the one or
@@ -481,7 +558,7 @@ std::vector<std::string> CWavelogEditor::TrimArguments(const std::string& trimme
 
 std::string CWavelogEditor::FindTrimmer(const std::string& programFolder) const
 {
-    const std::string trimmer = AppendBackslash(programFolder) + kTrimmerName;
+    const std::string trimmer = ResolvePath(AppendBackslash(programFolder) + kTrimmerName);
     std::error_code error;
     if (std::filesystem::is_regular_file(trimmer, error))
         return trimmer;
@@ -566,6 +643,7 @@ void CWavelogEditor::WriteIntoHeader()
     header.Year = m_strYear;
     header.ISRC = m_strIsrc;
     // The flags are what the day-part dialog changed; the text follows them.
+    header.DayPartFlags = m_DayParts;
     header.EncodeDayParts();
     header.Normalize();
     header.Path = (m_nMode == kModeReview || m_nMode == kModeReviewExisting) ? m_strDestinationPath + m_strPath
@@ -604,26 +682,57 @@ CWavelogEditor::SaveResult CWavelogEditor::Save()
         }
     }
 
+    if (m_strIsci.size() > static_cast<size_t>(kMaxIsciLength) && m_strIsci != m_strLoadedIsci)
+    {
+        m_hooks.Message(fmt::format("The ISCI code can not be more than {} characters long.", kMaxIsciLength),
+                        "Error");
+        return kSaveRefused;
+    }
+
     ApplyCommaRule();
-    for (int i = 0; i < kSavedValueCount; ++i)
-        m_shared.LastSavedValues[static_cast<size_t>(i)] = *SavedValueField(static_cast<WavelogSavedValue>(i));
     if (m_pHeader)
         WriteIntoHeader();
 
     if (IsBulk() || m_nMode == kModeReview || m_nMode == kModeReviewExisting)
-        return kSaveDone;
+        return SavedValuesKept();
     if (!m_pHeader)
     {
         m_hooks.Message("Unable to save the file.", "Error");
         return kSaveFailed;
     }
-    const AUDIO_METADATA_SETTINGS settings =
-        m_hooks.pCache ? m_hooks.pCache->GetMetadataSettings() : AUDIO_METADATA_SETTINGS{};
-    if (!m_pHeader->Write(m_strPath, true, settings))
-        return kSaveFailed;
-    if (m_hooks.pCache)
-        m_hooks.pCache->InvalidateFile(m_strPath);
+    if (!WriteHeaderToFile())
+        return kSaveRefused;
     if (!m_bNoMosStatus && m_hooks.SendMosObjectStatus)
         m_hooks.SendMosObjectStatus(m_strPath, "UPDATED");
+    return SavedValuesKept();
+}
+
+CWavelogEditor::SaveResult CWavelogEditor::SavedValuesKept()
+{
+    for (int i = 0; i < kSavedValueCount; ++i)
+        m_shared.LastSavedValues[static_cast<size_t>(i)] = *SavedValueField(static_cast<WavelogSavedValue>(i));
     return kSaveDone;
+}
+
+// Writes the editor's header into the cut; the cache takes the new values only once they are in
+// the file. A failure is shown, and the window stays open with the values as the user left them.
+bool CWavelogEditor::WriteHeaderToFile()
+{
+    AUDIO_METADATA_SETTINGS settings =
+        m_hooks.pCache ? m_hooks.pCache->GetMetadataSettings() : AUDIO_METADATA_SETTINGS{};
+    std::string failure;
+    settings.ShowMessage = [&failure](const std::string& text) { failure = text; };
+    if (!m_pHeader->Write(m_strPath, true, settings))
+    {
+        m_hooks.Message(failure.empty() ? "Unable to save the file.\n" + m_strPath : failure, "Error");
+        return false;
+    }
+    // A channel may still hold the cached header and read it on its own thread, so the cache
+    // takes a new header read from the written file; the one the channel holds stays as it was.
+    if (m_hooks.pCache)
+    {
+        m_hooks.pCache->RemoveFile(m_strPath);
+        m_cachedHeader = m_hooks.pCache->GetHeader(m_strPath, 0);
+    }
+    return true;
 }

@@ -140,12 +140,14 @@ public:
     };
     enum SaveResult
     {
-        kSaveRefused,  // a date was out of range: nothing written, the window stays
+        kSaveRefused,  // a value was refused or the file could not be written: the window stays
         kSaveDone,     // closes with OK
         kSaveFailed,   // nothing could be stored: closes, but not with OK
     };
     static constexpr int kCategoryDelayMs = 100;
     static constexpr int kMaxPlayFromEnd = 99;
+    // A longer code already stored is kept as it is; a new one is held to the limit.
+    static constexpr int kMaxIsciLength = 15;
     static constexpr const char* kTrimmerName = "QVWaveTrim";
 
     CWavelogEditor(std::string path, WAVELOG_EDITOR_SETTINGS settings, WAVELOG_EDITOR_HOOKS hooks,
@@ -235,6 +237,10 @@ private:
     std::string* SavedValueField(WavelogSavedValue nValue);
     void ResolveCutName();
     void TakeHeaderFromCache();
+    static void CopyHeader(const CAudioFileHeader& from, CAudioFileHeader& to);
+    void ReadFileTimes();
+    bool WriteHeaderToFile();
+    SaveResult SavedValuesKept();
     void FillFromHeader();
     void SplitDateTime(const std::string& text, bool bStart);
     // Empty when the text is a real date and time within the years kept; otherwise the message.
@@ -248,9 +254,11 @@ private:
     WAVELOG_EDITOR_SETTINGS m_settings;
     WAVELOG_EDITOR_HOOKS m_hooks;
     WAVELOG_EDITOR_SHARED& m_shared;
-    // The header of a cut taken from the cache, kept while the editor uses it.
+    // The header of a cut as the cache holds it, and the editor's own copy that it edits.
     std::shared_ptr<CAudioFileHeader> m_cachedHeader;
+    std::shared_ptr<CAudioFileHeader> m_ownHeader;
     CTime m_today;
+    std::string m_strLoadedIsci;
     bool m_bCategoryTimer = false;
     uint64_t m_nCategoryDue = 0;
 };

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <system_error>
+#include <thread>
 
 namespace
 {
@@ -32,6 +33,9 @@ std::string FolderOf(const std::string& path)
     return separator == std::string::npos ? "" : path.substr(0, separator + 1);
 }
 
+// Rotation lists keep their lines as the rotation writer stores them.
+constexpr const char* kLineEnd = "\r\n";
+
 constexpr const char* kReplaceQuestion =
     "Warning.  The filename you selected from the source\nalready exists in the destination folder\nas a WAV, mp2, "
     "or mp3, any or all of the above.\n\nWe will delete all these old versions of this filename\nout of the "
@@ -42,6 +46,47 @@ constexpr const char* kAddQuestion =
     "name\nby adding -R## to the audio cut name when we add it, \nbut this feature is currently disabled, and must "
     "be \nturned on by administrator.   \nIf you proceed we will replace the OLD file \nwith this new version of the "
     "audio.   Proceed Y/N";
+
+// A new list starts with the cut that was already there, so that the rotation holds every cut of
+// the name; the source may lie outside the library or be deleted after the copy.
+// Runs on the copy's thread, so it touches nothing of the command object.
+bool AppendRotationLine(const std::string& rotation, const std::string& existingCut, const std::string& newCut)
+{
+    const std::string rotationFile = ResolvePath(rotation);
+    if (!Exists(rotation))
+        std::ofstream(rotationFile, std::ios::binary) << "[" << existingCut << "]" << kLineEnd;
+    std::ifstream in(rotationFile, std::ios::binary);
+    if (!in)
+        return false;
+    const std::string line = "[" + newCut + "]";
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    size_t start = 0;
+    while (start < text.size())
+    {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string existingLine = text.substr(start, end - start);
+        if (!existingLine.empty() && existingLine.back() == '\r')
+            existingLine.pop_back();
+        if (CompareNoCase(existingLine, line) == 0)
+            return true;
+        start = end + 1;
+    }
+    std::ofstream out(rotationFile, std::ios::binary | std::ios::app);
+    if (!text.empty() && text.back() != '\n')
+        out << kLineEnd;
+    out << line << kLineEnd;
+    return static_cast<bool>(out);
+}
+
+// A name the copy can take: no wildcard, no path, and a title before any extension.
+bool IsPlainFileName(const std::string& name)
+{
+    const std::string title = GetFileTitleFromPath(name);
+    return !title.empty() && title != "." && title != ".." && name.find_first_of("*?/\\:") == std::string::npos;
+}
 } // namespace
 
 CWaveLogAddReplace::CWaveLogAddReplace(ADD_REPLACE_REQUEST request, ADD_REPLACE_HOOKS hooks)
@@ -58,6 +103,15 @@ CWaveLogAddReplace::CWaveLogAddReplace(ADD_REPLACE_REQUEST request, ADD_REPLACE_
 
 CWaveLogAddReplace::Result CWaveLogAddReplace::Run()
 {
+    // A folder confirmed without a file, or the chooser's "*.wav", names no cut to copy to.
+    if (!IsPlainFileName(m_request.strDestinationName))
+    {
+        m_hooks.Message(fmt::sprintf("\"%s\" is not a file name.\nPlease choose or type the name of the "
+                                     "destination file.",
+                                     m_request.strDestinationName),
+                        "Error");
+        return kRefused;
+    }
     if (!SettleExistingDestination())
         return m_nResult;
     PrepareMetadata();
@@ -116,9 +170,9 @@ bool CWaveLogAddReplace::AddToRotation()
         m_nResult = kCancelled;
         return false;
     }
-    const std::string existing = m_strDestinationPath;
-    const std::string base = existing.substr(0, existing.size() - std::min<size_t>(4, existing.size()));
-    const std::string extension = existing.substr(base.size());
+    // Cut numbers go between the title and the source's extension, whatever its length or none.
+    const std::string base = m_request.strDestinationFolder + m_strTitle;
+    const std::string& extension = m_strExtension;
     std::string free;
     for (int n = 2; n <= kMaxRotationCuts && free.empty(); ++n)
     {
@@ -135,49 +189,8 @@ bool CWaveLogAddReplace::AddToRotation()
         return false;
     }
     m_strDestinationPath = free;
-    return AppendRotationLine(base + ".rpl");
-}
-
-// A new list starts with the cut that was already there, so that the rotation holds every cut of
-// the name; the source may lie outside the library or be deleted after the copy.
-bool CWaveLogAddReplace::AppendRotationLine(const std::string& rotation)
-{
-    const std::string rotationFile = ResolvePath(rotation);
-    if (!Exists(rotation))
-        std::ofstream(rotationFile, std::ios::binary) << "[" << m_strExistingCut << "]\n";
-    std::ifstream in(rotationFile, std::ios::binary);
-    if (!in)
-    {
-        m_hooks.Message("Can't open RPL file.", "Error");
-        m_nResult = kRefused;
-        return false;
-    }
-    const std::string line = "[" + m_strDestinationPath + "]";
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    in.close();
-    size_t start = 0;
-    while (start < text.size())
-    {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos)
-            end = text.size();
-        std::string existingLine = text.substr(start, end - start);
-        if (!existingLine.empty() && existingLine.back() == '\r')
-            existingLine.pop_back();
-        if (CompareNoCase(existingLine, line) == 0)
-            return true;
-        start = end + 1;
-    }
-    std::ofstream out(rotationFile, std::ios::binary | std::ios::app);
-    if (!text.empty() && text.back() != '\n')
-        out << "\n";
-    out << line << "\n";
-    if (!out)
-    {
-        m_hooks.Message("Can't open RPL file.", "Error");
-        m_nResult = kRefused;
-        return false;
-    }
+    // The list names the new cut only once the copy has put it in place.
+    m_strRotationFile = base + ".rpl";
     return true;
 }
 
@@ -201,16 +214,30 @@ void CWaveLogAddReplace::StartCopy()
     job.bShowMessages = static_cast<bool>(m_hooks.ShowCopyFailure);
     job.showMessage = m_hooks.ShowCopyFailure;
     job.writeHeader = [header = m_pHeader, settings = m_hooks.metadataSettings](const std::string& destination) {
-        header->Write(destination, true, settings);
+        return header->Write(destination, true, settings);
     };
-    m_copy = std::async(std::launch::async, [job = std::move(job), old = m_oldVersions]() mutable {
-        if (!StartVerifiedCopy(std::move(job)).get())
-            return false;
-        for (const std::string& path : old)
+    // The copy runs on a thread of its own that nothing joins: the command, and the window that
+    // ran it, go on at once and may be gone before the copy ends.
+    auto result = std::make_shared<std::promise<bool>>();
+    m_copy = result->get_future();
+    std::thread([job = std::move(job), old = m_oldVersions, result, done = m_hooks.CopyDone,
+                 failure = m_hooks.ShowCopyFailure, rotation = m_strRotationFile, existing = m_strExistingCut] {
+        bool bCopied = VerifiedCopyThreadProc(job);
+        if (bCopied && !rotation.empty() && !AppendRotationLine(rotation, existing, job.strDestination))
         {
-            std::error_code error;
-            std::filesystem::remove(ResolvePath(path), error);
+            if (failure)
+                failure(fmt::sprintf("Can't open RPL file.\n%s\nThe cut %s was copied but is not in the rotation.",
+                                     rotation, job.strDestination));
+            bCopied = false;
         }
-        return true;
-    });
+        if (bCopied)
+            for (const std::string& path : old)
+            {
+                std::error_code error;
+                std::filesystem::remove(ResolvePath(path), error);
+            }
+        if (done)
+            done(bCopied);
+        result->set_value(bCopied);
+    }).detach();
 }

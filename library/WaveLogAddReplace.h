@@ -31,7 +31,10 @@ struct ADD_REPLACE_HOOKS
     std::function<bool(const std::string& text, const std::string& caption)> AskYesNo;
     // The metadata editor in review mode on the header, under the destination's name.
     std::function<void(CAudioFileHeader& header, const std::string& name)> Review;
+    // Called on the copy's thread with the failure text; the copy waits for it to return.
     std::function<void(const std::string& message)> ShowCopyFailure;
+    // Called on the copy's thread once the copy (and the removal of old versions) has ended.
+    std::function<void(bool bCopied)> CopyDone;
     AUDIO_METADATA_SETTINGS metadataSettings;
 };
 
@@ -48,7 +51,7 @@ public:
     {
         kCopyStarted,
         kCancelled, // the user said No
-        kRefused,   // a rotation that is full or whose list cannot be opened
+        kRefused,   // a destination that is no file name, or a rotation that is full
     };
     static constexpr int kMaxRotationCuts = 99;
 
@@ -57,13 +60,13 @@ public:
     Result Run();
     const std::string& GetDestinationPath() const { return m_strDestinationPath; }
     // True once the copy (and the removal of the old versions) ended well; valid after kCopyStarted.
+    // Neither it nor this object waits for the copy when it goes.
     std::future<bool>& CopyResult() { return m_copy; }
 
 private:
     bool SettleExistingDestination();
     bool AskToReplace();
     bool AddToRotation();
-    bool AppendRotationLine(const std::string& rotation);
     void PrepareMetadata();
     void StartCopy();
 
@@ -73,6 +76,7 @@ private:
     std::string m_strExtension; // the source's, with its point
     std::string m_strDestinationPath;
     std::string m_strExistingCut; // the first present of destination, .wav and .mp3
+    std::string m_strRotationFile; // the ".rpl" the new cut joins after its copy, if any
     std::vector<std::string> m_oldVersions;
     std::shared_ptr<CAudioFileHeader> m_pHeader;
     bool m_bHeaderFromDestination = false;

@@ -11,3 +11,9 @@ void CNewsroomLists::ClearRunDowns()
     while (!m_runDowns.empty())
         m_runDowns.pop_back();
 }
+
+void CNewsroomLists::ClearStories()
+{
+    while (!m_stories.empty())
+        m_stories.pop_back();
+}

@@ -13,6 +13,15 @@ struct NM_RUN_DOWN
     std::string ObjectType;
 };
 
+// One story (row) of a rundown.
+struct NM_STORY
+{
+    std::string Title;
+    std::string Id;
+    std::string ObjectType;
+    std::string Slug;
+};
+
 // One media item of a rundown: a placeholder a video is to fill, or an item to play or withdraw.
 struct NM_PLACE_HOLDER
 {
@@ -34,17 +43,20 @@ struct NM_PLACE_HOLDER
     std::string MosAbstract;
 };
 
-// The newsroom lists of the application object. The rundown and placeholder pickers watch the
-// update ticks to notice that an answer has refilled a list.
+// The newsroom lists of the application object: the rundowns, the stories of one rundown and the
+// media items of stories. The rundown and placeholder pickers watch the update ticks to notice
+// that an answer has refilled a list.
 class CNewsroomLists
 {
 public:
     // Empties the placeholder list, from the last record down to the first.
     void ClearRundownItems();
     void ClearRunDowns();
+    void ClearStories();
 
     std::vector<std::unique_ptr<NM_RUN_DOWN>> m_runDowns;
     uint64_t m_nRunDownsTick = 0;
+    std::vector<std::unique_ptr<NM_STORY>> m_stories;
     std::vector<std::unique_ptr<NM_PLACE_HOLDER>> m_placeHolders;
     uint64_t m_nPlaceHoldersTick = 0;
     // Set by a running-order request: the answer keeps only the items marked as placeholders.

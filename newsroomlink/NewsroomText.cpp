@@ -132,22 +132,6 @@ size_t ValueEnd(const std::string& text, size_t i)
     return comma == std::string::npos ? text.size() : comma;
 }
 
-int LeadingNumber(const std::string& text)
-{
-    size_t i = 0;
-    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
-        ++i;
-    bool bNegative = false;
-    if (i < text.size() && (text[i] == '-' || text[i] == '+'))
-        bNegative = text[i++] == '-';
-    long long number = 0;
-    for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i)
-        number = std::min<long long>(number * 10 + (text[i] - '0'), static_cast<long long>(INT_MAX) + 1);
-    if (bNegative)
-        number = -number;
-    return static_cast<int>(std::clamp<long long>(number, INT_MIN, INT_MAX));
-}
-
 }  // namespace
 
 bool GetJsonValue(const std::string& members, const std::string& name, std::string* valueText, int* valueNumber)
@@ -183,4 +167,20 @@ bool GetJsonValue(const std::string& members, const std::string& name, std::stri
     if (valueText)
         *valueText = std::move(found);
     return bFound;
+}
+
+int LeadingNumber(const std::string& text)
+{
+    size_t i = 0;
+    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
+        ++i;
+    bool bNegative = false;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+'))
+        bNegative = text[i++] == '-';
+    long long number = 0;
+    for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i)
+        number = std::min<long long>(number * 10 + (text[i] - '0'), static_cast<long long>(INT_MAX) + 1);
+    if (bNegative)
+        number = -number;
+    return static_cast<int>(std::clamp<long long>(number, INT_MIN, INT_MAX));
 }

@@ -7,6 +7,9 @@
 // answers are split into their top-level objects, without a parser and without decoding entities
 // or escapes. Comparisons are case-sensitive.
 
+// The text's leading decimal number after blanks and an optional sign; 0 when there is none.
+int LeadingNumber(const std::string& text);
+
 // Every CR LF becomes "<CRLF>", then every other CR "<CR>" and every other LF "<LF>".
 std::string EscapeLineBreaks(const std::string& text);
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/CItem.h"
+#include "sales/ISalesReports.h"
 #include "sales/SalesConfig.h"
 #include "sales/SalesEntry.h"
 #include "sales/SalesReportStats.h"
@@ -13,15 +14,15 @@
 #include <string_view>
 
 class ISalesChooserUi;
-class ISalesReports;
 class SalesRecordView;
+struct SalesApplication;
 
 // The sales record store: the station's account file $SALES.DAT, open on every sales workstation
 // at once, with the configuration model of $SALES.CFG. The engine below keeps the file, its
 // sorted index, the record locks and the catching up with other workstations; this class adds the
 // account record's layout, the file's checks and messages, the configuration, the browse's show
 // spec with its filter and sort, and the report state.
-class CSalesItem : public CItem
+class CSalesItem : public CItem, public ISalesReports
 {
 public:
     static constexpr uint32_t kSalesFileType = 300;
@@ -111,12 +112,42 @@ public:
     // Runs the report the report state names: 1 when it ran, 0 when refused or cancelled.
     int RunReport(ISalesReports& reports, ISalesChooserUi& ui);
 
+    // The application whose services the utility objects of the reports and the old-call search
+    // use (version text, messages, clock); without one they use the store's settings alone.
+    void UseApplication(SalesApplication* app) { m_pApp = app; }
+
+    // The report specification (CSalesItemReportSpec.cpp): the chain of dialogs that chooses the
+    // report, its period and whom it is about, and names its file. 1 when a report was fully
+    // specified, 0 when the user cancelled. Resets the show spec; the caller keeps a copy.
+    int SpecifyReport(ISalesChooserUi& ui);
+    // "Call Detail" .. "Reps for Specific Event(s)"; empty outside 0..7.
+    static const char* ReportName(int id);
+
+    // The reports (CSalesItemReports.cpp), run on the report state; each writes its text file
+    // into "files" under the user's personal folder and ends with a message naming it.
+    void RunDetailReport(CSalesItem& store) override;
+    void RunPerformanceReport(CSalesItem& store) override;
+    void RunHotLeadReport(CSalesItem& store) override;
+    void RunSalesReport(CSalesItem& store) override;
+    void RunEventRepsReport(CSalesItem& store) override;
+    // The text every report file starts with; empty for report 7.
+    std::string ReportHeader() const;
+    // Appends the text to the running report's file, creating the file (and a missing "files"
+    // folder) on the first call. False once the file could not be made: the report stops.
+    bool AppendToReport(const std::string& text);
+    std::string ReportFilePath() const;
+    // The old-call search: 1 when the account's old-call file shows it under the show spec's
+    // pitch tests, otherwise the current result, possibly replaced by the pitched test.
+    int SearchOldCalls(const SalesEntry& record, int current) const;
+    // The slot of an event id as the reports look it up.
+    int EventSlotOf(int eventId) const;
+    void ShowMessage(const std::string& text) const;
+
 protected:
     int Compare(ITEM_ELEMENT_HEADER* const* a, ITEM_ELEMENT_HEADER* const* b) const override;
     int IsElementSelected(const ITEM_ELEMENT_HEADER* element) const override;
 
 private:
-    void ShowMessage(const std::string& text) const;
     std::time_t Now() const { return m_now ? m_now() : std::time(nullptr); }
     bool EventCounts(uint16_t eventId) const;
     int IsShown(const SalesRecordView& record) const;
@@ -152,4 +183,5 @@ private:
     std::string m_strCurrentCaller;
     SalesReportState m_report;
     NowSource m_now;
+    SalesApplication* m_pApp = nullptr;
 };

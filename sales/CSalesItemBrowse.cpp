@@ -65,12 +65,22 @@ int CSalesItem::IsRecordShown(const SalesEntry& entry) const
 
 int CSalesItem::IsShown(const SalesRecordView& record) const
 {
-    const bool bShown = PassesCallBackDay(record) && IsPhoneShown(record.Phone()) && PassesCallBackRange(record) &&
-                        PassesLastCaller(record) && PassesPitchTypeTests(record) && PassesNotCalledSince(record) &&
+    // The user's rights over special numbers bind: the old-call search below must not show an
+    // account this test hides.
+    if (!IsPhoneShown(record.Phone()))
+        return 0;
+    const bool bShown = PassesCallBackDay(record) && PassesCallBackRange(record) && PassesLastCaller(record) &&
+                        PassesPitchTypeTests(record) && PassesNotCalledSince(record) &&
                         (m_showSpec.nCalledLessThan == 0 ||
                          int64_t{record.TotalCalls()} < m_showSpec.nCalledLessThan) &&
                         PassesPitchResults(record) && PassesHotLeads(record) && PassesSearchText(record) &&
                         PassesFieldSearch(record);
+    if (!bShown && m_showSpec.nSearchOldCalls)
+    {
+        SalesEntry entry;
+        entry.Read(record.Data());
+        return SearchOldCalls(entry, 0);
+    }
     return bShown ? 1 : 0;
 }
 

@@ -125,3 +125,9 @@ void CSalesUtility::RecordAccountAudio(const std::string& accountName)
     if (m_app.openFile)
         m_app.openFile(created);
 }
+
+void CSalesUtility::ShowMessage(const std::string& text) const
+{
+    if (m_app.showMessage)
+        m_app.showMessage(text);
+}

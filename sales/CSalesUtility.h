@@ -1,14 +1,17 @@
 #pragma once
 
 #include "platform/COleDateTime.h"
+#include "sales/CallerStats.h"
 #include "sales/SalesSettings.h"
 
 #include <cstdint>
 #include <ctime>
 #include <string>
+#include <vector>
 
 class SalesConfig;
 struct SalesApplication;
+struct SalesEntry;
 
 // The smart dialing of the current caller, kept by the call-entry screen and the sales window.
 struct SalesSmartDialState
@@ -50,6 +53,58 @@ public:
     // The local date-time as seconds since 1970; 0 when it is not valid or cannot be converted.
     static int32_t ToTimeT(const COleDateTime& dateTime);
 
+    // Caller statistics files (CSalesUtilityStats.cpp): "daily.dat", "weekly.dat", "monthly.dat"
+    // and "Yearly.dat" in the caller's folder under the statistics folder. A reader starts a new
+    // period (and rewrites the file) when the file is of an earlier one and creates a missing file;
+    // a file that stays locked or cannot be read leaves the block and the file as they are.
+    void ReadDailyStats(const std::string& caller, CallerStats& stats);
+    void ReadWeeklyStats(const std::string& caller, CallerStats& stats);
+    void ReadMonthlyStats(const std::string& caller, CallerStats& stats);
+    void ReadYearlyStats(const std::string& caller, CallerStats& stats);
+    // Writers clamp negative figures to 0 and date the block's period now; on failure the user
+    // is told and nothing changes.
+    void WriteDailyStats(const std::string& caller, CallerStats& stats);
+    void WriteWeeklyStats(const std::string& caller, CallerStats& stats);
+    void WriteMonthlyStats(const std::string& caller, CallerStats& stats);
+    void WriteYearlyStats(const std::string& caller, CallerStats& stats);
+    // Adds (remove 0) or takes back (remove 1) the pitch in that ring slot in the caller's four
+    // files, holding all four locked from the read to the write. The lunch, break and penalty
+    // figures of this object stay those of the caller at this workstation.
+    void UpdateCallerStats(const std::string& caller, int slot, const SalesEntry& record, int remove);
+    // 1 the pitch is of today, 2 of this week, 3 of this month, 4 of this year, 0 older.
+    int ClassifyPitchDate(int slot, const SalesEntry& record) const;
+    bool IsToday(CallerStats stats) const;
+    bool IsThisWeek(CallerStats stats) const;
+    bool IsThisMonth(CallerStats stats) const;
+    bool IsThisYear(CallerStats stats) const;
+    // part / (part + rest) in percent, rounded; 0 when part is below 1.
+    static int32_t Percentage(int32_t part, int32_t rest);
+    // The running total of an event's sales ("<event statistics folder><id>.dat"); 0 when the
+    // file cannot be read.
+    int32_t ReadEventStat(int eventId);
+    // Adds the change under an exclusive lock; the total never goes below 0.
+    void AddToEventStat(int eventId, int32_t change);
+    void DeleteEventStat(int eventId);
+    CallerStats& GetCurrentCallerStats() { return m_currentStats; }
+
+    // Old-call files and pitch counters (CSalesUtilityOldCalls.cpp).
+    // The account's old-call and notes file name: the first 8 characters of its name (or
+    // "_NOTES") made safe, "." and three letters from the record number.
+    static std::string GetNotesFileName(const SalesEntry& record);
+    // Appends the pitch in that ring slot to the account's old-call file, moving a file left
+    // under the account's earlier name first.
+    void WriteOldCallLine(const SalesEntry& record, int slot);
+    // Appends the lines of the account's old-call file that read as pitches: 1 when one was added.
+    int ReadOldCalls(const SalesEntry& record, std::vector<SalesCallEntry>& entries) const;
+    // Counts the pitch in that ring slot into the account's pitch counters.
+    static void CountPitch(SalesEntry& record, int slot);
+
+    // Backups of the account file (CSalesUtilityBackup.cpp). 1 when the time-stamped copy was
+    // made; the callers change nothing on 0.
+    int BackupSalesDatabase();
+    // Deletes the backups of the folder that are at least the age limit old.
+    void PruneBackups(const std::string& folder);
+
     // Records a spoken note for the account: the new-recording dialog proposes a file named after
     // the account and the time; on OK the folder is remembered for the run and the new file opened.
     void RecordAccountAudio(const std::string& accountName);
@@ -75,7 +130,16 @@ public:
 
 private:
     std::time_t Now() const;
+    void ShowMessage(const std::string& text) const;
+    std::string CallerFolder(const std::string& caller) const;
+    // Initials that cannot name a folder of their own under the statistics folder are refused
+    // with a message: they come from the shared account file and the rep list.
+    bool RefusesCaller(const std::string& caller) const;
+    std::string EventStatPath(int eventId) const;
+    std::string OldCallPath(const SalesEntry& record) const;
+    bool AppendOldCallLine(const std::string& path, const std::string& line, bool create) const;
 
+    CallerStats m_currentStats;
     SalesSmartDialState m_smartDial;
     const SalesConfig* m_pConfig;
     SalesSettings m_settings;

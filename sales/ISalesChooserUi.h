@@ -32,6 +32,10 @@ public:
     virtual bool PromptInput(const std::string& caption, const std::string& prompt, std::string& value) = 0;
     // The event selector in multiple-selection mode.
     virtual bool SelectEvents(const SalesConfig& config, EventChoice& chosen) = 0;
+    // The event selector in single-selection mode: the chosen event's id.
+    virtual bool SelectEvent(const SalesConfig& config, int& eventId) = 0;
+    // The month picker: a month 1..12 and a year.
+    virtual bool MonthYear(int& month, int& year) = 0;
     // The notes-options dialog asking the question: lines to copy and whether from the top.
     virtual bool NotesOptions(const std::string& question, int& lines, bool& fromTop) = 0;
     // A task-modal message.

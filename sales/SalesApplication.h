@@ -2,6 +2,7 @@
 
 #include "sales/SalesSettings.h"
 
+#include <cstdint>
 #include <ctime>
 #include <functional>
 #include <string>
@@ -31,4 +32,10 @@ struct SalesApplication
     std::function<void()> prepareAudioEditor;
     // The clock; the system's unless a test sets one.
     std::function<std::time_t()> now;
+    // The program's version text, written into the callers' daily statistics files.
+    std::string strVersionText;
+    // Task-modal messages of the utility objects to the user.
+    std::function<void(const std::string& text)> showMessage;
+    // The bytes free on the volume that holds a path; the platform's unless a test sets one.
+    std::function<bool(const std::string& path, uint64_t& freeBytes)> freeSpace;
 };

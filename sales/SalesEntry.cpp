@@ -225,18 +225,22 @@ std::string PitchTypeName(char type, const SalesSettings& settings)
     return name;
 }
 
-int32_t PitchAmount(const SalesPitch& pitch, int32_t multiplier)
+double AmountTextValue(std::string_view text)
 {
-    // Decimal conversion without the locale: the text is written with a point whatever the
-    // workstation's language.
-    std::string_view text(pitch.szAmount, strnlen(pitch.szAmount, sizeof pitch.szAmount));
     while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())))
         text.remove_prefix(1);
     if (!text.empty() && text.front() == '+')
         text.remove_prefix(1);
     double value = 0;
-    if (std::from_chars(text.data(), text.data() + text.size(), value).ec != std::errc())
+    if (std::from_chars(text.data(), text.data() + text.size(), value).ec != std::errc() || !std::isfinite(value))
         return 0;
+    return value;
+}
+
+int32_t PitchAmount(const SalesPitch& pitch, int32_t multiplier)
+{
+    const double value =
+        AmountTextValue(std::string_view(pitch.szAmount, strnlen(pitch.szAmount, sizeof pitch.szAmount)));
     const double amount = std::trunc(value * multiplier);
     if (!(amount >= std::numeric_limits<int32_t>::min() && amount <= std::numeric_limits<int32_t>::max()))
         return 0;

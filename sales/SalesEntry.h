@@ -125,6 +125,9 @@ struct SalesEntry
 // type whose key is the letter (the last of them); empty for a letter that names no type.
 // Letters match in either case.
 std::string PitchTypeName(char type, const SalesSettings& settings);
+// An amount text as a decimal number, read without the locale (the text is written with a point
+// whatever the workstation's language); 0 for text that is no finite number.
+double AmountTextValue(std::string_view text);
 // The pitch's amount in currency units: its text as a decimal number times the multiplier,
 // truncated.
 int32_t PitchAmount(const SalesPitch& pitch, int32_t multiplier);

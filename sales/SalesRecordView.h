@@ -14,6 +14,7 @@ class SalesRecordView
 {
 public:
     explicit SalesRecordView(const unsigned char* record) : m_record(record) {}
+    const unsigned char* Data() const { return m_record; }
 
     std::string_view AccountName() const { return Text(16, 26); }
     std::string_view AccountId() const { return Text(42, 7); }

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 // Figures of one pitch result (yes, no, undecided or a custom type) in a report.
@@ -83,11 +84,21 @@ struct SalesReportStats
     void SortCallEntries();
 };
 
-// The report state that the store keeps for the report specification and the reports.
+// The report state that the store keeps for the report specification and the reports. The events
+// of report 7 are the show spec's event set.
 struct SalesReportState
 {
     int32_t nReportId = 0; // 0..7
     int32_t nNotesLines = 0;
     int32_t nNotesFromTop = 0;
+    std::string strFileName; // without folder and extension
+    std::string strCaller; // initials of the caller the report is about
+    int32_t nEventSlot = 0; // report 2: event id - 1
+    int32_t nRepIndex = 0; // reports 5, 6, 7: the caller's index in the rep list
+    int32_t nFromDateKey = 0; // local midnight of the first day
+    int32_t nToDateKey = 0; // local midnight of the last day
+    int32_t nQuotaMonth = 1; // 1..12, reports 4 and 5
+    int32_t nFirstWrite = 1; // until the running report's file was created
+    bool bFileFailed = false; // the running report's file could not be made; it stops
     SalesReportStats stats;
 };

@@ -48,5 +48,17 @@ struct SalesSettings
     // "AEMode": Account Executive mode.
     bool bAEMode = false;
 
+    // Folders, each ending with a separator: the sales data folder (of $SALES.DAT and its "notes"
+    // and "old_call" folders), the callers' and the events' statistics, and the backups.
+    std::string strSalesDataFolder;
+    std::string strStatsFolder;
+    std::string strEventStatsFolder;
+    std::string strBackupFolder;
+    // "BackupDelThreshold": backups this many whole days old are deleted.
+    int32_t nBackupDelThreshold = 15;
+    // The current user's settings file; its folder is the user's personal folder, under which
+    // the reports go to "files".
+    std::string strUserSettingsFile;
+
     SalesSettings() { strCustomPitches.fill(kUnusedCustomPitch); }
 };

@@ -202,6 +202,11 @@ void CWaveLogView::CreateFrameBars(CWaveLogFrame* pFrame, int nResource, QMenuBa
     add(pFile, "&Refresh\tCtrl+R", ID_REFRESH, QKeySequence("Ctrl+R"));
     add(pFile, "&Print...\tF5", ID_PRINT, QKeySequence(Qt::Key_F5));
     add(pFile, "Export Audio Info to CSV...", ID_EXPORT_CSV);
+    if (!bTV)
+    {
+        add(pFile, "&Add...\tF11", ID_ADD, QKeySequence(Qt::Key_F11));
+        add(pFile, "Repla&ce...\tF12", ID_REPLACE, QKeySequence(Qt::Key_F12));
+    }
     add(pFile, "&Close", CWaveLogFrame::ID_CLOSE_FRAME);
     QMenu* pEdit = pMenuBar->addMenu("&Edit");
     add(pEdit, "&Copy\tCtrl+C", ID_EDIT_COPY, QKeySequence("Ctrl+C"));
@@ -224,7 +229,9 @@ void CWaveLogView::CreateFrameBars(CWaveLogFrame* pFrame, int nResource, QMenuBa
         pAction->setToolTip(QString::fromUtf8(text));
     }
     if (!bTV)
-        add(pToolBar, "Copy", ID_EDIT_COPY)->setToolTip("Copy");
+        for (const auto& [text, nId] : std::initializer_list<std::pair<const char*, int>>{
+                 {"Copy", ID_EDIT_COPY}, {"Add", ID_ADD}, {"Replace", ID_REPLACE}})
+            add(pToolBar, text, nId)->setToolTip(QString::fromUtf8(text));
     for (QMenu* pMenu : pMenuBar->findChildren<QMenu*>())
         connect(pMenu, &QMenu::aboutToShow, this, &CWaveLogView::UpdateCommands);
     m_pLayout->setMenuBar(pMenuBar);
@@ -329,6 +336,8 @@ bool CWaveLogView::OnCommand(int nId)
     case ID_PRINT: OnPrint(); return true;
     case ID_EXPORT_CSV: OnExportCsv(); return true;
     case ID_DIAGNOSTIC_TIMING: OnDiagnosticTiming(); return true;
+    case ID_ADD: OnAdd(); return true;
+    case ID_REPLACE: OnReplace(); return true;
     case ID_HELP:
         if (m_hooks.ui.ShowHelpTopic)
             m_hooks.ui.ShowHelpTopic("WaveLog");

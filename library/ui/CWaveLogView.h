@@ -19,6 +19,7 @@ class CWaitDlg;
 class CWaitDlgLines;
 class CWaveLogDoc;
 class CWaveLogFrame;
+class CFileSelectDlg;
 class CWaveLogList;
 class CWaveLogModel;
 class QKeyEvent;
@@ -55,6 +56,12 @@ struct WAVE_LOG_VIEW_HOOKS
     std::function<void(const std::string& text)> QuickSearch;
     // Shows a popup menu at a screen point until a choice or a click elsewhere ends it.
     std::function<void(QMenu& menu, const QPoint& screenPoint)> TrackPopupMenu;
+    // Runs a configured audio-file chooser; IDOK or IDCANCEL.
+    std::function<int(CFileSelectDlg& chooser)> RunChooser;
+    // The metadata editor reviewing the header a new cut is to carry (mode 2).
+    std::function<void(CAudioFileHeader& header, const std::string& name, const std::string& source,
+                       const std::string& destinationFolder)>
+        ReviewMetadata;
 };
 
 // The media log window: the cuts of one folder as an owner-data list over the folder's index,
@@ -79,6 +86,8 @@ public:
         ID_EXPORT_CSV = 4351,
         ID_DIAGNOSTIC_TIMING = 3672,
         ID_HELP = 3064,
+        ID_REPLACE = 4108,
+        ID_ADD = 4109,
     };
     // "MediaLog Right Mouse".
     static constexpr int IDR_CONTEXT_MENU = 4256;
@@ -131,6 +140,11 @@ public:
     void OnPrint();
     void OnExportCsv();
     void OnDiagnosticTiming();
+    // Add (F11) and Replace (F12): a file from any folder into a library folder, through two
+    // choosers; the verified copy finishes in the background.
+    void OnAdd() { AddOrReplace(true); }
+    void OnReplace() { AddOrReplace(false); }
+    void AddOrReplace(bool bAdd);
     // A key the list was given; true when the list must not handle it.
     bool OnKeyDown(QKeyEvent* pEvent);
     // The left button in the list: the press copies the selection for the automation decks and,

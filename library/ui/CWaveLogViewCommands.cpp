@@ -1,5 +1,6 @@
 // The media log window: preview, opening files, setup and the reports.
 #include "library/ui/CWaveLogView.h"
+#include "library/ui/PreviewStatus.h"
 
 #include "app/CQVApp.h"
 #include "audio/CAudioFileHeaderCache.h"
@@ -97,7 +98,7 @@ void CWaveLogView::OnPreview()
     {
         if (extension == ".rpl" || extension == ".rot")
             ShowMessage("To audition a rotation you must open the rotation file from the FileLog.");
-        else if (m_pPreview->GetStatusText(true, true) == "BAD SAMP")
+        else if (FailedOnSampleRate(*m_pPreview))
             ShowError("Can't play the file because it is the wrong sample rate.", kCantPlay);
         else
             ShowError("Unable to open audio file for playing", kCantPlay);

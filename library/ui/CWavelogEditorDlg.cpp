@@ -1,4 +1,5 @@
 #include "library/ui/CWavelogEditorDlg.h"
+#include "library/ui/PreviewStatus.h"
 
 #include "audio/CAudioObject.h"
 #include "core/TextEncodings.h"
@@ -65,6 +66,7 @@ WAVELOG_EDITOR_DIALOGS DefaultDialogs()
     };
     dialogs.EditDayParts = [](std::array<uint8_t, CAudioFileHeader::kDayPartHours>& flags) {
         CDayPartsSelectionDlg dialog;
+        dialog.m_hooks = CWavelogEditorDlg::ProgramUiHooks();
         for (size_t i = 0; i < flags.size(); ++i)
             dialog.m_DayPartFlags[i] = flags[i];
         if (dialog.DoModal() != IDOK)
@@ -220,6 +222,12 @@ void CWavelogEditorDlg::BuildRows()
     QLineEdit* pFileName = AddEdit(kRowFilename, &CWavelogEditor::m_strFileName);
     pFileName->setReadOnly(true);
     AddRow(kRowFilename, {pFileName});
+    // The timer's firing is the delay having passed, whatever the clock reads by then.
+    m_pCategoryTimer = new QTimer(this);
+    m_pCategoryTimer->setSingleShot(true);
+    m_pCategoryTimer->setInterval(kCategoryDelayMs);
+    connect(m_pCategoryTimer, &QTimer::timeout, this,
+            [this] { OnCategoryTick(m_nCategoryChosenAt + kCategoryDelayMs); });
     QComboBox* pCategory = AddCombo(kRowCategory, &CWavelogEditor::m_strCategory, nameList(settings.categories, true));
     connect(pCategory, &QComboBox::activated, this, &CWavelogEditorDlg::OnCategoryChanged);
     AddRow(kRowCategory, {pCategory, pasteOne(kSavedCategory)});
@@ -263,7 +271,7 @@ void CWavelogEditorDlg::BuildRows()
                            pasteOne(kSavedOutroFade)});
     AddRow(kRowIntroFade, {AddCombo(kRowIntroFade, &CWavelogEditor::m_strIntroFade, kIntroFades),
                            pasteOne(kSavedIntroFade)});
-    AddRow(kRowIsci, {AddEdit(kRowIsci, &CWavelogEditor::m_strIsci), pasteOne(kSavedIsci)});
+    AddRow(kRowIsci, {AddEdit(kRowIsci, &CWavelogEditor::m_strIsci, kMaxIsciLength), pasteOne(kSavedIsci)});
     m_pTag1 = new QPlainTextEdit(this);
     AddRow(kRowTag1, {m_pTag1, AddButton("URL", [this] { OnHyperlink(); }), pasteOne(kSavedTag1)});
     AddRow(kRowSegments, {AddButton("Se&gments", [this] {
@@ -290,6 +298,15 @@ void CWavelogEditorDlg::BuildRows()
         pGrid->addLayout(pControls, nRow, 1);
     }
 
+    // The file's own times, beside their fixed texts.
+    m_pCreated = new QLabel(this);
+    m_pModified = new QLabel(this);
+    auto* pTimes = new QHBoxLayout;
+    pTimes->addWidget(new QLabel("Creation Date:", this));
+    pTimes->addWidget(m_pCreated);
+    pTimes->addWidget(new QLabel("Modiification Date:", this));
+    pTimes->addWidget(m_pModified);
+
     QPushButton* pSave = AddButton("&Save Changes", [this] { OnSave(); });
     pSave->setDefault(true);
     auto* pButtons = new QHBoxLayout;
@@ -305,6 +322,7 @@ void CWavelogEditorDlg::BuildRows()
 
     auto* pLayout = new QVBoxLayout(this);
     pLayout->addLayout(pGrid);
+    pLayout->addLayout(pTimes);
     pLayout->addLayout(pButtons);
 }
 
@@ -371,6 +389,8 @@ void CWavelogEditorDlg::ShowFields()
     tag1.replace("\r\n", "\n");
     m_pTag1->setPlainText(tag1);
     m_pPlayFromEnd->setText(ToQ(m_strPlayFromEnd));
+    m_pCreated->setText(ToQ(m_strCreated));
+    m_pModified->setText(ToQ(m_strModified));
 }
 
 void CWavelogEditorDlg::ReadFields()
@@ -472,10 +492,9 @@ void CWavelogEditorDlg::OnCategoryChanged()
 {
     if (!Settings().bZeviMasterEnable)
         return;
-    // The timer's firing is the delay having passed, whatever the clock reads by then.
-    const uint64_t chosen = GetTickCount64Ms();
-    OnCategoryChosen(chosen);
-    QTimer::singleShot(kCategoryDelayMs, this, [this, chosen] { OnCategoryTick(chosen + kCategoryDelayMs); });
+    m_nCategoryChosenAt = GetTickCount64Ms();
+    OnCategoryChosen(m_nCategoryChosenAt);
+    m_pCategoryTimer->start();
 }
 
 void CWavelogEditorDlg::OnCategoryTick(uint64_t now)
@@ -552,7 +571,7 @@ bool CWavelogEditorDlg::OpenPreview()
     m_pPreview->Eject();
     if (m_pPreview->Open(m_strPath))
         return true;
-    const bool bBadRate = m_pPreview->GetStatusText(true, true) == "BAD SAMP";
+    const bool bBadRate = FailedOnSampleRate(*m_pPreview);
     if (m_ui.MessageBoxCaptioned)
         m_ui.MessageBoxCaptioned(bBadRate ? "Can't play the file because it is the wrong sample rate."
                                           : "Unable to open audio file for playing",

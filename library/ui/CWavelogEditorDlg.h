@@ -19,6 +19,7 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QTimer;
 
 // The outside dialogs the editor opens, so that a test can answer them; each returns false for
 // Cancel.
@@ -70,6 +71,10 @@ public:
     QLabel* Label(int nRow) const { return m_rows[static_cast<size_t>(nRow)].pLabel; }
     const std::vector<QWidget*>& Controls(int nRow) const { return m_rows[static_cast<size_t>(nRow)].controls; }
     QPlainTextEdit* Tag1Edit() const { return m_pTag1; }
+    QLabel* CreatedLabel() const { return m_pCreated; }
+    QLabel* ModifiedLabel() const { return m_pModified; }
+    // Timer 99: started by a category choice, it sets the matching status when it fires.
+    QTimer* CategoryTimer() const { return m_pCategoryTimer; }
 
     void PostAudioMessage(unsigned nMessage, int nIdentifier) override;
     void OnAudioMessage(unsigned nMessage, int nIdentifier);
@@ -124,6 +129,10 @@ private:
     std::vector<std::pair<QLineEdit*, std::string CWavelogEditor::*>> m_edits;
     std::vector<std::pair<QComboBox*, std::string CWavelogEditor::*>> m_combos;
     QPlainTextEdit* m_pTag1 = nullptr;
+    QLabel* m_pCreated = nullptr;
+    QLabel* m_pModified = nullptr;
+    QTimer* m_pCategoryTimer = nullptr;
+    uint64_t m_nCategoryChosenAt = 0;
     QLineEdit* m_pPlayFromEnd = nullptr;
     QPushButton* m_pPreviewButton = nullptr;
     QPushButton* m_pSetIntro = nullptr;

@@ -4,9 +4,24 @@
 #include "app/CRuntimeClass.h"
 #include "audio/CAudioObject.h"
 #include "core/CIniCache.h"
+#include "core/PathText.h"
+#include "platform/PathMap.h"
+
+#include "audio/ui/CAudioSearchDlg.h"
+#include "library/ui/CCompressWavFileWarningDlg.h"
+#include "library/ui/CFileSelectDlg.h"
+#include "library/ui/CFileSelectNewIdxDlg.h"
+#include "library/ui/CFileSelectSetupDlg.h"
+#include "library/ui/CWavelogEditorDlg.h"
+#include "ui/CFolderSelectDlg.h"
+#include "ui/CQVFileDialog.h"
+#include "ui/CSelectFolderDlg.h"
+#include "ui/DialogResult.h"
+
+#include <QApplication>
+#include <QCoreApplication>
 
 #include <algorithm>
-#include "library/ui/CWavelogEditorDlg.h"
 #include "library/ui/CWaveLogDoc.h"
 #include "library/ui/CWaveLogFrame.h"
 #include "library/ui/CWaveLogView.h"
@@ -17,6 +32,148 @@ void RegisterLibraryWindows()
     CRuntimeClass<CPersisIniMDIChildWnd>::Register<CWaveLogFrame>("CWaveLogFrame");
     CRuntimeClass<CView>::Register<CWaveLogView>("CWaveLogView");
     RegisterWavelogEditor();
+    RegisterFileSelect();
+}
+
+namespace
+{
+FOLDER_DIALOG_CONTEXT FolderContext()
+{
+    FOLDER_DIALOG_CONTEXT context;
+    context.source = theApp.m_customFolderSource;
+    context.strHomeFolder = theApp.m_stationConfig.szHomeFolder;
+    context.strCustomDirFile = theApp.GetCustomDirFile();
+    context.strPersonalFolder = theApp.m_strPersonalFolder;
+    return context;
+}
+
+// The chooser's program-wide reading choices, as the setup dialog changes them.
+FILE_SELECT_FLAGS& ProgramFileSelectFlags()
+{
+    static FILE_SELECT_FLAGS flags;
+    return flags;
+}
+} // namespace
+
+// Every chooser takes the settings the program holds when it opens, and the program's dialogs.
+void RegisterFileSelect()
+{
+    FILE_SELECT_DLG_HOOKS& hooks = CFileSelectDlg::ProgramHooks();
+    hooks.Prepare = [](FILE_SELECT_DLG_HOOKS& chooser) {
+        FILE_SELECT_FLAGS& flags = ProgramFileSelectFlags();
+        flags = {theApp.m_bFileSelectDisplayListEveryTime, theApp.m_bFileSelectAlways, theApp.m_bFileSelectOnSelect,
+                 theApp.m_bFileSelectOnFilter};
+        chooser.pFlags = &flags;
+        chooser.pSettings = &theApp.m_iniCache;
+        chooser.strDefaultPlayPath = theApp.m_strDefaultPlayPath;
+        chooser.bShowHundredths = theApp.m_bShowHundredths;
+        if (theApp.m_iniCache.GetBool("FileSelect", "EnableFileSelectLog", false, false))
+            chooser.strLogFile = AppendBackslash(theApp.m_strPersonalFolder) + "FileSelect\\FileSelect.log";
+        chooser.bShowMissingIndexNotice =
+            theApp.m_iniCache.GetBool("FileSelect", "Display File Select Idx Missing Error Msg", true, false);
+        chooser.bWarnIfAcmWaveFile = theApp.m_bWarnIfAcmWaveFile;
+        chooser.bCheckSampleRate = theApp.m_bCheckSampleRate;
+        chooser.nSampleRateAllowed = theApp.m_nSampleRateAllowed;
+        chooser.ui.ShowHelpTopic = [](const std::string& topic) { theApp.ShowHelpTopic(topic); };
+        // The editor's preview channel carries the identifier the chooser expects as well.
+        static_assert(CFileSelectDlg::kPreviewId == CWavelogEditorDlg::kPreviewId);
+        chooser.MakePreviewChannel = CWavelogEditorDlg::ProgramDialogs().MakePreviewChannel;
+    };
+    hooks.GetHeader = [](const std::string& path, int64_t maxAgeMs) {
+        return theApp.AudioFileHeaderCache().GetHeader(path, maxAgeMs);
+    };
+    hooks.DropFromCache = [](const std::string& path) { theApp.AudioFileHeaderCache().RemoveFile(path); };
+    // Shown on the user-interface thread while the pass goes on.
+    hooks.MissingIndexNotice = [] {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [] {
+                CFileSelectNewIdxDlg notice(QApplication::activeWindow());
+                notice.exec();
+            },
+            Qt::QueuedConnection);
+    };
+    hooks.OpenEditor = [](const std::string& path) {
+        CWavelogEditorDlg editor(QApplication::activeWindow(), path);
+        return editor.DoModal() == IDOK;
+    };
+    hooks.ShellOpen = [](const std::string& path) {
+        if (const auto& shellOpen = CWaveLogView::ProgramHooks().ShellOpen)
+            shellOpen(path);
+    };
+    hooks.PickFolder = [](std::string& folder, bool bCustomFolderOption) {
+        if (theApp.m_bAdvancedNavigation)
+        {
+            CFolderSelectDlg dialog(FolderContext(), QApplication::activeWindow());
+            dialog.m_strPath = folder;
+            if (dialog.DoModal() != IDOK)
+                return false;
+            folder = dialog.m_strPath;
+            return true;
+        }
+        CSelectFolderDlg dialog(folder, 1, false, QApplication::activeWindow(), bCustomFolderOption, FolderContext());
+        if (dialog.DoModal() != IDOK)
+            return false;
+        folder = dialog.GetSelectedPath();
+        return true;
+    };
+    hooks.AskFilterText = [](std::string& text) {
+        CAudioSearchDlg dialog(QApplication::activeWindow());
+        dialog.m_strSearchText = text;
+        if (dialog.DoModal() != IDOK)
+            return false;
+        text = dialog.m_strSearchText;
+        return true;
+    };
+    hooks.BrowseFile = [](std::string& path, const std::string& folder) {
+        CQVFileDialog dialog(true, "wav", std::string(),
+                             "Audio Files (*.wav, *.mp3, *.mpg)|*.wav;*.mp3;*.mp2|All Files (*.*)|*.*||");
+        dialog.setWindowTitle("Select Path");
+        dialog.setDirectory(QString::fromStdString(ResolvePath(folder)));
+        if (dialog.DoModal() != QDialog::Accepted)
+            return false;
+        path = dialog.GetPathName();
+        return true;
+    };
+    hooks.Setup = [](QWidget* pParent) {
+        FILE_SELECT_FLAGS& flags = ProgramFileSelectFlags();
+        CFileSelectSetupDlg dialog(theApp.m_iniCache, flags, pParent);
+        dialog.exec();
+        theApp.m_bFileSelectDisplayListEveryTime = flags.bDisplayListEveryTime;
+        theApp.m_bFileSelectAlways = flags.bAlways;
+        theApp.m_bFileSelectOnSelect = flags.bOnSelect;
+        theApp.m_bFileSelectOnFilter = flags.bOnFilter;
+    };
+    hooks.CompressedWaveWarning = [](QWidget* pParent) {
+        CCompressWavFileWarningDlg notice(pParent);
+        notice.exec();
+    };
+
+    // The program's own commands that ask for a file.
+    theApp.m_programHooks.SelectFile = [](FILE_CHOICE_REQUEST& request) {
+        CFileSelectDlg chooser(QApplication::activeWindow());
+        chooser.m_strPrompt = request.strPrompt;
+        chooser.m_strFolder = request.strFolder;
+        chooser.m_strFileName = request.strMask;
+        chooser.SetExtensionFilter(request.strFileTypes);
+        chooser.SetHelpTopic(request.strHelpTopic);
+        if (chooser.DoModal() != IDOK)
+            return false;
+        request.strFolder = chooser.m_strFolder;
+        request.strFile = chooser.m_strFileName;
+        return true;
+    };
+
+    // Add's review: the editor in mode 2 on the header the copy will carry.
+    CWaveLogView::ProgramHooks().ReviewMetadata = [](CAudioFileHeader& header, const std::string& name,
+                                                     const std::string& source, const std::string& destination) {
+        CWavelogEditorDlg editor(QApplication::activeWindow(), name);
+        editor.m_nMode = CWavelogEditor::kModeReview;
+        editor.m_pHeader = &header;
+        editor.m_strSourcePath = source;
+        editor.m_strDestinationPath = destination;
+        editor.DoModal();
+    };
 }
 
 // The metadata editor reads what the program read at start-up each time it opens; the category

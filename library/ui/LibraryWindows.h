@@ -4,3 +4,6 @@
 void RegisterLibraryWindows();
 // Hands the program's settings and services to the metadata editor.
 void RegisterWavelogEditor();
+// Hands the program's settings, services and dialogs to the audio-file chooser and to the media
+// log's Add and Replace.
+void RegisterFileSelect();

@@ -1,12 +1,22 @@
 #pragma once
 
+#include "core/RecordFile.h"
 #include "core/StationConfig.h"
 #include "news/browser/WireSearchRecord.h"
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class CWireStoryFile;
+
+// One name of the list that the search dialogs and the browser's buttons show: the four built-in
+// searches (numbers -4 to -1), then the saved searches with their 0-based slots.
+struct SEARCH_LIST_ENTRY
+{
+    char szName[16];
+    int16_t nNumber;
+};
 
 // One wire search of a browser window: the current search record and the two matching steps
 // that the window's search worker calls for each story of the ring. Words are compared upper-
@@ -63,6 +73,42 @@ public:
     // story's text, read through cursor 1, matches, 0 when not, 3 when it cannot be read.
     int MatchStoryText(int nStep);
 
+    // The saved searches of a record file ("$search2.dat" of the home folder). Load, FindByName,
+    // Add, Replace and Delete work on the file that the caller opened with OpenFile and closes
+    // with CloseFile; changes are made only under the search file's lock (CSearchFileLock).
+    void SetFilePath(const std::string& path) { m_strFilePath = path; }
+    const std::string& GetFilePath() const { return m_strFilePath; }
+    // 0, or the engine's negative code. Never shared: no other process writes while it is open.
+    int OpenFile();
+    void CloseFile();
+    bool IsFileOpen() const { return m_file.fd >= 0; }
+    // Opens, rebuilds the list and closes; nothing changes when the file does not open.
+    void OpenAndList();
+    void BuildList();
+    int GetListCount() const { return static_cast<int>(m_list.size()); }
+    const SEARCH_LIST_ENTRY& GetListEntry(int i) const { return m_list[static_cast<std::size_t>(i)]; }
+    std::string GetListName(int i) const;
+    // n = 0: the defaults; n >= 1: slot n - 1 read into a cleared search. False when the slot
+    // could not be read (the cleared search stays).
+    bool Load(int n);
+    // The slot whose key is the whole name (its first 15 characters, case ignored), or -1;
+    // an empty name is never found.
+    int FindByName(const std::string& name);
+    // Stores the current search as a new record: true only when the engine took it.
+    bool Add();
+    // Rewrites slot n - 1 with the current search and its key: true only when written.
+    bool Replace(int n);
+    // Removes slot n - 1; later slots move down by one.
+    bool Delete(int n);
+    // The tagged text of the current search: 0, or -1 (text emptied) when it does not fit a
+    // buffer of the size less 80 bytes.
+    int WriteText(std::string& text, std::size_t nBufferSize = kTextBufferSize) const;
+    // 1 when read (tagged or older form), 0 when refused or cut short.
+    int ParseText(const std::string& text);
+    // The 80-byte slot key of the current search.
+    void MakeKey(char key[kRecordKeySize]) const;
+    static constexpr std::size_t kTextBufferSize = 32000;
+
     WIRE_SEARCH_RECORD& Search() { return m_search; }
     const WIRE_SEARCH_RECORD& Search() const { return m_search; }
     int m_nState = 1;
@@ -76,7 +122,17 @@ private:
     // Position of the code in a table, or -1.
     static int FindCode(const CONFIG_CODE_ENTRY* table, int32_t count, int32_t capacity, char code);
 
+    void AddListEntry(const char* name, int16_t nNumber);
+    int ParseTagged(const std::string& text);
+    int ParseOlder(const std::string& text);
+    // Sets the bit of the first table entry with the code at the start of the line.
+    void SetBitForCode(bool bCategory, const std::string& line);
+    bool WriteRecord(uint32_t nSlot, bool bNew);
+
     WIRE_SEARCH_RECORD m_search{};
+    std::string m_strFilePath;
+    RECORD_FILE m_file;
+    std::vector<SEARCH_LIST_ENTRY> m_list;
     CWireStoryFile* m_pStore = nullptr;
     uint16_t m_nSlot = 0;
     CONFIG_CODE_ENTRY m_categories[kMaxWireCategories] = {};

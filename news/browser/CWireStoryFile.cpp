@@ -244,7 +244,11 @@ int CWireStoryFile::FollowNewStories()
         return kFailed;
     ResyncCursor(0);
     DropStaleOldest();
-    if (m_nCount == 0 || IsStale(m_nHead) || SeekBlock(m_pRing[m_nHead].FirstBlock(), 0) != 1)
+    // A ring with nothing to follow from (a capture file that was empty when opened, or every
+    // story overwritten) is read again from the file, or it would never show a story.
+    if (m_nCount == 0)
+        return RebuildIndex();
+    if (IsStale(m_nHead) || SeekBlock(m_pRing[m_nHead].FirstBlock(), 0) != 1)
         return kFailed;
     const uint16_t nNewest = m_pRing[m_nHead].Sequence();
     WIRE_BLOCK block;

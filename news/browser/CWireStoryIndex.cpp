@@ -5,6 +5,7 @@
 #include <fmt/printf.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -304,7 +305,9 @@ bool CWireStoryIndex::IsSlotUsed(uint16_t nSlot) const
 
 bool CWireStoryIndex::IsListed(uint16_t nSlot) const
 {
-    return m_pRing && nSlot < m_nRingSize && (m_pRing[nSlot].byFlags & kWireListed) != 0;
+    // The browser's search worker sets other bits of the byte meanwhile.
+    return m_pRing && nSlot < m_nRingSize &&
+           (std::atomic_ref<uint8_t>(m_pRing[nSlot].byFlags).load(std::memory_order_relaxed) & kWireListed) != 0;
 }
 
 std::string CWireStoryIndex::GetSlug(uint16_t nSlot) const

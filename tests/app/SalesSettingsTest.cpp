@@ -163,6 +163,15 @@ TEST_F(SalesSettingsTest, TheSalesScreensShareTakesTheLoadedSettingsAndTheProgra
     EXPECT_TRUE(s.bViewBadTelephoneNumbers);
     EXPECT_TRUE(s.bAEMode);
     EXPECT_TRUE(s.bAllowOnlyCurrentRepSel);
+    // The folders and files of the statistics, backups and reports.
+    EXPECT_EQ(s.strSalesDataFolder, app.m_strSalesDataPath);
+    EXPECT_EQ(s.strStatsFolder, app.m_strSalesStatsPath);
+    EXPECT_EQ(s.strEventStatsFolder, app.m_strSalesEventStatsPath);
+    EXPECT_EQ(s.strBackupFolder, app.m_strSalesBackupPath);
+    EXPECT_EQ(s.nBackupDelThreshold, 15);
+    EXPECT_EQ(s.strUserSettingsFile, app.m_strUserIni);
+    EXPECT_EQ(app.m_salesApp.strVersionText, "Version 13.014I");
+    EXPECT_TRUE(app.m_salesApp.showMessage);
     const SalesSmartDialSettings& d = app.m_salesApp.smartDial;
     EXPECT_EQ(d.nShotClockSeconds, 45);
     EXPECT_EQ(d.nBonusYPitchSeconds, 300);

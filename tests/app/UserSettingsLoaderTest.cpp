@@ -239,6 +239,29 @@ TEST_F(UserSettingsTest, NewsroomCredentialsAreCreatedEmpty)
     EXPECT_EQ(OnDisk(UserIni(), "NewsMaker", "Password"), "<missing>");
 }
 
+TEST_F(UserSettingsTest, NewsMakerTimeOutsAreReadAndUnusableOnesGiveTheBuiltInValues)
+{
+    const struct
+    {
+        std::string keys;
+        int connect, send, receive;
+    } cases[] = {
+        {"", 10, 30, 30},
+        {"Connect Timeout=3\nSend Timeout=12\nReceive Timeout= 45 \n", 3, 12, 45},
+        {"Connect Timeout=0\nSend Timeout=-5\nReceive Timeout=ten\n", 10, 30, 30},
+        {"Connect Timeout=5s\nSend Timeout=\nReceive Timeout=99999999999\n", 10, 30, 30},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.keys);
+        TestHome::Write(UserIni(), "[MOS]\nProvider=NewsMaker\n[NewsMaker]\n" + c.keys);
+        const CQVApp& app = Reload();
+        EXPECT_EQ(app.m_nNewsMakerConnectTimeout, c.connect);
+        EXPECT_EQ(app.m_nNewsMakerSendTimeout, c.send);
+        EXPECT_EQ(app.m_nNewsMakerReceiveTimeout, c.receive);
+    }
+}
+
 TEST_F(UserSettingsTest, TemporaryFolderThatSharesAStationFolderIsReplaced)
 {
     struct TEMP_CASE

@@ -186,11 +186,26 @@ TEST_F(VerifiedCopyTest, TheHeaderIsWrittenIntoTheFinishedDestinationOnAWorkerTh
     job.writeHeader = [](const std::string& destination) {
         // As a metadata write does: the file changes after the copy.
         std::ofstream(destination, std::ios::app) << "+header";
+        return true;
     };
     std::future<bool> done = StartVerifiedCopy(std::move(job));
     EXPECT_TRUE(done.get());
     EXPECT_EQ(TestFolder::Read(Out("promo.mp3")), "promo+header");
     EXPECT_EQ(OutNames(), std::vector<std::string>{"promo.mp3"});
+}
+
+// A header that cannot be written fails the copy, is reported, and keeps a source that was to go.
+TEST_F(VerifiedCopyTest, AFailedHeaderWriteFailsTheCopyAndKeepsTheSource)
+{
+    Make(In("promo.mp3"), "promo");
+    VERIFIED_COPY_JOB job = Job(In("promo.mp3"), Out("promo.mp3"));
+    job.bDeleteSourceOnSuccess = true;
+    job.writeHeader = [](const std::string&) { return false; };
+    EXPECT_FALSE(VerifiedCopyThreadProc(job));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], "Failed to copy files:\nThe metadata could not be written.\nSource File: " +
+                               In("promo.mp3") + "\nDestination File: " + Out("promo.mp3") + "\n");
+    EXPECT_EQ(TestFolder::Read(In("promo.mp3")), "promo");
 }
 
 } // namespace

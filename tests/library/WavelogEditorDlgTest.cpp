@@ -20,6 +20,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <QTimerEvent>
+
+#include <filesystem>
 
 namespace
 {
@@ -312,5 +315,113 @@ TEST_F(WavelogEditorDlgTest, PreviewPlaysAndStopsAndOnlyPlainFilesGoToTheShell)
         other.DoModal();
     }
     EXPECT_EQ(shellOpened, std::vector<std::string>{text});
+}
+} // namespace
+
+namespace
+{
+TEST_F(WavelogEditorDlgTest, AFailedWriteIsShownAndTheEditorStaysOpen)
+{
+    const std::string path = Cut("vanishing.wav", [](CAudioFileHeader& h) { h.Description = "Old"; });
+    CWavelogEditorDlg dialog(nullptr, path);
+    bool bOpenAfterSave = false;
+    QTimer::singleShot(0, &dialog, [&] {
+        std::filesystem::remove(path);
+        static_cast<QLineEdit*>(dialog.Controls(kRowDescription)[0])->setText("New");
+        Button(dialog, "&Save Changes")->click();
+        bOpenAfterSave = dialog.isVisible();
+        EXPECT_EQ(static_cast<QLineEdit*>(dialog.Controls(kRowDescription)[0])->text(), "New");
+        dialog.OnCancel();
+    });
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    EXPECT_TRUE(bOpenAfterSave);
+    EXPECT_EQ(messages.size(), 1u);
+}
+
+// Day parts changed in the editor and then cancelled stay out of the header other windows read.
+TEST_F(WavelogEditorDlgTest, CancelledDayPartsNeverReachTheCache)
+{
+    const std::string path = Cut("dayparts.wav", [](CAudioFileHeader&) {});
+    CWavelogEditorDlg::ProgramDialogs().EditDayParts = [](std::array<uint8_t, CAudioFileHeader::kDayPartHours>& flags) {
+        flags[3] = 0;
+        return true;
+    };
+    CWavelogEditorDlg dialog(nullptr, path);
+    QTimer::singleShot(0, &dialog, [&] {
+        dialog.OnDayParts();
+        dialog.OnCancel();
+    });
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    EXPECT_EQ(cache.GetHeader(path, 0)->DayPartFlags[3], 1);
+}
+
+TEST_F(WavelogEditorDlgTest, ShowsTheFilesTimesAndHoldsIsciToFifteen)
+{
+    const std::string path = Cut("times.wav", [](CAudioFileHeader&) {});
+    LibraryFolder::SetModified(path, CTime(2012, 7, 4, 8, 15, 0).GetTime());
+    CWavelogEditorDlg dialog(nullptr, path);
+    QTimer::singleShot(0, &dialog, [&] {
+        EXPECT_EQ(dialog.ModifiedLabel()->text(), "07/04/2012 08:15");
+        EXPECT_FALSE(dialog.CreatedLabel()->text().isEmpty());
+        auto* pIsci = static_cast<QLineEdit*>(dialog.Controls(kRowIsci)[0]);
+        for (const char c : std::string("ABCDEFGHIJKLMNOPQ"))
+            pIsci->insert(QString(c));
+        EXPECT_EQ(pIsci->text(), "ABCDEFGHIJKLMNO");
+        dialog.OnCancel();
+    });
+    dialog.DoModal();
+}
+
+// Choosing a category starts the 100 ms timer; its firing sets the status.
+TEST_F(WavelogEditorDlgTest, ChoosingACategoryStartsTheStatusTimer)
+{
+    CWavelogEditorDlg::ProgramSettings() = [] {
+        WAVELOG_EDITOR_SETTINGS settings;
+        settings.bZeviMasterEnable = true;
+        settings.categories = {"Music", "Spot"};
+        settings.statuses = {"Ready", "Hold"};
+        return settings;
+    };
+    CWavelogEditorDlg dialog(nullptr, "");
+    QTimer::singleShot(0, &dialog, [&] {
+        auto* pCategory = static_cast<QComboBox*>(dialog.Controls(kRowCategory)[0]);
+        auto* pStatus = static_cast<QComboBox*>(dialog.Controls(kRowStatus)[0]);
+        pStatus->setEditText("Ready");
+        EXPECT_FALSE(dialog.CategoryTimer()->isActive());
+        pCategory->setCurrentIndex(1);
+        emit pCategory->activated(1);
+        ASSERT_TRUE(dialog.CategoryTimer()->isActive());
+        EXPECT_EQ(dialog.CategoryTimer()->interval(), 100);
+        EXPECT_TRUE(dialog.CategoryTimer()->isSingleShot());
+        EXPECT_EQ(pStatus->currentText(), "Ready");
+        QTimerEvent tick(dialog.CategoryTimer()->timerId());
+        QCoreApplication::sendEvent(dialog.CategoryTimer(), &tick);
+        EXPECT_EQ(pStatus->currentText(), "Hold");
+        dialog.OnCancel();
+    });
+    dialog.DoModal();
+}
+} // namespace
+
+namespace
+{
+// The editor's day-part dialog shows its help through the program's help, as the editor does.
+TEST_F(WavelogEditorDlgTest, DayPartsHelpGoesThroughTheProgramsHelp)
+{
+    std::vector<std::string> topics;
+    CWavelogEditorDlg::ProgramUiHooks().ShowHelpTopic = [&topics](const std::string& topic) {
+        topics.push_back(topic);
+    };
+    std::array<uint8_t, CAudioFileHeader::kDayPartHours> flags{};
+    QTimer::singleShot(0, [] {
+        QWidget* pDialog = QApplication::activeModalWidget();
+        ASSERT_NE(pDialog, nullptr);
+        for (QPushButton* pButton : pDialog->findChildren<QPushButton*>())
+            if (pButton->text() == "Help")
+                pButton->click();
+        static_cast<QDialog*>(pDialog)->reject();
+    });
+    EXPECT_FALSE(savedDialogs.EditDayParts(flags));
+    EXPECT_EQ(topics, std::vector<std::string>{"DayPartsSelectionDlg"});
 }
 } // namespace

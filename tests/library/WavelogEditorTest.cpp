@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <tuple>
 
@@ -25,6 +28,12 @@ struct Messages
 class FixedRotation : public IPlayRotationEngine
 {
 public:
+    int GetNextFileForChoice(const std::string& rotationPath, bool bIgnoreValidityDates, uint64_t now,
+                             std::string& path, std::shared_ptr<CAudioFileHeader>& header) override
+    {
+        ignoreDates.push_back(bIgnoreValidityDates);
+        return GetNextFile(rotationPath, now, path, header);
+    }
     int GetNextFile(const std::string& rotationPath, uint64_t, std::string& path,
                     std::shared_ptr<CAudioFileHeader>&) override
     {
@@ -34,6 +43,7 @@ public:
     }
     std::string found;
     std::vector<std::string> asked;
+    std::vector<bool> ignoreDates;
 };
 
 class WavelogEditorTest : public ::testing::Test
@@ -299,16 +309,124 @@ TEST_F(WavelogEditorTest, SaveWithoutAHeaderIsAFailureAndSendsNoStatus)
     EXPECT_EQ(messages.shown.back().first, "Unable to save the file.");
 }
 
-TEST_F(WavelogEditorTest, FailedHeaderWriteIsAFailureAndSendsNoStatus)
+// A write that fails is shown and keeps the editor open with the values typed: nothing counts as
+// saved, and the cache keeps what the file holds.
+TEST_F(WavelogEditorTest, FailedHeaderWriteIsShownAndNothingCountsAsSaved)
 {
-    const std::string path = Cut("locked.wav", [](CAudioFileHeader&) {});
+    const std::string wave = Cut("locked.wav", [](CAudioFileHeader& h) { h.Description = "Old"; });
+    folder.File("song.mp3", "not really audio");
+    // A folder where the sidecar would go: the sidecar cannot be written.
+    std::filesystem::create_directory(folder.Path("song.mtx"));
+    const std::string mp3 = folder.Path("song.mp3");
+    shared.LastSavedValues[kSavedDescription] = "Earlier";
+    for (const std::string& path : {wave, mp3})
+    {
+        messages.shown.clear();
+        auto editor = Editor(path);
+        ASSERT_EQ(editor->Open(), CWavelogEditor::kOpenShow) << path;
+        if (path == wave)
+            std::filesystem::remove(path); // gone between opening and saving
+        editor->m_strDescription = "New";
+        EXPECT_EQ(editor->Save(), CWavelogEditor::kSaveRefused) << path;
+        ASSERT_EQ(messages.shown.size(), 1u) << path;
+        EXPECT_EQ(messages.shown[0].second, "Error");
+        EXPECT_EQ(editor->m_strDescription, "New");
+        EXPECT_EQ(shared.LastSavedValues[kSavedDescription], "Earlier");
+        EXPECT_NE(cache.FindCached(path)->Description, "New") << path;
+    }
+    EXPECT_EQ(messages.shown[0].first, "Unable to save the file.\n" + mp3);
+    EXPECT_TRUE(mosStatus.empty());
+}
+
+// The editor changes its own copy of the cached header: day parts changed and then cancelled
+// never reach the cache; a save that worked puts the new values into it.
+TEST_F(WavelogEditorTest, TheCacheTakesOnlyWhatWasWritten)
+{
+    const std::string path = Cut("cached.wav", [](CAudioFileHeader& h) { h.Description = "Old"; });
+    {
+        auto cancelled = Editor(path);
+        ASSERT_EQ(cancelled->Open(), CWavelogEditor::kOpenShow);
+        cancelled->DayPartsToEdit()[5] = 0;
+        cancelled->m_strDescription = "Typed";
+    }
+    EXPECT_EQ(cache.FindCached(path)->DayPartFlags[5], 1);
+    EXPECT_EQ(cache.FindCached(path)->Description, "Old");
+
+    // A channel playing the cut holds the cached header; the save never changes that object.
+    const std::shared_ptr<CAudioFileHeader> playing = cache.FindCached(path);
+    auto saved = Editor(path);
+    ASSERT_EQ(saved->Open(), CWavelogEditor::kOpenShow);
+    EXPECT_EQ(saved->DayPartsToEdit()[5], 1);
+    saved->DayPartsToEdit()[5] = 0;
+    saved->m_strDescription = "New";
+    ASSERT_EQ(saved->Save(), CWavelogEditor::kSaveDone);
+    EXPECT_EQ(cache.FindCached(path)->Description, "New");
+    EXPECT_EQ(cache.FindCached(path)->DayPartFlags[5], 0);
+    EXPECT_EQ(Reread(path)->DayPartFlags[5], 0);
+    EXPECT_NE(cache.FindCached(path), playing);
+    EXPECT_EQ(playing->Description, "Old");
+    EXPECT_EQ(playing->DayPartFlags[5], 1);
+}
+
+// Station paths come in the letter case someone typed; the cut is the one the folder holds.
+TEST_F(WavelogEditorTest, FileChecksFindACutStoredUnderAnotherLetterCase)
+{
+    Cut("Station ID.WAV", [](CAudioFileHeader& h) { h.Description = "Found"; });
+    auto editor = Editor(folder.Path("station id.wav"));
+    ASSERT_EQ(editor->Open(), CWavelogEditor::kOpenShow);
+    EXPECT_EQ(editor->m_strDescription, "Found");
+    EXPECT_TRUE(messages.shown.empty());
+
+    const std::string programs = folder.Path("programs/");
+    folder.File("programs/qvwavetrim", "#!/bin/sh\n");
+    EXPECT_EQ(editor->FindTrimmer(programs), programs + "qvwavetrim");
+}
+
+TEST_F(WavelogEditorTest, BareCutNamesIgnoreValidityDatesUnlessTheStationObeysThem)
+{
+    settings.strDefaultPlayPath = folder.Folder();
+    for (const bool bObey : {true, false})
+    {
+        settings.bObeyStartAndStopDates = bObey;
+        Editor("MYCUT")->Open();
+        ASSERT_FALSE(rotation.ignoreDates.empty());
+        EXPECT_EQ(rotation.ignoreDates.back(), !bObey);
+    }
+}
+
+TEST_F(WavelogEditorTest, CreatedAndModifiedAreTheFilesOwnTimes)
+{
+    const std::string path = Cut("dated.wav", [](CAudioFileHeader&) {});
+    const CTime modified(2011, 6, 2, 14, 30, 0);
+    LibraryFolder::SetModified(path, modified.GetTime());
     auto editor = Editor(path);
     ASSERT_EQ(editor->Open(), CWavelogEditor::kOpenShow);
-    // Gone between opening and saving.
-    std::filesystem::remove(path);
-    editor->m_strDescription = "New";
-    EXPECT_EQ(editor->Save(), CWavelogEditor::kSaveFailed);
-    EXPECT_TRUE(mosStatus.empty());
+    EXPECT_EQ(editor->m_strModified, "06/02/2011 14:30");
+    struct statx status{};
+    ASSERT_EQ(::statx(AT_FDCWD, path.c_str(), 0, STATX_BTIME, &status), 0);
+    if (status.stx_mask & STATX_BTIME)
+        EXPECT_EQ(editor->m_strCreated.substr(6, 4), std::to_string(CTime(status.stx_btime.tv_sec).GetYear()));
+    else
+        EXPECT_EQ(editor->m_strCreated, editor->m_strModified);
+}
+
+TEST_F(WavelogEditorTest, IsciCodesAreHeldToFifteenCharacters)
+{
+    const std::string path = Cut("isci.wav", [](CAudioFileHeader& h) { h.ISCII = "ABCD1234567890XYZ99"; });
+    auto kept = Editor(path);
+    ASSERT_EQ(kept->Open(), CWavelogEditor::kOpenShow);
+    // A longer code already stored saves as it is.
+    EXPECT_EQ(kept->Save(), CWavelogEditor::kSaveDone);
+    EXPECT_EQ(Reread(path)->ISCII, "ABCD1234567890XYZ99");
+
+    auto typed = Editor(path);
+    ASSERT_EQ(typed->Open(), CWavelogEditor::kOpenShow);
+    typed->m_strIsci = "ABCD1234567890XY";
+    EXPECT_EQ(typed->Save(), CWavelogEditor::kSaveRefused);
+    EXPECT_EQ(messages.shown.back().first, "The ISCI code can not be more than 15 characters long.");
+    typed->m_strIsci = "ABCD1234567890X";
+    EXPECT_EQ(typed->Save(), CWavelogEditor::kSaveDone);
+    EXPECT_EQ(Reread(path)->ISCII, "ABCD1234567890X");
 }
 
 TEST_F(WavelogEditorTest, ReviewModesRebuildThePathAndWriteNoFile)
@@ -325,6 +443,23 @@ TEST_F(WavelogEditorTest, ReviewModesRebuildThePathAndWriteNoFile)
     EXPECT_EQ(header.Path, "/library//in/renamed.mp3");
     EXPECT_EQ(header.Description, "Review");
     EXPECT_TRUE(mosStatus.empty());
+}
+
+// Day parts changed in review reach the caller's header only with Save, as every other field does.
+TEST_F(WavelogEditorTest, ReviewDayPartsReachTheCallersHeaderOnlyOnSave)
+{
+    CAudioFileHeader header;
+    header.DayPartFlags.fill(1);
+    for (const bool bSave : {false, true})
+    {
+        auto editor = Editor("/in/source.mp3", CWavelogEditor::kModeReview);
+        editor->m_pHeader = &header;
+        ASSERT_EQ(editor->Open(), CWavelogEditor::kOpenShow);
+        editor->DayPartsToEdit()[7] = 0;
+        if (bSave)
+            ASSERT_EQ(editor->Save(), CWavelogEditor::kSaveDone);
+        EXPECT_EQ(header.DayPartFlags[7], bSave ? 0 : 1) << bSave;
+    }
 }
 
 TEST_F(WavelogEditorTest, SetTimesRoundToHundredthsAndAskBeforeZero)
@@ -504,9 +639,20 @@ TEST_F(WavelogEditorTest, DatePickerStartsOnValidDatesOnly)
     editor->m_strStartDate = "02/29/2020";
     ASSERT_TRUE(editor->DateToPick(true, month, day, year));
     EXPECT_EQ(std::tie(month, day, year), std::make_tuple(2, 29, 2020));
+    editor->m_strStartDate = "";
+    ASSERT_TRUE(editor->DateToPick(true, month, day, year));
+    EXPECT_EQ(std::tie(month, day, year), std::make_tuple(3, 14, 2019));
     editor->m_strStopDate = "03/01/2040";
     EXPECT_FALSE(editor->DateToPick(false, month, day, year));
     EXPECT_EQ(messages.shown.back().first, "The Stop Date must be between 1-1-1980 and 12-31-2036");
+    // Days a month does not have are refused, not moved to the month's last day.
+    for (const char* impossible : {"02/30/2020", "02/29/2019", "04/31/2021", "13/01/2020", "3/x/2020"})
+    {
+        const size_t shown = messages.shown.size();
+        editor->m_strStartDate = impossible;
+        EXPECT_FALSE(editor->DateToPick(true, month, day, year)) << impossible;
+        EXPECT_EQ(messages.shown.size(), shown + 1) << impossible;
+    }
     editor->SetPickedDate(false, 3, 5, 2021);
     EXPECT_EQ(editor->m_strStopDate, "03/05/2021");
 }

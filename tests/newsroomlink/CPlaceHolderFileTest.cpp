@@ -1,5 +1,7 @@
 #include "newsroomlink/CPlaceHolderFile.h"
 
+#include "FolderLockHolder.h"
+
 #include "core/CFTPFile.h"
 #include "platform/FileShare.h"
 #include "support/TestFolder.h"
@@ -94,41 +96,18 @@ TEST(PlaceHolderFile, AnotherProcessHoldingTheFolderLockKeepsTheFileUnchanged)
     const std::string before = "<id>1</id><slug></slug><description></description>\r\n";
     TestFolder::Write(path, before);
 
-    int locked[2];
-    int release[2];
-    ASSERT_EQ(::pipe(locked), 0);
-    ASSERT_EQ(::pipe(release), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0)
-    {
-        CFTPFile holder;
-        const char taken = holder.LockDirectory(path, 3600, 10, 10000) ? 'y' : 'n';
-        [[maybe_unused]] ssize_t n = ::write(locked[1], &taken, 1);
-        char c;
-        n = ::read(release[0], &c, 1);
-        holder.UnlockDirectory(path);
-        ::_exit(0);
-    }
-    char taken = 0;
-    ASSERT_EQ(::read(locked[0], &taken, 1), 1);
-    ASSERT_EQ(taken, 'y');
-    // However slowly this test runs, the holder's lock must not count as abandoned.
-    const std::string lockFile = folder.Path("$LockDir.dat");
-    std::filesystem::last_write_time(lockFile, std::filesystem::file_time_type::clock::now() + std::chrono::hours(1));
+    FolderLockHolder holder(path);
+    ASSERT_TRUE(holder.IsHeld());
+    const std::string lockFile = holder.LockFile();
 
     CPlaceHolderFile file(path);
     EXPECT_EQ(file.Update(Event("<id>2</id>")), PlaceHolderUpdate::LockNotTaken);
     EXPECT_EQ(TestFolder::Read(path), before);
     EXPECT_TRUE(std::filesystem::exists(lockFile));
 
-    ASSERT_EQ(::write(release[1], "x", 1), 1);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    holder.Release();
     EXPECT_EQ(file.Update(Event("<id>2</id>")), PlaceHolderUpdate::Updated);
     EXPECT_EQ(TestFolder::Read(path), before + "<id>2</id><slug></slug><description></description>\r\n");
-    for (int fd : {locked[0], locked[1], release[0], release[1]})
-        ::close(fd);
 }
 
 }  // namespace

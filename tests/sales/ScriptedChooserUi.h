@@ -68,6 +68,17 @@ public:
             chosen[static_cast<size_t>(id)] = true;
         return bEventsOk;
     }
+    bool SelectEvent(const SalesConfig&, int& eventId) override
+    {
+        eventId = singleEvent;
+        return bEventOk;
+    }
+    bool MonthYear(int& month, int& year) override
+    {
+        month = pickedMonth;
+        year = pickedYear;
+        return bMonthOk;
+    }
     bool NotesOptions(const std::string& question, int& lines, bool& fromTop) override
     {
         messages.push_back(question);
@@ -97,6 +108,11 @@ public:
     std::vector<std::string> prompts;
     std::vector<int> events;
     bool bEventsOk = true;
+    int singleEvent = 1;
+    bool bEventOk = true;
+    int pickedMonth = 3;
+    int pickedYear = 2024;
+    bool bMonthOk = true;
     int notesLines = 3;
     bool bNotesFromTop = true;
     bool bNotesOk = true;

@@ -88,6 +88,19 @@ TEST_F(WireStoryFileTest, OtherStationsFollowNewStoriesAndDropOverwrittenOnes)
     EXPECT_EQ(MakeStore(true)->FollowNewStories(), 1);
 }
 
+TEST_F(WireStoryFileTest, StoreOpenedOnAnEmptyCaptureFileFollowsTheFirstStories)
+{
+    auto store = MakeStore(false);
+    store->Open();
+    ASSERT_EQ(store->GetCount(), 0);
+    AddStories(1, 2);
+    EXPECT_EQ(store->FollowNewStories(), 0);
+    EXPECT_EQ(Listed(*store), (std::vector<uint16_t>{2, 1}));
+    AddStories(3, 3);
+    EXPECT_EQ(store->FollowNewStories(), 0);
+    EXPECT_EQ(Listed(*store), (std::vector<uint16_t>{3, 2, 1}));
+}
+
 TEST_F(WireStoryFileTest, FollowingWrapsAtTheEndOfTheCaptureFile)
 {
     // Each story takes two blocks; story 32 ends the file, story 33 starts again at block 0.

@@ -1,0 +1,15 @@
+#include "news/browser/ui/BrowserWindows.h"
+
+#include "app/CRuntimeClass.h"
+#include "news/browser/ui/CChildFrame.h"
+#include "news/browser/ui/CQVBrowserView.h"
+#include "news/browser/ui/CQVDoc.h"
+#include "news/browser/ui/ScriptView.h"
+
+void RegisterBrowserWindows()
+{
+    CRuntimeClass<CDocument>::Register<CQVDoc>("CQVDoc");
+    CRuntimeClass<CPersisIniMDIChildWnd>::Register<CChildFrame>("CChildFrame");
+    CRuntimeClass<CView>::Register<CQVBrowserView>("CQVBrowserView");
+    CRuntimeClass<CView>::Register<ScriptView>("ScriptView");
+}

@@ -1,0 +1,238 @@
+#include "newsroomlink/CNewsMakerLink.h"
+
+#include "newsroomlink/NewsroomText.h"
+
+#include <fmt/printf.h>
+
+#include <utility>
+
+namespace
+{
+
+// The value of "<tag>…</tag>" in a section; empty when missing.
+std::string Element(const std::string& section, const char* tag)
+{
+    std::string value;
+    ExtractXmlElement(section, 0, tag, &value, nullptr, false, nullptr);
+    return value;
+}
+
+std::string Between(const std::string& section, const std::string& start, const char* end)
+{
+    std::string value;
+    ExtractBetween(section, 0, start, end, &value, nullptr, false, nullptr);
+    return value;
+}
+
+std::string Property(const std::string& section, const char* name)
+{
+    return Between(section, fmt::sprintf("<property name=\"%s\" flavor=\"text\">", name), "</property>");
+}
+
+// Calls visit with each "<tag>" section of the answer, in order.
+template <typename Visit>
+void ForEachSection(const std::string& answer, const char* tag, Visit visit)
+{
+    size_t pos = 0;
+    std::string section;
+    while (ExtractXmlElement(answer, pos, tag, &section, nullptr, false, &pos))
+        visit(section);
+}
+
+NM_PLACE_HOLDER ItemFromSection(const std::string& section, const std::string& storyId)
+{
+    NM_PLACE_HOLDER item;
+    item.Id = Element(section, "id");
+    item.ItemId = Element(section, "itemid");
+    item.Slug = Element(section, "itemslug");
+    item.Abstract = Element(section, "abstract");
+    item.Duration = Element(section, "duration");
+    item.StoryId = storyId;
+    item.Description = Element(section, "description");
+    // The rest of the start tag (further attributes and its ">") belongs to the media text.
+    item.Media = Between(section, "<media type=\"MPG\"", "</media>");
+    item.Filename = Property(section, "Filename");
+    item.SourceFilename = Property(section, "Source Filename");
+    item.Tag1 = Property(section, "Tag1");
+    item.Status = Property(section, "Status");
+    return item;
+}
+
+// Event answers shorter than this hold no event.
+constexpr size_t kShortestEvent = 28;
+
+const char* UpdateFailure(PlaceHolderUpdate result)
+{
+    switch (result)
+    {
+    case PlaceHolderUpdate::LockNotTaken:
+        return "folder lock not taken";
+    case PlaceHolderUpdate::PlaceHolderBusy:
+        return "file busy";
+    case PlaceHolderUpdate::NewNotCreated:
+        return "working copy not written";
+    case PlaceHolderUpdate::NotReplaced:
+        return "working copy not renamed";
+    case PlaceHolderUpdate::Updated:
+        break;
+    }
+    return "";
+}
+
+}  // namespace
+
+bool NewsMakerItemAdmitted(const NM_PLACE_HOLDER& item, int mode)
+{
+    if (item.ItemId.empty())
+        return false;
+    const bool bDeleted = item.Status == "DELETED";
+    const bool bUnassigned = item.Status.empty() && item.Duration == "0";
+    switch (mode)
+    {
+    case 0:
+        return bUnassigned;
+    case 1:
+        return !bDeleted && !bUnassigned;
+    case 2:
+        return bDeleted;
+    case 3:
+        return !bDeleted;
+    case 4:
+        return true;
+    default:
+        return false;
+    }
+}
+
+CNewsMakerLink::CNewsMakerLink(TraceLog traceLog, NewsServiceTimeouts timeouts)
+    : m_client(timeouts), m_traceLog(std::move(traceLog))
+{
+}
+
+bool CNewsMakerLink::Login(const NEWSMAKER_LOGIN& login)
+{
+    m_client.SetEndpoint(login.strServer);
+    // Every login opens a session on the service: the earlier one is closed first.
+    if (m_handle)
+    {
+        int ignored = 0;
+        m_client.Logout(m_handle->c_str(), ignored);
+        m_handle.reset();
+    }
+    std::optional<std::string> handle;
+    const int status =
+        m_client.Login(login.strUser.c_str(), login.strPassword.c_str(), login.strDescription.c_str(), handle);
+    if (status == 0)
+    {
+        m_handle = std::move(handle);
+        m_bLoggedIn = true;
+    }
+    else if (m_traceLog)
+    {
+        m_traceLog(fmt::sprintf("NewsMaker Login Failed with Result: %d", status));
+    }
+    return m_bLoggedIn;
+}
+
+bool CNewsMakerLink::FetchRundowns(const NEWSMAKER_LOGIN& login, CNewsroomLists& lists, uint64_t now)
+{
+    Login(login);
+    std::optional<std::string> answer;
+    const bool bOk = m_client.getRundownList(HandleText(), answer) == 0;
+    lists.ClearRunDowns();
+    if (bOk)
+    {
+        ForEachSection(answer.value_or(""), "object", [&](const std::string& section) {
+            auto rundown = std::make_unique<NM_RUN_DOWN>();
+            rundown->Title = Element(section, "title");
+            if (rundown->Title.empty())
+                return;
+            rundown->Id = Element(section, "id");
+            rundown->ObjectType = Element(section, "objecttype");
+            lists.m_runDowns.push_back(std::move(rundown));
+        });
+    }
+    lists.m_nRunDownsTick = now;
+    return bOk;
+}
+
+bool CNewsMakerLink::FetchStories(CNewsroomLists& lists, const std::string& rundownId)
+{
+    std::optional<std::string> answer;
+    const bool bOk = m_client.getStoriesFromRundown(HandleText(), rundownId.c_str(), "", answer) == 0;
+    m_strLastAnswer = answer.value_or("");
+    lists.ClearStories();
+    if (!bOk)
+        return false;
+    ForEachSection(m_strLastAnswer, "object", [&](const std::string& section) {
+        auto story = std::make_unique<NM_STORY>();
+        story->Title = Element(section, "title");
+        if (story->Title.empty())
+            return;
+        story->Id = Element(section, "id");
+        story->ObjectType = Element(section, "objecttype");
+        story->Slug = Element(section, "slug");
+        lists.m_stories.push_back(std::move(story));
+    });
+    return true;
+}
+
+bool CNewsMakerLink::FetchPlaceHolders(CNewsroomLists& lists, const std::string& storyId, int mode)
+{
+    std::optional<std::string> answer;
+    const int status = m_client.getItemsFromStory(HandleText(), storyId.c_str(), "", answer);
+    m_strLastAnswer = answer.value_or("");
+    if (status != 0)
+        return false;
+    ForEachSection(m_strLastAnswer, "automationitem", [&](const std::string& section) {
+        NM_PLACE_HOLDER item = ItemFromSection(section, storyId);
+        if (NewsMakerItemAdmitted(item, mode))
+            lists.m_placeHolders.push_back(std::make_unique<NM_PLACE_HOLDER>(std::move(item)));
+    });
+    return true;
+}
+
+bool CNewsMakerLink::WriteEvent(CPlaceHolderFile& file, const NM_PLACE_HOLDER_EVENT& event)
+{
+    const PlaceHolderUpdate result = file.Update(event);
+    if (result == PlaceHolderUpdate::Updated)
+    {
+        m_pendingEvent.reset();
+        m_lastWriteFailure.reset();
+        return true;
+    }
+    m_pendingEvent = event;
+    // Once for each run of failures of one kind: a file that can never be written (its folder
+    // missing, say) is named in the trace log instead of holding every poll silently.
+    if (m_lastWriteFailure != result && m_traceLog)
+        m_traceLog(fmt::sprintf("NewsMaker Place Holder File Not Written: %s (%s)", file.GetPath(),
+                                UpdateFailure(result)));
+    m_lastWriteFailure = result;
+    return false;
+}
+
+void CNewsMakerLink::UpdatePlaceHolderFile(const NEWSMAKER_LOGIN& login, const std::string& placeHolderPath)
+{
+    Login(login);
+    CPlaceHolderFile file(placeHolderPath);
+    // The service hands an event out once: one that could not be written is written first.
+    if (m_pendingEvent && !WriteEvent(file, NM_PLACE_HOLDER_EVENT(*m_pendingEvent)))
+        return;
+    // A service that keeps handing out events cannot hold the user-interface thread: the rest
+    // wait for the next poll.
+    for (int taken = 0; taken < kMaxEventsPerPoll; ++taken)
+    {
+        std::optional<std::string> received;
+        if (m_client.getEvents(HandleText(), 1, received) != 0)
+            return;
+        const std::string answer = received.value_or("");
+        std::string code;
+        ExtractXmlElement(answer, 0, "eventcode", &code, nullptr, false, nullptr);
+        if (answer.size() < kShortestEvent)
+            return;
+        if (LeadingNumber(code) != kNewsMakerItemEvent)
+            continue;
+        if (!WriteEvent(file, CPlaceHolderFile::EventFromText(answer)))
+            return;
+    }
+}

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "newsroomlink/CNewsServiceClient.h"
+#include "newsroomlink/CPlaceHolderFile.h"
+#include "newsroomlink/NewsroomLists.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+// What a NewsMaker login sends, from section "NewsMaker" of the user's settings.
+struct NEWSMAKER_LOGIN
+{
+    std::string strServer;  // the endpoint; empty uses the binding's default
+    std::string strUser;
+    std::string strPassword;
+    std::string strDescription;
+};
+
+// The event code that reports a NewsMaker item for the placeholder file.
+constexpr int kNewsMakerItemEvent = 1018;
+// The most events one poll takes from the service.
+constexpr int kMaxEventsPerPoll = 100;
+
+// Whether the selection mode admits a NewsMaker item: unassigned = Status empty and Duration
+// exactly "0", deleted = Status exactly "DELETED", ready = neither. Mode 0 unassigned, 1 ready,
+// 2 deleted, 3 not deleted, 4 every item, any other mode none. An item without ItemId never.
+bool NewsMakerItemAdmitted(const NM_PLACE_HOLDER& item, int mode);
+
+// The NewsMaker newsroom over its news service: the login and its handle, the rundown, story and
+// item fetches that fill the newsroom lists, and the event poll that keeps the placeholder file.
+// The application object keeps one for the whole run. Answers are read as plain text.
+class CNewsMakerLink
+{
+public:
+    using TraceLog = std::function<void(const std::string&)>;
+
+    explicit CNewsMakerLink(TraceLog traceLog, NewsServiceTimeouts timeouts = {});
+
+    // Logs out the handle of an earlier login (its failure does not matter), then logs in. A
+    // failure is written to the trace log with its status; the handle is then none. Returns the
+    // logged-in flag, which a success sets and nothing clears.
+    bool Login(const NEWSMAKER_LOGIN& login);
+
+    // Logs in, then refills the rundown list with the answer's rundowns that have a title and
+    // sets its received tick to now. False when the list call failed (the list is left empty).
+    bool FetchRundowns(const NEWSMAKER_LOGIN& login, CNewsroomLists& lists, uint64_t now);
+    // Refills the story list with the rundown's stories that have a title, with the handle of
+    // the last login. False when the call failed (the list is left empty).
+    bool FetchStories(CNewsroomLists& lists, const std::string& rundownId);
+    // Appends the story's media items that have an ItemId and that the mode admits. False when
+    // the call failed (nothing appended).
+    bool FetchPlaceHolders(CNewsroomLists& lists, const std::string& storyId, int mode);
+
+    // Logs in and takes the service's events one at a time until none is left (at most
+    // kMaxEventsPerPoll; the rest wait for the next poll), writing each item event into the
+    // placeholder file. When the file cannot be written (another program holds the folder lock,
+    // the file is busy, its folder is missing) the poll stops and keeps that event; the next poll
+    // writes it first, so no reported item is lost. The first of a run of such failures is
+    // written to the trace log with the file's name.
+    void UpdatePlaceHolderFile(const NEWSMAKER_LOGIN& login, const std::string& placeHolderPath);
+
+    bool IsLoggedIn() const { return m_bLoggedIn; }
+    const std::optional<std::string>& Handle() const { return m_handle; }
+    // The answer of the last story or item fetch.
+    const std::string& LastAnswer() const { return m_strLastAnswer; }
+    bool HasPendingEvent() const { return m_pendingEvent.has_value(); }
+    CNewsServiceClient& Client() { return m_client; }
+
+private:
+    const char* HandleText() const { return m_handle ? m_handle->c_str() : nullptr; }
+    // Writes the event; false (and the event kept) when the file could not take it.
+    bool WriteEvent(CPlaceHolderFile& file, const NM_PLACE_HOLDER_EVENT& event);
+
+    CNewsServiceClient m_client;
+    TraceLog m_traceLog;
+    std::optional<std::string> m_handle;
+    bool m_bLoggedIn = false;
+    std::string m_strLastAnswer;
+    std::optional<NM_PLACE_HOLDER_EVENT> m_pendingEvent;
+    std::optional<PlaceHolderUpdate> m_lastWriteFailure;
+};

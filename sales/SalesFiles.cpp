@@ -1,0 +1,65 @@
+#include "sales/SalesFiles.h"
+
+#include "core/DescriptorIo.h"
+#include "platform/PathMap.h"
+
+#include <cerrno>
+#include <filesystem>
+#include <thread>
+#include <unistd.h>
+
+int OpenSharedRetrying(const std::string& path, int flags, FileShare share, std::chrono::milliseconds wait)
+{
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    for (;;)
+    {
+        const int fd = OpenShared(path, flags, share);
+        if (fd >= 0 || errno != kSharingViolation || std::chrono::steady_clock::now() >= deadline)
+            return fd;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
+bool ReadRest(int fd, std::string& text)
+{
+    char buffer[4096];
+    for (;;)
+    {
+        errno = 0;
+        const size_t count = ReadAll(fd, buffer, sizeof buffer);
+        text.append(buffer, count);
+        if (count < sizeof buffer)
+            return errno == 0;
+    }
+}
+
+bool ReplaceContents(int fd, std::string_view text)
+{
+    return ::ftruncate(fd, 0) == 0 && SeekTo(fd, 0) && WriteAll(fd, text.data(), text.size()) == text.size();
+}
+
+bool MakeFolder(const std::string& folder)
+{
+    std::error_code error;
+    const std::filesystem::path path = ResolvePath(folder);
+    std::filesystem::create_directories(path, error);
+    return std::filesystem::is_directory(path, error);
+}
+
+SalesFileHandle& SalesFileHandle::operator=(SalesFileHandle&& other) noexcept
+{
+    if (this != &other)
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = other.m_fd;
+        other.m_fd = -1;
+    }
+    return *this;
+}
+
+SalesFileHandle::~SalesFileHandle()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}

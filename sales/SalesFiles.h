@@ -1,0 +1,37 @@
+#pragma once
+
+#include "platform/FileShare.h"
+
+#include <chrono>
+#include <string>
+#include <string_view>
+
+// File handling shared by the sales utility's statistics, old-call and backup files. Names are
+// found ignoring letter case through the file layer; new files and folders get the case given.
+
+// OpenShared, tried again while another open's share mode refuses it, until the wait has passed.
+// The descriptor, or -1 with errno set (kSharingViolation when the file stayed in use).
+int OpenSharedRetrying(const std::string& path, int flags, FileShare share, std::chrono::milliseconds wait);
+// The rest of the file from the descriptor's position; false on a read error.
+bool ReadRest(int fd, std::string& text);
+// Replaces the whole contents of the open file with the text.
+bool ReplaceContents(int fd, std::string_view text);
+// Creates the folder and its parents when missing; true when it exists afterwards.
+bool MakeFolder(const std::string& folder);
+
+// Closes the descriptor when it goes.
+class SalesFileHandle
+{
+public:
+    explicit SalesFileHandle(int fd = -1) : m_fd(fd) {}
+    SalesFileHandle(SalesFileHandle&& other) noexcept : m_fd(other.m_fd) { other.m_fd = -1; }
+    SalesFileHandle& operator=(SalesFileHandle&& other) noexcept;
+    SalesFileHandle(const SalesFileHandle&) = delete;
+    SalesFileHandle& operator=(const SalesFileHandle&) = delete;
+    ~SalesFileHandle();
+    int Get() const { return m_fd; }
+    bool IsOpen() const { return m_fd >= 0; }
+
+private:
+    int m_fd;
+};
