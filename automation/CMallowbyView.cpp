@@ -114,16 +114,49 @@ PLAYOUT_SERVERS CMallowbyView::GetPlayoutServers() const
 
 void CMallowbyView::OnTimer(int nTimerId, uint64_t now)
 {
-    const uint64_t n64Tick = m_services.GetTick();
     if (m_bInsideStep || m_Playlist.IsInsideStep() || m_bBusy || (m_hooks.IsAppClosing && m_hooks.IsAppClosing()))
         return;
     m_bBusy = true;
-    // User input and painting go first.
-    if (m_pDisplay && m_pDisplay->IsInputPending())
+    try
     {
-        m_bBusy = false;
+        RunTick(nTimerId, now);
+    }
+    catch (const std::exception& error)
+    {
+        TraceTickFailure(error.what());
+    }
+    catch (...)
+    {
+        TraceTickFailure("unknown exception");
+    }
+    m_bBusy = false;
+}
+
+void CMallowbyView::TraceTickFailure(const std::string& what)
+{
+    try
+    {
+        if (m_hooks.WriteTrace)
+            m_hooks.WriteTrace(fmt::format("Automation deck {}: timer tick failed: {}", m_nDeckIndex + 1, what));
+    }
+    catch (...)
+    {
+        // A trace that cannot be written must not stop the deck either.
+    }
+}
+
+void CMallowbyView::RunTick(int nTimerId, uint64_t now)
+{
+    const uint64_t n64Tick = m_services.GetTick();
+    // Waiting user input goes first, but only for one tick: a flood of input (a held key, a
+    // wheel) must not hold the deck, and the play engine's fades and starts never wait.
+    if (!m_bSkippedLastTick && m_pDisplay && m_pDisplay->IsInputPending())
+    {
+        m_bSkippedLastTick = true;
+        m_Playlist.OnTimer(nTimerId);
         return;
     }
+    m_bSkippedLastTick = false;
     m_n64Now = now;
     if (m_n64PendingStart != 0 && m_n64PendingStart < now)
         StartDeck();
@@ -186,7 +219,6 @@ void CMallowbyView::OnTimer(int nTimerId, uint64_t now)
     SettleBudgets();
     RunCountdowns();
     m_TechLog.Flush();
-    m_bBusy = false;
 }
 
 void CMallowbyView::RunLines()
@@ -232,7 +264,7 @@ void CMallowbyView::SettleBudgets()
     m_Profiler.Mark(0);
     const auto spent = static_cast<int>(std::min<int64_t>(m_Profiler.GetMsec(0), 1000000));
     m_nTimeBudget = std::clamp(m_nTimeBudget + m_nMaxMSPerTimeSlice - spent, -m_nMaxMSPerTimeSlice, m_nMaxMSPerTimeSlice);
-    m_nLineBudget = std::min(m_nMaxBurstLines, m_nLineBudget + m_nMaxContLines);
+    m_nLineBudget = static_cast<int>(std::min<int64_t>(m_nMaxBurstLines, int64_t{m_nLineBudget} + m_nMaxContLines));
 }
 
 void CMallowbyView::RunCountdowns()
@@ -356,6 +388,7 @@ void CMallowbyView::StartDeck()
 void CMallowbyView::StopDeck()
 {
     m_bPaused = false;
+    m_n64PendingStart = 0; // a start put off by the stop-start delay is called off too
     if (!IsRunning())
         return;
     m_Playlist.Stop();
@@ -368,8 +401,9 @@ void CMallowbyView::StopDeck()
     }
     m_Playlist.m_nNextCommand = m_Playlist.m_nCurrentCommand + 1;
     m_Playlist.m_bJump = 0;
-    // Only a configured server hears it: "0.0.0.0" would reach this host on Linux.
-    SendToPlayoutServers(m_services, m_servers,
+    // Only a configured server hears it: "0.0.0.0" would reach this host on Linux. Stopping
+    // never waits for a server that is slow or gone.
+    PostToPlayoutServers(m_services, m_servers,
                          fmt::sprintf("C %d %d %d StopAllOperations\n", m_nDeckIndex + 1,
                                       m_Playlist.m_nCurrentCommand + 1, 0));
     m_n64LastStop = m_services.GetAppTick();
@@ -399,7 +433,11 @@ void CMallowbyView::OnStart()
 void CMallowbyView::OnStop()
 {
     if (!IsRunning())
+    {
+        // A start still waiting out the stop-start delay does not happen after a stop.
+        m_n64PendingStart = 0;
         return;
+    }
     if (m_bStopLockdown &&
         (!m_hooks.AskPassword ||
          !m_hooks.AskPassword("WARNING!",

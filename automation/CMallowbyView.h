@@ -57,6 +57,8 @@ struct DECK_HOOKS
     std::function<bool(int nPort, int nBaud)> OpenSerialPort;
     // Asks for a connected client to the address and port (the RTF viewer's pre-connect).
     std::function<void(const std::string& address, int nPort)> PreConnect;
+    // The program's trace log, for a tick that failed.
+    std::function<void(const std::string& text)> WriteTrace;
 };
 
 // One column of the deck's list: its order key, heading and width key.
@@ -240,7 +242,11 @@ private:
     void ReadRecordCommandSettings();
     void ReadWebPublishSettings();
     void ReadThrottlingSettings();
+    // A throttling value that must be at least nLowest; below it the default, written back.
+    int ReadPositiveThrottle(const char* key, int nDefault, int nLowest);
     void ReadAuditSettings();
+    void RunTick(int nTimerId, uint64_t now);
+    void TraceTickFailure(const std::string& what);
     void RunLines();
     void ShowTitleBarAudio(uint64_t n64Tick);
     void SettleBudgets();
@@ -260,6 +266,7 @@ private:
     CPlaylist m_Playlist;
     CTimers m_Profiler;
     bool m_bInsideStep = false;
+    bool m_bSkippedLastTick = false; // the last tick gave way to waiting input
     bool m_bQueueMark = false;
     int m_nLastSelectedLine = -1; // the row the deck itself selected last
     uint64_t m_n64LogHeaderTick = 0;

@@ -232,12 +232,26 @@ void CMallowbyView::ReadWebPublishSettings()
     m_strWebImportAlias = read.String(section, "Import Alias", "WebDefault");
 }
 
+int CMallowbyView::ReadPositiveThrottle(const char* key, int nDefault, int nLowest)
+{
+    const SettingsReader read{m_services.pSettings};
+    const int value = read.Int(kThrottling, key, nDefault);
+    if (value >= nLowest)
+        return value;
+    read.PutInt(kThrottling, key, nDefault);
+    if (m_hooks.WriteTrace)
+        m_hooks.WriteTrace(fmt::format("[{}] \"{}\" was {}, which cannot work; using {}.", kThrottling, key, value, nDefault));
+    return nDefault;
+}
+
 void CMallowbyView::ReadThrottlingSettings()
 {
     const SettingsReader read{m_services.pSettings};
-    m_nMaxBurstLines = read.Int(kThrottling, "MaxBurstLines", 500);
-    m_nMaxContLines = read.Int(kThrottling, "MaxContLines", 500);
-    m_nMaxMSPerTimeSlice = read.Int(kThrottling, "MaxMSPerTimeSlice", 4);
+    // A line budget below one would never run a line again (or never reach zero), and a
+    // negative time slice would never let one start: such values fall back to the default.
+    m_nMaxBurstLines = ReadPositiveThrottle("MaxBurstLines", 500, 1);
+    m_nMaxContLines = ReadPositiveThrottle("MaxContLines", 500, 1);
+    m_nMaxMSPerTimeSlice = ReadPositiveThrottle("MaxMSPerTimeSlice", 4, 0);
     if (m_nMaxMSPerTimeSlice == 0)
         m_nMaxMSPerTimeSlice = 500;
     m_bBlockReleaseToOsBetweenCommands = read.Bool(kThrottling, "BlockReleaseToOsBetweenCommands", true);

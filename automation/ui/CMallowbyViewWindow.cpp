@@ -2,6 +2,7 @@
 
 #include "automation/CMallowbyView.h"
 
+#include <QAbstractEventDispatcher>
 #include <QAbstractTableModel>
 #include <QAction>
 #include <QApplication>
@@ -112,6 +113,9 @@ CMallowbyViewWindow::CMallowbyViewWindow(CMallowbyView& deck, TickSource appTick
     m_pTimer->setInterval(CMallowbyView::kTimerIntervalMs);
     connect(m_pTimer, &QTimer::timeout, this, [this] { m_deck.OnTimer(CMallowbyView::kTimerId, m_appTick()); });
     qApp->installEventFilter(this);
+    // The event loop about to wait has no input left in its queue.
+    if (auto* pDispatcher = QAbstractEventDispatcher::instance(thread()))
+        connect(pDispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] { m_bInputPending = false; });
     m_deck.SetDisplay(this);
 }
 
@@ -199,7 +203,8 @@ bool CMallowbyViewWindow::eventFilter(QObject* pWatched, QEvent* pEvent)
 
 bool CMallowbyViewWindow::IsInputPending()
 {
-    // Input that reached the window since the last tick; the tick after it runs.
+    // Input for the window handled since the event loop last ran out of events: more of it is
+    // likely still queued. Reported once, so one input event puts off at most one tick.
     const bool bPending = m_bInputPending;
     m_bInputPending = false;
     return bPending;

@@ -6,7 +6,11 @@
 #include "automation/CStartBeforeEndDlg.h"
 #include "automation/CommandTypes.h"
 
+#include <sys/stat.h>
+
+#include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <sstream>
 
 namespace
@@ -126,15 +130,168 @@ TEST_F(DeckRunLoopTest, TheLineBudgetBoundsATickAndRefills)
     EXPECT_EQ(Deck().m_nLineBudget, 20);
 }
 
-TEST_F(DeckRunLoopTest, PendingInputOrAStepUnderWayPutsTheTickOff)
+TEST_F(DeckRunLoopTest, PendingInputPutsOffOneTickButAFloodOfItNeverHoldsTheDeck)
 {
+    int nEngineSteps = 0;
+    services.playEngine.channel.TickMs = [&] {
+        ++nEngineSteps;
+        return clock.tick;
+    };
     Deck().OnStart();
-    display.bInputPending = true;
+    display.bInputPending = true; // input arrives before every tick
+    std::vector<int> positions;
+    for (int n = 0; n < 6; ++n)
+    {
+        const int nSteps = nEngineSteps;
+        Tick();
+        positions.push_back(Current());
+        EXPECT_GT(nEngineSteps, nSteps) << "the play engine steps on tick " << n;
+    }
+    EXPECT_EQ(positions[0], 0) << "the first tick gives way to the input";
+    for (size_t n = 1; n < positions.size(); n += 2)
+        EXPECT_GT(positions[n], positions[n - 1]) << "never two ticks put off in a row: tick " << n;
+    display.bInputPending = false;
+    const int nBefore = Current();
+    Tick();
+    EXPECT_GT(Current(), nBefore);
+}
+
+TEST_F(DeckRunLoopTest, ThrottlingValuesThatCannotWorkFallBackToTheDefaults)
+{
+    struct Case
+    {
+        const char* key;
+        int value;
+        int expected;
+    };
+    std::vector<std::string> traces;
+    hooks.WriteTrace = [&traces](const std::string& text) { traces.push_back(text); };
+    for (const Case& c : {Case{"MaxBurstLines", -3, 500}, Case{"MaxBurstLines", 0, 500}, Case{"MaxBurstLines", 7, 7},
+                          Case{"MaxContLines", -1, 500}, Case{"MaxContLines", 0, 500}, Case{"MaxContLines", 9, 9},
+                          Case{"MaxMSPerTimeSlice", -5, 4}, Case{"MaxMSPerTimeSlice", 0, 500},
+                          Case{"MaxMSPerTimeSlice", 12, 12}})
+    {
+        pDeck.reset();
+        traces.clear();
+        ini.PutInt("Automation Throttling DO NOT MODIFY", c.key, c.value);
+        CMallowbyView& deck = Deck();
+        const int values[] = {deck.m_nMaxBurstLines, deck.m_nMaxContLines, deck.m_nMaxMSPerTimeSlice};
+        const std::string key = c.key;
+        const int got = values[key == "MaxBurstLines" ? 0 : key == "MaxContLines" ? 1 : 2];
+        EXPECT_EQ(got, c.expected) << c.key << "=" << c.value;
+        EXPECT_EQ(traces.size(), c.value < 0 || (c.value == 0 && key != "MaxMSPerTimeSlice") ? 1u : 0u)
+            << c.key << "=" << c.value;
+        // The deck still runs its lines, tick after tick.
+        display.nSelected = 0;
+        deck.OnStart();
+        for (int nTick = 0; nTick < 3; ++nTick)
+        {
+            const int nBefore = Current();
+            Tick();
+            EXPECT_GT(Current(), nBefore) << c.key << "=" << c.value << " tick " << nTick;
+        }
+        deck.OnStop();
+        ini.PutInt("Automation Throttling DO NOT MODIFY", c.key, c.expected);
+    }
+}
+
+TEST_F(DeckRunLoopTest, AStoppedDeckRewritesItsPlayStateOnlyWhenItChanged)
+{
+    Tick();
+    const std::string path = Deck().Playlist().PlayStateFileName();
+    ASSERT_TRUE(std::filesystem::exists(path));
+    const std::string first = ReadText(path);
+    // Each write replaces the file, so an unchanged inode means nothing was written.
+    struct stat before{};
+    ASSERT_EQ(::stat(path.c_str(), &before), 0);
+    for (int n = 0; n < 5; ++n)
+        Tick();
+    struct stat after{};
+    ASSERT_EQ(::stat(path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    display.nSelected = 9;
+    Tick();
+    EXPECT_EQ(Current(), 9);
+    EXPECT_EQ(ReadText(path), Deck().Playlist().PlayStateLine()) << "the file follows the change";
+    EXPECT_NE(ReadText(path), first);
+}
+
+TEST_F(DeckRunLoopTest, StopDuringTheStopStartDelayCallsOffTheWaitingStart)
+{
+    ini.PutInt("Automation Throttling DO NOT MODIFY", "Min Time Delay Between Stop And Start MS", 200);
+    Deck().OnStart();
+    Tick();
+    Deck().OnStop();
+    Deck().OnStart();
+    ASSERT_FALSE(Deck().IsRunning());
+    Deck().OnStop();
+    for (int n = 0; n < 10; ++n)
+        Tick();
+    EXPECT_FALSE(Deck().IsRunning());
+}
+
+TEST_F(DeckRunLoopTest, StopHandsTheServerTextOverWithoutWaiting)
+{
+    std::vector<std::string> posted;
+    services.PostPlayoutServer = [&posted](const PLAYOUT_SERVERS&, const std::string& text) { posted.push_back(text); };
+    ini.PutString("Automation Deck 1", "Sorrendo IP", "127.0.0.1");
+    Deck().OnStart();
+    Deck().OnStop();
+    EXPECT_EQ(posted, std::vector<std::string>{"C 1 1 0 StopAllOperations\n"});
+    EXPECT_TRUE(sent.empty()) << "the waiting sender is not used";
+}
+
+TEST_F(DeckRunLoopTest, AFailingTickIsTracedAndTheDeckRunsOn)
+{
+    struct ThrowingLine : SpendingLine
+    {
+        using SpendingLine::SpendingLine;
+        int Process(int n) override
+        {
+            if (bThrow)
+            {
+                bThrow = false;
+                throw std::runtime_error("disk gone");
+            }
+            return SpendingLine::Process(n);
+        }
+        bool bThrow = true;
+    };
+    std::vector<std::string> traces;
+    hooks.WriteTrace = [&traces](const std::string& text) { traces.push_back(text); };
+    Deck().Playlist().ReplaceLine(0, std::make_unique<ThrowingLine>(clock, 0));
+    Deck().OnStart();
+    Tick();
+    ASSERT_EQ(traces.size(), 1u);
+    EXPECT_NE(traces[0].find("disk gone"), std::string::npos);
+    EXPECT_TRUE(Deck().IsRunning());
+    Tick();
+    EXPECT_GT(Current(), 0) << "the busy mark was cleared";
+}
+
+TEST_F(DeckRunLoopTest, WhileTheProgramClosesTheTimerDoesNothing)
+{
+    bool bClosing = false;
+    hooks.IsAppClosing = [&bClosing] { return bClosing; };
+    Deck().OnStart();
+    bClosing = true;
     Tick();
     EXPECT_EQ(Current(), 0);
-    display.bInputPending = false;
+    bClosing = false;
     Tick();
     EXPECT_GT(Current(), 0);
+}
+
+TEST_F(DeckRunLoopTest, TheFullRedrawComesAfterTheInfoCacheAge)
+{
+    ini.PutInt("Automation", "infocache_display_age_limit", 2);
+    Tick();
+    const int nFirst = display.nFullRedraws;
+    EXPECT_GE(nFirst, 1);
+    Tick(60000);
+    EXPECT_EQ(display.nFullRedraws, nFirst);
+    Tick(60000);
+    EXPECT_EQ(display.nFullRedraws, nFirst + 1);
 }
 
 TEST_F(DeckRunLoopTest, StartWithinTheStopStartDelayWaitsForALaterTick)

@@ -5,6 +5,7 @@
 #include "automation/ui/CStartBeforeEndDlgWindow.h"
 #include "support/QApplicationEnvironment.h"
 
+#include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QCheckBox>
 #include <QHeaderView>
@@ -102,6 +103,42 @@ TEST_F(DeckWindowTest, TheTimerStartsOnceAndTicksTheDeck)
     clock.tick += 50;
     emit Window().Timer()->timeout({});
     EXPECT_GT(Deck().Playlist().m_nCurrentCommand, 0);
+}
+
+TEST_F(DeckWindowTest, HeldKeysDoNotHoldTheDeck)
+{
+    ini.PutInt("Automation Throttling DO NOT MODIFY", "MaxBurstLines", 10);
+    ini.PutInt("Automation Throttling DO NOT MODIFY", "MaxContLines", 10);
+    Window();
+    Deck().OnStart();
+    auto pressDown = [this] {
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier, QString(), true);
+        QApplication::sendEvent(Window().Table(), &key);
+    };
+    // A held key: the event loop runs out of events between its repeats, so no tick waits.
+    QAbstractEventDispatcher* pDispatcher = QAbstractEventDispatcher::instance();
+    ASSERT_NE(pDispatcher, nullptr);
+    for (int n = 0; n < 4; ++n)
+    {
+        pressDown();
+        emit pDispatcher->aboutToBlock();
+        const int nBefore = Deck().Playlist().m_nCurrentCommand;
+        Tick();
+        EXPECT_GT(Deck().Playlist().m_nCurrentCommand, nBefore) << "tick " << n;
+    }
+    // Keys with no pause at all between the ticks still let every other tick run.
+    int nTicksThatRan = 0;
+    for (int n = 0; n < 6; ++n)
+    {
+        pressDown();
+        pressDown();
+        const int nBefore = Deck().Playlist().m_nCurrentCommand;
+        Tick();
+        if (Deck().Playlist().m_nCurrentCommand > nBefore)
+            ++nTicksThatRan;
+    }
+    EXPECT_EQ(nTicksThatRan, 3);
+    EXPECT_TRUE(Deck().IsRunning());
 }
 
 TEST(StartBeforeEndDlgWindowTest, PlayFromStartOnAThreeMinuteItem)
