@@ -56,6 +56,8 @@ DECK_HOOKS DeckHooks(CQVApp& app)
 {
     DECK_HOOKS hooks;
     hooks.IsStartupDone = [&app] { return app.m_bStartupComplete; };
+    hooks.IsAppClosing = [&app] { return app.m_bExitInProgress; };
+    hooks.WriteTrace = [&app](const std::string& text) { app.WriteTraceLog(text + "\n"); };
     hooks.IsVideoMode = [&app] { return app.m_bTVMode != 0; };
     hooks.GetRunningPlaylistName = [&app](int nDeck, std::string& name) {
         CMallowbyDeckView* pView = GetDeckView(app, nDeck);
@@ -137,8 +139,10 @@ CMallowbyDeckView::CMallowbyDeckView(CQVApp& app)
     ConnectAutomation(app);
     const int nDeck = std::clamp<int>(app.m_nDeckToOpen, 0, CQVApp::kDeckSlots - 1);
     m_pDeck = std::make_unique<CMallowbyView>(app.m_pAutomationHooks->m_services, DeckHooks(app), nDeck);
-    m_pWindow = new CMallowbyViewWindow(*m_pDeck, [&app] { return app.GetTickCount64(); }, this);
+    // The settings first: the window applies the stored column widths and grid lines.
     m_pDeck->Create();
+    m_pWindow = new CMallowbyViewWindow(*m_pDeck, [&app] { return app.GetTickCount64(); }, this);
+    ++app.m_nAutomates; // start-up counts the decks that opened
     BuildMenu();
     auto* pLayout = new QVBoxLayout(this);
     pLayout->setContentsMargins(0, 0, 0, 0);

@@ -16,6 +16,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 
+#include <algorithm>
 #include <string_view>
 
 namespace
@@ -151,7 +152,9 @@ int CFrameInputChannels::GetInputListIndex(int nPosition) const
     return pChannels ? pChannels->GetInputListIndex(nPosition) : 0;
 }
 
-CAutomationHooks::CAutomationHooks(CQVApp& app) : m_inputChannels(app), m_app(app)
+CAutomationHooks::CAutomationHooks(CQVApp& app)
+    : m_postQueue([&app] { return static_cast<int>(std::clamp<int64_t>(app.m_nTcpReconnectWaitMs, 0, 600000)); }),
+      m_inputChannels(app), m_app(app)
 {
     FillServices();
 }
@@ -187,6 +190,14 @@ void CAutomationHooks::FillServices()
         CMyAsyncSocket* pPrimary = app.GetTcpConnection(servers.strPrimaryAddress, servers.nPrimaryPort);
         CMyAsyncSocket* pSecondary = app.GetTcpConnection(servers.strSecondaryAddress, servers.nSecondaryPort);
         return app.SendTcpServerString(pPrimary, pSecondary, text, nullptr);
+    };
+    // The full redraw of a deck expires the headers its list has not asked for lately.
+    m_services.playEngine.channel.pHeaderCache = &app.AudioFileHeaderCache();
+    m_services.PostPlayoutServer = [this](const PLAYOUT_SERVERS& servers, const std::string& text) {
+        if (!servers.strPrimaryAddress.empty())
+            m_postQueue.Post(servers.strPrimaryAddress, servers.nPrimaryPort, text);
+        if (!servers.strSecondaryAddress.empty())
+            m_postQueue.Post(servers.strSecondaryAddress, servers.nSecondaryPort, text);
     };
     m_services.AskYesNoCancel = AskYesNoCancel;
     m_services.PromptInput = PromptInput;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/IAutomationEngine.h"
+#include "app/PlayoutPostQueue.h"
 #include "automation/AutomationServices.h"
 #include "automation/IInputChannels.h"
 
@@ -52,6 +53,8 @@ public:
     void StopDeck(int nDeckIndex) override;
 
     AUTOMATION_SERVICES m_services;
+    // The deck stops' texts for the playout servers, sent without holding the caller.
+    CPlayoutPostQueue m_postQueue;
 
 private:
     CFrameInputChannels m_inputChannels;

@@ -13,6 +13,11 @@
 #include <QTableView>
 #include <QTimer>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <thread>
 
@@ -40,6 +45,42 @@ protected:
         app().OpenAutomationDeck(nDeck);
         return GetDeckView(app(), nDeck);
     }
+};
+
+// A server on this host that takes no connection: its one-place accept queue is already
+// taken, so the handshake of every further connect is dropped and the connect hangs.
+class UnansweringServer
+{
+public:
+    UnansweringServer()
+    {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        socklen_t length = sizeof(address);
+        if (m_listener < 0 || ::bind(m_listener, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+            ::listen(m_listener, 0) != 0 || ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            return;
+        m_nPort = ntohs(address.sin_port);
+        m_filler = ::socket(AF_INET, SOCK_STREAM, 0);
+        if (m_filler < 0 || ::connect(m_filler, reinterpret_cast<sockaddr*>(&address), length) != 0)
+            m_nPort = 0;
+    }
+    ~UnansweringServer()
+    {
+        for (int fd : {m_filler, m_listener})
+            if (fd >= 0)
+                ::close(fd);
+    }
+    UnansweringServer(const UnansweringServer&) = delete;
+    UnansweringServer& operator=(const UnansweringServer&) = delete;
+    int Port() const { return m_nPort; }
+
+private:
+    int m_listener = -1;
+    int m_filler = -1;
+    int m_nPort = 0;
 };
 
 std::string ReceiveAtLeast(const TcpPeer& peer, size_t count)
@@ -152,4 +193,50 @@ TEST_F(AutomationDeckWindowsTest, TheMainFrameStartsTheDeckTimerOnceStartUpHasFi
     app().m_bStartupComplete = true;
     timed.StartTimer();
     EXPECT_TRUE(pView->Window().Timer()->isActive());
+}
+
+TEST_F(AutomationDeckWindowsTest, StopNeverWaitsForAPlayoutServerThatDoesNotAnswer)
+{
+    UnansweringServer server;
+    ASSERT_NE(server.Port(), 0);
+    app().m_nTcpReconnectWaitMs = 600000;
+    app().m_iniCache.PutString("Automation Deck 1", "Sorrendo IP", "127.0.0.1");
+    app().m_iniCache.PutInt("Automation Deck 1", "Sorrendo Port", server.Port());
+    CMallowbyDeckView* pView = Open(0);
+    ASSERT_NE(pView, nullptr);
+    app().m_pAutomation->StartDeckAtLine(0, 3);
+    pView->Window().Action(CMallowbyViewWindow::ID_STOP_KEY)->trigger();
+    EXPECT_FALSE(pView->Deck().IsRunning());
+    EXPECT_EQ(app().m_pAutomationHooks->m_postQueue.PendingCount(), 1u) << "the text still waits for the server";
+}
+
+TEST_F(AutomationDeckWindowsTest, TheStoredColumnWidthsAreShownAndKept)
+{
+    app().m_iniCache.PutInt("Automation", "Column_Width_Description", 123);
+    CMallowbyDeckView* pView = Open(0);
+    ASSERT_NE(pView, nullptr);
+    QTableView* pTable = pView->Window().Table();
+    ASSERT_EQ(pTable->model()->headerData(4, Qt::Horizontal).toString(), "Description");
+    EXPECT_EQ(pTable->columnWidth(4), 123);
+    EXPECT_EQ(pTable->columnWidth(1), 1);
+    pView->Window().SyncColumnWidths();
+    EXPECT_EQ(app().m_iniCache.GetInt("Automation", "Column_Width_Description", 0, false), 123);
+}
+
+TEST_F(AutomationDeckWindowsTest, EachDeckCountsItselfAndStopsTickingWhileTheProgramCloses)
+{
+    app().m_nAutomates = 0; // as start-up leaves it
+    CMallowbyDeckView* pView = Open(0);
+    ASSERT_NE(pView, nullptr);
+    ASSERT_NE(Open(1), nullptr);
+    EXPECT_EQ(app().m_nAutomates, 2);
+    EXPECT_EQ(app().m_pAutomationHooks->m_services.playEngine.channel.pHeaderCache, &app().AudioFileHeaderCache());
+
+    app().m_pAutomation->StartDeckAtLine(0, 3);
+    app().m_bExitInProgress = true;
+    pView->Deck().OnTimer(CMallowbyView::kTimerId, app().GetTickCount64() + 1000);
+    EXPECT_EQ(pView->Deck().Playlist().m_nCurrentCommand, 3);
+    app().m_bExitInProgress = false;
+    pView->Deck().OnTimer(CMallowbyView::kTimerId, app().GetTickCount64() + 2000);
+    EXPECT_GT(pView->Deck().Playlist().m_nCurrentCommand, 3);
 }
