@@ -1,9 +1,11 @@
 #include "app/AutomationHooks.h"
 
 #include "app/AppStrings.h"
+#include "app/AutomationDeckWindows.h"
 #include "app/CMacroRunner.h"
 #include "app/CMainFrame.h"
 #include "app/CQVApp.h"
+#include "automation/CMallowbyView.h"
 #include "automation/CPlaylist.h"
 #include "automation/CCommandDlg.h"
 #include "automation/CreatePlaylistCommand.h"
@@ -14,6 +16,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 
+#include <algorithm>
 #include <string_view>
 
 namespace
@@ -149,7 +152,9 @@ int CFrameInputChannels::GetInputListIndex(int nPosition) const
     return pChannels ? pChannels->GetInputListIndex(nPosition) : 0;
 }
 
-CAutomationHooks::CAutomationHooks(CQVApp& app) : m_inputChannels(app), m_app(app)
+CAutomationHooks::CAutomationHooks(CQVApp& app)
+    : m_postQueue([&app] { return static_cast<int>(std::clamp<int64_t>(app.m_nTcpReconnectWaitMs, 0, 600000)); }),
+      m_inputChannels(app), m_app(app)
 {
     FillServices();
 }
@@ -186,6 +191,14 @@ void CAutomationHooks::FillServices()
         CMyAsyncSocket* pSecondary = app.GetTcpConnection(servers.strSecondaryAddress, servers.nSecondaryPort);
         return app.SendTcpServerString(pPrimary, pSecondary, text, nullptr);
     };
+    // The full redraw of a deck expires the headers its list has not asked for lately.
+    m_services.playEngine.channel.pHeaderCache = &app.AudioFileHeaderCache();
+    m_services.PostPlayoutServer = [this](const PLAYOUT_SERVERS& servers, const std::string& text) {
+        if (!servers.strPrimaryAddress.empty())
+            m_postQueue.Post(servers.strPrimaryAddress, servers.nPrimaryPort, text);
+        if (!servers.strSecondaryAddress.empty())
+            m_postQueue.Post(servers.strSecondaryAddress, servers.nSecondaryPort, text);
+    };
     m_services.AskYesNoCancel = AskYesNoCancel;
     m_services.PromptInput = PromptInput;
     m_services.RunEditor = [&app](CCommandDlg& dialog) { return RunEditor(app, dialog); };
@@ -220,24 +233,44 @@ RecordBuffer CAutomationHooks::NewSkipRecord()
     return NewSkipCommandRecord();
 }
 
-bool CAutomationHooks::HasDeck(int)
+bool CAutomationHooks::HasDeck(int nDeckIndex)
 {
-    return false;
+    return GetDeckView(m_app, nDeckIndex) != nullptr;
 }
 
-bool CAutomationHooks::IsDeckRunning(int)
+bool CAutomationHooks::IsDeckRunning(int nDeckIndex)
 {
-    return false;
+    CMallowbyDeckView* pView = GetDeckView(m_app, nDeckIndex);
+    return pView && pView->Deck().IsRunning();
 }
 
-bool CAutomationHooks::GetLabelText(int, int, std::string&)
+bool CAutomationHooks::GetLabelText(int nDeckIndex, int nLine, std::string& text)
 {
-    return false;
+    CMallowbyDeckView* pView = GetDeckView(m_app, nDeckIndex);
+    CPlaylistCommand* pLine = pView ? pView->Deck().Playlist().GetLine(nLine) : nullptr;
+    return pLine && pLine->GetLabelText(text);
 }
 
-void CAutomationHooks::StartDeckAtLine(int, int) {}
+void CAutomationHooks::StartDeckAtLine(int nDeckIndex, int nLine)
+{
+    CMallowbyDeckView* pView = GetDeckView(m_app, nDeckIndex);
+    if (!pView || nLine < 0 || nLine >= kPlaylistLines)
+        return;
+    CMallowbyView& deck = pView->Deck();
+    // The start takes a selected row as its line: none may be left to override this one.
+    deck.DeselectAll();
+    deck.Playlist().m_nCurrentCommand = nLine;
+    deck.StartDeck();
+}
 
-void CAutomationHooks::StopDeck(int) {}
+void CAutomationHooks::StopDeck(int nDeckIndex)
+{
+    if (CMallowbyDeckView* pView = GetDeckView(m_app, nDeckIndex))
+    {
+        pView->Deck().m_n64PendingStart = 0;
+        pView->Deck().StopDeck();
+    }
+}
 
 void ConnectAutomation(CQVApp& app)
 {

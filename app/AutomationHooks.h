@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/IAutomationEngine.h"
+#include "app/PlayoutPostQueue.h"
 #include "automation/AutomationServices.h"
 #include "automation/IInputChannels.h"
 
@@ -34,7 +35,7 @@ private:
 // Where the application meets the automation engine: it fills the engine's services from its
 // own clocks, settings, custom commands, prompts, editor windows, channel set and playout-server
 // sender, and offers the engine's command factory to the shell (custom-command conversion,
-// macros). The deck windows are not built yet, so the shell finds no decks.
+// macros), and reaches the open deck windows for the remote control and the exit warning.
 class CAutomationHooks : public IAutomationEngine
 {
 public:
@@ -52,6 +53,8 @@ public:
     void StopDeck(int nDeckIndex) override;
 
     AUTOMATION_SERVICES m_services;
+    // The deck stops' texts for the playout servers, sent without holding the caller.
+    CPlayoutPostQueue m_postQueue;
 
 private:
     CFrameInputChannels m_inputChannels;

@@ -1,3 +1,4 @@
+#include "app/AutomationDeckWindows.h"
 #include "app/CMainFrame.h"
 #include "app/CQVApp.h"
 #include "app/CTerminationSignals.h"
@@ -55,6 +56,7 @@ int main(int argc, char* argv[])
     QApplication::setQuitOnLastWindowClosed(false);
     CTerminationSignals terminationSignals([](int) { CloseWithoutQuestions(); });
     RegisterLibraryWindows();
+    RegisterAutomationDeckWindows(theApp);
     RegisterNotepadWindows();
     RegisterBrowserWindows();
 

@@ -18,13 +18,32 @@ const AUTOMATION_SERVICES& DefaultAutomationServices()
     return services;
 }
 
-bool SendToPlayoutServers(const AUTOMATION_SERVICES& services, PLAYOUT_SERVERS servers, const std::string& text)
+namespace
+{
+// Clears the addresses that are not configured; false when none is left.
+bool KeepConfiguredServers(PLAYOUT_SERVERS& servers)
 {
     if (!IsPlayoutServerConfigured(servers.strPrimaryAddress))
         servers.strPrimaryAddress.clear();
     if (!IsPlayoutServerConfigured(servers.strSecondaryAddress))
         servers.strSecondaryAddress.clear();
-    if ((servers.strPrimaryAddress.empty() && servers.strSecondaryAddress.empty()) || !services.SendPlayoutServer)
+    return !servers.strPrimaryAddress.empty() || !servers.strSecondaryAddress.empty();
+}
+} // namespace
+
+bool SendToPlayoutServers(const AUTOMATION_SERVICES& services, PLAYOUT_SERVERS servers, const std::string& text)
+{
+    if (!KeepConfiguredServers(servers) || !services.SendPlayoutServer)
         return false;
     return services.SendPlayoutServer(servers, text);
+}
+
+bool PostToPlayoutServers(const AUTOMATION_SERVICES& services, PLAYOUT_SERVERS servers, const std::string& text)
+{
+    if (!services.PostPlayoutServer)
+        return SendToPlayoutServers(services, std::move(servers), text);
+    if (!KeepConfiguredServers(servers))
+        return false;
+    services.PostPlayoutServer(servers, text);
+    return true;
 }

@@ -65,6 +65,9 @@ struct AUTOMATION_SERVICES
     std::function<std::unique_ptr<CPlaylistCommand>(int nEntry, CPlaylist* pPlaylist)> NewCustomCommand;
     // Sends a text to the configured servers; true when it went out.
     std::function<bool(const PLAYOUT_SERVERS& servers, const std::string& text)> SendPlayoutServer;
+    // Hands a text for the configured servers to a sender that does not wait for them (the deck's
+    // stop). None: SendPlayoutServer.
+    std::function<void(const PLAYOUT_SERVERS& servers, const std::string& text)> PostPlayoutServer;
     // A task-modal warning with Yes, No and Cancel; none: Cancel.
     std::function<int(const std::string& text)> AskYesNoCancel;
     // The one-line prompt dialog; true on OK with the entered text.
@@ -108,6 +111,8 @@ struct AUTOMATION_SERVICES
 // Sends the text to the configured servers of the two; false, with nothing sent, when neither is
 // configured or the program has no sender.
 bool SendToPlayoutServers(const AUTOMATION_SERVICES& services, PLAYOUT_SERVERS servers, const std::string& text);
+// The same without waiting for the servers; false when neither is configured.
+bool PostToPlayoutServers(const AUTOMATION_SERVICES& services, PLAYOUT_SERVERS servers, const std::string& text);
 
 // The services of commands made before any were handed over: system clocks, no settings.
 const AUTOMATION_SERVICES& DefaultAutomationServices();

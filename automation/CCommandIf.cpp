@@ -96,7 +96,23 @@ bool CCommandIf::ShouldJump() const
     switch (m_settings.nMode)
     {
     case kModeTime:
-        return TimeTestJumps(now);
+    {
+        // A line waiting on a time is asked many times a tick; the answer only changes with
+        // the second or the settings.
+        const int64_t nKey = now.GetTime() * 32 + m_settings.nHour;
+        if (m_bTimeAnswerKnown && nKey == m_n64TimeAnswerKey && m_settings.nMinute == m_nTimeAnswerMinute &&
+            m_settings.nSecond == m_nTimeAnswerSecond && m_settings.bAfter == m_bTimeAnswerAfter &&
+            m_settings.bHourIndependent == m_bTimeAnswerHourIndependent)
+            return m_bTimeAnswer;
+        m_bTimeAnswer = TimeTestJumps(now);
+        m_bTimeAnswerKnown = true;
+        m_n64TimeAnswerKey = nKey;
+        m_nTimeAnswerMinute = m_settings.nMinute;
+        m_nTimeAnswerSecond = m_settings.nSecond;
+        m_bTimeAnswerAfter = m_settings.bAfter;
+        m_bTimeAnswerHourIndependent = m_settings.bHourIndependent;
+        return m_bTimeAnswer;
+    }
     case kModeChannel:
         return ChannelTestJumps();
     case kModeDate:

@@ -66,6 +66,14 @@ public:
 
 private:
     bool TimeTestJumps(const CTime& now) const;
+    // The last time test's answer, and what it was worked out from.
+    mutable bool m_bTimeAnswerKnown = false;
+    mutable bool m_bTimeAnswer = false;
+    mutable int64_t m_n64TimeAnswerKey = 0;
+    mutable int m_nTimeAnswerMinute = 0;
+    mutable int m_nTimeAnswerSecond = 0;
+    mutable int m_bTimeAnswerAfter = 0;
+    mutable int m_bTimeAnswerHourIndependent = 0;
     bool ChannelTestJumps() const;
     bool DateTestJumps(const CTime& now) const;
     // The input's 0-based index; a stored channel below the base means the first input.

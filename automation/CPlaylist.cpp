@@ -182,9 +182,25 @@ int CPlaylist::Step()
     }
 
     int result = 0;
-    m_bInsideStep = true;
-    if (m_pView)
-        m_pView->SetInsideStep(true);
+    // Cleared however the step ends: a line that throws must not leave the deck's timer shut out.
+    struct InsideStepMark
+    {
+        explicit InsideStepMark(CPlaylist& owner) : playlist(owner)
+        {
+            playlist.m_bInsideStep = true;
+            if (playlist.m_pView)
+                playlist.m_pView->SetInsideStep(true);
+        }
+        ~InsideStepMark()
+        {
+            if (playlist.m_pView)
+                playlist.m_pView->SetInsideStep(false);
+            playlist.m_bInsideStep = false;
+        }
+        InsideStepMark(const InsideStepMark&) = delete;
+        InsideStepMark& operator=(const InsideStepMark&) = delete;
+        CPlaylist& playlist;
+    } mark(*this);
     if (m_nSegueCount != 0)
         m_bStopAfterLine = m_nSegueCount == 1;
 
@@ -228,9 +244,6 @@ int CPlaylist::Step()
         SavePlayState();
         m_bLineStarted = 0;
     }
-    if (m_pView)
-        m_pView->SetInsideStep(false);
-    m_bInsideStep = false;
     m_retired.clear();
     return result;
 }

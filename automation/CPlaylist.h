@@ -149,4 +149,7 @@ private:
     const AUTOMATION_SERVICES& m_services;
     bool m_bInsideStep = false;
     std::vector<std::unique_ptr<CPlaylistCommand>> m_retired;
+    // The play-state file and line this playlist wrote last.
+    std::string m_strSavedPlayStatePath;
+    std::string m_strSavedPlayState;
 };

@@ -9,7 +9,9 @@
 
 CPlaylistCommand::CPlaylistCommand() : m_EventTime(), m_nEventEntry()
 {
-    m_EventTime.fill(CTime(2000, 1, 1, 0, 0, 0));
+    // Worked out once: a load makes 2400 lines, and each local-time conversion reads the zone.
+    static const CTime kNoEventTime(2000, 1, 1, 0, 0, 0);
+    m_EventTime.fill(kNoEventTime);
     m_nEventEntry.fill(-1);
 }
 
@@ -122,11 +124,13 @@ void CPlaylistCommand::Advance()
         return;
     CPlaylist& playlist = *m_pPlaylist;
     const int nCurrent = playlist.m_nCurrentCommand;
-    if (CPlaylistCommand* pCurrent = playlist.GetLine(nCurrent))
+    // The text is only made when the tech log takes it: decks step thousands of lines a tick.
+    CPlaylistCommand* pCurrent = playlist.GetLine(nCurrent);
+    if (pCurrent && playlist.m_bTechLog && Services().VerboseAdvanceLogging())
         pCurrent->LogEvent(nCurrent,
                            fmt::sprintf("CPlaylistCommand::Advance() m_nCurrentCommand=%d, m_bJump=%d.", nCurrent,
                                         playlist.m_bJump),
-                           Services().VerboseAdvanceLogging());
+                           1);
     AdvanceToLine(playlist.m_bJump ? playlist.m_nNextCommand : nCurrent + 1);
 }
 
@@ -138,10 +142,11 @@ void CPlaylistCommand::AdvanceToLine(int nLine)
     const int nCurrent = playlist.m_nCurrentCommand;
     if (CPlaylistCommand* pCurrent = playlist.GetLine(nCurrent))
     {
-        pCurrent->LogEvent(nCurrent,
-                           fmt::sprintf("CPlaylistCommand::AdvanceToLine() m_nCurrentCommand=%d, nLine=%d.", nCurrent,
-                                        nLine),
-                           Services().VerboseAdvanceLogging());
+        if (playlist.m_bTechLog && Services().VerboseAdvanceLogging())
+            pCurrent->LogEvent(nCurrent,
+                               fmt::sprintf("CPlaylistCommand::AdvanceToLine() m_nCurrentCommand=%d, nLine=%d.",
+                                            nCurrent, nLine),
+                               1);
         pCurrent->m_bRan = 1;
     }
     if (nLine >= kPlaylistLines)

@@ -334,7 +334,20 @@ int CPlaylist::SavePlayState()
         return 1;
     if (m_strFolder.empty())
         return 0;
-    return WriteFileReplacing(PlayStateFileName(), PlayStateLine()) ? 1 : 0;
+    // A stopped deck saves on every tick; the file already holding this line is left alone
+    // rather than rewritten and synced twenty times a second.
+    std::string path = PlayStateFileName();
+    std::string line = PlayStateLine();
+    if (path == m_strSavedPlayStatePath && line == m_strSavedPlayState)
+        return 1;
+    if (!WriteFileReplacing(path, line))
+    {
+        m_strSavedPlayStatePath.clear();
+        return 0;
+    }
+    m_strSavedPlayStatePath = std::move(path);
+    m_strSavedPlayState = std::move(line);
+    return 1;
 }
 
 int CPlaylist::RestorePlayState()

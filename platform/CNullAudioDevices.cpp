@@ -308,3 +308,9 @@ void CNullAudioDevices::ClearOutputRecords()
     std::lock_guard guard(m_pState->lock);
     m_pState->outputRecords.clear();
 }
+
+void CNullAudioDevices::TakePlayedBytes(NullPlayedSink sink)
+{
+    std::lock_guard guard(m_pState->lock);
+    m_pState->playedSink = std::move(sink);
+}

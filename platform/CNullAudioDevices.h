@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <set>
+#include <span>
 #include <vector>
 
 // The sample of one channel at one frame of a test signal.
@@ -33,7 +34,14 @@ struct NULL_OUTPUT_RECORD
     // Silent frames between played ones, when the owner did not queue buffers in time.
     int64_t nGapFrames = 0;
     bool bOpen = true;
+    // Bytes played so far, those taken away by a sink included.
+    int64_t nPlayedBytes = 0;
 };
+
+// Takes played bytes away as they are played: the output's record (its stream id, format and
+// first frame's time), where the bytes lie in everything the output played, and the bytes.
+using NullPlayedSink =
+    std::function<void(const NULL_OUTPUT_RECORD& record, int64_t nOffsetBytes, std::span<const uint8_t> bytes)>;
 
 // The built-in device that needs no sound card: always present, paced by a virtual clock that
 // only its owner moves. An open, started input captures the signal as the clock advances;
@@ -77,6 +85,9 @@ public:
     // Every output stream opened since the last clear, in the order they were opened.
     std::vector<NULL_OUTPUT_RECORD> GetOutputRecords() const;
     void ClearOutputRecords();
+    // From now on the bytes every output plays go to the sink instead of into its record, so a
+    // long run keeps no audio it has checked; an empty sink keeps them in the records again.
+    void TakePlayedBytes(NullPlayedSink sink);
 
     struct State;
 

@@ -110,7 +110,11 @@ void CNullOutputStream::PlayChunk(int64_t nFrames)
         record.nGapFrames += m_nPendingSilence;
         m_nPendingSilence = 0;
         ApplyAudioVolume(m_chunk.data(), got, m_format, m_nVolume);
-        record.played.insert(record.played.end(), m_chunk.begin(), m_chunk.begin() + static_cast<ptrdiff_t>(got));
+        if (m_pState->playedSink)
+            m_pState->playedSink(record, record.nPlayedBytes, std::span<const uint8_t>(m_chunk.data(), got));
+        else
+            record.played.insert(record.played.end(), m_chunk.begin(), m_chunk.begin() + static_cast<ptrdiff_t>(got));
+        record.nPlayedBytes += static_cast<int64_t>(got);
         m_nPlayedFrames += nGotFrames;
     }
     // Silence before the first frame is the start's own; only gaps after it count.

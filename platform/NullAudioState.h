@@ -27,6 +27,7 @@ struct CNullAudioDevices::State
     std::vector<CNullOutputStream*> outputs;
     // Kept after their streams close, until the owner clears them.
     std::vector<std::shared_ptr<NULL_OUTPUT_RECORD>> outputRecords;
+    NullPlayedSink playedSink;
 
     // With the lock held: true when the next open is to fail, with its result in *pResult.
     bool TakeFailedOpen(int* pResult);

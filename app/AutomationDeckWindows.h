@@ -1,0 +1,74 @@
+#pragma once
+
+#include "app/CDocument.h"
+#include "app/CPersisIniMDIChildWnd.h"
+#include "app/CView.h"
+#include "app/IHeartbeatClients.h"
+
+#include <memory>
+
+class CMallowbyView;
+class CQVApp;
+class CMallowbyViewWindow;
+class QMenuBar;
+
+// The deck's document: it holds nothing; the deck keeps its own files.
+class CMallowbyDoc : public CDocument
+{
+public:
+    CMallowbyDoc() = default;
+};
+
+// The deck's frame: its placement in [Mallowby] of the user's settings. The close box does
+// nothing, since a deck runs the station until the program ends; File Close closes it.
+class CMallowbyFrame : public CPersisIniMDIChildWnd
+{
+    Q_OBJECT
+
+public:
+    explicit CMallowbyFrame(CQVApp& app) : m_app(app) {}
+    void PreCreateWindow() override;
+    // File Close: the placement is written and the frame closes.
+    void CloseDeck();
+
+protected:
+    void closeEvent(QCloseEvent* pEvent) override;
+
+private:
+    CQVApp& m_app;
+    bool m_bCloseAllowed = false;
+};
+
+// The view the deck template creates: it makes the deck for the deck index the application set
+// (reading its settings and files), hosts the deck's window, and starts its timer when the main
+// frame asks.
+class CMallowbyDeckView : public CView, public ITimedView
+{
+    Q_OBJECT
+
+public:
+    // Menu commands of the frame.
+    static constexpr int ID_FILE_CLOSE = 57602;
+
+    explicit CMallowbyDeckView(CQVApp& app);
+    ~CMallowbyDeckView() override;
+
+    void OnInitialUpdate() override;
+    bool OnCommand(int nId) override;
+    void StartTimer() override;
+
+    CMallowbyView& Deck() { return *m_pDeck; }
+    CMallowbyViewWindow& Window() { return *m_pWindow; }
+
+private:
+    void BuildMenu();
+
+    std::unique_ptr<CMallowbyView> m_pDeck;
+    CMallowbyViewWindow* m_pWindow = nullptr;
+    QMenuBar* m_pMenuBar = nullptr;
+};
+
+// The deck view of the application's deck table entry; null when that deck has no window.
+CMallowbyDeckView* GetDeckView(CQVApp& app, int nDeckIndex);
+// Registers the deck template's three classes by their names, made for that application.
+void RegisterAutomationDeckWindows(CQVApp& app);

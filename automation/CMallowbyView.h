@@ -1,0 +1,273 @@
+#pragma once
+
+#include "automation/AutomationServices.h"
+#include "automation/CPlaylist.h"
+#include "automation/IPlaylistView.h"
+#include "core/CBufferedLog.h"
+#include "core/CTimers.h"
+#include "stationio/NowPlayingDeckSettings.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+class IDeckDisplay;
+
+// What a deck uses of the application besides its playlist's services. An empty function takes
+// the safe answer each names.
+struct DECK_HOOKS
+{
+    // The profiler's counter and its counts per second; none: the system's monotonic clock.
+    CTimers::Counter Counter;
+    int64_t nCounterFrequency = 1000;
+    // The application is closing: the timer does nothing more. None: never.
+    std::function<bool()> IsAppClosing;
+    // The application has finished starting up; the timer starts only then. None: it has.
+    std::function<bool()> IsStartupDone;
+    // Video mode of the program. None: off.
+    std::function<bool()> IsVideoMode;
+    // The name of the playlist another open deck (index 0 to 49) runs; false when that deck is
+    // not open or not running.
+    std::function<bool(int nDeckIndex, std::string& name)> GetRunningPlaylistName;
+    // A task-modal question with Yes and No, No the default; none: No.
+    std::function<bool(const std::string& text, const std::string& caption)> AskYesNo;
+    // The password dialog: heading, text and the stored password (empty: no check); true on OK.
+    // None: cancelled.
+    std::function<bool(const std::string& heading, const std::string& text, const std::string& password)> AskPassword;
+    // "Started", "Stopped" and the like in the deck's activity log.
+    std::function<void(int nDeckIndex, const std::string& text)> LogDeckActivity;
+    // The application's title-bar text.
+    std::function<std::string()> GetTitleBarText;
+    std::function<void(const std::string& text)> SetTitleBarText;
+    // The deck's paste command, run when the paste countdown ends.
+    std::function<void()> RunPaste;
+    // The newsroom link's last rundown: the tick it arrived and each item's media path. False
+    // when none arrived.
+    std::function<bool(uint64_t& nReceivedTick, std::vector<std::string>& mediaPaths)> GetRundown;
+    // The save dialog of the MOS export: title, filter and the path to start from; true on OK
+    // with the chosen path.
+    std::function<bool(const std::string& title, const std::string& filter, std::string& path)> SaveFileDialog;
+    // Start-before-end: runs the dialog on the line's length and end time; true on OK with the
+    // seconds before the end. None: cancelled.
+    std::function<bool(int nLengthSeconds, int64_t n64EndTimeMs, int& nSecondsBeforeEnd)> AskStartBeforeEnd;
+    // Opens the shared serial port of that COM number at that speed, 8 data bits, no parity, one
+    // stop bit (the RDS encoder's line); false when it does not open.
+    std::function<bool(int nPort, int nBaud)> OpenSerialPort;
+    // Asks for a connected client to the address and port (the RTF viewer's pre-connect).
+    std::function<void(const std::string& address, int nPort)> PreConnect;
+    // The program's trace log, for a tick that failed.
+    std::function<void(const std::string& text)> WriteTrace;
+};
+
+// One column of the deck's list: its order key, heading and width key.
+struct DECK_COLUMN
+{
+    const char* pszOrderKey; // null: the column has no key in the common order section
+    int nCommonDefault;
+    const char* pszHeading;
+    const char* pszWidthKey;
+    int nDefaultWidth;
+};
+
+// An automation deck: it reads the deck's settings, owns the playlist and runs it from the
+// window's 50 ms timer within a line and time budget, keeps the display and the play state up
+// to date, and carries out the run controls (start, stop, single step, fade to stop, start before
+// end). No widgets: the window hands it the timer's ticks and shows what it asks for.
+class CMallowbyView : public IPlaylistView
+{
+public:
+    static constexpr int kColumns = 16;
+    static constexpr int kTimerId = 50;
+    static constexpr int kTimerIntervalMs = 50;
+    static constexpr int kMaxDecks = 50;
+    static constexpr uint64_t kMosCountdownTicks = 99999999;
+    static const std::array<DECK_COLUMN, kColumns> kColumnTable;
+
+    CMallowbyView(const AUTOMATION_SERVICES& services, DECK_HOOKS hooks, int nDeckIndex);
+    ~CMallowbyView() override;
+    CMallowbyView(const CMallowbyView&) = delete;
+    CMallowbyView& operator=(const CMallowbyView&) = delete;
+
+    void SetDisplay(IDeckDisplay* pDisplay) { m_pDisplay = pDisplay; }
+    // Reads every setting of the deck, loads its playlist and play state; bListCreated false
+    // (the list window failed) leaves the playlist unloaded.
+    void Create(bool bListCreated = true);
+    // Restarts a deck whose play state says it was running, else shows line 0.
+    void ShowInitialState();
+    // True once the timer may run: the window starts its timer then.
+    bool StartTimer();
+
+    // The window's timer, with the application's tick.
+    void OnTimer(int nTimerId, uint64_t now);
+
+    void StartDeck();
+    void StopDeck() override;
+    void OnStart();
+    void OnStop();
+    void OnStep();
+    void OnFadeToStop();
+    void OnStartBeforeEnd();
+    // The second half of "Get MOS Playlist...": the request was sent; the timer exports when the
+    // rundown arrives or the countdown ends.
+    void RequestMosPlaylist();
+    void ExportMosPlaylist(bool bRundownArrived);
+
+    // A width the user gave a column, kept and stored in [Automation] when it changed.
+    void SetColumnWidth(int nColumnId, int nWidth);
+
+    bool IsRunning() const { return m_Playlist.m_bRunning != 0; }
+    CPlaylist& Playlist() { return m_Playlist; }
+    int GetDeckIndex() const { return m_nDeckIndex; }
+
+    // IPlaylistView
+    void RedrawRows(int nFirst, int nLast) override;
+    void SelectLine(int nLine) override;
+    void DeselectAll() override;
+    void ShowLine(int nLine) override;
+    void SetInsideStep(bool bInside) override { m_bInsideStep = bInside; }
+    void UpdateTitle() override;
+    CBufferedLog& TechLog() override { return m_TechLog; }
+    uint64_t GetLogHeaderTick() const override { return m_n64LogHeaderTick; }
+    void SetLogHeaderTick(uint64_t nTick) override { m_n64LogHeaderTick = nTick; }
+    bool IsVideoServerMode() const override;
+    PLAYOUT_SERVERS GetPlayoutServers() const override;
+    void ClearQueueMark() override { m_bQueueMark = false; }
+
+    // Run-loop state.
+    int m_nTimeBudget = 5;
+    int m_nLineBudget = 50;
+    int m_nMaxMSPerTimeSlice = 5;
+    int m_nMaxBurstLines = 50;
+    int m_nMaxContLines = 5;
+    bool m_bBlockReleaseToOsBetweenCommands = true;
+    int m_nPlayStateUpdateIntervalMS = 5000;
+    int m_nDisplayUpdateIntervalMS = 250;
+    int64_t m_n64MinTimeDelayBetweenStopAndStart = 0;
+    uint64_t m_n64Now = 0;
+    uint64_t m_n64NextDisplayRefresh = 0;
+    uint64_t m_n64NextPlayStateSave = 0;
+    uint64_t m_n64NextFullRedraw = 0;
+    uint64_t m_n64NextOneSecondJob = 0;
+    uint64_t m_n64NextTitleBarText = 0;
+    bool m_bBusy = false;
+    bool m_bPaused = false;
+    uint64_t m_n64LastStop = 0;
+    uint64_t m_n64PendingStart = 0;
+    CTime m_DeckStartTime;
+    int m_nPasteCountdown = 0;
+    uint64_t m_n64MosCountdown = 0;
+    uint64_t m_n64MosRequestTick = 0;
+    bool m_bTimerStarted = false;
+    bool m_bRunningAtLastTitle = false;
+
+    // Columns.
+    std::array<int, kColumns> m_nColumnMap{};
+    int m_nColumnCount = 0;
+    std::array<int, kColumns> m_nColumnWidths{};
+    bool m_bDisplayGridLines = false;
+
+    // [Automation]
+    bool m_bLogicLockdown = false;
+    bool m_bLockdownPlayCommands = false;
+    bool m_bLockdownAllCommands = false;
+    bool m_bWarnIfOverwritingPlaylistName = true;
+    bool m_bUseOldCommandSelectionDialog = true;
+    int m_nDisplayAudioInfoDeck = 998;
+    bool m_bDisplayAudioInfoInTitle = false;
+    bool m_bEnableExtraRecordNameLogging = false;
+    int m_nScheduledBreakTolerance = 0;
+    int m_nScheduledMusicSweepTolerance = 0;
+    bool m_bAllowDumpButton = true;
+    int m_nTimeToAddToEndTimeOfPlayCommandsMs = 70;
+    bool m_bPauseCommandSendsStopAllOperations = false;
+    int m_nPauseCommandDelayBeforeStopMs = 1000;
+    int m_nEmailCompressionSizeInKBps = 128;
+    bool m_bDontResetEditCursorToStopPosition = false;
+    int m_nMinTimeBetweenTitleBarUpdatesSeconds = 0;
+    int m_nInfoCacheDisplayAgeMinutes = 5;
+    int m_nFadeToStopMaxTimeSeconds = 5;
+
+    // [Automation Deck N]
+    bool m_bDeckLockdown = false;
+    bool m_bStopLockdown = false;
+    std::string m_strDeckLockdownPassword;
+    std::string m_strStopPassword;
+    std::string m_strAutoFillPath;
+    bool m_bAllowDynamicAutoFill = true;
+    bool m_bPipelinedRecording = false;
+    bool m_bPlaylistInUseProtectionEnable = true;
+    std::string m_strLogPath;
+    std::string m_strFilenameExtensionOriginal;
+    std::string m_strFilenameExtensionProcessed;
+    PLAYOUT_SERVERS m_servers;
+    bool m_bRecordMode = false;
+    std::string m_strRtfAddress;
+    int m_nRtfPort = 60101;
+    std::string m_strPlaylistLoadPath;
+    // The Record command's values, which its editor writes back.
+    std::string m_strRecordCommandPath;
+    int m_nRecordCommandStartingCustomCommand = 0;
+    int m_nRecordCommandBoard = 0;
+    std::array<bool, 7> m_bRecordCommandDays{}; // Sunday first
+    int m_nRecordCommandType = 0;
+    int m_nRecordCommandInput = 0;
+    int m_nRecordCommandCodec = 2;
+    int m_nRecordCommandGop = 0;
+    int m_nRecordCommandFormat = 2;
+    int m_nRecordCommandIToISpacing = 14;
+    int m_nRecordCommandIToPSpacing = 2;
+    int m_nRecordCommandVbrRate = 8000000;
+    int m_nRecordCommandAudioChannels = 0;
+    int m_nRecordCommandAudioBitRate = 13;
+
+    // [Web Publish Automation Deck N]
+    std::string m_strWebImportSourcePath;
+    std::string m_strWebImportInPath;
+    std::string m_strWebImportAlias;
+
+    // [Audit Playlist]
+    std::array<bool, 5> m_bAudit{}; // loads, saves, imports, hot loads, ejects
+    std::vector<std::string> m_auditFolders;
+
+    // [RDS] and [SXM]
+    NOW_PLAYING_DECK_SETTINGS m_nowPlaying;
+    bool m_bRdsPortReady = false; // the encoder's serial port opened
+
+private:
+    void ReadColumnSettings();
+    void ReadAutomationSettings();
+    void ReadDeckSettings();
+    void ReadRecordCommandSettings();
+    void ReadWebPublishSettings();
+    void ReadThrottlingSettings();
+    // A throttling value that must be at least nLowest; below it the default, written back.
+    int ReadPositiveThrottle(const char* key, int nDefault, int nLowest);
+    void ReadAuditSettings();
+    void RunTick(int nTimerId, uint64_t now);
+    void TraceTickFailure(const std::string& what);
+    void RunLines();
+    void ShowTitleBarAudio(uint64_t n64Tick);
+    void SettleBudgets();
+    void RunCountdowns();
+    // The first selected row becomes the current line.
+    void TakeSelection();
+    void TechLogLine(const std::string& text);
+    void LogActivity(const std::string& text);
+    bool AnotherDeckRunsThisPlaylist() const;
+    std::string DeckSection() const;
+
+    const AUTOMATION_SERVICES& m_services;
+    DECK_HOOKS m_hooks;
+    int m_nDeckIndex;
+    IDeckDisplay* m_pDisplay = nullptr;
+    CBufferedLog m_TechLog;
+    CPlaylist m_Playlist;
+    CTimers m_Profiler;
+    bool m_bInsideStep = false;
+    bool m_bSkippedLastTick = false; // the last tick gave way to waiting input
+    bool m_bQueueMark = false;
+    int m_nLastSelectedLine = -1; // the row the deck itself selected last
+    uint64_t m_n64LogHeaderTick = 0;
+};

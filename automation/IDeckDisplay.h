@@ -1,0 +1,24 @@
+#pragma once
+
+// The window of a deck as its engine sees it: the list's rows, its selection and title, and
+// whether user input waits. A deck without a window (tests, a console) gives none.
+class IDeckDisplay
+{
+public:
+    virtual ~IDeckDisplay() = default;
+
+    virtual void RedrawRows(int nFirst, int nLast) = 0;
+    virtual void RedrawAll() = 0;
+    virtual void SelectLine(int nLine) = 0;
+    virtual void DeselectAll() = 0;
+    virtual void ShowLine(int nLine) = 0;
+    // The first selected row; -1 when none is.
+    virtual int GetFirstSelectedRow() const = 0;
+    // A key, mouse or paint event is waiting for the window: it goes before a timer tick.
+    virtual bool IsInputPending() = 0;
+    virtual void UpdateTitle() = 0;
+    // The frame refreshes its toolbar and menu states.
+    virtual void UpdateControls() = 0;
+    // The list's column widths are copied to the settings when the user changed them.
+    virtual void SyncColumnWidths() = 0;
+};

@@ -1,0 +1,271 @@
+#include "automation/ui/CMallowbyViewWindow.h"
+
+#include "automation/CMallowbyView.h"
+
+#include <QAbstractEventDispatcher>
+#include <QAbstractTableModel>
+#include <QAction>
+#include <QApplication>
+#include <QEvent>
+#include <QHeaderView>
+#include <QLabel>
+#include <QStatusBar>
+#include <QTableView>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <fmt/format.h>
+
+#include <algorithm>
+
+// The deck's lines as rows and its shown columns, texts asked of each line when painted.
+class DeckLinesModel : public QAbstractTableModel
+{
+public:
+    explicit DeckLinesModel(CMallowbyView& deck, QObject* pParent) : QAbstractTableModel(pParent), m_deck(deck) {}
+
+    int rowCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : kPlaylistLines; }
+    int columnCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : m_deck.m_nColumnCount; }
+    int ColumnId(int nColumn) const { return m_deck.m_nColumnMap[static_cast<size_t>(nColumn)]; }
+
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= m_deck.m_nColumnCount)
+            return {};
+        return QString::fromUtf8(CMallowbyView::kColumnTable[static_cast<size_t>(ColumnId(section))].pszHeading);
+    }
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (role != Qt::DisplayRole || !index.isValid())
+            return {};
+        const int nLine = index.row();
+        CPlaylistCommand* pLine = m_deck.Playlist().GetLine(nLine);
+        if (!pLine)
+            return {};
+        return QString::fromStdString(ColumnText(*pLine, nLine, ColumnId(index.column())));
+    }
+
+    void Changed(int nFirst, int nLast)
+    {
+        if (m_deck.m_nColumnCount > 0 && nFirst <= nLast)
+            emit dataChanged(index(nFirst, 0), index(nLast, m_deck.m_nColumnCount - 1));
+    }
+
+private:
+    static std::string ColumnText(CPlaylistCommand& line, int nLine, int nColumnId)
+    {
+        std::string text;
+        switch (nColumnId)
+        {
+        case 0: text = std::to_string(nLine + 1); break;
+        case 1: line.FormatStartTime(text, nLine, false); break;
+        case 2: line.FormatEndTime(text, nLine, false); break;
+        case 3: line.GetName(text); break;
+        case 4: line.GetParameters(text, nLine); break;
+        case 5: line.GetDescription(text, nLine); break;
+        case 6: line.GetOutcue(text, nLine); break;
+        case 7: line.GetArtist(text, nLine); break;
+        case 8: line.GetStartDate(text, nLine); break;
+        case 9: line.GetStopDate(text, nLine); break;
+        case 10: line.GetIntro(text, nLine); break;
+        case 11: line.GetIntroType(text, nLine); break;
+        case 12: line.GetOutro(text, nLine); break;
+        case 13: line.GetOutroType(text, nLine); break;
+        case 14: line.FormatLength(text, nLine, false); break;
+        case 15: line.GetStatusText(nLine, text); break;
+        default: break;
+        }
+        return text;
+    }
+
+    CMallowbyView& m_deck;
+};
+
+CMallowbyViewWindow::CMallowbyViewWindow(CMallowbyView& deck, TickSource appTick, QWidget* pParent)
+    : QWidget(pParent), m_deck(deck), m_appTick(std::move(appTick)), m_pModel(new DeckLinesModel(deck, this)),
+      m_pTable(new QTableView(this)), m_pStatusBar(new QStatusBar(this)), m_pTimer(new QTimer(this))
+{
+    m_pTable->setModel(m_pModel);
+    m_pTable->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_pTable->setShowGrid(deck.m_bDisplayGridLines);
+    m_pTable->verticalHeader()->hide();
+    // The start-time column is one pixel wide unless the user widens it.
+    m_pTable->horizontalHeader()->setMinimumSectionSize(0);
+    m_pTable->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_bSettingWidths = true;
+    for (int n = 0; n < deck.m_nColumnCount; ++n)
+        m_pTable->setColumnWidth(n, deck.m_nColumnWidths[static_cast<size_t>(m_pModel->ColumnId(n))]);
+    m_bSettingWidths = false;
+    BuildStatusBar();
+
+    auto* pLayout = new QVBoxLayout(this);
+    pLayout->setContentsMargins(0, 0, 0, 0);
+    pLayout->addWidget(m_pTable);
+    pLayout->addWidget(m_pStatusBar);
+
+    AddAction(ID_START_KEY, Qt::Key_F3, [this] { m_deck.OnStart(); });
+    AddAction(ID_START_BEFORE_END, Qt::SHIFT | Qt::Key_F3, [this] { m_deck.OnStartBeforeEnd(); });
+    AddAction(ID_STOP_KEY, Qt::Key_F4, [this] { m_deck.OnStop(); });
+    AddAction(ID_FADE_TO_STOP, Qt::SHIFT | Qt::Key_F4, [this] { m_deck.OnFadeToStop(); });
+    AddAction(ID_STEP, Qt::CTRL | Qt::Key_P, [this] { m_deck.OnStep(); });
+
+    m_pTimer->setInterval(CMallowbyView::kTimerIntervalMs);
+    connect(m_pTimer, &QTimer::timeout, this, [this] { m_deck.OnTimer(CMallowbyView::kTimerId, m_appTick()); });
+    qApp->installEventFilter(this);
+    // The event loop about to wait has no input left in its queue.
+    if (auto* pDispatcher = QAbstractEventDispatcher::instance(thread()))
+        connect(pDispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] { m_bInputPending = false; });
+    m_deck.SetDisplay(this);
+}
+
+CMallowbyViewWindow::~CMallowbyViewWindow()
+{
+    m_pTimer->stop();
+    qApp->removeEventFilter(this);
+    m_deck.SetDisplay(nullptr);
+}
+
+void CMallowbyViewWindow::BuildStatusBar()
+{
+    const char* texts[] = {" ", " ", " ", "Break Away", "Jump", "Logic Locked", "OutroTime", "00:00:00", "00:00:00"};
+    const int widths[] = {120, 120, 120, 70, 120, 70, 85, 85, 80};
+    for (size_t n = 0; n < kPaneIds.size(); ++n)
+    {
+        auto* pPane = new QLabel(texts[n], m_pStatusBar);
+        pPane->setObjectName(QString::number(kPaneIds[n]));
+        pPane->setFixedWidth(widths[n]);
+        m_pStatusBar->addPermanentWidget(pPane);
+        m_panes[kPaneIds[n]] = pPane;
+    }
+}
+
+void CMallowbyViewWindow::AddAction(int nId, const QKeySequence& key, const std::function<void()>& run)
+{
+    auto* pAction = new QAction(this);
+    pAction->setShortcut(key);
+    pAction->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(pAction, &QAction::triggered, this, run);
+    addAction(pAction);
+    m_actions[nId] = pAction;
+}
+
+QLabel* CMallowbyViewWindow::Pane(int nId) const
+{
+    const auto found = m_panes.find(nId);
+    return found == m_panes.end() ? nullptr : found->second;
+}
+
+QAction* CMallowbyViewWindow::Action(int nId) const
+{
+    const auto found = m_actions.find(nId);
+    return found == m_actions.end() ? nullptr : found->second;
+}
+
+void CMallowbyViewWindow::StartTimer()
+{
+    if (m_deck.StartTimer())
+        m_pTimer->start();
+}
+
+bool CMallowbyViewWindow::OnCommand(int nId)
+{
+    switch (nId)
+    {
+    case ID_START:
+    case ID_START_KEY: m_deck.OnStart(); return true;
+    case ID_STOP:
+    case ID_STOP_KEY: m_deck.OnStop(); return true;
+    case ID_START_BEFORE_END: m_deck.OnStartBeforeEnd(); return true;
+    case ID_FADE_TO_STOP: m_deck.OnFadeToStop(); return true;
+    case ID_STEP: m_deck.OnStep(); return true;
+    default: return false;
+    }
+}
+
+bool CMallowbyViewWindow::eventFilter(QObject* pWatched, QEvent* pEvent)
+{
+    switch (pEvent->type())
+    {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+        if (auto* pWidget = qobject_cast<QWidget*>(pWatched); pWidget && (pWidget == this || isAncestorOf(pWidget)))
+            m_bInputPending = true;
+        break;
+    default: break;
+    }
+    return QWidget::eventFilter(pWatched, pEvent);
+}
+
+bool CMallowbyViewWindow::IsInputPending()
+{
+    // Input for the window handled since the event loop last ran out of events: more of it is
+    // likely still queued. Reported once, so one input event puts off at most one tick.
+    const bool bPending = m_bInputPending;
+    m_bInputPending = false;
+    return bPending;
+}
+
+void CMallowbyViewWindow::RedrawRows(int nFirst, int nLast)
+{
+    m_pModel->Changed(std::max(0, nFirst), std::min(nLast, kPlaylistLines - 1));
+}
+
+void CMallowbyViewWindow::RedrawAll()
+{
+    m_pModel->Changed(0, kPlaylistLines - 1);
+}
+
+void CMallowbyViewWindow::SelectLine(int nLine)
+{
+    if (nLine < 0 || nLine >= kPlaylistLines)
+        return;
+    m_pTable->selectRow(nLine);
+}
+
+void CMallowbyViewWindow::DeselectAll()
+{
+    m_pTable->clearSelection();
+}
+
+void CMallowbyViewWindow::ShowLine(int nLine)
+{
+    if (nLine >= 0 && nLine < kPlaylistLines && m_deck.m_nColumnCount > 0)
+        m_pTable->scrollTo(m_pModel->index(nLine, 0));
+}
+
+int CMallowbyViewWindow::GetFirstSelectedRow() const
+{
+    const QModelIndexList rows = m_pTable->selectionModel()->selectedRows();
+    int nFirst = -1;
+    for (const QModelIndex& index : rows)
+        if (nFirst < 0 || index.row() < nFirst)
+            nFirst = index.row();
+    return nFirst;
+}
+
+void CMallowbyViewWindow::UpdateTitle()
+{
+    const std::string state = m_deck.IsRunning() ? "Running" : "Stopped";
+    setWindowTitle(QString::fromStdString(
+        fmt::format("Automation Deck {} - {} - {}", m_deck.GetDeckIndex() + 1, m_deck.Playlist().m_strName, state)));
+}
+
+void CMallowbyViewWindow::UpdateControls()
+{
+    const bool bRunning = m_deck.IsRunning();
+    m_actions[ID_START_KEY]->setEnabled(!bRunning || m_deck.m_bPaused);
+    m_actions[ID_STOP_KEY]->setEnabled(bRunning);
+}
+
+void CMallowbyViewWindow::SyncColumnWidths()
+{
+    if (m_bSettingWidths)
+        return;
+    for (int n = 0; n < m_deck.m_nColumnCount; ++n)
+        m_deck.SetColumnWidth(m_pModel->ColumnId(n), m_pTable->columnWidth(n));
+}

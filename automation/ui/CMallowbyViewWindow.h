@@ -1,0 +1,85 @@
+#pragma once
+
+#include "automation/IDeckDisplay.h"
+
+#include <QWidget>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+
+class CMallowbyView;
+class QAction;
+class QLabel;
+class QStatusBar;
+class QTableView;
+class QTimer;
+class DeckLinesModel;
+
+// The automation deck's window: the 2400 lines of its playlist in a list, the ten status panes,
+// the run-control keys, and the 50 ms timer that hands the application's tick to the deck. It
+// owns no deck logic; CMallowbyView decides what runs and what is shown.
+class CMallowbyViewWindow : public QWidget, public IDeckDisplay
+{
+    Q_OBJECT
+
+public:
+    // Run-control commands: menu and accelerator ids.
+    static constexpr int ID_START = 3099;
+    static constexpr int ID_START_KEY = 3008;
+    static constexpr int ID_START_BEFORE_END = 3308;
+    static constexpr int ID_STOP = 3100;
+    static constexpr int ID_STOP_KEY = 3009;
+    static constexpr int ID_FADE_TO_STOP = 3144;
+    static constexpr int ID_STEP = 3088;
+    // Status panes after the message pane, in order.
+    static constexpr std::array<int, 9> kPaneIds{3542, 3543, 3544, 3539, 4225, 3535, 3536, 3537, 3538};
+
+    using TickSource = std::function<uint64_t()>;
+
+    CMallowbyViewWindow(CMallowbyView& deck, TickSource appTick, QWidget* pParent = nullptr);
+    ~CMallowbyViewWindow() override;
+
+    // Starts the 50 ms timer once the deck allows it.
+    void StartTimer();
+    // A run-control command by its id; false for any other id.
+    bool OnCommand(int nId);
+
+    QTableView* Table() const { return m_pTable; }
+    QStatusBar* StatusBar() const { return m_pStatusBar; }
+    QTimer* Timer() const { return m_pTimer; }
+    QLabel* Pane(int nId) const;
+    QAction* Action(int nId) const;
+
+    // IDeckDisplay
+    void RedrawRows(int nFirst, int nLast) override;
+    void RedrawAll() override;
+    void SelectLine(int nLine) override;
+    void DeselectAll() override;
+    void ShowLine(int nLine) override;
+    int GetFirstSelectedRow() const override;
+    bool IsInputPending() override;
+    void UpdateTitle() override;
+    void UpdateControls() override;
+    void SyncColumnWidths() override;
+
+protected:
+    // User input waiting for the window goes before the deck's next tick.
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
+
+private:
+    void AddAction(int nId, const QKeySequence& key, const std::function<void()>& run);
+    void BuildStatusBar();
+
+    CMallowbyView& m_deck;
+    TickSource m_appTick;
+    DeckLinesModel* m_pModel;
+    QTableView* m_pTable;
+    QStatusBar* m_pStatusBar;
+    QTimer* m_pTimer;
+    std::map<int, QLabel*> m_panes;
+    std::map<int, QAction*> m_actions;
+    bool m_bInputPending = false;
+    bool m_bSettingWidths = false;
+};

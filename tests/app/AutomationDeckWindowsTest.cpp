@@ -1,0 +1,242 @@
+#include "ProgramTestSupport.h"
+
+#include "app/AutomationDeckWindows.h"
+#include "app/AutomationHooks.h"
+#include "app/IAutomationEngine.h"
+#include "automation/CMallowbyView.h"
+#include "automation/ui/CMallowbyViewWindow.h"
+#include "peers/SocatPair.h"
+#include "peers/TcpPeer.h"
+#include "stationio/CComPort.h"
+
+#include <QAction>
+#include <QTableView>
+#include <QTimer>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+namespace
+{
+// The deck template's real classes, on a settings file and system data folder of the test's.
+class AutomationDeckWindowsTest : public ProgramTest
+{
+protected:
+    AutomationDeckWindowsTest()
+    {
+        app().RegisterDocumentTemplates();
+        RegisterAutomationDeckWindows(app());
+        registered.insert(registered.end(), {"CMallowbyDoc", "CMallowbyFrame", "CMallowbyView"});
+        home.MakeFolder("sysdat");
+        app().m_strSysdatPath = home.Path() + "sysdat/";
+        app().m_strSecondIni = home.Path() + "user.ini";
+        app().m_iniCache.m_strDefaultFile = app().m_strSecondIni;
+        app().m_bAllowAutomate = 1;
+        app().m_nMaxAutomates = 8;
+    }
+
+    CMallowbyDeckView* Open(int nDeck)
+    {
+        app().OpenAutomationDeck(nDeck);
+        return GetDeckView(app(), nDeck);
+    }
+};
+
+// A server on this host that takes no connection: its one-place accept queue is already
+// taken, so the handshake of every further connect is dropped and the connect hangs.
+class UnansweringServer
+{
+public:
+    UnansweringServer()
+    {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        socklen_t length = sizeof(address);
+        if (m_listener < 0 || ::bind(m_listener, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+            ::listen(m_listener, 0) != 0 || ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            return;
+        m_nPort = ntohs(address.sin_port);
+        m_filler = ::socket(AF_INET, SOCK_STREAM, 0);
+        if (m_filler < 0 || ::connect(m_filler, reinterpret_cast<sockaddr*>(&address), length) != 0)
+            m_nPort = 0;
+    }
+    ~UnansweringServer()
+    {
+        for (int fd : {m_filler, m_listener})
+            if (fd >= 0)
+                ::close(fd);
+    }
+    UnansweringServer(const UnansweringServer&) = delete;
+    UnansweringServer& operator=(const UnansweringServer&) = delete;
+    int Port() const { return m_nPort; }
+
+private:
+    int m_listener = -1;
+    int m_filler = -1;
+    int m_nPort = 0;
+};
+
+std::string ReceiveAtLeast(const TcpPeer& peer, size_t count)
+{
+    std::string got;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (got.size() < count && std::chrono::steady_clock::now() < deadline)
+    {
+        peer.TakeArrived(got);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return got;
+}
+} // namespace
+
+TEST_F(AutomationDeckWindowsTest, TheDeckOpensInItsFrameAndTheShellReachesIt)
+{
+    CMallowbyDeckView* pView = Open(0);
+    ASSERT_NE(pView, nullptr);
+    EXPECT_NE(qobject_cast<CMallowbyFrame*>(app().m_deckFrames[0].data()), nullptr);
+    EXPECT_EQ(pView->Window().Table()->model()->columnCount(), 16);
+    EXPECT_EQ(app().m_bDeckTimerRequest, 1) << "the main frame starts the deck's timer";
+    IAutomationEngine& engine = *app().m_pAutomation;
+    EXPECT_TRUE(engine.HasDeck(0));
+    EXPECT_FALSE(engine.HasDeck(1));
+    engine.StartDeckAtLine(0, 4);
+    EXPECT_TRUE(engine.IsDeckRunning(0));
+    EXPECT_EQ(pView->Deck().Playlist().m_nCurrentCommand, 4);
+    engine.StopDeck(0);
+    EXPECT_FALSE(engine.IsDeckRunning(0));
+}
+
+TEST_F(AutomationDeckWindowsTest, TheCloseBoxDoesNothingAndFileCloseWritesThePlacement)
+{
+    ASSERT_NE(Open(0), nullptr);
+    QPointer<CPersisIniMDIChildWnd> pFrame = app().m_deckFrames[0];
+    pFrame->close();
+    ASSERT_TRUE(pFrame);
+    EXPECT_TRUE(pFrame->isVisible());
+    GetDeckView(app(), 0)->OnCommand(CMallowbyDeckView::ID_FILE_CLOSE);
+    EXPECT_FALSE(pFrame && pFrame->isVisible());
+    EXPECT_NE(app().m_iniCache.GetString("Mallowby", "WindowPos", "", false), "");
+}
+
+TEST_F(AutomationDeckWindowsTest, StopTellsThePlayoutServerWhereTheDeckStopped)
+{
+    TcpPeer server = TcpPeer::Listen();
+    app().m_iniCache.PutString("Automation Deck 1", "Sorrendo IP", "127.0.0.1");
+    app().m_iniCache.PutInt("Automation Deck 1", "Sorrendo Port", server.Port());
+    CMallowbyDeckView* pView = Open(0);
+    ASSERT_NE(pView, nullptr);
+    app().m_pAutomation->StartDeckAtLine(0, 7);
+    pView->Window().Action(CMallowbyViewWindow::ID_STOP_KEY)->trigger();
+    EXPECT_FALSE(pView->Deck().IsRunning());
+    TcpPeer connection = server.Accept();
+    ASSERT_TRUE(connection.IsValid());
+    const std::string expected = "C 1 8 0 StopAllOperations\n";
+    EXPECT_EQ(ReceiveAtLeast(connection, expected.size()), expected);
+}
+
+TEST_F(AutomationDeckWindowsTest, ADeckThatWasRunningRestartsWhenItsWindowOpensAgain)
+{
+    CMallowbyDeckView* pView = Open(0);
+    ASSERT_NE(pView, nullptr);
+    app().m_pAutomation->StartDeckAtLine(0, 12);
+    ASSERT_TRUE(pView->Deck().Playlist().SavePlayState());
+    pView->Deck().Playlist().m_bRunning = 0; // as a killed program leaves it
+    pView->OnCommand(CMallowbyDeckView::ID_FILE_CLOSE);
+    delete app().m_deckFrames[0].data();
+    ASSERT_FALSE(app().m_deckFrames[0]);
+
+    pView = Open(0);
+    ASSERT_NE(pView, nullptr);
+    EXPECT_TRUE(pView->Deck().IsRunning());
+    EXPECT_EQ(pView->Deck().Playlist().m_nCurrentCommand, 12);
+}
+
+TEST_F(AutomationDeckWindowsTest, TheRdsEncoderPortOpensOnTheMappedSerialPort)
+{
+    SocatPair pair(home.Path("serial"));
+    ASSERT_TRUE(pair.IsRunning()) << "socat is needed for the serial port tests";
+    app().m_iniCache.m_strSystemFile = home.Path() + "System.ini";
+    app().m_iniCache.PutSystemString("COM Port Map", "COM3", pair.Port());
+    app().m_iniCache.PutBool("RDS", "Master Enable", true);
+    app().m_iniCache.PutBool("RDS", "Enable1", true);
+    app().m_iniCache.PutString("RDS", "Port1", "3,19200");
+    app().m_iniCache.PutBool("RDS", "Enable2", true);
+    app().m_iniCache.PutString("RDS", "Port2", ",19200");
+    CMallowbyDeckView* pFirst = Open(0);
+    ASSERT_NE(pFirst, nullptr);
+    EXPECT_TRUE(pFirst->Deck().m_bRdsPortReady);
+    CComPort& port = app().m_comPorts.GetPort(3);
+    ASSERT_TRUE(port.IsOpen());
+    COM_LINE_SETTINGS line;
+    ASSERT_TRUE(port.GetLineSettings(line));
+    EXPECT_EQ(line.nBaud, 19200);
+    EXPECT_EQ(line.nDataBits, 8);
+    CMallowbyDeckView* pSecond = Open(1);
+    ASSERT_NE(pSecond, nullptr);
+    EXPECT_FALSE(pSecond->Deck().m_bRdsPortReady) << "a port value that begins with the comma names none";
+}
+
+TEST_F(AutomationDeckWindowsTest, TheMainFrameStartsTheDeckTimerOnceStartUpHasFinished)
+{
+    CMallowbyDeckView* pView = Open(0);
+    ASSERT_NE(pView, nullptr);
+    ITimedView& timed = *pView;
+    timed.StartTimer();
+    EXPECT_FALSE(pView->Window().Timer()->isActive());
+    app().m_bStartupComplete = true;
+    timed.StartTimer();
+    EXPECT_TRUE(pView->Window().Timer()->isActive());
+}
+
+TEST_F(AutomationDeckWindowsTest, StopNeverWaitsForAPlayoutServerThatDoesNotAnswer)
+{
+    UnansweringServer server;
+    ASSERT_NE(server.Port(), 0);
+    app().m_nTcpReconnectWaitMs = 600000;
+    app().m_iniCache.PutString("Automation Deck 1", "Sorrendo IP", "127.0.0.1");
+    app().m_iniCache.PutInt("Automation Deck 1", "Sorrendo Port", server.Port());
+    CMallowbyDeckView* pView = Open(0);
+    ASSERT_NE(pView, nullptr);
+    app().m_pAutomation->StartDeckAtLine(0, 3);
+    pView->Window().Action(CMallowbyViewWindow::ID_STOP_KEY)->trigger();
+    EXPECT_FALSE(pView->Deck().IsRunning());
+    EXPECT_EQ(app().m_pAutomationHooks->m_postQueue.PendingCount(), 1u) << "the text still waits for the server";
+}
+
+TEST_F(AutomationDeckWindowsTest, TheStoredColumnWidthsAreShownAndKept)
+{
+    app().m_iniCache.PutInt("Automation", "Column_Width_Description", 123);
+    CMallowbyDeckView* pView = Open(0);
+    ASSERT_NE(pView, nullptr);
+    QTableView* pTable = pView->Window().Table();
+    ASSERT_EQ(pTable->model()->headerData(4, Qt::Horizontal).toString(), "Description");
+    EXPECT_EQ(pTable->columnWidth(4), 123);
+    EXPECT_EQ(pTable->columnWidth(1), 1);
+    pView->Window().SyncColumnWidths();
+    EXPECT_EQ(app().m_iniCache.GetInt("Automation", "Column_Width_Description", 0, false), 123);
+}
+
+TEST_F(AutomationDeckWindowsTest, EachDeckCountsItselfAndStopsTickingWhileTheProgramCloses)
+{
+    app().m_nAutomates = 0; // as start-up leaves it
+    CMallowbyDeckView* pView = Open(0);
+    ASSERT_NE(pView, nullptr);
+    ASSERT_NE(Open(1), nullptr);
+    EXPECT_EQ(app().m_nAutomates, 2);
+    EXPECT_EQ(app().m_pAutomationHooks->m_services.playEngine.channel.pHeaderCache, &app().AudioFileHeaderCache());
+
+    app().m_pAutomation->StartDeckAtLine(0, 3);
+    app().m_bExitInProgress = true;
+    pView->Deck().OnTimer(CMallowbyView::kTimerId, app().GetTickCount64() + 1000);
+    EXPECT_EQ(pView->Deck().Playlist().m_nCurrentCommand, 3);
+    app().m_bExitInProgress = false;
+    pView->Deck().OnTimer(CMallowbyView::kTimerId, app().GetTickCount64() + 2000);
+    EXPECT_GT(pView->Deck().Playlist().m_nCurrentCommand, 3);
+}
