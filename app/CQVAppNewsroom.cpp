@@ -2,10 +2,13 @@
 
 #include "app/AppStrings.h"
 #include "app/CQVApp.h"
+#include "audio/CAudioFileHeader.h"
+#include "audio/CAudioFileHeaderCache.h"
 #include "newsroomlink/CMosLink.h"
 #include "newsroomlink/CMosLog.h"
 #include "newsroomlink/CMosRelay.h"
 #include "newsroomlink/CNewsMakerLink.h"
+#include "newsroomlink/CRundownCreatorLink.h"
 #include "newsroomlink/NewsroomText.h"
 
 #include <sstream>
@@ -64,6 +67,38 @@ NEWSMAKER_LOGIN NewsMakerLoginSettings(const CQVApp& app)
             app.m_strNewsMakerDescription};
 }
 
+RUNDOWN_CREATOR_SETTINGS RundownCreatorSettings(const CQVApp& app)
+{
+    RUNDOWN_CREATOR_SETTINGS settings;
+    settings.strServer = app.m_strRundownCreatorServer;
+    settings.nPort = app.m_nRundownCreatorPort;
+    settings.strApiKey = app.m_strRundownCreatorApiKey;
+    settings.strApiToken = app.m_strRundownCreatorApiToken;
+    settings.strCaFile = app.m_strRundownCreatorCaFile;
+    return settings;
+}
+
+// The wait cursor through the application's hooks for the life of one list operation.
+class CHookedWaitCursor
+{
+public:
+    explicit CHookedWaitCursor(const CUiHooks& hooks) : m_hooks(hooks)
+    {
+        if (m_hooks.BeginWaitCursor)
+            m_hooks.BeginWaitCursor();
+    }
+    ~CHookedWaitCursor()
+    {
+        if (m_hooks.EndWaitCursor)
+            m_hooks.EndWaitCursor();
+    }
+    CHookedWaitCursor(const CHookedWaitCursor&) = delete;
+    CHookedWaitCursor& operator=(const CHookedWaitCursor&) = delete;
+
+private:
+    const CUiHooks& m_hooks;
+};
+
 } // namespace
 
 // The binding is made with the application object and serves every NewsMaker call of the run.
@@ -94,11 +129,67 @@ void CQVAppNewsroom::WriteMosLog(const std::string& text, const CMyAsyncSocket* 
     log.WriteMosLog(text, pSocket, message);
 }
 
-bool CQVAppNewsroom::RequestMosRunningOrder(const std::string& roId, bool bAllItems)
+bool CQVAppNewsroom::RequestMosRunningOrder(std::string roId, bool bAllItems)
 {
     if (App().m_nMosProvider != kMosProviderRossMos)
         return true;
-    return MosLink().RequestMosRunningOrder(roId, bAllItems);
+    return MosLink().RequestMosRunningOrder(std::move(roId), bAllItems);
+}
+
+void CQVAppNewsroom::RequestMosRunningOrderForDeck(const std::string& roId)
+{
+    MosLink().RequestMosRunningOrderForDeck(roId);
+}
+
+bool CQVAppNewsroom::GetRundownList()
+{
+    CQVApp& app = App();
+    CHookedWaitCursor wait(app.m_uiHooks);
+    switch (app.m_nMosProvider)
+    {
+    case kMosProviderNewsMaker:
+        m_pNewsMakerLink->Client().SetTimeouts(NewsMakerTimeouts(app));
+        return m_pNewsMakerLink->FetchRundowns(NewsMakerLoginSettings(app), *this, app.m_clock.Tick());
+    case kMosProviderRundownCreator:
+        return CRundownCreatorLink(RundownCreatorSettings(app)).FetchRundowns(*this);
+    case kMosProviderRossMos:
+        MosLink().RequestMosRunningOrderList();
+        return true;
+    default:
+        return true;
+    }
+}
+
+bool CQVAppNewsroom::GetStoryList(const std::string& rundownId)
+{
+    CQVApp& app = App();
+    CHookedWaitCursor wait(app.m_uiHooks);
+    switch (app.m_nMosProvider)
+    {
+    case kMosProviderNewsMaker:
+        m_pNewsMakerLink->Client().SetTimeouts(NewsMakerTimeouts(app));
+        return m_pNewsMakerLink->FetchStories(*this, rundownId);
+    case kMosProviderRundownCreator:
+        return CRundownCreatorLink(RundownCreatorSettings(app)).FetchStories(*this, rundownId);
+    default:
+        return true;
+    }
+}
+
+bool CQVAppNewsroom::GetPlaceHolderList(const std::string& storyId, int mode)
+{
+    CQVApp& app = App();
+    CHookedWaitCursor wait(app.m_uiHooks);
+    switch (app.m_nMosProvider)
+    {
+    case kMosProviderNewsMaker:
+        m_pNewsMakerLink->Client().SetTimeouts(NewsMakerTimeouts(app));
+        return m_pNewsMakerLink->FetchPlaceHolders(*this, storyId, mode);
+    case kMosProviderRundownCreator:
+        return CRundownCreatorLink(RundownCreatorSettings(app)).FetchPlaceHolders(*this, storyId, mode);
+    default:
+        return true;
+    }
 }
 
 CMosLink& CQVAppNewsroom::MosLink()
@@ -139,6 +230,39 @@ bool CQVAppNewsroom::NewsMakerLogin()
         return m_pNewsMakerLink->IsLoggedIn();
     m_pNewsMakerLink->Client().SetTimeouts(NewsMakerTimeouts(App()));
     return m_pNewsMakerLink->Login(NewsMakerLoginSettings(App()));
+}
+
+bool CQVAppNewsroom::SendNewsMakerObjectStatus(const std::string& path, const std::string& status,
+                                               const NM_PLACE_HOLDER* pPlaceHolder)
+{
+    CQVApp& app = App();
+    if (app.m_nMosProvider != kMosProviderNewsMaker || (path.empty() && !pPlaceHolder))
+        return false;
+    CHookedWaitCursor wait(app.m_uiHooks);
+    const AUDIO_METADATA_SETTINGS metadata = app.AudioFileHeaderCache().GetMetadataSettings();
+    CAudioFileHeader header;
+    NEWSMAKER_OBJECT_STATUS object;
+    if (!path.empty())
+    {
+        header.Read(path, metadata);
+        object = {header.NewsMakerFileID, header.Description, header.Tag1, path, header.LengthInMS,
+                  header.FrameRateX1000, true};
+    }
+    else
+    {
+        object = {pPlaceHolder->Id, pPlaceHolder->Abstract, "", "", 0, header.FrameRateX1000, false};
+    }
+    if (object.strFileId.empty())
+        return false;
+    m_pNewsMakerLink->Client().SetTimeouts(NewsMakerTimeouts(app));
+    const bool bSent = m_pNewsMakerLink->PutObjectStatus(NewsMakerLoginSettings(app), object, status);
+    const std::string property = NewsMakerStatusProperty(status);
+    if (!path.empty() && header.NewsMakerStatus != property)
+    {
+        header.NewsMakerStatus = property;
+        header.Write(path, false, metadata);
+    }
+    return bSent;
 }
 
 bool CQVAppNewsroom::UpdatePlaceHolderFile()

@@ -29,7 +29,20 @@ public:
     void WriteMosLog(const std::string& text, const CMyAsyncSocket* pSocket, const std::string& message);
     // Asks the newsroom system for one running order (only with the ROSS_MOS provider); without
     // bAllItems the answer keeps only placeholders. True in every case.
-    bool RequestMosRunningOrder(const std::string& roId, bool bAllItems);
+    bool RequestMosRunningOrder(std::string roId, bool bAllItems);
+    // The automation deck's request for one running order: no provider test, nothing emptied, the
+    // placeholder list's tick set to 0 so the deck notices the answer.
+    void RequestMosRunningOrderForDeck(const std::string& roId);
+
+    // The newsroom lists from the provider of [MOS] "Provider", each under the wait cursor.
+    // Refills the rundown list (MOS: empties it and asks; the answer fills it later).
+    bool GetRundownList();
+    // Refills the story list with the rundown's stories (NewsMaker, Rundown Creator).
+    bool GetStoryList(const std::string& rundownId);
+    // Appends the story's media items that the selection mode admits (NewsMaker, Rundown
+    // Creator); empties nothing, so a caller may walk the story list meanwhile.
+    bool GetPlaceHolderList(const std::string& storyId, int mode);
+    // False only when the NewsMaker call failed or Rundown Creator could not be reached.
 
     // With the NewsMaker provider: logs in with the [NewsMaker] settings (a failure goes to the
     // trace log). Returns the logged-in flag; other providers only return it.
@@ -38,6 +51,12 @@ public:
     // placeholder file. Other providers touch no file. True in every case.
     bool UpdatePlaceHolderFile();
     CNewsMakerLink& NewsMakerLink() { return *m_pNewsMakerLink; }
+    // With the NewsMaker provider: publishes a video file's status ("UPDATED" or "DELETED") from
+    // its metadata (path given) or withdraws a placeholder (empty path, the record given), under
+    // the wait cursor. A file whose header lacks a NewsMaker file ID sends nothing. The file's
+    // header takes the new status when it differs. True when the service took the last object.
+    bool SendNewsMakerObjectStatus(const std::string& path, const std::string& status,
+                                   const NM_PLACE_HOLDER* pPlaceHolder);
 
     // The newsroom answers are read as plain text (newsroomlink/NewsroomText.h).
     static bool ExtractBetween(const std::string& text, size_t startPos, const std::string& startMarker,

@@ -288,4 +288,7 @@ struct CQVAppUserSettings
     int32_t m_nRundownCreatorPort = 80;
     std::string m_strRundownCreatorApiKey;
     std::string m_strRundownCreatorApiToken;
+    // Certificates Rundown Creator is checked against in place of the system's (tests use their
+    // own); not a setting, empty in use.
+    std::string m_strRundownCreatorCaFile;
 };

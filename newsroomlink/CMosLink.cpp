@@ -146,12 +146,25 @@ void CMosLink::SendReply(Port& port, const std::string& body, const std::string&
     SendNow(*socket, message);
 }
 
-bool CMosLink::RequestMosRunningOrder(const std::string& roId, bool bAllItems)
+void CMosLink::RequestMosRunningOrderList()
+{
+    m_lists.ClearRunDowns();
+    QueueNcsMessage("<roReqAll><pause>0</pause></roReqAll>", 1, 0, nullptr);
+}
+
+bool CMosLink::RequestMosRunningOrder(std::string roId, bool bAllItems)
 {
     m_lists.ClearRunDowns();
     m_lists.m_bMosPlaceHoldersOnly = !bAllItems;
     QueueNcsMessage(fmt::sprintf("<roReq><roID>%s</roID></roReq>", roId), 1, 0, nullptr);
     return true;
+}
+
+void CMosLink::RequestMosRunningOrderForDeck(const std::string& roId)
+{
+    m_lists.m_nPlaceHoldersTick = 0;
+    m_lists.m_bMosPlaceHoldersOnly = false;
+    QueueNcsMessage(fmt::sprintf("<roReq><roID>%s</roID></roReq>", roId), 1, 0, nullptr);
 }
 
 void CMosLink::ForgetRelay(const CMyAsyncSocket* pRelay)

@@ -103,9 +103,16 @@ public:
     void SendMosReply(const std::string& body, const std::string& messageId);
     void SendNcsReply(const std::string& body, const std::string& messageId);
 
+    // Asks the NCS for its running orders; the rundown list is emptied at once and the answer
+    // fills it on a later pass.
+    void RequestMosRunningOrderList();
     // Asks the NCS for one running order; the rundown list is emptied, and without bAllItems the
-    // answer keeps only placeholders. True in every case.
-    bool RequestMosRunningOrder(const std::string& roId, bool bAllItems);
+    // answer keeps only placeholders. The identifier is a copy: it may be a rundown's own. True in
+    // every case.
+    bool RequestMosRunningOrder(std::string roId, bool bAllItems);
+    // The automation deck's request: the placeholder list's tick goes to 0 so the deck sees the
+    // answer arrive; every item of this device is kept and no list is emptied.
+    void RequestMosRunningOrderForDeck(const std::string& roId);
 
     // Sends and, on a connected socket, polls until the bytes are out (at most about 100 ms),
     // as a blocking send would: a socket holds one pending text, and the next send replaces it.

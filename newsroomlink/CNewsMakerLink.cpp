@@ -9,6 +9,38 @@
 namespace
 {
 
+// Text from a local source as XML character data.
+std::string EscapeXml(const std::string& text)
+{
+    std::string escaped;
+    for (const char c : text)
+    {
+        switch (c)
+        {
+        case '&': escaped += "&amp;"; break;
+        case '<': escaped += "&lt;"; break;
+        case '>': escaped += "&gt;"; break;
+        case '"': escaped += "&quot;"; break;
+        default: escaped += c;
+        }
+    }
+    return escaped;
+}
+
+// Text for a CDATA section: a "]]>" inside would end it early, so it is split across two sections.
+std::string SplitCdataEnd(const std::string& text)
+{
+    std::string split;
+    for (size_t pos = 0;;)
+    {
+        const size_t end = text.find("]]>", pos);
+        if (end == std::string::npos)
+            return split + text.substr(pos);
+        split += text.substr(pos, end - pos) + "]]]]><![CDATA[>";
+        pos = end + 3;
+    }
+}
+
 // The value of "<tag>…</tag>" in a section; empty when missing.
 std::string Element(const std::string& section, const char* tag)
 {
@@ -235,4 +267,45 @@ void CNewsMakerLink::UpdatePlaceHolderFile(const NEWSMAKER_LOGIN& login, const s
         if (!WriteEvent(file, CPlaceHolderFile::EventFromText(answer)))
             return;
     }
+}
+
+std::string NewsMakerStatusProperty(const std::string& status)
+{
+    return status == "UPDATED" ? "READY" : status;
+}
+
+std::string NewsMakerObjectText(const NEWSMAKER_OBJECT_STATUS& object, const std::string& status)
+{
+    const std::string fileId = object.bFromFile ? EscapeXml(object.strFileId) : object.strFileId;
+    const std::string description = object.bFromFile ? EscapeXml(object.strDescription) : object.strDescription;
+    const std::string path = EscapeXml(object.strPath);
+    const bool bDeleted = status == "DELETED";
+    const std::string duration =
+        bDeleted ? "0" : std::to_string(object.nLengthMs * object.nFrameRateX1000 / 1000000);
+    return fmt::sprintf("<object>\r\n  <id>%s</id>\r\n  <slug>%s</slug>\r\n  <description><![CDATA[%s]]></description>\r\n"
+                        "  <group>Quillaton</group>\r\n  <revision>1</revision>\r\n  <duration>%s</duration>\r\n"
+                        "  <fps>30</fps>\r\n  <dropframe>yes</dropframe>\r\n  <mediastatus>%s</mediastatus>\r\n"
+                        "  <status>%s</status>\r\n  <media type=\"video\">%s</media>\r\n  <createdby>Quillaton</createdby>\r\n"
+                        "  <property name=\"Filename\" flavor=\"text\">%s</property>\r\n"
+                        "  <property name=\"Status\" flavor=\"text\">%s</property>\r\n</object>\r\n",
+                        fileId, bDeleted ? "*** DELETED ***" + description : description,
+                        SplitCdataEnd(object.strTag1), duration, bDeleted ? "NOT READY" : "READY",
+                        bDeleted ? "UPDATED" : status, bDeleted ? "" : path, path, NewsMakerStatusProperty(status));
+}
+
+bool CNewsMakerLink::PutObjectStatus(const NEWSMAKER_LOGIN& login, const NEWSMAKER_OBJECT_STATUS& object,
+                                     const std::string& status)
+{
+    Login(login);
+    int result = 0;
+    int callStatus = m_client.putObject(HandleText(), object.strFileId.c_str(),
+                                        NewsMakerObjectText(object, status).c_str(), result);
+    if (status == "DELETED")
+    {
+        const std::string fileId = object.bFromFile ? EscapeXml(object.strFileId) : object.strFileId;
+        const std::string withdrawn =
+            fmt::sprintf("<object>\r\n  <id>%s</id>\r\n  <status>DELETED</status>\r\n</object>\r\n", fileId);
+        callStatus = m_client.putObject(HandleText(), object.strFileId.c_str(), withdrawn.c_str(), result);
+    }
+    return callStatus == 0;
 }

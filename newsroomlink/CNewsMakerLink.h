@@ -28,6 +28,26 @@ constexpr int kMaxEventsPerPoll = 100;
 // 2 deleted, 3 not deleted, 4 every item, any other mode none. An item without ItemId never.
 bool NewsMakerItemAdmitted(const NM_PLACE_HOLDER& item, int mode);
 
+// One video file's state as the news service is to keep it. Texts from the file's own metadata
+// are escaped on the way into the object; texts that came from a newsroom answer (a placeholder's
+// Id and Abstract) are XML text already and go in unchanged.
+struct NEWSMAKER_OBJECT_STATUS
+{
+    std::string strFileId;      // the NewsMaker file ID
+    std::string strDescription; // becomes the slug
+    std::string strTag1;        // the description, inside CDATA
+    std::string strPath;        // the file; empty when a placeholder is withdrawn
+    int64_t nLengthMs = 0;
+    int32_t nFrameRateX1000 = 0;
+    bool bFromFile = true;      // whether file ID and description come from the file
+};
+
+// The object text of a status: "UPDATED" publishes the file as ready, "DELETED" first withdraws
+// its media (status "UPDATED", "NOT READY", duration 0, slug "*** DELETED ***" + description).
+std::string NewsMakerObjectText(const NEWSMAKER_OBJECT_STATUS& object, const std::string& status);
+// The status property the object carries: "READY" for "UPDATED", else the status itself.
+std::string NewsMakerStatusProperty(const std::string& status);
+
 // The NewsMaker newsroom over its news service: the login and its handle, the rundown, story and
 // item fetches that fill the newsroom lists, and the event poll that keeps the placeholder file.
 // The application object keeps one for the whole run. Answers are read as plain text.
@@ -52,6 +72,11 @@ public:
     // Appends the story's media items that have an ItemId and that the mode admits. False when
     // the call failed (nothing appended).
     bool FetchPlaceHolders(CNewsroomLists& lists, const std::string& storyId, int mode);
+
+    // Logs in and puts the object; for "DELETED" a second object with only its ID and the
+    // DELETED status follows. True when the last putObject call succeeded.
+    bool PutObjectStatus(const NEWSMAKER_LOGIN& login, const NEWSMAKER_OBJECT_STATUS& object,
+                         const std::string& status);
 
     // Logs in and takes the service's events one at a time until none is left (at most
     // kMaxEventsPerPoll; the rest wait for the next poll), writing each item event into the

@@ -179,3 +179,59 @@ void ParseMosRunningOrder(const std::string& message, const std::string& mosId, 
     }
     lists.m_nPlaceHoldersTick = now;
 }
+
+namespace
+{
+
+std::string EscapeMosText(const std::string& text)
+{
+    std::string escaped;
+    for (const char c : text)
+    {
+        switch (c)
+        {
+        case '&': escaped += "&amp;"; break;
+        case '<': escaped += "&lt;"; break;
+        case '>': escaped += "&gt;"; break;
+        case '"': escaped += "&quot;"; break;
+        default: escaped += c;
+        }
+    }
+    return escaped;
+}
+
+// Where the object's proxy and metadata paths point: the maker's site.
+constexpr const char* kMakerAddress = "https://www.quillaton.example/";
+constexpr const char* kMosSchema = "http://www.mosprotocol.com/schemas/MOSAXML2.08";
+
+} // namespace
+
+std::string MosObjBody(const MOS_OBJECT_ANNOUNCEMENT& object)
+{
+    const std::string objectId = object.bFromNewsroom ? object.strObjectId : EscapeMosText(object.strObjectId);
+    const std::string abstract = object.bFromNewsroom ? object.strAbstract : EscapeMosText(object.strAbstract);
+    const std::string stamp = MosTimeText(object.time);
+    return fmt::sprintf(
+        "<mosObj><objID>%s</objID><objSlug>%s</objSlug><mosAbstract>%s</mosAbstract><objGroup>QuillatonGroup</objGroup>"
+        "<objType>VIDEO</objType><objTB>29.97</objTB><objRev>1</objRev><objDur>1800</objDur><status>%s</status>"
+        "<objAir>READY</objAir><objPaths><objPath techDescription=\"MPEG2 VIDEO\">%s</objPath>"
+        "<objProxyPath techDescription=\"quillaton\">%s</objProxyPath>"
+        "<objMetadataPath techDescription=\"MOS Object\"> %s</objMetadataPath></objPaths>"
+        "<createdBy>QUILLATON</createdBy><created>%s</created><changedBy>QUILLATON</changedBy><changed>%s</changed>"
+        "<description>QUILLATON</description><mosExternalMetadata><mosScope>STORY</mosScope>"
+        "<mosSchema>%s</mosSchema><mosPayload><Owner>QUILLATON</Owner><ModTime>%s</ModTime><mediaTime>60</mediaTime>"
+        "<TextTime>60</TextTime><ModBy>QUILLATON</ModBy><Approved>0</Approved><Creator>QUILLATON</Creator>"
+        "</mosPayload></mosExternalMetadata></mosObj>",
+        objectId, EscapeMosText(object.strSlug.substr(0, 127)), abstract, "NEW", EscapeMosText(object.strPath),
+        kMakerAddress, kMakerAddress, stamp, stamp, kMosSchema, fmt::sprintf("%04d%02d%02d%02d%02d%02d", object.time.GetYear(), object.time.GetMonth(),
+                     object.time.GetDay(), object.time.GetHour(), object.time.GetMinute(), object.time.GetSecond()));
+}
+
+std::string MosElementStatBody(const std::string& roId, const std::string& storyId, const std::string& itemId,
+                               const std::string& objectId, const std::string& abstract, const CTime& time)
+{
+    return fmt::sprintf("<roElementStat element = \"ITEM\"><roID>%s</roID><storyID>%s</storyID><itemID>%s</itemID>"
+                        "<objID>%s</objID><mosAbstract>%s</mosAbstract><status>READY</status><time>%s</time>"
+                        "</roElementStat>",
+                        roId, storyId, itemId, objectId, abstract, MosTimeText(time));
+}

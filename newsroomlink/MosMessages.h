@@ -53,3 +53,22 @@ void ParseMosRunningOrderList(const std::string& message, CNewsroomLists& lists,
 // device (only placeholders while the placeholders-only flag is set); its tick becomes now.
 void ParseMosRunningOrder(const std::string& message, const std::string& mosId, CNewsroomLists& lists,
                           uint64_t now);
+
+// What the video ingest announces of a new video: the object and, for a running order's
+// placeholder, the item's new status. Texts from local sources (the slug, the path) are escaped;
+// those taken from the newsroom's answers (object ID, abstract, running order, story and item
+// IDs) are XML text already and go in unchanged, as bFromNewsroom says for objID and mosAbstract.
+struct MOS_OBJECT_ANNOUNCEMENT
+{
+    std::string strObjectId;
+    std::string strSlug;        // the file's slug; the first 127 characters are sent
+    std::string strAbstract;
+    bool bFromNewsroom = false; // objID and mosAbstract came from a placeholder
+    std::string strPath;
+    CTime time;                 // the ingest's time stamp
+};
+// The mosObj body, for the lower-port queue.
+std::string MosObjBody(const MOS_OBJECT_ANNOUNCEMENT& object);
+// The roElementStat body marking the placeholder's item READY, for the upper-port queue.
+std::string MosElementStatBody(const std::string& roId, const std::string& storyId, const std::string& itemId,
+                               const std::string& objectId, const std::string& abstract, const CTime& time);

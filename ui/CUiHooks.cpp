@@ -33,5 +33,7 @@ CUiHooks CUiHooks::Default()
     };
     hooks.AskYesNo = [ask](const std::string& text) { return ask(text, QMessageBox::Yes); };
     hooks.AskYesNoDefaultNo = [ask](const std::string& text) { return ask(text, QMessageBox::No); };
+    hooks.BeginWaitCursor = [] { QApplication::setOverrideCursor(Qt::WaitCursor); };
+    hooks.EndWaitCursor = [] { QApplication::restoreOverrideCursor(); };
     return hooks;
 }

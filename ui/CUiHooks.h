@@ -17,6 +17,9 @@ struct CUiHooks
     std::function<bool(const std::string& text)> AskYesNo;
     // The same with No preselected, for questions whose Yes loses work or ends the program.
     std::function<bool(const std::string& text)> AskYesNoDefaultNo;
+    // The wait cursor over the whole program while a blocking call runs; each Begin has its End.
+    std::function<void()> BeginWaitCursor;
+    std::function<void()> EndWaitCursor;
 
     // The system beep and a Qt message box; help does nothing until the application hands its
     // own help over.

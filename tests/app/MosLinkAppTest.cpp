@@ -87,4 +87,35 @@ TEST_F(MosLinkAppTest, ARunningOrderRequestNeedsTheMosProviderAndClearRundownIte
     EXPECT_TRUE(app.m_placeHolders.empty());
 }
 
+TEST_F(MosLinkAppTest, TheMosListRequestsQueueOnTheUpperPortAndTheDeckRequestEmptiesNothing)
+{
+    WriteFiles("[MOS]\nProvider=ross_mos\n", "");
+    CQVApp& app = Start();
+    ASSERT_EQ(app.m_nMosProvider, kMosProviderRossMos);
+    app.m_runDowns.push_back(std::make_unique<NM_RUN_DOWN>(NM_RUN_DOWN{"T", "RO1", ""}));
+    // The rundown's own identifier: the request keeps a copy before the list is emptied.
+    EXPECT_TRUE(app.RequestMosRunningOrder(app.m_runDowns[0]->Id, true));
+    EXPECT_NE(app.MosLink().NcsQueue().back()->strMessage.find("<roReq><roID>RO1</roID></roReq></mos>"),
+              std::string::npos);
+
+    app.m_runDowns.push_back(std::make_unique<NM_RUN_DOWN>(NM_RUN_DOWN{"T", "RO1", ""}));
+    EXPECT_TRUE(app.GetRundownList());
+    EXPECT_TRUE(app.m_runDowns.empty()) << "emptied at once; the answer fills it";
+    EXPECT_NE(app.MosLink().NcsQueue().back()->strMessage.find("<roReqAll><pause>0</pause></roReqAll></mos>"),
+              std::string::npos);
+    EXPECT_EQ(app.MosLink().NcsQueue().back()->nOrigin, 1);
+
+    app.m_runDowns.push_back(std::make_unique<NM_RUN_DOWN>(NM_RUN_DOWN{"T", "RO1", ""}));
+    app.m_placeHolders.push_back(std::make_unique<NM_PLACE_HOLDER>());
+    app.m_nPlaceHoldersTick = 5;
+    app.m_bMosPlaceHoldersOnly = true;
+    app.RequestMosRunningOrderForDeck("RO1");
+    EXPECT_EQ(app.m_nPlaceHoldersTick, 0u);
+    EXPECT_FALSE(app.m_bMosPlaceHoldersOnly);
+    EXPECT_EQ(app.m_runDowns.size() + app.m_placeHolders.size(), 2u);
+    EXPECT_NE(app.MosLink().NcsQueue().back()->strMessage.find("<roReq><roID>RO1</roID></roReq></mos>"),
+              std::string::npos);
+    EXPECT_EQ(app.MosLink().NcsQueue().size(), 3u);
+}
+
 } // namespace

@@ -1,4 +1,8 @@
 #include "AppTestSupport.h"
+#include "audio/MetadataTestFiles.h"
+
+#include "audio/CAudioFileHeader.h"
+#include "peers/NewsServicePeer.h"
 
 #include "newsroomlink/CNewsMakerLink.h"
 #include "peers/SoapServerPeer.h"
@@ -91,6 +95,137 @@ TEST_F(NewsMakerAppTest, OtherProvidersNeitherCallTheServiceNorTouchTheFile)
     }
     EXPECT_EQ(peer.Requests(), "");
     EXPECT_FALSE(std::filesystem::exists(app.m_strNewsMakerPlaceHolderFile));
+}
+
+TEST_F(NewsMakerAppTest, TheListsComeFromTheNewsMakerProviderUnderTheWaitCursor)
+{
+    const std::map<std::string, std::string> replies = {
+        {"Login", SoapTextResponse("Login", "h")},
+        {"getRundownList", SoapTextResponse("getRundownList", "<object><title>Noon</title><id>R1</id></object>"
+                                                              "<object><id>R2</id></object>")},
+        {"getStoriesFromRundown",
+         SoapTextResponse("getStoriesFromRundown", "<object><title>A</title><id>s1</id></object>"
+                                                   "<object><title>B</title><id>s2</id></object>"
+                                                   "<object><title>C</title><id>s3</id></object>")},
+        {"getItemsFromStory.1", SoapTextResponse("getItemsFromStory", "<automationitem><itemid>i1</itemid></automationitem>")},
+        {"getItemsFromStory.2", SoapTextResponse("getItemsFromStory", "<automationitem><itemid>i2</itemid></automationitem>")},
+        {"getItemsFromStory.3", SoapTextResponse("getItemsFromStory", "<automationitem><itemid>i3</itemid></automationitem>")},
+    };
+    SoapServerPeer peer(home.Path("peer"), replies);
+    ASSERT_TRUE(peer.IsRunning());
+    app.m_nMosProvider = kMosProviderNewsMaker;
+    app.m_strNewsMakerServer = peer.Endpoint();
+    app.m_clock.Tick = [] { return uint64_t{77}; };
+    int waiting = 0;
+    int waits = 0;
+    app.m_uiHooks.BeginWaitCursor = [&] { ++waiting; ++waits; };
+    app.m_uiHooks.EndWaitCursor = [&] { --waiting; };
+
+    EXPECT_TRUE(app.GetRundownList());
+    ASSERT_EQ(app.m_runDowns.size(), 1u) << "a rundown without a title is left out";
+    EXPECT_EQ(app.m_runDowns[0]->Id, "R1");
+    EXPECT_EQ(app.m_nRunDownsTick, 77u);
+    EXPECT_TRUE(app.GetStoryList("R1"));
+    ASSERT_EQ(app.m_stories.size(), 3u);
+    app.ClearRundownItems();
+    for (const auto& story : app.m_stories)
+        EXPECT_TRUE(app.GetPlaceHolderList(story->Id, 4));
+    ASSERT_EQ(app.m_placeHolders.size(), 3u);
+    for (size_t i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(app.m_placeHolders[i]->ItemId, "i" + std::to_string(i + 1));
+        EXPECT_EQ(app.m_placeHolders[i]->StoryId, "s" + std::to_string(i + 1));
+    }
+    EXPECT_EQ(app.m_stories.size(), 3u) << "the story list stays whole";
+    EXPECT_EQ(waits, 5);
+    EXPECT_EQ(waiting, 0);
+
+    // A failed call empties the rundown list and says so.
+    app.m_strNewsMakerServer = "http://127.0.0.1:" + std::to_string(RefusedPort()) + "/SOAP?service=NewsService";
+    EXPECT_FALSE(app.GetRundownList());
+    EXPECT_TRUE(app.m_runDowns.empty());
+}
+
+TEST_F(NewsMakerAppTest, WithoutAProviderTheListOperationsChangeNothing)
+{
+    app.m_nMosProvider = kMosProviderNone;
+    app.m_runDowns.push_back(std::make_unique<NM_RUN_DOWN>(NM_RUN_DOWN{"T", "1", ""}));
+    app.m_stories.push_back(std::make_unique<NM_STORY>(NM_STORY{"T", "1", "", "T"}));
+    app.m_placeHolders.push_back(std::make_unique<NM_PLACE_HOLDER>());
+    EXPECT_TRUE(app.GetRundownList());
+    EXPECT_TRUE(app.GetStoryList("1"));
+    EXPECT_TRUE(app.GetPlaceHolderList("1", 4));
+    EXPECT_EQ(app.m_runDowns.size() + app.m_stories.size() + app.m_placeHolders.size(), 3u);
+}
+
+// The arguments of every putObject the peer received, in order.
+std::vector<std::string> PutObjects(const NewsServicePeer& peer)
+{
+    std::vector<std::string> calls;
+    for (int n = 1; n <= peer.RequestCount(); ++n)
+        if (peer.Request(n).action.find("#putObject") != std::string::npos)
+            calls.push_back(peer.Request(n).args);
+    return calls;
+}
+
+TEST_F(NewsMakerAppTest, AFilesStatusIsPublishedFromItsHeaderAndWrittenBack)
+{
+    NewsServicePeer peer(home.Path("peer"), R"({"Login": {"result": "h"}, "putObject": {"result": 0}})");
+    ASSERT_TRUE(peer.IsRunning());
+    app.m_nMosProvider = kMosProviderNewsMaker;
+    app.m_strNewsMakerServer = peer.Endpoint();
+    // A one-minute video whose metadata lives in its sidecar.
+    const std::string path = home.Path("clip.mpg");
+    std::ofstream(path, std::ios::binary) << std::string(4096, 'v');
+    const AUDIO_METADATA_SETTINGS metadata;
+    CAudioFileHeader header;
+    header.Read(path, metadata);
+    header.LengthInMS = 60000;
+    header.NewsMakerFileID = "F1";
+    header.Description = "Fire & ice";
+    header.Tag1 = "a ]]> b";
+    header.FrameRateX1000 = 29970;
+    ASSERT_TRUE(header.Write(path, false, metadata));
+
+    EXPECT_TRUE(app.SendNewsMakerObjectStatus(path, "UPDATED", nullptr));
+    std::vector<std::string> calls = PutObjects(peer);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_NE(calls[0].find(R"("ObjectID":"F1")"), std::string::npos) << calls[0];
+    for (const char* part : {"<slug>Fire &amp; ice</slug>", "<![CDATA[a ]]]]><![CDATA[> b]]>",
+                             "<duration>1798</duration>", "<mediastatus>READY</mediastatus>", "<status>UPDATED</status>",
+                             R"(<property name=\"Status\" flavor=\"text\">READY</property>)"})
+        EXPECT_NE(calls[0].find(part), std::string::npos) << part << " in " << calls[0];
+    header.Read(path, metadata);
+    EXPECT_EQ(header.NewsMakerStatus, "READY");
+    EXPECT_EQ(header.LengthInMS, 60000);
+
+    EXPECT_TRUE(app.SendNewsMakerObjectStatus(path, "DELETED", nullptr));
+    calls = PutObjects(peer);
+    ASSERT_EQ(calls.size(), 3u);
+    for (const char* part : {"<status>UPDATED</status>", "<mediastatus>NOT READY</mediastatus>", "<duration>0</duration>",
+                             "<slug>*** DELETED ***Fire &amp; ice</slug>", R"(<media type=\"video\"></media>)"})
+        EXPECT_NE(calls[1].find(part), std::string::npos) << part << " in " << calls[1];
+    EXPECT_NE(calls[2].find(R"("ObjectID":"F1")"), std::string::npos);
+    EXPECT_NE(calls[2].find("<id>F1</id>\\r\\n  <status>DELETED</status>"), std::string::npos) << calls[2];
+    header.Read(path, metadata);
+    EXPECT_EQ(header.NewsMakerStatus, "DELETED");
+
+    // A placeholder is withdrawn with its newsroom texts as they came.
+    NM_PLACE_HOLDER placeHolder;
+    placeHolder.Id = "P9";
+    placeHolder.Abstract = "x &amp; y";
+    EXPECT_TRUE(app.SendNewsMakerObjectStatus("", "DELETED", &placeHolder));
+    calls = PutObjects(peer);
+    ASSERT_EQ(calls.size(), 5u);
+    EXPECT_NE(calls[3].find("<slug>*** DELETED ***x &amp; y</slug>"), std::string::npos) << calls[3];
+
+    // Without a NewsMaker file ID nothing is sent.
+    std::ofstream(home.Path("plain.wav"), std::ios::binary) << PcmWave(1, 8000, 16, 16000);
+    EXPECT_FALSE(app.SendNewsMakerObjectStatus(home.Path("plain.wav"), "UPDATED", nullptr));
+    EXPECT_FALSE(app.SendNewsMakerObjectStatus("", "DELETED", nullptr));
+    app.m_nMosProvider = kMosProviderNone;
+    EXPECT_FALSE(app.SendNewsMakerObjectStatus(path, "UPDATED", nullptr));
+    EXPECT_EQ(PutObjects(peer).size(), 5u);
 }
 
 TEST_F(NewsMakerAppTest, TheTextHelpersAreTheApplicationObjects)

@@ -306,6 +306,13 @@ TEST_F(StartupSettingsTest, ValuesAreReadWithTheirRules)
              EXPECT_EQ(a.m_nMosProvider, kMosProviderNewsMaker);
              EXPECT_FALSE(a.m_bNewsMakerIngestToPlaceHolder);
          }},
+        {"provider names in any case", "[MOS]\nProvider=newsmaker\nIngest MOS Provider=ross_mos\n", "",
+         [](const CQVApp& a) {
+             EXPECT_EQ(a.m_nMosProvider, kMosProviderNewsMaker);
+             EXPECT_EQ(a.m_nIngestMosProvider, kMosProviderRossMos);
+         }},
+        {"a provider name with an extra letter is none", "[MOS]\nProvider=ROSS_MOSX\n", "",
+         [](const CQVApp& a) { EXPECT_EQ(a.m_nMosProvider, kMosProviderNone); }},
         {"mail mode", "[Velmarin]\nEmail Mode=mapi\n", "", [](const CQVApp& a) { EXPECT_EQ(a.m_nEmailMode, kEmailModeMapi); }},
         {"terminators", "[Remote Control]\nDeck Number Terminator=/x\nLabel Terminator=\n", "",
          [](const CQVApp& a) {

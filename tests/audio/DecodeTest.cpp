@@ -3,7 +3,7 @@
 
 #include "AudioTestFiles.h"
 #include "DecodeTestFiles.h"
-#include "HttpServerPeer.h"
+#include "peers/HttpServerPeer.h"
 
 extern "C" {
 #include <libavformat/avformat.h>

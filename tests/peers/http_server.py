@@ -3,11 +3,13 @@
 
 Serves the files of ROOT on a free port of 127.0.0.1 and writes the port to PORTFILE once it
 listens. With REQUESTLOG, the path of every GET is appended to it, one line each (flushed at
-once), and a PUT stores its body as the named file under ROOT.
+once), and a PUT stores its body as the named file under ROOT. With --tls CERT KEY it speaks
+HTTPS with that certificate.
 """
 import argparse
 import functools
 import os
+import ssl
 from http.server import SimpleHTTPRequestHandler, ThreadingHTTPServer
 
 
@@ -43,11 +45,16 @@ def main():
     parser.add_argument("root")
     parser.add_argument("portfile")
     parser.add_argument("requestlog", nargs="?")
+    parser.add_argument("--tls", nargs=2, metavar=("CERT", "KEY"))
     args = parser.parse_args()
 
     QuietHandler.request_log = args.requestlog
     handler = functools.partial(QuietHandler, directory=args.root)
     server = ThreadingHTTPServer(("127.0.0.1", 0), handler)
+    if args.tls:
+        context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        context.load_cert_chain(args.tls[0], args.tls[1])
+        server.socket = context.wrap_socket(server.socket, server_side=True)
     port = server.server_address[1]
     with open(args.portfile + ".part", "w") as out:
         out.write(str(port))

@@ -1,6 +1,6 @@
 #include "NowPlayingFixture.h"
 
-#include "audio/HttpServerPeer.h"
+#include "peers/HttpServerPeer.h"
 #include "core/FtpServerPeer.h"
 #include "peers/SocatPair.h"
 #include "stationio/CComPortPool.h"

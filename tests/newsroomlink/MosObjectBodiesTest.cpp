@@ -1,0 +1,62 @@
+#include "newsroomlink/MosMessages.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+namespace
+{
+
+// Whether python's XML parser takes the text as one well-formed element.
+bool ParsesAsXml(const std::string& text)
+{
+    FILE* pipe = ::popen("python3 -c 'import sys, xml.dom.minidom; xml.dom.minidom.parseString(sys.stdin.buffer.read())'"
+                         " 2>/dev/null",
+                         "w");
+    if (!pipe)
+        return false;
+    std::fwrite(text.data(), 1, text.size(), pipe);
+    return ::pclose(pipe) == 0;
+}
+
+const CTime kTime{2024, 3, 7, 10, 59, 30};
+
+TEST(MosObjectBodies, TheObjectAnnouncementIsTheFixedTextWithLocalValuesEscaped)
+{
+    MOS_OBJECT_ANNOUNCEMENT object{"O&1", "Fire <live>", "A&B", false, "/media/fire & ice.mpg", kTime};
+    const std::string body = MosObjBody(object);
+    EXPECT_EQ(body,
+              "<mosObj><objID>O&amp;1</objID><objSlug>Fire &lt;live&gt;</objSlug><mosAbstract>A&amp;B</mosAbstract>"
+              "<objGroup>QuillatonGroup</objGroup><objType>VIDEO</objType><objTB>29.97</objTB><objRev>1</objRev>"
+              "<objDur>1800</objDur><status>NEW</status><objAir>READY</objAir><objPaths>"
+              "<objPath techDescription=\"MPEG2 VIDEO\">/media/fire &amp; ice.mpg</objPath>"
+              "<objProxyPath techDescription=\"quillaton\">https://www.quillaton.example/</objProxyPath>"
+              "<objMetadataPath techDescription=\"MOS Object\"> https://www.quillaton.example/</objMetadataPath>"
+              "</objPaths><createdBy>QUILLATON</createdBy><created>2024-03-07T10:59:30</created>"
+              "<changedBy>QUILLATON</changedBy><changed>2024-03-07T10:59:30</changed><description>QUILLATON</description>"
+              "<mosExternalMetadata><mosScope>STORY</mosScope>"
+              "<mosSchema>http://www.mosprotocol.com/schemas/MOSAXML2.08</mosSchema><mosPayload><Owner>QUILLATON</Owner>"
+              "<ModTime>20240307105930</ModTime><mediaTime>60</mediaTime><TextTime>60</TextTime><ModBy>QUILLATON</ModBy>"
+              "<Approved>0</Approved><Creator>QUILLATON</Creator></mosPayload></mosExternalMetadata></mosObj>");
+    EXPECT_TRUE(ParsesAsXml(body));
+
+    // A placeholder's own texts are newsroom XML already; the slug is cut to 127 characters.
+    object = {"O&amp;1", std::string(130, 's'), "x &lt; y", true, "f.mpg", kTime};
+    const std::string fromNewsroom = MosObjBody(object);
+    EXPECT_NE(fromNewsroom.find("<objID>O&amp;1</objID><objSlug>" + std::string(127, 's') +
+                                "</objSlug><mosAbstract>x &lt; y</mosAbstract>"),
+              std::string::npos);
+    EXPECT_TRUE(ParsesAsXml(fromNewsroom));
+}
+
+TEST(MosObjectBodies, TheItemStatusKeepsTheBlanksOfItsAttribute)
+{
+    const std::string body = MosElementStatBody("RO1", "S1", "I1", "O1", "Fire", kTime);
+    EXPECT_EQ(body, "<roElementStat element = \"ITEM\"><roID>RO1</roID><storyID>S1</storyID><itemID>I1</itemID>"
+                    "<objID>O1</objID><mosAbstract>Fire</mosAbstract><status>READY</status>"
+                    "<time>2024-03-07T10:59:30</time></roElementStat>");
+    EXPECT_TRUE(ParsesAsXml(body));
+}
+
+} // namespace
