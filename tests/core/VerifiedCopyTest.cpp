@@ -139,8 +139,10 @@ TEST_F(VerifiedCopyTest, DeletingTheSourceNeverRemovesTheOnlyGoodCopy)
         {
             Make(Out("cart.mp3"), c.destination);
             Make(Out("cart.mtx"), "meta");
-            if (!c.sameTime)
-                std::filesystem::last_write_time(Out("cart.mp3"), std::filesystem::file_time_type::clock::now());
+            // The same time exactly, whatever second the two files were made in.
+            std::filesystem::last_write_time(Out("cart.mp3"),
+                                             c.sameTime ? std::filesystem::last_write_time(In("cart.mp3"))
+                                                        : std::filesystem::file_time_type::clock::now());
         }
         VERIFIED_COPY_JOB job = Job(In("cart.mp3"), Out("cart.mp3"));
         job.bSkipIfExists = c.skipIfExists;
