@@ -116,7 +116,7 @@ public:
     // use (version text, messages, clock); without one they use the store's settings alone.
     void UseApplication(SalesApplication* app) { m_pApp = app; }
 
-    // The report specification (CSalesItemReportSpec.cpp): the chain of dialogs that chooses the
+    // The report specification (CSalesItemReportSetup.cpp): the chain of dialogs that chooses the
     // report, its period and whom it is about, and names its file. 1 when a report was fully
     // specified, 0 when the user cancelled. Resets the show spec; the caller keeps a copy.
     int SpecifyReport(ISalesChooserUi& ui);
