@@ -2,17 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <sys/prctl.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include "peers/PythonPeerProcess.h"
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <thread>
 #include <vector>
 
 struct FtpServerOptions
@@ -35,54 +30,22 @@ public:
         std::filesystem::create_directories(m_root);
         std::filesystem::remove(m_portFile);
         std::filesystem::remove(m_logFile);
-        const std::string script = std::string(STATION_PEERS_DIR) + "/ftp_server.py";
-        std::vector<std::string> arguments = {"python3", script, m_root.string(), m_portFile.string(),
-                                              m_logFile.string()};
+        std::vector<std::string> arguments = {m_root.string(), m_portFile.string(), m_logFile.string()};
         if (options.bKeepLineEnds)
             arguments.push_back("--keep-line-ends");
         if (options.idleTimeoutSeconds > 0)
             arguments.insert(arguments.end(), {"--idle-timeout", std::to_string(options.idleTimeoutSeconds)});
-        std::vector<char*> argv;
-        for (std::string& argument : arguments)
-            argv.push_back(argument.data());
-        argv.push_back(nullptr);
-        m_pid = ::fork();
-        if (m_pid == 0)
-        {
-            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-            ::execv("/usr/bin/python3", argv.data());
-            ::_exit(127);
-        }
-        // Ready once the port file appears; a server that died early ends the wait at once.
-        for (int wait = 0; wait < 1000 && !std::filesystem::exists(m_portFile); ++wait)
-        {
-            int status = 0;
-            if (::waitpid(m_pid, &status, WNOHANG) == m_pid)
-            {
-                m_pid = -1;
-                break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        std::ifstream(m_portFile) >> m_nPort;
-    }
-    ~FtpServerPeer()
-    {
-        if (m_pid > 0)
-        {
-            ::kill(m_pid, SIGKILL);
-            ::waitpid(m_pid, nullptr, 0);
-        }
+        m_process.Start("ftp_server.py", std::move(arguments), m_portFile);
     }
     FtpServerPeer(const FtpServerPeer&) = delete;
     FtpServerPeer& operator=(const FtpServerPeer&) = delete;
 
-    bool IsRunning() const { return m_pid > 0 && m_nPort > 0; }
-    int Port() const { return m_nPort; }
+    bool IsRunning() const { return m_process.IsRunning(); }
+    int Port() const { return m_process.Port(); }
     // "ftp://127.0.0.1:<port>" followed by rest.
     std::string Url(const std::string& rest, const std::string& host = "127.0.0.1") const
     {
-        return "ftp://" + host + ":" + std::to_string(m_nPort) + rest;
+        return "ftp://" + host + ":" + std::to_string(Port()) + rest;
     }
     const std::filesystem::path& Root() const { return m_root; }
     std::string Log() const
@@ -115,6 +78,5 @@ private:
     std::filesystem::path m_root;
     std::filesystem::path m_portFile;
     std::filesystem::path m_logFile;
-    pid_t m_pid = -1;
-    int m_nPort = 0;
+    PythonPeerProcess m_process;
 };

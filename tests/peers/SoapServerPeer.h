@@ -1,18 +1,13 @@
 #pragma once
 
-#include <csignal>
-#include <sys/prctl.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include "peers/PythonPeerProcess.h"
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 // tests/peers/soap_server.py on a free loopback port, answering with canned envelopes that the
@@ -44,21 +39,13 @@ public:
             std::ofstream(replyFolder / (name + ".xml"), std::ios::binary) << reply;
         Start(replyFolder);
     }
-    ~SoapServerPeer()
-    {
-        if (m_pid > 0)
-        {
-            ::kill(m_pid, SIGKILL);
-            ::waitpid(m_pid, nullptr, 0);
-        }
-    }
     SoapServerPeer(const SoapServerPeer&) = delete;
     SoapServerPeer& operator=(const SoapServerPeer&) = delete;
 
-    bool IsRunning() const { return m_pid > 0 && m_nPort > 0; }
+    bool IsRunning() const { return m_process.IsRunning(); }
     std::string Endpoint() const
     {
-        return (m_tls.empty() ? "http" : "https") + std::string("://127.0.0.1:") + std::to_string(m_nPort) +
+        return (m_tls.empty() ? "http" : "https") + std::string("://127.0.0.1:") + std::to_string(m_process.Port()) +
                "/SOAP?service=NewsService";
     }
     // The server appends a request before it answers, so it is complete once the call returned.
@@ -73,37 +60,15 @@ public:
 private:
     void Start(const std::filesystem::path& reply)
     {
-        const std::string script = std::string(STATION_PEERS_DIR) + "/soap_server.py";
-        m_pid = ::fork();
-        if (m_pid == 0)
-        {
-            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-            std::vector<const char*> argv = {"python3", script.c_str(), m_portFile.c_str(), reply.c_str(),
-                                             m_requestLog.c_str()};
-            for (const auto& option : m_tls)
-                argv.push_back(option.c_str());
-            argv.push_back(nullptr);
-            ::execv("/usr/bin/python3", const_cast<char* const*>(argv.data()));
-            ::_exit(127);
-        }
-        // Ready once the port file appears; a server that died early ends the wait at once.
-        while (!std::filesystem::exists(m_portFile))
-        {
-            if (::waitpid(m_pid, nullptr, WNOHANG) == m_pid)
-            {
-                m_pid = -1;
-                return;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        std::ifstream(m_portFile) >> m_nPort;
+        std::vector<std::string> args{m_portFile.string(), reply.string(), m_requestLog.string()};
+        args.insert(args.end(), m_tls.begin(), m_tls.end());
+        m_process.Start("soap_server.py", std::move(args), m_portFile);
     }
 
     std::filesystem::path m_portFile;
     std::filesystem::path m_requestLog;
     std::vector<std::string> m_tls;
-    pid_t m_pid = -1;
-    int m_nPort = 0;
+    PythonPeerProcess m_process;
 };
 
 // A SOAP 1.1 envelope around a body.
