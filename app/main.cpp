@@ -7,6 +7,7 @@
 #include "news/browser/ui/BrowserWindows.h"
 #include "news/notepad/ui/NotepadWindows.h"
 #include "platform/PathMap.h"
+#include "sales/window/SalesWindows.h"
 
 #include <QApplication>
 
@@ -59,6 +60,8 @@ int main(int argc, char* argv[])
     RegisterAutomationDeckWindows(theApp);
     RegisterNotepadWindows();
     RegisterBrowserWindows();
+    RegisterSalesWindows();
+    theApp.ConnectSalesWindows();
 
     std::vector<std::string> demoArguments;
     if (argc > 1 && std::strcmp(argv[1], "--demo") == 0)
