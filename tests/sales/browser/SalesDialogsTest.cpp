@@ -1,3 +1,4 @@
+#include "support/LocalTimes.h"
 #include "support/QApplicationEnvironment.h"
 #include "support/TestFolder.h"
 
@@ -151,6 +152,16 @@ TEST_F(SalesDialogsTest, MonthYearPickerAndNotesOptions)
         else
             EXPECT_EQ(picker.m_nMonth, 2);
     }
+
+    CSalesMonthYearPickerDlg february;
+    february.m_nMonth = 2;
+    february.m_nYear = 2024;
+    std::time_t start = 0, end = 0;
+    ASSERT_TRUE(february.GetMonthRange(start, end));
+    EXPECT_EQ(start, LocalTime(2024, 2, 1, 0, 0, 0));
+    EXPECT_EQ(end, LocalTime(2024, 2, 29, 23, 59, 59));
+    february.m_nMonth = 0;
+    EXPECT_FALSE(february.GetMonthRange(start, end));
 
     CSalesReportNotesOptionsDlg notes;
     notes.GetLinesEdit()->clear();

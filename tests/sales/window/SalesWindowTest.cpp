@@ -363,6 +363,43 @@ TEST_F(SalesWindowTest, DisplayPathsAndHelp)
     EXPECT_EQ(m_helpTopics, (std::vector<std::string>{"TrovellaView"}));
 }
 
+TEST_F(SalesWindowTest, ChangeCallerKeepsTheCallerOnCancel)
+{
+    CSalesView* pView = Open();
+    ASSERT_NE(pView, nullptr);
+    m_nCallerChoice = -1;
+    pView->OnCommand(CSalesView::ID_CHANGE_CALLER);
+    EXPECT_EQ(pView->GetCallerInitials(), "JOHN");
+    m_nCallerChoice = 1;
+    pView->OnCommand(CSalesView::ID_CHANGE_CALLER);
+    EXPECT_EQ(pView->GetCallerInitials(), "JS");
+    EXPECT_EQ(FrameOf(pView)->GetPaneText(2), "User: Jane Street - JS");
+    EXPECT_NE(FrameOf(pView)->windowTitle().toStdString().find("MOQ$: 0 "), std::string::npos);
+
+    // The reps of $SALES.CFG are read again on request.
+    WriteConfig("r ZZ 0,0,0,0,0,0,0,0,0,0,0,0,Zed\r\n");
+    pView->OnCommand(CSalesView::ID_RELOAD_CONFIG);
+    ASSERT_EQ(pView->GetStore().GetConfig().GetRepCount(), 1);
+    EXPECT_EQ(pView->GetStore().GetConfig().m_reps[0].strInitials, "ZZ");
+}
+
+// A cancelled report choice leaves the show spec as the chooser left it and runs nothing.
+TEST_F(SalesWindowTest, ACancelledReportRunsNothing)
+{
+    AddAccounts({Account("Acme", "A1", "JOHN")});
+    CSalesView* pView = Open();
+    ASSERT_NE(pView, nullptr);
+    int nAsked = 0;
+    m_answer = [&nAsked](QDialog&) {
+        ++nAsked;
+        return int(QDialog::Rejected);
+    };
+    pView->OnCommand(CSalesView::ID_REPORT);
+    EXPECT_EQ(nAsked, 1);
+    EXPECT_EQ(pView->GetTable()->model()->rowCount(), 1);
+    EXPECT_TRUE(m_messages.empty());
+}
+
 // The program's Sales command: the path choice, then the window over the application's settings.
 TEST_F(SalesWindowTest, TheProgramsSalesCommandOpensTheWindow)
 {
