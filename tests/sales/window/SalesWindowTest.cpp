@@ -3,6 +3,8 @@
 #include "support/LocalTimes.h"
 #include "support/QApplicationEnvironment.h"
 
+#include "sales/browser/CSalesEnhancedSearchDlg.h"
+#include "sales/browser/CSalesTxtSearchDlg.h"
 #include "sales/window/CStatusDisplay.h"
 #include "sales/window/SalesBrowserLayout.h"
 #include "sales/window/SalesBrowserModel.h"
@@ -11,6 +13,7 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTableView>
 #include <QToolBar>
 
@@ -381,6 +384,51 @@ TEST_F(SalesWindowTest, ChangeCallerKeepsTheCallerOnCancel)
     pView->OnCommand(CSalesView::ID_RELOAD_CONFIG);
     ASSERT_EQ(pView->GetStore().GetConfig().GetRepCount(), 1);
     EXPECT_EQ(pView->GetStore().GetConfig().m_reps[0].strInitials, "ZZ");
+}
+
+// F2's text search through the dialogs: Advanced then Cancel drops the whole choice; Advanced with
+// a city shows the accounts of that city.
+TEST_F(SalesWindowTest, TextSearchChoiceThroughTheDialogs)
+{
+    SalesEntry north = Account("North", "N1", "JOHN");
+    SetSalesText(north.szCity, "Kingston");
+    SalesEntry south = Account("South", "S1", "JOHN");
+    SetSalesText(south.szCity, "Tarn");
+    AddAccounts({north, south});
+    CSalesView* pView = Open();
+    ASSERT_NE(pView, nullptr);
+    bool bAdvancedOk = false;
+    m_answer = [&bAdvancedOk](QDialog& dialog) {
+        if (auto* pSelect = dynamic_cast<CSelectDlg*>(&dialog))
+        {
+            pSelect->GetSingleList()->setCurrentRow(dialog.windowTitle() == "Sort" ? 2 : 1);
+            pSelect->OnOK();
+            return pSelect->result();
+        }
+        if (auto* pText = dynamic_cast<CSalesTxtSearchDlg*>(&dialog))
+        {
+            pText->OnAdvanced();
+            return pText->result();
+        }
+        auto* pAdvanced = dynamic_cast<CSalesEnhancedSearchDlg*>(&dialog);
+        if (!pAdvanced || !bAdvancedOk)
+            return int(QDialog::Rejected);
+        pAdvanced->GetEdit(CSalesEnhancedSearchDlg::kCity)->setText("kingston");
+        pAdvanced->OnOK();
+        return pAdvanced->result();
+    };
+    const ShowSpec before = pView->GetStore().GetShowSpec();
+    pView->OnCommand(CSalesView::ID_SHOW_SPEC);
+    EXPECT_EQ(pView->GetStore().GetShowSpec(), before);
+    EXPECT_EQ(pView->GetTable()->model()->rowCount(), 2);
+
+    bAdvancedOk = true;
+    pView->OnCommand(CSalesView::ID_SHOW_SPEC);
+    EXPECT_EQ(pView->GetStore().GetShowSpec().nAdvancedSearch, 1);
+    EXPECT_EQ(pView->GetLayout(), 2);
+    ASSERT_EQ(pView->GetTable()->model()->rowCount(), 1);
+    EXPECT_EQ(Cell(pView, 0, 0), "Kingston");
+    EXPECT_EQ(FrameOf(pView)->GetPaneText(4), "Records: 1");
 }
 
 // A cancelled report choice leaves the show spec as the chooser left it and runs nothing.
