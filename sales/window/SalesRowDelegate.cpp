@@ -3,9 +3,10 @@
 #include "sales/window/SalesBrowserModel.h"
 #include "ui/CutCellText.h"
 
-#include <QApplication>
+#include <QAbstractItemView>
 #include <QFontMetrics>
 #include <QPainter>
+#include <QPen>
 #include <QStyle>
 
 void SalesRowDelegate::paint(QPainter* pPainter, const QStyleOptionViewItem& option, const QModelIndex& index) const
@@ -33,13 +34,18 @@ void SalesRowDelegate::paint(QPainter* pPainter, const QStyleOptionViewItem& opt
                                       [&metrics](const QString& s) { return metrics.horizontalAdvance(s); });
     const QRect textRect = option.rect.adjusted(2, 1, 0, 0);
     pPainter->drawText(textRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, shown);
-    if (option.state & QStyle::State_HasFocus)
+    // The focus rectangle goes around the whole focused row: each cell draws its part.
+    const auto* pView = qobject_cast<const QAbstractItemView*>(option.widget);
+    if (pView && pView->hasFocus() && pView->currentIndex().row() == index.row())
     {
-        QStyleOptionFocusRect focus;
-        focus.rect = option.rect;
-        focus.state = option.state;
-        focus.backgroundColor = back;
-        QApplication::style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, pPainter);
+        const QRect r = option.rect.adjusted(0, 0, -1, -1);
+        pPainter->setPen(QPen(palette.color(QPalette::WindowText), 1, Qt::DotLine));
+        pPainter->drawLine(r.topLeft(), r.topRight());
+        pPainter->drawLine(r.bottomLeft(), r.bottomRight());
+        if (index.column() == 0)
+            pPainter->drawLine(r.topLeft(), r.bottomLeft());
+        if (index.column() == index.model()->columnCount() - 1)
+            pPainter->drawLine(r.topRight(), r.bottomRight());
     }
     pPainter->restore();
 }

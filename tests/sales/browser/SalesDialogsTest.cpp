@@ -77,6 +77,16 @@ TEST_F(SalesDialogsTest, SelectionListResults)
     multi.OnOK();
     EXPECT_EQ(multi.m_nSelectedCount, 2);
     EXPECT_EQ(multi.m_selectedFlags, (std::vector<int>{0, 1, 0, 1}));
+
+    // Entries past the flags are counted but carry no flag.
+    std::vector<std::string> many(CSelectDlg::kMaxFlags + 5, "x");
+    CSelectDlg large("Title", "Prompt", many, 0, true);
+    large.GetMultiList()->item(3)->setSelected(true);
+    large.GetMultiList()->item(CSelectDlg::kMaxFlags + 2)->setSelected(true);
+    large.OnOK();
+    EXPECT_EQ(large.m_nSelectedCount, 2);
+    ASSERT_EQ(large.m_selectedFlags.size(), static_cast<size_t>(CSelectDlg::kMaxFlags));
+    EXPECT_EQ(large.m_selectedFlags[3], 1);
 }
 
 TEST_F(SalesDialogsTest, SelectionListOldCallsBoxAndDoubleClick)
