@@ -509,7 +509,7 @@ void CSalesView::UpdateStatsTitle()
     UpdateStatusLines();
 }
 
-// "MClose%c %d YClose%C %d" in the original form: both conversions print a percent sign.
+// Both close percentages follow a percent sign ("MClose% 40 YClose% 25").
 void CSalesView::UpdateStatusLines()
 {
     const CallerStats& stats = m_pUtility->GetCurrentCallerStats();
