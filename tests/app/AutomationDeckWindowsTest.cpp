@@ -3,6 +3,8 @@
 #include "app/AutomationDeckWindows.h"
 #include "app/AutomationHooks.h"
 #include "app/IAutomationEngine.h"
+#include "app/ProgramCommands.h"
+#include "automation/ui/CAutomateSelectorDlg.h"
 #include "automation/CMallowbyView.h"
 #include "automation/ui/CMallowbyViewWindow.h"
 #include "peers/SocatPair.h"
@@ -10,6 +12,9 @@
 #include "stationio/CComPort.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QPushButton>
+#include <QTableWidget>
 #include <QTableView>
 #include <QTimer>
 
@@ -239,4 +244,32 @@ TEST_F(AutomationDeckWindowsTest, EachDeckCountsItselfAndStopsTickingWhileThePro
     app().m_bExitInProgress = false;
     pView->Deck().OnTimer(CMallowbyView::kTimerId, app().GetTickCount64() + 2000);
     EXPECT_GT(pView->Deck().Playlist().m_nCurrentCommand, 3);
+}
+
+TEST_F(AutomationDeckWindowsTest, AutomateOpensTheDeckPickedInTheSelectorAndADeckMenuOpensTheOthers)
+{
+    app().m_deckNames[2] = "3rd Automation Deck";
+    QString caption;
+    QString name;
+    // Runs inside the selector's own event loop.
+    QTimer::singleShot(0, qApp, [&] {
+        if (auto* pDialog = qobject_cast<CAutomateSelectorDlg*>(QApplication::activeModalWidget()))
+        {
+            caption = pDialog->windowTitle();
+            name = pDialog->List()->item(2, 0)->text();
+            pDialog->List()->selectRow(2);
+            pDialog->EditButton()->click();
+        }
+    });
+    app().OnCommand(ID_AUTOMATE);
+    EXPECT_EQ(caption, "Automate - Mallowby - Deck Selector");
+    EXPECT_EQ(name, "3rd Automation Deck");
+    CMallowbyDeckView* pView = GetDeckView(app(), 2);
+    ASSERT_NE(pView, nullptr) << "the deck picked opens";
+
+    QAction* pShowSecond = pView->Window().MenuAction(3093);
+    ASSERT_NE(pShowSecond, nullptr);
+    EXPECT_TRUE(pShowSecond->isEnabled());
+    pShowSecond->trigger();
+    EXPECT_NE(GetDeckView(app(), 1), nullptr) << "Automation Deck 2 opens the second deck";
 }
