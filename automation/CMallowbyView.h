@@ -5,6 +5,7 @@
 #include "automation/IPlaylistView.h"
 #include "core/CBufferedLog.h"
 #include "core/CTimers.h"
+#include "core/IniTypes.h"
 #include "stationio/NowPlayingDeckSettings.h"
 
 #include <array>
@@ -179,6 +180,8 @@ public:
     bool m_bEnableExtraRecordNameLogging = false;
     int m_nScheduledBreakTolerance = 0;
     int m_nScheduledMusicSweepTolerance = 0;
+    LOGFONT m_listFont{};            // "Font"
+    bool m_bUserSelectableFonts = false; // the list shows m_listFont
     bool m_bAllowDumpButton = true;
     int m_nTimeToAddToEndTimeOfPlayCommandsMs = 70;
     bool m_bPauseCommandSendsStopAllOperations = false;

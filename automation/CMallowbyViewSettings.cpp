@@ -148,6 +148,10 @@ void CMallowbyView::ReadAutomationSettings()
     m_bEnableExtraRecordNameLogging = read.Bool(kAutomation, "Enable Extra Record Name Logging", false);
     m_nScheduledBreakTolerance = read.Int(kAutomation, "Scheduled-Break-too-short-Tolerance-in-Seconds", 0);
     m_nScheduledMusicSweepTolerance = read.Int(kAutomation, "Scheduled-Music-sweep-too-short-Tolerance-in-Seconds", 0);
+    // 8-point Tahoma unless the user chose another.
+    if (m_services.pSettings)
+        m_services.pSettings->GetFont(kAutomation, "Font", m_listFont, "Tahoma", 80, true);
+    m_bUserSelectableFonts = read.Bool(kAutomation, "UserSelectableFonts", false);
     m_bAllowDumpButton = read.Bool(kAutomation, "Allow Dump Button", true);
     read.PutString(kAutomation, "Time To Add To End Time Of Play Commands In MS Comment",
                    "This time is added to account for the time needed to start the audio playing.");

@@ -273,3 +273,15 @@ TEST_F(AutomationDeckWindowsTest, AutomateOpensTheDeckPickedInTheSelectorAndADec
     pShowSecond->trigger();
     EXPECT_NE(GetDeckView(app(), 1), nullptr) << "Automation Deck 2 opens the second deck";
 }
+
+TEST_F(AutomationDeckWindowsTest, TheNamedDeckWritesItsAudioIntoTheApplicationsTitle)
+{
+    app().m_iniCache.PutInt("Automation", "Display Audio Info In App Title Bar For Deck", 2);
+    CMallowbyDeckView* pFirst = Open(0);
+    CMallowbyDeckView* pSecond = Open(1);
+    ASSERT_NE(pSecond, nullptr);
+    pFirst->Deck().OnTimer(CMallowbyView::kTimerId, app().GetTickCount64());
+    EXPECT_EQ(app().m_strTitleSuffix, "") << "only the named deck";
+    pSecond->Deck().OnTimer(CMallowbyView::kTimerId, app().GetTickCount64());
+    EXPECT_EQ(app().m_strTitleSuffix.rfind(" // ", 0), 0U) << app().m_strTitleSuffix;
+}

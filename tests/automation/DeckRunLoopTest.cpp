@@ -76,7 +76,8 @@ TEST_F(DeckRunLoopTest, EmptySettingsGiveTheColumnsAndWriteTheThrottlingKeys)
     for (const char* line : {"MaxBurstLines=500", "MaxContLines=500", "MaxMSPerTimeSlice=4",
                              "PlayStateUpdateIntervalMS=1000", "DisplayUpdateIntervalMS=10000", "Sorrendo IP=0.0.0.0",
                              "Play-or-Record=Play", "Column_Width_Status=400", "Record Command Codec Number=2",
-                             "Record Command Day Saturday=Yes", "Import Alias=WebDefault", "Audit Playlist Path 0="})
+                             "Record Command Day Saturday=Yes", "Import Alias=WebDefault", "Audit Playlist Path 0=",
+                             "Font=Tahoma,", "UserSelectableFonts=No"})
         EXPECT_NE(text.find(line), std::string::npos) << line;
 }
 

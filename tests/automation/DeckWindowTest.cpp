@@ -144,6 +144,26 @@ TEST_F(DeckWindowTest, HeldKeysDoNotHoldTheDeck)
     EXPECT_TRUE(Deck().IsRunning());
 }
 
+TEST_F(DeckWindowTest, TheListTakesTheStoredFontOnlyWhenFontsAreSelectable)
+{
+    LOGFONT font;
+    font.lfHeight = -19;
+    font.lfWeight = 700;
+    std::snprintf(font.lfFaceName, sizeof(font.lfFaceName), "%s", "Courier New");
+    ini.PutFont("Automation", "Font", font);
+    {
+        CMallowbyViewWindow& window = Window();
+        EXPECT_NE(window.Table()->font().pixelSize(), 19) << "fonts are not selectable by default";
+    }
+    pWindow.reset();
+    pDeck.reset();
+    ini.PutBool("Automation", "UserSelectableFonts", true);
+    const QFont shown = Window().Table()->font();
+    EXPECT_EQ(shown.family(), "Courier New");
+    EXPECT_EQ(shown.pixelSize(), 19);
+    EXPECT_EQ(shown.weight(), QFont::Bold);
+}
+
 namespace
 {
 QStringList PopupTitles(QMenuBar* pBar)
