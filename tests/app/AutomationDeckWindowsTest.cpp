@@ -5,6 +5,8 @@
 #include "app/IAutomationEngine.h"
 #include "app/ProgramCommands.h"
 #include "automation/ui/CAutomateSelectorDlg.h"
+#include "library/ui/CFileSelectList.h"
+#include "newsroomlink/ui/CSelectRundownDlg.h"
 #include "automation/CMallowbyView.h"
 #include "automation/ui/CMallowbyViewWindow.h"
 #include "peers/SocatPair.h"
@@ -87,6 +89,23 @@ private:
     int m_filler = -1;
     int m_nPort = 0;
 };
+
+// Acts on the modal dialog of that class once its own event loop shows it and it is ready (the
+// action returns false while it is not).
+template <class Dialog>
+void WhenModal(std::function<bool(Dialog&)> act)
+{
+    auto* pPoll = new QTimer(qApp);
+    QObject::connect(pPoll, &QTimer::timeout, pPoll, [pPoll, act] {
+        auto* pDialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
+        if (pDialog && act(*pDialog))
+        {
+            pPoll->stop();
+            pPoll->deleteLater();
+        }
+    });
+    pPoll->start(1);
+}
 
 std::string ReceiveAtLeast(const TcpPeer& peer, size_t count)
 {
@@ -251,15 +270,12 @@ TEST_F(AutomationDeckWindowsTest, AutomateOpensTheDeckPickedInTheSelectorAndADec
     app().m_deckNames[2] = "3rd Automation Deck";
     QString caption;
     QString name;
-    // Runs inside the selector's own event loop.
-    QTimer::singleShot(0, qApp, [&] {
-        if (auto* pDialog = qobject_cast<CAutomateSelectorDlg*>(QApplication::activeModalWidget()))
-        {
-            caption = pDialog->windowTitle();
-            name = pDialog->List()->item(2, 0)->text();
-            pDialog->List()->selectRow(2);
-            pDialog->EditButton()->click();
-        }
+    WhenModal<CAutomateSelectorDlg>([&](CAutomateSelectorDlg& dialog) {
+        caption = dialog.windowTitle();
+        name = dialog.List()->item(2, 0)->text();
+        dialog.List()->selectRow(2);
+        dialog.EditButton()->click();
+        return true;
     });
     app().OnCommand(ID_AUTOMATE);
     EXPECT_EQ(caption, "Automate - Mallowby - Deck Selector");
@@ -284,4 +300,41 @@ TEST_F(AutomationDeckWindowsTest, TheNamedDeckWritesItsAudioIntoTheApplicationsT
     EXPECT_EQ(app().m_strTitleSuffix, "") << "only the named deck";
     pSecond->Deck().OnTimer(CMallowbyView::kTimerId, app().GetTickCount64());
     EXPECT_EQ(app().m_strTitleSuffix.rfind(" // ", 0), 0U) << app().m_strTitleSuffix;
+}
+
+TEST_F(AutomationDeckWindowsTest, GetMosPlaylistAsksForThePickedRunningOrderAndTheDeckWaitsForIt)
+{
+    app().m_bTVMode = 1; // the command is on the video menu
+    auto rundown = std::make_unique<NM_RUN_DOWN>();
+    rundown->Title = "Six O'Clock";
+    rundown->Id = "RO-6";
+    app().m_runDowns.push_back(std::move(rundown));
+    app().m_nRunDownsTick = 7;
+    app().m_nPlaceHoldersTick = 5;
+    CMallowbyDeckView* pView = Open(0);
+    ASSERT_NE(pView, nullptr);
+    QAction* pCommand = pView->Window().MenuAction(CMallowbyDeckView::ID_GET_MOS_PLAYLIST);
+    ASSERT_NE(pCommand, nullptr);
+
+    bool bCancelled = false;
+    WhenModal<CSelectRundownDlg>([&](CSelectRundownDlg& dialog) {
+        bCancelled = true;
+        dialog.reject();
+        return true;
+    });
+    pCommand->trigger();
+    ASSERT_TRUE(bCancelled);
+    EXPECT_EQ(pView->Deck().m_n64MosCountdown, 0U) << "a cancelled pick asks for nothing";
+    EXPECT_EQ(app().m_nPlaceHoldersTick, 5U);
+
+    WhenModal<CSelectRundownDlg>([&](CSelectRundownDlg& dialog) {
+        if (dialog.m_pList->topLevelItemCount() == 0)
+            return false; // the picker fills its list on its own timer
+        dialog.m_pList->setCurrentIndex(dialog.m_pList->model()->index(0, 0));
+        dialog.OnOK();
+        return true;
+    });
+    pCommand->trigger();
+    EXPECT_EQ(pView->Deck().m_n64MosCountdown, CMallowbyView::kMosCountdownTicks);
+    EXPECT_EQ(app().m_nPlaceHoldersTick, 0U) << "the received mark is cleared for the deck's answer";
 }
