@@ -101,7 +101,8 @@ DECK_HOOKS DeckHooks(CQVApp& app)
         CStartBeforeEndDlg dialog(&app.m_iniCache, nLengthSeconds, n64EndTimeMs, app.m_bTVMode != 0);
         CUiHooks uiHooks = app.m_uiHooks;
         uiHooks.ShowHelpTopic = [&app](const std::string& topic) { app.ShowHelpTopic(topic); };
-        CStartBeforeEndDlgWindow window(dialog, uiHooks, NowMsOfDay(app), QApplication::activeWindow());
+        CStartBeforeEndDlgWindow window(dialog, uiHooks, [&app] { return NowMsOfDay(app); },
+                                        QApplication::activeWindow());
         if (window.exec() != QDialog::Accepted)
             return false;
         nSeconds = dialog.m_nResultSeconds;
@@ -119,6 +120,7 @@ DECK_HOOKS DeckHooks(CQVApp& app)
         return app.m_comPorts.OpenShared(nPort, nBaud, kParityNone, kOneStopBit, 8);
     };
     hooks.PreConnect = [&app](const std::string& address, int nPort) { app.GetTcpConnection(address, nPort, true, true); };
+    hooks.ActivityLogFolder = [&app] { return app.m_strLogsPath; };
     // The main window shows this text after its own title.
     hooks.GetTitleBarText = [&app] { return app.m_strTitleSuffix; };
     hooks.SetTitleBarText = [&app](const std::string& text) { app.m_strTitleSuffix = text; };

@@ -37,8 +37,11 @@ struct DECK_HOOKS
     // The password dialog: heading, text and the stored password (empty: no check); true on OK.
     // None: cancelled.
     std::function<bool(const std::string& heading, const std::string& text, const std::string& password)> AskPassword;
-    // "Started", "Stopped" and the like in the deck's activity log.
+    // "Started", "Stopped" and the like in the deck's activity log. None: the deck appends them
+    // to its yearly log in ActivityLogFolder.
     std::function<void(int nDeckIndex, const std::string& text)> LogDeckActivity;
+    // The application's log folder, which holds the decks' activity logs. None: no log.
+    std::function<std::string()> ActivityLogFolder;
     // The application's title-bar text.
     std::function<std::string()> GetTitleBarText;
     std::function<void(const std::string& text)> SetTitleBarText;
@@ -258,6 +261,9 @@ private:
     void TakeSelection();
     void TechLogLine(const std::string& text);
     void LogActivity(const std::string& text);
+    // Appends one line to the deck's activity log of this year; a log that cannot be opened
+    // after three tries loses the line, and the deck runs on.
+    void AppendActivityLog(const std::string& text);
     bool AnotherDeckRunsThisPlaylist() const;
     std::string DeckSection() const;
 

@@ -433,17 +433,25 @@ TEST(StartBeforeEndDlgTest, ResultOfEachChoice)
     {
         int nChoice;
         std::string field;
+        int nLength;
         int nExpected;
     };
     const Case cases[] = {
-        {CStartBeforeEndDlg::kPlayLast5, "", 5},
-        {CStartBeforeEndDlg::kPlayFromStart, "00:00:30", 150},
-        {CStartBeforeEndDlg::kPlayFromEnd, "00:01:10", 70},
-        {CStartBeforeEndDlg::kResumeAndEndAt, "10:02:00", 90},
+        {CStartBeforeEndDlg::kPlayLast5, "", 180, 5},
+        {CStartBeforeEndDlg::kPlayFromStart, "00:00:30", 180, 150},
+        {CStartBeforeEndDlg::kPlayFromEnd, "00:01:10", 180, 70},
+        {CStartBeforeEndDlg::kResumeAndEndAt, "10:02:00", 180, 90},
+        // An item whose length is not known yet keeps the offset asked for.
+        {CStartBeforeEndDlg::kPlayLast5, "", 0, 5},
+        {CStartBeforeEndDlg::kPlayFromEnd, "00:01:10", 0, 70},
+        // Nothing starts before the item's beginning or after its end.
+        {CStartBeforeEndDlg::kPlayFromEnd, "00:05:00", 180, 180},
+        {CStartBeforeEndDlg::kPlayFromStart, "00:04:00", 180, 0},
+        {CStartBeforeEndDlg::kResumeAndEndAt, "09:00:00", 180, 0},
     };
     for (const Case& c : cases)
     {
-        CStartBeforeEndDlg dialog(nullptr, 180, (10 * 3600 + 3 * 60) * 1000, false);
+        CStartBeforeEndDlg dialog(nullptr, c.nLength, (10 * 3600 + 3 * 60) * 1000, false);
         EXPECT_EQ(dialog.m_strResume, "10:03:00");
         dialog.Choose(c.nChoice);
         if (c.nChoice == CStartBeforeEndDlg::kPlayFromStart)
@@ -453,7 +461,7 @@ TEST(StartBeforeEndDlgTest, ResultOfEachChoice)
         if (c.nChoice == CStartBeforeEndDlg::kResumeAndEndAt)
             dialog.m_strResume = c.field;
         ASSERT_TRUE(dialog.OnOk((10 * 3600 + 30) * 1000));
-        EXPECT_EQ(dialog.m_nResultSeconds, c.nExpected) << c.nChoice;
+        EXPECT_EQ(dialog.m_nResultSeconds, c.nExpected) << c.nChoice << " " << c.field << " of " << c.nLength;
     }
 }
 
@@ -474,6 +482,37 @@ TEST(StartBeforeEndDlgTest, FieldsComeFromAndGoBackToTheSettings)
     dialog.Choose(CStartBeforeEndDlg::kPlayLast5);
     ASSERT_TRUE(dialog.OnOk(0));
     EXPECT_EQ(ini.GetInt("Automation", "StartBeforeStartSeconds", -1, false), 3723);
+}
+
+TEST_F(DeckRunLoopTest, StartAndStopGoToTheDecksActivityLogOfTheYear)
+{
+    hooks.LogDeckActivity = nullptr;
+    hooks.ActivityLogFolder = [this] { return folder.Path("logs/"); };
+    Deck(1).OnStart();
+    clock.tick += 65000;
+    Deck().OnStop();
+    EXPECT_EQ(ReadText(folder.Path("logs/Activity-2025-Log-2.Log")),
+              "03/10/2025 00:00:00 \"New Playlist\" Started\r\n03/10/2025 00:01:05 \"New Playlist\" Stopped\r\n");
+
+    // A log that cannot be written loses the line, and the deck runs on.
+    hooks.ActivityLogFolder = [this] { return folder.Path("") + "missing/folder/"; };
+    pDeck.reset();
+    Deck(1).OnStart();
+    EXPECT_TRUE(Deck().IsRunning());
+}
+
+TEST_F(DeckRunLoopTest, ADeckThatStopsByItselfShowsWhereItStoppedNotAnOldClick)
+{
+    Deck();
+    display.nSelected = 5;
+    Deck().OnStep(); // runs line 6 and stops after it, without StopDeck
+    display.nSelected = 40; // clicked while the deck ran
+    Tick();
+    ASSERT_FALSE(Deck().IsRunning());
+    EXPECT_EQ(Current(), 6);
+    EXPECT_EQ(display.nSelected, 6);
+    Tick();
+    EXPECT_EQ(Current(), 6) << "F3 starts where the deck stopped";
 }
 
 TEST_F(DeckRunLoopTest, ARowPickedOnAStoppedDeckBecomesTheCurrentLine)

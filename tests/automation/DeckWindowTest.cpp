@@ -253,7 +253,7 @@ TEST_F(DeckWindowTest, MenuEntriesFollowTheRunStateAndLaterCommandsWaitDisabled)
 TEST(StartBeforeEndDlgWindowTest, PlayFromStartOnAThreeMinuteItem)
 {
     CStartBeforeEndDlg dialog(nullptr, 180, 0, false);
-    CStartBeforeEndDlgWindow window(dialog, CUiHooks{}, 0);
+    CStartBeforeEndDlgWindow window(dialog, CUiHooks{}, [] { return int64_t{0}; });
     EXPECT_TRUE(window.m_choices[CStartBeforeEndDlg::kPlayLast5]->isChecked());
     window.m_choices[CStartBeforeEndDlg::kPlayFromStart]->click();
     EXPECT_FALSE(window.m_choices[CStartBeforeEndDlg::kPlayLast5]->isChecked()) << "the choices exclude each other";
@@ -263,4 +263,18 @@ TEST(StartBeforeEndDlgWindowTest, PlayFromStartOnAThreeMinuteItem)
             pButton->click();
     EXPECT_EQ(window.result(), QDialog::Accepted);
     EXPECT_EQ(dialog.m_nResultSeconds, 150);
+}
+
+TEST(StartBeforeEndDlgWindowTest, ResumeAndEndAtCountsFromTheMomentOfOk)
+{
+    CStartBeforeEndDlg dialog(nullptr, 600, (10 * 3600 + 5 * 60) * 1000, false);
+    int64_t nNow = 10 * 3600 * 1000; // 10:00:00 when the dialog opens
+    CStartBeforeEndDlgWindow window(dialog, CUiHooks{}, [&nNow] { return nNow; });
+    window.m_choices[CStartBeforeEndDlg::kResumeAndEndAt]->click();
+    nNow += 60 * 1000; // the operator takes a minute
+    for (QPushButton* pButton : window.findChildren<QPushButton*>())
+        if (pButton->text() == "OK")
+            pButton->click();
+    ASSERT_EQ(window.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.m_nResultSeconds, 240) << "the item still ends at 10:05:00";
 }
