@@ -121,6 +121,7 @@ DECK_HOOKS DeckHooks(CQVApp& app)
     };
     hooks.PreConnect = [&app](const std::string& address, int nPort) { app.GetTcpConnection(address, nPort, true, true); };
     hooks.ActivityLogFolder = [&app] { return app.m_strLogsPath; };
+    hooks.UserName = [&app] { return app.m_strUserName; };
     // The main window shows this text after its own title.
     hooks.GetTitleBarText = [&app] { return app.m_strTitleSuffix; };
     hooks.SetTitleBarText = [&app](const std::string& text) { app.m_strTitleSuffix = text; };

@@ -61,6 +61,8 @@ struct DECK_HOOKS
     std::function<bool(int nPort, int nBaud)> OpenSerialPort;
     // Asks for a connected client to the address and port (the RTF viewer's pre-connect).
     std::function<void(const std::string& address, int nPort)> PreConnect;
+    // The user's name: the file-based now-playing output's name when its key is empty.
+    std::function<std::string()> UserName;
     // The program's trace log, for a tick that failed.
     std::function<void(const std::string& text)> WriteTrace;
 };
@@ -251,6 +253,8 @@ private:
     // A throttling value that must be at least nLowest; below it the default, written back.
     int ReadPositiveThrottle(const char* key, int nDefault, int nLowest);
     void ReadAuditSettings();
+    // Writes the deck's [RDS] and [SXM] keys that are missing with their defaults.
+    void CreateNowPlayingKeys();
     void RunTick(int nTimerId, uint64_t now);
     void TraceTickFailure(const std::string& what);
     void RunLines();

@@ -77,7 +77,11 @@ TEST_F(DeckRunLoopTest, EmptySettingsGiveTheColumnsAndWriteTheThrottlingKeys)
                              "PlayStateUpdateIntervalMS=1000", "DisplayUpdateIntervalMS=10000", "Sorrendo IP=0.0.0.0",
                              "Play-or-Record=Play", "Column_Width_Status=400", "Record Command Codec Number=2",
                              "Record Command Day Saturday=Yes", "Import Alias=WebDefault", "Audit Playlist Path 0=",
-                             "Font=Tahoma,", "UserSelectableFonts=No"})
+                             "Font=Tahoma,", "UserSelectableFonts=No", "Master Enable=No", "Enable1=No", "Format1=TBE",
+                             "Port1=", "Url Mode=Live365", "file-based-output-album-offset=1",
+                             "file-based-output-name=Output.txt", "prepend-time-to-filename=Yes",
+                             "Program ID=2113929216", "Default Song Title=SXM", "Include New Line Terminator=Yes",
+                             "Delimiter=02"})
         EXPECT_NE(text.find(line), std::string::npos) << line;
 }
 
