@@ -27,7 +27,7 @@ public:
 
     using DeckState = std::function<SELECTOR_DECK(int nDeckIndex)>;
 
-    // sPlayStateFolder: the system data folder the decks keep their play-state files in.
+    // playStateFolder: the system data folder (ending in a separator) of the decks' play-state files.
     CAutomateSelector(std::string playStateFolder, int nMaxAutomates, int nRememberedDeck, DeckState deckState);
 
     static std::string Caption(bool bVideoMode);
