@@ -2,6 +2,7 @@
 // application's side of a deck: its clocks, questions, dialogs and the other decks.
 #include "app/AutomationDeckWindows.h"
 
+#include "app/AutoFillDialogs.h"
 #include "app/AutomationHooks.h"
 #include "app/CPasswordDlg.h"
 #include "app/CQVApp.h"
@@ -144,6 +145,7 @@ CMallowbyDeckView::CMallowbyDeckView(CQVApp& app)
     m_pWindow = new CMallowbyViewWindow(*m_pDeck, [&app] { return app.GetTickCount64(); }, this);
     ++app.m_nAutomates; // start-up counts the decks that opened
     BuildMenu();
+    AddAutoFillCommands(*m_pMenuBar, app, *m_pDeck, this);
     auto* pLayout = new QVBoxLayout(this);
     pLayout->setContentsMargins(0, 0, 0, 0);
     pLayout->setMenuBar(m_pMenuBar);

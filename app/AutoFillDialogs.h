@@ -1,0 +1,17 @@
+#pragma once
+
+class CMallowbyView;
+class CQVApp;
+class QMenuBar;
+class QWidget;
+
+// The deck window's AutoFill commands: 3685 "Auto&Fill" opens the setup dialog 562 and 3687
+// "&Check Fill Rotations" the report 563, both for the deck they are given.
+constexpr int ID_AUTOFILL_SETUP = 3685;
+constexpr int ID_CHECK_FILL_ROTATIONS = 3687;
+
+// Adds the two commands to the bar's "&Automation" menu (made when the bar has none).
+void AddAutoFillCommands(QMenuBar& menuBar, CQVApp& app, CMallowbyView& deck, QWidget* pParent);
+// Run modally; the deck takes the new setup when it next reads its settings.
+void RunAutoFillSetup(CQVApp& app, const CMallowbyView* pDeck, QWidget* pParent);
+void RunCheckFillRotations(CQVApp& app, const CMallowbyView* pDeck, QWidget* pParent);
