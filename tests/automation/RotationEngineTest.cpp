@@ -142,6 +142,20 @@ TEST_F(RotationEngineTest, NamesResolveByTypeOrder)
     }
     engine.m_settings.bUseWaveIfRotationIsInvalid = true;
     EXPECT_EQ(Lookup("30", false).extension, ".wav");
+    engine.m_settings.bUseWaveIfRotationIsInvalid = false;
+
+    // A ".txt" list is tried only when switched on, and a ".rpl" of the same name wins over it.
+    Cut("Y.wav");
+    List("T.txt", "[Y.wav]\r\n");
+    EXPECT_EQ(Lookup("T", false).result, 0);
+    engine.m_settings.bLookForTxt = true;
+    RESULT r = Lookup("T", false);
+    EXPECT_EQ(r.FileName(), "Y.wav");
+    EXPECT_EQ(r.extension, ".txt");
+    List("T.rpl", "[X.wav]\r\n");
+    r = Lookup("T.txt", false);
+    EXPECT_EQ(r.FileName(), "X.wav");
+    EXPECT_EQ(r.listPath, dir + "T.rpl");
 }
 
 TEST_F(RotationEngineTest, ListsThatAreNoRotationListsAreNotRead)
