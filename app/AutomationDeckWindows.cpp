@@ -2,6 +2,7 @@
 // application's side of a deck: its clocks, questions, dialogs and the other decks.
 #include "app/AutomationDeckWindows.h"
 
+#include "app/AutoFillDialogs.h"
 #include "app/AutomationHooks.h"
 #include "app/CPasswordDlg.h"
 #include "app/CQVApp.h"
@@ -213,7 +214,7 @@ bool CMallowbyDeckView::OnHostCommand(int nId, bool bRun)
                           std::end(kProgramCommands);
     if (!bRun)
         return nId == ID_FILE_CLOSE || nId == ID_GET_MOS_PLAYLIST || nId == ID_HELP_TOPICS || nId == ID_APP_ABOUT ||
-               nDeckShown >= 0 || bProgram;
+               nId == ID_AUTOFILL_SETUP || nId == ID_CHECK_FILL_ROTATIONS || nDeckShown >= 0 || bProgram;
     if (nDeckShown >= 0)
     {
         app.OpenAutomationDeck(nDeckShown);
@@ -229,6 +230,16 @@ bool CMallowbyDeckView::OnHostCommand(int nId, bool bRun)
     if (nId == ID_GET_MOS_PLAYLIST)
     {
         GetMosPlaylist();
+        return true;
+    }
+    if (nId == ID_AUTOFILL_SETUP)
+    {
+        RunAutoFillSetup(app, m_pDeck.get(), this);
+        return true;
+    }
+    if (nId == ID_CHECK_FILL_ROTATIONS)
+    {
+        RunCheckFillRotations(app, m_pDeck.get(), this);
         return true;
     }
     return OnCommand(nId);

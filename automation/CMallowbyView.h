@@ -140,6 +140,7 @@ public:
     bool IsVideoServerMode() const override;
     PLAYOUT_SERVERS GetPlayoutServers() const override;
     void ClearQueueMark() override { m_bQueueMark = false; }
+    DECK_AUTOFILL_SETTINGS GetAutoFillSettings() const override;
 
     // Run-loop state.
     int m_nTimeBudget = 5;
