@@ -3,10 +3,10 @@
 #include "app/AutoFillDialogs.h"
 #include "app/AutomationDeckWindows.h"
 #include "automation/CMallowbyView.h"
+#include "automation/ui/CMallowbyViewWindow.h"
 
 #include <QAction>
 #include <QDialog>
-#include <QMenuBar>
 
 namespace
 {
