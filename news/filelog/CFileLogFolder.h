@@ -3,6 +3,7 @@
 #include "core/CCommaDelimit.h"
 #include "core/StationConfig.h"
 #include "news/browser/WireSearchRecord.h"
+#include "news/filelog/StoryScan.h"
 #include "ui/CUiHooks.h"
 
 #include <array>
@@ -13,6 +14,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // What a folder's engine needs of the window that owns it: the program's version text (which
@@ -66,7 +68,7 @@ public:
     const std::string& GetFolder() const { return m_strFolder; }
 
     // True for a story's file name: it contains ".txt", ".rtf", ".rpl", ".htm" or ".srp" in any case.
-    static bool IsStoryName(const std::string& name);
+    static bool IsStoryName(std::string_view name);
 
     // --- directory index ---
 
@@ -178,16 +180,17 @@ public:
     static std::recursive_mutex& RundownMutex();
 
 private:
-    struct StoryEntry
+    struct NEW_LINE
     {
-        std::string name;
-        uint32_t time = 0;
-        bool readOnly = false;
+        std::string text;
+        int timeMs = 0;
+        bool read = false;
     };
 
     void Log(const std::string& text) const;
-    bool ListStories(std::vector<StoryEntry>& stories) const;
-    std::string FormatIndexLine(const StoryEntry& story, const std::string& path, int& timeMs);
+    std::string FormatIndexLine(size_t story, int& timeMs);
+    void ReadNewStories(const std::vector<size_t>& fresh, std::vector<NEW_LINE>& lines);
+    std::vector<size_t> NewestFirst(const std::vector<size_t>& fresh, const std::vector<NEW_LINE>& lines) const;
     void SetFolderLength(int ms);
     void RememberIndexStatus();
     int AccumulatedMs(uint64_t rowKey);
@@ -209,6 +212,8 @@ private:
     FileLogOwner m_owner;
     std::string m_strFolder;
     CCommaDelimit m_FileIndex;
+    CStoryListing m_listing;
+    CIndexLookup m_lookup;
     int m_nSelectedRow = -1;
     int m_nLockFd = -1;
 
