@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/CCommaDelimit.h"
+#include "core/CIniCache.h"
 #include "core/StationConfig.h"
 #include "news/browser/WireSearchRecord.h"
 #include "news/filelog/StoryScan.h"
@@ -12,6 +13,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -27,6 +29,8 @@ struct FileLogOwner
     std::function<void(unsigned ms)> Sleep;
     std::function<void(const std::string& text)> DebugLog;
     CUiHooks Hooks;
+    // The user's settings, where the column widths go; none in tests that do not ask for them.
+    CIniCache* Settings = nullptr;
 
     // The program's tick, a real pause and the program's debug log; no messages.
     static FileLogOwner Default();
@@ -86,6 +90,19 @@ public:
     static std::string FormatDuration(int ms);
     // The index line of a row key; empty when there is none.
     std::string GetIndexLine(uint64_t rowKey) const;
+
+    // Reads one story's header again and sets the texts of its row's cells (all but "Changed",
+    // "Attributes" and the computed columns) until the rows are filled again; the index is not
+    // changed. The row of the first row showing the file name (case-sensitive), or -1 when no row
+    // shows it or the story could not be opened (the header reader has reported it).
+    int RefreshFileRow(const std::string& path);
+    // The text a row shows in a column: the one RefreshFileRow set, else the cell's own.
+    std::string GetCellText(int row, int column);
+    // On the window's timer and when it closes: stores each column width that changed since it was
+    // last stored as "Width<column>" in "File Log Columns", once the delay the window set is over.
+    void SaveColumnWidths(const std::function<int(int column)>& currentWidth);
+    std::array<int, kColumnCount> m_anColumnWidth{};
+    int m_nWidthSaveDelay = 0;
 
     CCommaDelimit& GetIndex() { return m_FileIndex; }
     // Fills the rows with every index line in index order (the folder view before a search sorts it).
@@ -220,6 +237,8 @@ private:
     mutable std::mutex m_RowMutex;
     std::vector<uint64_t> m_RowKeys;
     std::vector<uint32_t> m_RowTimes;
+    // Texts RefreshFileRow set, by row key, until the rows are filled again.
+    std::map<uint64_t, std::array<std::string, kColumnCount>> m_RowCellTexts;
 
     std::array<std::array<char, kTextSize>, 3> m_szText{};
     int m_nTextSlot = 0;

@@ -258,6 +258,7 @@ void CFileLogFolder::Search()
         std::lock_guard<std::mutex> guard(m_RowMutex);
         m_RowTimes.clear();
         m_RowKeys.clear();
+        m_RowCellTexts.clear();
     }
     Log(fmt::sprintf("CFileLogView::Search: Starting actual search for %s.", m_strFolder));
     const std::string text = Lower(m_strSearchText);
@@ -329,6 +330,7 @@ void CFileLogFolder::RunStoredSearch(const STATION_CONFIG& config)
         std::lock_guard<std::mutex> guard(m_RowMutex);
         m_RowTimes.clear();
         m_RowKeys.clear();
+        m_RowCellTexts.clear();
     }
     std::vector<std::string> headlineWords;
     std::vector<std::string> bodyWords;

@@ -189,3 +189,86 @@ TEST_F(FileLogIndexTest, IndexHeldByAnotherWorkstationIsLeftAlone)
 }
 
 } // namespace
+
+namespace
+{
+
+// The row of a story edited elsewhere shows its new header at once; the index, the sort texts and
+// the columns the header does not give stay, and a refill of the rows shows the index again.
+TEST_F(FileLogIndexTest, RefreshFileRowSetsTheRowsTextsUntilTheRowsAreFilledAgain)
+{
+    WriteStory(folder.Path("a.txt"), "A", "00:01:30", kOlder);
+    WriteStory(folder.Path("b.txt"), "B", "00:00:30", kNewer);
+    ASSERT_TRUE(engine.UpdateFileIndex());
+    engine.LoadFolderRows();
+    const std::string index = ReadWhole(IndexPath());
+    const std::string changed = engine.GetCellText(1, 9);
+
+    WriteStory(folder.Path("a.txt"), "Edited", "00:02:00", kNewer + 10);
+    EXPECT_EQ(engine.RefreshFileRow(folder.Path("a.txt")), 1);
+    const struct
+    {
+        int column;
+        const char* text;
+    } cells[] = {{0, "a.txt"}, {1, "Edited"}, {7, "Pat"}, {8, "00:02:00"}, {3, ""}, {13, "A   "}};
+    for (const auto& cell : cells)
+        EXPECT_EQ(engine.GetCellText(1, cell.column), cell.text) << cell.column;
+    EXPECT_EQ(engine.GetCellText(1, 9), changed);
+    EXPECT_EQ(engine.GetCellText(0, 1), "B");
+    EXPECT_STREQ(engine.GetRowText(engine.GetRowKeys()[1], 1), "A");
+    EXPECT_EQ(ReadWhole(IndexPath()), index);
+
+    engine.LoadFolderRows();
+    EXPECT_EQ(engine.GetCellText(1, 1), "A");
+}
+
+// The name is matched case-sensitively; a story that cannot be opened is reported and its row
+// keeps its texts.
+TEST_F(FileLogIndexTest, RefreshFileRowOfNoRowOrAStoryThatCannotBeOpened)
+{
+    WriteStory(folder.Path("a.txt"), "A", "00:01:30", kOlder);
+    ASSERT_TRUE(engine.UpdateFileIndex());
+    engine.LoadFolderRows();
+    WriteStory(folder.Path("A.TXT"), "Other", "", kOlder);
+    EXPECT_EQ(engine.RefreshFileRow(folder.Path("A.TXT")), -1);
+    EXPECT_TRUE(probe.messages.empty());
+
+    std::filesystem::remove(folder.Path("a.txt"));
+    std::filesystem::remove(folder.Path("A.TXT"));
+    EXPECT_EQ(engine.RefreshFileRow(folder.Path("a.txt")), -1);
+    ASSERT_EQ(probe.messages.size(), 1u);
+    EXPECT_EQ(probe.messages[0].rfind("Can't open " + folder.Path("a.txt"), 0), 0u);
+    EXPECT_EQ(engine.GetCellText(0, 1), "A");
+}
+
+TEST_F(FileLogIndexTest, ColumnWidthsAreStoredWhenChangedAfterTheDelay)
+{
+    CIniCache settings;
+    settings.m_strDefaultFile = folder.Path("User.ini");
+    FileLogOwner owner = probe.Owner();
+    owner.Settings = &settings;
+    CFileLogFolder view(owner);
+    std::array<int, CFileLogFolder::kColumnCount> widths{};
+    widths.fill(80);
+    const auto current = [&](int column) { return widths[static_cast<size_t>(column)]; };
+
+    view.m_nWidthSaveDelay = 2;
+    view.SaveColumnWidths(current);
+    view.SaveColumnWidths(current);
+    EXPECT_EQ(settings.GetInt("File Log Columns", "Width0", -1, false), -1);
+    EXPECT_EQ(view.m_nWidthSaveDelay, 0);
+
+    view.SaveColumnWidths(current);
+    EXPECT_EQ(settings.GetInt("File Log Columns", "Width0", -1, false), 80);
+    EXPECT_EQ(settings.GetInt("File Log Columns", "Width16", -1, false), 80);
+
+    // Only a width that changed is written again.
+    settings.PutInt("File Log Columns", "Width0", 5);
+    widths[3] = 120;
+    view.SaveColumnWidths(current);
+    EXPECT_EQ(settings.GetInt("File Log Columns", "Width0", -1, false), 5);
+    EXPECT_EQ(settings.GetInt("File Log Columns", "Width3", -1, false), 120);
+    EXPECT_EQ(view.m_anColumnWidth[3], 120);
+}
+
+} // namespace
