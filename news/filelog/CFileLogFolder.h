@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -104,7 +105,7 @@ public:
     std::array<int, kColumnCount> m_anColumnWidth{};
     int m_nWidthSaveDelay = 0;
 
-    CCommaDelimit& GetIndex() { return m_FileIndex; }
+    CCommaDelimit& GetIndex() { return *m_pFileIndex; }
     // Fills the rows with every index line in index order (the folder view before a search sorts it).
     void LoadFolderRows();
     std::vector<uint64_t> GetRowKeys() const;
@@ -152,6 +153,10 @@ public:
     int64_t m_OrderFileTime = 0;
     uint32_t m_nOrderFileSize = 0;
     bool m_bReadingOrder = false;
+    // The last ReadRundownOrder read and merged the order file.
+    bool m_bOrderRead = false;
+    // The merged order could not be written; the next read writes it.
+    bool m_bOrderWritePending = false;
     std::string m_strLastFolder;
     uint64_t m_nNextMoveAllowed = 0;
     uint64_t m_nNextAutoRefresh = 0;
@@ -168,14 +173,17 @@ public:
     void StartStoredSearch(const STATION_CONFIG& config);
     // Waits for every search thread started so far.
     void JoinSearches();
+    // Asks the search threads to stop and waits for them.
+    void StopSearches();
     void Search();
     void RunStoredSearch(const STATION_CONFIG& config);
     int CompareRows(uint64_t key1, uint64_t key2);
     // The story date of the date filter: that day at 00:01:10 local time, 01/01/1980 for a text
     // that is not "MM/DD/YYYY".
     static std::time_t ParseStoryDate(const std::string& text);
-    // The folder length text, read safely while a search runs.
+    // The folder length and free space texts, read safely while a search runs.
     std::string GetFolderLengthText() const;
+    std::string GetFreeSpaceText() const;
 
     std::string m_strSearchText;
     bool m_bDateFilter = false;
@@ -205,6 +213,8 @@ private:
     };
 
     void Log(const std::string& text) const;
+    std::unique_ptr<CCommaDelimit> NewIndex();
+    std::unique_ptr<CCommaDelimit> MarkedLinesOf(const CCommaDelimit& index);
     std::string FormatIndexLine(size_t story, int& timeMs);
     void ReadNewStories(const std::vector<size_t>& fresh, std::vector<NEW_LINE>& lines);
     std::vector<size_t> NewestFirst(const std::vector<size_t>& fresh, const std::vector<NEW_LINE>& lines) const;
@@ -225,13 +235,22 @@ private:
     void SortRows();
     bool FileContains(const std::string& name, const std::string& text);
     bool StoryBodyMatches(const std::string& name, const std::vector<std::string>& words, bool bAnd);
-    std::vector<std::thread> m_workers;
+    struct WORKER
+    {
+        std::thread thread;
+        std::shared_ptr<std::atomic<bool>> done;
+    };
+    void StartWorker(std::function<void()> work);
+    void QueryFreeSpace();
+    std::vector<WORKER> m_workers;
     FileLogOwner m_owner;
     std::string m_strFolder;
-    CCommaDelimit m_FileIndex;
+    // Replaced whole by each refresh that loads it, so that a load that fails leaves the lines
+    // the rows show.
+    std::unique_ptr<CCommaDelimit> m_pFileIndex;
     CStoryListing m_listing;
     CIndexLookup m_lookup;
-    int m_nSelectedRow = -1;
+    std::atomic<int> m_nSelectedRow{-1};
     int m_nLockFd = -1;
 
     mutable std::mutex m_RowMutex;

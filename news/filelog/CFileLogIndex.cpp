@@ -5,6 +5,7 @@
 #include "news/CTextFileHeader.h"
 #include "platform/ArchiveAttribute.h"
 #include "platform/DiskSpace.h"
+#include "platform/PathMap.h"
 
 #include <fmt/printf.h>
 
@@ -29,13 +30,37 @@ FileLogOwner FileLogOwner::Default()
     return owner;
 }
 
-CFileLogFolder::CFileLogFolder(FileLogOwner owner) : m_owner(std::move(owner))
+CFileLogFolder::CFileLogFolder(FileLogOwner owner) : m_owner(std::move(owner)), m_pFileIndex(NewIndex())
 {
-    m_FileIndex.SetClock(m_owner.Tick, m_owner.Sleep);
-    m_FileIndex.SetMessageHandler([this](const std::string& text) {
+}
+
+std::unique_ptr<CCommaDelimit> CFileLogFolder::NewIndex()
+{
+    auto index = std::make_unique<CCommaDelimit>();
+    index->SetClock(m_owner.Tick, m_owner.Sleep);
+    index->SetMessageHandler([this](const std::string& text) {
         if (m_owner.Hooks.MessageBox)
             m_owner.Hooks.MessageBox(text);
     });
+    index->SetFileName(m_strFolder + kIndexName);
+    return index;
+}
+
+// The lines a save writes, in their order: what the index file would hold after it.
+std::unique_ptr<CCommaDelimit> CFileLogFolder::MarkedLinesOf(const CCommaDelimit& index)
+{
+    auto marked = NewIndex();
+    std::string text;
+    for (int i = 0; i < index.GetCount(); ++i)
+    {
+        const char* line = index.GetLine(i);
+        if (line[0] != '1')
+            continue;
+        text.assign(line);
+        text[0] = '0';
+        marked->AddLine(text.c_str());
+    }
+    return marked;
 }
 
 CFileLogFolder::~CFileLogFolder()
@@ -53,9 +78,12 @@ std::recursive_mutex& CFileLogFolder::RundownMutex()
     return mutex;
 }
 
+// The folder as the file layer finds it: a path from the settings may use '\', a drive letter and
+// another case.
 void CFileLogFolder::SetFolder(const std::string& folder)
 {
-    m_strFolder = folder;
+    StopSearches();
+    m_strFolder = ResolvePath(folder);
     if (m_strFolder.empty() || m_strFolder.back() != '/')
         m_strFolder += '/';
 }
@@ -214,28 +242,30 @@ std::vector<size_t> CFileLogFolder::NewestFirst(const std::vector<size_t>& fresh
 
 bool CFileLogFolder::UpdateFileIndex()
 {
+    // The search threads walk the index lines; the refresh replaces them.
+    StopSearches();
     std::lock_guard<std::recursive_mutex> guard(RundownMutex());
     Log("FileLog::OnButtonFilelogRefresh: Update Starting.");
     const auto finish = [this](bool result) {
         Log("FileLog::OnButtonFilelogRefresh: Update Ending.");
         return result;
     };
-    m_FileIndex.SetFileName(m_strFolder + kIndexName);
-    uint64_t freeBytes = 0;
-    if (GetFreeDiskSpace(m_strFolder, freeBytes))
-        m_strFreeSpace = fmt::sprintf("%dmb Free", static_cast<int64_t>(freeBytes / 1000000));
-    if (!m_FileIndex.Load())
+    QueryFreeSpace();
+    // An index that stays held leaves the one in memory, and so the rows, as they were.
+    std::unique_ptr<CCommaDelimit> index = NewIndex();
+    if (!index->Load())
         return finish(false);
 
+    bool bSaved = true;
     try
     {
         // Stories of a folder without index lines are all new: each one's status comes with its
         // header when it is opened.
-        if (!m_listing.List(m_strFolder, m_FileIndex.GetCount() > 0))
+        if (!m_listing.List(m_strFolder, index->GetCount() > 0))
             return finish(false);
-        m_FileIndex.ClearMarks();
+        index->ClearMarks();
         // Unchanged stories are known by name and time; only the others have their headers read.
-        const bool quickLookup = m_lookup.Build(m_FileIndex);
+        const bool quickLookup = m_lookup.Build(*index);
         std::vector<size_t> fresh;
         for (size_t i = 0; i < m_listing.Count(); ++i)
         {
@@ -244,7 +274,7 @@ bool CFileLogFolder::UpdateFileIndex()
             if (quickLookup && name.find(',') == std::string_view::npos)
                 line = m_lookup.Find(name, m_listing.Time(i));
             else
-                line = m_FileIndex.Find(fmt::sprintf("1,%s,%u", m_listing.Name(i), m_listing.Time(i)).c_str());
+                line = index->Find(fmt::sprintf("1,%s,%u", m_listing.Name(i), m_listing.Time(i)).c_str());
             if (line)
                 CCommaDelimit::MarkLine(line);
             else
@@ -257,23 +287,42 @@ bool CFileLogFolder::UpdateFileIndex()
         int lengthMs = 0;
         for (const size_t i : NewestFirst(fresh, lines))
         {
-            m_FileIndex.AddLine(lines[i].text.c_str());
+            index->AddLine(lines[i].text.c_str());
             lengthMs += lines[i].timeMs;
         }
-        SetFolderLength(lengthMs);
-        if (!fresh.empty() || m_FileIndex.FindFirstUnmarked() >= 0)
         {
-            m_FileIndex.Sort();
-            if (m_FileIndex.Save() && !m_FileIndex.Load())
-                return finish(false);
+            std::lock_guard<std::mutex> rows(m_RowMutex);
+            SetFolderLength(lengthMs);
+        }
+        if (!fresh.empty() || index->FindFirstUnmarked() >= 0)
+        {
+            index->Sort();
+            // The saved file is read again so that line numbers follow it; when the save fails or
+            // the file cannot be read again, the lines are those a save writes, so stale and
+            // replaced lines never show.
+            bSaved = index->Save();
+            std::unique_ptr<CCommaDelimit> saved = bSaved ? NewIndex() : nullptr;
+            if (saved && saved->Load())
+                index = std::move(saved);
+            else
+                index = MarkedLinesOf(*index);
+            if (!bSaved)
+                Log(fmt::sprintf("FileLog::OnButtonFilelogRefresh: The index %s could not be saved.", m_strFolder + kIndexName));
         }
     }
     catch (const std::bad_alloc&)
     {
         return finish(false);
     }
-    RememberIndexStatus();
+    {
+        std::lock_guard<std::mutex> rows(m_RowMutex);
+        m_pFileIndex = std::move(index);
+    }
+    if (bSaved)
+        RememberIndexStatus();
     m_nSortColumn = 9;
     m_bSortAscending = false;
+    if (m_bRundown)
+        ReReadRundownOrder();
     return finish(true);
 }

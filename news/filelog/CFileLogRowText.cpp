@@ -87,7 +87,7 @@ std::string CFileLogFolder::GetIndexLine(uint64_t rowKey) const
 {
     if (!m_bRundown)
     {
-        const char* line = m_FileIndex.GetLine(static_cast<int>(rowKey & 0xFFFFFFFFu));
+        const char* line = m_pFileIndex->GetLine(static_cast<int>(rowKey & 0xFFFFFFFFu));
         return line ? line : "";
     }
     const uint64_t position = rowKey >> 32;
@@ -95,7 +95,7 @@ std::string CFileLogFolder::GetIndexLine(uint64_t rowKey) const
         return kBlankLine;
     std::string line;
     int index = -1;
-    m_FileIndex.Lookup(m_RundownOrder[position].c_str(), &line, &index);
+    m_pFileIndex->Lookup(m_RundownOrder[position].c_str(), &line, &index);
     return line;
 }
 
@@ -156,10 +156,10 @@ void CFileLogFolder::LoadFolderRows()
     m_RowKeys.clear();
     m_RowCellTexts.clear();
     m_RowTimes.clear();
-    for (int i = 0; i < m_FileIndex.GetCount(); ++i)
+    for (int i = 0; i < m_pFileIndex->GetCount(); ++i)
     {
         m_RowKeys.push_back(static_cast<uint64_t>(i));
-        m_RowTimes.push_back(static_cast<uint32_t>(LineTimeMs(m_FileIndex.GetLine(i))));
+        m_RowTimes.push_back(static_cast<uint32_t>(LineTimeMs(m_pFileIndex->GetLine(i))));
     }
 }
 

@@ -118,6 +118,17 @@ bool CFileLogFolder::OpenOrderTemporary(const std::string& path, const std::stri
                              static_cast<unsigned>(errno), path));
         m_owner.Sleep(kOrderRetryMs);
     }
+    // A writer that is only slow still holds its ".tmp": only one that nobody holds is orphaned.
+    const int orphan = OpenShared(temporary, O_RDWR, FileShare::Exclusive);
+    if (orphan < 0 && errno != ENOENT)
+    {
+        Log(fmt::sprintf("CFileLogView::WriteRundownOrderInt Timed out while still unable to open the rundown file  "
+                         "Reason: %u file %s.",
+                         static_cast<unsigned>(errno), path));
+        return false;
+    }
+    if (orphan >= 0)
+        ::close(orphan);
     Log(fmt::sprintf("CFileLogView::WriteRundownOrderInt Attempting to delete an orphaned tmp rundown file %s.", path));
     ::unlink(temporary.c_str());
     fd = OpenShared(temporary, flags, FileShare::Exclusive);

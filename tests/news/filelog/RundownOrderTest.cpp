@@ -52,11 +52,13 @@ struct RundownOrderTest : ::testing::Test
         engine.m_bRundown = true;
     }
     std::string OrderPath() const { return folder.Path(kOrderName); }
-    // The index first, then the order: the refresh of a rundown.
+    // The refresh of a rundown reads the order again after the index; true when the order it
+    // wrote or read differs from the one before.
     bool Refresh()
     {
+        const auto before = engine.m_RundownOrder;
         EXPECT_TRUE(engine.UpdateFileIndex());
-        return engine.ReReadRundownOrder();
+        return engine.m_RundownOrder != before;
     }
     std::vector<std::string> RowNames()
     {
@@ -249,13 +251,51 @@ TEST_F(RundownOrderTest, TemporaryLeftBehindIsReplacedAfterTheWait)
 {
     Refresh();
     const std::string temporary = OrderPath() + ".tmp";
-    SecondProcess writer([&] { return OpenShared(temporary, O_RDWR | O_CREAT, FileShare::DenyNone) >= 0; });
-    ASSERT_TRUE(writer.Ok());
+    // A writer that died between its write and its rename: nobody holds its ".tmp".
+    std::ofstream(temporary) << "half an order";
     const uint64_t start = probe.tick;
     ASSERT_TRUE(engine.SaveRundownOrder());
     EXPECT_GE(probe.tick - start, CFileLogFolder::kOrderWaitMs);
     EXPECT_EQ(ReadWhole(OrderPath()), OrderText(engine.m_RundownOrder));
     EXPECT_FALSE(std::filesystem::exists(temporary));
+}
+
+// A writer that is only slow keeps its ".tmp" past the wait: it is left alone and nothing is
+// written; the merged order that could not be written goes out with the next read.
+TEST_F(RundownOrderTest, TemporaryHeldByALiveWriterIsLeftAndTheOrderWrittenLater)
+{
+    Refresh();
+    const std::string before = ReadWhole(OrderPath());
+    const std::string temporary = OrderPath() + ".tmp";
+    SecondProcess writer([&] { return OpenShared(temporary, O_RDWR | O_CREAT, FileShare::Exclusive) >= 0; });
+    ASSERT_TRUE(writer.Ok());
+    WriteStory(folder.Path("late.txt"), "Late", "", kTime + 60);
+    EXPECT_TRUE(Refresh());
+    EXPECT_EQ(engine.m_RundownOrder.front(), "late.txt");
+    EXPECT_EQ(ReadWhole(OrderPath()), before);
+    EXPECT_TRUE(std::filesystem::exists(temporary));
+
+    writer.Release();
+    std::filesystem::remove(temporary);
+    EXPECT_FALSE(engine.ReReadRundownOrder());
+    EXPECT_EQ(ReadWhole(OrderPath()), OrderText(engine.m_RundownOrder));
+}
+
+// A move whose re-read could not open the order file moves nothing and writes nothing.
+TEST_F(RundownOrderTest, MoveWithAnOrderThatCannotBeReadChangesNothing)
+{
+    Refresh();
+    const auto order = engine.m_RundownOrder;
+    const std::string before = ReadWhole(OrderPath());
+    const std::string path = OrderPath();
+    SecondProcess holder([path] { return OpenShared(path, O_RDWR, FileShare::Exclusive) >= 0; });
+    ASSERT_TRUE(holder.Ok());
+    engine.SetSelectedItem(0);
+    engine.MoveCurrentLine(+1);
+    holder.Release();
+    EXPECT_EQ(engine.m_RundownOrder, order);
+    EXPECT_EQ(ReadWhole(OrderPath()), before);
+    EXPECT_EQ(engine.GetSelectedItem(), 0);
 }
 
 TEST_F(RundownOrderTest, SavesNeedRowsAndTheDatedCopyKeepsTheOrderFileStatus)
