@@ -186,6 +186,70 @@ TEST_F(FileLogIndexTest, IndexHeldByAnotherWorkstationIsLeftAlone)
     holder.Release();
     EXPECT_EQ(ReadWhole(IndexPath()), before);
     EXPECT_EQ(probe.debug.back(), "FileLog::OnButtonFilelogRefresh: Update Ending.");
+    // The lines in memory, and so the rows, stay as they were.
+    EXPECT_EQ(engine.GetIndex().GetCount(), 1);
+    EXPECT_STREQ(engine.GetRowText(0, 0), "a.txt");
+}
+
+// A save refused (another workstation reads the index at that moment) leaves the lines a save
+// writes: the deleted story and the changed story's old line are gone, the new lines are there.
+TEST_F(FileLogIndexTest, FailedSaveLeavesNoStaleLines)
+{
+    WriteStory(folder.Path("a.txt"), "A", "", kOlder);
+    WriteStory(folder.Path("b.txt"), "B", "", kOlder);
+    ASSERT_TRUE(engine.UpdateFileIndex());
+    const std::string before = ReadWhole(IndexPath());
+    const uint32_t size = engine.m_nIndexFileSize;
+
+    SetModified(folder.Path("a.txt"), kNewer);
+    std::filesystem::remove(folder.Path("b.txt"));
+    // A story held denying reads is reported while the headers are read, after the load: the
+    // report opens the index, which the save must then find in use.
+    WriteStory(folder.Path("held.txt"), "Held", "", kOlder);
+    const std::string held = folder.Path("held.txt");
+    SecondProcess holder([held] { return OpenShared(held, O_RDWR, FileShare::DenyRead) >= 0; });
+    ASSERT_TRUE(holder.Ok());
+    int reader = -1;
+    probe.onMessage = [&] { reader = OpenShared(IndexPath(), O_RDONLY, FileShare::DenyNone); };
+
+    ASSERT_TRUE(engine.UpdateFileIndex());
+    ASSERT_GE(reader, 0);
+    ::close(reader);
+    EXPECT_EQ(ReadWhole(IndexPath()), before);
+    EXPECT_EQ(engine.m_nIndexFileSize, size);
+    CCommaDelimit& index = engine.GetIndex();
+    ASSERT_EQ(index.GetCount(), 2);
+    EXPECT_EQ(std::string(index.GetLine(0)).rfind("0,a.txt,1600000500,", 0), 0u) << index.GetLine(0);
+    EXPECT_EQ(std::string(index.GetLine(1)).rfind("0,held.txt,1600000000,", 0), 0u) << index.GetLine(1);
+}
+
+// The refresh stops a running search before it replaces the lines the search walks.
+TEST_F(FileLogIndexTest, RefreshStopsARunningSearch)
+{
+    for (int i = 0; i < 50; ++i)
+        WriteStory(folder.Path("s" + std::to_string(i) + ".txt"), "S", "", kOlder + i);
+    ASSERT_TRUE(engine.UpdateFileIndex());
+    engine.m_strSearchText = "not in any story";
+    engine.m_bSearchInsideFiles = true;
+    engine.StartSearch();
+    WriteStory(folder.Path("new.txt"), "New", "", kNewer);
+    ASSERT_TRUE(engine.UpdateFileIndex());
+    EXPECT_FALSE(engine.m_bSearchActive);
+    EXPECT_FALSE(engine.m_bKillSearch);
+    EXPECT_EQ(engine.GetIndex().GetCount(), 51);
+}
+
+// A folder written as the settings may give it, with '\' separators, is found through the file
+// layer.
+TEST_F(FileLogIndexTest, FolderWrittenWithBackslashes)
+{
+    WriteStory(folder.Path("a.txt"), "A", "", kOlder);
+    std::string written = folder.Dir().string();
+    std::replace(written.begin(), written.end(), '/', '\\');
+    engine.SetFolder(written + "\\");
+    EXPECT_EQ(engine.GetFolder(), folder.Dir().string() + "/");
+    ASSERT_TRUE(engine.UpdateFileIndex());
+    EXPECT_EQ(engine.GetIndex().GetCount(), 1);
 }
 
 } // namespace

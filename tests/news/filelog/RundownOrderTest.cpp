@@ -81,6 +81,11 @@ TEST_F(RundownOrderTest, FirstReadWritesTheFolderStoriesLowerCased)
     EXPECT_TRUE(std::filesystem::exists(OrderPath() + ".Lock"));
     EXPECT_FALSE(std::filesystem::exists(OrderPath() + ".tmp"));
     EXPECT_EQ(engine.m_nRundownLockCount, 0);
+    for (const char* step : {"Delete InUse", "Updating ListCtrl window"})
+        EXPECT_NE(std::find(probe.debug.begin(), probe.debug.end(),
+                            std::string("CFileLogView::ReadRundownOrder ") + step + " for " + OrderPath() + "."),
+                  probe.debug.end())
+            << step;
 }
 
 TEST_F(RundownOrderTest, NewStoryGoesOnTopAndDeletedOneIsDropped)
