@@ -32,6 +32,9 @@ struct FileLogOwner
     CUiHooks Hooks;
     // The user's settings, where the column widths go; none in tests that do not ask for them.
     CIniCache* Settings = nullptr;
+    // Called after each open of the rundown's lock file, before its identity is checked: a test
+    // stands in there for a workstation that replaces the file.
+    std::function<void(const std::string& lockPath)> LockFileOpened;
 
     // The program's tick, a real pause and the program's debug log; no messages.
     static FileLogOwner Default();

@@ -53,6 +53,8 @@ bool CFileLogFolder::LockRundown(bool bOnce, bool bWarn)
     for (;;)
     {
         const int fd = OpenShared(lockPath, O_RDWR | O_CREAT, FileShare::Exclusive);
+        if (fd >= 0 && m_owner.LockFileOpened)
+            m_owner.LockFileOpened(lockPath);
         if (fd >= 0 && IsSameFile(fd, lockPath))
         {
             m_nLockFd = fd;

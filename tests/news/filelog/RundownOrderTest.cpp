@@ -326,4 +326,38 @@ TEST_F(RundownOrderTest, SavesNeedRowsAndTheDatedCopyKeepsTheOrderFileStatus)
     EXPECT_EQ(engine.m_OrderFileTime, time);
 }
 
+// The lock file replaced by another workstation between our open and our check: the file we
+// hold is one nobody else opens, so it is let go and the lock taken on the file now at the path.
+TEST_F(RundownOrderTest, LockOnAReplacedLockFileIsTakenAgain)
+{
+    const std::string lockPath = OrderPath() + ".Lock";
+    int opens = 0;
+    FileLogOwner owner = probe.Owner();
+    owner.LockFileOpened = [&](const std::string& path) {
+        if (++opens > 1)
+            return;
+        std::filesystem::remove(path);
+        std::ofstream(path) << "";
+    };
+    CFileLogFolder view(owner);
+    view.SetFolder(folder.Dir().string());
+    const uint64_t start = probe.tick;
+
+    ASSERT_TRUE(view.LockRundown(false, true));
+    EXPECT_EQ(opens, 2);
+    EXPECT_EQ(probe.tick - start, CFileLogFolder::kLockRetryMs);
+    const auto failed = std::count_if(probe.debug.begin(), probe.debug.end(), [](const std::string& line) {
+        return line.find("LockRundown Lock of Rundown file failed") != std::string::npos;
+    });
+    EXPECT_EQ(failed, 1);
+    EXPECT_TRUE(probe.messages.empty());
+    // The lock is held on the file at the path: another workstation cannot take it.
+    SecondProcess other([lockPath] { return OpenShared(lockPath, O_RDWR, FileShare::Exclusive) < 0; });
+    EXPECT_TRUE(other.Ok());
+    other.Release();
+    view.UnLockRundown();
+    SecondProcess after([lockPath] { return OpenShared(lockPath, O_RDWR, FileShare::Exclusive) >= 0; });
+    EXPECT_TRUE(after.Ok());
+}
+
 } // namespace
