@@ -52,12 +52,15 @@ FileLogOwner QuietOwner()
     return owner;
 }
 
-// The reference: every file of the folder read whole and searched for the word.
+// The reference: every story of the folder read whole and searched for the word (the index the
+// other steps leave beside them is no story).
 int ReadEveryFile()
 {
     int found = 0;
     for (const auto& entry : std::filesystem::directory_iterator(Folder().dir))
     {
+        if (entry.path().filename() == CFileLogFolder::kIndexName)
+            continue;
         std::ifstream in(entry.path(), std::ios::binary);
         const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         found += text.find(kWord) != std::string::npos;
