@@ -92,7 +92,6 @@ TEST_F(FileLogIndexTest, EmptiedFolderLeavesAnEmptyIndex)
     EXPECT_EQ(engine.GetIndex().GetCount(), 0);
 }
 
-// Another writer's value with a comma or line break must not shift the fields after it.
 TEST_F(FileLogIndexTest, AttributesOfTheFile)
 {
     WriteStory(folder.Path("a.txt"), "A", "", kOlder);
@@ -104,6 +103,7 @@ TEST_F(FileLogIndexTest, AttributesOfTheFile)
     EXPECT_STREQ(engine.GetRowText(0, 13), cleared ? " R  " : "AR  ");
 }
 
+// Another writer's value with a comma or line break must not shift the fields after it.
 TEST_F(FileLogIndexTest, HeaderValuesCannotShiftFields)
 {
     WriteStory(folder.Path("c.rtf"), "Fire, downtown", "00:00:10", kOlder);

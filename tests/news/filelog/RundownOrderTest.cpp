@@ -126,6 +126,23 @@ TEST_F(RundownOrderTest, OrderWrittenByAnotherWorkstationIsReadAgain)
     EXPECT_EQ(first, reversed.front());
 }
 
+// A rewrite of the same length is known by its time alone.
+TEST_F(RundownOrderTest, OrderRewrittenWithTheSameSizeIsReadAgain)
+{
+    Refresh();
+    std::vector<std::string> order = engine.m_RundownOrder;
+    const auto one = std::find(order.begin(), order.end(), "one.txt");
+    const auto two = std::find(order.begin(), order.end(), "two.txt");
+    ASSERT_TRUE(one != order.end() && two != order.end());
+    std::iter_swap(one, two);
+    const uint32_t size = engine.m_nOrderFileSize;
+    std::ofstream(OrderPath(), std::ios::binary | std::ios::trunc) << OrderText(order);
+    SetModified(OrderPath(), kTime + 3600);
+    ASSERT_EQ(std::filesystem::file_size(OrderPath()), size);
+    EXPECT_TRUE(engine.ReReadRundownOrder());
+    EXPECT_EQ(engine.m_RundownOrder, order);
+}
+
 TEST_F(RundownOrderTest, LockHeldByAnotherWorkstationFailsAfterThreeSeconds)
 {
     Refresh();
