@@ -1,7 +1,9 @@
 #include "news/filelog/CFileLogSearch.h"
 
+#include "core/CScorecard.h"
 #include "core/DescriptorIo.h"
 
+#include <algorithm>
 #include <cstring>
 #include <fcntl.h>
 #include <fmt/printf.h>
@@ -86,4 +88,14 @@ std::string CFileLogSearch::GetListName(int i) const
 {
     const SEARCH_LIST_ENTRY& entry = GetListEntry(i);
     return std::string(entry.szName, ::strnlen(entry.szName, sizeof entry.szName));
+}
+
+void CFileLogSearch::MakeSetSearch(int nIndex)
+{
+    m_search.MakeSetSearch(nIndex, CWireSearch::kCategory);
+    WIRE_SEARCH_RECORD& search = m_search.Search();
+    std::memset(search.byCategories, 0, sizeof search.byCategories);
+    const int bits = std::min({m_nStoryCategoryCount, kMaxStoryCategories, kSearchCategoryBytes * 8});
+    if (nIndex >= 0 && nIndex < bits)
+        CScorecard::Set(search.byCategories, nIndex);
 }

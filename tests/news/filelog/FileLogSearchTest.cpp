@@ -1,6 +1,8 @@
 #include "news/filelog/CFileLogSearch.h"
 #include "support/TestFolder.h"
 
+#include "core/CScorecard.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -86,6 +88,25 @@ TEST(FileLogSearchFile, ListsOneOffSearchesThenTheSavedOnesUpToTheFileSize)
     EXPECT_STREQ(search.Search().szName, "Search 42");
     EXPECT_STREQ(search.Search().szHeadlineWords[0], "fire");
     search.CloseFile();
+}
+
+// The one-off category search takes a story category, also one beyond the wire table's length.
+TEST(FileLogSearchFile, CategorySearchOfAStoryCategoryBeyondTheWireTable)
+{
+    STATION_CONFIG config;
+    config.values.nWireCategoryCount = 2;
+    config.values.nStoryCategoryCount = 10;
+    CFileLogSearch searches;
+    searches.SetConfig(config);
+    for (const int index : {1, 7})
+    {
+        searches.MakeSetSearch(index);
+        for (int bit = 0; bit < 16; ++bit)
+            EXPECT_EQ(CScorecard::Test(searches.Search().byCategories, bit), bit == index ? 1 : 0) << index << " " << bit;
+    }
+    searches.MakeSetSearch(10);
+    for (const uint8_t byte : searches.Search().byCategories)
+        EXPECT_EQ(byte, 0);
 }
 
 } // namespace
