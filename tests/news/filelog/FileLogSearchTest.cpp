@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -47,6 +48,8 @@ TEST(FileLogSearchFile, CreatedFileHasTheEmptyLayout)
     EXPECT_EQ(bytes.find_first_not_of('\0', 88), 512u);
     EXPECT_EQ(bytes.find_first_not_of('\x40', 512), 214912u);
     EXPECT_EQ(bytes.find_first_not_of('\0', 214912), std::string::npos);
+    // The file is made beside its name and linked to it: nothing else is left in the folder.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Dir()), std::filesystem::directory_iterator()), 1);
 }
 
 TEST(FileLogSearchFile, ListsOneOffSearchesThenTheSavedOnesUpToTheFileSize)
