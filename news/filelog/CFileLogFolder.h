@@ -178,6 +178,9 @@ public:
     void JoinSearches();
     // Asks the search threads to stop and waits for them.
     void StopSearches();
+    // The search threads not yet joined, and whether one of them is still working.
+    size_t GetWorkerCount() const { return m_workers.size(); }
+    bool AnyWorkerRunning() const;
     void Search();
     void RunStoredSearch(const STATION_CONFIG& config);
     int CompareRows(uint64_t key1, uint64_t key2);

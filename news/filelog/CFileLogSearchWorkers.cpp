@@ -442,6 +442,11 @@ std::string CFileLogFolder::GetFreeSpaceText() const
     return m_strFreeSpace;
 }
 
+bool CFileLogFolder::AnyWorkerRunning() const
+{
+    return std::any_of(m_workers.begin(), m_workers.end(), [](const WORKER& worker) { return !worker.done->load(); });
+}
+
 void CFileLogFolder::StopSearches()
 {
     m_bKillSearch = true;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <thread>
 
 namespace
 {
@@ -152,6 +153,22 @@ TEST_F(FileLogSearchWorkerTest, StoredSearchCategoriesIndexTheStoryCategoryTable
     engine.RunStoredSearch(config);
     EXPECT_EQ(engine.GetRowKeys().size(), 1u);
     EXPECT_FALSE(engine.GetFreeSpaceText().empty());
+}
+
+// A search thread that has ended is joined when the next one starts: a window searching for days
+// keeps no threads.
+TEST_F(FileLogSearchWorkerTest, EndedSearchThreadsAreJoinedAtTheNextStart)
+{
+    StoryWithWords("a.txt", {}, 10);
+    ASSERT_TRUE(engine.UpdateFileIndex());
+    for (int i = 0; i < 5; ++i)
+    {
+        engine.StartSearch();
+        while (engine.AnyWorkerRunning())
+            std::this_thread::yield();
+    }
+    EXPECT_EQ(engine.GetWorkerCount(), 1u);
+    EXPECT_EQ(engine.GetRowKeys().size(), 1u);
 }
 
 // A stopped stored search leaves no stop request behind for the next one.
