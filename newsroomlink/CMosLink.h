@@ -149,6 +149,7 @@ private:
 
     void HandleMosCommand(const std::string& message);
     void HandleNcsCommand(const std::string& message);
+    std::string MachineInfoBody(const CTime& now) const;
     // A mosAck with a known status is logged; false for one with another status (or none at all).
     bool LogMosAck(const std::string& message, const CMyAsyncSocket* pSocket);
 

@@ -134,4 +134,20 @@ TEST_F(MosNcsPeerAppTest, AProviderThatAReloadTurnsToMosGetsItsConnections)
     EXPECT_EQ(app.m_pNcsIncoming.get(), listener);
 }
 
+TEST_F(MosNcsPeerAppTest, TheNewsroomComputerReadsTheMachineInformationOnTheMosPort)
+{
+    ASSERT_TRUE(ncs.IsRunning()) << "node with tests/peers/mos installed (scripts/setup) and socat are needed";
+    WriteFiles(LinkSettings("ROSS_MOS"), "");
+    CQVApp& app = Start();
+    CMainFrame frame(app);
+    ASSERT_TRUE(ConnectNcs(frame)) << NcsLog();
+    ncs.AskMachineInfo();
+    ASSERT_TRUE(PumpUntil(frame, [&] { return !ncs.MachineInfo().empty(); })) << NcsLog();
+    const std::string info = ncs.MachineInfo();
+    EXPECT_NE(info.find("\"manufacturer\":\"Quillaton Brokkel\""), std::string::npos) << info;
+    EXPECT_NE(info.find("\"swRev\":\"Version 13.014I\""), std::string::npos) << info;
+    EXPECT_NE(info.find("\"ID\":\"QUILLATON\""), std::string::npos) << info;
+    EXPECT_NE(info.find("\"mosRev\":\"2.8.4\""), std::string::npos) << info;
+}
+
 } // namespace

@@ -117,7 +117,8 @@ async function connectToDevice(connection) {
 async function askMachineInfo(connection) {
   const [device] = connection.getDevices();
   const info = await device.requestMachineInfo();
-  fs.writeFileSync(path.join(recordFolder, 'machine-info.json'), JSON.stringify(info));
+  const plain = (key, value) => (value && value._mosString128 !== undefined ? value._mosString128 : value);
+  fs.writeFileSync(path.join(recordFolder, 'machine-info.json'), JSON.stringify(info, plain));
 }
 
 main().catch((error) => {
