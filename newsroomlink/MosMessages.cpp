@@ -1,5 +1,6 @@
 #include "newsroomlink/MosMessages.h"
 
+#include "core/MakerAddresses.h"
 #include "core/XmlTagSearch.h"
 #include "newsroomlink/NewsroomLists.h"
 
@@ -200,9 +201,8 @@ std::string EscapeMosText(const std::string& text)
     return escaped;
 }
 
-// Where the object's proxy and metadata paths point: the maker's site.
-constexpr const char* kMakerAddress = "https://www.quillaton.example/";
-constexpr const char* kMosSchema = "http://www.mosprotocol.com/schemas/MOSAXML2.08";
+// Where the MOS protocol publishes its 2.8 external-metadata schema.
+constexpr const char* kMosSchema = "http://MOSA4.com/mos/supported_schemas/MOSAXML2.08";
 
 } // namespace
 
@@ -223,7 +223,7 @@ std::string MosObjBody(const MOS_OBJECT_ANNOUNCEMENT& object)
         "<TextTime>60</TextTime><ModBy>QUILLATON</ModBy><Approved>0</Approved><Creator>QUILLATON</Creator>"
         "</mosPayload></mosExternalMetadata></mosObj>",
         objectId, EscapeMosText(object.strSlug.substr(0, 127)), abstract, "NEW", EscapeMosText(object.strPath),
-        kMakerAddress, kMakerAddress, stamp, stamp, kMosSchema, fmt::sprintf("%04d%02d%02d%02d%02d%02d", object.time.GetYear(), object.time.GetMonth(),
+        kMakerWebSite, kMakerWebSite, stamp, stamp, kMosSchema, fmt::sprintf("%04d%02d%02d%02d%02d%02d", object.time.GetYear(), object.time.GetMonth(),
                      object.time.GetDay(), object.time.GetHour(), object.time.GetMinute(), object.time.GetSecond()));
 }
 

@@ -1,3 +1,4 @@
+#include "core/MakerAddresses.h"
 #include "newsroomlink/MosMessages.h"
 
 #include <gtest/gtest.h>
@@ -31,12 +32,12 @@ TEST(MosObjectBodies, TheObjectAnnouncementIsTheFixedTextWithLocalValuesEscaped)
               "<objGroup>QuillatonGroup</objGroup><objType>VIDEO</objType><objTB>29.97</objTB><objRev>1</objRev>"
               "<objDur>1800</objDur><status>NEW</status><objAir>READY</objAir><objPaths>"
               "<objPath techDescription=\"MPEG2 VIDEO\">/media/fire &amp; ice.mpg</objPath>"
-              "<objProxyPath techDescription=\"quillaton\">https://www.quillaton.example/</objProxyPath>"
-              "<objMetadataPath techDescription=\"MOS Object\"> https://www.quillaton.example/</objMetadataPath>"
+              "<objProxyPath techDescription=\"quillaton\">" + std::string(kMakerWebSite) + "</objProxyPath>"
+              "<objMetadataPath techDescription=\"MOS Object\"> " + kMakerWebSite + "</objMetadataPath>"
               "</objPaths><createdBy>QUILLATON</createdBy><created>2024-03-07T10:59:30</created>"
               "<changedBy>QUILLATON</changedBy><changed>2024-03-07T10:59:30</changed><description>QUILLATON</description>"
               "<mosExternalMetadata><mosScope>STORY</mosScope>"
-              "<mosSchema>http://www.mosprotocol.com/schemas/MOSAXML2.08</mosSchema><mosPayload><Owner>QUILLATON</Owner>"
+              "<mosSchema>http://MOSA4.com/mos/supported_schemas/MOSAXML2.08</mosSchema><mosPayload><Owner>QUILLATON</Owner>"
               "<ModTime>20240307105930</ModTime><mediaTime>60</mediaTime><TextTime>60</TextTime><ModBy>QUILLATON</ModBy>"
               "<Approved>0</Approved><Creator>QUILLATON</Creator></mosPayload></mosExternalMetadata></mosObj>");
     EXPECT_TRUE(ParsesAsXml(body));
