@@ -156,6 +156,8 @@ bool CMosLink::RequestMosRunningOrder(std::string roId, bool bAllItems)
 {
     m_lists.ClearRunDowns();
     m_lists.m_bMosPlaceHoldersOnly = !bAllItems;
+    // A picker opened now waits for this running order instead of offering the last one's items.
+    m_lists.m_nPlaceHoldersTick = 0;
     QueueNcsMessage(fmt::sprintf("<roReq><roID>%s</roID></roReq>", roId), 1, 0, nullptr);
     return true;
 }

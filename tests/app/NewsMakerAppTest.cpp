@@ -128,9 +128,11 @@ TEST_F(NewsMakerAppTest, TheListsComeFromTheNewsMakerProviderUnderTheWaitCursor)
     EXPECT_TRUE(app.GetStoryList("R1"));
     ASSERT_EQ(app.m_stories.size(), 3u);
     app.ClearRundownItems();
+    app.m_clock.Tick = [] { return uint64_t{78}; };
     for (const auto& story : app.m_stories)
         EXPECT_TRUE(app.GetPlaceHolderList(story->Id, 4));
     ASSERT_EQ(app.m_placeHolders.size(), 3u);
+    EXPECT_EQ(app.m_nPlaceHoldersTick, 78u) << "the placeholder picker sees the list filled";
     for (size_t i = 0; i < 3; ++i)
     {
         EXPECT_EQ(app.m_placeHolders[i]->ItemId, "i" + std::to_string(i + 1));
@@ -156,6 +158,7 @@ TEST_F(NewsMakerAppTest, WithoutAProviderTheListOperationsChangeNothing)
     EXPECT_TRUE(app.GetStoryList("1"));
     EXPECT_TRUE(app.GetPlaceHolderList("1", 4));
     EXPECT_EQ(app.m_runDowns.size() + app.m_stories.size() + app.m_placeHolders.size(), 3u);
+    EXPECT_EQ(app.m_nRunDownsTick + app.m_nPlaceHoldersTick, 0u);
 }
 
 // The arguments of every putObject the peer received, in order.
