@@ -201,6 +201,16 @@ std::string EscapeMosText(const std::string& text)
     return escaped;
 }
 
+std::string ObjectIdText(const MOS_OBJECT_ANNOUNCEMENT& object)
+{
+    return object.bObjectIdFromNewsroom ? object.strObjectId : EscapeMosText(object.strObjectId);
+}
+
+std::string AbstractText(const MOS_OBJECT_ANNOUNCEMENT& object)
+{
+    return object.bAbstractFromNewsroom ? object.strAbstract : EscapeMosText(object.strAbstract);
+}
+
 // Where the MOS protocol publishes its 2.8 external-metadata schema.
 constexpr const char* kMosSchema = "http://MOSA4.com/mos/supported_schemas/MOSAXML2.08";
 
@@ -208,8 +218,8 @@ constexpr const char* kMosSchema = "http://MOSA4.com/mos/supported_schemas/MOSAX
 
 std::string MosObjBody(const MOS_OBJECT_ANNOUNCEMENT& object)
 {
-    const std::string objectId = object.bFromNewsroom ? object.strObjectId : EscapeMosText(object.strObjectId);
-    const std::string abstract = object.bFromNewsroom ? object.strAbstract : EscapeMosText(object.strAbstract);
+    const std::string objectId = ObjectIdText(object);
+    const std::string abstract = AbstractText(object);
     const std::string stamp = MosTimeText(object.time);
     return fmt::sprintf(
         "<mosObj><objID>%s</objID><objSlug>%s</objSlug><mosAbstract>%s</mosAbstract><objGroup>QuillatonGroup</objGroup>"
@@ -227,11 +237,12 @@ std::string MosObjBody(const MOS_OBJECT_ANNOUNCEMENT& object)
                      object.time.GetDay(), object.time.GetHour(), object.time.GetMinute(), object.time.GetSecond()));
 }
 
-std::string MosElementStatBody(const std::string& roId, const std::string& storyId, const std::string& itemId,
-                               const std::string& objectId, const std::string& abstract, const CTime& time)
+std::string MosElementStatBody(const NM_PLACE_HOLDER& placeHolder, const MOS_OBJECT_ANNOUNCEMENT& object,
+                               const CTime& time)
 {
     return fmt::sprintf("<roElementStat element = \"ITEM\"><roID>%s</roID><storyID>%s</storyID><itemID>%s</itemID>"
                         "<objID>%s</objID><mosAbstract>%s</mosAbstract><status>READY</status><time>%s</time>"
                         "</roElementStat>",
-                        roId, storyId, itemId, objectId, abstract, MosTimeText(time));
+                        placeHolder.RunningOrderId, placeHolder.StoryId, placeHolder.ItemId, ObjectIdText(object),
+                        AbstractText(object), MosTimeText(time));
 }
