@@ -3,6 +3,7 @@
 
 #include "app/CMainFrame.h"
 #include "newsroomlink/CMosLink.h"
+#include "newsroomlink/MosMessages.h"
 #include "peers/MosNcsPeer.h"
 #include "stationio/CMyAsyncSocket.h"
 
@@ -148,6 +149,35 @@ TEST_F(MosNcsPeerAppTest, TheNewsroomComputerReadsTheMachineInformationOnTheMosP
     EXPECT_NE(info.find("\"swRev\":\"Version 13.014I\""), std::string::npos) << info;
     EXPECT_NE(info.find("\"ID\":\"QUILLATON\""), std::string::npos) << info;
     EXPECT_NE(info.find("\"mosRev\":\"2.8.4\""), std::string::npos) << info;
+}
+
+TEST_F(MosNcsPeerAppTest, TheIngestsObjectAndItemStatusReachTheNewsroomComputer)
+{
+    ASSERT_TRUE(ncs.IsRunning()) << "node with tests/peers/mos installed (scripts/setup) and socat are needed";
+    WriteFiles(LinkSettings("ROSS_MOS"), "");
+    CQVApp& app = Start();
+    CMainFrame frame(app);
+    ASSERT_TRUE(ConnectNcs(frame)) << NcsLog();
+
+    NM_PLACE_HOLDER placeHolder;
+    placeHolder.RunningOrderId = "RO1";
+    placeHolder.StoryId = "S1";
+    placeHolder.ItemId = "I1";
+    const MOS_OBJECT_ANNOUNCEMENT object{"O1", "Fire & ice", "Fire & ice", true, false, "/media/fire.mpg",
+                                         CTime(2024, 3, 7, 10, 59, 30)};
+    frame.QueueMosMessage(MosObjBody(object), 0, 0, nullptr);
+    frame.QueueNcsMessage(MosElementStatBody(placeHolder, object, CTime(2024, 3, 7, 11, 0, 0)), 0, 0, nullptr);
+    ASSERT_TRUE(PumpUntil(frame, [&] { return !ncs.Objects().empty() && !ncs.ItemStatus().empty(); })) << NcsLog();
+    const std::string objects = ncs.Objects();
+    for (const char* part : {"\"ID\":\"O1\"", "\"Slug\":\"Fire & ice\"", "\"Type\":\"VIDEO\"",
+                             "\"Target\":\"/media/fire.mpg\""})
+        EXPECT_NE(objects.find(part), std::string::npos) << part << " in " << objects;
+    const std::string status = ncs.ItemStatus();
+    for (const char* part : {"\"RunningOrderId\":\"RO1\"", "\"StoryId\":\"S1\"", "\"ID\":\"I1\"",
+                             "\"Status\":\"READY\"", "\"ObjectId\":\"O1\""})
+        EXPECT_NE(status.find(part), std::string::npos) << part << " in " << status;
+    EXPECT_TRUE(PumpUntil(frame, [&] { return app.MosLink().MosQueue().empty() && app.MosLink().NcsQueue().empty(); }))
+        << "the newsroom computer's acknowledgements take both off their queues";
 }
 
 } // namespace

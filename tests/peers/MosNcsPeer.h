@@ -72,6 +72,9 @@ public:
     // the library read it (JSON), empty until it has one.
     void AskMachineInfo() const { Say("machine info\n"); }
     std::string MachineInfo() const { return ReadFile(m_recordFolder / "machine-info.json"); }
+    // The last objects announced to the library and the last item status, as it read them (JSON).
+    std::string Objects() const { return ReadFile(m_recordFolder / "objects.json"); }
+    std::string ItemStatus() const { return ReadFile(m_recordFolder / "item-status.json"); }
 
     // Everything the library has received so far, in arrival order.
     std::string Received() const

@@ -10,7 +10,8 @@
 // "ready" to stdout as one line. A line "connect" on stdin connects it to the device; once the
 // device has answered its heartbeats on both ports, the file "connected" appears in
 // RECORD_FOLDER. A line "machine info" asks the device for its machine information and writes
-// the answer to "machine-info.json". What it sends and receives on its own connections to the
+// the answer to "machine-info.json". The objects announced to it (mosObj) go to "objects.json",
+// the last item status (roElementStat) to "item-status.json", as the library read them. What it sends and receives on its own connections to the
 // device, its warnings and errors go to stderr.
 'use strict';
 const fs = require('fs');
@@ -27,6 +28,12 @@ let received = 0;
 function record(message) {
   received += 1;
   fs.writeFileSync(path.join(recordFolder, `${received}.msg`), message);
+}
+
+// The library's values as plain JSON: its texts as strings.
+function writeJson(name, value) {
+  const plain = (key, v) => (v && v._mosString128 !== undefined ? v._mosString128 : v);
+  fs.writeFileSync(path.join(recordFolder, name), JSON.stringify(value, plain));
 }
 
 function runningOrderBase(id, slug) {
@@ -89,6 +96,14 @@ async function main() {
       runningOrderBase('RO3', 'Evening'),
     ]);
     device.onRequestRunningOrder(async (id) => runningOrders[mosTypes.mosString128.stringify(id)] ?? null);
+    device.onMOSObjects(async (objects) => {
+      writeJson('objects.json', objects);
+      return { ID: objects[0].ID, Revision: 1, Status: 'ACK', Description: text('') };
+    });
+    device.onItemStatus(async (status) => {
+      writeJson('item-status.json', status);
+      return { ID: status.RunningOrderId, Status: text('OK'), Stories: [] };
+    });
   });
   await connection.init();
   // Connecting waits for the test's word, so that the program listens by then.
@@ -117,8 +132,7 @@ async function connectToDevice(connection) {
 async function askMachineInfo(connection) {
   const [device] = connection.getDevices();
   const info = await device.requestMachineInfo();
-  const plain = (key, value) => (value && value._mosString128 !== undefined ? value._mosString128 : value);
-  fs.writeFileSync(path.join(recordFolder, 'machine-info.json'), JSON.stringify(info, plain));
+  writeJson('machine-info.json', info);
 }
 
 main().catch((error) => {
