@@ -11,6 +11,8 @@
 #include "newsroomlink/CRundownCreatorLink.h"
 #include "newsroomlink/NewsroomText.h"
 
+#include <fmt/format.h>
+
 #include <sstream>
 
 namespace
@@ -272,7 +274,10 @@ bool CQVAppNewsroom::SendNewsMakerObjectStatus(const std::string& path, const st
     if (!path.empty() && header.NewsMakerStatus != property)
     {
         header.NewsMakerStatus = property;
-        header.Write(path, false, metadata);
+        // The service has the new status already; the file's own copy is only noted as stale.
+        if (!header.Write(path, false, metadata))
+            app.WriteTraceLog(fmt::format("The NewsMaker status {} could not be written to the header of {}.", property,
+                                          path));
     }
     return bSent;
 }

@@ -8,7 +8,9 @@
 #include "peers/SoapServerPeer.h"
 #include "support/RefusedPort.h"
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 namespace
 {
@@ -229,6 +231,53 @@ TEST_F(NewsMakerAppTest, AFilesStatusIsPublishedFromItsHeaderAndWrittenBack)
     app.m_nMosProvider = kMosProviderNone;
     EXPECT_FALSE(app.SendNewsMakerObjectStatus(path, "UPDATED", nullptr));
     EXPECT_EQ(PutObjects(peer).size(), 5u);
+}
+
+// Keeps a folder from changing (no file made, renamed or removed in it) while it lives.
+class ImmutableFolder
+{
+public:
+    explicit ImmutableFolder(std::string folder) : m_folder(std::move(folder))
+    {
+        m_bSet = std::system(("chattr +i '" + m_folder + "' 2>/dev/null").c_str()) == 0;
+    }
+    ~ImmutableFolder()
+    {
+        if (m_bSet)
+            std::system(("chattr -i '" + m_folder + "'").c_str());
+    }
+    ImmutableFolder(const ImmutableFolder&) = delete;
+    ImmutableFolder& operator=(const ImmutableFolder&) = delete;
+    bool IsSet() const { return m_bSet; }
+
+private:
+    std::string m_folder;
+    bool m_bSet = false;
+};
+
+TEST_F(NewsMakerAppTest, AHeaderThatCannotBeWrittenBackIsTracedAndTheServicesAnswerStands)
+{
+    NewsServicePeer peer(home.Path("peer"), R"({"Login": {"result": "h"}, "putObject": {"result": 0}})");
+    ASSERT_TRUE(peer.IsRunning());
+    app.m_nMosProvider = kMosProviderNewsMaker;
+    app.m_strNewsMakerServer = peer.Endpoint();
+    home.MakeFolder("locked");
+    const std::string path = home.Path("locked/clip.mpg");
+    std::ofstream(path, std::ios::binary) << std::string(4096, 'v');
+    const AUDIO_METADATA_SETTINGS metadata;
+    CAudioFileHeader header;
+    header.Read(path, metadata);
+    header.NewsMakerFileID = "F1";
+    ASSERT_TRUE(header.Write(path, false, metadata));
+
+    const ImmutableFolder locked(home.Path("locked"));
+    if (!locked.IsSet())
+        GTEST_SKIP() << "chattr cannot make the folder immutable here";
+    EXPECT_TRUE(app.SendNewsMakerObjectStatus(path, "UPDATED", nullptr));
+    EXPECT_EQ(PutObjects(peer).size(), 1u);
+    EXPECT_NE(TraceLog().find("The NewsMaker status READY could not be written to the header of " + path + "."),
+              std::string::npos)
+        << TraceLog();
 }
 
 TEST_F(NewsMakerAppTest, TheTextHelpersAreTheApplicationObjects)
