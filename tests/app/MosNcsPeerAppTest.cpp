@@ -114,6 +114,8 @@ TEST_F(MosNcsPeerAppTest, AProviderThatAReloadTurnsToMosGetsItsConnections)
     CQVApp& app = Start();
     CMainFrame frame(app);
     EXPECT_FALSE(app.m_pNcsOutgoing);
+    // The link itself may be there already (the relay port makes it), without connections.
+    app.MosLink();
 
     app.m_iniCache.PutString("MOS", "Provider", "ROSS_MOS");
     app.LoadUserSettings();
