@@ -125,6 +125,12 @@ bool CWaveLogView::OnKeyDown(QKeyEvent* pEvent)
         CopySelectionToClipboard();
         return true;
     }
+    if ((pEvent->key() == Qt::Key_Return || pEvent->key() == Qt::Key_Enter) &&
+        !(pEvent->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)))
+    {
+        OnEditSound();
+        return true;
+    }
     const char ch = KeyCharacter(*pEvent);
     const bool bKeypad = (pEvent->modifiers() & Qt::KeypadModifier) != 0;
     if (!ch && (bKeypad || pEvent->key() >= Qt::Key_Left))

@@ -1,6 +1,8 @@
 #include "library/ui/LibraryWindows.h"
 
+#include "app/CMainFrame.h"
 #include "app/CQVApp.h"
+#include "platform/Processes.h"
 #include "app/CRuntimeClass.h"
 #include "app/StationFolderContext.h"
 #include "audio/CAudioObject.h"
@@ -34,6 +36,27 @@ void RegisterLibraryWindows()
     CRuntimeClass<CView>::Register<CWaveLogView>("CWaveLogView");
     RegisterWavelogEditor();
     RegisterFileSelect();
+    RegisterMediaLogCommands();
+}
+
+// The media log's commands reach the program's editor, processes and newsroom link.
+void RegisterMediaLogCommands()
+{
+    WAVE_LOG_VIEW_HOOKS& hooks = CWaveLogView::ProgramHooks();
+    hooks.EditInformation = [](const std::string& path, int nMode) {
+        CWavelogEditorDlg editor(QApplication::activeWindow(), path);
+        editor.m_nMode = nMode;
+        return editor.DoModal() == IDOK;
+    };
+    hooks.SendObjectStatus = [](const std::string& path, const std::string& status) {
+        theApp.SendNewsMakerObjectStatus(path, status, nullptr);
+    };
+    hooks.StartProgram = [](const std::vector<std::string>& args) { return RunProgramArguments(args).IsValid(); };
+    hooks.ProgramFolder = [] { return QCoreApplication::applicationDirPath().toStdString(); };
+    hooks.SplitWithNotepad = [] {
+        if (auto* pFrame = dynamic_cast<CMainFrame*>(theApp.m_pMainWnd))
+            pFrame->OnZoomSplitNotepad();
+    };
 }
 
 namespace
