@@ -15,6 +15,7 @@
 #include "library/ui/CFileSelectDlg.h"
 #include "library/ui/CFileSelectNewIdxDlg.h"
 #include "library/ui/CFileSelectSetupDlg.h"
+#include "library/ui/CSyncronizeFoldersDlg.h"
 #include "library/ui/CWavelogEditorDlg.h"
 #include "ui/CFolderSelectDlg.h"
 #include "ui/CQVFileDialog.h"
@@ -53,6 +54,13 @@ void RegisterMediaLogCommands()
     };
     hooks.StartProgram = [](const std::vector<std::string>& args) { return RunProgramArguments(args).IsValid(); };
     hooks.ProgramFolder = [] { return QCoreApplication::applicationDirPath().toStdString(); };
+    hooks.SynchronizeFolders = [] {
+        CSyncronizeFoldersDlg dialog(theApp.GetSyncDirFile(), theApp.m_stationConfig.szUserFolder,
+                                     theApp.m_iniCache.GetBool("MediaLog", "Sync Logging Enabled", false, false),
+                                     QApplication::activeWindow());
+        dialog.SetUiHooks(CWaveLogView::ProgramHooks().ui);
+        dialog.DoModal();
+    };
     hooks.SplitWithNotepad = [] {
         if (auto* pFrame = dynamic_cast<CMainFrame*>(theApp.m_pMainWnd))
             pFrame->OnZoomSplitNotepad();
