@@ -15,6 +15,7 @@
 #include "library/ui/CFileSelectDlg.h"
 #include "library/ui/CFileSelectNewIdxDlg.h"
 #include "library/ui/CFileSelectSetupDlg.h"
+#include "library/ui/CStretchJob.h"
 #include "library/ui/CSyncronizeFoldersDlg.h"
 #include "library/ui/CWavelogEditorDlg.h"
 #include "ui/CFolderSelectDlg.h"
@@ -54,6 +55,21 @@ void RegisterMediaLogCommands()
     };
     hooks.StartProgram = [](const std::vector<std::string>& args) { return RunProgramArguments(args).IsValid(); };
     hooks.ProgramFolder = [] { return QCoreApplication::applicationDirPath().toStdString(); };
+    theApp.m_programHooks.StartStretch = [](const std::string& path) {
+        StretchSqueeze::SETTINGS settings;
+        settings.bAllow = theApp.m_bAllowStretchShrink;
+        settings.dMaxPercent = theApp.m_dStretchMaxPercentShrink;
+        settings.standardLengthsMs = theApp.m_standardLengthsMs;
+        settings.strBackupFolder = theApp.m_strStretchBackupPath;
+        settings.strProcessor = theApp.m_strStretchExePath;
+        // The job lives until it has ended, also when the window that started it goes.
+        auto* pJob = new CStretchJob(settings, theApp.AudioFileHeaderCache(), theApp.m_stationConfig.szUserFolder,
+                                     QCoreApplication::instance());
+        pJob->SetUiHooks(CWaveLogView::ProgramHooks().ui);
+        pJob->SetDoneNotice([pJob](CStretchJob::Outcome) { pJob->deleteLater(); });
+        pJob->Start(path, std::time(nullptr));
+    };
+    hooks.StartStretch = [](const std::string& path) { theApp.StartStretch(path); };
     hooks.SynchronizeFolders = [] {
         CSyncronizeFoldersDlg dialog(theApp.GetSyncDirFile(), theApp.m_stationConfig.szUserFolder,
                                      theApp.m_iniCache.GetBool("MediaLog", "Sync Logging Enabled", false, false),
