@@ -8,6 +8,7 @@
 #include "ui/IQuickSearchOwner.h"
 
 #include <array>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <string>
@@ -23,6 +24,7 @@ class CFileSelectDlg;
 class CWaveLogList;
 class CWaveLogModel;
 class CWaveLogView;
+class CTextFileHeader;
 class QKeyEvent;
 class QAction;
 class QMenu;
@@ -84,8 +86,16 @@ struct WAVE_LOG_VIEW_HOOKS
     std::function<void()> SynchronizeFolders;
     // Hands a file to the stretch and squeeze job.
     std::function<void(const std::string& path)> StartStretch;
-    // The capture send of the selected rows.
-    std::function<void(CWaveLogView& view)> SendToCapture;
+    // The capture alias picker: the in-path folder and the destination line; false for Cancel.
+    // Nothing until the log import's picker is there.
+    std::function<bool(std::string& inPath, std::string& destinationLine)> ChooseCaptureAlias;
+    // The story header dialog in its web-publish mode: edits the header and gives the command,
+    // the archive choice (preset with the default) and the publish time; false for Cancel.
+    std::function<bool(const std::string& destinationLine, CTextFileHeader& header, std::string& command,
+                       bool& bArchive, std::time_t& publishTime)>
+        EditStoryHeader;
+    // The folder for the archive copy; false for Cancel.
+    std::function<bool(std::string& folder)> ChooseArchiveFolder;
 };
 
 // The media log window: the cuts of one folder as an owner-data list over the folder's index,
@@ -217,6 +227,8 @@ public:
     void OnToggleCompressedWarning();
     void OnIngest();
     void OnIndexFile();
+    // Send: the selected cuts to a capture in-path with their work files.
+    void OnSend();
     // Runs a file command; false for a number that is not one.
     bool OnFileCommand(int nId);
     // A key the list was given; true when the list must not handle it.

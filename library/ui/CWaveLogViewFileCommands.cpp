@@ -106,10 +106,7 @@ bool CWaveLogView::OnFileCommand(int nId)
     case ID_INGEST:
     case ID_REINGEST: OnIngest(); return true;
     case ID_INDEX_FILE: OnIndexFile(); return true;
-    case ID_SEND:
-        if (m_hooks.SendToCapture)
-            m_hooks.SendToCapture(*this);
-        return true;
+    case ID_SEND: OnSend(); return true;
     case ID_RESTORE_SNIPWELL:
         if (m_hooks.RestoreSnipwellWindow)
             m_hooks.RestoreSnipwellWindow();

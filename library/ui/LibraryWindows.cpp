@@ -70,6 +70,13 @@ void RegisterMediaLogCommands()
         pJob->Start(path, std::time(nullptr));
     };
     hooks.StartStretch = [](const std::string& path) { theApp.StartStretch(path); };
+    hooks.ChooseArchiveFolder = [](std::string& folder) {
+        CSelectFolderDlg dialog(folder, 2, false, QApplication::activeWindow(), false, StationFolderContext());
+        if (dialog.DoModal() != IDOK)
+            return false;
+        folder = dialog.GetSelectedPath();
+        return true;
+    };
     hooks.SynchronizeFolders = [] {
         CSyncronizeFoldersDlg dialog(theApp.GetSyncDirFile(), theApp.m_stationConfig.szUserFolder,
                                      theApp.m_iniCache.GetBool("MediaLog", "Sync Logging Enabled", false, false),
