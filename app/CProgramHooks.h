@@ -47,8 +47,6 @@ struct CProgramHooks
     std::function<void(const std::string& file, const std::string& folder, bool bInteractive)> IngestVideoFile;
     // Tells a file log window to show its imports folder.
     std::function<void(CPersisIniMDIChildWnd* pFileLog)> ShowImportsFolder;
-    // The stretch and squeeze of one cut, which goes on after the call returns.
-    std::function<void(const std::string& path)> StartStretch;
     // Asks the video playout server for its versions; false without a connection.
     std::function<bool()> RequestServerVersions;
 };

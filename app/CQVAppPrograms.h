@@ -70,8 +70,6 @@ public:
     void OnFileOpen();
     void OnIndexFile();
     void OnIngest();
-    // Hands a cut to the audio library's stretch and squeeze; nothing while that is not there.
-    void StartStretch(const std::string& path);
 
     // In the dual-screen layout the active frame's screen becomes the screen of new frames.
     int TakeActiveScreen();

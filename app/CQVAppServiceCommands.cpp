@@ -103,12 +103,6 @@ void CQVAppPrograms::OnIndexFile()
         m_programHooks.StartIndexJob(request.strFolder, request.strFile);
 }
 
-void CQVAppPrograms::StartStretch(const std::string& path)
-{
-    if (m_programHooks.StartStretch)
-        m_programHooks.StartStretch(path);
-}
-
 void CQVAppPrograms::OnIngest()
 {
     if (m_programHooks.IngestVideoFile)

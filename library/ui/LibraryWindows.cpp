@@ -55,21 +55,21 @@ void RegisterMediaLogCommands()
     };
     hooks.StartProgram = [](const std::vector<std::string>& args) { return RunProgramArguments(args).IsValid(); };
     hooks.ProgramFolder = [] { return QCoreApplication::applicationDirPath().toStdString(); };
-    theApp.m_programHooks.StartStretch = [](const std::string& path) {
+    // The application's stretch and squeeze: the job lives until it has ended, also when the
+    // window that started it goes.
+    hooks.StartStretch = [](const std::string& path) {
         StretchSqueeze::SETTINGS settings;
         settings.bAllow = theApp.m_bAllowStretchShrink;
         settings.dMaxPercent = theApp.m_dStretchMaxPercentShrink;
         settings.standardLengthsMs = theApp.m_standardLengthsMs;
         settings.strBackupFolder = theApp.m_strStretchBackupPath;
         settings.strProcessor = theApp.m_strStretchExePath;
-        // The job lives until it has ended, also when the window that started it goes.
         auto* pJob = new CStretchJob(settings, theApp.AudioFileHeaderCache(), theApp.m_stationConfig.szUserFolder,
                                      QCoreApplication::instance());
         pJob->SetUiHooks(CWaveLogView::ProgramHooks().ui);
         pJob->SetDoneNotice([pJob](CStretchJob::Outcome) { pJob->deleteLater(); });
         pJob->Start(path, std::time(nullptr));
     };
-    hooks.StartStretch = [](const std::string& path) { theApp.StartStretch(path); };
     hooks.ChooseArchiveFolder = [](std::string& folder) {
         CSelectFolderDlg dialog(folder, 2, false, QApplication::activeWindow(), false, StationFolderContext());
         if (dialog.DoModal() != IDOK)

@@ -257,7 +257,7 @@ TEST_F(WaveLogFileCommandsTest, StretchSqueezeHandsTheSelectedCutToTheProgram)
 {
     CWaveLogView& view = Open();
     std::vector<std::string> stretched;
-    theApp.m_programHooks.StartStretch = [&](const std::string& path) { stretched.push_back(path); };
+    view.m_hooks.StartStretch = [&](const std::string& path) { stretched.push_back(path); };
     SelectNames(view, {"b2.wav"});
     view.OnCommand(CWaveLogView::ID_STRETCH_SQUEEZE);
     EXPECT_EQ(stretched, std::vector<std::string>{cuts + "b2.wav"});
