@@ -3,9 +3,11 @@
 
 #include "core/FileAttributes.h"
 #include "library/WaveLogFileOps.h"
+#include "library/ui/CWaveLogColumnOrderDlg.h"
 #include "ui/CRenameDlg.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QTimer>
 
@@ -261,4 +263,28 @@ TEST_F(WaveLogFileCommandsTest, StretchSqueezeHandsTheSelectedCutToTheProgram)
     SelectNames(view, {"b2.wav"});
     view.OnCommand(CWaveLogView::ID_STRETCH_SQUEEZE);
     EXPECT_EQ(stretched, std::vector<std::string>{cuts + "b2.wav"});
+}
+
+// The dialog shows the stored order as combo indexes; a box left empty stores 0, which ends the
+// columns when a media log is made next.
+TEST_F(WaveLogFileCommandsTest, ColumnOrderStoresTheChosenFieldsAndZeroForAnEmptyBox)
+{
+    CWaveLogView& view = Open();
+    theApp.m_iniCache.PutInt("WaveLog Columns", "Column2", 5);
+    QTimer::singleShot(0, [] {
+        auto* pDialog = qobject_cast<CWaveLogColumnOrderDlg*>(QApplication::activeModalWidget());
+        ASSERT_NE(pDialog, nullptr);
+        EXPECT_EQ(pDialog->windowTitle().toStdString(), "WaveLog Column Order");
+        EXPECT_EQ(pDialog->m_pColumns[0]->currentIndex(), 0);
+        EXPECT_EQ(pDialog->m_pColumns[1]->currentIndex(), 4);
+        pDialog->m_pColumns[0]->setCurrentIndex(13);
+        pDialog->m_pColumns[2]->setCurrentIndex(-1);
+        pDialog->OnOK();
+    });
+    view.OnCommand(CWaveLogView::ID_COLUMN_ORDER);
+    CIniCache& store = theApp.m_iniCache;
+    EXPECT_EQ(store.GetInt("WaveLog Columns", "Column1", -9, false), 14);
+    EXPECT_EQ(store.GetInt("WaveLog Columns", "Column2", -9, false), 5);
+    EXPECT_EQ(store.GetInt("WaveLog Columns", "Column3", -9, false), 0);
+    EXPECT_EQ(store.GetInt("WaveLog Columns", "Column24", -9, false), 24);
 }
