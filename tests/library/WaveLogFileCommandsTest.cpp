@@ -3,6 +3,7 @@
 
 #include "core/FileAttributes.h"
 #include "library/WaveLogFileOps.h"
+#include "audio/ui/CAudioSearchDlg.h"
 #include "library/ui/CWaveLogColumnOrderDlg.h"
 #include "ui/CRenameDlg.h"
 
@@ -287,4 +288,28 @@ TEST_F(WaveLogFileCommandsTest, ColumnOrderStoresTheChosenFieldsAndZeroForAnEmpt
     EXPECT_EQ(store.GetInt("WaveLog Columns", "Column2", -9, false), 5);
     EXPECT_EQ(store.GetInt("WaveLog Columns", "Column3", -9, false), 0);
     EXPECT_EQ(store.GetInt("WaveLog Columns", "Column24", -9, false), 24);
+}
+
+// Test shows the name-filter dialog and lets its answer go; F2 keeps it as the filter.
+TEST_F(WaveLogFileCommandsTest, TestShowsTheFilterDialogWithoutFilteringAndF2Filters)
+{
+    CWaveLogView& view = Open();
+    auto answer = [](const char* text) {
+        QTimer::singleShot(0, [text] {
+            auto* pDialog = qobject_cast<CAudioSearchDlg*>(QApplication::activeModalWidget());
+            ASSERT_NE(pDialog, nullptr);
+            pDialog->m_pEdit->setText(text);
+            pDialog->OnOK();
+        });
+    };
+    answer("A1");
+    view.OnCommand(CWaveLogView::ID_TEST);
+    EXPECT_FALSE(view.IsRefreshing());
+    EXPECT_EQ(view.m_strNameFilter, "");
+
+    answer("A1");
+    view.OnCommand(CWaveLogView::ID_NAME_FILTER);
+    EXPECT_EQ(view.m_strNameFilter, "a1");
+    ASSERT_TRUE(WaitForRefresh(view));
+    EXPECT_EQ(Names(view), std::vector<std::string>{"a1.wav"});
 }
