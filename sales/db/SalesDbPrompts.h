@@ -4,7 +4,8 @@
 #include <string>
 
 // How the sales database classes speak to the user: a task-modal box with an OK button under a
-// caption of its own, and a task-modal Yes/No question (true for Yes). Tests script both.
+// caption of its own (an empty caption: the program's title), and a task-modal Yes/No question
+// (true for Yes). Tests script both.
 struct SalesDbPrompts
 {
     std::function<void(const std::string& text, const std::string& caption)> messageBox;
