@@ -3,6 +3,11 @@
 #include "platform/COleDateTime.h"
 #include "sales/CallerStats.h"
 #include "sales/SalesSettings.h"
+#include "sales/db/CSalesADOAgency.h"
+#include "sales/db/CSalesContactADO.h"
+#include "sales/db/CSalesDatabaseConnectUtility.h"
+#include "sales/db/CSalesPitchADO.h"
+#include "sales/db/CSalesProfileADO.h"
 
 #include <cstdint>
 #include <ctime>
@@ -109,6 +114,11 @@ public:
     // the account and the time; on OK the folder is remembered for the run and the new file opened.
     void RecordAccountAudio(const std::string& accountName);
 
+    // Brings the account's ContactData row and its PitchData rows up to date in the sales
+    // database (CSalesUtilityDatabase.cpp), all in one transaction: a failure leaves the database
+    // as it was. Connects on the first call and keeps the connection for the object's life.
+    void CopyRecordToDatabase(const SalesEntry& record);
+
     SalesSmartDialState& GetSmartDialState() { return m_smartDial; }
     const SalesSettings& GetSettings() const { return m_settings; }
     const SalesConfig* GetConfig() const { return m_pConfig; }
@@ -144,6 +154,11 @@ private:
     const SalesConfig* m_pConfig;
     SalesSettings m_settings;
     SalesApplication& m_app;
-    // The sales database's four tables and its connection join here; the connection is
-    // disconnected on destruction when it was connected.
+    // The sales database's tables and its connection, connected by the first copy of an account
+    // and disconnected on destruction.
+    CSalesContactADO m_contactTable;
+    CSalesProfileADO m_profileTable;
+    CSalesADOAgency m_agencyTable;
+    CSalesPitchADO m_pitchTable;
+    CSalesDatabaseConnectUtility m_dbConnection;
 };

@@ -1,5 +1,6 @@
 #include "sales/db/CSalesDatabaseConnectUtility.h"
 
+#include "platform/PathMap.h"
 #include "sales/db/QvADO.h"
 
 #include <sqlite3.h>
@@ -12,8 +13,15 @@ CSalesDatabaseConnectUtility::CSalesDatabaseConnectUtility(std::string databaseP
 int CSalesDatabaseConnectUtility::Connect()
 {
     m_pConnection.reset();
+    // SQLite would open a private temporary database for an empty name.
+    if (m_strDatabasePath.empty())
+    {
+        QvADO::ShowComError(m_prompts, {QvADO::kErrorNoConnection, "Connection.Open", "No sales database is configured."});
+        m_bConnected = 0;
+        return 0;
+    }
     sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(m_strDatabasePath.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    const int rc = sqlite3_open_v2(ResolvePath(m_strDatabasePath).c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
     auto connection = std::make_shared<QvADO::Connection>(db);
     try
     {
