@@ -226,13 +226,8 @@ int CADO::Open(const std::string& sql, const std::vector<Value>& params, const c
         {
             const size_t at = Lower(sql).find("select ") + 7;
             const std::string withRowid = sql.substr(0, at) + "rowid AS \"__rowid__\", " + sql.substr(at);
-            if (sqlite3_stmt* s = nullptr;
-                sqlite3_prepare_v2(m_pConnection->Handle(), withRowid.c_str(), -1, &s, nullptr) == SQLITE_OK)
-            {
-                sqlite3_finalize(s);
-                statement = m_pConnection->Prepare(withRowid, source);
-                bWithRowid = true;
-            }
+            statement = m_pConnection->TryPrepare(withRowid);
+            bWithRowid = statement != nullptr;
         }
         if (!statement)
             statement = m_pConnection->Prepare(sql, source);

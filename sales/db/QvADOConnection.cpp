@@ -50,8 +50,15 @@ ComError Connection::Fail(const std::string& source)
 
 sqlite3_stmt* Connection::Prepare(const std::string& sql, const std::string& source)
 {
+    if (sqlite3_stmt* statement = TryPrepare(sql))
+        return statement;
+    throw Fail(source);
+}
+
+sqlite3_stmt* Connection::TryPrepare(const std::string& sql)
+{
     if (!m_db)
-        throw Fail(source);
+        return nullptr;
     auto found = m_statements.find(sql);
     if (found != m_statements.end())
     {
@@ -64,7 +71,7 @@ sqlite3_stmt* Connection::Prepare(const std::string& sql, const std::string& sou
                            nullptr) != SQLITE_OK)
     {
         sqlite3_finalize(statement);
-        throw Fail(source);
+        return nullptr;
     }
     m_statements.emplace(sql, statement);
     return statement;

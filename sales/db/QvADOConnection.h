@@ -75,6 +75,8 @@ public:
     // A prepared statement for the text, reset and unbound; kept for the connection's life.
     // Throws ComError.
     sqlite3_stmt* Prepare(const std::string& sql, const std::string& source);
+    // The same, or null without any error noted when SQLite cannot prepare the text.
+    sqlite3_stmt* TryPrepare(const std::string& sql);
     // Runs a statement that returns no rows with the values bound in order. Throws ComError.
     void Execute(const std::string& sql, const std::vector<Value>& params, const std::string& source);
     // The columns of a table, read once. Throws ComError for a table that does not exist.
