@@ -260,6 +260,7 @@ TEST_F(StartupSequenceTest, MissingAudioDevicesListsTheFirstSix)
                       "[Automation Deck 8]\r\nAudio Device Name 3=Gone 4\r\n"
                       "[AudioPlayer]\r\nNotepad Audio Device Name 2=Gone 5\r\nPop Viewer Audio Device Name 1=Gone 1\r\n"
                       "[Voice Track]\r\nAudio Device Name 1=Gone 6\r\nAudio Device Name 3=Gone 7\r\n");
+    app().m_clock.Tick = [] { return uint64_t{123456}; }; // the close time is counted from a still clock
     ASSERT_TRUE(Start({"/u", "FRED"}));
     EXPECT_EQ(missingDevicesText, "MISSING AUDIO DEVICES:\nGone 1\nGone 2\nGone In\nGone 3\nGone 4\nGone 5\n");
     EXPECT_EQ(missingDevicesCloseIn, 10000u);
