@@ -41,11 +41,24 @@ std::string ExportFullName(const std::string& contactName)
     return fmt::sprintf("%s, %s", name.substr(blank), name.substr(0, blank));
 }
 
-// Copies at most count characters of the value into the field, which always stays ended.
+// Copies at most count bytes of the value into the field, which always stays ended. The cut
+// never splits a UTF-8 character: it steps back before the bytes that continue one.
 template <size_t N>
 void ImportText(char (&field)[N], const std::string& value, size_t count)
 {
-    SetSalesText(field, value.substr(0, std::min(count, N - 1)));
+    size_t cut = std::min({count, N - 1, value.size()});
+    if (cut < value.size())
+        while (cut > 0 && (static_cast<unsigned char>(value[cut]) & 0xC0) == 0x80)
+            --cut;
+    SetSalesText(field, value.substr(0, cut));
+}
+
+// As ImportText, but a property the card does not have leaves the field as it is.
+template <size_t N>
+void ImportProperty(char (&field)[N], const VTextProperty* property, size_t count)
+{
+    if (property)
+        ImportText(field, property->value, count);
 }
 
 std::string PhoneDigits(const std::string& value)
@@ -101,6 +114,14 @@ int CSalesUtility::ConnectOutlook(CDavSession& session)
                            "");
         return 0;
     }
+    for (const std::string& url : {session.AddressBookUrl(), session.CalendarUrl()})
+        if (!url.empty() && session.SendsLoginInClear(url))
+        {
+            m_app.prompts.Show("The address book login is sent only over https, or to this computer: set "
+                               "[Sales Contacts] \"Address Book URL\" and \"Calendar URL\" to https:// addresses.",
+                               "");
+            return 0;
+        }
     const CDavResponse response = session.Probe(probe);
     if (!response.IsOk())
     {
@@ -238,27 +259,33 @@ void CSalesUtility::ImportContactFromOutlook(const CDavSession& session, SalesEn
                                         company, accountName)))
         return;
 
-    std::string first, last;
+    // A property the card lacks leaves the account's field as it is. The business number and
+    // address are the WORK ones; a card from a client that types neither gives its first
+    // number that is not a fax, and its first address.
     if (const VTextProperty* n = contact.Find("N"))
     {
         const std::vector<std::string> parts = SplitVTextComponents(n->value);
-        last = parts[0];
-        first = parts.size() > 1 ? parts[1] : std::string();
+        const std::string first = parts.size() > 1 ? parts[1] : std::string();
+        ImportText(record.szContactName, fmt::sprintf("%s %s", first, parts[0]), 25);
     }
-    ImportText(record.szContactName, fmt::sprintf("%s %s", first, last), 25);
-    ImportText(record.szContactTitle, contact.Value("TITLE"), 15);
-    ImportText(record.szAccountName, company, 25);
+    ImportProperty(record.szContactTitle, contact.Find("TITLE"), 15);
+    if (contact.Find("ORG"))
+        ImportText(record.szAccountName, company, 25);
     const VTextProperty* phone = contact.Find("TEL", {"WORK"}, {"FAX"});
-    ImportText(record.szPhone, PhoneDigits(phone ? phone->value : std::string()), 14);
-    const VTextProperty* fax = contact.Find("TEL", {"FAX"});
-    ImportText(record.szFax, PhoneDigits(fax ? fax->value : std::string()), 14);
-    ImportText(record.szEmail, contact.Value("EMAIL"), 50);
-    std::vector<std::string> address(7);
-    if (const VTextProperty* adr = contact.Find("ADR", {"WORK"}))
-    {
-        address = SplitVTextComponents(adr->value);
-        address.resize(7);
-    }
+    if (!phone)
+        phone = contact.Find("TEL", {}, {"FAX"});
+    if (phone)
+        ImportText(record.szPhone, PhoneDigits(phone->value), 14);
+    if (const VTextProperty* fax = contact.Find("TEL", {"FAX"}))
+        ImportText(record.szFax, PhoneDigits(fax->value), 14);
+    ImportProperty(record.szEmail, contact.Find("EMAIL"), 50);
+    const VTextProperty* adr = contact.Find("ADR", {"WORK"});
+    if (!adr)
+        adr = contact.Find("ADR");
+    if (!adr)
+        return;
+    std::vector<std::string> address = SplitVTextComponents(adr->value);
+    address.resize(7);
     // The street holds line 1, a line break (LF or CR LF) and line 2.
     std::string street = address[2];
     street.erase(std::remove(street.begin(), street.end(), '\r'), street.end());
@@ -286,6 +313,9 @@ void CSalesUtility::AddCallbackAppointment(const CDavSession& session, const Sal
     // appointment there stays.
     if (record.nCallBackTime <= 0)
         return;
+    // The account's earlier call back is replaced: the new event is saved first, so that a
+    // failed save keeps the old one, and the old one goes only once the new one is stored.
+    const CDavResource* old = nullptr;
     for (const CDavResource& event : events)
     {
         const std::vector<VTextProperty> properties = ParseVText(event.strData);
@@ -294,7 +324,7 @@ void CSalesUtility::AddCallbackAppointment(const CDavSession& session, const Sal
         });
         if (bSame)
         {
-            session.Delete(event.strUrl, event.strEtag);
+            old = &event;
             break;
         }
     }
@@ -309,6 +339,17 @@ void CSalesUtility::AddCallbackAppointment(const CDavSession& session, const Sal
     text += "END:VEVENT\r\nEND:VCALENDAR\r\n";
     const CDavResponse saved = session.Put(session.ResourceUrl(session.CalendarUrl(), uid + ".ics"), kCalendarType, text, "");
     if (!saved.IsOk())
+    {
         m_app.prompts.Show(fmt::sprintf("Could not save the call back \"%s\" (error %ld).", subject, saved.ErrorCode()),
+                           "");
+        return;
+    }
+    if (!old)
+        return;
+    const CDavResponse deleted = session.Delete(old->strUrl, old->strEtag);
+    if (!deleted.IsOk())
+        m_app.prompts.Show(fmt::sprintf("The new call back \"%s\" is saved, but the earlier one could not be removed "
+                                        "from the calendar (error %ld).",
+                                        subject, deleted.ErrorCode()),
                            "");
 }

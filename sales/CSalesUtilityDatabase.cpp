@@ -5,6 +5,8 @@
 #include "sales/SalesEntry.h"
 #include "sales/db/QvADO.h"
 
+#include <fmt/printf.h>
+
 namespace
 {
 
@@ -129,13 +131,14 @@ void CSalesUtility::CopyRecordToDatabase(const SalesEntry& record)
         m_pitchTable.Close();
     }
 
-    const bool bFailed = connection.FailureCount() != failuresBefore;
+    bool bFailed = connection.FailureCount() != failuresBefore;
     try
     {
         connection.Execute(bFailed ? "ROLLBACK" : "COMMIT", {}, "Connection.CommitTrans");
     }
     catch (const QvADO::ComError& error)
     {
+        bFailed = true;
         QvADO::ShowProviderErrors(m_app.prompts, m_dbConnection.m_pConnection);
         QvADO::ShowComError(m_app.prompts, error);
         // A commit that could not finish leaves the transaction open: end it without the changes.
@@ -147,4 +150,10 @@ void CSalesUtility::CopyRecordToDatabase(const SalesEntry& record)
         {
         }
     }
+    // The boxes above name single columns; this one says what became of the account.
+    if (bFailed)
+        m_app.prompts.Show(fmt::sprintf("The account \"%s\" was not copied into the sales database; it stays there "
+                                        "as it was.",
+                                        GetSalesText(record.szAccountName)),
+                           "");
 }

@@ -1,5 +1,6 @@
 #include "sales/contacts/CDavSession.h"
 
+#include <arpa/inet.h>
 #include <curl/curl.h>
 #include <pugixml.hpp>
 
@@ -40,7 +41,41 @@ const char* const kEventReport =
     "<C:filter><C:comp-filter name=\"VCALENDAR\"><C:comp-filter name=\"VEVENT\"/></C:comp-filter></C:filter>"
     "</C:calendar-query>";
 
+// This computer: localhost, ::1, or an address of 127.0.0.0/8 (a name that only starts with
+// "127." is not one).
+bool IsLoopbackHost(const std::string& host)
+{
+    in_addr address{};
+    if (::inet_pton(AF_INET, host.c_str(), &address) == 1)
+        return (ntohl(address.s_addr) >> 24) == 127;
+    return host == "localhost" || host == "[::1]" || host == "::1";
+}
+
 } // namespace
+
+bool CDavSession::SendsLoginInClear(const std::string& url) const
+{
+    CURLU* parsed = curl_url();
+    if (!parsed)
+        return true;
+    bool bClear = true;
+    if (curl_url_set(parsed, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK)
+    {
+        char* scheme = nullptr;
+        char* host = nullptr;
+        char* user = nullptr;
+        curl_url_get(parsed, CURLUPART_SCHEME, &scheme, 0);
+        curl_url_get(parsed, CURLUPART_HOST, &host, 0);
+        const bool bLogin = !m_strUser.empty() || curl_url_get(parsed, CURLUPART_USER, &user, 0) == CURLUE_OK;
+        const bool bPlain = !scheme || std::strcmp(scheme, "https") != 0;
+        bClear = bLogin && bPlain && !(host && IsLoopbackHost(host));
+        curl_free(scheme);
+        curl_free(host);
+        curl_free(user);
+    }
+    curl_url_cleanup(parsed);
+    return bClear;
+}
 
 CDavSession::CDavSession(std::string addressBookUrl, std::string calendarUrl, std::string user, std::string password)
     : m_strAddressBookUrl(std::move(addressBookUrl)), m_strCalendarUrl(std::move(calendarUrl)),
@@ -52,6 +87,12 @@ CDavResponse CDavSession::Request(const std::string& method, const std::string& 
                                   const std::vector<std::string>& headers) const
 {
     CDavResponse response;
+    // Basic login is readable by anyone on the way: it goes only over https or to this computer.
+    if (SendsLoginInClear(url))
+    {
+        response.nTransferError = CURLE_LOGIN_DENIED;
+        return response;
+    }
     CURL* curl = curl_easy_init();
     if (!curl)
     {
@@ -64,6 +105,10 @@ CDavResponse CDavSession::Request(const std::string& method, const std::string& 
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
     // The URL comes from the settings: nothing but the web's two schemes.
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    // A redirect is not followed, so the login never goes to a host the settings do not name.
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+    curl_easy_setopt(curl, CURLOPT_UNRESTRICTED_AUTH, 0L);
     curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, method.c_str());
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, list);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, CollectBody);
@@ -132,7 +177,7 @@ bool CDavSession::List(const std::string& url, const std::string& report, const 
         resource.strUrl = Absolute(url, FindDescendant(node, "href").text().as_string());
         resource.strEtag = FindDescendant(node, "getetag").text().as_string();
         resource.strData = FindDescendant(node, dataElement).text().as_string();
-        if (!resource.strData.empty())
+        if (!resource.strUrl.empty() && !resource.strData.empty())
             resources.push_back(std::move(resource));
     }
     return true;
@@ -169,13 +214,18 @@ std::string CDavSession::ResourceUrl(const std::string& collectionUrl, const std
     return collectionUrl + (!collectionUrl.empty() && collectionUrl.back() == '/' ? "" : "/") + name;
 }
 
-// An href is a path on the collection's server (or a whole URL).
+// An href is a path on the collection's server, or a whole URL. A whole URL on another server
+// (scheme, host or port) gives "": the login is sent only where the settings point.
 std::string CDavSession::Absolute(const std::string& base, const std::string& href) const
 {
-    if (href.find("://") != std::string::npos)
-        return href;
     const size_t scheme = base.find("://");
     const size_t pathStart = scheme == std::string::npos ? std::string::npos : base.find('/', scheme + 3);
     const std::string origin = pathStart == std::string::npos ? base : base.substr(0, pathStart);
+    if (href.find("://") != std::string::npos)
+    {
+        const bool bSameOrigin = href.compare(0, origin.size(), origin) == 0 &&
+                                 (href.size() == origin.size() || href[origin.size()] == '/');
+        return bSameOrigin ? href : std::string();
+    }
     return origin + (href.empty() || href[0] != '/' ? "/" : "") + href;
 }

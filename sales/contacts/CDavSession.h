@@ -26,7 +26,8 @@ struct CDavResponse
 
 // The user's address book (CardDAV) and calendar (CalDAV) collections on their server, reached
 // over http or https with the user's login. Certificates are always checked, and the password
-// goes only to the server, never into a log or a message.
+// goes only to the server named in the settings, over https or to this computer, never into a
+// log or a message.
 class CDavSession
 {
 public:
@@ -50,6 +51,9 @@ public:
     CDavResponse Put(const std::string& url, const std::string& contentType, const std::string& data,
                      const std::string& etag) const;
     CDavResponse Delete(const std::string& url, const std::string& etag) const;
+    // Whether a request to the URL would carry a login (the session's user, or one in the URL)
+    // readable on the way: over anything but https to a host other than this computer.
+    bool SendsLoginInClear(const std::string& url) const;
     // A new resource's URL in a collection: a fresh unique name with the extension.
     static std::string NewResourceName(const std::string& extension);
     std::string ResourceUrl(const std::string& collectionUrl, const std::string& name) const;

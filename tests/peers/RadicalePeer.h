@@ -14,18 +14,23 @@
 #include <vector>
 
 // Radicale, the CardDAV and CalDAV server, on 127.0.0.1 and a free port with its storage in a
-// folder of the test and no login. It dies with its owner, and with the test process.
+// folder of the test. Without a users file anyone may log in; with one ("user:password" lines,
+// in plain text) only those users. It dies with its owner, and with the test process.
 class RadicalePeer
 {
 public:
-    explicit RadicalePeer(const std::string& storageFolder)
+    explicit RadicalePeer(const std::string& storageFolder, const std::string& usersFile = {})
     {
         m_nPort = RefusedPort();
         std::vector<std::string> arguments = {"python3", "-m", "radicale", "--config", "",
                                               "--server-hosts", "127.0.0.1:" + std::to_string(m_nPort),
                                               "--storage-filesystem-folder", storageFolder,
-                                              "--auth-type", "none", "--rights-type", "authenticated",
-                                              "--logging-level", "warning"};
+                                              "--rights-type", "authenticated", "--logging-level", "warning"};
+        if (usersFile.empty())
+            arguments.insert(arguments.end(), {"--auth-type", "none"});
+        else
+            arguments.insert(arguments.end(), {"--auth-type", "htpasswd", "--auth-htpasswd-filename", usersFile,
+                                               "--auth-htpasswd-encryption", "plain"});
         std::vector<char*> argv;
         for (std::string& argument : arguments)
             argv.push_back(argument.data());

@@ -1,5 +1,6 @@
 #include "SalesTimeZone.h"
 
+#include "peers/PythonPeerProcess.h"
 #include "peers/RadicalePeer.h"
 #include "sales/CSalesUtility.h"
 #include "sales/SalesApplication.h"
@@ -8,7 +9,10 @@
 #include "support/RefusedPort.h"
 #include "support/TestFolder.h"
 
+#include <curl/curl.h>
 #include <gtest/gtest.h>
+
+#include <fstream>
 
 #include <string>
 #include <vector>
@@ -33,30 +37,43 @@ TEST(SalesVCardText, EscapesFoldsAndReadsBack)
     EXPECT_EQ(parts[3], "Tarn, West");
 }
 
+// An empty address book and calendar on the server, made with the session's login.
+void MakeCollections(const RadicalePeer& server, const CDavSession& admin)
+{
+    ASSERT_TRUE(server.IsRunning());
+    ASSERT_TRUE(admin.Request("MKCOL", server.Url("/sales/")).IsOk());
+    ASSERT_TRUE(admin
+                    .Request("MKCOL", server.Url("/sales/contacts/"),
+                             "<?xml version=\"1.0\"?><mkcol xmlns=\"DAV:\" "
+                             "xmlns:CR=\"urn:ietf:params:xml:ns:carddav\"><set><prop><resourcetype><collection/>"
+                             "<CR:addressbook/></resourcetype></prop></set></mkcol>",
+                             {"Content-Type: application/xml"})
+                    .IsOk());
+    ASSERT_TRUE(admin.Request("MKCALENDAR", server.Url("/sales/calendar/")).IsOk());
+}
+
+// The user's settings for the server's address book and calendar; messages and questions are
+// recorded, and questions get the answer given.
+void Attach(SalesApplication& app, const RadicalePeer& server, std::vector<std::string>& messages,
+            std::vector<std::string>& questions, const bool& answer)
+{
+    app.settings.strAddressBookUrl = server.Url("/sales/contacts/");
+    app.settings.strCalendarUrl = server.Url("/sales/calendar/");
+    app.prompts.messageBox = [&messages](const std::string& text, const std::string&) { messages.push_back(text); };
+    app.prompts.askYesNo = [&questions, &answer](const std::string& text) {
+        questions.push_back(text);
+        return answer;
+    };
+}
+
 // A Radicale server with an empty address book and calendar, and the user's settings for them.
 class SalesContactsExchangeTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_server.IsRunning());
-        const CDavSession admin;
-        ASSERT_TRUE(admin.Request("MKCOL", m_server.Url("/sales/")).IsOk());
-        ASSERT_TRUE(admin
-                        .Request("MKCOL", m_server.Url("/sales/contacts/"),
-                                 "<?xml version=\"1.0\"?><mkcol xmlns=\"DAV:\" "
-                                 "xmlns:CR=\"urn:ietf:params:xml:ns:carddav\"><set><prop><resourcetype><collection/>"
-                                 "<CR:addressbook/></resourcetype></prop></set></mkcol>",
-                                 {"Content-Type: application/xml"})
-                        .IsOk());
-        ASSERT_TRUE(admin.Request("MKCALENDAR", m_server.Url("/sales/calendar/")).IsOk());
-        m_app.settings.strAddressBookUrl = m_server.Url("/sales/contacts/");
-        m_app.settings.strCalendarUrl = m_server.Url("/sales/calendar/");
-        m_app.prompts.messageBox = [this](const std::string& text, const std::string&) { messages.push_back(text); };
-        m_app.prompts.askYesNo = [this](const std::string& text) {
-            questions.push_back(text);
-            return answer;
-        };
+        ASSERT_NO_FATAL_FAILURE(MakeCollections(m_server, CDavSession()));
+        Attach(m_app, m_server, messages, questions, answer);
     }
 
     static SalesEntry Account(const std::string& contact)
@@ -175,6 +192,59 @@ TEST_F(SalesContactsExchangeTest, ImportCopiesTheCardIntoTheRecordWithinTheField
     EXPECT_TRUE(questions.empty());
 }
 
+TEST_F(SalesContactsExchangeTest, ImportKeepsWhatTheCardLacksAndTakesUntypedNumbersAndAddresses)
+{
+    struct Case
+    {
+        const char* lines;
+        const char* phone;
+        const char* address1;
+        const char* city;
+        const char* zip;
+    };
+    // Cards written by other clients: a number and an address without a type, or none at all.
+    const Case cases[] = {
+        {"TEL;TYPE=CELL:555-765-4321\r\nTEL;TYPE=HOME,FAX:555-000-2222\r\nADR:;;9 Side Rd;Vale;;54321;\r\n",
+         "5557654321", "9 Side Rd", "Vale", "54321"},
+        {"TEL:555-765-4321\r\n", "5557654321", "1 Main St", "Tarn", "777"},
+        {"", "555 123 4567", "1 Main St", "Tarn", "777"},
+    };
+    CSalesUtility utility(nullptr, m_app);
+    ASSERT_EQ(utility.ConnectOutlook(m_session), 1);
+    const std::string url = m_server.Url("/sales/contacts/c.vcf");
+    std::string etag;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.lines);
+        if (!etag.empty())
+            ASSERT_TRUE(m_session.Delete(url, etag).IsOk());
+        ASSERT_TRUE(m_session
+                        .Put(url, "text/vcard",
+                             std::string("BEGIN:VCARD\r\nVERSION:3.0\r\nUID:c\r\nFN:John Smith\r\nORG:Acme\r\n"
+                                         "TITLE:Chefin Kundenbüro\r\n") +
+                                 c.lines + "X-CUSTOMER-ID:28\r\nEND:VCARD\r\n",
+                             "")
+                        .IsOk());
+        etag = Cards()[0].resource.strEtag;
+        SalesEntry record = Account("Jane Roe");
+        SetSalesText(record.szFax, "555 000 1111");
+        SetSalesText(record.szEmail, "old@example.org");
+        SetSalesText(record.szZip, "777");
+        utility.ImportContactFromOutlook(m_session, record);
+        EXPECT_EQ(GetSalesText(record.szContactName), "Jane Roe") << "a card without N keeps the name";
+        // Fifteen bytes would end inside the u with umlaut.
+        EXPECT_EQ(GetSalesText(record.szContactTitle), "Chefin Kundenb");
+        EXPECT_EQ(GetSalesText(record.szPhone), c.phone);
+        EXPECT_EQ(GetSalesText(record.szFax), std::string(c.lines).find("FAX") != std::string::npos ? "5550002222"
+                                                                                                     : "555 000 1111");
+        EXPECT_EQ(GetSalesText(record.szEmail), "old@example.org");
+        EXPECT_EQ(GetSalesText(record.szAddress1), c.address1);
+        EXPECT_EQ(GetSalesText(record.szCity), c.city);
+        EXPECT_EQ(GetSalesText(record.szZip), c.zip);
+    }
+    EXPECT_TRUE(questions.empty());
+}
+
 TEST_F(SalesContactsExchangeTest, TheCallBackIsOneFiveMinuteEventAtTheNewestTime)
 {
     ScopedEasternTime zone;
@@ -217,6 +287,159 @@ TEST_F(SalesContactsExchangeTest, AServerThatIsDownIsReportedOnce)
     EXPECT_EQ(missing.ConnectOutlook(m_session), 0);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0], "CreateDispatch() failed w/error 0x00000194");
+}
+
+TEST(SalesContactsLogin, TheLoginGoesOnlyOverHttpsOrToThisComputer)
+{
+    struct Case
+    {
+        const char* url;
+        const char* user;
+        bool bClear;
+    };
+    const Case cases[] = {
+        {"https://dav.example.org/sales/", "ann", false},  {"http://127.0.0.1:5232/sales/", "ann", false},
+        {"http://localhost/sales/", "ann", false},         {"http://[::1]/sales/", "ann", false},
+        {"http://dav.example.org/sales/", "", false},      {"http://dav.example.org/sales/", "ann", true},
+        {"http://ann:secret@dav.example.org/", "", true},  {"HTTP://dav.example.org/sales/", "ann", true},
+        {"http://127.0.0.1.example.org/sales/", "ann", true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CDavSession(c.url, "", c.user, "secret").SendsLoginInClear(c.url), c.bClear) << c.url;
+
+    // Refused before any connection: the address would not answer in time.
+    const CDavSession session("http://192.0.2.1/sales/", "", "ann", "secret");
+    EXPECT_EQ(session.Probe("http://192.0.2.1/sales/").nTransferError, CURLE_LOGIN_DENIED);
+
+    SalesApplication app;
+    std::vector<std::string> messages;
+    app.prompts.messageBox = [&messages](const std::string& text, const std::string&) { messages.push_back(text); };
+    app.settings.strAddressBookUrl = "https://dav.example.org/sales/contacts/";
+    app.settings.strCalendarUrl = "http://dav.example.org/sales/calendar/";
+    app.settings.strContactsUser = "ann";
+    app.settings.strContactsPassword = "secret";
+    CSalesUtility utility(nullptr, app);
+    CDavSession connected;
+    EXPECT_EQ(utility.ConnectOutlook(connected), 0);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], "The address book login is sent only over https, or to this computer: set [Sales Contacts] "
+                           "\"Address Book URL\" and \"Calendar URL\" to https:// addresses.");
+}
+
+TEST(SalesContactsLogin, ARightLoginExchangesAndAWrongOneIsRefusedWithoutShowingThePassword)
+{
+    TestFolder folder;
+    std::ofstream(folder.Path("users")) << "ann:right horse\n";
+    RadicalePeer server(folder.Path("storage/"), folder.Path("users"));
+    ASSERT_NO_FATAL_FAILURE(MakeCollections(server, CDavSession("", "", "ann", "right horse")));
+    EXPECT_EQ(CDavSession("", "", "ann", "wrong staple").Probe(server.Url("/sales/contacts/")).nStatus, 401);
+
+    for (const char* password : {"right horse", "wrong staple"})
+    {
+        SCOPED_TRACE(password);
+        SalesApplication app;
+        std::vector<std::string> messages, questions;
+        const bool answer = false;
+        Attach(app, server, messages, questions, answer);
+        app.settings.strContactsUser = "ann";
+        app.settings.strContactsPassword = password;
+        CSalesUtility utility(nullptr, app);
+        CDavSession session;
+        const bool bRight = std::string(password) == "right horse";
+        ASSERT_EQ(utility.ConnectOutlook(session), bRight ? 1 : 0);
+        if (bRight)
+        {
+            SalesEntry record;
+            record.wRecordNumber = 28;
+            SetSalesText(record.szAccountName, "Acme");
+            utility.ExportContactToOutlook(session, record, 0);
+            std::vector<CDavResource> cards;
+            CDavResponse response;
+            ASSERT_TRUE(session.ListCards(cards, response));
+            EXPECT_EQ(cards.size(), 1u);
+            EXPECT_TRUE(messages.empty());
+        }
+        else
+        {
+            ASSERT_EQ(messages.size(), 1u);
+            EXPECT_EQ(messages[0], "CreateDispatch() failed w/error 0x00000191");
+        }
+        for (const std::string& message : messages)
+            EXPECT_EQ(message.find("horse"), std::string::npos);
+    }
+}
+
+// A calendar server whose PUT and DELETE answer as the test says, holding the account's earlier
+// call back.
+class SalesCallBackReplaceTest : public ::testing::Test
+{
+protected:
+    void Start(const std::vector<std::string>& options)
+    {
+        std::vector<std::string> arguments{m_folder.Path("port"), m_folder.Path("log")};
+        arguments.insert(arguments.end(), options.begin(), options.end());
+        m_server.Start("dav_stub.py", arguments, m_folder.Path("port"));
+        ASSERT_TRUE(m_server.IsRunning());
+        const std::string origin = "http://127.0.0.1:" + std::to_string(m_server.Port());
+        m_app.settings.strCalendarUrl = origin + "/cal/";
+        m_app.prompts.messageBox = [this](const std::string& text, const std::string&) { messages.push_back(text); };
+        CSalesUtility utility(nullptr, m_app);
+        CDavSession session;
+        ASSERT_EQ(utility.ConnectOutlook(session), 1);
+        SalesEntry record;
+        SetSalesText(record.szAccountName, "Acme");
+        record.nCallBackTime = 1797800000;
+        utility.AddCallbackAppointment(session, record);
+    }
+    // The requests after the probe and the listing, without the new event's name.
+    std::vector<std::string> Writes() const
+    {
+        std::vector<std::string> writes;
+        std::ifstream log(m_folder.Path("log"));
+        for (std::string line; std::getline(log, line);)
+            if (line.rfind("PUT", 0) == 0)
+                writes.push_back("PUT");
+            else if (line.rfind("DELETE", 0) == 0)
+                writes.push_back(line);
+        return writes;
+    }
+
+    TestFolder m_folder;
+    PythonPeerProcess m_server;
+    SalesApplication m_app;
+    std::vector<std::string> messages;
+};
+
+TEST_F(SalesCallBackReplaceTest, TheOldEventGoesOnlyAfterTheNewOneIsSaved)
+{
+    ASSERT_NO_FATAL_FAILURE(Start({}));
+    EXPECT_EQ(Writes(), (std::vector<std::string>{"PUT", "DELETE /cal/old.ics"}));
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(SalesCallBackReplaceTest, AFailedSaveKeepsTheOldEvent)
+{
+    ASSERT_NO_FATAL_FAILURE(Start({"--put", "507"}));
+    EXPECT_EQ(Writes(), std::vector<std::string>{"PUT"});
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], "Could not save the call back \"Callback for: Acme\" (error 507).");
+}
+
+TEST_F(SalesCallBackReplaceTest, AnOldEventThatCannotBeRemovedIsReported)
+{
+    ASSERT_NO_FATAL_FAILURE(Start({"--delete", "412"}));
+    EXPECT_EQ(Writes(), (std::vector<std::string>{"PUT", "DELETE /cal/old.ics"}));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], "The new call back \"Callback for: Acme\" is saved, but the earlier one could not be "
+                           "removed from the calendar (error 412).");
+}
+
+TEST_F(SalesCallBackReplaceTest, AnEventOnAnotherServerIsNeverTouched)
+{
+    // The same server under another name is another server for the login.
+    ASSERT_NO_FATAL_FAILURE(Start({"--href", "http://localhost:{port}/cal/old.ics"}));
+    EXPECT_EQ(Writes(), std::vector<std::string>{"PUT"});
+    EXPECT_TRUE(messages.empty());
 }
 
 } // namespace

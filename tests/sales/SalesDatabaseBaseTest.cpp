@@ -220,13 +220,22 @@ TEST_F(SalesDatabaseBaseTest, AddColumnTakesOnlyPlainNames)
 
 TEST_F(SalesDatabaseBaseTest, ConnectionOpensOnlyAnExistingDatabase)
 {
-    CSalesDatabaseConnectUtility missing(m_folder.Path("none/SalesData.sqlite"), m_prompts);
+    // The folder exists, so only the missing file can make the open fail.
+    CSalesDatabaseConnectUtility missing(m_folder.Path("Missing.sqlite"), m_prompts);
     EXPECT_EQ(missing.Connect(), 0);
     EXPECT_EQ(missing.m_bConnected, 0);
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_EQ(boxes[0].caption, "Provider Error");
     EXPECT_EQ(boxes[1].caption, "COM Error");
-    EXPECT_FALSE(std::filesystem::exists(m_folder.Path("none/SalesData.sqlite")));
+    EXPECT_FALSE(std::filesystem::exists(m_folder.Path("Missing.sqlite")));
+
+    // A station's file left in write-ahead mode goes back to a rollback journal.
+    ASSERT_EQ(m_connect.Disconnect(), 1);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(m_path.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    ASSERT_EQ(Scalar("PRAGMA journal_mode"), "wal");
 
     boxes.clear();
     CSalesDatabaseConnectUtility never(m_path, m_prompts);

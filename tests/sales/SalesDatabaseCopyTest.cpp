@@ -115,7 +115,9 @@ TEST_F(SalesDatabaseCopyTest, AFailureInTheCopyLeavesTheDatabaseAsItWas)
     SalesEntry account = Account(4);
     SetSalesText(account.szAccountName, "Renamed");
     utility.CopyRecordToDatabase(account);
-    EXPECT_FALSE(boxes.empty());
+    ASSERT_GE(boxes.size(), 2u);
+    EXPECT_EQ(boxes.back().text,
+              "The account \"Renamed\" was not copied into the sales database; it stays there as it was.");
     EXPECT_EQ(Scalar("SELECT AccountName FROM ContactData"), "Acme");
     EXPECT_EQ(Scalar("SELECT count(*) FROM PitchData"), "2") << "the old pitches stay";
 }
