@@ -2,7 +2,9 @@
 
 #include <fmt/printf.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <limits>
 
 namespace StretchSqueeze
 {
@@ -34,7 +36,9 @@ int64_t ParseSeconds(const std::string& text)
     const std::string whole = point == std::string::npos ? text : text.substr(0, point);
     std::string fraction = point == std::string::npos ? std::string("0") : text.substr(point + 1);
     fraction = fraction.substr(0, 3);
-    int64_t ms = std::strtoll(whole.c_str(), nullptr, 10) * 1000;
+    // Absurd whole seconds are held where the milliseconds still fit; the tolerance refuses them.
+    constexpr long long kMaxSeconds = std::numeric_limits<int64_t>::max() / 1000 - 1;
+    int64_t ms = std::clamp(std::strtoll(whole.c_str(), nullptr, 10), -kMaxSeconds, kMaxSeconds) * 1000;
     const int64_t scale[] = {100, 10, 1};
     for (size_t i = 0; i < fraction.size(); ++i)
         if (fraction[i] >= '0' && fraction[i] <= '9')

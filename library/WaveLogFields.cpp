@@ -47,6 +47,16 @@ std::string DefaultHeading(int nField)
     return nField >= 1 && nField <= kFieldCount ? kFields[nField - 1].heading : "";
 }
 
+std::string ColumnOrderName(int nField)
+{
+    // Two fields are listed under names of their own.
+    if (nField == 8)
+        return "OutCue";
+    if (nField == 21)
+        return "Attributes";
+    return DefaultHeading(nField);
+}
+
 bool UsesEditorLabel(int nField)
 {
     return nField >= 1 && nField <= kFieldCount && kFields[nField - 1].bEditorLabel;

@@ -23,6 +23,8 @@ constexpr int kFieldChanged = 7;
 
 // The default heading of a field id, "" outside 1-24.
 std::string DefaultHeading(int nField);
+// The name the column-order dialog lists a field id under, "" outside 1-24.
+std::string ColumnOrderName(int nField);
 // True for the fields whose heading the editor's label replaces.
 bool UsesEditorLabel(int nField);
 // The sort pane's name of a 0-based sort column; Album, Year and ISRC go by their headings.

@@ -70,13 +70,14 @@ std::vector<std::string> DeleteCompanions(const std::string& path)
 
 bool IsPlainFileName(const std::string& name)
 {
-    return !name.empty() && name.find_first_of("/\\:") == std::string::npos && name.find("..") == std::string::npos;
+    // Without separators only "." and ".." lead elsewhere; "Best..Of.wav" is an ordinary name.
+    return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\:") == std::string::npos;
 }
 
 std::string RenameTarget(const std::string& oldPath, const std::string& newPath)
 {
     const std::string oldExtension = ExtensionOf(oldPath);
-    if (CompareNoCase(oldExtension, ExtensionOf(newPath)) != 0)
+    if (!oldExtension.empty() && CompareNoCase(oldExtension, ExtensionOf(newPath)) != 0)
         return newPath + "." + oldExtension;
     return newPath;
 }
@@ -107,11 +108,11 @@ RenameResult RenameNoReplace(const std::string& from, const std::string& to)
 RenameResult RenameWithCompanions(const std::string& oldPath, const std::string& newPath)
 {
     const RenameResult result = RenameNoReplace(oldPath, newPath);
-    if (result != RenameResult::Renamed || EndsWithNoCase(oldPath, ".wav"))
+    if (result != RenameResult::Renamed || EndsWithNoCase(oldPath, ".wav") || ExtensionOf(oldPath).empty())
         return result;
-    // Each base runs up to and including its last dot.
-    const std::string oldBase = oldPath.substr(0, oldPath.find_last_of('.') + 1);
-    const std::string newBase = newPath.substr(0, newPath.find_last_of('.') + 1);
+    // The bases come from the names alone: a dot in a folder name is no extension.
+    const std::string oldBase = WithoutExtension(oldPath) + ".";
+    const std::string newBase = WithoutExtension(newPath) + ".";
     for (const char* companion : {"mtx", "stx"})
         RenameNoReplace(oldBase + companion, newBase + companion);
     return result;
@@ -134,6 +135,16 @@ bool DuplicateFile(const std::string& source, const std::string& destination, bo
     if (in < 0)
     {
         error = fmt::format("{} could not be opened for reading.", source);
+        return false;
+    }
+    // Another spelling, letter case or hard link of the source is the source itself: copying
+    // over it and then removing the source would leave no copy at all.
+    struct stat sourceId{}, destinationId{};
+    if (::fstat(in, &sourceId) == 0 && ::stat(to.c_str(), &destinationId) == 0 &&
+        sourceId.st_dev == destinationId.st_dev && sourceId.st_ino == destinationId.st_ino)
+    {
+        ::close(in);
+        error = fmt::format("{} and {} are the same file.", source, destination);
         return false;
     }
     const size_t separator = to.find_last_of('/');

@@ -14,7 +14,7 @@ namespace WaveLogFileOps
 std::vector<std::string> DeleteCompanions(const std::string& path);
 
 // A name typed for a file in the current folder: refused when it is empty or could reach
-// another folder ("/", "\", ":" or "..").
+// another folder ("/", "\", ":", or the names "." and "..").
 bool IsPlainFileName(const std::string& name);
 
 // The path a rename produces: when the typed extension differs from the old one (letter case

@@ -251,7 +251,7 @@ CProcessHandle RunProgram(const std::string& commandLine, bool /*bShowWindow*/)
     return RunProgramArguments(SplitCommandLine(commandLine));
 }
 
-CProcessHandle RunProgramArguments(std::vector<std::string> args)
+CProcessHandle RunProgramArguments(std::vector<std::string> args, const std::string& workingFolder)
 {
     if (args.empty() || args[0].empty())
         return {};
@@ -272,9 +272,15 @@ CProcessHandle RunProgramArguments(std::vector<std::string> args)
     posix_spawnattr_setsigmask(&attributes, &none);
     posix_spawnattr_setsigdefault(&attributes, &all);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    const std::string folder = workingFolder.empty() ? std::string() : ResolvePath(workingFolder);
+    if (!folder.empty())
+        posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
     pid_t pid = -1;
-    const int result = hasFolder ? ::posix_spawn(&pid, program.c_str(), nullptr, &attributes, argv.data(), environ)
-                                 : ::posix_spawnp(&pid, program.c_str(), nullptr, &attributes, argv.data(), environ);
+    const int result = hasFolder ? ::posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ)
+                                 : ::posix_spawnp(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     return result == 0 ? CProcessHandle(pid) : CProcessHandle();
 }

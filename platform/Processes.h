@@ -45,8 +45,9 @@ std::vector<std::string> SplitCommandLine(const std::string& commandLine);
 // through the file layer's path mapping; a bare name is looked up on PATH. bShowWindow means
 // nothing here. An empty line or a failed start gives an invalid handle.
 CProcessHandle RunProgram(const std::string& commandLine, bool bShowWindow);
-// The same from an argument vector (the program first), each argument passed as it stands.
-CProcessHandle RunProgramArguments(std::vector<std::string> args);
+// The same from an argument vector (the program first), each argument passed as it stands; a
+// working folder that is not empty becomes the program's current folder.
+CProcessHandle RunProgramArguments(std::vector<std::string> args, const std::string& workingFolder = {});
 
 // KillProcessByName results.
 enum

@@ -94,6 +94,12 @@ void CStretchJob::Start(const std::string& path, std::time_t jobTime)
         return Finish(Outcome::OutOfTolerance);
     }
     m_paths = StretchSqueeze::SplitPaths(path, m_settings.strBackupFolder, jobTime);
+    // A name without an extension is worked on as its ".wav"; that must be the file measured.
+    if (ResolvePath(m_paths.strOriginal) != ResolvePath(path))
+    {
+        Message(fmt::sprintf("Stretch: %s\nhas no extension; only a file with one can be stretched.", path));
+        return Finish(Outcome::NoLength);
+    }
     if (!CopyToBackup())
         return Finish(Outcome::BackupFailed);
 
@@ -119,9 +125,12 @@ bool CStretchJob::CopyToBackup()
     copy.SetUiHooks(m_hooks);
     copy.SetSpaceCheck(1);
     copy.m_settings.strUserFolder = m_strUserFolder;
+    copy.m_settings.GetFreeSpace = m_getFreeSpace;
     copy.m_strHeading = "Moving file to backup location.";
     copy.AddFile(m_paths.strOriginal, m_paths.strBackup, nullptr, 0, false);
-    if (copy.DoModal() != IDOK || copy.m_nOutcome != CopyOutcome::Done)
+    // Only the person's Cancel ends the job quietly; a copy refused for space or left
+    // incomplete is reported by the check below.
+    if (copy.DoModal() != IDOK || copy.m_nOutcome == CopyOutcome::Cancelled)
         return false;
     struct stat original{}, backup{};
     if (!StatOf(m_paths.strOriginal, original) || !StatOf(m_paths.strBackup, backup) ||
@@ -142,6 +151,10 @@ void CStretchJob::OnProcessorEnded(bool bStarted, int nExitCode)
     const std::string working = ResolvePath(m_paths.strWorking);
     struct stat st{};
     const bool bWritten = bStarted && nExitCode == 0 && ::stat(working.c_str(), &st) == 0 && st.st_size > 0;
+    // The new cut keeps the old one's permissions, a locked cut among them.
+    struct stat original{};
+    if (bWritten && ::stat(ResolvePath(m_paths.strOriginal).c_str(), &original) == 0)
+        ::chmod(working.c_str(), original.st_mode & 07777);
     if (!bWritten || std::rename(working.c_str(), ResolvePath(m_paths.strOriginal).c_str()) != 0)
     {
         std::remove(working.c_str());

@@ -46,6 +46,11 @@ public:
     void SetUiHooks(const CUiHooks& hooks) { m_hooks = hooks; }
     // Replaces the length dialog (tests): IDOK or IDCANCEL.
     void SetDialogRunner(std::function<int(CStretchDlg&)> runner) { m_runDialog = std::move(runner); }
+    // Free bytes on the backup's file system; the copy dialog's own look-up when not set (tests).
+    void SetFreeSpaceProbe(std::function<bool(const std::string& path, uint64_t& freeBytes)> probe)
+    {
+        m_getFreeSpace = std::move(probe);
+    }
     // Called once the job has ended, however it ended.
     void SetDoneNotice(std::function<void(Outcome)> notice) { m_onDone = std::move(notice); }
 
@@ -67,6 +72,7 @@ private:
     CUiHooks m_hooks = CUiHooks::Default();
     std::function<int(CStretchDlg&)> m_runDialog;
     std::function<void(Outcome)> m_onDone;
+    std::function<bool(const std::string&, uint64_t&)> m_getFreeSpace;
     std::shared_ptr<CAudioFileHeader> m_pHeader;
     StretchSqueeze::PATHS m_paths;
     QProcess* m_pProcess = nullptr;

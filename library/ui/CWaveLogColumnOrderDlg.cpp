@@ -18,9 +18,12 @@ CWaveLogColumnOrderDlg::CWaveLogColumnOrderDlg(QWidget* pParent) : QDialog(pPare
     auto* pGrid = new QGridLayout;
     for (int n = 0; n < kColumns; ++n)
     {
+        // Editable, so that a person can empty a box: an empty box stops the columns there.
         auto* pBox = new QComboBox(this);
+        pBox->setEditable(true);
+        pBox->setInsertPolicy(QComboBox::NoInsert);
         for (int nField = 1; nField <= WaveLogFields::kFieldCount; ++nField)
-            pBox->addItem(QString::fromStdString(WaveLogFields::DefaultHeading(nField)));
+            pBox->addItem(QString::fromStdString(WaveLogFields::ColumnOrderName(nField)));
         SetControlId(pBox, IDC_FIRST_COLUMN + n);
         m_pColumns[static_cast<size_t>(n)] = pBox;
         // Columns 1 to 16 on the left, 17 to 24 on the right.
@@ -48,7 +51,12 @@ int CWaveLogColumnOrderDlg::DoModal()
 
 void CWaveLogColumnOrderDlg::OnOK()
 {
+    // The box's text decides, as typed text is not a selection until it matches a name.
     for (int n = 0; n < kColumns; ++n)
-        m_nColumns[static_cast<size_t>(n)] = m_pColumns[static_cast<size_t>(n)]->currentIndex();
+    {
+        const QComboBox* pBox = m_pColumns[static_cast<size_t>(n)];
+        const QString text = pBox->currentText().trimmed();
+        m_nColumns[static_cast<size_t>(n)] = text.isEmpty() ? -1 : pBox->findText(text, Qt::MatchFixedString);
+    }
     accept();
 }

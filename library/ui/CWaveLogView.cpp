@@ -72,8 +72,8 @@ WAVE_LOG_VIEW_HOOKS& CWaveLogView::ProgramHooks()
                 theApp.m_shellHooks.ShellOpen(path);
         };
         defaults.ChooseSaveFile = [](const std::string& filter, const std::string& extension,
-                                     const std::string& folder) {
-            CQVFileDialog dialog(false, extension, std::string(), filter);
+                                     const std::string& folder, const std::string& fileName) {
+            CQVFileDialog dialog(false, extension, fileName, filter);
             dialog.setDirectory(QString::fromStdString(ResolvePath(folder)));
             return dialog.DoModal() == QDialog::Accepted ? dialog.GetPathName() : std::string();
         };
@@ -226,7 +226,8 @@ void CWaveLogView::CreateFrameBars(CWaveLogFrame* pFrame, int nResource, QMenuBa
     QMenu* pEdit = pMenuBar->addMenu("&Edit");
     add(pEdit, "&Copy\tCtrl+C", ID_EDIT_COPY, QKeySequence("Ctrl+C"));
     add(pEdit, "Pre&view...\tF3", ID_PREVIEW, QKeySequence(Qt::Key_F3));
-    add(pEdit, "Edit &Information...\tF4", ID_EDIT_INFORMATION, QKeySequence(Qt::Key_F4));
+    add(pEdit, "Edit &Information...\tF4", ID_EDIT_INFORMATION, QKeySequence(Qt::Key_F4))
+        ->setShortcuts({QKeySequence(Qt::Key_F4), QKeySequence("Ctrl+I")});
     if (!bTV)
     {
         add(pEdit, "Edit &Sound...\tF6", ID_EDIT_SOUND, QKeySequence(Qt::Key_F6));

@@ -24,6 +24,7 @@ class CFileSelectDlg;
 class CWaveLogList;
 class CWaveLogModel;
 class CWaveLogView;
+class IPlayRotationEngine;
 class CTextFileHeader;
 class QKeyEvent;
 class QAction;
@@ -47,9 +48,10 @@ struct WAVE_LOG_VIEW_HOOKS
     std::function<void(const std::string& path)> OpenNotepad;
     // Reports an audition to the deck's now-playing writer; nothing until it is there.
     std::function<void(int nDeck, const std::string& path, const CAudioFileHeader* pHeader)> WriteNowPlaying;
-    // A file to write: the chosen path, or "" for Cancel. The dialog asks before overwriting.
+    // A file to write, offered under the file name: the chosen path, or "" for Cancel. The
+    // dialog asks before overwriting.
     std::function<std::string(const std::string& filter, const std::string& defaultExtension,
-                              const std::string& folder)>
+                              const std::string& folder, const std::string& fileName)>
         ChooseSaveFile;
     // "Print Options": false for Cancel.
     std::function<bool(bool& bPrinter, int& nMode, bool& bAllRecords)> ChoosePrintOptions;
@@ -74,8 +76,12 @@ struct WAVE_LOG_VIEW_HOOKS
     // Hands a cut to an open notepad window of the person's choice (checked: a resolved cut,
     // otherwise a plain file); nothing until the notepads take cuts.
     std::function<void(const std::string& path, bool bChecked)> EmbedInNotepad;
-    // Starts an outside program from its argument vector; false when it could not start.
-    std::function<bool(const std::vector<std::string>& args)> StartProgram;
+    // Starts an outside program from its argument vector in a working folder; false when it
+    // could not start.
+    std::function<bool(const std::vector<std::string>& args, const std::string& workingFolder)> StartProgram;
+    // The program's rotation engine, which picks the cut a rotation list stands for; made on
+    // first use, so only asked for when a list is resolved.
+    std::function<IPlayRotationEngine*()> RotationEngine;
     // The folder of the program's own executables (the recording pop-up lives there).
     std::function<std::string()> ProgramFolder;
     // Moves the clip recorder window back to its stored place; nothing until it is there.

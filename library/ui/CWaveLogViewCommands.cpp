@@ -222,7 +222,7 @@ bool CWaveLogView::RunPrint(bool bPrinter, int nMode, bool bAllRecords)
     if (!bPrinter)
     {
         const std::string path = m_hooks.ChooseSaveFile
-                                     ? m_hooks.ChooseSaveFile("All Files (*.*)|*.*||", "", m_strCurrentFolder)
+                                     ? m_hooks.ChooseSaveFile("All Files (*.*)|*.*||", "", m_strCurrentFolder, "")
                                      : std::string();
         if (path.empty())
             return false;
@@ -292,7 +292,7 @@ void CWaveLogView::OnExportCsv()
 {
     const std::string path =
         m_hooks.ChooseSaveFile
-            ? m_hooks.ChooseSaveFile("CSV Files (*.csv)|*.csv|All Files (*.*)|*.*||", "csv", m_strCurrentFolder)
+            ? m_hooks.ChooseSaveFile("CSV Files (*.csv)|*.csv|All Files (*.*)|*.*||", "csv", m_strCurrentFolder, "")
             : std::string();
     if (path.empty())
         return;

@@ -8,6 +8,7 @@
 #include "audio/CAudioFileHeader.h"
 #include "audio/CAudioFileHeaderCache.h"
 #include "audio/CAudioObject.h"
+#include "audio/IPlayRotationEngine.h"
 #include "audio/ui/CAudioSearchDlg.h"
 #include "audio/ui/CPreviewDeviceDlg.h"
 #include "core/CIniCache.h"
@@ -15,6 +16,7 @@
 #include "core/PathText.h"
 #include "core/TextEncodings.h"
 #include "library/IndexFields.h"
+#include "library/ShellOpenCheck.h"
 #include "library/WaveLogFields.h"
 #include "library/WaveLogFileOps.h"
 #include "library/tagIndexStruct.h"
@@ -34,6 +36,7 @@
 
 #include <QApplication>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -255,13 +258,23 @@ void CWaveLogView::OnNew()
     const bool bPopup = theApp.m_bUsePopupUtility && !folder.empty() && ::access(ResolvePath(popup).c_str(), R_OK) == 0;
     if (!bPopup)
     {
-        if (m_hooks.ShellOpen)
+        // The same refusal of programs and scripts as every other shell open; a recording
+        // that is not there yet still goes to the shell.
+        const ShellOpenCheck check = CheckForShellOpen(cut.strFile);
+        if (check == ShellOpenCheck::Runnable || check == ShellOpenCheck::NotAFile)
+            OpenWithShell(cut.strFile);
+        else if (m_hooks.ShellOpen)
             m_hooks.ShellOpen(cut.strFile);
         return;
     }
-    const std::string publicAudio = std::string(theApp.m_stationConfig.szHomeFolder) + "USERS/PUBLIC/AUDIODAT/";
+    const std::string home = theApp.m_stationConfig.szHomeFolder;
+    const std::string publicAudio = home + "USERS/PUBLIC/AUDIODAT/";
+    // The pop-up works in the station's home folder, when there is one to work in.
+    struct stat homeStat{};
+    const bool bHome = ::stat(ResolvePath(home).c_str(), &homeStat) == 0 && S_ISDIR(homeStat.st_mode);
     if (m_hooks.StartProgram)
-        m_hooks.StartProgram({popup, publicAudio, cut.strFile, cut.strFolder});
+        m_hooks.StartProgram({popup, ResolvePath(publicAudio), ResolvePath(cut.strFile), ResolvePath(cut.strFolder)},
+                             bHome ? home : std::string());
 }
 
 void CWaveLogView::OnPreviewDevice()
@@ -294,12 +307,18 @@ void CWaveLogView::OnDup()
     const std::string extension = ExtensionOfName(m_strSelectedPath);
     std::string destination =
         m_hooks.ChooseSaveFile ? m_hooks.ChooseSaveFile("Wave Files (*.wav)|*.wav|MP3 (*.mp3)|*.mp3||", extension,
-                                                        m_strCurrentFolder)
+                                                        m_strCurrentFolder, GetFileNameFromPath(m_strSelectedPath))
                                : std::string();
     if (destination.empty())
         return;
     if (!extension.empty() && !EndsWithNoCase(destination, extension))
+    {
+        // The dialog confirmed another name; the one with the extension is asked about here.
         destination += "." + extension;
+        if (theApp.m_fileAccess.FileExists(destination) &&
+            !AskDefaultNo(destination + " already exists.\nDo you want to replace it?"))
+            return;
+    }
     if (m_hooks.ui.BeginWaitCursor)
         m_hooks.ui.BeginWaitCursor();
     std::string error;
@@ -385,8 +404,19 @@ void CWaveLogView::OnEmbedWaveAlias()
         }
         if (bList)
         {
-            // Lists are resolved by the rotation engine, which this program does not run yet.
-            ShowError(kNoValidRotationCut, "Error");
+            // The list stands for the cut the rotation engine would play next.
+            IPlayRotationEngine* pEngine = m_hooks.RotationEngine ? m_hooks.RotationEngine() : nullptr;
+            std::string found;
+            std::shared_ptr<CAudioFileHeader> pFound;
+            if (!pEngine ||
+                pEngine->GetNextFileForChoice(path, !theApp.m_bObeyStartAndStopDates, 0, found, pFound) == 0 ||
+                found.empty() || !pFound)
+            {
+                ShowError(kNoValidRotationCut, "Error");
+                continue;
+            }
+            if (m_hooks.EmbedInNotepad)
+                m_hooks.EmbedInNotepad(found, true);
             continue;
         }
         // The cache keeps an empty entry for a file it cannot read.

@@ -35,6 +35,11 @@ std::string YearOrTag(const CAudioFileHeader& header)
     return second == std::string::npos ? header.Tag1 : header.Tag1.substr(second);
 }
 
+bool IsBlank(const std::string& text)
+{
+    return text.find_first_not_of(" \t") == std::string::npos;
+}
+
 void MakeFolders(const std::string& folder)
 {
     std::string path = ResolvePath(folder);
@@ -54,6 +59,12 @@ void CWaveLogView::OnSend()
     std::string inPath, destinationLine;
     if (!m_hooks.ChooseCaptureAlias(inPath, destinationLine))
         return;
+    // An empty folder would put the work files at the root of the file system.
+    if (IsBlank(inPath))
+    {
+        ShowMessage("The capture destination has no in-path folder. Nothing was sent.");
+        return;
+    }
     inPath = AppendBackslash(inPath);
     MakeFolders(inPath);
 
@@ -76,7 +87,22 @@ void CWaveLogView::OnSend()
     context.bLinkOriginal = theApp.m_bMedialogSendLinksOriginalPath;
     const auto format = static_cast<CaptureSend::IdFormat>(theApp.m_nPrependedCutIdFormat);
 
-    std::vector<std::string> failures;
+    // Rows already tried are reported however the send ends, also when it stops early.
+    struct FailureReport
+    {
+        CWaveLogView& view;
+        std::vector<std::string> failures;
+        ~FailureReport()
+        {
+            if (failures.empty())
+                return;
+            std::string text = "These cuts were not sent:";
+            for (const std::string& failure : failures)
+                text += "\n" + failure;
+            view.ShowMessage(text);
+        }
+    } report{*this, {}};
+    std::vector<std::string>& failures = report.failures;
     for (size_t n = 0; n < rows.size(); ++n)
     {
         const tagIndexStruct* pRecord = m_pIndex->GetAt(rows[n]);
@@ -110,17 +136,19 @@ void CWaveLogView::OnSend()
         std::string folder;
         if (!m_hooks.ChooseArchiveFolder || !m_hooks.ChooseArchiveFolder(folder))
             return;
-        const std::string owner = theApp.m_strUserName;
-        if (!CaptureSend::WriteArchive(
-                CaptureSend::ArchivePath(AppendBackslash(folder), header.Slug, owner, context.sendTime), header,
-                base + ".wav"))
+        if (IsBlank(folder))
+        {
+            ShowMessage("No archive folder was chosen. The story was not archived.");
             return;
-    }
-    if (!failures.empty())
-    {
-        std::string text = "These cuts were not sent:";
-        for (const std::string& failure : failures)
-            text += "\n" + failure;
-        ShowMessage(text);
+        }
+        const std::string owner =
+            theApp.m_bSecureMode && !theApp.m_strLoggedInPerson.empty() ? theApp.m_strLoggedInPerson : theApp.m_strUserName;
+        const std::string archive =
+            CaptureSend::ArchivePath(AppendBackslash(folder), header.Slug, owner, context.sendTime);
+        if (!CaptureSend::WriteArchive(archive, header, base + ".wav"))
+        {
+            ShowMessage(archive + " could not be written. The story was not archived.");
+            return;
+        }
     }
 }

@@ -6,6 +6,7 @@
 #include "app/CRuntimeClass.h"
 #include "app/StationFolderContext.h"
 #include "audio/CAudioObject.h"
+#include "automation/CPlayRotationEngine.h"
 #include "core/CIniCache.h"
 #include "core/PathText.h"
 #include "platform/PathMap.h"
@@ -53,7 +54,10 @@ void RegisterMediaLogCommands()
     hooks.SendObjectStatus = [](const std::string& path, const std::string& status) {
         theApp.SendNewsMakerObjectStatus(path, status, nullptr);
     };
-    hooks.StartProgram = [](const std::vector<std::string>& args) { return RunProgramArguments(args).IsValid(); };
+    hooks.StartProgram = [](const std::vector<std::string>& args, const std::string& workingFolder) {
+        return RunProgramArguments(args, workingFolder).IsValid();
+    };
+    hooks.RotationEngine = []() -> IPlayRotationEngine* { return &theApp.PlayRotationEngine(); };
     hooks.ProgramFolder = [] { return QCoreApplication::applicationDirPath().toStdString(); };
     // The application's stretch and squeeze: the job lives until it has ended, also when the
     // window that started it goes.

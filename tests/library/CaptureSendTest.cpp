@@ -132,8 +132,12 @@ TEST(CaptureSend, RecordLinesTakeTheDestinationFields)
     context.sendTime = 1557150309;
     context.strCommand = "Replace Text Only";
     context.strDestinationLine = "Site A;News;X";
+    context.strStationName = "KXYZ";
+    context.nStationNumber = 65535;
     std::vector<std::string> lines = RecordLines(context, header);
     ASSERT_EQ(lines.size(), 23u);
+    EXPECT_EQ(lines[0], "KXYZ");
+    EXPECT_EQ(lines[10], "65535");
     EXPECT_EQ(lines[4], "News");
     EXPECT_EQ(lines[5], "Site A");
     EXPECT_EQ(lines[8], "7");
@@ -167,15 +171,27 @@ protected:
                                        bool& bArchive, std::time_t& publish) {
             header.Slug = slug;
             command = "Replace Text Only";
-            bArchive = false;
+            bArchive = archive;
             publish = publishTime;
             return true;
+        };
+        hooks.ChooseArchiveFolder = [this](std::string& out) {
+            out = archiveChoice;
+            return bArchiveChosen;
         };
     }
     ~WaveLogSendTest() override
     {
         theApp.m_nPrependedCutIdFormat = 0;
         theApp.m_bMedialogSendLinksOriginalPath = false;
+        theApp.m_bSecureMode = false;
+        theApp.m_strLoggedInPerson.clear();
+    }
+    void ArchiveTo(const std::string& chosen, bool bChosen = true)
+    {
+        archive = true;
+        archiveChoice = chosen;
+        bArchiveChosen = bChosen;
     }
     std::vector<std::string> InNames() const
     {
@@ -190,6 +206,9 @@ protected:
     std::string inPath = folder.Path("capture/in/");
     std::string slug = "Morning Show: Part 1";
     std::time_t publishTime = 1557150309;
+    bool archive = false;
+    std::string archiveChoice;
+    bool bArchiveChosen = false;
 };
 } // namespace
 
@@ -239,4 +258,66 @@ TEST_F(WaveLogSendTest, AFailedAudioCopySkipsTheRowsWorkFilesAndIsReported)
     EXPECT_EQ(TestFolder::Read(inPath + "a1.wav"), "someone else's");
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_NE(messages[0].find(inPath + "a1.wav already exists."), std::string::npos) << messages[0];
+}
+
+TEST_F(WaveLogSendTest, RowsNotSentAreReportedAlsoWhenTheSendStopsEarly)
+{
+    theApp.m_nPrependedCutIdFormat = 0;
+    slug = "a1";
+    folder.File("capture/in/a1.wav", "someone else's");
+    ArchiveTo("", false); // the archive chooser is cancelled after the first row
+    CWaveLogView& view = Open();
+    Select(view, {1, 2});
+    view.OnCommand(CWaveLogView::ID_SEND);
+    EXPECT_EQ(InNames(), (std::vector<std::string>{"a1.wav"}));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("These cuts were not sent:\n" + inPath + "a1.wav already exists."), std::string::npos)
+        << messages[0];
+}
+
+TEST_F(WaveLogSendTest, AnEmptyInPathOrArchiveFolderIsRefusedAndNothingGoesToTheRoot)
+{
+    theApp.m_nPrependedCutIdFormat = 0;
+    slug = "c1";
+    const std::string realIn = inPath;
+    inPath = "";
+    CWaveLogView& view = Open();
+    Select(view, {2});
+    view.OnCommand(CWaveLogView::ID_SEND);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], "The capture destination has no in-path folder. Nothing was sent.");
+    EXPECT_FALSE(fs::exists("/c1.dat"));
+
+    inPath = realIn;
+    ArchiveTo(" ");
+    view.OnCommand(CWaveLogView::ID_SEND);
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[1], "No archive folder was chosen. The story was not archived.");
+    EXPECT_EQ(InNames(), (std::vector<std::string>{"c1.dat", "c1.txt", "c1.wav"}));
+}
+
+TEST_F(WaveLogSendTest, TheArchiveNamesTheSecureLoginAsOwnerAndAFailedWriteIsSaid)
+{
+    theApp.m_nPrependedCutIdFormat = 0;
+    theApp.m_bSecureMode = true;
+    theApp.m_strLoggedInPerson = "bob";
+    slug = "c1";
+    const std::string archiveFolder = folder.Path("archive/");
+    fs::create_directories(archiveFolder);
+    ArchiveTo(archiveFolder);
+    CWaveLogView& view = Open();
+    Select(view, {2});
+    view.OnCommand(CWaveLogView::ID_SEND);
+    EXPECT_TRUE(messages.empty());
+    std::vector<std::string> archived;
+    for (const auto& entry : fs::directory_iterator(archiveFolder))
+        archived.push_back(entry.path().filename().string());
+    ASSERT_EQ(archived.size(), 1u);
+    EXPECT_EQ(archived[0].rfind("c1.bob.", 0), 0u) << archived[0];
+
+    ArchiveTo(folder.File("not a folder") + "/");
+    fs::remove_all(inPath);
+    view.OnCommand(CWaveLogView::ID_SEND);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("could not be written. The story was not archived."), std::string::npos) << messages[0];
 }

@@ -70,6 +70,9 @@ TEST(StretchSqueeze, ReadsDesiredSecondsByPositionAndChecksTheRatio)
     EXPECT_TRUE(IsWithinTolerance(110000, 100000, 10.0));
     EXPECT_FALSE(IsWithinTolerance(61000, 30000, 10.0));
     EXPECT_FALSE(IsWithinTolerance(61000, 0, 10.0));
+    // Absurd input stays a huge length, which the tolerance refuses.
+    EXPECT_GT(ParseSeconds("99999999999999999999"), int64_t{1} << 60);
+    EXPECT_FALSE(IsWithinTolerance(61000, ParseSeconds("99999999999999999999"), 10.0));
 }
 
 TEST(StretchSqueeze, TheBackupCarriesTheJobTime)
@@ -119,6 +122,7 @@ protected:
         });
         bool bDone = false;
         job.SetDoneNotice([&](CStretchJob::Outcome) { bDone = true; });
+        job.SetFreeSpaceProbe(freeSpace);
         job.Start(path, LocalTime(2019, 5, 2, 13, 45, 10));
         EXPECT_TRUE(WaitUntil([&] { return bDone; }));
         backup = job.GetPaths().strBackup;
@@ -144,6 +148,7 @@ protected:
     std::vector<std::string> messages;
     std::string proposed;
     std::string backup;
+    std::function<bool(const std::string&, uint64_t&)> freeSpace;
 };
 } // namespace
 
@@ -151,7 +156,10 @@ TEST_F(StretchJobTest, SoxBringsTheCutToTheDesiredLengthAndTheMetadataStays)
 {
     const std::string path = MakeCut(61);
     const std::string original = TestFolder::Read(path);
+    const fs::perms mode = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
+    fs::permissions(path, mode);
     EXPECT_EQ(Run(path, "59.5"), CStretchJob::Outcome::Stretched);
+    EXPECT_EQ(fs::status(path).permissions(), mode);
     EXPECT_EQ(proposed, "59.500");
     EXPECT_TRUE(messages.empty()) << messages.front();
     EXPECT_EQ(backup, cuts + "SPOT1_19-05-02-13-45-10.wav");
@@ -194,6 +202,34 @@ TEST_F(StretchJobTest, RefusalsEndTheJobBeforeAnyFileIsTouched)
     EXPECT_EQ(messages[1], "FATAL ERROR: Stretch: Sorry we can't find\n" + folder.Path("nothing/sox"));
     settings.bAllow = false;
     EXPECT_EQ(Run(path, "2"), CStretchJob::Outcome::NotAllowed);
+    EXPECT_EQ(CutNames(), std::vector<std::string>{"SPOT1.wav"});
+}
+
+TEST_F(StretchJobTest, ARowWithoutExtensionIsNotStretchedThroughItsWav)
+{
+    const std::string path = MakeCut(2);
+    const std::string original = TestFolder::Read(path);
+    fs::copy_file(path, cuts + "SPOT1");
+    EXPECT_EQ(Run(cuts + "SPOT1", "2.1"), CStretchJob::Outcome::NoLength);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("has no extension"), std::string::npos) << messages[0];
+    EXPECT_EQ(TestFolder::Read(path), original);
+    EXPECT_EQ(CutNames(), (std::vector<std::string>{"SPOT1", "SPOT1.wav"}));
+}
+
+TEST_F(StretchJobTest, ABackupRefusedForDiskSpaceIsReportedAndTheCutStays)
+{
+    const std::string path = MakeCut(2);
+    const std::string original = TestFolder::Read(path);
+    freeSpace = [](const std::string&, uint64_t& freeBytes) {
+        freeBytes = 0;
+        return true;
+    };
+    EXPECT_EQ(Run(path, "2.1"), CStretchJob::Outcome::BackupFailed);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], "FATAL ERROR: Stretch: Error copying original file to Backup location.\nFile sizes don't "
+                           "match.\nOriginal Filename: " + path + "\nBackup Filename: " + backup);
+    EXPECT_EQ(TestFolder::Read(path), original);
     EXPECT_EQ(CutNames(), std::vector<std::string>{"SPOT1.wav"});
 }
 

@@ -3,10 +3,13 @@
 
 #include "core/FileAttributes.h"
 #include "library/WaveLogFileOps.h"
+#include "audio/CAudioFileHeader.h"
+#include "audio/IPlayRotationEngine.h"
 #include "audio/ui/CAudioSearchDlg.h"
 #include "library/ui/CWaveLogColumnOrderDlg.h"
 #include "ui/CRenameDlg.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
@@ -14,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -200,6 +204,50 @@ TEST_F(WaveLogFileCommandsTest, EmbedWaveAliasOfARowWithoutExtensionLooksForTheW
                                 "Error", "There is no currently valid cart available.\nNothing will be saved."}));
 }
 
+namespace
+{
+// Stands in for the program's rotation engine: every list stands for one cut, or for none.
+class FixedRotation : public IPlayRotationEngine
+{
+public:
+    int GetNextFile(const std::string& rotation, uint64_t, std::string& path,
+                    std::shared_ptr<CAudioFileHeader>& header) override
+    {
+        asked.push_back(rotation);
+        if (answer.empty())
+            return 0;
+        path = answer;
+        header = std::make_shared<CAudioFileHeader>();
+        return 1;
+    }
+    std::string answer;
+    std::vector<std::string> asked;
+};
+} // namespace
+
+TEST_F(WaveLogFileCommandsTest, EmbedWaveAliasResolvesRotationListsWithTheRotationEngine)
+{
+    folder.File("cuts/drive.rot", "a1.wav\n");
+    FixedRotation rotation;
+    rotation.answer = cuts + "a1.wav";
+    CWaveLogView::ProgramHooks().RotationEngine = [&rotation]() -> IPlayRotationEngine* { return &rotation; };
+    theApp.m_bResolveEmbeddedRotations = true;
+    CWaveLogView& view = Open();
+    Select(view, {RowOf(view, "drive.rot")});
+    view.OnCommand(CWaveLogView::ID_EMBED_WAVE_ALIAS);
+    EXPECT_EQ(rotation.asked, std::vector<std::string>{cuts + "drive.rot"});
+    EXPECT_EQ(embedded, std::vector<std::string>{"checked " + cuts + "a1.wav"});
+    EXPECT_TRUE(captioned.empty());
+
+    // A list with no playable cut is not embedded.
+    rotation.answer.clear();
+    view.OnCommand(CWaveLogView::ID_EMBED_WAVE_ALIAS);
+    EXPECT_EQ(embedded.size(), 1u);
+    ASSERT_EQ(captioned.size(), 1u);
+    EXPECT_EQ(captioned[0].second, "There is no currently valid cart available in this rotation.\nNothing will be saved.");
+    theApp.m_bResolveEmbeddedRotations = false;
+}
+
 TEST_F(WaveLogFileCommandsTest, IndexFileWhileAJobRunsIsRefused)
 {
     bool bRunning = true;
@@ -219,20 +267,26 @@ TEST_F(WaveLogFileCommandsTest, IndexFileWhileAJobRunsIsRefused)
     EXPECT_EQ(started, std::vector<std::string>{cuts + "|b2.wav"});
 }
 
-TEST_F(WaveLogFileCommandsTest, NewStartsTheRecordingPopUpWithItsThreePathsAsSeparateArguments)
+TEST_F(WaveLogFileCommandsTest, NewStartsTheRecordingPopUpInTheHomeFolderWithItsThreePathsAsSeparateArguments)
 {
     const std::string programs = folder.Path("program files/");
     const std::string argvFile = folder.Path("argv.txt");
-    folder.File("program files/Vrendal.exe", "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"" +
+    const std::string home = folder.Path("station home/");
+    fs::create_directories(home);
+    char savedHome[sizeof theApp.m_stationConfig.szHomeFolder];
+    std::memcpy(savedHome, theApp.m_stationConfig.szHomeFolder, sizeof savedHome);
+    std::snprintf(theApp.m_stationConfig.szHomeFolder, sizeof savedHome, "%s", home.c_str());
+    folder.File("program files/Vrendal.exe", "#!/bin/sh\n{ for a in \"$@\"; do printf '%s\\n' \"$a\"; done; pwd; } > \"" +
                                                  argvFile + ".part\"\nmv \"" + argvFile + ".part\" \"" + argvFile +
                                                  "\"\n");
     fs::permissions(programs + "Vrendal.exe", fs::perms::owner_all);
     theApp.m_bAllowMedialogNewButton = true;
     theApp.m_bUsePopupUtility = true;
     std::string startFolder;
+    std::string recorded = cuts + "new take.wav";
     theApp.m_programHooks.RecordNewCut = [&](RECORD_NEW_CUT& cut) {
         startFolder = cut.strFolder;
-        cut.strFile = cuts + "new take.wav";
+        cut.strFile = recorded;
         cut.strFolder = cuts + "my folder/";
         return true;
     };
@@ -246,14 +300,20 @@ TEST_F(WaveLogFileCommandsTest, NewStartsTheRecordingPopUpWithItsThreePathsAsSep
     std::vector<std::string> args;
     for (std::string line; std::getline(file, line);)
         args.push_back(line);
-    EXPECT_EQ(args, (std::vector<std::string>{std::string(theApp.m_stationConfig.szHomeFolder) + "USERS/PUBLIC/AUDIODAT/",
-                                              cuts + "new take.wav", cuts + "my folder/"}));
+    EXPECT_EQ(args, (std::vector<std::string>{home + "USERS/PUBLIC/AUDIODAT/", cuts + "new take.wav",
+                                              cuts + "my folder/", fs::canonical(home).string()}));
     EXPECT_TRUE(shellOpened.empty());
 
-    // Without the pop-up the new file goes to the shell.
+    // Without the pop-up the new file goes to the shell, unless it is a program.
     theApp.m_bUsePopupUtility = false;
     view.OnCommand(CWaveLogView::ID_NEW);
     EXPECT_EQ(shellOpened, std::vector<std::string>{cuts + "new take.wav"});
+    recorded = programs + "Vrendal.exe";
+    view.OnCommand(CWaveLogView::ID_NEW);
+    EXPECT_EQ(shellOpened.size(), 1u);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("is a program or a script"), std::string::npos) << messages[0];
+    std::memcpy(theApp.m_stationConfig.szHomeFolder, savedHome, sizeof savedHome);
 }
 
 TEST_F(WaveLogFileCommandsTest, StretchSqueezeHandsTheSelectedCutToTheProgram)
@@ -268,7 +328,7 @@ TEST_F(WaveLogFileCommandsTest, StretchSqueezeHandsTheSelectedCutToTheProgram)
 
 // The dialog shows the stored order as combo indexes; a box left empty stores 0, which ends the
 // columns when a media log is made next.
-TEST_F(WaveLogFileCommandsTest, ColumnOrderStoresTheChosenFieldsAndZeroForAnEmptyBox)
+TEST_F(WaveLogFileCommandsTest, ColumnOrderStoresTheChosenFieldsAndZeroForABoxAPersonEmptied)
 {
     CWaveLogView& view = Open();
     theApp.m_iniCache.PutInt("WaveLog Columns", "Column2", 5);
@@ -278,8 +338,12 @@ TEST_F(WaveLogFileCommandsTest, ColumnOrderStoresTheChosenFieldsAndZeroForAnEmpt
         EXPECT_EQ(pDialog->windowTitle().toStdString(), "WaveLog Column Order");
         EXPECT_EQ(pDialog->m_pColumns[0]->currentIndex(), 0);
         EXPECT_EQ(pDialog->m_pColumns[1]->currentIndex(), 4);
+        EXPECT_EQ(pDialog->m_pColumns[0]->itemText(7).toStdString(), "OutCue");
+        EXPECT_EQ(pDialog->m_pColumns[0]->itemText(20).toStdString(), "Attributes");
         pDialog->m_pColumns[0]->setCurrentIndex(13);
-        pDialog->m_pColumns[2]->setCurrentIndex(-1);
+        // What a person types into the boxes: a name in any letter case, or nothing.
+        pDialog->m_pColumns[2]->lineEdit()->clear();
+        pDialog->m_pColumns[3]->lineEdit()->setText("outcue");
         pDialog->OnOK();
     });
     view.OnCommand(CWaveLogView::ID_COLUMN_ORDER);
@@ -287,6 +351,7 @@ TEST_F(WaveLogFileCommandsTest, ColumnOrderStoresTheChosenFieldsAndZeroForAnEmpt
     EXPECT_EQ(store.GetInt("WaveLog Columns", "Column1", -9, false), 14);
     EXPECT_EQ(store.GetInt("WaveLog Columns", "Column2", -9, false), 5);
     EXPECT_EQ(store.GetInt("WaveLog Columns", "Column3", -9, false), 0);
+    EXPECT_EQ(store.GetInt("WaveLog Columns", "Column4", -9, false), 8);
     EXPECT_EQ(store.GetInt("WaveLog Columns", "Column24", -9, false), 24);
 }
 
@@ -312,4 +377,53 @@ TEST_F(WaveLogFileCommandsTest, TestShowsTheFilterDialogWithoutFilteringAndF2Fil
     EXPECT_EQ(view.m_strNameFilter, "a1");
     ASSERT_TRUE(WaitForRefresh(view));
     EXPECT_EQ(Names(view), std::vector<std::string>{"a1.wav"});
+}
+
+// The accelerators of the media log's commands, Ctrl+I among them for Edit Information.
+TEST_F(WaveLogFileCommandsTest, AcceleratorsReachTheirCommands)
+{
+    CWaveLogView& view = Open();
+    auto commandOf = [&](const char* key) {
+        for (QAction* pAction : view.actions())
+            if (pAction->shortcuts().contains(QKeySequence(key)))
+                return pAction->data().toInt();
+        return -1;
+    };
+    const struct
+    {
+        const char* key;
+        int nId;
+    } cases[] = {
+        {"Ctrl+I", CWaveLogView::ID_EDIT_INFORMATION}, {"F4", CWaveLogView::ID_EDIT_INFORMATION},
+        {"Ctrl+D", CWaveLogView::ID_DUP},              {"Ctrl+S", CWaveLogView::ID_SEND},
+        {"Alt+S", CWaveLogView::ID_STRETCH_SQUEEZE},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(commandOf(c.key), c.nId) << c.key;
+}
+
+// Dup offers the cut's own name; a move onto the cut itself is refused, and a name that only
+// gets its extension afterwards is asked about before an existing file is replaced.
+TEST_F(WaveLogFileCommandsTest, DupNeverLosesTheCutNorReplacesAFileUnasked)
+{
+    CWaveLogView::ProgramHooks().ChooseDupMethod = [] { return 1; };
+    const std::string cut = TestFolder::Read(cuts + "a1.wav");
+    folder.File("cuts/x.mp3.wav", "kept");
+    CWaveLogView& view = Open();
+    SelectNames(view, {"a1.wav"});
+    saveAs = cuts + "A1.WAV";
+    view.OnCommand(CWaveLogView::ID_DUP);
+    EXPECT_EQ(offeredName, "a1.wav");
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("are the same file"), std::string::npos) << messages[0];
+    EXPECT_EQ(TestFolder::Read(cuts + "a1.wav"), cut);
+
+    ASSERT_TRUE(WaitForRefresh(view));
+    SelectNames(view, {"a1.wav"});
+    answer = false;
+    saveAs = cuts + "x.mp3";
+    view.OnCommand(CWaveLogView::ID_DUP);
+    EXPECT_EQ(questions, std::vector<std::string>{cuts + "x.mp3.wav already exists.\nDo you want to replace it?"});
+    EXPECT_EQ(TestFolder::Read(cuts + "x.mp3.wav"), "kept");
+    EXPECT_EQ(TestFolder::Read(cuts + "a1.wav"), cut);
 }

@@ -37,9 +37,9 @@ TEST(WaveLogFileOps, RenameKeepsTheOldExtensionWhenTheTypedOneDiffers)
 
 TEST(WaveLogFileOps, TypedNamesThatReachAnotherFolderAreRefused)
 {
-    for (const char* name : {"", "../x", "a/b", "a\\b", "c:x", "..", "x..y"})
+    for (const char* name : {"", "../x", "a/b", "a\\b", "c:x", "..", "."})
         EXPECT_FALSE(IsPlainFileName(name)) << name;
-    for (const char* name : {"promo", "promo.mp3", "a b.wav", ".hidden"})
+    for (const char* name : {"promo", "promo.mp3", "a b.wav", ".hidden", "Best..Of.wav", "x..y"})
         EXPECT_TRUE(IsPlainFileName(name)) << name;
 }
 
@@ -55,6 +55,24 @@ TEST(WaveLogFileOps, RenameMovesSidecarsOfOtherTypesOnly)
 
     EXPECT_EQ(folder.Names(), (std::vector<std::string>{"j.mtx", "j.pk", "k.wav", "y.mp3", "y.mtx", "y.stx"}));
     EXPECT_EQ(Read(dir + "y.stx"), "x.stx");
+}
+
+// A name without an extension keeps none and takes no companions, whatever dots its folder has.
+TEST(WaveLogFileOps, ANameWithoutExtensionKeepsNoneAndTakesNoCompanions)
+{
+    LibraryFolder folder;
+    const std::string dir = folder.Folder() + "audio.d/";
+    fs::create_directories(dir);
+    folder.File("audio.d/spot", "cut");
+    folder.File("audio.mtx", "outside");
+    const std::string target = RenameTarget(dir + "spot", dir + "promo.mp3");
+    EXPECT_EQ(target, dir + "promo.mp3");
+    ASSERT_EQ(RenameWithCompanions(dir + "spot", target), RenameResult::Renamed);
+    EXPECT_EQ(Read(folder.Folder() + "audio.mtx"), "outside");
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"promo.mp3"});
 }
 
 TEST(WaveLogFileOps, RenameNeverReplacesAnExistingFile)
@@ -113,6 +131,23 @@ TEST(WaveLogFileOps, DupMoveRemovesTheSourceOnlyAfterAWholeCopy)
     EXPECT_NE(error.find("could not be created"), std::string::npos) << error;
     EXPECT_TRUE(fs::exists(dir + "copy.wav"));
     EXPECT_EQ(folder.Names(), (std::vector<std::string>{"copy.wav", "moved.wav"}));
+}
+
+TEST(WaveLogFileOps, DupOntoTheSourceItselfIsRefusedAndKeepsIt)
+{
+    LibraryFolder folder;
+    const std::string dir = folder.Folder();
+    folder.File("a.wav", "only copy");
+    fs::create_hard_link(dir + "a.wav", dir + "link.wav");
+    for (const std::string& same : {dir + "a.wav", dir + "A.WAV", dir + "./a.wav", dir + "link.wav"})
+        for (const bool bMove : {true, false})
+        {
+            std::string error;
+            EXPECT_FALSE(DuplicateFile(dir + "a.wav", same, bMove, error)) << same;
+            EXPECT_NE(error.find("are the same file"), std::string::npos) << error;
+            EXPECT_EQ(Read(dir + "a.wav"), "only copy") << same;
+        }
+    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"a.wav", "link.wav"}));
 }
 
 TEST(WaveLogFileOps, LogItDropsTheFilesLineFromThePlayedLog)

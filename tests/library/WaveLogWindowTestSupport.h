@@ -102,7 +102,11 @@ protected:
         };
         hooks.ShellOpen = [this](const std::string& path) { shellOpened.push_back(path); };
         hooks.QuickSearch = [this](const std::string& text) { quickSearches.push_back(text); };
-        hooks.ChooseSaveFile = [this](const std::string&, const std::string&, const std::string&) { return saveAs; };
+        hooks.ChooseSaveFile = [this](const std::string&, const std::string&, const std::string&,
+                                      const std::string& fileName) {
+            offeredName = fileName;
+            return saveAs;
+        };
         hooks.ChoosePrintOptions = [this](bool& bPrinter, int& nMode, bool& bAllRecords) {
             bPrinter = printOptions.bPrinter;
             nMode = printOptions.nMode;
@@ -201,6 +205,7 @@ protected:
     std::vector<std::string> shellOpened;
     std::vector<std::string> quickSearches;
     std::string saveAs;
+    std::string offeredName;
     PRINT_CHOICE printOptions;
     std::string printPdf;
     int printDialogs = 0;

@@ -55,6 +55,19 @@ TEST(ProcessesTest, RunProgramPassesArgumentsWithoutAShell)
     EXPECT_FALSE(RunProgram("no-such-program-anywhere", false));
 }
 
+TEST(ProcessesTest, AWorkingFolderBecomesTheProgramsCurrentFolder)
+{
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("station-cwd-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    // A relative name lands in the current folder.
+    CProcessHandle touch = RunProgramArguments({"touch", "made-here"}, folder.string() + "/");
+    ASSERT_TRUE(touch);
+    EXPECT_EQ(touch.Wait(), 0);
+    EXPECT_TRUE(std::filesystem::exists(folder / "made-here"));
+    std::filesystem::remove_all(folder);
+}
+
 // A copy of sleep under a name of its own, so that no other program on the machine matches.
 class KillProcessByNameTest : public ::testing::Test
 {
