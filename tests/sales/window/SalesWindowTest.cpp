@@ -3,6 +3,7 @@
 #include "support/LocalTimes.h"
 #include "support/QApplicationEnvironment.h"
 
+#include "sales/browser/CDateRangeEntry.h"
 #include "sales/browser/CSalesEnhancedSearchDlg.h"
 #include "sales/browser/CSalesRepsDlg.h"
 #include "sales/browser/CSalesTxtSearchDlg.h"
@@ -521,6 +522,36 @@ TEST_F(SalesWindowTest, ACancelledReportRunsNothing)
     EXPECT_TRUE(m_questions.empty());
     EXPECT_TRUE(m_messages.empty());
     EXPECT_FALSE(std::filesystem::exists(m_home + "files"));
+}
+
+// A report that runs writes its file, and the show spec the window had is put back afterwards.
+TEST_F(SalesWindowTest, AReportRunsAndTheShowSpecIsPutBack)
+{
+    AddAccounts({Account("Acme", "A1", "JOHN")});
+    CSalesView* pView = Open();
+    ASSERT_NE(pView, nullptr);
+    pView->GetStore().GetShowSpec().callBackTiming = ShowSpec::kCallBackToday;
+    const ShowSpec shown = pView->GetStore().GetShowSpec();
+    m_answer = [](QDialog& dialog) {
+        if (auto* pSelect = dynamic_cast<CSelectDlg*>(&dialog))
+        {
+            pSelect->GetSingleList()->setCurrentRow(1);
+            pSelect->OnOK();
+            return pSelect->result();
+        }
+        if (auto* pRange = dynamic_cast<CDateRangeEntry*>(&dialog))
+        {
+            pRange->OnQuickFill(CDateRangeEntry::IDC_THIS_MONTH);
+            pRange->OnOK();
+            return pRange->result();
+        }
+        return int(QDialog::Rejected);
+    };
+    pView->OnCommand(CSalesView::ID_REPORT);
+    EXPECT_EQ(pView->GetStore().GetShowSpec(), shown);
+    ASSERT_EQ(m_messages.size(), 1u);
+    EXPECT_NE(m_messages[0].find("has been created"), std::string::npos) << m_messages[0];
+    EXPECT_TRUE(std::filesystem::exists(pView->GetStore().ReportFilePath()));
 }
 
 // The program's Sales command: the path choice, then the window over the application's settings.
