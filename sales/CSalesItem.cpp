@@ -30,6 +30,7 @@ int CSalesItem::OpenSalesFile(const std::string& salesDataFolder, uint16_t user)
         return itemBadHeader;
     }
     m_strSalesDataFolder = salesDataFolder;
+    m_nUser = user;
     // The engine's open selected and sorted with this store's filter and order already.
     return itemOk;
 }
@@ -64,6 +65,13 @@ int CSalesItem::OnImage(SalesEntry& entry, Operation operation)
 {
     if (!IsOpen())
         return itemNotOpen;
+    // Owner 0 marks a record free: a store opened without a user number could reserve nothing
+    // that other workstations would respect, so it only reads.
+    if (m_nUser == 0)
+    {
+        ShowMessage(kViewOnly);
+        return itemNotOwner;
+    }
     SalesRecordImage image = entry.ToImage();
     const int code = operation(reinterpret_cast<ITEM_ELEMENT_HEADER*>(image.data()));
     entry.Read(image.data());

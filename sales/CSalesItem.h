@@ -29,6 +29,7 @@ public:
     static constexpr const char* kSalesFileName = "$SALES.DAT";
     static constexpr const char* kCannotOpen = "Cannot Open %s";
     static constexpr const char* kWrongVersion = "Trovella data file is not the proper version.";
+    static constexpr const char* kViewOnly = "The sales records are open for viewing only: they cannot be changed";
 
     static constexpr const char* kCannotDelete = "Error: Could not delete record";
     static constexpr const char* kBadReportId = "Error Generating Report - Bad report ID";
@@ -60,9 +61,9 @@ public:
     // never creates one, a station's set-up does. 0 or the engine's result code.
     static int CreateSalesFile(const std::string& path, unsigned capacity);
 
-    // Opens "<sales data folder>$SALES.DAT" as the given user and builds the selection. On
-    // failure the user is told, the store stays closed, and the engine's result code (itemBadHeader
-    // for a file of another record length) is returned.
+    // Opens "<sales data folder>$SALES.DAT" as the given user (0: for viewing only) and builds the
+    // selection. On failure the user is told, the store stays closed, and the engine's result code
+    // (itemBadHeader for a file of another record length) is returned.
     int OpenSalesFile(const std::string& salesDataFolder, uint16_t user);
     const std::string& GetSalesDataFolder() const { return m_strSalesDataFolder; }
 
@@ -76,6 +77,7 @@ public:
     bool GetSortedEntry(int position, SalesEntry& entry) const;
     bool GetEntry(int slot, SalesEntry& entry) const;
     // The engine's record operations on an account; the entry comes back as the file now holds it.
+    // A store opened as user 0 refuses them all (itemNotOwner, the user told): it only views.
     int LockEntry(SalesEntry& entry, uint16_t& owner);
     int SaveEntry(SalesEntry& entry);
     int AddEntry(SalesEntry& entry);
@@ -178,6 +180,7 @@ private:
     const SalesSettings* m_pSettings = &m_ownSettings;
     SalesConfig m_config;
     std::string m_strSalesDataFolder;
+    uint16_t m_nUser = 0;
     MessageHandler m_showMessage;
     ShowSpec m_showSpec;
     std::string m_strCurrentCaller;

@@ -343,11 +343,16 @@ void SalesConfig::ReadRepLine(const std::string& line)
             quota = fields.Number();
         rep.strAlias = fields.Rest();
     }
-    // Wrapping sums: a damaged file must not make the totals undefined.
+    AddToQuotaTotals(rep);
+    m_reps.push_back(std::move(rep));
+}
+
+// Wrapping sums: a damaged file must not make the totals undefined.
+void SalesConfig::AddToQuotaTotals(const SalesRep& rep)
+{
     for (size_t month = 0; month < rep.nQuotas.size(); ++month)
         m_monthlyQuotaTotals[month] = static_cast<int32_t>(static_cast<uint32_t>(m_monthlyQuotaTotals[month]) +
                                                            static_cast<uint32_t>(rep.nQuotas[month]));
-    m_reps.push_back(std::move(rep));
 }
 
 void SalesConfig::ReadTownLine(const std::string& content)

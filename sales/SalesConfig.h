@@ -3,6 +3,7 @@
 #include "platform/COleDateTime.h"
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -71,12 +72,16 @@ public:
     static constexpr const char* kCannotOpenWhole = "Can't open $SALES.CFG file\n%s";
     static constexpr const char* kCannotOpenPart = "Fatal error. Unable to open the config file %s";
     static constexpr const char* kNoCategories = "No Categories configured!";
+    static constexpr const char* kInUse = "$SALES.CFG is being changed at another workstation; please try again\n%s";
     // Results of Write besides 0 (not written).
     static constexpr int kWritten = 1;
     // Written, but a name held a comma, which the file cannot carry: it was written as ';'.
     static constexpr int kWrittenCommasReplaced = 2;
 
     using MessageHandler = std::function<void(const std::string& text)>;
+    // Changes the reps just read from the file; false leaves the file as it is (the change has
+    // told the user why).
+    using RepsChange = std::function<bool(std::vector<SalesRep>& reps)>;
 
     SalesConfig();
 
@@ -88,6 +93,14 @@ public:
     // Replaces the file whole (a temporary file renamed over it): kWritten,
     // kWrittenCommasReplaced, or 0 after telling the user.
     int Write(const std::string& path, const MessageHandler& showMessage) const;
+    // The reps' read-modify-write of a file other workstations share: under the file's write lock,
+    // the reps and events are read again, the change is applied to those reps, and only the rep
+    // lines are replaced (where the first one stood, or at the top); every other line stays byte
+    // for byte. kWritten, kWrittenCommasReplaced, or 0 with the file unchanged: the lock not had or
+    // the file unreadable (the user is told), or the change declined. The lock is waited for at
+    // most lockWait.
+    int UpdateReps(const std::string& path, const RepsChange& change, const MessageHandler& showMessage,
+                   std::chrono::milliseconds lockWait = std::chrono::seconds(5));
 
     // The index of the code in the sorted category list (case-sensitive), or -1.
     int FindCategory(const std::string& code) const;
@@ -112,6 +125,7 @@ private:
     void BeginReps();
     void ReadEventLine(const std::string& content, std::array<bool, kEventSlots>& present);
     void ReadRepLine(const std::string& content);
+    void AddToQuotaTotals(const SalesRep& rep);
     void ReadTownLine(const std::string& content);
     void ReadCategoryLine(const std::string& content);
     void SortCategories();

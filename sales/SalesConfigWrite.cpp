@@ -1,9 +1,13 @@
 #include "sales/SalesConfig.h"
 
+#include "core/IniFileAccess.h"
+#include "platform/PathMap.h"
 #include "platform/WriteFileReplacing.h"
 
 #include <algorithm>
 #include <fmt/printf.h>
+#include <fstream>
+#include <iterator>
 
 namespace
 {
@@ -51,7 +55,91 @@ std::string EventLine(unsigned id, const SalesEventSlot& e, FieldText& field)
                         field(tags[1]), field(tags[2]), field(tags[3]), field(tags[4]), e.nBasedOnId);
 }
 
+// The file's lines with their line ends, as they stand; false when it cannot be read.
+bool ReadRawLines(const std::string& path, std::vector<std::string>& lines)
+{
+    std::ifstream file(ResolvePath(path), std::ios::binary);
+    if (!file)
+        return false;
+    const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    if (file.bad())
+        return false;
+    for (size_t at = 0; at < bytes.size();)
+    {
+        const size_t end = bytes.find('\n', at);
+        const size_t next = end == std::string::npos ? bytes.size() : end + 1;
+        lines.push_back(bytes.substr(at, next - at));
+        at = next;
+    }
+    return true;
+}
+
+// A line's text after its kind letter and blank, without the line end.
+std::string Content(std::string line)
+{
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+        line.pop_back();
+    return line.size() > 2 ? line.substr(2) : std::string();
+}
+
 } // namespace
+
+int SalesConfig::UpdateReps(const std::string& path, const RepsChange& change, const MessageHandler& showMessage,
+                            std::chrono::milliseconds lockWait)
+{
+    // The lock file beside $SALES.CFG, as the settings files have theirs.
+    const CIniWriteLock lock(path, lockWait);
+    if (!lock.Held())
+    {
+        if (showMessage)
+            showMessage(fmt::sprintf(kInUse, path));
+        return 0;
+    }
+    std::vector<std::string> lines;
+    if (!ReadRawLines(path, lines))
+    {
+        if (showMessage)
+            showMessage(fmt::sprintf(kCannotOpenPart, path));
+        return 0;
+    }
+    BeginReps();
+    BeginEvents();
+    std::array<bool, kEventSlots> present{};
+    for (const std::string& line : lines)
+    {
+        if (line.starts_with('r'))
+            ReadRepLine(Content(line));
+        else if (line.starts_with('e'))
+            ReadEventLine(Content(line), present);
+    }
+    EndEvents(present);
+    if (!change(m_reps))
+        return 0;
+    FieldText field;
+    std::string repLines;
+    m_monthlyQuotaTotals.fill(0);
+    for (const SalesRep& rep : m_reps)
+    {
+        repLines += RepLine(rep, field);
+        AddToQuotaTotals(rep);
+    }
+    const auto firstRep = std::find_if(lines.begin(), lines.end(), [](const std::string& line) { return line.starts_with('r'); });
+    std::string text = firstRep == lines.end() ? repLines : std::string();
+    for (auto line = lines.begin(); line != lines.end(); ++line)
+    {
+        if (line == firstRep)
+            text += repLines;
+        if (!line->starts_with('r'))
+            text += *line;
+    }
+    if (!WriteFileReplacingKeepingMode(path, text))
+    {
+        if (showMessage)
+            showMessage(fmt::sprintf(kCannotOpenPart, path));
+        return 0;
+    }
+    return field.Replaced() ? kWrittenCommasReplaced : kWritten;
+}
 
 int SalesConfig::Write(const std::string& path, const MessageHandler& showMessage) const
 {

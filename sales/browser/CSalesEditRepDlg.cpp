@@ -64,15 +64,10 @@ void CSalesEditRepDlg::OnOK()
         m_pInitials->setFocus();
         return;
     }
-    std::vector<SalesRep>& reps = m_store.GetConfig().m_reps;
-    SalesRep rep;
-    rep.strInitials = initials;
-    rep.strAlias = m_pName->text().left(kMaxNameLength).toStdString();
+    m_rep = SalesRep();
+    m_rep.strInitials = initials;
+    m_rep.strAlias = m_pName->text().left(kMaxNameLength).toStdString();
     for (size_t n = 0; n < m_quotas.size(); ++n)
-        rep.nQuotas[n] = m_quotas[n]->text().toInt();
-    if (m_bEditing && m_nIndex >= 0 && m_nIndex < static_cast<int>(reps.size()))
-        reps[static_cast<size_t>(m_nIndex)] = rep;
-    else
-        reps.push_back(rep);
+        m_rep.nQuotas[n] = m_quotas[n]->text().toInt();
     accept();
 }

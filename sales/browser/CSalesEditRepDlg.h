@@ -2,14 +2,16 @@
 
 #include <QDialog>
 
+#include "sales/SalesConfig.h"
+
 #include <array>
 
 class CSalesItem;
 class QLineEdit;
 
 // "Edit Sales Rep": the initials, name and twelve monthly quotas of one rep of the store's
-// configuration, edited in place or added at the end. OK leaves the model changed; the caller
-// writes the file.
+// configuration, shown as the rep at an index or blank for a new one. OK leaves the rep as entered
+// in GetRep(); the caller applies it to the file.
 class CSalesEditRepDlg : public QDialog
 {
     Q_OBJECT
@@ -27,6 +29,8 @@ public:
     int DoModal();
     void OnOK();
 
+    const SalesRep& GetRep() const { return m_rep; }
+
     QLineEdit* GetInitialsEdit() const { return m_pInitials; }
     QLineEdit* GetNameEdit() const { return m_pName; }
     QLineEdit* GetQuotaEdit(int nMonth) const { return m_quotas[static_cast<size_t>(nMonth)]; }
@@ -35,6 +39,7 @@ private:
     CSalesItem& m_store;
     int m_nIndex;
     bool m_bEditing;
+    SalesRep m_rep;
     QLineEdit* m_pInitials = nullptr;
     QLineEdit* m_pName = nullptr;
     std::array<QLineEdit*, 12> m_quotas{};

@@ -118,17 +118,24 @@ void CSalesRepsDlg::OnNew()
 {
     if (!ReadReps())
         return;
-    const size_t nCount = m_store.GetConfig().m_reps.size();
-    if (nCount >= SalesConfig::kMaxReps)
+    if (m_store.GetConfig().m_reps.size() >= SalesConfig::kMaxReps)
     {
         ShowSalesMessage(kTooManyReps);
         return;
     }
-    CSalesEditRepDlg dialog(m_store, static_cast<int>(nCount), false, this);
+    CSalesEditRepDlg dialog(m_store, static_cast<int>(m_store.GetConfig().m_reps.size()), false, this);
     if (dialog.DoModal() != QDialog::Accepted)
         return;
-    Save();
-    LoadRepList();
+    // Another workstation may have added reps while the dialog was open.
+    Save([&dialog](std::vector<SalesRep>& reps) {
+        if (reps.size() >= SalesConfig::kMaxReps)
+        {
+            ShowSalesMessage(kTooManyReps);
+            return false;
+        }
+        reps.push_back(dialog.GetRep());
+        return true;
+    });
 }
 
 void CSalesRepsDlg::OnEdit()
@@ -136,11 +143,16 @@ void CSalesRepsDlg::OnEdit()
     const int nRep = SelectedRep();
     if (nRep < 0)
         return;
+    const std::string initials = m_store.GetConfig().m_reps[static_cast<size_t>(nRep)].strInitials;
     CSalesEditRepDlg dialog(m_store, nRep, true, this);
     if (dialog.DoModal() != QDialog::Accepted)
         return;
-    Save();
-    LoadRepList();
+    Save([&](std::vector<SalesRep>& reps) {
+        if (!StillAt(reps, nRep, initials))
+            return false;
+        reps[static_cast<size_t>(nRep)] = dialog.GetRep();
+        return true;
+    });
 }
 
 void CSalesRepsDlg::OnDelete()
@@ -157,17 +169,28 @@ void CSalesRepsDlg::OnDelete()
     const int nRep = SelectedRep();
     if (nRep < 0)
         return;
-    std::vector<SalesRep>& reps = m_store.GetConfig().m_reps;
-    reps.erase(reps.begin() + nRep);
-    Save();
-    LoadRepList();
+    const std::string initials = m_store.GetConfig().m_reps[static_cast<size_t>(nRep)].strInitials;
+    Save([&](std::vector<SalesRep>& reps) {
+        if (!StillAt(reps, nRep, initials))
+            return false;
+        reps.erase(reps.begin() + nRep);
+        return true;
+    });
 }
 
-// The events are read again first, so that events changed elsewhere meanwhile survive.
-void CSalesRepsDlg::Save()
+bool CSalesRepsDlg::StillAt(const std::vector<SalesRep>& reps, int nRep, const std::string& initials)
 {
-    SalesConfig& config = m_store.GetConfig();
-    config.ReadEvents(ConfigPath(), ShowSalesMessage);
-    if (config.Write(ConfigPath(), ShowSalesMessage) == SalesConfig::kWrittenCommasReplaced)
+    if (nRep < static_cast<int>(reps.size()) && reps[static_cast<size_t>(nRep)].strInitials == initials)
+        return true;
+    ShowSalesMessage(kNoneSelected);
+    return false;
+}
+
+// The change is made to the reps as the file holds them now, under the file's lock; the other
+// lines of the file (events, towns, categories) stay as other workstations left them.
+void CSalesRepsDlg::Save(const SalesConfig::RepsChange& change)
+{
+    if (m_store.GetConfig().UpdateReps(ConfigPath(), change, ShowSalesMessage) == SalesConfig::kWrittenCommasReplaced)
         ShowSalesMessage(kCommasReplaced);
+    LoadRepList();
 }

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "sales/SalesConfig.h"
+
 #include <QDialog>
 
 #include <string>
+#include <vector>
 
 class CSalesItem;
 class QTreeWidget;
@@ -38,7 +41,9 @@ private:
     // The selected row, when the rep at its index still has the initials the row shows: another
     // workstation may have changed the file since the list was filled.
     int SelectedRep();
-    void Save();
+    // The rep at the index still has the initials; otherwise "No Sales Rep Selected".
+    static bool StillAt(const std::vector<SalesRep>& reps, int nRep, const std::string& initials);
+    void Save(const SalesConfig::RepsChange& change);
 
     CSalesItem& m_store;
     std::string m_strConfigFolder;

@@ -52,7 +52,7 @@ const MENU_ITEM kToolbar[] = {
     {"F4 Add", V::ID_ADD_RECORD, "F4"},
     {"F6 Report", V::ID_REPORT, "F6"},
     {"Control + U Change User", V::ID_CHANGE_CALLER, "Ctrl+U"},
-    {"View Record", V::ID_OPEN_RECORD, "Return"},
+    {"View Record", V::ID_OPEN_RECORD, "Return; Enter"}, // the main and the keypad key
     {"DEL - Delete Record", V::ID_DELETE_RECORD, "Delete"},
     {"Display Detailed list of events", V::ID_EVENT_DETAIL, nullptr},
     {"", V::ID_LISTS, nullptr},
@@ -138,7 +138,7 @@ void CSalesFrame::CreateMenuAndToolBar()
         pAction->setData(item.nId);
         if (item.key)
         {
-            pAction->setShortcut(QKeySequence(QString::fromUtf8(item.key)));
+            pAction->setShortcuts(QKeySequence::listFromString(QString::fromUtf8(item.key)));
             pAction->setShortcutContext(Qt::WidgetWithChildrenShortcut);
             m_pView->addAction(pAction);
         }

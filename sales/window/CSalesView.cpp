@@ -227,42 +227,44 @@ bool CSalesView::OpenSalesFile()
     return true;
 }
 
-std::vector<std::string> CSalesView::CallerCandidates() const
+std::vector<int> CSalesView::CallerCandidates() const
 {
-    std::vector<std::string> candidates;
+    std::vector<int> candidates;
     const std::string secureName = UpperCase(m_values.strSecureUserName);
     std::string prefix = secureName.substr(0, 4);
     while (!prefix.empty() && prefix.back() == ' ')
         prefix.pop_back();
-    for (const SalesRep& rep : m_store.GetConfig().m_reps)
+    const std::vector<SalesRep>& reps = m_store.GetConfig().m_reps;
+    for (size_t n = 0; n < reps.size(); ++n)
     {
         if (m_values.bSecureMode)
         {
             // Empty initials would match every name.
-            const std::string initials = UpperCase(rep.strInitials).substr(0, prefix.size());
+            const std::string initials = UpperCase(reps[n].strInitials).substr(0, prefix.size());
             if (initials.empty() || secureName.find(initials) == std::string::npos)
                 continue;
         }
-        candidates.push_back(rep.strInitials);
+        candidates.push_back(static_cast<int>(n));
     }
     return candidates;
 }
 
+// The chosen row's own rep: two reps may share initials.
 bool CSalesView::ChooseCaller()
 {
-    const std::vector<std::string> candidates = CallerCandidates();
-    CSelectDlg dialog("Caller", "Enter caller", candidates, 0, false, this);
+    const std::vector<int> candidates = CallerCandidates();
+    const std::vector<SalesRep>& reps = m_store.GetConfig().m_reps;
+    std::vector<std::string> texts;
+    for (const int nRep : candidates)
+        texts.push_back(reps[static_cast<size_t>(nRep)].strInitials);
+    CSelectDlg dialog("Caller", "Enter caller", texts, 0, false, this);
     if (dialog.DoModal() != QDialog::Accepted || dialog.m_nSelected < 0 ||
         dialog.m_nSelected >= static_cast<int>(candidates.size()))
         return false;
-    const std::string& chosen = candidates[static_cast<size_t>(dialog.m_nSelected)];
-    const std::vector<SalesRep>& reps = m_store.GetConfig().m_reps;
-    const auto rep = std::find_if(reps.begin(), reps.end(), [&chosen](const SalesRep& r) { return r.strInitials == chosen; });
-    if (rep == reps.end())
-        return false;
-    m_nCaller = static_cast<int>(rep - reps.begin());
-    m_strCallerInitials = rep->strInitials;
-    m_strCallerAlias = rep->strAlias;
+    m_nCaller = candidates[static_cast<size_t>(dialog.m_nSelected)];
+    const SalesRep& rep = reps[static_cast<size_t>(m_nCaller)];
+    m_strCallerInitials = rep.strInitials;
+    m_strCallerAlias = rep.strAlias;
     m_store.SetCurrentCaller(m_strCallerInitials);
     return true;
 }
@@ -452,12 +454,35 @@ void CSalesView::OnChangeCaller()
 void CSalesView::OnReloadConfig()
 {
     m_store.ReadSalesConfig(m_values.strDataPath);
+    FindCallerAgain();
 }
 
 void CSalesView::OnEditSalesReps()
 {
     CSalesRepsDlg dialog(m_store, m_values.strDataPath, this);
     dialog.DoModal();
+    FindCallerAgain();
+}
+
+// The rep table was read again: the caller's index is where the caller's initials now stand.
+void CSalesView::FindCallerAgain()
+{
+    const std::vector<SalesRep>& reps = m_store.GetConfig().m_reps;
+    const auto rep = std::find_if(reps.begin(), reps.end(),
+                                  [this](const SalesRep& r) { return r.strInitials == m_strCallerInitials; });
+    if (rep != reps.end())
+    {
+        m_nCaller = static_cast<int>(rep - reps.begin());
+        m_strCallerAlias = rep->strAlias;
+    }
+    else
+    {
+        ShowSalesMessage(fmt::sprintf(kCallerGone, m_strCallerInitials));
+        m_nCaller = -1;
+        if (ChooseCaller())
+            ReadCallerStats();
+    }
+    UpdateStatsTitle();
 }
 
 void CSalesView::OnDisplayPaths()

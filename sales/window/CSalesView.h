@@ -60,6 +60,7 @@ public:
         ID_IMPORT = 3052,
     };
     static constexpr int kColumnTimer = 999;
+    static constexpr const char* kCallerGone = "Sales rep %s is no longer in $SALES.CFG: please choose the caller";
     static constexpr int kColumnTimerMs = 1000;
     static constexpr int kToolbarResource = 153;
     static constexpr const char* kNoValidUser = "You Must select a valid user to run Trovella";
@@ -113,8 +114,10 @@ private:
     void OnReloadConfig();
     void OnEditSalesReps();
     void OnDisplayPaths();
+    void FindCallerAgain();
     void ReadColumnWidths();
-    std::vector<std::string> CallerCandidates() const;
+    // The indexes of the reps offered as the caller.
+    std::vector<int> CallerCandidates() const;
     bool IsLockedOutRow(int row) const;
     SalesBrowserLayout::Lockouts GetLockouts() const;
     void SetPane(int nPane, const std::string& text);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace
 {
 
@@ -130,6 +132,50 @@ TEST_F(CSalesItemTest, AnEditKeepsEveryOtherByteOfTheStoredRecord)
     SalesRecordImage expected = entry.ToImage();
     SalesRecordImage actual = stored.ToImage();
     EXPECT_TRUE(std::equal(expected.begin() + 14, expected.end(), actual.begin() + 14));
+}
+
+// Owner 0 is what other workstations read as "free": a store opened as user 0 must not reserve,
+// change, add or delete anything.
+TEST_F(CSalesItemTest, AStoreOpenedAsUserZeroOnlyViews)
+{
+    {
+        RecordingSalesItem writer;
+        ASSERT_EQ(writer.OpenSalesFile(m_dataFolder, 3), 0);
+        SalesEntry entry = MakeAccount("Acme");
+        ASSERT_EQ(writer.AddEntry(entry), 0);
+    }
+    RecordingSalesItem viewer;
+    ASSERT_EQ(viewer.OpenSalesFile(m_dataFolder, 0), 0);
+    SalesEntry stored;
+    ASSERT_TRUE(viewer.GetSortedEntry(0, stored));
+    const struct
+    {
+        const char* operation;
+        std::function<int(SalesEntry&)> run;
+    } changes[] = {
+        {"lock", [&viewer](SalesEntry& e) { uint16_t owner = 0; return viewer.LockEntry(e, owner); }},
+        {"save", [&viewer](SalesEntry& e) { return viewer.SaveEntry(e); }},
+        {"add", [&viewer](SalesEntry& e) { return viewer.AddEntry(e); }},
+        {"delete", [&viewer](SalesEntry& e) { return viewer.DeleteEntry(e); }},
+    };
+    for (const auto& change : changes)
+    {
+        viewer.messages.clear();
+        SalesEntry entry = stored;
+        SetSalesText(entry.szCity, "Elsewhere");
+        EXPECT_EQ(change.run(entry), CItem::itemNotOwner) << change.operation;
+        EXPECT_EQ(viewer.messages, std::vector<std::string>{CSalesItem::kViewOnly}) << change.operation;
+    }
+
+    RecordingSalesItem other;
+    ASSERT_EQ(other.OpenSalesFile(m_dataFolder, 4), 0);
+    EXPECT_EQ(other.GetInUseCount(), 1);
+    SalesEntry after;
+    ASSERT_TRUE(other.GetSortedEntry(0, after));
+    EXPECT_EQ(GetSalesText(after.szCity), "Tarn");
+    uint16_t owner = 0;
+    EXPECT_EQ(other.LockEntry(after, owner), 0) << "nothing was left reserved";
+    EXPECT_EQ(owner, 4);
 }
 
 } // namespace

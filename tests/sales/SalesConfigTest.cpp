@@ -1,11 +1,14 @@
 #include "sales/CSalesItem.h"
 #include "sales/SalesConfig.h"
 
+#include "core/IniFileAccess.h"
+
 #include "support/TestFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fmt/printf.h>
 
 #include <sys/stat.h>
 
@@ -278,6 +281,79 @@ TEST_F(SalesConfigTest, TheStoreReadsItsConfigurationFromTheConfigFolder)
     CSalesItem store(settings);
     ASSERT_EQ(store.ReadSalesConfig(m_folder.Path("")), 1);
     EXPECT_EQ(store.GetConfig().FindCategory("AUTO"), 0);
+}
+
+// A rep change rewrites the rep lines alone, from the file as it is now: towns, categories, events
+// and lines of other kinds stay byte for byte, whatever the model held.
+TEST_F(SalesConfigTest, ARepChangeKeepsEveryOtherLineAsItIs)
+{
+    ASSERT_EQ(ReadLines({"r AB 1,2,3,4,5,6,7,8,9,10,11,12,Ann"}), 1);
+    TestFolder::Write(m_path, "t Tarn   \r\n"
+                              "r AB 1,2,3,4,5,6,7,8,9,10,11,12,Ann\r\n"
+                              "b AUTO Car dealers\n"
+                              "r CD 0,0,0,0,0,0,0,0,0,0,0,0,Cee\r\n"
+                              "x kept, whatever it is\r\n"
+                              "\r\n"
+                              "e 4 Fair\r\n"
+                              "t Last without an end");
+    const int result = m_config.UpdateReps(
+        m_path,
+        [](std::vector<SalesRep>& reps) {
+            EXPECT_EQ(reps.size(), 2u) << "the reps are those of the file now";
+            reps.erase(reps.begin());
+            reps[0].nQuotas[0] = 7;
+            return true;
+        },
+        m_show);
+    ASSERT_EQ(result, SalesConfig::kWritten);
+    EXPECT_EQ(TestFolder::Read(m_path), "t Tarn   \r\n"
+                                        "r CD 7,0,0,0,0,0,0,0,0,0,0,0,Cee\r\n"
+                                        "b AUTO Car dealers\n"
+                                        "x kept, whatever it is\r\n"
+                                        "\r\n"
+                                        "e 4 Fair\r\n"
+                                        "t Last without an end");
+    EXPECT_EQ(m_config.GetEvent(4)->strShortName, "Fair") << "the events were read again";
+    EXPECT_EQ(m_config.m_monthlyQuotaTotals[0], 7);
+
+    // Without rep lines the reps go first.
+    TestFolder::Write(m_path, "t Tarn\r\n");
+    ASSERT_EQ(m_config.UpdateReps(m_path, [](std::vector<SalesRep>& reps) {
+        reps.push_back(SalesRep{"EF", {}, "Eff"});
+        return true;
+    }, m_show), SalesConfig::kWritten);
+    EXPECT_EQ(TestFolder::Read(m_path), "r EF 0,0,0,0,0,0,0,0,0,0,0,0,Eff\r\nt Tarn\r\n");
+    EXPECT_TRUE(m_messages.empty());
+}
+
+// Nothing is written when the change declines, the file cannot be read again, or another
+// workstation holds the file's lock.
+TEST_F(SalesConfigTest, ARepChangeWritesNothingWhenItCannotBeMadeSafely)
+{
+    const std::string text = "r AB 1,2,3,4,5,6,7,8,9,10,11,12,Ann\r\nb AUTO Car dealers\r\n";
+    TestFolder::Write(m_path, text);
+    const auto drop = [](std::vector<SalesRep>& reps) {
+        reps.clear();
+        return true;
+    };
+    EXPECT_EQ(m_config.UpdateReps(m_path, [](std::vector<SalesRep>&) { return false; }, m_show), 0);
+    EXPECT_EQ(TestFolder::Read(m_path), text);
+
+    {
+        const CIniWriteLock other(m_path, std::chrono::milliseconds(0));
+        ASSERT_TRUE(other.Held());
+        EXPECT_EQ(m_config.UpdateReps(m_path, drop, m_show, std::chrono::milliseconds(0)), 0);
+        EXPECT_EQ(TestFolder::Read(m_path), text);
+    }
+
+    const std::string missing = m_folder.Path("Gone/$SALES.CFG");
+    std::filesystem::create_directory(m_folder.Path("Gone"));
+    EXPECT_EQ(m_config.UpdateReps(missing, drop, m_show), 0);
+    EXPECT_FALSE(std::filesystem::exists(missing)) << "a file that could not be read again is not made anew";
+    EXPECT_EQ(m_messages, (std::vector<std::string>{
+                              fmt::sprintf(SalesConfig::kInUse, m_path),
+                              "Fatal error. Unable to open the config file " + missing,
+                          }));
 }
 
 } // namespace

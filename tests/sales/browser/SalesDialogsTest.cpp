@@ -21,6 +21,7 @@
 #include <QRadioButton>
 #include <QTreeWidget>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -330,6 +331,60 @@ TEST_F(SalesRepsTest, AHundredRepsTakeNoMore)
     dialog.OnNew();
     EXPECT_FALSE(bAsked);
     EXPECT_EQ(m_messages.size(), 1u);
+}
+
+// In town mode the window's model holds no categories; a rep change must still keep them, and
+// keep what another workstation changed while the list was open.
+TEST_F(SalesRepsTest, ARepChangeInTownModeKeepsTownsCategoriesAndOthersChanges)
+{
+    std::ofstream(m_folder + "$SALES.CFG", std::ios::binary) << kConfig << "t Tarn\r\nb AUTO Car dealers\r\n";
+    ASSERT_EQ(m_store.ReadSalesConfig(m_folder), 1);
+    ASSERT_EQ(m_store.GetConfig().GetCategoryCount(), 0);
+    CSalesRepsDlg dialog(m_store, m_folder);
+    const std::string changedElsewhere = std::string(kConfig) + "r GH 0,0,0,0,0,0,0,0,0,0,0,0,Gus\r\n"
+                                                                "t Tarn\r\nt Kingston\r\nb AUTO Car dealers\r\n"
+                                                                "b REST Restaurants\r\n";
+    std::ofstream(m_folder + "$SALES.CFG", std::ios::binary) << changedElsewhere;
+    Select(dialog, 1);
+    dialog.OnDelete();
+    EXPECT_EQ(ConfigText(), "r AB 1,2,3,4,5,6,7,8,9,10,11,12,Alice\r\n"
+                            "r EF 5,5,5,5,5,5,5,5,5,5,5,5,Eve\r\n"
+                            "r GH 0,0,0,0,0,0,0,0,0,0,0,0,Gus\r\n"
+                            "t Tarn\r\nt Kingston\r\nb AUTO Car dealers\r\nb REST Restaurants\r\n");
+    EXPECT_EQ(dialog.GetList()->topLevelItemCount(), 3);
+
+    // An edit is applied to the reps as the file holds them when OK is pressed.
+    m_answer = [this](QDialog& edit) {
+        std::ofstream(m_folder + "$SALES.CFG", std::ios::binary | std::ios::app) << "r IJ 0,0,0,0,0,0,0,0,0,0,0,0,Ida\r\n";
+        auto* pEdit = dynamic_cast<CSalesEditRepDlg*>(&edit);
+        pEdit->GetNameEdit()->setText("Evelyn");
+        pEdit->OnOK();
+        return pEdit->result();
+    };
+    Select(dialog, 1);
+    dialog.OnEdit();
+    const std::string text = ConfigText();
+    EXPECT_NE(text.find("r EF 5,5,5,5,5,5,5,5,5,5,5,5,Evelyn\r\n"), std::string::npos);
+    EXPECT_NE(text.find("r IJ 0,0,0,0,0,0,0,0,0,0,0,0,Ida\r\n"), std::string::npos);
+    EXPECT_NE(text.find("b REST Restaurants\r\n"), std::string::npos);
+    EXPECT_TRUE(m_messages.empty());
+}
+
+// The file went away while the rep was being edited: nothing is written from the old copy.
+TEST_F(SalesRepsTest, AnEditWritesNothingWhenTheFileCannotBeReadAgain)
+{
+    CSalesRepsDlg dialog(m_store, m_folder);
+    m_answer = [this](QDialog& edit) {
+        std::filesystem::remove(m_folder + "$SALES.CFG");
+        auto* pEdit = dynamic_cast<CSalesEditRepDlg*>(&edit);
+        pEdit->OnOK();
+        return pEdit->result();
+    };
+    Select(dialog, 0);
+    dialog.OnEdit();
+    EXPECT_FALSE(std::filesystem::exists(m_folder + "$SALES.CFG"));
+    ASSERT_FALSE(m_messages.empty());
+    EXPECT_EQ(m_messages[0], "Fatal error. Unable to open the config file " + m_folder + "$SALES.CFG");
 }
 
 } // namespace

@@ -3,7 +3,9 @@
 #include "support/LocalTimes.h"
 #include "support/QApplicationEnvironment.h"
 
+#include "sales/browser/CDateRangeEntry.h"
 #include "sales/browser/CSalesEnhancedSearchDlg.h"
+#include "sales/browser/CSalesRepsDlg.h"
 #include "sales/browser/CSalesTxtSearchDlg.h"
 #include "sales/window/CStatusDisplay.h"
 #include "sales/window/SalesBrowserLayout.h"
@@ -16,8 +18,11 @@
 #include <QLineEdit>
 #include <QTableView>
 #include <QToolBar>
+#include <QTreeWidget>
 
+#include <filesystem>
 #include <fmt/format.h>
+#include <fmt/printf.h>
 
 namespace
 {
@@ -138,12 +143,20 @@ TEST_F(SalesWindowTest, NoFileOrNoCallerOpensNoWindow)
 
 TEST_F(SalesWindowTest, AUserMissingFromTheUserListOnlyViews)
 {
+    AddAccounts({Account("Acme", "A1", "JOHN")});
     m_values.strUserName = "stranger";
     CSalesView* pView = Open();
     ASSERT_NE(pView, nullptr);
     EXPECT_TRUE(pView->IsViewOnly());
     ASSERT_EQ(m_messages.size(), 1u);
     EXPECT_NE(m_messages[0].find("viewing only"), std::string::npos);
+
+    // The store itself refuses to reserve or change anything for such a user.
+    SalesEntry account;
+    ASSERT_TRUE(pView->GetStore().GetSortedEntry(0, account));
+    uint16_t owner = 0;
+    EXPECT_EQ(pView->GetStore().LockEntry(account, owner), CItem::itemNotOwner);
+    EXPECT_EQ(pView->GetStore().SaveEntry(account), CItem::itemNotOwner);
 }
 
 TEST_F(SalesWindowTest, SecureModeOffersRepsWhoseInitialsFitTheSecureUser)
@@ -158,6 +171,16 @@ TEST_F(SalesWindowTest, SecureModeOffersRepsWhoseInitialsFitTheSecureUser)
     EXPECT_EQ(m_callerTexts, (std::vector<std::string>{"JOHN", "JO"}));
     EXPECT_EQ(pView->GetCallerIndex(), 1);
     EXPECT_EQ(pView->GetCallerInitials(), "JO");
+}
+
+TEST_F(SalesWindowTest, TheChosenCallerIsTheChosenRowsRepEvenWithSharedInitials)
+{
+    WriteConfig("r JS 1,0,0,0,0,0,0,0,0,0,0,0,Jane Street\r\nr JS 2,0,0,0,0,0,0,0,0,0,0,0,Joe Stone\r\n");
+    m_nCallerChoice = 1;
+    CSalesView* pView = Open();
+    ASSERT_NE(pView, nullptr);
+    EXPECT_EQ(pView->GetCallerIndex(), 1);
+    EXPECT_EQ(FrameOf(pView)->GetPaneText(2), "User: Joe Stone - JS");
 }
 
 TEST(SalesBrowserCells, TimesAndPitchSlots)
@@ -205,8 +228,11 @@ TEST_F(SalesWindowTest, ShowSpecChangesTheLayout)
     AddAccounts({Account("Acme", "A1", "JOHN")});
     CSalesView* pView = Open();
     ASSERT_NE(pView, nullptr);
-    for (const auto& [sort, header] : std::vector<std::pair<int, std::string>>{{3, "REP"}, {5, "Account ID"},
-                                                                                {7, "Hit %"}})
+    using Heads = std::vector<std::string>;
+    for (const auto& [sort, heads] : std::vector<std::pair<int, Heads>>{
+             {3, Heads{"Call Back", "Account", "ID", "Town", "REP", "Last Pitch On"}},
+             {5, Heads{"Account ID", "Account", "Town", "Sales Rep", "Call Back", "Last Pitch On"}},
+             {7, Heads{"Hit %", "Account", "ID", "Town", "Sales Rep", "Call Back", "Last Pitch On"}}})
     {
         m_answer = [sort = sort](QDialog& dialog) {
             auto* pSelect = dynamic_cast<CSelectDlg*>(&dialog);
@@ -218,8 +244,7 @@ TEST_F(SalesWindowTest, ShowSpecChangesTheLayout)
         };
         pView->OnCommand(CSalesView::ID_SHOW_SPEC);
         EXPECT_EQ(pView->GetLayout(), sort);
-        const std::vector<std::string> headers = Headers(pView);
-        EXPECT_NE(std::find(headers.begin(), headers.end(), header), headers.end()) << sort;
+        EXPECT_EQ(Headers(pView), heads) << sort;
     }
     // Cancelling keeps what is shown.
     m_answer = nullptr;
@@ -381,9 +406,54 @@ TEST_F(SalesWindowTest, ChangeCallerKeepsTheCallerOnCancel)
 
     // The reps of $SALES.CFG are read again on request.
     WriteConfig("r ZZ 0,0,0,0,0,0,0,0,0,0,0,0,Zed\r\n");
+    m_nCallerChoice = -1;
     pView->OnCommand(CSalesView::ID_RELOAD_CONFIG);
     ASSERT_EQ(pView->GetStore().GetConfig().GetRepCount(), 1);
     EXPECT_EQ(pView->GetStore().GetConfig().m_reps[0].strInitials, "ZZ");
+}
+
+// After a reload or the reps dialog the caller is found again by initials: the quota in the title
+// is the caller's own, and a caller whose rep is gone is asked for again.
+TEST_F(SalesWindowTest, TheCallerIsFoundAgainAfterTheRepsChange)
+{
+    m_salesApp.now = [] { return static_cast<std::time_t>(LocalTime(2024, 1, 15, 12, 0, 0)); };
+    m_nCallerChoice = 1;
+    CSalesView* pView = Open();
+    ASSERT_NE(pView, nullptr);
+    ASSERT_EQ(pView->GetCallerInitials(), "JS");
+
+    // A rep added in front of the caller moves the caller down a row.
+    WriteConfig("r NEW 9,0,0,0,0,0,0,0,0,0,0,0,Newcomer\r\n"
+                "r JOHN 100,200,300,400,500,600,700,800,900,1000,1100,1200,John Smith\r\n"
+                "r JS 55,0,0,0,0,0,0,0,0,0,0,0,Jane Street\r\n");
+    pView->OnCommand(CSalesView::ID_RELOAD_CONFIG);
+    EXPECT_EQ(pView->GetCallerIndex(), 2);
+    EXPECT_NE(FrameOf(pView)->windowTitle().toStdString().find("MOQ$: 55 "), std::string::npos);
+    EXPECT_TRUE(m_messages.empty());
+
+    // The caller's rep deleted in the reps dialog: the user is told and chooses again.
+    m_answer = [this, pView](QDialog& dialog) {
+        auto* pReps = dynamic_cast<CSalesRepsDlg*>(&dialog);
+        if (!pReps)
+            return int(QDialog::Rejected);
+        pReps->GetList()->setCurrentItem(pReps->GetList()->topLevelItem(2));
+        pReps->OnDelete();
+        return int(QDialog::Accepted);
+    };
+    m_nCallerChoice = 0;
+    pView->OnCommand(CSalesView::ID_EDIT_SALES_REPS);
+    EXPECT_EQ(m_messages, (std::vector<std::string>{fmt::sprintf(CSalesView::kCallerGone, "JS")}));
+    EXPECT_EQ(pView->GetCallerInitials(), "NEW");
+    EXPECT_EQ(pView->GetCallerIndex(), 0);
+    EXPECT_NE(FrameOf(pView)->windowTitle().toStdString().find("MOQ$: 9 "), std::string::npos);
+}
+
+TEST_F(SalesWindowTest, ReturnAndTheKeypadEnterOpenTheRecord)
+{
+    CSalesView* pView = Open();
+    ASSERT_NE(pView, nullptr);
+    EXPECT_EQ(pView->GetCommandAction(CSalesView::ID_OPEN_RECORD)->shortcuts(),
+              (QList<QKeySequence>{QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)}));
 }
 
 // F2's text search through the dialogs: Advanced then Cancel drops the whole choice; Advanced with
@@ -431,21 +501,57 @@ TEST_F(SalesWindowTest, TextSearchChoiceThroughTheDialogs)
     EXPECT_EQ(FrameOf(pView)->GetPaneText(4), "Records: 1");
 }
 
-// A cancelled report choice leaves the show spec as the chooser left it and runs nothing.
+// A cancelled report choice leaves the show spec as the chooser left it and runs nothing: no
+// notes question, no report file, no refilter.
 TEST_F(SalesWindowTest, ACancelledReportRunsNothing)
+{
+    AddAccounts({Account("Acme", "A1", "JOHN"), Account("Bolt", "B1", "JS")});
+    CSalesView* pView = Open();
+    ASSERT_NE(pView, nullptr);
+    pView->GetStore().GetShowSpec().sortKeys[0] = 3;
+    pView->GetStore().GetShowSpec().callBackTiming = ShowSpec::kCallBackToday;
+    std::vector<std::string> titles;
+    m_answer = [&titles](QDialog& dialog) {
+        titles.push_back(dialog.windowTitle().toStdString());
+        return int(QDialog::Rejected);
+    };
+    pView->OnCommand(CSalesView::ID_REPORT);
+    EXPECT_EQ(titles, std::vector<std::string>{"Report Specification"});
+    EXPECT_EQ(pView->GetStore().GetShowSpec(), ShowSpec()) << "the chooser's reset stays";
+    EXPECT_EQ(pView->GetTable()->model()->rowCount(), 2) << "no refilter";
+    EXPECT_TRUE(m_questions.empty());
+    EXPECT_TRUE(m_messages.empty());
+    EXPECT_FALSE(std::filesystem::exists(m_home + "files"));
+}
+
+// A report that runs writes its file, and the show spec the window had is put back afterwards.
+TEST_F(SalesWindowTest, AReportRunsAndTheShowSpecIsPutBack)
 {
     AddAccounts({Account("Acme", "A1", "JOHN")});
     CSalesView* pView = Open();
     ASSERT_NE(pView, nullptr);
-    int nAsked = 0;
-    m_answer = [&nAsked](QDialog&) {
-        ++nAsked;
+    pView->GetStore().GetShowSpec().callBackTiming = ShowSpec::kCallBackToday;
+    const ShowSpec shown = pView->GetStore().GetShowSpec();
+    m_answer = [](QDialog& dialog) {
+        if (auto* pSelect = dynamic_cast<CSelectDlg*>(&dialog))
+        {
+            pSelect->GetSingleList()->setCurrentRow(1);
+            pSelect->OnOK();
+            return pSelect->result();
+        }
+        if (auto* pRange = dynamic_cast<CDateRangeEntry*>(&dialog))
+        {
+            pRange->OnQuickFill(CDateRangeEntry::IDC_THIS_MONTH);
+            pRange->OnOK();
+            return pRange->result();
+        }
         return int(QDialog::Rejected);
     };
     pView->OnCommand(CSalesView::ID_REPORT);
-    EXPECT_EQ(nAsked, 1);
-    EXPECT_EQ(pView->GetTable()->model()->rowCount(), 1);
-    EXPECT_TRUE(m_messages.empty());
+    EXPECT_EQ(pView->GetStore().GetShowSpec(), shown);
+    ASSERT_EQ(m_messages.size(), 1u);
+    EXPECT_NE(m_messages[0].find("has been created"), std::string::npos) << m_messages[0];
+    EXPECT_TRUE(std::filesystem::exists(pView->GetStore().ReportFilePath()));
 }
 
 // The program's Sales command: the path choice, then the window over the application's settings.
