@@ -23,6 +23,7 @@
 #include <QFileDialog>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace
@@ -30,6 +31,8 @@ namespace
 constexpr const char* kFrameSection = "Mallowby";
 // The programs the deck's menu opens through the application.
 constexpr int kProgramCommands[] = {2792, 2871, 2783, 2785, 2845, 2985, 2915, 3001, 2789, 3165, 3019};
+// The application's status windows, the same on every deck.
+constexpr int kApplicationCommands[] = {ID_DISPLAY_AUDIO_STATUS, ID_DISPLAY_AUDIO_CACHE_INFO, ID_RDS_STATUS};
 // "Automation Deck 1" to "Automation Deck 8": the ids of decks 2 and 3 are swapped.
 constexpr int kShowDeckCommands[] = {3091, 3093, 3092, 3094, 3095, 3096, 3097, 3098};
 
@@ -123,9 +126,10 @@ DECK_HOOKS DeckHooks(CQVApp& app)
     hooks.PreConnect = [&app](const std::string& address, int nPort) { app.GetTcpConnection(address, nPort, true, true); };
     hooks.ActivityLogFolder = [&app] { return app.m_strLogsPath; };
     hooks.UserName = [&app] { return app.m_strUserName; };
-    // The main window shows this text after its own title.
-    hooks.GetTitleBarText = [&app] { return app.m_strTitleSuffix; };
-    hooks.SetTitleBarText = [&app](const std::string& text) { app.m_strTitleSuffix = text; };
+    hooks.UserFolder = [&app] { return std::string(app.m_stationConfig.szUserFolder); };
+    // The main window shows this text after its title and the newest instant message.
+    hooks.GetTitleBarText = [&app] { return app.m_strTitleBarText; };
+    hooks.SetTitleBarText = [&app](const std::string& text) { app.m_strTitleBarText = text; };
     return hooks;
 }
 
@@ -133,8 +137,7 @@ DECK_HOOKS DeckHooks(CQVApp& app)
 // offered first next time.
 int ChooseDeck(CQVApp& app)
 {
-    static int s_nLastDeck = 0;
-    CAutomateSelector selector(app.m_strSysdatPath, app.m_nMaxAutomates, s_nLastDeck, [&app](int nDeck) {
+    CAutomateSelector selector(app.m_strSysdatPath, app.m_nMaxAutomates, app.m_nLastSelectedDeck, [&app](int nDeck) {
         SELECTOR_DECK deck;
         if (CMallowbyDeckView* pView = GetDeckView(app, nDeck))
         {
@@ -151,8 +154,8 @@ int ChooseDeck(CQVApp& app)
     CAutomateSelectorDlg dialog(selector, deckName, app.m_bTVMode != 0, app.m_uiHooks, QApplication::activeWindow());
     if (dialog.exec() != QDialog::Accepted)
         return -1;
-    s_nLastDeck = selector.RememberedDeck();
-    return s_nLastDeck;
+    app.m_nLastSelectedDeck = selector.RememberedDeck();
+    return app.m_nLastSelectedDeck;
 }
 } // namespace
 
@@ -185,7 +188,10 @@ CMallowbyDeckView::CMallowbyDeckView(CQVApp& app) : m_app(app)
 {
     ConnectAutomation(app);
     const int nDeck = std::clamp<int>(app.m_nDeckToOpen, 0, CQVApp::kDeckSlots - 1);
-    m_pDeck = std::make_unique<CMallowbyView>(app.m_pAutomationHooks->m_services, DeckHooks(app), nDeck);
+    DECK_HOOKS hooks = DeckHooks(app);
+    // Posted to this view, so a job still waiting when the deck closes is dropped with it.
+    hooks.RunAfterTick = [this](std::function<void()> job) { QTimer::singleShot(0, this, std::move(job)); };
+    m_pDeck = std::make_unique<CMallowbyView>(app.m_pAutomationHooks->m_services, std::move(hooks), nDeck);
     // The settings first: the window applies the stored column widths and grid lines.
     m_pDeck->Create();
     m_pWindow = new CMallowbyViewWindow(*m_pDeck, [&app] { return app.GetTickCount64(); }, this);
@@ -201,6 +207,7 @@ CMallowbyDeckView::CMallowbyDeckView(CQVApp& app) : m_app(app)
 
 CMallowbyDeckView::~CMallowbyDeckView()
 {
+    ReleaseTitleBarText();
     // The window goes before the deck it shows.
     delete m_pWindow;
     m_pWindow = nullptr;
@@ -212,15 +219,23 @@ bool CMallowbyDeckView::OnHostCommand(int nId, bool bRun)
     const int nDeckShown = DeckOfShowCommand(nId);
     const bool bProgram = std::find(std::begin(kProgramCommands), std::end(kProgramCommands), nId) !=
                           std::end(kProgramCommands);
+    const bool bApplication = std::find(std::begin(kApplicationCommands), std::end(kApplicationCommands), nId) !=
+                              std::end(kApplicationCommands);
     if (!bRun)
+    {
+        // A program the user may not open is offered as on the main menu: not at all.
+        if (CMD_UI_STATE state; bProgram && app.OnUpdateCommand(nId, state))
+            return state.bEnabled;
         return nId == ID_FILE_CLOSE || nId == ID_GET_MOS_PLAYLIST || nId == ID_HELP_TOPICS || nId == ID_APP_ABOUT ||
-               nId == ID_AUTOFILL_SETUP || nId == ID_CHECK_FILL_ROTATIONS || nDeckShown >= 0 || bProgram;
+               nId == ID_AUTOFILL_SETUP || nId == ID_CHECK_FILL_ROTATIONS || nDeckShown >= 0 || bProgram ||
+               bApplication;
+    }
     if (nDeckShown >= 0)
     {
         app.OpenAutomationDeck(nDeckShown);
         return true;
     }
-    if (bProgram || nId == ID_APP_ABOUT)
+    if (bProgram || bApplication || nId == ID_APP_ABOUT)
         return app.OnCommand(nId);
     if (nId == ID_HELP_TOPICS)
     {
@@ -264,10 +279,18 @@ void CMallowbyDeckView::OnInitialUpdate()
     m_pDeck->ShowInitialState();
 }
 
+void CMallowbyDeckView::ReleaseTitleBarText()
+{
+    // Only the deck named for the title writes it; its text goes with it.
+    if (m_pDeck && m_pDeck->m_bDisplayAudioInfoInTitle)
+        m_app.m_strTitleBarText.clear();
+}
+
 bool CMallowbyDeckView::OnCommand(int nId)
 {
     if (nId == ID_FILE_CLOSE)
     {
+        ReleaseTitleBarText();
         if (auto* pFrame = qobject_cast<CMallowbyFrame*>(parentWidget() ? parentWidget() : nullptr))
             pFrame->CloseDeck();
         else if (auto* pOwner = qobject_cast<CMallowbyFrame*>(window()))

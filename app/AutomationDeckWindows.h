@@ -68,6 +68,8 @@ private:
     // "Get MOS Playlist...": the running order picked from the newsroom's list is asked for, and
     // the deck exports it when it arrives.
     void GetMosPlaylist();
+    // Takes the deck's audio text out of the main window's title when this deck wrote it.
+    void ReleaseTitleBarText();
 
     CQVApp& m_app;
     std::unique_ptr<CMallowbyView> m_pDeck;

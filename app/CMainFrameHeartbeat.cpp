@@ -52,6 +52,7 @@ void CMainFrame::UpdateTitle()
     std::string title = m_app.m_strMainTitle;
     if (!m_app.m_strTitleSuffix.empty())
         title += " " + m_app.m_strTitleSuffix;
+    title += m_app.m_strTitleBarText;
     if (title == m_strLastTitle)
         return;
     m_strLastTitle = title;

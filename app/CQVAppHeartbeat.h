@@ -49,6 +49,9 @@ public:
 
     // The newest instant message, shown after the base title; empty when none.
     std::string m_strTitleSuffix;
+    // The named automation deck's audio text (" // 1: ..."), shown after the message; empty
+    // when no such deck is open.
+    std::string m_strTitleBarText;
 
     // Set at the end of start-up and by the deck settings loader: the heartbeat then starts the
     // deck windows' timers once.

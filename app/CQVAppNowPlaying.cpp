@@ -33,7 +33,7 @@ const NOW_PLAYING_DECK_SETTINGS& CQVAppNowPlaying::GetNowPlayingDeck(int nDeck)
         return found->second;
     CQVApp& app = App();
     NOW_PLAYING_DECK_SETTINGS deck =
-        ReadNowPlayingDeckSettings(app.m_iniCache, nDeck, app.m_stationConfig.szHomeFolder, app.m_strUserName);
+        ReadNowPlayingDeckSettings(app.m_iniCache, nDeck, app.m_stationConfig.szUserFolder, app.m_strUserName);
     if (deck.bOpenPort)
         app.OpenSharedComPort(deck.nPort, deck.nBaud, kParityNone, kOneStopBit, 8);
     if (deck.bMasterEnable && deck.nFormat == kEncoderSXM && deck.nPort != 0)

@@ -114,6 +114,9 @@ public:
     // The automation deck windows by deck number; the deck to open next.
     std::array<QPointer<CPersisIniMDIChildWnd>, kDeckSlots> m_deckFrames;
     int32_t m_nDeckToOpen = 0;
+    // The deck picked last in the deck selector, offered first next time for the run of the
+    // program.
+    int32_t m_nLastSelectedDeck = 0;
     // The screen of the dual-screen layout new windows open on.
     int32_t m_nCurrentScreen = 0;
     // The notepads: the count of open plain notepads, which their frames keep (the template's

@@ -132,7 +132,18 @@ void CMallowbyView::OnTimer(int nTimerId, uint64_t now)
     {
         TraceTickFailure("unknown exception");
     }
+    RefreshControlsOnStateChange();
     m_bBusy = false;
+}
+
+void CMallowbyView::RefreshControlsOnStateChange()
+{
+    const int nState = (IsRunning() ? 1 : 0) | (m_Playlist.m_bStopPending ? 2 : 0) | (m_bPaused ? 4 : 0);
+    if (nState == m_nControlsState)
+        return;
+    m_nControlsState = nState;
+    if (m_pDisplay)
+        m_pDisplay->UpdateControls();
 }
 
 void CMallowbyView::TraceTickFailure(const std::string& what)
@@ -170,7 +181,11 @@ void CMallowbyView::RunTick(int nTimerId, uint64_t now)
     if (nTimerId == kTimerId && m_nTimeBudget > 0)
     {
         const bool bRanBeforeLines = IsRunning();
+        m_bStopDeckRan = false;
         RunLines();
+        // A Stop line goes through StopDeck, which selects the stop position as the settings
+        // say; only a playlist that ran out by itself is shown where it stopped below.
+        const bool bStoppedByItself = bRanBeforeLines && !m_bStopDeckRan;
         if (now >= m_n64NextDisplayRefresh || !IsRunning())
         {
             RedrawRows(m_Playlist.m_nCurrentCommand, m_Playlist.m_nCurrentCommand);
@@ -180,7 +195,7 @@ void CMallowbyView::RunTick(int nTimerId, uint64_t now)
                 // A row the user picked since the deck last selected one wins over the current
                 // line, or the selection below would undo the user's click; but a deck that has
                 // just stopped by itself shows where it stopped, whatever was clicked meanwhile.
-                if (!IsRunning() && !bRanBeforeLines && m_pDisplay &&
+                if (!IsRunning() && !bStoppedByItself && m_pDisplay &&
                     m_pDisplay->GetFirstSelectedRow() != m_nLastSelectedLine)
                     TakeSelection();
                 SelectLine(m_Playlist.m_nCurrentCommand);
@@ -287,7 +302,11 @@ void CMallowbyView::RunCountdowns()
         if (m_n64MosCountdown == 0 || bArrived)
         {
             m_n64MosCountdown = 0;
-            ExportMosPlaylist(bArrived);
+            // The export asks for a file name: the deck keeps running while that question waits.
+            if (m_hooks.RunAfterTick)
+                m_hooks.RunAfterTick([this, bArrived] { ExportMosPlaylist(bArrived); });
+            else
+                ExportMosPlaylist(bArrived);
         }
     }
 }
@@ -433,6 +452,7 @@ void CMallowbyView::StopDeck()
     m_n64PendingStart = 0; // a start put off by the stop-start delay is called off too
     if (!IsRunning())
         return;
+    m_bStopDeckRan = true;
     m_Playlist.Stop();
     m_Playlist.m_PlayEngine.StopAll();
     m_Playlist.ResetTimesFrom(m_Playlist.m_nCurrentCommand);
@@ -516,6 +536,7 @@ void CMallowbyView::OnStep()
 void CMallowbyView::OnFadeToStop()
 {
     m_Playlist.FadeToStop(m_nFadeToStopMaxTimeSeconds * 1000);
+    RefreshControlsOnStateChange();
 }
 
 void CMallowbyView::OnStartBeforeEnd()

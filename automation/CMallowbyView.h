@@ -53,6 +53,9 @@ struct DECK_HOOKS
     // The save dialog of the MOS export: title, filter and the path to start from; true on OK
     // with the chosen path.
     std::function<bool(const std::string& title, const std::string& filter, std::string& path)> SaveFileDialog;
+    // Runs the job once the current timer tick has returned, so that a dialog it opens does not
+    // hold the deck's ticks. None: at once.
+    std::function<void(std::function<void()> job)> RunAfterTick;
     // Start-before-end: runs the dialog on the line's length and end time; true on OK with the
     // seconds before the end. None: cancelled.
     std::function<bool(int nLengthSeconds, int64_t n64EndTimeMs, int& nSecondsBeforeEnd)> AskStartBeforeEnd;
@@ -63,6 +66,9 @@ struct DECK_HOOKS
     std::function<void(const std::string& address, int nPort)> PreConnect;
     // The user's name: the file-based now-playing output's name when its key is empty.
     std::function<std::string()> UserName;
+    // The user's folder, ending with a separator: the file-based output's default folder holds
+    // its "RDS" folder.
+    std::function<std::string()> UserFolder;
     // The program's trace log, for a tick that failed.
     std::function<void(const std::string& text)> WriteTrace;
 };
@@ -262,6 +268,9 @@ private:
     void ShowTitleBarAudio(uint64_t n64Tick);
     void SettleBudgets();
     void RunCountdowns();
+    // The run controls' enabling follows a start, stop, pause or pending stop at once, however
+    // that came about (another deck's line, a fade), not only at the display refresh.
+    void RefreshControlsOnStateChange();
     // The first selected row becomes the current line.
     void TakeSelection();
     void TechLogLine(const std::string& text);
@@ -282,6 +291,8 @@ private:
     bool m_bInsideStep = false;
     bool m_bSkippedLastTick = false; // the last tick gave way to waiting input
     bool m_bQueueMark = false;
+    bool m_bStopDeckRan = false; // StopDeck ran during this tick's lines
+    int m_nControlsState = -1;   // the run state the controls were last enabled for
     int m_nLastSelectedLine = -1; // the row the deck itself selected last
     uint64_t m_n64LogHeaderTick = 0;
 };

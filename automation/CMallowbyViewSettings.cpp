@@ -92,7 +92,7 @@ void CMallowbyView::Create(bool bListCreated)
     ReadAuditSettings();
     CreateNowPlayingKeys();
     if (CIniCache* pStore = m_services.pSettings)
-        m_nowPlaying = ReadNowPlayingDeckSettings(*pStore, m_nDeckIndex + 1, m_services.GetHomeFolder(),
+        m_nowPlaying = ReadNowPlayingDeckSettings(*pStore, m_nDeckIndex + 1, m_hooks.UserFolder ? m_hooks.UserFolder() : std::string(),
                                                   m_hooks.UserName ? m_hooks.UserName() : std::string());
     // A port that an input/output unit uses, or an SXM deck's, is not opened (bOpenPort).
     m_bRdsPortReady = m_nowPlaying.bOpenPort && m_hooks.OpenSerialPort &&

@@ -139,7 +139,7 @@ SXM_SETTINGS ReadSxmSettings(CIniCache& store)
     return sxm;
 }
 
-NOW_PLAYING_DECK_SETTINGS ReadNowPlayingDeckSettings(CIniCache& store, int32_t nDeck, const std::string& homeFolder,
+NOW_PLAYING_DECK_SETTINGS ReadNowPlayingDeckSettings(CIniCache& store, int32_t nDeck, const std::string& userFolder,
                                                      const std::string& userName)
 {
     NOW_PLAYING_DECK_SETTINGS deck;
@@ -178,7 +178,7 @@ NOW_PLAYING_DECK_SETTINGS ReadNowPlayingDeckSettings(CIniCache& store, int32_t n
     deck.widths = OffsetWidths(deck.offsets);
     deck.strFilePath = store.GetString(kRds, "file-based-output-path", "", false);
     if (deck.strFilePath.empty())
-        deck.strFilePath = homeFolder + "RDS/";
+        deck.strFilePath = userFolder + "RDS/";
     deck.strFilePath = WithSeparator(deck.strFilePath);
     deck.strFileName = store.GetString(kRds, "file-based-output-name", "Output.txt", false);
     if (deck.strFileName.empty())

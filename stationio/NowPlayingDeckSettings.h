@@ -114,8 +114,8 @@ void ParseEncoderPort(const std::string& text, int32_t& port, int32_t& baud);
 
 // Reads the deck's [RDS] and [SXM] settings the way the deck window loads them: the output
 // folder gets its separator, is created and written back with its command; the file-output
-// folder is created. homeFolder ends with a separator.
-NOW_PLAYING_DECK_SETTINGS ReadNowPlayingDeckSettings(CIniCache& store, int32_t nDeck, const std::string& homeFolder,
+// folder is created; an empty one is "RDS/" in the user's folder (which ends with a separator).
+NOW_PLAYING_DECK_SETTINGS ReadNowPlayingDeckSettings(CIniCache& store, int32_t nDeck, const std::string& userFolder,
                                                      const std::string& userName);
 // The [SXM] settings; a delimiter that is not two hex digits is reset to "02" and written back.
 SXM_SETTINGS ReadSxmSettings(CIniCache& store);

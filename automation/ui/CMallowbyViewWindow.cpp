@@ -200,7 +200,8 @@ void CMallowbyViewWindow::BuildMenus(bool bVideoMode, bool bAutomationOnly, Host
     std::map<std::string, QMenu*> popups;
     for (const DECK_MENU_ITEM& item : DeckMenuItems())
     {
-        if (((item.nFlags & kDeckMenuVideoOnly) && !bVideoMode) || IsDeckPopupDeleted(item.pszPopup, bVideoMode) ||
+        if (((item.nFlags & kDeckMenuVideoOnly) && !bVideoMode) || ((item.nFlags & kDeckMenuRadioOnly) && bVideoMode) ||
+            IsDeckPopupDeleted(item.pszPopup, bVideoMode) ||
             IsDeckCommandDeleted(item.nId, bVideoMode, bAutomationOnly))
             continue;
         QMenu*& pPopup = popups[item.pszPopup];
@@ -236,7 +237,8 @@ void CMallowbyViewWindow::BuildMenus(bool bVideoMode, bool bAutomationOnly, Host
                     m_host(nId, true);
             });
         }
-        pAction->setIconText(QString::fromUtf8(button.pszTip).section(' ', 0, 0));
+        pAction->setIconText(button.pszKeyText ? QString::fromUtf8(button.pszKeyText)
+                                               : QString::fromUtf8(button.pszTip).section(' ', 0, 0));
         pAction->setToolTip(QString::fromUtf8(button.pszTip));
         pAction->setStatusTip(QString::fromUtf8(button.pszPrompt));
         m_pToolBar->addAction(pAction);

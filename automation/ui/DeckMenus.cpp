@@ -10,6 +10,7 @@ namespace
 constexpr uint8_t V = kDeckMenuVideoOnly;
 constexpr uint8_t C = kDeckMenuCheckable;
 constexpr uint8_t S = kDeckMenuSeparatorBefore;
+constexpr uint8_t R = kDeckMenuRadioOnly;
 
 constexpr DECK_MENU_ITEM kItems[] = {
     {"&File", 3105, "&Open/Load...\tF8", "&Open/Load...\tCtrl+O", 0},
@@ -135,9 +136,10 @@ constexpr DECK_MENU_ITEM kItems[] = {
     {"&Setup", 3685, "Auto&Fill", nullptr, 0},
     {"&Setup", 3687, "&Check Fill Rotations", nullptr, 0},
     {"&Setup", 3940, "Display Audio Status...", nullptr, S},
+    {"&Setup", 4296, "Display Audio Cache Info...", nullptr, R},
     {"&Setup", 4333, "Configure Command Colors...", nullptr, 0},
     {"&Setup", 3929, "Setup RTF File Viewer", nullptr, 0},
-    {"&Setup", 3756, "Sorrendo Setup...", nullptr, V},
+    {"&Setup", 3756, "&Sorrendo Setup...", nullptr, V},
     {"&Setup", 4065, "Stradis Video Standard...", nullptr, V},
     {"&Setup", 4335, "RDS Status...", nullptr, S},
     {"&Setup", 4337, "System Status...", nullptr, 0},
@@ -201,8 +203,8 @@ constexpr DECK_TOOL_BUTTON kButtons[] = {
     {3149, "Ctrl+N Edit Notes", "Ctrl+N Notes"},
     {3592, "Ctrl+A Zure Zizero", "Ctrl+A Zure Zizero"},
     {3498, "Ctrl+T Voice Track", "Ctrl+T Voice Track"},
-    {2285, "", ""},
-    {4216, "", ""},
+    {2285, "", "", "F7"},
+    {4216, "", "", "Ctrl+J"},
 };
 
 // The video toolbar: the first 16 buttons, then notes and next line.

@@ -19,6 +19,7 @@ enum : uint8_t
     kDeckMenuVideoOnly = 1,       // only in the video menu
     kDeckMenuCheckable = 2,       // a switch with a check mark
     kDeckMenuSeparatorBefore = 4, // a separator comes first
+    kDeckMenuRadioOnly = 8,       // only in the radio menu
 };
 
 // One button of the deck toolbar: its command id and its status-bar prompt and tooltip.
@@ -27,6 +28,8 @@ struct DECK_TOOL_BUTTON
     int nId;
     const char* pszPrompt;
     const char* pszTip;
+    // The button's text where the tooltip has none to lend it: the command's key.
+    const char* pszKeyText = nullptr;
 };
 
 // Every entry of the radio and video deck menus, popup by popup in menu order.

@@ -6,6 +6,7 @@
 #include "app/ProgramCommands.h"
 #include "automation/ui/CAutomateSelectorDlg.h"
 #include "library/ui/CFileSelectList.h"
+#include "newsroomlink/CMosLink.h"
 #include "newsroomlink/ui/CSelectRundownDlg.h"
 #include "automation/CMallowbyView.h"
 #include "automation/ui/CMallowbyViewWindow.h"
@@ -15,6 +16,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFileDialog>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTableView>
@@ -91,18 +93,26 @@ private:
 };
 
 // Acts on the modal dialog of that class once its own event loop shows it and it is ready (the
-// action returns false while it is not).
+// action returns false while it is not). A dialog that never gets ready within the polls is
+// rejected and the test fails, rather than hanging in the dialog.
 template <class Dialog>
-void WhenModal(std::function<bool(Dialog&)> act)
+void WhenModal(std::function<bool(Dialog&)> act, int nMaxPolls = 20000)
 {
     auto* pPoll = new QTimer(qApp);
-    QObject::connect(pPoll, &QTimer::timeout, pPoll, [pPoll, act] {
+    auto nPolls = std::make_shared<int>(0);
+    QObject::connect(pPoll, &QTimer::timeout, pPoll, [pPoll, act, nPolls, nMaxPolls] {
         auto* pDialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
-        if (pDialog && act(*pDialog))
+        const bool bDone = pDialog && act(*pDialog);
+        if (!bDone && ++*nPolls < nMaxPolls)
+            return;
+        if (!bDone)
         {
-            pPoll->stop();
-            pPoll->deleteLater();
+            ADD_FAILURE() << "the dialog never became ready";
+            if (auto* pModal = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                pModal->reject();
         }
+        pPoll->stop();
+        pPoll->deleteLater();
     });
     pPoll->start(1);
 }
@@ -296,19 +306,29 @@ TEST_F(AutomationDeckWindowsTest, TheNamedDeckWritesItsAudioIntoTheApplicationsT
     CMallowbyDeckView* pFirst = Open(0);
     CMallowbyDeckView* pSecond = Open(1);
     ASSERT_NE(pSecond, nullptr);
+    app().m_strTitleSuffix = "--- hi from ANN"; // an instant message the title has yet to show
     pFirst->Deck().OnTimer(CMallowbyView::kTimerId, app().GetTickCount64());
-    EXPECT_EQ(app().m_strTitleSuffix, "") << "only the named deck";
+    EXPECT_EQ(app().m_strTitleBarText, "") << "only the named deck";
     pSecond->Deck().OnTimer(CMallowbyView::kTimerId, app().GetTickCount64());
-    EXPECT_EQ(app().m_strTitleSuffix.rfind(" // ", 0), 0U) << app().m_strTitleSuffix;
+    EXPECT_EQ(app().m_strTitleBarText.rfind(" // ", 0), 0U) << app().m_strTitleBarText;
+    EXPECT_EQ(app().m_strTitleSuffix, "--- hi from ANN") << "the message is not overwritten";
+
+    pFirst->OnCommand(CMallowbyDeckView::ID_FILE_CLOSE);
+    EXPECT_NE(app().m_strTitleBarText, "") << "another deck's close leaves the text";
+    pSecond->OnCommand(CMallowbyDeckView::ID_FILE_CLOSE);
+    EXPECT_EQ(app().m_strTitleBarText, "") << "the named deck's text goes with it";
 }
 
 TEST_F(AutomationDeckWindowsTest, GetMosPlaylistAsksForThePickedRunningOrderAndTheDeckWaitsForIt)
 {
     app().m_bTVMode = 1; // the command is on the video menu
-    auto rundown = std::make_unique<NM_RUN_DOWN>();
-    rundown->Title = "Six O'Clock";
-    rundown->Id = "RO-6";
-    app().m_runDowns.push_back(std::move(rundown));
+    for (const char* pszId : {"RO-5", "RO-6"})
+    {
+        auto rundown = std::make_unique<NM_RUN_DOWN>();
+        rundown->Title = std::string("News ") + pszId;
+        rundown->Id = pszId;
+        app().m_runDowns.push_back(std::move(rundown));
+    }
     app().m_nRunDownsTick = 7;
     app().m_nPlaceHoldersTick = 5;
     CMallowbyDeckView* pView = Open(0);
@@ -328,13 +348,66 @@ TEST_F(AutomationDeckWindowsTest, GetMosPlaylistAsksForThePickedRunningOrderAndT
     EXPECT_EQ(app().m_nPlaceHoldersTick, 5U);
 
     WhenModal<CSelectRundownDlg>([&](CSelectRundownDlg& dialog) {
-        if (dialog.m_pList->topLevelItemCount() == 0)
+        if (dialog.m_pList->topLevelItemCount() < 2)
             return false; // the picker fills its list on its own timer
-        dialog.m_pList->setCurrentIndex(dialog.m_pList->model()->index(0, 0));
+        dialog.m_pList->setCurrentIndex(dialog.m_pList->model()->index(1, 0));
         dialog.OnOK();
         return true;
     });
     pCommand->trigger();
     EXPECT_EQ(pView->Deck().m_n64MosCountdown, CMallowbyView::kMosCountdownTicks);
     EXPECT_EQ(app().m_nPlaceHoldersTick, 0U) << "the received mark is cleared for the deck's answer";
+    ASSERT_FALSE(app().MosLink().NcsQueue().empty());
+    EXPECT_NE(app().MosLink().NcsQueue().back()->strMessage.find("<roReq><roID>RO-6</roID></roReq>"), std::string::npos)
+        << app().MosLink().NcsQueue().back()->strMessage;
+}
+
+TEST_F(AutomationDeckWindowsTest, TheDeckRunsOnWhileTheMosExportAsksForItsFile)
+{
+    CMallowbyDeckView* pView = Open(0);
+    ASSERT_NE(pView, nullptr);
+    CMallowbyView& deck = pView->Deck();
+    app().m_pAutomation->StartDeckAtLine(0, 3);
+    deck.m_n64MosCountdown = 1; // the wait for the running order ends on the next tick
+    bool bAsked = false;
+    int nLineWhenAsked = -1;
+    int nLineAfterTick = -1;
+    WhenModal<QFileDialog>([&](QFileDialog& dialog) {
+        bAsked = true;
+        nLineWhenAsked = deck.Playlist().m_nCurrentCommand;
+        // The first ticks may only pay back the time the last one overspent.
+        for (int n = 1; n <= 50 && deck.Playlist().m_nCurrentCommand == nLineWhenAsked; ++n)
+            deck.OnTimer(CMallowbyView::kTimerId, app().GetTickCount64() + 1000 + 50 * n);
+        nLineAfterTick = deck.Playlist().m_nCurrentCommand;
+        dialog.reject();
+        return true;
+    });
+    deck.OnTimer(CMallowbyView::kTimerId, app().GetTickCount64() + 1000);
+    for (int n = 0; n < 1000 && !bAsked; ++n)
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    ASSERT_TRUE(bAsked) << "the export asks for its file after the tick";
+    EXPECT_TRUE(deck.IsRunning());
+    EXPECT_GT(nLineAfterTick, nLineWhenAsked) << "a tick while the question waits runs lines";
+}
+
+TEST_F(AutomationDeckWindowsTest, TheDeckMenuOffersTheApplicationsWindowsAndOnlyTheProgramsTheUserMayOpen)
+{
+    app().m_bAllowNotePad = 0;
+    app().m_bAllowPlanner = 1;
+    CMallowbyDeckView* pView = Open(0);
+    ASSERT_NE(pView, nullptr);
+    CMallowbyViewWindow& window = pView->Window();
+    window.UpdateMenuStates();
+    for (int nId : {int{ID_DISPLAY_AUDIO_STATUS}, int{ID_DISPLAY_AUDIO_CACHE_INFO}, int{ID_RDS_STATUS}})
+    {
+        ASSERT_NE(window.MenuAction(nId), nullptr) << nId;
+        EXPECT_TRUE(window.MenuAction(nId)->isEnabled()) << nId;
+    }
+    EXPECT_FALSE(window.MenuAction(ID_NOTEPAD)->isEnabled()) << "the user may not open the notepad";
+    EXPECT_TRUE(window.MenuAction(ID_PLANNER)->isEnabled());
+
+    std::string caption;
+    app().m_uiHooks.MessageBoxCaptioned = [&caption](const std::string&, const std::string& title) { caption = title; };
+    window.MenuAction(ID_DISPLAY_AUDIO_CACHE_INFO)->trigger();
+    EXPECT_EQ(caption, "Audio Cache statistics Info") << "the application shows its cache statistics";
 }

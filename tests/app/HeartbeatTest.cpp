@@ -174,15 +174,25 @@ TEST_F(HeartbeatTest, AFailingDutyIsLoggedAndTheHeartbeatGoesOn)
 TEST_F(HeartbeatTest, TitleIsTheBaseTitleAndTheSuffixSetOnlyOnChange)
 {
     app().m_strMainTitle = "Station";
-    const std::pair<const char*, const char*> cases[] = {
-        {"", "Station"},
-        {"--- hi from ANN", "Station --- hi from ANN"},
-    };
-    for (const auto& [suffix, title] : cases)
+    struct Case
     {
-        app().m_strTitleSuffix = suffix;
+        const char* pszMessage;
+        const char* pszDeckText;
+        const char* pszTitle;
+    };
+    const Case cases[] = {
+        {"", "", "Station"},
+        {"--- hi from ANN", "", "Station --- hi from ANN"},
+        {"--- hi from ANN", " // 1:       00:00:00 //", "Station --- hi from ANN // 1:       00:00:00 //"},
+        {"", " // 1:       00:00:00 //", "Station // 1:       00:00:00 //"},
+        {"", "", "Station"},
+    };
+    for (const Case& c : cases)
+    {
+        app().m_strTitleSuffix = c.pszMessage;
+        app().m_strTitleBarText = c.pszDeckText;
         frame->OnTimer(CMainFrame::kTitleTimer);
-        EXPECT_EQ(frame->windowTitle().toStdString(), title);
+        EXPECT_EQ(frame->windowTitle().toStdString(), c.pszTitle);
     }
     // Clear Message puts the plain title back; the unchanged suffix does not return it.
     frame->setWindowTitle("Station");

@@ -578,6 +578,32 @@ TEST_F(DeckRunLoopTest, ADeckThatStopsByItselfShowsWhereItStoppedNotAnOldClick)
     EXPECT_EQ(Current(), 6) << "F3 starts where the deck stopped";
 }
 
+TEST_F(DeckRunLoopTest, AStopLineKeepsTheUsersRowWhenTheStopPositionIsNotToBeSelected)
+{
+    ini.PutBool("Automation", "Dont Reset Edit Cursor To Stop Position", true);
+    Put(3, kTypeStop);
+    display.nSelected = 0;
+    Deck().OnStart();
+    display.nSelected = 40; // clicked while the deck ran
+    Tick();
+    ASSERT_FALSE(Deck().IsRunning());
+    EXPECT_EQ(display.nSelected, 40) << "the stop line ends the deck as F4 does: the selection stays";
+}
+
+TEST_F(DeckRunLoopTest, TheRunControlsFollowAStartFromElsewhereAtTheNextTick)
+{
+    ini.PutInt("Automation Throttling DO NOT MODIFY", "DisplayUpdateIntervalMS", 10000);
+    Deck();
+    Tick(); // the display refresh is now 10 s away
+    Deck().Playlist().Start(); // as another deck's Control Deck line starts it
+    const int nBefore = display.nControlUpdates;
+    Tick();
+    EXPECT_GT(display.nControlUpdates, nBefore) << "F4 must be offered at once";
+    const int nRunning = display.nControlUpdates;
+    Tick();
+    EXPECT_EQ(display.nControlUpdates, nRunning) << "nothing changed, nothing refreshed";
+}
+
 TEST_F(DeckRunLoopTest, ARowPickedOnAStoppedDeckBecomesTheCurrentLine)
 {
     Deck();
@@ -612,6 +638,29 @@ TEST_F(DeckRunLoopTest, TheDecksNowPlayingOutputsComeFromItsRdsAndSxmSettings)
         EXPECT_EQ(settings.nBaud, c.nBaud) << c.port;
         EXPECT_EQ(settings.bOpenPort, c.nPort != 0) << c.port;
         EXPECT_EQ(settings.sxm.cDelimiter, 0x3A);
+    }
+
+    // The file-based output: an empty folder is the user's "RDS" folder, an empty name the
+    // user's name.
+    hooks.UserName = [] { return std::string("ANN"); };
+    hooks.UserFolder = [this] { return folder.Path("home/USERS/ANN/"); };
+    struct FileCase
+    {
+        const char* pszFolder;
+        const char* pszName;
+        std::string folder;
+        std::string name;
+    };
+    for (const FileCase& c : {FileCase{"", "", folder.Path("home/USERS/ANN/RDS/"), "ANN"},
+                              FileCase{"/out", "Now.txt", "/out/", "Now.txt"}})
+    {
+        pDeck.reset();
+        ini.PutBool("RDS", "enable-file-based-output", true);
+        ini.PutString("RDS", "file-based-output-path", c.pszFolder);
+        ini.PutString("RDS", "file-based-output-name", c.pszName);
+        const NOW_PLAYING_DECK_SETTINGS& settings = Deck().m_nowPlaying;
+        EXPECT_EQ(settings.strFilePath, c.folder) << c.pszFolder;
+        EXPECT_EQ(settings.strFileName, c.name) << c.pszName;
     }
 }
 

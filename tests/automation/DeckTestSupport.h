@@ -27,7 +27,7 @@ public:
     int GetFirstSelectedRow() const override { return nSelected; }
     bool IsInputPending() override { return bInputPending; }
     void UpdateTitle() override { ++nTitles; }
-    void UpdateControls() override {}
+    void UpdateControls() override { ++nControlUpdates; }
     void SyncColumnWidths() override {}
 
     std::vector<std::pair<int, int>> redraws;
@@ -35,6 +35,7 @@ public:
     int nSelected = -1;
     int nFullRedraws = 0;
     int nTitles = 0;
+    int nControlUpdates = 0;
     bool bInputPending = false;
 };
 

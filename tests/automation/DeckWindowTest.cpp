@@ -188,11 +188,11 @@ TEST_F(DeckWindowTest, TheMenusAndToolbarOfEachMode)
     };
     const Mode modes[] = {
         {false, false, "&File,&Edit,&Command,&Run,&Import,&View,&Logs,&Setup,&Programs,&User,&Window,&Help", 23,
-         {3105, 3099, 3142, 3116, 2792, 2786, 3091, 3596}, {4266, 3933, 3756, 3153}},
+         {3105, 3099, 3142, 3116, 2792, 2786, 3091, 3596, 3940, 4296, 4335}, {4266, 3933, 3756, 3153}},
         {false, true, "&File,&Edit,&Command,&Run,&Import,&View,&Logs,&Setup,&Programs,&User,&Window,&Help", 23,
          {2789, 2845, 3019}, {2792, 2871, 2783, 2785, 2985, 2915, 3001, 2786, 3165}},
         {true, false, "&File,&Edit,&Run,&Import,&View,&Logs,&Setup,&Programs,&Help", 18,
-         {4266, 3933, 3934, 3756, 4065, 3099, 3100}, {3142, 3144, 3498, 3153, 3596, 3089, 3558, 3505, 3509, 3116, 3091}},
+         {4266, 3933, 3934, 3756, 4065, 3099, 3100, 3940, 4335}, {4296, 3142, 3144, 3498, 3153, 3596, 3089, 3558, 3505, 3509, 3116, 3091}},
     };
     for (const Mode& mode : modes)
     {
@@ -208,9 +208,18 @@ TEST_F(DeckWindowTest, TheMenusAndToolbarOfEachMode)
     CMallowbyViewWindow video(Deck(), [this] { return clock.tick; });
     video.BuildMenus(true, false, nullptr);
     EXPECT_EQ(video.MenuAction(3105)->text(), "&Open/Load...\tCtrl+O");
+    EXPECT_EQ(video.MenuAction(3756)->text(), "&Sorrendo Setup...");
     const QList<QAction*> buttons = video.ToolBar()->actions();
     EXPECT_EQ(buttons[16]->toolTip(), "Ctrl+N Notes");
-    EXPECT_EQ(buttons[17]->toolTip(), "") << "next line";
+    EXPECT_EQ(buttons[17]->statusTip(), "") << "next line has no prompt";
+    EXPECT_EQ(buttons[17]->iconText(), "F7") << "a button without a tooltip still shows its key";
+
+    CMallowbyViewWindow radio(Deck(), [this] { return clock.tick; });
+    radio.BuildMenus(false, false, nullptr);
+    const QList<QAction*> radioButtons = radio.ToolBar()->actions();
+    EXPECT_EQ(radioButtons[21]->iconText(), "F7");
+    EXPECT_EQ(radioButtons[22]->iconText(), "Ctrl+J");
+    EXPECT_EQ(radioButtons[2]->iconText(), "F3");
 }
 
 TEST_F(DeckWindowTest, MenuEntriesFollowTheRunStateAndLaterCommandsWaitDisabled)
