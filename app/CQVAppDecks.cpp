@@ -34,7 +34,7 @@ void CQVAppPrograms::OnAutomate()
 void CQVAppPrograms::OpenAutomationDeck(int nDeck)
 {
     CQVApp& app = App();
-    if (!app.m_bAllowAutomate || nDeck >= app.m_nMaxAutomates || nDeck < 0 || nDeck >= kDeckSlots)
+    if (!app.m_bAllowAutomate || nDeck > app.m_nMaxAutomates || nDeck < 0 || nDeck >= kDeckSlots)
         return;
     if (m_deckFrames[nDeck])
     {

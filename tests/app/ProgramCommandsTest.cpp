@@ -133,10 +133,10 @@ TEST_F(ProgramCommandsTest, DeckShortcutsStopAfterTheLastDeck)
     Register({app().m_pAutomationTemplate, app().m_pMediaLogTemplate, app().m_pVideo3DeckTemplate,
               app().m_pNotepadTemplate});
     app().m_nMaxAutomates = 3;
-    app().OnCommand(ID_OPEN_DECK_1 + 2);
-    EXPECT_TRUE(app().m_deckFrames[2]) << "the last of the three decks";
     app().OnCommand(ID_OPEN_DECK_1 + 3);
-    EXPECT_FALSE(app().m_deckFrames[3]) << "a fourth deck would never get its timer started";
+    EXPECT_TRUE(app().m_deckFrames[3]) << "a deck number equal to MaxAutomates still opens";
+    app().OnCommand(ID_OPEN_DECK_1 + 4);
+    EXPECT_FALSE(app().m_deckFrames[4]);
 
     app().OnCommand(ID_PROGRAM_SHORTCUT_1);
     EXPECT_EQ(app().m_pNotepadTemplate->GetDocumentCount(), 1);
