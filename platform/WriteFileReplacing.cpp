@@ -38,6 +38,10 @@ bool WriteFileReplacing(const std::string& path, const std::string& bytes)
 
 namespace
 {
+// Reasons, beside the folder's refusals, to rewrite a held file in place rather than rename.
+constexpr int kNotRenamable = -1;
+constexpr int kIdentityNotKept = -2;
+
 // Writes the bytes to a new temporary file beside target; prepare gives it its permissions and
 // may refuse (an errno), and then nothing is left behind. 0 or the errno of the failure.
 int WriteTemporary(const std::string& target, const std::string& bytes, std::string& tmpPath,
@@ -87,8 +91,17 @@ bool Failed(int error, std::string* pError)
     return error != 0;
 }
 
+// The rename route is closed, but the held file itself may still be written. A temporary file
+// that could not be written for lack of space or size is no such case: in place it would fail
+// the same way, half-way through the list.
+bool RewriteInPlaceInstead(int error)
+{
+    return error == kNotRenamable || error == kIdentityNotKept || error == EACCES || error == EPERM ||
+           error == EROFS;
+}
+
 // Gives the temporary file the held file's owner, group, permission bits and access list;
-// EPERM when any of them cannot be kept.
+// kIdentityNotKept when any of them cannot be kept.
 int TakeIdentity(int fd, const struct stat& held, int heldFd)
 {
     if (::fchown(fd, held.st_uid, held.st_gid) != 0)
@@ -96,13 +109,13 @@ int TakeIdentity(int fd, const struct stat& held, int heldFd)
     struct stat made{};
     if (::fstat(fd, &made) != 0 || made.st_uid != held.st_uid || made.st_gid != held.st_gid ||
         ::fchmod(fd, held.st_mode & 07777) != 0)
-        return EPERM;
+        return kIdentityNotKept;
     constexpr const char* kAccessList = "system.posix_acl_access";
     std::vector<char> acl(4096);
     const ssize_t n = ::fgetxattr(heldFd, kAccessList, acl.data(), acl.size());
     if (n < 0)
-        return errno == ENODATA || errno == ENOTSUP ? 0 : EPERM;
-    return ::fsetxattr(fd, kAccessList, acl.data(), static_cast<size_t>(n), 0) == 0 ? 0 : EPERM;
+        return errno == ENODATA || errno == ENOTSUP ? 0 : kIdentityNotKept;
+    return ::fsetxattr(fd, kAccessList, acl.data(), static_cast<size_t>(n), 0) == 0 ? 0 : kIdentityNotKept;
 }
 
 // The file's content replaced through its descriptor: written from the start, then cut.
@@ -153,9 +166,16 @@ bool ReplaceHeldFile(int fd, const std::string& path, const std::string& bytes, 
     const bool bRenamable = ::lstat(target.c_str(), &named) == 0 && S_ISREG(named.st_mode) &&
                             named.st_dev == held.st_dev && named.st_ino == held.st_ino;
     std::string tmpPath;
-    if (bRenamable && WriteTemporary(target, bytes, tmpPath, [&](int tmp) { return TakeIdentity(tmp, held, fd); }) == 0 &&
-        RenameOver(tmpPath, target) == 0)
-        return true;
+    int error = bRenamable ? WriteTemporary(target, bytes, tmpPath, [&](int tmp) { return TakeIdentity(tmp, held, fd); })
+                           : kNotRenamable;
+    if (error == 0)
+    {
+        if (RenameOver(tmpPath, target) == 0)
+            return true;
+        error = kNotRenamable;
+    }
+    if (!RewriteInPlaceInstead(error))
+        return !Failed(error, pError);
     return !Failed(RewriteInPlace(fd, bytes), pError);
 }
 

@@ -20,5 +20,6 @@ bool DescriptorNamesPath(int fd, const std::string& path);
 // everyone else out. The new content goes through a temporary file and a rename when the
 // replacement can keep the file what it was (owner, group, permission bits and access list); a
 // file that is a symbolic link, whose ownership cannot be kept, or whose folder refuses the
-// rename is rewritten in place through fd instead. False, with pError set, when both fail.
+// rename is rewritten in place through fd instead. A new content that cannot be written beside
+// the file (no space, too large) leaves the file untouched. False, with pError set, on failure.
 bool ReplaceHeldFile(int fd, const std::string& path, const std::string& bytes, std::string* pError = nullptr);
