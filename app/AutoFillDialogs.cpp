@@ -5,6 +5,10 @@
 #include "automation/CCheckFileRotationsDlg.h"
 #include "automation/CMallowbyView.h"
 #include "automation/ui/CAutoFillSetupDlgWindow.h"
+#include "app/StationFolderContext.h"
+#include "ui/CFolderSelectDlg.h"
+#include "ui/CSelectFolderDlg.h"
+#include "ui/DialogResult.h"
 
 
 namespace
@@ -15,6 +19,28 @@ CUiHooks DialogHooks(CQVApp& app)
     CUiHooks hooks = app.m_uiHooks;
     hooks.ShowHelpTopic = [&app](const std::string& topic) { app.ShowHelpTopic(topic); };
     return hooks;
+}
+
+// The station's folder chooser: the tree with custom folders under "Advanced Navigation", the
+// custom-folder list otherwise.
+bool ChooseFillFolder(CQVApp& app, std::string& folder, QWidget* pParent)
+{
+    if (app.m_bAdvancedNavigation)
+    {
+        CFolderSelectDlg chooser(StationFolderContext(), pParent);
+        chooser.SetUiHooks(app.m_uiHooks);
+        chooser.m_strPath = folder;
+        if (chooser.DoModal() != IDOK)
+            return false;
+        folder = chooser.m_strPath;
+        return true;
+    }
+    CSelectFolderDlg chooser(folder, 1, false, pParent, false, StationFolderContext());
+    chooser.SetUiHooks(app.m_uiHooks);
+    if (chooser.DoModal() != IDOK)
+        return false;
+    folder = chooser.GetSelectedPath();
+    return true;
 }
 
 int DeckNumber(const CMallowbyView* pDeck)
@@ -29,13 +55,7 @@ void RunAutoFillSetup(CQVApp& app, const CMallowbyView* pDeck, QWidget* pParent)
     CAutoFillSetupDlg dialog(&app.m_iniCache, DeckNumber(pDeck));
     if (!dialog.OnInitDialog())
         return;
-    dialog.ChooseFolder = [&app](std::string& folder) {
-        std::string chosen;
-        if (!app.m_shellHooks.ChooseFolder || !app.m_shellHooks.ChooseFolder("Select Folder", folder, chosen))
-            return false;
-        folder = chosen;
-        return true;
-    };
+    dialog.ChooseFolder = [&app, pParent](std::string& folder) { return ChooseFillFolder(app, folder, pParent); };
     CAutoFillSetupDlgWindow window(dialog, DialogHooks(app), pParent);
     app.m_shellHooks.RunModal(window);
 }

@@ -64,6 +64,13 @@ bool RewriteStoryHeader(const std::string& path, unsigned shareFlags,
         if (attempt > 0)
             std::this_thread::sleep_for(kOpenRetryDelay);
         bOpen = file.Open(path, CFile::modeReadWrite | shareFlags);
+        // A file renamed over after the open (a rotation list another workstation advanced) is
+        // opened again, or its old content would be written back over the new.
+        if (bOpen && !DescriptorNamesPath(file.m_hFile, path))
+        {
+            file.Close();
+            bOpen = false;
+        }
     }
     if (!bOpen)
     {
@@ -84,7 +91,7 @@ bool RewriteStoryHeader(const std::string& path, unsigned shareFlags,
         std::string text;
         header.CleanSlug();
         header.GetHeaderText(text, false);
-        bWritten = WriteFileReplacing(path, ExpandLineFeeds(text) + body, original.st_mode & 07777, &error);
+        bWritten = ReplaceHeldFile(file.m_hFile, path, ExpandLineFeeds(text) + body, &error);
     }
     file.Close();
     if (!bWritten)

@@ -3,9 +3,15 @@
 #include "automation/CPlayRotationEngine.h"
 
 #include "audio/CAudioFileHeader.h"
-#include "automation/RotationList.h"
+#include "core/RotationList.h"
 #include "platform/PathMap.h"
+#include "platform/FileShare.h"
 #include "platform/WriteFileReplacing.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <strings.h>
 #include <sys/stat.h>
@@ -29,13 +35,20 @@ bool SameNoCase(const std::string& a, const std::string& b)
 }
 
 // Converts base.rot into base.rpl; false when the ".rot" cannot be read or the list written.
+// The list is created exclusively: one that another workstation made (and may have advanced)
+// meanwhile is used as it is.
 bool ConvertRot(const std::string& base)
 {
     CRotationListFile rot;
     std::string bytes;
     if (!rot.OpenOnce(base + ".rot", false) || !rot.ReadAll(bytes, kMaxRotBytes))
         return false;
-    return WriteFileReplacing(base + ".rpl", ConvertRotToList(bytes));
+    const int fd = OpenShared(base + ".rpl", O_RDWR | O_CREAT | O_EXCL, FileShare::Exclusive);
+    if (fd < 0)
+        return errno == EEXIST;
+    const bool bWritten = ReplaceHeldFile(fd, base + ".rpl", ConvertRotToList(bytes));
+    ::close(fd);
+    return bWritten;
 }
 
 // A list never plays itself: its file name, or that name without its extension.
@@ -142,8 +155,12 @@ int CPlayRotationEngine::AdvanceMarker(const std::string& path, bool bIgnoreVali
         *pFound = 1;
         return 1;
     }
-    // A rewrite that fails leaves the list as it was; the pick stands.
-    if (bAdvance && list.IsWritable())
-        list.Replace(BuildAdvancedList(lines, nMarker, nChosen));
+    // A pick that could not move the marker stands, but the timing log tells why the rotation
+    // repeats.
+    std::string error;
+    if (bAdvance && !list.IsWritable())
+        Timing("Rotation list in use, not advanced: " + listPath);
+    else if (bAdvance && !list.Replace(BuildAdvancedList(lines, nMarker, nChosen), &error))
+        Timing("Rotation list not advanced: " + listPath + ": " + error);
     return result;
 }

@@ -2,13 +2,13 @@
 
 #include "audio/CAudioFileHeader.h"
 #include "core/PathText.h"
+#include "core/RotationList.h"
 #include "core/VerifiedCopy.h"
 #include "platform/PathMap.h"
 
 #include <fmt/printf.h>
 
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 #include <thread>
 
@@ -33,9 +33,6 @@ std::string FolderOf(const std::string& path)
     return separator == std::string::npos ? "" : path.substr(0, separator + 1);
 }
 
-// Rotation lists keep their lines as the rotation writer stores them.
-constexpr const char* kLineEnd = "\r\n";
-
 constexpr const char* kReplaceQuestion =
     "Warning.  The filename you selected from the source\nalready exists in the destination folder\nas a WAV, mp2, "
     "or mp3, any or all of the above.\n\nWe will delete all these old versions of this filename\nout of the "
@@ -48,37 +45,12 @@ constexpr const char* kAddQuestion =
     "audio.   Proceed Y/N";
 
 // A new list starts with the cut that was already there, so that the rotation holds every cut of
-// the name; the source may lie outside the library or be deleted after the copy.
+// the name; the source may lie outside the library or be deleted after the copy. The list is
+// held like the rotation engine holds it, so a deck advancing it meanwhile loses nothing.
 // Runs on the copy's thread, so it touches nothing of the command object.
 bool AppendRotationLine(const std::string& rotation, const std::string& existingCut, const std::string& newCut)
 {
-    const std::string rotationFile = ResolvePath(rotation);
-    if (!Exists(rotation))
-        std::ofstream(rotationFile, std::ios::binary) << "[" << existingCut << "]" << kLineEnd;
-    std::ifstream in(rotationFile, std::ios::binary);
-    if (!in)
-        return false;
-    const std::string line = "[" + newCut + "]";
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    in.close();
-    size_t start = 0;
-    while (start < text.size())
-    {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos)
-            end = text.size();
-        std::string existingLine = text.substr(start, end - start);
-        if (!existingLine.empty() && existingLine.back() == '\r')
-            existingLine.pop_back();
-        if (CompareNoCase(existingLine, line) == 0)
-            return true;
-        start = end + 1;
-    }
-    std::ofstream out(rotationFile, std::ios::binary | std::ios::app);
-    if (!text.empty() && text.back() != '\n')
-        out << kLineEnd;
-    out << line << kLineEnd;
-    return static_cast<bool>(out);
+    return AppendRotationEntry(rotation, newCut, existingCut);
 }
 
 // A name the copy can take: no wildcard, no path, and a title before any extension.

@@ -6,7 +6,10 @@
 #include "automation/ui/CMallowbyViewWindow.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDialog>
+#include <QPushButton>
+#include <QTimer>
 
 namespace
 {
@@ -55,6 +58,36 @@ TEST_F(AutoFillDialogsAppTest, TheDeckMenuOpensTheSetupAndTheReportForItsDeck)
     EXPECT_EQ(titles, (std::vector<std::string>{"AutoFill Setup", "Check Fill Rotations"}));
     EXPECT_TRUE(app().m_iniCache.GetBool("Automation Deck 3", "Allow Dynamic AutoFill", false, false))
         << "the setup read the deck's own section";
+}
+
+// Browse opens the station's folder chooser that "Advanced Navigation" names.
+TEST_F(AutoFillDialogsAppTest, BrowseOpensTheFolderChooserOfTheNavigationSetting)
+{
+    app().OpenAutomationDeck(0);
+    CMallowbyDeckView* pView = GetDeckView(app(), 0);
+    ASSERT_NE(pView, nullptr);
+    std::vector<std::string> choosers;
+    app().m_shellHooks.RunModal = [&](QDialog& dialog) {
+        for (QPushButton* pButton : dialog.findChildren<QPushButton*>())
+            if (pButton->text() == "&Browse")
+            {
+                // Runs inside the chooser's own event loop, once it is showing.
+                QTimer::singleShot(0, [&] {
+                    QWidget* pChooser = QApplication::activeModalWidget();
+                    choosers.push_back(pChooser && pChooser != &dialog ? pChooser->metaObject()->className() : "none");
+                    if (auto* pModal = qobject_cast<QDialog*>(pChooser); pModal && pModal != &dialog)
+                        pModal->reject();
+                });
+                pButton->click();
+            }
+        return static_cast<int>(QDialog::Rejected);
+    };
+    for (bool bAdvanced : {true, false})
+    {
+        app().m_bAdvancedNavigation = bAdvanced;
+        Command(*pView, ID_AUTOFILL_SETUP)->trigger();
+    }
+    EXPECT_EQ(choosers, (std::vector<std::string>{"CFolderSelectDlg", "CSelectFolderDlg"}));
 }
 
 } // namespace

@@ -276,27 +276,14 @@ TEST_F(IfChannelsTest, WithoutAChannelSetTheIfLineSeesNoInput)
 namespace
 {
 
-// The application's one rotation engine reaches the play engines with the start-up settings,
-// so a deck's Play of a rotation name resolves through it.
-TEST_F(AutomationHooksTest, TheRotationEngineServesThePlayEnginesWithTheStartupSettings)
+// The application's one rotation engine reaches the play engines and the decks, so a deck's Play
+// of a rotation name resolves through it (its start-up settings: StartupSettingsTest).
+TEST_F(AutomationHooksTest, TheRotationEngineServesThePlayEngines)
 {
     const AUTOMATION_SERVICES& services = app().m_pAutomationHooks->m_services;
     CPlayRotationEngine& engine = app().PlayRotationEngine();
     EXPECT_EQ(services.playEngine.pRotations, &engine);
     EXPECT_EQ(services.pRotationEngine, &engine);
-
-    app().m_bLookForRotAudioFiles = true;
-    app().m_bLookForMp3AudioFiles = false;
-    app().m_nInfoCachePlayAgeMs = 7000;
-    app().m_nInfoCacheDisplayAgeMs = 120000;
-    app().m_strDefaultPlayPath = home.Path("home/Audio/");
-    app().ApplyRotationEngineSettings();
-    EXPECT_TRUE(engine.m_settings.bLookForRot);
-    EXPECT_FALSE(engine.m_settings.bLookForMp3);
-    EXPECT_EQ(engine.m_settings.nPlayAgeMs, 7000);
-    EXPECT_EQ(engine.m_nMaxListingAgeMs, 7000);
-    EXPECT_EQ(engine.m_settings.nDisplayAgeMs, 120000);
-    EXPECT_EQ(engine.m_settings.strDefaultPlayPath, home.Path("home/Audio/"));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "app/StartupSettingsSteps.h"
 #include "app/VideoStandards.h"
+#include "automation/CPlayRotationEngine.h"
 
 #include <array>
 #include <filesystem>
@@ -426,3 +427,16 @@ TEST(VideoStandards, NamesGiveTheDecoderCodes)
 }
 
 } // namespace
+
+// The application's rotation engine follows what start-up read, with no step of its own.
+TEST_F(StartupSettingsTest, TheRotationEngineTakesTheStartupSettings)
+{
+    WriteFiles("[Automation]\nLookForRotAudioFiles=Yes\nLookForMp3AudioFiles=No\ninfocache_play_age_limit=7\n", "");
+    CQVApp& app = Start();
+    const CPlayRotationEngine& engine = app.PlayRotationEngine();
+    EXPECT_TRUE(engine.m_settings.bLookForRot);
+    EXPECT_FALSE(engine.m_settings.bLookForMp3);
+    EXPECT_EQ(engine.m_settings.nPlayAgeMs, 7000);
+    EXPECT_EQ(engine.m_nMaxListingAgeMs, 7000);
+    EXPECT_EQ(engine.m_settings.strDefaultPlayPath, app.m_strDefaultPlayPath);
+}

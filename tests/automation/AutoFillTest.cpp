@@ -266,4 +266,41 @@ TEST_F(AutoFillTest, StatusTellsHowTheSlotIsFilled)
     }
 }
 
+
+TEST_F(AutoFillTest, TheSwitchesForDatesAndRotationsChooseTheFill)
+{
+    struct CASE
+    {
+        bool bObeyDates;
+        bool bUseRotations;
+        const char* expected;
+    } cases[] = {
+        {true, true, "20.wav"},   // every cut of the rotation expired: the next size, not 30.wav
+        {false, true, "X30.wav"}, // dates ignored: the expired cut plays
+        {true, false, "30.wav"},  // rotations off: only the audio file of the size
+        {false, false, "30.wav"},
+    };
+    TEST_CUT expired;
+    expired.nLengthMs = 30000;
+    expired.strStopDate = "01/01/2000 00:00:00";
+    WriteTestCut(fill + "X30.wav", expired);
+    FillCut("30.wav", 30000);
+    FillCut("20.wav", 20000);
+    TestFolder::Write(fill + "30.rpl", "[X30.wav]\r\n");
+    bool bObey = true;
+    bool bRotations = true;
+    services.pObeyStartAndStopDates = &bObey;
+    services.pUseRotationsInLogs = &bRotations;
+    for (const CASE& c : cases)
+    {
+        bObey = c.bObeyDates;
+        bRotations = c.bUseRotations;
+        Break(60, {15000});
+        Playlist().GetLine(0)->Process(0);
+        const std::vector<std::string> files = PlayedFiles();
+        ASSERT_GE(files.size(), 2u) << c.bObeyDates << c.bUseRotations;
+        EXPECT_EQ(files[1], c.expected) << c.bObeyDates << c.bUseRotations;
+    }
+}
+
 } // namespace

@@ -2,7 +2,7 @@
 
 #include "audio/CAudioFileHeaderCache.h"
 #include "automation/CPlayRotationEngine.h"
-#include "automation/RotationList.h"
+#include "core/RotationList.h"
 #include "platform/FileShare.h"
 #include "support/CrashChild.h"
 #include "support/TestFolder.h"
@@ -10,8 +10,10 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <random>
@@ -261,7 +263,11 @@ TEST_F(RotationEngineTest, FuzzedListsAreReadWithinTheirBounds)
     Cut("A.wav");
     std::mt19937 random(38);
     const std::string pieces[] = {"[A.wav]", kMarker, "\r\n", "\n", "\r", "[", "]", "{A.wav}", "\xFF\x80", "[  ]",
-                                  std::string(5000, 'x'), "A.wav", "\0"};
+                                  std::string(5000, 'x'), "A.wav", std::string(1, '\0')};
+    const auto withoutMarkers = [](std::vector<std::string> lines) {
+        std::erase(lines, kMarker);
+        return lines;
+    };
     for (int round = 0; round < 300; ++round)
     {
         std::string text;
@@ -276,10 +282,28 @@ TEST_F(RotationEngineTest, FuzzedListsAreReadWithinTheirBounds)
         {
             EXPECT_EQ(r.FileName(), "A.wav");
         }
+        // Rebuilt with the marker after any line: the same lines without the old marker, and the
+        // new marker right after the chosen line unless that line is the last.
         const std::vector<std::string> lines = SplitRotationLines(text);
         const int nMarker = FindPlayNextMarker(lines);
-        for (int chosen = -1; chosen < static_cast<int>(lines.size()); ++chosen)
-            BuildAdvancedList(lines, nMarker, chosen);
+        const int nLast = static_cast<int>(lines.size()) - 1;
+        for (int chosen = 0; chosen <= nLast; ++chosen)
+        {
+            if (chosen == nMarker)
+                continue;
+            const std::vector<std::string> rebuilt = SplitRotationLines(BuildAdvancedList(lines, nMarker, chosen));
+            std::vector<std::string> expected = lines;
+            if (nMarker >= 0)
+                expected.erase(expected.begin() + nMarker);
+            ASSERT_EQ(withoutMarkers(rebuilt), withoutMarkers(expected)) << round << " " << chosen;
+            const int nChosenAfter = chosen - (nMarker >= 0 && nMarker < chosen ? 1 : 0);
+            const bool bMarked = chosen != nLast;
+            ASSERT_EQ(rebuilt.size(), expected.size() + (bMarked ? 1 : 0)) << round << " " << chosen;
+            if (bMarked)
+            {
+                ASSERT_EQ(rebuilt[static_cast<size_t>(nChosenAfter) + 1], kMarker) << round << " " << chosen;
+            }
+        }
     }
 }
 
@@ -359,13 +383,16 @@ TEST(RotationEngineChild, AdvanceList)
     CAudioFileHeaderCache cache;
     CPlayRotationEngine engine(cache, 30000);
     engine.m_settings.strDefaultPlayPath = dir;
+    bool bHeld = false;
+    engine.TimingLine = [&](const std::string& line) { bHeld = bHeld || line.starts_with("Rotation list in use"); };
     for (int picks = 0; picks < 30;)
     {
         std::string path;
         CPlayRotationEngine::HeaderPtr header;
+        bHeld = false;
         if (engine.GetNextFile("30", 0, path, header))
         {
-            CrashChild::Report(std::filesystem::path(path).filename().string());
+            CrashChild::Report((bHeld ? "held " : "") + std::filesystem::path(path).filename().string());
             ++picks;
         }
     }
@@ -394,23 +421,140 @@ TEST_F(RotationEngineTest, TwoProcessesAdvancingShareOneMarker)
     List("30.rpl", "[A.wav]\r\n[B.wav]\r\n[C.wav]\r\n");
     CrashChild other("RotationEngineChild.AdvanceList", {{kFolderVariable, dir}});
     ASSERT_TRUE(other.IsStarted());
+    // A pick made while the other process held the list reads it without moving the marker (and
+    // says so in the timing log); only the picks that advanced are counted.
+    bool bHeld = false;
+    engine.TimingLine = [&](const std::string& line) { bHeld = bHeld || line.starts_with("Rotation list in use"); };
     std::map<std::string, int> counts;
     for (int picks = 0; picks < 30;)
     {
         std::string path;
         CPlayRotationEngine::HeaderPtr header;
+        bHeld = false;
         if (engine.GetNextFile("30", 0, path, header))
         {
-            ++counts[std::filesystem::path(path).filename().string()];
+            if (!bHeld)
+                ++counts[std::filesystem::path(path).filename().string()];
             ++picks;
         }
     }
     std::string line;
     while (other.ReadLine(line) && line != "done")
-        ++counts[line];
+        if (!line.starts_with("held "))
+            ++counts[line];
     EXPECT_EQ(line, "done");
-    // Every advance moved the marker exactly one entry on: 60 picks of three cuts.
-    EXPECT_EQ(counts, (std::map<std::string, int>{{"A.wav", 20}, {"B.wav", 20}, {"C.wav", 20}}));
+    // Every advance moved the one marker exactly one entry on, whoever made it.
+    int advances = 0;
+    for (const auto& [name, count] : counts)
+        advances += count;
+    EXPECT_EQ(counts, (std::map<std::string, int>{
+                          {"A.wav", (advances + 2) / 3}, {"B.wav", (advances + 1) / 3}, {"C.wav", advances / 3}}));
+    const std::string lines[] = {"[A.wav]\r\n", "[B.wav]\r\n", "[C.wav]\r\n"};
+    std::string expected;
+    for (int n = 0; n < 3; ++n)
+        expected += lines[n] + (advances % 3 == n + 1 ? kMarker + "\r\n" : "");
+    EXPECT_EQ(Read("30.rpl"), expected);
+}
+
+TEST(RotationEngineChild, AppendToList)
+{
+    if (!CrashChild::IsChild())
+        GTEST_SKIP() << "run by RotationEngineProcessTest";
+    const std::string dir = std::getenv(kFolderVariable);
+    for (int n = 0; n < 30; ++n)
+    {
+        if (!AppendRotationEntry(dir + "30.rpl", "N" + std::to_string(n) + ".wav", "", 1000, 1))
+            CrashChild::Report("failed");
+        if (n == 0)
+            CrashChild::Report("started");
+    }
+    CrashChild::Report("done");
+}
+
+TEST_F(RotationEngineTest, AppendsAndAdvancesOfTwoProcessesLoseNothing)
+{
+    for (const char* name : {"A.wav", "B.wav", "C.wav"})
+        Cut(name);
+    List("30.rpl", "[A.wav]\r\n[B.wav]\r\n[C.wav]\r\n");
+    CrashChild other("RotationEngineChild.AppendToList", {{kFolderVariable, dir}});
+    ASSERT_TRUE(other.IsStarted());
+    std::string line;
+    ASSERT_TRUE(other.ReadLine(line));
+    ASSERT_EQ(line, "started");
+    for (int picks = 0; picks < 30; ++picks)
+    {
+        std::string path;
+        CPlayRotationEngine::HeaderPtr header;
+        engine.GetNextFile("30", 0, path, header);
+    }
+    ASSERT_TRUE(other.ReadLine(line));
+    EXPECT_EQ(line, "done");
+    std::vector<std::string> lines = SplitRotationLines(Read("30.rpl"));
+    EXPECT_LE(std::count(lines.begin(), lines.end(), kMarker), 1);
+    std::erase(lines, kMarker);
+    std::vector<std::string> expected = {"[A.wav]", "[B.wav]", "[C.wav]"};
+    for (int n = 0; n < 30; ++n)
+        expected.push_back("[N" + std::to_string(n) + ".wav]");
+    EXPECT_EQ(lines, expected);
+}
+
+TEST_F(RotationEngineTest, AListHeldElsewhereIsNotChangedAndSaysWhy)
+{
+    Cut("A.wav");
+    Cut("B.wav");
+    const std::string original = "[A.wav]\r\n[B.wav]\r\n";
+    List("30.rpl", original);
+    std::vector<std::string> timing;
+    engine.TimingLine = [&](const std::string& line) { timing.push_back(line); };
+    {
+        // A reader keeps writers out: the pick stands, the marker stays, the timing log tells.
+        CRotationListFile reader;
+        ASSERT_TRUE(reader.OpenOnce(dir + "30.rpl", false));
+        EXPECT_EQ(Lookup("30").FileName(), "A.wav");
+        EXPECT_EQ(Read("30.rpl"), original);
+        EXPECT_EQ(timing, std::vector<std::string>{"Rotation list in use, not advanced: " + dir + "30.rpl"});
+
+        // An append waits for the holder, and gives up without a change while it stays.
+        std::string error;
+        EXPECT_FALSE(AppendRotationEntry(dir + "30.rpl", "C.wav", "", 2, 1, &error));
+        EXPECT_FALSE(error.empty());
+        EXPECT_EQ(Read("30.rpl"), original);
+    }
+    EXPECT_TRUE(AppendRotationEntry(dir + "30.rpl", "C.wav", "", 2, 1));
+    EXPECT_TRUE(AppendRotationEntry(dir + "30.rpl", "c.WAV", "", 2, 1)) << "listed once";
+    EXPECT_EQ(Read("30.rpl"), original + "[C.wav]\r\n");
+    EXPECT_TRUE(AppendRotationEntry(dir + "N.rpl", "B.wav", "A.wav", 2, 1));
+    EXPECT_EQ(Read("N.rpl"), original) << "a new list starts with the cut that was there";
+}
+
+TEST_F(RotationEngineTest, AnAdvancedListKeepsWhatItIs)
+{
+    for (const char* name : {"A.wav", "B.wav"})
+        Cut(name);
+    const std::string original = "[A.wav]\r\n[B.wav]\r\n";
+    const std::string advanced = "[A.wav]\r\n" + kMarker + "\r\n[B.wav]\r\n";
+
+    // A list linked from elsewhere stays a link; the list it names advances.
+    const std::string shared = folder.Path("shared/");
+    std::filesystem::create_directories(shared);
+    TestFolder::Write(shared + "30.rpl", original);
+    std::filesystem::create_symlink(shared + "30.rpl", dir + "30.rpl");
+    EXPECT_EQ(Lookup("30").FileName(), "A.wav");
+    EXPECT_TRUE(std::filesystem::is_symlink(dir + "30.rpl"));
+    EXPECT_EQ(TestFolder::Read(shared + "30.rpl"), advanced);
+
+    // Owner, group and permission bits stay those of the list, not of the one who advanced it.
+    List("31.rpl", original);
+    ASSERT_EQ(::chmod((dir + "31.rpl").c_str(), 0664), 0);
+    const gid_t otherGroup = ::getegid() + 4242;
+    if (::chown((dir + "31.rpl").c_str(), static_cast<uid_t>(-1), otherGroup) != 0)
+        GTEST_SKIP() << "this account cannot give a file another group";
+    EXPECT_EQ(Lookup("31").FileName(), "A.wav");
+    struct stat st{};
+    ASSERT_EQ(::stat((dir + "31.rpl").c_str(), &st), 0);
+    EXPECT_EQ(st.st_gid, otherGroup);
+    EXPECT_EQ(st.st_mode & 07777, 0664u);
+    EXPECT_EQ(Read("31.rpl"), advanced);
 }
 
 } // namespace

@@ -64,7 +64,7 @@ TEST_F(ScheduledBreakTest, TheThreeCommandsNameThemselves)
         auto& slot = static_cast<CScheduledSlotCommand&>(*pLine);
         EXPECT_EQ(slot.m_slot.nLength, 0);
         EXPECT_EQ(slot.m_nSpare1, 30);
-        EXPECT_EQ(slot.m_slot.bResetEndTime, c.nType != 46 || slot.m_slot.bResetEndTime);
+        EXPECT_TRUE(slot.m_slot.bResetEndTime);
         EXPECT_FALSE(slot.m_slot.bAutoFill);
         slot.m_slot = {"Spots", 125, 22, 30, 5, false, true, false};
         std::string parameters;

@@ -1,8 +1,12 @@
 #include "LibraryTestFiles.h"
 
 #include "library/WaveLogAddReplace.h"
+#include "platform/FileShare.h"
 
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <future>
@@ -244,6 +248,30 @@ TEST_F(WaveLogAddReplaceTest, AFailedMetadataWriteFailsTheCopyAndRemovesNothing)
 }
 
 // A rotation cut that never arrived is not listed: the list is written only after the copy.
+// A list that a deck holds while advancing it is never written behind its back: the add waits
+// for it, and when the list stays held the copy is reported as not in the rotation.
+TEST_F(WaveLogAddReplaceTest, ARotationListHeldElsewhereIsNotAppendedBehindItsBack)
+{
+    const std::string source = Cut(incoming + "new.wav", "New take");
+    Cut(library + "intro.wav", "First");
+    const std::string list = "[" + library + "intro.wav]\r\n";
+    folder.File("library/intro.rpl", list);
+    const int held = OpenShared(library + "intro.rpl", O_RDWR, FileShare::Exclusive);
+    ASSERT_GE(held, 0);
+    auto request = Request(true, source, "intro.wav");
+    request.bAddsToRotation = true;
+    ADD_REPLACE_HOOKS hooks = Hooks();
+    std::vector<std::string> failures;
+    hooks.ShowCopyFailure = [&](const std::string& text) { failures.push_back(text); };
+    CWaveLogAddReplace add(request, hooks);
+    ASSERT_EQ(add.Run(), CWaveLogAddReplace::kCopyStarted);
+    EXPECT_FALSE(add.CopyResult().get());
+    ::close(held);
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_TRUE(failures[0].starts_with("Can't open RPL file.")) << failures[0];
+    EXPECT_EQ(TestFolder::Read(library + "intro.rpl"), list);
+}
+
 TEST_F(WaveLogAddReplaceTest, AFailedRotationCopyListsNothing)
 {
     Cut(library + "intro.wav", "First");

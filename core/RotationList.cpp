@@ -1,4 +1,4 @@
-#include "automation/RotationList.h"
+#include "core/RotationList.h"
 
 #include "core/TextEncodings.h"
 #include "platform/FileShare.h"
@@ -6,6 +6,7 @@
 #include "platform/WriteFileReplacing.h"
 
 #include <fcntl.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,16 +20,6 @@ namespace
 constexpr size_t kFirstLineCheckedBytes = 20;
 constexpr unsigned char kLowestListCode = 32;
 constexpr unsigned char kHighestListCode = 121;
-
-// True when the descriptor still names the file at the path: a list renamed over after our open
-// (another workstation's rewrite) must be opened again, or its old content would be used.
-bool StillNamesPath(int fd, const std::string& path)
-{
-    struct stat opened{};
-    struct stat named{};
-    return ::fstat(fd, &opened) == 0 && ::stat(ResolvePath(path).c_str(), &named) == 0 &&
-           opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
-}
 
 } // namespace
 
@@ -117,13 +108,14 @@ CRotationListFile::~CRotationListFile()
     Close();
 }
 
-bool CRotationListFile::OpenOnce(const std::string& path, bool bForWriting)
+bool CRotationListFile::OpenOnce(const std::string& path, bool bForWriting, bool bCreate)
 {
     Close();
-    const int fd = OpenShared(path, bForWriting ? O_RDWR : O_RDONLY, bForWriting ? FileShare::Exclusive : FileShare::DenyWrite);
+    const int flags = (bForWriting ? O_RDWR : O_RDONLY) | (bForWriting && bCreate ? O_CREAT : 0);
+    const int fd = OpenShared(path, flags, bForWriting ? FileShare::Exclusive : FileShare::DenyWrite);
     if (fd < 0)
         return false;
-    if (!StillNamesPath(fd, path))
+    if (!DescriptorNamesPath(fd, path))
     {
         ::close(fd);
         return false;
@@ -164,9 +156,46 @@ bool CRotationListFile::ReadAll(std::string& bytes, size_t nLimit)
     return true;
 }
 
-bool CRotationListFile::Replace(const std::string& bytes)
+bool CRotationListFile::Replace(const std::string& bytes, std::string* pError)
 {
-    return m_fd >= 0 && m_bWritable && WriteFileReplacingKeepingMode(m_strPath, bytes);
+    if (m_fd < 0 || !m_bWritable)
+    {
+        if (pError)
+            *pError = "the list is not open for writing";
+        return false;
+    }
+    return ReplaceHeldFile(m_fd, m_strPath, bytes, pError);
+}
+
+bool AppendRotationEntry(const std::string& path, const std::string& cutName, const std::string& firstCut, int tries,
+                         int waitMs, std::string* pError)
+{
+    CRotationListFile list;
+    bool bOpen = false;
+    for (int attempt = 0; attempt < tries && !bOpen; ++attempt)
+    {
+        if (attempt > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(waitMs));
+        bOpen = list.OpenOnce(path, true, true);
+    }
+    std::string bytes;
+    if (!bOpen || !list.ReadAll(bytes))
+    {
+        if (pError)
+            *pError = bOpen ? "the list is too large or cannot be read" : "the list is in use or cannot be opened";
+        return false;
+    }
+    // A list made just now starts with the cut that was there before the new one.
+    const bool bStarted = bytes.empty() && !firstCut.empty();
+    if (bStarted)
+        bytes = "[" + firstCut + "]\r\n";
+    const std::string line = "[" + cutName + "]";
+    for (const std::string& existing : SplitRotationLines(bytes))
+        if (::strcasecmp(existing.c_str(), line.c_str()) == 0)
+            return !bStarted || list.Replace(bytes, pError);
+    if (!bytes.empty() && bytes.back() != '\n')
+        bytes += "\r\n";
+    return list.Replace(bytes + line + "\r\n", pError);
 }
 
 void CRotationListFile::Close()

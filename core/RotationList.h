@@ -39,8 +39,8 @@ std::string ConvertRotToList(std::string_view bytes);
 
 // A rotation list held open with the sharing that guards its marker between workstations: for
 // advancing, no one else may open it at all; for reading, others may read but not write. The
-// rewrite goes through a temporary file beside the list and a rename while the list is held,
-// so a reader sees the old or the new list, never half of one.
+// rewrite happens while the list is held, through a temporary file and a rename where that keeps
+// the list's owner and permissions, in place otherwise.
 class CRotationListFile
 {
 public:
@@ -52,13 +52,15 @@ public:
     // Opens for advancing (read and write, no sharing) or for reading; a refused open is tried
     // again once after waitMs, and then once for reading only. False when all fail.
     bool Open(const std::string& path, bool bForAdvance, int waitMs = 50);
-    // Opens once with the given mode and no retries.
-    bool OpenOnce(const std::string& path, bool bForWriting);
+    // Opens once with the given mode and no retries; bCreate makes a missing list (empty) when
+    // opening for writing.
+    bool OpenOnce(const std::string& path, bool bForWriting, bool bCreate = false);
     // The whole file; false when it is larger than the limit or cannot be read.
     bool ReadAll(std::string& bytes, size_t nLimit = kMaxRotationListBytes);
-    // Replaces the list's content; only when it was opened for writing. False, with the list
-    // untouched, when the new file could not be written.
-    bool Replace(const std::string& bytes);
+    // Replaces the list's content while it is held; only when it was opened for writing. The
+    // list keeps its owner, group and permissions (see ReplaceHeldFile). False, with the reason
+    // in pError, when it could not be written.
+    bool Replace(const std::string& bytes, std::string* pError = nullptr);
     void Close();
 
     bool IsOpen() const { return m_fd >= 0; }
@@ -69,3 +71,11 @@ private:
     int m_fd = -1;
     bool m_bWritable = false;
 };
+
+// Adds the entry "[cutName]" at the end of the list, unless a line already names it (letter case
+// ignored), holding the list exclusively like an advance does, so neither loses the other's
+// change. A missing or empty list starts with "[firstCut]" when one is given. A list in use is
+// tried again, tries times in all, waitMs apart. False, with the reason in pError, when the list
+// could not be opened, read or written.
+bool AppendRotationEntry(const std::string& path, const std::string& cutName, const std::string& firstCut,
+                         int tries = 40, int waitMs = 50, std::string* pError = nullptr);
