@@ -5,6 +5,7 @@
 #include "app/DemoHome.h"
 #include "library/ui/LibraryWindows.h"
 #include "news/browser/ui/BrowserWindows.h"
+#include "news/filelog/ui/FileLogWindows.h"
 #include "news/notepad/ui/NotepadWindows.h"
 #include "platform/PathMap.h"
 
@@ -59,6 +60,7 @@ int main(int argc, char* argv[])
     RegisterAutomationDeckWindows(theApp);
     RegisterNotepadWindows();
     RegisterBrowserWindows();
+    RegisterFileLogWindows();
 
     std::vector<std::string> demoArguments;
     if (argc > 1 && std::strcmp(argv[1], "--demo") == 0)
