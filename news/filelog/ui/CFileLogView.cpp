@@ -215,6 +215,7 @@ CFileLogView::CFileLogView() : m_folder(WindowOwner())
     connect(m_pTable->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { UpdateCurrentFile(); });
     connect(m_pTable, &QTableView::doubleClicked, this, [this] { OnLButtonDblClk(); });
+    m_pTable->viewport()->installEventFilter(this);
     m_timer.setInterval(kTimerMs);
     connect(&m_timer, &QTimer::timeout, this, [this] { OnTimer(); });
 }
@@ -723,4 +724,75 @@ int CFileLogView::OnOpenImportsFolder()
         }
     Message("No IMPORTS folder located");
     return 0;
+}
+
+// ---- drag and drop ----
+
+bool CFileLogView::eventFilter(QObject* pObject, QEvent* pEvent)
+{
+    if (pObject == m_pTable->viewport())
+    {
+        auto* pMouse = dynamic_cast<QMouseEvent*>(pEvent);
+        if (pMouse && pMouse->button() == Qt::LeftButton && pEvent->type() == QEvent::MouseButtonRelease)
+        {
+            // The list handles the release first.
+            QTimer::singleShot(0, this, [this, point = pMouse->position().toPoint()] { OnLButtonUp(point); });
+        }
+        else if (pMouse && pEvent->type() == QEvent::MouseMove && (pMouse->buttons() & Qt::LeftButton))
+            OnMouseMove();
+        else if (pMouse && pMouse->button() == Qt::LeftButton && pEvent->type() == QEvent::MouseButtonPress)
+        {
+            const QPoint point = pMouse->position().toPoint();
+            QTimer::singleShot(0, this, [this, point] { OnLButtonDown(point); });
+        }
+    }
+    return CView::eventFilter(pObject, pEvent);
+}
+
+bool CFileLogView::OnLButtonDown(const QPoint& point)
+{
+    const int row = FirstSelectedRow();
+    m_bDragArmed = row >= 0;
+    m_bDragging = false;
+    if (!m_bDragArmed)
+        return false;
+    m_strCurrentFile = m_folder.GetFolder() + RowFileName(row);
+    m_pressPoint = point;
+    return true;
+}
+
+void CFileLogView::OnMouseMove()
+{
+    if (m_bDragArmed)
+        m_bDragging = true;
+}
+
+void CFileLogView::OnLButtonUp(const QPoint& point)
+{
+    if (m_bDragArmed && !m_bDragging)
+        m_bDragging = std::abs(point.x() - m_pressPoint.x()) > kDragThreshold ||
+                      std::abs(point.y() - m_pressPoint.y()) > kDragThreshold;
+    if (!m_bDragArmed || !m_bDragging)
+        return;
+    m_bDragArmed = false;
+    m_bDragging = false;
+    const int target = m_pTable->rowAt(point.y());
+    if (target < 0)
+    {
+        if (m_pModel->rowCount() > 0)
+            FILELOG_HOOKS::Get().MessageBoxCaptioned(kDropOutsideText, "Error");
+        return;
+    }
+    const int selected = FirstSelectedRow();
+    // Only a rundown has an order for a row to move in.
+    if (selected < 0 || target == selected || !m_folder.m_bRundown)
+        return;
+    // The list's own press selected the row under the release point: the story that was
+    // pressed keeps its row until it is moved.
+    m_folder.SetSelectedItem(m_pTable->rowAt(m_pressPoint.y()));
+    m_folder.MoveCurrentLine(target - m_pTable->rowAt(m_pressPoint.y()));
+    m_folder.SortRows();
+    SyncRows();
+    m_pTable->clearSelection();
+    SelectRow(m_folder.GetSelectedItem());
 }

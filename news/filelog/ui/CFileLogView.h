@@ -165,6 +165,15 @@ public:
     void SelectRow(int nRow);
     std::string RowFileName(int nRow);
 
+    // The drag gesture on the list: a press on a selected row arms it, a move or a release more
+    // than 5 pixels away makes it a drag, and the release drops it on the row below the point.
+    bool OnLButtonDown(const QPoint& point);
+    void OnMouseMove();
+    void OnLButtonUp(const QPoint& point);
+    static constexpr int kDragThreshold = 5;
+    static constexpr const char* kDropOutsideText =
+        "Drag and Drop requires the drop \nto be on top of an existing entry.";
+
     // Notepad windows of the file-log kind that are open.
     static int OpenFileLogNotepads();
     // A notepad's request to step to the next (or prior) story from its row.
@@ -180,6 +189,9 @@ public:
     bool m_bRefreshInProgress = false;
     bool m_bUpdateIndexFirst = false;
     int m_nTopIndex = 0;
+
+protected:
+    bool eventFilter(QObject* pObject, QEvent* pEvent) override;
 
 private:
     enum class Worker
@@ -209,5 +221,8 @@ private:
     std::thread m_worker;
     std::atomic<bool> m_bWorkerRunning{false};
     bool m_bDestroyed = false;
+    bool m_bDragArmed = false;
+    bool m_bDragging = false;
+    QPoint m_pressPoint;
     int m_nScreenSlot = -1;
 };

@@ -180,6 +180,8 @@ bool CFileLogView::OnCommand(int nId)
             m_folder.m_bRefreshRequested = false;
             OnButtonFilelogRefresh();
         }
+        // The rows take their new positions; the next refresh reads the order back.
+        m_folder.SortRows();
         SyncRows();
         m_pTable->clearSelection();
         SelectRow(m_folder.GetSelectedItem());

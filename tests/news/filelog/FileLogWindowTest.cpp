@@ -633,6 +633,41 @@ TEST_F(FileLogWindowTest, ClosingJoinsAHeldWorker)
     EXPECT_EQ(theApp.m_fileLogViews[0], nullptr);
 }
 
+TEST_F(FileLogWindowTest, RundownModeShowsTheOrderAndMovesStoriesInIt)
+{
+    CFileLogView* pView = Open();
+    const std::string order = pView->Folder().GetOrderFilePath();
+    std::ofstream(order, std::ios::binary) << "b.txt\r\nc.txt\r\na.txt\r\n";
+    ASSERT_TRUE(Press(pView, QKeySequence("Alt+U")));
+    Wait(pView);
+    EXPECT_EQ(Names(pView), (std::vector<std::string>{"b.txt", "c.txt", "a.txt"}));
+    EXPECT_FALSE(pView->IsCommandEnabled(CFileLogView::ID_SEARCH));
+
+    pView->SelectRow(0);
+    ASSERT_TRUE(Press(pView, QKeySequence(Qt::KeypadModifier | Qt::Key_Plus)));
+    EXPECT_EQ(Names(pView), (std::vector<std::string>{"c.txt", "b.txt", "a.txt"}));
+    EXPECT_EQ(ReadWhole(order), "c.txt\r\nb.txt\r\na.txt\r\n");
+    EXPECT_EQ(pView->FirstSelectedRow(), 1);
+
+    // A press and release 3 pixels apart is a click; onto the row below it is a drop there.
+    m_nTick += 1000;
+    pView->SelectRow(1);
+    const QRect second = pView->GetTable()->visualRect(pView->GetModel()->index(1, 0));
+    const QRect third = pView->GetTable()->visualRect(pView->GetModel()->index(2, 0));
+    ASSERT_TRUE(pView->OnLButtonDown(second.center()));
+    pView->OnLButtonUp(second.center() + QPoint(0, 3));
+    EXPECT_EQ(Names(pView), (std::vector<std::string>{"c.txt", "b.txt", "a.txt"}));
+    ASSERT_TRUE(pView->OnLButtonDown(second.center()));
+    pView->OnLButtonUp(third.center());
+    EXPECT_EQ(Names(pView), (std::vector<std::string>{"c.txt", "a.txt", "b.txt"}));
+    EXPECT_EQ(ReadWhole(order), "c.txt\r\na.txt\r\nb.txt\r\n");
+
+    // Below the last row is no drop.
+    ASSERT_TRUE(pView->OnLButtonDown(third.center()));
+    pView->OnLButtonUp(third.center() + QPoint(0, 10 * third.height()));
+    EXPECT_EQ(m_messages.back(), CFileLogView::kDropOutsideText);
+}
+
 TEST_F(FileLogWindowTest, SmallDialogsKeepTheirRules)
 {
     CFileLogView* pView = Open();
