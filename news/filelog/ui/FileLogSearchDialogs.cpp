@@ -15,8 +15,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QGroupBox>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QVBoxLayout>
+
+#include "core/CScorecard.h"
 
 #include <cstring>
 #include <sys/stat.h>
@@ -219,9 +223,6 @@ CFileLogAdvancedSearchDlg::CFileLogAdvancedSearchDlg(CFileLogSearch& store, QWid
     pRow->addWidget(pHelp);
     pLayout->addLayout(pRow);
     m_pDoSearch->setDefault(true);
-    // Saved searches are made and changed in the wire browser's search editor for now.
-    m_pNew->hide();
-    m_pEdit->hide();
     m_store.SetFilePath(DataPath());
     m_store.SetConfig(theApp.m_stationConfig);
     m_store.OpenAndList();
@@ -235,6 +236,11 @@ CFileLogAdvancedSearchDlg::CFileLogAdvancedSearchDlg(CFileLogSearch& store, QWid
             accept();
     });
     connect(pCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_pNew, &QPushButton::clicked, this, [this] {
+        if (OnNewSearch())
+            accept();
+    });
+    connect(m_pEdit, &QPushButton::clicked, this, [this] { OnEditSearch(); });
     connect(m_pDelete, &QPushButton::clicked, this, [this] { OnDeleteSearch(); });
     connect(m_pRename, &QPushButton::clicked, this, [this] { OnRenameSearch(); });
     connect(m_pList, &QListWidget::currentRowChanged, this, [this] { OnSelChangeSearchList(); });
@@ -364,6 +370,46 @@ bool CFileLogAdvancedSearchDlg::OnOK()
     return bLoaded;
 }
 
+bool CFileLogAdvancedSearchDlg::OnNewSearch()
+{
+    CFileLogAdvancedSearchBuilder builder(m_store, true, 0, this);
+    std::string holder;
+    if (!LockSearchFile(holder))
+    {
+        Message(fmt::sprintf("You cannot add a new search because the search file is locked on %s", holder));
+        return false;
+    }
+    bool bRun = false;
+    if (RunChild(builder) == QDialog::Accepted)
+    {
+        bRun = builder.m_bQuick;
+        if (!bRun)
+            Relist();
+    }
+    UnlockSearchFile();
+    return bRun;
+}
+
+void CFileLogAdvancedSearchDlg::OnEditSearch()
+{
+    const int row = m_pList->currentRow();
+    if (row < 0)
+        return Message("You must first select a search");
+    if (IsSearchFileChanged())
+    {
+        Message("The search data has been modifed by another user since your last update.\nTry to edit the search "
+                "again.");
+        return Relist();
+    }
+    std::string holder;
+    if (!LockSearchFile(holder))
+        return Message(fmt::sprintf("You cannot edit this search because the search file is locked on %s", holder));
+    CFileLogAdvancedSearchBuilder builder(m_store, false, row, this);
+    if (RunChild(builder) == QDialog::Accepted)
+        Relist();
+    UnlockSearchFile();
+}
+
 void CFileLogAdvancedSearchDlg::OnDeleteSearch()
 {
     const int row = m_pList->currentRow();
@@ -431,6 +477,213 @@ void CFileLogAdvancedSearchDlg::OnRenameSearch()
 }
 
 int CFileLogAdvancedSearchDlg::exec()
+{
+    InitDialog();
+    return QDialog::exec();
+}
+
+// ---- search builder ----
+
+namespace
+{
+
+std::string FieldOf(const char* field, size_t size)
+{
+    return std::string(field, ::strnlen(field, size));
+}
+
+void CopyField(char* field, size_t size, const std::string& text)
+{
+    std::memset(field, 0, size);
+    std::strncpy(field, text.c_str(), size - 1);
+}
+
+} // namespace
+
+CFileLogAdvancedSearchBuilder::CFileLogAdvancedSearchBuilder(CFileLogSearch& store, bool bAdd, int nListIndex,
+                                                             QWidget* pParent)
+    : QDialog(pParent), m_store(store), m_bAdd(bAdd), m_nSlot(nListIndex - 2)
+{
+    setWindowTitle("Custom Search Options");
+    auto* pLayout = new QGridLayout(this);
+    pLayout->addWidget(new QLabel("Name", this), 0, 0);
+    pLayout->addWidget(m_pName = new QLineEdit(this), 0, 1);
+    const char* slugLabels[] = {"1st Slug Match", "2nd Slug Match", "3rd Slug Match"};
+    const char* textLabels[] = {"1st Text Match", "2nd Text Match", "3rd Text Match"};
+    for (int i = 0; i < 3; ++i)
+    {
+        pLayout->addWidget(new QLabel(slugLabels[i], this), 1 + i, 0);
+        pLayout->addWidget(m_pSlugWords[i] = new QLineEdit(this), 1 + i, 1);
+        pLayout->addWidget(new QLabel(textLabels[i], this), 4 + i, 0);
+        pLayout->addWidget(m_pTextWords[i] = new QLineEdit(this), 4 + i, 1);
+        m_pSlugWords[i]->setMaxLength(kSearchWordSize - 1);
+        m_pTextWords[i]->setMaxLength(kSearchWordSize - 1);
+    }
+    m_pStartDate = new QLineEdit(this);
+    m_pStopDate = new QLineEdit(this);
+    m_pStartDate->hide();
+    m_pStopDate->hide();
+    pLayout->addWidget(new QLabel("Selected Categories", this), 0, 2);
+    pLayout->addWidget(m_pCategories = new QListWidget(this), 1, 2, 5, 1);
+    m_pCategories->setSelectionMode(QAbstractItemView::MultiSelection);
+    auto* pCounts = new QHBoxLayout;
+    pCounts->addWidget(new QLabel("Selected", this));
+    pCounts->addWidget(m_pSelectedCount = new QLabel("0", this));
+    pCounts->addWidget(new QLabel("of", this));
+    pCounts->addWidget(m_pCategoryCount = new QLabel("0", this));
+    pLayout->addLayout(pCounts, 6, 2);
+    pLayout->addWidget(m_pToggle = new QPushButton("Unselect All", this), 7, 2);
+    auto* pHeadline = new QGroupBox("Headline Options", this);
+    auto* pHeadlineLayout = new QHBoxLayout(pHeadline);
+    pHeadlineLayout->addWidget(m_pHeadlineOr = new QRadioButton("OR", pHeadline));
+    pHeadlineLayout->addWidget(m_pHeadlineAnd = new QRadioButton("AND", pHeadline));
+    auto* pBody = new QGroupBox("Text Options", this);
+    auto* pBodyLayout = new QHBoxLayout(pBody);
+    pBodyLayout->addWidget(m_pBodyOr = new QRadioButton("OR", pBody));
+    pBodyLayout->addWidget(m_pBodyAnd = new QRadioButton("AND", pBody));
+    pLayout->addWidget(pHeadline, 7, 0, 1, 2);
+    pLayout->addWidget(pBody, 8, 0, 1, 2);
+    auto* pButtons = new QHBoxLayout;
+    auto* pSave = new QPushButton("Save Changes", this);
+    auto* pQuick = new QPushButton("&Quick Search", this);
+    auto* pCancel = new QPushButton("Cancel", this);
+    auto* pHelp = new QPushButton("&Help", this);
+    pSave->setDefault(true);
+    for (QPushButton* pButton : {pSave, pQuick, pCancel, pHelp})
+        pButtons->addWidget(pButton);
+    pLayout->addLayout(pButtons, 9, 0, 1, 3);
+    connect(pSave, &QPushButton::clicked, this, [this] {
+        if (OnOK())
+            accept();
+    });
+    connect(pQuick, &QPushButton::clicked, this, [this] {
+        if (OnQuickSearch())
+            accept();
+    });
+    connect(pCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(pHelp, &QPushButton::clicked, this, [] {
+        if (theApp.m_uiHooks.ShowHelpTopic)
+            theApp.m_uiHooks.ShowHelpTopic("FileLogSearchBuilder");
+    });
+    connect(m_pToggle, &QPushButton::clicked, this, [this] { OnToggleSelectAll(); });
+    connect(m_pCategories, &QListWidget::itemSelectionChanged, this, [this] { OnSelChangeCategories(); });
+}
+
+void CFileLogAdvancedSearchBuilder::InitDialog()
+{
+    if (m_bInitialised)
+        return;
+    m_bInitialised = true;
+    m_store.OpenFile();
+    m_store.Reset();
+    if (m_bAdd)
+    {
+        m_store.Load(0);
+        setWindowTitle("Add a new Custom Search");
+        m_pName->setMaxLength(15);
+    }
+    else
+    {
+        m_store.Load(m_nSlot);
+        setWindowTitle("Change an existing Custom Search");
+        m_pName->setReadOnly(true);
+    }
+    const auto& values = theApp.m_stationConfig.values;
+    const int count = std::min(values.nStoryCategoryCount, int32_t{kMaxStoryCategories});
+    const WIRE_SEARCH_RECORD& search = m_store.Search();
+    for (int i = 0; i < count; ++i)
+    {
+        m_pCategories->addItem(QString::fromStdString(FieldOf(values.storyCategories[i].szName, kConfigNameSize)));
+        if (i < kSearchCategoryBytes * 8 && CScorecard::Test(search.byCategories, i))
+            m_pCategories->item(i)->setSelected(true);
+    }
+    m_pCategoryCount->setText(QString::number(count));
+    OnSelChangeCategories();
+    m_bSelectAll = m_pCategories->selectedItems().isEmpty();
+    m_pToggle->setText(m_bSelectAll ? "Select All" : "Unselect All");
+    m_pName->setText(QString::fromStdString(FieldOf(search.szName, kSearchNameSize)));
+    for (int i = 0; i < 3; ++i)
+    {
+        m_pSlugWords[i]->setText(QString::fromStdString(FieldOf(search.szHeadlineWords[i], kSearchWordSize)));
+        m_pTextWords[i]->setText(QString::fromStdString(FieldOf(search.szBodyWords[i], kSearchWordSize)));
+    }
+    m_pStartDate->setText(QString::fromStdString(fmt::sprintf("%02u/%02u/%02u", search.byStartDate[0],
+                                                              search.byStartDate[1], search.byStartDate[2])));
+    m_pStopDate->setText(QString::fromStdString(
+        fmt::sprintf("%02u/%02u/%02u", search.byStopDate[0], search.byStopDate[1], search.byStopDate[2])));
+    (search.byHeadlineMode == kSearchModeAnd ? m_pHeadlineAnd : m_pHeadlineOr)->setChecked(true);
+    (search.byBodyMode == kSearchModeAnd ? m_pBodyAnd : m_pBodyOr)->setChecked(true);
+    m_store.CloseFile();
+}
+
+void CFileLogAdvancedSearchBuilder::OnToggleSelectAll()
+{
+    for (int i = 0; i < m_pCategories->count(); ++i)
+        m_pCategories->item(i)->setSelected(m_bSelectAll);
+    m_pToggle->setText(m_bSelectAll ? "Unselect All" : "Select All");
+    m_bSelectAll = !m_bSelectAll;
+    OnSelChangeCategories();
+}
+
+void CFileLogAdvancedSearchBuilder::OnSelChangeCategories()
+{
+    m_pSelectedCount->setText(QString::number(m_pCategories->selectedItems().size()));
+}
+
+bool CFileLogAdvancedSearchBuilder::OnQuickSearch()
+{
+    m_pName->setText("QVQUICKSEARCH");
+    m_bQuick = true;
+    return OnOK();
+}
+
+bool CFileLogAdvancedSearchBuilder::OnOK()
+{
+    const std::string name = m_pName->text().toStdString();
+    if (name == "UNTITLED SEARCH")
+    {
+        FILELOG_HOOKS::Get().MessageBox("Please enter a name for your search");
+        return false;
+    }
+    m_store.OpenFile();
+    const int found = m_store.FindByName(name);
+    if (m_bAdd && !m_bQuick && found >= 0)
+    {
+        FILELOG_HOOKS::Get().MessageBox("This search name already exists");
+        m_store.CloseFile();
+        return false;
+    }
+    WIRE_SEARCH_RECORD& search = m_store.Search();
+    for (int i = 0; i < m_pCategories->count() && i < kSearchCategoryBytes * 8; ++i)
+        m_pCategories->item(i)->isSelected() ? CScorecard::Set(search.byCategories, i)
+                                             : CScorecard::Clear(search.byCategories, i);
+    CopyField(search.szName, kSearchNameSize, name);
+    for (int i = 0; i < 3; ++i)
+    {
+        CopyField(search.szHeadlineWords[i], kSearchWordSize, m_pSlugWords[i]->text().toStdString());
+        CopyField(search.szBodyWords[i], kSearchWordSize, m_pTextWords[i]->text().toStdString());
+    }
+    const auto date = [](const QString& text, uint8_t* out) {
+        out[0] = static_cast<uint8_t>(text.mid(0, 2).toUInt());
+        out[1] = static_cast<uint8_t>(text.mid(3, 2).toUInt());
+        out[2] = static_cast<uint8_t>(text.mid(6, 2).toUInt());
+    };
+    date(m_pStartDate->text(), search.byStartDate);
+    date(m_pStopDate->text(), search.byStopDate);
+    search.byHeadlineMode = m_pHeadlineAnd->isChecked() ? kSearchModeAnd : kSearchModeOr;
+    search.byBodyMode = m_pBodyAnd->isChecked() ? kSearchModeAnd : kSearchModeOr;
+    if (!m_bAdd || m_bQuick)
+    {
+        if (found >= 0)
+            m_store.Replace(found + 1);
+    }
+    else if (m_store.Add())
+        m_store.BuildList();
+    m_store.CloseFile();
+    return true;
+}
+
+int CFileLogAdvancedSearchBuilder::exec()
 {
     InitDialog();
     return QDialog::exec();

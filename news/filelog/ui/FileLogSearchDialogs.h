@@ -12,7 +12,9 @@ class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class QListWidget;
+class QLabel;
 class QPushButton;
+class QRadioButton;
 
 // The plain search of a file-log window: one text, a date range and a story category. The
 // caller reads the members after OK.
@@ -60,6 +62,45 @@ private:
     bool m_bInitialised = false;
 };
 
+// "Custom Search Options": edits one saved search of the file log (add mode: a new one) - its
+// story categories, three slug words, three text words and the two modes.
+class CFileLogAdvancedSearchBuilder : public QDialog
+{
+    Q_OBJECT
+public:
+    // nListIndex: the entry of the Available Searches list (saved searches from 3 on).
+    CFileLogAdvancedSearchBuilder(CFileLogSearch& store, bool bAdd, int nListIndex, QWidget* pParent = nullptr);
+    void InitDialog();
+    void OnToggleSelectAll();
+    void OnSelChangeCategories();
+    // Save Changes: false while the name is refused (the dialog stays).
+    bool OnOK();
+    bool OnQuickSearch();
+    int exec() override;
+
+    bool m_bQuick = false;
+    QLineEdit* m_pName;
+    QLineEdit* m_pSlugWords[3];
+    QLineEdit* m_pTextWords[3];
+    QLineEdit* m_pStartDate;
+    QLineEdit* m_pStopDate;
+    QListWidget* m_pCategories;
+    QLabel* m_pSelectedCount;
+    QLabel* m_pCategoryCount;
+    QPushButton* m_pToggle;
+    QRadioButton* m_pHeadlineOr;
+    QRadioButton* m_pHeadlineAnd;
+    QRadioButton* m_pBodyOr;
+    QRadioButton* m_pBodyAnd;
+
+private:
+    CFileLogSearch& m_store;
+    bool m_bAdd;
+    int m_nSlot;
+    bool m_bSelectAll = false;
+    bool m_bInitialised = false;
+};
+
 // "Available Searches": the one-off searches and the saved ones of "$FileLogSearch.dat"; runs one
 // (the store's current search), and deletes and renames saved ones under the shared lock file.
 class CFileLogAdvancedSearchDlg : public QDialog
@@ -75,6 +116,9 @@ public:
     void OnSelChangeSearchList();
     // Do Search: true when a search was made (the dialog ends with OK).
     bool OnOK();
+    // New Search: true when its Quick Search ran (this dialog then ends with OK).
+    bool OnNewSearch();
+    void OnEditSearch();
     void OnDeleteSearch();
     void OnRenameSearch();
     bool LockSearchFile(std::string& holder);

@@ -11,6 +11,7 @@
 #include "core/CFileString.h"
 #include "core/FileAttributes.h"
 #include "news/CTextFileHeader.h"
+#include "news/browser/CSearchFileLock.h"
 #include "news/filelog/CFileLogSearch.h"
 #include "news/filelog/ui/CFileLogDoc.h"
 #include "news/filelog/ui/CFileLogFrame.h"
@@ -574,6 +575,51 @@ TEST_F(FileLogWindowTest, StoredSearchesListTheOneOffsAndRunASavedSearch)
     ASSERT_TRUE(Press(pView, QKeySequence("Shift+F2")));
     EXPECT_EQ(listed.back(), "Sports fire");
     Wait(pView);
+    EXPECT_EQ(Names(pView), std::vector<std::string>{"a.txt"});
+}
+
+TEST_F(FileLogWindowTest, NewSearchIsRefusedWhileAnotherHoldsTheLockAndThenSavedAndRun)
+{
+    CFileLogView* pView = Open();
+    const std::string data = m_home + CFileLogSearch::kFileName;
+    ASSERT_TRUE(CFileLogSearch::CreateFile(data));
+    CFileLogSearch store;
+    CFileLogAdvancedSearchDlg available(store);
+    available.InitDialog();
+    {
+        SecondProcess bob([&] {
+            static CSearchFileLock lock; // held until the process ends
+            lock.SetPaths(m_home + CFileLogSearch::kLockName, data);
+            std::string holder;
+            return lock.Lock("bob", holder);
+        });
+        ASSERT_TRUE(bob.Ok());
+        EXPECT_FALSE(available.OnNewSearch());
+        EXPECT_EQ(m_messages.back(), "You cannot add a new search because the search file is locked on bob");
+    }
+    m_answer = [](QDialog& dialog) {
+        auto& builder = dynamic_cast<CFileLogAdvancedSearchBuilder&>(dialog);
+        builder.InitDialog();
+        EXPECT_EQ(builder.windowTitle().toStdString(), "Add a new Custom Search");
+        builder.m_pName->setText("Sports fire");
+        builder.m_pSlugWords[0]->setText("fire");
+        builder.m_pHeadlineAnd->setChecked(true);
+        builder.m_pCategories->clearSelection();
+        builder.m_pCategories->item(1)->setSelected(true);
+        return builder.OnOK() ? int(QDialog::Accepted) : int(QDialog::Rejected);
+    };
+    EXPECT_FALSE(available.OnNewSearch()) << "a saved search is not run at once";
+    ASSERT_EQ(available.m_pList->count(), 4);
+    EXPECT_EQ(available.m_pList->item(3)->text().toStdString(), "Sports fire");
+    EXPECT_FALSE(available.OnNewSearch()) << "the same name again";
+    EXPECT_EQ(m_messages.back(), "This search name already exists");
+
+    available.m_pList->setCurrentRow(3);
+    ASSERT_TRUE(available.OnOK());
+    pView->Folder().m_StoredSearch = store.Search();
+    pView->Folder().m_bKillSearch = false;
+    pView->Folder().RunStoredSearch(theApp.m_stationConfig);
+    pView->SyncRows();
     EXPECT_EQ(Names(pView), std::vector<std::string>{"a.txt"});
 }
 
