@@ -714,6 +714,82 @@ TEST_F(FileLogWindowTest, RundownModeShowsTheOrderAndMovesStoriesInIt)
     EXPECT_EQ(m_messages.back(), CFileLogView::kDropOutsideText);
 }
 
+TEST_F(FileLogWindowTest, TheApplicationsHeaderChangesReachTheOpenRow)
+{
+    CFileLogView* pView = Open();
+    // Another workstation's change of the header, then the application's owner service.
+    MakeStory(m_news + "b.txt", "Bravo changed", kNow - 2000);
+    EXPECT_TRUE(theApp.SetCartOwner(m_news + "b.txt", "carol"));
+    Select(pView, "b.txt");
+    const int row = pView->FirstSelectedRow();
+    EXPECT_EQ(pView->GetModel()->data(pView->GetModel()->index(row, 1), Qt::DisplayRole).toString(), "Bravo changed");
+    EXPECT_EQ(pView->GetModel()->data(pView->GetModel()->index(row, 6), Qt::DisplayRole).toString(), "carol");
+    // A row of another folder's window is not touched.
+    EXPECT_FALSE(pView->Folder().RefreshFileRow(m_home + "elsewhere.txt"));
+}
+
+TEST_F(FileLogWindowTest, TimerSavesChangedWidthsAfterItsDelayAndRefreshesOnItsInterval)
+{
+    theApp.m_nFilelogAutoUpdateSeconds = 30;
+    CFileLogView* pView = Open();
+    pView->OnInitialUpdate();
+    pView->GetTimer().stop();
+    pView->GetTable()->setColumnWidth(1, 250);
+    // The first check comes 3 s after the window opened, then one every 1.5 s; ten are skipped.
+    for (int tick = 0; tick < 11; ++tick)
+    {
+        m_nTick += 1600;
+        pView->OnTimer();
+    }
+    EXPECT_EQ(theApp.m_iniCache.GetInt("File Log Columns", "Width1", 0, false), 100) << "nothing during the delay";
+    m_nTick += 1600;
+    pView->OnTimer();
+    EXPECT_EQ(theApp.m_iniCache.GetInt("File Log Columns", "Width1", 0, false), 250);
+
+    // A story that arrives is listed by the automatic refresh, 30 s after the last one.
+    MakeStory(m_news + "d.txt", "Delta", kNow - 10);
+    m_nTick += 30000;
+    pView->OnTimer();
+    Wait(pView);
+    EXPECT_EQ(Names(pView).size(), 4u);
+    theApp.m_nFilelogAutoUpdateSeconds = 0;
+}
+
+TEST_F(FileLogWindowTest, NextStepsOnlyFromASelectedRowThatIsNotTheLast)
+{
+    CFileLogView* pView = Open();
+    pView->OnFilelogNext();
+    EXPECT_TRUE(Notepads().empty()) << "no selection";
+    Select(pView, "a.txt");
+    pView->OnFilelogNext();
+    EXPECT_TRUE(Notepads().empty()) << "the last row";
+    Select(pView, "c.txt");
+    ASSERT_TRUE(Press(pView, QKeySequence(Qt::Key_F12)));
+    ASSERT_EQ(Notepads().size(), 1u);
+    EXPECT_NE(Notepads()[0]->windowTitle().toStdString().find("b.txt  Opened as of"), std::string::npos);
+}
+
+TEST_F(FileLogWindowTest, EditInfoPutsAHeaderInFrontOfAStoryWithoutOne)
+{
+    std::ofstream(m_news + "plain.txt", std::ios::binary) << "Just text.\r\n";
+    CFileLogView* pView = Open();
+    m_answer = [](QDialog& dialog) {
+        auto& header = dynamic_cast<CTextFileHeaderDlg&>(dialog);
+        header.InitDialog();
+        header.SlugEdit()->setText("Plain");
+        header.OnOK();
+        return int(QDialog::Accepted);
+    };
+    Select(pView, "plain.txt");
+    pView->OnFilelogEditInfo();
+    CTextFileHeader header;
+    ASSERT_TRUE(header.ReadFromPath(m_news + "plain.txt"));
+    EXPECT_EQ(header.Slug, "Plain");
+    const std::string text = ReadWhole(m_news + "plain.txt");
+    EXPECT_EQ(text.rfind("KT32_SCRIPT1", 0), 0u);
+    EXPECT_EQ(text.substr(text.size() - 12), "Just text.\r\n");
+}
+
 TEST_F(FileLogWindowTest, SmallDialogsKeepTheirRules)
 {
     CFileLogView* pView = Open();
