@@ -446,6 +446,9 @@ void CFileLogView::UpdateCurrentFile()
 
 void CFileLogView::RefreshFileRow(const std::string& path)
 {
+    // A running search reads the rows' lines; the next refresh reads the story again anyway.
+    if (IsSearchRunning())
+        return;
     if (m_folder.RefreshFileRow(path))
         m_pTable->viewport()->update();
 }

@@ -88,6 +88,8 @@ public:
         ID_SHOW_ALL = 3553,
         ID_STORED_SEARCHES = 3576,
         ID_SET_SHOW_TIME = 4096,
+        ID_SPLIT_SCREEN_MODE = 4106,
+        ID_CLOSE_WINDOW = 2911,
     };
     static constexpr int kTimerMs = 50;
     static constexpr uint64_t kNever = UINT64_MAX;

@@ -3,6 +3,7 @@
 #include "app/CMainFrame.h"
 #include "app/CMultiDocTemplate.h"
 #include "app/CQVApp.h"
+#include "app/CSplitScreenMode.h"
 #include "app/StoryHeaderRewrite.h"
 #include "core/CFileString.h"
 #include "core/DebugLog.h"
@@ -90,7 +91,9 @@ void CFileLogView::BuildActions()
         {ID_FONTS, "&Fonts", QKeySequence(), false},
         {ID_MAX_FILELOGS, "Maximum Number Of FileLogs...", QKeySequence(), false},
         {ID_SET_SHOW_TIME, "&Set Show Time...", QKeySequence(), false},
+        {ID_SPLIT_SCREEN_MODE, "Choose SplitScreen Mode...", QKeySequence(), false},
         {ID_SWITCH, "&Switch", QKeySequence(Qt::Key_F7), true},
+        {ID_SPLIT, "F8 Split", QKeySequence(), true},
         {ID_JUMP_NEXT_WINDOW, "Jump to Next Open Window...", QKeySequence("Ctrl+Tab"), false},
     };
     QMenu* pMenu = m_pFrame->GetMenuBar()->addMenu("&FileLog");
@@ -194,6 +197,20 @@ bool CFileLogView::OnCommand(int nId)
             });
         return true;
     case ID_JUMP_NEXT_WINDOW: return true;
+    case ID_SPLIT:
+        if (auto* pMain = qobject_cast<CMainFrame*>(theApp.m_pMainWnd))
+            pMain->OnZoomSplitNotepad();
+        return true;
+    case ID_SPLIT_SCREEN_MODE:
+    {
+        CSplitScreenMode dialog(theApp, this);
+        FILELOG_HOOKS::Get().RunDialog(dialog);
+        return true;
+    }
+    case ID_CLOSE_WINDOW:
+        if (m_pFrame)
+            m_pFrame->close();
+        return true;
     case ID_FILELOG_SELECT:
     {
         std::string chosen;

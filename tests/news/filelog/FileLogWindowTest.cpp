@@ -248,10 +248,14 @@ TEST_F(FileLogWindowTest, OpensByItsCommandWithTitlePanesAndSections)
 
     CFileLogView* pSecond = Open();
     EXPECT_EQ(pSecond->GetFrame()->GetIniSection(), "Filelog1");
-    delete pSecond->GetFrame();
+    // The most recently opened sections are reused first, whichever window closes.
     delete pFrame;
+    EXPECT_NE(theApp.m_iniCache.GetString("Filelog1", "WindowPos", "", false), "");
+    EXPECT_EQ(theApp.m_iniCache.GetString("Filelog0", "WindowPos", "", false), "");
+    delete pSecond->GetFrame();
+    EXPECT_NE(theApp.m_iniCache.GetString("Filelog0", "WindowPos", "", false), "");
     EXPECT_EQ(theApp.m_fileLogViews[0], nullptr) << "a closed window leaves its slot";
-    EXPECT_EQ(theApp.m_iniCache.GetString("Filelog0", "CurrentDir", "", false), m_news);
+    EXPECT_EQ(theApp.m_iniCache.GetString(CFileLogFrame::kCommonSection, "CurrentDir", "", false), m_news);
 }
 
 TEST_F(FileLogWindowTest, RecentRowsAreRedAndNarrowCellsAreCut)
