@@ -517,6 +517,9 @@ void CFileLogView::OnTimer()
 
 void CFileLogView::OnButtonFilelogRefresh()
 {
+    // A window without a folder shows an empty list until one is chosen.
+    if (m_folder.GetFolder().empty())
+        return;
     const uint64_t now = Now();
     const std::string folder = m_folder.GetFolder();
     const auto log = [](const std::string& text) { WriteDebugLog(text); };

@@ -258,6 +258,29 @@ TEST_F(FileLogWindowTest, OpensByItsCommandWithTitlePanesAndSections)
     EXPECT_EQ(theApp.m_iniCache.GetString(CFileLogFrame::kCommonSection, "CurrentDir", "", false), m_news);
 }
 
+TEST_F(FileLogWindowTest, AWindowWithoutAFolderStaysEmptyUntilOneIsChosen)
+{
+    theApp.m_iniCache.PutString(CFileLogFrame::kCommonSection, "CurrentDir", "None");
+    theApp.m_nFilelogAutoUpdateSeconds = 1;
+    CFileLogView* pView = Open();
+    m_nTick += 5000;
+    pView->OnTimer();
+    pView->OnCommand(CFileLogView::ID_REFRESH);
+    EXPECT_EQ(pView->GetModel()->rowCount(), 0);
+    EXPECT_TRUE(pView->GetCurrentFolder().empty());
+    theApp.m_nFilelogAutoUpdateSeconds = 0;
+
+    const auto savedChooser = theApp.m_shellHooks.ChooseFolder;
+    theApp.m_shellHooks.ChooseFolder = [this](const std::string&, const std::string&, std::string& chosen) {
+        chosen = m_news;
+        return true;
+    };
+    pView->OnCommand(CFileLogView::ID_FILELOG_SELECT);
+    Wait(pView);
+    EXPECT_EQ(Names(pView).size(), 3u);
+    theApp.m_shellHooks.ChooseFolder = savedChooser;
+}
+
 TEST_F(FileLogWindowTest, RecentRowsAreRedAndNarrowCellsAreCut)
 {
     MakeStory(m_news + "new.txt", "New", kNow - 60);
