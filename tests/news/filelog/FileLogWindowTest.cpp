@@ -394,6 +394,17 @@ TEST_F(FileLogWindowTest, EditInfoRefusesOtherKindsAndOtherOwners)
     EXPECT_EQ(m_messages, std::vector<std::string>{"You cannot Edit the info on the file because it is owned by bob."});
     EXPECT_TRUE(bReadOnly);
     EXPECT_EQ(ReadWhole(m_news + "bob.txt"), before);
+
+    // A story the file system keeps read-only is shown read-only too, whoever runs the program.
+    m_messages.clear();
+    bReadOnly = false;
+    SetReadOnlyFile(m_news + "a.txt", true);
+    const std::string story = ReadWhole(m_news + "a.txt");
+    Select(pView, "a.txt");
+    pView->OnFilelogEditInfo();
+    EXPECT_TRUE(bReadOnly);
+    EXPECT_EQ(ReadWhole(m_news + "a.txt"), story);
+    SetReadOnlyFile(m_news + "a.txt", false);
 }
 
 TEST_F(FileLogWindowTest, EditInfoWritesTheHeaderReleasesTheStoryAndMovesItsTime)
