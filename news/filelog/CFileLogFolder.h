@@ -11,7 +11,6 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -85,16 +84,6 @@ public:
     static std::string FormatDuration(int ms);
     // The index line of a row key; empty when there is none.
     std::string GetIndexLine(uint64_t rowKey) const;
-    // Reads one story's header again into the texts of its row (the index file is not changed);
-    // they hold until the index is next brought up to date. False when no row shows the story.
-    bool RefreshFileRow(const std::string& path);
-    // The column widths last read or written, and the width checks still to skip.
-    std::array<int, kColumnCount> m_anColumnWidth{};
-    int m_nWidthSaveDelay = 10;
-    // Writes, through write, each width that differs from the one last read or written, once the
-    // first checks have been skipped.
-    void SaveColumnWidths(const std::array<int, kColumnCount>& widths,
-                          const std::function<void(int column, int width)>& write);
 
     CCommaDelimit& GetIndex() { return m_FileIndex; }
     // Fills the rows with every index line in index order (the folder view before a search sorts it).
@@ -229,7 +218,5 @@ private:
     std::vector<uint32_t> m_RowTimes;
 
     std::array<std::array<char, kTextSize>, 3> m_szText{};
-    // Index lines re-read by RefreshFileRow, by line number.
-    std::map<int, std::string> m_refreshedLines;
     int m_nTextSlot = 0;
 };

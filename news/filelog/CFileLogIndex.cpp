@@ -1,6 +1,5 @@
 #include "news/filelog/CFileLogFolder.h"
 
-#include "core/CCommaParse.h"
 #include "core/DebugLog.h"
 #include "core/TickCount.h"
 #include "news/CTextFileHeader.h"
@@ -218,54 +217,8 @@ bool CFileLogFolder::UpdateFileIndex()
     {
         return finish(false);
     }
-    m_refreshedLines.clear();
     RememberIndexStatus();
     m_nSortColumn = 9;
     m_bSortAscending = false;
     return finish(true);
-}
-
-bool CFileLogFolder::RefreshFileRow(const std::string& path)
-{
-    const size_t slash = path.find_last_of("/\\");
-    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    for (int i = 0; i < m_FileIndex.GetCount(); ++i)
-    {
-        std::string line = m_refreshedLines.count(i) ? m_refreshedLines[i] : std::string(m_FileIndex.GetLine(i));
-        CCommaParse fields(line.data());
-        std::vector<std::string> parts;
-        for (int f = 0; f < kIndexFields; ++f)
-            parts.emplace_back(fields.NextField());
-        if (parts[1] != name)
-            continue;
-        CTextFileHeader header;
-        header.Clear();
-        if (!header.ReadFromPath(path, m_owner.Hooks.MessageBox))
-            header.Clear();
-        m_refreshedLines[i] = fmt::sprintf(
-            "%s,%s,%s,%s,%s,%s,%s,%s,%s,%s,%s,%s,%s,%s,%s", parts[0], parts[1], parts[2], FieldText(header.Slug),
-            FieldText(header.Time), FieldText(header.Who), FieldText(header.Writer), FieldText(header.Date),
-            FieldText(header.Show), FieldText(header.Category), FieldText(header.NextBroadcastFile), parts[11],
-            FieldText(header.Owner), FieldText(header.LastUsed), FieldText(header.TimesUsed));
-        return true;
-    }
-    return false;
-}
-
-void CFileLogFolder::SaveColumnWidths(const std::array<int, kColumnCount>& widths,
-                                      const std::function<void(int column, int width)>& write)
-{
-    if (m_nWidthSaveDelay > 0)
-    {
-        --m_nWidthSaveDelay;
-        return;
-    }
-    for (int column = 0; column < kColumnCount; ++column)
-    {
-        const size_t c = static_cast<size_t>(column);
-        if (widths[c] == m_anColumnWidth[c])
-            continue;
-        m_anColumnWidth[c] = widths[c];
-        write(column, widths[c]);
-    }
 }

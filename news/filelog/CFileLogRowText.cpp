@@ -86,10 +86,7 @@ std::string CFileLogFolder::GetIndexLine(uint64_t rowKey) const
 {
     if (!m_bRundown)
     {
-        const int number = static_cast<int>(rowKey & 0xFFFFFFFFu);
-        if (const auto found = m_refreshedLines.find(number); found != m_refreshedLines.end())
-            return found->second;
-        const char* line = m_FileIndex.GetLine(number);
+        const char* line = m_FileIndex.GetLine(static_cast<int>(rowKey & 0xFFFFFFFFu));
         return line ? line : "";
     }
     const uint64_t position = rowKey >> 32;
@@ -98,8 +95,6 @@ std::string CFileLogFolder::GetIndexLine(uint64_t rowKey) const
     std::string line;
     int index = -1;
     m_FileIndex.Lookup(m_RundownOrder[position].c_str(), &line, &index);
-    if (const auto found = m_refreshedLines.find(index); index >= 0 && found != m_refreshedLines.end())
-        return found->second;
     return line;
 }
 
