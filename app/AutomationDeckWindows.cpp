@@ -2,14 +2,19 @@
 // application's side of a deck: its clocks, questions, dialogs and the other decks.
 #include "app/AutomationDeckWindows.h"
 
+#include "app/AutoFillDialogs.h"
 #include "app/AutomationHooks.h"
 #include "app/CPasswordDlg.h"
 #include "app/CQVApp.h"
 #include "app/CRuntimeClass.h"
+#include "app/ProgramCommands.h"
+#include "automation/CAutomateSelector.h"
 #include "automation/CMallowbyView.h"
 #include "automation/CStartBeforeEndDlg.h"
+#include "automation/ui/CAutomateSelectorDlg.h"
 #include "automation/ui/CMallowbyViewWindow.h"
 #include "automation/ui/CStartBeforeEndDlgWindow.h"
+#include "newsroomlink/ui/CSelectRundownDlg.h"
 #include "stationio/CComPort.h"
 #include "ui/DialogResult.h"
 
@@ -23,6 +28,16 @@
 namespace
 {
 constexpr const char* kFrameSection = "Mallowby";
+// The programs the deck's menu opens through the application.
+constexpr int kProgramCommands[] = {2792, 2871, 2783, 2785, 2845, 2985, 2915, 3001, 2789, 3165, 3019};
+// "Automation Deck 1" to "Automation Deck 8": the ids of decks 2 and 3 are swapped.
+constexpr int kShowDeckCommands[] = {3091, 3093, 3092, 3094, 3095, 3096, 3097, 3098};
+
+int DeckOfShowCommand(int nId)
+{
+    const auto* pFound = std::find(std::begin(kShowDeckCommands), std::end(kShowDeckCommands), nId);
+    return pFound == std::end(kShowDeckCommands) ? -1 : static_cast<int>(pFound - std::begin(kShowDeckCommands));
+}
 
 bool AskDeckPassword(CQVApp& app, const std::string& heading, const std::string& text, const std::string& password)
 {
@@ -87,7 +102,8 @@ DECK_HOOKS DeckHooks(CQVApp& app)
         CStartBeforeEndDlg dialog(&app.m_iniCache, nLengthSeconds, n64EndTimeMs, app.m_bTVMode != 0);
         CUiHooks uiHooks = app.m_uiHooks;
         uiHooks.ShowHelpTopic = [&app](const std::string& topic) { app.ShowHelpTopic(topic); };
-        CStartBeforeEndDlgWindow window(dialog, uiHooks, NowMsOfDay(app), QApplication::activeWindow());
+        CStartBeforeEndDlgWindow window(dialog, uiHooks, [&app] { return NowMsOfDay(app); },
+                                        QApplication::activeWindow());
         if (window.exec() != QDialog::Accepted)
             return false;
         nSeconds = dialog.m_nResultSeconds;
@@ -105,7 +121,38 @@ DECK_HOOKS DeckHooks(CQVApp& app)
         return app.m_comPorts.OpenShared(nPort, nBaud, kParityNone, kOneStopBit, 8);
     };
     hooks.PreConnect = [&app](const std::string& address, int nPort) { app.GetTcpConnection(address, nPort, true, true); };
+    hooks.ActivityLogFolder = [&app] { return app.m_strLogsPath; };
+    hooks.UserName = [&app] { return app.m_strUserName; };
+    // The main window shows this text after its own title.
+    hooks.GetTitleBarText = [&app] { return app.m_strTitleSuffix; };
+    hooks.SetTitleBarText = [&app](const std::string& text) { app.m_strTitleSuffix = text; };
     return hooks;
+}
+
+// The deck selector of the Automate command: the deck picked, or -1. The deck picked last is
+// offered first next time.
+int ChooseDeck(CQVApp& app)
+{
+    static int s_nLastDeck = 0;
+    CAutomateSelector selector(app.m_strSysdatPath, app.m_nMaxAutomates, s_nLastDeck, [&app](int nDeck) {
+        SELECTOR_DECK deck;
+        if (CMallowbyDeckView* pView = GetDeckView(app, nDeck))
+        {
+            deck.bOpen = true;
+            deck.bRunning = pView->Deck().IsRunning();
+            deck.strPlaylist = pView->Deck().Playlist().m_strName;
+        }
+        return deck;
+    });
+    const auto deckName = [&app](int nDeck) {
+        return nDeck >= 0 && nDeck < static_cast<int>(app.m_deckNames.size()) ? app.m_deckNames[static_cast<size_t>(nDeck)]
+                                                                              : std::string();
+    };
+    CAutomateSelectorDlg dialog(selector, deckName, app.m_bTVMode != 0, app.m_uiHooks, QApplication::activeWindow());
+    if (dialog.exec() != QDialog::Accepted)
+        return -1;
+    s_nLastDeck = selector.RememberedDeck();
+    return s_nLastDeck;
 }
 } // namespace
 
@@ -134,7 +181,7 @@ void CMallowbyFrame::closeEvent(QCloseEvent* pEvent)
     CPersisIniMDIChildWnd::closeEvent(pEvent);
 }
 
-CMallowbyDeckView::CMallowbyDeckView(CQVApp& app)
+CMallowbyDeckView::CMallowbyDeckView(CQVApp& app) : m_app(app)
 {
     ConnectAutomation(app);
     const int nDeck = std::clamp<int>(app.m_nDeckToOpen, 0, CQVApp::kDeckSlots - 1);
@@ -143,10 +190,10 @@ CMallowbyDeckView::CMallowbyDeckView(CQVApp& app)
     m_pDeck->Create();
     m_pWindow = new CMallowbyViewWindow(*m_pDeck, [&app] { return app.GetTickCount64(); }, this);
     ++app.m_nAutomates; // start-up counts the decks that opened
-    BuildMenu();
+    m_pWindow->BuildMenus(app.m_bTVMode != 0, app.m_bAutomationOnlyMode != 0,
+                          [this](int nId, bool bRun) { return OnHostCommand(nId, bRun); });
     auto* pLayout = new QVBoxLayout(this);
     pLayout->setContentsMargins(0, 0, 0, 0);
-    pLayout->setMenuBar(m_pMenuBar);
     pLayout->addWidget(m_pWindow);
     // The main frame starts the timers of the deck windows on its next tick.
     app.m_bDeckTimerRequest = 1;
@@ -159,17 +206,57 @@ CMallowbyDeckView::~CMallowbyDeckView()
     m_pWindow = nullptr;
 }
 
-void CMallowbyDeckView::BuildMenu()
+bool CMallowbyDeckView::OnHostCommand(int nId, bool bRun)
 {
-    m_pMenuBar = new QMenuBar(this);
-    QMenu* pFile = m_pMenuBar->addMenu("&File");
-    pFile->addAction("&Close", this, [this] { OnCommand(ID_FILE_CLOSE); });
-    QMenu* pRun = m_pMenuBar->addMenu("&Automation");
-    pRun->addAction("&Start\tF3", this, [this] { OnCommand(CMallowbyViewWindow::ID_START); });
-    pRun->addAction("Start From &End...\tShift+F3", this,
-                    [this] { OnCommand(CMallowbyViewWindow::ID_START_BEFORE_END); });
-    pRun->addAction("S&top\tF4", this, [this] { OnCommand(CMallowbyViewWindow::ID_STOP); });
-    pRun->addAction("&Fade To Stop\tShift+F4", this, [this] { OnCommand(CMallowbyViewWindow::ID_FADE_TO_STOP); });
+    CQVApp& app = m_app;
+    const int nDeckShown = DeckOfShowCommand(nId);
+    const bool bProgram = std::find(std::begin(kProgramCommands), std::end(kProgramCommands), nId) !=
+                          std::end(kProgramCommands);
+    if (!bRun)
+        return nId == ID_FILE_CLOSE || nId == ID_GET_MOS_PLAYLIST || nId == ID_HELP_TOPICS || nId == ID_APP_ABOUT ||
+               nId == ID_AUTOFILL_SETUP || nId == ID_CHECK_FILL_ROTATIONS || nDeckShown >= 0 || bProgram;
+    if (nDeckShown >= 0)
+    {
+        app.OpenAutomationDeck(nDeckShown);
+        return true;
+    }
+    if (bProgram || nId == ID_APP_ABOUT)
+        return app.OnCommand(nId);
+    if (nId == ID_HELP_TOPICS)
+    {
+        app.ShowHelpTopic("Mallowby");
+        return true;
+    }
+    if (nId == ID_GET_MOS_PLAYLIST)
+    {
+        GetMosPlaylist();
+        return true;
+    }
+    if (nId == ID_AUTOFILL_SETUP)
+    {
+        RunAutoFillSetup(app, m_pDeck.get(), this);
+        return true;
+    }
+    if (nId == ID_CHECK_FILL_ROTATIONS)
+    {
+        RunCheckFillRotations(app, m_pDeck.get(), this);
+        return true;
+    }
+    return OnCommand(nId);
+}
+
+void CMallowbyDeckView::GetMosPlaylist()
+{
+    CQVApp& app = m_app;
+    app.GetRundownList();
+    CSelectRundownDlg dialog(app, app.m_iniCache, app.m_uiHooks, QApplication::activeWindow());
+    if (dialog.DoModal() != IDOK || dialog.m_nSelected < 0 ||
+        dialog.m_nSelected >= static_cast<int>(app.m_runDowns.size()))
+        return;
+    const std::string id = app.m_runDowns[static_cast<size_t>(dialog.m_nSelected)]->Id;
+    // The request time is noted before the request, so no answer can predate it.
+    m_pDeck->RequestMosPlaylist();
+    app.RequestMosRunningOrderForDeck(id);
 }
 
 void CMallowbyDeckView::OnInitialUpdate()
@@ -205,6 +292,7 @@ CMallowbyDeckView* GetDeckView(CQVApp& app, int nDeckIndex)
 
 void RegisterAutomationDeckWindows(CQVApp& app)
 {
+    app.m_programHooks.ChooseDeck = [&app] { return ChooseDeck(app); };
     CRuntimeClass<CDocument>::Register<CMallowbyDoc>("CMallowbyDoc");
     CRuntimeClass<CPersisIniMDIChildWnd>::Register(
         "CMallowbyFrame", [&app] { return std::unique_ptr<CPersisIniMDIChildWnd>(std::make_unique<CMallowbyFrame>(app)); });

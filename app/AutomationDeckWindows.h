@@ -10,7 +10,6 @@
 class CMallowbyView;
 class CQVApp;
 class CMallowbyViewWindow;
-class QMenuBar;
 
 // The deck's document: it holds nothing; the deck keeps its own files.
 class CMallowbyDoc : public CDocument
@@ -49,6 +48,8 @@ class CMallowbyDeckView : public CView, public ITimedView
 public:
     // Menu commands of the frame.
     static constexpr int ID_FILE_CLOSE = 57602;
+    static constexpr int ID_GET_MOS_PLAYLIST = 4266;
+    static constexpr int ID_HELP_TOPICS = 3593;
 
     explicit CMallowbyDeckView(CQVApp& app);
     ~CMallowbyDeckView() override;
@@ -61,11 +62,16 @@ public:
     CMallowbyViewWindow& Window() { return *m_pWindow; }
 
 private:
-    void BuildMenu();
+    // The menu commands the application side handles: closing, the other decks and programs,
+    // help and the newsroom's running order.
+    bool OnHostCommand(int nId, bool bRun);
+    // "Get MOS Playlist...": the running order picked from the newsroom's list is asked for, and
+    // the deck exports it when it arrives.
+    void GetMosPlaylist();
 
+    CQVApp& m_app;
     std::unique_ptr<CMallowbyView> m_pDeck;
     CMallowbyViewWindow* m_pWindow = nullptr;
-    QMenuBar* m_pMenuBar = nullptr;
 };
 
 // The deck view of the application's deck table entry; null when that deck has no window.

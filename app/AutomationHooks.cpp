@@ -6,6 +6,7 @@
 #include "app/CMainFrame.h"
 #include "app/CQVApp.h"
 #include "automation/CMallowbyView.h"
+#include "automation/CPlayRotationEngine.h"
 #include "automation/CPlaylist.h"
 #include "automation/CCommandDlg.h"
 #include "automation/CreatePlaylistCommand.h"
@@ -193,6 +194,12 @@ void CAutomationHooks::FillServices()
     };
     // The full redraw of a deck expires the headers its list has not asked for lately.
     m_services.playEngine.channel.pHeaderCache = &app.AudioFileHeaderCache();
+    m_services.pRotationEngine = &app.PlayRotationEngine();
+    m_services.playEngine.pRotations = m_services.pRotationEngine;
+    m_services.pUseRotationsInLogs = &app.m_bUseRotationsInLogs;
+    m_services.pObeyStartAndStopDates = &app.m_bObeyStartAndStopDates;
+    m_services.pImportTrafficBreakTolerance = &app.m_nImportTrafficBreakTolerance;
+    m_services.pImportMusicBreakTolerance = &app.m_nImportMusicBreakTolerance;
     m_services.PostPlayoutServer = [this](const PLAYOUT_SERVERS& servers, const std::string& text) {
         if (!servers.strPrimaryAddress.empty())
             m_postQueue.Post(servers.strPrimaryAddress, servers.nPrimaryPort, text);

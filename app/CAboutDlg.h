@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/MakerAddresses.h"
+
 #include <QDialog>
 
 #include <string>
@@ -28,9 +30,9 @@ public:
         IDC_APP_TITLE = 1248,
         IDC_HD_RADIO = 3990,
     };
-    static constexpr const char* kWebSite = "https://www.quillaton.example/";
-    static constexpr const char* kSupportMail = "mailto:support@quillaton.example";
-    static constexpr const char* kSalesMail = "mailto:sales@quillaton.example";
+    static constexpr const char* kWebSite = kMakerWebSite;
+    static constexpr const char* kSupportMail = kMakerSupportMail;
+    static constexpr const char* kSalesMail = kMakerSalesMail;
 
     explicit CAboutDlg(CQVApp& app, QWidget* pParent = nullptr);
 

@@ -5,6 +5,7 @@
 #include "app/CQVApp.h"
 #include "app/MainFrameLayout.h"
 #include "app/ProgramActions.h"
+#include "app/ProgramCommands.h"
 #include "app/StationChannels.h"
 #include "stationio/CChannel.h"
 #include "ui/AppMessage.h"
@@ -105,7 +106,8 @@ void CMainFrame::CreateMenusAndToolbar()
     m_actions = CreateProgramActions(this, m_app, m_app.m_bTVMode);
     QMenu* pPrograms = menuBar()->addMenu("&Programs");
     for (const auto& [nId, pAction] : m_actions)
-        if (!pAction->text().isEmpty())
+        // The deck buttons of the video toolbar have a text of their own but no menu entry.
+        if (!pAction->text().isEmpty() && (nId < ID_OPEN_DECK_1 || nId > ID_OPEN_DECK_8))
             pPrograms->addAction(pAction);
         else
             addAction(pAction); // keys without a menu entry

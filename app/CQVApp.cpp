@@ -29,6 +29,16 @@ CQVApp::CQVApp() : m_uiHooks(CUiHooks::Default()), m_endProcess([](int status) {
         if (m_uiHooks.MessageBox)
             m_uiHooks.MessageBox(text);
     };
+    // The sales database's boxes carry captions of their own; an empty one is the program's.
+    m_salesApp.prompts.messageBox = [this](const std::string& text, const std::string& caption) {
+        if (!caption.empty() && m_uiHooks.MessageBoxCaptioned)
+            m_uiHooks.MessageBoxCaptioned(text, caption);
+        else if (m_uiHooks.MessageBox)
+            m_uiHooks.MessageBox(text);
+    };
+    m_salesApp.prompts.askYesNo = [this](const std::string& text) {
+        return m_uiHooks.AskYesNo ? m_uiHooks.AskYesNo(text) : false;
+    };
 }
 
 CQVApp::~CQVApp()

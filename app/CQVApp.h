@@ -101,6 +101,12 @@ public:
     void ReadSalesSettings(const std::string& file, int nPass);
     // Hands the loaded sales settings and the user's sales rights to the sales screens' share.
     void FillSalesApplication();
+    // A copy of the current user's sales settings, with the sales folders chosen last; each
+    // Sales window keeps its own (CQVAppSalesWindows.cpp).
+    SalesSettings CopyUserSettings();
+    // Hands the Sales windows their share of the application: settings, rights, users, the
+    // open-window count and the Sales frame pointer, messages and help.
+    void ConnectSalesWindows();
     bool ResetTempPathIfShared(const std::string& folder, std::string* pField, const std::string& unused);
     void MakeFolderPath(const std::string& path);
 
@@ -230,6 +236,8 @@ public:
     // loaded, the smart dialer's, the services the sales utility calls and the folder of the
     // last audio note. The new-recording dialog joins it when the recording tools have it.
     SalesApplication m_salesApp;
+    // The Sales frame created last; cleared when that frame goes.
+    CPersisIniMDIChildWnd* m_pSalesFrame = nullptr;
 
 private:
     std::unique_ptr<CSingleInstance> m_pSingleInstance;

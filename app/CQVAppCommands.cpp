@@ -6,6 +6,7 @@
 #include "app/ProgramCommands.h"
 #include "audio/AudioMetadataSettings.h"
 #include "audio/CAudioFileHeaderCache.h"
+#include "automation/CPlayRotationEngine.h"
 #include "ui/AppMessage.h"
 
 #include <QAction>
@@ -35,6 +36,46 @@ CAudioFileHeaderCache& CQVAppCommands::AudioFileHeaderCache()
     if (!m_pAudioFileHeaderCache)
         m_pAudioFileHeaderCache = std::make_unique<CAudioFileHeaderCache>(&App().m_iniCache);
     return *m_pAudioFileHeaderCache;
+}
+
+CPlayRotationEngine& CQVAppCommands::PlayRotationEngine()
+{
+    if (!m_pPlayRotationEngine)
+    {
+        CQVApp& app = App();
+        m_pPlayRotationEngine = std::make_unique<CPlayRotationEngine>(AudioFileHeaderCache(), app.m_nInfoCachePlayAgeMs);
+        m_pPlayRotationEngine->Now = [&app] { return app.m_clock.Now(); };
+        m_pPlayRotationEngine->TickMs = [&app] { return app.m_clock.Tick(); };
+        ApplyRotationEngineSettings();
+    }
+    return *m_pPlayRotationEngine;
+}
+
+void CQVAppCommands::ApplyRotationEngineSettings()
+{
+    if (!m_pPlayRotationEngine)
+        return;
+    CQVApp& app = App();
+    CPlayRotationEngine& engine = *m_pPlayRotationEngine;
+    ROTATION_ENGINE_SETTINGS& settings = engine.m_settings;
+    // Ages read as 0 before start-up has read them: the engine keeps its defaults then.
+    if (app.m_nInfoCachePlayAgeMs > 0)
+    {
+        settings.nPlayAgeMs = app.m_nInfoCachePlayAgeMs;
+        engine.m_nMaxListingAgeMs = app.m_nInfoCachePlayAgeMs;
+    }
+    if (app.m_nInfoCacheDisplayAgeMs > 0)
+        settings.nDisplayAgeMs = app.m_nInfoCacheDisplayAgeMs;
+    settings.bLookForRot = app.m_bLookForRotAudioFiles;
+    settings.bLookForTxt = app.m_bLookForTxtAudioFiles;
+    settings.bLookForMp2 = app.m_bLookForMp2AudioFiles;
+    settings.bLookForMp3 = app.m_bLookForMp3AudioFiles;
+    settings.bPlayWaveNameCodeCanStoreRotations = app.m_bPlayWaveNameCodeCanStoreRotations;
+    settings.bUseWaveIfRotationIsInvalid = app.m_bUseWaveIfRotationIsInvalid;
+    settings.strDefaultPlayPath = app.m_strDefaultPlayPath;
+    engine.TimingLine = nullptr;
+    if (!app.m_strTimingLogFile.empty() && app.m_bTimingLogMaster && app.m_bTimingLogAudioFileHeader)
+        engine.TimingLine = [&app](const std::string& line) { app.m_timingLog.WriteLine(line); };
 }
 
 void CQVAppCommands::OnZureZizero()

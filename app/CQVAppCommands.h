@@ -7,6 +7,7 @@
 #include <string>
 
 class CAudioFileHeaderCache;
+class CPlayRotationEngine;
 class CPersisIniMDIChildWnd;
 class CQVApp;
 class QAction;
@@ -51,6 +52,10 @@ public:
 
     // The metadata cache of the whole program, made on first use on the settings store.
     CAudioFileHeaderCache& AudioFileHeaderCache();
+    // The rotation engine of the whole program, made on first use over the metadata cache.
+    CPlayRotationEngine& PlayRotationEngine();
+    // Hands the start-up settings it follows to the rotation engine.
+    void ApplyRotationEngineSettings();
 
     // The automation deck that the live-assist console drives; negative for none.
     int32_t m_nLiveAssistDeck = -1;
@@ -65,4 +70,5 @@ private:
     CQVApp& App();
 
     std::unique_ptr<CAudioFileHeaderCache> m_pAudioFileHeaderCache;
+    std::unique_ptr<CPlayRotationEngine> m_pPlayRotationEngine;
 };

@@ -11,6 +11,8 @@
 #include "newsroomlink/CRundownCreatorLink.h"
 #include "newsroomlink/NewsroomText.h"
 
+#include <fmt/format.h>
+
 #include <sstream>
 
 namespace
@@ -151,7 +153,13 @@ bool CQVAppNewsroom::GetRundownList()
         m_pNewsMakerLink->Client().SetTimeouts(NewsMakerTimeouts(app));
         return m_pNewsMakerLink->FetchRundowns(NewsMakerLoginSettings(app), *this, app.m_clock.Tick());
     case kMosProviderRundownCreator:
-        return CRundownCreatorLink(RundownCreatorSettings(app)).FetchRundowns(*this);
+    {
+        const bool bConnected = CRundownCreatorLink(RundownCreatorSettings(app)).FetchRundowns(*this);
+        // The rundown picker shows the list once its tick moves, whichever system filled it.
+        if (bConnected)
+            m_nRunDownsTick = app.m_clock.Tick();
+        return bConnected;
+    }
     case kMosProviderRossMos:
         MosLink().RequestMosRunningOrderList();
         return true;
@@ -180,16 +188,22 @@ bool CQVAppNewsroom::GetPlaceHolderList(const std::string& storyId, int mode)
 {
     CQVApp& app = App();
     CHookedWaitCursor wait(app.m_uiHooks);
+    bool bResult = true;
     switch (app.m_nMosProvider)
     {
     case kMosProviderNewsMaker:
         m_pNewsMakerLink->Client().SetTimeouts(NewsMakerTimeouts(app));
-        return m_pNewsMakerLink->FetchPlaceHolders(*this, storyId, mode);
+        bResult = m_pNewsMakerLink->FetchPlaceHolders(*this, storyId, mode);
+        break;
     case kMosProviderRundownCreator:
-        return CRundownCreatorLink(RundownCreatorSettings(app)).FetchPlaceHolders(*this, storyId, mode);
+        bResult = CRundownCreatorLink(RundownCreatorSettings(app)).FetchPlaceHolders(*this, storyId, mode);
+        break;
     default:
         return true;
     }
+    // The placeholder picker shows the list once its tick moves, as after a MOS answer.
+    m_nPlaceHoldersTick = app.m_clock.Tick();
+    return bResult;
 }
 
 CMosLink& CQVAppNewsroom::MosLink()
@@ -260,7 +274,10 @@ bool CQVAppNewsroom::SendNewsMakerObjectStatus(const std::string& path, const st
     if (!path.empty() && header.NewsMakerStatus != property)
     {
         header.NewsMakerStatus = property;
-        header.Write(path, false, metadata);
+        // The service has the new status already; the file's own copy is only noted as stale.
+        if (!header.Write(path, false, metadata))
+            app.WriteTraceLog(fmt::format("The NewsMaker status {} could not be written to the header of {}.", property,
+                                          path));
     }
     return bSent;
 }

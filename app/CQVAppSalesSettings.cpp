@@ -75,11 +75,13 @@ private:
 
 // A configured location names the database file itself. Settled only when a pass sets the text,
 // so that the overlay pass leaves the appended file name as it is.
+// The location keeps the case it was given; only the switch "none" is read in any case.
 void SettleMasterDatabase(std::string& location, bool& bConfigured)
 {
-    location = LowerCase(location);
-    bConfigured = location != "none";
-    if (!bConfigured || location.find(".mdb") != std::string::npos)
+    bConfigured = LowerCase(location) != "none";
+    if (!bConfigured)
+        location = "none";
+    if (!bConfigured || LowerCase(location).find(".mdb") != std::string::npos)
         return;
     const bool bFolder = !location.empty() && (location.back() == '/' || location.back() == '\\');
     location += bFolder ? "SalesData.mdb" : "/SalesData.mdb";
@@ -179,5 +181,19 @@ void CQVApp::FillSalesApplication()
     s.strBackupFolder = m_strSalesBackupPath;
     s.nBackupDelThreshold = m_nBackupDelThreshold;
     s.strUserSettingsFile = m_strUserIni;
+    // The sales database is the SQLite file beside where the settings place the station's
+    // original database file.
+    s.strSalesDatabasePath.clear();
+    if (m_bSalesDatabase)
+    {
+        const size_t folderEnd = m_strMasterDbLocation.find_last_of("/\\");
+        const std::string folder = folderEnd == std::string::npos ? std::string() : m_strMasterDbLocation.substr(0, folderEnd + 1);
+        s.strSalesDatabasePath = folder + "SalesData.sqlite";
+    }
+    // The user's address book and calendar; the password is never written to a log.
+    s.strAddressBookUrl = m_iniCache.GetString("Sales Contacts", "Address Book URL", "", false);
+    s.strCalendarUrl = m_iniCache.GetString("Sales Contacts", "Calendar URL", "", false);
+    s.strContactsUser = m_iniCache.GetString("Sales Contacts", "User", "", false);
+    s.strContactsPassword = m_iniCache.GetString("Sales Contacts", "Password", "", false);
     m_salesApp.strVersionText = kVersionText;
 }

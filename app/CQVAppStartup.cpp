@@ -67,6 +67,7 @@ void CQVAppStartup::ReadStartupSettings(bool bResetPlacement)
     ReadDeviceSettings(app);
     ReadLogSettings(app);
     ReadLogFolders(app);
+    app.ApplyRotationEngineSettings();
 }
 
 bool CQVAppStartup::OpenSharedComPort(int port, int baud, int parity, int stopBits, int dataBits)

@@ -341,6 +341,8 @@ struct CQVAppStartupSettings
     std::string m_strMosRevision;
     int32_t m_nMosSocketBufferSize = 0; // bytes
     CTime m_mosSettingsTime;
+    // Set once start-up has read [ROSS MOS]: from then on the connections can be made.
+    bool m_bMosLinkSettingsRead = false;
 
     // The TCP command relay.
     bool m_bTcpCommandEnable = false;

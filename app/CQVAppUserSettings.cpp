@@ -4,6 +4,7 @@
 #include "app/CQVApp.h"
 
 #include "app/UserSettingsKeys.h"
+#include "app/StartupSettingsSteps.h"
 #include "app/UserSettingsSteps.h"
 #include "core/PathText.h"
 #include "platform/PathMap.h"
@@ -195,6 +196,8 @@ void CQVApp::LoadUserSettings()
     ReadAudioDeviceNames(*this);
     ReadInputPanels(*this);
     ReadNewsroomProvider(*this);
+    // Before start-up's own pass this does nothing; that pass makes them.
+    OpenMosConnectionsWhenNeeded(*this);
 }
 
 void CQVApp::LoadDefaultDirectories()

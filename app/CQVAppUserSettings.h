@@ -229,7 +229,7 @@ struct CQVAppUserSettings
     int32_t m_nHopePercent = 20;
     int32_t m_nPitchAmountMultiplier = 1;
     bool m_bSalesRequireAmountOnQualifiedCalls = false;
-    std::string m_strMasterDbLocation = "none"; // lower case
+    std::string m_strMasterDbLocation = "none"; // as given; "none" when switched off
     bool m_bSalesDatabase = false;              // a master database is configured
     std::string m_strSalesBackupPath;
     int32_t m_nBackupDelThreshold = 15;

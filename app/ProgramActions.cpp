@@ -63,6 +63,14 @@ constexpr PROGRAM_ACTION kActions[] = {
     {ID_DISPLAY_AUDIO_CACHE_INFO, "Display Audio Cache Info...", nullptr, "", nullptr},
     {ID_MACRO, "&Macro", nullptr, "Ctrl+M;Alt+M", nullptr},
     {ID_RDS_STATUS, "RDS Status...", nullptr, "", nullptr},
+    {ID_OPEN_DECK_1, "", nullptr, "", nullptr},
+    {ID_OPEN_DECK_1 + 1, "", nullptr, "", nullptr},
+    {ID_OPEN_DECK_1 + 2, "", nullptr, "", nullptr},
+    {ID_OPEN_DECK_1 + 3, "", nullptr, "", nullptr},
+    {ID_OPEN_DECK_1 + 4, "", nullptr, "", nullptr},
+    {ID_OPEN_DECK_1 + 5, "", nullptr, "", nullptr},
+    {ID_OPEN_DECK_1 + 6, "", nullptr, "", nullptr},
+    {ID_OPEN_DECK_8, "", nullptr, "", nullptr},
 };
 
 QList<QKeySequence> Shortcuts(const char* keys)
@@ -85,6 +93,13 @@ std::map<int, QAction*> CreateProgramActions(QObject* pParent, CQVAppPrograms& a
         const int nId = entry.nId;
         QObject::connect(pAction, &QAction::triggered, pAction, [&app, nId] { app.OnCommand(nId); });
         actions[nId] = pAction;
+    }
+    // The deck buttons of the video toolbar have no menu entry.
+    for (int nId = ID_OPEN_DECK_1; nId <= ID_OPEN_DECK_8; ++nId)
+    {
+        const QString text = QString("Automation Deck %1").arg(nId - ID_OPEN_DECK_1 + 1);
+        actions[nId]->setIconText(text);
+        actions[nId]->setToolTip(text);
     }
     if (!bTVMode)
     {

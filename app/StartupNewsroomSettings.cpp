@@ -94,6 +94,7 @@ void ReadMosLink(CQVApp& app)
     app.m_nMosAckTimeoutMs *= 1000;
     app.m_nMosSocketBufferSize = BufferBytes(app.m_nMosSocketBufferSize);
     app.m_mosSettingsTime = app.m_clock.Now();
+    app.m_bMosLinkSettingsRead = true;
 }
 
 std::unique_ptr<CMyAsyncSocket> MosSocket(CQVApp& app, const char* label)
@@ -107,21 +108,32 @@ std::unique_ptr<CMyAsyncSocket> MosSocket(CQVApp& app, const char* label)
         app.m_socketLog);
 }
 
-// The program talks to the newsroom system over two ports, each both ways: it connects to the
-// system's address and listens on its own.
-void OpenMosConnections(CQVApp& app)
+// A listener that takes commands from the newsroom system's address alone.
+std::unique_ptr<CMyAsyncSocket> MosListener(CQVApp& app, const char* label, int port)
 {
-    app.m_pMosOutgoing = MosSocket(app, "MOS port 540 Outgoing:");
-    app.m_pMosOutgoing->Connect(app.m_strNcsAddress, app.m_nMosPort);
-    app.m_pMosIncoming = MosSocket(app, "MOS port 540 Incoming:");
-    app.m_pMosIncoming->Open(app.m_strThisPcAddress, app.m_nMosPort);
-    app.m_pNcsOutgoing = MosSocket(app, "NCS port 541 Outgoing:");
-    app.m_pNcsOutgoing->Connect(app.m_strNcsAddress, app.m_nNcsPort);
-    app.m_pNcsIncoming = MosSocket(app, "NCS port 541 Incoming:");
-    app.m_pNcsIncoming->Open(app.m_strThisPcAddress, app.m_nNcsPort);
+    std::unique_ptr<CMyAsyncSocket> socket = MosSocket(app, label);
+    socket->m_arrAllowedPeers = {app.m_strNcsAddress};
+    socket->Open(app.m_strThisPcAddress, port);
+    return socket;
 }
 
 } // namespace
+
+// The program talks to the newsroom system over two ports, each both ways: it connects to the
+// system's address and listens on its own.
+void OpenMosConnectionsWhenNeeded(CQVApp& app)
+{
+    if (app.m_nMosProvider != kMosProviderRossMos || !app.m_bMosLinkSettingsRead)
+        return;
+    if (app.m_pMosOutgoing || app.m_pMosIncoming || app.m_pNcsOutgoing || app.m_pNcsIncoming)
+        return;
+    app.m_pMosOutgoing = MosSocket(app, "MOS port 540 Outgoing:");
+    app.m_pMosOutgoing->Connect(app.m_strNcsAddress, app.m_nMosPort);
+    app.m_pMosIncoming = MosListener(app, "MOS port 540 Incoming:", app.m_nMosPort);
+    app.m_pNcsOutgoing = MosSocket(app, "NCS port 541 Outgoing:");
+    app.m_pNcsOutgoing->Connect(app.m_strNcsAddress, app.m_nNcsPort);
+    app.m_pNcsIncoming = MosListener(app, "NCS port 541 Incoming:", app.m_nNcsPort);
+}
 
 void ReadNewsroomSettings(CQVApp& app)
 {
@@ -134,8 +146,7 @@ void ReadNewsroomSettings(CQVApp& app)
     ReadStartupKeys(store, app, kIngestMosKeys);
 
     ReadMosLink(app);
-    if (app.m_nMosProvider == kMosProviderRossMos)
-        OpenMosConnections(app);
+    OpenMosConnectionsWhenNeeded(app);
 
     ReadStartupKeys(store, app, kRelayKeys);
     app.m_nTcpCommandBufferSize = BufferBytes(app.m_nTcpCommandBufferSize);

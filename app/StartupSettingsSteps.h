@@ -41,6 +41,10 @@ void ReadVideoSettings(CQVApp& app);
 // StartupNewsroomSettings.cpp: the program-associated data sender, MOS, the MOS connections and
 // the TCP command relay.
 void ReadNewsroomSettings(CQVApp& app);
+// Makes the four MOS connections when the provider is ROSS_MOS, the link's settings have been
+// read and the connections are not there yet; so a provider that a reload of the user's settings
+// turns to ROSS_MOS gets its connections as one read at start-up does.
+void OpenMosConnectionsWhenNeeded(CQVApp& app);
 
 // StartupDeviceSettings.cpp: audio-over-IP, the remote-control port, the router and mail.
 void ReadDeviceSettings(CQVApp& app);

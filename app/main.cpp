@@ -8,6 +8,7 @@
 #include "news/filelog/ui/FileLogWindows.h"
 #include "news/notepad/ui/NotepadWindows.h"
 #include "platform/PathMap.h"
+#include "sales/window/SalesWindows.h"
 
 #include <QApplication>
 
@@ -61,6 +62,8 @@ int main(int argc, char* argv[])
     RegisterNotepadWindows();
     RegisterBrowserWindows();
     RegisterFileLogWindows();
+    RegisterSalesWindows();
+    theApp.ConnectSalesWindows();
 
     std::vector<std::string> demoArguments;
     if (argc > 1 && std::strcmp(argv[1], "--demo") == 0)

@@ -16,6 +16,7 @@ class CIniCache;
 class IInputChannels;
 class CPlaylist;
 class CPlaylistCommand;
+class CPlayRotationEngine;
 
 // Answers of a Yes/No/Cancel question.
 enum
@@ -87,6 +88,16 @@ struct AUTOMATION_SERVICES
     const bool* pHideLogicParameters = nullptr;
     // The station's input channels; none: the If command's channel tests see no input.
     IInputChannels* pInputChannels = nullptr;
+
+    // The program's rotation engine (AutoFill, the play lines); none: no rotation resolves.
+    CPlayRotationEngine* pRotationEngine = nullptr;
+    // [Automation] "UseRotationsInLogs" and "ObeyStartAndStopDates"; none: on and off.
+    const bool* pUseRotationsInLogs = nullptr;
+    const bool* pObeyStartAndStopDates = nullptr;
+    // [Automation] "ImportTrafficBreakTolerance" and "ImportMusicBreakTolerance" (seconds);
+    // none: 1.
+    const int32_t* pImportTrafficBreakTolerance = nullptr;
+    const int32_t* pImportMusicBreakTolerance = nullptr;
 
     // What the deck's play engine is made with.
     PLAY_ENGINE_SERVICES playEngine;

@@ -5,10 +5,13 @@
 #include "audio/CAudioFileHeaderCache.h"
 #include "automation/CommandTypes.h"
 #include "automation/IDeckDisplay.h"
+#include "core/CFileString.h"
 
 #include <fmt/printf.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 namespace
 {
@@ -166,6 +169,7 @@ void CMallowbyView::RunTick(int nTimerId, uint64_t now)
 
     if (nTimerId == kTimerId && m_nTimeBudget > 0)
     {
+        const bool bRanBeforeLines = IsRunning();
         RunLines();
         if (now >= m_n64NextDisplayRefresh || !IsRunning())
         {
@@ -174,8 +178,10 @@ void CMallowbyView::RunTick(int nTimerId, uint64_t now)
             if (m_Playlist.m_bLocked || !IsRunning())
             {
                 // A row the user picked since the deck last selected one wins over the current
-                // line, or the selection below would undo the user's click.
-                if (!IsRunning() && m_pDisplay && m_pDisplay->GetFirstSelectedRow() != m_nLastSelectedLine)
+                // line, or the selection below would undo the user's click; but a deck that has
+                // just stopped by itself shows where it stopped, whatever was clicked meanwhile.
+                if (!IsRunning() && !bRanBeforeLines && m_pDisplay &&
+                    m_pDisplay->GetFirstSelectedRow() != m_nLastSelectedLine)
                     TakeSelection();
                 SelectLine(m_Playlist.m_nCurrentCommand);
                 ShowLine(m_Playlist.m_nCurrentCommand);
@@ -330,6 +336,41 @@ void CMallowbyView::LogActivity(const std::string& text)
 {
     if (m_hooks.LogDeckActivity)
         m_hooks.LogDeckActivity(m_nDeckIndex, text);
+    else
+        AppendActivityLog(text);
+}
+
+void CMallowbyView::AppendActivityLog(const std::string& text)
+{
+    if (!m_hooks.ActivityLogFolder)
+        return;
+    const CTime now = m_services.GetNow();
+    const std::string path =
+        fmt::sprintf("%sActivity-%04d-Log-%d.Log", m_hooks.ActivityLogFolder(), now.GetYear(), m_nDeckIndex + 1);
+    const std::string entry =
+        fmt::sprintf("%02d/%02d/%04d %02d:%02d:%02d \"%s\" %s\n", now.GetMonth(), now.GetDay(), now.GetYear(),
+                     now.GetHour(), now.GetMinute(), now.GetSecond(), m_Playlist.m_strName, text);
+    for (int nTry = 0; nTry < 3; ++nTry)
+    {
+        CFileString file;
+        if (file.Open(path, CFile::modeCreate | CFile::modeNoTruncate | CFile::modeWrite | CFile::shareDenyNone))
+        {
+            try
+            {
+                file.SeekToEnd();
+                file.WriteString(entry);
+                file.Flush();
+                file.Close();
+            }
+            catch (...)
+            {
+                // A full disk or a vanished share loses the line; the deck runs on.
+            }
+            return;
+        }
+        // Another deck or workstation may hold the file for a moment.
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
 }
 
 bool CMallowbyView::AnotherDeckRunsThisPlaylist() const

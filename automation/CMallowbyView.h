@@ -5,6 +5,7 @@
 #include "automation/IPlaylistView.h"
 #include "core/CBufferedLog.h"
 #include "core/CTimers.h"
+#include "core/IniTypes.h"
 #include "stationio/NowPlayingDeckSettings.h"
 
 #include <array>
@@ -36,8 +37,11 @@ struct DECK_HOOKS
     // The password dialog: heading, text and the stored password (empty: no check); true on OK.
     // None: cancelled.
     std::function<bool(const std::string& heading, const std::string& text, const std::string& password)> AskPassword;
-    // "Started", "Stopped" and the like in the deck's activity log.
+    // "Started", "Stopped" and the like in the deck's activity log. None: the deck appends them
+    // to its yearly log in ActivityLogFolder.
     std::function<void(int nDeckIndex, const std::string& text)> LogDeckActivity;
+    // The application's log folder, which holds the decks' activity logs. None: no log.
+    std::function<std::string()> ActivityLogFolder;
     // The application's title-bar text.
     std::function<std::string()> GetTitleBarText;
     std::function<void(const std::string& text)> SetTitleBarText;
@@ -57,6 +61,8 @@ struct DECK_HOOKS
     std::function<bool(int nPort, int nBaud)> OpenSerialPort;
     // Asks for a connected client to the address and port (the RTF viewer's pre-connect).
     std::function<void(const std::string& address, int nPort)> PreConnect;
+    // The user's name: the file-based now-playing output's name when its key is empty.
+    std::function<std::string()> UserName;
     // The program's trace log, for a tick that failed.
     std::function<void(const std::string& text)> WriteTrace;
 };
@@ -134,6 +140,7 @@ public:
     bool IsVideoServerMode() const override;
     PLAYOUT_SERVERS GetPlayoutServers() const override;
     void ClearQueueMark() override { m_bQueueMark = false; }
+    DECK_AUTOFILL_SETTINGS GetAutoFillSettings() const override;
 
     // Run-loop state.
     int m_nTimeBudget = 5;
@@ -179,6 +186,8 @@ public:
     bool m_bEnableExtraRecordNameLogging = false;
     int m_nScheduledBreakTolerance = 0;
     int m_nScheduledMusicSweepTolerance = 0;
+    LOGFONT m_listFont{};            // "Font"
+    bool m_bUserSelectableFonts = false; // the list shows m_listFont
     bool m_bAllowDumpButton = true;
     int m_nTimeToAddToEndTimeOfPlayCommandsMs = 70;
     bool m_bPauseCommandSendsStopAllOperations = false;
@@ -245,6 +254,8 @@ private:
     // A throttling value that must be at least nLowest; below it the default, written back.
     int ReadPositiveThrottle(const char* key, int nDefault, int nLowest);
     void ReadAuditSettings();
+    // Writes the deck's [RDS] and [SXM] keys that are missing with their defaults.
+    void CreateNowPlayingKeys();
     void RunTick(int nTimerId, uint64_t now);
     void TraceTickFailure(const std::string& what);
     void RunLines();
@@ -255,6 +266,9 @@ private:
     void TakeSelection();
     void TechLogLine(const std::string& text);
     void LogActivity(const std::string& text);
+    // Appends one line to the deck's activity log of this year; a log that cannot be opened
+    // after three tries loses the line, and the deck runs on.
+    void AppendActivityLog(const std::string& text);
     bool AnotherDeckRunsThisPlaylist() const;
     std::string DeckSection() const;
 

@@ -90,8 +90,10 @@ void CMallowbyView::Create(bool bListCreated)
     ReadWebPublishSettings();
     ReadThrottlingSettings();
     ReadAuditSettings();
+    CreateNowPlayingKeys();
     if (CIniCache* pStore = m_services.pSettings)
-        m_nowPlaying = ReadNowPlayingDeckSettings(*pStore, m_nDeckIndex + 1, m_services.GetHomeFolder(), "");
+        m_nowPlaying = ReadNowPlayingDeckSettings(*pStore, m_nDeckIndex + 1, m_services.GetHomeFolder(),
+                                                  m_hooks.UserName ? m_hooks.UserName() : std::string());
     // A port that an input/output unit uses, or an SXM deck's, is not opened (bOpenPort).
     m_bRdsPortReady = m_nowPlaying.bOpenPort && m_hooks.OpenSerialPort &&
                       m_hooks.OpenSerialPort(m_nowPlaying.nPort, m_nowPlaying.nBaud);
@@ -148,6 +150,10 @@ void CMallowbyView::ReadAutomationSettings()
     m_bEnableExtraRecordNameLogging = read.Bool(kAutomation, "Enable Extra Record Name Logging", false);
     m_nScheduledBreakTolerance = read.Int(kAutomation, "Scheduled-Break-too-short-Tolerance-in-Seconds", 0);
     m_nScheduledMusicSweepTolerance = read.Int(kAutomation, "Scheduled-Music-sweep-too-short-Tolerance-in-Seconds", 0);
+    // 8-point Tahoma unless the user chose another.
+    if (m_services.pSettings)
+        m_services.pSettings->GetFont(kAutomation, "Font", m_listFont, "Tahoma", 80, true);
+    m_bUserSelectableFonts = read.Bool(kAutomation, "UserSelectableFonts", false);
     m_bAllowDumpButton = read.Bool(kAutomation, "Allow Dump Button", true);
     read.PutString(kAutomation, "Time To Add To End Time Of Play Commands In MS Comment",
                    "This time is added to account for the time needed to start the audio playing.");
@@ -280,6 +286,49 @@ void CMallowbyView::ReadAuditSettings()
             folder += '\\';
         m_auditFolders.push_back(folder);
     }
+}
+
+void CMallowbyView::CreateNowPlayingKeys()
+{
+    const SettingsReader read{m_services.pSettings};
+    const int nDeck = m_nDeckIndex + 1;
+    constexpr const char* kRds = "RDS";
+    read.Bool(kRds, "Master Enable", false);
+    read.Bool(kRds, fmt::format("Enable{}", nDeck).c_str(), false);
+    read.String(kRds, "DefaultCategory", "MUS");
+    read.String(kRds, "Categories", "MUS");
+    read.String(kRds, fmt::format("Format{}", nDeck).c_str(), "TBE");
+    read.String(kRds, fmt::format("Port{}", nDeck).c_str(), "");
+    read.Bool(kRds, "Url Enable", false);
+    read.String(kRds, "Url Mode", "Live365");
+    read.String(kRds, "Url User Name", "");
+    read.String(kRds, "Url Password", "");
+    read.String(kRds, "Url Address", "http://127.0.0.1:8181/");
+    read.String(kRds, "Url Source", "1");
+    read.String(kRds, "Partner ID", "");
+    read.String(kRds, "Partner Key", "");
+    read.Bool(kRds, "enable-file-based-output", false);
+    read.String(kRds, "file-based-output-format", "OFFSET");
+    read.String(kRds, "AffiliateID", "");
+    for (const char* key : {"file-based-output-filename-offset", "file-based-output-category-offset",
+                            "file-based-output-duration-offset", "file-based-output-description-offset",
+                            "file-based-output-artist-offset", "file-based-output-album-offset"})
+        read.Int(kRds, key, 1);
+    read.String(kRds, "file-based-output-path", "");
+    read.String(kRds, "file-based-output-name", "Output.txt");
+    read.Bool(kRds, "prepend-time-to-filename", true);
+
+    constexpr const char* kSxm = "SXM";
+    read.String(kSxm, "Program ID", "2113929216");
+    read.String(kSxm, "Channel", "0");
+    read.String(kSxm, "Default Artist", "SXM");
+    read.String(kSxm, "Default Song Title", "SXM");
+    read.String(kSxm, "Default Album", "SXM");
+    read.Bool(kSxm, "Include New Line Terminator", true);
+    read.String(kSxm, "Delimiter Comment1",
+                "The delimiter is a single character specified as the hex equivalent of that character.");
+    read.String(kSxm, "Delimiter Comment2", "STX=02, Colon=3A.");
+    read.String(kSxm, "Delimiter", "02");
 }
 
 void CMallowbyView::SetColumnWidth(int nColumnId, int nWidth)

@@ -59,6 +59,15 @@ public:
     void OnTimer(int nTimerId);
     void DeleteAll();
 
+    // Tops up a scheduled slot with one fill cut from the deck's AutoFill folder: inserts a
+    // Play Wave line at *pLine and moves *pLine on. The caller repeats the call with the same
+    // state until *pDone is set. True when a line was inserted.
+    bool AutoFill(int* pLine, int64_t n64Target, int* pFilled, int* pSize, const CTime* pWhen, bool* pDone,
+                  int* pFound, std::string* pSizeText, std::string* pPath);
+    // The fill size in seconds for the milliseconds left: the largest that fits at first, a
+    // step down when the current size had no usable cut.
+    static void ChooseFillSize(int* pSize, int nRemainingMs);
+
     // Playlist and play-state files. Save writes the tagged layout when the program asks for it
     // or the playlist came from a tagged file, else the legacy one; every save replaces its
     // file whole. Load reads either layout and changes nothing unless the whole file reads.

@@ -184,3 +184,13 @@ void CPlaylistCommand::GetDayAndHour(int* pDay, int* pHour, int nLine)
     if (pHour)
         *pHour = now.GetHour();
 }
+
+bool CPlaylistCommand::SetFileName(const std::string&)
+{
+    return false;
+}
+
+std::shared_ptr<CAudioFileHeader> CPlaylistCommand::GetAudioInfo(int)
+{
+    return nullptr;
+}

@@ -10,6 +10,7 @@
 #include <string>
 
 struct AUTOMATION_SERVICES;
+class CAudioFileHeader;
 struct PLAYOUT_SERVERS;
 class CPlaylist;
 
@@ -100,6 +101,10 @@ public:
     virtual int WriteTaggedRecord(RecordBuffer& buffer, int& position);
     // The label text of a Label line; false for any other line.
     virtual bool GetLabelText(std::string& text) const;
+    // A play line's file (a path or a cut name); false for a line that keeps no file.
+    virtual bool SetFileName(const std::string& path);
+    // The metadata header of a play line's cut; null for a line without one.
+    virtual std::shared_ptr<CAudioFileHeader> GetAudioInfo(int nLine);
 
     void Advance();
     void AdvanceToLine(int nLine);

@@ -77,7 +77,10 @@ bool CStartBeforeEndDlg::OnOk(int64_t n64NowMsOfDay)
     case kResumeAndEndAt: result = nResume - n64NowMsOfDay / 1000; break;
     default: break;
     }
-    // Nothing starts after its own end or before its beginning.
-    m_nResultSeconds = static_cast<int>(std::clamp<int64_t>(result, 0, std::max(0, m_nLengthSeconds)));
+    // Nothing starts after its own end, nor before its beginning when its length is known (an
+    // item not yet measured has length 0 and keeps the offset asked for).
+    if (m_nLengthSeconds > 0)
+        result = std::min<int64_t>(result, m_nLengthSeconds);
+    m_nResultSeconds = static_cast<int>(std::clamp<int64_t>(result, 0, 24 * 3600));
     return true;
 }

@@ -13,6 +13,7 @@
 #include "automation/CCommandLoad.h"
 #include "automation/CCommandReturnSub.h"
 #include "automation/CCommandPlaceholder.h"
+#include "automation/CCommandScheduledBreak.h"
 #include "automation/CCommandSegue.h"
 #include "automation/CCommandSkip.h"
 #include "automation/CCommandStop.h"
@@ -65,6 +66,9 @@ struct FACTORY
         makers[kTypeIfYear] = MakerOf<CCommandIfYear>();
         makers[kTypeLoad] = MakerOf<CCommandLoad>();
         makers[kTypeHotLoad] = MakerOf<CCommandHotLoad>();
+        makers[kTypeScheduledBreak] = MakerOf<CCommandScheduledBreak>();
+        makers[kTypeScheduledMusic] = MakerOf<CCommandScheduledMusic>();
+        makers[kTypeScheduledWebBreak] = MakerOf<CCommandScheduledWebBreak>();
     }
 
     int64_t NextCommandId()

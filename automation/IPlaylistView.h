@@ -3,8 +3,18 @@
 #include "automation/AutomationServices.h"
 
 #include <cstdint>
+#include <string>
 
 class CBufferedLog;
+
+// The deck's settings that AutoFill and the scheduled breaks follow, as the deck read them.
+struct DECK_AUTOFILL_SETTINGS
+{
+    std::string strAutoFillPath;          // "AutoFillPath", ending with a separator
+    bool bAllowDynamicAutoFill = false;   // "Allow Dynamic AutoFill"
+    int nScheduledBreakTolerance = 0;     // "Scheduled-Break-too-short-Tolerance-in-Seconds"
+    int nScheduledMusicSweepTolerance = 0; // "Scheduled-Music-sweep-too-short-Tolerance-in-Seconds"
+};
 
 // The deck window as its playlist and lines see it.
 class IPlaylistView
@@ -32,4 +42,7 @@ public:
     virtual bool IsVideoServerMode() const = 0;
     virtual PLAYOUT_SERVERS GetPlayoutServers() const = 0;
     virtual void ClearQueueMark() = 0;
+
+    // A window without AutoFill settings fills no breaks.
+    virtual DECK_AUTOFILL_SETTINGS GetAutoFillSettings() const { return {}; }
 };

@@ -3,6 +3,8 @@
 // against a plain walk that reads every file whole and looks for the word.
 #include "news/filelog/CFileLogFolder.h"
 
+#include "bench/BenchSeconds.h"
+
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -15,7 +17,8 @@ namespace
 constexpr int kStories = 10000;
 constexpr const char* kWord = "zebra";
 
-// The folder, made once per run and removed at exit; every 1000th story holds the word.
+// The folder, made once per run before anything is timed and removed at exit; every 1000th story
+// holds the word.
 struct STORY_FOLDER
 {
     STORY_FOLDER()
@@ -49,60 +52,95 @@ FileLogOwner QuietOwner()
     return owner;
 }
 
-void BM_ReferenceReadEveryFile(benchmark::State& state)
+// The reference: every story of the folder read whole and searched for the word (the index the
+// other steps leave beside them is no story).
+int ReadEveryFile()
 {
-    const auto& dir = Folder().dir;
+    int found = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(Folder().dir))
+    {
+        if (entry.path().filename() == CFileLogFolder::kIndexName)
+            continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        found += text.find(kWord) != std::string::npos;
+    }
+    return found;
+}
+
+// Each iteration times the reference and the engine's step one after the other, so that both see
+// the same machine; the counter is the engine's time over the reference's (the goal is at most
+// the limit given).
+template <typename Step>
+void MeasureAgainstReference(benchmark::State& state, const char* counter, Step step)
+{
+    double referenceSeconds = 0;
+    double stepSeconds = 0;
     for (auto _ : state)
     {
-        int found = 0;
-        for (const auto& entry : std::filesystem::directory_iterator(dir))
+        referenceSeconds += SecondsOf([] { benchmark::DoNotOptimize(ReadEveryFile()); });
+        if (!step(stepSeconds))
         {
-            std::ifstream in(entry.path(), std::ios::binary);
-            const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-            found += text.find(kWord) != std::string::npos;
+            state.SkipWithError("the engine's step failed");
+            return;
         }
-        benchmark::DoNotOptimize(found);
     }
+    state.counters["reference_ms"] = referenceSeconds / static_cast<double>(state.iterations()) * 1000;
+    state.counters["engine_ms"] = stepSeconds / static_cast<double>(state.iterations()) * 1000;
+    state.counters[counter] = stepSeconds / referenceSeconds;
+}
+
+void BM_ReferenceReadEveryFile(benchmark::State& state)
+{
+    Folder();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ReadEveryFile());
 }
 BENCHMARK(BM_ReferenceReadEveryFile)->Unit(benchmark::kMillisecond);
 
+// (a) The first index of the folder: every header read. Goal: ratio at most 1.
 void BM_FirstUpdateFileIndex(benchmark::State& state)
 {
-    for (auto _ : state)
-    {
-        state.PauseTiming();
+    Folder();
+    MeasureAgainstReference(state, "ratio_goal_1", [](double& seconds) {
         std::filesystem::remove(Folder().Index());
         CFileLogFolder folder(QuietOwner());
         folder.SetFolder(Folder().dir.string());
-        state.ResumeTiming();
-        benchmark::DoNotOptimize(folder.UpdateFileIndex());
-    }
+        bool updated = false;
+        seconds += SecondsOf([&] { updated = folder.UpdateFileIndex(); });
+        return updated && folder.GetIndex().GetCount() == kStories;
+    });
 }
 BENCHMARK(BM_FirstUpdateFileIndex)->Unit(benchmark::kMillisecond);
 
+// (b) A refresh with nothing changed: only the stories' status read. Goal: ratio at most 0.25.
 void BM_RefreshUnchanged(benchmark::State& state)
 {
+    Folder();
     CFileLogFolder folder(QuietOwner());
     folder.SetFolder(Folder().dir.string());
     folder.UpdateFileIndex();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(folder.UpdateFileIndex());
+    MeasureAgainstReference(state, "ratio_goal_0.25", [&](double& seconds) {
+        bool updated = false;
+        seconds += SecondsOf([&] { updated = folder.UpdateFileIndex(); });
+        return updated && folder.GetIndex().GetCount() == kStories;
+    });
 }
 BENCHMARK(BM_RefreshUnchanged)->Unit(benchmark::kMillisecond);
 
+// (c) A quick search inside the files for a word that a few stories hold. Goal: ratio at most 2.
 void BM_QuickSearchInsideFiles(benchmark::State& state)
 {
+    Folder();
     CFileLogFolder folder(QuietOwner());
     folder.SetFolder(Folder().dir.string());
     folder.UpdateFileIndex();
     folder.m_strSearchText = kWord;
     folder.m_bSearchInsideFiles = true;
-    for (auto _ : state)
-    {
-        folder.Search();
-        if (folder.m_nFilesFound != kStories / 1000)
-            state.SkipWithError("wrong number of stories found");
-    }
+    MeasureAgainstReference(state, "ratio_goal_2", [&](double& seconds) {
+        seconds += SecondsOf([&] { folder.Search(); });
+        return folder.m_nFilesFound == kStories / 1000;
+    });
 }
 BENCHMARK(BM_QuickSearchInsideFiles)->Unit(benchmark::kMillisecond);
 

@@ -128,8 +128,11 @@ void CCommaDelimit::Sort()
     keys.reserve(m_lines.size());
     for (const char* line : m_lines)
         keys.push_back(MakeSortKey(line));
-    std::stable_sort(keys.begin(), keys.end(),
-                     [](const SortKey& a, const SortKey& b) { return CompareKeys(a, b) < 0; });
+    const auto before = [](const SortKey& a, const SortKey& b) { return CompareKeys(a, b) < 0; };
+    // An index is mostly loaded as its last save wrote it, already in order.
+    if (std::is_sorted(keys.begin(), keys.end(), before))
+        return;
+    std::stable_sort(keys.begin(), keys.end(), before);
     for (size_t i = 0; i < keys.size(); ++i)
         m_lines[i] = const_cast<char*>(keys[i].line);
 }

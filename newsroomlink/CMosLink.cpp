@@ -156,6 +156,8 @@ bool CMosLink::RequestMosRunningOrder(std::string roId, bool bAllItems)
 {
     m_lists.ClearRunDowns();
     m_lists.m_bMosPlaceHoldersOnly = !bAllItems;
+    // A picker opened now waits for this running order instead of offering the last one's items.
+    m_lists.m_nPlaceHoldersTick = 0;
     QueueNcsMessage(fmt::sprintf("<roReq><roID>%s</roID></roReq>", roId), 1, 0, nullptr);
     return true;
 }
@@ -229,6 +231,13 @@ void CMosLink::HandleMosCommand(const std::string& message)
         SendMosReply(MosAckBody(""), messageId);
         QueueMosMessage("<mosListAll><mosObj></mosObj></mosListAll>", 2, 0, nullptr);
     }
+    else if (XmlHasEmptyTag(message, "reqMachInfo", nullptr))
+    {
+        // The MOS protocol asks for the machine information on this port; it is answered here
+        // as on the upper port.
+        m_log.WriteMosLog("Got Incoming reqMachInfo command.", socket, message);
+        SendMosReply(MachineInfoBody(now), messageId);
+    }
     else if (MosHasElement(message, "mosObjCreate"))
     {
         m_log.WriteMosLog("Got Incoming mosObjCreate command.", socket, message);
@@ -241,6 +250,12 @@ void CMosLink::HandleMosCommand(const std::string& message)
         m_log.WriteMosLog("Got an unknown Incoming command.", socket, message);
         SendMosReply(MosPlainAckBody(), messageId);
     }
+}
+
+std::string CMosLink::MachineInfoBody(const CTime& now) const
+{
+    return MosMachineInfoBody({m_settings.strVersion, m_settings.nSerialNumber, m_settings.strMosId, now,
+                               m_settings.startTime, m_settings.strMosRevision});
 }
 
 void CMosLink::HandleNcsCommand(const std::string& message)
@@ -266,9 +281,7 @@ void CMosLink::HandleNcsCommand(const std::string& message)
     }
     if (XmlHasEmptyTag(message, "reqMachInfo", nullptr))
     {
-        SendNcsReply(MosMachineInfoBody({m_settings.strVersion, m_settings.nSerialNumber, m_settings.strMosId, now,
-                                         m_settings.startTime, m_settings.strMosRevision}),
-                     messageId);
+        SendNcsReply(MachineInfoBody(now), messageId);
         return;
     }
     m_log.WriteMosLog("Unknown Incoming command.", socket, message);

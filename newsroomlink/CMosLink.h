@@ -106,9 +106,9 @@ public:
     // Asks the NCS for its running orders; the rundown list is emptied at once and the answer
     // fills it on a later pass.
     void RequestMosRunningOrderList();
-    // Asks the NCS for one running order; the rundown list is emptied, and without bAllItems the
-    // answer keeps only placeholders. The identifier is a copy: it may be a rundown's own. True in
-    // every case.
+    // Asks the NCS for one running order; the rundown list is emptied and the placeholder list's
+    // tick goes to 0 until the answer, and without bAllItems the answer keeps only placeholders.
+    // The identifier is a copy: it may be a rundown's own. True in every case.
     bool RequestMosRunningOrder(std::string roId, bool bAllItems);
     // The automation deck's request: the placeholder list's tick goes to 0 so the deck sees the
     // answer arrive; every item of this device is kept and no list is emptied.
@@ -149,6 +149,7 @@ private:
 
     void HandleMosCommand(const std::string& message);
     void HandleNcsCommand(const std::string& message);
+    std::string MachineInfoBody(const CTime& now) const;
     // A mosAck with a known status is logged; false for one with another status (or none at all).
     bool LogMosAck(const std::string& message, const CMyAsyncSocket* pSocket);
 

@@ -4,27 +4,40 @@
 
 #include <curl/curl.h>
 
+#include <cstdlib>
 #include <memory>
 
 namespace
 {
 
-size_t AppendAnswer(char* data, size_t size, size_t count, void* pAnswer)
+struct ANSWER_BUFFER
 {
-    static_cast<std::string*>(pAnswer)->append(data, size * count);
-    return size * count;
+    std::string& text;
+    size_t nLimit;
+};
+
+// Returning less than was handed ends the transfer: an answer past the limit is dropped.
+size_t AppendAnswer(char* data, size_t size, size_t count, void* pBuffer)
+{
+    ANSWER_BUFFER& buffer = *static_cast<ANSWER_BUFFER*>(pBuffer);
+    const size_t bytes = size * count;
+    if (buffer.text.size() + bytes > buffer.nLimit)
+        return 0;
+    buffer.text.append(data, bytes);
+    return bytes;
 }
 
-// True when the address names a port of its own.
-bool NamesPort(const std::string& url)
+// The address's part, or empty when it has none or cannot be read.
+std::string UrlPart(const std::string& url, CURLUPart what, unsigned flags = 0)
 {
     std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> parts(curl_url(), &curl_url_cleanup);
-    char* port = nullptr;
+    char* text = nullptr;
     if (!parts || curl_url_set(parts.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK ||
-        curl_url_get(parts.get(), CURLUPART_PORT, &port, 0) != CURLUE_OK)
-        return false;
-    curl_free(port);
-    return true;
+        curl_url_get(parts.get(), what, &text, flags) != CURLUE_OK)
+        return {};
+    std::string part = text;
+    curl_free(text);
+    return part;
 }
 
 // Failures before a trusted connection stood: the only ones the fetches report.
@@ -59,6 +72,17 @@ std::string Member(const std::string& members, const char* name)
 }
 
 } // namespace
+
+int RundownCreatorPort(const std::string& server, int port)
+{
+    const std::string named = UrlPart(server, CURLUPART_PORT);
+    if (!named.empty())
+        return std::atoi(named.c_str());
+    if (UrlPart(server, CURLUPART_SCHEME).empty())
+        return 0;
+    const bool https = UrlPart(server, CURLUPART_SCHEME) == "https";
+    return https && port == 80 ? 443 : port;
+}
 
 bool RundownCreatorObjectAdmitted(const std::string& status, int mode)
 {
@@ -107,9 +131,8 @@ RundownCreatorExchange CRundownCreatorLink::Exchange(const std::string& actionAn
     const std::string url = RequestUrl(actionAndParameters);
     CURL* handle = curl.get();
     curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
-    if (!NamesPort(m_settings.strServer))
-        curl_easy_setopt(handle, CURLOPT_PORT, static_cast<long>(m_settings.nPort));
-    curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(handle, CURLOPT_PORT, static_cast<long>(RundownCreatorPort(m_settings.strServer, m_settings.nPort)));
+    curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "https");
     curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!m_settings.strCaFile.empty())
@@ -118,7 +141,8 @@ RundownCreatorExchange CRundownCreatorLink::Exchange(const std::string& actionAn
     curl_easy_setopt(handle, CURLOPT_TIMEOUT, m_settings.nTransferTimeoutSeconds);
     curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &AppendAnswer);
-    curl_easy_setopt(handle, CURLOPT_WRITEDATA, &answer);
+    ANSWER_BUFFER buffer{answer, m_settings.nMaxAnswerBytes};
+    curl_easy_setopt(handle, CURLOPT_WRITEDATA, &buffer);
 
     const CURLcode code = curl_easy_perform(handle);
     if (code != CURLE_OK)

@@ -7,15 +7,22 @@
 // What the Rundown Creator requests need, from section "RundownCreator" of the user's settings.
 struct RUNDOWN_CREATOR_SETTINGS
 {
-    std::string strServer; // the API script's address; its host, scheme and port when it names one
-    int nPort = 80;        // used only when the address names no port
+    std::string strServer; // the API script's https address; its host and port when it names one
+    int nPort = 80;        // used only when the address names no port (80: https's own, below)
     std::string strApiKey;
     std::string strApiToken;
     // Certificates to check the server against in place of the system's; empty: the system's.
     std::string strCaFile;
     long nConnectTimeoutSeconds = 10;
     long nTransferTimeoutSeconds = 30;
+    // An answer that grows past this is no answer: a rundown answer is far smaller.
+    size_t nMaxAnswerBytes = 16 * 1024 * 1024;
 };
+
+// The port a request goes to: the one the address names; else "Port", except that the setting's
+// default 80 stands for https's own 443, since the API is served over https only. 0 for an
+// address that cannot be read.
+int RundownCreatorPort(const std::string& server, int port);
 
 // How one exchange ended: no connection could be had, the request went out but no usable answer
 // came back, or the answer text arrived.
@@ -31,8 +38,8 @@ enum class RundownCreatorExchange
 bool RundownCreatorObjectAdmitted(const std::string& status, int mode);
 
 // The Rundown Creator web API: one HTTPS GET per fetch, the JSON answer read as plain text into
-// the newsroom lists. Every value put into the query is percent-encoded, certificates are checked
-// and the request address (it carries the key) is never written out.
+// the newsroom lists. Every value put into the query is percent-encoded, only https is spoken (the
+// query carries the key), certificates are checked and the request address is never written out.
 class CRundownCreatorLink
 {
 public:

@@ -1,5 +1,6 @@
 #include "newsroomlink/MosMessages.h"
 
+#include "core/MakerAddresses.h"
 #include "core/XmlTagSearch.h"
 #include "newsroomlink/NewsroomLists.h"
 
@@ -200,16 +201,25 @@ std::string EscapeMosText(const std::string& text)
     return escaped;
 }
 
-// Where the object's proxy and metadata paths point: the maker's site.
-constexpr const char* kMakerAddress = "https://www.quillaton.example/";
-constexpr const char* kMosSchema = "http://www.mosprotocol.com/schemas/MOSAXML2.08";
+std::string ObjectIdText(const MOS_OBJECT_ANNOUNCEMENT& object)
+{
+    return object.bObjectIdFromNewsroom ? object.strObjectId : EscapeMosText(object.strObjectId);
+}
+
+std::string AbstractText(const MOS_OBJECT_ANNOUNCEMENT& object)
+{
+    return object.bAbstractFromNewsroom ? object.strAbstract : EscapeMosText(object.strAbstract);
+}
+
+// Where the MOS protocol publishes its 2.8 external-metadata schema.
+constexpr const char* kMosSchema = "http://MOSA4.com/mos/supported_schemas/MOSAXML2.08";
 
 } // namespace
 
 std::string MosObjBody(const MOS_OBJECT_ANNOUNCEMENT& object)
 {
-    const std::string objectId = object.bFromNewsroom ? object.strObjectId : EscapeMosText(object.strObjectId);
-    const std::string abstract = object.bFromNewsroom ? object.strAbstract : EscapeMosText(object.strAbstract);
+    const std::string objectId = ObjectIdText(object);
+    const std::string abstract = AbstractText(object);
     const std::string stamp = MosTimeText(object.time);
     return fmt::sprintf(
         "<mosObj><objID>%s</objID><objSlug>%s</objSlug><mosAbstract>%s</mosAbstract><objGroup>QuillatonGroup</objGroup>"
@@ -223,15 +233,16 @@ std::string MosObjBody(const MOS_OBJECT_ANNOUNCEMENT& object)
         "<TextTime>60</TextTime><ModBy>QUILLATON</ModBy><Approved>0</Approved><Creator>QUILLATON</Creator>"
         "</mosPayload></mosExternalMetadata></mosObj>",
         objectId, EscapeMosText(object.strSlug.substr(0, 127)), abstract, "NEW", EscapeMosText(object.strPath),
-        kMakerAddress, kMakerAddress, stamp, stamp, kMosSchema, fmt::sprintf("%04d%02d%02d%02d%02d%02d", object.time.GetYear(), object.time.GetMonth(),
+        kMakerWebSite, kMakerWebSite, stamp, stamp, kMosSchema, fmt::sprintf("%04d%02d%02d%02d%02d%02d", object.time.GetYear(), object.time.GetMonth(),
                      object.time.GetDay(), object.time.GetHour(), object.time.GetMinute(), object.time.GetSecond()));
 }
 
-std::string MosElementStatBody(const std::string& roId, const std::string& storyId, const std::string& itemId,
-                               const std::string& objectId, const std::string& abstract, const CTime& time)
+std::string MosElementStatBody(const NM_PLACE_HOLDER& placeHolder, const MOS_OBJECT_ANNOUNCEMENT& object,
+                               const CTime& time)
 {
     return fmt::sprintf("<roElementStat element = \"ITEM\"><roID>%s</roID><storyID>%s</storyID><itemID>%s</itemID>"
                         "<objID>%s</objID><mosAbstract>%s</mosAbstract><status>READY</status><time>%s</time>"
                         "</roElementStat>",
-                        roId, storyId, itemId, objectId, abstract, MosTimeText(time));
+                        placeHolder.RunningOrderId, placeHolder.StoryId, placeHolder.ItemId, ObjectIdText(object),
+                        AbstractText(object), MosTimeText(time));
 }

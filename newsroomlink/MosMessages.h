@@ -5,6 +5,7 @@
 #include <string>
 
 class CNewsroomLists;
+struct NM_PLACE_HOLDER;
 
 // Texts of the MOS link: the envelope, the answers' bodies and the parsing of the two
 // running-order answers. Element values are cut out by the plain tag search, without entity
@@ -55,20 +56,24 @@ void ParseMosRunningOrder(const std::string& message, const std::string& mosId, 
                           uint64_t now);
 
 // What the video ingest announces of a new video: the object and, for a running order's
-// placeholder, the item's new status. Texts from local sources (the slug, the path) are escaped;
-// those taken from the newsroom's answers (object ID, abstract, running order, story and item
-// IDs) are XML text already and go in unchanged, as bFromNewsroom says for objID and mosAbstract.
+// placeholder, the item's new status. Texts from local sources (the slug, the path, a name made
+// for the file) are escaped; those taken from the newsroom's answers (a placeholder's object ID
+// and abstract, its running order, story and item IDs) are XML text already and go in unchanged.
+// objID and mosAbstract each say where they came from: a placeholder's object ID may go with
+// the slug as the abstract.
 struct MOS_OBJECT_ANNOUNCEMENT
 {
     std::string strObjectId;
-    std::string strSlug;        // the file's slug; the first 127 characters are sent
+    std::string strSlug;     // the file's slug; the first 127 characters are sent
     std::string strAbstract;
-    bool bFromNewsroom = false; // objID and mosAbstract came from a placeholder
+    bool bObjectIdFromNewsroom = false;
+    bool bAbstractFromNewsroom = false;
     std::string strPath;
-    CTime time;                 // the ingest's time stamp
+    CTime time;              // the ingest's time stamp
 };
 // The mosObj body, for the lower-port queue.
 std::string MosObjBody(const MOS_OBJECT_ANNOUNCEMENT& object);
-// The roElementStat body marking the placeholder's item READY, for the upper-port queue.
-std::string MosElementStatBody(const std::string& roId, const std::string& storyId, const std::string& itemId,
-                               const std::string& objectId, const std::string& abstract, const CTime& time);
+// The roElementStat body marking the placeholder's item READY, for the upper-port queue: the
+// placeholder's running order, story and item, the announced object's objID and mosAbstract.
+std::string MosElementStatBody(const NM_PLACE_HOLDER& placeHolder, const MOS_OBJECT_ANNOUNCEMENT& object,
+                               const CTime& time);

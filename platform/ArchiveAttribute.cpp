@@ -28,6 +28,13 @@ bool GetArchiveAttribute(const std::string& path, bool& set)
     return true;
 }
 
+void GetArchiveAttributeOf(int fd, const struct stat& status, bool& set)
+{
+    char value[64];
+    const ssize_t length = ::fgetxattr(fd, kClearedAt, value, sizeof value);
+    set = length <= 0 || std::string(value, static_cast<size_t>(length)) != Stamp(status);
+}
+
 bool SetArchiveAttribute(const std::string& path, bool set)
 {
     const std::string resolved = ResolvePath(path);

@@ -79,6 +79,11 @@ int TakeShareMarks(int fd, bool reads, bool writes, FileShare share)
 
 int OpenShared(const std::string& path, int flags, FileShare share, unsigned mode)
 {
+    return OpenSharedAt(AT_FDCWD, ResolvePath(path).c_str(), flags, share, nullptr, mode);
+}
+
+int OpenSharedAt(int dirFd, const char* name, int flags, FileShare share, struct stat* status, unsigned mode)
+{
     const int access = flags & O_ACCMODE;
     if (access == O_WRONLY)
     {
@@ -87,11 +92,13 @@ int OpenShared(const std::string& path, int flags, FileShare share, unsigned mod
         return -1;
     }
     const bool truncate = (flags & O_TRUNC) != 0;
-    const int fd = ::open(ResolvePath(path).c_str(), (flags & ~O_TRUNC) | O_CLOEXEC, static_cast<mode_t>(mode));
+    const int fd = ::openat(dirFd, name, (flags & ~O_TRUNC) | O_CLOEXEC, static_cast<mode_t>(mode));
     if (fd < 0)
         return -1;
     struct stat st{};
     int error = ::fstat(fd, &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : 0;
+    if (status)
+        *status = st;
     if (!error)
         error = TakeShareMarks(fd, true, access == O_RDWR, share);
     if (!error && truncate && ::ftruncate(fd, 0) != 0)

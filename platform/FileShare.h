@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+struct stat;
+
 // What an open of a shared data file denies to other opens, as the station's record files expect
 // of the file system: a file opened exclusively cannot be opened again until it is closed, and an
 // exclusive open is refused while anyone else has the file open.
@@ -27,6 +29,10 @@ inline constexpr int kSharingViolation = EBUSY;
 // takes the share marks. A truncation waits until the marks are held, so a refused open never
 // cuts a file that someone else is using. Returns the descriptor, or -1 with errno set.
 int OpenShared(const std::string& path, int flags, FileShare share, unsigned mode = 0666);
+// OpenShared of a name inside an open folder, as a listing of that folder gives it (no path
+// mapping); the status of the opened file goes to status when one is given.
+int OpenSharedAt(int dirFd, const char* name, int flags, FileShare share, struct stat* status = nullptr,
+                 unsigned mode = 0666);
 
 // A non-blocking exclusive lock of a byte range of this open file: 0, or the errno of the failure
 // (EAGAIN when another open holds part of the range).

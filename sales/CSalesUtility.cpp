@@ -17,11 +17,26 @@ constexpr const char* kSmartDialSection = "SalesSmartDial";
 } // namespace
 
 CSalesUtility::CSalesUtility(const SalesConfig* config, SalesApplication& app)
-    : m_pConfig(config), m_settings(app.settings), m_app(app)
+    : m_pConfig(config), m_settings(app.settings), m_app(app),
+      m_dbConnection(m_settings.strSalesDatabasePath, app.prompts)
 {
+    for (QvADO::CADO* table : {static_cast<QvADO::CADO*>(&m_contactTable), static_cast<QvADO::CADO*>(&m_profileTable),
+                               static_cast<QvADO::CADO*>(&m_agencyTable), static_cast<QvADO::CADO*>(&m_pitchTable)})
+        table->m_prompts = app.prompts;
 }
 
-CSalesUtility::~CSalesUtility() = default;
+CSalesUtility::~CSalesUtility()
+{
+    if (m_dbConnection.m_bConnected)
+    {
+        // The tables let go of the connection first, so that closing it finds nothing in use.
+        for (QvADO::CADO* table : {static_cast<QvADO::CADO*>(&m_contactTable),
+                                   static_cast<QvADO::CADO*>(&m_profileTable),
+                                   static_cast<QvADO::CADO*>(&m_agencyTable), static_cast<QvADO::CADO*>(&m_pitchTable)})
+            table->m_pConnection.reset();
+        m_dbConnection.Disconnect();
+    }
+}
 
 void CSalesUtility::RefreshSmartDialSettings()
 {

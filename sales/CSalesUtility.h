@@ -3,6 +3,13 @@
 #include "platform/COleDateTime.h"
 #include "sales/CallerStats.h"
 #include "sales/SalesSettings.h"
+#include "sales/contacts/CDavContact.h"
+#include "sales/contacts/CDavSession.h"
+#include "sales/db/CSalesADOAgency.h"
+#include "sales/db/CSalesContactADO.h"
+#include "sales/db/CSalesDatabaseConnectUtility.h"
+#include "sales/db/CSalesPitchADO.h"
+#include "sales/db/CSalesProfileADO.h"
 
 #include <cstdint>
 #include <ctime>
@@ -109,6 +116,27 @@ public:
     // the account and the time; on OK the folder is remembered for the run and the new file opened.
     void RecordAccountAudio(const std::string& accountName);
 
+    // Brings the account's ContactData row and its PitchData rows up to date in the sales
+    // database (CSalesUtilityDatabase.cpp), all in one transaction: a failure leaves the database
+    // as it was. Connects on the first call and keeps the connection for the object's life.
+    void CopyRecordToDatabase(const SalesEntry& record);
+
+    // The exchange of accounts with the user's address book and calendar
+    // (CSalesUtilityContacts.cpp), set up in [Sales Contacts]. ConnectOutlook readies the session
+    // and checks that the server answers: 1, or 0 after telling the user.
+    int ConnectOutlook(CDavSession& session);
+    // The card whose customer ID is the account's record number: 1 and the contact holds it.
+    int FindOutlookContact(const CDavSession& session, CDavContact& contact, const SalesEntry& record);
+    // 1 when a card has the account's name as its company.
+    int FindOutlookContactByCompany(const CDavSession& session, const SalesEntry& record);
+    // Writes the account as a new card, or with update 1 over its own card (asking first when the
+    // card's company is another name); the card's other properties stay.
+    void ExportContactToOutlook(const CDavSession& session, const SalesEntry& record, int update);
+    // Copies the account's card back into the record, asking first when the company differs.
+    void ImportContactFromOutlook(const CDavSession& session, SalesEntry& record);
+    // Replaces the account's call-back event with one at its call-back time, 5 minutes long.
+    void AddCallbackAppointment(const CDavSession& session, const SalesEntry& record);
+
     SalesSmartDialState& GetSmartDialState() { return m_smartDial; }
     const SalesSettings& GetSettings() const { return m_settings; }
     const SalesConfig* GetConfig() const { return m_pConfig; }
@@ -144,6 +172,11 @@ private:
     const SalesConfig* m_pConfig;
     SalesSettings m_settings;
     SalesApplication& m_app;
-    // The sales database's four tables and its connection join here; the connection is
-    // disconnected on destruction when it was connected.
+    // The sales database's tables and its connection, connected by the first copy of an account
+    // and disconnected on destruction.
+    CSalesContactADO m_contactTable;
+    CSalesProfileADO m_profileTable;
+    CSalesADOAgency m_agencyTable;
+    CSalesPitchADO m_pitchTable;
+    CSalesDatabaseConnectUtility m_dbConnection;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sales/SalesSettings.h"
+#include "sales/db/SalesDbPrompts.h"
 
 #include <cstdint>
 #include <ctime>
@@ -36,6 +37,8 @@ struct SalesApplication
     std::string strVersionText;
     // Task-modal messages of the utility objects to the user.
     std::function<void(const std::string& text)> showMessage;
+    // Captioned boxes and Yes/No questions of the sales database and the contact exchange.
+    SalesDbPrompts prompts;
     // The bytes free on the volume that holds a path; the platform's unless a test sets one.
     std::function<bool(const std::string& path, uint64_t& freeBytes)> freeSpace;
 };

@@ -59,6 +59,15 @@ struct SalesSettings
     // The current user's settings file; its folder is the user's personal folder, under which
     // the reports go to "files".
     std::string strUserSettingsFile;
+    // The sales database file ("SalesData.sqlite" in the [SalesDatabase] "Masterdb-location"
+    // folder); empty when no database is configured.
+    std::string strSalesDatabasePath;
+    // The address book and calendar the accounts are exchanged with ([Sales Contacts]): the
+    // collections' URLs and the login; an empty URL means not configured.
+    std::string strAddressBookUrl;
+    std::string strCalendarUrl;
+    std::string strContactsUser;
+    std::string strContactsPassword;
 
     SalesSettings() { strCustomPitches.fill(kUnusedCustomPitch); }
 };

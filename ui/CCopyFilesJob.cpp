@@ -61,7 +61,7 @@ int CopyPercent(uint64_t part, uint64_t whole)
 void CCopyFilesJob::AddFile(const std::string& source, const std::string& destination, const void* pHeader,
                             uint32_t nHeaderLength, bool bSkipIfIdentical)
 {
-    const FILE_STATUS s = ReadStatus(source), d = ReadStatus(destination);
+    const FILE_STATUS s = ReadStatus(source);
     if (bSkipIfIdentical && AreIdentical(source, destination))
         return;
     FILE_ENTRY entry{source, destination, {}};
@@ -73,8 +73,8 @@ void CCopyFilesJob::AddFile(const std::string& source, const std::string& destin
     m_files.push_back(std::move(entry));
     if (s.bFound)
         m_nTotalBytes += s.size;
-    if (d.bFound)
-        RemoveFile(destination);
+    // An existing destination stays until its complete copy replaces it, so a refused, failed
+    // or cancelled copy never loses the older file.
 }
 
 COPY_PROGRESS CCopyFilesJob::GetProgress() const

@@ -57,7 +57,7 @@ public:
     void SetSettings(COPY_FILES_SETTINGS settings) { m_settings = std::move(settings); }
 
     // Adds one file unless bSkipIfIdentical and the destination has the source's time and size.
-    // An existing destination is deleted at once, so a later failure leaves none. The header
+    // An existing destination stays until the copy that replaces it is complete. The header
     // block, when given, is copied and written before the file's contents.
     void AddFile(const std::string& source, const std::string& destination, const void* pHeader,
                  uint32_t nHeaderLength, bool bSkipIfIdentical);

@@ -1,6 +1,7 @@
 #include "automation/ui/CMallowbyViewWindow.h"
 
 #include "automation/CMallowbyView.h"
+#include "automation/ui/DeckMenus.h"
 
 #include <QAbstractEventDispatcher>
 #include <QAbstractTableModel>
@@ -9,14 +10,18 @@
 #include <QEvent>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QStatusBar>
 #include <QTableView>
 #include <QTimer>
+#include <QToolBar>
 #include <QVBoxLayout>
 
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cstring>
 
 // The deck's lines as rows and its shown columns, texts asked of each line when painted.
 class DeckLinesModel : public QAbstractTableModel
@@ -82,6 +87,24 @@ private:
     CMallowbyView& m_deck;
 };
 
+namespace
+{
+// The list's font from its stored description: a negative height is the character height in
+// pixels, a positive one the cell height.
+QFont ListFontOf(const LOGFONT& stored)
+{
+    QFont font(QString::fromUtf8(stored.lfFaceName, static_cast<int>(strnlen(stored.lfFaceName, LF_FACESIZE))));
+    if (stored.lfHeight != 0)
+        font.setPixelSize(std::abs(stored.lfHeight));
+    if (stored.lfWeight != 0)
+        font.setWeight(static_cast<QFont::Weight>(std::clamp(static_cast<int>(stored.lfWeight), 1, 1000)));
+    font.setItalic(stored.lfItalic != 0);
+    font.setUnderline(stored.lfUnderline != 0);
+    font.setStrikeOut(stored.lfStrikeOut != 0);
+    return font;
+}
+} // namespace
+
 CMallowbyViewWindow::CMallowbyViewWindow(CMallowbyView& deck, TickSource appTick, QWidget* pParent)
     : QWidget(pParent), m_deck(deck), m_appTick(std::move(appTick)), m_pModel(new DeckLinesModel(deck, this)),
       m_pTable(new QTableView(this)), m_pStatusBar(new QStatusBar(this)), m_pTimer(new QTimer(this))
@@ -89,6 +112,8 @@ CMallowbyViewWindow::CMallowbyViewWindow(CMallowbyView& deck, TickSource appTick
     m_pTable->setModel(m_pModel);
     m_pTable->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_pTable->setShowGrid(deck.m_bDisplayGridLines);
+    if (deck.m_bUserSelectableFonts)
+        m_pTable->setFont(ListFontOf(deck.m_listFont));
     m_pTable->verticalHeader()->hide();
     // The start-time column is one pixel wide unless the user widens it.
     m_pTable->horizontalHeader()->setMinimumSectionSize(0);
@@ -160,6 +185,93 @@ QAction* CMallowbyViewWindow::Action(int nId) const
 {
     const auto found = m_actions.find(nId);
     return found == m_actions.end() ? nullptr : found->second;
+}
+
+QAction* CMallowbyViewWindow::MenuAction(int nId) const
+{
+    const auto found = m_menuActions.find(nId);
+    return found == m_menuActions.end() ? nullptr : found->second;
+}
+
+void CMallowbyViewWindow::BuildMenus(bool bVideoMode, bool bAutomationOnly, HostCommand host)
+{
+    m_host = std::move(host);
+    m_pMenuBar = new QMenuBar(this);
+    std::map<std::string, QMenu*> popups;
+    for (const DECK_MENU_ITEM& item : DeckMenuItems())
+    {
+        if (((item.nFlags & kDeckMenuVideoOnly) && !bVideoMode) || IsDeckPopupDeleted(item.pszPopup, bVideoMode) ||
+            IsDeckCommandDeleted(item.nId, bVideoMode, bAutomationOnly))
+            continue;
+        QMenu*& pPopup = popups[item.pszPopup];
+        if (!pPopup)
+        {
+            pPopup = m_pMenuBar->addMenu(QString::fromUtf8(item.pszPopup));
+            connect(pPopup, &QMenu::aboutToShow, this, &CMallowbyViewWindow::UpdateMenuStates);
+        }
+        else if (item.nFlags & kDeckMenuSeparatorBefore)
+            pPopup->addSeparator();
+        const char* pszCaption = bVideoMode && item.pszVideoCaption ? item.pszVideoCaption : item.pszCaption;
+        QAction* pAction = pPopup->addAction(QString::fromUtf8(pszCaption));
+        pAction->setCheckable((item.nFlags & kDeckMenuCheckable) != 0);
+        const int nId = item.nId;
+        connect(pAction, &QAction::triggered, this, [this, nId] {
+            if (!OnCommand(nId) && m_host)
+                m_host(nId, true);
+        });
+        m_menuActions[nId] = pAction;
+    }
+
+    m_pToolBar = new QToolBar(this);
+    for (const DECK_TOOL_BUTTON& button : DeckToolButtons(bVideoMode))
+    {
+        // A button whose command has a key shares the key's action.
+        QAction* pAction = Action(button.nId);
+        if (!pAction)
+        {
+            pAction = new QAction(this);
+            const int nId = button.nId;
+            connect(pAction, &QAction::triggered, this, [this, nId] {
+                if (!OnCommand(nId) && m_host)
+                    m_host(nId, true);
+            });
+        }
+        pAction->setIconText(QString::fromUtf8(button.pszTip).section(' ', 0, 0));
+        pAction->setToolTip(QString::fromUtf8(button.pszTip));
+        pAction->setStatusTip(QString::fromUtf8(button.pszPrompt));
+        m_pToolBar->addAction(pAction);
+        m_toolActions[button.nId] = pAction;
+    }
+    if (auto* pLayout = qobject_cast<QVBoxLayout*>(layout()))
+    {
+        pLayout->setMenuBar(m_pMenuBar);
+        pLayout->insertWidget(0, m_pToolBar);
+    }
+    UpdateMenuStates();
+}
+
+bool CMallowbyViewWindow::IsCommandEnabled(int nId) const
+{
+    const bool bRunning = m_deck.IsRunning();
+    const bool bStopPending = m_deck.Playlist().m_bStopPending != 0;
+    switch (nId)
+    {
+    case ID_START: return !bRunning;
+    case ID_START_KEY: return (!bRunning && !bStopPending) || m_deck.m_bPaused;
+    case ID_STOP: return bRunning;
+    case ID_STOP_KEY:
+    case ID_FADE_TO_STOP: return bRunning && !bStopPending;
+    case ID_STEP: return !bRunning;
+    case ID_START_BEFORE_END: return true;
+    default: return m_host && m_host(nId, false);
+    }
+}
+
+void CMallowbyViewWindow::UpdateMenuStates()
+{
+    for (auto* pActions : {&m_menuActions, &m_toolActions})
+        for (const auto& [nId, pAction] : *pActions)
+            pAction->setEnabled(IsCommandEnabled(nId));
 }
 
 void CMallowbyViewWindow::StartTimer()
@@ -253,13 +365,15 @@ void CMallowbyViewWindow::UpdateTitle()
     const std::string state = m_deck.IsRunning() ? "Running" : "Stopped";
     setWindowTitle(QString::fromStdString(
         fmt::format("Automation Deck {} - {} - {}", m_deck.GetDeckIndex() + 1, m_deck.Playlist().m_strName, state)));
+    // A start or stop changes which run commands the keys, menus and buttons offer.
+    UpdateControls();
 }
 
 void CMallowbyViewWindow::UpdateControls()
 {
-    const bool bRunning = m_deck.IsRunning();
-    m_actions[ID_START_KEY]->setEnabled(!bRunning || m_deck.m_bPaused);
-    m_actions[ID_STOP_KEY]->setEnabled(bRunning);
+    for (const auto& [nId, pAction] : m_actions)
+        pAction->setEnabled(IsCommandEnabled(nId));
+    UpdateMenuStates();
 }
 
 void CMallowbyViewWindow::SyncColumnWidths()

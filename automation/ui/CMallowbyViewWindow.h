@@ -12,9 +12,11 @@
 class CMallowbyView;
 class QAction;
 class QLabel;
+class QMenuBar;
 class QStatusBar;
 class QTableView;
 class QTimer;
+class QToolBar;
 class DeckLinesModel;
 
 // The automation deck's window: the 2400 lines of its playlist in a list, the ten status panes,
@@ -37,6 +39,9 @@ public:
     static constexpr std::array<int, 9> kPaneIds{3542, 3543, 3544, 3539, 4225, 3535, 3536, 3537, 3538};
 
     using TickSource = std::function<uint64_t()>;
+    // The host's part of the menus (closing, the other decks and programs, the newsroom): with
+    // bRun false only whether it handles the command, with bRun true it runs it.
+    using HostCommand = std::function<bool(int nId, bool bRun)>;
 
     CMallowbyViewWindow(CMallowbyView& deck, TickSource appTick, QWidget* pParent = nullptr);
     ~CMallowbyViewWindow() override;
@@ -45,6 +50,15 @@ public:
     void StartTimer();
     // A run-control command by its id; false for any other id.
     bool OnCommand(int nId);
+    // The deck's menu bar and toolbar for the mode. A command that neither the window nor the
+    // host handles yet stays in its place, disabled.
+    void BuildMenus(bool bVideoMode, bool bAutomationOnly, HostCommand host);
+    // Enables the menu entries and buttons by the deck's state.
+    void UpdateMenuStates();
+    QMenuBar* MenuBar() const { return m_pMenuBar; }
+    QToolBar* ToolBar() const { return m_pToolBar; }
+    // The menu entry of a command; null when the mode's menu has none.
+    QAction* MenuAction(int nId) const;
 
     QTableView* Table() const { return m_pTable; }
     QStatusBar* StatusBar() const { return m_pStatusBar; }
@@ -70,6 +84,7 @@ protected:
 
 private:
     void AddAction(int nId, const QKeySequence& key, const std::function<void()>& run);
+    bool IsCommandEnabled(int nId) const;
     void BuildStatusBar();
 
     CMallowbyView& m_deck;
@@ -80,6 +95,11 @@ private:
     QTimer* m_pTimer;
     std::map<int, QLabel*> m_panes;
     std::map<int, QAction*> m_actions;
+    std::map<int, QAction*> m_menuActions;
+    std::map<int, QAction*> m_toolActions;
+    QMenuBar* m_pMenuBar = nullptr;
+    QToolBar* m_pToolBar = nullptr;
+    HostCommand m_host;
     bool m_bInputPending = false;
     bool m_bSettingWidths = false;
 };

@@ -10,8 +10,8 @@
 #include <QVBoxLayout>
 
 CStartBeforeEndDlgWindow::CStartBeforeEndDlgWindow(CStartBeforeEndDlg& dialog, const CUiHooks& hooks,
-                                                   int64_t nNowMsOfDay, QWidget* pParent)
-    : QDialog(pParent), m_dialog(dialog), m_hooks(hooks), m_nNowMsOfDay(nNowMsOfDay)
+                                                   TimeOfDay nowMsOfDay, QWidget* pParent)
+    : QDialog(pParent), m_dialog(dialog), m_hooks(hooks), m_nowMsOfDay(std::move(nowMsOfDay))
 {
     setWindowTitle("Start Before End");
     const char* texts[] = {"&Play &Last 5 seconds:", "&Play From Start (HH:MM:SS):", "&Play From End (HH:MM:SS):",
@@ -57,7 +57,8 @@ void CStartBeforeEndDlgWindow::OnOK()
     m_dialog.m_strFromStart = m_pFromStart->text().toStdString();
     m_dialog.m_strFromEnd = m_pFromEnd->text().toStdString();
     m_dialog.m_strResume = m_pResume->text().toStdString();
-    if (m_dialog.OnOk(m_nNowMsOfDay))
+    // The item ends at the entered time however long the dialog stood open.
+    if (m_dialog.OnOk(m_nowMsOfDay ? m_nowMsOfDay() : 0))
         accept();
     else if (m_hooks.MessageBox)
         m_hooks.MessageBox(m_dialog.m_strError);

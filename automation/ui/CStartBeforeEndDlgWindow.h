@@ -5,6 +5,7 @@
 #include <QDialog>
 
 #include <array>
+#include <functional>
 
 class CStartBeforeEndDlg;
 class QCheckBox;
@@ -25,8 +26,10 @@ public:
     static constexpr int IDC_RESUME = 1388;
     static constexpr int IDC_RESUME_TIME = 3807;
 
-    // nNowMsOfDay: the time of day OK works "Resume and End at" out from.
-    CStartBeforeEndDlgWindow(CStartBeforeEndDlg& dialog, const CUiHooks& hooks, int64_t nNowMsOfDay,
+    // The time of day (ms since midnight), read when OK works "Resume and End at" out.
+    using TimeOfDay = std::function<int64_t()>;
+
+    CStartBeforeEndDlgWindow(CStartBeforeEndDlg& dialog, const CUiHooks& hooks, TimeOfDay nowMsOfDay,
                              QWidget* pParent = nullptr);
 
     std::array<QCheckBox*, 4> m_choices{};
@@ -40,5 +43,5 @@ private:
 
     CStartBeforeEndDlg& m_dialog;
     CUiHooks m_hooks;
-    int64_t m_nNowMsOfDay;
+    TimeOfDay m_nowMsOfDay;
 };

@@ -5,12 +5,14 @@
 #include "automation/CCommandHotLoad.h"
 #include "automation/CCommandIfDlg.h"
 #include "automation/CCommandLabelDlg.h"
+#include "automation/CCommandScheduledBreakDlg.h"
 #include "automation/CCommandSegueDlg.h"
 #include "automation/ui/CCalendarCommandDlgWindows.h"
 #include "automation/ui/CCommandGotoDlgWindow.h"
 #include "automation/ui/CCommandHotLoadDlgWindow.h"
 #include "automation/ui/CCommandIfDlgWindow.h"
 #include "automation/ui/CCommandLabelDlgWindow.h"
+#include "automation/ui/CCommandScheduledBreakDlgWindow.h"
 #include "automation/ui/CCommandSegueDlgWindow.h"
 
 namespace
@@ -45,6 +47,10 @@ std::unique_ptr<QDialog> MakeCommandEditorWindow(CCommandDlg& dialog, const CUiH
         return Make<CCommandIfYearDlgWindow, CCommandIfYearDlg>(dialog, hooks, pParent);
     case CCommandHotLoadDlg::IDD:
         return Make<CCommandHotLoadDlgWindow, CCommandHotLoadDlg>(dialog, hooks, pParent);
+    case CCommandScheduledBreakDlg::IDD_BREAK:
+    case CCommandScheduledBreakDlg::IDD_MUSIC:
+    case CCommandScheduledBreakDlg::IDD_WEB_BREAK:
+        return Make<CCommandScheduledBreakDlgWindow, CCommandScheduledBreakDlg>(dialog, hooks, pParent);
     default:
         return nullptr;
     }

@@ -36,6 +36,15 @@ void CWaveLogModel::RedrawCells()
         emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
 }
 
+void CWaveLogModel::RemoveIndexRow(CWaveLogIdxData& index, int nRow)
+{
+    if (nRow < 0 || nRow >= index.GetCount())
+        return;
+    beginRemoveRows(QModelIndex(), nRow, nRow);
+    index.RemoveViewItem(nRow);
+    endRemoveRows();
+}
+
 int CWaveLogModel::GetField(int nColumn) const
 {
     return nColumn >= 0 && nColumn < static_cast<int>(m_fields.size()) ? m_fields[nColumn] : 0;

@@ -24,6 +24,8 @@ public:
     // The records' texts changed under the same index and order: every cell is drawn again,
     // the selection stays.
     void RedrawCells();
+    // Takes a row out of the index and the list together.
+    void RemoveIndexRow(CWaveLogIdxData& index, int nRow);
     int GetField(int nColumn) const;
     std::string CellText(int nRow, int nColumn) const;
 

@@ -199,7 +199,22 @@ void CWaveLogView::CreateFrameBars(CWaveLogFrame* pFrame, int nResource, QMenuBa
         return pAction;
     };
     QMenu* pFile = pMenuBar->addMenu("&File");
+    add(pFile, "&Select\tCtrl+L", ID_SELECT_FOLDER, QKeySequence("Ctrl+L"));
     add(pFile, "&Refresh\tCtrl+R", ID_REFRESH, QKeySequence("Ctrl+R"));
+    if (!bTV)
+        add(pFile, "&New\tCtrl+N", ID_NEW, QKeySequence("Ctrl+N"));
+    add(pFile, "&Delete...\tDel", ID_DELETE, QKeySequence(Qt::Key_Delete));
+    add(pFile, "Rena&me", ID_RENAME);
+    if (!bTV)
+    {
+        add(pFile, "D&up", ID_DUP, QKeySequence("Ctrl+D"));
+        add(pFile, "&Lock", ID_LOCK, QKeySequence("Ctrl+O"));
+        add(pFile, "&Import\tAlt+I", ID_IMPORT, QKeySequence("Alt+I"));
+        add(pFile, "&Send", ID_SEND, QKeySequence("Ctrl+S"));
+    }
+    add(pFile, "&Ingest File...\tCtrl+I", ID_INGEST);
+    add(pFile, "Reingest...", ID_REINGEST);
+    add(pFile, "I&ndex File...", ID_INDEX_FILE);
     add(pFile, "&Print...\tF5", ID_PRINT, QKeySequence(Qt::Key_F5));
     add(pFile, "Export Audio Info to CSV...", ID_EXPORT_CSV);
     if (!bTV)
@@ -211,26 +226,47 @@ void CWaveLogView::CreateFrameBars(CWaveLogFrame* pFrame, int nResource, QMenuBa
     QMenu* pEdit = pMenuBar->addMenu("&Edit");
     add(pEdit, "&Copy\tCtrl+C", ID_EDIT_COPY, QKeySequence("Ctrl+C"));
     add(pEdit, "Pre&view...\tF3", ID_PREVIEW, QKeySequence(Qt::Key_F3));
+    add(pEdit, "Edit &Information...\tF4", ID_EDIT_INFORMATION, QKeySequence(Qt::Key_F4));
+    if (!bTV)
+    {
+        add(pEdit, "Edit &Sound...\tF6", ID_EDIT_SOUND, QKeySequence(Qt::Key_F6));
+        add(pEdit, "Embed &Wave Alias...\tF9", ID_EMBED_WAVE_ALIAS, QKeySequence(Qt::Key_F9));
+        add(pEdit, "&Log It\tAlt+L", ID_LOG_IT, QKeySequence("Alt+L"));
+        add(pEdit, "Stretch/Squeeze\tAlt+S", ID_STRETCH_SQUEEZE, QKeySequence("Alt+S"));
+        add(pEdit, "Compressed Wave File Warning", ID_COMPRESSED_WARNING);
+    }
+    add(pEdit, "F2 Search", ID_NAME_FILTER, QKeySequence(Qt::Key_F2));
     add(pEdit, "Sort By &Modify Date Newest First", ID_SORT_BY_MODIFY_DATE);
     QMenu* pSetup = pMenuBar->addMenu("&Setup");
     add(pSetup, "&Setup...", ID_SETUP);
     add(pSetup, "&Fonts...", CWaveLogDoc::ID_FONTS);
+    if (!bTV)
+        add(pSetup, "Pre&view Device...", ID_PREVIEW_DEVICE);
+    add(pSetup, "&Column Order...", ID_COLUMN_ORDER);
     QMenu* pMaintenance = pMenuBar->addMenu("&Maintenance");
     add(pMaintenance, "&Diagnostic Timing", ID_DIAGNOSTIC_TIMING);
     QMenu* pHelp = pMenuBar->addMenu("&Help");
     add(pHelp, "AudioLog &Help", ID_HELP);
+    if (!bTV)
+    {
+        add(pHelp, "Restore Snipwell Window Position\tCtrl+Shift+R", ID_RESTORE_SNIPWELL, QKeySequence("Ctrl+Shift+R"));
+        add(pHelp, "F8 Split", ID_SPLIT_WITH_NOTEPAD, QKeySequence(Qt::Key_F8));
+    }
 
     pToolBar = new QToolBar(this);
     pToolBar->setObjectName(QString("toolbar%1").arg(nResource));
     for (const auto& [text, nId] : std::initializer_list<std::pair<const char*, int>>{
-             {"Refresh", ID_REFRESH}, {"Preview", ID_PREVIEW}, {"Print", ID_PRINT}})
+             {"Select", ID_SELECT_FOLDER}, {"Refresh", ID_REFRESH}, {"Delete", ID_DELETE}, {"F2 Search", ID_NAME_FILTER},
+             {"Preview", ID_PREVIEW}, {"Edit Information", ID_EDIT_INFORMATION}, {"Print", ID_PRINT}})
     {
         QAction* pAction = add(pToolBar, text, nId);
         pAction->setToolTip(QString::fromUtf8(text));
     }
     if (!bTV)
         for (const auto& [text, nId] : std::initializer_list<std::pair<const char*, int>>{
-                 {"Copy", ID_EDIT_COPY}, {"Add", ID_ADD}, {"Replace", ID_REPLACE}})
+                 {"Copy", ID_EDIT_COPY}, {"New", ID_NEW}, {"Edit Sound", ID_EDIT_SOUND}, {"F8 Split", ID_SPLIT_WITH_NOTEPAD},
+                 {"F9 Embed", ID_EMBED_WAVE_ALIAS}, {"Dup", ID_DUP}, {"Lock", ID_LOCK}, {"Import", ID_IMPORT},
+                 {"Send", ID_SEND}, {"Add", ID_ADD}, {"Replace", ID_REPLACE}})
             add(pToolBar, text, nId)->setToolTip(QString::fromUtf8(text));
     for (QMenu* pMenu : pMenuBar->findChildren<QMenu*>())
         connect(pMenu, &QMenu::aboutToShow, this, &CWaveLogView::UpdateCommands);
@@ -350,7 +386,7 @@ bool CWaveLogView::OnCommand(int nId)
         if (CWaveLogFrame* pFrame = GetFrame())
             pFrame->CloseFrame();
         return true;
-    default: return false;
+    default: return OnFileCommand(nId);
     }
 }
 
@@ -440,6 +476,12 @@ void CWaveLogView::UpdateCommands()
         switch (pAction->data().toInt())
         {
         case ID_REFRESH: pAction->setEnabled(!m_strCurrentFolder.empty()); break;
+        case ID_NEW: pAction->setEnabled(theApp.m_bAllowMedialogNewButton); break;
+        case ID_STRETCH_SQUEEZE: pAction->setEnabled(theApp.m_bAllowStretchShrink && bSelected); break;
+        case ID_COMPRESSED_WARNING:
+            pAction->setCheckable(true);
+            pAction->setChecked(theApp.m_bWarnIfAcmWaveFile);
+            break;
         case ID_PREVIEW:
             pAction->setEnabled(bOutputDevice && bSelected);
             pAction->setText("Preview");

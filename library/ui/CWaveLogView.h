@@ -8,6 +8,7 @@
 #include "ui/IQuickSearchOwner.h"
 
 #include <array>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <string>
@@ -22,6 +23,8 @@ class CWaveLogFrame;
 class CFileSelectDlg;
 class CWaveLogList;
 class CWaveLogModel;
+class CWaveLogView;
+class CTextFileHeader;
 class QKeyEvent;
 class QAction;
 class QMenu;
@@ -62,6 +65,37 @@ struct WAVE_LOG_VIEW_HOOKS
     std::function<void(CAudioFileHeader& header, const std::string& name, const std::string& source,
                        const std::string& destinationFolder)>
         ReviewMetadata;
+    // Tells the newsroom link what became of a media file ("DELETED").
+    std::function<void(const std::string& path, const std::string& status)> SendObjectStatus;
+    // The metadata editor on a file in a mode of its own; true on OK.
+    std::function<bool(const std::string& path, int nMode)> EditInformation;
+    // "Choose method" of Dup: 0 copy, 1 move, -1 Cancel; nothing until the story folders are there.
+    std::function<int()> ChooseDupMethod;
+    // Hands a cut to an open notepad window of the person's choice (checked: a resolved cut,
+    // otherwise a plain file); nothing until the notepads take cuts.
+    std::function<void(const std::string& path, bool bChecked)> EmbedInNotepad;
+    // Starts an outside program from its argument vector; false when it could not start.
+    std::function<bool(const std::vector<std::string>& args)> StartProgram;
+    // The folder of the program's own executables (the recording pop-up lives there).
+    std::function<std::string()> ProgramFolder;
+    // Moves the clip recorder window back to its stored place; nothing until it is there.
+    std::function<void()> RestoreSnipwellWindow;
+    // The main frame's "Zoom/Split with NotePad".
+    std::function<void()> SplitWithNotepad;
+    // Runs the folder synchronisation dialog.
+    std::function<void()> SynchronizeFolders;
+    // Hands a file to the stretch and squeeze job.
+    std::function<void(const std::string& path)> StartStretch;
+    // The capture alias picker: the in-path folder and the destination line; false for Cancel.
+    // Nothing until the log import's picker is there.
+    std::function<bool(std::string& inPath, std::string& destinationLine)> ChooseCaptureAlias;
+    // The story header dialog in its web-publish mode: edits the header and gives the command,
+    // the archive choice (preset with the default) and the publish time; false for Cancel.
+    std::function<bool(const std::string& destinationLine, CTextFileHeader& header, std::string& command,
+                       bool& bArchive, std::time_t& publishTime)>
+        EditStoryHeader;
+    // The folder for the archive copy; false for Cancel.
+    std::function<bool(std::string& folder)> ChooseArchiveFolder;
 };
 
 // The media log window: the cuts of one folder as an owner-data list over the folder's index,
@@ -88,7 +122,35 @@ public:
         ID_HELP = 3064,
         ID_REPLACE = 4108,
         ID_ADD = 4109,
+        ID_DELETE = 2849,
+        ID_RENAME = 2963,
+        ID_SELECT_FOLDER = 2846,
+        ID_NEW = 2904,
+        ID_DUP = 2902,
+        ID_LOCK = 2903,
+        ID_IMPORT = 3082,
+        ID_EDIT_INFORMATION = 2859,
+        ID_EDIT_SOUND = 2860,
+        ID_EMBED_WAVE_ALIAS = 2863,
+        ID_LOG_IT = 2986,
+        ID_STRETCH_SQUEEZE = 4242,
+        ID_PREVIEW_DEVICE = 3406,
+        ID_COLUMN_ORDER = 3939,
+        ID_NAME_FILTER = 3154,
+        ID_TEST = 4307,
+        ID_COMPRESSED_WARNING = 4291,
+        ID_INGEST = 1600,
+        ID_REINGEST = 4095,
+        ID_INDEX_FILE = 3922,
+        ID_RESTORE_SNIPWELL = 4197,
+        ID_SPLIT_WITH_NOTEPAD = 2973,
+        ID_NEXT_WINDOW = 2896,
+        ID_FILE_SAVE = 57603,
+        ID_FILE_SAVE_AS = 57604,
+        ID_SEND = 3280,
     };
+    // The job value of an index job started from the media log.
+    static constexpr int kIndexJobFromMediaLog = 6;
     // "MediaLog Right Mouse".
     static constexpr int IDR_CONTEXT_MENU = 4256;
     static constexpr int kTimerId = 53;
@@ -145,6 +207,30 @@ public:
     void OnAdd() { AddOrReplace(true); }
     void OnReplace() { AddOrReplace(false); }
     void AddOrReplace(bool bAdd);
+    // The file commands on the selection, the folder and the window's settings.
+    void OnDelete();
+    void OnRename();
+    void OnSelectFolder();
+    void OnNew();
+    void OnPreviewDevice();
+    void OnDup();
+    void OnLock();
+    void OnImport();
+    void OnEditInformation();
+    void OnEditSound();
+    void OnEmbedWaveAlias();
+    void OnLogIt();
+    void OnStretchSqueeze();
+    void OnColumnOrder();
+    void OnNameFilter();
+    void OnTest();
+    void OnToggleCompressedWarning();
+    void OnIngest();
+    void OnIndexFile();
+    // Send: the selected cuts to a capture in-path with their work files.
+    void OnSend();
+    // Runs a file command; false for a number that is not one.
+    bool OnFileCommand(int nId);
     // A key the list was given; true when the list must not handle it.
     bool OnKeyDown(QKeyEvent* pEvent);
     // The left button in the list: the press copies the selection for the automation decks and,
@@ -209,6 +295,9 @@ private:
     // Hands a file to the shell, or tells why it is not opened; false when it was not.
     bool OpenWithShell(const std::string& path);
     void ShowMessage(const std::string& text);
+    bool AskDefaultNo(const std::string& text);
+    // After a delete: the row to select next, the free space and a repaint.
+    void AfterDelete(int nLastRow);
     void ShowError(const std::string& text, const std::string& caption);
     bool RunPrint(bool bPrinter, int nMode, bool bAllRecords);
     std::vector<int> RowsToPrint(bool bAllRecords, bool& bNoneSelected) const;

@@ -125,6 +125,12 @@ bool CWaveLogView::OnKeyDown(QKeyEvent* pEvent)
         CopySelectionToClipboard();
         return true;
     }
+    if ((pEvent->key() == Qt::Key_Return || pEvent->key() == Qt::Key_Enter) &&
+        !(pEvent->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)))
+    {
+        OnEditSound();
+        return true;
+    }
     const char ch = KeyCharacter(*pEvent);
     const bool bKeypad = (pEvent->modifiers() & Qt::KeypadModifier) != 0;
     if (!ch && (bKeypad || pEvent->key() >= Qt::Key_Left))
@@ -207,8 +213,9 @@ std::unique_ptr<QMenu> CWaveLogView::CreateContextMenu()
     auto pMenu = std::make_unique<QMenu>(this);
     QAction* pCopy = pMenu->addAction("&Copy\tCtrl+C");
     connect(pCopy, &QAction::triggered, this, [this] { OnCommand(ID_EDIT_COPY); });
-    // The item has no command behind it.
-    pMenu->addAction("Test")->setEnabled(false);
+    // Shows the name-filter dialog and lets its answer go.
+    QAction* pTest = pMenu->addAction("Test");
+    connect(pTest, &QAction::triggered, this, [this] { OnCommand(ID_TEST); });
     return pMenu;
 }
 

@@ -1,6 +1,8 @@
 #include "library/ui/LibraryWindows.h"
 
+#include "app/CMainFrame.h"
 #include "app/CQVApp.h"
+#include "platform/Processes.h"
 #include "app/CRuntimeClass.h"
 #include "app/StationFolderContext.h"
 #include "audio/CAudioObject.h"
@@ -13,6 +15,8 @@
 #include "library/ui/CFileSelectDlg.h"
 #include "library/ui/CFileSelectNewIdxDlg.h"
 #include "library/ui/CFileSelectSetupDlg.h"
+#include "library/ui/CStretchJob.h"
+#include "library/ui/CSyncronizeFoldersDlg.h"
 #include "library/ui/CWavelogEditorDlg.h"
 #include "ui/CFolderSelectDlg.h"
 #include "ui/CQVFileDialog.h"
@@ -34,6 +38,56 @@ void RegisterLibraryWindows()
     CRuntimeClass<CView>::Register<CWaveLogView>("CWaveLogView");
     RegisterWavelogEditor();
     RegisterFileSelect();
+    RegisterMediaLogCommands();
+}
+
+// The media log's commands reach the program's editor, processes and newsroom link.
+void RegisterMediaLogCommands()
+{
+    WAVE_LOG_VIEW_HOOKS& hooks = CWaveLogView::ProgramHooks();
+    hooks.EditInformation = [](const std::string& path, int nMode) {
+        CWavelogEditorDlg editor(QApplication::activeWindow(), path);
+        editor.m_nMode = nMode;
+        return editor.DoModal() == IDOK;
+    };
+    hooks.SendObjectStatus = [](const std::string& path, const std::string& status) {
+        theApp.SendNewsMakerObjectStatus(path, status, nullptr);
+    };
+    hooks.StartProgram = [](const std::vector<std::string>& args) { return RunProgramArguments(args).IsValid(); };
+    hooks.ProgramFolder = [] { return QCoreApplication::applicationDirPath().toStdString(); };
+    // The application's stretch and squeeze: the job lives until it has ended, also when the
+    // window that started it goes.
+    hooks.StartStretch = [](const std::string& path) {
+        StretchSqueeze::SETTINGS settings;
+        settings.bAllow = theApp.m_bAllowStretchShrink;
+        settings.dMaxPercent = theApp.m_dStretchMaxPercentShrink;
+        settings.standardLengthsMs = theApp.m_standardLengthsMs;
+        settings.strBackupFolder = theApp.m_strStretchBackupPath;
+        settings.strProcessor = theApp.m_strStretchExePath;
+        auto* pJob = new CStretchJob(settings, theApp.AudioFileHeaderCache(), theApp.m_stationConfig.szUserFolder,
+                                     QCoreApplication::instance());
+        pJob->SetUiHooks(CWaveLogView::ProgramHooks().ui);
+        pJob->SetDoneNotice([pJob](CStretchJob::Outcome) { pJob->deleteLater(); });
+        pJob->Start(path, std::time(nullptr));
+    };
+    hooks.ChooseArchiveFolder = [](std::string& folder) {
+        CSelectFolderDlg dialog(folder, 2, false, QApplication::activeWindow(), false, StationFolderContext());
+        if (dialog.DoModal() != IDOK)
+            return false;
+        folder = dialog.GetSelectedPath();
+        return true;
+    };
+    hooks.SynchronizeFolders = [] {
+        CSyncronizeFoldersDlg dialog(theApp.GetSyncDirFile(), theApp.m_stationConfig.szUserFolder,
+                                     theApp.m_iniCache.GetBool("MediaLog", "Sync Logging Enabled", false, false),
+                                     QApplication::activeWindow());
+        dialog.SetUiHooks(CWaveLogView::ProgramHooks().ui);
+        dialog.DoModal();
+    };
+    hooks.SplitWithNotepad = [] {
+        if (auto* pFrame = dynamic_cast<CMainFrame*>(theApp.m_pMainWnd))
+            pFrame->OnZoomSplitNotepad();
+    };
 }
 
 namespace

@@ -7,3 +7,5 @@ void RegisterWavelogEditor();
 // Hands the program's settings, services and dialogs to the audio-file chooser and to the media
 // log's Add and Replace.
 void RegisterFileSelect();
+// Hands the program's editor, processes and newsroom link to the media log's file commands.
+void RegisterMediaLogCommands();

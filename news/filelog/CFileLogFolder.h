@@ -1,8 +1,10 @@
 #pragma once
 
 #include "core/CCommaDelimit.h"
+#include "core/CIniCache.h"
 #include "core/StationConfig.h"
 #include "news/browser/WireSearchRecord.h"
+#include "news/filelog/StoryScan.h"
 #include "ui/CUiHooks.h"
 
 #include <array>
@@ -11,8 +13,11 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // What a folder's engine needs of the window that owns it: the program's version text (which
@@ -25,6 +30,11 @@ struct FileLogOwner
     std::function<void(unsigned ms)> Sleep;
     std::function<void(const std::string& text)> DebugLog;
     CUiHooks Hooks;
+    // The user's settings, where the column widths go; none in tests that do not ask for them.
+    CIniCache* Settings = nullptr;
+    // Called after each open of the rundown's lock file, before its identity is checked: a test
+    // stands in there for a workstation that replaces the file.
+    std::function<void(const std::string& lockPath)> LockFileOpened;
 
     // The program's tick, a real pause and the program's debug log; no messages.
     static FileLogOwner Default();
@@ -66,7 +76,7 @@ public:
     const std::string& GetFolder() const { return m_strFolder; }
 
     // True for a story's file name: it contains ".txt", ".rtf", ".rpl", ".htm" or ".srp" in any case.
-    static bool IsStoryName(const std::string& name);
+    static bool IsStoryName(std::string_view name);
 
     // --- directory index ---
 
@@ -85,7 +95,20 @@ public:
     // The index line of a row key; empty when there is none.
     std::string GetIndexLine(uint64_t rowKey) const;
 
-    CCommaDelimit& GetIndex() { return m_FileIndex; }
+    // Reads one story's header again and sets the texts of its row's cells (all but "Changed",
+    // "Attributes" and the computed columns) until the rows are filled again; the index is not
+    // changed. The row of the first row showing the file name (case-sensitive), or -1 when no row
+    // shows it or the story could not be opened (the header reader has reported it).
+    int RefreshFileRow(const std::string& path);
+    // The text a row shows in a column: the one RefreshFileRow set, else the cell's own.
+    std::string GetCellText(int row, int column);
+    // On the window's timer and when it closes: stores each column width that changed since it was
+    // last stored as "Width<column>" in "File Log Columns", once the delay the window set is over.
+    void SaveColumnWidths(const std::function<int(int column)>& currentWidth);
+    std::array<int, kColumnCount> m_anColumnWidth{};
+    int m_nWidthSaveDelay = 0;
+
+    CCommaDelimit& GetIndex() { return *m_pFileIndex; }
     // Fills the rows with every index line in index order (the folder view before a search sorts it).
     void LoadFolderRows();
     std::vector<uint64_t> GetRowKeys() const;
@@ -133,6 +156,10 @@ public:
     int64_t m_OrderFileTime = 0;
     uint32_t m_nOrderFileSize = 0;
     bool m_bReadingOrder = false;
+    // The last ReadRundownOrder read and merged the order file.
+    bool m_bOrderRead = false;
+    // The merged order could not be written; the next read writes it.
+    bool m_bOrderWritePending = false;
     std::string m_strLastFolder;
     uint64_t m_nNextMoveAllowed = 0;
     uint64_t m_nNextAutoRefresh = 0;
@@ -149,6 +176,11 @@ public:
     void StartStoredSearch(const STATION_CONFIG& config);
     // Waits for every search thread started so far.
     void JoinSearches();
+    // Asks the search threads to stop and waits for them.
+    void StopSearches();
+    // The search threads not yet joined, and whether one of them is still working.
+    size_t GetWorkerCount() const { return m_workers.size(); }
+    bool AnyWorkerRunning() const;
     void Search();
     void RunStoredSearch(const STATION_CONFIG& config);
     int CompareRows(uint64_t key1, uint64_t key2);
@@ -157,8 +189,9 @@ public:
     // The story date of the date filter: that day at 00:01:10 local time, 01/01/1980 for a text
     // that is not "MM/DD/YYYY".
     static std::time_t ParseStoryDate(const std::string& text);
-    // The folder length text, read safely while a search runs.
+    // The folder length and free space texts, read safely while a search runs.
     std::string GetFolderLengthText() const;
+    std::string GetFreeSpaceText() const;
 
     std::string m_strSearchText;
     bool m_bDateFilter = false;
@@ -180,16 +213,19 @@ public:
     static std::recursive_mutex& RundownMutex();
 
 private:
-    struct StoryEntry
+    struct NEW_LINE
     {
-        std::string name;
-        uint32_t time = 0;
-        bool readOnly = false;
+        std::string text;
+        int timeMs = 0;
+        bool read = false;
     };
 
     void Log(const std::string& text) const;
-    bool ListStories(std::vector<StoryEntry>& stories) const;
-    std::string FormatIndexLine(const StoryEntry& story, const std::string& path, int& timeMs);
+    std::unique_ptr<CCommaDelimit> NewIndex();
+    std::unique_ptr<CCommaDelimit> MarkedLinesOf(const CCommaDelimit& index);
+    std::string FormatIndexLine(size_t story, int& timeMs);
+    void ReadNewStories(const std::vector<size_t>& fresh, std::vector<NEW_LINE>& lines);
+    std::vector<size_t> NewestFirst(const std::vector<size_t>& fresh, const std::vector<NEW_LINE>& lines) const;
     void SetFolderLength(int ms);
     void RememberIndexStatus();
     int AccumulatedMs(uint64_t rowKey);
@@ -206,16 +242,29 @@ private:
     void AppendRow(uint64_t key, const char* timeField);
     bool FileContains(const std::string& name, const std::string& text);
     bool StoryBodyMatches(const std::string& name, const std::vector<std::string>& words, bool bAnd);
-    std::vector<std::thread> m_workers;
+    struct WORKER
+    {
+        std::thread thread;
+        std::shared_ptr<std::atomic<bool>> done;
+    };
+    void StartWorker(std::function<void()> work);
+    void QueryFreeSpace();
+    std::vector<WORKER> m_workers;
     FileLogOwner m_owner;
     std::string m_strFolder;
-    CCommaDelimit m_FileIndex;
-    int m_nSelectedRow = -1;
+    // Replaced whole by each refresh that loads it, so that a load that fails leaves the lines
+    // the rows show.
+    std::unique_ptr<CCommaDelimit> m_pFileIndex;
+    CStoryListing m_listing;
+    CIndexLookup m_lookup;
+    std::atomic<int> m_nSelectedRow{-1};
     int m_nLockFd = -1;
 
     mutable std::mutex m_RowMutex;
     std::vector<uint64_t> m_RowKeys;
     std::vector<uint32_t> m_RowTimes;
+    // Texts RefreshFileRow set, by row key, until the rows are filled again.
+    std::map<uint64_t, std::array<std::string, kColumnCount>> m_RowCellTexts;
 
     std::array<std::array<char, kTextSize>, 3> m_szText{};
     int m_nTextSlot = 0;

@@ -5,6 +5,7 @@
 #include "news/CTextFileHeader.h"
 #include "platform/ArchiveAttribute.h"
 #include "platform/DiskSpace.h"
+#include "platform/PathMap.h"
 
 #include <fmt/printf.h>
 
@@ -29,13 +30,37 @@ FileLogOwner FileLogOwner::Default()
     return owner;
 }
 
-CFileLogFolder::CFileLogFolder(FileLogOwner owner) : m_owner(std::move(owner))
+CFileLogFolder::CFileLogFolder(FileLogOwner owner) : m_owner(std::move(owner)), m_pFileIndex(NewIndex())
 {
-    m_FileIndex.SetClock(m_owner.Tick, m_owner.Sleep);
-    m_FileIndex.SetMessageHandler([this](const std::string& text) {
+}
+
+std::unique_ptr<CCommaDelimit> CFileLogFolder::NewIndex()
+{
+    auto index = std::make_unique<CCommaDelimit>();
+    index->SetClock(m_owner.Tick, m_owner.Sleep);
+    index->SetMessageHandler([this](const std::string& text) {
         if (m_owner.Hooks.MessageBox)
             m_owner.Hooks.MessageBox(text);
     });
+    index->SetFileName(m_strFolder + kIndexName);
+    return index;
+}
+
+// The lines a save writes, in their order: what the index file would hold after it.
+std::unique_ptr<CCommaDelimit> CFileLogFolder::MarkedLinesOf(const CCommaDelimit& index)
+{
+    auto marked = NewIndex();
+    std::string text;
+    for (int i = 0; i < index.GetCount(); ++i)
+    {
+        const char* line = index.GetLine(i);
+        if (line[0] != '1')
+            continue;
+        text.assign(line);
+        text[0] = '0';
+        marked->AddLine(text.c_str());
+    }
+    return marked;
 }
 
 CFileLogFolder::~CFileLogFolder()
@@ -53,9 +78,12 @@ std::recursive_mutex& CFileLogFolder::RundownMutex()
     return mutex;
 }
 
+// The folder as the file layer finds it: a path from the settings may use '\', a drive letter and
+// another case.
 void CFileLogFolder::SetFolder(const std::string& folder)
 {
-    m_strFolder = folder;
+    StopSearches();
+    m_strFolder = ResolvePath(folder);
     if (m_strFolder.empty() || m_strFolder.back() != '/')
         m_strFolder += '/';
 }
@@ -66,43 +94,19 @@ void CFileLogFolder::Log(const std::string& text) const
         m_owner.DebugLog(text);
 }
 
-bool CFileLogFolder::IsStoryName(const std::string& name)
+bool CFileLogFolder::IsStoryName(std::string_view name)
 {
-    std::string lower = name;
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
-    for (const char* kind : {".txt", ".rtf", ".rpl", ".htm", ".srp"})
-        if (lower.find(kind) != std::string::npos)
-            return true;
-    return false;
-}
-
-// The stories of the folder in listing order, with their modification times; false when the
-// folder cannot be listed, so that a passing failure never empties the shared index. Each story's
-// status is read relative to the open folder: on a folder of thousands of stories, resolving the
-// whole path again for every one costs more than the rest of a refresh.
-bool CFileLogFolder::ListStories(std::vector<StoryEntry>& stories) const
-{
-    DIR* dir = ::opendir(m_strFolder.c_str());
-    if (!dir)
-        return false;
-    for (;;)
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    for (size_t dot = name.find('.'); dot != std::string_view::npos; dot = name.find('.', dot + 1))
     {
-        errno = 0;
-        const dirent* entry = ::readdir(dir);
-        if (!entry)
+        if (name.size() - dot < 4)
             break;
-        const std::string name = entry->d_name;
-        struct stat st{};
-        if (entry->d_type == DT_DIR || !IsStoryName(name) || ::fstatat(::dirfd(dir), entry->d_name, &st, 0) != 0 ||
-            S_ISDIR(st.st_mode))
-            continue;
-        // Read-only as core's IsReadOnlyFile has it: the owner may not write.
-        stories.push_back({name, static_cast<uint32_t>(st.st_mtime), (st.st_mode & S_IWUSR) == 0});
+        const char kind[3] = {lower(name[dot + 1]), lower(name[dot + 2]), lower(name[dot + 3])};
+        for (const char* story : {"txt", "rtf", "rpl", "htm", "srp"})
+            if (std::equal(kind, kind + 3, story))
+                return true;
     }
-    const bool listed = errno == 0;
-    ::closedir(dir);
-    return listed;
+    return false;
 }
 
 namespace
@@ -110,42 +114,95 @@ namespace
 
 // A header value goes into one comma field: a comma or line break from another writer would shift
 // the later fields or split the line.
-std::string FieldText(std::string value)
+void AppendField(std::string& line, const std::string& value)
 {
-    std::replace_if(value.begin(), value.end(), [](char c) { return c == ',' || c == '\r' || c == '\n'; }, ' ');
-    return value;
+    line += ',';
+    const size_t at = line.size();
+    line += value;
+    std::replace_if(line.begin() + static_cast<std::ptrdiff_t>(at), line.end(),
+                    [](char c) { return c == ',' || c == '\r' || c == '\n'; }, ' ');
 }
 
-std::string AttributeText(const std::string& path, const std::string& name, bool readOnly)
+// "A", "R", "H" and "S" or a blank each; a dot file is what this file system hides, and it has
+// no system attribute.
+std::string AttributeText(bool archive, bool readOnly, std::string_view name)
 {
-    bool archive = false;
-    const bool hasArchive = GetArchiveAttribute(path, archive) && archive;
     std::string text = "    ";
-    if (hasArchive)
+    if (archive)
         text[0] = 'A';
     if (readOnly)
         text[1] = 'R';
-    // A dot file is what this file system hides; it has no system attribute.
     if (!name.empty() && name[0] == '.')
         text[2] = 'H';
     return text;
 }
 
+// The 15 fields of a story's index line, marked "1".
+std::string IndexLine(std::string_view name, uint32_t time, const CTextFileHeader& header,
+                      const std::string& attributes)
+{
+    std::string line = "1,";
+    line += name;
+    line += ',';
+    line += std::to_string(time);
+    AppendField(line, header.Slug.empty() ? std::string(name) : header.Slug);
+    for (const std::string* value : {&header.Time, &header.Who, &header.Writer, &header.Date, &header.Show,
+                                     &header.Category, &header.NextBroadcastFile})
+        AppendField(line, *value);
+    line += ',';
+    line += attributes;
+    for (const std::string* value : {&header.Owner, &header.LastUsed, &header.TimesUsed})
+        AppendField(line, *value);
+    return line;
+}
+
 } // namespace
 
-std::string CFileLogFolder::FormatIndexLine(const StoryEntry& story, const std::string& path, int& timeMs)
+// A story whose header could not be read in one go: the header reader's own tries and report.
+std::string CFileLogFolder::FormatIndexLine(size_t story, int& timeMs)
 {
+    const std::string name = m_listing.Name(story);
+    const std::string path = m_strFolder + name;
     CTextFileHeader header;
-    header.Clear();
     if (!header.ReadFromPath(path, m_owner.Hooks.MessageBox))
         header.Clear();
     timeMs = ParseShowTime(header.Time.c_str());
-    const std::string slug = header.Slug.empty() ? story.name : header.Slug;
-    return fmt::sprintf("1,%s,%u,%s,%s,%s,%s,%s,%s,%s,%s,%s,%s,%s,%s", story.name, story.time, FieldText(slug),
-                        FieldText(header.Time), FieldText(header.Who), FieldText(header.Writer),
-                        FieldText(header.Date), FieldText(header.Show), FieldText(header.Category),
-                        FieldText(header.NextBroadcastFile), AttributeText(path, story.name, story.readOnly),
-                        FieldText(header.Owner), FieldText(header.LastUsed), FieldText(header.TimesUsed));
+    bool archive = false;
+    const bool hasArchive = GetArchiveAttribute(path, archive) && archive;
+    return IndexLine(name, m_listing.Time(story), header, AttributeText(hasArchive, m_listing.ReadOnly(story), name));
+}
+
+// The index lines of the stories that are new or changed since the index was written, in listing
+// order. The headers are read on a few threads; a story they cannot read whole in one go is read
+// here, where the header reader may report it.
+void CFileLogFolder::ReadNewStories(const std::vector<size_t>& fresh, std::vector<NEW_LINE>& lines)
+{
+    lines.assign(fresh.size(), NEW_LINE{});
+    const int folderFd = m_listing.FolderFd();
+    ForEachSlice(fresh.size(), [&](size_t begin, size_t end) {
+        CTextFileHeader header;
+        for (size_t i = begin; i < end; ++i)
+        {
+            const size_t story = fresh[i];
+            bool archive = false;
+            struct stat status{};
+            if (!ReadStoryHeaderAt(folderFd, m_listing.Name(story), header, archive, status) ||
+                (!m_listing.HasStatus(story) && !m_listing.SetStatus(story, status)))
+                continue;
+            lines[i].timeMs = ParseShowTime(header.Time.c_str());
+            lines[i].text = IndexLine(m_listing.NameView(story), m_listing.Time(story), header,
+                                      AttributeText(archive, m_listing.ReadOnly(story), m_listing.NameView(story)));
+            lines[i].read = true;
+        }
+    });
+    for (size_t i = 0; i < fresh.size(); ++i)
+    {
+        if (lines[i].read)
+            continue;
+        // A story listed without its status that is gone or is a folder gets no line.
+        if (m_listing.HasStatus(fresh[i]) || m_listing.ReadStatus(fresh[i]))
+            lines[i].text = FormatIndexLine(fresh[i], lines[i].timeMs);
+    }
 }
 
 void CFileLogFolder::SetFolderLength(int ms)
@@ -164,61 +221,108 @@ void CFileLogFolder::RememberIndexStatus()
     m_nIndexFileSize = static_cast<uint32_t>(st.st_size);
 }
 
+// The new lines in the index's order, so that a folder without index lines needs no sort; a
+// story that got no line is left out.
+std::vector<size_t> CFileLogFolder::NewestFirst(const std::vector<size_t>& fresh, const std::vector<NEW_LINE>& lines) const
+{
+    std::vector<size_t> order;
+    order.reserve(fresh.size());
+    for (size_t i = 0; i < fresh.size(); ++i)
+        if (!lines[i].text.empty())
+            order.push_back(i);
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        const uint32_t timeA = m_listing.Time(fresh[a]);
+        const uint32_t timeB = m_listing.Time(fresh[b]);
+        if (timeA != timeB)
+            return timeA > timeB;
+        return m_listing.NameView(fresh[a]).substr(0, 256) < m_listing.NameView(fresh[b]).substr(0, 256);
+    });
+    return order;
+}
+
 bool CFileLogFolder::UpdateFileIndex()
 {
+    // The search threads walk the index lines; the refresh replaces them.
+    StopSearches();
     std::lock_guard<std::recursive_mutex> guard(RundownMutex());
     Log("FileLog::OnButtonFilelogRefresh: Update Starting.");
     const auto finish = [this](bool result) {
         Log("FileLog::OnButtonFilelogRefresh: Update Ending.");
         return result;
     };
-    m_FileIndex.SetFileName(m_strFolder + kIndexName);
-    uint64_t freeBytes = 0;
-    if (GetFreeDiskSpace(m_strFolder, freeBytes))
-        m_strFreeSpace = fmt::sprintf("%dmb Free", static_cast<int64_t>(freeBytes / 1000000));
-    if (!m_FileIndex.Load())
+    QueryFreeSpace();
+    // An index that stays held leaves the one in memory, and so the rows, as they were.
+    std::unique_ptr<CCommaDelimit> index = NewIndex();
+    if (!index->Load())
         return finish(false);
 
-    std::vector<StoryEntry> stories;
+    bool bSaved = true;
     try
     {
-        if (!ListStories(stories))
+        // Stories of a folder without index lines are all new: each one's status comes with its
+        // header when it is opened.
+        if (!m_listing.List(m_strFolder, index->GetCount() > 0))
             return finish(false);
-        m_FileIndex.ClearMarks();
-        std::vector<const StoryEntry*> fresh;
-        for (const StoryEntry& story : stories)
+        index->ClearMarks();
+        // Unchanged stories are known by name and time; only the others have their headers read.
+        const bool quickLookup = m_lookup.Build(*index);
+        std::vector<size_t> fresh;
+        for (size_t i = 0; i < m_listing.Count(); ++i)
         {
-            const std::string key = fmt::sprintf("1,%s,%u", story.name, story.time);
-            if (char* line = m_FileIndex.Find(key.c_str()))
+            const std::string_view name = m_listing.NameView(i);
+            char* line = nullptr;
+            if (quickLookup && name.find(',') == std::string_view::npos)
+                line = m_lookup.Find(name, m_listing.Time(i));
+            else
+                line = index->Find(fmt::sprintf("1,%s,%u", m_listing.Name(i), m_listing.Time(i)).c_str());
+            if (line)
                 CCommaDelimit::MarkLine(line);
             else
-                fresh.push_back(&story);
+                fresh.push_back(i);
         }
 
         // The folder length counts the stories whose headers this refresh read.
+        std::vector<NEW_LINE> lines;
+        ReadNewStories(fresh, lines);
         int lengthMs = 0;
-        SetFolderLength(0);
-        for (const StoryEntry* story : fresh)
+        for (const size_t i : NewestFirst(fresh, lines))
         {
-            int storyMs = 0;
-            const std::string line = FormatIndexLine(*story, m_strFolder + story->name, storyMs);
-            m_FileIndex.AddLine(line.c_str());
-            lengthMs += storyMs;
+            index->AddLine(lines[i].text.c_str());
+            lengthMs += lines[i].timeMs;
+        }
+        {
+            std::lock_guard<std::mutex> rows(m_RowMutex);
             SetFolderLength(lengthMs);
         }
-        if (!fresh.empty() || m_FileIndex.FindFirstUnmarked() >= 0)
+        if (!fresh.empty() || index->FindFirstUnmarked() >= 0)
         {
-            m_FileIndex.Sort();
-            if (m_FileIndex.Save() && !m_FileIndex.Load())
-                return finish(false);
+            index->Sort();
+            // The saved file is read again so that line numbers follow it; when the save fails or
+            // the file cannot be read again, the lines are those a save writes, so stale and
+            // replaced lines never show.
+            bSaved = index->Save();
+            std::unique_ptr<CCommaDelimit> saved = bSaved ? NewIndex() : nullptr;
+            if (saved && saved->Load())
+                index = std::move(saved);
+            else
+                index = MarkedLinesOf(*index);
+            if (!bSaved)
+                Log(fmt::sprintf("FileLog::OnButtonFilelogRefresh: The index %s could not be saved.", m_strFolder + kIndexName));
         }
     }
     catch (const std::bad_alloc&)
     {
         return finish(false);
     }
-    RememberIndexStatus();
+    {
+        std::lock_guard<std::mutex> rows(m_RowMutex);
+        m_pFileIndex = std::move(index);
+    }
+    if (bSaved)
+        RememberIndexStatus();
     m_nSortColumn = 9;
     m_bSortAscending = false;
+    if (m_bRundown)
+        ReReadRundownOrder();
     return finish(true);
 }

@@ -1,6 +1,7 @@
 #include "news/filelog/CFileLogFolder.h"
 
 #include "core/CCommaParse.h"
+#include "news/CTextFileHeader.h"
 
 #include <fmt/printf.h>
 
@@ -86,7 +87,7 @@ std::string CFileLogFolder::GetIndexLine(uint64_t rowKey) const
 {
     if (!m_bRundown)
     {
-        const char* line = m_FileIndex.GetLine(static_cast<int>(rowKey & 0xFFFFFFFFu));
+        const char* line = m_pFileIndex->GetLine(static_cast<int>(rowKey & 0xFFFFFFFFu));
         return line ? line : "";
     }
     const uint64_t position = rowKey >> 32;
@@ -94,7 +95,7 @@ std::string CFileLogFolder::GetIndexLine(uint64_t rowKey) const
         return kBlankLine;
     std::string line;
     int index = -1;
-    m_FileIndex.Lookup(m_RundownOrder[position].c_str(), &line, &index);
+    m_pFileIndex->Lookup(m_RundownOrder[position].c_str(), &line, &index);
     return line;
 }
 
@@ -153,11 +154,12 @@ void CFileLogFolder::LoadFolderRows()
 {
     std::lock_guard<std::mutex> guard(m_RowMutex);
     m_RowKeys.clear();
+    m_RowCellTexts.clear();
     m_RowTimes.clear();
-    for (int i = 0; i < m_FileIndex.GetCount(); ++i)
+    for (int i = 0; i < m_pFileIndex->GetCount(); ++i)
     {
         m_RowKeys.push_back(static_cast<uint64_t>(i));
-        m_RowTimes.push_back(static_cast<uint32_t>(LineTimeMs(m_FileIndex.GetLine(i))));
+        m_RowTimes.push_back(static_cast<uint32_t>(LineTimeMs(m_pFileIndex->GetLine(i))));
     }
 }
 
@@ -165,4 +167,72 @@ std::vector<uint64_t> CFileLogFolder::GetRowKeys() const
 {
     std::lock_guard<std::mutex> guard(m_RowMutex);
     return m_RowKeys;
+}
+
+int CFileLogFolder::RefreshFileRow(const std::string& path)
+{
+    // A story that cannot be opened keeps its row as it was: the reader has said why.
+    bool bReported = false;
+    CTextFileHeader header;
+    header.ReadFromPath(path, [&](const std::string& text) {
+        bReported = true;
+        if (m_owner.Hooks.MessageBox)
+            m_owner.Hooks.MessageBox(text);
+    });
+    if (bReported)
+        return -1;
+    const std::string name = path.substr(path.find_last_of('/') + 1);
+    const std::vector<uint64_t> keys = GetRowKeys();
+    for (size_t row = 0; row < keys.size(); ++row)
+    {
+        if (GetCellText(static_cast<int>(row), 0) != name)
+            continue;
+        std::array<std::string, kColumnCount> texts;
+        const std::pair<int, const std::string*> fromHeader[] = {
+            {1, &header.Slug},  {2, &header.Date},   {3, &header.Category}, {4, &header.LastUsed},
+            {5, &header.TimesUsed}, {6, &header.Owner}, {7, &header.Writer}, {8, &header.Time},
+            {10, &header.Who},  {11, &header.Show},  {12, &header.NextBroadcastFile}};
+        texts[0] = name;
+        for (const auto& [column, value] : fromHeader)
+            texts[static_cast<size_t>(column)] = value->substr(0, kTextSize - 1);
+        std::lock_guard<std::mutex> guard(m_RowMutex);
+        m_RowCellTexts[keys[row]] = std::move(texts);
+        return static_cast<int>(row);
+    }
+    return -1;
+}
+
+std::string CFileLogFolder::GetCellText(int row, int column)
+{
+    uint64_t key = 0;
+    {
+        std::lock_guard<std::mutex> guard(m_RowMutex);
+        if (row < 0 || static_cast<size_t>(row) >= m_RowKeys.size())
+            return {};
+        key = m_RowKeys[static_cast<size_t>(row)];
+        // "Changed", "Attributes" and the computed columns always show their own texts.
+        const auto set = m_RowCellTexts.find(key);
+        if (set != m_RowCellTexts.end() && column >= 0 && column < kColumnCount && column != 9 && column < 13)
+            return set->second[static_cast<size_t>(column)];
+    }
+    return GetRowText(key, column);
+}
+
+void CFileLogFolder::SaveColumnWidths(const std::function<int(int column)>& currentWidth)
+{
+    if (m_nWidthSaveDelay > 0)
+    {
+        --m_nWidthSaveDelay;
+        return;
+    }
+    for (int column = 0; column < kColumnCount; ++column)
+    {
+        const int width = currentWidth(column);
+        int& stored = m_anColumnWidth[static_cast<size_t>(column)];
+        if (width == stored)
+            continue;
+        stored = width;
+        if (m_owner.Settings)
+            m_owner.Settings->PutInt("File Log Columns", fmt::sprintf("Width%d", column), width);
+    }
 }

@@ -1,7 +1,9 @@
 #include "news/filelog/CFileLogSearch.h"
 
+#include "core/CScorecard.h"
 #include "core/DescriptorIo.h"
 
+#include <algorithm>
 #include <cstring>
 #include <fcntl.h>
 #include <fmt/printf.h>
@@ -48,13 +50,17 @@ bool CFileLogSearch::CreateFile(const std::string& path)
     std::memcpy(bytes.data() + 62, layout.c_str(), layout.size() + 1);
     std::memset(bytes.data() + kHeaderSize, 0x40, blockMap - kHeaderSize);
 
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+    // The file is written whole beside its name and then linked to it, which fails when the name
+    // exists: another workstation never opens a file that is only partly written.
+    const std::string temporary = fmt::sprintf("%s.%d.tmp", path, static_cast<int>(::getpid()));
+    ::unlink(temporary.c_str());
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0)
         return false;
-    bool ok = WriteAll(fd, bytes.data(), bytes.size()) == bytes.size();
+    bool ok = WriteAll(fd, bytes.data(), bytes.size()) == bytes.size() && ::fsync(fd) == 0;
     ok = ::close(fd) == 0 && ok;
-    if (!ok)
-        ::unlink(path.c_str());
+    ok = ok && ::link(temporary.c_str(), path.c_str()) == 0;
+    ::unlink(temporary.c_str());
     return ok;
 }
 
@@ -86,4 +92,14 @@ std::string CFileLogSearch::GetListName(int i) const
 {
     const SEARCH_LIST_ENTRY& entry = GetListEntry(i);
     return std::string(entry.szName, ::strnlen(entry.szName, sizeof entry.szName));
+}
+
+void CFileLogSearch::MakeSetSearch(int nIndex)
+{
+    m_search.MakeSetSearch(nIndex, CWireSearch::kCategory);
+    WIRE_SEARCH_RECORD& search = m_search.Search();
+    std::memset(search.byCategories, 0, sizeof search.byCategories);
+    const int bits = std::min({m_nStoryCategoryCount, kMaxStoryCategories, kSearchCategoryBytes * 8});
+    if (nIndex >= 0 && nIndex < bits)
+        CScorecard::Set(search.byCategories, nIndex);
 }

@@ -23,7 +23,11 @@ public:
     static constexpr uint32_t kCreatedSlots = 100;
     static constexpr uint32_t kCreatedBlocks = 400;
 
-    void SetConfig(const STATION_CONFIG& config) { m_search.SetConfig(config); }
+    void SetConfig(const STATION_CONFIG& config)
+    {
+        m_search.SetConfig(config);
+        m_nStoryCategoryCount = config.values.nStoryCategoryCount;
+    }
     void SetFilePath(const std::string& path) { m_search.SetFilePath(path); }
     const std::string& GetFilePath() const { return m_search.GetFilePath(); }
     // Makes an empty searches file of 100 slots; refuses (false) a path that exists, so that
@@ -53,8 +57,10 @@ public:
     }
     int ParseText(const std::string& text) { return m_search.ParseText(text); }
     void MakeKey(char key[kRecordKeySize]) const { m_search.MakeKey(key); }
-    // The one-off searches: story category i alone, or one slug or text word.
-    void MakeSetSearch(int nIndex) { m_search.MakeSetSearch(nIndex, CWireSearch::kCategory); }
+    // The one-off searches: story category i alone, or one slug or text word. The category is an
+    // entry of the story-category table, which may be longer than the wire table: its bit is set
+    // whenever the story table has it, so the search never falls back to every story.
+    void MakeSetSearch(int nIndex);
     void MakeWordSearch(const std::string& text, CWireSearch::WordKind kind) { m_search.MakeWordSearch(text, kind); }
 
     WIRE_SEARCH_RECORD& Search() { return m_search.Search(); }
@@ -62,5 +68,6 @@ public:
 
 private:
     CWireSearch m_search;
+    int m_nStoryCategoryCount = 0;
     std::vector<SEARCH_LIST_ENTRY> m_list;
 };

@@ -215,7 +215,7 @@ bool CFileLogFolder::FileContains(const std::string& name, const std::string& te
     std::string chunk(kQuickChunk, '\0');
     bool found = false;
     off_t position = 0;
-    for (;;)
+    while (!m_bKillSearch && !m_bWindowIsClosing)
     {
         const ssize_t got = ::pread(fd, chunk.data(), kQuickChunk, position);
         if (got <= 0)
@@ -248,26 +248,25 @@ void CFileLogFolder::Search()
         return Log(fmt::sprintf("CFileLogView::Search: Search is aborting for %s. m_bSearchActive=%d", m_strFolder, 1));
 
     ResetFolderLength();
-    uint64_t freeBytes = 0;
-    if (GetFreeDiskSpace(m_strFolder, freeBytes))
+    QueryFreeSpace();
+    Log(fmt::sprintf("CFileLogView::Search: Calling CSingleLock for %s.", m_strFolder));
     {
         std::lock_guard<std::mutex> guard(m_RowMutex);
-        m_strFreeSpace = fmt::sprintf("%dmb Free", static_cast<int64_t>(freeBytes / 1000000));
-    }
-    {
-        std::lock_guard<std::mutex> guard(m_RowMutex);
+        Log(fmt::sprintf("CFileLogView::Search: CSingleLock for %s.", m_strFolder));
         m_RowTimes.clear();
         m_RowKeys.clear();
+        m_RowCellTexts.clear();
+        Log(fmt::sprintf("CFileLogView::Search: CSingleLock deleting for %s.", m_strFolder));
     }
     Log(fmt::sprintf("CFileLogView::Search: Starting actual search for %s.", m_strFolder));
     const std::string text = Lower(m_strSearchText);
-    const int count = m_FileIndex.GetCount();
+    const int count = m_pFileIndex->GetCount();
     m_nFilesFound = 0;
     m_nSearchPercent = 0;
     for (int n = 0; n < count && !m_bKillSearch; ++n)
     {
         m_nSearchPercent = std::min(100, static_cast<int>(n * 100.0 / count + 0.5));
-        const char* line = m_FileIndex.GetLine(n);
+        const char* line = m_pFileIndex->GetLine(n);
         bool passes = text.empty() || Lower(line).find(text) != std::string::npos;
         const auto fields = SplitFields(line, kQuickChunk);
         bool filtered = true;
@@ -303,7 +302,7 @@ bool CFileLogFolder::StoryBodyMatches(const std::string& name, const std::vector
     std::string chunk(kStoredChunk, '\0');
     bool match = false;
     off_t position = 0;
-    for (;;)
+    while (!m_bKillSearch && !m_bWindowIsClosing)
     {
         const ssize_t got = ::pread(fd, chunk.data(), kStoredChunk, position);
         if (got <= 0)
@@ -324,11 +323,13 @@ void CFileLogFolder::RunStoredSearch(const STATION_CONFIG& config)
     if (m_bRundown)
         return;
     ResetFolderLength();
+    QueryFreeSpace();
     m_bSearchActive = true;
     {
         std::lock_guard<std::mutex> guard(m_RowMutex);
         m_RowTimes.clear();
         m_RowKeys.clear();
+        m_RowCellTexts.clear();
     }
     std::vector<std::string> headlineWords;
     std::vector<std::string> bodyWords;
@@ -344,7 +345,7 @@ void CFileLogFolder::RunStoredSearch(const STATION_CONFIG& config)
     const bool headlineAnd = m_StoredSearch.byHeadlineMode == kSearchModeAnd;
     const bool bodyAnd = m_StoredSearch.byBodyMode == kSearchModeAnd;
     const int categoryCount = std::min({config.values.nStoryCategoryCount, int32_t{kMaxStoryCategories}, int32_t{kSearchCategoryBytes * 8}});
-    const int count = m_FileIndex.GetCount();
+    const int count = m_pFileIndex->GetCount();
     m_nFilesFound = 0;
     m_nSearchPercent = 0;
     for (int n = 0; n < count; ++n)
@@ -354,7 +355,7 @@ void CFileLogFolder::RunStoredSearch(const STATION_CONFIG& config)
         while (m_nFilelogBusy != 0 && !m_bKillSearch)
             m_owner.Sleep(10);
         m_nSearchPercent = std::min(100, static_cast<int>(n * 100.0 / count + 0.5));
-        const auto fields = SplitFields(m_FileIndex.GetLine(n), kStoredChunk);
+        const auto fields = SplitFields(m_pFileIndex->GetLine(n), kStoredChunk);
         const std::string slug = Lower(Field(fields, 4));
         bool match = true;
         if (!headlineWords.empty())
@@ -363,15 +364,18 @@ void CFileLogFolder::RunStoredSearch(const STATION_CONFIG& config)
             match = headlineAnd ? std::all_of(headlineWords.begin(), headlineWords.end(), has)
                                 : std::any_of(headlineWords.begin(), headlineWords.end(), has);
         }
-        for (int i = 0; match && i < categoryCount; ++i)
+        // Any one of the chosen categories will do; none chosen passes every story.
+        bool anyChosen = false;
+        bool sameCategory = false;
+        for (int i = 0; match && !sameCategory && i < categoryCount; ++i)
         {
             if (!CScorecard::Test(m_StoredSearch.byCategories, i))
                 continue;
+            anyChosen = true;
             const CONFIG_NAMED_ENTRY& entry = config.values.storyCategories[i];
-            match = EqualIgnoringCase(Field(fields, 10), std::string(entry.szName, ::strnlen(entry.szName, sizeof entry.szName)));
-            if (match)
-                break;
+            sameCategory = EqualIgnoringCase(Field(fields, 10), std::string(entry.szName, ::strnlen(entry.szName, sizeof entry.szName)));
         }
+        match = match && (!anyChosen || sameCategory);
         if (match && !bodyWords.empty())
             match = StoryBodyMatches(Field(fields, 2), bodyWords, bodyAnd);
         if (match)
@@ -379,24 +383,81 @@ void CFileLogFolder::RunStoredSearch(const STATION_CONFIG& config)
         AddFolderLength(Field(fields, 5).c_str());
     }
     SortRows();
+    // As the quick search does, so that a stopped search does not stop the next one at its start.
+    m_bKillSearch = false;
     m_bSearchActive = false;
     m_nSearchPercent = 100;
 }
 
 void CFileLogFolder::StartSearch()
 {
-    m_workers.emplace_back([this] { Search(); });
+    StartWorker([this] { Search(); });
 }
 
 void CFileLogFolder::StartStoredSearch(const STATION_CONFIG& config)
 {
-    m_workers.emplace_back([this, config] { RunStoredSearch(config); });
+    StartWorker([this, config] { RunStoredSearch(config); });
+}
+
+// Threads that have ended are joined first, so a window open for days keeps none of them.
+void CFileLogFolder::StartWorker(std::function<void()> work)
+{
+    for (auto worker = m_workers.begin(); worker != m_workers.end();)
+    {
+        if (!worker->done->load())
+        {
+            ++worker;
+            continue;
+        }
+        worker->thread.join();
+        worker = m_workers.erase(worker);
+    }
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    try
+    {
+        std::thread thread([work = std::move(work), done] {
+            work();
+            *done = true;
+        });
+        m_workers.push_back({std::move(thread), done});
+    }
+    catch (const std::system_error&)
+    {
+        Log(fmt::sprintf("CFileLogView::Search: The search thread could not be started for %s.", m_strFolder));
+    }
+}
+
+void CFileLogFolder::QueryFreeSpace()
+{
+    uint64_t freeBytes = 0;
+    if (!GetFreeDiskSpace(m_strFolder, freeBytes))
+        return;
+    std::lock_guard<std::mutex> guard(m_RowMutex);
+    m_strFreeSpace = fmt::sprintf("%dmb Free", static_cast<int64_t>(freeBytes / 1000000));
+}
+
+std::string CFileLogFolder::GetFreeSpaceText() const
+{
+    std::lock_guard<std::mutex> guard(m_RowMutex);
+    return m_strFreeSpace;
+}
+
+bool CFileLogFolder::AnyWorkerRunning() const
+{
+    return std::any_of(m_workers.begin(), m_workers.end(), [](const WORKER& worker) { return !worker.done->load(); });
+}
+
+void CFileLogFolder::StopSearches()
+{
+    m_bKillSearch = true;
+    JoinSearches();
+    m_bKillSearch = false;
 }
 
 void CFileLogFolder::JoinSearches()
 {
-    for (std::thread& worker : m_workers)
-        if (worker.joinable())
-            worker.join();
+    for (WORKER& worker : m_workers)
+        if (worker.thread.joinable())
+            worker.thread.join();
     m_workers.clear();
 }

@@ -99,6 +99,7 @@ bool CFileLogFolder::ReadRundownOrder(const std::string& path)
         return false;
     }
     m_bReadingOrder = true;
+    m_bOrderRead = false;
     bool changed = false;
     const bool locked = LockRundown(false, true);
     const auto finish = [&] {
@@ -107,6 +108,7 @@ bool CFileLogFolder::ReadRundownOrder(const std::string& path)
             Log(fmt::sprintf("CFileLogView::ReadRundownOrder Unlocking Rundown for %s.", path));
             UnLockRundown();
         }
+        Log(fmt::sprintf("CFileLogView::ReadRundownOrder Updating ListCtrl window for %s.", path));
         m_bReadingOrder = false;
         Log(fmt::sprintf("CFileLogView::ReadRundownOrder Ending for %s.", path));
         return changed;
@@ -130,7 +132,7 @@ bool CFileLogFolder::ReadRundownOrder(const std::string& path)
                 if (IsStoryName(name))
                     m_RundownOrder.push_back(Lower(name));
         }
-        WriteRundownOrderInt(path);
+        m_bOrderWritePending = !WriteRundownOrderInt(path);
         Log(fmt::sprintf("CFileLogView::ReadRundownOrder No Rundown file, writing one complete for %s", path));
     }
 
@@ -221,6 +223,9 @@ bool CFileLogFolder::ReadRundownOrder(const std::string& path)
     if (!changed && !m_RundownOrder.empty())
         changed = merged != m_RundownOrder;
 
+    if (changed)
+        Log(fmt::sprintf("CFileLogView::ReadRundownOrder Clearing local Rundown Order for %s.", path));
+    Log(fmt::sprintf("CFileLogView::ReadRundownOrder Delete InUse for %s.", path));
     if (changed || m_RundownOrder.empty())
     {
         Log(fmt::sprintf("CFileLogView::ReadRundownOrder Moving temp Rundown array to main array for %s.", path));
@@ -231,11 +236,13 @@ bool CFileLogFolder::ReadRundownOrder(const std::string& path)
         m_nOrderFileSize = static_cast<uint32_t>(st.st_size);
         m_OrderFileTime = ModificationTime(st);
     }
-    if (changed)
+    // An order whose write failed is written by the next read, whatever that read finds.
+    if (changed || m_bOrderWritePending)
     {
         Log(fmt::sprintf("CFileLogView::ReadRundownOrder Writing new Rundown to file for %s.", path));
-        WriteRundownOrderInt(path);
+        m_bOrderWritePending = !WriteRundownOrderInt(path);
     }
+    m_bOrderRead = true;
 
     ReloadRundownRows(path);
     if (m_bRundown && !selName.empty())
@@ -254,9 +261,9 @@ void CFileLogFolder::ReloadRundownRows(const std::string& path)
 {
     Log(fmt::sprintf("CFileLogView::ReadRundownOrder Reloading ListCtrl for %s.", path));
     std::unordered_map<std::string, int> lineOfName;
-    for (int n = m_FileIndex.GetCount(); n-- > 0;)
+    for (int n = m_pFileIndex->GetCount(); n-- > 0;)
     {
-        const std::string line = m_FileIndex.GetLine(n);
+        const std::string line = m_pFileIndex->GetLine(n);
         const size_t first = line.find(',');
         const size_t second = first == std::string::npos ? first : line.find(',', first + 1);
         if (second != std::string::npos)
@@ -264,6 +271,7 @@ void CFileLogFolder::ReloadRundownRows(const std::string& path)
     }
     std::lock_guard<std::mutex> guard(m_RowMutex);
     m_RowKeys.clear();
+    m_RowCellTexts.clear();
     m_RowTimes.clear();
     for (size_t i = 0; i < m_RundownOrder.size(); ++i)
     {
@@ -271,7 +279,7 @@ void CFileLogFolder::ReloadRundownRows(const std::string& path)
         if (found == lineOfName.end())
             continue;
         m_RowKeys.push_back((static_cast<uint64_t>(i) << 32) | static_cast<uint32_t>(found->second));
-        m_RowTimes.push_back(static_cast<uint32_t>(LineTimeMs(m_FileIndex.GetLine(found->second))));
+        m_RowTimes.push_back(static_cast<uint32_t>(LineTimeMs(m_pFileIndex->GetLine(found->second))));
     }
 }
 
@@ -336,6 +344,9 @@ void CFileLogFolder::MoveCurrentLine(int delta)
                 m_owner.Hooks.MessageBoxCaptioned(kRundownChangedText, kRundownChangedCaption);
             m_bRefreshRequested = true;
         }
+        // An order that could not be read now must not be moved in and written over the shared one.
+        else if (!m_bOrderRead)
+            Log(fmt::sprintf("CFileLogView::MoveCurrentLine The rundown could not be read for %s.", m_strFolder));
         else if (const int row = FindRowByName(name);
                  row >= 0 && row + delta >= 0 && row + delta < static_cast<int>(GetRowKeys().size()))
         {

@@ -53,6 +53,8 @@ bool CFileLogFolder::LockRundown(bool bOnce, bool bWarn)
     for (;;)
     {
         const int fd = OpenShared(lockPath, O_RDWR | O_CREAT, FileShare::Exclusive);
+        if (fd >= 0 && m_owner.LockFileOpened)
+            m_owner.LockFileOpened(lockPath);
         if (fd >= 0 && IsSameFile(fd, lockPath))
         {
             m_nLockFd = fd;
@@ -118,6 +120,17 @@ bool CFileLogFolder::OpenOrderTemporary(const std::string& path, const std::stri
                              static_cast<unsigned>(errno), path));
         m_owner.Sleep(kOrderRetryMs);
     }
+    // A writer that is only slow still holds its ".tmp": only one that nobody holds is orphaned.
+    const int orphan = OpenShared(temporary, O_RDWR, FileShare::Exclusive);
+    if (orphan < 0 && errno != ENOENT)
+    {
+        Log(fmt::sprintf("CFileLogView::WriteRundownOrderInt Timed out while still unable to open the rundown file  "
+                         "Reason: %u file %s.",
+                         static_cast<unsigned>(errno), path));
+        return false;
+    }
+    if (orphan >= 0)
+        ::close(orphan);
     Log(fmt::sprintf("CFileLogView::WriteRundownOrderInt Attempting to delete an orphaned tmp rundown file %s.", path));
     ::unlink(temporary.c_str());
     fd = OpenShared(temporary, flags, FileShare::Exclusive);

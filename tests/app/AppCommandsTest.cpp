@@ -102,8 +102,8 @@ TEST_F(AppCommandsTest, DeckFiveIsGreyedInTheMenuWhileFourDecksAreConfigured)
     app().m_nAutomates = 4;
     QObject owner;
     std::map<int, QAction*> actions = CreateProgramActions(&owner, app(), false);
-    for (int nId : {ID_OPEN_DECK_1 + 3, ID_OPEN_DECK_1 + 4})
-        actions[nId] = new QAction(&owner);
+    // The deck commands are buttons of the video toolbar.
+    EXPECT_EQ(actions.at(ID_OPEN_DECK_1 + 4)->iconText(), "Automation Deck 5");
     app().UpdateActions(actions);
     EXPECT_FALSE(actions.at(ID_OPEN_DECK_1 + 4)->isEnabled());
     EXPECT_TRUE(actions.at(ID_OPEN_DECK_1 + 3)->isEnabled());

@@ -3,6 +3,10 @@
 #include "app/AutomationDeckWindows.h"
 #include "app/AutomationHooks.h"
 #include "app/IAutomationEngine.h"
+#include "app/ProgramCommands.h"
+#include "automation/ui/CAutomateSelectorDlg.h"
+#include "library/ui/CFileSelectList.h"
+#include "newsroomlink/ui/CSelectRundownDlg.h"
 #include "automation/CMallowbyView.h"
 #include "automation/ui/CMallowbyViewWindow.h"
 #include "peers/SocatPair.h"
@@ -10,6 +14,9 @@
 #include "stationio/CComPort.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QPushButton>
+#include <QTableWidget>
 #include <QTableView>
 #include <QTimer>
 
@@ -82,6 +89,23 @@ private:
     int m_filler = -1;
     int m_nPort = 0;
 };
+
+// Acts on the modal dialog of that class once its own event loop shows it and it is ready (the
+// action returns false while it is not).
+template <class Dialog>
+void WhenModal(std::function<bool(Dialog&)> act)
+{
+    auto* pPoll = new QTimer(qApp);
+    QObject::connect(pPoll, &QTimer::timeout, pPoll, [pPoll, act] {
+        auto* pDialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
+        if (pDialog && act(*pDialog))
+        {
+            pPoll->stop();
+            pPoll->deleteLater();
+        }
+    });
+    pPoll->start(1);
+}
 
 std::string ReceiveAtLeast(const TcpPeer& peer, size_t count)
 {
@@ -239,4 +263,78 @@ TEST_F(AutomationDeckWindowsTest, EachDeckCountsItselfAndStopsTickingWhileThePro
     app().m_bExitInProgress = false;
     pView->Deck().OnTimer(CMallowbyView::kTimerId, app().GetTickCount64() + 2000);
     EXPECT_GT(pView->Deck().Playlist().m_nCurrentCommand, 3);
+}
+
+TEST_F(AutomationDeckWindowsTest, AutomateOpensTheDeckPickedInTheSelectorAndADeckMenuOpensTheOthers)
+{
+    app().m_deckNames[2] = "3rd Automation Deck";
+    QString caption;
+    QString name;
+    WhenModal<CAutomateSelectorDlg>([&](CAutomateSelectorDlg& dialog) {
+        caption = dialog.windowTitle();
+        name = dialog.List()->item(2, 0)->text();
+        dialog.List()->selectRow(2);
+        dialog.EditButton()->click();
+        return true;
+    });
+    app().OnCommand(ID_AUTOMATE);
+    EXPECT_EQ(caption, "Automate - Mallowby - Deck Selector");
+    EXPECT_EQ(name, "3rd Automation Deck");
+    CMallowbyDeckView* pView = GetDeckView(app(), 2);
+    ASSERT_NE(pView, nullptr) << "the deck picked opens";
+
+    QAction* pShowSecond = pView->Window().MenuAction(3093);
+    ASSERT_NE(pShowSecond, nullptr);
+    EXPECT_TRUE(pShowSecond->isEnabled());
+    pShowSecond->trigger();
+    EXPECT_NE(GetDeckView(app(), 1), nullptr) << "Automation Deck 2 opens the second deck";
+}
+
+TEST_F(AutomationDeckWindowsTest, TheNamedDeckWritesItsAudioIntoTheApplicationsTitle)
+{
+    app().m_iniCache.PutInt("Automation", "Display Audio Info In App Title Bar For Deck", 2);
+    CMallowbyDeckView* pFirst = Open(0);
+    CMallowbyDeckView* pSecond = Open(1);
+    ASSERT_NE(pSecond, nullptr);
+    pFirst->Deck().OnTimer(CMallowbyView::kTimerId, app().GetTickCount64());
+    EXPECT_EQ(app().m_strTitleSuffix, "") << "only the named deck";
+    pSecond->Deck().OnTimer(CMallowbyView::kTimerId, app().GetTickCount64());
+    EXPECT_EQ(app().m_strTitleSuffix.rfind(" // ", 0), 0U) << app().m_strTitleSuffix;
+}
+
+TEST_F(AutomationDeckWindowsTest, GetMosPlaylistAsksForThePickedRunningOrderAndTheDeckWaitsForIt)
+{
+    app().m_bTVMode = 1; // the command is on the video menu
+    auto rundown = std::make_unique<NM_RUN_DOWN>();
+    rundown->Title = "Six O'Clock";
+    rundown->Id = "RO-6";
+    app().m_runDowns.push_back(std::move(rundown));
+    app().m_nRunDownsTick = 7;
+    app().m_nPlaceHoldersTick = 5;
+    CMallowbyDeckView* pView = Open(0);
+    ASSERT_NE(pView, nullptr);
+    QAction* pCommand = pView->Window().MenuAction(CMallowbyDeckView::ID_GET_MOS_PLAYLIST);
+    ASSERT_NE(pCommand, nullptr);
+
+    bool bCancelled = false;
+    WhenModal<CSelectRundownDlg>([&](CSelectRundownDlg& dialog) {
+        bCancelled = true;
+        dialog.reject();
+        return true;
+    });
+    pCommand->trigger();
+    ASSERT_TRUE(bCancelled);
+    EXPECT_EQ(pView->Deck().m_n64MosCountdown, 0U) << "a cancelled pick asks for nothing";
+    EXPECT_EQ(app().m_nPlaceHoldersTick, 5U);
+
+    WhenModal<CSelectRundownDlg>([&](CSelectRundownDlg& dialog) {
+        if (dialog.m_pList->topLevelItemCount() == 0)
+            return false; // the picker fills its list on its own timer
+        dialog.m_pList->setCurrentIndex(dialog.m_pList->model()->index(0, 0));
+        dialog.OnOK();
+        return true;
+    });
+    pCommand->trigger();
+    EXPECT_EQ(pView->Deck().m_n64MosCountdown, CMallowbyView::kMosCountdownTicks);
+    EXPECT_EQ(app().m_nPlaceHoldersTick, 0U) << "the received mark is cleared for the deck's answer";
 }

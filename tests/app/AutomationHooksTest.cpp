@@ -6,6 +6,7 @@
 #include "app/StationChannels.h"
 #include "automation/CCommandIf.h"
 #include "automation/CCommandSegue.h"
+#include "automation/CPlayRotationEngine.h"
 #include "automation/CPlaylist.h"
 #include "automation/CreatePlaylistCommand.h"
 #include "automation/ui/CCommandIfDlgWindow.h"
@@ -268,6 +269,34 @@ TEST_F(IfChannelsTest, WithoutAChannelSetTheIfLineSeesNoInput)
     line.m_settings.bWantHi = 1;
     EXPECT_FALSE(line.ShouldJump());
     EXPECT_EQ(app().m_pAutomationHooks->m_services.pInputChannels->GetInputListCount(), 0);
+}
+
+} // namespace
+
+namespace
+{
+
+// The application's one rotation engine reaches the play engines with the start-up settings,
+// so a deck's Play of a rotation name resolves through it.
+TEST_F(AutomationHooksTest, TheRotationEngineServesThePlayEnginesWithTheStartupSettings)
+{
+    const AUTOMATION_SERVICES& services = app().m_pAutomationHooks->m_services;
+    CPlayRotationEngine& engine = app().PlayRotationEngine();
+    EXPECT_EQ(services.playEngine.pRotations, &engine);
+    EXPECT_EQ(services.pRotationEngine, &engine);
+
+    app().m_bLookForRotAudioFiles = true;
+    app().m_bLookForMp3AudioFiles = false;
+    app().m_nInfoCachePlayAgeMs = 7000;
+    app().m_nInfoCacheDisplayAgeMs = 120000;
+    app().m_strDefaultPlayPath = home.Path("home/Audio/");
+    app().ApplyRotationEngineSettings();
+    EXPECT_TRUE(engine.m_settings.bLookForRot);
+    EXPECT_FALSE(engine.m_settings.bLookForMp3);
+    EXPECT_EQ(engine.m_settings.nPlayAgeMs, 7000);
+    EXPECT_EQ(engine.m_nMaxListingAgeMs, 7000);
+    EXPECT_EQ(engine.m_settings.nDisplayAgeMs, 120000);
+    EXPECT_EQ(engine.m_settings.strDefaultPlayPath, home.Path("home/Audio/"));
 }
 
 } // namespace

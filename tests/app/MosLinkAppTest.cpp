@@ -74,9 +74,11 @@ TEST_F(MosLinkAppTest, ARunningOrderRequestNeedsTheMosProviderAndClearRundownIte
     EXPECT_EQ(app.m_runDowns.size(), 1u) << "nothing without the MOS provider";
 
     app.m_nMosProvider = kMosProviderRossMos;
+    app.m_nPlaceHoldersTick = 5;
     EXPECT_TRUE(app.RequestMosRunningOrder("R1", false));
     EXPECT_TRUE(app.m_runDowns.empty());
     EXPECT_TRUE(app.m_bMosPlaceHoldersOnly);
+    EXPECT_EQ(app.m_nPlaceHoldersTick, 0u) << "a picker waits for this running order's answer";
     ASSERT_EQ(app.MosLink().NcsQueue().size(), 1u);
     EXPECT_NE(app.MosLink().NcsQueue().front()->strMessage.find("<roReq><roID>R1</roID></roReq></mos>"),
               std::string::npos);

@@ -8,7 +8,9 @@
 #include "peers/SoapServerPeer.h"
 #include "support/RefusedPort.h"
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 namespace
 {
@@ -128,9 +130,11 @@ TEST_F(NewsMakerAppTest, TheListsComeFromTheNewsMakerProviderUnderTheWaitCursor)
     EXPECT_TRUE(app.GetStoryList("R1"));
     ASSERT_EQ(app.m_stories.size(), 3u);
     app.ClearRundownItems();
+    app.m_clock.Tick = [] { return uint64_t{78}; };
     for (const auto& story : app.m_stories)
         EXPECT_TRUE(app.GetPlaceHolderList(story->Id, 4));
     ASSERT_EQ(app.m_placeHolders.size(), 3u);
+    EXPECT_EQ(app.m_nPlaceHoldersTick, 78u) << "the placeholder picker sees the list filled";
     for (size_t i = 0; i < 3; ++i)
     {
         EXPECT_EQ(app.m_placeHolders[i]->ItemId, "i" + std::to_string(i + 1));
@@ -156,6 +160,7 @@ TEST_F(NewsMakerAppTest, WithoutAProviderTheListOperationsChangeNothing)
     EXPECT_TRUE(app.GetStoryList("1"));
     EXPECT_TRUE(app.GetPlaceHolderList("1", 4));
     EXPECT_EQ(app.m_runDowns.size() + app.m_stories.size() + app.m_placeHolders.size(), 3u);
+    EXPECT_EQ(app.m_nRunDownsTick + app.m_nPlaceHoldersTick, 0u);
 }
 
 // The arguments of every putObject the peer received, in order.
@@ -226,6 +231,53 @@ TEST_F(NewsMakerAppTest, AFilesStatusIsPublishedFromItsHeaderAndWrittenBack)
     app.m_nMosProvider = kMosProviderNone;
     EXPECT_FALSE(app.SendNewsMakerObjectStatus(path, "UPDATED", nullptr));
     EXPECT_EQ(PutObjects(peer).size(), 5u);
+}
+
+// Keeps a folder from changing (no file made, renamed or removed in it) while it lives.
+class ImmutableFolder
+{
+public:
+    explicit ImmutableFolder(std::string folder) : m_folder(std::move(folder))
+    {
+        m_bSet = std::system(("chattr +i '" + m_folder + "' 2>/dev/null").c_str()) == 0;
+    }
+    ~ImmutableFolder()
+    {
+        if (m_bSet)
+            std::system(("chattr -i '" + m_folder + "'").c_str());
+    }
+    ImmutableFolder(const ImmutableFolder&) = delete;
+    ImmutableFolder& operator=(const ImmutableFolder&) = delete;
+    bool IsSet() const { return m_bSet; }
+
+private:
+    std::string m_folder;
+    bool m_bSet = false;
+};
+
+TEST_F(NewsMakerAppTest, AHeaderThatCannotBeWrittenBackIsTracedAndTheServicesAnswerStands)
+{
+    NewsServicePeer peer(home.Path("peer"), R"({"Login": {"result": "h"}, "putObject": {"result": 0}})");
+    ASSERT_TRUE(peer.IsRunning());
+    app.m_nMosProvider = kMosProviderNewsMaker;
+    app.m_strNewsMakerServer = peer.Endpoint();
+    home.MakeFolder("locked");
+    const std::string path = home.Path("locked/clip.mpg");
+    std::ofstream(path, std::ios::binary) << std::string(4096, 'v');
+    const AUDIO_METADATA_SETTINGS metadata;
+    CAudioFileHeader header;
+    header.Read(path, metadata);
+    header.NewsMakerFileID = "F1";
+    ASSERT_TRUE(header.Write(path, false, metadata));
+
+    const ImmutableFolder locked(home.Path("locked"));
+    if (!locked.IsSet())
+        GTEST_SKIP() << "chattr cannot make the folder immutable here";
+    EXPECT_TRUE(app.SendNewsMakerObjectStatus(path, "UPDATED", nullptr));
+    EXPECT_EQ(PutObjects(peer).size(), 1u);
+    EXPECT_NE(TraceLog().find("The NewsMaker status READY could not be written to the header of " + path + "."),
+              std::string::npos)
+        << TraceLog();
 }
 
 TEST_F(NewsMakerAppTest, TheTextHelpersAreTheApplicationObjects)

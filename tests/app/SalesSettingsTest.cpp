@@ -88,21 +88,26 @@ TEST_F(SalesSettingsTest, SalesIniOverridesOnlyWhatItGives)
          }},
         {"master database share", "[SalesDatabase]\nMasterdb-location=\\\\Server\\Sales\\\n", "",
          [](const CQVApp& a) {
-             EXPECT_EQ(a.m_strMasterDbLocation, "\\\\server\\sales\\SalesData.mdb");
+             EXPECT_EQ(a.m_strMasterDbLocation, "\\\\Server\\Sales\\SalesData.mdb");
+             EXPECT_EQ(a.m_salesApp.settings.strSalesDatabasePath, "\\\\Server\\Sales\\SalesData.sqlite");
              EXPECT_TRUE(a.m_bSalesDatabase);
          }},
         {"master database file", "", "[SalesDatabase]\nMasterdb-location=D:\\db\\master.MDB\n",
          [](const CQVApp& a) {
-             EXPECT_EQ(a.m_strMasterDbLocation, "d:\\db\\master.mdb");
+             EXPECT_EQ(a.m_strMasterDbLocation, "D:\\db\\master.MDB");
              EXPECT_TRUE(a.m_bSalesDatabase);
          }},
         {"master database folder", "[SalesDatabase]\nMasterdb-location=D:\\DB\n", "",
-         [](const CQVApp& a) { EXPECT_EQ(a.m_strMasterDbLocation, "d:\\db/SalesData.mdb"); }},
+         [](const CQVApp& a) {
+             EXPECT_EQ(a.m_strMasterDbLocation, "D:\\DB/SalesData.mdb");
+             EXPECT_EQ(a.m_salesApp.settings.strSalesDatabasePath, "D:\\DB/SalesData.sqlite");
+         }},
         {"master database switched off", "[SalesDatabase]\nMasterdb-location=D:\\DB\n",
          "[SalesDatabase]\nMasterdb-location=None\n",
          [](const CQVApp& a) {
              EXPECT_EQ(a.m_strMasterDbLocation, "none");
              EXPECT_FALSE(a.m_bSalesDatabase);
+             EXPECT_EQ(a.m_salesApp.settings.strSalesDatabasePath, "");
          }},
         {"custom pitch", "[sales]\nCustomPitch3=XExtra offer\n", "[Sales]\nCustomPitch25=Zed\n",
          [](const CQVApp& a) {

@@ -64,6 +64,7 @@ public:
     bool IsVideoServerMode() const override { return bVideoMode; }
     PLAYOUT_SERVERS GetPlayoutServers() const override { return servers; }
     void ClearQueueMark() override { ++nQueueMarksCleared; }
+    DECK_AUTOFILL_SETTINGS GetAutoFillSettings() const override { return autoFill; }
 
     // The tech log's lines so far.
     std::vector<std::string> LogLines()
@@ -89,6 +90,7 @@ public:
     bool bVideoMode = false;
     PLAYOUT_SERVERS servers;
     int nQueueMarksCleared = 0;
+    DECK_AUTOFILL_SETTINGS autoFill;
 };
 
 // Inputs 1 to 4 named "In<n>" with the alias "Alias<n>"; each input's seen states are set by

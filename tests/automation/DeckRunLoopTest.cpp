@@ -36,6 +36,51 @@ private:
     int m_nSpendMs;
 };
 
+// A line still in progress that takes the given time of the deck's clock at every step.
+class WaitingLine : public CPlaylistCommand
+{
+public:
+    WaitingLine(DeckClock& clock, int nSpendMs) : m_clock(clock), m_nSpendMs(nSpendMs) {}
+    int Process(int) override
+    {
+        m_clock.tick += static_cast<uint64_t>(m_nSpendMs);
+        ++nSteps;
+        return 1;
+    }
+    int Edit(int*) override { return 0; }
+    int GetType() const override { return kTypeComment; }
+    void GetName(std::string& text) const override { text = "Wait"; }
+
+    int nSteps = 0;
+
+private:
+    DeckClock& m_clock;
+    int m_nSpendMs;
+};
+
+// A play line of a 3:00 item that plays until the test ends it, noting the offset it was given.
+class PlayingLine : public CPlaylistCommand
+{
+public:
+    int Process(int) override
+    {
+        if (bFinished)
+        {
+            m_bDone = 1;
+            Advance();
+        }
+        return 1;
+    }
+    int Edit(int*) override { return 0; }
+    int GetType() const override { return kTypePlayWave; }
+    void GetName(std::string& text) const override { text = "Play"; }
+    int64_t GetLengthMs(int) override { return 180000; }
+    void SetStartOffset(int nMs) override { nOffsetMs = nMs; }
+
+    bool bFinished = false;
+    int nOffsetMs = -1;
+};
+
 std::string ReadText(const std::string& path)
 {
     std::ifstream file(path, std::ios::binary);
@@ -52,6 +97,13 @@ protected:
         Deck().Playlist().ReplaceLine(nLine, std::make_unique<SpendingLine>(clock, nSpendMs));
     }
     int Current() { return Deck().Playlist().m_nCurrentCommand; }
+    PlayingLine& PutPlaying(int nLine)
+    {
+        auto pLine = std::make_unique<PlayingLine>();
+        PlayingLine& line = *pLine;
+        Deck().Playlist().ReplaceLine(nLine, std::move(pLine));
+        return line;
+    }
 };
 } // namespace
 
@@ -76,7 +128,12 @@ TEST_F(DeckRunLoopTest, EmptySettingsGiveTheColumnsAndWriteTheThrottlingKeys)
     for (const char* line : {"MaxBurstLines=500", "MaxContLines=500", "MaxMSPerTimeSlice=4",
                              "PlayStateUpdateIntervalMS=1000", "DisplayUpdateIntervalMS=10000", "Sorrendo IP=0.0.0.0",
                              "Play-or-Record=Play", "Column_Width_Status=400", "Record Command Codec Number=2",
-                             "Record Command Day Saturday=Yes", "Import Alias=WebDefault", "Audit Playlist Path 0="})
+                             "Record Command Day Saturday=Yes", "Import Alias=WebDefault", "Audit Playlist Path 0=",
+                             "Font=Tahoma,", "UserSelectableFonts=No", "Master Enable=No", "Enable1=No", "Format1=TBE",
+                             "Port1=", "Url Mode=Live365", "file-based-output-album-offset=1",
+                             "file-based-output-name=Output.txt", "prepend-time-to-filename=Yes",
+                             "Program ID=2113929216", "Default Song Title=SXM", "Include New Line Terminator=Yes",
+                             "Delimiter=02"})
         EXPECT_NE(text.find(line), std::string::npos) << line;
 }
 
@@ -432,17 +489,25 @@ TEST(StartBeforeEndDlgTest, ResultOfEachChoice)
     {
         int nChoice;
         std::string field;
+        int nLength;
         int nExpected;
     };
     const Case cases[] = {
-        {CStartBeforeEndDlg::kPlayLast5, "", 5},
-        {CStartBeforeEndDlg::kPlayFromStart, "00:00:30", 150},
-        {CStartBeforeEndDlg::kPlayFromEnd, "00:01:10", 70},
-        {CStartBeforeEndDlg::kResumeAndEndAt, "10:02:00", 90},
+        {CStartBeforeEndDlg::kPlayLast5, "", 180, 5},
+        {CStartBeforeEndDlg::kPlayFromStart, "00:00:30", 180, 150},
+        {CStartBeforeEndDlg::kPlayFromEnd, "00:01:10", 180, 70},
+        {CStartBeforeEndDlg::kResumeAndEndAt, "10:02:00", 180, 90},
+        // An item whose length is not known yet keeps the offset asked for.
+        {CStartBeforeEndDlg::kPlayLast5, "", 0, 5},
+        {CStartBeforeEndDlg::kPlayFromEnd, "00:01:10", 0, 70},
+        // Nothing starts before the item's beginning or after its end.
+        {CStartBeforeEndDlg::kPlayFromEnd, "00:05:00", 180, 180},
+        {CStartBeforeEndDlg::kPlayFromStart, "00:04:00", 180, 0},
+        {CStartBeforeEndDlg::kResumeAndEndAt, "09:00:00", 180, 0},
     };
     for (const Case& c : cases)
     {
-        CStartBeforeEndDlg dialog(nullptr, 180, (10 * 3600 + 3 * 60) * 1000, false);
+        CStartBeforeEndDlg dialog(nullptr, c.nLength, (10 * 3600 + 3 * 60) * 1000, false);
         EXPECT_EQ(dialog.m_strResume, "10:03:00");
         dialog.Choose(c.nChoice);
         if (c.nChoice == CStartBeforeEndDlg::kPlayFromStart)
@@ -452,7 +517,7 @@ TEST(StartBeforeEndDlgTest, ResultOfEachChoice)
         if (c.nChoice == CStartBeforeEndDlg::kResumeAndEndAt)
             dialog.m_strResume = c.field;
         ASSERT_TRUE(dialog.OnOk((10 * 3600 + 30) * 1000));
-        EXPECT_EQ(dialog.m_nResultSeconds, c.nExpected) << c.nChoice;
+        EXPECT_EQ(dialog.m_nResultSeconds, c.nExpected) << c.nChoice << " " << c.field << " of " << c.nLength;
     }
 }
 
@@ -473,6 +538,37 @@ TEST(StartBeforeEndDlgTest, FieldsComeFromAndGoBackToTheSettings)
     dialog.Choose(CStartBeforeEndDlg::kPlayLast5);
     ASSERT_TRUE(dialog.OnOk(0));
     EXPECT_EQ(ini.GetInt("Automation", "StartBeforeStartSeconds", -1, false), 3723);
+}
+
+TEST_F(DeckRunLoopTest, StartAndStopGoToTheDecksActivityLogOfTheYear)
+{
+    hooks.LogDeckActivity = nullptr;
+    hooks.ActivityLogFolder = [this] { return folder.Path("logs/"); };
+    Deck(1).OnStart();
+    clock.tick += 65000;
+    Deck().OnStop();
+    EXPECT_EQ(ReadText(folder.Path("logs/Activity-2025-Log-2.Log")),
+              "03/10/2025 00:00:00 \"New Playlist\" Started\r\n03/10/2025 00:01:05 \"New Playlist\" Stopped\r\n");
+
+    // A log that cannot be written loses the line, and the deck runs on.
+    hooks.ActivityLogFolder = [this] { return folder.Path("") + "missing/folder/"; };
+    pDeck.reset();
+    Deck(1).OnStart();
+    EXPECT_TRUE(Deck().IsRunning());
+}
+
+TEST_F(DeckRunLoopTest, ADeckThatStopsByItselfShowsWhereItStoppedNotAnOldClick)
+{
+    Deck();
+    display.nSelected = 5;
+    Deck().OnStep(); // runs line 6 and stops after it, without StopDeck
+    display.nSelected = 40; // clicked while the deck ran
+    Tick();
+    ASSERT_FALSE(Deck().IsRunning());
+    EXPECT_EQ(Current(), 6);
+    EXPECT_EQ(display.nSelected, 6);
+    Tick();
+    EXPECT_EQ(Current(), 6) << "F3 starts where the deck stopped";
 }
 
 TEST_F(DeckRunLoopTest, ARowPickedOnAStoppedDeckBecomesTheCurrentLine)
@@ -533,4 +629,134 @@ TEST_F(DeckRunLoopTest, TheNamedDeckPublishesItsDevicesInTheTitleBar)
     Tick();
     ASSERT_EQ(published.size(), 2u);
     EXPECT_EQ(published[1], " // ");
+}
+
+TEST_F(DeckRunLoopTest, APausedDeckRunsNoLineAndF3ResumesItWhereItWas)
+{
+    Deck().OnStart();
+    Tick();
+    const int nAt = Current();
+    Deck().m_bPaused = true; // as a Pause line leaves it
+    Tick();
+    Tick();
+    EXPECT_EQ(Current(), nAt);
+    EXPECT_TRUE(Deck().IsRunning());
+    activity.clear();
+    Deck().OnStart();
+    EXPECT_FALSE(Deck().m_bPaused);
+    EXPECT_EQ(Current(), nAt) << "a resume does not start again from the selection";
+    EXPECT_EQ(activity, std::vector<std::string>{"Started"});
+    Tick();
+    EXPECT_GT(Current(), nAt);
+    Deck().m_bPaused = true;
+    Deck().OnStop();
+    EXPECT_FALSE(Deck().IsRunning());
+    EXPECT_FALSE(Deck().m_bPaused) << "a stop ends the pause too";
+}
+
+TEST_F(DeckRunLoopTest, FadeToStopActsOnlyOnAPlayingLine)
+{
+    ini.PutInt("TalkOver", "FadeToStopMaxTimeInSeconds", 2);
+    PutPlaying(0);
+    Deck().OnFadeToStop();
+    EXPECT_EQ(Deck().Playlist().m_bStopPending, 0) << "a stopped deck has nothing to fade";
+    Deck().OnStart();
+    Tick();
+    ASSERT_EQ(Current(), 0);
+    Deck().OnFadeToStop();
+    EXPECT_EQ(Deck().Playlist().m_bStopPending, 1);
+    EXPECT_EQ(Deck().m_nFadeToStopMaxTimeSeconds, 2);
+
+    Deck().StopDeck();
+    Deck().Playlist().m_bStopPending = 0;
+    Put(0, kTypeLabel);
+    Deck().OnStart();
+    Deck().OnFadeToStop();
+    EXPECT_EQ(Deck().Playlist().m_bStopPending, 0) << "a logic line plays nothing";
+}
+
+TEST_F(DeckRunLoopTest, TheStopPasswordGuardsF4AndTheLockAsksAfterIt)
+{
+    ini.PutBool("Automation Deck 1", "Stop Lockdown", true);
+    ini.PutString("Automation Deck 1", "Stop Password", "halt");
+    ini.PutBool("Automation Deck 1", "Deck Lockdown", true);
+    ini.PutString("Automation Deck 1", "Deck Lockdown Password", "lock");
+    std::vector<std::string> asked;
+    std::vector<bool> answers;
+    hooks.AskPassword = [&](const std::string& heading, const std::string& text, const std::string& password) {
+        asked.push_back(heading + "|" + password);
+        EXPECT_NE(text.find("You are about to stop this automation deck."), std::string::npos);
+        const bool bOk = !answers.empty() && answers.front();
+        if (!answers.empty())
+            answers.erase(answers.begin());
+        return bOk;
+    };
+    Deck().Playlist().Start(); // started without the lock's question
+    answers = {false};
+    Deck().OnStop();
+    EXPECT_TRUE(Deck().IsRunning());
+    EXPECT_EQ(asked, std::vector<std::string>{"WARNING!|halt"}) << "a refused stop password ends there";
+    asked.clear();
+    answers = {true, false};
+    Deck().OnStop();
+    EXPECT_TRUE(Deck().IsRunning());
+    EXPECT_EQ(asked, (std::vector<std::string>{"WARNING!|halt", "WARNING - THIS DECK IS LOCKED!|lock"}));
+    asked.clear();
+    answers = {true, true};
+    Deck().OnStop();
+    EXPECT_FALSE(Deck().IsRunning());
+}
+
+TEST_F(DeckRunLoopTest, StartBeforeEndOnAPlayLineStartsItThatFarBeforeItsEnd)
+{
+    int nLengthAsked = -1;
+    bool bOk = false;
+    hooks.AskStartBeforeEnd = [&](int nLengthSeconds, int64_t, int& nSeconds) {
+        nLengthAsked = nLengthSeconds;
+        nSeconds = 150;
+        return bOk;
+    };
+    PlayingLine& line = PutPlaying(7);
+    display.nSelected = 7;
+    Deck().OnStartBeforeEnd();
+    EXPECT_EQ(nLengthAsked, 180);
+    EXPECT_FALSE(Deck().IsRunning()) << "cancelled";
+    EXPECT_EQ(line.nOffsetMs, -1);
+    bOk = true;
+    Deck().OnStartBeforeEnd();
+    EXPECT_EQ(line.nOffsetMs, 150000);
+    EXPECT_TRUE(Deck().IsRunning());
+    EXPECT_EQ(Current(), 7);
+}
+
+TEST_F(DeckRunLoopTest, WithoutBlockReleaseEveryStepChecksTheTimeBudget)
+{
+    for (const bool bBlockRelease : {false, true})
+    {
+        pDeck.reset();
+        ini.PutBool("Automation Throttling DO NOT MODIFY", "BlockReleaseToOsBetweenCommands", bBlockRelease);
+        auto pLine = std::make_unique<WaitingLine>(clock, 2);
+        WaitingLine& line = *pLine;
+        Deck().Playlist().ReplaceLine(0, std::move(pLine));
+        Deck().OnStart();
+        Tick();
+        // Off: 2, 4, then 6 ms reaches the 5 ms budget. On: a line in progress is stepped again
+        // without a look at the clock until the 50 lines of the budget are used.
+        EXPECT_EQ(line.nSteps, bBlockRelease ? 50 : 3) << bBlockRelease;
+        EXPECT_EQ(Current(), 0);
+    }
+}
+
+TEST_F(DeckRunLoopTest, ThePasteCountdownRunsThePasteOnceWhenItEnds)
+{
+    int nPastes = 0;
+    hooks.RunPaste = [&nPastes] { ++nPastes; };
+    Deck().m_nPasteCountdown = 2;
+    Tick();
+    EXPECT_EQ(nPastes, 0);
+    EXPECT_EQ(Deck().m_nPasteCountdown, 1);
+    Tick();
+    EXPECT_EQ(nPastes, 1);
+    Tick();
+    EXPECT_EQ(nPastes, 1);
 }

@@ -11,6 +11,9 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QToolBar>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTableView>
@@ -141,10 +144,116 @@ TEST_F(DeckWindowTest, HeldKeysDoNotHoldTheDeck)
     EXPECT_TRUE(Deck().IsRunning());
 }
 
+TEST_F(DeckWindowTest, TheListTakesTheStoredFontOnlyWhenFontsAreSelectable)
+{
+    LOGFONT font;
+    font.lfHeight = -19;
+    font.lfWeight = 700;
+    std::snprintf(font.lfFaceName, sizeof(font.lfFaceName), "%s", "Courier New");
+    ini.PutFont("Automation", "Font", font);
+    {
+        CMallowbyViewWindow& window = Window();
+        EXPECT_NE(window.Table()->font().pixelSize(), 19) << "fonts are not selectable by default";
+    }
+    pWindow.reset();
+    pDeck.reset();
+    ini.PutBool("Automation", "UserSelectableFonts", true);
+    const QFont shown = Window().Table()->font();
+    EXPECT_EQ(shown.family(), "Courier New");
+    EXPECT_EQ(shown.pixelSize(), 19);
+    EXPECT_EQ(shown.weight(), QFont::Bold);
+}
+
+namespace
+{
+QStringList PopupTitles(QMenuBar* pBar)
+{
+    QStringList titles;
+    for (QAction* pAction : pBar->actions())
+        titles << pAction->text();
+    return titles;
+}
+} // namespace
+
+TEST_F(DeckWindowTest, TheMenusAndToolbarOfEachMode)
+{
+    struct Mode
+    {
+        bool bVideo;
+        bool bAutomationOnly;
+        const char* popups;
+        size_t nButtons;
+        std::vector<int> present;
+        std::vector<int> absent;
+    };
+    const Mode modes[] = {
+        {false, false, "&File,&Edit,&Command,&Run,&Import,&View,&Logs,&Setup,&Programs,&User,&Window,&Help", 23,
+         {3105, 3099, 3142, 3116, 2792, 2786, 3091, 3596}, {4266, 3933, 3756, 3153}},
+        {false, true, "&File,&Edit,&Command,&Run,&Import,&View,&Logs,&Setup,&Programs,&User,&Window,&Help", 23,
+         {2789, 2845, 3019}, {2792, 2871, 2783, 2785, 2985, 2915, 3001, 2786, 3165}},
+        {true, false, "&File,&Edit,&Run,&Import,&View,&Logs,&Setup,&Programs,&Help", 18,
+         {4266, 3933, 3934, 3756, 4065, 3099, 3100}, {3142, 3144, 3498, 3153, 3596, 3089, 3558, 3505, 3509, 3116, 3091}},
+    };
+    for (const Mode& mode : modes)
+    {
+        CMallowbyViewWindow window(Deck(), [this] { return clock.tick; });
+        window.BuildMenus(mode.bVideo, mode.bAutomationOnly, nullptr);
+        EXPECT_EQ(PopupTitles(window.MenuBar()).join(","), mode.popups) << mode.bVideo;
+        EXPECT_EQ(window.ToolBar()->actions().size(), mode.nButtons);
+        for (int nId : mode.present)
+            EXPECT_NE(window.MenuAction(nId), nullptr) << nId << " video " << mode.bVideo;
+        for (int nId : mode.absent)
+            EXPECT_EQ(window.MenuAction(nId), nullptr) << nId << " video " << mode.bVideo;
+    }
+    CMallowbyViewWindow video(Deck(), [this] { return clock.tick; });
+    video.BuildMenus(true, false, nullptr);
+    EXPECT_EQ(video.MenuAction(3105)->text(), "&Open/Load...\tCtrl+O");
+    const QList<QAction*> buttons = video.ToolBar()->actions();
+    EXPECT_EQ(buttons[16]->toolTip(), "Ctrl+N Notes");
+    EXPECT_EQ(buttons[17]->toolTip(), "") << "next line";
+}
+
+TEST_F(DeckWindowTest, MenuEntriesFollowTheRunStateAndLaterCommandsWaitDisabled)
+{
+    std::vector<int> hostRuns;
+    Window().BuildMenus(false, false, [&hostRuns](int nId, bool bRun) {
+        if (nId != 57602)
+            return false;
+        if (bRun)
+            hostRuns.push_back(nId);
+        return true;
+    });
+    auto enabled = [this](int nId) { return Window().MenuAction(nId)->isEnabled(); };
+    EXPECT_TRUE(enabled(3099));
+    EXPECT_FALSE(enabled(3100));
+    EXPECT_FALSE(enabled(3105)) << "open/load comes with the file menu's work";
+    EXPECT_FALSE(enabled(3116)) << "inserting commands comes with the editing work";
+    EXPECT_TRUE(enabled(57602));
+
+    Window().MenuAction(3099)->trigger();
+    ASSERT_TRUE(Deck().IsRunning());
+    EXPECT_FALSE(enabled(3099));
+    EXPECT_TRUE(enabled(3100));
+    EXPECT_TRUE(enabled(3144));
+    EXPECT_TRUE(Window().Action(CMallowbyViewWindow::ID_STOP_KEY)->isEnabled()) << "F4 works once the deck runs";
+    EXPECT_FALSE(Window().Action(CMallowbyViewWindow::ID_STEP)->isEnabled());
+
+    Deck().Playlist().m_bStopPending = 1;
+    Window().UpdateMenuStates();
+    EXPECT_FALSE(enabled(3144)) << "a fade to stop is under way";
+    Deck().Playlist().m_bStopPending = 0;
+    Window().UpdateMenuStates();
+    Window().Action(CMallowbyViewWindow::ID_STOP_KEY)->trigger();
+    EXPECT_FALSE(Deck().IsRunning());
+
+    Window().MenuAction(57602)->trigger();
+    EXPECT_EQ(hostRuns, std::vector<int>{57602});
+}
+
 TEST(StartBeforeEndDlgWindowTest, PlayFromStartOnAThreeMinuteItem)
 {
     CStartBeforeEndDlg dialog(nullptr, 180, 0, false);
-    CStartBeforeEndDlgWindow window(dialog, CUiHooks{}, 0);
+    CStartBeforeEndDlgWindow window(dialog, CUiHooks{}, [] { return int64_t{0}; });
     EXPECT_TRUE(window.m_choices[CStartBeforeEndDlg::kPlayLast5]->isChecked());
     window.m_choices[CStartBeforeEndDlg::kPlayFromStart]->click();
     EXPECT_FALSE(window.m_choices[CStartBeforeEndDlg::kPlayLast5]->isChecked()) << "the choices exclude each other";
@@ -154,4 +263,18 @@ TEST(StartBeforeEndDlgWindowTest, PlayFromStartOnAThreeMinuteItem)
             pButton->click();
     EXPECT_EQ(window.result(), QDialog::Accepted);
     EXPECT_EQ(dialog.m_nResultSeconds, 150);
+}
+
+TEST(StartBeforeEndDlgWindowTest, ResumeAndEndAtCountsFromTheMomentOfOk)
+{
+    CStartBeforeEndDlg dialog(nullptr, 600, (10 * 3600 + 5 * 60) * 1000, false);
+    int64_t nNow = 10 * 3600 * 1000; // 10:00:00 when the dialog opens
+    CStartBeforeEndDlgWindow window(dialog, CUiHooks{}, [&nNow] { return nNow; });
+    window.m_choices[CStartBeforeEndDlg::kResumeAndEndAt]->click();
+    nNow += 60 * 1000; // the operator takes a minute
+    for (QPushButton* pButton : window.findChildren<QPushButton*>())
+        if (pButton->text() == "OK")
+            pButton->click();
+    ASSERT_EQ(window.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.m_nResultSeconds, 240) << "the item still ends at 10:05:00";
 }

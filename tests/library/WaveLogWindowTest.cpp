@@ -235,7 +235,7 @@ TEST_F(WaveLogWindowTest, ALeftPressCopiesAndMarksADragForTheDecksAndTheReleaseK
     EXPECT_EQ(QPoint(theApp.m_nMediaLogDropX, theApp.m_nMediaLogDropY), dropped);
 }
 
-TEST_F(WaveLogWindowTest, TheRightButtonMenuOffersCopyAndACommandlessTest)
+TEST_F(WaveLogWindowTest, TheRightButtonMenuOffersCopyAndTest)
 {
     CWaveLogView& view = Open();
     theApp.m_bUseNewPlaylistFileFormat = true;
@@ -252,7 +252,7 @@ TEST_F(WaveLogWindowTest, TheRightButtonMenuOffersCopyAndACommandlessTest)
     const QPoint at(30, 30);
     QContextMenuEvent event(QContextMenuEvent::Mouse, at, pViewport->mapToGlobal(at));
     QApplication::sendEvent(pViewport, &event);
-    EXPECT_EQ(items, (std::vector<std::string>{"&Copy\tCtrl+C", "Test (disabled)"}));
+    EXPECT_EQ(items, (std::vector<std::string>{"&Copy\tCtrl+C", "Test"}));
     EXPECT_EQ(shownAt, pViewport->mapToGlobal(at));
     const QByteArray bytes = QGuiApplication::clipboard()->mimeData()->data(WaveLogClipboard::kMimeType);
     EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.end()),

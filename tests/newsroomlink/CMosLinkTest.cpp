@@ -44,6 +44,7 @@ TEST_F(MosLink, AnswersEachIncomingCommandOnItsOwnConnectionWithTheCommandsMessa
          dropped},
         {"roCreate", true, Envelope("10", "<roCreate><roID>1</roID></roCreate>"), Envelope("10", "<roAck></roAck>")},
         {"reqMachInfo", true, Envelope("11", "<reqMachInfo/>"), Envelope("11", machInfo)},
+        {"reqMachInfo, MOS port", false, Envelope("13", "<reqMachInfo/>"), Envelope("13", machInfo)},
         {"reqMachInfo with both tags", true, Envelope("12", "<reqMachInfo></reqMachInfo>"),
          Envelope("12", "<roAck></roAck>")},
         {"foreign ncsID", false, Envelope("5", "<heartbeat></heartbeat>", "QUILLATON", "inception"), dropped},

@@ -169,4 +169,45 @@ TEST_F(RundownCreatorLinkTest, ThePortSettingServesOnlyAnAddressWithoutAPort)
     EXPECT_EQ(lists.m_runDowns.size(), 1u);
 }
 
+TEST(RundownCreatorPort, TheAddressesPortWinsAndTheDefaultSettingMeansHttpsOwn)
+{
+    struct Case
+    {
+        const char* server;
+        int port;
+        int expected;
+    };
+    const Case cases[] = {
+        {"https://rc.example/zidevuREzizi/API.php", 80, 443},
+        {"https://rc.example/zidevuREzizi/API.php", 8443, 8443},
+        {"https://rc.example:9443/zidevuREzizi/API.php", 80, 9443},
+        {"https://rc.example:9443/zidevuREzizi/API.php", 8443, 9443},
+        {"http://rc.example/zidevuREzizi/API.php", 80, 80},
+        {"not an address", 80, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(RundownCreatorPort(c.server, c.port), c.expected) << c.server << " " << c.port;
+}
+
+TEST_F(RundownCreatorLinkTest, PlainHttpIsNoConnectionAndAnOversizedAnswerIsNoAnswer)
+{
+    lists.m_runDowns.push_back(std::make_unique<NM_RUN_DOWN>(NM_RUN_DOWN{"old", "0", ""}));
+    Answer(R"([{"Title":"Morning","RundownID":5},{"Title":"Evening","RundownID":6}])");
+    // The query carries the key: it never goes out unencrypted.
+    RUNDOWN_CREATOR_SETTINGS plain = settings;
+    plain.strServer = "http://127.0.0.1:" + std::to_string(peer->Port()) + "/zidevuREzizi/API.php";
+    EXPECT_FALSE(CRundownCreatorLink(plain).FetchRundowns(lists));
+    EXPECT_EQ(Requests(), "");
+
+    RUNDOWN_CREATOR_SETTINGS small = settings;
+    small.nMaxAnswerBytes = 40;
+    EXPECT_TRUE(CRundownCreatorLink(small).FetchRundowns(lists));
+    ASSERT_EQ(lists.m_runDowns.size(), 1u);
+    EXPECT_EQ(lists.m_runDowns[0]->Title, "old");
+
+    small.nMaxAnswerBytes = 1000;
+    EXPECT_TRUE(CRundownCreatorLink(small).FetchRundowns(lists));
+    EXPECT_EQ(lists.m_runDowns.size(), 2u);
+}
+
 } // namespace

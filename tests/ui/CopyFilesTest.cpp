@@ -224,12 +224,13 @@ TEST_F(CopyFilesTest, CancelStopsAfterABlockAndLeavesNoPartOfTheFile)
     CCopyFilesJob job(m_settings);
     job.AddFile(Src("long.wav"), Dst("long.wav"), nullptr, 0, false);
     job.AddFile(Src("next.wav"), Dst("next.wav"), nullptr, 0, false);
-    // An existing destination goes when its file is listed.
-    EXPECT_FALSE(fs::exists(Dst("long.wav")));
+    // An existing destination stays until its copy is complete.
+    EXPECT_EQ(TestFolder::Read(Dst("long.wav")), "older version");
 
     const std::atomic<bool> cancel{true};
     EXPECT_EQ(job.Run(cancel), CopyOutcome::Cancelled);
-    EXPECT_TRUE(DestinationFolderEntries().empty());
+    EXPECT_EQ(DestinationFolderEntries(), std::vector<std::string>{"long.wav"});
+    EXPECT_EQ(TestFolder::Read(Dst("long.wav")), "older version");
     // One block of 32,768 bytes went before the stop.
     const COPY_PROGRESS progress = job.GetProgress();
     EXPECT_EQ(progress.nCurrentIndex, 0);

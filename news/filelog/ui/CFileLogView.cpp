@@ -98,6 +98,8 @@ QVariant CFileLogModel::data(const QModelIndex& index, int role) const
 {
     if (role != Qt::DisplayRole || !index.isValid() || static_cast<size_t>(index.row()) >= m_keys.size())
         return {};
+    if (m_bInStep)
+        return QString::fromUtf8(m_view.Folder().GetCellText(index.row(), index.column()));
     return QString::fromUtf8(m_view.Folder().GetRowText(m_keys[static_cast<size_t>(index.row())], index.column()));
 }
 
@@ -111,13 +113,25 @@ QVariant CFileLogModel::headerData(int section, Qt::Orientation orientation, int
 
 bool CFileLogModel::Reload()
 {
+    // Workers start on this thread only: one that has ended has left its rows as they stay.
+    const bool bSettled = !m_view.IsSearchRunning();
     std::vector<uint64_t> keys = m_view.Folder().GetRowKeys();
     if (keys == m_keys)
+    {
+        m_bInStep = bSettled;
         return false;
+    }
     beginResetModel();
     m_keys = std::move(keys);
+    m_bInStep = bSettled;
     endResetModel();
     return true;
+}
+
+void CFileLogModel::RowChanged(int nRow)
+{
+    if (nRow >= 0 && nRow < rowCount())
+        emit dataChanged(index(nRow, 0), index(nRow, columnCount() - 1));
 }
 
 // ---- delegate ----
@@ -186,6 +200,7 @@ FileLogOwner WindowOwner()
 {
     FileLogOwner owner = FileLogOwner::Default();
     owner.Tick = [] { return theApp.m_clock.Tick(); };
+    owner.Settings = &theApp.m_iniCache;
     owner.Hooks.MessageBox = [](const std::string& text) { FILELOG_HOOKS::Get().MessageBox(text); };
     owner.Hooks.MessageBoxCaptioned = [](const std::string& text, const std::string& caption) {
         FILELOG_HOOKS::Get().MessageBoxCaptioned(text, caption);
@@ -333,12 +348,9 @@ void CFileLogView::ReadShowLength()
     m_folder.m_nShowLengthMs = CFileLogFolder::ParseShowTime(length.c_str());
 }
 
-std::array<int, CFileLogFolder::kColumnCount> CFileLogView::CurrentWidths() const
+int CFileLogView::CurrentWidth(int nColumn) const
 {
-    std::array<int, CFileLogFolder::kColumnCount> widths{};
-    for (int i = 0; i < CFileLogFolder::kColumnCount; ++i)
-        widths[static_cast<size_t>(i)] = m_pTable->isColumnHidden(i) ? 0 : m_pTable->columnWidth(i);
-    return widths;
+    return m_pTable->isColumnHidden(nColumn) ? 0 : m_pTable->columnWidth(nColumn);
 }
 
 void CFileLogView::OnDestroy()
@@ -350,9 +362,7 @@ void CFileLogView::OnDestroy()
     if (m_pFrame && !m_folder.GetFolder().empty() && m_folder.GetFolder() != "/")
         m_pFrame->StoreCurrentFolder(m_folder.GetFolder());
     m_folder.m_nWidthSaveDelay = 0;
-    m_folder.SaveColumnWidths(CurrentWidths(), [](int column, int width) {
-        theApp.m_iniCache.PutInt(kColumnSection, fmt::sprintf("Width%d", column), width);
-    });
+    m_folder.SaveColumnWidths([this](int nColumn) { return CurrentWidth(nColumn); });
     m_folder.m_bWindowIsClosing = true;
     StopAndJoinSearch();
     for (IFileLogView*& pSlot : theApp.m_fileLogViews)
@@ -375,6 +385,7 @@ void CFileLogView::StartWorker(Worker kind)
     if (m_worker.joinable())
         m_worker.join();
     m_folder.m_nSearchPercent = 0;
+    m_pModel->FolderRowsMoving();
     m_bWorkerRunning = true;
     const STATION_CONFIG config = theApp.m_stationConfig;
     m_worker = std::thread([this, kind, config] {
@@ -449,8 +460,9 @@ void CFileLogView::RefreshFileRow(const std::string& path)
     // A running search reads the rows' lines; the next refresh reads the story again anyway.
     if (IsSearchRunning())
         return;
-    if (m_folder.RefreshFileRow(path))
-        m_pTable->viewport()->update();
+    // The folder names the row by its number: the list takes the folder's rows first.
+    SyncRows();
+    m_pModel->RowChanged(m_folder.RefreshFileRow(path));
 }
 
 void CFileLogView::SetFolder(const std::string& folder)
@@ -474,9 +486,7 @@ void CFileLogView::OnTimer()
     const uint64_t now = Now();
     if (now > m_nNextWidthCheck + kWidthCheckMs)
     {
-        m_folder.SaveColumnWidths(CurrentWidths(), [](int column, int width) {
-            theApp.m_iniCache.PutInt(kColumnSection, fmt::sprintf("Width%d", column), width);
-        });
+        m_folder.SaveColumnWidths([this](int nColumn) { return CurrentWidth(nColumn); });
         m_nNextWidthCheck = now;
     }
     SyncRows();

@@ -35,10 +35,18 @@ public:
     const std::vector<uint64_t>& Keys() const { return m_keys; }
     // Takes the folder's rows when they changed; true when they did.
     bool Reload();
+    // A worker is about to fill or sort the folder's rows: they may stand apart from the list's
+    // until the next Reload after it.
+    void FolderRowsMoving() { m_bInStep = false; }
+    // Shows again the texts of one row, after the folder read its story again.
+    void RowChanged(int nRow);
 
 private:
     CFileLogView& m_view;
     std::vector<uint64_t> m_keys;
+    // The list's rows are the folder's, row for row, so a row number asks the folder for the
+    // texts it shows (a story's re-read header included).
+    bool m_bInStep = false;
 };
 
 // Draws a row: stories changed in the last two minutes in red, texts cut with "...".
@@ -208,7 +216,8 @@ private:
     uint64_t Now() const;
     void Message(const std::string& text) const;
     void ApplyFont();
-    std::array<int, CFileLogFolder::kColumnCount> CurrentWidths() const;
+    // The width the folder stores for a column; 0 for a hidden one.
+    int CurrentWidth(int nColumn) const;
     void UpdateCurrentFile();
     std::string FolderTitle(const std::string& folder) const;
     bool IsListCurrent();

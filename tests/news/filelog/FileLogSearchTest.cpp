@@ -1,9 +1,12 @@
 #include "news/filelog/CFileLogSearch.h"
 #include "support/TestFolder.h"
 
+#include "core/CScorecard.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -45,6 +48,8 @@ TEST(FileLogSearchFile, CreatedFileHasTheEmptyLayout)
     EXPECT_EQ(bytes.find_first_not_of('\0', 88), 512u);
     EXPECT_EQ(bytes.find_first_not_of('\x40', 512), 214912u);
     EXPECT_EQ(bytes.find_first_not_of('\0', 214912), std::string::npos);
+    // The file is made beside its name and linked to it: nothing else is left in the folder.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Dir()), std::filesystem::directory_iterator()), 1);
 }
 
 TEST(FileLogSearchFile, ListsOneOffSearchesThenTheSavedOnesUpToTheFileSize)
@@ -86,6 +91,25 @@ TEST(FileLogSearchFile, ListsOneOffSearchesThenTheSavedOnesUpToTheFileSize)
     EXPECT_STREQ(search.Search().szName, "Search 42");
     EXPECT_STREQ(search.Search().szHeadlineWords[0], "fire");
     search.CloseFile();
+}
+
+// The one-off category search takes a story category, also one beyond the wire table's length.
+TEST(FileLogSearchFile, CategorySearchOfAStoryCategoryBeyondTheWireTable)
+{
+    STATION_CONFIG config;
+    config.values.nWireCategoryCount = 2;
+    config.values.nStoryCategoryCount = 10;
+    CFileLogSearch searches;
+    searches.SetConfig(config);
+    for (const int index : {1, 7})
+    {
+        searches.MakeSetSearch(index);
+        for (int bit = 0; bit < 16; ++bit)
+            EXPECT_EQ(CScorecard::Test(searches.Search().byCategories, bit), bit == index ? 1 : 0) << index << " " << bit;
+    }
+    searches.MakeSetSearch(10);
+    for (const uint8_t byte : searches.Search().byCategories)
+        EXPECT_EQ(byte, 0);
 }
 
 } // namespace

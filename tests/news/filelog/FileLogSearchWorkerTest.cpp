@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <thread>
 
 namespace
 {
@@ -146,6 +147,75 @@ TEST_F(FileLogSearchWorkerTest, StoredSearchCategoriesIndexTheStoryCategoryTable
     ASSERT_TRUE(engine.UpdateFileIndex());
     engine.RunStoredSearch(config);
     EXPECT_EQ(engine.GetRowKeys().size(), 1u);
+
+    // Either of two chosen categories will do.
+    engine.m_StoredSearch.byCategories[0] = 0xC0;
+    engine.RunStoredSearch(config);
+    EXPECT_EQ(engine.GetRowKeys().size(), 1u);
+    EXPECT_FALSE(engine.GetFreeSpaceText().empty());
+}
+
+// A search thread that has ended is joined when the next one starts: a window searching for days
+// keeps no threads.
+TEST_F(FileLogSearchWorkerTest, EndedSearchThreadsAreJoinedAtTheNextStart)
+{
+    StoryWithWords("a.txt", {}, 10);
+    ASSERT_TRUE(engine.UpdateFileIndex());
+    for (int i = 0; i < 5; ++i)
+    {
+        engine.StartSearch();
+        while (engine.AnyWorkerRunning())
+            std::this_thread::yield();
+    }
+    EXPECT_EQ(engine.GetWorkerCount(), 1u);
+    EXPECT_EQ(engine.GetRowKeys().size(), 1u);
+}
+
+// A stopped stored search leaves no stop request behind for the next one.
+TEST_F(FileLogSearchWorkerTest, StoredSearchAfterAStoppedOneListsItsStories)
+{
+    StoryWithWords("a.txt", {}, 10);
+    ASSERT_TRUE(engine.UpdateFileIndex());
+    STATION_CONFIG config;
+    engine.m_bKillSearch = true;
+    engine.RunStoredSearch(config);
+    EXPECT_TRUE(engine.GetRowKeys().empty());
+    engine.RunStoredSearch(config);
+    EXPECT_EQ(engine.GetRowKeys().size(), 1u);
+}
+
+// A stop asked for while a story is read ends the read before its next chunk: the word in the
+// story's second chunk is not found.
+TEST_F(FileLogSearchWorkerTest, StopFlagEndsTheFileReadBeforeItsNextChunk)
+{
+    StoryWithWords("long.txt", {{CFileLogFolder::kQuickChunk + 5000, "needle"}}, 3 * CFileLogFolder::kQuickChunk);
+    CFileLogFolder stopping{[&] {
+        FileLogOwner o = probe.Owner();
+        o.DebugLog = [&](const std::string& text) {
+            if (text.find("Actual search Open") != std::string::npos)
+                stopping.m_bKillSearch = true;
+        };
+        return o;
+    }()};
+    stopping.SetFolder(folder.Dir().string());
+    ASSERT_TRUE(stopping.UpdateFileIndex());
+    stopping.m_strSearchText = "needle";
+    stopping.m_bSearchInsideFiles = true;
+    stopping.Search();
+    EXPECT_TRUE(stopping.GetRowKeys().empty());
+}
+
+// The quoted trace lines of the row lock.
+TEST_F(FileLogSearchWorkerTest, SearchTracesItsRowLock)
+{
+    StoryWithWords("a.txt", {}, 10);
+    ASSERT_TRUE(engine.UpdateFileIndex());
+    engine.Search();
+    const std::string folderText = engine.GetFolder();
+    for (const std::string& line : {"CFileLogView::Search: Calling CSingleLock for " + folderText + ".",
+                                    "CFileLogView::Search: CSingleLock for " + folderText + ".",
+                                    "CFileLogView::Search: CSingleLock deleting for " + folderText + "."})
+        EXPECT_NE(std::find(probe.debug.begin(), probe.debug.end(), line), probe.debug.end()) << line;
 }
 
 TEST(FileLogStoryDate, Table)

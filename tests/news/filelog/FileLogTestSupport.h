@@ -20,6 +20,8 @@ struct FileLogProbe
     std::vector<std::string> messages;
     std::vector<std::string> captions;
     std::vector<std::string> debug;
+    // Runs at each message, for a test that acts at that moment.
+    std::function<void()> onMessage;
 
     FileLogOwner Owner()
     {
@@ -28,6 +30,8 @@ struct FileLogProbe
         owner.Sleep = [this](unsigned ms) { tick += ms; };
         owner.DebugLog = [this](const std::string& text) { debug.push_back(text); };
         owner.Hooks.MessageBox = [this](const std::string& text) {
+            if (onMessage)
+                onMessage();
             messages.push_back(text);
             captions.push_back("");
         };

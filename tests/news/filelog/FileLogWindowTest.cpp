@@ -763,7 +763,7 @@ TEST_F(FileLogWindowTest, TheApplicationsHeaderChangesReachTheOpenRow)
     EXPECT_EQ(pView->GetModel()->data(pView->GetModel()->index(row, 1), Qt::DisplayRole).toString(), "Bravo changed");
     EXPECT_EQ(pView->GetModel()->data(pView->GetModel()->index(row, 6), Qt::DisplayRole).toString(), "carol");
     // A row of another folder's window is not touched.
-    EXPECT_FALSE(pView->Folder().RefreshFileRow(m_home + "elsewhere.txt"));
+    EXPECT_EQ(pView->Folder().RefreshFileRow(m_home + "elsewhere.txt"), -1);
 }
 
 TEST_F(FileLogWindowTest, TimerSavesChangedWidthsAfterItsDelayAndRefreshesOnItsInterval)

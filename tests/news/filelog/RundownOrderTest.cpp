@@ -52,11 +52,13 @@ struct RundownOrderTest : ::testing::Test
         engine.m_bRundown = true;
     }
     std::string OrderPath() const { return folder.Path(kOrderName); }
-    // The index first, then the order: the refresh of a rundown.
+    // The refresh of a rundown reads the order again after the index; true when the order it
+    // wrote or read differs from the one before.
     bool Refresh()
     {
+        const auto before = engine.m_RundownOrder;
         EXPECT_TRUE(engine.UpdateFileIndex());
-        return engine.ReReadRundownOrder();
+        return engine.m_RundownOrder != before;
     }
     std::vector<std::string> RowNames()
     {
@@ -79,6 +81,11 @@ TEST_F(RundownOrderTest, FirstReadWritesTheFolderStoriesLowerCased)
     EXPECT_TRUE(std::filesystem::exists(OrderPath() + ".Lock"));
     EXPECT_FALSE(std::filesystem::exists(OrderPath() + ".tmp"));
     EXPECT_EQ(engine.m_nRundownLockCount, 0);
+    for (const char* step : {"Delete InUse", "Updating ListCtrl window"})
+        EXPECT_NE(std::find(probe.debug.begin(), probe.debug.end(),
+                            std::string("CFileLogView::ReadRundownOrder ") + step + " for " + OrderPath() + "."),
+                  probe.debug.end())
+            << step;
 }
 
 TEST_F(RundownOrderTest, NewStoryGoesOnTopAndDeletedOneIsDropped)
@@ -117,6 +124,23 @@ TEST_F(RundownOrderTest, OrderWrittenByAnotherWorkstationIsReadAgain)
     for (char& c : first)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     EXPECT_EQ(first, reversed.front());
+}
+
+// A rewrite of the same length is known by its time alone.
+TEST_F(RundownOrderTest, OrderRewrittenWithTheSameSizeIsReadAgain)
+{
+    Refresh();
+    std::vector<std::string> order = engine.m_RundownOrder;
+    const auto one = std::find(order.begin(), order.end(), "one.txt");
+    const auto two = std::find(order.begin(), order.end(), "two.txt");
+    ASSERT_TRUE(one != order.end() && two != order.end());
+    std::iter_swap(one, two);
+    const uint32_t size = engine.m_nOrderFileSize;
+    std::ofstream(OrderPath(), std::ios::binary | std::ios::trunc) << OrderText(order);
+    SetModified(OrderPath(), kTime + 3600);
+    ASSERT_EQ(std::filesystem::file_size(OrderPath()), size);
+    EXPECT_TRUE(engine.ReReadRundownOrder());
+    EXPECT_EQ(engine.m_RundownOrder, order);
 }
 
 TEST_F(RundownOrderTest, LockHeldByAnotherWorkstationFailsAfterThreeSeconds)
@@ -249,13 +273,51 @@ TEST_F(RundownOrderTest, TemporaryLeftBehindIsReplacedAfterTheWait)
 {
     Refresh();
     const std::string temporary = OrderPath() + ".tmp";
-    SecondProcess writer([&] { return OpenShared(temporary, O_RDWR | O_CREAT, FileShare::DenyNone) >= 0; });
-    ASSERT_TRUE(writer.Ok());
+    // A writer that died between its write and its rename: nobody holds its ".tmp".
+    std::ofstream(temporary) << "half an order";
     const uint64_t start = probe.tick;
     ASSERT_TRUE(engine.SaveRundownOrder());
     EXPECT_GE(probe.tick - start, CFileLogFolder::kOrderWaitMs);
     EXPECT_EQ(ReadWhole(OrderPath()), OrderText(engine.m_RundownOrder));
     EXPECT_FALSE(std::filesystem::exists(temporary));
+}
+
+// A writer that is only slow keeps its ".tmp" past the wait: it is left alone and nothing is
+// written; the merged order that could not be written goes out with the next read.
+TEST_F(RundownOrderTest, TemporaryHeldByALiveWriterIsLeftAndTheOrderWrittenLater)
+{
+    Refresh();
+    const std::string before = ReadWhole(OrderPath());
+    const std::string temporary = OrderPath() + ".tmp";
+    SecondProcess writer([&] { return OpenShared(temporary, O_RDWR | O_CREAT, FileShare::Exclusive) >= 0; });
+    ASSERT_TRUE(writer.Ok());
+    WriteStory(folder.Path("late.txt"), "Late", "", kTime + 60);
+    EXPECT_TRUE(Refresh());
+    EXPECT_EQ(engine.m_RundownOrder.front(), "late.txt");
+    EXPECT_EQ(ReadWhole(OrderPath()), before);
+    EXPECT_TRUE(std::filesystem::exists(temporary));
+
+    writer.Release();
+    std::filesystem::remove(temporary);
+    EXPECT_FALSE(engine.ReReadRundownOrder());
+    EXPECT_EQ(ReadWhole(OrderPath()), OrderText(engine.m_RundownOrder));
+}
+
+// A move whose re-read could not open the order file moves nothing and writes nothing.
+TEST_F(RundownOrderTest, MoveWithAnOrderThatCannotBeReadChangesNothing)
+{
+    Refresh();
+    const auto order = engine.m_RundownOrder;
+    const std::string before = ReadWhole(OrderPath());
+    const std::string path = OrderPath();
+    SecondProcess holder([path] { return OpenShared(path, O_RDWR, FileShare::Exclusive) >= 0; });
+    ASSERT_TRUE(holder.Ok());
+    engine.SetSelectedItem(0);
+    engine.MoveCurrentLine(+1);
+    holder.Release();
+    EXPECT_EQ(engine.m_RundownOrder, order);
+    EXPECT_EQ(ReadWhole(OrderPath()), before);
+    EXPECT_EQ(engine.GetSelectedItem(), 0);
 }
 
 TEST_F(RundownOrderTest, SavesNeedRowsAndTheDatedCopyKeepsTheOrderFileStatus)
@@ -279,6 +341,40 @@ TEST_F(RundownOrderTest, SavesNeedRowsAndTheDatedCopyKeepsTheOrderFileStatus)
     EXPECT_EQ(ReadWhole(folder.Path(name)), OrderText(engine.m_RundownOrder));
     EXPECT_EQ(engine.m_nOrderFileSize, size);
     EXPECT_EQ(engine.m_OrderFileTime, time);
+}
+
+// The lock file replaced by another workstation between our open and our check: the file we
+// hold is one nobody else opens, so it is let go and the lock taken on the file now at the path.
+TEST_F(RundownOrderTest, LockOnAReplacedLockFileIsTakenAgain)
+{
+    const std::string lockPath = OrderPath() + ".Lock";
+    int opens = 0;
+    FileLogOwner owner = probe.Owner();
+    owner.LockFileOpened = [&](const std::string& path) {
+        if (++opens > 1)
+            return;
+        std::filesystem::remove(path);
+        std::ofstream(path) << "";
+    };
+    CFileLogFolder view(owner);
+    view.SetFolder(folder.Dir().string());
+    const uint64_t start = probe.tick;
+
+    ASSERT_TRUE(view.LockRundown(false, true));
+    EXPECT_EQ(opens, 2);
+    EXPECT_EQ(probe.tick - start, CFileLogFolder::kLockRetryMs);
+    const auto failed = std::count_if(probe.debug.begin(), probe.debug.end(), [](const std::string& line) {
+        return line.find("LockRundown Lock of Rundown file failed") != std::string::npos;
+    });
+    EXPECT_EQ(failed, 1);
+    EXPECT_TRUE(probe.messages.empty());
+    // The lock is held on the file at the path: another workstation cannot take it.
+    SecondProcess other([lockPath] { return OpenShared(lockPath, O_RDWR, FileShare::Exclusive) < 0; });
+    EXPECT_TRUE(other.Ok());
+    other.Release();
+    view.UnLockRundown();
+    SecondProcess after([lockPath] { return OpenShared(lockPath, O_RDWR, FileShare::Exclusive) >= 0; });
+    EXPECT_TRUE(after.Ok());
 }
 
 } // namespace

@@ -1,0 +1,14 @@
+#pragma once
+
+class CMallowbyView;
+class CQVApp;
+class QWidget;
+
+// The deck window's AutoFill commands: 3685 "Auto&Fill" opens the setup dialog 562 and 3687
+// "&Check Fill Rotations" the report 563, both for the deck they are given.
+constexpr int ID_AUTOFILL_SETUP = 3685;
+constexpr int ID_CHECK_FILL_ROTATIONS = 3687;
+
+// Run modally; the deck takes the new setup when it next reads its settings.
+void RunAutoFillSetup(CQVApp& app, const CMallowbyView* pDeck, QWidget* pParent);
+void RunCheckFillRotations(CQVApp& app, const CMallowbyView* pDeck, QWidget* pParent);

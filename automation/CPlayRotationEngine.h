@@ -1,0 +1,130 @@
+#pragma once
+
+#include "audio/IPlayRotationEngine.h"
+#include "platform/CTime.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+class CAudioFileHeader;
+class CAudioFileHeaderCache;
+
+// The settings of [Automation] the engine follows; the application reads them at start-up.
+struct ROTATION_ENGINE_SETTINGS
+{
+    int nPlayAgeMs = 30000;      // "infocache_play_age_limit" × 1000
+    int nDisplayAgeMs = 300000;  // "infocache_display_age_limit" × 60000
+    bool bLookForRot = false;    // "LookForRotAudioFiles"
+    bool bLookForTxt = false;    // "LookForTxtAudioFiles"
+    bool bLookForMp2 = true;     // "LookForMp2AudioFiles"
+    bool bLookForMp3 = true;     // "LookForMp3AudioFiles" (also ".mp4" and ".3gp")
+    bool bPlayWaveNameCodeCanStoreRotations = false;
+    bool bUseWaveIfRotationIsInvalid = false;
+    std::string strDefaultPlayPath; // "DefaultPlayPath", ending with a separator
+};
+
+// One directory entry of a folder listing; only the name is used.
+struct tagFIND_RECORD
+{
+    std::string strName;
+    uint64_t nSize = 0;
+    int64_t nWriteTime = 0;
+};
+
+// The listing of one folder that GetAudioFileFast looked into.
+struct tagDIR_CACHE
+{
+    static constexpr size_t kBuckets = 64000;
+    static constexpr size_t kBlockRecords = 1000;
+
+    std::string strFolder;
+    // Lower-case file name to its record, which a block owns.
+    std::unordered_map<std::string, const tagFIND_RECORD*> files;
+    std::vector<std::unique_ptr<std::vector<tagFIND_RECORD>>> blocks;
+    uint64_t n64LastRead = 0; // 0: never read
+
+    void Clear();
+};
+
+// Turns a cut name (30, JINGLE1, a path) into the audio file to play now: a single file of one
+// of several types, or the next usable entry of a rotation list, whose play-next marker moves
+// past the entry picked when asked. The marker lives in the list, so every workstation goes on
+// where the last one left off. Validity (start, stop, allowed hours of the week) comes from the
+// cut's header in the metadata cache. One engine serves the whole program, on the user-interface
+// thread; it keeps no rotation state of its own.
+class CPlayRotationEngine : public IPlayRotationEngine
+{
+public:
+    using HeaderPtr = std::shared_ptr<CAudioFileHeader>;
+    // Callers outside the engine allow this many nested lookups.
+    static constexpr int kDefaultDepth = 10;
+
+    CPlayRotationEngine(CAudioFileHeaderCache& cache, int nMaxListingAgeMs);
+    ~CPlayRotationEngine() override;
+    CPlayRotationEngine(const CPlayRotationEngine&) = delete;
+    CPlayRotationEngine& operator=(const CPlayRotationEngine&) = delete;
+
+    // The file for a name; see the class comment. Nonzero on success: a single file with a usable
+    // header, or a rotation list that could be read (then found 1, and valid only when one of
+    // its entries was usable). Optional outputs may be null.
+    virtual int GetNextFile(const std::string& folder, const std::string& name, bool bIgnoreValidity,
+                            const CTime* pWhen, bool bForPlay, bool bAllowRotations, bool bAdvance,
+                            std::string* pListPath, std::string* pPath, HeaderPtr* pHeader, int* pFound,
+                            int* pValid, int* pInvalid, bool* pFromRotation, int nDepth, std::string* pExtension);
+    // Tests one audio file, then its alternate base + "_1"; 1 when either has a usable header.
+    virtual int ResolveCut(const std::string& path, bool bIgnoreValidity, const CTime* pWhen, int64_t maxAgeMs,
+                           std::string* pScratch, std::string* pPath, HeaderPtr* pHeader, int* pFound, int* pValid,
+                           int* pInvalid);
+    // Reads a rotation list, picks its next usable entry and, when asked, moves the marker.
+    // Nonzero when the list was read.
+    virtual int AdvanceMarker(const std::string& path, bool bIgnoreValidity, const CTime* pWhen, bool bForPlay,
+                              int64_t maxAgeMs, bool bAdvance, std::string* pListPath, std::string* pPath,
+                              HeaderPtr* pHeader, int* pFound, int* pValid, int* pInvalid, int nDepth);
+    // GetNextFile that asks the folder listing first, so a name without files costs no disk access.
+    int GetAudioFileFast(const std::string& folder, const std::string& name, bool bIgnoreValidity,
+                         const CTime* pWhen, bool bForPlay, bool bAllowRotations, bool bAdvance,
+                         std::string* pListPath, std::string* pPath, HeaderPtr* pHeader, int* pFound, int* pValid,
+                         int* pInvalid, bool* pFromRotation, int nDepth, std::string* pExtension);
+    // The folder's listing, read again when older than maxAgeMs.
+    tagDIR_CACHE* GetpDirCache(const std::string& folder, int64_t maxAgeMs);
+    void DeleteAllpDirCaches();
+
+    // IPlayRotationEngine: the play engine's lookup plays the rotation on (advances it); a
+    // person's choice only looks.
+    int GetNextFile(const std::string& rotationPath, uint64_t now, std::string& path, HeaderPtr& header) override;
+    int GetNextFileForChoice(const std::string& rotationPath, bool bIgnoreValidityDates, uint64_t now,
+                             std::string& path, HeaderPtr& header) override;
+
+    ROTATION_ENGINE_SETTINGS m_settings;
+    int m_nMaxListingAgeMs;
+    // The wall clock of validity tests when the caller gives no time, and the tick of listings.
+    std::function<CTime()> Now;
+    std::function<uint64_t()> TickMs;
+    // A line for the timing log; none while the timing log is off.
+    std::function<void(const std::string&)> TimingLine;
+    // How long a refused open of a list waits before its second try.
+    int m_nOpenRetryWaitMs = 50;
+
+private:
+    // A name's base made absolute with the folder given (or the default play folder).
+    std::string AbsoluteBase(const std::string& base, const std::string& folder) const;
+    bool IsValidAt(const CAudioFileHeader& header, const CTime& when) const;
+    // Reads the list (converting a ".rot" first); the chosen path, or empty for no list.
+    std::string ChooseList(const std::string& base, std::string extension) const;
+    void Timing(const std::string& line) const;
+    CTime GetNow() const;
+    uint64_t GetTick() const;
+
+    CAudioFileHeaderCache& m_cache;
+    std::unordered_map<std::string, std::unique_ptr<tagDIR_CACHE>> m_dirCaches;
+};
+
+// Name splitting as the engine does it: base and extension (without the dot) at the last dot
+// after the last separator.
+void SplitCutName(const std::string& name, std::string& base, std::string& extension);
+// A path with ':' anywhere or starting with a separator.
+bool IsAbsoluteCutPath(const std::string& path);

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+// One entry of the deck window's menus: the popup it stands in, its command id and caption
+// (the video menu's caption where it differs).
+struct DECK_MENU_ITEM
+{
+    const char* pszPopup;
+    int nId;
+    const char* pszCaption;
+    const char* pszVideoCaption; // null: as pszCaption
+    uint8_t nFlags;
+};
+
+enum : uint8_t
+{
+    kDeckMenuVideoOnly = 1,       // only in the video menu
+    kDeckMenuCheckable = 2,       // a switch with a check mark
+    kDeckMenuSeparatorBefore = 4, // a separator comes first
+};
+
+// One button of the deck toolbar: its command id and its status-bar prompt and tooltip.
+struct DECK_TOOL_BUTTON
+{
+    int nId;
+    const char* pszPrompt;
+    const char* pszTip;
+};
+
+// Every entry of the radio and video deck menus, popup by popup in menu order.
+std::span<const DECK_MENU_ITEM> DeckMenuItems();
+// The buttons of the radio toolbar, or of the video toolbar (its first 16 and two more).
+std::span<const DECK_TOOL_BUTTON> DeckToolButtons(bool bVideoMode);
+// True when the mode's menu leaves the command out: the other programs in the automation-only
+// mode; the radio-only commands in video mode.
+bool IsDeckCommandDeleted(int nId, bool bVideoMode, bool bAutomationOnly);
+// True when video mode leaves the whole popup out.
+bool IsDeckPopupDeleted(const char* pszPopup, bool bVideoMode);

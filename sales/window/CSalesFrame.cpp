@@ -1,0 +1,204 @@
+#include "sales/window/CSalesFrame.h"
+
+#include "sales/CSalesUtility.h"
+#include "sales/window/CSalesView.h"
+#include "sales/window/SalesWindowServices.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QStyle>
+#include <QToolBar>
+
+namespace
+{
+
+using V = CSalesView;
+
+struct MENU_ITEM
+{
+    const char* text;
+    int nId;
+    const char* key;
+};
+
+// Menu 153 by popup; the program's own popups (programs, user, window, about) live in the main
+// window's menu.
+const std::pair<const char*, std::vector<MENU_ITEM>> kMenus[] = {
+    {"&Trovella32",
+     {{"F&ax Selected", V::ID_FAX_SELECTED, nullptr},
+      {"&Mass Update", V::ID_MASS_UPDATE, nullptr},
+      {"&Print event doc for selected records", V::ID_PRINT_EVENT_DOC, nullptr},
+      {"&Edit Sales Reps", V::ID_EDIT_SALES_REPS, nullptr},
+      {"&Refresh Settings from $sales.cfg", V::ID_RELOAD_CONFIG, nullptr},
+      {"&Update Trovella to MDB", V::ID_UPDATE_TO_MDB, nullptr},
+      {"&Display Paths", V::ID_DISPLAY_PATHS, nullptr}}},
+    {"&File",
+     {{"Save &As", V::ID_SAVE_AS, nullptr},
+      {"Print &Selected (F5)", V::ID_PRINT_SELECTED, "F5"},
+      {"Print &Browser (Shft-F5)", V::ID_PRINT_BROWSER, "Shift+F5"},
+      {"&Export To CSV", V::ID_EXPORT_CSV, nullptr}}},
+    {"SmartDialer",
+     {{"Start Break \tCtrl+B", V::ID_START_BREAK, "Ctrl+B"}, {"Start Lunch \tCtrl+L", V::ID_START_LUNCH, "Ctrl+L"}}},
+    {"&Help", {{"&Sales Help", V::ID_SALES_HELP, nullptr}}},
+};
+
+// Toolbar 153, with the first line of each button's string; the lists button has none.
+const MENU_ITEM kToolbar[] = {
+    {"F2 Show", V::ID_SHOW_SPEC, "F2"},
+    {"F3 Find ID", V::ID_FIND_ID, "F3"},
+    {"F4 Add", V::ID_ADD_RECORD, "F4"},
+    {"F6 Report", V::ID_REPORT, "F6"},
+    {"Control + U Change User", V::ID_CHANGE_CALLER, "Ctrl+U"},
+    {"View Record", V::ID_OPEN_RECORD, "Return"},
+    {"DEL - Delete Record", V::ID_DELETE_RECORD, "Delete"},
+    {"Display Detailed list of events", V::ID_EVENT_DETAIL, nullptr},
+    {"", V::ID_LISTS, nullptr},
+};
+
+// Keys without a menu item or button of their own.
+const MENU_ITEM kKeysOnly[] = {
+    {"Outlook Export", V::ID_OUTLOOK_EXPORT, "F7"},
+    {"Updates existing Trovella contacts only!", V::ID_OUTLOOK_UPDATE, "Shift+F7"},
+    {"Import external data", V::ID_IMPORT, "Ctrl+Alt+Z"},
+};
+
+} // namespace
+
+CSalesFrame::CSalesFrame() = default;
+
+CSalesFrame::~CSalesFrame()
+{
+    if (!m_bWindowCreated)
+        return;
+    SalesWindowServices& services = SalesWindowProgramServices();
+    if (services.pOpenSalesWindows)
+        --*services.pOpenSalesWindows;
+    if (services.ppSalesFrame && *services.ppSalesFrame == this)
+        *services.ppSalesFrame = nullptr;
+}
+
+void CSalesFrame::PreCreateWindow()
+{
+    m_pView = qobject_cast<CSalesView*>(widget());
+    if (m_pView)
+        SetIniFileName(m_pView->GetValues().settings.strUserSettingsFile);
+    SetIniSection("Sales");
+    SetKind(false);
+}
+
+bool CSalesFrame::OnCreate()
+{
+    if (!CPersisIniMDIChildWnd::OnCreate() || !OnCreateClient())
+        return false;
+    setWindowTitle(kTitle);
+    SalesWindowServices& services = SalesWindowProgramServices();
+    if (services.pOpenSalesWindows)
+        ++*services.pOpenSalesWindows;
+    if (services.ppSalesFrame)
+        *services.ppSalesFrame = this;
+    m_bWindowCreated = true;
+    m_pView->RefreshRecords();
+    m_pView->RebuildRows();
+    m_pSmartDial = &m_pView->GetUtility().GetSmartDialState();
+    return true;
+}
+
+bool CSalesFrame::OnCreateClient()
+{
+    if (!m_pView)
+        return false;
+    m_pStatusBar = new QStatusBar(m_pView);
+    m_pStatusBar->setSizeGripEnabled(false);
+    const int widths[kPaneCount] = {0, 150, 200, 100, 100};
+    for (int n = 0; n < kPaneCount; ++n)
+    {
+        auto* pLabel = new QLabel(m_pStatusBar);
+        pLabel->setObjectName(QString("pane%1").arg(n));
+        if (n == 0)
+            m_pStatusBar->addWidget(pLabel, 1);
+        else
+        {
+            pLabel->setFixedWidth(widths[n]);
+            m_pStatusBar->addPermanentWidget(pLabel);
+        }
+        m_panes[static_cast<size_t>(n)] = pLabel;
+    }
+    CreateMenuAndToolBar();
+    m_pView->AttachBars(m_pMenuBar, m_pToolBar, m_pStatusBar);
+    return m_pView->Create(this);
+}
+
+void CSalesFrame::CreateMenuAndToolBar()
+{
+    auto add = [this](QWidget* pTarget, const MENU_ITEM& item) {
+        auto* pAction = new QAction(QString::fromUtf8(item.text), pTarget);
+        pAction->setData(item.nId);
+        if (item.key)
+        {
+            pAction->setShortcut(QKeySequence(QString::fromUtf8(item.key)));
+            pAction->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+            m_pView->addAction(pAction);
+        }
+        pAction->setEnabled(m_pView->IsCommandEnabled(item.nId));
+        connect(pAction, &QAction::triggered, m_pView, [this, nId = item.nId] { m_pView->OnCommand(nId); });
+        pTarget->addAction(pAction);
+        return pAction;
+    };
+    m_pMenuBar = new QMenuBar(m_pView);
+    for (const auto& [title, items] : kMenus)
+    {
+        QMenu* pMenu = m_pMenuBar->addMenu(title);
+        for (const MENU_ITEM& item : items)
+            add(pMenu, item);
+    }
+    m_pToolBar = new QToolBar(m_pView);
+    m_pToolBar->setObjectName(QString("toolbar%1").arg(CSalesView::kToolbarResource));
+    m_pToolBar->setIconSize(QSize(35, 22));
+    for (const MENU_ITEM& item : kToolbar)
+    {
+        QAction* pAction = add(m_pToolBar, item);
+        if (item.nId == CSalesView::ID_LISTS)
+            pAction->setIcon(m_pView->style()->standardIcon(QStyle::SP_FileDialogListView));
+    }
+    for (const MENU_ITEM& item : kKeysOnly)
+        add(m_pView, item);
+}
+
+void CSalesFrame::SetStatsLine(const std::string& line)
+{
+    m_strStatsLine = line;
+    UpdateTitle();
+}
+
+// The smart dialer's text joins the stats line once the dialer runs here.
+void CSalesFrame::UpdateTitle()
+{
+    setWindowTitle(QString::fromStdString(m_strStatsLine));
+}
+
+void CSalesFrame::SetPaneText(int nPane, const std::string& text)
+{
+    if (nPane >= 0 && nPane < kPaneCount && m_panes[static_cast<size_t>(nPane)])
+        m_panes[static_cast<size_t>(nPane)]->setText(QString::fromStdString(text));
+}
+
+std::string CSalesFrame::GetPaneText(int nPane) const
+{
+    if (nPane < 0 || nPane >= kPaneCount || !m_panes[static_cast<size_t>(nPane)])
+        return {};
+    return m_panes[static_cast<size_t>(nPane)]->text().toStdString();
+}
+
+// The split and dual-screen layouts keep their document windows.
+void CSalesFrame::closeEvent(QCloseEvent* pEvent)
+{
+    if (m_pView && m_pView->GetValues().bFixedScreenMode)
+    {
+        pEvent->ignore();
+        return;
+    }
+    CPersisIniMDIChildWnd::closeEvent(pEvent);
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "sales/SalesSettings.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+class CIniCache;
+class CPersisIniMDIChildWnd;
+struct SalesApplication;
+
+// One user of the station's user list.
+struct SalesUser
+{
+    std::string strName;
+    uint16_t nNumber = 0;
+};
+
+// What a Sales window takes from the application when it opens: a copy of the current user's
+// sales settings with the sales paths, the users, the rights and the screen mode.
+struct SalesWindowSettings
+{
+    SalesSettings settings;
+    // Each ends with a separator.
+    std::string strDataPath;
+    std::string strConfigPath;
+    std::string strIniPath;
+    std::string strDocsPath;
+    std::string strStatsPath;
+    std::string strEventStatsPath;
+    std::string strUserName; // the logged-in user
+    std::vector<SalesUser> users; // sorted by name
+    bool bSecureMode = false;
+    std::string strSecureUserName;
+    // The "DOS", "Classic" and "Dual Screen" modes: document frames ignore close requests.
+    bool bFixedScreenMode = false;
+    bool bAllowSalesDelBtn = false;
+    bool bAllowSalesImportExport = false;
+    bool bAllowSalesMassUpdate = false;
+    bool bSalesAllowRepViewDialog = true;
+    bool bLockoutDNCNumber = false;
+    bool bLockoutProtectedNumber = false;
+    bool bLockoutBadNumber = false;
+    bool bUseSmartDial = false;
+};
+
+// The application's side of the Sales windows. The program fills it at start; tests fill their own.
+struct SalesWindowServices
+{
+    std::function<SalesWindowSettings()> copyUserSettings;
+    // The sales share of the application that every sales utility object refers to.
+    SalesApplication* pSalesApp = nullptr;
+    // The user's settings file holds the browser's column widths.
+    CIniCache* pIniCache = nullptr;
+    // Program-wide: the number of open Sales windows and the Sales frame created last (cleared
+    // when that frame goes).
+    int32_t* pOpenSalesWindows = nullptr;
+    CPersisIniMDIChildWnd** ppSalesFrame = nullptr;
+};
+
+// The one set of services of the program (defined inline so that the application can fill it
+// without linking the windows).
+inline SalesWindowServices& SalesWindowProgramServices()
+{
+    static SalesWindowServices services;
+    return services;
+}

@@ -1,0 +1,13 @@
+#include "sales/window/SalesWindows.h"
+
+#include "app/CRuntimeClass.h"
+#include "sales/window/CSalesDoc.h"
+#include "sales/window/CSalesFrame.h"
+#include "sales/window/CSalesView.h"
+
+void RegisterSalesWindows()
+{
+    CRuntimeClass<CDocument>::Register<CSalesDoc>("CSalesDoc");
+    CRuntimeClass<CPersisIniMDIChildWnd>::Register<CSalesFrame>("CSalesFrame");
+    CRuntimeClass<CView>::Register<CSalesView>("CSalesView");
+}

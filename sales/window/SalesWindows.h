@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the Sales window's classes by name, for the program's template.
+void RegisterSalesWindows();

@@ -1,0 +1,416 @@
+#include "RotationTestSupport.h"
+
+#include "audio/CAudioFileHeaderCache.h"
+#include "automation/CPlayRotationEngine.h"
+#include "automation/RotationList.h"
+#include "platform/FileShare.h"
+#include "support/CrashChild.h"
+#include "support/TestFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <map>
+#include <random>
+
+namespace
+{
+
+const std::string kMarker(kPlayNextMarker);
+
+TEST_CUT StoppingAt(const std::string& stop)
+{
+    TEST_CUT cut;
+    cut.strStopDate = stop;
+    return cut;
+}
+
+class RotationEngineTest : public ::testing::Test
+{
+protected:
+    RotationEngineTest() : engine(cache, 30000)
+    {
+        dir = folder.Path("audio/");
+        engine.m_settings.strDefaultPlayPath = dir;
+        engine.Now = [this] { return now; };
+        engine.TickMs = [this] { return tick; };
+        engine.m_nOpenRetryWaitMs = 1;
+    }
+
+    struct RESULT
+    {
+        int result = 0;
+        std::string path;
+        std::string listPath;
+        std::string extension;
+        int found = 0, valid = 0, invalid = 0;
+        bool bFromRotation = false;
+        std::string FileName() const { return std::filesystem::path(path).filename().string(); }
+    };
+
+    RESULT Lookup(const std::string& name, bool bAdvance = true, bool bAllowRotations = true, bool bIgnore = false)
+    {
+        RESULT r;
+        CPlayRotationEngine::HeaderPtr header;
+        r.result = engine.GetNextFile(dir, name, bIgnore, &now, true, bAllowRotations, bAdvance, &r.listPath, &r.path,
+                                      &header, &r.found, &r.valid, &r.invalid, &r.bFromRotation,
+                                      CPlayRotationEngine::kDefaultDepth, &r.extension);
+        EXPECT_EQ(header != nullptr, !r.path.empty()) << name;
+        return r;
+    }
+
+    void Cut(const std::string& name, const TEST_CUT& cut = {}) { WriteTestCut(dir + name, cut); }
+    void List(const std::string& name, const std::string& text) { TestFolder::Write(dir + name, text); }
+    std::string Read(const std::string& name) { return TestFolder::Read(dir + name); }
+
+    TestFolder folder;
+    std::string dir;
+    CAudioFileHeaderCache cache;
+    CPlayRotationEngine engine;
+    CTime now{CTime(2025, 3, 10, 9, 0, 0)}; // a Monday
+    uint64_t tick = 1000000;
+};
+
+TEST_F(RotationEngineTest, AdvancingMovesTheMarkerPastThePick)
+{
+    for (const char* name : {"A.wav", "B.wav", "C.wav"})
+        Cut(name);
+    const std::string original = "[A.wav]\r\n[B.wav]\r\n" + kMarker + "\r\n[C.wav]\r\n";
+    List("30.rpl", original);
+
+    RESULT r = Lookup("30", false);
+    EXPECT_EQ(r.FileName(), "C.wav");
+    EXPECT_EQ(Read("30.rpl"), original) << "a lookup without advance changes nothing";
+
+    r = Lookup("30");
+    EXPECT_EQ(r.FileName(), "C.wav");
+    EXPECT_TRUE(r.bFromRotation);
+    EXPECT_EQ(r.extension, ".rpl");
+    EXPECT_EQ(r.listPath, dir + "30.rpl");
+    EXPECT_EQ(Read("30.rpl"), "[A.wav]\r\n[B.wav]\r\n[C.wav]\r\n");
+
+    r = Lookup("30");
+    EXPECT_EQ(r.FileName(), "A.wav");
+    EXPECT_EQ(Read("30.rpl"), "[A.wav]\r\n" + kMarker + "\r\n[B.wav]\r\n[C.wav]\r\n");
+}
+
+TEST_F(RotationEngineTest, UnusableEntriesArePassedOver)
+{
+    Cut("B.wav");
+    Cut("C.wav", StoppingAt("01/01/2020 00:00:00"));
+    List("30.rpl", "[A.wav]\r\n[B.wav]\r\n" + kMarker + "\r\n[C.wav]\r\n[30]\r\n");
+    EXPECT_EQ(Lookup("30").FileName(), "B.wav") << "C expired, the list's own name skipped, A missing";
+    EXPECT_EQ(Read("30.rpl"), "[A.wav]\r\n[B.wav]\r\n" + kMarker + "\r\n[C.wav]\r\n[30]\r\n");
+
+    List("E.rpl", "; nothing here\r\n[A.wav]\r\n");
+    const RESULT r = Lookup("E");
+    EXPECT_EQ(r.result, 1);
+    EXPECT_EQ(r.found, 1);
+    EXPECT_EQ(r.valid, 0);
+    EXPECT_TRUE(r.path.empty());
+}
+
+TEST_F(RotationEngineTest, NamesResolveByTypeOrder)
+{
+    Cut("30.wav");
+    Cut("X.wav");
+    List("30.rpl", "[X.wav]\r\n");
+    struct CASE
+    {
+        const char* name;
+        bool bRotations;
+        int result;
+        const char* file;
+        const char* extension;
+    } cases[] = {
+        {"30", true, 1, "X.wav", ".rpl"},
+        {"30", false, 1, "30.wav", ".wav"},
+        {"30.wav", true, 1, "30.wav", ".wav"},
+        {"30.WAV", true, 1, "30.wav", ".wav"},
+        {"SONG.aif", true, 0, "", ""},
+        {"", true, 0, "", ""},
+    };
+    for (const CASE& c : cases)
+    {
+        const RESULT r = Lookup(c.name, false, c.bRotations);
+        EXPECT_EQ(r.result, c.result) << c.name;
+        EXPECT_EQ(r.FileName(), c.file) << c.name;
+        EXPECT_EQ(r.extension, c.extension) << c.name;
+    }
+    engine.m_settings.bUseWaveIfRotationIsInvalid = true;
+    EXPECT_EQ(Lookup("30", false).extension, ".wav");
+    engine.m_settings.bUseWaveIfRotationIsInvalid = false;
+
+    // A ".txt" list is tried only when switched on, and a ".rpl" of the same name wins over it.
+    Cut("Y.wav");
+    List("T.txt", "[Y.wav]\r\n");
+    EXPECT_EQ(Lookup("T", false).result, 0);
+    engine.m_settings.bLookForTxt = true;
+    RESULT r = Lookup("T", false);
+    EXPECT_EQ(r.FileName(), "Y.wav");
+    EXPECT_EQ(r.extension, ".txt");
+    List("T.rpl", "[X.wav]\r\n");
+    r = Lookup("T.txt", false);
+    EXPECT_EQ(r.FileName(), "X.wav");
+    EXPECT_EQ(r.listPath, dir + "T.rpl");
+}
+
+TEST_F(RotationEngineTest, ListsThatAreNoRotationListsAreNotRead)
+{
+    Cut("JAZZ01.wav");
+    Cut("jazz01.wav");
+    List("L.rpl", "[jazz01.wav]\r\n");
+    EXPECT_EQ(Lookup("L").result, 0) << "z is 122, above the first line's range";
+    List("L.rpl", "[JAZZ01.wav]\r\n[jazz01.wav]\r\n");
+    EXPECT_EQ(Lookup("L").FileName(), "JAZZ01.wav");
+    List("L.rpl", "\xC3\xA9[JAZZ01.wav]\r\n");
+    EXPECT_EQ(Lookup("L").result, 0) << "bytes of 128 and up count as below 32";
+
+    for (size_t size : {kMaxRotationListBytes, kMaxRotationListBytes + 1})
+    {
+        std::string text = "[JAZZ01.wav]\r\n";
+        text += std::string(size - text.size() - 2, ';') + "\r\n";
+        ASSERT_EQ(text.size(), size);
+        List("L.rpl", text);
+        EXPECT_EQ(Lookup("L", false).valid, size == kMaxRotationListBytes ? 1 : 0) << size;
+    }
+}
+
+TEST_F(RotationEngineTest, LegacyRotFilesAreConverted)
+{
+    engine.m_settings.bLookForRot = true;
+    for (const char* name : {"AB.wav", "CDE.wav", "F.wav"})
+        Cut(name);
+    const auto record = [](const std::string& name) { return name + std::string(9 - name.size(), '\0'); };
+    const std::string header(kRotHeaderBytes, 'h');
+    List("R.rot", header + record("AB") + record("CDE") + record("F"));
+    const RESULT r = Lookup("R.rot", false);
+    EXPECT_EQ(r.FileName(), "AB.wav");
+    EXPECT_EQ(Read("R.rpl"), "[AB.wav]\r\n[CDE.wav]\r\n[F.wav]\r\n");
+    EXPECT_TRUE(std::filesystem::exists(dir + "R.rot"));
+
+    EXPECT_EQ(ConvertRotToList(header + record("AB") + record("CDE") + "xy"), "[AB.wav]\r\n[CDE.wav]\r\n");
+    engine.m_settings.bLookForRot = false;
+    List("S.rot", header + record("AB"));
+    EXPECT_EQ(Lookup("S.rot").result, 0);
+}
+
+TEST_F(RotationEngineTest, ValidityOfCuts)
+{
+    Cut("JINGLE.wav", StoppingAt("03/01/2025 00:00:00"));
+    Cut("JINGLE_1.wav");
+    RESULT r = Lookup("JINGLE");
+    EXPECT_EQ(r.FileName(), "JINGLE_1.wav");
+    EXPECT_EQ(r.valid, 1);
+
+    TEST_CUT edge = StoppingAt("03/10/2025 10:00:00");
+    edge.strStartDate = "03/10/2025 09:00:00";
+    Cut("EDGE.wav", edge);
+    EXPECT_EQ(Lookup("EDGE").valid, 1) << "the start itself is valid";
+    now = CTime(2025, 3, 10, 10, 0, 0);
+    r = Lookup("EDGE");
+    EXPECT_EQ(r.valid, 0) << "the stop itself is not";
+    EXPECT_EQ(r.invalid, 1);
+    EXPECT_EQ(r.found, 1);
+
+    TEST_CUT day;
+    day.offHours = {1 * 24 + 7}; // Monday 07:00
+    Cut("DAY.wav", day);
+    now = CTime(2025, 3, 10, 7, 30, 0);
+    EXPECT_EQ(Lookup("DAY").valid, 0);
+    EXPECT_EQ(Lookup("DAY", true, true, true).valid, 1);
+    now = CTime(2025, 3, 10, 8, 30, 0);
+    EXPECT_EQ(Lookup("DAY").valid, 1);
+}
+
+TEST_F(RotationEngineTest, NestedRotationsStopAtTheDepth)
+{
+    Cut("END.wav");
+    const auto chain = [&](int n) {
+        for (int k = 1; k <= n; ++k)
+            List("N" + std::to_string(k) + ".rpl", "[" + (k == n ? std::string("END.wav") : "N" + std::to_string(k + 1)) + "]\r\n");
+    };
+    chain(10);
+    EXPECT_EQ(Lookup("N1").FileName(), "END.wav");
+    chain(11);
+    const RESULT r = Lookup("N1");
+    EXPECT_EQ(r.valid, 0);
+    EXPECT_TRUE(r.path.empty());
+}
+
+TEST_F(RotationEngineTest, RewriteKeepsEveryOtherByte)
+{
+    for (const char* name : {"A.wav", "B.wav", "C.wav"})
+        Cut(name);
+    const std::string head = "QVTEXTHEADER\r\nFILEOWNR:someone\r\n\r\n; fill\r\n";
+    List("R.rpl", head + "[A.wav]\r\n" + kMarker + "\r\n[B.wav]\r\n   \r\n[C.wav]\r\n");
+    EXPECT_EQ(Lookup("R").FileName(), "B.wav");
+    EXPECT_EQ(Read("R.rpl"), head + "[A.wav]\r\n[B.wav]\r\n" + kMarker + "\r\n   \r\n[C.wav]\r\n");
+
+    // Of several markers the last counts; the others stay where they are.
+    List("M.rpl", "[A.wav]\r\n" + kMarker + "\r\n[B.wav]\r\n" + kMarker + "\r\n[C.wav]\r\n");
+    EXPECT_EQ(Lookup("M").FileName(), "C.wav");
+    EXPECT_EQ(Read("M.rpl"), "[A.wav]\r\n" + kMarker + "\r\n[B.wav]\r\n[C.wav]\r\n");
+}
+
+TEST_F(RotationEngineTest, FuzzedListsAreReadWithinTheirBounds)
+{
+    Cut("A.wav");
+    std::mt19937 random(38);
+    const std::string pieces[] = {"[A.wav]", kMarker, "\r\n", "\n", "\r", "[", "]", "{A.wav}", "\xFF\x80", "[  ]",
+                                  std::string(5000, 'x'), "A.wav", "\0"};
+    for (int round = 0; round < 300; ++round)
+    {
+        std::string text;
+        const int count = static_cast<int>(random() % 40);
+        for (int n = 0; n < count; ++n)
+            text += pieces[random() % std::size(pieces)];
+        if (!text.empty() && random() % 3 == 0)
+            text.resize(random() % text.size()); // cut short
+        List("F.rpl", text);
+        const RESULT r = Lookup("F", random() % 2 == 0);
+        if (r.valid)
+        {
+            EXPECT_EQ(r.FileName(), "A.wav");
+        }
+        const std::vector<std::string> lines = SplitRotationLines(text);
+        const int nMarker = FindPlayNextMarker(lines);
+        for (int chosen = -1; chosen < static_cast<int>(lines.size()); ++chosen)
+            BuildAdvancedList(lines, nMarker, chosen);
+    }
+}
+
+TEST_F(RotationEngineTest, FastLookupUsesTheFolderListing)
+{
+    Cut("Jingle.WAV");
+    List("30.rpl", "[JINGLE]\r\n");
+    RESULT r;
+    CPlayRotationEngine::HeaderPtr header;
+    const auto fast = [&](const std::string& name) {
+        r = RESULT{};
+        r.result = engine.GetAudioFileFast(dir, name, false, &now, true, true, false, &r.listPath, &r.path, &header,
+                                           &r.found, &r.valid, &r.invalid, &r.bFromRotation, 10, &r.extension);
+    };
+    fast("JINGLE");
+    EXPECT_EQ(r.valid, 1) << "names compare without letter case";
+    fast("30");
+    EXPECT_EQ(r.valid, 1) << r.result << r.found << r.path << r.listPath;
+    EXPECT_FALSE(r.bFromRotation) << "the final lookup describes the picked file itself";
+    EXPECT_EQ(r.extension, ".wav");
+
+    Cut("NEW.wav");
+    tick += 10000;
+    fast("NEW");
+    EXPECT_EQ(r.result, 0) << "the listing is younger than its age limit";
+    tick += 20000;
+    fast("NEW");
+    EXPECT_EQ(r.result, 1) << "a listing of the age limit is read again";
+    Cut("NEWER.wav");
+    fast("NEWER");
+    EXPECT_EQ(r.result, 0);
+    engine.DeleteAllpDirCaches();
+    fast("NEWER");
+    EXPECT_EQ(r.result, 1);
+}
+
+TEST_F(RotationEngineTest, PlayEngineLookupsAdvanceAndChoicesDoNot)
+{
+    Cut("A.wav");
+    Cut("B.wav");
+    List("30.rpl", "[A.wav]\r\n[B.wav]\r\n");
+    IPlayRotationEngine& rotations = engine;
+    std::string path;
+    CPlayRotationEngine::HeaderPtr header;
+    ASSERT_EQ(rotations.GetNextFileForChoice("30", false, 0, path, header), 1);
+    EXPECT_EQ(path, dir + "A.wav");
+    ASSERT_EQ(rotations.GetNextFile("30", 0, path, header), 1);
+    EXPECT_EQ(path, dir + "A.wav");
+    ASSERT_TRUE(header);
+    EXPECT_EQ(header->LengthInMS, 1000);
+    ASSERT_EQ(rotations.GetNextFile("30", 0, path, header), 1);
+    EXPECT_EQ(path, dir + "B.wav");
+    EXPECT_EQ(rotations.GetNextFile("NONE", 0, path, header), 0);
+}
+
+// Two workstations on one list: the child holds it or advances it alongside this process.
+constexpr const char* kFolderVariable = "ROTATION_TEST_FOLDER";
+
+TEST(RotationEngineChild, HoldList)
+{
+    if (!CrashChild::IsChild())
+        GTEST_SKIP() << "run by RotationEngineProcessTest";
+    const std::string dir = std::getenv(kFolderVariable);
+    const int fd = OpenShared(dir + "30.rpl", O_RDWR, FileShare::Exclusive);
+    ASSERT_GE(fd, 0);
+    CrashChild::Report("held");
+    // Held until the parent kills this process.
+    for (;;)
+        ::pause();
+}
+
+TEST(RotationEngineChild, AdvanceList)
+{
+    if (!CrashChild::IsChild())
+        GTEST_SKIP() << "run by RotationEngineProcessTest";
+    const std::string dir = std::getenv(kFolderVariable);
+    CAudioFileHeaderCache cache;
+    CPlayRotationEngine engine(cache, 30000);
+    engine.m_settings.strDefaultPlayPath = dir;
+    for (int picks = 0; picks < 30;)
+    {
+        std::string path;
+        CPlayRotationEngine::HeaderPtr header;
+        if (engine.GetNextFile("30", 0, path, header))
+        {
+            CrashChild::Report(std::filesystem::path(path).filename().string());
+            ++picks;
+        }
+    }
+    CrashChild::Report("done");
+}
+
+TEST_F(RotationEngineTest, ASecondProcessHoldingTheListMakesItNoRotation)
+{
+    Cut("A.wav");
+    Cut("30.wav");
+    List("30.rpl", "[A.wav]\r\n");
+    CrashChild holder("RotationEngineChild.HoldList", {{kFolderVariable, dir}});
+    ASSERT_TRUE(holder.IsStarted());
+    std::string line;
+    ASSERT_TRUE(holder.ReadLine(line));
+    ASSERT_EQ(line, "held");
+    EXPECT_EQ(Lookup("30").FileName(), "30.wav");
+    holder.Kill();
+    EXPECT_EQ(Lookup("30").FileName(), "A.wav");
+}
+
+TEST_F(RotationEngineTest, TwoProcessesAdvancingShareOneMarker)
+{
+    for (const char* name : {"A.wav", "B.wav", "C.wav"})
+        Cut(name);
+    List("30.rpl", "[A.wav]\r\n[B.wav]\r\n[C.wav]\r\n");
+    CrashChild other("RotationEngineChild.AdvanceList", {{kFolderVariable, dir}});
+    ASSERT_TRUE(other.IsStarted());
+    std::map<std::string, int> counts;
+    for (int picks = 0; picks < 30;)
+    {
+        std::string path;
+        CPlayRotationEngine::HeaderPtr header;
+        if (engine.GetNextFile("30", 0, path, header))
+        {
+            ++counts[std::filesystem::path(path).filename().string()];
+            ++picks;
+        }
+    }
+    std::string line;
+    while (other.ReadLine(line) && line != "done")
+        ++counts[line];
+    EXPECT_EQ(line, "done");
+    // Every advance moved the marker exactly one entry on: 60 picks of three cuts.
+    EXPECT_EQ(counts, (std::map<std::string, int>{{"A.wav", 20}, {"B.wav", 20}, {"C.wav", 20}}));
+}
+
+} // namespace
