@@ -342,11 +342,12 @@ void CMallowbyView::LogActivity(const std::string& text)
 
 void CMallowbyView::AppendActivityLog(const std::string& text)
 {
-    if (!m_hooks.ActivityLogFolder)
+    const std::string folder = m_hooks.ActivityLogFolder ? m_hooks.ActivityLogFolder() : std::string();
+    // Without a logs folder the name would land in whatever folder the program runs in.
+    if (folder.empty())
         return;
     const CTime now = m_services.GetNow();
-    const std::string path =
-        fmt::sprintf("%sActivity-%04d-Log-%d.Log", m_hooks.ActivityLogFolder(), now.GetYear(), m_nDeckIndex + 1);
+    const std::string path = fmt::sprintf("%sActivity-%04d-Log-%d.Log", folder, now.GetYear(), m_nDeckIndex + 1);
     const std::string entry =
         fmt::sprintf("%02d/%02d/%04d %02d:%02d:%02d \"%s\" %s\n", now.GetMonth(), now.GetDay(), now.GetYear(),
                      now.GetHour(), now.GetMinute(), now.GetSecond(), m_Playlist.m_strName, text);

@@ -555,6 +555,13 @@ TEST_F(DeckRunLoopTest, StartAndStopGoToTheDecksActivityLogOfTheYear)
     pDeck.reset();
     Deck(1).OnStart();
     EXPECT_TRUE(Deck().IsRunning());
+
+    // No logs folder known: nothing is written beside the running program.
+    hooks.ActivityLogFolder = [] { return std::string(); };
+    pDeck.reset();
+    Deck(1).OnStart();
+    EXPECT_TRUE(Deck().IsRunning());
+    EXPECT_FALSE(std::filesystem::exists("Activity-2025-Log-2.Log"));
 }
 
 TEST_F(DeckRunLoopTest, ADeckThatStopsByItselfShowsWhereItStoppedNotAnOldClick)
