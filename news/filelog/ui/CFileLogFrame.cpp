@@ -91,10 +91,9 @@ std::string CFileLogFrame::SortText() const
     static const char* const kNames[] = {"Filename",       "Slug",        "Date",   "Category", "Last Time Used",
                                          "# of Times Used", "In Use By",  "Writer", "Time",     "Changed",
                                          "Who",            "Show",        "Next Broadcast File", "Attributes"};
-    const CFileLogFolder& folder = m_pView->Folder();
-    const int nColumn = folder.m_nSortColumn;
+    const int nColumn = m_pView->ShownSortColumn();
     const std::string name = nColumn >= 0 && nColumn < 14 ? kNames[nColumn] : "";
-    return "Current Sort: " + name + (folder.m_bSortAscending ? "<Ascending>" : "<Descending>");
+    return "Current Sort: " + name + (m_pView->ShownSortAscending() ? "<Ascending>" : "<Descending>");
 }
 
 void CFileLogFrame::RefreshTitle()

@@ -372,29 +372,30 @@ void CFileLogView::OnDestroy()
 
 void CFileLogView::StopAndJoinSearch()
 {
-    m_folder.m_bKillSearch = true;
-    if (m_worker.joinable())
-        m_worker.join();
-    m_folder.JoinSearches();
+    m_folder.StopSearches();
+    ApplyPendingSort();
 }
 
-// A worker never starts beside another: the one before has ended (the callers checked) and is
-// joined here.
+void CFileLogView::ApplyPendingSort()
+{
+    if (m_nPendingSortColumn < 0 || IsSearchRunning())
+        return;
+    m_folder.m_nSortColumn = m_nPendingSortColumn;
+    m_folder.m_bSortAscending = m_bPendingSortAscending;
+    m_nPendingSortColumn = -1;
+    m_folder.SortRows();
+}
+
+// A worker never starts beside another: the one before has ended (the callers checked).
 void CFileLogView::StartWorker(Worker kind)
 {
-    if (m_worker.joinable())
-        m_worker.join();
+    ApplyPendingSort();
     m_folder.m_nSearchPercent = 0;
     m_pModel->FolderRowsMoving();
-    m_bWorkerRunning = true;
-    const STATION_CONFIG config = theApp.m_stationConfig;
-    m_worker = std::thread([this, kind, config] {
-        if (kind == Worker::Quick)
-            m_folder.Search();
-        else
-            m_folder.RunStoredSearch(config);
-        m_bWorkerRunning = false;
-    });
+    if (kind == Worker::Quick)
+        m_folder.StartSearch();
+    else
+        m_folder.StartStoredSearch(theApp.m_stationConfig);
 }
 
 void CFileLogView::PostCommand(int nId)
@@ -404,7 +405,7 @@ void CFileLogView::PostCommand(int nId)
 
 void CFileLogView::SyncRows()
 {
-    const QString current = QString::fromStdString(m_strCurrentFile);
+    ApplyPendingSort();
     if (m_pModel->Reload())
     {
         // The selection follows the engine's selected row, or the current story.
@@ -467,6 +468,7 @@ void CFileLogView::RefreshFileRow(const std::string& path)
 
 void CFileLogView::SetFolder(const std::string& folder)
 {
+    StopAndJoinSearch();
     m_folder.SetFolder(folder);
     m_folder.m_strFolderTitle = FolderTitle(m_folder.GetFolder());
     ReadShowLength();
@@ -515,11 +517,12 @@ void CFileLogView::OnTimer()
         default: break;
         }
     }
-    if (now > m_folder.m_nNextAutoRefresh)
+    if (now > m_folder.m_nNextAutoRefresh || (m_bRefreshPending && !IsSearchRunning()))
     {
-        OnButtonFilelogRefresh();
+        // The next automatic time is taken first: a refresh that meets a search sets its own retry.
         m_folder.m_nNextAutoRefresh =
             theApp.m_nFilelogAutoUpdateSeconds != 0 ? now + theApp.m_nFilelogAutoUpdateSeconds * 1000ull : kNever;
+        OnButtonFilelogRefresh();
     }
 }
 
@@ -541,8 +544,10 @@ void CFileLogView::OnButtonFilelogRefresh()
         log(fmt::sprintf("FileLog::OnButtonFilelogRefresh: Killing Search for %s.", folder));
         m_folder.m_bKillSearch = true;
         m_folder.m_nNextAutoRefresh = now + 40;
+        m_bRefreshPending = true;
         return;
     }
+    m_bRefreshPending = false;
     bool bStarted = false;
     bool bUpdated = false;
     if (now < m_nRefreshNotBefore || m_bRefreshInProgress)
@@ -611,18 +616,11 @@ void CFileLogView::OnButtonFilelogRefresh()
 
 void CFileLogView::OnColumnClick(int nColumn)
 {
-    if (nColumn == m_folder.m_nSortColumn)
-        m_folder.m_bSortAscending = !m_folder.m_bSortAscending;
-    else
-    {
-        m_folder.m_nSortColumn = nColumn;
-        m_folder.m_bSortAscending = true;
-    }
-    if (!IsSearchRunning())
-    {
-        m_folder.SortRows();
-        SyncRows();
-    }
+    // The running search sorts with the folder's column when it ends: the click waits for it.
+    const bool bAscending = nColumn == ShownSortColumn() ? !ShownSortAscending() : true;
+    m_nPendingSortColumn = nColumn;
+    m_bPendingSortAscending = bAscending;
+    SyncRows();
     if (m_pFrame)
         m_pFrame->RefreshTitle();
 }
@@ -730,6 +728,7 @@ int CFileLogView::OnOpenImportsFolder()
         {
             std::string path = alias.strPath;
             std::replace(path.begin(), path.end(), '\\', '/');
+            StopAndJoinSearch();
             m_folder.SetFolder(WithSeparator(path));
             m_folder.m_strFolderTitle = alias.strAlias;
             ReadShowLength();
@@ -767,8 +766,9 @@ bool CFileLogView::eventFilter(QObject* pObject, QEvent* pEvent)
 
 bool CFileLogView::OnLButtonDown(const QPoint& point)
 {
-    const int row = FirstSelectedRow();
-    m_bDragArmed = row >= 0;
+    // The row under the press: by the time this runs, the list may have drag-selected others.
+    const int row = m_pTable->rowAt(point.y());
+    m_bDragArmed = row >= 0 && m_pTable->selectionModel()->isRowSelected(row, {});
     m_bDragging = false;
     if (!m_bDragArmed)
         return false;
@@ -799,14 +799,14 @@ void CFileLogView::OnLButtonUp(const QPoint& point)
             FILELOG_HOOKS::Get().MessageBoxCaptioned(kDropOutsideText, "Error");
         return;
     }
-    const int selected = FirstSelectedRow();
+    // The pressed row is the one dragged: moving the pointer with the button held has made the
+    // list select every row between it and the target.
+    const int pressed = m_pTable->rowAt(m_pressPoint.y());
     // Only a rundown has an order for a row to move in.
-    if (selected < 0 || target == selected || !m_folder.m_bRundown)
+    if (pressed < 0 || target == pressed || !m_folder.m_bRundown)
         return;
-    // The list's own press selected the row under the release point: the story that was
-    // pressed keeps its row until it is moved.
-    m_folder.SetSelectedItem(m_pTable->rowAt(m_pressPoint.y()));
-    m_folder.MoveCurrentLine(target - m_pTable->rowAt(m_pressPoint.y()));
+    m_folder.SetSelectedItem(pressed);
+    m_folder.MoveCurrentLine(target - pressed);
     m_folder.SortRows();
     SyncRows();
     m_pTable->clearSelection();

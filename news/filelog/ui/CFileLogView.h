@@ -166,9 +166,16 @@ public:
     void OnMaxFileLogs();
     void OnSetShowTime();
 
-    bool IsSearchRunning() const { return m_bWorkerRunning; }
+    // The searches run on the folder's own threads, so that the folder's stops reach them too.
+    bool IsSearchRunning() const { return m_folder.AnyWorkerRunning(); }
     // Stops the running worker and waits for it.
     void StopAndJoinSearch();
+    // The sort the title shows: a column clicked during a search is applied when the search ends.
+    int ShownSortColumn() const { return m_nPendingSortColumn >= 0 ? m_nPendingSortColumn : m_folder.m_nSortColumn; }
+    bool ShownSortAscending() const
+    {
+        return m_nPendingSortColumn >= 0 ? m_bPendingSortAscending : m_folder.m_bSortAscending;
+    }
 
     // Selection helpers.
     int FirstSelectedRow() const;
@@ -197,6 +204,8 @@ public:
     uint64_t m_nRefreshNotBefore = 0;
     uint64_t m_nNextWidthCheck = 0;
     bool m_bRefreshInProgress = false;
+    // A refresh met a running search: the timer runs it again once the search has stopped.
+    bool m_bRefreshPending = false;
     bool m_bUpdateIndexFirst = false;
     int m_nTopIndex = 0;
 
@@ -211,6 +220,7 @@ private:
     };
     void BuildActions();
     void ReadShowLength();
+    void ApplyPendingSort();
     void StartWorker(Worker kind);
     void PostCommand(int nId);
     uint64_t Now() const;
@@ -229,8 +239,8 @@ private:
     QTableView* m_pTable = nullptr;
     CFileLogModel* m_pModel = nullptr;
     QTimer m_timer;
-    std::thread m_worker;
-    std::atomic<bool> m_bWorkerRunning{false};
+    int m_nPendingSortColumn = -1;
+    bool m_bPendingSortAscending = true;
     bool m_bDestroyed = false;
     bool m_bDragArmed = false;
     bool m_bDragging = false;

@@ -75,6 +75,7 @@ int64_t ModifiedTime(const std::string& path)
 void CFileLogView::BuildActions()
 {
     const COMMAND_ROW rows[] = {
+        {ID_FILELOG_SELECT, "&Select", QKeySequence("Ctrl+L"), true},
         {ID_REFRESH, "Re&fresh", QKeySequence("Ctrl+R"), true},
         {ID_SEARCH, "Sear&ch", QKeySequence(Qt::Key_F2), true},
         {ID_SHOW_ALL, "Show All", QKeySequence(Qt::Key_F3), true},
@@ -518,6 +519,8 @@ void CFileLogView::OnStoredSearches()
 
 void CFileLogView::OnRundown()
 {
+    // The search reads the rundown flag as it sorts.
+    StopAndJoinSearch();
     m_folder.m_bRundown = !m_folder.m_bRundown;
     if (m_folder.m_bRundown)
         WriteDebugLog(fmt::sprintf("Rundown activated for %s", m_folder.GetFolder()));
@@ -541,6 +544,8 @@ void CFileLogView::OnMaxFileLogs()
 
 void CFileLogView::OnSetShowTime()
 {
+    // The search adds up the show length as it goes.
+    StopAndJoinSearch();
     ReadShowLength();
     CFolderSetShowTimeDlg dialog(this);
     dialog.m_nTimeMs = m_folder.m_nShowLengthMs;

@@ -37,6 +37,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTableView>
+#include <QMouseEvent>
 
 #include <gtest/gtest.h>
 
@@ -111,6 +112,9 @@ protected:
         theApp.m_strLoggedInPerson = "jsmith";
         theApp.m_clock.Tick = [this] { return m_nTick; };
         theApp.m_clock.Now = [] { return CTime(kNow); };
+        // A second press on the window's command asks for a folder: the tests choose none.
+        m_savedChooser = theApp.m_shellHooks.ChooseFolder;
+        theApp.m_shellHooks.ChooseFolder = [](const std::string&, const std::string&, std::string&) { return false; };
 
         FILELOG_HOOKS& hooks = FILELOG_HOOKS::Get();
         hooks.MessageBox = [this](const std::string& text) { m_messages.push_back(text); };
@@ -146,6 +150,7 @@ protected:
             for (CPersisIniMDIChildWnd* pFrame : pTemplate->GetFrames())
                 delete pFrame;
         theApp.m_bDiscardUnsavedNotepads = false;
+        theApp.m_shellHooks.ChooseFolder = m_savedChooser;
         FILELOG_HOOKS::Reset();
         CQVNoteDoc::Hooks() = m_savedNotepadHooks;
         CTextFileHeaderDlg::SourceProvider() = m_savedSources;
@@ -221,6 +226,7 @@ protected:
     std::vector<std::string> m_captions;
     std::vector<std::string> m_opened;
     std::function<int(QDialog&)> m_answer;
+    decltype(theApp.m_shellHooks.ChooseFolder) m_savedChooser;
     int m_nDialogs = 0;
     bool m_bYes = true;
     NOTEPAD_HOOKS m_savedNotepadHooks;
@@ -270,15 +276,22 @@ TEST_F(FileLogWindowTest, AWindowWithoutAFolderStaysEmptyUntilOneIsChosen)
     EXPECT_TRUE(pView->GetCurrentFolder().empty());
     theApp.m_nFilelogAutoUpdateSeconds = 0;
 
-    const auto savedChooser = theApp.m_shellHooks.ChooseFolder;
     theApp.m_shellHooks.ChooseFolder = [this](const std::string&, const std::string&, std::string& chosen) {
         chosen = m_news;
         return true;
     };
-    pView->OnCommand(CFileLogView::ID_FILELOG_SELECT);
+    // The program reaches the window's view inside its frame, and Ctrl+L is the command's key.
+    EXPECT_TRUE(SendCommandToFrame(pView->GetFrame(), CFileLogView::ID_FILELOG_SELECT));
     Wait(pView);
     EXPECT_EQ(Names(pView).size(), 3u);
-    theApp.m_shellHooks.ChooseFolder = savedChooser;
+    EXPECT_EQ(ViewOfFrame(pView->GetFrame()), pView);
+    theApp.m_shellHooks.ChooseFolder = [this](const std::string&, const std::string&, std::string& chosen) {
+        chosen = m_home;
+        return true;
+    };
+    ASSERT_TRUE(Press(pView, QKeySequence("Ctrl+L")));
+    Wait(pView);
+    EXPECT_EQ(pView->GetCurrentFolder(), m_home);
 }
 
 TEST_F(FileLogWindowTest, RecentRowsAreRedAndNarrowCellsAreCut)
@@ -683,9 +696,13 @@ TEST_F(FileLogWindowTest, SearchCommandsWaitForTheRunningWorker)
         return int(QDialog::Rejected);
     };
 
-    // The window stays usable: it sorts and scrolls while the worker is held.
+    // The window stays usable: a column click while the worker is held shows in the title and
+    // sorts once the search has ended; the worker's own sort never sees it change.
+    const int sortBefore = pView->Folder().m_nSortColumn;
+    ASSERT_NE(sortBefore, 1);
     pView->OnColumnClick(1);
-    pView->GetTable()->verticalScrollBar()->setValue(0);
+    EXPECT_EQ(pView->Folder().m_nSortColumn, sortBefore);
+    EXPECT_NE(pView->GetFrame()->SortText().find("Slug<Ascending>"), std::string::npos);
 
     ASSERT_TRUE(Press(pView, QKeySequence("Shift+F2")));
     EXPECT_EQ(m_nDialogs, dialogsBefore) << "no dialog while the worker runs";
@@ -694,6 +711,9 @@ TEST_F(FileLogWindowTest, SearchCommandsWaitForTheRunningWorker)
         QCoreApplication::processEvents();
     EXPECT_EQ(kinds, std::vector<std::string>{"search"}) << "Shift+F2 during a search ends in the plain search";
     EXPECT_FALSE(pView->IsSearchRunning());
+    pView->SyncRows();
+    EXPECT_EQ(pView->Folder().m_nSortColumn, 1);
+    EXPECT_TRUE(pView->Folder().m_bSortAscending);
 
     pView->GetFrame()->show();
     const QString shot = QString::fromStdString(m_home + "filelog.png");
@@ -713,8 +733,66 @@ TEST_F(FileLogWindowTest, ClosingJoinsAHeldWorker)
     };
     pView->OnStoredSearches();
     ASSERT_TRUE(pView->IsSearchRunning());
-    delete pView->GetFrame(); // joins the worker, which sees the stop flag
+    pView->OnDestroy(); // joins the worker, which sees the stop flag
+    EXPECT_FALSE(pView->IsSearchRunning());
+    EXPECT_EQ(pView->Folder().GetWorkerCount(), 0u);
+    delete pView->GetFrame();
     EXPECT_EQ(theApp.m_fileLogViews[0], nullptr);
+}
+
+// A held stored search stands in for a long search in the tests below.
+static void HoldStoredSearch(CFileLogView* pView, std::function<int(QDialog&)>& answer)
+{
+    pView->Folder().m_nFilelogBusy = 1;
+    answer = [](QDialog& dialog) {
+        dynamic_cast<CFileLogAdvancedSearchDlg&>(dialog).InitDialog();
+        return int(QDialog::Accepted);
+    };
+    pView->OnStoredSearches();
+}
+
+TEST_F(FileLogWindowTest, ATimedRefreshThatMeetsASearchRunsOnceTheSearchHasStopped)
+{
+    theApp.m_nFilelogAutoUpdateSeconds = 600;
+    CFileLogView* pView = Open();
+    ASSERT_TRUE(CFileLogSearch::CreateFile(m_home + CFileLogSearch::kFileName));
+    HoldStoredSearch(pView, m_answer);
+    ASSERT_TRUE(pView->IsSearchRunning());
+    MakeStory(m_news + "d.txt", "Delta", kNow - 10);
+
+    m_nTick += 601000;
+    pView->OnTimer(); // meets the search and stops it
+    while (pView->IsSearchRunning())
+        QCoreApplication::processEvents();
+    pView->Folder().m_nFilelogBusy = 0;
+    m_nTick += 50;
+    pView->OnTimer(); // the retry, long before the next automatic refresh
+    Wait(pView);
+    EXPECT_EQ(Names(pView).size(), 4u);
+    theApp.m_nFilelogAutoUpdateSeconds = 0;
+}
+
+TEST_F(FileLogWindowTest, CommandsThatChangeWhatTheSearchReadsStopItFirst)
+{
+    CFileLogView* pView = Open();
+    ASSERT_TRUE(CFileLogSearch::CreateFile(m_home + CFileLogSearch::kFileName));
+    const std::string order = pView->Folder().GetOrderFilePath();
+    std::ofstream(order, std::ios::binary) << "b.txt\r\nc.txt\r\na.txt\r\n";
+    HoldStoredSearch(pView, m_answer);
+    ASSERT_TRUE(pView->IsSearchRunning());
+    ASSERT_TRUE(Press(pView, QKeySequence("Alt+U")));
+    EXPECT_FALSE(pView->IsSearchRunning()) << "the rundown flag changes only once the search has ended";
+    pView->SyncRows();
+    EXPECT_EQ(Names(pView), (std::vector<std::string>{"b.txt", "c.txt", "a.txt"}));
+
+    // The folder's own stop reaches the window's searches.
+    ASSERT_TRUE(Press(pView, QKeySequence("Alt+U")));
+    Wait(pView);
+    HoldStoredSearch(pView, m_answer);
+    ASSERT_TRUE(pView->IsSearchRunning());
+    pView->Folder().StopSearches();
+    EXPECT_FALSE(pView->IsSearchRunning());
+    pView->Folder().m_nFilelogBusy = 0;
 }
 
 TEST_F(FileLogWindowTest, RundownModeShowsTheOrderAndMovesStoriesInIt)
@@ -746,7 +824,32 @@ TEST_F(FileLogWindowTest, RundownModeShowsTheOrderAndMovesStoriesInIt)
     EXPECT_EQ(Names(pView), (std::vector<std::string>{"c.txt", "a.txt", "b.txt"}));
     EXPECT_EQ(ReadWhole(order), "c.txt\r\na.txt\r\nb.txt\r\n");
 
+    // Dragging with the mouse, upward and downward: the list drag-selects the rows passed over,
+    // and the pressed row is the one that moves.
+    pView->GetFrame()->show();
+    QWidget* pViewport = pView->GetTable()->viewport();
+    const auto drag = [&](int from, int to) {
+        m_nTick += 1000;
+        pView->SelectRow(from);
+        const QPoint start = pView->GetTable()->visualRect(pView->GetModel()->index(from, 0)).center();
+        const QPoint end = pView->GetTable()->visualRect(pView->GetModel()->index(to, 0)).center();
+        const auto send = [&](QEvent::Type type, const QPoint& point, Qt::MouseButton button, Qt::MouseButtons held) {
+            QMouseEvent event(type, point, pViewport->mapToGlobal(point), button, held, {});
+            QApplication::sendEvent(pViewport, &event);
+        };
+        send(QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        send(QEvent::MouseMove, end, Qt::NoButton, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, end, Qt::LeftButton, Qt::NoButton);
+        QCoreApplication::processEvents();
+    };
+    drag(2, 0);
+    EXPECT_EQ(Names(pView).front(), "b.txt") << "upward";
+    drag(0, 1);
+    EXPECT_EQ(Names(pView)[1], "b.txt") << "downward";
+
     // Below the last row is no drop.
+    pView->SelectRow(2);
     ASSERT_TRUE(pView->OnLButtonDown(third.center()));
     pView->OnLButtonUp(third.center() + QPoint(0, 10 * third.height()));
     EXPECT_EQ(m_messages.back(), CFileLogView::kDropOutsideText);
