@@ -118,6 +118,9 @@ bool CFileLogModel::Reload()
     std::vector<uint64_t> keys = m_view.Folder().GetRowKeys();
     if (keys == m_keys)
     {
+        // Rows filled again in the same order may still show other texts: they are drawn again.
+        if (bSettled && !m_bInStep && !m_keys.empty())
+            emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
         m_bInStep = bSettled;
         return false;
     }
@@ -322,6 +325,9 @@ void CFileLogView::OnInitialUpdate()
     m_timer.start();
     OnUpdate();
     SyncRows();
+    // The template has just given the frame the document's title.
+    if (m_pFrame)
+        m_pFrame->RefreshTitle();
 }
 
 void CFileLogView::OnUpdate()
@@ -583,6 +589,7 @@ void CFileLogView::OnButtonFilelogRefresh()
             log(fmt::sprintf("FileLog::OnButtonFilelogRefresh: Decrementing interlock for %s", folder));
             log(fmt::sprintf("FileLog::OnButtonFilelogRefresh: Calling Update for %s", folder));
             bUpdated = true;
+            m_pModel->FolderRowsMoving();
             m_folder.UpdateFileIndex();
             if (m_pFrame)
                 m_pFrame->SetIndexCaption(

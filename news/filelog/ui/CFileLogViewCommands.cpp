@@ -357,7 +357,11 @@ void CFileLogView::OnFilelogEditInfo()
             continue;
         }
         if (!otherOwner.empty())
+        {
             Message(fmt::sprintf("You cannot Edit the info on the file because it is owned by %s.", otherOwner));
+            // The claim is theirs now: ours is not released over it.
+            bClaimed = false;
+        }
         if (bWritten && theApp.m_bFilelogSendChangesToTxt2Brw)
             WriteChangeCopy(path, SanitizeFileName(header.Slug) + ".txt", header.Slug);
         break;

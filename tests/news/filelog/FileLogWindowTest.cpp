@@ -869,6 +869,23 @@ TEST_F(FileLogWindowTest, TheApplicationsHeaderChangesReachTheOpenRow)
     EXPECT_EQ(pView->Folder().RefreshFileRow(m_home + "elsewhere.txt"), -1);
 }
 
+TEST_F(FileLogWindowTest, ARefreshInTheSameRowOrderDrawsTheRowsAgain)
+{
+    CFileLogView* pView = Open();
+    const std::vector<std::string> before = Names(pView);
+    int redrawn = 0;
+    QObject::connect(pView->GetModel(), &QAbstractItemModel::dataChanged, [&redrawn] { ++redrawn; });
+    QObject::connect(pView->GetModel(), &QAbstractItemModel::modelReset, [&redrawn] { ++redrawn; });
+    for (const bool bRundown : {false, true})
+    {
+        redrawn = 0;
+        m_nTick += 2000;
+        ASSERT_TRUE(Press(pView, QKeySequence(bRundown ? "Alt+U" : "Ctrl+R")));
+        Wait(pView);
+        EXPECT_GT(redrawn, 0) << bRundown;
+    }
+}
+
 TEST_F(FileLogWindowTest, TimerSavesChangedWidthsAfterItsDelayAndRefreshesOnItsInterval)
 {
     theApp.m_nFilelogAutoUpdateSeconds = 30;
