@@ -374,6 +374,9 @@ void CFileLogView::OnFilelogEditInfo()
 
 void CFileLogView::OnFilelogNew()
 {
+    // Without a folder a new story would land in the program's working directory.
+    if (m_folder.GetFolder().empty())
+        return;
     CTextFileHeader header;
     header.Clear();
     header.SetNewFileDefaults(theApp.m_clock.Now().GetTime());
@@ -548,6 +551,8 @@ void CFileLogView::OnMaxFileLogs()
 
 void CFileLogView::OnSetShowTime()
 {
+    if (m_folder.GetFolder().empty())
+        return;
     // The search adds up the show length as it goes.
     StopAndJoinSearch();
     ReadShowLength();

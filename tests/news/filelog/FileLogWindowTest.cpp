@@ -275,6 +275,12 @@ TEST_F(FileLogWindowTest, AWindowWithoutAFolderStaysEmptyUntilOneIsChosen)
     EXPECT_EQ(pView->GetModel()->rowCount(), 0);
     EXPECT_TRUE(pView->GetCurrentFolder().empty());
     theApp.m_nFilelogAutoUpdateSeconds = 0;
+    // Nothing is written into the working directory meanwhile.
+    const fs::path showTime = fs::current_path() / "$Folder.ini";
+    ASSERT_FALSE(fs::exists(showTime));
+    pView->OnCommand(CFileLogView::ID_SET_SHOW_TIME);
+    EXPECT_FALSE(fs::exists(showTime));
+    fs::remove(showTime);
 
     theApp.m_shellHooks.ChooseFolder = [this](const std::string&, const std::string&, std::string& chosen) {
         chosen = m_news;
