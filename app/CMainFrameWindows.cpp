@@ -17,7 +17,7 @@ namespace
 
 CMultiDocTemplate* TemplateOf(const CPersisIniMDIChildWnd* pFrame)
 {
-    const auto* pView = qobject_cast<const CView*>(pFrame->widget());
+    const CView* pView = ViewOfFrame(pFrame);
     return pView && pView->GetDocument() ? pView->GetDocument()->GetDocTemplate() : nullptr;
 }
 

@@ -300,7 +300,7 @@ void CPersisIniMDIChildWnd::PlacementChanged()
 void CPersisIniMDIChildWnd::closeEvent(QCloseEvent* pEvent)
 {
     OnClose();
-    CView* pView = qobject_cast<CView*>(widget());
+    CView* pView = ViewOfFrame(this);
     CDocument* pDocument = pView ? pView->GetDocument() : nullptr;
     if (pDocument && !pDocument->CanCloseFrame(this))
     {

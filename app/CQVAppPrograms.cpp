@@ -27,7 +27,7 @@ public:
 
 CMultiDocTemplate* TemplateOf(const CPersisIniMDIChildWnd* pFrame)
 {
-    const auto* pView = qobject_cast<CView*>(pFrame->widget());
+    const CView* pView = ViewOfFrame(pFrame);
     return pView && pView->GetDocument() ? pView->GetDocument()->GetDocTemplate() : nullptr;
 }
 

@@ -24,9 +24,19 @@ void CView::SetDocument(CDocument* pDocument)
         m_pDocument->m_views.push_back(this);
 }
 
+CView* ViewOfFrame(const QWidget* pFrame)
+{
+    const auto* pSubWindow = qobject_cast<const QMdiSubWindow*>(pFrame);
+    QWidget* pWidget = pSubWindow ? pSubWindow->widget() : nullptr;
+    if (!pWidget)
+        return nullptr;
+    if (auto* pView = qobject_cast<CView*>(pWidget))
+        return pView;
+    return pWidget->findChild<CView*>();
+}
+
 bool SendCommandToFrame(QWidget* pFrame, int nId)
 {
-    auto* pSubWindow = qobject_cast<QMdiSubWindow*>(pFrame);
-    auto* pView = pSubWindow ? qobject_cast<CView*>(pSubWindow->widget()) : nullptr;
+    CView* pView = ViewOfFrame(pFrame);
     return pView && pView->OnCommand(nId);
 }

@@ -31,3 +31,6 @@ private:
 
 // Passes a command to the view of a frame; false when there is no view or it has no handler.
 bool SendCommandToFrame(QWidget* pFrame, int nId);
+// The view of a sub-window: its widget, or the view inside it when the frame wraps its view with
+// bars of its own.
+CView* ViewOfFrame(const QWidget* pFrame);

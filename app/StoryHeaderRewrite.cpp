@@ -51,6 +51,17 @@ bool RewriteStoryHeader(const std::string& path, unsigned shareFlags,
                         const std::function<void(CTextFileHeader& header)>& change, const std::string& errorIntro,
                         const std::function<void(const std::string& text)>& message, timespec* pModified)
 {
+    const auto always = [&change](CTextFileHeader& header) {
+        change(header);
+        return true;
+    };
+    return RewriteStoryHeaderIf(path, shareFlags, always, errorIntro, message, pModified);
+}
+
+bool RewriteStoryHeaderIf(const std::string& path, unsigned shareFlags,
+                          const std::function<bool(CTextFileHeader& header)>& change, const std::string& errorIntro,
+                          const std::function<void(const std::string& text)>& message, timespec* pModified)
+{
     struct stat original{};
     if (::stat(ResolvePath(path).c_str(), &original) != 0)
         return false;
@@ -85,9 +96,13 @@ bool RewriteStoryHeader(const std::string& path, unsigned shareFlags,
     bool bWritten = ReadRest(file, body);
     if (!bWritten)
         error = std::strerror(EIO);
+    else if (!change(header))
+    {
+        file.Close();
+        return false;
+    }
     else
     {
-        change(header);
         std::string text;
         header.CleanSlug();
         header.GetHeaderText(text, false);

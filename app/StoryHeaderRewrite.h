@@ -20,3 +20,9 @@ bool IsStoryTextPath(const std::string& path);
 bool RewriteStoryHeader(const std::string& path, unsigned shareFlags,
                         const std::function<void(CTextFileHeader& header)>& change, const std::string& errorIntro,
                         const std::function<void(const std::string& text)>& message, timespec* pModified);
+
+// The same, where change may refuse the rewrite (false) after seeing the header as it is on disk
+// under the open: nothing is written then, and the result is false without a message.
+bool RewriteStoryHeaderIf(const std::string& path, unsigned shareFlags,
+                          const std::function<bool(CTextFileHeader& header)>& change, const std::string& errorIntro,
+                          const std::function<void(const std::string& text)>& message, timespec* pModified);

@@ -5,6 +5,7 @@
 #include "app/DemoHome.h"
 #include "library/ui/LibraryWindows.h"
 #include "news/browser/ui/BrowserWindows.h"
+#include "news/filelog/ui/FileLogWindows.h"
 #include "news/notepad/ui/NotepadWindows.h"
 #include "platform/PathMap.h"
 #include "sales/window/SalesWindows.h"
@@ -60,6 +61,7 @@ int main(int argc, char* argv[])
     RegisterAutomationDeckWindows(theApp);
     RegisterNotepadWindows();
     RegisterBrowserWindows();
+    RegisterFileLogWindows();
     RegisterSalesWindows();
     theApp.ConnectSalesWindows();
 

@@ -184,6 +184,8 @@ public:
     void Search();
     void RunStoredSearch(const STATION_CONFIG& config);
     int CompareRows(uint64_t key1, uint64_t key2);
+    // Sorts the rows with CompareRows (a column click of the window).
+    void SortRows();
     // The story date of the date filter: that day at 00:01:10 local time, 01/01/1980 for a text
     // that is not "MM/DD/YYYY".
     static std::time_t ParseStoryDate(const std::string& text);
@@ -238,7 +240,6 @@ private:
     void ResetFolderLength();
     void AddFolderLength(const char* timeField);
     void AppendRow(uint64_t key, const char* timeField);
-    void SortRows();
     bool FileContains(const std::string& name, const std::string& text);
     bool StoryBodyMatches(const std::string& name, const std::vector<std::string>& words, bool bAnd);
     struct WORKER

@@ -1,0 +1,249 @@
+#pragma once
+
+#include "app/CView.h"
+#include "app/IFileLogView.h"
+#include "news/filelog/CFileLogFolder.h"
+
+#include <QAbstractTableModel>
+#include <QStyledItemDelegate>
+#include <QTimer>
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+class CFileLogDoc;
+class CFileLogFrame;
+class CFileLogView;
+class QTableView;
+
+// The list's rows: one row key each, every text asked of the folder when shown.
+class CFileLogModel : public QAbstractTableModel
+{
+    Q_OBJECT
+public:
+    explicit CFileLogModel(CFileLogView& view);
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+    const std::vector<uint64_t>& Keys() const { return m_keys; }
+    // Takes the folder's rows when they changed; true when they did.
+    bool Reload();
+    // A worker is about to fill or sort the folder's rows: they may stand apart from the list's
+    // until the next Reload after it.
+    void FolderRowsMoving() { m_bInStep = false; }
+    // Shows again the texts of one row, after the folder read its story again.
+    void RowChanged(int nRow);
+
+private:
+    CFileLogView& m_view;
+    std::vector<uint64_t> m_keys;
+    // The list's rows are the folder's, row for row, so a row number asks the folder for the
+    // texts it shows (a story's re-read header included).
+    bool m_bInStep = false;
+};
+
+// Draws a row: stories changed in the last two minutes in red, texts cut with "...".
+class CFileLogDelegate : public QStyledItemDelegate
+{
+    Q_OBJECT
+public:
+    explicit CFileLogDelegate(CFileLogView& view);
+    void paint(QPainter* pPainter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    // The longest prefix of the text that fits before "...", at least its first character.
+    static std::string FitText(const std::string& text, const std::function<bool(const std::string&)>& fits);
+    // True when the story of the row key changed less than two minutes before now.
+    bool IsRecent(uint64_t rowKey) const;
+
+private:
+    CFileLogView& m_view;
+};
+
+// The list window of a story folder: one row per story in the order of the folder's directory
+// index or of its rundown, the current story that every command works on, the 50 ms timer
+// (column widths, the next or prior story a notepad asked for, the automatic refresh), and the
+// window's commands. The folder, its index and rows belong to the engine (CFileLogFolder).
+class CFileLogView : public CView, public IFileLogView
+{
+    Q_OBJECT
+public:
+    enum Command
+    {
+        ID_FILELOG_SELECT = 2872,
+        ID_REFRESH = 2873,
+        ID_EDIT_INFO = 2878,
+        ID_EDIT_TEXT = 2879,
+        ID_NEW = 2886,
+        ID_JUMP_NEXT_WINDOW = 2896,
+        ID_LOCK_UNLOCK = 2900,
+        ID_SWITCH = 2925,
+        ID_SEARCH = 2933,
+        ID_RUNDOWN = 2940,
+        ID_INCREMENT = 2941,
+        ID_DECREMENT = 2942,
+        ID_NEXT = 2943,
+        ID_PRIOR = 2944,
+        ID_FONTS = 2945,
+        ID_SPLIT = 2973,
+        ID_HELP = 3059,
+        ID_MAX_FILELOGS = 3407,
+        ID_SHOW_ALL = 3553,
+        ID_STORED_SEARCHES = 3576,
+        ID_SET_SHOW_TIME = 4096,
+        ID_SPLIT_SCREEN_MODE = 4106,
+        ID_CLOSE_WINDOW = 2911,
+    };
+    static constexpr int kTimerMs = 50;
+    static constexpr uint64_t kNever = UINT64_MAX;
+    static constexpr const char* kDeletedText = "The selected file has been deleted.\nClick OK to refresh the display";
+    static constexpr const char* kTooManyText =
+        "You have too many stories open.  Opening too many stories at once can\neffect the computers' performance... "
+        "Please close some stories.  To close a\nstory, click WINDOW at the very top of your screen, and choose one "
+        "of your \nopen stories, and then hit ESC\nor click the X on the storie's window to close.  The number of "
+        "stories\nyou can have open at any time is a configurable control in your user\nsettings.  Contact your "
+        "administrator if you wish to change the number of\nstories you are allowed to have open.  Remember !! When "
+        "opening stories\nfrom the FileLog always hit ESCape on them when done to close them or click\nthe X.";
+
+    CFileLogView();
+    ~CFileLogView() override;
+
+    // Builds the list in the frame, reads the folder and its settings and refreshes.
+    void Create(CFileLogFrame* pFrame);
+    void OnInitialUpdate() override;
+    // Applies and saves the document's new font.
+    void OnUpdate();
+    // Saves the widths and folder, stops and joins the search worker, frees the window slot.
+    void OnDestroy();
+    bool OnCommand(int nId) override;
+    bool IsCommandEnabled(int nId) const;
+    bool IsCommandChecked(int nId) const;
+
+    // IFileLogView.
+    std::string GetCurrentFolder() const override { return m_folder.GetFolder(); }
+    void RefreshFileRow(const std::string& path) override;
+
+    CFileLogFolder& Folder() { return m_folder; }
+    const CFileLogFolder& Folder() const { return m_folder; }
+    CFileLogFrame* GetFrame() const { return m_pFrame; }
+    CFileLogDoc* GetFileLogDocument() const;
+    QTableView* GetTable() const { return m_pTable; }
+    CFileLogModel* GetModel() const { return m_pModel; }
+    QTimer& GetTimer() { return m_timer; }
+    // Shows another folder (the Select command's result) and refreshes.
+    void SetFolder(const std::string& folder);
+
+    // One tick of the 50 ms timer.
+    void OnTimer();
+    // Takes the folder's rows into the list and updates the panes and title.
+    void SyncRows();
+    void OnButtonFilelogRefresh();
+    void OnColumnClick(int nColumn);
+    // Opens a story of this window: a notepad for text stories, the desktop for the others.
+    void OpenStory(const std::string& path);
+    void OnLButtonDblClk();
+    // The import folder ("OPENCCNEWS"); 0.
+    int OnOpenImportsFolder();
+    void RememberFramePlacement();
+
+    // Story commands.
+    void OnFilelogEditInfo();
+    void OnFilelogNew();
+    void OnFilelogEditText();
+    void OnFilelogNext();
+    void OnFilelogLockUnlock();
+
+    // Search commands.
+    void OnSearch();
+    void OnShowAll();
+    void OnStoredSearches();
+    void OnRundown();
+    void OnMaxFileLogs();
+    void OnSetShowTime();
+
+    // The searches run on the folder's own threads, so that the folder's stops reach them too.
+    bool IsSearchRunning() const { return m_folder.AnyWorkerRunning(); }
+    // Stops the running worker and waits for it.
+    void StopAndJoinSearch();
+    // The sort the title shows: a column clicked during a search is applied when the search ends.
+    int ShownSortColumn() const { return m_nPendingSortColumn >= 0 ? m_nPendingSortColumn : m_folder.m_nSortColumn; }
+    bool ShownSortAscending() const
+    {
+        return m_nPendingSortColumn >= 0 ? m_bPendingSortAscending : m_folder.m_bSortAscending;
+    }
+
+    // Selection helpers.
+    int FirstSelectedRow() const;
+    void SelectRow(int nRow);
+    std::string RowFileName(int nRow);
+
+    // The drag gesture on the list: a press on a selected row arms it, a move or a release more
+    // than 5 pixels away makes it a drag, and the release drops it on the row below the point.
+    bool OnLButtonDown(const QPoint& point);
+    void OnMouseMove();
+    void OnLButtonUp(const QPoint& point);
+    static constexpr int kDragThreshold = 5;
+    static constexpr const char* kDropOutsideText =
+        "Drag and Drop requires the drop \nto be on top of an existing entry.";
+
+    // Notepad windows of the file-log kind that are open.
+    static int OpenFileLogNotepads();
+    // A notepad's request to step to the next (or prior) story from its row.
+    void RequestStep(int nRow, bool bNext);
+
+    std::string m_strCurrentFile;
+    int m_nMaxEditWindows = 20;
+    int m_nNextCountdown = 0;
+    int m_nPriorCountdown = 0;
+    int m_nStepRow = 0;
+    uint64_t m_nRefreshNotBefore = 0;
+    uint64_t m_nNextWidthCheck = 0;
+    bool m_bRefreshInProgress = false;
+    // A refresh met a running search: the timer runs it again once the search has stopped.
+    bool m_bRefreshPending = false;
+    bool m_bUpdateIndexFirst = false;
+    int m_nTopIndex = 0;
+
+protected:
+    bool eventFilter(QObject* pObject, QEvent* pEvent) override;
+
+private:
+    enum class Worker
+    {
+        Quick,
+        Stored,
+    };
+    void BuildActions();
+    void ReadShowLength();
+    void ApplyPendingSort();
+    void StartWorker(Worker kind);
+    void PostCommand(int nId);
+    uint64_t Now() const;
+    void Message(const std::string& text) const;
+    void ApplyFont();
+    // The width the folder stores for a column; 0 for a hidden one.
+    int CurrentWidth(int nColumn) const;
+    void UpdateCurrentFile();
+    std::string FolderTitle(const std::string& folder) const;
+    bool IsListCurrent();
+    void SetFileTimeAfterEdit(const std::string& path, int64_t keptTime);
+    void WriteChangeCopy(const std::string& path, const std::string& name, const std::string& slug);
+
+    CFileLogFolder m_folder;
+    CFileLogFrame* m_pFrame = nullptr;
+    QTableView* m_pTable = nullptr;
+    CFileLogModel* m_pModel = nullptr;
+    QTimer m_timer;
+    int m_nPendingSortColumn = -1;
+    bool m_bPendingSortAscending = true;
+    bool m_bDestroyed = false;
+    bool m_bDragArmed = false;
+    bool m_bDragging = false;
+    QPoint m_pressPoint;
+    int m_nScreenSlot = -1;
+};

@@ -1,0 +1,1009 @@
+#include "support/NewsWindowTestSupport.h"
+#include "support/QApplicationEnvironment.h"
+#include "support/TestFolder.h"
+
+#include "FileLogTestSupport.h"
+
+#include "app/CMultiDocTemplate.h"
+#include "app/CQVApp.h"
+#include "app/ProgramCommands.h"
+#include "app/StoryHeaderRewrite.h"
+#include "core/CFileString.h"
+#include "core/FileAttributes.h"
+#include "news/CTextFileHeader.h"
+#include "news/browser/CSearchFileLock.h"
+#include "news/filelog/CFileLogSearch.h"
+#include "news/filelog/ui/CFileLogDoc.h"
+#include "news/filelog/ui/CFileLogFrame.h"
+#include "news/filelog/ui/CFileLogView.h"
+#include "news/filelog/ui/FileLogDialogs.h"
+#include "news/filelog/ui/FileLogHooks.h"
+#include "news/filelog/ui/FileLogSearchDialogs.h"
+#include "news/filelog/ui/FileLogWindows.h"
+#include "news/notepad/ui/CQVNoteDoc.h"
+#include "news/notepad/ui/CQVNoteFrame.h"
+#include "news/notepad/ui/CQVNoteView.h"
+#include "news/notepad/ui/CTextFileHeaderDlg.h"
+#include "news/notepad/ui/NotepadWindows.h"
+#include "ui/CTimeEdit.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTableView>
+#include <QMouseEvent>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <regex>
+#include <sys/stat.h>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new QApplicationEnvironment);
+
+constexpr int64_t kNow = 1700000000;
+
+// A story with the header fields given and a line of text.
+void MakeStory(const std::string& path, const std::string& slug, int64_t mtime, const std::string& category = "",
+               const std::string& owner = "", const std::string& body = "Body text.\n")
+{
+    CTextFileHeader header;
+    header.Clear();
+    header.Slug = slug;
+    header.Category = category;
+    header.Owner = owner;
+    header.TimesUsed = "1";
+    std::string text;
+    header.GetHeaderText(text, false);
+    std::string lines;
+    for (char c : text + body)
+        lines += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out << lines;
+    }
+    SetModified(path, mtime);
+}
+
+int64_t ModifiedTime(const std::string& path)
+{
+    struct stat status{};
+    return ::stat(path.c_str(), &status) == 0 ? static_cast<int64_t>(status.st_mtime) : 0;
+}
+
+// A home folder with a story folder "News" (a custom folder of that label), the program's
+// templates in a main window, and the file log's questions answered by the test.
+class FileLogWindowTest : public ::testing::Test
+{
+protected:
+    FileLogWindowTest()
+    {
+        fs::create_directories(m_home + "System");
+        fs::create_directories(m_news);
+        std::ofstream(m_home + "System/CusDir32.dat") << "News;" << m_news << "\n";
+        // Oldest first; the list shows the newest first.
+        MakeStory(m_news + "a.txt", "Alpha fire", kNow - 3000, "Sports");
+        MakeStory(m_news + "b.txt", "Bravo", kNow - 2000, "News");
+        MakeStory(m_news + "c.txt", "Charlie fire", kNow - 1000, "News");
+
+        UseIniCacheIn(m_home);
+        theApp.m_iniCache.PutString(CFileLogFrame::kCommonSection, "CurrentDir", m_news);
+        std::snprintf(theApp.m_stationConfig.szHomeFolder, kConfigPathSize, "%s", m_home.c_str());
+        std::snprintf(theApp.m_stationConfig.szUserFolder, kConfigPathSize, "%sUSERS/ALICE/", m_home.c_str());
+        auto& values = theApp.m_stationConfig.values;
+        values.nStoryCategoryCount = 2;
+        std::strcpy(values.storyCategories[0].szName, "News");
+        std::strcpy(values.storyCategories[1].szName, "Sports");
+        // Saved searches keep their category bits through the wire category codes.
+        values.nWireCategoryCount = 2;
+        values.wireCategories[0] = {'N', 1, "Wire news"};
+        values.wireCategories[1] = {'S', 2, "Wire sports"};
+        theApp.m_strUserName = "jsmith";
+        theApp.m_strLoggedInPerson = "jsmith";
+        theApp.m_clock.Tick = [this] { return m_nTick; };
+        theApp.m_clock.Now = [] { return CTime(kNow); };
+        // A second press on the window's command asks for a folder: the tests choose none.
+        m_savedChooser = theApp.m_shellHooks.ChooseFolder;
+        theApp.m_shellHooks.ChooseFolder = [](const std::string&, const std::string&, std::string&) { return false; };
+
+        FILELOG_HOOKS& hooks = FILELOG_HOOKS::Get();
+        hooks.MessageBox = [this](const std::string& text) { m_messages.push_back(text); };
+        hooks.MessageBoxCaptioned = [this](const std::string& text, const std::string& caption) {
+            m_messages.push_back(text);
+            m_captions.push_back(caption);
+        };
+        hooks.AskYesNoDefaultNo = [this](const std::string& text) {
+            m_messages.push_back(text);
+            return m_bYes;
+        };
+        hooks.AskOkCancel = [](const std::string&, const std::string&) { return true; };
+        hooks.RunDialog = [this](QDialog& dialog) {
+            ++m_nDialogs;
+            return m_answer ? m_answer(dialog) : int(QDialog::Rejected);
+        };
+        hooks.ShellOpen = [this](const std::string& url) { m_opened.push_back(url); };
+        m_savedNotepadHooks = CQVNoteDoc::Hooks();
+        CQVNoteDoc::Hooks().AskYesNo = [](const std::string&) { return false; };
+        m_savedSources = CTextFileHeaderDlg::SourceProvider();
+        CTextFileHeaderDlg::SourceProvider() = TestHeaderSources;
+
+        RegisterNotepadWindows();
+        RegisterFileLogWindows();
+        theApp.RegisterDocumentTemplates();
+        m_pArea = ShowMainWindow(m_main);
+    }
+
+    ~FileLogWindowTest() override
+    {
+        theApp.m_bDiscardUnsavedNotepads = true;
+        for (CMultiDocTemplate* pTemplate : {theApp.m_pFileLogNotepadTemplate, theApp.m_pFileLogTemplate})
+            for (CPersisIniMDIChildWnd* pFrame : pTemplate->GetFrames())
+                delete pFrame;
+        theApp.m_bDiscardUnsavedNotepads = false;
+        theApp.m_shellHooks.ChooseFolder = m_savedChooser;
+        FILELOG_HOOKS::Reset();
+        CQVNoteDoc::Hooks() = m_savedNotepadHooks;
+        CTextFileHeaderDlg::SourceProvider() = m_savedSources;
+        theApp.m_docManager.SetMdiArea(nullptr);
+        theApp.m_pMainWnd = nullptr;
+        theApp.m_clock = CAppClock();
+        theApp.m_bFilelogUseSlimDialogs = false;
+        theApp.m_fileLogViews = {};
+        CPersisIniMDIChildWnd::SetIniCache(nullptr);
+        theApp.m_iniCache.RemoveAll();
+    }
+
+    // A file-log window by its command, its timer stopped so that the test runs its ticks.
+    CFileLogView* Open()
+    {
+        const int before = theApp.m_pFileLogTemplate->GetDocumentCount();
+        theApp.OnCommand(ID_FILELOG);
+        if (theApp.m_pFileLogTemplate->GetDocumentCount() == before)
+            theApp.m_pFileLogTemplate->OpenDocumentFile({});
+        CDocument* pDoc = theApp.m_pFileLogTemplate->GetDocuments().back();
+        auto* pView = dynamic_cast<CFileLogView*>(pDoc->GetViews().front());
+        pView->GetTimer().stop();
+        Wait(pView);
+        return pView;
+    }
+    // Lets the search worker finish and the list take its rows.
+    static void Wait(CFileLogView* pView)
+    {
+        while (pView->IsSearchRunning())
+            QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        pView->SyncRows();
+    }
+    static std::vector<std::string> Names(CFileLogView* pView)
+    {
+        std::vector<std::string> names;
+        for (int row = 0; row < pView->GetModel()->rowCount(); ++row)
+            names.push_back(pView->RowFileName(row));
+        return names;
+    }
+    static void Select(CFileLogView* pView, const std::string& name)
+    {
+        const auto names = Names(pView);
+        const auto found = std::find(names.begin(), names.end(), name);
+        ASSERT_NE(found, names.end()) << name;
+        pView->SelectRow(static_cast<int>(found - names.begin()));
+    }
+    static std::vector<CQVNoteFrame*> Notepads()
+    {
+        std::vector<CQVNoteFrame*> frames;
+        for (CPersisIniMDIChildWnd* pFrame : theApp.m_pFileLogNotepadTemplate->GetFrames())
+            frames.push_back(dynamic_cast<CQVNoteFrame*>(pFrame));
+        return frames;
+    }
+    static bool Press(CFileLogView* pView, const QKeySequence& keys)
+    {
+        for (QAction* pAction : pView->GetFrame()->widget()->actions())
+            if (pAction->shortcut() == keys)
+            {
+                pAction->trigger();
+                return true;
+            }
+        return false;
+    }
+
+    TestFolder m_folder;
+    std::string m_home = m_folder.Path("HOME") + "/";
+    std::string m_news = m_home + "News/";
+    uint64_t m_nTick = 100000;
+    QMainWindow m_main;
+    QMdiArea* m_pArea = nullptr;
+    std::vector<std::string> m_messages;
+    std::vector<std::string> m_captions;
+    std::vector<std::string> m_opened;
+    std::function<int(QDialog&)> m_answer;
+    decltype(theApp.m_shellHooks.ChooseFolder) m_savedChooser;
+    int m_nDialogs = 0;
+    bool m_bYes = true;
+    NOTEPAD_HOOKS m_savedNotepadHooks;
+    std::function<CTextFileHeaderDlg::SOURCES()> m_savedSources;
+};
+
+TEST_F(FileLogWindowTest, OpensByItsCommandWithTitlePanesAndSections)
+{
+    CFileLogView* pView = Open();
+    CFileLogFrame* pFrame = pView->GetFrame();
+    EXPECT_EQ(pFrame->windowTitle().toStdString(), "FileLog - Fennimar -  FileLog  [News (" + m_news +
+                                                       ")]   -  Current Sort: Changed<Descending>");
+    EXPECT_EQ(Names(pView), (std::vector<std::string>{"c.txt", "b.txt", "a.txt"}));
+    EXPECT_EQ(pFrame->GetPaneText(CFileLogFrame::ID_PANE_OPEN), "0 of 20 Files Open");
+    EXPECT_EQ(pFrame->GetPaneText(CFileLogFrame::ID_PANE_FOUND), "3 Files Found");
+    EXPECT_TRUE(std::regex_match(pFrame->GetPaneText(CFileLogFrame::ID_PANE_FREE), std::regex("[0-9]+mb Free")));
+    EXPECT_EQ(pFrame->GetIniSection(), "Filelog0");
+    EXPECT_TRUE(theApp.m_fileLogViews[0] == pView);
+    EXPECT_EQ(pView->GetModel()->data(pView->GetModel()->index(0, 1), Qt::DisplayRole).toString(), "Charlie fire");
+
+    pView->OnColumnClick(14);
+    EXPECT_EQ(pFrame->SortText(), "Current Sort: <Ascending>");
+    pView->OnColumnClick(0);
+    EXPECT_EQ(Names(pView), (std::vector<std::string>{"a.txt", "b.txt", "c.txt"}));
+
+    CFileLogView* pSecond = Open();
+    EXPECT_EQ(pSecond->GetFrame()->GetIniSection(), "Filelog1");
+    // The most recently opened sections are reused first, whichever window closes.
+    delete pFrame;
+    EXPECT_NE(theApp.m_iniCache.GetString("Filelog1", "WindowPos", "", false), "");
+    EXPECT_EQ(theApp.m_iniCache.GetString("Filelog0", "WindowPos", "", false), "");
+    delete pSecond->GetFrame();
+    EXPECT_NE(theApp.m_iniCache.GetString("Filelog0", "WindowPos", "", false), "");
+    EXPECT_EQ(theApp.m_fileLogViews[0], nullptr) << "a closed window leaves its slot";
+    EXPECT_EQ(theApp.m_iniCache.GetString(CFileLogFrame::kCommonSection, "CurrentDir", "", false), m_news);
+}
+
+TEST_F(FileLogWindowTest, AWindowWithoutAFolderStaysEmptyUntilOneIsChosen)
+{
+    theApp.m_iniCache.PutString(CFileLogFrame::kCommonSection, "CurrentDir", "None");
+    theApp.m_nFilelogAutoUpdateSeconds = 1;
+    CFileLogView* pView = Open();
+    m_nTick += 5000;
+    pView->OnTimer();
+    pView->OnCommand(CFileLogView::ID_REFRESH);
+    EXPECT_EQ(pView->GetModel()->rowCount(), 0);
+    EXPECT_TRUE(pView->GetCurrentFolder().empty());
+    theApp.m_nFilelogAutoUpdateSeconds = 0;
+    // Nothing is written into the working directory meanwhile.
+    const fs::path showTime = fs::current_path() / "$Folder.ini";
+    ASSERT_FALSE(fs::exists(showTime));
+    pView->OnCommand(CFileLogView::ID_SET_SHOW_TIME);
+    EXPECT_FALSE(fs::exists(showTime));
+    fs::remove(showTime);
+
+    theApp.m_shellHooks.ChooseFolder = [this](const std::string&, const std::string&, std::string& chosen) {
+        chosen = m_news;
+        return true;
+    };
+    // The program reaches the window's view inside its frame, and Ctrl+L is the command's key.
+    EXPECT_TRUE(SendCommandToFrame(pView->GetFrame(), CFileLogView::ID_FILELOG_SELECT));
+    Wait(pView);
+    EXPECT_EQ(Names(pView).size(), 3u);
+    EXPECT_EQ(ViewOfFrame(pView->GetFrame()), pView);
+    theApp.m_shellHooks.ChooseFolder = [this](const std::string&, const std::string&, std::string& chosen) {
+        chosen = m_home;
+        return true;
+    };
+    ASSERT_TRUE(Press(pView, QKeySequence("Ctrl+L")));
+    Wait(pView);
+    EXPECT_EQ(pView->GetCurrentFolder(), m_home);
+}
+
+TEST_F(FileLogWindowTest, RecentRowsAreRedAndNarrowCellsAreCut)
+{
+    MakeStory(m_news + "new.txt", "New", kNow - 60);
+    MakeStory(m_news + "old.txt", "Old", kNow - 180);
+    CFileLogView* pView = Open();
+    CFileLogDelegate delegate(*pView);
+    const auto keyOf = [&](const std::string& name) {
+        const auto names = Names(pView);
+        return pView->GetModel()->Keys()[static_cast<size_t>(std::find(names.begin(), names.end(), name) -
+                                                              names.begin())];
+    };
+    EXPECT_TRUE(delegate.IsRecent(keyOf("new.txt")));
+    EXPECT_FALSE(delegate.IsRecent(keyOf("old.txt")));
+
+    const auto fitsIn = [](size_t width) { return [width](const std::string& text) { return text.size() <= width; }; };
+    struct Case
+    {
+        const char* text;
+        size_t width;
+        const char* shown;
+    } cases[] = {{"Slugline", 8, "Slugline"}, {"Slugline", 7, "Slug..."}, {"Slugline", 2, "S..."}};
+    for (const Case& c : cases)
+        EXPECT_EQ(CFileLogDelegate::FitText(c.text, fitsIn(c.width)), c.shown) << c.text << " " << c.width;
+}
+
+TEST_F(FileLogWindowTest, DoubleClickOpensANotepadOnceAndKeepsToTheLimit)
+{
+    MakeStory(m_news + "story.TXT", "Upper", kNow - 4000);
+    std::ofstream(m_news + "story.rtf") << "{\\rtf1}";
+    std::ofstream(m_news + "news.txt.sh") << "#!/bin/sh\n";
+    CFileLogView* pView = Open();
+    pView->m_nMaxEditWindows = 2;
+
+    Select(pView, "a.txt");
+    pView->OnLButtonDblClk();
+    ASSERT_EQ(Notepads().size(), 1u);
+    EXPECT_EQ(Notepads()[0]->windowTitle().toStdString().rfind("Notepad - Fennimar - a.txt  Opened as of", 0), 0u)
+        << Notepads()[0]->windowTitle().toStdString();
+    pView->OnLButtonDblClk();
+    EXPECT_EQ(Notepads().size(), 1u) << "the open story is brought forward";
+    pView->SyncRows();
+    EXPECT_EQ(pView->GetFrame()->GetPaneText(CFileLogFrame::ID_PANE_OPEN), "1 of 2 Files Open");
+
+    pView->OpenStory(m_news + "story.TXT");
+    EXPECT_EQ(Notepads().size(), 2u);
+    pView->OpenStory(m_news + "b.txt");
+    EXPECT_EQ(Notepads().size(), 2u);
+    ASSERT_EQ(m_captions.size(), 1u);
+    EXPECT_EQ(m_captions[0], "Error");
+    EXPECT_EQ(m_messages.back().rfind("You have too many stories open.", 0), 0u);
+
+    pView->OpenStory(m_news + "story.rtf");
+    pView->OpenStory(m_news + "news.txt.sh");
+    EXPECT_EQ(m_opened, std::vector<std::string>{"file://" + m_news + "story.rtf"});
+}
+
+TEST_F(FileLogWindowTest, NotepadLimitIsKeptWithinItsBounds)
+{
+    for (const auto& [stored, kept] : {std::pair{1, 2}, std::pair{500, 100}, std::pair{7, 7}})
+    {
+        theApp.m_iniCache.PutInt("Fennimar32 - Vorlund32", "Max FileLog Edit Windows", stored);
+        CFileLogView* pView = Open();
+        EXPECT_EQ(pView->m_nMaxEditWindows, kept) << stored;
+        EXPECT_EQ(theApp.m_iniCache.GetInt("Fennimar32 - Vorlund32", "Max FileLog Edit Windows", 0, false), kept);
+        delete pView->GetFrame();
+    }
+}
+
+TEST_F(FileLogWindowTest, NextInTheNotepadOpensTheNextRowsStoryAfterTheCountdown)
+{
+    CFileLogView* pView = Open();
+    Select(pView, "c.txt");
+    pView->OnLButtonDblClk();
+    ASSERT_EQ(Notepads().size(), 1u);
+    auto* pNoteView = Notepads()[0]->findChild<CQVNoteView*>();
+    ASSERT_NE(pNoteView, nullptr);
+    pNoteView->OnCommand(CQVNoteView::ID_NEXT_STORY);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(Notepads().empty()) << "the notepad closes itself";
+    EXPECT_EQ(pView->m_nNextCountdown, 6);
+    for (int i = 0; i < 6; ++i)
+        pView->OnTimer();
+    ASSERT_EQ(Notepads().size(), 1u);
+    EXPECT_NE(Notepads()[0]->windowTitle().toStdString().find("b.txt  Opened as of"), std::string::npos);
+    EXPECT_EQ(pView->m_nNextCountdown, 0);
+}
+
+TEST_F(FileLogWindowTest, EditInfoRefusesOtherKindsAndOtherOwners)
+{
+    std::ofstream(m_news + "memo.doc") << "x";
+    MakeStory(m_news + "bob.txt", "Bob's", kNow - 5000, "", "bob");
+    CFileLogView* pView = Open();
+    pView->m_strCurrentFile = m_news + "memo.doc";
+    pView->OnFilelogEditInfo();
+    EXPECT_EQ(m_messages, std::vector<std::string>{"Cannot Edit info on non text, rpl or srp file."});
+    EXPECT_EQ(m_nDialogs, 0);
+
+    m_messages.clear();
+    const std::string before = ReadWhole(m_news + "bob.txt");
+    bool bReadOnly = false;
+    m_answer = [&](QDialog& dialog) {
+        auto& header = dynamic_cast<CTextFileHeaderDlg&>(dialog);
+        bReadOnly = header.m_bReadOnly;
+        header.InitDialog();
+        header.SlugEdit()->setText("Changed");
+        header.OnOK();
+        return int(QDialog::Accepted);
+    };
+    Select(pView, "bob.txt");
+    pView->OnFilelogEditInfo();
+    EXPECT_EQ(m_messages, std::vector<std::string>{"You cannot Edit the info on the file because it is owned by bob."});
+    EXPECT_TRUE(bReadOnly);
+    EXPECT_EQ(ReadWhole(m_news + "bob.txt"), before);
+
+    // A story the file system keeps read-only is shown read-only too, whoever runs the program.
+    m_messages.clear();
+    bReadOnly = false;
+    SetReadOnlyFile(m_news + "a.txt", true);
+    const std::string story = ReadWhole(m_news + "a.txt");
+    Select(pView, "a.txt");
+    pView->OnFilelogEditInfo();
+    EXPECT_TRUE(bReadOnly);
+    EXPECT_EQ(ReadWhole(m_news + "a.txt"), story);
+    SetReadOnlyFile(m_news + "a.txt", false);
+}
+
+TEST_F(FileLogWindowTest, EditInfoWritesTheHeaderReleasesTheStoryAndMovesItsTime)
+{
+    CFileLogView* pView = Open();
+    int64_t keptTime = 0;
+    std::string ownerDuringDialog;
+    m_answer = [&](QDialog& dialog) {
+        auto& header = dynamic_cast<CTextFileHeaderDlg&>(dialog);
+        CTextFileHeader onDisk;
+        onDisk.ReadFromPath(m_news + "a.txt");
+        ownerDuringDialog = onDisk.Owner;
+        keptTime = ModifiedTime(m_news + "a.txt");
+        header.InitDialog();
+        header.SlugEdit()->setText("Alpha rewritten");
+        header.OnOK();
+        return int(QDialog::Accepted);
+    };
+    Select(pView, "a.txt");
+    pView->OnFilelogEditInfo();
+    EXPECT_EQ(ownerDuringDialog, "jsmith") << "claimed while the dialog is open";
+    CTextFileHeader header;
+    ASSERT_TRUE(header.ReadFromPath(m_news + "a.txt"));
+    EXPECT_EQ(header.Slug, "Alpha rewritten");
+    EXPECT_EQ(header.Owner, "");
+    EXPECT_NE(ReadWhole(m_news + "a.txt").find("Body text."), std::string::npos);
+    EXPECT_EQ(ModifiedTime(m_news + "a.txt"), keptTime + 10);
+    Wait(pView);
+    Select(pView, "a.txt");
+    EXPECT_EQ(pView->GetModel()->data(pView->GetModel()->index(pView->FirstSelectedRow(), 1), Qt::DisplayRole)
+                  .toString(),
+              "Alpha rewritten");
+
+    // Cancel still releases the story and moves its time.
+    m_answer = [&](QDialog&) {
+        keptTime = ModifiedTime(m_news + "b.txt");
+        return int(QDialog::Rejected);
+    };
+    Select(pView, "b.txt");
+    pView->OnFilelogEditInfo();
+    ASSERT_TRUE(header.ReadFromPath(m_news + "b.txt"));
+    EXPECT_EQ(header.Owner, "");
+    EXPECT_EQ(ModifiedTime(m_news + "b.txt"), keptTime + 10);
+}
+
+TEST_F(FileLogWindowTest, EditInfoShowsCountersAnotherWorkstationRaisedAndAsksAgain)
+{
+    CFileLogView* pView = Open();
+    int nRuns = 0;
+    std::string timesUsedShown;
+    m_answer = [&](QDialog& dialog) {
+        auto& header = dynamic_cast<CTextFileHeaderDlg&>(dialog);
+        header.InitDialog();
+        if (++nRuns == 1)
+        {
+            // Another workstation plays the story while the dialog is open.
+            SecondProcess other([path = m_news + "c.txt"] {
+                return RewriteStoryHeader(path, CFile::shareDenyWrite, [](CTextFileHeader& h) { h.TimesUsed = "7"; },
+                                          "", [](const std::string&) {}, nullptr);
+            });
+            EXPECT_TRUE(other.Ok());
+        }
+        else
+            timesUsedShown = header.m_pHeader->TimesUsed;
+        header.SlugEdit()->setText(nRuns == 1 ? "First try" : "Second try");
+        header.OnOK();
+        return int(QDialog::Accepted);
+    };
+    Select(pView, "c.txt");
+    pView->OnFilelogEditInfo();
+    EXPECT_EQ(nRuns, 2);
+    EXPECT_EQ(timesUsedShown, "7");
+    ASSERT_FALSE(m_messages.empty());
+    EXPECT_EQ(m_messages[0].rfind("Someone else modified the TimesUsed or LastUsed fields\nwhile you were editing them.", 0),
+              0u);
+    CTextFileHeader header;
+    ASSERT_TRUE(header.ReadFromPath(m_news + "c.txt"));
+    EXPECT_EQ(header.Slug, "Second try");
+    EXPECT_EQ(header.TimesUsed, "7");
+}
+
+TEST_F(FileLogWindowTest, NewSlimStoryNeverOverwritesAndLockTogglesReadOnly)
+{
+    theApp.m_bFilelogUseSlimDialogs = true;
+    CFileLogView* pView = Open();
+    std::string slug;
+    m_answer = [&](QDialog& dialog) {
+        auto& slugDialog = dynamic_cast<CSlugEditDlg&>(dialog);
+        slugDialog.InitDialog();
+        slugDialog.m_pEdit->setText(QString::fromStdString(slug));
+        slugDialog.OnOK();
+        return int(QDialog::Accepted);
+    };
+    slug = "Storm, update";
+    pView->OnFilelogNew();
+    CTextFileHeader header;
+    ASSERT_TRUE(header.ReadFromPath(m_news + "Storm_ update.txt"));
+    EXPECT_EQ(header.Slug, "Storm_ update") << "the slug dialog cleans the slug";
+
+    slug = "a";
+    const std::string before = ReadWhole(m_news + "a.txt");
+    pView->OnFilelogNew();
+    EXPECT_EQ(ReadWhole(m_news + "a.txt"), before);
+    EXPECT_EQ(m_messages.back(), "A story named a.txt already exists in this folder.");
+
+    Wait(pView);
+    Select(pView, "b.txt");
+    const int64_t time = ModifiedTime(m_news + "b.txt");
+    m_bYes = false;
+    pView->OnFilelogLockUnlock();
+    EXPECT_FALSE(IsReadOnlyFile(m_news + "b.txt"));
+    EXPECT_EQ(ModifiedTime(m_news + "b.txt"), time + 10) << "No still moves the time";
+    m_bYes = true;
+    pView->OnFilelogLockUnlock();
+    EXPECT_TRUE(IsReadOnlyFile(m_news + "b.txt"));
+    EXPECT_EQ(m_messages.back().rfind("Warning, you are about to set the read-only property", 0), 0u);
+    SetReadOnlyFile(m_news + "b.txt", false);
+}
+
+TEST_F(FileLogWindowTest, SearchFiltersTheRowsAndRefreshShowsAllAgain)
+{
+    CFileLogView* pView = Open();
+    m_answer = [](QDialog& dialog) {
+        auto& search = dynamic_cast<CFilelogSearchDlg&>(dialog);
+        search.InitDialog();
+        search.m_pText->setText("fire");
+        search.OnOK();
+        return int(QDialog::Accepted);
+    };
+    ASSERT_TRUE(Press(pView, QKeySequence(Qt::Key_F2)));
+    Wait(pView);
+    EXPECT_EQ(Names(pView), (std::vector<std::string>{"c.txt", "a.txt"}));
+    EXPECT_TRUE(pView->IsCommandEnabled(CFileLogView::ID_SHOW_ALL));
+    ASSERT_TRUE(Press(pView, QKeySequence("Ctrl+R")));
+    Wait(pView);
+    EXPECT_EQ(Names(pView).size(), 3u);
+    EXPECT_FALSE(pView->IsCommandEnabled(CFileLogView::ID_SHOW_ALL));
+}
+
+TEST_F(FileLogWindowTest, SearchDialogChecksItsDates)
+{
+    CFilelogSearchDlg dialog(nullptr, 0, 0, "", "", true, false, false, false);
+    dialog.InitDialog();
+    EXPECT_EQ(dialog.m_pStart->text().toStdString(), "01/01/1980");
+    EXPECT_EQ(dialog.m_pEnd->text().toStdString(), "12/30/2036");
+    struct Case
+    {
+        bool bStart;
+        const char* typed;
+        const char* message;
+        const char* field;
+    } cases[] = {
+        {true, "1/2/2020", CFilelogSearchDlg::kStartFormatText, "01/01/1980"},
+        {true, "13/01/2020", "Invalid Month", "13/01/2020"},
+        {true, "12/32/2020", "Invalid Day", "12/32/2020"},
+        {false, "12/32/20", "Day value is out of range", "12/32/20"},
+        {false, "13/01/2020", "Month value is out of range", "13/01/2020"},
+        {false, "", CFilelogSearchDlg::kEndFormatText, "01/01/2036"},
+    };
+    for (const Case& c : cases)
+    {
+        m_messages.clear();
+        QLineEdit* pEdit = c.bStart ? dialog.m_pStart : dialog.m_pEnd;
+        pEdit->setText(c.typed);
+        c.bStart ? dialog.OnKillFocusStartRange() : dialog.OnKillFocusEndRange();
+        EXPECT_EQ(m_messages, std::vector<std::string>{c.message}) << c.typed;
+        EXPECT_EQ(pEdit->text().toStdString(), c.field) << c.typed;
+    }
+}
+
+TEST_F(FileLogWindowTest, StoredSearchesListTheOneOffsAndRunASavedSearch)
+{
+    CFileLogView* pView = Open();
+    std::vector<std::string> listed;
+    m_answer = [&](QDialog& dialog) {
+        auto* pAvailable = dynamic_cast<CFileLogAdvancedSearchDlg*>(&dialog);
+        if (!pAvailable)
+            return int(QDialog::Rejected); // the text search's own dialog
+        auto& available = *pAvailable;
+        available.InitDialog();
+        listed.clear();
+        for (int i = 0; i < available.m_pList->count(); ++i)
+            listed.push_back(available.m_pList->item(i)->text().toStdString());
+        available.m_pList->setCurrentRow(available.m_pList->count() - 1);
+        return available.OnOK() ? int(QDialog::Accepted) : int(QDialog::Rejected);
+    };
+    ASSERT_TRUE(Press(pView, QKeySequence("Shift+F2")));
+    EXPECT_EQ(m_messages, std::vector<std::string>{"Search file doesn't exist, a new one will be created automaticaly."});
+    EXPECT_EQ(listed, (std::vector<std::string>{"CATEGORY SEARCH", "SLUG SEARCH", "TEXT SEARCH"}));
+    Wait(pView);
+
+    // Another workstation saves a search: slug word "fire", category Sports, AND.
+    CFileLogSearch store;
+    store.SetConfig(theApp.m_stationConfig);
+    store.SetFilePath(m_home + CFileLogSearch::kFileName);
+    ASSERT_EQ(store.OpenFile(), 0);
+    store.Reset();
+    std::strcpy(store.Search().szName, "Sports fire");
+    std::strcpy(store.Search().szHeadlineWords[0], "fire");
+    store.Search().byHeadlineMode = kSearchModeAnd;
+    std::memset(store.Search().byCategories, 0, sizeof store.Search().byCategories);
+    store.Search().byCategories[0] = 0x40; // the second story category, Sports
+    ASSERT_TRUE(store.Add());
+    store.CloseFile();
+
+    ASSERT_TRUE(Press(pView, QKeySequence("Shift+F2")));
+    EXPECT_EQ(listed.back(), "Sports fire");
+    Wait(pView);
+    EXPECT_EQ(Names(pView), std::vector<std::string>{"a.txt"});
+}
+
+TEST_F(FileLogWindowTest, NewSearchIsRefusedWhileAnotherHoldsTheLockAndThenSavedAndRun)
+{
+    CFileLogView* pView = Open();
+    const std::string data = m_home + CFileLogSearch::kFileName;
+    ASSERT_TRUE(CFileLogSearch::CreateFile(data));
+    CFileLogSearch store;
+    CFileLogAdvancedSearchDlg available(store);
+    available.InitDialog();
+    {
+        SecondProcess bob([&] {
+            static CSearchFileLock lock; // held until the process ends
+            lock.SetPaths(m_home + CFileLogSearch::kLockName, data);
+            std::string holder;
+            return lock.Lock("bob", holder);
+        });
+        ASSERT_TRUE(bob.Ok());
+        EXPECT_FALSE(available.OnNewSearch());
+        EXPECT_EQ(m_messages.back(), "You cannot add a new search because the search file is locked on bob");
+    }
+    m_answer = [](QDialog& dialog) {
+        auto& builder = dynamic_cast<CFileLogAdvancedSearchBuilder&>(dialog);
+        builder.InitDialog();
+        EXPECT_EQ(builder.windowTitle().toStdString(), "Add a new Custom Search");
+        builder.m_pName->setText("Sports fire");
+        builder.m_pSlugWords[0]->setText("fire");
+        builder.m_pHeadlineAnd->setChecked(true);
+        builder.m_pCategories->clearSelection();
+        builder.m_pCategories->item(1)->setSelected(true);
+        return builder.OnOK() ? int(QDialog::Accepted) : int(QDialog::Rejected);
+    };
+    EXPECT_FALSE(available.OnNewSearch()) << "a saved search is not run at once";
+    ASSERT_EQ(available.m_pList->count(), 4);
+    EXPECT_EQ(available.m_pList->item(3)->text().toStdString(), "Sports fire");
+    EXPECT_FALSE(available.OnNewSearch()) << "the same name again";
+    EXPECT_EQ(m_messages.back(), "This search name already exists");
+
+    available.m_pList->setCurrentRow(3);
+    ASSERT_TRUE(available.OnOK());
+    pView->Folder().m_StoredSearch = store.Search();
+    pView->Folder().m_bKillSearch = false;
+    pView->Folder().RunStoredSearch(theApp.m_stationConfig);
+    pView->SyncRows();
+    EXPECT_EQ(Names(pView), std::vector<std::string>{"a.txt"});
+}
+
+TEST_F(FileLogWindowTest, SearchCommandsWaitForTheRunningWorker)
+{
+    CFileLogView* pView = Open();
+    CFileLogSearch store;
+    ASSERT_TRUE(CFileLogSearch::CreateFile(m_home + CFileLogSearch::kFileName));
+    // A stored search held by the test's gate stands in for a long search.
+    pView->Folder().m_nFilelogBusy = 1;
+    m_answer = [](QDialog& dialog) {
+        auto& available = dynamic_cast<CFileLogAdvancedSearchDlg&>(dialog);
+        available.InitDialog();
+        available.m_pList->setCurrentRow(1);
+        return int(QDialog::Accepted); // the current (empty) search runs
+    };
+    ASSERT_TRUE(Press(pView, QKeySequence("Shift+F2")));
+    ASSERT_TRUE(pView->IsSearchRunning());
+    const int dialogsBefore = m_nDialogs;
+    std::vector<std::string> kinds;
+    m_answer = [&](QDialog& dialog) {
+        kinds.push_back(dynamic_cast<CFilelogSearchDlg*>(&dialog) ? "search" : "other");
+        return int(QDialog::Rejected);
+    };
+
+    // The window stays usable: a column click while the worker is held shows in the title and
+    // sorts once the search has ended; the worker's own sort never sees it change.
+    const int sortBefore = pView->Folder().m_nSortColumn;
+    ASSERT_NE(sortBefore, 1);
+    pView->OnColumnClick(1);
+    EXPECT_EQ(pView->Folder().m_nSortColumn, sortBefore);
+    EXPECT_NE(pView->GetFrame()->SortText().find("Slug<Ascending>"), std::string::npos);
+
+    ASSERT_TRUE(Press(pView, QKeySequence("Shift+F2")));
+    EXPECT_EQ(m_nDialogs, dialogsBefore) << "no dialog while the worker runs";
+    pView->Folder().m_nFilelogBusy = 0;
+    while (kinds.empty())
+        QCoreApplication::processEvents();
+    EXPECT_EQ(kinds, std::vector<std::string>{"search"}) << "Shift+F2 during a search ends in the plain search";
+    EXPECT_FALSE(pView->IsSearchRunning());
+    pView->SyncRows();
+    EXPECT_EQ(pView->Folder().m_nSortColumn, 1);
+    EXPECT_TRUE(pView->Folder().m_bSortAscending);
+
+    pView->GetFrame()->show();
+    const QString shot = QString::fromStdString(m_home + "filelog.png");
+    EXPECT_TRUE(pView->GetFrame()->grab().save(shot));
+    EXPECT_TRUE(fs::exists(shot.toStdString()));
+}
+
+TEST_F(FileLogWindowTest, ClosingJoinsAHeldWorker)
+{
+    CFileLogView* pView = Open();
+    ASSERT_TRUE(CFileLogSearch::CreateFile(m_home + CFileLogSearch::kFileName));
+    pView->Folder().m_nFilelogBusy = 1;
+    m_answer = [](QDialog& dialog) {
+        auto& available = dynamic_cast<CFileLogAdvancedSearchDlg&>(dialog);
+        available.InitDialog();
+        return int(QDialog::Accepted);
+    };
+    pView->OnStoredSearches();
+    ASSERT_TRUE(pView->IsSearchRunning());
+    pView->OnDestroy(); // joins the worker, which sees the stop flag
+    EXPECT_FALSE(pView->IsSearchRunning());
+    EXPECT_EQ(pView->Folder().GetWorkerCount(), 0u);
+    delete pView->GetFrame();
+    EXPECT_EQ(theApp.m_fileLogViews[0], nullptr);
+}
+
+// A held stored search stands in for a long search in the tests below.
+static void HoldStoredSearch(CFileLogView* pView, std::function<int(QDialog&)>& answer)
+{
+    pView->Folder().m_nFilelogBusy = 1;
+    answer = [](QDialog& dialog) {
+        dynamic_cast<CFileLogAdvancedSearchDlg&>(dialog).InitDialog();
+        return int(QDialog::Accepted);
+    };
+    pView->OnStoredSearches();
+}
+
+TEST_F(FileLogWindowTest, ATimedRefreshThatMeetsASearchRunsOnceTheSearchHasStopped)
+{
+    theApp.m_nFilelogAutoUpdateSeconds = 600;
+    CFileLogView* pView = Open();
+    ASSERT_TRUE(CFileLogSearch::CreateFile(m_home + CFileLogSearch::kFileName));
+    HoldStoredSearch(pView, m_answer);
+    ASSERT_TRUE(pView->IsSearchRunning());
+    MakeStory(m_news + "d.txt", "Delta", kNow - 10);
+
+    m_nTick += 601000;
+    pView->OnTimer(); // meets the search and stops it
+    while (pView->IsSearchRunning())
+        QCoreApplication::processEvents();
+    pView->Folder().m_nFilelogBusy = 0;
+    m_nTick += 50;
+    pView->OnTimer(); // the retry, long before the next automatic refresh
+    Wait(pView);
+    EXPECT_EQ(Names(pView).size(), 4u);
+    theApp.m_nFilelogAutoUpdateSeconds = 0;
+}
+
+TEST_F(FileLogWindowTest, CommandsThatChangeWhatTheSearchReadsStopItFirst)
+{
+    CFileLogView* pView = Open();
+    ASSERT_TRUE(CFileLogSearch::CreateFile(m_home + CFileLogSearch::kFileName));
+    const std::string order = pView->Folder().GetOrderFilePath();
+    std::ofstream(order, std::ios::binary) << "b.txt\r\nc.txt\r\na.txt\r\n";
+    HoldStoredSearch(pView, m_answer);
+    ASSERT_TRUE(pView->IsSearchRunning());
+    ASSERT_TRUE(Press(pView, QKeySequence("Alt+U")));
+    EXPECT_FALSE(pView->IsSearchRunning()) << "the rundown flag changes only once the search has ended";
+    pView->SyncRows();
+    EXPECT_EQ(Names(pView), (std::vector<std::string>{"b.txt", "c.txt", "a.txt"}));
+
+    // The folder's own stop reaches the window's searches.
+    ASSERT_TRUE(Press(pView, QKeySequence("Alt+U")));
+    Wait(pView);
+    HoldStoredSearch(pView, m_answer);
+    ASSERT_TRUE(pView->IsSearchRunning());
+    pView->Folder().StopSearches();
+    EXPECT_FALSE(pView->IsSearchRunning());
+    pView->Folder().m_nFilelogBusy = 0;
+}
+
+TEST_F(FileLogWindowTest, RundownModeShowsTheOrderAndMovesStoriesInIt)
+{
+    CFileLogView* pView = Open();
+    const std::string order = pView->Folder().GetOrderFilePath();
+    std::ofstream(order, std::ios::binary) << "b.txt\r\nc.txt\r\na.txt\r\n";
+    ASSERT_TRUE(Press(pView, QKeySequence("Alt+U")));
+    Wait(pView);
+    EXPECT_EQ(Names(pView), (std::vector<std::string>{"b.txt", "c.txt", "a.txt"}));
+    EXPECT_FALSE(pView->IsCommandEnabled(CFileLogView::ID_SEARCH));
+
+    pView->SelectRow(0);
+    ASSERT_TRUE(Press(pView, QKeySequence(Qt::KeypadModifier | Qt::Key_Plus)));
+    EXPECT_EQ(Names(pView), (std::vector<std::string>{"c.txt", "b.txt", "a.txt"}));
+    EXPECT_EQ(ReadWhole(order), "c.txt\r\nb.txt\r\na.txt\r\n");
+    EXPECT_EQ(pView->FirstSelectedRow(), 1);
+
+    // A press and release 3 pixels apart is a click; onto the row below it is a drop there.
+    m_nTick += 1000;
+    pView->SelectRow(1);
+    const QRect second = pView->GetTable()->visualRect(pView->GetModel()->index(1, 0));
+    const QRect third = pView->GetTable()->visualRect(pView->GetModel()->index(2, 0));
+    ASSERT_TRUE(pView->OnLButtonDown(second.center()));
+    pView->OnLButtonUp(second.center() + QPoint(0, 3));
+    EXPECT_EQ(Names(pView), (std::vector<std::string>{"c.txt", "b.txt", "a.txt"}));
+    ASSERT_TRUE(pView->OnLButtonDown(second.center()));
+    pView->OnLButtonUp(third.center());
+    EXPECT_EQ(Names(pView), (std::vector<std::string>{"c.txt", "a.txt", "b.txt"}));
+    EXPECT_EQ(ReadWhole(order), "c.txt\r\na.txt\r\nb.txt\r\n");
+
+    // Dragging with the mouse, upward and downward: the list drag-selects the rows passed over,
+    // and the pressed row is the one that moves.
+    pView->GetFrame()->show();
+    QWidget* pViewport = pView->GetTable()->viewport();
+    const auto drag = [&](int from, int to) {
+        m_nTick += 1000;
+        pView->SelectRow(from);
+        const QPoint start = pView->GetTable()->visualRect(pView->GetModel()->index(from, 0)).center();
+        const QPoint end = pView->GetTable()->visualRect(pView->GetModel()->index(to, 0)).center();
+        const auto send = [&](QEvent::Type type, const QPoint& point, Qt::MouseButton button, Qt::MouseButtons held) {
+            QMouseEvent event(type, point, pViewport->mapToGlobal(point), button, held, {});
+            QApplication::sendEvent(pViewport, &event);
+        };
+        send(QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        send(QEvent::MouseMove, end, Qt::NoButton, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, end, Qt::LeftButton, Qt::NoButton);
+        QCoreApplication::processEvents();
+    };
+    drag(2, 0);
+    EXPECT_EQ(Names(pView).front(), "b.txt") << "upward";
+    drag(0, 1);
+    EXPECT_EQ(Names(pView)[1], "b.txt") << "downward";
+
+    // Below the last row is no drop.
+    pView->SelectRow(2);
+    ASSERT_TRUE(pView->OnLButtonDown(third.center()));
+    pView->OnLButtonUp(third.center() + QPoint(0, 10 * third.height()));
+    EXPECT_EQ(m_messages.back(), CFileLogView::kDropOutsideText);
+}
+
+TEST_F(FileLogWindowTest, TheApplicationsHeaderChangesReachTheOpenRow)
+{
+    CFileLogView* pView = Open();
+    // Another workstation's change of the header, then the application's owner service.
+    MakeStory(m_news + "b.txt", "Bravo changed", kNow - 2000);
+    EXPECT_TRUE(theApp.SetCartOwner(m_news + "b.txt", "carol"));
+    Select(pView, "b.txt");
+    const int row = pView->FirstSelectedRow();
+    EXPECT_EQ(pView->GetModel()->data(pView->GetModel()->index(row, 1), Qt::DisplayRole).toString(), "Bravo changed");
+    EXPECT_EQ(pView->GetModel()->data(pView->GetModel()->index(row, 6), Qt::DisplayRole).toString(), "carol");
+    // A row of another folder's window is not touched.
+    EXPECT_EQ(pView->Folder().RefreshFileRow(m_home + "elsewhere.txt"), -1);
+}
+
+TEST_F(FileLogWindowTest, ARefreshInTheSameRowOrderDrawsTheRowsAgain)
+{
+    CFileLogView* pView = Open();
+    const std::vector<std::string> before = Names(pView);
+    int redrawn = 0;
+    QObject::connect(pView->GetModel(), &QAbstractItemModel::dataChanged, [&redrawn] { ++redrawn; });
+    QObject::connect(pView->GetModel(), &QAbstractItemModel::modelReset, [&redrawn] { ++redrawn; });
+    for (const bool bRundown : {false, true})
+    {
+        redrawn = 0;
+        m_nTick += 2000;
+        ASSERT_TRUE(Press(pView, QKeySequence(bRundown ? "Alt+U" : "Ctrl+R")));
+        Wait(pView);
+        EXPECT_GT(redrawn, 0) << bRundown;
+    }
+}
+
+TEST_F(FileLogWindowTest, TimerSavesChangedWidthsAfterItsDelayAndRefreshesOnItsInterval)
+{
+    theApp.m_nFilelogAutoUpdateSeconds = 30;
+    CFileLogView* pView = Open();
+    pView->OnInitialUpdate();
+    pView->GetTimer().stop();
+    pView->GetTable()->setColumnWidth(1, 250);
+    // The first check comes 3 s after the window opened, then one every 1.5 s; ten are skipped.
+    for (int tick = 0; tick < 11; ++tick)
+    {
+        m_nTick += 1600;
+        pView->OnTimer();
+    }
+    EXPECT_EQ(theApp.m_iniCache.GetInt("File Log Columns", "Width1", 0, false), 100) << "nothing during the delay";
+    m_nTick += 1600;
+    pView->OnTimer();
+    EXPECT_EQ(theApp.m_iniCache.GetInt("File Log Columns", "Width1", 0, false), 250);
+
+    // A story that arrives is listed by the automatic refresh, 30 s after the last one.
+    MakeStory(m_news + "d.txt", "Delta", kNow - 10);
+    m_nTick += 30000;
+    pView->OnTimer();
+    Wait(pView);
+    EXPECT_EQ(Names(pView).size(), 4u);
+    theApp.m_nFilelogAutoUpdateSeconds = 0;
+}
+
+TEST_F(FileLogWindowTest, NextStepsOnlyFromASelectedRowThatIsNotTheLast)
+{
+    CFileLogView* pView = Open();
+    pView->OnFilelogNext();
+    EXPECT_TRUE(Notepads().empty()) << "no selection";
+    Select(pView, "a.txt");
+    pView->OnFilelogNext();
+    EXPECT_TRUE(Notepads().empty()) << "the last row";
+    Select(pView, "c.txt");
+    ASSERT_TRUE(Press(pView, QKeySequence(Qt::Key_F12)));
+    ASSERT_EQ(Notepads().size(), 1u);
+    EXPECT_NE(Notepads()[0]->windowTitle().toStdString().find("b.txt  Opened as of"), std::string::npos);
+}
+
+TEST_F(FileLogWindowTest, EditInfoPutsAHeaderInFrontOfAStoryWithoutOne)
+{
+    std::ofstream(m_news + "plain.txt", std::ios::binary) << "Just text.\r\n";
+    CFileLogView* pView = Open();
+    m_answer = [](QDialog& dialog) {
+        auto& header = dynamic_cast<CTextFileHeaderDlg&>(dialog);
+        header.InitDialog();
+        header.SlugEdit()->setText("Plain");
+        header.OnOK();
+        return int(QDialog::Accepted);
+    };
+    Select(pView, "plain.txt");
+    pView->OnFilelogEditInfo();
+    CTextFileHeader header;
+    ASSERT_TRUE(header.ReadFromPath(m_news + "plain.txt"));
+    EXPECT_EQ(header.Slug, "Plain");
+    const std::string text = ReadWhole(m_news + "plain.txt");
+    EXPECT_EQ(text.rfind("KT32_SCRIPT1", 0), 0u);
+    EXPECT_EQ(text.substr(text.size() - 12), "Just text.\r\n");
+}
+
+TEST_F(FileLogWindowTest, SmallDialogsKeepTheirRules)
+{
+    CFileLogView* pView = Open();
+    // Maximum Number Of FileLogs: 1 is stored as 2.
+    m_answer = [](QDialog& dialog) {
+        auto& number = dynamic_cast<CNumberDlg&>(dialog);
+        number.InitDialog();
+        number.m_pEdit->setText("1");
+        return number.OnOK() ? int(QDialog::Accepted) : int(QDialog::Rejected);
+    };
+    pView->OnMaxFileLogs();
+    EXPECT_EQ(pView->m_nMaxEditWindows, 2);
+    EXPECT_EQ(theApp.m_iniCache.GetInt("Fennimar32 - Vorlund32", "Max FileLog Edit Windows", 0, false), 2);
+
+    CFilelogAutoUpdateDlg autoUpdate;
+    autoUpdate.InitDialog();
+    autoUpdate.m_pEdit->setText("400");
+    EXPECT_FALSE(autoUpdate.OnOK());
+    EXPECT_EQ(m_messages.back(), "Please enter an integer between 0 and 360.");
+    autoUpdate.m_pEdit->setText("0");
+    EXPECT_TRUE(autoUpdate.OnOK());
+    EXPECT_EQ(autoUpdate.m_nValue, 0);
+
+    EXPECT_EQ(CSlugEditDlg::CleanSlug("News: A/B [1]?"), "News_ A_B _1__");
+
+    CDupChoiceDlg choice;
+    choice.show();
+    choice.m_pFtp->click();
+    EXPECT_TRUE(choice.isVisible());
+    EXPECT_EQ(choice.m_nChoice, -1);
+    choice.m_pMove->click();
+    EXPECT_EQ(choice.m_nChoice, 1);
+    EXPECT_EQ(choice.result(), QDialog::Accepted);
+
+    CFolderSetShowTimeDlg zero;
+    zero.InitDialog();
+    EXPECT_EQ(zero.m_pTime->text().toStdString(), "00:00:01");
+    m_answer = [](QDialog& dialog) {
+        auto& showTime = dynamic_cast<CFolderSetShowTimeDlg&>(dialog);
+        showTime.InitDialog();
+        showTime.m_pTime->SetText("01:30:00");
+        showTime.OnOK();
+        return int(QDialog::Accepted);
+    };
+    pView->OnSetShowTime();
+    EXPECT_EQ(theApp.m_iniCache.GetStringFromFile("Settings", "Show Length", "", m_news + "$Folder.ini", false),
+              "01:30:00");
+
+    m_messages.clear();
+    pView->OnOpenImportsFolder();
+    EXPECT_EQ(m_messages, std::vector<std::string>{"No IMPORTS folder located"});
+}
+} // namespace
