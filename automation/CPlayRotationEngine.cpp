@@ -85,6 +85,20 @@ void CPlayRotationEngine::Timing(const std::string& line) const
         TimingLine(line);
 }
 
+std::array<CPlayRotationEngine::EXTENSION_TRY, 8> CPlayRotationEngine::ExtensionTries(bool bAllowRotations) const
+{
+    return {{
+        {"rpl", true, bAllowRotations},
+        {"rot", true, bAllowRotations && m_settings.bLookForRot},
+        {"wav", false, true},
+        {"txt", true, bAllowRotations && m_settings.bLookForTxt},
+        {"mp2", false, m_settings.bLookForMp2},
+        {"mp3", false, m_settings.bLookForMp3},
+        {"mp4", false, m_settings.bLookForMp3},
+        {"3gp", false, m_settings.bLookForMp3},
+    }};
+}
+
 std::string CPlayRotationEngine::AbsoluteBase(const std::string& base, const std::string& folder) const
 {
     return IsAbsoluteCutPath(base) ? base : folder + base;
@@ -134,23 +148,8 @@ int CPlayRotationEngine::GetNextFile(const std::string& folder, const std::strin
     base = AbsoluteBase(base, dir);
     const int64_t maxAgeMs = bForPlay ? m_settings.nPlayAgeMs : m_settings.nDisplayAgeMs;
 
-    struct TRY
-    {
-        const char* extension;
-        bool bRotation;
-        bool bEnabled;
-    };
-    const TRY tries[] = {
-        {"rpl", true, bAllowRotations},
-        {"rot", true, bAllowRotations && m_settings.bLookForRot},
-        {"wav", false, true},
-        {"txt", true, bAllowRotations && m_settings.bLookForTxt},
-        {"mp2", false, m_settings.bLookForMp2},
-        {"mp3", false, m_settings.bLookForMp3},
-        {"mp4", false, m_settings.bLookForMp3},
-        {"3gp", false, m_settings.bLookForMp3},
-    };
-    for (const TRY& attempt : tries)
+    const auto tries = ExtensionTries(bAllowRotations);
+    for (const EXTENSION_TRY& attempt : tries)
     {
         if (!attempt.bEnabled || !ExtensionIs(extension, attempt.extension))
             continue;

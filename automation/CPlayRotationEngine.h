@@ -3,6 +3,7 @@
 #include "audio/IPlayRotationEngine.h"
 #include "platform/CTime.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -110,6 +111,14 @@ public:
     int m_nOpenRetryWaitMs = 50;
 
 private:
+    // One extension the lookups try, in the order they try them.
+    struct EXTENSION_TRY
+    {
+        const char* extension;
+        bool bRotation;
+        bool bEnabled;
+    };
+    std::array<EXTENSION_TRY, 8> ExtensionTries(bool bAllowRotations) const;
     // A name's base made absolute with the folder given (or the default play folder).
     std::string AbsoluteBase(const std::string& base, const std::string& folder) const;
     bool IsValidAt(const CAudioFileHeader& header, const CTime& when) const;

@@ -140,27 +140,12 @@ int CPlayRotationEngine::GetAudioFileFast(const std::string& folder, const std::
         return failTimed();
 
     const int64_t maxAgeMs = bForPlay ? m_settings.nPlayAgeMs : m_settings.nDisplayAgeMs;
-    struct TRY
-    {
-        const char* extension;
-        bool bRotation;
-        bool bEnabled;
-    };
-    const TRY tries[] = {
-        {"rpl", true, bAllowRotations},
-        {"rot", true, bAllowRotations && m_settings.bLookForRot},
-        {"wav", false, true},
-        {"txt", true, bAllowRotations && m_settings.bLookForTxt},
-        {"mp2", false, m_settings.bLookForMp2},
-        {"mp3", false, m_settings.bLookForMp3},
-        {"mp4", false, m_settings.bLookForMp3},
-        {"3gp", false, m_settings.bLookForMp3},
-    };
+    const auto tries = ExtensionTries(bAllowRotations);
     std::string found;
     HeaderPtr pFoundHeader;
     int nFound = 0, nValid = 0, nInvalid = 0;
     bool bSucceeded = false;
-    for (const TRY& attempt : tries)
+    for (const EXTENSION_TRY& attempt : tries)
     {
         const std::string fileName = title + "." + attempt.extension;
         if (!attempt.bEnabled || !ExtensionIs(extension, attempt.extension) || !pListing->files.contains(fileName))

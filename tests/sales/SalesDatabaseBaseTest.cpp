@@ -1,6 +1,7 @@
 #include "sales/db/CSalesDatabaseConnectUtility.h"
 #include "sales/db/QvADO.h"
 
+#include "SalesDatabaseSupport.h"
 #include "support/TestFolder.h"
 
 #include <gtest/gtest.h>
@@ -47,33 +48,9 @@ protected:
     }
 
     // The rows as the sqlite3 program shows them, for failure messages.
-    std::string Dump(const std::string& sql) const
-    {
-        const std::string command = "sqlite3 -header '" + m_path + "' '" + sql + "' 2>&1";
-        std::string out;
-        if (FILE* pipe = ::popen(command.c_str(), "r"))
-        {
-            char buffer[256];
-            while (std::fgets(buffer, sizeof buffer, pipe))
-                out += buffer;
-            ::pclose(pipe);
-        }
-        return out;
-    }
+    std::string Dump(const std::string& sql) const { return SqliteDump(m_path, sql); }
 
-    std::string Scalar(const std::string& sql) const
-    {
-        sqlite3* db = nullptr;
-        sqlite3_open(m_path.c_str(), &db);
-        sqlite3_stmt* s = nullptr;
-        std::string value = "<none>";
-        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW)
-            value = sqlite3_column_type(s, 0) == SQLITE_NULL ? "NULL"
-                                                              : reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
-        sqlite3_finalize(s);
-        sqlite3_close(db);
-        return value;
-    }
+    std::string Scalar(const std::string& sql) const { return SqliteScalar(m_path, sql); }
 
     TestFolder m_folder;
     std::string m_path;
