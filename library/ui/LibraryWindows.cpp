@@ -34,6 +34,7 @@
 #include "ui/DialogResult.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QCoreApplication>
 
 #include <algorithm>
@@ -147,7 +148,7 @@ void RegisterMediaLogMaintenance(WAVE_LOG_VIEW_HOOKS& hooks)
     };
     hooks.PurgeOption = [](const std::string& folder, const std::string& name, const std::string& expiry) {
         // One dialog for the whole walk keeps its preview channel between cuts.
-        static CWaveLogPurgeOptionDlg* pDialog = nullptr;
+        static QPointer<CWaveLogPurgeOptionDlg> pDialog;
         if (!pDialog)
         {
             pDialog = new CWaveLogPurgeOptionDlg(theApp.m_pMainWnd);

@@ -148,7 +148,9 @@ TEST_F(WaveLogMaintenanceTest, MassUpdateWritesEnabledFieldsAndReportsEachWritte
     for (const char* name : {"a1.wav", "b1.wav"})
     {
         const auto header = HeaderOf(cuts + name);
-        EXPECT_EQ(header->Tag1, "first<BR>second") << name;
+        // Stored with its line break as "<BR>"; the header reads it back as a line break.
+        EXPECT_THAT(TestFolder::Read(cuts + name), HasSubstr("first<BR>second")) << name;
+        EXPECT_EQ(header->Tag1, "first\r\nsecond") << name;
         EXPECT_NE(header->Description, "not enabled");
     }
     EXPECT_EQ(HeaderOf(cuts + "c1.wav")->Tag1, "");
