@@ -187,6 +187,34 @@ TEST_F(WaveLogMaintenanceTest, ExtractInfoRenamesToTheCodeButNeverOverAnotherCut
     EXPECT_EQ(FileLines(folder.Path("extract.log")).size(), 2u);
 }
 
+TEST_F(WaveLogMaintenanceTest, PathIntoInfoFillsEmptyFieldsFromTheFoldersAndRefusesShallowFolders)
+{
+    theApp.m_nImportPathInfoFields = {0, 2, 3};
+    CWaveLogView& view = Open();
+    view.m_hooks.ChoosePathIntoInfoFields = [](std::array<int, 3>& codes) {
+        EXPECT_EQ(codes, (std::array<int, 3>{0, 2, 3}));
+        codes = {0, 2, 7};
+        return true;
+    };
+    view.OnCommand(CWaveLogView::ID_PATH_INTO_INFO_SETUP);
+    EXPECT_EQ(theApp.m_iniCache.GetString("MediaLog", "Import Path Into Info Field 3", "", false), "Tag1");
+
+    SelectNames(view, {"a1.wav"});
+    view.OnCommand(CWaveLogView::ID_IMPORT_PATH_INTO_INFO);
+    const auto header = HeaderOf(cuts + "a1.wav");
+    EXPECT_EQ(header->Description, "01");
+    EXPECT_EQ(header->Artist, "cuts");
+    EXPECT_EQ(header->Tag1, fs::path(folder.Folder()).parent_path().filename().string());
+    EXPECT_TRUE(captioned.empty());
+
+    view.m_strCurrentFolder = "W:\\Music\\Rock\\";
+    view.OnCommand(CWaveLogView::ID_IMPORT_PATH_INTO_INFO);
+    ASSERT_EQ(captioned.size(), 1u);
+    EXPECT_EQ(captioned[0].first, "Path Too Short");
+    EXPECT_EQ(captioned[0].second, "This path does not have atleast 3 levels\nof directories so it can't be imported.");
+    theApp.m_nImportPathInfoFields = {0, 2, 3};
+}
+
 TEST_F(WaveLogMaintenanceTest, CheckRotationsWritesTheDatedReportAndShowsIt)
 {
     folder.File("cuts/SHOW.RPL", "[gone.wav]\r\n");
