@@ -87,3 +87,10 @@ bool SameSizeAndTime(const std::string& a, const std::string& b)
     return ::stat(ResolvePath(a).c_str(), &first) == 0 && ::stat(ResolvePath(b).c_str(), &second) == 0 &&
            first.st_size == second.st_size && first.st_mtime == second.st_mtime;
 }
+
+bool SameFile(const std::string& a, const std::string& b)
+{
+    struct stat first{}, second{};
+    return ::stat(ResolvePath(a).c_str(), &first) == 0 && ::stat(ResolvePath(b).c_str(), &second) == 0 &&
+           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}

@@ -22,3 +22,6 @@ bool MoveNoReplace(const std::string& from, const std::string& to);
 bool ReplaceKeepingBackup(const std::string& path, const std::string& temporary, const std::string& backup);
 // Same size and modification time (to the second).
 bool SameSizeAndTime(const std::string& a, const std::string& b);
+// Both names reach the same file or folder (letter case, separators, links); false when either
+// is missing.
+bool SameFile(const std::string& a, const std::string& b);

@@ -413,6 +413,13 @@ void CRotationRelocation::RewriteRotationFile(std::ostream& report, const std::s
         const std::string target = m_strNewFolder + GetFileNameFromPath(entry);
         const bool bSourceThere = MaintenanceFileExists(entry);
         const bool bTargetThere = MaintenanceFileExists(target);
+        // The new folder names the old one: the cut is already where it belongs, and removing
+        // the "copy" would remove the only file.
+        if (bSourceThere && SameFile(entry, target))
+        {
+            report << fmt::sprintf("%s -- %s Not moved: it is already in %s.\n", path, entry, m_strNewFolder);
+            continue;
+        }
         if (bSourceThere && bTargetThere && !SameSizeAndTime(entry, target))
         {
             report << fmt::sprintf("%s -- %s Not moved: %s is another file of that name.\n", path, entry, target);

@@ -2,6 +2,7 @@
 
 #include "core/CIniCache.h"
 #include "core/PathText.h"
+#include "library/MaintenanceFiles.h"
 #include "platform/PathMap.h"
 #include "ui/ControlId.h"
 
@@ -53,6 +54,13 @@ void CMoveRotationsDlg::OnOK()
     relocation.m_strOldFolder = m_pOldFolder->text().toStdString();
     relocation.m_strNewFolder = m_pNewFolder->text().toStdString();
     relocation.m_strBackupFolder = m_pBackupFolder->text().toStdString();
+    if (SameFile(relocation.m_strOldFolder, relocation.m_strNewFolder))
+    {
+        if (m_ui.MessageBoxCaptioned)
+            m_ui.MessageBoxCaptioned("The audio files are already in that folder.\nChoose another folder to move them to.",
+                                     "Error");
+        return;
+    }
     relocation.m_stamp = Now();
     m_settings.PutString("MediaLog", kBackupKey, relocation.m_strBackupFolder);
     m_strReportPath = CRotationRelocation::ReportPath(m_strLogsFolder, relocation.m_stamp);

@@ -88,3 +88,28 @@ TEST(MaintenanceDialogs, MoveRotationsRunsAndKeepsTheBackupFolder)
     EXPECT_TRUE(std::filesystem::exists(folder.Path("user/RPL_Backups/2030_01_02-03_04_05_show.rpl")));
     EXPECT_EQ(settings.GetString("MediaLog", "Rpl Backup Path", "", false), folder.Path("user/") + "RPL_Backups");
 }
+
+// The dialog opens with the user's folder on both sides; running it as it stands is refused.
+TEST(MaintenanceDialogs, MoveRotationsRefusesTheSameFolderOnBothSides)
+{
+    LibraryFolder folder;
+    folder.Path("logs/");
+    folder.Path("lists/");
+    folder.Path("user/");
+    const std::string cut = folder.File("user/a.wav", "audio");
+    const std::string list = folder.File("lists/show.rpl", "[" + cut + "]\r\n");
+    CIniCache settings;
+    settings.m_strDefaultFile = folder.Path("user.ini");
+    for (const std::string& newFolder : {folder.Path("user/"), folder.Path("") + "USER"})
+    {
+        CMoveRotationsDlg dialog(settings, folder.Path("lists/"), folder.Path("user/"), folder.Path("logs/"));
+        std::string message;
+        dialog.m_ui.MessageBoxCaptioned = [&message](const std::string& text, const std::string&) { message = text; };
+        dialog.m_pNewFolder->setText(QString::fromStdString(newFolder));
+        dialog.OnOK();
+        EXPECT_THAT(message, ::testing::HasSubstr("already in that folder")) << newFolder;
+        EXPECT_TRUE(dialog.m_strReportPath.empty());
+        EXPECT_EQ(TestFolder::Read(cut), "audio");
+        EXPECT_EQ(TestFolder::Read(list), "[" + cut + "]\r\n");
+    }
+}

@@ -243,3 +243,38 @@ TEST_F(RelocateRotationsTest, ACutTwoListsShareMovesOnceAndBothLinesFollow)
     EXPECT_EQ(TestFolder::Read(second), "[" + folder.Path("new/a.wav") + "]\r\n");
     EXPECT_EQ(TestFolder::Read(folder.Path("new/a.wav")), "audio");
 }
+
+// The new folder naming the old one, in whatever spelling, moves nothing and deletes nothing.
+TEST_F(RelocateRotationsTest, ANewFolderThatIsTheOldOneKeepsEveryCutAndLine)
+{
+    std::filesystem::create_directory_symlink(folder.Path("old"), folder.Path("linked"));
+    const std::string top = folder.Path("");
+    for (const std::string& newFolder : {top + "OLD", top + "old", top + "Old/", top + "linked"})
+    {
+        const std::string cut = folder.File("old/a.wav", "audio");
+        const std::string list = folder.File("rotations/show.rpl", "[" + cut + "]\r\n");
+        relocation.m_strNewFolder = newFolder;
+        relocation.PrepareFolders();
+        report.str("");
+        relocation.Run(report);
+        EXPECT_EQ(TestFolder::Read(cut), "audio") << newFolder;
+        EXPECT_EQ(TestFolder::Read(list), "[" + cut + "]\r\n") << newFolder;
+        EXPECT_THAT(report.str(), Not(HasSubstr("Copied."))) << newFolder;
+    }
+}
+
+// A copy left by an earlier run (same size and time) counts as copied: the old file goes and
+// the line follows.
+TEST_F(RelocateRotationsTest, AnIdenticalTargetCountsAsCopied)
+{
+    const std::string cut = folder.File("old/a.wav", "audio");
+    const std::string target = folder.File("new/a.wav", "audio");
+    LibraryFolder::SetModified(cut, 1700000000);
+    LibraryFolder::SetModified(target, 1700000000);
+    const std::string list = folder.File("rotations/show.rpl", "[" + cut + "]\r\n");
+    relocation.Run(report);
+    EXPECT_FALSE(std::filesystem::exists(cut));
+    EXPECT_EQ(TestFolder::Read(target), "audio");
+    EXPECT_EQ(TestFolder::Read(list), "[" + target + "]\r\n");
+    EXPECT_EQ(report.str(), list + " -- " + cut + " Copied.\n");
+}
