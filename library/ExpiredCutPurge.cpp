@@ -16,7 +16,7 @@ bool IsExpired(const tagIndexStruct& record, const CTime& reference)
 }
 
 std::string MoveCut(const std::string& folder, const std::string& name, const std::string& targetFolder,
-                    const CTime& now)
+                    const CTime& now, std::string* pSidecarLeft)
 {
     const std::string target = AppendBackslash(targetFolder);
     const size_t point = name.rfind('.');
@@ -30,8 +30,9 @@ std::string MoveCut(const std::string& folder, const std::string& name, const st
     if (!MoveNoReplace(folder + name, newPath))
         return {};
     const std::string sidecar = folder + title + ".mtx";
-    if (extension != ".mtx" && MaintenanceFileExists(sidecar))
-        MoveNoReplace(sidecar, target + newTitle + ".mtx");
+    if (extension != ".mtx" && MaintenanceFileExists(sidecar) && !MoveNoReplace(sidecar, target + newTitle + ".mtx") &&
+        pSidecarLeft)
+        *pSidecarLeft = sidecar;
     return newPath;
 }
 } // namespace ExpiredCutPurge

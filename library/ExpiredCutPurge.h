@@ -15,7 +15,8 @@ namespace ExpiredCutPurge
 bool IsExpired(const tagIndexStruct& record, const CTime& reference);
 // Moves folder + name into the target folder, keeping the name, or, when that name is taken,
 // "<title>-%m-%d-%y-%H-%M<own extension>"; its ".mtx" companion follows under the same title.
-// Never replaces a file. The new path, or "" when the cut could not be moved.
+// Never replaces a file. The new path, or "" when the cut could not be moved; a companion that
+// could not follow is named in sidecarLeft.
 std::string MoveCut(const std::string& folder, const std::string& name, const std::string& targetFolder,
-                    const CTime& now);
+                    const CTime& now, std::string* pSidecarLeft = nullptr);
 } // namespace ExpiredCutPurge

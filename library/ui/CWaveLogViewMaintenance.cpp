@@ -178,7 +178,11 @@ void CWaveLogView::OnPurgeExpiredCuts()
             std::string target = folder;
             if (!m_hooks.ChooseMoveFolder || !m_hooks.ChooseMoveFolder(target))
                 return;
-            ExpiredCutPurge::MoveCut(folder, name, target, CTime::GetCurrentTime());
+            std::string sidecarLeft;
+            if (ExpiredCutPurge::MoveCut(folder, name, target, CTime::GetCurrentTime(), &sidecarLeft).empty())
+                ShowError(fmt::sprintf("Could not move %s to %s", path, target), "Error");
+            else if (!sidecarLeft.empty())
+                ShowError(fmt::sprintf("Could not move %s to %s", sidecarLeft, target), "Error");
             break;
         }
         case 4:

@@ -7,6 +7,8 @@
 
 #include "ui/DialogResult.h"
 
+#include <fmt/printf.h>
+
 #include <QAction>
 #include <QLineEdit>
 
@@ -129,6 +131,50 @@ TEST_F(WaveLogMaintenanceTest, CancelledMoveFolderEndsThePurgeWithoutARefresh)
     view.OnCommand(CWaveLogView::ID_PURGE_EXPIRED);
     EXPECT_FALSE(view.IsRefreshing());
     EXPECT_TRUE(fs::exists(cuts + "old1.wav"));
+}
+
+// A move that cannot be made (its own name and the dated one both taken), or whose ".mtx"
+// cannot follow, is reported and loses nothing.
+TEST_F(WaveLogMaintenanceTest, PurgeMoveThatCannotBeMadeIsReported)
+{
+    const std::string cut = StoppingCut("old1.wav", "01/01/2020 00:00:00");
+    const std::string sidecar = folder.Mtx("cuts/old1.mtx", "Music");
+    const std::string target = folder.Path("moved/");
+    CWaveLogView& view = Open();
+    view.m_hooks.ChooseExpiryMoment = [](CTime&) { return true; };
+    view.m_hooks.PurgeOption = [](const std::string&, const std::string&, const std::string&) { return 3; };
+    view.m_hooks.ChooseMoveFolder = [&target](std::string& chosen) {
+        chosen = target;
+        return true;
+    };
+    struct Case
+    {
+        bool bCutNameTaken;
+        std::string left;
+    };
+    for (const Case& c : {Case{true, cut}, Case{false, sidecar}})
+    {
+        fs::remove_all(target);
+        folder.Path("moved/");
+        folder.File("moved/old1.mtx", "another");
+        if (c.bCutNameTaken)
+        {
+            // The dated names of this minute and the next, so the clash holds whenever it runs.
+            folder.File("moved/old1.wav", "another");
+            for (const CTime& when : {CTime::GetCurrentTime(), CTime::GetCurrentTime() + 60})
+                folder.File(fmt::sprintf("moved/old1-%02d-%02d-%02d-%02d-%02d.wav", when.GetMonth(), when.GetDay(),
+                                         when.GetYear() % 100, when.GetHour(), when.GetMinute()),
+                            "another");
+        }
+        captioned.clear();
+        view.OnCommand(CWaveLogView::ID_PURGE_EXPIRED);
+        ASSERT_EQ(captioned.size(), 1u) << c.left;
+        EXPECT_EQ(captioned[0].second, "Could not move " + c.left + " to " + target);
+        EXPECT_TRUE(fs::exists(c.left));
+        EXPECT_EQ(TestFolder::Read(target + "old1.mtx"), "another");
+        ASSERT_TRUE(WaitForRefresh(view));
+    }
+    EXPECT_TRUE(fs::exists(target + "old1.wav"));
 }
 
 TEST_F(WaveLogMaintenanceTest, MassUpdateWritesEnabledFieldsAndReportsEachWrittenCut)
