@@ -299,16 +299,24 @@ void CWaveLogView::OnExtractInfoFromFilenames()
         if (!header.Read(path, settings) || !BulkMetadata::ExtractInfoFromName(name, newName, header))
             continue;
         const std::string newPath = m_strCurrentFolder + newName;
+        // Never over another cut: a name already taken leaves this one as it is, header and all.
+        if (MaintenanceFileExists(newPath))
+        {
+            clashes.push_back(fmt::sprintf("%s -> %s", name, newName));
+            continue;
+        }
+        if (!WriteHeader(header, path))
+            continue;
+        if (!RenameNoReplace(path, newPath))
+        {
+            clashes.push_back(fmt::sprintf("%s -> %s", name, newName));
+            continue;
+        }
         if (pLog)
         {
             const std::string line = BulkMetadata::ExtractLogLine(path, newPath, started);
             std::fwrite(line.data(), 1, line.size(), pLog);
         }
-        if (!WriteHeader(header, path))
-            continue;
-        // Never over another cut: a name already taken leaves this one as it is.
-        if (!RenameNoReplace(path, newPath))
-            clashes.push_back(fmt::sprintf("%s -> %s", name, newName));
     }
     if (pLog)
         std::fclose(pLog);

@@ -224,13 +224,17 @@ TEST_F(WaveLogMaintenanceTest, ExtractInfoRenamesToTheCodeButNeverOverAnotherCut
     view.OnCommand(CWaveLogView::ID_EXTRACT_INFO);
 
     EXPECT_EQ(HeaderOf(cuts + "CODE.wav")->Description, "the existing cut");
-    EXPECT_EQ(HeaderOf(cuts + "CODE^Smith^Song.wav")->Artist, "Smith");
+    // The clashing cut keeps its name and its header.
+    EXPECT_EQ(HeaderOf(cuts + "CODE^Smith^Song.wav")->Artist, "");
+    EXPECT_EQ(HeaderOf(cuts + "CODE^Smith^Song.wav")->Description, "old");
     ASSERT_EQ(captioned.size(), 1u);
     EXPECT_THAT(captioned[0].second, HasSubstr("CODE^Smith^Song.wav -> CODE.wav"));
     const auto renamed = HeaderOf(cuts + "NEW.wav");
     EXPECT_EQ(renamed->Artist, "Jones");
     EXPECT_EQ(renamed->Description, "Tune");
-    EXPECT_EQ(FileLines(folder.Path("extract.log")).size(), 2u);
+    const std::vector<std::string> logged = FileLines(folder.Path("extract.log"));
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_THAT(logged[0], ::testing::StartsWith(cuts + "NEW^Jones^Tune.wav," + cuts + "NEW.wav,"));
 }
 
 TEST_F(WaveLogMaintenanceTest, PathIntoInfoFillsEmptyFieldsFromTheFoldersAndRefusesShallowFolders)
