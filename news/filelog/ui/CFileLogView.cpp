@@ -441,6 +441,9 @@ void CFileLogView::ApplyPendingSort()
 // A worker never starts beside another: the one before has ended (the callers checked).
 void CFileLogView::StartWorker(Worker kind)
 {
+    // A refresh may have started a search while a dialog was open: one worker fills the rows.
+    if (IsSearchRunning())
+        StopAndJoinSearch();
     ApplyPendingSort();
     m_folder.m_nSearchPercent = 0;
     m_pModel->FolderRowsMoving();

@@ -797,6 +797,41 @@ TEST_F(FileLogWindowTest, ATimedRefreshThatMeetsASearchRunsOnceTheSearchHasStopp
     theApp.m_nFilelogAutoUpdateSeconds = 0;
 }
 
+// A search started while a search dialog is open (an automatic refresh, say) gives way to the
+// search the dialog asked for.
+TEST_F(FileLogWindowTest, ASearchStartedDuringTheSearchDialogGivesWayToTheDialogsSearch)
+{
+    CFileLogView* pView = Open();
+    ASSERT_TRUE(CFileLogSearch::CreateFile(m_home + CFileLogSearch::kFileName));
+    const auto startHeldSearch = [pView] {
+        pView->Folder().m_nFilelogBusy = 1;
+        pView->Folder().StartStoredSearch(theApp.m_stationConfig);
+    };
+    m_answer = [&](QDialog& dialog) {
+        startHeldSearch();
+        auto& search = dynamic_cast<CFilelogSearchDlg&>(dialog);
+        search.InitDialog();
+        search.m_pText->setText("fire");
+        search.OnOK();
+        return int(QDialog::Accepted);
+    };
+    pView->OnSearch();
+    EXPECT_EQ(pView->Folder().GetWorkerCount(), 1u);
+    pView->Folder().m_nFilelogBusy = 0;
+    Wait(pView);
+    EXPECT_EQ(Names(pView), (std::vector<std::string>{"c.txt", "a.txt"}));
+
+    m_answer = [&](QDialog& dialog) {
+        startHeldSearch();
+        dynamic_cast<CFileLogAdvancedSearchDlg&>(dialog).InitDialog();
+        return int(QDialog::Accepted);
+    };
+    pView->OnStoredSearches();
+    EXPECT_EQ(pView->Folder().GetWorkerCount(), 1u) << "the held search was stopped and joined first";
+    pView->Folder().m_nFilelogBusy = 0;
+    Wait(pView);
+}
+
 TEST_F(FileLogWindowTest, CommandsThatChangeWhatTheSearchReadsStopItFirst)
 {
     CFileLogView* pView = Open();
