@@ -734,6 +734,8 @@ void CFileLogView::OpenStory(const std::string& path)
         const std::string last = dot == std::string::npos ? std::string() : Lower(path.substr(dot));
         if (last == ".rtf" || last == ".htm" || last == ".html")
             FILELOG_HOOKS::Get().ShellOpen(QUrl::fromLocalFile(QString::fromStdString(path)).toString().toStdString());
+        else
+            Message(fmt::sprintf(kNotOpenedText, path));
         return;
     }
     const size_t slash = path.find_last_of("/\\");

@@ -370,9 +370,27 @@ TEST_F(FileLogWindowTest, DoubleClickOpensANotepadOnceAndKeepsToTheLimit)
     EXPECT_EQ(m_captions[0], "Error");
     EXPECT_EQ(m_messages.back().rfind("You have too many stories open.", 0), 0u);
 
-    pView->OpenStory(m_news + "story.rtf");
-    pView->OpenStory(m_news + "news.txt.sh");
-    EXPECT_EQ(m_opened, std::vector<std::string>{"file://" + m_news + "story.rtf"});
+    // Documents go to the desktop as file URLs; anything else is refused with a message, never run.
+    const struct
+    {
+        const char* name;
+        bool bOpened;
+    } kinds[] = {{"story.rtf", true}, {"a.htm", true},     {"a.HTML", true},
+                 {"news.txt.sh", false}, {"x.desktop", false}, {"a.doc", false}};
+    for (const auto& kind : kinds)
+    {
+        const std::string path = m_news + kind.name;
+        if (!fs::exists(path))
+            std::ofstream(path) << "[Desktop Entry]\n";
+        m_opened.clear();
+        m_messages.clear();
+        pView->OpenStory(path);
+        EXPECT_EQ(m_opened, kind.bOpened ? std::vector<std::string>{"file://" + path} : std::vector<std::string>{})
+            << kind.name;
+        EXPECT_EQ(m_messages, kind.bOpened ? std::vector<std::string>{}
+                                           : std::vector<std::string>{fmt::sprintf(CFileLogView::kNotOpenedText, path)})
+            << kind.name;
+    }
 }
 
 TEST_F(FileLogWindowTest, NotepadLimitIsKeptWithinItsBounds)
