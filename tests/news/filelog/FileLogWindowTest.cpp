@@ -717,6 +717,41 @@ TEST_F(FileLogWindowTest, NewSearchIsRefusedWhileAnotherHoldsTheLockAndThenSaved
     EXPECT_EQ(Names(pView), std::vector<std::string>{"a.txt"});
 }
 
+TEST_F(FileLogWindowTest, SearchFilesThatCannotBeOpenedSaySoAndKeepTheBuilderOpen)
+{
+    // A home folder that is not there: neither the searches nor their lock can be made.
+    std::snprintf(theApp.m_stationConfig.szHomeFolder, kConfigPathSize, "%sGone/", m_home.c_str());
+    {
+        CFileLogSearch store;
+        CFileLogAdvancedSearchDlg available(store);
+        available.InitDialog();
+        EXPECT_EQ(m_messages, (std::vector<std::string>{"Search file doesn't exist, a new one will be created automaticaly.",
+                                                        "There was an error opening $FileLogSearch.dat"}));
+        m_messages.clear();
+        EXPECT_FALSE(available.OnNewSearch());
+        EXPECT_EQ(m_messages, std::vector<std::string>{"There was an error opening $FileLogSearch.lck"});
+    }
+
+    // A search file that cannot be opened: the new search stays in its builder.
+    std::snprintf(theApp.m_stationConfig.szHomeFolder, kConfigPathSize, "%s", m_home.c_str());
+    fs::create_directory(m_home + CFileLogSearch::kFileName);
+    CFileLogSearch store;
+    CFileLogAdvancedSearchDlg available(store);
+    available.InitDialog();
+    m_messages.clear();
+    bool bSaved = true;
+    m_answer = [&](QDialog& dialog) {
+        auto& builder = dynamic_cast<CFileLogAdvancedSearchBuilder&>(dialog);
+        builder.InitDialog();
+        builder.m_pName->setText("Sports fire");
+        bSaved = builder.OnOK();
+        return bSaved ? int(QDialog::Accepted) : int(QDialog::Rejected);
+    };
+    EXPECT_FALSE(available.OnNewSearch());
+    EXPECT_FALSE(bSaved);
+    EXPECT_EQ(m_messages, std::vector<std::string>{"There was an error opening $FileLogSearch.dat"});
+}
+
 TEST_F(FileLogWindowTest, SearchCommandsWaitForTheRunningWorker)
 {
     CFileLogView* pView = Open();
