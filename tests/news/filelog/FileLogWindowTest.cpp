@@ -319,6 +319,26 @@ TEST_F(FileLogWindowTest, AWindowWithoutAFolderStaysEmptyUntilOneIsChosen)
     EXPECT_EQ(pView->GetCurrentFolder(), m_home);
 }
 
+TEST_F(FileLogWindowTest, TheCloseBoxKeepsTheWindowInTheClassicAndDualScreenLayouts)
+{
+    CFileLogView* pView = Open();
+    QPointer<CFileLogFrame> pFrame = pView->GetFrame();
+    pFrame->show();
+    for (bool* pMode : {&theApp.m_bSplitScreenMode, &theApp.m_bDualScreenMode})
+    {
+        *pMode = true;
+        const bool bClosed = pFrame->close();
+        *pMode = false;
+        EXPECT_FALSE(bClosed);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(pFrame);
+        EXPECT_TRUE(pFrame->isVisible());
+    }
+    EXPECT_TRUE(pFrame->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(pFrame) << "without those layouts the close box closes the window";
+}
+
 TEST_F(FileLogWindowTest, RecentRowsAreRedAndNarrowCellsAreCut)
 {
     MakeStory(m_news + "new.txt", "New", kNow - 60);
