@@ -52,23 +52,6 @@ std::string OldCallLine(const SalesPitch& pitch, const SalesConfig* config)
                         GetSalesText(pitch.szAmount), GetSalesText(pitch.szNote));
 }
 
-// The account's file under an earlier name: another name of the folder with the same three-letter
-// extension. Empty when there is none.
-std::string EarlierOldCallFile(const std::string& folder, const std::string& currentName)
-{
-    const std::string extension = currentName.substr(currentName.rfind('.'));
-    std::error_code error;
-    for (const auto& item : std::filesystem::directory_iterator(ResolvePath(folder), error))
-    {
-        const std::string name = item.path().filename().string();
-        if (!item.is_regular_file(error) || SameNameIgnoringCase(name, currentName) || name.size() <= extension.size())
-            continue;
-        if (SameNameIgnoringCase(name.substr(name.size() - extension.size()), extension))
-            return item.path().string();
-    }
-    return {};
-}
-
 std::vector<std::string> Tokens(const std::string& line)
 {
     std::vector<std::string> tokens;
@@ -147,28 +130,35 @@ void CSalesUtility::WriteOldCallLine(const SalesEntry& record, int slot)
 {
     if (slot < 0 || slot >= kPitchRingSize)
         return;
+    AppendToOldCalls(record, OldCallLine(record.pitches[slot], m_pConfig));
+}
+
+bool CSalesUtility::AppendToOldCalls(const SalesEntry& record, const std::string& line)
+{
     const std::string folder = m_settings.strSalesDataFolder + "old_call/";
     MakeFolder(m_settings.strSalesDataFolder + "OLD_CALL/");
     const std::string path = OldCallPath(record);
-    const std::string line = OldCallLine(record.pitches[slot], m_pConfig);
     if (AppendOldCallLine(path, line, false))
-        return;
-    const std::string earlier = EarlierOldCallFile(folder, GetNotesFileName(record));
+        return true;
+    const std::string earlier = EarlierAccountFile(folder, GetNotesFileName(record));
     if (earlier.empty())
     {
-        if (!AppendOldCallLine(path, line, true))
-            ShowMessage(fmt::sprintf(kCannotCreate, path));
-        return;
+        if (AppendOldCallLine(path, line, true))
+            return true;
+        ShowMessage(fmt::sprintf(kCannotCreate, path));
+        return false;
     }
     if (!CopyLocalFile(earlier, path, true))
     {
         ShowMessage(kCannotCopy);
-        return;
+        return false;
     }
     std::error_code error;
     std::filesystem::remove(earlier, error);
-    if (!AppendOldCallLine(path, line, false))
-        ShowMessage(fmt::sprintf(kCannotCreate, path));
+    if (AppendOldCallLine(path, line, false))
+        return true;
+    ShowMessage(fmt::sprintf(kCannotCreate, path));
+    return false;
 }
 
 int CSalesUtility::ReadOldCalls(const SalesEntry& record, std::vector<SalesCallEntry>& entries) const

@@ -46,6 +46,24 @@ bool MakeFolder(const std::string& folder)
     return std::filesystem::is_directory(path, error);
 }
 
+std::string EarlierAccountFile(const std::string& folder, const std::string& currentName)
+{
+    const size_t dot = currentName.rfind('.');
+    if (dot == std::string::npos)
+        return {};
+    const std::string extension = currentName.substr(dot);
+    std::error_code error;
+    for (const auto& item : std::filesystem::directory_iterator(ResolvePath(folder), error))
+    {
+        const std::string name = item.path().filename().string();
+        if (!item.is_regular_file(error) || SameNameIgnoringCase(name, currentName) || name.size() <= extension.size())
+            continue;
+        if (SameNameIgnoringCase(name.substr(name.size() - extension.size()), extension))
+            return item.path().string();
+    }
+    return {};
+}
+
 SalesFileHandle& SalesFileHandle::operator=(SalesFileHandle&& other) noexcept
 {
     if (this != &other)

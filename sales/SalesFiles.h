@@ -16,6 +16,9 @@ int OpenSharedRetrying(const std::string& path, int flags, FileShare share, std:
 bool ReadRest(int fd, std::string& text);
 // Replaces the whole contents of the open file with the text.
 bool ReplaceContents(int fd, std::string_view text);
+// An account's notes or old-call file left under an earlier name: another name of the folder with
+// the same three-letter extension (never the current name itself). Empty when there is none.
+std::string EarlierAccountFile(const std::string& folder, const std::string& currentName);
 // Creates the folder and its parents when missing; true when it exists afterwards.
 bool MakeFolder(const std::string& folder);
 
