@@ -27,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -443,4 +444,32 @@ TEST_F(SalesEntryScreenTest, OldCallsAreShownReadOnlyAndPitchLinesAppended)
     pScreen->OnViewOldCalls();
     EXPECT_TRUE(bReadOnly);
     EXPECT_EQ(shown, "03/07/19 AB   14:07 1.5    0                    N 0                 *NEW JD\r\n");
+}
+
+TEST_F(SalesEntryScreenTest, CategoryModeShowsNamesAndStoresCodes)
+{
+    m_app.settings.bCategoryMode = true;
+    m_pUtility = std::make_unique<CSalesUtility>(&m_config, m_app);
+    m_config.m_categoryCodes = {"A1", "B2", "Z9"};
+    m_config.m_categoryNames = {"Autos", "Banks", "Zoos"};
+    SetSalesText(m_record.szCategory, "Z9");
+    auto pScreen = Screen(CSalesEntryDlg::modeEdit);
+    EXPECT_EQ(pScreen->GetTownLabel()->text(), "Category");
+    const auto shows = [&pScreen](const char* text) {
+        const auto edits = pScreen->findChildren<QLineEdit*>();
+        return std::any_of(edits.begin(), edits.end(),
+                           [text](QLineEdit* p) { return p->isReadOnly() && p->text() == text; });
+    };
+    // The code that sorts last is found too.
+    EXPECT_TRUE(shows("Zoos"));
+    m_answer = [](QDialog& dialog) {
+        auto& selector = dynamic_cast<CSalesCategorySelector&>(dialog);
+        EXPECT_EQ(selector.windowTitle(), "Category Selector");
+        selector.GetFilter()->setText("bank");
+        selector.OnOK();
+        return selector.result();
+    };
+    pScreen->OnChangeTown();
+    EXPECT_EQ(GetSalesText(m_record.szCategory), "B2");
+    EXPECT_TRUE(shows("Banks"));
 }
