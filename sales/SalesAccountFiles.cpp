@@ -151,7 +151,8 @@ bool SalesAccountFiles::HasReadOnlyMarker(const std::string& path)
 }
 
 // The lock file is created exclusively, so two workstations can never both hold it.
-bool SalesAccountFiles::ClaimLock(const std::string& lockPath, const std::string& holder, std::string& otherHolder)
+SalesAccountFiles::Claim SalesAccountFiles::ClaimLock(const std::string& lockPath, const std::string& holder,
+                                                      std::string& otherHolder)
 {
     const std::string host = HostName();
     for (int attempt = 0; attempt < 2; ++attempt)
@@ -170,10 +171,10 @@ bool SalesAccountFiles::ClaimLock(const std::string& lockPath, const std::string
             ::close(fd);
             if (!bWritten)
                 ::unlink(lockPath.c_str());
-            return bWritten;
+            return bWritten ? Claim::claimed : Claim::failed;
         }
         if (errno != EEXIST)
-            return false;
+            return Claim::failed;
         std::string content;
         bool bMissing = false;
         ReadWholeFile(lockPath, content, bMissing);
@@ -188,22 +189,26 @@ bool SalesAccountFiles::ClaimLock(const std::string& lockPath, const std::string
         const bool bStale =
             !host.empty() && lockHost == host && nPid > 0 && ::kill(nPid, 0) != 0 && errno == ESRCH;
         if (!bStale)
-            return false;
+            return Claim::busy;
         ::unlink(lockPath.c_str());
     }
-    return false;
+    return Claim::busy;
 }
 
 bool SalesAccountFiles::BeginNotesEdit(const SalesEntry& record, const std::string& holder)
 {
     const std::string path = PathOf(Kind::notes, record);
     std::string otherHolder;
-    if (!ClaimLock(path + kLockSuffix, holder, otherHolder))
+    switch (ClaimLock(path + kLockSuffix, holder, otherHolder))
     {
+    case Claim::claimed: return true;
+    case Claim::busy:
         ShowMessage(otherHolder.empty() ? std::string(kNotesBusy) : std::string(kNotesBusy) + ": " + otherHolder);
         return false;
+    case Claim::failed: break;
     }
-    return true;
+    ShowMessage(fmt::sprintf(kCannotCreate, path + kLockSuffix));
+    return false;
 }
 
 // With the lock held, a marker already there can only be one that an editor left behind when it
@@ -220,9 +225,9 @@ void SalesAccountFiles::EndNotesEdit(const SalesEntry& record)
 {
     const std::string path = PathOf(Kind::notes, record);
     struct stat status{};
-    // Write permission back for everyone who may read it.
+    // The owner may write it again; nobody else gains a right by the marker.
     if (::stat(path.c_str(), &status) == 0)
-        ::chmod(path.c_str(), status.st_mode | ((status.st_mode & 0444) >> 1));
+        ::chmod(path.c_str(), status.st_mode | S_IWUSR);
     ::unlink((path + kLockSuffix).c_str());
 }
 

@@ -67,7 +67,13 @@ public:
 
 private:
     bool TakeOver(Kind kind, const SalesEntry& record, const std::string& path);
-    bool ClaimLock(const std::string& lockPath, const std::string& holder, std::string& otherHolder);
+    enum class Claim
+    {
+        claimed,
+        busy,
+        failed,
+    };
+    Claim ClaimLock(const std::string& lockPath, const std::string& holder, std::string& otherHolder);
     void ShowMessage(const std::string& text) const;
 
     std::string m_strFolder;

@@ -40,10 +40,10 @@ void CSalesEntryDlg::OnOpenNotes()
     }
     files.SetNotesMarker(m_record);
     CStandardEditDlg editor(text, GetSalesText(m_record.szAccountName), m_strCaller, bReadOnly, this);
-    const bool bAccepted = RunSalesDialog(editor) == QDialog::Accepted;
-    files.EndNotesEdit(m_record);
-    if (bAccepted && !bReadOnly)
+    // Written before the claim ends, so that nobody reads the notes between the two.
+    if (RunSalesDialog(editor) == QDialog::Accepted && !bReadOnly)
         files.WriteNotes(m_record, editor.m_strText);
+    files.EndNotesEdit(m_record);
 }
 
 void CSalesEntryDlg::OnViewOldCalls()
