@@ -21,13 +21,8 @@
 namespace
 {
 
-using namespace std::chrono_literals;
-
-// Another workstation appends one line at a time; a locked file is tried for about this long
-// before the account's file is taken to be missing.
-constexpr auto kOldCallWait = 2000ms;
 // A new file is tried briefly: the account's file was already waited for.
-constexpr auto kNewOldCallWait = 200ms;
+constexpr int kNewOldCallTries = 2;
 
 constexpr const char* kOldCallLineForm = "%s %s %s %0.1f\t   %-3d %-15.15s \t%c %s\t%s \r\n";
 constexpr const char* kCannotCreate = "Could not create old calls file: %s";
@@ -118,9 +113,8 @@ std::string CSalesUtility::OldCallPath(const SalesEntry& record) const
 // Appends under a deny-write open: another workstation's append waits until this one is done.
 bool CSalesUtility::AppendOldCallLine(const std::string& path, const std::string& line, bool create) const
 {
-    const SalesFileHandle file(
-        OpenSharedRetrying(path, O_RDWR | (create ? O_CREAT : 0), FileShare::DenyWrite,
-                                               create ? kNewOldCallWait : kOldCallWait));
+    const SalesFileHandle file(OpenSharedCurrent(path, O_RDWR | (create ? O_CREAT : 0), FileShare::DenyWrite,
+                                                 create ? kNewOldCallTries : kOldCallTries));
     if (!file.IsOpen() || ::lseek(file.Get(), 0, SEEK_END) < 0)
         return false;
     return ::write(file.Get(), line.data(), line.size()) == static_cast<ssize_t>(line.size());

@@ -20,11 +20,6 @@
 namespace
 {
 
-using namespace std::chrono_literals;
-
-// Another workstation adds one line at a time to an old-call file.
-constexpr auto kOldCallWait = 2000ms;
-
 std::string HostName()
 {
     char name[256] = {};
@@ -99,9 +94,10 @@ std::string SalesAccountFiles::FolderOf(Kind kind) const
     return resolved;
 }
 
+// The file name is found whatever its case too: an account renamed only in case keeps its file.
 std::string SalesAccountFiles::PathOf(Kind kind, const SalesEntry& record) const
 {
-    return FolderOf(kind) + CSalesUtility::GetNotesFileName(record);
+    return ResolvePath(FolderOf(kind) + CSalesUtility::GetNotesFileName(record));
 }
 
 bool SalesAccountFiles::TakeOver(Kind kind, const SalesEntry& record, const std::string& path)
@@ -236,8 +232,10 @@ bool SalesAccountFiles::WriteNotes(const SalesEntry& record, const std::string& 
     const std::string path = PathOf(Kind::notes, record);
     if (text.empty())
     {
-        ::unlink(path.c_str());
-        return true;
+        if (::unlink(path.c_str()) == 0 || errno == ENOENT)
+            return true;
+        ShowMessage(fmt::sprintf(kCannotCreate, path.substr(0, 50)));
+        return false;
     }
     if (ReplaceThroughTemporary(path, text))
         return true;
@@ -251,7 +249,7 @@ bool SalesAccountFiles::PrependOldCallLine(const SalesEntry& record, const std::
     if (::access(path.c_str(), F_OK) != 0 && !TakeOver(Kind::oldCalls, record, path))
         return false;
     // Held against other writers from the read to the rename, so no line added meanwhile is lost.
-    const SalesFileHandle held(OpenSharedRetrying(path, O_RDWR | O_CREAT, FileShare::DenyWrite, kOldCallWait));
+    const SalesFileHandle held(OpenSharedCurrent(path, O_RDWR | O_CREAT, FileShare::DenyWrite));
     std::string old;
     if (!held.IsOpen() || !ReadRest(held.Get(), old) || !ReplaceThroughTemporary(path, line + old))
     {

@@ -2,6 +2,7 @@
 #include "sales/SalesAccountFiles.h"
 #include "sales/SalesApplication.h"
 #include "sales/SalesConfig.h"
+#include "sales/SalesFiles.h"
 #include "sales/browser/SalesDialogRun.h"
 #include "sales/entry/CSalesCategorySelector.h"
 #include "sales/entry/CSalesContactDlg.h"
@@ -366,6 +367,31 @@ TEST_F(SalesEntryScreenTest, NotesOfARenamedAccountAreTakenOverAndEmptiedNotesRe
     EXPECT_TRUE(m_messages.empty());
 }
 
+// The file keeps the case of the name it was written under; the account's name changed only in case.
+TEST_F(SalesEntryScreenTest, NotesOfAnAccountRenamedInCaseAreMarkedAndRemoved)
+{
+    SalesAccountFiles files(m_data, nullptr);
+    const std::string folder = files.FolderOf(SalesAccountFiles::Kind::notes);
+    WriteFile(folder + "Acme.XYZ", "old notes\r\n");
+    SetSalesText(m_record.szAccountName, "ACME");
+    auto pScreen = Screen(CSalesEntryDlg::modeEdit);
+    std::string shown;
+    bool bMarked = false;
+    m_answer = [&](QDialog& dialog) {
+        auto& editor = dynamic_cast<CStandardEditDlg&>(dialog);
+        shown = editor.m_strText;
+        bMarked = SalesAccountFiles::HasReadOnlyMarker(folder + "Acme.XYZ");
+        editor.findChild<QPlainTextEdit*>()->setPlainText("");
+        editor.OnDone();
+        return editor.result();
+    };
+    pScreen->OnOpenNotes();
+    EXPECT_EQ(shown, "old notes\r\n");
+    EXPECT_TRUE(bMarked);
+    EXPECT_FALSE(std::filesystem::exists(folder + "Acme.XYZ"));
+    EXPECT_TRUE(m_messages.empty());
+}
+
 // A second workstation is a second process on the same folder.
 TEST_F(SalesEntryScreenTest, NotesBeingEditedAreRefusedToASecondProcess)
 {
@@ -503,4 +529,38 @@ TEST_F(SalesEntryScreenTest, PitchListShowsTheNewestFiftyWithTheirColours)
     EXPECT_EQ(pList->item(1, 6)->text(), "N No");
     EXPECT_EQ(pList->item(1, 0)->foreground().color(), QColor(128, 0, 0));
     EXPECT_EQ(pList->item(2, 6)->text(), "? Undecided");
+}
+
+// Another workstation renames a new old-call file over the path after this one opened it and
+// before its share marks were held: the line must go into the file that now has the name.
+TEST_F(SalesEntryScreenTest, OldCallLinesReachAFileRenamedOverTheOneOpened)
+{
+    SalesAccountFiles files(m_data, nullptr);
+    const std::string path = files.PathOf(SalesAccountFiles::Kind::oldCalls, m_record);
+    const struct
+    {
+        const char* writer;
+        std::function<bool()> write;
+        const char* expected;
+    } cases[] = {
+        {"append", [&] { return m_pUtility->AppendToOldCalls(m_record, "mine\r\n"); }, "theirs\r\nmine\r\n"},
+        {"prepend", [&] { return files.PrependOldCallLine(m_record, "mine\r\n"); }, "mine\r\ntheirs\r\n"},
+    };
+    for (const auto& item : cases)
+    {
+        WriteFile(path, "before\r\n");
+        bool bRenamed = false;
+        SalesFileOpenedHook() = [&] {
+            if (bRenamed)
+                return;
+            bRenamed = true;
+            WriteFile(path + ".other", "theirs\r\n");
+            std::filesystem::rename(path + ".other", path);
+        };
+        const bool bWritten = item.write();
+        SalesFileOpenedHook() = nullptr;
+        EXPECT_TRUE(bRenamed) << item.writer;
+        EXPECT_TRUE(bWritten) << item.writer;
+        EXPECT_EQ(ReadFile(path), item.expected) << item.writer;
+    }
 }
