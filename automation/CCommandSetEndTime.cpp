@@ -84,8 +84,9 @@ int CCommandSetEndTime::ReadTaggedRecord(std::span<const uint8_t> data, int& pos
 {
     m_wHour = m_wMinute = m_wSecond = m_wReserved = 0;
     ClearUnknownItems();
-    ReadTaggedItems(data, position, end,
-                    [this](uint16_t tag, std::span<const uint8_t> field, int& at) { return ReadTimeItem(tag, field, at); });
+    ReadTaggedItems(data, position, end, [this](uint16_t tag, std::span<const uint8_t> field, int& at) {
+        return ReadTimeItem(tag, field, at);
+    });
     return 1;
 }
 

@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace
 {
 
@@ -53,8 +55,10 @@ CCommandBeHereAtDlgWindow::CCommandBeHereAtDlgWindow(CCommandBeHereAtDlg& dialog
     m_pAllowOverlapping =
         AddEditorCheckBox(this, "Allow Overlapping.", DLG::IDC_ALLOW_OVERLAPPING, dialog.m_bAllowOverlapping);
     ShowChoice();
-    for (auto [pBox, nId] : {std::pair{m_pFadeDown, DLG::IDC_FADE_DOWN}, std::pair{m_pSkipIncomplete, DLG::IDC_SKIP_INCOMPLETE},
-                             std::pair{m_pCompleteStarted, DLG::IDC_COMPLETE_STARTED}})
+    const std::pair<QCheckBox*, int> choices[] = {{m_pFadeDown, DLG::IDC_FADE_DOWN},
+                                                  {m_pSkipIncomplete, DLG::IDC_SKIP_INCOMPLETE},
+                                                  {m_pCompleteStarted, DLG::IDC_COMPLETE_STARTED}};
+    for (auto [pBox, nId] : choices)
         connect(pBox, &QCheckBox::clicked, this, [this, nId](bool bChecked) { OnChoiceClicked(nId, bChecked); });
 
     auto* pLayout = new QVBoxLayout(this);
