@@ -1,7 +1,9 @@
 #include "automation/CreatePlaylistCommand.h"
 
 #include "automation/AutomationServices.h"
+#include "automation/CCommandBeHereAt.h"
 #include "automation/CCommandComment.h"
+#include "automation/CCommandDay.h"
 #include "automation/CCommandGoSub.h"
 #include "automation/CCommandGoto.h"
 #include "automation/CCommandHotLoad.h"
@@ -15,6 +17,7 @@
 #include "automation/CCommandPlaceholder.h"
 #include "automation/CCommandScheduledBreak.h"
 #include "automation/CCommandSegue.h"
+#include "automation/CCommandSetEndTime.h"
 #include "automation/CCommandSkip.h"
 #include "automation/CCommandStop.h"
 #include "automation/CommandTypes.h"
@@ -66,6 +69,9 @@ struct FACTORY
         makers[kTypeIfYear] = MakerOf<CCommandIfYear>();
         makers[kTypeLoad] = MakerOf<CCommandLoad>();
         makers[kTypeHotLoad] = MakerOf<CCommandHotLoad>();
+        makers[kTypeBeHereAt] = MakerOf<CCommandBeHereAt>();
+        makers[kTypeSetEndTime] = MakerOf<CCommandSetEndTime>();
+        makers[kTypeDay] = MakerOf<CCommandDay>();
         makers[kTypeScheduledBreak] = MakerOf<CCommandScheduledBreak>();
         makers[kTypeScheduledMusic] = MakerOf<CCommandScheduledMusic>();
         makers[kTypeScheduledWebBreak] = MakerOf<CCommandScheduledWebBreak>();

@@ -1,12 +1,14 @@
 #include "automation/ui/CommandEditorWindows.h"
 
 #include "automation/CCalendarCommandDlg.h"
+#include "automation/CCommandBeHereAtDlg.h"
 #include "automation/CCommandGotoDlg.h"
 #include "automation/CCommandHotLoad.h"
 #include "automation/CCommandIfDlg.h"
 #include "automation/CCommandLabelDlg.h"
 #include "automation/CCommandScheduledBreakDlg.h"
 #include "automation/CCommandSegueDlg.h"
+#include "automation/CMarkerCommandDlgs.h"
 #include "automation/ui/CCalendarCommandDlgWindows.h"
 #include "automation/ui/CCommandGotoDlgWindow.h"
 #include "automation/ui/CCommandHotLoadDlgWindow.h"
@@ -14,6 +16,7 @@
 #include "automation/ui/CCommandLabelDlgWindow.h"
 #include "automation/ui/CCommandScheduledBreakDlgWindow.h"
 #include "automation/ui/CCommandSegueDlgWindow.h"
+#include "automation/ui/CMarkerCommandDlgWindows.h"
 
 namespace
 {
@@ -51,6 +54,12 @@ std::unique_ptr<QDialog> MakeCommandEditorWindow(CCommandDlg& dialog, const CUiH
     case CCommandScheduledBreakDlg::IDD_MUSIC:
     case CCommandScheduledBreakDlg::IDD_WEB_BREAK:
         return Make<CCommandScheduledBreakDlgWindow, CCommandScheduledBreakDlg>(dialog, hooks, pParent);
+    case CCommandBeHereAtDlg::IDD:
+        return Make<CCommandBeHereAtDlgWindow, CCommandBeHereAtDlg>(dialog, hooks, pParent);
+    case CCommandSetEndTimeDlg::IDD:
+        return Make<CCommandSetEndTimeDlgWindow, CCommandSetEndTimeDlg>(dialog, hooks, pParent);
+    case CCommandDayDlg::IDD:
+        return Make<CCommandDayDlgWindow, CCommandDayDlg>(dialog, hooks, pParent);
     default:
         return nullptr;
     }
