@@ -1,7 +1,10 @@
 #include "automation/CreatePlaylistCommand.h"
 
 #include "automation/AutomationServices.h"
+#include "automation/CCommandChangePath.h"
 #include "automation/CCommandComment.h"
+#include "automation/CCommandConfirm.h"
+#include "automation/CCommandDelayFor.h"
 #include "automation/CCommandGoSub.h"
 #include "automation/CCommandGoto.h"
 #include "automation/CCommandHotLoad.h"
@@ -11,12 +14,16 @@
 #include "automation/CCommandIfYear.h"
 #include "automation/CCommandLabel.h"
 #include "automation/CCommandLoad.h"
+#include "automation/CCommandLog.h"
 #include "automation/CCommandReturnSub.h"
 #include "automation/CCommandPlaceholder.h"
 #include "automation/CCommandScheduledBreak.h"
 #include "automation/CCommandSegue.h"
+#include "automation/CCommandSetClock.h"
 #include "automation/CCommandSkip.h"
 #include "automation/CCommandStop.h"
+#include "automation/CCommandWaitForHotKey.h"
+#include "automation/CCommandWaitUntil.h"
 #include "automation/CommandTypes.h"
 
 #include <algorithm>
@@ -54,6 +61,13 @@ struct FACTORY
     {
         makers[kTypeSkip] = MakerOf<CCommandSkip>();
         makers[kTypeStop] = MakerOf<CCommandStop>();
+        makers[kTypeWaitUntil] = MakerOf<CCommandWaitUntil>();
+        makers[kTypeDelayFor] = MakerOf<CCommandDelayFor>();
+        makers[kTypeWaitForHotKey] = MakerOf<CCommandWaitForHotKey>();
+        makers[kTypeSetClock] = MakerOf<CCommandSetClock>();
+        makers[kTypeChangePath] = MakerOf<CCommandChangePath>();
+        makers[kTypeTechLog] = MakerOf<CCommandLog>();
+        makers[kTypeConfirm] = MakerOf<CCommandConfirm>();
         makers[kTypeComment] = MakerOf<CCommandComment>();
         makers[kTypeSegue] = MakerOf<CCommandSegue>();
         makers[kTypeGoto] = MakerOf<CCommandGoto>();
