@@ -34,6 +34,8 @@ public:
     int ResetTimes() override;
     int ReadOldRecord(std::span<const uint8_t> data, int& position) override;
     int WriteOldRecord(RecordBuffer& buffer, int& position) override;
+    // The legacy record's readers take 19 characters of the description.
+    bool FitsOldRecord() const override { return m_strDescription.size() <= kDescriptionLength; }
     int ReadTaggedRecord(std::span<const uint8_t> data, int& position, int nType, int end) override;
     int WriteTaggedRecord(RecordBuffer& buffer, int& position) override;
 

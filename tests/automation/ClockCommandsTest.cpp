@@ -137,7 +137,8 @@ TEST_F(ClockCommandsTest, WaitUntilEndsAtItsTimeLessTheEarlyStart)
         int nExpectedMs; // after 09:59:50.000
     };
     for (const CASE& c : {CASE{0, "Time Remaining: 00:00:10", 10000}, CASE{1500, "Time Remaining: 00:00:08", 8500},
-                          CASE{1000, "Time Remaining: 00:00:09", 9000}})
+                          CASE{1000, "Time Remaining: 00:00:09", 9000},
+                          CASE{-500, "Time Remaining: 00:00:10", 10000}}) // a negative setting counts as 0
     {
         nEarlyStartMs = c.nEarlyStartMs;
         SetTime(PutLine<CCommandWaitUntil>(0, kTypeWaitUntil), 10, 0, 0);
@@ -475,6 +476,9 @@ TEST_F(ClockCommandsTest, RecordsReadBackInBothLayouts)
         EXPECT_EQ(std::tie(s.m_nHour, s.m_nMinute, s.m_nSecond, s.m_nMaxChange), std::tie(setClock.m_nHour,
                   setClock.m_nMinute, setClock.m_nSecond, setClock.m_nMaxChange));
     }
+    CCommandWaitUntil longDescription;
+    longDescription.m_strDescription = std::string(20, 'x');
+    EXPECT_FALSE(longDescription.FitsOldRecord()) << "a legacy reader would cut it";
 }
 
 } // namespace
