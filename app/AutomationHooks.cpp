@@ -1,6 +1,7 @@
 #include "app/AutomationHooks.h"
 
 #include "app/AppStrings.h"
+#include "app/AutoFillDialogs.h"
 #include "app/AutomationDeckWindows.h"
 #include "app/CMacroRunner.h"
 #include "app/CMainFrame.h"
@@ -228,6 +229,12 @@ void CAutomationHooks::FillServices()
     m_services.HomeFolder = [&app] { return std::string(app.m_stationConfig.szHomeFolder); };
     m_services.pHideLogicParameters = &app.m_bHideLogicParameters;
     m_services.pInputChannels = &m_inputChannels;
+    m_services.pHotKeyFlag = &app.m_nHotKeyFlag;
+    m_services.pWaitUntilEarlyStartMs = &app.m_nWaitUntilEarlyStartMS;
+    m_services.pClockSetter = &m_clockSetter;
+    m_services.ChooseFolder = [&app](std::string& folder) {
+        return ChooseStationFolder(app, folder, QApplication::activeWindow());
+    };
 }
 
 int CAutomationHooks::ConvertOldRecord(int nType, std::span<const uint8_t> oldRecord, RecordBuffer& record)

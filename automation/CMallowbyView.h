@@ -121,6 +121,8 @@ public:
     void OnStep();
     void OnFadeToStop();
     void OnStartBeforeEnd();
+    // Alt+F3 (command 3055): the program-wide hot key that every Wait For Hot Key line waits for.
+    void OnHotKey();
     // The second half of "Get MOS Playlist...": the request was sent; the timer exports when the
     // rundown arrives or the countdown ends.
     void RequestMosPlaylist();

@@ -134,6 +134,7 @@ CMallowbyViewWindow::CMallowbyViewWindow(CMallowbyView& deck, TickSource appTick
     AddAction(ID_STOP_KEY, Qt::Key_F4, [this] { m_deck.OnStop(); });
     AddAction(ID_FADE_TO_STOP, Qt::SHIFT | Qt::Key_F4, [this] { m_deck.OnFadeToStop(); });
     AddAction(ID_STEP, Qt::CTRL | Qt::Key_P, [this] { m_deck.OnStep(); });
+    AddAction(ID_HOT_KEY, Qt::ALT | Qt::Key_F3, [this] { m_deck.OnHotKey(); });
 
     m_pTimer->setInterval(CMallowbyView::kTimerIntervalMs);
     connect(m_pTimer, &QTimer::timeout, this, [this] { m_deck.OnTimer(CMallowbyView::kTimerId, m_appTick()); });
@@ -264,7 +265,8 @@ bool CMallowbyViewWindow::IsCommandEnabled(int nId) const
     case ID_STOP_KEY:
     case ID_FADE_TO_STOP: return bRunning && !bStopPending;
     case ID_STEP: return !bRunning;
-    case ID_START_BEFORE_END: return true;
+    case ID_START_BEFORE_END:
+    case ID_HOT_KEY: return true;
     default: return m_host && m_host(nId, false);
     }
 }
@@ -293,6 +295,7 @@ bool CMallowbyViewWindow::OnCommand(int nId)
     case ID_START_BEFORE_END: m_deck.OnStartBeforeEnd(); return true;
     case ID_FADE_TO_STOP: m_deck.OnFadeToStop(); return true;
     case ID_STEP: m_deck.OnStep(); return true;
+    case ID_HOT_KEY: m_deck.OnHotKey(); return true;
     default: return false;
     }
 }

@@ -35,6 +35,7 @@ public:
     static constexpr int ID_STOP_KEY = 3009;
     static constexpr int ID_FADE_TO_STOP = 3144;
     static constexpr int ID_STEP = 3088;
+    static constexpr int ID_HOT_KEY = 3055;
     // Status panes after the message pane, in order.
     static constexpr std::array<int, 9> kPaneIds{3542, 3543, 3544, 3539, 4225, 3535, 3536, 3537, 3538};
 

@@ -1,6 +1,8 @@
 #include "DeckTestSupport.h"
 
 #include "automation/CStartBeforeEndDlg.h"
+#include "automation/CommandTypes.h"
+#include "automation/CreatePlaylistCommand.h"
 #include "automation/ui/CMallowbyViewWindow.h"
 #include "automation/ui/CStartBeforeEndDlgWindow.h"
 #include "support/QApplicationEnvironment.h"
@@ -90,6 +92,24 @@ TEST_F(DeckWindowTest, RunKeysStartStepAndStopTheDeck)
     EXPECT_FALSE(Deck().IsRunning());
     EXPECT_EQ(Deck().Playlist().m_nCurrentCommand, 6);
     EXPECT_EQ(Window().GetFirstSelectedRow(), 6);
+}
+
+TEST_F(DeckWindowTest, AltF3PressesTheProgramWideHotKeyThatReleasesAWaitForHotKeyLine)
+{
+    int nHotKey = 0;
+    services.pHotKeyFlag = &nHotKey;
+    Deck().Playlist().ReplaceLine(0, CreatePlaylistCommand(kTypeWaitForHotKey));
+    QAction* pHotKey = Window().Action(CMallowbyViewWindow::ID_HOT_KEY);
+    ASSERT_NE(pHotKey, nullptr);
+    EXPECT_EQ(pHotKey->shortcut(), QKeySequence(Qt::ALT | Qt::Key_F3));
+    Window().Action(CMallowbyViewWindow::ID_START_KEY)->trigger();
+    Tick();
+    EXPECT_EQ(Deck().Playlist().m_nCurrentCommand, 0);
+    pHotKey->trigger();
+    EXPECT_EQ(nHotKey, 1);
+    Tick();
+    EXPECT_GT(Deck().Playlist().m_nCurrentCommand, 0);
+    EXPECT_EQ(nHotKey, 1) << "a press is not used up";
 }
 
 TEST_F(DeckWindowTest, TheTimerStartsOnceAndTicksTheDeck)
