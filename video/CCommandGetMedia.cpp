@@ -3,6 +3,7 @@
 #include "automation/AutomationServices.h"
 #include "automation/CPlaylist.h"
 #include "automation/CommandTypes.h"
+#include "video/CVideoCommandDlgs.h"
 #include "video/PlayoutLink.h"
 
 #include <fmt/printf.h>
@@ -103,7 +104,15 @@ void CCommandGetMedia::SetValues(int nAction, int nFromLine, int nToLine, int nB
 
 int CCommandGetMedia::Edit(int*)
 {
-    // The editor window is not here yet: a new line keeps the last values and is accepted.
+    const AUTOMATION_SERVICES& services = Services();
+    CCommandGetMediaDlg dialog;
+    dialog.m_nAction = m_nAction;
+    dialog.m_nFromLine = m_nFromLine;
+    dialog.m_nToLine = m_nToLine;
+    dialog.m_nBreaks = m_nBreaks;
+    if (!services.RunEditor || !services.RunEditor(dialog))
+        return 0;
+    SetValues(dialog.m_nAction, dialog.m_nFromLine, dialog.m_nToLine, dialog.m_nBreaks);
     return 1;
 }
 

@@ -4,6 +4,7 @@
 #include "automation/AutomationServices.h"
 #include "automation/CPlaylist.h"
 #include "automation/CommandTypes.h"
+#include "video/CVideoCommandDlgs.h"
 #include "stationio/CMyAsyncSocket.h"
 
 #include <fmt/printf.h>
@@ -195,7 +196,15 @@ void CCommandLoadTextDisplay::SetValues(int nAction, int nBox, int nPlays)
 
 int CCommandLoadTextDisplay::Edit(int*)
 {
-    // The editor window is not here yet: a new line keeps the last values and is accepted.
+    const AUTOMATION_SERVICES& services = Services();
+    CCommandLoadTextDisplayDlg dialog;
+    dialog.m_nAction = m_nAction;
+    dialog.m_nBoxEntry = std::clamp(m_nBox, 0, kPanes);
+    dialog.m_nPlaysEntry = std::clamp(m_nPlays - 1, 0, kPanes - 1);
+    if (!services.RunEditor || !services.RunEditor(dialog))
+        return 0;
+    // "All" stands for box 1.
+    SetValues(dialog.m_nAction, dialog.m_nBoxEntry, dialog.m_nPlaysEntry + 1);
     return 1;
 }
 

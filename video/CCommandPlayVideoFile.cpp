@@ -527,10 +527,10 @@ int64_t CCommandPlayVideoFile::CalculateEndTime(int nLine)
         return m_n64CachedEndTime;
     if (m_nLength <= 1)
         GetLengthMs(nLine);
-    if (m_bHasTimes)
+    if (m_n64CachedEndTime != 0)
         return m_n64CachedEndTime;
     int64_t end = 0;
-    if (m_pPlaylist->m_bRunning && m_pPlaylist->m_nCurrentCommand == nLine && !m_bDone)
+    if (m_pPlaylist->m_bRunning && m_pPlaylist->m_nCurrentCommand == nLine)
         end = static_cast<int64_t>(m_PlayStart.GetHour()) * 3600000 + m_PlayStart.GetMinute() * 60000 +
               m_PlayStart.GetSecond() * 1000 + m_nLength;
     else
@@ -546,7 +546,6 @@ int64_t CCommandPlayVideoFile::CalculateEndTime(int nLine)
             end += m_video.Settings().nAddToEndTimeOfPlayVideoMs;
     }
     m_n64CachedEndTime = end;
-    m_bHasTimes = 1;
     return end;
 }
 

@@ -2,10 +2,15 @@
 #include "support/QApplicationEnvironment.h"
 
 #include "video/CCommandPlayVideoFile.h"
+#include "video/CCommandGetMedia.h"
+#include "video/CCommandLoadTextDisplay.h"
 #include "video/CSorrendoSetupDlg.h"
+#include "video/CVideoCommandDlgs.h"
+#include "video/ui/VideoEditorWindows.h"
 #include "video/VideoServices.h"
 #include "video/ui/CSorrendoSetupDlgWindow.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -103,6 +108,56 @@ TEST_F(DeckVideoTest, TheCommandMenuPutsAVideoLineOnTheSelectedLineUnlessLocked)
     Deck().PutCommandOnSelectedLine(61);
     EXPECT_EQ(Deck().Playlist().GetLine(5)->GetType(), kTypeSkip);
     EXPECT_EQ(messages, std::vector<std::string>{"Command Lock: These commands have been locked and can not be changed."});
+}
+
+TEST_F(DeckVideoTest, TheEditorsEnableOnlyTheActionsFieldsAndTheirValuesAreHeldToRange)
+{
+    // The window as the person sees it: Copy N Lines opens the line numbers only.
+    CCommandGetMediaDlg getMedia;
+    getMedia.m_nAction = CCommandGetMedia::kBufferNextPlay;
+    const std::unique_ptr<QDialog> pWindow = MakeVideoEditorWindow(getMedia, {}, nullptr);
+    ASSERT_NE(pWindow, nullptr);
+    auto* pCommand = pWindow->findChild<QComboBox*>();
+    const QList<QLineEdit*> edits = pWindow->findChildren<QLineEdit*>();
+    ASSERT_EQ(edits.size(), 3);
+    EXPECT_FALSE(edits[0]->isEnabled());
+    pCommand->setCurrentIndex(CCommandGetMedia::kCopyLines);
+    EXPECT_TRUE(edits[0]->isEnabled());
+    EXPECT_TRUE(edits[1]->isEnabled());
+    EXPECT_FALSE(edits[2]->isEnabled());
+
+    // OK in the editors: from 0 becomes 1, 3000 becomes 2400; "All" is box 1.
+    Deck();
+    services.RunEditor = [](CCommandDlg& dialog) {
+        if (auto* pGet = dynamic_cast<CCommandGetMediaDlg*>(&dialog))
+        {
+            pGet->m_nAction = CCommandGetMedia::kCopyLines;
+            pGet->m_nFromLine = 0;
+            pGet->m_nToLine = 3000;
+        }
+        if (auto* pLoad = dynamic_cast<CCommandLoadTextDisplayDlg*>(&dialog))
+        {
+            pLoad->m_nAction = CCommandLoadTextDisplay::kLoadNextPlayInBox;
+            pLoad->m_nBoxEntry = 0;
+            pLoad->m_nPlaysEntry = 5;
+        }
+        return true;
+    };
+    auto& get = static_cast<CCommandGetMedia&>(Put(1, 61));
+    ASSERT_EQ(get.Edit(nullptr), 1);
+    EXPECT_EQ(get.m_nFromLine, 1);
+    EXPECT_EQ(get.m_nToLine, 2400);
+    auto& load = static_cast<CCommandLoadTextDisplay&>(Put(2, 67));
+    ASSERT_EQ(load.Edit(nullptr), 1);
+    EXPECT_EQ(load.m_nBox, 1);
+    EXPECT_EQ(load.m_nPlays, 6);
+    std::string text;
+    load.GetParameters(text, 2);
+    EXPECT_EQ(text, "Load Next Play In Text Box 1");
+    CCommandGetMedia::s_nDefaultAction = CCommandGetMedia::s_nDefaultFromLine = CCommandGetMedia::s_nDefaultToLine =
+        CCommandGetMedia::s_nDefaultBreaks = 0;
+    CCommandLoadTextDisplay::s_nDefaultAction = CCommandLoadTextDisplay::s_nDefaultBox =
+        CCommandLoadTextDisplay::s_nDefaultPlays = 0;
 }
 
 } // namespace

@@ -153,6 +153,26 @@ TEST_F(PlayVideoTest, ARetryRequestStopsTheServerAndSendsTheRequestAgainAfterIts
     EXPECT_EQ(playlist.m_nCurrentCommand, 0) << "the line keeps waiting";
 }
 
+TEST_F(PlayVideoTest, BackToBackVideosRunWithoutAGapAndTheNextIsBufferedAhead)
+{
+    AddVideo("/video/clip.avi");
+    AddVideo("/video/two.avi");
+    AddVideo("/video/three.avi");
+    CCommandPlayVideoFile& first = PutVideo(0, "/video/clip.avi");
+    CCommandPlayVideoFile& second = PutVideo(1, "/video/two.avi");
+    CCommandPlayVideoFile& third = PutVideo(2, "/video/three.avi");
+    first.m_nSegment = second.m_nSegment = third.m_nSegment = 0;
+    EXPECT_EQ(second.GetEndTime(1), 60200 + 60000) << "no gap before a buffered whole file";
+    EXPECT_EQ(third.GetEndTime(2), 120200 + 60000 + 200) << "the gap before a line that is no video";
+
+    playlist.Start();
+    playlist.Step();
+    const std::string buffer = fmt::format("C 1 2 {} Queue Level=Buffer;Filename=/video/two.avi;Expires=0;"
+                                           "NotBefore=00:00:00;PlayFromTimeInFrames=0;PauseAtStart;\n",
+                                           second.m_n64CommandId);
+    EXPECT_EQ(primary.Received(PlayLine(first).size() + buffer.size()), PlayLine(first) + buffer);
+}
+
 TEST_F(PlayVideoTest, AFileNameThatWouldForgeAKeyIsNotSent)
 {
     const std::string path = "/video/a;PlayFromTimeInFrames=900;x.avi";
