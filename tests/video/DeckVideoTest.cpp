@@ -95,6 +95,21 @@ TEST_F(DeckVideoTest, SetupOkWritesAllFourKeysAndCancelWritesNone)
     EXPECT_EQ(CSorrendoSetupDlg::PortFromText("60x"), 0);
 }
 
+TEST_F(DeckVideoTest, APauseLineHoldsTheDeckUntilF3)
+{
+    Put(0, 72);
+    Deck().OnStart();
+    Tick();
+    EXPECT_TRUE(Deck().m_bPaused);
+    Tick();
+    EXPECT_EQ(Deck().Playlist().m_nCurrentCommand, 0) << "no step while paused";
+    Deck().OnStart();
+    EXPECT_FALSE(Deck().m_bPaused);
+    Tick();
+    EXPECT_GT(Deck().Playlist().m_nCurrentCommand, 0);
+    EXPECT_TRUE(Deck().IsRunning());
+}
+
 TEST_F(DeckVideoTest, TheCommandMenuPutsAVideoLineOnTheSelectedLineUnlessLocked)
 {
     Deck();
