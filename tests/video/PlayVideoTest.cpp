@@ -173,6 +173,37 @@ TEST_F(PlayVideoTest, BackToBackVideosRunWithoutAGapAndTheNextIsBufferedAhead)
     EXPECT_EQ(primary.Received(PlayLine(first).size() + buffer.size()), PlayLine(first) + buffer);
 }
 
+TEST_F(PlayVideoTest, AZeroTimeLeftCountsNearTheEndOrAsTheFourthInARow)
+{
+    CCommandPlayVideoFile& line = PutVideo(0, "/video/clip.avi");
+    const auto timeLeft = [&line](const std::string& text) {
+        line.OnServerReply("Time Left: " + text, "R3 1 1 1 Time Left: " + text, 1, 0, 1, 0);
+        return line.m_n64TimeLeft;
+    };
+    EXPECT_EQ(timeLeft("00:00:00.000"), CCommandPlayVideoFile::kNoTimeLeft);
+    EXPECT_EQ(timeLeft("00:00:09.000"), 9000);
+    EXPECT_EQ(timeLeft("00:00:00.000"), 9000);
+    EXPECT_EQ(timeLeft("00:00:00.000"), 9000);
+    EXPECT_EQ(timeLeft("00:00:00.000"), 9000);
+    EXPECT_EQ(timeLeft("00:00:00.000"), 0) << "the fourth zero in a row";
+    EXPECT_EQ(timeLeft("00:00:02.500"), 2500);
+    EXPECT_EQ(timeLeft("00:00:00.000"), 0) << "near the end";
+}
+
+TEST_F(PlayVideoTest, AnErrorReplyEndsTheLineAndMailsTheAlert)
+{
+    AddVideo("/video/clip.avi");
+    settings.bSendAutomationErrorsEmail = true;
+    CCommandPlayVideoFile& line = PutVideo(0, "/video/clip.avi");
+    playlist.Start();
+    playlist.Step();
+    primary.Reply("R0 1 1 " + std::to_string(line.m_n64CommandId) + " File not found");
+    DeliverReplies(primary, 1);
+    EXPECT_EQ(playlist.Step(), 1);
+    EXPECT_TRUE(Logged("Play of /video/clip.avi got an error. Aborting. Error = R0 File not found"));
+    EXPECT_EQ(alerts, std::vector<std::string>{"Automation Error - Deck 1 - Play video command got: R0 File not found"});
+}
+
 TEST_F(PlayVideoTest, AFileNameThatWouldForgeAKeyIsNotSent)
 {
     const std::string path = "/video/a;PlayFromTimeInFrames=900;x.avi";
