@@ -1,6 +1,7 @@
 // The automation deck's document, frame and view as the deck template creates them, and the
 // application's side of a deck: its clocks, questions, dialogs and the other decks.
 #include "app/AutomationDeckWindows.h"
+#include "app/VideoHooks.h"
 
 #include "app/AutoFillDialogs.h"
 #include "app/AutomationHooks.h"
@@ -227,6 +228,7 @@ bool CMallowbyDeckView::OnHostCommand(int nId, bool bRun)
         if (CMD_UI_STATE state; bProgram && app.OnUpdateCommand(nId, state))
             return state.bEnabled;
         return nId == ID_FILE_CLOSE || nId == ID_GET_MOS_PLAYLIST || nId == ID_HELP_TOPICS || nId == ID_APP_ABOUT ||
+               nId == ID_SORRENDO_SETUP ||
                nId == ID_AUTOFILL_SETUP || nId == ID_CHECK_FILL_ROTATIONS || nDeckShown >= 0 || bProgram ||
                bApplication;
     }
@@ -240,6 +242,11 @@ bool CMallowbyDeckView::OnHostCommand(int nId, bool bRun)
     if (nId == ID_HELP_TOPICS)
     {
         app.ShowHelpTopic("Mallowby");
+        return true;
+    }
+    if (nId == ID_SORRENDO_SETUP)
+    {
+        RunSorrendoSetup(app, *m_pDeck, this);
         return true;
     }
     if (nId == ID_GET_MOS_PLAYLIST)

@@ -11,6 +11,8 @@
 #include "automation/CPlaylist.h"
 #include "automation/CCommandDlg.h"
 #include "automation/CreatePlaylistCommand.h"
+#include "app/VideoHooks.h"
+#include "video/ui/VideoEditorWindows.h"
 #include "automation/ui/CommandEditorWindows.h"
 #include "ui/CPromptInputDlg.h"
 
@@ -76,7 +78,9 @@ bool RunEditor(CQVApp& app, CCommandDlg& dialog)
     dialog.MessageBox = app.m_uiHooks.MessageBoxCaptioned;
     CUiHooks hooks = app.m_uiHooks;
     hooks.ShowHelpTopic = [&app](const std::string& topic) { app.ShowHelpTopic(topic); };
-    const std::unique_ptr<QDialog> pWindow = MakeCommandEditorWindow(dialog, hooks, app.m_pMainWnd);
+    std::unique_ptr<QDialog> pWindow = MakeCommandEditorWindow(dialog, hooks, app.m_pMainWnd);
+    if (!pWindow)
+        pWindow = MakeVideoEditorWindow(dialog, hooks, app.m_pMainWnd);
     return pWindow && app.m_shellHooks.RunModal(*pWindow) == QDialog::Accepted;
 }
 
@@ -293,6 +297,7 @@ void ConnectAutomation(CQVApp& app)
     CAutomationHooks& hooks = *app.m_pAutomationHooks;
     SetPlaylistCommandServices(&hooks.m_services);
     app.m_pAutomation = &hooks;
+    ConnectVideo(app);
     app.m_macroCommandFactory = [](int nType, const std::vector<uint8_t>& body, int, void* pPlaylist) {
         return std::make_unique<CMacroPlaylistCommand>(
             CreateStoredCommand(nType, body, static_cast<CPlaylist*>(pPlaylist)));

@@ -149,6 +149,20 @@ public:
     PLAYOUT_SERVERS GetPlayoutServers() const override;
     void ClearQueueMark() override { m_bQueueMark = false; }
     DECK_AUTOFILL_SETTINGS GetAutoFillSettings() const override;
+    DECK_VIDEO_SETTINGS GetVideoSettings() const override;
+    bool IsPaused() const override { return m_bPaused; }
+    void SetPaused(bool bPaused) override { m_bPaused = bPaused; }
+
+    // A playout server's reply for this deck: the video line it names (wireLine is 1-based),
+    // or the line with that id when lines moved since; dropped when none matches.
+    void OnServerReply(const std::string& lineText, const std::string& replyText, int nDeck, int nWireLine,
+                       int64_t n64Id);
+    // The servers the setup dialog confirmed: kept and written to the deck's section, all four
+    // keys even when unchanged.
+    void StorePlayoutServers(const PLAYOUT_SERVERS& servers);
+    // Puts a new line of the type on the selected line when its editor confirms it (the same
+    // type only runs the line's editor); a locked line or type is refused with a message.
+    void PutCommandOnSelectedLine(int nType);
 
     // Run-loop state.
     int m_nTimeBudget = 5;
