@@ -13,6 +13,7 @@
 #include <filesystem>
 
 using ::testing::ElementsAre;
+using ::testing::HasSubstr;
 
 TEST(ExpiredCutPurge, OnlyRealDatesStrictlyBeforeTheMomentAreExpired)
 {
@@ -115,6 +116,20 @@ TEST_F(SearchAndDestroyTest, StoppedRunLeavesTheFoldersNotWorked)
     engine.Start("spot.wav");
     EXPECT_TRUE(engine.Step());
     EXPECT_THAT(engine.PathsText(), ::testing::EndsWith("\t\t-  " + folder.Path("two") + "/\r\n"));
+}
+
+// A file the system will not let go stays, and its line says so instead of "Deleted". (The
+// refusal is the engine's remover: as root, no folder here would refuse a delete.)
+TEST_F(SearchAndDestroyTest, AFileThatCannotBeDeletedIsLoggedAsSuch)
+{
+    const std::string kept = folder.File("one/spot.wav");
+    const std::string gone = folder.File("two/spot.wav");
+    engine.RemoveFile = [&kept](const std::string& path) { return path != kept && std::remove(path.c_str()) == 0; };
+    RunAll("spot.wav");
+    EXPECT_TRUE(std::filesystem::exists(kept));
+    EXPECT_FALSE(std::filesystem::exists(gone));
+    EXPECT_THAT(engine.PathsText(), HasSubstr("Could not delete \t-  " + kept + "\r\n"));
+    EXPECT_THAT(engine.PathsText(), HasSubstr("Deleted    \t-  " + gone + "\r\n"));
 }
 
 TEST(SearchAndDestroyNames, CompanionsExtensionsAndRefusedNames)

@@ -212,6 +212,28 @@ TEST_F(WaveLogMaintenanceTest, MassUpdateWritesEnabledFieldsAndReportsEachWritte
     EXPECT_EQ(captioned[0].first, "NothingTo Change");
 }
 
+// A cut whose metadata cannot be written (its ".mtx" name is taken by a folder) is reported and
+// not announced as updated.
+TEST_F(WaveLogMaintenanceTest, MassUpdateSendsNothingForACutItCouldNotWrite)
+{
+    folder.File("cuts/d1.mp3", "not much of an mp3");
+    folder.Path("cuts/d1.mtx/");
+    CWaveLogView& view = Open();
+    SelectNames(view, {"a1.wav", "d1.mp3"});
+    view.m_hooks.RunMassUpdateEditor = [](const std::function<void(const CWavelogEditor&)>& apply) {
+        WAVELOG_EDITOR_SHARED shared;
+        CWavelogEditor editor("", WAVELOG_EDITOR_SETTINGS(), WAVELOG_EDITOR_HOOKS(), shared);
+        editor.m_bUse[kRowTag1] = true;
+        editor.m_strTag1 = "changed";
+        apply(editor);
+        return true;
+    };
+    view.OnCommand(CWaveLogView::ID_MASS_UPDATE);
+    EXPECT_THAT(statuses, ElementsAre("UPDATED a1.wav"));
+    ASSERT_EQ(captioned.size(), 1u);
+    EXPECT_EQ(captioned[0].first, "Error");
+}
+
 TEST_F(WaveLogMaintenanceTest, ExtractInfoRenamesToTheCodeButNeverOverAnotherCut)
 {
     folder.Wave("cuts/CODE^Smith^Song.wav", "Music", "old");
