@@ -111,6 +111,7 @@ void RegisterMediaLogMaintenance(WAVE_LOG_VIEW_HOOKS& hooks)
 {
     hooks.ChooseRotationCheck = [](CTime& date, int& nDays, int& nScope) {
         CCheckRotationsDlg dialog(CTime::GetCurrentTime(), QApplication::activeWindow());
+        dialog.ShowHelpTopic = [](const std::string& topic) { theApp.ShowHelpTopic(topic); };
         if (dialog.DoModal() != QDialog::Accepted || dialog.m_nScope == CCheckRotationsDlg::kScopeUnset)
             return false;
         date = dialog.m_date;

@@ -42,6 +42,21 @@ TEST(MaintenanceDialogs, DeleteDialogClosesWithTheNumberOfEachButton)
         QTimer::singleShot(0, pButton, &QPushButton::click);
         EXPECT_EQ(dialog.DoModal(), nId);
     }
+    // Escape and the close box are Cancel too, not a silent Ignore.
+    CDeleteDlg closed(entry);
+    QTimer::singleShot(0, &closed, &QDialog::close);
+    EXPECT_EQ(closed.DoModal(), CRotationCheck::kCancel);
+}
+
+TEST(MaintenanceDialogs, CheckRotationsHelpOpensItsTopic)
+{
+    CCheckRotationsDlg dialog(CTime(2030, 6, 13, 10, 30, 0));
+    std::vector<std::string> topics;
+    dialog.ShowHelpTopic = [&topics](const std::string& topic) { topics.push_back(topic); };
+    QPushButton* pHelp = ButtonWithId(dialog, CCheckRotationsDlg::IDC_HELP);
+    ASSERT_NE(pHelp, nullptr);
+    pHelp->click();
+    EXPECT_THAT(topics, ::testing::ElementsAre("CheckRotationsDlg"));
 }
 
 TEST(MaintenanceDialogs, CheckRotationsScopeButtonsCloseWithTheDayAndItsWarningDays)
