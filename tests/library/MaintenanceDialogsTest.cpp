@@ -5,6 +5,11 @@
 #include "library/ui/CDeleteDlg.h"
 #include "library/ui/CMoveRotationsDlg.h"
 #include "library/ui/CPathIntoInfoDlg.h"
+#include "library/ui/CWaveLogPurgeOptionDlg.h"
+#include "audio/CAudioFileHeaderCache.h"
+#include "audio/CAudioObject.h"
+#include "platform/CNullAudioDevices.h"
+#include "ui/DialogResult.h"
 #include "ui/ControlId.h"
 
 #include <QComboBox>
@@ -127,4 +132,32 @@ TEST(MaintenanceDialogs, MoveRotationsRefusesTheSameFolderOnBothSides)
         EXPECT_EQ(TestFolder::Read(cut), "audio");
         EXPECT_EQ(TestFolder::Read(list), "[" + cut + "]\r\n");
     }
+}
+
+// Closing the purge's dialog (Escape or its close box) is "Cancel Purge": the preview stops.
+TEST(MaintenanceDialogs, ClosingThePurgeDialogStopsThePreviewAndCancels)
+{
+    LibraryFolder folder;
+    const std::string cut = folder.Wave("old.wav");
+    CNullAudioDevices devices;
+    CAudioFileHeaderCache cache;
+    CWaveLogPurgeOptionDlg dialog;
+    dialog.MakePreviewChannel = [&] {
+        AUDIO_CHANNEL_SERVICES services;
+        services.pDevices = &devices;
+        services.pHeaderCache = &cache;
+        return std::make_unique<CAudioObject>(WM_AUDIO_FILL_IN_BUF, WM_AUDIO_FILL_OUT_BUF,
+                                              CWaveLogPurgeOptionDlg::kPreviewId, services);
+    };
+    dialog.SetFile(folder.Folder(), "old.wav", "01/01/2020 00:00:00");
+    bool bPlayed = false;
+    QTimer::singleShot(0, &dialog, [&] {
+        dialog.m_pPreviewButton->click();
+        bPlayed = dialog.GetPreviewChannel()->IsPlaying();
+        dialog.close();
+    });
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    EXPECT_TRUE(bPlayed);
+    EXPECT_FALSE(dialog.GetPreviewChannel()->IsPlaying());
+    EXPECT_EQ(dialog.m_nAction, CWaveLogPurgeOptionDlg::kIgnore);
 }

@@ -108,6 +108,8 @@ TEST_F(WaveLogMaintenanceTest, PurgeOffersOnlyCutsStoppedBeforeTheMomentAndDelet
     view.m_hooks.PurgeOption = [&](const std::string& folderShown, const std::string& name, const std::string& expiry) {
         EXPECT_EQ(folderShown, cuts);
         offered.push_back(name + " " + expiry);
+        // The row on offer is the list's current one.
+        EXPECT_EQ(view.GetList()->currentIndex().row(), RowOf(view, name)) << name;
         if (name == "old2.wav")
             bFirstStillListed = RowOf(view, "old1.wav") >= 0;
         return 1;
@@ -128,9 +130,13 @@ TEST_F(WaveLogMaintenanceTest, CancelledMoveFolderEndsThePurgeWithoutARefresh)
     view.m_hooks.ChooseExpiryMoment = [](CTime&) { return true; };
     view.m_hooks.PurgeOption = [](const std::string&, const std::string&, const std::string&) { return 3; };
     view.m_hooks.ChooseMoveFolder = [](std::string&) { return false; };
+    int nEnded = 0;
+    view.m_hooks.PurgeEnded = [&nEnded] { ++nEnded; };
     view.OnCommand(CWaveLogView::ID_PURGE_EXPIRED);
     EXPECT_FALSE(view.IsRefreshing());
     EXPECT_TRUE(fs::exists(cuts + "old1.wav"));
+    // Its dialog goes with the purge, however the purge ends.
+    EXPECT_EQ(nEnded, 1);
 }
 
 // A move that cannot be made (its own name and the dated one both taken), or whose ".mtx"
