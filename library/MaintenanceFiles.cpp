@@ -45,6 +45,15 @@ bool MaintenanceFileExists(const std::string& path)
     return ::stat(ResolvePath(path).c_str(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
+bool EndsWithLineBreak(const std::string& path)
+{
+    std::ifstream in(ResolvePath(path), std::ios::binary | std::ios::ate);
+    if (!in || in.tellg() <= 0)
+        return false;
+    in.seekg(-1, std::ios::end);
+    return in.get() == '\n';
+}
+
 bool RenameNoReplace(const std::string& from, const std::string& to)
 {
     const std::string source = ResolvePath(from);

@@ -11,6 +11,8 @@ bool ReadTextLines(const std::string& path, std::vector<std::string>& lines);
 // Writes each line with CR LF; false when the file could not be written whole.
 bool WriteTextLines(const std::string& path, const std::vector<std::string>& lines);
 bool MaintenanceFileExists(const std::string& path);
+// The file's last byte is '\n' (false for an empty or unreadable file).
+bool EndsWithLineBreak(const std::string& path);
 // Renames a file only when nothing is at the new name yet; false on a clash or a failure.
 bool RenameNoReplace(const std::string& from, const std::string& to);
 // Moves a file to a name that must not exist yet, copying across file systems; the source is
