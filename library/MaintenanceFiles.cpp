@@ -84,9 +84,20 @@ bool ReplaceKeepingBackup(const std::string& path, const std::string& temporary,
 {
     const std::string original = ResolvePath(path);
     const std::string saved = ResolvePath(backup);
-    ::unlink(saved.c_str());
-    if (::link(original.c_str(), saved.c_str()) != 0 && !CopyLocalFile(original, saved, false))
+    // The new backup is made beside the old one and only then takes its name, so a backup that
+    // cannot be made leaves the previous one.
+    const std::string fresh = saved + ".qv";
+    ::unlink(fresh.c_str());
+    if (::link(original.c_str(), fresh.c_str()) != 0 && !CopyLocalFile(original, fresh, false))
+    {
+        ::unlink(fresh.c_str());
         return false;
+    }
+    if (::rename(fresh.c_str(), saved.c_str()) != 0)
+    {
+        ::unlink(fresh.c_str());
+        return false;
+    }
     return ::rename(ResolvePath(temporary).c_str(), original.c_str()) == 0;
 }
 

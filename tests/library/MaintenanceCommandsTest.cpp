@@ -62,6 +62,27 @@ TEST(MaintenanceFiles, RenameNeverReplacesAFile)
     EXPECT_TRUE(RenameNoReplace(a, folder.Path("c.wav")));
 }
 
+TEST(MaintenanceFiles, ReplaceKeepsTheBackupAndKeepsTheOldBackupWhenNoNewOneCanBeMade)
+{
+    LibraryFolder folder;
+    const std::string list = folder.File("show.rpl", "old list");
+    const std::string backup = folder.File("show.rpl.bck", "older list");
+    const std::string temporary = folder.File("show.rpl.qv", "new list");
+    ASSERT_TRUE(ReplaceKeepingBackup(list, temporary, backup));
+    EXPECT_EQ(TestFolder::Read(list), "new list");
+    EXPECT_EQ(TestFolder::Read(backup), "old list");
+    EXPECT_FALSE(std::filesystem::exists(temporary));
+
+    // A folder in the way of the new backup's temporary name: no backup can be made, so nothing
+    // is replaced and the backup there stays.
+    folder.Path("show.rpl.bck.qv/");
+    folder.File("show.rpl.qv", "newer list");
+    EXPECT_FALSE(ReplaceKeepingBackup(list, temporary, backup));
+    EXPECT_EQ(TestFolder::Read(list), "new list");
+    EXPECT_EQ(TestFolder::Read(backup), "old list");
+    EXPECT_EQ(TestFolder::Read(temporary), "newer list");
+}
+
 // Two listed folders (one line without its separator, and an empty line between them).
 class SearchAndDestroyTest : public ::testing::Test
 {
