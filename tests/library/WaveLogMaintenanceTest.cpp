@@ -10,6 +10,7 @@
 #include <fmt/printf.h>
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QLineEdit>
 
 #include <gmock/gmock.h>
@@ -335,7 +336,10 @@ TEST_F(WaveLogMaintenanceTest, SearchAndDestroyDialogStopsBetweenFoldersAndRefus
     dialog.m_pFileName->setText("spot");
     dialog.OnDelete();
     dialog.OnDone();
-    ASSERT_TRUE(WaitUntil([&dialog] { return !dialog.IsBusy(); }));
+    // The steps are queued on the event loop: a few rounds of it run them out.
+    for (int nRound = 0; nRound < 10 && dialog.IsBusy(); ++nRound)
+        QCoreApplication::processEvents();
+    ASSERT_FALSE(dialog.IsBusy());
     EXPECT_FALSE(fs::exists(folder.Path("one/spot.wav")));
     EXPECT_TRUE(fs::exists(folder.Path("two/spot.wav")));
     EXPECT_THAT(dialog.PathsText(), ::testing::EndsWith("\t\t-  " + folder.Path("two/") + "\r\n"));
