@@ -45,6 +45,15 @@ bool MaintenanceFileExists(const std::string& path)
     return ::stat(ResolvePath(path).c_str(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
+bool EndsWithLineBreak(const std::string& path)
+{
+    std::ifstream in(ResolvePath(path), std::ios::binary | std::ios::ate);
+    if (!in || in.tellg() <= 0)
+        return false;
+    in.seekg(-1, std::ios::end);
+    return in.get() == '\n';
+}
+
 bool RenameNoReplace(const std::string& from, const std::string& to)
 {
     const std::string source = ResolvePath(from);
@@ -75,9 +84,20 @@ bool ReplaceKeepingBackup(const std::string& path, const std::string& temporary,
 {
     const std::string original = ResolvePath(path);
     const std::string saved = ResolvePath(backup);
-    ::unlink(saved.c_str());
-    if (::link(original.c_str(), saved.c_str()) != 0 && !CopyLocalFile(original, saved, false))
+    // The new backup is made beside the old one and only then takes its name, so a backup that
+    // cannot be made leaves the previous one.
+    const std::string fresh = saved + ".qv";
+    ::unlink(fresh.c_str());
+    if (::link(original.c_str(), fresh.c_str()) != 0 && !CopyLocalFile(original, fresh, false))
+    {
+        ::unlink(fresh.c_str());
         return false;
+    }
+    if (::rename(fresh.c_str(), saved.c_str()) != 0)
+    {
+        ::unlink(fresh.c_str());
+        return false;
+    }
     return ::rename(ResolvePath(temporary).c_str(), original.c_str()) == 0;
 }
 

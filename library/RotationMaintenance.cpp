@@ -195,7 +195,9 @@ bool AddToRotation(const std::string& source, const std::string& rotation, std::
         message = "Can't open RPL file.";
         return false;
     }
-    const std::string text = line + "\r\n";
+    // A list whose last line has no line break gets one first, so the new line stands alone.
+    const bool bOpenLastLine = !lines.empty() && !EndsWithLineBreak(list);
+    const std::string text = (bOpenLastLine ? "\r\n" : "") + line + "\r\n";
     const bool bWritten = std::fwrite(text.data(), 1, text.size(), pFile) == text.size();
     if (std::fclose(pFile) != 0 || !bWritten)
     {

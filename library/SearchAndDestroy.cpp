@@ -38,8 +38,7 @@ bool CSearchAndDestroy::LoadFolders(const std::string& listPath)
     {
         if (line.empty())
             continue;
-        const char last = line.back();
-        const std::string folder = last == '\\' || last == '/' ? line : line + "/";
+        const std::string folder = AppendBackslash(line);
         m_folders.push_back(folder);
         m_blocks.push_back(InitialBlock(folder));
     }
@@ -97,6 +96,11 @@ std::vector<CSearchAndDestroy::COMPANION> CSearchAndDestroy::Companions(const st
     return files;
 }
 
+bool CSearchAndDestroy::RemoveLocalFile(const std::string& path)
+{
+    return std::remove(ResolvePath(path).c_str()) == 0;
+}
+
 void CSearchAndDestroy::Start(const std::string& name)
 {
     m_strName = name;
@@ -118,7 +122,7 @@ bool CSearchAndDestroy::Step()
                 block += fmt::sprintf("          Not found \t-  %s\r\n", file.path);
             continue;
         }
-        const bool bDeleted = std::remove(ResolvePath(file.path).c_str()) == 0;
+        const bool bDeleted = RemoveFile && RemoveFile(file.path);
         if (file.bLogged)
             block += fmt::sprintf(bDeleted ? "Deleted    \t-  %s\r\n" : "Could not delete \t-  %s\r\n", file.path);
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,10 @@ public:
     std::string PathsText() const;
 
     const std::vector<std::string>& Folders() const { return m_folders; }
+
+    // Deletes one file; true when it is gone.
+    static bool RemoveLocalFile(const std::string& path);
+    std::function<bool(const std::string& path)> RemoveFile = RemoveLocalFile;
 
 private:
     std::vector<std::string> m_folders;

@@ -37,7 +37,9 @@ CCheckRotationsDlg::CCheckRotationsDlg(const CTime& now, QWidget* pParent) : QDi
     SetControlId(pSelected, IDC_SELECTED_FILES);
     auto* pCancel = new QPushButton("Cancel", this);
     SetControlId(pCancel, IDCANCEL);
-    for (QPushButton* pButton : {pAll, pSelected, pCancel})
+    auto* pHelp = new QPushButton("&Help", this);
+    SetControlId(pHelp, IDC_HELP);
+    for (QPushButton* pButton : {pAll, pSelected, pCancel, pHelp})
     {
         pButton->setAutoDefault(false);
         pButtons->addWidget(pButton);
@@ -47,6 +49,10 @@ CCheckRotationsDlg::CCheckRotationsDlg(const CTime& now, QWidget* pParent) : QDi
     connect(pAll, &QPushButton::clicked, this, [this] { OnScope(kScopeAll); });
     connect(pSelected, &QPushButton::clicked, this, [this] { OnScope(kScopeSelected); });
     connect(pCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(pHelp, &QPushButton::clicked, this, [this] {
+        if (ShowHelpTopic)
+            ShowHelpTopic("CheckRotationsDlg");
+    });
     ShowDate();
 }
 

@@ -4,6 +4,9 @@
 
 #include <QDialog>
 
+#include <functional>
+#include <string>
+
 class CDateEdit;
 class QSpinBox;
 
@@ -20,6 +23,7 @@ public:
         IDC_PICK_DATE = 3966,
         IDC_ALL_FILES = 1394,
         IDC_SELECTED_FILES = 1395,
+        IDC_HELP = 9,
     };
     enum Scope
     {
@@ -37,6 +41,7 @@ public:
     CTime m_date;
     int m_nDays = 7;
     int m_nScope = kScopeUnset;
+    std::function<void(const std::string& topic)> ShowHelpTopic;
 
     CDateEdit* m_pDateEdit;
     QSpinBox* m_pDays;

@@ -124,6 +124,15 @@ void CWaveLogList::SelectRow(int nRow, bool bFocus)
     scrollTo(index);
 }
 
+void CWaveLogList::MarkRow(int nRow)
+{
+    if (!model() || nRow < 0 || nRow >= model()->rowCount())
+        return;
+    const QModelIndex index = model()->index(nRow, 0);
+    selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+    scrollTo(index);
+}
+
 void CWaveLogList::DeselectAll()
 {
     if (selectionModel())

@@ -54,6 +54,8 @@ public:
     std::vector<int> SelectedRows() const;
     int FirstSelectedRow() const;
     void SelectRow(int nRow, bool bFocus);
+    // The row becomes the current one and comes into view; the selection stays as it is.
+    void MarkRow(int nRow);
     void DeselectAll();
 
 signals:

@@ -47,11 +47,7 @@ CWaveLogPurgeOptionDlg::CWaveLogPurgeOptionDlg(QWidget* pParent) : QDialog(pPare
     pGrid->addWidget(m_pPreviewButton, 1, 1);
     auto* pCancel = new QPushButton("&Cancel Purge", this);
     SetControlId(pCancel, IDCANCEL);
-    connect(pCancel, &QPushButton::clicked, this, [this] {
-        StopPreview();
-        m_nAction = kIgnore;
-        reject();
-    });
+    connect(pCancel, &QPushButton::clicked, this, &CWaveLogPurgeOptionDlg::reject);
     pGrid->addWidget(pCancel, 1, 2);
     pLayout->addLayout(pGrid);
 }
@@ -78,6 +74,13 @@ int CWaveLogPurgeOptionDlg::DoModal()
     m_pExpiry->setText(QString::fromStdString(m_strExpiry));
     ShowPreviewState();
     return exec() == QDialog::Accepted ? IDOK : IDCANCEL;
+}
+
+void CWaveLogPurgeOptionDlg::reject()
+{
+    StopPreview();
+    m_nAction = kIgnore;
+    QDialog::reject();
 }
 
 void CWaveLogPurgeOptionDlg::Choose(int nAction)

@@ -48,6 +48,11 @@ public:
     // The preview channel on the preview device; made when the dialog first opens.
     std::function<std::unique_ptr<CAudioObject>()> MakePreviewChannel;
     QPushButton* m_pPreviewButton;
+    CAudioObject* GetPreviewChannel() const { return m_pPreview.get(); }
+
+protected:
+    // Escape and the close box are "Cancel Purge": the preview stops with it.
+    void reject() override;
 
 private:
     void Choose(int nAction);

@@ -123,6 +123,8 @@ struct WAVE_LOG_VIEW_HOOKS
     std::function<bool(CTime& moment)> ChooseExpiryMoment;
     // "Out of Date Audio Found": the action (0-4), or -1 for Cancel Purge.
     std::function<int(const std::string& folder, const std::string& name, const std::string& expiry)> PurgeOption;
+    // The purge is over, however it ended: its dialog goes.
+    std::function<void()> PurgeEnded;
     // The folder a purged cut moves to; false for Cancel.
     std::function<bool(std::string& folder)> ChooseMoveFolder;
     // "Search And Destroy" with the name preset; the name is read back afterwards.

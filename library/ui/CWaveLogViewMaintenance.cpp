@@ -152,6 +152,16 @@ void CWaveLogView::OnPurgeExpiredCuts()
     CTime reference = CTime::GetCurrentTime();
     if (!m_hooks.ChooseExpiryMoment || !m_hooks.ChooseExpiryMoment(reference))
         return;
+    // However the walk ends, its dialog ends with it.
+    struct PurgeEnd
+    {
+        const std::function<void()>& ended;
+        ~PurgeEnd()
+        {
+            if (ended)
+                ended();
+        }
+    } end{m_hooks.PurgeEnded};
     const std::string folder = m_strCurrentFolder;
     const int nCount = m_pIndex->GetCount();
     for (int nRow = 0; nRow < nCount; ++nRow)
@@ -163,6 +173,7 @@ void CWaveLogView::OnPurgeExpiredCuts()
             continue;
         const std::string name = pRecord->strFileName;
         const std::string path = folder + name;
+        m_pList->MarkRow(nRow);
         const int nAction = m_hooks.PurgeOption ? m_hooks.PurgeOption(folder, name, pRecord->strStopDate) : -1;
         if (nAction < 0)
             break;

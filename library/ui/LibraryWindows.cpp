@@ -111,6 +111,7 @@ void RegisterMediaLogMaintenance(WAVE_LOG_VIEW_HOOKS& hooks)
 {
     hooks.ChooseRotationCheck = [](CTime& date, int& nDays, int& nScope) {
         CCheckRotationsDlg dialog(CTime::GetCurrentTime(), QApplication::activeWindow());
+        dialog.ShowHelpTopic = [](const std::string& topic) { theApp.ShowHelpTopic(topic); };
         if (dialog.DoModal() != QDialog::Accepted || dialog.m_nScope == CCheckRotationsDlg::kScopeUnset)
             return false;
         date = dialog.m_date;
@@ -146,17 +147,19 @@ void RegisterMediaLogMaintenance(WAVE_LOG_VIEW_HOOKS& hooks)
         moment = dialog.m_result;
         return true;
     };
+    // One dialog for the whole walk keeps its preview channel between cuts; it goes (and its
+    // channel with it) when the purge ends.
+    static QPointer<CWaveLogPurgeOptionDlg> s_pPurgeDialog;
     hooks.PurgeOption = [](const std::string& folder, const std::string& name, const std::string& expiry) {
-        // One dialog for the whole walk keeps its preview channel between cuts.
-        static QPointer<CWaveLogPurgeOptionDlg> pDialog;
-        if (!pDialog)
+        if (!s_pPurgeDialog)
         {
-            pDialog = new CWaveLogPurgeOptionDlg(theApp.m_pMainWnd);
-            pDialog->MakePreviewChannel = CWavelogEditorDlg::ProgramDialogs().MakePreviewChannel;
+            s_pPurgeDialog = new CWaveLogPurgeOptionDlg(theApp.m_pMainWnd);
+            s_pPurgeDialog->MakePreviewChannel = CWavelogEditorDlg::ProgramDialogs().MakePreviewChannel;
         }
-        pDialog->SetFile(folder, name, expiry);
-        return pDialog->DoModal() == IDOK ? pDialog->m_nAction : -1;
+        s_pPurgeDialog->SetFile(folder, name, expiry);
+        return s_pPurgeDialog->DoModal() == IDOK ? s_pPurgeDialog->m_nAction : -1;
     };
+    hooks.PurgeEnded = [] { delete s_pPurgeDialog.data(); };
     hooks.ChooseMoveFolder = [](std::string& folder) {
         CSelectFolderDlg dialog(folder, 1, false, QApplication::activeWindow(), false, StationFolderContext());
         if (dialog.DoModal() != IDOK)

@@ -13,6 +13,7 @@
 #include <filesystem>
 
 using ::testing::ElementsAre;
+using ::testing::HasSubstr;
 
 TEST(ExpiredCutPurge, OnlyRealDatesStrictlyBeforeTheMomentAreExpired)
 {
@@ -59,6 +60,27 @@ TEST(MaintenanceFiles, RenameNeverReplacesAFile)
     EXPECT_EQ(TestFolder::Read(a), "a");
     EXPECT_EQ(TestFolder::Read(b), "b");
     EXPECT_TRUE(RenameNoReplace(a, folder.Path("c.wav")));
+}
+
+TEST(MaintenanceFiles, ReplaceKeepsTheBackupAndKeepsTheOldBackupWhenNoNewOneCanBeMade)
+{
+    LibraryFolder folder;
+    const std::string list = folder.File("show.rpl", "old list");
+    const std::string backup = folder.File("show.rpl.bck", "older list");
+    const std::string temporary = folder.File("show.rpl.qv", "new list");
+    ASSERT_TRUE(ReplaceKeepingBackup(list, temporary, backup));
+    EXPECT_EQ(TestFolder::Read(list), "new list");
+    EXPECT_EQ(TestFolder::Read(backup), "old list");
+    EXPECT_FALSE(std::filesystem::exists(temporary));
+
+    // A folder in the way of the new backup's temporary name: no backup can be made, so nothing
+    // is replaced and the backup there stays.
+    folder.Path("show.rpl.bck.qv/");
+    folder.File("show.rpl.qv", "newer list");
+    EXPECT_FALSE(ReplaceKeepingBackup(list, temporary, backup));
+    EXPECT_EQ(TestFolder::Read(list), "new list");
+    EXPECT_EQ(TestFolder::Read(backup), "old list");
+    EXPECT_EQ(TestFolder::Read(temporary), "newer list");
 }
 
 // Two listed folders (one line without its separator, and an empty line between them).
@@ -115,6 +137,20 @@ TEST_F(SearchAndDestroyTest, StoppedRunLeavesTheFoldersNotWorked)
     engine.Start("spot.wav");
     EXPECT_TRUE(engine.Step());
     EXPECT_THAT(engine.PathsText(), ::testing::EndsWith("\t\t-  " + folder.Path("two") + "/\r\n"));
+}
+
+// A file the system will not let go stays, and its line says so instead of "Deleted". (The
+// refusal is the engine's remover: as root, no folder here would refuse a delete.)
+TEST_F(SearchAndDestroyTest, AFileThatCannotBeDeletedIsLoggedAsSuch)
+{
+    const std::string kept = folder.File("one/spot.wav");
+    const std::string gone = folder.File("two/spot.wav");
+    engine.RemoveFile = [&kept](const std::string& path) { return path != kept && std::remove(path.c_str()) == 0; };
+    RunAll("spot.wav");
+    EXPECT_TRUE(std::filesystem::exists(kept));
+    EXPECT_FALSE(std::filesystem::exists(gone));
+    EXPECT_THAT(engine.PathsText(), HasSubstr("Could not delete \t-  " + kept + "\r\n"));
+    EXPECT_THAT(engine.PathsText(), HasSubstr("Deleted    \t-  " + gone + "\r\n"));
 }
 
 TEST(SearchAndDestroyNames, CompanionsExtensionsAndRefusedNames)

@@ -5,6 +5,11 @@
 #include "library/ui/CDeleteDlg.h"
 #include "library/ui/CMoveRotationsDlg.h"
 #include "library/ui/CPathIntoInfoDlg.h"
+#include "library/ui/CWaveLogPurgeOptionDlg.h"
+#include "audio/CAudioFileHeaderCache.h"
+#include "audio/CAudioObject.h"
+#include "platform/CNullAudioDevices.h"
+#include "ui/DialogResult.h"
 #include "ui/ControlId.h"
 
 #include <QComboBox>
@@ -42,6 +47,21 @@ TEST(MaintenanceDialogs, DeleteDialogClosesWithTheNumberOfEachButton)
         QTimer::singleShot(0, pButton, &QPushButton::click);
         EXPECT_EQ(dialog.DoModal(), nId);
     }
+    // Escape and the close box are Cancel too, not a silent Ignore.
+    CDeleteDlg closed(entry);
+    QTimer::singleShot(0, &closed, &QDialog::close);
+    EXPECT_EQ(closed.DoModal(), CRotationCheck::kCancel);
+}
+
+TEST(MaintenanceDialogs, CheckRotationsHelpOpensItsTopic)
+{
+    CCheckRotationsDlg dialog(CTime(2030, 6, 13, 10, 30, 0));
+    std::vector<std::string> topics;
+    dialog.ShowHelpTopic = [&topics](const std::string& topic) { topics.push_back(topic); };
+    QPushButton* pHelp = ButtonWithId(dialog, CCheckRotationsDlg::IDC_HELP);
+    ASSERT_NE(pHelp, nullptr);
+    pHelp->click();
+    EXPECT_THAT(topics, ::testing::ElementsAre("CheckRotationsDlg"));
 }
 
 TEST(MaintenanceDialogs, CheckRotationsScopeButtonsCloseWithTheDayAndItsWarningDays)
@@ -112,4 +132,32 @@ TEST(MaintenanceDialogs, MoveRotationsRefusesTheSameFolderOnBothSides)
         EXPECT_EQ(TestFolder::Read(cut), "audio");
         EXPECT_EQ(TestFolder::Read(list), "[" + cut + "]\r\n");
     }
+}
+
+// Closing the purge's dialog (Escape or its close box) is "Cancel Purge": the preview stops.
+TEST(MaintenanceDialogs, ClosingThePurgeDialogStopsThePreviewAndCancels)
+{
+    LibraryFolder folder;
+    const std::string cut = folder.Wave("old.wav");
+    CNullAudioDevices devices;
+    CAudioFileHeaderCache cache;
+    CWaveLogPurgeOptionDlg dialog;
+    dialog.MakePreviewChannel = [&] {
+        AUDIO_CHANNEL_SERVICES services;
+        services.pDevices = &devices;
+        services.pHeaderCache = &cache;
+        return std::make_unique<CAudioObject>(WM_AUDIO_FILL_IN_BUF, WM_AUDIO_FILL_OUT_BUF,
+                                              CWaveLogPurgeOptionDlg::kPreviewId, services);
+    };
+    dialog.SetFile(folder.Folder(), "old.wav", "01/01/2020 00:00:00");
+    bool bPlayed = false;
+    QTimer::singleShot(0, &dialog, [&] {
+        dialog.m_pPreviewButton->click();
+        bPlayed = dialog.GetPreviewChannel()->IsPlaying();
+        dialog.close();
+    });
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    EXPECT_TRUE(bPlayed);
+    EXPECT_FALSE(dialog.GetPreviewChannel()->IsPlaying());
+    EXPECT_EQ(dialog.m_nAction, CWaveLogPurgeOptionDlg::kIgnore);
 }

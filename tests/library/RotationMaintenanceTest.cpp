@@ -63,6 +63,16 @@ TEST_F(AddToRotationTest, SourceTakesTheNextFreeNumberAndItsLine)
               "[intro-R02.wav]\r\n[" + folder.Path("intro") + "-R03.wav]\r\n");
 }
 
+TEST_F(AddToRotationTest, ALastLineWithoutItsBreakKeepsItsOwnLine)
+{
+    const std::string source = folder.Wave("promo.wav");
+    folder.Wave("intro-R02.wav");
+    folder.File("intro.rpl", "[intro-R02.wav]");
+    ASSERT_TRUE(RotationMaintenance::AddToRotation(source, folder.Path("intro.rpl"), message)) << message;
+    EXPECT_EQ(TestFolder::Read(folder.Path("intro.rpl")),
+              "[intro-R02.wav]\r\n[" + folder.Path("intro") + "-R03.wav]\r\n");
+}
+
 TEST_F(AddToRotationTest, LineAlreadyThereLeavesTheListUnchanged)
 {
     const std::string source = folder.Wave("promo.wav");

@@ -10,6 +10,7 @@
 #include <fmt/printf.h>
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QLineEdit>
 
 #include <gmock/gmock.h>
@@ -108,6 +109,8 @@ TEST_F(WaveLogMaintenanceTest, PurgeOffersOnlyCutsStoppedBeforeTheMomentAndDelet
     view.m_hooks.PurgeOption = [&](const std::string& folderShown, const std::string& name, const std::string& expiry) {
         EXPECT_EQ(folderShown, cuts);
         offered.push_back(name + " " + expiry);
+        // The row on offer is the list's current one.
+        EXPECT_EQ(view.GetList()->currentIndex().row(), RowOf(view, name)) << name;
         if (name == "old2.wav")
             bFirstStillListed = RowOf(view, "old1.wav") >= 0;
         return 1;
@@ -128,9 +131,13 @@ TEST_F(WaveLogMaintenanceTest, CancelledMoveFolderEndsThePurgeWithoutARefresh)
     view.m_hooks.ChooseExpiryMoment = [](CTime&) { return true; };
     view.m_hooks.PurgeOption = [](const std::string&, const std::string&, const std::string&) { return 3; };
     view.m_hooks.ChooseMoveFolder = [](std::string&) { return false; };
+    int nEnded = 0;
+    view.m_hooks.PurgeEnded = [&nEnded] { ++nEnded; };
     view.OnCommand(CWaveLogView::ID_PURGE_EXPIRED);
     EXPECT_FALSE(view.IsRefreshing());
     EXPECT_TRUE(fs::exists(cuts + "old1.wav"));
+    // Its dialog goes with the purge, however the purge ends.
+    EXPECT_EQ(nEnded, 1);
 }
 
 // A move that cannot be made (its own name and the dated one both taken), or whose ".mtx"
@@ -210,6 +217,28 @@ TEST_F(WaveLogMaintenanceTest, MassUpdateWritesEnabledFieldsAndReportsEachWritte
     view.OnCommand(CWaveLogView::ID_MASS_UPDATE);
     ASSERT_EQ(captioned.size(), 1u);
     EXPECT_EQ(captioned[0].first, "NothingTo Change");
+}
+
+// A cut whose metadata cannot be written (its ".mtx" name is taken by a folder) is reported and
+// not announced as updated.
+TEST_F(WaveLogMaintenanceTest, MassUpdateSendsNothingForACutItCouldNotWrite)
+{
+    folder.File("cuts/d1.mp3", "not much of an mp3");
+    folder.Path("cuts/d1.mtx/");
+    CWaveLogView& view = Open();
+    SelectNames(view, {"a1.wav", "d1.mp3"});
+    view.m_hooks.RunMassUpdateEditor = [](const std::function<void(const CWavelogEditor&)>& apply) {
+        WAVELOG_EDITOR_SHARED shared;
+        CWavelogEditor editor("", WAVELOG_EDITOR_SETTINGS(), WAVELOG_EDITOR_HOOKS(), shared);
+        editor.m_bUse[kRowTag1] = true;
+        editor.m_strTag1 = "changed";
+        apply(editor);
+        return true;
+    };
+    view.OnCommand(CWaveLogView::ID_MASS_UPDATE);
+    EXPECT_THAT(statuses, ElementsAre("UPDATED a1.wav"));
+    ASSERT_EQ(captioned.size(), 1u);
+    EXPECT_EQ(captioned[0].first, "Error");
 }
 
 TEST_F(WaveLogMaintenanceTest, ExtractInfoRenamesToTheCodeButNeverOverAnotherCut)
@@ -307,7 +336,10 @@ TEST_F(WaveLogMaintenanceTest, SearchAndDestroyDialogStopsBetweenFoldersAndRefus
     dialog.m_pFileName->setText("spot");
     dialog.OnDelete();
     dialog.OnDone();
-    ASSERT_TRUE(WaitUntil([&dialog] { return !dialog.IsBusy(); }));
+    // The steps are queued on the event loop: a few rounds of it run them out.
+    for (int nRound = 0; nRound < 10 && dialog.IsBusy(); ++nRound)
+        QCoreApplication::processEvents();
+    ASSERT_FALSE(dialog.IsBusy());
     EXPECT_FALSE(fs::exists(folder.Path("one/spot.wav")));
     EXPECT_TRUE(fs::exists(folder.Path("two/spot.wav")));
     EXPECT_THAT(dialog.PathsText(), ::testing::EndsWith("\t\t-  " + folder.Path("two/") + "\r\n"));
