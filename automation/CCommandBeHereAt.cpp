@@ -54,9 +54,11 @@ int CCommandBeHereAt::Process(int nLine)
         m_bDone = 0;
         m_LastCheckTime = services.GetNow();
         m_TargetTime = OnDateOf(m_LastCheckTime, m_wHour, m_wMinute, m_wSecond);
-        if (IsEndOfDay(m_wHour, m_wMinute, m_wSecond))
+        // The mark follows the line's time: once edited or shifted away from 23:59:59 the line
+        // waits for its new time even in the small hours.
+        m_bEndOfDay = IsEndOfDay(m_wHour, m_wMinute, m_wSecond) ? 1 : 0;
+        if (m_bEndOfDay)
         {
-            m_bEndOfDay = 1;
             m_LastCheckTime = services.GetNow();
             if (m_LastCheckTime.GetHour() < kEndOfDayGraceHours)
             {

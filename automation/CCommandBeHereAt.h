@@ -62,7 +62,8 @@ public:
     // The moment the line waits for, set on each first entry, and the time of its last step.
     CTime m_TargetTime;
     CTime m_LastCheckTime;
-    // Set on a first entry at 23:59:59: from then on the hours 0 and 1 count as after it.
+    // Set on a first entry at 23:59:59, cleared on one at any other time: while set, the hours 0
+    // and 1 count as after it.
     uint8_t m_bEndOfDay = 0;
 
     static DEFAULTS s_defaults;

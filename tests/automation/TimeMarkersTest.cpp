@@ -203,6 +203,23 @@ TEST_F(TimeMarkersTest, EndOfDayWaitEndsAtItsTimeOrInTheSmallHours)
     EXPECT_EQ(Playlist().Step(), 1);
 }
 
+TEST_F(TimeMarkersTest, AnEndOfDayLineMovedToAnotherTimeWaitsForItInTheSmallHours)
+{
+    clock.now = CTime(2025, 3, 10, 3, 0, 0);
+    CCommandBeHereAt& line = PutBeHereAt(0, 23, 59, 59);
+    Playlist().Start();
+    EXPECT_EQ(Playlist().Step(), 0);
+    Playlist().Stop();
+
+    line.ShiftHours(-17);
+    ASSERT_EQ(line.m_wHour, 6);
+    clock.now = CTime(2025, 3, 11, 1, 0, 0);
+    Playlist().m_nCurrentCommand = 0;
+    Playlist().Start();
+    EXPECT_EQ(Playlist().Step(), 0) << "06:59:59 has not come at 01:00";
+    EXPECT_EQ(Status(0), "Time Remaining: 05:59:59");
+}
+
 TEST_F(TimeMarkersTest, APassingBeHereAtLogsItsStart)
 {
     AttachView();
