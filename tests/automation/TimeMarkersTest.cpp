@@ -347,13 +347,34 @@ TEST_F(TimeMarkersTest, RecordsKeepEveryFieldAndTheUnknownItems)
     old[8] = old[9] = 1;
     EXPECT_EQ(WriteOld(beHereAt), old);
 
-    RecordBuffer tagged = WriteTagged(beHereAt);
-    const RecordBuffer unknown = {9, 0, 2, 0, 1, 0};
-    tagged.insert(tagged.end(), unknown.begin(), unknown.end());
-    tagged[2] = static_cast<uint8_t>(tagged.size() - 4);
+    // Tagged: type, length, then tag, length and value for each field; options are words.
+    beHereAt.m_bCompleteStarted = 0;
+    beHereAt.m_bAllowOverlapping = 1;
+    const RecordBuffer beHereAtTagged = {
+        0x22, 0, 0x2A, 0, // type 34, 42 bytes follow
+        0, 0, 2, 0, 14, 0, 1, 0, 2, 0, 30, 0, 2, 0, 2, 0, 5, 0, 3, 0, 2, 0, 0x34, 0x12,
+        4, 0, 2, 0, 1, 0, 5, 0, 2, 0, 0, 0, 6, 0, 2, 0, 1, 0,
+    };
+    EXPECT_EQ(WriteTagged(beHereAt), beHereAtTagged);
+    // An item the program does not know is kept after the known ones.
+    RecordBuffer tagged = {
+        0x22, 0, 0x30, 0, // type 34, 48 bytes follow
+        9, 0, 2, 0, 1, 0, // unknown
+        6, 0, 2, 0, 1, 0, 4, 0, 2, 0, 1, 0, 3, 0, 2, 0, 0x34, 0x12,
+        2, 0, 2, 0, 5, 0, 1, 0, 2, 0, 30, 0, 0, 0, 2, 0, 14, 0,
+    };
     const auto pBeHereAt = ReadTagged(tagged);
-    EXPECT_EQ(static_cast<CCommandBeHereAt&>(*pBeHereAt).m_wReserved, 0x1234);
-    EXPECT_EQ(WriteTagged(*pBeHereAt), tagged);
+    const auto& readBack = static_cast<CCommandBeHereAt&>(*pBeHereAt);
+    EXPECT_EQ(readBack.m_wHour, 14);
+    EXPECT_EQ(readBack.m_wMinute, 30);
+    EXPECT_EQ(readBack.m_wSecond, 5);
+    EXPECT_EQ(readBack.m_wReserved, 0x1234);
+    EXPECT_EQ((std::array<int, 3>{readBack.m_bSkipIncomplete, readBack.m_bCompleteStarted, readBack.m_bAllowOverlapping}),
+              (std::array<int, 3>{1, 0, 1}));
+    RecordBuffer expected = beHereAtTagged;
+    expected[2] = 0x30;
+    expected.insert(expected.end(), {9, 0, 2, 0, 1, 0});
+    EXPECT_EQ(WriteTagged(*pBeHereAt), expected);
 
     // Set End Time: four words.
     RecordBuffer setEndOld(52, 0);
@@ -364,9 +385,17 @@ TEST_F(TimeMarkersTest, RecordsKeepEveryFieldAndTheUnknownItems)
     EXPECT_EQ(setEnd.m_wHour, 22);
     EXPECT_EQ(setEnd.m_wReserved, 3);
     EXPECT_EQ(WriteOld(setEnd), setEndOld);
-    const RecordBuffer setEndTagged = WriteTagged(setEnd);
-    EXPECT_EQ(WriteTagged(*ReadTagged(setEndTagged)), setEndTagged);
-    EXPECT_EQ(static_cast<CCommandSetEndTime&>(*ReadTagged(setEndTagged)).m_wMinute, 15);
+    const RecordBuffer setEndTagged = {
+        0x2F, 0, 0x18, 0, // type 47, 24 bytes follow
+        0, 0, 2, 0, 22, 0, 1, 0, 2, 0, 15, 0, 2, 0, 2, 0, 0, 0, 3, 0, 2, 0, 3, 0,
+    };
+    EXPECT_EQ(WriteTagged(setEnd), setEndTagged);
+    CCommandSetEndTime::s_defaults = {9, 9, 9, 9};
+    const auto pSetEnd = ReadTagged({0x2F, 0, 0x0C, 0, 3, 0, 2, 0, 3, 0, 1, 0, 2, 0, 15, 0});
+    const auto& setEndBack = static_cast<CCommandSetEndTime&>(*pSetEnd);
+    EXPECT_EQ((std::array<int, 4>{setEndBack.m_wHour, setEndBack.m_wMinute, setEndBack.m_wSecond, setEndBack.m_wReserved}),
+              (std::array<int, 4>{0, 15, 0, 3}))
+        << "missing items take the record defaults";
 
     // Day: a day outside the week loads as it is, shows as Sunday and is written back.
     const RecordBuffer dayTagged = {53, 0, 5, 0, 0, 0, 1, 0, 9};
