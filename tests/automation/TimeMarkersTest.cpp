@@ -498,7 +498,7 @@ TEST_F(TimeMarkersTest, BeHereAtEditorKeepsOneChoiceAndRemembersWhatWasConfirmed
         Button(window, "Cancel")->click();
     };
     EXPECT_EQ(line.Edit(&nLine), 0);
-    EXPECT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages, std::vector<std::string>{"Error: Please enter a time of day from 00:00:00 to 23:59:59."});
     EXPECT_EQ(line.m_wHour, 14);
 }
 
@@ -524,6 +524,17 @@ TEST_F(TimeMarkersTest, SetEndTimeAndDayEditors)
     EXPECT_EQ(view.redraws.front(), std::make_pair(1, 1));
     EXPECT_EQ(CCommandSetEndTime().m_wHour, 10);
     EXPECT_EQ(CCommandSetEndTime().m_bHasTimes, 0);
+
+    // A text that is no time of day is refused and keeps the editor open.
+    user = [](QDialog& window) {
+        As<CCommandSetEndTimeDlgWindow>(window).m_pTime->SetText("24:00:00");
+        Button(window, "OK")->click();
+        EXPECT_TRUE(window.isVisible());
+        Button(window, "Cancel")->click();
+    };
+    EXPECT_EQ(setEnd.Edit(nullptr), 0);
+    EXPECT_EQ(messages, std::vector<std::string>{"Error: Please enter a time of day from 00:00:00 to 23:59:59."});
+    EXPECT_EQ(setEnd.m_wHour, 10);
 
     auto& day = static_cast<CCommandDay&>(Put(2, kTypeDay));
     user = [](QDialog& window) {
