@@ -454,7 +454,9 @@ TEST_F(TimeMarkersTest, BeHereAtEditorKeepsOneChoiceAndRemembersWhatWasConfirmed
         editor.m_pSkipIncomplete->click();
         editor.m_pAllowOverlapping->click();
         editor.m_pTime->SetText("14:05:30");
-        Button(window, "&Help")->click();
+        ASSERT_TRUE(Button(window, "Help"));
+        ASSERT_TRUE(Button(window, "Cancel"));
+        Button(window, "Help")->click();
         Button(window, "OK")->click();
     };
     int nLine = 3;
@@ -512,6 +514,7 @@ TEST_F(TimeMarkersTest, SetEndTimeAndDayEditors)
         EXPECT_EQ(window.windowTitle(), "Set EndTime");
         EXPECT_EQ(editor.m_pTime->GetText(), "00:00:00");
         editor.m_pTime->SetText("10:00:00");
+        ASSERT_TRUE(Button(window, "Cancel"));
         Button(window, "&Help")->click();
         Button(window, "OK")->click();
     };
@@ -545,8 +548,11 @@ TEST_F(TimeMarkersTest, SetEndTimeAndDayEditors)
         EXPECT_EQ(editor.m_pDay->itemText(6), "Saturday");
         EXPECT_EQ(editor.m_pDay->currentIndex(), 0);
         editor.m_pDay->setCurrentIndex(5);
+        ASSERT_TRUE(Button(window, "&Cancel"));
+        ASSERT_TRUE(Button(window, "&Help"));
+        ASSERT_TRUE(Button(window, "&OK"));
         Button(window, "&Help")->click();
-        Button(window, "OK")->click();
+        Button(window, "&OK")->click();
     };
     ASSERT_EQ(day.Edit(nullptr), 1);
     EXPECT_EQ(day.m_nDay, 5);
@@ -557,7 +563,7 @@ TEST_F(TimeMarkersTest, SetEndTimeAndDayEditors)
     day.m_nDay = 9;
     user = [](QDialog& window) {
         EXPECT_EQ(As<CCommandDayDlgWindow>(window).m_pDay->currentIndex(), -1);
-        Button(window, "OK")->click();
+        Button(window, "&OK")->click();
     };
     ASSERT_EQ(day.Edit(nullptr), 1);
     EXPECT_EQ(day.m_nDay, 9);
