@@ -23,6 +23,12 @@ bool IsEndOfDay(int nHour, int nMinute, int nSecond)
     return nHour == 23 && nMinute == 59 && nSecond == 59;
 }
 
+// A file may hold words no editor writes; taken as they stand they would name a later day.
+bool IsTimeOfDay(int nHour, int nMinute, int nSecond)
+{
+    return nHour < 24 && nMinute < 60 && nSecond < 60;
+}
+
 // The local time on the date of the given moment at the time of day; the C library decides
 // daylight saving.
 CTime OnDateOf(const CTime& when, int nHour, int nMinute, int nSecond)
@@ -53,6 +59,14 @@ int CCommandBeHereAt::Process(int nLine)
         LogStart(nLine);
         m_bDone = 0;
         m_LastCheckTime = services.GetNow();
+        if (!IsTimeOfDay(m_wHour, m_wMinute, m_wSecond))
+        {
+            LogEvent(nLine, fmt::sprintf("Invalid BE HERE AT time %02u:%02u:%02u; the line is passed.", m_wHour, m_wMinute,
+                                         m_wSecond),
+                     1);
+            Finish();
+            return 1;
+        }
         m_TargetTime = OnDateOf(m_LastCheckTime, m_wHour, m_wMinute, m_wSecond);
         // The mark follows the line's time: once edited or shifted away from 23:59:59 the line
         // waits for its new time even in the small hours.
@@ -214,12 +228,12 @@ BE_HERE_AT_DEADLINE FindBeHereAtDeadline(const CPlaylist& playlist, const CTime&
 {
     BE_HERE_AT_DEADLINE deadline;
     const auto* pLine = dynamic_cast<const CCommandBeHereAt*>(playlist.FindNextBeHereAt(playlist.m_nCurrentCommand));
-    if (!pLine)
+    const CCommandBeHereAt::TIME_OF_DAY time = pLine ? pLine->GetTimeOfDay() : CCommandBeHereAt::TIME_OF_DAY{};
+    if (!pLine || !IsTimeOfDay(time.wHour, time.wMinute, time.wSecond))
     {
         deadline.hardEnd = OnDateOf(now, 23, 59, 59);
         return deadline;
     }
-    const CCommandBeHereAt::TIME_OF_DAY time = pLine->GetTimeOfDay();
     deadline.bGoverned = true;
     deadline.hardEnd = OnDateOf(now, time.wHour, time.wMinute, time.wSecond);
     deadline.bSkipIncomplete = pLine->GetSkipIncomplete() != 0;

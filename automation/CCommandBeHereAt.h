@@ -84,5 +84,5 @@ struct BE_HERE_AT_DEADLINE
 };
 
 // The first Be Here At line at or below the current line (not past a ReturnSub) on today's date
-// at its time; without one, today at 23:59:59 and no options.
+// at its time; without one, or when its time is no time of day, today at 23:59:59 and no options.
 BE_HERE_AT_DEADLINE FindBeHereAtDeadline(const CPlaylist& playlist, const CTime& now);

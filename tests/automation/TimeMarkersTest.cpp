@@ -433,6 +433,39 @@ TEST_F(TimeMarkersTest, PlayLinesFindTheBeHereAtThatGovernsThem)
     EXPECT_FALSE(deadline.bCompleteStarted);
 }
 
+TEST_F(TimeMarkersTest, ATimeFromAFileThatIsNoTimeOfDayHoldsNothing)
+{
+    AttachView();
+    struct CASE
+    {
+        int nHour, nMinute, nSecond;
+        const char* logged;
+    } cases[] = {
+        {24, 0, 0, "Invalid BE HERE AT time 24:00:00"},
+        {30, 0, 0, "Invalid BE HERE AT time 30:00:00"},
+        {65535, 0, 0, "Invalid BE HERE AT time 65535:00:00"},
+        {10, 60, 0, "Invalid BE HERE AT time 10:60:00"},
+        {10, 0, 60, "Invalid BE HERE AT time 10:00:60"},
+    };
+    for (const CASE& c : cases)
+    {
+        PutBeHereAt(4, c.nHour, c.nMinute, c.nSecond);
+        Playlist().m_nCurrentCommand = 1;
+        const BE_HERE_AT_DEADLINE deadline = FindBeHereAtDeadline(Playlist(), clock.now);
+        EXPECT_FALSE(deadline.bGoverned) << c.logged;
+        EXPECT_EQ(deadline.hardEnd, CTime(2025, 3, 10, 23, 59, 59)) << c.logged;
+
+        Playlist().m_nCurrentCommand = 4;
+        Playlist().Start();
+        EXPECT_EQ(Playlist().Step(), 1) << c.logged;
+        EXPECT_EQ(Playlist().m_nCurrentCommand, 5) << c.logged;
+        const std::vector<std::string> lines = view.LogLines();
+        ASSERT_FALSE(lines.empty());
+        EXPECT_NE(lines.back().find(c.logged), std::string::npos) << lines.back();
+        Playlist().Stop();
+    }
+}
+
 TEST_F(TimeMarkersTest, BeHereAtEditorKeepsOneChoiceAndRemembersWhatWasConfirmed)
 {
     AttachView();
