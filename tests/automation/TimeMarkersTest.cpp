@@ -203,6 +203,26 @@ TEST_F(TimeMarkersTest, EndOfDayWaitEndsAtItsTimeOrInTheSmallHours)
     EXPECT_EQ(Playlist().Step(), 1);
 }
 
+TEST_F(TimeMarkersTest, EachStartTakesTheTargetOnThatDaysDate)
+{
+    clock.now = CTime(2025, 3, 10, 10, 0, 0);
+    PutBeHereAt(0, 14, 0, 0);
+    Playlist().Start();
+    EXPECT_EQ(Playlist().Step(), 0);
+    Playlist().Stop();
+
+    clock.now = CTime(2025, 3, 11, 15, 0, 0);
+    Playlist().Start();
+    EXPECT_EQ(Playlist().Step(), 1) << "14:00:00 has passed on the second day";
+    Playlist().Stop();
+
+    clock.now = CTime(2025, 3, 12, 13, 59, 58);
+    Playlist().m_nCurrentCommand = 0;
+    Playlist().Start();
+    EXPECT_EQ(Playlist().Step(), 0);
+    EXPECT_EQ(Status(0), "Time Remaining: 00:00:02");
+}
+
 TEST_F(TimeMarkersTest, AnEndOfDayLineMovedToAnotherTimeWaitsForItInTheSmallHours)
 {
     clock.now = CTime(2025, 3, 10, 3, 0, 0);
