@@ -61,9 +61,8 @@ int CCommandBeHereAt::Process(int nLine)
         m_LastCheckTime = services.GetNow();
         if (!IsTimeOfDay(m_wHour, m_wMinute, m_wSecond))
         {
-            LogEvent(nLine, fmt::sprintf("Invalid BE HERE AT time %02u:%02u:%02u; the line is passed.", m_wHour, m_wMinute,
-                                         m_wSecond),
-                     1);
+            const char* format = "Invalid BE HERE AT time %02u:%02u:%02u; the line is passed.";
+            LogEvent(nLine, fmt::sprintf(format, m_wHour, m_wMinute, m_wSecond), 1);
             Finish();
             return 1;
         }

@@ -389,8 +389,9 @@ TEST_F(TimeMarkersTest, RecordsKeepEveryFieldAndTheUnknownItems)
     EXPECT_EQ(readBack.m_wMinute, 30);
     EXPECT_EQ(readBack.m_wSecond, 5);
     EXPECT_EQ(readBack.m_wReserved, 0x1234);
-    EXPECT_EQ((std::array<int, 3>{readBack.m_bSkipIncomplete, readBack.m_bCompleteStarted, readBack.m_bAllowOverlapping}),
-              (std::array<int, 3>{1, 0, 1}));
+    EXPECT_EQ(readBack.m_bSkipIncomplete, 1);
+    EXPECT_EQ(readBack.m_bCompleteStarted, 0);
+    EXPECT_EQ(readBack.m_bAllowOverlapping, 1);
     RecordBuffer expected = beHereAtTagged;
     expected[2] = 0x30;
     expected.insert(expected.end(), {9, 0, 2, 0, 1, 0});
@@ -413,9 +414,9 @@ TEST_F(TimeMarkersTest, RecordsKeepEveryFieldAndTheUnknownItems)
     CCommandSetEndTime::s_defaults = {9, 9, 9, 9};
     const auto pSetEnd = ReadTagged({0x2F, 0, 0x0C, 0, 3, 0, 2, 0, 3, 0, 1, 0, 2, 0, 15, 0});
     const auto& setEndBack = static_cast<CCommandSetEndTime&>(*pSetEnd);
-    EXPECT_EQ((std::array<int, 4>{setEndBack.m_wHour, setEndBack.m_wMinute, setEndBack.m_wSecond, setEndBack.m_wReserved}),
-              (std::array<int, 4>{0, 15, 0, 3}))
-        << "missing items take the record defaults";
+    const std::array<int, 4> words = {setEndBack.m_wHour, setEndBack.m_wMinute, setEndBack.m_wSecond,
+                                      setEndBack.m_wReserved};
+    EXPECT_EQ(words, (std::array<int, 4>{0, 15, 0, 3})) << "missing items take the record defaults";
 
     // Day: a day outside the week loads as it is, shows as Sunday and is written back.
     const RecordBuffer dayTagged = {53, 0, 5, 0, 0, 0, 1, 0, 9};
