@@ -23,6 +23,12 @@ bool IsEndOfDay(int nHour, int nMinute, int nSecond)
     return nHour == 23 && nMinute == 59 && nSecond == 59;
 }
 
+// A file may hold words no editor writes; taken as they stand they would name a later day.
+bool IsTimeOfDay(int nHour, int nMinute, int nSecond)
+{
+    return nHour < 24 && nMinute < 60 && nSecond < 60;
+}
+
 // The local time on the date of the given moment at the time of day; the C library decides
 // daylight saving.
 CTime OnDateOf(const CTime& when, int nHour, int nMinute, int nSecond)
@@ -53,10 +59,19 @@ int CCommandBeHereAt::Process(int nLine)
         LogStart(nLine);
         m_bDone = 0;
         m_LastCheckTime = services.GetNow();
-        m_TargetTime = OnDateOf(m_LastCheckTime, m_wHour, m_wMinute, m_wSecond);
-        if (IsEndOfDay(m_wHour, m_wMinute, m_wSecond))
+        if (!IsTimeOfDay(m_wHour, m_wMinute, m_wSecond))
         {
-            m_bEndOfDay = 1;
+            const char* format = "Invalid BE HERE AT time %02u:%02u:%02u; the line is passed.";
+            LogEvent(nLine, fmt::sprintf(format, m_wHour, m_wMinute, m_wSecond), 1);
+            Finish();
+            return 1;
+        }
+        m_TargetTime = OnDateOf(m_LastCheckTime, m_wHour, m_wMinute, m_wSecond);
+        // The mark follows the line's time: once edited or shifted away from 23:59:59 the line
+        // waits for its new time even in the small hours.
+        m_bEndOfDay = IsEndOfDay(m_wHour, m_wMinute, m_wSecond) ? 1 : 0;
+        if (m_bEndOfDay)
+        {
             m_LastCheckTime = services.GetNow();
             if (m_LastCheckTime.GetHour() < kEndOfDayGraceHours)
             {
@@ -212,12 +227,12 @@ BE_HERE_AT_DEADLINE FindBeHereAtDeadline(const CPlaylist& playlist, const CTime&
 {
     BE_HERE_AT_DEADLINE deadline;
     const auto* pLine = dynamic_cast<const CCommandBeHereAt*>(playlist.FindNextBeHereAt(playlist.m_nCurrentCommand));
-    if (!pLine)
+    const CCommandBeHereAt::TIME_OF_DAY time = pLine ? pLine->GetTimeOfDay() : CCommandBeHereAt::TIME_OF_DAY{};
+    if (!pLine || !IsTimeOfDay(time.wHour, time.wMinute, time.wSecond))
     {
         deadline.hardEnd = OnDateOf(now, 23, 59, 59);
         return deadline;
     }
-    const CCommandBeHereAt::TIME_OF_DAY time = pLine->GetTimeOfDay();
     deadline.bGoverned = true;
     deadline.hardEnd = OnDateOf(now, time.wHour, time.wMinute, time.wSecond);
     deadline.bSkipIncomplete = pLine->GetSkipIncomplete() != 0;

@@ -62,7 +62,8 @@ public:
     // The moment the line waits for, set on each first entry, and the time of its last step.
     CTime m_TargetTime;
     CTime m_LastCheckTime;
-    // Set on a first entry at 23:59:59: from then on the hours 0 and 1 count as after it.
+    // Set on a first entry at 23:59:59, cleared on one at any other time: while set, the hours 0
+    // and 1 count as after it.
     uint8_t m_bEndOfDay = 0;
 
     static DEFAULTS s_defaults;
@@ -83,5 +84,5 @@ struct BE_HERE_AT_DEADLINE
 };
 
 // The first Be Here At line at or below the current line (not past a ReturnSub) on today's date
-// at its time; without one, today at 23:59:59 and no options.
+// at its time; without one, or when its time is no time of day, today at 23:59:59 and no options.
 BE_HERE_AT_DEADLINE FindBeHereAtDeadline(const CPlaylist& playlist, const CTime& now);

@@ -30,7 +30,7 @@ bool CCommandBeHereAtDlg::OnOK(const COleDateTime& time)
     if (!time.IsValid())
     {
         if (MessageBox)
-            MessageBox(kInvalidTime, "Be Here At");
+            MessageBox(kInvalidTime, "Error");
         return false;
     }
     m_nHour = time.GetHour();

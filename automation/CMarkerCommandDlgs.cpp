@@ -8,7 +8,7 @@ bool CCommandSetEndTimeDlg::OnOK(const COleDateTime& time)
     if (!time.IsValid())
     {
         if (MessageBox)
-            MessageBox(CCommandBeHereAtDlg::kInvalidTime, m_strCaption);
+            MessageBox(CCommandBeHereAtDlg::kInvalidTime, "Error");
         return false;
     }
     m_nHour = time.GetHour();

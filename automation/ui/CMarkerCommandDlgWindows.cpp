@@ -94,7 +94,7 @@ CCommandBeHereAtDlgWindow::CCommandBeHereAtDlgWindow(CCommandBeHereAtDlg& dialog
     AddNote(this, pLayout,
             "Using 23:59:59 for a time will be interpreted as any time from 00:00:00 through 01:59:00 being after "
             "23:59:59.");
-    AddEditorButtons(this, pLayout, hooks, DLG::kHelpTopic, [this] { OnOK(); });
+    AddEditorButtons(this, pLayout, hooks, DLG::kHelpTopic, [this] { OnOK(); }, {.help = "Help"});
     m_pTime->setFocus();
 }
 
@@ -156,8 +156,11 @@ CCommandDayDlgWindow::CCommandDayDlgWindow(CCommandDayDlg& dialog, const CUiHook
     pLabel->setBuddy(m_pDay);
     pRow->addRow(pLabel, m_pDay);
     pLayout->addLayout(pRow);
-    AddEditorButtons(this, pLayout, hooks, CCommandDayDlg::kHelpTopic, [this] {
-        m_dialog.m_nDay = m_pDay->currentIndex();
-        accept();
-    });
+    AddEditorButtons(
+        this, pLayout, hooks, CCommandDayDlg::kHelpTopic,
+        [this] {
+            m_dialog.m_nDay = m_pDay->currentIndex();
+            accept();
+        },
+        {.ok = "&OK", .cancel = "&Cancel"});
 }

@@ -203,6 +203,43 @@ TEST_F(TimeMarkersTest, EndOfDayWaitEndsAtItsTimeOrInTheSmallHours)
     EXPECT_EQ(Playlist().Step(), 1);
 }
 
+TEST_F(TimeMarkersTest, EachStartTakesTheTargetOnThatDaysDate)
+{
+    clock.now = CTime(2025, 3, 10, 10, 0, 0);
+    PutBeHereAt(0, 14, 0, 0);
+    Playlist().Start();
+    EXPECT_EQ(Playlist().Step(), 0);
+    Playlist().Stop();
+
+    clock.now = CTime(2025, 3, 11, 15, 0, 0);
+    Playlist().Start();
+    EXPECT_EQ(Playlist().Step(), 1) << "14:00:00 has passed on the second day";
+    Playlist().Stop();
+
+    clock.now = CTime(2025, 3, 12, 13, 59, 58);
+    Playlist().m_nCurrentCommand = 0;
+    Playlist().Start();
+    EXPECT_EQ(Playlist().Step(), 0);
+    EXPECT_EQ(Status(0), "Time Remaining: 00:00:02");
+}
+
+TEST_F(TimeMarkersTest, AnEndOfDayLineMovedToAnotherTimeWaitsForItInTheSmallHours)
+{
+    clock.now = CTime(2025, 3, 10, 3, 0, 0);
+    CCommandBeHereAt& line = PutBeHereAt(0, 23, 59, 59);
+    Playlist().Start();
+    EXPECT_EQ(Playlist().Step(), 0);
+    Playlist().Stop();
+
+    line.ShiftHours(-17);
+    ASSERT_EQ(line.m_wHour, 6);
+    clock.now = CTime(2025, 3, 11, 1, 0, 0);
+    Playlist().m_nCurrentCommand = 0;
+    Playlist().Start();
+    EXPECT_EQ(Playlist().Step(), 0) << "06:59:59 has not come at 01:00";
+    EXPECT_EQ(Status(0), "Time Remaining: 05:59:59");
+}
+
 TEST_F(TimeMarkersTest, APassingBeHereAtLogsItsStart)
 {
     AttachView();
@@ -330,13 +367,35 @@ TEST_F(TimeMarkersTest, RecordsKeepEveryFieldAndTheUnknownItems)
     old[8] = old[9] = 1;
     EXPECT_EQ(WriteOld(beHereAt), old);
 
-    RecordBuffer tagged = WriteTagged(beHereAt);
-    const RecordBuffer unknown = {9, 0, 2, 0, 1, 0};
-    tagged.insert(tagged.end(), unknown.begin(), unknown.end());
-    tagged[2] = static_cast<uint8_t>(tagged.size() - 4);
+    // Tagged: type, length, then tag, length and value for each field; options are words.
+    beHereAt.m_bCompleteStarted = 0;
+    beHereAt.m_bAllowOverlapping = 1;
+    const RecordBuffer beHereAtTagged = {
+        0x22, 0, 0x2A, 0, // type 34, 42 bytes follow
+        0, 0, 2, 0, 14, 0, 1, 0, 2, 0, 30, 0, 2, 0, 2, 0, 5, 0, 3, 0, 2, 0, 0x34, 0x12,
+        4, 0, 2, 0, 1, 0, 5, 0, 2, 0, 0, 0, 6, 0, 2, 0, 1, 0,
+    };
+    EXPECT_EQ(WriteTagged(beHereAt), beHereAtTagged);
+    // An item the program does not know is kept after the known ones.
+    RecordBuffer tagged = {
+        0x22, 0, 0x30, 0, // type 34, 48 bytes follow
+        9, 0, 2, 0, 1, 0, // unknown
+        6, 0, 2, 0, 1, 0, 4, 0, 2, 0, 1, 0, 3, 0, 2, 0, 0x34, 0x12,
+        2, 0, 2, 0, 5, 0, 1, 0, 2, 0, 30, 0, 0, 0, 2, 0, 14, 0,
+    };
     const auto pBeHereAt = ReadTagged(tagged);
-    EXPECT_EQ(static_cast<CCommandBeHereAt&>(*pBeHereAt).m_wReserved, 0x1234);
-    EXPECT_EQ(WriteTagged(*pBeHereAt), tagged);
+    const auto& readBack = static_cast<CCommandBeHereAt&>(*pBeHereAt);
+    EXPECT_EQ(readBack.m_wHour, 14);
+    EXPECT_EQ(readBack.m_wMinute, 30);
+    EXPECT_EQ(readBack.m_wSecond, 5);
+    EXPECT_EQ(readBack.m_wReserved, 0x1234);
+    EXPECT_EQ(readBack.m_bSkipIncomplete, 1);
+    EXPECT_EQ(readBack.m_bCompleteStarted, 0);
+    EXPECT_EQ(readBack.m_bAllowOverlapping, 1);
+    RecordBuffer expected = beHereAtTagged;
+    expected[2] = 0x30;
+    expected.insert(expected.end(), {9, 0, 2, 0, 1, 0});
+    EXPECT_EQ(WriteTagged(*pBeHereAt), expected);
 
     // Set End Time: four words.
     RecordBuffer setEndOld(52, 0);
@@ -347,9 +406,17 @@ TEST_F(TimeMarkersTest, RecordsKeepEveryFieldAndTheUnknownItems)
     EXPECT_EQ(setEnd.m_wHour, 22);
     EXPECT_EQ(setEnd.m_wReserved, 3);
     EXPECT_EQ(WriteOld(setEnd), setEndOld);
-    const RecordBuffer setEndTagged = WriteTagged(setEnd);
-    EXPECT_EQ(WriteTagged(*ReadTagged(setEndTagged)), setEndTagged);
-    EXPECT_EQ(static_cast<CCommandSetEndTime&>(*ReadTagged(setEndTagged)).m_wMinute, 15);
+    const RecordBuffer setEndTagged = {
+        0x2F, 0, 0x18, 0, // type 47, 24 bytes follow
+        0, 0, 2, 0, 22, 0, 1, 0, 2, 0, 15, 0, 2, 0, 2, 0, 0, 0, 3, 0, 2, 0, 3, 0,
+    };
+    EXPECT_EQ(WriteTagged(setEnd), setEndTagged);
+    CCommandSetEndTime::s_defaults = {9, 9, 9, 9};
+    const auto pSetEnd = ReadTagged({0x2F, 0, 0x0C, 0, 3, 0, 2, 0, 3, 0, 1, 0, 2, 0, 15, 0});
+    const auto& setEndBack = static_cast<CCommandSetEndTime&>(*pSetEnd);
+    const std::array<int, 4> words = {setEndBack.m_wHour, setEndBack.m_wMinute, setEndBack.m_wSecond,
+                                      setEndBack.m_wReserved};
+    EXPECT_EQ(words, (std::array<int, 4>{0, 15, 0, 3})) << "missing items take the record defaults";
 
     // Day: a day outside the week loads as it is, shows as Sunday and is written back.
     const RecordBuffer dayTagged = {53, 0, 5, 0, 0, 0, 1, 0, 9};
@@ -387,6 +454,39 @@ TEST_F(TimeMarkersTest, PlayLinesFindTheBeHereAtThatGovernsThem)
     EXPECT_FALSE(deadline.bCompleteStarted);
 }
 
+TEST_F(TimeMarkersTest, ATimeFromAFileThatIsNoTimeOfDayHoldsNothing)
+{
+    AttachView();
+    struct CASE
+    {
+        int nHour, nMinute, nSecond;
+        const char* logged;
+    } cases[] = {
+        {24, 0, 0, "Invalid BE HERE AT time 24:00:00"},
+        {30, 0, 0, "Invalid BE HERE AT time 30:00:00"},
+        {65535, 0, 0, "Invalid BE HERE AT time 65535:00:00"},
+        {10, 60, 0, "Invalid BE HERE AT time 10:60:00"},
+        {10, 0, 60, "Invalid BE HERE AT time 10:00:60"},
+    };
+    for (const CASE& c : cases)
+    {
+        PutBeHereAt(4, c.nHour, c.nMinute, c.nSecond);
+        Playlist().m_nCurrentCommand = 1;
+        const BE_HERE_AT_DEADLINE deadline = FindBeHereAtDeadline(Playlist(), clock.now);
+        EXPECT_FALSE(deadline.bGoverned) << c.logged;
+        EXPECT_EQ(deadline.hardEnd, CTime(2025, 3, 10, 23, 59, 59)) << c.logged;
+
+        Playlist().m_nCurrentCommand = 4;
+        Playlist().Start();
+        EXPECT_EQ(Playlist().Step(), 1) << c.logged;
+        EXPECT_EQ(Playlist().m_nCurrentCommand, 5) << c.logged;
+        const std::vector<std::string> lines = view.LogLines();
+        ASSERT_FALSE(lines.empty());
+        EXPECT_NE(lines.back().find(c.logged), std::string::npos) << lines.back();
+        Playlist().Stop();
+    }
+}
+
 TEST_F(TimeMarkersTest, BeHereAtEditorKeepsOneChoiceAndRemembersWhatWasConfirmed)
 {
     AttachView();
@@ -408,7 +508,9 @@ TEST_F(TimeMarkersTest, BeHereAtEditorKeepsOneChoiceAndRemembersWhatWasConfirmed
         editor.m_pSkipIncomplete->click();
         editor.m_pAllowOverlapping->click();
         editor.m_pTime->SetText("14:05:30");
-        Button(window, "&Help")->click();
+        ASSERT_TRUE(Button(window, "Help"));
+        ASSERT_TRUE(Button(window, "Cancel"));
+        Button(window, "Help")->click();
         Button(window, "OK")->click();
     };
     int nLine = 3;
@@ -452,7 +554,7 @@ TEST_F(TimeMarkersTest, BeHereAtEditorKeepsOneChoiceAndRemembersWhatWasConfirmed
         Button(window, "Cancel")->click();
     };
     EXPECT_EQ(line.Edit(&nLine), 0);
-    EXPECT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages, std::vector<std::string>{"Error: Please enter a time of day from 00:00:00 to 23:59:59."});
     EXPECT_EQ(line.m_wHour, 14);
 }
 
@@ -466,6 +568,7 @@ TEST_F(TimeMarkersTest, SetEndTimeAndDayEditors)
         EXPECT_EQ(window.windowTitle(), "Set EndTime");
         EXPECT_EQ(editor.m_pTime->GetText(), "00:00:00");
         editor.m_pTime->SetText("10:00:00");
+        ASSERT_TRUE(Button(window, "Cancel"));
         Button(window, "&Help")->click();
         Button(window, "OK")->click();
     };
@@ -479,6 +582,17 @@ TEST_F(TimeMarkersTest, SetEndTimeAndDayEditors)
     EXPECT_EQ(CCommandSetEndTime().m_wHour, 10);
     EXPECT_EQ(CCommandSetEndTime().m_bHasTimes, 0);
 
+    // A text that is no time of day is refused and keeps the editor open.
+    user = [](QDialog& window) {
+        As<CCommandSetEndTimeDlgWindow>(window).m_pTime->SetText("24:00:00");
+        Button(window, "OK")->click();
+        EXPECT_TRUE(window.isVisible());
+        Button(window, "Cancel")->click();
+    };
+    EXPECT_EQ(setEnd.Edit(nullptr), 0);
+    EXPECT_EQ(messages, std::vector<std::string>{"Error: Please enter a time of day from 00:00:00 to 23:59:59."});
+    EXPECT_EQ(setEnd.m_wHour, 10);
+
     auto& day = static_cast<CCommandDay&>(Put(2, kTypeDay));
     user = [](QDialog& window) {
         auto& editor = As<CCommandDayDlgWindow>(window);
@@ -488,8 +602,11 @@ TEST_F(TimeMarkersTest, SetEndTimeAndDayEditors)
         EXPECT_EQ(editor.m_pDay->itemText(6), "Saturday");
         EXPECT_EQ(editor.m_pDay->currentIndex(), 0);
         editor.m_pDay->setCurrentIndex(5);
+        ASSERT_TRUE(Button(window, "&Cancel"));
+        ASSERT_TRUE(Button(window, "&Help"));
+        ASSERT_TRUE(Button(window, "&OK"));
         Button(window, "&Help")->click();
-        Button(window, "OK")->click();
+        Button(window, "&OK")->click();
     };
     ASSERT_EQ(day.Edit(nullptr), 1);
     EXPECT_EQ(day.m_nDay, 5);
@@ -500,7 +617,7 @@ TEST_F(TimeMarkersTest, SetEndTimeAndDayEditors)
     day.m_nDay = 9;
     user = [](QDialog& window) {
         EXPECT_EQ(As<CCommandDayDlgWindow>(window).m_pDay->currentIndex(), -1);
-        Button(window, "OK")->click();
+        Button(window, "&OK")->click();
     };
     ASSERT_EQ(day.Edit(nullptr), 1);
     EXPECT_EQ(day.m_nDay, 9);
