@@ -30,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -312,6 +313,81 @@ TEST_F(SalesEntryScreenTest, ProtectingThePhoneLogsTheNumberFirst)
     EXPECT_EQ(GetSalesText(m_record.szPhone), "3035550147"); // only Done stores
     pScreen->OnOK();
     EXPECT_EQ(GetSalesText(m_record.szPhone), "2222222222");
+}
+
+// A second workstation holding the old-call file against writers until the release pipe closes.
+struct OldCallHolder
+{
+    pid_t pid = -1;
+    int release = -1;
+
+    explicit OldCallHolder(const std::string& path)
+    {
+        int ready[2];
+        int hold[2];
+        if (::pipe(ready) != 0 || ::pipe(hold) != 0)
+            return;
+        pid = ::fork();
+        if (pid == 0)
+        {
+            ::close(ready[0]);
+            ::close(hold[1]);
+            const int fd = OpenShared(path, O_RDWR, FileShare::DenyWrite);
+            const char result = fd >= 0 ? 'y' : 'n';
+            (void)!::write(ready[1], &result, 1);
+            char byte = 0;
+            (void)!::read(hold[0], &byte, 1);
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        ::close(hold[0]);
+        release = hold[1];
+        char result = 0;
+        EXPECT_EQ(::read(ready[0], &result, 1), 1);
+        EXPECT_EQ(result, 'y');
+        ::close(ready[0]);
+    }
+    ~OldCallHolder()
+    {
+        ::close(release);
+        if (pid > 0)
+            ::waitpid(pid, nullptr, 0);
+    }
+};
+
+// The field is blocked whatever happens to the line; a line that cannot be kept is reported.
+TEST_F(SalesEntryScreenTest, ABlockLineIsReportedWhenTheFileStaysBusyAndFollowsARenamedAccount)
+{
+    SalesAccountFiles files(m_data, nullptr);
+    const std::string folder = files.FolderOf(SalesAccountFiles::Kind::oldCalls);
+    m_answer = [](QDialog& dialog) {
+        auto& block = dynamic_cast<CSalesDoNotCallDlg&>(dialog);
+        block.GetChoice(2)->setChecked(true);
+        block.OnOK();
+        return block.result();
+    };
+    {
+        const std::string path = files.PathOf(SalesAccountFiles::Kind::oldCalls, m_record);
+        WriteFile(path, "earlier line\r\n");
+        OldCallHolder other(path);
+        auto pScreen = Screen(CSalesEntryDlg::modeEdit);
+        pScreen->OnProtectPhone();
+        EXPECT_EQ(pScreen->GetPhoneEdit()->text().toStdString(), "222-222-2222");
+        EXPECT_EQ(m_messages, (std::vector<std::string>{"Could not create old calls file: " + path}));
+        EXPECT_EQ(ReadFile(path), "earlier line\r\n");
+    }
+    // Written under the account's earlier name: the file is taken over, then the line put first.
+    m_messages.clear();
+    WriteFile(folder + "Acme.XYZ", "old history\r\n");
+    SetSalesText(m_record.szAccountName, "Beta");
+    std::filesystem::remove(folder + "Beta.XYZ");
+    auto pScreen = Screen(CSalesEntryDlg::modeEdit);
+    pScreen->OnProtectPhone();
+    EXPECT_TRUE(m_messages.empty());
+    EXPECT_FALSE(std::filesystem::exists(folder + "Acme.XYZ"));
+    const std::string text = ReadFile(folder + "Beta.XYZ");
+    EXPECT_EQ(text.rfind("Phone Number: 303-555-0147 Made \"Protected\" By Caller JD On - ", 0), 0u) << text;
+    EXPECT_EQ(text.substr(text.find("\r\n") + 2), "old history\r\n");
 }
 
 // The number it replaced is kept even when the account had no old-call file yet.
