@@ -100,19 +100,17 @@ std::string SalesAccountFiles::PathOf(Kind kind, const SalesEntry& record) const
     return ResolvePath(FolderOf(kind) + CSalesUtility::GetNotesFileName(record));
 }
 
-bool SalesAccountFiles::TakeOver(Kind kind, const SalesEntry& record, const std::string& path)
+// Copies a file left under the account's earlier name to the current one; the earlier name goes to
+// earlier (empty when there was none) and is left for the caller to delete once the copy is used.
+bool SalesAccountFiles::TakeOver(Kind kind, const SalesEntry& record, const std::string& path, std::string& earlier)
 {
-    const std::string earlier = EarlierAccountFile(FolderOf(kind), CSalesUtility::GetNotesFileName(record));
+    earlier = EarlierAccountFile(FolderOf(kind), CSalesUtility::GetNotesFileName(record));
     if (earlier.empty())
         return true;
-    if (!CopyLocalFile(earlier, path, true))
-    {
-        ShowMessage(kind == Kind::notes ? kCannotCopyNotes : kCannotCopyOldCalls);
-        return false;
-    }
-    std::error_code error;
-    std::filesystem::remove(earlier, error);
-    return true;
+    if (CopyLocalFile(earlier, path, true))
+        return true;
+    ShowMessage(kind == Kind::notes ? kCannotCopyNotes : kCannotCopyOldCalls);
+    return false;
 }
 
 bool SalesAccountFiles::ReadAccountFile(Kind kind, const SalesEntry& record, std::string& text)
@@ -126,15 +124,19 @@ bool SalesAccountFiles::ReadAccountFile(Kind kind, const SalesEntry& record, std
         text = WithCrLf(raw);
         return true;
     }
-    if (!TakeOver(kind, record, path))
+    std::string earlier;
+    if (!TakeOver(kind, record, path, earlier))
         return false;
     raw.clear();
     if (ReadWholeFile(path, raw, bMissing))
     {
         text = WithCrLf(raw);
+        // Only now is the copy known to serve in its place.
+        if (!earlier.empty())
+            ::unlink(earlier.c_str());
         return true;
     }
-    if (bMissing)
+    if (bMissing && earlier.empty())
         return true; // no file under any name yet
     ShowMessage(kind == Kind::notes ? kCannotOpenNotesCopy : kCannotOpenOldCallCopy);
     return false;
@@ -246,8 +248,15 @@ bool SalesAccountFiles::WriteNotes(const SalesEntry& record, const std::string& 
 bool SalesAccountFiles::PrependOldCallLine(const SalesEntry& record, const std::string& line)
 {
     const std::string path = PathOf(Kind::oldCalls, record);
-    if (::access(path.c_str(), F_OK) != 0 && !TakeOver(Kind::oldCalls, record, path))
-        return false;
+    std::string earlier;
+    if (::access(path.c_str(), F_OK) != 0)
+    {
+        if (!TakeOver(Kind::oldCalls, record, path, earlier))
+            return false;
+        // A line writer: the copy takes the earlier file's place at once.
+        if (!earlier.empty())
+            ::unlink(earlier.c_str());
+    }
     // Held against other writers from the read to the rename, so no line added meanwhile is lost.
     const SalesFileHandle held(OpenSharedCurrent(path, O_RDWR | O_CREAT, FileShare::DenyWrite));
     std::string old;
