@@ -69,6 +69,29 @@ bool ReplaceThroughTemporary(const std::string& path, const std::string& text)
     return true;
 }
 
+// Another workstation may have seen the same stale lock and made a new one in its place
+// meanwhile: the lock is moved aside under a name of this process first and removed only when it
+// is still the stale one; a new lock moved aside by mistake is put back.
+bool RemoveStaleLock(const std::string& lockPath, const std::string& staleContent)
+{
+    const std::string aside = lockPath + fmt::sprintf(".%d.stale", static_cast<int>(::getpid()));
+    if (::rename(lockPath.c_str(), aside.c_str()) != 0)
+        return errno == ENOENT; // gone already: try to claim it
+    std::string content;
+    bool bMissing = false;
+    const bool bRead = ReadWholeFile(aside, content, bMissing);
+    if (bRead && content == staleContent)
+    {
+        ::unlink(aside.c_str());
+        return true;
+    }
+    // Put back without replacing a lock made since; a folder without hard links gets it renamed.
+    if (::link(aside.c_str(), lockPath.c_str()) != 0 && errno != EEXIST)
+        ::rename(aside.c_str(), lockPath.c_str());
+    ::unlink(aside.c_str());
+    return false;
+}
+
 } // namespace
 
 SalesAccountFiles::SalesAccountFiles(std::string salesDataFolder, MessageHandler showMessage)
@@ -186,9 +209,8 @@ SalesAccountFiles::Claim SalesAccountFiles::ClaimLock(const std::string& lockPat
         const int nPid = std::atoi(pid.c_str());
         const bool bStale =
             !host.empty() && lockHost == host && nPid > 0 && ::kill(nPid, 0) != 0 && errno == ESRCH;
-        if (!bStale)
+        if (!bStale || !RemoveStaleLock(lockPath, content))
             return Claim::busy;
-        ::unlink(lockPath.c_str());
     }
     return Claim::busy;
 }
@@ -210,7 +232,8 @@ bool SalesAccountFiles::BeginNotesEdit(const SalesEntry& record, const std::stri
 }
 
 // With the lock held, a marker already there can only be one that an editor left behind when it
-// stopped; it is simply kept.
+// stopped; it is simply kept. A file of another system user cannot be marked (EPERM): that is let
+// pass on purpose, as the lock file alone keeps a second editor out.
 void SalesAccountFiles::SetNotesMarker(const SalesEntry& record)
 {
     const std::string path = PathOf(Kind::notes, record);
