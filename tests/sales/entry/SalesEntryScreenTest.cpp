@@ -309,19 +309,24 @@ TEST_F(SalesEntryScreenTest, ProtectingThePhoneLogsTheNumberFirst)
     EXPECT_EQ(text.substr(text.size() - 14), "earlier line\r\n");
     // OK with nothing chosen blocks nothing.
     nChoice = -1;
+    pScreen->GetFaxEdit()->setText("303-555-0100");
+    const std::string logged = ReadFile(oldCalls);
     pScreen->OnProtectFax();
+    EXPECT_EQ(pScreen->GetFaxEdit()->text().toStdString(), "303-555-0100");
+    EXPECT_EQ(ReadFile(oldCalls), logged);
     EXPECT_EQ(GetSalesText(m_record.szPhone), "3035550147"); // only Done stores
     pScreen->OnOK();
     EXPECT_EQ(GetSalesText(m_record.szPhone), "2222222222");
 }
 
-// A second workstation holding the old-call file against writers until the release pipe closes.
-struct OldCallHolder
+// A second workstation: a child process that takes something (true when it got it) and holds it
+// until the release pipe closes.
+struct SecondWorkstation
 {
     pid_t pid = -1;
     int release = -1;
 
-    explicit OldCallHolder(const std::string& path)
+    explicit SecondWorkstation(const std::function<bool()>& take)
     {
         int ready[2];
         int hold[2];
@@ -332,8 +337,7 @@ struct OldCallHolder
         {
             ::close(ready[0]);
             ::close(hold[1]);
-            const int fd = OpenShared(path, O_RDWR, FileShare::DenyWrite);
-            const char result = fd >= 0 ? 'y' : 'n';
+            const char result = take() ? 'y' : 'n';
             (void)!::write(ready[1], &result, 1);
             char byte = 0;
             (void)!::read(hold[0], &byte, 1);
@@ -347,7 +351,7 @@ struct OldCallHolder
         EXPECT_EQ(result, 'y');
         ::close(ready[0]);
     }
-    ~OldCallHolder()
+    ~SecondWorkstation()
     {
         ::close(release);
         if (pid > 0)
@@ -369,7 +373,7 @@ TEST_F(SalesEntryScreenTest, ABlockLineIsReportedWhenTheFileStaysBusyAndFollowsA
     {
         const std::string path = files.PathOf(SalesAccountFiles::Kind::oldCalls, m_record);
         WriteFile(path, "earlier line\r\n");
-        OldCallHolder other(path);
+        SecondWorkstation other([&path] { return OpenShared(path, O_RDWR, FileShare::DenyWrite) >= 0; });
         auto pScreen = Screen(CSalesEntryDlg::modeEdit);
         pScreen->OnProtectPhone();
         EXPECT_EQ(pScreen->GetPhoneEdit()->text().toStdString(), "222-222-2222");
@@ -639,4 +643,43 @@ TEST_F(SalesEntryScreenTest, OldCallLinesReachAFileRenamedOverTheOneOpened)
         EXPECT_TRUE(bWritten) << item.writer;
         EXPECT_EQ(ReadFile(path), item.expected) << item.writer;
     }
+}
+
+// The screen's Open Notes while another workstation edits them: no editor, and nothing read or
+// marked.
+TEST_F(SalesEntryScreenTest, OpenNotesWhileAnotherWorkstationEditsThemOpensNothing)
+{
+    SalesAccountFiles files(m_data, nullptr);
+    const std::string path = files.PathOf(SalesAccountFiles::Kind::notes, m_record);
+    WriteFile(path, "notes\r\n");
+    SecondWorkstation other([this] { return SalesAccountFiles(m_data, nullptr).BeginNotesEdit(m_record, "AB"); });
+    int nOpened = 0;
+    m_answer = [&](QDialog&) {
+        ++nOpened;
+        return int(QDialog::Rejected);
+    };
+    Screen(CSalesEntryDlg::modeEdit)->OnOpenNotes();
+    EXPECT_EQ(nOpened, 0);
+    ASSERT_EQ(m_messages.size(), 1u);
+    EXPECT_EQ(m_messages[0].rfind("Note file is being edited by another user: AB since ", 0), 0u) << m_messages[0];
+    EXPECT_FALSE(SalesAccountFiles::HasReadOnlyMarker(path));
+    EXPECT_EQ(ReadFile(path), "notes\r\n");
+}
+
+// A screen without a utility (names only) has no data folder for the account's files.
+TEST_F(SalesEntryScreenTest, WithoutAUtilityTheFileCommandsAreOff)
+{
+    CSalesEntryDlg screen(nullptr, m_record, m_config, 0, CSalesEntryDlg::modeEdit);
+    for (const int nId : {CSalesEntryDlg::ID_OPEN_NOTES, CSalesEntryDlg::ID_VIEW_OLD_CALLS,
+                          CSalesEntryDlg::ID_PROTECT_PHONE, CSalesEntryDlg::ID_PROTECT_FAX})
+        EXPECT_FALSE(screen.GetButton(nId)->isEnabled()) << nId;
+    int nOpened = 0;
+    m_answer = [&](QDialog&) {
+        ++nOpened;
+        return int(QDialog::Rejected);
+    };
+    screen.OnOpenNotes();
+    screen.OnViewOldCalls();
+    screen.OnProtectPhone();
+    EXPECT_EQ(nOpened, 0);
 }
