@@ -69,6 +69,29 @@ bool ReplaceThroughTemporary(const std::string& path, const std::string& text)
     return true;
 }
 
+// Another workstation may have seen the same stale lock and made a new one in its place
+// meanwhile: the lock is moved aside under a name of this process first and removed only when it
+// is still the stale one; a new lock moved aside by mistake is put back.
+bool RemoveStaleLock(const std::string& lockPath, const std::string& staleContent)
+{
+    const std::string aside = lockPath + fmt::sprintf(".%d.stale", static_cast<int>(::getpid()));
+    if (::rename(lockPath.c_str(), aside.c_str()) != 0)
+        return errno == ENOENT; // gone already: try to claim it
+    std::string content;
+    bool bMissing = false;
+    const bool bRead = ReadWholeFile(aside, content, bMissing);
+    if (bRead && content == staleContent)
+    {
+        ::unlink(aside.c_str());
+        return true;
+    }
+    // Put back without replacing a lock made since; a folder without hard links gets it renamed.
+    if (::link(aside.c_str(), lockPath.c_str()) != 0 && errno != EEXIST)
+        ::rename(aside.c_str(), lockPath.c_str());
+    ::unlink(aside.c_str());
+    return false;
+}
+
 } // namespace
 
 SalesAccountFiles::SalesAccountFiles(std::string salesDataFolder, MessageHandler showMessage)
@@ -100,19 +123,17 @@ std::string SalesAccountFiles::PathOf(Kind kind, const SalesEntry& record) const
     return ResolvePath(FolderOf(kind) + CSalesUtility::GetNotesFileName(record));
 }
 
-bool SalesAccountFiles::TakeOver(Kind kind, const SalesEntry& record, const std::string& path)
+// Copies a file left under the account's earlier name to the current one; the earlier name goes to
+// earlier (empty when there was none) and is left for the caller to delete once the copy is used.
+bool SalesAccountFiles::TakeOver(Kind kind, const SalesEntry& record, const std::string& path, std::string& earlier)
 {
-    const std::string earlier = EarlierAccountFile(FolderOf(kind), CSalesUtility::GetNotesFileName(record));
+    earlier = EarlierAccountFile(FolderOf(kind), CSalesUtility::GetNotesFileName(record));
     if (earlier.empty())
         return true;
-    if (!CopyLocalFile(earlier, path, true))
-    {
-        ShowMessage(kind == Kind::notes ? kCannotCopyNotes : kCannotCopyOldCalls);
-        return false;
-    }
-    std::error_code error;
-    std::filesystem::remove(earlier, error);
-    return true;
+    if (CopyLocalFile(earlier, path, true))
+        return true;
+    ShowMessage(kind == Kind::notes ? kCannotCopyNotes : kCannotCopyOldCalls);
+    return false;
 }
 
 bool SalesAccountFiles::ReadAccountFile(Kind kind, const SalesEntry& record, std::string& text)
@@ -126,15 +147,19 @@ bool SalesAccountFiles::ReadAccountFile(Kind kind, const SalesEntry& record, std
         text = WithCrLf(raw);
         return true;
     }
-    if (!TakeOver(kind, record, path))
+    std::string earlier;
+    if (!TakeOver(kind, record, path, earlier))
         return false;
     raw.clear();
     if (ReadWholeFile(path, raw, bMissing))
     {
         text = WithCrLf(raw);
+        // Only now is the copy known to serve in its place.
+        if (!earlier.empty())
+            ::unlink(earlier.c_str());
         return true;
     }
-    if (bMissing)
+    if (bMissing && earlier.empty())
         return true; // no file under any name yet
     ShowMessage(kind == Kind::notes ? kCannotOpenNotesCopy : kCannotOpenOldCallCopy);
     return false;
@@ -184,9 +209,8 @@ SalesAccountFiles::Claim SalesAccountFiles::ClaimLock(const std::string& lockPat
         const int nPid = std::atoi(pid.c_str());
         const bool bStale =
             !host.empty() && lockHost == host && nPid > 0 && ::kill(nPid, 0) != 0 && errno == ESRCH;
-        if (!bStale)
+        if (!bStale || !RemoveStaleLock(lockPath, content))
             return Claim::busy;
-        ::unlink(lockPath.c_str());
     }
     return Claim::busy;
 }
@@ -208,7 +232,8 @@ bool SalesAccountFiles::BeginNotesEdit(const SalesEntry& record, const std::stri
 }
 
 // With the lock held, a marker already there can only be one that an editor left behind when it
-// stopped; it is simply kept.
+// stopped; it is simply kept. A file of another system user cannot be marked (EPERM): that is let
+// pass on purpose, as the lock file alone keeps a second editor out.
 void SalesAccountFiles::SetNotesMarker(const SalesEntry& record)
 {
     const std::string path = PathOf(Kind::notes, record);
@@ -246,8 +271,15 @@ bool SalesAccountFiles::WriteNotes(const SalesEntry& record, const std::string& 
 bool SalesAccountFiles::PrependOldCallLine(const SalesEntry& record, const std::string& line)
 {
     const std::string path = PathOf(Kind::oldCalls, record);
-    if (::access(path.c_str(), F_OK) != 0 && !TakeOver(Kind::oldCalls, record, path))
-        return false;
+    std::string earlier;
+    if (::access(path.c_str(), F_OK) != 0)
+    {
+        if (!TakeOver(Kind::oldCalls, record, path, earlier))
+            return false;
+        // A line writer: the copy takes the earlier file's place at once.
+        if (!earlier.empty())
+            ::unlink(earlier.c_str());
+    }
     // Held against other writers from the read to the rename, so no line added meanwhile is lost.
     const SalesFileHandle held(OpenSharedCurrent(path, O_RDWR | O_CREAT, FileShare::DenyWrite));
     std::string old;

@@ -40,8 +40,8 @@ public:
     std::string PathOf(Kind kind, const SalesEntry& record) const;
 
     // The file's text, each line ended by CR LF. A file left under the account's earlier name is
-    // taken over first (copied to the current name, the earlier one deleted). False after a
-    // message; an account without such a file reads as empty text.
+    // taken over first (copied to the current name; the earlier one deleted once the copy has been
+    // read). False after a message; an account without such a file reads as empty text.
     bool ReadAccountFile(Kind kind, const SalesEntry& record, std::string& text);
 
     // Claims the notes for this person: an exclusive lock file beside them (holder, process, host
@@ -66,7 +66,7 @@ public:
     static bool HasReadOnlyMarker(const std::string& path);
 
 private:
-    bool TakeOver(Kind kind, const SalesEntry& record, const std::string& path);
+    bool TakeOver(Kind kind, const SalesEntry& record, const std::string& path, std::string& earlier);
     enum class Claim
     {
         claimed,

@@ -55,7 +55,10 @@ int OpenSharedCurrent(const std::string& path, int flags, FileShare share, int t
             if (StillNamedBy(fd, path))
                 return fd;
             ::close(fd);
+            if (attempt < tries)
+                continue; // not busy: no need to wait
             errno = kSharingViolation;
+            return -1;
         }
         if (errno != kSharingViolation || attempt >= tries)
             return -1;

@@ -325,11 +325,12 @@ bool CSalesEntryDlg::IsCommandEnabled(int nId) const
         return false;
     switch (nId)
     {
-    case ID_STATS:
+    // The account's files live in the utility's data folder; a screen without one has none.
+    case ID_STATS: return m_nMode == modeEdit;
     case ID_VIEW_OLD_CALLS:
     case ID_PROTECT_PHONE:
-    case ID_PROTECT_FAX: return m_nMode == modeEdit;
-    case ID_OPEN_NOTES: return m_nMode != modeNew;
+    case ID_PROTECT_FAX: return m_nMode == modeEdit && m_pUtility != nullptr;
+    case ID_OPEN_NOTES: return m_nMode != modeNew && m_pUtility != nullptr;
     case ID_CHANGE_TOWN: return m_nMode != modeViewOnly;
     case ID_RECORD_AUDIO: return m_pUtility != nullptr;
     default: return true;

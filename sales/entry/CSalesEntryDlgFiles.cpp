@@ -12,9 +12,10 @@
 namespace
 {
 
-SalesAccountFiles AccountFiles(const CSalesUtility* pUtility)
+// Only called with a utility: the commands are disabled without one.
+SalesAccountFiles AccountFiles(const CSalesUtility& utility)
 {
-    return SalesAccountFiles(pUtility ? pUtility->GetSettings().strSalesDataFolder : std::string(),
+    return SalesAccountFiles(utility.GetSettings().strSalesDataFolder,
                              [](const std::string& text) { ShowSalesMessage(text); });
 }
 
@@ -27,7 +28,9 @@ std::string CSalesEntryDlg::GetNotesFileName() const
 
 void CSalesEntryDlg::OnOpenNotes()
 {
-    SalesAccountFiles files = AccountFiles(m_pUtility);
+    if (!IsCommandEnabled(ID_OPEN_NOTES))
+        return;
+    SalesAccountFiles files = AccountFiles(*m_pUtility);
     const bool bReadOnly = m_nMode == modeViewOnly;
     // Another person's edit keeps even a reader out: what they save would replace what is shown.
     if (!files.BeginNotesEdit(m_record, m_strCaller))
@@ -48,7 +51,9 @@ void CSalesEntryDlg::OnOpenNotes()
 
 void CSalesEntryDlg::OnViewOldCalls()
 {
-    SalesAccountFiles files = AccountFiles(m_pUtility);
+    if (!IsCommandEnabled(ID_VIEW_OLD_CALLS))
+        return;
+    SalesAccountFiles files = AccountFiles(*m_pUtility);
     std::string text;
     files.ReadAccountFile(SalesAccountFiles::Kind::oldCalls, m_record, text);
     CStandardEditDlg viewer(text, files.PathOf(SalesAccountFiles::Kind::oldCalls, m_record), std::string(), true, this);
@@ -76,6 +81,8 @@ void CSalesEntryDlg::OnProtectFax()
 
 void CSalesEntryDlg::ProtectNumber(bool bFax)
 {
+    if (!IsCommandEnabled(bFax ? ID_PROTECT_FAX : ID_PROTECT_PHONE))
+        return;
     CSalesDoNotCallDlg dialog(this);
     if (dialog.DoModal() != QDialog::Accepted || dialog.m_nChoice < 0 || dialog.m_nChoice > 2)
         return;
@@ -88,5 +95,5 @@ void CSalesEntryDlg::ProtectNumber(bool bFax)
     (bFax ? m_strFax : m_strPhone) = BlockMarker(choice);
     pEdit->setText(BlockMarker(choice));
     // The number it replaced survives only in this line.
-    AccountFiles(m_pUtility).PrependOldCallLine(m_record, line);
+    AccountFiles(*m_pUtility).PrependOldCallLine(m_record, line);
 }

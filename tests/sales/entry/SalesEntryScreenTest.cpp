@@ -30,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -308,10 +309,89 @@ TEST_F(SalesEntryScreenTest, ProtectingThePhoneLogsTheNumberFirst)
     EXPECT_EQ(text.substr(text.size() - 14), "earlier line\r\n");
     // OK with nothing chosen blocks nothing.
     nChoice = -1;
+    pScreen->GetFaxEdit()->setText("303-555-0100");
+    const std::string logged = ReadFile(oldCalls);
     pScreen->OnProtectFax();
+    EXPECT_EQ(pScreen->GetFaxEdit()->text().toStdString(), "303-555-0100");
+    EXPECT_EQ(ReadFile(oldCalls), logged);
     EXPECT_EQ(GetSalesText(m_record.szPhone), "3035550147"); // only Done stores
     pScreen->OnOK();
     EXPECT_EQ(GetSalesText(m_record.szPhone), "2222222222");
+}
+
+// A second workstation: a child process that takes something (true when it got it) and holds it
+// until the release pipe closes.
+struct SecondWorkstation
+{
+    pid_t pid = -1;
+    int release = -1;
+
+    explicit SecondWorkstation(const std::function<bool()>& take)
+    {
+        int ready[2];
+        int hold[2];
+        if (::pipe(ready) != 0 || ::pipe(hold) != 0)
+            return;
+        pid = ::fork();
+        if (pid == 0)
+        {
+            ::close(ready[0]);
+            ::close(hold[1]);
+            const char result = take() ? 'y' : 'n';
+            (void)!::write(ready[1], &result, 1);
+            char byte = 0;
+            (void)!::read(hold[0], &byte, 1);
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        ::close(hold[0]);
+        release = hold[1];
+        char result = 0;
+        EXPECT_EQ(::read(ready[0], &result, 1), 1);
+        EXPECT_EQ(result, 'y');
+        ::close(ready[0]);
+    }
+    ~SecondWorkstation()
+    {
+        ::close(release);
+        if (pid > 0)
+            ::waitpid(pid, nullptr, 0);
+    }
+};
+
+// The field is blocked whatever happens to the line; a line that cannot be kept is reported.
+TEST_F(SalesEntryScreenTest, ABlockLineIsReportedWhenTheFileStaysBusyAndFollowsARenamedAccount)
+{
+    SalesAccountFiles files(m_data, nullptr);
+    const std::string folder = files.FolderOf(SalesAccountFiles::Kind::oldCalls);
+    m_answer = [](QDialog& dialog) {
+        auto& block = dynamic_cast<CSalesDoNotCallDlg&>(dialog);
+        block.GetChoice(2)->setChecked(true);
+        block.OnOK();
+        return block.result();
+    };
+    {
+        const std::string path = files.PathOf(SalesAccountFiles::Kind::oldCalls, m_record);
+        WriteFile(path, "earlier line\r\n");
+        SecondWorkstation other([&path] { return OpenShared(path, O_RDWR, FileShare::DenyWrite) >= 0; });
+        auto pScreen = Screen(CSalesEntryDlg::modeEdit);
+        pScreen->OnProtectPhone();
+        EXPECT_EQ(pScreen->GetPhoneEdit()->text().toStdString(), "222-222-2222");
+        EXPECT_EQ(m_messages, (std::vector<std::string>{"Could not create old calls file: " + path}));
+        EXPECT_EQ(ReadFile(path), "earlier line\r\n");
+    }
+    // Written under the account's earlier name: the file is taken over, then the line put first.
+    m_messages.clear();
+    WriteFile(folder + "Acme.XYZ", "old history\r\n");
+    SetSalesText(m_record.szAccountName, "Beta");
+    std::filesystem::remove(folder + "Beta.XYZ");
+    auto pScreen = Screen(CSalesEntryDlg::modeEdit);
+    pScreen->OnProtectPhone();
+    EXPECT_TRUE(m_messages.empty());
+    EXPECT_FALSE(std::filesystem::exists(folder + "Acme.XYZ"));
+    const std::string text = ReadFile(folder + "Beta.XYZ");
+    EXPECT_EQ(text.rfind("Phone Number: 303-555-0147 Made \"Protected\" By Caller JD On - ", 0), 0u) << text;
+    EXPECT_EQ(text.substr(text.find("\r\n") + 2), "old history\r\n");
 }
 
 // The number it replaced is kept even when the account had no old-call file yet.
@@ -563,4 +643,43 @@ TEST_F(SalesEntryScreenTest, OldCallLinesReachAFileRenamedOverTheOneOpened)
         EXPECT_TRUE(bWritten) << item.writer;
         EXPECT_EQ(ReadFile(path), item.expected) << item.writer;
     }
+}
+
+// The screen's Open Notes while another workstation edits them: no editor, and nothing read or
+// marked.
+TEST_F(SalesEntryScreenTest, OpenNotesWhileAnotherWorkstationEditsThemOpensNothing)
+{
+    SalesAccountFiles files(m_data, nullptr);
+    const std::string path = files.PathOf(SalesAccountFiles::Kind::notes, m_record);
+    WriteFile(path, "notes\r\n");
+    SecondWorkstation other([this] { return SalesAccountFiles(m_data, nullptr).BeginNotesEdit(m_record, "AB"); });
+    int nOpened = 0;
+    m_answer = [&](QDialog&) {
+        ++nOpened;
+        return int(QDialog::Rejected);
+    };
+    Screen(CSalesEntryDlg::modeEdit)->OnOpenNotes();
+    EXPECT_EQ(nOpened, 0);
+    ASSERT_EQ(m_messages.size(), 1u);
+    EXPECT_EQ(m_messages[0].rfind("Note file is being edited by another user: AB since ", 0), 0u) << m_messages[0];
+    EXPECT_FALSE(SalesAccountFiles::HasReadOnlyMarker(path));
+    EXPECT_EQ(ReadFile(path), "notes\r\n");
+}
+
+// A screen without a utility (names only) has no data folder for the account's files.
+TEST_F(SalesEntryScreenTest, WithoutAUtilityTheFileCommandsAreOff)
+{
+    CSalesEntryDlg screen(nullptr, m_record, m_config, 0, CSalesEntryDlg::modeEdit);
+    for (const int nId : {CSalesEntryDlg::ID_OPEN_NOTES, CSalesEntryDlg::ID_VIEW_OLD_CALLS,
+                          CSalesEntryDlg::ID_PROTECT_PHONE, CSalesEntryDlg::ID_PROTECT_FAX})
+        EXPECT_FALSE(screen.GetButton(nId)->isEnabled()) << nId;
+    int nOpened = 0;
+    m_answer = [&](QDialog&) {
+        ++nOpened;
+        return int(QDialog::Rejected);
+    };
+    screen.OnOpenNotes();
+    screen.OnViewOldCalls();
+    screen.OnProtectPhone();
+    EXPECT_EQ(nOpened, 0);
 }
