@@ -408,6 +408,41 @@ TEST_F(ClockCommandsTest, SetClockReplacesTheTimeOfDayWithinItsLimit)
         << log.back();
 }
 
+// On the nights the clocks change, the clock moves by the difference that was checked against
+// the limit, never by the hour that comes twice or is skipped.
+TEST_F(ClockCommandsTest, SetClockMovesByTheCheckedDifferenceOnTheNightsTheClocksChange)
+{
+    ScopedTimeZone berlin("Europe/Berlin");
+    struct CASE
+    {
+        const char* name;
+        CTime now;
+        int nHour, nMinute, nSecond;
+        int64_t nExpectedShift;
+    };
+    const CTime autumnMidnight(2025, 10, 26, 0, 0, 20);   // 00:00:20 CEST; 03:00 CEST is 02:00 CET
+    const CTime springMidnight(2025, 3, 30, 1, 0, 10);    // 01:00:10 CET; 02:00 CET is 03:00 CEST
+    const std::vector<CASE> cases = {
+        {"first 02:00:20 (CEST)", autumnMidnight + 2 * 3600, 2, 0, 0, -20},
+        {"second 02:00:20 (CET)", autumnMidnight + 3 * 3600, 2, 0, 0, -20},
+        {"03:00:10 CEST, line in the skipped hour", springMidnight + 3600, 2, 59, 59, -11},
+    };
+    for (const CASE& c : cases)
+    {
+        auto& line = PutLine<CCommandSetClock>(0, kTypeSetClock);
+        line.m_nHour = c.nHour;
+        line.m_nMinute = c.nMinute;
+        line.m_nSecond = c.nSecond;
+        line.m_nMaxChange = 5;
+        setter.calls.clear();
+        StartAt(0, c.now);
+        Playlist().Step();
+        ASSERT_EQ(setter.calls.size(), 1u) << c.name;
+        EXPECT_EQ(setter.calls[0] - c.now, c.nExpectedShift) << c.name;
+        Playlist().Stop();
+    }
+}
+
 TEST_F(ClockCommandsTest, SetClockColumnsAndHourShiftWrapAroundMidnight)
 {
     auto& line = PutLine<CCommandSetClock>(0, kTypeSetClock);
