@@ -37,9 +37,9 @@ inline QLineEdit* AddNumberEdit(QWidget* pParent, const std::string& text, int n
 
 // OK, Cancel and Help under the editor; Help opens the editor's topic.
 inline void AddEditorButtons(QDialog* pDialog, QBoxLayout* pLayout, const CUiHooks& hooks, std::string topic,
-                             std::function<void()> onOK)
+                             std::function<void()> onOK, int nHelpId = IDC_EDITOR_HELP)
 {
-    AddOkCancelHelpRow(pDialog, pLayout, IDC_EDITOR_HELP, std::move(onOK), [hooks, topic] {
+    AddOkCancelHelpRow(pDialog, pLayout, nHelpId, std::move(onOK), [hooks, topic] {
         if (hooks.ShowHelpTopic)
             hooks.ShowHelpTopic(topic);
     });

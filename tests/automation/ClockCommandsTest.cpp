@@ -230,18 +230,24 @@ TEST_F(ClockCommandsTest, DelayForWaitsItsLengthOnlyInsideItsWindow)
         CTime start;
         int nAfterHour, nBeforeHour;
         int nExpectedMs;
+        int nAfterMinute = 0, nAfterSecond = 0;
     };
     const std::vector<CASE> cases = {
         {At(10, 0, 0), 8, 9, 50},     // outside the window: on at the first step after the start
         {At(8, 30, 0), 8, 9, 10050},  // inside: ten seconds
         {At(10, 0, 0), 9, 9, 10050},  // After equal to Before: the window is ignored
         {At(10, 0, 0), 0, 0, 10050},  // no window
+        // If After 23:59:59 takes the small hours as after it: done at once until 02:00.
+        {At(0, 30, 0), 23, 0, 0, 59, 59},
+        {At(2, 0, 0), 23, 0, 10050, 59, 59},
     };
     for (const CASE& c : cases)
     {
         auto& line = PutLine<CCommandDelayFor>(0, kTypeDelayFor);
         line.m_times.nSeconds = 10;
         line.m_times.nAfterHour = c.nAfterHour;
+        line.m_times.nAfterMinute = c.nAfterMinute;
+        line.m_times.nAfterSecond = c.nAfterSecond;
         line.m_times.nBeforeHour = c.nBeforeHour;
         StartAt(0, c.start);
         EXPECT_EQ(StepUntilAdvanced(0, 20000), c.nExpectedMs) << c.start.GetHour() << " " << c.nAfterHour;
@@ -341,6 +347,37 @@ TEST_F(ClockCommandsTest, HotKeyWindowOverMidnightHoldsPressesThenJumps)
     const std::vector<std::string> log = view.LogLines();
     ASSERT_FALSE(log.empty());
     EXPECT_NE(log.back().find("Time is after 00:30:00 time. Going to line 4"), std::string::npos) << log.back();
+}
+
+TEST_F(ClockCommandsTest, HotKeyDaytimeWindowHoldsPressesThenJumps)
+{
+    AttachView();
+    auto& line = PutLine<CCommandWaitForHotKey>(10, kTypeWaitForHotKey);
+    line.m_settings.bObeyWindow = 1;
+    line.m_settings.nNotBeforeHour = 10;
+    line.m_settings.nIfAfterHour = 11;
+    line.m_settings.nGotoLine = 6; // "Goto Line" 7 in the editor
+
+    StartAt(10, At(9, 0, 0));
+    Playlist().Step();
+    EXPECT_EQ(Playlist().m_nCurrentCommand, 10);
+    EXPECT_EQ(Status(10), "Waiting for BEFORE time to expire.");
+    Playlist().Stop();
+
+    StartAt(10, At(10, 30, 0));
+    Playlist().Step();
+    EXPECT_EQ(Status(10), "Waiting for Alt-F3 to be pressed.");
+    nHotKey = 1;
+    Playlist().Step();
+    EXPECT_EQ(Playlist().m_nCurrentCommand, 11) << "a press inside the window releases the line";
+    Playlist().Stop();
+
+    StartAt(10, At(11, 30, 0));
+    Playlist().Step();
+    EXPECT_EQ(Playlist().m_nCurrentCommand, 6) << "after the window: the seventh line";
+    const std::vector<std::string> log = view.LogLines();
+    ASSERT_FALSE(log.empty());
+    EXPECT_NE(log.back().find("Time is after 11:00:00 time. Going to line 6"), std::string::npos) << log.back();
 }
 
 TEST_F(ClockCommandsTest, HotKeyGotoLineMovesWithTheLines)
