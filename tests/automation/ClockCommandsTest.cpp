@@ -1,4 +1,5 @@
 #include "AutomationTestSupport.h"
+#include "RecordFixtures.h"
 
 #include "automation/CCommandDelayFor.h"
 #include "automation/CCommandSetClock.h"
@@ -494,60 +495,56 @@ TEST_F(ClockCommandsTest, SetClockColumnsAndHourShiftWrapAroundMidnight)
     EXPECT_EQ(line.GetEndTime(0), 5400000);
 }
 
-// Every field of each class survives the legacy record and the tagged one.
-TEST_F(ClockCommandsTest, RecordsReadBackInBothLayouts)
+// Each class reads and writes its records at the offsets and tags of the file layouts.
+TEST_F(ClockCommandsTest, RecordsHoldEachFieldAtItsOffsetAndTag)
 {
-    auto roundTrip = [](CPlaylistCommand& writer, int nType, bool bLegacy) {
-        RecordBuffer record;
-        int position = 0;
-        if (bLegacy)
-        {
-            writer.WriteOldRecord(record, position);
-            EXPECT_EQ(record.size(), 52u);
-            RecordBuffer tagged;
-            EXPECT_EQ(ConvertOldCommandRecord(nType, record, tagged), nType);
-            record = tagged;
-        }
-        else
-            writer.WriteTaggedRecord(record, position);
-        auto copy = CreatePlaylistCommand(nType);
-        position = kTaggedFieldHeader;
-        copy->ReadTaggedRecord(record, position, nType, static_cast<int>(record.size()));
-        return copy;
+    const std::string description = "nineteen characters";
+    const CCommandDelayFor::TIMES delayTimes = {1, 2, 3, 4, 5, 6, 7, 0, 8, 9, 10, 0};
+    const CCommandWaitForHotKey::SETTINGS hotKeySettings = {1, 10, 11, 12, 0, 13, 14, 15, 0, 2345};
+    const std::vector<RECORD_FIXTURE> fixtures = {
+        {"Wait Until", kTypeWaitUntil,
+         OldRecord({{0, 13}, {2, 14}, {4, 15}, {6, 16}}, 8, description),
+         TaggedRecord(kTypeWaitUntil,
+                      {WordItem(0, 13), WordItem(1, 14), WordItem(2, 15), WordItem(3, 16), TextItem(4, description)}),
+         [&](CPlaylistCommand& command) {
+             auto& line = static_cast<CCommandWaitUntil&>(command);
+             EXPECT_EQ(std::tie(line.m_nHour, line.m_nMinute, line.m_nSecond, line.m_nHundredths),
+                       std::make_tuple(13, 14, 15, 16));
+             EXPECT_EQ(line.m_strDescription, description);
+         }},
+        {"Delay For", kTypeDelayFor,
+         // The length is written twice, at 0 and again at 8.
+         OldRecord({{0, 1}, {2, 2}, {4, 3}, {6, 4}, {8, 1}, {10, 2}, {12, 3}, {14, 4},
+                    {16, 5}, {18, 6}, {20, 7}, {22, 8}, {24, 9}, {26, 10}},
+                   28, description),
+         TaggedRecord(kTypeDelayFor, {WordItem(0, 1), WordItem(1, 2), WordItem(2, 3), WordItem(3, 4), WordItem(4, 5),
+                                      WordItem(5, 6), WordItem(6, 7), WordItem(7, 8), WordItem(8, 9), WordItem(9, 10),
+                                      TextItem(10, description)}),
+         [&](CPlaylistCommand& command) {
+             auto& line = static_cast<CCommandDelayFor&>(command);
+             EXPECT_EQ(line.m_times, delayTimes);
+             EXPECT_EQ(line.m_strDescription, description);
+         }},
+        {"Wait For Hot Key", kTypeWaitForHotKey,
+         OldRecord({{4, 1}, {6, 10}, {8, 11}, {10, 12}, {14, 13}, {16, 14}, {18, 15}, {22, 2345}}),
+         TaggedRecord(kTypeWaitForHotKey, {WordItem(0, 1), WordItem(1, 10), WordItem(2, 11), WordItem(3, 12),
+                                           WordItem(4, 0), WordItem(5, 13), WordItem(6, 14), WordItem(7, 15),
+                                           WordItem(8, 0), WordItem(9, 2345)}),
+         [&](CPlaylistCommand& command) {
+             EXPECT_EQ(static_cast<CCommandWaitForHotKey&>(command).m_settings, hotKeySettings);
+         }},
+        {"Set Clock", kTypeSetClock,
+         OldRecord({{0, 4}, {2, 5}, {4, 6}, {6, 9999}}),
+         TaggedRecord(kTypeSetClock, {WordItem(0, 4), WordItem(1, 5), WordItem(2, 6), IntItem(3, 9999)}),
+         [](CPlaylistCommand& command) {
+             auto& line = static_cast<CCommandSetClock&>(command);
+             EXPECT_EQ(std::tie(line.m_nHour, line.m_nMinute, line.m_nSecond, line.m_nMaxChange),
+                       std::make_tuple(4, 5, 6, 9999));
+         }},
     };
-    for (bool bLegacy : {true, false})
-    {
-        CCommandWaitUntil waitUntil;
-        SetTime(waitUntil, 13, 14, 15).m_nHundredths = 16;
-        waitUntil.m_strDescription = "nineteen characters";
-        auto waitCopy = roundTrip(waitUntil, kTypeWaitUntil, bLegacy);
-        auto& w = static_cast<CCommandWaitUntil&>(*waitCopy);
-        EXPECT_EQ(std::tie(w.m_nHour, w.m_nMinute, w.m_nSecond, w.m_nHundredths, w.m_strDescription),
-                  std::tie(waitUntil.m_nHour, waitUntil.m_nMinute, waitUntil.m_nSecond, waitUntil.m_nHundredths,
-                           waitUntil.m_strDescription));
+    for (const RECORD_FIXTURE& fixture : fixtures)
+        CheckRecordFixture(fixture);
 
-        CCommandDelayFor delay;
-        delay.m_times = {1, 2, 3, 4, 5, 6, 7, 0, 8, 9, 10, 0};
-        delay.m_strDescription = "a delay";
-        auto delayCopy = roundTrip(delay, kTypeDelayFor, bLegacy);
-        EXPECT_EQ(static_cast<CCommandDelayFor&>(*delayCopy).m_times, delay.m_times);
-        EXPECT_EQ(static_cast<CCommandDelayFor&>(*delayCopy).m_strDescription, "a delay");
-
-        CCommandWaitForHotKey hotKey;
-        hotKey.m_settings = {1, 23, 1, 2, 0, 0, 30, 3, 0, 2399};
-        auto hotKeyCopy = roundTrip(hotKey, kTypeWaitForHotKey, bLegacy);
-        EXPECT_EQ(static_cast<CCommandWaitForHotKey&>(*hotKeyCopy).m_settings, hotKey.m_settings);
-
-        CCommandSetClock setClock;
-        setClock.m_nHour = 4;
-        setClock.m_nMinute = 5;
-        setClock.m_nSecond = 6;
-        setClock.m_nMaxChange = 9999;
-        auto clockCopy = roundTrip(setClock, kTypeSetClock, bLegacy);
-        auto& s = static_cast<CCommandSetClock&>(*clockCopy);
-        EXPECT_EQ(std::tie(s.m_nHour, s.m_nMinute, s.m_nSecond, s.m_nMaxChange), std::tie(setClock.m_nHour,
-                  setClock.m_nMinute, setClock.m_nSecond, setClock.m_nMaxChange));
-    }
     CCommandWaitUntil longDescription;
     longDescription.m_strDescription = std::string(20, 'x');
     EXPECT_FALSE(longDescription.FitsOldRecord()) << "a legacy reader would cut it";
