@@ -206,6 +206,44 @@ TEST_F(ClockCommandsTest, WaitUntilDoesNotStartEarlyOnTheDayTheClocksChange)
     EXPECT_EQ(line.m_bEarlyStartApplied, 0);
 }
 
+// Also where the clocks change at midnight, so that the day's midnight is missing or comes twice.
+TEST_F(ClockCommandsTest, TheDaysTheClocksChangeAreFoundInEveryZone)
+{
+    struct CASE
+    {
+        const char* zone;
+        int nYear, nMonth, nDay;
+        bool bChangeDay;
+    };
+    const std::vector<CASE> cases = {
+        {"Europe/Berlin", 2025, 10, 26, true},    {"Europe/Berlin", 2025, 10, 25, false},
+        {"America/New_York", 2025, 3, 9, true},   {"America/Havana", 2025, 3, 9, true},
+        {"America/Havana", 2025, 11, 2, true},    {"America/Havana", 2025, 3, 8, false},
+        {"America/Havana", 2025, 11, 1, false},   {"America/Havana", 2025, 11, 3, false},
+        {"America/Santiago", 2025, 9, 7, true},   {"America/Santiago", 2025, 9, 6, false},
+        {"America/Santiago", 2025, 4, 5, true},   {"Asia/Beirut", 2025, 3, 30, true},
+        {"Asia/Beirut", 2025, 3, 29, false},
+    };
+    for (const CASE& c : cases)
+    {
+        ScopedTimeZone zone(c.zone);
+        for (int nHour : {2, 12, 23})
+        {
+            const CTime when(c.nYear, c.nMonth, c.nDay, nHour, 30, 0);
+            ASSERT_EQ(when.GetDay(), c.nDay);
+            EXPECT_EQ(IsOffsetChangeDay(when), c.bChangeDay) << c.zone << " " << c.nMonth << "-" << c.nDay << " "
+                                                             << nHour;
+        }
+    }
+
+    ScopedTimeZone havana("America/Havana");
+    nEarlyStartMs = 1500;
+    auto& line = SetTime(PutLine<CCommandWaitUntil>(0, kTypeWaitUntil), 12, 0, 0);
+    StartAt(0, CTime(2025, 3, 9, 10, 0, 0));
+    Playlist().Step();
+    EXPECT_EQ(line.m_bEarlyStartApplied, 0) << "the wait is not moved on the day the clocks change";
+}
+
 TEST_F(ClockCommandsTest, WaitUntilColumnsAndHourShift)
 {
     auto& line = SetTime(PutLine<CCommandWaitUntil>(2, kTypeWaitUntil), 22, 15, 30);
