@@ -62,7 +62,7 @@ class ClockCommandsTest : public PlaylistFixture
 protected:
     ClockCommandsTest()
     {
-        services.pHotKeyFlag = &nHotKey;
+        services.pHotKeyPresses = &nHotKey;
         services.pWaitUntilEarlyStartMs = &nEarlyStartMs;
         services.pClockSetter = &setter;
     }
@@ -116,7 +116,7 @@ protected:
 
     static CTime At(int nHour, int nMinute, int nSecond) { return CTime(2025, 3, 10, nHour, nMinute, nSecond); }
 
-    int nHotKey = 0;
+    unsigned nHotKey = 0;
     int32_t nEarlyStartMs = 0;
     RecordingClockSetter setter;
 };
@@ -326,7 +326,7 @@ TEST_F(ClockCommandsTest, OneHotKeyPressReleasesEveryWaitingDeckAndAnOldPressIsF
     CPlaylist other(services);
     Put(0, kTypeWaitForHotKey);
     other.ReplaceLine(0, CreatePlaylistCommand(kTypeWaitForHotKey));
-    nHotKey = 1; // pressed while nothing waited
+    ++nHotKey; // pressed while nothing waited
     StartAt(0, At(12, 0, 0));
     other.Start();
     for (int n = 0; n < 3; ++n)
@@ -334,17 +334,42 @@ TEST_F(ClockCommandsTest, OneHotKeyPressReleasesEveryWaitingDeckAndAnOldPressIsF
         Playlist().Step();
         other.Step();
     }
-    EXPECT_EQ(nHotKey, 0) << "cleared by the lines' start";
     EXPECT_EQ(Playlist().m_nCurrentCommand, 0);
     EXPECT_EQ(other.m_nCurrentCommand, 0);
     EXPECT_EQ(Status(0), "Waiting for Alt-F3 to be pressed.");
 
-    nHotKey = 1; // Alt+F3
+    ++nHotKey; // Alt+F3
     Playlist().Step();
     other.Step();
     EXPECT_EQ(Playlist().m_nCurrentCommand, 1);
     EXPECT_EQ(other.m_nCurrentCommand, 1);
     EXPECT_EQ(Parameters(0), "") << "no window";
+}
+
+// A deck released by a press and reaching its next Wait For Hot Key at once does not hold back
+// another deck that the same press released.
+TEST_F(ClockCommandsTest, OneHotKeyPressReleasesADeckWhoseOtherDeckWaitsAgainAtOnce)
+{
+    CPlaylist other(services);
+    Put(0, kTypeWaitForHotKey);
+    Put(1, kTypeWaitForHotKey);
+    other.ReplaceLine(0, CreatePlaylistCommand(kTypeWaitForHotKey));
+    StartAt(0, At(12, 0, 0));
+    other.Start();
+    Playlist().Step();
+    other.Step();
+
+    ++nHotKey; // Alt+F3
+    Playlist().Step();
+    Playlist().Step();
+    ASSERT_EQ(Playlist().m_nCurrentCommand, 1) << "the second line waits for a press of its own";
+    other.Step();
+    EXPECT_EQ(other.m_nCurrentCommand, 1) << "the press also released the other deck";
+    Playlist().Step();
+    EXPECT_EQ(Playlist().m_nCurrentCommand, 1);
+    ++nHotKey;
+    Playlist().Step();
+    EXPECT_EQ(Playlist().m_nCurrentCommand, 2);
 }
 
 TEST_F(ClockCommandsTest, HotKeyWindowOverMidnightHoldsPressesThenJumps)
@@ -359,7 +384,7 @@ TEST_F(ClockCommandsTest, HotKeyWindowOverMidnightHoldsPressesThenJumps)
 
     StartAt(10, At(22, 0, 0));
     Playlist().Step();
-    nHotKey = 1;
+    ++nHotKey;
     Playlist().Step();
     EXPECT_EQ(Playlist().m_nCurrentCommand, 10) << "no press is taken before 23:00";
     EXPECT_EQ(Status(10), "Waiting for BEFORE time to expire.");
@@ -374,7 +399,7 @@ TEST_F(ClockCommandsTest, HotKeyWindowOverMidnightHoldsPressesThenJumps)
         Playlist().Step();
         EXPECT_EQ(Playlist().m_nCurrentCommand, 10) << start.GetHour();
         EXPECT_EQ(Status(10), "Waiting for Alt-F3 to be pressed.");
-        nHotKey = 1;
+        ++nHotKey;
         Playlist().Step();
         EXPECT_EQ(Playlist().m_nCurrentCommand, 11) << start.GetHour();
         Playlist().Stop();
@@ -406,7 +431,7 @@ TEST_F(ClockCommandsTest, HotKeyDaytimeWindowHoldsPressesThenJumps)
     StartAt(10, At(10, 30, 0));
     Playlist().Step();
     EXPECT_EQ(Status(10), "Waiting for Alt-F3 to be pressed.");
-    nHotKey = 1;
+    ++nHotKey;
     Playlist().Step();
     EXPECT_EQ(Playlist().m_nCurrentCommand, 11) << "a press inside the window releases the line";
     Playlist().Stop();
