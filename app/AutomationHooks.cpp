@@ -233,7 +233,7 @@ void CAutomationHooks::FillServices()
     m_services.HomeFolder = [&app] { return std::string(app.m_stationConfig.szHomeFolder); };
     m_services.pHideLogicParameters = &app.m_bHideLogicParameters;
     m_services.pInputChannels = &m_inputChannels;
-    m_services.pHotKeyFlag = &app.m_nHotKeyFlag;
+    m_services.pHotKeyPresses = &app.m_nHotKeyPresses;
     m_services.pWaitUntilEarlyStartMs = &app.m_nWaitUntilEarlyStartMS;
     m_services.pClockSetter = &m_clockSetter;
     m_services.ChooseFolder = [&app](std::string& folder) {

@@ -100,9 +100,11 @@ struct AUTOMATION_SERVICES
     const int32_t* pImportTrafficBreakTolerance = nullptr;
     const int32_t* pImportMusicBreakTolerance = nullptr;
 
-    // The program-wide hot-key flag: Alt+F3 in a deck window or the live-assist console sets it,
-    // a Wait For Hot Key line clears it when it starts; none: never pressed.
-    int* pHotKeyFlag = nullptr;
+    // The program's count of Alt+F3 presses in the deck windows and the live-assist console. A
+    // Wait For Hot Key line goes on once the count has moved since the line started: one press
+    // releases every waiting line, even one that starts after another deck was released, and a
+    // press made while no line waited is not taken. None: never pressed.
+    unsigned* pHotKeyPresses = nullptr;
     // [Automation] "WaitUntilEarlyStartMS"; none: 0.
     const int32_t* pWaitUntilEarlyStartMs = nullptr;
     // Sets the workstation's clock (Set Clock lines); none: the clock is never changed.
@@ -121,11 +123,11 @@ struct AUTOMATION_SERVICES
     bool UseNewPlaylistFileFormat() const { return pUseNewPlaylistFileFormat && *pUseNewPlaylistFileFormat; }
     bool HideLogicParameters() const { return pHideLogicParameters && *pHideLogicParameters; }
     int32_t WaitUntilEarlyStartMs() const { return pWaitUntilEarlyStartMs ? *pWaitUntilEarlyStartMs : 0; }
-    bool IsHotKeyPressed() const { return pHotKeyFlag && *pHotKeyFlag != 0; }
-    void ClearHotKey() const
+    unsigned HotKeyPresses() const { return pHotKeyPresses ? *pHotKeyPresses : 0; }
+    void PressHotKey() const
     {
-        if (pHotKeyFlag)
-            *pHotKeyFlag = 0;
+        if (pHotKeyPresses)
+            ++*pHotKeyPresses;
     }
     std::string GetHomeFolder() const { return HomeFolder ? HomeFolder() : std::string(); }
     // "<home>USERS/PUBLIC/FILES/": where Load and Start finds its playlists.

@@ -41,7 +41,9 @@ bool CCommandSetClock::ChooseClockTime(const CTime& now, CTime& when) const
     nDifference += nDayShift * kSecondsPerDay;
     if (m_nMaxChange != 0 && std::abs(nDifference) > static_cast<int64_t>(m_nMaxChange) * 60)
         return false;
-    when = CTime(now.GetYear(), now.GetMonth(), now.GetDay() + nDayShift, m_nHour, m_nMinute, m_nSecond);
+    // Moved by the difference just checked: on the nights the clocks change, a time of day built
+    // afresh could land an hour away from it.
+    when = now + nDifference;
     return true;
 }
 

@@ -21,7 +21,7 @@ int CCommandWaitForHotKey::Process(int nLine)
     {
         LogStart(nLine);
         // A press made while no line waited is not taken for this one.
-        services.ClearHotKey();
+        m_nPressesAtStart = services.HotKeyPresses();
         m_bDone = 0;
     }
     const SETTINGS& s = m_settings;
@@ -54,9 +54,9 @@ int CCommandWaitForHotKey::Process(int nLine)
             return 1;
         }
     }
-    if (services.IsHotKeyPressed())
+    if (services.HotKeyPresses() != m_nPressesAtStart)
     {
-        // The flag stays set: every deck waiting on it goes on.
+        // The press is not used up: every line waiting on it goes on.
         LogEvent(nLine, "Hot key (F3) has been pressed.", 1);
         Advance();
         m_bDone = 1;

@@ -50,6 +50,8 @@ public:
     SETTINGS m_settings;
     int m_bWaitingForNotBefore = 0;
     int m_bAfterWindow = 0;
+    // The program's count of hot-key presses when the line started.
+    unsigned m_nPressesAtStart = 0;
 
     // The values last confirmed in a Wait For Hot Key editor during this run.
     static SETTINGS s_defaultSettings;

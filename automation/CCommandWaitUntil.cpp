@@ -15,11 +15,43 @@ int CCommandWaitUntil::s_nDefaultSecond = 0;
 int CCommandWaitUntil::s_nDefaultHundredths = 0;
 std::string CCommandWaitUntil::s_strDefaultDescription;
 
+namespace
+{
+
+bool IsSameLocalDate(const std::tm& a, const std::tm& b)
+{
+    return a.tm_year == b.tm_year && a.tm_mon == b.tm_mon && a.tm_mday == b.tm_mday;
+}
+
+// The first instant of the new offset, between an instant of the old one and one of the new.
+CTime FindOffsetChange(CTime before, CTime after)
+{
+    const long oldOffset = before.Local().tm_gmtoff;
+    while (after - before > 1)
+    {
+        const CTime middle = before + (after - before) / 2;
+        (middle.Local().tm_gmtoff == oldOffset ? before : after) = middle;
+    }
+    return after;
+}
+
+} // namespace
+
+// Walks the instants around the day hour by hour rather than building its midnight, which
+// does not exist, or comes twice, where the clocks change at midnight.
 bool IsOffsetChangeDay(const CTime& when)
 {
-    const CTime start(when.GetYear(), when.GetMonth(), when.GetDay(), 0, 0, 0);
-    const CTime next(when.GetYear(), when.GetMonth(), when.GetDay() + 1, 0, 0, 0);
-    return start.Local().tm_gmtoff != (next - 1).Local().tm_gmtoff;
+    const std::tm day = when.Local();
+    const CTime noon = when + (12 * 3600 - (day.tm_hour * 3600 + day.tm_min * 60 + day.tm_sec));
+    constexpr int64_t kHour = 3600;
+    for (CTime at = noon - 14 * kHour; at < noon + 14 * kHour; at = at + kHour)
+    {
+        const CTime next = at + kHour;
+        // A change counts for the day its new offset starts on.
+        if (at.Local().tm_gmtoff != next.Local().tm_gmtoff && IsSameLocalDate(FindOffsetChange(at, next).Local(), day))
+            return true;
+    }
+    return false;
 }
 
 int64_t TimeOfDayMs(int nHour, int nMinute, int nSecond)

@@ -61,8 +61,8 @@ private:
     int32_t m_nEarlyStartMs = 0;
 };
 
-// True when the local offset from UTC at the end of the day differs from the one at its start:
-// the day a daylight-saving change falls on.
+// True when the local offset from UTC changes on the day of the given time: the day a
+// daylight-saving change falls on, also where it falls at midnight.
 bool IsOffsetChangeDay(const CTime& when);
 // A time of day as milliseconds since midnight.
 int64_t TimeOfDayMs(int nHour, int nMinute, int nSecond);

@@ -522,8 +522,7 @@ void CMallowbyView::OnStop()
 
 void CMallowbyView::OnHotKey()
 {
-    if (m_services.pHotKeyFlag)
-        *m_services.pHotKeyFlag = 1;
+    m_services.PressHotKey();
 }
 
 void CMallowbyView::OnStep()

@@ -20,6 +20,7 @@ public:
     static constexpr int IDD = 386;
     static constexpr int IDC_TIME = 1506;
     static constexpr int IDC_DESCRIPTION = 1318;
+    static constexpr int IDC_HELP = 1594;
 
     CCommandWaitUntilDlg(int nHour, int nMinute, int nSecond, std::string description);
     bool OnOK() override;

@@ -9,7 +9,7 @@ namespace
 {
 
 // A local daemon answers at once; a hung bus must not hold the deck's timer for long.
-constexpr uint64_t kCallTimeoutUs = 2000000;
+constexpr uint64_t kCallTimeoutUs = 500000;
 
 struct BusUnref
 {

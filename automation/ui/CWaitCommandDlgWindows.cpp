@@ -59,7 +59,7 @@ CCommandWaitUntilDlgWindow::CCommandWaitUntilDlgWindow(CCommandWaitUntilDlg& dia
     pLayout->addLayout(pFields);
     pLayout->addWidget(AddNote(this, "Using 23:59:59 for a time will be interpreted as any time from 00:00:00 through "
                                      "01:59:00 being after 23:59:59."));
-    AddEditorButtons(this, pLayout, hooks, "WaitUntilDlg", [this] { OnOK(); });
+    AddEditorButtons(this, pLayout, hooks, "WaitUntilDlg", [this] { OnOK(); }, {}, CCommandWaitUntilDlg::IDC_HELP);
     m_pTime->setFocus();
 }
 

@@ -37,10 +37,11 @@ inline QLineEdit* AddNumberEdit(QWidget* pParent, const std::string& text, int n
 
 // OK, Cancel and Help under the editor; Help opens the editor's topic.
 inline void AddEditorButtons(QDialog* pDialog, QBoxLayout* pLayout, const CUiHooks& hooks, std::string topic,
-                             std::function<void()> onOK, const DIALOG_BUTTON_TEXTS& texts = {})
+                             std::function<void()> onOK, const DIALOG_BUTTON_TEXTS& texts = {},
+                             int nHelpId = IDC_EDITOR_HELP)
 {
     AddOkCancelHelpRow(
-        pDialog, pLayout, IDC_EDITOR_HELP, std::move(onOK),
+        pDialog, pLayout, nHelpId, std::move(onOK),
         [hooks, topic] {
             if (hooks.ShowHelpTopic)
                 hooks.ShowHelpTopic(topic);

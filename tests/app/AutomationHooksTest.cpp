@@ -294,7 +294,7 @@ TEST_F(AutomationHooksTest, TheHotKeyEarlyStartAndClockSetterAreTheApplications)
     EXPECT_EQ(services.WaitUntilEarlyStartMs(), 1500);
     EXPECT_NE(services.pClockSetter, nullptr);
 
-    // Two decks' Wait For Hot Key lines wait on the application's one flag.
+    // Two decks' Wait For Hot Key lines wait on the application's one count of presses.
     CPlaylist first(services);
     CPlaylist second(services);
     for (CPlaylist* pPlaylist : {&first, &second})
@@ -304,7 +304,7 @@ TEST_F(AutomationHooksTest, TheHotKeyEarlyStartAndClockSetterAreTheApplications)
         pPlaylist->Step();
         EXPECT_EQ(pPlaylist->m_nCurrentCommand, 0);
     }
-    app().m_nHotKeyFlag = 1;
+    ++app().m_nHotKeyPresses;
     first.Step();
     second.Step();
     EXPECT_EQ(first.m_nCurrentCommand, 1);

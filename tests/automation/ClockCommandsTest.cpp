@@ -1,4 +1,5 @@
 #include "AutomationTestSupport.h"
+#include "RecordFixtures.h"
 
 #include "automation/CCommandDelayFor.h"
 #include "automation/CCommandSetClock.h"
@@ -61,7 +62,7 @@ class ClockCommandsTest : public PlaylistFixture
 protected:
     ClockCommandsTest()
     {
-        services.pHotKeyFlag = &nHotKey;
+        services.pHotKeyPresses = &nHotKey;
         services.pWaitUntilEarlyStartMs = &nEarlyStartMs;
         services.pClockSetter = &setter;
     }
@@ -115,7 +116,7 @@ protected:
 
     static CTime At(int nHour, int nMinute, int nSecond) { return CTime(2025, 3, 10, nHour, nMinute, nSecond); }
 
-    int nHotKey = 0;
+    unsigned nHotKey = 0;
     int32_t nEarlyStartMs = 0;
     RecordingClockSetter setter;
 };
@@ -205,6 +206,44 @@ TEST_F(ClockCommandsTest, WaitUntilDoesNotStartEarlyOnTheDayTheClocksChange)
     EXPECT_EQ(line.m_bEarlyStartApplied, 0);
 }
 
+// Also where the clocks change at midnight, so that the day's midnight is missing or comes twice.
+TEST_F(ClockCommandsTest, TheDaysTheClocksChangeAreFoundInEveryZone)
+{
+    struct CASE
+    {
+        const char* zone;
+        int nYear, nMonth, nDay;
+        bool bChangeDay;
+    };
+    const std::vector<CASE> cases = {
+        {"Europe/Berlin", 2025, 10, 26, true},    {"Europe/Berlin", 2025, 10, 25, false},
+        {"America/New_York", 2025, 3, 9, true},   {"America/Havana", 2025, 3, 9, true},
+        {"America/Havana", 2025, 11, 2, true},    {"America/Havana", 2025, 3, 8, false},
+        {"America/Havana", 2025, 11, 1, false},   {"America/Havana", 2025, 11, 3, false},
+        {"America/Santiago", 2025, 9, 7, true},   {"America/Santiago", 2025, 9, 6, false},
+        {"America/Santiago", 2025, 4, 5, true},   {"Asia/Beirut", 2025, 3, 30, true},
+        {"Asia/Beirut", 2025, 3, 29, false},
+    };
+    for (const CASE& c : cases)
+    {
+        ScopedTimeZone zone(c.zone);
+        for (int nHour : {2, 12, 23})
+        {
+            const CTime when(c.nYear, c.nMonth, c.nDay, nHour, 30, 0);
+            ASSERT_EQ(when.GetDay(), c.nDay);
+            EXPECT_EQ(IsOffsetChangeDay(when), c.bChangeDay) << c.zone << " " << c.nMonth << "-" << c.nDay << " "
+                                                             << nHour;
+        }
+    }
+
+    ScopedTimeZone havana("America/Havana");
+    nEarlyStartMs = 1500;
+    auto& line = SetTime(PutLine<CCommandWaitUntil>(0, kTypeWaitUntil), 12, 0, 0);
+    StartAt(0, CTime(2025, 3, 9, 10, 0, 0));
+    Playlist().Step();
+    EXPECT_EQ(line.m_bEarlyStartApplied, 0) << "the wait is not moved on the day the clocks change";
+}
+
 TEST_F(ClockCommandsTest, WaitUntilColumnsAndHourShift)
 {
     auto& line = SetTime(PutLine<CCommandWaitUntil>(2, kTypeWaitUntil), 22, 15, 30);
@@ -230,18 +269,24 @@ TEST_F(ClockCommandsTest, DelayForWaitsItsLengthOnlyInsideItsWindow)
         CTime start;
         int nAfterHour, nBeforeHour;
         int nExpectedMs;
+        int nAfterMinute = 0, nAfterSecond = 0;
     };
     const std::vector<CASE> cases = {
         {At(10, 0, 0), 8, 9, 50},     // outside the window: on at the first step after the start
         {At(8, 30, 0), 8, 9, 10050},  // inside: ten seconds
         {At(10, 0, 0), 9, 9, 10050},  // After equal to Before: the window is ignored
         {At(10, 0, 0), 0, 0, 10050},  // no window
+        // If After 23:59:59 takes the small hours as after it: done at once until 02:00.
+        {At(0, 30, 0), 23, 0, 0, 59, 59},
+        {At(2, 0, 0), 23, 0, 10050, 59, 59},
     };
     for (const CASE& c : cases)
     {
         auto& line = PutLine<CCommandDelayFor>(0, kTypeDelayFor);
         line.m_times.nSeconds = 10;
         line.m_times.nAfterHour = c.nAfterHour;
+        line.m_times.nAfterMinute = c.nAfterMinute;
+        line.m_times.nAfterSecond = c.nAfterSecond;
         line.m_times.nBeforeHour = c.nBeforeHour;
         StartAt(0, c.start);
         EXPECT_EQ(StepUntilAdvanced(0, 20000), c.nExpectedMs) << c.start.GetHour() << " " << c.nAfterHour;
@@ -281,7 +326,7 @@ TEST_F(ClockCommandsTest, OneHotKeyPressReleasesEveryWaitingDeckAndAnOldPressIsF
     CPlaylist other(services);
     Put(0, kTypeWaitForHotKey);
     other.ReplaceLine(0, CreatePlaylistCommand(kTypeWaitForHotKey));
-    nHotKey = 1; // pressed while nothing waited
+    ++nHotKey; // pressed while nothing waited
     StartAt(0, At(12, 0, 0));
     other.Start();
     for (int n = 0; n < 3; ++n)
@@ -289,17 +334,42 @@ TEST_F(ClockCommandsTest, OneHotKeyPressReleasesEveryWaitingDeckAndAnOldPressIsF
         Playlist().Step();
         other.Step();
     }
-    EXPECT_EQ(nHotKey, 0) << "cleared by the lines' start";
     EXPECT_EQ(Playlist().m_nCurrentCommand, 0);
     EXPECT_EQ(other.m_nCurrentCommand, 0);
     EXPECT_EQ(Status(0), "Waiting for Alt-F3 to be pressed.");
 
-    nHotKey = 1; // Alt+F3
+    ++nHotKey; // Alt+F3
     Playlist().Step();
     other.Step();
     EXPECT_EQ(Playlist().m_nCurrentCommand, 1);
     EXPECT_EQ(other.m_nCurrentCommand, 1);
     EXPECT_EQ(Parameters(0), "") << "no window";
+}
+
+// A deck released by a press and reaching its next Wait For Hot Key at once does not hold back
+// another deck that the same press released.
+TEST_F(ClockCommandsTest, OneHotKeyPressReleasesADeckWhoseOtherDeckWaitsAgainAtOnce)
+{
+    CPlaylist other(services);
+    Put(0, kTypeWaitForHotKey);
+    Put(1, kTypeWaitForHotKey);
+    other.ReplaceLine(0, CreatePlaylistCommand(kTypeWaitForHotKey));
+    StartAt(0, At(12, 0, 0));
+    other.Start();
+    Playlist().Step();
+    other.Step();
+
+    ++nHotKey; // Alt+F3
+    Playlist().Step();
+    Playlist().Step();
+    ASSERT_EQ(Playlist().m_nCurrentCommand, 1) << "the second line waits for a press of its own";
+    other.Step();
+    EXPECT_EQ(other.m_nCurrentCommand, 1) << "the press also released the other deck";
+    Playlist().Step();
+    EXPECT_EQ(Playlist().m_nCurrentCommand, 1);
+    ++nHotKey;
+    Playlist().Step();
+    EXPECT_EQ(Playlist().m_nCurrentCommand, 2);
 }
 
 TEST_F(ClockCommandsTest, HotKeyWindowOverMidnightHoldsPressesThenJumps)
@@ -314,7 +384,7 @@ TEST_F(ClockCommandsTest, HotKeyWindowOverMidnightHoldsPressesThenJumps)
 
     StartAt(10, At(22, 0, 0));
     Playlist().Step();
-    nHotKey = 1;
+    ++nHotKey;
     Playlist().Step();
     EXPECT_EQ(Playlist().m_nCurrentCommand, 10) << "no press is taken before 23:00";
     EXPECT_EQ(Status(10), "Waiting for BEFORE time to expire.");
@@ -329,7 +399,7 @@ TEST_F(ClockCommandsTest, HotKeyWindowOverMidnightHoldsPressesThenJumps)
         Playlist().Step();
         EXPECT_EQ(Playlist().m_nCurrentCommand, 10) << start.GetHour();
         EXPECT_EQ(Status(10), "Waiting for Alt-F3 to be pressed.");
-        nHotKey = 1;
+        ++nHotKey;
         Playlist().Step();
         EXPECT_EQ(Playlist().m_nCurrentCommand, 11) << start.GetHour();
         Playlist().Stop();
@@ -341,6 +411,37 @@ TEST_F(ClockCommandsTest, HotKeyWindowOverMidnightHoldsPressesThenJumps)
     const std::vector<std::string> log = view.LogLines();
     ASSERT_FALSE(log.empty());
     EXPECT_NE(log.back().find("Time is after 00:30:00 time. Going to line 4"), std::string::npos) << log.back();
+}
+
+TEST_F(ClockCommandsTest, HotKeyDaytimeWindowHoldsPressesThenJumps)
+{
+    AttachView();
+    auto& line = PutLine<CCommandWaitForHotKey>(10, kTypeWaitForHotKey);
+    line.m_settings.bObeyWindow = 1;
+    line.m_settings.nNotBeforeHour = 10;
+    line.m_settings.nIfAfterHour = 11;
+    line.m_settings.nGotoLine = 6; // "Goto Line" 7 in the editor
+
+    StartAt(10, At(9, 0, 0));
+    Playlist().Step();
+    EXPECT_EQ(Playlist().m_nCurrentCommand, 10);
+    EXPECT_EQ(Status(10), "Waiting for BEFORE time to expire.");
+    Playlist().Stop();
+
+    StartAt(10, At(10, 30, 0));
+    Playlist().Step();
+    EXPECT_EQ(Status(10), "Waiting for Alt-F3 to be pressed.");
+    ++nHotKey;
+    Playlist().Step();
+    EXPECT_EQ(Playlist().m_nCurrentCommand, 11) << "a press inside the window releases the line";
+    Playlist().Stop();
+
+    StartAt(10, At(11, 30, 0));
+    Playlist().Step();
+    EXPECT_EQ(Playlist().m_nCurrentCommand, 6) << "after the window: the seventh line";
+    const std::vector<std::string> log = view.LogLines();
+    ASSERT_FALSE(log.empty());
+    EXPECT_NE(log.back().find("Time is after 11:00:00 time. Going to line 6"), std::string::npos) << log.back();
 }
 
 TEST_F(ClockCommandsTest, HotKeyGotoLineMovesWithTheLines)
@@ -408,6 +509,41 @@ TEST_F(ClockCommandsTest, SetClockReplacesTheTimeOfDayWithinItsLimit)
         << log.back();
 }
 
+// On the nights the clocks change, the clock moves by the difference that was checked against
+// the limit, never by the hour that comes twice or is skipped.
+TEST_F(ClockCommandsTest, SetClockMovesByTheCheckedDifferenceOnTheNightsTheClocksChange)
+{
+    ScopedTimeZone berlin("Europe/Berlin");
+    struct CASE
+    {
+        const char* name;
+        CTime now;
+        int nHour, nMinute, nSecond;
+        int64_t nExpectedShift;
+    };
+    const CTime autumnMidnight(2025, 10, 26, 0, 0, 20);   // 00:00:20 CEST; 03:00 CEST is 02:00 CET
+    const CTime springMidnight(2025, 3, 30, 1, 0, 10);    // 01:00:10 CET; 02:00 CET is 03:00 CEST
+    const std::vector<CASE> cases = {
+        {"first 02:00:20 (CEST)", autumnMidnight + 2 * 3600, 2, 0, 0, -20},
+        {"second 02:00:20 (CET)", autumnMidnight + 3 * 3600, 2, 0, 0, -20},
+        {"03:00:10 CEST, line in the skipped hour", springMidnight + 3600, 2, 59, 59, -11},
+    };
+    for (const CASE& c : cases)
+    {
+        auto& line = PutLine<CCommandSetClock>(0, kTypeSetClock);
+        line.m_nHour = c.nHour;
+        line.m_nMinute = c.nMinute;
+        line.m_nSecond = c.nSecond;
+        line.m_nMaxChange = 5;
+        setter.calls.clear();
+        StartAt(0, c.now);
+        Playlist().Step();
+        ASSERT_EQ(setter.calls.size(), 1u) << c.name;
+        EXPECT_EQ(setter.calls[0] - c.now, c.nExpectedShift) << c.name;
+        Playlist().Stop();
+    }
+}
+
 TEST_F(ClockCommandsTest, SetClockColumnsAndHourShiftWrapAroundMidnight)
 {
     auto& line = PutLine<CCommandSetClock>(0, kTypeSetClock);
@@ -422,60 +558,56 @@ TEST_F(ClockCommandsTest, SetClockColumnsAndHourShiftWrapAroundMidnight)
     EXPECT_EQ(line.GetEndTime(0), 5400000);
 }
 
-// Every field of each class survives the legacy record and the tagged one.
-TEST_F(ClockCommandsTest, RecordsReadBackInBothLayouts)
+// Each class reads and writes its records at the offsets and tags of the file layouts.
+TEST_F(ClockCommandsTest, RecordsHoldEachFieldAtItsOffsetAndTag)
 {
-    auto roundTrip = [](CPlaylistCommand& writer, int nType, bool bLegacy) {
-        RecordBuffer record;
-        int position = 0;
-        if (bLegacy)
-        {
-            writer.WriteOldRecord(record, position);
-            EXPECT_EQ(record.size(), 52u);
-            RecordBuffer tagged;
-            EXPECT_EQ(ConvertOldCommandRecord(nType, record, tagged), nType);
-            record = tagged;
-        }
-        else
-            writer.WriteTaggedRecord(record, position);
-        auto copy = CreatePlaylistCommand(nType);
-        position = kTaggedFieldHeader;
-        copy->ReadTaggedRecord(record, position, nType, static_cast<int>(record.size()));
-        return copy;
+    const std::string description = "nineteen characters";
+    const CCommandDelayFor::TIMES delayTimes = {1, 2, 3, 4, 5, 6, 7, 0, 8, 9, 10, 0};
+    const CCommandWaitForHotKey::SETTINGS hotKeySettings = {1, 10, 11, 12, 0, 13, 14, 15, 0, 2345};
+    const std::vector<RECORD_FIXTURE> fixtures = {
+        {"Wait Until", kTypeWaitUntil,
+         OldRecord({{0, 13}, {2, 14}, {4, 15}, {6, 16}}, 8, description),
+         TaggedRecord(kTypeWaitUntil,
+                      {WordItem(0, 13), WordItem(1, 14), WordItem(2, 15), WordItem(3, 16), TextItem(4, description)}),
+         [&](CPlaylistCommand& command) {
+             auto& line = static_cast<CCommandWaitUntil&>(command);
+             EXPECT_EQ(std::tie(line.m_nHour, line.m_nMinute, line.m_nSecond, line.m_nHundredths),
+                       std::make_tuple(13, 14, 15, 16));
+             EXPECT_EQ(line.m_strDescription, description);
+         }},
+        {"Delay For", kTypeDelayFor,
+         // The length is written twice, at 0 and again at 8.
+         OldRecord({{0, 1}, {2, 2}, {4, 3}, {6, 4}, {8, 1}, {10, 2}, {12, 3}, {14, 4},
+                    {16, 5}, {18, 6}, {20, 7}, {22, 8}, {24, 9}, {26, 10}},
+                   28, description),
+         TaggedRecord(kTypeDelayFor, {WordItem(0, 1), WordItem(1, 2), WordItem(2, 3), WordItem(3, 4), WordItem(4, 5),
+                                      WordItem(5, 6), WordItem(6, 7), WordItem(7, 8), WordItem(8, 9), WordItem(9, 10),
+                                      TextItem(10, description)}),
+         [&](CPlaylistCommand& command) {
+             auto& line = static_cast<CCommandDelayFor&>(command);
+             EXPECT_EQ(line.m_times, delayTimes);
+             EXPECT_EQ(line.m_strDescription, description);
+         }},
+        {"Wait For Hot Key", kTypeWaitForHotKey,
+         OldRecord({{4, 1}, {6, 10}, {8, 11}, {10, 12}, {14, 13}, {16, 14}, {18, 15}, {22, 2345}}),
+         TaggedRecord(kTypeWaitForHotKey, {WordItem(0, 1), WordItem(1, 10), WordItem(2, 11), WordItem(3, 12),
+                                           WordItem(4, 0), WordItem(5, 13), WordItem(6, 14), WordItem(7, 15),
+                                           WordItem(8, 0), WordItem(9, 2345)}),
+         [&](CPlaylistCommand& command) {
+             EXPECT_EQ(static_cast<CCommandWaitForHotKey&>(command).m_settings, hotKeySettings);
+         }},
+        {"Set Clock", kTypeSetClock,
+         OldRecord({{0, 4}, {2, 5}, {4, 6}, {6, 9999}}),
+         TaggedRecord(kTypeSetClock, {WordItem(0, 4), WordItem(1, 5), WordItem(2, 6), IntItem(3, 9999)}),
+         [](CPlaylistCommand& command) {
+             auto& line = static_cast<CCommandSetClock&>(command);
+             EXPECT_EQ(std::tie(line.m_nHour, line.m_nMinute, line.m_nSecond, line.m_nMaxChange),
+                       std::make_tuple(4, 5, 6, 9999));
+         }},
     };
-    for (bool bLegacy : {true, false})
-    {
-        CCommandWaitUntil waitUntil;
-        SetTime(waitUntil, 13, 14, 15).m_nHundredths = 16;
-        waitUntil.m_strDescription = "nineteen characters";
-        auto waitCopy = roundTrip(waitUntil, kTypeWaitUntil, bLegacy);
-        auto& w = static_cast<CCommandWaitUntil&>(*waitCopy);
-        EXPECT_EQ(std::tie(w.m_nHour, w.m_nMinute, w.m_nSecond, w.m_nHundredths, w.m_strDescription),
-                  std::tie(waitUntil.m_nHour, waitUntil.m_nMinute, waitUntil.m_nSecond, waitUntil.m_nHundredths,
-                           waitUntil.m_strDescription));
+    for (const RECORD_FIXTURE& fixture : fixtures)
+        CheckRecordFixture(fixture);
 
-        CCommandDelayFor delay;
-        delay.m_times = {1, 2, 3, 4, 5, 6, 7, 0, 8, 9, 10, 0};
-        delay.m_strDescription = "a delay";
-        auto delayCopy = roundTrip(delay, kTypeDelayFor, bLegacy);
-        EXPECT_EQ(static_cast<CCommandDelayFor&>(*delayCopy).m_times, delay.m_times);
-        EXPECT_EQ(static_cast<CCommandDelayFor&>(*delayCopy).m_strDescription, "a delay");
-
-        CCommandWaitForHotKey hotKey;
-        hotKey.m_settings = {1, 23, 1, 2, 0, 0, 30, 3, 0, 2399};
-        auto hotKeyCopy = roundTrip(hotKey, kTypeWaitForHotKey, bLegacy);
-        EXPECT_EQ(static_cast<CCommandWaitForHotKey&>(*hotKeyCopy).m_settings, hotKey.m_settings);
-
-        CCommandSetClock setClock;
-        setClock.m_nHour = 4;
-        setClock.m_nMinute = 5;
-        setClock.m_nSecond = 6;
-        setClock.m_nMaxChange = 9999;
-        auto clockCopy = roundTrip(setClock, kTypeSetClock, bLegacy);
-        auto& s = static_cast<CCommandSetClock&>(*clockCopy);
-        EXPECT_EQ(std::tie(s.m_nHour, s.m_nMinute, s.m_nSecond, s.m_nMaxChange), std::tie(setClock.m_nHour,
-                  setClock.m_nMinute, setClock.m_nSecond, setClock.m_nMaxChange));
-    }
     CCommandWaitUntil longDescription;
     longDescription.m_strDescription = std::string(20, 'x');
     EXPECT_FALSE(longDescription.FitsOldRecord()) << "a legacy reader would cut it";

@@ -121,6 +121,7 @@ TEST_F(ClockEditorWindowsTest, EachEditorOpensItsWindowWithItsCaptionTextsAndHel
         const char* caption;
         std::vector<const char*> labels;
         const char* topic;
+        int nHelpId = 1522;
     };
     const std::vector<CASE> cases = {
         {kTypeWaitUntil,
@@ -128,7 +129,8 @@ TEST_F(ClockEditorWindowsTest, EachEditorOpensItsWindowWithItsCaptionTextsAndHel
          {"Wait Until:", "Description (19 chars):",
           "Using 23:59:59 for a time will be interpreted as any time from 00:00:00 through 01:59:00 being after "
           "23:59:59."},
-         "WaitUntilDlg"},
+         "WaitUntilDlg",
+         1594},
         {kTypeDelayFor,
          "Delay For Time",
          {"Delay For (HH:MM:SS):", "If After (HH:MM:SS):", "And Before (HH:MM:SS):",
@@ -156,6 +158,7 @@ TEST_F(ClockEditorWindowsTest, EachEditorOpensItsWindowWithItsCaptionTextsAndHel
             EXPECT_EQ(window.windowTitle().toStdString(), c.caption);
             for (const char* label : c.labels)
                 EXPECT_TRUE(HasLabel(window, label)) << c.caption << ": " << label;
+            EXPECT_EQ(GetControlId(Button(window, "&Help")), c.nHelpId) << c.caption;
             Button(window, "&Help")->click();
             Click(window, "Cancel");
         };

@@ -96,8 +96,8 @@ TEST_F(DeckWindowTest, RunKeysStartStepAndStopTheDeck)
 
 TEST_F(DeckWindowTest, AltF3PressesTheProgramWideHotKeyThatReleasesAWaitForHotKeyLine)
 {
-    int nHotKey = 0;
-    services.pHotKeyFlag = &nHotKey;
+    unsigned nHotKey = 0;
+    services.pHotKeyPresses = &nHotKey;
     Deck().Playlist().ReplaceLine(0, CreatePlaylistCommand(kTypeWaitForHotKey));
     QAction* pHotKey = Window().Action(CMallowbyViewWindow::ID_HOT_KEY);
     ASSERT_NE(pHotKey, nullptr);
@@ -106,10 +106,9 @@ TEST_F(DeckWindowTest, AltF3PressesTheProgramWideHotKeyThatReleasesAWaitForHotKe
     Tick();
     EXPECT_EQ(Deck().Playlist().m_nCurrentCommand, 0);
     pHotKey->trigger();
-    EXPECT_EQ(nHotKey, 1);
+    EXPECT_EQ(nHotKey, 1u);
     Tick();
     EXPECT_GT(Deck().Playlist().m_nCurrentCommand, 0);
-    EXPECT_EQ(nHotKey, 1) << "a press is not used up";
 }
 
 TEST_F(DeckWindowTest, TheTimerStartsOnceAndTicksTheDeck)

@@ -1,4 +1,5 @@
 #include "AutomationTestSupport.h"
+#include "RecordFixtures.h"
 
 #include "automation/CCommandChangePath.h"
 #include "automation/CCommandConfirm.h"
@@ -127,37 +128,19 @@ TEST_F(SwitchCommandsTest, ChangePathRefusesALongFolderAndEndsTheChosenOneWithAS
     EXPECT_EQ(Playlist().m_nCurrentCommand, 1);
 }
 
-TEST_F(SwitchCommandsTest, RecordsOfTheSwitchesReadBackInBothLayouts)
+// Each switch reads and writes its records at the offsets and tags of the file layouts.
+TEST_F(SwitchCommandsTest, RecordsOfTheSwitchesHoldTheirFieldsAtTheirOffsetAndTag)
 {
-    struct CASE
-    {
-        int nType;
-        std::function<void(CPlaylistCommand&)> set;
-        std::function<std::string(CPlaylistCommand&)> get;
+    const std::string path = "W:\\News\\";
+    auto expectOn = [](CPlaylistCommand& command) { EXPECT_EQ(static_cast<CLogSwitchCommand&>(command).m_bOn, 1); };
+    const std::vector<RECORD_FIXTURE> fixtures = {
+        {"Change Path", kTypeChangePath, OldRecord({}, 0, path), TaggedRecord(kTypeChangePath, {TextItem(0, path)}),
+         [&](CPlaylistCommand& command) { EXPECT_EQ(static_cast<CCommandChangePath&>(command).m_strPath, path); }},
+        {"Tech Log", kTypeTechLog, OldRecord({{0, 1}}), TaggedRecord(kTypeTechLog, {WordItem(0, 1)}), expectOn},
+        {"Confirm", kTypeConfirm, OldRecord({{0, 1}}), TaggedRecord(kTypeConfirm, {WordItem(0, 1)}), expectOn},
     };
-    const std::vector<CASE> cases = {
-        {kTypeChangePath, [](CPlaylistCommand& c) { static_cast<CCommandChangePath&>(c).m_strPath = "W:\\News\\"; },
-         [](CPlaylistCommand& c) { return static_cast<CCommandChangePath&>(c).m_strPath; }},
-        {kTypeTechLog, [](CPlaylistCommand& c) { static_cast<CCommandLog&>(c).m_bOn = 1; },
-         [](CPlaylistCommand& c) { return std::to_string(static_cast<CCommandLog&>(c).m_bOn); }},
-        {kTypeConfirm, [](CPlaylistCommand& c) { static_cast<CCommandConfirm&>(c).m_bOn = 1; },
-         [](CPlaylistCommand& c) { return std::to_string(static_cast<CCommandConfirm&>(c).m_bOn); }},
-    };
-    for (const CASE& c : cases)
-    {
-        auto source = CreatePlaylistCommand(c.nType);
-        c.set(*source);
-        RecordBuffer legacy;
-        int position = 0;
-        source->WriteOldRecord(legacy, position);
-        ASSERT_EQ(legacy.size(), 52u);
-        RecordBuffer tagged;
-        ASSERT_EQ(ConvertOldCommandRecord(c.nType, legacy, tagged), c.nType);
-        auto copy = CreatePlaylistCommand(c.nType);
-        position = kTaggedFieldHeader;
-        copy->ReadTaggedRecord(tagged, position, c.nType, static_cast<int>(tagged.size()));
-        EXPECT_EQ(c.get(*copy), c.get(*source)) << c.nType;
-    }
+    for (const RECORD_FIXTURE& fixture : fixtures)
+        CheckRecordFixture(fixture);
 }
 
 } // namespace
