@@ -38,6 +38,13 @@ enum : uint16_t
 };
 
 constexpr int kLastLine = kPlaylistLines - 1;
+
+// "No not-before": midnight of a day the stored record can hold. The epoch would be stored as
+// the local time of day it falls on (19:00 in New York) and come back as a real not-before.
+CTime NoNotBefore()
+{
+    return CTime(2000, 1, 1, 0, 0, 0);
+}
 constexpr int kResendPauseMs = 200;
 constexpr int kWaitStepsBeforeResend = 20;
 
@@ -61,7 +68,7 @@ CCommandPlayVideoFile::CCommandPlayVideoFile(const VIDEO_SERVICES& video) : CVid
 {
     m_nAction = s_defaults.nAction;
     m_strFileName = s_defaults.strFileName;
-    m_NotBefore = s_defaults.notBefore;
+    m_NotBefore = s_defaults.notBefore.GetTime() == 0 ? NoNotBefore() : s_defaults.notBefore;
     m_nExpires = s_defaults.nExpires;
     m_bFixedLength = s_defaults.bFixedLength;
     m_bEndAtOffset = s_defaults.bEndAtOffset;
@@ -683,7 +690,7 @@ int CCommandPlayVideoFile::Edit(int*)
         return 0;
     m_strFileName = path;
     m_nAction = kActionPlay;
-    m_NotBefore = CTime(2000, 1, 1, 0, 0, 0);
+    m_NotBefore = NoNotBefore();
     m_nExpires = 0;
     m_nSegment = 0;
     m_pHeader.reset();
@@ -708,7 +715,7 @@ int CCommandPlayVideoFile::ReadTaggedRecord(std::span<const uint8_t> data, int& 
 {
     m_nAction = 0;
     m_strFileName.clear();
-    m_NotBefore = CTime();
+    m_NotBefore = NoNotBefore();
     m_nExpires = 0;
     m_bFixedLength = m_bEndAtOffset = m_bStartFromBeginning = m_bStartFromEnd = false;
     m_n64CustomStart = m_n64CustomEnd = 0;
@@ -763,7 +770,7 @@ int CCommandPlayVideoFile::WriteTaggedRecord(RecordBuffer& buffer, int& position
     const int nHead = BeginTaggedRecord(buffer, position);
     PutTaggedInt(buffer, position, kTagAction, m_nAction);
     PutTaggedString(buffer, position, kTagFileName, m_strFileName);
-    PutTaggedTime(buffer, position, kTagNotBefore, m_NotBefore);
+    PutTaggedTime(buffer, position, kTagNotBefore, m_NotBefore.GetTime() == 0 ? NoNotBefore() : m_NotBefore);
     PutTaggedInt(buffer, position, kTagExpires, m_nExpires);
     PutTaggedInt64(buffer, position, kTagCommandId, m_n64CommandId);
     PutTaggedWord(buffer, position, kTagModeFlag, m_nMode != kModeLowLevel ? 1 : 0);

@@ -1,6 +1,7 @@
 #include "VideoTestSupport.h"
 
 #include "automation/CCommandLabel.h"
+#include "sales/SalesTimeZone.h"
 
 #include <fmt/format.h>
 
@@ -238,8 +239,7 @@ TEST_F(PlayVideoTest, ASegmentLineReadsBackAsItWasWritten)
     line.m_n64CustomEnd = 60000;
     line.m_strDisplayData = "SKU 42";
     line.m_nEventCommand[2] = 7;
-    // Times as the editors store them (the record keeps dates from 1980 on).
-    line.m_NotBefore = CTime(2000, 1, 1, 0, 0, 0);
+    // Event times as the editors store them (the record keeps dates from 1980 on).
     line.m_EventTime.fill(CTime(2000, 1, 1, 0, 0, 0));
     RecordBuffer record;
     int position = 0;
@@ -263,6 +263,26 @@ TEST_F(PlayVideoTest, ASegmentLineReadsBackAsItWasWritten)
 
     RecordBuffer converted;
     EXPECT_EQ(ConvertOldCommandRecord(kTypePlayVideo, std::vector<uint8_t>(52, 0), converted), kTypePlayVideo);
+}
+
+TEST_F(PlayVideoTest, ALineNeverEditedHasNoNotBeforeAfterASaveInAnyZone)
+{
+    ScopedEasternTime zone;
+    CCommandPlayVideoFile::s_defaults = {};
+    AddVideo("/video/clip.avi");
+    playlist.ReplaceLine(0, CreatePlaylistCommand(kTypePlayVideo));
+    auto& made = static_cast<CCommandPlayVideoFile&>(*playlist.GetLine(0));
+    made.m_strFileName = "/video/clip.avi";
+    made.m_nAction = CCommandPlayVideoFile::kActionPlay;
+    RecordBuffer record;
+    int position = 0;
+    made.WriteTaggedRecord(record, position);
+    playlist.ReplaceLine(0, CreateStoredCommand(kTypePlayVideo, std::span(record).subspan(4), &playlist));
+    auto& line = static_cast<CCommandPlayVideoFile&>(*playlist.GetLine(0));
+
+    playlist.Start();
+    playlist.Step();
+    EXPECT_EQ(primary.Received(PlayLine(line).size()), PlayLine(line));
 }
 
 } // namespace
