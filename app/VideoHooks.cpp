@@ -97,7 +97,9 @@ void RunSorrendoSetup(CQVApp& app, CMallowbyView& deck, QWidget* pParent)
     dialog.m_nPrimaryPort = servers.nPrimaryPort;
     dialog.m_strSecondaryIp = servers.strSecondaryAddress;
     dialog.m_nSecondaryPort = servers.nSecondaryPort;
-    CSorrendoSetupDlgWindow window(dialog, app.m_uiHooks, pParent);
+    CUiHooks uiHooks = app.m_uiHooks;
+    uiHooks.ShowHelpTopic = [&app](const std::string& topic) { app.ShowHelpTopic(topic); };
+    CSorrendoSetupDlgWindow window(dialog, uiHooks, pParent);
     if (window.exec() != QDialog::Accepted)
         return;
     deck.StorePlayoutServers(

@@ -13,6 +13,10 @@
 #include "peers/SocatPair.h"
 #include "peers/TcpPeer.h"
 #include "stationio/CComPort.h"
+#include "ui/ControlId.h"
+#include "video/CSorrendoSetupDlg.h"
+#include "video/ui/CSorrendoSetupDlgWindow.h"
+#include "app/CHelpChoiceDlg.h"
 
 #include <QAction>
 #include <QApplication>
@@ -360,6 +364,29 @@ TEST_F(AutomationDeckWindowsTest, GetMosPlaylistAsksForThePickedRunningOrderAndT
     ASSERT_FALSE(app().MosLink().NcsQueue().empty());
     EXPECT_NE(app().MosLink().NcsQueue().back()->strMessage.find("<roReq><roID>RO-6</roID></roReq>"), std::string::npos)
         << app().MosLink().NcsQueue().back()->strMessage;
+}
+
+TEST_F(AutomationDeckWindowsTest, SorrendoSetupHelpOpensTheProgramsHelpChoice)
+{
+    app().m_bTVMode = 1; // the command is on the video menu
+    CMallowbyDeckView* pView = Open(0);
+    ASSERT_NE(pView, nullptr);
+    QAction* pCommand = pView->Window().MenuAction(CMallowbyDeckView::ID_SORRENDO_SETUP);
+    ASSERT_NE(pCommand, nullptr);
+    std::string helpText;
+    app().m_shellHooks.RunModal = [&](QDialog& dialog) {
+        helpText = static_cast<CHelpChoiceDlg&>(dialog).m_strLocalHelpText;
+        return 0;
+    };
+    WhenModal<CSorrendoSetupDlgWindow>([&](CSorrendoSetupDlgWindow& dialog) {
+        for (QPushButton* pButton : dialog.findChildren<QPushButton*>())
+            if (GetControlId(pButton) == CSorrendoSetupDlg::IDC_HELP)
+                pButton->click();
+        dialog.reject();
+        return true;
+    });
+    pCommand->trigger();
+    EXPECT_NE(helpText.find("/SorrendoSetupDlg.htm"), std::string::npos) << helpText;
 }
 
 TEST_F(AutomationDeckWindowsTest, TheDeckRunsOnWhileTheMosExportAsksForItsFile)
