@@ -30,6 +30,7 @@ CVideoHooks::CVideoHooks(CQVApp& app) : m_app(app)
     m_services.GetHeader = [&app](const std::string& path) {
         return app.AudioFileHeaderCache().GetHeader(path, 99999999);
     };
+    m_services.InvalidateHeader = [&app](const std::string& path) { app.AudioFileHeaderCache().InvalidateFile(path); };
     m_services.WriteNowPlaying = [&app](int nDeck, const std::string& file,
                                         const std::shared_ptr<CAudioFileHeader>& header) {
         app.WriteNowPlaying(nDeck, file, header.get(), "", "", "", "");

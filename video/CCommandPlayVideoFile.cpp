@@ -562,6 +562,12 @@ void CCommandPlayVideoFile::Refresh(int nLine)
     m_pHeader.reset();
     m_nLength = 0;
     LookUpHeader(nullptr, nullptr, nLine);
+    // A re-encoded or replaced file gets its new length, rate and segments.
+    if (!m_strFileName.empty() && m_video.InvalidateHeader)
+    {
+        m_video.InvalidateHeader(m_strFileName);
+        LookUpHeader(nullptr, nullptr, nLine);
+    }
 }
 
 void CCommandPlayVideoFile::GetParameters(std::string& text, int nLine)
@@ -606,22 +612,55 @@ void CCommandPlayVideoFile::GetParameters(std::string& text, int nLine)
         text = fmt::sprintf("%s %s%s%s", name, label, extra, warning);
 }
 
-void CCommandPlayVideoFile::GetDescription(std::string& text, int nLine)
+std::string CCommandPlayVideoFile::HeaderColumn(std::string CAudioFileHeader::*field, int nLine)
 {
     LookUpHeader(nullptr, nullptr, nLine);
-    text = m_video.Settings().bMulticolumnAudioInfo && m_pHeader ? m_pHeader->Description : std::string();
+    return m_video.Settings().bMulticolumnAudioInfo && m_pHeader ? (*m_pHeader).*field : std::string();
+}
+
+void CCommandPlayVideoFile::GetDescription(std::string& text, int nLine)
+{
+    text = HeaderColumn(&CAudioFileHeader::Description, nLine);
 }
 
 void CCommandPlayVideoFile::GetOutcue(std::string& text, int nLine)
 {
-    LookUpHeader(nullptr, nullptr, nLine);
-    text = m_video.Settings().bMulticolumnAudioInfo && m_pHeader ? m_pHeader->OutCue : std::string();
+    text = HeaderColumn(&CAudioFileHeader::OutCue, nLine);
 }
 
 void CCommandPlayVideoFile::GetArtist(std::string& text, int nLine)
 {
-    LookUpHeader(nullptr, nullptr, nLine);
-    text = m_video.Settings().bMulticolumnAudioInfo && m_pHeader ? m_pHeader->Artist : std::string();
+    text = HeaderColumn(&CAudioFileHeader::Artist, nLine);
+}
+
+void CCommandPlayVideoFile::GetStartDate(std::string& text, int nLine)
+{
+    text = HeaderColumn(&CAudioFileHeader::StartDate, nLine);
+}
+
+void CCommandPlayVideoFile::GetStopDate(std::string& text, int nLine)
+{
+    text = HeaderColumn(&CAudioFileHeader::StopDate, nLine);
+}
+
+void CCommandPlayVideoFile::GetIntro(std::string& text, int nLine)
+{
+    text = HeaderColumn(&CAudioFileHeader::IntroTime, nLine);
+}
+
+void CCommandPlayVideoFile::GetIntroType(std::string& text, int nLine)
+{
+    text = HeaderColumn(&CAudioFileHeader::IntroFade, nLine);
+}
+
+void CCommandPlayVideoFile::GetOutro(std::string& text, int nLine)
+{
+    text = HeaderColumn(&CAudioFileHeader::OutroTime, nLine);
+}
+
+void CCommandPlayVideoFile::GetOutroType(std::string& text, int nLine)
+{
+    text = HeaderColumn(&CAudioFileHeader::OutroFade, nLine);
 }
 
 void CCommandPlayVideoFile::GetStatusText(int, std::string& text)

@@ -285,4 +285,59 @@ TEST_F(PlayVideoTest, ALineNeverEditedHasNoNotBeforeAfterASaveInAnyZone)
     EXPECT_EQ(primary.Received(PlayLine(line).size()), PlayLine(line));
 }
 
+TEST_F(PlayVideoTest, TheExtraColumnsShowTheHeadersTextsOnlyWhenTheyAreOn)
+{
+    auto pHeader = AddVideo("/video/clip.avi");
+    pHeader->Description = "Desc";
+    pHeader->OutCue = "Cue";
+    pHeader->Artist = "Band";
+    pHeader->StartDate = "01/02/2026";
+    pHeader->StopDate = "12/31/2026";
+    pHeader->IntroTime = "0:07";
+    pHeader->IntroFade = "Cold";
+    pHeader->OutroTime = "0:05";
+    pHeader->OutroFade = "Fade";
+    CCommandPlayVideoFile& line = PutVideo(0, "/video/clip.avi");
+    using Getter = void (CPlaylistCommand::*)(std::string&, int);
+    const struct
+    {
+        Getter get;
+        const char* expected;
+    } columns[] = {
+        {&CPlaylistCommand::GetDescription, "Desc"}, {&CPlaylistCommand::GetOutcue, "Cue"},
+        {&CPlaylistCommand::GetArtist, "Band"},      {&CPlaylistCommand::GetStartDate, "01/02/2026"},
+        {&CPlaylistCommand::GetStopDate, "12/31/2026"}, {&CPlaylistCommand::GetIntro, "0:07"},
+        {&CPlaylistCommand::GetIntroType, "Cold"},   {&CPlaylistCommand::GetOutro, "0:05"},
+        {&CPlaylistCommand::GetOutroType, "Fade"},
+    };
+    for (const bool bOn : {true, false})
+    {
+        settings.bMulticolumnAudioInfo = bOn;
+        for (const auto& column : columns)
+        {
+            std::string text = "stale";
+            (static_cast<CPlaylistCommand&>(line).*column.get)(text, 0);
+            EXPECT_EQ(text, bOn ? column.expected : "") << column.expected;
+        }
+    }
+}
+
+TEST_F(PlayVideoTest, RefreshReadsAReplacedFileAgain)
+{
+    // Headers kept as the program's cache keeps them, until a file is invalidated.
+    std::map<std::string, std::shared_ptr<CAudioFileHeader>> kept;
+    video.GetHeader = [&](const std::string& path) -> std::shared_ptr<CAudioFileHeader> {
+        if (!kept.count(path) && headers.count(path))
+            kept[path] = headers[path];
+        return kept.count(path) ? kept[path] : nullptr;
+    };
+    video.InvalidateHeader = [&](const std::string& path) { kept.erase(path); };
+    AddVideo("/video/clip.avi", 60000);
+    CCommandPlayVideoFile& line = PutVideo(0, "/video/clip.avi");
+    EXPECT_EQ(line.GetLengthMs(0), 60000);
+    AddVideo("/video/clip.avi", 45000); // re-encoded shorter
+    line.Refresh(0);
+    EXPECT_EQ(line.GetLengthMs(0), 45000);
+}
+
 } // namespace
