@@ -25,7 +25,7 @@ CVideoHooks::CVideoHooks(CQVApp& app) : m_app(app)
     };
     m_services.ServerAliveTime = [this] { return m_ServerAliveTime; };
     m_services.SendAlertMail = [&app](const std::string& body) {
-        app.SendMail(app.m_strAutomationErrorsEmailTo, app.m_strAutomationErrorsEmailSubject, body, false, nullptr);
+        app.SendMail(app.m_strAutomationErrorsEmailTo, app.m_strAutomationErrorsEmailSubject, body, true, nullptr);
     };
     m_services.GetHeader = [&app](const std::string& path) {
         return app.AudioFileHeaderCache().GetHeader(path, 99999999);

@@ -40,4 +40,20 @@ TEST(VideoHooksTest, TheServersVersionsReachTheOpenAboutBoxAndOtherDecksMarkTheS
     app.m_pAboutDlg = nullptr;
 }
 
+TEST(VideoHooksTest, AnAlertMailThatCannotGoSaysSo)
+{
+    TestHome home;
+    TestApp test(home.Path());
+    CQVApp& app = *test.app;
+    std::vector<std::string> boxes;
+    app.m_uiHooks.MessageBoxCaptioned = [&](const std::string& text, const std::string& caption) {
+        boxes.push_back(caption + ": " + text);
+    };
+    app.m_bMailEngineReady = false;
+    ConnectVideo(app);
+    app.m_pVideoHooks->m_services.SendAlertMail("Automation Error - Deck 1 - Play video command timed out");
+    EXPECT_EQ(boxes, std::vector<std::string>{"Velmarin Error: Can't send email via Velmarin because Velmarin is not "
+                                              "installed."});
+}
+
 } // namespace
