@@ -129,12 +129,7 @@ protected:
     {
         CMyAsyncSocket* pSocket = Connection("127.0.0.1", server.Port());
         ASSERT_NE(pSocket, nullptr);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (pSocket->m_arrReplyLines.size() < count && std::chrono::steady_clock::now() < deadline)
-        {
-            pSocket->Poll();
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
+        TakeReplyLines(*pSocket, count);
         ASSERT_GE(pSocket->m_arrReplyLines.size(), count);
         PLAYOUT_REPLY_ROUTES routes;
         routes.ToAutomationDeck = [this](const std::string& line, const PLAYOUT_REPLY& reply) {
@@ -143,6 +138,16 @@ protected:
                     pLine->OnServerReply(reply.strText, line, reply.nDeck, n, reply.n64Id, 0);
         };
         ReadPlayoutReplies(*pSocket, routes);
+    }
+
+    // Blocks (bounded by the socket's wait limit) until the connection holds count reply lines.
+    static void TakeReplyLines(CMyAsyncSocket& socket, size_t count)
+    {
+        std::deque<std::string> lines;
+        socket.m_nWaitLimitMs = 5000;
+        while (lines.size() + socket.m_arrReplyLines.size() < count && socket.GetNextLine())
+            lines.push_back(socket.m_strReply);
+        socket.m_arrReplyLines.insert(socket.m_arrReplyLines.begin(), lines.begin(), lines.end());
     }
 
     std::vector<std::string> LogLines() { return view.LogLines(); }
