@@ -185,8 +185,8 @@ bool CCommandPlayVideoFile::SendRequest(int nLine, bool bRetryForm)
         fields.strItem1 = bRetryForm ? std::string() : PlayToItem();
         break;
     case kActionPlay:
-        if (!LookUpHeader(nullptr, nullptr, nLine))
-            return false;
+        // A file gone since the first request still gets the retry, at frame rate 0.
+        LookUpHeader(nullptr, nullptr, nLine);
         fields.nFrameRateX1000 = FrameRate();
         fields.nFromFrames = MsToFrame(m_n64CustomStart, FrameRate());
         if (bRetryForm)
@@ -466,8 +466,7 @@ int CCommandPlayVideoFile::QueueCopy(int nLine, int nDeckless)
     fields.nExpires = m_nExpires;
     fields.strNotBefore = NotBeforeText();
     fields.nFromFrames = MsToFrame(m_n64CustomStart, FrameRate());
-    SendLine(nLine, PLAYOUT_LINE::kQueueCopy, fields, nullptr);
-    return 1;
+    return SendLine(nLine, PLAYOUT_LINE::kQueueCopy, fields, nullptr) ? 1 : 0;
 }
 
 int CCommandPlayVideoFile::QueueBuffer(int nLine)
@@ -484,8 +483,7 @@ int CCommandPlayVideoFile::QueueBuffer(int nLine)
     fields.nFromFrames = MsToFrame(m_n64CustomStart, FrameRate());
     if (CustomEndUsed())
         fields.strItem1 = PlayToTimeItem(static_cast<int>(m_n64CustomEnd));
-    SendLine(nLine, PLAYOUT_LINE::kQueueBufferAhead, fields, nullptr);
-    return 1;
+    return SendLine(nLine, PLAYOUT_LINE::kQueueBufferAhead, fields, nullptr) ? 1 : 0;
 }
 
 int CCommandPlayVideoFile::QueuePlay(int nLine)
@@ -502,8 +500,7 @@ int CCommandPlayVideoFile::QueuePlay(int nLine)
     fields.nFromFrames = MsToFrame(m_n64CustomStart, FrameRate());
     if (m_nSegment != 0 && CustomEndUsed())
         fields.strItem1 = PlayToFramesItem(MsToFrame(m_n64CustomEnd, FrameRate())) + "\n";
-    SendLine(nLine, PLAYOUT_LINE::kQueuePlayRetry, fields, nullptr);
-    return 1;
+    return SendLine(nLine, PLAYOUT_LINE::kQueuePlayRetry, fields, nullptr) ? 1 : 0;
 }
 
 int64_t CCommandPlayVideoFile::GetLengthMs(int nLine)
@@ -585,8 +582,8 @@ void CCommandPlayVideoFile::GetParameters(std::string& text, int nLine)
         warning = " MISSING !!!";
     else if (m_pHeader->LengthInMS <= 1)
         warning = " INVALID LENGTH !!!";
-    else if (m_nSegment > 0 && !SegmentIsSetUp(m_pHeader->Segments[static_cast<size_t>(
-                                    std::min(m_nSegment, CAudioFileHeader::kSegmentCount - 1))]))
+    else if (m_nSegment > 0 && (m_nSegment >= CAudioFileHeader::kSegmentCount ||
+                                !SegmentIsSetUp(m_pHeader->Segments[static_cast<size_t>(m_nSegment)])))
         warning = " INVALID SEGMENT # !!!";
     const int64_t length = GetLengthMs(nLine);
     std::string label = m_nSegment == 0  ? std::string("Length: ")
@@ -671,7 +668,9 @@ void CCommandPlayVideoFile::GetStatusText(int, std::string& text)
 
 int CCommandPlayVideoFile::GetTimeRemainingMS()
 {
-    if (m_pPlaylist && m_pPlaylist->m_bRunning && !m_bDone)
+    // Counts down only while the deck runs this very line; a line stopped or passed keeps its length.
+    if (m_pPlaylist && m_pPlaylist->m_bRunning && !m_bDone &&
+        m_pPlaylist->GetLine(m_pPlaylist->m_nCurrentCommand) == this)
     {
         const int64_t elapsed = (Services().GetNow() - m_PlayStart) * 1000;
         return static_cast<int>(std::max<int64_t>(0, m_nLength - elapsed));

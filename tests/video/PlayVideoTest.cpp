@@ -152,6 +152,21 @@ TEST_F(PlayVideoTest, ARetryRequestStopsTheServerAndSendsTheRequestAgainAfterIts
                               "NotBefore=00:00:00;PlayFromTimeInFrames=0;\n";
     EXPECT_EQ(primary.Received(stop.size() + retry.size()), stop + retry);
     EXPECT_EQ(playlist.m_nCurrentCommand, 0) << "the line keeps waiting";
+
+    // A file gone by the next retry is still asked for, at frame rate 0.
+    headers.clear();
+    primary.Forget();
+    primary.Reply("R4 1 1 " + id + " Busy, try again");
+    DeliverReplies(primary, 1);
+    playlist.Step();
+    clock.Advance(200);
+    playlist.Step();
+    const std::string gone = "C 1 1 " + id +
+                             " Queue Level=Play;Filename=/video/clip.avi;FrameRateX1000=0;Expires=0;"
+                             "NotBefore=00:00:00;PlayFromTimeInFrames=0;\n";
+    EXPECT_EQ(primary.Received(stop.size() + gone.size()), stop + gone);
+    EXPECT_FALSE(Logged("transmission failure"));
+    EXPECT_EQ(playlist.m_nCurrentCommand, 0);
 }
 
 TEST_F(PlayVideoTest, BackToBackVideosRunWithoutAGapAndTheNextIsBufferedAhead)
@@ -338,6 +353,37 @@ TEST_F(PlayVideoTest, RefreshReadsAReplacedFileAgain)
     AddVideo("/video/clip.avi", 45000); // re-encoded shorter
     line.Refresh(0);
     EXPECT_EQ(line.GetLengthMs(0), 45000);
+}
+
+TEST_F(PlayVideoTest, RefusedQueueingOutOfRangeSegmentsAndLinesNotRunningAreReportedAsSuch)
+{
+    auto pHeader = AddVideo("/video/clip.avi");
+    pHeader->Segments.back() = {};
+    pHeader->Segments.back().SegmentName = "Last";
+    pHeader->Segments.back().SegmentEndInMS = 5000;
+    pHeader->Segments.back().SegmentLastFrame = 150;
+    CCommandPlayVideoFile& first = PutVideo(0, "/video/clip.avi");
+    CCommandPlayVideoFile& line = PutVideo(1, "/video/clip.avi");
+    std::string text;
+    line.m_nSegment = CAudioFileHeader::kSegmentCount;
+    line.GetParameters(text, 1);
+    EXPECT_NE(text.find(" INVALID SEGMENT # !!!"), std::string::npos) << text;
+    line.m_nSegment = 0;
+
+    // A line the deck is not running keeps its whole length, whatever it was left at.
+    line.GetLengthMs(1);
+    line.m_bDone = 0;
+    playlist.Start();
+    clock.Advance(10000);
+    EXPECT_EQ(line.GetTimeRemainingMS(), 60000);
+    playlist.Stop();
+    static_cast<void>(first);
+
+    view.servers.nPrimaryPort = TcpPeer::FreePort();
+    view.servers.nSecondaryPort = TcpPeer::FreePort();
+    EXPECT_EQ(line.QueueCopy(1, 0), 0);
+    EXPECT_EQ(line.QueueBuffer(1), 0);
+    EXPECT_EQ(line.QueuePlay(1), 0);
 }
 
 } // namespace
