@@ -152,10 +152,15 @@ int CCommandLoadTextDisplay::Process(int nLine)
                 const std::shared_ptr<CAudioFileHeader> pHeader = pItem->GetAudioInfo(i);
                 if (m_pDisplay && pHeader)
                     m_pDisplay->AddText(BoxText(*pHeader));
-                if (pHeader && !pHeader->Path.empty() && IsSafePlayoutValue(RtfName(pHeader->Path)))
-                    SendText(nLine, pItem->GetCommandId(),
-                             fmt::sprintf("DisplayFilename Filename=%s;Status=Next;Delay=0;BoxNumber=%d",
-                                          RtfName(pHeader->Path), m_nBox));
+                if (pHeader && !pHeader->Path.empty())
+                {
+                    if (IsSafePlayoutValue(RtfName(pHeader->Path)))
+                        SendText(nLine, pItem->GetCommandId(),
+                                 fmt::sprintf("DisplayFilename Filename=%s;Status=Next;Delay=0;BoxNumber=%d",
+                                              RtfName(pHeader->Path), m_nBox));
+                    else
+                        LogEvent(nLine, "Not sent: a file name holds ';', CR or LF.", 1);
+                }
                 break;
             }
             if (m_pDisplay)
