@@ -60,6 +60,21 @@ TEST_F(OtherVideoCommandsTest, GetMediaCopiesTheNextBreaksOnly)
     EXPECT_EQ(getMedia.m_nToLine, 2400);
 }
 
+TEST_F(OtherVideoCommandsTest, BufferNextPlaySendsNothingWhenTheNextVideoOnlyCopies)
+{
+    auto& getMedia = static_cast<CCommandGetMedia&>(Put(0, 61));
+    getMedia.SetValues(CCommandGetMedia::kBufferNextPlay, 0, 0, 0);
+    AddVideo("/video/copy.avi");
+    AddVideo("/video/play.avi");
+    PutVideo(1, "/video/copy.avi").m_nAction = CCommandPlayVideoFile::kActionCopy;
+    PutVideo(2, "/video/play.avi");
+    playlist.Start();
+    EXPECT_EQ(playlist.Step(), 1);
+    const std::string marker = "C 0 0 0 Marker\n";
+    ASSERT_TRUE(Deliver(*Connection("127.0.0.1", primary.Port()), marker));
+    EXPECT_EQ(primary.Received(marker.size()), marker) << "the first video line is the one asked, and it copies";
+}
+
 TEST_F(OtherVideoCommandsTest, PauseStopsTheServerAfterItsDelayAndWaitsForTheOperator)
 {
     view.video.bPauseSendsStopAllOperations = true;

@@ -386,4 +386,57 @@ TEST_F(PlayVideoTest, RefusedQueueingOutOfRangeSegmentsAndLinesNotRunningAreRepo
     EXPECT_EQ(line.QueuePlay(1), 0);
 }
 
+TEST_F(PlayVideoTest, EachActionSendsItsFormAndStopHaltsTheServer)
+{
+    auto pHeader = AddVideo("/video/clip.avi");
+    pHeader->Segments[1] = {"Open", 2000, 10000, 60, 300};
+    const struct
+    {
+        int nAction;
+        int nSegment;
+        int nStartOffset;
+        const char* tail; // after "C 1 1 <id> "
+    } cases[] = {
+        {CCommandPlayVideoFile::kActionPlay, 0, 5000,
+         "Queue Level=Play;Filename=/video/clip.avi;FrameRateX1000=29970;Expires=0;NotBefore=00:00:00;"
+         "PlayFromTimeInFrames=1648;\n"},
+        {CCommandPlayVideoFile::kActionCopy, 1, 0,
+         "Queue Level=Copy;Filename=/video/clip.avi;Expires=0;NotBefore=00:00:00;PlayFromTimeInFrames=0;"
+         "PlayToTimeInFrames=299;\n"},
+        {CCommandPlayVideoFile::kActionBuffer, 1, 0,
+         "Queue Level=Buffer;Filename=/video/clip.avi;FrameRateX1000=29970;Expires=0;NotBefore=00:00:00;"
+         "PlayFromTimeInFrames=0;PauseAtStart;PlayToTimeInFrames=299;\n"},
+    };
+    for (const auto& c : cases)
+    {
+        CCommandPlayVideoFile& line = PutVideo(0, "/video/clip.avi");
+        line.m_nAction = c.nAction;
+        line.m_nSegment = c.nSegment;
+        line.SetStartOffset(c.nStartOffset);
+        // Whatever the last stop sent is taken before this case starts.
+        const std::string marker = "C 0 0 0 Marker\n";
+        ASSERT_TRUE(Deliver(*Connection("127.0.0.1", primary.Port()), marker));
+        for (size_t size = 0; !primary.Received(size + 1).ends_with(marker);)
+        {
+            ASSERT_GT(primary.Received().size(), size) << "the marker never came";
+            size = primary.Received().size();
+        }
+        primary.Forget();
+        playlist.m_nCurrentCommand = 0;
+        playlist.Start();
+        playlist.Step();
+        const std::string expected = "C 1 1 " + std::to_string(line.m_n64CommandId) + " " + c.tail;
+        EXPECT_EQ(primary.Received(expected.size()), expected);
+        EXPECT_EQ(line.m_nStartOffset, 0) << "an offset serves one start";
+        if (c.nAction == CCommandPlayVideoFile::kActionPlay)
+        {
+            // F4 on a playing line.
+            line.Stop(0);
+            const std::string stop = "C 1 1 " + std::to_string(line.m_n64CommandId) + " StopAllOperations\n";
+            EXPECT_EQ(primary.Received(expected.size() + stop.size()), expected + stop);
+        }
+        playlist.Stop();
+    }
+}
+
 } // namespace
