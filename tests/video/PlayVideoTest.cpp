@@ -276,6 +276,18 @@ TEST_F(PlayVideoTest, ASegmentLineReadsBackAsItWasWritten)
     read.WriteTaggedRecord(again, position);
     EXPECT_EQ(again, record);
 
+    // And as a line of a saved playlist.
+    ASSERT_EQ(playlist.Save(folder.Path("video.ply")), 1);
+    CPlaylist loaded(services);
+    ASSERT_EQ(loaded.Load(folder.Path("video.ply"), false, nullptr), 1);
+    ASSERT_EQ(loaded.GetLine(0)->GetType(), kTypePlayVideoSegment);
+    auto& reloaded = static_cast<CCommandPlayVideoFile&>(*loaded.GetLine(0));
+    EXPECT_EQ(reloaded.m_strFileName, "/video/clip.avi");
+    EXPECT_EQ(reloaded.m_nSegment, -1);
+    EXPECT_EQ(reloaded.m_n64CustomEnd, 60000);
+    EXPECT_EQ(reloaded.m_strDisplayData, "SKU 42");
+    EXPECT_EQ(reloaded.m_n64CommandId, line.m_n64CommandId);
+
     RecordBuffer converted;
     EXPECT_EQ(ConvertOldCommandRecord(kTypePlayVideo, std::vector<uint8_t>(52, 0), converted), kTypePlayVideo);
 }
