@@ -1,5 +1,7 @@
 #include "VideoTestSupport.h"
 
+#include "peers/UnansweringServer.h"
+
 #include "automation/CCommandLabel.h"
 #include "video/CCommandGetMedia.h"
 #include "video/CCommandLoadTextDisplay.h"
@@ -252,6 +254,26 @@ TEST_F(OtherVideoCommandsTest, LoadNextPlayInABoxNamesItsRtfOrLogsWhyNot)
         EXPECT_EQ(secondary.Received(expected.size()), expected) << c.path;
         EXPECT_EQ(notSent() - notSentBefore, c.bNotSentLogged ? 1 : 0) << c.path;
     }
+}
+
+TEST_F(OtherVideoCommandsTest, ATextServerStillConnectingGetsNoLinesThisRun)
+{
+    UnansweringServer server;
+    ASSERT_NE(server.Port(), 0);
+    FakeTextDisplay display;
+    settings.bEnableTextDisplayDialog = true;
+    video.TextDisplay = [&display] { return &display; };
+    view.video.strRtfAddress = "127.0.0.1";
+    view.video.nRtfPort = server.Port();
+    auto& load = static_cast<CCommandLoadTextDisplay&>(Put(0, 67));
+    load.SetValues(CCommandLoadTextDisplay::kClearBox, 2, 1);
+    playlist.Start();
+    EXPECT_EQ(playlist.Step(), 1);
+    EXPECT_EQ(display.panes[1], "") << "the local panes are cleared all the same";
+    CMyAsyncSocket* pSocket = Connection("127.0.0.1", server.Port());
+    ASSERT_NE(pSocket, nullptr);
+    EXPECT_TRUE(pSocket->IsConnected() && pSocket->m_nState == CMyAsyncSocket::kStateNone)
+        << "the deck did not wait out the connect on a send, which gives up and closes it";
 }
 
 TEST(RtfNameTest, TheExtensionBecomesRtf)
