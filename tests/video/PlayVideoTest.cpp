@@ -64,6 +64,32 @@ TEST_F(PlayVideoTest, AServerThatIsDownIsNamedAndBothDownMovesTheDeckOn)
     EXPECT_TRUE(Logged("Play of /video/clip.avi advancing due to command transmission failure."));
 }
 
+TEST_F(PlayVideoTest, AServerWhoseConnectionCannotBeMadeIsNamedToo)
+{
+    const struct
+    {
+        bool bPrimaryLost;
+        bool bSecondaryLost;
+        bool bSent;
+        const char* error;
+    } cases[] = {
+        {true, false, true, "ERROR: Can't communicate with the Primary Sorrendo box."},
+        {false, true, true, "ERROR: Can't communicate with the Secondary Sorrendo box."},
+        {true, true, false, "FATAL ERROR: Can't communicate with either Sorrendo box."},
+    };
+    for (const auto& c : cases)
+    {
+        video.GetConnection = [&](const std::string& address, int nPort) -> CMyAsyncSocket* {
+            if ((nPort == primary.Port() && c.bPrimaryLost) || (nPort == secondary.Port() && c.bSecondaryLost))
+                return nullptr;
+            return Connection(address, nPort);
+        };
+        std::string error;
+        EXPECT_EQ(SendToDeckServers(video, view.servers, "C 1 1 0 ClearQueue \n", &error), c.bSent);
+        EXPECT_EQ(error, c.error);
+    }
+}
+
 TEST_F(PlayVideoTest, ADeckWithoutServersSendsNothingAndCountsItSent)
 {
     AddVideo("/video/clip.avi");
