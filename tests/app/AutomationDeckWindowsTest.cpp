@@ -433,6 +433,11 @@ TEST_F(AutomationDeckWindowsTest, AVideoLineTalksToThePlayoutServersThroughThePr
     runFromTheTop();
     EXPECT_EQ(line.m_strServerReply, "ERROR: Can't communicate with the Primary Sorrendo box.");
     EXPECT_EQ(deck.Playlist().m_nCurrentCommand, 0) << "the secondary took it";
+
+    deck.StorePlayoutServers({"127.0.0.1", TcpPeer::FreePort(), "127.0.0.1", TcpPeer::FreePort()});
+    runFromTheTop();
+    EXPECT_EQ(line.m_strServerReply, "FATAL ERROR: Can't communicate with either Sorrendo box.");
+    EXPECT_GT(deck.Playlist().m_nCurrentCommand, 0) << "nothing to wait for: the deck moves on";
 }
 
 TEST_F(AutomationDeckWindowsTest, TheDeckRunsOnWhileTheMosExportAsksForItsFile)
