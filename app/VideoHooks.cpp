@@ -25,11 +25,12 @@ CVideoHooks::CVideoHooks(CQVApp& app) : m_app(app)
     };
     m_services.ServerAliveTime = [this] { return m_ServerAliveTime; };
     m_services.SendAlertMail = [&app](const std::string& body) {
-        app.SendMail(app.m_strAutomationErrorsEmailTo, app.m_strAutomationErrorsEmailSubject, body, false, nullptr);
+        app.SendMail(app.m_strAutomationErrorsEmailTo, app.m_strAutomationErrorsEmailSubject, body, true, nullptr);
     };
     m_services.GetHeader = [&app](const std::string& path) {
         return app.AudioFileHeaderCache().GetHeader(path, 99999999);
     };
+    m_services.InvalidateHeader = [&app](const std::string& path) { app.AudioFileHeaderCache().InvalidateFile(path); };
     m_services.WriteNowPlaying = [&app](int nDeck, const std::string& file,
                                         const std::shared_ptr<CAudioFileHeader>& header) {
         app.WriteNowPlaying(nDeck, file, header.get(), "", "", "", "");
@@ -97,7 +98,9 @@ void RunSorrendoSetup(CQVApp& app, CMallowbyView& deck, QWidget* pParent)
     dialog.m_nPrimaryPort = servers.nPrimaryPort;
     dialog.m_strSecondaryIp = servers.strSecondaryAddress;
     dialog.m_nSecondaryPort = servers.nSecondaryPort;
-    CSorrendoSetupDlgWindow window(dialog, app.m_uiHooks, pParent);
+    CUiHooks uiHooks = app.m_uiHooks;
+    uiHooks.ShowHelpTopic = [&app](const std::string& topic) { app.ShowHelpTopic(topic); };
+    CSorrendoSetupDlgWindow window(dialog, uiHooks, pParent);
     if (window.exec() != QDialog::Accepted)
         return;
     deck.StorePlayoutServers(

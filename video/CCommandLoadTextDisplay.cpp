@@ -130,8 +130,14 @@ int CCommandLoadTextDisplay::Process(int nLine)
         LogStart(nLine);
         m_Start = Services().GetNow();
         const DECK_VIDEO_SETTINGS deck = DeckVideoSettings();
-        m_bServer = IsPlayoutServerConfigured(deck.strRtfAddress) && m_video.GetConnection &&
-                    m_video.GetConnection(deck.strRtfAddress, deck.nRtfPort) != nullptr;
+        // A connection whose connect is still under way gets no lines in this run: the deck
+        // does not wait for it.
+        CMyAsyncSocket* pServer = IsPlayoutServerConfigured(deck.strRtfAddress) && m_video.GetConnection
+                                      ? m_video.GetConnection(deck.strRtfAddress, deck.nRtfPort)
+                                      : nullptr;
+        if (pServer)
+            pServer->Poll();
+        m_bServer = pServer && !(pServer->m_nState == CMyAsyncSocket::kStateNone && pServer->IsConnected());
         switch (m_nAction)
         {
         case kLoadNextBreak: LoadItems(nLine, true); break;
@@ -152,10 +158,15 @@ int CCommandLoadTextDisplay::Process(int nLine)
                 const std::shared_ptr<CAudioFileHeader> pHeader = pItem->GetAudioInfo(i);
                 if (m_pDisplay && pHeader)
                     m_pDisplay->AddText(BoxText(*pHeader));
-                if (pHeader && !pHeader->Path.empty() && IsSafePlayoutValue(RtfName(pHeader->Path)))
-                    SendText(nLine, pItem->GetCommandId(),
-                             fmt::sprintf("DisplayFilename Filename=%s;Status=Next;Delay=0;BoxNumber=%d",
-                                          RtfName(pHeader->Path), m_nBox));
+                if (pHeader && !pHeader->Path.empty())
+                {
+                    if (IsSafePlayoutValue(RtfName(pHeader->Path)))
+                        SendText(nLine, pItem->GetCommandId(),
+                                 fmt::sprintf("DisplayFilename Filename=%s;Status=Next;Delay=0;BoxNumber=%d",
+                                              RtfName(pHeader->Path), m_nBox));
+                    else
+                        LogEvent(nLine, "Not sent: a file name holds ';', CR or LF.", 1);
+                }
                 break;
             }
             if (m_pDisplay)

@@ -38,6 +38,13 @@ enum : uint16_t
 };
 
 constexpr int kLastLine = kPlaylistLines - 1;
+
+// "No not-before": midnight of a day the stored record can hold. The epoch would be stored as
+// the local time of day it falls on (19:00 in New York) and come back as a real not-before.
+CTime NoNotBefore()
+{
+    return CTime(2000, 1, 1, 0, 0, 0);
+}
 constexpr int kResendPauseMs = 200;
 constexpr int kWaitStepsBeforeResend = 20;
 
@@ -61,7 +68,7 @@ CCommandPlayVideoFile::CCommandPlayVideoFile(const VIDEO_SERVICES& video) : CVid
 {
     m_nAction = s_defaults.nAction;
     m_strFileName = s_defaults.strFileName;
-    m_NotBefore = s_defaults.notBefore;
+    m_NotBefore = s_defaults.notBefore.GetTime() == 0 ? NoNotBefore() : s_defaults.notBefore;
     m_nExpires = s_defaults.nExpires;
     m_bFixedLength = s_defaults.bFixedLength;
     m_bEndAtOffset = s_defaults.bEndAtOffset;
@@ -178,8 +185,8 @@ bool CCommandPlayVideoFile::SendRequest(int nLine, bool bRetryForm)
         fields.strItem1 = bRetryForm ? std::string() : PlayToItem();
         break;
     case kActionPlay:
-        if (!LookUpHeader(nullptr, nullptr, nLine))
-            return false;
+        // A file gone since the first request still gets the retry, at frame rate 0.
+        LookUpHeader(nullptr, nullptr, nLine);
         fields.nFrameRateX1000 = FrameRate();
         fields.nFromFrames = MsToFrame(m_n64CustomStart, FrameRate());
         if (bRetryForm)
@@ -459,8 +466,7 @@ int CCommandPlayVideoFile::QueueCopy(int nLine, int nDeckless)
     fields.nExpires = m_nExpires;
     fields.strNotBefore = NotBeforeText();
     fields.nFromFrames = MsToFrame(m_n64CustomStart, FrameRate());
-    SendLine(nLine, PLAYOUT_LINE::kQueueCopy, fields, nullptr);
-    return 1;
+    return SendLine(nLine, PLAYOUT_LINE::kQueueCopy, fields, nullptr) ? 1 : 0;
 }
 
 int CCommandPlayVideoFile::QueueBuffer(int nLine)
@@ -477,8 +483,7 @@ int CCommandPlayVideoFile::QueueBuffer(int nLine)
     fields.nFromFrames = MsToFrame(m_n64CustomStart, FrameRate());
     if (CustomEndUsed())
         fields.strItem1 = PlayToTimeItem(static_cast<int>(m_n64CustomEnd));
-    SendLine(nLine, PLAYOUT_LINE::kQueueBufferAhead, fields, nullptr);
-    return 1;
+    return SendLine(nLine, PLAYOUT_LINE::kQueueBufferAhead, fields, nullptr) ? 1 : 0;
 }
 
 int CCommandPlayVideoFile::QueuePlay(int nLine)
@@ -495,8 +500,7 @@ int CCommandPlayVideoFile::QueuePlay(int nLine)
     fields.nFromFrames = MsToFrame(m_n64CustomStart, FrameRate());
     if (m_nSegment != 0 && CustomEndUsed())
         fields.strItem1 = PlayToFramesItem(MsToFrame(m_n64CustomEnd, FrameRate())) + "\n";
-    SendLine(nLine, PLAYOUT_LINE::kQueuePlayRetry, fields, nullptr);
-    return 1;
+    return SendLine(nLine, PLAYOUT_LINE::kQueuePlayRetry, fields, nullptr) ? 1 : 0;
 }
 
 int64_t CCommandPlayVideoFile::GetLengthMs(int nLine)
@@ -555,6 +559,12 @@ void CCommandPlayVideoFile::Refresh(int nLine)
     m_pHeader.reset();
     m_nLength = 0;
     LookUpHeader(nullptr, nullptr, nLine);
+    // A re-encoded or replaced file gets its new length, rate and segments.
+    if (!m_strFileName.empty() && m_video.InvalidateHeader)
+    {
+        m_video.InvalidateHeader(m_strFileName);
+        LookUpHeader(nullptr, nullptr, nLine);
+    }
 }
 
 void CCommandPlayVideoFile::GetParameters(std::string& text, int nLine)
@@ -572,8 +582,8 @@ void CCommandPlayVideoFile::GetParameters(std::string& text, int nLine)
         warning = " MISSING !!!";
     else if (m_pHeader->LengthInMS <= 1)
         warning = " INVALID LENGTH !!!";
-    else if (m_nSegment > 0 && !SegmentIsSetUp(m_pHeader->Segments[static_cast<size_t>(
-                                    std::min(m_nSegment, CAudioFileHeader::kSegmentCount - 1))]))
+    else if (m_nSegment > 0 && (m_nSegment >= CAudioFileHeader::kSegmentCount ||
+                                !SegmentIsSetUp(m_pHeader->Segments[static_cast<size_t>(m_nSegment)])))
         warning = " INVALID SEGMENT # !!!";
     const int64_t length = GetLengthMs(nLine);
     std::string label = m_nSegment == 0  ? std::string("Length: ")
@@ -599,22 +609,55 @@ void CCommandPlayVideoFile::GetParameters(std::string& text, int nLine)
         text = fmt::sprintf("%s %s%s%s", name, label, extra, warning);
 }
 
-void CCommandPlayVideoFile::GetDescription(std::string& text, int nLine)
+std::string CCommandPlayVideoFile::HeaderColumn(std::string CAudioFileHeader::*field, int nLine)
 {
     LookUpHeader(nullptr, nullptr, nLine);
-    text = m_video.Settings().bMulticolumnAudioInfo && m_pHeader ? m_pHeader->Description : std::string();
+    return m_video.Settings().bMulticolumnAudioInfo && m_pHeader ? (*m_pHeader).*field : std::string();
+}
+
+void CCommandPlayVideoFile::GetDescription(std::string& text, int nLine)
+{
+    text = HeaderColumn(&CAudioFileHeader::Description, nLine);
 }
 
 void CCommandPlayVideoFile::GetOutcue(std::string& text, int nLine)
 {
-    LookUpHeader(nullptr, nullptr, nLine);
-    text = m_video.Settings().bMulticolumnAudioInfo && m_pHeader ? m_pHeader->OutCue : std::string();
+    text = HeaderColumn(&CAudioFileHeader::OutCue, nLine);
 }
 
 void CCommandPlayVideoFile::GetArtist(std::string& text, int nLine)
 {
-    LookUpHeader(nullptr, nullptr, nLine);
-    text = m_video.Settings().bMulticolumnAudioInfo && m_pHeader ? m_pHeader->Artist : std::string();
+    text = HeaderColumn(&CAudioFileHeader::Artist, nLine);
+}
+
+void CCommandPlayVideoFile::GetStartDate(std::string& text, int nLine)
+{
+    text = HeaderColumn(&CAudioFileHeader::StartDate, nLine);
+}
+
+void CCommandPlayVideoFile::GetStopDate(std::string& text, int nLine)
+{
+    text = HeaderColumn(&CAudioFileHeader::StopDate, nLine);
+}
+
+void CCommandPlayVideoFile::GetIntro(std::string& text, int nLine)
+{
+    text = HeaderColumn(&CAudioFileHeader::IntroTime, nLine);
+}
+
+void CCommandPlayVideoFile::GetIntroType(std::string& text, int nLine)
+{
+    text = HeaderColumn(&CAudioFileHeader::IntroFade, nLine);
+}
+
+void CCommandPlayVideoFile::GetOutro(std::string& text, int nLine)
+{
+    text = HeaderColumn(&CAudioFileHeader::OutroTime, nLine);
+}
+
+void CCommandPlayVideoFile::GetOutroType(std::string& text, int nLine)
+{
+    text = HeaderColumn(&CAudioFileHeader::OutroFade, nLine);
 }
 
 void CCommandPlayVideoFile::GetStatusText(int, std::string& text)
@@ -625,7 +668,9 @@ void CCommandPlayVideoFile::GetStatusText(int, std::string& text)
 
 int CCommandPlayVideoFile::GetTimeRemainingMS()
 {
-    if (m_pPlaylist && m_pPlaylist->m_bRunning && !m_bDone)
+    // Counts down only while the deck runs this very line; a line stopped or passed keeps its length.
+    if (m_pPlaylist && m_pPlaylist->m_bRunning && !m_bDone &&
+        m_pPlaylist->GetLine(m_pPlaylist->m_nCurrentCommand) == this)
     {
         const int64_t elapsed = (Services().GetNow() - m_PlayStart) * 1000;
         return static_cast<int>(std::max<int64_t>(0, m_nLength - elapsed));
@@ -683,7 +728,7 @@ int CCommandPlayVideoFile::Edit(int*)
         return 0;
     m_strFileName = path;
     m_nAction = kActionPlay;
-    m_NotBefore = CTime(2000, 1, 1, 0, 0, 0);
+    m_NotBefore = NoNotBefore();
     m_nExpires = 0;
     m_nSegment = 0;
     m_pHeader.reset();
@@ -708,7 +753,7 @@ int CCommandPlayVideoFile::ReadTaggedRecord(std::span<const uint8_t> data, int& 
 {
     m_nAction = 0;
     m_strFileName.clear();
-    m_NotBefore = CTime();
+    m_NotBefore = NoNotBefore();
     m_nExpires = 0;
     m_bFixedLength = m_bEndAtOffset = m_bStartFromBeginning = m_bStartFromEnd = false;
     m_n64CustomStart = m_n64CustomEnd = 0;
@@ -763,7 +808,7 @@ int CCommandPlayVideoFile::WriteTaggedRecord(RecordBuffer& buffer, int& position
     const int nHead = BeginTaggedRecord(buffer, position);
     PutTaggedInt(buffer, position, kTagAction, m_nAction);
     PutTaggedString(buffer, position, kTagFileName, m_strFileName);
-    PutTaggedTime(buffer, position, kTagNotBefore, m_NotBefore);
+    PutTaggedTime(buffer, position, kTagNotBefore, m_NotBefore.GetTime() == 0 ? NoNotBefore() : m_NotBefore);
     PutTaggedInt(buffer, position, kTagExpires, m_nExpires);
     PutTaggedInt64(buffer, position, kTagCommandId, m_n64CommandId);
     PutTaggedWord(buffer, position, kTagModeFlag, m_nMode != kModeLowLevel ? 1 : 0);

@@ -57,6 +57,12 @@ public:
     void GetDescription(std::string& text, int nLine) override;
     void GetOutcue(std::string& text, int nLine) override;
     void GetArtist(std::string& text, int nLine) override;
+    void GetStartDate(std::string& text, int nLine) override;
+    void GetStopDate(std::string& text, int nLine) override;
+    void GetIntro(std::string& text, int nLine) override;
+    void GetIntroType(std::string& text, int nLine) override;
+    void GetOutro(std::string& text, int nLine) override;
+    void GetOutroType(std::string& text, int nLine) override;
     int64_t GetLengthMs(int nLine) override;
     void GetStatusText(int nLine, std::string& text) override;
     int GetTimeRemainingMS() override;
@@ -136,6 +142,8 @@ private:
     int EndOfStep(int nLine);
     void RememberDefaults() const;
     void ReplyStatus(const std::string& lineText);
+    // A text of the media header for the deck's extra columns; empty unless they are on.
+    std::string HeaderColumn(std::string CAudioFileHeader::*field, int nLine);
 
     std::shared_ptr<CAudioFileHeader> m_pHeader;
 };

@@ -13,6 +13,10 @@ class CVideoCommand : public CPlaylistCommand
 public:
     explicit CVideoCommand(const VIDEO_SERVICES& video) : m_video(video) {}
 
+    // The legacy 52-byte record keeps nothing of a video line, so a playlist holding one is
+    // saved tagged.
+    bool FitsOldRecord() const override { return false; }
+
 protected:
     int DeckNumber() const;
     PLAYOUT_SERVERS DeckServers() const;

@@ -60,6 +60,8 @@ struct VIDEO_SERVICES
     std::function<void(const std::string& body)> SendAlertMail;
     // The media header of a video file; null when it has none.
     std::function<std::shared_ptr<CAudioFileHeader>(const std::string& path)> GetHeader;
+    // Forgets the kept header of a file, so that the next GetHeader reads the file again.
+    std::function<void(const std::string& path)> InvalidateHeader;
     // The local text display, made when missing; null when it cannot be shown.
     std::function<ITextDisplay*()> TextDisplay;
     // The item a deck started, for the now-playing outputs.

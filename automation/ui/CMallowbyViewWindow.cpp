@@ -201,10 +201,8 @@ void CMallowbyViewWindow::BuildMenus(bool bVideoMode, bool bAutomationOnly, Host
     std::map<std::string, QMenu*> popups;
     for (const DECK_MENU_ITEM& item : DeckMenuItems())
     {
-        // Video mode drops the radio commands' popup, but keeps the video lines' items in it.
-        const bool bVideoLine = (item.nFlags & kDeckMenuVideoLine) != 0;
         if (((item.nFlags & kDeckMenuVideoOnly) && !bVideoMode) || ((item.nFlags & kDeckMenuRadioOnly) && bVideoMode) ||
-            (IsDeckPopupDeleted(item.pszPopup, bVideoMode) && !bVideoLine) ||
+            IsDeckPopupDeleted(item.pszPopup, bVideoMode) ||
             IsDeckCommandDeleted(item.nId, bVideoMode, bAutomationOnly))
             continue;
         QMenu*& pPopup = popups[item.pszPopup];
@@ -269,7 +267,7 @@ bool CMallowbyViewWindow::IsCommandEnabled(int nId) const
     case ID_STEP: return !bRunning;
     case ID_START_BEFORE_END:
     case ID_HOT_KEY: return true;
-    default: return DeckVideoLineType(nId) >= 0 || (m_host && m_host(nId, false));
+    default: return m_host && m_host(nId, false);
     }
 }
 
@@ -298,13 +296,7 @@ bool CMallowbyViewWindow::OnCommand(int nId)
     case ID_FADE_TO_STOP: m_deck.OnFadeToStop(); return true;
     case ID_STEP: m_deck.OnStep(); return true;
     case ID_HOT_KEY: m_deck.OnHotKey(); return true;
-    default:
-        if (const int nType = DeckVideoLineType(nId); nType >= 0)
-        {
-            m_deck.PutCommandOnSelectedLine(nType);
-            return true;
-        }
-        return false;
+    default: return false;
     }
 }
 

@@ -12,7 +12,20 @@
 #include "automation/ui/CMallowbyViewWindow.h"
 #include "peers/SocatPair.h"
 #include "peers/TcpPeer.h"
+#include "peers/UnansweringServer.h"
 #include "stationio/CComPort.h"
+#include "stationio/CMyAsyncSocket.h"
+#include "ui/ControlId.h"
+#include "video/CSorrendoSetupDlg.h"
+#include "app/VideoHooks.h"
+#include <fmt/format.h>
+#include "automation/CommandTypes.h"
+#include "automation/CreatePlaylistCommand.h"
+#include "peers/PlayoutServerPeer.h"
+#include "peers/SmtpServerPeer.h"
+#include "video/CCommandPlayVideoFile.h"
+#include "video/ui/CSorrendoSetupDlgWindow.h"
+#include "app/CHelpChoiceDlg.h"
 
 #include <QAction>
 #include <QApplication>
@@ -54,42 +67,6 @@ protected:
         app().OpenAutomationDeck(nDeck);
         return GetDeckView(app(), nDeck);
     }
-};
-
-// A server on this host that takes no connection: its one-place accept queue is already
-// taken, so the handshake of every further connect is dropped and the connect hangs.
-class UnansweringServer
-{
-public:
-    UnansweringServer()
-    {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
-        socklen_t length = sizeof(address);
-        if (m_listener < 0 || ::bind(m_listener, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-            ::listen(m_listener, 0) != 0 || ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-            return;
-        m_nPort = ntohs(address.sin_port);
-        m_filler = ::socket(AF_INET, SOCK_STREAM, 0);
-        if (m_filler < 0 || ::connect(m_filler, reinterpret_cast<sockaddr*>(&address), length) != 0)
-            m_nPort = 0;
-    }
-    ~UnansweringServer()
-    {
-        for (int fd : {m_filler, m_listener})
-            if (fd >= 0)
-                ::close(fd);
-    }
-    UnansweringServer(const UnansweringServer&) = delete;
-    UnansweringServer& operator=(const UnansweringServer&) = delete;
-    int Port() const { return m_nPort; }
-
-private:
-    int m_listener = -1;
-    int m_filler = -1;
-    int m_nPort = 0;
 };
 
 // Acts on the modal dialog of that class once its own event loop shows it and it is ready (the
@@ -360,6 +337,107 @@ TEST_F(AutomationDeckWindowsTest, GetMosPlaylistAsksForThePickedRunningOrderAndT
     ASSERT_FALSE(app().MosLink().NcsQueue().empty());
     EXPECT_NE(app().MosLink().NcsQueue().back()->strMessage.find("<roReq><roID>RO-6</roID></roReq>"), std::string::npos)
         << app().MosLink().NcsQueue().back()->strMessage;
+}
+
+TEST_F(AutomationDeckWindowsTest, SorrendoSetupHelpOpensTheProgramsHelpChoice)
+{
+    app().m_bTVMode = 1; // the command is on the video menu
+    CMallowbyDeckView* pView = Open(0);
+    ASSERT_NE(pView, nullptr);
+    QAction* pCommand = pView->Window().MenuAction(CMallowbyDeckView::ID_SORRENDO_SETUP);
+    ASSERT_NE(pCommand, nullptr);
+    std::string helpText;
+    app().m_shellHooks.RunModal = [&](QDialog& dialog) {
+        helpText = static_cast<CHelpChoiceDlg&>(dialog).m_strLocalHelpText;
+        return 0;
+    };
+    WhenModal<CSorrendoSetupDlgWindow>([&](CSorrendoSetupDlgWindow& dialog) {
+        for (QPushButton* pButton : dialog.findChildren<QPushButton*>())
+            if (GetControlId(pButton) == CSorrendoSetupDlg::IDC_HELP)
+                pButton->click();
+        dialog.reject();
+        return true;
+    });
+    pCommand->trigger();
+    EXPECT_NE(helpText.find("/SorrendoSetupDlg.htm"), std::string::npos) << helpText;
+}
+
+// A video line of a deck, through the program's own connections, sender, reply reading and mail.
+TEST_F(AutomationDeckWindowsTest, AVideoLineTalksToThePlayoutServersThroughTheProgram)
+{
+    SmtpServerPeer smtp(home.Path("smtp"));
+    ASSERT_TRUE(smtp.IsRunning()) << "python3-aiosmtpd is needed for the mail tests";
+    app().m_bMailEngineReady = true;
+    app().m_strSmtpServer = fmt::format("127.0.0.1:{}", smtp.Port());
+    app().m_strEmailFrom = "qv@station.test";
+    app().m_bSendAutomationErrorsEmail = true;
+    app().m_strAutomationErrorsEmailTo = "ops@station.test";
+    app().m_strAutomationErrorsEmailSubject = "Deck alert";
+    PlayoutServerPeer primary;
+    PlayoutServerPeer secondary;
+    app().m_iniCache.PutString("Automation Deck 1", "Sorrendo IP", "127.0.0.1");
+    app().m_iniCache.PutInt("Automation Deck 1", "Sorrendo Port", primary.Port());
+    app().m_iniCache.PutString("Automation Deck 1", "Sorrendo SecondaryIP", "127.0.0.1");
+    app().m_iniCache.PutInt("Automation Deck 1", "Sorrendo SecondaryPort", secondary.Port());
+    ConnectVideo(app());
+    CMallowbyDeckView* pView = Open(0);
+    ASSERT_NE(pView, nullptr);
+    CMallowbyView& deck = pView->Deck();
+    deck.Playlist().ReplaceLine(0, CreatePlaylistCommand(kTypePlayVideo));
+    auto& line = static_cast<CCommandPlayVideoFile&>(*deck.Playlist().GetLine(0));
+    line.m_nAction = CCommandPlayVideoFile::kActionStopAll;
+    const std::string id = std::to_string(line.m_n64CommandId);
+    const std::string request = "C 1 1 " + id + " StopAllOperations \n";
+    uint64_t tick = app().GetTickCount64();
+    const auto runFromTheTop = [&] {
+        if (deck.IsRunning())
+            deck.OnStop();
+        primary.Forget();
+        secondary.Forget();
+        app().m_pAutomation->StartDeckAtLine(0, 0);
+        // The first ticks may only pay back the time the last one overspent.
+        line.m_bDone = 1;
+        for (int n = 0; n < 50 && line.m_bDone; ++n)
+            deck.OnTimer(CMallowbyView::kTimerId, tick += 1000);
+    };
+    // The heartbeat's reading of a server's replies, once the program's connection holds one.
+    const auto readReply = [&](PlayoutServerPeer& server, const std::string& reply) {
+        server.Reply(reply);
+        CMyAsyncSocket* pSocket = app().GetTcpConnection("127.0.0.1", server.Port(), false);
+        ASSERT_NE(pSocket, nullptr);
+        pSocket->m_nWaitLimitMs = 5000;
+        pSocket->WaitForReply();
+        ASSERT_FALSE(pSocket->m_arrReplyLines.empty());
+        app().m_heartbeatHooks.ReadTcpStatus(*pSocket);
+        // The line takes the reply on its next step and the deck moves on at the one after.
+        for (int n = 0; n < 5 && deck.Playlist().m_nCurrentCommand == 0; ++n)
+            deck.OnTimer(CMallowbyView::kTimerId, tick += 1000);
+    };
+
+    runFromTheTop();
+    EXPECT_EQ(primary.Received(request.size()), request);
+    EXPECT_EQ(secondary.Received(request.size()), request);
+    readReply(primary, "R2 1 1 " + id + " Play Successfully Completed");
+    EXPECT_GT(deck.Playlist().m_nCurrentCommand, 0) << "the completion moved the deck on";
+    EXPECT_EQ(smtp.Mail(), "");
+
+    runFromTheTop();
+    readReply(secondary, "R0 1 1 " + id + " File not found");
+    EXPECT_GT(deck.Playlist().m_nCurrentCommand, 0);
+    const std::string mail = smtp.Mail();
+    EXPECT_NE(mail.find("RCPT TO: ops@station.test\n"), std::string::npos) << mail;
+    EXPECT_NE(mail.find("Automation Error - Deck 1 - Play video command got: R0 File not found"), std::string::npos)
+        << mail;
+
+    deck.StorePlayoutServers({"127.0.0.1", TcpPeer::FreePort(), "127.0.0.1", secondary.Port()});
+    runFromTheTop();
+    EXPECT_EQ(line.m_strServerReply, "ERROR: Can't communicate with the Primary Sorrendo box.");
+    EXPECT_EQ(deck.Playlist().m_nCurrentCommand, 0) << "the secondary took it";
+
+    deck.StorePlayoutServers({"127.0.0.1", TcpPeer::FreePort(), "127.0.0.1", TcpPeer::FreePort()});
+    runFromTheTop();
+    EXPECT_EQ(line.m_strServerReply, "FATAL ERROR: Can't communicate with either Sorrendo box.");
+    EXPECT_GT(deck.Playlist().m_nCurrentCommand, 0) << "nothing to wait for: the deck moves on";
 }
 
 TEST_F(AutomationDeckWindowsTest, TheDeckRunsOnWhileTheMosExportAsksForItsFile)

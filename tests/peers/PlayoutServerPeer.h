@@ -4,7 +4,7 @@
 
 #include <chrono>
 #include <string>
-#include <thread>
+#include <poll.h>
 
 // A playout server on a loopback port, as the station's video server behaves on the wire: it
 // takes one client, keeps every byte it received, and sends the status replies the test scripts
@@ -25,9 +25,13 @@ public:
         {
             if (TakeClient())
                 m_client.TakeArrived(m_received);
-            if (m_received.size() >= count || std::chrono::steady_clock::now() >= deadline)
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            if (m_received.size() >= count || left.count() <= 0)
                 return m_received;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            // Blocks until the client connects or sends.
+            pollfd wait{m_client.IsValid() ? m_client.Fd() : m_listener.Fd(), POLLIN, 0};
+            ::poll(&wait, 1, static_cast<int>(left.count()));
         }
     }
     // The received bytes cut into lines at LF, each without its LF.

@@ -1,5 +1,7 @@
 #include "VideoTestSupport.h"
 
+#include "peers/UnansweringServer.h"
+
 #include "automation/CCommandLabel.h"
 #include "video/CCommandGetMedia.h"
 #include "video/CCommandLoadTextDisplay.h"
@@ -58,6 +60,21 @@ TEST_F(OtherVideoCommandsTest, GetMediaCopiesTheNextBreaksOnly)
     getMedia.SetValues(CCommandGetMedia::kCopyLines, 0, 3000, 3000);
     EXPECT_EQ(getMedia.m_nFromLine, 1);
     EXPECT_EQ(getMedia.m_nToLine, 2400);
+}
+
+TEST_F(OtherVideoCommandsTest, BufferNextPlaySendsNothingWhenTheNextVideoOnlyCopies)
+{
+    auto& getMedia = static_cast<CCommandGetMedia&>(Put(0, 61));
+    getMedia.SetValues(CCommandGetMedia::kBufferNextPlay, 0, 0, 0);
+    AddVideo("/video/copy.avi");
+    AddVideo("/video/play.avi");
+    PutVideo(1, "/video/copy.avi").m_nAction = CCommandPlayVideoFile::kActionCopy;
+    PutVideo(2, "/video/play.avi");
+    playlist.Start();
+    EXPECT_EQ(playlist.Step(), 1);
+    const std::string marker = "C 0 0 0 Marker\n";
+    ASSERT_TRUE(Deliver(*Connection("127.0.0.1", primary.Port()), marker));
+    EXPECT_EQ(primary.Received(marker.size()), marker) << "the first video line is the one asked, and it copies";
 }
 
 TEST_F(OtherVideoCommandsTest, PauseStopsTheServerAfterItsDelayAndWaitsForTheOperator)
@@ -183,6 +200,80 @@ TEST_F(OtherVideoCommandsTest, ClearTextBoxClearsOnePaneAndNamesItToTheServer)
     EXPECT_EQ(display.panes, (std::array<std::string, 6>{"x", "x", "x", "", "x", "x"}));
     const std::string expected = fmt::format("C 1 1 {} ClearBoxNumber BoxNumber=4;\n", load.GetCommandId());
     EXPECT_EQ(secondary.Received(expected.size()), expected);
+}
+
+TEST_F(OtherVideoCommandsTest, LoadNextPlayInABoxNamesItsRtfOrLogsWhyNot)
+{
+    const struct
+    {
+        const char* path;
+        const char* rtfAddress;
+        bool bServerLine; // the DisplayFilename line goes to the text server
+        bool bNotSentLogged;
+    } cases[] = {
+        {"/audio/news.wav", "127.0.0.1", true, false},
+        {"/audio/a;b.wav", "127.0.0.1", false, true},
+        {"/audio/news.wav", "0.0.0.0", false, false}, // no text server: the local panes only
+    };
+    for (const auto& c : cases)
+    {
+        FakeTextDisplay display;
+        settings.bEnableTextDisplayDialog = true;
+        video.TextDisplay = [&display] { return &display; };
+        view.video.strRtfAddress = c.rtfAddress;
+        view.video.nRtfPort = secondary.Port();
+        secondary.Forget();
+        const auto notSent = [this] {
+            const std::vector<std::string> lines = LogLines();
+            return std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
+                return line.find("Not sent: a file name holds ';', CR or LF.") != std::string::npos;
+            });
+        };
+        const auto notSentBefore = notSent();
+        auto& load = static_cast<CCommandLoadTextDisplay&>(Put(0, 67));
+        load.SetValues(CCommandLoadTextDisplay::kLoadNextPlayInBox, 3, 1);
+        auto header = std::make_shared<CAudioFileHeader>();
+        header->Path = c.path;
+        header->Tag1 = "Read me";
+        playlist.ReplaceLine(1, std::make_unique<FakePlayLine>(header));
+        playlist.m_nCurrentCommand = 0;
+        playlist.Start();
+        EXPECT_EQ(playlist.Step(), 1) << c.path;
+        playlist.Stop();
+        EXPECT_EQ(display.panes[2], "Read me") << c.path;
+
+        std::string expected;
+        if (std::string(c.rtfAddress) != "0.0.0.0")
+            expected = fmt::format("C 1 1 {} ClearAllBoxes\n", load.GetCommandId());
+        if (c.bServerLine)
+            expected += fmt::format("C 1 1 {} DisplayFilename Filename=/audio/news.rtf;Status=Next;Delay=0;"
+                                    "BoxNumber=3\n",
+                                    playlist.GetLine(1)->GetCommandId());
+        expected += "C 0 0 0 Marker\n";
+        ASSERT_TRUE(Deliver(*Connection("127.0.0.1", secondary.Port()), "C 0 0 0 Marker\n"));
+        EXPECT_EQ(secondary.Received(expected.size()), expected) << c.path;
+        EXPECT_EQ(notSent() - notSentBefore, c.bNotSentLogged ? 1 : 0) << c.path;
+    }
+}
+
+TEST_F(OtherVideoCommandsTest, ATextServerStillConnectingGetsNoLinesThisRun)
+{
+    UnansweringServer server;
+    ASSERT_NE(server.Port(), 0);
+    FakeTextDisplay display;
+    settings.bEnableTextDisplayDialog = true;
+    video.TextDisplay = [&display] { return &display; };
+    view.video.strRtfAddress = "127.0.0.1";
+    view.video.nRtfPort = server.Port();
+    auto& load = static_cast<CCommandLoadTextDisplay&>(Put(0, 67));
+    load.SetValues(CCommandLoadTextDisplay::kClearBox, 2, 1);
+    playlist.Start();
+    EXPECT_EQ(playlist.Step(), 1);
+    EXPECT_EQ(display.panes[1], "") << "the local panes are cleared all the same";
+    CMyAsyncSocket* pSocket = Connection("127.0.0.1", server.Port());
+    ASSERT_NE(pSocket, nullptr);
+    EXPECT_TRUE(pSocket->IsConnected() && pSocket->m_nState == CMyAsyncSocket::kStateNone)
+        << "the deck did not wait out the connect on a send, which gives up and closes it";
 }
 
 TEST(RtfNameTest, TheExtensionBecomesRtf)

@@ -4,6 +4,7 @@
 #include "automation/AutomationTestSupport.h"
 #include "peers/PlayoutServerPeer.h"
 #include "stationio/CMyAsyncSocket.h"
+#include "stationio/ServerSend.h"
 #include "video/CCommandPlayVideoFile.h"
 #include "video/PlayoutLink.h"
 #include "video/VideoServices.h"
@@ -29,6 +30,8 @@ public:
 class VideoFixture : public ::testing::Test
 {
 protected:
+    static constexpr std::chrono::milliseconds kReconnectWait{2000};
+
     VideoFixture()
     {
         services.pCommandsToSkip = &skip;
@@ -38,12 +41,13 @@ protected:
         SetPlaylistCommandServices(&services);
         video.pSettings = &settings;
         video.GetConnection = [this](const std::string& address, int nPort) { return Connection(address, nPort); };
-        video.SendTcpServerString = [this](CMyAsyncSocket* pPrimary, CMyAsyncSocket* pSecondary,
-                                           const std::string& text, std::string* pError) {
-            return SendBoth(pPrimary, pSecondary, text, pError);
+        // The program's own senders, over the test's connections.
+        video.SendTcpServerString = [](CMyAsyncSocket* pPrimary, CMyAsyncSocket* pSecondary, const std::string& text,
+                                       std::string* pError) {
+            return SendToPlayoutServers(pPrimary, pSecondary, text, pError, kReconnectWait);
         };
         video.SendToPlayoutConnection = [](CMyAsyncSocket& socket, const std::string& text) {
-            return Deliver(socket, text);
+            return SendToServerWithReconnect(socket, text, kReconnectWait);
         };
         video.ServerAliveTime = [this] { return serverAlive; };
         video.SendAlertMail = [this](const std::string& body) { alerts.push_back(body); };
@@ -108,33 +112,13 @@ protected:
         socket.m_nWaitLimitMs = 2000;
         return socket.SendString(text);
     }
-    // The program's two-server send, over the same connections.
-    static bool SendBoth(CMyAsyncSocket* pPrimary, CMyAsyncSocket* pSecondary, const std::string& text,
-                         std::string* pError)
-    {
-        const bool bPrimary = !pPrimary || Deliver(*pPrimary, text);
-        if (!bPrimary && pError)
-            *pError = "ERROR: Can't communicate with the Primary Sorrendo box.";
-        const bool bSecondary = !pSecondary || Deliver(*pSecondary, text);
-        if (!bSecondary && pError)
-            *pError = "ERROR: Can't communicate with the Secondary Sorrendo box.";
-        if (!bPrimary && !bSecondary && pError)
-            *pError = "FATAL ERROR: Can't communicate with either Sorrendo box.";
-        return bPrimary || bSecondary;
-    }
-
     // Waits (bounded) until the connection to the server holds the replies, then routes them
     // as the main frame does, straight to the line the reply names.
     void DeliverReplies(PlayoutServerPeer& server, size_t count)
     {
         CMyAsyncSocket* pSocket = Connection("127.0.0.1", server.Port());
         ASSERT_NE(pSocket, nullptr);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (pSocket->m_arrReplyLines.size() < count && std::chrono::steady_clock::now() < deadline)
-        {
-            pSocket->Poll();
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
+        TakeReplyLines(*pSocket, count);
         ASSERT_GE(pSocket->m_arrReplyLines.size(), count);
         PLAYOUT_REPLY_ROUTES routes;
         routes.ToAutomationDeck = [this](const std::string& line, const PLAYOUT_REPLY& reply) {
@@ -143,6 +127,16 @@ protected:
                     pLine->OnServerReply(reply.strText, line, reply.nDeck, n, reply.n64Id, 0);
         };
         ReadPlayoutReplies(*pSocket, routes);
+    }
+
+    // Blocks (bounded by the socket's wait limit) until the connection holds count reply lines.
+    static void TakeReplyLines(CMyAsyncSocket& socket, size_t count)
+    {
+        std::deque<std::string> lines;
+        socket.m_nWaitLimitMs = 5000;
+        while (lines.size() + socket.m_arrReplyLines.size() < count && socket.GetNextLine())
+            lines.push_back(socket.m_strReply);
+        socket.m_arrReplyLines.insert(socket.m_arrReplyLines.begin(), lines.begin(), lines.end());
     }
 
     std::vector<std::string> LogLines() { return view.LogLines(); }
