@@ -99,6 +99,7 @@ void CFileLogView::BuildActions()
         {ID_SWITCH, "&Switch", QKeySequence(Qt::Key_F7), true},
         {ID_SPLIT, "F8 Split", QKeySequence(), true},
         {ID_JUMP_NEXT_WINDOW, "Jump to Next Open Window...", QKeySequence("Ctrl+Tab"), false},
+        {ID_CLOSE_WINDOW, "&Close", QKeySequence(), false},
     };
     QMenu* pMenu = m_pFrame->GetMenuBar()->addMenu("&FileLog");
     for (const COMMAND_ROW& row : rows)

@@ -34,6 +34,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMdiArea>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -334,7 +336,17 @@ TEST_F(FileLogWindowTest, TheCloseBoxKeepsTheWindowInTheClassicAndDualScreenLayo
         ASSERT_TRUE(pFrame);
         EXPECT_TRUE(pFrame->isVisible());
     }
-    EXPECT_TRUE(pFrame->close());
+    // The menu's Close closes it as the close box does.
+    QAction* pClose = nullptr;
+    for (QAction* pAction : pFrame->GetMenuBar()->actions().front()->menu()->actions())
+        if (pAction->data().toInt() == CFileLogView::ID_CLOSE_WINDOW)
+            pClose = pAction;
+    ASSERT_NE(pClose, nullptr);
+    theApp.m_bSplitScreenMode = true;
+    pClose->trigger();
+    theApp.m_bSplitScreenMode = false;
+    ASSERT_TRUE(pFrame);
+    pClose->trigger();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(pFrame) << "without those layouts the close box closes the window";
 }
