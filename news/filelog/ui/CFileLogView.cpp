@@ -10,6 +10,7 @@
 #include "news/notepad/ui/CQVNoteDoc.h"
 #include "news/notepad/ui/CQVNoteFrame.h"
 #include "news/notepad/ui/CQVNoteView.h"
+#include "ui/AppMessage.h"
 
 #include <fmt/printf.h>
 
@@ -756,6 +757,8 @@ void CFileLogView::OpenStory(const std::string& path)
             pNote->showNormal();
         if (pNote->mdiArea())
             pNote->mdiArea()->setActiveSubWindow(pNote);
+        // The split layout arranges itself around the notepad that came forward.
+        SendAppMessage(theApp.m_pMainWnd, WM_REARRANGE, 0, 0);
         return;
     }
     if (OpenFileLogNotepads() >= m_nMaxEditWindows)
@@ -766,6 +769,8 @@ void CFileLogView::OpenStory(const std::string& path)
     RememberFramePlacement();
     if (theApp.m_bDualScreenMode && m_pFrame)
         theApp.m_nCurrentScreen = m_pFrame->GetScreen();
+    else
+        theApp.UpdateCurrentScreen();
     CMultiDocTemplate* pTemplate = theApp.m_pFileLogNotepadTemplate;
     CDocument* pDoc = pTemplate ? pTemplate->OpenDocumentFile(path) : nullptr;
     if (!pDoc)

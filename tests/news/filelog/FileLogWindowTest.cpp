@@ -26,6 +26,7 @@
 #include "news/notepad/ui/CQVNoteView.h"
 #include "news/notepad/ui/CTextFileHeaderDlg.h"
 #include "news/notepad/ui/NotepadWindows.h"
+#include "ui/AppMessage.h"
 #include "ui/CTimeEdit.h"
 
 #include <QAction>
@@ -83,6 +84,19 @@ void MakeStory(const std::string& path, const std::string& slug, int64_t mtime, 
     }
     SetModified(path, mtime);
 }
+
+// The application messages a window receives.
+class AppMessageRecorder : public QObject
+{
+public:
+    bool eventFilter(QObject*, QEvent* pEvent) override
+    {
+        if (pEvent->type() == CAppMessageEvent::EventType())
+            messages.push_back(static_cast<CAppMessageEvent*>(pEvent)->m_message);
+        return false;
+    }
+    std::vector<uint32_t> messages;
+};
 
 int64_t ModifiedTime(const std::string& path)
 {
@@ -389,12 +403,23 @@ TEST_F(FileLogWindowTest, DoubleClickOpensANotepadOnceAndKeepsToTheLimit)
     ASSERT_EQ(Notepads().size(), 1u);
     EXPECT_EQ(Notepads()[0]->windowTitle().toStdString().rfind("Notepad - Fennimar - a.txt  Opened as of", 0), 0u)
         << Notepads()[0]->windowTitle().toStdString();
+    AppMessageRecorder recorder;
+    m_main.installEventFilter(&recorder);
     pView->OnLButtonDblClk();
+    m_main.removeEventFilter(&recorder);
     EXPECT_EQ(Notepads().size(), 1u) << "the open story is brought forward";
+    EXPECT_EQ(recorder.messages, std::vector<uint32_t>{WM_REARRANGE}) << "and the layout is arranged again";
     pView->SyncRows();
     EXPECT_EQ(pView->GetFrame()->GetPaneText(CFileLogFrame::ID_PANE_OPEN), "1 of 2 Files Open");
 
+    // In the split layout a new notepad goes to the screen of the active window.
+    m_pArea->setActiveSubWindow(pView->GetFrame());
+    pView->GetFrame()->SetScreen(1);
+    theApp.m_nCurrentScreen = 0;
+    theApp.m_bSplitScreenMode = true;
     pView->OpenStory(m_news + "story.TXT");
+    theApp.m_bSplitScreenMode = false;
+    EXPECT_EQ(theApp.m_nCurrentScreen, 1);
     EXPECT_EQ(Notepads().size(), 2u);
     pView->OpenStory(m_news + "b.txt");
     EXPECT_EQ(Notepads().size(), 2u);
