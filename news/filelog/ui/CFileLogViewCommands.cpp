@@ -427,6 +427,9 @@ void CFileLogView::OnFilelogNew()
         dialog.m_bFocus = true;
         if (FILELOG_HOOKS::Get().RunDialog(dialog) != QDialog::Accepted)
             return;
+        // A story's file is named after its slug: without one it would be a hidden ".txt".
+        if (SanitizeFileName(dialog.m_strSlug).empty())
+            return Message(kNoSlugText);
         header.Slug = dialog.m_strSlug;
         const std::string path = m_folder.GetFolder() + SanitizeFileName(dialog.m_strSlug + ".txt");
         // A story that exists already is never written over by a new one.

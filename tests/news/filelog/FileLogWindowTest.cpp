@@ -623,6 +623,15 @@ TEST_F(FileLogWindowTest, NewSlimStoryNeverOverwritesAndLockTogglesReadOnly)
     EXPECT_EQ(ReadWhole(m_news + "a.txt"), before);
     EXPECT_EQ(m_messages.back(), "A story named a.txt already exists in this folder.");
 
+    for (const char* blank : {"", "   "})
+    {
+        slug = blank;
+        m_messages.clear();
+        pView->OnFilelogNew();
+        EXPECT_EQ(m_messages, std::vector<std::string>{CFileLogView::kNoSlugText}) << "'" << blank << "'";
+        EXPECT_FALSE(fs::exists(m_news + ".txt"));
+    }
+
     Wait(pView);
     Select(pView, "b.txt");
     const int64_t time = ModifiedTime(m_news + "b.txt");
