@@ -329,12 +329,11 @@ void CFileLogView::Create(CFileLogFrame* pFrame)
     m_pTable->setShowGrid(theApp.m_bFilelogGridLines);
     if (CFileLogDoc* pDoc = GetFileLogDocument())
     {
+        // Without a stored font the frame gives its default one, which is then stored.
         LOGFONT stored;
-        if (pFrame->LoadFont(stored, CFileLogFrame::kCommonSection))
-        {
-            pDoc->m_font = FontOf(stored);
-            pDoc->m_bHasFont = true;
-        }
+        pFrame->LoadFont(stored, CFileLogFrame::kCommonSection);
+        pDoc->m_font = FontOf(stored);
+        pDoc->m_bHasFont = true;
     }
     for (int i = 0; i < CFileLogFolder::kColumnCount; ++i)
     {
@@ -384,7 +383,10 @@ void CFileLogView::OnUpdate()
         return;
     pDoc->m_bFontChanged = false;
     m_pTable->setFont(pDoc->m_font);
-    m_pTable->verticalHeader()->setDefaultSectionSize(std::abs(QFontMetrics(pDoc->m_font).height()) + 2);
+    // The rows are as tall as the font and 2 pixels, not the header's style margins.
+    const int rowHeight = std::abs(QFontMetrics(pDoc->m_font).height()) + 2;
+    m_pTable->verticalHeader()->setMinimumSectionSize(rowHeight);
+    m_pTable->verticalHeader()->setDefaultSectionSize(rowHeight);
     if (m_pFrame)
         m_pFrame->SaveFont(LogFontOf(pDoc->m_font), CFileLogFrame::kCommonSection);
 }

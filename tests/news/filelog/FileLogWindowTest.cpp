@@ -32,6 +32,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QFontDialog>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMainWindow>
@@ -363,6 +365,40 @@ TEST_F(FileLogWindowTest, TheCloseBoxKeepsTheWindowInTheClassicAndDualScreenLayo
     pClose->trigger();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(pFrame) << "without those layouts the close box closes the window";
+}
+
+TEST_F(FileLogWindowTest, TheListFontIsStoredAtCreationAndWhenTheFontsCommandChangesIt)
+{
+    CFileLogView* pView = Open();
+    const auto stored = [](const char* section, const char* key) {
+        return theApp.m_iniCache.GetString(section, key, "", false);
+    };
+    const auto rowHeight = [pView] { return pView->GetTable()->verticalHeader()->defaultSectionSize(); };
+    for (const char* section : {"Filelog0", CFileLogFrame::kCommonSection})
+    {
+        EXPECT_EQ(stored(section, "FontName"), "Times New Roman") << section;
+        EXPECT_NE(stored(section, "FontData"), "") << section;
+    }
+    const int firstHeight = rowHeight();
+    EXPECT_EQ(firstHeight, std::abs(QFontMetrics(pView->GetFileLogDocument()->m_font).height()) + 2);
+
+    QFont chosen;
+    m_answer = [&](QDialog& dialog) {
+        auto& fonts = dynamic_cast<QFontDialog&>(dialog);
+        QFont larger = fonts.currentFont();
+        larger.setPointSize(36);
+        fonts.setCurrentFont(larger);
+        chosen = fonts.currentFont();
+        return int(QDialog::Accepted);
+    };
+    pView->OnCommand(CFileLogView::ID_FONTS);
+    ASSERT_EQ(m_nDialogs, 1);
+    EXPECT_EQ(pView->GetFileLogDocument()->m_font.pointSize(), 36);
+    EXPECT_EQ(rowHeight(), std::abs(QFontMetrics(chosen).height()) + 2);
+    EXPECT_GT(rowHeight(), firstHeight);
+    for (const char* section : {"Filelog0", CFileLogFrame::kCommonSection})
+        EXPECT_EQ(stored(section, "FontName"), chosen.family().toStdString()) << section;
+    EXPECT_NE(stored("Filelog0", "FontData"), "");
 }
 
 TEST_F(FileLogWindowTest, RecentRowsAreRedAndNarrowCellsAreCut)
