@@ -22,6 +22,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyleOption>
 #include <QTableView>
 #include <QToolBar>
 #include <QUrl>
@@ -237,7 +238,36 @@ void CFileLogDelegate::paint(QPainter* pPainter, const QStyleOptionViewItem& opt
     pPainter->setClipRect(option.rect);
     pPainter->drawText(option.rect.adjusted(2, 1, -4, 0), Qt::AlignLeft | Qt::AlignTop,
                        QString::fromStdString(shown));
+    if (IsFocusRow(option, index))
+        DrawFocusPart(pPainter, option, index, background);
     pPainter->restore();
+}
+
+bool CFileLogDelegate::IsFocusRow(const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    const QTableView* pTable = m_view.GetTable();
+    return pTable && index.row() == pTable->currentIndex().row() &&
+           ((option.state & QStyle::State_HasFocus) || pTable->hasFocus());
+}
+
+// One focus frame goes around the whole row: each cell draws its part of it, the frame's inner
+// sides falling outside the cell.
+void CFileLogDelegate::DrawFocusPart(QPainter* pPainter, const QStyleOptionViewItem& option, const QModelIndex& index,
+                                     const QColor& background) const
+{
+    const QHeaderView* pHeader = m_view.GetTable()->horizontalHeader();
+    int last = pHeader->count() - 1;
+    while (last > 0 && pHeader->isSectionHidden(last))
+        --last;
+    const bool bFirst = pHeader->visualIndex(index.column()) == 0;
+    const bool bLast = index.column() == last;
+    QStyleOptionFocusRect focus;
+    focus.QStyleOption::operator=(option);
+    focus.state |= QStyle::State_KeyboardFocusChange | QStyle::State_Item;
+    focus.backgroundColor = background;
+    focus.rect = option.rect.adjusted(bFirst ? 0 : -8, 0, bLast ? 0 : 8, 0);
+    const QStyle* pStyle = option.widget ? option.widget->style() : QApplication::style();
+    pStyle->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, pPainter, option.widget);
 }
 
 // ---- view ----

@@ -79,6 +79,11 @@ public:
     bool IsRecent(uint64_t rowKey) const;
 
 private:
+    // The current row, while the list has the focus, is framed.
+    bool IsFocusRow(const QStyleOptionViewItem& option, const QModelIndex& index) const;
+    void DrawFocusPart(QPainter* pPainter, const QStyleOptionViewItem& option, const QModelIndex& index,
+                       const QColor& background) const;
+
     CFileLogView& m_view;
 };
 

@@ -34,6 +34,9 @@
 #include <QCheckBox>
 #include <QFontDialog>
 #include <QHeaderView>
+#include <QImage>
+#include <QPainter>
+#include <QStyleOptionViewItem>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMainWindow>
@@ -424,6 +427,28 @@ TEST_F(FileLogWindowTest, RecentRowsAreRedAndNarrowCellsAreCut)
     } cases[] = {{"Slugline", 8, "Slugline"}, {"Slugline", 7, "Slug..."}, {"Slugline", 2, "S..."}};
     for (const Case& c : cases)
         EXPECT_EQ(CFileLogDelegate::FitText(c.text, fitsIn(c.width)), c.shown) << c.text << " " << c.width;
+
+    // The current row is framed while the list has the focus, in every cell along the row.
+    QTableView* pTable = pView->GetTable();
+    const auto paintCell = [&](int nColumn, bool bFocus) {
+        QStyleOptionViewItem option;
+        option.initFrom(pTable);
+        option.widget = pTable;
+        option.rect = QRect(0, 0, 80, 20);
+        option.state = QStyle::State_Enabled | (bFocus ? QStyle::State_HasFocus : QStyle::State_None);
+        QImage image(80, 20, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        delegate.paint(&painter, option, pView->GetModel()->index(0, nColumn));
+        return image;
+    };
+    std::vector<QImage> framed;
+    pTable->setCurrentIndex(pView->GetModel()->index(0, 1));
+    for (int nColumn : {0, 1, 5})
+        framed.push_back(paintCell(nColumn, true));
+    pTable->setCurrentIndex(pView->GetModel()->index(1, 1));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NE(framed[static_cast<size_t>(i)], paintCell(std::array{0, 1, 5}[static_cast<size_t>(i)], false)) << i;
 }
 
 TEST_F(FileLogWindowTest, DoubleClickOpensANotepadOnceAndKeepsToTheLimit)
