@@ -919,11 +919,6 @@ TEST_F(FileLogWindowTest, SearchCommandsWaitForTheRunningWorker)
     pView->SyncRows();
     EXPECT_EQ(pView->Folder().m_nSortColumn, 1);
     EXPECT_TRUE(pView->Folder().m_bSortAscending);
-
-    pView->GetFrame()->show();
-    const QString shot = QString::fromStdString(m_home + "filelog.png");
-    EXPECT_TRUE(pView->GetFrame()->grab().save(shot));
-    EXPECT_TRUE(fs::exists(shot.toStdString()));
 }
 
 TEST_F(FileLogWindowTest, ClosingJoinsAHeldWorker)
@@ -954,6 +949,33 @@ static void HoldStoredSearch(CFileLogView* pView, std::function<int(QDialog&)>& 
         return int(QDialog::Accepted);
     };
     pView->OnStoredSearches();
+}
+
+TEST_F(FileLogWindowTest, ALargeFolderScrollsSortsAndClosesWhileASearchIsHeld)
+{
+    for (int i = 0; i < 400; ++i)
+        MakeStory(m_news + fmt::sprintf("s%03d.txt", i), fmt::sprintf("Story %d", i), kNow - 5000 - i);
+    CFileLogView* pView = Open();
+    QPointer<CFileLogFrame> pFrame = pView->GetFrame();
+    pFrame->show();
+    QTableView* pTable = pView->GetTable();
+    ASSERT_EQ(pView->GetModel()->rowCount(), 403);
+    ASSERT_TRUE(CFileLogSearch::CreateFile(m_home + CFileLogSearch::kFileName));
+    HoldStoredSearch(pView, m_answer);
+    ASSERT_TRUE(pView->IsSearchRunning());
+
+    pTable->scrollTo(pView->GetModel()->index(402, 0));
+    EXPECT_GT(pTable->rowAt(0), 300) << "the list scrolled to its end";
+    // The window's own screenshot, left beside the test binary.
+    EXPECT_TRUE(pFrame->grab().save("FileLogWindow.png"));
+    pView->OnColumnClick(1);
+    EXPECT_NE(pFrame->SortText().find("Slug<Ascending>"), std::string::npos);
+    EXPECT_TRUE(pView->IsSearchRunning()) << "the search is still held";
+
+    EXPECT_TRUE(pFrame->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(pFrame) << "the close joined the held worker";
+    pView = nullptr;
 }
 
 TEST_F(FileLogWindowTest, ATimedRefreshThatMeetsASearchRunsOnceTheSearchHasStopped)
