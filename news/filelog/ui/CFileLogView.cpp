@@ -629,6 +629,8 @@ void CFileLogView::OnButtonFilelogRefresh()
     log(fmt::sprintf("FileLog::OnButtonFilelogRefresh: Called for %s.", folder));
     std::unique_lock<std::recursive_mutex> guard(CFileLogFolder::RundownMutex());
     log(fmt::sprintf("FileLog::OnButtonFilelogRefresh: CSingleLock locked for %s.", folder));
+    // The refresh fills the list anew once the search has ended, so the search is stopped rather
+    // than left to read every story for rows that would not be shown.
     if (IsSearchRunning())
     {
         log(fmt::sprintf("FileLog::OnButtonFilelogRefresh: Killing Search for %s.", folder));
