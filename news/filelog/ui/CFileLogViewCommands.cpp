@@ -29,7 +29,6 @@
 #include <QTableView>
 #include <QToolBar>
 
-#include <algorithm>
 #include <filesystem>
 #include <sys/stat.h>
 
@@ -124,19 +123,6 @@ void CFileLogView::BuildActions()
         if (row.bToolbar)
             m_pFrame->GetToolBar()->addAction(pAction);
     }
-    // The window-setting commands have Setup and Window menus of their own.
-    const auto moveToMenu = [this, pMenu](const char* title, std::initializer_list<int> ids) {
-        QMenu* pOwn = m_pFrame->GetMenuBar()->addMenu(title);
-        for (QAction* pAction : pMenu->actions())
-            if (std::find(ids.begin(), ids.end(), pAction->data().toInt()) != ids.end())
-            {
-                pMenu->removeAction(pAction);
-                pOwn->addAction(pAction);
-            }
-        connect(pOwn, &QMenu::aboutToShow, this, [this] { UpdateCommandStates(); });
-    };
-    moveToMenu("&Setup", {ID_FONTS, ID_MAX_FILELOGS, ID_SET_SHOW_TIME, ID_SPLIT_SCREEN_MODE});
-    moveToMenu("&Window", {ID_SWITCH, ID_SPLIT, ID_JUMP_NEXT_WINDOW});
     // Enter opens the story as F10 does.
     auto* pEnter = new QAction(m_pFrame->widget());
     pEnter->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});

@@ -56,7 +56,6 @@
 
 #include <fcntl.h>
 #include <fstream>
-#include <map>
 #include <poll.h>
 #include <regex>
 #include <sys/stat.h>
@@ -369,22 +368,6 @@ TEST_F(FileLogWindowTest, TheCloseBoxKeepsTheWindowInTheClassicAndDualScreenLayo
     pClose->trigger();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(pFrame) << "without those layouts the close box closes the window";
-}
-
-TEST_F(FileLogWindowTest, TheWindowSettingsHaveSetupAndWindowMenus)
-{
-    CFileLogView* pView = Open();
-    std::map<std::string, std::vector<int>> menus;
-    for (QAction* pMenu : pView->GetFrame()->GetMenuBar()->actions())
-        for (QAction* pAction : pMenu->menu()->actions())
-            menus[pMenu->text().toStdString()].push_back(pAction->data().toInt());
-    EXPECT_EQ(menus["&Setup"], (std::vector<int>{CFileLogView::ID_FONTS, CFileLogView::ID_MAX_FILELOGS,
-                                                 CFileLogView::ID_SET_SHOW_TIME, CFileLogView::ID_SPLIT_SCREEN_MODE}));
-    EXPECT_EQ(menus["&Window"], (std::vector<int>{CFileLogView::ID_SWITCH, CFileLogView::ID_SPLIT,
-                                                  CFileLogView::ID_JUMP_NEXT_WINDOW}));
-    const std::vector<int>& fileLog = menus["&FileLog"];
-    EXPECT_NE(std::find(fileLog.begin(), fileLog.end(), CFileLogView::ID_SEARCH), fileLog.end());
-    EXPECT_EQ(std::find(fileLog.begin(), fileLog.end(), CFileLogView::ID_FONTS), fileLog.end());
 }
 
 TEST_F(FileLogWindowTest, TheListFontIsStoredAtCreationAndWhenTheFontsCommandChangesIt)
