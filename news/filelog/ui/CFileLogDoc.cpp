@@ -1,16 +1,17 @@
 #include "news/filelog/ui/CFileLogDoc.h"
 
 #include "news/filelog/ui/CFileLogView.h"
+#include "news/filelog/ui/FileLogHooks.h"
 
 #include <QFontDialog>
 
 void CFileLogDoc::OnFonts()
 {
-    bool bOk = false;
-    const QFont chosen = QFontDialog::getFont(&bOk, m_font, nullptr, QString(), QFontDialog::DontUseNativeDialog);
-    if (!bOk)
+    QFontDialog dialog(m_font);
+    dialog.setOption(QFontDialog::DontUseNativeDialog);
+    if (FILELOG_HOOKS::Get().RunDialog(dialog) != QDialog::Accepted)
         return;
-    m_font = chosen;
+    m_font = dialog.currentFont();
     m_font.setUnderline(false);
     m_font.setStrikeOut(false);
     m_bHasFont = true;

@@ -10,6 +10,7 @@
 #include "news/notepad/ui/CQVNoteDoc.h"
 #include "news/notepad/ui/CQVNoteFrame.h"
 #include "news/notepad/ui/CQVNoteView.h"
+#include "ui/AppMessage.h"
 
 #include <fmt/printf.h>
 
@@ -21,6 +22,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyleOption>
 #include <QTableView>
 #include <QToolBar>
 #include <QUrl>
@@ -236,7 +238,36 @@ void CFileLogDelegate::paint(QPainter* pPainter, const QStyleOptionViewItem& opt
     pPainter->setClipRect(option.rect);
     pPainter->drawText(option.rect.adjusted(2, 1, -4, 0), Qt::AlignLeft | Qt::AlignTop,
                        QString::fromStdString(shown));
+    if (IsFocusRow(option, index))
+        DrawFocusPart(pPainter, option, index, background);
     pPainter->restore();
+}
+
+bool CFileLogDelegate::IsFocusRow(const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    const QTableView* pTable = m_view.GetTable();
+    return pTable && index.row() == pTable->currentIndex().row() &&
+           ((option.state & QStyle::State_HasFocus) || pTable->hasFocus());
+}
+
+// One focus frame goes around the whole row: each cell draws its part of it, the frame's inner
+// sides falling outside the cell.
+void CFileLogDelegate::DrawFocusPart(QPainter* pPainter, const QStyleOptionViewItem& option, const QModelIndex& index,
+                                     const QColor& background) const
+{
+    const QHeaderView* pHeader = m_view.GetTable()->horizontalHeader();
+    int last = pHeader->count() - 1;
+    while (last > 0 && pHeader->isSectionHidden(last))
+        --last;
+    const bool bFirst = pHeader->visualIndex(index.column()) == 0;
+    const bool bLast = index.column() == last;
+    QStyleOptionFocusRect focus;
+    focus.QStyleOption::operator=(option);
+    focus.state |= QStyle::State_KeyboardFocusChange | QStyle::State_Item;
+    focus.backgroundColor = background;
+    focus.rect = option.rect.adjusted(bFirst ? 0 : -8, 0, bLast ? 0 : 8, 0);
+    const QStyle* pStyle = option.widget ? option.widget->style() : QApplication::style();
+    pStyle->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, pPainter, option.widget);
 }
 
 // ---- view ----
@@ -328,12 +359,11 @@ void CFileLogView::Create(CFileLogFrame* pFrame)
     m_pTable->setShowGrid(theApp.m_bFilelogGridLines);
     if (CFileLogDoc* pDoc = GetFileLogDocument())
     {
+        // Without a stored font the frame gives its default one, which is then stored.
         LOGFONT stored;
-        if (pFrame->LoadFont(stored, CFileLogFrame::kCommonSection))
-        {
-            pDoc->m_font = FontOf(stored);
-            pDoc->m_bHasFont = true;
-        }
+        pFrame->LoadFont(stored, CFileLogFrame::kCommonSection);
+        pDoc->m_font = FontOf(stored);
+        pDoc->m_bHasFont = true;
     }
     for (int i = 0; i < CFileLogFolder::kColumnCount; ++i)
     {
@@ -383,7 +413,10 @@ void CFileLogView::OnUpdate()
         return;
     pDoc->m_bFontChanged = false;
     m_pTable->setFont(pDoc->m_font);
-    m_pTable->verticalHeader()->setDefaultSectionSize(std::abs(QFontMetrics(pDoc->m_font).height()) + 2);
+    // The rows are as tall as the font and 2 pixels, not the header's style margins.
+    const int rowHeight = std::abs(QFontMetrics(pDoc->m_font).height()) + 2;
+    m_pTable->verticalHeader()->setMinimumSectionSize(rowHeight);
+    m_pTable->verticalHeader()->setDefaultSectionSize(rowHeight);
     if (m_pFrame)
         m_pFrame->SaveFont(LogFontOf(pDoc->m_font), CFileLogFrame::kCommonSection);
 }
@@ -596,6 +629,8 @@ void CFileLogView::OnButtonFilelogRefresh()
     log(fmt::sprintf("FileLog::OnButtonFilelogRefresh: Called for %s.", folder));
     std::unique_lock<std::recursive_mutex> guard(CFileLogFolder::RundownMutex());
     log(fmt::sprintf("FileLog::OnButtonFilelogRefresh: CSingleLock locked for %s.", folder));
+    // The refresh fills the list anew once the search has ended, so the search is stopped rather
+    // than left to read every story for rows that would not be shown.
     if (IsSearchRunning())
     {
         log(fmt::sprintf("FileLog::OnButtonFilelogRefresh: Killing Search for %s.", folder));
@@ -756,6 +791,8 @@ void CFileLogView::OpenStory(const std::string& path)
             pNote->showNormal();
         if (pNote->mdiArea())
             pNote->mdiArea()->setActiveSubWindow(pNote);
+        // The split layout arranges itself around the notepad that came forward.
+        SendAppMessage(theApp.m_pMainWnd, WM_REARRANGE, 0, 0);
         return;
     }
     if (OpenFileLogNotepads() >= m_nMaxEditWindows)
@@ -766,6 +803,8 @@ void CFileLogView::OpenStory(const std::string& path)
     RememberFramePlacement();
     if (theApp.m_bDualScreenMode && m_pFrame)
         theApp.m_nCurrentScreen = m_pFrame->GetScreen();
+    else
+        theApp.UpdateCurrentScreen();
     CMultiDocTemplate* pTemplate = theApp.m_pFileLogNotepadTemplate;
     CDocument* pDoc = pTemplate ? pTemplate->OpenDocumentFile(path) : nullptr;
     if (!pDoc)

@@ -79,6 +79,11 @@ public:
     bool IsRecent(uint64_t rowKey) const;
 
 private:
+    // The current row, while the list has the focus, is framed.
+    bool IsFocusRow(const QStyleOptionViewItem& option, const QModelIndex& index) const;
+    void DrawFocusPart(QPainter* pPainter, const QStyleOptionViewItem& option, const QModelIndex& index,
+                       const QColor& background) const;
+
     CFileLogView& m_view;
 };
 
@@ -126,6 +131,7 @@ public:
         "Can't create %s\nThe folder may be missing, full or closed to you. Nothing was written.";
     static constexpr const char* kLockFailedText = "Can't change the read-only property of %s";
     static constexpr const char* kNotOpenedText = "%s cannot be opened from the file log.";
+    static constexpr const char* kNoSlugText = "Please enter a slug.";
     static constexpr const char* kTooManyText =
         "You have too many stories open.  Opening too many stories at once can\neffect the computers' performance... "
         "Please close some stories.  To close a\nstory, click WINDOW at the very top of your screen, and choose one "

@@ -99,6 +99,7 @@ void CFileLogView::BuildActions()
         {ID_SWITCH, "&Switch", QKeySequence(Qt::Key_F7), true},
         {ID_SPLIT, "F8 Split", QKeySequence(), true},
         {ID_JUMP_NEXT_WINDOW, "Jump to Next Open Window...", QKeySequence("Ctrl+Tab"), false},
+        {ID_CLOSE_WINDOW, "&Close", QKeySequence(), false},
     };
     QMenu* pMenu = m_pFrame->GetMenuBar()->addMenu("&FileLog");
     for (const COMMAND_ROW& row : rows)
@@ -426,6 +427,9 @@ void CFileLogView::OnFilelogNew()
         dialog.m_bFocus = true;
         if (FILELOG_HOOKS::Get().RunDialog(dialog) != QDialog::Accepted)
             return;
+        // A story's file is named after its slug: without one it would be a hidden ".txt".
+        if (SanitizeFileName(dialog.m_strSlug).empty())
+            return Message(kNoSlugText);
         header.Slug = dialog.m_strSlug;
         const std::string path = m_folder.GetFolder() + SanitizeFileName(dialog.m_strSlug + ".txt");
         // A story that exists already is never written over by a new one.

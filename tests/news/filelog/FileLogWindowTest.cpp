@@ -26,14 +26,22 @@
 #include "news/notepad/ui/CQVNoteView.h"
 #include "news/notepad/ui/CTextFileHeaderDlg.h"
 #include "news/notepad/ui/NotepadWindows.h"
+#include "ui/AppMessage.h"
 #include "ui/CTimeEdit.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QFontDialog>
+#include <QHeaderView>
+#include <QImage>
+#include <QPainter>
+#include <QStyleOptionViewItem>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMdiArea>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -81,6 +89,19 @@ void MakeStory(const std::string& path, const std::string& slug, int64_t mtime, 
     }
     SetModified(path, mtime);
 }
+
+// The application messages a window receives.
+class AppMessageRecorder : public QObject
+{
+public:
+    bool eventFilter(QObject*, QEvent* pEvent) override
+    {
+        if (pEvent->type() == CAppMessageEvent::EventType())
+            messages.push_back(static_cast<CAppMessageEvent*>(pEvent)->m_message);
+        return false;
+    }
+    std::vector<uint32_t> messages;
+};
 
 int64_t ModifiedTime(const std::string& path)
 {
@@ -334,9 +355,53 @@ TEST_F(FileLogWindowTest, TheCloseBoxKeepsTheWindowInTheClassicAndDualScreenLayo
         ASSERT_TRUE(pFrame);
         EXPECT_TRUE(pFrame->isVisible());
     }
-    EXPECT_TRUE(pFrame->close());
+    // The menu's Close closes it as the close box does.
+    QAction* pClose = nullptr;
+    for (QAction* pAction : pFrame->GetMenuBar()->actions().front()->menu()->actions())
+        if (pAction->data().toInt() == CFileLogView::ID_CLOSE_WINDOW)
+            pClose = pAction;
+    ASSERT_NE(pClose, nullptr);
+    theApp.m_bSplitScreenMode = true;
+    pClose->trigger();
+    theApp.m_bSplitScreenMode = false;
+    ASSERT_TRUE(pFrame);
+    pClose->trigger();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(pFrame) << "without those layouts the close box closes the window";
+}
+
+TEST_F(FileLogWindowTest, TheListFontIsStoredAtCreationAndWhenTheFontsCommandChangesIt)
+{
+    CFileLogView* pView = Open();
+    const auto stored = [](const char* section, const char* key) {
+        return theApp.m_iniCache.GetString(section, key, "", false);
+    };
+    const auto rowHeight = [pView] { return pView->GetTable()->verticalHeader()->defaultSectionSize(); };
+    for (const char* section : {"Filelog0", CFileLogFrame::kCommonSection})
+    {
+        EXPECT_EQ(stored(section, "FontName"), "Times New Roman") << section;
+        EXPECT_NE(stored(section, "FontData"), "") << section;
+    }
+    const int firstHeight = rowHeight();
+    EXPECT_EQ(firstHeight, std::abs(QFontMetrics(pView->GetFileLogDocument()->m_font).height()) + 2);
+
+    QFont chosen;
+    m_answer = [&](QDialog& dialog) {
+        auto& fonts = dynamic_cast<QFontDialog&>(dialog);
+        QFont larger = fonts.currentFont();
+        larger.setPointSize(36);
+        fonts.setCurrentFont(larger);
+        chosen = fonts.currentFont();
+        return int(QDialog::Accepted);
+    };
+    pView->OnCommand(CFileLogView::ID_FONTS);
+    ASSERT_EQ(m_nDialogs, 1);
+    EXPECT_EQ(pView->GetFileLogDocument()->m_font.pointSize(), 36);
+    EXPECT_EQ(rowHeight(), std::abs(QFontMetrics(chosen).height()) + 2);
+    EXPECT_GT(rowHeight(), firstHeight);
+    for (const char* section : {"Filelog0", CFileLogFrame::kCommonSection})
+        EXPECT_EQ(stored(section, "FontName"), chosen.family().toStdString()) << section;
+    EXPECT_NE(stored("Filelog0", "FontData"), "");
 }
 
 TEST_F(FileLogWindowTest, RecentRowsAreRedAndNarrowCellsAreCut)
@@ -362,6 +427,28 @@ TEST_F(FileLogWindowTest, RecentRowsAreRedAndNarrowCellsAreCut)
     } cases[] = {{"Slugline", 8, "Slugline"}, {"Slugline", 7, "Slug..."}, {"Slugline", 2, "S..."}};
     for (const Case& c : cases)
         EXPECT_EQ(CFileLogDelegate::FitText(c.text, fitsIn(c.width)), c.shown) << c.text << " " << c.width;
+
+    // The current row is framed while the list has the focus, in every cell along the row.
+    QTableView* pTable = pView->GetTable();
+    const auto paintCell = [&](int nColumn, bool bFocus) {
+        QStyleOptionViewItem option;
+        option.initFrom(pTable);
+        option.widget = pTable;
+        option.rect = QRect(0, 0, 80, 20);
+        option.state = QStyle::State_Enabled | (bFocus ? QStyle::State_HasFocus : QStyle::State_None);
+        QImage image(80, 20, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        delegate.paint(&painter, option, pView->GetModel()->index(0, nColumn));
+        return image;
+    };
+    std::vector<QImage> framed;
+    pTable->setCurrentIndex(pView->GetModel()->index(0, 1));
+    for (int nColumn : {0, 1, 5})
+        framed.push_back(paintCell(nColumn, true));
+    pTable->setCurrentIndex(pView->GetModel()->index(1, 1));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NE(framed[static_cast<size_t>(i)], paintCell(std::array{0, 1, 5}[static_cast<size_t>(i)], false)) << i;
 }
 
 TEST_F(FileLogWindowTest, DoubleClickOpensANotepadOnceAndKeepsToTheLimit)
@@ -377,12 +464,23 @@ TEST_F(FileLogWindowTest, DoubleClickOpensANotepadOnceAndKeepsToTheLimit)
     ASSERT_EQ(Notepads().size(), 1u);
     EXPECT_EQ(Notepads()[0]->windowTitle().toStdString().rfind("Notepad - Fennimar - a.txt  Opened as of", 0), 0u)
         << Notepads()[0]->windowTitle().toStdString();
+    AppMessageRecorder recorder;
+    m_main.installEventFilter(&recorder);
     pView->OnLButtonDblClk();
+    m_main.removeEventFilter(&recorder);
     EXPECT_EQ(Notepads().size(), 1u) << "the open story is brought forward";
+    EXPECT_EQ(recorder.messages, std::vector<uint32_t>{WM_REARRANGE}) << "and the layout is arranged again";
     pView->SyncRows();
     EXPECT_EQ(pView->GetFrame()->GetPaneText(CFileLogFrame::ID_PANE_OPEN), "1 of 2 Files Open");
 
+    // In the split layout a new notepad goes to the screen of the active window.
+    m_pArea->setActiveSubWindow(pView->GetFrame());
+    pView->GetFrame()->SetScreen(1);
+    theApp.m_nCurrentScreen = 0;
+    theApp.m_bSplitScreenMode = true;
     pView->OpenStory(m_news + "story.TXT");
+    theApp.m_bSplitScreenMode = false;
+    EXPECT_EQ(theApp.m_nCurrentScreen, 1);
     EXPECT_EQ(Notepads().size(), 2u);
     pView->OpenStory(m_news + "b.txt");
     EXPECT_EQ(Notepads().size(), 2u);
@@ -585,6 +683,15 @@ TEST_F(FileLogWindowTest, NewSlimStoryNeverOverwritesAndLockTogglesReadOnly)
     pView->OnFilelogNew();
     EXPECT_EQ(ReadWhole(m_news + "a.txt"), before);
     EXPECT_EQ(m_messages.back(), "A story named a.txt already exists in this folder.");
+
+    for (const char* blank : {"", "   "})
+    {
+        slug = blank;
+        m_messages.clear();
+        pView->OnFilelogNew();
+        EXPECT_EQ(m_messages, std::vector<std::string>{CFileLogView::kNoSlugText}) << "'" << blank << "'";
+        EXPECT_FALSE(fs::exists(m_news + ".txt"));
+    }
 
     Wait(pView);
     Select(pView, "b.txt");
@@ -812,11 +919,6 @@ TEST_F(FileLogWindowTest, SearchCommandsWaitForTheRunningWorker)
     pView->SyncRows();
     EXPECT_EQ(pView->Folder().m_nSortColumn, 1);
     EXPECT_TRUE(pView->Folder().m_bSortAscending);
-
-    pView->GetFrame()->show();
-    const QString shot = QString::fromStdString(m_home + "filelog.png");
-    EXPECT_TRUE(pView->GetFrame()->grab().save(shot));
-    EXPECT_TRUE(fs::exists(shot.toStdString()));
 }
 
 TEST_F(FileLogWindowTest, ClosingJoinsAHeldWorker)
@@ -847,6 +949,33 @@ static void HoldStoredSearch(CFileLogView* pView, std::function<int(QDialog&)>& 
         return int(QDialog::Accepted);
     };
     pView->OnStoredSearches();
+}
+
+TEST_F(FileLogWindowTest, ALargeFolderScrollsSortsAndClosesWhileASearchIsHeld)
+{
+    for (int i = 0; i < 400; ++i)
+        MakeStory(m_news + fmt::sprintf("s%03d.txt", i), fmt::sprintf("Story %d", i), kNow - 5000 - i);
+    CFileLogView* pView = Open();
+    QPointer<CFileLogFrame> pFrame = pView->GetFrame();
+    pFrame->show();
+    QTableView* pTable = pView->GetTable();
+    ASSERT_EQ(pView->GetModel()->rowCount(), 403);
+    ASSERT_TRUE(CFileLogSearch::CreateFile(m_home + CFileLogSearch::kFileName));
+    HoldStoredSearch(pView, m_answer);
+    ASSERT_TRUE(pView->IsSearchRunning());
+
+    pTable->scrollTo(pView->GetModel()->index(402, 0));
+    EXPECT_GT(pTable->rowAt(0), 300) << "the list scrolled to its end";
+    // The window's own screenshot, left beside the test binary.
+    EXPECT_TRUE(pFrame->grab().save("FileLogWindow.png"));
+    pView->OnColumnClick(1);
+    EXPECT_NE(pFrame->SortText().find("Slug<Ascending>"), std::string::npos);
+    EXPECT_TRUE(pView->IsSearchRunning()) << "the search is still held";
+
+    EXPECT_TRUE(pFrame->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(pFrame) << "the close joined the held worker";
+    pView = nullptr;
 }
 
 TEST_F(FileLogWindowTest, ATimedRefreshThatMeetsASearchRunsOnceTheSearchHasStopped)
