@@ -139,6 +139,23 @@ protected:
             return m_answer ? m_answer(dialog) : int(QDialog::Rejected);
         };
         hooks.ShellOpen = [this](const std::string& url) { m_opened.push_back(url); };
+        hooks.AskYesNo = [this](const std::string& text) {
+            m_messages.push_back(text);
+            return m_bYes;
+        };
+        hooks.ChooseFolder = [this](const std::string&, std::string& chosen) {
+            chosen = m_strChosenFolder;
+            return !chosen.empty();
+        };
+        hooks.ChooseFile = [this](bool, const std::string&, const std::string&, const std::string&,
+                                  const std::string&, std::string& chosen) {
+            chosen = m_strChosenFile;
+            return !chosen.empty();
+        };
+        hooks.StartProgram = [this](const std::vector<std::string>& args) {
+            m_started.push_back(args);
+            return true;
+        };
         m_savedNotepadHooks = CQVNoteDoc::Hooks();
         CQVNoteDoc::Hooks().AskYesNo = [](const std::string&) { return false; };
         m_savedSources = CTextFileHeaderDlg::SourceProvider();
@@ -236,6 +253,9 @@ protected:
     decltype(theApp.m_shellHooks.ChooseFolder) m_savedChooser;
     int m_nDialogs = 0;
     bool m_bYes = true;
+    std::string m_strChosenFolder;
+    std::string m_strChosenFile;
+    std::vector<std::vector<std::string>> m_started;
     NOTEPAD_HOOKS m_savedNotepadHooks;
     std::function<CTextFileHeaderDlg::SOURCES()> m_savedSources;
 };
@@ -300,7 +320,7 @@ TEST_F(FileLogWindowTest, AWindowWithoutAFolderStaysEmptyUntilOneIsChosen)
     EXPECT_FALSE(fs::exists(showTime));
     fs::remove(showTime);
 
-    theApp.m_shellHooks.ChooseFolder = [this](const std::string&, const std::string&, std::string& chosen) {
+    FILELOG_HOOKS::Get().ChooseFolder = [this](const std::string&, std::string& chosen) {
         chosen = m_news;
         return true;
     };
@@ -310,7 +330,7 @@ TEST_F(FileLogWindowTest, AWindowWithoutAFolderStaysEmptyUntilOneIsChosen)
     EXPECT_EQ(Names(pView).size(), 3u);
     EXPECT_EQ(title(), "FileLog - Fennimar -  FileLog  [News (" + m_news + ")]   -  Current Sort: Changed<Descending>");
     EXPECT_EQ(ViewOfFrame(pView->GetFrame()), pView);
-    theApp.m_shellHooks.ChooseFolder = [this](const std::string&, const std::string&, std::string& chosen) {
+    FILELOG_HOOKS::Get().ChooseFolder = [this](const std::string&, std::string& chosen) {
         chosen = m_home;
         return true;
     };
