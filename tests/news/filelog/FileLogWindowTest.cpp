@@ -21,6 +21,7 @@
 #include "news/filelog/ui/FileLogHooks.h"
 #include "news/filelog/ui/FileLogSearchDialogs.h"
 #include "news/filelog/ui/FileLogWindows.h"
+#include "news/filelog/ui/CRundownWindow.h"
 #include "news/filelog/FileLogFileOps.h"
 #include "news/notepad/ui/AddressBookDialogs.h"
 #include "platform/Processes.h"
@@ -1542,4 +1543,35 @@ TEST_F(FileLogWindowTest, PrintBrowserPutsThreeRowsLessThanThePageLinesOnAPage)
         total += rows;
     EXPECT_EQ(total, 103);
     EXPECT_TRUE(fs::exists(m_home + "list.pdf"));
+}
+
+TEST_F(FileLogWindowTest, TheRundownWindowKeepsItsOwnOrderAndOnlyADragWritesIt)
+{
+    const std::string show = m_home + "Show";
+    fs::create_directories(show);
+    for (const char* name : {"A.txt", "B.txt", "C.txt"})
+        std::ofstream(show + "/" + name) << "x";
+    std::ofstream(show + "/Show.ctl", std::ios::binary) << "B\r\nA\r\n";
+    theApp.m_iniCache.PutString(CRundownFrame::kCommonSection, "CurrentDir", show);
+    const int before = theApp.m_pRundownTemplate->GetDocumentCount();
+    theApp.OnCommand(ID_NEW_RUNDOWN);
+    ASSERT_EQ(theApp.m_pRundownTemplate->GetDocumentCount(), before + 1);
+    auto* pView = dynamic_cast<CRundownView*>(theApp.m_pRundownTemplate->GetDocuments().back()->GetViews().front());
+    ASSERT_NE(pView, nullptr);
+    EXPECT_EQ(pView->Titles(), (std::vector<std::string>{"C", "B", "A"}));
+    std::vector<std::string> opened;
+    pView->m_openStory = [&](const std::string& path) { opened.push_back(path); };
+    pView->OnNext();
+    EXPECT_EQ(opened, (std::vector<std::string>{show + "/C.txt"}));
+
+    const auto modified = fs::last_write_time(show + "/Show.ctl");
+    pView->OnCommand(CRundownView::ID_REFRESH);
+    EXPECT_EQ(fs::last_write_time(show + "/Show.ctl"), modified);
+    EXPECT_EQ(ReadWhole(show + "/Show.ctl"), "B\r\nA\r\n");
+    // A above B.
+    pView->GetList()->DropMove(2, 1);
+    EXPECT_EQ(pView->Titles(), (std::vector<std::string>{"C", "A", "B"}));
+    EXPECT_EQ(ReadWhole(show + "/Show.ctl"), "C\r\nA\r\nB\r\n");
+    for (CPersisIniMDIChildWnd* pFrame : theApp.m_pRundownTemplate->GetFrames())
+        delete pFrame;
 }
