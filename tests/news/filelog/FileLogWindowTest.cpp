@@ -1087,7 +1087,7 @@ TEST_F(FileLogWindowTest, EditInfoOnAFolderWhoseIndexCannotBeWrittenSaysSoAndCha
     CFileLogView* pView = Open();
     ASSERT_EQ(Names(pView).size(), 3u) << "the list still shows the stories";
     const std::string before = ReadWhole(m_news + "a.txt");
-    m_answer = [](QDialog& dialog) {
+    m_answer = [](QDialog&) {
         ADD_FAILURE() << "no dialog";
         return int(QDialog::Rejected);
     };
@@ -1574,4 +1574,25 @@ TEST_F(FileLogWindowTest, TheRundownWindowKeepsItsOwnOrderAndOnlyADragWritesIt)
     EXPECT_EQ(ReadWhole(show + "/Show.ctl"), "C\r\nA\r\nB\r\n");
     for (CPersisIniMDIChildWnd* pFrame : theApp.m_pRundownTemplate->GetFrames())
         delete pFrame;
+}
+
+TEST_F(FileLogWindowTest, PasteIntoARundownPutsTheStoriesAtTheSelectedRowOfTheOrder)
+{
+    theApp.m_strSysdatPath = m_home + "SYSDAT/";
+    fs::create_directories(theApp.m_strSysdatPath);
+    const std::string out = m_home + "Out/";
+    fs::create_directories(out);
+    MakeStory(out + "x.txt", "X", kNow - 100);
+    ASSERT_TRUE(FileLogOps::WriteClipFile(CFileLogView::ClipFilePath(), out, {"x.txt"}));
+    CFileLogView* pView = Open();
+    pView->OnCommand(CFileLogView::ID_RUNDOWN);
+    Wait(pView);
+    const std::vector<std::string> before = Names(pView);
+    ASSERT_EQ(before.size(), 3u);
+    Select(pView, before[1]);
+    ASSERT_TRUE(Press(pView, QKeySequence("Ctrl+V")));
+    Wait(pView);
+    const std::string order = ReadWhole(pView->Folder().GetOrderFilePath());
+    EXPECT_EQ(order, before[0] + "\r\nx.txt\r\n" + before[1] + "\r\n" + before[2] + "\r\n");
+    EXPECT_EQ(Names(pView), (std::vector<std::string>{before[0], "x.txt", before[1], before[2]}));
 }
