@@ -81,6 +81,15 @@ void CQVAppServices::ShowHelpTopic(const std::string& topic)
         m_shellHooks.ShellOpen(webPage);
 }
 
+bool CQVAppServices::GetLocalTempCopy(std::string& cacheFolder)
+{
+    std::string safeFolder;
+    if (!IsUnsafeTempPath(cacheFolder, &safeFolder))
+        return false;
+    cacheFolder = safeFolder;
+    return true;
+}
+
 void CQVAppServices::CreateDirectoryPrefixes(const std::string& path)
 {
     CQVApp& app = App();

@@ -105,6 +105,9 @@ public:
     // is unsafe and pSafeFolder is given, that gets the user's own folder "C:/Tarn/Temp/<user>/",
     // which is created.
     bool IsUnsafeTempPath(const std::string& folder, std::string* pSafeFolder);
+    // The local audio cache is emptied by its purge: a cache folder that fails the test above
+    // becomes the user's own "C:/Tarn/Temp/<user>/" (created); true when it was replaced.
+    bool GetLocalTempCopy(std::string& cacheFolder);
 
     // Custom and ingest folder lists.
     std::string m_strCustomDirFile; // empty: "System/CusDir32.dat" in the home folder

@@ -47,7 +47,7 @@ constexpr PROGRAM_ACTION kActions[] = {
     {ID_PROGRAM_SHORTCUT_1 + 7, "", nullptr, "Alt+8", nullptr},
     {ID_PROGRAM_SHORTCUT_9, "", nullptr, "Alt+9", nullptr},
     {ID_PROGRAM_SHORTCUT_0, "", nullptr, "Alt+0", nullptr},
-    {ID_NEW_RUNDOWN, "", nullptr, "", nullptr},
+    {ID_NEW_RUNDOWN, "R&undown - Fennimar... ", nullptr, "", nullptr},
     {ID_TOGGLE_FULL_SCREEN, "", nullptr, "", nullptr},
     {ID_CLEAR_MESSAGE, "&Clear Message", nullptr, "Ctrl+2", nullptr},
     {ID_MESSAGE_HISTORY, "Message &History", nullptr, "", nullptr},

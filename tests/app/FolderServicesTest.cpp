@@ -173,6 +173,14 @@ TEST_F(FolderServicesTest, TemporaryFoldersMustKeepClearOfStationAndProgramFolde
     ASSERT_TRUE(app().IsUnsafeTempPath("/srv/audio", &safe));
     EXPECT_EQ(safe, "C:/Tarn/Temp/ANN/");
     EXPECT_TRUE(std::filesystem::is_directory(homeFolder + "Drive_C/Tarn/Temp/ANN"));
+
+    // The audio cache's purge takes the same test: a shared folder is swapped for the user's own.
+    std::string cache = "/srv/audio/Music/";
+    EXPECT_TRUE(app().GetLocalTempCopy(cache));
+    EXPECT_EQ(cache, "C:/Tarn/Temp/ANN/");
+    cache = homeFolder + "USERS/ANN/TEMP/";
+    EXPECT_FALSE(app().GetLocalTempCopy(cache));
+    EXPECT_EQ(cache, homeFolder + "USERS/ANN/TEMP/");
 }
 
 TEST_F(FolderServicesTest, FolderPrefixesAreCreatedUpToTheLastSeparator)

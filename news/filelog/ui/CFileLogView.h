@@ -19,6 +19,7 @@
 class CFileLogDoc;
 class CFileLogFrame;
 class CFileLogView;
+class QPrinter;
 class QTableView;
 
 // The list's rows: one row key each, every text asked of the folder when shown.
@@ -120,7 +121,31 @@ public:
         ID_SET_SHOW_TIME = 4096,
         ID_SPLIT_SCREEN_MODE = 4106,
         ID_CLOSE_WINDOW = 2911,
+        ID_ARCHIVE = 2948,
+        ID_AUTO_UPDATE = 4284,
+        ID_DISABLE_GRID_LINES = 4285,
+        ID_DUPLICATE = 2901,
+        ID_DELETE = 2875,
+        ID_MOVE = 3152,
+        ID_EDIT_COPY = 57634,
+        ID_EDIT_PASTE = 57637,
+        ID_LOAD_RUNDOWN = 4277,
+        ID_SUPPRESS_DELETE_WARNING = 4283,
+        ID_ARCHIVE_RUNDOWN = 4097,
+        ID_EMAIL_STORY = 3499,
+        ID_PRINT_BROWSER = 2946,
+        ID_RIP_READ = 2889,
+        ID_LOG_IT = 2986,
+        ID_CLEAR_OWNER = 3552,
+        ID_CACHE_ALL = 4292,
+        ID_PURGE_CACHE = 4293,
     };
+    static constexpr const char* kOutOfDateText =
+        "The rundown has been updated by someone else.\nWe will refresh the display.\nYou can try again after the "
+        "refresh.";
+    static constexpr const char* kMoveFailedText = "Unable to move file. File may be in use.";
+    static constexpr const char* kSameFolderPasteText =
+        "You cannot paste files into the same directory they were copied from.";
     static constexpr int kTimerMs = 50;
     static constexpr uint64_t kNever = UINT64_MAX;
     static constexpr const char* kDeletedText = "The selected file has been deleted.\nClick OK to refresh the display";
@@ -189,6 +214,41 @@ public:
     void OnFilelogEditText();
     void OnFilelogNext();
     void OnFilelogLockUnlock();
+
+    // Archive, folder and notice commands.
+    void OnFilelogArchive();
+    void OnFilelogSelect();
+    void OnFilelogAutoUpdate();
+    void OnFilelogDisableGridLines();
+    void OnFilelogDuplicate();
+    // Leaves a notice for the wire browser in the notice folder when notices are on.
+    void WriteNotice(const std::string& name, const std::string& text, char mark1, char mark2,
+                     const std::string& source);
+
+    // File commands.
+    void OnFilelogDelete();
+    void OnFilelogMove();
+    void OnEditCopy();
+    void OnEditPaste();
+    void OnLoadRundown();
+    void OnSuppressDeleteWarning();
+    // "$Clip.dat" in the Sysdat folder.
+    static std::string ClipFilePath();
+
+    // Output and story commands.
+    void OnArchiveRundown();
+    void OnEmailStory();
+    void OnPrintBrowser();
+    // Prints the list's file names on the printer; the rows on each page.
+    std::vector<int> PrintBrowserTo(QPrinter& printer);
+    void OnRipRead();
+    void OnLogIt();
+    void OnClearOwner();
+    void OnCacheAllEmbeddedFilesLocally();
+    void OnPurgeLocalAudioCache();
+    void OnFilelogPrior();
+    // The selected rows in list order.
+    std::vector<int> SelectedRows() const;
 
     // Search commands.
     void OnSearch();
@@ -262,6 +322,10 @@ private:
     int CurrentWidth(int nColumn) const;
     void UpdateCurrentFile();
     std::string FolderTitle(const std::string& folder) const;
+    // The custom-folder form of a folder, or the folder itself outside every custom folder.
+    std::string CustomFolderForm(const std::string& folder) const;
+    // The row's story path, whatever row key the list holds.
+    std::string RowPath(int nRow);
     bool IsListCurrent();
     void SetFileTimeAfterEdit(const std::string& path, int64_t keptTime);
     // The copy of a changed story left for the wire browser: the slug line, then contents.

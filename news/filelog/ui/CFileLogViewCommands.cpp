@@ -100,8 +100,27 @@ void CFileLogView::BuildActions()
         {ID_SPLIT, "F8 Split", QKeySequence(), true},
         {ID_JUMP_NEXT_WINDOW, "Jump to Next Open Window...", QKeySequence("Ctrl+Tab"), false},
         {ID_CLOSE_WINDOW, "&Close", QKeySequence(), false},
+        {ID_PRIOR, "Pri&or", QKeySequence(Qt::Key_F11), true},
+        {ID_ARCHIVE, "&Archive", QKeySequence(Qt::Key_F6), true},
+        {ID_ARCHIVE_RUNDOWN, "Archive Rundown/Filelog...", QKeySequence("Shift+F6"), false},
+        {ID_DELETE, "&Delete", QKeySequence(Qt::Key_Delete), true},
+        {ID_MOVE, "Production Complete", QKeySequence("Alt+M"), true, false},
+        {ID_EDIT_COPY, "&Copy", QKeySequence("Ctrl+C"), false},
+        {ID_EDIT_PASTE, "&Paste", QKeySequence("Ctrl+V"), false},
+        {ID_LOAD_RUNDOWN, "&Load Rundown", QKeySequence(), false},
+        {ID_EMAIL_STORY, "E-mail", QKeySequence("Ctrl+E"), true, false},
+        {ID_PRINT_BROWSER, "&Print Browser", QKeySequence(), false},
+        {ID_RIP_READ, "&Rip+Read...", QKeySequence("Alt+P"), true},
+        {ID_LOG_IT, "&Log It", QKeySequence("Alt+L"), false},
+        {ID_CLEAR_OWNER, "Clear &Owner", QKeySequence("Ctrl+O"), false},
+        {ID_CACHE_ALL, "Cache All Embedded Audio Files Locally", QKeySequence(), false},
+        {ID_PURGE_CACHE, "Purge Local Audio Cache", QKeySequence(), false},
+        {ID_AUTO_UPDATE, "AutoUpdate...", QKeySequence(), false},
+        {ID_DISABLE_GRID_LINES, "Disable Grid Lines", QKeySequence(), false},
+        {ID_SUPPRESS_DELETE_WARNING, "Suppress Delete Warning", QKeySequence(), false},
     };
     QMenu* pMenu = m_pFrame->GetMenuBar()->addMenu("&FileLog");
+    QMenu* pSetup = m_pFrame->GetMenuBar()->addMenu("Set&up");
     for (const COMMAND_ROW& row : rows)
     {
         auto* pAction = new QAction(row.text, m_pFrame->widget());
@@ -109,7 +128,7 @@ void CFileLogView::BuildActions()
         pAction->setShortcutContext(Qt::WidgetWithChildrenShortcut);
         pAction->setData(row.nId);
         const int nId = row.nId;
-        pAction->setCheckable(nId == ID_RUNDOWN);
+        pAction->setCheckable(nId == ID_RUNDOWN || nId == ID_SUPPRESS_DELETE_WARNING);
         connect(pAction, &QAction::triggered, this, [this, nId] {
             // A dialog's event loop may close the window meanwhile.
             QPointer<CFileLogView> self(this);
@@ -118,8 +137,10 @@ void CFileLogView::BuildActions()
                 UpdateCommandStates();
         });
         m_pFrame->widget()->addAction(pAction);
+        const bool bSetup = nId == ID_AUTO_UPDATE || nId == ID_DISABLE_GRID_LINES || nId == ID_SUPPRESS_DELETE_WARNING ||
+                            nId == ID_MAX_FILELOGS || nId == ID_SET_SHOW_TIME || nId == ID_SPLIT_SCREEN_MODE;
         if (row.bMenu)
-            pMenu->addAction(pAction);
+            (bSetup ? pSetup : pMenu)->addAction(pAction);
         if (row.bToolbar)
             m_pFrame->GetToolBar()->addAction(pAction);
     }
@@ -129,7 +150,8 @@ void CFileLogView::BuildActions()
     pEnter->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     connect(pEnter, &QAction::triggered, this, [this] { OnCommand(ID_EDIT_TEXT); });
     m_pFrame->widget()->addAction(pEnter);
-    connect(pMenu, &QMenu::aboutToShow, this, [this] { UpdateCommandStates(); });
+    for (QMenu* pShown : {pMenu, pSetup})
+        connect(pShown, &QMenu::aboutToShow, this, [this] { UpdateCommandStates(); });
     UpdateCommandStates();
 }
 
@@ -155,7 +177,18 @@ bool CFileLogView::IsCommandEnabled(int nId) const
     {
     case ID_EDIT_INFO:
     case ID_EDIT_TEXT:
-    case ID_LOCK_UNLOCK: return !m_strCurrentFile.empty();
+    case ID_LOCK_UNLOCK:
+    case ID_RIP_READ:
+    case ID_LOG_IT: return !m_strCurrentFile.empty();
+    case ID_DELETE: return theApp.m_nAllowFilelogDelete != 0 && !m_strCurrentFile.empty();
+    case ID_CLEAR_OWNER:
+    {
+        if (m_strCurrentFile.empty() || !CTextFileHeader::HasHeader(m_strCurrentFile))
+            return false;
+        CTextFileHeader header;
+        header.Clear();
+        return header.ReadFromPath(m_strCurrentFile) && !header.Owner.empty();
+    }
     case ID_SEARCH: return !m_folder.m_bRundown;
     case ID_SHOW_ALL:
         return m_folder.m_bSearchInsideFiles || m_folder.m_bDateFilter || m_folder.m_bCategoryFilter ||
@@ -168,7 +201,8 @@ bool CFileLogView::IsCommandEnabled(int nId) const
 
 bool CFileLogView::IsCommandChecked(int nId) const
 {
-    return nId == ID_RUNDOWN && m_folder.m_bRundown;
+    return (nId == ID_RUNDOWN && m_folder.m_bRundown) ||
+           (nId == ID_SUPPRESS_DELETE_WARNING && theApp.m_bFilelogSuppressDeleteWarning);
 }
 
 bool CFileLogView::OnCommand(int nId)
@@ -233,14 +267,26 @@ bool CFileLogView::OnCommand(int nId)
         if (m_pFrame)
             m_pFrame->close();
         return true;
-    case ID_FILELOG_SELECT:
-    {
-        std::string chosen;
-        if (theApp.m_shellHooks.ChooseFolder &&
-            theApp.m_shellHooks.ChooseFolder("Select Folder", m_folder.GetFolder(), chosen) && !chosen.empty())
-            SetFolder(chosen);
-        return true;
-    }
+    case ID_FILELOG_SELECT: OnFilelogSelect(); return true;
+    case ID_PRIOR: OnFilelogPrior(); return true;
+    case ID_ARCHIVE: OnFilelogArchive(); return true;
+    case ID_ARCHIVE_RUNDOWN: OnArchiveRundown(); return true;
+    case ID_AUTO_UPDATE: OnFilelogAutoUpdate(); return true;
+    case ID_DISABLE_GRID_LINES: OnFilelogDisableGridLines(); return true;
+    case ID_DUPLICATE: OnFilelogDuplicate(); return true;
+    case ID_DELETE: OnFilelogDelete(); return true;
+    case ID_MOVE: OnFilelogMove(); return true;
+    case ID_EDIT_COPY: OnEditCopy(); return true;
+    case ID_EDIT_PASTE: OnEditPaste(); return true;
+    case ID_LOAD_RUNDOWN: OnLoadRundown(); return true;
+    case ID_SUPPRESS_DELETE_WARNING: OnSuppressDeleteWarning(); return true;
+    case ID_EMAIL_STORY: OnEmailStory(); return true;
+    case ID_PRINT_BROWSER: OnPrintBrowser(); return true;
+    case ID_RIP_READ: OnRipRead(); return true;
+    case ID_LOG_IT: OnLogIt(); return true;
+    case ID_CLEAR_OWNER: OnClearOwner(); return true;
+    case ID_CACHE_ALL: OnCacheAllEmbeddedFilesLocally(); return true;
+    case ID_PURGE_CACHE: OnPurgeLocalAudioCache(); return true;
     default: return false;
     }
 }

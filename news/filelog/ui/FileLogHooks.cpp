@@ -2,8 +2,17 @@
 
 #include "app/CQVApp.h"
 
+#include "app/StationFolderContext.h"
+#include "platform/Processes.h"
+#include "ui/CFolderSelectDlg.h"
+#include "ui/CQVFileDialog.h"
+#include "ui/CSelectFolderDlg.h"
+
+#include <QApplication>
 #include <QDialog>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 
 namespace
 {
@@ -24,6 +33,43 @@ FILELOG_HOOKS Defaults()
     hooks.ShellOpen = [](const std::string& url) {
         if (theApp.m_shellHooks.ShellOpen)
             theApp.m_shellHooks.ShellOpen(url);
+    };
+    hooks.AskYesNo = [](const std::string& text) {
+        return QMessageBox::question(QApplication::activeWindow(), QString(), QString::fromStdString(text),
+                                     QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    };
+    hooks.ChooseFolder = [](const std::string& start, std::string& chosen) {
+        if (theApp.m_bAdvancedNavigation)
+        {
+            CFolderSelectDlg dialog(StationFolderContext(), QApplication::activeWindow());
+            dialog.m_strPath = start;
+            if (dialog.DoModal() != 1)
+                return false;
+            chosen = dialog.m_strPath;
+            return !chosen.empty();
+        }
+        CSelectFolderDlg dialog(start, 2, false, QApplication::activeWindow(), false, StationFolderContext());
+        if (dialog.DoModal() != 1)
+            return false;
+        chosen = dialog.GetSelectedPath();
+        return !chosen.empty();
+    };
+    hooks.ChooseFile = [](bool bOpen, const std::string& extension, const std::string& fileName,
+                          const std::string& filter, const std::string& folder, std::string& chosen) {
+        CQVFileDialog dialog(bOpen, extension, fileName, filter, QApplication::activeWindow());
+        dialog.setDirectory(QString::fromStdString(folder));
+        if (dialog.DoModal() != 1)
+            return false;
+        chosen = dialog.GetPathName();
+        return !chosen.empty();
+    };
+    hooks.ChoosePrinter = [](QPrinter& printer) {
+        QPrintDialog dialog(&printer, QApplication::activeWindow());
+        dialog.setMinMax(1, 1);
+        return dialog.exec() == QDialog::Accepted;
+    };
+    hooks.StartProgram = [](const std::vector<std::string>& args) {
+        return RunProgramArguments(args).IsValid();
     };
     return hooks;
 }

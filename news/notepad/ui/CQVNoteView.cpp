@@ -1,4 +1,5 @@
 #include "news/notepad/ui/CQVNoteView.h"
+#include "news/notepad/ui/AddressBookDialogs.h"
 
 #include "app/CMainFrame.h"
 #include "app/CQVApp.h"
@@ -135,7 +136,7 @@ const MENU_ITEM kPopupMenu[] = {
     {-2, "", "", false},
     {3590, "Launch HTTP", "", true},
     {3650, "Make Hyperlink", "", true},
-    {4107, "Embed Email Address...", "", true},
+    {4107, "Embed Email Address...", "", false},
     {0, "", "", false},
     {3586, "Edit Audio", "", true},
     {3160, "Info...", "", true},
@@ -496,6 +497,20 @@ void CQVNoteView::OnPreviousNext(bool bNext)
         pFrame->close();
 }
 
+void CQVNoteView::OnEmbedEmailAddress()
+{
+    QTextCursor cursor = m_pEdit->textCursor();
+    CEnterEmailAddressLinkDlg dialog(cursor.selectedText().toStdString(), this);
+    if (ADDRESS_BOOK_HOOKS::Get().RunDialog(dialog) != QDialog::Accepted)
+        return;
+    const int start = cursor.selectionStart();
+    const QString link = QString::fromStdString(dialog.m_strLink);
+    cursor.insertText(link);
+    cursor.setPosition(start);
+    cursor.setPosition(start + static_cast<int>(link.size()), QTextCursor::KeepAnchor);
+    m_pEdit->setTextCursor(cursor);
+}
+
 bool CQVNoteView::OnCommand(int nId)
 {
     if (!IsCommandEnabled(nId))
@@ -503,6 +518,7 @@ bool CQVNoteView::OnCommand(int nId)
     switch (nId)
     {
     case ID_JUMP_NEXT_WINDOW: return true;
+    case ID_EMBED_EMAIL_ADDRESS: OnEmbedEmailAddress(); return true;
     case ID_NEXT_STORY: OnPreviousNext(true); return true;
     case ID_PREVIOUS_STORY: OnPreviousNext(false); return true;
     case ID_SPLIT:

@@ -87,6 +87,9 @@ public:
 
     void OnInitialUpdate() override;
     bool OnCommand(int nId) override;
+    // The e-mail link dialog on the selection, which the link then replaces.
+    void OnEmbedEmailAddress();
+    static constexpr int ID_EMBED_EMAIL_ADDRESS = 4107;
     bool IsCommandEnabled(int nId) const;
 
     void ApplyDoubleSpaceView();

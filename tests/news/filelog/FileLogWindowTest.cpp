@@ -21,6 +21,10 @@
 #include "news/filelog/ui/FileLogHooks.h"
 #include "news/filelog/ui/FileLogSearchDialogs.h"
 #include "news/filelog/ui/FileLogWindows.h"
+#include "news/filelog/ui/CRundownWindow.h"
+#include "news/filelog/FileLogFileOps.h"
+#include "news/notepad/ui/AddressBookDialogs.h"
+#include "platform/Processes.h"
 #include "news/notepad/ui/CQVNoteDoc.h"
 #include "news/notepad/ui/CQVNoteFrame.h"
 #include "news/notepad/ui/CQVNoteView.h"
@@ -30,6 +34,8 @@
 #include "ui/CTimeEdit.h"
 
 #include <QAction>
+#include <QPrinter>
+#include <QItemSelectionModel>
 #include <QApplication>
 #include <QCheckBox>
 #include <QFontDialog>
@@ -160,6 +166,23 @@ protected:
             return m_answer ? m_answer(dialog) : int(QDialog::Rejected);
         };
         hooks.ShellOpen = [this](const std::string& url) { m_opened.push_back(url); };
+        hooks.AskYesNo = [this](const std::string& text) {
+            m_messages.push_back(text);
+            return m_bYes;
+        };
+        hooks.ChooseFolder = [this](const std::string&, std::string& chosen) {
+            chosen = m_strChosenFolder;
+            return !chosen.empty();
+        };
+        hooks.ChooseFile = [this](bool, const std::string&, const std::string&, const std::string&,
+                                  const std::string&, std::string& chosen) {
+            chosen = m_strChosenFile;
+            return !chosen.empty();
+        };
+        hooks.StartProgram = [this](const std::vector<std::string>& args) {
+            m_started.push_back(args);
+            return true;
+        };
         m_savedNotepadHooks = CQVNoteDoc::Hooks();
         CQVNoteDoc::Hooks().AskYesNo = [](const std::string&) { return false; };
         m_savedSources = CTextFileHeaderDlg::SourceProvider();
@@ -257,6 +280,9 @@ protected:
     decltype(theApp.m_shellHooks.ChooseFolder) m_savedChooser;
     int m_nDialogs = 0;
     bool m_bYes = true;
+    std::string m_strChosenFolder;
+    std::string m_strChosenFile;
+    std::vector<std::vector<std::string>> m_started;
     NOTEPAD_HOOKS m_savedNotepadHooks;
     std::function<CTextFileHeaderDlg::SOURCES()> m_savedSources;
 };
@@ -321,7 +347,7 @@ TEST_F(FileLogWindowTest, AWindowWithoutAFolderStaysEmptyUntilOneIsChosen)
     EXPECT_FALSE(fs::exists(showTime));
     fs::remove(showTime);
 
-    theApp.m_shellHooks.ChooseFolder = [this](const std::string&, const std::string&, std::string& chosen) {
+    FILELOG_HOOKS::Get().ChooseFolder = [this](const std::string&, std::string& chosen) {
         chosen = m_news;
         return true;
     };
@@ -331,7 +357,7 @@ TEST_F(FileLogWindowTest, AWindowWithoutAFolderStaysEmptyUntilOneIsChosen)
     EXPECT_EQ(Names(pView).size(), 3u);
     EXPECT_EQ(title(), "FileLog - Fennimar -  FileLog  [News (" + m_news + ")]   -  Current Sort: Changed<Descending>");
     EXPECT_EQ(ViewOfFrame(pView->GetFrame()), pView);
-    theApp.m_shellHooks.ChooseFolder = [this](const std::string&, const std::string&, std::string& chosen) {
+    FILELOG_HOOKS::Get().ChooseFolder = [this](const std::string&, std::string& chosen) {
         chosen = m_home;
         return true;
     };
@@ -1298,7 +1324,7 @@ TEST_F(FileLogWindowTest, EditInfoOnAFolderWhoseIndexCannotBeWrittenSaysSoAndCha
     CFileLogView* pView = Open();
     ASSERT_EQ(Names(pView).size(), 3u) << "the list still shows the stories";
     const std::string before = ReadWhole(m_news + "a.txt");
-    m_answer = [](QDialog& dialog) {
+    m_answer = [](QDialog&) {
         ADD_FAILURE() << "no dialog";
         return int(QDialog::Rejected);
     };
@@ -1547,3 +1573,263 @@ TEST_F(FileLogWindowTest, ARichTextStoryGoesToTheDesktopsOpenerAsAFileUrl)
 }
 
 } // namespace
+
+// ---- story commands that copy, move, delete and send ----
+
+namespace
+{
+
+std::tm LocalAt(int64_t when)
+{
+    const std::time_t time = static_cast<std::time_t>(when);
+    std::tm local{};
+    ::localtime_r(&time, &local);
+    return local;
+}
+
+void SelectAll(CFileLogView* pView, const std::vector<std::string>& names)
+{
+    pView->GetTable()->clearSelection();
+    for (int row = 0; row < pView->GetModel()->rowCount(); ++row)
+        if (std::find(names.begin(), names.end(), pView->RowFileName(row)) != names.end())
+            pView->GetTable()->selectionModel()->select(pView->GetModel()->index(row, 0),
+                                                        QItemSelectionModel::Select | QItemSelectionModel::Rows);
+}
+
+} // namespace
+
+TEST_F(FileLogWindowTest, ArchiveCopiesStoriesUnderDatedNamesWithTheirTime)
+{
+    const std::string dest = m_home + "Arch";
+    fs::create_directories(dest);
+    m_strChosenFolder = dest;
+    CFileLogView* pView = Open();
+    Select(pView, "a.txt");
+    ASSERT_TRUE(Press(pView, QKeySequence(Qt::Key_F6)));
+    const std::string archived = dest + "/" + FileLogOps::ArchiveName("a.txt", "jsmith", LocalAt(kNow));
+    ASSERT_TRUE(fs::exists(archived)) << archived;
+    EXPECT_EQ(ReadWhole(archived), ReadWhole(m_news + "a.txt"));
+    EXPECT_EQ(ModifiedTime(archived), ModifiedTime(m_news + "a.txt"));
+}
+
+TEST_F(FileLogWindowTest, MoveTakesTheStoryAwayWithNoticeAndStampAndNeverReplaces)
+{
+    const std::string out = m_home + "Out/";
+    fs::create_directories(out);
+    theApp.m_strTxt2BrwDir = m_home + "TXT2BRW/";
+    fs::create_directories(theApp.m_strTxt2BrwDir);
+    theApp.m_bDoneBtnTxt2Brw = true;
+    theApp.m_bAppendMoveStampOnAltM = true;
+    MakeStory(m_news + "news.SBMT.txt", "news SBMT", kNow - 500);
+    MakeStory(m_news + "kept.SBMT.txt", "kept", kNow - 400);
+    std::ofstream(out + "kept.MOVED.txt") << "already there";
+    m_strChosenFolder = out;
+    CFileLogView* pView = Open();
+    Select(pView, "news.SBMT.txt");
+    ASSERT_TRUE(Press(pView, QKeySequence("Alt+M")));
+    EXPECT_FALSE(fs::exists(m_news + "news.SBMT.txt"));
+    const std::string moved = ReadWhole(out + "news.MOVED.txt");
+    char time[64];
+    const std::tm local = LocalAt(kNow);
+    std::strftime(time, sizeof time, "%m/%d/%y %I:%M %p", &local);
+    const std::string stamp = fmt::sprintf("jsmith Moved File from News to %s @ %s\r\n", out, time);
+    ASSERT_GE(moved.size(), stamp.size());
+    EXPECT_EQ(moved.substr(moved.size() - stamp.size()), stamp);
+    const std::string notice = ReadWhole(theApp.m_strTxt2BrwDir + "news.MOVED.txt");
+    EXPECT_EQ(notice.rfind(fmt::sprintf("news.MOVED.txt y y\nFile: news.MOVED.txt moved to folder: %s", out), 0), 0u);
+
+    // An existing story at the target is left alone.
+    Wait(pView);
+    Select(pView, "kept.SBMT.txt");
+    m_messages.clear();
+    ASSERT_TRUE(Press(pView, QKeySequence("Alt+M")));
+    EXPECT_EQ(ReadWhole(out + "kept.MOVED.txt"), "already there");
+    EXPECT_TRUE(fs::exists(m_news + "kept.SBMT.txt"));
+    ASSERT_FALSE(m_messages.empty());
+    EXPECT_EQ(m_messages.back(), CFileLogView::kMoveFailedText);
+}
+
+TEST_F(FileLogWindowTest, CopyAndPasteCarryStoriesToAnotherFolderOnce)
+{
+    theApp.m_strSysdatPath = m_home + "SYSDAT/";
+    fs::create_directories(theApp.m_strSysdatPath);
+    const std::string out = m_home + "Out/";
+    fs::create_directories(out);
+    CFileLogView* pView = Open();
+    SelectAll(pView, {"a.txt", "b.txt"});
+    ASSERT_TRUE(Press(pView, QKeySequence("Ctrl+C")));
+    ASSERT_TRUE(Press(pView, QKeySequence("Ctrl+V")));
+    ASSERT_EQ(m_messages.size(), 1u);
+    EXPECT_EQ(m_messages[0], CFileLogView::kSameFolderPasteText);
+    EXPECT_TRUE(fs::exists(CFileLogView::ClipFilePath()));
+
+    pView->SetFolder(out);
+    Wait(pView);
+    ASSERT_TRUE(Press(pView, QKeySequence("Ctrl+V")));
+    Wait(pView);
+    EXPECT_EQ(ReadWhole(out + "a.txt"), ReadWhole(m_news + "a.txt"));
+    EXPECT_TRUE(fs::exists(out + "b.txt"));
+    EXPECT_FALSE(fs::exists(CFileLogView::ClipFilePath()));
+    fs::remove(out + "a.txt");
+    ASSERT_TRUE(Press(pView, QKeySequence("Ctrl+V")));
+    EXPECT_FALSE(fs::exists(out + "a.txt"));
+}
+
+TEST_F(FileLogWindowTest, DeleteAsksAsItsWarningSaysAndRefusesAnOutOfDateList)
+{
+    theApp.m_bFilelogSuppressDeleteWarning = true;
+    for (const char* name : {"d.txt", "e.txt"})
+        MakeStory(m_news + name, name, kNow - 100);
+    CFileLogView* pView = Open();
+    Select(pView, "a.txt");
+    ASSERT_TRUE(Press(pView, QKeySequence(Qt::Key_Delete)));
+    EXPECT_FALSE(fs::exists(m_news + "a.txt"));
+    EXPECT_TRUE(m_messages.empty());
+
+    Wait(pView);
+    SelectAll(pView, {"b.txt", "d.txt", "e.txt"});
+    m_bYes = false;
+    ASSERT_TRUE(Press(pView, QKeySequence(Qt::Key_Delete)));
+    EXPECT_EQ(m_messages, (std::vector<std::string>{"Are you sure?"}));
+    EXPECT_TRUE(fs::exists(m_news + "b.txt"));
+
+    // Another workstation changed the index meanwhile: nothing is deleted.
+    m_messages.clear();
+    m_bYes = true;
+    SelectAll(pView, {"b.txt"});
+    SetModified(m_news + CFileLogFolder::kIndexName, kNow + 50);
+    ASSERT_TRUE(Press(pView, QKeySequence(Qt::Key_Delete)));
+    EXPECT_TRUE(fs::exists(m_news + "b.txt"));
+    ASSERT_EQ(m_captions.size(), 1u);
+    EXPECT_EQ(m_captions[0], "Out Of Date");
+    theApp.m_bFilelogSuppressDeleteWarning = false;
+}
+
+TEST_F(FileLogWindowTest, ArchiveRundownSumsTheTimesAndMailGoesToTheSender)
+{
+    // Three stories of 1:00, 2:00 and 0:30.
+    const std::string show = m_home + "Show/";
+    fs::create_directories(show);
+    WriteStory(show + "s1.txt", "Show", "00:01:00", kNow - 30, "One.\r\n");
+    WriteStory(show + "s2.txt", "Two", "00:02:00", kNow - 20, "Two.\r\n");
+    WriteStory(show + "s3.txt", "Three", "00:00:30", kNow - 10, "Three.\r\n");
+    const std::string dest = m_home + "Arch/";
+    fs::create_directories(dest);
+    m_strChosenFolder = dest;
+    m_answer = [](QDialog&) { return int(QDialog::Accepted); };
+    CFileLogView* pView = Open();
+    pView->SetFolder(show);
+    Wait(pView);
+    ASSERT_TRUE(Press(pView, QKeySequence("Shift+F6")));
+    std::vector<std::string> written;
+    for (const auto& entry : fs::directory_iterator(dest))
+        written.push_back(entry.path().filename().string());
+    ASSERT_EQ(written.size(), 1u);
+    const std::string archive = ReadWhole(dest + written[0]);
+    EXPECT_NE(archive.find("FILETIME:00:03:30"), std::string::npos) << archive;
+    EXPECT_EQ(archive.find("FILESLUG:Two"), std::string::npos);
+    for (const char* body : {"One.", "Two.", "Three."})
+        EXPECT_NE(archive.find(body), std::string::npos) << body;
+
+    // E-mail of a story that is not text: the stand-in sender gets the mail file and the address.
+    fs::create_directories(m_home + "Email");
+    std::ofstream(m_home + "Email/Address.dat") << "Desk;desk@x.com;Sports,News\r\n";
+    const std::string sender = m_home + "Pelvorn.exe";
+    std::ofstream(sender) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$0.args\"\n";
+    fs::permissions(sender, fs::perms::owner_all);
+    std::ofstream(show + "story.rtf") << "{\\rtf1 text}";
+    pView->OnButtonFilelogRefresh();
+    Wait(pView);
+    FILELOG_HOOKS::Get().StartProgram = [](const std::vector<std::string>& args) {
+        CProcessHandle handle = RunProgramArguments(args);
+        return handle.IsValid() && handle.Wait() == 0;
+    };
+    m_answer = [](QDialog& dialog) {
+        if (auto* pAddress = dynamic_cast<EmailAddressDlg*>(&dialog))
+            pAddress->OnOK();
+        if (auto* pFolder = dynamic_cast<EmailFolderDlg*>(&dialog))
+            pFolder->OnOK();
+        return int(QDialog::Accepted);
+    };
+    Select(pView, "story.rtf");
+    ASSERT_TRUE(Press(pView, QKeySequence("Ctrl+E")));
+    const std::string args = ReadWhole(sender + ".args");
+    const size_t end = args.find('\n');
+    ASSERT_NE(end, std::string::npos) << args;
+    const std::string fileArg = args.substr(0, end);
+    ASSERT_EQ(fileArg.rfind("\"File=" + m_home + "Temp/", 0), 0u) << fileArg;
+    EXPECT_EQ(args.substr(end + 1), "To=Desk\nFolder=Sports\nRoot=" + m_home + "\n");
+    const std::string mail = ReadWhole(fileArg.substr(6, fileArg.size() - 7));
+    EXPECT_NE(mail.find("File Sent:\r\n[" + show + "story.rtf]\r\n"), std::string::npos) << mail;
+    EXPECT_EQ(mail.find("rtf1"), std::string::npos);
+}
+
+TEST_F(FileLogWindowTest, PrintBrowserPutsThreeRowsLessThanThePageLinesOnAPage)
+{
+    for (int i = 0; i < 100; ++i)
+        std::ofstream(m_news + fmt::sprintf("n%03d.txt", i)) << "x";
+    CFileLogView* pView = Open();
+    ASSERT_EQ(pView->GetModel()->rowCount(), 103);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(m_home + "list.pdf"));
+    const std::vector<int> pages = pView->PrintBrowserTo(printer);
+    ASSERT_GE(pages.size(), 1u);
+    int total = 0;
+    for (const int rows : pages)
+        total += rows;
+    EXPECT_EQ(total, 103);
+    EXPECT_TRUE(fs::exists(m_home + "list.pdf"));
+}
+
+TEST_F(FileLogWindowTest, TheRundownWindowKeepsItsOwnOrderAndOnlyADragWritesIt)
+{
+    const std::string show = m_home + "Show";
+    fs::create_directories(show);
+    for (const char* name : {"A.txt", "B.txt", "C.txt"})
+        std::ofstream(show + "/" + name) << "x";
+    std::ofstream(show + "/Show.ctl", std::ios::binary) << "B\r\nA\r\n";
+    theApp.m_iniCache.PutString(CRundownFrame::kCommonSection, "CurrentDir", show);
+    const int before = theApp.m_pRundownTemplate->GetDocumentCount();
+    theApp.OnCommand(ID_NEW_RUNDOWN);
+    ASSERT_EQ(theApp.m_pRundownTemplate->GetDocumentCount(), before + 1);
+    auto* pView = dynamic_cast<CRundownView*>(theApp.m_pRundownTemplate->GetDocuments().back()->GetViews().front());
+    ASSERT_NE(pView, nullptr);
+    EXPECT_EQ(pView->Titles(), (std::vector<std::string>{"C", "B", "A"}));
+    std::vector<std::string> opened;
+    pView->m_openStory = [&](const std::string& path) { opened.push_back(path); };
+    pView->OnNext();
+    EXPECT_EQ(opened, (std::vector<std::string>{show + "/C.txt"}));
+
+    const auto modified = fs::last_write_time(show + "/Show.ctl");
+    pView->OnCommand(CRundownView::ID_REFRESH);
+    EXPECT_EQ(fs::last_write_time(show + "/Show.ctl"), modified);
+    EXPECT_EQ(ReadWhole(show + "/Show.ctl"), "B\r\nA\r\n");
+    // A above B.
+    pView->GetList()->DropMove(2, 1);
+    EXPECT_EQ(pView->Titles(), (std::vector<std::string>{"C", "A", "B"}));
+    EXPECT_EQ(ReadWhole(show + "/Show.ctl"), "C\r\nA\r\nB\r\n");
+    for (CPersisIniMDIChildWnd* pFrame : theApp.m_pRundownTemplate->GetFrames())
+        delete pFrame;
+}
+
+TEST_F(FileLogWindowTest, PasteIntoARundownPutsTheStoriesAtTheSelectedRowOfTheOrder)
+{
+    theApp.m_strSysdatPath = m_home + "SYSDAT/";
+    fs::create_directories(theApp.m_strSysdatPath);
+    const std::string out = m_home + "Out/";
+    fs::create_directories(out);
+    MakeStory(out + "x.txt", "X", kNow - 100);
+    ASSERT_TRUE(FileLogOps::WriteClipFile(CFileLogView::ClipFilePath(), out, {"x.txt"}));
+    CFileLogView* pView = Open();
+    pView->OnCommand(CFileLogView::ID_RUNDOWN);
+    Wait(pView);
+    const std::vector<std::string> before = Names(pView);
+    ASSERT_EQ(before.size(), 3u);
+    Select(pView, before[1]);
+    ASSERT_TRUE(Press(pView, QKeySequence("Ctrl+V")));
+    Wait(pView);
+    const std::string order = ReadWhole(pView->Folder().GetOrderFilePath());
+    EXPECT_EQ(order, before[0] + "\r\nx.txt\r\n" + before[1] + "\r\n" + before[2] + "\r\n");
+    EXPECT_EQ(Names(pView), (std::vector<std::string>{before[0], "x.txt", before[1], before[2]}));
+}

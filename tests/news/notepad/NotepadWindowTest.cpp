@@ -11,6 +11,7 @@
 #include "news/notepad/ui/CQVNoteDoc.h"
 #include "news/notepad/ui/CQVNoteFrame.h"
 #include "news/notepad/ui/CQVNoteView.h"
+#include "news/notepad/ui/AddressBookDialogs.h"
 #include "news/notepad/ui/CTextFileHeaderDlg.h"
 #include "news/notepad/ui/NotepadDialogs.h"
 #include "news/notepad/ui/NotepadWindows.h"
@@ -1050,7 +1051,7 @@ TEST_F(NotepadWindowTest, ThePopupMenuOpensAtTheMouseOrInsideTheCorner)
                                                "To Lower Case (off)", "To Upper Case (off)",
                                                "Remove Hard Returns (off)", "Normalize Font (off)", "HTML Tags",
                                                "Launch HTTP (off)", "Make Hyperlink (off)",
-                                               "Embed Email Address... (off)", "Edit Audio (off)", "Info... (off)"};
+                                               "Embed Email Address...", "Edit Audio (off)", "Info... (off)"};
     EXPECT_EQ(items, expected);
     QContextMenuEvent byMouse(QContextMenuEvent::Mouse, QPoint(40, 30), QPoint(440, 330));
     QApplication::sendEvent(pView->GetEdit()->viewport(), &byMouse);
@@ -1188,4 +1189,29 @@ TEST_F(NotepadWindowTest, TheMainFramesMinuteTimerBacksUpModifiedNotepads)
         delete Frame(pDoc);
     theApp.m_bDiscardUnsavedNotepads = false;
     theApp.m_docManager.SetMdiArea(area);
+}
+
+TEST_F(NotepadWindowTest, EmbedEmailAddressReplacesTheSelectionWithAMailLink)
+{
+    CQVNoteDoc* pDoc = Open();
+    CQVNoteView* pView = View(pDoc);
+    pView->SetText("Write x@y today");
+    QTextCursor cursor = pView->GetEdit()->textCursor();
+    cursor.setPosition(6);
+    cursor.setPosition(9, QTextCursor::KeepAnchor);
+    pView->GetEdit()->setTextCursor(cursor);
+    const auto saved = ADDRESS_BOOK_HOOKS::Get().RunDialog;
+    std::string offered;
+    ADDRESS_BOOK_HOOKS::Get().RunDialog = [&](QDialog& dialog) {
+        auto* pLink = dynamic_cast<CEnterEmailAddressLinkDlg*>(&dialog);
+        offered = pLink ? pLink->m_strLink : std::string();
+        pLink->m_pAddress->setText("x@y");
+        pLink->OnOK();
+        return int(QDialog::Accepted);
+    };
+    ASSERT_TRUE(pView->OnCommand(CQVNoteView::ID_EMBED_EMAIL_ADDRESS));
+    ADDRESS_BOOK_HOOKS::Get().RunDialog = saved;
+    EXPECT_EQ(offered, "x@y");
+    EXPECT_EQ(pView->GetEdit()->toPlainText().toStdString(), "Write <a href=\"mailto:x@y\">x@y</a> today");
+    EXPECT_EQ(pView->GetEdit()->textCursor().selectedText().toStdString(), "<a href=\"mailto:x@y\">x@y</a>");
 }
