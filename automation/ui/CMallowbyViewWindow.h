@@ -35,6 +35,7 @@ public:
     static constexpr int ID_STOP_KEY = 3009;
     static constexpr int ID_FADE_TO_STOP = 3144;
     static constexpr int ID_STEP = 3088;
+    static constexpr int ID_VOICE_TRACK = 3498;
     // Status panes after the message pane, in order.
     static constexpr std::array<int, 9> kPaneIds{3542, 3543, 3544, 3539, 4225, 3535, 3536, 3537, 3538};
 
@@ -77,6 +78,8 @@ public:
     void UpdateTitle() override;
     void UpdateControls() override;
     void SyncColumnWidths() override;
+    void SetColumnWidths(const std::array<int, 16>& widthsByPosition) override;
+    void SetTitle(const std::string& title) override;
 
 protected:
     // User input waiting for the window goes before the deck's next tick.
