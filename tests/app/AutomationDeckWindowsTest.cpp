@@ -5,6 +5,11 @@
 #include "app/IAutomationEngine.h"
 #include "app/ProgramCommands.h"
 #include "automation/ui/CAutomateSelectorDlg.h"
+#include "automation/ui/CAutomationCommandColorSelectionDlg.h"
+#include "automation/DeckCommandColors.h"
+#include "stationio/CMyAsyncSocket.h"
+#include "support/SocketPolling.h"
+#include "ui/CSorrendoSetupDlg.h"
 #include "library/ui/CFileSelectList.h"
 #include "newsroomlink/CMosLink.h"
 #include "newsroomlink/ui/CSelectRundownDlg.h"
@@ -17,6 +22,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTableView>
@@ -410,4 +416,97 @@ TEST_F(AutomationDeckWindowsTest, TheDeckMenuOffersTheApplicationsWindowsAndOnly
     app().m_uiHooks.MessageBoxCaptioned = [&caption](const std::string&, const std::string& title) { caption = title; };
     window.MenuAction(ID_DISPLAY_AUDIO_CACHE_INFO)->trigger();
     EXPECT_EQ(caption, "Audio Cache statistics Info") << "the application shows its cache statistics";
+}
+
+namespace
+{
+// A video play line that keeps the replies it is given.
+class ReplyKeepingLine : public CPlaylistCommand
+{
+public:
+    int Process(int) override { return 1; }
+    int Edit(int*) override { return 0; }
+    int GetType() const override { return 59; }
+    void GetName(std::string& text) const override { text = "Play Video"; }
+    void OnServerReply(const std::string& lineText, const std::string&, int, int nLine, int64_t, int) override
+    {
+        replies.push_back(std::to_string(nLine) + ": " + lineText.substr(0, lineText.find('\r')));
+    }
+    std::vector<std::string> replies;
+};
+} // namespace
+
+TEST_F(AutomationDeckWindowsTest, TheFrameShowsTheDecksTitleAndNewCommandColoursRepaintEveryOpenDeck)
+{
+    CMallowbyDeckView* pFirst = Open(0);
+    CMallowbyDeckView* pSecond = Open(1);
+    ASSERT_TRUE(pFirst && pSecond);
+    EXPECT_EQ(app().m_deckFrames[0]->windowTitle().toStdString(), pFirst->Deck().m_strLastTitle);
+    EXPECT_EQ(app().m_deckFrames[1]->windowTitle().left(27), "2: Automate - Mallowby - 2n");
+
+    WhenModal<CAutomationCommandColorSelectionDlg>([](CAutomationCommandColorSelectionDlg& dialog) {
+        dialog.SetColorChooser([](COLORREF& color) {
+            color = RGB(1, 2, 3);
+            return true;
+        });
+        dialog.OnColorButton(31);
+        dialog.reject();
+        return true;
+    });
+    QAction* pColors = pFirst->Window().MenuAction(4333);
+    ASSERT_NE(pColors, nullptr);
+    pColors->trigger();
+    EXPECT_EQ(app().m_iniCache.GetString(kCommandColorsSection, "PlayWave", "", false), "001,002,003");
+    EXPECT_EQ(pSecond->Deck().m_crCommandColors[36], RGB(1, 2, 3)) << "the other open deck took the colour too";
+}
+
+TEST_F(AutomationDeckWindowsTest, TheHeartbeatHandsPlayoutServerRepliesToTheOpenDecksLines)
+{
+    CMallowbyDeckView* pView = Open(0);
+    ASSERT_NE(pView, nullptr);
+    auto pLine = std::make_unique<ReplyKeepingLine>();
+    pLine->m_n64CommandId = 4242;
+    ReplyKeepingLine& line = *pLine;
+    pView->Deck().Playlist().ReplaceLine(6, std::move(pLine));
+    ASSERT_TRUE(app().m_heartbeatHooks.ReadTcpStatus) << "the decks read the replies while no video player does";
+
+    const TcpPeer server = TcpPeer::Listen();
+    CMyAsyncSocket client;
+    ASSERT_TRUE(client.Connect("127.0.0.1", server.Port()));
+    TcpPeer peer = server.Accept();
+    ASSERT_TRUE(PollUntil(client, [&] { return client.m_nState == CMyAsyncSocket::kStateConnected; }));
+    peer.Write("R1 1 7 4242 Playing.\r\nR1 3 7 4242 Playing.\r\nR2 1 1 4242 Play Successfully Completed\r\n");
+    ASSERT_TRUE(PollUntil(client, [&] { return client.m_arrReplyLines.size() == 3; }));
+    app().m_heartbeatHooks.ReadTcpStatus(client);
+    EXPECT_EQ(line.replies, (std::vector<std::string>{"6: R1 1 7 4242 Playing.", "6: R2 1 1 4242 Play Successfully Completed"}))
+        << "deck 3 is not open; a wrong line number is found by the id";
+}
+
+TEST_F(AutomationDeckWindowsTest, SorrendoSetupStoresTheDecksServersOnlyOnOk)
+{
+    app().m_bTVMode = 1;
+    CMallowbyDeckView* pView = Open(0);
+    ASSERT_NE(pView, nullptr);
+    QAction* pSetup = pView->Window().MenuAction(3756);
+    ASSERT_NE(pSetup, nullptr);
+    WhenModal<CSorrendoSetupDlg>([](CSorrendoSetupDlg& dialog) {
+        dialog.m_pPrimaryAddress->setText("10.1.1.1");
+        dialog.reject();
+        return true;
+    });
+    pSetup->trigger();
+    EXPECT_EQ(pView->Deck().m_servers.strPrimaryAddress, "0.0.0.0") << "Cancel changes nothing";
+
+    WhenModal<CSorrendoSetupDlg>([](CSorrendoSetupDlg& dialog) {
+        EXPECT_EQ(dialog.m_pPrimaryPort->text(), "60100");
+        dialog.m_pPrimaryAddress->setText("127.0.0.1");
+        dialog.m_pSecondaryPort->setText("7000");
+        dialog.OnOK();
+        return true;
+    });
+    pSetup->trigger();
+    EXPECT_EQ(pView->Deck().m_servers.strPrimaryAddress, "127.0.0.1");
+    EXPECT_EQ(app().m_iniCache.GetString("Automation Deck 1", "Sorrendo IP", "", false), "127.0.0.1");
+    EXPECT_EQ(app().m_iniCache.GetInt("Automation Deck 1", "Sorrendo SecondaryPort", 0, false), 7000);
+    EXPECT_EQ(app().m_iniCache.GetString("Automation Deck 1", "Sorrendo SecondaryIP", "", false), "0.0.0.0");
 }
