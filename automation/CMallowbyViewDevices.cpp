@@ -2,6 +2,7 @@
 // replies routed to their lines, the frame's title and the voice-track line.
 #include "automation/CMallowbyView.h"
 
+#include "audio/CAudioObject.h"
 #include "audio/IAudioObjectOwner.h"
 #include "automation/IDeckDisplay.h"
 #include "automation/IVoiceTrackSession.h"
@@ -13,7 +14,6 @@
 #include <fmt/printf.h>
 
 #include <algorithm>
-#include <cstdlib>
 
 namespace
 {
@@ -69,20 +69,8 @@ std::string DefaultDeckName(int nDeckIndex)
 
 int GetAudioBoardFromList(CIniCache* pSettings, const std::string& key, int nDeckIndex)
 {
-    const std::string list = pSettings ? pSettings->GetString("AudioPlayer", key, "0,0,0,0,0,0,0,0", false)
-                                       : std::string("0,0,0,0,0,0,0,0");
-    std::vector<std::string> numbers;
-    for (size_t start = 0; start <= list.size();)
-    {
-        const size_t comma = std::min(list.find(',', start), list.size());
-        if (comma > start)
-            numbers.push_back(list.substr(start, comma - start));
-        start = comma + 1;
-    }
-    if (numbers.empty())
-        return 0;
-    const size_t n = std::min(static_cast<size_t>(std::max(0, nDeckIndex)), numbers.size() - 1);
-    return static_cast<int>(std::strtol(numbers[n].c_str(), nullptr, 10));
+    // The device layer reads the same lists for the players; one reading serves both.
+    return pSettings ? CAudioObject::GetAudioBoardsFlag(*pSettings, key, nDeckIndex) : 0;
 }
 
 // --- Devices -------------------------------------------------------------------------------
