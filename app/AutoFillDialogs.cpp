@@ -10,7 +10,6 @@
 #include "ui/CSelectFolderDlg.h"
 #include "ui/DialogResult.h"
 
-
 namespace
 {
 
@@ -21,9 +20,14 @@ CUiHooks DialogHooks(CQVApp& app)
     return hooks;
 }
 
-// The station's folder chooser: the tree with custom folders under "Advanced Navigation", the
-// custom-folder list otherwise.
-bool ChooseFillFolder(CQVApp& app, std::string& folder, QWidget* pParent)
+int DeckNumber(const CMallowbyView* pDeck)
+{
+    return pDeck ? pDeck->GetDeckIndex() + 1 : 0;
+}
+
+} // namespace
+
+bool ChooseStationFolder(CQVApp& app, std::string& folder, QWidget* pParent)
 {
     if (app.m_bAdvancedNavigation)
     {
@@ -43,19 +47,12 @@ bool ChooseFillFolder(CQVApp& app, std::string& folder, QWidget* pParent)
     return true;
 }
 
-int DeckNumber(const CMallowbyView* pDeck)
-{
-    return pDeck ? pDeck->GetDeckIndex() + 1 : 0;
-}
-
-} // namespace
-
 void RunAutoFillSetup(CQVApp& app, const CMallowbyView* pDeck, QWidget* pParent)
 {
     CAutoFillSetupDlg dialog(&app.m_iniCache, DeckNumber(pDeck));
     if (!dialog.OnInitDialog())
         return;
-    dialog.ChooseFolder = [&app, pParent](std::string& folder) { return ChooseFillFolder(app, folder, pParent); };
+    dialog.ChooseFolder = [&app, pParent](std::string& folder) { return ChooseStationFolder(app, folder, pParent); };
     CAutoFillSetupDlgWindow window(dialog, DialogHooks(app), pParent);
     app.m_shellHooks.RunModal(window);
 }

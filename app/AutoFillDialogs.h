@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 class CMallowbyView;
 class CQVApp;
 class QWidget;
@@ -8,6 +10,10 @@ class QWidget;
 // "&Check Fill Rotations" the report 563, both for the deck they are given.
 constexpr int ID_AUTOFILL_SETUP = 3685;
 constexpr int ID_CHECK_FILL_ROTATIONS = 3687;
+
+// The station's folder chooser opened on the folder: the tree with custom folders under
+// "Advanced Navigation", the custom-folder list otherwise. True on OK with the chosen folder.
+bool ChooseStationFolder(CQVApp& app, std::string& folder, QWidget* pParent);
 
 // Run modally; the deck takes the new setup when it next reads its settings.
 void RunAutoFillSetup(CQVApp& app, const CMallowbyView* pDeck, QWidget* pParent);

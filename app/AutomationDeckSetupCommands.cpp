@@ -4,16 +4,17 @@
 #include "app/AutomationDeckWindows.h"
 #include "app/AutomationHooks.h"
 #include "app/CQVApp.h"
+#include "app/CStradisVideoStandardDlg.h"
+#include "app/VideoStandards.h"
+#include "app/VideoHooks.h"
 #include "audio/ui/CWavePropSheets.h"
 #include "automation/CMallowbyView.h"
 #include "automation/IVoiceTrackSession.h"
-#include "automation/ServerReplies.h"
 #include "automation/ui/CAutomationCommandColorSelectionDlg.h"
 #include "automation/ui/CMallowbyViewWindow.h"
 #include "core/CIniCache.h"
 #include "core/IniFonts.h"
 #include "ui/CRtfFileViewerSetupDlg.h"
-#include "ui/CSorrendoSetupDlg.h"
 #include "ui/DialogResult.h"
 
 #include <QApplication>
@@ -30,9 +31,11 @@ constexpr int ID_ENABLE_TEXT_DISPLAY = 3903;
 constexpr int ID_TEXT_DISPLAY_FONT = 3905;
 constexpr int ID_MOVE_TEXT_DISPLAY = 3918;
 constexpr int ID_VOICE_TRACK = 3498;
+constexpr int ID_VOICE_TRACK_SETUP = 3506;
+constexpr int ID_TEXT_TO_DISPLAY = 4288;
+constexpr int ID_STRADIS_VIDEO_STANDARD = 4065;
 constexpr int ID_RTF_VIEWER_SETUP = 3929;
 constexpr int ID_COMMAND_COLORS = 4333;
-constexpr int ID_SORRENDO_SETUP = 3756;
 constexpr int ID_VIEW_DECK_USAGE_LOGS = 4314;
 constexpr const char* kLiveRead = "Live-Read-Announcements";
 
@@ -66,6 +69,8 @@ void ConfigureAudioDevices(CQVApp& app)
     CWavePropSheets sheet(app.m_iniCache, *pDevices, app.m_uiHooks, QApplication::activeWindow());
     if (sheet.DoModal() != IDOK)
         return;
+    if (app.m_programHooks.ReapplyAudioPlayerDevices)
+        app.m_programHooks.ReapplyAudioPlayerDevices();
     ForEachDeckView(app, [](CMallowbyDeckView& view) {
         view.Deck().SetupAudioBoards();
         view.Deck().UpdateTitle();
@@ -100,16 +105,36 @@ void StoreQFont(const QFont& font, LOGFONT& stored)
 
 void ChooseTextDisplayFont(CQVApp& app)
 {
-    LOGFONT font{};
-    LoadFontFromIni(app.m_iniCache, font, kLiveRead, "Courier New", 160);
-    bool bOk = false;
-    const QFont chosen = QFontDialog::getFont(&bOk, QFontOf(font), QApplication::activeWindow());
-    if (!bOk)
+    QFontDialog dialog(QFontOf(app.m_textDisplayFont), QApplication::activeWindow());
+    if (dialog.exec() != QDialog::Accepted)
         return;
-    StoreQFont(chosen, font);
-    SaveFontToIni(app.m_iniCache, font, kLiveRead);
+    // The program's font is the one a display opened later takes.
+    StoreQFont(dialog.selectedFont(), app.m_textDisplayFont);
+    SaveFontToIni(app.m_iniCache, app.m_textDisplayFont, kLiveRead);
     if (app.m_programHooks.ApplyTextDisplayFont)
         app.m_programHooks.ApplyTextDisplayFont();
+}
+
+void ChooseTextToDisplay(CQVApp& app)
+{
+    int nChoice = app.m_nTextToDisplay;
+    if (!app.m_programHooks.ChooseTextToDisplay(nChoice))
+        return;
+    app.m_nTextToDisplay = nChoice == 1 ? 1 : 0;
+    app.m_iniCache.PutString(kLiveRead, "Text To Display", app.m_nTextToDisplay == 1 ? "Description" : "Tag1");
+    // The video lines keep their own copy of the choice.
+    if (app.m_pVideoHooks)
+        app.m_pVideoHooks->ReadSettings();
+}
+
+void ChooseVideoStandard(CQVApp& app)
+{
+    CStradisVideoStandardDlg dialog(QApplication::activeWindow());
+    dialog.m_nCode = app.m_nVideoStandard;
+    if (dialog.DoModal() != IDOK)
+        return;
+    app.m_nVideoStandard = dialog.m_nCode;
+    app.m_iniCache.PutString("Stradis", "Video Standard", VideoStandardToName(app.m_nVideoStandard));
 }
 
 void ToggleTextDisplay(CQVApp& app)
@@ -143,27 +168,6 @@ void SetupRtfViewer(CQVApp& app, CMallowbyView& deck)
     app.m_iniCache.PutString(section, "RTF IP", deck.m_strRtfAddress);
     app.m_iniCache.PutInt(section, "RTF Port", deck.m_nRtfPort);
 }
-void SetupPlayoutServers(CQVApp& app, CMallowbyView& deck)
-{
-    CSorrendoSetupDlg dialog(QApplication::activeWindow());
-    dialog.SetUiHooks(app.m_uiHooks);
-    PLAYOUT_SERVERS& servers = deck.m_servers;
-    dialog.m_strPrimaryAddress = servers.strPrimaryAddress;
-    dialog.m_nPrimaryPort = servers.nPrimaryPort;
-    dialog.m_strSecondaryAddress = servers.strSecondaryAddress;
-    dialog.m_nSecondaryPort = servers.nSecondaryPort;
-    if (dialog.DoModal() != IDOK)
-        return;
-    servers.strPrimaryAddress = dialog.m_strPrimaryAddress;
-    servers.nPrimaryPort = dialog.m_nPrimaryPort;
-    servers.strSecondaryAddress = dialog.m_strSecondaryAddress;
-    servers.nSecondaryPort = dialog.m_nSecondaryPort;
-    const std::string section = "Automation Deck " + std::to_string(deck.GetDeckIndex() + 1);
-    app.m_iniCache.PutString(section, "Sorrendo IP", servers.strPrimaryAddress);
-    app.m_iniCache.PutInt(section, "Sorrendo Port", servers.nPrimaryPort);
-    app.m_iniCache.PutString(section, "Sorrendo SecondaryIP", servers.strSecondaryAddress);
-    app.m_iniCache.PutInt(section, "Sorrendo SecondaryPort", servers.nSecondaryPort);
-}
 
 void ViewDeckUsageLogs(CQVApp& app)
 {
@@ -189,9 +193,17 @@ bool OnDeckSetupCommand(CQVApp& app, CMallowbyDeckView& view, int nId, bool bRun
     case ID_TEXT_DISPLAY_FONT:
     case ID_MOVE_TEXT_DISPLAY:
     case ID_RTF_VIEWER_SETUP:
-    case ID_SORRENDO_SETUP:
-    case ID_VIEW_DECK_USAGE_LOGS: break;
+    case ID_VIEW_DECK_USAGE_LOGS:
+    case ID_STRADIS_VIDEO_STANDARD: break;
     // Voice tracking comes with the recording tools.
+    case ID_VOICE_TRACK_SETUP:
+        if (!app.m_programHooks.SetupVoiceTracking)
+            return false;
+        break;
+    case ID_TEXT_TO_DISPLAY:
+        if (!app.m_programHooks.ChooseTextToDisplay)
+            return false;
+        break;
     case ID_VOICE_TRACK:
         if (!app.m_programHooks.NewVoiceTrackSession || app.m_bTVMode)
             return false;
@@ -208,8 +220,10 @@ bool OnDeckSetupCommand(CQVApp& app, CMallowbyDeckView& view, int nId, bool bRun
     case ID_TEXT_DISPLAY_FONT: ChooseTextDisplayFont(app); break;
     case ID_MOVE_TEXT_DISPLAY: MoveTextDisplay(app); break;
     case ID_RTF_VIEWER_SETUP: SetupRtfViewer(app, view.Deck()); break;
-    case ID_SORRENDO_SETUP: SetupPlayoutServers(app, view.Deck()); break;
     case ID_VIEW_DECK_USAGE_LOGS: ViewDeckUsageLogs(app); break;
+    case ID_VOICE_TRACK_SETUP: app.m_programHooks.SetupVoiceTracking(); break;
+    case ID_TEXT_TO_DISPLAY: ChooseTextToDisplay(app); break;
+    case ID_STRADIS_VIDEO_STANDARD: ChooseVideoStandard(app); break;
     case ID_VOICE_TRACK:
         if (std::unique_ptr<IVoiceTrackSession> pSession = app.m_programHooks.NewVoiceTrackSession(view.Deck()))
             view.Deck().OnVoiceTrack(*pSession);
@@ -219,14 +233,9 @@ bool OnDeckSetupCommand(CQVApp& app, CMallowbyDeckView& view, int nId, bool bRun
     return true;
 }
 
-void ConnectDeckServerReplies(CQVApp& app)
+std::optional<bool> DeckSetupCheck(const CQVApp& app, int nId)
 {
-    if (app.m_heartbeatHooks.ReadTcpStatus)
-        return;
-    app.m_heartbeatHooks.ReadTcpStatus = [&app](CMyAsyncSocket& socket) {
-        ReadServerReplies(socket, [&app](int nDeckIndex) {
-            CMallowbyDeckView* pView = GetDeckView(app, nDeckIndex);
-            return pView ? &pView->Deck() : nullptr;
-        });
-    };
+    if (nId == ID_ENABLE_TEXT_DISPLAY)
+        return app.m_bEnableTextDisplayDialog != 0;
+    return std::nullopt;
 }

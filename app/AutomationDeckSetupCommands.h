@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 class CMallowbyDeckView;
 class CQVApp;
 
@@ -8,6 +10,6 @@ class CQVApp;
 // false only whether the command is offered; false for any other command.
 bool OnDeckSetupCommand(CQVApp& app, CMallowbyDeckView& view, int nId, bool bRun);
 
-// Routes the playout server's replies that the heartbeat reads to the open decks, unless the
-// video player already reads them.
-void ConnectDeckServerReplies(CQVApp& app);
+// The check mark of the deck menu's program-wide switches (the live-read display); none for
+// other commands.
+std::optional<bool> DeckSetupCheck(const CQVApp& app, int nId);

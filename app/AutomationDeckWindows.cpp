@@ -1,6 +1,7 @@
 // The automation deck's document, frame and view as the deck template creates them, and the
 // application's side of a deck: its clocks, questions, dialogs and the other decks.
 #include "app/AutomationDeckWindows.h"
+#include "app/VideoHooks.h"
 
 #include "app/AutoFillDialogs.h"
 #include "app/AutomationDeckSetupCommands.h"
@@ -224,6 +225,7 @@ CMallowbyDeckView::CMallowbyDeckView(CQVApp& app) : m_app(app)
     ++app.m_nAutomates; // start-up counts the decks that opened
     m_pWindow->BuildMenus(app.m_bTVMode != 0, app.m_bAutomationOnlyMode != 0,
                           [this](int nId, bool bRun) { return OnHostCommand(nId, bRun); });
+    m_pWindow->SetHostCheck([&app](int nId) { return DeckSetupCheck(app, nId); });
     auto* pLayout = new QVBoxLayout(this);
     pLayout->setContentsMargins(0, 0, 0, 0);
     pLayout->addWidget(m_pWindow);
@@ -255,6 +257,7 @@ bool CMallowbyDeckView::OnHostCommand(int nId, bool bRun)
         if (CMD_UI_STATE state; bProgram && app.OnUpdateCommand(nId, state))
             return state.bEnabled;
         return nId == ID_FILE_CLOSE || nId == ID_GET_MOS_PLAYLIST || nId == ID_HELP_TOPICS || nId == ID_APP_ABOUT ||
+               nId == ID_SORRENDO_SETUP ||
                nId == ID_AUTOFILL_SETUP || nId == ID_CHECK_FILL_ROTATIONS || nDeckShown >= 0 || bProgram ||
                bApplication;
     }
@@ -268,6 +271,11 @@ bool CMallowbyDeckView::OnHostCommand(int nId, bool bRun)
     if (nId == ID_HELP_TOPICS)
     {
         app.ShowHelpTopic("Mallowby");
+        return true;
+    }
+    if (nId == ID_SORRENDO_SETUP)
+    {
+        RunSorrendoSetup(app, *m_pDeck, this);
         return true;
     }
     if (nId == ID_GET_MOS_PLAYLIST)
@@ -304,6 +312,8 @@ void CMallowbyDeckView::GetMosPlaylist()
 
 void CMallowbyDeckView::OnInitialUpdate()
 {
+    // The information columns stay closed unless the multicolumn audio information is on.
+    m_pDeck->ApplyColumnWidths(m_app.m_bMulticolumnAudioInfo != 0);
     m_pDeck->ShowInitialState();
     SetFrameTitle(QString::fromStdString(m_pDeck->m_strLastTitle));
 }
@@ -354,7 +364,6 @@ CMallowbyDeckView* GetDeckView(CQVApp& app, int nDeckIndex)
 
 void RegisterAutomationDeckWindows(CQVApp& app)
 {
-    ConnectDeckServerReplies(app);
     app.m_programHooks.ChooseDeck = [&app] { return ChooseDeck(app); };
     CRuntimeClass<CDocument>::Register<CMallowbyDoc>("CMallowbyDoc");
     CRuntimeClass<CPersisIniMDIChildWnd>::Register(

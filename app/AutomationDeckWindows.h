@@ -50,6 +50,7 @@ public:
     static constexpr int ID_FILE_CLOSE = 57602;
     static constexpr int ID_GET_MOS_PLAYLIST = 4266;
     static constexpr int ID_HELP_TOPICS = 3593;
+    static constexpr int ID_SORRENDO_SETUP = 3756;
 
     explicit CMallowbyDeckView(CQVApp& app);
     ~CMallowbyDeckView() override;

@@ -1,6 +1,7 @@
 #include "app/AutomationHooks.h"
 
 #include "app/AppStrings.h"
+#include "app/AutoFillDialogs.h"
 #include "app/AutomationDeckWindows.h"
 #include "app/CMacroRunner.h"
 #include "app/CMainFrame.h"
@@ -10,6 +11,8 @@
 #include "automation/CPlaylist.h"
 #include "automation/CCommandDlg.h"
 #include "automation/CreatePlaylistCommand.h"
+#include "app/VideoHooks.h"
+#include "video/ui/VideoEditorWindows.h"
 #include "automation/ui/CommandEditorWindows.h"
 #include "ui/CPromptInputDlg.h"
 
@@ -75,7 +78,9 @@ bool RunEditor(CQVApp& app, CCommandDlg& dialog)
     dialog.MessageBox = app.m_uiHooks.MessageBoxCaptioned;
     CUiHooks hooks = app.m_uiHooks;
     hooks.ShowHelpTopic = [&app](const std::string& topic) { app.ShowHelpTopic(topic); };
-    const std::unique_ptr<QDialog> pWindow = MakeCommandEditorWindow(dialog, hooks, app.m_pMainWnd);
+    std::unique_ptr<QDialog> pWindow = MakeCommandEditorWindow(dialog, hooks, app.m_pMainWnd);
+    if (!pWindow)
+        pWindow = MakeVideoEditorWindow(dialog, hooks, app.m_pMainWnd);
     return pWindow && app.m_shellHooks.RunModal(*pWindow) == QDialog::Accepted;
 }
 
@@ -228,6 +233,12 @@ void CAutomationHooks::FillServices()
     m_services.HomeFolder = [&app] { return std::string(app.m_stationConfig.szHomeFolder); };
     m_services.pHideLogicParameters = &app.m_bHideLogicParameters;
     m_services.pInputChannels = &m_inputChannels;
+    m_services.pHotKeyFlag = &app.m_nHotKeyFlag;
+    m_services.pWaitUntilEarlyStartMs = &app.m_nWaitUntilEarlyStartMS;
+    m_services.pClockSetter = &m_clockSetter;
+    m_services.ChooseFolder = [&app](std::string& folder) {
+        return ChooseStationFolder(app, folder, QApplication::activeWindow());
+    };
 }
 
 int CAutomationHooks::ConvertOldRecord(int nType, std::span<const uint8_t> oldRecord, RecordBuffer& record)
@@ -286,6 +297,7 @@ void ConnectAutomation(CQVApp& app)
     CAutomationHooks& hooks = *app.m_pAutomationHooks;
     SetPlaylistCommandServices(&hooks.m_services);
     app.m_pAutomation = &hooks;
+    ConnectVideo(app);
     app.m_macroCommandFactory = [](int nType, const std::vector<uint8_t>& body, int, void* pPlaylist) {
         return std::make_unique<CMacroPlaylistCommand>(
             CreateStoredCommand(nType, body, static_cast<CPlaylist*>(pPlaylist)));

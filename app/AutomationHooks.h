@@ -4,6 +4,7 @@
 #include "app/PlayoutPostQueue.h"
 #include "automation/AutomationServices.h"
 #include "automation/IInputChannels.h"
+#include "platform/ClockSetter.h"
 
 class CQVApp;
 
@@ -58,6 +59,8 @@ public:
 
 private:
     CFrameInputChannels m_inputChannels;
+    // Set Clock lines set the workstation's clock through systemd-timedated.
+    CTimedatedClockSetter m_clockSetter;
     void FillServices();
 
     CQVApp& m_app;

@@ -59,4 +59,13 @@ struct CProgramHooks
     std::function<void(int nLeft, int nTop, int nWidth, int nHeight)> MoveTextDisplayWindow;
     // The recording tools' voice tracking for a deck's Ctrl+T. None: the command is not offered.
     std::function<std::unique_ptr<IVoiceTrackSession>(CMallowbyView& deck)> NewVoiceTrackSession;
+    // The notepads' "Text To Display" choice (0 tag 1, 1 description): false on Cancel. None:
+    // the deck's "Text To Display..." is not offered.
+    std::function<bool(int& nChoice)> ChooseTextToDisplay;
+    // The recording tools' voice-tracking setup dialog. None: the deck's "Voice Track..." setup
+    // is not offered.
+    std::function<void()> SetupVoiceTracking;
+    // The audio player window takes its four devices and buffer count again after the device
+    // sheet's OK. None: there is no audio player window yet.
+    std::function<void()> ReapplyAudioPlayerDevices;
 };

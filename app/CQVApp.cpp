@@ -2,6 +2,7 @@
 
 #include "app/AutomationHooks.h"
 #include "app/CSingleInstance.h"
+#include "app/VideoHooks.h"
 #include "audio/CAudioObject.h"
 #include "platform/AudioDevices.h"
 #include "sales/ui/SalesDesktop.h"
@@ -44,6 +45,9 @@ CQVApp::CQVApp() : m_uiHooks(CUiHooks::Default()), m_endProcess([](int status) {
 CQVApp::~CQVApp()
 {
     FreeOwnedObjects();
+    // Lines made after this would reach services that are gone.
+    if (m_pVideoHooks)
+        RegisterVideoCommands(nullptr);
 }
 
 void CQVApp::FreeOwnedObjects()

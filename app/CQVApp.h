@@ -35,6 +35,7 @@
 
 class CAudioObject;
 class CAutomationHooks;
+class CVideoHooks;
 class CFile;
 class IAudioDevices;
 class CSingleInstance;
@@ -232,6 +233,8 @@ public:
     std::function<void(int status)> m_endProcess;
     // The automation engine's services and the shell's view of it (ConnectAutomation).
     std::unique_ptr<CAutomationHooks> m_pAutomationHooks;
+    // Video playout's services, reply reader and server-alive time (ConnectVideo).
+    std::unique_ptr<CVideoHooks> m_pVideoHooks;
     // The sales screens' share of the application, kept for the run: the sales settings as
     // loaded, the smart dialer's, the services the sales utility calls and the folder of the
     // last audio note. The new-recording dialog joins it when the recording tools have it.

@@ -114,6 +114,10 @@ public:
     // The automation deck windows by deck number; the deck to open next.
     std::array<QPointer<CPersisIniMDIChildWnd>, kDeckSlots> m_deckFrames;
     int32_t m_nDeckToOpen = 0;
+    // The hot key of the Wait For Hot Key lines: set by Alt+F3 (command 3055) in any deck window
+    // or the live-assist console, cleared by a Wait For Hot Key line as it starts; shared by all
+    // decks for the run of the program.
+    int m_nHotKeyFlag = 0;
     // The deck picked last in the deck selector, offered first next time for the run of the
     // program.
     int32_t m_nLastSelectedDeck = 0;

@@ -43,6 +43,10 @@ void CQVApp::ConnectSalesWindows()
         values.bLockoutProtectedNumber = m_bLockoutProtectedNumber;
         values.bLockoutBadNumber = m_bLockoutBadNumber;
         values.bUseSmartDial = m_salesApp.smartDial.bUseSmartDial;
+        values.bSalesAllowLastCallerChange = m_bSalesAllowLastCallerChange;
+        values.bSalesAllowSalesRepChange = m_bSalesAllowSalesRepChange;
+        values.bAllowSalesPitchDelBtn = m_bAllowSalesPitchDelBtn;
+        values.strUserDefinedField1 = m_strUserDefinedField1;
         return values;
     };
     CUiHooks& hooks = SalesUiHooks();

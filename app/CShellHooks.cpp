@@ -10,6 +10,7 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QProcess>
 #include <QStringList>
 #include <QUrl>
 
@@ -42,7 +43,10 @@ CShellHooks CShellHooks::Default()
     hooks.ShellOpen = [](const std::string& target) {
         const QUrl url = IsUrl(target) ? QUrl(QString::fromStdString(target))
                                        : QUrl::fromLocalFile(QString::fromStdString(ResolvePath(target)));
-        QDesktopServices::openUrl(url);
+        // Without a desktop session that opens files (a bare X server, a kiosk) the
+        // freedesktop opener is asked directly, the URL as its one argument.
+        if (!QDesktopServices::openUrl(url))
+            QProcess::startDetached(QStringLiteral("xdg-open"), {QString::fromUtf8(url.toEncoded())});
     };
     hooks.StartProgram = [](const std::string& commandLine) { return RunProgram(commandLine, true).IsValid(); };
     hooks.IsProgramRunning = [](const std::string& fileName) {

@@ -13,6 +13,7 @@
 
 class CCommandDlg;
 class CIniCache;
+class IClockSetter;
 class IInputChannels;
 class CPlaylist;
 class CPlaylistCommand;
@@ -99,6 +100,16 @@ struct AUTOMATION_SERVICES
     const int32_t* pImportTrafficBreakTolerance = nullptr;
     const int32_t* pImportMusicBreakTolerance = nullptr;
 
+    // The program-wide hot-key flag: Alt+F3 in a deck window or the live-assist console sets it,
+    // a Wait For Hot Key line clears it when it starts; none: never pressed.
+    int* pHotKeyFlag = nullptr;
+    // [Automation] "WaitUntilEarlyStartMS"; none: 0.
+    const int32_t* pWaitUntilEarlyStartMs = nullptr;
+    // Sets the workstation's clock (Set Clock lines); none: the clock is never changed.
+    IClockSetter* pClockSetter = nullptr;
+    // The station's folder chooser opened on the folder; true on OK with the chosen folder.
+    std::function<bool(std::string& folder)> ChooseFolder;
+
     // What the deck's play engine is made with.
     PLAY_ENGINE_SERVICES playEngine;
 
@@ -109,6 +120,13 @@ struct AUTOMATION_SERVICES
     bool VerboseAdvanceLogging() const { return pVerboseCommandAdvanceLogging && *pVerboseCommandAdvanceLogging; }
     bool UseNewPlaylistFileFormat() const { return pUseNewPlaylistFileFormat && *pUseNewPlaylistFileFormat; }
     bool HideLogicParameters() const { return pHideLogicParameters && *pHideLogicParameters; }
+    int32_t WaitUntilEarlyStartMs() const { return pWaitUntilEarlyStartMs ? *pWaitUntilEarlyStartMs : 0; }
+    bool IsHotKeyPressed() const { return pHotKeyFlag && *pHotKeyFlag != 0; }
+    void ClearHotKey() const
+    {
+        if (pHotKeyFlag)
+            *pHotKeyFlag = 0;
+    }
     std::string GetHomeFolder() const { return HomeFolder ? HomeFolder() : std::string(); }
     // "<home>USERS/PUBLIC/FILES/": where Load and Start finds its playlists.
     std::string SharedFilesFolder() const { return GetHomeFolder() + "USERS/PUBLIC/FILES/"; }

@@ -522,6 +522,12 @@ void CMallowbyView::OnStop()
         m_pDisplay->UpdateControls();
 }
 
+void CMallowbyView::OnHotKey()
+{
+    if (m_services.pHotKeyFlag)
+        *m_services.pHotKeyFlag = 1;
+}
+
 void CMallowbyView::OnStep()
 {
     m_n64Now = m_services.GetAppTick();

@@ -145,6 +145,8 @@ public:
     void OnStep();
     void OnFadeToStop();
     void OnStartBeforeEnd();
+    // Alt+F3 (command 3055): the program-wide hot key that every Wait For Hot Key line waits for.
+    void OnHotKey();
     // The second half of "Get MOS Playlist...": the request was sent; the timer exports when the
     // rundown arrives or the countdown ends.
     void RequestMosPlaylist();
@@ -185,8 +187,9 @@ public:
     void DrainAudioMessages() { m_audioQueue.Drain(); }
     IAudioObjectOwner& AudioOwner() { return m_audioQueue; }
 
-    // A playout-server reply (the whole line and its text) for the line of that number (counted
-    // from 1) and command id; false when no line takes it.
+    // A playout-server reply (the whole line, then its text) for this deck: the video line of that
+    // number (counted from 1) when its command id matches, else the first video or Record line
+    // with that id (lines may have moved since); false when no line takes it.
     bool OnServerReply(const std::string& lineText, const std::string& replyText, int nDeck, int nLineNumber,
                        int64_t n64Id);
 
@@ -221,6 +224,16 @@ public:
     PLAYOUT_SERVERS GetPlayoutServers() const override;
     void ClearQueueMark() override { m_bQueueMark = false; }
     DECK_AUTOFILL_SETTINGS GetAutoFillSettings() const override;
+    DECK_VIDEO_SETTINGS GetVideoSettings() const override;
+    bool IsPaused() const override { return m_bPaused; }
+    void SetPaused(bool bPaused) override { m_bPaused = bPaused; }
+
+    // The servers the setup dialog confirmed: kept and written to the deck's section, all four
+    // keys even when unchanged.
+    void StorePlayoutServers(const PLAYOUT_SERVERS& servers);
+    // Puts a new line of the type on the selected line when its editor confirms it (the same
+    // type only runs the line's editor); a locked line or type is refused with a message.
+    void PutCommandOnSelectedLine(int nType);
 
     // Run-loop state.
     int m_nTimeBudget = 5;

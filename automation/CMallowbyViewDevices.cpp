@@ -3,6 +3,7 @@
 #include "automation/CMallowbyView.h"
 
 #include "audio/CAudioObject.h"
+#include "audio/DeviceNames.h"
 #include "audio/IAudioObjectOwner.h"
 #include "automation/IDeckDisplay.h"
 #include "automation/IVoiceTrackSession.h"
@@ -22,33 +23,6 @@ constexpr int kFirstNonCard = 90;
 constexpr int kNoCard = 99;
 constexpr int kMissingCard = 999;
 constexpr int kLegacyDecks = 8;
-
-std::string Trimmed(const std::string& text)
-{
-    const char* const kBlanks = " \t\r\n";
-    const size_t first = text.find_first_not_of(kBlanks);
-    if (first == std::string::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
-}
-
-std::string DeviceNameAt(const std::vector<std::string>& names, int n)
-{
-    if (n >= 0 && n < kNoCard && n < static_cast<int>(names.size()))
-        return names[static_cast<size_t>(n)];
-    return "None";
-}
-
-int FindDevice(const std::vector<std::string>& names, const std::string& name)
-{
-    const std::string wanted = Trimmed(name);
-    if (CompareNoCase(wanted, "None") == 0)
-        return kNoCard;
-    for (size_t n = 0; n < names.size(); ++n)
-        if (Trimmed(names[n]) == wanted)
-            return static_cast<int>(n);
-    return kNoCard;
-}
 
 bool IsVideoReplyType(int nType)
 {
@@ -117,7 +91,7 @@ int CMallowbyView::ChooseOutputDevice(int nSlot, const std::array<int, 3>& chose
         if (pStore)
             pStore->PutString(section, nameKey, name);
     }
-    return FindDevice(names, name);
+    return FindOutputDeviceIn(names, name);
 }
 
 void CMallowbyView::SetupAudioBoards()
@@ -128,10 +102,13 @@ void CMallowbyView::SetupAudioBoards()
         chosen[static_cast<size_t>(nSlot)] = ChooseOutputDevice(nSlot, chosen);
     m_nAudioDevices = chosen;
     engine.SetDevice(0, chosen[0], &m_audioQueue);
+    int nSlots = 1;
     if (chosen[0] < kFirstNonCard && chosen[1] < kFirstNonCard)
-        engine.SetDevice(1, chosen[1], &m_audioQueue);
-    if (chosen[0] < kFirstNonCard && chosen[1] < kFirstNonCard && chosen[2] < kFirstNonCard)
-        engine.SetDevice(2, chosen[2], &m_audioQueue);
+        engine.SetDevice(nSlots++, chosen[1], &m_audioQueue);
+    if (nSlots == 2 && chosen[2] < kFirstNonCard)
+        engine.SetDevice(nSlots++, chosen[2], &m_audioQueue);
+    // Run again after the devices changed: a slot no longer chosen must not go on overlapping.
+    engine.DropDevicesFrom(nSlots);
 
     CIniCache* pStore = m_services.pSettings;
     IAudioDevices* pDevices = m_services.playEngine.channel.pDevices;
@@ -143,7 +120,7 @@ void CMallowbyView::SetupAudioBoards()
         if (pStore)
             pStore->PutString(DeckSection(), "Recording Audio Device Name", name);
     }
-    m_nRecordingDevice = FindDevice(inputs, name);
+    m_nRecordingDevice = FindInputDeviceIn(inputs, name);
 }
 
 void CMallowbyView::OnAudioMessage(unsigned nMessage, int nIdentifier)
@@ -161,7 +138,7 @@ bool CMallowbyView::OnServerReply(const std::string& lineText, const std::string
                                   int64_t n64Id)
 {
     int n = nLineNumber - 1;
-    if (n < 0 || n >= kPlaylistLines)
+    if (n < 0 || n >= m_Playlist.GetLineCount())
         n = 0;
     CPlaylistCommand* pLine = m_Playlist.GetLine(n);
     // The Record line is found by its id alone: its replies carry another line's number.

@@ -1,7 +1,12 @@
 #include "automation/CreatePlaylistCommand.h"
 
 #include "automation/AutomationServices.h"
+#include "automation/CCommandBeHereAt.h"
+#include "automation/CCommandChangePath.h"
 #include "automation/CCommandComment.h"
+#include "automation/CCommandConfirm.h"
+#include "automation/CCommandDay.h"
+#include "automation/CCommandDelayFor.h"
 #include "automation/CCommandGoSub.h"
 #include "automation/CCommandGoto.h"
 #include "automation/CCommandHotLoad.h"
@@ -11,12 +16,17 @@
 #include "automation/CCommandIfYear.h"
 #include "automation/CCommandLabel.h"
 #include "automation/CCommandLoad.h"
-#include "automation/CCommandReturnSub.h"
+#include "automation/CCommandLog.h"
 #include "automation/CCommandPlaceholder.h"
+#include "automation/CCommandReturnSub.h"
 #include "automation/CCommandScheduledBreak.h"
 #include "automation/CCommandSegue.h"
+#include "automation/CCommandSetClock.h"
+#include "automation/CCommandSetEndTime.h"
 #include "automation/CCommandSkip.h"
 #include "automation/CCommandStop.h"
+#include "automation/CCommandWaitForHotKey.h"
+#include "automation/CCommandWaitUntil.h"
 #include "automation/CommandTypes.h"
 
 #include <algorithm>
@@ -54,6 +64,13 @@ struct FACTORY
     {
         makers[kTypeSkip] = MakerOf<CCommandSkip>();
         makers[kTypeStop] = MakerOf<CCommandStop>();
+        makers[kTypeWaitUntil] = MakerOf<CCommandWaitUntil>();
+        makers[kTypeDelayFor] = MakerOf<CCommandDelayFor>();
+        makers[kTypeWaitForHotKey] = MakerOf<CCommandWaitForHotKey>();
+        makers[kTypeSetClock] = MakerOf<CCommandSetClock>();
+        makers[kTypeChangePath] = MakerOf<CCommandChangePath>();
+        makers[kTypeTechLog] = MakerOf<CCommandLog>();
+        makers[kTypeConfirm] = MakerOf<CCommandConfirm>();
         makers[kTypeComment] = MakerOf<CCommandComment>();
         makers[kTypeSegue] = MakerOf<CCommandSegue>();
         makers[kTypeGoto] = MakerOf<CCommandGoto>();
@@ -66,6 +83,9 @@ struct FACTORY
         makers[kTypeIfYear] = MakerOf<CCommandIfYear>();
         makers[kTypeLoad] = MakerOf<CCommandLoad>();
         makers[kTypeHotLoad] = MakerOf<CCommandHotLoad>();
+        makers[kTypeBeHereAt] = MakerOf<CCommandBeHereAt>();
+        makers[kTypeSetEndTime] = MakerOf<CCommandSetEndTime>();
+        makers[kTypeDay] = MakerOf<CCommandDay>();
         makers[kTypeScheduledBreak] = MakerOf<CCommandScheduledBreak>();
         makers[kTypeScheduledMusic] = MakerOf<CCommandScheduledMusic>();
         makers[kTypeScheduledWebBreak] = MakerOf<CCommandScheduledWebBreak>();

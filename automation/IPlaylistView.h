@@ -16,6 +16,15 @@ struct DECK_AUTOFILL_SETTINGS
     int nScheduledMusicSweepTolerance = 0; // "Scheduled-Music-sweep-too-short-Tolerance-in-Seconds"
 };
 
+// The deck's settings that its video lines follow.
+struct DECK_VIDEO_SETTINGS
+{
+    bool bPauseSendsStopAllOperations = false; // "Pause Command Sends Stop All Operations"
+    int nPauseDelayBeforeStopMs = 1000;        // "Pause Command Delay Before Stop in MS"
+    std::string strRtfAddress = "0.0.0.0";     // "RTF IP"
+    int nRtfPort = 60101;                      // "RTF Port"
+};
+
 // The deck window as its playlist and lines see it.
 class IPlaylistView
 {
@@ -42,6 +51,12 @@ public:
     virtual bool IsVideoServerMode() const = 0;
     virtual PLAYOUT_SERVERS GetPlayoutServers() const = 0;
     virtual void ClearQueueMark() = 0;
+
+    // The deck's video settings: its Pause command's and its text-display server.
+    virtual DECK_VIDEO_SETTINGS GetVideoSettings() const { return {}; }
+    // The deck's paused flag: while it is set the deck steps no line.
+    virtual bool IsPaused() const { return false; }
+    virtual void SetPaused(bool) {}
 
     // A window without AutoFill settings fills no breaks.
     virtual DECK_AUTOFILL_SETTINGS GetAutoFillSettings() const { return {}; }

@@ -101,6 +101,9 @@ public:
     // Appends the pitch in that ring slot to the account's old-call file, moving a file left
     // under the account's earlier name first.
     void WriteOldCallLine(const SalesEntry& record, int slot);
+    // Appends a line (with its CR LF) to the account's old-call file in the same way; false after
+    // telling the user.
+    bool AppendToOldCalls(const SalesEntry& record, const std::string& line);
     // Appends the lines of the account's old-call file that read as pitches: 1 when one was added.
     int ReadOldCalls(const SalesEntry& record, std::vector<SalesCallEntry>& entries) const;
     // Counts the pitch in that ring slot into the account's pitch counters.

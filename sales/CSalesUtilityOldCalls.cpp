@@ -21,13 +21,8 @@
 namespace
 {
 
-using namespace std::chrono_literals;
-
-// Another workstation appends one line at a time; a locked file is tried for about this long
-// before the account's file is taken to be missing.
-constexpr auto kOldCallWait = 2000ms;
 // A new file is tried briefly: the account's file was already waited for.
-constexpr auto kNewOldCallWait = 200ms;
+constexpr int kNewOldCallTries = 2;
 
 constexpr const char* kOldCallLineForm = "%s %s %s %0.1f\t   %-3d %-15.15s \t%c %s\t%s \r\n";
 constexpr const char* kCannotCreate = "Could not create old calls file: %s";
@@ -50,23 +45,6 @@ std::string OldCallLine(const SalesPitch& pitch, const SalesConfig* config)
     return fmt::sprintf(kOldCallLineForm, date, GetSalesText(pitch.szCaller), time, pitch.nCallLength / 60.0,
                         int{pitch.nEventId}, EventShortName(config, pitch.nEventId), pitch.chType,
                         GetSalesText(pitch.szAmount), GetSalesText(pitch.szNote));
-}
-
-// The account's file under an earlier name: another name of the folder with the same three-letter
-// extension. Empty when there is none.
-std::string EarlierOldCallFile(const std::string& folder, const std::string& currentName)
-{
-    const std::string extension = currentName.substr(currentName.rfind('.'));
-    std::error_code error;
-    for (const auto& item : std::filesystem::directory_iterator(ResolvePath(folder), error))
-    {
-        const std::string name = item.path().filename().string();
-        if (!item.is_regular_file(error) || SameNameIgnoringCase(name, currentName) || name.size() <= extension.size())
-            continue;
-        if (SameNameIgnoringCase(name.substr(name.size() - extension.size()), extension))
-            return item.path().string();
-    }
-    return {};
 }
 
 std::vector<std::string> Tokens(const std::string& line)
@@ -135,9 +113,8 @@ std::string CSalesUtility::OldCallPath(const SalesEntry& record) const
 // Appends under a deny-write open: another workstation's append waits until this one is done.
 bool CSalesUtility::AppendOldCallLine(const std::string& path, const std::string& line, bool create) const
 {
-    const SalesFileHandle file(
-        OpenSharedRetrying(path, O_RDWR | (create ? O_CREAT : 0), FileShare::DenyWrite,
-                                               create ? kNewOldCallWait : kOldCallWait));
+    const SalesFileHandle file(OpenSharedCurrent(path, O_RDWR | (create ? O_CREAT : 0), FileShare::DenyWrite,
+                                                 create ? kNewOldCallTries : kOldCallTries));
     if (!file.IsOpen() || ::lseek(file.Get(), 0, SEEK_END) < 0)
         return false;
     return ::write(file.Get(), line.data(), line.size()) == static_cast<ssize_t>(line.size());
@@ -147,28 +124,35 @@ void CSalesUtility::WriteOldCallLine(const SalesEntry& record, int slot)
 {
     if (slot < 0 || slot >= kPitchRingSize)
         return;
+    AppendToOldCalls(record, OldCallLine(record.pitches[slot], m_pConfig));
+}
+
+bool CSalesUtility::AppendToOldCalls(const SalesEntry& record, const std::string& line)
+{
     const std::string folder = m_settings.strSalesDataFolder + "old_call/";
     MakeFolder(m_settings.strSalesDataFolder + "OLD_CALL/");
     const std::string path = OldCallPath(record);
-    const std::string line = OldCallLine(record.pitches[slot], m_pConfig);
     if (AppendOldCallLine(path, line, false))
-        return;
-    const std::string earlier = EarlierOldCallFile(folder, GetNotesFileName(record));
+        return true;
+    const std::string earlier = EarlierAccountFile(folder, GetNotesFileName(record));
     if (earlier.empty())
     {
-        if (!AppendOldCallLine(path, line, true))
-            ShowMessage(fmt::sprintf(kCannotCreate, path));
-        return;
+        if (AppendOldCallLine(path, line, true))
+            return true;
+        ShowMessage(fmt::sprintf(kCannotCreate, path));
+        return false;
     }
     if (!CopyLocalFile(earlier, path, true))
     {
         ShowMessage(kCannotCopy);
-        return;
+        return false;
     }
     std::error_code error;
     std::filesystem::remove(earlier, error);
-    if (!AppendOldCallLine(path, line, false))
-        ShowMessage(fmt::sprintf(kCannotCreate, path));
+    if (AppendOldCallLine(path, line, false))
+        return true;
+    ShowMessage(fmt::sprintf(kCannotCreate, path));
+    return false;
 }
 
 int CSalesUtility::ReadOldCalls(const SalesEntry& record, std::vector<SalesCallEntry>& entries) const

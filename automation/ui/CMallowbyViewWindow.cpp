@@ -110,6 +110,7 @@ CMallowbyViewWindow::CMallowbyViewWindow(CMallowbyView& deck, TickSource appTick
         if (m_host)
             m_host(ID_VOICE_TRACK, true);
     });
+    AddAction(ID_HOT_KEY, Qt::ALT | Qt::Key_F3, [this] { m_deck.OnHotKey(); });
 
     m_pTimer->setInterval(CMallowbyView::kTimerIntervalMs);
     connect(m_pTimer, &QTimer::timeout, this, [this] { m_deck.OnTimer(CMallowbyView::kTimerId, m_appTick()); });
@@ -176,8 +177,10 @@ void CMallowbyViewWindow::BuildMenus(bool bVideoMode, bool bAutomationOnly, Host
     std::map<std::string, QMenu*> popups;
     for (const DECK_MENU_ITEM& item : DeckMenuItems())
     {
+        // Video mode drops the radio commands' popup, but keeps the video lines' items in it.
+        const bool bVideoLine = (item.nFlags & kDeckMenuVideoLine) != 0;
         if (((item.nFlags & kDeckMenuVideoOnly) && !bVideoMode) || ((item.nFlags & kDeckMenuRadioOnly) && bVideoMode) ||
-            IsDeckPopupDeleted(item.pszPopup, bVideoMode) ||
+            (IsDeckPopupDeleted(item.pszPopup, bVideoMode) && !bVideoLine) ||
             IsDeckCommandDeleted(item.nId, bVideoMode, bAutomationOnly))
             continue;
         QMenu*& pPopup = popups[item.pszPopup];
@@ -240,8 +243,9 @@ bool CMallowbyViewWindow::IsCommandEnabled(int nId) const
     case ID_STOP_KEY:
     case ID_FADE_TO_STOP: return bRunning && !bStopPending;
     case ID_STEP: return !bRunning;
-    case ID_START_BEFORE_END: return true;
-    default: return m_host && m_host(nId, false);
+    case ID_START_BEFORE_END:
+    case ID_HOT_KEY: return true;
+    default: return DeckVideoLineType(nId) >= 0 || (m_host && m_host(nId, false));
     }
 }
 
@@ -249,7 +253,12 @@ void CMallowbyViewWindow::UpdateMenuStates()
 {
     for (auto* pActions : {&m_menuActions, &m_toolActions})
         for (const auto& [nId, pAction] : *pActions)
+        {
             pAction->setEnabled(IsCommandEnabled(nId));
+            if (pAction->isCheckable() && m_hostCheck)
+                if (const std::optional<bool> bChecked = m_hostCheck(nId))
+                    pAction->setChecked(*bChecked);
+        }
 }
 
 void CMallowbyViewWindow::StartTimer()
@@ -269,7 +278,14 @@ bool CMallowbyViewWindow::OnCommand(int nId)
     case ID_START_BEFORE_END: m_deck.OnStartBeforeEnd(); return true;
     case ID_FADE_TO_STOP: m_deck.OnFadeToStop(); return true;
     case ID_STEP: m_deck.OnStep(); return true;
-    default: return false;
+    case ID_HOT_KEY: m_deck.OnHotKey(); return true;
+    default:
+        if (const int nType = DeckVideoLineType(nId); nType >= 0)
+        {
+            m_deck.PutCommandOnSelectedLine(nType);
+            return true;
+        }
+        return false;
     }
 }
 

@@ -1,19 +1,26 @@
 #include "automation/ui/CommandEditorWindows.h"
 
 #include "automation/CCalendarCommandDlg.h"
+#include "automation/CCommandBeHereAtDlg.h"
 #include "automation/CCommandGotoDlg.h"
 #include "automation/CCommandHotLoad.h"
 #include "automation/CCommandIfDlg.h"
 #include "automation/CCommandLabelDlg.h"
+#include "automation/CCommandLogDlg.h"
 #include "automation/CCommandScheduledBreakDlg.h"
 #include "automation/CCommandSegueDlg.h"
+#include "automation/CMarkerCommandDlgs.h"
+#include "automation/CWaitCommandDlg.h"
 #include "automation/ui/CCalendarCommandDlgWindows.h"
 #include "automation/ui/CCommandGotoDlgWindow.h"
 #include "automation/ui/CCommandHotLoadDlgWindow.h"
 #include "automation/ui/CCommandIfDlgWindow.h"
 #include "automation/ui/CCommandLabelDlgWindow.h"
+#include "automation/ui/CCommandLogDlgWindow.h"
 #include "automation/ui/CCommandScheduledBreakDlgWindow.h"
 #include "automation/ui/CCommandSegueDlgWindow.h"
+#include "automation/ui/CMarkerCommandDlgWindows.h"
+#include "automation/ui/CWaitCommandDlgWindows.h"
 
 namespace
 {
@@ -51,6 +58,23 @@ std::unique_ptr<QDialog> MakeCommandEditorWindow(CCommandDlg& dialog, const CUiH
     case CCommandScheduledBreakDlg::IDD_MUSIC:
     case CCommandScheduledBreakDlg::IDD_WEB_BREAK:
         return Make<CCommandScheduledBreakDlgWindow, CCommandScheduledBreakDlg>(dialog, hooks, pParent);
+    case CCommandBeHereAtDlg::IDD:
+        return Make<CCommandBeHereAtDlgWindow, CCommandBeHereAtDlg>(dialog, hooks, pParent);
+    case CCommandSetEndTimeDlg::IDD:
+        return Make<CCommandSetEndTimeDlgWindow, CCommandSetEndTimeDlg>(dialog, hooks, pParent);
+    case CCommandDayDlg::IDD:
+        return Make<CCommandDayDlgWindow, CCommandDayDlg>(dialog, hooks, pParent);
+    case CCommandLogDlg::IDD_TECH_LOG:
+    case CCommandLogDlg::IDD_CONFIRM:
+        return Make<CCommandLogDlgWindow, CCommandLogDlg>(dialog, hooks, pParent);
+    case CCommandWaitUntilDlg::IDD:
+        return Make<CCommandWaitUntilDlgWindow, CCommandWaitUntilDlg>(dialog, hooks, pParent);
+    case CCommandDelayForDlg::IDD:
+        return Make<CCommandDelayForDlgWindow, CCommandDelayForDlg>(dialog, hooks, pParent);
+    case CCommandWaitForHotKeyDlg::IDD:
+        return Make<CCommandWaitForHotKeyDlgWindow, CCommandWaitForHotKeyDlg>(dialog, hooks, pParent);
+    case CCommandSetClockDlg::IDD:
+        return Make<CCommandSetClockDlgWindow, CCommandSetClockDlg>(dialog, hooks, pParent);
     default:
         return nullptr;
     }

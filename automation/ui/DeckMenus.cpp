@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <utility>
 
 namespace
 {
@@ -90,6 +91,12 @@ constexpr DECK_MENU_ITEM kItems[] = {
     {"&Command", 3674, "   File Transfer", nullptr, 0},
     {"&Command", 3676, "   Text To Wave", nullptr, 0},
     {"&Command", 3692, "   Confirm", nullptr, 0},
+    {"&Command", 4391, "   Play Video...", nullptr, S | kDeckMenuVideoLine},
+    {"&Command", 4392, "   Play Video Segment...", nullptr, kDeckMenuVideoLine},
+    {"&Command", 4393, "   Play Video Low Level...", nullptr, kDeckMenuVideoLine},
+    {"&Command", 4394, "   Get Media...", nullptr, kDeckMenuVideoLine},
+    {"&Command", 4395, "   Load Text Display...", nullptr, kDeckMenuVideoLine},
+    {"&Command", 4396, "   Pause", nullptr, kDeckMenuVideoLine},
 
     {"&Run", 3099, "&Start\tF3", nullptr, 0},
     {"&Run", 3308, "Start From &End...\tShift+F3", nullptr, 0},
@@ -243,6 +250,16 @@ std::span<const DECK_TOOL_BUTTON> DeckToolButtons(bool bVideoMode)
 bool IsDeckCommandDeleted(int nId, bool bVideoMode, bool bAutomationOnly)
 {
     return (bAutomationOnly && Contains(kOtherPrograms, nId)) || (bVideoMode && Contains(kNotInVideoMode, nId));
+}
+
+int DeckVideoLineType(int nId)
+{
+    constexpr std::pair<int, int> kVideoLines[] = {{4391, 59}, {4392, 65}, {4393, 63},
+                                                   {4394, 61}, {4395, 67}, {4396, 72}};
+    for (const auto& [nItem, nType] : kVideoLines)
+        if (nItem == nId)
+            return nType;
+    return -1;
 }
 
 bool IsDeckPopupDeleted(const char* pszPopup, bool bVideoMode)

@@ -20,6 +20,7 @@ enum : uint8_t
     kDeckMenuCheckable = 2,       // a switch with a check mark
     kDeckMenuSeparatorBefore = 4, // a separator comes first
     kDeckMenuRadioOnly = 8,       // only in the radio menu
+    kDeckMenuVideoLine = 16,      // puts a video line: kept where video mode drops its popup
 };
 
 // One button of the deck toolbar: its command id and its status-bar prompt and tooltip.
@@ -39,5 +40,7 @@ std::span<const DECK_TOOL_BUTTON> DeckToolButtons(bool bVideoMode);
 // True when the mode's menu leaves the command out: the other programs in the automation-only
 // mode; the radio-only commands in video mode.
 bool IsDeckCommandDeleted(int nId, bool bVideoMode, bool bAutomationOnly);
+// The type id of the line a video command item puts on the selected line; -1 for other ids.
+int DeckVideoLineType(int nId);
 // True when video mode leaves the whole popup out.
 bool IsDeckPopupDeleted(const char* pszPopup, bool bVideoMode);

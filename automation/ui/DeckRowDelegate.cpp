@@ -6,7 +6,9 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QItemSelectionModel>
+#include <QAbstractItemView>
 #include <QPainter>
+#include <QPen>
 #include <QTableView>
 
 #include <algorithm>
@@ -129,5 +131,29 @@ void DeckRowDelegate::paint(QPainter* pPainter, const QStyleOptionViewItem& opti
                              option.rect.height() - 1);
         pPainter->drawText(textRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, run.text);
     }
+    if (IsFocusedRow(option, nLine))
+        DrawFocusFramePart(pPainter, option, nColumn == 0, nColumn == index.model()->columnCount() - 1);
     pPainter->restore();
+}
+
+bool DeckRowDelegate::IsFocusedRow(const QStyleOptionViewItem& option, int nLine)
+{
+    // The keyboard's row: the view's current row while the view has the focus.
+    const auto* pView = qobject_cast<const QAbstractItemView*>(option.widget);
+    return pView && pView->hasFocus() && pView->currentIndex().isValid() && pView->currentIndex().row() == nLine;
+}
+
+void DeckRowDelegate::DrawFocusFramePart(QPainter* pPainter, const QStyleOptionViewItem& option, bool bFirstColumn,
+                                         bool bLastColumn)
+{
+    // Each cell draws its share of one dotted frame around the whole row.
+    const QRect cell = option.rect.adjusted(0, 0, -1, -1);
+    pPainter->setClipRect(option.rect);
+    pPainter->setPen(QPen(option.palette.color(QPalette::WindowText), 1, Qt::DotLine));
+    pPainter->drawLine(cell.topLeft(), cell.topRight());
+    pPainter->drawLine(cell.bottomLeft(), cell.bottomRight());
+    if (bFirstColumn)
+        pPainter->drawLine(cell.topLeft(), cell.bottomLeft());
+    if (bLastColumn)
+        pPainter->drawLine(cell.topRight(), cell.bottomRight());
 }

@@ -51,6 +51,9 @@ private:
         std::vector<DECK_TEXT_RUN> runs;
     };
     const ROW_LAYOUT& LayoutOf(int nLine, bool bSelected, int nColumns) const;
+    static bool IsFocusedRow(const QStyleOptionViewItem& option, int nLine);
+    static void DrawFocusFramePart(QPainter* pPainter, const QStyleOptionViewItem& option, bool bFirstColumn,
+                                   bool bLastColumn);
     QFont WeightedFont(bool bBold) const;
 
     CMallowbyView& m_deck;

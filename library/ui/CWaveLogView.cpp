@@ -217,6 +217,9 @@ void CWaveLogView::CreateFrameBars(CWaveLogFrame* pFrame, int nResource, QMenuBa
     add(pFile, "I&ndex File...", ID_INDEX_FILE);
     add(pFile, "&Print...\tF5", ID_PRINT, QKeySequence(Qt::Key_F5));
     add(pFile, "Export Audio Info to CSV...", ID_EXPORT_CSV);
+    add(pFile, "S&earch And Destroy...", ID_SEARCH_AND_DESTROY);
+    if (!bTV)
+        add(pFile, "&Find and Purge/Modify Expired Cuts", ID_PURGE_EXPIRED);
     if (!bTV)
     {
         add(pFile, "&Add...\tF11", ID_ADD, QKeySequence(Qt::Key_F11));
@@ -246,6 +249,18 @@ void CWaveLogView::CreateFrameBars(CWaveLogFrame* pFrame, int nResource, QMenuBa
     add(pSetup, "&Column Order...", ID_COLUMN_ORDER);
     QMenu* pMaintenance = pMenuBar->addMenu("&Maintenance");
     add(pMaintenance, "&Diagnostic Timing", ID_DIAGNOSTIC_TIMING);
+    if (!bTV)
+    {
+        pMaintenance->addSeparator();
+        add(pMaintenance, "Add To Rotation...", ID_ADD_TO_ROTATION);
+        add(pMaintenance, "Check R&otations...", ID_CHECK_ROTATIONS);
+        add(pMaintenance, "Relocate Audio Files Used in Rotations...", ID_RELOCATE_ROTATIONS);
+        pMaintenance->addSeparator();
+        add(pMaintenance, "&Mass Update Information...", ID_MASS_UPDATE);
+        add(pMaintenance, "Import &Path data into Info", ID_IMPORT_PATH_INTO_INFO);
+        add(pMaintenance, "&Path Into Info...", ID_PATH_INTO_INFO_SETUP);
+        add(pMaintenance, "&Extract Info From Filenames", ID_EXTRACT_INFO);
+    }
     QMenu* pHelp = pMenuBar->addMenu("&Help");
     add(pHelp, "AudioLog &Help", ID_HELP);
     if (!bTV)
@@ -387,7 +402,7 @@ bool CWaveLogView::OnCommand(int nId)
         if (CWaveLogFrame* pFrame = GetFrame())
             pFrame->CloseFrame();
         return true;
-    default: return OnFileCommand(nId);
+    default: return OnMaintenanceCommand(nId) || OnFileCommand(nId);
     }
 }
 
@@ -479,6 +494,7 @@ void CWaveLogView::UpdateCommands()
         case ID_REFRESH: pAction->setEnabled(!m_strCurrentFolder.empty()); break;
         case ID_NEW: pAction->setEnabled(theApp.m_bAllowMedialogNewButton); break;
         case ID_STRETCH_SQUEEZE: pAction->setEnabled(theApp.m_bAllowStretchShrink && bSelected); break;
+        case ID_EXTRACT_INFO: pAction->setEnabled(theApp.m_bEnableExtractInfoFromFilename); break;
         case ID_COMPRESSED_WARNING:
             pAction->setCheckable(true);
             pAction->setChecked(theApp.m_bWarnIfAcmWaveFile);

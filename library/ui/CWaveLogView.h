@@ -3,6 +3,7 @@
 #include "app/CView.h"
 #include "audio/IAudioObjectOwner.h"
 #include "core/CTimers.h"
+#include "platform/CTime.h"
 #include "library/CWaveLogRefresh.h"
 #include "ui/CUiHooks.h"
 #include "ui/IQuickSearchOwner.h"
@@ -24,7 +25,10 @@ class CFileSelectDlg;
 class CWaveLogList;
 class CWaveLogModel;
 class CWaveLogView;
+class CWavelogEditor;
 class IPlayRotationEngine;
+class IRotationCutLookup;
+struct ROTATION_CHECK_ENTRY;
 class CTextFileHeader;
 class QKeyEvent;
 class QAction;
@@ -102,6 +106,32 @@ struct WAVE_LOG_VIEW_HOOKS
         EditStoryHeader;
     // The folder for the archive copy; false for Cancel.
     std::function<bool(std::string& folder)> ChooseArchiveFolder;
+
+    // The maintenance commands' dialogs and services.
+    // "Check Rotations": the chosen day, the days of warning and the scope (0 all, 1 selected);
+    // false for Cancel.
+    std::function<bool(CTime& date, int& nDays, int& nScope)> ChooseRotationCheck;
+    // "Delete" for one entry the check found; the button's number.
+    std::function<int(const ROTATION_CHECK_ENTRY& entry)> AskDeleteRotationEntry;
+    // The rotation engine's look-up of rotation entries.
+    std::function<IRotationCutLookup*()> RotationCutLookup;
+    // "Move Rotations", which does its work itself.
+    std::function<void()> RelocateRotations;
+    // Shows a report the maintenance wrote: a notepad window, or the shell's "open".
+    std::function<void(const std::string& path)> OpenReport;
+    // "Scan, Audition, Modify, or Delete Audio Cuts": the reference moment; false for Cancel.
+    std::function<bool(CTime& moment)> ChooseExpiryMoment;
+    // "Out of Date Audio Found": the action (0-4), or -1 for Cancel Purge.
+    std::function<int(const std::string& folder, const std::string& name, const std::string& expiry)> PurgeOption;
+    // The folder a purged cut moves to; false for Cancel.
+    std::function<bool(std::string& folder)> ChooseMoveFolder;
+    // "Search And Destroy" with the name preset; the name is read back afterwards.
+    std::function<void(std::string& name)> SearchAndDestroy;
+    // The metadata editor in its bulk form; on OK it hands the editor to apply before it goes,
+    // and answers true.
+    std::function<bool(const std::function<void(const CWavelogEditor& editor)>& apply)> RunMassUpdateEditor;
+    // "Path To Info" with the three codes; false for Cancel.
+    std::function<bool(std::array<int, 3>& codes)> ChoosePathIntoInfoFields;
 };
 
 // The media log window: the cuts of one folder as an owner-data list over the folder's index,
@@ -154,6 +184,15 @@ public:
         ID_FILE_SAVE = 57603,
         ID_FILE_SAVE_AS = 57604,
         ID_SEND = 3280,
+        ID_ADD_TO_ROTATION = 4227,
+        ID_CHECK_ROTATIONS = 3990,
+        ID_RELOCATE_ROTATIONS = 4377,
+        ID_PURGE_EXPIRED = 3573,
+        ID_SEARCH_AND_DESTROY = 3664,
+        ID_MASS_UPDATE = 3562,
+        ID_IMPORT_PATH_INTO_INFO = 3925,
+        ID_PATH_INTO_INFO_SETUP = 3927,
+        ID_EXTRACT_INFO = 3679,
     };
     // The job value of an index job started from the media log.
     static constexpr int kIndexJobFromMediaLog = 6;
@@ -235,6 +274,17 @@ public:
     void OnIndexFile();
     // Send: the selected cuts to a capture in-path with their work files.
     void OnSend();
+    // Rotation maintenance, the expired-cut purge, Search And Destroy and the bulk updates.
+    void OnAddToRotation();
+    void OnCheckRotations();
+    void OnRelocateRotations();
+    void OnPurgeExpiredCuts();
+    void OnSearchAndDestroy();
+    void OnMassUpdate();
+    void OnImportPathIntoInfo();
+    void OnPathIntoInfoSetup();
+    void OnExtractInfoFromFilenames();
+    bool OnMaintenanceCommand(int nId);
     // Runs a file command; false for a number that is not one.
     bool OnFileCommand(int nId);
     // A key the list was given; true when the list must not handle it.
@@ -309,6 +359,10 @@ private:
     std::vector<int> RowsToPrint(bool bAllRecords, bool& bNoneSelected) const;
 
     CWaveLogDoc* GetWaveLogDoc() const;
+    // The window's folder and the file names of the selected rows, in order.
+    std::vector<std::string> SelectedNames() const;
+    // Writes a header the bulk commands changed; true when it reached the file.
+    bool WriteHeader(CAudioFileHeader& header, const std::string& path);
 
     QVBoxLayout* m_pLayout = nullptr;
     CWaveLogList* m_pList = nullptr;

@@ -1,6 +1,7 @@
 #include "library/ui/LibraryWindows.h"
 
 #include "app/CMainFrame.h"
+#include "app/CMultiDocTemplate.h"
 #include "app/CQVApp.h"
 #include "platform/Processes.h"
 #include "app/CRuntimeClass.h"
@@ -19,12 +20,21 @@
 #include "library/ui/CStretchJob.h"
 #include "library/ui/CSyncronizeFoldersDlg.h"
 #include "library/ui/CWavelogEditorDlg.h"
+#include "library/ui/CCheckRotationsDlg.h"
+#include "library/ui/CDeleteDlg.h"
+#include "library/ui/CMoveRotationsDlg.h"
+#include "library/ui/CPathIntoInfoDlg.h"
+#include "library/ui/CScanAudioDlg.h"
+#include "library/ui/CSearchAndDestroyDlg.h"
+#include "library/ui/CWaveLogPurgeOptionDlg.h"
+#include "library/RotationMaintenance.h"
 #include "ui/CFolderSelectDlg.h"
 #include "ui/CQVFileDialog.h"
 #include "ui/CSelectFolderDlg.h"
 #include "ui/DialogResult.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QCoreApplication>
 
 #include <algorithm>
@@ -91,6 +101,90 @@ void RegisterMediaLogCommands()
     hooks.SplitWithNotepad = [] {
         if (auto* pFrame = dynamic_cast<CMainFrame*>(theApp.m_pMainWnd))
             pFrame->OnZoomSplitNotepad();
+    };
+    RegisterMediaLogMaintenance(hooks);
+}
+
+// The maintenance commands' dialogs. Rotation entries resolve by file name in their folder
+// until the automation's rotation engine answers the look-up.
+void RegisterMediaLogMaintenance(WAVE_LOG_VIEW_HOOKS& hooks)
+{
+    hooks.ChooseRotationCheck = [](CTime& date, int& nDays, int& nScope) {
+        CCheckRotationsDlg dialog(CTime::GetCurrentTime(), QApplication::activeWindow());
+        if (dialog.DoModal() != QDialog::Accepted || dialog.m_nScope == CCheckRotationsDlg::kScopeUnset)
+            return false;
+        date = dialog.m_date;
+        nDays = dialog.m_nDays;
+        nScope = dialog.m_nScope;
+        return true;
+    };
+    hooks.AskDeleteRotationEntry = [](const ROTATION_CHECK_ENTRY& entry) {
+        CDeleteDlg dialog(entry, QApplication::activeWindow());
+        dialog.ShowHelpTopic = [](const std::string& topic) { theApp.ShowHelpTopic(topic); };
+        return dialog.DoModal();
+    };
+    hooks.RotationCutLookup = []() -> IRotationCutLookup* {
+        static CFolderRotationCutLookup lookup(&theApp.AudioFileHeaderCache());
+        return &lookup;
+    };
+    hooks.RelocateRotations = [] {
+        CMoveRotationsDlg dialog(theApp.m_iniCache, theApp.m_strDefaultPlayPath, theApp.m_stationConfig.szUserFolder,
+                                 theApp.m_strLogsPath, QApplication::activeWindow());
+        dialog.DoModal();
+    };
+    // The notepads open text files of their own accord; the shell's "open" is the fall-back.
+    hooks.OpenReport = [](const std::string& path) {
+        if (theApp.m_pNotepadTemplate && theApp.m_pNotepadTemplate->OpenDocumentFile(path))
+            return;
+        if (const auto& shellOpen = CWaveLogView::ProgramHooks().ShellOpen)
+            shellOpen(path);
+    };
+    hooks.ChooseExpiryMoment = [](CTime& moment) {
+        CScanAudioDlg dialog(moment, QApplication::activeWindow());
+        if (dialog.DoModal() != QDialog::Accepted)
+            return false;
+        moment = dialog.m_result;
+        return true;
+    };
+    hooks.PurgeOption = [](const std::string& folder, const std::string& name, const std::string& expiry) {
+        // One dialog for the whole walk keeps its preview channel between cuts.
+        static QPointer<CWaveLogPurgeOptionDlg> pDialog;
+        if (!pDialog)
+        {
+            pDialog = new CWaveLogPurgeOptionDlg(theApp.m_pMainWnd);
+            pDialog->MakePreviewChannel = CWavelogEditorDlg::ProgramDialogs().MakePreviewChannel;
+        }
+        pDialog->SetFile(folder, name, expiry);
+        return pDialog->DoModal() == IDOK ? pDialog->m_nAction : -1;
+    };
+    hooks.ChooseMoveFolder = [](std::string& folder) {
+        CSelectFolderDlg dialog(folder, 1, false, QApplication::activeWindow(), false, StationFolderContext());
+        if (dialog.DoModal() != IDOK)
+            return false;
+        folder = dialog.GetSelectedPath();
+        return true;
+    };
+    hooks.SearchAndDestroy = [](std::string& name) {
+        CSearchAndDestroyDlg dialog(CSearchAndDestroy::FolderListPath(theApp.m_stationConfig.szHomeFolder),
+                                    theApp.m_bTVMode, QApplication::activeWindow());
+        dialog.m_ui.ShowHelpTopic = [](const std::string& topic) { theApp.ShowHelpTopic(topic); };
+        dialog.m_strFileName = name;
+        dialog.DoModal();
+        name = dialog.m_strFileName;
+    };
+    hooks.RunMassUpdateEditor = [](const std::function<void(const CWavelogEditor&)>& apply) {
+        CWavelogEditorDlg editor(QApplication::activeWindow(), std::string());
+        if (editor.DoModal() != IDOK)
+            return false;
+        apply(editor);
+        return true;
+    };
+    hooks.ChoosePathIntoInfoFields = [](std::array<int, 3>& codes) {
+        CPathIntoInfoDlg dialog(codes, QApplication::activeWindow());
+        if (dialog.DoModal() != QDialog::Accepted)
+            return false;
+        codes = dialog.m_codes;
+        return true;
     };
 }
 

@@ -9,3 +9,6 @@ void RegisterWavelogEditor();
 void RegisterFileSelect();
 // Hands the program's editor, processes and newsroom link to the media log's file commands.
 void RegisterMediaLogCommands();
+// Hands the program's dialogs to the media log's maintenance commands.
+struct WAVE_LOG_VIEW_HOOKS;
+void RegisterMediaLogMaintenance(WAVE_LOG_VIEW_HOOKS& hooks);

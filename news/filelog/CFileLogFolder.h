@@ -112,6 +112,10 @@ public:
     // Fills the rows with every index line in index order (the folder view before a search sorts it).
     void LoadFolderRows();
     std::vector<uint64_t> GetRowKeys() const;
+    // The same, with the number of times the rows were emptied and filled again so far (rows of
+    // the same number only ever had rows added after them) and the number of index loads (a key
+    // names the same story as long as that number stays).
+    std::vector<uint64_t> GetRowKeys(uint64_t& fill, uint64_t& indexLoads) const;
 
     bool m_bRundown = false;
     std::string m_strFolderTitle;
@@ -124,6 +128,8 @@ public:
     bool m_bSortAscending = false;
     int64_t m_IndexFileTime = 0;
     uint32_t m_nIndexFileSize = 0;
+    // The last refresh could not write the index file: the list cannot be compared with it.
+    bool m_bIndexUnsaved = false;
 
     // --- rundown order ---
 
@@ -263,6 +269,8 @@ private:
     mutable std::mutex m_RowMutex;
     std::vector<uint64_t> m_RowKeys;
     std::vector<uint32_t> m_RowTimes;
+    uint64_t m_nRowFill = 0;
+    uint64_t m_nIndexLoads = 0;
     // Texts RefreshFileRow set, by row key, until the rows are filled again.
     std::map<uint64_t, std::array<std::string, kColumnCount>> m_RowCellTexts;
 

@@ -317,9 +317,11 @@ bool CFileLogFolder::UpdateFileIndex()
     {
         std::lock_guard<std::mutex> rows(m_RowMutex);
         m_pFileIndex = std::move(index);
+        ++m_nIndexLoads;
     }
     if (bSaved)
         RememberIndexStatus();
+    m_bIndexUnsaved = !bSaved;
     m_nSortColumn = 9;
     m_bSortAscending = false;
     if (m_bRundown)

@@ -154,6 +154,7 @@ void CFileLogFolder::LoadFolderRows()
 {
     std::lock_guard<std::mutex> guard(m_RowMutex);
     m_RowKeys.clear();
+    ++m_nRowFill;
     m_RowCellTexts.clear();
     m_RowTimes.clear();
     for (int i = 0; i < m_pFileIndex->GetCount(); ++i)
@@ -166,6 +167,14 @@ void CFileLogFolder::LoadFolderRows()
 std::vector<uint64_t> CFileLogFolder::GetRowKeys() const
 {
     std::lock_guard<std::mutex> guard(m_RowMutex);
+    return m_RowKeys;
+}
+
+std::vector<uint64_t> CFileLogFolder::GetRowKeys(uint64_t& fill, uint64_t& indexLoads) const
+{
+    std::lock_guard<std::mutex> guard(m_RowMutex);
+    fill = m_nRowFill;
+    indexLoads = m_nIndexLoads;
     return m_RowKeys;
 }
 

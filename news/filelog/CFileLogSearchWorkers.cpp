@@ -166,6 +166,7 @@ void CFileLogFolder::SortRows()
                      [&](size_t a, size_t b) { return CompareRows(keys[a], keys[b]) < 0; });
     std::lock_guard<std::mutex> guard(m_RowMutex);
     m_RowKeys.clear();
+    ++m_nRowFill;
     m_RowTimes.clear();
     for (size_t i : order)
     {
@@ -255,6 +256,7 @@ void CFileLogFolder::Search()
         Log(fmt::sprintf("CFileLogView::Search: CSingleLock for %s.", m_strFolder));
         m_RowTimes.clear();
         m_RowKeys.clear();
+        ++m_nRowFill;
         m_RowCellTexts.clear();
         Log(fmt::sprintf("CFileLogView::Search: CSingleLock deleting for %s.", m_strFolder));
     }
@@ -329,6 +331,7 @@ void CFileLogFolder::RunStoredSearch(const STATION_CONFIG& config)
         std::lock_guard<std::mutex> guard(m_RowMutex);
         m_RowTimes.clear();
         m_RowKeys.clear();
+        ++m_nRowFill;
         m_RowCellTexts.clear();
     }
     std::vector<std::string> headlineWords;

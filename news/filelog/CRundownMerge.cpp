@@ -271,6 +271,7 @@ void CFileLogFolder::ReloadRundownRows(const std::string& path)
     }
     std::lock_guard<std::mutex> guard(m_RowMutex);
     m_RowKeys.clear();
+    ++m_nRowFill;
     m_RowCellTexts.clear();
     m_RowTimes.clear();
     for (size_t i = 0; i < m_RundownOrder.size(); ++i)

@@ -13,6 +13,7 @@
 #include "sales/window/CStatusDisplay.h"
 #include "sales/window/SalesBrowserModel.h"
 #include "sales/window/SalesRowDelegate.h"
+#include "sales/window/SalesWaitScope.h"
 #include "ui/CWaitDlg.h"
 
 #include <QAction>
@@ -42,28 +43,6 @@ SalesWindowSettings TakeValues(const SalesWindowServices& services)
 {
     return services.copyUserSettings ? services.copyUserSettings() : SalesWindowSettings{};
 }
-
-// The wait box and the wait cursor of one long step.
-class SalesWaitScope
-{
-public:
-    SalesWaitScope(const std::string& step, QWidget* pParent) : m_box("Please wait....", step, pParent)
-    {
-        m_box.Create(pParent);
-        if (SalesUiHooks().BeginWaitCursor)
-            SalesUiHooks().BeginWaitCursor();
-    }
-    ~SalesWaitScope()
-    {
-        if (SalesUiHooks().EndWaitCursor)
-            SalesUiHooks().EndWaitCursor();
-    }
-    SalesWaitScope(const SalesWaitScope&) = delete;
-    SalesWaitScope& operator=(const SalesWaitScope&) = delete;
-
-private:
-    CWaitDlg m_box;
-};
 
 std::string UpperCase(std::string text)
 {
@@ -222,6 +201,8 @@ bool CSalesView::OpenSalesFile()
     m_store.SetMessageHandler(ShowSalesMessage);
     if (code != CItem::itemOk)
         return bWrongVersion;
+    if (m_values.settings.bCategoryMode)
+        LoadCategoryIndex();
     RefreshRecords();
     RebuildRows();
     return true;
@@ -393,6 +374,9 @@ bool CSalesView::OnCommand(int nId)
     case ID_EDIT_SALES_REPS: OnEditSalesReps(); return true;
     case ID_DISPLAY_PATHS: OnDisplayPaths(); return true;
     case ID_SALES_HELP: ShowSalesHelp("TrovellaView"); return true;
+    case ID_OPEN_RECORD: OnOpenRecord(); return true;
+    case ID_FIND_ID: OnFindId(); return true;
+    case ID_ADD_RECORD: OnAddRecord(); return true;
     // The window's other commands come with the record screens, prints, lists, exports, bulk
     // changes and the smart dialer; until then they do nothing.
     case ID_FAX_SELECTED:
@@ -404,9 +388,6 @@ bool CSalesView::OnCommand(int nId)
     case ID_EXPORT_CSV:
     case ID_START_BREAK:
     case ID_START_LUNCH:
-    case ID_FIND_ID:
-    case ID_ADD_RECORD:
-    case ID_OPEN_RECORD:
     case ID_DELETE_RECORD:
     case ID_EVENT_DETAIL:
     case ID_LISTS:

@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 class CSalesFrame;
 class CSalesUtility;
@@ -89,6 +90,18 @@ public:
     void ReadCallerStats();
     void WriteCallerStats();
     bool CanViewRecord(const SalesEntry& record);
+    // Opening an account in the call-entry screen (Enter, F3, F4).
+    void OnOpenRecord();
+    void OnFindId();
+    void OnAddRecord();
+    void ComputeCloseRatios();
+    // The distinct category values of the accounts ("Category.idx" in the data folder).
+    void LoadCategoryIndex();
+    void CollectCategories();
+    void WriteCategoryIndex();
+    bool IsInCategoryIndex(const std::string& value) const;
+    static void SortTextsNoCase(std::vector<std::string>& texts);
+    const std::vector<std::string>& GetCategoryIndex() const { return m_categoryIndex; }
     std::string FormatCell(int row, int column) const;
     int FindCategoryCode(const std::string& code) const;
     // Timer 999 keeps the column widths; its ticks come here.
@@ -121,6 +134,11 @@ private:
     bool IsLockedOutRow(int row) const;
     SalesBrowserLayout::Lockouts GetLockouts() const;
     void SetPane(int nPane, const std::string& text);
+    // The access mode the account opens in after trying to reserve it; -1: it is not opened.
+    int ReserveForScreen(SalesEntry& entry, bool bNameHolder);
+    int RunEntryScreen(SalesEntry& entry, int nMode);
+    std::string HolderText(uint16_t holder) const;
+    void SelectRow(int nRow);
 
     SalesWindowServices& m_services;
     SalesWindowSettings m_values;
@@ -143,4 +161,5 @@ private:
     SalesBrowserModel* m_pModel = nullptr;
     QTimer m_columnTimer;
     std::map<int, QAction*> m_actions;
+    std::vector<std::string> m_categoryIndex;
 };

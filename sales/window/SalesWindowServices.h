@@ -44,6 +44,11 @@ struct SalesWindowSettings
     bool bLockoutProtectedNumber = false;
     bool bLockoutBadNumber = false;
     bool bUseSmartDial = false;
+    // The call-entry screen's rights and its business-code label.
+    bool bSalesAllowLastCallerChange = true;
+    bool bSalesAllowSalesRepChange = true;
+    bool bAllowSalesPitchDelBtn = false;
+    std::string strUserDefinedField1 = "Business Code";
 };
 
 // The application's side of the Sales windows. The program fills it at start; tests fill their own.

@@ -8,6 +8,7 @@
 #include "automation/CCommandSegue.h"
 #include "automation/CPlayRotationEngine.h"
 #include "automation/CPlaylist.h"
+#include "automation/CommandTypes.h"
 #include "automation/CreatePlaylistCommand.h"
 #include "automation/ui/CCommandIfDlgWindow.h"
 #include "automation/ui/CCommandSegueDlgWindow.h"
@@ -284,6 +285,30 @@ TEST_F(AutomationHooksTest, TheRotationEngineServesThePlayEngines)
     CPlayRotationEngine& engine = app().PlayRotationEngine();
     EXPECT_EQ(services.playEngine.pRotations, &engine);
     EXPECT_EQ(services.pRotationEngine, &engine);
+}
+
+TEST_F(AutomationHooksTest, TheHotKeyEarlyStartAndClockSetterAreTheApplications)
+{
+    AUTOMATION_SERVICES& services = app().m_pAutomationHooks->m_services;
+    app().m_nWaitUntilEarlyStartMS = 1500;
+    EXPECT_EQ(services.WaitUntilEarlyStartMs(), 1500);
+    EXPECT_NE(services.pClockSetter, nullptr);
+
+    // Two decks' Wait For Hot Key lines wait on the application's one flag.
+    CPlaylist first(services);
+    CPlaylist second(services);
+    for (CPlaylist* pPlaylist : {&first, &second})
+    {
+        pPlaylist->ReplaceLine(0, CreatePlaylistCommand(kTypeWaitForHotKey));
+        pPlaylist->Start();
+        pPlaylist->Step();
+        EXPECT_EQ(pPlaylist->m_nCurrentCommand, 0);
+    }
+    app().m_nHotKeyFlag = 1;
+    first.Step();
+    second.Step();
+    EXPECT_EQ(first.m_nCurrentCommand, 1);
+    EXPECT_EQ(second.m_nCurrentCommand, 1);
 }
 
 } // namespace

@@ -1,11 +1,7 @@
 #include "DeckLineFakes.h"
 #include "DeckTestSupport.h"
 
-#include "automation/ServerReplies.h"
-#include "peers/TcpPeer.h"
 #include "platform/CNullAudioDevices.h"
-#include "stationio/CMyAsyncSocket.h"
-#include "support/SocketPolling.h"
 
 namespace
 {
@@ -68,6 +64,26 @@ TEST_F(DeckDevicesTest, EmptyNamesWithoutALegacyCardMigrateTheOldListsOfDecksOne
     ASSERT_EQ(engine.GetDeviceCount(), 2) << "device 3 is none";
     EXPECT_EQ(engine.GetAudioObject(0)->nDeviceNumber, 1);
     EXPECT_EQ(engine.GetAudioObject(1)->nDeviceNumber, 0);
+}
+
+TEST_F(DeckDevicesTest, SettingTheDevicesAgainGivesUpTheSlotsNoLongerChosen)
+{
+    ini.PutString(kDeck1, "Audio Device Name 1", "Card A");
+    ini.PutString(kDeck1, "Audio Device Name 2", "Card B");
+    ini.PutString(kDeck1, "Audio Device Name 3", "Card C");
+    CPlayEngine& engine = Deck().Playlist().m_PlayEngine;
+    ASSERT_EQ(engine.GetDeviceCount(), 3);
+    ini.PutString(kDeck1, "Audio Device Name 3", "None");
+    Deck().SetupAudioBoards();
+    EXPECT_EQ(engine.GetDeviceCount(), 2);
+    ini.PutString(kDeck1, "Audio Device Name 2", "None");
+    Deck().SetupAudioBoards();
+    EXPECT_EQ(engine.GetDeviceCount(), 1) << "device 2 none: the deck no longer overlaps";
+    EXPECT_EQ(Deck().m_nAudioDevices, (std::array<int, 3>{0, 99, 99}));
+    ini.PutString(kDeck1, "Audio Device Name 2", "Card D");
+    Deck().SetupAudioBoards();
+    ASSERT_EQ(engine.GetDeviceCount(), 2);
+    EXPECT_EQ(engine.GetAudioObject(1)->nDeviceNumber, 3);
 }
 
 TEST_F(DeckDevicesTest, NamesWinNumbersFromNinetyUpAreNoCardAndOneCardServesTwoDevicesOnlyWhenAllowed)
@@ -140,50 +156,29 @@ TEST_F(DeckDevicesTest, TheTitleShowsTheDeckStateAndChangesAtMostOnceInTheMinimu
 TEST_F(DeckDevicesTest, RepliesReachTheirLineByNumberOrByCommandId)
 {
     FakeShownLine& video = PutShown(0, 59, 500);
-    FakeShownLine& record = PutShown(5, 69, 700);
+    FakeShownLine& firstRecord = PutShown(2, 69, 700);
+    FakeShownLine& otherVideo = PutShown(3, 59, 501);
+    FakeShownLine& namedRecord = PutShown(5, 69, 700);
     FakeShownLine& segment = PutShown(8, 65, 800);
     EXPECT_TRUE(Deck().OnServerReply("R2 1 0 500 Done", "Done", 1, 0, 500)) << "line 0 is looked for from line 0";
     EXPECT_TRUE(Deck().OnServerReply("R3 1 6 700 Time Left", "Time Left", 1, 6, 700))
-        << "a Record line is found by its id";
+        << "a Record line is found by its id, never by the number the reply names";
+    EXPECT_TRUE(Deck().OnServerReply("R1 1 4 500 Cued.", "Cued.", 1, 4, 500))
+        << "a video line at that number with another id sends the reply on to the search";
     EXPECT_TRUE(Deck().OnServerReply("R1 1 9 800 Playing.", "Playing.", 1, 9, 800));
     EXPECT_TRUE(Deck().OnServerReply("R1 1 3000 500 Paused.", "Paused.", 1, 3000, 500)) << "past the lines: line 0";
     EXPECT_FALSE(Deck().OnServerReply("R1 1 1 999 Lost.", "Lost.", 1, 1, 999));
-    ASSERT_EQ(video.replies.size(), 2u);
+    ASSERT_EQ(video.replies.size(), 3u);
     EXPECT_EQ(video.replies[0].lineText, "R2 1 0 500 Done");
     EXPECT_EQ(video.replies[0].replyText, "Done");
     EXPECT_EQ(video.replies[0].nLine, 0);
-    ASSERT_EQ(record.replies.size(), 1u);
-    EXPECT_EQ(record.replies[0].nLine, 5);
+    EXPECT_EQ(video.replies[1].replyText, "Cued.");
+    EXPECT_TRUE(otherVideo.replies.empty());
+    ASSERT_EQ(firstRecord.replies.size(), 1u);
+    EXPECT_EQ(firstRecord.replies[0].nLine, 2);
+    EXPECT_TRUE(namedRecord.replies.empty());
     ASSERT_EQ(segment.replies.size(), 1u);
     EXPECT_EQ(segment.replies[0].nLine, 8);
-}
-
-TEST_F(DeckDevicesTest, ScriptedServerRepliesOnALoopbackConnectionReachTheDecksLines)
-{
-    FakeShownLine& video = PutShown(0, 59, 500);
-    FakeShownLine& record = PutShown(5, 69, 700);
-    const TcpPeer server = TcpPeer::Listen();
-    CMyAsyncSocket client;
-    ASSERT_TRUE(client.Connect("127.0.0.1", server.Port()));
-    TcpPeer peer = server.Accept();
-    ASSERT_TRUE(peer.IsValid());
-    ASSERT_TRUE(PollUntil(client, [&] { return client.m_nState == CMyAsyncSocket::kStateConnected; }));
-    peer.Write("R2 1 1 500 Play Successfully Completed\r\n"
-               "R1 51 1 500 Playing.\r\n"
-               "R1 1001 1 5 Playing.\r\n"
-               "R3 1 7 700 Time Left: 00:00:10.000\r\n");
-    ASSERT_TRUE(PollUntil(client, [&] { return client.m_arrReplyLines.size() == 4; }));
-    std::vector<int> otherDecks;
-    ReadServerReplies(
-        client, [this](int nDeckIndex) { return nDeckIndex == 0 ? &Deck() : nullptr; },
-        [&](const SERVER_REPLY& reply) { otherDecks.push_back(reply.nDeck); });
-    EXPECT_TRUE(client.m_arrReplyLines.empty());
-    ASSERT_EQ(video.replies.size(), 1u);
-    EXPECT_EQ(video.replies[0].replyText.substr(0, 27), "Play Successfully Completed");
-    ASSERT_EQ(record.replies.size(), 1u);
-    EXPECT_EQ(record.replies[0].replyText.substr(0, 23), "Time Left: 00:00:10.000");
-    EXPECT_EQ(record.replies[0].nDeck, 1);
-    EXPECT_EQ(otherDecks, std::vector<int>{1001}) << "deck 51 has no deck to reach";
 }
 
 TEST_F(DeckDevicesTest, VoiceTrackNamesTheLineFirstAndRunsOnTheItemsAroundIt)

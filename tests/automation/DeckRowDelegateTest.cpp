@@ -48,8 +48,28 @@ protected:
         return image.pixelColor(cell.right() - 1, cell.center().y());
     }
 
+    // The pixels of the row's cells that pass the test.
+    int CountRowPixels(int nLine, const std::function<bool(const QColor&)>& test)
+    {
+        QTableView* pTable = Window().Table();
+        const QImage image = pTable->viewport()->grab().toImage();
+        const int nColumns = pTable->model()->columnCount();
+        const QRect row = pTable->visualRect(pTable->model()->index(nLine, 0))
+                              .united(pTable->visualRect(pTable->model()->index(nLine, nColumns - 1)));
+        int nCount = 0;
+        for (int y = row.top(); y <= row.bottom(); ++y)
+            for (int x = std::max(0, row.left()); x <= std::min(row.right(), image.width() - 1); ++x)
+                nCount += test(image.pixelColor(x, y)) ? 1 : 0;
+        return nCount;
+    }
+
     std::unique_ptr<CMallowbyViewWindow> pWindow;
 };
+
+bool IsRed(const QColor& color)
+{
+    return color.red() > 180 && color.green() < 80 && color.blue() < 80;
+}
 
 int CharWidths(const QString& text)
 {
@@ -105,7 +125,12 @@ TEST_F(DeckRowDelegateTest, TheCurrentNextAndSelectedRowsShowTheirBackgrounds)
     EXPECT_EQ(RowBackground(6), QColor(255, 255, 0)) << "the chosen next line";
     EXPECT_EQ(RowBackground(5), Window().Table()->palette().color(QPalette::Highlight));
     EXPECT_EQ(RowBackground(1), Window().Table()->palette().color(QPalette::Base));
+    EXPECT_GT(CountRowPixels(1, IsRed), 0) << "the Custom line's Command is drawn red";
+    EXPECT_GT(CountRowPixels(4, IsRed), 0) << "a line in trouble is drawn red";
     Window().grab().save("DeckEveryLineKind.png");
+    Window().Table()->selectRow(4);
+    QApplication::processEvents();
+    EXPECT_EQ(CountRowPixels(4, IsRed), 0) << "a selected row draws all its text in the highlight colour";
 
     playlist.m_bRunning = 0;
     Window().RedrawAll();
@@ -165,3 +190,4 @@ TEST_F(DeckRowDelegateTest, AChangedColourRewritesEveryKeyAndRepaintsEveryOpenDe
     EXPECT_EQ(Deck().m_crCommandColors[36], RGB(1, 2, 3));
     EXPECT_EQ(second.m_crCommandColors[36], RGB(1, 2, 3));
 }
+

@@ -1,6 +1,8 @@
 #include "DeckTestSupport.h"
 
 #include "automation/CStartBeforeEndDlg.h"
+#include "automation/CommandTypes.h"
+#include "automation/CreatePlaylistCommand.h"
 #include "automation/ui/CMallowbyViewWindow.h"
 #include "automation/ui/CStartBeforeEndDlgWindow.h"
 #include "support/QApplicationEnvironment.h"
@@ -90,6 +92,24 @@ TEST_F(DeckWindowTest, RunKeysStartStepAndStopTheDeck)
     EXPECT_FALSE(Deck().IsRunning());
     EXPECT_EQ(Deck().Playlist().m_nCurrentCommand, 6);
     EXPECT_EQ(Window().GetFirstSelectedRow(), 6);
+}
+
+TEST_F(DeckWindowTest, AltF3PressesTheProgramWideHotKeyThatReleasesAWaitForHotKeyLine)
+{
+    int nHotKey = 0;
+    services.pHotKeyFlag = &nHotKey;
+    Deck().Playlist().ReplaceLine(0, CreatePlaylistCommand(kTypeWaitForHotKey));
+    QAction* pHotKey = Window().Action(CMallowbyViewWindow::ID_HOT_KEY);
+    ASSERT_NE(pHotKey, nullptr);
+    EXPECT_EQ(pHotKey->shortcut(), QKeySequence(Qt::ALT | Qt::Key_F3));
+    Window().Action(CMallowbyViewWindow::ID_START_KEY)->trigger();
+    Tick();
+    EXPECT_EQ(Deck().Playlist().m_nCurrentCommand, 0);
+    pHotKey->trigger();
+    EXPECT_EQ(nHotKey, 1);
+    Tick();
+    EXPECT_GT(Deck().Playlist().m_nCurrentCommand, 0);
+    EXPECT_EQ(nHotKey, 1) << "a press is not used up";
 }
 
 TEST_F(DeckWindowTest, TheTimerStartsOnceAndTicksTheDeck)
@@ -191,8 +211,9 @@ TEST_F(DeckWindowTest, TheMenusAndToolbarOfEachMode)
          {3105, 3099, 3142, 3116, 2792, 2786, 3091, 3596, 3940, 4296, 4335}, {4266, 3933, 3756, 3153}},
         {false, true, "&File,&Edit,&Command,&Run,&Import,&View,&Logs,&Setup,&Programs,&User,&Window,&Help", 23,
          {2789, 2845, 3019}, {2792, 2871, 2783, 2785, 2985, 2915, 3001, 2786, 3165}},
-        {true, false, "&File,&Edit,&Run,&Import,&View,&Logs,&Setup,&Programs,&Help", 18,
-         {4266, 3933, 3934, 3756, 4065, 3099, 3100, 3940, 4335}, {4296, 3142, 3144, 3498, 3153, 3596, 3089, 3558, 3505, 3509, 3116, 3091}},
+        // Video mode's Command popup holds only the video lines.
+        {true, false, "&File,&Edit,&Command,&Run,&Import,&View,&Logs,&Setup,&Programs,&Help", 18,
+         {4266, 3933, 3934, 3756, 4065, 3099, 3100, 3940, 4335, 4391, 4394, 4395, 4396}, {4296, 3142, 3144, 3498, 3153, 3596, 3089, 3558, 3505, 3509, 3116, 3091}},
     };
     for (const Mode& mode : modes)
     {

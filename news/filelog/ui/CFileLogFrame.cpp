@@ -18,11 +18,12 @@ CFileLogFrame::CFileLogFrame() = default;
 
 CFileLogFrame::~CFileLogFrame()
 {
+    --s_nOpenFileLogs;
+    // The most recently opened sections are reused first: the next window opened in this one's
+    // section finds its placement and its folder there together.
+    SetIniSection(fmt::sprintf("Filelog%d", s_nOpenFileLogs));
     if (m_pView)
         m_pView->OnDestroy();
-    --s_nOpenFileLogs;
-    // The most recently opened sections are reused first.
-    SetIniSection(fmt::sprintf("Filelog%d", s_nOpenFileLogs));
 }
 
 void CFileLogFrame::PreCreateWindow()

@@ -31,6 +31,7 @@
 #include <ctime>
 #include <mutex>
 #include <sys/stat.h>
+#include <unordered_map>
 
 namespace
 {
@@ -111,24 +112,69 @@ QVariant CFileLogModel::headerData(int section, Qt::Orientation orientation, int
     return QString::fromLatin1(kHeaders[section]);
 }
 
-bool CFileLogModel::Reload()
+CFileLogModel::Change CFileLogModel::Reload()
 {
     // Workers start on this thread only: one that has ended has left its rows as they stay.
     const bool bSettled = !m_view.IsSearchRunning();
-    std::vector<uint64_t> keys = m_view.Folder().GetRowKeys();
+    uint64_t fill = 0;
+    uint64_t indexLoads = 0;
+    std::vector<uint64_t> keys = m_view.Folder().GetRowKeys(fill, indexLoads);
+    const bool bSameFill = fill == m_nFill;
+    const bool bSameIndex = indexLoads == m_nIndexLoads;
+    m_nFill = fill;
+    m_nIndexLoads = indexLoads;
     if (keys == m_keys)
     {
         // Rows filled again in the same order may still show other texts: they are drawn again.
         if (bSettled && !m_bInStep && !m_keys.empty())
             emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
         m_bInStep = bSettled;
-        return false;
+        return Change::None;
+    }
+    // A search adds its rows one after another: the rows shown stay, and so does the selection.
+    if (bSameFill && keys.size() > m_keys.size() && std::equal(m_keys.begin(), m_keys.end(), keys.begin()))
+    {
+        const int first = rowCount();
+        beginInsertRows({}, first, static_cast<int>(keys.size()) - 1);
+        m_keys = std::move(keys);
+        m_bInStep = bSettled;
+        endInsertRows();
+        return Change::Appended;
+    }
+    if (bSameIndex && IsReorderOf(keys))
+    {
+        // The selection and the current row follow their stories to their new places.
+        emit layoutAboutToBeChanged();
+        std::unordered_map<uint64_t, int> newRow;
+        for (size_t i = 0; i < keys.size(); ++i)
+            newRow.emplace(keys[i], static_cast<int>(i));
+        const QModelIndexList before = persistentIndexList();
+        QModelIndexList after;
+        for (const QModelIndex& old : before)
+            after << index(newRow.at(m_keys[static_cast<size_t>(old.row())]), old.column());
+        m_keys = std::move(keys);
+        m_bInStep = bSettled;
+        changePersistentIndexList(before, after);
+        emit layoutChanged();
+        return Change::Reordered;
     }
     beginResetModel();
     m_keys = std::move(keys);
     m_bInStep = bSettled;
     endResetModel();
-    return true;
+    return Change::Reset;
+}
+
+bool CFileLogModel::IsReorderOf(const std::vector<uint64_t>& keys) const
+{
+    if (keys.size() != m_keys.size() || keys.empty())
+        return false;
+    std::vector<uint64_t> shown = m_keys;
+    std::vector<uint64_t> coming = keys;
+    std::sort(shown.begin(), shown.end());
+    std::sort(coming.begin(), coming.end());
+    // Every key once: a row found by its key is that row.
+    return shown == coming && std::adjacent_find(shown.begin(), shown.end()) == shown.end();
 }
 
 void CFileLogModel::RowChanged(int nRow)
@@ -395,6 +441,9 @@ void CFileLogView::ApplyPendingSort()
 // A worker never starts beside another: the one before has ended (the callers checked).
 void CFileLogView::StartWorker(Worker kind)
 {
+    // A refresh may have started a search while a dialog was open: one worker fills the rows.
+    if (IsSearchRunning())
+        StopAndJoinSearch();
     ApplyPendingSort();
     m_folder.m_nSearchPercent = 0;
     m_pModel->FolderRowsMoving();
@@ -412,7 +461,7 @@ void CFileLogView::PostCommand(int nId)
 void CFileLogView::SyncRows()
 {
     ApplyPendingSort();
-    if (m_pModel->Reload())
+    if (m_pModel->Reload() == CFileLogModel::Change::Reset)
     {
         // The selection follows the engine's selected row, or the current story.
         const int selected = m_folder.GetSelectedItem();
@@ -424,6 +473,7 @@ void CFileLogView::SyncRows()
     }
     if (m_pFrame)
         m_pFrame->UpdatePanes();
+    UpdateCommandStates();
 }
 
 int CFileLogView::FirstSelectedRow() const
@@ -460,6 +510,7 @@ void CFileLogView::UpdateCurrentFile()
         return;
     m_folder.SetSelectedItem(row);
     m_strCurrentFile = m_folder.GetFolder() + RowFileName(row);
+    UpdateCommandStates();
 }
 
 void CFileLogView::RefreshFileRow(const std::string& path)
@@ -556,6 +607,7 @@ void CFileLogView::OnButtonFilelogRefresh()
     m_bRefreshPending = false;
     bool bStarted = false;
     bool bUpdated = false;
+    bool bRestored = false;
     if (now < m_nRefreshNotBefore || m_bRefreshInProgress)
         log(fmt::sprintf("FileLog::OnButtonFilelogRefresh: Refresh being ignored for %s, m_bRefreshInProgress=%d, "
                          "m_nFilelogBusy=%d, m_bRefreshInProgress=%d",
@@ -603,6 +655,7 @@ void CFileLogView::OnButtonFilelogRefresh()
                 {
                     log(fmt::sprintf("FileLog::OnButtonFilelogRefresh: Restoring selection for %s", folder));
                     m_folder.RestoreSelection(selected, name);
+                    bRestored = true;
                 }
             }
             else
@@ -617,6 +670,18 @@ void CFileLogView::OnButtonFilelogRefresh()
     log(fmt::sprintf("FileLog::OnButtonFilelogRefresh: Ending for %s", folder));
     guard.unlock();
     SyncRows();
+    if (bRestored)
+    {
+        // The restored story shows with ten rows around it where the list has them.
+        const int row = m_folder.GetSelectedItem();
+        const int last = m_pModel->rowCount() - 1;
+        if (row >= 0 && row <= last)
+        {
+            for (const int around : {std::max(0, row - 10), std::min(last, row + 10)})
+                m_pTable->scrollTo(m_pModel->index(around, 0));
+            SelectRow(row);
+        }
+    }
     if (m_pFrame)
         m_pFrame->RefreshTitle();
 }
@@ -669,6 +734,8 @@ void CFileLogView::OpenStory(const std::string& path)
         const std::string last = dot == std::string::npos ? std::string() : Lower(path.substr(dot));
         if (last == ".rtf" || last == ".htm" || last == ".html")
             FILELOG_HOOKS::Get().ShellOpen(QUrl::fromLocalFile(QString::fromStdString(path)).toString().toStdString());
+        else
+            Message(fmt::sprintf(kNotOpenedText, path));
         return;
     }
     const size_t slash = path.find_last_of("/\\");

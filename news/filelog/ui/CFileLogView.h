@@ -33,20 +33,37 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
     const std::vector<uint64_t>& Keys() const { return m_keys; }
-    // Takes the folder's rows when they changed; true when they did.
-    bool Reload();
+    enum class Change
+    {
+        None,
+        // Rows were added after the ones shown, which keep their selection.
+        Appended,
+        // The same rows in another order (a sort): the selection goes with its rows.
+        Reordered,
+        // The rows were filled or ordered anew.
+        Reset,
+    };
+    // Takes the folder's rows when they changed.
+    Change Reload();
     // A worker is about to fill or sort the folder's rows: they may stand apart from the list's
-    // until the next Reload after it.
+    // until the next Reload after it, which takes them anew.
     void FolderRowsMoving() { m_bInStep = false; }
     // Shows again the texts of one row, after the folder read its story again.
     void RowChanged(int nRow);
 
 private:
+    // The keys are the shown ones, each once, in another order.
+    bool IsReorderOf(const std::vector<uint64_t>& keys) const;
+
     CFileLogView& m_view;
     std::vector<uint64_t> m_keys;
     // The list's rows are the folder's, row for row, so a row number asks the folder for the
     // texts it shows (a story's re-read header included).
     bool m_bInStep = false;
+    // The folder's fill of the rows shown: rows of another fill that begin like the shown ones
+    // may still be other stories.
+    uint64_t m_nFill = 0;
+    uint64_t m_nIndexLoads = 0;
 };
 
 // Draws a row: stories changed in the last two minutes in red, texts cut with "...".
@@ -102,6 +119,13 @@ public:
     static constexpr int kTimerMs = 50;
     static constexpr uint64_t kNever = UINT64_MAX;
     static constexpr const char* kDeletedText = "The selected file has been deleted.\nClick OK to refresh the display";
+    static constexpr const char* kIndexUnsavedText =
+        "The folder's index %s cannot be written, so the list cannot be checked against other workstations.\n"
+        "The story's information was not changed.";
+    static constexpr const char* kCreateFailedText =
+        "Can't create %s\nThe folder may be missing, full or closed to you. Nothing was written.";
+    static constexpr const char* kLockFailedText = "Can't change the read-only property of %s";
+    static constexpr const char* kNotOpenedText = "%s cannot be opened from the file log.";
     static constexpr const char* kTooManyText =
         "You have too many stories open.  Opening too many stories at once can\neffect the computers' performance... "
         "Please close some stories.  To close a\nstory, click WINDOW at the very top of your screen, and choose one "
@@ -123,6 +147,8 @@ public:
     bool OnCommand(int nId) override;
     bool IsCommandEnabled(int nId) const;
     bool IsCommandChecked(int nId) const;
+    // The menu's and toolbar's actions take the commands' enabled and checked states.
+    void UpdateCommandStates();
 
     // IFileLogView.
     std::string GetCurrentFolder() const override { return m_folder.GetFolder(); }
@@ -232,7 +258,9 @@ private:
     std::string FolderTitle(const std::string& folder) const;
     bool IsListCurrent();
     void SetFileTimeAfterEdit(const std::string& path, int64_t keptTime);
-    void WriteChangeCopy(const std::string& path, const std::string& name, const std::string& slug);
+    // The copy of a changed story left for the wire browser: the slug line, then contents.
+    void WriteChangeCopy(const std::string& name, const std::string& slug, const std::string& contents);
+    void WriteChangeCopyOf(const std::string& path, const std::string& name, const std::string& slug);
 
     CFileLogFolder m_folder;
     CFileLogFrame* m_pFrame = nullptr;

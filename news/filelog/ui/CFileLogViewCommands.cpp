@@ -5,6 +5,7 @@
 #include "app/CQVApp.h"
 #include "app/CSplitScreenMode.h"
 #include "app/StoryHeaderRewrite.h"
+#include "app/StoryText.h"
 #include "core/CFileString.h"
 #include "core/DebugLog.h"
 #include "core/FileAttributes.h"
@@ -24,6 +25,7 @@
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QTableView>
 #include <QToolBar>
 
@@ -39,6 +41,7 @@ struct COMMAND_ROW
     const char* text;
     QKeySequence keys;
     bool bToolbar;
+    bool bMenu = true;
 };
 
 std::string Lower(std::string text)
@@ -78,7 +81,7 @@ void CFileLogView::BuildActions()
         {ID_FILELOG_SELECT, "&Select", QKeySequence("Ctrl+L"), true},
         {ID_REFRESH, "Re&fresh", QKeySequence("Ctrl+R"), true},
         {ID_SEARCH, "Sear&ch", QKeySequence(Qt::Key_F2), true},
-        {ID_SHOW_ALL, "Show All", QKeySequence(Qt::Key_F3), true},
+        {ID_SHOW_ALL, "Show All", QKeySequence(Qt::Key_F3), true, false},
         {ID_STORED_SEARCHES, "Access Stored Searches", QKeySequence("Shift+F2"), false},
         {ID_EDIT_INFO, "&Edit Info", QKeySequence("Ctrl+I"), true},
         {ID_NEW, "&New", QKeySequence("Ctrl+N"), false},
@@ -105,9 +108,17 @@ void CFileLogView::BuildActions()
         pAction->setShortcutContext(Qt::WidgetWithChildrenShortcut);
         pAction->setData(row.nId);
         const int nId = row.nId;
-        connect(pAction, &QAction::triggered, this, [this, nId] { OnCommand(nId); });
+        pAction->setCheckable(nId == ID_RUNDOWN);
+        connect(pAction, &QAction::triggered, this, [this, nId] {
+            // A dialog's event loop may close the window meanwhile.
+            QPointer<CFileLogView> self(this);
+            OnCommand(nId);
+            if (self)
+                UpdateCommandStates();
+        });
         m_pFrame->widget()->addAction(pAction);
-        pMenu->addAction(pAction);
+        if (row.bMenu)
+            pMenu->addAction(pAction);
         if (row.bToolbar)
             m_pFrame->GetToolBar()->addAction(pAction);
     }
@@ -117,15 +128,24 @@ void CFileLogView::BuildActions()
     pEnter->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     connect(pEnter, &QAction::triggered, this, [this] { OnCommand(ID_EDIT_TEXT); });
     m_pFrame->widget()->addAction(pEnter);
-    connect(pMenu, &QMenu::aboutToShow, this, [this, pMenu] {
-        for (QAction* pAction : pMenu->actions())
-        {
-            const int nId = pAction->data().toInt();
-            pAction->setEnabled(IsCommandEnabled(nId));
-            pAction->setCheckable(nId == ID_RUNDOWN);
+    connect(pMenu, &QMenu::aboutToShow, this, [this] { UpdateCommandStates(); });
+    UpdateCommandStates();
+}
+
+void CFileLogView::UpdateCommandStates()
+{
+    if (!m_pFrame || !m_pFrame->widget())
+        return;
+    // The menu and the toolbar show the same actions, so both follow.
+    for (QAction* pAction : m_pFrame->widget()->actions())
+    {
+        if (!pAction->data().isValid())
+            continue;
+        const int nId = pAction->data().toInt();
+        pAction->setEnabled(IsCommandEnabled(nId));
+        if (pAction->isCheckable())
             pAction->setChecked(IsCommandChecked(nId));
-        }
-    });
+    }
 }
 
 bool CFileLogView::IsCommandEnabled(int nId) const
@@ -242,27 +262,47 @@ void CFileLogView::SetFileTimeAfterEdit(const std::string& path, int64_t keptTim
     RefreshFileRow(path);
 }
 
-void CFileLogView::WriteChangeCopy(const std::string& path, const std::string& name, const std::string& slug)
+void CFileLogView::WriteChangeCopy(const std::string& name, const std::string& slug, const std::string& contents)
 {
     const std::string folder = fmt::sprintf("%sTXT2BRW", theApp.m_stationConfig.szHomeFolder);
     std::error_code error;
     std::filesystem::create_directories(folder, error);
-    CFileString source;
     CFileString copy;
-    if (!source.Open(path, CFile::modeRead | CFile::shareDenyNone) ||
-        !copy.Open(fmt::sprintf("%s/%s", folder, name), CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive))
+    if (!copy.Open(fmt::sprintf("%s/%s", folder, name), CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive))
         return;
     copy.WriteString(fmt::sprintf("%s z z\n", slug));
+    copy.Write(contents.data(), static_cast<unsigned>(contents.size()));
+}
+
+void CFileLogView::WriteChangeCopyOf(const std::string& path, const std::string& name, const std::string& slug)
+{
+    CFileString source;
+    if (!source.Open(path, CFile::modeRead | CFile::shareDenyNone))
+        return;
+    std::string contents;
     char block[8192];
     for (unsigned n = 0; (n = source.Read(block, sizeof block)) > 0;)
-        copy.Write(block, n);
+        contents.append(block, n);
+    source.Close();
+    WriteChangeCopy(name, slug, contents);
 }
 
 void CFileLogView::OnFilelogEditInfo()
 {
     const std::string path = m_strCurrentFile;
     if (!IsListCurrent())
+    {
+        // Without its index on disk the list can never be shown current: say why nothing happens.
+        if (!m_folder.m_bRundown && m_folder.m_bIndexUnsaved)
+            Message(fmt::sprintf(kIndexUnsavedText, m_folder.GetFolder() + CFileLogFolder::kIndexName));
         return OnButtonFilelogRefresh();
+    }
+    struct stat status{};
+    if (::stat(path.c_str(), &status) != 0)
+    {
+        Message(kDeletedText);
+        return OnButtonFilelogRefresh();
+    }
     const std::string end = Lower(path.size() >= 4 ? path.substr(path.size() - 4) : path);
     if (end != ".txt" && end != ".rpl" && end != ".srp")
     {
@@ -363,7 +403,7 @@ void CFileLogView::OnFilelogEditInfo()
             bClaimed = false;
         }
         if (bWritten && theApp.m_bFilelogSendChangesToTxt2Brw)
-            WriteChangeCopy(path, SanitizeFileName(header.Slug) + ".txt", header.Slug);
+            WriteChangeCopyOf(path, SanitizeFileName(header.Slug) + ".txt", header.Slug);
         break;
     }
     if (bHasHeader && bClaimed && !bLocked)
@@ -396,8 +436,14 @@ void CFileLogView::OnFilelogNew()
                                  SanitizeFileName(dialog.m_strSlug + ".txt")));
             return OnButtonFilelogRefresh();
         }
+        if (!header.WriteToPath(path))
+        {
+            Message(fmt::sprintf(kCreateFailedText, path));
+            return OnButtonFilelogRefresh();
+        }
         m_strCurrentFile = path;
-        header.WriteToPath(path);
+        if (theApp.m_bFilelogSendChangesToTxt2Brw)
+            WriteChangeCopyOf(path, SanitizeFileName(dialog.m_strSlug + ".txt"), header.Slug);
     }
     else
     {
@@ -414,11 +460,14 @@ void CFileLogView::OnFilelogNew()
                 pNoteFrame->SetOwnerFrame(m_pFrame);
             pDoc->GetHeader().Copy(header);
         }
-    }
-    if (theApp.m_bFilelogSendChangesToTxt2Brw && !m_strCurrentFile.empty())
-    {
-        const size_t slash = m_strCurrentFile.find_last_of('/');
-        WriteChangeCopy(m_strCurrentFile, m_strCurrentFile.substr(slash + 1), header.Slug);
+        // The new story has no file until its notepad saves it: its copy is its header alone,
+        // under its slug, never the story that was current before.
+        if (theApp.m_bFilelogSendChangesToTxt2Brw)
+        {
+            std::string text;
+            header.GetHeaderText(text, false);
+            WriteChangeCopy(SanitizeFileName(header.Slug) + ".txt", header.Slug, ExpandLineFeeds(text));
+        }
     }
     OnButtonFilelogRefresh();
 }
@@ -445,18 +494,25 @@ void CFileLogView::OnFilelogNext()
 void CFileLogView::OnFilelogLockUnlock()
 {
     const std::string path = m_strCurrentFile;
-    const int64_t keptTime = ModifiedTime(path);
-    if (IsReadOnlyFile(path))
+    struct stat status{};
+    if (::stat(path.c_str(), &status) != 0)
     {
-        if (FILELOG_HOOKS::Get().AskYesNoDefaultNo(
-                "Warning, you are about to remove the read-only property from the file, this may impact other's "
-                "current work, are you sure?"))
-            SetReadOnlyFile(path, false);
+        Message(kDeletedText);
+        return OnButtonFilelogRefresh();
     }
-    else if (FILELOG_HOOKS::Get().AskYesNoDefaultNo(
-                 "Warning, you are about to set the read-only property on the file, this may impact other's current "
-                 "work, are you sure?"))
-        SetReadOnlyFile(path, true);
+    const int64_t keptTime = ModifiedTime(path);
+    const bool bReadOnly = IsReadOnlyFile(path);
+    const bool bYes = FILELOG_HOOKS::Get().AskYesNoDefaultNo(
+        bReadOnly ? "Warning, you are about to remove the read-only property from the file, this may impact other's "
+                    "current work, are you sure?"
+                  : "Warning, you are about to set the read-only property on the file, this may impact other's "
+                    "current work, are you sure?");
+    if (bYes)
+    {
+        SetReadOnlyFile(path, !bReadOnly);
+        if (IsReadOnlyFile(path) == bReadOnly)
+            Message(fmt::sprintf(kLockFailedText, path));
+    }
     theApp.SetFileModifiedTime(path, CTime(keptTime));
     OnButtonFilelogRefresh();
 }

@@ -284,7 +284,8 @@ void CFileLogAdvancedSearchDlg::InitDialog()
     if (::stat(DataPath().c_str(), &status) != 0)
     {
         Message("Search file doesn't exist, a new one will be created automaticaly.");
-        CreateSearchFile();
+        if (CreateSearchFile() != 0)
+            Message("There was an error opening $FileLogSearch.dat");
     }
     Relist();
 }
@@ -319,6 +320,12 @@ void CFileLogAdvancedSearchDlg::OnSelChangeSearchList()
 bool CFileLogAdvancedSearchDlg::LockSearchFile(std::string& holder)
 {
     return m_lock.Lock(theApp.m_strUserName, holder);
+}
+
+// Without a holder the lock file could not be made at all: nobody holds it.
+std::string CFileLogAdvancedSearchDlg::LockRefusedText(const char* lockedText, const std::string& holder)
+{
+    return holder.empty() ? std::string("There was an error opening $FileLogSearch.lck") : fmt::sprintf(lockedText, holder);
 }
 
 void CFileLogAdvancedSearchDlg::UnlockSearchFile()
@@ -376,7 +383,7 @@ bool CFileLogAdvancedSearchDlg::OnNewSearch()
     std::string holder;
     if (!LockSearchFile(holder))
     {
-        Message(fmt::sprintf("You cannot add a new search because the search file is locked on %s", holder));
+        Message(LockRefusedText("You cannot add a new search because the search file is locked on %s", holder));
         return false;
     }
     bool bRun = false;
@@ -403,7 +410,7 @@ void CFileLogAdvancedSearchDlg::OnEditSearch()
     }
     std::string holder;
     if (!LockSearchFile(holder))
-        return Message(fmt::sprintf("You cannot edit this search because the search file is locked on %s", holder));
+        return Message(LockRefusedText("You cannot edit this search because the search file is locked on %s", holder));
     CFileLogAdvancedSearchBuilder builder(m_store, false, row, this);
     if (RunChild(builder) == QDialog::Accepted)
         Relist();
@@ -428,7 +435,7 @@ void CFileLogAdvancedSearchDlg::OnDeleteSearch()
     }
     std::string holder;
     if (!LockSearchFile(holder))
-        return Message(fmt::sprintf("You cannot delete this search because the search file is locked on %s", holder));
+        return Message(LockRefusedText("You cannot delete this search because the search file is locked on %s", holder));
     if (m_store.OpenFile() != 0)
     {
         Message("There was an error opening $FileLogSearch.dat");
@@ -456,7 +463,7 @@ void CFileLogAdvancedSearchDlg::OnRenameSearch()
     }
     std::string holder;
     if (!LockSearchFile(holder))
-        return Message(fmt::sprintf("You cannot rename this search because the search file is locked on %s", holder));
+        return Message(LockRefusedText("You cannot rename this search because the search file is locked on %s", holder));
     CQVSearchRename rename(m_pList->item(row)->text().toStdString(), this);
     if (RunChild(rename) == QDialog::Accepted)
     {
@@ -645,8 +652,14 @@ bool CFileLogAdvancedSearchBuilder::OnOK()
         FILELOG_HOOKS::Get().MessageBox("Please enter a name for your search");
         return false;
     }
-    m_store.OpenFile();
-    const int found = m_store.FindByName(name);
+    // A quick search runs without its record; a search to keep stays in the dialog until it can be saved.
+    const bool bOpen = m_store.OpenFile() == 0;
+    if (!bOpen && !m_bQuick)
+    {
+        FILELOG_HOOKS::Get().MessageBox("There was an error opening $FileLogSearch.dat");
+        return false;
+    }
+    const int found = bOpen ? m_store.FindByName(name) : -1;
     if (m_bAdd && !m_bQuick && found >= 0)
     {
         FILELOG_HOOKS::Get().MessageBox("This search name already exists");

@@ -123,6 +123,8 @@ public:
     void OnRenameSearch();
     bool LockSearchFile(std::string& holder);
     void UnlockSearchFile();
+    // The refusal of a lock: who holds it, or that its file cannot be opened.
+    static std::string LockRefusedText(const char* lockedText, const std::string& holder);
     bool IsSearchFileChanged() const;
     // 0 on success, 1 on failure.
     int CreateSearchFile();

@@ -5,6 +5,7 @@
 #include "FileLogTestSupport.h"
 
 #include "app/CMultiDocTemplate.h"
+#include "app/CShellHooks.h"
 #include "app/CQVApp.h"
 #include "app/ProgramCommands.h"
 #include "app/StoryHeaderRewrite.h"
@@ -37,11 +38,17 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTableView>
+#include <QToolBar>
+#include <QUrl>
 #include <QMouseEvent>
 
 #include <gtest/gtest.h>
 
+#include <fmt/printf.h>
+
+#include <fcntl.h>
 #include <fstream>
+#include <poll.h>
 #include <regex>
 #include <sys/stat.h>
 
@@ -254,14 +261,23 @@ TEST_F(FileLogWindowTest, OpensByItsCommandWithTitlePanesAndSections)
 
     CFileLogView* pSecond = Open();
     EXPECT_EQ(pSecond->GetFrame()->GetIniSection(), "Filelog1");
-    // The most recently opened sections are reused first, whichever window closes.
+    pSecond->SetFolder(m_home);
+    Wait(pSecond);
+    // The most recently opened sections are reused first, whichever window closes; a window's
+    // placement and folder go to the same section, so the next window there gets both.
     delete pFrame;
     EXPECT_NE(theApp.m_iniCache.GetString("Filelog1", "WindowPos", "", false), "");
+    EXPECT_EQ(theApp.m_iniCache.GetString("Filelog1", "CurrentDir", "", false), m_news);
     EXPECT_EQ(theApp.m_iniCache.GetString("Filelog0", "WindowPos", "", false), "");
+    EXPECT_EQ(theApp.m_iniCache.GetString("Filelog0", "CurrentDir", "", false), "");
     delete pSecond->GetFrame();
     EXPECT_NE(theApp.m_iniCache.GetString("Filelog0", "WindowPos", "", false), "");
+    EXPECT_EQ(theApp.m_iniCache.GetString("Filelog0", "CurrentDir", "", false), m_home);
     EXPECT_EQ(theApp.m_fileLogViews[0], nullptr) << "a closed window leaves its slot";
-    EXPECT_EQ(theApp.m_iniCache.GetString(CFileLogFrame::kCommonSection, "CurrentDir", "", false), m_news);
+    EXPECT_EQ(theApp.m_iniCache.GetString(CFileLogFrame::kCommonSection, "CurrentDir", "", false), m_home);
+    CFileLogView* pThird = Open();
+    EXPECT_EQ(pThird->GetFrame()->GetIniSection(), "Filelog0");
+    EXPECT_EQ(pThird->GetCurrentFolder(), m_home);
 }
 
 TEST_F(FileLogWindowTest, AWindowWithoutAFolderStaysEmptyUntilOneIsChosen)
@@ -269,6 +285,8 @@ TEST_F(FileLogWindowTest, AWindowWithoutAFolderStaysEmptyUntilOneIsChosen)
     theApp.m_iniCache.PutString(CFileLogFrame::kCommonSection, "CurrentDir", "None");
     theApp.m_nFilelogAutoUpdateSeconds = 1;
     CFileLogView* pView = Open();
+    const auto title = [pView] { return pView->GetFrame()->windowTitle().toStdString(); };
+    EXPECT_EQ(title(), "FileLog - Fennimar -  FileLog   -  Current Sort: Changed<Descending>");
     m_nTick += 5000;
     pView->OnTimer();
     pView->OnCommand(CFileLogView::ID_REFRESH);
@@ -290,6 +308,7 @@ TEST_F(FileLogWindowTest, AWindowWithoutAFolderStaysEmptyUntilOneIsChosen)
     EXPECT_TRUE(SendCommandToFrame(pView->GetFrame(), CFileLogView::ID_FILELOG_SELECT));
     Wait(pView);
     EXPECT_EQ(Names(pView).size(), 3u);
+    EXPECT_EQ(title(), "FileLog - Fennimar -  FileLog  [News (" + m_news + ")]   -  Current Sort: Changed<Descending>");
     EXPECT_EQ(ViewOfFrame(pView->GetFrame()), pView);
     theApp.m_shellHooks.ChooseFolder = [this](const std::string&, const std::string&, std::string& chosen) {
         chosen = m_home;
@@ -298,6 +317,26 @@ TEST_F(FileLogWindowTest, AWindowWithoutAFolderStaysEmptyUntilOneIsChosen)
     ASSERT_TRUE(Press(pView, QKeySequence("Ctrl+L")));
     Wait(pView);
     EXPECT_EQ(pView->GetCurrentFolder(), m_home);
+}
+
+TEST_F(FileLogWindowTest, TheCloseBoxKeepsTheWindowInTheClassicAndDualScreenLayouts)
+{
+    CFileLogView* pView = Open();
+    QPointer<CFileLogFrame> pFrame = pView->GetFrame();
+    pFrame->show();
+    for (bool* pMode : {&theApp.m_bSplitScreenMode, &theApp.m_bDualScreenMode})
+    {
+        *pMode = true;
+        const bool bClosed = pFrame->close();
+        *pMode = false;
+        EXPECT_FALSE(bClosed);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(pFrame);
+        EXPECT_TRUE(pFrame->isVisible());
+    }
+    EXPECT_TRUE(pFrame->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(pFrame) << "without those layouts the close box closes the window";
 }
 
 TEST_F(FileLogWindowTest, RecentRowsAreRedAndNarrowCellsAreCut)
@@ -351,9 +390,27 @@ TEST_F(FileLogWindowTest, DoubleClickOpensANotepadOnceAndKeepsToTheLimit)
     EXPECT_EQ(m_captions[0], "Error");
     EXPECT_EQ(m_messages.back().rfind("You have too many stories open.", 0), 0u);
 
-    pView->OpenStory(m_news + "story.rtf");
-    pView->OpenStory(m_news + "news.txt.sh");
-    EXPECT_EQ(m_opened, std::vector<std::string>{"file://" + m_news + "story.rtf"});
+    // Documents go to the desktop as file URLs; anything else is refused with a message, never run.
+    const struct
+    {
+        const char* name;
+        bool bOpened;
+    } kinds[] = {{"story.rtf", true}, {"a.htm", true},     {"a.HTML", true},
+                 {"news.txt.sh", false}, {"x.desktop", false}, {"a.doc", false}};
+    for (const auto& kind : kinds)
+    {
+        const std::string path = m_news + kind.name;
+        if (!fs::exists(path))
+            std::ofstream(path) << "[Desktop Entry]\n";
+        m_opened.clear();
+        m_messages.clear();
+        pView->OpenStory(path);
+        EXPECT_EQ(m_opened, kind.bOpened ? std::vector<std::string>{"file://" + path} : std::vector<std::string>{})
+            << kind.name;
+        EXPECT_EQ(m_messages, kind.bOpened ? std::vector<std::string>{}
+                                           : std::vector<std::string>{fmt::sprintf(CFileLogView::kNotOpenedText, path)})
+            << kind.name;
+    }
 }
 
 TEST_F(FileLogWindowTest, NotepadLimitIsKeptWithinItsBounds)
@@ -680,6 +737,41 @@ TEST_F(FileLogWindowTest, NewSearchIsRefusedWhileAnotherHoldsTheLockAndThenSaved
     EXPECT_EQ(Names(pView), std::vector<std::string>{"a.txt"});
 }
 
+TEST_F(FileLogWindowTest, SearchFilesThatCannotBeOpenedSaySoAndKeepTheBuilderOpen)
+{
+    // A home folder that is not there: neither the searches nor their lock can be made.
+    std::snprintf(theApp.m_stationConfig.szHomeFolder, kConfigPathSize, "%sGone/", m_home.c_str());
+    {
+        CFileLogSearch store;
+        CFileLogAdvancedSearchDlg available(store);
+        available.InitDialog();
+        EXPECT_EQ(m_messages, (std::vector<std::string>{"Search file doesn't exist, a new one will be created automaticaly.",
+                                                        "There was an error opening $FileLogSearch.dat"}));
+        m_messages.clear();
+        EXPECT_FALSE(available.OnNewSearch());
+        EXPECT_EQ(m_messages, std::vector<std::string>{"There was an error opening $FileLogSearch.lck"});
+    }
+
+    // A search file that cannot be opened: the new search stays in its builder.
+    std::snprintf(theApp.m_stationConfig.szHomeFolder, kConfigPathSize, "%s", m_home.c_str());
+    fs::create_directory(m_home + CFileLogSearch::kFileName);
+    CFileLogSearch store;
+    CFileLogAdvancedSearchDlg available(store);
+    available.InitDialog();
+    m_messages.clear();
+    bool bSaved = true;
+    m_answer = [&](QDialog& dialog) {
+        auto& builder = dynamic_cast<CFileLogAdvancedSearchBuilder&>(dialog);
+        builder.InitDialog();
+        builder.m_pName->setText("Sports fire");
+        bSaved = builder.OnOK();
+        return bSaved ? int(QDialog::Accepted) : int(QDialog::Rejected);
+    };
+    EXPECT_FALSE(available.OnNewSearch());
+    EXPECT_FALSE(bSaved);
+    EXPECT_EQ(m_messages, std::vector<std::string>{"There was an error opening $FileLogSearch.dat"});
+}
+
 TEST_F(FileLogWindowTest, SearchCommandsWaitForTheRunningWorker)
 {
     CFileLogView* pView = Open();
@@ -776,6 +868,41 @@ TEST_F(FileLogWindowTest, ATimedRefreshThatMeetsASearchRunsOnceTheSearchHasStopp
     Wait(pView);
     EXPECT_EQ(Names(pView).size(), 4u);
     theApp.m_nFilelogAutoUpdateSeconds = 0;
+}
+
+// A search started while a search dialog is open (an automatic refresh, say) gives way to the
+// search the dialog asked for.
+TEST_F(FileLogWindowTest, ASearchStartedDuringTheSearchDialogGivesWayToTheDialogsSearch)
+{
+    CFileLogView* pView = Open();
+    ASSERT_TRUE(CFileLogSearch::CreateFile(m_home + CFileLogSearch::kFileName));
+    const auto startHeldSearch = [pView] {
+        pView->Folder().m_nFilelogBusy = 1;
+        pView->Folder().StartStoredSearch(theApp.m_stationConfig);
+    };
+    m_answer = [&](QDialog& dialog) {
+        startHeldSearch();
+        auto& search = dynamic_cast<CFilelogSearchDlg&>(dialog);
+        search.InitDialog();
+        search.m_pText->setText("fire");
+        search.OnOK();
+        return int(QDialog::Accepted);
+    };
+    pView->OnSearch();
+    EXPECT_EQ(pView->Folder().GetWorkerCount(), 1u);
+    pView->Folder().m_nFilelogBusy = 0;
+    Wait(pView);
+    EXPECT_EQ(Names(pView), (std::vector<std::string>{"c.txt", "a.txt"}));
+
+    m_answer = [&](QDialog& dialog) {
+        startHeldSearch();
+        dynamic_cast<CFileLogAdvancedSearchDlg&>(dialog).InitDialog();
+        return int(QDialog::Accepted);
+    };
+    pView->OnStoredSearches();
+    EXPECT_EQ(pView->Folder().GetWorkerCount(), 1u) << "the held search was stopped and joined first";
+    pView->Folder().m_nFilelogBusy = 0;
+    Wait(pView);
 }
 
 TEST_F(FileLogWindowTest, CommandsThatChangeWhatTheSearchReadsStopItFirst)
@@ -1006,4 +1133,288 @@ TEST_F(FileLogWindowTest, SmallDialogsKeepTheirRules)
     pView->OnOpenImportsFolder();
     EXPECT_EQ(m_messages, std::vector<std::string>{"No IMPORTS folder located"});
 }
+TEST_F(FileLogWindowTest, EditInfoLeavesTheStoryToAnotherWorkstationThatClaimedItDuringTheDialog)
+{
+    CFileLogView* pView = Open();
+    const std::string path = m_news + "a.txt";
+    m_answer = [&](QDialog& dialog) {
+        auto& header = dynamic_cast<CTextFileHeaderDlg&>(dialog);
+        header.InitDialog();
+        // The other workstation sees our claim, then bob's program takes the story regardless.
+        SecondProcess other([path] {
+            CTextFileHeader seen;
+            if (!seen.ReadFromPath(path) || seen.Owner != "jsmith")
+                return false;
+            return RewriteStoryHeader(path, CFile::shareDenyWrite, [](CTextFileHeader& h) { h.Owner = "bob"; }, "",
+                                      [](const std::string&) {}, nullptr);
+        });
+        EXPECT_TRUE(other.Ok()) << "the claim shows to other workstations";
+        header.SlugEdit()->setText("Mine now");
+        header.OnOK();
+        return int(QDialog::Accepted);
+    };
+    Select(pView, "a.txt");
+    pView->OnFilelogEditInfo();
+    EXPECT_EQ(m_messages, std::vector<std::string>{"You cannot Edit the info on the file because it is owned by bob."});
+    CTextFileHeader header;
+    ASSERT_TRUE(header.ReadFromPath(path));
+    EXPECT_EQ(header.Slug, "Alpha fire") << "nothing written over bob's claim";
+    EXPECT_EQ(header.Owner, "bob") << "bob's claim is not released by us";
+}
+
+TEST_F(FileLogWindowTest, EditInfoOnAFolderWhoseIndexCannotBeWrittenSaysSoAndChangesNothing)
+{
+    // The index's name leads nowhere: no one can write it, not even the system's administrator.
+    fs::create_symlink(m_home + "gone/index", m_news + CFileLogFolder::kIndexName);
+    CFileLogView* pView = Open();
+    ASSERT_EQ(Names(pView).size(), 3u) << "the list still shows the stories";
+    const std::string before = ReadWhole(m_news + "a.txt");
+    m_answer = [](QDialog& dialog) {
+        ADD_FAILURE() << "no dialog";
+        return int(QDialog::Rejected);
+    };
+    Select(pView, "a.txt");
+    pView->OnFilelogEditInfo();
+    ASSERT_EQ(m_messages.size(), 1u);
+    EXPECT_EQ(m_messages[0], fmt::sprintf(CFileLogView::kIndexUnsavedText, m_news + CFileLogFolder::kIndexName));
+    EXPECT_EQ(ReadWhole(m_news + "a.txt"), before);
+}
+
+TEST_F(FileLogWindowTest, NewAndLockOnAFolderThatWentAwayShowClearMessages)
+{
+    theApp.m_bFilelogUseSlimDialogs = true;
+    CFileLogView* pView = Open();
+    Select(pView, "b.txt");
+    fs::remove_all(m_news);
+    m_answer = [](QDialog& dialog) {
+        auto& slugDialog = dynamic_cast<CSlugEditDlg&>(dialog);
+        slugDialog.InitDialog();
+        slugDialog.m_pEdit->setText("Storm");
+        slugDialog.OnOK();
+        return int(QDialog::Accepted);
+    };
+    pView->OnFilelogNew();
+    ASSERT_EQ(m_messages.size(), 1u);
+    EXPECT_EQ(m_messages[0], fmt::sprintf(CFileLogView::kCreateFailedText, m_news + "Storm.txt"));
+    EXPECT_EQ(pView->m_strCurrentFile, m_news + "b.txt") << "the current story stays the one selected";
+
+    m_messages.clear();
+    pView->OnFilelogLockUnlock();
+    EXPECT_EQ(m_messages, std::vector<std::string>{CFileLogView::kDeletedText}) << "no question about a missing story";
+    EXPECT_FALSE(fs::exists(m_news));
+}
+
+TEST_F(FileLogWindowTest, NewWithTheFullDialogCopiesOnlyTheNewStoryForTheWireBrowser)
+{
+    theApp.m_bFilelogSendChangesToTxt2Brw = true;
+    CFileLogView* pView = Open();
+    Select(pView, "c.txt"); // the story current before the command
+    m_answer = [](QDialog& dialog) {
+        auto& header = dynamic_cast<CTextFileHeaderDlg&>(dialog);
+        header.InitDialog();
+        header.SlugEdit()->setText("Storm");
+        header.OnOK();
+        return int(QDialog::Accepted);
+    };
+    pView->OnFilelogNew();
+    theApp.m_bFilelogSendChangesToTxt2Brw = false;
+    const std::string copy = ReadWhole(m_home + "TXT2BRW/Storm.txt");
+    EXPECT_EQ(copy.rfind("Storm z z\r\n", 0), 0u) << copy;
+    EXPECT_NE(copy.find("KT32_SCRIPT1"), std::string::npos) << "the new story's header";
+    EXPECT_EQ(copy.find("Charlie"), std::string::npos) << "nothing of the story current before";
+    EXPECT_EQ(copy.find("Body text."), std::string::npos);
+    EXPECT_FALSE(fs::exists(m_home + "TXT2BRW/c.txt"));
+    ASSERT_EQ(Notepads().size(), 1u);
+}
+
+TEST_F(FileLogWindowTest, ToolbarButtonsFollowTheCommandsStates)
+{
+    CFileLogView* pView = Open();
+    const auto button = [&](int nId) -> QAction* {
+        for (QAction* pAction : pView->GetFrame()->GetToolBar()->actions())
+            if (pAction->data().toInt() == nId)
+                return pAction;
+        return nullptr;
+    };
+    for (int nId : {CFileLogView::ID_EDIT_INFO, CFileLogView::ID_LOCK_UNLOCK, CFileLogView::ID_SHOW_ALL,
+                    CFileLogView::ID_INCREMENT, CFileLogView::ID_DECREMENT, CFileLogView::ID_RUNDOWN,
+                    CFileLogView::ID_SEARCH})
+        ASSERT_NE(button(nId), nullptr) << nId;
+    EXPECT_FALSE(button(CFileLogView::ID_EDIT_INFO)->isEnabled()) << "no current story yet";
+    EXPECT_FALSE(button(CFileLogView::ID_LOCK_UNLOCK)->isEnabled());
+    EXPECT_FALSE(button(CFileLogView::ID_SHOW_ALL)->isEnabled());
+    EXPECT_FALSE(button(CFileLogView::ID_INCREMENT)->isEnabled());
+    EXPECT_FALSE(button(CFileLogView::ID_RUNDOWN)->isChecked());
+
+    Select(pView, "a.txt");
+    EXPECT_TRUE(button(CFileLogView::ID_EDIT_INFO)->isEnabled());
+    EXPECT_TRUE(button(CFileLogView::ID_LOCK_UNLOCK)->isEnabled());
+
+    m_answer = [](QDialog& dialog) {
+        auto& search = dynamic_cast<CFilelogSearchDlg&>(dialog);
+        search.InitDialog();
+        search.m_pText->setText("fire");
+        search.OnOK();
+        return int(QDialog::Accepted);
+    };
+    button(CFileLogView::ID_SEARCH)->trigger();
+    Wait(pView);
+    EXPECT_TRUE(button(CFileLogView::ID_SHOW_ALL)->isEnabled()) << "a search text is set";
+
+    std::ofstream(pView->Folder().GetOrderFilePath(), std::ios::binary) << "b.txt\r\nc.txt\r\na.txt\r\n";
+    button(CFileLogView::ID_RUNDOWN)->trigger();
+    Wait(pView);
+    EXPECT_TRUE(button(CFileLogView::ID_RUNDOWN)->isChecked());
+    EXPECT_TRUE(button(CFileLogView::ID_INCREMENT)->isEnabled());
+    EXPECT_TRUE(button(CFileLogView::ID_DECREMENT)->isEnabled());
+    EXPECT_FALSE(button(CFileLogView::ID_DECREMENT)->isChecked()) << "never shown pressed";
+    EXPECT_FALSE(button(CFileLogView::ID_SEARCH)->isEnabled());
+    button(CFileLogView::ID_RUNDOWN)->trigger();
+    Wait(pView);
+    EXPECT_FALSE(button(CFileLogView::ID_RUNDOWN)->isChecked());
+    EXPECT_TRUE(button(CFileLogView::ID_SEARCH)->isEnabled());
+}
+
+TEST_F(FileLogWindowTest, TheSelectionStaysOnItsStoryWhileASearchAddsRowsAndSortsThem)
+{
+    // The index lists the newest first; "f.txt" and "z.txt" become pipes that hold the search
+    // reading inside the files until the test lets it on.
+    MakeStory(m_news + "a.txt", "Alpha", kNow - 100, "", "", "zzz\n");
+    MakeStory(m_news + "c.txt", "Charlie", kNow - 200, "", "", "zzz\n");
+    MakeStory(m_news + "f.txt", "Gate one", kNow - 300);
+    MakeStory(m_news + "m.txt", "Mike", kNow - 400, "", "", "zzz\n");
+    MakeStory(m_news + "n.txt", "November", kNow - 500, "", "", "zzz\n");
+    MakeStory(m_news + "z.txt", "Gate two", kNow - 600);
+    CFileLogView* pView = Open();
+    for (uint64_t line = 0; line < 7; ++line)
+        ASSERT_EQ(pView->Folder().GetRowText(line, 0), std::string(1, "acfmnzb"[line]) + ".txt");
+    const std::string gates[] = {m_news + "f.txt", m_news + "z.txt"};
+    for (const std::string& gate : gates)
+    {
+        fs::remove(gate);
+        ASSERT_EQ(::mkfifo(gate.c_str(), 0644), 0);
+    }
+    const auto pass = [](const std::string& gate) {
+        const int fd = ::open(gate.c_str(), O_WRONLY); // returns once the search opens the pipe
+        ASSERT_GE(fd, 0);
+        ::close(fd);
+    };
+    const auto waitForFound = [&](int count) {
+        while (pView->Folder().m_nFilesFound != count)
+            QCoreApplication::processEvents();
+    };
+    m_answer = [](QDialog& dialog) {
+        auto& search = dynamic_cast<CFilelogSearchDlg&>(dialog);
+        search.InitDialog();
+        search.m_pText->setText("zzz");
+        search.m_pEntire->setChecked(true);
+        search.OnOK();
+        return int(QDialog::Accepted);
+    };
+    ASSERT_TRUE(Press(pView, QKeySequence(Qt::Key_F2)));
+    waitForFound(2); // a.txt and c.txt; the search waits at the first pipe
+    pView->SyncRows();
+    ASSERT_EQ(Names(pView), (std::vector<std::string>{"a.txt", "c.txt"}));
+    Select(pView, "c.txt");
+
+    pass(gates[0]);
+    waitForFound(4); // m.txt and n.txt added; the search waits at the second pipe
+    pView->SyncRows();
+    ASSERT_EQ(Names(pView), (std::vector<std::string>{"a.txt", "c.txt", "m.txt", "n.txt"}));
+    EXPECT_EQ(pView->FirstSelectedRow(), 1) << "rows added below keep the selection";
+    EXPECT_EQ(pView->GetTable()->currentIndex().row(), 1);
+
+    // Sorted by name, descending, once the search has ended.
+    pView->OnColumnClick(0);
+    pView->OnColumnClick(0);
+    pass(gates[1]);
+    Wait(pView);
+    EXPECT_EQ(Names(pView), (std::vector<std::string>{"n.txt", "m.txt", "c.txt", "a.txt"}));
+    EXPECT_EQ(pView->RowFileName(pView->FirstSelectedRow()), "c.txt") << "the sort takes the selection along";
+    EXPECT_EQ(pView->m_strCurrentFile, m_news + "c.txt");
+    for (const std::string& gate : gates)
+        fs::remove(gate);
+}
+
+TEST_F(FileLogWindowTest, FTwoDuringARunningSearchShowsTheDialogOnlyOnceTheSearchStopped)
+{
+    CFileLogView* pView = Open();
+    ASSERT_TRUE(CFileLogSearch::CreateFile(m_home + CFileLogSearch::kFileName));
+    HoldStoredSearch(pView, m_answer);
+    ASSERT_TRUE(pView->IsSearchRunning());
+    int shown = 0;
+    bool bRunningWhenShown = true;
+    m_answer = [&](QDialog& dialog) {
+        EXPECT_NE(dynamic_cast<CFilelogSearchDlg*>(&dialog), nullptr);
+        ++shown;
+        bRunningWhenShown = pView->IsSearchRunning();
+        return int(QDialog::Rejected);
+    };
+    ASSERT_TRUE(Press(pView, QKeySequence(Qt::Key_F2)));
+    EXPECT_EQ(shown, 0) << "not while the worker runs";
+    pView->Folder().m_nFilelogBusy = 0;
+    while (shown == 0)
+        QCoreApplication::processEvents();
+    EXPECT_FALSE(bRunningWhenShown);
+    EXPECT_EQ(shown, 1);
+}
+
+TEST_F(FileLogWindowTest, ARundownRefreshKeepsTheSelectedStorySelected)
+{
+    CFileLogView* pView = Open();
+    std::ofstream(pView->Folder().GetOrderFilePath(), std::ios::binary) << "b.txt\r\nc.txt\r\na.txt\r\n";
+    ASSERT_TRUE(Press(pView, QKeySequence("Alt+U")));
+    Wait(pView);
+    Select(pView, "c.txt");
+    // Another workstation adds a story, so the refresh brings other rows.
+    MakeStory(m_news + "d.txt", "Delta", kNow - 10);
+    m_nTick += 2000;
+    ASSERT_TRUE(Press(pView, QKeySequence("Ctrl+R")));
+    Wait(pView);
+    ASSERT_EQ(Names(pView).size(), 4u);
+    EXPECT_EQ(pView->RowFileName(pView->FirstSelectedRow()), "c.txt");
+    EXPECT_EQ(pView->m_strCurrentFile, m_news + "c.txt");
+}
+
+TEST_F(FileLogWindowTest, ARichTextStoryGoesToTheDesktopsOpenerAsAFileUrl)
+{
+    std::ofstream(m_news + "story.rtf") << "{\\rtf1}";
+    CFileLogView* pView = Open();
+    // The program's own opener, through the desktop to the first xdg-open on the path: here a
+    // script that writes what it was given into a pipe the test reads.
+    const std::string bin = m_home + "bin/";
+    const std::string pipe = m_home + "opened";
+    fs::create_directories(bin);
+    std::ofstream(bin + "xdg-open") << "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" << pipe << "'\n";
+    fs::permissions(bin + "xdg-open", fs::perms::owner_all);
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    const std::string savedPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+    ::setenv("PATH", (bin + ":" + savedPath).c_str(), 1);
+    const auto savedOpen = theApp.m_shellHooks.ShellOpen;
+    theApp.m_shellHooks.ShellOpen = CShellHooks::Default().ShellOpen;
+    const FILELOG_HOOKS savedHooks = FILELOG_HOOKS::Get();
+    FILELOG_HOOKS::Reset();
+    const auto programOpen = FILELOG_HOOKS::Get().ShellOpen;
+    FILELOG_HOOKS::Get() = savedHooks;
+    FILELOG_HOOKS::Get().ShellOpen = programOpen;
+
+    pView->OpenStory(m_news + "story.rtf");
+    std::string argv;
+    pollfd ready{reader, POLLIN, 0};
+    while (::poll(&ready, 1, 60000) > 0)
+    {
+        char buffer[512];
+        const ssize_t n = ::read(reader, buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        argv.append(buffer, static_cast<size_t>(n));
+    }
+    ::close(reader);
+    ::setenv("PATH", savedPath.c_str(), 1);
+    theApp.m_shellHooks.ShellOpen = savedOpen;
+    EXPECT_EQ(argv, QUrl::fromLocalFile(QString::fromStdString(m_news + "story.rtf")).toEncoded().toStdString() + "\n");
+}
+
 } // namespace

@@ -1,0 +1,105 @@
+#include "app/VideoHooks.h"
+
+#include "app/AutomationDeckWindows.h"
+#include "app/CAboutDlg.h"
+#include "app/CQVApp.h"
+#include "audio/CAudioFileHeaderCache.h"
+#include "automation/CMallowbyView.h"
+#include "stationio/CMyAsyncSocket.h"
+#include "video/CSorrendoSetupDlg.h"
+#include "video/PlayoutLink.h"
+#include "video/ui/CSorrendoSetupDlgWindow.h"
+
+CVideoHooks::CVideoHooks(CQVApp& app) : m_app(app)
+{
+    m_services.pSettings = &m_settings;
+    m_services.GetConnection = [&app](const std::string& address, int nPort) {
+        return app.GetTcpConnection(address, nPort, true, true);
+    };
+    m_services.SendTcpServerString = [&app](CMyAsyncSocket* pPrimary, CMyAsyncSocket* pSecondary,
+                                            const std::string& text, std::string* pError) {
+        return app.SendTcpServerString(pPrimary, pSecondary, text, pError);
+    };
+    m_services.SendToPlayoutConnection = [&app](CMyAsyncSocket& socket, const std::string& text) {
+        return app.SendTcpStringWithReconnect(socket, text);
+    };
+    m_services.ServerAliveTime = [this] { return m_ServerAliveTime; };
+    m_services.SendAlertMail = [&app](const std::string& body) {
+        app.SendMail(app.m_strAutomationErrorsEmailTo, app.m_strAutomationErrorsEmailSubject, body, false, nullptr);
+    };
+    m_services.GetHeader = [&app](const std::string& path) {
+        return app.AudioFileHeaderCache().GetHeader(path, 99999999);
+    };
+    m_services.WriteNowPlaying = [&app](int nDeck, const std::string& file,
+                                        const std::shared_ptr<CAudioFileHeader>& header) {
+        app.WriteNowPlaying(nDeck, file, header.get(), "", "", "", "");
+    };
+    // The local text display window comes with the notepads; until then only the server gets
+    // the live-read texts.
+}
+
+void CVideoHooks::ReadSettings()
+{
+    m_settings.nPlayVideoSdnTimeoutSeconds = m_app.m_nPlayVideoSdnTimeoutSeconds;
+    m_settings.bAllowPlayVideoLookAhead = m_app.m_bAllowPlayVideoCommandLookAhead;
+    m_settings.nAddToEndTimeOfPlayVideoMs = m_app.m_nAddToEndTimeOfPlayVideoMs;
+    m_settings.bMulticolumnAudioInfo = m_app.m_bMulticolumnAudioInfo;
+    m_settings.bHideAudioPathsExtensions = m_app.m_bHideAudioPathsExtensions;
+    m_settings.bEnableTextDisplayDialog = m_app.m_bEnableTextDisplayDialog;
+    m_settings.bTextToDisplayDescription = m_app.m_nTextToDisplay == 1;
+    m_settings.bSendAutomationErrorsEmail = m_app.m_bSendAutomationErrorsEmail;
+    m_settings.strDefaultAudioFolder = m_app.m_strDefaultPlayPath;
+}
+
+void CVideoHooks::ReadTcpStatus(CMyAsyncSocket& socket)
+{
+    CQVApp& app = m_app;
+    PLAYOUT_REPLY_ROUTES routes;
+    routes.ToAutomationDeck = [&app](const std::string& line, const PLAYOUT_REPLY& reply) {
+        if (CMallowbyDeckView* pView = GetDeckView(app, reply.nDeck - 1))
+            pView->Deck().OnServerReply(line, reply.strText, reply.nDeck, reply.nLine, reply.n64Id);
+    };
+    // The three-deck video player takes decks 1001 to 1003 once it is there.
+    routes.SetServerVersions = [&app](const std::string& program, const std::string& comm) {
+        app.m_strServerProgramVersion = program;
+        app.m_strServerCommVersion = comm;
+        if (app.m_pAboutDlg)
+            app.m_pAboutDlg->RefreshServerVersions();
+    };
+    routes.MarkServerAlive = [this, &app] { m_ServerAliveTime = app.m_clock.Now(); };
+    ReadPlayoutReplies(socket, routes);
+}
+
+bool CVideoHooks::RequestServerVersions()
+{
+    for (const std::unique_ptr<CMyAsyncSocket>& pSocket : m_app.m_sockets)
+        if (pSocket)
+            return m_app.SendTcpStringWithReconnect(*pSocket, kGetVersionsLine);
+    return false;
+}
+
+void ConnectVideo(CQVApp& app)
+{
+    if (!app.m_pVideoHooks)
+        app.m_pVideoHooks = std::make_unique<CVideoHooks>(app);
+    CVideoHooks& hooks = *app.m_pVideoHooks;
+    hooks.ReadSettings();
+    RegisterVideoCommands(&hooks.m_services);
+    app.m_heartbeatHooks.ReadTcpStatus = [&hooks](CMyAsyncSocket& socket) { hooks.ReadTcpStatus(socket); };
+    app.m_programHooks.RequestServerVersions = [&hooks] { return hooks.RequestServerVersions(); };
+}
+
+void RunSorrendoSetup(CQVApp& app, CMallowbyView& deck, QWidget* pParent)
+{
+    const PLAYOUT_SERVERS servers = deck.GetPlayoutServers();
+    CSorrendoSetupDlg dialog;
+    dialog.m_strPrimaryIp = servers.strPrimaryAddress;
+    dialog.m_nPrimaryPort = servers.nPrimaryPort;
+    dialog.m_strSecondaryIp = servers.strSecondaryAddress;
+    dialog.m_nSecondaryPort = servers.nSecondaryPort;
+    CSorrendoSetupDlgWindow window(dialog, app.m_uiHooks, pParent);
+    if (window.exec() != QDialog::Accepted)
+        return;
+    deck.StorePlayoutServers(
+        {dialog.m_strPrimaryIp, dialog.m_nPrimaryPort, dialog.m_strSecondaryIp, dialog.m_nSecondaryPort});
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "platform/CTime.h"
+#include "video/VideoServices.h"
+
+class CMyAsyncSocket;
+class CQVApp;
+class QWidget;
+struct PLAYOUT_SERVERS;
+
+// Where the application meets video playout: the video lines' services (the pooled connections
+// and the two-server sender, the media headers, alert mail, the start-up settings), the reading
+// of the playout servers' replies on the heartbeat, the About box's version request, and the
+// server-alive time the waiting lines compare with.
+class CVideoHooks
+{
+public:
+    explicit CVideoHooks(CQVApp& app);
+    CVideoHooks(const CVideoHooks&) = delete;
+    CVideoHooks& operator=(const CVideoHooks&) = delete;
+
+    // Takes over the start-up settings the video lines follow.
+    void ReadSettings();
+    // Reads and routes the replies one pooled connection holds.
+    void ReadTcpStatus(CMyAsyncSocket& socket);
+    // Sends the version request on the first pooled connection; false when there is none.
+    bool RequestServerVersions();
+
+    VIDEO_SETTINGS m_settings;
+    VIDEO_SERVICES m_services;
+    // The last reply for no deck of ours; zero until one came.
+    CTime m_ServerAliveTime;
+
+private:
+    CQVApp& m_app;
+};
+
+// Makes the video hooks once, registers the video commands and sets the heartbeat's reply
+// reader and the About box's version request. Each call takes the settings over again.
+void ConnectVideo(CQVApp& app);
+// "&Sorrendo Setup...": edits the deck's two servers; OK stores all four values in the deck and
+// its settings, Cancel changes nothing.
+void RunSorrendoSetup(CQVApp& app, class CMallowbyView& deck, QWidget* pParent);

@@ -1,0 +1,18 @@
+#include "automation/CMarkerCommandDlgs.h"
+
+#include "automation/CCommandBeHereAtDlg.h"
+#include "platform/COleDateTime.h"
+
+bool CCommandSetEndTimeDlg::OnOK(const COleDateTime& time)
+{
+    if (!time.IsValid())
+    {
+        if (MessageBox)
+            MessageBox(CCommandBeHereAtDlg::kInvalidTime, m_strCaption);
+        return false;
+    }
+    m_nHour = time.GetHour();
+    m_nMinute = time.GetMinute();
+    m_nSecond = time.GetSecond();
+    return true;
+}

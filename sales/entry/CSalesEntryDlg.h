@@ -1,0 +1,219 @@
+#pragma once
+
+#include "sales/SalesEntry.h"
+#include "sales/SalesEntryText.h"
+
+#include <QDialog>
+#include <QTimer>
+
+#include <array>
+#include <ctime>
+#include <functional>
+#include <map>
+#include <string>
+
+class CDateEdit;
+class CIniCache;
+class CPhoneEdit;
+class CSalesUtility;
+class CTimeEdit;
+class QAction;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMenuBar;
+class QPushButton;
+class QTableWidget;
+class SalesConfig;
+
+// What the call-entry screen takes from the program's settings besides the sales utility's.
+struct SalesEntrySettings
+{
+    bool bAllowLastCallerChange = true; // "SalesAllowLastCallerChange"
+    bool bAllowSalesRepChange = true; // "SalesAllowSalesRepChange"
+    bool bAllowPitchDelete = false; // "AllowSalesPitchDelBtn"
+    std::string strBusinessCodeLabel = "Business Code"; // "UserDefinedField1"
+    // Holds the pitch list's column widths ("Sales Entry Column Widths"); none: the defaults.
+    CIniCache* pIniCache = nullptr;
+    // The clock; the system's unless a test sets one.
+    std::function<std::time_t()> now;
+};
+
+// "Sales Entry": one account of $SALES.DAT on a copy of its record, while the operator calls it.
+// The Sales window opens it for a new account (mode 0), for viewing only (1) or for editing an
+// account this user holds (2), and decides after it closes what becomes of the copy.
+class CSalesEntryDlg : public QDialog
+{
+    Q_OBJECT
+
+public:
+    static constexpr int IDD = 326;
+    enum Mode
+    {
+        modeNew = 0,
+        modeViewOnly = 1,
+        modeEdit = 2,
+    };
+    enum Control
+    {
+        IDC_ACCOUNT_NAME = 1350,
+        IDC_ACCOUNT_ID = 1334,
+        IDC_CONTACT_NAME = 1328,
+        IDC_CONTACT_TITLE = 1330,
+        IDC_SUMMARY_NOTES = 1329,
+        IDC_BUSINESS_CODE = 1580,
+        IDC_BUSINESS_CODE_LABEL = 1581,
+        IDC_PHONE = 1326,
+        IDC_FAX = 1331,
+        IDC_TOWN = 1641,
+        IDC_TOWN_LABEL = 1639,
+        IDC_LAST_CALLER = 1433,
+        IDC_SALES_REP = 1434,
+        IDC_CALLBACK_DATE = 1409,
+        IDC_CALLBACK_TIME = 1405,
+        IDC_PITCH_LIST = 1348,
+        IDC_CALL_CLOCK = 1423,
+        IDC_CALL_GROUP = 1471,
+    };
+    enum Command
+    {
+        ID_DONE = 1,
+        ID_CANCEL = 2,
+        ID_START_CALL = 1422,
+        ID_END_CALL = 1429,
+        ID_CHANGE_CALLBACK = 1458,
+        ID_NEW_PITCH = 1396,
+        ID_CHANGE_PITCH = 1439,
+        ID_CHANGE_SCHEDULED = 1994,
+        ID_SCHEDULE = 1658,
+        ID_DELETE_PITCH = 1773,
+        ID_OPEN_NOTES = 1441,
+        ID_VIEW_OLD_CALLS = 1443,
+        ID_PROTECT_PHONE = 1460,
+        ID_PROTECT_FAX = 1461,
+        ID_EXPORT = 4300,
+        ID_IMPORT = 4301,
+        ID_PRINT = 1645,
+        ID_STATS = 1354,
+        ID_CONTACT_INFO = 1455,
+        ID_CHANGE_TOWN = 1640,
+        ID_EMAIL = 1355,
+        ID_CUSTOMER_PROFILE = 1774,
+        ID_EVENT_INFO = 1807,
+        ID_EVENT_MATERIALS = 1624,
+        ID_CONTRACTS = 1661,
+        ID_RECORD_AUDIO = 1933,
+        ID_HELP = 1524,
+    };
+    static constexpr int kCallTimer = 1;
+    static constexpr int kColumnTimer = 998;
+    static constexpr int kColumnTimerMs = 1000;
+    static constexpr int kColumnCount = 9;
+    static constexpr const char* kWidthSection = "Sales Entry Column Widths";
+    static constexpr const char* kTooLong = "Enter no more than %d characters.";
+    static constexpr const char* kCallbackOutOfRange =
+        "The callback date and time must lie between 1970 and January 2038";
+    static constexpr const char* kStatsForm =
+        "Total number of calls\t\t%lu\nTotal number of pitches\t\t%lu\nTotal number of buys\t\t%lu\nClose "
+        "Ratio\t\t\t%u%%\nMax $Y pitch\t\t\t%s\nMin $Y pitch\t\t\t%s\nTotal $ bought\t\t\t%s\n$ "
+        "earned/call\t\t\t%s\nTotal busy attempts\t\t\t%lu\nTotal not in attempts\t\t%lu\nTotal answering "
+        "machine attempts\t%lu\n";
+
+    // The utility may be null for a screen that is only asked for the notes file name.
+    CSalesEntryDlg(CSalesUtility* pUtility, SalesEntry& record, const SalesConfig& config, int nCaller, int nMode,
+                   QWidget* pParent = nullptr, SalesEntrySettings settings = {});
+    ~CSalesEntryDlg() override;
+
+    int DoModal();
+    // Runs a command of the menu, the buttons or the keys; false for one the screen does not have.
+    bool OnCommand(int nId);
+    bool IsCommandEnabled(int nId) const;
+
+    void LoadFromRecord();
+    void OnOK();
+    void OnCancel();
+    void RefreshPitchList();
+    void OnTimer(int nId);
+
+    void OnChangeTown();
+    void OnContactInfo();
+    void OnStats();
+    void OnSalesRepChanged(int nIndex);
+    void OnLastCallerChosen(int nIndex);
+
+    // Notes and old calls.
+    std::string GetNotesFileName() const;
+    void OnOpenNotes();
+    void OnViewOldCalls();
+    void AppendOldCallLine(int nSlot, OldCallEnding ending);
+
+    // Number blocking.
+    void OnProtectPhone();
+    void OnProtectFax();
+
+    // The callback of the date and time edits, seconds since 1970; 0 for none, -1 when the date
+    // and time cannot be held in the record (before 1970, after January 2038).
+    int64_t GetCallbackTime() const;
+    const std::string& GetCallerInitials() const { return m_strCaller; }
+    int GetMode() const { return m_nMode; }
+
+    // Controls, for the Sales window's tests.
+    QLineEdit* GetEdit(int nId) const;
+    CPhoneEdit* GetPhoneEdit() const { return m_pPhone; }
+    CPhoneEdit* GetFaxEdit() const { return m_pFax; }
+    QComboBox* GetLastCallerList() const { return m_pLastCaller; }
+    QComboBox* GetSalesRepList() const { return m_pSalesRep; }
+    CDateEdit* GetCallbackDate() const { return m_pCallbackDate; }
+    CTimeEdit* GetCallbackTimeEdit() const { return m_pCallbackTime; }
+    QTableWidget* GetPitchList() const { return m_pPitchList; }
+    QLabel* GetTownLabel() const { return m_pTownLabel; }
+    QPushButton* GetButton(int nId) const;
+    QAction* GetMenuAction(int nId) const;
+    const std::array<int, kColumnCount>& GetColumnWidths() const { return m_widths; }
+
+    // The record's phone and fax as the screen holds them (digits), set by loading, by a block
+    // and by Done.
+    std::string m_strPhone;
+    std::string m_strFax;
+
+private:
+    void BuildControls();
+    void BuildMenu();
+    QPushButton* AddButton(int nId, const char* caption);
+    void ApplyMode();
+    void ReadColumnWidths();
+    void SetEditsFromRecord();
+    bool TakeOverEdits();
+    void ProtectNumber(bool bFax);
+    std::string TownText() const;
+    std::time_t Now() const;
+    void ShowMessage(const std::string& text) const;
+
+    CSalesUtility* m_pUtility;
+    SalesEntry& m_record;
+    const SalesConfig& m_config;
+    int m_nCaller;
+    std::string m_strCaller;
+    int m_nMode;
+    SalesEntrySettings m_settings;
+    std::array<int, kColumnCount> m_widths{};
+    std::array<int, kPitchRingSize> m_rowSlots{};
+    QTimer m_columnTimer;
+
+    QMenuBar* m_pMenuBar = nullptr;
+    std::map<int, QAction*> m_menuActions;
+    std::map<int, QPushButton*> m_buttons;
+    std::map<int, QLineEdit*> m_edits;
+    CPhoneEdit* m_pPhone = nullptr;
+    CPhoneEdit* m_pFax = nullptr;
+    QLineEdit* m_pTown = nullptr;
+    QLabel* m_pTownLabel = nullptr;
+    QLabel* m_pBusinessCodeLabel = nullptr;
+    QComboBox* m_pLastCaller = nullptr;
+    QComboBox* m_pSalesRep = nullptr;
+    CDateEdit* m_pCallbackDate = nullptr;
+    CTimeEdit* m_pCallbackTime = nullptr;
+    QTableWidget* m_pPitchList = nullptr;
+    QLineEdit* m_pCallClock = nullptr;
+    QWidget* m_pCallGroup = nullptr;
+};

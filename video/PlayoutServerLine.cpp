@@ -1,0 +1,181 @@
+#include "video/PlayoutServerLine.h"
+
+#include <fmt/printf.h>
+
+#include <cinttypes>
+#include <cstdlib>
+#include <initializer_list>
+
+namespace
+{
+
+using F = PLAYOUT_LINE_FIELDS;
+
+std::string Head(const F& f)
+{
+    return fmt::sprintf("C %d %d %" PRId64 " ", f.nDeck, f.nLine, f.n64Id);
+}
+
+std::string RecordLine(const F& f, const char* level)
+{
+    return Head(f) + fmt::sprintf("Queue Level=%s;Filename=%s;MarexChannel=%s;Preset=%s;RecordLengthInMS=%" PRId64
+                                  ";RecordSplitSegmentLengthInMS=%" PRId64
+                                  ";InfoDescription=%s;InfoStartDate=%s;InfoStopDate=%s;\n",
+                                  level, f.strFilename, f.strChannel, f.strPreset, f.n64RecordLengthMs,
+                                  f.n64SplitLengthMs, f.strDescription, f.strStartDate, f.strStopDate);
+}
+
+bool ValuesAreSafe(const F& f)
+{
+    for (const std::string* pValue :
+         {&f.strFilename, &f.strNotBefore, &f.strChannel, &f.strPreset, &f.strDescription, &f.strStartDate,
+          &f.strStopDate, &f.strCommand, &f.strParameters, &f.strStartOptions})
+        if (!IsSafePlayoutValue(*pValue))
+            return false;
+    return true;
+}
+
+} // namespace
+
+bool IsSafePlayoutValue(const std::string& value)
+{
+    return value.find_first_of(";\r\n") == std::string::npos;
+}
+
+int32_t MsToFrame(int64_t ms, int32_t nFrameRateX1000)
+{
+    return static_cast<int32_t>(((ms + 1) * static_cast<int64_t>(nFrameRateX1000)) / 1000000);
+}
+
+std::string PlayToFramesItem(int nFrames)
+{
+    return fmt::sprintf("PlayToTimeInFrames=%d;", nFrames);
+}
+
+std::string PlayFromFramesItem(int nFrames)
+{
+    return fmt::sprintf("PlayFromTimeInFrames=%d;", nFrames);
+}
+
+std::string PlayToTimeItem(int nMs)
+{
+    return fmt::sprintf("PlayToTime=%d;", nMs);
+}
+
+std::optional<std::string> FormatPlayoutLine(PLAYOUT_LINE kind, const PLAYOUT_LINE_FIELDS& f)
+{
+    if (!ValuesAreSafe(f))
+        return std::nullopt;
+    switch (kind)
+    {
+    case PLAYOUT_LINE::kQueueCopy:
+        return Head(f) + fmt::sprintf("%s;Filename=%s;Expires=%d;NotBefore=%s;PlayFromTimeInFrames=%d;%s\n",
+                                      "Queue Level=Copy", f.strFilename, f.nExpires, f.strNotBefore, f.nFromFrames,
+                                      f.strItem1);
+    case PLAYOUT_LINE::kQueueBuffer:
+        return Head(f) + fmt::sprintf("%s;Filename=%s;FrameRateX1000=%d;Expires=%d;NotBefore=%s;"
+                                      "PlayFromTimeInFrames=%d;PauseAtStart;%s\n",
+                                      "Queue Level=Buffer", f.strFilename, f.nFrameRateX1000, f.nExpires,
+                                      f.strNotBefore, f.nFromFrames, f.strItem1);
+    case PLAYOUT_LINE::kQueueBufferAhead:
+        return Head(f) + fmt::sprintf("%s;Filename=%s;Expires=%d;NotBefore=%s;PlayFromTimeInFrames=%d;PauseAtStart;%s\n",
+                                      "Queue Level=Buffer", f.strFilename, f.nExpires, f.strNotBefore, f.nFromFrames,
+                                      f.strItem1);
+    case PLAYOUT_LINE::kQueuePlay:
+        return Head(f) + fmt::sprintf("%s;Filename=%s;FrameRateX1000=%d;Expires=%d;NotBefore=%s;%s%s\n",
+                                      "Queue Level=Play", f.strFilename, f.nFrameRateX1000, f.nExpires, f.strNotBefore,
+                                      f.strItem1, f.strItem2);
+    case PLAYOUT_LINE::kQueuePlayRetry:
+        return Head(f) + fmt::sprintf("%s;Filename=%s;FrameRateX1000=%d;Expires=%d;NotBefore=%s;"
+                                      "PlayFromTimeInFrames=%d;%s\n",
+                                      "Queue Level=Play", f.strFilename, f.nFrameRateX1000, f.nExpires,
+                                      f.strNotBefore, f.nFromFrames, f.strItem1);
+    case PLAYOUT_LINE::kStopAllSpaced: return Head(f) + "StopAllOperations \n";
+    case PLAYOUT_LINE::kStopAll: return Head(f) + "StopAllOperations\n";
+    case PLAYOUT_LINE::kClearQueue: return Head(f) + "ClearQueue \n";
+    case PLAYOUT_LINE::kClearQueueAll: return std::string("C 00 0000 0000 ClearQueue\n");
+    case PLAYOUT_LINE::kPurgeCache: return Head(f) + "PurgeCache\n";
+    case PLAYOUT_LINE::kClearLastFrame: return Head(f) + "ClearLastFrame \n";
+    case PLAYOUT_LINE::kDeckBuffer:
+        return Head(f) + fmt::sprintf("Queue Level=Buffer;Filename=%s;FrameRateX1000=%d;Expires=0;NotBefore=00:00:00;"
+                                      "PlayFromTimeInFrames=%d;PlayToTimeInFrames=%d;PauseAtStart;%s\n",
+                                      f.strFilename, f.nFrameRateX1000, f.nFromFrames, f.nToFrames, f.strItem1);
+    case PLAYOUT_LINE::kDeckPlay:
+        return Head(f) + fmt::sprintf("Queue Level=Play;Filename=%s;FrameRateX1000=%d;Expires=0;NotBefore=00:00:00;"
+                                      "PlayFromTimeInFrames=%d;PlayToTimeInFrames=%d;%s%s\n",
+                                      f.strFilename, f.nFrameRateX1000, f.nFromFrames, f.nToFrames, f.strItem1,
+                                      f.strItem2);
+    case PLAYOUT_LINE::kDeckRecordBuffer:
+        return Head(f) + fmt::sprintf("Queue Level=RecordBuffer;Filename=%s;Expires=0;NotBefore=00:00:00;%s\n",
+                                      f.strFilename, f.strItem1);
+    case PLAYOUT_LINE::kDeckRecord:
+        return Head(f) + fmt::sprintf("Queue Level=Record;Filename=%s;Expires=0;NotBefore=00:00:00;\n", f.strFilename);
+    case PLAYOUT_LINE::kPause:
+        if (!IsSafePlayoutValue(f.strText))
+            return std::nullopt;
+        return Head(f) + fmt::sprintf("Pause %s;\n", f.strText);
+    case PLAYOUT_LINE::kSeek:
+        return Head(f) + fmt::sprintf("Seek FrameRateX1000=%d;FramesFromStart=%d;\n", f.nFrameRateX1000, f.nFromFrames);
+    case PLAYOUT_LINE::kRecordBuffer: return RecordLine(f, "RecordBuffer");
+    case PLAYOUT_LINE::kRecord: return RecordLine(f, "Record");
+    case PLAYOUT_LINE::kRecordFile: return Head(f) + fmt::sprintf("Queue Level=Record;Filename=%s;\n", f.strFilename);
+    case PLAYOUT_LINE::kRecordStop:
+        return Head(f) + fmt::sprintf("Queue Level=RecordStop;Filename=%s;\n", f.strFilename);
+    case PLAYOUT_LINE::kSpawnMinimized:
+        return Head(f) + fmt::sprintf("SpawnMinimized Command=%s;Parameters=%s;StartOptions=%s\n", f.strCommand,
+                                      f.strParameters, f.strStartOptions);
+    case PLAYOUT_LINE::kKillProcess:
+        return Head(f) + fmt::sprintf("KillProcess ProcessName=%s;\n", f.strCommand);
+    case PLAYOUT_LINE::kGetVersions: return std::string("C 0, 0, 0, GetVersions;");
+    case PLAYOUT_LINE::kText:
+        // The text-display lines carry their own items; only a line break could forge a command.
+        if (f.strText.find_first_of("\r\n") != std::string::npos)
+            return std::nullopt;
+        return Head(f) + f.strText + "\n";
+    }
+    return std::nullopt;
+}
+
+namespace
+{
+
+// The decimal number at the position, which then stands after it and one space.
+int64_t TakeNumber(const std::string& line, size_t& position)
+{
+    const size_t space = line.find(' ', position);
+    const std::string field = line.substr(position, space == std::string::npos ? std::string::npos : space - position);
+    position = space == std::string::npos ? line.size() : space + 1;
+    return std::strtoll(field.c_str(), nullptr, 10);
+}
+
+} // namespace
+
+PLAYOUT_REPLY ParsePlayoutReply(const std::string& line)
+{
+    PLAYOUT_REPLY reply;
+    if (line.size() > 1)
+        reply.cCode = line[1];
+    size_t position = 3;
+    if (position >= line.size())
+        return reply;
+    reply.nDeck = static_cast<int>(TakeNumber(line, position));
+    reply.nLine = static_cast<int>(TakeNumber(line, position));
+    reply.n64Id = TakeNumber(line, position);
+    reply.strText = position < line.size() ? line.substr(position) : std::string();
+    return reply;
+}
+
+int64_t PlayoutReplyId(const std::string& line)
+{
+    return ParsePlayoutReply(line).n64Id;
+}
+
+int64_t ParseTimeLeftMs(const std::string& text)
+{
+    static const std::string kPrefix = "Time Left: ";
+    if (text.compare(0, kPrefix.size(), kPrefix) != 0 || text.size() < 23)
+        return -1;
+    const auto field = [&text](size_t at, size_t count) { return std::atoi(text.substr(at, count).c_str()); };
+    return static_cast<int64_t>(field(11, 2)) * 3600000 + static_cast<int64_t>(field(14, 2)) * 60000 +
+           static_cast<int64_t>(field(17, 2)) * 1000 + field(20, 3);
+}

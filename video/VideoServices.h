@@ -1,0 +1,79 @@
+#pragma once
+
+#include "platform/CTime.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+class CAudioFileHeader;
+class CMyAsyncSocket;
+
+// The program's settings that the video lines follow, as start-up read them.
+struct VIDEO_SETTINGS
+{
+    int32_t nPlayVideoSdnTimeoutSeconds = 20;     // [Marex] "Play Video SDN Communication Timeout In Seconds"
+    bool bAllowPlayVideoLookAhead = true;         // [Automation] "Allow Play Video Command Look Ahead"
+    int32_t nAddToEndTimeOfPlayVideoMs = 200;     // [Automation] "Add To End Time Of Play Video Commands In MS"
+    bool bMulticolumnAudioInfo = false;           // [Automation] "MulticolumnAudioInfo"
+    bool bHideAudioPathsExtensions = false;       // [Automation] "HideAudioPathsExtensions"
+    bool bEnableTextDisplayDialog = false;        // [Live-Read-Announcements] "EnableTextDisplayDialog"
+    bool bTextToDisplayDescription = false;       // [Live-Read-Announcements] "Text To Display" is "Description"
+    bool bSendAutomationErrorsEmail = false;      // the automation-error alert switch
+    std::string strDefaultAudioFolder;            // ends with a separator
+};
+
+// The local six-pane text display of live reads; panes are numbered from 1.
+class ITextDisplay
+{
+public:
+    virtual ~ITextDisplay() = default;
+    virtual void ClearAll() = 0;
+    virtual void ClearPane(int nPane) = 0;
+    virtual int GetCurrentPane() const = 0;
+    virtual void SetCurrentPane(int nPane) = 0;
+    virtual void HighlightPane(int nPane) = 0;
+    // Puts the text into the current pane and moves on, wrapping to pane 1.
+    virtual void AddText(const std::string& text) = 0;
+};
+
+// What the video lines use of the program around them. The application fills one; tests fill
+// their own with loopback connections and a clock of their own. An empty function does nothing.
+struct VIDEO_SERVICES
+{
+    const VIDEO_SETTINGS* pSettings = nullptr;
+    // The pooled connection of an endpoint, made and connected when missing; null for an empty
+    // address, "0.0.0.0" or a connection that cannot be opened. Looked up at each use: the pool
+    // may drop a connection between two steps.
+    std::function<CMyAsyncSocket*(const std::string& address, int nPort)> GetConnection;
+    // Sends a line to both servers (either may be null, which counts as reached); the error
+    // text, when given, receives the message of a server that was not reached.
+    std::function<bool(CMyAsyncSocket* pPrimary, CMyAsyncSocket* pSecondary, const std::string& text,
+                       std::string* pError)>
+        SendTcpServerString;
+    // Sends on one connection with one reconnect.
+    std::function<bool(CMyAsyncSocket& socket, const std::string& text)> SendToPlayoutConnection;
+    // The last time a reply came for no deck or line of ours: the server is alive.
+    std::function<CTime()> ServerAliveTime;
+    // An automation-error alert mail with this body; the caller checks the switch.
+    std::function<void(const std::string& body)> SendAlertMail;
+    // The media header of a video file; null when it has none.
+    std::function<std::shared_ptr<CAudioFileHeader>(const std::string& path)> GetHeader;
+    // The local text display, made when missing; null when it cannot be shown.
+    std::function<ITextDisplay*()> TextDisplay;
+    // The item a deck started, for the now-playing outputs.
+    std::function<void(int nDeck, const std::string& file, const std::shared_ptr<CAudioFileHeader>& header)>
+        WriteNowPlaying;
+
+    const VIDEO_SETTINGS& Settings() const
+    {
+        static const VIDEO_SETTINGS defaults;
+        return pSettings ? *pSettings : defaults;
+    }
+};
+
+// Registers the video playlist commands (types 59, 61, 63, 65, 67 and 72) with the automation
+// command factory; their lines use the services, which must outlive them. Null puts the
+// placeholders back.
+void RegisterVideoCommands(const VIDEO_SERVICES* pServices);
