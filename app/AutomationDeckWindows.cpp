@@ -4,6 +4,7 @@
 #include "app/VideoHooks.h"
 
 #include "app/AutoFillDialogs.h"
+#include "app/AutomationDeckSetupCommands.h"
 #include "app/AutomationHooks.h"
 #include "app/CPasswordDlg.h"
 #include "app/CQVApp.h"
@@ -131,6 +132,18 @@ DECK_HOOKS DeckHooks(CQVApp& app)
     // The main window shows this text after its title and the newest instant message.
     hooks.GetTitleBarText = [&app] { return app.m_strTitleBarText; };
     hooks.SetTitleBarText = [&app](const std::string& text) { app.m_strTitleBarText = text; };
+    hooks.LoadCategoryNames = [&app] { return app.LoadCategoryNames(); };
+    hooks.IsMulticolumnAudioInfo = [&app] { return app.m_bMulticolumnAudioInfo; };
+    hooks.ForEachDeck = [&app](const std::function<void(CMallowbyView&)>& visit) {
+        for (int nDeck = 0; nDeck < CQVApp::kDeckSlots; ++nDeck)
+            if (CMallowbyDeckView* pView = GetDeckView(app, nDeck))
+                visit(pView->Deck());
+    };
+    hooks.DeckName = [&app](int nDeck) {
+        const bool bNamed = nDeck >= 0 && nDeck < static_cast<int>(app.m_deckNames.size()) &&
+                            !app.m_deckNames[static_cast<size_t>(nDeck)].empty();
+        return bNamed ? app.m_deckNames[static_cast<size_t>(nDeck)] : DefaultDeckName(nDeck);
+    };
     return hooks;
 }
 
@@ -192,13 +205,27 @@ CMallowbyDeckView::CMallowbyDeckView(CQVApp& app) : m_app(app)
     DECK_HOOKS hooks = DeckHooks(app);
     // Posted to this view, so a job still waiting when the deck closes is dropped with it.
     hooks.RunAfterTick = [this](std::function<void()> job) { QTimer::singleShot(0, this, std::move(job)); };
+    // Called on a device's own thread: only a queued call to this view is safe there.
+    hooks.WakeAudio = [this] {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (m_pDeck)
+                    m_pDeck->DrainAudioMessages();
+            },
+            Qt::QueuedConnection);
+    };
     m_pDeck = std::make_unique<CMallowbyView>(app.m_pAutomationHooks->m_services, std::move(hooks), nDeck);
+    m_pDeck->m_bColumnOverflow = app.m_bColumnDisplayOverflowsIntoEmptyColumns;
     // The settings first: the window applies the stored column widths and grid lines.
     m_pDeck->Create();
     m_pWindow = new CMallowbyViewWindow(*m_pDeck, [&app] { return app.GetTickCount64(); }, this);
+    // The deck's title is the frame's.
+    connect(m_pWindow, &QWidget::windowTitleChanged, this, [this](const QString& title) { SetFrameTitle(title); });
     ++app.m_nAutomates; // start-up counts the decks that opened
     m_pWindow->BuildMenus(app.m_bTVMode != 0, app.m_bAutomationOnlyMode != 0,
                           [this](int nId, bool bRun) { return OnHostCommand(nId, bRun); });
+    m_pWindow->SetHostCheck([&app](int nId) { return DeckSetupCheck(app, nId); });
     auto* pLayout = new QVBoxLayout(this);
     pLayout->setContentsMargins(0, 0, 0, 0);
     pLayout->addWidget(m_pWindow);
@@ -217,6 +244,8 @@ CMallowbyDeckView::~CMallowbyDeckView()
 bool CMallowbyDeckView::OnHostCommand(int nId, bool bRun)
 {
     CQVApp& app = m_app;
+    if (OnDeckSetupCommand(app, *this, nId, bRun))
+        return true;
     const int nDeckShown = DeckOfShowCommand(nId);
     const bool bProgram = std::find(std::begin(kProgramCommands), std::end(kProgramCommands), nId) !=
                           std::end(kProgramCommands);
@@ -283,7 +312,20 @@ void CMallowbyDeckView::GetMosPlaylist()
 
 void CMallowbyDeckView::OnInitialUpdate()
 {
+    // The information columns stay closed unless the multicolumn audio information is on.
+    m_pDeck->ApplyColumnWidths(m_app.m_bMulticolumnAudioInfo != 0);
     m_pDeck->ShowInitialState();
+    SetFrameTitle(QString::fromStdString(m_pDeck->m_strLastTitle));
+}
+
+void CMallowbyDeckView::SetFrameTitle(const QString& title)
+{
+    for (QWidget* pParent = parentWidget(); pParent; pParent = pParent->parentWidget())
+        if (auto* pFrame = qobject_cast<CMallowbyFrame*>(pParent))
+        {
+            pFrame->setWindowTitle(title);
+            return;
+        }
 }
 
 void CMallowbyDeckView::ReleaseTitleBarText()

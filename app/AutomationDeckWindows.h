@@ -71,6 +71,7 @@ private:
     void GetMosPlaylist();
     // Takes the deck's audio text out of the main window's title when this deck wrote it.
     void ReleaseTitleBarText();
+    void SetFrameTitle(const QString& title);
 
     CQVApp& m_app;
     std::unique_ptr<CMallowbyView> m_pDeck;

@@ -1,9 +1,12 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 
+class CMallowbyView;
 class CPersisIniMDIChildWnd;
+class IVoiceTrackSession;
 class QWidget;
 
 // The new cut that the record dialog asks for.
@@ -49,4 +52,20 @@ struct CProgramHooks
     std::function<void(CPersisIniMDIChildWnd* pFileLog)> ShowImportsFolder;
     // Asks the video playout server for its versions; false without a connection.
     std::function<bool()> RequestServerVersions;
+    // The live-read text display (notepads): shown at its stored place or closed, told to use
+    // the stored font, moved. None: there is no display window yet.
+    std::function<void(bool bShow)> ShowTextDisplayWindow;
+    std::function<void()> ApplyTextDisplayFont;
+    std::function<void(int nLeft, int nTop, int nWidth, int nHeight)> MoveTextDisplayWindow;
+    // The recording tools' voice tracking for a deck's Ctrl+T. None: the command is not offered.
+    std::function<std::unique_ptr<IVoiceTrackSession>(CMallowbyView& deck)> NewVoiceTrackSession;
+    // The notepads' "Text To Display" choice (0 tag 1, 1 description): false on Cancel. None:
+    // the deck's "Text To Display..." is not offered.
+    std::function<bool(int& nChoice)> ChooseTextToDisplay;
+    // The recording tools' voice-tracking setup dialog. None: the deck's "Voice Track..." setup
+    // is not offered.
+    std::function<void()> SetupVoiceTracking;
+    // The audio player window takes its four devices and buffer count again after the device
+    // sheet's OK. None: there is no audio player window yet.
+    std::function<void()> ReapplyAudioPlayerDevices;
 };

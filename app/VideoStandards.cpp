@@ -24,9 +24,58 @@ const STANDARD kFamilies[] = {
     {"1080P_25_00", 18}, {"1080P_24_00", 19}, {"1080P_23_976", 20},
 };
 
+struct STANDARD_ENTRY
+{
+    std::string name;
+    int nCode;
+};
+
 const STANDARD kConnections[] = {{"_RGB", 7}, {"_RGBHV", 8}, {"_YPbPr", 9}};
 
+// Every entry, in list order.
+std::vector<STANDARD_ENTRY> AllStandards()
+{
+    std::vector<STANDARD_ENTRY> all;
+    for (const STANDARD& standard : kStandards)
+        all.push_back({standard.pszName, standard.nCode});
+    for (const STANDARD& family : kFamilies)
+        for (const STANDARD& connection : kConnections)
+            all.push_back({std::string(family.pszName) + connection.pszName, family.nCode * 256 + connection.nCode});
+    return all;
+}
+
 } // namespace
+
+std::vector<std::string> VideoStandardNames()
+{
+    std::vector<std::string> names;
+    for (const STANDARD_ENTRY& entry : AllStandards())
+        names.push_back(entry.name);
+    return names;
+}
+
+std::string VideoStandardToName(int nCode)
+{
+    const std::vector<STANDARD_ENTRY> all = AllStandards();
+    return all[static_cast<size_t>(VideoStandardToListIndex(nCode))].name;
+}
+
+int VideoStandardToListIndex(int nCode)
+{
+    const std::vector<STANDARD_ENTRY> all = AllStandards();
+    for (size_t n = 0; n < all.size(); ++n)
+        if (all[n].nCode == nCode)
+            return static_cast<int>(n);
+    return 0;
+}
+
+int VideoStandardFromListIndex(int nIndex)
+{
+    const std::vector<STANDARD_ENTRY> all = AllStandards();
+    if (nIndex < 1 || nIndex >= static_cast<int>(all.size()))
+        return -1;
+    return all[static_cast<size_t>(nIndex)].nCode;
+}
 
 int VideoStandardFromName(const std::string& name)
 {

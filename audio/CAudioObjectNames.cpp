@@ -4,6 +4,7 @@
 #include "audio/CAudioObject.h"
 
 #include "audio/CAudioTraceLog.h"
+#include "audio/DeviceNames.h"
 #include "core/CIniCache.h"
 #include "core/PathText.h"
 
@@ -13,24 +14,6 @@
 
 namespace
 {
-std::string Trimmed(const std::string& text)
-{
-    const char* const kBlanks = " \t\r\n";
-    const size_t first = text.find_first_not_of(kBlanks);
-    if (first == std::string::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
-}
-
-std::string NameAt(const std::vector<std::string>& names, int n)
-{
-    if (n < 0)
-        n = CAudioObject::kNoDevice;
-    if (n < CAudioObject::kNoDevice && n < static_cast<int>(names.size()))
-        return names[static_cast<size_t>(n)];
-    return "None";
-}
-
 // The 16-bit mono and stereo formats at 11, 22 and 44 kHz: what every input here records.
 constexpr int kInput16BitFormats = 0x0004 | 0x0008 | 0x0040 | 0x0080 | 0x0400 | 0x0800;
 } // namespace
@@ -51,35 +34,24 @@ void CAudioObject::RefreshInputDevices(bool bForce)
 
 std::string CAudioObject::GetOutputDeviceName(int n) const
 {
-    return NameAt(m_arrOutputDevices, n);
+    return DeviceNameAt(m_arrOutputDevices, n);
 }
 
 std::string CAudioObject::GetInputDeviceName(int n) const
 {
-    return NameAt(m_arrInputDevices, n);
+    return DeviceNameAt(m_arrInputDevices, n);
 }
 
 int CAudioObject::FindOutputDevice(const std::string& name)
 {
     RefreshOutputDevices(false);
-    const std::string wanted = Trimmed(name);
-    if (CompareNoCase(wanted, "None") == 0)
-        return kNoDevice;
-    for (size_t n = 0; n < m_arrOutputDevices.size(); ++n)
-        if (Trimmed(m_arrOutputDevices[n]) == wanted)
-            return static_cast<int>(n);
-    return kNoDevice;
+    return FindOutputDeviceIn(m_arrOutputDevices, name);
 }
 
 int CAudioObject::FindInputDevice(const std::string& name)
 {
     RefreshInputDevices(false);
-    if (CompareNoCase(name, "None") == 0)
-        return kNoDevice;
-    for (size_t n = 0; n < m_arrInputDevices.size(); ++n)
-        if (m_arrInputDevices[n] == name)
-            return static_cast<int>(n);
-    return kNoDevice;
+    return FindInputDeviceIn(m_arrInputDevices, name);
 }
 
 std::string CAudioObject::GetDeviceName() const

@@ -74,6 +74,19 @@ void CPlayEngine::SetDevice(int nSlot, int nDeviceNumber, IAudioObjectOwner* pOw
     }
 }
 
+void CPlayEngine::DropDevicesFrom(int nSlot)
+{
+    CUseGuard guard(UseCount);
+    while (m_nDeviceCount > std::max(nSlot, 0))
+    {
+        tagPLAY_DEVICE& device = m_devices[static_cast<size_t>(m_nDeviceCount - 1)];
+        if (device.nPlayId != 0)
+            return;
+        device = tagPLAY_DEVICE{};
+        --m_nDeviceCount;
+    }
+}
+
 void CPlayEngine::DeleteAudioObjects()
 {
     CUseGuard guard(UseCount);

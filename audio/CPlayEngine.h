@@ -40,6 +40,9 @@ public:
     // beyond that.
     tagPLAY_DEVICE* GetAudioObject(int nSlot);
     int GetDeviceCount() const { return m_nDeviceCount; }
+    // Gives up the slots from nSlot up, the last first; a slot still playing stays, and so do
+    // the slots below it.
+    void DropDevicesFrom(int nSlot);
     void DeleteAudioObjects();
 
     // Plays the file, or only its last msBeforeEnd ms; the item's play id, 0 when refused.

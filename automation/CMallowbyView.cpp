@@ -28,6 +28,11 @@ std::string FormatHms(int ms)
 CMallowbyView::CMallowbyView(const AUTOMATION_SERVICES& services, DECK_HOOKS hooks, int nDeckIndex)
     : m_services(services), m_hooks(std::move(hooks)), m_nDeckIndex(nDeckIndex),
       m_TechLog([&services] { return services.GetTick(); }, [&services] { return services.GetNow(); }),
+      m_audioQueue([this](unsigned nMessage, int nIdentifier) { OnAudioMessage(nMessage, nIdentifier); },
+                   [this] {
+                       if (m_hooks.WakeAudio)
+                           m_hooks.WakeAudio();
+                   }),
       m_Playlist(services),
       m_Profiler(m_hooks.Counter ? CTimers(m_hooks.Counter, m_hooks.nCounterFrequency) : CTimers())
 {
@@ -36,6 +41,8 @@ CMallowbyView::CMallowbyView(const AUTOMATION_SERVICES& services, DECK_HOOKS hoo
     m_TechLog.SetOwner(&m_Playlist);
     if (m_services.SysdatFolder)
         m_TechLog.SetLogFolder(m_services.SysdatFolder());
+    LoadCommandColors();
+    LoadCategoryColors();
 }
 
 CMallowbyView::~CMallowbyView()
@@ -96,13 +103,6 @@ void CMallowbyView::ShowLine(int nLine)
         m_pDisplay->ShowLine(nLine);
 }
 
-void CMallowbyView::UpdateTitle()
-{
-    m_bRunningAtLastTitle = IsRunning();
-    if (m_pDisplay)
-        m_pDisplay->UpdateTitle();
-}
-
 bool CMallowbyView::IsVideoServerMode() const
 {
     return m_hooks.IsVideoMode && m_hooks.IsVideoMode();
@@ -122,6 +122,8 @@ void CMallowbyView::OnTimer(int nTimerId, uint64_t now)
     m_bBusy = true;
     try
     {
+        // Refills and ends of the deck's channels that no wake-up has handled yet.
+        m_audioQueue.Drain();
         RunTick(nTimerId, now);
     }
     catch (const std::exception& error)

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "automation/AutomationServices.h"
+#include "audio/CPumpedAudioQueue.h"
 #include "automation/CPlaylist.h"
+#include "automation/DeckRowStyle.h"
 #include "automation/IPlaylistView.h"
 #include "core/CBufferedLog.h"
 #include "core/CTimers.h"
@@ -14,7 +16,10 @@
 #include <string>
 #include <vector>
 
+class CIniCache;
+class CMallowbyView;
 class IDeckDisplay;
+class IVoiceTrackSession;
 
 // What a deck uses of the application besides its playlist's services. An empty function takes
 // the safe answer each names.
@@ -71,7 +76,26 @@ struct DECK_HOOKS
     std::function<std::string()> UserFolder;
     // The program's trace log, for a tick that failed.
     std::function<void(const std::string& text)> WriteTrace;
+
+    // The application's cart categories, read again from their file. None: no category.
+    std::function<std::vector<std::string>()> LoadCategoryNames;
+    // The application's "MulticolumnAudioInfo" switch. None: off.
+    std::function<bool()> IsMulticolumnAudioInfo;
+    // Every open deck of the application's deck table, this one included. None: this deck only.
+    std::function<void(const std::function<void(CMallowbyView&)>& visit)> ForEachDeck;
+    // The program-wide name of a deck ("Deck %d Name"). None: "1st Automation Deck" and so on.
+    std::function<std::string(int nDeckIndex)> DeckName;
+    // The device channels posted a message from their own thread: the window drains the deck's
+    // queue on its own thread soon. Must only schedule. None: the next timer tick drains it.
+    std::function<void()> WakeAudio;
 };
+
+// The default name of a deck in the window title: "1st Automation Deck", "2nd ...", "3rd ...",
+// then "%dth Automation Deck".
+std::string DefaultDeckName(int nDeckIndex);
+// The deck index-th number (from 0) of a comma list in [AudioPlayer]; the last number present
+// when the list is shorter, 0 when it holds none.
+int GetAudioBoardFromList(CIniCache* pSettings, const std::string& key, int nDeckIndex);
 
 // One column of the deck's list: its order key, heading and width key.
 struct DECK_COLUMN
@@ -131,6 +155,57 @@ public:
     // A width the user gave a column, kept and stored in [Automation] when it changed.
     void SetColumnWidth(int nColumnId, int nWidth);
 
+    // The list's display: a cell's text at a display position (" " when empty, cut to the
+    // list's buffer), the position of a column id (16 when not shown), each row's colours.
+    static constexpr int kCellTextBuffer = 260;
+    std::string GetCellText(int nLine, int nPosition);
+    int PositionOfColumn(int nColumnId) const;
+    DECK_ROW_STYLE GetRowStyle(int nLine, bool bSelected);
+    void LoadCommandColors();
+    void LoadCategoryColors();
+    bool IsMulticolumnAudioInfo() const;
+    // The overflow of long texts into empty cells ([Automation] setting of the application).
+    bool m_bColumnOverflow = false;
+    // Column widths: [Automation] "Column_Width_" keys. ApplyColumnWidths hides or shows the
+    // information columns (ids 5 to 14); SyncColumnWidths takes the list's widths by position
+    // and returns true when it stored a change and the list must be redrawn.
+    void LoadColumnWidths();
+    void SaveColumnWidths();
+    void ApplyColumnWidths(bool bShowInformation);
+    bool SyncColumnWidths(const std::array<int, kColumns>& currentByPosition);
+    std::array<int, kColumns> ShownColumnWidths(bool bShowInformation) const;
+    bool m_bSkipWidthCheck = false;
+    std::array<COLORREF, kPlaylistCommandTypeCount> m_crCommandColors{};
+    std::array<COLORREF, 26> m_crCategoryColors{};
+    std::vector<std::string> m_categoryNames;
+
+    // Devices: chosen from [Automation Deck N] and given to the play engine.
+    void SetupAudioBoards();
+    std::array<int, 3> m_nAudioDevices{99, 99, 99};
+    int m_nRecordingDevice = 99;
+    // The device channels' messages, handled on the user-interface thread.
+    void DrainAudioMessages() { m_audioQueue.Drain(); }
+    IAudioObjectOwner& AudioOwner() { return m_audioQueue; }
+
+    // A playout-server reply (the whole line, then its text) for this deck: the video line of that
+    // number (counted from 1) when its command id matches, else the first video or Record line
+    // with that id (lines may have moved since); false when no line takes it.
+    bool OnServerReply(const std::string& lineText, const std::string& replyText, int nDeck, int nLineNumber,
+                       int64_t n64Id);
+
+    // The title the frame shows, and whether it is due to change.
+    std::string BuildTitle() const;
+    std::string m_strLastTitle;
+    std::string m_strTitlePlaylistName;
+    uint64_t m_n64NextTitleUpdate = 0;
+    // The rotation loaded into the deck; empty when none.
+    std::string m_strRotationName;
+
+    // Voice track: the line that will carry the voice track for the first selected row, and
+    // Ctrl+T with the recording tools' session.
+    int VoiceTrackLine() const;
+    void OnVoiceTrack(IVoiceTrackSession& session);
+
     bool IsRunning() const { return m_Playlist.m_bRunning != 0; }
     CPlaylist& Playlist() { return m_Playlist; }
     int GetDeckIndex() const { return m_nDeckIndex; }
@@ -153,10 +228,6 @@ public:
     bool IsPaused() const override { return m_bPaused; }
     void SetPaused(bool bPaused) override { m_bPaused = bPaused; }
 
-    // A playout server's reply for this deck: the video line it names (wireLine is 1-based),
-    // or the line with that id when lines moved since; dropped when none matches.
-    void OnServerReply(const std::string& lineText, const std::string& replyText, int nDeck, int nWireLine,
-                       int64_t n64Id);
     // The servers the setup dialog confirmed: kept and written to the deck's section, all four
     // keys even when unchanged.
     void StorePlayoutServers(const PLAYOUT_SERVERS& servers);
@@ -296,12 +367,18 @@ private:
     void AppendActivityLog(const std::string& text);
     bool AnotherDeckRunsThisPlaylist() const;
     std::string DeckSection() const;
+    COLORREF LineColor(CPlaylistCommand& line, int nLine);
+    void OnAudioMessage(unsigned nMessage, int nIdentifier);
+    // One output device from its name key, migrating the legacy number when the name is empty.
+    int ChooseOutputDevice(int nSlot, const std::array<int, 3>& chosen);
 
     const AUTOMATION_SERVICES& m_services;
     DECK_HOOKS m_hooks;
     int m_nDeckIndex;
     IDeckDisplay* m_pDisplay = nullptr;
     CBufferedLog m_TechLog;
+    // Before the playlist: its play engine's channels post here until they are deleted.
+    CPumpedAudioQueue m_audioQueue;
     CPlaylist m_Playlist;
     CTimers m_Profiler;
     bool m_bInsideStep = false;

@@ -97,6 +97,7 @@ void CMallowbyView::Create(bool bListCreated)
     // A port that an input/output unit uses, or an SXM deck's, is not opened (bOpenPort).
     m_bRdsPortReady = m_nowPlaying.bOpenPort && m_hooks.OpenSerialPort &&
                       m_hooks.OpenSerialPort(m_nowPlaying.nPort, m_nowPlaying.nBaud);
+    SetupAudioBoards();
     if (bListCreated)
     {
         m_Playlist.FirstLoad();

@@ -1,24 +1,11 @@
-// The deck's side of the video playout link: the replies it routes to its lines and the settings
-// its video lines read.
+// The deck's side of the video playout link: the servers it sends to and the settings its video
+// lines read.
 #include "automation/CMallowbyView.h"
 
 #include "automation/CommandTypes.h"
 #include "automation/CreatePlaylistCommand.h"
 #include "automation/IDeckDisplay.h"
 #include "core/CIniCache.h"
-
-namespace
-{
-
-constexpr int kTypeRecordVideoFile = 64;
-constexpr int kTypeRecord = 69;
-
-bool TakesRepliesAtItsLine(int nType)
-{
-    return nType == kTypePlayVideo || nType == kTypeRecordVideoFile || nType == kTypePlayVideoSegment;
-}
-
-} // namespace
 
 DECK_VIDEO_SETTINGS CMallowbyView::GetVideoSettings() const
 {
@@ -28,33 +15,6 @@ DECK_VIDEO_SETTINGS CMallowbyView::GetVideoSettings() const
     settings.strRtfAddress = m_strRtfAddress;
     settings.nRtfPort = m_nRtfPort;
     return settings;
-}
-
-void CMallowbyView::OnServerReply(const std::string& lineText, const std::string& replyText, int nDeck, int nWireLine,
-                                  int64_t n64Id)
-{
-    const int nCount = m_Playlist.GetLineCount();
-    int nLine = nWireLine - 1;
-    if (nLine < 0 || nLine >= nCount)
-        nLine = 0;
-    CPlaylistCommand* pTarget = m_Playlist.GetLine(nLine);
-    if (!pTarget || !TakesRepliesAtItsLine(pTarget->GetType()) || pTarget->GetCommandId() != n64Id)
-    {
-        pTarget = nullptr;
-        for (int n = 0; n < nCount; ++n)
-        {
-            CPlaylistCommand* pLine = m_Playlist.GetLine(n);
-            const int nType = pLine ? pLine->GetType() : -1;
-            if ((TakesRepliesAtItsLine(nType) || nType == kTypeRecord) && pLine->GetCommandId() == n64Id)
-            {
-                pTarget = pLine;
-                nLine = n;
-                break;
-            }
-        }
-    }
-    if (pTarget)
-        pTarget->OnServerReply(replyText, lineText, nDeck, nLine, n64Id, 0);
 }
 
 void CMallowbyView::StorePlayoutServers(const PLAYOUT_SERVERS& servers)

@@ -91,7 +91,9 @@ public:
     virtual int QueueBuffer(int nLine);
     virtual int QueuePlay(int nLine);
     virtual int64_t GetCommandId() const { return m_n64CommandId; }
-    virtual void OnServerReply(const std::string& text, const std::string& wholeLine, int nDeck, int nLine,
+    // A playout-server reply for this line: the whole reply line first, then its text part; nLine
+    // counts from 0.
+    virtual void OnServerReply(const std::string& lineText, const std::string& replyText, int nDeck, int nLine,
                                int64_t n64Id, int nValue);
     virtual void ReplacePathPrefix(const std::string& oldPrefix, const std::string& newPrefix);
     virtual void OnAttached();

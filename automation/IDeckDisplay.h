@@ -1,5 +1,8 @@
 #pragma once
 
+#include <array>
+#include <string>
+
 // The window of a deck as its engine sees it: the list's rows, its selection and title, and
 // whether user input waits. A deck without a window (tests, a console) gives none.
 class IDeckDisplay
@@ -21,4 +24,8 @@ public:
     virtual void UpdateControls() = 0;
     // The list's column widths are copied to the settings when the user changed them.
     virtual void SyncColumnWidths() = 0;
+    // The widths of the shown columns, by display position.
+    virtual void SetColumnWidths(const std::array<int, 16>& /*widthsByPosition*/) {}
+    // The frame's title.
+    virtual void SetTitle(const std::string& /*title*/) {}
 };

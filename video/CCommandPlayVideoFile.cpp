@@ -412,7 +412,7 @@ int CCommandPlayVideoFile::Finish(int nLine)
     return 1;
 }
 
-void CCommandPlayVideoFile::OnServerReply(const std::string& text, const std::string& wholeLine, int, int nLine,
+void CCommandPlayVideoFile::OnServerReply(const std::string& wholeLine, const std::string& text, int, int nLine,
                                           int64_t, int)
 {
     m_strServerReply = wholeLine;

@@ -69,7 +69,7 @@ public:
     int QueueCopy(int nLine, int nDeckless) override;
     int QueueBuffer(int nLine) override;
     int QueuePlay(int nLine) override;
-    void OnServerReply(const std::string& text, const std::string& wholeLine, int nDeck, int nLine, int64_t n64Id,
+    void OnServerReply(const std::string& wholeLine, const std::string& text, int nDeck, int nLine, int64_t n64Id,
                        int nValue) override;
     void ReplacePathPrefix(const std::string& oldPrefix, const std::string& newPrefix) override;
     int ReadTaggedRecord(std::span<const uint8_t> data, int& position, int nType, int end) override;

@@ -2,6 +2,7 @@
 
 #include "automation/CMallowbyView.h"
 #include "automation/ui/DeckMenus.h"
+#include "automation/ui/DeckRowDelegate.h"
 
 #include <QAbstractEventDispatcher>
 #include <QAbstractTableModel>
@@ -44,11 +45,7 @@ public:
     {
         if (role != Qt::DisplayRole || !index.isValid())
             return {};
-        const int nLine = index.row();
-        CPlaylistCommand* pLine = m_deck.Playlist().GetLine(nLine);
-        if (!pLine)
-            return {};
-        return QString::fromStdString(ColumnText(*pLine, nLine, ColumnId(index.column())));
+        return QString::fromStdString(m_deck.GetCellText(index.row(), index.column()));
     }
 
     void Changed(int nFirst, int nLast)
@@ -58,32 +55,6 @@ public:
     }
 
 private:
-    static std::string ColumnText(CPlaylistCommand& line, int nLine, int nColumnId)
-    {
-        std::string text;
-        switch (nColumnId)
-        {
-        case 0: text = std::to_string(nLine + 1); break;
-        case 1: line.FormatStartTime(text, nLine, false); break;
-        case 2: line.FormatEndTime(text, nLine, false); break;
-        case 3: line.GetName(text); break;
-        case 4: line.GetParameters(text, nLine); break;
-        case 5: line.GetDescription(text, nLine); break;
-        case 6: line.GetOutcue(text, nLine); break;
-        case 7: line.GetArtist(text, nLine); break;
-        case 8: line.GetStartDate(text, nLine); break;
-        case 9: line.GetStopDate(text, nLine); break;
-        case 10: line.GetIntro(text, nLine); break;
-        case 11: line.GetIntroType(text, nLine); break;
-        case 12: line.GetOutro(text, nLine); break;
-        case 13: line.GetOutroType(text, nLine); break;
-        case 14: line.FormatLength(text, nLine, false); break;
-        case 15: line.GetStatusText(nLine, text); break;
-        default: break;
-        }
-        return text;
-    }
-
     CMallowbyView& m_deck;
 };
 
@@ -110,6 +81,7 @@ CMallowbyViewWindow::CMallowbyViewWindow(CMallowbyView& deck, TickSource appTick
       m_pTable(new QTableView(this)), m_pStatusBar(new QStatusBar(this)), m_pTimer(new QTimer(this))
 {
     m_pTable->setModel(m_pModel);
+    m_pTable->setItemDelegate(new DeckRowDelegate(deck, m_pTable));
     m_pTable->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_pTable->setShowGrid(deck.m_bDisplayGridLines);
     if (deck.m_bUserSelectableFonts)
@@ -134,6 +106,10 @@ CMallowbyViewWindow::CMallowbyViewWindow(CMallowbyView& deck, TickSource appTick
     AddAction(ID_STOP_KEY, Qt::Key_F4, [this] { m_deck.OnStop(); });
     AddAction(ID_FADE_TO_STOP, Qt::SHIFT | Qt::Key_F4, [this] { m_deck.OnFadeToStop(); });
     AddAction(ID_STEP, Qt::CTRL | Qt::Key_P, [this] { m_deck.OnStep(); });
+    AddAction(ID_VOICE_TRACK, Qt::CTRL | Qt::Key_T, [this] {
+        if (m_host)
+            m_host(ID_VOICE_TRACK, true);
+    });
     AddAction(ID_HOT_KEY, Qt::ALT | Qt::Key_F3, [this] { m_deck.OnHotKey(); });
 
     m_pTimer->setInterval(CMallowbyView::kTimerIntervalMs);
@@ -275,7 +251,12 @@ void CMallowbyViewWindow::UpdateMenuStates()
 {
     for (auto* pActions : {&m_menuActions, &m_toolActions})
         for (const auto& [nId, pAction] : *pActions)
+        {
             pAction->setEnabled(IsCommandEnabled(nId));
+            if (pAction->isCheckable() && m_hostCheck)
+                if (const std::optional<bool> bChecked = m_hostCheck(nId))
+                    pAction->setChecked(*bChecked);
+        }
 }
 
 void CMallowbyViewWindow::StartTimer()
@@ -367,11 +348,13 @@ int CMallowbyViewWindow::GetFirstSelectedRow() const
 
 void CMallowbyViewWindow::UpdateTitle()
 {
-    const std::string state = m_deck.IsRunning() ? "Running" : "Stopped";
-    setWindowTitle(QString::fromStdString(
-        fmt::format("Automation Deck {} - {} - {}", m_deck.GetDeckIndex() + 1, m_deck.Playlist().m_strName, state)));
     // A start or stop changes which run commands the keys, menus and buttons offer.
     UpdateControls();
+}
+
+void CMallowbyViewWindow::SetTitle(const std::string& title)
+{
+    setWindowTitle(QString::fromStdString(title));
 }
 
 void CMallowbyViewWindow::UpdateControls()
@@ -385,6 +368,17 @@ void CMallowbyViewWindow::SyncColumnWidths()
 {
     if (m_bSettingWidths)
         return;
-    for (int n = 0; n < m_deck.m_nColumnCount; ++n)
-        m_deck.SetColumnWidth(m_pModel->ColumnId(n), m_pTable->columnWidth(n));
+    std::array<int, CMallowbyView::kColumns> widths{};
+    for (int n = 0; n < m_deck.m_nColumnCount && n < CMallowbyView::kColumns; ++n)
+        widths[static_cast<size_t>(n)] = m_pTable->columnWidth(n);
+    if (m_deck.SyncColumnWidths(widths))
+        RedrawAll();
+}
+
+void CMallowbyViewWindow::SetColumnWidths(const std::array<int, 16>& widthsByPosition)
+{
+    m_bSettingWidths = true;
+    for (int n = 0; n < m_deck.m_nColumnCount && n < CMallowbyView::kColumns; ++n)
+        m_pTable->setColumnWidth(n, widthsByPosition[static_cast<size_t>(n)]);
+    m_bSettingWidths = false;
 }

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <map>
 
 class CMallowbyView;
@@ -35,6 +36,7 @@ public:
     static constexpr int ID_STOP_KEY = 3009;
     static constexpr int ID_FADE_TO_STOP = 3144;
     static constexpr int ID_STEP = 3088;
+    static constexpr int ID_VOICE_TRACK = 3498;
     static constexpr int ID_HOT_KEY = 3055;
     // Status panes after the message pane, in order.
     static constexpr std::array<int, 9> kPaneIds{3542, 3543, 3544, 3539, 4225, 3535, 3536, 3537, 3538};
@@ -54,6 +56,10 @@ public:
     // The deck's menu bar and toolbar for the mode. A command that neither the window nor the
     // host handles yet stays in its place, disabled.
     void BuildMenus(bool bVideoMode, bool bAutomationOnly, HostCommand host);
+    // The check mark of a program-wide switch in the deck's menus, asked each time a menu opens;
+    // none for a command the host does not keep.
+    using HostCheck = std::function<std::optional<bool>(int nId)>;
+    void SetHostCheck(HostCheck check) { m_hostCheck = std::move(check); }
     // Enables the menu entries and buttons by the deck's state.
     void UpdateMenuStates();
     QMenuBar* MenuBar() const { return m_pMenuBar; }
@@ -78,6 +84,8 @@ public:
     void UpdateTitle() override;
     void UpdateControls() override;
     void SyncColumnWidths() override;
+    void SetColumnWidths(const std::array<int, 16>& widthsByPosition) override;
+    void SetTitle(const std::string& title) override;
 
 protected:
     // User input waiting for the window goes before the deck's next tick.
@@ -101,6 +109,7 @@ private:
     QMenuBar* m_pMenuBar = nullptr;
     QToolBar* m_pToolBar = nullptr;
     HostCommand m_host;
+    HostCheck m_hostCheck;
     bool m_bInputPending = false;
     bool m_bSettingWidths = false;
 };

@@ -2,14 +2,22 @@
 
 #include "app/AutomationDeckWindows.h"
 #include "app/AutomationHooks.h"
+#include "app/CStradisVideoStandardDlg.h"
 #include "app/IAutomationEngine.h"
 #include "app/ProgramCommands.h"
 #include "automation/ui/CAutomateSelectorDlg.h"
+#include "automation/ui/CAutomationCommandColorSelectionDlg.h"
+#include "automation/DeckCommandColors.h"
+#include "stationio/CMyAsyncSocket.h"
+#include "support/SocketPolling.h"
+#include "video/ui/CSorrendoSetupDlgWindow.h"
 #include "library/ui/CFileSelectList.h"
 #include "newsroomlink/CMosLink.h"
 #include "newsroomlink/ui/CSelectRundownDlg.h"
 #include "automation/CMallowbyView.h"
 #include "automation/ui/CMallowbyViewWindow.h"
+#include "core/IniFonts.h"
+#include "ui/CRtfFileViewerSetupDlg.h"
 #include "peers/SocatPair.h"
 #include "peers/TcpPeer.h"
 #include "peers/UnansweringServer.h"
@@ -28,12 +36,18 @@
 #include "app/CHelpChoiceDlg.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QApplication>
 #include <QFileDialog>
+#include <QFontDialog>
+#include <QMenu>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTableView>
 #include <QTimer>
+
+#include <cstring>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -224,6 +238,7 @@ TEST_F(AutomationDeckWindowsTest, StopNeverWaitsForAPlayoutServerThatDoesNotAnsw
 TEST_F(AutomationDeckWindowsTest, TheStoredColumnWidthsAreShownAndKept)
 {
     app().m_iniCache.PutInt("Automation", "Column_Width_Description", 123);
+    app().m_bMulticolumnAudioInfo = 1;
     CMallowbyDeckView* pView = Open(0);
     ASSERT_NE(pView, nullptr);
     QTableView* pTable = pView->Window().Table();
@@ -232,6 +247,20 @@ TEST_F(AutomationDeckWindowsTest, TheStoredColumnWidthsAreShownAndKept)
     EXPECT_EQ(pTable->columnWidth(1), 1);
     pView->Window().SyncColumnWidths();
     EXPECT_EQ(app().m_iniCache.GetInt("Automation", "Column_Width_Description", 0, false), 123);
+}
+
+TEST_F(AutomationDeckWindowsTest, TheInformationColumnsStayClosedWithoutMulticolumnAudioInfo)
+{
+    app().m_iniCache.PutInt("Automation", "Column_Width_Description", 123);
+    app().m_bMulticolumnAudioInfo = 0;
+    CMallowbyDeckView* pView = Open(0);
+    ASSERT_NE(pView, nullptr);
+    QTableView* pTable = pView->Window().Table();
+    ASSERT_EQ(pTable->model()->headerData(4, Qt::Horizontal).toString(), "Description");
+    EXPECT_EQ(pTable->columnWidth(4), 0);
+    pView->Window().SyncColumnWidths();
+    EXPECT_EQ(app().m_iniCache.GetInt("Automation", "Column_Width_Description", 0, false), 123)
+        << "the closed column keeps its stored width";
 }
 
 TEST_F(AutomationDeckWindowsTest, EachDeckCountsItselfAndStopsTickingWhileTheProgramCloses)
@@ -488,4 +517,245 @@ TEST_F(AutomationDeckWindowsTest, TheDeckMenuOffersTheApplicationsWindowsAndOnly
     app().m_uiHooks.MessageBoxCaptioned = [&caption](const std::string&, const std::string& title) { caption = title; };
     window.MenuAction(ID_DISPLAY_AUDIO_CACHE_INFO)->trigger();
     EXPECT_EQ(caption, "Audio Cache statistics Info") << "the application shows its cache statistics";
+}
+
+namespace
+{
+// A video play line that keeps the replies it is given.
+class ReplyKeepingLine : public CPlaylistCommand
+{
+public:
+    int Process(int) override { return 1; }
+    int Edit(int*) override { return 0; }
+    int GetType() const override { return 59; }
+    void GetName(std::string& text) const override { text = "Play Video"; }
+    void OnServerReply(const std::string& lineText, const std::string&, int, int nLine, int64_t, int) override
+    {
+        replies.push_back(std::to_string(nLine) + ": " + lineText.substr(0, lineText.find('\r')));
+    }
+    std::vector<std::string> replies;
+};
+} // namespace
+
+TEST_F(AutomationDeckWindowsTest, TheFrameShowsTheDecksTitleAndNewCommandColoursRepaintEveryOpenDeck)
+{
+    CMallowbyDeckView* pFirst = Open(0);
+    CMallowbyDeckView* pSecond = Open(1);
+    ASSERT_TRUE(pFirst && pSecond);
+    EXPECT_EQ(app().m_deckFrames[0]->windowTitle().toStdString(), pFirst->Deck().m_strLastTitle);
+    EXPECT_EQ(app().m_deckFrames[1]->windowTitle().left(27), "2: Automate - Mallowby - 2n");
+
+    WhenModal<CAutomationCommandColorSelectionDlg>([](CAutomationCommandColorSelectionDlg& dialog) {
+        dialog.SetColorChooser([](COLORREF& color) {
+            color = RGB(1, 2, 3);
+            return true;
+        });
+        dialog.OnColorButton(31);
+        dialog.reject();
+        return true;
+    });
+    QAction* pColors = pFirst->Window().MenuAction(4333);
+    ASSERT_NE(pColors, nullptr);
+    pColors->trigger();
+    EXPECT_EQ(app().m_iniCache.GetString(kCommandColorsSection, "PlayWave", "", false), "001,002,003");
+    EXPECT_EQ(pSecond->Deck().m_crCommandColors[36], RGB(1, 2, 3)) << "the other open deck took the colour too";
+}
+
+TEST_F(AutomationDeckWindowsTest, TheHeartbeatHandsPlayoutServerRepliesToTheOpenDecksLines)
+{
+    CMallowbyDeckView* pView = Open(0);
+    ASSERT_NE(pView, nullptr);
+    auto pLine = std::make_unique<ReplyKeepingLine>();
+    pLine->m_n64CommandId = 4242;
+    ReplyKeepingLine& line = *pLine;
+    pView->Deck().Playlist().ReplaceLine(6, std::move(pLine));
+    ASSERT_TRUE(app().m_heartbeatHooks.ReadTcpStatus);
+
+    const TcpPeer server = TcpPeer::Listen();
+    CMyAsyncSocket client;
+    ASSERT_TRUE(client.Connect("127.0.0.1", server.Port()));
+    TcpPeer peer = server.Accept();
+    ASSERT_TRUE(PollUntil(client, [&] { return client.m_nState == CMyAsyncSocket::kStateConnected; }));
+    peer.Write("R1 1 7 4242 Playing.\r\nR1 3 7 4242 Playing.\r\nR1 51 7 4242 Playing.\r\n"
+               "R2 1 1 4242 Play Successfully Completed\r\n");
+    ASSERT_TRUE(PollUntil(client, [&] { return client.m_arrReplyLines.size() == 4; }));
+    app().m_heartbeatHooks.ReadTcpStatus(client);
+    EXPECT_EQ(line.replies, (std::vector<std::string>{"6: R1 1 7 4242 Playing.", "6: R2 1 1 4242 Play Successfully Completed"}))
+        << "deck 3 is not open, deck 51 has no deck; a wrong line number is found by the id";
+}
+
+TEST_F(AutomationDeckWindowsTest, SorrendoSetupStoresTheDecksServersOnlyOnOk)
+{
+    app().m_bTVMode = 1;
+    CMallowbyDeckView* pView = Open(0);
+    ASSERT_NE(pView, nullptr);
+    QAction* pSetup = pView->Window().MenuAction(3756);
+    ASSERT_NE(pSetup, nullptr);
+    WhenModal<CSorrendoSetupDlgWindow>([](CSorrendoSetupDlgWindow& dialog) {
+        dialog.m_pPrimaryIp->setText("10.1.1.1");
+        dialog.reject();
+        return true;
+    });
+    pSetup->trigger();
+    EXPECT_EQ(pView->Deck().m_servers.strPrimaryAddress, "0.0.0.0") << "Cancel changes nothing";
+
+    WhenModal<CSorrendoSetupDlgWindow>([](CSorrendoSetupDlgWindow& dialog) {
+        EXPECT_EQ(dialog.m_pPrimaryPort->text(), "60100");
+        dialog.m_pPrimaryIp->setText("127.0.0.1");
+        dialog.m_pSecondaryPort->setText("7000");
+        for (QPushButton* pButton : dialog.findChildren<QPushButton*>())
+            if (pButton->text() == "OK")
+                pButton->click();
+        return true;
+    });
+    pSetup->trigger();
+    EXPECT_EQ(pView->Deck().m_servers.strPrimaryAddress, "127.0.0.1");
+    EXPECT_EQ(app().m_iniCache.GetString("Automation Deck 1", "Sorrendo IP", "", false), "127.0.0.1");
+    EXPECT_EQ(app().m_iniCache.GetInt("Automation Deck 1", "Sorrendo SecondaryPort", 0, false), 7000);
+    EXPECT_EQ(app().m_iniCache.GetString("Automation Deck 1", "Sorrendo SecondaryIP", "", false), "0.0.0.0");
+}
+
+TEST_F(AutomationDeckWindowsTest, TheLiveReadDisplayAndTextViewerCommandsKeepTheirSettings)
+{
+    CMallowbyDeckView* pFirst = Open(0);
+    CMallowbyDeckView* pSecond = Open(1);
+    ASSERT_TRUE(pFirst && pSecond);
+    const auto trigger = [](CMallowbyDeckView* pView, int nId) {
+        QAction* pAction = pView->Window().MenuAction(nId);
+        ASSERT_NE(pAction, nullptr) << nId;
+        pAction->trigger();
+    };
+    const auto checked = [](CMallowbyDeckView* pView) {
+        QAction* pAction = pView->Window().MenuAction(3903);
+        for (QMenu* pMenu : pView->Window().findChildren<QMenu*>())
+            if (pMenu->actions().contains(pAction))
+                emit pMenu->aboutToShow();
+        return pAction->isChecked();
+    };
+
+    // Enable Text Display Window: one program-wide switch, shown alike in every deck's menu.
+    app().m_bEnableTextDisplayDialog = true;
+    EXPECT_TRUE(checked(pFirst)) << "the mark follows the switch";
+    trigger(pFirst, 3903);
+    EXPECT_FALSE(app().m_bEnableTextDisplayDialog);
+    EXPECT_FALSE(app().m_iniCache.GetBool("Live-Read-Announcements", "EnableTextDisplayDialog", true, false));
+    EXPECT_FALSE(checked(pSecond)) << "the other deck's menu agrees";
+
+    // Move Text Display Window to 0,0: in memory only, the display saves its own place.
+    app().m_nTextDisplayLeft = 300;
+    app().m_nTextDisplayTop = 200;
+    app().m_iniCache.PutInt("Live-Read-Announcements", "Left", 300);
+    trigger(pFirst, 3918);
+    EXPECT_EQ(app().m_nTextDisplayLeft, 0);
+    EXPECT_EQ(app().m_nTextDisplayTop, 0);
+    EXPECT_EQ(app().m_iniCache.GetInt("Live-Read-Announcements", "Left", 0, false), 300);
+
+    // The display's font: from the program's font, back into it and the settings.
+    std::strcpy(app().m_textDisplayFont.lfFaceName, "Sans Serif");
+    app().m_textDisplayFont.lfHeight = -20;
+    std::string opened;
+    WhenModal<QFontDialog>([&opened](QFontDialog& dialog) {
+        opened = dialog.currentFont().family().toStdString();
+        QFont font = dialog.currentFont();
+        font.setPixelSize(31);
+        dialog.setCurrentFont(font);
+        dialog.accept();
+        return true;
+    });
+    trigger(pFirst, 3905);
+    EXPECT_EQ(opened, "Sans Serif");
+    EXPECT_EQ(app().m_textDisplayFont.lfHeight, -31) << "a display opened later takes the new font";
+    LOGFONT stored{};
+    LoadFontFromIni(app().m_iniCache, stored, "Live-Read-Announcements", "Courier New", 160);
+    EXPECT_EQ(stored.lfHeight, -31);
+
+    // Setup RTF File Viewer: the deck's address and port, written on OK only.
+    const std::string before = app().m_iniCache.GetString("Automation Deck 1", "RTF IP", "none", false);
+    WhenModal<CRtfFileViewerSetupDlg>([](CRtfFileViewerSetupDlg& dialog) {
+        dialog.m_pAddress->setText("10.9.9.9");
+        dialog.reject();
+        return true;
+    });
+    trigger(pFirst, 3929);
+    EXPECT_EQ(app().m_iniCache.GetString("Automation Deck 1", "RTF IP", "none", false), before);
+    WhenModal<CRtfFileViewerSetupDlg>([](CRtfFileViewerSetupDlg& dialog) {
+        dialog.m_pAddress->setText("10.9.9.9");
+        dialog.m_pPort->setText("6100");
+        dialog.OnOK();
+        return true;
+    });
+    trigger(pFirst, 3929);
+    EXPECT_EQ(app().m_iniCache.GetString("Automation Deck 1", "RTF IP", "", false), "10.9.9.9");
+    EXPECT_EQ(app().m_iniCache.GetInt("Automation Deck 1", "RTF Port", 0, false), 6100);
+    EXPECT_EQ(pFirst->Deck().m_nRtfPort, 6100);
+}
+
+TEST_F(AutomationDeckWindowsTest, TextToDisplayAndVoiceTrackSetupAreOfferedOnceTheirDialogsAreThere)
+{
+    CMallowbyDeckView* pView = Open(0);
+    ASSERT_NE(pView, nullptr);
+    QAction* pChoice = pView->Window().MenuAction(4288);
+    QAction* pSetup = pView->Window().MenuAction(3506);
+    ASSERT_TRUE(pChoice && pSetup);
+    const auto enabled = [pView](QAction* pAction) {
+        for (QMenu* pMenu : pView->Window().findChildren<QMenu*>())
+            if (pMenu->actions().contains(pAction))
+                emit pMenu->aboutToShow();
+        return pAction->isEnabled();
+    };
+    EXPECT_FALSE(enabled(pChoice));
+    EXPECT_FALSE(enabled(pSetup));
+
+    int nOffered = -1;
+    int nSetups = 0;
+    app().m_programHooks.ChooseTextToDisplay = [&nOffered](int& nChoice) {
+        nOffered = nChoice;
+        nChoice = 1;
+        return true;
+    };
+    app().m_programHooks.SetupVoiceTracking = [&nSetups] { ++nSetups; };
+    app().m_nTextToDisplay = 0;
+    EXPECT_TRUE(enabled(pChoice));
+    pChoice->trigger();
+    EXPECT_EQ(nOffered, 0);
+    EXPECT_EQ(app().m_nTextToDisplay, 1);
+    EXPECT_EQ(app().m_iniCache.GetString("Live-Read-Announcements", "Text To Display", "", false), "Description");
+    app().m_programHooks.ChooseTextToDisplay = [](int& nChoice) {
+        nChoice = 0;
+        return false;
+    };
+    pChoice->trigger();
+    EXPECT_EQ(app().m_nTextToDisplay, 1) << "Cancel keeps the choice";
+    EXPECT_TRUE(enabled(pSetup));
+    pSetup->trigger();
+    EXPECT_EQ(nSetups, 1);
+}
+
+TEST_F(AutomationDeckWindowsTest, StradisVideoStandardStoresTheChosenStandardByName)
+{
+    app().m_bTVMode = 1;
+    app().m_nVideoStandard = 14 * 256 + 8;
+    CMallowbyDeckView* pView = Open(0);
+    ASSERT_NE(pView, nullptr);
+    QAction* pAction = pView->Window().MenuAction(4065);
+    ASSERT_NE(pAction, nullptr);
+    std::string shown;
+    WhenModal<CStradisVideoStandardDlg>([&shown](CStradisVideoStandardDlg& dialog) {
+        shown = dialog.m_pStandard->currentText().toStdString();
+        dialog.m_pStandard->setCurrentIndex(3);
+        dialog.reject();
+        return true;
+    });
+    pAction->trigger();
+    EXPECT_EQ(shown, "1080I_29_97_RGBHV");
+    EXPECT_EQ(app().m_nVideoStandard, 14 * 256 + 8) << "Cancel changes nothing";
+    WhenModal<CStradisVideoStandardDlg>([](CStradisVideoStandardDlg& dialog) {
+        EXPECT_EQ(dialog.m_pStandard->count(), 76);
+        dialog.m_pStandard->setCurrentIndex(3);
+        dialog.OnOK();
+        return true;
+    });
+    pAction->trigger();
+    EXPECT_EQ(app().m_nVideoStandard, 515);
+    EXPECT_EQ(app().m_iniCache.GetString("Stradis", "Video Standard", "", false), "PAL");
 }

@@ -426,6 +426,22 @@ TEST(VideoStandards, NamesGiveTheDecoderCodes)
         EXPECT_EQ(VideoStandardFromName(c.name), c.code) << c.name;
 }
 
+TEST(VideoStandards, TheListRunsFromAutoThroughEveryFamilyAndMapsBackToCodes)
+{
+    const std::vector<std::string> names = VideoStandardNames();
+    ASSERT_EQ(names.size(), 76u);
+    EXPECT_EQ(names[0], "Auto");
+    EXPECT_EQ(names[7], "480I_RGB");
+    EXPECT_EQ(names[75], "1080P_23_976_YPbPr");
+    for (int n = 1; n < 76; ++n)
+        EXPECT_EQ(VideoStandardToListIndex(VideoStandardFromListIndex(n)), n) << n;
+    EXPECT_EQ(VideoStandardFromListIndex(0), -1);
+    EXPECT_EQ(VideoStandardFromListIndex(76), -1);
+    EXPECT_EQ(VideoStandardToListIndex(12345), 0);
+    EXPECT_EQ(VideoStandardToName(12345), "Auto");
+    EXPECT_EQ(VideoStandardToName(3592), "1080I_29_97_RGBHV");
+}
+
 } // namespace
 
 // The application's rotation engine follows what start-up read, with no step of its own.

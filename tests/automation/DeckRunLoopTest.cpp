@@ -677,14 +677,15 @@ TEST_F(DeckRunLoopTest, TheNamedDeckPublishesItsDevicesInTheTitleBar)
     };
     Deck();
     Tick();
-    EXPECT_EQ(published, std::vector<std::string>{" // "}) << "a deck without devices lists none";
+    EXPECT_EQ(published, std::vector<std::string>{" // 1:       00:00:00 //"})
+        << "a deck without sound cards lists its first device, set to none, as idle";
     title = "changed elsewhere";
     Tick();
     EXPECT_EQ(published.size(), 1u) << "not again before the minimum time";
     clock.tick += 10000;
     Tick();
     ASSERT_EQ(published.size(), 2u);
-    EXPECT_EQ(published[1], " // ");
+    EXPECT_EQ(published[1], " // 1:       00:00:00 //");
 }
 
 TEST_F(DeckRunLoopTest, APausedDeckRunsNoLineAndF3ResumesItWhereItWas)

@@ -219,7 +219,7 @@ TEST_F(PlayVideoTest, AZeroTimeLeftCountsNearTheEndOrAsTheFourthInARow)
 {
     CCommandPlayVideoFile& line = PutVideo(0, "/video/clip.avi");
     const auto timeLeft = [&line](const std::string& text) {
-        line.OnServerReply("Time Left: " + text, "R3 1 1 1 Time Left: " + text, 1, 0, 1, 0);
+        line.OnServerReply("R3 1 1 1 Time Left: " + text, "Time Left: " + text, 1, 0, 1, 0);
         return line.m_n64TimeLeft;
     };
     EXPECT_EQ(timeLeft("00:00:00.000"), CCommandPlayVideoFile::kNoTimeLeft);

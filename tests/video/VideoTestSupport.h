@@ -124,7 +124,7 @@ protected:
         routes.ToAutomationDeck = [this](const std::string& line, const PLAYOUT_REPLY& reply) {
             for (int n = 0; n < playlist.GetLineCount(); ++n)
                 if (CPlaylistCommand* pLine = playlist.GetLine(n); pLine->GetCommandId() == reply.n64Id)
-                    pLine->OnServerReply(reply.strText, line, reply.nDeck, n, reply.n64Id, 0);
+                    pLine->OnServerReply(line, reply.strText, reply.nDeck, n, reply.n64Id, 0);
         };
         ReadPlayoutReplies(*pSocket, routes);
     }

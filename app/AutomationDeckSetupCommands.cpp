@@ -1,0 +1,241 @@
+// The application's side of the deck's device, display and setup commands.
+#include "app/AutomationDeckSetupCommands.h"
+
+#include "app/AutomationDeckWindows.h"
+#include "app/AutomationHooks.h"
+#include "app/CQVApp.h"
+#include "app/CStradisVideoStandardDlg.h"
+#include "app/VideoStandards.h"
+#include "app/VideoHooks.h"
+#include "audio/ui/CWavePropSheets.h"
+#include "automation/CMallowbyView.h"
+#include "automation/IVoiceTrackSession.h"
+#include "automation/ui/CAutomationCommandColorSelectionDlg.h"
+#include "automation/ui/CMallowbyViewWindow.h"
+#include "core/CIniCache.h"
+#include "core/IniFonts.h"
+#include "ui/CRtfFileViewerSetupDlg.h"
+#include "ui/DialogResult.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFontDialog>
+
+#include <cstring>
+
+namespace
+{
+constexpr int ID_AUDIO_BOARDS = 3505;
+constexpr int ID_ENABLE_TEXT_DISPLAY = 3903;
+constexpr int ID_TEXT_DISPLAY_FONT = 3905;
+constexpr int ID_MOVE_TEXT_DISPLAY = 3918;
+constexpr int ID_VOICE_TRACK = 3498;
+constexpr int ID_VOICE_TRACK_SETUP = 3506;
+constexpr int ID_TEXT_TO_DISPLAY = 4288;
+constexpr int ID_STRADIS_VIDEO_STANDARD = 4065;
+constexpr int ID_RTF_VIEWER_SETUP = 3929;
+constexpr int ID_COMMAND_COLORS = 4333;
+constexpr int ID_VIEW_DECK_USAGE_LOGS = 4314;
+constexpr const char* kLiveRead = "Live-Read-Announcements";
+
+void ForEachDeckView(CQVApp& app, const std::function<void(CMallowbyDeckView&)>& visit)
+{
+    for (int nDeck = 0; nDeck < CQVApp::kDeckSlots; ++nDeck)
+        if (CMallowbyDeckView* pView = GetDeckView(app, nDeck))
+            visit(*pView);
+}
+
+void ConfigureCommandColors(CQVApp& app)
+{
+    CAutomationCommandColorSelectionDlg dialog(
+        &app.m_iniCache,
+        [&app] {
+            ForEachDeckView(app, [](CMallowbyDeckView& view) {
+                view.Deck().LoadCommandColors();
+                view.Deck().LoadCategoryColors();
+                view.Window().RedrawAll();
+            });
+        },
+        QApplication::activeWindow());
+    dialog.exec();
+}
+
+void ConfigureAudioDevices(CQVApp& app)
+{
+    IAudioDevices* pDevices = app.m_pAutomationHooks->m_services.playEngine.channel.pDevices;
+    if (!pDevices)
+        return;
+    CWavePropSheets sheet(app.m_iniCache, *pDevices, app.m_uiHooks, QApplication::activeWindow());
+    if (sheet.DoModal() != IDOK)
+        return;
+    if (app.m_programHooks.ReapplyAudioPlayerDevices)
+        app.m_programHooks.ReapplyAudioPlayerDevices();
+    ForEachDeckView(app, [](CMallowbyDeckView& view) {
+        view.Deck().SetupAudioBoards();
+        view.Deck().UpdateTitle();
+    });
+}
+
+QFont QFontOf(const LOGFONT& stored)
+{
+    QFont font(QString::fromUtf8(stored.lfFaceName, static_cast<int>(strnlen(stored.lfFaceName, LF_FACESIZE))));
+    if (stored.lfHeight != 0)
+        font.setPixelSize(std::abs(stored.lfHeight));
+    if (stored.lfWeight != 0)
+        font.setWeight(static_cast<QFont::Weight>(std::clamp(static_cast<int>(stored.lfWeight), 1, 1000)));
+    font.setItalic(stored.lfItalic != 0);
+    font.setUnderline(stored.lfUnderline != 0);
+    font.setStrikeOut(stored.lfStrikeOut != 0);
+    return font;
+}
+
+void StoreQFont(const QFont& font, LOGFONT& stored)
+{
+    const std::string face = font.family().toStdString();
+    std::memset(stored.lfFaceName, 0, sizeof stored.lfFaceName);
+    std::memcpy(stored.lfFaceName, face.data(), std::min(face.size(), sizeof stored.lfFaceName - 1));
+    const int nPixels = font.pixelSize() > 0 ? font.pixelSize() : static_cast<int>(font.pointSizeF() * 96 / 72 + 0.5);
+    stored.lfHeight = -nPixels;
+    stored.lfWeight = font.weight();
+    stored.lfItalic = font.italic() ? 1 : 0;
+    stored.lfUnderline = font.underline() ? 1 : 0;
+    stored.lfStrikeOut = font.strikeOut() ? 1 : 0;
+}
+
+void ChooseTextDisplayFont(CQVApp& app)
+{
+    QFontDialog dialog(QFontOf(app.m_textDisplayFont), QApplication::activeWindow());
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    // The program's font is the one a display opened later takes.
+    StoreQFont(dialog.selectedFont(), app.m_textDisplayFont);
+    SaveFontToIni(app.m_iniCache, app.m_textDisplayFont, kLiveRead);
+    if (app.m_programHooks.ApplyTextDisplayFont)
+        app.m_programHooks.ApplyTextDisplayFont();
+}
+
+void ChooseTextToDisplay(CQVApp& app)
+{
+    int nChoice = app.m_nTextToDisplay;
+    if (!app.m_programHooks.ChooseTextToDisplay(nChoice))
+        return;
+    app.m_nTextToDisplay = nChoice == 1 ? 1 : 0;
+    app.m_iniCache.PutString(kLiveRead, "Text To Display", app.m_nTextToDisplay == 1 ? "Description" : "Tag1");
+    // The video lines keep their own copy of the choice.
+    if (app.m_pVideoHooks)
+        app.m_pVideoHooks->ReadSettings();
+}
+
+void ChooseVideoStandard(CQVApp& app)
+{
+    CStradisVideoStandardDlg dialog(QApplication::activeWindow());
+    dialog.m_nCode = app.m_nVideoStandard;
+    if (dialog.DoModal() != IDOK)
+        return;
+    app.m_nVideoStandard = dialog.m_nCode;
+    app.m_iniCache.PutString("Stradis", "Video Standard", VideoStandardToName(app.m_nVideoStandard));
+}
+
+void ToggleTextDisplay(CQVApp& app)
+{
+    app.m_bEnableTextDisplayDialog = !app.m_bEnableTextDisplayDialog;
+    if (app.m_programHooks.ShowTextDisplayWindow)
+        app.m_programHooks.ShowTextDisplayWindow(app.m_bEnableTextDisplayDialog);
+    app.m_iniCache.PutBool(kLiveRead, "EnableTextDisplayDialog", app.m_bEnableTextDisplayDialog);
+}
+
+void MoveTextDisplay(CQVApp& app)
+{
+    // Written when the display next saves its own place.
+    app.m_nTextDisplayLeft = 0;
+    app.m_nTextDisplayTop = 0;
+    if (app.m_programHooks.MoveTextDisplayWindow)
+        app.m_programHooks.MoveTextDisplayWindow(0, 0, app.m_nTextDisplayWidth, app.m_nTextDisplayHeight);
+}
+
+void SetupRtfViewer(CQVApp& app, CMallowbyView& deck)
+{
+    CRtfFileViewerSetupDlg dialog(QApplication::activeWindow());
+    dialog.SetUiHooks(app.m_uiHooks);
+    dialog.m_strAddress = deck.m_strRtfAddress;
+    dialog.m_nPort = deck.m_nRtfPort;
+    if (dialog.DoModal() != IDOK)
+        return;
+    deck.m_strRtfAddress = dialog.m_strAddress;
+    deck.m_nRtfPort = dialog.m_nPort;
+    const std::string section = "Automation Deck " + std::to_string(deck.GetDeckIndex() + 1);
+    app.m_iniCache.PutString(section, "RTF IP", deck.m_strRtfAddress);
+    app.m_iniCache.PutInt(section, "RTF Port", deck.m_nRtfPort);
+}
+
+void ViewDeckUsageLogs(CQVApp& app)
+{
+    // The decks write their activity logs into the logs folder itself; an "Activity" folder
+    // there is offered first when a station keeps them apart.
+    QString folder = QString::fromStdString(app.m_strLogsPath);
+    if (QDir(folder + "Activity").exists())
+        folder += "Activity";
+    const QString chosen = QFileDialog::getOpenFileName(QApplication::activeWindow(), "Deck Log Filename", folder,
+                                                        "Log Files (*.log *.txt);;All Files (*)");
+    if (!chosen.isEmpty() && app.m_shellHooks.ShellOpen)
+        app.m_shellHooks.ShellOpen(chosen.toStdString());
+}
+} // namespace
+
+bool OnDeckSetupCommand(CQVApp& app, CMallowbyDeckView& view, int nId, bool bRun)
+{
+    switch (nId)
+    {
+    case ID_COMMAND_COLORS:
+    case ID_AUDIO_BOARDS:
+    case ID_ENABLE_TEXT_DISPLAY:
+    case ID_TEXT_DISPLAY_FONT:
+    case ID_MOVE_TEXT_DISPLAY:
+    case ID_RTF_VIEWER_SETUP:
+    case ID_VIEW_DECK_USAGE_LOGS:
+    case ID_STRADIS_VIDEO_STANDARD: break;
+    // Voice tracking comes with the recording tools.
+    case ID_VOICE_TRACK_SETUP:
+        if (!app.m_programHooks.SetupVoiceTracking)
+            return false;
+        break;
+    case ID_TEXT_TO_DISPLAY:
+        if (!app.m_programHooks.ChooseTextToDisplay)
+            return false;
+        break;
+    case ID_VOICE_TRACK:
+        if (!app.m_programHooks.NewVoiceTrackSession || app.m_bTVMode)
+            return false;
+        break;
+    default: return false;
+    }
+    if (!bRun)
+        return true;
+    switch (nId)
+    {
+    case ID_COMMAND_COLORS: ConfigureCommandColors(app); break;
+    case ID_AUDIO_BOARDS: ConfigureAudioDevices(app); break;
+    case ID_ENABLE_TEXT_DISPLAY: ToggleTextDisplay(app); break;
+    case ID_TEXT_DISPLAY_FONT: ChooseTextDisplayFont(app); break;
+    case ID_MOVE_TEXT_DISPLAY: MoveTextDisplay(app); break;
+    case ID_RTF_VIEWER_SETUP: SetupRtfViewer(app, view.Deck()); break;
+    case ID_VIEW_DECK_USAGE_LOGS: ViewDeckUsageLogs(app); break;
+    case ID_VOICE_TRACK_SETUP: app.m_programHooks.SetupVoiceTracking(); break;
+    case ID_TEXT_TO_DISPLAY: ChooseTextToDisplay(app); break;
+    case ID_STRADIS_VIDEO_STANDARD: ChooseVideoStandard(app); break;
+    case ID_VOICE_TRACK:
+        if (std::unique_ptr<IVoiceTrackSession> pSession = app.m_programHooks.NewVoiceTrackSession(view.Deck()))
+            view.Deck().OnVoiceTrack(*pSession);
+        break;
+    default: break;
+    }
+    return true;
+}
+
+std::optional<bool> DeckSetupCheck(const CQVApp& app, int nId)
+{
+    if (nId == ID_ENABLE_TEXT_DISPLAY)
+        return app.m_bEnableTextDisplayDialog != 0;
+    return std::nullopt;
+}
