@@ -16,6 +16,7 @@
 #include "core/IniFonts.h"
 #include "ui/CRtfFileViewerSetupDlg.h"
 #include "ui/DialogResult.h"
+#include "ui/FaceNameFont.h"
 
 #include <QApplication>
 #include <QDir>
@@ -77,19 +78,6 @@ void ConfigureAudioDevices(CQVApp& app)
     });
 }
 
-QFont QFontOf(const LOGFONT& stored)
-{
-    QFont font(QString::fromUtf8(stored.lfFaceName, static_cast<int>(strnlen(stored.lfFaceName, LF_FACESIZE))));
-    if (stored.lfHeight != 0)
-        font.setPixelSize(std::abs(stored.lfHeight));
-    if (stored.lfWeight != 0)
-        font.setWeight(static_cast<QFont::Weight>(std::clamp(static_cast<int>(stored.lfWeight), 1, 1000)));
-    font.setItalic(stored.lfItalic != 0);
-    font.setUnderline(stored.lfUnderline != 0);
-    font.setStrikeOut(stored.lfStrikeOut != 0);
-    return font;
-}
-
 void StoreQFont(const QFont& font, LOGFONT& stored)
 {
     const std::string face = font.family().toStdString();
@@ -105,7 +93,7 @@ void StoreQFont(const QFont& font, LOGFONT& stored)
 
 void ChooseTextDisplayFont(CQVApp& app)
 {
-    QFontDialog dialog(QFontOf(app.m_textDisplayFont), QApplication::activeWindow());
+    QFontDialog dialog(FontOfLogFont(app.m_textDisplayFont), QApplication::activeWindow());
     if (dialog.exec() != QDialog::Accepted)
         return;
     // The program's font is the one a display opened later takes.

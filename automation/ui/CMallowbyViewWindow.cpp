@@ -3,6 +3,7 @@
 #include "automation/CMallowbyView.h"
 #include "automation/ui/DeckMenus.h"
 #include "automation/ui/DeckRowDelegate.h"
+#include "ui/FaceNameFont.h"
 
 #include <QAbstractEventDispatcher>
 #include <QAbstractTableModel>
@@ -58,24 +59,6 @@ private:
     CMallowbyView& m_deck;
 };
 
-namespace
-{
-// The list's font from its stored description: a negative height is the character height in
-// pixels, a positive one the cell height.
-QFont ListFontOf(const LOGFONT& stored)
-{
-    QFont font(QString::fromUtf8(stored.lfFaceName, static_cast<int>(strnlen(stored.lfFaceName, LF_FACESIZE))));
-    if (stored.lfHeight != 0)
-        font.setPixelSize(std::abs(stored.lfHeight));
-    if (stored.lfWeight != 0)
-        font.setWeight(static_cast<QFont::Weight>(std::clamp(static_cast<int>(stored.lfWeight), 1, 1000)));
-    font.setItalic(stored.lfItalic != 0);
-    font.setUnderline(stored.lfUnderline != 0);
-    font.setStrikeOut(stored.lfStrikeOut != 0);
-    return font;
-}
-} // namespace
-
 CMallowbyViewWindow::CMallowbyViewWindow(CMallowbyView& deck, TickSource appTick, QWidget* pParent)
     : QWidget(pParent), m_deck(deck), m_appTick(std::move(appTick)), m_pModel(new DeckLinesModel(deck, this)),
       m_pTable(new QTableView(this)), m_pStatusBar(new QStatusBar(this)), m_pTimer(new QTimer(this))
@@ -85,7 +68,7 @@ CMallowbyViewWindow::CMallowbyViewWindow(CMallowbyView& deck, TickSource appTick
     m_pTable->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_pTable->setShowGrid(deck.m_bDisplayGridLines);
     if (deck.m_bUserSelectableFonts)
-        m_pTable->setFont(ListFontOf(deck.m_listFont));
+        m_pTable->setFont(FontOfLogFont(deck.m_listFont));
     m_pTable->verticalHeader()->hide();
     // The start-time column is one pixel wide unless the user widens it.
     m_pTable->horizontalHeader()->setMinimumSectionSize(0);

@@ -15,6 +15,7 @@
 #include "ui/CQVFileDialog.h"
 #include "ui/CQuickSearchTextDlg.h"
 #include "ui/CWaitDlg.h"
+#include "ui/FaceNameFont.h"
 
 #include <QFontInfo>
 #include <QHeaderView>
@@ -51,16 +52,6 @@ LOGFONT StoredFontOf(const QFont& font)
     return stored;
 }
 
-QFont FontOfStored(const LOGFONT& stored)
-{
-    QFont font(QString::fromUtf8(stored.lfFaceName));
-    if (stored.lfHeight != 0)
-        font.setPixelSize(std::abs(stored.lfHeight));
-    if (stored.lfWeight != 0)
-        font.setWeight(static_cast<QFont::Weight>(std::clamp(stored.lfWeight, 1, 1000)));
-    font.setItalic(stored.lfItalic != 0);
-    return font;
-}
 } // namespace
 
 WAVE_LOG_VIEW_HOOKS& CWaveLogView::ProgramHooks()
@@ -333,7 +324,7 @@ void CWaveLogView::OnInitialUpdate()
         LOGFONT stored;
         CWaveLogFrame* pFrame = GetFrame();
         if (pFrame && pFrame->LoadFont(stored, kSortSection) && stored.lfFaceName[0])
-            pDocument->m_windowFont = FontOfStored(stored);
+            pDocument->m_windowFont = FontOfLogFont(stored);
         else
             pDocument->m_windowFont = m_pList->font();
     }

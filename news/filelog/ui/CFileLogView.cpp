@@ -11,6 +11,7 @@
 #include "news/notepad/ui/CQVNoteFrame.h"
 #include "news/notepad/ui/CQVNoteView.h"
 #include "ui/AppMessage.h"
+#include "ui/FaceNameFont.h"
 
 #include <fmt/printf.h>
 
@@ -57,17 +58,6 @@ std::string WithSeparator(std::string folder)
     if (!folder.empty() && folder.back() != '/' && folder.back() != '\\')
         folder += '/';
     return folder;
-}
-
-QFont FontOf(const LOGFONT& stored)
-{
-    QFont font(QString::fromUtf8(stored.lfFaceName, static_cast<int>(strnlen(stored.lfFaceName, LF_FACESIZE))));
-    if (stored.lfHeight != 0)
-        font.setPixelSize(std::abs(stored.lfHeight));
-    if (stored.lfWeight != 0)
-        font.setWeight(static_cast<QFont::Weight>(std::clamp(static_cast<int>(stored.lfWeight), 1, 1000)));
-    font.setItalic(stored.lfItalic != 0);
-    return font;
 }
 
 LOGFONT LogFontOf(const QFont& font)
@@ -362,7 +352,7 @@ void CFileLogView::Create(CFileLogFrame* pFrame)
         // Without a stored font the frame gives its default one, which is then stored.
         LOGFONT stored;
         pFrame->LoadFont(stored, CFileLogFrame::kCommonSection);
-        pDoc->m_font = FontOf(stored);
+        pDoc->m_font = FontOfLogFont(stored);
         pDoc->m_bHasFont = true;
     }
     for (int i = 0; i < CFileLogFolder::kColumnCount; ++i)

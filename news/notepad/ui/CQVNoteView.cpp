@@ -7,6 +7,7 @@
 #include "news/notepad/ui/CQVNoteFrame.h"
 #include "news/notepad/ui/NotepadDialogs.h"
 #include "ui/AppMessage.h"
+#include "ui/FaceNameFont.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -36,21 +37,6 @@ namespace
 {
 
 std::vector<CQVNoteView*> s_openNotepads;
-
-// A stored font description as the editor shows it: a negative height is the character height
-// in pixels, a positive one the cell height.
-QFont EditorFontOf(const LOGFONT& stored)
-{
-    QFont font(QString::fromUtf8(stored.lfFaceName, static_cast<int>(strnlen(stored.lfFaceName, LF_FACESIZE))));
-    if (stored.lfHeight != 0)
-        font.setPixelSize(std::abs(stored.lfHeight));
-    if (stored.lfWeight != 0)
-        font.setWeight(static_cast<QFont::Weight>(std::clamp(static_cast<int>(stored.lfWeight), 1, 1000)));
-    font.setItalic(stored.lfItalic != 0);
-    font.setUnderline(stored.lfUnderline != 0);
-    font.setStrikeOut(stored.lfStrikeOut != 0);
-    return font;
-}
 
 // The keyboard's Scroll Lock light, as the kernel shows it.
 bool ReadScrollLockIndicator()
@@ -373,7 +359,7 @@ void CQVNoteView::OnInitialUpdate()
     {
         pFrame->LoadFont(font, pFrame->KindSection());
         pFrame->LoadMargins(m_printMargins, pFrame->KindSection());
-        m_pEdit->setFont(EditorFontOf(font));
+        m_pEdit->setFont(FontOfLogFont(font));
     }
     if (m_bDoubleSpaceView)
         ApplyDoubleSpaceView();
