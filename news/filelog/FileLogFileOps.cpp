@@ -181,6 +181,55 @@ bool CopyKeepingTime(const std::string& source, const std::string& target)
     return bCopied && bClosed;
 }
 
+bool IsSameFile(const std::string& first, const std::string& second)
+{
+    struct stat a{};
+    struct stat b{};
+    return ::stat(first.c_str(), &a) == 0 && ::stat(second.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
+           a.st_ino == b.st_ino;
+}
+
+CopyResult CopyReplacing(const std::string& source, const std::string& target, bool bKeepTime)
+{
+    if (IsSameFile(source, target))
+        return CopyResult::SameFile;
+    const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat status{};
+    if (in < 0 || ::fstat(in, &status) != 0)
+    {
+        if (in >= 0)
+            ::close(in);
+        return CopyResult::Failed;
+    }
+    const size_t slash = target.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+    std::string temporary;
+    int out = -1;
+    for (int n = 0; n < 100 && out < 0; ++n)
+    {
+        temporary = fmt::sprintf("%s.copy.%d.%d", folder, static_cast<int>(::getpid()), n);
+        out = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (out < 0 && errno != EEXIST)
+            break;
+    }
+    if (out < 0)
+    {
+        ::close(in);
+        return CopyResult::Failed;
+    }
+    struct stat written{};
+    const bool bCopied = CopyInto(in, out) && ::fsync(out) == 0 && ::fstat(out, &written) == 0 &&
+                         written.st_size == status.st_size;
+    ::close(in);
+    if (::close(out) != 0 || !bCopied || (bKeepTime && !SetModifiedOf(temporary, status)) ||
+        ::rename(temporary.c_str(), target.c_str()) != 0)
+    {
+        ::unlink(temporary.c_str());
+        return CopyResult::Failed;
+    }
+    return CopyResult::Copied;
+}
+
 std::string NoticeFirstLine(const std::string& name, char mark1, char mark2)
 {
     std::string shown = name.substr(0, 25);

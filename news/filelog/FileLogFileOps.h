@@ -25,6 +25,18 @@ std::string ArchiveTarget(const std::string& folder, const std::string& name, co
 // Copies the bytes and gives the target the source's modification time; false when either
 // cannot be opened or the copy fails.
 bool CopyKeepingTime(const std::string& source, const std::string& target);
+enum class CopyResult
+{
+    Copied,
+    SameFile,
+    Failed,
+};
+// Copies into a new hidden file beside the target (a name no folder index takes for a story),
+// checked for its size and flushed, then renamed over the target: a failed copy leaves the
+// target as it was. Refuses a target that is the source itself (the same file by any path).
+CopyResult CopyReplacing(const std::string& source, const std::string& target, bool bKeepTime);
+// True when both paths name one existing file.
+bool IsSameFile(const std::string& first, const std::string& second);
 
 // "%s %c %c\n": the first 25 characters with blanks as "-".
 std::string NoticeFirstLine(const std::string& name, char mark1, char mark2);

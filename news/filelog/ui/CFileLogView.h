@@ -139,6 +139,7 @@ public:
         "The rundown has been updated by someone else.\nWe will refresh the display.\nYou can try again after the "
         "refresh.";
     static constexpr const char* kMoveFailedText = "Unable to move file. File may be in use.";
+    static constexpr const char* kDuplicateOntoItselfText = "%s cannot be copied onto itself.";
     static constexpr const char* kSameFolderPasteText =
         "You cannot paste files into the same directory they were copied from.";
     static constexpr int kTimerMs = 50;

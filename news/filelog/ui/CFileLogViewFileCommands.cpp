@@ -179,14 +179,16 @@ void CFileLogView::OnFilelogDuplicate()
     if (!FILELOG_HOOKS::Get().ChooseFile(false, "txt", name, "Text Files (*.txt)|*.txt|All Files (*.*)|*.*||",
                                          m_folder.GetFolder(), target))
         return;
-    bool bCopied = false;
+    FileLogOps::CopyResult result = FileLogOps::CopyResult::Failed;
     {
         CWaitCursor wait;
-        bCopied = FileLogOps::CopyKeepingTime(m_strCurrentFile, target);
+        result = FileLogOps::CopyReplacing(m_strCurrentFile, target, true);
     }
-    if (!bCopied)
+    if (result == FileLogOps::CopyResult::SameFile)
+        return Message(fmt::sprintf(kDuplicateOntoItselfText, m_strCurrentFile));
+    if (result != FileLogOps::CopyResult::Copied)
         return Message(fmt::sprintf("Unable to copy %s to %s", m_strCurrentFile, target));
-    // The source goes only once its copy is whole and closed.
+    // The source goes only once its copy is whole and in place.
     if (bMove)
     {
         std::remove(m_strCurrentFile.c_str());

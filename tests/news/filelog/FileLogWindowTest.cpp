@@ -1596,3 +1596,43 @@ TEST_F(FileLogWindowTest, PasteIntoARundownPutsTheStoriesAtTheSelectedRowOfTheOr
     EXPECT_EQ(order, before[0] + "\r\nx.txt\r\n" + before[1] + "\r\n" + before[2] + "\r\n");
     EXPECT_EQ(Names(pView), (std::vector<std::string>{before[0], "x.txt", before[1], before[2]}));
 }
+
+TEST_F(FileLogWindowTest, DuplicateOntoTheStoryItselfKeepsTheStory)
+{
+    fs::create_directory_symlink(m_news, m_home + "Linked");
+    const std::string original = ReadWhole(m_news + "a.txt");
+    CFileLogView* pView = Open();
+    struct Case
+    {
+        int nChoice;
+        std::string target;
+    };
+    for (const Case& c : {Case{0, m_news + "a.txt"}, Case{1, m_news + "a.txt"}, Case{1, m_home + "Linked/a.txt"}})
+    {
+        SCOPED_TRACE(c.target + " choice " + std::to_string(c.nChoice));
+        Select(pView, "a.txt");
+        m_strChosenFile = c.target;
+        m_answer = [&](QDialog& dialog) {
+            dynamic_cast<CDupChoiceDlg&>(dialog).m_nChoice = c.nChoice;
+            return int(QDialog::Accepted);
+        };
+        m_messages.clear();
+        pView->OnCommand(CFileLogView::ID_DUPLICATE);
+        EXPECT_EQ(ReadWhole(m_news + "a.txt"), original);
+        ASSERT_EQ(m_messages.size(), 1u);
+        EXPECT_EQ(m_messages[0], fmt::sprintf(CFileLogView::kDuplicateOntoItselfText, m_news + "a.txt"));
+    }
+    // Elsewhere it copies, then (as a move) takes the story away; no temporary is left.
+    const std::string out = m_home + "Out/";
+    fs::create_directories(out);
+    std::ofstream(out + "a.txt") << "older";
+    m_strChosenFile = out + "a.txt";
+    m_answer = [](QDialog& dialog) {
+        dynamic_cast<CDupChoiceDlg&>(dialog).m_nChoice = 1;
+        return int(QDialog::Accepted);
+    };
+    pView->OnCommand(CFileLogView::ID_DUPLICATE);
+    EXPECT_EQ(ReadWhole(out + "a.txt"), original);
+    EXPECT_FALSE(fs::exists(m_news + "a.txt"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(out), fs::directory_iterator()), 1);
+}
