@@ -24,6 +24,7 @@
 #include "news/filelog/ui/CRundownWindow.h"
 #include "news/filelog/FileLogFileOps.h"
 #include "news/notepad/ui/AddressBookDialogs.h"
+#include "platform/FileShare.h"
 #include "platform/Processes.h"
 #include "news/notepad/ui/CQVNoteDoc.h"
 #include "news/notepad/ui/CQVNoteFrame.h"
@@ -57,6 +58,8 @@
 #include <poll.h>
 #include <regex>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -1359,6 +1362,61 @@ void SelectAll(CFileLogView* pView, const std::vector<std::string>& names)
                                                         QItemSelectionModel::Select | QItemSelectionModel::Rows);
 }
 
+// Another process, as another workstation would be: it runs the work given in a forked child,
+// tells the test through a pipe once it is done, and then stays (holding what it opened) until
+// the holder goes.
+class OtherProcess
+{
+public:
+    explicit OtherProcess(const std::function<bool()>& work)
+    {
+        int ready[2];
+        int release[2];
+        if (::pipe(ready) != 0 || ::pipe(release) != 0)
+            return;
+        m_pid = ::fork();
+        if (m_pid == 0)
+        {
+            ::close(ready[0]);
+            ::close(release[1]);
+            const char result = work() ? 'y' : 'n';
+            (void)!::write(ready[1], &result, 1);
+            char byte;
+            while (::read(release[0], &byte, 1) > 0)
+            {
+            }
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        ::close(release[0]);
+        m_release = release[1];
+        char result = 'n';
+        m_bDone = ::read(ready[0], &result, 1) == 1 && result == 'y';
+        ::close(ready[0]);
+    }
+    ~OtherProcess()
+    {
+        if (m_release >= 0)
+            ::close(m_release);
+        if (m_pid > 0)
+            ::waitpid(m_pid, nullptr, 0);
+    }
+    bool Done() const { return m_bDone; }
+
+private:
+    pid_t m_pid = -1;
+    int m_release = -1;
+    bool m_bDone = false;
+};
+
+// A process holding the rundown lock of a folder.
+std::function<bool()> HoldRundownLock(const std::string& orderPath)
+{
+    return [lockPath = orderPath + ".Lock"] {
+        return OpenShared(lockPath, O_RDWR | O_CREAT, FileShare::Exclusive) >= 0;
+    };
+}
+
 } // namespace
 
 TEST_F(FileLogWindowTest, ArchiveCopiesStoriesUnderDatedNamesWithTheirTime)
@@ -1460,7 +1518,11 @@ TEST_F(FileLogWindowTest, DeleteAsksAsItsWarningSaysAndRefusesAnOutOfDateList)
     m_messages.clear();
     m_bYes = true;
     SelectAll(pView, {"b.txt"});
-    SetModified(m_news + CFileLogFolder::kIndexName, kNow + 50);
+    {
+        const std::string index = m_news + CFileLogFolder::kIndexName;
+        OtherProcess other([index] { return SetModified(index, kNow + 50), true; });
+        ASSERT_TRUE(other.Done());
+    }
     ASSERT_TRUE(Press(pView, QKeySequence(Qt::Key_Delete)));
     EXPECT_TRUE(fs::exists(m_news + "b.txt"));
     ASSERT_EQ(m_captions.size(), 1u);
@@ -1635,4 +1697,73 @@ TEST_F(FileLogWindowTest, DuplicateOntoTheStoryItselfKeepsTheStory)
     EXPECT_EQ(ReadWhole(out + "a.txt"), original);
     EXPECT_FALSE(fs::exists(m_news + "a.txt"));
     EXPECT_EQ(std::distance(fs::directory_iterator(out), fs::directory_iterator()), 1);
+}
+
+TEST_F(FileLogWindowTest, ARundownLockedByAnotherProcessStopsDeleteAndPasteWithNothingChanged)
+{
+    theApp.m_strSysdatPath = m_home + "SYSDAT/";
+    fs::create_directories(theApp.m_strSysdatPath);
+    const std::string out = m_home + "Out/";
+    fs::create_directories(out);
+    MakeStory(out + "x.txt", "X", kNow - 100);
+    ASSERT_TRUE(FileLogOps::WriteClipFile(CFileLogView::ClipFilePath(), out, {"x.txt"}));
+    theApp.m_bFilelogSuppressDeleteWarning = true;
+    CFileLogView* pView = Open();
+    pView->OnCommand(CFileLogView::ID_RUNDOWN);
+    Wait(pView);
+    const std::string orderPath = pView->Folder().GetOrderFilePath();
+    const std::string order = ReadWhole(orderPath);
+    Select(pView, "b.txt");
+    {
+        OtherProcess other(HoldRundownLock(orderPath));
+        ASSERT_TRUE(other.Done());
+        // The lock's wait is over at the first look.
+        theApp.m_clock.Tick = [this] { return m_nTick += 10000; };
+        ASSERT_TRUE(Press(pView, QKeySequence(Qt::Key_Delete)));
+        ASSERT_TRUE(Press(pView, QKeySequence("Ctrl+V")));
+        theApp.m_clock.Tick = [this] { return m_nTick; };
+    }
+    EXPECT_EQ(m_messages, (std::vector<std::string>(2, CFileLogFolder::kLockFailedText)));
+    EXPECT_TRUE(fs::exists(m_news + "b.txt"));
+    EXPECT_FALSE(fs::exists(m_news + "x.txt"));
+    EXPECT_TRUE(fs::exists(CFileLogView::ClipFilePath()));
+    EXPECT_EQ(ReadWhole(orderPath), order);
+
+    // Once the other process has gone, the paste kept on the clipboard goes in.
+    Wait(pView);
+    Select(pView, "b.txt");
+    ASSERT_TRUE(Press(pView, QKeySequence("Ctrl+V")));
+    EXPECT_TRUE(fs::exists(m_news + "x.txt"));
+    EXPECT_FALSE(fs::exists(CFileLogView::ClipFilePath()));
+    EXPECT_NE(ReadWhole(orderPath).find("x.txt\r\nb.txt"), std::string::npos) << ReadWhole(orderPath);
+    theApp.m_bFilelogSuppressDeleteWarning = false;
+}
+
+TEST_F(FileLogWindowTest, PasteKnowsTheSameFolderByItsFileAndGivesTheStoryThePastesTime)
+{
+    theApp.m_strSysdatPath = m_home + "SYSDAT/";
+    fs::create_directories(theApp.m_strSysdatPath);
+    fs::create_directory_symlink(m_news, m_home + "Linked");
+    const std::string other = m_home + "news/";
+    fs::create_directories(other);
+    CFileLogView* pView = Open();
+    // Through a link it is the same folder; a name that differs in case only is another one.
+    ASSERT_TRUE(FileLogOps::WriteClipFile(CFileLogView::ClipFilePath(), m_home + "Linked", {"a.txt"}));
+    ASSERT_TRUE(Press(pView, QKeySequence("Ctrl+V")));
+    EXPECT_EQ(m_messages, (std::vector<std::string>{CFileLogView::kSameFolderPasteText}));
+
+    m_messages.clear();
+    ASSERT_TRUE(FileLogOps::WriteClipFile(CFileLogView::ClipFilePath(), m_news, {"a.txt"}));
+    pView->SetFolder(other);
+    Wait(pView);
+    ASSERT_TRUE(Press(pView, QKeySequence("Ctrl+V")));
+    EXPECT_TRUE(m_messages.empty());
+    EXPECT_EQ(ReadWhole(other + "a.txt"), ReadWhole(m_news + "a.txt"));
+    EXPECT_NE(ModifiedTime(other + "a.txt"), ModifiedTime(m_news + "a.txt"));
+    // Only the story and the folder's own files: no temporary is left beside it.
+    for (const auto& entry : fs::directory_iterator(other))
+    {
+        const std::string name = entry.path().filename().string();
+        EXPECT_TRUE(name == "a.txt" || name[0] == '$') << name;
+    }
 }
