@@ -1,5 +1,7 @@
 #include "news/filelog/FileLogFileOps.h"
 
+#include "core/TextEncodings.h"
+
 #include <fmt/printf.h>
 
 #include <cerrno>
@@ -416,6 +418,20 @@ void RemoveDuplicatesIgnoringCase(std::vector<std::string>& list)
             }
 }
 
+bool IsCachedAudio(const std::string& path)
+{
+    const size_t slash = path.find_last_of('/');
+    const size_t dot = path.rfind('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return false;
+    const std::string extension = Lower(path.substr(dot + 1));
+    // Rotation lists are lists of names, not sound.
+    if (extension == "rpl" || extension == "rot" || !(IsAudioExtension(extension) || IsAudioExtensionEx(extension)))
+        return false;
+    struct stat status{};
+    return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
 std::vector<std::pair<std::string, std::string>> CacheCopies(const std::vector<std::string>& audioFiles,
                                                              const std::string& cacheFolder)
 {
@@ -425,7 +441,7 @@ std::vector<std::pair<std::string, std::string>> CacheCopies(const std::vector<s
     {
         const size_t slash = source.find_last_of("/\\");
         const std::string name = slash == std::string::npos ? source : source.substr(slash + 1);
-        if (!IsPlainFileName(name))
+        if (!IsPlainFileName(name) || !IsCachedAudio(source))
             continue;
         copies.emplace_back(source, cache + name);
         const size_t dot = name.rfind('.');

@@ -88,7 +88,11 @@ std::vector<std::string> SenderArguments(const std::string& emailFile, const std
 void RemoveDuplicatesIgnoringCase(std::vector<std::string>& list);
 // The cache's record of the files it copied, so that a purge deletes those only.
 constexpr const char* kCacheRecordName = "$LocalCache.lst";
-// The copies of the audio files into the cache folder, with each one's ".mtx" beside its source.
+// A regular file of a sound or media type the player takes; anything else a story names in
+// brackets stays out of the cache.
+bool IsCachedAudio(const std::string& path);
+// The copies of the audio files into the cache folder, with each one's ".mtx" beside its source;
+// names that are not audio are left out.
 std::vector<std::pair<std::string, std::string>> CacheCopies(const std::vector<std::string>& audioFiles,
                                                              const std::string& cacheFolder);
 // Adds the names of the copies to the cache's record.

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sys/stat.h>
 
@@ -166,6 +167,8 @@ TEST(FileLogFileOpsTest, TheCacheCopiesEachAudioOnceWithItsSidecarAndPurgesOnlyW
     fs::create_directories(audio);
     fs::create_directories(cache);
     Write(audio + "jingle.mtx", "meta");
+    for (const char* name : {"jingle.wav", "bed.wav"})
+        Write(audio + name, "sound");
     const auto copies = CacheCopies({audio + "jingle.wav", audio + "bed.wav"}, cache);
     EXPECT_EQ(copies, (std::vector<std::pair<std::string, std::string>>{{audio + "jingle.wav", cache + "jingle.wav"},
                                                                         {audio + "jingle.mtx", cache + "jingle.mtx"},
@@ -178,6 +181,35 @@ TEST(FileLogFileOpsTest, TheCacheCopiesEachAudioOnceWithItsSidecarAndPurgesOnlyW
     EXPECT_TRUE(fs::exists(cache + "mine.doc"));
     EXPECT_FALSE(fs::exists(cache + "jingle.wav"));
     EXPECT_FALSE(fs::exists(cache + kCacheRecordName));
+}
+
+TEST(FileLogFileOpsTest, TheCacheTakesOnlyRegularAudioFiles)
+{
+    TestFolder folder;
+    const std::string audio = folder.Path("audio") + "/";
+    fs::create_directories(audio + "dir.wav");
+    struct Case
+    {
+        std::string name;
+        bool bTaken;
+    };
+    const std::vector<Case> cases = {{"a.wav", true},     {"b.MP3", true},     {"c.ogg", true},
+                                     {"report.doc", false}, {"id_rsa", false},  {"list.rot", false},
+                                     {"x.wav.txt", false},  {"missing.wav", false}, {"dir.wav", false}};
+    std::vector<std::string> sources;
+    for (const Case& c : cases)
+    {
+        if (c.name != "missing.wav" && c.name != "dir.wav")
+            Write(audio + c.name, "x");
+        sources.push_back(audio + c.name);
+    }
+    const auto copies = CacheCopies(sources, folder.Path("cache"));
+    for (const Case& c : cases)
+    {
+        const bool bTaken = std::any_of(copies.begin(), copies.end(),
+                                        [&](const auto& copy) { return copy.first == audio + c.name; });
+        EXPECT_EQ(bTaken, c.bTaken) << c.name;
+    }
 }
 
 TEST(FileLogFileOpsTest, PrintedPagesTakeThreeRowsLessThanTheirLines)
