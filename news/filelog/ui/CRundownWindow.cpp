@@ -67,6 +67,27 @@ void CRundownFrame::closeEvent(QCloseEvent* pEvent)
     CPersisIniMDIChildWnd::closeEvent(pEvent);
 }
 
+template <class Handler>
+void CRundownFrame::InCommonSection(Handler handler)
+{
+    if (!IsCreated())
+        return handler();
+    const std::string own = GetIniSection();
+    SetIniSection(kCommonSection);
+    handler();
+    SetIniSection(own);
+}
+
+void CRundownFrame::moveEvent(QMoveEvent* pEvent)
+{
+    InCommonSection([this, pEvent] { CPersisIniMDIChildWnd::moveEvent(pEvent); });
+}
+
+void CRundownFrame::resizeEvent(QResizeEvent* pEvent)
+{
+    InCommonSection([this, pEvent] { CPersisIniMDIChildWnd::resizeEvent(pEvent); });
+}
+
 std::string CRundownFrame::GetCurrentDir() const
 {
     std::string folder = GetIniString("CurrentDir", "None", 260);

@@ -1634,6 +1634,19 @@ TEST_F(FileLogWindowTest, TheRundownWindowKeepsItsOwnOrderAndOnlyADragWritesIt)
     pView->GetList()->DropMove(2, 1);
     EXPECT_EQ(pView->Titles(), (std::vector<std::string>{"C", "A", "B"}));
     EXPECT_EQ(ReadWhole(show + "/Show.ctl"), "C\r\nA\r\nB\r\n");
+
+    // A move and a resize of the made frame are kept for the next new rundown window.
+    auto* pFrame = dynamic_cast<CRundownFrame*>(theApp.m_pRundownTemplate->GetFrames().back());
+    ASSERT_NE(pFrame, nullptr);
+    const std::string own = theApp.m_iniCache.GetString(pFrame->GetIniSection(), "WindowPos", "", false);
+    pFrame->move(pFrame->x() + 17, pFrame->y() + 11);
+    const std::string moved = theApp.m_iniCache.GetString(CRundownFrame::kCommonSection, "WindowPos", "", false);
+    EXPECT_FALSE(moved.empty());
+    pFrame->resize(pFrame->width() + 23, pFrame->height() + 19);
+    const std::string resized = theApp.m_iniCache.GetString(CRundownFrame::kCommonSection, "WindowPos", "", false);
+    EXPECT_NE(resized, moved);
+    EXPECT_EQ(theApp.m_iniCache.GetString(pFrame->GetIniSection(), "WindowPos", "", false), own);
+    EXPECT_NE(pFrame->GetIniSection(), CRundownFrame::kCommonSection);
     for (CPersisIniMDIChildWnd* pFrame : theApp.m_pRundownTemplate->GetFrames())
         delete pFrame;
 }
