@@ -34,6 +34,8 @@
 #include "ui/CTimeEdit.h"
 
 #include <QAction>
+#include <QPageSize>
+#include <QPainter>
 #include <QPrinter>
 #include <QItemSelectionModel>
 #include <QApplication>
@@ -1591,19 +1593,30 @@ TEST_F(FileLogWindowTest, ArchiveRundownSumsTheTimesAndMailGoesToTheSender)
 
 TEST_F(FileLogWindowTest, PrintBrowserPutsThreeRowsLessThanThePageLinesOnAPage)
 {
-    for (int i = 0; i < 100; ++i)
-        std::ofstream(m_news + fmt::sprintf("n%03d.txt", i)) << "x";
-    CFileLogView* pView = Open();
-    ASSERT_EQ(pView->GetModel()->rowCount(), 103);
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(QString::fromStdString(m_home + "list.pdf"));
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    // The lines of a page in the printer's own units and the font a painter on it starts with.
+    int linesPerPage = 0;
+    {
+        QPrinter probe(QPrinter::HighResolution);
+        probe.setOutputFormat(QPrinter::PdfFormat);
+        probe.setOutputFileName(QString::fromStdString(m_home + "probe.pdf"));
+        probe.setPageSize(QPageSize(QPageSize::A4));
+        QPainter painter(&probe);
+        const QFontMetrics metrics(painter.font(), &probe);
+        linesPerPage = probe.pageLayout().paintRectPixels(probe.resolution()).height() /
+                       (metrics.height() + metrics.leading());
+    }
+    ASSERT_GT(linesPerPage, 10);
+    const int rows = linesPerPage + 5;
+    for (int i = 3; i < rows; ++i)
+        std::ofstream(m_news + fmt::sprintf("n%03d.txt", i)) << "x";
+    CFileLogView* pView = Open();
+    ASSERT_EQ(pView->GetModel()->rowCount(), rows);
     const std::vector<int> pages = pView->PrintBrowserTo(printer);
-    ASSERT_GE(pages.size(), 1u);
-    int total = 0;
-    for (const int rows : pages)
-        total += rows;
-    EXPECT_EQ(total, 103);
+    EXPECT_EQ(pages, (std::vector<int>{linesPerPage - 3, 8}));
     EXPECT_TRUE(fs::exists(m_home + "list.pdf"));
 }
 
