@@ -1793,3 +1793,72 @@ TEST_F(FileLogWindowTest, PasteKnowsTheSameFolderByItsFileAndGivesTheStoryThePas
         EXPECT_TRUE(name == "a.txt" || name[0] == '$') << name;
     }
 }
+
+TEST_F(FileLogWindowTest, PasteOverAStoryAsksFirstAndNeverReplacesAnotherUsersStory)
+{
+    theApp.m_strSysdatPath = m_home + "SYSDAT/";
+    fs::create_directories(theApp.m_strSysdatPath);
+    const std::string out = m_home + "Out/";
+    fs::create_directories(out);
+    MakeStory(out + "a.txt", "Mine", kNow - 10, "", "jsmith", "Mine.\n");
+    MakeStory(out + "b.txt", "Theirs", kNow - 10, "", "mjones", "Theirs.\n");
+    const std::string mine = ReadWhole(out + "a.txt");
+    const std::string theirs = ReadWhole(out + "b.txt");
+    CFileLogView* pView = Open();
+    pView->SetFolder(out);
+    Wait(pView);
+    struct Case
+    {
+        bool bYes;
+        std::string aAfter;
+        std::vector<std::string> messages;
+    };
+    for (const Case& c : {Case{false, mine, {"a.txt exists.\nDo you want to replace it?", "b.txt is in use by mjones and was not replaced."}},
+                          Case{true, ReadWhole(m_news + "a.txt"),
+                               {"a.txt exists.\nDo you want to replace it?", "b.txt is in use by mjones and was not replaced."}}})
+    {
+        SCOPED_TRACE(c.bYes);
+        ASSERT_TRUE(FileLogOps::WriteClipFile(CFileLogView::ClipFilePath(), m_news, {"a.txt", "b.txt"}));
+        m_messages.clear();
+        m_bYes = c.bYes;
+        ASSERT_TRUE(Press(pView, QKeySequence("Ctrl+V")));
+        EXPECT_EQ(m_messages, c.messages);
+        EXPECT_EQ(ReadWhole(out + "a.txt"), c.aAfter);
+        EXPECT_EQ(ReadWhole(out + "b.txt"), theirs);
+        Wait(pView);
+    }
+}
+
+TEST_F(FileLogWindowTest, LoadRundownReplacesTheOrderAndAFailedCopyKeepsTheOldOne)
+{
+    CFileLogView* pView = Open();
+    pView->OnCommand(CFileLogView::ID_RUNDOWN);
+    Wait(pView);
+    const std::string orderPath = pView->Folder().GetOrderFilePath();
+    const std::string old = ReadWhole(orderPath);
+    ASSERT_FALSE(old.empty());
+
+    m_strChosenFile = m_home + "missing.idx";
+    pView->OnCommand(CFileLogView::ID_LOAD_RUNDOWN);
+    EXPECT_EQ(ReadWhole(orderPath), old);
+    EXPECT_EQ(m_messages, (std::vector<std::string>{"Unable to load the rundown " + m_strChosenFile}));
+    EXPECT_FALSE(fs::exists(orderPath + ".tmp"));
+
+    const std::string saved = m_home + "saved.idx";
+    std::ofstream(saved, std::ios::binary) << "c.txt\r\na.txt\r\nb.txt\r\n";
+    m_strChosenFile = saved;
+    pView->OnCommand(CFileLogView::ID_LOAD_RUNDOWN);
+    Wait(pView);
+    EXPECT_EQ(ReadWhole(orderPath), ReadWhole(saved));
+    EXPECT_EQ(Names(pView), (std::vector<std::string>{"c.txt", "a.txt", "b.txt"}));
+}
+
+TEST_F(FileLogWindowTest, PriorOnTheFirstRowDoesNothing)
+{
+    CFileLogView* pView = Open();
+    pView->SelectRow(0);
+    const size_t notepads = Notepads().size();
+    pView->OnCommand(CFileLogView::ID_PRIOR);
+    EXPECT_EQ(Notepads().size(), notepads);
+    EXPECT_EQ(pView->FirstSelectedRow(), 0);
+}
