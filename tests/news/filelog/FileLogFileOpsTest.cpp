@@ -240,6 +240,12 @@ TEST(RundownControlTest, TheOrderFileOrdersTheStoriesAndNewOnesGoOnTop)
     ASSERT_TRUE(CRundownControl::WriteOrder(show, {"A", "B"}));
     EXPECT_EQ(ReadWhole(show + "/Show.ctl"), "A\r\nB\r\n");
     EXPECT_FALSE(fs::exists(show + "/Show.ctl.tmp"));
+    // The shared order file keeps its mode whoever writes it.
+    fs::permissions(show + "/Show.ctl", fs::perms(0664));
+    const mode_t mask = ::umask(022);
+    ASSERT_TRUE(CRundownControl::WriteOrder(show, {"B", "A"}));
+    ::umask(mask);
+    EXPECT_EQ(fs::status(show + "/Show.ctl").permissions() & fs::perms::all, fs::perms(0664));
     // Without an order file the folder's order.
     shown.clear();
     for (const auto& row : CRundownControl::FillRows({}, titles, false))
