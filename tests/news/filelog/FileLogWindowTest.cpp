@@ -1862,3 +1862,28 @@ TEST_F(FileLogWindowTest, PriorOnTheFirstRowDoesNothing)
     EXPECT_EQ(Notepads().size(), notepads);
     EXPECT_EQ(pView->FirstSelectedRow(), 0);
 }
+
+TEST_F(FileLogWindowTest, TheRundownWindowsTitleNamesACustomFolderOnlyForItsOwnFolders)
+{
+    const std::string archive = m_home + "NewsArchive";
+    fs::create_directories(archive);
+    fs::create_directories(m_news + "Late");
+    theApp.OnCommand(ID_NEW_RUNDOWN);
+    auto* pView = dynamic_cast<CRundownView*>(theApp.m_pRundownTemplate->GetDocuments().back()->GetViews().front());
+    ASSERT_NE(pView, nullptr);
+    CPersisIniMDIChildWnd* pFrame = theApp.m_pRundownTemplate->GetFrames().back();
+    const auto title = [pFrame] { return pFrame->windowTitle().toStdString(); };
+    struct Case
+    {
+        std::string folder;
+        std::string title;
+    };
+    for (const Case& c : {Case{m_news + "Late", "Rundown - NewsLate"}, Case{m_news, "Rundown - News"},
+                          Case{archive, "Rundown - " + archive}})
+    {
+        pView->SetFolder(c.folder);
+        EXPECT_EQ(title(), c.title) << c.folder;
+    }
+    for (CPersisIniMDIChildWnd* pFrame : theApp.m_pRundownTemplate->GetFrames())
+        delete pFrame;
+}
