@@ -396,6 +396,25 @@ std::string EmailFileName(const std::string& slug, const std::tm& when)
     return SlugFileName(slug) + time + ".txt";
 }
 
+std::string CreateEmailFile(const std::string& folder, const std::string& slug, const std::tm& when)
+{
+    const std::string name = EmailFileName(slug, when);
+    const std::string stem = WithSeparator(folder) + name.substr(0, name.size() - 4);
+    for (int n = 0; n < 1000; ++n)
+    {
+        const std::string path = n == 0 ? stem + ".txt" : fmt::sprintf("%s_%d.txt", stem, n);
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd >= 0)
+        {
+            ::close(fd);
+            return path;
+        }
+        if (errno != EEXIST)
+            break;
+    }
+    return {};
+}
+
 std::string SentFromBlock(const std::string& station, const std::string& user, const std::string& path)
 {
     return fmt::sprintf("\r\nSent From: %s\r\nSent By: %s\r\n\r\nFile Sent:\r\n[%s]\r\n", station, user, path);

@@ -79,6 +79,10 @@ std::string ArchiveRundownPath(const std::string& folder, const std::string& slu
                                const std::tm& when);
 // The e-mail file's name: the slug, "_%H%M%S" and ".txt".
 std::string EmailFileName(const std::string& slug, const std::tm& when);
+// Creates a new empty e-mail file of that name in the folder, numbered ("_1", "_2", ...) when the
+// name is taken, so that a file the sender may still be reading is never overwritten; its path,
+// or empty when none can be created.
+std::string CreateEmailFile(const std::string& folder, const std::string& slug, const std::tm& when);
 std::string SentFromBlock(const std::string& station, const std::string& user, const std::string& path);
 // The sender's arguments after its path.
 std::vector<std::string> SenderArguments(const std::string& emailFile, const std::string& to,

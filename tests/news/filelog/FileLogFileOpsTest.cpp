@@ -212,6 +212,24 @@ TEST(FileLogFileOpsTest, TheCacheTakesOnlyRegularAudioFiles)
     }
 }
 
+TEST(FileLogFileOpsTest, AnEmailFileNeverReplacesOneOfTheSameSecond)
+{
+    TestFolder folder;
+    const std::string temp = folder.Path("Temp") + "/";
+    fs::create_directories(temp);
+    std::tm when{};
+    when.tm_hour = 9;
+    when.tm_min = 5;
+    when.tm_sec = 7;
+    const std::string first = CreateEmailFile(temp, "Fire", when);
+    EXPECT_EQ(first, temp + "Fire_090507.txt");
+    Write(first, "being sent");
+    EXPECT_EQ(CreateEmailFile(temp, "Fire", when), temp + "Fire_090507_1.txt");
+    EXPECT_EQ(CreateEmailFile(temp, "Fire", when), temp + "Fire_090507_2.txt");
+    EXPECT_EQ(ReadWhole(first), "being sent");
+    EXPECT_EQ(CreateEmailFile(temp + "missing/", "Fire", when), "");
+}
+
 TEST(FileLogFileOpsTest, PrintedPagesTakeThreeRowsLessThanTheirLines)
 {
     EXPECT_EQ(RowsPerPage(100, 60), (std::vector<int>{57, 43}));
