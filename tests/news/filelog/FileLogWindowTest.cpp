@@ -1887,3 +1887,24 @@ TEST_F(FileLogWindowTest, TheRundownWindowsTitleNamesACustomFolderOnlyForItsOwnF
     for (CPersisIniMDIChildWnd* pFrame : theApp.m_pRundownTemplate->GetFrames())
         delete pFrame;
 }
+
+TEST_F(FileLogWindowTest, TheMailDialogNamesAnAliasThatIsNoMarket)
+{
+    fs::create_directories(m_home + "Email");
+    const std::string book = m_home + "Email/Address.dat";
+    std::ofstream(book, std::ios::binary) << "Desk;desk@x.com;News\r\n";
+    const auto saved = ADDRESS_BOOK_HOOKS::Get().Message;
+    std::vector<std::string> told;
+    ADDRESS_BOOK_HOOKS::Get().Message = [&](const std::string& text, const std::string&) { told.push_back(text); };
+    CNotepadEmailDlg dialog(book);
+    dialog.OnInitDialog();
+    for (const char* typed : {"Desk", "Nobody"})
+    {
+        dialog.m_pTyped->setText(typed);
+        dialog.OnAddTyped();
+    }
+    dialog.OnOK();
+    ADDRESS_BOOK_HOOKS::Get().Message = saved;
+    EXPECT_EQ(told, (std::vector<std::string>{"No market named Nobody"}));
+    EXPECT_NE(dialog.m_strAddresses.find("desk@x.com"), std::string::npos) << dialog.m_strAddresses;
+}
