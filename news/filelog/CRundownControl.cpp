@@ -42,6 +42,14 @@ bool ReadOrder(const std::string& folder, std::vector<std::string>& names)
     return true;
 }
 
+// A shared file keeps the mode it had, whichever user saves it.
+void KeepModeOf(const std::string& path, const std::string& temporary)
+{
+    struct stat status{};
+    if (::stat(path.c_str(), &status) == 0)
+        ::chmod(temporary.c_str(), status.st_mode & 07777);
+}
+
 bool WriteOrder(const std::string& folder, const std::vector<std::string>& titles)
 {
     const std::string path = OrderFilePath(folder);
@@ -59,6 +67,7 @@ bool WriteOrder(const std::string& folder, const std::vector<std::string>& title
             return false;
         }
     }
+    KeepModeOf(path, temporary);
     if (std::rename(temporary.c_str(), path.c_str()) != 0)
     {
         std::remove(temporary.c_str());

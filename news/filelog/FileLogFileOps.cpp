@@ -1,5 +1,7 @@
 #include "news/filelog/FileLogFileOps.h"
 
+#include "core/TextEncodings.h"
+
 #include <fmt/printf.h>
 
 #include <cerrno>
@@ -181,6 +183,55 @@ bool CopyKeepingTime(const std::string& source, const std::string& target)
     return bCopied && bClosed;
 }
 
+bool IsSameFile(const std::string& first, const std::string& second)
+{
+    struct stat a{};
+    struct stat b{};
+    return ::stat(first.c_str(), &a) == 0 && ::stat(second.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
+           a.st_ino == b.st_ino;
+}
+
+CopyResult CopyReplacing(const std::string& source, const std::string& target, bool bKeepTime)
+{
+    if (IsSameFile(source, target))
+        return CopyResult::SameFile;
+    const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat status{};
+    if (in < 0 || ::fstat(in, &status) != 0)
+    {
+        if (in >= 0)
+            ::close(in);
+        return CopyResult::Failed;
+    }
+    const size_t slash = target.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+    std::string temporary;
+    int out = -1;
+    for (int n = 0; n < 100 && out < 0; ++n)
+    {
+        temporary = fmt::sprintf("%s.copy.%d.%d", folder, static_cast<int>(::getpid()), n);
+        out = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (out < 0 && errno != EEXIST)
+            break;
+    }
+    if (out < 0)
+    {
+        ::close(in);
+        return CopyResult::Failed;
+    }
+    struct stat written{};
+    const bool bCopied = CopyInto(in, out) && ::fsync(out) == 0 && ::fstat(out, &written) == 0 &&
+                         written.st_size == status.st_size;
+    ::close(in);
+    if (::close(out) != 0 || !bCopied || (bKeepTime && !SetModifiedOf(temporary, status)) ||
+        ::rename(temporary.c_str(), target.c_str()) != 0)
+    {
+        ::unlink(temporary.c_str());
+        return CopyResult::Failed;
+    }
+    return CopyResult::Copied;
+}
+
 std::string NoticeFirstLine(const std::string& name, char mark1, char mark2)
 {
     std::string shown = name.substr(0, 25);
@@ -345,6 +396,25 @@ std::string EmailFileName(const std::string& slug, const std::tm& when)
     return SlugFileName(slug) + time + ".txt";
 }
 
+std::string CreateEmailFile(const std::string& folder, const std::string& slug, const std::tm& when)
+{
+    const std::string name = EmailFileName(slug, when);
+    const std::string stem = WithSeparator(folder) + name.substr(0, name.size() - 4);
+    for (int n = 0; n < 1000; ++n)
+    {
+        const std::string path = n == 0 ? stem + ".txt" : fmt::sprintf("%s_%d.txt", stem, n);
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd >= 0)
+        {
+            ::close(fd);
+            return path;
+        }
+        if (errno != EEXIST)
+            break;
+    }
+    return {};
+}
+
 std::string SentFromBlock(const std::string& station, const std::string& user, const std::string& path)
 {
     return fmt::sprintf("\r\nSent From: %s\r\nSent By: %s\r\n\r\nFile Sent:\r\n[%s]\r\n", station, user, path);
@@ -367,6 +437,20 @@ void RemoveDuplicatesIgnoringCase(std::vector<std::string>& list)
             }
 }
 
+bool IsCachedAudio(const std::string& path)
+{
+    const size_t slash = path.find_last_of('/');
+    const size_t dot = path.rfind('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return false;
+    const std::string extension = Lower(path.substr(dot + 1));
+    // Rotation lists are lists of names, not sound.
+    if (extension == "rpl" || extension == "rot" || !(IsAudioExtension(extension) || IsAudioExtensionEx(extension)))
+        return false;
+    struct stat status{};
+    return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
 std::vector<std::pair<std::string, std::string>> CacheCopies(const std::vector<std::string>& audioFiles,
                                                              const std::string& cacheFolder)
 {
@@ -376,7 +460,7 @@ std::vector<std::pair<std::string, std::string>> CacheCopies(const std::vector<s
     {
         const size_t slash = source.find_last_of("/\\");
         const std::string name = slash == std::string::npos ? source : source.substr(slash + 1);
-        if (!IsPlainFileName(name))
+        if (!IsPlainFileName(name) || !IsCachedAudio(source))
             continue;
         copies.emplace_back(source, cache + name);
         const size_t dot = name.rfind('.');

@@ -25,6 +25,18 @@ std::string ArchiveTarget(const std::string& folder, const std::string& name, co
 // Copies the bytes and gives the target the source's modification time; false when either
 // cannot be opened or the copy fails.
 bool CopyKeepingTime(const std::string& source, const std::string& target);
+enum class CopyResult
+{
+    Copied,
+    SameFile,
+    Failed,
+};
+// Copies into a new hidden file beside the target (a name no folder index takes for a story),
+// checked for its size and flushed, then renamed over the target: a failed copy leaves the
+// target as it was. Refuses a target that is the source itself (the same file by any path).
+CopyResult CopyReplacing(const std::string& source, const std::string& target, bool bKeepTime);
+// True when both paths name one existing file.
+bool IsSameFile(const std::string& first, const std::string& second);
 
 // "%s %c %c\n": the first 25 characters with blanks as "-".
 std::string NoticeFirstLine(const std::string& name, char mark1, char mark2);
@@ -67,6 +79,10 @@ std::string ArchiveRundownPath(const std::string& folder, const std::string& slu
                                const std::tm& when);
 // The e-mail file's name: the slug, "_%H%M%S" and ".txt".
 std::string EmailFileName(const std::string& slug, const std::tm& when);
+// Creates a new empty e-mail file of that name in the folder, numbered ("_1", "_2", ...) when the
+// name is taken, so that a file the sender may still be reading is never overwritten; its path,
+// or empty when none can be created.
+std::string CreateEmailFile(const std::string& folder, const std::string& slug, const std::tm& when);
 std::string SentFromBlock(const std::string& station, const std::string& user, const std::string& path);
 // The sender's arguments after its path.
 std::vector<std::string> SenderArguments(const std::string& emailFile, const std::string& to,
@@ -76,7 +92,11 @@ std::vector<std::string> SenderArguments(const std::string& emailFile, const std
 void RemoveDuplicatesIgnoringCase(std::vector<std::string>& list);
 // The cache's record of the files it copied, so that a purge deletes those only.
 constexpr const char* kCacheRecordName = "$LocalCache.lst";
-// The copies of the audio files into the cache folder, with each one's ".mtx" beside its source.
+// A regular file of a sound or media type the player takes; anything else a story names in
+// brackets stays out of the cache.
+bool IsCachedAudio(const std::string& path);
+// The copies of the audio files into the cache folder, with each one's ".mtx" beside its source;
+// names that are not audio are left out.
 std::vector<std::pair<std::string, std::string>> CacheCopies(const std::vector<std::string>& audioFiles,
                                                              const std::string& cacheFolder);
 // Adds the names of the copies to the cache's record.

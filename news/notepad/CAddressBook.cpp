@@ -1,6 +1,7 @@
 #include "news/notepad/CAddressBook.h"
 
 #include <fmt/printf.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <fstream>
@@ -75,6 +76,14 @@ std::vector<MARKET> Load(const std::string& path)
     return sorted;
 }
 
+// A shared file keeps the mode it had, whichever user saves it.
+void KeepModeOf(const std::string& path, const std::string& temporary)
+{
+    struct stat status{};
+    if (::stat(path.c_str(), &status) == 0)
+        ::chmod(temporary.c_str(), status.st_mode & 07777);
+}
+
 bool Save(const std::string& path, const std::vector<MARKET>& markets)
 {
     const std::string temporary = path + ".tmp";
@@ -91,6 +100,7 @@ bool Save(const std::string& path, const std::vector<MARKET>& markets)
             return false;
         }
     }
+    KeepModeOf(path, temporary);
     if (std::rename(temporary.c_str(), path.c_str()) != 0)
     {
         std::remove(temporary.c_str());

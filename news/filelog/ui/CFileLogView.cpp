@@ -325,7 +325,7 @@ CFileLogDoc* CFileLogView::GetFileLogDocument() const
     return dynamic_cast<CFileLogDoc*>(GetDocument());
 }
 
-std::string CFileLogView::FolderTitle(const std::string& folder) const
+std::string CFileLogView::FolderTitle(const std::string& folder)
 {
     for (const FOLDER_ALIAS& alias : theApp.GetFolderList(false))
     {

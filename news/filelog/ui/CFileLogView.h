@@ -144,6 +144,7 @@ public:
         "The rundown has been updated by someone else.\nWe will refresh the display.\nYou can try again after the "
         "refresh.";
     static constexpr const char* kMoveFailedText = "Unable to move file. File may be in use.";
+    static constexpr const char* kDuplicateOntoItselfText = "%s cannot be copied onto itself.";
     static constexpr const char* kSameFolderPasteText =
         "You cannot paste files into the same directory they were copied from.";
     static constexpr int kTimerMs = 50;
@@ -269,6 +270,10 @@ public:
         return m_nPendingSortColumn >= 0 ? m_bPendingSortAscending : m_folder.m_bSortAscending;
     }
 
+    // The custom-folder label of a folder (its alias and the rest of the path), empty outside
+    // every custom folder.
+    static std::string FolderTitle(const std::string& folder);
+
     // Selection helpers.
     int FirstSelectedRow() const;
     void SelectRow(int nRow);
@@ -321,7 +326,6 @@ private:
     // The width the folder stores for a column; 0 for a hidden one.
     int CurrentWidth(int nColumn) const;
     void UpdateCurrentFile();
-    std::string FolderTitle(const std::string& folder) const;
     // The custom-folder form of a folder, or the folder itself outside every custom folder.
     std::string CustomFolderForm(const std::string& folder) const;
     // The row's story path, whatever row key the list holds.

@@ -179,14 +179,16 @@ void CFileLogView::OnFilelogDuplicate()
     if (!FILELOG_HOOKS::Get().ChooseFile(false, "txt", name, "Text Files (*.txt)|*.txt|All Files (*.*)|*.*||",
                                          m_folder.GetFolder(), target))
         return;
-    bool bCopied = false;
+    FileLogOps::CopyResult result = FileLogOps::CopyResult::Failed;
     {
         CWaitCursor wait;
-        bCopied = FileLogOps::CopyKeepingTime(m_strCurrentFile, target);
+        result = FileLogOps::CopyReplacing(m_strCurrentFile, target, true);
     }
-    if (!bCopied)
+    if (result == FileLogOps::CopyResult::SameFile)
+        return Message(fmt::sprintf(kDuplicateOntoItselfText, m_strCurrentFile));
+    if (result != FileLogOps::CopyResult::Copied)
         return Message(fmt::sprintf("Unable to copy %s to %s", m_strCurrentFile, target));
-    // The source goes only once its copy is whole and closed.
+    // The source goes only once its copy is whole and in place.
     if (bMove)
     {
         std::remove(m_strCurrentFile.c_str());
@@ -345,9 +347,16 @@ void CFileLogView::OnEditPaste()
     if (!FileLogOps::ReadClipFile(ClipFilePath(), source, names))
         return;
     const std::string folder = m_folder.GetFolder();
-    if (Lower(WithSeparator(source)) == Lower(folder))
-        return Message(kSameFolderPasteText);
     source = WithSeparator(source);
+    // The same folder by any path; names alone where either cannot be looked at.
+    const bool bSameFolder = Exists(source) && Exists(folder) ? FileLogOps::IsSameFile(source, folder) : source == folder;
+    if (bSameFolder)
+        return Message(kSameFolderPasteText);
+    // A rundown's order is taken before any story is copied: when it cannot be, nothing changes
+    // and "$Clip.dat" stays for another try.
+    if (m_folder.m_bRundown && !m_folder.LockRundown(false, true))
+        return;
+    const bool bOrderLocked = m_folder.m_bRundown;
     // The story the pasted ones go in front of; none puts them at the end of the rundown.
     const int selected = FirstSelectedRow();
     const std::string insertBefore = selected >= 0 ? RowFileName(selected) : std::string();
@@ -375,20 +384,21 @@ void CFileLogView::OnEditPaste()
             }
             if (theApp.m_bIncrementTimesUsedOnPastes && CTextFileHeader::HasHeader(from))
                 theApp.IncrementTimesUsed(from);
-            // A copy that fails half-way never takes the place of the story that was there.
-            const std::string temporary = target + ".tmp";
-            if (!FileLogOps::CopyKeepingTime(from, temporary) || std::rename(temporary.c_str(), target.c_str()) != 0)
-            {
-                std::remove(temporary.c_str());
+            // A copy that fails half-way never takes the place of the story that was there; the
+            // pasted story is new here and carries the time of the paste.
+            if (FileLogOps::CopyReplacing(from, target, false) != FileLogOps::CopyResult::Copied)
                 continue;
-            }
             WriteDebugLog(fmt::sprintf("Pasted %s", target));
             pasted.push_back(name);
         }
     }
     if (pasted.empty())
+    {
+        if (bOrderLocked)
+            m_folder.UnLockRundown();
         return;
-    if (m_folder.m_bRundown && m_folder.LockRundown(false, true))
+    }
+    if (bOrderLocked)
     {
         // Another workstation may have changed the order since it was shown: it is read again
         // under the lock, and the pasted stories take their place in what is there now.

@@ -157,7 +157,9 @@ void CFileLogView::OnEmailStory()
     const std::string temp = home + "Temp/";
     std::error_code error;
     std::filesystem::create_directories(temp, error);
-    const std::string mail = temp + FileLogOps::EmailFileName(header.Slug, LocalNow());
+    const std::string mail = FileLogOps::CreateEmailFile(temp, header.Slug, LocalNow());
+    if (mail.empty())
+        return Message("Unable to save temporary email file");
     {
         CFileString file;
         if (!file.Open(mail, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive))

@@ -3,6 +3,7 @@
 #include "app/CMultiDocTemplate.h"
 #include "app/CQVApp.h"
 #include "news/filelog/CRundownControl.h"
+#include "news/filelog/ui/CFileLogView.h"
 #include "news/filelog/ui/FileLogHooks.h"
 
 #include <fmt/printf.h>
@@ -65,6 +66,27 @@ void CRundownFrame::closeEvent(QCloseEvent* pEvent)
     if (theApp.m_bSplitScreenMode || theApp.m_bDualScreenMode)
         return pEvent->ignore();
     CPersisIniMDIChildWnd::closeEvent(pEvent);
+}
+
+template <class Handler>
+void CRundownFrame::InCommonSection(Handler handler)
+{
+    if (!IsCreated())
+        return handler();
+    const std::string own = GetIniSection();
+    SetIniSection(kCommonSection);
+    handler();
+    SetIniSection(own);
+}
+
+void CRundownFrame::moveEvent(QMoveEvent* pEvent)
+{
+    InCommonSection([this, pEvent] { CPersisIniMDIChildWnd::moveEvent(pEvent); });
+}
+
+void CRundownFrame::resizeEvent(QResizeEvent* pEvent)
+{
+    InCommonSection([this, pEvent] { CPersisIniMDIChildWnd::resizeEvent(pEvent); });
 }
 
 std::string CRundownFrame::GetCurrentDir() const
@@ -201,16 +223,7 @@ void CRundownView::Refresh()
 {
     if (CRundownFrame* pFrame = Frame())
     {
-        std::string title;
-        for (const FOLDER_ALIAS& alias : theApp.GetFolderList(false))
-        {
-            const std::string path = WithoutSeparator(alias.strPath);
-            if (!path.empty() && m_strFolder.compare(0, path.size(), path) == 0)
-            {
-                title = alias.strAlias + m_strFolder.substr(path.size());
-                break;
-            }
-        }
+        const std::string title = m_strFolder.empty() ? std::string() : CFileLogView::FolderTitle(m_strFolder + "/");
         pFrame->setWindowTitle(QString::fromStdString("Rundown - " + (title.empty() ? m_strFolder : title)));
     }
     std::vector<std::string> order;

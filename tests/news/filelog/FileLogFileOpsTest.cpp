@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sys/stat.h>
 
@@ -166,6 +167,8 @@ TEST(FileLogFileOpsTest, TheCacheCopiesEachAudioOnceWithItsSidecarAndPurgesOnlyW
     fs::create_directories(audio);
     fs::create_directories(cache);
     Write(audio + "jingle.mtx", "meta");
+    for (const char* name : {"jingle.wav", "bed.wav"})
+        Write(audio + name, "sound");
     const auto copies = CacheCopies({audio + "jingle.wav", audio + "bed.wav"}, cache);
     EXPECT_EQ(copies, (std::vector<std::pair<std::string, std::string>>{{audio + "jingle.wav", cache + "jingle.wav"},
                                                                         {audio + "jingle.mtx", cache + "jingle.mtx"},
@@ -178,6 +181,53 @@ TEST(FileLogFileOpsTest, TheCacheCopiesEachAudioOnceWithItsSidecarAndPurgesOnlyW
     EXPECT_TRUE(fs::exists(cache + "mine.doc"));
     EXPECT_FALSE(fs::exists(cache + "jingle.wav"));
     EXPECT_FALSE(fs::exists(cache + kCacheRecordName));
+}
+
+TEST(FileLogFileOpsTest, TheCacheTakesOnlyRegularAudioFiles)
+{
+    TestFolder folder;
+    const std::string audio = folder.Path("audio") + "/";
+    fs::create_directories(audio + "dir.wav");
+    struct Case
+    {
+        std::string name;
+        bool bTaken;
+    };
+    const std::vector<Case> cases = {{"a.wav", true},     {"b.MP3", true},     {"c.ogg", true},
+                                     {"report.doc", false}, {"id_rsa", false},  {"list.rot", false},
+                                     {"x.wav.txt", false},  {"missing.wav", false}, {"dir.wav", false}};
+    std::vector<std::string> sources;
+    for (const Case& c : cases)
+    {
+        if (c.name != "missing.wav" && c.name != "dir.wav")
+            Write(audio + c.name, "x");
+        sources.push_back(audio + c.name);
+    }
+    const auto copies = CacheCopies(sources, folder.Path("cache"));
+    for (const Case& c : cases)
+    {
+        const bool bTaken = std::any_of(copies.begin(), copies.end(),
+                                        [&](const auto& copy) { return copy.first == audio + c.name; });
+        EXPECT_EQ(bTaken, c.bTaken) << c.name;
+    }
+}
+
+TEST(FileLogFileOpsTest, AnEmailFileNeverReplacesOneOfTheSameSecond)
+{
+    TestFolder folder;
+    const std::string temp = folder.Path("Temp") + "/";
+    fs::create_directories(temp);
+    std::tm when{};
+    when.tm_hour = 9;
+    when.tm_min = 5;
+    when.tm_sec = 7;
+    const std::string first = CreateEmailFile(temp, "Fire", when);
+    EXPECT_EQ(first, temp + "Fire_090507.txt");
+    Write(first, "being sent");
+    EXPECT_EQ(CreateEmailFile(temp, "Fire", when), temp + "Fire_090507_1.txt");
+    EXPECT_EQ(CreateEmailFile(temp, "Fire", when), temp + "Fire_090507_2.txt");
+    EXPECT_EQ(ReadWhole(first), "being sent");
+    EXPECT_EQ(CreateEmailFile(temp + "missing/", "Fire", when), "");
 }
 
 TEST(FileLogFileOpsTest, PrintedPagesTakeThreeRowsLessThanTheirLines)
@@ -208,6 +258,12 @@ TEST(RundownControlTest, TheOrderFileOrdersTheStoriesAndNewOnesGoOnTop)
     ASSERT_TRUE(CRundownControl::WriteOrder(show, {"A", "B"}));
     EXPECT_EQ(ReadWhole(show + "/Show.ctl"), "A\r\nB\r\n");
     EXPECT_FALSE(fs::exists(show + "/Show.ctl.tmp"));
+    // The shared order file keeps its mode whoever writes it.
+    fs::permissions(show + "/Show.ctl", fs::perms(0664));
+    const mode_t mask = ::umask(022);
+    ASSERT_TRUE(CRundownControl::WriteOrder(show, {"B", "A"}));
+    ::umask(mask);
+    EXPECT_EQ(fs::status(show + "/Show.ctl").permissions() & fs::perms::all, fs::perms(0664));
     // Without an order file the folder's order.
     shown.clear();
     for (const auto& row : CRundownControl::FillRows({}, titles, false))

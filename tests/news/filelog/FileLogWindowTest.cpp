@@ -24,6 +24,7 @@
 #include "news/filelog/ui/CRundownWindow.h"
 #include "news/filelog/FileLogFileOps.h"
 #include "news/notepad/ui/AddressBookDialogs.h"
+#include "platform/FileShare.h"
 #include "platform/Processes.h"
 #include "news/notepad/ui/CQVNoteDoc.h"
 #include "news/notepad/ui/CQVNoteFrame.h"
@@ -34,6 +35,8 @@
 #include "ui/CTimeEdit.h"
 
 #include <QAction>
+#include <QPageSize>
+#include <QPainter>
 #include <QPrinter>
 #include <QItemSelectionModel>
 #include <QApplication>
@@ -65,6 +68,8 @@
 #include <poll.h>
 #include <regex>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -1596,6 +1601,61 @@ void SelectAll(CFileLogView* pView, const std::vector<std::string>& names)
                                                         QItemSelectionModel::Select | QItemSelectionModel::Rows);
 }
 
+// Another process, as another workstation would be: it runs the work given in a forked child,
+// tells the test through a pipe once it is done, and then stays (holding what it opened) until
+// the holder goes.
+class OtherProcess
+{
+public:
+    explicit OtherProcess(const std::function<bool()>& work)
+    {
+        int ready[2];
+        int release[2];
+        if (::pipe(ready) != 0 || ::pipe(release) != 0)
+            return;
+        m_pid = ::fork();
+        if (m_pid == 0)
+        {
+            ::close(ready[0]);
+            ::close(release[1]);
+            const char result = work() ? 'y' : 'n';
+            (void)!::write(ready[1], &result, 1);
+            char byte;
+            while (::read(release[0], &byte, 1) > 0)
+            {
+            }
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        ::close(release[0]);
+        m_release = release[1];
+        char result = 'n';
+        m_bDone = ::read(ready[0], &result, 1) == 1 && result == 'y';
+        ::close(ready[0]);
+    }
+    ~OtherProcess()
+    {
+        if (m_release >= 0)
+            ::close(m_release);
+        if (m_pid > 0)
+            ::waitpid(m_pid, nullptr, 0);
+    }
+    bool Done() const { return m_bDone; }
+
+private:
+    pid_t m_pid = -1;
+    int m_release = -1;
+    bool m_bDone = false;
+};
+
+// A process holding the rundown lock of a folder.
+std::function<bool()> HoldRundownLock(const std::string& orderPath)
+{
+    return [lockPath = orderPath + ".Lock"] {
+        return OpenShared(lockPath, O_RDWR | O_CREAT, FileShare::Exclusive) >= 0;
+    };
+}
+
 } // namespace
 
 TEST_F(FileLogWindowTest, ArchiveCopiesStoriesUnderDatedNamesWithTheirTime)
@@ -1697,7 +1757,11 @@ TEST_F(FileLogWindowTest, DeleteAsksAsItsWarningSaysAndRefusesAnOutOfDateList)
     m_messages.clear();
     m_bYes = true;
     SelectAll(pView, {"b.txt"});
-    SetModified(m_news + CFileLogFolder::kIndexName, kNow + 50);
+    {
+        const std::string index = m_news + CFileLogFolder::kIndexName;
+        OtherProcess other([index] { return SetModified(index, kNow + 50), true; });
+        ASSERT_TRUE(other.Done());
+    }
     ASSERT_TRUE(Press(pView, QKeySequence(Qt::Key_Delete)));
     EXPECT_TRUE(fs::exists(m_news + "b.txt"));
     ASSERT_EQ(m_captions.size(), 1u);
@@ -1766,19 +1830,30 @@ TEST_F(FileLogWindowTest, ArchiveRundownSumsTheTimesAndMailGoesToTheSender)
 
 TEST_F(FileLogWindowTest, PrintBrowserPutsThreeRowsLessThanThePageLinesOnAPage)
 {
-    for (int i = 0; i < 100; ++i)
-        std::ofstream(m_news + fmt::sprintf("n%03d.txt", i)) << "x";
-    CFileLogView* pView = Open();
-    ASSERT_EQ(pView->GetModel()->rowCount(), 103);
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(QString::fromStdString(m_home + "list.pdf"));
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    // The lines of a page in the printer's own units and the font a painter on it starts with.
+    int linesPerPage = 0;
+    {
+        QPrinter probe(QPrinter::HighResolution);
+        probe.setOutputFormat(QPrinter::PdfFormat);
+        probe.setOutputFileName(QString::fromStdString(m_home + "probe.pdf"));
+        probe.setPageSize(QPageSize(QPageSize::A4));
+        QPainter painter(&probe);
+        const QFontMetrics metrics(painter.font(), &probe);
+        linesPerPage = probe.pageLayout().paintRectPixels(probe.resolution()).height() /
+                       (metrics.height() + metrics.leading());
+    }
+    ASSERT_GT(linesPerPage, 10);
+    const int rows = linesPerPage + 5;
+    for (int i = 3; i < rows; ++i)
+        std::ofstream(m_news + fmt::sprintf("n%03d.txt", i)) << "x";
+    CFileLogView* pView = Open();
+    ASSERT_EQ(pView->GetModel()->rowCount(), rows);
     const std::vector<int> pages = pView->PrintBrowserTo(printer);
-    ASSERT_GE(pages.size(), 1u);
-    int total = 0;
-    for (const int rows : pages)
-        total += rows;
-    EXPECT_EQ(total, 103);
+    EXPECT_EQ(pages, (std::vector<int>{linesPerPage - 3, 8}));
     EXPECT_TRUE(fs::exists(m_home + "list.pdf"));
 }
 
@@ -1809,6 +1884,19 @@ TEST_F(FileLogWindowTest, TheRundownWindowKeepsItsOwnOrderAndOnlyADragWritesIt)
     pView->GetList()->DropMove(2, 1);
     EXPECT_EQ(pView->Titles(), (std::vector<std::string>{"C", "A", "B"}));
     EXPECT_EQ(ReadWhole(show + "/Show.ctl"), "C\r\nA\r\nB\r\n");
+
+    // A move and a resize of the made frame are kept for the next new rundown window.
+    auto* pFrame = dynamic_cast<CRundownFrame*>(theApp.m_pRundownTemplate->GetFrames().back());
+    ASSERT_NE(pFrame, nullptr);
+    const std::string own = theApp.m_iniCache.GetString(pFrame->GetIniSection(), "WindowPos", "", false);
+    pFrame->move(pFrame->x() + 17, pFrame->y() + 11);
+    const std::string moved = theApp.m_iniCache.GetString(CRundownFrame::kCommonSection, "WindowPos", "", false);
+    EXPECT_FALSE(moved.empty());
+    pFrame->resize(pFrame->width() + 23, pFrame->height() + 19);
+    const std::string resized = theApp.m_iniCache.GetString(CRundownFrame::kCommonSection, "WindowPos", "", false);
+    EXPECT_NE(resized, moved);
+    EXPECT_EQ(theApp.m_iniCache.GetString(pFrame->GetIniSection(), "WindowPos", "", false), own);
+    EXPECT_NE(pFrame->GetIniSection(), CRundownFrame::kCommonSection);
     for (CPersisIniMDIChildWnd* pFrame : theApp.m_pRundownTemplate->GetFrames())
         delete pFrame;
 }
@@ -1832,4 +1920,228 @@ TEST_F(FileLogWindowTest, PasteIntoARundownPutsTheStoriesAtTheSelectedRowOfTheOr
     const std::string order = ReadWhole(pView->Folder().GetOrderFilePath());
     EXPECT_EQ(order, before[0] + "\r\nx.txt\r\n" + before[1] + "\r\n" + before[2] + "\r\n");
     EXPECT_EQ(Names(pView), (std::vector<std::string>{before[0], "x.txt", before[1], before[2]}));
+}
+
+TEST_F(FileLogWindowTest, DuplicateOntoTheStoryItselfKeepsTheStory)
+{
+    fs::create_directory_symlink(m_news, m_home + "Linked");
+    const std::string original = ReadWhole(m_news + "a.txt");
+    CFileLogView* pView = Open();
+    struct Case
+    {
+        int nChoice;
+        std::string target;
+    };
+    for (const Case& c : {Case{0, m_news + "a.txt"}, Case{1, m_news + "a.txt"}, Case{1, m_home + "Linked/a.txt"}})
+    {
+        SCOPED_TRACE(c.target + " choice " + std::to_string(c.nChoice));
+        Select(pView, "a.txt");
+        m_strChosenFile = c.target;
+        m_answer = [&](QDialog& dialog) {
+            dynamic_cast<CDupChoiceDlg&>(dialog).m_nChoice = c.nChoice;
+            return int(QDialog::Accepted);
+        };
+        m_messages.clear();
+        pView->OnCommand(CFileLogView::ID_DUPLICATE);
+        EXPECT_EQ(ReadWhole(m_news + "a.txt"), original);
+        ASSERT_EQ(m_messages.size(), 1u);
+        EXPECT_EQ(m_messages[0], fmt::sprintf(CFileLogView::kDuplicateOntoItselfText, m_news + "a.txt"));
+    }
+    // Elsewhere it copies, then (as a move) takes the story away; no temporary is left.
+    const std::string out = m_home + "Out/";
+    fs::create_directories(out);
+    std::ofstream(out + "a.txt") << "older";
+    m_strChosenFile = out + "a.txt";
+    m_answer = [](QDialog& dialog) {
+        dynamic_cast<CDupChoiceDlg&>(dialog).m_nChoice = 1;
+        return int(QDialog::Accepted);
+    };
+    pView->OnCommand(CFileLogView::ID_DUPLICATE);
+    EXPECT_EQ(ReadWhole(out + "a.txt"), original);
+    EXPECT_FALSE(fs::exists(m_news + "a.txt"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(out), fs::directory_iterator()), 1);
+}
+
+TEST_F(FileLogWindowTest, ARundownLockedByAnotherProcessStopsDeleteAndPasteWithNothingChanged)
+{
+    theApp.m_strSysdatPath = m_home + "SYSDAT/";
+    fs::create_directories(theApp.m_strSysdatPath);
+    const std::string out = m_home + "Out/";
+    fs::create_directories(out);
+    MakeStory(out + "x.txt", "X", kNow - 100);
+    ASSERT_TRUE(FileLogOps::WriteClipFile(CFileLogView::ClipFilePath(), out, {"x.txt"}));
+    theApp.m_bFilelogSuppressDeleteWarning = true;
+    CFileLogView* pView = Open();
+    pView->OnCommand(CFileLogView::ID_RUNDOWN);
+    Wait(pView);
+    const std::string orderPath = pView->Folder().GetOrderFilePath();
+    const std::string order = ReadWhole(orderPath);
+    Select(pView, "b.txt");
+    {
+        OtherProcess other(HoldRundownLock(orderPath));
+        ASSERT_TRUE(other.Done());
+        // The lock's wait is over at the first look.
+        theApp.m_clock.Tick = [this] { return m_nTick += 10000; };
+        ASSERT_TRUE(Press(pView, QKeySequence(Qt::Key_Delete)));
+        ASSERT_TRUE(Press(pView, QKeySequence("Ctrl+V")));
+        theApp.m_clock.Tick = [this] { return m_nTick; };
+    }
+    EXPECT_EQ(m_messages, (std::vector<std::string>(2, CFileLogFolder::kLockFailedText)));
+    EXPECT_TRUE(fs::exists(m_news + "b.txt"));
+    EXPECT_FALSE(fs::exists(m_news + "x.txt"));
+    EXPECT_TRUE(fs::exists(CFileLogView::ClipFilePath()));
+    EXPECT_EQ(ReadWhole(orderPath), order);
+
+    // Once the other process has gone, the paste kept on the clipboard goes in.
+    Wait(pView);
+    Select(pView, "b.txt");
+    ASSERT_TRUE(Press(pView, QKeySequence("Ctrl+V")));
+    EXPECT_TRUE(fs::exists(m_news + "x.txt"));
+    EXPECT_FALSE(fs::exists(CFileLogView::ClipFilePath()));
+    EXPECT_NE(ReadWhole(orderPath).find("x.txt\r\nb.txt"), std::string::npos) << ReadWhole(orderPath);
+    theApp.m_bFilelogSuppressDeleteWarning = false;
+}
+
+TEST_F(FileLogWindowTest, PasteKnowsTheSameFolderByItsFileAndGivesTheStoryThePastesTime)
+{
+    theApp.m_strSysdatPath = m_home + "SYSDAT/";
+    fs::create_directories(theApp.m_strSysdatPath);
+    fs::create_directory_symlink(m_news, m_home + "Linked");
+    const std::string other = m_home + "news/";
+    fs::create_directories(other);
+    CFileLogView* pView = Open();
+    // Through a link it is the same folder; a name that differs in case only is another one.
+    ASSERT_TRUE(FileLogOps::WriteClipFile(CFileLogView::ClipFilePath(), m_home + "Linked", {"a.txt"}));
+    ASSERT_TRUE(Press(pView, QKeySequence("Ctrl+V")));
+    EXPECT_EQ(m_messages, (std::vector<std::string>{CFileLogView::kSameFolderPasteText}));
+
+    m_messages.clear();
+    ASSERT_TRUE(FileLogOps::WriteClipFile(CFileLogView::ClipFilePath(), m_news, {"a.txt"}));
+    pView->SetFolder(other);
+    Wait(pView);
+    ASSERT_TRUE(Press(pView, QKeySequence("Ctrl+V")));
+    EXPECT_TRUE(m_messages.empty());
+    EXPECT_EQ(ReadWhole(other + "a.txt"), ReadWhole(m_news + "a.txt"));
+    EXPECT_NE(ModifiedTime(other + "a.txt"), ModifiedTime(m_news + "a.txt"));
+    // Only the story and the folder's own files: no temporary is left beside it.
+    for (const auto& entry : fs::directory_iterator(other))
+    {
+        const std::string name = entry.path().filename().string();
+        EXPECT_TRUE(name == "a.txt" || name[0] == '$') << name;
+    }
+}
+
+TEST_F(FileLogWindowTest, PasteOverAStoryAsksFirstAndNeverReplacesAnotherUsersStory)
+{
+    theApp.m_strSysdatPath = m_home + "SYSDAT/";
+    fs::create_directories(theApp.m_strSysdatPath);
+    const std::string out = m_home + "Out/";
+    fs::create_directories(out);
+    MakeStory(out + "a.txt", "Mine", kNow - 10, "", "jsmith", "Mine.\n");
+    MakeStory(out + "b.txt", "Theirs", kNow - 10, "", "mjones", "Theirs.\n");
+    const std::string mine = ReadWhole(out + "a.txt");
+    const std::string theirs = ReadWhole(out + "b.txt");
+    CFileLogView* pView = Open();
+    pView->SetFolder(out);
+    Wait(pView);
+    struct Case
+    {
+        bool bYes;
+        std::string aAfter;
+        std::vector<std::string> messages;
+    };
+    for (const Case& c : {Case{false, mine, {"a.txt exists.\nDo you want to replace it?", "b.txt is in use by mjones and was not replaced."}},
+                          Case{true, ReadWhole(m_news + "a.txt"),
+                               {"a.txt exists.\nDo you want to replace it?", "b.txt is in use by mjones and was not replaced."}}})
+    {
+        SCOPED_TRACE(c.bYes);
+        ASSERT_TRUE(FileLogOps::WriteClipFile(CFileLogView::ClipFilePath(), m_news, {"a.txt", "b.txt"}));
+        m_messages.clear();
+        m_bYes = c.bYes;
+        ASSERT_TRUE(Press(pView, QKeySequence("Ctrl+V")));
+        EXPECT_EQ(m_messages, c.messages);
+        EXPECT_EQ(ReadWhole(out + "a.txt"), c.aAfter);
+        EXPECT_EQ(ReadWhole(out + "b.txt"), theirs);
+        Wait(pView);
+    }
+}
+
+TEST_F(FileLogWindowTest, LoadRundownReplacesTheOrderAndAFailedCopyKeepsTheOldOne)
+{
+    CFileLogView* pView = Open();
+    pView->OnCommand(CFileLogView::ID_RUNDOWN);
+    Wait(pView);
+    const std::string orderPath = pView->Folder().GetOrderFilePath();
+    const std::string old = ReadWhole(orderPath);
+    ASSERT_FALSE(old.empty());
+
+    m_strChosenFile = m_home + "missing.idx";
+    pView->OnCommand(CFileLogView::ID_LOAD_RUNDOWN);
+    EXPECT_EQ(ReadWhole(orderPath), old);
+    EXPECT_EQ(m_messages, (std::vector<std::string>{"Unable to load the rundown " + m_strChosenFile}));
+    EXPECT_FALSE(fs::exists(orderPath + ".tmp"));
+
+    const std::string saved = m_home + "saved.idx";
+    std::ofstream(saved, std::ios::binary) << "c.txt\r\na.txt\r\nb.txt\r\n";
+    m_strChosenFile = saved;
+    pView->OnCommand(CFileLogView::ID_LOAD_RUNDOWN);
+    Wait(pView);
+    EXPECT_EQ(ReadWhole(orderPath), ReadWhole(saved));
+    EXPECT_EQ(Names(pView), (std::vector<std::string>{"c.txt", "a.txt", "b.txt"}));
+}
+
+TEST_F(FileLogWindowTest, PriorOnTheFirstRowDoesNothing)
+{
+    CFileLogView* pView = Open();
+    pView->SelectRow(0);
+    const size_t notepads = Notepads().size();
+    pView->OnCommand(CFileLogView::ID_PRIOR);
+    EXPECT_EQ(Notepads().size(), notepads);
+    EXPECT_EQ(pView->FirstSelectedRow(), 0);
+}
+
+TEST_F(FileLogWindowTest, TheRundownWindowsTitleNamesACustomFolderOnlyForItsOwnFolders)
+{
+    const std::string archive = m_home + "NewsArchive";
+    fs::create_directories(archive);
+    fs::create_directories(m_news + "Late");
+    theApp.OnCommand(ID_NEW_RUNDOWN);
+    auto* pView = dynamic_cast<CRundownView*>(theApp.m_pRundownTemplate->GetDocuments().back()->GetViews().front());
+    ASSERT_NE(pView, nullptr);
+    CPersisIniMDIChildWnd* pFrame = theApp.m_pRundownTemplate->GetFrames().back();
+    const auto title = [pFrame] { return pFrame->windowTitle().toStdString(); };
+    struct Case
+    {
+        std::string folder;
+        std::string title;
+    };
+    for (const Case& c : {Case{m_news + "Late", "Rundown - NewsLate"}, Case{m_news, "Rundown - News"},
+                          Case{archive, "Rundown - " + archive}})
+    {
+        pView->SetFolder(c.folder);
+        EXPECT_EQ(title(), c.title) << c.folder;
+    }
+    for (CPersisIniMDIChildWnd* pFrame : theApp.m_pRundownTemplate->GetFrames())
+        delete pFrame;
+}
+
+TEST_F(FileLogWindowTest, TheMailDialogNamesAnAliasThatIsNoMarket)
+{
+    fs::create_directories(m_home + "Email");
+    const std::string book = m_home + "Email/Address.dat";
+    std::ofstream(book, std::ios::binary) << "Desk;desk@x.com;News\r\n";
+    const auto saved = ADDRESS_BOOK_HOOKS::Get().Message;
+    std::vector<std::string> told;
+    ADDRESS_BOOK_HOOKS::Get().Message = [&](const std::string& text, const std::string&) { told.push_back(text); };
+    CNotepadEmailDlg dialog(book);
+    dialog.OnInitDialog();
+    for (const char* typed : {"Desk", "Nobody"})
+    {
+        dialog.m_pTyped->setText(typed);
+        dialog.OnAddTyped();
+    }
+    dialog.OnOK();
+    ADDRESS_BOOK_HOOKS::Get().Message = saved;
+    EXPECT_EQ(told, (std::vector<std::string>{"No market named Nobody"}));
+    EXPECT_NE(dialog.m_strAddresses.find("desk@x.com"), std::string::npos) << dialog.m_strAddresses;
 }

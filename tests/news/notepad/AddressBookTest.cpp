@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 using namespace CAddressBook;
@@ -109,4 +110,13 @@ TEST_F(AddressBookTest, MarketChecksRecipientsAndLinks)
     EXPECT_EQ(display, "Desk");
     ParseMailLink("plain text that is long enough", address, display);
     EXPECT_TRUE(address.empty() && display.empty());
+}
+
+TEST_F(AddressBookTest, ASavedBookKeepsTheModeItHadForTheOtherWorkstations)
+{
+    const mode_t saved = ::umask(022);
+    fs::permissions(m_path, fs::perms(0664));
+    ASSERT_TRUE(Save(m_path, {{"x", "x@y", ""}}));
+    ::umask(saved);
+    EXPECT_EQ(fs::status(m_path).permissions() & fs::perms::all, fs::perms(0664));
 }
