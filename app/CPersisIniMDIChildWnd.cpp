@@ -289,7 +289,17 @@ void CPersisIniMDIChildWnd::PlacementChanged()
     // no move at all.
     if (placement == m_currentPlacement)
         return;
-    SaveWindowPlacement(placement);
+    if (m_strPlacementSection.empty())
+    {
+        SaveWindowPlacement(placement);
+    }
+    else
+    {
+        const std::string own = m_strIniSection;
+        m_strIniSection = m_strPlacementSection;
+        SaveWindowPlacement(placement);
+        m_strIniSection = own;
+    }
     m_currentPlacement = placement;
     if (m_pOwnerFrame)
         m_pOwnerFrame->m_linkedPlacement = placement;

@@ -44,6 +44,9 @@ public:
     std::string GetIniFileName() const { return m_strIniFileName; }
     std::string GetIniSection() const { return m_strIniSection; }
     void ClearIniNames();
+    // Once created, the frame saves its moves and sizes to this section rather than its own,
+    // so the next frame of its kind opens where the last one was put.
+    void SetPlacementSection(const std::string& section) { m_strPlacementSection = section; }
     // True for frames that forget their placement when the user closes them.
     void SetKind(bool bForgetOnClose) { m_bForgetOnClose = bForgetOnClose; }
 
@@ -126,6 +129,7 @@ private:
     bool m_bForgetPlacement = false;
     std::string m_strIniFileName;
     std::string m_strIniSection;
+    std::string m_strPlacementSection;
     bool m_bForgetOnClose = false;
     // The normal rectangle while the frame is minimized or maximized.
     RECT m_rcNormal;

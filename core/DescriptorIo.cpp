@@ -35,6 +35,11 @@ size_t WriteAll(int fd, const void* buffer, size_t count)
     return done;
 }
 
+bool WriteWhole(int fd, std::string_view bytes)
+{
+    return WriteAll(fd, bytes.data(), bytes.size()) == bytes.size();
+}
+
 bool SeekTo(int fd, uint64_t position)
 {
     if (fd < 0)

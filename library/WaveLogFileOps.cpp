@@ -1,6 +1,7 @@
 #include "library/WaveLogFileOps.h"
 
 #include "core/CCommaDelimit.h"
+#include "core/DescriptorIo.h"
 #include "core/PathText.h"
 #include "platform/PathMap.h"
 
@@ -44,20 +45,6 @@ bool Exists(const std::string& resolved)
     return ::lstat(resolved.c_str(), &st) == 0;
 }
 
-bool WriteAll(int fd, const char* data, size_t size)
-{
-    while (size > 0)
-    {
-        const ssize_t written = ::write(fd, data, size);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        data += written;
-        size -= static_cast<size_t>(written);
-    }
-    return true;
-}
 } // namespace
 
 std::vector<std::string> DeleteCompanions(const std::string& path)
@@ -164,7 +151,7 @@ bool DuplicateFile(const std::string& source, const std::string& destination, bo
         const ssize_t got = ::read(in, block, sizeof block);
         if (got < 0 && errno == EINTR)
             continue;
-        if (got < 0 || (got > 0 && !WriteAll(out, block, static_cast<size_t>(got))))
+        if (got < 0 || (got > 0 && !WriteWhole(out, std::string_view(block, static_cast<size_t>(got)))))
             bOk = false;
         if (got <= 0 || !bOk)
             break;

@@ -1,6 +1,7 @@
 #include "newsroomlink/CPlaceHolderFile.h"
 
 #include "core/CFTPFile.h"
+#include "core/DescriptorIo.h"
 #include "newsroomlink/NewsroomText.h"
 #include "platform/FileShare.h"
 
@@ -55,21 +56,6 @@ bool ReadAll(int fd, std::string& content)
             return false;
         content.append(buffer, static_cast<size_t>(n));
     }
-}
-
-bool WriteAll(int fd, const std::string& content)
-{
-    size_t done = 0;
-    while (done < content.size())
-    {
-        const ssize_t n = ::write(fd, content.data() + done, content.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += static_cast<size_t>(n);
-    }
-    return true;
 }
 
 bool StartsWithNoCase(const std::string& line, const std::string& prefix)
@@ -137,7 +123,7 @@ PlaceHolderUpdate CPlaceHolderFile::UpdateLocked(const NM_PLACE_HOLDER_EVENT& ev
     if (working.Get() < 0)
         return PlaceHolderUpdate::NewNotCreated;
     const std::string line = event.IdElement + event.SlugElement + event.DescriptionElement + "\r\n";
-    if (!WriteAll(working.Get(), KeptLines(content, event.IdElement) + line) || ::fsync(working.Get()) != 0 ||
+    if (!WriteWhole(working.Get(), KeptLines(content, event.IdElement) + line) || ::fsync(working.Get()) != 0 ||
         !working.CloseChecked())
     {
         ::unlink(newPath.c_str());

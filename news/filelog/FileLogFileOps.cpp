@@ -1,5 +1,6 @@
 #include "news/filelog/FileLogFileOps.h"
 
+#include "core/DescriptorIo.h"
 #include "core/TextEncodings.h"
 
 #include <fmt/printf.h>
@@ -38,21 +39,6 @@ std::string Lower(std::string text)
     return text;
 }
 
-bool WriteAll(int fd, const char* data, size_t size)
-{
-    while (size > 0)
-    {
-        const ssize_t written = ::write(fd, data, size);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        data += written;
-        size -= static_cast<size_t>(written);
-    }
-    return true;
-}
-
 // Copies into an open target; false on a read or write error.
 bool CopyInto(int source, int target)
 {
@@ -66,7 +52,7 @@ bool CopyInto(int source, int target)
             return false;
         if (n == 0)
             return true;
-        if (!WriteAll(target, block, static_cast<size_t>(n)))
+        if (!WriteWhole(target, std::string_view(block, static_cast<size_t>(n))))
             return false;
     }
 }

@@ -1,6 +1,7 @@
 #include "news/notepad/NoteStoryFile.h"
 
 #include "core/CFileString.h"
+#include "core/DescriptorIo.h"
 #include "platform/PathMap.h"
 
 #include <cerrno>
@@ -43,23 +44,6 @@ bool ReadAll(const std::string& resolved, std::string& data, std::string& error)
     if (bFailed)
         error = SystemMessage(EIO);
     return !bFailed;
-}
-
-bool WriteAll(int fd, const std::string& data)
-{
-    size_t nDone = 0;
-    while (nDone < data.size())
-    {
-        const ssize_t nWritten = ::write(fd, data.data() + nDone, data.size() - nDone);
-        if (nWritten < 0)
-        {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        nDone += static_cast<size_t>(nWritten);
-    }
-    return true;
 }
 
 } // namespace
@@ -126,7 +110,7 @@ bool WriteNoteStory(const std::string& path, const CTextFileHeader* pHeader, boo
         error = SystemMessage(errno);
         return false;
     }
-    bool bOk = ::fchmod(fd, mode) == 0 && WriteAll(fd, data) && ::fsync(fd) == 0;
+    bool bOk = ::fchmod(fd, mode) == 0 && WriteWhole(fd, data) && ::fsync(fd) == 0;
     int nError = errno;
     if (::close(fd) != 0 && bOk)
     {
@@ -200,7 +184,7 @@ bool CopyWholeFile(const std::string& from, const std::string& to, std::string& 
         error = SystemMessage(errno);
         return false;
     }
-    const bool bOk = WriteAll(fd, data);
+    const bool bOk = WriteWhole(fd, data);
     const int nError = errno;
     ::close(fd);
     if (!bOk)

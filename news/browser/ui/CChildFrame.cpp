@@ -51,6 +51,7 @@ void CChildFrame::PreCreateWindow()
 {
     SetIniFileName(theApp.m_iniCache.m_strDefaultFile);
     SetIniSection(fmt::sprintf("Browser%d", s_nOpenBrowsers));
+    SetPlacementSection(kCommon);
     ++s_nOpenBrowsers;
     BuildPanes();
 }
@@ -185,27 +186,6 @@ void CChildFrame::UpdateStatusPanes()
     SetPaneText(fmt::sprintf("Sort: %s %s", kColumns[nColumn >= 0 && nColumn < 3 ? nColumn : 3],
                              list.IsAscending() ? "<Ascending>" : "<Descending>"),
                 ID_PANE_SORT);
-}
-
-template <class Handler>
-void CChildFrame::InCommonSection(Handler handler)
-{
-    if (!IsCreated())
-        return handler();
-    const std::string own = GetIniSection();
-    SetIniSection(kCommon);
-    handler();
-    SetIniSection(own);
-}
-
-void CChildFrame::moveEvent(QMoveEvent* pEvent)
-{
-    InCommonSection([this, pEvent] { CPersisIniMDIChildWnd::moveEvent(pEvent); });
-}
-
-void CChildFrame::resizeEvent(QResizeEvent* pEvent)
-{
-    InCommonSection([this, pEvent] { CPersisIniMDIChildWnd::resizeEvent(pEvent); });
 }
 
 void CChildFrame::closeEvent(QCloseEvent* pEvent)

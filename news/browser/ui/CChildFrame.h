@@ -53,14 +53,10 @@ public:
 protected:
     void closeEvent(QCloseEvent* pEvent) override;
     // Browser windows share one placement: the base keeps it in "CommonBrowser".
-    void moveEvent(QMoveEvent* pEvent) override;
-    void resizeEvent(QResizeEvent* pEvent) override;
 
 private:
     void BuildPanes();
     std::string ReadBoth(const std::string& key) const;
-    template <class Handler>
-    void InCommonSection(Handler handler);
 
     QSplitter* m_pSplitter = nullptr;
     QToolBar* m_pToolBar = nullptr;

@@ -30,6 +30,7 @@ void CFileLogFrame::PreCreateWindow()
 {
     SetIniFileName(theApp.m_iniCache.m_strDefaultFile);
     SetIniSection(fmt::sprintf("Filelog%d", s_nOpenFileLogs));
+    SetPlacementSection(kCommonSection);
     BuildBars();
 }
 
@@ -129,27 +130,6 @@ std::string CFileLogFrame::GetPaneText(int nPane) const
 {
     const auto found = m_panes.find(nPane);
     return found == m_panes.end() ? std::string() : found->second->text().toStdString();
-}
-
-template <class Handler>
-void CFileLogFrame::InCommonSection(Handler handler)
-{
-    if (!IsCreated())
-        return handler();
-    const std::string own = GetIniSection();
-    SetIniSection(kCommonSection);
-    handler();
-    SetIniSection(own);
-}
-
-void CFileLogFrame::moveEvent(QMoveEvent* pEvent)
-{
-    InCommonSection([this, pEvent] { CPersisIniMDIChildWnd::moveEvent(pEvent); });
-}
-
-void CFileLogFrame::resizeEvent(QResizeEvent* pEvent)
-{
-    InCommonSection([this, pEvent] { CPersisIniMDIChildWnd::resizeEvent(pEvent); });
 }
 
 void CFileLogFrame::closeEvent(QCloseEvent* pEvent)

@@ -53,13 +53,9 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* pEvent) override;
-    void moveEvent(QMoveEvent* pEvent) override;
-    void resizeEvent(QResizeEvent* pEvent) override;
 
 private:
     void BuildBars();
-    template <class Handler>
-    void InCommonSection(Handler handler);
 
     QMenuBar* m_pMenuBar = nullptr;
     QToolBar* m_pToolBar = nullptr;

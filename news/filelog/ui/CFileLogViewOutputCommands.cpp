@@ -25,6 +25,8 @@
 #include <QPrinter>
 #include <QTableView>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <unistd.h>
 
@@ -103,6 +105,10 @@ void CFileLogView::OnArchiveRundown()
         return FILELOG_HOOKS::Get().MessageBoxCaptioned(fmt::sprintf("We can't open the destination file: \n%s", path),
                                                         "Error");
     header.WriteToFile(archive);
+    // The line file keeps its write errors to itself: a short archive shows them.
+    std::string headerText;
+    header.GetHeaderText(headerText, false);
+    uint64_t expected = headerText.size() + static_cast<uint64_t>(std::count(headerText.begin(), headerText.end(), '\n'));
     for (int row = 0; row < rows; ++row)
     {
         const std::string story = RowPath(row);
@@ -114,8 +120,14 @@ void CFileLogView::OnArchiveRundown()
             continue;
         }
         archive.Write(body.data(), static_cast<unsigned>(body.size()));
+        expected += body.size();
     }
+    const bool bWritten = archive.GetLength() == expected;
     archive.Close();
+    if (bWritten)
+        return;
+    std::remove(path.c_str());
+    FILELOG_HOOKS::Get().MessageBoxCaptioned(fmt::sprintf("We can't write the destination file: \n%s", path), "Error");
 }
 
 // ---- e-mail ----

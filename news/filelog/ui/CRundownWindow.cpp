@@ -58,6 +58,7 @@ void CRundownFrame::PreCreateWindow()
 {
     SetIniFileName(theApp.m_iniCache.m_strDefaultFile);
     SetIniSection(fmt::sprintf("Rundown%d", s_nOpenRundowns));
+    SetPlacementSection(kCommonSection);
     SetKind(1);
 }
 
@@ -66,27 +67,6 @@ void CRundownFrame::closeEvent(QCloseEvent* pEvent)
     if (theApp.m_bSplitScreenMode || theApp.m_bDualScreenMode)
         return pEvent->ignore();
     CPersisIniMDIChildWnd::closeEvent(pEvent);
-}
-
-template <class Handler>
-void CRundownFrame::InCommonSection(Handler handler)
-{
-    if (!IsCreated())
-        return handler();
-    const std::string own = GetIniSection();
-    SetIniSection(kCommonSection);
-    handler();
-    SetIniSection(own);
-}
-
-void CRundownFrame::moveEvent(QMoveEvent* pEvent)
-{
-    InCommonSection([this, pEvent] { CPersisIniMDIChildWnd::moveEvent(pEvent); });
-}
-
-void CRundownFrame::resizeEvent(QResizeEvent* pEvent)
-{
-    InCommonSection([this, pEvent] { CPersisIniMDIChildWnd::resizeEvent(pEvent); });
 }
 
 std::string CRundownFrame::GetCurrentDir() const

@@ -42,12 +42,8 @@ protected:
     void closeEvent(QCloseEvent* pEvent) override;
     // Once made, the frame's moves and sizes go to "CommonRundown", where the next new rundown
     // window finds them.
-    void moveEvent(QMoveEvent* pEvent) override;
-    void resizeEvent(QResizeEvent* pEvent) override;
 
 private:
-    template <class Handler>
-    void InCommonSection(Handler handler);
     static int s_nOpenRundowns;
     static int s_nZoomState;
 };

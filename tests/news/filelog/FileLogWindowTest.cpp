@@ -67,6 +67,8 @@
 #include <fstream>
 #include <poll.h>
 #include <regex>
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -1767,6 +1769,35 @@ TEST_F(FileLogWindowTest, DeleteAsksAsItsWarningSaysAndRefusesAnOutOfDateList)
     ASSERT_EQ(m_captions.size(), 1u);
     EXPECT_EQ(m_captions[0], "Out Of Date");
     theApp.m_bFilelogSuppressDeleteWarning = false;
+}
+
+TEST_F(FileLogWindowTest, AnArchiveThatCannotBeWrittenWholeIsRemovedAndReported)
+{
+    // The stories outgrow the file-size limit this process is given: a disk filling up mid-way.
+    const std::string show = m_home + "Show/";
+    fs::create_directories(show);
+    WriteStory(show + "s1.txt", "Show", "00:01:00", kNow - 20, std::string(3000, 'a'));
+    WriteStory(show + "s2.txt", "Two", "00:02:00", kNow - 10, std::string(3000, 'b'));
+    const std::string dest = m_home + "Arch/";
+    fs::create_directories(dest);
+    m_strChosenFolder = dest;
+    m_answer = [](QDialog&) { return int(QDialog::Accepted); };
+    CFileLogView* pView = Open();
+    pView->SetFolder(show);
+    Wait(pView);
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto savedSignal = ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{4000, saved.rlim_max};
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+    const bool bPressed = Press(pView, QKeySequence("Shift+F6"));
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    ::signal(SIGXFSZ, savedSignal);
+    ASSERT_TRUE(bPressed);
+    EXPECT_TRUE(fs::is_empty(dest)) << "no short archive is left behind";
+    ASSERT_EQ(m_messages.size(), 1u);
+    EXPECT_EQ(m_messages[0].rfind("We can't write the destination file: \n" + dest, 0), 0u) << m_messages[0];
+    EXPECT_EQ(m_captions[0], "Error");
 }
 
 TEST_F(FileLogWindowTest, ArchiveRundownSumsTheTimesAndMailGoesToTheSender)
