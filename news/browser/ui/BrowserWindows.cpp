@@ -2,6 +2,7 @@
 
 #include "app/CRuntimeClass.h"
 #include "news/browser/ui/CChildFrame.h"
+#include "news/browser/ui/CPopViewer.h"
 #include "news/browser/ui/CQVBrowserView.h"
 #include "news/browser/ui/CQVDoc.h"
 #include "news/browser/ui/ScriptView.h"
@@ -12,4 +13,5 @@ void RegisterBrowserWindows()
     CRuntimeClass<CPersisIniMDIChildWnd>::Register<CChildFrame>("CChildFrame");
     CRuntimeClass<CView>::Register<CQVBrowserView>("CQVBrowserView");
     CRuntimeClass<CView>::Register<ScriptView>("ScriptView");
+    RegisterStoryViewerWindows();
 }

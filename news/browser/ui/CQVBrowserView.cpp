@@ -1,6 +1,7 @@
 #include "news/browser/ui/CQVBrowserView.h"
 
 #include "app/CMainFrame.h"
+#include "app/CMultiDocTemplate.h"
 #include "app/CQVApp.h"
 #include "app/ProgramCommands.h"
 #include "core/IniValueText.h"
@@ -8,6 +9,7 @@
 #include "news/browser/BrowserLayout.h"
 #include "news/browser/ui/BrowserHooks.h"
 #include "news/browser/ui/CChildFrame.h"
+#include "news/browser/ui/CPopViewer.h"
 #include "news/browser/ui/CQVBrowserSearchButtons.h"
 #include "news/browser/ui/ScriptView.h"
 #include "news/browser/ui/SearchDialogs.h"
@@ -19,6 +21,8 @@
 #include <QAction>
 #include <QHeaderView>
 #include <QMenu>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QSplitter>
@@ -90,6 +94,7 @@ CQVBrowserView::CQVBrowserView()
     connect(m_pTable->horizontalHeader(), &QHeaderView::sectionClicked, this, &CQVBrowserView::SortByColumn);
     connect(m_pTable->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &CQVBrowserView::OnSelectionChanged);
+    connect(m_pTable, &QAbstractItemView::activated, this, [this] { ShowStory(true); });
     m_timer.setInterval(kTimerPeriodMs);
     connect(&m_timer, &QTimer::timeout, this, [this] { OnTimerTick(theApp.m_clock.Tick()); });
     m_pList->SetProgressPoster([this] { PostAppMessage(this, WM_SEARCH_PROGRESS); });
@@ -154,10 +159,12 @@ void CQVBrowserView::BuildCommands(CChildFrame* pFrame)
     command(ID_ALL_STORIES, "All Stories", QKeySequence(Qt::Key_F3), nullptr, [this] { ShowAllStories(); });
     command(ID_UPDATE, "&Update...", QKeySequence(Qt::ALT | Qt::Key_U), pFile, [this] { UpdateNow(); });
     command(CQVDoc::ID_FILE_SAVE, "&Save...", QKeySequence(Qt::Key_F4), pFile, [pDoc] { pDoc->OnFileSave(); });
-    command(ID_PRINT, "&Print Story ...", QKeySequence(Qt::Key_F5), pFile, [pDoc] {
+    command(ID_PRINT, "&Print Story ...", QKeySequence(Qt::Key_F5), pFile, [this, pDoc] {
         // From the script pane the story prints there; from the list through the story viewer.
         if (ScriptView* pScript = pDoc->Script(); pScript && pScript->GetEdit()->hasFocus())
             pScript->OnPrint();
+        else
+            PrintThroughViewer();
     });
     command(CQVDoc::ID_ARCHIVE, "Archive Story ...", QKeySequence(Qt::Key_F6), pFile, [pDoc] { pDoc->OnArchive(); });
     command(ID_RIP_AND_READ, "&Rip + Read ...", QKeySequence(Qt::ALT | Qt::Key_P), pFile, [pDoc] {
@@ -467,11 +474,26 @@ int CQVBrowserView::SelectedRow() const
 
 bool CQVBrowserView::event(QEvent* pEvent)
 {
-    if (pEvent->type() == CAppMessageEvent::EventType() &&
-        static_cast<CAppMessageEvent*>(pEvent)->m_message == WM_SEARCH_PROGRESS)
+    if (pEvent->type() == CAppMessageEvent::EventType())
     {
-        OnProgress();
-        return true;
+        const uint32_t nMessage = static_cast<CAppMessageEvent*>(pEvent)->m_message;
+        const int nRow = SelectedRow();
+        switch (nMessage)
+        {
+        case WM_SEARCH_PROGRESS: OnProgress(); return true;
+        case CPopViewerView::WM_VIEWER_NEXT:
+            m_bFollowViewer = true;
+            if (nRow + 1 < m_nShownCount)
+                SelectRow(nRow < 0 ? 0 : nRow + 1);
+            return true;
+        case CPopViewerView::WM_VIEWER_PREVIOUS:
+            m_bFollowViewer = true;
+            if (nRow > 0)
+                SelectRow(nRow - 1);
+            return true;
+        case CPopViewerView::WM_VIEWER_CLOSED: m_pViewer = nullptr; return true;
+        default: break;
+        }
     }
     return CBrowserPane::event(pEvent);
 }
@@ -518,4 +540,50 @@ void CQVBrowserView::OnSelectionChanged()
                               CChildFrame::ID_PANE_MESSAGE);
     pDoc->UpdateAllViews();
     UpdateCommandStates();
+    if (m_pViewer && m_bFollowViewer)
+        ShowStory(false);
+}
+
+void CQVBrowserView::ShowStory(bool bBringForward)
+{
+    CQVDoc* pDoc = GetDoc();
+    if (!pDoc || pDoc->m_nCurrentStory < 0 || m_nShownCount == 0)
+        return;
+    if (!m_pViewer)
+    {
+        if (!theApp.m_pStoryViewerTemplate)
+            return;
+        auto* pViewerDoc = dynamic_cast<CPopViewerDoc*>(theApp.m_pStoryViewerTemplate->OpenDocumentFile(""));
+        m_pViewer = pViewerDoc ? pViewerDoc->GetView() : nullptr;
+        if (!m_pViewer)
+            return;
+        m_pViewer->SetOwnerWindow(this);
+    }
+    else if (bBringForward)
+    {
+        for (QWidget* pParent = m_pViewer->parentWidget(); pParent; pParent = pParent->parentWidget())
+            if (auto* pSub = qobject_cast<QMdiSubWindow*>(pParent))
+            {
+                if (pSub->isMinimized())
+                    pSub->showNormal();
+                if (pSub->mdiArea())
+                    pSub->mdiArea()->setActiveSubWindow(pSub);
+                break;
+            }
+        if (theApp.m_pMainWnd)
+            SendAppMessage(theApp.m_pMainWnd, WM_REARRANGE);
+    }
+    const auto nSlot = static_cast<uint16_t>(pDoc->m_nCurrentStory);
+    const std::string slug = Windows1252ToUtf8(m_pList->Store().GetSlug(nSlot));
+    const std::string text = Windows1252ToUtf8(m_pList->ViewerText(nSlot));
+    SendAppMessage(m_pViewer, CPopViewerView::WM_VIEWER_TITLE, reinterpret_cast<intptr_t>(&slug));
+    SendAppMessage(m_pViewer, CPopViewerView::WM_VIEWER_TEXT, reinterpret_cast<intptr_t>(&text));
+    m_bFollowViewer = false;
+}
+
+void CQVBrowserView::PrintThroughViewer()
+{
+    ShowStory(false);
+    if (m_pViewer)
+        m_pViewer->StartTimedPrint(m_pFrame);
 }

@@ -3,6 +3,7 @@
 #include "news/browser/CQVBrowserList.h"
 #include "news/browser/ui/CQVDoc.h"
 
+#include <QPointer>
 #include <QTimer>
 
 #include <array>
@@ -11,6 +12,7 @@
 #include <string>
 
 class CChildFrame;
+class CPopViewerView;
 class QAction;
 class QTableView;
 class CBrowserListModel;
@@ -92,6 +94,12 @@ public:
     // Save, print and Rip + Read need a story; save, archive and the file log their rights.
     void UpdateCommandStates();
     QAction* GetAction(int nId) const { return m_actions.count(nId) ? m_actions.at(nId) : nullptr; }
+    // The story viewer on the current story, opened when there is none; with bBringForward an
+    // open viewer comes to the front.
+    void ShowStory(bool bBringForward);
+    CPopViewerView* GetViewer() const { return m_pViewer; }
+    // F5 in the list: the story viewer prints the story and brings this window back.
+    void PrintThroughViewer();
 
 protected:
     bool event(QEvent* pEvent) override;
@@ -122,4 +130,6 @@ private:
     std::array<int, 4> m_savedColumns{};
     std::array<int, 2> m_savedSplitter{};
     std::map<int, QAction*> m_actions;
+    QPointer<CPopViewerView> m_pViewer;
+    bool m_bFollowViewer = false;
 };

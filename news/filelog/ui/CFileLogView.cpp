@@ -915,3 +915,33 @@ void CFileLogView::OnLButtonUp(const QPoint& point)
     m_pTable->clearSelection();
     SelectRow(m_folder.GetSelectedItem());
 }
+
+void CFileLogView::OnPrintStories()
+{
+    const std::vector<int> rows = SelectedRows();
+    if (rows.size() > 1 &&
+        !(FILELOG_HOOKS::Get().AskYesNo &&
+          FILELOG_HOOKS::Get().AskYesNo("You are about to print multiple files\rYou will be asked to click Ok or "
+                                        "Cancel on each item\rAre you sure you wish to print all the selected items?")))
+        return;
+    for (int nRow : rows)
+    {
+        const std::string path = m_folder.GetFolder() + RowFileName(nRow);
+        RememberFramePlacement();
+        theApp.UpdateCurrentScreen();
+        CMultiDocTemplate* pTemplate = theApp.m_pFileLogNotepadTemplate;
+        CDocument* pDoc = pTemplate ? pTemplate->OpenDocumentFile(path) : nullptr;
+        if (!pDoc)
+            return;
+        CPersisIniMDIChildWnd* pNoteFrame = pTemplate->GetFrame(pDoc);
+        if (pNoteFrame && m_pFrame)
+            pNoteFrame->SetOwnerFrame(m_pFrame);
+        for (CView* pView : pDoc->GetViews())
+            if (auto* pNoteView = dynamic_cast<CQVNoteView*>(pView))
+                pNoteView->OnFilePrint();
+        if (pNoteFrame)
+            pNoteFrame->close();
+        if (m_pFrame && m_pFrame->mdiArea())
+            m_pFrame->mdiArea()->setActiveSubWindow(m_pFrame);
+    }
+}

@@ -134,6 +134,7 @@ public:
         ID_ARCHIVE_RUNDOWN = 4097,
         ID_EMAIL_STORY = 3499,
         ID_PRINT_BROWSER = 2946,
+        ID_PRINT_STORIES = 3508,
         ID_RIP_READ = 2889,
         ID_LOG_IT = 2986,
         ID_CLEAR_OWNER = 3552,
@@ -240,6 +241,8 @@ public:
     void OnArchiveRundown();
     void OnEmailStory();
     void OnPrintBrowser();
+    // F5: each selected story opens in a file-log notepad, which prints it and closes.
+    void OnPrintStories();
     // Prints the list's file names on the printer; the rows on each page.
     std::vector<int> PrintBrowserTo(QPrinter& printer);
     void OnRipRead();

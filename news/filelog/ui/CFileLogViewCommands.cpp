@@ -110,6 +110,7 @@ void CFileLogView::BuildActions()
         {ID_LOAD_RUNDOWN, "&Load Rundown", QKeySequence(), false},
         {ID_EMAIL_STORY, "E-mail", QKeySequence("Ctrl+E"), true, false},
         {ID_PRINT_BROWSER, "&Print Browser", QKeySequence(), false},
+        {ID_PRINT_STORIES, "Print", QKeySequence(Qt::Key_F5), true},
         {ID_RIP_READ, "&Rip+Read...", QKeySequence("Alt+P"), true},
         {ID_LOG_IT, "&Log It", QKeySequence("Alt+L"), false},
         {ID_CLEAR_OWNER, "Clear &Owner", QKeySequence("Ctrl+O"), false},
@@ -282,6 +283,7 @@ bool CFileLogView::OnCommand(int nId)
     case ID_SUPPRESS_DELETE_WARNING: OnSuppressDeleteWarning(); return true;
     case ID_EMAIL_STORY: OnEmailStory(); return true;
     case ID_PRINT_BROWSER: OnPrintBrowser(); return true;
+    case ID_PRINT_STORIES: OnPrintStories(); return true;
     case ID_RIP_READ: OnRipRead(); return true;
     case ID_LOG_IT: OnLogIt(); return true;
     case ID_CLEAR_OWNER: OnClearOwner(); return true;

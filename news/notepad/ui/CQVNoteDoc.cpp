@@ -254,6 +254,8 @@ bool CQVNoteDoc::OnOpenDocument(const std::string& path)
     SetLockStatus(m_bReadOnly        ? std::string("Read-Only")
                   : m_bLockedByOther ? fmt::sprintf("Locked by=%s", m_strOtherOwner)
                                      : std::string());
+    if (CQVNoteView* pView = GetView())
+        pView->CopyCuesToTempPath();
     return true;
 }
 

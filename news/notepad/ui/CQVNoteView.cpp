@@ -3,6 +3,8 @@
 
 #include "app/CMainFrame.h"
 #include "app/CQVApp.h"
+#include "audio/CAudioObject.h"
+#include "news/notepad/NotepadScript.h"
 #include "news/notepad/ui/CQVNoteDoc.h"
 #include "news/notepad/ui/CQVNoteFrame.h"
 #include "news/notepad/ui/NotepadDialogs.h"
@@ -71,23 +73,23 @@ const MENU_ITEM kFileMenu[] = {
     {2931, "Format", "Ctrl+F10", false},        {2965, "KV5", "Shift+F5", false},
     {2961, "DAD", "Ctrl+D", false},             {2982, "Send", "Alt+S", true},
     {3049, "Web... ", "Alt+B", true},           {2964, "&Email", "Ctrl+M", true},
-    {57607, "&Print ...", "Ctrl+P", true},      {2816, "&Page Setup", "", true},
+    {57607, "&Print ...", "Ctrl+P; F5", false}, {2816, "&Page Setup", "", false},
 };
 const MENU_ITEM kEditMenu[] = {
-    {2814, "Rip + Read ...", "Alt+P", true},      {2841, "Add Wave File", "Ctrl+W", true},
-    {2887, "Script Time... ", "Ctrl+T", true},    {2943, "Next", "F12", false},
+    {2814, "Rip + Read ...", "Alt+P", false},     {2841, "Add Wave File", "Ctrl+W", false},
+    {2887, "Script Time... ", "Ctrl+T", false},    {2943, "Next", "F12", false},
     {2944, "Previous", "F11", false},             {2962, "Spell Check Word...", "Ctrl+K", true},
     {3162, "Sp&ell Check Entire Document...", "Alt+K", true},
-    {2966, "Play Card 1", "F1", true},            {2968, "Play Card 2", "F2", true},
-    {2969, "Play Card 3", "F3", true},            {2970, "Stop Card 1", "Shift+F1", true},
-    {2971, "Stop Card 2", "Shift+F2", true},      {2972, "Stop Card 3", "Shift+F3", true},
-    {2980, "Record", "Ctrl+R", true},             {2986, "&Log It", "Alt+L", true},
-    {3066, "To Upper Case", "", true},            {3067, "To Lower Case", "", true},
-    {2919, "&Fonts", "", true},                   {2896, "Jump to Next Open Window...", "", false},
+    {2966, "Play Card 1", "F1", false},           {2968, "Play Card 2", "F2", false},
+    {2969, "Play Card 3", "F3", false},           {2970, "Stop Card 1", "Shift+F1", false},
+    {2971, "Stop Card 2", "Shift+F2", false},     {2972, "Stop Card 3", "Shift+F3", false},
+    {2980, "Record", "Ctrl+R", false},            {2986, "&Log It", "Alt+L", false},
+    {3066, "To Upper Case", "", false},           {3067, "To Lower Case", "", false},
+    {2919, "&Fonts", "", false},                   {2896, "Jump to Next Open Window...", "", false},
 };
 const MENU_ITEM kSetupMenu[] = {
     {3945, "Double Space &View", "", false},    {3565, "&On-Air Mode", "", false},
-    {2978, "&Double Space Print", "", true},    {3698, "Print With &Header", "", true},
+    {2978, "&Double Space Print", "", false},   {3698, "Print With &Header", "", false},
     {2991, "&Number of Notepads ...", "", false}, {4202, "Words Per Second...", "", false},
     {3147, "Spell Options...", "", true},       {3148, "Dictionary Maintenance", "", true},
 };
@@ -104,28 +106,28 @@ const MENU_ITEM kPopupMenu[] = {
     {57643, "&Undo", "", false},
     {0, "", "", false},
     {2804, "&Save", "", true}, // no handler in a notepad window
-    {57607, "Print", "", true},
-    {2814, "Rip+Read", "", true},
+    {57607, "Print", "", false},
+    {2814, "Rip+Read", "", false},
     {0, "", "", false},
-    {3067, "To Lower Case", "", true},
-    {3066, "To Upper Case", "", true},
-    {3072, "Remove Hard Returns", "", true},
-    {3073, "Normalize Font", "", true},
+    {3067, "To Lower Case", "", false},
+    {3066, "To Upper Case", "", false},
+    {3072, "Remove Hard Returns", "", false},
+    {3073, "Normalize Font", "", false},
     {0, "", "", false},
     {-1, "HTML Tags", "", false},
-    {3068, "Make Italic", "", true},
-    {3069, "Make Underlined", "", true},
-    {3070, "Make Bold", "", true},
-    {3074, "HTML Hard Returns", "", true},
-    {3641, "Convert Brackets (<>{}) to Square Brackets ([])", "", true},
-    {3640, "Comment Tag / Hide from Web View", "", true},
+    {3068, "Make Italic", "", false},
+    {3069, "Make Underlined", "", false},
+    {3070, "Make Bold", "", false},
+    {3074, "HTML Hard Returns", "", false},
+    {3641, "Convert Brackets (<>{}) to Square Brackets ([])", "", false},
+    {3640, "Comment Tag / Hide from Web View", "", false},
     {-2, "", "", false},
-    {3590, "Launch HTTP", "", true},
-    {3650, "Make Hyperlink", "", true},
+    {3590, "Launch HTTP", "", false},
+    {3650, "Make Hyperlink", "", false},
     {4107, "Embed Email Address...", "", false},
     {0, "", "", false},
-    {3586, "Edit Audio", "", true},
-    {3160, "Info...", "", true},
+    {3586, "Edit Audio", "", false},
+    {3160, "Info...", "", false},
 };
 
 } // namespace
@@ -211,6 +213,12 @@ CQVNoteView::CQVNoteView()
 
 CQVNoteView::~CQVNoteView()
 {
+    for (auto& pCard : m_cards)
+        if (pCard)
+        {
+            pCard->Stop();
+            pCard->Eject();
+        }
     std::erase(s_openNotepads, this);
 }
 
@@ -229,7 +237,8 @@ void CQVNoteView::BuildMenu()
                 addAction(pAction);
             }
             pAction->setEnabled(!item.bLater);
-            if (item.nId == ID_DOUBLE_SPACE_VIEW || item.nId == ID_ON_AIR_MODE)
+            if (item.nId == ID_DOUBLE_SPACE_VIEW || item.nId == ID_ON_AIR_MODE ||
+                item.nId == ID_DOUBLE_SPACE_PRINT || item.nId == ID_PRINT_WITH_HEADER)
                 pAction->setCheckable(true);
             const int nId = item.nId;
             connect(pAction, &QAction::triggered, this, [this, nId] { OnCommand(nId); });
@@ -244,12 +253,22 @@ void CQVNoteView::BuildMenu()
                     pAction->setChecked(m_bDoubleSpaceView);
                 if (nId == ID_ON_AIR_MODE)
                     pAction->setChecked(theApp.m_bUseLargeCaret);
+                if (nId == ID_DOUBLE_SPACE_PRINT)
+                    pAction->setChecked(m_bDoubleSpacePrint);
+                if (nId == ID_PRINT_WITH_HEADER)
+                    pAction->setChecked(m_bPrintWithHeader);
             }
         });
     };
     addMenu("&File", kFileMenu);
     addMenu("&Edit", kEditMenu);
     addMenu("Se&tup", kSetupMenu);
+    // Ctrl+9 has no menu entry.
+    auto* pTiming = new QAction(this);
+    pTiming->setShortcut(QKeySequence("Ctrl+9"));
+    pTiming->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addAction(pTiming);
+    connect(pTiming, &QAction::triggered, this, [this] { OnCommand(ID_WRITE_TIMING); });
     QMenu* pHelp = m_pMenuBar->addMenu("Help");
     connect(pHelp->addAction("NotePad &Help"), &QAction::triggered, this, [] { theApp.ShowHelpTopic("NotePad"); });
 }
@@ -271,6 +290,27 @@ bool CQVNoteView::IsCommandEnabled(int nId) const
     case ID_EDIT_SELECT_ALL:
     case ID_EDIT_FIND:
     case ID_EDIT_REPLACE: return true;
+    case ID_TO_UPPER:
+    case ID_TO_LOWER:
+    case ID_MAKE_ITALIC:
+    case ID_MAKE_UNDERLINED:
+    case ID_MAKE_BOLD:
+    case ID_REMOVE_HARD_RETURNS:
+    case ID_NORMALIZE_FONT:
+    case ID_HTML_HARD_RETURNS:
+    case ID_COMMENT_TAG:
+    case ID_CONVERT_BRACKETS:
+    case ID_RIP_AND_READ: return m_pEdit->textCursor().hasSelection();
+    case ID_LAUNCH_HTTP:
+        return !NotepadScript::LaunchHttpAddress(m_pEdit->textCursor().selectedText().toStdString()).empty();
+    case ID_EDIT_AUDIO:
+    case ID_CUT_INFO:
+    {
+        const std::string text = NotepadScript::CleanSelection(m_pEdit->textCursor().selectedText().toStdString());
+        const std::string tail = text.size() >= 4 ? text.substr(text.size() - 4) : std::string();
+        return tail == ".wav" || tail == ".avi";
+    }
+    case ID_LOG_IT: return !m_bLogged;
     default: break;
     }
     if (nId == ID_NUMBER_OF_NOTEPADS)
@@ -353,6 +393,8 @@ void CQVNoteView::AttachFrameBars(CQVNoteFrame* pFrame, QToolBar* pToolBar, QSta
 void CQVNoteView::OnInitialUpdate()
 {
     m_bDoubleSpaceView = theApp.m_iniCache.GetBool(KindSection(), "Double Space View", false, true);
+    m_bDoubleSpacePrint = theApp.m_iniCache.GetBool("CommonNotepad", "Double Space", false, true);
+    m_bPrintWithHeader = theApp.m_iniCache.GetBool("CommonNotepad", "Print With Header", false, true);
     // Font and margins: the frame's own section, else the one its kind of notepad shares.
     LOGFONT font;
     if (CQVNoteFrame* pFrame = GetFrame())
@@ -535,9 +577,58 @@ bool CQVNoteView::OnCommand(int nId)
         return true;
     }
     case ID_HELP_NOTEPAD: theApp.ShowHelpTopic("NotePad"); return true;
+    case ID_PLAY_CARD1: OnPlayCard(1); return true;
+    case ID_PLAY_CARD2: OnPlayCard(2); return true;
+    case ID_PLAY_CARD3: OnPlayCard(3); return true;
+    case ID_STOP_CARD1:
+    case ID_STOP_CARD2:
+    case ID_STOP_CARD3:
+    {
+        const int nCard = nId - ID_STOP_CARD1 + 1;
+        if (IsCardPlaying(nCard))
+            StopCard(nCard);
+        return true;
+    }
+    case ID_ADD_WAVE_FILE: OnAddWaveFile(); return true;
+    case ID_RECORD: OnRecord(); return true;
+    case ID_EDIT_AUDIO: OnEditAudio(); return true;
+    case ID_CUT_INFO: OnCutInfo(); return true;
+    case ID_LOG_IT: OnLogIt(); return true;
+    case ID_WRITE_TIMING: OnWriteTimingStatistics(); return true;
+    case ID_SCRIPT_TIME: ShowStatistics(true); return true;
+    case ID_TO_UPPER: OnCaseChange(true); return true;
+    case ID_TO_LOWER: OnCaseChange(false); return true;
+    case ID_MAKE_BOLD: OnWrapTags("<B>%s</B>", 7); return true;
+    case ID_MAKE_ITALIC: OnWrapTags("<I>%s</I>", 7); return true;
+    case ID_MAKE_UNDERLINED: OnWrapTags("<U>%s</U>", 7); return true;
+    case ID_COMMENT_TAG: OnWrapTags("<!-- %s -->", 9); return true;
+    case ID_HTML_HARD_RETURNS: OnHtmlHardReturns(); return true;
+    case ID_REMOVE_HARD_RETURNS: OnRemoveHardReturns(); return true;
+    case ID_CONVERT_BRACKETS: OnConvertBrackets(); return true;
+    case ID_NORMALIZE_FONT: OnNormalizeFont(); return true;
+    case ID_LAUNCH_HTTP: OnLaunchHttp(); return true;
+    case ID_MAKE_HYPERLINK: OnMakeHyperlink(); return true;
+    case ID_RIP_AND_READ: OnRipAndRead(); return true;
+    case ID_FONTS: OnFonts(); return true;
+    case ID_FILE_PRINT: OnFilePrint(); return true;
+    case ID_PAGE_SETUP: OnPageSetup(); return true;
+    case ID_DOUBLE_SPACE_PRINT:
+        m_bDoubleSpacePrint = !m_bDoubleSpacePrint;
+        theApp.m_iniCache.PutBool("CommonNotepad", "Double Space", m_bDoubleSpacePrint);
+        return true;
+    case ID_PRINT_WITH_HEADER:
+        m_bPrintWithHeader = !m_bPrintWithHeader;
+        theApp.m_iniCache.PutBool("CommonNotepad", "Print With Header", m_bPrintWithHeader);
+        return true;
     case ID_EDIT_CUT: m_pEdit->cut(); return true;
     case ID_EDIT_COPY: m_pEdit->copy(); return true;
-    case ID_EDIT_PASTE: m_pEdit->paste(); return true;
+    case ID_EDIT_PASTE:
+    {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        m_pEdit->paste();
+        QApplication::restoreOverrideCursor();
+        return true;
+    }
     case ID_EDIT_SELECT_ALL: m_pEdit->selectAll(); return true;
     case ID_EDIT_UNDO: m_pEdit->undo(); return true;
     case ID_EDIT_FIND: ShowFindDialog(false); return true;
@@ -556,14 +647,28 @@ bool CQVNoteView::event(QEvent* pEvent)
     if (pEvent->type() == QEvent::Timer && static_cast<QTimerEvent*>(pEvent)->timerId() == m_nTimer)
     {
         TrackSelection();
+        UpdateCardPanes();
         return true;
     }
     if (pEvent->type() == CAppMessageEvent::EventType())
     {
         const auto* pMessage = static_cast<CAppMessageEvent*>(pEvent);
-        if (pMessage->m_message == WM_NOTEPAD_PASTE)
-            m_pEdit->insertPlainText(QApplication::clipboard()->text());
-        // Cues and input triggers belong to the play cards, which are not built yet.
+        switch (pMessage->m_message)
+        {
+        case WM_NOTEPAD_PASTE: PasteClipboardText(); break;
+        case WM_NOTEPAD_INSERT_CUE:
+            if (pMessage->m_wParam)
+                InsertCueBlock(*reinterpret_cast<const std::string*>(pMessage->m_wParam));
+            break;
+        case WM_NOTEPAD_INSERT_CUE_LINE:
+            if (pMessage->m_wParam)
+                InsertCueLine(*reinterpret_cast<const std::string*>(pMessage->m_wParam));
+            break;
+        case WM_CHANNEL_INPUT:
+            OnChannelInput(static_cast<int>(pMessage->m_wParam), static_cast<int>(pMessage->m_lParam));
+            break;
+        default: break;
+        }
         return true;
     }
     return CView::event(pEvent);

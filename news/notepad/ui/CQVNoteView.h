@@ -1,14 +1,18 @@
 #pragma once
 
 #include "app/CView.h"
+#include "audio/IAudioObjectOwner.h"
 #include "core/IniTypes.h"
 
 #include <QTextEdit>
 
+#include <array>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+class CAudioObject;
 class CQVNoteDoc;
 class CNoteFindDlg;
 class CQVNoteFrame;
@@ -16,6 +20,7 @@ class CQVNoteView;
 class QContextMenuEvent;
 class QMenu;
 class QMenuBar;
+class QPrinter;
 class QStatusBar;
 class QToolBar;
 
@@ -42,7 +47,7 @@ private:
 // The editor view of every notepad kind: the text, its keys (Tab as blanks, Enter with an empty
 // line, Scroll Lock scrolling), the double-spaced view and large caret, the line pane, the
 // hand-over to the file log for the previous and next story, and the notepad's commands.
-class CQVNoteView : public CView
+class CQVNoteView : public CView, public IAudioObjectOwner
 {
     Q_OBJECT
 
@@ -65,7 +70,45 @@ public:
         ID_EDIT_REPLACE = 57641,
         ID_EDIT_SELECT_ALL = 57642,
         ID_EDIT_UNDO = 57643,
+        // Play cards and cues.
+        ID_PLAY_CARD1 = 2966,
+        ID_PLAY_CARD2 = 2968,
+        ID_PLAY_CARD3 = 2969,
+        ID_STOP_CARD1 = 2970,
+        ID_STOP_CARD2 = 2971,
+        ID_STOP_CARD3 = 2972,
+        ID_ADD_WAVE_FILE = 2841,
+        ID_RECORD = 2980,
+        ID_EDIT_AUDIO = 3586,
+        ID_CUT_INFO = 3160,
+        ID_LOG_IT = 2986,
+        ID_WRITE_TIMING = 3000,
+        ID_SCRIPT_TIME = 2887,
+        // Markup.
+        ID_TO_UPPER = 3066,
+        ID_TO_LOWER = 3067,
+        ID_MAKE_ITALIC = 3068,
+        ID_MAKE_UNDERLINED = 3069,
+        ID_MAKE_BOLD = 3070,
+        ID_REMOVE_HARD_RETURNS = 3072,
+        ID_NORMALIZE_FONT = 3073,
+        ID_HTML_HARD_RETURNS = 3074,
+        ID_COMMENT_TAG = 3640,
+        ID_CONVERT_BRACKETS = 3641,
+        ID_MAKE_HYPERLINK = 3650,
+        ID_LAUNCH_HTTP = 3590,
+        ID_RIP_AND_READ = 2814,
+        ID_FONTS = 2919,
+        // Printing.
+        ID_FILE_PRINT = 57607,
+        ID_DOUBLE_SPACE_PRINT = 2978,
+        ID_PRINT_WITH_HEADER = 3698,
+        ID_PAGE_SETUP = 2816,
     };
+    // The channel messages of the play cards (wparam the card, 1 to 3).
+    static constexpr unsigned WM_AUDIO_STOPPED = 0x8001;
+    static constexpr unsigned WM_AUDIO_BUFFER = 0x8002;
+    static constexpr int kCards = 3;
     static constexpr int kSplitCommand = 2928;
 
     CQVNoteView();
@@ -79,9 +122,63 @@ public:
     std::string GetText() const;
     void SetText(const std::string& text);
     void InsertAtStart(const std::string& text);
-    // The script time goes into the header's Time once the statistics are built; until then it
-    // computes nothing and leaves Time as it is.
+    // The lines of the text as the editor control gives them: every line but the last ends in
+    // "\r".
+    std::vector<std::string> ControlLines() const;
+    // The script's words, the milliseconds of its cues' audio and of its brace timings.
+    int CountWords() const;
+    int SumAudioLengths() const;
+    int SumBraceTimes() const;
+    // The statistics dialog (shown or silent) on the three; its total goes into the header's Time.
     void ShowStatistics(bool bShow);
+
+    // Play cards (1 to 3).
+    void PlayCue(int nCard);
+    void OnPlayCard(int nCard);
+    void StopCard(int nCard);
+    bool IsCardPlaying(int nCard) const;
+    bool IsAnyCardPlaying() const;
+    CAudioObject* GetCard(int nCard) const;
+    const std::string& GetCardFile(int nCard) const;
+    void OnChannelInput(int nInput, int nState);
+    void UpdateCardPanes();
+    void InsertCueBlock(const std::string& path);
+    void InsertCueLine(const std::string& path);
+    void OnAddWaveFile();
+    void OnRecord();
+    void PrepareWaveEditor();
+    void OnEditAudio();
+    void OnCutInfo();
+    void OnLogIt();
+    void CopyCuesToTempPath();
+    void OnWriteTimingStatistics();
+    const std::string& GetTimingRecord() const { return m_strTimingRecord; }
+    void PostAudioMessage(unsigned nMessage, int nIdentifier) override;
+    void OnAudioMessage(unsigned nMessage, int nIdentifier);
+
+    // Markup of the selection.
+    void ReplaceSelection(const std::string& text, bool bUndo, int nSelectExtra);
+    void OnCaseChange(bool bUpper);
+    void OnWrapTags(const char* format, int nExtra);
+    void OnHtmlHardReturns();
+    void OnRemoveHardReturns();
+    void OnConvertBrackets();
+    void OnNormalizeFont();
+    void OnLaunchHttp();
+    void OnMakeHyperlink();
+    void OnRipAndRead();
+    void PasteClipboardText();
+    void OnFonts();
+
+    // Printing.
+    void OnFilePrint();
+    void OnPageSetup();
+    // The text that goes to the printer, as the print builds it (header, double spacing,
+    // selection) on the printer's page.
+    std::string BuildPrintText(QPrinter& printer);
+    bool IsDoubleSpacePrint() const { return m_bDoubleSpacePrint; }
+    bool IsPrintWithHeader() const { return m_bPrintWithHeader; }
+    void SetPrintMargins(const RECT& margins) { m_printMargins = margins; }
     void UpdatePanes();
     void AttachFrameBars(CQVNoteFrame* pFrame, QToolBar* pToolBar, QStatusBar* pStatusBar);
 
@@ -149,4 +246,14 @@ private:
     int m_nTrackedEnd = 0;
     bool m_bEndMovedLast = true;
     CNoteFindDlg* m_pFindDialog = nullptr;
+
+    void SetUpCards();
+    void SetCardOutputs(int nCard, bool bPlaying);
+    std::array<std::unique_ptr<CAudioObject>, kCards> m_cards;
+    std::array<std::string, kCards> m_cardFiles;
+    std::string m_strTimingRecord;
+    bool m_bLogged = false;
+    bool m_bDoubleSpacePrint = false;
+    bool m_bPrintWithHeader = false;
+    int m_nLastPrintedPage = 0;
 };

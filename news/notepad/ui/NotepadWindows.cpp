@@ -1,9 +1,13 @@
 #include "news/notepad/ui/NotepadWindows.h"
 
+#include "app/CProgramHooks.h"
+#include "app/CQVApp.h"
 #include "app/CRuntimeClass.h"
 #include "news/notepad/ui/CQVNoteDoc.h"
 #include "news/notepad/ui/CQVNoteFrame.h"
 #include "news/notepad/ui/CQVNoteView.h"
+#include "news/notepad/ui/NotepadServices.h"
+#include "ui/AppMessage.h"
 
 void RegisterNotepadWindows()
 {
@@ -12,4 +16,11 @@ void RegisterNotepadWindows()
     CRuntimeClass<CDocument>::Register<CQVRundownNoteDoc>("CQVRundownNoteDoc");
     CRuntimeClass<CPersisIniMDIChildWnd>::Register<CQVNoteFrame>("CQVNoteFrame");
     CRuntimeClass<CView>::Register<CQVNoteView>("CQVNoteView");
+    theApp.m_programHooks.EmbedCueInNotepad = [](const std::string& path, bool bChecked) {
+        NOTEPAD_SERVICES& services = NOTEPAD_SERVICES::Get();
+        CQVNoteView* pView = services.ChooseNotepad ? services.ChooseNotepad() : nullptr;
+        if (pView)
+            SendAppMessage(pView, bChecked ? WM_NOTEPAD_INSERT_CUE : WM_NOTEPAD_INSERT_CUE_LINE,
+                           reinterpret_cast<intptr_t>(&path));
+    };
 }

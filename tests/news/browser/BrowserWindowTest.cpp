@@ -13,6 +13,7 @@
 #include "news/browser/ui/BrowserHooks.h"
 #include "news/browser/ui/BrowserWindows.h"
 #include "news/browser/ui/CChildFrame.h"
+#include "news/browser/ui/CPopViewer.h"
 #include "news/browser/ui/CQVBrowserSearchButtons.h"
 #include "news/browser/ui/CQVBrowserView.h"
 #include "news/browser/ui/CQVDoc.h"
@@ -22,7 +23,10 @@
 #include "news/notepad/ui/CQVNoteView.h"
 #include "news/notepad/ui/CTextFileHeaderDlg.h"
 #include "news/notepad/ui/NotepadDialogs.h"
+#include "news/notepad/ui/NotepadServices.h"
 #include "news/notepad/ui/NotepadWindows.h"
+#include "platform/CNullAudioDevices.h"
+#include "ui/AppMessage.h"
 
 #include <QAction>
 #include <QApplication>
@@ -42,6 +46,9 @@
 #include <QTextCursor>
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -109,8 +116,8 @@ protected:
     ~BrowserWindowTest() override
     {
         theApp.m_bDiscardUnsavedNotepads = true;
-        for (CMultiDocTemplate* pTemplate : {theApp.m_pBrowserTemplate, theApp.m_pCaptureTemplate,
-                                             theApp.m_pNotepadTemplate})
+        for (CMultiDocTemplate* pTemplate : {theApp.m_pStoryViewerTemplate, theApp.m_pBrowserTemplate,
+                                             theApp.m_pCaptureTemplate, theApp.m_pNotepadTemplate})
             for (CPersisIniMDIChildWnd* pFrame : pTemplate->GetFrames())
                 delete pFrame;
         theApp.m_bDiscardUnsavedNotepads = false;
@@ -503,16 +510,17 @@ TEST_F(BrowserWindowTest, RipAndReadHandsTheWholeTextToTheChosenNotepad)
     const std::string longText(82000, 'x');
     pDoc->Script()->GetEdit()->setPlainText(QString::fromStdString(longText));
     pDoc->Script()->RipAndRead();
-    EXPECT_EQ(QApplication::clipboard()->text().size(), 82000) << "no cut at 81,919 characters";
-    EXPECT_EQ(pNoteView->GetEdit()->toPlainText().size(), 82000);
+    EXPECT_EQ(pNoteView->GetEdit()->toPlainText().size(), 82000) << "no cut at 81,919 characters";
+    EXPECT_TRUE(QApplication::clipboard()->text().isEmpty()) << "the notepad empties the clipboard";
 
     pDoc->Script()->GetEdit()->setPlainText("one two three");
     QTextCursor cursor = pDoc->Script()->GetEdit()->textCursor();
     cursor.setPosition(4);
     cursor.setPosition(7, QTextCursor::KeepAnchor);
     pDoc->Script()->GetEdit()->setTextCursor(cursor);
+    pNoteView->GetEdit()->clear();
     pDoc->Script()->RipAndRead();
-    EXPECT_EQ(QApplication::clipboard()->text(), "two") << "only the selection";
+    EXPECT_EQ(pNoteView->GetEdit()->toPlainText(), "two") << "only the selection";
 }
 
 TEST_F(BrowserWindowTest, PrintingSpansPagesAndDoubleSpaceSkipsRows)
@@ -823,6 +831,114 @@ TEST_F(BrowserWindowTest, SearchesComeFromTheUsersFileWithTheLockBesideIt)
     dialog.OnInitDialog();
     dialog.OnNewSearch();
     EXPECT_EQ(m_messages, std::vector<std::string>{"You cannot add a new search because the search file is locked on bob"});
+}
+
+} // namespace
+
+namespace
+{
+
+// The story viewer of the browser: opened on the selected story, stepping through the list, and
+// the timed print of the list's F5.
+TEST_F(BrowserWindowTest, StoryViewerShowsTheStoryStepsThroughTheListAndPrintsOnTheTimer)
+{
+    if (!theApp.m_pAudioDevices)
+        theApp.m_pAudioDevices = std::make_unique<CNullAudioDevices>();
+    const NOTEPAD_SERVICES saved = NOTEPAD_SERVICES::Get();
+    const std::string pdf = m_home + "viewer.pdf";
+    int nPrints = 0;
+    NOTEPAD_SERVICES::Get().PrintDialog = [&](QPrinter& printer) {
+        ++nPrints;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromStdString(pdf));
+        return true;
+    };
+    CQVDoc* pDoc = Open();
+    ASSERT_NE(pDoc, nullptr);
+    CQVBrowserView* pList = List(pDoc);
+    pList->SelectRow(0);
+    pList->ShowStory(true);
+    CPopViewerView* pViewer = pList->GetViewer();
+    ASSERT_NE(pViewer, nullptr);
+    EXPECT_EQ(pViewer->GetTitle(), "STORY 5");
+    EXPECT_NE(pViewer->GetText().find("The FIRE is out."), std::string::npos);
+    EXPECT_EQ(pViewer->GetOwnerWindow(), pList);
+    // "Pop Viewer Audio Device Name 1" was empty: the first board's device is stored.
+    EXPECT_EQ(theApp.m_iniCache.GetString("AudioPlayer", "Pop Viewer Audio Device Name 1", "", false),
+              CNullAudioDevices::kDeviceName);
+
+    pViewer->OnCommand(CPopViewerView::ID_NEXT);
+    EXPECT_EQ(pList->SelectedRow(), 1);
+    EXPECT_EQ(pViewer->GetTitle(), "STORY 4");
+    pViewer->OnCommand(CPopViewerView::ID_PREVIOUS);
+    EXPECT_EQ(pViewer->GetTitle(), "STORY 5");
+    pViewer->OnCommand(CPopViewerView::ID_PREVIOUS);
+    EXPECT_EQ(pList->SelectedRow(), 0) << "nothing before the first row";
+
+    // F5 in the list: the viewer prints once, then the browser comes back to the front.
+    EXPECT_NE(m_pArea->activeSubWindow(), Frame(pDoc)) << "the viewer is in front";
+    ASSERT_TRUE(Press(pDoc, QKeySequence(Qt::Key_F5)));
+    EXPECT_EQ(pViewer->GetTimedPrintStep(), 1);
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (pViewer->GetTimedPrintStep() != 0 && std::chrono::steady_clock::now() < giveUp)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(nPrints, 1);
+    EXPECT_TRUE(fs::exists(pdf));
+    EXPECT_EQ(m_pArea->activeSubWindow(), Frame(pDoc));
+    NOTEPAD_SERVICES::Get() = saved;
+}
+
+TEST_F(BrowserWindowTest, StoryViewerOpensWebAddressesAndReportsMissingAudio)
+{
+    if (!theApp.m_pAudioDevices)
+        theApp.m_pAudioDevices = std::make_unique<CNullAudioDevices>();
+    const NOTEPAD_SERVICES saved = NOTEPAD_SERVICES::Get();
+    std::vector<std::string> opened;
+    std::vector<std::pair<std::string, std::string>> boxes;
+    std::vector<std::vector<std::string>> runs;
+    NOTEPAD_SERVICES::Get().ShellOpen = [&](const std::string& target) {
+        opened.push_back(target);
+        return 0;
+    };
+    NOTEPAD_SERVICES::Get().MessageBox = [&](const std::string& text, const std::string& caption) {
+        boxes.emplace_back(caption, text);
+    };
+    NOTEPAD_SERVICES::Get().RunAndWait = [&](const std::string& program, const std::vector<std::string>& arguments) {
+        runs.push_back(arguments);
+        runs.back().insert(runs.back().begin(), program);
+        return true;
+    };
+    auto* pViewerDoc = dynamic_cast<CPopViewerDoc*>(theApp.m_pStoryViewerTemplate->OpenDocumentFile({}));
+    ASSERT_NE(pViewerDoc, nullptr);
+    CPopViewerView* pViewer = pViewerDoc->GetView();
+    const std::string text = "See it at www.x.com/a b today\r\nno audio here";
+    SendAppMessage(pViewer, CPopViewerView::WM_VIEWER_TEXT, reinterpret_cast<intptr_t>(&text));
+    pViewer->OnCommand(CPopViewerView::ID_VIEW_HTTP);
+    EXPECT_EQ(opened, (std::vector<std::string>{"http://www.x.com/a"}));
+
+    pViewer->OnCommand(CPopViewerView::ID_PLAY);
+    EXPECT_EQ(boxes, (std::vector<std::pair<std::string, std::string>>{
+                         {"ERROR File Not Found", "We can't find the file:\n\nAborting."}}));
+
+    // A script or other file named in a link is not opened.
+    const std::string other = "ftp.x.com and www.";
+    SendAppMessage(pViewer, CPopViewerView::WM_VIEWER_TEXT, reinterpret_cast<intptr_t>(&other));
+    pViewer->OnCommand(CPopViewerView::ID_VIEW_HTTP);
+    EXPECT_EQ(opened.size(), 1u);
+
+    // Shift+F5: the text goes to the news-audio tool in the user's folder.
+    pViewer->OnCommand(CPopViewerView::ID_SEND_TO_KV5);
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0][0], m_home + "KV5.EXE");
+    EXPECT_EQ(runs[0][1], m_home + "USERS/ALICE/zap.txt");
+    std::ifstream written(m_home + "USERS/ALICE/zap.txt", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(written), {}), other);
+
+    // Save as text is only for users with the right.
+    theApp.m_nAllowF4Save = 0;
+    EXPECT_FALSE(pViewer->IsCommandEnabled(CPopViewerView::ID_SAVE));
+    theApp.m_nAllowF4Save = 1;
+    NOTEPAD_SERVICES::Get() = saved;
 }
 
 } // namespace

@@ -30,6 +30,7 @@
 #include "news/notepad/ui/CQVNoteFrame.h"
 #include "news/notepad/ui/CQVNoteView.h"
 #include "news/notepad/ui/CTextFileHeaderDlg.h"
+#include "news/notepad/ui/NotepadServices.h"
 #include "news/notepad/ui/NotepadWindows.h"
 #include "ui/AppMessage.h"
 #include "ui/CTimeEdit.h"
@@ -2176,3 +2177,30 @@ TEST_F(FileLogWindowTest, TheMailDialogNamesAnAliasThatIsNoMarket)
     EXPECT_EQ(told, (std::vector<std::string>{"No market named Nobody"}));
     EXPECT_NE(dialog.m_strAddresses.find("desk@x.com"), std::string::npos) << dialog.m_strAddresses;
 }
+
+namespace
+{
+
+TEST_F(FileLogWindowTest, PrintOpensTheStoryInANotepadThatPrintsItAndCloses)
+{
+    const NOTEPAD_SERVICES saved = NOTEPAD_SERVICES::Get();
+    const std::string pdf = m_home + "story.pdf";
+    int nPrints = 0;
+    NOTEPAD_SERVICES::Get().PrintDialog = [&](QPrinter& printer) {
+        ++nPrints;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromStdString(pdf));
+        return true;
+    };
+    CFileLogView* pView = Open();
+    Select(pView, "a.txt");
+    ASSERT_TRUE(Press(pView, QKeySequence(Qt::Key_F5)));
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(nPrints, 1);
+    EXPECT_TRUE(fs::exists(pdf));
+    EXPECT_GT(fs::file_size(pdf), 0u);
+    EXPECT_TRUE(Notepads().empty()) << "the notepad that printed is closed";
+    NOTEPAD_SERVICES::Get() = saved;
+}
+
+} // namespace

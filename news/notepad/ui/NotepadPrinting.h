@@ -1,0 +1,28 @@
+#pragma once
+
+#include "core/IniTypes.h"
+
+#include <QFont>
+#include <QString>
+
+#include <string>
+
+class QPrinter;
+
+// Printing of story text, shared by the notepads and the story viewer.
+namespace NotepadPrinting
+{
+
+// Every line of the text as it breaks at the width, followed by an empty line (none after the
+// last).
+QString DoubleSpaced(const QString& text, const QFont& font, double dWidthPixels);
+// The three header lines: the slug, the user's login and messaging names, the time of printing
+// and the program's version.
+QString StoryHeader(const std::string& slug);
+// The printer page's printable width in screen pixels.
+double PrintableWidth(QPrinter& printer, const QFont& font);
+void ApplyMargins(QPrinter& printer, const RECT& twips);
+// Prints the plain text in the font; false when the printer reported an error.
+bool PrintText(QPrinter& printer, const QString& text, const QFont& font);
+
+} // namespace NotepadPrinting
