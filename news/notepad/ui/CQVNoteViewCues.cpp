@@ -344,9 +344,8 @@ void CQVNoteView::OnAddWaveFile()
             return;
         }
     }
-    else if (bFound && pHeader->StartDateValue.GetTime() != 0 &&
-             (std::time(nullptr) < pHeader->StartDateValue.GetTime() ||
-              std::time(nullptr) > pHeader->StopDateValue.GetTime()))
+    else if (const CTime now = theApp.m_clock.Now();
+             bFound && (now < pHeader->StartDateValue || now >= pHeader->StopDateValue))
         Message(std::string(kInvalidDates) + "\nStart date: " + pHeader->StartDate + "\nStop date: " +
                     pHeader->StopDate,
                 "Warning");

@@ -1047,10 +1047,10 @@ TEST_F(NotepadWindowTest, ThePopupMenuOpensAtTheMouseOrInsideTheCorner)
     QApplication::sendEvent(pView->GetEdit(), &byKey);
     EXPECT_EQ(shownAt, pView->GetEdit()->mapToGlobal(QPoint(5, 5)));
     const std::vector<std::string> expected = {"Cu&t", "&Copy", "&Paste", "Select A&ll", "&Find", "&Replace",
-                                               "&Undo", "&Save (off)", "Print (off)", "Rip+Read (off)",
-                                               "To Lower Case (off)", "To Upper Case (off)",
-                                               "Remove Hard Returns (off)", "Normalize Font (off)", "HTML Tags",
-                                               "Launch HTTP (off)", "Make Hyperlink (off)",
+                                               "&Undo", "&Save (off)", "Print", "Rip+Read",
+                                               "To Lower Case", "To Upper Case",
+                                               "Remove Hard Returns", "Normalize Font", "HTML Tags",
+                                               "Launch HTTP (off)", "Make Hyperlink",
                                                "Embed Email Address...", "Edit Audio (off)", "Info... (off)"};
     EXPECT_EQ(items, expected);
     QContextMenuEvent byMouse(QContextMenuEvent::Mouse, QPoint(40, 30), QPoint(440, 330));
