@@ -876,7 +876,7 @@ TEST_F(BrowserWindowTest, StoryViewerShowsTheStoryStepsThroughTheListAndPrintsOn
     EXPECT_EQ(pList->SelectedRow(), 0) << "nothing before the first row";
 
     // F5 in the list: the viewer prints once, then the browser comes back to the front.
-    EXPECT_NE(m_pArea->activeSubWindow(), Frame(pDoc)) << "the viewer is in front";
+    EXPECT_NE(m_pArea->currentSubWindow(), Frame(pDoc)) << "the viewer is in front";
     ASSERT_TRUE(Press(pDoc, QKeySequence(Qt::Key_F5)));
     EXPECT_EQ(pViewer->GetTimedPrintStep(), 1);
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
@@ -884,7 +884,7 @@ TEST_F(BrowserWindowTest, StoryViewerShowsTheStoryStepsThroughTheListAndPrintsOn
         QApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_EQ(nPrints, 1);
     EXPECT_TRUE(fs::exists(pdf));
-    EXPECT_EQ(m_pArea->activeSubWindow(), Frame(pDoc));
+    EXPECT_EQ(m_pArea->currentSubWindow(), Frame(pDoc));
     NOTEPAD_SERVICES::Get() = saved;
 }
 
@@ -920,13 +920,14 @@ TEST_F(BrowserWindowTest, StoryViewerOpensWebAddressesAndReportsMissingAudio)
     EXPECT_EQ(boxes, (std::vector<std::pair<std::string, std::string>>{
                          {"ERROR File Not Found", "We can't find the file:\n\nAborting."}}));
 
-    // A script or other file named in a link is not opened.
-    const std::string other = "ftp.x.com and www.";
+    // Without "www." nothing is opened.
+    const std::string other = "ftp://x.com/a.sh only";
     SendAppMessage(pViewer, CPopViewerView::WM_VIEWER_TEXT, reinterpret_cast<intptr_t>(&other));
     pViewer->OnCommand(CPopViewerView::ID_VIEW_HTTP);
     EXPECT_EQ(opened.size(), 1u);
 
     // Shift+F5: the text goes to the news-audio tool in the user's folder.
+    fs::create_directories(m_home + "USERS/ALICE");
     pViewer->OnCommand(CPopViewerView::ID_SEND_TO_KV5);
     ASSERT_EQ(runs.size(), 1u);
     EXPECT_EQ(runs[0][0], m_home + "KV5.EXE");

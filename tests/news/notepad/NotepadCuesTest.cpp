@@ -117,6 +117,7 @@ protected:
         fs::create_directories(home + "SYSTEM");
         fs::create_directories(cache);
         fs::create_directories(defaults);
+        fs::create_directories(home + "REC");
         UseIniCacheIn(home);
         std::snprintf(theApp.m_stationConfig.szHomeFolder, sizeof theApp.m_stationConfig.szHomeFolder, "%s",
                       home.c_str());
