@@ -43,11 +43,6 @@ struct CProgramHooks
     std::function<QWidget*(QWidget* pParent)> CreateAudioStatusWindow;
     // The common audio-file chooser; true on OK.
     std::function<bool(FILE_CHOICE_REQUEST& request)> SelectFile;
-    // The metadata editor on an audio file in a mode of its own (1 logs a play); true on OK.
-    std::function<bool(const std::string& path, int nMode)> EditAudioInformation;
-    // Hands a cut to an open notepad of the person's choice: a checked cut as its cue block,
-    // another file as a cue line. None: there are no notepads.
-    std::function<void(const std::string& path, bool bChecked)> EmbedCueInNotepad;
     // The video index job.
     std::function<bool()> IsIndexJobRunning;
     std::function<void(const std::string& folder, const std::string& file)> StartIndexJob;

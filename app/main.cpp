@@ -3,10 +3,15 @@
 #include "app/CQVApp.h"
 #include "app/CTerminationSignals.h"
 #include "app/DemoHome.h"
+#include "library/CWavelogEditor.h"
+#include "library/ui/CWaveLogView.h"
+#include "library/ui/CWavelogEditorDlg.h"
 #include "library/ui/LibraryWindows.h"
 #include "news/browser/ui/BrowserWindows.h"
 #include "news/filelog/ui/FileLogWindows.h"
+#include "news/notepad/ui/NotepadServices.h"
 #include "news/notepad/ui/NotepadWindows.h"
+#include "ui/DialogResult.h"
 #include "platform/PathMap.h"
 #include "sales/window/SalesWindows.h"
 
@@ -64,6 +69,14 @@ int main(int argc, char* argv[])
     RegisterFileLogWindows();
     RegisterSalesWindows();
     theApp.ConnectSalesWindows();
+    // The media log hands cuts to the notepads, and the notepads' Info and Log It open the
+    // library's metadata editor.
+    CWaveLogView::ProgramHooks().EmbedInNotepad = EmbedCueInNotepad;
+    NOTEPAD_SERVICES::Get().EditMetadata = [](const std::string& path, bool bLogIt) {
+        CWavelogEditorDlg editor(QApplication::activeWindow(), path);
+        editor.m_nMode = bLogIt ? CWavelogEditor::kModeLogPlayed : CWavelogEditor::kModeEdit;
+        return editor.DoModal() == IDOK;
+    };
 
     std::vector<std::string> demoArguments;
     if (argc > 1 && std::strcmp(argv[1], "--demo") == 0)

@@ -61,11 +61,6 @@ void RegisterMediaLogCommands()
         editor.m_nMode = nMode;
         return editor.DoModal() == IDOK;
     };
-    theApp.m_programHooks.EditAudioInformation = hooks.EditInformation;
-    hooks.EmbedInNotepad = [](const std::string& path, bool bChecked) {
-        if (theApp.m_programHooks.EmbedCueInNotepad)
-            theApp.m_programHooks.EmbedCueInNotepad(path, bChecked);
-    };
     hooks.SendObjectStatus = [](const std::string& path, const std::string& status) {
         theApp.SendNewsMakerObjectStatus(path, status, nullptr);
     };

@@ -102,10 +102,6 @@ NOTEPAD_SERVICES NOTEPAD_SERVICES::Default()
     services.SelectFile = [](FILE_CHOICE_REQUEST& request) {
         return theApp.m_programHooks.SelectFile && theApp.m_programHooks.SelectFile(request);
     };
-    services.EditMetadata = [](const std::string& path, bool bLogIt) {
-        return theApp.m_programHooks.EditAudioInformation &&
-               theApp.m_programHooks.EditAudioInformation(path, bLogIt ? 1 : 0);
-    };
     services.PromptInput = [](const std::string& caption, const std::string& prompt, std::string& answer) {
         CPromptInputDlg dialog(caption, prompt, answer, QApplication::activeWindow());
         if (dialog.DoModal() != QDialog::Accepted)

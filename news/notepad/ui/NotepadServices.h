@@ -34,7 +34,8 @@ struct NOTEPAD_SERVICES
     std::function<INotepadStation*()> Station;
     // The audio chooser; true on OK.
     std::function<bool(FILE_CHOICE_REQUEST& request)> SelectFile;
-    // The metadata editor on a file (in its log-it mode for Log It): true on OK.
+    // The metadata editor on a file (in its log-it mode for Log It): true on OK. The program
+    // sets it when the audio library is there.
     std::function<bool(const std::string& path, bool bLogIt)> EditMetadata;
     // "New File Name": the cleaned answer; false for Cancel.
     std::function<bool(const std::string& caption, const std::string& prompt, std::string& answer)> PromptInput;

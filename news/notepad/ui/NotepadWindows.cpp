@@ -1,7 +1,5 @@
 #include "news/notepad/ui/NotepadWindows.h"
 
-#include "app/CProgramHooks.h"
-#include "app/CQVApp.h"
 #include "app/CRuntimeClass.h"
 #include "news/notepad/ui/CQVNoteDoc.h"
 #include "news/notepad/ui/CQVNoteFrame.h"
@@ -16,11 +14,13 @@ void RegisterNotepadWindows()
     CRuntimeClass<CDocument>::Register<CQVRundownNoteDoc>("CQVRundownNoteDoc");
     CRuntimeClass<CPersisIniMDIChildWnd>::Register<CQVNoteFrame>("CQVNoteFrame");
     CRuntimeClass<CView>::Register<CQVNoteView>("CQVNoteView");
-    theApp.m_programHooks.EmbedCueInNotepad = [](const std::string& path, bool bChecked) {
-        NOTEPAD_SERVICES& services = NOTEPAD_SERVICES::Get();
-        CQVNoteView* pView = services.ChooseNotepad ? services.ChooseNotepad() : nullptr;
-        if (pView)
-            SendAppMessage(pView, bChecked ? WM_NOTEPAD_INSERT_CUE : WM_NOTEPAD_INSERT_CUE_LINE,
-                           reinterpret_cast<intptr_t>(&path));
-    };
+}
+
+void EmbedCueInNotepad(const std::string& path, bool bChecked)
+{
+    NOTEPAD_SERVICES& services = NOTEPAD_SERVICES::Get();
+    CQVNoteView* pView = services.ChooseNotepad ? services.ChooseNotepad() : nullptr;
+    if (pView)
+        SendAppMessage(pView, bChecked ? WM_NOTEPAD_INSERT_CUE : WM_NOTEPAD_INSERT_CUE_LINE,
+                       reinterpret_cast<intptr_t>(&path));
 }
