@@ -1,6 +1,7 @@
 #pragma once
 
 #include "news/browser/CQVBrowserList.h"
+#include "news/browser/ui/CPopViewer.h"
 #include "news/browser/ui/CQVDoc.h"
 
 #include <QPointer>
@@ -12,7 +13,6 @@
 #include <string>
 
 class CChildFrame;
-class CPopViewerView;
 class QAction;
 class QTableView;
 class CBrowserListModel;
