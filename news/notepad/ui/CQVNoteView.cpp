@@ -354,10 +354,6 @@ void CQVNoteView::InsertAtStart(const std::string& text)
     m_pEdit->setTextCursor(start);
 }
 
-void CQVNoteView::ShowStatistics(bool)
-{
-}
-
 std::string CQVNoteView::KindSection() const
 {
     const CQVNoteDoc* pDocument = GetNoteDocument();
