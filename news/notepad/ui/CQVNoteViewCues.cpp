@@ -224,6 +224,9 @@ void CQVNoteView::SetCardOutputs(int nCard, bool bPlaying)
 
 void CQVNoteView::OnPlayCard(int nCard)
 {
+    // A card that plays is left alone, relays included.
+    if (IsCardPlaying(nCard))
+        return;
     PlayCue(nCard);
     if (IsCardPlaying(nCard))
         SetCardOutputs(nCard, true);

@@ -10,6 +10,7 @@
 #include "core/TextEncodings.h"
 #include "news/notepad/NotepadScript.h"
 #include "news/notepad/ui/NotepadServices.h"
+#include "platform/PathMap.h"
 
 #include <QUrl>
 
@@ -46,6 +47,13 @@ std::string Resolve(const std::string& cuePath)
     {
         if (candidate.empty())
             continue;
+        // A cut that lies in the folder tried is that file; lists and folders are the engine's.
+        std::error_code error;
+        const std::string extension = name.GetExtensionNoDot();
+        const bool bList = CompareNoCase(extension, "rot") == 0 || CompareNoCase(extension, "rpl") == 0 ||
+                           CompareNoCase(extension, "txt") == 0;
+        if (!bList && std::filesystem::is_regular_file(ResolvePath(candidate), error))
+            return candidate;
         std::string found;
         std::shared_ptr<CAudioFileHeader> pHeader;
         if (pEngine->GetNextFileForChoice(candidate, !theApp.m_bObeyStartAndStopDates, theApp.m_clock.Tick(), found,
