@@ -3,6 +3,7 @@
 #include "app/CQVApp.h"
 #include "app/CTerminationSignals.h"
 #include "app/DemoHome.h"
+#include "app/Video3DeckWindows.h"
 #include "library/ui/LibraryWindows.h"
 #include "news/browser/ui/BrowserWindows.h"
 #include "news/filelog/ui/FileLogWindows.h"
@@ -59,6 +60,7 @@ int main(int argc, char* argv[])
     CTerminationSignals terminationSignals([](int) { CloseWithoutQuestions(); });
     RegisterLibraryWindows();
     RegisterAutomationDeckWindows(theApp);
+    RegisterVideo3DeckWindows(theApp);
     RegisterNotepadWindows();
     RegisterBrowserWindows();
     RegisterFileLogWindows();
