@@ -265,9 +265,10 @@ void CVideo3DeckEngine::SeekDeck(int nDeck, int32_t nDeltaMs)
     if (!header)
         return;
     const SEGMENT_RANGE segment = SegmentOf(*header, deck.m_nSegment);
-    deck.m_nPositionMS = deck.m_nPositionMS + nDeltaMs + 1;
-    if (deck.m_nPositionMS < segment.nStart || deck.m_nPositionMS > segment.nEnd - 34)
-        return;
+    // A seek past either end goes to that end, so that a jump to the beginning or the end acts.
+    const int64_t target = static_cast<int64_t>(deck.m_nPositionMS) + nDeltaMs + 1;
+    deck.m_nPositionMS = static_cast<int32_t>(
+        std::clamp(target, segment.nStart, std::max(segment.nStart, segment.nEnd - 34)));
     deck.m_nCurrentOffsetMS = deck.m_nPositionMS;
     if (deck.m_bPlayIssued && deck.m_nPositionMS != deck.m_nLengthMS)
     {

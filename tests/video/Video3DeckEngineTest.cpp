@@ -103,11 +103,14 @@ TEST_F(Video3DeckFixture, SeeksAreLockedOutForTwoSecondsAndTheOldestLoadPlaysNex
     EXPECT_EQ(lines[2], "C 1002 0 0 Seek FrameRateX1000=29970;FramesFromStart=449;");
     EXPECT_NE(lines[3].find("FramesFromStart=599;"), std::string::npos);
 
-    // A back seek that lands before the segment's start moves the position and sends nothing.
+    // A back seek past the segment's start seeks to the start.
     tick += 2000;
     player.Deck(2).m_nPositionMS = 3000;
     player.SeekDeck(2, -5000);
-    EXPECT_EQ(player.Deck(2).m_nPositionMS, -1999);
+    EXPECT_EQ(player.Deck(2).m_nPositionMS, 0);
+    const auto clamped = Lines(2, 5);
+    ASSERT_EQ(clamped.size(), 5u);
+    EXPECT_EQ(clamped[4], "C 1002 0 0 Seek FrameRateX1000=29970;FramesFromStart=0;");
 
     // Decks 1 and 3 wait with load orders 5 and 4: deck 3 was loaded first and plays next.
     player.LoadDeck(1, "/v/a.mpg", 0);
@@ -174,9 +177,10 @@ TEST_F(Video3DeckFixture, CompletionEjectsLoopsOrLoadsTheNextRow)
     player.LoadFromList(2, false);
     Step();
     player.PlayDeck(2);
-    const size_t nBefore = Lines(2).size();
+    // Buffer, Play, the completion's Stop, Buffer, Play.
+    ASSERT_EQ(Lines(2, 5).size(), 5u);
     player.EjectDeck(2);
-    Lines(2, nBefore + 1);
+    ASSERT_EQ(Lines(2, 6).size(), 6u);
     Reply(2, "R0 1002 0 0 Stopped.");
     EXPECT_EQ(player.Deck(2).m_nState, DECK_EMPTY);
     Step(); // 100 ms after the eject: not due yet
@@ -195,7 +199,9 @@ TEST_F(Video3DeckFixture, CompletionEjectsLoopsOrLoadsTheNextRow)
     player.PlayDeck(2);
     ASSERT_EQ(copies.size(), 1u);
     EXPECT_EQ(copies[0], "/v/a.mpg>" + folder.Path("LoopVideo2.mpg"));
-    const size_t nPlayed = Lines(2).size();
+    // Then the automatic Buffer, the reload's Stop and Buffer, and the Play with its loop Play.
+    const size_t nPlayed = Lines(2, 11).size();
+    ASSERT_EQ(nPlayed, 11u);
     Reply(2, "R2 1002 0 0 Play Successfully Completed");
     const auto lines = Lines(2, nPlayed + 1);
     ASSERT_EQ(lines.size(), nPlayed + 1);
@@ -248,6 +254,7 @@ TEST_F(Video3DeckFixture, RemoteInputsPlayStopAndEject)
     ini.PutInt("Quindle 1", "1616 Stop Channel", 5);
     ini.PutInt("Quindle 1", "1616 Eject Channel", 4);
     AddVideo("/v/a.mpg");
+    bNotepadPlayer = true; // an eject pulses the stop and eject outputs
     CVideo3DeckEngine& player = Start();
     player.LoadDeck(1, "/v/a.mpg", 0);
     player.OnRemoteInput(4, 0); // a falling input does nothing
@@ -258,8 +265,7 @@ TEST_F(Video3DeckFixture, RemoteInputsPlayStopAndEject)
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_NE(lines[1].find("Queue Level=Play;"), std::string::npos);
     EXPECT_EQ(lines[2], "C 1001 0 0 StopAllOperations ");
-    ASSERT_FALSE(pulses.empty());
-    EXPECT_EQ(pulses[0], std::make_pair(4, 500));
+    EXPECT_EQ(pulses, (std::vector<std::pair<int, int>>{{4, 500}, {5, 500}, {4, 500}}));
 }
 
 TEST_F(Video3DeckFixture, RowRules)

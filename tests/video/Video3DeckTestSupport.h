@@ -59,6 +59,7 @@ protected:
             messages.push_back(caption + ": " + text);
         };
         services.Report = [this](const std::string& text) { reports.push_back(text); };
+        services.bNotepadPlayer = bNotepadPlayer;
         return services;
     }
 
@@ -144,6 +145,7 @@ protected:
     std::map<std::pair<std::string, int>, std::unique_ptr<CMyAsyncSocket>> pool;
     std::map<std::string, std::shared_ptr<CAudioFileHeader>> headers;
     int64_t tick = 1000000;
+    bool bNotepadPlayer = false;
     std::vector<std::pair<int, int>> pulses;
     std::vector<std::string> copies;
     std::vector<std::string> messages;

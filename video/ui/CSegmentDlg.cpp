@@ -114,7 +114,11 @@ int CSegmentDlg::Rate() const
 
 std::string CSegmentDlg::FullTime(int64_t ms) const
 {
-    return FormatDuration(ms, true, 0, true, Rate());
+    // The time edits always hold frames, also on a whole second.
+    std::string text = FormatDuration(ms, true, 0, true, Rate());
+    if (text.find(';') == std::string::npos)
+        text += ";00";
+    return text;
 }
 
 void CSegmentDlg::FillRow(int nRow)
@@ -159,8 +163,8 @@ void CSegmentDlg::OnInitDialog()
         m_pList->addTopLevelItem(new QTreeWidgetItem());
         FillRow(n);
     }
-    m_pStart->setInputMask("99:99:99\\;99");
-    m_pEnd->setInputMask("99:99:99\\;99");
+    for (QLineEdit* pEdit : {m_pStart, m_pEnd})
+        pEdit->setPlaceholderText("00:00:00;00");
     if (DropFromCache)
         DropFromCache(m_pHeader->Path);
     m_nMark = m_nSelected;

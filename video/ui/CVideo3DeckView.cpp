@@ -14,6 +14,7 @@
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStyle>
 #include <QTimer>
 #include <QToolButton>
@@ -155,6 +156,17 @@ CVideo3DeckView::CVideo3DeckView(VIDEO3DECK_SERVICES services, VIDEO3DECK_UI_HOO
         add("&Clear Rundown", [this] { m_engine.ClearList(); });
         menu.exec(m_pList->viewport()->mapToGlobal(point));
     });
+
+    // "Drag &Down" and "Drag &Up" on the number pad's + and -, "&Clear Rundown" on Alt+C.
+    const auto shortcut = [this](QKeySequence keys, std::function<void()> run) {
+        connect(new QShortcut(keys, this), &QShortcut::activated, this, [this, run] {
+            run();
+            Refresh();
+        });
+    };
+    shortcut(QKeySequence(Qt::KeypadModifier | Qt::Key_Plus), [this] { m_engine.MoveItemDown(); });
+    shortcut(QKeySequence(Qt::KeypadModifier | Qt::Key_Minus), [this] { m_engine.MoveItemUp(); });
+    shortcut(QKeySequence(Qt::ALT | Qt::Key_C), [this] { m_engine.ClearList(); });
 
     m_pTimer = new QTimer(this);
     connect(m_pTimer, &QTimer::timeout, this, &CVideo3DeckView::OnTimer);
