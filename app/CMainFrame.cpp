@@ -8,6 +8,8 @@
 #include "app/ProgramCommands.h"
 #include "app/StationChannels.h"
 #include "stationio/CChannel.h"
+#include "app/Video3DeckWindows.h"
+#include "video/ui/CVideo3DeckView.h"
 #include "ui/AppMessage.h"
 
 #include <QAction>
@@ -324,10 +326,19 @@ int CMainFrame::OnInputChange(int nInput, int nState)
     // The report is posted after the channel set recorded the change: setting it there again
     // would post it again, and a stale report queued behind a newer one would flip the input back.
     QWidget* pView = GetActiveView();
-    if (!pView)
+    // The three-deck player's remote start, stop and eject inputs act whichever window is
+    // active.
+    CVideo3DeckView* pPlayer = GetVideo3DeckView(m_app);
+    if (!pView && !pPlayer)
         return 0;
     m_inputFilter.Store(nInput, bOn, now);
-    SendAppMessage(pView, WM_INPUT_CHANGE, nInput, nState);
+    if (pView)
+        SendAppMessage(pView, WM_INPUT_CHANGE, nInput, nState);
+    if (pPlayer)
+    {
+        pPlayer->Engine().OnRemoteInput(nInput, nState);
+        pPlayer->Refresh();
+    }
     if (bOn && m_app.m_bForceMomentary)
         m_timedInputChanges.push_back(
             {m_app.m_clock.Tick() + static_cast<uint64_t>(m_app.m_nMomentaryDelayMs), nInput - 1, 0});

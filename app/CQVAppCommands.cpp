@@ -165,6 +165,7 @@ bool CQVAppCommands::OnUpdateCommand(int nId, CMD_UI_STATE& state)
         return true;
     case ID_ONAIR: state.bEnabled = app.m_bAllow10Deck; return true;
     case ID_SIX_DECK: state.bEnabled = app.m_bAllowLiveAssist; return true;
+    case ID_VIDEO3DECK: state.bEnabled = app.m_bAllowVideo3Deck; return true;
     case ID_ZURE_ZIZERO: state.bEnabled = app.m_bAllowDuroVevoda2; return true;
     case ID_SNIPWELL: state.bEnabled = app.m_bAllowSnipwell; return true;
     case ID_MACRO: state.bEnabled = app.m_bAllowMacro; return true;

@@ -88,6 +88,9 @@ public:
     CMultiDocTemplate* m_pRundownNotepadTemplate = nullptr;
     CMultiDocTemplate* m_pAudioPlayerTemplate = nullptr;
     CMultiDocTemplate* m_pVideo3DeckTemplate = nullptr;
+    // The three-deck video player's form while its window is open; its decks take the playout
+    // servers' replies for 1001 to 1003 and the station's remote inputs.
+    QPointer<QWidget> m_pVideo3DeckView;
     CMultiDocTemplate* m_pAudioPlayerScriptTemplate = nullptr;
     CMultiDocTemplate* m_pMediaLogTemplate = nullptr;
     CMultiDocTemplate* m_pAutoRecordTemplate = nullptr;

@@ -34,6 +34,7 @@ constexpr PROGRAM_ACTION kActions[] = {
     {ID_AUTOMATE, "Auto&mate - Mallowby... ", "Sorrendo &Master Control... ", "Ctrl+Alt+Shift+0", nullptr},
     {ID_ONAIR, "OnAir... ", nullptr, "Alt+Shift+1;Alt+]", nullptr},
     {ID_SIX_DECK, "6-&Deck...", nullptr, "Alt+Shift+2;Alt+\\", nullptr},
+    {ID_VIDEO3DECK, "Video 3Deck", nullptr, "", "Alt+/"},
     {ID_SNIPWELL, "Tinsallow", nullptr, "", nullptr},
     {ID_IMPORTS, "", nullptr, "", nullptr},
     {ID_AUTO_RECORD, "", nullptr, "", nullptr},

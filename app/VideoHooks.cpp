@@ -3,6 +3,8 @@
 #include "app/AutomationDeckWindows.h"
 #include "app/CAboutDlg.h"
 #include "app/CQVApp.h"
+#include "app/Video3DeckWindows.h"
+#include "video/ui/CVideo3DeckView.h"
 #include "audio/CAudioFileHeaderCache.h"
 #include "automation/CMallowbyView.h"
 #include "stationio/CMyAsyncSocket.h"
@@ -60,7 +62,10 @@ void CVideoHooks::ReadTcpStatus(CMyAsyncSocket& socket)
         if (CMallowbyDeckView* pView = GetDeckView(app, reply.nDeck - 1))
             pView->Deck().OnServerReply(line, reply.strText, reply.nDeck, reply.nLine, reply.n64Id);
     };
-    // The three-deck video player takes decks 1001 to 1003 once it is there.
+    routes.ToThreeDeckPlayer = [&app](const std::string& line, const PLAYOUT_REPLY& reply) {
+        if (CVideo3DeckView* pPlayer = GetVideo3DeckView(app))
+            pPlayer->Engine().SetTcpStatus(line, reply.strText, reply.nDeck, reply.nLine, reply.n64Id);
+    };
     routes.SetServerVersions = [&app](const std::string& program, const std::string& comm) {
         app.m_strServerProgramVersion = program;
         app.m_strServerCommVersion = comm;

@@ -6,6 +6,7 @@
 #include "library/CWavelogEditor.h"
 #include "library/ui/CWaveLogView.h"
 #include "library/ui/CWavelogEditorDlg.h"
+#include "app/Video3DeckWindows.h"
 #include "library/ui/LibraryWindows.h"
 #include "news/browser/ui/BrowserWindows.h"
 #include "news/filelog/ui/FileLogWindows.h"
@@ -64,6 +65,7 @@ int main(int argc, char* argv[])
     CTerminationSignals terminationSignals([](int) { CloseWithoutQuestions(); });
     RegisterLibraryWindows();
     RegisterAutomationDeckWindows(theApp);
+    RegisterVideo3DeckWindows(theApp);
     RegisterNotepadWindows();
     RegisterBrowserWindows();
     RegisterFileLogWindows();

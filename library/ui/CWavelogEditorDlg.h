@@ -32,7 +32,7 @@ struct WAVELOG_EDITOR_DIALOGS
     std::function<bool(const std::string& input, std::string& output, const std::string& intro,
                        const std::string& outro, int& nThrottle)>
         Trim;
-    // The segment editor on the header; nothing until the segment editor is there.
+    // The segment editor on the header.
     std::function<void(CAudioFileHeader* pHeader)> EditSegments;
     // The hyperlink dialog: the link text (the selection) in, address and text out.
     std::function<bool(std::string& address, std::string& text)> EditHyperlink;

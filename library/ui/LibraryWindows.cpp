@@ -32,6 +32,7 @@
 #include "ui/CQVFileDialog.h"
 #include "ui/CSelectFolderDlg.h"
 #include "ui/DialogResult.h"
+#include "video/ui/CSegmentDlg.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -229,6 +230,18 @@ void RegisterFileSelect()
         return theApp.AudioFileHeaderCache().GetHeader(path, maxAgeMs);
     };
     hooks.DropFromCache = [](const std::string& path) { theApp.AudioFileHeaderCache().RemoveFile(path); };
+    // "Segment" as a picker on the chosen file's header.
+    hooks.EditSegment = [](CAudioFileHeader& header, uint32_t& nSegment) {
+        CSegmentDlg dialog(QApplication::activeWindow(), &theApp.m_iniCache);
+        dialog.m_strHeading = "Please select the segment of this video.";
+        dialog.m_bEditable = false;
+        dialog.m_nSelected = static_cast<int>(nSegment);
+        dialog.m_pHeader = &header;
+        if (dialog.DoModal() != QDialog::Accepted)
+            return false;
+        nSegment = static_cast<uint32_t>(dialog.m_nSelected);
+        return true;
+    };
     // Shown on the user-interface thread while the pass goes on.
     hooks.MissingIndexNotice = [] {
         QMetaObject::invokeMethod(
@@ -329,6 +342,15 @@ void RegisterWavelogEditor()
 {
     CWavelogEditorDlg::ProgramHooks().pCache = &theApp.AudioFileHeaderCache();
     CWavelogEditorDlg::ProgramUiHooks().ShowHelpTopic = [](const std::string& topic) { theApp.ShowHelpTopic(topic); };
+    // "Segment" as an editor on the header the metadata editor holds and later saves.
+    CWavelogEditorDlg::ProgramDialogs().EditSegments = [](CAudioFileHeader* pHeader) {
+        if (!pHeader)
+            return;
+        CSegmentDlg dialog(QApplication::activeWindow(), &theApp.m_iniCache);
+        dialog.m_bEditable = true;
+        dialog.m_pHeader = pHeader;
+        dialog.DoModal();
+    };
     CWavelogEditorDlg::ProgramDialogs().ShellOpen = [](const std::string& path) {
         if (const auto& shellOpen = CWaveLogView::ProgramHooks().ShellOpen)
             shellOpen(path);

@@ -5,6 +5,12 @@
 #include "app/MainFrameLayout.h"
 #include "app/ProgramCommands.h"
 #include "app/StationChannels.h"
+#include "app/CDocument.h"
+#include "app/CRuntimeClass.h"
+#include "app/CView.h"
+#include "app/Video3DeckWindows.h"
+#include "peers/PlayoutServerPeer.h"
+#include "video/ui/CVideo3DeckView.h"
 #include "stationio/CChannel.h"
 #include "stationio/CComPort.h"
 #include "ui/AppMessage.h"
@@ -317,6 +323,34 @@ TEST_F(MainFrameTest, InputWithoutAViewIsNotFilteredAfterwards)
     tick += 10;
     frame->OnInputChange(9, 1);
     EXPECT_EQ(pView->received.size(), 1u);
+}
+
+TEST_F(MainFrameTest, TheVideoPlayersRemoteInputsActWhileAnotherWindowIsActive)
+{
+    PlayoutServerPeer server;
+    app().m_iniCache.PutString("Quindle 1", "SDN IP", "127.0.0.1");
+    app().m_iniCache.PutInt("Quindle 1", "SDN Port", server.Port());
+    app().m_iniCache.PutBool("Quindle 1", "1616 Enabled", true);
+    app().m_iniCache.PutInt("Quindle 1", "1616 Eject Channel", 12);
+    auto frame = Create();
+    RegisterVideo3DeckWindows(app());
+    app().RegisterDocumentTemplates();
+    app().m_docManager.SetMdiArea(frame->GetMdiArea());
+    app().OnVideo3Deck();
+    CVideo3DeckView* pPlayer = GetVideo3DeckView(app());
+    ASSERT_NE(pPlayer, nullptr);
+    CountingView* pView = OpenView(*frame);
+    frame->OnInputChange(12, 1);
+    EXPECT_EQ(pView->received.size(), 1u);
+    // The eject input stops the deck's server although the player's window is not the active one.
+    EXPECT_EQ(server.Received(30), "C 1001 0 0 StopAllOperations \n");
+    app().m_docManager.SetMdiArea(nullptr);
+    for (const char* name : {"CVideo3DeckDoc", "CVideo3DeckFrame", "CVideo3DeckView"})
+    {
+        CRuntimeClass<CDocument>::Unregister(name);
+        CRuntimeClass<CPersisIniMDIChildWnd>::Unregister(name);
+        CRuntimeClass<CView>::Unregister(name);
+    }
 }
 
 TEST_F(MainFrameTest, ForceMomentaryInputIsReleasedByTheHeartbeatAfterItsDelay)

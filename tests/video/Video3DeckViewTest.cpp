@@ -1,0 +1,229 @@
+#include "Video3DeckTestSupport.h"
+
+#include "core/DateText.h"
+#include "video/ui/CSegmentDlg.h"
+#include "video/ui/CVideo3DeckView.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+
+namespace
+{
+
+QApplication& App()
+{
+    static int argc = 1;
+    static char name[] = "video_tests";
+    static char* argv[] = {name, nullptr};
+    static QApplication* pApp = QApplication::instance() ? static_cast<QApplication*>(QApplication::instance())
+                                                         : new QApplication(argc, argv);
+    return *pApp;
+}
+
+} // namespace
+
+class Video3DeckViewTest : public Video3DeckFixture
+{
+protected:
+    Video3DeckViewTest() { App(); }
+
+    CVideo3DeckView& MakeView()
+    {
+        hooks.ChooseVideoFile = [this](const std::string& prompt, const std::string& topic) -> std::optional<std::string> {
+            asked.push_back(prompt + "|" + topic);
+            return chosen;
+        };
+        hooks.ChooseDeck = [this] { return chosenDeck; };
+        hooks.ReadHeaderCopy = [this](const std::string& path) {
+            auto pCopy = std::make_unique<CAudioFileHeader>();
+            const auto& shared = *headers.at(path);
+            pCopy->CopyFrom(shared);
+            pCopy->Path = shared.Path;
+            pCopy->LengthInMS = shared.LengthInMS;
+            pCopy->FrameRateX1000 = shared.FrameRateX1000;
+            pCopy->Segments = shared.Segments;
+            return pCopy;
+        };
+        hooks.WriteHeader = [this](const std::string& path, CAudioFileHeader& header) {
+            written[path] = header.Segments[1].SegmentName;
+            return true;
+        };
+        hooks.DropFromCache = [this](const std::string& path) { dropped.push_back(path); };
+        pView = std::make_unique<CVideo3DeckView>(Services(), hooks);
+        engine.reset();
+        return *pView;
+    }
+
+    VIDEO3DECK_UI_HOOKS hooks;
+    std::unique_ptr<CVideo3DeckView> pView;
+    std::optional<std::string> chosen;
+    int chosenDeck = 0;
+    std::vector<std::string> asked;
+    std::map<std::string, std::string> written;
+    std::vector<std::string> dropped;
+};
+
+TEST_F(Video3DeckViewTest, AddInsertsTheChosenFileAfterTheSelectedRow)
+{
+    AddVideo("/v/a.mpg");
+    AddVideo("/v/b.mpg");
+    CVideo3DeckView& view = MakeView();
+    CVideo3DeckEngine& player = view.Engine();
+    player.AddListItem("/v/", "a.mpg", 0, 0, "1");
+    player.AddListItem("/v/", "a.mpg", 1, 0, "1");
+    player.SelectRow(0);
+    chosen = "/v/b.mpg";
+    view.AddVideoItem();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0], "Please select the video file to insert:|QuindleAddVideoDlg");
+    ASSERT_EQ(player.GetRowCount(), 3);
+    EXPECT_EQ(player.Rows()[1][CVideo3DeckEngine::kColFilename], "/v/b.mpg");
+    EXPECT_EQ(player.Rows()[1][CVideo3DeckEngine::kColChannel], "A");
+    EXPECT_EQ(view.m_pList->topLevelItem(1)->text(CVideo3DeckEngine::kColName), "b");
+
+    chosen.reset(); // Cancel adds nothing
+    view.AddVideoItem();
+    EXPECT_EQ(player.GetRowCount(), 3);
+}
+
+TEST_F(Video3DeckViewTest, HotLoadAppendsMpgToUnknownExtensionsAndNeedsAHeader)
+{
+    Configure(1);
+    AddVideo("/v/CLIP.MOV");
+    AddVideo("/v/clip.m2v.mpg");
+    CVideo3DeckView& view = MakeView();
+    CVideo3DeckEngine& player = view.Engine();
+    const struct
+    {
+        const char* chosen;
+        const char* loaded;
+    } cases[] = {{"/v/CLIP.MOV", "/v/CLIP.MOV"}, {"/v/clip.m2v", "/v/clip.m2v.mpg"}};
+    for (const auto& c : cases)
+    {
+        chosen = c.chosen;
+        view.HotLoadDeck(1);
+        EXPECT_EQ(player.Deck(1).m_strLoadPath, c.loaded);
+        EXPECT_EQ(player.Deck(1).m_nState, DECK_CUED);
+    }
+    EXPECT_EQ(player.GetRowCount(), 0); // the list is not changed
+    chosen = "/v/none.mpg";
+    view.HotLoadDeck(1);
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages.back(), "Error: Can't load header for this file.");
+}
+
+TEST_F(Video3DeckViewTest, ScreenshotOfThreeLoadedDecks)
+{
+    for (int n = 1; n <= 3; ++n)
+        Configure(n);
+    AddVideo("/v/Morning News.mpg", 95000);
+    AddVideo("/v/Weather.mpg", 61000);
+    AddVideo("/v/Sports.mpg", 3600000);
+    CVideo3DeckView& view = MakeView();
+    CVideo3DeckEngine& player = view.Engine();
+    player.AddListItem("/v/", "Sports.mpg", 0, 0, "A");
+    player.AddListItem("/v/", "Weather.mpg", 0, 0, "A");
+    player.AddListItem("/v/", "Morning News.mpg", 0, 0, "A");
+    player.SelectRow(0);
+    for (int n = 1; n <= 3; ++n)
+        view.m_controls[static_cast<size_t>(n)].pLoad->click();
+    tick += 100;
+    view.OnTimer();
+    for (int n = 1; n <= 3; ++n)
+    {
+        EXPECT_EQ(player.Deck(n).m_nState, DECK_CUED);
+        EXPECT_TRUE(view.m_controls[static_cast<size_t>(n)].pPlay->isEnabled());
+        EXPECT_FALSE(view.m_controls[static_cast<size_t>(n)].pLoad->isEnabled());
+        EXPECT_EQ(view.m_pList->topLevelItem(n - 1)->text(CVideo3DeckEngine::kColStatus),
+                  QString("%1 Loaded").arg(n));
+    }
+    EXPECT_TRUE(view.m_controls[1].pNextMarker->isEnabled());
+    view.resize(1100, 700);
+    view.show();
+    EXPECT_TRUE(view.grab().save("Video3Deck.png"));
+}
+
+TEST(SegmentDlgTest, EntireFileRowIsNeverEditableAndTimesConvertWithFrames)
+{
+    App();
+    TestFolder folder;
+    CIniCache ini;
+    ini.m_strDefaultFile = folder.Path("user.ini");
+    CAudioFileHeader header;
+    header.Path = "/v/a.mpg";
+    header.LengthInMS = 120000;
+    header.FrameRateX1000 = 29970;
+    header.Segments[0].SegmentName = "wrong";
+    header.Segments[1].SegmentName = "Intro";
+    header.Segments[1].SegmentFirstFrame = 29;
+    header.Segments[1].SegmentLastFrame = 299;
+    std::vector<std::string> dropped;
+    CSegmentDlg dialog(nullptr, &ini);
+    dialog.m_bEditable = true;
+    dialog.m_nSelected = 0;
+    dialog.m_pHeader = &header;
+    dialog.DropFromCache = [&](const std::string& path) { dropped.push_back(path); };
+    dialog.OnInitDialog();
+
+    EXPECT_EQ(header.Segments[0].SegmentName, "Entire File");
+    EXPECT_EQ(header.Segments[0].SegmentEndInMS, 120000);
+    EXPECT_EQ(dialog.m_pList->topLevelItemCount(), 100);
+    EXPECT_EQ(dialog.m_pList->topLevelItem(0)->text(1), "Entire File");
+    EXPECT_TRUE(dialog.m_pName->isReadOnly());
+    EXPECT_FALSE(dialog.m_pPaste->isEnabled());
+    EXPECT_EQ(dropped, std::vector<std::string>{"/v/a.mpg"});
+    // The frame columns are hidden by their default width, and the widths are kept as settings.
+    EXPECT_TRUE(dialog.m_pList->isColumnHidden(4));
+    EXPECT_TRUE(dialog.m_pList->isColumnHidden(5));
+    EXPECT_EQ(dialog.m_pList->columnWidth(1), 180);
+    EXPECT_EQ(ini.GetInt("Segment Dialog Columns", "Width_1", -1, false), 50);
+    EXPECT_EQ(ini.GetInt("Segment Dialog Columns", "Width_6", -1, false), 0);
+
+    // Frame 29 at 29.97 frames per second shows as one second.
+    dialog.OnClickRow(1);
+    EXPECT_FALSE(dialog.m_pName->isReadOnly());
+    EXPECT_EQ(dialog.m_pStart->text().toStdString(), "00:00:01;00");
+    // A start of one second typed with frames gives frame 29.
+    dialog.m_pStart->setText("00:00:01;00");
+    dialog.OnStartChanged();
+    EXPECT_EQ(header.Segments[1].SegmentStartInMS, 1000);
+    EXPECT_EQ(header.Segments[1].SegmentFirstFrame, 29);
+
+    // Row 0 takes no paste; another row takes the clipboard's segment.
+    dialog.OnCopy();
+    dialog.OnClickRow(0);
+    dialog.OnPaste();
+    EXPECT_EQ(header.Segments[0].SegmentName, "Entire File");
+    dialog.OnClickRow(2);
+    dialog.OnPaste();
+    EXPECT_EQ(header.Segments[2].SegmentName, "Intro");
+    EXPECT_EQ(header.Segments[2].SegmentStartInMS, 1000);
+    dialog.m_pName->setText("Renamed");
+    dialog.OnNameChanged();
+    dialog.OnOK();
+    EXPECT_EQ(dialog.m_nSelected, 2);
+    EXPECT_EQ(header.Segments[2].SegmentName, "Renamed");
+    EXPECT_EQ(header.Segments[0].SegmentName, "Entire File");
+}
+
+TEST(SegmentDlgTest, PickerKeepsItsSelectionOnARowNeverSetUp)
+{
+    App();
+    CAudioFileHeader header;
+    header.LengthInMS = 60000;
+    header.FrameRateX1000 = 25000;
+    header.Segments[1].SegmentName = "One";
+    CSegmentDlg dialog(nullptr, nullptr);
+    dialog.m_nSelected = 1;
+    dialog.m_pHeader = &header;
+    dialog.OnInitDialog();
+    dialog.OnClickRow(7);
+    dialog.OnOK();
+    EXPECT_EQ(dialog.m_nSelected, 1);
+    EXPECT_TRUE(dialog.m_pName->isReadOnly());
+}
