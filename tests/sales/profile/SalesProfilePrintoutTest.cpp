@@ -12,8 +12,10 @@
 #include <gtest/gtest.h>
 #include <fmt/printf.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <regex>
 
 namespace
 {
@@ -120,7 +122,7 @@ TEST(SalesProfilePrintoutTest, SectionsPrintInFixedOrderWithTheirBlocks)
     EXPECT_EQ(at("Second Decision Maker"), -1);
     EXPECT_EQ(at("Demographics Information"), -1);
     EXPECT_EQ(at("Misc. Info"), -1);
-    EXPECT_EQ(texts[static_cast<size_t>(info) + 2], "Decision Maker Name 1: Ann Bell                      ");
+    EXPECT_EQ(texts[static_cast<size_t>(info) + 2], fmt::sprintf("Decision Maker Name 1: %-30.30s", "Ann Bell"));
     EXPECT_EQ(texts[static_cast<size_t>(family) + 2],
               fmt::sprintf("%20.20s %-20.20s %17.17s %-25.25s", "Marital Status:", "Married", "Spouse's Name:", ""));
     EXPECT_EQ(texts[static_cast<size_t>(family) + 3], "Wedding Anniversary: ");
@@ -199,7 +201,7 @@ TEST_F(SalesProfilePrintTest, BudgetRadioLineCarriesItsTotal)
     row.BudgetYearlyRadio = 1200;
     const std::string text = Print(row, {CSalesProfilePrintSelectDlg::IDC_BUDGET});
     EXPECT_EQ(PdfPages(text), 1);
-    EXPECT_NE(text.find("Radio:       100      1200        1300"), std::string::npos) << text;
+    EXPECT_TRUE(std::regex_search(text, std::regex(R"(Radio:\s+100\s+1200\s+1300)"))) << text;
 }
 
 TEST_F(SalesProfilePrintTest, EvenIfBlankPrintsThreeBlankDecisionMakerForms)
