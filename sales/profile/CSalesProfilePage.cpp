@@ -96,7 +96,12 @@ void CSalesProfilePage::Place(const char* label, QWidget* pControl, bool bWide)
     if (bWide)
         NextRow();
     if (label && *label)
-        m_pGrid->addWidget(new QLabel(label, this), m_nRow, m_nColumn * 2);
+    {
+        // The label's "&" letter moves the focus to its field.
+        auto* pLabel = new QLabel(label, this);
+        pLabel->setBuddy(pControl);
+        m_pGrid->addWidget(pLabel, m_nRow, m_nColumn * 2);
+    }
     const bool bLabel = label && *label;
     if (bWide)
         m_pGrid->addWidget(pControl, m_nRow, bLabel ? 1 : 0, 1, bLabel ? 3 : 4);
