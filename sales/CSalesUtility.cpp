@@ -16,6 +16,11 @@ constexpr const char* kSmartDialSection = "SalesSmartDial";
 
 } // namespace
 
+const SalesDbPrompts& CSalesUtility::GetPrompts() const
+{
+    return m_app.prompts;
+}
+
 CSalesUtility::CSalesUtility(const SalesConfig* config, SalesApplication& app)
     : m_pConfig(config), m_settings(app.settings), m_app(app),
       m_dbConnection(m_settings.strSalesDatabasePath, app.prompts)

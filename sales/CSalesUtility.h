@@ -142,6 +142,10 @@ public:
 
     SalesSmartDialState& GetSmartDialState() { return m_smartDial; }
     const SalesSettings& GetSettings() const { return m_settings; }
+    // The boxes of the sales database, for windows that open a connection of their own.
+    const SalesDbPrompts& GetPrompts() const;
+    // Whether the copy of an account reached the sales database's connection.
+    bool IsDatabaseConnected() const { return m_dbConnection.m_bConnected != 0; }
     const SalesConfig* GetConfig() const { return m_pConfig; }
 
     // The lunch, break and penalty figures belong to the caller at this workstation: work for

@@ -86,7 +86,7 @@
     X(DecisionMakerOffendedByDrinking3)
 
 // Long Integer columns: profit shares, general figures, the 12 budgets and marital status
-// (0 married, 1 single, 2 divorced).
+// (1 single, 2 married, 3 divorced, 4 widower or widow; 0 never chosen).
 #define SALES_PROFILE_NUMBERS(X) \
     X(ProfitAreaPercent1) \
     X(ProfitAreaPercent2) \

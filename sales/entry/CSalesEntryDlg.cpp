@@ -8,6 +8,7 @@
 #include "sales/browser/SalesDialogRun.h"
 #include "sales/entry/CSalesCategorySelector.h"
 #include "sales/entry/CSalesContactDlg.h"
+#include "sales/profile/CSalesProfileMasterPropSheet.h"
 #include "ui/CDateEdit.h"
 #include "ui/CPhoneEdit.h"
 #include "ui/CTimeEdit.h"
@@ -64,15 +65,14 @@ constexpr TextField kTextFields[] = {
     {CSalesEntryDlg::IDC_SUMMARY_NOTES, "Summary Notes", 50}, {CSalesEntryDlg::IDC_BUSINESS_CODE, "", 10},
 };
 
-// The commands whose work comes with the pitch, call, export, print, profile, document, mail and
+// The commands whose work comes with the pitch, call, export, print, document, mail and
 // order screens: shown, and disabled until those are there.
 constexpr int kLaterCommands[] = {
     CSalesEntryDlg::ID_START_CALL,       CSalesEntryDlg::ID_END_CALL,       CSalesEntryDlg::ID_CHANGE_CALLBACK,
     CSalesEntryDlg::ID_NEW_PITCH,        CSalesEntryDlg::ID_CHANGE_PITCH,   CSalesEntryDlg::ID_CHANGE_SCHEDULED,
     CSalesEntryDlg::ID_SCHEDULE,         CSalesEntryDlg::ID_DELETE_PITCH,   CSalesEntryDlg::ID_EXPORT,
     CSalesEntryDlg::ID_IMPORT,           CSalesEntryDlg::ID_PRINT,          CSalesEntryDlg::ID_EMAIL,
-    CSalesEntryDlg::ID_CUSTOMER_PROFILE, CSalesEntryDlg::ID_EVENT_INFO,     CSalesEntryDlg::ID_EVENT_MATERIALS,
-    CSalesEntryDlg::ID_CONTRACTS,
+    CSalesEntryDlg::ID_EVENT_INFO,       CSalesEntryDlg::ID_EVENT_MATERIALS, CSalesEntryDlg::ID_CONTRACTS,
 };
 
 bool IsLaterCommand(int nId)
@@ -333,6 +333,8 @@ bool CSalesEntryDlg::IsCommandEnabled(int nId) const
     case ID_OPEN_NOTES: return m_nMode != modeNew && m_pUtility != nullptr;
     case ID_CHANGE_TOWN: return m_nMode != modeViewOnly;
     case ID_RECORD_AUDIO: return m_pUtility != nullptr;
+    // "Masterdb-location" "NONE" leaves the program without a sales database.
+    case ID_CUSTOMER_PROFILE: return m_pUtility != nullptr && !m_pUtility->GetSettings().strSalesDatabasePath.empty();
     default: return true;
     }
 }
@@ -384,6 +386,7 @@ bool CSalesEntryDlg::OnCommand(int nId)
     case ID_STATS: OnStats(); return true;
     case ID_CONTACT_INFO: OnContactInfo(); return true;
     case ID_CHANGE_TOWN: OnChangeTown(); return true;
+    case ID_CUSTOMER_PROFILE: OnCustomerProfile(); return true;
     case ID_RECORD_AUDIO: m_pUtility->RecordAccountAudio(GetSalesText(m_record.szAccountName)); return true;
     case ID_HELP: ShowSalesHelp("SalesEntryDlg"); return true;
     default: return false;
@@ -666,4 +669,16 @@ void CSalesEntryDlg::RefreshPitchList()
             m_pPitchList->setItem(nRow, n, pItem);
         }
     }
+}
+
+// The profile sheet reads the account's copy in the sales database, so the copy is brought up to
+// date first; a database that cannot be reached has been reported by then.
+void CSalesEntryDlg::OnCustomerProfile()
+{
+    m_pUtility->CopyRecordToDatabase(m_record);
+    if (!m_pUtility->IsDatabaseConnected())
+        return;
+    CSalesProfileMasterPropSheet sheet(m_record, m_pUtility->GetSettings().strSalesDatabasePath,
+                                       m_pUtility->GetPrompts(), this);
+    sheet.DoModal();
 }

@@ -137,6 +137,7 @@ public:
 
     void OnChangeTown();
     void OnContactInfo();
+    void OnCustomerProfile();
     void OnStats();
     void OnSalesRepChanged(int nIndex);
     void OnLastCallerChosen(int nIndex);

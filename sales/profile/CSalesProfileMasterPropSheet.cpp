@@ -1,0 +1,383 @@
+#include "sales/profile/CSalesProfileMasterPropSheet.h"
+
+#include "sales/SalesEntry.h"
+#include "sales/browser/SalesDialogRun.h"
+#include "sales/profile/CSalesProfileBusinessPages.h"
+#include "sales/profile/CSalesProfileDecisionMakerPages.h"
+#include "sales/profile/CSalesProfilePrintSelectDlg.h"
+#include "sales/profile/ProfilePrintout.h"
+#include "ui/CTextReportPrinter.h"
+#include "ui/ControlId.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+CProfileTabs::CProfileTabs(QWidget* pParent) : QTabWidget(pParent)
+{
+    // One scrolling row of tabs.
+    setUsesScrollButtons(true);
+    connect(this, &QTabWidget::currentChanged, this, &CProfileTabs::OnCurrentChanged);
+}
+
+void CProfileTabs::AddPage(CSalesProfilePage* pPage)
+{
+    // The first tab added becomes current; the owner activates it once the rows are read.
+    const QSignalBlocker block(this);
+    addTab(pPage, pPage->GetCaption());
+    m_pages.push_back(pPage);
+}
+
+CSalesProfilePage* CProfileTabs::GetActivePage() const
+{
+    return m_nActive >= 0 && m_nActive < static_cast<int>(m_pages.size()) ? m_pages[static_cast<size_t>(m_nActive)]
+                                                                          : nullptr;
+}
+
+CSalesProfilePage* CProfileTabs::GetPage(int nIndex) const
+{
+    return nIndex >= 0 && nIndex < static_cast<int>(m_pages.size()) ? m_pages[static_cast<size_t>(nIndex)] : nullptr;
+}
+
+void CProfileTabs::ActivateFirst()
+{
+    if (m_pages.empty())
+        return;
+    m_nActive = currentIndex();
+    m_pages[static_cast<size_t>(m_nActive)]->OnSetActive();
+}
+
+bool CProfileTabs::KillActive()
+{
+    CSalesProfilePage* pPage = GetActivePage();
+    return !pPage || pPage->OnKillActive();
+}
+
+void CProfileTabs::OnCurrentChanged(int nIndex)
+{
+    if (m_bReverting)
+        return;
+    CSalesProfilePage* pLeft = GetActivePage();
+    if (pLeft && !pLeft->OnKillActive())
+    {
+        m_bReverting = true;
+        setCurrentIndex(m_nActive);
+        m_bReverting = false;
+        return;
+    }
+    m_nActive = nIndex;
+    if (CSalesProfilePage* pPage = GetActivePage())
+        pPage->OnSetActive();
+}
+
+CSalesProfileContactInfoPage::CSalesProfileContactInfoPage(QWidget* pParent)
+    : CSalesProfilePage(IDD, "Contact Info", pParent), m_pInner(new CProfileTabs(this))
+{
+    m_pInner->setFocusPolicy(Qt::TabFocus);
+    m_pLayout->setContentsMargins(0, 0, 0, 0);
+    m_pLayout->addWidget(m_pInner);
+}
+
+void CSalesProfileContactInfoPage::AddInnerPage(CSalesProfilePage* pPage)
+{
+    m_pInner->AddPage(pPage);
+}
+
+void CSalesProfileContactInfoPage::OnSetActive()
+{
+    const bool bFirst = !IsCreated();
+    CSalesProfilePage::OnSetActive();
+    // Creating the inner sheet creates its first page.
+    if (bFirst)
+        m_pInner->ActivateFirst();
+    else if (CSalesProfilePage* pPage = m_pInner->GetActivePage())
+        pPage->OnSetActive();
+}
+
+bool CSalesProfileContactInfoPage::OnKillActive()
+{
+    return m_pInner->KillActive();
+}
+
+CSalesProfileMasterPropSheet::CSalesProfileMasterPropSheet(const SalesEntry& record, const std::string& databasePath,
+                                                           const SalesDbPrompts& prompts, QWidget* pParent)
+    : QDialog(pParent), m_nUniqueId(record.wRecordNumber), m_connection(databasePath, prompts), m_prompts(prompts)
+{
+    setWindowTitle(kTitle);
+    CustomerProfileRecord* pProfile = &m_profileTable.m_record;
+    AdAgencyInfoRecord* pAgency = &m_agencyTable.m_record;
+    m_pContactInfoPage = new CSalesProfileContactInfoPage;
+    m_pPage2 = new CSalesProfilePropPage2(pProfile);
+    m_pPage3 = new CSalesProfilePropPage3(pProfile);
+    m_pPage4 = new CSalesProfilePropPage4(pProfile);
+    m_pPage5 = new CSalesProfilePropPage5(pProfile);
+    m_pBusinessInfoPage = new CSalesProfileBusinessInfoPropPage(pProfile, &m_contactRow, pAgency);
+    m_pPage1 = new CSalesProfilePropPage1(pProfile, &m_nDecisionMaker);
+    m_pLifestylePage = new CSalesProfileLifestylePropPage(pProfile, &m_nDecisionMaker);
+    m_pFamilyPage = new CSalesProfileFamilyProppage(pProfile, &m_nDecisionMaker);
+    m_pProOrgsPage = new CSalesProfilePropPageProOrgs(pProfile, &m_nDecisionMaker);
+    m_pAgencyPage = new CSalesProfileAgencyPropPage(pProfile, pAgency, &m_nDecisionMaker);
+    const auto print = [this] { PrintProfile(GetProfileRow(), m_printDialog); };
+    for (CSalesProfilePage* pPage : std::initializer_list<CSalesProfilePage*>{
+             m_pPage1, m_pLifestylePage, m_pFamilyPage, m_pProOrgsPage, m_pPage2, m_pPage3, m_pPage4, m_pPage5})
+        pPage->SetPrintCommand(print);
+
+    auto* pLayout = new QVBoxLayout(this);
+    m_pOuter = new CProfileTabs(this);
+    pLayout->addWidget(m_pOuter);
+    auto* pButtons = new QHBoxLayout;
+    m_pOk = new QPushButton("OK", this);
+    auto* pCancel = new QPushButton("Cancel", this);
+    SetControlId(m_pOk, 1);
+    SetControlId(pCancel, 2);
+    m_pOk->setDefault(true);
+    connect(m_pOk, &QPushButton::clicked, this, [this] { SaveProfile(); });
+    connect(pCancel, &QPushButton::clicked, this, &QDialog::reject);
+    pButtons->addStretch();
+    pButtons->addWidget(m_pOk);
+    pButtons->addWidget(pCancel);
+    pLayout->addLayout(pButtons);
+
+    // Without the database there is nothing to show: the connect routine has said why.
+    if (!m_connection.Connect())
+    {
+        for (CSalesProfilePage* pPage : std::initializer_list<CSalesProfilePage*>{
+                 m_pContactInfoPage, m_pPage2, m_pPage3, m_pPage4, m_pPage5, m_pBusinessInfoPage, m_pPage1,
+                 m_pLifestylePage, m_pFamilyPage, m_pProOrgsPage, m_pAgencyPage})
+            delete pPage;
+        m_pContactInfoPage = nullptr;
+        m_pPage2 = nullptr;
+        m_pPage3 = nullptr;
+        m_pPage4 = nullptr;
+        m_pPage5 = nullptr;
+        m_pBusinessInfoPage = nullptr;
+        m_pPage1 = nullptr;
+        m_pLifestylePage = nullptr;
+        m_pFamilyPage = nullptr;
+        m_pProOrgsPage = nullptr;
+        m_pAgencyPage = nullptr;
+        m_pOk->setEnabled(false);
+        return;
+    }
+    m_bConnected = true;
+    for (QvADO::CADO* pTable : std::initializer_list<QvADO::CADO*>{&m_profileTable, &m_contactTable, &m_agencyTable})
+    {
+        pTable->m_pConnection = m_connection.m_pConnection;
+        pTable->m_prompts = prompts;
+    }
+    LoadRows();
+
+    for (CSalesProfilePage* pPage : std::initializer_list<CSalesProfilePage*>{
+             m_pContactInfoPage, m_pPage2, m_pPage3, m_pPage4, m_pPage5, m_pBusinessInfoPage})
+        m_pOuter->AddPage(pPage);
+    for (CSalesProfilePage* pPage : std::initializer_list<CSalesProfilePage*>{
+             m_pPage1, m_pLifestylePage, m_pFamilyPage, m_pProOrgsPage, m_pAgencyPage})
+        m_pContactInfoPage->AddInnerPage(pPage);
+    m_pOk->setEnabled(!m_bReadOnly);
+    m_pOuter->ActivateFirst();
+}
+
+CSalesProfileMasterPropSheet::~CSalesProfileMasterPropSheet() = default;
+
+CProfileTabs* CSalesProfileMasterPropSheet::GetInnerSheet() const
+{
+    return m_pContactInfoPage ? m_pContactInfoPage->GetInnerSheet() : nullptr;
+}
+
+int CSalesProfileMasterPropSheet::DoModal()
+{
+    if (!m_bConnected)
+        return QDialog::Rejected;
+    return RunSalesDialog(*this);
+}
+
+void CSalesProfileMasterPropSheet::LoadRows()
+{
+    const std::vector<QvADO::Value> key{int64_t{m_nUniqueId}};
+    // A table that cannot be read makes the sheet read-only, so that OK cannot add a second row
+    // for the account over one it failed to see.
+    m_bProfileNew = true;
+    if (m_profileTable.Open("SELECT * FROM " + m_profileTable.m_strTableName + " WHERE UniqueID = ?", key))
+        m_bProfileNew = m_profileTable.Read(&m_profileTable.m_record) != 1;
+    else
+        m_bReadOnly = true;
+    if (m_bProfileNew)
+    {
+        m_profileTable.m_record = CustomerProfileRecord{};
+        m_profileTable.m_record.UniqueID = m_nUniqueId;
+    }
+
+    m_bAgencyNew = true;
+    if (m_agencyTable.Open("SELECT * FROM " + m_agencyTable.m_strTableName + " WHERE UniqueID = ?", key))
+        m_bAgencyNew = m_agencyTable.Read(&m_agencyTable.m_record) != 1;
+    else
+        m_bReadOnly = true;
+    if (m_bAgencyNew)
+    {
+        m_agencyTable.m_record = AdAgencyInfoRecord{};
+        m_agencyTable.m_record.UniqueID = m_nUniqueId;
+    }
+
+    m_bContactNew = true;
+    if (m_contactTable.OpenStaticQuery("SELECT * FROM ContactData WHERE UniqueID = ? ORDER BY AccountName", key))
+        m_bContactNew = m_contactTable.Read(&m_contactRow) != 1;
+    else
+        m_bReadOnly = true;
+    if (m_bContactNew)
+    {
+        m_contactRow = ContactDataRecord{};
+        m_contactRow.UniqueID = m_nUniqueId;
+    }
+    for (QvADO::CADO* pTable : std::initializer_list<QvADO::CADO*>{&m_profileTable, &m_contactTable, &m_agencyTable})
+        if (pTable->IsOpen())
+            pTable->Close();
+}
+
+// The three rows in one transaction: another workstation sees the profile before or after, and
+// a failure leaves the database as it was. Each row is updated when the database holds it now,
+// else added.
+bool CSalesProfileMasterPropSheet::WriteRows()
+{
+    QvADO::Connection& connection = *m_connection.m_pConnection;
+    try
+    {
+        connection.ClearErrors();
+        connection.Execute("BEGIN IMMEDIATE", {}, "Connection.BeginTrans");
+    }
+    catch (const QvADO::ComError& error)
+    {
+        QvADO::ShowProviderErrors(m_prompts, m_connection.m_pConnection);
+        QvADO::ShowComError(m_prompts, error);
+        return false;
+    }
+    const int32_t failuresBefore = connection.FailureCount();
+    const std::vector<QvADO::Value> key{int64_t{m_nUniqueId}};
+    bool bFailed = false;
+
+    if (m_profileTable.Open("SELECT * FROM " + m_profileTable.m_strTableName + " WHERE UniqueID = ?", key))
+    {
+        CustomerProfileRecord stored;
+        if (m_profileTable.Read(&stored) == 1)
+            m_profileTable.Update(&m_profileTable.m_record);
+        else
+            m_profileTable.Insert(&m_profileTable.m_record);
+        m_profileTable.Close();
+    }
+    else
+    {
+        bFailed = true;
+    }
+
+    if (m_contactTable.OpenStaticQuery("SELECT * FROM ContactData WHERE UniqueID = ? ORDER BY AccountName", key))
+    {
+        ContactDataRecord stored;
+        if (m_contactTable.Read(&stored) == 1)
+            m_contactTable.Update(&m_contactRow);
+        else
+            m_contactTable.Insert(&m_contactRow);
+        m_contactTable.Close();
+    }
+    else
+    {
+        bFailed = true;
+    }
+
+    if (m_agencyTable.Open("SELECT * FROM " + m_agencyTable.m_strTableName + " WHERE UniqueID = ?", key))
+    {
+        AdAgencyInfoRecord stored;
+        if (m_agencyTable.Read(&stored) == 1)
+            m_agencyTable.Update(&m_agencyTable.m_record);
+        else
+            m_agencyTable.Insert(&m_agencyTable.m_record);
+        m_agencyTable.Close();
+    }
+    else
+    {
+        bFailed = true;
+    }
+
+    bFailed = bFailed || connection.FailureCount() != failuresBefore;
+    try
+    {
+        connection.Execute(bFailed ? "ROLLBACK" : "COMMIT", {}, "Connection.CommitTrans");
+    }
+    catch (const QvADO::ComError& error)
+    {
+        bFailed = true;
+        QvADO::ShowProviderErrors(m_prompts, m_connection.m_pConnection);
+        QvADO::ShowComError(m_prompts, error);
+        try
+        {
+            connection.Execute("ROLLBACK", {}, "Connection.RollbackTrans");
+        }
+        catch (const QvADO::ComError&)
+        {
+        }
+    }
+    if (!bFailed)
+        m_bProfileNew = m_bAgencyNew = m_bContactNew = false;
+    return !bFailed;
+}
+
+void CSalesProfileMasterPropSheet::SaveProfile()
+{
+    if (!m_bConnected || m_bReadOnly)
+        return;
+    // The page on show is checked and stored first: a refused page writes nothing.
+    if (!m_pOuter->KillActive())
+        return;
+    if (!WriteRows())
+    {
+        // The edits stay on the sheet, so that the user may try again or cancel.
+        m_prompts.Show(kNotSaved, "");
+        return;
+    }
+    accept();
+}
+
+void CSalesProfileMasterPropSheet::PrintProfile(const CustomerProfileRecord& row,
+                                                const std::function<bool(QPrinter&)>& printDialog)
+{
+    CSalesProfilePrintSelectDlg select;
+    if (RunSalesDialog(select) != QDialog::Accepted)
+        return;
+    if (!select.m_bAnySelected)
+    {
+        ShowSalesMessage(kNothingToPrint);
+        return;
+    }
+    CTextReportPrinter printer;
+    if (printDialog)
+        printer.SetPrintDialog(printDialog);
+    if (printer.OpenPrinter(nullptr) == -1)
+        return;
+    if (printer.StartDoc() == -1)
+        return;
+    const int nFont = printer.AddFontSet("Courier", 10, 16);
+    printer.SetMargins(50, 130, 12, 10);
+    printer.SetLineSpacing(2);
+    printer.StartPage();
+    // A page break takes effect at the next line, so that the printout ends without an empty
+    // page and sections without lines add none.
+    bool bPageUsed = false;
+    bool bBreakPending = false;
+    for (const ProfilePrintLine& line : BuildProfilePrintout(row, select.GetSelection()))
+    {
+        if (line.bPageBreak)
+        {
+            bBreakPending = bPageUsed;
+            continue;
+        }
+        if (bBreakPending)
+        {
+            printer.EndPage();
+            printer.StartPage();
+            bBreakPending = false;
+        }
+        printer.PrintLine(nFont, line.text, 0, 0);
+        bPageUsed = true;
+    }
+    printer.EndPage();
+    printer.EndDoc();
+}
