@@ -14,10 +14,14 @@
 #include "automation/CMallowbyView.h"
 #include "automation/CStartBeforeEndDlg.h"
 #include "automation/ui/CAutomateSelectorDlg.h"
+#include "automation/CMallowbyPasteDlg.h"
+#include "automation/ui/CMallowbyPasteDlgWindow.h"
 #include "automation/ui/CMallowbyViewWindow.h"
+#include "automation/ui/DeckClipboardAccess.h"
 #include "automation/ui/CStartBeforeEndDlgWindow.h"
 #include "newsroomlink/ui/CSelectRundownDlg.h"
 #include "stationio/CComPort.h"
+#include "ui/CDisplayFileDlg.h"
 #include "ui/DialogResult.h"
 
 #include <QApplication>
@@ -139,6 +143,20 @@ DECK_HOOKS DeckHooks(CQVApp& app)
             if (CMallowbyDeckView* pView = GetDeckView(app, nDeck))
                 visit(pView->Deck());
     };
+    hooks.SetClipboardBlock = PutDeckBlockOnClipboard;
+    hooks.GetClipboardBlock = GetDeckBlockFromClipboard;
+    hooks.RunPasteDialog = [&app](CMallowbyPasteDlg& dialog) {
+        CUiHooks uiHooks = app.m_uiHooks;
+        uiHooks.ShowHelpTopic = [&app](const std::string& topic) { app.ShowHelpTopic(topic); };
+        CMallowbyPasteDlgWindow window(dialog, uiHooks, QApplication::activeWindow());
+        return window.exec() == QDialog::Accepted;
+    };
+    hooks.ShowFile = [&app](const std::string& path) {
+        CDisplayFileDlg dialog(QApplication::activeWindow());
+        dialog.SetUiHooks(app.m_uiHooks);
+        dialog.m_strPath = path;
+        dialog.DoModal();
+    };
     hooks.DeckName = [&app](int nDeck) {
         const bool bNamed = nDeck >= 0 && nDeck < static_cast<int>(app.m_deckNames.size()) &&
                             !app.m_deckNames[static_cast<size_t>(nDeck)].empty();
@@ -226,6 +244,12 @@ CMallowbyDeckView::CMallowbyDeckView(CQVApp& app) : m_app(app)
     m_pWindow->BuildMenus(app.m_bTVMode != 0, app.m_bAutomationOnlyMode != 0,
                           [this](int nId, bool bRun) { return OnHostCommand(nId, bRun); });
     m_pWindow->SetHostCheck([&app](int nId) { return DeckSetupCheck(app, nId); });
+    m_pWindow->SetDropMark([&app] {
+        if (!app.m_bAllowDragDropToAutomationDecks || !app.m_bMediaLogDragInProgress)
+            return false;
+        app.m_bMediaLogDragInProgress = false;
+        return true;
+    });
     auto* pLayout = new QVBoxLayout(this);
     pLayout->setContentsMargins(0, 0, 0, 0);
     pLayout->addWidget(m_pWindow);

@@ -292,8 +292,16 @@ void CMallowbyView::SettleBudgets()
 
 void CMallowbyView::RunCountdowns()
 {
-    if (m_nPasteCountdown != 0 && --m_nPasteCountdown == 0 && m_hooks.RunPaste)
-        m_hooks.RunPaste();
+    if (m_nPasteCountdown != 0 && --m_nPasteCountdown == 0)
+    {
+        // The paste dialog must not hold the tick that opened it.
+        if (m_hooks.RunPaste)
+            m_hooks.RunPaste();
+        else if (m_hooks.RunAfterTick)
+            m_hooks.RunAfterTick([this] { OnPaste(); });
+        else
+            OnPaste();
+    }
     if (m_n64MosCountdown != 0)
     {
         --m_n64MosCountdown;

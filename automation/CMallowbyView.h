@@ -17,6 +17,7 @@
 #include <vector>
 
 class CIniCache;
+class CMallowbyPasteDlg;
 class CMallowbyView;
 class IDeckDisplay;
 class IVoiceTrackSession;
@@ -88,6 +89,20 @@ struct DECK_HOOKS
     // The device channels posted a message from their own thread: the window drains the deck's
     // queue on its own thread soon. Must only schedule. None: the next timer tick drains it.
     std::function<void()> WakeAudio;
+
+    // The clipboard under the decks' block format (DeckClipboard): puts a block there, or fetches
+    // the one there; false when the clipboard holds none. None: no clipboard.
+    std::function<void(const std::vector<uint8_t>& block)> SetClipboardBlock;
+    std::function<bool(std::vector<uint8_t>& block)> GetClipboardBlock;
+    // The command picker with the type id to preselect: the play subset when bPlayOnly, else the
+    // whole catalogue. 1 on OK with the chosen type id, 2 on Cancel. None: cancelled.
+    std::function<int(bool bPlayOnly, int& nType)> SelectCommand;
+    // The paste dialog; true on OK. None: cancelled.
+    std::function<bool(CMallowbyPasteDlg& dialog)> RunPasteDialog;
+    // A text file shown read-only in the file display dialog (an in-use marker's warning).
+    std::function<void(const std::string& path)> ShowFile;
+    // The computer's name for the in-use marker. None: the system's host name.
+    std::function<std::string()> ComputerName;
 };
 
 // The default name of a deck in the window title: "1st Automation Deck", "2nd ...", "3rd ...",
@@ -234,6 +249,57 @@ public:
     // Puts a new line of the type on the selected line when its editor confirms it (the same
     // type only runs the line's editor); a locked line or type is refused with a message.
     void PutCommandOnSelectedLine(int nType);
+    // The Command menu's lock of a type: Skip only under the all-commands lockdown.
+    bool IsInsertTypeLocked(int nType) const;
+
+    // Editing the lines. Each refuses the executing line of a running deck and a line its
+    // lockdowns guard with a message, and leaves a changed playlist saved to its default file.
+    void OnChangeLine();   // Enter, double click: pick a command for the selected line
+    void OnEditLine();     // F6: the selected line's editor
+    void OnInsertLine();   // Insert: a Skip line at the selected line (line 0 when none)
+    void OnDeleteLines();  // Delete: the selected line and the adjacent selected lines below it
+    void OnCopyLines();    // Ctrl+C: the contiguous selection to the clipboard
+    void OnCutLines();     // Ctrl+X: copy, then delete
+    void OnPaste();        // Ctrl+V: the paste dialog, then PasteLines
+    void OnNewPlayLine();  // F1: a new play line in place of the selected line, edited at once
+    // F1 of the radio keys: the start when [Automation] "F1Key-same-as-F3Key" is on.
+    void OnF1Key();
+    // The Command menu's type id of a menu id; -1 for another id.
+    static int CommandMenuType(int nMenuId);
+
+    // Lines first to last (0-based, inclusive) to the clipboard as a deck block.
+    void CopyLinesToClipboard(int nFirst, int nLast);
+    // Deletes lines first to last and refills the playlist with Skip lines at the end.
+    void DeleteLines(int nFirst, int nLast);
+    // Inserts a block of lines at the destination (1-based): the clipboard's block, or lines
+    // starting to ending of this deck; increments the pasted lines' hours when asked.
+    void PasteLines(bool bUseClipboard, int nDestination, int nStarting, int nEnding, bool bIncrementHours,
+                    int nHours);
+    bool m_bPastedSinceCopy = false;
+
+    // Playlist files and the deck's traces of them.
+    // Dated copies of a playlist file (empty: the deck's default file) in every audit folder.
+    void BackupPlaylist(const std::string& prefix, const std::string& playlistPath);
+    // "<title>_InUse.Txt", in the deck's playlist load folder when bInLoadFolder.
+    std::string InUseFileName(const std::string& playlistPath, bool bInLoadFolder) const;
+    // Warns other workstations that this deck has the playlist open.
+    void WriteInUseWarning(const std::string& playlistPath);
+    // One line in the deck's activity log of this year.
+    void LogDeckActivity(const std::string& text) { LogActivity(text); }
+    // F8: loads a playlist chosen in the open dialog.
+    void LoadPlaylistWithDialog();
+    // Joins the WAV files of the play and record lines into one WAV file; false when nothing
+    // was written.
+    bool SpliceAudio(std::string targetPath);
+    // Moves the selection to the next line whose texts hold the find text.
+    void FindText();
+    std::string m_strFindText; // upper case
+    bool m_bFindUp = false;
+    // Chooses the line the deck plays next, or clears the choice when it is chosen again.
+    void SetNextLine(int nLine, bool bForce);
+    // The first selected row; 0 when none is.
+    int FirstSelectedLine() const;
+    bool m_bF1SameAsF3 = false;
 
     // Run-loop state.
     int m_nTimeBudget = 5;

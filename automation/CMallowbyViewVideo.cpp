@@ -41,20 +41,22 @@ bool IsPlayLockType(int nType)
 
 } // namespace
 
+bool CMallowbyView::IsInsertTypeLocked(int nType) const
+{
+    if (m_bLockdownAllCommands)
+        return true;
+    if (nType == kTypeSkip)
+        return false;
+    return IsPlayLockType(nType) ? m_bLockdownPlayCommands : m_bLogicLockdown;
+}
+
 void CMallowbyView::PutCommandOnSelectedLine(int nType)
 {
     int nLine = m_pDisplay ? m_pDisplay->GetFirstSelectedRow() : -1;
     CPlaylistCommand* pOld = m_Playlist.GetLine(nLine);
     if (!pOld)
         return;
-    const auto locked = [this](int nLockType) {
-        if (m_bLockdownAllCommands)
-            return true;
-        if (nLockType == kTypeSkip)
-            return false;
-        return IsPlayLockType(nLockType) ? m_bLockdownPlayCommands : m_bLogicLockdown;
-    };
-    if (locked(nType) || locked(pOld->GetType()))
+    if (IsInsertTypeLocked(nType) || IsInsertTypeLocked(pOld->GetType()))
     {
         m_services.Message("These commands have been locked and can not be changed.", "Command Lock");
         return;
