@@ -3,6 +3,8 @@
 #include "automation/AutomationServices.h"
 #include "audio/CPumpedAudioQueue.h"
 #include "automation/CPlaylist.h"
+#include "automation/CommandLockdowns.h"
+#include "automation/DeckPasswords.h"
 #include "automation/DeckRowStyle.h"
 #include "automation/IPlaylistView.h"
 #include "core/CBufferedLog.h"
@@ -13,6 +15,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,6 +45,12 @@ struct DECK_HOOKS
     // The password dialog: heading, text and the stored password (empty: no check); true on OK.
     // None: cancelled.
     std::function<bool(const std::string& heading, const std::string& text, const std::string& password)> AskPassword;
+    // The password dialog in the mode the prompt asks for; true on OK with the typed text in the
+    // prompt. None: cancelled.
+    std::function<bool(PASSWORD_PROMPT& prompt)> RunPasswordPrompt;
+    // The application's "Warn On Exit" flag, one for every deck. None: off, and not changed.
+    std::function<bool()> GetWarnOnExit;
+    std::function<void(bool bWarn)> SetWarnOnExit;
     // "Started", "Stopped" and the like in the deck's activity log. None: the deck appends them
     // to its yearly log in ActivityLogFolder.
     std::function<void(int nDeckIndex, const std::string& text)> LogDeckActivity;
@@ -235,6 +244,36 @@ public:
     // type only runs the line's editor); a locked line or type is refused with a message.
     void PutCommandOnSelectedLine(int nType);
 
+    // Protections. The three command lockdowns are this window's copy of the program-wide keys.
+    static constexpr int ID_LOCK_LOGIC = 3310;
+    static constexpr int ID_LOCK_PLAY_COMMANDS = 4102;
+    static constexpr int ID_LOCK_ALL_COMMANDS = 4101;
+    static constexpr int ID_LOCK_DECK = 3757;
+    static constexpr int ID_WARN_ON_STOP = 3689;
+    static constexpr int ID_WARN_ON_EXIT = 3690;
+    static constexpr int ID_WARN_IF_OVERWRITING = 4297;
+    static constexpr int ID_EDIT_LOCK = 3087; // Ctrl+L
+    CommandLockdowns GetCommandLockdowns() const
+    {
+        return {m_bLogicLockdown, m_bLockdownPlayCommands, m_bLockdownAllCommands};
+    }
+    bool IsCommandLocked(int nType, LOCK_GROUPING grouping) const
+    {
+        return GetCommandLockdowns().IsLocked(nType, grouping);
+    }
+    // The edit lock holds while the deck runs.
+    bool IsEditLocked() const { return IsRunning() && m_Playlist.m_bLocked != 0; }
+    // "These commands have been locked and can not be changed." under "Command Lock".
+    void ShowCommandLockRefusal();
+    // The deck lockdown's question before an operation that changes the deck; true when the deck
+    // is not locked down or the operator confirmed (with the deck's password when one is set).
+    bool ConfirmDeckLockdown(const std::string& operationText);
+    // The protections' menu commands and Ctrl+L; false for any other command.
+    bool OnLockdownCommand(int nId);
+    // The check mark and enabled state of those commands; none for any other command.
+    std::optional<bool> LockdownCheck(int nId) const;
+    std::optional<bool> LockdownEnabled(int nId) const;
+
     // Run-loop state.
     int m_nTimeBudget = 5;
     int m_nLineBudget = 50;
@@ -338,6 +377,9 @@ public:
     bool m_bRdsPortReady = false; // the encoder's serial port opened
 
 private:
+    // One protection's toggle: asks for, checks or sets its password, then inverts the flag.
+    void ToggleProtection(int nId);
+    bool RunPasswordPrompt(PASSWORD_PROMPT& prompt);
     void ReadColumnSettings();
     void ReadAutomationSettings();
     void ReadDeckSettings();

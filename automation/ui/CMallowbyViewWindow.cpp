@@ -94,6 +94,8 @@ CMallowbyViewWindow::CMallowbyViewWindow(CMallowbyView& deck, TickSource appTick
             m_host(ID_VOICE_TRACK, true);
     });
     AddAction(ID_HOT_KEY, Qt::ALT | Qt::Key_F3, [this] { m_deck.OnHotKey(); });
+    AddAction(CMallowbyView::ID_EDIT_LOCK, Qt::CTRL | Qt::Key_L,
+              [this] { m_deck.OnLockdownCommand(CMallowbyView::ID_EDIT_LOCK); });
 
     m_pTimer->setInterval(CMallowbyView::kTimerIntervalMs);
     connect(m_pTimer, &QTimer::timeout, this, [this] { m_deck.OnTimer(CMallowbyView::kTimerId, m_appTick()); });
@@ -216,6 +218,8 @@ bool CMallowbyViewWindow::IsCommandEnabled(int nId) const
 {
     const bool bRunning = m_deck.IsRunning();
     const bool bStopPending = m_deck.Playlist().m_bStopPending != 0;
+    if (const std::optional<bool> bEnabled = m_deck.LockdownEnabled(nId))
+        return *bEnabled;
     switch (nId)
     {
     case ID_START: return !bRunning;
@@ -236,7 +240,11 @@ void CMallowbyViewWindow::UpdateMenuStates()
         for (const auto& [nId, pAction] : *pActions)
         {
             pAction->setEnabled(IsCommandEnabled(nId));
-            if (pAction->isCheckable() && m_hostCheck)
+            if (!pAction->isCheckable())
+                continue;
+            if (const std::optional<bool> bChecked = m_deck.LockdownCheck(nId))
+                pAction->setChecked(*bChecked);
+            else if (m_hostCheck)
                 if (const std::optional<bool> bChecked = m_hostCheck(nId))
                     pAction->setChecked(*bChecked);
         }
@@ -250,6 +258,11 @@ void CMallowbyViewWindow::StartTimer()
 
 bool CMallowbyViewWindow::OnCommand(int nId)
 {
+    if (m_deck.OnLockdownCommand(nId))
+    {
+        UpdateMenuStates();
+        return true;
+    }
     switch (nId)
     {
     case ID_START:
