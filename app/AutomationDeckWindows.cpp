@@ -57,9 +57,31 @@ bool AskDeckPassword(CQVApp& app, const std::string& heading, const std::string&
     dialog.m_strText2 = "\n";
     dialog.m_strConfiguredPassword = password;
     dialog.m_bUsePassword = dialog.m_bCheckPassword = password.empty() ? 0 : 1;
+    dialog.m_matchesPassword = [password](const std::string& typed) { return DeckPasswordMatches(typed, password, true); };
     // Only the deck's own password opens a locked deck.
     dialog.m_bAcceptExitWord = false;
     return dialog.DoModal() == IDOK;
+}
+
+// The protections' toggles: checking, setting or plainly confirming, as the prompt asks.
+bool RunDeckPasswordPrompt(CQVApp& app, PASSWORD_PROMPT& prompt)
+{
+    CPasswordDlg dialog(QApplication::activeWindow());
+    dialog.m_hooks.MessageBox = [&app](const std::string& text) { app.m_uiHooks.MessageBoxCaptioned(text, "Error"); };
+    dialog.m_strWarningLine = prompt.strTitle;
+    dialog.m_strText1 = prompt.strMessage;
+    dialog.m_strText2 = prompt.strQuestion;
+    dialog.m_bShowCheckBox = prompt.bShowCheckBox ? 1 : 0;
+    dialog.m_bUsePassword = prompt.bUsePassword ? 1 : 0;
+    dialog.m_bCheckPassword = prompt.bCheckPassword ? 1 : 0;
+    dialog.m_matchesPassword = [&prompt](const std::string& typed) {
+        return DeckPasswordMatches(typed, prompt.strStored, prompt.bFoldCase);
+    };
+    dialog.m_bAcceptExitWord = false;
+    const bool bOk = dialog.DoModal() == IDOK;
+    if (bOk)
+        prompt.strEntered = dialog.m_strEnteredPassword;
+    return bOk;
 }
 
 bool AskYesNoDefaultNo(const std::string& text, const std::string& caption)
@@ -94,6 +116,9 @@ DECK_HOOKS DeckHooks(CQVApp& app)
     hooks.AskPassword = [&app](const std::string& heading, const std::string& text, const std::string& password) {
         return AskDeckPassword(app, heading, text, password);
     };
+    hooks.RunPasswordPrompt = [&app](PASSWORD_PROMPT& prompt) { return RunDeckPasswordPrompt(app, prompt); };
+    hooks.GetWarnOnExit = [&app] { return app.m_bWarnOnExit; };
+    hooks.SetWarnOnExit = [&app](bool bWarn) { app.m_bWarnOnExit = bWarn; };
     hooks.SaveFileDialog = [](const std::string& title, const std::string& filter, std::string& path) {
         // "Name (*.ext)|*.ext|...||" as Qt writes it: "Name (*.ext);;...".
         QString qtFilter;

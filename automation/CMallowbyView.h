@@ -3,6 +3,8 @@
 #include "automation/AutomationServices.h"
 #include "audio/CPumpedAudioQueue.h"
 #include "automation/CPlaylist.h"
+#include "automation/CommandLockdowns.h"
+#include "automation/DeckPasswords.h"
 #include "automation/DeckRowStyle.h"
 #include "automation/IPlaylistView.h"
 #include "core/CBufferedLog.h"
@@ -13,6 +15,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,6 +46,12 @@ struct DECK_HOOKS
     // The password dialog: heading, text and the stored password (empty: no check); true on OK.
     // None: cancelled.
     std::function<bool(const std::string& heading, const std::string& text, const std::string& password)> AskPassword;
+    // The password dialog in the mode the prompt asks for; true on OK with the typed text in the
+    // prompt. None: cancelled.
+    std::function<bool(PASSWORD_PROMPT& prompt)> RunPasswordPrompt;
+    // The application's "Warn On Exit" flag, one for every deck. None: off, and not changed.
+    std::function<bool()> GetWarnOnExit;
+    std::function<void(bool bWarn)> SetWarnOnExit;
     // "Started", "Stopped" and the like in the deck's activity log. None: the deck appends them
     // to its yearly log in ActivityLogFolder.
     std::function<void(int nDeckIndex, const std::string& text)> LogDeckActivity;
@@ -94,9 +103,6 @@ struct DECK_HOOKS
     // the one there; false when the clipboard holds none. None: no clipboard.
     std::function<void(const std::vector<uint8_t>& block)> SetClipboardBlock;
     std::function<bool(std::vector<uint8_t>& block)> GetClipboardBlock;
-    // The command picker with the type id to preselect: the play subset when bPlayOnly, else the
-    // whole catalogue. 1 on OK with the chosen type id, 2 on Cancel. None: cancelled.
-    std::function<int(bool bPlayOnly, int& nType)> SelectCommand;
     // The paste dialog; true on OK. None: cancelled.
     std::function<bool(CMallowbyPasteDlg& dialog)> RunPasteDialog;
     // A text file shown read-only in the file display dialog (an in-use marker's warning).
@@ -249,8 +255,6 @@ public:
     // Puts a new line of the type on the selected line when its editor confirms it (the same
     // type only runs the line's editor); a locked line or type is refused with a message.
     void PutCommandOnSelectedLine(int nType);
-    // The Command menu's lock of a type: Skip only under the all-commands lockdown.
-    bool IsInsertTypeLocked(int nType) const;
 
     // Editing the lines. Each refuses the executing line of a running deck and a line its
     // lockdowns guard with a message, and leaves a changed playlist saved to its default file.
@@ -300,6 +304,36 @@ public:
     // The first selected row; 0 when none is.
     int FirstSelectedLine() const;
     bool m_bF1SameAsF3 = false;
+
+    // Protections. The three command lockdowns are this window's copy of the program-wide keys.
+    static constexpr int ID_LOCK_LOGIC = 3310;
+    static constexpr int ID_LOCK_PLAY_COMMANDS = 4102;
+    static constexpr int ID_LOCK_ALL_COMMANDS = 4101;
+    static constexpr int ID_LOCK_DECK = 3757;
+    static constexpr int ID_WARN_ON_STOP = 3689;
+    static constexpr int ID_WARN_ON_EXIT = 3690;
+    static constexpr int ID_WARN_IF_OVERWRITING = 4297;
+    static constexpr int ID_EDIT_LOCK = 3087; // Ctrl+L
+    CommandLockdowns GetCommandLockdowns() const
+    {
+        return {m_bLogicLockdown, m_bLockdownPlayCommands, m_bLockdownAllCommands};
+    }
+    bool IsCommandLocked(int nType, LOCK_GROUPING grouping) const
+    {
+        return GetCommandLockdowns().IsLocked(nType, grouping);
+    }
+    // The edit lock holds while the deck runs.
+    bool IsEditLocked() const { return IsRunning() && m_Playlist.m_bLocked != 0; }
+    // "These commands have been locked and can not be changed." under "Command Lock".
+    void ShowCommandLockRefusal();
+    // The deck lockdown's question before an operation that changes the deck; true when the deck
+    // is not locked down or the operator confirmed (with the deck's password when one is set).
+    bool ConfirmDeckLockdown(const std::string& operationText);
+    // The protections' menu commands and Ctrl+L; false for any other command.
+    bool OnLockdownCommand(int nId);
+    // The check mark and enabled state of those commands; none for any other command.
+    std::optional<bool> LockdownCheck(int nId) const;
+    std::optional<bool> LockdownEnabled(int nId) const;
 
     // Run-loop state.
     int m_nTimeBudget = 5;
@@ -404,6 +438,9 @@ public:
     bool m_bRdsPortReady = false; // the encoder's serial port opened
 
 private:
+    // One protection's toggle: asks for, checks or sets its password, then inverts the flag.
+    void ToggleProtection(int nId);
+    bool RunPasswordPrompt(PASSWORD_PROMPT& prompt);
     void ReadColumnSettings();
     void ReadAutomationSettings();
     void ReadDeckSettings();

@@ -3,6 +3,7 @@
 #include "automation/CMallowbyView.h"
 
 #include "automation/CMallowbyPasteDlg.h"
+#include "automation/CommandCatalogue.h"
 #include "automation/CommandTypes.h"
 #include "automation/CreatePlaylistCommand.h"
 #include "automation/DeckClipboard.h"
@@ -20,21 +21,7 @@ namespace
 constexpr char kExecutingLine[] = "You can't edit the line that is currently executing. \nPlease select a different line.";
 constexpr char kExecutingDelete[] =
     "You can't delete the line that is currently executing. \nPlease select a different line.";
-constexpr char kLocked[] = "These commands have been locked and can not be changed.";
 constexpr char kClipboardFailure[] = "Clipboard not available.";
-
-// The play lines of the editing commands: Skip counts among them.
-bool IsEditPlayType(int nType)
-{
-    return IsAudioPlayType(nType) || nType == kTypeSkip || nType == kTypePlayVideo ||
-           nType == kTypePlayVideoLowLevel || nType == kTypePlayVideoSegment;
-}
-
-// The play records of a pasted block: the video plays count as logic there.
-bool IsPastePlayType(int nType)
-{
-    return IsAudioPlayType(nType) || nType == kTypeSkip;
-}
 
 // The Command menu: menu id and type id.
 constexpr std::pair<int, int> kCommandMenu[] = {
@@ -85,13 +72,16 @@ void CMallowbyView::OnChangeLine()
         return;
     }
     const int nOldType = pOld->GetType();
-    if (m_bLockdownAllCommands || (IsEditPlayType(nOldType) ? m_bLockdownPlayCommands : m_bLogicLockdown))
+    if (IsCommandLocked(nOldType, LOCK_GROUPING::Edit))
     {
-        m_services.Message(kLocked, "Command Lock");
+        ShowCommandLockRefusal();
         return;
     }
+    // Under the logic lockdown only the play commands are offered; the choice is not judged again.
     int nType = nOldType;
-    if (!m_hooks.SelectCommand || m_hooks.SelectCommand(m_bLogicLockdown, nType) != 1)
+    const int nResult =
+        m_bLogicLockdown ? SelectPlayCommand(m_services, nType) : SelectPlaylistCommand(m_services, nType);
+    if (nResult != 1)
         return;
     if (nType == nOldType)
         pOld->Edit(&nLine);
@@ -133,9 +123,9 @@ void CMallowbyView::OnEditLine()
         m_services.Message(kExecutingLine, "Error");
         return;
     }
-    if (m_bLockdownAllCommands || (IsEditPlayType(pLine->GetType()) ? m_bLockdownPlayCommands : m_bLogicLockdown))
+    if (IsCommandLocked(pLine->GetType(), LOCK_GROUPING::Edit))
     {
-        m_services.Message(kLocked, "Command Lock");
+        ShowCommandLockRefusal();
         UpdateTitle();
         return;
     }
@@ -157,7 +147,7 @@ void CMallowbyView::OnInsertLine()
     const int nLine = nRow < 0 ? 0 : nRow;
     if (m_bLockdownAllCommands)
     {
-        m_services.Message(kLocked, "Command Lock");
+        ShowCommandLockRefusal();
         return;
     }
     m_Playlist.InsertLine(nLine, kTypeSkip, false, true);
@@ -181,9 +171,9 @@ void CMallowbyView::OnNewPlayLine()
         m_services.Message(kExecutingLine, "Error");
         return;
     }
-    if (m_bLockdownAllCommands || (IsEditPlayType(pOld->GetType()) ? m_bLockdownPlayCommands : m_bLogicLockdown))
+    if (IsCommandLocked(pOld->GetType(), LOCK_GROUPING::Edit))
     {
-        m_services.Message(kLocked, "Command Lock");
+        ShowCommandLockRefusal();
         return;
     }
     m_Playlist.InsertLine(nLine, IsVideoServerMode() ? kTypePlayVideo : kTypePlayWave, false, true);
@@ -222,25 +212,12 @@ void CMallowbyView::DeleteLines(int nFirst, int nLast)
         m_services.Message(kExecutingDelete, "Error");
         return;
     }
-    if (m_bLogicLockdown)
-    {
-        bool bLocked = m_bLockdownAllCommands;
-        for (int nLine = nFirst; nLine <= nLast && !bLocked; ++nLine)
+    for (int nLine = nFirst; nLine <= nLast; ++nLine)
+        if (IsCommandLocked(m_Playlist.GetLine(nLine)->GetType(), LOCK_GROUPING::Delete))
         {
-            const int nType = m_Playlist.GetLine(nLine)->GetType();
-            if (nType == kTypeSkip)
-                bLocked = m_bLockdownAllCommands;
-            else if (IsEditPlayType(nType))
-                bLocked = m_bLockdownPlayCommands;
-            else
-                bLocked = true;
-        }
-        if (bLocked)
-        {
-            m_services.Message(kLocked, "Command Lock");
+            ShowCommandLockRefusal();
             return;
         }
-    }
     m_Playlist.GetLine(nFirst)->LogEvent(nFirst, fmt::sprintf("User is Deleting lines %d - %d.", nFirst + 1, nLast + 1),
                                          1);
     // The playlist moves the stored line numbers, the return stack and the running deck's
@@ -269,7 +246,7 @@ void CMallowbyView::OnDeleteLines()
     }
     if (m_bLockdownAllCommands)
     {
-        m_services.Message(kLocked, "Command Lock");
+        ShowCommandLockRefusal();
         return;
     }
     int nLast = nFirst;
@@ -390,13 +367,10 @@ void CMallowbyView::PasteLines(bool bUseClipboard, int nDestination, int nStarti
     if (CPlaylistCommand* pLine = m_Playlist.GetLine(d))
         pLine->LogEvent(d, fmt::sprintf("User is Pasting to lines %d - %d.", nDestination, nDestination + n - 1), 1);
 
-    if (m_bLogicLockdown || m_bLockdownPlayCommands || m_bLockdownAllCommands)
+    if (GetCommandLockdowns().AnyOn())
     {
-        const auto locked = [this](bool bPlay) {
-            return m_bLockdownAllCommands || (bPlay ? m_bLockdownPlayCommands : m_bLogicLockdown);
-        };
         for (int nLine = std::max(0, m_Playlist.GetLineCount() - n); nLine < m_Playlist.GetLineCount(); ++nLine)
-            if (locked(IsEditPlayType(m_Playlist.GetLine(nLine)->GetType())))
+            if (IsCommandLocked(m_Playlist.GetLine(nLine)->GetType(), LOCK_GROUPING::Edit))
             {
                 m_services.Message("Logic commands have been locked and can not be changed.\nTherefore you can not "
                                    "delete the logic commands at the end of this list.",
@@ -404,7 +378,7 @@ void CMallowbyView::PasteLines(bool bUseClipboard, int nDestination, int nStarti
                 return;
             }
         for (const DeckClipboard::RECORD& record : block.records)
-            if (locked(IsPastePlayType(record.nType)))
+            if (IsCommandLocked(record.nType, LOCK_GROUPING::PastedRecord))
             {
                 m_services.Message(
                     "Logic commands have been locked and can not be changed.\nTherefore you can not paste logic commands.",

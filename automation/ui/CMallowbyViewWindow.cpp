@@ -95,6 +95,8 @@ CMallowbyViewWindow::CMallowbyViewWindow(CMallowbyView& deck, TickSource appTick
             m_host(ID_VOICE_TRACK, true);
     });
     AddAction(ID_HOT_KEY, Qt::ALT | Qt::Key_F3, [this] { m_deck.OnHotKey(); });
+    AddAction(CMallowbyView::ID_EDIT_LOCK, Qt::CTRL | Qt::Key_L,
+              [this] { m_deck.OnLockdownCommand(CMallowbyView::ID_EDIT_LOCK); });
     // The editing keys; the menu entries and buttons of the same commands share them.
     const std::pair<int, QKeySequence> editKeys[] = {
         {ID_F1_KEY, Qt::Key_F1},          {ID_NEW_PLAY_LINE, {}},          {ID_CHANGE_LINE, Qt::Key_Return},
@@ -227,6 +229,8 @@ bool CMallowbyViewWindow::IsCommandEnabled(int nId) const
 {
     const bool bRunning = m_deck.IsRunning();
     const bool bStopPending = m_deck.Playlist().m_bStopPending != 0;
+    if (const std::optional<bool> bEnabled = m_deck.LockdownEnabled(nId))
+        return *bEnabled;
     switch (nId)
     {
     case ID_START: return !bRunning;
@@ -246,7 +250,7 @@ bool CMallowbyViewWindow::IsCommandEnabled(int nId) const
             if (bRunning && m_deck.Playlist().m_bLocked)
                 return false;
             const int nType = CMallowbyView::CommandMenuType(nId);
-            return nType < 0 || !m_deck.IsInsertTypeLocked(nType);
+            return nType < 0 || !m_deck.IsCommandLocked(nType, LOCK_GROUPING::Insert);
         }
         return m_host && m_host(nId, false);
     }
@@ -258,7 +262,11 @@ void CMallowbyViewWindow::UpdateMenuStates()
         for (const auto& [nId, pAction] : *pActions)
         {
             pAction->setEnabled(IsCommandEnabled(nId));
-            if (pAction->isCheckable() && m_hostCheck)
+            if (!pAction->isCheckable())
+                continue;
+            if (const std::optional<bool> bChecked = m_deck.LockdownCheck(nId))
+                pAction->setChecked(*bChecked);
+            else if (m_hostCheck)
                 if (const std::optional<bool> bChecked = m_hostCheck(nId))
                     pAction->setChecked(*bChecked);
         }
@@ -272,6 +280,11 @@ void CMallowbyViewWindow::StartTimer()
 
 bool CMallowbyViewWindow::OnCommand(int nId)
 {
+    if (m_deck.OnLockdownCommand(nId))
+    {
+        UpdateMenuStates();
+        return true;
+    }
     switch (nId)
     {
     case ID_START:

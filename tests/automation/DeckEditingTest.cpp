@@ -34,8 +34,10 @@ protected:
                 adjust(dialog.m_values);
             return dialog.OnOk();
         };
-        hooks.SelectCommand = [this](bool bPlayOnly, int& nType) {
-            pickerPlayOnly.push_back(bPlayOnly);
+        // The old single-list picker is the default: the test answers it.
+        services.commandPickers.RunSingleList = [this](const std::vector<tagSELECT_COMMAND_ENTRY>& entries,
+                                                       int& nType) {
+            pickerEntries.push_back(entries.size());
             if (nPickedType < 0)
                 return 2;
             nType = nPickedType;
@@ -69,7 +71,7 @@ protected:
     DECK_PASTE_SETTINGS offered;
     bool bOfferedClipboard = false;
     std::function<void(DECK_PASTE_SETTINGS&)> adjust;
-    std::vector<bool> pickerPlayOnly;
+    std::vector<size_t> pickerEntries;
     int nPickedType = -1;
     int nEditors = 0;
     bool bEditorOk = true;
@@ -325,7 +327,7 @@ TEST_F(DeckEditingTest, ChangeLinePicksACommandUnderTheLockdownsAndKeepsTheOldLi
     nPickedType = kTypeGoto;
     bEditorOk = false;
     Deck().OnChangeLine();
-    EXPECT_EQ(pickerPlayOnly, std::vector<bool>{false});
+    EXPECT_EQ(pickerEntries, std::vector<size_t>{48}) << "the whole catalogue";
     EXPECT_EQ(Deck().Playlist().GetLine(3)->GetType(), kTypeLabel);
 
     bEditorOk = true;
@@ -341,7 +343,7 @@ TEST_F(DeckEditingTest, ChangeLinePicksACommandUnderTheLockdownsAndKeepsTheOldLi
     nPickedType = kTypeSkip;
     const int nBefore = nEditors;
     Deck().OnChangeLine();
-    EXPECT_EQ(pickerPlayOnly.back(), true);
+    EXPECT_EQ(pickerEntries.back(), 6u) << "the play commands only";
     EXPECT_EQ(nEditors, nBefore) << "the Skip's own editor asks nothing";
 
     // The executing line of a running deck.
