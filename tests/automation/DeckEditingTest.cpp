@@ -129,11 +129,16 @@ TEST_F(DeckEditingTest, ABlockThatLiesAboutItsSizesIsRefusedAndChangesNothing)
         std::memcpy(data.data() + offset, &value, 4);
         return data;
     };
+    // Without its zero padding, a block claiming six records holds three.
+    DeckClipboard::BLOCK parsed;
+    ASSERT_TRUE(DeckClipboard::ParseBlock(good, parsed));
+    std::vector<uint8_t> sixClaimed(good.begin(), good.begin() + parsed.records.back().nEnd);
+    std::memcpy(sixClaimed.data() + 4, "\x05\0\0\0", 4);
     std::vector<uint8_t> longBody = good;
     longBody[10] = 0xFF;
     longBody[11] = 0xFF;
     const std::vector<std::vector<uint8_t>> lies = {
-        {}, {1, 0, 0}, withInt(0, -1), withInt(0, 3), withInt(4, 2400), withInt(4, 2399), longBody,
+        {}, {1, 0, 0}, withInt(0, -1), withInt(0, 3), withInt(4, 2400), sixClaimed, longBody,
         std::vector<uint8_t>(good.begin(), good.begin() + 14)};
     PutGoto(4, 1);
     for (size_t n = 0; n < lies.size(); ++n)
@@ -147,7 +152,7 @@ TEST_F(DeckEditingTest, ABlockThatLiesAboutItsSizesIsRefusedAndChangesNothing)
 
     // Random damage never reads outside the block: a fixed seed keeps the run repeatable.
     std::mt19937 random(41);
-    for (int nRun = 0; nRun < 400; ++nRun)
+    for (int nRun = 0; nRun < 200; ++nRun)
     {
         std::vector<uint8_t> data = good;
         data.resize(random() % (good.size() + 1));

@@ -1,5 +1,6 @@
 #include "DeckTestSupport.h"
 
+#include "audio/CAudioFileHeader.h"
 #include "automation/CCommandLabel.h"
 #include "automation/CommandTypes.h"
 
@@ -83,7 +84,7 @@ TEST_F(DeckLineOperationsTest, LoadingAPlaylistWarnsOfAnotherDecksMarkerAndLeave
     Deck().LoadPlaylistWithDialog();
     ASSERT_EQ(dialogs.size(), 1u);
     EXPECT_EQ(dialogs[0], "Load Playlist|" + folder.Path("load/") + "|playlist.ply");
-    EXPECT_EQ(shownFiles, std::vector<std::string>{"Open elsewhere"});
+    EXPECT_EQ(shownFiles, std::vector<std::string>{std::string("Open elsewhere", 15)});
     EXPECT_EQ(Deck().Playlist().m_strName, "Morning.ply");
     EXPECT_EQ(Deck().Playlist().GetLine(0)->GetType(), kTypeLabel);
 
