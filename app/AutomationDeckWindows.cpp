@@ -14,10 +14,14 @@
 #include "automation/CMallowbyView.h"
 #include "automation/CStartBeforeEndDlg.h"
 #include "automation/ui/CAutomateSelectorDlg.h"
+#include "automation/CMallowbyPasteDlg.h"
+#include "automation/ui/CMallowbyPasteDlgWindow.h"
 #include "automation/ui/CMallowbyViewWindow.h"
+#include "automation/ui/DeckClipboardAccess.h"
 #include "automation/ui/CStartBeforeEndDlgWindow.h"
 #include "newsroomlink/ui/CSelectRundownDlg.h"
 #include "stationio/CComPort.h"
+#include "ui/CDisplayFileDlg.h"
 #include "ui/DialogResult.h"
 
 #include <QApplication>
@@ -53,9 +57,31 @@ bool AskDeckPassword(CQVApp& app, const std::string& heading, const std::string&
     dialog.m_strText2 = "\n";
     dialog.m_strConfiguredPassword = password;
     dialog.m_bUsePassword = dialog.m_bCheckPassword = password.empty() ? 0 : 1;
+    dialog.m_matchesPassword = [password](const std::string& typed) { return DeckPasswordMatches(typed, password, true); };
     // Only the deck's own password opens a locked deck.
     dialog.m_bAcceptExitWord = false;
     return dialog.DoModal() == IDOK;
+}
+
+// The protections' toggles: checking, setting or plainly confirming, as the prompt asks.
+bool RunDeckPasswordPrompt(CQVApp& app, PASSWORD_PROMPT& prompt)
+{
+    CPasswordDlg dialog(QApplication::activeWindow());
+    dialog.m_hooks.MessageBox = [&app](const std::string& text) { app.m_uiHooks.MessageBoxCaptioned(text, "Error"); };
+    dialog.m_strWarningLine = prompt.strTitle;
+    dialog.m_strText1 = prompt.strMessage;
+    dialog.m_strText2 = prompt.strQuestion;
+    dialog.m_bShowCheckBox = prompt.bShowCheckBox ? 1 : 0;
+    dialog.m_bUsePassword = prompt.bUsePassword ? 1 : 0;
+    dialog.m_bCheckPassword = prompt.bCheckPassword ? 1 : 0;
+    dialog.m_matchesPassword = [&prompt](const std::string& typed) {
+        return DeckPasswordMatches(typed, prompt.strStored, prompt.bFoldCase);
+    };
+    dialog.m_bAcceptExitWord = false;
+    const bool bOk = dialog.DoModal() == IDOK;
+    if (bOk)
+        prompt.strEntered = dialog.m_strEnteredPassword;
+    return bOk;
 }
 
 bool AskYesNoDefaultNo(const std::string& text, const std::string& caption)
@@ -90,6 +116,9 @@ DECK_HOOKS DeckHooks(CQVApp& app)
     hooks.AskPassword = [&app](const std::string& heading, const std::string& text, const std::string& password) {
         return AskDeckPassword(app, heading, text, password);
     };
+    hooks.RunPasswordPrompt = [&app](PASSWORD_PROMPT& prompt) { return RunDeckPasswordPrompt(app, prompt); };
+    hooks.GetWarnOnExit = [&app] { return app.m_bWarnOnExit; };
+    hooks.SetWarnOnExit = [&app](bool bWarn) { app.m_bWarnOnExit = bWarn; };
     hooks.SaveFileDialog = [](const std::string& title, const std::string& filter, std::string& path) {
         // "Name (*.ext)|*.ext|...||" as Qt writes it: "Name (*.ext);;...".
         QString qtFilter;
@@ -138,6 +167,20 @@ DECK_HOOKS DeckHooks(CQVApp& app)
         for (int nDeck = 0; nDeck < CQVApp::kDeckSlots; ++nDeck)
             if (CMallowbyDeckView* pView = GetDeckView(app, nDeck))
                 visit(pView->Deck());
+    };
+    hooks.SetClipboardBlock = PutDeckBlockOnClipboard;
+    hooks.GetClipboardBlock = GetDeckBlockFromClipboard;
+    hooks.RunPasteDialog = [&app](CMallowbyPasteDlg& dialog) {
+        CUiHooks uiHooks = app.m_uiHooks;
+        uiHooks.ShowHelpTopic = [&app](const std::string& topic) { app.ShowHelpTopic(topic); };
+        CMallowbyPasteDlgWindow window(dialog, uiHooks, QApplication::activeWindow());
+        return window.exec() == QDialog::Accepted;
+    };
+    hooks.ShowFile = [&app](const std::string& path) {
+        CDisplayFileDlg dialog(QApplication::activeWindow());
+        dialog.SetUiHooks(app.m_uiHooks);
+        dialog.m_strPath = path;
+        dialog.DoModal();
     };
     hooks.DeckName = [&app](int nDeck) {
         const bool bNamed = nDeck >= 0 && nDeck < static_cast<int>(app.m_deckNames.size()) &&
@@ -226,6 +269,12 @@ CMallowbyDeckView::CMallowbyDeckView(CQVApp& app) : m_app(app)
     m_pWindow->BuildMenus(app.m_bTVMode != 0, app.m_bAutomationOnlyMode != 0,
                           [this](int nId, bool bRun) { return OnHostCommand(nId, bRun); });
     m_pWindow->SetHostCheck([&app](int nId) { return DeckSetupCheck(app, nId); });
+    m_pWindow->SetDropMark([&app] {
+        if (!app.m_bAllowDragDropToAutomationDecks || !app.m_bMediaLogDragInProgress)
+            return false;
+        app.m_bMediaLogDragInProgress = false;
+        return true;
+    });
     auto* pLayout = new QVBoxLayout(this);
     pLayout->setContentsMargins(0, 0, 0, 0);
     pLayout->addWidget(m_pWindow);

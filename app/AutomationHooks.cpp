@@ -14,6 +14,7 @@
 #include "app/VideoHooks.h"
 #include "video/ui/VideoEditorWindows.h"
 #include "automation/ui/CommandEditorWindows.h"
+#include "automation/ui/CommandPickerWindows.h"
 #include "ui/CPromptInputDlg.h"
 
 #include <QApplication>
@@ -239,6 +240,20 @@ void CAutomationHooks::FillServices()
     m_services.ChooseFolder = [&app](std::string& folder) {
         return ChooseStationFolder(app, folder, QApplication::activeWindow());
     };
+    m_services.IsVideoMode = [&app] { return app.m_bTVMode; };
+    COMMAND_PICKER_CONTEXT pickers;
+    pickers.pSettings = &app.m_iniCache;
+    pickers.IsNewFormat = [&app] { return app.m_bUseNewPlaylistFileFormat; };
+    pickers.IsVideoMode = [&app] { return app.m_bTVMode; };
+    pickers.Parent = [] { return QApplication::activeWindow(); };
+    pickers.RunModal = [&app](QDialog& dialog) { return app.m_shellHooks.RunModal(dialog); };
+    // The application's message boxes as they are when a picker runs.
+    pickers.hooks.MessageBoxCaptioned = [&app](const std::string& text, const std::string& caption) {
+        if (app.m_uiHooks.MessageBoxCaptioned)
+            app.m_uiHooks.MessageBoxCaptioned(text, caption);
+    };
+    pickers.hooks.ShowHelpTopic = [&app](const std::string& topic) { app.ShowHelpTopic(topic); };
+    m_services.commandPickers = MakeCommandPickers(std::move(pickers));
 }
 
 int CAutomationHooks::ConvertOldRecord(int nType, std::span<const uint8_t> oldRecord, RecordBuffer& record)

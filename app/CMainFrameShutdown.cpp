@@ -5,6 +5,7 @@
 #include "app/CDocument.h"
 #include "app/CMacroWindowDlg.h"
 #include "app/CPasswordDlg.h"
+#include "automation/DeckPasswords.h"
 #include "app/CPersisIniMDIChildWnd.h"
 #include "app/CQVApp.h"
 #include "app/CView.h"
@@ -155,6 +156,10 @@ bool CMainFrame::ConfirmStoppingAutomation()
     dialog.m_strText2 = kAutomationQuestion;
     dialog.m_strConfiguredPassword = m_app.m_iniCache.GetString("Automation", "Warn On Exit Password", "", false);
     dialog.m_bUsePassword = dialog.m_bCheckPassword = dialog.m_strConfiguredPassword.empty() ? 0 : 1;
+    // The deck's toggle keeps this password as a hash (an older clear one still counts).
+    dialog.m_matchesPassword = [stored = dialog.m_strConfiguredPassword](const std::string& typed) {
+        return DeckPasswordMatches(typed, stored, true);
+    };
     dialog.m_strExitWord = CPasswordDlg::ReadExitWord(m_app.m_iniCache);
     dialog.m_bAcceptExitWord = true;
     dialog.m_bStopAllDecks = true;

@@ -32,7 +32,9 @@ int CPasswordDlg::DoModal()
 
 bool CPasswordDlg::IsAccepted(const std::string& entered) const
 {
-    if (!m_bCheckPassword || SameNameIgnoringCase(entered, m_strConfiguredPassword))
+    if (!m_bCheckPassword)
+        return true;
+    if (m_matchesPassword ? m_matchesPassword(entered) : SameNameIgnoringCase(entered, m_strConfiguredPassword))
         return true;
     // An empty exit word turns the exit word off rather than accepting an empty password.
     return m_bAcceptExitWord && !m_strExitWord.empty() && SameNameIgnoringCase(entered, m_strExitWord);

@@ -50,6 +50,10 @@ public:
     bool m_bStopAllDecks = false;
     std::string m_strExitWord = kDefaultExitWord;
 
+    // Decides whether a typed password matches when the stored one is kept as a hash; none: the
+    // typed text is compared with m_strConfiguredPassword ignoring case.
+    std::function<bool(const std::string& typed)> m_matchesPassword;
+
     // Stops every open automation deck; run on OK when m_bStopAllDecks is set.
     std::function<void()> m_stopAllDecks;
     CUiHooks m_hooks;

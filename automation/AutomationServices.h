@@ -1,6 +1,7 @@
 #pragma once
 
 #include "audio/PlayEngineSettings.h"
+#include "automation/CommandCatalogue.h"
 #include "automation/CommandTypes.h"
 #include "core/TickCount.h"
 #include "platform/CTime.h"
@@ -111,6 +112,11 @@ struct AUTOMATION_SERVICES
     IClockSetter* pClockSetter = nullptr;
     // The station's folder chooser opened on the folder; true on OK with the chosen folder.
     std::function<bool(std::string& folder)> ChooseFolder;
+
+    // The command pickers' windows (SelectPlaylistCommand and its kind); none: cancelled.
+    COMMAND_PICKERS commandPickers;
+    // Video mode of the program; none: off.
+    std::function<bool()> IsVideoMode;
 
     // What the deck's play engine is made with.
     PLAY_ENGINE_SERVICES playEngine;

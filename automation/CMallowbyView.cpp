@@ -292,8 +292,16 @@ void CMallowbyView::SettleBudgets()
 
 void CMallowbyView::RunCountdowns()
 {
-    if (m_nPasteCountdown != 0 && --m_nPasteCountdown == 0 && m_hooks.RunPaste)
-        m_hooks.RunPaste();
+    if (m_nPasteCountdown != 0 && --m_nPasteCountdown == 0)
+    {
+        // The paste dialog must not hold the tick that opened it.
+        if (m_hooks.RunPaste)
+            m_hooks.RunPaste();
+        else if (m_hooks.RunAfterTick)
+            m_hooks.RunAfterTick([this] { OnPaste(); });
+        else
+            OnPaste();
+    }
     if (m_n64MosCountdown != 0)
     {
         --m_n64MosCountdown;
@@ -483,14 +491,9 @@ void CMallowbyView::OnStart()
         m_pDisplay->UpdateControls();
     if (IsRunning() && !m_bPaused)
         return;
-    if (m_bDeckLockdown)
-    {
-        if (!m_hooks.AskPassword ||
-            !m_hooks.AskPassword("WARNING - THIS DECK IS LOCKED!",
-                                 "You are about to start this automation deck.\n\n\n\nAre you sure you want to start this deck?\n",
-                                 m_strDeckLockdownPassword))
-            return;
-    }
+    if (!ConfirmDeckLockdown(
+            "You are about to start this automation deck.\n\n\n\nAre you sure you want to start this deck?\n"))
+        return;
     StartDeck();
 }
 
@@ -509,12 +512,8 @@ void CMallowbyView::OnStop()
                               "else) will stop.\n\nAre you sure you want to stop this deck?",
                               m_strStopPassword)))
         return;
-    if (m_bDeckLockdown &&
-        (!m_hooks.AskPassword ||
-         !m_hooks.AskPassword("WARNING - THIS DECK IS LOCKED!",
-                              "You are about to stop this automation deck.\nAnything playing or recording\n(or doing anything "
-                              "else) will stop.\n\nAre you sure you want to stop this deck?",
-                              m_strDeckLockdownPassword)))
+    if (!ConfirmDeckLockdown("You are about to stop this automation deck.\nAnything playing or recording\n(or doing "
+                             "anything else) will stop.\n\nAre you sure you want to stop this deck?"))
         return;
     TechLogLine("User pressed F4 Stop - Stopping the playlist.");
     StopDeck();

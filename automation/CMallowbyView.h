@@ -3,6 +3,8 @@
 #include "automation/AutomationServices.h"
 #include "audio/CPumpedAudioQueue.h"
 #include "automation/CPlaylist.h"
+#include "automation/CommandLockdowns.h"
+#include "automation/DeckPasswords.h"
 #include "automation/DeckRowStyle.h"
 #include "automation/IPlaylistView.h"
 #include "core/CBufferedLog.h"
@@ -13,10 +15,12 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 class CIniCache;
+class CMallowbyPasteDlg;
 class CMallowbyView;
 class IDeckDisplay;
 class IVoiceTrackSession;
@@ -42,6 +46,12 @@ struct DECK_HOOKS
     // The password dialog: heading, text and the stored password (empty: no check); true on OK.
     // None: cancelled.
     std::function<bool(const std::string& heading, const std::string& text, const std::string& password)> AskPassword;
+    // The password dialog in the mode the prompt asks for; true on OK with the typed text in the
+    // prompt. None: cancelled.
+    std::function<bool(PASSWORD_PROMPT& prompt)> RunPasswordPrompt;
+    // The application's "Warn On Exit" flag, one for every deck. None: off, and not changed.
+    std::function<bool()> GetWarnOnExit;
+    std::function<void(bool bWarn)> SetWarnOnExit;
     // "Started", "Stopped" and the like in the deck's activity log. None: the deck appends them
     // to its yearly log in ActivityLogFolder.
     std::function<void(int nDeckIndex, const std::string& text)> LogDeckActivity;
@@ -88,6 +98,17 @@ struct DECK_HOOKS
     // The device channels posted a message from their own thread: the window drains the deck's
     // queue on its own thread soon. Must only schedule. None: the next timer tick drains it.
     std::function<void()> WakeAudio;
+
+    // The clipboard under the decks' block format (DeckClipboard): puts a block there, or fetches
+    // the one there; false when the clipboard holds none. None: no clipboard.
+    std::function<void(const std::vector<uint8_t>& block)> SetClipboardBlock;
+    std::function<bool(std::vector<uint8_t>& block)> GetClipboardBlock;
+    // The paste dialog; true on OK. None: cancelled.
+    std::function<bool(CMallowbyPasteDlg& dialog)> RunPasteDialog;
+    // A text file shown read-only in the file display dialog (an in-use marker's warning).
+    std::function<void(const std::string& path)> ShowFile;
+    // The computer's name for the in-use marker. None: the system's host name.
+    std::function<std::string()> ComputerName;
 };
 
 // The default name of a deck in the window title: "1st Automation Deck", "2nd ...", "3rd ...",
@@ -235,6 +256,85 @@ public:
     // type only runs the line's editor); a locked line or type is refused with a message.
     void PutCommandOnSelectedLine(int nType);
 
+    // Editing the lines. Each refuses the executing line of a running deck and a line its
+    // lockdowns guard with a message, and leaves a changed playlist saved to its default file.
+    void OnChangeLine();   // Enter, double click: pick a command for the selected line
+    void OnEditLine();     // F6: the selected line's editor
+    void OnInsertLine();   // Insert: a Skip line at the selected line (line 0 when none)
+    void OnDeleteLines();  // Delete: the selected line and the adjacent selected lines below it
+    void OnCopyLines();    // Ctrl+C: the contiguous selection to the clipboard
+    void OnCutLines();     // Ctrl+X: copy, then delete
+    void OnPaste();        // Ctrl+V: the paste dialog, then PasteLines
+    void OnNewPlayLine();  // F1: a new play line in place of the selected line, edited at once
+    // F1 of the radio keys: the start when [Automation] "F1Key-same-as-F3Key" is on.
+    void OnF1Key();
+    // The Command menu's type id of a menu id; -1 for another id.
+    static int CommandMenuType(int nMenuId);
+
+    // Lines first to last (0-based, inclusive) to the clipboard as a deck block.
+    void CopyLinesToClipboard(int nFirst, int nLast);
+    // Deletes lines first to last and refills the playlist with Skip lines at the end.
+    void DeleteLines(int nFirst, int nLast);
+    // Inserts a block of lines at the destination (1-based): the clipboard's block, or lines
+    // starting to ending of this deck; increments the pasted lines' hours when asked.
+    void PasteLines(bool bUseClipboard, int nDestination, int nStarting, int nEnding, bool bIncrementHours,
+                    int nHours);
+    bool m_bPastedSinceCopy = false;
+
+    // Playlist files and the deck's traces of them.
+    // Dated copies of a playlist file (empty: the deck's default file) in every audit folder.
+    void BackupPlaylist(const std::string& prefix, const std::string& playlistPath);
+    // "<title>_InUse.Txt", in the deck's playlist load folder when bInLoadFolder.
+    std::string InUseFileName(const std::string& playlistPath, bool bInLoadFolder) const;
+    // Warns other workstations that this deck has the playlist open.
+    void WriteInUseWarning(const std::string& playlistPath);
+    // One line in the deck's activity log of this year.
+    void LogDeckActivity(const std::string& text) { LogActivity(text); }
+    // F8: loads a playlist chosen in the open dialog.
+    void LoadPlaylistWithDialog();
+    // Joins the WAV files of the play and record lines into one WAV file; false when nothing
+    // was written.
+    bool SpliceAudio(std::string targetPath);
+    // Moves the selection to the next line whose texts hold the find text.
+    void FindText();
+    std::string m_strFindText; // upper case
+    bool m_bFindUp = false;
+    // Chooses the line the deck plays next, or clears the choice when it is chosen again.
+    void SetNextLine(int nLine, bool bForce);
+    // The first selected row; 0 when none is.
+    int FirstSelectedLine() const;
+    bool m_bF1SameAsF3 = false;
+
+    // Protections. The three command lockdowns are this window's copy of the program-wide keys.
+    static constexpr int ID_LOCK_LOGIC = 3310;
+    static constexpr int ID_LOCK_PLAY_COMMANDS = 4102;
+    static constexpr int ID_LOCK_ALL_COMMANDS = 4101;
+    static constexpr int ID_LOCK_DECK = 3757;
+    static constexpr int ID_WARN_ON_STOP = 3689;
+    static constexpr int ID_WARN_ON_EXIT = 3690;
+    static constexpr int ID_WARN_IF_OVERWRITING = 4297;
+    static constexpr int ID_EDIT_LOCK = 3087; // Ctrl+L
+    CommandLockdowns GetCommandLockdowns() const
+    {
+        return {m_bLogicLockdown, m_bLockdownPlayCommands, m_bLockdownAllCommands};
+    }
+    bool IsCommandLocked(int nType, LOCK_GROUPING grouping) const
+    {
+        return GetCommandLockdowns().IsLocked(nType, grouping);
+    }
+    // The edit lock holds while the deck runs.
+    bool IsEditLocked() const { return IsRunning() && m_Playlist.m_bLocked != 0; }
+    // "These commands have been locked and can not be changed." under "Command Lock".
+    void ShowCommandLockRefusal();
+    // The deck lockdown's question before an operation that changes the deck; true when the deck
+    // is not locked down or the operator confirmed (with the deck's password when one is set).
+    bool ConfirmDeckLockdown(const std::string& operationText);
+    // The protections' menu commands and Ctrl+L; false for any other command.
+    bool OnLockdownCommand(int nId);
+    // The check mark and enabled state of those commands; none for any other command.
+    std::optional<bool> LockdownCheck(int nId) const;
+    std::optional<bool> LockdownEnabled(int nId) const;
+
     // Run-loop state.
     int m_nTimeBudget = 5;
     int m_nLineBudget = 50;
@@ -338,6 +438,9 @@ public:
     bool m_bRdsPortReady = false; // the encoder's serial port opened
 
 private:
+    // One protection's toggle: asks for, checks or sets its password, then inverts the flag.
+    void ToggleProtection(int nId);
+    bool RunPasswordPrompt(PASSWORD_PROMPT& prompt);
     void ReadColumnSettings();
     void ReadAutomationSettings();
     void ReadDeckSettings();

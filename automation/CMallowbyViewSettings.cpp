@@ -146,6 +146,7 @@ void CMallowbyView::ReadAutomationSettings()
     m_bLockdownAllCommands = read.Bool(kAutomation, "Lockdown All Commands", false);
     m_bWarnIfOverwritingPlaylistName = read.Bool(kAutomation, "Warn If Overwriting Playlist Name", true);
     m_bUseOldCommandSelectionDialog = read.Bool(kAutomation, "Use Old Command Selection Dialog", true);
+    m_bF1SameAsF3 = read.Bool(kAutomation, "F1Key-same-as-F3Key", false, false);
     m_nDisplayAudioInfoDeck = read.Int(kAutomation, "Display Audio Info In App Title Bar For Deck", 999) - 1;
     m_bDisplayAudioInfoInTitle = m_nDisplayAudioInfoDeck == m_nDeckIndex;
     m_bEnableExtraRecordNameLogging = read.Bool(kAutomation, "Enable Extra Record Name Logging", false);

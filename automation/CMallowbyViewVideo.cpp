@@ -30,33 +30,15 @@ void CMallowbyView::StorePlayoutServers(const PLAYOUT_SERVERS& servers)
     }
 }
 
-namespace
-{
-
-bool IsPlayLockType(int nType)
-{
-    return IsAudioPlayType(nType) || nType == kTypePlayVideo || nType == kTypePlayVideoLowLevel ||
-           nType == kTypePlayVideoSegment;
-}
-
-} // namespace
-
 void CMallowbyView::PutCommandOnSelectedLine(int nType)
 {
     int nLine = m_pDisplay ? m_pDisplay->GetFirstSelectedRow() : -1;
     CPlaylistCommand* pOld = m_Playlist.GetLine(nLine);
     if (!pOld)
         return;
-    const auto locked = [this](int nLockType) {
-        if (m_bLockdownAllCommands)
-            return true;
-        if (nLockType == kTypeSkip)
-            return false;
-        return IsPlayLockType(nLockType) ? m_bLockdownPlayCommands : m_bLogicLockdown;
-    };
-    if (locked(nType) || locked(pOld->GetType()))
+    if (IsCommandLocked(nType, LOCK_GROUPING::Insert) || IsCommandLocked(pOld->GetType(), LOCK_GROUPING::Insert))
     {
-        m_services.Message("These commands have been locked and can not be changed.", "Command Lock");
+        ShowCommandLockRefusal();
         return;
     }
     if (pOld->GetType() == nType)

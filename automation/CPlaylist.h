@@ -88,6 +88,8 @@ public:
     // Puts a line in place of the one at nLine (a load, a paste); the old one is deleted, or
     // kept until the end of the step that runs it.
     void ReplaceLine(int nLine, std::unique_ptr<CPlaylistCommand> pLine);
+    // Removes the lines beyond the 2400th (a paste pushed them off the end).
+    void TrimToLineCount();
     // Pushes a GoSub return line; false, with a trace line, when the stack is full.
     bool PushGoSub(int nReturnLine);
 

@@ -51,6 +51,15 @@ void CPlaylist::InsertLine(int nPos, int nType, bool bOnlyOne, bool bRenumber)
     }
 }
 
+void CPlaylist::TrimToLineCount()
+{
+    while (GetLineCount() > kPlaylistLines)
+    {
+        Retire(std::move(m_Commands.back()));
+        m_Commands.pop_back();
+    }
+}
+
 void CPlaylist::DeleteLines(int nStart, int nCount)
 {
     if (nStart < 0 || nCount <= 0 || nStart + nCount > kPlaylistLines || nStart + nCount > GetLineCount())

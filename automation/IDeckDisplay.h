@@ -2,6 +2,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 // The window of a deck as its engine sees it: the list's rows, its selection and title, and
 // whether user input waits. A deck without a window (tests, a console) gives none.
@@ -17,6 +18,12 @@ public:
     virtual void ShowLine(int nLine) = 0;
     // The first selected row; -1 when none is.
     virtual int GetFirstSelectedRow() const = 0;
+    // Every selected row in ascending order.
+    virtual std::vector<int> GetSelectedRows() const
+    {
+        const int nRow = GetFirstSelectedRow();
+        return nRow < 0 ? std::vector<int>() : std::vector<int>{nRow};
+    }
     // A key, mouse or paint event is waiting for the window: it goes before a timer tick.
     virtual bool IsInputPending() = 0;
     virtual void UpdateTitle() = 0;

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QStatusBar>
 #include <QTableView>
 #include <QTimer>
@@ -94,6 +95,18 @@ CMallowbyViewWindow::CMallowbyViewWindow(CMallowbyView& deck, TickSource appTick
             m_host(ID_VOICE_TRACK, true);
     });
     AddAction(ID_HOT_KEY, Qt::ALT | Qt::Key_F3, [this] { m_deck.OnHotKey(); });
+    AddAction(CMallowbyView::ID_EDIT_LOCK, Qt::CTRL | Qt::Key_L,
+              [this] { m_deck.OnLockdownCommand(CMallowbyView::ID_EDIT_LOCK); });
+    // The editing keys; the menu entries and buttons of the same commands share them.
+    const std::pair<int, QKeySequence> editKeys[] = {
+        {ID_F1_KEY, Qt::Key_F1},          {ID_NEW_PLAY_LINE, {}},          {ID_CHANGE_LINE, Qt::Key_Return},
+        {ID_EDIT_LINE, Qt::Key_F6},       {ID_INSERT_KEY, Qt::Key_Insert}, {ID_DELETE_KEY, Qt::Key_Delete},
+        {ID_EDIT_COPY, QKeySequence::Copy}, {ID_EDIT_CUT, QKeySequence::Cut}, {ID_EDIT_PASTE, QKeySequence::Paste},
+        {ID_LOAD_KEY, Qt::Key_F8}};
+    for (const auto& [nId, key] : editKeys)
+        AddAction(nId, key, [this, nId = nId] { RunEditCommand(nId); });
+    Action(ID_CHANGE_LINE)->setShortcuts({Qt::Key_Return, Qt::Key_Enter});
+    connect(m_pTable, &QAbstractItemView::doubleClicked, this, [this] { RunEditCommand(ID_CHANGE_LINE); });
 
     m_pTimer->setInterval(CMallowbyView::kTimerIntervalMs);
     connect(m_pTimer, &QTimer::timeout, this, [this] { m_deck.OnTimer(CMallowbyView::kTimerId, m_appTick()); });
@@ -216,6 +229,8 @@ bool CMallowbyViewWindow::IsCommandEnabled(int nId) const
 {
     const bool bRunning = m_deck.IsRunning();
     const bool bStopPending = m_deck.Playlist().m_bStopPending != 0;
+    if (const std::optional<bool> bEnabled = m_deck.LockdownEnabled(nId))
+        return *bEnabled;
     switch (nId)
     {
     case ID_START: return !bRunning;
@@ -226,7 +241,18 @@ bool CMallowbyViewWindow::IsCommandEnabled(int nId) const
     case ID_STEP: return !bRunning;
     case ID_START_BEFORE_END:
     case ID_HOT_KEY: return true;
-    default: return m_host && m_host(nId, false);
+    case ID_LOAD:
+    case ID_LOAD_KEY: return !bRunning;
+    default:
+        if (IsEditCommand(nId))
+        {
+            // A running deck under its edit lock keeps its lines as they are.
+            if (bRunning && m_deck.Playlist().m_bLocked)
+                return false;
+            const int nType = CMallowbyView::CommandMenuType(nId);
+            return nType < 0 || !m_deck.IsCommandLocked(nType, LOCK_GROUPING::Insert);
+        }
+        return m_host && m_host(nId, false);
     }
 }
 
@@ -236,7 +262,11 @@ void CMallowbyViewWindow::UpdateMenuStates()
         for (const auto& [nId, pAction] : *pActions)
         {
             pAction->setEnabled(IsCommandEnabled(nId));
-            if (pAction->isCheckable() && m_hostCheck)
+            if (!pAction->isCheckable())
+                continue;
+            if (const std::optional<bool> bChecked = m_deck.LockdownCheck(nId))
+                pAction->setChecked(*bChecked);
+            else if (m_hostCheck)
                 if (const std::optional<bool> bChecked = m_hostCheck(nId))
                     pAction->setChecked(*bChecked);
         }
@@ -250,6 +280,11 @@ void CMallowbyViewWindow::StartTimer()
 
 bool CMallowbyViewWindow::OnCommand(int nId)
 {
+    if (m_deck.OnLockdownCommand(nId))
+    {
+        UpdateMenuStates();
+        return true;
+    }
     switch (nId)
     {
     case ID_START:
@@ -260,12 +295,75 @@ bool CMallowbyViewWindow::OnCommand(int nId)
     case ID_FADE_TO_STOP: m_deck.OnFadeToStop(); return true;
     case ID_STEP: m_deck.OnStep(); return true;
     case ID_HOT_KEY: m_deck.OnHotKey(); return true;
-    default: return false;
+    default: return RunEditCommand(nId);
     }
+}
+
+bool CMallowbyViewWindow::IsEditCommand(int nId) const
+{
+    switch (nId)
+    {
+    case ID_NEW_PLAY_LINE:
+    case ID_F1_KEY:
+    case ID_CHANGE_LINE:
+    case ID_EDIT_LINE:
+    case ID_INSERT_KEY:
+    case ID_INSERT:
+    case ID_DELETE_KEY:
+    case ID_DELETE:
+    case ID_EDIT_COPY:
+    case ID_EDIT_CUT:
+    case ID_EDIT_PASTE: return true;
+    default: return CMallowbyView::CommandMenuType(nId) >= 0;
+    }
+}
+
+bool CMallowbyViewWindow::RunEditCommand(int nId)
+{
+    if (nId == ID_LOAD || nId == ID_LOAD_KEY)
+    {
+        m_deck.LoadPlaylistWithDialog();
+        return true;
+    }
+    if (!IsEditCommand(nId))
+        return false;
+    // A key runs only what its menu entry would offer.
+    if (!IsCommandEnabled(nId))
+        return true;
+    switch (nId)
+    {
+    case ID_NEW_PLAY_LINE: m_deck.OnNewPlayLine(); break;
+    case ID_F1_KEY:
+        if (m_deck.IsVideoServerMode())
+            m_deck.OnNewPlayLine();
+        else
+            m_deck.OnF1Key();
+        break;
+    case ID_CHANGE_LINE: m_deck.OnChangeLine(); break;
+    case ID_EDIT_LINE: m_deck.OnEditLine(); break;
+    case ID_INSERT_KEY:
+    case ID_INSERT: m_deck.OnInsertLine(); break;
+    case ID_DELETE_KEY:
+    case ID_DELETE: m_deck.OnDeleteLines(); break;
+    case ID_EDIT_COPY: m_deck.OnCopyLines(); break;
+    case ID_EDIT_CUT: m_deck.OnCutLines(); break;
+    case ID_EDIT_PASTE: m_deck.OnPaste(); break;
+    default: m_deck.PutCommandOnSelectedLine(CMallowbyView::CommandMenuType(nId)); break;
+    }
+    UpdateControls();
+    return true;
 }
 
 bool CMallowbyViewWindow::eventFilter(QObject* pWatched, QEvent* pEvent)
 {
+    // A drag from the media log ends over this window: the deck pastes on its next tick.
+    if (pEvent->type() == QEvent::MouseButtonRelease && m_dropMark)
+    {
+        auto* pMouse = static_cast<QMouseEvent*>(pEvent);
+        if (pMouse->button() == Qt::LeftButton && isVisible() &&
+            rect().contains(mapFromGlobal(pMouse->globalPosition().toPoint())) && m_dropMark())
+            m_deck.m_nPasteCountdown = 1;
+    }
     switch (pEvent->type())
     {
     case QEvent::KeyPress:
@@ -327,6 +425,15 @@ int CMallowbyViewWindow::GetFirstSelectedRow() const
         if (nFirst < 0 || index.row() < nFirst)
             nFirst = index.row();
     return nFirst;
+}
+
+std::vector<int> CMallowbyViewWindow::GetSelectedRows() const
+{
+    std::vector<int> rows;
+    for (const QModelIndex& index : m_pTable->selectionModel()->selectedRows())
+        rows.push_back(index.row());
+    std::sort(rows.begin(), rows.end());
+    return rows;
 }
 
 void CMallowbyViewWindow::UpdateTitle()

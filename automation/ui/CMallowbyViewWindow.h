@@ -38,6 +38,20 @@ public:
     static constexpr int ID_STEP = 3088;
     static constexpr int ID_VOICE_TRACK = 3498;
     static constexpr int ID_HOT_KEY = 3055;
+    // Editing commands.
+    static constexpr int ID_NEW_PLAY_LINE = 3010;
+    static constexpr int ID_F1_KEY = 4375;
+    static constexpr int ID_CHANGE_LINE = 3015;
+    static constexpr int ID_EDIT_LINE = 3016;
+    static constexpr int ID_INSERT_KEY = 3151;
+    static constexpr int ID_INSERT = 3106;
+    static constexpr int ID_DELETE_KEY = 3150;
+    static constexpr int ID_DELETE = 3107;
+    static constexpr int ID_EDIT_COPY = 57634;
+    static constexpr int ID_EDIT_CUT = 57635;
+    static constexpr int ID_EDIT_PASTE = 57637;
+    static constexpr int ID_LOAD = 3105;
+    static constexpr int ID_LOAD_KEY = 3011;
     // Status panes after the message pane, in order.
     static constexpr std::array<int, 9> kPaneIds{3542, 3543, 3544, 3539, 4225, 3535, 3536, 3537, 3538};
 
@@ -60,6 +74,10 @@ public:
     // none for a command the host does not keep.
     using HostCheck = std::function<std::optional<bool>(int nId)>;
     void SetHostCheck(HostCheck check) { m_hostCheck = std::move(check); }
+    // The media log's drag mark: true, clearing it, when a drag from the media log is under way.
+    // A left button released over this window with the mark raised pastes on the next tick.
+    using DropMark = std::function<bool()>;
+    void SetDropMark(DropMark mark) { m_dropMark = std::move(mark); }
     // Enables the menu entries and buttons by the deck's state.
     void UpdateMenuStates();
     QMenuBar* MenuBar() const { return m_pMenuBar; }
@@ -80,6 +98,7 @@ public:
     void DeselectAll() override;
     void ShowLine(int nLine) override;
     int GetFirstSelectedRow() const override;
+    std::vector<int> GetSelectedRows() const override;
     bool IsInputPending() override;
     void UpdateTitle() override;
     void UpdateControls() override;
@@ -94,6 +113,9 @@ protected:
 private:
     void AddAction(int nId, const QKeySequence& key, const std::function<void()>& run);
     bool IsCommandEnabled(int nId) const;
+    // The deck's own editing and file commands: whether it offers them, and running them.
+    bool IsEditCommand(int nId) const;
+    bool RunEditCommand(int nId);
     void BuildStatusBar();
 
     CMallowbyView& m_deck;
@@ -110,6 +132,7 @@ private:
     QToolBar* m_pToolBar = nullptr;
     HostCommand m_host;
     HostCheck m_hostCheck;
+    DropMark m_dropMark;
     bool m_bInputPending = false;
     bool m_bSettingWidths = false;
 };

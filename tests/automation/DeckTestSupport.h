@@ -21,8 +21,26 @@ class FakeDeckDisplay : public IDeckDisplay
 public:
     void RedrawRows(int nFirst, int nLast) override { redraws.emplace_back(nFirst, nLast); }
     void RedrawAll() override { ++nFullRedraws; }
-    void SelectLine(int nLine) override { nSelected = nLine; }
-    void DeselectAll() override { nSelected = -1; }
+    void SelectLine(int nLine) override
+    {
+        nSelected = nLine;
+        selectedRows.clear();
+    }
+    void DeselectAll() override
+    {
+        nSelected = -1;
+        selectedRows.clear();
+    }
+    // Several rows selected by the test; none: the one row of nSelected.
+    void Select(std::vector<int> rows)
+    {
+        selectedRows = std::move(rows);
+        nSelected = selectedRows.empty() ? -1 : selectedRows.front();
+    }
+    std::vector<int> GetSelectedRows() const override
+    {
+        return selectedRows.empty() ? IDeckDisplay::GetSelectedRows() : selectedRows;
+    }
     void ShowLine(int nLine) override { shown.push_back(nLine); }
     int GetFirstSelectedRow() const override { return nSelected; }
     bool IsInputPending() override { return bInputPending; }
@@ -33,6 +51,7 @@ public:
     std::vector<std::pair<int, int>> redraws;
     std::vector<int> shown;
     int nSelected = -1;
+    std::vector<int> selectedRows;
     int nFullRedraws = 0;
     int nTitles = 0;
     int nControlUpdates = 0;

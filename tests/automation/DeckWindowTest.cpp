@@ -254,8 +254,9 @@ TEST_F(DeckWindowTest, MenuEntriesFollowTheRunStateAndLaterCommandsWaitDisabled)
     auto enabled = [this](int nId) { return Window().MenuAction(nId)->isEnabled(); };
     EXPECT_TRUE(enabled(3099));
     EXPECT_FALSE(enabled(3100));
-    EXPECT_FALSE(enabled(3105)) << "open/load comes with the file menu's work";
-    EXPECT_FALSE(enabled(3116)) << "inserting commands comes with the editing work";
+    EXPECT_TRUE(enabled(3105));
+    EXPECT_TRUE(enabled(3116));
+    EXPECT_FALSE(enabled(3102)) << "save comes with the file menu's work";
     EXPECT_TRUE(enabled(57602));
 
     Window().MenuAction(3099)->trigger();

@@ -1,0 +1,35 @@
+#include "automation/DeckPasswords.h"
+
+#include "platform/PasswordHash.h"
+#include "platform/PathMap.h"
+
+namespace
+{
+std::string Folded(const std::string& text, bool bFoldCase)
+{
+    std::string folded = text;
+    if (bFoldCase)
+        for (char& c : folded)
+            if (c >= 'A' && c <= 'Z')
+                c = static_cast<char>(c - 'A' + 'a');
+    return folded;
+}
+} // namespace
+
+std::string MakeDeckPasswordValue(const std::string& typed, bool bFoldCase)
+{
+    return typed.empty() ? std::string() : HashPassword(Folded(typed, bFoldCase));
+}
+
+bool DeckPasswordMatches(const std::string& typed, const std::string& stored, bool bFoldCase)
+{
+    if (IsPasswordHash(stored))
+        return VerifyPassword(Folded(typed, bFoldCase), stored);
+    // Older clear values were always compared without regard to case.
+    return SameNameIgnoringCase(typed, stored);
+}
+
+bool IsClearDeckPassword(const std::string& stored)
+{
+    return !stored.empty() && !IsPasswordHash(stored);
+}

@@ -1,0 +1,153 @@
+#include "DeckTestSupport.h"
+
+#include "automation/CMallowbyPasteDlg.h"
+#include "automation/CommandTypes.h"
+#include "automation/ui/CMallowbyPasteDlgWindow.h"
+#include "automation/ui/CMallowbyViewWindow.h"
+#include "automation/ui/DeckClipboardAccess.h"
+#include "support/QApplicationEnvironment.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+
+#include <cstring>
+
+namespace
+{
+const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new QApplicationEnvironment);
+
+class DeckEditingWindowTest : public DeckFixture
+{
+protected:
+    DeckEditingWindowTest()
+    {
+        hooks.SetClipboardBlock = PutDeckBlockOnClipboard;
+        hooks.GetClipboardBlock = GetDeckBlockFromClipboard;
+    }
+    ~DeckEditingWindowTest() override { pWindow.reset(); }
+
+    CMallowbyViewWindow& Window()
+    {
+        if (!pWindow)
+        {
+            pWindow = std::make_unique<CMallowbyViewWindow>(Deck(), [this] { return clock.tick; });
+            pWindow->BuildMenus(false, false, nullptr);
+            pWindow->resize(800, 400);
+            pWindow->show();
+        }
+        return *pWindow;
+    }
+
+    void SelectRows(int nFirst, int nLast)
+    {
+        QTableView* pTable = Window().Table();
+        pTable->clearSelection();
+        for (int n = nFirst; n <= nLast; ++n)
+            pTable->selectionModel()->select(pTable->model()->index(n, 0),
+                                             QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+
+    std::unique_ptr<CMallowbyViewWindow> pWindow;
+};
+} // namespace
+
+TEST_F(DeckEditingWindowTest, TheEditingCommandsAreOnTheKeysAndMenusOfTheRunningWindow)
+{
+    struct Key
+    {
+        int nId;
+        QKeySequence key;
+    };
+    for (const Key& k : {Key{CMallowbyViewWindow::ID_EDIT_LINE, QKeySequence(Qt::Key_F6)},
+                         Key{CMallowbyViewWindow::ID_INSERT_KEY, QKeySequence(Qt::Key_Insert)},
+                         Key{CMallowbyViewWindow::ID_DELETE_KEY, QKeySequence(Qt::Key_Delete)},
+                         Key{CMallowbyViewWindow::ID_EDIT_COPY, QKeySequence(QKeySequence::Copy)},
+                         Key{CMallowbyViewWindow::ID_EDIT_PASTE, QKeySequence(QKeySequence::Paste)},
+                         Key{CMallowbyViewWindow::ID_F1_KEY, QKeySequence(Qt::Key_F1)},
+                         Key{CMallowbyViewWindow::ID_CHANGE_LINE, QKeySequence(Qt::Key_Return)}})
+        EXPECT_EQ(Window().Action(k.nId)->shortcut(), k.key) << k.nId;
+    for (const int nId : {57635, 57634, 57637, 3106, 3107, 3108, 3132, 3138, 4206, 3105})
+    {
+        ASSERT_NE(Window().MenuAction(nId), nullptr) << nId;
+        EXPECT_TRUE(Window().MenuAction(nId)->isEnabled()) << nId;
+    }
+
+    // The logic lockdown takes the logic commands off the Command menu; Skip stays.
+    Deck().m_bLogicLockdown = true;
+    Window().UpdateMenuStates();
+    EXPECT_FALSE(Window().MenuAction(3132)->isEnabled());
+    EXPECT_TRUE(Window().MenuAction(3138)->isEnabled());
+
+    // A running deck under its edit lock offers no editing.
+    Deck().Playlist().m_bRunning = 1;
+    Deck().Playlist().m_bLocked = 1;
+    Window().UpdateMenuStates();
+    EXPECT_FALSE(Window().MenuAction(3107)->isEnabled());
+    Deck().Playlist().m_bRunning = 0;
+    Window().UpdateMenuStates();
+    EXPECT_TRUE(Window().MenuAction(3107)->isEnabled());
+}
+
+TEST_F(DeckEditingWindowTest, InsertCopyAndDeleteWorkOnTheListsSelection)
+{
+    Put(2, kTypeLabel);
+    Put(3, kTypeStop);
+    Window();
+    SelectRows(2, 2);
+    Window().MenuAction(3106)->trigger();
+    EXPECT_EQ(Deck().Playlist().GetLine(2)->GetType(), kTypeSkip);
+    EXPECT_EQ(Deck().Playlist().GetLine(3)->GetType(), kTypeLabel);
+
+    SelectRows(3, 4);
+    Window().Action(CMallowbyViewWindow::ID_EDIT_COPY)->trigger();
+    std::vector<uint8_t> block;
+    ASSERT_TRUE(GetDeckBlockFromClipboard(block));
+    const uint8_t head[] = {3, 0, 0, 0, 4, 0, 0, 0};
+    ASSERT_GE(block.size(), 8u);
+    EXPECT_EQ(std::memcmp(block.data(), head, 8), 0);
+
+    SelectRows(3, 4);
+    Window().MenuAction(3107)->trigger();
+    EXPECT_EQ(Deck().Playlist().GetLine(3)->GetType(), kTypeSkip);
+    EXPECT_EQ(Window().GetFirstSelectedRow(), 3);
+}
+
+TEST_F(DeckEditingWindowTest, ThePasteDialogFollowsItsCheckBoxesAndRefusesHoursOutOfRange)
+{
+    CMallowbyPasteDlg::Kept() = {};
+    CMallowbyPasteDlg dialog(false, false, 4, 6, false);
+    std::vector<std::string> boxes;
+    CUiHooks uiHooks;
+    uiHooks.MessageBox = [&boxes](const std::string& text) { boxes.push_back(text); };
+    CMallowbyPasteDlgWindow window(dialog, uiHooks);
+    EXPECT_EQ(window.windowTitle(), "Paste Automation Lines");
+    EXPECT_FALSE(window.m_pUseClipboard->isEnabled());
+    EXPECT_FALSE(window.m_pUseClipboard->isChecked());
+    EXPECT_EQ(window.m_pStarting->text(), "5");
+    EXPECT_EQ(window.m_pEnding->text(), "7");
+    EXPECT_EQ(window.m_pDestination->text(), "8");
+    EXPECT_TRUE(window.m_pIncrementHours->isChecked());
+    EXPECT_EQ(window.m_pHours->text(), "1");
+    window.m_pIncrementHours->setChecked(false);
+    EXPECT_FALSE(window.m_pHours->isEnabled());
+    window.m_pIncrementHours->setChecked(true);
+    window.m_pHours->setText("24");
+    QPushButton* pOk = nullptr;
+    for (QPushButton* pButton : window.findChildren<QPushButton*>())
+        if (pButton->text() == "&OK")
+            pOk = pButton;
+    ASSERT_NE(pOk, nullptr);
+    pOk->click();
+    EXPECT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(window.result(), 0);
+    EXPECT_EQ(CMallowbyPasteDlg::Kept().nHours, 1);
+    window.m_pHours->setText("2");
+    pOk->click();
+    EXPECT_EQ(window.result(), QDialog::Accepted);
+    EXPECT_EQ(CMallowbyPasteDlg::Kept().nHours, 2);
+    EXPECT_EQ(CMallowbyPasteDlg::Kept().nDestinationLine, 8);
+}
