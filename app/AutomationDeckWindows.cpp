@@ -51,7 +51,7 @@ int DeckOfShowCommand(int nId)
 bool AskDeckPassword(CQVApp& app, const std::string& heading, const std::string& text, const std::string& password)
 {
     CPasswordDlg dialog(QApplication::activeWindow());
-    dialog.m_hooks.MessageBox = app.m_uiHooks.MessageBox;
+    dialog.m_hooks.MessageBox = [&app](const std::string& text) { app.m_uiHooks.MessageBoxCaptioned(text, "Error"); };
     dialog.m_strWarningLine = heading;
     dialog.m_strText1 = text;
     dialog.m_strText2 = "\n";
