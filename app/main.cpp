@@ -3,6 +3,8 @@
 #include "app/CQVApp.h"
 #include "app/CTerminationSignals.h"
 #include "app/DemoHome.h"
+#include "app/PlayCommandHooks.h"
+#include "commands/ui/PlayWaveChooser.h"
 #include "library/ui/LibraryWindows.h"
 #include "news/browser/ui/BrowserWindows.h"
 #include "news/filelog/ui/FileLogWindows.h"
@@ -59,6 +61,12 @@ int main(int argc, char* argv[])
     CTerminationSignals terminationSignals([](int) { CloseWithoutQuestions(); });
     RegisterLibraryWindows();
     RegisterAutomationDeckWindows(theApp);
+    CPlayCommandHooks::ChooserWindow() = [](PLAY_FILE_CHOICE& choice) {
+        PLAY_WAVE_CHOOSER_HOOKS hooks;
+        hooks.ui = theApp.m_uiHooks;
+        hooks.ui.ShowHelpTopic = [](const std::string& topic) { theApp.ShowHelpTopic(topic); };
+        return RunPlayWaveChooser(choice, hooks, QApplication::activeWindow());
+    };
     RegisterNotepadWindows();
     RegisterBrowserWindows();
     RegisterFileLogWindows();
