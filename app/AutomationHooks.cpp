@@ -12,6 +12,7 @@
 #include "automation/CCommandDlg.h"
 #include "automation/CreatePlaylistCommand.h"
 #include "app/VideoHooks.h"
+#include "app/PlayCommandHooks.h"
 #include "video/ui/VideoEditorWindows.h"
 #include "automation/ui/CommandEditorWindows.h"
 #include "automation/ui/CommandPickerWindows.h"
@@ -313,6 +314,7 @@ void ConnectAutomation(CQVApp& app)
     SetPlaylistCommandServices(&hooks.m_services);
     app.m_pAutomation = &hooks;
     ConnectVideo(app);
+    ConnectPlayCommands(app);
     app.m_macroCommandFactory = [](int nType, const std::vector<uint8_t>& body, int, void* pPlaylist) {
         return std::make_unique<CMacroPlaylistCommand>(
             CreateStoredCommand(nType, body, static_cast<CPlaylist*>(pPlaylist)));

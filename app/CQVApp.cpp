@@ -3,6 +3,7 @@
 #include "app/AutomationHooks.h"
 #include "app/CSingleInstance.h"
 #include "app/VideoHooks.h"
+#include "app/PlayCommandHooks.h"
 #include "audio/CAudioObject.h"
 #include "platform/AudioDevices.h"
 #include "sales/ui/SalesDesktop.h"

@@ -36,6 +36,7 @@
 class CAudioObject;
 class CAutomationHooks;
 class CVideoHooks;
+class CPlayCommandHooks;
 class CFile;
 class IAudioDevices;
 class CSingleInstance;
@@ -235,6 +236,8 @@ public:
     std::unique_ptr<CAutomationHooks> m_pAutomationHooks;
     // Video playout's services, reply reader and server-alive time (ConnectVideo).
     std::unique_ptr<CVideoHooks> m_pVideoHooks;
+    // The audio play lines' services (ConnectPlayCommands).
+    std::unique_ptr<CPlayCommandHooks> m_pPlayCommandHooks;
     // The sales screens' share of the application, kept for the run: the sales settings as
     // loaded, the smart dialer's, the services the sales utility calls and the folder of the
     // last audio note. The new-recording dialog joins it when the recording tools have it.

@@ -3,7 +3,9 @@
 #include "app/CQVApp.h"
 #include "app/CTerminationSignals.h"
 #include "app/DemoHome.h"
+#include "app/PlayCommandHooks.h"
 #include "app/Video3DeckWindows.h"
+#include "commands/ui/PlayWaveChooser.h"
 #include "library/CWavelogEditor.h"
 #include "library/ui/CWaveLogView.h"
 #include "library/ui/CWavelogEditorDlg.h"
@@ -66,6 +68,12 @@ int main(int argc, char* argv[])
     RegisterLibraryWindows();
     RegisterAutomationDeckWindows(theApp);
     RegisterVideo3DeckWindows(theApp);
+    CPlayCommandHooks::ChooserWindow() = [](PLAY_FILE_CHOICE& choice) {
+        PLAY_WAVE_CHOOSER_HOOKS hooks;
+        hooks.ui = theApp.m_uiHooks;
+        hooks.ui.ShowHelpTopic = [](const std::string& topic) { theApp.ShowHelpTopic(topic); };
+        return RunPlayWaveChooser(choice, hooks, QApplication::activeWindow());
+    };
     RegisterNotepadWindows();
     RegisterBrowserWindows();
     RegisterFileLogWindows();

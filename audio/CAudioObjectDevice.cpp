@@ -110,7 +110,7 @@ void CAudioObject::AudioOutCloseDevice()
 
 bool CAudioObject::AudioOutFillBuffers(int requestCode)
 {
-    m_tLastFill = static_cast<int64_t>(std::time(nullptr));
+    m_tLastFill = m_services.TimeNow ? m_services.TimeNow() : static_cast<int64_t>(std::time(nullptr));
     WriteTrace(fmt::sprintf("AudioOutFillBuffers: Device: %d, n64Now: %d", DeviceNumberShown(),
                             static_cast<long long>(NowTick())));
     if (!(m_nState & AO_PLAYING))

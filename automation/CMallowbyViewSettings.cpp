@@ -160,6 +160,7 @@ void CMallowbyView::ReadAutomationSettings()
     read.PutString(kAutomation, "Time To Add To End Time Of Play Commands In MS Comment",
                    "This time is added to account for the time needed to start the audio playing.");
     m_nTimeToAddToEndTimeOfPlayCommandsMs = read.Int(kAutomation, "Time To Add To End Time Of Play Commands In MS", 70);
+    m_Playlist.m_nTimeToAddToEndTimeMs = m_nTimeToAddToEndTimeOfPlayCommandsMs;
     m_bPauseCommandSendsStopAllOperations = read.Bool(kAutomation, "Pause Command Sends Stop All Operations", false);
     m_nPauseCommandDelayBeforeStopMs = read.Int(kAutomation, "Pause Command Delay Before Stop in MS", 1000);
     m_nEmailCompressionSizeInKBps = read.Int(kAutomation, "EmailCompressionSizeInKBps", 128);

@@ -132,6 +132,8 @@ public:
     int m_bStopPending = 0;
     int m_nComTalkPostDelayMs = 200;
     int m_bIncludeExpiredCartsInEndTimes = 1;
+    // Added to every play line's end time for the time its audio takes to start (the deck's setting).
+    int m_nTimeToAddToEndTimeMs = 70;
     std::string m_strFolder;
     uint8_t m_bTaggedFormat = 0;
     int m_bConfirmLog = 1;

@@ -254,7 +254,18 @@ void CNullAudioDevices::AdvanceClock(int64_t nMs)
     for (CNullInputStream* pInput : m_pState->inputs)
         pInput->Pump();
     for (CNullOutputStream* pOutput : m_pState->outputs)
-        pOutput->Pump();
+    {
+        if (m_pState->bOutputsStalled)
+            pOutput->Hold(std::max<int64_t>(nMs, 0));
+        else
+            pOutput->Pump();
+    }
+}
+
+void CNullAudioDevices::StallOutputs(bool bStalled)
+{
+    std::lock_guard guard(m_pState->lock);
+    m_pState->bOutputsStalled = bStalled;
 }
 
 int64_t CNullAudioDevices::GetClockMs() const

@@ -76,6 +76,9 @@ public:
     int64_t GetClockMs() const;
     // The next nCount opens fail with nResult, as a busy device would.
     void FailNextOpens(int nCount, int nResult = kAudioAllocated);
+    // While stalled the outputs stop asking for data, as a hung sound card does; the time that
+    // passes meanwhile is not played afterwards.
+    void StallOutputs(bool bStalled);
     // The lengths of the buffers inputs were given.
     std::set<uint32_t> GetInputBufferLengths() const;
     int GetOpenInputCount() const;

@@ -26,6 +26,8 @@ public:
 
     // With the state locked: plays what the clock has reached since the last call.
     void Pump();
+    // With the state locked: nMs pass without the stream taking anything from its queue.
+    void Hold(int64_t nMs) { m_nRunStartMs += nMs; }
 
 private:
     void PlayChunk(int64_t nFrames);

@@ -28,6 +28,8 @@ struct CNullAudioDevices::State
     // Kept after their streams close, until the owner clears them.
     std::vector<std::shared_ptr<NULL_OUTPUT_RECORD>> outputRecords;
     NullPlayedSink playedSink;
+    // A hung card: time passes, the outputs play nothing and hand no buffer back.
+    bool bOutputsStalled = false;
 
     // With the lock held: true when the next open is to fail, with its result in *pResult.
     bool TakeFailedOpen(int* pResult);

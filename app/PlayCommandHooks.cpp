@@ -1,0 +1,66 @@
+#include "app/PlayCommandHooks.h"
+
+#include "app/CMainFrame.h"
+#include "app/CQVApp.h"
+#include "app/StationChannels.h"
+#include "audio/CAudioFileHeaderCache.h"
+#include "stationio/CChannel.h"
+
+CPlayCommandHooks::CPlayCommandHooks(CQVApp& app) : m_app(app)
+{
+    m_services.pSettings = &m_settings;
+    m_services.pHeaderCache = &app.AudioFileHeaderCache();
+    m_services.WriteNowPlaying = [&app](int nDeck, const std::string& file, const CAudioFileHeader* pHeader,
+                                        const std::string& logLine, const std::string& logFile,
+                                        const std::string& code, const std::string& status) {
+        app.WriteNowPlaying(nDeck, file, pHeader, logLine, logFile, code, status);
+    };
+    m_services.GetTcpConnection = [&app](const std::string& address, int nPort, bool bCreate, bool bConnect) {
+        return app.GetTcpConnection(address, nPort, bCreate, bConnect);
+    };
+    m_services.DropTcpConnection = [&app](CMyAsyncSocket*& pSocket) { app.CloseSocket(pSocket); };
+    m_services.PulseOutput = [&app](int nChannel, int nLengthMs, bool bState) {
+        const auto* pFrame = qobject_cast<const CMainFrame*>(app.m_pMainWnd);
+        if (CStationChannels* pChannels = pFrame ? pFrame->GetStationChannels() : nullptr)
+            pChannels->Channels().PulseOutput(nChannel, nLengthMs, bState);
+    };
+    m_services.ChooseAudioFile = [](PLAY_FILE_CHOICE& choice) {
+        const auto& window = ChooserWindow();
+        return window && window(choice);
+    };
+    // The live-read text display and the log-line dialog come with the notepads and the log
+    // import; until then the lines show no text and offer no dialog.
+}
+
+std::function<bool(PLAY_FILE_CHOICE& choice)>& CPlayCommandHooks::ChooserWindow()
+{
+    static std::function<bool(PLAY_FILE_CHOICE& choice)> window;
+    return window;
+}
+
+void CPlayCommandHooks::ReadSettings()
+{
+    const CQVApp& app = m_app;
+    m_settings.bMulticolumnAudioInfo = app.m_bMulticolumnAudioInfo;
+    m_settings.bHideAudioPathsExtensions = app.m_bHideAudioPathsExtensions;
+    m_settings.bDisplayHundredthsInParameterColumn = app.m_bDisplayHundredthsInParameterColumn;
+    m_settings.bMp3AllowInPlaylist = app.m_bMp3AllowInPlaylist;
+    m_settings.bPlayWaveNameCodeCanStoreRotations = app.m_bPlayWaveNameCodeCanStoreRotations;
+    m_settings.bObeyStartAndStopDates = app.m_bObeyStartAndStopDates;
+    m_settings.nBeHereAtMarginSeconds = app.m_nBeHereAtMarginSeconds;
+    m_settings.nBeHereAtToleranceSeconds = app.m_nBeHereAtTolerance;
+    m_settings.nFadeToStopMaxMs = app.m_nFadeToStopMaxTimeMs;
+    m_settings.nNotAskingForDataOutput = app.m_nAudioCardNotAskingForDataOutputChannel;
+    m_settings.bTextToDisplayDescription = app.m_nTextToDisplay == 1;
+    m_settings.bVerbosePlayCommandLogging = app.m_bVerbosePlayCommandLogging;
+    m_settings.bLogAllAudioChannelDescriptions = app.m_bLogAllAudioChannelDescriptions;
+}
+
+void ConnectPlayCommands(CQVApp& app)
+{
+    if (!app.m_pPlayCommandHooks)
+        app.m_pPlayCommandHooks = std::make_unique<CPlayCommandHooks>(app);
+    CPlayCommandHooks& hooks = *app.m_pPlayCommandHooks;
+    hooks.ReadSettings();
+    RegisterPlayCommands(&hooks.m_services);
+}

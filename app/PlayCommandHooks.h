@@ -1,0 +1,34 @@
+#pragma once
+
+#include "commands/PlayCommandServices.h"
+
+#include <functional>
+
+class CQVApp;
+
+// Where the application meets the audio play lines: their services (the metadata cache, the
+// now-playing outputs, the socket pool, the channel set's outputs) and the settings start-up read.
+class CPlayCommandHooks
+{
+public:
+    explicit CPlayCommandHooks(CQVApp& app);
+    CPlayCommandHooks(const CPlayCommandHooks&) = delete;
+    CPlayCommandHooks& operator=(const CPlayCommandHooks&) = delete;
+
+    // Takes over the start-up settings the play lines follow.
+    void ReadSettings();
+
+    // The Play Wave chooser's window; the program's windows set it at start (commands/ui).
+    // None: no file can be chosen.
+    static std::function<bool(PLAY_FILE_CHOICE& choice)>& ChooserWindow();
+
+    PLAY_COMMAND_SETTINGS m_settings;
+    PLAY_COMMAND_SERVICES m_services;
+
+private:
+    CQVApp& m_app;
+};
+
+// Makes the play line hooks once and registers the play lines with the command factory. Each
+// call takes the settings over again.
+void ConnectPlayCommands(CQVApp& app);

@@ -1,0 +1,522 @@
+// A Play Wave line at work on its deck: the start, the watch of the playing channel and of its
+// sound card, the Be Here At fade, the early advance, the reports and the finish.
+#include "commands/CCommandPlayWave.h"
+
+#include "audio/CAudioFileHeader.h"
+#include "audio/CAudioFileHeaderCache.h"
+#include "audio/CAudioObject.h"
+#include "audio/CPlayEngine.h"
+#include "automation/AutomationServices.h"
+#include "automation/CPlaylist.h"
+#include "automation/CommandTypes.h"
+#include "automation/IPlaylistView.h"
+#include "stationio/CMyAsyncSocket.h"
+
+#include <fmt/printf.h>
+
+#include <chrono>
+#include <cinttypes>
+
+namespace
+{
+
+// A sound card silent this long has stopped asking for data.
+constexpr int64_t kStallSeconds = 5;
+constexpr int kStallPulseMs = 1000;
+// Restarts after a stalled card; the next stall ends the line.
+constexpr int kMaxRestarts = 3;
+
+std::string ClockText(const CTime& start, int64_t seconds)
+{
+    const CTime end = start + seconds;
+    return fmt::sprintf("%02d:%02d:%02d", end.GetHour(), end.GetMinute(), end.GetSecond());
+}
+
+std::string MinutesSeconds(int64_t ms)
+{
+    const int64_t seconds = std::max<int64_t>(ms, 0) / 1000;
+    return fmt::sprintf("%02d:%02d", seconds / 60, seconds % 60);
+}
+
+} // namespace
+
+const PLAY_ENGINE_SETTINGS& CCommandPlayWave::EngineSettings() const
+{
+    static const PLAY_ENGINE_SETTINGS defaults;
+    const PLAY_ENGINE_SETTINGS* pSettings = Services().playEngine.pSettings;
+    return pSettings ? *pSettings : defaults;
+}
+
+CPlayEngine* CCommandPlayWave::Engine() const
+{
+    return m_pPlaylist ? &m_pPlaylist->m_PlayEngine : nullptr;
+}
+
+uint64_t CCommandPlayWave::AppTick() const
+{
+    return Services().GetAppTick();
+}
+
+int CCommandPlayWave::DeckNumber() const
+{
+    return m_pPlaylist ? m_pPlaylist->m_nDeck + 1 : 1;
+}
+
+int64_t CCommandPlayWave::NowMsOfDayOf(const CTime& now) const
+{
+    return (now.GetHour() * 3600LL + now.GetMinute() * 60LL + now.GetSecond()) * 1000LL;
+}
+
+void CCommandPlayWave::Trace(int nLine, const std::string& text)
+{
+    LogEvent(nLine, text, PlaySettings().bVerbosePlayCommandLogging ? 1 : 0);
+}
+
+void CCommandPlayWave::ReportNowPlaying(const std::string& code, const std::string& status)
+{
+    if (m_play.WriteNowPlaying)
+        m_play.WriteNowPlaying(DeckNumber(), m_strFileName, m_pHeader.get(), m_strImportLogLine, m_strImportLogFile,
+                               code, status);
+}
+
+std::string CCommandPlayWave::DisplayName() const
+{
+    return PlayoutDisplayName(m_strResolvedFile);
+}
+
+std::string CCommandPlayWave::OutputDeviceName(int nDeviceNumber) const
+{
+    CPlayEngine* pEngine = Engine();
+    for (int slot = 0; pEngine && slot < pEngine->GetDeviceCount(); ++slot)
+        if (tagPLAY_DEVICE* pDevice = pEngine->GetAudioObject(slot); pDevice && pDevice->pAudio)
+            return pDevice->pAudio->GetOutputDeviceName(nDeviceNumber - 1);
+    return "None";
+}
+
+void CCommandPlayWave::LogAudioOutDevices(int nLine)
+{
+    CPlayEngine* pEngine = Engine();
+    tagPLAY_DEVICE* pDevice = pEngine && pEngine->GetDeviceCount() > 0 ? pEngine->GetAudioObject(0) : nullptr;
+    if (!PlaySettings().bLogAllAudioChannelDescriptions || !pDevice || !pDevice->pAudio)
+        return;
+    std::string text = "        List of all audio Out devices:\n";
+    const std::vector<std::string>& names = pDevice->pAudio->GetOutputDevices();
+    for (size_t n = 0; n < names.size(); ++n)
+        text += fmt::sprintf("                Device: %d %s\n", static_cast<int>(n + 1), names[n]);
+    LogEvent(nLine, text, 1);
+}
+
+// --- The playout server ----------------------------------------------------------------------
+
+bool CCommandPlayWave::PlayoutServer(std::string& address, int& nPort) const
+{
+    if (!m_pPlaylist || !m_pPlaylist->m_pView)
+        return false;
+    const PLAYOUT_SERVERS servers = m_pPlaylist->m_pView->GetPlayoutServers();
+    address = servers.strPrimaryAddress;
+    nPort = servers.nPrimaryPort;
+    return IsPlayoutServerConfigured(address);
+}
+
+CMyAsyncSocket* CCommandPlayWave::TakeSocket(const std::string& address, int nPort)
+{
+    return m_play.GetTcpConnection ? m_play.GetTcpConnection(address, nPort, true, true) : nullptr;
+}
+
+bool CCommandPlayWave::Send(CMyAsyncSocket* pSocket, const std::string& text)
+{
+    if (!pSocket)
+        return false;
+    return m_play.SendString ? m_play.SendString(*pSocket, text) : pSocket->SendString(text);
+}
+
+void CCommandPlayWave::Drop(CMyAsyncSocket*& pSocket)
+{
+    if (pSocket && m_play.DropTcpConnection)
+        m_play.DropTcpConnection(pSocket);
+    pSocket = nullptr;
+}
+
+void CCommandPlayWave::SendPlayoutStart(int nLine)
+{
+    std::string address;
+    int nPort = 0;
+    if (!PlayoutServer(address, nPort))
+        return;
+    const std::string current =
+        fmt::sprintf("C %d %d %" PRId64 " DisplayFilename Filename=%s;Status=Current;Delay=0;\n", DeckNumber(),
+                     nLine + 1, m_n64CommandId, DisplayName());
+    CMyAsyncSocket* pSocket = TakeSocket(address, nPort);
+    if (pSocket && pSocket->IsConnected() && !Send(pSocket, current) && !Send(pSocket, current))
+    {
+        // A dead connection is replaced, and the line never waits on the server for more.
+        Drop(pSocket);
+        pSocket = TakeSocket(address, nPort);
+        if (pSocket && pSocket->IsConnected() && !Send(pSocket, current))
+        {
+            Drop(pSocket);
+            pSocket = TakeSocket(address, nPort);
+        }
+    }
+    if (!pSocket || m_pPlaylist->m_nCurrentCommand >= kPlaylistLines - 1)
+        return;
+    const int nNext = m_pPlaylist->m_bJump ? m_pPlaylist->m_nNextCommand : m_pPlaylist->m_nCurrentCommand + 1;
+    CPlaylistCommand* pNext = m_pPlaylist->GetLine(nNext);
+    if (!pNext || !IsAudioPlayType(pNext->GetType()))
+        return;
+    std::string name;
+    int64_t nLength = 0;
+    int64_t n64Id = 0;
+    if (auto* pPlay = dynamic_cast<CCommandPlayWave*>(pNext))
+    {
+        pPlay->LookForFileHeader(nullptr, &name, nNext, true, false, false);
+        nLength = pPlay->m_nLength;
+        if (pNext->GetType() == kTypePlayWave)
+            n64Id = pNext->GetCommandId();
+    }
+    else
+        nLength = pNext->GetLengthMs(nNext);
+    const std::string next =
+        fmt::sprintf("C %d %d %" PRId64 " DisplayFilename Filename=%s;Status=Next;Delay=%d;\n", DeckNumber(),
+                     nLine + 2, n64Id, PlayoutDisplayName(name), static_cast<int>(nLength / 2000));
+    if (!Send(pSocket, next))
+        Drop(pSocket);
+}
+
+// --- The steps -------------------------------------------------------------------------------
+
+void CCommandPlayWave::BeginRun(int nLine, const CTime& now, uint64_t tick)
+{
+    LogStart(nLine);
+    m_n64StartTick = tick;
+    m_nRestartCount = 0;
+    m_StartTime = now;
+}
+
+CCommandPlayWave::STEP_RESULT CCommandPlayWave::StartAttempt(int nLine, const CTime&)
+{
+    m_bStartReported = false;
+    PrepareDeadline(nLine);
+    m_n64HeaderCheckTick = 0;
+    std::string name;
+    if (LookForFileHeader(nullptr, &name, nLine, true, false, true))
+        return kStepGoOn;
+    ReportNoFile(nLine);
+    return kStepFinish;
+}
+
+void CCommandPlayWave::ReportNoFile(int nLine)
+{
+    Trace(nLine, fmt::sprintf("No valid file found to play. %s", m_strResolvedFile));
+    if (!m_pHeader)
+        ReportNowPlaying("M", "ERROR-MISSING");
+    else if (m_bNotValidForDate)
+        ReportNowPlaying("D", "ERROR-DATE");
+    else
+        ReportNowPlaying("O", "ERROR-OTHER");
+}
+
+CCommandPlayWave::STEP_RESULT CCommandPlayWave::CheckDeadline(int nLine, const CTime& now)
+{
+    Trace(nLine, fmt::sprintf("Call GetInfo for %s", m_strResolvedFile));
+    int64_t nEffective = m_nLength;
+    if (m_bAllowOverlapping && m_pHeader)
+        nEffective -= m_pHeader->OutroMs;
+    const int64_t seconds = (nEffective + 500) / 1000;
+    const PLAY_COMMAND_SETTINGS& settings = PlaySettings();
+    if (m_bHasBeHereAt && (now >= m_BeHereAtTime - settings.nBeHereAtMarginSeconds ||
+                           (m_bSkipIncomplete && now + seconds > m_BeHereAtTime + settings.nBeHereAtToleranceSeconds)))
+    {
+        Trace(nLine, "BeHereAt time has expired. Advancing to the next command without playing this cut.");
+        ReportNowPlaying("B", "ERROR-BeHereAt TIME EXPIRED");
+        return kStepFinish;
+    }
+    return kStepGoOn;
+}
+
+CCommandPlayWave::STEP_RESULT CCommandPlayWave::StartPlaying(int nLine, const CTime& now)
+{
+    // Now the rotation gives up its cut and moves its marker.
+    m_n64HeaderCheckTick = 0;
+    if (!LookForFileHeader(nullptr, nullptr, nLine, true, true, true))
+    {
+        ReportNoFile(nLine);
+        return kStepFinish;
+    }
+    if (m_play.pHeaderCache)
+        m_play.pHeaderCache->InvalidateFile(m_strResolvedFile);
+    const int64_t nHeaderMs = HeaderLength();
+    Trace(nLine, fmt::sprintf("GetInfo Returned for %s LengthMS: %d, Expected EndTime: %s", m_strResolvedFile,
+                              nHeaderMs, ClockText(m_StartTime, nHeaderMs / 1000)));
+    CPlayEngine& engine = *Engine();
+    const int nDevice = engine.GetFreeDeviceNumber();
+    m_nPlayId = engine.Play(m_strResolvedFile, m_nStartOffset, false, false);
+    if (m_nPlayId == 0)
+    {
+        Trace(nLine, fmt::sprintf("Could not play %s on Device: %d %s", m_strResolvedFile, nDevice,
+                                  OutputDeviceName(nDevice)));
+        ReportNowPlaying("P", "ERROR-PLAY FAILURE");
+        m_nStartOffset = 0;
+        m_nPlayId = -1;
+        return kStepFinish;
+    }
+    if (tagPLAY_FILE* pFile = engine.FindChannel(m_nPlayId); pFile && pFile->nDeviceSlot >= 0)
+        if (tagPLAY_DEVICE* pDevice = engine.GetAudioObject(pFile->nDeviceSlot); pDevice && pDevice->pAudio)
+            pDevice->pAudio->m_tLastFill = now.GetTime();
+    m_nStartOffset = 0;
+    m_bFading = false;
+    m_bStalled = false;
+    Trace(nLine, fmt::sprintf("Queued playing %s on Device: %d %s LengthMS: %d", m_strResolvedFile, nDevice,
+                              OutputDeviceName(nDevice), nHeaderMs));
+    m_bDone = 0;
+    PrepareDeadline(nLine);
+    m_pPlaylist->ResetTimesFrom(nLine);
+    SendPlayoutStart(nLine);
+    return kStepGoOn;
+}
+
+CCommandPlayWave::STEP_RESULT CCommandPlayWave::Watch(int nLine, const CTime& now, uint64_t tick)
+{
+    LookForFileHeader(nullptr, nullptr, nLine, true, false, true);
+    CPlayEngine& engine = *Engine();
+    tagPLAY_FILE* pFile = engine.FindChannel(m_nPlayId);
+    if (!pFile)
+    {
+        Trace(nLine, fmt::sprintf("Finished playing %s", m_strResolvedFile));
+        return kStepFinish;
+    }
+    const int nLeft = engine.GetTimeRemainingMs(m_nPlayId);
+    const int nLimit = EngineSettings().nMaxAudioNegativeTimerMS;
+    if (nLeft < -nLimit)
+    {
+        Trace(nLine, fmt::sprintf("Advancing because play must have finished. nTimeRemainingMS: %d "
+                                  "GetTimeRemainingMS: %d -theApp.m_nMaxAudioNegativeTimerMS: %d",
+                                  nLeft, GetTimeRemainingMS(), -nLimit));
+        return kStepFinish;
+    }
+    if (pFile->nDeviceSlot < 0)
+        return kStepWait;
+    tagPLAY_DEVICE* pDevice = engine.GetAudioObject(pFile->nDeviceSlot);
+    CAudioObject* pAudio = pDevice ? pDevice->pAudio.get() : nullptr;
+    if (!m_bStartReported)
+    {
+        if (m_pHeader && m_play.ShowTextDisplay)
+            m_play.ShowTextDisplay(PlaySettings().bTextToDisplayDescription
+                                       ? fmt::sprintf("%s\r\n%s", m_pHeader->Description, m_pHeader->Artist)
+                                       : m_pHeader->Tag1);
+        Trace(nLine, fmt::sprintf("Started playing of %s on device %d %s", m_strResolvedFile,
+                                  pAudio ? pAudio->GetDevice() + 1 : 0, pAudio ? pAudio->GetDeviceName() : ""));
+        LogAudioOutDevices(nLine);
+        m_bStartReported = true;
+        ReportNowPlaying("", "");
+    }
+    if (pAudio)
+    {
+        const STEP_RESULT result = WatchDevice(nLine, now, tick, *pFile);
+        if (result != kStepGoOn)
+            return result;
+    }
+    const STEP_RESULT fade = FadeForDeadline(nLine, now, tick);
+    if (fade != kStepGoOn)
+        return fade;
+    return AdvanceEarly(nLine, tick);
+}
+
+CCommandPlayWave::STEP_RESULT CCommandPlayWave::WatchDevice(int nLine, const CTime& now, uint64_t tick,
+                                                            tagPLAY_FILE& file)
+{
+    CPlayEngine& engine = *Engine();
+    tagPLAY_DEVICE* pDevice = engine.GetAudioObject(file.nDeviceSlot);
+    CAudioObject& audio = *pDevice->pAudio;
+    const int64_t nSilent = now.GetTime() - audio.m_tLastFill;
+    if (nSilent >= kStallSeconds && !m_bStalled)
+    {
+        m_bStalled = true;
+        const int nOutput = PlaySettings().nNotAskingForDataOutput;
+        if (nOutput != 0 && m_play.PulseOutput)
+            m_play.PulseOutput(nOutput, kStallPulseMs, true);
+        Trace(nLine, fmt::sprintf("Audio card is not asking for data for %s on device %d %s", m_strResolvedFile,
+                                  audio.GetDevice() + 1, audio.GetDeviceName()));
+        LogAudioOutDevices(nLine);
+        engine.StopChannel(audio.GetIdentifier());
+        if (m_nRestartCount > kMaxRestarts)
+            return kStepFinish;
+        ++m_nRestartCount;
+        // The file goes on where the line's time has got to; a cut already played out ends.
+        const int64_t nRemainder = HeaderLength() - static_cast<int64_t>(tick - m_n64StartTick);
+        if (nRemainder <= 0)
+            return kStepFinish;
+        m_nStartOffset = static_cast<int>(nRemainder);
+        return kStepRestart;
+    }
+    if (nSilent < kStallSeconds && m_bStalled)
+    {
+        m_bStalled = false;
+        Trace(nLine, fmt::sprintf("Audio card is asking for data again for %s on device %d %s", m_strResolvedFile,
+                                  audio.GetDevice() + 1, audio.GetDeviceName()));
+    }
+    return kStepGoOn;
+}
+
+CCommandPlayWave::STEP_RESULT CCommandPlayWave::FadeForDeadline(int nLine, const CTime& now, uint64_t tick)
+{
+    if (!m_bHasBeHereAt || m_bSkipIncomplete || m_bCompleteStarted ||
+        now < m_BeHereAtTime - PlaySettings().nBeHereAtMarginSeconds)
+        return kStepGoOn;
+    if (m_bFading)
+        return kStepWait;
+    Trace(nLine, fmt::sprintf("BeHereAt time reached. Play of %s being stopped.", m_strResolvedFile));
+    GetEndTime(nLine);
+    CPlayEngine& engine = *Engine();
+    int nFade = engine.GetTimeRemainingMs(m_nPlayId);
+    Trace(nLine, fmt::sprintf("BeHereAt time reached. m_n64EndTimeInMSeconds: %" PRId64
+                              ", m_n64CurrentTickCount: %" PRIu64 ", nFadeInMS: %d",
+                              m_n64CachedEndTime, tick, nFade));
+    nFade = std::max(0, std::min(nFade, PlaySettings().nFadeToStopMaxMs));
+    Trace(nLine, fmt::sprintf("BeHereAt time reached. Final nFadeInMS: %d", nFade));
+    engine.FadeToStop(nFade);
+    m_n64CachedEndTime = NowMsOfDayOf(now) + nFade;
+    m_n64FadeEndTick = tick + static_cast<uint64_t>(nFade);
+    m_bFading = true;
+    if (m_bAllowOverlapping)
+    {
+        Trace(nLine, fmt::sprintf("Advancing because of BeHereOverlapping: %d.", 1));
+        return kStepFinish;
+    }
+    return kStepWait;
+}
+
+CCommandPlayWave::STEP_RESULT CCommandPlayWave::AdvanceEarly(int nLine, uint64_t tick)
+{
+    const int nAdvance = m_pPlaylist->m_bStopAfterLine ? 0 : nAdvanceTimeMsBeforeEnd;
+    tagPLAY_FILE* pFile = Engine()->FindChannel(m_nPlayId);
+    if (nAdvance != 0 && pFile && static_cast<int64_t>(tick) >= pFile->n64EndingTimeMS - nAdvance)
+    {
+        Trace(nLine, fmt::sprintf("Advancing because of time nAdvanceTimeMsBeforeEnd: %d n64CurrentTickCount: "
+                                  "%" PRIu64 " pFile->n64EndingTime: %" PRId64 ".",
+                                  nAdvance, tick, pFile->n64EndingTimeMS));
+        return kStepFinish;
+    }
+    return kStepWait;
+}
+
+void CCommandPlayWave::FinishRun(int nLine)
+{
+    const int64_t seconds = m_pHeader ? HeaderLength() / 1000 : 0;
+    LogEvent(nLine,
+             fmt::sprintf("Finished playing %s (%d seconds later) Overlap with next command. Expected EndTime: %s",
+                          m_strResolvedFile, GetTimeRemainingMS() / 1000, ClockText(m_StartTime, seconds)),
+             1);
+    std::string address;
+    int nPort = 0;
+    if (PlayoutServer(address, nPort))
+        if (CMyAsyncSocket* pSocket = TakeSocket(address, nPort))
+            if (!Send(pSocket, fmt::sprintf("C %d %d %" PRId64 " DisplayFilename Filename=%s;Status=Previous;Delay=0;\n",
+                                            DeckNumber(), nLine + 1, m_n64CommandId, DisplayName())))
+            {
+                Drop(pSocket);
+                TakeSocket(address, nPort);
+            }
+    m_bDone = 1;
+}
+
+int CCommandPlayWave::EndProcess(int nLine)
+{
+    if (!m_bDone)
+    {
+        m_bBusy = false;
+        return 0;
+    }
+    m_nPlayId = -1;
+    m_n64HeaderCheckTick = 0;
+    m_pPlaylist->ResetTimesFrom(nLine);
+    Advance();
+    m_bBusy = false;
+    return 1;
+}
+
+int CCommandPlayWave::Process(int nLine)
+{
+    if (!m_pPlaylist || m_bBusy)
+        return 0;
+    m_bBusy = true;
+    m_nLine = nLine;
+    const CTime now = Services().GetNow();
+    const uint64_t tick = AppTick();
+
+    STEP_RESULT result = kStepRestart;
+    if (m_bDone)
+        BeginRun(nLine, now, tick);
+    else
+        result = Watch(nLine, now, tick);
+    // A restart after a stall plays the same resolved file again; the restart count bounds it.
+    while (result == kStepRestart)
+    {
+        result = StartAttempt(nLine, now);
+        if (result == kStepGoOn)
+            result = CheckDeadline(nLine, now);
+        if (result == kStepGoOn)
+            result = StartPlaying(nLine, now);
+        if (result == kStepGoOn)
+            result = Watch(nLine, now, tick);
+    }
+    if (result == kStepFinish)
+        FinishRun(nLine);
+    return EndProcess(nLine);
+}
+
+void CCommandPlayWave::Stop(int)
+{
+    if (CPlayEngine* pEngine = Engine())
+        pEngine->StopAll();
+    m_nPlayId = -1;
+    m_bDone = 1;
+}
+
+int CCommandPlayWave::GetTimeRemainingMS()
+{
+    GetEndTime(m_nLine);
+    CPlayEngine* pEngine = Engine();
+    tagPLAY_FILE* pFile = pEngine ? pEngine->FindChannel(m_nPlayId) : nullptr;
+    if (m_bDone || !pFile)
+        return 0;
+    const int64_t tick = static_cast<int64_t>(AppTick());
+    if (m_bFading)
+        return static_cast<int>(static_cast<int64_t>(m_n64FadeEndTick) - tick);
+    return static_cast<int>(pFile->n64EndingTimeMS - tick);
+}
+
+void CCommandPlayWave::GetStatusText(int nLine, std::string& text)
+{
+    text.clear();
+    if (!m_bDone)
+    {
+        GetEndTime(nLine);
+        CPlayEngine* pEngine = Engine();
+        tagPLAY_FILE* pFile = pEngine ? pEngine->FindChannel(m_nPlayId) : nullptr;
+        if (!pFile)
+            return;
+        const int64_t tick = static_cast<int64_t>(AppTick());
+        if (m_bFading)
+        {
+            text = MinutesSeconds(static_cast<int64_t>(m_n64FadeEndTick) - tick) +
+                   " Fading to a stop for BeHereAt time.";
+            return;
+        }
+        text = MinutesSeconds(pFile->n64EndingTimeMS - tick) + " Playing Time remaining.";
+        if (m_pPlaylist->m_bStopAfterLine &&
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+                        .count() %
+                    1000 >
+                500)
+            text += " BREAKING AWAY";
+        if (m_bStalled)
+            if (tagPLAY_DEVICE* pDevice = pEngine->GetAudioObject(pFile->nDeviceSlot); pDevice && pDevice->pAudio)
+                text += fmt::sprintf(" Audio card has not asked for data for %d seconds",
+                                     Services().GetNow().GetTime() - pDevice->pAudio->m_tLastFill);
+        return;
+    }
+    if (m_StartTime > CTime(2000, 1, 1, 0, 0, 0))
+        text = fmt::sprintf("Played %02d:%02d:%02d", m_StartTime.GetHour(), m_StartTime.GetMinute(),
+                            m_StartTime.GetSecond());
+}

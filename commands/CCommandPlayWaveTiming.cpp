@@ -1,0 +1,256 @@
+// When a Play Wave line plays what: the file resolution with its play date and age limits, the
+// Be Here At deadline, the overlap with the next line and the line's start and end times.
+#include "commands/CCommandPlayWave.h"
+
+#include "audio/CAudioFileHeader.h"
+#include "audio/CAudioFileHeaderCache.h"
+#include "audio/CPlayEngine.h"
+#include "automation/AutomationServices.h"
+#include "automation/CCommandBeHereAt.h"
+#include "automation/CPlayRotationEngine.h"
+#include "automation/CPlaylist.h"
+#include "automation/CommandTypes.h"
+
+#include <fmt/printf.h>
+
+namespace
+{
+
+constexpr int64_t kMsPerDay = 86400000;
+// Headers looked up again for a line at work are taken however old they are.
+constexpr int64_t kAnyAgeMs = 99999999;
+
+} // namespace
+
+CTime CCommandPlayWave::PlayDateFor(const CTime& now, int64_t nStartMs, int nLineDay)
+{
+    CTime date;
+    if (nStartMs >= 0)
+    {
+        const int64_t seconds = nStartMs / 1000;
+        date = CTime(now.GetYear(), now.GetMonth(), now.GetDay() + static_cast<int>(nStartMs / kMsPerDay),
+                     static_cast<int>(seconds / 3600 % 24), static_cast<int>(seconds / 60 % 60),
+                     static_cast<int>(seconds % 60));
+    }
+    else
+        date = CTime(now.GetYear(), now.GetMonth(), now.GetDay(), 0, 0, 0) - (-nStartMs) / 1000;
+    int nAhead = ((nLineDay % 7) + 7) % 7 - (now.GetDayOfWeek() - 1);
+    if (nAhead < 0)
+        nAhead += 7;
+    if (nAhead == 0)
+        return date;
+    return CTime(date.GetYear(), date.GetMonth(), date.GetDay() + nAhead, date.GetHour(), date.GetMinute(),
+                 date.GetSecond());
+}
+
+int CCommandPlayWave::LookForFileHeader(std::shared_ptr<CAudioFileHeader>* pHeader, std::string* pName, int nLine,
+                                        bool bUsePlayAge, bool bMoveMarker, bool bEndFromOperation)
+{
+    const AUTOMATION_SERVICES& services = Services();
+    const CTime now = services.GetNow();
+    const uint64_t tick = AppTick();
+    int nDay = 0;
+    GetDayAndHour(&nDay, nullptr, nLine);
+    const int64_t end = bEndFromOperation ? GetEndTime(nLine) : m_n64CachedEndTime;
+    const CTime playDate = PlayDateFor(now, end - m_nLength, nDay);
+    if (playDate != m_LastPlayDate)
+        m_n64HeaderCheckTick = 0;
+
+    CPlayRotationEngine* pRotation = services.pRotationEngine;
+    const int64_t nPlayAgeMs = pRotation ? pRotation->m_settings.nPlayAgeMs : 30000;
+    const int64_t nDisplayAgeMs = pRotation ? pRotation->m_settings.nDisplayAgeMs : 300000;
+    const uint64_t due = m_n64HeaderCheckTick + static_cast<uint64_t>(bUsePlayAge ? nPlayAgeMs : nDisplayAgeMs);
+    if (m_bDone && (bUsePlayAge || bMoveMarker || m_n64HeaderCheckTick == 0 || due < tick))
+    {
+        m_n64HeaderCheckTick = tick;
+        m_LastPlayDate = playDate;
+        std::string resolved;
+        std::shared_ptr<CAudioFileHeader> pFound;
+        int nExists = 0;
+        int nFound = 0;
+        int nInvalid = 0;
+        bool bThroughRotation = false;
+        if (pRotation)
+            pRotation->GetNextFile(pRotation->m_settings.strDefaultPlayPath, ExpandDateMacros(m_strFileName),
+                                   !PlaySettings().bObeyStartAndStopDates, &playDate, bUsePlayAge, true, bMoveMarker,
+                                   nullptr, &resolved, &pFound, &nExists, &nFound, &nInvalid, &bThroughRotation,
+                                   CPlayRotationEngine::kDefaultDepth, nullptr);
+        m_strResolvedFile = resolved;
+        m_pHeader = pFound;
+        m_bFileExists = nExists != 0;
+        m_bFileFound = nFound != 0;
+        m_bNotValidForDate = nInvalid != 0;
+        m_bThroughRotation = bThroughRotation;
+
+        int64_t nLength = 0;
+        if (!m_pHeader || (m_bNotValidForDate && m_pPlaylist && !m_pPlaylist->m_bIncludeExpiredCartsInEndTimes))
+            m_strResolvedFile = m_strFileName;
+        else
+            nLength = m_pHeader->LengthInMS;
+        CalculateAdvanceTime(nLine, bUsePlayAge);
+        if (nLength != m_nLength)
+        {
+            m_nLength = nLength;
+            if (m_pPlaylist)
+                m_pPlaylist->ResetTimesFrom(nLine);
+        }
+    }
+    else if (m_play.pHeaderCache && !m_strResolvedFile.empty())
+    {
+        std::shared_ptr<CAudioFileHeader> pCached = m_play.pHeaderCache->FindCached(m_strResolvedFile);
+        if (!pCached && m_pHeader)
+            pCached = m_play.pHeaderCache->GetHeader(m_strResolvedFile, kAnyAgeMs);
+        m_pHeader = pCached;
+    }
+    if (pHeader)
+        *pHeader = m_bFileFound ? m_pHeader : nullptr;
+    if (pName)
+        *pName = m_strResolvedFile;
+    return m_bFileFound ? 1 : 0;
+}
+
+void CCommandPlayWave::PrepareDeadline(int nLine)
+{
+    if (!m_pPlaylist)
+        return;
+    const BE_HERE_AT_DEADLINE deadline = FindBeHereAtDeadline(*m_pPlaylist, Services().GetNow());
+    m_bHasBeHereAt = deadline.bGoverned;
+    m_BeHereAtTime = deadline.hardEnd;
+    m_bSkipIncomplete = deadline.bSkipIncomplete;
+    m_bCompleteStarted = deadline.bCompleteStarted;
+    m_bAllowOverlapping = deadline.bAllowOverlapping;
+    CalculateAdvanceTime(nLine, false);
+}
+
+void CCommandPlayWave::CalculateAdvanceTime(int nLine, bool bUsePlayAge)
+{
+    nAdvanceTimeMsBeforeEnd = 0;
+    CPlayEngine* pEngine = Engine();
+    tagPLAY_FILE* pFile = pEngine ? pEngine->FindChannel(m_nPlayId) : nullptr;
+    if (!pFile || m_bDone || m_pPlaylist->m_nCurrentCommand >= kPlaylistLines - 1)
+        return;
+    const int nOutroTime = pFile->nOutroTime;
+    const int nNext = m_pPlaylist->m_bJump ? m_pPlaylist->m_nNextCommand : m_pPlaylist->m_nCurrentCommand + 1;
+    CPlaylistCommand* pNext = m_pPlaylist->GetLine(nNext);
+    std::shared_ptr<CAudioFileHeader> pNextHeader;
+    if (pNext && IsAudioPlayType(pNext->GetType()))
+    {
+        if (auto* pPlay = dynamic_cast<CCommandPlayWave*>(pNext))
+        {
+            std::string name;
+            pPlay->LookForFileHeader(&pNextHeader, &name, nNext, bUsePlayAge, false, true);
+        }
+        else
+            pNextHeader = pNext->GetAudioInfo(nNext);
+    }
+    int nAdvance = 0;
+    if (pNext && pNext->GetType() == kTypeStop)
+        nAdvance = 0;
+    else if (pNextHeader)
+    {
+        nAdvance = pEngine->CalcSegueOverlap(m_pHeader ? m_pHeader->OutroType : 0, nOutroTime,
+                                             static_cast<int>(m_nLength), pNextHeader->IntroType,
+                                             pNextHeader->IntroMs, static_cast<int>(pNextHeader->LengthInMS));
+        LogEvent(nLine,
+                 fmt::sprintf("CCommandPlayWave::CalculateAdvanceTime: %d, m_nIntroTime: %d", nAdvance,
+                              pNextHeader->IntroMs),
+                 1);
+    }
+    else
+    {
+        nAdvance = nOutroTime;
+        LogEvent(nLine,
+                 fmt::sprintf("CCommandPlayWave::CalculateAdvanceTime: %d, nOutroTime: %d", nAdvance, nOutroTime), 1);
+    }
+    nAdvanceTimeMsBeforeEnd = std::max(nAdvance, EngineSettings().nMinOverlapTimeMs);
+}
+
+bool CCommandPlayWave::WillOverlap() const
+{
+    CPlayEngine* pEngine = Engine();
+    return pEngine && pEngine->CanOverlap();
+}
+
+int64_t CCommandPlayWave::OverlapWithPrevious(int nLine, bool bOverlaps)
+{
+    CPlaylistCommand* pPrevious = PreviousLine(nLine);
+    if (!bOverlaps || !m_pHeader || !pPrevious)
+        return 0;
+    const std::shared_ptr<CAudioFileHeader> pPreviousHeader = pPrevious->GetAudioInfo(nLine - 1);
+    if (!pPreviousHeader)
+        return 0;
+    return Engine()->CalcSegueOverlap(pPreviousHeader->OutroType, pPreviousHeader->OutroMs,
+                                      static_cast<int>(pPreviousHeader->LengthInMS), m_pHeader->IntroType,
+                                      m_pHeader->IntroMs, static_cast<int>(m_pHeader->LengthInMS));
+}
+
+int64_t CCommandPlayWave::ComputeEndTime(int nLine, bool bAfresh)
+{
+    LookForFileHeader(nullptr, nullptr, nLine, false, false, false);
+    const bool bOverlaps = WillOverlap();
+    int64_t nLength = m_nLength;
+    if (nLength == 0 && (!m_bNotValidForDate || m_pPlaylist->m_bIncludeExpiredCartsInEndTimes))
+    {
+        std::shared_ptr<CAudioFileHeader> pHeader;
+        std::string name;
+        LookForFileHeader(&pHeader, &name, nLine, false, false, false);
+        nLength = pHeader ? pHeader->LengthInMS : 0;
+    }
+    if (!bAfresh && m_n64CachedEndTime != 0)
+        return m_n64CachedEndTime;
+
+    CPlaylistCommand* pNext = nLine + 1 < kPlaylistLines ? m_pPlaylist->GetLine(nLine + 1) : nullptr;
+    const bool bNextPlays = pNext && IsAudioPlayType(pNext->GetType());
+    int64_t end = 0;
+    int64_t nNextOverlap = 0;
+    const bool bRunningLine = m_pPlaylist->m_bRunning && m_pPlaylist->m_nCurrentCommand == nLine;
+    if (bRunningLine)
+    {
+        end = NowMsOfDay();
+        if (tagPLAY_FILE* pFile = Engine()->FindChannel(m_nPlayId))
+            end += pFile->n64EndingTimeMS - static_cast<int64_t>(AppTick());
+    }
+    else
+    {
+        end = nLength - OverlapWithPrevious(nLine, bOverlaps);
+        if (CPlaylistCommand* pPrevious = PreviousLine(nLine))
+            end += pPrevious->GetEndTime(nLine - 1);
+        if (!bAfresh)
+            end += m_pPlaylist->m_nTimeToAddToEndTimeMs;
+        else if (bOverlaps && nLine < kPlaylistLines - 2 && m_pHeader && pNext)
+            if (const std::shared_ptr<CAudioFileHeader> pNextHeader = pNext->GetAudioInfo(nLine + 1))
+                nNextOverlap = Engine()->CalcSegueOverlap(m_pHeader->OutroType, m_pHeader->OutroMs,
+                                                          static_cast<int>(m_pHeader->LengthInMS),
+                                                          pNextHeader->IntroType, pNextHeader->IntroMs,
+                                                          static_cast<int>(pNextHeader->LengthInMS));
+        end -= nNextOverlap;
+    }
+    if (bOverlaps && nLine < kPlaylistLines - 1 && !bNextPlays && m_pHeader && nNextOverlap == 0)
+        end -= m_pHeader->OutroMs;
+    return end;
+}
+
+int64_t CCommandPlayWave::CalculateEndTime(int nLine)
+{
+    if (!m_pPlaylist)
+        return m_n64CachedEndTime;
+    const int64_t end = ComputeEndTime(nLine, false);
+    m_n64CachedEndTime = end == 0 ? 1 : end;
+    return m_n64CachedEndTime;
+}
+
+int64_t CCommandPlayWave::RecalculateEndTime(int nLine)
+{
+    if (!m_pPlaylist)
+        return m_n64CachedEndTime;
+    const int64_t end = ComputeEndTime(nLine, true);
+    if (m_n64CachedEndTime == 0)
+        m_n64CachedEndTime = 1;
+    return end;
+}
+
+int64_t CCommandPlayWave::GetStartTime(int nLine)
+{
+    CPlaylistCommand* pPrevious = PreviousLine(nLine);
+    return pPrevious ? pPrevious->RecalculateEndTime(nLine - 1) : 0;
+}

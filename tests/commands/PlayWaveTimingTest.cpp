@@ -1,0 +1,101 @@
+// When a Play Wave line plays what: its play date, the advance before its end, and the end
+// times of the deck's columns.
+#include "PlayWaveTestSupport.h"
+
+namespace
+{
+
+class PlayWaveTimingTest : public PlayWaveFixture
+{
+protected:
+    void Start(int nLine)
+    {
+        display.nSelected = nLine;
+        Deck().OnStart();
+        display.nSelected = -1;
+    }
+};
+
+} // namespace
+
+TEST_F(PlayWaveTimingTest, PlayDatePastMidnightOrBeforeItFallsOnTheNextOrPreviousDay)
+{
+    const CTime now(2025, 3, 10, 15, 0, 0); // a Monday
+    const int nMonday = 1;
+    EXPECT_EQ(CCommandPlayWave::PlayDateFor(now, 86460000, nMonday), CTime(2025, 3, 11, 0, 1, 0));
+    EXPECT_EQ(CCommandPlayWave::PlayDateFor(now, -120000, nMonday), CTime(2025, 3, 9, 23, 58, 0));
+    EXPECT_EQ(CCommandPlayWave::PlayDateFor(now, 3600000, 3), CTime(2025, 3, 12, 1, 0, 0)) << "moved to Wednesday";
+    EXPECT_EQ(CCommandPlayWave::PlayDateFor(now, 0, 0), CTime(2025, 3, 16, 0, 0, 0)) << "Sunday comes after";
+}
+
+TEST_F(PlayWaveTimingTest, TheAdvanceFollowsTheNextLine)
+{
+    TEST_CUT first;
+    first.nLengthMs = 10000;
+    first.nOutroMs = 3000;
+    first.nOutroType = kFadeEndOfMusic;
+    const std::string cut = Cut("first.wav", first);
+    struct CASE
+    {
+        int nNextType;
+        int nMinOverlap;
+        int nAdvance;
+    };
+    for (const CASE& c : {CASE{kTypeStop, 0, 0}, CASE{kTypeStop, 500, 500}, CASE{kTypeLabel, 0, 3000},
+                          CASE{kTypePlayWave, 0, 3000}})
+    {
+        pDeck.reset();
+        engineSettings.nMinOverlapTimeMs = c.nMinOverlap;
+        UseDevices();
+        RecordingPlayWave& line = PutPlay(0, cut);
+        if (c.nNextType == kTypePlayWave)
+            PutPlay(1, Cut("next.wav", 5000));
+        else
+            Put(1, c.nNextType);
+        Start(0);
+        Step();
+        ASSERT_EQ(line.m_bDone, 0);
+        EXPECT_EQ(line.nAdvanceTimeMsBeforeEnd, c.nAdvance) << c.nNextType << " " << c.nMinOverlap;
+    }
+}
+
+TEST_F(PlayWaveTimingTest, EndTimesCountOverlapsOnlyWhenTheEngineCanOverlap)
+{
+    TEST_CUT first;
+    first.nLengthMs = 10000;
+    first.nOutroMs = 2000;
+    first.nOutroType = kFadeEndOfMusic;
+    const std::string a = Cut("a.wav", first);
+    const std::string b = Cut("b.wav", 6000);
+    for (bool bAllowSame : {true, false})
+    {
+        pDeck.reset();
+        engineSettings.bAllowSameAudioDevice = bAllowSame;
+        UseDevices();
+        PutPlay(0, a);
+        PutPlay(1, b);
+        Put(2, kTypeStop);
+        const int64_t endA = Deck().Playlist().GetLine(0)->GetEndTime(0);
+        const int64_t endB = Deck().Playlist().GetLine(1)->GetEndTime(1);
+        EXPECT_EQ(endA, 10000 + 70);
+        // The second starts 2 s before the first ends when the deck can overlap.
+        EXPECT_EQ(endB, endA + 6000 - (bAllowSame ? 2000 : 0) + 70) << bAllowSame;
+        EXPECT_EQ(Deck().Playlist().GetLine(1)->GetStartTime(1), 10000 - (bAllowSame ? 2000 : 0)) << bAllowSame;
+    }
+}
+
+TEST_F(PlayWaveTimingTest, AnExpiredCartCountsNothingWhenTheDeckSaysSo)
+{
+    ini.PutBool("Automation", "IncludeExpiredCartsInEndTimes", false);
+    settings.bObeyStartAndStopDates = true;
+    TEST_CUT expired;
+    expired.nLengthMs = 30000;
+    expired.strStopDate = "01/01/2020 00:00:00";
+    UseDevices();
+    PutPlay(0, Cut("a.wav", 4000));
+    RecordingPlayWave& line = PutPlay(1, Cut("old.wav", expired));
+    const int64_t previous = Deck().Playlist().GetLine(0)->GetEndTime(0);
+    EXPECT_EQ(line.GetEndTime(1), previous + 70);
+    EXPECT_EQ(line.m_nLength, 0);
+    EXPECT_EQ(line.m_strResolvedFile, audio + "old.wav");
+}
