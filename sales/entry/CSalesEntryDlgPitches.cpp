@@ -292,16 +292,15 @@ void CSalesEntryDlg::ChangePitch(bool bScheduled)
     pitch.nEventId = static_cast<uint16_t>(PitchEventOfText(values.strEvent));
     pitch.chType = values.chType;
     if (IsYesPitch(pitch.chType))
-    {
         AddYesTotals(m_record, dollars);
-        if (m_record.nTotalBuys > 0)
-            UpdateCloseRatio(m_record);
-    }
     SetSalesText(pitch.szCaller, m_strCaller);
     m_pLastCaller->setCurrentIndex(m_nCaller);
     SetSalesText(pitch.szNote, values.strNote);
     if (IsQualifiedPitch(pitch.chType) && !(IsNoPitch(chOldType) || chOldType == '?'))
         ++m_record.nTotalPitches;
+    // The ratio takes the pitch just counted: before it, the first decided pitch would divide by 0.
+    if (IsYesPitch(pitch.chType) && m_record.nTotalBuys > 0)
+        UpdateCloseRatio(m_record);
     if (!bScheduled)
         pitch.nTime = dialog.m_bPitchDateChanged ? RecordTimeOf(dialog.m_newPitchDate) : static_cast<int32_t>(Now());
     UpdateCallerStatsForPitch(*m_pUtility, m_strCaller, m_record, nSlot, false);

@@ -336,7 +336,7 @@ TEST_F(SalesPitchTest, ANewYesPitchCountsEverywhere)
     EXPECT_EQ(m_config.m_nLastPitchEvent, 7);
     EXPECT_EQ(m_pUtility->GetSmartDialState().nBonusSeconds, 240);
     const std::string oldCalls = OldCalls();
-    EXPECT_EQ(oldCalls.substr(oldCalls.size() - 9), " *NEW JD\r\n") << oldCalls;
+    EXPECT_EQ(oldCalls.substr(oldCalls.size() - 10), " *NEW JD\r\n") << oldCalls;
     EXPECT_EQ(m_pUtility->ReadEventStat(7), 500);
     EXPECT_EQ(m_pUtility->GetCurrentCallerStats().DTS, 500);
     CallerStats fromFiles;
@@ -506,7 +506,7 @@ TEST_F(SalesPitchTest, DeletingAYesPitchLogsItAndLowersTheEventTotal)
     const std::string line = OldCalls();
     EXPECT_NE(line.find(" JD   "), std::string::npos) << line;
     EXPECT_NE(line.find("1.5    5   Spring Fair      Y 250    call back "), std::string::npos) << line;
-    EXPECT_EQ(line.substr(line.size() - 9), " *DEL JD\r\n");
+    EXPECT_EQ(line.substr(line.size() - 10), " *DEL JD\r\n");
     EXPECT_EQ(m_pUtility->ReadEventStat(5), 750);
     // The only pitch gone: the ring is empty.
     EXPECT_EQ(m_record.nPitchCount, 0u);
