@@ -175,6 +175,7 @@ void CQVApp::FillSalesApplication()
     s.bViewProtectedAccounts = m_bViewProtectedAccounts;
     s.bAllowOnlyCurrentRepSel = m_bAllowOnlyCurrentRepSel;
     s.bAEMode = m_bAEMode;
+    s.bAmountRequiredOnQualifiedCalls = !m_bSalesRequireAmountOnQualifiedCalls;
     s.strSalesDataFolder = m_strSalesDataPath;
     s.strStatsFolder = m_strSalesStatsPath;
     s.strEventStatsFolder = m_strSalesEventStatsPath;

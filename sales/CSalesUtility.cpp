@@ -114,6 +114,11 @@ int32_t CSalesUtility::ToTimeT(const COleDateTime& dateTime)
     return static_cast<int32_t>(t);
 }
 
+const SalesSmartDialSettings& CSalesUtility::GetSmartDialSettings() const
+{
+    return m_app.smartDial;
+}
+
 std::time_t CSalesUtility::Now() const
 {
     return m_app.now ? m_app.now() : std::time(nullptr);

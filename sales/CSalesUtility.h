@@ -33,6 +33,9 @@ struct SalesSmartDialState
     COleDateTime shotClockLeft;
     std::string strText1;
     std::string strText2;
+    int32_t nMode = 0; // 0 idle, 1 shot clock running, 2 lunch, 3 break, 4 frozen by a call
+    int32_t nElapsed = 0; // seconds in the current mode
+    int32_t nBonusSeconds = 0; // shot-clock bonus of the last pitch
 };
 
 // The sales module's toolbox: each sales screen builds one for its lifetime on the store's
@@ -141,6 +144,7 @@ public:
     void AddCallbackAppointment(const CDavSession& session, const SalesEntry& record);
 
     SalesSmartDialState& GetSmartDialState() { return m_smartDial; }
+    const SalesSmartDialSettings& GetSmartDialSettings() const;
     const SalesSettings& GetSettings() const { return m_settings; }
     // The boxes of the sales database, for windows that open a connection of their own.
     const SalesDbPrompts& GetPrompts() const;

@@ -118,6 +118,9 @@ public:
     std::vector<std::string> m_towns;
     std::vector<SalesRep> m_reps;
     std::array<int32_t, 12> m_monthlyQuotaTotals{};
+    // The event of the last new pitch while the program runs (0 before the first), which the next
+    // pitch starts with; not part of the file.
+    mutable int m_nLastPitchEvent = 0;
 
 private:
     void BeginEvents();

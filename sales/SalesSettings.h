@@ -47,6 +47,8 @@ struct SalesSettings
     bool bAllowOnlyCurrentRepSel = false;
     // "AEMode": Account Executive mode.
     bool bAEMode = false;
+    // Y, N and ? pitches need an amount unless "SalesReqireAmountOnQualifiedCalls" is "TRUE" or "yes".
+    bool bAmountRequiredOnQualifiedCalls = true;
 
     // Folders, each ending with a separator: the sales data folder (of $SALES.DAT and its "notes"
     // and "old_call" folders), the callers' and the events' statistics, and the backups.

@@ -10,6 +10,7 @@
 #include "sales/entry/CSalesContactDlg.h"
 #include "sales/profile/CSalesProfileMasterPropSheet.h"
 #include "ui/CDateEdit.h"
+#include "ui/CListCtrlStyled.h"
 #include "ui/CPhoneEdit.h"
 #include "ui/CTimeEdit.h"
 #include "ui/ControlId.h"
@@ -26,7 +27,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QTableWidget>
 #include <QVBoxLayout>
 
 #include <fmt/printf.h>
@@ -34,6 +34,7 @@
 #include <algorithm>
 #include <cctype>
 #include <limits>
+#include <optional>
 
 namespace
 {
@@ -65,12 +66,10 @@ constexpr TextField kTextFields[] = {
     {CSalesEntryDlg::IDC_SUMMARY_NOTES, "Summary Notes", 50}, {CSalesEntryDlg::IDC_BUSINESS_CODE, "", 10},
 };
 
-// The commands whose work comes with the pitch, call, export, print, document, mail and
-// order screens: shown, and disabled until those are there.
+// The commands whose work comes with the export, print, document, mail and order screens:
+// shown, and disabled until those are there.
 constexpr int kLaterCommands[] = {
-    CSalesEntryDlg::ID_START_CALL,       CSalesEntryDlg::ID_END_CALL,       CSalesEntryDlg::ID_CHANGE_CALLBACK,
-    CSalesEntryDlg::ID_NEW_PITCH,        CSalesEntryDlg::ID_CHANGE_PITCH,   CSalesEntryDlg::ID_CHANGE_SCHEDULED,
-    CSalesEntryDlg::ID_SCHEDULE,         CSalesEntryDlg::ID_DELETE_PITCH,   CSalesEntryDlg::ID_EXPORT,
+    CSalesEntryDlg::ID_EXPORT,
     CSalesEntryDlg::ID_IMPORT,           CSalesEntryDlg::ID_PRINT,          CSalesEntryDlg::ID_EMAIL,
     CSalesEntryDlg::ID_EVENT_INFO,       CSalesEntryDlg::ID_EVENT_MATERIALS, CSalesEntryDlg::ID_CONTRACTS,
 };
@@ -81,6 +80,9 @@ bool IsLaterCommand(int nId)
 }
 
 constexpr int kHoursAndMinutes = 5;
+// Bold, in the row's own text colour.
+constexpr std::uint32_t kColouredRowStyle = LIS_TXTCOLOR | LIS_BOLD;
+static_assert(kColouredRowStyle == 17);
 
 std::string ToText(const QString& text)
 {
@@ -107,11 +109,16 @@ CSalesEntryDlg::CSalesEntryDlg(CSalesUtility* pUtility, SalesEntry& record, cons
     LoadFromRecord();
     connect(&m_columnTimer, &QTimer::timeout, this, [this] { OnTimer(kColumnTimer); });
     m_columnTimer.start(kColumnTimerMs);
+    connect(&m_callTimer, &QTimer::timeout, this, [this] { OnTimer(kCallTimer); });
+    // The shot clock's counters show in the title for as long as the screen is open.
+    if (IsSmartDialOn())
+        m_callTimer.start(kColumnTimerMs);
 }
 
 CSalesEntryDlg::~CSalesEntryDlg()
 {
     m_columnTimer.stop();
+    m_callTimer.stop();
 }
 
 std::time_t CSalesEntryDlg::Now() const
@@ -217,17 +224,12 @@ void CSalesEntryDlg::BuildControls()
     pCall->addWidget(AddButton(ID_END_CALL, "&End Call"));
     pLayout->addWidget(pGroup);
 
-    m_pPitchList = new QTableWidget(0, kColumnCount, this);
+    m_pPitchList = new CListCtrlStyled(this);
     SetControlId(m_pPitchList, IDC_PITCH_LIST);
     m_pPitchList->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_pPitchList->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_pPitchList->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_pPitchList->setShowGrid(true);
-    m_pPitchList->verticalHeader()->hide();
-    QStringList captions;
-    for (const PitchColumn& column : kPitchColumns)
-        captions << column.caption;
-    m_pPitchList->setHorizontalHeaderLabels(captions);
+    for (int n = 0; n < kColumnCount; ++n)
+        m_pPitchList->InsertColumn(n, kPitchColumns[n].caption);
     pLayout->addWidget(m_pPitchList);
 
     const std::pair<int, const char*> rows[][7] = {
@@ -335,6 +337,15 @@ bool CSalesEntryDlg::IsCommandEnabled(int nId) const
     case ID_RECORD_AUDIO: return m_pUtility != nullptr;
     // "Masterdb-location" "NONE" leaves the program without a sales database.
     case ID_CUSTOMER_PROFILE: return m_pUtility != nullptr && !m_pUtility->GetSettings().strSalesDatabasePath.empty();
+    // A call and its pitches are made on an account this user holds.
+    case ID_START_CALL:
+    case ID_END_CALL:
+    case ID_CHANGE_CALLBACK:
+    case ID_NEW_PITCH:
+    case ID_CHANGE_PITCH:
+    case ID_CHANGE_SCHEDULED:
+    case ID_SCHEDULE:
+    case ID_DELETE_PITCH: return m_nMode == modeEdit && m_pUtility != nullptr;
     default: return true;
     }
 }
@@ -384,6 +395,14 @@ bool CSalesEntryDlg::OnCommand(int nId)
     case ID_PROTECT_PHONE: OnProtectPhone(); return true;
     case ID_PROTECT_FAX: OnProtectFax(); return true;
     case ID_STATS: OnStats(); return true;
+    case ID_START_CALL: OnStartCall(); return true;
+    case ID_END_CALL: OnEndCall(); return true;
+    case ID_CHANGE_CALLBACK: OnChangeCallback(); return true;
+    case ID_NEW_PITCH: OnNewPitch(); return true;
+    case ID_CHANGE_PITCH: OnChangePitch(); return true;
+    case ID_CHANGE_SCHEDULED: OnChangeScheduledPitch(); return true;
+    case ID_SCHEDULE: OnSchedulePitch(); return true;
+    case ID_DELETE_PITCH: OnDeletePitch(); return true;
     case ID_CONTACT_INFO: OnContactInfo(); return true;
     case ID_CHANGE_TOWN: OnChangeTown(); return true;
     case ID_CUSTOMER_PROFILE: OnCustomerProfile(); return true;
@@ -487,6 +506,26 @@ void CSalesEntryDlg::OnOK()
 {
     if (!TakeOverEdits())
         return;
+    // Checked before the call is closed, so that a screen kept open does not count the call twice.
+    if (GetCallbackTime() < 0)
+    {
+        ShowMessage(kCallbackOutOfRange);
+        m_pCallbackDate->setFocus();
+        return;
+    }
+    if (m_bCallInProgress && !m_bPitchEntered)
+    {
+        ShowMessage(kNoPitchEntered);
+        OnNewPitch();
+    }
+    if (IsSmartDialOn())
+    {
+        SalesSmartDialState& dial = m_pUtility->GetSmartDialState();
+        dial.nMode = 1;
+        if (m_bCallInProgress)
+            dial.nElapsed = 0;
+    }
+    AddCallTimeToNewestPitch();
     const int64_t callback = GetCallbackTime();
     if (callback < 0)
     {
@@ -506,12 +545,21 @@ void CSalesEntryDlg::OnOK()
     if (nLast >= 0 && nLast < static_cast<int>(m_config.m_reps.size()))
         SetSalesText(m_record.szLastCaller, m_config.m_reps[static_cast<size_t>(nLast)].strInitials);
     m_record.nCallBackTime = static_cast<int32_t>(callback);
+    m_callTimer.stop();
     accept();
 }
 
 void CSalesEntryDlg::OnCancel()
 {
     reject();
+}
+
+void CSalesEntryDlg::reject()
+{
+    if (IsSmartDialOn())
+        m_pUtility->GetSmartDialState().nMode = 1;
+    m_callTimer.stop();
+    QDialog::reject();
 }
 
 int64_t CSalesEntryDlg::GetCallbackTime() const
@@ -605,6 +653,17 @@ void CSalesEntryDlg::OnStats()
 
 void CSalesEntryDlg::OnTimer(int nId)
 {
+    if (nId == kCallTimer)
+    {
+        if (m_bCallInProgress)
+        {
+            ++m_nCallSeconds;
+            m_pCallClock->setText(QString::fromStdString(FormatCallClock(m_nCallSeconds)));
+        }
+        if (IsSmartDialOn())
+            ShowSmartDialTitle();
+        return;
+    }
     if (nId != kColumnTimer)
         return;
     bool bChanged = false;
@@ -624,15 +683,15 @@ void CSalesEntryDlg::OnTimer(int nId)
 }
 
 // Newest first; scheduled pitches (later than now) in navy win over the yes and no colours.
+// A coloured row is drawn in its colour and bold.
 void CSalesEntryDlg::RefreshPitchList()
 {
-    m_pPitchList->setRowCount(0);
+    m_pPitchList->DeleteAllItems();
     m_rowSlots.fill(-1);
     const int nRows = std::min<int>(m_record.nPitchCount, kPitchRingSize);
     const int32_t multiplier = m_pUtility ? m_pUtility->GetSettings().nPitchAmountMultiplier : 1;
     const SalesSettings settings = m_pUtility ? m_pUtility->GetSettings() : SalesSettings{};
     const std::time_t now = Now();
-    m_pPitchList->setRowCount(nRows);
     int nSlot = m_record.nPitchWritePosition % kPitchRingSize;
     for (int nRow = 0; nRow < nRows; ++nRow)
     {
@@ -654,19 +713,20 @@ void CSalesEntryDlg::RefreshPitchList()
             fmt::sprintf("%d", PitchAmount(pitch, multiplier)),
             GetSalesText(pitch.szNote),
         };
-        QColor colour;
-        if (pitch.chType == 'N' || pitch.chType == 'n')
-            colour = QColor(128, 0, 0);
-        if (pitch.chType == 'Y' || pitch.chType == 'y')
-            colour = QColor(0, 128, 0);
+        m_pPitchList->InsertItem(nRow, QString::fromStdString(cells[0]));
+        for (int n = 1; n < kColumnCount; ++n)
+            m_pPitchList->SetItemText(nRow, n, QString::fromStdString(cells[n]));
+        std::optional<COLORREF> colour;
+        if (IsNoPitch(pitch.chType))
+            colour = RGB(128, 0, 0);
+        if (IsYesPitch(pitch.chType))
+            colour = RGB(0, 128, 0);
         if (t > now)
-            colour = QColor(0, 0, 128);
-        for (int n = 0; n < kColumnCount; ++n)
+            colour = RGB(0, 0, 128);
+        if (colour)
         {
-            auto* pItem = new QTableWidgetItem(QString::fromStdString(cells[n]));
-            if (colour.isValid())
-                pItem->setForeground(colour);
-            m_pPitchList->setItem(nRow, n, pItem);
+            m_pPitchList->SetRowTextColor(nRow, *colour);
+            m_pPitchList->SetRowStyle(nRow, kColouredRowStyle);
         }
     }
 }

@@ -2,6 +2,7 @@
 
 #include "sales/SalesEntry.h"
 #include "sales/SalesEntryText.h"
+#include "sales/entry/SalesPitchCommands.h"
 
 #include <QDialog>
 #include <QTimer>
@@ -22,8 +23,8 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QMenuBar;
+class CListCtrlStyled;
 class QPushButton;
-class QTableWidget;
 class SalesConfig;
 
 // What the call-entry screen takes from the program's settings besides the sales utility's.
@@ -37,6 +38,8 @@ struct SalesEntrySettings
     CIniCache* pIniCache = nullptr;
     // The clock; the system's unless a test sets one.
     std::function<std::time_t()> now;
+    // Start Call's dialer (phone digits, account, contact): true when the operator talks.
+    std::function<bool(const std::string& phone, const std::string& account, const std::string& contact)> runDialer;
 };
 
 // "Sales Entry": one account of $SALES.DAT on a copy of its record, while the operator calls it.
@@ -113,6 +116,17 @@ public:
     static constexpr const char* kTooLong = "Enter no more than %d characters.";
     static constexpr const char* kCallbackOutOfRange =
         "The callback date and time must lie between 1970 and January 2038";
+    static constexpr const char* kNoPitchEntered =
+        "A call was made, but no pitch was entered.\nPlease hit ENTER or click Ok and note the call with a pitch.";
+    static constexpr const char* kSelectPitch = "Please Select a Pitch First";
+    static constexpr const char* kOnlyOwnChange =
+        "You are only allowed to change your own pitches\nUnless you have your managers permission\nand the ability "
+        "to change rep setting";
+    static constexpr const char* kOnlyOwnDelete =
+        "You are only allowed to delete your own pitches\nUnless you have your managers permission\nand the ability "
+        "to change rep setting";
+    static constexpr const char* kCannotChange = "Cannot change '%c' pitches";
+    static constexpr const char* kDeleteQuestion = "Delete Pitch?\nAre you sure?";
     static constexpr const char* kStatsForm =
         "Total number of calls\t\t%lu\nTotal number of pitches\t\t%lu\nTotal number of buys\t\t%lu\nClose "
         "Ratio\t\t\t%u%%\nMax $Y pitch\t\t\t%s\nMin $Y pitch\t\t\t%s\nTotal $ bought\t\t\t%s\n$ "
@@ -132,6 +146,8 @@ public:
     void LoadFromRecord();
     void OnOK();
     void OnCancel();
+    // Escape and the window's close button cancel like "Cancel".
+    void reject() override;
     void RefreshPitchList();
     void OnTimer(int nId);
 
@@ -147,6 +163,20 @@ public:
     void OnOpenNotes();
     void OnViewOldCalls();
     void AppendOldCallLine(int nSlot, OldCallEnding ending);
+
+    // The call and the pitches.
+    void OnStartCall();
+    void OnEndCall();
+    void OnChangeCallback();
+    void OnNewPitch();
+    void OnChangePitch();
+    void OnChangeScheduledPitch();
+    void OnSchedulePitch();
+    void OnDeletePitch();
+    bool IsCallInProgress() const { return m_bCallInProgress; }
+    bool IsPitchEntered() const { return m_bPitchEntered; }
+    int GetCallSeconds() const { return m_nCallSeconds; }
+    QLineEdit* GetCallClock() const { return m_pCallClock; }
 
     // Number blocking.
     void OnProtectPhone();
@@ -166,7 +196,7 @@ public:
     QComboBox* GetSalesRepList() const { return m_pSalesRep; }
     CDateEdit* GetCallbackDate() const { return m_pCallbackDate; }
     CTimeEdit* GetCallbackTimeEdit() const { return m_pCallbackTime; }
-    QTableWidget* GetPitchList() const { return m_pPitchList; }
+    CListCtrlStyled* GetPitchList() const { return m_pPitchList; }
     QLabel* GetTownLabel() const { return m_pTownLabel; }
     QPushButton* GetButton(int nId) const;
     QAction* GetMenuAction(int nId) const;
@@ -187,6 +217,14 @@ private:
     bool TakeOverEdits();
     void ProtectNumber(bool bFax);
     std::string TownText() const;
+    bool IsSmartDialOn() const;
+    void BeginCall(); // a call that a pitch command starts
+    void AddCallTimeToNewestPitch();
+    void ChangePitch(bool bScheduled);
+    int SelectedPitchRow() const;
+    bool MayChangePitchOf(int nSlot, const char* refusal) const;
+    void ApplyCallback(const PitchEntryValues& values);
+    void ShowSmartDialTitle();
     std::time_t Now() const;
     void ShowMessage(const std::string& text) const;
 
@@ -200,6 +238,10 @@ private:
     std::array<int, kColumnCount> m_widths{};
     std::array<int, kPitchRingSize> m_rowSlots{};
     QTimer m_columnTimer;
+    QTimer m_callTimer;
+    bool m_bCallInProgress = false;
+    bool m_bPitchEntered = false;
+    int m_nCallSeconds = 0;
 
     QMenuBar* m_pMenuBar = nullptr;
     std::map<int, QAction*> m_menuActions;
@@ -214,7 +256,7 @@ private:
     QComboBox* m_pSalesRep = nullptr;
     CDateEdit* m_pCallbackDate = nullptr;
     CTimeEdit* m_pCallbackTime = nullptr;
-    QTableWidget* m_pPitchList = nullptr;
+    CListCtrlStyled* m_pPitchList = nullptr;
     QLineEdit* m_pCallClock = nullptr;
     QWidget* m_pCallGroup = nullptr;
 };

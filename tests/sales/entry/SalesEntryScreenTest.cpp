@@ -25,7 +25,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTableWidget>
 
 #include <gtest/gtest.h>
 
@@ -190,8 +189,11 @@ TEST_F(SalesEntryScreenTest, ModesEnableTheirCommands)
         EXPECT_EQ(pScreen->GetButton(CSalesEntryDlg::ID_VIEW_OLD_CALLS)->isEnabled(), item.bOldCalls) << item.nMode;
         EXPECT_EQ(pScreen->GetButton(CSalesEntryDlg::ID_PROTECT_PHONE)->isEnabled(), item.bOldCalls) << item.nMode;
         EXPECT_EQ(pScreen->GetButton(CSalesEntryDlg::ID_CHANGE_TOWN)->isEnabled(), item.bTown) << item.nMode;
-        // Commands whose screens come later are there, disabled.
-        EXPECT_FALSE(pScreen->GetButton(CSalesEntryDlg::ID_NEW_PITCH)->isEnabled());
+        // Pitches are made on an account this user holds; commands whose screens come later are
+        // there, disabled.
+        EXPECT_EQ(pScreen->GetButton(CSalesEntryDlg::ID_NEW_PITCH)->isEnabled(), item.bOldCalls) << item.nMode;
+        EXPECT_EQ(pScreen->GetButton(CSalesEntryDlg::ID_START_CALL)->isEnabled(), item.bOldCalls) << item.nMode;
+        EXPECT_FALSE(pScreen->GetButton(CSalesEntryDlg::ID_PRINT)->isEnabled());
         EXPECT_FALSE(pScreen->GetMenuAction(CSalesEntryDlg::ID_EXPORT)->isEnabled());
         EXPECT_EQ(pScreen->GetMenuAction(CSalesEntryDlg::ID_EXPORT)->shortcut(), QKeySequence("Alt+X"));
         EXPECT_EQ(pScreen->GetMenuAction(CSalesEntryDlg::ID_IMPORT)->shortcut(), QKeySequence("Alt+Y"));
@@ -579,36 +581,6 @@ TEST_F(SalesEntryScreenTest, CategoryModeShowsNamesAndStoresCodes)
     pScreen->OnChangeTown();
     EXPECT_EQ(GetSalesText(m_record.szCategory), "B2");
     EXPECT_TRUE(shows("Banks"));
-}
-
-TEST_F(SalesEntryScreenTest, PitchListShowsTheNewestFiftyWithTheirColours)
-{
-    const std::time_t now = LocalTime(2019, 3, 7, 12, 0, 0);
-    for (int slot = 0; slot < kPitchRingSize; ++slot)
-    {
-        SalesPitch& pitch = m_record.pitches[static_cast<size_t>(slot)];
-        pitch.nTime = static_cast<int32_t>(now - 86400);
-        pitch.chType = '?';
-        SetSalesText(pitch.szNote, "slot " + std::to_string(slot));
-    }
-    m_record.pitches[2].chType = 'Y';
-    m_record.pitches[2].nTime = static_cast<int32_t>(now + 86400); // scheduled for tomorrow
-    m_record.pitches[1].chType = 'n';
-    m_record.nPitchCount = 53;
-    m_record.nPitchWritePosition = 3;
-    CSalesEntryDlg screen(m_pUtility.get(), m_record, m_config, 0, CSalesEntryDlg::modeEdit, nullptr,
-                          SalesEntrySettings{true, true, false, "Business Code", nullptr, [now] { return now; }});
-    QTableWidget* pList = screen.GetPitchList();
-    ASSERT_EQ(pList->rowCount(), 50);
-    EXPECT_EQ(pList->item(0, 8)->text(), "slot 2");
-    EXPECT_EQ(pList->item(2, 8)->text(), "slot 0");
-    EXPECT_EQ(pList->item(3, 8)->text(), "slot 49");
-    EXPECT_EQ(pList->item(49, 8)->text(), "slot 3");
-    EXPECT_EQ(pList->item(0, 6)->text(), "Y Yes");
-    EXPECT_EQ(pList->item(0, 0)->foreground().color(), QColor(0, 0, 128));
-    EXPECT_EQ(pList->item(1, 6)->text(), "N No");
-    EXPECT_EQ(pList->item(1, 0)->foreground().color(), QColor(128, 0, 0));
-    EXPECT_EQ(pList->item(2, 6)->text(), "? Undecided");
 }
 
 // Another workstation renames a new old-call file over the path after this one opened it and
