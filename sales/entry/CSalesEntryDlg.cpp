@@ -71,7 +71,7 @@ constexpr int kLaterCommands[] = {
     CSalesEntryDlg::ID_NEW_PITCH,        CSalesEntryDlg::ID_CHANGE_PITCH,   CSalesEntryDlg::ID_CHANGE_SCHEDULED,
     CSalesEntryDlg::ID_SCHEDULE,         CSalesEntryDlg::ID_DELETE_PITCH,   CSalesEntryDlg::ID_EXPORT,
     CSalesEntryDlg::ID_IMPORT,           CSalesEntryDlg::ID_PRINT,          CSalesEntryDlg::ID_EMAIL,
-    CSalesEntryDlg::ID_CUSTOMER_PROFILE, CSalesEntryDlg::ID_EVENT_INFO,     CSalesEntryDlg::ID_EVENT_MATERIALS,
+    CSalesEntryDlg::ID_CUSTOMER_PROFILE, CSalesEntryDlg::ID_EVENT_MATERIALS,
     CSalesEntryDlg::ID_CONTRACTS,
 };
 
@@ -89,7 +89,7 @@ std::string ToText(const QString& text)
 
 } // namespace
 
-CSalesEntryDlg::CSalesEntryDlg(CSalesUtility* pUtility, SalesEntry& record, const SalesConfig& config, int nCaller,
+CSalesEntryDlg::CSalesEntryDlg(CSalesUtility* pUtility, SalesEntry& record, SalesConfig& config, int nCaller,
                                int nMode, QWidget* pParent, SalesEntrySettings settings)
     : QDialog(pParent), m_pUtility(pUtility), m_record(record), m_config(config), m_nCaller(nCaller),
       m_nMode(nMode), m_settings(std::move(settings))
@@ -333,6 +333,7 @@ bool CSalesEntryDlg::IsCommandEnabled(int nId) const
     case ID_OPEN_NOTES: return m_nMode != modeNew && m_pUtility != nullptr;
     case ID_CHANGE_TOWN: return m_nMode != modeViewOnly;
     case ID_RECORD_AUDIO: return m_pUtility != nullptr;
+    case ID_EVENT_INFO: return m_pUtility != nullptr;
     default: return true;
     }
 }
@@ -385,6 +386,7 @@ bool CSalesEntryDlg::OnCommand(int nId)
     case ID_CONTACT_INFO: OnContactInfo(); return true;
     case ID_CHANGE_TOWN: OnChangeTown(); return true;
     case ID_RECORD_AUDIO: m_pUtility->RecordAccountAudio(GetSalesText(m_record.szAccountName)); return true;
+    case ID_EVENT_INFO: OnEventInfo(); return true;
     case ID_HELP: ShowSalesHelp("SalesEntryDlg"); return true;
     default: return false;
     }

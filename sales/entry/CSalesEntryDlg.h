@@ -37,6 +37,8 @@ struct SalesEntrySettings
     CIniCache* pIniCache = nullptr;
     // The clock; the system's unless a test sets one.
     std::function<std::time_t()> now;
+    // Start Call's dialer (phone digits, account, contact): true when the operator talks.
+    std::function<bool(const std::string& phone, const std::string& account, const std::string& contact)> runDialer;
 };
 
 // "Sales Entry": one account of $SALES.DAT on a copy of its record, while the operator calls it.
@@ -120,7 +122,7 @@ public:
         "machine attempts\t%lu\n";
 
     // The utility may be null for a screen that is only asked for the notes file name.
-    CSalesEntryDlg(CSalesUtility* pUtility, SalesEntry& record, const SalesConfig& config, int nCaller, int nMode,
+    CSalesEntryDlg(CSalesUtility* pUtility, SalesEntry& record, SalesConfig& config, int nCaller, int nMode,
                    QWidget* pParent = nullptr, SalesEntrySettings settings = {});
     ~CSalesEntryDlg() override;
 
@@ -150,6 +152,9 @@ public:
     // Number blocking.
     void OnProtectPhone();
     void OnProtectFax();
+
+    // "&Event Info": the event detail grid on the screen's configuration.
+    void OnEventInfo();
 
     // The callback of the date and time edits, seconds since 1970; 0 for none, -1 when the date
     // and time cannot be held in the record (before 1970, after January 2038).
@@ -191,7 +196,7 @@ private:
 
     CSalesUtility* m_pUtility;
     SalesEntry& m_record;
-    const SalesConfig& m_config;
+    SalesConfig& m_config;
     int m_nCaller;
     std::string m_strCaller;
     int m_nMode;
