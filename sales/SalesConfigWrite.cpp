@@ -165,12 +165,14 @@ int SalesConfig::UpdateEvents(const std::string& path, const std::function<void(
     for (unsigned slot = 0; slot < m_nHighestEventId && slot < m_events.size(); ++slot)
         if (!m_events[slot].strShortName.empty())
             eventLines += EventLine(slot + 1, m_events[slot], field);
-    auto anchor = std::find_if(lines.begin(), lines.end(), [](const std::string& line) { return line.starts_with('e'); });
+    const auto isEvent = [](const std::string& line) { return line.starts_with('e'); };
+    auto anchor = std::find_if(lines.begin(), lines.end(), isEvent);
     bool bBefore = true;
     if (anchor == lines.end())
     {
         // No events yet: they follow the rep lines, as a whole rewrite orders them.
-        const auto lastRep = std::find_if(lines.rbegin(), lines.rend(), [](const std::string& line) { return line.starts_with('r'); });
+        const auto lastRep =
+            std::find_if(lines.rbegin(), lines.rend(), [](const std::string& line) { return line.starts_with('r'); });
         anchor = lastRep == lines.rend() ? lines.begin() : lastRep.base();
     }
     std::string text;
