@@ -197,4 +197,12 @@ void CQVApp::FillSalesApplication()
     s.strContactsUser = m_iniCache.GetString("Sales Contacts", "User", "", false);
     s.strContactsPassword = m_iniCache.GetString("Sales Contacts", "Password", "", false);
     m_salesApp.strVersionText = kVersionText;
+    s.bAllowSalesEditEvents = m_bAllowSalesEditEvents;
+    s.strAutoDialer = m_strAutoDialer;
+    s.strAutoDialerPrefix = m_strAutoDialerPrefix;
+    s.strAutoDialerSuffix = m_strAutoDialerSuffix;
+    s.bDialerSuffix10Digit = m_bUseDialerPrefix10Digit;
+    s.bDialerSuffix7Digit = m_bUseDialerPrefix7Digit;
+    s.bDialerSuffix1Plus7Digit = m_bUseDialerPrefix1Plus7Digit;
+    s.bDialerSuffix10Plus1Digit = m_bUseDialerPrefix10Plus1Digit;
 }

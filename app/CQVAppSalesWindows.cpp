@@ -2,7 +2,9 @@
 // program-wide values the windows keep.
 #include "app/CQVApp.h"
 
+#include "app/TelephoneDialer.h"
 #include "sales/browser/SalesDialogRun.h"
+#include "stationio/CTapiConnection.h"
 #include "sales/window/SalesWindowServices.h"
 
 SalesSettings CQVApp::CopyUserSettings()
@@ -19,6 +21,7 @@ void CQVApp::ConnectSalesWindows()
     services.pIniCache = &m_iniCache;
     services.pOpenSalesWindows = &m_nOpenSalesWindows;
     services.ppSalesFrame = &m_pSalesFrame;
+    services.makeLineConnection = [this] { return MakeTelephoneDialer(*this); };
     services.copyUserSettings = [this] {
         SalesWindowSettings values;
         values.settings = CopyUserSettings();

@@ -23,6 +23,23 @@ struct SalesEntry;
 // The smart dialing of the current caller, kept by the call-entry screen and the sales window.
 struct SalesSmartDialState
 {
+    // The pacing clock (sales/SalesShotClock.h): copies of the settings taken when the Sales
+    // window starts, the bonus per sale and the remaining time in seconds.
+    enum Mode
+    {
+        modeIdle = 0,
+        modeShotClock = 1,
+        modeLunch = 2,
+        modeBreak = 3,
+        modeFrozen = 4,
+    };
+    bool bLunchAllowed = true;
+    int32_t nShotClockLimit = 60;
+    int32_t nBreakLength = 600;
+    int32_t nLunchLength = 1800;
+    int32_t nAllowedBreaks = 3;
+    int32_t nBonusPerPitch = 240;
+    int32_t nRemainingSeconds = 0;
     int32_t nSmartDialOn = 0;
     int32_t nPenaltiesDay = 0;
     int32_t nPenaltiesWeek = 0;

@@ -102,6 +102,16 @@ public:
     int UpdateReps(const std::string& path, const RepsChange& change, const MessageHandler& showMessage,
                    std::chrono::milliseconds lockWait = std::chrono::seconds(5));
 
+    // The events' counterpart of UpdateReps: under the file's write lock the event lines are
+    // read again into this model, the change is applied to them, and only the event lines are
+    // replaced (where the first one stood, else after the rep lines); every other line stays byte
+    // for byte. kWritten, kWrittenCommasReplaced, or 0 after telling the user: the lock not had,
+    // the file unreadable or not written. When the file could not be read the change still
+    // reaches the model, so the user's entry is not lost from the screen.
+    int UpdateEvents(const std::string& path, const std::function<void(SalesConfig& config)>& change,
+                     const MessageHandler& showMessage,
+                     std::chrono::milliseconds lockWait = std::chrono::seconds(5));
+
     // The index of the code in the sorted category list (case-sensitive), or -1.
     int FindCategory(const std::string& code) const;
 

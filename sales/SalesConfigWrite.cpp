@@ -141,6 +141,67 @@ int SalesConfig::UpdateReps(const std::string& path, const RepsChange& change, c
     return field.Replaced() ? kWrittenCommasReplaced : kWritten;
 }
 
+int SalesConfig::UpdateEvents(const std::string& path, const std::function<void(SalesConfig& config)>& change,
+                              const MessageHandler& showMessage, std::chrono::milliseconds lockWait)
+{
+    const CIniWriteLock lock(path, lockWait);
+    std::vector<std::string> lines;
+    if (!lock.Held() || !ReadRawLines(path, lines))
+    {
+        if (showMessage)
+            showMessage(fmt::sprintf(lock.Held() ? kCannotOpenPart : kInUse, path));
+        change(*this);
+        return 0;
+    }
+    BeginEvents();
+    std::array<bool, kEventSlots> present{};
+    for (const std::string& line : lines)
+        if (line.starts_with('e'))
+            ReadEventLine(Content(line), present);
+    EndEvents(present);
+    change(*this);
+    FieldText field;
+    std::string eventLines;
+    for (unsigned slot = 0; slot < m_nHighestEventId && slot < m_events.size(); ++slot)
+        if (!m_events[slot].strShortName.empty())
+            eventLines += EventLine(slot + 1, m_events[slot], field);
+    const auto isEvent = [](const std::string& line) { return line.starts_with('e'); };
+    auto anchor = std::find_if(lines.begin(), lines.end(), isEvent);
+    bool bBefore = true;
+    if (anchor == lines.end())
+    {
+        // No events yet: they follow the rep lines, as a whole rewrite orders them.
+        const auto lastRep =
+            std::find_if(lines.rbegin(), lines.rend(), [](const std::string& line) { return line.starts_with('r'); });
+        anchor = lastRep == lines.rend() ? lines.begin() : lastRep.base();
+    }
+    std::string text;
+    for (auto line = lines.begin(); line != lines.end(); ++line)
+    {
+        if (line == anchor && bBefore)
+        {
+            text += eventLines;
+            bBefore = false;
+        }
+        if (!line->starts_with('e'))
+            text += *line;
+    }
+    if (bBefore)
+    {
+        // A last line without its end would run into the events written after it.
+        if (!text.empty() && text.back() != '\n')
+            text += "\r\n";
+        text += eventLines;
+    }
+    if (!WriteFileReplacingKeepingMode(path, text))
+    {
+        if (showMessage)
+            showMessage(fmt::sprintf(kCannotOpenPart, path));
+        return 0;
+    }
+    return field.Replaced() ? kWrittenCommasReplaced : kWritten;
+}
+
 int SalesConfig::Write(const std::string& path, const MessageHandler& showMessage) const
 {
     FieldText field;

@@ -71,5 +71,17 @@ struct SalesSettings
     std::string strContactsUser;
     std::string strContactsPassword;
 
+    // "AllowSalesEditEvents": the event detail grid offers New, Edit, Clear Actual and Edit Notes.
+    bool bAllowSalesEditEvents = false;
+    // The phone dialer: "AUTODIALER" of "SALES" (dial buttons on when it starts with "YES"),
+    // "AutoDialerPrefix", "AutoDialerSuffix" and the four "UseDialerPrefix...Dialing" switches.
+    std::string strAutoDialer = "NO";
+    std::string strAutoDialerPrefix = "NONE";
+    std::string strAutoDialerSuffix = "NONE";
+    bool bDialerSuffix10Digit = true;
+    bool bDialerSuffix7Digit = true;
+    bool bDialerSuffix1Plus7Digit = true;
+    bool bDialerSuffix10Plus1Digit = true;
+
     SalesSettings() { strCustomPitches.fill(kUnusedCustomPitch); }
 };

@@ -54,14 +54,25 @@ bool CAtModemLineBackend::Open(int)
     return true;
 }
 
+std::string CAtModemLineBackend::DialableText(const std::string& number)
+{
+    std::string dialable;
+    for (char c : number)
+        if ((c >= '0' && c <= '9') || c == '*' || c == '#' || c == ',' || c == '-' || c == ' ')
+            dialable += c;
+    return dialable;
+}
+
+// The ";" keeps the modem in command mode once it has dialled: the talk is a voice call on the
+// handset, and "ATH0" lets the line go to it.
 bool CAtModemLineBackend::MakeCall(const std::string& number)
 {
-    return m_port.WriteString("ATDT" + number + "\r") == 0;
+    return m_port.WriteString("ATDT" + DialableText(number) + ";\r") == 0;
 }
 
 void CAtModemLineBackend::Drop()
 {
-    m_port.WriteString("ATH\r");
+    m_port.WriteString("ATH0\r");
 }
 
 void CAtModemLineBackend::Close()

@@ -9,7 +9,7 @@
 class CComPort;
 
 // One telephone line: a Hayes-compatible modem on a serial port that its owner opened and
-// started. "ATDT<number>\r" dials and "ATH\r" hangs up; the modem's result lines become call
+// started. "ATDT<number>;\r" dials a voice call and "ATH0\r" hangs up; the modem's result lines become call
 // states (CONNECT connected, BUSY busy, NO CARRIER and NO DIALTONE disconnected, OK proceeding).
 class CAtModemLineBackend : public LineBackend
 {
@@ -25,6 +25,9 @@ public:
     void Close() override;
     std::vector<int> TakeCallStates() override;
 
+    // The number with only what a dial string may hold (digits, "*", "#", ",", "-" and blanks):
+    // a letter, ";" or a line end would be a modem command of its own.
+    static std::string DialableText(const std::string& number);
     // The call state of one result line of the modem; 0 for lines that are none.
     static int CallStateOf(const std::string& line);
 

@@ -60,14 +60,14 @@ bool CSalesChooserDialogs::PromptInput(const std::string& caption, const std::st
     return true;
 }
 
-bool CSalesChooserDialogs::SelectEvents(const SalesConfig&, EventChoice&)
+bool CSalesChooserDialogs::SelectEvents(const SalesConfig&, EventChoice& chosen)
 {
-    return false;
+    return selectEvents && selectEvents(chosen);
 }
 
-bool CSalesChooserDialogs::SelectEvent(const SalesConfig&, int&)
+bool CSalesChooserDialogs::SelectEvent(const SalesConfig&, int& eventId)
 {
-    return false;
+    return selectEvent && selectEvent(eventId);
 }
 
 bool CSalesChooserDialogs::MonthYear(int& month, int& year)

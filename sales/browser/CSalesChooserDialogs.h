@@ -2,6 +2,8 @@
 
 #include "sales/ISalesChooserUi.h"
 
+#include <functional>
+
 class QWidget;
 
 // The record store's show-spec and report choices, answered by the sales dialogs over a parent
@@ -17,8 +19,10 @@ public:
     bool DateRange(std::string& from, std::string& to) override;
     bool EnterDate(const std::string& caption, std::string& date) override;
     bool PromptInput(const std::string& caption, const std::string& prompt, std::string& value) override;
-    // The event selector comes with the call-entry screen; until then these choices are
-    // cancelled.
+    // The event selector lives with the call-entry screen, which this library does not reach:
+    // the window that runs the choices hands it over. Without one these choices are cancelled.
+    std::function<bool(EventChoice& chosen)> selectEvents;
+    std::function<bool(int& eventId)> selectEvent;
     bool SelectEvents(const SalesConfig& config, EventChoice& chosen) override;
     bool SelectEvent(const SalesConfig& config, int& eventId) override;
     bool MonthYear(int& month, int& year) override;

@@ -71,7 +71,7 @@ constexpr TextField kTextFields[] = {
 constexpr int kLaterCommands[] = {
     CSalesEntryDlg::ID_EXPORT,
     CSalesEntryDlg::ID_IMPORT,           CSalesEntryDlg::ID_PRINT,          CSalesEntryDlg::ID_EMAIL,
-    CSalesEntryDlg::ID_EVENT_INFO,       CSalesEntryDlg::ID_EVENT_MATERIALS, CSalesEntryDlg::ID_CONTRACTS,
+    CSalesEntryDlg::ID_EVENT_MATERIALS,  CSalesEntryDlg::ID_CONTRACTS,
 };
 
 bool IsLaterCommand(int nId)
@@ -91,7 +91,7 @@ std::string ToText(const QString& text)
 
 } // namespace
 
-CSalesEntryDlg::CSalesEntryDlg(CSalesUtility* pUtility, SalesEntry& record, const SalesConfig& config, int nCaller,
+CSalesEntryDlg::CSalesEntryDlg(CSalesUtility* pUtility, SalesEntry& record, SalesConfig& config, int nCaller,
                                int nMode, QWidget* pParent, SalesEntrySettings settings)
     : QDialog(pParent), m_pUtility(pUtility), m_record(record), m_config(config), m_nCaller(nCaller),
       m_nMode(nMode), m_settings(std::move(settings))
@@ -346,6 +346,7 @@ bool CSalesEntryDlg::IsCommandEnabled(int nId) const
     case ID_CHANGE_SCHEDULED:
     case ID_SCHEDULE:
     case ID_DELETE_PITCH: return m_nMode == modeEdit && m_pUtility != nullptr;
+    case ID_EVENT_INFO: return m_pUtility != nullptr;
     default: return true;
     }
 }
@@ -407,6 +408,7 @@ bool CSalesEntryDlg::OnCommand(int nId)
     case ID_CHANGE_TOWN: OnChangeTown(); return true;
     case ID_CUSTOMER_PROFILE: OnCustomerProfile(); return true;
     case ID_RECORD_AUDIO: m_pUtility->RecordAccountAudio(GetSalesText(m_record.szAccountName)); return true;
+    case ID_EVENT_INFO: OnEventInfo(); return true;
     case ID_HELP: ShowSalesHelp("SalesEntryDlg"); return true;
     default: return false;
     }

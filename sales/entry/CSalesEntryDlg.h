@@ -134,7 +134,7 @@ public:
         "machine attempts\t%lu\n";
 
     // The utility may be null for a screen that is only asked for the notes file name.
-    CSalesEntryDlg(CSalesUtility* pUtility, SalesEntry& record, const SalesConfig& config, int nCaller, int nMode,
+    CSalesEntryDlg(CSalesUtility* pUtility, SalesEntry& record, SalesConfig& config, int nCaller, int nMode,
                    QWidget* pParent = nullptr, SalesEntrySettings settings = {});
     ~CSalesEntryDlg() override;
 
@@ -181,6 +181,9 @@ public:
     // Number blocking.
     void OnProtectPhone();
     void OnProtectFax();
+
+    // "&Event Info": the event detail grid on the screen's configuration.
+    void OnEventInfo();
 
     // The callback of the date and time edits, seconds since 1970; 0 for none, -1 when the date
     // and time cannot be held in the record (before 1970, after January 2038).
@@ -230,7 +233,7 @@ private:
 
     CSalesUtility* m_pUtility;
     SalesEntry& m_record;
-    const SalesConfig& m_config;
+    SalesConfig& m_config;
     int m_nCaller;
     std::string m_strCaller;
     int m_nMode;

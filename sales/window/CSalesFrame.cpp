@@ -1,6 +1,10 @@
 #include "sales/window/CSalesFrame.h"
 
 #include "sales/CSalesUtility.h"
+#include "sales/SalesApplication.h"
+#include "sales/browser/SalesDialogRun.h"
+#include "sales/SalesShotClock.h"
+#include "sales/window/CSalesSDTimerDlg.h"
 #include "sales/window/CSalesView.h"
 #include "sales/window/SalesWindowServices.h"
 
@@ -103,7 +107,73 @@ bool CSalesFrame::OnCreate()
     m_pView->RefreshRecords();
     m_pView->RebuildRows();
     m_pSmartDial = &m_pView->GetUtility().GetSmartDialState();
+    StartSmartDial();
     return true;
+}
+
+void CSalesFrame::StartSmartDial()
+{
+    SalesWindowServices& services = SalesWindowProgramServices();
+    if (!m_pView->GetValues().bUseSmartDial || !services.pSalesApp)
+        return;
+    SalesShotClock::Start(*m_pSmartDial, services.pSalesApp->smartDial);
+    connect(&m_smartDialTimer, &QTimer::timeout, this, [this] { OnTimer(kSmartDialTimer); });
+    m_smartDialTimer.start(kSmartDialTimerMs);
+    if (m_smartDialTimer.isActive())
+        SalesShotClock::Run(*m_pSmartDial, false);
+    else
+        ShowSalesMessage(SalesShotClock::kNoTimer);
+}
+
+bool CSalesFrame::IsSmartDialOn() const
+{
+    return m_pSmartDial && m_pSmartDial->nSmartDialOn != 0;
+}
+
+void CSalesFrame::OnTimer(int nId)
+{
+    if (nId != kSmartDialTimer || !IsSmartDialOn())
+        return;
+    if (SalesShotClock::Tick(*m_pSmartDial))
+        m_pView->WriteCallerStats();
+    UpdateTitle();
+}
+
+void CSalesFrame::OnStartBreak()
+{
+    if (!IsSmartDialOn())
+        return;
+    switch (SalesShotClock::StartBreak(*m_pSmartDial))
+    {
+    case SalesShotClock::BreakStart::allotmentUsed: ShowSalesMessage(SalesShotClock::kBreaksUsed); return;
+    case SalesShotClock::BreakStart::alreadyOnBreak: return;
+    case SalesShotClock::BreakStart::started: break;
+    }
+    m_pView->WriteCallerStats();
+    RunCountdown("Break Active");
+}
+
+void CSalesFrame::OnStartLunch()
+{
+    if (!IsSmartDialOn())
+        return;
+    switch (SalesShotClock::StartLunch(*m_pSmartDial))
+    {
+    case SalesShotClock::LunchStart::notAllowed: ShowSalesMessage(SalesShotClock::kLunchNotAllowed); return;
+    case SalesShotClock::LunchStart::alreadyTaken: ShowSalesMessage(SalesShotClock::kLunchTaken); return;
+    case SalesShotClock::LunchStart::alreadyAtLunch: return;
+    case SalesShotClock::LunchStart::started: break;
+    }
+    m_pView->WriteCallerStats();
+    RunCountdown("Lunch Active");
+}
+
+void CSalesFrame::RunCountdown(const char* text)
+{
+    CSalesSDTimerDlg box(m_pView->GetUtility(), text, this);
+    // The elapsed count is kept: a break longer than the shot clock earns a penalty at once.
+    if (box.DoModal() == QDialog::Accepted)
+        SalesShotClock::Run(*m_pSmartDial, false);
 }
 
 bool CSalesFrame::OnCreateClient()
@@ -173,10 +243,10 @@ void CSalesFrame::SetStatsLine(const std::string& line)
     UpdateTitle();
 }
 
-// The smart dialer's text joins the stats line once the dialer runs here.
 void CSalesFrame::UpdateTitle()
 {
-    setWindowTitle(QString::fromStdString(m_strStatsLine));
+    const std::string suffix = IsSmartDialOn() ? m_pSmartDial->strText1 : std::string();
+    setWindowTitle(QString::fromStdString(m_strStatsLine + suffix));
 }
 
 void CSalesFrame::SetPaneText(int nPane, const std::string& text)

@@ -2,6 +2,8 @@
 
 #include "app/CPersisIniMDIChildWnd.h"
 
+#include <QTimer>
+
 #include <array>
 #include <string>
 
@@ -36,6 +38,14 @@ public:
     const std::string& GetStatsLine() const { return m_strStatsLine; }
     void UpdateTitle();
     void SetPaneText(int nPane, const std::string& text);
+
+    // The smart dialer's clock (timer 1, once a second) and its Break (Ctrl+B) and Lunch (Ctrl+L).
+    static constexpr int kSmartDialTimer = 1;
+    static constexpr int kSmartDialTimerMs = 1000;
+    void OnTimer(int nId);
+    void OnStartBreak();
+    void OnStartLunch();
+    bool IsSmartDialRunning() const { return m_smartDialTimer.isActive(); }
     std::string GetPaneText(int nPane) const;
 
     CSalesView* GetSalesView() const { return m_pView; }
@@ -49,6 +59,10 @@ protected:
 
 private:
     void CreateMenuAndToolBar();
+    void StartSmartDial();
+    bool IsSmartDialOn() const;
+    // The countdown of a break or lunch; its "End Break" sets the clock running again.
+    void RunCountdown(const char* text);
 
     QMenuBar* m_pMenuBar = nullptr;
     QToolBar* m_pToolBar = nullptr;
@@ -57,5 +71,6 @@ private:
     std::string m_strStatsLine;
     CSalesView* m_pView = nullptr;
     SalesSmartDialState* m_pSmartDial = nullptr;
+    QTimer m_smartDialTimer;
     bool m_bWindowCreated = false;
 };

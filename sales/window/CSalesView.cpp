@@ -9,6 +9,8 @@
 #include "sales/browser/CSalesRepsDlg.h"
 #include "sales/browser/CSelectDlg.h"
 #include "sales/browser/SalesDialogRun.h"
+#include "sales/entry/CSalesEventSelectorDlg.h"
+#include "sales/entry/CSalesExEventDialog.h"
 #include "sales/window/CSalesFrame.h"
 #include "sales/window/CStatusDisplay.h"
 #include "sales/window/SalesBrowserModel.h"
@@ -387,9 +389,15 @@ bool CSalesView::OnCommand(int nId)
     case ID_PRINT_BROWSER:
     case ID_EXPORT_CSV:
     case ID_START_BREAK:
+        if (m_pFrame)
+            m_pFrame->OnStartBreak();
+        return true;
     case ID_START_LUNCH:
+        if (m_pFrame)
+            m_pFrame->OnStartLunch();
+        return true;
+    case ID_EVENT_DETAIL: OnEventDetail(); return true;
     case ID_DELETE_RECORD:
-    case ID_EVENT_DETAIL:
     case ID_LISTS:
     case ID_OUTLOOK_EXPORT:
     case ID_OUTLOOK_UPDATE:
@@ -398,9 +406,34 @@ bool CSalesView::OnCommand(int nId)
     }
 }
 
+void CSalesView::OnEventDetail()
+{
+    CSalesExEventDialog detail(m_store.GetConfig(), *m_pUtility, this);
+    detail.DoModal();
+}
+
+void CSalesView::ConnectEventSelector(CSalesChooserDialogs& ui)
+{
+    ui.selectEvents = [this](ISalesChooserUi::EventChoice& chosen) {
+        CSalesEventSelectorDlg selector(m_store.GetConfig(), *m_pUtility, false, this);
+        if (selector.DoModal() != QDialog::Accepted)
+            return false;
+        chosen = selector.m_chosen;
+        return true;
+    };
+    ui.selectEvent = [this](int& eventId) {
+        CSalesEventSelectorDlg selector(m_store.GetConfig(), *m_pUtility, true, this);
+        if (selector.DoModal() != QDialog::Accepted)
+            return false;
+        eventId = selector.m_nEventId;
+        return true;
+    };
+}
+
 void CSalesView::OnShowSpec()
 {
     CSalesChooserDialogs ui(this);
+    ConnectEventSelector(ui);
     if (m_store.ChooseShowSpec(ui) != 1)
         return;
     m_nLayout = m_store.GetShowSpec().sortKeys[0];
@@ -417,6 +450,7 @@ void CSalesView::OnReport()
 {
     const ShowSpec saved = m_store.GetShowSpec();
     CSalesChooserDialogs ui(this);
+    ConnectEventSelector(ui);
     if (!m_store.SpecifyReport(ui))
         return;
     SalesWaitScope wait("Generating Report", this);

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+class CSalesChooserDialogs;
 class CSalesFrame;
 class CSalesUtility;
 class QAction;
@@ -127,6 +128,9 @@ private:
     void OnReloadConfig();
     void OnEditSalesReps();
     void OnDisplayPaths();
+    void OnEventDetail();
+    // The record store's choices with the event selector over this window's configuration.
+    void ConnectEventSelector(CSalesChooserDialogs& ui);
     void FindCallerAgain();
     void ReadColumnWidths();
     // The indexes of the reps offered as the caller.

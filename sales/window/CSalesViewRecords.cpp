@@ -6,6 +6,7 @@
 #include "sales/SalesEntryText.h"
 #include "sales/SalesText.h"
 #include "sales/browser/SalesDialogRun.h"
+#include "sales/entry/CDialer.h"
 #include "sales/entry/CSalesEntryDlg.h"
 #include "sales/window/SalesBrowserModel.h"
 #include "sales/window/SalesWaitScope.h"
@@ -70,6 +71,14 @@ int CSalesView::RunEntryScreen(SalesEntry& entry, int nMode)
     settings.bAllowPitchDelete = m_values.bAllowSalesPitchDelBtn;
     settings.strBusinessCodeLabel = m_values.strUserDefinedField1;
     settings.pIniCache = m_services.pIniCache;
+    settings.runDialer = [this](const std::string& phone, const std::string& account, const std::string& contact) {
+        const SalesSettings& sales = m_pUtility->GetSettings();
+        // The dialer takes the number as the screen shows it.
+        CDialer dialer(m_pUtility->FormatPhoneNumber(phone), account, contact,
+                       SalesDialString::IsAutoDialOn(sales.strAutoDialer), sales,
+                       m_services.makeLineConnection ? m_services.makeLineConnection() : nullptr, this);
+        return dialer.DoModal() == QDialog::Accepted;
+    };
     CSalesEntryDlg screen(m_pUtility.get(), entry, m_store.GetConfig(), m_nCaller, nMode, this, settings);
     return screen.DoModal();
 }

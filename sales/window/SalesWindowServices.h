@@ -4,10 +4,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 class CIniCache;
+class CTapiConnection;
 class CPersisIniMDIChildWnd;
 struct SalesApplication;
 
@@ -63,6 +65,8 @@ struct SalesWindowServices
     // when that frame goes).
     int32_t* pOpenSalesWindows = nullptr;
     CPersisIniMDIChildWnd** ppSalesFrame = nullptr;
+    // A telephone line connection for the phone dialer; none: the dialer has no line devices.
+    std::function<std::unique_ptr<CTapiConnection>()> makeLineConnection;
 };
 
 // The one set of services of the program (defined inline so that the application can fill it

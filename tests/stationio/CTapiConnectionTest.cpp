@@ -106,7 +106,7 @@ TEST(TapiModemTest, TheModemDialsWithAtCommandsAndBusyEndsTheCall)
     port.Start();
     CTapiConnection dialer(std::make_unique<CAtModemLineBackend>(port));
     ASSERT_TRUE(dialer.DialCall(nullptr, "5551234", 1));
-    EXPECT_EQ(ReceiveAtLeast(peer, 12), "ATDT5551234\r");
+    EXPECT_EQ(ReceiveAtLeast(peer, 13), "ATDT5551234;\r");
 
     const std::string busy = "\r\nBUSY\r\n";
     ASSERT_EQ(::write(peer, busy.data(), busy.size()), static_cast<ssize_t>(busy.size()));
@@ -117,7 +117,7 @@ TEST(TapiModemTest, TheModemDialsWithAtCommandsAndBusyEndsTheCall)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     EXPECT_FALSE(dialer.IsCallActive());
-    EXPECT_EQ(ReceiveAtLeast(peer, 4), "ATH\r");
+    EXPECT_EQ(ReceiveAtLeast(peer, 5), "ATH0\r");
     ::close(peer);
     port.Close();
     std::filesystem::remove_all(folder);
