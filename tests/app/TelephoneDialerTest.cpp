@@ -49,7 +49,7 @@ TEST_F(TelephoneDialerTest, TheModemKeyNamesTheSharedPortTheDialerCallsThrough)
 
     auto dialer = MakeTelephoneDialer(*test.app);
     EXPECT_TRUE(dialer->DialCall(nullptr, "5551234", 1));
-    EXPECT_EQ(ReceiveAtLeast(peer, 12), "ATDT5551234\r");
+    EXPECT_EQ(ReceiveAtLeast(peer, 13), "ATDT5551234;\r");
     EXPECT_TRUE(boxes.empty());
     ::close(peer);
 }
