@@ -5,12 +5,26 @@
 
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
 
 #define ROW_TEXT(column) [this]() -> std::string& { return m_pRow->column; }
 #define ROW_NUMBER(column) [this]() -> int32_t& { return m_pRow->column; }
+
+namespace
+{
+
+// Takes a control placed in the page's grid into another grid (a group laid out on its own).
+void MoveInto(QGridLayout* pFrom, QWidget* pControl, QGridLayout* pTo, int nRow, int nColumn)
+{
+    pFrom->removeWidget(pControl);
+    pTo->addWidget(pControl, nRow, nColumn);
+}
+
+} // namespace
 
 CSalesProfilePropPage2::CSalesProfilePropPage2(CustomerProfileRecord* pRow, QWidget* pParent)
     : CSalesProfilePage(IDD, "Customer Demographics and Profit Areas", pParent), m_pRow(pRow)
@@ -26,8 +40,20 @@ CSalesProfilePropPage2::CSalesProfilePropPage2(CustomerProfileRecord* pRow, QWid
     AddFlag(1393, "Women", ROW_NUMBER(DemographicsWomen));
     AddFlag(1394, "Couples", ROW_NUMBER(DemographicsCouples));
     AddNotes(2091, "Business Concentration", 254, false, ROW_TEXT(BusinessConcentrationNotes));
-    AddWide(new QLabel("Profit Areas: Percent %, Description", this));
-    AddNumber(2092, "Percent", 3, ROW_NUMBER(ProfitAreaPercent1));
+    AddWide(new QLabel("Profit Areas", this));
+    QLineEdit* pPercent = AddNumber(2092, "Percent", 3, ROW_NUMBER(ProfitAreaPercent1));
+    {
+        // The first percent carries its "%" sign.
+        int nRow = 0, nColumn = 0, nRows = 0, nColumns = 0;
+        m_pGrid->getItemPosition(m_pGrid->indexOf(pPercent), &nRow, &nColumn, &nRows, &nColumns);
+        auto* pCell = new QWidget(this);
+        auto* pCellLayout = new QHBoxLayout(pCell);
+        pCellLayout->setContentsMargins(0, 0, 0, 0);
+        m_pGrid->removeWidget(pPercent);
+        pCellLayout->addWidget(pPercent);
+        pCellLayout->addWidget(new QLabel("%", pCell));
+        m_pGrid->addWidget(pCell, nRow, nColumn);
+    }
     AddText(2094, "Description", 50, false, ROW_TEXT(ProfitAreaNotes1));
     AddNumber(1326, "", 3, ROW_NUMBER(ProfitAreaPercent2));
     AddText(1327, "", 50, false, ROW_TEXT(ProfitAreaNotes2));
@@ -38,6 +64,16 @@ CSalesProfilePropPage2::CSalesProfilePropPage2(CustomerProfileRecord* pRow, QWid
     AddNumber(1332, "", 3, ROW_NUMBER(ProfitAreaPercent5));
     AddText(1333, "", 50, false, ROW_TEXT(ProfitAreaNotes5));
     AddPrintButton();
+}
+
+void CSalesProfilePropPage2::keyPressEvent(QKeyEvent* pEvent)
+{
+    if (pEvent->key() == Qt::Key_Return || pEvent->key() == Qt::Key_Enter)
+    {
+        pEvent->accept();
+        return;
+    }
+    CSalesProfilePage::keyPressEvent(pEvent);
 }
 
 CSalesProfilePropPage3::CSalesProfilePropPage3(CustomerProfileRecord* pRow, QWidget* pParent)
@@ -78,7 +114,12 @@ CSalesProfilePropPage3::CSalesProfilePropPage3(CustomerProfileRecord* pRow, QWid
 CSalesProfilePropPage4::CSalesProfilePropPage4(CustomerProfileRecord* pRow, QWidget* pParent)
     : CSalesProfilePage(IDD, "Budget/ROI Planning", pParent), m_pRow(pRow)
 {
-    AddWide(new QLabel("Budget Planning: Monthly Budget, Annual Budget", this));
+    // Media across, the monthly and the annual budgets in two rows below them.
+    auto* pBudget = new QGroupBox("Budget Planning", this);
+    AddWide(pBudget);
+    auto* pBudgetGrid = new QGridLayout(pBudget);
+    pBudgetGrid->addWidget(new QLabel("Monthly Budget", pBudget), 1, 0);
+    pBudgetGrid->addWidget(new QLabel("Annual Budget", pBudget), 2, 0);
     struct Medium
     {
         const char* label;
@@ -97,19 +138,29 @@ CSalesProfilePropPage4::CSalesProfilePropPage4(CustomerProfileRecord* pRow, QWid
         {"Television", 2121, &R::BudgetMonthlyTV, 2122, &R::BudgetYearlyTV},
     };
     const auto digitsOnly = new QRegularExpressionValidator(QRegularExpression("[0-9]*"), this);
+    int nColumn = 1;
     for (const Medium& medium : media)
     {
         const auto monthly = medium.monthly;
         const auto annual = medium.annual;
-        AddNumber(medium.nMonthly, medium.label, 0, [this, monthly]() -> int32_t& { return m_pRow->*monthly; })
-            ->setValidator(digitsOnly);
-        AddNumber(medium.nAnnual, "", 0, [this, annual]() -> int32_t& { return m_pRow->*annual; })
-            ->setValidator(digitsOnly);
+        pBudgetGrid->addWidget(new QLabel(medium.label, pBudget), 0, nColumn);
+        QLineEdit* pMonthly =
+            AddNumber(medium.nMonthly, "", 0, [this, monthly]() -> int32_t& { return m_pRow->*monthly; });
+        pMonthly->setValidator(digitsOnly);
+        MoveInto(m_pGrid, pMonthly, pBudgetGrid, 1, nColumn);
+        QLineEdit* pAnnual = AddNumber(medium.nAnnual, "", 0, [this, annual]() -> int32_t& { return m_pRow->*annual; });
+        pAnnual->setValidator(digitsOnly);
+        MoveInto(m_pGrid, pAnnual, pBudgetGrid, 2, nColumn);
+        ++nColumn;
     }
-    m_pMonthlyTotal = AddUnbound(IDC_MONTHLY_TOTAL, "Total");
+    pBudgetGrid->addWidget(new QLabel("Total", pBudget), 0, nColumn);
+    m_pMonthlyTotal = AddUnbound(IDC_MONTHLY_TOTAL, "");
     m_pAnnualTotal = AddUnbound(IDC_ANNUAL_TOTAL, "");
+    MoveInto(m_pGrid, m_pMonthlyTotal, pBudgetGrid, 1, nColumn);
+    MoveInto(m_pGrid, m_pAnnualTotal, pBudgetGrid, 2, nColumn);
     m_pMonthlyTotal->setReadOnly(true);
     m_pAnnualTotal->setReadOnly(true);
+    NextRow();
     AddNotes(2127, "Notes", 255, true, ROW_TEXT(BudgetPlanningNotes));
 
     // The worksheet is shown as the form has it, but takes and keeps nothing.

@@ -4,6 +4,7 @@
 #include "sales/db/SalesDatabaseRecords.h"
 #include "sales/profile/CSalesProfilePage.h"
 
+class QKeyEvent;
 class QLineEdit;
 
 // "Customer Demographics and Profit Areas".
@@ -14,6 +15,10 @@ class CSalesProfilePropPage2 : public CSalesProfilePage
 public:
     static constexpr int IDD = 495;
     explicit CSalesProfilePropPage2(CustomerProfileRecord* pRow, QWidget* pParent = nullptr);
+
+protected:
+    // Enter on this page does nothing: it neither saves nor closes the sheet.
+    void keyPressEvent(QKeyEvent* pEvent) override;
 
 private:
     CustomerProfileRecord* m_pRow;

@@ -8,6 +8,7 @@
 
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -231,9 +232,11 @@ CSalesProfilePropPageProOrgs::CSalesProfilePropPageProOrgs(CustomerProfileRecord
                                                            QWidget* pParent)
     : CSalesProfileDecisionMakerPage(IDD, "Prof. Organizations/Goals", pRow, pnDecisionMaker, false, true, pParent)
 {
+    AddWide(new QLabel("Professional Organizations", this));
     AddNotes(2167, "Professional &Organizations", 254, false, DM_TEXT(DecisionMakerProfOrganizations));
     AddNotes(2168, "&Awards or Titles in Professional Organization", 254, false,
              DM_TEXT(DecisionMakerProfOrganizationsAwards));
+    AddWide(new QLabel("Business Objectives", this));
     AddNotes(1390, "&Short Term Business Goal", 254, false, DM_TEXT(DecisionMakerShortTermBusinessGoals));
     AddNotes(1389, "&Long Term Business Goal", 254, false, DM_TEXT(DecisionMakerLongTermBusinessGoals));
     AddPrintButton();
@@ -248,6 +251,7 @@ CSalesProfileAgencyPropPage::CSalesProfileAgencyPropPage(CustomerProfileRecord* 
     m_bStoreOnFocusLoss = false;
     AddText(2529, "Agency &Name:", 50, true, AGENCY_TEXT(AgencyName));
     AddText(2531, "Ass&istant:", 50, true, AGENCY_TEXT(Assistant));
+    AddWide(new QLabel("2nd Contact", this));
     AddText(2530, "&Contact:", 50, true, AGENCY_TEXT(ContactName));
     AddText(1330, "&Title:", 50, true, AGENCY_TEXT(ContactTitle));
     AddText(2537, "&Address1:", 50, true, AGENCY_TEXT(StreetAddress1));

@@ -10,6 +10,7 @@
 #include "ui/ControlId.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
@@ -134,6 +135,10 @@ CSalesProfileMasterPropSheet::CSalesProfileMasterPropSheet(const SalesEntry& rec
     m_pOk->setDefault(true);
     connect(m_pOk, &QPushButton::clicked, this, [this] { SaveProfile(); });
     connect(pCancel, &QPushButton::clicked, this, &QDialog::reject);
+    m_pReadOnlyNote = new QLabel(kReadOnly, this);
+    m_pReadOnlyNote->setWordWrap(true);
+    m_pReadOnlyNote->hide();
+    pButtons->addWidget(m_pReadOnlyNote, 1);
     pButtons->addStretch();
     pButtons->addWidget(m_pOk);
     pButtons->addWidget(pCancel);
@@ -175,6 +180,7 @@ CSalesProfileMasterPropSheet::CSalesProfileMasterPropSheet(const SalesEntry& rec
              m_pPage1, m_pLifestylePage, m_pFamilyPage, m_pProOrgsPage, m_pAgencyPage})
         m_pContactInfoPage->AddInnerPage(pPage);
     m_pOk->setEnabled(!m_bReadOnly);
+    m_pReadOnlyNote->setVisible(m_bReadOnly);
     m_pOuter->ActivateFirst();
 }
 

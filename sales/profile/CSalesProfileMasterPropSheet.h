@@ -12,6 +12,7 @@
 #include <functional>
 #include <vector>
 
+class QLabel;
 class QPrinter;
 class QPushButton;
 struct SalesEntry;
@@ -81,6 +82,8 @@ public:
     static constexpr const char* kTitle = "Trovella Profile Database Entry Dialog";
     static constexpr const char* kNotSaved =
         "The customer profile was not saved; the sales database keeps it as it was.";
+    static constexpr const char* kReadOnly =
+        "A table of the sales database could not be read: this profile can be viewed but not saved.";
     static constexpr const char* kNothingToPrint =
         "No pages where selected to print.\nPlease try again, selecting profile pages to print.";
 
@@ -92,6 +95,8 @@ public:
     bool IsConnected() const { return m_bConnected; }
     // A table that could not be read leaves the sheet for viewing only: OK is disabled.
     bool IsReadOnly() const { return m_bReadOnly; }
+    // Says beside the buttons why OK is disabled; hidden while the sheet can save.
+    QLabel* GetReadOnlyNote() const { return m_pReadOnlyNote; }
     int DoModal();
 
     // The OK command: the active page is checked and stored, then the three rows are written.
@@ -141,5 +146,6 @@ private:
     bool m_bReadOnly = false;
     CProfileTabs* m_pOuter = nullptr;
     QPushButton* m_pOk = nullptr;
+    QLabel* m_pReadOnlyNote = nullptr;
     std::function<bool(QPrinter&)> m_printDialog;
 };

@@ -443,13 +443,17 @@ std::vector<ProfilePrintLine> BuildProfilePrintout(const CustomerProfileRecord& 
     }
     if (selection.sections[kPrintDemographicsNeeds])
     {
-        if (bAll || out.HasDemographics())
-        {
+        // The two blank lines go with either block; a section with neither prints nothing.
+        const bool bDemographics = bAll || out.HasDemographics();
+        const bool bNeeds = bAll || out.HasNeeds();
+        if (bDemographics)
             out.DemographicsBlock();
+        if (bDemographics || bNeeds)
+        {
             out.Blank();
             out.Blank();
         }
-        if (bAll || out.HasNeeds())
+        if (bNeeds)
             out.NeedsBlock();
         out.Break();
     }

@@ -132,6 +132,34 @@ TEST(SalesProfilePrintoutTest, SectionsPrintInFixedOrderWithTheirBlocks)
     EXPECT_EQ(texts[static_cast<size_t>(at("Total:"))], fmt::sprintf("%15.15s   %7d   %7d", "Total:", 100, 1200));
 }
 
+// The two blank lines between demographics and needs print with either block, and a section
+// with neither prints no line.
+TEST(SalesProfilePrintoutTest, DemographicsAndNeedsKeepTheirBlankLines)
+{
+    ProfilePrintSelection selection;
+    selection.sections[kPrintDemographicsNeeds] = true;
+    CustomerProfileRecord needsOnly;
+    needsOnly.NeedsOther = 1;
+    const std::vector<std::string> needs = Texts(BuildProfilePrintout(needsOnly, selection));
+    ASSERT_GE(needs.size(), 3u);
+    EXPECT_EQ(needs[0], " ");
+    EXPECT_EQ(needs[1], " ");
+    EXPECT_NE(needs[2].find("Needs Assessment"), std::string::npos) << needs[2];
+
+    CustomerProfileRecord demographicsOnly;
+    demographicsOnly.DemographicsMen = 1;
+    const std::vector<std::string> demographics = Texts(BuildProfilePrintout(demographicsOnly, selection));
+    ASSERT_GE(demographics.size(), 3u);
+    EXPECT_NE(demographics[0].find("Demographics Information"), std::string::npos);
+    EXPECT_EQ(std::find(demographics.begin(), demographics.end(), "<break>") - demographics.begin(),
+              static_cast<long>(demographics.size()) - 1);
+    EXPECT_EQ(demographics[demographics.size() - 2], " ");
+    EXPECT_EQ(demographics[demographics.size() - 3], " ");
+
+    for (const std::string& text : Texts(BuildProfilePrintout({}, selection)))
+        EXPECT_EQ(text, "<break>");
+}
+
 // The print-select dialog answered by the test, the printout going to a PDF file.
 class SalesProfilePrintTest : public ::testing::Test
 {

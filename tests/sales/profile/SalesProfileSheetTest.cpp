@@ -16,9 +16,11 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFocusEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QKeyEvent>
 
 #include <filesystem>
 
@@ -34,6 +36,13 @@ void LeaveField(QWidget* pControl)
 {
     QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
     QCoreApplication::sendEvent(pControl, &out);
+}
+
+// The user's pressing Enter in a field; unused, the key goes on to the field's parents.
+void PressEnter(QWidget* pControl)
+{
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(pControl, &press);
 }
 
 void TypeInto(QWidget* pControl, const QString& text)
@@ -105,6 +114,7 @@ TEST_F(SalesProfileSheetTest, NewProfileOkAddsOneRowEachAndCancelWritesNothing)
         EXPECT_EQ(pSheet->GetOuterSheet()->count(), 6);
         EXPECT_EQ(pSheet->GetInnerSheet()->count(), 5);
         EXPECT_EQ(pSheet->GetCurrentDecisionMaker(), 1);
+        EXPECT_FALSE(pSheet->GetReadOnlyNote()->isVisibleTo(pSheet.get()));
         pSheet->GetOkButton()->click();
         EXPECT_EQ(pSheet->result(), QDialog::Accepted);
     }
@@ -363,6 +373,58 @@ TEST_F(SalesProfileSheetTest, OverlongStoredTextIsShownWholeAndKeepsThePageUntil
     EXPECT_EQ(Scalar("SELECT count(*) FROM CustomerProfile"), "1");
 }
 
+// A write refused after another succeeded: the transaction leaves every row as it was, the user
+// is told and the sheet stays open with the edits, so that a second OK can save them.
+TEST_F(SalesProfileSheetTest, FailedWriteLeavesTheRowsAndKeepsTheSheetOpen)
+{
+    Exec("INSERT INTO CustomerProfile (UniqueID, DecisionMakerName1) VALUES (42, 'Old Name')");
+    Exec("CREATE TRIGGER refuse BEFORE INSERT ON AdAgencyInfo BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    const std::string before = Tables();
+    auto pSheet = Sheet();
+    auto* pName = pSheet->m_pPage1->GetControl(2052);
+    TypeInto(pName, "New Name");
+    LeaveField(pName);
+    Inner(*pSheet, 4);
+    TypeInto(pSheet->m_pAgencyPage->GetControl(2529), "AdCo");
+
+    pSheet->GetOkButton()->click();
+    EXPECT_EQ(Tables(), before);
+    bool bNotSaved = false;
+    for (const SalesDbBox& box : boxes)
+        bNotSaved = bNotSaved || box.text == CSalesProfileMasterPropSheet::kNotSaved;
+    EXPECT_TRUE(bNotSaved);
+    EXPECT_NE(pSheet->result(), QDialog::Accepted);
+    EXPECT_EQ(pSheet->GetProfileRow().DecisionMakerName1, "New Name");
+
+    Exec("DROP TRIGGER refuse");
+    pSheet->GetOkButton()->click();
+    EXPECT_EQ(pSheet->result(), QDialog::Accepted);
+    EXPECT_EQ(Scalar("SELECT DecisionMakerName1 FROM CustomerProfile WHERE UniqueID = 42"), "New Name");
+    EXPECT_EQ(Scalar("SELECT AgencyName FROM AdAgencyInfo WHERE UniqueID = 42"), "AdCo");
+    EXPECT_EQ(Scalar("SELECT count(*) FROM CustomerProfile"), "1");
+}
+
+// Enter in a field of "Customer Demographics and Profit Areas" neither saves nor closes; on
+// another page it presses OK.
+TEST_F(SalesProfileSheetTest, EnterOnTheDemographicsPageIsIgnored)
+{
+    auto pSheet = Sheet();
+    pSheet->show();
+    pSheet->GetOuterSheet()->SetActivePage(1);
+    QWidget* pDescription = pSheet->m_pPage2->GetControl(2094);
+    TypeInto(pDescription, "Tyres");
+    PressEnter(pDescription);
+    EXPECT_TRUE(pSheet->isVisible());
+    EXPECT_NE(pSheet->result(), QDialog::Accepted);
+    EXPECT_EQ(Scalar("SELECT count(*) FROM CustomerProfile"), "0");
+
+    pSheet->GetOuterSheet()->SetActivePage(4);
+    PressEnter(pSheet->m_pPage5->GetControl(2096));
+    EXPECT_EQ(pSheet->result(), QDialog::Accepted);
+    EXPECT_EQ(Scalar("SELECT ProfitAreaNotes1 FROM CustomerProfile WHERE UniqueID = 42"), "Tyres");
+    pSheet->hide();
+}
+
 TEST_F(SalesProfileSheetTest, UnreadableTableLeavesTheSheetReadOnly)
 {
     Exec("INSERT INTO AdAgencyInfo (UniqueID, AgencyName) VALUES (42, 'AdCo'); ALTER TABLE AdAgencyInfo RENAME TO "
@@ -371,6 +433,9 @@ TEST_F(SalesProfileSheetTest, UnreadableTableLeavesTheSheetReadOnly)
     ASSERT_TRUE(pSheet->IsConnected());
     EXPECT_TRUE(pSheet->IsReadOnly());
     EXPECT_FALSE(pSheet->GetOkButton()->isEnabled());
+    // The user is told why OK is disabled.
+    EXPECT_TRUE(pSheet->GetReadOnlyNote()->isVisibleTo(pSheet.get()));
+    EXPECT_EQ(pSheet->GetReadOnlyNote()->text().toStdString(), CSalesProfileMasterPropSheet::kReadOnly);
     bool bAgencyBox = false;
     for (const SalesDbBox& box : boxes)
         bAgencyBox = bAgencyBox ||
