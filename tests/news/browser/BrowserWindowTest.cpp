@@ -493,6 +493,25 @@ TEST_F(BrowserWindowTest, ArchiveWritesTheHeaderFirstUnderTheSlugUserAndTime)
     m_editHeader = [](CTextFileHeaderDlg& dialog) { dialog.SlugEdit()->setText(""); };
     ASSERT_TRUE(Press(pDoc, QKeySequence(Qt::Key_F6)));
     EXPECT_EQ(m_messages, std::vector<std::string>{"You must specify a Slug"});
+
+    // The story viewer's Archive is the browser's: "Open in New Notepad" brings the viewer up.
+    if (!theApp.m_pAudioDevices)
+        theApp.m_pAudioDevices = std::make_unique<CNullAudioDevices>();
+    List(pDoc)->SelectRow(0);
+    List(pDoc)->OnCommand(CQVBrowserView::ID_OPEN_IN_NOTEPAD);
+    CPopViewerView* pViewer = List(pDoc)->GetViewer();
+    ASSERT_NE(pViewer, nullptr);
+    m_editHeader = [](CTextFileHeaderDlg& dialog) { dialog.SlugEdit()->setText("VIEWED"); };
+    pViewer->OnCommand(CPopViewerView::ID_ARCHIVE);
+    const std::string viewed = m_home + "Stories/VIEWED.jsmith.07-04-2019.14-05-9.txt";
+    ASSERT_TRUE(fs::exists(viewed));
+    EXPECT_EQ(WireFolder::Read(viewed).rfind("KT32_SCRIPT1\r\nFILESLUG:VIEWED\r\n", 0), 0u);
+    // Without the right, neither F6 nor the viewer archives.
+    theApp.m_nAllowF6Archive = 0;
+    m_editHeader = [](CTextFileHeaderDlg& dialog) { dialog.SlugEdit()->setText("REFUSED"); };
+    pViewer->OnCommand(CPopViewerView::ID_ARCHIVE);
+    theApp.m_nAllowF6Archive = 1;
+    EXPECT_FALSE(fs::exists(m_home + "Stories/REFUSED.jsmith.07-04-2019.14-05-9.txt"));
 }
 
 TEST_F(BrowserWindowTest, RipAndReadHandsTheWholeTextToTheChosenNotepad)
