@@ -31,6 +31,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QDialogButtonBox>
 #include <QEnterEvent>
 #include <QHeaderView>
@@ -38,6 +39,8 @@
 #include <QListWidget>
 #include <QMainWindow>
 #include <QMdiArea>
+#include <QMenu>
+#include <QPointer>
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QPushButton>
@@ -958,6 +961,71 @@ TEST_F(BrowserWindowTest, StoryViewerOpensWebAddressesAndReportsMissingAudio)
     theApp.m_nAllowF4Save = 0;
     EXPECT_FALSE(pViewer->IsCommandEnabled(CPopViewerView::ID_SAVE));
     theApp.m_nAllowF4Save = 1;
+    NOTEPAD_SERVICES::Get() = saved;
+}
+
+TEST_F(BrowserWindowTest, StoryViewerFindsInItsTextAndSharesTheEditingPopup)
+{
+    if (!theApp.m_pAudioDevices)
+        theApp.m_pAudioDevices = std::make_unique<CNullAudioDevices>();
+    const NOTEPAD_SERVICES saved = NOTEPAD_SERVICES::Get();
+    std::vector<std::string> boxes;
+    NOTEPAD_SERVICES::Get().MessageBox = [&](const std::string& text, const std::string&) { boxes.push_back(text); };
+    auto* pViewerDoc = dynamic_cast<CPopViewerDoc*>(theApp.m_pStoryViewerTemplate->OpenDocumentFile({}));
+    ASSERT_NE(pViewerDoc, nullptr);
+    CPopViewerView* pViewer = pViewerDoc->GetView();
+    const std::string text = "Fire on Main.\r\nThe fire is out.";
+    SendAppMessage(pViewer, CPopViewerView::WM_VIEWER_TEXT, reinterpret_cast<intptr_t>(&text));
+    pViewer->GetEdit()->moveCursor(QTextCursor::Start);
+
+    // The toolbar's Find opens the find dialog on the text; Find Next repeats it.
+    ASSERT_TRUE(pViewer->OnCommand(CPopViewerView::ID_FIND));
+    CNoteFindDlg* pFind = pViewer->ShowFindDialog(false);
+    ASSERT_NE(pFind, nullptr);
+    EXPECT_FALSE(pFind->isModal());
+    pFind->m_pFind->setText("fire");
+    ASSERT_TRUE(pFind->OnFindNext());
+    EXPECT_EQ(pViewer->GetEdit()->textCursor().selectionStart(), 0);
+    pViewer->OnCommand(CPopViewerView::ID_FIND_NEXT);
+    EXPECT_EQ(pViewer->GetEdit()->textCursor().selectionStart(), 18);
+    EXPECT_TRUE(boxes.empty());
+    // Past the last match: the message instead of a beep.
+    pViewer->OnCommand(CPopViewerView::ID_FIND_NEXT);
+    EXPECT_EQ(boxes, std::vector<std::string>{"The entire document has been searched."});
+    pFind->close();
+
+    // The context-menu key shows the shared popup inside the text's corner; the viewer runs
+    // the text's edit commands and Print, the notepad's other entries are off.
+    QPoint shownAt;
+    std::map<int, bool> enabled;
+    QPointer<QMenu> pShown;
+    CQVNoteView::PopupRunner() = [&](QMenu& menu, const QPoint& position) {
+        shownAt = position;
+        pShown = &menu;
+        enabled.clear();
+        for (QAction* pAction : menu.actions())
+            if (!pAction->isSeparator() && !pAction->menu())
+                enabled[pAction->data().toInt()] = pAction->isEnabled();
+    };
+    QContextMenuEvent byKey(QContextMenuEvent::Keyboard, QPoint(-1, -1), QPoint(-1, -1));
+    QApplication::sendEvent(pViewer->GetEdit(), &byKey);
+    EXPECT_EQ(shownAt, pViewer->GetEdit()->mapToGlobal(QPoint(5, 5)));
+    EXPECT_TRUE(enabled[CPopViewerView::ID_COPY]) << "the last match is still selected";
+    EXPECT_TRUE(enabled[CPopViewerView::ID_SELECT_ALL]);
+    EXPECT_TRUE(enabled[CPopViewerView::ID_PRINT]);
+    EXPECT_FALSE(enabled[2814]) << "the notepad's Rip+Read";
+    EXPECT_FALSE(enabled[3067]) << "To Lower Case";
+    EXPECT_FALSE(enabled[3160]) << "Info...";
+    ASSERT_TRUE(pShown);
+    for (QAction* pAction : pShown->actions())
+        if (pAction->data().toInt() == CPopViewerView::ID_SELECT_ALL)
+            pAction->trigger();
+    EXPECT_EQ(pViewer->GetEdit()->textCursor().selectedText().size(), pViewer->GetEdit()->toPlainText().size());
+    // From the mouse it opens at the pointer.
+    QContextMenuEvent byMouse(QContextMenuEvent::Mouse, QPoint(40, 30), QPoint(440, 330));
+    QApplication::sendEvent(pViewer->GetEdit()->viewport(), &byMouse);
+    EXPECT_EQ(shownAt, QPoint(440, 330));
+    CQVNoteView::PopupRunner() = [](QMenu& menu, const QPoint& position) { menu.popup(position); };
     NOTEPAD_SERVICES::Get() = saved;
 }
 
