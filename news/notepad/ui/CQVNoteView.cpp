@@ -213,8 +213,11 @@ CQVNoteView::CQVNoteView()
 
 CQVNoteView::~CQVNoteView()
 {
-    for (auto& pCard : m_cards)
-        if (pCard)
+    // A playing card stops as by its Stop command, so its on-air relay goes off with the window.
+    for (int nCard = 1; nCard <= static_cast<int>(m_cards.size()); ++nCard)
+        if (IsCardPlaying(nCard))
+            StopCard(nCard);
+        else if (CAudioObject* pCard = GetCard(nCard))
         {
             pCard->Stop();
             pCard->Eject();

@@ -3,9 +3,12 @@
 #include "support/QApplicationEnvironment.h"
 
 #include "app/AppStrings.h"
+#include "app/CMainFrame.h"
 #include "app/CMultiDocTemplate.h"
 #include "app/CProgramHooks.h"
 #include "app/CQVApp.h"
+#include "audio/AudioMetadataSettings.h"
+#include "audio/CAudioFileHeader.h"
 #include "audio/CAudioObject.h"
 #include "audio/ui/CAudioRetryExternalDlg.h"
 #include "news/notepad/INotepadStation.h"
@@ -23,6 +26,7 @@
 #include <QClipboard>
 #include <QMainWindow>
 #include <QMdiArea>
+#include <QPointer>
 #include <QPrinter>
 #include <QTextBlock>
 
@@ -301,6 +305,72 @@ TEST_F(NotepadCuesTest, PlayCardsPlayTheCuesInTurnAndSwitchTheirRelays)
     EXPECT_EQ(Slurp(home + "Play.log"), "[" + audio + "a.wav]\r{" + audio + "b.wav}\r");
     EXPECT_EQ(pView->GetTimingRecord(), "");
     EXPECT_EQ(questions, (std::vector<std::string>{"Write timing statistics", "Write timing statistics"}));
+}
+
+TEST_F(NotepadCuesTest, ClosingWhileACardPlaysAsksFirstAndThenStopsItsRelays)
+{
+    WriteWave(audio + "a.wav", 8000, 40000);
+    QPointer<CQVNoteView> pView = OpenView();
+    ASSERT_NE(pView, nullptr);
+    pView->SetText("[" + audio + "a.wav]\n");
+    pView->GetNoteDocument()->SetModifiedFlag(false);
+    SetCaretLine(pView, 0);
+    pView->OnCommand(CQVNoteView::ID_PLAY_CARD1);
+    ASSERT_TRUE(pView->IsCardPlaying(1));
+    station.events.clear();
+
+    const NOTEPAD_HOOKS saved = CQVNoteDoc::Hooks();
+    std::vector<std::string> warnings;
+    bool bStay = true;
+    CQVNoteDoc::Hooks().AskOkCancel = [&](const std::string& text, const std::string&) {
+        warnings.push_back(text);
+        return !bStay;
+    };
+    // Cancel keeps the window and the audio.
+    EXPECT_FALSE(pView->GetFrame()->close());
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0], "Warning... Exiting this window will stop the currently playing audio.\nHit OK to stop "
+                           "audio and exit this window\nOr Cancel to stay in window and contiue playing audio\n");
+    ASSERT_TRUE(pView);
+    EXPECT_TRUE(pView->IsCardPlaying(1));
+    EXPECT_TRUE(station.events.empty());
+
+    // OK closes it, and the card stops as by its Stop command: latch off, pulse.
+    bStay = false;
+    EXPECT_TRUE(pView->GetFrame()->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(pView.isNull());
+    EXPECT_EQ(station.events, (std::vector<std::string>{"latch 1 off", "pulse 2 500"}));
+    EXPECT_EQ(warnings.size(), 2u);
+    CQVNoteDoc::Hooks() = saved;
+}
+
+TEST_F(NotepadCuesTest, TheMainWindowPassesInputChangesToTheActiveNotepad)
+{
+    WriteWave(audio + "a.wav", 8000, 40000);
+    theApp.m_bAlerts = false;
+    CMainFrame frame(theApp);
+    ASSERT_TRUE(frame.OnCreate());
+    frame.show();
+    theApp.m_docManager.SetMdiArea(frame.GetMdiArea());
+    CQVNoteView* pView = OpenView();
+    ASSERT_NE(pView, nullptr);
+    pView->SetText("[" + audio + "a.wav]\n");
+    SetCaretLine(pView, 0);
+    frame.GetMdiArea()->setActiveSubWindow(pView->GetFrame());
+
+    // The channel set reports card 1's play input, then its stop input.
+    SendAppMessage(&frame, CMainFrame::WM_INPUT_CHANGE, 1, 1);
+    EXPECT_TRUE(pView->IsCardPlaying(1));
+    SendAppMessage(&frame, CMainFrame::WM_INPUT_CHANGE, 2, 1);
+    EXPECT_FALSE(pView->IsCardPlaying(1));
+    EXPECT_EQ(station.events, (std::vector<std::string>{"latch 1 on", "latch 2 off", "latch 1 off", "pulse 2 500"}));
+
+    theApp.m_bDiscardUnsavedNotepads = true;
+    delete pView->GetFrame();
+    theApp.m_bDiscardUnsavedNotepads = false;
+    theApp.m_docManager.SetMdiArea(main.findChild<QMdiArea*>());
+    theApp.m_pMainWnd = &main;
 }
 
 TEST_F(NotepadCuesTest, CuesPlayFromTheCacheFirstAndReportFilesThatAreMissingOrWillNotStart)
