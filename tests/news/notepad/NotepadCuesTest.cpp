@@ -418,6 +418,146 @@ TEST_F(NotepadCuesTest, CuesPlayFromTheCacheFirstAndReportFilesThatAreMissingOrW
     EXPECT_EQ(pView->GetCardFile(3), audio + "b.wav");
 }
 
+TEST_F(NotepadCuesTest, ObeyedDatesKeepAnOutOfDateCutOffTheAir)
+{
+    for (const auto& [name, stop] : {std::pair{"old.wav", "01/02/2018 00:00:00"}, std::pair{"fresh.wav", "01/02/2030 00:00:00"}})
+    {
+        WriteWave(audio + name, 8000, 4000);
+        CAudioFileHeader header;
+        AUDIO_METADATA_SETTINGS settings;
+        ASSERT_TRUE(header.Read(audio + name, settings));
+        header.StopDate = stop;
+        ASSERT_TRUE(header.Write(audio + name, false, settings));
+    }
+    CQVNoteView* pView = OpenView();
+    ASSERT_NE(pView, nullptr);
+    pView->SetText("[" + audio + "old.wav]\n[" + audio + "fresh.wav]\n");
+    const bool bSaved = theApp.m_bObeyStartAndStopDates;
+    theApp.m_bObeyStartAndStopDates = true;
+    SetCaretLine(pView, 0);
+    pView->OnCommand(CQVNoteView::ID_PLAY_CARD1);
+    EXPECT_FALSE(pView->IsCardPlaying(1));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].second, "We can't find the file:\n" + audio + "old.wav\nAborting.");
+    SetCaretLine(pView, 1);
+    pView->OnCommand(CQVNoteView::ID_PLAY_CARD1);
+    EXPECT_TRUE(pView->IsCardPlaying(1)) << "a cut inside its dates plays";
+    pView->OnCommand(CQVNoteView::ID_STOP_CARD1);
+
+    // With the dates not obeyed the stopped cut plays.
+    theApp.m_bObeyStartAndStopDates = false;
+    SetCaretLine(pView, 0);
+    pView->OnCommand(CQVNoteView::ID_PLAY_CARD1);
+    EXPECT_TRUE(pView->IsCardPlaying(1));
+    EXPECT_EQ(pView->GetCardFile(1), audio + "old.wav");
+    theApp.m_bObeyStartAndStopDates = bSaved;
+}
+
+TEST_F(NotepadCuesTest, SavingCopiesTheCuedAudioAndItsMetadataToTheCache)
+{
+    fs::create_directories(audio);
+    std::ofstream(audio + "a.mtx") << "meta";
+    CQVNoteView* pView = OpenView();
+    ASSERT_NE(pView, nullptr);
+    std::vector<std::pair<std::string, std::string>> copied;
+    NOTEPAD_SERVICES::Get().CopyFiles = [&](const std::vector<std::pair<std::string, std::string>>& files) {
+        copied = files;
+    };
+    pView->SetText("Intro\n[" + audio + "a.wav]\n{spot}\n[" + audio + "b.mp3]\n[" + audio + "notes.txt]\nEnd");
+    theApp.m_bPlayFromTempPath = false;
+    pView->CopyCuesToTempPath();
+    EXPECT_TRUE(copied.empty()) << "only with \"Play From Temp Path\"";
+    theApp.m_bPlayFromTempPath = true;
+    pView->CopyCuesToTempPath();
+    theApp.m_bPlayFromTempPath = false;
+    // A bare name is a ".wav" in the default play folder; the ".mtx" goes along when there is
+    // one; what is not audio stays where it is.
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {audio + "a.wav", cache + "a.wav"},
+        {audio + "a.mtx", cache + "a.mtx"},
+        {defaults + "spot.wav", cache + "spot.wav"},
+        {audio + "b.mp3", cache + "b.mp3"},
+    };
+    EXPECT_EQ(copied, expected);
+}
+
+TEST_F(NotepadCuesTest, LogItInfoAndEditAudioWorkOnTheCues)
+{
+    CQVNoteView* pView = OpenView();
+    ASSERT_NE(pView, nullptr);
+    std::vector<std::pair<std::string, bool>> edited;
+    NOTEPAD_SERVICES::Get().EditMetadata = [&](const std::string& path, bool bLogIt) {
+        edited.emplace_back(path, bLogIt);
+        return path.find("gone") == std::string::npos; // the editor of this one is cancelled
+    };
+    std::vector<std::string> counted;
+    NOTEPAD_SERVICES::Get().CountTimesUsed = [&](const std::string& path) { counted.push_back(path); };
+    const bool bSavedCount = theApp.m_bIncrementTimesUsedOnLogIt;
+    theApp.m_bIncrementTimesUsedOnLogIt = true;
+
+    // Log It: every cue's editor in turn; the cancelled ones are listed; once only.
+    pView->SetText("[" + audio + "a.wav]\nRead\n[" + audio + "gone.wav]\n");
+    ASSERT_TRUE(pView->IsCommandEnabled(CQVNoteView::ID_LOG_IT));
+    pView->OnCommand(CQVNoteView::ID_LOG_IT);
+    EXPECT_EQ(edited, (std::vector<std::pair<std::string, bool>>{{audio + "a.wav", true}, {audio + "gone.wav", true}}));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].second, "The following files were not updated:\r\n" + audio + "gone.wav");
+    EXPECT_EQ(counted.size(), 1u);
+    EXPECT_FALSE(pView->IsCommandEnabled(CQVNoteView::ID_LOG_IT));
+    CQVNoteView* pOther = OpenView();
+    ASSERT_NE(pOther, nullptr);
+    pOther->SetText("[" + audio + "a.wav]\n");
+    pOther->OnCommand(CQVNoteView::ID_LOG_IT);
+    EXPECT_EQ(boxes.back().second, "The audio files have been updated");
+    theApp.m_bIncrementTimesUsedOnLogIt = bSavedCount;
+
+    // Info and Edit Audio need a selected ".wav" or ".avi".
+    const struct
+    {
+        std::string selection;
+        bool bEnabled;
+        std::string infoPath;
+    } cases[] = {
+        {"[" + audio + "a.wav]", true, audio + "a.wav"},
+        {"clip.avi", true, defaults + "clip.avi"},
+        {audio + "notes.txt", false, ""},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.selection);
+        pView->SetText(c.selection);
+        pView->GetEdit()->selectAll();
+        EXPECT_EQ(pView->IsCommandEnabled(CQVNoteView::ID_CUT_INFO), c.bEnabled);
+        EXPECT_EQ(pView->IsCommandEnabled(CQVNoteView::ID_EDIT_AUDIO), c.bEnabled);
+        edited.clear();
+        pView->OnCutInfo();
+        using EDITS = std::vector<std::pair<std::string, bool>>;
+        const EDITS expected = c.infoPath.empty() ? EDITS() : EDITS{{c.infoPath, false}};
+        EXPECT_EQ(edited, expected);
+    }
+
+    // Edit Audio opens the file with the desktop's program, after pointing the wave editor's
+    // folder lists at the record folder.
+    const std::string editorFolder = root + "/editor/";
+    fs::create_directories(editorFolder);
+    std::ofstream(editorFolder + "COOL.INI")
+        << "[DirGroup -32764]\nNumItems=2\nItem0=old\nItem1=older\n[DirGroup -32768]\nNumItems=0\n";
+    theApp.m_iniCache.PutString("NotePad", "Wave Editor Folder", editorFolder);
+    pView->SetText("[" + audio + "a.wav]");
+    pView->GetEdit()->selectAll();
+    opened.clear();
+    pView->OnCommand(CQVNoteView::ID_EDIT_AUDIO);
+    EXPECT_EQ(opened, std::vector<std::string>{audio + "a.wav"});
+    const std::string ini = editorFolder + "COOL.INI";
+    for (const char* section : {"DirGroup -32764", "DirGroup -32768"})
+    {
+        SCOPED_TRACE(section);
+        EXPECT_EQ(theApp.m_iniCache.GetIntFromFile(section, "NumItems", 0, ini, false), 1);
+        EXPECT_EQ(theApp.m_iniCache.GetStringFromFile(section, "Item0", "", ini, false), home + "REC");
+    }
+    EXPECT_EQ(theApp.m_iniCache.GetStringFromFile("DirGroup -32764", "Item1", "", ini, false), "");
+}
+
 TEST_F(NotepadCuesTest, AddWaveFileInsertsTheCueBlockOfTheChosenCut)
 {
     // 59.6 seconds at ten frames a second.
