@@ -558,12 +558,12 @@ void CPopViewerView::OnFilePrint()
 {
     // Printed from a copy: the view's text, selection and modified flag stay as they are.
     m_nLastPrintedPage = 0;
-    QPrinter printer;
+    QPrinter& printer = NotepadPrinting::ApplicationPrinter();
     NotepadPrinting::ApplyMargins(printer, m_printMargins);
     NOTEPAD_SERVICES& services = NOTEPAD_SERVICES::Get();
     if (!services.PrintDialog || !services.PrintDialog(printer))
         return;
-    NotepadPrinting::PrintText(printer, QString::fromStdString(BuildPrintText(printer)), m_pEdit->font());
+    NotepadPrinting::PrintOrReport(printer, QString::fromStdString(BuildPrintText(printer)), m_pEdit->font());
 }
 
 void CPopViewerView::OnPageSetup()
@@ -572,7 +572,7 @@ void CPopViewerView::OnPageSetup()
                  NotepadScript::TwipsToThousandths(m_printMargins.top),
                  NotepadScript::TwipsToThousandths(m_printMargins.right),
                  NotepadScript::TwipsToThousandths(m_printMargins.bottom)};
-    QPrinter printer;
+    QPrinter& printer = NotepadPrinting::ApplicationPrinter();
     NOTEPAD_SERVICES& services = NOTEPAD_SERVICES::Get();
     if (!services.PageSetup || !services.PageSetup(printer, margins))
         return;

@@ -17,6 +17,7 @@
 #include "news/notepad/ui/CQVNoteFrame.h"
 #include "news/notepad/ui/CQVNoteView.h"
 #include "news/notepad/ui/NotepadDialogs.h"
+#include "news/notepad/ui/NotepadPrinting.h"
 #include "news/notepad/ui/NotepadServices.h"
 #include "news/notepad/ui/NotepadWindows.h"
 #include "platform/CNullAudioDevices.h"
@@ -786,6 +787,34 @@ TEST_F(NotepadCuesTest, PageSetupShowsTwipsAsThousandthsAndStoresTheChoice)
     ASSERT_TRUE(pView->GetFrame()->LoadMargins(stored, "CommonNotepad"));
     EXPECT_EQ(stored.left, 720);
     EXPECT_EQ(stored.top, 994);
+
+    // The paper and orientation chosen there are those of the next Print.
+    QPrinter& application = NotepadPrinting::ApplicationPrinter();
+    const QPageLayout before = application.pageLayout();
+    NOTEPAD_SERVICES::Get().PageSetup = [](QPrinter& printer, RECT&) {
+        printer.setPageSize(QPageSize(QPageSize::A5));
+        printer.setPageOrientation(QPageLayout::Landscape);
+        return true;
+    };
+    pView->OnCommand(CQVNoteView::ID_PAGE_SETUP);
+    QPageLayout printed;
+    const std::string unwritable = root + "/no such folder/print.pdf";
+    NOTEPAD_SERVICES::Get().PrintDialog = [&](QPrinter& printer) {
+        printed = printer.pageLayout();
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromStdString(unwritable));
+        return true;
+    };
+    pView->SetText("a");
+    pView->OnCommand(CQVNoteView::ID_FILE_PRINT);
+    EXPECT_EQ(printed.pageSize().id(), QPageSize::A5);
+    EXPECT_EQ(printed.orientation(), QPageLayout::Landscape);
+    // A print that fails says so.
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], std::make_pair(std::string("ERROR"), "The story could not be printed on " + unwritable + "."));
+    EXPECT_FALSE(fs::exists(unwritable));
+    application.setPageLayout(before);
+    application.setOutputFileName({});
 }
 
 } // namespace
