@@ -166,10 +166,36 @@ bool CPopViewerFrame::OnCreate()
             connect(pAction, &QAction::triggered, pView, [pView, nId] { pView->OnCommand(nId); });
         }
     }
+    if (const std::optional<WINDOWPLACEMENT>& placement = RememberedPlacement())
+    {
+        const RECT& r = placement->rcNormalPosition;
+        setGeometry(r.left, r.top, r.right - r.left, r.bottom - r.top);
+        if (placement->showCmd == SW_SHOWMAXIMIZED)
+            setWindowState(windowState() | Qt::WindowMaximized);
+    }
     SetIniSection(kSection);
     if (KeepsOpen() && theApp.m_pMainWnd)
         PostAppMessage(theApp.m_pMainWnd, WM_REARRANGE);
     return true;
+}
+
+namespace
+{
+std::optional<WINDOWPLACEMENT>& StoredPlacement()
+{
+    static std::optional<WINDOWPLACEMENT> placement;
+    return placement;
+}
+} // namespace
+
+void CPopViewerFrame::RememberPlacement(const WINDOWPLACEMENT& placement)
+{
+    StoredPlacement() = placement;
+}
+
+const std::optional<WINDOWPLACEMENT>& CPopViewerFrame::RememberedPlacement()
+{
+    return StoredPlacement();
 }
 
 int CPopViewerFrame::GetZoomMode()

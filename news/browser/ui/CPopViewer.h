@@ -45,6 +45,10 @@ public:
     int GetZoomMode() override;
     void SetZoomMode(int nZoomMode) override;
     QToolBar* GetToolBar() const { return m_pToolBar; }
+    // Where the next story viewer opens: the browser records its own placement here before it
+    // opens one, for the run of the program.
+    static void RememberPlacement(const WINDOWPLACEMENT& placement);
+    static const std::optional<WINDOWPLACEMENT>& RememberedPlacement();
 
 protected:
     void closeEvent(QCloseEvent* pEvent) override;

@@ -559,6 +559,8 @@ void CQVBrowserView::ShowStory(bool bBringForward)
     {
         if (!theApp.m_pStoryViewerTemplate)
             return;
+        if (m_pFrame)
+            CPopViewerFrame::RememberPlacement(m_pFrame->TakeWindowPlacement());
         auto* pViewerDoc = dynamic_cast<CPopViewerDoc*>(theApp.m_pStoryViewerTemplate->OpenDocumentFile(""));
         m_pViewer = pViewerDoc ? pViewerDoc->GetView() : nullptr;
         if (!m_pViewer)

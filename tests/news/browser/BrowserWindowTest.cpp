@@ -879,9 +879,15 @@ TEST_F(BrowserWindowTest, StoryViewerShowsTheStoryStepsThroughTheListAndPrintsOn
     ASSERT_NE(pDoc, nullptr);
     CQVBrowserView* pList = List(pDoc);
     pList->SelectRow(0);
+    Frame(pDoc)->showNormal();
+    Frame(pDoc)->setGeometry(12, 24, 610, 420);
     pList->ShowStory(true);
     CPopViewerView* pViewer = pList->GetViewer();
     ASSERT_NE(pViewer, nullptr);
+    // The viewer opens where the browser stood.
+    auto* pViewerFrame = qobject_cast<CPopViewerFrame*>(pViewer->parentWidget());
+    ASSERT_NE(pViewerFrame, nullptr);
+    EXPECT_EQ(pViewerFrame->geometry(), QRect(12, 24, 610, 420));
     EXPECT_EQ(pViewer->GetTitle(), "STORY 5");
     EXPECT_NE(pViewer->GetText().find("The FIRE is out."), std::string::npos);
     EXPECT_EQ(pViewer->GetOwnerWindow(), pList);
