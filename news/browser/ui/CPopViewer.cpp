@@ -9,6 +9,7 @@
 #include "news/notepad/NotepadTools.h"
 #include "news/notepad/ui/CQVNoteView.h"
 #include "news/notepad/ui/CuePlayback.h"
+#include "news/notepad/ui/NotepadDialogs.h"
 #include "news/notepad/ui/NotepadPrinting.h"
 #include "news/notepad/ui/NotepadServices.h"
 #include "platform/PathMap.h"
@@ -19,7 +20,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -33,6 +36,7 @@
 
 #include <fmt/printf.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 
@@ -162,10 +166,36 @@ bool CPopViewerFrame::OnCreate()
             connect(pAction, &QAction::triggered, pView, [pView, nId] { pView->OnCommand(nId); });
         }
     }
+    if (const std::optional<WINDOWPLACEMENT>& placement = RememberedPlacement())
+    {
+        const RECT& r = placement->rcNormalPosition;
+        setGeometry(r.left, r.top, r.right - r.left, r.bottom - r.top);
+        if (placement->showCmd == SW_SHOWMAXIMIZED)
+            setWindowState(windowState() | Qt::WindowMaximized);
+    }
     SetIniSection(kSection);
     if (KeepsOpen() && theApp.m_pMainWnd)
         PostAppMessage(theApp.m_pMainWnd, WM_REARRANGE);
     return true;
+}
+
+namespace
+{
+std::optional<WINDOWPLACEMENT>& StoredPlacement()
+{
+    static std::optional<WINDOWPLACEMENT> placement;
+    return placement;
+}
+} // namespace
+
+void CPopViewerFrame::RememberPlacement(const WINDOWPLACEMENT& placement)
+{
+    StoredPlacement() = placement;
+}
+
+const std::optional<WINDOWPLACEMENT>& CPopViewerFrame::RememberedPlacement()
+{
+    return StoredPlacement();
 }
 
 int CPopViewerFrame::GetZoomMode()
@@ -212,7 +242,9 @@ CPopViewerView::CPopViewerView()
     pLayout->setSpacing(0);
     m_pEdit = new QTextEdit(this);
     m_pEdit->setAcceptRichText(false);
-    m_pEdit->setContextMenuPolicy(Qt::DefaultContextMenu);
+    // The text's own popup makes way for the shared one, from the keyboard and the mouse.
+    m_pEdit->installEventFilter(this);
+    m_pEdit->viewport()->installEventFilter(this);
     BuildCommands();
     pLayout->addWidget(m_pEdit, 1);
     m_bDoubleSpace = theApp.m_iniCache.GetBool(kSection, "Double Space", false, true);
@@ -246,7 +278,14 @@ void CPopViewerView::BuildCommands()
         const char* keys;
         QMenu* pMenu;
     };
-    for (const ITEM& item : {ITEM{ID_PREVIOUS, "&Previous... \tF11", "F11; Ctrl+P", pEdit},
+    for (const ITEM& item : {ITEM{ID_UNDO, "&Undo\tCtrl+Z", "", pEdit},
+                             ITEM{ID_CUT, "Cu&t\tCtrl+X", "", pEdit},
+                             ITEM{ID_COPY, "&Copy\tCtrl+C", "", pEdit},
+                             ITEM{ID_PASTE, "&Paste\tCtrl+V", "", pEdit},
+                             ITEM{ID_FIND, "&Find...", "", pEdit},
+                             ITEM{ID_FIND_NEXT, "Find &Next", "", pEdit},
+                             ITEM{ID_REPLACE, "&Replace...", "", pEdit},
+                             ITEM{ID_PREVIOUS, "&Previous... \tF11", "F11; Ctrl+P", pEdit},
                              ITEM{ID_NEXT, "&Next...\tF12", "F12; Ctrl+N", pEdit},
                              ITEM{ID_RIP_AND_READ, "Rip+Read\tAlt+P", "Alt+P", pEdit},
                              ITEM{ID_PRINT, "Print", "F5", pFile},
@@ -346,6 +385,12 @@ bool CPopViewerView::IsCommandEnabled(int nId) const
         return theApp.m_nAllowF4Save != 0;
     if (nId == ID_STOP)
         return m_pPlayer && m_pPlayer->IsPlaying();
+    if (nId == ID_UNDO)
+        return m_pEdit->document()->isUndoAvailable();
+    if (nId == ID_CUT || nId == ID_COPY)
+        return m_pEdit->textCursor().hasSelection();
+    if (nId == ID_PASTE)
+        return m_pEdit->canPaste();
     return true;
 }
 
@@ -397,7 +442,20 @@ bool CPopViewerView::OnCommand(int nId)
         if (CPopViewerFrame* pFrame = FrameOf(this))
             pFrame->close();
         return true;
-    case ID_FIND: return true;
+    case ID_UNDO: m_pEdit->undo(); return true;
+    case ID_CUT: m_pEdit->cut(); return true;
+    case ID_COPY: m_pEdit->copy(); return true;
+    case ID_PASTE: m_pEdit->paste(); return true;
+    case ID_SELECT_ALL: m_pEdit->selectAll(); return true;
+    case ID_FIND: ShowFindDialog(false); return true;
+    case ID_REPLACE: ShowFindDialog(true); return true;
+    case ID_FIND_NEXT:
+        // Repeats the search of the open dialog; without one, asks what to find.
+        if (m_pFindDialog && !m_pFindDialog->IsReplace() && !m_pFindDialog->m_pFind->text().isEmpty())
+            m_pFindDialog->OnFindNext();
+        else
+            ShowFindDialog(false);
+        return true;
     default: return false;
     }
 }
@@ -425,6 +483,40 @@ bool CPopViewerView::event(QEvent* pEvent)
         return true;
     }
     return CView::event(pEvent);
+}
+
+bool CPopViewerView::eventFilter(QObject* pWatched, QEvent* pEvent)
+{
+    if ((pWatched == m_pEdit || pWatched == m_pEdit->viewport()) && pEvent->type() == QEvent::ContextMenu)
+    {
+        ShowPopupMenu(*static_cast<QContextMenuEvent*>(pEvent));
+        return true;
+    }
+    return CView::eventFilter(pWatched, pEvent);
+}
+
+CNoteFindDlg* CPopViewerView::ShowFindDialog(bool bReplace)
+{
+    return CNoteFindDlg::Show(m_pFindDialog, *m_pEdit, bReplace,
+                              [] { Message("The entire document has been searched.", ""); });
+}
+
+void CPopViewerView::ShowPopupMenu(const QContextMenuEvent& event)
+{
+    // The shared popup: the viewer runs the text's own edit commands and Print; the rest of
+    // the notepad's entries stay disabled.
+    static const int kHandled[] = {ID_CUT, ID_COPY, ID_PASTE, ID_SELECT_ALL, ID_FIND, ID_REPLACE, ID_UNDO, ID_PRINT};
+    const auto handled = [](int nId) { return std::find(std::begin(kHandled), std::end(kHandled), nId) != std::end(kHandled); };
+    QPointer<CPopViewerView> pSelf(this);
+    QMenu* pMenu = CQVNoteView::CreateSharedPopupMenu(
+        window(), [this, handled](int nId) { return handled(nId) && IsCommandEnabled(nId); },
+        [pSelf](int nId) {
+            if (pSelf)
+                pSelf->OnCommand(nId);
+        });
+    CQVNoteView::PopupRunner()(*pMenu, CQVNoteView::PopupPosition(*m_pEdit, event));
+    if (!pMenu->isVisible())
+        pMenu->deleteLater();
 }
 
 void CPopViewerView::timerEvent(QTimerEvent* pEvent)
@@ -492,12 +584,12 @@ void CPopViewerView::OnFilePrint()
 {
     // Printed from a copy: the view's text, selection and modified flag stay as they are.
     m_nLastPrintedPage = 0;
-    QPrinter printer;
+    QPrinter& printer = NotepadPrinting::ApplicationPrinter();
     NotepadPrinting::ApplyMargins(printer, m_printMargins);
     NOTEPAD_SERVICES& services = NOTEPAD_SERVICES::Get();
     if (!services.PrintDialog || !services.PrintDialog(printer))
         return;
-    NotepadPrinting::PrintText(printer, QString::fromStdString(BuildPrintText(printer)), m_pEdit->font());
+    NotepadPrinting::PrintOrReport(printer, QString::fromStdString(BuildPrintText(printer)), m_pEdit->font());
 }
 
 void CPopViewerView::OnPageSetup()
@@ -506,7 +598,7 @@ void CPopViewerView::OnPageSetup()
                  NotepadScript::TwipsToThousandths(m_printMargins.top),
                  NotepadScript::TwipsToThousandths(m_printMargins.right),
                  NotepadScript::TwipsToThousandths(m_printMargins.bottom)};
-    QPrinter printer;
+    QPrinter& printer = NotepadPrinting::ApplicationPrinter();
     NOTEPAD_SERVICES& services = NOTEPAD_SERVICES::Get();
     if (!services.PageSetup || !services.PageSetup(printer, margins))
         return;

@@ -11,9 +11,12 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 class CAudioObject;
+class CNoteFindDlg;
+class QContextMenuEvent;
 class CPopViewerView;
 class QAction;
 class QPrinter;
@@ -42,6 +45,10 @@ public:
     int GetZoomMode() override;
     void SetZoomMode(int nZoomMode) override;
     QToolBar* GetToolBar() const { return m_pToolBar; }
+    // Where the next story viewer opens: the browser records its own placement here before it
+    // opens one, for the run of the program.
+    static void RememberPlacement(const WINDOWPLACEMENT& placement);
+    static const std::optional<WINDOWPLACEMENT>& RememberedPlacement();
 
 protected:
     void closeEvent(QCloseEvent* pEvent) override;
@@ -88,6 +95,13 @@ public:
         ID_HELP = 3062,
         ID_CLOSE = 57602,
         ID_FIND = 57636,
+        ID_UNDO = 57643,
+        ID_CUT = 57635,
+        ID_COPY = 57634,
+        ID_PASTE = 57637,
+        ID_SELECT_ALL = 57642,
+        ID_FIND_NEXT = 57640,
+        ID_REPLACE = 57641,
     };
 
     CPopViewerView();
@@ -120,6 +134,10 @@ public:
     void OnSaveAsText();
     void OnRipAndRead();
     void OnViewHttp();
+    // The find or the replace dialog on the text.
+    CNoteFindDlg* ShowFindDialog(bool bReplace);
+    // The shared editing popup, at the pointer or, from the keyboard, inside the text's corner.
+    void ShowPopupMenu(const QContextMenuEvent& event);
     void PlayStoryAudio();
     void StopAudio();
     void PostAudioMessage(unsigned nMessage, int nIdentifier) override;
@@ -130,6 +148,7 @@ public:
 
 protected:
     bool event(QEvent* pEvent) override;
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
     void timerEvent(QTimerEvent* pEvent) override;
 
 private:
@@ -140,6 +159,7 @@ private:
     std::map<int, QAction*> m_actions;
     QPointer<QObject> m_pOwner;
     QPointer<QWidget> m_pBrowserFrame;
+    QPointer<CNoteFindDlg> m_pFindDialog;
     std::string m_strTitle;
     std::unique_ptr<CAudioObject> m_pPlayer;
     RECT m_printMargins{1440, 1440, 1440, 1440};

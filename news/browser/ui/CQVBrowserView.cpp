@@ -171,7 +171,7 @@ void CQVBrowserView::BuildCommands(CChildFrame* pFrame)
         if (pDoc->Script())
             pDoc->Script()->RipAndRead();
     });
-    command(ID_OPEN_IN_NOTEPAD, "Open in New Notepad", QKeySequence(), nullptr, [] {});
+    command(ID_OPEN_IN_NOTEPAD, "Open in New Notepad", QKeySequence(), nullptr, [this] { ShowStory(true); });
     command(ID_FILE_LOG, "File Log", QKeySequence(Qt::Key_F9), nullptr, [] {
         QTimer::singleShot(0, [] { theApp.OnCommand(ID_FILELOG); });
     });
@@ -263,6 +263,12 @@ bool CQVBrowserView::OnCommand(int nId)
     case ID_SEARCH: OpenSearchDialog(-1); return true;
     case ID_ALL_STORIES: ShowAllStories(); return true;
     case ID_UPDATE: UpdateNow(); return true;
+    case CQVDoc::ID_ARCHIVE:
+        // Also what the story viewer's Archive sends here.
+        if (theApp.m_nAllowF6Archive != 0 && GetDoc())
+            GetDoc()->OnArchive();
+        return true;
+    case ID_OPEN_IN_NOTEPAD: ShowStory(true); return true;
     case ID_PRINT: return true; // printing from the list goes through the story viewer
     case ID_HELP: theApp.m_uiHooks.ShowHelpTopic("Browser"); return true;
     default:
@@ -553,6 +559,8 @@ void CQVBrowserView::ShowStory(bool bBringForward)
     {
         if (!theApp.m_pStoryViewerTemplate)
             return;
+        if (m_pFrame)
+            CPopViewerFrame::RememberPlacement(m_pFrame->TakeWindowPlacement());
         auto* pViewerDoc = dynamic_cast<CPopViewerDoc*>(theApp.m_pStoryViewerTemplate->OpenDocumentFile(""));
         m_pViewer = pViewerDoc ? pViewerDoc->GetView() : nullptr;
         if (!m_pViewer)

@@ -576,6 +576,13 @@ bool CQVNoteDoc::CanCloseFrame(CPersisIniMDIChildWnd*)
 {
     if (theApp.m_bDiscardUnsavedNotepads)
         SetModifiedFlag(false);
+    else if (GetView() && GetView()->IsAnyCardPlaying() &&
+             !(Hooks().AskOkCancel &&
+               Hooks().AskOkCancel("Warning... Exiting this window will stop the currently playing audio.\nHit OK to "
+                                   "stop audio and exit this window\nOr Cancel to stay in window and contiue playing "
+                                   "audio\n",
+                                   "Warning")))
+        return false;
     if (SavePrompt(true) == 2)
         return false;
     return OnCloseDocument();

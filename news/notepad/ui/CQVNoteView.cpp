@@ -213,8 +213,11 @@ CQVNoteView::CQVNoteView()
 
 CQVNoteView::~CQVNoteView()
 {
-    for (auto& pCard : m_cards)
-        if (pCard)
+    // A playing card stops as by its Stop command, so its on-air relay goes off with the window.
+    for (int nCard = 1; nCard <= static_cast<int>(m_cards.size()); ++nCard)
+        if (IsCardPlaying(nCard))
+            StopCard(nCard);
+        else if (CAudioObject* pCard = GetCard(nCard))
         {
             pCard->Stop();
             pCard->Eject();
@@ -672,7 +675,14 @@ bool CQVNoteView::event(QEvent* pEvent)
 
 QMenu* CQVNoteView::CreatePopupMenu()
 {
-    auto* pMenu = new QMenu(window());
+    return CreateSharedPopupMenu(
+        window(), [this](int nId) { return IsCommandEnabled(nId); }, [this](int nId) { OnCommand(nId); });
+}
+
+QMenu* CQVNoteView::CreateSharedPopupMenu(QWidget* pOwner, const std::function<bool(int)>& isEnabled,
+                                          const std::function<void(int)>& run)
+{
+    auto* pMenu = new QMenu(pOwner);
     pMenu->setAttribute(Qt::WA_DeleteOnClose);
     QMenu* pTarget = pMenu;
     for (const MENU_ITEM& item : kPopupMenu)
@@ -687,9 +697,9 @@ QMenu* CQVNoteView::CreatePopupMenu()
         {
             QAction* pAction = pTarget->addAction(item.text);
             pAction->setData(item.nId);
-            pAction->setEnabled(IsCommandEnabled(item.nId));
+            pAction->setEnabled(isEnabled(item.nId));
             const int nId = item.nId;
-            connect(pAction, &QAction::triggered, this, [this, nId] { OnCommand(nId); });
+            QObject::connect(pAction, &QAction::triggered, pMenu, [run, nId] { run(nId); });
         }
     }
     return pMenu;
@@ -697,8 +707,13 @@ QMenu* CQVNoteView::CreatePopupMenu()
 
 QPoint CQVNoteView::PopupPosition(const QContextMenuEvent& event) const
 {
+    return PopupPosition(*m_pEdit, event);
+}
+
+QPoint CQVNoteView::PopupPosition(const QWidget& edit, const QContextMenuEvent& event)
+{
     if (event.reason() == QContextMenuEvent::Keyboard)
-        return m_pEdit->mapToGlobal(QPoint(5, 5));
+        return edit.mapToGlobal(QPoint(5, 5));
     return event.globalPos();
 }
 
@@ -718,79 +733,22 @@ void CQVNoteView::ShowPopupMenu(const QContextMenuEvent& event)
         pMenu->deleteLater();
 }
 
-namespace
-{
-
-QTextDocument::FindFlags FindFlags(bool bMatchCase, bool bWholeWord, bool bUp)
-{
-    QTextDocument::FindFlags flags;
-    if (bMatchCase)
-        flags |= QTextDocument::FindCaseSensitively;
-    if (bWholeWord)
-        flags |= QTextDocument::FindWholeWords;
-    if (bUp)
-        flags |= QTextDocument::FindBackward;
-    return flags;
-}
-
-} // namespace
-
 bool CQVNoteView::FindNext(const std::string& what, bool bMatchCase, bool bWholeWord, bool bUp)
 {
-    if (what.empty())
-        return false;
-    return m_pEdit->find(QString::fromStdString(what), FindFlags(bMatchCase, bWholeWord, bUp));
+    return CNoteFindDlg::FindNext(*m_pEdit, what, bMatchCase, bWholeWord, bUp);
 }
 
 bool CQVNoteView::ReplaceCurrent(const std::string& what, const std::string& with, bool bMatchCase, bool bWholeWord)
 {
-    // The selection is replaced when it is a match; then the next match is selected.
-    QTextCursor cursor = m_pEdit->textCursor();
-    const Qt::CaseSensitivity sensitivity = bMatchCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
-    if (cursor.hasSelection() && cursor.selectedText().compare(QString::fromStdString(what), sensitivity) == 0)
-        cursor.insertText(QString::fromStdString(with));
-    return FindNext(what, bMatchCase, bWholeWord, false);
+    return CNoteFindDlg::ReplaceCurrent(*m_pEdit, what, with, bMatchCase, bWholeWord);
 }
 
 int CQVNoteView::ReplaceAll(const std::string& what, const std::string& with, bool bMatchCase, bool bWholeWord)
 {
-    if (what.empty())
-        return 0;
-    QTextDocument* pDocument = m_pEdit->document();
-    QTextCursor edit(pDocument);
-    edit.beginEditBlock(); // one undo step
-    int nCount = 0;
-    QTextCursor found(pDocument);
-    while (!(found = pDocument->find(QString::fromStdString(what), found, FindFlags(bMatchCase, bWholeWord, false)))
-                .isNull())
-    {
-        found.insertText(QString::fromStdString(with));
-        ++nCount;
-    }
-    edit.endEditBlock();
-    return nCount;
+    return CNoteFindDlg::ReplaceAll(*m_pEdit, what, with, bMatchCase, bWholeWord);
 }
 
 CNoteFindDlg* CQVNoteView::ShowFindDialog(bool bReplace)
 {
-    if (m_pFindDialog && m_pFindDialog->IsReplace() != bReplace)
-    {
-        m_pFindDialog->close();
-        m_pFindDialog = nullptr;
-    }
-    if (!m_pFindDialog)
-    {
-        m_pFindDialog = new CNoteFindDlg(*this, bReplace);
-        connect(m_pFindDialog, &QObject::destroyed, this, [this, pDialog = m_pFindDialog] {
-            if (m_pFindDialog == pDialog)
-                m_pFindDialog = nullptr;
-        });
-        const QString selected = m_pEdit->textCursor().selectedText();
-        if (!selected.isEmpty() && !selected.contains(QChar::ParagraphSeparator))
-            m_pFindDialog->m_pFind->setText(selected);
-    }
-    m_pFindDialog->show();
-    m_pFindDialog->raise();
-    m_pFindDialog->activateWindow();
-    return m_pFindDialog;
+    return CNoteFindDlg::Show(m_pFindDialog, *m_pEdit, bReplace);
 }

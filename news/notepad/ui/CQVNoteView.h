@@ -4,6 +4,7 @@
 #include "audio/IAudioObjectOwner.h"
 #include "core/IniTypes.h"
 
+#include <QPointer>
 #include <QTextEdit>
 
 #include <array>
@@ -199,9 +200,14 @@ public:
 
     // Popup menu 107; its owner is the notepad's top-level window.
     QMenu* CreatePopupMenu();
+    // The same popup for any window that shares it: its entries are enabled and run as the
+    // window says (the story viewer handles only some of them).
+    static QMenu* CreateSharedPopupMenu(QWidget* pOwner, const std::function<bool(int)>& isEnabled,
+                                        const std::function<void(int)>& run);
     // Where the popup opens: at the mouse, or 5 pixels inside the editor's top-left corner
     // when the keyboard asked for it.
     QPoint PopupPosition(const QContextMenuEvent& event) const;
+    static QPoint PopupPosition(const QWidget& edit, const QContextMenuEvent& event);
     void ShowPopupMenu(const QContextMenuEvent& event);
     // Runs a popup menu at a screen position; tests replace it.
     static std::function<void(QMenu& menu, const QPoint& position)>& PopupRunner();
@@ -245,7 +251,7 @@ private:
     int m_nTrackedStart = 0;
     int m_nTrackedEnd = 0;
     bool m_bEndMovedLast = true;
-    CNoteFindDlg* m_pFindDialog = nullptr;
+    QPointer<CNoteFindDlg> m_pFindDialog;
 
     void SetUpCards();
     void SetCardOutputs(int nCard, bool bPlaying);

@@ -15,6 +15,8 @@
 #include <QTextDocument>
 #include <QTextLayout>
 
+#include <fmt/printf.h>
+
 namespace NotepadPrinting
 {
 
@@ -77,6 +79,24 @@ bool PrintText(QPrinter& printer, const QString& text, const QFont& font)
     return printer.printerState() != QPrinter::Error;
 }
 
+QPrinter& ApplicationPrinter()
+{
+    // Made once and kept for the life of the program: a printer destroyed after the
+    // application object would outlive the print system it belongs to.
+    static QPrinter* pPrinter = new QPrinter;
+    return *pPrinter;
+}
+
+void PrintOrReport(QPrinter& printer, const QString& text, const QFont& font)
+{
+    if (PrintText(printer, text, font))
+        return;
+    const QString target = printer.outputFileName().isEmpty() ? printer.printerName() : printer.outputFileName();
+    if (NOTEPAD_SERVICES::Get().MessageBox)
+        NOTEPAD_SERVICES::Get().MessageBox(
+            fmt::sprintf("The story could not be printed on %s.", target.toStdString()), "ERROR");
+}
+
 } // namespace NotepadPrinting
 
 std::string CQVNoteView::BuildPrintText(QPrinter& printer)
@@ -103,12 +123,12 @@ void CQVNoteView::OnFilePrint()
 {
     // The story is printed from a copy: the editor's text, selection and modified flag stay.
     m_nLastPrintedPage = 0;
-    QPrinter printer;
+    QPrinter& printer = NotepadPrinting::ApplicationPrinter();
     NotepadPrinting::ApplyMargins(printer, m_printMargins);
     NOTEPAD_SERVICES& services = NOTEPAD_SERVICES::Get();
     if (!services.PrintDialog || !services.PrintDialog(printer))
         return;
-    NotepadPrinting::PrintText(printer, QString::fromStdString(BuildPrintText(printer)), m_pEdit->font());
+    NotepadPrinting::PrintOrReport(printer, QString::fromStdString(BuildPrintText(printer)), m_pEdit->font());
 }
 
 void CQVNoteView::OnPageSetup()
@@ -117,7 +137,7 @@ void CQVNoteView::OnPageSetup()
                  NotepadScript::TwipsToThousandths(m_printMargins.top),
                  NotepadScript::TwipsToThousandths(m_printMargins.right),
                  NotepadScript::TwipsToThousandths(m_printMargins.bottom)};
-    QPrinter printer;
+    QPrinter& printer = NotepadPrinting::ApplicationPrinter();
     NOTEPAD_SERVICES& services = NOTEPAD_SERVICES::Get();
     if (!services.PageSetup || !services.PageSetup(printer, margins))
         return;

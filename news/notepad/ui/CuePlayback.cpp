@@ -47,12 +47,15 @@ std::string Resolve(const std::string& cuePath)
     {
         if (candidate.empty())
             continue;
-        // A cut that lies in the folder tried is that file; lists and folders are the engine's.
+        // A cut that lies in the folder tried is that file, unless its start and stop dates are
+        // obeyed: then only the engine may pass it, so an out-of-date cut never goes on air.
+        // Lists and folders are always the engine's.
         std::error_code error;
         const std::string extension = name.GetExtensionNoDot();
         const bool bList = CompareNoCase(extension, "rot") == 0 || CompareNoCase(extension, "rpl") == 0 ||
                            CompareNoCase(extension, "txt") == 0;
-        if (!bList && std::filesystem::is_regular_file(ResolvePath(candidate), error))
+        if (!bList && !theApp.m_bObeyStartAndStopDates &&
+            std::filesystem::is_regular_file(ResolvePath(candidate), error))
             return candidate;
         std::string found;
         std::shared_ptr<CAudioFileHeader> pHeader;

@@ -19,6 +19,7 @@
 #include <QMdiArea>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTextEdit>
 #include <QVBoxLayout>
 
 #include <fmt/printf.h>
@@ -381,8 +382,8 @@ bool CWordsPerSecondDlg::OnOK()
     return true;
 }
 
-CNoteFindDlg::CNoteFindDlg(CQVNoteView& view, bool bReplace)
-    : QDialog(view.window()), m_view(view), m_bReplace(bReplace)
+CNoteFindDlg::CNoteFindDlg(QTextEdit& edit, bool bReplace, std::function<void()> notFound)
+    : QDialog(edit.window()), m_edit(edit), m_bReplace(bReplace), m_notFound(std::move(notFound))
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(false);
@@ -429,24 +430,108 @@ CNoteFindDlg::CNoteFindDlg(CQVNoteView& view, bool bReplace)
     pLayout->addLayout(pButtons, 0, 2, nRow, 1);
 }
 
+namespace
+{
+
+QTextDocument::FindFlags FindFlags(bool bMatchCase, bool bWholeWord, bool bUp)
+{
+    QTextDocument::FindFlags flags;
+    if (bMatchCase)
+        flags |= QTextDocument::FindCaseSensitively;
+    if (bWholeWord)
+        flags |= QTextDocument::FindWholeWords;
+    if (bUp)
+        flags |= QTextDocument::FindBackward;
+    return flags;
+}
+
+} // namespace
+
+CNoteFindDlg* CNoteFindDlg::Show(QPointer<CNoteFindDlg>& slot, QTextEdit& edit, bool bReplace,
+                                 std::function<void()> notFound)
+{
+    if (slot && slot->IsReplace() != bReplace)
+    {
+        slot->close();
+        slot = nullptr;
+    }
+    if (!slot)
+    {
+        slot = new CNoteFindDlg(edit, bReplace, std::move(notFound));
+        const QString selected = edit.textCursor().selectedText();
+        if (!selected.isEmpty() && !selected.contains(QChar::ParagraphSeparator))
+            slot->m_pFind->setText(selected);
+    }
+    slot->show();
+    slot->raise();
+    slot->activateWindow();
+    return slot;
+}
+
+bool CNoteFindDlg::FindNext(QTextEdit& edit, const std::string& what, bool bMatchCase, bool bWholeWord, bool bUp)
+{
+    if (what.empty())
+        return false;
+    return edit.find(QString::fromStdString(what), FindFlags(bMatchCase, bWholeWord, bUp));
+}
+
+bool CNoteFindDlg::ReplaceCurrent(QTextEdit& edit, const std::string& what, const std::string& with,
+                                  bool bMatchCase, bool bWholeWord)
+{
+    // The selection is replaced when it is a match; then the next match is selected.
+    QTextCursor cursor = edit.textCursor();
+    const Qt::CaseSensitivity sensitivity = bMatchCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    if (cursor.hasSelection() && cursor.selectedText().compare(QString::fromStdString(what), sensitivity) == 0)
+        cursor.insertText(QString::fromStdString(with));
+    return FindNext(edit, what, bMatchCase, bWholeWord, false);
+}
+
+int CNoteFindDlg::ReplaceAll(QTextEdit& edit, const std::string& what, const std::string& with, bool bMatchCase,
+                             bool bWholeWord)
+{
+    if (what.empty())
+        return 0;
+    QTextDocument* pDocument = edit.document();
+    QTextCursor block(pDocument);
+    block.beginEditBlock(); // one undo step
+    int nCount = 0;
+    QTextCursor found(pDocument);
+    while (!(found = pDocument->find(QString::fromStdString(what), found, FindFlags(bMatchCase, bWholeWord, false)))
+                .isNull())
+    {
+        found.insertText(QString::fromStdString(with));
+        ++nCount;
+    }
+    block.endEditBlock();
+    return nCount;
+}
+
+void CNoteFindDlg::NotFound()
+{
+    if (m_notFound)
+        m_notFound();
+    else
+        QApplication::beep();
+}
+
 bool CNoteFindDlg::OnFindNext()
 {
-    const bool bFound = m_view.FindNext(m_pFind->text().toStdString(), m_pMatchCase->isChecked(),
-                                        m_pWholeWord->isChecked(), m_pUp && m_pUp->isChecked());
+    const bool bFound = FindNext(m_edit, m_pFind->text().toStdString(), m_pMatchCase->isChecked(),
+                                 m_pWholeWord->isChecked(), m_pUp && m_pUp->isChecked());
     if (!bFound)
-        QApplication::beep();
+        NotFound();
     return bFound;
 }
 
 void CNoteFindDlg::OnReplace()
 {
-    if (!m_view.ReplaceCurrent(m_pFind->text().toStdString(), m_pReplace->text().toStdString(),
-                               m_pMatchCase->isChecked(), m_pWholeWord->isChecked()))
-        QApplication::beep();
+    if (!ReplaceCurrent(m_edit, m_pFind->text().toStdString(), m_pReplace->text().toStdString(),
+                        m_pMatchCase->isChecked(), m_pWholeWord->isChecked()))
+        NotFound();
 }
 
 int CNoteFindDlg::OnReplaceAll()
 {
-    return m_view.ReplaceAll(m_pFind->text().toStdString(), m_pReplace->text().toStdString(),
-                             m_pMatchCase->isChecked(), m_pWholeWord->isChecked());
+    return ReplaceAll(m_edit, m_pFind->text().toStdString(), m_pReplace->text().toStdString(),
+                      m_pMatchCase->isChecked(), m_pWholeWord->isChecked());
 }

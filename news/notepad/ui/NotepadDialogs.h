@@ -3,6 +3,9 @@
 #include "news/notepad/NotepadRules.h"
 
 #include <QDialog>
+#include <QPointer>
+
+#include <functional>
 
 #include <string>
 #include <vector>
@@ -16,6 +19,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QSpinBox;
+class QTextEdit;
 
 // The notepad's small dialogs. Each is run modally; its inputs are set before and its results
 // read after OK.
@@ -148,12 +152,24 @@ public:
     QLineEdit* m_pEdit;
 };
 
-// The find and the replace dialog of a notepad's text: modeless, acting on its view.
+// The find and the replace dialog of a text (a notepad's, the story viewer's): modeless, acting
+// on its edit. A search that finds nothing beeps unless the owner says otherwise.
 class CNoteFindDlg : public QDialog
 {
     Q_OBJECT
 public:
-    CNoteFindDlg(CQVNoteView& view, bool bReplace);
+    CNoteFindDlg(QTextEdit& edit, bool bReplace, std::function<void()> notFound = {});
+    // Shows the dialog kept in slot, making it anew when there is none or it is of the other
+    // kind; a one-line selection becomes the text to find.
+    static CNoteFindDlg* Show(QPointer<CNoteFindDlg>& slot, QTextEdit& edit, bool bReplace,
+                              std::function<void()> notFound = {});
+    // Find and replace in a text. FindNext selects the next match (upwards with bUp) and is
+    // false when there is none; ReplaceAll gives the number of replacements.
+    static bool FindNext(QTextEdit& edit, const std::string& what, bool bMatchCase, bool bWholeWord, bool bUp);
+    static bool ReplaceCurrent(QTextEdit& edit, const std::string& what, const std::string& with, bool bMatchCase,
+                               bool bWholeWord);
+    static int ReplaceAll(QTextEdit& edit, const std::string& what, const std::string& with, bool bMatchCase,
+                          bool bWholeWord);
     bool IsReplace() const { return m_bReplace; }
     bool OnFindNext();
     void OnReplace();
@@ -166,6 +182,8 @@ public:
     QRadioButton* m_pUp = nullptr;
 
 private:
-    CQVNoteView& m_view;
+    void NotFound();
+    QTextEdit& m_edit;
     bool m_bReplace;
+    std::function<void()> m_notFound;
 };

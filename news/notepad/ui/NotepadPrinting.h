@@ -24,5 +24,10 @@ double PrintableWidth(QPrinter& printer, const QFont& font);
 void ApplyMargins(QPrinter& printer, const RECT& twips);
 // Prints the plain text in the font; false when the printer reported an error.
 bool PrintText(QPrinter& printer, const QString& text, const QFont& font);
+// The application's printer: Page Setup's choice of printer, paper and orientation is kept in
+// it for the next Print of any notepad or story viewer.
+QPrinter& ApplicationPrinter();
+// Prints as PrintText and says so when the printer fails.
+void PrintOrReport(QPrinter& printer, const QString& text, const QFont& font);
 
 } // namespace NotepadPrinting

@@ -31,6 +31,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QDialogButtonBox>
 #include <QEnterEvent>
 #include <QHeaderView>
@@ -38,6 +39,8 @@
 #include <QListWidget>
 #include <QMainWindow>
 #include <QMdiArea>
+#include <QMenu>
+#include <QPointer>
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QPushButton>
@@ -493,6 +496,25 @@ TEST_F(BrowserWindowTest, ArchiveWritesTheHeaderFirstUnderTheSlugUserAndTime)
     m_editHeader = [](CTextFileHeaderDlg& dialog) { dialog.SlugEdit()->setText(""); };
     ASSERT_TRUE(Press(pDoc, QKeySequence(Qt::Key_F6)));
     EXPECT_EQ(m_messages, std::vector<std::string>{"You must specify a Slug"});
+
+    // The story viewer's Archive is the browser's: "Open in New Notepad" brings the viewer up.
+    if (!theApp.m_pAudioDevices)
+        theApp.m_pAudioDevices = std::make_unique<CNullAudioDevices>();
+    List(pDoc)->SelectRow(0);
+    List(pDoc)->OnCommand(CQVBrowserView::ID_OPEN_IN_NOTEPAD);
+    CPopViewerView* pViewer = List(pDoc)->GetViewer();
+    ASSERT_NE(pViewer, nullptr);
+    m_editHeader = [](CTextFileHeaderDlg& dialog) { dialog.SlugEdit()->setText("VIEWED"); };
+    pViewer->OnCommand(CPopViewerView::ID_ARCHIVE);
+    const std::string viewed = m_home + "Stories/VIEWED.jsmith.07-04-2019.14-05-9.txt";
+    ASSERT_TRUE(fs::exists(viewed));
+    EXPECT_EQ(WireFolder::Read(viewed).rfind("KT32_SCRIPT1\r\nFILESLUG:VIEWED\r\n", 0), 0u);
+    // Without the right, neither F6 nor the viewer archives.
+    theApp.m_nAllowF6Archive = 0;
+    m_editHeader = [](CTextFileHeaderDlg& dialog) { dialog.SlugEdit()->setText("REFUSED"); };
+    pViewer->OnCommand(CPopViewerView::ID_ARCHIVE);
+    theApp.m_nAllowF6Archive = 1;
+    EXPECT_FALSE(fs::exists(m_home + "Stories/REFUSED.jsmith.07-04-2019.14-05-9.txt"));
 }
 
 TEST_F(BrowserWindowTest, RipAndReadHandsTheWholeTextToTheChosenNotepad)
@@ -857,9 +879,15 @@ TEST_F(BrowserWindowTest, StoryViewerShowsTheStoryStepsThroughTheListAndPrintsOn
     ASSERT_NE(pDoc, nullptr);
     CQVBrowserView* pList = List(pDoc);
     pList->SelectRow(0);
+    Frame(pDoc)->showNormal();
+    Frame(pDoc)->setGeometry(12, 24, 610, 420);
     pList->ShowStory(true);
     CPopViewerView* pViewer = pList->GetViewer();
     ASSERT_NE(pViewer, nullptr);
+    // The viewer opens where the browser stood.
+    auto* pViewerFrame = qobject_cast<CPopViewerFrame*>(pViewer->parentWidget());
+    ASSERT_NE(pViewerFrame, nullptr);
+    EXPECT_EQ(pViewerFrame->geometry(), QRect(12, 24, 610, 420));
     EXPECT_EQ(pViewer->GetTitle(), "STORY 5");
     EXPECT_NE(pViewer->GetText().find("The FIRE is out."), std::string::npos);
     EXPECT_EQ(pViewer->GetOwnerWindow(), pList);
@@ -939,6 +967,71 @@ TEST_F(BrowserWindowTest, StoryViewerOpensWebAddressesAndReportsMissingAudio)
     theApp.m_nAllowF4Save = 0;
     EXPECT_FALSE(pViewer->IsCommandEnabled(CPopViewerView::ID_SAVE));
     theApp.m_nAllowF4Save = 1;
+    NOTEPAD_SERVICES::Get() = saved;
+}
+
+TEST_F(BrowserWindowTest, StoryViewerFindsInItsTextAndSharesTheEditingPopup)
+{
+    if (!theApp.m_pAudioDevices)
+        theApp.m_pAudioDevices = std::make_unique<CNullAudioDevices>();
+    const NOTEPAD_SERVICES saved = NOTEPAD_SERVICES::Get();
+    std::vector<std::string> boxes;
+    NOTEPAD_SERVICES::Get().MessageBox = [&](const std::string& text, const std::string&) { boxes.push_back(text); };
+    auto* pViewerDoc = dynamic_cast<CPopViewerDoc*>(theApp.m_pStoryViewerTemplate->OpenDocumentFile({}));
+    ASSERT_NE(pViewerDoc, nullptr);
+    CPopViewerView* pViewer = pViewerDoc->GetView();
+    const std::string text = "Fire on Main.\r\nThe fire is out.";
+    SendAppMessage(pViewer, CPopViewerView::WM_VIEWER_TEXT, reinterpret_cast<intptr_t>(&text));
+    pViewer->GetEdit()->moveCursor(QTextCursor::Start);
+
+    // The toolbar's Find opens the find dialog on the text; Find Next repeats it.
+    ASSERT_TRUE(pViewer->OnCommand(CPopViewerView::ID_FIND));
+    CNoteFindDlg* pFind = pViewer->ShowFindDialog(false);
+    ASSERT_NE(pFind, nullptr);
+    EXPECT_FALSE(pFind->isModal());
+    pFind->m_pFind->setText("fire");
+    ASSERT_TRUE(pFind->OnFindNext());
+    EXPECT_EQ(pViewer->GetEdit()->textCursor().selectionStart(), 0);
+    pViewer->OnCommand(CPopViewerView::ID_FIND_NEXT);
+    EXPECT_EQ(pViewer->GetEdit()->textCursor().selectionStart(), 18);
+    EXPECT_TRUE(boxes.empty());
+    // Past the last match: the message instead of a beep.
+    pViewer->OnCommand(CPopViewerView::ID_FIND_NEXT);
+    EXPECT_EQ(boxes, std::vector<std::string>{"The entire document has been searched."});
+    pFind->close();
+
+    // The context-menu key shows the shared popup inside the text's corner; the viewer runs
+    // the text's edit commands and Print, the notepad's other entries are off.
+    QPoint shownAt;
+    std::map<int, bool> enabled;
+    QPointer<QMenu> pShown;
+    CQVNoteView::PopupRunner() = [&](QMenu& menu, const QPoint& position) {
+        shownAt = position;
+        pShown = &menu;
+        enabled.clear();
+        for (QAction* pAction : menu.actions())
+            if (!pAction->isSeparator() && !pAction->menu())
+                enabled[pAction->data().toInt()] = pAction->isEnabled();
+    };
+    QContextMenuEvent byKey(QContextMenuEvent::Keyboard, QPoint(-1, -1), QPoint(-1, -1));
+    QApplication::sendEvent(pViewer->GetEdit(), &byKey);
+    EXPECT_EQ(shownAt, pViewer->GetEdit()->mapToGlobal(QPoint(5, 5)));
+    EXPECT_TRUE(enabled[CPopViewerView::ID_COPY]) << "the last match is still selected";
+    EXPECT_TRUE(enabled[CPopViewerView::ID_SELECT_ALL]);
+    EXPECT_TRUE(enabled[CPopViewerView::ID_PRINT]);
+    EXPECT_FALSE(enabled[2814]) << "the notepad's Rip+Read";
+    EXPECT_FALSE(enabled[3067]) << "To Lower Case";
+    EXPECT_FALSE(enabled[3160]) << "Info...";
+    ASSERT_TRUE(pShown);
+    for (QAction* pAction : pShown->actions())
+        if (pAction->data().toInt() == CPopViewerView::ID_SELECT_ALL)
+            pAction->trigger();
+    EXPECT_EQ(pViewer->GetEdit()->textCursor().selectedText().size(), pViewer->GetEdit()->toPlainText().size());
+    // From the mouse it opens at the pointer.
+    QContextMenuEvent byMouse(QContextMenuEvent::Mouse, QPoint(40, 30), QPoint(440, 330));
+    QApplication::sendEvent(pViewer->GetEdit()->viewport(), &byMouse);
+    EXPECT_EQ(shownAt, QPoint(440, 330));
+    CQVNoteView::PopupRunner() = [](QMenu& menu, const QPoint& position) { menu.popup(position); };
     NOTEPAD_SERVICES::Get() = saved;
 }
 

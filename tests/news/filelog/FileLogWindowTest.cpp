@@ -515,6 +515,9 @@ TEST_F(FileLogWindowTest, DoubleClickOpensANotepadOnceAndKeepsToTheLimit)
     pView->OpenStory(m_news + "story.TXT");
     theApp.m_bSplitScreenMode = false;
     EXPECT_EQ(theApp.m_nCurrentScreen, 1);
+    // Later windows of other tests open on the first screen.
+    theApp.m_nCurrentScreen = 0;
+    CPersisIniMDIChildWnd::SetDefaultScreen(0);
     EXPECT_EQ(Notepads().size(), 2u);
     pView->OpenStory(m_news + "b.txt");
     EXPECT_EQ(Notepads().size(), 2u);
@@ -998,6 +1001,8 @@ TEST_F(FileLogWindowTest, ALargeFolderScrollsSortsAndClosesWhileASearchIsHeld)
     HoldStoredSearch(pView, m_answer);
     ASSERT_TRUE(pView->IsSearchRunning());
 
+    // The table lays its rows out on the next pass of the event loop; scroll after it.
+    QCoreApplication::processEvents();
     pTable->scrollTo(pView->GetModel()->index(402, 0));
     EXPECT_GT(pTable->rowAt(0), 300) << "the list scrolled to its end";
     // The window's own screenshot, left beside the test binary.

@@ -3,9 +3,12 @@
 #include "support/QApplicationEnvironment.h"
 
 #include "app/AppStrings.h"
+#include "app/CMainFrame.h"
 #include "app/CMultiDocTemplate.h"
 #include "app/CProgramHooks.h"
 #include "app/CQVApp.h"
+#include "audio/AudioMetadataSettings.h"
+#include "audio/CAudioFileHeader.h"
 #include "audio/CAudioObject.h"
 #include "audio/ui/CAudioRetryExternalDlg.h"
 #include "news/notepad/INotepadStation.h"
@@ -14,6 +17,7 @@
 #include "news/notepad/ui/CQVNoteFrame.h"
 #include "news/notepad/ui/CQVNoteView.h"
 #include "news/notepad/ui/NotepadDialogs.h"
+#include "news/notepad/ui/NotepadPrinting.h"
 #include "news/notepad/ui/NotepadServices.h"
 #include "news/notepad/ui/NotepadWindows.h"
 #include "platform/CNullAudioDevices.h"
@@ -23,6 +27,7 @@
 #include <QClipboard>
 #include <QMainWindow>
 #include <QMdiArea>
+#include <QPointer>
 #include <QPrinter>
 #include <QTextBlock>
 
@@ -303,6 +308,72 @@ TEST_F(NotepadCuesTest, PlayCardsPlayTheCuesInTurnAndSwitchTheirRelays)
     EXPECT_EQ(questions, (std::vector<std::string>{"Write timing statistics", "Write timing statistics"}));
 }
 
+TEST_F(NotepadCuesTest, ClosingWhileACardPlaysAsksFirstAndThenStopsItsRelays)
+{
+    WriteWave(audio + "a.wav", 8000, 40000);
+    QPointer<CQVNoteView> pView = OpenView();
+    ASSERT_NE(pView, nullptr);
+    pView->SetText("[" + audio + "a.wav]\n");
+    pView->GetNoteDocument()->SetModifiedFlag(false);
+    SetCaretLine(pView, 0);
+    pView->OnCommand(CQVNoteView::ID_PLAY_CARD1);
+    ASSERT_TRUE(pView->IsCardPlaying(1));
+    station.events.clear();
+
+    const NOTEPAD_HOOKS saved = CQVNoteDoc::Hooks();
+    std::vector<std::string> warnings;
+    bool bStay = true;
+    CQVNoteDoc::Hooks().AskOkCancel = [&](const std::string& text, const std::string&) {
+        warnings.push_back(text);
+        return !bStay;
+    };
+    // Cancel keeps the window and the audio.
+    EXPECT_FALSE(pView->GetFrame()->close());
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0], "Warning... Exiting this window will stop the currently playing audio.\nHit OK to stop "
+                           "audio and exit this window\nOr Cancel to stay in window and contiue playing audio\n");
+    ASSERT_TRUE(pView);
+    EXPECT_TRUE(pView->IsCardPlaying(1));
+    EXPECT_TRUE(station.events.empty());
+
+    // OK closes it, and the card stops as by its Stop command: latch off, pulse.
+    bStay = false;
+    EXPECT_TRUE(pView->GetFrame()->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(pView.isNull());
+    EXPECT_EQ(station.events, (std::vector<std::string>{"latch 1 off", "pulse 2 500"}));
+    EXPECT_EQ(warnings.size(), 2u);
+    CQVNoteDoc::Hooks() = saved;
+}
+
+TEST_F(NotepadCuesTest, TheMainWindowPassesInputChangesToTheActiveNotepad)
+{
+    WriteWave(audio + "a.wav", 8000, 40000);
+    theApp.m_bAlerts = false;
+    CMainFrame frame(theApp);
+    ASSERT_TRUE(frame.OnCreate());
+    frame.show();
+    theApp.m_docManager.SetMdiArea(frame.GetMdiArea());
+    CQVNoteView* pView = OpenView();
+    ASSERT_NE(pView, nullptr);
+    pView->SetText("[" + audio + "a.wav]\n");
+    SetCaretLine(pView, 0);
+    frame.GetMdiArea()->setActiveSubWindow(pView->GetFrame());
+
+    // The channel set reports card 1's play input, then its stop input.
+    SendAppMessage(&frame, CMainFrame::WM_INPUT_CHANGE, 1, 1);
+    EXPECT_TRUE(pView->IsCardPlaying(1));
+    SendAppMessage(&frame, CMainFrame::WM_INPUT_CHANGE, 2, 1);
+    EXPECT_FALSE(pView->IsCardPlaying(1));
+    EXPECT_EQ(station.events, (std::vector<std::string>{"latch 1 on", "latch 2 off", "latch 1 off", "pulse 2 500"}));
+
+    theApp.m_bDiscardUnsavedNotepads = true;
+    delete pView->GetFrame();
+    theApp.m_bDiscardUnsavedNotepads = false;
+    theApp.m_docManager.SetMdiArea(main.findChild<QMdiArea*>());
+    theApp.m_pMainWnd = &main;
+}
+
 TEST_F(NotepadCuesTest, CuesPlayFromTheCacheFirstAndReportFilesThatAreMissingOrWillNotStart)
 {
     WriteWave(audio + "a.wav", 8000, 4000);
@@ -346,6 +417,146 @@ TEST_F(NotepadCuesTest, CuesPlayFromTheCacheFirstAndReportFilesThatAreMissingOrW
     EXPECT_EQ(retried.size(), 1u);
     EXPECT_EQ(opened, (std::vector<std::string>{audio + "b.wav"}));
     EXPECT_EQ(pView->GetCardFile(3), audio + "b.wav");
+}
+
+TEST_F(NotepadCuesTest, ObeyedDatesKeepAnOutOfDateCutOffTheAir)
+{
+    for (const auto& [name, stop] : {std::pair{"old.wav", "01/02/2018 00:00:00"}, std::pair{"fresh.wav", "01/02/2030 00:00:00"}})
+    {
+        WriteWave(audio + name, 8000, 4000);
+        CAudioFileHeader header;
+        AUDIO_METADATA_SETTINGS settings;
+        ASSERT_TRUE(header.Read(audio + name, settings));
+        header.StopDate = stop;
+        ASSERT_TRUE(header.Write(audio + name, false, settings));
+    }
+    CQVNoteView* pView = OpenView();
+    ASSERT_NE(pView, nullptr);
+    pView->SetText("[" + audio + "old.wav]\n[" + audio + "fresh.wav]\n");
+    const bool bSaved = theApp.m_bObeyStartAndStopDates;
+    theApp.m_bObeyStartAndStopDates = true;
+    SetCaretLine(pView, 0);
+    pView->OnCommand(CQVNoteView::ID_PLAY_CARD1);
+    EXPECT_FALSE(pView->IsCardPlaying(1));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].second, "We can't find the file:\n" + audio + "old.wav\nAborting.");
+    SetCaretLine(pView, 1);
+    pView->OnCommand(CQVNoteView::ID_PLAY_CARD1);
+    EXPECT_TRUE(pView->IsCardPlaying(1)) << "a cut inside its dates plays";
+    pView->OnCommand(CQVNoteView::ID_STOP_CARD1);
+
+    // With the dates not obeyed the stopped cut plays.
+    theApp.m_bObeyStartAndStopDates = false;
+    SetCaretLine(pView, 0);
+    pView->OnCommand(CQVNoteView::ID_PLAY_CARD1);
+    EXPECT_TRUE(pView->IsCardPlaying(1));
+    EXPECT_EQ(pView->GetCardFile(1), audio + "old.wav");
+    theApp.m_bObeyStartAndStopDates = bSaved;
+}
+
+TEST_F(NotepadCuesTest, SavingCopiesTheCuedAudioAndItsMetadataToTheCache)
+{
+    fs::create_directories(audio);
+    std::ofstream(audio + "a.mtx") << "meta";
+    CQVNoteView* pView = OpenView();
+    ASSERT_NE(pView, nullptr);
+    std::vector<std::pair<std::string, std::string>> copied;
+    NOTEPAD_SERVICES::Get().CopyFiles = [&](const std::vector<std::pair<std::string, std::string>>& files) {
+        copied = files;
+    };
+    pView->SetText("Intro\n[" + audio + "a.wav]\n{spot}\n[" + audio + "b.mp3]\n[" + audio + "notes.txt]\nEnd");
+    theApp.m_bPlayFromTempPath = false;
+    pView->CopyCuesToTempPath();
+    EXPECT_TRUE(copied.empty()) << "only with \"Play From Temp Path\"";
+    theApp.m_bPlayFromTempPath = true;
+    pView->CopyCuesToTempPath();
+    theApp.m_bPlayFromTempPath = false;
+    // A bare name is a ".wav" in the default play folder; the ".mtx" goes along when there is
+    // one; what is not audio stays where it is.
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {audio + "a.wav", cache + "a.wav"},
+        {audio + "a.mtx", cache + "a.mtx"},
+        {defaults + "spot.wav", cache + "spot.wav"},
+        {audio + "b.mp3", cache + "b.mp3"},
+    };
+    EXPECT_EQ(copied, expected);
+}
+
+TEST_F(NotepadCuesTest, LogItInfoAndEditAudioWorkOnTheCues)
+{
+    CQVNoteView* pView = OpenView();
+    ASSERT_NE(pView, nullptr);
+    std::vector<std::pair<std::string, bool>> edited;
+    NOTEPAD_SERVICES::Get().EditMetadata = [&](const std::string& path, bool bLogIt) {
+        edited.emplace_back(path, bLogIt);
+        return path.find("gone") == std::string::npos; // the editor of this one is cancelled
+    };
+    std::vector<std::string> counted;
+    NOTEPAD_SERVICES::Get().CountTimesUsed = [&](const std::string& path) { counted.push_back(path); };
+    const bool bSavedCount = theApp.m_bIncrementTimesUsedOnLogIt;
+    theApp.m_bIncrementTimesUsedOnLogIt = true;
+
+    // Log It: every cue's editor in turn; the cancelled ones are listed; once only.
+    pView->SetText("[" + audio + "a.wav]\nRead\n[" + audio + "gone.wav]\n");
+    ASSERT_TRUE(pView->IsCommandEnabled(CQVNoteView::ID_LOG_IT));
+    pView->OnCommand(CQVNoteView::ID_LOG_IT);
+    EXPECT_EQ(edited, (std::vector<std::pair<std::string, bool>>{{audio + "a.wav", true}, {audio + "gone.wav", true}}));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].second, "The following files were not updated:\r\n" + audio + "gone.wav");
+    EXPECT_EQ(counted.size(), 1u);
+    EXPECT_FALSE(pView->IsCommandEnabled(CQVNoteView::ID_LOG_IT));
+    CQVNoteView* pOther = OpenView();
+    ASSERT_NE(pOther, nullptr);
+    pOther->SetText("[" + audio + "a.wav]\n");
+    pOther->OnCommand(CQVNoteView::ID_LOG_IT);
+    EXPECT_EQ(boxes.back().second, "The audio files have been updated");
+    theApp.m_bIncrementTimesUsedOnLogIt = bSavedCount;
+
+    // Info and Edit Audio need a selected ".wav" or ".avi".
+    const struct
+    {
+        std::string selection;
+        bool bEnabled;
+        std::string infoPath;
+    } cases[] = {
+        {"[" + audio + "a.wav]", true, audio + "a.wav"},
+        {"clip.avi", true, defaults + "clip.avi"},
+        {audio + "notes.txt", false, ""},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.selection);
+        pView->SetText(c.selection);
+        pView->GetEdit()->selectAll();
+        EXPECT_EQ(pView->IsCommandEnabled(CQVNoteView::ID_CUT_INFO), c.bEnabled);
+        EXPECT_EQ(pView->IsCommandEnabled(CQVNoteView::ID_EDIT_AUDIO), c.bEnabled);
+        edited.clear();
+        pView->OnCutInfo();
+        using EDITS = std::vector<std::pair<std::string, bool>>;
+        const EDITS expected = c.infoPath.empty() ? EDITS() : EDITS{{c.infoPath, false}};
+        EXPECT_EQ(edited, expected);
+    }
+
+    // Edit Audio opens the file with the desktop's program, after pointing the wave editor's
+    // folder lists at the record folder.
+    const std::string editorFolder = root + "/editor/";
+    fs::create_directories(editorFolder);
+    std::ofstream(editorFolder + "COOL.INI")
+        << "[DirGroup -32764]\nNumItems=2\nItem0=old\nItem1=older\n[DirGroup -32768]\nNumItems=0\n";
+    theApp.m_iniCache.PutString("NotePad", "Wave Editor Folder", editorFolder);
+    pView->SetText("[" + audio + "a.wav]");
+    pView->GetEdit()->selectAll();
+    opened.clear();
+    pView->OnCommand(CQVNoteView::ID_EDIT_AUDIO);
+    EXPECT_EQ(opened, std::vector<std::string>{audio + "a.wav"});
+    const std::string ini = editorFolder + "COOL.INI";
+    for (const char* section : {"DirGroup -32764", "DirGroup -32768"})
+    {
+        SCOPED_TRACE(section);
+        EXPECT_EQ(theApp.m_iniCache.GetIntFromFile(section, "NumItems", 0, ini, false), 1);
+        EXPECT_EQ(theApp.m_iniCache.GetStringFromFile(section, "Item0", "", ini, false), home + "REC");
+    }
+    EXPECT_EQ(theApp.m_iniCache.GetStringFromFile("DirGroup -32764", "Item1", "", ini, false), "");
 }
 
 TEST_F(NotepadCuesTest, AddWaveFileInsertsTheCueBlockOfTheChosenCut)
@@ -576,6 +787,34 @@ TEST_F(NotepadCuesTest, PageSetupShowsTwipsAsThousandthsAndStoresTheChoice)
     ASSERT_TRUE(pView->GetFrame()->LoadMargins(stored, "CommonNotepad"));
     EXPECT_EQ(stored.left, 720);
     EXPECT_EQ(stored.top, 994);
+
+    // The paper and orientation chosen there are those of the next Print.
+    QPrinter& application = NotepadPrinting::ApplicationPrinter();
+    const QPageLayout before = application.pageLayout();
+    NOTEPAD_SERVICES::Get().PageSetup = [](QPrinter& printer, RECT&) {
+        printer.setPageSize(QPageSize(QPageSize::A5));
+        printer.setPageOrientation(QPageLayout::Landscape);
+        return true;
+    };
+    pView->OnCommand(CQVNoteView::ID_PAGE_SETUP);
+    QPageLayout printed;
+    const std::string unwritable = root + "/no such folder/print.pdf";
+    NOTEPAD_SERVICES::Get().PrintDialog = [&](QPrinter& printer) {
+        printed = printer.pageLayout();
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromStdString(unwritable));
+        return true;
+    };
+    pView->SetText("a");
+    pView->OnCommand(CQVNoteView::ID_FILE_PRINT);
+    EXPECT_EQ(printed.pageSize().id(), QPageSize::A5);
+    EXPECT_EQ(printed.orientation(), QPageLayout::Landscape);
+    // A print that fails says so.
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], std::make_pair(std::string("ERROR"), "The story could not be printed on " + unwritable + "."));
+    EXPECT_FALSE(fs::exists(unwritable));
+    application.setPageLayout(before);
+    application.setOutputFileName({});
 }
 
 } // namespace
