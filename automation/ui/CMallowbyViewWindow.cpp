@@ -361,7 +361,8 @@ bool CMallowbyViewWindow::eventFilter(QObject* pWatched, QEvent* pEvent)
     {
         auto* pMouse = static_cast<QMouseEvent*>(pEvent);
         if (pMouse->button() == Qt::LeftButton && isVisible() &&
-            rect().contains(mapFromGlobal(pMouse->globalPosition().toPoint())) && m_dropMark())
+            rect().contains(mapFromGlobal(pMouse->globalPosition().toPoint())) && m_dropMark() &&
+            IsCommandEnabled(ID_EDIT_PASTE))
             m_deck.m_nPasteCountdown = 1;
     }
     switch (pEvent->type())
