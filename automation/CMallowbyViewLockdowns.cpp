@@ -128,6 +128,9 @@ bool CMallowbyView::OnLockdownCommand(int nId)
         {
             m_Playlist.m_bLocked = m_Playlist.m_bLocked ? 0 : 1;
             UpdateTitle();
+            // The editing keys follow the lock at once, not only when the deck next stops.
+            if (m_pDisplay)
+                m_pDisplay->UpdateControls();
         }
         return true;
     }

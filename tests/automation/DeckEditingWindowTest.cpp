@@ -151,3 +151,23 @@ TEST_F(DeckEditingWindowTest, ThePasteDialogFollowsItsCheckBoxesAndRefusesHoursO
     EXPECT_EQ(CMallowbyPasteDlg::Kept().nHours, 2);
     EXPECT_EQ(CMallowbyPasteDlg::Kept().nDestinationLine, 8);
 }
+
+TEST_F(DeckEditingWindowTest, CtrlLOnARunningDeckSwitchesTheEditingKeysAtOnce)
+{
+    Put(0, kTypeLabel);
+    Window();
+    Deck().Playlist().m_bLocked = 1;
+    Deck().OnStart();
+    ASSERT_TRUE(Deck().IsRunning());
+    QAction* pLock = Window().Action(CMallowbyView::ID_EDIT_LOCK);
+    for (const int nId : {CMallowbyViewWindow::ID_EDIT_LINE, CMallowbyViewWindow::ID_CHANGE_LINE})
+        EXPECT_FALSE(Window().Action(nId)->isEnabled()) << nId;
+    pLock->trigger();
+    ASSERT_EQ(Deck().Playlist().m_bLocked, 0);
+    for (const int nId : {CMallowbyViewWindow::ID_EDIT_LINE, CMallowbyViewWindow::ID_CHANGE_LINE})
+        EXPECT_TRUE(Window().Action(nId)->isEnabled()) << nId;
+    pLock->trigger();
+    for (const int nId : {CMallowbyViewWindow::ID_EDIT_LINE, CMallowbyViewWindow::ID_CHANGE_LINE})
+        EXPECT_FALSE(Window().Action(nId)->isEnabled()) << nId;
+    Deck().OnStop();
+}
