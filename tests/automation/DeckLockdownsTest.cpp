@@ -354,3 +354,14 @@ TEST_F(DeckLockdownsTest, TheOldPickerEntryChoosesThePickerOfEveryDeckThroughThe
     EXPECT_EQ(ini.GetString("Automation", "Use Old Command Selection Dialog", "", false), "Yes");
     EXPECT_EQ(Deck().LockdownCheck(kIdUseOldPicker), true);
 }
+
+TEST_F(DeckLockdownsTest, APasswordThatCannotBeHashedIsNotStoredAndTheLockdownStaysOff)
+{
+    // A NUL inside the text cannot be hashed; nothing may then be kept in clear.
+    answers.push_back({true, std::string("se\0cret", 7), true});
+    Deck().OnLockdownCommand(CMallowbyView::ID_LOCK_LOGIC);
+    EXPECT_EQ(messages, std::vector<std::string>{"Error: The password could not be stored."});
+    EXPECT_FALSE(Deck().m_bLogicLockdown);
+    EXPECT_NE(Stored("Automation", "Logic Lockdown"), "Yes");
+    EXPECT_EQ(Stored("Automation", "Logic Lockdown Password"), "<missing>");
+}
