@@ -247,7 +247,7 @@ bool CMallowbyViewWindow::IsCommandEnabled(int nId) const
         if (IsEditCommand(nId))
         {
             // A running deck under its edit lock keeps its lines as they are.
-            if (bRunning && m_deck.Playlist().m_bLocked)
+            if (m_deck.IsEditLocked())
                 return false;
             const int nType = CMallowbyView::CommandMenuType(nId);
             return nType < 0 || !m_deck.IsCommandLocked(nType, LOCK_GROUPING::Insert);
