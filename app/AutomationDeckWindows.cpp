@@ -57,6 +57,8 @@ bool AskDeckPassword(CQVApp& app, const std::string& heading, const std::string&
     dialog.m_strText2 = "\n";
     dialog.m_strConfiguredPassword = password;
     dialog.m_bUsePassword = dialog.m_bCheckPassword = password.empty() ? 0 : 1;
+    // Checking only: the operator may not turn the password off here.
+    dialog.m_bShowCheckBox = 0;
     dialog.m_matchesPassword = [password](const std::string& typed) { return DeckPasswordMatches(typed, password, true); };
     // Only the deck's own password opens a locked deck.
     dialog.m_bAcceptExitWord = false;

@@ -192,7 +192,9 @@ int CCommandHotLoad::Edit(int* pLine)
     for (int n = 0; n < m_pPlaylist->GetLineCount(); ++n)
     {
         const CPlaylistCommand* pOther = m_pPlaylist->GetLine(n);
-        if (pOther != this && pOther->GetType() == kTypeHotLoad)
+        // The deck edits a copy of the line: the line it stands for is not another one.
+        const bool bSelf = pOther == this || (pLine && n == *pLine);
+        if (!bSelf && pOther->GetType() == kTypeHotLoad)
             otherIds.push_back(static_cast<const CCommandHotLoad*>(pOther)->m_nId);
     }
     const AUTOMATION_SERVICES& services = Services();

@@ -58,6 +58,19 @@ bool CMallowbyPasteDlg::OnOk()
         m_strError = "Please enter an integer between 0 and 23.";
         return false;
     }
+    // Line numbers the deck does not have are refused here, where the operator can mend them.
+    const auto isLine = [](int nLine) { return nLine >= 1 && nLine <= kPlaylistLines; };
+    if (!isLine(m_values.nDestinationLine) ||
+        (!m_values.bUseClipboard && (!isLine(m_values.nStartingLine) || !isLine(m_values.nEndingLine))))
+    {
+        m_strError = "Please enter a line number between 1 and 2400.";
+        return false;
+    }
+    if (!m_values.bUseClipboard && m_values.nEndingLine < m_values.nStartingLine)
+    {
+        m_strError = "The Ending Line must not come before the Starting Line.";
+        return false;
+    }
     Kept() = m_values;
     return true;
 }

@@ -292,7 +292,8 @@ void CMallowbyView::SettleBudgets()
 
 void CMallowbyView::RunCountdowns()
 {
-    if (m_nPasteCountdown != 0 && --m_nPasteCountdown == 0)
+    // The drop runs the Paste command, which the running deck's edit lock shuts off.
+    if (m_nPasteCountdown != 0 && --m_nPasteCountdown == 0 && !IsEditLocked())
     {
         // The paste dialog must not hold the tick that opened it.
         if (m_hooks.RunPaste)

@@ -56,13 +56,122 @@ int SelectedLine(IDeckDisplay* pDisplay)
     const int nRow = pDisplay ? pDisplay->GetFirstSelectedRow() : -1;
     return nRow >= 0 && nRow < kPlaylistLines ? nRow : -1;
 }
+
+constexpr char kPlaylistChanged[] =
+    "The playlist changed while the line was being edited.\nThe edit was not saved; please try again.";
+
+// A line made from one record of a deck block, attached to the playlist.
+std::unique_ptr<CPlaylistCommand> LineFromRecord(CPlaylist& playlist, std::span<const uint8_t> bytes,
+                                                 const DeckClipboard::RECORD& record)
+{
+    std::unique_ptr<CPlaylistCommand> pLine = CreatePlaylistCommand(record.nType);
+    pLine->m_pPlaylist = &playlist;
+    pLine->OnAttached();
+    pLine->m_bDone = 1;
+    int position = record.nBody;
+    pLine->ReadTaggedRecord(bytes.first(static_cast<size_t>(record.nEnd)), position, record.nType, record.nEnd);
+    return pLine;
+}
+
+// Editors are modal, and the deck's timer keeps running while one is open: a step may load
+// another playlist or replace lines. So an editor works on a copy owned here, and its result goes
+// back only to a line that still holds the record the editor started from.
+RecordBuffer LineRecord(CPlaylist& playlist, int nLine)
+{
+    if (!playlist.GetLine(nLine))
+        return {};
+    const RecordBuffer block = DeckClipboard::BuildBlock(playlist, nLine, nLine);
+    DeckClipboard::BLOCK parsed;
+    if (!DeckClipboard::ParseBlock(block, parsed) || parsed.records.size() != 1)
+        return {};
+    const DeckClipboard::RECORD& record = parsed.records.front();
+    return RecordBuffer(block.begin() + (record.nBody - 4), block.begin() + record.nEnd);
+}
+
+std::unique_ptr<CPlaylistCommand> LineFromOwnRecord(CPlaylist& playlist, const RecordBuffer& bytes)
+{
+    if (bytes.size() < 4)
+        return nullptr;
+    int position = 0;
+    DeckClipboard::RECORD record;
+    record.nType = ReadBufferWord(bytes, position);
+    record.nBody = 4;
+    record.nEnd = static_cast<int>(bytes.size());
+    return LineFromRecord(playlist, bytes, record);
+}
+
+// After an editor: the line may take the edit only if it is not running now and still holds
+// what the editor started from.
+bool IsLineStillEditable(CPlaylist& playlist, bool bRunning, const AUTOMATION_SERVICES& services, int nLine,
+                         const RecordBuffer& before)
+{
+    if (bRunning && nLine == playlist.m_nCurrentCommand)
+    {
+        services.Message(kExecutingLine, "Error");
+        return false;
+    }
+    if (before.empty() || LineRecord(playlist, nLine) != before)
+    {
+        services.Message(kPlaylistChanged, "Error");
+        return false;
+    }
+    return true;
+}
+
+// Runs the editor of line nLine as a command of type nType (the line's own copy when the type is
+// the same, else a new command) and puts the result in the line if it may still take it. True
+// says whether the line was replaced, the editor was cancelled, or the line could not take the edit
+// (the operator was told); a change of type is logged.
+enum class EDIT_RESULT
+{
+    Replaced,
+    Cancelled,
+    Refused,
+};
+
+EDIT_RESULT EditIntoLine(CPlaylist& playlist, bool (*isRunning)(const CPlaylist&), const AUTOMATION_SERVICES& services,
+                  int nLine, int nType, const RecordBuffer& before)
+{
+    std::unique_ptr<CPlaylistCommand> pNew = LineFromOwnRecord(playlist, before);
+    if (!pNew)
+        return EDIT_RESULT::Refused;
+    const bool bSameType = pNew->GetType() == nType;
+    if (!bSameType)
+    {
+        pNew = CreatePlaylistCommand(nType);
+        pNew->m_pPlaylist = &playlist;
+        pNew->OnAttached();
+    }
+    int nEditLine = nLine;
+    if (!pNew->Edit(&nEditLine))
+        return EDIT_RESULT::Cancelled;
+    if (!IsLineStillEditable(playlist, isRunning(playlist), services, nLine, before))
+        return EDIT_RESULT::Refused;
+    const CPlaylistCommand* pLive = playlist.GetLine(nLine);
+    if (bSameType)
+    {
+        // The same command, edited: it keeps its identity and run state.
+        pNew->m_n64CommandId = pLive->m_n64CommandId;
+        pNew->m_bDone = pLive->m_bDone;
+        pNew->m_bRan = pLive->m_bRan;
+    }
+    else
+        pNew->LogEvent(nLine, fmt::sprintf("User Changed line %d.", nLine + 1), 1);
+    playlist.ReplaceLine(nLine, std::move(pNew));
+    return EDIT_RESULT::Replaced;
+}
+
+bool IsPlaylistRunning(const CPlaylist& playlist)
+{
+    return playlist.m_bRunning != 0;
+}
 } // namespace
 
 // --- One line ------------------------------------------------------------------------------
 
 void CMallowbyView::OnChangeLine()
 {
-    int nLine = SelectedLine(m_pDisplay);
+    const int nLine = SelectedLine(m_pDisplay);
     CPlaylistCommand* pOld = m_Playlist.GetLine(nLine);
     if (!pOld)
         return;
@@ -77,33 +186,19 @@ void CMallowbyView::OnChangeLine()
         ShowCommandLockRefusal();
         return;
     }
+    // The picker and the editor are modal: from here on the line is known only by its record.
+    const RecordBuffer before = LineRecord(m_Playlist, nLine);
+    pOld = nullptr;
     // Under the logic lockdown only the play commands are offered; the choice is not judged again.
     int nType = nOldType;
     const int nResult =
         m_bLogicLockdown ? SelectPlayCommand(m_services, nType) : SelectPlaylistCommand(m_services, nType);
     if (nResult != 1)
         return;
-    if (nType == nOldType)
-        pOld->Edit(&nLine);
-    else
+    if (EditIntoLine(m_Playlist, IsPlaylistRunning, m_services, nLine, nType, before) != EDIT_RESULT::Replaced)
     {
-        std::unique_ptr<CPlaylistCommand> pNew = CreatePlaylistCommand(nType);
-        pNew->m_pPlaylist = &m_Playlist;
-        pNew->OnAttached();
-        // The new line stands in the old one's place while its editor runs, so the editor sees
-        // the lines around it; the old one is held aside until the editor answers.
-        std::unique_ptr<CPlaylistCommand>& slot = m_Playlist.m_Commands[static_cast<size_t>(nLine)];
-        std::swap(slot, pNew);
-        int nEditLine = nLine;
-        const bool bOk = slot->Edit(&nEditLine) != 0;
-        std::swap(slot, pNew);
-        if (!bOk)
-        {
-            RedrawRows(nLine, nLine);
-            return;
-        }
-        pNew->LogEvent(nLine, fmt::sprintf("User Changed line %d.", nLine + 1), 1);
-        m_Playlist.ReplaceLine(nLine, std::move(pNew));
+        RedrawRows(nLine, nLine);
+        return;
     }
     m_Playlist.ResetTimesFrom(nLine);
     m_Playlist.OnEdited(nLine);
@@ -114,7 +209,7 @@ void CMallowbyView::OnChangeLine()
 
 void CMallowbyView::OnEditLine()
 {
-    int nLine = SelectedLine(m_pDisplay);
+    const int nLine = SelectedLine(m_pDisplay);
     CPlaylistCommand* pLine = m_Playlist.GetLine(nLine);
     if (!pLine)
         return;
@@ -129,15 +224,45 @@ void CMallowbyView::OnEditLine()
         UpdateTitle();
         return;
     }
-    const int nEdited = nLine;
-    pLine->Edit(&nLine);
-    m_Playlist.OnEdited(nEdited);
-    m_Playlist.ResetTimesFrom(nEdited);
-    if (CPlaylistCommand* pEdited = m_Playlist.GetLine(nEdited))
-        pEdited->LogEvent(nEdited, fmt::sprintf("User Edited line %d.", nEdited + 1), 1);
-    RedrawRows(nEdited, nEdited);
+    const RecordBuffer before = LineRecord(m_Playlist, nLine);
+    if (EditIntoLine(m_Playlist, IsPlaylistRunning, m_services, nLine, pLine->GetType(), before) ==
+        EDIT_RESULT::Refused)
+    {
+        RedrawRows(nLine, nLine);
+        return;
+    }
+    m_Playlist.OnEdited(nLine);
+    m_Playlist.ResetTimesFrom(nLine);
+    if (CPlaylistCommand* pEdited = m_Playlist.GetLine(nLine))
+        pEdited->LogEvent(nLine, fmt::sprintf("User Edited line %d.", nLine + 1), 1);
+    RedrawRows(nLine, nLine);
     m_Playlist.SaveToDefault();
     m_Playlist.m_bModified = 1;
+    UpdateTitle();
+}
+
+void CMallowbyView::PutCommandOnSelectedLine(int nType)
+{
+    const int nLine = m_pDisplay ? m_pDisplay->GetFirstSelectedRow() : -1;
+    CPlaylistCommand* pOld = m_Playlist.GetLine(nLine);
+    if (!pOld)
+        return;
+    if (IsCommandLocked(nType, LOCK_GROUPING::Insert) || IsCommandLocked(pOld->GetType(), LOCK_GROUPING::Insert))
+    {
+        ShowCommandLockRefusal();
+        return;
+    }
+    const RecordBuffer before = LineRecord(m_Playlist, nLine);
+    // A new command that was not accepted leaves the line as it was; the same command's steps
+    // run after its editor either way.
+    const bool bSameType = pOld->GetType() == nType;
+    const EDIT_RESULT result = EditIntoLine(m_Playlist, IsPlaylistRunning, m_services, nLine, nType, before);
+    if (result == EDIT_RESULT::Refused || (result == EDIT_RESULT::Cancelled && !bSameType))
+        return;
+    m_Playlist.ResetTimesFrom(nLine);
+    m_Playlist.OnEdited(nLine);
+    RedrawRows(nLine, nLine);
+    m_Playlist.SaveToDefault();
     UpdateTitle();
 }
 
@@ -176,14 +301,33 @@ void CMallowbyView::OnNewPlayLine()
         ShowCommandLockRefusal();
         return;
     }
+    const RecordBuffer before = LineRecord(m_Playlist, nLine);
     m_Playlist.InsertLine(nLine, IsVideoServerMode() ? kTypePlayVideo : kTypePlayWave, false, true);
     // The operator kept line 2400: nothing was inserted, and the old line is not to be touched.
     if (m_Playlist.GetLine(nLine) == pOld)
         return;
+    pOld = nullptr;
+    // The new line is edited as a copy (the editor is modal and the deck keeps running).
+    const RecordBuffer inserted = LineRecord(m_Playlist, nLine);
+    std::unique_ptr<CPlaylistCommand> pNew = LineFromOwnRecord(m_Playlist, inserted);
     int nEditLine = nLine;
-    if (m_Playlist.GetLine(nLine)->Edit(&nEditLine))
+    const bool bOk = pNew && pNew->Edit(&nEditLine) != 0;
+    if (LineRecord(m_Playlist, nLine) != inserted || LineRecord(m_Playlist, nLine + 1) != before)
+    {
+        m_services.Message(kPlaylistChanged, "Error");
+        if (m_pDisplay)
+            m_pDisplay->RedrawAll();
+        return;
+    }
+    const int nCurrent = IsRunning() ? m_Playlist.m_nCurrentCommand : -1;
+    if (bOk && nCurrent == nLine + 1)
+        m_services.Message(kExecutingLine, "Error");
+    if (bOk && nCurrent != nLine + 1)
+    {
+        m_Playlist.ReplaceLine(nLine, std::move(pNew));
         m_Playlist.DeleteLines(nLine + 1, 1);
-    else
+    }
+    else if (nCurrent != nLine)
         m_Playlist.DeleteLines(nLine, 1);
     m_Playlist.OnEdited(nLine);
     if (m_pDisplay)
@@ -391,12 +535,7 @@ void CMallowbyView::PasteLines(bool bUseClipboard, int nDestination, int nStarti
     for (int i = 0; i < n; ++i)
     {
         const DeckClipboard::RECORD& record = block.records[static_cast<size_t>(i)];
-        std::unique_ptr<CPlaylistCommand> pLine = CreatePlaylistCommand(record.nType);
-        pLine->m_pPlaylist = &m_Playlist;
-        pLine->OnAttached();
-        pLine->m_bDone = 1;
-        int position = record.nBody;
-        pLine->ReadTaggedRecord(bytes.first(static_cast<size_t>(record.nEnd)), position, record.nType, record.nEnd);
+        std::unique_ptr<CPlaylistCommand> pLine = LineFromRecord(m_Playlist, bytes, record);
         const int nAt = std::min(d + i, m_Playlist.GetLineCount());
         m_Playlist.m_Commands.insert(m_Playlist.m_Commands.begin() + nAt, std::move(pLine));
     }

@@ -164,12 +164,16 @@ void CMallowbyView::LoadPlaylistWithDialog()
     }
     if (CPlaylistCommand* pLine = m_Playlist.GetLine(0))
         pLine->LogEvent(0, fmt::sprintf("User is Loading playlist %s.", path), 1);
-    m_strRotationName.clear();
+    const std::string oldName = m_Playlist.m_strName;
     if (!m_Playlist.Load(path, false, nullptr))
     {
         m_services.Message(fmt::sprintf("Unable to load playlist %s.", path), "Load Playlist");
+        // The deck keeps its playlist, so it keeps that playlist's marker and title too.
+        if (m_Playlist.m_strName == oldName)
+            WriteInUseWarning(oldName);
         return;
     }
+    m_strRotationName.clear();
     if (m_pDisplay)
         m_pDisplay->RedrawAll();
     m_Playlist.SaveToDefault();

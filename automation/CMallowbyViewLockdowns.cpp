@@ -10,6 +10,9 @@
 namespace
 {
 constexpr const char* kAutomation = "Automation";
+// "&Use Old Command Selection Dialog": which command picker every deck opens.
+constexpr int kIdUseOldPicker = 3509;
+constexpr const char* kUseOldPicker = "Use Old Command Selection Dialog";
 constexpr const char* kQuestion = "\n";
 
 struct PROTECTION
@@ -107,6 +110,8 @@ std::optional<bool> CMallowbyView::LockdownCheck(int nId) const
     case ID_WARN_ON_STOP: return m_bStopLockdown;
     case ID_WARN_ON_EXIT: return m_hooks.GetWarnOnExit && m_hooks.GetWarnOnExit();
     case ID_WARN_IF_OVERWRITING: return m_bWarnIfOverwritingPlaylistName;
+    // The pickers read the settings file, so its value is the one shown.
+    case kIdUseOldPicker: return !m_services.pSettings || m_services.pSettings->GetBool(kAutomation, kUseOldPicker, true, true);
     default: return std::nullopt;
     }
 }
@@ -115,7 +120,7 @@ std::optional<bool> CMallowbyView::LockdownEnabled(int nId) const
 {
     if (nId == ID_EDIT_LOCK)
         return IsRunning();
-    if (FindProtection(nId))
+    if (FindProtection(nId) || nId == kIdUseOldPicker)
         return true;
     return std::nullopt;
 }
@@ -128,7 +133,17 @@ bool CMallowbyView::OnLockdownCommand(int nId)
         {
             m_Playlist.m_bLocked = m_Playlist.m_bLocked ? 0 : 1;
             UpdateTitle();
+            // The editing keys follow the lock at once, not only when the deck next stops.
+            if (m_pDisplay)
+                m_pDisplay->UpdateControls();
         }
+        return true;
+    }
+    if (nId == kIdUseOldPicker)
+    {
+        m_bUseOldCommandSelectionDialog = !LockdownCheck(nId).value_or(true);
+        if (m_services.pSettings)
+            m_services.pSettings->PutString(kAutomation, kUseOldPicker, m_bUseOldCommandSelectionDialog ? "Yes" : "No");
         return true;
     }
     if (!FindProtection(nId))

@@ -30,32 +30,3 @@ void CMallowbyView::StorePlayoutServers(const PLAYOUT_SERVERS& servers)
     }
 }
 
-void CMallowbyView::PutCommandOnSelectedLine(int nType)
-{
-    int nLine = m_pDisplay ? m_pDisplay->GetFirstSelectedRow() : -1;
-    CPlaylistCommand* pOld = m_Playlist.GetLine(nLine);
-    if (!pOld)
-        return;
-    if (IsCommandLocked(nType, LOCK_GROUPING::Insert) || IsCommandLocked(pOld->GetType(), LOCK_GROUPING::Insert))
-    {
-        ShowCommandLockRefusal();
-        return;
-    }
-    if (pOld->GetType() == nType)
-        pOld->Edit(&nLine);
-    else
-    {
-        std::unique_ptr<CPlaylistCommand> pNew = CreatePlaylistCommand(nType);
-        pNew->m_pPlaylist = &m_Playlist;
-        pNew->OnAttached();
-        int nEditLine = nLine;
-        if (!pNew->Edit(&nEditLine))
-            return;
-        m_Playlist.ReplaceLine(nLine, std::move(pNew));
-    }
-    m_Playlist.ResetTimesFrom(nLine);
-    m_Playlist.OnEdited(nLine);
-    RedrawRows(nLine, nLine);
-    m_Playlist.SaveToDefault();
-    UpdateTitle();
-}

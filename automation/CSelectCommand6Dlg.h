@@ -74,7 +74,7 @@ public:
     // else leaves the current list's row as it was. True when the click chose a valid row.
     bool OnClick(int nList, int nRow);
     // OK: empty when the dialog may close (the chosen type is in m_nSelectedType), else the
-    // refusal to show. The AutoClose flag is written either way.
+    // refusal to show. The AutoClose flag is written only when the dialog may close.
     std::string OnOK();
 
     int GetCurrentList() const { return s_nCurrentList; }

@@ -96,25 +96,25 @@ const std::array<const char*, kCommandLists> kTitles{"1 Content/File Commands", 
                                                       "3 Action Commands", "4 Format Commands",
                                                       "5 Navigation Commands"};
 
-struct ENTRY_SPEC
+struct ENTRY_DEF
 {
     char cKey;
     const char* pszName;
     int nType;
 };
 
-constexpr ENTRY_SPEC kSeparator{'~', " ", kSeparatorType};
+constexpr ENTRY_DEF kSeparator{'~', " ", kSeparatorType};
 
-std::vector<tagSELECT_COMMAND_ENTRY> MakeEntries(std::initializer_list<ENTRY_SPEC> specs)
+std::vector<tagSELECT_COMMAND_ENTRY> MakeEntries(std::initializer_list<ENTRY_DEF> defs)
 {
     std::vector<tagSELECT_COMMAND_ENTRY> entries;
-    entries.reserve(specs.size());
-    for (const ENTRY_SPEC& spec : specs)
+    entries.reserve(defs.size());
+    for (const ENTRY_DEF& def : defs)
     {
         tagSELECT_COMMAND_ENTRY entry{};
-        entry.wKey = static_cast<uint8_t>(spec.cKey);
-        std::strncpy(entry.szName, spec.pszName, sizeof entry.szName - 1);
-        entry.nType = spec.nType;
+        entry.wKey = static_cast<uint8_t>(def.cKey);
+        std::strncpy(entry.szName, def.pszName, sizeof entry.szName - 1);
+        entry.nType = def.nType;
         entries.push_back(entry);
     }
     return entries;

@@ -247,7 +247,7 @@ bool CMallowbyViewWindow::IsCommandEnabled(int nId) const
         if (IsEditCommand(nId))
         {
             // A running deck under its edit lock keeps its lines as they are.
-            if (bRunning && m_deck.Playlist().m_bLocked)
+            if (m_deck.IsEditLocked())
                 return false;
             const int nType = CMallowbyView::CommandMenuType(nId);
             return nType < 0 || !m_deck.IsCommandLocked(nType, LOCK_GROUPING::Insert);
@@ -361,7 +361,8 @@ bool CMallowbyViewWindow::eventFilter(QObject* pWatched, QEvent* pEvent)
     {
         auto* pMouse = static_cast<QMouseEvent*>(pEvent);
         if (pMouse->button() == Qt::LeftButton && isVisible() &&
-            rect().contains(mapFromGlobal(pMouse->globalPosition().toPoint())) && m_dropMark())
+            rect().contains(mapFromGlobal(pMouse->globalPosition().toPoint())) && m_dropMark() &&
+            IsCommandEnabled(ID_EDIT_PASTE))
             m_deck.m_nPasteCountdown = 1;
     }
     switch (pEvent->type())

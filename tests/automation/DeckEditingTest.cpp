@@ -1,6 +1,10 @@
+#include "AutomationTestSupport.h"
 #include "DeckTestSupport.h"
 
 #include "automation/CCommandGoto.h"
+#include "automation/CCommandLabel.h"
+#include "automation/CCommandLabelDlg.h"
+#include "automation/CCommandPlaceholder.h"
 #include "automation/CCommandWaitUntil.h"
 #include "automation/CMallowbyPasteDlg.h"
 #include "automation/CommandTypes.h"
@@ -43,10 +47,28 @@ protected:
             nType = nPickedType;
             return 1;
         };
-        services.RunEditor = [this](CCommandDlg&) {
+        services.RunEditor = [this](CCommandDlg& dialog) {
             ++nEditors;
+            if (auto* pLabel = dynamic_cast<CCommandLabelDlg*>(&dialog))
+                pLabel->m_strName = "Edited";
+            // What the deck's timer does while the modal editor is open.
+            if (duringEditor)
+                duringEditor();
             return bEditorOk;
         };
+    }
+
+    CCommandLabel& PutLabel(int nLine, const std::string& name)
+    {
+        auto& label = dynamic_cast<CCommandLabel&>(Put(nLine, kTypeLabel));
+        label.m_strName = name;
+        return label;
+    }
+
+    std::string LabelAt(int nLine)
+    {
+        auto* pLabel = dynamic_cast<CCommandLabel*>(Deck().Playlist().GetLine(nLine));
+        return pLabel ? pLabel->m_strName : std::string();
     }
 
     std::vector<int> Types(int nFirst, int nLast)
@@ -75,7 +97,30 @@ protected:
     int nPickedType = -1;
     int nEditors = 0;
     bool bEditorOk = true;
+    std::function<void()> duringEditor;
 };
+
+// A play line whose editor asks the test's editor hook, as the real one asks for its file.
+class EditablePlayLine : public CCommandPlaceholder
+{
+public:
+    using CCommandPlaceholder::CCommandPlaceholder;
+    int Edit(int*) override
+    {
+        CCommandLabelDlg dialog("");
+        return Services().RunEditor && Services().RunEditor(dialog) ? 1 : 0;
+    }
+};
+
+PlaylistCommandMaker EditablePlayLineMaker()
+{
+    return [](int nType) { return std::make_unique<EditablePlayLine>(nType); };
+}
+
+constexpr char kChangedMessage[] =
+    "Error: The playlist changed while the line was being edited.\nThe edit was not saved; please try again.";
+constexpr char kExecutingMessage[] =
+    "Error: You can't edit the line that is currently executing. \nPlease select a different line.";
 
 int32_t IntAt(const std::vector<uint8_t>& data, size_t offset)
 {
@@ -374,4 +419,218 @@ TEST_F(DeckEditingTest, TheCommandMenuMapsItsIdsToTypes)
     display.Select({2});
     Deck().PutCommandOnSelectedLine(CMallowbyView::CommandMenuType(3132));
     EXPECT_EQ(Deck().Playlist().GetLine(2)->GetType(), kTypeGoto);
+}
+
+TEST_F(DeckEditingTest, EditLineEditsTheSelectedLineAndMarksThePlaylistModified)
+{
+    PutLabel(3, "Top");
+    display.Select({3});
+    Deck().Playlist().m_bModified = 0;
+    Deck().OnEditLine();
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(LabelAt(3), "Edited");
+    EXPECT_TRUE(Deck().Playlist().m_bModified);
+    EXPECT_EQ(Deck().Playlist().GetLine(3)->m_pPlaylist, &Deck().Playlist());
+
+    // The command menu's entry for the line's own command edits it the same way.
+    PutLabel(3, "Top");
+    Deck().PutCommandOnSelectedLine(kTypeLabel);
+    EXPECT_EQ(LabelAt(3), "Edited");
+}
+
+TEST_F(DeckEditingTest, AnEditorWhoseLineChangedMeanwhileLeavesThePlaylistAlone)
+{
+    ScopedCommandClass playWave(kTypePlayWave, EditablePlayLineMaker());
+    struct Case
+    {
+        const char* pName;
+        std::function<void(CMallowbyView&)> run;
+    };
+    const Case cases[] = {
+        {"edit", [](CMallowbyView& deck) { deck.OnEditLine(); }},
+        {"change to the same command", [this](CMallowbyView& deck) {
+             nPickedType = kTypeLabel;
+             deck.OnChangeLine();
+         }},
+        {"change to another command", [this](CMallowbyView& deck) {
+             nPickedType = kTypeGoto;
+             deck.OnChangeLine();
+         }},
+        {"command menu, same command", [](CMallowbyView& deck) { deck.PutCommandOnSelectedLine(kTypeLabel); }},
+        {"command menu, another command", [](CMallowbyView& deck) { deck.PutCommandOnSelectedLine(kTypeGoto); }},
+        {"new play line", [](CMallowbyView& deck) { deck.OnNewPlayLine(); }},
+    };
+    for (const Case& c : cases)
+    {
+        // A step loads other lines while the editor is open: the line the editor came from is gone.
+        PutLabel(3, "Top");
+        Put(4, kTypeSkip);
+        display.Select({3});
+        messages.clear();
+        duringEditor = [this] { Put(3, kTypeStop); };
+        c.run(Deck());
+        EXPECT_EQ(messages, std::vector<std::string>{kChangedMessage}) << c.pName;
+        EXPECT_EQ(Types(3, 4), (std::vector<int>{kTypeStop, std::string(c.pName) == "new play line" ? kTypeLabel : kTypeSkip}))
+            << c.pName;
+
+        // The running deck reaches the line while its editor is open.
+        PutLabel(3, "Top");
+        Put(4, kTypeSkip);
+        messages.clear();
+        duringEditor = [this] {
+            CPlaylist& playlist = Deck().Playlist();
+            playlist.m_bRunning = 1;
+            // The old line: still at 3, or at 4 below the new play line.
+            playlist.m_nCurrentCommand = playlist.GetLine(3)->GetType() == kTypeLabel ? 3 : 4;
+        };
+        c.run(Deck());
+        EXPECT_EQ(messages, std::vector<std::string>{kExecutingMessage}) << c.pName;
+        EXPECT_EQ(LabelAt(3) + LabelAt(4), "Top") << c.pName;
+        Deck().Playlist().m_bRunning = 0;
+        Deck().Playlist().m_nCurrentCommand = 0;
+        if (std::string(c.pName) == "new play line")
+            EXPECT_EQ(Types(3, 4), (std::vector<int>{kTypeLabel, kTypeSkip})) << "the new line is taken out again";
+    }
+}
+
+TEST_F(DeckEditingTest, NewPlayLineReplacesTheLineWithAnEditedPlayLineOrKeepsIt)
+{
+    ScopedCommandClass playWave(kTypePlayWave, EditablePlayLineMaker());
+    ScopedCommandClass playVideo(kTypePlayVideo, EditablePlayLineMaker());
+    PutLabel(3, "Old");
+    PutLabel(4, "Below");
+    display.Select({3});
+    bEditorOk = false;
+    Deck().OnNewPlayLine();
+    EXPECT_EQ(LabelAt(3) + LabelAt(4), "OldBelow") << "cancelled: the new line goes";
+    bEditorOk = true;
+    Deck().OnNewPlayLine();
+    EXPECT_EQ(Types(3, 4), (std::vector<int>{kTypePlayWave, kTypeLabel}));
+    EXPECT_EQ(LabelAt(4), "Below") << "the old line goes";
+    EXPECT_EQ(Deck().Playlist().GetLineCount(), kPlaylistLines);
+
+    // Line 2400 is in use and the operator keeps it: nothing changes and no editor opens.
+    PutLabel(kPlaylistLines - 1, "Last");
+    services.AskYesNoCancel = [](const std::string&) { return kAnswerNo; };
+    display.Select({4});
+    const int nBefore = nEditors;
+    Deck().OnNewPlayLine();
+    EXPECT_EQ(nEditors, nBefore);
+    EXPECT_EQ(LabelAt(4), "Below");
+    EXPECT_EQ(LabelAt(kPlaylistLines - 1), "Last");
+
+    // F1 starts the deck when it is to act as F3.
+    Deck().m_bF1SameAsF3 = true;
+    Deck().OnF1Key();
+    EXPECT_TRUE(Deck().IsRunning());
+    EXPECT_EQ(nEditors, nBefore);
+    Deck().OnStop();
+
+    // A video deck gets a video line.
+    pDeck.reset();
+    hooks.IsVideoMode = [] { return true; };
+    services.AskYesNoCancel = [](const std::string&) { return kAnswerYes; };
+    Deck();
+    display.Select({5});
+    Deck().OnNewPlayLine();
+    EXPECT_EQ(Deck().Playlist().GetLine(5)->GetType(), kTypePlayVideo);
+}
+
+TEST_F(DeckEditingTest, PastingIntoARunningDeckMovesItsCurrentAndNextLines)
+{
+    Put(0, kTypeLabel);
+    Put(1, kTypeStop);
+    CPlaylist& playlist = Deck().Playlist();
+    playlist.m_bRunning = 1;
+    playlist.m_nCurrentCommand = 10;
+    playlist.m_nNextCommand = 11;
+    Deck().PasteLines(false, 5, 1, 2, false, 0);
+    EXPECT_EQ(playlist.m_nCurrentCommand, 12);
+    EXPECT_EQ(playlist.m_nNextCommand, 13);
+    EXPECT_EQ(display.nSelected, 6);
+    // Lines above the block stay where they are.
+    playlist.m_nCurrentCommand = 2;
+    playlist.m_nNextCommand = 3;
+    Deck().PasteLines(false, 5, 1, 2, false, 0);
+    EXPECT_EQ(playlist.m_nCurrentCommand, 2);
+    EXPECT_EQ(playlist.m_nNextCommand, 3);
+    playlist.m_bRunning = 0;
+}
+
+TEST_F(DeckEditingTest, TheDropPastesAfterTheTickUnlessTheRunningDeckIsLocked)
+{
+    std::vector<std::function<void()>> jobs;
+    hooks.RunAfterTick = [&jobs](std::function<void()> job) { jobs.push_back(std::move(job)); };
+    int nDialogs = 0;
+    adjust = [&nDialogs](DECK_PASTE_SETTINGS&) { ++nDialogs; };
+    Put(0, kTypeLabel);
+    display.Select({0});
+    Deck().m_nPasteCountdown = 1;
+    Tick();
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_EQ(nDialogs, 0) << "the paste dialog does not run inside the tick";
+    jobs.front()();
+    EXPECT_EQ(nDialogs, 1);
+
+    // The edit lock of a running deck shuts the Paste command off, the drop's too.
+    jobs.clear();
+    Deck().OnStart();
+    Deck().Playlist().m_bLocked = 1;
+    Deck().m_nPasteCountdown = 1;
+    Tick();
+    ASSERT_TRUE(Deck().IsRunning());
+    EXPECT_TRUE(jobs.empty());
+    EXPECT_EQ(Deck().m_nPasteCountdown, 0);
+    Deck().Playlist().m_bLocked = 0;
+}
+
+TEST_F(DeckEditingTest, TheCommandMenuRefusesLockedCommandsAndLockedLines)
+{
+    PutLabel(2, "Kept");
+    Deck().m_bLogicLockdown = true;
+    struct Case
+    {
+        int nLine;
+        int nType;
+    };
+    // A logic line may not be replaced, and a logic command may not be put on a play line.
+    for (const Case& c : {Case{2, kTypeSkip}, Case{4, kTypeGoto}})
+    {
+        messages.clear();
+        display.Select({c.nLine});
+        Deck().PutCommandOnSelectedLine(c.nType);
+        EXPECT_EQ(messages, std::vector<std::string>{"Command Lock: These commands have been locked and can not be changed."})
+            << c.nLine;
+    }
+    EXPECT_EQ(LabelAt(2), "Kept");
+    EXPECT_EQ(Deck().Playlist().GetLine(4)->GetType(), kTypeSkip);
+    EXPECT_EQ(nEditors, 0);
+}
+
+TEST(DeckPasteDialogTest, LinesOutsideThePlaylistOrAnEndBeforeTheStartAreRefusedWithAMessage)
+{
+    struct Case
+    {
+        bool bUseClipboard;
+        int nStarting;
+        int nEnding;
+        int nDestination;
+        const char* pError;
+    };
+    const char* const kRange = "Please enter a line number between 1 and 2400.";
+    const char* const kOrder = "The Ending Line must not come before the Starting Line.";
+    for (const Case& c : {Case{false, 5, 4, 1, kOrder}, Case{false, 0, 4, 1, kRange}, Case{false, 1, 2401, 1, kRange},
+                          Case{false, 1, 2, 0, kRange}, Case{true, 1, 2, 2401, kRange}, Case{true, 5, 4, 1, ""},
+                          Case{false, 4, 4, 2400, ""}})
+    {
+        CMallowbyPasteDlg::Kept() = {};
+        CMallowbyPasteDlg dialog(true, false, -1, -1, false);
+        dialog.m_values.bUseClipboard = c.bUseClipboard;
+        dialog.m_values.nStartingLine = c.nStarting;
+        dialog.m_values.nEndingLine = c.nEnding;
+        dialog.m_values.nDestinationLine = c.nDestination;
+        EXPECT_EQ(dialog.OnOk(), *c.pError == 0) << c.nStarting << ".." << c.nEnding << " at " << c.nDestination;
+        EXPECT_EQ(dialog.m_strError, c.pError) << c.nStarting << ".." << c.nEnding << " at " << c.nDestination;
+    }
+    CMallowbyPasteDlg::Kept() = {};
 }

@@ -12,6 +12,8 @@
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QApplication>
+#include <QMouseEvent>
 #include <QTableView>
 
 #include <cstring>
@@ -150,4 +152,51 @@ TEST_F(DeckEditingWindowTest, ThePasteDialogFollowsItsCheckBoxesAndRefusesHoursO
     EXPECT_EQ(window.result(), QDialog::Accepted);
     EXPECT_EQ(CMallowbyPasteDlg::Kept().nHours, 2);
     EXPECT_EQ(CMallowbyPasteDlg::Kept().nDestinationLine, 8);
+}
+
+TEST_F(DeckEditingWindowTest, CtrlLOnARunningDeckSwitchesTheEditingKeysAtOnce)
+{
+    Put(0, kTypeLabel);
+    Window();
+    Deck().Playlist().m_bLocked = 1;
+    Deck().OnStart();
+    ASSERT_TRUE(Deck().IsRunning());
+    QAction* pLock = Window().Action(CMallowbyView::ID_EDIT_LOCK);
+    for (const int nId : {CMallowbyViewWindow::ID_EDIT_LINE, CMallowbyViewWindow::ID_CHANGE_LINE})
+        EXPECT_FALSE(Window().Action(nId)->isEnabled()) << nId;
+    pLock->trigger();
+    ASSERT_EQ(Deck().Playlist().m_bLocked, 0);
+    for (const int nId : {CMallowbyViewWindow::ID_EDIT_LINE, CMallowbyViewWindow::ID_CHANGE_LINE})
+        EXPECT_TRUE(Window().Action(nId)->isEnabled()) << nId;
+    pLock->trigger();
+    for (const int nId : {CMallowbyViewWindow::ID_EDIT_LINE, CMallowbyViewWindow::ID_CHANGE_LINE})
+        EXPECT_FALSE(Window().Action(nId)->isEnabled()) << nId;
+    Deck().OnStop();
+}
+
+TEST_F(DeckEditingWindowTest, ADropFromTheMediaLogPastesOnTheNextTickUnlessEditingIsLocked)
+{
+    Put(0, kTypeLabel);
+    int nMarks = 0;
+    Window().SetDropMark([&nMarks] { return ++nMarks, true; });
+    const auto drop = [this] {
+        QWidget* pViewport = Window().Table()->viewport();
+        const QPointF local(20, 20);
+        QMouseEvent release(QEvent::MouseButtonRelease, local, pViewport->mapToGlobal(local), Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(pViewport, &release);
+    };
+    drop();
+    EXPECT_EQ(nMarks, 1);
+    EXPECT_EQ(Deck().m_nPasteCountdown, 1);
+
+    // A running deck under its edit lock takes no drop.
+    Deck().m_nPasteCountdown = 0;
+    Deck().Playlist().m_bLocked = 1;
+    Deck().OnStart();
+    ASSERT_TRUE(Deck().IsEditLocked());
+    drop();
+    EXPECT_EQ(nMarks, 2);
+    EXPECT_EQ(Deck().m_nPasteCountdown, 0);
+    Deck().OnStop();
 }

@@ -160,3 +160,22 @@ TEST_F(DeckLineOperationsTest, NextLineChoiceAndFindFollowTheirRules)
     Deck().FindText();
     EXPECT_EQ(display.nSelected, 0);
 }
+
+TEST_F(DeckLineOperationsTest, AFailedLoadKeepsThePlaylistItsMarkerAndTheTitlesExtraName)
+{
+    dynamic_cast<CCommandLabel&>(Put(0, kTypeLabel)).m_strName = "Top";
+    ASSERT_TRUE(Deck().Playlist().Save(folder.Path("load/Morning.ply")));
+    chosenPath = folder.Path("load/Morning");
+    Deck().LoadPlaylistWithDialog();
+    ASSERT_TRUE(std::filesystem::exists(folder.Path("load/Morning_InUse.Txt")));
+    Deck().m_strRotationName = "Drive";
+
+    chosenPath = folder.Path("load/Missing");
+    Deck().LoadPlaylistWithDialog();
+    EXPECT_EQ(messages, std::vector<std::string>{"Load Playlist: Unable to load playlist " +
+                                                 folder.Path("load/Missing.ply") + "."});
+    EXPECT_EQ(Deck().Playlist().m_strName, "Morning.ply");
+    EXPECT_EQ(Deck().Playlist().GetLine(0)->GetType(), kTypeLabel);
+    EXPECT_EQ(Deck().m_strRotationName, "Drive");
+    EXPECT_TRUE(std::filesystem::exists(folder.Path("load/Morning_InUse.Txt"))) << "the deck still holds it";
+}

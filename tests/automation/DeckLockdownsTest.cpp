@@ -1,5 +1,6 @@
 #include "DeckTestSupport.h"
 
+#include "automation/CommandCatalogue.h"
 #include "automation/CommandLockdowns.h"
 #include "automation/CommandTypes.h"
 #include "automation/DeckPasswords.h"
@@ -327,3 +328,40 @@ TEST_F(DeckLockdownsTest, TheRefusalIsTheCommandLockBox)
 }
 
 } // namespace
+
+TEST_F(DeckLockdownsTest, TheOldPickerEntryChoosesThePickerOfEveryDeckThroughTheSettingsFile)
+{
+    constexpr int kIdUseOldPicker = 3509;
+    int nFiveList = 0;
+    int nSingleList = 0;
+    services.commandPickers.RunFiveList = [&nFiveList](int, int&) { return ++nFiveList, 2; };
+    services.commandPickers.RunSingleList = [&nSingleList](const std::vector<tagSELECT_COMMAND_ENTRY>&, int&) {
+        return ++nSingleList, 2;
+    };
+    EXPECT_EQ(Deck().LockdownEnabled(kIdUseOldPicker), true);
+    EXPECT_EQ(Deck().LockdownCheck(kIdUseOldPicker), true) << "on by default";
+    int nType = kTypeSkip;
+    SelectPlaylistCommand(services, nType);
+    EXPECT_EQ(nSingleList, 1);
+
+    EXPECT_TRUE(Deck().OnLockdownCommand(kIdUseOldPicker));
+    EXPECT_EQ(ini.GetString("Automation", "Use Old Command Selection Dialog", "", false), "No");
+    EXPECT_EQ(Deck().LockdownCheck(kIdUseOldPicker), false);
+    SelectPlaylistCommand(services, nType);
+    EXPECT_EQ(nFiveList, 1);
+
+    Deck().OnLockdownCommand(kIdUseOldPicker);
+    EXPECT_EQ(ini.GetString("Automation", "Use Old Command Selection Dialog", "", false), "Yes");
+    EXPECT_EQ(Deck().LockdownCheck(kIdUseOldPicker), true);
+}
+
+TEST_F(DeckLockdownsTest, APasswordThatCannotBeHashedIsNotStoredAndTheLockdownStaysOff)
+{
+    // A NUL inside the text cannot be hashed; nothing may then be kept in clear.
+    answers.push_back({true, std::string("se\0cret", 7), true});
+    Deck().OnLockdownCommand(CMallowbyView::ID_LOCK_LOGIC);
+    EXPECT_EQ(messages, std::vector<std::string>{"Error: The password could not be stored."});
+    EXPECT_FALSE(Deck().m_bLogicLockdown);
+    EXPECT_NE(Stored("Automation", "Logic Lockdown"), "Yes");
+    EXPECT_EQ(Stored("Automation", "Logic Lockdown Password"), "<missing>");
+}
