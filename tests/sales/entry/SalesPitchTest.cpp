@@ -6,6 +6,7 @@
 #include "sales/browser/SalesDialogRun.h"
 #include "sales/entry/CSalesCallDetailDlg.h"
 #include "sales/entry/CSalesEntryDlg.h"
+#include "sales/entry/CSalesExEventDialog.h"
 #include "sales/entry/CSelectDateTimeDlg.h"
 #include "sales/entry/SalesPitchCommands.h"
 #include "ui/CDateEdit.h"
@@ -433,6 +434,45 @@ TEST_F(SalesPitchTest, PitchDialogChecksBeforeItCloses)
     custom.show();
     PressEscape(custom);
     EXPECT_EQ(custom.result(), QDialog::Rejected);
+}
+
+// "Event Info &8" opens the event detail grid, which reads the events afresh; the pitch dialog's
+// list then shows them as the file has them, with the chosen event kept.
+TEST_F(SalesPitchTest, PitchDialogOpensTheEventDetailAndListsTheEventsItRead)
+{
+    std::filesystem::create_directories(m_data);
+    std::ofstream(m_data + "$SALES.CFG", std::ios::binary)
+        << "r JD 0,0,0,0,0,0,0,0,0,0,0,0,John Doe\r\n"
+           "e 5 Spring-Fair,0,,,,,,,,0,0,0,0,0,0,0,,,,,,,0\r\n"
+           "e 7 Fair,0,,,,,,,,0,0,0,0,0,0,0,,,,,,,0\r\n"
+           "e 9 Gala,0,,,,,,,,0,0,0,0,0,0,0,,,,,,,0\r\n";
+    m_config.m_events[4].strShortName = "Spring-Fair";
+    CSalesCallDetailDlg dialog(*m_pUtility, m_record, m_config, 27, 7, '?', nullptr, 0, "", false);
+    EXPECT_EQ(dialog.GetEventList()->count(), 2);
+    EXPECT_EQ(dialog.m_nHighestListedEvent, 7);
+    std::vector<int> gridRows;
+    m_answer = [&gridRows](QDialog& grid) {
+        if (auto* pGrid = dynamic_cast<CSalesExEventDialog*>(&grid))
+            gridRows.push_back(pGrid->GetList()->GetItemCount());
+        return int(QDialog::Accepted);
+    };
+    QPushButton* pInfo = dialog.GetButton(CSalesCallDetailDlg::IDC_EVENT_INFO);
+    ASSERT_TRUE(pInfo->isEnabled());
+    pInfo->click();
+    EXPECT_EQ(gridRows, std::vector<int>{3});
+    std::vector<std::string> listed;
+    for (int row = 0; row < dialog.GetEventList()->count(); ++row)
+        listed.push_back(dialog.GetEventList()->item(row)->text().toStdString());
+    EXPECT_EQ(listed, (std::vector<std::string>{"5 Spring-Fair", "7 Fair", "9 Gala"}));
+    EXPECT_EQ(dialog.GetEventText()->text(), "7 Fair");
+    EXPECT_EQ(dialog.GetEventList()->currentItem()->text(), "7 Fair");
+    EXPECT_EQ(dialog.m_nHighestListedEvent, 9);
+
+    // The filter still works on the list as read, in capitals.
+    dialog.GetEventFilter()->setText("ga");
+    ASSERT_EQ(dialog.GetEventList()->count(), 1);
+    EXPECT_EQ(dialog.GetEventList()->item(0)->text(), "9 Gala");
+    EXPECT_EQ(dialog.m_nHighestListedEvent, 9);
 }
 
 // The notes go to the account's notes file with CR LF, unless someone edits them.
