@@ -1,3 +1,4 @@
+#include "platform/CTime.h"
 #include "sales/CSalesUtility.h"
 #include "sales/SalesAccountFiles.h"
 #include "sales/SalesApplication.h"
@@ -680,4 +681,94 @@ TEST_F(SalesPitchTest, CallbackChangeStartsAtNowAndAnInvalidDateClearsIt)
     EXPECT_EQ(m_record.nCallBackTime, 0);
     pScreen->OnChangeCallback();
     EXPECT_EQ(shown.Format("%m/%d/%Y %H:%M"), "03/07/2019 12:00");
+}
+
+// Deleting a pitch moves the older ones up one row; the slot the next pitch goes to stays. A full
+// ring starts over at its first slot.
+TEST_F(SalesPitchTest, PitchRingShiftsOnDeleteAndWrapsWhenFull)
+{
+    const auto notes = [this] {
+        std::vector<std::string> texts;
+        for (const int slot : m_record.PitchSlotsNewestFirst())
+            texts.push_back(GetSalesText(m_record.pitches[static_cast<size_t>(slot)].szNote));
+        return texts;
+    };
+    for (int n = 0; n < 10; ++n)
+    {
+        SalesPitch pitch;
+        SetSalesText(pitch.szNote, "p" + std::to_string(n));
+        m_record.AddPitch(pitch);
+    }
+    ASSERT_TRUE(m_record.DeletePitch(0));
+    EXPECT_EQ(notes(), (std::vector<std::string>{"p8", "p7", "p6", "p5", "p4", "p3", "p2", "p1", "p0"}));
+    EXPECT_EQ(m_record.nPitchWritePosition, 10);
+    ASSERT_TRUE(m_record.DeletePitch(3));
+    EXPECT_EQ(notes(), (std::vector<std::string>{"p8", "p7", "p6", "p4", "p3", "p2", "p1", "p0"}));
+    EXPECT_FALSE(m_record.DeletePitch(8));
+
+    m_record = SalesEntry{};
+    for (int n = 0; n < kPitchRingSize; ++n)
+    {
+        SalesPitch pitch;
+        SetSalesText(pitch.szNote, "p" + std::to_string(n));
+        m_record.AddPitch(pitch);
+    }
+    EXPECT_EQ(m_record.nPitchWritePosition, kPitchRingSize);
+    SalesPitch newest;
+    SetSalesText(newest.szNote, "new");
+    EXPECT_EQ(m_record.AddPitch(newest), 0);
+    EXPECT_EQ(m_record.nPitchCount, kPitchRingSize + 1);
+    const std::vector<std::string> shown = notes();
+    ASSERT_EQ(shown.size(), static_cast<size_t>(kPitchRingSize));
+    EXPECT_EQ(shown.front(), "new");
+    EXPECT_EQ(shown[1], "p49");
+    EXPECT_EQ(shown.back(), "p1");
+}
+
+// A removed Y pitch comes off the sums of the periods it fell in, counted from today; another
+// rep's pitch goes to that rep's files and leaves the current caller's alone.
+TEST_F(SalesPitchTest, RemovingAYesPitchLowersOnlyThePeriodsItFellIn)
+{
+    const struct
+    {
+        std::time_t when;
+        const char* caller;
+        int32_t day, week, month, year, monthCount, yearCount;
+    } cases[] = {
+        {m_now - 3600, "JD", 100 - 200, 500 - 200, 900 - 200, 2000 - 200, 2, 4},   // today
+        {m_now - 86400, "JD", 100, 500 - 200, 900 - 200, 2000 - 200, 2, 4},        // yesterday, a Wednesday
+        {LocalTime(2019, 3, 1, 9, 0, 0), "JD", 100, 500, 900 - 200, 2000 - 200, 2, 4}, // earlier this month
+        {LocalTime(2019, 2, 10, 9, 0, 0), "JD", 100, 500, 900, 2000 - 200, 3, 4},
+        {LocalTime(2018, 12, 10, 9, 0, 0), "JD", 100, 500, 900, 2000, 3, 5},
+        {m_now - 3600, "AB", 100, 500, 900, 2000, 3, 5},
+    };
+    const COleDateTime today(CTime(m_now));
+    for (const auto& item : cases)
+    {
+        CallerStats& stats = m_pUtility->GetCurrentCallerStats();
+        stats = CallerStats{};
+        stats.DTS = 100;
+        stats.WTS = 500;
+        stats.MTS = 900;
+        stats.YTS = 2000;
+        stats.MAC = 3;
+        stats.YAC = 5;
+        stats.DailyDate = stats.WeeklyDate = stats.MonthlyDate = stats.YearlyDate = today;
+        SalesEntry record;
+        SalesPitch pitch;
+        pitch.nTime = static_cast<int32_t>(item.when);
+        pitch.chType = 'Y';
+        SetSalesText(pitch.szCaller, item.caller);
+        SetSalesText(pitch.szAmount, "200");
+        const int slot = record.AddPitch(pitch);
+        UpdateCallerStatsForPitch(*m_pUtility, "JD", record, slot, true);
+        const std::string trace = std::string(item.caller) + " " + std::to_string(item.when);
+        EXPECT_EQ(stats.DTS, item.day) << trace;
+        EXPECT_EQ(stats.WTS, item.week) << trace;
+        EXPECT_EQ(stats.MTS, item.month) << trace;
+        EXPECT_EQ(stats.YTS, item.year) << trace;
+        EXPECT_EQ(stats.MAC, item.monthCount) << trace;
+        EXPECT_EQ(stats.YAC, item.yearCount) << trace;
+    }
+    EXPECT_TRUE(std::filesystem::exists(m_app.settings.strStatsFolder + "AB/daily.dat"));
 }
