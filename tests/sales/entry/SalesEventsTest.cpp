@@ -351,16 +351,17 @@ TEST_F(SalesEventDialogsTest, ANewEventNeverReplacesOneAnotherWorkstationMadeMea
         std::vector<std::string> names; // the grid's afterwards
         std::vector<std::string> messages;
     } cases[] = {
-        {"Auto National", "e 2 Other,0,,,,,,,,0,0,0,0,0,0,0,,,,,,,0\r\n", {"Fair", "Other", "Mine"}, {}},
+        {"Auto National", "e 2 Other,", {"Fair", "Other", "Mine"}, {}},
         {"4",
-         "e 4 Other,0,,,,,,,,0,0,0,0,0,0,0,,,,,,,0\r\n",
+         "e 4 Other,",
          {"Fair", "Other"},
          {"Event id 4 is already in use.\nPlease select another event id"}},
     };
     for (const auto& item : cases)
     {
         WriteFile(ConfigPath(), m_reps + EventLine(1, "Fair") + m_towns);
-        const std::string othersFile = m_reps + EventLine(1, "Fair") + item.otherLine + m_towns;
+        const std::string othersFile =
+            m_reps + EventLine(1, "Fair") + item.otherLine + "0,,,,,,,,0,0,0,0,0,0,0,,,,,,,0\r\n" + m_towns;
         m_messages.clear();
         auto pGrid = OpenGrid();
         m_answer = [&](QDialog& dialog) {

@@ -735,14 +735,14 @@ TEST_F(SalesPitchTest, RemovingAYesPitchLowersOnlyThePeriodsItFellIn)
         const char* caller;
         int32_t day, week, month, year, monthCount, yearCount;
     } cases[] = {
-        {m_now - 3600, "JD", 100 - 200, 500 - 200, 900 - 200, 2000 - 200, 2, 4},   // today
-        {m_now - 86400, "JD", 100, 500 - 200, 900 - 200, 2000 - 200, 2, 4},        // yesterday, a Wednesday
-        {LocalTime(2019, 3, 1, 9, 0, 0), "JD", 100, 500, 900 - 200, 2000 - 200, 2, 4}, // earlier this month
-        {LocalTime(2019, 2, 10, 9, 0, 0), "JD", 100, 500, 900, 2000 - 200, 3, 4},
+        {m_now - 3600, "JD", 100 - 50, 500 - 50, 900 - 50, 2000 - 50, 2, 4},                  // today
+        {m_now - 86400, "JD", 100, 500 - 50, 900 - 50, 2000 - 50, 2, 4},                   // yesterday, a Wednesday
+        {LocalTime(2019, 3, 1, 9, 0, 0), "JD", 100, 500, 900 - 50, 2000 - 50, 2, 4}, // earlier this month
+        {LocalTime(2019, 2, 10, 9, 0, 0), "JD", 100, 500, 900, 2000 - 50, 3, 4},
         {LocalTime(2018, 12, 10, 9, 0, 0), "JD", 100, 500, 900, 2000, 3, 5},
         {m_now - 3600, "AB", 100, 500, 900, 2000, 3, 5},
     };
-    const COleDateTime today(CTime(m_now));
+    const COleDateTime today{CTime(m_now)};
     for (const auto& item : cases)
     {
         CallerStats& stats = m_pUtility->GetCurrentCallerStats();
@@ -759,7 +759,7 @@ TEST_F(SalesPitchTest, RemovingAYesPitchLowersOnlyThePeriodsItFellIn)
         pitch.nTime = static_cast<int32_t>(item.when);
         pitch.chType = 'Y';
         SetSalesText(pitch.szCaller, item.caller);
-        SetSalesText(pitch.szAmount, "200");
+        SetSalesText(pitch.szAmount, "50");
         const int slot = record.AddPitch(pitch);
         UpdateCallerStatsForPitch(*m_pUtility, "JD", record, slot, true);
         const std::string trace = std::string(item.caller) + " " + std::to_string(item.when);
