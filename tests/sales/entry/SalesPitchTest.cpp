@@ -772,3 +772,32 @@ TEST_F(SalesPitchTest, RemovingAYesPitchLowersOnlyThePeriodsItFellIn)
     }
     EXPECT_TRUE(std::filesystem::exists(m_app.settings.strStatsFolder + "AB/daily.dat"));
 }
+
+// For a bulk change the dialog offers its scopes, "Update Selected" first, and leaves the notes
+// alone; with the account-executive mode the levels can be chosen, and a level needs no amount.
+TEST_F(SalesPitchTest, PitchDialogInMassModeOffersTheScopesAndTakesALevelWithoutAmount)
+{
+    m_app.settings.bAEMode = true;
+    m_app.settings.bAmountRequiredOnQualifiedCalls = true;
+    MakeUtility();
+    CSalesCallDetailDlg dialog(*m_pUtility, m_record, m_config, 27, 5, '?', nullptr, 0, "", true);
+    EXPECT_FALSE(dialog.GetNotes()->isEnabled());
+    for (const int nId : {CSalesCallDetailDlg::IDC_UPDATE_VIEW, CSalesCallDetailDlg::IDC_UPDATE_ALL,
+                          CSalesCallDetailDlg::IDC_UPDATE_SELECTED})
+        EXPECT_TRUE(dialog.GetChoice(nId)->isVisibleTo(&dialog)) << nId;
+    EXPECT_TRUE(dialog.GetChoice(CSalesCallDetailDlg::IDC_UPDATE_SELECTED)->isChecked());
+    EXPECT_TRUE(dialog.m_bSelected);
+    dialog.GetChoice(CSalesCallDetailDlg::IDC_UPDATE_ALL)->click();
+    EXPECT_TRUE(dialog.m_bEntireDatabase);
+    EXPECT_FALSE(dialog.m_bSelected);
+
+    ASSERT_TRUE(dialog.GetChoice(CSalesCallDetailDlg::IDC_SURE)->isEnabled());
+    dialog.OnOK();
+    EXPECT_EQ(m_messages, std::vector<std::string>{CSalesCallDetailDlg::kNeedsAmount}) << "undecided is qualified";
+    dialog.GetChoice(CSalesCallDetailDlg::IDC_SURE)->click();
+    dialog.OnOK();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.m_values.chType, '1');
+    EXPECT_EQ(dialog.m_values.strAmount, "");
+    EXPECT_EQ(m_messages.size(), 1u);
+}
