@@ -801,3 +801,25 @@ TEST_F(SalesPitchTest, PitchDialogInMassModeOffersTheScopesAndTakesALevelWithout
     EXPECT_EQ(dialog.m_values.strAmount, "");
     EXPECT_EQ(m_messages.size(), 1u);
 }
+
+// An undecided pitch was already counted as a pitch: turned into a No it is not counted again.
+TEST_F(SalesPitchTest, ChangingAnUndecidedPitchToNoKeepsThePitchCount)
+{
+    SalesPitch pitch;
+    pitch.nTime = static_cast<int32_t>(m_now - 86400);
+    pitch.nEventId = 5;
+    pitch.chType = '?';
+    SetSalesText(pitch.szCaller, "JD");
+    SetSalesText(pitch.szAmount, "300");
+    m_record.AddPitch(pitch);
+    m_record.nTotalCalls = 1;
+    m_record.nTotalPitches = 1;
+    auto pScreen = Screen();
+    pScreen->GetPitchList()->topLevelItem(0)->setSelected(true);
+    m_answer = Pitch(CSalesCallDetailDlg::IDC_NO, "300");
+    pScreen->OnChangePitch();
+    EXPECT_EQ(NewestPitch().chType, 'N');
+    EXPECT_EQ(m_record.nTotalPitches, 1u);
+    EXPECT_EQ(m_record.nTotalBuys, 0u);
+    EXPECT_EQ(m_record.nPitchCount, 1u);
+}
