@@ -96,6 +96,10 @@ void CQVApp::ReadSalesSettings(const std::string& file, int nPass)
     pass.Int("Sales", "ExpectedPercent", -1, 50, m_nExpectedPercent);
     pass.Int("Sales", "HopePercent", -1, 20, m_nHopePercent);
     pass.Int("Sales", "PitchAmountMultiplier", -1, 1, m_nPitchAmountMultiplier);
+    // Amounts are divided by it when stored and multiplied when shown or counted: a multiplier the
+    // setting got wrong (0 or below) counts as 1 here, so that every reader agrees.
+    if (m_nPitchAmountMultiplier <= 0)
+        m_nPitchAmountMultiplier = 1;
     pass.Flag("Sales", "SalesReqireAmountOnQualifiedCalls", "BLANK", false, IsTrueText,
               m_bSalesRequireAmountOnQualifiedCalls);
     if (pass.String("SalesDatabase", "Masterdb-location", "NONE", m_strMasterDbLocation))

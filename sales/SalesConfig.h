@@ -82,6 +82,9 @@ public:
     // Changes the reps just read from the file; false leaves the file as it is (the change has
     // told the user why).
     using RepsChange = std::function<bool(std::vector<SalesRep>& reps)>;
+    // Changes the events just read from the file; false leaves the file as it is (the change has
+    // told the user why).
+    using EventsChange = std::function<bool(SalesConfig& config)>;
 
     SalesConfig();
 
@@ -105,11 +108,11 @@ public:
     // The events' counterpart of UpdateReps: under the file's write lock the event lines are
     // read again into this model, the change is applied to them, and only the event lines are
     // replaced (where the first one stood, else after the rep lines); every other line stays byte
-    // for byte. kWritten, kWrittenCommasReplaced, or 0 after telling the user: the lock not had,
-    // the file unreadable or not written. When the file could not be read the change still
-    // reaches the model, so the user's entry is not lost from the screen.
-    int UpdateEvents(const std::string& path, const std::function<void(SalesConfig& config)>& change,
-                     const MessageHandler& showMessage,
+    // for byte. kWritten, kWrittenCommasReplaced, or 0: the change declined (it has told the
+    // user why), or, after telling the user, the lock not had or the file not read or not
+    // written. A change that is not written never stays in the model, so nothing is shown that
+    // the file does not have.
+    int UpdateEvents(const std::string& path, const EventsChange& change, const MessageHandler& showMessage,
                      std::chrono::milliseconds lockWait = std::chrono::seconds(5));
 
     // The index of the code in the sorted category list (case-sensitive), or -1.

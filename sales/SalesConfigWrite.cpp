@@ -5,6 +5,7 @@
 #include "platform/WriteFileReplacing.h"
 
 #include <algorithm>
+#include <memory>
 #include <fmt/printf.h>
 #include <fstream>
 #include <iterator>
@@ -141,8 +142,8 @@ int SalesConfig::UpdateReps(const std::string& path, const RepsChange& change, c
     return field.Replaced() ? kWrittenCommasReplaced : kWritten;
 }
 
-int SalesConfig::UpdateEvents(const std::string& path, const std::function<void(SalesConfig& config)>& change,
-                              const MessageHandler& showMessage, std::chrono::milliseconds lockWait)
+int SalesConfig::UpdateEvents(const std::string& path, const EventsChange& change, const MessageHandler& showMessage,
+                              std::chrono::milliseconds lockWait)
 {
     const CIniWriteLock lock(path, lockWait);
     std::vector<std::string> lines;
@@ -150,7 +151,6 @@ int SalesConfig::UpdateEvents(const std::string& path, const std::function<void(
     {
         if (showMessage)
             showMessage(fmt::sprintf(lock.Held() ? kCannotOpenPart : kInUse, path));
-        change(*this);
         return 0;
     }
     BeginEvents();
@@ -159,7 +159,18 @@ int SalesConfig::UpdateEvents(const std::string& path, const std::function<void(
         if (line.starts_with('e'))
             ReadEventLine(Content(line), present);
     EndEvents(present);
-    change(*this);
+    // The events as the file has them, for the model to return to when the change is not written.
+    const auto savedEvents = std::make_unique<std::array<SalesEventSlot, kEventSlots>>(m_events);
+    const uint16_t nSavedHighest = m_nHighestEventId;
+    const auto restore = [&] {
+        m_events = *savedEvents;
+        m_nHighestEventId = nSavedHighest;
+    };
+    if (!change(*this))
+    {
+        restore();
+        return 0;
+    }
     FieldText field;
     std::string eventLines;
     for (unsigned slot = 0; slot < m_nHighestEventId && slot < m_events.size(); ++slot)
@@ -195,6 +206,7 @@ int SalesConfig::UpdateEvents(const std::string& path, const std::function<void(
     }
     if (!WriteFileReplacingKeepingMode(path, text))
     {
+        restore();
         if (showMessage)
             showMessage(fmt::sprintf(kCannotOpenPart, path));
         return 0;

@@ -6,6 +6,8 @@
 #include "sales/SalesConfig.h"
 #include "sales/SalesEntry.h"
 #include "sales/browser/SalesDialogRun.h"
+#include "sales/entry/CSalesExEventDialog.h"
+#include "sales/entry/SalesEvents.h"
 #include "ui/CDateEdit.h"
 #include "ui/CMaskedDateTimeEntryDlg.h"
 #include "ui/CPhoneEdit.h"
@@ -38,12 +40,6 @@ namespace
 constexpr int kHoursAndMinutes = 5;
 constexpr int kCallNoteLength = 10;
 
-std::string UpperCase(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::toupper(c); });
-    return text;
-}
-
 bool HasDigit(const std::string& text)
 {
     return std::any_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); });
@@ -71,7 +67,7 @@ COleDateTime LocalOf(std::time_t t)
 
 } // namespace
 
-CSalesCallDetailDlg::CSalesCallDetailDlg(CSalesUtility& utility, const SalesEntry& record, const SalesConfig& config,
+CSalesCallDetailDlg::CSalesCallDetailDlg(CSalesUtility& utility, const SalesEntry& record, SalesConfig& config,
                                          uint16_t nRecordSlot, int nEventId, char chType, const char* pStoredAmount,
                                          int32_t nCallbackTime, const std::string& note, bool bMassMode,
                                          QWidget* pParent)
@@ -150,8 +146,8 @@ CSalesCallDetailDlg::CSalesCallDetailDlg(CSalesUtility& utility, const SalesEntr
         break;
     }
 
-    // Faxing and the documents come with the fax engine; the event details with the event screens.
-    for (const int nId : {IDC_FAX, IDC_EVENT_MATERIALS, IDC_EVENT_INFO})
+    // Faxing and the documents come with the fax engine.
+    for (const int nId : {IDC_FAX, IDC_EVENT_MATERIALS})
         m_buttons[nId]->setEnabled(false);
     m_buttons[IDC_CHANGE_PITCH_DATE]->setVisible(false);
     m_pNotes->setEnabled(!m_bMassMode);
@@ -326,6 +322,7 @@ void CSalesCallDetailDlg::BuildControls()
     connect(m_buttons[IDC_RECORD], &QPushButton::clicked, this,
             [this] { m_utility.RecordAccountAudio(GetSalesText(m_record.szAccountName)); });
     connect(m_buttons[IDC_CHANGE_PITCH_DATE], &QPushButton::clicked, this, [this] { OnChangePitchDate(); });
+    connect(m_buttons[IDC_EVENT_INFO], &QPushButton::clicked, this, [this] { OnEventInfo(); });
     connect(m_buttons[IDC_HELP], &QPushButton::clicked, this, [] { ShowSalesHelp("SalesPitchEntryDlg"); });
     auto* pDone = new QPushButton("&Done", this);
     pDone->setDefault(true);
@@ -354,20 +351,29 @@ void CSalesCallDetailDlg::FillEventList()
     const QSignalBlocker block(m_pEventList);
     m_pEventList->clear();
     m_pEventText->clear();
-    const std::string filter = UpperCase(m_pEventFilter->text().toStdString());
-    for (int nId = 1; nId <= m_config.m_nHighestEventId && nId < SalesConfig::kEventSlots; ++nId)
-    {
-        const SalesEventSlot* pEvent = m_config.GetEvent(nId);
-        if (!pEvent || pEvent->strShortName.empty())
-            continue;
-        const std::string text = fmt::sprintf("%d %s", nId, pEvent->strShortName);
-        if (!filter.empty() && UpperCase(text).find(filter) == std::string::npos)
-            continue;
-        m_pEventList->addItem(QString::fromStdString(text));
-        if (filter.empty())
-            m_nHighestListedEvent = nId;
-    }
+    const std::string filter = m_pEventFilter->text().toStdString();
+    const std::vector<std::string> entries = SalesEvents::ListText(m_config, filter);
+    for (const std::string& entry : entries)
+        m_pEventList->addItem(QString::fromStdString(entry));
+    if (filter.empty())
+        m_nHighestListedEvent = entries.empty() ? 0 : SalesEvents::IdOf(entries.back());
     m_pEventList->setCurrentItem(nullptr);
+}
+
+void CSalesCallDetailDlg::OnEventInfo()
+{
+    CSalesExEventDialog detail(m_config, m_utility, this);
+    detail.DoModal();
+    // The grid reads the events afresh and may change them: the list shows them as they are now,
+    // with the chosen event kept while it is still there.
+    const QString chosen = m_pEventText->text();
+    FillEventList();
+    const auto found = m_pEventList->findItems(chosen, Qt::MatchExactly);
+    if (!chosen.isEmpty() && !found.isEmpty())
+    {
+        m_pEventList->setCurrentItem(found.first());
+        m_pEventText->setText(chosen);
+    }
 }
 
 void CSalesCallDetailDlg::OnChoice(int nId)

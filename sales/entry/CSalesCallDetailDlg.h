@@ -79,7 +79,7 @@ public:
 
     // pStoredAmount null: an empty amount. nEventId -1: the event of the last new pitch. The
     // utility gives the settings, the notes folder and the audio note; it outlives the dialog.
-    CSalesCallDetailDlg(CSalesUtility& utility, const SalesEntry& record, const SalesConfig& config,
+    CSalesCallDetailDlg(CSalesUtility& utility, const SalesEntry& record, SalesConfig& config,
                         uint16_t nRecordSlot, int nEventId, char chType, const char* pStoredAmount,
                         int32_t nCallbackTime, const std::string& note, bool bMassMode, QWidget* pParent = nullptr);
 
@@ -89,6 +89,8 @@ public:
     void OnOK();
     void OnChangePitchDate();
     void OnCallbackButton(int nId);
+    // "Event Info &8": the event detail grid, which may change the events; the list follows.
+    void OnEventInfo();
     // The custom pitch list closed on an entry (none: the first).
     void OnCustomPitchChosen(int nIndex);
     // The clock the callback buttons count from; the system's unless a test sets one.
@@ -131,7 +133,7 @@ private:
 
     CSalesUtility& m_utility;
     const SalesEntry& m_record;
-    const SalesConfig& m_config;
+    SalesConfig& m_config;
     uint16_t m_nRecordSlot;
     bool m_bMassMode;
     char m_chType = 0;

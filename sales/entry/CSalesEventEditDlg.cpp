@@ -158,7 +158,8 @@ void CSalesEventEditDlg::OnOK()
     if (m_bNew)
     {
         std::string message;
-        const int id = SalesEvents::ChooseNewId(m_config, m_pIdList->currentText().toStdString(), message);
+        m_strIdChoice = m_pIdList->currentText().toStdString();
+        const int id = SalesEvents::ChooseNewId(m_config, m_strIdChoice, message);
         if (id == 0)
         {
             ShowSalesMessage(message);

@@ -58,6 +58,8 @@ public:
 
     int m_nId;
     SalesEventSlot m_event;
+    // A new event's id as chosen in the list ("Auto National", "Auto Local" or the number).
+    std::string m_strIdChoice;
 
 private:
     void Fill();

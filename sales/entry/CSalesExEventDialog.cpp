@@ -285,15 +285,30 @@ int CSalesExEventDialog::SelectedId()
     return selected.front()->text(colId).toInt();
 }
 
-bool CSalesExEventDialog::StoreEvent(int nId, const SalesEventSlot& event)
+bool CSalesExEventDialog::StoreEvent(int nId, const SalesEventSlot& event, const std::string& idChoice)
 {
-    const auto change = [nId, event](SalesConfig& config) {
-        SalesEventSlot& slot = config.m_events[static_cast<size_t>(nId - 1)];
-        slot = event;
-        slot.nId = static_cast<uint16_t>(nId);
+    const auto change = [nId, event, &idChoice](SalesConfig& config) {
+        int id = nId;
+        SalesEventSlot stored = event;
+        if (!idChoice.empty())
+        {
+            std::string message;
+            id = SalesEvents::ChooseNewId(config, idChoice, message);
+            if (id == 0)
+            {
+                ShowSalesMessage(message);
+                return false;
+            }
+            if (stored.nBasedOnId == nId)
+                stored.nBasedOnId = id;
+        }
+        SalesEventSlot& slot = config.m_events[static_cast<size_t>(id - 1)];
+        slot = stored;
+        slot.nId = static_cast<uint16_t>(id);
         if (slot.strLongName.empty())
             slot.strLongName = slot.strShortName;
-        config.m_nHighestEventId = std::max<uint16_t>(config.m_nHighestEventId, static_cast<uint16_t>(nId));
+        config.m_nHighestEventId = std::max<uint16_t>(config.m_nHighestEventId, static_cast<uint16_t>(id));
+        return true;
     };
     return m_config.UpdateEvents(ConfigPath(), change, ShowSalesMessage) != 0;
 }
@@ -303,7 +318,7 @@ void CSalesExEventDialog::OnNew()
     CSalesEventEditDlg editor(m_config, -1, this);
     if (editor.DoModal() != QDialog::Accepted)
         return;
-    StoreEvent(editor.m_nId, editor.m_event);
+    StoreEvent(editor.m_nId, editor.m_event, editor.m_strIdChoice);
     FillList();
 }
 

@@ -87,7 +87,9 @@ private:
     // The event id of the selected row; 0 after saying none is selected.
     int SelectedId();
     // Stores the editor's event into the model and $SALES.CFG; true when the file was written.
-    bool StoreEvent(int nId, const struct SalesEventSlot& event);
+    // A new event (idChoice: the editor's id text) takes its id again from the events the file
+    // has under its lock, so that an event another workstation made meanwhile is not replaced.
+    bool StoreEvent(int nId, const struct SalesEventSlot& event, const std::string& idChoice = {});
     std::string ConfigPath() const;
     std::string NotesPath(int nId) const;
     void SortIds();

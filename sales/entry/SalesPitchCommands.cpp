@@ -8,17 +8,6 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace
-{
-
-// A multiplier the settings got wrong (0 or negative) counts as 1 rather than dividing by it.
-int32_t UsableMultiplier(int32_t multiplier)
-{
-    return multiplier > 0 ? multiplier : 1;
-}
-
-} // namespace
-
 int32_t TypedDollars(const std::string& typed)
 {
     return static_cast<int32_t>(std::strtol(typed.c_str(), nullptr, 10));
@@ -29,7 +18,7 @@ std::string StoredAmountOfNewPitch(const std::string& typed, int32_t multiplier,
     const int32_t dollars = TypedDollars(typed);
     if (bSmallIsZero && (dollars == 0 || dollars == 1))
         return "0";
-    const double quotient = AmountTextValue(typed) / UsableMultiplier(multiplier);
+    const double quotient = AmountTextValue(typed) / multiplier;
     return fmt::sprintf("%f", quotient).substr(0, 4);
 }
 
@@ -38,12 +27,12 @@ std::string StoredAmountOfChangedPitch(const std::string& typed, int32_t multipl
     const int32_t dollars = TypedDollars(typed);
     if (dollars == 0 || dollars == 1)
         return "0";
-    return fmt::sprintf("%d", static_cast<int32_t>(AmountTextValue(typed) / UsableMultiplier(multiplier)));
+    return fmt::sprintf("%d", static_cast<int32_t>(AmountTextValue(typed) / multiplier));
 }
 
 std::string ShownAmountOfStored(const std::string& stored, int32_t multiplier)
 {
-    return fmt::sprintf("%d", static_cast<int32_t>(AmountTextValue(stored)) * UsableMultiplier(multiplier));
+    return fmt::sprintf("%d", static_cast<int32_t>(AmountTextValue(stored)) * multiplier);
 }
 
 int AmountLengthLimit(int32_t multiplier)

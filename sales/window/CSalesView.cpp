@@ -379,15 +379,15 @@ bool CSalesView::OnCommand(int nId)
     case ID_OPEN_RECORD: OnOpenRecord(); return true;
     case ID_FIND_ID: OnFindId(); return true;
     case ID_ADD_RECORD: OnAddRecord(); return true;
-    // The window's other commands come with the record screens, prints, lists, exports, bulk
-    // changes and the smart dialer; until then they do nothing.
+    // The window's other commands come with the record screens, prints, lists, exports and bulk
+    // changes; until then they do nothing.
     case ID_FAX_SELECTED:
     case ID_MASS_UPDATE:
     case ID_PRINT_EVENT_DOC:
     case ID_SAVE_AS:
     case ID_PRINT_SELECTED:
     case ID_PRINT_BROWSER:
-    case ID_EXPORT_CSV:
+    case ID_EXPORT_CSV: return true;
     case ID_START_BREAK:
         if (m_pFrame)
             m_pFrame->OnStartBreak();

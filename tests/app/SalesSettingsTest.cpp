@@ -117,6 +117,15 @@ TEST_F(SalesSettingsTest, SalesIniOverridesOnlyWhatItGives)
          }},
         {"contract button stays on", "[Sales]\nContractBtnMode=Production\n", "[Sales]\nContractBtnMode=none\n",
          [](const CQVApp& a) { EXPECT_TRUE(a.m_bContractBtnProduction); }},
+        // The multiplier divides stored amounts and multiplies shown and counted ones: a wrong one
+        // counts as 1 for every reader.
+        {"amount multiplier 0", "[Sales]\nPitchAmountMultiplier=100\n", "[Sales]\nPitchAmountMultiplier=0\n",
+         [](const CQVApp& a) {
+             EXPECT_EQ(a.m_nPitchAmountMultiplier, 1);
+             EXPECT_EQ(a.m_salesApp.settings.nPitchAmountMultiplier, 1);
+         }},
+        {"amount multiplier negative", "[Sales]\nPitchAmountMultiplier=-5\n", "",
+         [](const CQVApp& a) { EXPECT_EQ(a.m_salesApp.settings.nPitchAmountMultiplier, 1); }},
         {"long area code", "[Sales]\nDefaultAreaCode=21234\n", "",
          [](const CQVApp& a) { EXPECT_EQ(a.m_strDefaultAreaCode, "212"); }},
         {"area code overridden", "[Sales]\nDefaultAreaCode=212\n", "[Sales]\nDefaultAreaCode=31\n",

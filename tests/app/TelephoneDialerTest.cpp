@@ -49,6 +49,7 @@ TEST_F(TelephoneDialerTest, TheModemKeyNamesTheSharedPortTheDialerCallsThrough)
 
     auto dialer = MakeTelephoneDialer(*test.app);
     EXPECT_TRUE(dialer->DialCall(nullptr, "5551234", 1));
+    // A voice call: the ";" keeps the modem in command mode, so that it can be hung up.
     EXPECT_EQ(ReceiveAtLeast(peer, 13), "ATDT5551234;\r");
     EXPECT_TRUE(boxes.empty());
     ::close(peer);

@@ -10,6 +10,8 @@
 #include "ui/CListCtrlStyled.h"
 #include "ui/ColorRef.h"
 
+#include "core/IniFileAccess.h"
+
 #include "support/LocalTimes.h"
 #include "support/TestFolder.h"
 
@@ -20,6 +22,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fmt/printf.h>
+
+#include <sys/resource.h>
+
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -105,6 +112,7 @@ TEST(SalesEventsTest, UpdatingEventsRewritesOnlyTheEventLines)
     const int result = config.UpdateEvents(path, [](SalesConfig& c) {
         c.m_events[1].strShortName = "Gala";
         c.m_nHighestEventId = 3;
+        return true;
     }, show);
     EXPECT_EQ(result, SalesConfig::kWritten);
     EXPECT_TRUE(messages.empty());
@@ -120,18 +128,78 @@ TEST(SalesEventsTest, UpdatingEventsRewritesOnlyTheEventLines)
     EXPECT_EQ(config.UpdateEvents(path, [](SalesConfig& c) {
         c.m_events[0].strShortName = "Fair";
         c.m_nHighestEventId = 1;
+        return true;
     }, show), SalesConfig::kWritten);
     const std::string second = ReadFile(path);
     EXPECT_EQ(second.rfind("r JD 0,0,0,0,0,0,0,0,0,0,0,0,John\r\ne 1 Fair,", 0), 0u) << second;
     EXPECT_TRUE(second.ends_with("\r\nt Tarn\r\n")) << second;
 
-    // A file that cannot be read is reported and not written; the change stays in the model.
+}
+
+// Whatever stops the change reaching the file, the file stays as it was and the model shows no
+// event that the file does not have.
+TEST(SalesEventsTest, AnEventChangeThatIsNotWrittenLeavesTheFileAndTheModelAlone)
+{
+    TestFolder folder;
+    const std::string path = folder.Path("$SALES.CFG");
+    const std::string text = "r JD 0,0,0,0,0,0,0,0,0,0,0,0,John\r\n" + EventLine(1, "Fair") + "t Tarn\r\n";
+    WriteFile(path, text);
+    SalesConfig config;
+    ASSERT_EQ(config.ReadEvents(path, nullptr), 1);
+    std::vector<std::string> messages;
+    const auto show = [&messages](const std::string& message) { messages.push_back(message); };
+    const auto addLate = [](SalesConfig& c) {
+        c.m_events[5].strShortName = "Late";
+        c.m_nHighestEventId = 6;
+        return true;
+    };
+    const auto expectUnchanged = [&](const char* what) {
+        EXPECT_EQ(ReadFile(path), text) << what;
+        EXPECT_EQ(config.m_nHighestEventId, 1) << what;
+        EXPECT_EQ(config.m_events[5].strShortName, "") << what;
+        EXPECT_EQ(SalesEvents::ListText(config, ""), std::vector<std::string>{"1 Fair"}) << what;
+    };
+
+    EXPECT_EQ(config.UpdateEvents(path, [](SalesConfig& c) {
+        c.m_events[5].strShortName = "Late";
+        c.m_nHighestEventId = 6;
+        return false;
+    }, show), 0);
+    expectUnchanged("declined");
+    EXPECT_TRUE(messages.empty());
+
+    {
+        const CIniWriteLock other(path, std::chrono::milliseconds(0));
+        ASSERT_TRUE(other.Held());
+        EXPECT_EQ(config.UpdateEvents(path, addLate, show, std::chrono::milliseconds(0)), 0);
+        expectUnchanged("locked by another writer");
+    }
+
+    {
+        // No file may grow: the replacement cannot be written, as on a full disk (the superuser too).
+        const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit saved{};
+        ::getrlimit(RLIMIT_FSIZE, &saved);
+        rlimit none = saved;
+        none.rlim_cur = 0;
+        ::setrlimit(RLIMIT_FSIZE, &none);
+        const int result = config.UpdateEvents(path, addLate, show);
+        ::setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, previous);
+        EXPECT_EQ(result, 0);
+        expectUnchanged("not written");
+        for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(path).parent_path()))
+            EXPECT_TRUE(entry.path() == path || entry.path() == path + ".lck") << "left behind: " << entry.path();
+    }
+
     std::filesystem::remove(path);
-    EXPECT_EQ(config.UpdateEvents(path, [](SalesConfig& c) { c.m_events[5].strShortName = "Late"; }, show), 0);
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0], "Fatal error. Unable to open the config file " + path);
-    EXPECT_EQ(config.m_events[5].strShortName, "Late");
+    EXPECT_EQ(config.UpdateEvents(path, addLate, show), 0);
     EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_EQ(config.m_events[5].strShortName, "") << "not read";
+
+    EXPECT_EQ(messages, (std::vector<std::string>{fmt::sprintf(SalesConfig::kInUse, path),
+                                                  "Fatal error. Unable to open the config file " + path,
+                                                  "Fatal error. Unable to open the config file " + path}));
 }
 
 // A sales folder with $SALES.CFG of one rep, two towns and three events, the utility of a Sales
@@ -269,6 +337,60 @@ TEST_F(SalesEventDialogsTest, ANewEventIsCleanedAndOnlyTheEventLinesOfTheFileCha
     EXPECT_EQ(Column(*pGrid, CSalesExEventDialog::colName).back(), "Fun-Run---5K");
     EXPECT_TRUE(m_messages.empty()) << m_messages.front();
     EXPECT_EQ(SalesEvents::ListText(m_config, "").back(), "950 Fun-Run---5K");
+}
+
+// Another workstation makes an event with the id the editor chose here while the editor was
+// open: an automatic id is taken again from the file, a typed one is refused. The other
+// workstation's event stays in either case.
+TEST_F(SalesEventDialogsTest, ANewEventNeverReplacesOneAnotherWorkstationMadeMeanwhile)
+{
+    const struct
+    {
+        const char* idText;
+        const char* otherLine;
+        std::vector<std::string> names; // the grid's afterwards
+        std::vector<std::string> messages;
+    } cases[] = {
+        {"Auto National", "e 2 Other,", {"Fair", "Other", "Mine"}, {}},
+        {"4",
+         "e 4 Other,",
+         {"Fair", "Other"},
+         {"Event id 4 is already in use.\nPlease select another event id"}},
+    };
+    for (const auto& item : cases)
+    {
+        WriteFile(ConfigPath(), m_reps + EventLine(1, "Fair") + m_towns);
+        const std::string othersFile =
+            m_reps + EventLine(1, "Fair") + item.otherLine + "0,,,,,,,,0,0,0,0,0,0,0,,,,,,,0\r\n" + m_towns;
+        m_messages.clear();
+        auto pGrid = OpenGrid();
+        m_answer = [&](QDialog& dialog) {
+            auto* pEditor = dynamic_cast<CSalesEventEditDlg*>(&dialog);
+            if (!pEditor)
+                return int(QDialog::Rejected);
+            pEditor->GetIdList()->setEditText(item.idText);
+            pEditor->GetEdit(CSalesEventEditDlg::IDC_SHORT_NAME)->setText("Mine");
+            pEditor->GetEdit(CSalesEventEditDlg::IDC_BASED_ON)->setText("");
+            pEditor->OnOK();
+            WriteFile(ConfigPath(), othersFile);
+            return pEditor->result();
+        };
+        pGrid->OnNew();
+        const std::string text = ReadFile(ConfigPath());
+        EXPECT_EQ(m_messages, item.messages) << item.idText;
+        EXPECT_EQ(Column(*pGrid, CSalesExEventDialog::colName), item.names) << item.idText;
+        EXPECT_NE(text.find(item.otherLine), std::string::npos) << item.idText << ": " << text;
+        if (item.messages.empty())
+        {
+            EXPECT_NE(text.find("e 3 Mine,"), std::string::npos) << text;
+            ASSERT_NE(m_config.GetEvent(3), nullptr);
+            EXPECT_EQ(m_config.GetEvent(3)->nBasedOnId, 3) << "docs based on nothing follow the id it got";
+        }
+        else
+        {
+            EXPECT_EQ(text, othersFile) << "nothing stored";
+        }
+    }
 }
 
 TEST_F(SalesEventDialogsTest, TheEditorRefusesAnIdItCannotHaveAndStaysOpen)

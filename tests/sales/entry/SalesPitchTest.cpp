@@ -1,3 +1,4 @@
+#include "platform/CTime.h"
 #include "sales/CSalesUtility.h"
 #include "sales/SalesAccountFiles.h"
 #include "sales/SalesApplication.h"
@@ -6,6 +7,7 @@
 #include "sales/browser/SalesDialogRun.h"
 #include "sales/entry/CSalesCallDetailDlg.h"
 #include "sales/entry/CSalesEntryDlg.h"
+#include "sales/entry/CSalesExEventDialog.h"
 #include "sales/entry/CSelectDateTimeDlg.h"
 #include "sales/entry/SalesPitchCommands.h"
 #include "ui/CDateEdit.h"
@@ -435,6 +437,45 @@ TEST_F(SalesPitchTest, PitchDialogChecksBeforeItCloses)
     EXPECT_EQ(custom.result(), QDialog::Rejected);
 }
 
+// "Event Info &8" opens the event detail grid, which reads the events afresh; the pitch dialog's
+// list then shows them as the file has them, with the chosen event kept.
+TEST_F(SalesPitchTest, PitchDialogOpensTheEventDetailAndListsTheEventsItRead)
+{
+    std::filesystem::create_directories(m_data);
+    std::ofstream(m_data + "$SALES.CFG", std::ios::binary)
+        << "r JD 0,0,0,0,0,0,0,0,0,0,0,0,John Doe\r\n"
+           "e 5 Spring-Fair,0,,,,,,,,0,0,0,0,0,0,0,,,,,,,0\r\n"
+           "e 7 Fair,0,,,,,,,,0,0,0,0,0,0,0,,,,,,,0\r\n"
+           "e 9 Gala,0,,,,,,,,0,0,0,0,0,0,0,,,,,,,0\r\n";
+    m_config.m_events[4].strShortName = "Spring-Fair";
+    CSalesCallDetailDlg dialog(*m_pUtility, m_record, m_config, 27, 7, '?', nullptr, 0, "", false);
+    EXPECT_EQ(dialog.GetEventList()->count(), 2);
+    EXPECT_EQ(dialog.m_nHighestListedEvent, 7);
+    std::vector<int> gridRows;
+    m_answer = [&gridRows](QDialog& grid) {
+        if (auto* pGrid = dynamic_cast<CSalesExEventDialog*>(&grid))
+            gridRows.push_back(pGrid->GetList()->GetItemCount());
+        return int(QDialog::Accepted);
+    };
+    QPushButton* pInfo = dialog.GetButton(CSalesCallDetailDlg::IDC_EVENT_INFO);
+    ASSERT_TRUE(pInfo->isEnabled());
+    pInfo->click();
+    EXPECT_EQ(gridRows, std::vector<int>{3});
+    std::vector<std::string> listed;
+    for (int row = 0; row < dialog.GetEventList()->count(); ++row)
+        listed.push_back(dialog.GetEventList()->item(row)->text().toStdString());
+    EXPECT_EQ(listed, (std::vector<std::string>{"5 Spring-Fair", "7 Fair", "9 Gala"}));
+    EXPECT_EQ(dialog.GetEventText()->text(), "7 Fair");
+    EXPECT_EQ(dialog.GetEventList()->currentItem()->text(), "7 Fair");
+    EXPECT_EQ(dialog.m_nHighestListedEvent, 9);
+
+    // The filter still works on the list as read, in capitals.
+    dialog.GetEventFilter()->setText("ga");
+    ASSERT_EQ(dialog.GetEventList()->count(), 1);
+    EXPECT_EQ(dialog.GetEventList()->item(0)->text(), "9 Gala");
+    EXPECT_EQ(dialog.m_nHighestListedEvent, 9);
+}
+
 // The notes go to the account's notes file with CR LF, unless someone edits them.
 TEST_F(SalesPitchTest, PitchDialogSavesNotesUnlessTheyAreBeingEdited)
 {
@@ -640,4 +681,145 @@ TEST_F(SalesPitchTest, CallbackChangeStartsAtNowAndAnInvalidDateClearsIt)
     EXPECT_EQ(m_record.nCallBackTime, 0);
     pScreen->OnChangeCallback();
     EXPECT_EQ(shown.Format("%m/%d/%Y %H:%M"), "03/07/2019 12:00");
+}
+
+// Deleting a pitch moves the older ones up one row; the slot the next pitch goes to stays. A full
+// ring starts over at its first slot.
+TEST_F(SalesPitchTest, PitchRingShiftsOnDeleteAndWrapsWhenFull)
+{
+    const auto notes = [this] {
+        std::vector<std::string> texts;
+        for (const int slot : m_record.PitchSlotsNewestFirst())
+            texts.push_back(GetSalesText(m_record.pitches[static_cast<size_t>(slot)].szNote));
+        return texts;
+    };
+    for (int n = 0; n < 10; ++n)
+    {
+        SalesPitch pitch;
+        SetSalesText(pitch.szNote, "p" + std::to_string(n));
+        m_record.AddPitch(pitch);
+    }
+    ASSERT_TRUE(m_record.DeletePitch(0));
+    EXPECT_EQ(notes(), (std::vector<std::string>{"p8", "p7", "p6", "p5", "p4", "p3", "p2", "p1", "p0"}));
+    EXPECT_EQ(m_record.nPitchWritePosition, 10);
+    ASSERT_TRUE(m_record.DeletePitch(3));
+    EXPECT_EQ(notes(), (std::vector<std::string>{"p8", "p7", "p6", "p4", "p3", "p2", "p1", "p0"}));
+    EXPECT_FALSE(m_record.DeletePitch(8));
+
+    m_record = SalesEntry{};
+    for (int n = 0; n < kPitchRingSize; ++n)
+    {
+        SalesPitch pitch;
+        SetSalesText(pitch.szNote, "p" + std::to_string(n));
+        m_record.AddPitch(pitch);
+    }
+    EXPECT_EQ(m_record.nPitchWritePosition, kPitchRingSize);
+    SalesPitch newest;
+    SetSalesText(newest.szNote, "new");
+    EXPECT_EQ(m_record.AddPitch(newest), 0);
+    EXPECT_EQ(m_record.nPitchCount, kPitchRingSize + 1);
+    const std::vector<std::string> shown = notes();
+    ASSERT_EQ(shown.size(), static_cast<size_t>(kPitchRingSize));
+    EXPECT_EQ(shown.front(), "new");
+    EXPECT_EQ(shown[1], "p49");
+    EXPECT_EQ(shown.back(), "p1");
+}
+
+// A removed Y pitch comes off the sums of the periods it fell in, counted from today; another
+// rep's pitch goes to that rep's files and leaves the current caller's alone.
+TEST_F(SalesPitchTest, RemovingAYesPitchLowersOnlyThePeriodsItFellIn)
+{
+    const struct
+    {
+        std::time_t when;
+        const char* caller;
+        int32_t day, week, month, year, monthCount, yearCount;
+    } cases[] = {
+        {m_now - 3600, "JD", 100 - 50, 500 - 50, 900 - 50, 2000 - 50, 2, 4},                  // today
+        {m_now - 86400, "JD", 100, 500 - 50, 900 - 50, 2000 - 50, 2, 4},                   // yesterday, a Wednesday
+        {LocalTime(2019, 3, 1, 9, 0, 0), "JD", 100, 500, 900 - 50, 2000 - 50, 2, 4}, // earlier this month
+        {LocalTime(2019, 2, 10, 9, 0, 0), "JD", 100, 500, 900, 2000 - 50, 3, 4},
+        {LocalTime(2018, 12, 10, 9, 0, 0), "JD", 100, 500, 900, 2000, 3, 5},
+        {m_now - 3600, "AB", 100, 500, 900, 2000, 3, 5},
+    };
+    const COleDateTime today{CTime(m_now)};
+    for (const auto& item : cases)
+    {
+        CallerStats& stats = m_pUtility->GetCurrentCallerStats();
+        stats = CallerStats{};
+        stats.DTS = 100;
+        stats.WTS = 500;
+        stats.MTS = 900;
+        stats.YTS = 2000;
+        stats.MAC = 3;
+        stats.YAC = 5;
+        stats.DailyDate = stats.WeeklyDate = stats.MonthlyDate = stats.YearlyDate = today;
+        SalesEntry record;
+        SalesPitch pitch;
+        pitch.nTime = static_cast<int32_t>(item.when);
+        pitch.chType = 'Y';
+        SetSalesText(pitch.szCaller, item.caller);
+        SetSalesText(pitch.szAmount, "50");
+        const int slot = record.AddPitch(pitch);
+        UpdateCallerStatsForPitch(*m_pUtility, "JD", record, slot, true);
+        const std::string trace = std::string(item.caller) + " " + std::to_string(item.when);
+        EXPECT_EQ(stats.DTS, item.day) << trace;
+        EXPECT_EQ(stats.WTS, item.week) << trace;
+        EXPECT_EQ(stats.MTS, item.month) << trace;
+        EXPECT_EQ(stats.YTS, item.year) << trace;
+        EXPECT_EQ(stats.MAC, item.monthCount) << trace;
+        EXPECT_EQ(stats.YAC, item.yearCount) << trace;
+    }
+    EXPECT_TRUE(std::filesystem::exists(m_app.settings.strStatsFolder + "AB/daily.dat"));
+}
+
+// For a bulk change the dialog offers its scopes, "Update Selected" first, and leaves the notes
+// alone; with the account-executive mode the levels can be chosen, and a level needs no amount.
+TEST_F(SalesPitchTest, PitchDialogInMassModeOffersTheScopesAndTakesALevelWithoutAmount)
+{
+    m_app.settings.bAEMode = true;
+    m_app.settings.bAmountRequiredOnQualifiedCalls = true;
+    MakeUtility();
+    CSalesCallDetailDlg dialog(*m_pUtility, m_record, m_config, 27, 5, '?', nullptr, 0, "", true);
+    EXPECT_FALSE(dialog.GetNotes()->isEnabled());
+    for (const int nId : {CSalesCallDetailDlg::IDC_UPDATE_VIEW, CSalesCallDetailDlg::IDC_UPDATE_ALL,
+                          CSalesCallDetailDlg::IDC_UPDATE_SELECTED})
+        EXPECT_TRUE(dialog.GetChoice(nId)->isVisibleTo(&dialog)) << nId;
+    EXPECT_TRUE(dialog.GetChoice(CSalesCallDetailDlg::IDC_UPDATE_SELECTED)->isChecked());
+    EXPECT_TRUE(dialog.m_bSelected);
+    dialog.GetChoice(CSalesCallDetailDlg::IDC_UPDATE_ALL)->click();
+    EXPECT_TRUE(dialog.m_bEntireDatabase);
+    EXPECT_FALSE(dialog.m_bSelected);
+
+    ASSERT_TRUE(dialog.GetChoice(CSalesCallDetailDlg::IDC_SURE)->isEnabled());
+    dialog.OnOK();
+    EXPECT_EQ(m_messages, std::vector<std::string>{CSalesCallDetailDlg::kNeedsAmount}) << "undecided is qualified";
+    dialog.GetChoice(CSalesCallDetailDlg::IDC_SURE)->click();
+    dialog.OnOK();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.m_values.chType, '1');
+    EXPECT_EQ(dialog.m_values.strAmount, "");
+    EXPECT_EQ(m_messages.size(), 1u);
+}
+
+// An undecided pitch was already counted as a pitch: turned into a No it is not counted again.
+TEST_F(SalesPitchTest, ChangingAnUndecidedPitchToNoKeepsThePitchCount)
+{
+    SalesPitch pitch;
+    pitch.nTime = static_cast<int32_t>(m_now - 86400);
+    pitch.nEventId = 5;
+    pitch.chType = '?';
+    SetSalesText(pitch.szCaller, "JD");
+    SetSalesText(pitch.szAmount, "300");
+    m_record.AddPitch(pitch);
+    m_record.nTotalCalls = 1;
+    m_record.nTotalPitches = 1;
+    auto pScreen = Screen();
+    pScreen->GetPitchList()->topLevelItem(0)->setSelected(true);
+    m_answer = Pitch(CSalesCallDetailDlg::IDC_NO, "300");
+    pScreen->OnChangePitch();
+    EXPECT_EQ(NewestPitch().chType, 'N');
+    EXPECT_EQ(m_record.nTotalPitches, 1u);
+    EXPECT_EQ(m_record.nTotalBuys, 0u);
+    EXPECT_EQ(m_record.nPitchCount, 1u);
 }

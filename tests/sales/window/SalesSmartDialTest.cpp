@@ -100,3 +100,22 @@ TEST_F(SalesSmartDialTest, WithoutTheSmartDialerNoClockRunsAndTheEventDetailOpen
     pView->OnCommand(CSalesView::ID_EVENT_DETAIL);
     EXPECT_EQ(rows, std::vector<int>{1}) << "the grid reads the events the file has now";
 }
+
+TEST_F(SalesSmartDialTest, TheWindowsOtherCommandsLeaveTheClockAndTheBreaksAlone)
+{
+    m_values.bAllowSalesMassUpdate = true;
+    CSalesView* pView = Open();
+    ASSERT_NE(pView, nullptr);
+    const SalesSmartDialState& state = pView->GetUtility().GetSmartDialState();
+    const int32_t nMode = state.nMode;
+    for (int nId : {CSalesView::ID_FAX_SELECTED, CSalesView::ID_MASS_UPDATE, CSalesView::ID_PRINT_EVENT_DOC,
+                    CSalesView::ID_SAVE_AS, CSalesView::ID_PRINT_SELECTED, CSalesView::ID_PRINT_BROWSER,
+                    CSalesView::ID_EXPORT_CSV})
+    {
+        EXPECT_TRUE(pView->OnCommand(nId)) << nId;
+        EXPECT_EQ(state.nBreaksToday, 0) << nId;
+        EXPECT_EQ(state.nMode, nMode) << nId;
+    }
+    EXPECT_TRUE(m_boxTexts.empty());
+    EXPECT_TRUE(m_messages.empty());
+}
