@@ -28,8 +28,11 @@ VIDEO3DECK_SERVICES MakeServices(CQVApp& app)
     services.GetConnection = [&app](const std::string& address, int nPort) {
         return app.GetTcpConnection(address, nPort, true, true);
     };
+    // Each deck has one server and no stand-by, so a line that did not reach it is a failure:
+    // the two-server sender would count the missing stand-by as reached.
     services.Send = [&app](CMyAsyncSocket& socket, const std::string& text) {
-        return app.SendTcpServerString(&socket, nullptr, text, nullptr);
+        app.WriteTraceLog("CQVApp::SendTcpServerString strTcpString: \"" + text + "\"\n");
+        return app.SendTcpStringWithReconnect(socket, text);
     };
     services.GetHeader = [&app](const std::string& path, int64_t maxAgeMs) {
         return app.AudioFileHeaderCache().GetHeader(path, maxAgeMs);
