@@ -9,9 +9,11 @@
 #include "core/CFTPFile.h"
 #include "stationio/CChannel.h"
 #include "stationio/CMyAsyncSocket.h"
+#include "ui/CDeckChoiceDlg.h"
 #include "ui/CWaitDlg.h"
 #include "video/ui/CVideo3DeckView.h"
 
+#include <QApplication>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -83,7 +85,13 @@ VIDEO3DECK_UI_HOOKS MakeUiHooks(CQVApp& app)
             return std::nullopt;
         return request.strFolder + request.strFile;
     };
-    hooks.ChooseDeck = [&app] { return app.m_programHooks.ChooseDeck ? app.m_programHooks.ChooseDeck() : 0; };
+    hooks.ChooseDeck = [&app] {
+        CDeckChoiceDlg dialog(QApplication::activeWindow());
+        CUiHooks uiHooks = app.m_uiHooks;
+        uiHooks.ShowHelpTopic = [&app](const std::string& topic) { app.ShowHelpTopic(topic); };
+        dialog.SetUiHooks(uiHooks);
+        return dialog.DoModal() == QDialog::Accepted ? dialog.m_nDeck : 0;
+    };
     hooks.ReadHeaderCopy = [&app](const std::string& path) {
         auto pHeader = std::make_unique<CAudioFileHeader>();
         if (!pHeader->Read(path, app.AudioFileHeaderCache().GetMetadataSettings()))

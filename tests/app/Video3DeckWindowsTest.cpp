@@ -9,6 +9,10 @@
 #include "video/ui/CVideo3DeckView.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
 
 #include <fstream>
@@ -110,6 +114,47 @@ TEST_F(Video3DeckWindowsTest, ADeckWhoseServerIsDownStaysEmptyWhileTheOtherDeckC
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].rfind("C 1002 0 0 Queue Level=Buffer;", 0), 0u) << lines[0];
     EXPECT_NE(lines[0].find(path), std::string::npos) << lines[0];
+}
+
+TEST_F(Video3DeckWindowsTest, DoubleClickAsksForADeckAndLoadsTheRowIntoIt)
+{
+    PlayoutServerPeer server;
+    PutDeck(2, server.Port());
+    ConnectVideo(app());
+    MakeVideo("clip.mpg");
+    CVideo3DeckView* pPlayer = OpenPlayer();
+    ASSERT_NE(pPlayer, nullptr);
+    CVideo3DeckEngine& player = pPlayer->Engine();
+    player.AddListItem(home.Path(""), "clip.mpg", 0, 0, "A");
+    player.AddListItem(home.Path(""), "clip.mpg", 1, 0, "A");
+
+    // The operator picks "Deck2" in the dialog; one left open is closed so that a fault fails.
+    std::string caption;
+    const auto answer = [&caption](const char* button) {
+        QTimer::singleShot(0, [&caption, button] {
+            QWidget* pDialog = QApplication::activeModalWidget();
+            if (!pDialog)
+                return;
+            caption = pDialog->windowTitle().toStdString();
+            for (QPushButton* pButton : pDialog->findChildren<QPushButton*>())
+                if (pButton->text() == button)
+                    pButton->click();
+            if (pDialog->isVisible())
+                static_cast<QDialog*>(pDialog)->done(QDialog::Rejected);
+        });
+    };
+    answer("Deck2");
+    pPlayer->OnDoubleClickRow(0);
+    EXPECT_EQ(caption, "Choose Deck");
+    EXPECT_EQ(player.Deck(2).m_nState, DECK_CUED);
+    EXPECT_EQ(player.Rows()[0][CVideo3DeckEngine::kColStatus], "2 Loaded");
+    EXPECT_EQ(player.GetSelectedRow(), 1);
+    EXPECT_EQ(server.Lines(1).size(), 1u);
+
+    answer("Cancel");
+    pPlayer->OnDoubleClickRow(1);
+    EXPECT_EQ(player.Rows()[1][CVideo3DeckEngine::kColStatus], "");
+    EXPECT_EQ(player.Deck(2).m_strLoadPath, home.Path("clip.mpg"));
 }
 
 } // namespace
