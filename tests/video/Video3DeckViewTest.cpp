@@ -107,6 +107,9 @@ TEST_F(Video3DeckViewTest, HotLoadAppendsMpgToUnknownExtensionsAndNeedsAHeader)
     {
         chosen = c.chosen;
         view.HotLoadDeck(1);
+        // A deck that held a file cues the new one on the step after the eject's wait.
+        tick += CVideo3DeckEngine::kReloadWaitMs;
+        view.OnTimer();
         EXPECT_EQ(player.Deck(1).m_strLoadPath, c.loaded);
         EXPECT_EQ(player.Deck(1).m_nState, DECK_CUED);
     }
