@@ -81,6 +81,8 @@ VIDEO3DECK_UI_HOOKS MakeUiHooks(CQVApp& app)
         request.strPrompt = prompt;
         request.strHelpTopic = helpTopic;
         request.strFileTypes = "avi|mpg|mov|mp4|mxf";
+        request.bExcludeTextFiles = true;
+        request.nMaxNameLength = 260;
         if (!app.m_programHooks.SelectFile(request))
             return std::nullopt;
         return request.strFolder + request.strFile;
@@ -99,7 +101,7 @@ VIDEO3DECK_UI_HOOKS MakeUiHooks(CQVApp& app)
         return pHeader;
     };
     hooks.WriteHeader = [&app](const std::string& path, CAudioFileHeader& header) {
-        return header.Write(path, true, app.AudioFileHeaderCache().GetMetadataSettings());
+        return header.Write(path, false, app.AudioFileHeaderCache().GetMetadataSettings());
     };
     hooks.DropFromCache = [&app](const std::string& path) { app.AudioFileHeaderCache().RemoveFile(path); };
     auto pWait = std::make_shared<std::unique_ptr<CWaitDlg>>();
