@@ -26,6 +26,8 @@ struct FILE_CHOICE_REQUEST
     std::string strMask;
     std::string strFileTypes;
     std::string strHelpTopic;
+    bool bExcludeTextFiles = false; // hide text files (.txt and the sidecars)
+    int nMaxNameLength = 0;         // 0: the chooser's own limit
     std::string strFile; // out
 };
 

@@ -9,9 +9,11 @@
 #include "core/CFTPFile.h"
 #include "stationio/CChannel.h"
 #include "stationio/CMyAsyncSocket.h"
+#include "ui/CDeckChoiceDlg.h"
 #include "ui/CWaitDlg.h"
 #include "video/ui/CVideo3DeckView.h"
 
+#include <QApplication>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -28,8 +30,11 @@ VIDEO3DECK_SERVICES MakeServices(CQVApp& app)
     services.GetConnection = [&app](const std::string& address, int nPort) {
         return app.GetTcpConnection(address, nPort, true, true);
     };
+    // Each deck has one server and no stand-by, so a line that did not reach it is a failure:
+    // the two-server sender would count the missing stand-by as reached.
     services.Send = [&app](CMyAsyncSocket& socket, const std::string& text) {
-        return app.SendTcpServerString(&socket, nullptr, text, nullptr);
+        app.WriteTraceLog("CQVApp::SendTcpServerString strTcpString: \"" + text + "\"\n");
+        return app.SendTcpStringWithReconnect(socket, text);
     };
     services.GetHeader = [&app](const std::string& path, int64_t maxAgeMs) {
         return app.AudioFileHeaderCache().GetHeader(path, maxAgeMs);
@@ -76,11 +81,19 @@ VIDEO3DECK_UI_HOOKS MakeUiHooks(CQVApp& app)
         request.strPrompt = prompt;
         request.strHelpTopic = helpTopic;
         request.strFileTypes = "avi|mpg|mov|mp4|mxf";
+        request.bExcludeTextFiles = true;
+        request.nMaxNameLength = 260;
         if (!app.m_programHooks.SelectFile(request))
             return std::nullopt;
         return request.strFolder + request.strFile;
     };
-    hooks.ChooseDeck = [&app] { return app.m_programHooks.ChooseDeck ? app.m_programHooks.ChooseDeck() : 0; };
+    hooks.ChooseDeck = [&app] {
+        CDeckChoiceDlg dialog(QApplication::activeWindow());
+        CUiHooks uiHooks = app.m_uiHooks;
+        uiHooks.ShowHelpTopic = [&app](const std::string& topic) { app.ShowHelpTopic(topic); };
+        dialog.SetUiHooks(uiHooks);
+        return dialog.DoModal() == QDialog::Accepted ? dialog.m_nDeck : 0;
+    };
     hooks.ReadHeaderCopy = [&app](const std::string& path) {
         auto pHeader = std::make_unique<CAudioFileHeader>();
         if (!pHeader->Read(path, app.AudioFileHeaderCache().GetMetadataSettings()))
@@ -88,7 +101,7 @@ VIDEO3DECK_UI_HOOKS MakeUiHooks(CQVApp& app)
         return pHeader;
     };
     hooks.WriteHeader = [&app](const std::string& path, CAudioFileHeader& header) {
-        return header.Write(path, true, app.AudioFileHeaderCache().GetMetadataSettings());
+        return header.Write(path, false, app.AudioFileHeaderCache().GetMetadataSettings());
     };
     hooks.DropFromCache = [&app](const std::string& path) { app.AudioFileHeaderCache().RemoveFile(path); };
     auto pWait = std::make_shared<std::unique_ptr<CWaitDlg>>();

@@ -165,6 +165,20 @@ bool CVideo3DeckEngine::SendLine(int nDeck, const std::string& text)
     return true;
 }
 
+std::optional<std::string> CVideo3DeckEngine::DeckLine(PLAYOUT_LINE kind, const PLAYOUT_LINE_FIELDS& fields) const
+{
+    auto line = FormatPlayoutLine(kind, fields);
+    if (!line)
+    {
+        // The line check refuses names that would break the server's command line.
+        const std::string text = "Can't send this file name to the video server:\n" + fields.strFilename;
+        ShowMessage(text, "Error");
+        if (m_services.Report)
+            m_services.Report("Video3Deck: " + text);
+    }
+    return line;
+}
+
 bool CVideo3DeckEngine::QueueBuffer(int nDeck, const std::string& file, int nSegment, int32_t nStartMs)
 {
     tagVIDEO_DECK_STRUCT& deck = Deck(nDeck);
@@ -180,7 +194,7 @@ bool CVideo3DeckEngine::QueueBuffer(int nDeck, const std::string& file, int nSeg
     fields.nFromFrames = MsToFrame(nStartMs, header->FrameRateX1000);
     fields.nToFrames = MsToFrame(static_cast<int32_t>(SegmentOf(*header, nSegment).nEnd), header->FrameRateX1000);
     fields.strItem1 = m_bKeepLastFrame ? "KeepLastFrameAfterPlayCompletes;" : "";
-    const auto line = FormatPlayoutLine(PLAYOUT_LINE::kDeckBuffer, fields);
+    const auto line = DeckLine(PLAYOUT_LINE::kDeckBuffer, fields);
     if (!line || !SendLine(nDeck, *line))
         return false;
     deck.m_nState = DECK_CUED;
@@ -196,7 +210,7 @@ bool CVideo3DeckEngine::QueueRecordBuffer(int nDeck, const std::string& file)
     deck.m_strCuedFile = name;
     PLAYOUT_LINE_FIELDS fields = Fields(nDeck, name);
     fields.strItem1 = m_bKeepLastFrame ? "KeepLastFrameAfterPlayCompletes;" : "";
-    const auto line = FormatPlayoutLine(PLAYOUT_LINE::kDeckRecordBuffer, fields);
+    const auto line = DeckLine(PLAYOUT_LINE::kDeckRecordBuffer, fields);
     if (!line || !SendLine(nDeck, *line))
         return false;
     deck.m_nState = DECK_RECORD_CUED;
@@ -217,7 +231,7 @@ bool CVideo3DeckEngine::QueuePlay(int nDeck, const std::string& file, int nSegme
     fields.nToFrames = MsToFrame(static_cast<int32_t>(SegmentOf(*header, nSegment).nEnd), header->FrameRateX1000);
     fields.strItem1 = m_bKeepLastFrame ? "KeepLastFrameAfterPlayCompletes;" : "";
     fields.strItem2 = bPauseAtStart ? "PauseAtStart;" : "";
-    const auto line = FormatPlayoutLine(PLAYOUT_LINE::kDeckPlay, fields);
+    const auto line = DeckLine(PLAYOUT_LINE::kDeckPlay, fields);
     if (!line || !SendLine(nDeck, *line))
         return false;
     deck.m_nState = DECK_PLAYING;
@@ -230,7 +244,7 @@ bool CVideo3DeckEngine::QueueRecord(int nDeck, const std::string& file)
     tagVIDEO_DECK_STRUCT& deck = Deck(nDeck);
     if (!file.empty())
         deck.m_strCuedFile = file;
-    const auto line = FormatPlayoutLine(PLAYOUT_LINE::kDeckRecord, Fields(nDeck, deck.m_strCuedFile));
+    const auto line = DeckLine(PLAYOUT_LINE::kDeckRecord, Fields(nDeck, deck.m_strCuedFile));
     if (!line || !SendLine(nDeck, *line))
         return false;
     deck.m_nState = DECK_PLAYING;
@@ -310,6 +324,7 @@ void CVideo3DeckEngine::PlayDeck(int nDeck)
         return;
     // A cue still waiting for its seek restart is superseded by the play.
     deck.m_tSeekDue = 0;
+    deck.m_bPlayAfterSeek = false;
     // A server that was not reached leaves the deck as it was.
     if (!QueuePlay(nDeck, deck.m_strCuedFile, deck.m_nSegment, static_cast<int32_t>(start), false))
         return;
@@ -486,11 +501,18 @@ void CVideo3DeckEngine::OnCompleted(int nDeck)
         if (!header)
             return;
         const SEGMENT_RANGE segment = SegmentOf(*header, deck.m_nSegment);
-        // The restart is a play from the segment's start; a seek still locked out is not needed.
+        // Back to the segment's start (a Seek line while the play stands), then the play.
+        SeekDeck(nDeck, static_cast<int32_t>(segment.nStart - deck.m_nPositionMS));
+        if (deck.m_tSeekDue != 0)
+        {
+            // The seek went through a stop: the play follows its paused cue.
+            deck.m_bPlayAfterSeek = true;
+            deck.m_nPlayAfterSeekMS = static_cast<int32_t>(segment.nStart);
+        }
+        else
+            QueuePlay(nDeck, deck.m_strCuedFile, deck.m_nSegment, static_cast<int32_t>(segment.nStart), false);
         deck.m_nPositionMS = static_cast<int32_t>(segment.nStart);
         deck.m_nCurrentOffsetMS = deck.m_nPositionMS;
-        deck.m_tSeekDue = 0;
-        QueuePlay(nDeck, deck.m_strCuedFile, deck.m_nSegment, static_cast<int32_t>(segment.nStart), false);
         deck.m_tOffsetTick = Now();
         return;
     }
@@ -626,6 +648,22 @@ void CVideo3DeckEngine::OnTimer()
         {
             deck.m_tSeekDue = 0;
             QueuePlay(n, deck.m_strCuedFile, deck.m_nSegment, deck.m_nSeekPositionMS, true);
+            if (deck.m_bPlayAfterSeek)
+                QueuePlay(n, deck.m_strCuedFile, deck.m_nSegment, deck.m_nPlayAfterSeekMS, false);
+            deck.m_bPlayAfterSeek = false;
+        }
+        // A reload cues its file once the eject's stop has had its time.
+        if (deck.m_tLoadDue != 0 && now >= deck.m_tLoadDue)
+        {
+            deck.m_tLoadDue = 0;
+            const std::string path = deck.m_strPendingPath;
+            deck.m_strPendingPath.clear();
+            CueDeck(n, path, deck.m_nPendingSegment);
+            const int nRow = deck.m_nPendingRow;
+            deck.m_nPendingRow = -1;
+            if (deck.m_nState != DECK_EMPTY && nRow >= 0 && nRow < GetRowCount() &&
+                m_rows[static_cast<size_t>(nRow)][kColFilename] == path)
+                SetRowStatus(nRow, fmt::sprintf("%d Loaded", n));
         }
         auto header = Header(deck.m_strCuedFile, 5000);
         if (deck.m_nState == DECK_PLAYING || deck.m_nState == DECK_LOADING || deck.m_nState == DECK_CUED)

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "core/ConfirmLog.h"
+#include "video/PlayoutServerLine.h"
 
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -78,6 +80,15 @@ struct tagVIDEO_DECK_STRUCT
     // A seek restart waits for one step after its stop before it cues again (at m_tSeekDue).
     int64_t m_tSeekDue = 0;
     int32_t m_nSeekPositionMS = 0;
+    // A loop restart that went through the seek restart plays once the paused cue has gone.
+    bool m_bPlayAfterSeek = false;
+    int32_t m_nPlayAfterSeekMS = 0;
+    // A load into a deck that held a file waits after the eject's stop before it cues
+    // (at m_tLoadDue); the row that asked for it is marked loaded then.
+    int64_t m_tLoadDue = 0;
+    std::string m_strPendingPath;
+    int32_t m_nPendingSegment = 0;
+    int32_t m_nPendingRow = -1;
 
     // What the controls show.
     uint32_t m_nDisplayColour = kDeckColourEmpty;
@@ -139,6 +150,7 @@ public:
     static constexpr int kAutoLoadDelayMs = 100;
     static constexpr int kStopReplyWindowMs = 300;
     static constexpr int kSeekRestartMs = 60;
+    static constexpr int kReloadWaitMs = 200;
     static constexpr std::array<int, kColumns> kDefaultWidths = {95, 100, 50, 40, 65, 55, 160, 55, 55, 65};
     static constexpr const char* kNotEnabledText = "This deck is not enabled because \nthere is no configured video "
                                                    "card for it,\nor you don't have enough available \nvideo cards in "
@@ -240,6 +252,7 @@ public:
             m_services.Message(text, caption);
     }
     int64_t Now() const { return m_services.Tick ? m_services.Tick() : 0; }
+    CIniCache* Settings() const { return m_services.pSettings; }
 
     // Settings.
     int32_t m_nSeekScale = 0;
@@ -266,6 +279,9 @@ public:
 
 private:
     bool SendLine(int nDeck, const std::string& text);
+    // The line for a deck, or a message to the operator when the file name cannot be sent.
+    std::optional<std::string> DeckLine(PLAYOUT_LINE kind, const PLAYOUT_LINE_FIELDS& fields) const;
+    void CueDeck(int nDeck, const std::string& path, int nSegment);
     void ApplyControlStates(tagVIDEO_DECK_STRUCT& deck, bool bPan);
     void OnCompleted(int nDeck);
     void ChangedList() { ++m_nListRevision; }

@@ -167,6 +167,28 @@ void CVideo3DeckEngine::LoadDeck(int nDeck, const std::string& path, int nSegmen
         return;
     }
     tagVIDEO_DECK_STRUCT& deck = Deck(nDeck);
+    deck.m_tLoadDue = 0;
+    deck.m_nPendingRow = -1;
+    if (deck.m_nState != DECK_EMPTY)
+    {
+        // Taking the deck for the new file is no end of play: no automatic load follows. The
+        // server needs a moment after the stop before it takes the new cue: the step sends it.
+        const bool bAutoLoad = deck.m_bAutoLoad;
+        deck.m_bAutoLoad = false;
+        EjectDeck(nDeck);
+        deck.m_bAutoLoad = bAutoLoad;
+        deck.m_strLoadPath = path;
+        deck.m_strPendingPath = path;
+        deck.m_nPendingSegment = nSegment;
+        deck.m_tLoadDue = Now() + kReloadWaitMs;
+        return;
+    }
+    CueDeck(nDeck, path, nSegment);
+}
+
+void CVideo3DeckEngine::CueDeck(int nDeck, const std::string& path, int nSegment)
+{
+    tagVIDEO_DECK_STRUCT& deck = Deck(nDeck);
     deck.m_strLoadPath = path;
     auto header = Header(path, 5000);
     std::string description;
@@ -184,16 +206,6 @@ void CVideo3DeckEngine::LoadDeck(int nDeck, const std::string& path, int nSegmen
     }
     else
         deck.m_nLengthMS = 0;
-    if (deck.m_nState != DECK_EMPTY)
-    {
-        // Taking the deck for the new file is no end of play: no automatic load follows.
-        const bool bAutoLoad = deck.m_bAutoLoad;
-        deck.m_bAutoLoad = false;
-        EjectDeck(nDeck);
-        deck.m_bAutoLoad = bAutoLoad;
-        if (deck.m_nLengthMS == 0 && header)
-            deck.m_nLengthMS = static_cast<int32_t>(header->LengthInMS);
-    }
     deck.m_strLoadPath = path;
     if (header)
         deck.m_nLengthMS = static_cast<int32_t>(header->LengthInMS);
@@ -267,7 +279,9 @@ void CVideo3DeckEngine::LoadFromList(int nDeck, bool bAnyChannel)
         return;
     LoadDeck(nDeck, path, nSegment);
     // Only a row the deck took shows it; a row whose file could not be cued keeps its status.
-    if (Deck(nDeck).m_nState != DECK_EMPTY)
+    if (Deck(nDeck).m_tLoadDue != 0)
+        Deck(nDeck).m_nPendingRow = nRow;
+    else if (Deck(nDeck).m_nState != DECK_EMPTY)
         SetRowStatus(nRow, fmt::sprintf("%d Loaded", nDeck));
     SelectRow(nRow + 1 < GetRowCount() ? nRow + 1 : 0);
 }
@@ -294,6 +308,9 @@ void CVideo3DeckEngine::EjectDeck(int nDeck)
     const int64_t now = Now();
     m_tLastEject = now;
     deck.m_tSeekDue = 0;
+    deck.m_bPlayAfterSeek = false;
+    deck.m_tLoadDue = 0;
+    deck.m_nPendingRow = -1;
     StopDeck(nDeck);
     deck.m_bPlayIssued = false;
     deck.m_nState = DECK_EJECTING;

@@ -317,6 +317,10 @@ void RegisterFileSelect()
         chooser.m_strFileName = request.strMask;
         chooser.SetExtensionFilter(request.strFileTypes);
         chooser.SetHelpTopic(request.strHelpTopic);
+        if (request.bExcludeTextFiles)
+            chooser.SetExcludeTextFiles(1);
+        if (request.nMaxNameLength > 0)
+            chooser.SetMaxNameLength(request.nMaxNameLength);
         if (chooser.DoModal() != IDOK)
             return false;
         request.strFolder = chooser.m_strFolder;

@@ -3,11 +3,19 @@
 #include "app/ProgramCommands.h"
 #include "app/Video3DeckWindows.h"
 #include "app/VideoHooks.h"
+#include "audio/CAudioFileHeader.h"
 #include "peers/PlayoutServerPeer.h"
 #include "stationio/CMyAsyncSocket.h"
 #include "video/ui/CVideo3DeckView.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+
+#include <fstream>
 
 namespace
 {
@@ -19,6 +27,33 @@ protected:
     {
         RegisterVideo3DeckWindows(app());
         registered.insert(registered.end(), {"CVideo3DeckDoc", "CVideo3DeckFrame", "CVideo3DeckView"});
+    }
+
+    void PutDeck(int nDeck, int nPort)
+    {
+        const std::string section = "Quindle " + std::to_string(nDeck);
+        app().m_iniCache.PutString(section, "SDN IP", "127.0.0.1");
+        app().m_iniCache.PutInt(section, "SDN Port", nPort);
+    }
+
+    // A one-minute video file whose header lives in its sidecar.
+    std::string MakeVideo(const std::string& name)
+    {
+        const std::string path = home.Path(name);
+        std::ofstream(path, std::ios::binary) << std::string(4096, 'v');
+        const AUDIO_METADATA_SETTINGS metadata;
+        CAudioFileHeader header;
+        header.Read(path, metadata);
+        header.LengthInMS = 60000;
+        header.FrameRateX1000 = 29970;
+        EXPECT_TRUE(header.Write(path, false, metadata));
+        return path;
+    }
+
+    CVideo3DeckView* OpenPlayer()
+    {
+        app().OnCommand(ID_VIDEO3DECK);
+        return GetVideo3DeckView(app());
     }
 };
 
@@ -50,6 +85,76 @@ TEST_F(Video3DeckWindowsTest, VideoThreeDeckOpensThePlayerOnceAndItsDecksTakeThe
     // Closing the window leaves no player behind for the replies.
     delete app().m_pVideo3DeckTemplate->GetFrames().front();
     EXPECT_EQ(GetVideo3DeckView(app()), nullptr);
+}
+
+TEST_F(Video3DeckWindowsTest, ADeckWhoseServerIsDownStaysEmptyWhileTheOtherDeckCues)
+{
+    PlayoutServerPeer server;
+    PutDeck(1, TcpPeer::FreePort());
+    PutDeck(2, server.Port());
+    ConnectVideo(app());
+    const std::string path = MakeVideo("clip.mpg");
+    CVideo3DeckView* pPlayer = OpenPlayer();
+    ASSERT_NE(pPlayer, nullptr);
+    CVideo3DeckEngine& player = pPlayer->Engine();
+    player.AddListItem(home.Path(""), "clip.mpg", 0, 0, "A");
+    player.AddListItem(home.Path(""), "clip.mpg", 1, 0, "A");
+    player.SelectRow(0);
+
+    pPlayer->m_controls[1].pLoad->click();
+    EXPECT_EQ(player.Deck(1).m_nState, DECK_EMPTY);
+    EXPECT_EQ(player.Rows()[0][CVideo3DeckEngine::kColStatus], "");
+    EXPECT_FALSE(player.StopDeck(1));
+
+    player.SelectRow(1);
+    pPlayer->m_controls[2].pLoad->click();
+    EXPECT_EQ(player.Deck(2).m_nState, DECK_CUED);
+    EXPECT_EQ(player.Rows()[1][CVideo3DeckEngine::kColStatus], "2 Loaded");
+    const std::vector<std::string> lines = server.Lines(1);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].rfind("C 1002 0 0 Queue Level=Buffer;", 0), 0u) << lines[0];
+    EXPECT_NE(lines[0].find(path), std::string::npos) << lines[0];
+}
+
+TEST_F(Video3DeckWindowsTest, DoubleClickAsksForADeckAndLoadsTheRowIntoIt)
+{
+    PlayoutServerPeer server;
+    PutDeck(2, server.Port());
+    ConnectVideo(app());
+    MakeVideo("clip.mpg");
+    CVideo3DeckView* pPlayer = OpenPlayer();
+    ASSERT_NE(pPlayer, nullptr);
+    CVideo3DeckEngine& player = pPlayer->Engine();
+    player.AddListItem(home.Path(""), "clip.mpg", 0, 0, "A");
+    player.AddListItem(home.Path(""), "clip.mpg", 1, 0, "A");
+
+    // The operator picks "Deck2" in the dialog; one left open is closed so that a fault fails.
+    std::string caption;
+    const auto answer = [&caption](const char* button) {
+        QTimer::singleShot(0, [&caption, button] {
+            QWidget* pDialog = QApplication::activeModalWidget();
+            if (!pDialog)
+                return;
+            caption = pDialog->windowTitle().toStdString();
+            for (QPushButton* pButton : pDialog->findChildren<QPushButton*>())
+                if (pButton->text() == button)
+                    pButton->click();
+            if (pDialog->isVisible())
+                static_cast<QDialog*>(pDialog)->done(QDialog::Rejected);
+        });
+    };
+    answer("Deck2");
+    pPlayer->OnDoubleClickRow(0);
+    EXPECT_EQ(caption, "Choose Deck");
+    EXPECT_EQ(player.Deck(2).m_nState, DECK_CUED);
+    EXPECT_EQ(player.Rows()[0][CVideo3DeckEngine::kColStatus], "2 Loaded");
+    EXPECT_EQ(player.GetSelectedRow(), 1);
+    EXPECT_EQ(server.Lines(1).size(), 1u);
+
+    answer("Cancel");
+    pPlayer->OnDoubleClickRow(1);
+    EXPECT_EQ(player.Rows()[1][CVideo3DeckEngine::kColStatus], "");
+    EXPECT_EQ(player.Deck(2).m_strLoadPath, home.Path("clip.mpg"));
 }
 
 } // namespace

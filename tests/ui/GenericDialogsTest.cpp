@@ -1,4 +1,5 @@
 #include "ui/CAllOrSelectedDlg.h"
+#include "ui/CDeckChoiceDlg.h"
 #include "ui/CDisplayFileDlg.h"
 #include "ui/CErrorDlg.h"
 #include "ui/CMessageBoxOKCancel.h"
@@ -238,6 +239,39 @@ TEST(AllOrSelectedDlgTest, EachChoiceHasItsOwnResultAndHelpTopic)
         EXPECT_EQ(result, nChoice);
         EXPECT_EQ(topics, std::vector<std::string>{"AllOrSelectedDlg"});
     }
+}
+
+TEST(DeckChoiceDlgTest, EachDeckButtonGivesItsDeckAndCancelGivesNone)
+{
+    const struct
+    {
+        int nId;
+        int nDeck;
+    } cases[] = {{CDeckChoiceDlg::IDC_DECK1, 1}, {CDeckChoiceDlg::IDC_DECK2, 2}, {CDeckChoiceDlg::IDC_DECK3, 3}};
+    for (const auto& c : cases)
+    {
+        CDeckChoiceDlg dlg;
+        EXPECT_EQ(RunModal(dlg, [&c](CDeckChoiceDlg& d) { ControlById<QPushButton>(d, c.nId)->click(); }),
+                  QDialog::Accepted);
+        EXPECT_EQ(dlg.m_nDeck, c.nDeck);
+    }
+    std::vector<std::string> topics;
+    CUiHooks hooks;
+    hooks.ShowHelpTopic = [&](const std::string& topic) { topics.push_back(topic); };
+    CDeckChoiceDlg dlg;
+    dlg.SetUiHooks(hooks);
+    const int result = RunModal(dlg, [](CDeckChoiceDlg& d) {
+        for (QPushButton* pButton : d.findChildren<QPushButton*>())
+            if (pButton->text() == "&Help")
+                pButton->click();
+        for (QPushButton* pButton : d.findChildren<QPushButton*>())
+            if (pButton->text() == "Cancel")
+                pButton->click();
+    });
+    EXPECT_EQ(result, QDialog::Rejected);
+    EXPECT_EQ(dlg.m_nDeck, 0);
+    EXPECT_EQ(dlg.windowTitle(), "Choose Deck");
+    EXPECT_EQ(topics, std::vector<std::string>{"AudioDeckChoiceDlg"});
 }
 
 TEST(MessageBoxOKCancelTest, AltYAnswersOK)

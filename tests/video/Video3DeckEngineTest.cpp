@@ -194,8 +194,13 @@ TEST_F(Video3DeckFixture, CompletionEjectsLoopsOrLoadsTheNextRow)
     player.SaveAutoLoad(2, false);
     player.m_bKeepLastFrame = true;
     player.LoadDeck(2, "/v/a.mpg", 0);
-    player.Deck(2).m_bLoop = true;
+    // A reload stops the deck first and cues only after the server had 200 ms for the stop.
+    EXPECT_EQ(player.Deck(2).m_nState, DECK_EMPTY);
     Step();
+    EXPECT_EQ(player.Deck(2).m_nState, DECK_EMPTY);
+    Step();
+    EXPECT_EQ(player.Deck(2).m_nState, DECK_CUED);
+    player.Deck(2).m_bLoop = true;
     player.PlayDeck(2);
     ASSERT_EQ(copies.size(), 1u);
     EXPECT_EQ(copies[0], "/v/a.mpg>" + folder.Path("LoopVideo2.mpg"));
@@ -203,11 +208,24 @@ TEST_F(Video3DeckFixture, CompletionEjectsLoopsOrLoadsTheNextRow)
     const size_t nPlayed = Lines(2, 11).size();
     ASSERT_EQ(nPlayed, 11u);
     Reply(2, "R2 1002 0 0 Play Successfully Completed");
-    const auto lines = Lines(2, nPlayed + 1);
-    ASSERT_EQ(lines.size(), nPlayed + 1);
+    // The restart seeks back to the segment's start, then plays from there.
+    const auto lines = Lines(2, nPlayed + 2);
+    ASSERT_EQ(lines.size(), nPlayed + 2);
+    EXPECT_NE(lines[nPlayed].find(" Seek FrameRateX1000=29970;FramesFromStart=0;"), std::string::npos) << lines[nPlayed];
     EXPECT_NE(lines.back().find("Queue Level=Play;Filename=/v/a.mpg;"), std::string::npos);
     EXPECT_NE(lines.back().find("PlayFromTimeInFrames=0;"), std::string::npos);
     EXPECT_EQ(player.Deck(2).m_nState, DECK_PLAYING);
+}
+
+TEST_F(Video3DeckFixture, AFileNameTheServerLineCannotCarryIsRefusedWithAMessage)
+{
+    Configure(1);
+    AddVideo("/v/a;b.mpg");
+    CVideo3DeckEngine& player = Start();
+    player.LoadDeck(1, "/v/a;b.mpg", 0);
+    EXPECT_EQ(player.Deck(1).m_nState, DECK_EMPTY);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], "Error: Can't send this file name to the video server:\n/v/a;b.mpg");
 }
 
 TEST_F(Video3DeckFixture, AutoLoadStopsWhenNoRowCanBeCued)

@@ -51,7 +51,7 @@ protected:
         };
         hooks.WriteHeader = [this](const std::string& path, CAudioFileHeader& header) {
             written[path] = header.Segments[1].SegmentName;
-            return true;
+            return bWriteWorks;
         };
         hooks.DropFromCache = [this](const std::string& path) { dropped.push_back(path); };
         pView = std::make_unique<CVideo3DeckView>(Services(), hooks);
@@ -66,6 +66,7 @@ protected:
     std::vector<std::string> asked;
     std::map<std::string, std::string> written;
     std::vector<std::string> dropped;
+    bool bWriteWorks = true;
 };
 
 TEST_F(Video3DeckViewTest, AddInsertsTheChosenFileAfterTheSelectedRow)
@@ -91,6 +92,33 @@ TEST_F(Video3DeckViewTest, AddInsertsTheChosenFileAfterTheSelectedRow)
     EXPECT_EQ(player.GetRowCount(), 3);
 }
 
+TEST_F(Video3DeckViewTest, ASegmentThatCouldNotBeSavedIsReportedAndNotUsed)
+{
+    AddVideo("/v/s.mpg")->Segments[1].SegmentName = "Intro";
+    CVideo3DeckView& view = MakeView();
+    chosen = "/v/s.mpg";
+    const auto answerOk = [] {
+        QTimer::singleShot(0, [] {
+            if (auto* pDialog = qobject_cast<CSegmentDlg*>(QApplication::activeModalWidget()))
+                pDialog->OnOK();
+        });
+    };
+    bWriteWorks = false;
+    answerOk();
+    view.AddVideoItem();
+    EXPECT_EQ(view.Engine().GetRowCount(), 0);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], "Error: Can't save the segments of this file:\n/v/s.mpg");
+    EXPECT_EQ(written["/v/s.mpg"], "Intro");
+
+    bWriteWorks = true;
+    answerOk();
+    view.AddVideoItem();
+    ASSERT_EQ(view.Engine().GetRowCount(), 1);
+    EXPECT_EQ(view.Engine().Rows()[0][CVideo3DeckEngine::kColSegment], "0");
+    EXPECT_EQ(dropped, (std::vector<std::string>{"/v/s.mpg", "/v/s.mpg"}));
+}
+
 TEST_F(Video3DeckViewTest, HotLoadAppendsMpgToUnknownExtensionsAndNeedsAHeader)
 {
     Configure(1);
@@ -107,6 +135,9 @@ TEST_F(Video3DeckViewTest, HotLoadAppendsMpgToUnknownExtensionsAndNeedsAHeader)
     {
         chosen = c.chosen;
         view.HotLoadDeck(1);
+        // A deck that held a file cues the new one on the step after the eject's wait.
+        tick += CVideo3DeckEngine::kReloadWaitMs;
+        view.OnTimer();
         EXPECT_EQ(player.Deck(1).m_strLoadPath, c.loaded);
         EXPECT_EQ(player.Deck(1).m_nState, DECK_CUED);
     }
@@ -226,4 +257,11 @@ TEST(SegmentDlgTest, PickerKeepsItsSelectionOnARowNeverSetUp)
     dialog.OnOK();
     EXPECT_EQ(dialog.m_nSelected, 1);
     EXPECT_TRUE(dialog.m_pName->isReadOnly());
+    // The arrow keys move the current row: the mark follows it, except onto a row never set up.
+    dialog.m_pList->setCurrentItem(dialog.m_pList->topLevelItem(0));
+    EXPECT_EQ(dialog.m_pName->text(), "Entire File");
+    dialog.m_pList->setCurrentItem(dialog.m_pList->topLevelItem(2));
+    EXPECT_EQ(dialog.m_pList->currentItem(), dialog.m_pList->topLevelItem(0));
+    dialog.OnOK();
+    EXPECT_EQ(dialog.m_nSelected, 0);
 }

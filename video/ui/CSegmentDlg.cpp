@@ -92,8 +92,11 @@ CSegmentDlg::CSegmentDlg(QWidget* pParent, CIniCache* pSettings) : QDialog(pPare
     pLayout->addWidget(pButtons);
     connect(pButtons, &QDialogButtonBox::accepted, this, &CSegmentDlg::OnOK);
     connect(pButtons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    connect(m_pList, &QTreeWidget::itemClicked, this,
-            [this](QTreeWidgetItem* pItem) { OnClickRow(m_pList->indexOfTopLevelItem(pItem)); });
+    // The mark follows the current row, whether the mouse or the arrow keys moved it.
+    connect(m_pList, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* pItem) {
+        if (!m_bFilling && pItem)
+            OnClickRow(m_pList->indexOfTopLevelItem(pItem));
+    });
     connect(m_pName, &QLineEdit::textEdited, this, &CSegmentDlg::OnNameChanged);
     connect(m_pStart, &QLineEdit::textEdited, this, &CSegmentDlg::OnStartChanged);
     connect(m_pEnd, &QLineEdit::textEdited, this, &CSegmentDlg::OnEndChanged);
@@ -205,13 +208,19 @@ void CSegmentDlg::OnClickRow(int nRow)
 {
     if (nRow < 0 || nRow >= kRows)
         return;
+    const auto markRow = [this](int n) {
+        const bool bFilling = m_bFilling;
+        m_bFilling = true;
+        m_pList->setCurrentItem(m_pList->topLevelItem(n));
+        m_bFilling = bFilling;
+    };
     if (!m_bEditable && RowIsEmpty(nRow))
     {
-        m_pList->setCurrentItem(m_pList->topLevelItem(m_nMark));
+        markRow(m_nMark);
         return;
     }
     m_nMark = nRow;
-    m_pList->setCurrentItem(m_pList->topLevelItem(m_nMark));
+    markRow(m_nMark);
     ShowSelected();
 }
 

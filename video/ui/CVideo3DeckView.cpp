@@ -371,17 +371,22 @@ int CVideo3DeckView::ChooseSegment(const std::string& path)
     std::unique_ptr<CAudioFileHeader> copy = m_hooks.ReadHeaderCopy ? m_hooks.ReadHeaderCopy(path) : nullptr;
     if (!copy)
         return 0;
-    CSegmentDlg dialog(this, nullptr);
+    CSegmentDlg dialog(this, m_engine.Settings());
     dialog.m_strHeading = "Please select the segment of this video.";
     dialog.m_bEditable = true;
     dialog.m_nSelected = 0;
     dialog.m_pHeader = copy.get();
     if (dialog.DoModal() != QDialog::Accepted)
         return -1;
-    if (m_hooks.WriteHeader)
-        m_hooks.WriteHeader(path, *copy);
+    // A segment that did not reach the file is not used: the cue reads the file's own table.
+    const bool bWritten = m_hooks.WriteHeader && m_hooks.WriteHeader(path, *copy);
     if (m_hooks.DropFromCache)
         m_hooks.DropFromCache(path);
+    if (!bWritten)
+    {
+        m_engine.ShowMessage("Can't save the segments of this file:\n" + path, "Error");
+        return -1;
+    }
     return dialog.m_nSelected;
 }
 

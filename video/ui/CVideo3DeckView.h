@@ -29,7 +29,8 @@ struct VIDEO3DECK_UI_HOOKS
     // "Choose Deck": 1 to 3, or 0 for Cancel.
     std::function<int()> ChooseDeck;
     // A private copy of a file's header read from the file (never the cache's shared one), its
-    // write-back (false after a reported failure), and the cache entry dropped after a change.
+    // write-back (false when it failed; the window reports it), and the cache entry dropped after
+    // a change.
     std::function<std::unique_ptr<CAudioFileHeader>(const std::string& path)> ReadHeaderCopy;
     std::function<bool(const std::string& path, CAudioFileHeader& header)> WriteHeader;
     std::function<void(const std::string& path)> DropFromCache;
