@@ -73,10 +73,10 @@ TEST_F(AutomationHooksTest, LegacyCustomCommandsConvertThroughTheEngine)
 
 TEST_F(AutomationHooksTest, ARecordNoClassCanReadYetKeepsTheLegacyFileAsTheSource)
 {
-    WriteLegacy(1, "Jingle", 36, "W:\\Audio\\jingle.wav");
+    WriteLegacy(1, "Jingle", 23, "W:\\Audio\\jingle.wav");
     app().LoadCustomCommands();
     EXPECT_EQ(app().m_customCommands[1].strName, "Jingle");
-    EXPECT_EQ(app().m_customCommands[1].nType, 36);
+    EXPECT_EQ(app().m_customCommands[1].nType, 23);
     EXPECT_TRUE(app().m_customCommands[1].data.empty());
     EXPECT_FALSE(std::filesystem::exists(File("Custom2.dat")));
 }
@@ -285,6 +285,19 @@ TEST_F(AutomationHooksTest, TheRotationEngineServesThePlayEngines)
     CPlayRotationEngine& engine = app().PlayRotationEngine();
     EXPECT_EQ(services.playEngine.pRotations, &engine);
     EXPECT_EQ(services.pRotationEngine, &engine);
+}
+
+TEST_F(AutomationHooksTest, ThePlayEnginesFollowTheStartUpSettings)
+{
+    app().m_nMinOverlapTimeMs = 750;
+    app().m_nMaxAudioNegativeTimerMS = 3500;
+    app().m_bAllowSameAudioDevice = true;
+    ConnectAutomation(app());
+    const PLAY_ENGINE_SETTINGS* pSettings = app().m_pAutomationHooks->m_services.playEngine.pSettings;
+    ASSERT_NE(pSettings, nullptr);
+    EXPECT_EQ(pSettings->nMinOverlapTimeMs, 750);
+    EXPECT_EQ(pSettings->nMaxAudioNegativeTimerMS, 3500);
+    EXPECT_TRUE(pSettings->bAllowSameAudioDevice);
 }
 
 TEST_F(AutomationHooksTest, TheHotKeyEarlyStartAndClockSetterAreTheApplications)
