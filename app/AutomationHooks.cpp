@@ -203,6 +203,7 @@ void CAutomationHooks::FillServices()
     m_services.playEngine.channel.pHeaderCache = &app.AudioFileHeaderCache();
     m_services.pRotationEngine = &app.PlayRotationEngine();
     m_services.playEngine.pRotations = m_services.pRotationEngine;
+    m_services.playEngine.pSettings = &m_playEngineSettings;
     m_services.pUseRotationsInLogs = &app.m_bUseRotationsInLogs;
     m_services.pObeyStartAndStopDates = &app.m_bObeyStartAndStopDates;
     m_services.pImportTrafficBreakTolerance = &app.m_nImportTrafficBreakTolerance;
@@ -306,11 +307,20 @@ void CAutomationHooks::StopDeck(int nDeckIndex)
     }
 }
 
+void CAutomationHooks::ReadPlayEngineSettings()
+{
+    const CQVApp& app = m_app;
+    m_playEngineSettings.nMinOverlapTimeMs = app.m_nMinOverlapTimeMs;
+    m_playEngineSettings.nMaxAudioNegativeTimerMS = app.m_nMaxAudioNegativeTimerMS;
+    m_playEngineSettings.bAllowSameAudioDevice = app.m_bAllowSameAudioDevice;
+}
+
 void ConnectAutomation(CQVApp& app)
 {
     if (!app.m_pAutomationHooks)
         app.m_pAutomationHooks = std::make_unique<CAutomationHooks>(app);
     CAutomationHooks& hooks = *app.m_pAutomationHooks;
+    hooks.ReadPlayEngineSettings();
     SetPlaylistCommandServices(&hooks.m_services);
     app.m_pAutomation = &hooks;
     ConnectVideo(app);

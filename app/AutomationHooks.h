@@ -53,7 +53,12 @@ public:
     void StartDeckAtLine(int nDeckIndex, int nLine) override;
     void StopDeck(int nDeckIndex) override;
 
+    // Takes over the start-up settings the decks' play engines follow.
+    void ReadPlayEngineSettings();
+
     AUTOMATION_SERVICES m_services;
+    // What the decks' play engines and the play lines read of the start-up settings.
+    PLAY_ENGINE_SETTINGS m_playEngineSettings;
     // The deck stops' texts for the playout servers, sent without holding the caller.
     CPlayoutPostQueue m_postQueue;
 

@@ -1,21 +1,14 @@
 #include "app/CQVAppSharedServices.h"
 
+#include "platform/UptimeClock.h"
 #include "stationio/CMyAsyncSocket.h"
 
 #include <curl/curl.h>
 
 #include <chrono>
-#include <time.h>
 
 namespace
 {
-
-uint32_t SystemMilliseconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<uint32_t>(static_cast<uint64_t>(now.tv_sec) * 1000 + static_cast<uint64_t>(now.tv_nsec) / 1000000);
-}
 
 size_t DropAnswer(char*, size_t size, size_t count, void*) { return size * count; }
 
@@ -24,7 +17,7 @@ constexpr long kRequestTimeoutSeconds = 30;
 
 } // namespace
 
-CQVAppSharedServices::CQVAppSharedServices() : m_tickSource32(SystemMilliseconds) {}
+CQVAppSharedServices::CQVAppSharedServices() : m_tickSource32(ReadUptimeMs32) {}
 
 CQVAppSharedServices::~CQVAppSharedServices()
 {

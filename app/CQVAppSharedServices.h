@@ -43,7 +43,8 @@ public:
     std::function<void(const std::string& text, const CMyAsyncSocket& socket, const std::string& detail)> m_socketLog;
     uint64_t m_tick64 = 0;
     std::string m_strNowPlayingUrl;
-    // The system's 32-bit millisecond count; tests set it.
+    // The system's 32-bit millisecond uptime, the clock of the program-wide tick, so that the
+    // play engines' end ticks and this tick compare; tests set it.
     std::function<uint32_t()> m_tickSource32;
 
 private:

@@ -19,6 +19,11 @@ CPlayCommandHooks::CPlayCommandHooks(CQVApp& app) : m_app(app)
         return app.GetTcpConnection(address, nPort, bCreate, bConnect);
     };
     m_services.DropTcpConnection = [&app](CMyAsyncSocket*& pSocket) { app.CloseSocket(pSocket); };
+    // Each send waits at most the reconnect setting, not the socket's own minute: the deck's
+    // timers run on this thread, and a silent server must not hold the cut's advance.
+    m_services.SendString = [&app](CMyAsyncSocket& socket, const std::string& text) {
+        return app.SendTcpStringWithReconnect(socket, text);
+    };
     m_services.PulseOutput = [&app](int nChannel, int nLengthMs, bool bState) {
         const auto* pFrame = qobject_cast<const CMainFrame*>(app.m_pMainWnd);
         if (CStationChannels* pChannels = pFrame ? pFrame->GetStationChannels() : nullptr)

@@ -1,6 +1,7 @@
 #include "AppTestSupport.h"
 
 #include "app/CQVAppSharedServices.h"
+#include "core/TickCount.h"
 
 #include "peers/TcpPeer.h"
 #include "stationio/CMyAsyncSocket.h"
@@ -67,6 +68,18 @@ TEST(SharedServicesTest, TickCountsTheWrapsOfItsSource)
     EXPECT_EQ(services.GetTickCount64(), 0x100000010ull);
     count = 0x20;
     EXPECT_EQ(services.GetTickCount64(), 0x100000020ull);
+}
+
+TEST(SharedServicesTest, TheApplicationTickIsTheProgramWideTick)
+{
+    // The play engines stamp their end ticks on the program-wide tick and the play lines compare
+    // them with the application's: both read one clock, also across a suspend.
+    CQVAppSharedServices services;
+    const uint64_t before = GetTickCount64Ms();
+    const uint64_t tick = services.GetTickCount64();
+    const uint64_t after = GetTickCount64Ms();
+    EXPECT_LE(before, tick);
+    EXPECT_LE(tick, after);
 }
 
 TEST(SharedServicesTest, NowPlayingRequestReachesTheServer)

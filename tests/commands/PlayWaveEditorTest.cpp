@@ -114,3 +114,34 @@ TEST_F(PlayWaveEditorTest, AnotherFileDropsTheImportedTextsTheSameFileKeepsThem)
     EXPECT_EQ(Edit(line), 0);
     EXPECT_EQ(line.m_strFileName, audio + "later.wav");
 }
+
+TEST_F(PlayWaveEditorTest, AnOutOfDateCutIsPlacedWithAWarningAndARotationCanBeStoredItself)
+{
+    TEST_CUT old;
+    old.strStartDate = "01/01/2019 00:00:00";
+    old.strStopDate = "01/01/2020 00:00:00";
+    Cut("old.wav", old);
+    settings.bObeyStartAndStopDates = true;
+    RecordingPlayWave& line = PutPlay(0, "");
+    answerFolder = audio;
+    answerName = "old.wav";
+    EXPECT_EQ(Edit(line), 1);
+    EXPECT_EQ(line.m_strFileName, audio + "old.wav");
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].rfind("Warning: Warning - This cut has an invalid start and/or stop date", 0), 0u)
+        << messages[0];
+    EXPECT_NE(messages[0].find("\nStop date: "), std::string::npos) << messages[0];
+
+    // With rotations allowed on the line, the rotation itself is stored and keeps its marker.
+    Cut("A.wav");
+    Cut("B.wav");
+    const std::string list = "[A.wav]\r\n" + std::string(kPlayNextMarker) + "\r\n[B.wav]\r\n";
+    TestFolder::Write(audio + "40.rpl", list);
+    settings.bPlayWaveNameCodeCanStoreRotations = true;
+    messages.clear();
+    answerName = "40.rpl";
+    EXPECT_EQ(Edit(line), 1);
+    EXPECT_EQ(line.m_strFileName, audio + "40.rpl");
+    EXPECT_EQ(TestFolder::Read(audio + "40.rpl"), list);
+    EXPECT_TRUE(messages.empty());
+}

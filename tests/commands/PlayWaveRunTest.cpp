@@ -175,8 +175,10 @@ TEST_F(PlayWaveRunTest, TheDeckMovesOnAtTheOverlapUnlessItStopsAfterTheLine)
         {
             EXPECT_EQ(line.nAdvanceTimeMsBeforeEnd, 4000);
             EXPECT_TRUE(line.Logged("Advancing because of time nAdvanceTimeMsBeforeEnd: 4000"));
-            ASSERT_EQ(reports.size(), 1u);
-            EXPECT_EQ(reports[0].code, "");
+            // The line's start, then the next line's once the deck has moved on.
+            ASSERT_GE(reports.size(), 1u);
+            for (const NOW_PLAYING_REPORT& report : reports)
+                EXPECT_EQ(report.code, "");
         }
     }
 }
@@ -188,15 +190,19 @@ TEST_F(PlayWaveRunTest, TheDefaultBeHereAtFadesTheCutAndOverlappingMovesOnAtTheF
         pDeck.reset();
         UseDevices();
         RecordingPlayWave& line = PutPlay(0, Cut("long.wav", 60000));
-        PutBeHereAt(1, 10, 0, 20).m_bAllowOverlapping = bOverlap ? 1 : 0;
+        // The clock runs on from the case before.
+        const CTime start = Now();
+        const CTime deadline = start + 20;
+        PutBeHereAt(1, deadline.GetHour(), deadline.GetMinute(), deadline.GetSecond()).m_bAllowOverlapping =
+            bOverlap ? 1 : 0;
         Start(0);
         ASSERT_TRUE(StepUntil([&] { return line.m_bFading || Current() != 0; }));
-        EXPECT_GE(Now(), CTime(2025, 3, 10, 10, 0, 17));
-        EXPECT_LT(Now(), CTime(2025, 3, 10, 10, 0, 18));
+        EXPECT_GE(Now(), start + 17);
+        EXPECT_LT(Now(), start + 18);
         EXPECT_TRUE(line.Logged("BeHereAt time reached. Final nFadeInMS: 5000"));
         if (bOverlap)
         {
-            EXPECT_EQ(Current(), 1) << "moves on at the fade's start";
+            EXPECT_NE(Current(), 0) << "moves on at the fade's start, through the Be Here At line";
             EXPECT_TRUE(line.Logged("Advancing because of BeHereOverlapping: 1."));
             continue;
         }
@@ -205,7 +211,7 @@ TEST_F(PlayWaveRunTest, TheDefaultBeHereAtFadesTheCutAndOverlappingMovesOnAtTheF
         EXPECT_EQ(status, "00:05 Fading to a stop for BeHereAt time.");
         EXPECT_EQ(line.GetTimeRemainingMS(), 5000);
         ASSERT_TRUE(StepUntil([&] { return Current() != 0; }, 200));
-        EXPECT_GE(Now(), CTime(2025, 3, 10, 10, 0, 22));
+        EXPECT_GE(Now(), start + 22);
         EXPECT_TRUE(line.Logged("Finished playing " + audio + "long.wav"));
     }
 }
@@ -329,4 +335,89 @@ TEST_F(PlayWaveRunTest, AStalledCardIsPulsedAndTheCutRestartsWhereTheLineHasGot)
     EXPECT_EQ(line.m_nRestartCount, 4);
     EXPECT_EQ(pulses.size(), 5u);
     EXPECT_LT(Now(), CTime(2025, 3, 10, 10, 0, 50)) << "ended by the stalls, not by the cut's end";
+}
+
+TEST_F(PlayWaveRunTest, ACutOutOfDateOrRefusedByTheCardIsReportedAndSkipped)
+{
+    struct CASE
+    {
+        const char* name;
+        bool bExpired;
+        bool bCardRefuses;
+        const char* code;
+        const char* status;
+    };
+    for (const CASE& c : {CASE{"old.wav", true, false, "D", "ERROR-DATE"},
+                          CASE{"busy.wav", false, true, "P", "ERROR-PLAY FAILURE"}})
+    {
+        pDeck.reset();
+        reports.clear();
+        UseDevices();
+        settings.bObeyStartAndStopDates = c.bExpired;
+        TEST_CUT cut;
+        cut.nLengthMs = 5000;
+        if (c.bExpired)
+            cut.strStopDate = "01/01/2020 00:00:00";
+        RecordingPlayWave& line = PutPlay(0, Cut(c.name, cut));
+        if (c.bCardRefuses)
+            rig.devices.FailNextOpens(1000);
+        Start(0);
+        ASSERT_TRUE(StepUntil([&] { return Current() != 0; }, 100)) << c.name;
+        ASSERT_FALSE(reports.empty()) << c.name;
+        EXPECT_EQ(reports[0].code, c.code) << c.name;
+        EXPECT_EQ(reports[0].status, c.status) << c.name;
+        EXPECT_EQ(line.m_bDone, 1) << c.name;
+        rig.devices.FailNextOpens(0);
+    }
+}
+
+TEST_F(PlayWaveRunTest, TheStatusShowsTheTimeLeftThenWhenTheCutPlayed)
+{
+    UseDevices();
+    RecordingPlayWave& line = PutPlay(0, Cut("ten.wav", 10000));
+    Start(0);
+    ASSERT_TRUE(StepUntil([&] { return line.m_bStartReported; }));
+    for (int n = 0; n < 20; ++n)
+        Step();
+    std::string status;
+    line.GetStatusText(0, status);
+    const int64_t nLeftMs = Channel(line)->n64EndingTimeMS - static_cast<int64_t>(rig.nTick);
+    ASSERT_GT(nLeftMs, 8000);
+    EXPECT_EQ(status, fmt::sprintf("00:%02d Playing Time remaining.", static_cast<int>(nLeftMs / 1000))) << nLeftMs;
+    EXPECT_EQ(line.GetTimeRemainingMS(), nLeftMs);
+
+    ASSERT_TRUE(StepUntil([&] { return Current() != 0; }));
+    line.GetStatusText(0, status);
+    EXPECT_EQ(status, "Played 10:00:00");
+    EXPECT_EQ(line.GetTimeRemainingMS(), 0);
+}
+
+TEST_F(PlayWaveRunTest, ACutPastItsEndByMoreThanTheNegativeTimerFinishesTheLine)
+{
+    engineSettings.nMaxAudioNegativeTimerMS = 100;
+    UseDevices();
+    RecordingPlayWave& line = PutPlay(0, Cut("one.wav", 1000));
+    Start(0);
+    ASSERT_TRUE(StepUntil([&] { return line.m_bStartReported; }));
+    // The card stops taking data, so the cut never ends by itself.
+    rig.devices.StallOutputs(true);
+    ASSERT_TRUE(StepUntil([&] { return Current() != 0; }, 100));
+    EXPECT_TRUE(line.Logged("Advancing because play must have finished. nTimeRemainingMS: "));
+    EXPECT_TRUE(pulses.empty()) << "finished before the stall watch";
+    rig.devices.StallOutputs(false);
+}
+
+TEST_F(PlayWaveRunTest, StopEndsTheCutAndTheLine)
+{
+    UseDevices();
+    RecordingPlayWave& line = PutPlay(0, Cut("long.wav", 60000));
+    Start(0);
+    ASSERT_TRUE(StepUntil([&] { return line.m_bStartReported; }));
+    const int nPlayId = line.m_nPlayId;
+    line.Stop(0);
+    EXPECT_EQ(line.m_bDone, 1);
+    EXPECT_EQ(line.m_nPlayId, -1);
+    EXPECT_EQ(line.GetTimeRemainingMS(), 0);
+    Step();
+    EXPECT_EQ(Deck().Playlist().m_PlayEngine.FindChannel(nPlayId), nullptr);
 }
