@@ -122,12 +122,6 @@ constexpr char kChangedMessage[] =
 constexpr char kExecutingMessage[] =
     "Error: You can't edit the line that is currently executing. \nPlease select a different line.";
 
-int32_t IntAt(const std::vector<uint8_t>& data, size_t offset)
-{
-    int32_t value = 0;
-    std::memcpy(&value, data.data() + offset, 4);
-    return value;
-}
 
 } // namespace
 
@@ -489,7 +483,9 @@ TEST_F(DeckEditingTest, AnEditorWhoseLineChangedMeanwhileLeavesThePlaylistAlone)
         Deck().Playlist().m_bRunning = 0;
         Deck().Playlist().m_nCurrentCommand = 0;
         if (std::string(c.pName) == "new play line")
+        {
             EXPECT_EQ(Types(3, 4), (std::vector<int>{kTypeLabel, kTypeSkip})) << "the new line is taken out again";
+        }
     }
 }
 

@@ -217,7 +217,9 @@ TEST_F(SalesContactsExchangeTest, ImportKeepsWhatTheCardLacksAndTakesUntypedNumb
     {
         SCOPED_TRACE(c.lines);
         if (!etag.empty())
+        {
             ASSERT_TRUE(m_session.Delete(url, etag).IsOk());
+        }
         ASSERT_TRUE(m_session
                         .Put(url, "text/vcard",
                              std::string("BEGIN:VCARD\r\nVERSION:3.0\r\nUID:c\r\nFN:John Smith\r\nORG:Acme\r\n"

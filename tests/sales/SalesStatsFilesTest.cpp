@@ -127,7 +127,9 @@ TEST_F(SalesStatsFilesTest, EachReaderKeepsItsPeriodAndStartsTheNextOne)
         const std::string now = TestFolder::Read(CallerFile("JS", c.file));
         EXPECT_EQ(now != c.text, c.bRewritten) << now;
         if (c.bRewritten)
+        {
             EXPECT_EQ(now.rfind("03/06/2024\r\n", 0), 0u) << now;
+        }
     }
 }
 

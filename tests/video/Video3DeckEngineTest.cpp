@@ -2,17 +2,6 @@
 
 #include <algorithm>
 
-namespace
-{
-
-int Count(const std::vector<std::string>& lines, const std::string& part)
-{
-    return static_cast<int>(
-        std::count_if(lines.begin(), lines.end(), [&](const std::string& line) { return line.find(part) != std::string::npos; }));
-}
-
-} // namespace
-
 TEST_F(Video3DeckFixture, StartCreatesDeckSettingsAndBringsOldColumnLayoutsUp)
 {
     TestFolder::Write(folder.Path("user.ini"), "[Quindle]\r\nColumn Width 0=120\r\nColumn Width 6=10\r\n"
