@@ -584,28 +584,15 @@ void CPopViewerView::OnFilePrint()
 {
     // Printed from a copy: the view's text, selection and modified flag stay as they are.
     m_nLastPrintedPage = 0;
-    QPrinter& printer = NotepadPrinting::ApplicationPrinter();
-    NotepadPrinting::ApplyMargins(printer, m_printMargins);
-    NOTEPAD_SERVICES& services = NOTEPAD_SERVICES::Get();
-    if (!services.PrintDialog || !services.PrintDialog(printer))
-        return;
-    NotepadPrinting::PrintOrReport(printer, QString::fromStdString(BuildPrintText(printer)), m_pEdit->font());
+    NotepadPrinting::RunPrint(
+        m_printMargins, [this](QPrinter& printer) { return QString::fromStdString(BuildPrintText(printer)); },
+        m_pEdit->font());
 }
 
 void CPopViewerView::OnPageSetup()
 {
-    RECT margins{NotepadScript::TwipsToThousandths(m_printMargins.left),
-                 NotepadScript::TwipsToThousandths(m_printMargins.top),
-                 NotepadScript::TwipsToThousandths(m_printMargins.right),
-                 NotepadScript::TwipsToThousandths(m_printMargins.bottom)};
-    QPrinter& printer = NotepadPrinting::ApplicationPrinter();
-    NOTEPAD_SERVICES& services = NOTEPAD_SERVICES::Get();
-    if (!services.PageSetup || !services.PageSetup(printer, margins))
+    if (!NotepadPrinting::RunPageSetup(m_printMargins))
         return;
-    m_printMargins = RECT{NotepadScript::ThousandthsToTwips(margins.left),
-                          NotepadScript::ThousandthsToTwips(margins.top),
-                          NotepadScript::ThousandthsToTwips(margins.right),
-                          NotepadScript::ThousandthsToTwips(margins.bottom)};
     if (CPopViewerFrame* pFrame = FrameOf(this))
         pFrame->SaveMargins(m_printMargins, kSection);
 }

@@ -97,6 +97,28 @@ void PrintOrReport(QPrinter& printer, const QString& text, const QFont& font)
             fmt::sprintf("The story could not be printed on %s.", target.toStdString()), "ERROR");
 }
 
+void RunPrint(const RECT& twips, const std::function<QString(QPrinter&)>& buildText, const QFont& font)
+{
+    QPrinter& printer = ApplicationPrinter();
+    ApplyMargins(printer, twips);
+    NOTEPAD_SERVICES& services = NOTEPAD_SERVICES::Get();
+    if (!services.PrintDialog || !services.PrintDialog(printer))
+        return;
+    PrintOrReport(printer, buildText(printer), font);
+}
+
+bool RunPageSetup(RECT& twips)
+{
+    RECT margins{NotepadScript::TwipsToThousandths(twips.left), NotepadScript::TwipsToThousandths(twips.top),
+                 NotepadScript::TwipsToThousandths(twips.right), NotepadScript::TwipsToThousandths(twips.bottom)};
+    NOTEPAD_SERVICES& services = NOTEPAD_SERVICES::Get();
+    if (!services.PageSetup || !services.PageSetup(ApplicationPrinter(), margins))
+        return false;
+    twips = RECT{NotepadScript::ThousandthsToTwips(margins.left), NotepadScript::ThousandthsToTwips(margins.top),
+                 NotepadScript::ThousandthsToTwips(margins.right), NotepadScript::ThousandthsToTwips(margins.bottom)};
+    return true;
+}
+
 } // namespace NotepadPrinting
 
 std::string CQVNoteView::BuildPrintText(QPrinter& printer)
@@ -123,28 +145,15 @@ void CQVNoteView::OnFilePrint()
 {
     // The story is printed from a copy: the editor's text, selection and modified flag stay.
     m_nLastPrintedPage = 0;
-    QPrinter& printer = NotepadPrinting::ApplicationPrinter();
-    NotepadPrinting::ApplyMargins(printer, m_printMargins);
-    NOTEPAD_SERVICES& services = NOTEPAD_SERVICES::Get();
-    if (!services.PrintDialog || !services.PrintDialog(printer))
-        return;
-    NotepadPrinting::PrintOrReport(printer, QString::fromStdString(BuildPrintText(printer)), m_pEdit->font());
+    NotepadPrinting::RunPrint(
+        m_printMargins, [this](QPrinter& printer) { return QString::fromStdString(BuildPrintText(printer)); },
+        m_pEdit->font());
 }
 
 void CQVNoteView::OnPageSetup()
 {
-    RECT margins{NotepadScript::TwipsToThousandths(m_printMargins.left),
-                 NotepadScript::TwipsToThousandths(m_printMargins.top),
-                 NotepadScript::TwipsToThousandths(m_printMargins.right),
-                 NotepadScript::TwipsToThousandths(m_printMargins.bottom)};
-    QPrinter& printer = NotepadPrinting::ApplicationPrinter();
-    NOTEPAD_SERVICES& services = NOTEPAD_SERVICES::Get();
-    if (!services.PageSetup || !services.PageSetup(printer, margins))
+    if (!NotepadPrinting::RunPageSetup(m_printMargins))
         return;
-    m_printMargins = RECT{NotepadScript::ThousandthsToTwips(margins.left),
-                          NotepadScript::ThousandthsToTwips(margins.top),
-                          NotepadScript::ThousandthsToTwips(margins.right),
-                          NotepadScript::ThousandthsToTwips(margins.bottom)};
     if (CQVNoteFrame* pFrame = GetFrame())
     {
         pFrame->SetIniNames();

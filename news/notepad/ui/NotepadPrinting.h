@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QString>
 
+#include <functional>
 #include <string>
 
 class QPrinter;
@@ -29,5 +30,10 @@ bool PrintText(QPrinter& printer, const QString& text, const QFont& font);
 QPrinter& ApplicationPrinter();
 // Prints as PrintText and says so when the printer fails.
 void PrintOrReport(QPrinter& printer, const QString& text, const QFont& font);
+// Print: the program's printer with these margins (twips), its print dialog, then the text that
+// buildText lays out for the chosen printer, printed from a copy so the window's text stays.
+void RunPrint(const RECT& twips, const std::function<QString(QPrinter&)>& buildText, const QFont& font);
+// Page Setup on the program's printer; on OK the margins (twips) take the new values.
+bool RunPageSetup(RECT& twips);
 
 } // namespace NotepadPrinting
