@@ -118,6 +118,8 @@ public:
     uint64_t m_n64StartTick = 0;
     // Where the Be Here At fade ends, on the tick, so that a fade across midnight counts right.
     uint64_t m_n64FadeEndTick = 0;
+    // The playout server let a send of this line's run time out: the run sends it nothing more.
+    bool m_bPlayoutUnanswered = false;
 
 protected:
     // Steps of the run, shared with the other play lines.
@@ -153,6 +155,8 @@ protected:
     // The deck's playout server; false when it has none.
     bool PlayoutServer(std::string& address, int& nPort) const;
     CMyAsyncSocket* TakeSocket(const std::string& address, int nPort);
+    // False when the text did not go out; a send that timed out (the server never answered)
+    // also marks the run, so that its other sends are skipped.
     bool Send(CMyAsyncSocket* pSocket, const std::string& text);
     void Drop(CMyAsyncSocket*& pSocket);
     std::string DisplayName() const;

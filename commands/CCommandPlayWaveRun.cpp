@@ -125,9 +125,16 @@ CMyAsyncSocket* CCommandPlayWave::TakeSocket(const std::string& address, int nPo
 
 bool CCommandPlayWave::Send(CMyAsyncSocket* pSocket, const std::string& text)
 {
-    if (!pSocket)
+    if (!pSocket || m_bPlayoutUnanswered)
         return false;
-    return m_play.SendString ? m_play.SendString(*pSocket, text) : pSocket->SendString(text);
+    pSocket->m_nSendError = 0;
+    if (m_play.SendString ? m_play.SendString(*pSocket, text) : pSocket->SendString(text))
+        return true;
+    // A server that refuses or hangs up fails at once, and a new connection may help; one that
+    // never answers costs the whole wait on every try, all on the deck's thread.
+    if (pSocket->m_nSendError == CMyAsyncSocket::kErrorTimedOut || pSocket->IsBusy())
+        m_bPlayoutUnanswered = true;
+    return false;
 }
 
 void CCommandPlayWave::Drop(CMyAsyncSocket*& pSocket)
@@ -146,14 +153,21 @@ void CCommandPlayWave::SendPlayoutStart(int nLine)
     const std::string current =
         fmt::sprintf("C %d %d %" PRId64 " DisplayFilename Filename=%s;Status=Current;Delay=0;\n", DeckNumber(),
                      nLine + 1, m_n64CommandId, DisplayName());
+    if (m_bPlayoutUnanswered)
+        return;
     CMyAsyncSocket* pSocket = TakeSocket(address, nPort);
-    if (pSocket && pSocket->IsConnected() && !Send(pSocket, current) && !Send(pSocket, current))
+    if (pSocket && pSocket->IsConnected() && !Send(pSocket, current) &&
+        (m_bPlayoutUnanswered || !Send(pSocket, current)))
     {
+        if (m_bPlayoutUnanswered)
+            return;
         // A dead connection is replaced, and the line never waits on the server for more.
         Drop(pSocket);
         pSocket = TakeSocket(address, nPort);
         if (pSocket && pSocket->IsConnected() && !Send(pSocket, current))
         {
+            if (m_bPlayoutUnanswered)
+                return;
             Drop(pSocket);
             pSocket = TakeSocket(address, nPort);
         }
@@ -190,6 +204,7 @@ void CCommandPlayWave::BeginRun(int nLine, const CTime& now, uint64_t tick)
     LogStart(nLine);
     m_n64StartTick = tick;
     m_nRestartCount = 0;
+    m_bPlayoutUnanswered = false;
     m_StartTime = now;
 }
 
@@ -409,10 +424,11 @@ void CCommandPlayWave::FinishRun(int nLine)
              1);
     std::string address;
     int nPort = 0;
-    if (PlayoutServer(address, nPort))
+    if (PlayoutServer(address, nPort) && !m_bPlayoutUnanswered)
         if (CMyAsyncSocket* pSocket = TakeSocket(address, nPort))
             if (!Send(pSocket, fmt::sprintf("C %d %d %" PRId64 " DisplayFilename Filename=%s;Status=Previous;Delay=0;\n",
-                                            DeckNumber(), nLine + 1, m_n64CommandId, DisplayName())))
+                                            DeckNumber(), nLine + 1, m_n64CommandId, DisplayName())) &&
+                !m_bPlayoutUnanswered)
             {
                 Drop(pSocket);
                 TakeSocket(address, nPort);

@@ -2,10 +2,12 @@
 // overlap with the next line, the fade, the playout server's lines and a sound card that stalls.
 #include "PlayWaveTestSupport.h"
 #include "peers/TcpPeer.h"
+#include "peers/UnansweringServer.h"
 #include "support/RefusedPort.h"
 
 #include "automation/CCommandBeHereAt.h"
 #include "stationio/CMyAsyncSocket.h"
+#include "stationio/ServerSend.h"
 
 #include <fmt/printf.h>
 
@@ -27,7 +29,7 @@ protected:
             if (!pSocket && bCreate)
             {
                 pSocket = std::make_unique<CMyAsyncSocket>();
-                pSocket->m_nWaitLimitMs = 2000;
+                pSocket->m_nWaitLimitMs = nWaitLimitMs;
                 pSocket->Connect(address, nPort);
             }
             return pSocket.get();
@@ -70,6 +72,7 @@ protected:
 
     std::map<std::pair<std::string, int>, std::unique_ptr<CMyAsyncSocket>> pool;
     int nConnectionAsks = 0;
+    int nWaitLimitMs = 2000;
 };
 
 // Reads what the peer got until it holds n lines (bounded).
@@ -282,6 +285,48 @@ TEST_F(PlayWaveRunTest, NoServerALabelNextOrARefusedServerNeverHoldTheLine)
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0].code, "");
     (void)line;
+}
+
+TEST_F(PlayWaveRunTest, AServerThatNeverAnswersCostsEachCutOneSend)
+{
+    UnansweringServer server;
+    ASSERT_NE(server.Port(), 0);
+    nWaitLimitMs = 100;
+    // The socket's own send, and the program's sender that reconnects once.
+    for (const bool bReconnecting : {false, true})
+    {
+        pDeck.reset();
+        pool.clear();
+        reports.clear();
+        UseDevices();
+        Deck().m_servers = {"127.0.0.1", server.Port(), "0.0.0.0", 0};
+        RecordingPlayWave& first = PutPlay(0, Cut("a.wav", 1000));
+        RecordingPlayWave& second = PutPlay(1, Cut("b.wav", 1000));
+        std::vector<std::string> sent;
+        play.SendString = [&](CMyAsyncSocket& socket, const std::string& text) {
+            sent.push_back(text);
+            return bReconnecting ? SendToServerWithReconnect(socket, text, std::chrono::milliseconds(nWaitLimitMs))
+                                 : socket.SendString(text);
+        };
+        Start(0);
+        ASSERT_TRUE(StepUntil([&] { return Current() > 1; }, 200)) << bReconnecting;
+        // Each cut tries the server once: no second try, new socket, Next or Previous line after
+        // a send that timed out, and the next cut tries again.
+        const auto triesOf = [&](int nLine) {
+            const std::string prefix = fmt::sprintf("C 1 %d ", nLine + 1);
+            return std::count_if(sent.begin(), sent.end(), [&](const std::string& text) { return text.rfind(prefix, 0) == 0; });
+        };
+        EXPECT_EQ(triesOf(0), 1) << bReconnecting;
+        EXPECT_EQ(triesOf(1), 1) << bReconnecting;
+        EXPECT_EQ(sent.size(), 2u) << bReconnecting;
+        ASSERT_FALSE(sent.empty());
+        EXPECT_NE(sent[0].find("Status=Current"), std::string::npos);
+        EXPECT_TRUE(first.Logged("Finished playing " + audio + "a.wav"));
+        EXPECT_TRUE(second.Logged("Finished playing " + audio + "b.wav"));
+        EXPECT_EQ(std::count_if(reports.begin(), reports.end(), [](const auto& r) { return r.code.empty(); }), 2)
+            << "both cuts played";
+    }
+    play.SendString = nullptr;
 }
 
 TEST_F(PlayWaveRunTest, ANestedCallDuringASendChangesNothing)
