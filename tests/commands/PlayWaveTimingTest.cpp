@@ -99,3 +99,38 @@ TEST_F(PlayWaveTimingTest, AnExpiredCartCountsNothingWhenTheDeckSaysSo)
     EXPECT_EQ(line.m_nLength, 0);
     EXPECT_EQ(line.m_strResolvedFile, audio + "old.wav");
 }
+
+TEST_F(PlayWaveTimingTest, AnEmptiedFileNameKeepsNothingOfTheCutBefore)
+{
+    const std::string cut = Cut("long.wav", 205000);
+    UseDevices();
+    const int64_t nEmptyEnd = PutPlay(0, "").GetEndTime(0);
+    // Shown by the columns alone, or refreshed first (the deck's Refresh Range).
+    for (const bool bRefresh : {false, true})
+    {
+        pDeck.reset();
+        UseDevices();
+        RecordingPlayWave& line = PutPlay(0, cut);
+        std::string text;
+        line.GetParameters(text, 0);
+        ASSERT_EQ(text, cut + " D: A: O: L: 00:03:25");
+        ASSERT_EQ(line.GetLengthMs(0), 205000);
+        ASSERT_GT(line.GetEndTime(0), nEmptyEnd);
+
+        line.SetFileName("");
+        Deck().Playlist().ResetTimesFrom(0);
+        if (bRefresh)
+            line.Refresh(0);
+        line.GetParameters(text, 0);
+        EXPECT_EQ(text, "  MISSING !!!") << bRefresh;
+        EXPECT_EQ(line.GetLengthMs(0), 0) << bRefresh;
+        EXPECT_EQ(line.GetAudioInfo(0), nullptr) << bRefresh;
+        EXPECT_EQ(line.GetEndTime(0), nEmptyEnd) << bRefresh;
+        settings.bMulticolumnAudioInfo = true;
+        line.GetDescription(text, 0);
+        EXPECT_EQ(text, "") << bRefresh;
+        line.GetParameters(text, 0);
+        EXPECT_EQ(text, "  MISSING !!!") << bRefresh;
+        settings.bMulticolumnAudioInfo = false;
+    }
+}
