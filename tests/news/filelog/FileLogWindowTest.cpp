@@ -235,12 +235,20 @@ protected:
         Wait(pView);
         return pView;
     }
-    // Lets the search worker finish and the list take its rows.
+    // Lets the search worker finish and the list take its rows. A refresh that met a running
+    // search waits for the window's timer to run it again: with the timer stopped, the test
+    // runs that tick itself.
     static void Wait(CFileLogView* pView)
     {
-        while (pView->IsSearchRunning())
+        for (int tick = 0; tick < 100; ++tick)
+        {
+            while (pView->IsSearchRunning())
+                QCoreApplication::processEvents();
             QCoreApplication::processEvents();
-        QCoreApplication::processEvents();
+            if (!pView->m_bRefreshPending)
+                break;
+            pView->OnTimer();
+        }
         pView->SyncRows();
     }
     static std::vector<std::string> Names(CFileLogView* pView)
