@@ -17,6 +17,7 @@
 #include "automation/CMallowbyPasteDlg.h"
 #include "automation/ui/CMallowbyPasteDlgWindow.h"
 #include "automation/ui/CMallowbyViewWindow.h"
+#include "automation/ui/DeckBulkDialogWindows.h"
 #include "automation/ui/DeckClipboardAccess.h"
 #include "automation/ui/CStartBeforeEndDlgWindow.h"
 #include "newsroomlink/ui/CSelectRundownDlg.h"
@@ -184,6 +185,15 @@ DECK_HOOKS DeckHooks(CQVApp& app)
         dialog.m_strPath = path;
         dialog.DoModal();
     };
+    // The act-as-skip table and the live-read characters per line are the program's; the decks'
+    // dialogs change them for the run of the program.
+    hooks.pCommandsToSkip = &app.m_bSkipCommand;
+    hooks.GetCharactersPerLine = [&app] { return app.m_nTextDisplayCharactersPerLine; };
+    hooks.SetCharactersPerLine = [&app](int nChars) { app.m_nTextDisplayCharactersPerLine = nChars; };
+    hooks.CustomCommandName = [&app](int nEntry) {
+        return nEntry >= 0 && nEntry < kCustomCommands ? app.m_customCommands[static_cast<size_t>(nEntry)].strName
+                                                       : std::string();
+    };
     hooks.DeckName = [&app](int nDeck) {
         const bool bNamed = nDeck >= 0 && nDeck < static_cast<int>(app.m_deckNames.size()) &&
                             !app.m_deckNames[static_cast<size_t>(nDeck)].empty();
@@ -270,6 +280,11 @@ CMallowbyDeckView::CMallowbyDeckView(CQVApp& app) : m_app(app)
     ++app.m_nAutomates; // start-up counts the decks that opened
     m_pWindow->BuildMenus(app.m_bTVMode != 0, app.m_bAutomationOnlyMode != 0,
                           [this](int nId, bool bRun) { return OnHostCommand(nId, bRun); });
+    if (DeckBulkDialogWindows* pDialogs = m_pWindow->BulkDialogs())
+    {
+        pDialogs->m_hooks = app.m_uiHooks;
+        pDialogs->m_hooks.ShowHelpTopic = [&app](const std::string& topic) { app.ShowHelpTopic(topic); };
+    }
     m_pWindow->SetHostCheck([&app](int nId) { return DeckSetupCheck(app, nId); });
     m_pWindow->SetDropMark([&app] {
         if (!app.m_bAllowDragDropToAutomationDecks || !app.m_bMediaLogDragInProgress)

@@ -22,6 +22,8 @@
 class CIniCache;
 class CMallowbyPasteDlg;
 class CMallowbyView;
+class IDeckBulkDialogs;
+class CAutomationReplaceTextDlg;
 class IDeckDisplay;
 class IVoiceTrackSession;
 
@@ -109,6 +111,20 @@ struct DECK_HOOKS
     std::function<void(const std::string& path)> ShowFile;
     // The computer's name for the in-use marker. None: the system's host name.
     std::function<std::string()> ComputerName;
+
+    // The find, path and bulk-edit dialogs. None: each is cancelled.
+    IDeckBulkDialogs* pBulkDialogs = nullptr;
+    // The program-wide act-as-skip table that the skip dialog edits for the run of the program.
+    // None: the dialog is not offered.
+    std::array<bool, kPlaylistCommandTypeCount>* pCommandsToSkip = nullptr;
+    // The program-wide characters per line of the live-read display. None: 24, not kept.
+    std::function<int()> GetCharactersPerLine;
+    std::function<void(int nChars)> SetCharactersPerLine;
+    // The name of custom-command entry 0 to 99; none: empty.
+    std::function<std::string(int nEntry)> CustomCommandName;
+    // Music scheduling into the deck: the log import bound to the deck with kind 2 and the day's
+    // date, run modally. None: nothing is scheduled.
+    std::function<void(CMallowbyView& deck, int nYear, int nMonth, int nDay)> ScheduleMusic;
 };
 
 // The default name of a deck in the window title: "1st Automation Deck", "2nd ...", "3rd ...",
@@ -299,6 +315,36 @@ public:
     void FindText();
     std::string m_strFindText; // upper case
     bool m_bFindUp = false;
+    // Find Text and Find Next: the dialog's text, upper-cased, then the search.
+    void OnFind();
+    void OnFindNext() { FindText(); }
+    // Ctrl+S: the "Line Number" dialog, then that row selected and shown (clamped to 1..2400).
+    void OnGoToLine();
+    int m_nGoToLine = 1;
+    // Alt+Home, Alt+End: the first or last line that is not a Skip.
+    void OnFirstCommand();
+    void OnLastCommand();
+    // "Change Command Paths": the prefix of every file path of the lines, then saved.
+    void OnChangeCommandPaths();
+    void ChangeCommandPaths(const std::string& oldPath, const std::string& newPath);
+    // Ctrl+R: the "Refresh Range" dialog, then RefreshLines.
+    void OnRefresh();
+    // Drops the metadata and folder caches, re-reads lines first to last and redraws every row.
+    void RefreshLines(int nFirst, int nLast);
+
+    // Bulk edits over the whole playlist or a line range.
+    void OnSelectCommandsToSkip();
+    void OnReplaceChannel();
+    void OnReplaceCustom();
+    void OnReplaceText();
+    // Replaces the kept find text in the files of the kept types over the kept line range; the
+    // number of lines changed.
+    int ReplaceText(const CAutomationReplaceTextDlg& dialog);
+    void OnScheduleMusic();
+    void OnSetCharactersPerLine();
+    IDeckBulkDialogs* BulkDialogs() const { return m_hooks.pBulkDialogs; }
+    void SetBulkDialogs(IDeckBulkDialogs* pDialogs) { m_hooks.pBulkDialogs = pDialogs; }
+
     // Chooses the line the deck plays next, or clears the choice when it is chosen again.
     void SetNextLine(int nLine, bool bForce);
     // The first selected row; 0 when none is.
@@ -464,6 +510,10 @@ private:
     // The first selected row becomes the current line.
     void TakeSelection();
     void TechLogLine(const std::string& text);
+    // Selects a line and shows it with the row twenty below it in view.
+    void SelectAndShowFromTop(int nLine);
+    // After a replacement changed lines: saved, marked changed, re-prepared and redrawn.
+    void AfterBulkChange();
     void LogActivity(const std::string& text);
     // Appends one line to the deck's activity log of this year; a log that cannot be opened
     // after three tries loses the line, and the deck runs on.

@@ -245,7 +245,8 @@ void CMallowbyView::FindText()
     const int nLast = m_Playlist.GetLineCount() - 1;
     if (nLast < 0)
         return;
-    const int nSelected = FirstSelectedLine();
+    // With no row selected a downward search starts at the first line.
+    const int nSelected = m_pDisplay ? m_pDisplay->GetFirstSelectedRow() : -1;
     int nLine = m_bFindUp ? std::max(nSelected - 1, 0) : std::min(nSelected + 1, nLast);
     const int nEnd = m_bFindUp ? 0 : nLast;
     for (;;)

@@ -16,6 +16,8 @@ public:
     virtual void SelectLine(int nLine) = 0;
     virtual void DeselectAll() = 0;
     virtual void ShowLine(int nLine) = 0;
+    // Scrolls the list just enough that the row is in view.
+    virtual void EnsureVisible(int /*nRow*/) {}
     // The first selected row; -1 when none is.
     virtual int GetFirstSelectedRow() const = 0;
     // Every selected row in ascending order.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "automation/BulkEditLines.h"
 #include "automation/CPlaylistCommand.h"
 #include "commands/PlayCommandServices.h"
 #include "platform/CTime.h"
@@ -20,7 +21,7 @@ struct tagPLAY_FILE;
 // video playout server, fades it for a Be Here At deadline, and moves the deck on when the time
 // left reaches the overlap with the next line. The numbered steps of the run are operations of
 // their own so that the other play lines can reuse them.
-class CCommandPlayWave : public CPlaylistCommand
+class CCommandPlayWave : public CPlaylistCommand, public IFileNameLine
 {
 public:
     static constexpr uint16_t kTagFileName = 0;
@@ -57,6 +58,7 @@ public:
     void Refresh(int nLine) override;
     void SetStartOffset(int nMs) override;
     bool SetFileName(const std::string& path) override;
+    std::string GetFileName() const override { return m_strFileName; }
     int ReadTaggedRecord(std::span<const uint8_t> data, int& position, int nType, int end) override;
     int WriteTaggedRecord(RecordBuffer& buffer, int& position) override;
     virtual void EnsureHeader(int nLine);

@@ -1,6 +1,7 @@
 #include "automation/ui/CMallowbyViewWindow.h"
 
 #include "automation/CMallowbyView.h"
+#include "automation/ui/DeckBulkDialogWindows.h"
 #include "automation/ui/DeckMenus.h"
 #include "automation/ui/DeckRowDelegate.h"
 #include "ui/FaceNameFont.h"
@@ -11,6 +12,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -108,6 +110,22 @@ CMallowbyViewWindow::CMallowbyViewWindow(CMallowbyView& deck, TickSource appTick
     Action(ID_CHANGE_LINE)->setShortcuts({Qt::Key_Return, Qt::Key_Enter});
     connect(m_pTable, &QAbstractItemView::doubleClicked, this, [this] { RunEditCommand(ID_CHANGE_LINE); });
 
+    // The find and go-to keys, as the deck's accelerator tables have them.
+    const std::pair<int, QList<QKeySequence>> findKeys[] = {
+        {ID_FIND, {Qt::CTRL | Qt::Key_F, Qt::Key_F2}},      {ID_FIND_NEXT, {Qt::CTRL | Qt::SHIFT | Qt::Key_F}},
+        {ID_GO_TO_LINE, {Qt::CTRL | Qt::Key_S}},           {ID_FIRST_COMMAND, {Qt::ALT | Qt::Key_Home}},
+        {ID_LAST_COMMAND, {Qt::ALT | Qt::Key_End}},        {ID_REFRESH, {Qt::CTRL | Qt::Key_R}}};
+    for (const auto& [nId, keys] : findKeys)
+    {
+        AddAction(nId, {}, [this, nId = nId] { RunBulkCommand(nId); });
+        Action(nId)->setShortcuts(keys);
+    }
+    if (!deck.BulkDialogs())
+    {
+        m_pBulkDialogs = std::make_unique<DeckBulkDialogWindows>(this);
+        deck.SetBulkDialogs(m_pBulkDialogs.get());
+    }
+
     m_pTimer->setInterval(CMallowbyView::kTimerIntervalMs);
     connect(m_pTimer, &QTimer::timeout, this, [this] { m_deck.OnTimer(CMallowbyView::kTimerId, m_appTick()); });
     qApp->installEventFilter(this);
@@ -122,6 +140,8 @@ CMallowbyViewWindow::~CMallowbyViewWindow()
     m_pTimer->stop();
     qApp->removeEventFilter(this);
     m_deck.SetDisplay(nullptr);
+    if (m_pBulkDialogs && m_deck.BulkDialogs() == m_pBulkDialogs.get())
+        m_deck.SetBulkDialogs(nullptr);
 }
 
 void CMallowbyViewWindow::BuildStatusBar()
@@ -243,6 +263,19 @@ bool CMallowbyViewWindow::IsCommandEnabled(int nId) const
     case ID_HOT_KEY: return true;
     case ID_LOAD:
     case ID_LOAD_KEY: return !bRunning;
+    case ID_CHANGE_COMMAND_PATHS: return !bRunning;
+    case ID_FIND:
+    case ID_FIND_NEXT:
+    case ID_GO_TO_LINE:
+    case ID_FIRST_COMMAND:
+    case ID_LAST_COMMAND:
+    case ID_REFRESH:
+    case ID_REPLACE_TEXT:
+    case ID_REPLACE_CHANNEL:
+    case ID_REPLACE_CUSTOM:
+    case ID_SELECT_COMMANDS_TO_SKIP:
+    case ID_SCHEDULE_MUSIC:
+    case ID_CHARACTERS_PER_LINE: return true;
     default:
         if (IsEditCommand(nId))
         {
@@ -295,8 +328,35 @@ bool CMallowbyViewWindow::OnCommand(int nId)
     case ID_FADE_TO_STOP: m_deck.OnFadeToStop(); return true;
     case ID_STEP: m_deck.OnStep(); return true;
     case ID_HOT_KEY: m_deck.OnHotKey(); return true;
-    default: return RunEditCommand(nId);
+    default: return RunBulkCommand(nId) || RunEditCommand(nId);
     }
+}
+
+bool CMallowbyViewWindow::RunBulkCommand(int nId)
+{
+    switch (nId)
+    {
+    case ID_FIND: m_deck.OnFind(); break;
+    case ID_FIND_NEXT: m_deck.OnFindNext(); break;
+    case ID_GO_TO_LINE: m_deck.OnGoToLine(); break;
+    case ID_FIRST_COMMAND: m_deck.OnFirstCommand(); break;
+    case ID_LAST_COMMAND: m_deck.OnLastCommand(); break;
+    case ID_CHANGE_COMMAND_PATHS:
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        m_deck.OnChangeCommandPaths();
+        QApplication::restoreOverrideCursor();
+        break;
+    case ID_REFRESH: m_deck.OnRefresh(); break;
+    case ID_REPLACE_TEXT: m_deck.OnReplaceText(); break;
+    case ID_REPLACE_CHANNEL: m_deck.OnReplaceChannel(); break;
+    case ID_REPLACE_CUSTOM: m_deck.OnReplaceCustom(); break;
+    case ID_SELECT_COMMANDS_TO_SKIP: m_deck.OnSelectCommandsToSkip(); break;
+    case ID_SCHEDULE_MUSIC: m_deck.OnScheduleMusic(); break;
+    case ID_CHARACTERS_PER_LINE: m_deck.OnSetCharactersPerLine(); break;
+    default: return false;
+    }
+    UpdateControls();
+    return true;
 }
 
 bool CMallowbyViewWindow::IsEditCommand(int nId) const
@@ -402,9 +462,12 @@ void CMallowbyViewWindow::RedrawAll()
 
 void CMallowbyViewWindow::SelectLine(int nLine)
 {
-    if (nLine < 0 || nLine >= kPlaylistLines)
+    if (nLine < 0 || nLine >= kPlaylistLines || nLine == GetFirstSelectedRow())
         return;
-    m_pTable->selectRow(nLine);
+    // The one selected row, focused, and the mark a Shift+click extends from.
+    const QModelIndex index = m_pModel->index(nLine, 0);
+    m_pTable->selectionModel()->setCurrentIndex(
+        index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 void CMallowbyViewWindow::DeselectAll()
@@ -414,8 +477,20 @@ void CMallowbyViewWindow::DeselectAll()
 
 void CMallowbyViewWindow::ShowLine(int nLine)
 {
-    if (nLine >= 0 && nLine < kPlaylistLines && m_deck.m_nColumnCount > 0)
-        m_pTable->scrollTo(m_pModel->index(nLine, 0));
+    if (nLine < 0 || nLine >= kPlaylistLines)
+        return;
+    // The line with some context: the rows below it first, then nine rows above it, so that it
+    // stands about nine rows below the top.
+    const int nRowHeight = std::max(1, m_pTable->verticalHeader()->defaultSectionSize());
+    const int nRowsPerPage = std::max(1, m_pTable->viewport()->height() / nRowHeight);
+    EnsureVisible(std::min(nLine + nRowsPerPage - 11, kPlaylistLines - 1));
+    EnsureVisible(std::max(nLine - 9, 0));
+}
+
+void CMallowbyViewWindow::EnsureVisible(int nRow)
+{
+    if (nRow >= 0 && nRow < kPlaylistLines && m_deck.m_nColumnCount > 0)
+        m_pTable->scrollTo(m_pModel->index(nRow, 0), QAbstractItemView::EnsureVisible);
 }
 
 int CMallowbyViewWindow::GetFirstSelectedRow() const

@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <map>
+#include <memory>
 
 class CMallowbyView;
 class QAction;
@@ -19,6 +20,7 @@ class QTableView;
 class QTimer;
 class QToolBar;
 class DeckLinesModel;
+class DeckBulkDialogWindows;
 
 // The automation deck's window: the 2400 lines of its playlist in a list, the ten status panes,
 // the run-control keys, and the 50 ms timer that hands the application's tick to the deck. It
@@ -52,6 +54,21 @@ public:
     static constexpr int ID_EDIT_PASTE = 57637;
     static constexpr int ID_LOAD = 3105;
     static constexpr int ID_LOAD_KEY = 3011;
+    // Find, go to and path commands.
+    static constexpr int ID_FIND = 3004;
+    static constexpr int ID_FIND_NEXT = 4228;
+    static constexpr int ID_GO_TO_LINE = 3086;
+    static constexpr int ID_FIRST_COMMAND = 3700;
+    static constexpr int ID_LAST_COMMAND = 3699;
+    static constexpr int ID_CHANGE_COMMAND_PATHS = 3760;
+    static constexpr int ID_REFRESH = 3146;
+    // Bulk edits.
+    static constexpr int ID_REPLACE_TEXT = 3497;
+    static constexpr int ID_REPLACE_CHANNEL = 4299;
+    static constexpr int ID_REPLACE_CUSTOM = 4298;
+    static constexpr int ID_SELECT_COMMANDS_TO_SKIP = 3936;
+    static constexpr int ID_SCHEDULE_MUSIC = 3758;
+    static constexpr int ID_CHARACTERS_PER_LINE = 3907;
     // Status panes after the message pane, in order.
     static constexpr std::array<int, 9> kPaneIds{3542, 3543, 3544, 3539, 4225, 3535, 3536, 3537, 3538};
 
@@ -90,6 +107,9 @@ public:
     QTimer* Timer() const { return m_pTimer; }
     QLabel* Pane(int nId) const;
     QAction* Action(int nId) const;
+    // The find, path and bulk-edit dialogs this window opens for its deck; null when the deck
+    // came with its own.
+    DeckBulkDialogWindows* BulkDialogs() const { return m_pBulkDialogs.get(); }
 
     // IDeckDisplay
     void RedrawRows(int nFirst, int nLast) override;
@@ -97,6 +117,7 @@ public:
     void SelectLine(int nLine) override;
     void DeselectAll() override;
     void ShowLine(int nLine) override;
+    void EnsureVisible(int nRow) override;
     int GetFirstSelectedRow() const override;
     std::vector<int> GetSelectedRows() const override;
     bool IsInputPending() override;
@@ -116,6 +137,8 @@ private:
     // The deck's own editing and file commands: whether it offers them, and running them.
     bool IsEditCommand(int nId) const;
     bool RunEditCommand(int nId);
+    // The find, path and bulk-edit commands; false for any other id.
+    bool RunBulkCommand(int nId);
     void BuildStatusBar();
 
     CMallowbyView& m_deck;
@@ -135,4 +158,5 @@ private:
     DropMark m_dropMark;
     bool m_bInputPending = false;
     bool m_bSettingWidths = false;
+    std::unique_ptr<DeckBulkDialogWindows> m_pBulkDialogs;
 };

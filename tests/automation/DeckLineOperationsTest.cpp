@@ -154,8 +154,9 @@ TEST_F(DeckLineOperationsTest, NextLineChoiceAndFindFollowTheirRules)
     dynamic_cast<CCommandLabel&>(Put(0, kTypeLabel)).m_strName = "Top of hour";
     dynamic_cast<CCommandLabel&>(Put(5, kTypeLabel)).m_strName = "top of hour";
     Deck().m_strFindText = "TOP OF";
+    display.nSelected = 0;
     Deck().FindText();
-    EXPECT_EQ(display.nSelected, 5) << "the search starts after the first row";
+    EXPECT_EQ(display.nSelected, 5) << "the search starts after the selected row";
     Deck().m_bFindUp = true;
     Deck().FindText();
     EXPECT_EQ(display.nSelected, 0);

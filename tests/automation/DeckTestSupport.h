@@ -42,6 +42,7 @@ public:
         return selectedRows.empty() ? IDeckDisplay::GetSelectedRows() : selectedRows;
     }
     void ShowLine(int nLine) override { shown.push_back(nLine); }
+    void EnsureVisible(int nRow) override { madeVisible.push_back(nRow); }
     int GetFirstSelectedRow() const override { return nSelected; }
     bool IsInputPending() override { return bInputPending; }
     void UpdateTitle() override { ++nTitles; }
@@ -50,6 +51,7 @@ public:
 
     std::vector<std::pair<int, int>> redraws;
     std::vector<int> shown;
+    std::vector<int> madeVisible;
     int nSelected = -1;
     std::vector<int> selectedRows;
     int nFullRedraws = 0;
