@@ -15,6 +15,16 @@ std::string SanitizeFileName(const std::string& text)
     return nFirst == std::string::npos ? std::string() : name.substr(nFirst);
 }
 
+std::string SanitizeWebName(const std::string& text)
+{
+    std::string name = text;
+    for (char& c : name)
+        if (std::string_view(":,/\\\"*?|.%;").find(c) != std::string_view::npos ||
+            static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            c = '_';
+    return name;
+}
+
 std::string ArchiveFileName(const std::string& slug, const std::string& user, std::time_t when)
 {
     std::tm local{};

@@ -12,6 +12,11 @@ namespace NotepadNames
 // dropped, so that no name leaves its folder or hides itself.
 std::string SanitizeFileName(const std::string& text);
 
+// The cleaning of the names a story is published or mailed under: each of the eleven
+// characters : , / \ " * ? | . % ; and every control character becomes '_' (so no name leaves its
+// folder, hides itself behind a leading dot or carries a line break).
+std::string SanitizeWebName(const std::string& text);
+
 // "Slug.user.MM-DD-YYYY.HH-MM-S.txt": the seconds carry no leading zero.
 std::string ArchiveFileName(const std::string& slug, const std::string& user, std::time_t when);
 

@@ -743,6 +743,9 @@ bool CQVNoteDoc::OnCommand(int nId)
     case ID_SCRIPT_INFO: EditScriptInfo(true, std::string()); return true;
     case ID_FORMAT_TOOL: OnFormatTool(); return true;
     case ID_KV5_TOOL: OnKv5Tool(); return true;
+    case ID_WEB: OnWeb(); return true;
+    case ID_SEND: OnSend(); return true;
+    case ID_EMAIL: OnEmail(); return true;
     case ID_DEFAULT_FOLDER:
     case ID_RECORD_FOLDER:
     {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 class CQVNoteFrame;
 class CQVNoteView;
@@ -53,6 +54,9 @@ public:
         ID_RECORD_FOLDER = 2979,
         ID_FORMAT_TOOL = 2931,
         ID_KV5_TOOL = 2965,
+        ID_WEB = 3049,
+        ID_SEND = 2982,
+        ID_EMAIL = 2964,
     };
 
     CQVNoteDoc();
@@ -104,6 +108,17 @@ public:
     void OnFormatTool();
     void OnKv5Tool();
 
+    // Handing the story to the outside (CQVNoteDocExport.cpp).
+    void OnWeb();
+    void OnSend();
+    void OnEmail();
+    // Rewrites the story file's bracketed audio references as full paths of the audio folder.
+    void ExpandAudioReferences(const std::string& path);
+    // Line number + 1 of the next line from first line on whose bracketed reference is a
+    // readable file (its path in path); 0 when there is none.
+    int NextAudioAttachment(std::string& path, int nFirstLine) const;
+    std::string GetBodyText() const;
+
     // The backup of this notepad's number.
     std::string GetBackupPath() const;
 
@@ -123,6 +138,11 @@ private:
     // Writes the text alone to the path (the tools' files), keeping the modified state.
     bool SaveTextCopy(const std::string& path);
     void SetLockStatus(const std::string& text);
+    // The e-mail routes and the MP3 copies of the story's audio (CQVNoteDocExport.cpp).
+    void EmailThroughMailProgram();
+    void EmailThroughOutlook();
+    void EmailThroughMailEngine();
+    bool ConvertAttachments(std::vector<std::string>& converted);
 
     bool m_bNamed = false;
     bool m_bReadOnly = false;

@@ -71,8 +71,8 @@ const MENU_ITEM kFileMenu[] = {
     {57602, "&Close", "", false},               {2876, "Script Info... ", "Ctrl+I", false},
     {2891, "Set Default File &Location", "", false}, {2979, "Set &Record Location", "", false},
     {2931, "Format", "Ctrl+F10", false},        {2965, "KV5", "Shift+F5", false},
-    {2961, "DAD", "Ctrl+D", false},             {2982, "Send", "Alt+S", true},
-    {3049, "Web... ", "Alt+B", true},           {2964, "&Email", "Ctrl+M", true},
+    {2961, "DAD", "Ctrl+D", false},             {2982, "Send", "Alt+S", false},
+    {3049, "Web... ", "Alt+B", false},          {2964, "&Email", "Ctrl+M", false},
     {57607, "&Print ...", "Ctrl+P; F5", false}, {2816, "&Page Setup", "", false},
 };
 const MENU_ITEM kEditMenu[] = {

@@ -4,6 +4,8 @@
 #include "news/notepad/ui/CQVNoteDoc.h"
 #include "news/notepad/ui/CQVNoteFrame.h"
 #include "news/notepad/ui/CQVNoteView.h"
+#include "news/notepad/ui/CQVPlannerFrame.h"
+#include "news/notepad/ui/CQVPlannerView.h"
 #include "news/notepad/ui/NotepadServices.h"
 #include "ui/AppMessage.h"
 
@@ -14,6 +16,9 @@ void RegisterNotepadWindows()
     CRuntimeClass<CDocument>::Register<CQVRundownNoteDoc>("CQVRundownNoteDoc");
     CRuntimeClass<CPersisIniMDIChildWnd>::Register<CQVNoteFrame>("CQVNoteFrame");
     CRuntimeClass<CView>::Register<CQVNoteView>("CQVNoteView");
+    CRuntimeClass<CDocument>::Register<CQVPlannerDoc>("CQVPlannerDoc");
+    CRuntimeClass<CPersisIniMDIChildWnd>::Register<CQVPlannerFrame>("CQVPlannerFrame");
+    CRuntimeClass<CView>::Register<CQVPlannerView>("CQVPlannerView");
 }
 
 void EmbedCueInNotepad(const std::string& path, bool bChecked)
