@@ -4,6 +4,7 @@
 
 #include "app/CQVApp.h"
 #include "app/LiveReadDisplay.h"
+#include "app/StartupSettingsSteps.h"
 #include "core/IniFonts.h"
 #include "news/notepad/ui/CTextDisplayDlg.h"
 #include "ui/CXColorStatic.h"
@@ -158,10 +159,34 @@ TEST_F(TextDisplayTest, TheProgramsDisplayKeepsTheFocusAwayAndClosingTurnsItOff)
     EXPECT_EQ(pDialog->geometry().topLeft(), QPoint(100, 100));
 
     pDialog->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     theApp.m_pMainWnd = nullptr;
     EXPECT_EQ(LiveReadDisplayWindow(), nullptr);
     EXPECT_FALSE(theApp.m_bEnableTextDisplayDialog);
     EXPECT_EQ(theApp.m_iniCache.GetString("Live-Read-Announcements", "EnableTextDisplayDialog", "", false), "No");
+}
+
+TEST_F(TextDisplayTest, StartUpOpensTheDisplayUntilItIsClosed)
+{
+    std::ofstream(home + "user.ini", std::ios::binary)
+        << "[Live-Read-Announcements]\r\nEnableTextDisplayDialog=Yes\r\nLeft=120\r\nTop=80\r\nMax Text Boxes=2\r\n";
+    theApp.m_iniCache.RemoveAll();
+    ReadWindowSettings(theApp, false);
+    auto* pDialog = dynamic_cast<CTextDisplayDlg*>(LiveReadDisplayWindow());
+    ASSERT_NE(pDialog, nullptr);
+    EXPECT_TRUE(pDialog->isVisible());
+    EXPECT_EQ(pDialog->geometry().topLeft(), QPoint(120, 80));
+    for (const char* text : {"one", "two", "three"})
+        pDialog->AddText(text, false);
+    EXPECT_EQ(pDialog->ShownText(1), "three\r\n");
+
+    pDialog->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    theApp.m_iniCache.FlushAll();
+    theApp.m_iniCache.RemoveAll();
+    ReadWindowSettings(theApp, false);
+    EXPECT_EQ(LiveReadDisplayWindow(), nullptr);
+    EXPECT_FALSE(theApp.m_bEnableTextDisplayDialog);
 }
 
 TEST_F(TextDisplayTest, TextToDisplayChoiceComesBack)
