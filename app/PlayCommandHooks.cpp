@@ -2,6 +2,7 @@
 
 #include "app/CMainFrame.h"
 #include "app/CQVApp.h"
+#include "app/LiveReadDisplay.h"
 #include "app/StationChannels.h"
 #include "audio/CAudioFileHeaderCache.h"
 #include "stationio/CChannel.h"
@@ -33,8 +34,8 @@ CPlayCommandHooks::CPlayCommandHooks(CQVApp& app) : m_app(app)
         const auto& window = ChooserWindow();
         return window && window(choice);
     };
-    // The live-read text display and the log-line dialog come with the notepads and the log
-    // import; until then the lines show no text and offer no dialog.
+    m_services.ShowTextDisplay = [&app](const std::string& text) { ShowTextDisplay(app, text); };
+    // The log-line dialog comes with the log import; until then the lines offer no dialog.
 }
 
 std::function<bool(PLAY_FILE_CHOICE& choice)>& CPlayCommandHooks::ChooserWindow()

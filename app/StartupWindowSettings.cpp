@@ -123,6 +123,8 @@ void ReadLiveRead(CQVApp& app)
     const std::string text = store.GetString(kLiveRead, "Text To Display", "Tag1", true);
     app.m_nTextToDisplay = CompareNoCase(text, "Description") == 0 ? 1 : 0;
     LoadFontFromIni(store, app.m_textDisplayFont, kLiveRead, "Courier New", 160);
+    if (app.m_bEnableTextDisplayDialog && app.m_programHooks.ShowTextDisplayWindow)
+        app.m_programHooks.ShowTextDisplayWindow(true);
 }
 
 void ReadPlacements(CQVApp& app, bool bResetPlacement)

@@ -3,6 +3,7 @@
 #include "app/AutomationDeckWindows.h"
 #include "app/CAboutDlg.h"
 #include "app/CQVApp.h"
+#include "app/LiveReadDisplay.h"
 #include "app/Video3DeckWindows.h"
 #include "video/ui/CVideo3DeckView.h"
 #include "audio/CAudioFileHeaderCache.h"
@@ -37,8 +38,9 @@ CVideoHooks::CVideoHooks(CQVApp& app) : m_app(app)
                                         const std::shared_ptr<CAudioFileHeader>& header) {
         app.WriteNowPlaying(nDeck, file, header.get(), "", "", "", "");
     };
-    // The local text display window comes with the notepads; until then only the server gets
-    // the live-read texts.
+    m_services.TextDisplay = [&app]() -> ITextDisplay* {
+        return app.m_bEnableTextDisplayDialog ? OpenTextDisplay(app) : nullptr;
+    };
 }
 
 void CVideoHooks::ReadSettings()

@@ -14,6 +14,7 @@
 #include "news/filelog/ui/FileLogWindows.h"
 #include "news/notepad/ui/NotepadServices.h"
 #include "news/notepad/ui/NotepadWindows.h"
+#include "news/notepad/ui/CTextDisplayDlg.h"
 #include "ui/DialogResult.h"
 #include "platform/PathMap.h"
 #include "sales/window/SalesWindows.h"
@@ -75,6 +76,7 @@ int main(int argc, char* argv[])
         return RunPlayWaveChooser(choice, hooks, QApplication::activeWindow());
     };
     RegisterNotepadWindows();
+    RegisterLiveReadWindows();
     RegisterBrowserWindows();
     RegisterFileLogWindows();
     RegisterSalesWindows();

@@ -78,8 +78,8 @@ const MENU_ITEM kFileMenu[] = {
 const MENU_ITEM kEditMenu[] = {
     {2814, "Rip + Read ...", "Alt+P", false},     {2841, "Add Wave File", "Ctrl+W", false},
     {2887, "Script Time... ", "Ctrl+T", false},    {2943, "Next", "F12", false},
-    {2944, "Previous", "F11", false},             {2962, "Spell Check Word...", "Ctrl+K", true},
-    {3162, "Sp&ell Check Entire Document...", "Alt+K", true},
+    {2944, "Previous", "F11", false},             {2962, "Spell Check Word...", "Ctrl+K", false},
+    {3162, "Sp&ell Check Entire Document...", "Alt+K", false},
     {2966, "Play Card 1", "F1", false},           {2968, "Play Card 2", "F2", false},
     {2969, "Play Card 3", "F3", false},           {2970, "Stop Card 1", "Shift+F1", false},
     {2971, "Stop Card 2", "Shift+F2", false},     {2972, "Stop Card 3", "Shift+F3", false},
@@ -91,7 +91,7 @@ const MENU_ITEM kSetupMenu[] = {
     {3945, "Double Space &View", "", false},    {3565, "&On-Air Mode", "", false},
     {2978, "&Double Space Print", "", false},   {3698, "Print With &Header", "", false},
     {2991, "&Number of Notepads ...", "", false}, {4202, "Words Per Second...", "", false},
-    {3147, "Spell Options...", "", true},       {3148, "Dictionary Maintenance", "", true},
+    {3147, "Spell Options...", "", false},      {3148, "Dictionary Maintenance", "", false},
 };
 
 // Popup menu 107; 0 is a separator, -1 opens the "HTML Tags" submenu and -2 closes it.
@@ -377,7 +377,8 @@ void CQVNoteView::AttachFrameBars(CQVNoteFrame* pFrame, QToolBar* pToolBar, QSta
     for (const BUTTON& button : {BUTTON{57600, "New"}, BUTTON{57603, "Save"}, BUTTON{2924, "Archive"},
                                  BUTTON{2973, "F8 Split"}, BUTTON{2817, "Open"}, BUTTON{ID_EDIT_FIND, "Find"},
                                  BUTTON{2876, "Info"},
-                                 BUTTON{CQVNoteFrame::ID_NEWS_AUDIO, "DAD"}, BUTTON{2944, "Prior"},
+                                 BUTTON{CQVNoteFrame::ID_NEWS_AUDIO, "DAD"},
+                                 BUTTON{ID_SPELL_CHECK_DOCUMENT, "Spell Check"}, BUTTON{2944, "Prior"},
                                  BUTTON{2943, "Next"}})
     {
         QAction* pAction = pToolBar->addAction(button.text);
@@ -632,6 +633,10 @@ bool CQVNoteView::OnCommand(int nId)
     case ID_EDIT_UNDO: m_pEdit->undo(); return true;
     case ID_EDIT_FIND: ShowFindDialog(false); return true;
     case ID_EDIT_REPLACE: ShowFindDialog(true); return true;
+    case ID_SPELL_CHECK_WORD:
+    case ID_SPELL_CHECK_DOCUMENT:
+    case ID_SPELL_OPTIONS:
+    case ID_DICTIONARY_MAINTENANCE: OnSpelling(nId); return true;
     default: break;
     }
     CQVNoteDoc* pDocument = GetNoteDocument();

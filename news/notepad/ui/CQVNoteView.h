@@ -105,6 +105,11 @@ public:
         ID_DOUBLE_SPACE_PRINT = 2978,
         ID_PRINT_WITH_HEADER = 3698,
         ID_PAGE_SETUP = 2816,
+        // Spelling.
+        ID_SPELL_CHECK_WORD = 2962,
+        ID_SPELL_CHECK_DOCUMENT = 3162,
+        ID_SPELL_OPTIONS = 3147,
+        ID_DICTIONARY_MAINTENANCE = 3148,
     };
     // The channel messages of the play cards (wparam the card, 1 to 3).
     static constexpr unsigned WM_AUDIO_STOPPED = 0x8001;
@@ -170,6 +175,9 @@ public:
     void OnRipAndRead();
     void PasteClipboardText();
     void OnFonts();
+
+    // The spelling commands (CQVNoteViewSpelling.cpp).
+    void OnSpelling(int nId);
 
     // Printing.
     void OnFilePrint();
