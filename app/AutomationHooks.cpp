@@ -83,6 +83,8 @@ bool RunEditor(CQVApp& app, CCommandDlg& dialog)
     std::unique_ptr<QDialog> pWindow = MakeCommandEditorWindow(dialog, hooks, app.m_pMainWnd);
     if (!pWindow)
         pWindow = MakeVideoEditorWindow(dialog, hooks, app.m_pMainWnd);
+    if (!pWindow && CPlayCommandHooks::EditorWindows())
+        pWindow = CPlayCommandHooks::EditorWindows()(dialog, hooks, app.m_pMainWnd);
     return pWindow && app.m_shellHooks.RunModal(*pWindow) == QDialog::Accepted;
 }
 

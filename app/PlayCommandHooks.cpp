@@ -30,6 +30,11 @@ CPlayCommandHooks::CPlayCommandHooks(CQVApp& app) : m_app(app)
         if (CStationChannels* pChannels = pFrame ? pFrame->GetStationChannels() : nullptr)
             pChannels->Channels().PulseOutput(nChannel, nLengthMs, bState);
     };
+    m_channelServices.Channels = [&app]() -> CChannel* {
+        const auto* pFrame = qobject_cast<const CMainFrame*>(app.m_pMainWnd);
+        CStationChannels* pChannels = pFrame ? pFrame->GetStationChannels() : nullptr;
+        return pChannels ? &pChannels->Channels() : nullptr;
+    };
     m_services.ChooseAudioFile = [](PLAY_FILE_CHOICE& choice) {
         const auto& window = ChooserWindow();
         return window && window(choice);
@@ -42,6 +47,12 @@ std::function<bool(PLAY_FILE_CHOICE& choice)>& CPlayCommandHooks::ChooserWindow(
 {
     static std::function<bool(PLAY_FILE_CHOICE& choice)> window;
     return window;
+}
+
+CPlayCommandHooks::EditorWindowMaker& CPlayCommandHooks::EditorWindows()
+{
+    static EditorWindowMaker windows;
+    return windows;
 }
 
 void CPlayCommandHooks::ReadSettings()
@@ -69,4 +80,5 @@ void ConnectPlayCommands(CQVApp& app)
     CPlayCommandHooks& hooks = *app.m_pPlayCommandHooks;
     hooks.ReadSettings();
     RegisterPlayCommands(&hooks.m_services);
+    RegisterChannelCommands(&hooks.m_channelServices);
 }

@@ -6,6 +6,7 @@
 #include "app/PlayCommandHooks.h"
 #include "app/Video3DeckWindows.h"
 #include "commands/ui/PlayWaveChooser.h"
+#include "commands/ui/ChannelCommandDlgWindows.h"
 #include "library/CWavelogEditor.h"
 #include "library/ui/CWaveLogView.h"
 #include "library/ui/CWavelogEditorDlg.h"
@@ -75,6 +76,7 @@ int main(int argc, char* argv[])
         hooks.ui.ShowHelpTopic = [](const std::string& topic) { theApp.ShowHelpTopic(topic); };
         return RunPlayWaveChooser(choice, hooks, QApplication::activeWindow());
     };
+    CPlayCommandHooks::EditorWindows() = MakeChannelCommandEditorWindow;
     RegisterNotepadWindows();
     RegisterLiveReadWindows();
     RegisterBrowserWindows();

@@ -100,6 +100,8 @@ public:
     std::string GetInputDisplayName(int nPosition, bool bIncludeNone, bool bIncludeLoHi, bool bAllInputs) const;
     std::string GetOutputDisplayName(int nPosition) const;
     int GetOutputListIndex(int nIndex) const;
+    // The output index at a position of the output list; none (255) beyond it.
+    int GetOutputListChannel(int nPosition) const;
     int GetOutputListCount() const { return static_cast<int>(m_outputs.entries.size()); }
 
     // PIP units (CChannelPip.cpp).

@@ -225,3 +225,10 @@ int CChannel::GetOutputListIndex(int nIndex) const
 {
     return m_outputs.reverse[static_cast<size_t>(std::clamp(nIndex, 0, kChannels - 1))];
 }
+
+int CChannel::GetOutputListChannel(int nPosition) const
+{
+    if (nPosition < 0 || nPosition >= GetOutputListCount())
+        return kNoneIndex;
+    return m_outputs.entries[static_cast<size_t>(nPosition)].nChannel;
+}

@@ -1,0 +1,129 @@
+#include "commands/CChannelCommand.h"
+
+#include "automation/CreatePlaylistCommand.h"
+#include "commands/CCommandForceInputChannel.h"
+#include "commands/CCommandLatchChannel.h"
+#include "commands/CCommandNetworkChannel.h"
+#include "commands/CCommandPulseAndWait.h"
+#include "commands/CCommandPulseChannel.h"
+#include "commands/CCommandWaitForChannel.h"
+#include "commands/CCommandWaitForClosure.h"
+#include "stationio/CChannel.h"
+
+#include <fmt/printf.h>
+
+#include <algorithm>
+
+namespace
+{
+constexpr size_t kCodeLength = 4;
+constexpr size_t kOutputPrefix = 6; // "Output"
+} // namespace
+
+int FindOutputByCode(const CChannel& channel, const std::string& code)
+{
+    if (code.empty())
+        return -1;
+    const int nIndex = channel.FindOutputByName(code);
+    const std::string wanted = code.size() == kCodeLength ? "Output" + code : code;
+    return channel.GetOutputEntry(nIndex) == wanted ? nIndex : -1;
+}
+
+int FindInputByCode(const CChannel& channel, const std::string& code)
+{
+    if (code.empty())
+        return -1;
+    const int nIndex = channel.GetInputNumber(code);
+    return channel.GetRealName(nIndex) == code ? nIndex : -1;
+}
+
+std::string OutputCodeOf(const CChannel& channel, int nIndex)
+{
+    const std::string& name = channel.GetOutputEntry(nIndex);
+    return name.size() > kOutputPrefix ? name.substr(kOutputPrefix, kCodeLength) : std::string();
+}
+
+std::string ChannelCodeOf(const CChannel& channel, int nIndex)
+{
+    return channel.GetRealName(nIndex).substr(0, kCodeLength);
+}
+
+std::string ChannelCodeNotFound(const std::string& code)
+{
+    return fmt::sprintf("channel code %s not found", code);
+}
+
+const char* StateWord(int nState)
+{
+    return nState == 1 ? "Hi " : "Low";
+}
+
+std::string CChannelCommand::OutputName(int nIndex) const
+{
+    const CChannel* pChannels = Channels();
+    return pChannels ? pChannels->GetOutputEntry(std::clamp(nIndex, 0, CChannel::kNoneIndex)) : std::string();
+}
+
+std::string CChannelCommand::OutputAlias(int nIndex) const
+{
+    const CChannel* pChannels = Channels();
+    return pChannels ? pChannels->GetOutputAlias(std::clamp(nIndex, 0, CChannel::kNoneIndex)) : std::string();
+}
+
+std::string CChannelCommand::InputAlias(int nIndex) const
+{
+    const CChannel* pChannels = Channels();
+    return pChannels ? pChannels->GetInputAlias(std::clamp(nIndex, 0, CChannel::kNoneIndex)) : std::string();
+}
+
+std::string CChannelCommand::ChannelCode(int nIndex) const
+{
+    const CChannel* pChannels = Channels();
+    return pChannels ? ChannelCodeOf(*pChannels, std::clamp(nIndex, 0, CChannel::kNoneIndex)) : std::string();
+}
+
+int CChannelCommand::LookUpOutput(const std::string& code) const
+{
+    const CChannel* pChannels = Channels();
+    return pChannels ? FindOutputByCode(*pChannels, code) : -1;
+}
+
+int CChannelCommand::LookUpInput(const std::string& code) const
+{
+    const CChannel* pChannels = Channels();
+    return pChannels ? FindInputByCode(*pChannels, code) : -1;
+}
+
+std::string ReadOldCode(std::span<const uint8_t> data, int position)
+{
+    return ReadBufferString(data, position, static_cast<int>(kCodeLength) + 1);
+}
+
+void WriteOldCode(RecordBuffer& buffer, int position, const std::string& code)
+{
+    const std::string cut = code.substr(0, std::min(code.size(), kCodeLength));
+    WriteBufferBytes(buffer, position, cut.data(), static_cast<int>(cut.size()));
+}
+
+namespace
+{
+template <typename Line>
+PlaylistCommandMaker Maker(const CHANNEL_COMMAND_SERVICES* pServices)
+{
+    if (!pServices)
+        return {};
+    return [pServices](int) { return std::make_unique<Line>(*pServices); };
+}
+} // namespace
+
+void RegisterChannelCommands(const CHANNEL_COMMAND_SERVICES* pServices)
+{
+    RegisterPlaylistCommand(CCommandLatchChannel::kType, Maker<CCommandLatchChannel>(pServices));
+    RegisterPlaylistCommand(CCommandPulseChannel::kType, Maker<CCommandPulseChannel>(pServices));
+    RegisterPlaylistCommand(CCommandPulseAndWait::kType, Maker<CCommandPulseAndWait>(pServices));
+    RegisterPlaylistCommand(CCommandWaitForChannel::kType, Maker<CCommandWaitForChannel>(pServices));
+    RegisterPlaylistCommand(CCommandWaitForClosure::kType, Maker<CCommandWaitForClosure>(pServices));
+    RegisterPlaylistCommand(CCommandForceInputChannel::kType, Maker<CCommandForceInputChannel>(pServices));
+    RegisterPlaylistCommand(CCommandNetworkOn::kType, Maker<CCommandNetworkOn>(pServices));
+    RegisterPlaylistCommand(CCommandNetworkOff::kType, Maker<CCommandNetworkOff>(pServices));
+}

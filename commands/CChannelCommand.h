@@ -1,0 +1,43 @@
+#pragma once
+
+#include "automation/CPlaylistCommand.h"
+#include "commands/ChannelCommandServices.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+class CChannel;
+
+// The base of the lines that drive or sense the station's channels: they reach the channel set
+// through the services they were made with.
+class CChannelCommand : public CPlaylistCommand
+{
+public:
+    explicit CChannelCommand(const CHANNEL_COMMAND_SERVICES& channels) : m_channels(channels) {}
+
+protected:
+    CChannel* Channels() const { return m_channels.GetChannels(); }
+    // The output's name and alias for the Parameters column; empty texts without a channel set.
+    std::string OutputName(int nIndex) const;
+    std::string OutputAlias(int nIndex) const;
+    std::string InputAlias(int nIndex) const;
+    std::string ChannelCode(int nIndex) const;
+    // The lookups of a loaded line: -1 when no channel has the code (or there is no channel set).
+    int LookUpOutput(const std::string& code) const;
+    int LookUpInput(const std::string& code) const;
+
+    const CHANNEL_COMMAND_SERVICES& m_channels;
+};
+
+// The fields that the Latch and Network records carry unchanged.
+struct RESERVED_FIELDS
+{
+    int nByteValue = 0;
+    std::array<uint16_t, 8> words{};
+    int nWordValue = 0;
+};
+
+// The old records' four-character code field at offset 4 (byte 8 is its terminator).
+std::string ReadOldCode(std::span<const uint8_t> data, int position);
+void WriteOldCode(RecordBuffer& buffer, int position, const std::string& code);
