@@ -240,10 +240,16 @@ int CCommandRecord::RenameByRoad()
     if (Mode() == kModeCapture)
         return RenameRecordFile(RenameSource(), m_strTargetFile);
     int nResult = 0;
-    if (RecordFileExists(m_strTempMtx))
+    const bool bNewMtx = RecordFileExists(m_strTempMtx);
+    if (bNewMtx)
         nResult = RenameRecordFile(m_strTempMtx, m_strTargetMtx);
     if (RecordFileExists(m_strTempFile))
+    {
         nResult = RenameRecordFile(m_strTempFile, m_strTargetFile);
+        // The older recording's sidecar must not stay beside the new recording.
+        if (nResult == 0 && !bNewMtx)
+            RemoveRecordFile(m_strTargetMtx);
+    }
     return nResult;
 }
 

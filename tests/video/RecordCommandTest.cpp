@@ -212,8 +212,10 @@ TEST_F(RecordCommandTest, AServerSilentForTheTimeOutStopsTheRecordingAndKeepsIt)
     EXPECT_TRUE(Logged("Record of Show-!Y-!M-!D timed out because it didn't receive any TCPIP communications. Aborting."));
     EXPECT_EQ(Alerts("Record video command timed out"), 1);
     EXPECT_TRUE(Sent(primary, fmt::format("C 1 1 4242 Queue Level=RecordStop;Filename={};\n", temp)));
+    TestFolder::Write(ingest + "Show-2019-03-04.mtx", "last week's sidecar");
     StepUntilDone();
     EXPECT_EQ(TestFolder::Read(ingest + "Show-2019-03-04.mpg"), "video");
+    EXPECT_FALSE(Exists(ingest + "Show-2019-03-04.mtx")) << "no sidecar of the older recording beside the new one";
 }
 
 TEST_F(RecordCommandTest, AnErrorReplyAbortsAndAStopChannelEndsTheRecording)
