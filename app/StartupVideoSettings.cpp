@@ -106,9 +106,9 @@ void ReadIngest(CQVApp& app)
 // Merlin recording needs nothing more; Marex recording needs the engine enabled.
 int32_t VideoRecordingMode(const std::string& text, bool bMarexEnable)
 {
-    if (text == "Merlin")
+    if (CompareNoCase(text, "Merlin") == 0)
         return kVideoRecordingMerlin;
-    if (text == "Marex" && bMarexEnable)
+    if (CompareNoCase(text, "Marex") == 0 && bMarexEnable)
         return kVideoRecordingMarex;
     return kVideoRecordingNone;
 }

@@ -11,7 +11,10 @@
 #include "stationio/CMyAsyncSocket.h"
 #include "video/CSorrendoSetupDlg.h"
 #include "video/PlayoutLink.h"
+#include "video/ui/CCommandRecordEncoderJammedDlg.h"
 #include "video/ui/CSorrendoSetupDlgWindow.h"
+
+#include <QLocale>
 
 CVideoHooks::CVideoHooks(CQVApp& app) : m_app(app)
 {
@@ -41,6 +44,14 @@ CVideoHooks::CVideoHooks(CQVApp& app) : m_app(app)
     m_services.TextDisplay = [&app]() -> ITextDisplay* {
         return app.m_bEnableTextDisplayDialog ? OpenTextDisplay(app) : nullptr;
     };
+    m_services.WeekdayName = [](int nDay) {
+        // Qt counts Monday 1 to Sunday 7.
+        const int nQtDay = nDay % 7 == 0 ? 7 : nDay % 7;
+        return QLocale::system().dayName(nQtDay, QLocale::LongFormat).toStdString();
+    };
+    m_services.ShowEncoderJammed = [this, &app](const std::string& message) {
+        m_pEncoderJammed = OpenEncoderJammedAlert(app.m_pMainWnd, message);
+    };
 }
 
 void CVideoHooks::ReadSettings()
@@ -54,6 +65,10 @@ void CVideoHooks::ReadSettings()
     m_settings.bTextToDisplayDescription = m_app.m_nTextToDisplay == 1;
     m_settings.bSendAutomationErrorsEmail = m_app.m_bSendAutomationErrorsEmail;
     m_settings.strDefaultAudioFolder = m_app.m_strDefaultPlayPath;
+    m_settings.nVideoRecordingMode = m_app.m_nVideoRecordingMode;
+    m_settings.nRecordStartupDelayMs = static_cast<int32_t>(m_app.m_nRecordStartupDelayMs);
+    m_settings.nRecordVideoSdnTimeoutSeconds = m_app.m_nRecordVideoSdnTimeoutSeconds;
+    m_settings.strHomeFolder = m_app.m_stationConfig.szHomeFolder;
 }
 
 void CVideoHooks::ReadTcpStatus(CMyAsyncSocket& socket)

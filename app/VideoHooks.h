@@ -3,7 +3,10 @@
 #include "platform/CTime.h"
 #include "video/VideoServices.h"
 
+#include <QPointer>
+
 class CMyAsyncSocket;
+class CCommandRecordEncoderJammedDlg;
 class CQVApp;
 class QWidget;
 struct PLAYOUT_SERVERS;
@@ -30,6 +33,8 @@ public:
     VIDEO_SERVICES m_services;
     // The last reply for no deck of ours; zero until one came.
     CTime m_ServerAliveTime;
+    // The encoder-jammed warning opened last; null once the operator closed it.
+    QPointer<CCommandRecordEncoderJammedDlg> m_pEncoderJammed;
 
 private:
     CQVApp& m_app;

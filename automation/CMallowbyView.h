@@ -262,6 +262,7 @@ public:
     void ClearQueueMark() override { m_bQueueMark = false; }
     DECK_AUTOFILL_SETTINGS GetAutoFillSettings() const override;
     DECK_VIDEO_SETTINGS GetVideoSettings() const override;
+    bool GetRecordDefaults(DECK_RECORD_DEFAULTS& defaults) const override;
     bool IsPaused() const override { return m_bPaused; }
     void SetPaused(bool bPaused) override { m_bPaused = bPaused; }
 

@@ -30,3 +30,22 @@ void CMallowbyView::StorePlayoutServers(const PLAYOUT_SERVERS& servers)
     }
 }
 
+
+bool CMallowbyView::GetRecordDefaults(DECK_RECORD_DEFAULTS& defaults) const
+{
+    defaults.strPath = m_strRecordCommandPath;
+    defaults.nStartCommand = m_nRecordCommandStartingCustomCommand;
+    defaults.nEncoder = m_nRecordCommandBoard;
+    defaults.bDays = m_bRecordCommandDays;
+    defaults.nType = m_nRecordCommandType;
+    defaults.nInput = m_nRecordCommandInput;
+    defaults.nCodec = m_nRecordCommandCodec;
+    defaults.nGop = m_nRecordCommandGop;
+    defaults.nFormat = m_nRecordCommandFormat;
+    defaults.nIToISpacing = m_nRecordCommandIToISpacing;
+    defaults.nIToPSpacing = m_nRecordCommandIToPSpacing;
+    defaults.nVbrRate = m_nRecordCommandVbrRate;
+    defaults.nAudioChannels = m_nRecordCommandAudioChannels;
+    defaults.nAudioBitRate = m_nRecordCommandAudioBitRate;
+    return true;
+}

@@ -171,6 +171,11 @@ void SetPlaylistCommandServices(const AUTOMATION_SERVICES* pServices)
     Factory().pServices = pServices;
 }
 
+const AUTOMATION_SERVICES* GetPlaylistCommandServices()
+{
+    return Factory().pServices;
+}
+
 std::unique_ptr<CPlaylistCommand> CreateStoredCommand(int nType, std::span<const uint8_t> body, CPlaylist* pPlaylist)
 {
     std::unique_ptr<CPlaylistCommand> pCommand = CreatePlaylistCommand(nType);

@@ -23,6 +23,8 @@ bool IsPlaylistCommandRegistered(int nType);
 
 // The services new lines take until a playlist owns them, and the clocks of command ids.
 void SetPlaylistCommandServices(const AUTOMATION_SERVICES* pServices);
+// The services new commands are given; null before any were handed over.
+const AUTOMATION_SERVICES* GetPlaylistCommandServices();
 
 // The Command column text of a type id's class; "Skip" for a retired or unknown id.
 const char* PlaylistCommandName(int nType);

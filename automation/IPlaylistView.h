@@ -2,6 +2,7 @@
 
 #include "automation/AutomationServices.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -23,6 +24,25 @@ struct DECK_VIDEO_SETTINGS
     int nPauseDelayBeforeStopMs = 1000;        // "Pause Command Delay Before Stop in MS"
     std::string strRtfAddress = "0.0.0.0";     // "RTF IP"
     int nRtfPort = 60101;                      // "RTF Port"
+};
+
+// The deck's values for new Record lines ("Record Command ..." of the deck's section).
+struct DECK_RECORD_DEFAULTS
+{
+    std::string strPath;
+    int nStartCommand = 0;
+    int nEncoder = 0;
+    std::array<bool, 7> bDays{true, true, true, true, true, true, true}; // Sunday first
+    int nType = 0;
+    int nInput = 0;
+    int nCodec = 2;
+    int nGop = 0;
+    int nFormat = 2;
+    int nIToISpacing = 14;
+    int nIToPSpacing = 2;
+    int nVbrRate = 8000000;
+    int nAudioChannels = 0;
+    int nAudioBitRate = 13;
 };
 
 // The deck window as its playlist and lines see it.
@@ -57,6 +77,9 @@ public:
     // The deck's paused flag: while it is set the deck steps no line.
     virtual bool IsPaused() const { return false; }
     virtual void SetPaused(bool) {}
+
+    // The deck's Record defaults; false for a window without them.
+    virtual bool GetRecordDefaults(DECK_RECORD_DEFAULTS&) const { return false; }
 
     // A window without AutoFill settings fills no breaks.
     virtual DECK_AUTOFILL_SETTINGS GetAutoFillSettings() const { return {}; }

@@ -7,45 +7,16 @@
 #include "automation/CPlayRotationEngine.h"
 #include "automation/CPlaylist.h"
 #include "automation/CommandTypes.h"
+#include "core/DateText.h"
 
 #include <fmt/printf.h>
 
 #include <algorithm>
 #include <cstring>
-#include <ctime>
-#include <locale>
-#include <sstream>
 #include <strings.h>
 
 namespace
 {
-
-void ReplaceAll(std::string& text, const std::string& what, const std::string& with)
-{
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size()))
-        text.replace(at, what.size(), with);
-}
-
-// The full weekday name of the user's locale; the classic one when the environment names none
-// that this system has.
-std::string LocaleWeekdayName(int nDay)
-{
-    std::locale locale = std::locale::classic();
-    try
-    {
-        locale = std::locale("");
-    }
-    catch (const std::runtime_error&)
-    {
-    }
-    std::tm when{};
-    when.tm_wday = ((nDay % 7) + 7) % 7;
-    std::ostringstream out;
-    out.imbue(locale);
-    const char pattern[] = "%A";
-    std::use_facet<std::time_put<char>>(locale).put(out, out, ' ', &when, pattern, pattern + 2);
-    return out.str();
-}
 
 bool EqualsNoCase(const std::string& a, const std::string& b)
 {
@@ -194,16 +165,7 @@ std::string CCommandPlayWave::ExpandDateMacros(const std::string& name) const
 std::string CCommandPlayWave::ExpandDateMacros(const std::string& name, const CTime& now,
                                                const std::function<std::string(int nDay)>& weekdayName)
 {
-    if (name.find('!') == std::string::npos)
-        return name;
-    std::string text = name;
-    ReplaceAll(text, "!D", fmt::sprintf("%02d", now.GetDay()));
-    const int nDay = now.GetDayOfWeek() - 1;
-    ReplaceAll(text, "!d", weekdayName ? weekdayName(nDay) : LocaleWeekdayName(nDay));
-    ReplaceAll(text, "!M", fmt::sprintf("%02d", now.GetMonth()));
-    ReplaceAll(text, "!Y", fmt::sprintf("%04d", now.GetYear()));
-    ReplaceAll(text, "!y", fmt::sprintf("%02d", now.GetYear() % 100));
-    return text;
+    return ::ExpandDateMacros(name, now, weekdayName);
 }
 
 // --- Editor ----------------------------------------------------------------------------------

@@ -6,6 +6,10 @@
 
 #include <algorithm>
 #include <climits>
+#include <ctime>
+#include <locale>
+#include <sstream>
+#include <stdexcept>
 
 namespace
 {
@@ -380,4 +384,49 @@ int64_t FramesToMs(int64_t frames, int frameRate)
     if (ms % 1000 <= 32)
         ms -= ms % 1000;
     return ms;
+}
+
+namespace
+{
+
+void ReplaceEvery(std::string& text, const std::string& what, const std::string& with)
+{
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size()))
+        text.replace(at, what.size(), with);
+}
+
+} // namespace
+
+std::string LocaleWeekdayName(int nDay)
+{
+    std::locale locale = std::locale::classic();
+    try
+    {
+        locale = std::locale("");
+    }
+    catch (const std::runtime_error&)
+    {
+    }
+    std::tm when{};
+    when.tm_wday = ((nDay % 7) + 7) % 7;
+    std::ostringstream out;
+    out.imbue(locale);
+    const char pattern[] = "%A";
+    std::use_facet<std::time_put<char>>(locale).put(out, out, ' ', &when, pattern, pattern + 2);
+    return out.str();
+}
+
+std::string ExpandDateMacros(const std::string& name, const CTime& now,
+                             const std::function<std::string(int nDay)>& weekdayName)
+{
+    if (name.find('!') == std::string::npos)
+        return name;
+    std::string text = name;
+    ReplaceEvery(text, "!D", fmt::sprintf("%02d", now.GetDay()));
+    const int nDay = now.GetDayOfWeek() - 1;
+    ReplaceEvery(text, "!d", weekdayName ? weekdayName(nDay) : LocaleWeekdayName(nDay));
+    ReplaceEvery(text, "!M", fmt::sprintf("%02d", now.GetMonth()));
+    ReplaceEvery(text, "!Y", fmt::sprintf("%04d", now.GetYear()));
+    ReplaceEvery(text, "!y", fmt::sprintf("%02d", now.GetYear() % 100));
+    return text;
 }

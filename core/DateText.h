@@ -3,6 +3,7 @@
 #include "platform/CTime.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -40,3 +41,11 @@ int64_t ParseDurationMs(std::string_view text, int frameRate);
 std::string FormatDuration(int64_t ms, bool bAlwaysHours, int digits, bool bFrames, int frameRate);
 int64_t MsToFrames(int64_t ms, int frameRate);
 int64_t FramesToMs(int64_t frames, int frameRate);
+
+// The full weekday name (0 = Sunday) of the user's locale; the classic one when the environment
+// names none that this system has.
+std::string LocaleWeekdayName(int nDay);
+// "!D" day, "!d" weekday name, "!M" month, "!Y" year and "!y" two-digit year of the time, in
+// that order and case-sensitive; weekdayName (0 = Sunday) may be empty for the locale's names.
+std::string ExpandDateMacros(const std::string& text, const CTime& now,
+                             const std::function<std::string(int nDay)>& weekdayName);

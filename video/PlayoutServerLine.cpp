@@ -47,6 +47,19 @@ int32_t MsToFrame(int64_t ms, int32_t nFrameRateX1000)
     return static_cast<int32_t>(((ms + 1) * static_cast<int64_t>(nFrameRateX1000)) / 1000000);
 }
 
+int64_t FrameToMs(int32_t nFrame, int32_t nFrameRateX1000)
+{
+    if (nFrame == 0 || nFrameRateX1000 <= 0)
+        return 0;
+    int64_t ms = static_cast<int64_t>(nFrame) * 1000000 / nFrameRateX1000 + 1;
+    const int64_t below = 1000 - ms % 1000;
+    if (below <= 32 && below != 1000)
+        ms += below;
+    if (ms % 1000 <= 32)
+        ms -= ms % 1000;
+    return ms;
+}
+
 std::string PlayToFramesItem(int nFrames)
 {
     return fmt::sprintf("PlayToTimeInFrames=%d;", nFrames);

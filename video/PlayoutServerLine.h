@@ -75,6 +75,9 @@ bool IsSafePlayoutValue(const std::string& value);
 
 // frames = ((ms + 1) x rate) / 1000000 in 64 bits, truncated.
 int32_t MsToFrame(int64_t ms, int32_t nFrameRateX1000);
+// ms = frame x 1000000 / rate + 1 (0 for frame 0), then put on a whole second when within 32 ms
+// of one.
+int64_t FrameToMs(int32_t nFrame, int32_t nFrameRateX1000);
 
 // Items of the forms.
 std::string PlayToFramesItem(int nFrames);    // "PlayToTimeInFrames=%d;"

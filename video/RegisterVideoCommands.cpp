@@ -4,6 +4,7 @@
 #include "video/CCommandLoadTextDisplay.h"
 #include "video/CCommandPause.h"
 #include "video/CCommandPlayVideoFile.h"
+#include "video/CCommandRecord.h"
 #include "video/VideoServices.h"
 
 namespace
@@ -26,7 +27,7 @@ void RegisterVideoCommands(const VIDEO_SERVICES* pServices)
     if (!pServices)
     {
         for (int nType : std::initializer_list<int>{kTypePlayVideo, kTypePlayVideoLowLevel, kTypePlayVideoSegment, kTypeGetMedia,
-                          kTypeLoadTextDisplay, kTypePause})
+                          kTypeLoadTextDisplay, kTypePause, CCommandRecord::kType})
             RegisterPlaylistCommand(nType, {});
         return;
     }
@@ -41,4 +42,5 @@ void RegisterVideoCommands(const VIDEO_SERVICES* pServices)
     RegisterPlaylistCommand(kTypeGetMedia, MakerOf<CCommandGetMedia>(pServices));
     RegisterPlaylistCommand(kTypeLoadTextDisplay, MakerOf<CCommandLoadTextDisplay>(pServices));
     RegisterPlaylistCommand(kTypePause, MakerOf<CCommandPause>(pServices));
+    RegisterPlaylistCommand(CCommandRecord::kType, MakerOf<CCommandRecord>(pServices));
 }

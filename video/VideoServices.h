@@ -22,6 +22,11 @@ struct VIDEO_SETTINGS
     bool bTextToDisplayDescription = false;       // [Live-Read-Announcements] "Text To Display" is "Description"
     bool bSendAutomationErrorsEmail = false;      // the automation-error alert switch
     std::string strDefaultAudioFolder;            // ends with a separator
+    // Record lines.
+    int32_t nVideoRecordingMode = 0;              // [Automation] "Video Recording Mode": None 0, Merlin 1, Marex 2
+    int32_t nRecordStartupDelayMs = 20000;        // [Marex] "Record Startup Delay In MS"
+    int32_t nRecordVideoSdnTimeoutSeconds = 90;   // [Marex] "Record Video SDN Communication Timeout In Seconds"
+    std::string strHomeFolder;                    // the capture and muxing programs' folder
 };
 
 // The local six-pane text display of live reads; panes are numbered from 1.
@@ -67,6 +72,10 @@ struct VIDEO_SERVICES
     // The item a deck started, for the now-playing outputs.
     std::function<void(int nDeck, const std::string& file, const std::shared_ptr<CAudioFileHeader>& header)>
         WriteNowPlaying;
+    // The full weekday name (0 = Sunday) in the user's locale; none: the C++ user locale's.
+    std::function<std::string(int nDay)> WeekdayName;
+    // Opens the topmost encoder-jammed warning with the message, over the main window.
+    std::function<void(const std::string& message)> ShowEncoderJammed;
 
     const VIDEO_SETTINGS& Settings() const
     {
@@ -75,7 +84,7 @@ struct VIDEO_SERVICES
     }
 };
 
-// Registers the video playlist commands (types 59, 61, 63, 65, 67 and 72) with the automation
+// Registers the video playlist commands (types 59, 61, 63, 65, 67, 69 and 72) with the automation
 // command factory; their lines use the services, which must outlive them. Null puts the
 // placeholders back.
 void RegisterVideoCommands(const VIDEO_SERVICES* pServices);

@@ -32,6 +32,8 @@
 #include "peers/PlayoutServerPeer.h"
 #include "peers/SmtpServerPeer.h"
 #include "video/CCommandPlayVideoFile.h"
+#include "video/CCommandRecord.h"
+#include "video/ui/CCommandRecordEncoderJammedDlg.h"
 #include "video/ui/CSorrendoSetupDlgWindow.h"
 #include "app/CHelpChoiceDlg.h"
 
@@ -42,12 +44,14 @@
 #include <QFontDialog>
 #include <QMenu>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTableView>
 #include <QTimer>
 
 #include <cstring>
+#include <fstream>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -467,6 +471,75 @@ TEST_F(AutomationDeckWindowsTest, AVideoLineTalksToThePlayoutServersThroughThePr
     runFromTheTop();
     EXPECT_EQ(line.m_strServerReply, "FATAL ERROR: Can't communicate with either Sorrendo box.");
     EXPECT_GT(deck.Playlist().m_nCurrentCommand, 0) << "nothing to wait for: the deck moves on";
+}
+
+// A Record line on the capture road, through the program: the deck's Record defaults, the spawn
+// line to the playout server, the alert mail, and the encoder-jammed warning over the main window.
+TEST_F(AutomationDeckWindowsTest, ARecordLineAlertsByMailAndRaisesTheJammedWarning)
+{
+    SmtpServerPeer smtp(home.Path("smtp"));
+    ASSERT_TRUE(smtp.IsRunning()) << "python3-aiosmtpd is needed for the mail tests";
+    app().m_bMailEngineReady = true;
+    app().m_strSmtpServer = fmt::format("127.0.0.1:{}", smtp.Port());
+    app().m_strEmailFrom = "qv@station.test";
+    app().m_bSendAutomationErrorsEmail = true;
+    app().m_strAutomationErrorsEmailTo = "ops@station.test";
+    app().m_nVideoRecordingMode = kVideoRecordingMerlin;
+    CTime now(2019, 3, 4, 10, 0, 0);
+    uint64_t tick = 9000000;
+    app().m_clock.Now = [&now] { return now; };
+    app().m_clock.Tick = [&tick] { return tick; };
+    PlayoutServerPeer primary;
+    const std::string recordings = home.Path("rec/");
+    app().m_iniCache.PutString("Automation Deck 1", "Sorrendo IP", "127.0.0.1");
+    app().m_iniCache.PutInt("Automation Deck 1", "Sorrendo Port", primary.Port());
+    app().m_iniCache.PutString("Automation Deck 1", "Record Command Path", recordings);
+    app().m_iniCache.PutInt("Automation Deck 1", "Record Command Board Number", 1);
+    ConnectVideo(app());
+    CMallowbyDeckView* pView = Open(0);
+    ASSERT_NE(pView, nullptr);
+    CMallowbyView& deck = pView->Deck();
+    deck.Playlist().InsertLine(0, CCommandRecord::kType, true, true);
+    auto& line = static_cast<CCommandRecord&>(*deck.Playlist().GetLine(0));
+    EXPECT_EQ(line.m_strRecordPath, recordings) << "the deck's Record defaults";
+    line.m_strTitle = "News";
+    line.m_nLengthSec = 30;
+    line.m_tStartTime = CTime(2000, 1, 1, 10, 0, 25);
+    line.m_tStartDate = CTime(2019, 1, 1, 0, 0, 0);
+    line.m_nStartCommand = 0;
+    app().m_pAutomation->StartDeckAtLine(0, 0);
+    const auto stepUntil = [&](const std::function<bool()>& done) {
+        for (int n = 0; n < 200 && !done(); ++n)
+        {
+            now = now + 1;
+            tick += 1000;
+            deck.OnTimer(CMallowbyView::kTimerId, tick);
+        }
+    };
+    stepUntil([&] { return line.m_nState == CCommandRecord::kStateWatch; });
+    ASSERT_EQ(line.m_nState, CCommandRecord::kStateWatch);
+    const std::string spawn = "SpawnMinimized Command=" + app().m_pVideoHooks->m_settings.strHomeFolder + "QVCRec-2.exe;";
+    EXPECT_NE(primary.Received(spawn.size()).find(spawn), std::string::npos) << primary.Received();
+
+    // Nothing grows: one mail says so.
+    stepUntil([&] { return smtp.Mail().find("Filesize not changing.") != std::string::npos; });
+    EXPECT_NE(smtp.Mail().find("Automation Error - Deck 1 - Filesize not changing."), std::string::npos) << smtp.Mail();
+
+    // A recording that cannot take its name raises the warning over the main window.
+    std::filesystem::create_directories(recordings + "News.mpg/inside");
+    std::ofstream(line.m_strTempFile) << "video";
+    stepUntil([&] { return line.m_nState == CCommandRecord::kStateFinished || !deck.IsRunning(); });
+    QPointer<CCommandRecordEncoderJammedDlg> pAlert = app().m_pVideoHooks->m_pEncoderJammed;
+    ASSERT_TRUE(pAlert);
+    EXPECT_TRUE(pAlert->isVisible());
+    EXPECT_EQ(pAlert->parentWidget(), app().m_pMainWnd);
+    EXPECT_EQ(pAlert->m_strMessage, "ENCODER 2 MAY BE JAMMED - PLEASE INVESTIGATE.");
+    EXPECT_TRUE(pAlert->grab().save("EncoderJammedOverMainWindow.png"));
+    const std::string kill = "KillProcess ProcessName=QVCRec-2.exe;\n";
+    for (size_t before = 0; primary.Received().find(kill) == std::string::npos && primary.Received().size() != before;)
+        primary.Received((before = primary.Received().size()) + 1);
+    EXPECT_NE(primary.Received().find(kill), std::string::npos) << "the capture program is asked to let go";
+    pAlert->close();
 }
 
 TEST_F(AutomationDeckWindowsTest, TheDeckRunsOnWhileTheMosExportAsksForItsFile)

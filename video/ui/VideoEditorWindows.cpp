@@ -2,11 +2,13 @@
 
 #include "ui/ControlId.h"
 #include "ui/DialogButtonRow.h"
+#include "video/CCommandRecordFormatDlg.h"
 #include "video/CVideoCommandDlgs.h"
 
 #include <QComboBox>
 #include <QFormLayout>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
@@ -143,6 +145,110 @@ private:
     QComboBox* m_pBox;
 };
 
+void FillList(QComboBox* pList, const std::vector<std::string>& entries, int nSelected)
+{
+    const QSignalBlocker quiet(pList);
+    pList->clear();
+    for (const std::string& entry : entries)
+        pList->addItem(QString::fromStdString(entry));
+    pList->setCurrentIndex(nSelected >= 0 && nSelected < pList->count() ? nSelected : -1);
+}
+
+class CCommandRecordFormatDlgWindow : public QDialog
+{
+public:
+    using D = CCommandRecordFormatDlg;
+
+    CCommandRecordFormatDlgWindow(D& dialog, const CUiHooks& hooks, QWidget* pParent) : QDialog(pParent), m_dialog(dialog)
+    {
+        setWindowTitle(QString::fromStdString(dialog.m_strCaption));
+        if (!m_dialog.AskYesNo)
+            m_dialog.AskYesNo = [this](const std::string& text, const std::string& caption) {
+                return QMessageBox::question(this, QString::fromStdString(caption), QString::fromStdString(text),
+                                             QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+            };
+        m_dialog.Open();
+        const RECORD_FORMAT& edit = m_dialog.m_edit;
+        m_pType = MakeList(this, D::IDC_TYPE, {}, 0);
+        m_pInput = MakeList(this, D::IDC_INPUT, {}, 0);
+        m_pGop = MakeList(this, D::IDC_GOP, {}, 0);
+        m_pFormat = MakeList(this, D::IDC_FORMAT, {}, 0);
+        m_pCodec = MakeList(this, D::IDC_CODEC, {}, 0);
+        m_pIToI = MakeList(this, D::IDC_I_TO_I, {}, 0);
+        m_pIToP = MakeList(this, D::IDC_I_TO_P, {}, 0);
+        m_pChannels = MakeList(this, D::IDC_AUDIO_CHANNELS, {}, 0);
+        m_pAudioRate = MakeList(this, D::IDC_AUDIO_BIT_RATE, {}, 0);
+        FillList(m_pType, D::Types(), edit.nType);
+        FillList(m_pGop, D::Gops(), edit.nGop);
+        FillList(m_pIToI, D::IToISpacings(), edit.nIToISpacing);
+        FillList(m_pIToP, D::IToPSpacings(), edit.nIToPSpacing);
+        FillList(m_pChannels, D::AudioChannels(), edit.nAudioChannels);
+        FillList(m_pAudioRate, D::AudioBitRates(), edit.nAudioBitRate);
+        FillTypeLists();
+        m_pBitRate = MakeNumber(this, D::IDC_BIT_RATE, edit.nVbrRate);
+        auto* pLayout = new QVBoxLayout(this);
+        auto* pFields = new QFormLayout;
+        pFields->addRow("Type:", m_pType);
+        pFields->addRow("Input Number:", m_pInput);
+        pFields->addRow("Open/Close GOP:", m_pGop);
+        pFields->addRow("Format Number:", m_pFormat);
+        pFields->addRow("Codec Number:", m_pCodec);
+        pFields->addRow("I To I Spacing:", m_pIToI);
+        pFields->addRow("I To P Spacing:", m_pIToP);
+        pFields->addRow("BitRate Mbits (1-50):", m_pBitRate);
+        pFields->addRow("Audio Channels:", m_pChannels);
+        pFields->addRow("Audio Bitrate:", m_pAudioRate);
+        pLayout->addLayout(pFields);
+        AddButtons(this, pLayout, hooks, D::kHelpTopic, [this] { OnOK(); });
+        connect(m_pType, &QComboBox::currentIndexChanged, this, [this](int nType) {
+            ReadControls();
+            m_dialog.ChangeType(nType);
+            FillTypeLists();
+        });
+    }
+
+private:
+    void FillTypeLists()
+    {
+        const RECORD_FORMAT& edit = m_dialog.m_edit;
+        FillList(m_pInput, D::Inputs(edit.nType), edit.nInput);
+        FillList(m_pCodec, D::Codecs(edit.nType), edit.nCodec);
+        FillList(m_pFormat, D::Formats(edit.nType), edit.nFormat);
+    }
+    void ReadControls()
+    {
+        RECORD_FORMAT& edit = m_dialog.m_edit;
+        edit.nType = m_pType->currentIndex();
+        edit.nInput = m_pInput->currentIndex();
+        edit.nGop = m_pGop->currentIndex();
+        edit.nFormat = m_pFormat->currentIndex();
+        edit.nCodec = m_pCodec->currentIndex();
+        edit.nIToISpacing = m_pIToI->currentIndex();
+        edit.nIToPSpacing = m_pIToP->currentIndex();
+        edit.nVbrRate = m_pBitRate->text().toInt();
+        edit.nAudioChannels = m_pChannels->currentIndex();
+        edit.nAudioBitRate = m_pAudioRate->currentIndex();
+    }
+    void OnOK()
+    {
+        ReadControls();
+        if (m_dialog.OnOK())
+            accept();
+    }
+
+    D& m_dialog;
+    QComboBox* m_pType;
+    QComboBox* m_pInput;
+    QComboBox* m_pGop;
+    QComboBox* m_pFormat;
+    QComboBox* m_pCodec;
+    QComboBox* m_pIToI;
+    QComboBox* m_pIToP;
+    QComboBox* m_pChannels;
+    QComboBox* m_pAudioRate;
+    QLineEdit* m_pBitRate;
+};
+
 } // namespace
 
 std::unique_ptr<QDialog> MakeVideoEditorWindow(CCommandDlg& dialog, const CUiHooks& hooks, QWidget* pParent)
@@ -154,6 +260,9 @@ std::unique_ptr<QDialog> MakeVideoEditorWindow(CCommandDlg& dialog, const CUiHoo
     case CCommandLoadTextDisplayDlg::IDD:
         return std::make_unique<CCommandLoadTextDisplayDlgWindow>(static_cast<CCommandLoadTextDisplayDlg&>(dialog),
                                                                   hooks, pParent);
+    case CCommandRecordFormatDlg::IDD:
+        return std::make_unique<CCommandRecordFormatDlgWindow>(static_cast<CCommandRecordFormatDlg&>(dialog), hooks,
+                                                               pParent);
     default: return nullptr;
     }
 }
