@@ -3,8 +3,10 @@
 #include "app/CQVApp.h"
 #include "app/CTerminationSignals.h"
 #include "app/DemoHome.h"
+#include "app/DeviceCommandHooks.h"
 #include "app/PlayCommandHooks.h"
 #include "app/Video3DeckWindows.h"
+#include "commands/ui/DeviceCommandEditorWindows.h"
 #include "commands/ui/PlayWaveChooser.h"
 #include "library/CWavelogEditor.h"
 #include "library/ui/CWaveLogView.h"
@@ -74,6 +76,7 @@ int main(int argc, char* argv[])
         hooks.ui.ShowHelpTopic = [](const std::string& topic) { theApp.ShowHelpTopic(topic); };
         return RunPlayWaveChooser(choice, hooks, QApplication::activeWindow());
     };
+    CDeviceCommandHooks::EditorWindow() = MakeDeviceCommandEditorWindow;
     RegisterNotepadWindows();
     RegisterBrowserWindows();
     RegisterFileLogWindows();
