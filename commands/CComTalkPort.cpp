@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <chrono>
 
 CComTalkPort::~CComTalkPort()
@@ -72,6 +73,12 @@ void CComTalkPort::Sleep(int nMs)
     m_stopped.wait_for(lock, std::chrono::milliseconds(nMs), [this] { return m_bStop; });
 }
 
+void CComTalkPort::SetPostDelay(int nPostDelayMs, std::function<uint64_t()> tick)
+{
+    m_nPostDelayMs = nPostDelayMs;
+    m_tick = std::move(tick);
+}
+
 bool CComTalkPort::IsSending()
 {
     if (!m_pPort)
@@ -82,5 +89,7 @@ bool CComTalkPort::IsSending()
     m_pPort->Close();
     m_pPort.reset();
     m_bLastWriteFailed = m_bWriteFailed;
+    if (m_tick)
+        m_n64EarliestSendTick = m_tick() + static_cast<uint64_t>(std::max(0, m_nPostDelayMs));
     return false;
 }

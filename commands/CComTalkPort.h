@@ -29,7 +29,10 @@ public:
     // open or refuses the settings.
     bool Start(int nComNumber, const COM_LINE_SETTINGS& line, const CComPort::DevicePathMap& devicePath,
                const std::string& text, int nDelayMs, std::function<void(int nMs)> wait, std::string& error);
-    // True while a send is under way; a send that has ended is cleared up here (its port closed).
+    // The post delay of the send under way and the tick it counts from.
+    void SetPostDelay(int nPostDelayMs, std::function<uint64_t()> tick);
+    // True while a send is under way. A send that has ended is cleared up here (its port closed)
+    // and closes the gate for its post delay, whichever deck's line notices it first.
     bool IsSending();
     // Whether a write of the last ended send failed.
     bool LastWriteFailed() const { return m_bLastWriteFailed; }
@@ -44,6 +47,8 @@ private:
     void Sleep(int nMs);
 
     std::unique_ptr<CComPort> m_pPort;
+    int m_nPostDelayMs = 0;
+    std::function<uint64_t()> m_tick;
     std::thread m_writer;
     std::atomic<bool> m_bWritten{false};
     std::atomic<bool> m_bWriteFailed{false};

@@ -118,20 +118,20 @@ int CCommandComTalk::Process(int nLine)
             return 0;
         if (pPort && pPort->LastWriteFailed())
             LogEvent(nLine, fmt::sprintf("ComTalk: writing to COM%d failed.", GetComPortFromAddress(m_nPort)), 1);
-        return Finish();
+        // The port closed the gate when the writing ended.
+        return Finish(false);
     }
-    const uint64_t tick = m_device.AppTick ? m_device.AppTick() : GetTickCount64Ms();
-    if (pPort && (tick < pPort->m_n64EarliestSendTick || pPort->IsSending()))
+    if (pPort && (Tick() < pPort->m_n64EarliestSendTick || pPort->IsSending()))
         return 0;
     const std::string text = ExpandComTalkMacros(m_strCommand, Services().GetNow(), m_device.pComTalkMacros);
     const int nComNumber = GetComPortFromAddress(m_nPort);
     if (IInputChannels* pChannels = Services().pInputChannels)
         if (pChannels->SendThroughPanelPort(nComNumber, text))
-            return Finish();
+            return Finish(true);
     if (!pPort)
     {
         LogEvent(nLine, "ComTalk: serial ports are not available; nothing was sent.", 1);
-        return Finish();
+        return Finish(true);
     }
     COM_LINE_SETTINGS line;
     line.nBaud = m_nBaud;
@@ -141,24 +141,33 @@ int CCommandComTalk::Process(int nLine)
     line.nParity = ParityCode(cParity);
     line.nStopBits = nStopBits == 2 ? kTwoStopBits : kOneStopBit;
     std::string error;
+    // The port outlives the line, so its clock is the services' own.
+    const DEVICE_COMMAND_SERVICES& device = m_device;
+    pPort->SetPostDelay(PostDelayMs(), [&device] { return device.AppTick ? device.AppTick() : GetTickCount64Ms(); });
     if (!pPort->Start(nComNumber, line, m_device.ComDevicePath, text, m_nDelay, m_device.WaitMs, error))
     {
         LogEvent(nLine, error, 1);
-        return Finish();
+        return Finish(true);
     }
     m_bSending = true;
     return 0;
 }
 
-int CCommandComTalk::Finish()
+uint64_t CCommandComTalk::Tick() const
+{
+    return m_device.AppTick ? m_device.AppTick() : GetTickCount64Ms();
+}
+
+int CCommandComTalk::PostDelayMs() const
+{
+    return std::max(0, m_pPlaylist ? m_pPlaylist->m_nComTalkPostDelayMs : 0);
+}
+
+int CCommandComTalk::Finish(bool bCloseGate)
 {
     m_bSending = false;
-    if (CComTalkPort* pPort = m_device.pComTalkPort)
-    {
-        const uint64_t tick = m_device.AppTick ? m_device.AppTick() : GetTickCount64Ms();
-        pPort->m_n64EarliestSendTick =
-            tick + static_cast<uint64_t>(std::max(0, m_pPlaylist ? m_pPlaylist->m_nComTalkPostDelayMs : 0));
-    }
+    if (CComTalkPort* pPort = m_device.pComTalkPort; pPort && bCloseGate)
+        pPort->m_n64EarliestSendTick = Tick() + static_cast<uint64_t>(PostDelayMs());
     m_bDone = 1;
     Advance();
     return 1;

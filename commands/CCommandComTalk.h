@@ -52,8 +52,10 @@ public:
     int m_nBaud;
 
 private:
-    // The gate closes for the playlist's post delay and the deck moves on.
-    int Finish();
+    // The deck moves on; with bCloseGate the gate closes for the playlist's post delay.
+    int Finish(bool bCloseGate);
+    uint64_t Tick() const;
+    int PostDelayMs() const;
 
     const DEVICE_COMMAND_SERVICES& m_device;
     CAscii2Brackets m_brackets;
