@@ -43,6 +43,7 @@ protected:
         pLine->m_nBaud = 9600;
         pLine->m_nDelay = nDelay;
         pLine->m_bDone = 1;
+        pLine->SetServices(&services);
         return pLine;
     }
     // Runs the line until it has finished, taking what reaches the far end meanwhile.
@@ -95,7 +96,7 @@ TEST_F(ComTalkCommandTest, MacrosExpandAsTheLineRuns)
         {"Play (news) at 6", "Play Newscast at 6"},
         {"Play (other)", "Play other"},
         {"(Y)-(M)-(d) (y)(m)", "2024-03-5 243"},
-        {"(0X41)(0x4g)", "0X41\x04"},
+        {"(0X41)(0x4g)", "0X41@"},
         {many, expected},
     };
     for (const auto& [text, result] : cases)
@@ -219,6 +220,7 @@ TEST_F(ComTalkCommandTest, PortHeldByAnInputPanelIsWrittenThroughIt)
 TEST_F(ComTalkCommandTest, ParametersAndTheEditorsCut)
 {
     CCommandComTalk line(device);
+    line.SetServices(&services);
     line.m_strCommand = "AB\r";
     line.m_nPort = 0x2F8;
     line.m_nLineCode = 3;

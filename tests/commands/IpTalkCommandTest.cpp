@@ -49,6 +49,7 @@ protected:
         pLine->m_strCommand = text;
         pLine->m_bUseUdp = bUdp ? 1 : 0;
         pLine->m_bDone = 1;
+        pLine->SetServices(&services);
         return pLine;
     }
     // Runs the line as the deck's ticks would, the pool's sockets polled between calls.
@@ -175,6 +176,7 @@ TEST_F(IpTalkCommandTest, AxiaButtonFillsTheLocalNodesRoutingCommand)
         return true;
     };
     CCommandIpTalk line(device);
+    line.SetServices(&services);
     services.RunEditor = [](CCommandDlg& shown) {
         auto& dialog = dynamic_cast<CCommandIpTalkDlg&>(shown);
         EXPECT_TRUE(dialog.OnAssignAxia());

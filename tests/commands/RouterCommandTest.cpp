@@ -91,6 +91,7 @@ TEST_F(RouterCommandTest, ParametersNameTheEndsOrNumberThem)
 TEST_F(RouterCommandTest, EditorListsTheFirstRoutersNamesAndKeepsUnlistedValues)
 {
     CCommandRouter line(device);
+    line.SetServices(&services);
     line.m_nRouter = 0;
     line.m_nInput = 9; // beyond the three inputs
     line.m_nOutput = 1;
