@@ -158,9 +158,12 @@ TEST_F(ComTalkCommandTest, DecksShareThePostDelayAndCharacterWaitsPassOnTheClock
         Take(50);
     EXPECT_EQ(received, "ABCDEFGHIJKLMNOPQRST");
 
+    EXPECT_EQ(comTalkPort.m_n64EarliestSendTick, finished + 200);
     tick = finished + 199;
     EXPECT_EQ(second.Process(0), 0);
     EXPECT_EQ(second.m_bDone, 0);
+    Take(50);
+    EXPECT_EQ(received, "ABCDEFGHIJKLMNOPQRST") << "nothing is written before the post delay has passed";
     tick = finished + 200;
     ASSERT_TRUE(RunToEnd(second));
     for (int n = 0; n < 100 && received.size() < 26; ++n)
