@@ -12,6 +12,7 @@
 #include "automation/CCommandDlg.h"
 #include "automation/CreatePlaylistCommand.h"
 #include "app/VideoHooks.h"
+#include "app/DeviceCommandHooks.h"
 #include "app/PlayCommandHooks.h"
 #include "video/ui/VideoEditorWindows.h"
 #include "automation/ui/CommandEditorWindows.h"
@@ -85,6 +86,8 @@ bool RunEditor(CQVApp& app, CCommandDlg& dialog)
         pWindow = MakeVideoEditorWindow(dialog, hooks, app.m_pMainWnd);
     if (!pWindow && CPlayCommandHooks::EditorWindows())
         pWindow = CPlayCommandHooks::EditorWindows()(dialog, hooks, app.m_pMainWnd);
+    if (!pWindow && CDeviceCommandHooks::EditorWindow())
+        pWindow = CDeviceCommandHooks::EditorWindow()(dialog, hooks, app.m_pMainWnd);
     return pWindow && app.m_shellHooks.RunModal(*pWindow) == QDialog::Accepted;
 }
 
@@ -327,6 +330,7 @@ void ConnectAutomation(CQVApp& app)
     app.m_pAutomation = &hooks;
     ConnectVideo(app);
     ConnectPlayCommands(app);
+    ConnectDeviceCommands(app, hooks.m_pDeviceCommandHooks);
     app.m_macroCommandFactory = [](int nType, const std::vector<uint8_t>& body, int, void* pPlaylist) {
         return std::make_unique<CMacroPlaylistCommand>(
             CreateStoredCommand(nType, body, static_cast<CPlaylist*>(pPlaylist)));

@@ -6,6 +6,9 @@
 #include "automation/IInputChannels.h"
 #include "platform/ClockSetter.h"
 
+#include <memory>
+
+class CDeviceCommandHooks;
 class CQVApp;
 
 // The main frame's channel set as the engine sees it, looked up on every call: the set comes and
@@ -61,6 +64,8 @@ public:
     PLAY_ENGINE_SETTINGS m_playEngineSettings;
     // The deck stops' texts for the playout servers, sent without holding the caller.
     CPlayoutPostQueue m_postQueue;
+    // The services of the lines that talk to devices (ConnectDeviceCommands).
+    std::unique_ptr<CDeviceCommandHooks> m_pDeviceCommandHooks;
 
 private:
     CFrameInputChannels m_inputChannels;

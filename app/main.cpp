@@ -3,8 +3,10 @@
 #include "app/CQVApp.h"
 #include "app/CTerminationSignals.h"
 #include "app/DemoHome.h"
+#include "app/DeviceCommandHooks.h"
 #include "app/PlayCommandHooks.h"
 #include "app/Video3DeckWindows.h"
+#include "commands/ui/DeviceCommandEditorWindows.h"
 #include "commands/ui/PlayWaveChooser.h"
 #include "commands/ui/ChannelCommandDlgWindows.h"
 #include "library/CWavelogEditor.h"
@@ -77,6 +79,7 @@ int main(int argc, char* argv[])
         return RunPlayWaveChooser(choice, hooks, QApplication::activeWindow());
     };
     CPlayCommandHooks::EditorWindows() = MakeChannelCommandEditorWindow;
+    CDeviceCommandHooks::EditorWindow() = MakeDeviceCommandEditorWindow;
     RegisterNotepadWindows();
     RegisterLiveReadWindows();
     RegisterBrowserWindows();

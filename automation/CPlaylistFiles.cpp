@@ -91,14 +91,18 @@ bool ParsePlaylistFile(std::span<const uint8_t> data, bool bAppend, CPlaylist* p
             continue;
         }
         std::unique_ptr<CPlaylistCommand> pLine = CreatePlaylistCommand(nType);
-        pLine->m_pPlaylist = pOwner;
-        pLine->m_bDone = 1;
         const std::span<const uint8_t> record = data.first(static_cast<size_t>(nEnd));
         int read = position;
         if (loaded.bTagged)
             pLine->ReadTaggedRecord(record, read, nType, nEnd);
-        else
-            pLine->ReadOldRecord(record, read);
+        else if (!pLine->ReadOldRecord(record, read))
+        {
+            // The class keeps nothing in a legacy record: a line made of what the last editor
+            // left would switch or send something nobody asked for, so it reads as a Skip.
+            pLine = CreatePlaylistCommand(kTypeSkip);
+        }
+        pLine->m_pPlaylist = pOwner;
+        pLine->m_bDone = 1;
         position = nEnd;
         loaded.lines.push_back(std::move(pLine));
     }

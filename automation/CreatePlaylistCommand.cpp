@@ -200,7 +200,9 @@ int ConvertOldCommandRecord(int nType, std::span<const uint8_t> oldRecord, Recor
     RecordBuffer legacy(oldRecord.begin(), oldRecord.end());
     legacy.resize(CPlaylistCommand::kOldRecordSize, 0);
     int position = 0;
-    pCommand->ReadOldRecord(legacy, position);
+    // A class that keeps nothing in a legacy record converts as a Skip.
+    if (!pCommand->ReadOldRecord(legacy, position))
+        pCommand = CreatePlaylistCommand(kTypeSkip);
     record.clear();
     position = 0;
     pCommand->WriteTaggedRecord(record, position);

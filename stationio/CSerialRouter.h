@@ -76,6 +76,7 @@ public:
     int SendFrame(int nRouter, const std::vector<uint8_t>& bytes);
 
     tagRouterInfo& GetRouter(int nRouter = 0) { return *m_routers.at(static_cast<size_t>(nRouter)); }
+    int GetRouterCount() const { return static_cast<int>(m_routers.size()); }
 
     // The frame of the message bytes: DLE STX, the bytes with DLE doubled, count, checksum, DLE ETX.
     static std::vector<uint8_t> BuildFrame(const std::vector<uint8_t>& data);

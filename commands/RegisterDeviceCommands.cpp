@@ -1,0 +1,21 @@
+#include "automation/CreatePlaylistCommand.h"
+#include "commands/CCommandComTalk.h"
+#include "commands/CCommandIpTalk.h"
+#include "commands/CCommandRouter.h"
+#include "commands/DeviceCommandServices.h"
+
+void RegisterDeviceCommands(const DEVICE_COMMAND_SERVICES* pServices)
+{
+    if (!pServices)
+    {
+        for (int nType : {CCommandRouter::kType, CCommandComTalk::kType, CCommandIpTalk::kType})
+            RegisterPlaylistCommand(nType, {});
+        return;
+    }
+    RegisterPlaylistCommand(CCommandRouter::kType,
+                            [pServices](int) { return std::make_unique<CCommandRouter>(*pServices); });
+    RegisterPlaylistCommand(CCommandComTalk::kType,
+                            [pServices](int) { return std::make_unique<CCommandComTalk>(*pServices); });
+    RegisterPlaylistCommand(CCommandIpTalk::kType,
+                            [pServices](int) { return std::make_unique<CCommandIpTalk>(*pServices); });
+}
