@@ -106,6 +106,12 @@ CMallowbyViewWindow::CMallowbyViewWindow(CMallowbyView& deck, TickSource appTick
     for (const auto& [nId, key] : editKeys)
         AddAction(nId, key, [this, nId = nId] { RunEditCommand(nId); });
     Action(ID_CHANGE_LINE)->setShortcuts({Qt::Key_Return, Qt::Key_Enter});
+    // The file keys: save, clear and load rotation (F8 above loads).
+    const std::pair<int, QKeySequence> fileKeys[] = {{ID_SAVE_KEY, Qt::Key_F9},
+                                                     {ID_CLEAR_KEY, Qt::CTRL | Qt::Key_E},
+                                                     {ID_LOAD_ROTATION, Qt::CTRL | Qt::SHIFT | Qt::Key_L}};
+    for (const auto& [nId, key] : fileKeys)
+        AddAction(nId, key, [this, nId = nId] { RunEditCommand(nId); });
     connect(m_pTable, &QAbstractItemView::doubleClicked, this, [this] { RunEditCommand(ID_CHANGE_LINE); });
 
     m_pTimer->setInterval(CMallowbyView::kTimerIntervalMs);
@@ -231,6 +237,8 @@ bool CMallowbyViewWindow::IsCommandEnabled(int nId) const
     const bool bStopPending = m_deck.Playlist().m_bStopPending != 0;
     if (const std::optional<bool> bEnabled = m_deck.LockdownEnabled(nId))
         return *bEnabled;
+    if (const std::optional<bool> bEnabled = m_deck.FileCommandEnabled(nId))
+        return *bEnabled;
     switch (nId)
     {
     case ID_START: return !bRunning;
@@ -241,8 +249,6 @@ bool CMallowbyViewWindow::IsCommandEnabled(int nId) const
     case ID_STEP: return !bRunning;
     case ID_START_BEFORE_END:
     case ID_HOT_KEY: return true;
-    case ID_LOAD:
-    case ID_LOAD_KEY: return !bRunning;
     default:
         if (IsEditCommand(nId))
         {
@@ -320,9 +326,9 @@ bool CMallowbyViewWindow::IsEditCommand(int nId) const
 
 bool CMallowbyViewWindow::RunEditCommand(int nId)
 {
-    if (nId == ID_LOAD || nId == ID_LOAD_KEY)
+    if (m_deck.OnFileCommand(nId))
     {
-        m_deck.LoadPlaylistWithDialog();
+        UpdateControls();
         return true;
     }
     if (!IsEditCommand(nId))

@@ -52,6 +52,9 @@ public:
     static constexpr int ID_EDIT_PASTE = 57637;
     static constexpr int ID_LOAD = 3105;
     static constexpr int ID_LOAD_KEY = 3011;
+    static constexpr int ID_SAVE_KEY = 2804;
+    static constexpr int ID_CLEAR_KEY = 3080;
+    static constexpr int ID_LOAD_ROTATION = 3989;
     // Status panes after the message pane, in order.
     static constexpr std::array<int, 9> kPaneIds{3542, 3543, 3544, 3539, 4225, 3535, 3536, 3537, 3538};
 
