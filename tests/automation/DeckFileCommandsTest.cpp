@@ -1,6 +1,7 @@
 #include "AutomationTestSupport.h"
 #include "DeckTestSupport.h"
 
+#include "audio/CAudioFileHeader.h"
 #include "automation/CCommandLabel.h"
 #include "automation/CCommandLoad.h"
 #include "automation/CUserPlaylistSelectionDlg.h"
@@ -47,6 +48,12 @@ public:
     {
         m_strFile = path;
         return true;
+    }
+    std::shared_ptr<CAudioFileHeader> GetAudioInfo(int) override
+    {
+        auto pHeader = std::make_shared<CAudioFileHeader>();
+        pHeader->Path = m_strFile;
+        return pHeader;
     }
     std::string m_strFile;
 };
@@ -373,4 +380,30 @@ TEST_F(DeckFileCommandsTest, TheFileCommandsAreOnTheWindowsKeysAndMenus)
     bAnswerOk = true;
     window.Action(CMallowbyViewWindow::ID_SAVE_KEY)->trigger();
     EXPECT_TRUE(std::filesystem::is_regular_file(folder.Path("load/Keyed.ply")));
+}
+
+TEST_F(DeckFileCommandsTest, ExportAsksFirstAsksBeforeReplacingAFileAndRemembersTheTarget)
+{
+    ini.PutString("Playlist Splice", "Spliced Filename", folder.Path("out/Old.wav"));
+    WriteAll(folder.Path("out/Show.wav"), "old");
+    WriteAll(folder.Path("one.wav"), "RIFF-not-parsed");
+    auto pLine = std::make_unique<FilePlayWave>();
+    pLine->m_strFile = folder.Path("one.wav");
+    Deck().Playlist().ReplaceLine(0, std::move(pLine));
+
+    Deck().OnExportToWav();
+    EXPECT_EQ(questions, std::vector<std::string>{"Splice all PLAY WAV and RECORD BY NAME files into a single WAV file?"});
+    EXPECT_TRUE(saveDialogs.empty());
+
+    bAnswerYes = true;
+    nYesNoCancel = kAnswerNo;
+    typedNames = {folder.Path("out/Show"), folder.Path("out/New")};
+    Deck().OnExportToWav();
+    EXPECT_EQ(saveDialogs, (std::vector<std::string>{"Spliced Clip|" + folder.Path("out/") + "|Old.wav",
+                                                     "Spliced Clip|" + folder.Path("out/") + "|Old.wav"}));
+    EXPECT_EQ(questions.back(), "File Already Exists: The file " + folder.Path("out/Show.wav") +
+                                    " already exists.\nDo you want to overwrite it?");
+    EXPECT_EQ(ReadAll(folder.Path("out/Show.wav")), "old");
+    EXPECT_EQ(ReadAll(folder.Path("out/New.wav")), "RIFF-not-parsed");
+    EXPECT_EQ(ini.GetString("Playlist Splice", "Spliced Filename", "", false), folder.Path("out/New.wav"));
 }
