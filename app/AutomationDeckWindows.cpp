@@ -20,6 +20,10 @@
 #include "automation/ui/DeckBulkDialogWindows.h"
 #include "automation/ui/DeckClipboardAccess.h"
 #include "automation/ui/CStartBeforeEndDlgWindow.h"
+#include "automation/ui/CUserPlaylistSelectionDlgWindow.h"
+#include "automation/ui/CWarnIfOverwritingPlaylistNameWindow.h"
+#include "automation/CUserPlaylistSelectionDlg.h"
+#include "automation/CWarnIfOverwritingPlaylistName.h"
 #include "newsroomlink/ui/CSelectRundownDlg.h"
 #include "stationio/CComPort.h"
 #include "ui/CDisplayFileDlg.h"
@@ -93,6 +97,29 @@ bool AskYesNoDefaultNo(const std::string& text, const std::string& caption)
                     QMessageBox::Yes | QMessageBox::No, QApplication::activeWindow());
     box.setDefaultButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
+}
+
+// The deck's save dialogs: the program's own file dialog, so that it looks the same everywhere.
+bool RunDeckSaveFileDialog(DECK_SAVE_FILE_DIALOG& request)
+{
+    // "Name (*.ext)|*.ext|...||" as Qt writes it: "Name (*.ext);;...".
+    QStringList filters;
+    const QStringList parts = QString::fromStdString(request.strFilter).split('|', Qt::SkipEmptyParts);
+    for (qsizetype n = 0; n < parts.size(); n += 2)
+        filters << parts[n];
+    QFileDialog dialog(QApplication::activeWindow(), QString::fromStdString(request.strTitle),
+                       QString::fromStdString(request.strFolder));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.bOverwritePrompt);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilters(filters);
+    if (!request.strDefaultExtension.empty())
+        dialog.setDefaultSuffix(QString::fromStdString(request.strDefaultExtension));
+    dialog.selectFile(QString::fromStdString(request.strName));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return false;
+    request.strPath = dialog.selectedFiles().first().toStdString();
+    return true;
 }
 
 int64_t NowMsOfDay(CQVApp& app)
@@ -194,6 +221,47 @@ DECK_HOOKS DeckHooks(CQVApp& app)
         return nEntry >= 0 && nEntry < kCustomCommands ? app.m_customCommands[static_cast<size_t>(nEntry)].strName
                                                        : std::string();
     };
+    hooks.RunSaveFileDialog = RunDeckSaveFileDialog;
+    hooks.ChooseAudioFile = [&app](DECK_AUDIO_FILE_CHOICE& choice) {
+        if (!app.m_programHooks.SelectFile)
+            return false;
+        FILE_CHOICE_REQUEST request;
+        request.strPrompt = choice.strPrompt;
+        request.strSettingsName = choice.strSettingsName;
+        request.strHelpTopic = choice.strSettingsName;
+        request.strFileTypes = choice.strExtensions;
+        request.strFolder = choice.strFolder;
+        request.strMask = choice.strName;
+        if (!app.m_programHooks.SelectFile(request))
+            return false;
+        choice.strFolder = request.strFolder;
+        choice.strName = request.strFile;
+        return true;
+    };
+    hooks.RunUserPlaylistDialog = [&app](CUserPlaylistSelectionDlg& dialog) {
+        CUiHooks uiHooks = app.m_uiHooks;
+        uiHooks.ShowHelpTopic = [&app](const std::string& topic) { app.ShowHelpTopic(topic); };
+        CUserPlaylistSelectionDlgWindow window(dialog, uiHooks, QApplication::activeWindow());
+        return window.exec() == QDialog::Accepted;
+    };
+    hooks.RunOverwriteWarning = [&app](CWarnIfOverwritingPlaylistName& dialog) {
+        CUiHooks uiHooks = app.m_uiHooks;
+        CWarnIfOverwritingPlaylistNameWindow window(dialog, uiHooks, QApplication::activeWindow());
+        return window.exec();
+    };
+    hooks.AskYesNoCancel = [](const std::string& text, const std::string& caption) {
+        QMessageBox box(QMessageBox::Warning, QString::fromStdString(caption), QString::fromStdString(text),
+                        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QApplication::activeWindow());
+        const int nButton = box.exec();
+        return nButton == QMessageBox::Yes ? kAnswerYes : nButton == QMessageBox::No ? kAnswerNo : kAnswerCancel;
+    };
+    hooks.AskOkCancel = [](const std::string& text, const std::string& caption) {
+        QMessageBox box(QMessageBox::Warning, QString::fromStdString(caption), QString::fromStdString(text),
+                        QMessageBox::Ok | QMessageBox::Cancel, QApplication::activeWindow());
+        box.setDefaultButton(QMessageBox::Cancel);
+        return box.exec() == QMessageBox::Ok;
+    };
+    hooks.DefaultPlayFolder = [&app] { return app.m_strDefaultPlayPath; };
     hooks.DeckName = [&app](int nDeck) {
         const bool bNamed = nDeck >= 0 && nDeck < static_cast<int>(app.m_deckNames.size()) &&
                             !app.m_deckNames[static_cast<size_t>(nDeck)].empty();

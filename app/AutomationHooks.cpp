@@ -232,7 +232,8 @@ void CAutomationHooks::FillServices()
         const QString qtFilter = QString::fromStdString(filter.substr(0, filter.find('|')));
         const QString chosen =
             QFileDialog::getOpenFileName(QApplication::activeWindow(), QString::fromStdString(title),
-                                         QString::fromStdString(folder + path), qtFilter);
+                                         QString::fromStdString(folder + path), qtFilter, nullptr,
+                                         QFileDialog::DontUseNativeDialog);
         if (chosen.isEmpty())
             return false;
         path = chosen.toStdString();

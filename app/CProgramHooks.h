@@ -29,6 +29,7 @@ struct FILE_CHOICE_REQUEST
     bool bExcludeTextFiles = false; // hide text files (.txt and the sidecars)
     int nMaxNameLength = 0;         // 0: the chooser's own limit
     std::string strFile; // out
+    std::string strSettingsName; // the chooser's own settings section; empty: the common one
 };
 
 // What the program commands need of windows and jobs that other areas of the program supply:

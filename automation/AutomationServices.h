@@ -13,6 +13,7 @@
 #include <string>
 
 class CCommandDlg;
+class IDeckLogImport;
 class CIniCache;
 class IClockSetter;
 class IInputChannels;
@@ -120,6 +121,9 @@ struct AUTOMATION_SERVICES
 
     // What the deck's play engine is made with.
     PLAY_ENGINE_SERVICES playEngine;
+    // The log import and playlist builder the decks' Import menu runs; none: those commands are
+    // not offered.
+    IDeckLogImport* pLogImport = nullptr;
 
     CTime GetNow() const { return Now ? Now() : CTime::GetCurrentTime(); }
     uint64_t GetTick() const { return TickMs ? TickMs() : GetTickCount64Ms(); }

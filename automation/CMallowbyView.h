@@ -21,11 +21,36 @@
 
 class CIniCache;
 class CMallowbyPasteDlg;
+class CUserPlaylistSelectionDlg;
+class CWarnIfOverwritingPlaylistName;
 class CMallowbyView;
 class IDeckBulkDialogs;
 class CAutomationReplaceTextDlg;
 class IDeckDisplay;
 class IVoiceTrackSession;
+
+// A save dialog as the deck's file commands open it: title, filter ("Name (*.ext)|*.ext||"), the
+// extension added to a name typed without one, and where it opens; after OK the chosen path.
+struct DECK_SAVE_FILE_DIALOG
+{
+    std::string strTitle;
+    std::string strFilter;
+    std::string strDefaultExtension; // empty: none
+    std::string strFolder;
+    std::string strName;
+    bool bOverwritePrompt = false; // the dialog itself asks before an existing file is chosen
+    std::string strPath;
+};
+
+// The common audio-file chooser as Load Rotation opens it; after OK the folder and name chosen.
+struct DECK_AUDIO_FILE_CHOICE
+{
+    std::string strPrompt;
+    std::string strSettingsName; // the chooser's own settings section
+    std::string strExtensions;   // "|"-separated
+    std::string strFolder;
+    std::string strName;
+};
 
 // What a deck uses of the application besides its playlist's services. An empty function takes
 // the safe answer each names.
@@ -125,6 +150,18 @@ struct DECK_HOOKS
     // Music scheduling into the deck: the log import bound to the deck with kind 2 and the day's
     // date, run modally. None: nothing is scheduled.
     std::function<void(CMallowbyView& deck, int nYear, int nMonth, int nDay)> ScheduleMusic;
+    // The file commands' dialogs and questions. None: cancelled.
+    std::function<bool(DECK_SAVE_FILE_DIALOG& dialog)> RunSaveFileDialog;
+    std::function<bool(DECK_AUDIO_FILE_CHOICE& choice)> ChooseAudioFile;
+    std::function<bool(CUserPlaylistSelectionDlg& dialog)> RunUserPlaylistDialog;
+    // kAnswerYes, kAnswerNo or kAnswerCancel.
+    std::function<int(CWarnIfOverwritingPlaylistName& dialog)> RunOverwriteWarning;
+    // A task-modal warning with Yes, No and Cancel under the caption.
+    std::function<int(const std::string& text, const std::string& caption)> AskYesNoCancel;
+    // A task-modal warning with OK and Cancel, Cancel the default; true for OK.
+    std::function<bool(const std::string& text, const std::string& caption)> AskOkCancel;
+    // The application's default play folder, ending with a separator. None: empty.
+    std::function<std::string()> DefaultPlayFolder;
 };
 
 // The default name of a deck in the window title: "1st Automation Deck", "2nd ...", "3rd ...",
@@ -312,6 +349,32 @@ public:
     // Joins the WAV files of the play and record lines into one WAV file; false when nothing
     // was written.
     bool SpliceAudio(std::string targetPath);
+    // The File menu: Open/Load (F8), Save (F9), Clear (Ctrl+E), the user playlists, Load
+    // Rotation and the export to one WAV file.
+    void OnOpenLoad();
+    void OnSave();
+    void OnClear();
+    void OnOpenUserPlaylist();
+    void OnSaveUserPlaylist();
+    void OnLoadRotation();
+    void OnExportToWav();
+    // The Import menu: music (kind 0) or traffic (kind 1) log, web log, the playlist builder.
+    void OnImportLog(int nKind);
+    void OnImportWebLog();
+    void OnBuildPlaylist();
+    // After an import: the cached end times cleared from the last line up to line 1, stopping at
+    // the first line that had none, and every row redrawn.
+    void RefreshTimesFromEnd();
+    // The file and import commands by menu or key id: whether the deck offers one now (none for
+    // another id), and running it (false for another id).
+    std::optional<bool> FileCommandEnabled(int nId) const;
+    bool OnFileCommand(int nId);
+    // Set by Open User Playlist, cleared by Open/Load: Save User Playlist writes back there.
+    bool m_bUserPlaylistLoaded = false;
+    int m_nUserPlaylistUser = 0;
+    int m_nUserPlaylistDeck = 0;
+    std::string m_strUserPlaylistFolder;
+
     // Moves the selection to the next line whose texts hold the find text.
     void FindText();
     std::string m_strFindText; // upper case
@@ -515,6 +578,14 @@ private:
     void SelectAndShowFromTop(int nLine);
     // After a replacement changed lines: saved, marked changed, re-prepared and redrawn.
     void AfterBulkChange();
+    // The question before unsaved changes are dropped; true to go on.
+    bool AskUnsavedChanges();
+    // The in-use marker of a playlist about to be taken: shown when protection is on, then
+    // deleted.
+    void ReleaseInUseMarker(const std::string& playlistPath);
+    // The all-Skip question and the Load And Start check before a save; false when it must not
+    // go on.
+    bool CheckBeforeSave();
     void LogActivity(const std::string& text);
     // Appends one line to the deck's activity log of this year; a log that cannot be opened
     // after three tries loses the line, and the deck runs on.

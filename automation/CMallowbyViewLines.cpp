@@ -139,13 +139,29 @@ void CMallowbyView::WriteInUseWarning(const std::string& playlistPath)
     }
 }
 
+bool CMallowbyView::AskUnsavedChanges()
+{
+    return !m_Playlist.m_bModified ||
+           (m_hooks.AskYesNo &&
+            m_hooks.AskYesNo("Warning, you have not saved your changes, do you want to proceed?", "Clear All"));
+}
+
+void CMallowbyView::ReleaseInUseMarker(const std::string& playlistPath)
+{
+    const std::string marker = LocalPath(InUseFileName(playlistPath, true));
+    std::error_code error;
+    if (!std::filesystem::exists(marker, error))
+        return;
+    if (m_bPlaylistInUseProtectionEnable && m_hooks.ShowFile)
+        m_hooks.ShowFile(marker);
+    std::filesystem::remove(marker, error);
+}
+
 void CMallowbyView::LoadPlaylistWithDialog()
 {
     if (IsRunning())
         return;
-    if (m_Playlist.m_bModified &&
-        (!m_hooks.AskYesNo ||
-         !m_hooks.AskYesNo("Warning, you have not saved your changes, do you want to proceed?", "Clear All")))
+    if (!AskUnsavedChanges())
         return;
     std::error_code error;
     std::filesystem::remove(LocalPath(InUseFileName(m_Playlist.m_strName, true)), error);
@@ -155,13 +171,7 @@ void CMallowbyView::LoadPlaylistWithDialog()
         return;
     if (!EndsWithNoCase(path, ".ply"))
         path += ".ply";
-    const std::string marker = LocalPath(InUseFileName(path, true));
-    if (std::filesystem::exists(marker, error))
-    {
-        if (m_bPlaylistInUseProtectionEnable && m_hooks.ShowFile)
-            m_hooks.ShowFile(marker);
-        std::filesystem::remove(marker, error);
-    }
+    ReleaseInUseMarker(path);
     if (CPlaylistCommand* pLine = m_Playlist.GetLine(0))
         pLine->LogEvent(0, fmt::sprintf("User is Loading playlist %s.", path), 1);
     const std::string oldName = m_Playlist.m_strName;
@@ -174,6 +184,7 @@ void CMallowbyView::LoadPlaylistWithDialog()
         return;
     }
     m_strRotationName.clear();
+    m_bUserPlaylistLoaded = false;
     if (m_pDisplay)
         m_pDisplay->RedrawAll();
     m_Playlist.SaveToDefault();

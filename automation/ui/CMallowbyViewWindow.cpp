@@ -108,6 +108,12 @@ CMallowbyViewWindow::CMallowbyViewWindow(CMallowbyView& deck, TickSource appTick
     for (const auto& [nId, key] : editKeys)
         AddAction(nId, key, [this, nId = nId] { RunEditCommand(nId); });
     Action(ID_CHANGE_LINE)->setShortcuts({Qt::Key_Return, Qt::Key_Enter});
+    // The file keys: save, clear and load rotation (F8 above loads).
+    const std::pair<int, QKeySequence> fileKeys[] = {{ID_SAVE_KEY, Qt::Key_F9},
+                                                     {ID_CLEAR_KEY, Qt::CTRL | Qt::Key_E},
+                                                     {ID_LOAD_ROTATION, Qt::CTRL | Qt::SHIFT | Qt::Key_L}};
+    for (const auto& [nId, key] : fileKeys)
+        AddAction(nId, key, [this, nId = nId] { RunEditCommand(nId); });
     connect(m_pTable, &QAbstractItemView::doubleClicked, this, [this] { RunEditCommand(ID_CHANGE_LINE); });
 
     // The find and go-to keys, as the deck's accelerator tables have them.
@@ -251,6 +257,8 @@ bool CMallowbyViewWindow::IsCommandEnabled(int nId) const
     const bool bStopPending = m_deck.Playlist().m_bStopPending != 0;
     if (const std::optional<bool> bEnabled = m_deck.LockdownEnabled(nId))
         return *bEnabled;
+    if (const std::optional<bool> bEnabled = m_deck.FileCommandEnabled(nId))
+        return *bEnabled;
     switch (nId)
     {
     case ID_START: return !bRunning;
@@ -261,8 +269,6 @@ bool CMallowbyViewWindow::IsCommandEnabled(int nId) const
     case ID_STEP: return !bRunning;
     case ID_START_BEFORE_END:
     case ID_HOT_KEY: return true;
-    case ID_LOAD:
-    case ID_LOAD_KEY: return !bRunning;
     case ID_CHANGE_COMMAND_PATHS: return !bRunning;
     case ID_FIND:
     case ID_FIND_NEXT:
@@ -380,9 +386,9 @@ bool CMallowbyViewWindow::IsEditCommand(int nId) const
 
 bool CMallowbyViewWindow::RunEditCommand(int nId)
 {
-    if (nId == ID_LOAD || nId == ID_LOAD_KEY)
+    if (m_deck.OnFileCommand(nId))
     {
-        m_deck.LoadPlaylistWithDialog();
+        UpdateControls();
         return true;
     }
     if (!IsEditCommand(nId))

@@ -69,6 +69,9 @@ public:
     static constexpr int ID_SELECT_COMMANDS_TO_SKIP = 3936;
     static constexpr int ID_SCHEDULE_MUSIC = 3758;
     static constexpr int ID_CHARACTERS_PER_LINE = 3907;
+    static constexpr int ID_SAVE_KEY = 2804;
+    static constexpr int ID_CLEAR_KEY = 3080;
+    static constexpr int ID_LOAD_ROTATION = 3989;
     // Status panes after the message pane, in order.
     static constexpr std::array<int, 9> kPaneIds{3542, 3543, 3544, 3539, 4225, 3535, 3536, 3537, 3538};
 

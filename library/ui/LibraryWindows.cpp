@@ -311,7 +311,9 @@ void RegisterFileSelect()
 
     // The program's own commands that ask for a file.
     theApp.m_programHooks.SelectFile = [](FILE_CHOICE_REQUEST& request) {
-        CFileSelectDlg chooser(QApplication::activeWindow());
+        CFileSelectDlg chooser(QApplication::activeWindow(), request.strSettingsName.empty()
+                                                                 ? std::string(CFileSelectDlg::kDefaultSection)
+                                                                 : request.strSettingsName);
         chooser.m_strPrompt = request.strPrompt;
         chooser.m_strFolder = request.strFolder;
         chooser.m_strFileName = request.strMask;

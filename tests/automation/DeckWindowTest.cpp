@@ -256,7 +256,8 @@ TEST_F(DeckWindowTest, MenuEntriesFollowTheRunStateAndLaterCommandsWaitDisabled)
     EXPECT_FALSE(enabled(3100));
     EXPECT_TRUE(enabled(3105));
     EXPECT_TRUE(enabled(3116));
-    EXPECT_FALSE(enabled(3102)) << "save comes with the file menu's work";
+    EXPECT_TRUE(enabled(3102));
+    EXPECT_FALSE(enabled(3548)) << "printing comes with its own work";
     EXPECT_TRUE(enabled(57602));
 
     Window().MenuAction(3099)->trigger();
