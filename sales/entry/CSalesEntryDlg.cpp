@@ -98,6 +98,10 @@ CSalesEntryDlg::CSalesEntryDlg(CSalesUtility* pUtility, SalesEntry& record, Sale
 {
     if (m_nCaller >= 0 && m_nCaller < static_cast<int>(m_config.m_reps.size()))
         m_strCaller = m_config.m_reps[static_cast<size_t>(m_nCaller)].strInitials;
+    if (m_pUtility)
+        m_pSession = std::make_unique<SalesCallSession>(*m_pUtility, m_record, m_config, m_strCaller,
+                                                        m_settings.bAllowSalesRepChange,
+                                                        static_cast<ISalesCallAnswers&>(*this), m_settings.now);
     m_rowSlots.fill(-1);
     setWindowTitle("Sales Entry");
     BuildControls();
@@ -515,19 +519,8 @@ void CSalesEntryDlg::OnOK()
         m_pCallbackDate->setFocus();
         return;
     }
-    if (m_bCallInProgress && !m_bPitchEntered)
-    {
-        ShowMessage(kNoPitchEntered);
-        OnNewPitch();
-    }
-    if (IsSmartDialOn())
-    {
-        SalesSmartDialState& dial = m_pUtility->GetSmartDialState();
-        dial.nMode = 1;
-        if (m_bCallInProgress)
-            dial.nElapsed = 0;
-    }
-    AddCallTimeToNewestPitch();
+    if (m_pSession && m_pSession->CloseForDone())
+        ShowPitchesChanged(true);
     const int64_t callback = GetCallbackTime();
     if (callback < 0)
     {
@@ -558,33 +551,15 @@ void CSalesEntryDlg::OnCancel()
 
 void CSalesEntryDlg::reject()
 {
-    if (IsSmartDialOn())
-        m_pUtility->GetSmartDialState().nMode = 1;
+    if (m_pSession)
+        m_pSession->CloseForCancel();
     m_callTimer.stop();
     QDialog::reject();
 }
 
 int64_t CSalesEntryDlg::GetCallbackTime() const
 {
-    const COleDateTime date = m_pCallbackDate->GetDate();
-    const std::string timeText = m_pCallbackTime->GetText();
-    const int nHours = m_pCallbackTime->GetHours();
-    const int nMinutes = m_pCallbackTime->GetMinutes();
-    const bool bTimeTyped = timeText.size() >= 5 && std::isdigit(static_cast<unsigned char>(timeText[0])) &&
-                            std::isdigit(static_cast<unsigned char>(timeText[4]));
-    if (!date.IsValid() || !bTimeTyped || nHours > 23 || nMinutes > 59)
-        return 0;
-    std::tm local{};
-    local.tm_year = date.GetYear() - 1900;
-    local.tm_mon = date.GetMonth() - 1;
-    local.tm_mday = date.GetDay();
-    local.tm_hour = nHours;
-    local.tm_min = nMinutes;
-    local.tm_isdst = -1;
-    const std::time_t t = std::mktime(&local);
-    if (t < 0 || t > std::numeric_limits<int32_t>::max())
-        return -1;
-    return t;
+    return CallbackTimeOfText(m_pCallbackDate->GetText(), m_pCallbackTime->GetText());
 }
 
 void CSalesEntryDlg::OnSalesRepChanged(int nIndex)
@@ -657,11 +632,8 @@ void CSalesEntryDlg::OnTimer(int nId)
 {
     if (nId == kCallTimer)
     {
-        if (m_bCallInProgress)
-        {
-            ++m_nCallSeconds;
-            m_pCallClock->setText(QString::fromStdString(FormatCallClock(m_nCallSeconds)));
-        }
+        if (m_pSession && m_pSession->Tick())
+            m_pCallClock->setText(QString::fromStdString(m_pSession->CallClockText()));
         if (IsSmartDialOn())
             ShowSmartDialTitle();
         return;

@@ -2,6 +2,7 @@
 
 #include "sales/SalesEntry.h"
 #include "sales/SalesEntryText.h"
+#include "sales/entry/SalesCallSession.h"
 #include "sales/entry/SalesPitchCommands.h"
 
 #include <QDialog>
@@ -11,6 +12,7 @@
 #include <ctime>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 
 class CDateEdit;
@@ -45,7 +47,7 @@ struct SalesEntrySettings
 // "Sales Entry": one account of $SALES.DAT on a copy of its record, while the operator calls it.
 // The Sales window opens it for a new account (mode 0), for viewing only (1) or for editing an
 // account this user holds (2), and decides after it closes what becomes of the copy.
-class CSalesEntryDlg : public QDialog
+class CSalesEntryDlg : public QDialog, private ISalesCallAnswers
 {
     Q_OBJECT
 
@@ -116,17 +118,12 @@ public:
     static constexpr const char* kTooLong = "Enter no more than %d characters.";
     static constexpr const char* kCallbackOutOfRange =
         "The callback date and time must lie between 1970 and January 2038";
-    static constexpr const char* kNoPitchEntered =
-        "A call was made, but no pitch was entered.\nPlease hit ENTER or click Ok and note the call with a pitch.";
-    static constexpr const char* kSelectPitch = "Please Select a Pitch First";
-    static constexpr const char* kOnlyOwnChange =
-        "You are only allowed to change your own pitches\nUnless you have your managers permission\nand the ability "
-        "to change rep setting";
-    static constexpr const char* kOnlyOwnDelete =
-        "You are only allowed to delete your own pitches\nUnless you have your managers permission\nand the ability "
-        "to change rep setting";
-    static constexpr const char* kCannotChange = "Cannot change '%c' pitches";
-    static constexpr const char* kDeleteQuestion = "Delete Pitch?\nAre you sure?";
+    static constexpr const char* kNoPitchEntered = SalesCallSession::kNoPitchEntered;
+    static constexpr const char* kSelectPitch = SalesCallSession::kSelectPitch;
+    static constexpr const char* kOnlyOwnChange = SalesCallSession::kOnlyOwnChange;
+    static constexpr const char* kOnlyOwnDelete = SalesCallSession::kOnlyOwnDelete;
+    static constexpr const char* kCannotChange = SalesCallSession::kCannotChange;
+    static constexpr const char* kDeleteQuestion = SalesCallSession::kDeleteQuestion;
     static constexpr const char* kStatsForm =
         "Total number of calls\t\t%lu\nTotal number of pitches\t\t%lu\nTotal number of buys\t\t%lu\nClose "
         "Ratio\t\t\t%u%%\nMax $Y pitch\t\t\t%s\nMin $Y pitch\t\t\t%s\nTotal $ bought\t\t\t%s\n$ "
@@ -173,9 +170,9 @@ public:
     void OnChangeScheduledPitch();
     void OnSchedulePitch();
     void OnDeletePitch();
-    bool IsCallInProgress() const { return m_bCallInProgress; }
-    bool IsPitchEntered() const { return m_bPitchEntered; }
-    int GetCallSeconds() const { return m_nCallSeconds; }
+    bool IsCallInProgress() const { return m_pSession && m_pSession->IsCallInProgress(); }
+    bool IsPitchEntered() const { return m_pSession && m_pSession->IsPitchEntered(); }
+    int GetCallSeconds() const { return m_pSession ? m_pSession->GetCallSeconds() : 0; }
     QLineEdit* GetCallClock() const { return m_pCallClock; }
 
     // Number blocking.
@@ -221,13 +218,18 @@ private:
     void ProtectNumber(bool bFax);
     std::string TownText() const;
     bool IsSmartDialOn() const;
-    void BeginCall(); // a call that a pitch command starts
-    void AddCallTimeToNewestPitch();
-    void ChangePitch(bool bScheduled);
     int SelectedPitchRow() const;
-    bool MayChangePitchOf(int nSlot, const char* refusal) const;
-    void ApplyCallback(const PitchEntryValues& values);
+    void SyncCallTimer();
+    void ShowPitchesChanged(bool bOwnPitch);
     void ShowSmartDialTitle();
+    // The call session's questions, answered with the screen's dialogs.
+    bool Dial() override;
+    bool AskPitch(const PitchDialogRequest& request, PitchDialogAnswer& answer) override;
+    bool AskDateTime(const std::string& text, std::time_t start, int32_t& picked) override;
+    bool AskCaller(const std::vector<std::string>& initials, int& chosen) override;
+    bool AskYesNo(const std::string& question) override;
+    void Show(const std::string& message) override;
+    void ShowCallback(const std::string& date, const std::string& time) override;
     std::time_t Now() const;
     void ShowMessage(const std::string& text) const;
 
@@ -242,9 +244,8 @@ private:
     std::array<int, kPitchRingSize> m_rowSlots{};
     QTimer m_columnTimer;
     QTimer m_callTimer;
-    bool m_bCallInProgress = false;
-    bool m_bPitchEntered = false;
-    int m_nCallSeconds = 0;
+    // The call and the pitch commands; none without a utility.
+    std::unique_ptr<SalesCallSession> m_pSession;
 
     QMenuBar* m_pMenuBar = nullptr;
     std::map<int, QAction*> m_menuActions;

@@ -62,11 +62,8 @@ void CSalesEntryDlg::OnViewOldCalls()
 
 void CSalesEntryDlg::AppendOldCallLine(int nSlot, OldCallEnding ending)
 {
-    if (!m_pUtility || nSlot < 0 || nSlot >= kPitchRingSize)
-        return;
-    m_pUtility->AppendToOldCalls(m_record,
-                                 OldCallPitchLine(m_record.pitches[static_cast<size_t>(nSlot)], &m_config,
-                                                  m_pUtility->GetSettings().nPitchAmountMultiplier, ending, m_strCaller));
+    if (m_pSession)
+        m_pSession->AppendOldCallLine(nSlot, ending);
 }
 
 void CSalesEntryDlg::OnProtectPhone()

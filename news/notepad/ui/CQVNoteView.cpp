@@ -403,6 +403,8 @@ void CQVNoteView::OnInitialUpdate()
         pFrame->LoadMargins(m_printMargins, pFrame->KindSection());
         m_pEdit->setFont(FontOfLogFont(font));
     }
+    if (theApp.m_bObeyPageSettings)
+        WrapToPrinterPage();
     if (m_bDoubleSpaceView)
         ApplyDoubleSpaceView();
     if (CQVNoteDoc* pDocument = GetNoteDocument())

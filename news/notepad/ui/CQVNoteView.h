@@ -199,6 +199,9 @@ public:
     bool IsCommandEnabled(int nId) const;
 
     void ApplyDoubleSpaceView();
+    // Lines on screen break where the printed lines will: at the printable width of the
+    // program's printer with this view's margins.
+    void WrapToPrinterPage();
     bool IsDoubleSpaceView() const { return m_bDoubleSpaceView; }
     // The page margins for printing, in twips, as the frame's settings give them.
     const RECT& GetPrintMargins() const { return m_printMargins; }

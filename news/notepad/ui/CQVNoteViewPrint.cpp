@@ -141,6 +141,15 @@ std::string CQVNoteView::BuildPrintText(QPrinter& printer)
     return text.toStdString();
 }
 
+void CQVNoteView::WrapToPrinterPage()
+{
+    QPrinter& printer = NotepadPrinting::ApplicationPrinter();
+    NotepadPrinting::ApplyMargins(printer, m_printMargins);
+    m_pEdit->setLineWrapMode(QTextEdit::FixedPixelWidth);
+    m_pEdit->setLineWrapColumnOrWidth(
+        static_cast<int>(NotepadPrinting::PrintableWidth(printer, m_pEdit->font())));
+}
+
 void CQVNoteView::OnFilePrint()
 {
     // The story is printed from a copy: the editor's text, selection and modified flag stay.
@@ -154,6 +163,9 @@ void CQVNoteView::OnPageSetup()
 {
     if (!NotepadPrinting::RunPageSetup(m_printMargins))
         return;
+    // A view that wraps to the page follows the page just chosen.
+    if (m_pEdit->lineWrapMode() == QTextEdit::FixedPixelWidth)
+        WrapToPrinterPage();
     if (CQVNoteFrame* pFrame = GetFrame())
     {
         pFrame->SetIniNames();

@@ -30,6 +30,8 @@
 #include <QPointer>
 #include <QPrinter>
 #include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 
 #include <gtest/gtest.h>
 
@@ -815,6 +817,44 @@ TEST_F(NotepadCuesTest, PageSetupShowsTwipsAsThousandthsAndStoresTheChoice)
     EXPECT_FALSE(fs::exists(unwritable));
     application.setPageLayout(before);
     application.setOutputFileName({});
+}
+
+// With "ObeyPageSettings" on, the text on screen breaks at the printer page's printable width
+// (a Letter page less one-inch margins: 6.5 inches at 96 pixels), and follows a new Page Setup;
+// with it off the text wraps to the window.
+TEST_F(NotepadCuesTest, ObeyingPageSettingsWrapsTheTextToThePrinterPage)
+{
+    QPrinter& application = NotepadPrinting::ApplicationPrinter();
+    const QPageLayout before = application.pageLayout();
+    application.setPageSize(QPageSize(QPageSize::Letter));
+    application.setPageOrientation(QPageLayout::Portrait);
+    theApp.m_bObeyPageSettings = true;
+    CQVNoteView* pView = OpenView();
+    theApp.m_bObeyPageSettings = false;
+    ASSERT_NE(pView, nullptr);
+    EXPECT_EQ(pView->GetEdit()->lineWrapMode(), QTextEdit::FixedPixelWidth);
+    EXPECT_EQ(pView->GetEdit()->lineWrapColumnOrWidth(), 624);
+    // A paragraph wider than the page breaks into lines no wider than it.
+    pView->SetText(std::string(200, 'w').insert(100, " "));
+    QTextLayout* pLayout = pView->GetEdit()->document()->firstBlock().layout();
+    ASSERT_NE(pLayout, nullptr);
+    EXPECT_GT(pLayout->lineCount(), 1);
+    for (int n = 0; n < pLayout->lineCount(); ++n)
+        EXPECT_LE(pLayout->lineAt(n).naturalTextWidth(), 624.0);
+
+    NOTEPAD_SERVICES::Get().PageSetup = [](QPrinter&, RECT& margins) {
+        margins.left = 500;
+        margins.right = 500;
+        return true;
+    };
+    pView->OnCommand(CQVNoteView::ID_PAGE_SETUP);
+    // Half-inch margins: 7.5 inches.
+    EXPECT_EQ(pView->GetEdit()->lineWrapColumnOrWidth(), 720);
+
+    CQVNoteView* pWindowWrapped = OpenView();
+    ASSERT_NE(pWindowWrapped, nullptr);
+    EXPECT_EQ(pWindowWrapped->GetEdit()->lineWrapMode(), QTextEdit::WidgetWidth);
+    application.setPageLayout(before);
 }
 
 } // namespace

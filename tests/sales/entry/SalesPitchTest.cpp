@@ -3,6 +3,7 @@
 #include "sales/SalesAccountFiles.h"
 #include "sales/SalesApplication.h"
 #include "sales/SalesConfig.h"
+#include "sales/SalesShotClock.h"
 #include "sales/browser/CSelectDlg.h"
 #include "sales/browser/SalesDialogRun.h"
 #include "sales/entry/CSalesCallDetailDlg.h"
@@ -822,4 +823,61 @@ TEST_F(SalesPitchTest, ChangingAnUndecidedPitchToNoKeepsThePitchCount)
     EXPECT_EQ(m_record.nTotalPitches, 1u);
     EXPECT_EQ(m_record.nTotalBuys, 0u);
     EXPECT_EQ(m_record.nPitchCount, 1u);
+}
+
+// "Ch&g Pitch Date" in the pitch dialog asks for a date starting at now; the date given dates the
+// changed pitch instead of now.
+TEST_F(SalesPitchTest, ChangingThePitchDateInThePitchDialog)
+{
+    SalesPitch pitch;
+    pitch.nTime = static_cast<int32_t>(m_now - 86400);
+    pitch.nEventId = 5;
+    pitch.chType = '2';
+    SetSalesText(pitch.szCaller, "JD");
+    SetSalesText(pitch.szAmount, "300");
+    m_record.AddPitch(pitch);
+    auto pScreen = Screen();
+    pScreen->GetPitchList()->topLevelItem(0)->setSelected(true);
+    std::string shown;
+    m_answer = [&](QDialog& dialog) {
+        if (auto* pEntry = dynamic_cast<CMaskedDateTimeEntryDlg*>(&dialog))
+        {
+            pEntry->show();
+            shown = pEntry->windowTitle().toStdString() + " " + pEntry->m_DateTime.Format("%m/%d/%Y %H:%M");
+            pEntry->m_DateEdit.setText("03/20/2019");
+            pEntry->m_TimeEdit.SetText("08:15");
+            pEntry->OnOK();
+            return pEntry->result();
+        }
+        auto& change = dynamic_cast<CSalesCallDetailDlg&>(dialog);
+        change.GetChoice(CSalesCallDetailDlg::IDC_UNDECIDED)->click();
+        change.GetButton(CSalesCallDetailDlg::IDC_CHANGE_PITCH_DATE)->click();
+        change.GetAmount()->setText("500");
+        change.OnOK();
+        return change.result();
+    };
+    pScreen->OnChangePitch();
+    EXPECT_EQ(shown, "Enter Pitch Date 03/07/2019 12:00");
+    EXPECT_EQ(NewestPitch().nTime, LocalTime(2019, 3, 20, 8, 15, 0));
+    EXPECT_EQ(NewestPitch().chType, '?');
+    EXPECT_EQ(GetSalesText(NewestPitch().szAmount), "500");
+}
+
+// While the smart dialer runs, the screen's title shows its counters, the time left and its state.
+TEST_F(SalesPitchTest, TheTitleShowsTheSmartDialersCounters)
+{
+    SalesSmartDialState& dial = m_pUtility->GetSmartDialState();
+    dial.nSmartDialOn = 1;
+    dial.nMode = SalesSmartDialState::modeShotClock;
+    dial.nShotClockLimit = 60;
+    dial.nBonusSeconds = 0;
+    dial.nElapsed = 0;
+    auto pScreen = Screen();
+    dial.nPenaltiesDay = 1;
+    dial.nBreaksToday = 2;
+    dial.nLunchTaken = 1;
+    SalesShotClock::Tick(dial);
+    Tick(*pScreen, 1);
+    EXPECT_EQ(pScreen->windowTitle().toStdString(),
+              "Sales Entry -     P:1     B:2     L:Y     SC: 00:59      Shot Clock Active");
 }

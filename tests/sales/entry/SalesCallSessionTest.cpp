@@ -1,0 +1,182 @@
+#include "sales/CSalesUtility.h"
+#include "sales/SalesAccountFiles.h"
+#include "sales/SalesApplication.h"
+#include "sales/SalesConfig.h"
+#include "sales/entry/SalesCallSession.h"
+
+#include "support/LocalTimes.h"
+#include "support/TestFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <optional>
+
+namespace
+{
+
+// The operator of a call, answering from a script and noting what was asked.
+struct ScriptedCallAnswers : ISalesCallAnswers
+{
+    bool Dial() override { return true; }
+    bool AskPitch(const PitchDialogRequest& request, PitchDialogAnswer& answer) override
+    {
+        pitchRequests.push_back(request);
+        if (!pitch)
+            return false;
+        answer = *pitch;
+        return true;
+    }
+    bool AskDateTime(const std::string& text, std::time_t start, int32_t& picked) override
+    {
+        dateQuestions.emplace_back(text, start);
+        if (!date)
+            return false;
+        picked = *date;
+        return true;
+    }
+    bool AskCaller(const std::vector<std::string>&, int&) override { return false; }
+    bool AskYesNo(const std::string&) override { return true; }
+    void Show(const std::string& message) override { messages.push_back(message); }
+    void ShowCallback(const std::string&, const std::string&) override {}
+
+    std::optional<PitchDialogAnswer> pitch;
+    std::optional<int32_t> date;
+    std::vector<PitchDialogRequest> pitchRequests;
+    std::vector<std::pair<std::string, std::time_t>> dateQuestions;
+    std::vector<std::string> messages;
+};
+
+} // namespace
+
+// A sales data folder with one rep and one event, and an account with a "hope" pitch of the rep
+// scheduled for later.
+class SalesCallSessionTest : public ::testing::Test
+{
+protected:
+    SalesCallSessionTest()
+    {
+        m_app.settings.strSalesDataFolder = m_data;
+        m_app.settings.strStatsFolder = m_data + "stats/";
+        m_app.settings.strEventStatsFolder = m_data + "EventStats/";
+        m_app.now = [this] { return m_now; };
+        SalesRep john;
+        john.strInitials = "JD";
+        m_config.m_reps = {john};
+        m_config.m_events[4].strShortName = "Spring Fair";
+        m_config.m_events[4].nId = 5;
+        m_config.m_nHighestEventId = 5;
+        m_pUtility = std::make_unique<CSalesUtility>(&m_config, m_app);
+        MakeRecord();
+    }
+
+    void MakeRecord()
+    {
+        m_record = SalesEntry{};
+        SetSalesText(m_record.szAccountName, "Acme");
+        m_record.wRecordNumber = 27;
+        SalesPitch pitch;
+        pitch.nTime = static_cast<int32_t>(m_scheduled);
+        pitch.nEventId = 5;
+        pitch.chType = '3';
+        SetSalesText(pitch.szCaller, "JD");
+        SetSalesText(pitch.szAmount, "300");
+        SetSalesText(pitch.szNote, "ask again");
+        m_record.AddPitch(pitch);
+    }
+
+    SalesCallSession Session()
+    {
+        return SalesCallSession(*m_pUtility, m_record, m_config, "JD", false, m_answers, [this] { return m_now; });
+    }
+
+    static PitchDialogAnswer Answer(char type, const char* amount, std::optional<std::time_t> newDate = {})
+    {
+        PitchDialogAnswer answer;
+        answer.values.chType = type;
+        answer.values.strAmount = amount;
+        answer.values.strEvent = "5 Spring Fair";
+        answer.bPitchDateChanged = newDate.has_value();
+        answer.nNewPitchDate = newDate ? static_cast<int32_t>(*newDate) : 0;
+        return answer;
+    }
+
+    std::string OldCalls()
+    {
+        std::ifstream file(SalesAccountFiles(m_data, nullptr).PathOf(SalesAccountFiles::Kind::oldCalls, m_record),
+                           std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(file), {});
+    }
+
+    const SalesPitch& Pitch() const { return m_record.pitches[static_cast<size_t>(PitchSlotOfRow(m_record, 0))]; }
+
+    TestFolder m_folder;
+    std::string m_data = m_folder.Path("Sales/");
+    std::time_t m_now = LocalTime(2019, 3, 7, 12, 0, 0);
+    std::time_t m_scheduled = LocalTime(2019, 3, 12, 9, 0, 0);
+    SalesApplication m_app;
+    SalesConfig m_config;
+    std::unique_ptr<CSalesUtility> m_pUtility;
+    SalesEntry m_record;
+    ScriptedCallAnswers m_answers;
+};
+
+// Change Scheduled Pitch moves the pitch to the date picked first, starting from its own date; a
+// date the pitch dialog's "change date" gives does not override it, and Change Pitch without a
+// new date puts the pitch at now.
+TEST_F(SalesCallSessionTest, ChangingAPitchDatesItByThePickThenTheDialogThenNow)
+{
+    const std::time_t picked = LocalTime(2019, 3, 14, 16, 30, 0);
+    const std::time_t dialogDate = LocalTime(2019, 3, 20, 8, 15, 0);
+    struct Case
+    {
+        bool bScheduled;
+        std::optional<std::time_t> dialogDate;
+        std::time_t expected;
+    };
+    for (const Case& c : {Case{true, dialogDate, picked}, Case{false, dialogDate, dialogDate},
+                          Case{false, std::nullopt, m_now}})
+    {
+        MakeRecord();
+        m_answers = ScriptedCallAnswers{};
+        m_answers.date = static_cast<int32_t>(picked);
+        m_answers.pitch = Answer('2', "400", c.dialogDate);
+        SalesCallSession session = Session();
+        ASSERT_TRUE(session.ChangePitch(0, c.bScheduled));
+        EXPECT_EQ(Pitch().nTime, c.expected) << c.bScheduled;
+        EXPECT_EQ(Pitch().chType, '2');
+        EXPECT_EQ(GetSalesText(Pitch().szAmount), "400");
+        if (c.bScheduled)
+        {
+            ASSERT_EQ(m_answers.dateQuestions.size(), 1u);
+            EXPECT_EQ(m_answers.dateQuestions[0].first, "");
+            EXPECT_EQ(m_answers.dateQuestions[0].second, m_scheduled);
+        }
+        else
+            EXPECT_TRUE(m_answers.dateQuestions.empty());
+        ASSERT_EQ(m_answers.pitchRequests.size(), 1u);
+        EXPECT_TRUE(m_answers.pitchRequests[0].bChangeMode);
+        EXPECT_EQ(m_answers.pitchRequests[0].strStoredAmount, "300");
+        EXPECT_EQ(m_answers.pitchRequests[0].strNote, "ask again");
+    }
+}
+
+// Cancelling the date pick ends Change Scheduled Pitch: the pitch is as it was, the call it started
+// goes on, and the old-call file holds the "changed by" line without a "to".
+TEST_F(SalesCallSessionTest, CancellingTheScheduledDateLeavesThePitch)
+{
+    m_answers.pitch = Answer('Y', "900");
+    SalesCallSession session = Session();
+    EXPECT_FALSE(session.ChangePitch(0, true));
+    EXPECT_TRUE(m_answers.pitchRequests.empty());
+    EXPECT_EQ(Pitch().nTime, m_scheduled);
+    EXPECT_EQ(Pitch().chType, '3');
+    EXPECT_EQ(GetSalesText(Pitch().szAmount), "300");
+    EXPECT_TRUE(session.IsCallInProgress());
+    EXPECT_EQ(m_record.nTotalCalls, 1u);
+    EXPECT_EQ(m_record.nTotalBuys, 0u);
+    const std::string log = OldCalls();
+    EXPECT_NE(log.find(" *CHNG BY: JD\r\n"), std::string::npos) << log;
+    EXPECT_EQ(log.find(" *TO\r\n"), std::string::npos) << log;
+    EXPECT_EQ(m_pUtility->ReadEventStat(5), 0);
+}
