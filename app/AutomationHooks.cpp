@@ -316,9 +316,21 @@ void CAutomationHooks::StopDeck(int nDeckIndex)
 void CAutomationHooks::ReadPlayEngineSettings()
 {
     const CQVApp& app = m_app;
-    m_playEngineSettings.nMinOverlapTimeMs = app.m_nMinOverlapTimeMs;
-    m_playEngineSettings.nMaxAudioNegativeTimerMS = app.m_nMaxAudioNegativeTimerMS;
-    m_playEngineSettings.bAllowSameAudioDevice = app.m_bAllowSameAudioDevice;
+    PLAY_ENGINE_SETTINGS& settings = m_playEngineSettings;
+    settings.nAudioBuffers = app.m_nAudioBuffers;
+    settings.bCheckSampleRate = app.m_bCheckSampleRate;
+    settings.nSampleRateAllowed = app.m_nSampleRateAllowed;
+    settings.bAllowSameAudioDevice = app.m_bAllowSameAudioDevice;
+    settings.nInfoCachePlayAgeMs = app.m_nInfoCachePlayAgeMs;
+    settings.bEomBeatsTalkover = app.m_bEomBeatsTalkover;
+    settings.nMinOverlapTimeMs = app.m_nMinOverlapTimeMs;
+    settings.nSecondsToRetryOnAudioCardFailure = app.m_nSecondsToRetryOnAudioCardFailure;
+    settings.nTalkOverVolume = app.m_nTalkOverVolume;
+    settings.nTalkOverStartingFadeTimeMS = app.m_nTalkOverStartingFadeTimeMS;
+    settings.nTalkOverEndingFadeTimeMS = app.m_nTalkOverEndingFadeTimeMS;
+    settings.bFaderUseIni = app.m_bFaderUseIni;
+    settings.nFaderFullVolume = app.m_nFaderFullVolume;
+    settings.nMaxAudioNegativeTimerMS = app.m_nMaxAudioNegativeTimerMS;
 }
 
 void ConnectAutomation(CQVApp& app)

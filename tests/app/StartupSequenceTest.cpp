@@ -2,6 +2,7 @@
 
 #include "FakeSoundCards.h"
 
+#include "app/AutomationHooks.h"
 #include "app/CInUseLockedInfoDlg.h"
 #include "app/CLoginDlg.h"
 #include "app/CMainFrame.h"
@@ -156,6 +157,24 @@ TEST_F(StartupSequenceTest, FullStartShowsTheMainWindowAndWritesTheTraceLog)
                                      .toStdString();
     ASSERT_FALSE(traceLog.empty());
     EXPECT_NE(TestHome::Read(home.Path("USERS/FRED/Logs/" + traceLog)).find("QV Started."), std::string::npos);
+}
+
+TEST_F(StartupSequenceTest, ThePlayEnginesOfADeckOpenedAfterStartTakeTheStartupAudioSettings)
+{
+    WriteUserSettings("[Automation]\r\nAutostart=No\r\nTalkOverVolume=70\r\nFaderFullVolume=80\r\n"
+                      "Min Overlap Time In ms=250\r\n[Audio]\r\nMaxAudioNegativeTimerMS=500\r\n"
+                      "[TalkOver]\r\nTalkOverStartingFadeTimeMS=1500\r\n");
+    ASSERT_TRUE(Start({"/u", "fred"}));
+    // Each deck window connects the automation engine again as it opens.
+    ConnectAutomation(app());
+    const PLAY_ENGINE_SETTINGS* pSettings = app().m_pAutomationHooks->m_services.playEngine.pSettings;
+    ASSERT_NE(pSettings, nullptr);
+    EXPECT_EQ(pSettings->nTalkOverVolume, 70);
+    EXPECT_EQ(pSettings->nFaderFullVolume, 80);
+    EXPECT_EQ(pSettings->nMinOverlapTimeMs, 250);
+    EXPECT_EQ(pSettings->nMaxAudioNegativeTimerMS, 500);
+    EXPECT_EQ(pSettings->nTalkOverStartingFadeTimeMS, 1500);
+    EXPECT_EQ(pSettings->nTalkOverEndingFadeTimeMS, 9999);
 }
 
 TEST_F(StartupSequenceTest, StartLoadsTheUsersPresetsAndTheCartAliases)
