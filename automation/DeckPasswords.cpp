@@ -1,7 +1,6 @@
 #include "automation/DeckPasswords.h"
 
 #include "platform/PasswordHash.h"
-#include "platform/PathMap.h"
 
 namespace
 {
@@ -25,8 +24,8 @@ bool DeckPasswordMatches(const std::string& typed, const std::string& stored, bo
 {
     if (IsPasswordHash(stored))
         return VerifyPassword(Folded(typed, bFoldCase), stored);
-    // Older clear values were always compared without regard to case.
-    return SameNameIgnoringCase(typed, stored);
+    // An older clear value: the same rule as a hash, so a case-sensitive password stays exact.
+    return Folded(typed, bFoldCase) == Folded(stored, bFoldCase);
 }
 
 bool IsClearDeckPassword(const std::string& stored)

@@ -78,11 +78,13 @@ TEST(DeckPasswordsTest, StoredPasswordsAreHashesThatMatchTheTypedTextAsTheyShoul
     EXPECT_FALSE(DeckPasswordMatches("bramble", asTyped, false));
 
     EXPECT_EQ(MakeDeckPasswordValue("", true), "");
-    // An older clear value still opens, without regard to case.
+    // An older clear value still opens, by the same rule of case as a hash.
     EXPECT_TRUE(IsClearDeckPassword("Bramble"));
     EXPECT_FALSE(IsClearDeckPassword(folded));
     EXPECT_TRUE(DeckPasswordMatches("bRAMBLE", "Bramble", true));
     EXPECT_FALSE(DeckPasswordMatches("other", "Bramble", true));
+    EXPECT_TRUE(DeckPasswordMatches("Bramble", "Bramble", false));
+    EXPECT_FALSE(DeckPasswordMatches("bramble", "Bramble", false));
 }
 
 // The password dialog as an operator answers it: each answer is a typed text and whether the
