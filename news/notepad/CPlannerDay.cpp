@@ -91,8 +91,14 @@ CPlannerDay::LOADED CPlannerDay::Load(const std::string& path, bool bEdit)
         else
             loaded.bFileError = true;
     }
+    // A note that cannot be read counts as unreadable, never as empty: an empty note is deleted
+    // on the next save.
     if (!loaded.bFileError && !ReadAll(m_fd, loaded.text))
+    {
         loaded.text.clear();
+        loaded.bReadOnly = true;
+        loaded.bFileError = true;
+    }
     m_bReadOnly = loaded.bReadOnly;
     m_bFileError = loaded.bFileError;
     if (m_bReadOnly)
@@ -122,8 +128,11 @@ bool CPlannerDay::Save(const std::string& text, bool bModified)
         }
         bWritten = bWritten && ::ftruncate(m_fd, static_cast<off_t>(text.size())) == 0;
     }
+    // A failed write keeps the note open for writing, so the text can be saved again.
+    if (!bWritten)
+        return false;
     Close();
-    if (text.empty() && bWritten)
+    if (text.empty())
     {
         ::unlink(ResolvePath(m_strPath).c_str());
         std::string folder = ResolvePath(NotepadNames::FolderOf(m_strPath));
@@ -133,5 +142,5 @@ bool CPlannerDay::Save(const std::string& text, bool bModified)
     }
     // Until the next load the note is shown for reading.
     m_bReadOnly = true;
-    return bWritten;
+    return true;
 }

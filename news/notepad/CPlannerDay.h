@@ -33,8 +33,8 @@ public:
     LOADED Load(const std::string& path, bool bEdit);
     // Writes the text when it was changed while editing (the file cut to its length), closes the
     // note, and removes it with its month folder (when that is empty) when the text is empty.
-    // Nothing happens to a note shown read-only or that could not be opened. False when a
-    // write failed.
+    // Nothing happens to a note shown read-only or that could not be opened or read. False when
+    // a write failed: the note then stays open for writing.
     bool Save(const std::string& text, bool bModified);
     void Close();
     bool IsEditing() const { return m_bEditing; }

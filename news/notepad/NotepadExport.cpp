@@ -111,7 +111,13 @@ bool WriteDescriptor(const std::string& path, const std::vector<std::string>& li
     if (!WriteWhole(path, bytes))
         return false;
     const timespec times[2] = {{0, UTIME_OMIT}, {publishTime, 0}};
-    ::utimensat(AT_FDCWD, ResolvePath(path).c_str(), times, 0);
+    // The time tells the publishing process when to act; a descriptor without it would be
+    // published at once, so it is taken back.
+    if (::utimensat(AT_FDCWD, ResolvePath(path).c_str(), times, 0) != 0)
+    {
+        ::unlink(ResolvePath(path).c_str());
+        return false;
+    }
     return true;
 }
 

@@ -111,7 +111,10 @@ int CQVNoteDoc::NextAudioAttachment(std::string& path, int nFirstLine) const
         {
             std::string found;
             const std::string line = text.substr(start, std::min<size_t>(end - start, 79));
-            if (FindBracketedText(line, found))
+            struct stat status{};
+            // A folder opens for reading too, but is no audio to attach.
+            if (FindBracketedText(line, found) && ::stat(ResolvePath(found).c_str(), &status) == 0 &&
+                S_ISREG(status.st_mode))
                 if (FILE* pFile = std::fopen(ResolvePath(found).c_str(), "rb"))
                 {
                     std::fclose(pFile);
@@ -136,7 +139,13 @@ void CQVNoteDoc::OnWeb()
     MakeFolders(std::string(config.szHomeFolder) + "dbcapture/OUTLOG");
     NOTEPAD_EXPORT_HOOKS& hooks = NOTEPAD_EXPORT_HOOKS::Get();
     std::string aliasLine, inFolder;
-    if (!hooks.ChooseCaptureAlias || !hooks.ChooseCaptureAlias(aliasLine, inFolder))
+    if (!hooks.ChooseCaptureAlias)
+    {
+        Message("Web publishing is not available on this system: no web-capture alias can be chosen.");
+        SetModifiedFlag(bModified);
+        return;
+    }
+    if (!hooks.ChooseCaptureAlias(aliasLine, inFolder))
     {
         SetModifiedFlag(bModified);
         return;
@@ -295,7 +304,9 @@ void CQVNoteDoc::EmailThroughMailEngine()
     std::vector<std::string> converted;
     if (!ConvertAttachments(converted))
         return;
-    theApp.SendMail(dialog.m_strAddresses, dialog.m_strSubject, GetBodyText(), true, &converted);
+    // The confirmation says that everything worked; after a failed send it would say so falsely.
+    if (!theApp.SendMail(dialog.m_strAddresses, dialog.m_strSubject, GetBodyText(), true, &converted))
+        return;
     if (dialog.m_bConfirm)
         theApp.SendMail(theApp.m_strEmailFrom, dialog.m_strSubject,
                         NotepadExport::ConfirmationBody(dialog.m_strSubject, theApp.m_clock.Now().GetTime(), SiteName()),

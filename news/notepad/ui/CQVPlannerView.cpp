@@ -5,19 +5,33 @@
 
 #include <QAction>
 #include <QCalendarWidget>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+
+#include <fmt/printf.h>
 
 #include <sys/stat.h>
 
 namespace
 {
 const char* const kKindCaptions[] = {"Ctrl+1  Futures", "Ctrl+2  Personal", "Ctrl+3", "Ctrl+4", "Ctrl+5", "Ctrl+6"};
+
+struct MENU_ITEM
+{
+    int nId;
+    const char* text;
+    const char* keys;
+};
 } // namespace
 
 CQVPlannerView::CQVPlannerView()
@@ -65,6 +79,67 @@ CQVPlannerView::CQVPlannerView()
         const int nId = ID_KIND_1 + n;
         connect(pAction, &QAction::triggered, this, [this, nId] { OnCommand(nId); });
         addAction(pAction);
+    }
+    BuildMenu();
+}
+
+// The planner's own menu: the close box does nothing in the split-screen layouts, so Close
+// has to be where the person finds it.
+void CQVPlannerView::BuildMenu()
+{
+    m_pMenuBar = new QMenuBar(this);
+    layout()->setMenuBar(m_pMenuBar);
+    auto addMenu = [this](const char* title, std::initializer_list<MENU_ITEM> items) {
+        QMenu* pMenu = m_pMenuBar->addMenu(title);
+        for (const MENU_ITEM& item : items)
+        {
+            QAction* pAction = pMenu->addAction(item.text);
+            pAction->setData(item.nId);
+            if (*item.keys)
+            {
+                pAction->setShortcut(QKeySequence(item.keys));
+                pAction->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+                addAction(pAction);
+            }
+            const int nId = item.nId;
+            connect(pAction, &QAction::triggered, this, [this, nId] { OnCommand(nId); });
+        }
+        connect(pMenu, &QMenu::aboutToShow, this, [this, pMenu] {
+            for (QAction* pAction : pMenu->actions())
+                pAction->setEnabled(IsCommandEnabled(pAction->data().toInt()));
+        });
+    };
+    addMenu("&File", {{ID_FILE_CLOSE, "&Close", ""}});
+    addMenu("&Edit", {{ID_EDIT_UNDO, "&Undo", "Ctrl+Z"},
+                      {ID_EDIT_CUT, "Cu&t", "Ctrl+X"},
+                      {ID_EDIT_COPY, "&Copy", "Ctrl+C"},
+                      {ID_EDIT_PASTE, "&Paste", "Ctrl+V"}});
+    addMenu("&Help", {{ID_PLANNER_HELP, "Planner &Help", ""}});
+    // The keys of the edit commands follow the same rules while the menu is closed.
+    auto update = [this] {
+        for (QAction* pTop : m_pMenuBar->actions())
+            for (QAction* pAction : pTop->menu()->actions())
+                pAction->setEnabled(IsCommandEnabled(pAction->data().toInt()));
+    };
+    connect(m_pNote, &QPlainTextEdit::selectionChanged, this, update);
+    connect(m_pNote, &QPlainTextEdit::undoAvailable, this, update);
+    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, update);
+    update();
+}
+
+bool CQVPlannerView::IsCommandEnabled(int nId) const
+{
+    switch (nId)
+    {
+    case ID_EDIT_COPY:
+    case ID_EDIT_CUT: return m_pNote->textCursor().hasSelection();
+    case ID_EDIT_PASTE:
+    {
+        const QMimeData* pData = QGuiApplication::clipboard()->mimeData();
+        return pData && pData->hasText();
+    }
+    case ID_EDIT_UNDO: return m_pNote->document()->isUndoAvailable();
+    default: return true;
     }
 }
 
@@ -129,12 +204,20 @@ void CQVPlannerView::LoadDay(bool bEdit)
     m_pInUse->setText(loaded.bInUse ? kInUseText : "");
 }
 
-void CQVPlannerView::SaveDay()
+bool CQVPlannerView::SaveDay()
 {
     if (!m_bDayValid)
-        return;
-    m_day.Save(m_pNote->toPlainText().toStdString(), m_pNote->document()->isModified());
+        return true;
+    if (!m_day.Save(m_pNote->toPlainText().toStdString(), m_pNote->document()->isModified()))
+    {
+        if (theApp.m_uiHooks.MessageBox)
+            theApp.m_uiHooks.MessageBox(
+                fmt::sprintf("Could not save %s. The note is still open for editing.", m_day.GetPath()));
+        m_pSave->setEnabled(true);
+        return false;
+    }
     m_pNote->document()->setModified(false);
+    return true;
 }
 
 void CQVPlannerView::OnDayChanged()
@@ -142,7 +225,13 @@ void CQVPlannerView::OnDayChanged()
     const QDate day = m_pCalendar->selectedDate();
     if (!m_chosenDay.isValid() || m_chosenDay != day)
     {
-        SaveDay();
+        if (!SaveDay())
+        {
+            // The unsaved note stays with its own day.
+            const QSignalBlocker block(m_pCalendar);
+            m_pCalendar->setSelectedDate(m_chosenDay);
+            return;
+        }
         LoadDay(false);
     }
     m_chosenDay = day;
@@ -151,7 +240,8 @@ void CQVPlannerView::OnDayChanged()
 
 void CQVPlannerView::OnEdit()
 {
-    SaveDay();
+    if (!SaveDay())
+        return;
     m_pSave->setEnabled(true);
     LoadDay(true);
     m_pNote->setFocus();
@@ -159,7 +249,8 @@ void CQVPlannerView::OnEdit()
 
 void CQVPlannerView::OnSave()
 {
-    SaveDay();
+    if (!SaveDay())
+        return;
     m_bReadOnly = true;
     m_pNote->setReadOnly(true);
     m_pSave->setEnabled(false);
@@ -167,8 +258,13 @@ void CQVPlannerView::OnSave()
 
 void CQVPlannerView::OnKind(int nButtonId)
 {
-    (void)nButtonId;
-    SaveDay();
+    if (!SaveDay())
+    {
+        // The unsaved note stays with its own kind.
+        m_kinds[m_nKind - 1]->setChecked(true);
+        return;
+    }
+    m_nKind = nButtonId - IDC_FUTURES + 1;
     LoadDay(false);
     m_pNote->setFocus();
 }
@@ -189,6 +285,17 @@ bool CQVPlannerView::OnCommand(int nId)
     case IDC_SAVE: OnSave(); return true;
     case IDC_HELP: theApp.ShowHelpTopic("PlannerView"); return true;
     case ID_PLANNER_HELP: theApp.ShowHelpTopic("Planner"); return true;
+    case ID_EDIT_COPY:
+    case ID_EDIT_CUT:
+    case ID_EDIT_PASTE:
+    case ID_EDIT_UNDO:
+        if (!IsCommandEnabled(nId))
+            return true;
+        break;
+    default: break;
+    }
+    switch (nId)
+    {
     case ID_EDIT_COPY: m_pNote->copy(); return true;
     case ID_EDIT_CUT: m_pNote->cut(); return true;
     case ID_EDIT_PASTE: m_pNote->paste(); return true;

@@ -10,6 +10,7 @@
 
 class QCalendarWidget;
 class QLabel;
+class QMenuBar;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
@@ -49,7 +50,10 @@ public:
 
     // Loads the note of the calendar's day and the checked kind, for editing or for reading.
     void LoadDay(bool bEdit);
-    void SaveDay();
+    // False when the changed note could not be written: the person is told, and the text stays
+    // in the edit box, open for writing.
+    bool SaveDay();
+    bool IsCommandEnabled(int nId) const;
     void OnDayChanged();
     void OnEdit();
     void OnSave();
@@ -63,12 +67,15 @@ public:
     QLabel* InUseLabel() const { return m_pInUse; }
     QPushButton* SaveButton() const { return m_pSave; }
     QRadioButton* KindButton(int nKind) const { return m_kinds[nKind - 1]; }
+    QMenuBar* GetMenuBar() const { return m_pMenuBar; }
     bool IsReadOnly() const { return m_bReadOnly; }
 
 private:
     int CheckedKind() const;
     std::string UserName() const;
+    void BuildMenu();
 
+    QMenuBar* m_pMenuBar = nullptr;
     QCalendarWidget* m_pCalendar = nullptr;
     QPlainTextEdit* m_pNote = nullptr;
     QLabel* m_pInUse = nullptr;
@@ -78,6 +85,7 @@ private:
     CPlannerDay m_day;
     std::string m_strBaseFolder;
     QDate m_chosenDay;
+    int m_nKind = 1; // the kind of the note shown
     bool m_bDayValid = false;
     bool m_bReadOnly = true;
     bool m_bInitialised = false;

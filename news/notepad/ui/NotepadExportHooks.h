@@ -13,7 +13,7 @@ class EmailFolderDlg;
 struct NOTEPAD_EXPORT_HOOKS
 {
     // The web-capture alias picker: the chosen alias line and the alias's in-folder; false for
-    // Cancel. The program sets it where the picker is built; without it Web ends at once.
+    // Cancel. The program sets it where the picker is built; without it Web says it is not available.
     std::function<bool(std::string& aliasLine, std::string& inFolder)> ChooseCaptureAlias;
     // The address book dialogs, set up; true for OK.
     std::function<bool(EmailAddressDlg& dialog)> RunAddressDialog;

@@ -333,6 +333,97 @@ TEST_F(NotepadExportTest, MailProgramGetsTheCopyAndItsFourArguments)
     EXPECT_EQ(messages[0], "Cannot execute " + program);
 }
 
+TEST_F(NotepadExportTest, NoConfirmationAfterTheStoryMailFailed)
+{
+    SmtpServerPeer server(root + "smtp");
+    ASSERT_TRUE(server.IsRunning());
+    theApp.m_bMailEngineReady = true;
+    theApp.m_strSmtpServer = "127.0.0.1:" + std::to_string(server.Port());
+    theApp.m_strEmailFrom = "desk@station.test";
+    theApp.m_nEmailMode = kEmailModeDruvette;
+    theApp.m_strNotepadEmailTo = "news@metro.test";
+    std::vector<std::string> errors;
+    const CUiHooks savedUi = theApp.m_uiHooks;
+    theApp.m_uiHooks.MessageBoxCaptioned = [&](const std::string& text, const std::string&) { errors.push_back(text); };
+    WriteWave(root + "cue1.wav");
+    pView->SetText("Storm text\n[" + root + "cue1.wav]\n");
+    NOTEPAD_EXPORT_HOOKS& hooks = NOTEPAD_EXPORT_HOOKS::Get();
+    // A converter that says it worked but left no MP3: the story mail cannot carry its audio.
+    hooks.ConvertToMp3 = [](const std::string&, const std::string&, std::string&) { return true; };
+    hooks.RunEmailDialog = [](CNotepadEmailDlg& dialog) {
+        dialog.OnInitDialog();
+        dialog.OnOK();
+        dialog.m_bConfirm = true;
+        return true;
+    };
+    pDoc->OnEmail();
+    theApp.m_uiHooks = savedUi;
+    EXPECT_EQ(errors.size(), 1u) << "the failure is reported once";
+    EXPECT_EQ(server.Mail(), "") << "nothing claims that the mail went out";
+}
+
+TEST_F(NotepadExportTest, WebWithoutAnAliasPickerSaysSo)
+{
+    NOTEPAD_EXPORT_HOOKS::Get().ChooseCaptureAlias = nullptr;
+    pDoc->SetModifiedFlag(true);
+    ASSERT_TRUE(pDoc->OnCommand(CQVNoteDoc::ID_SEND));
+    EXPECT_EQ(messages,
+              std::vector<std::string>{"Web publishing is not available on this system: no web-capture alias can be chosen."});
+    EXPECT_TRUE(pDoc->IsModified());
+    EXPECT_FALSE(fs::exists(inFolder));
+}
+
+TEST_F(NotepadExportTest, CancelInAnyDialogWritesNothing)
+{
+    pView->SetText("Body\n");
+    NOTEPAD_EXPORT_HOOKS& hooks = NOTEPAD_EXPORT_HOOKS::Get();
+    const NOTEPAD_EXPORT_HOOKS answering = hooks;
+    const auto cancelHeader = [](CTextFileHeaderDlg&) { return false; };
+    const std::string program = home + "Pelvorn.exe";
+    Spit(program, "#!/bin/sh\ntouch \"" + root + "started\"\n");
+    fs::permissions(program, fs::perms::owner_all);
+    struct CASE
+    {
+        const char* name;
+        int nCommand;
+        int nEmailMode;
+        std::function<void(NOTEPAD_EXPORT_HOOKS&)> cancel;
+    };
+    const CASE cases[] = {
+        {"alias", CQVNoteDoc::ID_WEB, 0, [](NOTEPAD_EXPORT_HOOKS& h) { h.ChooseCaptureAlias = [](auto&, auto&) { return false; }; }},
+        {"header", CQVNoteDoc::ID_WEB, 0, [](NOTEPAD_EXPORT_HOOKS&) {}},
+        {"address", CQVNoteDoc::ID_EMAIL, kEmailModeVIrorezi,
+         [](NOTEPAD_EXPORT_HOOKS& h) { h.RunAddressDialog = [](EmailAddressDlg&) { return false; }; }},
+        {"folder", CQVNoteDoc::ID_EMAIL, kEmailModeVIrorezi,
+         [](NOTEPAD_EXPORT_HOOKS& h) {
+             h.RunAddressDialog = [](EmailAddressDlg&) { return true; };
+             h.RunFolderDialog = [](EmailFolderDlg&) { return false; };
+         }},
+        {"e-mail", CQVNoteDoc::ID_EMAIL, kEmailModeDruvette,
+         [](NOTEPAD_EXPORT_HOOKS& h) { h.RunEmailDialog = [](CNotepadEmailDlg&) { return false; }; }},
+    };
+    for (const CASE& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        hooks = answering;
+        c.cancel(hooks);
+        const auto savedHeaderDialog = CQVNoteDoc::Hooks().RunHeaderDialog;
+        if (std::string(c.name) == "header")
+            CQVNoteDoc::Hooks().RunHeaderDialog = cancelHeader;
+        theApp.m_nEmailMode = c.nEmailMode;
+        theApp.m_strNotepadEmailTo = "before@metro.test";
+        pDoc->SetModifiedFlag(true);
+        ASSERT_TRUE(pDoc->OnCommand(c.nCommand));
+        CQVNoteDoc::Hooks().RunHeaderDialog = savedHeaderDialog;
+        EXPECT_TRUE(pDoc->IsModified());
+        EXPECT_TRUE(!fs::exists(inFolder) || fs::is_empty(inFolder));
+        EXPECT_TRUE(!fs::exists(user + "Temp") || fs::is_empty(user + "Temp"));
+        EXPECT_FALSE(fs::exists(root + "started"));
+        EXPECT_EQ(theApp.m_strNotepadEmailTo, "before@metro.test");
+        EXPECT_TRUE(messages.empty());
+    }
+}
+
 TEST_F(NotepadExportTest, OutlookRouteSaysItIsNotAvailable)
 {
     theApp.m_nEmailMode = kEmailModeMapi;

@@ -12,6 +12,8 @@
 #include <QCalendarWidget>
 #include <QLabel>
 #include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -20,7 +22,9 @@
 
 #include <fcntl.h>
 #include <filesystem>
+#include <csignal>
 #include <fstream>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -78,6 +82,44 @@ private:
     int m_release = -1;
 };
 
+// The planner's menu command of that id, its enabled state brought up to date as when the
+// menu opens.
+QAction* MenuCommand(CQVPlannerView& view, int nId)
+{
+    for (QAction* pTop : view.GetMenuBar()->actions())
+    {
+        QMenu* pMenu = pTop->menu();
+        Q_EMIT pMenu->aboutToShow();
+        for (QAction* pAction : pMenu->actions())
+            if (pAction->data().toInt() == nId)
+                return pAction;
+    }
+    return nullptr;
+}
+
+// Files written by this process stop at a few bytes, as on a full disk, while it lives.
+class FileSizeLimit
+{
+public:
+    FileSizeLimit()
+    {
+        ::getrlimit(RLIMIT_FSIZE, &m_saved);
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_saved;
+        limit.rlim_cur = 4;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+
+private:
+    rlimit m_saved{};
+    void (*m_oldHandler)(int) = nullptr;
+};
+
 class PlannerTest : public ::testing::Test
 {
 protected:
@@ -89,6 +131,8 @@ protected:
                       home.c_str());
         theApp.m_strUserName = "alice";
         theApp.m_bSplitScreenMode = false;
+        m_savedUiHooks = theApp.m_uiHooks;
+        theApp.m_uiHooks.MessageBox = [this](const std::string& text) { messages.push_back(text); };
         RegisterNotepadWindows();
         theApp.RegisterDocumentTemplates();
         ShowMainWindow(main);
@@ -106,6 +150,7 @@ protected:
         theApp.m_pMainWnd = nullptr;
         CPersisIniMDIChildWnd::SetIniCache(nullptr);
         theApp.m_iniCache.RemoveAll();
+        theApp.m_uiHooks = m_savedUiHooks;
         fs::remove_all(home);
     }
 
@@ -113,6 +158,10 @@ protected:
     QMainWindow main;
     CQVPlannerFrame* pFrame = nullptr;
     CQVPlannerView* pView = nullptr;
+    std::vector<std::string> messages;
+
+private:
+    CUiHooks m_savedUiHooks;
 };
 
 TEST(PlannerDayPath, DateFirstThenTheCleanedUserName)
@@ -189,10 +238,87 @@ TEST_F(PlannerTest, CloseBoxDoesNothingInTheSplitScreenLayout)
     EXPECT_FALSE(pFrame->close());
     ASSERT_EQ(theApp.m_pPlannerTemplate->GetFrames().size(), 1u);
     EXPECT_EQ(CQVPlannerFrame::OpenPlanners(), 1);
-    pView->OnCommand(CQVPlannerView::ID_FILE_CLOSE);
+    EXPECT_NE(MenuCommand(*pView, CQVPlannerView::ID_PLANNER_HELP), nullptr);
+    QAction* pClose = MenuCommand(*pView, CQVPlannerView::ID_FILE_CLOSE);
+    ASSERT_TRUE(pClose);
+    EXPECT_EQ(pClose->text(), "&Close");
+    pClose->trigger();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(theApp.m_pPlannerTemplate->GetFrames().empty());
     EXPECT_EQ(CQVPlannerFrame::OpenPlanners(), 0);
+}
+
+TEST_F(PlannerTest, EditCommandsFollowTheNoteAndAnotherKindOrTheSameDayKeepsTheEdit)
+{
+    pView->Calendar()->setSelectedDate(QDate(2019, 3, 7));
+    const std::string futures = home + "USERS/PUBLIC/PLANNER/2019/March/1-07.txt";
+    pView->OnCommand(CQVPlannerView::IDC_EDIT);
+    EXPECT_FALSE(MenuCommand(*pView, CQVPlannerView::ID_EDIT_UNDO)->isEnabled());
+    pView->NoteEdit()->insertPlainText("Call the mayor");
+    EXPECT_TRUE(MenuCommand(*pView, CQVPlannerView::ID_EDIT_UNDO)->isEnabled());
+    EXPECT_FALSE(MenuCommand(*pView, CQVPlannerView::ID_EDIT_COPY)->isEnabled());
+    pView->NoteEdit()->selectAll();
+    EXPECT_TRUE(MenuCommand(*pView, CQVPlannerView::ID_EDIT_COPY)->isEnabled());
+    EXPECT_TRUE(MenuCommand(*pView, CQVPlannerView::ID_EDIT_CUT)->isEnabled());
+    MenuCommand(*pView, CQVPlannerView::ID_EDIT_CUT)->trigger();
+    EXPECT_EQ(pView->NoteEdit()->toPlainText(), "");
+    EXPECT_TRUE(MenuCommand(*pView, CQVPlannerView::ID_EDIT_PASTE)->isEnabled());
+    MenuCommand(*pView, CQVPlannerView::ID_EDIT_PASTE)->trigger();
+    EXPECT_EQ(pView->NoteEdit()->toPlainText(), "Call the mayor");
+
+    // The calendar telling of the day already shown reloads nothing: the edit goes on.
+    pView->OnDayChanged();
+    EXPECT_EQ(pView->NoteEdit()->toPlainText(), "Call the mayor");
+    EXPECT_FALSE(pView->NoteEdit()->isReadOnly());
+    EXPECT_EQ(fs::file_size(futures), 0u);
+
+    // Another kind while editing: the Futures note is written first.
+    pView->KindButton(2)->click();
+    EXPECT_EQ(Slurp(futures), "Call the mayor");
+    EXPECT_EQ(pView->NoteEdit()->toPlainText(), "");
+    EXPECT_TRUE(pView->NoteEdit()->isReadOnly());
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(PlannerTest, FailedSaveIsReportedAndKeepsTheTypedNote)
+{
+    pView->Calendar()->setSelectedDate(QDate(2019, 3, 7));
+    const std::string note = home + "USERS/PUBLIC/PLANNER/2019/March/1-07.txt";
+    pView->OnCommand(CQVPlannerView::IDC_EDIT);
+    pView->NoteEdit()->insertPlainText("Meeting 10:00");
+    {
+        FileSizeLimit full;
+        pView->OnCommand(CQVPlannerView::IDC_SAVE);
+        pView->Calendar()->setSelectedDate(QDate(2019, 3, 8));
+        pView->KindButton(2)->click();
+    }
+    ASSERT_EQ(messages.size(), 3u);
+    EXPECT_EQ(messages[0], "Could not save " + note + ". The note is still open for editing.");
+    EXPECT_EQ(pView->Calendar()->selectedDate(), QDate(2019, 3, 7)) << "the note keeps its day";
+    EXPECT_TRUE(pView->KindButton(1)->isChecked()) << "and its kind";
+    EXPECT_EQ(pView->NoteEdit()->toPlainText(), "Meeting 10:00");
+    EXPECT_FALSE(pView->NoteEdit()->isReadOnly());
+    EXPECT_TRUE(pView->SaveButton()->isEnabled());
+
+    // Room again: the same Save writes it.
+    pView->OnCommand(CQVPlannerView::IDC_SAVE);
+    EXPECT_EQ(Slurp(note), "Meeting 10:00");
+    EXPECT_TRUE(pView->NoteEdit()->isReadOnly());
+    EXPECT_EQ(messages.size(), 3u);
+}
+
+TEST_F(PlannerTest, NoteThatCannotBeReadIsNeverTakenForAnEmptyOne)
+{
+    // A note whose every read fails.
+    const std::string folder = home + "USERS/PUBLIC/PLANNER/2019/March/";
+    fs::create_directories(folder);
+    fs::create_symlink("/proc/self/mem", folder + "1-09.txt");
+    pView->Calendar()->setSelectedDate(QDate(2019, 3, 9));
+    pView->OnCommand(CQVPlannerView::IDC_EDIT);
+    EXPECT_TRUE(pView->NoteEdit()->isReadOnly());
+    pView->OnCommand(CQVPlannerView::IDC_SAVE);
+    pView->Calendar()->setSelectedDate(QDate(2019, 3, 10));
+    EXPECT_TRUE(fs::is_symlink(folder + "1-09.txt")) << "the unreadable note was not deleted";
 }
 
 } // namespace
