@@ -385,3 +385,12 @@ uint32_t CHunspellEngine::SpellAutoCorrect(uint32_t session, const std::string& 
     }
     return kErrorWordMissing;
 }
+
+std::string CHunspellEngine::LexiconFile(const std::string& path) const
+{
+    if (!EndsWith(path, ".lex"))
+        return path;
+    std::error_code error;
+    const std::string aff = m_strMainBase + ".aff";
+    return std::filesystem::is_regular_file(aff, error) ? m_strMainBase + ".dic" : aff;
+}

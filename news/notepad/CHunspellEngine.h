@@ -50,6 +50,8 @@ public:
     uint32_t SpellFirstWord(uint32_t session, uint16_t id, std::string& word) override;
     uint32_t SpellNextWord(uint32_t session, uint16_t id, std::string& word) override;
     uint32_t SpellAutoCorrect(uint32_t session, const std::string& word, std::string& replacement) override;
+    // The main dictionary's path names the Hunspell file that is missing (the .dic when both are there).
+    std::string LexiconFile(const std::string& path) const override;
 
 private:
     struct LEXICON

@@ -49,4 +49,6 @@ public:
     virtual uint32_t SpellNextWord(uint32_t session, uint16_t id, std::string& word) = 0;
     // 0 when an open dictionary holds an automatic correction of the word.
     virtual uint32_t SpellAutoCorrect(uint32_t session, const std::string& word, std::string& replacement) = 0;
+    // The file that a dictionary path stands for, for naming it in messages.
+    virtual std::string LexiconFile(const std::string& path) const { return path; }
 };

@@ -1,6 +1,7 @@
 #include "news/notepad/ui/CQVNoteView.h"
 
 #include "news/notepad/ui/CSpellCheck.h"
+#include "news/notepad/ui/NotepadServices.h"
 #include "news/notepad/ui/SpellDialogs.h"
 
 void CQVNoteView::OnSpelling(int nId)
@@ -10,9 +11,14 @@ void CQVNoteView::OnSpelling(int nId)
     case ID_SPELL_CHECK_WORD:
     case ID_SPELL_CHECK_DOCUMENT:
     {
-        // A story held by another workstation is not changed here.
+        // A story held by another workstation is not changed here; the user is told why nothing
+        // happens.
         if (m_pEdit->isReadOnly())
+        {
+            if (NOTEPAD_SERVICES::Get().MessageBox)
+                NOTEPAD_SERVICES::Get().MessageBox(kReadOnlySpellMessage, "Spell Check");
             return;
+        }
         CSpellCheck checker(*m_pEdit);
         checker.CheckText(0, nId == ID_SPELL_CHECK_WORD ? 0 : -1);
         return;

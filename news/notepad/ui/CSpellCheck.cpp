@@ -165,7 +165,8 @@ bool CSpellCheck::OpenDictionaries()
         nError != kSpellOk)
     {
         m_nMainId = kSpellNotOpen;
-        Message(fmt::sprintf("Cannot open main dictionary %s\nError: %u\nAborting Spell Checking.", main, nError));
+        Message(fmt::sprintf("Cannot open main dictionary %s\nError: %u\nAborting Spell Checking.",
+                             m_pEngine->LexiconFile(main), nError));
         return false;
     }
     const std::string user = SpellPaths::UserDictionary();

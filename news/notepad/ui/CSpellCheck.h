@@ -11,6 +11,9 @@
 class QDialog;
 class QTextEdit;
 
+// Shown when a spell check is asked for on a story that is open read-only.
+constexpr const char* kReadOnlySpellMessage = "This story is open read-only; it cannot be spell checked.";
+
 // What the spelling windows use of the program: the engine and the running of their modal
 // dialogs. The program's defaults make the Hunspell engine and run each dialog; tests replace
 // them.

@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <vector>
 
 namespace
 {
@@ -29,6 +30,16 @@ constexpr int kExtraHeight = 35;
 bool IsBreak(char c)
 {
     return c == ' ' || c == '\t' || c == ',' || c == '.' || c == '\r' || c == '\n';
+}
+
+// The byte offset after the character that starts at n: texts are UTF-8, and a character is never
+// cut in half.
+size_t NextCharacter(const std::string& text, size_t n)
+{
+    for (++n; n < text.size() && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80; ++n)
+    {
+    }
+    return n;
 }
 
 std::string ReplaceBreaks(std::string text)
@@ -105,7 +116,7 @@ std::string CTextDisplayDlg::WrapToWidth(const std::string& text, const std::fun
                 break;
         }
         if (nLineEnd == 0)
-            nLineEnd = nStart + 1;
+            nLineEnd = NextCharacter(text, nStart);
         const std::string line = text.substr(nStart, nLineEnd - nStart);
         wrapped += line;
         if (line.size() < 2 || line.compare(line.size() - 2, 2, "\r\n") != 0)
@@ -117,21 +128,30 @@ std::string CTextDisplayDlg::WrapToWidth(const std::string& text, const std::fun
 
 std::string CTextDisplayDlg::WrapByCharacters(const std::string& text, int nCharacters)
 {
+    // A value below 1 means no wrapping: the text keeps only its own line breaks.
+    if (nCharacters < 1)
+        return text.empty() || text.ends_with("\r\n") ? text : text + "\r\n";
+    // Where each character starts, so that N counts characters and not bytes.
+    std::vector<size_t> starts;
+    for (size_t n = 0; n < text.size(); n = NextCharacter(text, n))
+        starts.push_back(n);
+    starts.push_back(text.size());
+    const size_t nCount = starts.size() - 1;
+    auto isBreak = [](char c) { return c == ' ' || c == '\t' || c == ',' || c == '.'; };
     std::string wrapped;
-    const size_t nPer = static_cast<size_t>(std::max(1, nCharacters));
     size_t nStart = 0;
-    while (nStart < text.size())
+    while (nStart < nCount)
     {
-        const size_t nTake = std::min(nPer, text.size() - nStart);
+        const size_t nTake = std::min(static_cast<size_t>(nCharacters), nCount - nStart);
         size_t nBreak = 0;
         for (size_t n = nStart + nTake; n > nStart; --n)
-            if (n < text.size() && (text[n] == ' ' || text[n] == '\t' || text[n] == ',' || text[n] == '.'))
+            if (n < nCount && isBreak(text[starts[n]]))
             {
                 nBreak = n;
                 break;
             }
         const size_t nEnd = nBreak != 0 ? nBreak : nStart + nTake;
-        wrapped += text.substr(nStart, nEnd - nStart) + "\r\n";
+        wrapped += text.substr(starts[nStart], starts[nEnd] - starts[nStart]) + "\r\n";
         nStart = nEnd;
     }
     return wrapped;
@@ -253,6 +273,7 @@ void CTextDisplayDlg::moveEvent(QMoveEvent* pEvent)
     QDialog::moveEvent(pEvent);
     if (!m_bInitialised || !IsProgramWindow())
         return;
+    // The frame's place, as PlaceDisplay takes it.
     theApp.m_nTextDisplayLeft = x();
     theApp.m_nTextDisplayTop = y();
     theApp.m_iniCache.PutInt(kSection, "Left", theApp.m_nTextDisplayLeft);
@@ -318,6 +339,14 @@ std::function<int(QDialog& dialog)>& LiveReadDialogRunner()
 namespace
 {
 
+// Left and top are where the window's frame stands, the measure that moving the window stores;
+// placing the client area there would move the window by its frame at every start.
+void PlaceDisplay(CTextDisplayDlg& dialog, int nLeft, int nTop, int nClientWidth, int nClientHeight)
+{
+    dialog.resize(nClientWidth, nClientHeight);
+    dialog.move(nLeft, nTop);
+}
+
 // Opens the program's display at its stored place, or closes it.
 void ShowProgramDisplay(bool bShow)
 {
@@ -337,7 +366,7 @@ void ShowProgramDisplay(bool bShow)
     pWindow = pDialog;
     const int nWidth = std::max(100, theApp.m_nTextDisplayWidth - kExtraWidth);
     const int nHeight = std::max(60, theApp.m_nTextDisplayHeight - kExtraHeight);
-    pDialog->setGeometry(theApp.m_nTextDisplayLeft, theApp.m_nTextDisplayTop, nWidth, nHeight);
+    PlaceDisplay(*pDialog, theApp.m_nTextDisplayLeft, theApp.m_nTextDisplayTop, nWidth, nHeight);
     pDialog->show();
 }
 
@@ -353,7 +382,7 @@ void RegisterLiveReadWindows()
     };
     hooks.MoveTextDisplayWindow = [](int nLeft, int nTop, int nWidth, int nHeight) {
         if (auto* pDialog = dynamic_cast<CTextDisplayDlg*>(LiveReadDisplayWindow()))
-            pDialog->setGeometry(nLeft, nTop, std::max(100, nWidth - kExtraWidth), std::max(60, nHeight - kExtraHeight));
+            PlaceDisplay(*pDialog, nLeft, nTop, std::max(100, nWidth - kExtraWidth), std::max(60, nHeight - kExtraHeight));
     };
     hooks.ChooseTextToDisplay = [](int& nChoice) {
         CTextToDisplayDlg dialog(nChoice, QApplication::activeWindow());

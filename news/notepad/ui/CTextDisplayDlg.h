@@ -51,6 +51,7 @@ public:
     static std::string WrapToWidth(const std::string& text, const std::function<int(const std::string&)>& measure,
                                    int nWidth);
     // Wraps a text to lines of at most N characters, breaking before a space, tab, comma or period.
+    // N below 1 means no wrapping. Characters are counted as UTF-8 characters, not bytes.
     static std::string WrapByCharacters(const std::string& text, int nCharacters);
 
     bool m_bInitialised = false;

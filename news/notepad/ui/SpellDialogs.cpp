@@ -390,8 +390,14 @@ void CSpellDictMaintDlg::OnMove()
     const uint16_t nTarget = ChosenId(m_nDictionary == 0 ? 1 : 0);
     if (nSource == kSpellNotOpen || nTarget == kSpellNotOpen)
         return;
-    const std::string* pReplacement = m_bAutoView ? &m_strReplacement : nullptr;
-    if (m_pEngine->SpellAddWord(m_nSession, nTarget, m_strWord, pReplacement) != kSpellOk)
+    // The Replacement edit is usually empty here (selecting an item fills only the Word edit); the
+    // word then keeps the correction it has, as with Move All, rather than arriving as a plain word.
+    std::string replacement = m_strReplacement;
+    if (m_bAutoView && replacement.empty() &&
+        m_pEngine->SpellAutoCorrect(m_nSession, m_strWord, replacement) != kSpellOk)
+        ErrorBox("Cannot get replacement word from dictionary.");
+    else if (m_pEngine->SpellAddWord(m_nSession, nTarget, m_strWord, m_bAutoView ? &replacement : nullptr) !=
+             kSpellOk)
         ErrorBox("Cannot add word to dictionary.");
     else if (m_pEngine->SpellDeleteWord(m_nSession, nSource, m_strWord) != kSpellOk)
         ErrorBox("Cannot delete word from dictionary.");

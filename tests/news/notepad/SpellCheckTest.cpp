@@ -347,6 +347,17 @@ TEST_F(SpellCheckTest, DictionaryMaintenanceListsEditsAndMovesWords)
     EXPECT_EQ(dialog.m_pMove->text().toStdString(), "&Move To User");
     EXPECT_EQ(dialog.m_pList->count(), 2);
 
+    // Moving one correction, with the Replacement edit left empty, keeps its correction.
+    dialog.m_pList->setCurrentRow(1);
+    ASSERT_EQ(dialog.m_pWord->text().toStdString(), "recieve");
+    ASSERT_TRUE(dialog.m_pReplacement->text().isEmpty());
+    dialog.OnMove();
+    EXPECT_EQ(Slurp(globalList), "thier\ttheir\n");
+    EXPECT_EQ(Slurp(userList), "zorp\nrecieve\treceive\n");
+    dialog.OnDelete();
+    EXPECT_EQ(Slurp(globalList), "");
+    EXPECT_TRUE(messages.empty());
+
     // A word that a line of the list cannot hold is refused.
     dialog.m_pWord->setText("bad\tword");
     dialog.OnAdd();
@@ -363,6 +374,23 @@ TEST_F(SpellCheckTest, AnEngineThatCannotStartIsReported)
     EXPECT_EQ(messages, (std::vector<std::string>{"Unable to initialize dictionary.  Error: 2156789826",
                                                   "Unable to initialize dictionary.  Error: 2156789826",
                                                   "We can't initialize the spelling verifer."}));
+}
+
+TEST_F(SpellCheckTest, AMissingMainDictionaryNamesTheFileThatIsMissing)
+{
+    const std::string base = folder.Path("hunspell/xx_XX");
+    fs::create_directories(folder.Path("hunspell"));
+    SPELL_HOOKS::Get().MakeEngine = [base] { return std::make_unique<CHunspellEngine>(base); };
+    Check("word");
+    std::ofstream(base + ".aff") << "SET UTF-8\n";
+    Check("word");
+    const std::string error = std::to_string(CHunspellEngine::kErrorNoDictionary);
+    EXPECT_EQ(messages,
+              (std::vector<std::string>{
+                  "Cannot open main dictionary " + base + ".aff\nError: " + error + "\nAborting Spell Checking.",
+                  "We can't initialize the spelling verifer.",
+                  "Cannot open main dictionary " + base + ".dic\nError: " + error + "\nAborting Spell Checking.",
+                  "We can't initialize the spelling verifer."}));
 }
 
 TEST_F(SpellCheckTest, TheNotepadMenusRunTheSpelling)
@@ -383,6 +411,16 @@ TEST_F(SpellCheckTest, TheNotepadMenusRunTheSpelling)
     answers = {{CSpellCheck::kChange, "the"}};
     pCheck->trigger();
     EXPECT_EQ(view.GetText(), "One the two");
+
+    // A story open read-only is left as it is, and the user is told why.
+    view.GetEdit()->setReadOnly(true);
+    view.SetText("One teh two");
+    answers = {{CSpellCheck::kChange, "the"}};
+    pCheck->trigger();
+    EXPECT_EQ(view.GetText(), "One teh two");
+    EXPECT_EQ(questions.size(), 1u);
+    EXPECT_EQ(messages, std::vector<std::string>{kReadOnlySpellMessage});
+    view.GetEdit()->setReadOnly(false);
 
     int nOther = 0;
     onOtherDialog = [&nOther](QDialog& dialog) {

@@ -89,6 +89,13 @@ TEST_F(TextDisplayTest, TextsGoRoundThePanesAndWrap)
     EXPECT_EQ(dialog.ShownText(4), "");
     EXPECT_EQ(dialog.GetCurrentPane(), 2);
 
+    // Characters per line below 1: the font command shows the texts unwrapped.
+    theApp.m_nTextDisplayCharactersPerLine = 0;
+    dialog.ApplyFontAndRewrap();
+    EXPECT_EQ(dialog.ShownText(1), "a\r\nb\r\n");
+    EXPECT_EQ(dialog.ShownText(2), "two\r\n");
+    theApp.m_nTextDisplayCharactersPerLine = 24;
+
     // A word wider than the pane goes one character a line until the rest fits.
     const std::string word = "Supercalifragilisticexpialidocious";
     dialog.resize(240, 160);
@@ -107,7 +114,29 @@ TEST_F(TextDisplayTest, TextsGoRoundThePanesAndWrap)
     // The same rule with a measure of ten units a character.
     auto measure = [](const std::string& part) { return static_cast<int>(part.size()) * 10; };
     EXPECT_EQ(CTextDisplayDlg::WrapToWidth("abcdefgh go", measure, 45), "a\r\nb\r\nc\r\nd\r\nefgh \r\ngo\r\n");
-    EXPECT_EQ(CTextDisplayDlg::WrapByCharacters("the quick brown fox", 10), "the quick\r\n brown\r\n fox\r\n");
+    // Characters, not bytes: a letter of two bytes is never cut in half.
+    auto characters = [](const std::string& part) { return static_cast<int>(QString::fromStdString(part).size()) * 10; };
+    EXPECT_EQ(CTextDisplayDlg::WrapToWidth("\u00f6\u00e4\u00fc go", characters, 25), "\u00f6\r\n\u00e4\u00fc \r\ngo\r\n");
+}
+
+TEST(TextDisplayWrap, WrapsByCharactersPerLine)
+{
+    const struct
+    {
+        const char* text;
+        int nCharacters;
+        const char* wrapped;
+    } cases[] = {
+        {"the quick brown fox", 10, "the quick\r\n brown\r\n fox\r\n"},
+        {"Mot\u00f6rhead", 4, "Mot\u00f6\r\nrhea\r\nd\r\n"},
+        {"Mot\u00f6rhead Mot\u00f6rhead", 8, "Mot\u00f6rhea\r\nd\r\n Mot\u00f6rhe\r\nad\r\n"},
+        // Below 1 is no wrapping: only the text's own line breaks remain.
+        {"a long line that is kept\r\nsecond", 0, "a long line that is kept\r\nsecond\r\n"},
+        {"a long line that is kept", -5, "a long line that is kept\r\n"},
+        {"", 0, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CTextDisplayDlg::WrapByCharacters(c.text, c.nCharacters), c.wrapped) << c.text << " " << c.nCharacters;
 }
 
 TEST_F(TextDisplayTest, HighlightPaintsOnePaneYellow)
@@ -156,7 +185,7 @@ TEST_F(TextDisplayTest, TheProgramsDisplayKeepsTheFocusAwayAndClosingTurnsItOff)
     EXPECT_EQ(pDialog->PaneBackground(1), CTextDisplayDlg::kNormalColor);
     EXPECT_EQ(QApplication::focusWidget(), pEdit);
     EXPECT_FALSE(pDialog->isActiveWindow());
-    EXPECT_EQ(pDialog->geometry().topLeft(), QPoint(100, 100));
+    EXPECT_EQ(pDialog->pos(), QPoint(100, 100));
 
     pDialog->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -175,7 +204,22 @@ TEST_F(TextDisplayTest, StartUpOpensTheDisplayUntilItIsClosed)
     auto* pDialog = dynamic_cast<CTextDisplayDlg*>(LiveReadDisplayWindow());
     ASSERT_NE(pDialog, nullptr);
     EXPECT_TRUE(pDialog->isVisible());
-    EXPECT_EQ(pDialog->geometry().topLeft(), QPoint(120, 80));
+    // The stored place is where the frame stands, and showing the window does not move it.
+    for (int n = 0; n < 50; ++n)
+        QApplication::processEvents();
+    EXPECT_EQ(pDialog->pos(), QPoint(120, 80));
+    EXPECT_EQ(theApp.m_nTextDisplayLeft, 120);
+    EXPECT_EQ(theApp.m_nTextDisplayTop, 80);
+    pDialog->move(150, 90);
+    EXPECT_EQ(theApp.m_iniCache.GetInt("Live-Read-Announcements", "Left", 0, false), 150);
+    EXPECT_EQ(theApp.m_iniCache.GetInt("Live-Read-Announcements", "Top", 0, false), 90);
+    theApp.m_programHooks.ShowTextDisplayWindow(false);
+    theApp.m_programHooks.ShowTextDisplayWindow(true);
+    pDialog = dynamic_cast<CTextDisplayDlg*>(LiveReadDisplayWindow());
+    ASSERT_NE(pDialog, nullptr);
+    for (int n = 0; n < 50; ++n)
+        QApplication::processEvents();
+    EXPECT_EQ(pDialog->pos(), QPoint(150, 90));
     for (const char* text : {"one", "two", "three"})
         pDialog->AddText(text, false);
     EXPECT_EQ(pDialog->ShownText(1), "three\r\n");
