@@ -639,3 +639,32 @@ TEST_F(ChannelCommandsTest, EditingAChannelLineWithoutAChannelSetSaysWhy)
     }
     EXPECT_EQ(nEditorsRun, 0);
 }
+
+TEST_F(ChannelCommandsTest, AnInvertedWindowLoadedFromAFileNeverJumps)
+{
+    MakeChannels();
+    // Wait For Channel on B1-B for Hi, window 12:00:00 to 11:00:00, goto line 20.
+    const RecordBuffer record =
+        Tagged(kWaitForChannel, {Item(0, W({1})), Item(1, Bytes().Text("B1-B")), Item(2, W({1})), Item(3, W({12})),
+                                 Item(7, W({11})), Item(11, W({20}))});
+    auto& wait = PutLine<CCommandWaitForChannel>(0, kWaitForChannel);
+    int read = kTaggedFieldHeader;
+    wait.ReadTaggedRecord(record, read, kWaitForChannel, static_cast<int>(record.size()));
+    ASSERT_EQ(wait.m_nChannelIndex, 1);
+    Put(1, kTypeWaitForHotKey);
+    Put(20, kTypeWaitForHotKey);
+
+    StartAt(0, At(11, 30, 0));
+    Playlist().Step();
+    EXPECT_EQ(Status(0), "Waiting for BEFORE time to expire.");
+    for (const CTime& when : {At(12, 0, 1), At(23, 59, 59)})
+    {
+        clock.now = when;
+        Playlist().Step();
+        EXPECT_EQ(Playlist().m_nCurrentCommand, 0);
+        EXPECT_EQ(Status(0), "Waiting for channel B1-B to go Hi.");
+    }
+    channel->SetInputState(1, true, true);
+    Playlist().Step();
+    EXPECT_EQ(Playlist().m_nCurrentCommand, 1);
+}
