@@ -1,5 +1,6 @@
 #include "commands/CChannelCommand.h"
 
+#include "automation/AutomationServices.h"
 #include "automation/CreatePlaylistCommand.h"
 #include "commands/CCommandForceInputChannel.h"
 #include "commands/CCommandLatchChannel.h"
@@ -50,6 +51,8 @@ std::string ChannelCodeOf(const CChannel& channel, int nIndex)
 
 std::string ChannelCodeNotFound(const std::string& code)
 {
+    if (code.empty())
+        return "no channel chosen";
     return fmt::sprintf("channel code %s not found", code);
 }
 
@@ -58,28 +61,43 @@ const char* StateWord(int nState)
     return nState == 1 ? "Hi " : "Low";
 }
 
+int StoredChannelIndex(int nValue)
+{
+    return nValue >= 0 && nValue <= CChannel::kNoneIndex ? nValue : CChannel::kNoneIndex;
+}
+
+CChannel* CChannelCommand::ChannelsToEdit() const
+{
+    CChannel* pChannels = Channels();
+    if (!pChannels)
+        Services().Message("No channels are configured on this system (the station's settings file was not found),\n"
+                           "so this line can not be edited.",
+                           "Error");
+    return pChannels;
+}
+
 std::string CChannelCommand::OutputName(int nIndex) const
 {
     const CChannel* pChannels = Channels();
-    return pChannels ? pChannels->GetOutputEntry(std::clamp(nIndex, 0, CChannel::kNoneIndex)) : std::string();
+    return pChannels ? pChannels->GetOutputEntry(StoredChannelIndex(nIndex)) : std::string();
 }
 
 std::string CChannelCommand::OutputAlias(int nIndex) const
 {
     const CChannel* pChannels = Channels();
-    return pChannels ? pChannels->GetOutputAlias(std::clamp(nIndex, 0, CChannel::kNoneIndex)) : std::string();
+    return pChannels ? pChannels->GetOutputAlias(StoredChannelIndex(nIndex)) : std::string();
 }
 
 std::string CChannelCommand::InputAlias(int nIndex) const
 {
     const CChannel* pChannels = Channels();
-    return pChannels ? pChannels->GetInputAlias(std::clamp(nIndex, 0, CChannel::kNoneIndex)) : std::string();
+    return pChannels ? pChannels->GetInputAlias(StoredChannelIndex(nIndex)) : std::string();
 }
 
 std::string CChannelCommand::ChannelCode(int nIndex) const
 {
     const CChannel* pChannels = Channels();
-    return pChannels ? ChannelCodeOf(*pChannels, std::clamp(nIndex, 0, CChannel::kNoneIndex)) : std::string();
+    return pChannels ? ChannelCodeOf(*pChannels, StoredChannelIndex(nIndex)) : std::string();
 }
 
 int CChannelCommand::LookUpOutput(const std::string& code) const

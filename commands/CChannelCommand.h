@@ -18,7 +18,10 @@ public:
 
 protected:
     CChannel* Channels() const { return m_channels.GetChannels(); }
-    // The output's name and alias for the Parameters column; empty texts without a channel set.
+    // The channel set for an editor; without one the operator is told why nothing opens.
+    CChannel* ChannelsToEdit() const;
+    // The output's name and alias for the Parameters column; empty texts without a channel set. An
+    // index outside 0-255 (a code no channel has) is shown as no channel, never as the first one.
     std::string OutputName(int nIndex) const;
     std::string OutputAlias(int nIndex) const;
     std::string InputAlias(int nIndex) const;
@@ -37,6 +40,9 @@ struct RESERVED_FIELDS
     std::array<uint16_t, 8> words{};
     int nWordValue = 0;
 };
+
+// A stored index outside 0-255 (a damaged or foreign file) is no channel (255), never channel 1.
+int StoredChannelIndex(int nValue);
 
 // The old records' four-character code field at offset 4 (byte 8 is its terminator).
 std::string ReadOldCode(std::span<const uint8_t> data, int position);

@@ -15,11 +15,6 @@ enum : uint16_t
     kTagTarget = 0,
     kTagSource = 1,
 };
-
-int ChannelIndex(int nValue)
-{
-    return nValue >= 0 && nValue <= CChannel::kNoneIndex ? nValue : CChannel::kNoneIndex;
-}
 } // namespace
 
 int CCommandForceInputChannel::s_nLastTarget = CChannel::kNoneIndex;
@@ -49,7 +44,7 @@ int CCommandForceInputChannel::Process(int nLine)
 int CCommandForceInputChannel::Edit(int*)
 {
     const AUTOMATION_SERVICES& services = Services();
-    CChannel* pChannels = Channels();
+    CChannel* pChannels = ChannelsToEdit();
     if (!pChannels)
         return 0;
     CCommandForceInputChannelDlg dialog(*pChannels, m_nTarget, m_nSource);
@@ -90,7 +85,7 @@ int CCommandForceInputChannel::ReadTaggedRecord(std::span<const uint8_t> data, i
     ReadTaggedItems(data, position, end, [this](uint16_t tag, std::span<const uint8_t> field, int& at) {
         if (tag != kTagTarget && tag != kTagSource)
             return false;
-        (tag == kTagTarget ? m_nTarget : m_nSource) = ChannelIndex(ReadBufferInt(field, at));
+        (tag == kTagTarget ? m_nTarget : m_nSource) = StoredChannelIndex(ReadBufferInt(field, at));
         return true;
     });
     return 1;

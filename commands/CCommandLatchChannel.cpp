@@ -50,7 +50,7 @@ int CCommandLatchChannel::Process(int nLine)
 int CCommandLatchChannel::Edit(int*)
 {
     const AUTOMATION_SERVICES& services = Services();
-    CChannel* pChannels = Channels();
+    CChannel* pChannels = ChannelsToEdit();
     if (!pChannels)
         return 0;
     const int nIndex = FindOutputByCode(*pChannels, m_strChannelCode);
@@ -123,7 +123,7 @@ int CCommandLatchChannel::ReadTaggedRecord(std::span<const uint8_t> data, int& p
             m_strChannelCode = ReadBufferString(field, at, static_cast<int>(field.size()) - at);
             return true;
         case kTagIndex:
-            m_nChannelIndex = ReadBufferInt(field, at);
+            m_nChannelIndex = StoredChannelIndex(ReadBufferInt(field, at));
             return true;
         case kTagByteValue:
             m_reserved.nByteValue = ReadBufferByte(field, at);

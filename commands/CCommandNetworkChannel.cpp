@@ -50,7 +50,7 @@ int CCommandNetworkChannel::Process(int nLine)
 int CCommandNetworkChannel::Edit(int*)
 {
     const AUTOMATION_SERVICES& services = Services();
-    CChannel* pChannels = Channels();
+    CChannel* pChannels = ChannelsToEdit();
     if (!pChannels)
         return 0;
     const int nOpenOn = FindOutputByCode(*pChannels, m_strChannelCode);

@@ -25,8 +25,7 @@ constexpr int kCallsBeforeTest = 2;
 
 int OldIndex(int nStored)
 {
-    const int nIndex = nStored - CCommandPulseAndWait::kOldIndexBase;
-    return nIndex >= 0 && nIndex <= CChannel::kNoneIndex ? nIndex : CChannel::kNoneIndex;
+    return StoredChannelIndex(nStored - CCommandPulseAndWait::kOldIndexBase);
 }
 } // namespace
 
@@ -70,7 +69,7 @@ int CCommandPulseAndWait::Process(int nLine)
 int CCommandPulseAndWait::Edit(int*)
 {
     const AUTOMATION_SERVICES& services = Services();
-    CChannel* pChannels = Channels();
+    CChannel* pChannels = ChannelsToEdit();
     if (!pChannels)
         return 0;
     CCommandPulseAndWaitDlg dialog(*pChannels, m_nOutput, m_nPulseState, m_nLengthMs, m_nInput, m_nWaitState);
@@ -133,8 +132,8 @@ int CCommandPulseAndWait::ReadTaggedRecord(std::span<const uint8_t> data, int& p
         *fields[tag] = ReadBufferWord(field, at);
         return true;
     });
-    m_nOutput = std::min(m_nOutput, static_cast<int>(CChannel::kNoneIndex));
-    m_nInput = std::min(m_nInput, static_cast<int>(CChannel::kNoneIndex));
+    m_nOutput = StoredChannelIndex(m_nOutput);
+    m_nInput = StoredChannelIndex(m_nInput);
     return 1;
 }
 

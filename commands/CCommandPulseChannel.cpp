@@ -56,6 +56,13 @@ int CCommandPulseChannel::Process(int nLine)
         LogStart(nLine);
         m_bDone = 0;
     }
+    // A line loaded before the channel set existed finds its output now.
+    if (m_nChannelIndex < 0 && !m_strMissingCode.empty())
+    {
+        m_nChannelIndex = LookUpOutput(m_strMissingCode);
+        if (m_nChannelIndex >= 0)
+            m_strMissingCode.clear();
+    }
     if (m_nChannelIndex < 0)
         LogEvent(nLine, ChannelCodeNotFound(m_strMissingCode), 1);
     else if (CChannel* pChannels = Channels())
@@ -68,7 +75,7 @@ int CCommandPulseChannel::Process(int nLine)
 int CCommandPulseChannel::Edit(int*)
 {
     const AUTOMATION_SERVICES& services = Services();
-    CChannel* pChannels = Channels();
+    CChannel* pChannels = ChannelsToEdit();
     if (!pChannels)
         return 0;
     CCommandPulseChannelDlg dialog(*pChannels, m_nChannelIndex < 0 ? CChannel::kNoneIndex : m_nChannelIndex, m_nState,
@@ -128,7 +135,7 @@ int CCommandPulseChannel::ReadTaggedRecord(std::span<const uint8_t> data, int& p
             m_nState = ReadBufferWord(field, at);
             return true;
         case kTagIndex:
-            m_nChannelIndex = std::clamp(ReadBufferInt(field, at), 0, CChannel::kNoneIndex);
+            m_nChannelIndex = StoredChannelIndex(ReadBufferInt(field, at));
             return true;
         case kTagLength:
             m_nLengthMs = ReadBufferInt(field, at);

@@ -74,6 +74,9 @@ int CInputWaitCommand::Process(int nLine)
         }
     }
     OnTested(nLine, tick);
+    // A line loaded before the channel set existed finds its input now.
+    if (m_nChannelIndex < 0)
+        m_nChannelIndex = LookUpInput(m_strChannelCode);
     // A code that matched no input keeps the line waiting (its window still ends it); the first
     // input is somebody else's.
     if (m_nChannelIndex < 0)
@@ -95,7 +98,7 @@ int CInputWaitCommand::Process(int nLine)
 int CInputWaitCommand::Edit(int*)
 {
     const AUTOMATION_SERVICES& services = Services();
-    CChannel* pChannels = Channels();
+    CChannel* pChannels = ChannelsToEdit();
     if (!pChannels)
         return 0;
     const int nIndex = m_nChannelIndex < 0 ? CChannel::kNoneIndex : m_nChannelIndex;

@@ -37,6 +37,95 @@ CInputWaitCommand& Window(CInputWaitCommand& line, int nNotBeforeHour, int nNotB
     return line;
 }
 
+// Expected record bytes, spelt out little-endian by hand so that the lines' writers are checked
+// against the layout and not against themselves.
+struct Bytes
+{
+    RecordBuffer b;
+    Bytes& Byte(unsigned v)
+    {
+        b.push_back(static_cast<uint8_t>(v));
+        return *this;
+    }
+    Bytes& Word(unsigned v) { return Byte(v & 0xFF).Byte(v >> 8); }
+    Bytes& Int(uint32_t v) { return Word(v & 0xFFFF).Word(v >> 16); }
+    Bytes& Text(const std::string& text)
+    {
+        b.insert(b.end(), text.begin(), text.end());
+        return Byte(0);
+    }
+};
+
+// A tagged item: tag, length, value.
+RecordBuffer Item(unsigned nTag, const Bytes& value)
+{
+    Bytes item;
+    item.Word(nTag).Word(static_cast<unsigned>(value.b.size()));
+    item.b.insert(item.b.end(), value.b.begin(), value.b.end());
+    return item.b;
+}
+
+RecordBuffer Tagged(int nType, const std::vector<RecordBuffer>& items)
+{
+    Bytes record;
+    size_t nBody = 0;
+    for (const RecordBuffer& item : items)
+        nBody += item.size();
+    record.Word(static_cast<unsigned>(nType)).Word(static_cast<unsigned>(nBody));
+    for (const RecordBuffer& item : items)
+        record.b.insert(record.b.end(), item.begin(), item.end());
+    return record.b;
+}
+
+// A 52-byte old record, zero but for the pieces placed at their offsets.
+RecordBuffer Old(const std::vector<std::pair<size_t, Bytes>>& pieces)
+{
+    RecordBuffer record(52, 0);
+    for (const auto& [offset, piece] : pieces)
+        std::copy(piece.b.begin(), piece.b.end(), record.begin() + static_cast<std::ptrdiff_t>(offset));
+    return record;
+}
+
+Bytes W(std::initializer_list<unsigned> words)
+{
+    Bytes bytes;
+    for (unsigned word : words)
+        bytes.Word(word);
+    return bytes;
+}
+
+// Eight reserved words 0x2101..0x2108 as tagged items from the first tag on.
+std::vector<RecordBuffer> ReservedItems(unsigned nFirstTag)
+{
+    std::vector<RecordBuffer> items;
+    for (unsigned n = 0; n < 8; ++n)
+        items.push_back(Item(nFirstTag + n, W({0x2101 + n})));
+    return items;
+}
+
+std::vector<RecordBuffer> ZeroItems(unsigned nFirstTag, unsigned nCount)
+{
+    std::vector<RecordBuffer> items;
+    for (unsigned n = 0; n < nCount; ++n)
+        items.push_back(Item(nFirstTag + n, W({0})));
+    return items;
+}
+
+template <typename Line>
+void SetReserved(Line& line)
+{
+    line.m_reserved.nByteValue = 0x11;
+    for (unsigned n = 0; n < 8; ++n)
+        line.m_reserved.words[n] = static_cast<uint16_t>(0x2101 + n);
+    line.m_reserved.nWordValue = 0x3344;
+}
+
+std::vector<RecordBuffer> Concat(std::vector<RecordBuffer> first, const std::vector<RecordBuffer>& second)
+{
+    first.insert(first.end(), second.begin(), second.end());
+    return first;
+}
+
 } // namespace
 
 TEST_F(ChannelCommandsTest, OutputLinesSwitchTheUnitAndAnUnknownCodeSwitchesNothing)
@@ -95,24 +184,6 @@ TEST_F(ChannelCommandsTest, OldRecordsFindTheirChannelsByCodeAndKeepTheirLayout)
     auto& force = PutLine<CCommandForceInputChannel>(4, kForce);
     force.m_nTarget = 3;
     force.m_nSource = CChannel::kHiIndex;
-
-    // The byte layouts that other programs read.
-    RecordBuffer record;
-    int at = 0;
-    pulseAndWait.WriteOldRecord(record, at);
-    ASSERT_EQ(record.size(), 52u);
-    EXPECT_EQ(record[2], 0x03);
-    EXPECT_EQ(record[3], 0x65);
-    EXPECT_EQ(std::string(record.begin() + 4, record.begin() + 9), std::string("B1-D\0", 5));
-    EXPECT_EQ(record[16] | record[17] << 8, 2);
-    EXPECT_EQ(record[22] | record[23] << 8, 2);
-    EXPECT_EQ(record[26] | record[27] << 8, 50);
-    record.clear();
-    at = 0;
-    force.WriteOldRecord(record, at);
-    EXPECT_EQ(record[0], 3);
-    EXPECT_EQ(record[1], 254);
-    EXPECT_EQ(std::count(record.begin() + 2, record.end(), 0), 50);
 
     const std::string path = folder.Path("old.lst");
     ASSERT_EQ(Playlist().Save(path), 1);
@@ -322,7 +393,7 @@ TEST_F(ChannelCommandsTest, AForcedInputReleasesAWaitAtOnceAndAMissingCodeKeepsW
         TestFolder::Read(folder.Path("logs/") + "Channel/2025/03/10_ChannelLog.log");
     EXPECT_NE(log.find("Force Channel 3 to 254"), std::string::npos) << log;
 
-    // Input 1 is Lo and the missing code is not taken for it; the line names the code.
+    // Input 1 goes Hi and the missing code is not taken for it; the line names the code.
     channel->SetInputState(0, true, true);
     for (int n = 0; n < 3; ++n)
         Playlist().Step();
@@ -346,4 +417,254 @@ TEST_F(ChannelCommandsTest, HiddenLogicParametersShowTheOutputAliasOnly)
     bHideLogicParameters = true;
     for (int nLine : {0, 1, 2})
         EXPECT_EQ(Parameters(nLine), "Studio light") << nLine;
+}
+
+TEST_F(ChannelCommandsTest, EveryLineWritesAndReadsItsRecordsByteForByte)
+{
+    MakeChannels();
+    const Bytes reservedWords = W({0x2101, 0x2102, 0x2103, 0x2104, 0x2105, 0x2106, 0x2107, 0x2108});
+    struct CASE
+    {
+        const char* name;
+        int nType;
+        std::function<void(CPlaylistCommand&)> set;
+        RecordBuffer old;
+        RecordBuffer tagged;
+    };
+    const std::vector<CASE> cases = {
+        {"latch", kLatch,
+         [](CPlaylistCommand& line) {
+             auto& latch = static_cast<CCommandLatchChannel&>(line);
+             latch.m_nState = 1;
+             latch.m_nChannelIndex = 2;
+             latch.m_strChannelCode = "B1-C";
+             SetReserved(latch);
+         },
+         Old({{0, W({1, 2})}, {4, Bytes().Text("B1-C")}, {10, W({0x11})}, {12, reservedWords}, {28, W({0x3344})}}),
+         Tagged(kLatch, Concat({Item(0, Bytes().Byte(1)), Item(1, Bytes().Text("B1-C")), Item(2, Bytes().Int(2)),
+                                Item(3, Bytes().Byte(0x11))},
+                               Concat(ReservedItems(4), {Item(12, W({0x3344}))})))},
+        {"pulse", kPulse,
+         [](CPlaylistCommand& line) {
+             auto& pulse = static_cast<CCommandPulseChannel&>(line);
+             pulse.m_nState = 1;
+             pulse.m_nChannelIndex = 4;
+             pulse.m_nLengthMs = 2340;
+         },
+         Old({{0, W({1, 4})}, {4, Bytes().Text("B1-E")}, {16, W({2, 34})}, {24, W({2, 34})}}),
+         Tagged(kPulse, {Item(0, W({1})), Item(1, Bytes().Int(4)), Item(2, Bytes().Int(2340))})},
+        {"pulse and wait", kPulseAndWait,
+         [](CPlaylistCommand& line) {
+             auto& pulse = static_cast<CCommandPulseAndWait&>(line);
+             pulse.m_nPulseState = 1;
+             pulse.m_nOutput = 3;
+             pulse.m_nLengthMs = 2500;
+             pulse.m_nWaitState = 1;
+             pulse.m_nInput = 5;
+         },
+         Old({{0, W({1, 0x6503})},
+              {4, Bytes().Text("B1-D")},
+              {16, W({2, 50})},
+              {22, W({2})},
+              {26, W({50})},
+              {30, W({1, 0x6505})},
+              {34, Bytes().Text("B1-F")}}),
+         Tagged(kPulseAndWait, {Item(0, W({1})), Item(1, W({3})), Item(2, W({2500})), Item(3, W({1})), Item(4, W({5}))})},
+        {"wait for channel", kWaitForChannel,
+         [](CPlaylistCommand& line) {
+             auto& wait = static_cast<CCommandWaitForChannel&>(line);
+             wait.m_window = {};
+             Window(wait, 23, 30, 0, 15, 41);
+             wait.m_window.nNotBefore[2] = 5;
+             wait.m_window.nIfAfter[2] = 45;
+             wait.m_nNotBeforeFourth = 7;
+             wait.m_nIfAfterFourth = 8;
+             wait.m_window.nState = 1;
+             wait.m_nChannelIndex = 2;
+             wait.m_strChannelCode = "B1-C";
+         },
+         Old({{0, W({1, 0x6502})}, {4, Bytes().Text("B1-C")}, {10, W({1, 23, 30, 5, 7, 0, 15, 45, 8, 41})}}),
+         Tagged(kWaitForChannel, {Item(0, W({1})), Item(1, Bytes().Text("B1-C")), Item(2, W({1})), Item(3, W({23})),
+                                  Item(4, W({30})), Item(5, W({5})), Item(6, W({7})), Item(7, W({0})), Item(8, W({15})),
+                                  Item(9, W({45})), Item(10, W({8})), Item(11, W({41}))})},
+        {"wait for closure", kWaitForClosure,
+         [](CPlaylistCommand& line) {
+             auto& wait = static_cast<CCommandWaitForClosure&>(line);
+             wait.m_window = {};
+             wait.m_window.nState = 3; // reserved, carried unchanged
+             wait.m_nChannelIndex = 1;
+             wait.m_strChannelCode = "B1-B";
+             wait.m_window.nGotoLine = 9;
+         },
+         Old({{0, W({3, 1})}, {4, Bytes().Text("B1-B")}, {28, W({9})}}),
+         Tagged(kWaitForClosure, Concat({Item(0, W({3})), Item(1, Bytes().Text("B1-B"))},
+                                         Concat(ZeroItems(2, 9), {Item(11, W({9}))})))},
+        {"force input", kForce,
+         [](CPlaylistCommand& line) {
+             auto& force = static_cast<CCommandForceInputChannel&>(line);
+             force.m_nTarget = 3;
+             force.m_nSource = CChannel::kHiIndex;
+         },
+         Old({{0, Bytes().Byte(3).Byte(254)}}),
+         Tagged(kForce, {Item(0, Bytes().Int(3)), Item(1, Bytes().Int(254))})},
+        {"network on", kNetworkOn,
+         [](CPlaylistCommand& line) {
+             auto& network = static_cast<CCommandNetworkChannel&>(line);
+             network.m_nReservedState = 6;
+             network.m_nChannelIndex = 7;
+             network.m_strChannelCode = "B1-H";
+             SetReserved(network);
+         },
+         Old({{0, W({6, 7})}, {4, Bytes().Text("B1-H")}, {10, W({0x11})}, {12, reservedWords}, {28, W({0x3344})}}),
+         Tagged(kNetworkOn, Concat({Item(0, Bytes().Byte(6)), Item(1, Bytes().Text("B1-H")), Item(2, Bytes().Byte(0x11))},
+                                   Concat(ReservedItems(3), {Item(11, W({0x3344}))})))},
+        {"network off", kNetworkOff,
+         [](CPlaylistCommand& line) {
+             auto& network = static_cast<CCommandNetworkChannel&>(line);
+             network.m_nChannelIndex = 0;
+             network.m_strChannelCode = "B1-A";
+         },
+         Old({{2, W({0})}, {4, Bytes().Text("B1-A")}}),
+         Tagged(kNetworkOff, Concat({Item(0, Bytes().Byte(0)), Item(1, Bytes().Text("B1-A")), Item(2, Bytes().Byte(0))},
+                                    Concat(ZeroItems(3, 8), {Item(11, W({0}))})))},
+    };
+    for (const CASE& c : cases)
+    {
+        CPlaylistCommand& line = Put(0, c.nType);
+        c.set(line);
+        RecordBuffer written;
+        int at = 0;
+        line.WriteOldRecord(written, at);
+        EXPECT_EQ(written, c.old) << c.name << ": old record";
+        written.clear();
+        at = 0;
+        line.WriteTaggedRecord(written, at);
+        EXPECT_EQ(written, c.tagged) << c.name << ": tagged record";
+
+        // A fresh line reading the bytes writes the same bytes again, so it read every field
+        // from its place.
+        CPlaylistCommand& oldRead = Put(1, c.nType);
+        int read = 0;
+        oldRead.ReadOldRecord(c.old, read);
+        EXPECT_EQ(read, 52) << c.name;
+        written.clear();
+        at = 0;
+        oldRead.WriteOldRecord(written, at);
+        EXPECT_EQ(written, c.old) << c.name << ": old record read back";
+        CPlaylistCommand& taggedRead = Put(2, c.nType);
+        read = kTaggedFieldHeader;
+        taggedRead.ReadTaggedRecord(c.tagged, read, c.nType, static_cast<int>(c.tagged.size()));
+        written.clear();
+        at = 0;
+        taggedRead.WriteTaggedRecord(written, at);
+        EXPECT_EQ(written, c.tagged) << c.name << ": tagged record read back";
+    }
+}
+
+TEST_F(ChannelCommandsTest, ACodeOrIndexNoChannelHasShowsAndSwitchesNoChannel)
+{
+    MakeChannels();
+    AttachView();
+    // A damaged tagged Pulse record with index -1.
+    const RecordBuffer pulseRecord =
+        Tagged(kPulse, {Item(0, W({1})), Item(1, Bytes().Int(0xFFFFFFFFu)), Item(2, Bytes().Int(100))});
+    auto& pulse = PutLine<CCommandPulseChannel>(0, kPulse);
+    int read = kTaggedFieldHeader;
+    pulse.ReadTaggedRecord(pulseRecord, read, kPulse, static_cast<int>(pulseRecord.size()));
+    EXPECT_EQ(pulse.m_nChannelIndex, CChannel::kNoneIndex);
+    EXPECT_EQ(Parameters(0), "NONE:  Hi  for 100 milliseconds");
+    // An old Network record and a tagged Wait record whose code no channel has.
+    auto& network = PutLine<CCommandNetworkChannel>(1, kNetworkOn);
+    const RecordBuffer networkRecord = Old({{4, Bytes().Text("B9-Z")}});
+    read = 0;
+    network.ReadOldRecord(networkRecord, read);
+    EXPECT_EQ(network.m_nChannelIndex, -1);
+    EXPECT_EQ(Parameters(1), "NONE: ");
+    // A Latch line with no channel chosen says so.
+    PutLine<CCommandLatchChannel>(2, kLatch).m_strChannelCode.clear();
+    auto& wait = PutLine<CCommandWaitForChannel>(3, kWaitForChannel);
+    const RecordBuffer waitRecord = Tagged(kWaitForChannel, {Item(0, W({1})), Item(1, Bytes().Text("B9-Z"))});
+    read = kTaggedFieldHeader;
+    wait.ReadTaggedRecord(waitRecord, read, kWaitForChannel, static_cast<int>(waitRecord.size()));
+    EXPECT_EQ(Parameters(3), "B9-Z:  to go Hi .");
+    Put(4, kTypeWaitForHotKey);
+
+    StartAt(0, At(12, 0, 0));
+    for (int n = 0; n < 5; ++n)
+        Playlist().Step();
+    EXPECT_EQ(Playlist().m_nCurrentCommand, 3);
+    EXPECT_TRUE(Outputs().empty()) << "channel 1 was switched";
+    EXPECT_TRUE(Logged("channel code B9-Z not found"));
+    EXPECT_TRUE(Logged("no channel chosen"));
+}
+
+TEST_F(ChannelCommandsTest, WaitAndPulseLinesLoadedBeforeTheChannelSetFindTheirChannelWhenTheyRun)
+{
+    AttachView();
+    auto& wait = PutLine<CCommandWaitForClosure>(0, kWaitForClosure);
+    const RecordBuffer waitRecord = Tagged(kWaitForClosure, {Item(1, Bytes().Text("B1-B"))});
+    int read = kTaggedFieldHeader;
+    wait.ReadTaggedRecord(waitRecord, read, kWaitForClosure, static_cast<int>(waitRecord.size()));
+    auto& pulse = PutLine<CCommandPulseChannel>(1, kPulse);
+    read = 0;
+    pulse.ReadOldRecord(Old({{0, W({1})}, {4, Bytes().Text("B1-C")}, {16, W({1})}}), read);
+    EXPECT_EQ(wait.m_nChannelIndex, -1);
+    EXPECT_EQ(pulse.m_nChannelIndex, -1);
+    Put(2, kTypeWaitForHotKey);
+
+    MakeChannels();
+    channel->SetInputState(1, true, true);
+    StartAt(0, At(12, 0, 0));
+    for (int n = 0; n < 2; ++n)
+        Playlist().Step();
+    EXPECT_EQ(Playlist().m_nCurrentCommand, 2);
+    EXPECT_EQ(Outputs(), (std::vector<std::pair<int, int>>{{3, 1}}));
+}
+
+TEST_F(ChannelCommandsTest, EditingAChannelLineWithoutAChannelSetSaysWhy)
+{
+    std::vector<std::string> messages;
+    services.ShowMessage = [&messages](const std::string& text, const std::string& caption) {
+        messages.push_back(caption + ": " + text);
+    };
+    int nEditorsRun = 0;
+    editor = [&nEditorsRun](CCommandDlg&) { return ++nEditorsRun > 0; };
+    for (const int nType : {kLatch, kPulse, kPulseAndWait, kWaitForChannel, kWaitForClosure, kForce, kNetworkOn})
+    {
+        int nLine = 0;
+        EXPECT_EQ(Put(0, nType).Edit(&nLine), 0) << nType;
+        ASSERT_FALSE(messages.empty()) << nType;
+        EXPECT_NE(messages.back().find("Error: No channels are configured"), std::string::npos) << messages.back();
+        messages.clear();
+    }
+    EXPECT_EQ(nEditorsRun, 0);
+}
+
+TEST_F(ChannelCommandsTest, AnInvertedWindowLoadedFromAFileNeverJumps)
+{
+    MakeChannels();
+    // Wait For Channel on B1-B for Hi, window 12:00:00 to 11:00:00, goto line 20.
+    const RecordBuffer record =
+        Tagged(kWaitForChannel, {Item(0, W({1})), Item(1, Bytes().Text("B1-B")), Item(2, W({1})), Item(3, W({12})),
+                                 Item(7, W({11})), Item(11, W({20}))});
+    auto& wait = PutLine<CCommandWaitForChannel>(0, kWaitForChannel);
+    int read = kTaggedFieldHeader;
+    wait.ReadTaggedRecord(record, read, kWaitForChannel, static_cast<int>(record.size()));
+    ASSERT_EQ(wait.m_nChannelIndex, 1);
+    Put(1, kTypeWaitForHotKey);
+    Put(20, kTypeWaitForHotKey);
+
+    StartAt(0, At(11, 30, 0));
+    Playlist().Step();
+    EXPECT_EQ(Status(0), "Waiting for BEFORE time to expire.");
+    for (const CTime& when : {At(12, 0, 1), At(23, 59, 59)})
+    {
+        clock.now = when;
+        Playlist().Step();
+        EXPECT_EQ(Playlist().m_nCurrentCommand, 0);
+        EXPECT_EQ(Status(0), "Waiting for channel B1-B to go Hi.");
+    }
+    channel->SetInputState(1, true, true);
+    Playlist().Step();
+    EXPECT_EQ(Playlist().m_nCurrentCommand, 1);
 }
