@@ -64,6 +64,8 @@ void CComTalkPort::Write(std::string text, int nDelayMs, std::function<void(int 
             else
                 Sleep(nDelayMs);
         }
+    // The port is free for others as soon as the text is out, even when no line polls again.
+    m_pPort->Close();
     m_bWritten = true;
 }
 
@@ -86,7 +88,6 @@ bool CComTalkPort::IsSending()
     if (!m_bWritten)
         return true;
     m_writer.join();
-    m_pPort->Close();
     m_pPort.reset();
     m_bLastWriteFailed = m_bWriteFailed;
     if (m_tick)

@@ -31,8 +31,9 @@ public:
                const std::string& text, int nDelayMs, std::function<void(int nMs)> wait, std::string& error);
     // The post delay of the send under way and the tick it counts from.
     void SetPostDelay(int nPostDelayMs, std::function<uint64_t()> tick);
-    // True while a send is under way. A send that has ended is cleared up here (its port closed)
-    // and closes the gate for its post delay, whichever deck's line notices it first.
+    // True while a send is under way. The writer closes the port when the text is out; the send
+    // is cleared up here and closes the gate for its post delay, whichever deck's line notices it
+    // first.
     bool IsSending();
     // Whether a write of the last ended send failed.
     bool LastWriteFailed() const { return m_bLastWriteFailed; }

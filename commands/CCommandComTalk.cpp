@@ -121,7 +121,8 @@ int CCommandComTalk::Process(int nLine)
         // The port closed the gate when the writing ended.
         return Finish(false);
     }
-    if (pPort && (Tick() < pPort->m_n64EarliestSendTick || pPort->IsSending()))
+    // A send that has just ended closes the gate first, whichever deck's line notices it.
+    if (pPort && (pPort->IsSending() || Tick() < pPort->m_n64EarliestSendTick))
         return 0;
     const std::string text = ExpandComTalkMacros(m_strCommand, Services().GetNow(), m_device.pComTalkMacros);
     const int nComNumber = GetComPortFromAddress(m_nPort);
@@ -374,6 +375,13 @@ bool CCommandComTalkDlg::OnOK()
     {
         if (MessageBox)
             MessageBox("No Command String Entered.\nA Command String is required", "ComTalk");
+        return false;
+    }
+    // The saved command ends at its first NUL byte, so one cannot be kept; the run-time escape can.
+    if (CAscii2Brackets().BracketsToAscii(m_strCommand).find('\0') != std::string::npos)
+    {
+        if (MessageBox)
+            MessageBox("The Command String cannot hold {0x00}.\nUse (0x00) to send a NUL byte.", "ComTalk");
         return false;
     }
     m_nDelay = static_cast<int>(nDelay);

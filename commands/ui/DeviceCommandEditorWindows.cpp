@@ -18,6 +18,8 @@
 
 #include <fmt/format.h>
 
+#include <string_view>
+
 namespace
 {
 
@@ -42,6 +44,60 @@ QLineEdit* MakeEdit(QWidget* pParent, int nId, const std::string& text)
     auto* pEdit = new QLineEdit(QString::fromStdString(text), pParent);
     SetControlId(pEdit, nId);
     return pEdit;
+}
+
+// Length of the well-formed UTF-8 character at the start of text, 0 when it is not one.
+size_t Utf8Length(std::string_view text)
+{
+    const auto byte = [&text](size_t n) { return static_cast<unsigned char>(text[n]); };
+    const unsigned char lead = byte(0);
+    size_t length = 0;
+    unsigned char low = 0x80, high = 0xBF;
+    if (lead < 0x80)
+        return 1;
+    if (lead >= 0xC2 && lead <= 0xDF)
+        length = 2;
+    else if (lead >= 0xE0 && lead <= 0xEF)
+    {
+        length = 3;
+        low = lead == 0xE0 ? 0xA0 : 0x80;
+        high = lead == 0xED ? 0x9F : 0xBF;
+    }
+    else if (lead >= 0xF0 && lead <= 0xF4)
+    {
+        length = 4;
+        low = lead == 0xF0 ? 0x90 : 0x80;
+        high = lead == 0xF4 ? 0x8F : 0xBF;
+    }
+    else
+        return 0;
+    if (text.size() < length || byte(1) < low || byte(1) > high)
+        return 0;
+    for (size_t n = 2; n < length; ++n)
+        if (byte(n) < 0x80 || byte(n) > 0xBF)
+            return 0;
+    return length;
+}
+
+// A command's bytes for the edit box: bytes that are no UTF-8 text are shown in brace form, so
+// they come back unchanged when the box's text is turned back into bytes.
+QString CommandAsText(const std::string& bytes)
+{
+    std::string text;
+    std::string_view rest = bytes;
+    while (!rest.empty())
+    {
+        const size_t length = Utf8Length(rest);
+        if (length == 0)
+        {
+            text += fmt::format("{{0x{:02x}}}", static_cast<unsigned char>(rest[0]));
+            rest.remove_prefix(1);
+            continue;
+        }
+        text += rest.substr(0, length);
+        rest.remove_prefix(length);
+    }
+    return QString::fromStdString(text);
 }
 
 void AddOkCancel(QDialog* pDialog, QBoxLayout* pLayout, std::function<void()> onOK)
@@ -144,7 +200,7 @@ public:
 private:
     void Show()
     {
-        m_pCommand->setText(QString::fromStdString(m_dialog.m_strCommand));
+        m_pCommand->setText(CommandAsText(m_dialog.m_strCommand));
         m_pPort->setCurrentIndex(m_dialog.m_nPortSel);
         m_pBaud->setCurrentIndex(m_dialog.m_nBaudSel);
         m_pParity->setCurrentIndex(m_dialog.m_nParitySel);

@@ -171,6 +171,115 @@ TEST_F(ComTalkCommandTest, DecksShareThePostDelayAndCharacterWaitsPassOnTheClock
     EXPECT_EQ(received, "ABCDEFGHIJKLMNOPQRSTsecond");
 }
 
+TEST_F(ComTalkCommandTest, TheWaitingLineThatNoticesTheEndFirstStillWaitsThePostDelay)
+{
+    OpenPeer();
+    auto pDeckA = MakePlaylist();
+    auto pDeckB = MakePlaylist();
+    auto pFirst = MakeLine("ABCDE", 0x3E8, 10);
+    auto pSecond = MakeLine("second");
+    LoggedComTalk& first = *pFirst;
+    LoggedComTalk& second = *pSecond;
+    pDeckA->ReplaceLine(0, std::move(pFirst));
+    pDeckB->ReplaceLine(0, std::move(pSecond));
+
+    ASSERT_EQ(first.Process(0), 0);
+    // Only the other deck's line polls while the writing goes on and after it has ended.
+    for (int n = 0; n < 1000 && comTalkPort.m_n64EarliestSendTick == 0; ++n)
+    {
+        ASSERT_EQ(second.Process(0), 0) << "nothing may start while the port is written or right after";
+        Take(10);
+    }
+    ASSERT_NE(comTalkPort.m_n64EarliestSendTick, 0u) << "the writing never ended";
+    const uint64_t finished = tick;
+    EXPECT_EQ(comTalkPort.m_n64EarliestSendTick, finished + 200);
+    EXPECT_EQ(second.Process(0), 0);
+    EXPECT_EQ(second.m_bDone, 0);
+    EXPECT_EQ(first.Process(0), 1) << "the sending line finishes when it polls next";
+    EXPECT_EQ(pDeckA->m_nCurrentCommand, 1);
+    for (int n = 0; n < 100 && received.size() < 5; ++n)
+        Take(50);
+    EXPECT_EQ(received, "ABCDE");
+    tick = finished + 200;
+    ASSERT_TRUE(RunToEnd(second));
+    for (int n = 0; n < 100 && received.size() < 11; ++n)
+        Take(50);
+    EXPECT_EQ(received, "ABCDEsecond");
+}
+
+// How many of the process's descriptors lead to the path.
+int OpenDescriptorsOn(const std::string& path)
+{
+    const std::filesystem::path device = std::filesystem::canonical(path);
+    int count = 0;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", error))
+    {
+        std::error_code linkError;
+        if (std::filesystem::read_symlink(entry.path(), linkError) == device)
+            ++count;
+    }
+    return count;
+}
+
+TEST_F(ComTalkCommandTest, PortIsReleasedWhenTheSendingLineGoesAwayAndAtClosing)
+{
+    OpenPeer();
+    {
+        auto pPlaylist = MakePlaylist();
+        auto pLine = MakeLine("ABC", 0x3E8, 10);
+        LoggedComTalk& line = *pLine;
+        pPlaylist->ReplaceLine(0, std::move(pLine));
+        ASSERT_EQ(line.Process(0), 0);
+    }
+    // The playlist has gone; no line polls again, yet the port is let go once the text is out.
+    for (int n = 0; n < 1000 && (received.size() < 3 || OpenDescriptorsOn(pair->Port()) != 0); ++n)
+        Take(10);
+    EXPECT_EQ(received, "ABC");
+    EXPECT_EQ(OpenDescriptorsOn(pair->Port()), 0);
+
+    // A port shut down in the middle of a slow send stops writing and waiting at once.
+    received.clear();
+    {
+        CComTalkPort closing;
+        COM_LINE_SETTINGS line;
+        line.nBaud = 9600;
+        std::string error;
+        const std::string text = "ABCDEFGHIJ";
+        ASSERT_TRUE(closing.Start(3, line, device.ComDevicePath, text, 1000, {}, error)) << error;
+        for (int n = 0; n < 500 && received.empty(); ++n)
+            Take(10);
+        ASSERT_FALSE(received.empty());
+    }
+    EXPECT_EQ(OpenDescriptorsOn(pair->Port()), 0);
+    Take(0);
+    EXPECT_LT(received.size(), 10u) << "the rest of the text is not written after the shut-down";
+}
+
+TEST_F(ComTalkCommandTest, AFailedWriteIsLoggedAndTheLineMovesOn)
+{
+    OpenPeer();
+    // The cable is pulled after the first character.
+    device.WaitMs = [this](int nMs) {
+        tick += static_cast<uint64_t>(nMs);
+        pair.reset();
+    };
+    auto pPlaylist = MakePlaylist();
+    auto pLine = MakeLine("ABC", 0x3E8, 10);
+    LoggedComTalk& line = *pLine;
+    pPlaylist->ReplaceLine(0, std::move(pLine));
+    ::close(peer);
+    peer = -1;
+    // The far end has hung up, so nothing arrives to wait on; each turn waits a slice instead.
+    bool bFinished = false;
+    for (int n = 0; n < 1000 && !bFinished; ++n)
+        bFinished = line.Process(0) == 1 || ::poll(nullptr, 0, 10) < 0;
+    ASSERT_TRUE(bFinished && line.m_bDone);
+    EXPECT_TRUE(line.LogHas("ComTalk: writing to COM3 failed.")) << (line.log.empty() ? "" : line.log.back());
+    EXPECT_EQ(pPlaylist->m_nCurrentCommand, 1);
+    EXPECT_NE(comTalkPort.m_n64EarliestSendTick, 0u) << "the gate closes as after a send";
+}
+
 TEST_F(ComTalkCommandTest, PortThatDoesNotOpenIsLoggedAndTheLineMovesOn)
 {
     auto pPlaylist = MakePlaylist();
@@ -267,8 +376,14 @@ TEST_F(ComTalkCommandTest, EditorRefusesAnEmptyCommandAndADelayOutOfRange)
     dialog.m_strCommand = "A";
     dialog.m_strDelay = "1001";
     EXPECT_FALSE(dialog.OnOK());
+    dialog.m_strDelay = "1000";
+    // A NUL byte would be cut from the saved command; the run-time escape is the way to send one.
+    dialog.m_strCommand = "A{0x00}B";
+    EXPECT_FALSE(dialog.OnOK());
     EXPECT_EQ(boxes, (std::vector<std::string>{"No Command String Entered.\nA Command String is required",
-                                               "Please enter an integer between 1 and 1000."}));
+                                               "Please enter an integer between 1 and 1000.",
+                                               "The Command String cannot hold {0x00}.\nUse (0x00) to send a NUL byte."}));
+    dialog.m_strCommand = "A(0x00)B{0x0d}";
     dialog.m_strDelay = "1000";
     dialog.m_nParitySel = 3;
     dialog.m_nStopBitsSel = 1;

@@ -79,6 +79,25 @@ TEST_F(DeviceEditorWindowsTest, ComTalkWindowFillsAQuickCommand)
     EXPECT_EQ(dialog.m_nDelay, 20);
 }
 
+TEST_F(DeviceEditorWindowsTest, ComTalkWindowKeepsBytesThatAreNoText)
+{
+    services.RunEditor = [](CCommandDlg& shown) {
+        const std::unique_ptr<QDialog> pWindow = MakeDeviceCommandEditorWindow(shown, {}, nullptr);
+        EXPECT_EQ(FindControl<QLineEdit>(*pWindow, CCommandComTalkDlg::IDC_COMMAND)->text(),
+                  QString::fromUtf8("A{0xe9}\u00e9{0xff}{0x0d}"));
+        Button(*pWindow, "OK")->click();
+        return pWindow->result() == QDialog::Accepted;
+    };
+    bool bNewFormat = true;
+    services.pUseNewPlaylistFileFormat = &bNewFormat;
+    CCommandComTalk line(device);
+    line.SetServices(&services);
+    const std::string bytes = "A\xe9\xc3\xa9\xff\r";
+    line.m_strCommand = bytes;
+    ASSERT_EQ(line.Edit(nullptr), 1);
+    EXPECT_EQ(line.m_strCommand, bytes);
+}
+
 TEST_F(DeviceEditorWindowsTest, IpTalkWindowTakesTheAxiaCommandAndRefusesABadAddress)
 {
     device.AssignAxiaSource = [](int& nDevice, std::string& stream) {
