@@ -13,6 +13,7 @@
 #include "automation/CAutomateSelector.h"
 #include "automation/CMallowbyView.h"
 #include "automation/CStartBeforeEndDlg.h"
+#include "automation/IDeckLogImport.h"
 #include "automation/ui/CAutomateSelectorDlg.h"
 #include "automation/CMallowbyPasteDlg.h"
 #include "automation/ui/CMallowbyPasteDlgWindow.h"
@@ -262,6 +263,11 @@ DECK_HOOKS DeckHooks(CQVApp& app)
         return box.exec() == QMessageBox::Ok;
     };
     hooks.DefaultPlayFolder = [&app] { return app.m_strDefaultPlayPath; };
+    // Schedule Music is the log import's third kind, for the date the deck asks.
+    hooks.ScheduleMusic = [&app](CMallowbyView& deck, int nYear, int nMonth, int nDay) {
+        if (IDeckLogImport* pImport = app.m_pAutomationHooks ? app.m_pAutomationHooks->m_services.pLogImport : nullptr)
+            pImport->RunLogImport(deck, {IDeckLogImport::kScheduleMusic, "", nYear, nMonth, nDay});
+    };
     hooks.DeckName = [&app](int nDeck) {
         const bool bNamed = nDeck >= 0 && nDeck < static_cast<int>(app.m_deckNames.size()) &&
                             !app.m_deckNames[static_cast<size_t>(nDeck)].empty();

@@ -139,7 +139,9 @@ int CMallowbyView::ReplaceText(const CAutomationReplaceTextDlg& dialog)
 
 void CMallowbyView::OnScheduleMusic()
 {
-    if (!m_hooks.ScheduleMusic)
+    // The import places its lines from the end up; moving the current line on a running deck
+    // would change what plays next.
+    if (IsRunning() || !m_services.pLogImport || !m_hooks.ScheduleMusic)
         return;
     m_Playlist.m_nCurrentCommand = kPlaylistLines - 1;
     ShowLine(kPlaylistLines - 1);
@@ -147,10 +149,7 @@ void CMallowbyView::OnScheduleMusic()
     m_hooks.ScheduleMusic(*this, today.GetYear(), today.GetMonth(), today.GetDay());
     SelectLine(1);
     ShowLine(1);
-    for (int nLine = m_Playlist.GetLineCount() - 1; nLine >= 0; --nLine)
-        if (!m_Playlist.GetLine(nLine)->ResetTimes())
-            break;
-    RedrawRows(0, kPlaylistLines - 1);
+    RefreshTimesFromEnd();
     m_Playlist.OnEdited(0);
     m_Playlist.SaveToDefault();
     UpdateTitle();

@@ -48,6 +48,7 @@ constexpr int ID_IMPORT_MUSIC = 3089;
 constexpr int ID_IMPORT_TRAFFIC = 3090;
 constexpr int ID_IMPORT_WEB_LOG = 3483;
 constexpr int ID_BUILD_PLAYLIST = 3755;
+constexpr int ID_SCHEDULE_MUSIC = 3758;
 
 bool EndsWithNoCase(const std::string& text, const std::string& tail)
 {
@@ -392,7 +393,8 @@ std::optional<bool> CMallowbyView::FileCommandEnabled(int nId) const
     case ID_SAVE_USER_PLAYLIST: return m_bUserPlaylistLoaded;
     // Without the log-import subsystem there is nothing to run.
     case ID_IMPORT_MUSIC:
-    case ID_IMPORT_TRAFFIC: return m_services.pLogImport != nullptr && !IsRunning();
+    case ID_IMPORT_TRAFFIC:
+    case ID_SCHEDULE_MUSIC: return m_services.pLogImport != nullptr && !IsRunning();
     case ID_IMPORT_WEB_LOG:
     case ID_BUILD_PLAYLIST: return m_services.pLogImport != nullptr;
     default: return std::nullopt;
@@ -424,6 +426,7 @@ bool CMallowbyView::OnFileCommand(int nId)
     case ID_IMPORT_TRAFFIC: OnImportLog(IDeckLogImport::kTraffic); break;
     case ID_IMPORT_WEB_LOG: OnImportWebLog(); break;
     case ID_BUILD_PLAYLIST: OnBuildPlaylist(); break;
+    case ID_SCHEDULE_MUSIC: OnScheduleMusic(); break;
     default: break;
     }
     return true;

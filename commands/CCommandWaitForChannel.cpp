@@ -17,6 +17,20 @@ CCommandWaitForChannel::CCommandWaitForChannel(const CHANNEL_COMMAND_SERVICES& c
 
 CCommandWaitForChannel::~CCommandWaitForChannel() = default;
 
+void CCommandWaitForChannel::GetWaitChannel(int& nChannel, std::string& name, int& nState) const
+{
+    nChannel = m_nChannelIndex;
+    name = m_strChannelCode;
+    nState = m_window.nState;
+}
+
+void CCommandWaitForChannel::SetWaitChannel(int nChannel, const std::string& name, int nState)
+{
+    m_nChannelIndex = nChannel;
+    m_strChannelCode = name;
+    m_window.nState = nState;
+}
+
 void CCommandWaitForChannel::OnTested(int, uint64_t tick)
 {
     std::rotate(m_n64CheckTicks.begin(), m_n64CheckTicks.begin() + 1, m_n64CheckTicks.end());

@@ -1,12 +1,13 @@
 #pragma once
 
+#include "automation/BulkEditLines.h"
 #include "commands/CInputWaitCommand.h"
 
 #include <array>
 
 // Wait For Channel (type 19): holds the deck until the input is sensed in the chosen state, Hi
-// or Lo, inside its window when it has one.
-class CCommandWaitForChannel : public CInputWaitCommand
+// or Lo, inside its window when it has one. The deck's Replace Channel changes its input.
+class CCommandWaitForChannel : public CInputWaitCommand, public IWaitChannelLine
 {
 public:
     static constexpr int kType = 19;
@@ -17,6 +18,10 @@ public:
 
     int GetType() const override { return kType; }
     void GetName(std::string& text) const override { text = "Wait For Channel"; }
+
+    // The input as the line keeps it: 0-based index, code and state (0 Lo, 1 Hi).
+    void GetWaitChannel(int& nChannel, std::string& name, int& nState) const override;
+    void SetWaitChannel(int nChannel, const std::string& name, int nState) override;
 
     // The ticks of the last four tests of the input, oldest first.
     std::array<int64_t, 4> m_n64CheckTicks{};

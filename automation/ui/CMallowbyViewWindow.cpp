@@ -270,9 +270,10 @@ bool CMallowbyViewWindow::IsCommandEnabled(int nId) const
     case ID_START_BEFORE_END:
     case ID_HOT_KEY: return true;
     case ID_CHANGE_COMMAND_PATHS: return !bRunning;
+    // Go to line is refused while the deck runs under its edit lock.
+    case ID_GO_TO_LINE: return !m_deck.IsEditLocked();
     case ID_FIND:
     case ID_FIND_NEXT:
-    case ID_GO_TO_LINE:
     case ID_FIRST_COMMAND:
     case ID_LAST_COMMAND:
     case ID_REFRESH:
@@ -280,7 +281,6 @@ bool CMallowbyViewWindow::IsCommandEnabled(int nId) const
     case ID_REPLACE_CHANNEL:
     case ID_REPLACE_CUSTOM:
     case ID_SELECT_COMMANDS_TO_SKIP:
-    case ID_SCHEDULE_MUSIC:
     case ID_CHARACTERS_PER_LINE: return true;
     default:
         if (IsEditCommand(nId))
@@ -357,7 +357,6 @@ bool CMallowbyViewWindow::RunBulkCommand(int nId)
     case ID_REPLACE_CHANNEL: m_deck.OnReplaceChannel(); break;
     case ID_REPLACE_CUSTOM: m_deck.OnReplaceCustom(); break;
     case ID_SELECT_COMMANDS_TO_SKIP: m_deck.OnSelectCommandsToSkip(); break;
-    case ID_SCHEDULE_MUSIC: m_deck.OnScheduleMusic(); break;
     case ID_CHARACTERS_PER_LINE: m_deck.OnSetCharactersPerLine(); break;
     default: return false;
     }

@@ -67,7 +67,6 @@ public:
     static constexpr int ID_REPLACE_CHANNEL = 4299;
     static constexpr int ID_REPLACE_CUSTOM = 4298;
     static constexpr int ID_SELECT_COMMANDS_TO_SKIP = 3936;
-    static constexpr int ID_SCHEDULE_MUSIC = 3758;
     static constexpr int ID_CHARACTERS_PER_LINE = 3907;
     static constexpr int ID_SAVE_KEY = 2804;
     static constexpr int ID_CLEAR_KEY = 3080;

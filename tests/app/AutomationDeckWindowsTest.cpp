@@ -5,6 +5,7 @@
 #include "app/CStradisVideoStandardDlg.h"
 #include "app/IAutomationEngine.h"
 #include "app/ProgramCommands.h"
+#include "automation/BulkDialogFakes.h"
 #include "automation/ui/CAutomateSelectorDlg.h"
 #include "automation/ui/CAutomationCommandColorSelectionDlg.h"
 #include "automation/DeckCommandColors.h"
@@ -52,6 +53,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <tuple>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -370,6 +372,38 @@ TEST_F(AutomationDeckWindowsTest, GetMosPlaylistAsksForThePickedRunningOrderAndT
     ASSERT_FALSE(app().MosLink().NcsQueue().empty());
     EXPECT_NE(app().MosLink().NcsQueue().back()->strMessage.find("<roReq><roID>RO-6</roID></roReq>"), std::string::npos)
         << app().MosLink().NcsQueue().back()->strMessage;
+}
+
+TEST_F(AutomationDeckWindowsTest, ScheduleMusicRunsTheLogImportsScheduleKindForTodayOnAStoppedDeck)
+{
+    CMallowbyDeckView* pView = Open(0);
+    ASSERT_NE(pView, nullptr);
+    QAction* pCommand = pView->Window().MenuAction(3758);
+    ASSERT_NE(pCommand, nullptr);
+    EXPECT_FALSE(pCommand->isEnabled()) << "no log import, nothing to schedule with";
+
+    AUTOMATION_SERVICES& services = app().m_pAutomationHooks->m_services;
+    RecordingLogImport import;
+    services.pLogImport = &import;
+    pView->Window().UpdateControls();
+    const bool bEnabled = pCommand->isEnabled();
+    pCommand->trigger();
+    const CTime today = services.GetNow();
+    app().m_pAutomation->StartDeckAtLine(0, 4);
+    pView->Window().UpdateControls();
+    const bool bEnabledRunning = pCommand->isEnabled();
+    app().m_pAutomation->StopDeck(0);
+    services.pLogImport = nullptr;
+
+    EXPECT_TRUE(bEnabled);
+    EXPECT_FALSE(bEnabledRunning);
+    ASSERT_EQ(import.requests.size(), 1u);
+    const LOG_IMPORT_REQUEST& request = import.requests[0];
+    EXPECT_EQ(request.nKind, IDeckLogImport::kScheduleMusic);
+    EXPECT_EQ(request.strImportFolder, "");
+    EXPECT_EQ(std::make_tuple(request.nYear, request.nMonth, request.nDay),
+              std::make_tuple(today.GetYear(), today.GetMonth(), today.GetDay()));
+    EXPECT_EQ(import.currentLines[0], 2399) << "the import fills the playlist from its last line up";
 }
 
 TEST_F(AutomationDeckWindowsTest, SorrendoSetupHelpOpensTheProgramsHelpChoice)

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "automation/CMallowbyView.h"
 #include "automation/DeckBulkDialogs.h"
+#include "automation/IDeckLogImport.h"
 
 #include <functional>
+#include <vector>
 
 // The deck's find and bulk-edit dialogs answered by the test: each answer fills the dialog and
 // says whether it was OK; a dialog without an answer is cancelled.
@@ -35,4 +38,22 @@ private:
     {
         return answer && answer(dialog);
     }
+};
+
+// A log import that only records the requests it is handed, with the deck's current line then.
+class RecordingLogImport : public IDeckLogImport
+{
+public:
+    std::string RunLogImport(CMallowbyView& deck, const LOG_IMPORT_REQUEST& request) override
+    {
+        requests.push_back(request);
+        currentLines.push_back(deck.Playlist().m_nCurrentCommand);
+        return {};
+    }
+    bool ChooseWebAlias(CMallowbyView&, WEB_LOG_ALIAS_CHOICE&) override { return false; }
+    void RunWebLogImport(CMallowbyView&, const WEB_LOG_IMPORT_REQUEST&) override {}
+    void RunBuildPlaylist(CMallowbyView&) override {}
+
+    std::vector<LOG_IMPORT_REQUEST> requests;
+    std::vector<int> currentLines;
 };

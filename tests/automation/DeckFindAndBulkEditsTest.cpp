@@ -428,6 +428,7 @@ TEST_F(DeckFindAndBulkEditsTest, CharactersPerLineKeepsAndWritesAnyNumber)
 
 TEST_F(DeckFindAndBulkEditsTest, ScheduleMusicImportsAtTheLastLineAndShowsTheSecondLineAfter)
 {
+    RecordingLogImport import;
     int nCurrentDuringImport = -1;
     std::string date;
     hooks.ScheduleMusic = [&](CMallowbyView& deck, int nYear, int nMonth, int nDay) {
@@ -435,7 +436,16 @@ TEST_F(DeckFindAndBulkEditsTest, ScheduleMusicImportsAtTheLastLineAndShowsTheSec
         date = std::to_string(nYear) + "-" + std::to_string(nMonth) + "-" + std::to_string(nDay);
         deck.Playlist().ReplaceLine(0, CreatePlaylistCommand(kTypeLabel));
     };
-    Deck();
+    Deck().Playlist().m_nCurrentCommand = 7;
+    // Without a log import, or on a running deck, nothing is scheduled and the deck stays put.
+    Deck().OnScheduleMusic();
+    services.pLogImport = &import;
+    Deck().Playlist().m_bRunning = 1;
+    Deck().OnScheduleMusic();
+    EXPECT_EQ(nCurrentDuringImport, -1);
+    EXPECT_EQ(Deck().Playlist().m_nCurrentCommand, 7);
+    Deck().Playlist().m_bRunning = 0;
+
     std::filesystem::remove(DefaultFile());
     Deck().OnScheduleMusic();
     EXPECT_EQ(nCurrentDuringImport, 2399);

@@ -1,3 +1,4 @@
+#include "BulkDialogFakes.h"
 #include "DeckTestSupport.h"
 
 #include "automation/CommandTypes.h"
@@ -52,6 +53,8 @@ protected:
 
 TEST_F(DeckFindWindowTest, TheCommandsAreOnTheMenusAndKeys)
 {
+    RecordingLogImport import;
+    services.pLogImport = &import;
     for (const int nId : {3004, 4228, 3700, 3699, 3146, 3760, 3497, 4299, 4298, 3936, 3758, 3907})
     {
         ASSERT_NE(Window().MenuAction(nId), nullptr) << nId;
@@ -63,11 +66,25 @@ TEST_F(DeckFindWindowTest, TheCommandsAreOnTheMenusAndKeys)
         {3699, {QKeySequence("Alt+End")}},                     {3146, {QKeySequence("Ctrl+R")}}};
     for (const auto& [nId, shortcuts] : keys)
         EXPECT_EQ(Window().Action(nId)->shortcuts(), shortcuts) << nId;
-    // A running deck changes no paths.
+    // A running deck changes no paths and schedules no music; under its edit lock it goes to no
+    // line either, by menu or by key.
     Deck().Playlist().m_bRunning = 1;
-    Window().UpdateMenuStates();
+    Window().UpdateControls();
     EXPECT_FALSE(Window().MenuAction(3760)->isEnabled());
+    EXPECT_FALSE(Window().MenuAction(3758)->isEnabled());
+    EXPECT_TRUE(Window().Action(3086)->isEnabled());
+    Deck().Playlist().m_bLocked = 1;
+    Window().UpdateControls();
+    EXPECT_FALSE(Window().Action(3086)->isEnabled());
     Deck().Playlist().m_bRunning = 0;
+    Window().UpdateControls();
+    EXPECT_TRUE(Window().Action(3086)->isEnabled());
+    Deck().Playlist().m_bLocked = 0;
+
+    // Without the log import there is nothing to schedule music with.
+    services.pLogImport = nullptr;
+    Window().UpdateControls();
+    EXPECT_FALSE(Window().MenuAction(3758)->isEnabled());
 }
 
 TEST_F(DeckFindWindowTest, CtrlSScrollsTheEnteredRowNineRowsBelowTheTop)

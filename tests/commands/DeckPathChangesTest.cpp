@@ -1,7 +1,10 @@
 #include "PlayWaveTestSupport.h"
+#include "automation/AutomationTestSupport.h"
 #include "automation/BulkDialogFakes.h"
 
 #include "automation/DeckBulkDialogs.h"
+#include "commands/CCommandWaitForChannel.h"
+#include "commands/ChannelCommandServices.h"
 
 #include <filesystem>
 #include <fstream>
@@ -78,4 +81,56 @@ TEST_F(DeckPathChangesTest, ReplaceTextChangesTheFirstOccurrenceInTheChosenLines
     CAutomationReplaceTextDlg::Kept().bTypes = {true, false, true, true, true};
     Deck().OnReplaceText();
     EXPECT_EQ(first.m_strFileName, "W:\\Audio\\New\\x\\old\\old.wav");
+}
+
+TEST_F(DeckPathChangesTest, RefreshEmptiesTheHeaderCacheAndTheFolderListingsEvenForAnEmptyRange)
+{
+    const std::string first = Cut("first.wav", 1000);
+    ASSERT_NE(rig.cache.GetHeader(first, 1000000000), nullptr);
+    ASSERT_NE(rotation.GetpDirCache(audio, 1000000000), nullptr);
+    Cut("second.wav", 1000);
+    ASSERT_FALSE(rotation.GetpDirCache(audio, 1000000000)->files.contains("second.wav")) << "the listing is kept";
+
+    Deck().RefreshLines(5, 4);
+    EXPECT_EQ(rig.cache.FindCached(first), nullptr);
+    EXPECT_TRUE(rotation.GetpDirCache(audio, 1000000000)->files.contains("second.wav"));
+}
+
+TEST_F(DeckPathChangesTest, ReplaceChannelMovesWaitForChannelLinesOfTheChosenInputAndState)
+{
+    FakeInputChannels channels;
+    services.pInputChannels = &channels;
+    CHANNEL_COMMAND_SERVICES channelServices;
+    const auto putWait = [&](int nLine, int nIndex, int nState) -> CCommandWaitForChannel& {
+        auto pLine = std::make_unique<CCommandWaitForChannel>(channelServices);
+        pLine->m_nChannelIndex = nIndex;
+        pLine->m_strChannelCode = channels.GetInputName(nIndex);
+        pLine->m_window.nState = nState;
+        CCommandWaitForChannel& line = *pLine;
+        Deck().Playlist().ReplaceLine(nLine, std::move(pLine));
+        return line;
+    };
+    auto& chosen = putWait(3, 1, 0);
+    auto& otherState = putWait(4, 1, 1);
+    auto& otherInput = putWait(5, 2, 0);
+    std::filesystem::remove(Deck().Playlist().DefaultFileName());
+    dialogs.replaceChannel = [](CReplaceChannelCommandDlg& dialog) {
+        dialog.m_nOriginal = 1;
+        dialog.m_nOriginalState = 0;
+        dialog.m_nReplacement = 3;
+        dialog.m_nReplacementState = 1;
+        return true;
+    };
+    Deck().OnReplaceChannel();
+
+    // The line keeps the list's 0-based index, as its editor stores it, and tests input 4.
+    EXPECT_EQ(chosen.m_nChannelIndex, 3);
+    EXPECT_EQ(chosen.m_strChannelCode, "In4");
+    EXPECT_EQ(chosen.m_window.nState, 1);
+    EXPECT_EQ(otherState.m_strChannelCode, "In2");
+    EXPECT_EQ(otherState.m_nChannelIndex, 1);
+    EXPECT_EQ(otherInput.m_strChannelCode, "In3");
+    EXPECT_EQ(otherInput.m_window.nState, 0);
+    EXPECT_NE(DefaultFileBytes().find("In4"), std::string::npos);
+    EXPECT_EQ(Deck().Playlist().m_bModified, 1);
 }
