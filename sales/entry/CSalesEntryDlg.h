@@ -174,6 +174,7 @@ public:
     bool IsPitchEntered() const { return m_pSession && m_pSession->IsPitchEntered(); }
     int GetCallSeconds() const { return m_pSession ? m_pSession->GetCallSeconds() : 0; }
     QLineEdit* GetCallClock() const { return m_pCallClock; }
+    bool IsCallClockRunning() const { return m_callTimer.isActive(); }
 
     // Number blocking.
     void OnProtectPhone();
@@ -224,12 +225,15 @@ private:
     void ShowSmartDialTitle();
     // The call session's questions, answered with the screen's dialogs.
     bool Dial() override;
+    void CallStarted() override;
     bool AskPitch(const PitchDialogRequest& request, PitchDialogAnswer& answer) override;
     bool AskDateTime(const std::string& text, std::time_t start, int32_t& picked) override;
     bool AskCaller(const std::vector<std::string>& initials, int& chosen) override;
     bool AskYesNo(const std::string& question) override;
     void Show(const std::string& message) override;
     void ShowCallback(const std::string& date, const std::string& time) override;
+    bool AskCallbackTime(std::time_t start, COleDateTime& entered) override;
+    void ShowCallbackTime(const COleDateTime& entered) override;
     std::time_t Now() const;
     void ShowMessage(const std::string& text) const;
 

@@ -66,6 +66,11 @@ bool CSalesEntryDlg::Dial()
            m_settings.runDialer(m_strPhone, GetSalesText(m_record.szAccountName), GetSalesText(m_record.szContactName));
 }
 
+void CSalesEntryDlg::CallStarted()
+{
+    SyncCallTimer();
+}
+
 bool CSalesEntryDlg::AskPitch(const PitchDialogRequest& request, PitchDialogAnswer& answer)
 {
     CSalesCallDetailDlg dialog(*m_pUtility, m_record, m_config, m_record.wRecordNumber, request.nEventId,
@@ -140,23 +145,29 @@ void CSalesEntryDlg::OnEndCall()
 
 void CSalesEntryDlg::OnChangeCallback()
 {
-    if (!IsCommandEnabled(ID_CHANGE_CALLBACK))
-        return;
-    const std::time_t start = m_record.nCallBackTime < 100000 ? Now() : m_record.nCallBackTime;
+    if (IsCommandEnabled(ID_CHANGE_CALLBACK))
+        m_pSession->ChangeCallback();
+}
+
+bool CSalesEntryDlg::AskCallbackTime(std::time_t start, COleDateTime& entered)
+{
     CMaskedDateTimeEntryDlg dialog("Enter Callback Time", kHoursAndMinutes, COleDateTime(CTime(start)), false, true,
                                    "", this);
     if (RunSalesDialog(dialog) != QDialog::Accepted)
-        return;
-    const COleDateTime& entered = dialog.m_DateTime;
+        return false;
+    entered = dialog.m_DateTime;
+    return true;
+}
+
+void CSalesEntryDlg::ShowCallbackTime(const COleDateTime& entered)
+{
     if (entered.IsValid())
     {
-        m_record.nCallBackTime = RecordTimeOf(entered);
         m_pCallbackDate->SetDate(entered);
         m_pCallbackTime->SetTime(entered.GetHour(), entered.GetMinute(), 0, 0, kHoursAndMinutes);
     }
     else
     {
-        m_record.nCallBackTime = 0;
         m_pCallbackDate->Clear();
         m_pCallbackTime->SetText("");
     }

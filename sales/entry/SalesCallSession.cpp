@@ -94,6 +94,7 @@ void SalesCallSession::BeginCall()
     ++m_record.nTotalCalls;
     if (IsSmartDialOn())
         m_utility.GetSmartDialState().nMode = kSmartDialFrozen;
+    m_answers.CallStarted();
 }
 
 void SalesCallSession::AddCallTimeToNewestPitch()
@@ -120,6 +121,7 @@ void SalesCallSession::StartCall()
     m_bCallInProgress = true;
     if (IsSmartDialOn())
         m_utility.GetSmartDialState().nMode = kSmartDialFrozen;
+    m_answers.CallStarted();
 }
 
 // A call ends with a pitch: the operator is told and asked for one.
@@ -174,6 +176,22 @@ void SalesCallSession::ApplyCallback(const PitchEntryValues& values)
     m_answers.ShowCallback(values.strCallbackDate, values.strCallbackTime);
     const int64_t callback = CallbackTimeOfText(values.strCallbackDate, values.strCallbackTime);
     m_record.nCallBackTime = callback > 0 ? static_cast<int32_t>(callback) : 0;
+}
+
+void SalesCallSession::ChangeCallback()
+{
+    // A callback this small was never set: the pick starts at now.
+    constexpr int32_t kNoCallback = 100000;
+    const std::time_t start = m_record.nCallBackTime < kNoCallback ? Now() : m_record.nCallBackTime;
+    COleDateTime entered;
+    if (!m_answers.AskCallbackTime(start, entered))
+        return;
+    // Seconds 0; a date that is not valid, or one the record cannot hold, leaves no callback.
+    m_record.nCallBackTime =
+        entered.IsValid() ? CSalesUtility::ToTimeT(COleDateTime(entered.GetYear(), entered.GetMonth(), entered.GetDay(),
+                                                                entered.GetHour(), entered.GetMinute(), 0))
+                          : 0;
+    m_answers.ShowCallbackTime(entered);
 }
 
 bool SalesCallSession::NewPitch()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/COleDateTime.h"
 #include "sales/SalesEntry.h"
 #include "sales/SalesEntryText.h"
 #include "sales/entry/SalesPitchCommands.h"
@@ -41,6 +42,8 @@ public:
     virtual ~ISalesCallAnswers() = default;
     // The telephone before a call: true when the operator talks.
     virtual bool Dial() = 0;
+    // A call has begun; its clock runs from now on, also while the command's dialogs are open.
+    virtual void CallStarted() = 0;
     virtual bool AskPitch(const PitchDialogRequest& request, PitchDialogAnswer& answer) = 0;
     // A date and time with hours and minutes, starting at start; picked as local time, seconds 0.
     virtual bool AskDateTime(const std::string& text, std::time_t start, int32_t& picked) = 0;
@@ -50,6 +53,10 @@ public:
     virtual void Show(const std::string& message) = 0;
     // The callback the pitch dialog chose, for the screen's callback edits.
     virtual void ShowCallback(const std::string& date, const std::string& time) = 0;
+    // The callback as a date with hours and minutes, starting at start; false when cancelled.
+    virtual bool AskCallbackTime(std::time_t start, COleDateTime& entered) = 0;
+    // The callback the operator entered; one that is not valid clears the callback edits.
+    virtual void ShowCallbackTime(const COleDateTime& entered) = 0;
 };
 
 // A callback typed as "%m/%d/%Y" and "%H:%M" in seconds since 1970 as local time; 0 for none or
@@ -92,6 +99,8 @@ public:
     bool NewPitch();
     bool ChangePitch(int nRow, bool bScheduled);
     bool SchedulePitch();
+    // The callback's "&Change": a new callback time, or none for a date that is not valid.
+    void ChangeCallback();
     bool DeletePitch(int nRow);
     // Done on the screen: a call without a pitch asks for one, and the call's time goes to it.
     bool CloseForDone();

@@ -115,6 +115,34 @@ public:
     std::vector<std::string> events;
 };
 
+// The application's printer is shared by every test of the program: a test that changes its page
+// gets it back as it was, also when an assertion ends the test early.
+class ApplicationPrinterRestorer
+{
+public:
+    ApplicationPrinterRestorer()
+        : m_layout(NotepadPrinting::ApplicationPrinter().pageLayout()),
+          m_format(NotepadPrinting::ApplicationPrinter().outputFormat()),
+          m_fileName(NotepadPrinting::ApplicationPrinter().outputFileName())
+    {
+    }
+    ~ApplicationPrinterRestorer()
+    {
+        QPrinter& printer = NotepadPrinting::ApplicationPrinter();
+        printer.setOutputFileName(m_fileName);
+        printer.setOutputFormat(m_format);
+        // Last: a change of output can reset the page.
+        printer.setPageLayout(m_layout);
+    }
+    ApplicationPrinterRestorer(const ApplicationPrinterRestorer&) = delete;
+    ApplicationPrinterRestorer& operator=(const ApplicationPrinterRestorer&) = delete;
+
+private:
+    QPageLayout m_layout;
+    QPrinter::OutputFormat m_format;
+    QString m_fileName;
+};
+
 class NotepadCuesTest : public ::testing::Test
 {
 protected:
@@ -791,8 +819,7 @@ TEST_F(NotepadCuesTest, PageSetupShowsTwipsAsThousandthsAndStoresTheChoice)
     EXPECT_EQ(stored.top, 994);
 
     // The paper and orientation chosen there are those of the next Print.
-    QPrinter& application = NotepadPrinting::ApplicationPrinter();
-    const QPageLayout before = application.pageLayout();
+    const ApplicationPrinterRestorer restorer;
     NOTEPAD_SERVICES::Get().PageSetup = [](QPrinter& printer, RECT&) {
         printer.setPageSize(QPageSize(QPageSize::A5));
         printer.setPageOrientation(QPageLayout::Landscape);
@@ -815,8 +842,6 @@ TEST_F(NotepadCuesTest, PageSetupShowsTwipsAsThousandthsAndStoresTheChoice)
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0], std::make_pair(std::string("ERROR"), "The story could not be printed on " + unwritable + "."));
     EXPECT_FALSE(fs::exists(unwritable));
-    application.setPageLayout(before);
-    application.setOutputFileName({});
 }
 
 // With "ObeyPageSettings" on, the text on screen breaks at the printer page's printable width
@@ -824,8 +849,8 @@ TEST_F(NotepadCuesTest, PageSetupShowsTwipsAsThousandthsAndStoresTheChoice)
 // with it off the text wraps to the window.
 TEST_F(NotepadCuesTest, ObeyingPageSettingsWrapsTheTextToThePrinterPage)
 {
+    const ApplicationPrinterRestorer restorer;
     QPrinter& application = NotepadPrinting::ApplicationPrinter();
-    const QPageLayout before = application.pageLayout();
     application.setPageSize(QPageSize(QPageSize::Letter));
     application.setPageOrientation(QPageLayout::Portrait);
     theApp.m_bObeyPageSettings = true;
@@ -854,7 +879,6 @@ TEST_F(NotepadCuesTest, ObeyingPageSettingsWrapsTheTextToThePrinterPage)
     CQVNoteView* pWindowWrapped = OpenView();
     ASSERT_NE(pWindowWrapped, nullptr);
     EXPECT_EQ(pWindowWrapped->GetEdit()->lineWrapMode(), QTextEdit::WidgetWidth);
-    application.setPageLayout(before);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <optional>
 
 namespace
@@ -19,8 +20,10 @@ namespace
 struct ScriptedCallAnswers : ISalesCallAnswers
 {
     bool Dial() override { return true; }
+    void CallStarted() override { steps.push_back("call"); }
     bool AskPitch(const PitchDialogRequest& request, PitchDialogAnswer& answer) override
     {
+        steps.push_back("pitch");
         pitchRequests.push_back(request);
         if (!pitch)
             return false;
@@ -29,6 +32,7 @@ struct ScriptedCallAnswers : ISalesCallAnswers
     }
     bool AskDateTime(const std::string& text, std::time_t start, int32_t& picked) override
     {
+        steps.push_back("date");
         dateQuestions.emplace_back(text, start);
         if (!date)
             return false;
@@ -39,12 +43,15 @@ struct ScriptedCallAnswers : ISalesCallAnswers
     bool AskYesNo(const std::string&) override { return true; }
     void Show(const std::string& message) override { messages.push_back(message); }
     void ShowCallback(const std::string&, const std::string&) override {}
+    bool AskCallbackTime(std::time_t, COleDateTime&) override { return false; }
+    void ShowCallbackTime(const COleDateTime&) override {}
 
     std::optional<PitchDialogAnswer> pitch;
     std::optional<int32_t> date;
     std::vector<PitchDialogRequest> pitchRequests;
     std::vector<std::pair<std::string, std::time_t>> dateQuestions;
     std::vector<std::string> messages;
+    std::vector<std::string> steps;
 };
 
 } // namespace
@@ -179,4 +186,34 @@ TEST_F(SalesCallSessionTest, CancellingTheScheduledDateLeavesThePitch)
     EXPECT_NE(log.find(" *CHNG BY: JD\r\n"), std::string::npos) << log;
     EXPECT_EQ(log.find(" *TO\r\n"), std::string::npos) << log;
     EXPECT_EQ(m_pUtility->ReadEventStat(5), 0);
+}
+
+// A pitch command on an idle account says the call began before it asks anything, so the
+// screen's clock counts the time spent in the dialogs; a call already begun is not announced again,
+// and scheduling a pitch is no call.
+TEST_F(SalesCallSessionTest, APitchCommandAnnouncesTheCallBeforeItsDialogs)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(SalesCallSession&)> command;
+        std::vector<std::string> steps;
+    };
+    const std::vector<Case> cases{
+        {"new", [](SalesCallSession& s) { s.NewPitch(); }, {"call", "pitch"}},
+        {"change", [](SalesCallSession& s) { s.ChangePitch(0, false); }, {"call", "pitch"}},
+        {"scheduled", [](SalesCallSession& s) { s.ChangePitch(0, true); }, {"call", "date", "pitch"}},
+        {"started", [](SalesCallSession& s) { s.StartCall(); s.NewPitch(); }, {"call", "pitch"}},
+        {"schedule", [](SalesCallSession& s) { s.SchedulePitch(); }, {"date", "pitch"}},
+    };
+    for (const Case& c : cases)
+    {
+        MakeRecord();
+        m_answers = ScriptedCallAnswers{};
+        m_answers.date = static_cast<int32_t>(m_scheduled);
+        m_answers.pitch = Answer('2', "400");
+        SalesCallSession session = Session();
+        c.command(session);
+        EXPECT_EQ(m_answers.steps, c.steps) << c.name;
+    }
 }

@@ -302,6 +302,52 @@ TEST_F(SalesPitchTest, ACallsSecondsEndUpInItsPitch)
     }
 }
 
+// A pitch command on an account not yet called starts the call clock before its first dialog: the
+// seconds the operator spends in the date pick and the pitch dialog belong to the pitch.
+TEST_F(SalesPitchTest, APitchCommandStartsTheCallClockBeforeItsDialogs)
+{
+    for (const bool bScheduled : {false, true})
+    {
+        m_record = SalesEntry{};
+        m_record.wRecordNumber = 27;
+        SalesPitch pitch;
+        pitch.nTime = static_cast<int32_t>(m_now + 86400);
+        pitch.nEventId = 5;
+        pitch.chType = '3';
+        SetSalesText(pitch.szCaller, "JD");
+        SetSalesText(pitch.szAmount, "300");
+        m_record.AddPitch(pitch);
+        auto pScreen = Screen();
+        ASSERT_FALSE(pScreen->IsCallClockRunning());
+        std::vector<bool> running;
+        m_answer = [&](QDialog& dialog) {
+            running.push_back(pScreen->IsCallClockRunning());
+            Tick(*pScreen, 20);
+            if (auto* pPick = dynamic_cast<CSelectDateTimeDlg*>(&dialog))
+            {
+                pPick->GetPicker()->setSelectedDate(QDate(2019, 3, 9));
+                pPick->GetTimeEdit()->SetTime(10, 30, 0, 0, 5);
+                pPick->OnOK();
+                return pPick->result();
+            }
+            return Pitch(CSalesCallDetailDlg::IDC_UNDECIDED, "100")(dialog);
+        };
+        if (bScheduled)
+        {
+            pScreen->GetPitchList()->topLevelItem(0)->setSelected(true);
+            pScreen->OnChangeScheduledPitch();
+        }
+        else
+            pScreen->OnNewPitch();
+        EXPECT_EQ(running, std::vector<bool>(bScheduled ? 2 : 1, true)) << bScheduled;
+        EXPECT_EQ(NewestPitch().nCallLength, bScheduled ? 40 : 20) << bScheduled;
+        EXPECT_EQ(pScreen->GetCallClock()->text().toStdString(), bScheduled ? "00:00:40" : "00:00:20");
+        EXPECT_TRUE(pScreen->IsCallClockRunning());
+        pScreen->OnEndCall();
+        EXPECT_FALSE(pScreen->IsCallClockRunning());
+    }
+}
+
 TEST_F(SalesPitchTest, ANewYesPitchCountsEverywhere)
 {
     m_record.nTotalCalls = 3;

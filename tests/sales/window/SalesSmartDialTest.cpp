@@ -5,9 +5,10 @@
 #include "sales/window/CSalesSDTimerDlg.h"
 #include "ui/CListCtrlStyled.h"
 
+#include "support/LocalTimes.h"
+
 #include <QLineEdit>
 
-#include <ctime>
 #include <filesystem>
 #include <fstream>
 
@@ -42,6 +43,8 @@ protected:
 
 TEST_F(SalesSmartDialTest, TheFramesClockCountsPenaltiesIntoTheTitleAndTheCallersFiles)
 {
+    // August: the month picks the rep's quota.
+    m_salesApp.now = [] { return static_cast<std::time_t>(LocalTime(2024, 8, 14, 12, 0, 0)); };
     CSalesView* pView = Open();
     ASSERT_NE(pView, nullptr);
     CSalesFrame* pFrame = FrameOf(pView);
@@ -50,12 +53,9 @@ TEST_F(SalesSmartDialTest, TheFramesClockCountsPenaltiesIntoTheTitleAndTheCaller
         pFrame->OnTimer(CSalesFrame::kSmartDialTimer);
     EXPECT_TRUE(Title(pView).ends_with(" P:0 B:0 L:N SC: 00:00  Shot Clock Active")) << Title(pView);
     pFrame->OnTimer(CSalesFrame::kSmartDialTimer);
-    // The month's quota of the fixture's rep is 100 times the month, padded to six characters.
-    const std::time_t today = std::time(nullptr);
-    std::string quota = std::to_string(100 * (std::localtime(&today)->tm_mon + 1));
-    quota.resize(6, ' ');
-    EXPECT_EQ(Title(pView), "DTS$ 0       WTS$ 0       MTS$ 0      MOQ$: " + quota +
-                                "  YTS$ 0      TD#:0      P:1 B:0 L:N SC: 01:00  Shot Clock Active");
+    // The fixture's rep has a quota of 100 times the month.
+    EXPECT_EQ(Title(pView), "DTS$ 0       WTS$ 0       MTS$ 0      MOQ$: 800     YTS$ 0      TD#:0      P:1 B:0 L:N SC: "
+                            "01:00  Shot Clock Active");
     std::ifstream daily(m_values.strStatsPath + "JOHN/daily.dat", std::ios::binary);
     const std::string text{std::istreambuf_iterator<char>(daily), {}};
     EXPECT_NE(text.find("PNLTY:1"), std::string::npos) << text;
