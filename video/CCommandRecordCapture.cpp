@@ -226,8 +226,8 @@ void CCommandRecord::RemoveSideFiles() const
     for (const char* pszSuffix : {".idx", ".vid", "_1.aes", "_2.aes", "_3.aes", "_4.aes", "_5.aes", "_6.aes", "_mux.dat",
                                   "_vanc.bin", ".FRM"})
         RemoveRecordFile(m_strTempFile + pszSuffix);
-    // The HD video file is named with a capital V; on storage that tells case apart the lower
-    // case name above does not reach it.
+    // The HD video file is named with a capital V: the lower case name above reaches it only
+    // through the file layer's case folding, and not when a ".vid" file sits beside it.
     if (!m_strVidFile.empty())
         RemoveRecordFile(m_strVidFile);
 }
