@@ -672,7 +672,9 @@ int CCommandRecord::WatchIngest(int nLine, const CTime& now, int64_t tick)
         return kStateStop;
     }
     const IInputChannels* pChannels = Services().pInputChannels;
-    if (m_nStopChannel != kNoStopChannel && pChannels && pChannels->GetInputState(std::clamp(m_nStopChannel, 0, 255)))
+    // A channel number outside the list's range (a damaged line) means no stop channel.
+    const bool bStopChannel = m_nStopChannel >= 0 && m_nStopChannel < kNoStopChannel;
+    if (bStopChannel && pChannels && pChannels->GetInputState(m_nStopChannel))
     {
         LogEvent(nLine, fmt::sprintf("Record - Stopping recording because channel %d went Hi.", m_nStopChannel), 1);
         return kStateStop;

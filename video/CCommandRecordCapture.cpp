@@ -226,6 +226,10 @@ void CCommandRecord::RemoveSideFiles() const
     for (const char* pszSuffix : {".idx", ".vid", "_1.aes", "_2.aes", "_3.aes", "_4.aes", "_5.aes", "_6.aes", "_mux.dat",
                                   "_vanc.bin", ".FRM"})
         RemoveRecordFile(m_strTempFile + pszSuffix);
+    // The HD video file is named with a capital V: the lower case name above reaches it only
+    // through the file layer's case folding, and not when a ".vid" file sits beside it.
+    if (!m_strVidFile.empty())
+        RemoveRecordFile(m_strVidFile);
 }
 
 // --- Renaming ------------------------------------------------------------------------------
@@ -239,17 +243,18 @@ int CCommandRecord::RenameByRoad()
 {
     if (Mode() == kModeCapture)
         return RenameRecordFile(RenameSource(), m_strTargetFile);
-    int nResult = 0;
+    // The video goes first: while it cannot take its name, the older recording keeps its own
+    // sidecar, and a retry finds both pairs as they were.
+    int nResult = RenameRecordFile(m_strTempFile, m_strTargetFile);
+    if (nResult != 0)
+        return nResult;
     const bool bNewMtx = RecordFileExists(m_strTempMtx);
     if (bNewMtx)
         nResult = RenameRecordFile(m_strTempMtx, m_strTargetMtx);
-    if (RecordFileExists(m_strTempFile))
-    {
-        nResult = RenameRecordFile(m_strTempFile, m_strTargetFile);
-        // The older recording's sidecar must not stay beside the new recording.
-        if (nResult == 0 && !bNewMtx)
-            RemoveRecordFile(m_strTargetMtx);
-    }
+    // The older recording's sidecar must not stay beside the new recording, also when the new
+    // sidecar could not take its name.
+    if (!bNewMtx || nResult != 0)
+        RemoveRecordFile(m_strTargetMtx);
     return nResult;
 }
 
@@ -263,6 +268,15 @@ int CCommandRecord::Rename(int nLine, const CTime& now)
     }
     if (now < m_tNextRename)
         return -1;
+    if (RecordFileSize(RenameSource()) == 0)
+    {
+        // A recording that produced nothing must not take the place of an older one: it keeps
+        // its temporary name and someone is told.
+        const std::string result = fmt::sprintf("Recorded file %s is empty and was not renamed.", RenameSource());
+        LogEvent(nLine, "Record: " + result, 1);
+        Alert(result);
+        return kStateCleanUp;
+    }
     const int nResult = RenameByRoad();
     const bool bFailed = nResult != 0 && RecordFileExists(RenameSource());
     const std::string progress = bFailed ? fmt::sprintf("Record: Rename %s Attempt#: %d", RenameSource(), m_nRenameAttempt)

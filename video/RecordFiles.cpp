@@ -51,7 +51,8 @@ bool ReadFrameCounter(const std::string& path, int32_t& count)
     const std::string resolved = ResolvePath(path);
     for (int nTry = 0; nTry < kOpenTries; ++nTry)
     {
-        const int fd = ::open(resolved.c_str(), O_RDONLY | O_CLOEXEC);
+        // Non-blocking: a FIFO in the file's place must not hold the caller.
+        const int fd = ::open(resolved.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
         if (fd < 0)
         {
             if (errno == ENOENT)
@@ -72,7 +73,7 @@ bool ReadFrameCounter(const std::string& path, int32_t& count)
 
 bool IsFileFreeForExclusiveUse(const std::string& path)
 {
-    const int fd = ::open(ResolvePath(path).c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(ResolvePath(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return false;
     const bool bFree = ::flock(fd, LOCK_EX | LOCK_NB) == 0;

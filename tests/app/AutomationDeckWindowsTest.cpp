@@ -542,8 +542,10 @@ TEST_F(AutomationDeckWindowsTest, ARecordLineAlertsByMailAndRaisesTheJammedWarni
     line.m_tStartDate = CTime(2019, 1, 1, 0, 0, 0);
     line.m_nStartCommand = 0;
     app().m_pAutomation->StartDeckAtLine(0, 0);
+    // The deck lets a tick go when input waits (at most every other one), so the bound leaves
+    // room for twice the steps the line needs.
     const auto stepUntil = [&](const std::function<bool()>& done) {
-        for (int n = 0; n < 200 && !done(); ++n)
+        for (int n = 0; n < 1000 && !done(); ++n)
         {
             now = now + 1;
             tick += 1000;
@@ -562,9 +564,10 @@ TEST_F(AutomationDeckWindowsTest, ARecordLineAlertsByMailAndRaisesTheJammedWarni
     // A recording that cannot take its name raises the warning over the main window.
     std::filesystem::create_directories(recordings + "News.mpg/inside");
     std::ofstream(line.m_strTempFile) << "video";
-    stepUntil([&] { return line.m_nState == CCommandRecord::kStateFinished || !deck.IsRunning(); });
+    stepUntil([&] { return app().m_pVideoHooks->m_pEncoderJammed != nullptr || !deck.IsRunning(); });
     QPointer<CCommandRecordEncoderJammedDlg> pAlert = app().m_pVideoHooks->m_pEncoderJammed;
-    ASSERT_TRUE(pAlert);
+    ASSERT_TRUE(pAlert) << "rename attempt " << line.m_nRenameAttempt << ", status " << line.m_strStatus;
+    EXPECT_EQ(line.m_nRenameAttempt, 60);
     EXPECT_TRUE(pAlert->isVisible());
     EXPECT_EQ(pAlert->parentWidget(), app().m_pMainWnd);
     EXPECT_EQ(pAlert->m_strMessage, "ENCODER 2 MAY BE JAMMED - PLEASE INVESTIGATE.");

@@ -247,6 +247,23 @@ TEST_F(RecordCommandTest, AnErrorReplyAbortsAndAStopChannelEndsTheRecording)
         playlist.Step();
     }
     EXPECT_EQ(clock.tick - started, 30000u) << "not before the minimum length";
+
+    // A stop channel number outside the list (a damaged line) is none, not the first channel.
+    playlist.Stop();
+    playlist.m_nCurrentCommand = 0;
+    line.m_nStopChannel = -1;
+    inputs.nHi = 0;
+    line.m_tStartTime = line.m_tStartTime + 120;
+    playlist.Start();
+    StepUntilState(CCommandRecord::kStateWatch);
+    ASSERT_EQ(Line().m_nState, CCommandRecord::kStateWatch);
+    for (int n = 0; n < 60; ++n)
+    {
+        clock.Advance(1000);
+        playlist.Step();
+    }
+    EXPECT_EQ(Line().m_nState, CCommandRecord::kStateWatch);
+    EXPECT_FALSE(Logged("because channel -1 went Hi."));
 }
 
 struct TIME_CASE
@@ -357,7 +374,7 @@ TEST_F(RecordCommandTest, TheRecordKeepsItsValuesAndARecordWithoutStopChannelSto
 
 TEST_F(RecordCommandTest, TheCaptureRoadInSdWatchesTheFileAndCleansUp)
 {
-    CCommandRecord& line = PutRecord(CCommandRecord::kModeCapture, 30, 3600);
+    PutRecord(CCommandRecord::kModeCapture, 30, 3600);
     playlist.Start();
     StepUntilState(CCommandRecord::kStateWaitStart);
     const std::string target = capture + "Show-!Y-!M-!D.mpg";
@@ -369,8 +386,6 @@ TEST_F(RecordCommandTest, TheCaptureRoadInSdWatchesTheFileAndCleansUp)
     EXPECT_TRUE(Sent(primary, spawn)) << "the title is used without expansion";
 
     // The file grows for a while, then stops.
-    line.m_nLengthSec = 60;
-    line.m_tDeadline = clock.now + 19 + 60 + 5;
     TestFolder::Write(temp, "");
     for (int n = 0; n < 30; ++n)
     {
@@ -382,6 +397,10 @@ TEST_F(RecordCommandTest, TheCaptureRoadInSdWatchesTheFileAndCleansUp)
     StepUntilState(CCommandRecord::kStatePrepareRename, 12);
     EXPECT_EQ(Status(), "!!! ERROR: File is not being recorded.");
     EXPECT_EQ(Line().m_nState, CCommandRecord::kStateWatch) << "the line waits for its deadline";
+    // The recording counts as complete 5 s after its planned end (10:00:30 + 1 h), not counted
+    // from the spawn a startup delay earlier.
+    StepUntilState(CCommandRecord::kStateRename, 4000);
+    EXPECT_EQ(clock.now, CTime(2019, 3, 4, 11, 0, 35));
     for (const char* pszSide : {".idx", ".vid", "_1.aes", "_6.aes", "_mux.dat", "_vanc.bin", ".FRM"})
         TestFolder::Write(temp + pszSide, "side");
     StepUntilDone();
@@ -429,6 +448,7 @@ TEST_F(RecordCommandTest, TheCaptureRoadInHdWaitsForTheEndMarkAndTheMuxer)
     StepUntilDone();
     EXPECT_EQ(TestFolder::Read(capture + "Show-!Y-!M-!D.mpg"), "muxed");
     EXPECT_TRUE(Logged("Record: Complete."));
+    EXPECT_FALSE(Exists(temp + ".Vid")) << "the video file goes with the other side files";
 }
 
 TEST_F(RecordCommandTest, AnHdRecordingWithoutEndMarkGoesOnAfterTheGracePeriod)
@@ -452,6 +472,8 @@ TEST_F(RecordCommandTest, SixtyFailedRenamesRaiseTheJammedAlertAndTheEndCommandS
     playlist.Start();
     StepUntilState(CCommandRecord::kStateWatch);
     TestFolder::Write(line.m_strTempFile, "video");
+    TestFolder::Write(line.m_strTempMtx, "new sidecar");
+    TestFolder::Write(ingest + "Show-2019-03-04.mtx", "older sidecar");
     // A folder in the way of the final name: no rename can replace it.
     std::filesystem::create_directories(ingest + "Show-2019-03-04.mpg/inside");
     primary.Reply("R2 1 1 4242 Record Successfully Completed");
@@ -461,6 +483,8 @@ TEST_F(RecordCommandTest, SixtyFailedRenamesRaiseTheJammedAlertAndTheEndCommandS
     EXPECT_EQ(Alerts("Encoder 1 may be jammed."), 1);
     EXPECT_EQ(Alerts(fmt::format("Rename Record: Rename Unknown Error:  {}.\n Attempt#: 60", EISDIR)), 1);
     EXPECT_TRUE(Exists(line.m_strTempFile)) << "the recording keeps its temporary name";
+    EXPECT_EQ(TestFolder::Read(line.m_strTempMtx), "new sidecar") << "and so does its sidecar";
+    EXPECT_EQ(TestFolder::Read(ingest + "Show-2019-03-04.mtx"), "older sidecar");
     StepUntilDone();
     EXPECT_EQ(nCustomRuns, 1);
     EXPECT_EQ(customEntries, std::vector<int>{8});
@@ -468,16 +492,29 @@ TEST_F(RecordCommandTest, SixtyFailedRenamesRaiseTheJammedAlertAndTheEndCommandS
 
 TEST_F(RecordCommandTest, NothingRecordedLeavesTheOlderRecordingAlone)
 {
-    PutRecord(CCommandRecord::kModeIngest, 30, 60);
-    TestFolder::Write(ingest + "Show-2019-03-04.mpg", "older");
-    TestFolder::Write(ingest + "Show-2019-03-04.mtx", "older sidecar");
-    playlist.Start();
-    StepUntilState(CCommandRecord::kStateWatch);
-    primary.Reply("R2 1 1 4242 Record Successfully Completed");
-    DeliverReplies(primary, 1);
-    StepUntilDone();
-    EXPECT_EQ(TestFolder::Read(ingest + "Show-2019-03-04.mpg"), "older");
-    EXPECT_EQ(TestFolder::Read(ingest + "Show-2019-03-04.mtx"), "older sidecar");
+    // No file at all, and an empty one: neither replaces last week's recording.
+    for (const bool bEmptyFile : {false, true})
+    {
+        SCOPED_TRACE(bEmptyFile ? "empty file" : "no file");
+        CCommandRecord& line = PutRecord(CCommandRecord::kModeIngest, 30, 60);
+        line.m_n64CommandId = bEmptyFile ? 4243 : 4242;
+        TestFolder::Write(ingest + "Show-2019-03-04.mpg", "older");
+        TestFolder::Write(ingest + "Show-2019-03-04.mtx", "older sidecar");
+        playlist.m_nCurrentCommand = 0;
+        playlist.Start();
+        StepUntilState(CCommandRecord::kStateWatch);
+        if (bEmptyFile)
+            TestFolder::Write(line.m_strTempFile, "");
+        primary.Reply(fmt::format("R2 1 1 {} Record Successfully Completed", line.m_n64CommandId));
+        DeliverReplies(primary, 1);
+        StepUntilDone();
+        EXPECT_EQ(playlist.m_nCurrentCommand, 1);
+        EXPECT_EQ(TestFolder::Read(ingest + "Show-2019-03-04.mpg"), "older");
+        EXPECT_EQ(TestFolder::Read(ingest + "Show-2019-03-04.mtx"), "older sidecar");
+        EXPECT_EQ(Exists(line.m_strTempFile), bEmptyFile) << "the empty file stays for a look";
+        EXPECT_EQ(Alerts("Recorded file " + line.m_strTempFile + " is empty and was not renamed."), bEmptyFile ? 1 : 0);
+        playlist.Stop();
+    }
 }
 
 } // namespace
