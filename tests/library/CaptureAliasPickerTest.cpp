@@ -1,7 +1,7 @@
 #include "library/CaptureAliasPicker.h"
 #include "library/ui/CDBCaptureAliasSelectDlg.h"
 
-#include "TestFolder.h"
+#include "support/TestFolder.h"
 #include "app/CQVApp.h"
 #include "core/CIniCache.h"
 #include "ui/DialogResult.h"
@@ -10,7 +10,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QTest>
 
 #include <gtest/gtest.h>
 
