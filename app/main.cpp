@@ -10,11 +10,13 @@
 #include "commands/ui/PlayWaveChooser.h"
 #include "commands/ui/ChannelCommandDlgWindows.h"
 #include "library/CWavelogEditor.h"
+#include "library/ui/CDBCaptureAliasSelectDlg.h"
 #include "library/ui/CWaveLogView.h"
 #include "library/ui/CWavelogEditorDlg.h"
 #include "library/ui/LibraryWindows.h"
 #include "news/browser/ui/BrowserWindows.h"
 #include "news/filelog/ui/FileLogWindows.h"
+#include "news/notepad/ui/NotepadExportHooks.h"
 #include "news/notepad/ui/NotepadServices.h"
 #include "news/notepad/ui/NotepadWindows.h"
 #include "news/notepad/ui/CTextDisplayDlg.h"
@@ -89,6 +91,13 @@ int main(int argc, char* argv[])
     // The media log hands cuts to the notepads, and the notepads' Info and Log It open the
     // library's metadata editor.
     CWaveLogView::ProgramHooks().EmbedInNotepad = EmbedCueInNotepad;
+    // The notepads' Web and Send and the media log's Send choose their capture destination here.
+    CWaveLogView::ProgramHooks().ChooseCaptureAlias = [](std::string& inPath, std::string& destinationLine) {
+        return ChooseCaptureAliasForProgram(QApplication::activeWindow(), inPath, destinationLine);
+    };
+    NOTEPAD_EXPORT_HOOKS::Get().ChooseCaptureAlias = [](std::string& aliasLine, std::string& inFolder) {
+        return ChooseCaptureAliasForProgram(QApplication::activeWindow(), inFolder, aliasLine);
+    };
     NOTEPAD_SERVICES::Get().EditMetadata = [](const std::string& path, bool bLogIt) {
         CWavelogEditorDlg editor(QApplication::activeWindow(), path);
         editor.m_nMode = bLogIt ? CWavelogEditor::kModeLogPlayed : CWavelogEditor::kModeEdit;

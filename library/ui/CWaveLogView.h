@@ -97,7 +97,6 @@ struct WAVE_LOG_VIEW_HOOKS
     // Hands a file to the stretch and squeeze job.
     std::function<void(const std::string& path)> StartStretch;
     // The capture alias picker: the in-path folder and the destination line; false for Cancel.
-    // Nothing until the log import's picker is there.
     std::function<bool(std::string& inPath, std::string& destinationLine)> ChooseCaptureAlias;
     // The story header dialog in its web-publish mode: edits the header and gives the command,
     // the archive choice (preset with the default) and the publish time; false for Cancel.
