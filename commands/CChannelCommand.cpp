@@ -123,6 +123,47 @@ void WriteOldCode(RecordBuffer& buffer, int position, const std::string& code)
     WriteBufferBytes(buffer, position, cut.data(), static_cast<int>(cut.size()));
 }
 
+void RESERVED_FIELDS::ReadOld(std::span<const uint8_t> data, int nRecordStart)
+{
+    int at = nRecordStart + 10;
+    nByteValue = ReadBufferWord(data, at);
+    for (uint16_t& word : words)
+        word = ReadBufferWord(data, at);
+    nWordValue = ReadBufferWord(data, at);
+}
+
+void RESERVED_FIELDS::WriteOld(RecordBuffer& buffer, int nRecordStart) const
+{
+    int at = nRecordStart + 10;
+    WriteBufferWord(buffer, at, static_cast<unsigned>(nByteValue));
+    for (uint16_t word : words)
+        WriteBufferWord(buffer, at, word);
+    WriteBufferWord(buffer, at, static_cast<unsigned>(nWordValue));
+}
+
+bool RESERVED_FIELDS::ReadTagged(uint16_t tag, uint16_t nFirstTag, std::span<const uint8_t> field, int& at)
+{
+    const int nItem = tag - nFirstTag;
+    if (nItem < 0 || nItem > static_cast<int>(words.size()) + 1)
+        return false;
+    if (nItem == 0)
+        nByteValue = ReadBufferByte(field, at);
+    else if (nItem <= static_cast<int>(words.size()))
+        words[static_cast<size_t>(nItem - 1)] = ReadBufferWord(field, at);
+    else
+        nWordValue = ReadBufferWord(field, at);
+    return true;
+}
+
+void RESERVED_FIELDS::PutTagged(RecordBuffer& buffer, int& position, uint16_t nFirstTag) const
+{
+    uint16_t tag = nFirstTag;
+    PutTaggedByte(buffer, position, tag++, nByteValue);
+    for (uint16_t word : words)
+        PutTaggedWord(buffer, position, tag++, word);
+    PutTaggedWord(buffer, position, tag, static_cast<unsigned>(nWordValue));
+}
+
 namespace
 {
 template <typename Line>

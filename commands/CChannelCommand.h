@@ -39,6 +39,14 @@ struct RESERVED_FIELDS
     int nByteValue = 0;
     std::array<uint16_t, 8> words{};
     int nWordValue = 0;
+
+    // In the old record they follow the code, at offset 10 of the record.
+    void ReadOld(std::span<const uint8_t> data, int nRecordStart);
+    void WriteOld(RecordBuffer& buffer, int nRecordStart) const;
+    // In the tagged record they are ten items from nFirstTag: the byte, the eight words, the word
+    // value. ReadTagged is false for a tag that is not one of them.
+    bool ReadTagged(uint16_t tag, uint16_t nFirstTag, std::span<const uint8_t> field, int& at);
+    void PutTagged(RecordBuffer& buffer, int& position, uint16_t nFirstTag) const;
 };
 
 // A stored index outside 0-255 (a damaged or foreign file) is no channel (255), never channel 1.

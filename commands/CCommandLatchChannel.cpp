@@ -13,9 +13,7 @@ enum : uint16_t
     kTagState = 0,
     kTagCode = 1,
     kTagIndex = 2,
-    kTagByteValue = 3,
-    kTagFirstWord = 4, // to 11
-    kTagWordValue = 12,
+    kTagReserved = 3, // to 12
 };
 } // namespace
 
@@ -79,11 +77,7 @@ int CCommandLatchChannel::ReadOldRecord(std::span<const uint8_t> data, int& posi
     int at = position;
     m_nState = ReadBufferWord(data, at);
     m_strChannelCode = ReadOldCode(data, position + 4);
-    at = position + 10;
-    m_reserved.nByteValue = ReadBufferWord(data, at);
-    for (uint16_t& word : m_reserved.words)
-        word = ReadBufferWord(data, at);
-    m_reserved.nWordValue = ReadBufferWord(data, at);
+    m_reserved.ReadOld(data, position);
     // The stored index is ignored: the code finds the output even in a changed channel table.
     const int nIndex = LookUpOutput(m_strChannelCode);
     m_nChannelIndex = nIndex < 0 ? CChannel::kNoneIndex : nIndex;
@@ -98,11 +92,7 @@ int CCommandLatchChannel::WriteOldRecord(RecordBuffer& buffer, int& position)
     WriteBufferWord(buffer, at, static_cast<unsigned>(m_nState));
     WriteBufferWord(buffer, at, static_cast<unsigned>(m_nChannelIndex));
     WriteOldCode(buffer, nStart + 4, m_strChannelCode);
-    at = nStart + 10;
-    WriteBufferWord(buffer, at, static_cast<unsigned>(m_reserved.nByteValue));
-    for (uint16_t word : m_reserved.words)
-        WriteBufferWord(buffer, at, word);
-    WriteBufferWord(buffer, at, static_cast<unsigned>(m_reserved.nWordValue));
+    m_reserved.WriteOld(buffer, nStart);
     return 1;
 }
 
@@ -125,17 +115,8 @@ int CCommandLatchChannel::ReadTaggedRecord(std::span<const uint8_t> data, int& p
         case kTagIndex:
             m_nChannelIndex = StoredChannelIndex(ReadBufferInt(field, at));
             return true;
-        case kTagByteValue:
-            m_reserved.nByteValue = ReadBufferByte(field, at);
-            return true;
-        case kTagWordValue:
-            m_reserved.nWordValue = ReadBufferWord(field, at);
-            return true;
         default:
-            if (tag < kTagFirstWord || static_cast<size_t>(tag - kTagFirstWord) >= m_reserved.words.size())
-                return false;
-            m_reserved.words[tag - kTagFirstWord] = ReadBufferWord(field, at);
-            return true;
+            return m_reserved.ReadTagged(tag, kTagReserved, field, at);
         }
     });
     return 1;
@@ -147,11 +128,7 @@ int CCommandLatchChannel::WriteTaggedRecord(RecordBuffer& buffer, int& position)
     PutTaggedByte(buffer, position, kTagState, m_nState);
     PutTaggedString(buffer, position, kTagCode, m_strChannelCode);
     PutTaggedInt(buffer, position, kTagIndex, m_nChannelIndex);
-    PutTaggedByte(buffer, position, kTagByteValue, m_reserved.nByteValue);
-    uint16_t tag = kTagFirstWord;
-    for (uint16_t word : m_reserved.words)
-        PutTaggedWord(buffer, position, tag++, word);
-    PutTaggedWord(buffer, position, kTagWordValue, static_cast<unsigned>(m_reserved.nWordValue));
+    m_reserved.PutTagged(buffer, position, kTagReserved);
     EndTaggedRecord(buffer, position, nHead);
     return 1;
 }

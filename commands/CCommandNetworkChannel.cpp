@@ -12,9 +12,7 @@ enum : uint16_t
 {
     kTagState = 0,
     kTagCode = 1,
-    kTagByteValue = 2,
-    kTagFirstWord = 3, // to 10
-    kTagWordValue = 11,
+    kTagReserved = 2, // to 11
 };
 } // namespace
 
@@ -75,11 +73,7 @@ int CCommandNetworkChannel::ReadOldRecord(std::span<const uint8_t> data, int& po
     int at = position;
     m_nReservedState = ReadBufferWord(data, at);
     m_strChannelCode = ReadOldCode(data, position + 4);
-    at = position + 10;
-    m_reserved.nByteValue = ReadBufferWord(data, at);
-    for (uint16_t& word : m_reserved.words)
-        word = ReadBufferWord(data, at);
-    m_reserved.nWordValue = ReadBufferWord(data, at);
+    m_reserved.ReadOld(data, position);
     m_nChannelIndex = LookUpOutput(m_strChannelCode);
     position += kOldRecordSize;
     return 1;
@@ -92,11 +86,7 @@ int CCommandNetworkChannel::WriteOldRecord(RecordBuffer& buffer, int& position)
     WriteBufferWord(buffer, at, static_cast<unsigned>(m_nReservedState));
     WriteBufferWord(buffer, at, static_cast<unsigned>(m_nChannelIndex < 0 ? CChannel::kNoneIndex : m_nChannelIndex));
     WriteOldCode(buffer, nStart + 4, m_strChannelCode);
-    at = nStart + 10;
-    WriteBufferWord(buffer, at, static_cast<unsigned>(m_reserved.nByteValue));
-    for (uint16_t word : m_reserved.words)
-        WriteBufferWord(buffer, at, word);
-    WriteBufferWord(buffer, at, static_cast<unsigned>(m_reserved.nWordValue));
+    m_reserved.WriteOld(buffer, nStart);
     return 1;
 }
 
@@ -115,17 +105,8 @@ int CCommandNetworkChannel::ReadTaggedRecord(std::span<const uint8_t> data, int&
         case kTagCode:
             m_strChannelCode = ReadBufferString(field, at, static_cast<int>(field.size()) - at);
             return true;
-        case kTagByteValue:
-            m_reserved.nByteValue = ReadBufferByte(field, at);
-            return true;
-        case kTagWordValue:
-            m_reserved.nWordValue = ReadBufferWord(field, at);
-            return true;
         default:
-            if (tag < kTagFirstWord || static_cast<size_t>(tag - kTagFirstWord) >= m_reserved.words.size())
-                return false;
-            m_reserved.words[tag - kTagFirstWord] = ReadBufferWord(field, at);
-            return true;
+            return m_reserved.ReadTagged(tag, kTagReserved, field, at);
         }
     });
     m_nChannelIndex = LookUpOutput(m_strChannelCode);
@@ -137,11 +118,7 @@ int CCommandNetworkChannel::WriteTaggedRecord(RecordBuffer& buffer, int& positio
     const int nHead = BeginTaggedRecord(buffer, position);
     PutTaggedByte(buffer, position, kTagState, m_nReservedState);
     PutTaggedString(buffer, position, kTagCode, m_strChannelCode);
-    PutTaggedByte(buffer, position, kTagByteValue, m_reserved.nByteValue);
-    uint16_t tag = kTagFirstWord;
-    for (uint16_t word : m_reserved.words)
-        PutTaggedWord(buffer, position, tag++, word);
-    PutTaggedWord(buffer, position, kTagWordValue, static_cast<unsigned>(m_reserved.nWordValue));
+    m_reserved.PutTagged(buffer, position, kTagReserved);
     EndTaggedRecord(buffer, position, nHead);
     return 1;
 }
