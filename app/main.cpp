@@ -14,6 +14,7 @@
 #include "library/ui/CWaveLogView.h"
 #include "library/ui/CWavelogEditorDlg.h"
 #include "library/ui/LibraryWindows.h"
+#include "players/ui/C10DeckView.h"
 #include "news/browser/ui/BrowserWindows.h"
 #include "news/filelog/ui/FileLogWindows.h"
 #include "news/notepad/ui/NotepadExportHooks.h"
@@ -72,6 +73,7 @@ int main(int argc, char* argv[])
     QApplication::setQuitOnLastWindowClosed(false);
     CTerminationSignals terminationSignals([](int) { CloseWithoutQuestions(); });
     RegisterLibraryWindows();
+    RegisterOnAirWindows();
     RegisterAutomationDeckWindows(theApp);
     RegisterVideo3DeckWindows(theApp);
     CPlayCommandHooks::ChooserWindow() = [](PLAY_FILE_CHOICE& choice) {

@@ -1,0 +1,203 @@
+#pragma once
+
+#include "players/TenDeck.h"
+#include "platform/CTime.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CAudioFileHeader;
+class CAudioFileHeaderCache;
+class CIniCache;
+class CPlayRotationEngine;
+
+// The audio-file chooser as the on-air screen runs it: in, where to start; out, the choice.
+struct CUT_CHOICE_REQUEST
+{
+    std::string strPrompt;
+    std::string strSettingsName;
+    std::string strFileTypes;
+    std::string strFolder; // in and out; ends with a separator
+    std::string strName;   // in and out
+};
+
+enum class MessageIcon
+{
+    Error,
+    Exclamation,
+};
+
+// What the on-air screen takes from the rest of the program. app/ fills it from the application
+// object; tests fill it with real stores and folders and record the messages.
+struct TENDECK_SERVICES
+{
+    CIniCache* pStore = nullptr;
+    std::string strUserSettingsPath; // the on-air settings file, made the store's default file
+    std::string strDefaultPlayPath;  // the application's audio folder, ending with a separator
+    bool bPlayFromTempPathOnAir = false;
+    std::string strAudioTempPathOnAir; // ending with a separator
+    bool bObeyStartAndStopDates = false;
+    std::string strAudioFileTypes = "wav|mp2|mp3|rpl|rot|txt|3gp|AIFF|OGG|mp1";
+    CPlayRotationEngine* pRotationEngine = nullptr;
+    CAudioFileHeaderCache* pHeaderCache = nullptr;
+
+    // Output devices by index and by name (-1 or out of range when the name is unknown).
+    std::function<std::string(int nDevice)> OutputDeviceName;
+    std::function<int(const std::string& name)> FindOutputDevice;
+    // Starts a copy on a worker thread; the caller does not wait.
+    std::function<void(const std::string& source, const std::string& destination)> CopyFileOnThread;
+    // The modal chooser; true on OK.
+    std::function<bool(CUT_CHOICE_REQUEST& request)> RunChooser;
+    // A task-modal message box.
+    std::function<void(const std::string& text, const std::string& caption, MessageIcon icon)> ShowMessage;
+    std::function<uint64_t()> Tick;
+    std::function<CTime()> Now;
+    std::function<void(const std::string& line)> Log;
+    std::function<void()> Repaint;
+    // Stops every channel of the decks' play engine.
+    std::function<void()> StopDeckEngine;
+};
+
+// The ten decks of the on-air screen and the settings they live in: restoring and saving the
+// decks, loading, ejecting, stacking and dragging, and the cut lookup. The window
+// (C10DeckView) owns one and draws it; everything runs on the user-interface thread.
+class C10DeckModel
+{
+public:
+    using HeaderPtr = std::shared_ptr<CAudioFileHeader>;
+
+    explicit C10DeckModel(TENDECK_SERVICES services);
+    ~C10DeckModel();
+    C10DeckModel(const C10DeckModel&) = delete;
+    C10DeckModel& operator=(const C10DeckModel&) = delete;
+
+    // Reads every setting and restores the decks, as the screen's construction does.
+    void Construct();
+    // Window creation: the timer's period (bounded and written back) and the script option;
+    // renumbers the cues.
+    void Create();
+    // Deletes the temporary copies of scripts, newest first.
+    void DeleteTempCopies();
+    void SaveSettings();
+
+    // Deck operations; a deck is 0..9.
+    int LoadDeck(int nDeck, const std::string& strFile, const std::string& strSource, int bCue, int bQuiet);
+    void EjectDeck(int nDeck);
+    void EjectAll();
+    void SelectDeck(int nDeck);
+    void SetDeckLoaded(int nDeck);
+    void ResetAllToLoaded();
+    void StackDeck(int nDeck);
+    void LoadNextUpRotation(int nDeck);
+    void ChooseAndLoadDeck(int nDeck, bool bFromAction);
+    void RenumberCues();
+    // Drag and drop by deck: nTarget -1 is a point over no deck.
+    bool BeginDeckDrag(int nDeck, int bMouse);
+    void DropDeck(int nTarget);
+    void DoDeckAction(int nDeck, int nAction, int bMouse);
+    // Select-next and select-previous, wrapping around.
+    void SelectNextDeck();
+    void SelectPreviousDeck();
+    void OnClearCache();
+    // The window that repaints after every change.
+    void SetRepaint(std::function<void()> repaint) { m_services.Repaint = std::move(repaint); }
+    // Stops every channel of the decks' play engine.
+    void StopDeckEngine()
+    {
+        if (m_services.StopDeckEngine)
+            m_services.StopDeckEngine();
+    }
+
+    // Cut lookup.
+    int ChooseCut(std::string& strFile, std::string& strRotation, int* pFound, HeaderPtr* pHeader, int bAdvance);
+    HeaderPtr GetCutHeader(const std::string& file, int nMaxAgeMs);
+    void ReadScriptEntries(const std::string& scriptFile, int nFirst, int nLast, std::vector<std::string>& entries);
+
+    static bool IsActive(int nState) { return nState == DECK_CUED || nState == DECK_PLAYING || nState == DECK_PAUSED; }
+
+    // State, read by the window and the tests.
+    std::array<tagDECK, kTenDeckCount> m_aDecks;
+    int m_nSelectedDeck = 0;
+    bool m_bDecksRunning = false;
+    bool m_bDragging = false;
+    int m_nDragSource = -1;
+    int m_nTimerDepth = 0;
+    int64_t m_llLastRedrawMs = 0;
+    int m_nVuResolutionMs = 100;
+
+    int m_nDeckDevice = 0;
+    int m_nOverlapDevice = 0;
+    int m_nPresetDevice = 0;
+    bool m_bPresetsShareDeckDevice = false;
+
+    std::string m_strImportFile;
+    int m_nImportPos = 0;
+    int m_nImportCount = 0;
+    std::string m_strScriptFile;
+    int m_nScriptBatchStart = 0;
+    std::vector<std::string> m_astrScriptFiles;
+    std::vector<std::string> m_astrTempCopies;
+
+    // Input channel maps: a deck or button index, or -1, per input channel number.
+    std::array<int, 256> m_anInputPlayDeck{};
+    std::array<int, 256> m_anInputStopDeck{};
+    std::array<int, 256> m_anInputPlayPreset{};
+    std::array<int, 256> m_anInputStopPreset{};
+
+    int64_t m_llInfoUntilMs = 0;
+    int64_t m_llPresetDisplayMs = 2000;
+    int m_nInfoMode = 0;
+
+    // Settings of "10Deck AllDecks".
+    int m_nCurrentTab = 0;
+    bool m_bInstantPlayDecks = false;
+    bool m_bActivateRefreshesPresets = false;
+    int m_nImportDisplayLinesBeforeCurrent = 2;
+    bool m_bPlayImmediate = true;
+    std::array<int, 12> m_anDeckGestures{};
+    std::array<int, 12> m_anPresetGestures{};
+    bool m_bPlayKeyStacks = true;
+    bool m_bSpaceBarPlaysTheDeck = false;
+    int m_nFontPercentageFull = 100;
+    int m_nFontPercentageSplit = 40;
+    bool m_bLoadScriptClearAllDecks = true;
+    // "10Deck Preset Display": Name, Description, Length, OutCue, Artist, Start Date, Stop Date.
+    std::array<bool, 7> m_abPresetColumns{};
+
+    int m_nRefreshTimerMs = 50;
+    std::string m_strTimerLogFile;
+    uint64_t m_llLastPresetRefreshMs = 0;
+    bool m_bConstructed = false;
+
+    static const char* const kDeckGestureKeys[12];
+    static const char* const kPresetGestureKeys[12];
+    static const char* const kPresetColumnKeys[7];
+
+private:
+    struct ROTATION_ANSWER
+    {
+        std::string strCut;
+        HeaderPtr pHeader;
+        int nFound = 0;
+        int nInvalid = 0;
+    };
+    ROTATION_ANSWER AskRotationEngine(const std::string& name, bool bAllowRotations, bool bAdvance);
+    void RestoreDeck(int nDeck);
+    void ReadDevices();
+    int ResolveDevice(const char* nameKey, std::initializer_list<const char*> fallbacks, const char* what);
+    void ReadChannels();
+    void FillHeaderFields(tagDECK& deck, const HeaderPtr& header);
+    void Message(const std::string& text, const std::string& caption, MessageIcon icon);
+    void Repaint();
+    uint64_t Tick() const;
+    void Log(const std::string& line);
+    std::string DateWarning(const HeaderPtr& header) const;
+    static std::string NewSource(const std::string& source, const std::string& cut);
+
+    TENDECK_SERVICES m_services;
+};

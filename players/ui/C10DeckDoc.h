@@ -1,0 +1,11 @@
+#pragma once
+
+#include "app/CDocument.h"
+
+// The on-air screen's document: the screen keeps everything in the user's settings file, so
+// the document holds and stores nothing.
+class C10DeckDoc : public CDocument
+{
+public:
+    bool OnNewDocument() override { return CDocument::OnNewDocument(); }
+};

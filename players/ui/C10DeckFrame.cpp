@@ -1,0 +1,95 @@
+#include "players/ui/C10DeckFrame.h"
+
+#include "core/CIniCache.h"
+#include "players/ui/C10DeckView.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QLayout>
+#include <QStatusBar>
+#include <QToolBar>
+
+namespace
+{
+constexpr const char* kPlacementSection = "10Deck";
+} // namespace
+
+C10DeckFrame::C10DeckFrame() = default;
+
+C10DeckFrame::~C10DeckFrame()
+{
+    // The base saves the placement as it goes; it must find the on-air file and section.
+    SetIniFileName(GetIniCache().m_strDefaultFile);
+    SetIniSection(kPlacementSection);
+}
+
+bool& C10DeckFrame::FixedScreenMode()
+{
+    static bool bFixed = false;
+    return bFixed;
+}
+
+void C10DeckFrame::PreCreateWindow()
+{
+    SetIniFileName(GetIniCache().m_strDefaultFile);
+    SetIniSection(kPlacementSection);
+    SetKind(false);
+    OnCreateClient();
+}
+
+bool C10DeckFrame::OnCreateClient()
+{
+    auto* pView = qobject_cast<C10DeckView*>(widget());
+    if (!pView)
+        return false;
+    m_pToolBar = new QToolBar(pView);
+    m_pToolBar->setIconSize(QSize(35, 22));
+    pView->CreateFrameBars(m_pToolBar);
+    return true;
+}
+
+bool C10DeckFrame::OnCreate()
+{
+    if (!CPersisIniMDIChildWnd::OnCreate())
+        return false;
+    setWindowTitle("On Air");
+    showMaximized();
+    auto* pView = qobject_cast<C10DeckView*>(widget());
+    if (!pView)
+        return false;
+    m_pStatusBar = new QStatusBar(pView);
+    m_pStatusBar->setSizeGripEnabled(false);
+    const auto addPane = [this](int nPane, bool bStretch) {
+        auto* pLabel = new QLabel(" ", m_pStatusBar);
+        pLabel->setObjectName(QString("pane%1").arg(nPane));
+        if (bStretch)
+        {
+            m_pStatusBar->addWidget(pLabel, 1);
+            return;
+        }
+        pLabel->setFixedWidth(120);
+        m_pStatusBar->addPermanentWidget(pLabel);
+        m_panes[nPane] = pLabel;
+    };
+    addPane(ID_INDICATOR_1, false);
+    addPane(ID_INDICATOR_2, false);
+    addPane(0, true);
+    addPane(ID_INDICATOR_3, false);
+    if (pView->layout())
+        pView->layout()->addWidget(m_pStatusBar);
+    pView->Create();
+    return true;
+}
+
+void C10DeckFrame::closeEvent(QCloseEvent* pEvent)
+{
+    // The Classic and Dual Screen layouts keep the on-air screen open.
+    if (FixedScreenMode())
+    {
+        pEvent->ignore();
+        return;
+    }
+    if (auto* pView = qobject_cast<C10DeckView*>(widget()))
+        pView->DestroyWindow();
+    CPersisIniMDIChildWnd::closeEvent(pEvent);
+}

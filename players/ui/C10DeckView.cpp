@@ -1,0 +1,163 @@
+#include "players/ui/C10DeckView.h"
+
+#include <fmt/format.h>
+
+#include <QAction>
+#include <QPainter>
+
+#include <algorithm>
+#include <QTimer>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace
+{
+// The toolbar's commands in order, with their captions; 0 is a separator.
+struct TOOL_BUTTON
+{
+    int nId;
+    const char* caption;
+};
+constexpr TOOL_BUTTON kToolButtons[] = {
+    {C10DeckView::ID_HELP, "Help"},
+    {C10DeckView::ID_PAUSE, "Pause"},
+    {C10DeckView::ID_PLAY, "Play"},
+    {C10DeckView::ID_STOP, "Stop"},
+    {C10DeckView::ID_EJECT, "Eject"},
+    {C10DeckView::ID_EJECT_ALL, "Eject All"},
+    {C10DeckView::ID_LOAD, "Load"},
+    {C10DeckView::ID_CUE, "Cue"},
+    {C10DeckView::ID_LOAD_FROM_IMPORT, "Load From Import"},
+    {C10DeckView::ID_ACTIVATE_6_DECK, "Activate 6 Deck"},
+    {C10DeckView::ID_RESET_LOADED_STATUS, "Reset Loaded Status"},
+    {C10DeckView::ID_RESET_ALL_TO_LOADED, "Reset All To Loaded Status"},
+};
+
+const char* StateName(int nState)
+{
+    static const char* const kNames[] = {"EJECTED", "LOADED", "CUED", "PLAYING", "PLAYED", "PAUSED", "STOPPED"};
+    return nState >= 0 && nState <= 6 ? kNames[nState] : "";
+}
+
+TENDECK_SERVICES MakeServices()
+{
+    const auto& factory = C10DeckView::ServicesFactory();
+    return factory ? factory() : TENDECK_SERVICES();
+}
+} // namespace
+
+std::function<TENDECK_SERVICES()>& C10DeckView::ServicesFactory()
+{
+    static std::function<TENDECK_SERVICES()> factory;
+    return factory;
+}
+
+C10DeckView::C10DeckView() : m_model(MakeServices())
+{
+    setObjectName("C10DeckView");
+    auto* pLayout = new QVBoxLayout(this);
+    pLayout->setContentsMargins(0, 0, 0, 0);
+    pLayout->addStretch(1);
+    m_pTimer = new QTimer(this);
+    connect(m_pTimer, &QTimer::timeout, this, [this] { OnTimer(); });
+    m_model.SetRepaint([this] { update(); });
+    // The decks, the import list and the presets are restored before the window exists.
+    m_model.Construct();
+}
+
+C10DeckView::~C10DeckView()
+{
+    DestroyWindow();
+    m_model.DeleteTempCopies();
+}
+
+void C10DeckView::CreateFrameBars(QToolBar* pToolBar)
+{
+    for (const TOOL_BUTTON& button : kToolButtons)
+    {
+        QAction* pAction = pToolBar->addAction(QString::fromUtf8(button.caption));
+        pAction->setData(button.nId);
+        const int nId = button.nId;
+        connect(pAction, &QAction::triggered, this, [this, nId] { OnCommand(nId); });
+    }
+    if (auto* pLayout = qobject_cast<QVBoxLayout*>(layout()))
+        pLayout->insertWidget(0, pToolBar);
+}
+
+void C10DeckView::Create()
+{
+    if (m_bCreated)
+        return;
+    m_bCreated = true;
+    m_model.Create();
+    m_pTimer->start(m_model.m_nRefreshTimerMs);
+}
+
+void C10DeckView::DestroyWindow()
+{
+    if (m_pTimer)
+        m_pTimer->stop();
+    if (m_bCreated)
+    {
+        m_bCreated = false;
+        m_model.StopDeckEngine();
+    }
+}
+
+void C10DeckView::OnTimer()
+{
+    // The sequencing of the decks runs here once the screen plays; until then it repaints.
+    update();
+}
+
+bool C10DeckView::OnCommand(int nId)
+{
+    C10DeckModel& model = m_model;
+    const int nDeck = model.m_nSelectedDeck;
+    switch (nId)
+    {
+    case ID_LOAD: model.ChooseAndLoadDeck(nDeck, false); break;
+    case ID_EJECT: model.EjectDeck(nDeck); break;
+    case ID_EJECT_ALL: model.EjectAll(); break;
+    case ID_CUE:
+        model.StackDeck(nDeck);
+        break;
+    case ID_RESET_LOADED_STATUS: model.SetDeckLoaded(nDeck); break;
+    case ID_RESET_ALL_TO_LOADED: model.ResetAllToLoaded(); break;
+    case ID_SELECT_NEXT_DECK: model.SelectNextDeck(); break;
+    case ID_CLEAR_CACHE: model.OnClearCache(); break;
+    default: return false;
+    }
+    update();
+    return true;
+}
+
+void C10DeckView::showEvent(QShowEvent* pEvent)
+{
+    CView::showEvent(pEvent);
+    setFocus();
+}
+
+void C10DeckView::paintEvent(QPaintEvent*)
+{
+    // A plain list of the decks until the screen's own drawing is there.
+    QPainter painter(this);
+    const int nTop = 40;
+    const int nLine = std::max(18, (height() - nTop - 30) / kTenDeckCount);
+    for (int i = 0; i < kTenDeckCount; ++i)
+    {
+        const tagDECK& deck = m_model.m_aDecks[static_cast<size_t>(i)];
+        const QRect row(4, nTop + i * nLine, width() - 8, nLine - 2);
+        if (i == m_model.m_nSelectedDeck)
+            painter.fillRect(row, palette().highlight());
+        std::string text = fmt::format("{:2d}  {:8s}  {}  {}  {}", i + 1, StateName(deck.nState), deck.strLengthText,
+                                       deck.strDisplayName, deck.strDescription);
+        if (deck.nCueNumber >= 2)
+        {
+            static const char* const kCues[] = {"Next Up", "2nd Up", "3rd Up", "4th Up", "5th Up",
+                                                "6th Up",  "7th Up", "8th Up", "9th Up"};
+            text += fmt::format("  [{}]", kCues[std::min(deck.nCueNumber, 10) - 2]);
+        }
+        painter.drawText(row, Qt::AlignVCenter | Qt::AlignLeft, QString::fromStdString(text));
+    }
+}

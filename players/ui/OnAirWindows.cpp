@@ -1,0 +1,67 @@
+#include "players/ui/C10DeckView.h"
+
+#include "app/CQVApp.h"
+#include "app/CRuntimeClass.h"
+#include "audio/CAudioObject.h"
+#include "automation/CPlayRotationEngine.h"
+#include "players/ui/C10DeckDoc.h"
+#include "players/ui/C10DeckFrame.h"
+#include "ui/CopyFileOnThread.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+void RegisterOnAirWindows()
+{
+    CRuntimeClass<CDocument>::Register<C10DeckDoc>("C10DeckDoc");
+    CRuntimeClass<CPersisIniMDIChildWnd>::Register<C10DeckFrame>("C10DeckFrame");
+    CRuntimeClass<CView>::Register<C10DeckView>("C10DeckView");
+    C10DeckView::ServicesFactory() = [] {
+        CQVApp& app = theApp;
+        // The Classic and Dual Screen layouts keep the screen open.
+        C10DeckFrame::FixedScreenMode() = app.m_bSplitScreenMode || app.m_bDualScreenMode;
+        TENDECK_SERVICES services;
+        services.pStore = &app.m_iniCache;
+        services.strUserSettingsPath = app.m_strUserIni.empty() ? app.m_iniCache.m_strDefaultFile : app.m_strUserIni;
+        services.strDefaultPlayPath = app.m_strDefaultPlayPath;
+        services.bPlayFromTempPathOnAir = app.m_bPlayFromTempPathOnAir;
+        services.strAudioTempPathOnAir = app.m_strAudioTempPathOnAir;
+        services.bObeyStartAndStopDates = app.m_b10DeckObeyStartAndStopDates;
+        services.pRotationEngine = &app.PlayRotationEngine();
+        services.pHeaderCache = &app.AudioFileHeaderCache();
+        services.OutputDeviceName = [](int n) { return theApp.DeviceLister().GetOutputDeviceName(n); };
+        services.FindOutputDevice = [](const std::string& name) { return theApp.DeviceLister().FindOutputDevice(name); };
+        services.CopyFileOnThread = [](const std::string& source, const std::string& destination) {
+            COPY_FILES_SETTINGS settings;
+            settings.strUserFolder = theApp.m_stationConfig.szUserFolder;
+            ::CopyFileOnThread(source, destination, true, settings);
+        };
+        services.RunChooser = [](CUT_CHOICE_REQUEST& request) {
+            if (!theApp.m_programHooks.SelectFile)
+                return false;
+            FILE_CHOICE_REQUEST choice;
+            choice.strPrompt = request.strPrompt;
+            choice.strSettingsName = request.strSettingsName;
+            choice.strHelpTopic = request.strSettingsName;
+            choice.strFileTypes = request.strFileTypes;
+            choice.strFolder = request.strFolder;
+            choice.strMask = request.strName;
+            if (!theApp.m_programHooks.SelectFile(choice))
+                return false;
+            request.strFolder = choice.strFolder;
+            request.strName = choice.strFile;
+            return true;
+        };
+        services.ShowMessage = [](const std::string& text, const std::string& caption, MessageIcon icon) {
+            QMessageBox box(icon == MessageIcon::Error ? QMessageBox::Critical : QMessageBox::Warning,
+                            QString::fromStdString(caption), QString::fromStdString(text), QMessageBox::Ok,
+                            QApplication::activeWindow());
+            box.setWindowModality(Qt::ApplicationModal);
+            box.exec();
+        };
+        services.Tick = [] { return theApp.GetTickCount64(); };
+        services.Now = [] { return theApp.m_clock.Now(); };
+        services.Log = [](const std::string& line) { theApp.WriteTraceLog(line); };
+        return services;
+    };
+}

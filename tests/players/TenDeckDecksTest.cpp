@@ -1,0 +1,200 @@
+#include "TenDeckFixture.h"
+
+namespace
+{
+
+using TenDeckDecksTest = TenDeckFixture;
+
+const char* const kCantLoad = "Can't load a deck that is already active.";
+
+TEST_F(TenDeckDecksTest, LoadingWithCueGoesLastAndEjectingRenumbersTheStack)
+{
+    Cut("A.wav");
+    auto model = Open();
+    ASSERT_EQ(model->LoadDeck(2, dir + "A.wav", "", 1, 0), 1);
+    ASSERT_EQ(model->LoadDeck(4, dir + "A.wav", "", 1, 0), 1);
+    EXPECT_EQ(model->m_aDecks[2].nCueNumber, 2);
+    EXPECT_EQ(model->m_aDecks[4].nCueNumber, 3);
+
+    ASSERT_EQ(model->LoadDeck(6, dir + "A.wav", "", 1, 0), 1);
+    EXPECT_EQ(model->m_aDecks[6].nState, DECK_CUED);
+    EXPECT_EQ(model->m_aDecks[6].nCueNumber, 4);
+
+    model->EjectDeck(2);
+    EXPECT_EQ(model->m_aDecks[2].nState, DECK_EJECTED);
+    EXPECT_EQ(model->m_aDecks[2].strSource, dir + "A.wav") << "an ejected deck keeps its source";
+    EXPECT_EQ(model->m_aDecks[4].nCueNumber, 2);
+    EXPECT_EQ(model->m_aDecks[6].nCueNumber, 3);
+}
+
+TEST_F(TenDeckDecksTest, StackingTwiceTakesTheDeckOutOfTheStackAgain)
+{
+    Cut("A.wav");
+    auto model = Open();
+    model->LoadDeck(0, dir + "A.wav", "", 0, 0);
+    model->StackDeck(0);
+    EXPECT_EQ(model->m_aDecks[0].nState, DECK_CUED);
+    EXPECT_EQ(model->m_aDecks[0].nCueNumber, 2);
+    model->StackDeck(0);
+    EXPECT_EQ(model->m_aDecks[0].nState, DECK_LOADED);
+    EXPECT_EQ(model->m_aDecks[0].nCueNumber, 0);
+}
+
+TEST_F(TenDeckDecksTest, RenumberingLeavesPlayingAndPausedDecksAlone)
+{
+    Cut("A.wav");
+    auto model = Open();
+    for (int i : {0, 1, 2})
+        model->LoadDeck(i, dir + "A.wav", "", 1, 0);
+    model->m_aDecks[0].nState = DECK_PAUSED;
+    model->m_aDecks[0].nCueNumber = 1;
+    model->m_aDecks[1].nState = DECK_PLAYING;
+    model->m_aDecks[1].nCueNumber = 1;
+    model->RenumberCues();
+    EXPECT_EQ(model->m_aDecks[0].nState, DECK_PAUSED) << "a re-cued paused deck would start again from its beginning";
+    EXPECT_EQ(model->m_aDecks[0].nCueNumber, 1);
+    EXPECT_EQ(model->m_aDecks[1].nState, DECK_PLAYING);
+    EXPECT_EQ(model->m_aDecks[2].nCueNumber, 2);
+}
+
+TEST_F(TenDeckDecksTest, TheDecksAreSavedAndAPlayingDeckComesBackCued)
+{
+    const std::string list = HitsList();
+    Cut("Song.wav");
+    {
+        auto model = Open();
+        model->LoadDeck(0, dir + "Song.wav", "", 0, 0);
+        model->LoadDeck(1, list, list, 0, 0);
+        model->m_aDecks[0].nState = DECK_PLAYING;
+        model->m_aDecks[0].nCueNumber = 1;
+        model->SaveSettings();
+        Flush();
+    }
+    EXPECT_EQ(Get("10Deck Deck1", "Name"), dir + "Song.wav");
+    EXPECT_EQ(Get("10Deck Deck1", "Status"), "3");
+    EXPECT_EQ(Get("10Deck Deck1", "CueNumber"), "1");
+    EXPECT_EQ(Get("10Deck Deck2", "Name"), dir + "B.wav");
+    EXPECT_EQ(Get("10Deck Deck2", "Rotation"), list);
+    EXPECT_EQ(Get("10Deck Deck2", "RotationNameAndPath"), list);
+
+    auto model = Open();
+    EXPECT_EQ(model->m_aDecks[0].nState, DECK_CUED);
+    EXPECT_EQ(model->m_aDecks[0].nCueNumber, 2);
+    EXPECT_EQ(model->m_aDecks[0].strFile, dir + "Song.wav");
+    EXPECT_EQ(model->m_aDecks[1].nState, DECK_LOADED);
+    EXPECT_EQ(model->m_aDecks[1].strSource, list);
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(TenDeckDecksTest, AnActiveDeckRefusesEveryLoadAndDropAndStaysAsItWas)
+{
+    Cut("A.wav");
+    Cut("B.wav");
+    auto model = Open();
+    model->LoadDeck(1, dir + "A.wav", "", 1, 0);
+    const tagDECK before = model->m_aDecks[1];
+    for (int bQuiet : {0, 1})
+    {
+        messages.clear();
+        EXPECT_EQ(model->LoadDeck(1, dir + "B.wav", "", 0, bQuiet), 0);
+        ASSERT_EQ(messages.size(), 1u) << "quiet " << bQuiet;
+        EXPECT_EQ(messages[0].text, kCantLoad);
+        EXPECT_EQ(messages[0].caption, "Can't Load Deck");
+        EXPECT_EQ(model->m_aDecks[1].strFile, before.strFile);
+        EXPECT_EQ(model->m_aDecks[1].nCueNumber, before.nCueNumber);
+    }
+
+    model->LoadDeck(3, dir + "B.wav", "", 0, 0);
+    model->m_aDecks[1].nState = DECK_PLAYING;
+    model->m_aDecks[1].nCueNumber = 1;
+    messages.clear();
+    ASSERT_TRUE(model->BeginDeckDrag(3, 1));
+    model->DropDeck(1);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, "We can't drop onto a playing deck.");
+    EXPECT_EQ(messages[0].caption, "Can't Drag");
+    EXPECT_EQ(model->m_aDecks[1].strFile, dir + "A.wav");
+    EXPECT_EQ(model->m_aDecks[3].strFile, dir + "B.wav");
+}
+
+TEST_F(TenDeckDecksTest, LoadingResolvesRotationsOnlyWhenASourceIsGiven)
+{
+    const std::string list = HitsList();
+    auto model = Open();
+
+    ASSERT_EQ(model->LoadDeck(0, list, list, 0, 0), 1);
+    EXPECT_EQ(model->m_aDecks[0].strFile, dir + "B.wav");
+    EXPECT_EQ(model->m_aDecks[0].strRotationFile, list);
+    EXPECT_EQ(model->m_aDecks[0].strSource, list);
+    EXPECT_EQ(model->m_aDecks[0].strDisplayName, "B.wav");
+    EXPECT_EQ(model->m_aDecks[0].strLengthText, "00:00:01");
+
+    ASSERT_EQ(model->LoadDeck(1, dir + "A.wav", list, 0, 0), 1);
+    EXPECT_EQ(model->m_aDecks[1].strFile, dir + "A.wav");
+    EXPECT_EQ(model->m_aDecks[1].strRotationFile, "");
+    EXPECT_EQ(model->m_aDecks[1].strSource, list);
+
+    // A plain path without a source loads as it is: the list's marker stays and no date check
+    // is made even for a cut outside its dates.
+    const std::string listBefore = TestFolder::Read(list);
+    TEST_CUT expired;
+    expired.strStopDate = "01/01/2020 00:00:00";
+    Cut("Old.wav", expired);
+    bObeyDates = true;
+    model = Open();
+    messages.clear();
+    ASSERT_EQ(model->LoadDeck(2, list, "", 0, 0), 1);
+    EXPECT_EQ(model->m_aDecks[2].strFile, list);
+    EXPECT_EQ(model->m_aDecks[2].strRotationFile, "");
+    ASSERT_EQ(model->LoadDeck(3, dir + "Old.wav", "", 0, 0), 1);
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(TestFolder::Read(list), listBefore);
+
+    // With a source the same cut warns, and still loads.
+    ASSERT_EQ(model->LoadDeck(4, dir + "Old.wav", dir + "Old.wav", 0, 0), 1);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].caption, "Warning");
+    EXPECT_NE(messages[0].text.find("\nStop date: 01/01/2020"), std::string::npos);
+    EXPECT_EQ(model->m_aDecks[4].strFile, dir + "Old.wav");
+}
+
+TEST_F(TenDeckDecksTest, NothingPlayableLeavesTheDeckAsItWas)
+{
+    Cut("A.wav");
+    List("Empty.rpl", "");
+    auto model = Open();
+    model->LoadDeck(0, dir + "A.wav", "", 0, 0);
+    model->m_aDecks[0].nState = DECK_PLAYED;
+    EXPECT_EQ(model->LoadDeck(0, dir + "Empty.rpl", dir + "Empty.rpl", 0, 0), 0);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, "Can't find a playable file.\nNothing will be loaded.");
+    EXPECT_EQ(model->m_aDecks[0].strFile, dir + "A.wav");
+    EXPECT_EQ(model->m_aDecks[0].nState, DECK_PLAYED);
+}
+
+TEST_F(TenDeckDecksTest, DroppingARotationDeckMovesItsCutAndList)
+{
+    const std::string list = HitsList();
+    auto model = Open();
+    model->LoadDeck(3, list, list, 0, 0);
+    const std::string cut = model->m_aDecks[3].strFile;
+    ASSERT_TRUE(model->BeginDeckDrag(3, 1));
+    model->DropDeck(6);
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(model->m_aDecks[6].strFile, cut);
+    EXPECT_EQ(model->m_aDecks[6].strSource, list);
+    EXPECT_EQ(model->m_aDecks[6].nState, DECK_LOADED);
+    EXPECT_EQ(model->m_aDecks[3].nState, DECK_EJECTED);
+    EXPECT_EQ(model->m_nSelectedDeck, 6);
+
+    // Without a rotation the target's source is its file.
+    ASSERT_TRUE(model->BeginDeckDrag(6, 1));
+    model->m_aDecks[6].strRotationFile.clear();
+    model->DropDeck(8);
+    EXPECT_EQ(model->m_aDecks[8].strSource, cut);
+
+    EXPECT_FALSE(model->BeginDeckDrag(8, 0));
+    EXPECT_EQ(messages.back().text, "You can't drag using the keyboard.");
+}
+
+} // namespace

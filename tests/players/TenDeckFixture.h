@@ -1,0 +1,125 @@
+#pragma once
+
+#include "audio/CAudioFileHeaderCache.h"
+#include "automation/CPlayRotationEngine.h"
+#include "automation/RotationTestSupport.h"
+#include "core/CIniCache.h"
+#include "core/RotationList.h"
+#include "players/C10DeckModel.h"
+#include "support/TestFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+// A user's settings file, an audio folder with real cuts and rotation lists, the program's
+// rotation engine and metadata cache, and a list of output devices; messages are recorded.
+class TenDeckFixture : public ::testing::Test
+{
+protected:
+    struct MESSAGE
+    {
+        std::string text;
+        std::string caption;
+    };
+
+    TenDeckFixture() : engine(cache, 30000)
+    {
+        dir = folder.Path("audio/");
+        ini = folder.Path("user.ini");
+        engine.m_settings.strDefaultPlayPath = dir;
+        engine.Now = [this] { return now; };
+        engine.TickMs = [this] { return tick; };
+        engine.m_nOpenRetryWaitMs = 1;
+        for (int i = 0; i < 100; ++i)
+            devices.push_back("Card " + std::to_string(i));
+    }
+
+    TENDECK_SERVICES Services()
+    {
+        TENDECK_SERVICES services;
+        services.pStore = &store;
+        services.strUserSettingsPath = ini;
+        services.strDefaultPlayPath = dir;
+        services.bObeyStartAndStopDates = bObeyDates;
+        services.pRotationEngine = &engine;
+        services.pHeaderCache = &cache;
+        services.OutputDeviceName = [this](int n) {
+            return n >= 0 && n < static_cast<int>(devices.size()) ? devices[static_cast<size_t>(n)] : "None";
+        };
+        services.FindOutputDevice = [this](const std::string& name) {
+            for (size_t i = 0; i < devices.size(); ++i)
+                if (devices[i] == name)
+                    return static_cast<int>(i);
+            return -1;
+        };
+        services.RunChooser = [this](CUT_CHOICE_REQUEST& request) {
+            chooserRequests.push_back(request);
+            if (chosen.empty())
+                return false;
+            const size_t nSlash = chosen.find_last_of('/');
+            request.strFolder = chosen.substr(0, nSlash + 1);
+            request.strName = chosen.substr(nSlash + 1);
+            return true;
+        };
+        services.ShowMessage = [this](const std::string& text, const std::string& caption, MessageIcon) {
+            messages.push_back({text, caption});
+        };
+        services.Tick = [this] { return tick; };
+        services.Now = [this] { return now; };
+        services.Log = [this](const std::string& line) { logLines.push_back(line); };
+        return services;
+    }
+
+    // A screen opened on the settings file as it stands, as the window's construction and creation do.
+    std::unique_ptr<C10DeckModel> Open()
+    {
+        store.RemoveAll();
+        auto model = std::make_unique<C10DeckModel>(Services());
+        model->Construct();
+        model->Create();
+        return model;
+    }
+    void Flush() { store.FlushFile(ini, true); }
+
+    void Put(const std::string& section, const std::string& key, const std::string& value)
+    {
+        store.RemoveAll();
+        store.PutStringFromFile(section, key, value, ini);
+        store.FlushFile(ini, true);
+        store.RemoveAll();
+    }
+    std::string Get(const std::string& section, const std::string& key)
+    {
+        store.FlushFile(ini, true);
+        return store.GetStringFromFile(section, key, "<missing>", ini, false);
+    }
+
+    void Cut(const std::string& name, const TEST_CUT& cut = {}) { WriteTestCut(dir + name, cut); }
+    void List(const std::string& name, const std::string& text) { TestFolder::Write(dir + name, text); }
+    // A list of cuts A, B, C whose marker points at B.
+    std::string HitsList()
+    {
+        for (const char* name : {"A.wav", "B.wav", "C.wav"})
+            Cut(name);
+        List("Hits.rpl", "[A.wav]\r\n" + std::string(kPlayNextMarker) + "\r\n[B.wav]\r\n[C.wav]\r\n");
+        return dir + "Hits.rpl";
+    }
+
+    TestFolder folder;
+    std::string dir;
+    std::string ini;
+    CIniCache store;
+    CAudioFileHeaderCache cache;
+    CPlayRotationEngine engine;
+    CTime now{CTime(2025, 3, 10, 9, 0, 0)};
+    uint64_t tick = 1000000;
+    bool bObeyDates = false;
+    std::vector<std::string> devices;
+    std::string chosen; // the chooser's answer; empty cancels
+    std::vector<CUT_CHOICE_REQUEST> chooserRequests;
+    std::vector<MESSAGE> messages;
+    std::vector<std::string> logLines;
+};
