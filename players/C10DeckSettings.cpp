@@ -98,6 +98,8 @@ C10DeckModel::~C10DeckModel() = default;
 
 void C10DeckModel::Construct()
 {
+    if (!m_services.pStore)
+        return;
     CIniCache& store = *m_services.pStore;
     // Every read and write below goes to the user's settings file.
     store.m_strDefaultFile = m_services.strUserSettingsPath;
@@ -318,6 +320,8 @@ void C10DeckModel::ReadChannels()
 
 void C10DeckModel::Create()
 {
+    if (!m_services.pStore)
+        return;
     CIniCache& store = *m_services.pStore;
     m_nRefreshTimerMs = std::clamp(store.GetInt(kAllDecks, "RefreshTimer", 50, true), 50, 1000);
     store.PutInt(kAllDecks, "RefreshTimer", m_nRefreshTimerMs);
@@ -337,6 +341,8 @@ void C10DeckModel::DeleteTempCopies()
 
 void C10DeckModel::SaveSettings()
 {
+    if (!m_services.pStore)
+        return;
     CIniCache& store = *m_services.pStore;
     CTimers timers;
     timers.SetReportFile(m_strTimerLogFile);

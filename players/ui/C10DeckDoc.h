@@ -7,5 +7,10 @@
 class C10DeckDoc : public CDocument
 {
 public:
-    bool OnNewDocument() override { return CDocument::OnNewDocument(); }
+    bool OnNewDocument() override
+    {
+        // The frame's caption comes from the document's title.
+        SetTitle("On Air");
+        return CDocument::OnNewDocument();
+    }
 };

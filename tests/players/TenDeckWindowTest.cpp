@@ -86,7 +86,10 @@ TEST_F(TenDeckWindowTest, TheProgramCommandOpensOneScreenThatClosesOnlyInTheStan
     C10DeckFrame::FixedScreenMode() = false;
     pFrame->close();
     for (int i = 0; i < 100 && pFrame; ++i)
+    {
         QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
     EXPECT_FALSE(pFrame);
     EXPECT_FALSE(std::filesystem::exists(copy));
     store.FlushFile(ini, true);
