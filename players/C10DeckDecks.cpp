@@ -434,6 +434,30 @@ void C10DeckModel::DropDeck(int nTarget)
     }
 }
 
+void C10DeckModel::ShowDeckInfo(int nDeck)
+{
+    if (nDeck < 0 || nDeck >= kTenDeckCount)
+        return;
+    tagDECK& deck = m_aDecks[static_cast<size_t>(nDeck)];
+    if (deck.nState == DECK_PLAYING || deck.nState == DECK_PAUSED)
+    {
+        Message("Can't display the cuts info while it is playing.", "Deck Is Playing", MessageIcon::Error);
+        return;
+    }
+    if (m_services.EditCutInfo)
+        m_services.EditCutInfo(deck.strFile);
+    FillHeaderFields(deck, GetCutHeader(deck.strFile, 10));
+    Repaint();
+}
+
+bool C10DeckModel::UpdateDeckInfoCommand(int nDeck) const
+{
+    if (nDeck < 0 || nDeck >= kTenDeckCount)
+        return false;
+    const tagDECK& deck = m_aDecks[static_cast<size_t>(nDeck)];
+    return !deck.strFile.empty() && !(m_bDecksRunning && deck.nState == DECK_PLAYING);
+}
+
 void C10DeckModel::DoDeckAction(int nDeck, int nAction, int bMouse)
 {
     switch (nAction)

@@ -61,6 +61,8 @@ struct TENDECK_SERVICES
     std::function<void()> Repaint;
     // Stops every channel of the decks' play engine.
     std::function<void()> StopDeckEngine;
+    // The metadata editor of one cut, modal.
+    std::function<void(const std::string& path)> EditCutInfo;
 };
 
 // The ten decks of the on-air screen and the settings they live in: restoring and saving the
@@ -100,6 +102,9 @@ public:
     bool BeginDeckDrag(int nDeck, int bMouse);
     void DropDeck(int nTarget);
     void DoDeckAction(int nDeck, int nAction, int bMouse);
+    // The Info command of a deck, and whether it is offered.
+    void ShowDeckInfo(int nDeck);
+    bool UpdateDeckInfoCommand(int nDeck) const;
     // Select-next and select-previous, wrapping around.
     void SelectNextDeck();
     void SelectPreviousDeck();

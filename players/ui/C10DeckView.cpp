@@ -114,6 +114,27 @@ bool C10DeckView::OnCommand(int nId)
 {
     C10DeckModel& model = m_model;
     const int nDeck = model.m_nSelectedDeck;
+    // Ctrl+1..9, Ctrl+0 and the same with Shift: the deck gestures on decks 1..10.
+    if (nId >= ID_CTRL_DIGIT_0 && nId <= ID_CTRL_DIGIT_0 + 9)
+    {
+        const int nDigit = nId - ID_CTRL_DIGIT_0;
+        model.DoDeckAction(nDigit == 0 ? 9 : nDigit - 1, model.m_anDeckGestures[1], 0);
+        update();
+        return true;
+    }
+    if (nId >= ID_CTRL_SHIFT_DIGIT_0 && nId <= ID_CTRL_SHIFT_DIGIT_0 + 9)
+    {
+        const int nDigit = nId - ID_CTRL_SHIFT_DIGIT_0;
+        model.DoDeckAction(nDigit == 0 ? 9 : nDigit - 1, model.m_anDeckGestures[3], 0);
+        update();
+        return true;
+    }
+    if (nId >= ID_DECK_INFO_1 && nId < ID_DECK_INFO_1 + kTenDeckCount)
+    {
+        if (model.UpdateDeckInfoCommand(nId - ID_DECK_INFO_1))
+            model.ShowDeckInfo(nId - ID_DECK_INFO_1);
+        return true;
+    }
     switch (nId)
     {
     case ID_LOAD: model.ChooseAndLoadDeck(nDeck, false); break;

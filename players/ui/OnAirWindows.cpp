@@ -4,6 +4,7 @@
 #include "app/CRuntimeClass.h"
 #include "audio/CAudioObject.h"
 #include "automation/CPlayRotationEngine.h"
+#include "library/ui/CWavelogEditorDlg.h"
 #include "players/ui/C10DeckDoc.h"
 #include "players/ui/C10DeckFrame.h"
 #include "ui/CopyFileOnThread.h"
@@ -61,6 +62,10 @@ void RegisterOnAirWindows()
         };
         services.Tick = [] { return theApp.GetTickCount64(); };
         services.Now = [] { return theApp.m_clock.Now(); };
+        services.EditCutInfo = [](const std::string& path) {
+            CWavelogEditorDlg editor(QApplication::activeWindow(), path);
+            editor.DoModal();
+        };
         services.Log = [](const std::string& line) { theApp.WriteTraceLog(line); };
         return services;
     };

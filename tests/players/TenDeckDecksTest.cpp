@@ -197,4 +197,29 @@ TEST_F(TenDeckDecksTest, DroppingARotationDeckMovesItsCutAndList)
     EXPECT_EQ(messages.back().text, "You can't drag using the keyboard.");
 }
 
+TEST_F(TenDeckDecksTest, InfoOpensTheEditorUnlessTheDeckIsOnAir)
+{
+    Cut("A.wav");
+    std::vector<std::string> edited;
+    store.RemoveAll();
+    TENDECK_SERVICES services = Services();
+    services.EditCutInfo = [&edited](const std::string& path) { edited.push_back(path); };
+    C10DeckModel model(services);
+    model.Construct();
+    model.LoadDeck(0, dir + "A.wav", "", 0, 0);
+    EXPECT_FALSE(model.UpdateDeckInfoCommand(1)) << "an empty deck has no info";
+    ASSERT_TRUE(model.UpdateDeckInfoCommand(0));
+    model.ShowDeckInfo(0);
+    EXPECT_EQ(edited, std::vector<std::string>{dir + "A.wav"});
+    for (int nState : {DECK_PLAYING, DECK_PAUSED})
+    {
+        model.m_aDecks[0].nState = nState;
+        model.ShowDeckInfo(0);
+        ASSERT_FALSE(messages.empty());
+        EXPECT_EQ(messages.back().text, "Can't display the cuts info while it is playing.");
+        EXPECT_EQ(messages.back().caption, "Deck Is Playing");
+    }
+    EXPECT_EQ(edited.size(), 1u);
+}
+
 } // namespace

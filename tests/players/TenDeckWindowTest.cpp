@@ -73,6 +73,10 @@ TEST_F(TenDeckWindowTest, TheProgramCommandOpensOneScreenThatClosesOnlyInTheStan
     EXPECT_TRUE(pView->Timer()->isActive());
     EXPECT_EQ(pView->Timer()->interval(), 50);
 
+    // Ctrl+0 runs the Ctrl digit gesture (select, by default) on deck 10.
+    EXPECT_TRUE(SendCommandToFrame(pFrame, C10DeckView::ID_CTRL_DIGIT_0));
+    EXPECT_EQ(pView->Model().m_nSelectedDeck, 9);
+
     theApp.OnCommand(3165);
     EXPECT_EQ(theApp.m_pTenDeckTemplate->GetDocumentCount(), 1) << "a second press brings the open screen forward";
 
