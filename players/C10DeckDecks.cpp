@@ -157,7 +157,9 @@ int C10DeckModel::LoadDeck(int nDeck, const std::string& strFile, const std::str
     }
     const std::string source = strSource.empty() ? path : strSource;
     const std::string& temp = m_services.strAudioTempPathOnAir;
-    if (m_services.bPlayFromTempPathOnAir && header && !temp.empty() && path.compare(0, temp.size(), temp) != 0 &&
+    // The cache answers a missing file with an empty header: nothing to copy then.
+    const bool bHeader = header && header->LengthInMS > 0;
+    if (m_services.bPlayFromTempPathOnAir && bHeader && !temp.empty() && path.compare(0, temp.size(), temp) != 0 &&
         m_services.CopyFileOnThread)
         m_services.CopyFileOnThread(path, temp + DisplayName(path));
 
