@@ -1,5 +1,7 @@
 #include "players/ui/C10DeckView.h"
 
+#include "app/CQVApp.h"
+
 #include <fmt/format.h>
 
 #include <QAction>
@@ -147,6 +149,10 @@ bool C10DeckView::OnCommand(int nId)
     case ID_RESET_ALL_TO_LOADED: model.ResetAllToLoaded(); break;
     case ID_SELECT_NEXT_DECK: model.SelectNextDeck(); break;
     case ID_CLEAR_CACHE: model.OnClearCache(); break;
+    // The six-deck player and the About box are the application's.
+    case ID_ACTIVATE_6_DECK:
+    case ID_APP_ABOUT: return theApp.OnCommand(nId);
+    case ID_HELP: theApp.ShowHelpTopic("10Deck"); return true;
     default: return false;
     }
     update();

@@ -197,6 +197,21 @@ TEST_F(TenDeckDecksTest, DroppingARotationDeckMovesItsCutAndList)
     EXPECT_EQ(messages.back().text, "You can't drag using the keyboard.");
 }
 
+TEST_F(TenDeckDecksTest, AnEjectedRotationDeckLoadsTheListsNextCut)
+{
+    const std::string list = HitsList();
+    auto model = Open();
+    model->LoadDeck(0, list, list, 0, 0);
+    EXPECT_EQ(model->m_aDecks[0].strFile, dir + "B.wav");
+    model->EjectDeck(0);
+    model->LoadNextUpRotation(0);
+    EXPECT_EQ(model->m_aDecks[0].strFile, dir + "C.wav");
+    EXPECT_EQ(model->m_aDecks[0].nState, DECK_LOADED);
+    EXPECT_EQ(model->m_aDecks[0].strSource, list);
+    Flush();
+    EXPECT_EQ(Get("10Deck Deck1", "Name"), dir + "C.wav");
+}
+
 TEST_F(TenDeckDecksTest, InfoOpensTheEditorUnlessTheDeckIsOnAir)
 {
     Cut("A.wav");
