@@ -144,6 +144,8 @@ public:
         SetControlId(m_pName1, CCommandSpliceDlg::IDC_NAME1);
         m_pName2 = new QLineEdit(QString::fromStdString(dialog.m_strName2), this);
         SetControlId(m_pName2, CCommandSpliceDlg::IDC_NAME2);
+        m_pName1->setMaxLength(CCommandSpliceDlg::kMaxName);
+        m_pName2->setMaxLength(CCommandSpliceDlg::kMaxName);
         m_pSilence = new QLineEdit(QString::number(dialog.m_nSilenceMs), this);
         SetControlId(m_pSilence, CCommandSpliceDlg::IDC_SILENCE);
         const auto AddRow = [&](int nRow, const char* pszLabel, QLineEdit* pEdit) {
