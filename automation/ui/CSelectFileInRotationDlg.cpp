@@ -69,8 +69,10 @@ CSelectFileInRotationDlg::CSelectFileInRotationDlg(const AUTOMATION_SERVICES& se
     m_pList->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_pList->setShowGrid(true);
     pLayout->addWidget(m_pList);
-    AddOkCancelHelpRow(this, pLayout, IDC_HELP, [this] { OnOK(); }, [] {});
-    connect(m_pList, &QTableWidget::cellDoubleClicked, this, [this] { OnOK(); });
+    AddOkCancelHelpRow(this, pLayout, IDC_HELP, [this] { OnOK(); }, [this] {
+        if (ShowHelpTopic)
+            ShowHelpTopic(kHelpTopic);
+    });
 }
 
 int CSelectFileInRotationDlg::exec()

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,8 @@ public:
     int m_nSelectedRow = 0;
     // How long a refused open of the list waits before it is tried again (three tries in all).
     int m_nRetryWaitMs = 50;
+    // Where Help goes; none: nothing happens.
+    std::function<void(const std::string& topic)> ShowHelpTopic;
 
     QTableWidget* m_pList;
 
