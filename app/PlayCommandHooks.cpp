@@ -5,6 +5,7 @@
 #include "app/LiveReadDisplay.h"
 #include "app/StationChannels.h"
 #include "audio/CAudioFileHeaderCache.h"
+#include "platform/TextToSpeech.h"
 #include "stationio/CChannel.h"
 
 CPlayCommandHooks::CPlayCommandHooks(CQVApp& app) : m_app(app)
@@ -71,6 +72,12 @@ void CPlayCommandHooks::ReadSettings()
     m_settings.bTextToDisplayDescription = app.m_nTextToDisplay == 1;
     m_settings.bVerbosePlayCommandLogging = app.m_bVerbosePlayCommandLogging;
     m_settings.bLogAllAudioChannelDescriptions = app.m_bLogAllAudioChannelDescriptions;
+    // The synthesiser's voices for the Text To Wave lines' speakers "Kate" and "Paul".
+    CIniCache& ini = m_app.m_iniCache;
+    CTextToSpeech::VOICES voices;
+    voices.strSpeaker0 = ini.GetString("Text To Wave", "Kate Voice", voices.strSpeaker0, true);
+    voices.strSpeaker1 = ini.GetString("Text To Wave", "Paul Voice", voices.strSpeaker1, true);
+    CTextToSpeech::Instance().SetVoices(voices);
 }
 
 void ConnectPlayCommands(CQVApp& app)

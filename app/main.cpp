@@ -6,6 +6,7 @@
 #include "app/DeviceCommandHooks.h"
 #include "app/PlayCommandHooks.h"
 #include "app/Video3DeckWindows.h"
+#include "commands/ui/AudioCommandEditorWindows.h"
 #include "commands/ui/DeviceCommandEditorWindows.h"
 #include "commands/ui/PlayWaveChooser.h"
 #include "commands/ui/ChannelCommandDlgWindows.h"
@@ -82,7 +83,10 @@ int main(int argc, char* argv[])
         hooks.ui.ShowHelpTopic = [](const std::string& topic) { theApp.ShowHelpTopic(topic); };
         return RunPlayWaveChooser(choice, hooks, QApplication::activeWindow());
     };
-    CPlayCommandHooks::EditorWindows() = MakeChannelCommandEditorWindow;
+    CPlayCommandHooks::EditorWindows() = [](CCommandDlg& dialog, const CUiHooks& hooks, QWidget* pParent) {
+        std::unique_ptr<QDialog> pWindow = MakeChannelCommandEditorWindow(dialog, hooks, pParent);
+        return pWindow ? std::move(pWindow) : MakeAudioCommandEditorWindow(dialog, hooks, pParent);
+    };
     CDeviceCommandHooks::EditorWindow() = MakeDeviceCommandEditorWindow;
     RegisterNotepadWindows();
     RegisterLiveReadWindows();
