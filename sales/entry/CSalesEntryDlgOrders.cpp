@@ -10,15 +10,13 @@
 #include "sales/entry/CSalesPrintOptionDlg.h"
 #include "sales/entry/SalesAccountPrintout.h"
 #include "sales/orders/CareerFairEvents.h"
+#include "sales/orders/ui/CContractPasswordDlg.h"
 #include "sales/orders/ui/CSalesJobFairDlg.h"
 #include "sales/orders/ui/CSalesProductionEntryDlg.h"
 #include "ui/CDateEdit.h"
 #include "ui/CPhoneEdit.h"
-#include "ui/CPromptInputDlg.h"
 #include "ui/CTextReportPrinter.h"
 #include "ui/CTimeEdit.h"
-
-#include <QLineEdit>
 
 #include <algorithm>
 #include <cctype>
@@ -192,12 +190,10 @@ SubmissionUi CSalesEntryDlg::MakeSubmissionUi()
         return m_settings.editStoryHeader && m_settings.editStoryHeader(header);
     };
     ui.askPassword = [this](std::string& password) {
-        // Typed masked and taken as typed: the contract program checks it.
-        CPromptInputDlg prompt("Password", "Enter Password", std::string(), this);
-        prompt.m_pEdit->setEchoMode(QLineEdit::Password);
+        CContractPasswordDlg prompt(this);
         if (RunSalesDialog(prompt) != QDialog::Accepted)
             return false;
-        password = prompt.m_pEdit->text().toStdString();
+        password = prompt.m_strPassword;
         return true;
     };
     ui.showMessage = [](const std::string& text) { ShowSalesMessage(text); };

@@ -6,6 +6,7 @@
 #include "sales/browser/SalesDialogRun.h"
 #include "sales/entry/CSalesEntryDlg.h"
 #include "sales/entry/CSalesPrintOptionDlg.h"
+#include "sales/orders/ui/CContractPasswordDlg.h"
 #include "sales/orders/ui/CSalesJobFairDlg.h"
 #include "ui/CPhoneEdit.h"
 
@@ -13,6 +14,7 @@
 #include "support/TestFolder.h"
 
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPrinter>
 
@@ -20,6 +22,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <sys/stat.h>
 
 namespace
 {
@@ -151,6 +154,14 @@ TEST_F(SalesEntryOrdersTest, ThePrintoutHoldsTwelveLinesAndWrapsLongNoteLines)
     }
     EXPECT_EQ(total, 150u + 1);
     EXPECT_EQ(lines[16], "x");
+
+    // Notes that another workstation is editing are left out with a message; the rest prints.
+    ::chmod(files.PathOf(SalesAccountFiles::Kind::notes, m_record).c_str(), 0444);
+    std::filesystem::remove(pdf);
+    ASSERT_TRUE(pScreen->OnCommand(CSalesEntryDlg::ID_PRINT));
+    lines = NonEmptyLines(PdfText(pdf));
+    EXPECT_EQ(lines.size(), 13u);
+    EXPECT_EQ(m_messages, std::vector<std::string>{"Note file is being edited by another user"});
 }
 
 TEST_F(SalesEntryOrdersTest, ContractsSubmitsAnEventOrderIntoTheChosenFolder)
@@ -183,4 +194,31 @@ TEST_F(SalesEntryOrdersTest, ContractsSubmitsAnEventOrderIntoTheChosenFolder)
     EXPECT_NE(text.find("Client:  Smith's Auto, Inc.        Adv#:"), std::string::npos);
     EXPECT_TRUE(std::filesystem::exists(settings.submission.strHomeFolder + "txt2brw/JobFair-Smith-s-Auto--Inc..txt"));
     EXPECT_TRUE(m_messages.empty());
+}
+
+TEST_F(SalesEntryOrdersTest, AContractProgramThatCannotStartIsNamed)
+{
+    SalesEntrySettings settings;
+    settings.submission.strCurrentUser = "ann";
+    std::string password;
+    m_answer = [&](QDialog& dialog) {
+        if (auto* pSelect = dynamic_cast<CSelectDlg*>(&dialog))
+        {
+            pSelect->GetSingleList()->setCurrentRow(1);
+            pSelect->OnOK();
+        }
+        else if (auto* pPrompt = dynamic_cast<CContractPasswordDlg*>(&dialog))
+        {
+            EXPECT_EQ(pPrompt->m_pPassword->echoMode(), QLineEdit::Password);
+            pPrompt->m_pPassword->setText(" p:w/\\\"x ");
+            pPrompt->OnOK();
+            password = pPrompt->m_strPassword;
+        }
+        return int(QDialog::Accepted);
+    };
+    auto pScreen = Screen(settings);
+    ASSERT_TRUE(pScreen->OnCommand(CSalesEntryDlg::ID_CONTRACTS));
+    // Taken exactly as typed.
+    EXPECT_EQ(password, " p:w/\\\"x ");
+    EXPECT_EQ(m_messages, std::vector<std::string>{"Cannot execute _NONE"});
 }
