@@ -5,11 +5,7 @@
 
 #include <fmt/printf.h>
 
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <unistd.h>
 
 namespace
 {

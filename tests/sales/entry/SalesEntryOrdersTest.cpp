@@ -6,6 +6,7 @@
 #include "sales/browser/SalesDialogRun.h"
 #include "sales/entry/CSalesEntryDlg.h"
 #include "sales/entry/CSalesPrintOptionDlg.h"
+#include "sales/entry/SalesAccountPrintout.h"
 #include "sales/orders/ui/CContractPasswordDlg.h"
 #include "sales/orders/ui/CSalesJobFairDlg.h"
 #include "ui/CPhoneEdit.h"
@@ -221,4 +222,24 @@ TEST_F(SalesEntryOrdersTest, AContractProgramThatCannotStartIsNamed)
     // Taken exactly as typed.
     EXPECT_EQ(password, " p:w/\\\"x ");
     EXPECT_EQ(m_messages, std::vector<std::string>{"Cannot execute _NONE"});
+}
+
+TEST(SalesAccountPrintoutTest, PitchLinesHaveAFourDigitYearAndNoEnding)
+{
+    SalesConfig config;
+    config.m_events[4].strShortName = "Spring Fair";
+    config.m_events[4].nId = 5;
+    SalesPitch pitch;
+    pitch.nTime = static_cast<int32_t>(LocalTime(2019, 3, 7, 14, 30, 0));
+    pitch.nCallLength = 90;
+    pitch.nEventId = 5;
+    pitch.chType = 'Y';
+    SetSalesText(pitch.szCaller, "AB");
+    SetSalesText(pitch.szAmount, "25");
+    SetSalesText(pitch.szNote, "called");
+    EXPECT_EQ(PrintoutPitchLine(pitch, config, 10),
+              "03/07/2019 AB   14:30 1.5    5   Spring Fair      Y 250    called    ");
+    // An event the table does not hold prints no name.
+    pitch.nEventId = 9;
+    EXPECT_EQ(PrintoutPitchLine(pitch, config, 10).substr(29, 22), "9" + std::string(20, ' ') + "Y");
 }
