@@ -3,7 +3,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
-#include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -113,8 +112,10 @@ CSalesJobFairDlg::CSalesJobFairDlg(const SalesEntry& record, std::vector<CareerF
     // Only a choice from the list changes the positions; leaving a combo copies what it holds.
     connect(m_pCategory, qOverload<int>(&QComboBox::activated), this, &CSalesJobFairDlg::OnCategoryChosen);
     connect(m_pEvent, qOverload<int>(&QComboBox::activated), this, &CSalesJobFairDlg::OnEventChosen);
-    m_pCategory->installEventFilter(this);
-    m_pPosition->installEventFilter(this);
+    connect(m_pCategory->lineEdit(), &QLineEdit::editingFinished, this,
+            [this] { Edit(&EventOrder::strWebCategory)->setText(m_pCategory->currentText()); });
+    connect(m_pPosition->lineEdit(), &QLineEdit::editingFinished, this,
+            [this] { Edit(&EventOrder::strWebPosition)->setText(m_pPosition->currentText()); });
 }
 
 void CSalesJobFairDlg::AddEdit(QGridLayout* pGrid, int nRow, int nColumn, const char* label,
@@ -155,18 +156,6 @@ void CSalesJobFairDlg::OnEventChosen(int nIndex)
     const OrderDate& date = m_events[static_cast<size_t>(nIndex)].date;
     Edit(&EventOrder::strEventDate)
         ->setText(QString::fromStdString(fmt::sprintf("%02d/%02d/%04d", date.nMonth, date.nDay, date.nYear)));
-}
-
-bool CSalesJobFairDlg::eventFilter(QObject* pObject, QEvent* pEvent)
-{
-    if (pEvent->type() == QEvent::FocusOut)
-    {
-        if (pObject == m_pCategory)
-            Edit(&EventOrder::strWebCategory)->setText(m_pCategory->currentText());
-        else if (pObject == m_pPosition)
-            Edit(&EventOrder::strWebPosition)->setText(m_pPosition->currentText());
-    }
-    return QDialog::eventFilter(pObject, pEvent);
 }
 
 void CSalesJobFairDlg::OnOK()

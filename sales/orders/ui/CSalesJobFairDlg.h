@@ -47,9 +47,6 @@ public:
     QCheckBox* m_pBalloons;
     QPlainTextEdit* m_pNeeds;
 
-protected:
-    bool eventFilter(QObject* pObject, QEvent* pEvent) override;
-
 private:
     void AddEdit(class QGridLayout* pGrid, int nRow, int nColumn, const char* label, std::string EventOrder::*field,
                  const std::string& text, bool bReadOnly = false);

@@ -151,6 +151,12 @@ TEST(OrderFormsTest, TheEventFormListsWellFormedEventsAndEachIndustrysPositions)
     EXPECT_EQ(dlg.m_pPosition->itemText(0), "Database Professional");
     EXPECT_EQ(dlg.Edit(&EventOrder::strWebPosition)->text(), "Database Professional");
 
+    // A position typed by hand reaches the web position when the combo is left.
+    dlg.m_pPosition->setEditText("Data Wranglers");
+    emit dlg.m_pPosition->lineEdit()->editingFinished();
+    EXPECT_EQ(dlg.Edit(&EventOrder::strWebPosition)->text(), "Data Wranglers");
+    EXPECT_EQ(dlg.m_pPosition->count(), 5);
+
     dlg.m_pElectricity->setChecked(true);
     dlg.OnOK();
     EXPECT_EQ(dlg.m_order.strCategory, "Computer Science");
