@@ -2,10 +2,16 @@
 // program-wide values the windows keep.
 #include "app/CQVApp.h"
 
+#include "app/StationFolderContext.h"
 #include "app/TelephoneDialer.h"
+#include "sales/orders/ProductionRules.h"
+#include "ui/CSelectFolderDlg.h"
+#include "ui/DialogResult.h"
 #include "sales/browser/SalesDialogRun.h"
 #include "stationio/CTapiConnection.h"
 #include "sales/window/SalesWindowServices.h"
+
+#include <QApplication>
 
 SalesSettings CQVApp::CopyUserSettings()
 {
@@ -22,6 +28,13 @@ void CQVApp::ConnectSalesWindows()
     services.pOpenSalesWindows = &m_nOpenSalesWindows;
     services.ppSalesFrame = &m_pSalesFrame;
     services.makeLineConnection = [this] { return MakeTelephoneDialer(*this); };
+    services.chooseTextFolder = [](std::string& folder) {
+        CSelectFolderDlg dialog(std::string(), 2, false, QApplication::activeWindow(), false, StationFolderContext());
+        if (dialog.DoModal() != IDOK)
+            return false;
+        folder = dialog.GetSelectedPath();
+        return true;
+    };
     services.copyUserSettings = [this] {
         SalesWindowSettings values;
         values.settings = CopyUserSettings();
@@ -50,6 +63,11 @@ void CQVApp::ConnectSalesWindows()
         values.bSalesAllowSalesRepChange = m_bSalesAllowSalesRepChange;
         values.bAllowSalesPitchDelBtn = m_bAllowSalesPitchDelBtn;
         values.strUserDefinedField1 = m_strUserDefinedField1;
+        values.strHomeFolder = m_stationConfig.szHomeFolder;
+        values.strContractPath = m_strContractPath;
+        values.bProductionSendTxt2Brw = m_bProductionSendTxt2Brw;
+        values.strProductionSettingsFile =
+            ProductionSettingsFile(m_bSalesUseAlternatePath, m_strSalesIniPath, m_stationConfig.szHomeFolder);
         return values;
     };
     CUiHooks& hooks = SalesUiHooks();

@@ -22,8 +22,10 @@
 #include "news/notepad/ui/NotepadServices.h"
 #include "news/notepad/ui/NotepadWindows.h"
 #include "news/notepad/ui/CTextDisplayDlg.h"
+#include "news/notepad/ui/CTextFileHeaderDlg.h"
 #include "ui/DialogResult.h"
 #include "platform/PathMap.h"
+#include "sales/window/SalesWindowServices.h"
 #include "sales/window/SalesWindows.h"
 
 #include <QApplication>
@@ -94,6 +96,12 @@ int main(int argc, char* argv[])
     RegisterFileLogWindows();
     RegisterSalesWindows();
     theApp.ConnectSalesWindows();
+    // The sales order submissions put the notepads' story header in front of what they write.
+    SalesWindowProgramServices().editStoryHeader = [](CTextFileHeader& header) {
+        CTextFileHeaderDlg dialog(false, QApplication::activeWindow());
+        dialog.m_pHeader = &header;
+        return dialog.exec() == QDialog::Accepted;
+    };
     // The media log hands cuts to the notepads, and the notepads' Info and Log It open the
     // library's metadata editor.
     CWaveLogView::ProgramHooks().EmbedInNotepad = EmbedCueInNotepad;

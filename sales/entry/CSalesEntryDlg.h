@@ -4,6 +4,7 @@
 #include "sales/SalesEntryText.h"
 #include "sales/entry/SalesCallSession.h"
 #include "sales/entry/SalesPitchCommands.h"
+#include "sales/orders/OrderSubmission.h"
 
 #include <QDialog>
 #include <QTimer>
@@ -17,6 +18,9 @@
 
 class CDateEdit;
 class CIniCache;
+class CTextFileHeader;
+class CTextReportPrinter;
+class QPrinter;
 class CPhoneEdit;
 class CSalesUtility;
 class CTimeEdit;
@@ -42,6 +46,14 @@ struct SalesEntrySettings
     std::function<std::time_t()> now;
     // Start Call's dialer (phone digits, account, contact): true when the operator talks.
     std::function<bool(const std::string& phone, const std::string& account, const std::string& contact)> runDialer;
+    // Con&tracts: who submits (the account name and the start moment are filled per action), the
+    // production form's settings file, the story header editor and the text-folder chooser.
+    SubmissionContext submission;
+    std::string strProductionSettingsFile;
+    std::function<bool(CTextFileHeader& header)> editStoryHeader;
+    std::function<bool(std::string& folder)> chooseTextFolder;
+    // &Print's print dialog; the platform's unless a test prints to a file.
+    std::function<bool(QPrinter& printer)> printDialog;
 };
 
 // "Sales Entry": one account of $SALES.DAT on a copy of its record, while the operator calls it.
@@ -183,6 +195,18 @@ public:
     // "&Event Info": the event detail grid on the screen's configuration.
     void OnEventInfo();
 
+    // "&Print": the account on paper, with its notes, pitches and old calls on request.
+    void OnPrint();
+    void PrintNotesFile(CTextReportPrinter& printer, int nFontSet);
+    void PrintPitches(CTextReportPrinter& printer, int nFontSet);
+    void PrintOldCalls(CTextReportPrinter& printer, int nFontSet);
+
+    // "Con&tracts": a production order, the contract program or an event order.
+    void OnContracts();
+    void SubmitProductionOrder();
+    void SubmitEventOrder();
+    void LaunchContractProgram();
+
     // The callback of the date and time edits, seconds since 1970; 0 for none, -1 when the date
     // and time cannot be held in the record (before 1970, after January 2038).
     int64_t GetCallbackTime() const;
@@ -235,6 +259,8 @@ private:
     bool AskCallbackTime(std::time_t start, COleDateTime& entered) override;
     void ShowCallbackTime(const COleDateTime& entered) override;
     std::time_t Now() const;
+    SubmissionContext SubmissionFor() const;
+    SubmissionUi MakeSubmissionUi();
     void ShowMessage(const std::string& text) const;
 
     CSalesUtility* m_pUtility;

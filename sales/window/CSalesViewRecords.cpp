@@ -71,6 +71,15 @@ int CSalesView::RunEntryScreen(SalesEntry& entry, int nMode)
     settings.bAllowPitchDelete = m_values.bAllowSalesPitchDelBtn;
     settings.strBusinessCodeLabel = m_values.strUserDefinedField1;
     settings.pIniCache = m_services.pIniCache;
+    settings.submission.strCurrentUser = m_values.strUserName;
+    settings.submission.strSecureUser = m_values.strSecureUserName;
+    settings.submission.bSecureStartup = m_values.bSecureMode;
+    settings.submission.strHomeFolder = m_values.strHomeFolder;
+    settings.submission.strContractPath = m_values.strContractPath;
+    settings.submission.bSendTxt2Brw = m_values.bProductionSendTxt2Brw;
+    settings.strProductionSettingsFile = m_values.strProductionSettingsFile;
+    settings.editStoryHeader = m_services.editStoryHeader;
+    settings.chooseTextFolder = m_services.chooseTextFolder;
     settings.runDialer = [this](const std::string& phone, const std::string& account, const std::string& contact) {
         const SalesSettings& sales = m_pUtility->GetSettings();
         // The dialer takes the number as the screen shows it.

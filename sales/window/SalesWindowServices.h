@@ -9,6 +9,7 @@
 #include <vector>
 
 class CIniCache;
+class CTextFileHeader;
 class CTapiConnection;
 class CPersisIniMDIChildWnd;
 struct SalesApplication;
@@ -51,6 +52,13 @@ struct SalesWindowSettings
     bool bSalesAllowSalesRepChange = true;
     bool bAllowSalesPitchDelBtn = false;
     std::string strUserDefinedField1 = "Business Code";
+    // The order submissions: the home folder (ends with a separator), the contract program
+    // ("ContractPath"), the production copy into "txt2brw" ("ProductionSendTXT2BRW") and the file
+    // the production order form reads its rules from.
+    std::string strHomeFolder;
+    std::string strContractPath = "_NONE";
+    bool bProductionSendTxt2Brw = false;
+    std::string strProductionSettingsFile;
 };
 
 // The application's side of the Sales windows. The program fills it at start; tests fill their own.
@@ -67,6 +75,10 @@ struct SalesWindowServices
     CPersisIniMDIChildWnd** ppSalesFrame = nullptr;
     // A telephone line connection for the phone dialer; none: the dialer has no line devices.
     std::function<std::unique_ptr<CTapiConnection>()> makeLineConnection;
+    // The story header editor and the custom text-folder chooser of the order submissions;
+    // false for Cancel.
+    std::function<bool(CTextFileHeader& header)> editStoryHeader;
+    std::function<bool(std::string& folder)> chooseTextFolder;
 };
 
 // The one set of services of the program (defined inline so that the application can fill it

@@ -193,7 +193,7 @@ TEST_F(SalesEntryScreenTest, ModesEnableTheirCommands)
         // there, disabled.
         EXPECT_EQ(pScreen->GetButton(CSalesEntryDlg::ID_NEW_PITCH)->isEnabled(), item.bOldCalls) << item.nMode;
         EXPECT_EQ(pScreen->GetButton(CSalesEntryDlg::ID_START_CALL)->isEnabled(), item.bOldCalls) << item.nMode;
-        EXPECT_FALSE(pScreen->GetButton(CSalesEntryDlg::ID_PRINT)->isEnabled());
+        EXPECT_EQ(pScreen->GetButton(CSalesEntryDlg::ID_PRINT)->isEnabled(), item.nMode != CSalesEntryDlg::modeNew);
         EXPECT_FALSE(pScreen->GetMenuAction(CSalesEntryDlg::ID_EXPORT)->isEnabled());
         EXPECT_EQ(pScreen->GetMenuAction(CSalesEntryDlg::ID_EXPORT)->shortcut(), QKeySequence("Alt+X"));
         EXPECT_EQ(pScreen->GetMenuAction(CSalesEntryDlg::ID_IMPORT)->shortcut(), QKeySequence("Alt+Y"));
