@@ -9,6 +9,7 @@
 #include "automation/CMallowbyView.h"
 #include "automation/CPlayRotationEngine.h"
 #include "automation/CPlaylist.h"
+#include "automation/CCommandCustomDlg.h"
 #include "automation/CCommandDlg.h"
 #include "automation/CreatePlaylistCommand.h"
 #include "app/VideoHooks.h"
@@ -17,6 +18,7 @@
 #include "video/ui/VideoEditorWindows.h"
 #include "automation/ui/CommandEditorWindows.h"
 #include "automation/ui/CommandPickerWindows.h"
+#include "automation/ui/CCommandCustomDlgWindow.h"
 #include "ui/CPromptInputDlg.h"
 
 #include <QApplication>
@@ -198,6 +200,48 @@ void CAutomationHooks::FillServices()
             return nullptr;
         const CustomCommandEntry& entry = app.m_customCommands[static_cast<size_t>(nEntry)];
         return CreateStoredCommand(entry.nType, entry.data, pPlaylist);
+    };
+    m_services.CustomCommandName = [&app](int nEntry) {
+        return nEntry >= 0 && nEntry < kCustomCommands ? app.m_customCommands[static_cast<size_t>(nEntry)].strName
+                                                       : std::string();
+    };
+    // A Control Deck line's target: a closed deck is opened as the Automate menu would open it.
+    m_services.OpenDeck = [&app](int nDeck) -> CMallowbyView* {
+        CMallowbyDeckView* pView = GetDeckView(app, nDeck);
+        if (!pView)
+        {
+            app.OpenAutomationDeck(nDeck);
+            pView = GetDeckView(app, nDeck);
+        }
+        return pView ? &pView->Deck() : nullptr;
+    };
+    m_services.UserFolder = [&app] { return std::string(app.m_stationConfig.szUserFolder); };
+    m_services.ChooseCustomCommand = [this, &app](const std::string& caption, const std::string& fileName,
+                                                  CPlaylist* pPlaylist, int& nIndex) {
+        CUSTOM_COMMAND_TABLE_ACCESS table;
+        auto entry = [&app](int nEntry) -> CustomCommandEntry& {
+            return app.m_customCommands[static_cast<size_t>(std::clamp(nEntry, 0, kCustomCommands - 1))];
+        };
+        table.GetName = [entry](int nEntry) { return entry(nEntry).strName; };
+        table.SetName = [entry](int nEntry, const std::string& name) { entry(nEntry).strName = name; };
+        table.GetType = [entry](int nEntry) { return static_cast<int>(entry(nEntry).nType); };
+        table.SetCommand = [entry](int nEntry, int nType, std::vector<uint8_t> body) {
+            entry(nEntry).nType = nType;
+            entry(nEntry).data = std::move(body);
+        };
+        table.Save = [&app] { app.SaveCustomCommands(); };
+        CCommandCustomDlg dialog(m_services, std::move(table), caption);
+        dialog.m_strFileName = fileName;
+        dialog.m_pPlaylist = pPlaylist;
+        dialog.m_nSelected = nIndex;
+        CUiHooks hooks = app.m_uiHooks;
+        hooks.ShowHelpTopic = [&app](const std::string& topic) { app.ShowHelpTopic(topic); };
+        CCommandCustomDlgWindow window(dialog, hooks, &app.m_iniCache, QApplication::activeWindow());
+        const int nResult = app.m_shellHooks.RunModal ? app.m_shellHooks.RunModal(window) : window.exec();
+        if (nResult != QDialog::Accepted)
+            return false;
+        nIndex = dialog.m_nSelected;
+        return true;
     };
     m_services.SendPlayoutServer = [&app](const PLAYOUT_SERVERS& servers, const std::string& text) {
         CMyAsyncSocket* pPrimary = app.GetTcpConnection(servers.strPrimaryAddress, servers.nPrimaryPort);

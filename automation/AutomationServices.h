@@ -19,6 +19,7 @@ class IClockSetter;
 class IInputChannels;
 class CPlaylist;
 class CPlaylistCommand;
+class CMallowbyView;
 class CPlayRotationEngine;
 
 // Answers of a Yes/No/Cancel question.
@@ -67,6 +68,18 @@ struct AUTOMATION_SERVICES
 
     // The command of custom-command entry 0 to 99 bound to the playlist; null when none.
     std::function<std::unique_ptr<CPlaylistCommand>(int nEntry, CPlaylist* pPlaylist)> NewCustomCommand;
+    // The custom-command picker over the table: caption, the table's file shown to the user, the
+    // playlist its rows are built for, and the entry chosen (in and out); true on OK. None:
+    // cancelled.
+    std::function<bool(const std::string& caption, const std::string& fileName, CPlaylist* pPlaylist, int& nIndex)>
+        ChooseCustomCommand;
+    // The name of custom-command entry 0 to 99; empty for none.
+    std::function<std::string(int nEntry)> CustomCommandName;
+    // The deck window of a deck index (0 to 49), opened through the application's deck opener
+    // when it is closed; null when it cannot be had.
+    std::function<CMallowbyView*(int nDeckIndex)> OpenDeck;
+    // The user's folder, ending with a separator (its "Confirm" folder takes import reports).
+    std::function<std::string()> UserFolder;
     // Sends a text to the configured servers; true when it went out.
     std::function<bool(const PLAYOUT_SERVERS& servers, const std::string& text)> SendPlayoutServer;
     // Hands a text for the configured servers to a sender that does not wait for them (the deck's

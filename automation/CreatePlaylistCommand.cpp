@@ -3,8 +3,11 @@
 #include "automation/AutomationServices.h"
 #include "automation/CCommandBeHereAt.h"
 #include "automation/CCommandChangePath.h"
+#include "automation/CCommandCheck.h"
 #include "automation/CCommandComment.h"
 #include "automation/CCommandConfirm.h"
+#include "automation/CCommandControlDeck.h"
+#include "automation/CCommandCustom.h"
 #include "automation/CCommandDay.h"
 #include "automation/CCommandDelayFor.h"
 #include "automation/CCommandGoSub.h"
@@ -89,6 +92,9 @@ struct FACTORY
         makers[kTypeScheduledBreak] = MakerOf<CCommandScheduledBreak>();
         makers[kTypeScheduledMusic] = MakerOf<CCommandScheduledMusic>();
         makers[kTypeScheduledWebBreak] = MakerOf<CCommandScheduledWebBreak>();
+        makers[29] = MakerOf<CCommandCustom>();
+        makers[42] = MakerOf<CCommandCheck>();
+        makers[45] = MakerOf<CCommandControlDeck>();
     }
 
     int64_t NextCommandId()

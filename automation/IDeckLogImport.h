@@ -13,6 +13,21 @@ struct LOG_IMPORT_REQUEST
     int nYear = 0;
     int nMonth = 0;
     int nDay = 0;
+    // The log to import without asking (a Control Deck line); empty: the import's own choice.
+    std::string strLogPath;
+    // With a log given: the report goes to this file instead of a window.
+    std::string strReportCopyPath;
+};
+
+// What a Control Deck line hands the playlist builder: the date, the input log and the channel
+// filter (empty: no filtering).
+struct BUILD_PLAYLIST_REQUEST
+{
+    int nYear = 0;
+    int nMonth = 0;
+    int nDay = 0;
+    std::string strLogPath;
+    std::string strChannelFilter;
 };
 
 // The web-log import's alias choice: the source folder, the in-folder and the capture alias.
@@ -61,4 +76,7 @@ public:
     virtual void RunWebLogImport(CMallowbyView& deck, const WEB_LOG_IMPORT_REQUEST& request) = 0;
     // The playlist builder bound to this deck.
     virtual void RunBuildPlaylist(CMallowbyView& deck) = 0;
+    // The playlist builder run on a given log without asking; by default the builder's own
+    // dialog.
+    virtual void RunBuildPlaylistFromLog(CMallowbyView& deck, const BUILD_PLAYLIST_REQUEST&) { RunBuildPlaylist(deck); }
 };

@@ -2,6 +2,7 @@
 
 #include "automation/CCalendarCommandDlg.h"
 #include "automation/CCommandBeHereAtDlg.h"
+#include "automation/CCommandControlDeckDlg.h"
 #include "automation/CCommandGotoDlg.h"
 #include "automation/CCommandHotLoad.h"
 #include "automation/CCommandIfDlg.h"
@@ -12,6 +13,7 @@
 #include "automation/CMarkerCommandDlgs.h"
 #include "automation/CWaitCommandDlg.h"
 #include "automation/ui/CCalendarCommandDlgWindows.h"
+#include "automation/ui/CCommandControlDeckDlgWindow.h"
 #include "automation/ui/CCommandGotoDlgWindow.h"
 #include "automation/ui/CCommandHotLoadDlgWindow.h"
 #include "automation/ui/CCommandIfDlgWindow.h"
@@ -58,6 +60,8 @@ std::unique_ptr<QDialog> MakeCommandEditorWindow(CCommandDlg& dialog, const CUiH
     case CCommandScheduledBreakDlg::IDD_MUSIC:
     case CCommandScheduledBreakDlg::IDD_WEB_BREAK:
         return Make<CCommandScheduledBreakDlgWindow, CCommandScheduledBreakDlg>(dialog, hooks, pParent);
+    case CCommandControlDeckDlg::IDD:
+        return Make<CCommandControlDeckDlgWindow, CCommandControlDeckDlg>(dialog, hooks, pParent);
     case CCommandBeHereAtDlg::IDD:
         return Make<CCommandBeHereAtDlgWindow, CCommandBeHereAtDlg>(dialog, hooks, pParent);
     case CCommandSetEndTimeDlg::IDD:

@@ -3,6 +3,8 @@
 
 #include "app/CustomCommandFile.h"
 
+#include <random>
+
 namespace
 {
 
@@ -64,6 +66,38 @@ TEST(CustomCommandFileTest, BadFilesLeaveTheTableAlone)
         EXPECT_FALSE(ReadCustomCommandFile({reinterpret_cast<const uint8_t*>(bad.bytes.data()), bad.bytes.size()}, kept))
             << bad.what;
         EXPECT_EQ(kept[0].strName, "kept") << bad.what;
+    }
+}
+
+TEST(CustomCommandFileTest, DamagedFilesAreReadWhollyOrNotAtAll)
+{
+    CustomCommandTable table;
+    for (int n = 0; n < kCustomCommands; n += 7)
+        table[static_cast<size_t>(n)] = {"Entry " + std::to_string(n), n % 74,
+                                         std::vector<uint8_t>(static_cast<size_t>(n % 13), static_cast<uint8_t>(n))};
+    const std::string good = WriteCustomCommandFile(table);
+    std::mt19937 random(20261215);
+    for (int round = 0; round < 3000; ++round)
+    {
+        std::string bytes = good;
+        const int nChanges = 1 + static_cast<int>(random() % 6);
+        for (int n = 0; n < nChanges; ++n)
+            bytes[random() % bytes.size()] = static_cast<char>(random() & 0xFF);
+        if (random() % 4 == 0)
+            bytes.resize(random() % bytes.size());
+        // An exact-size copy, so that a read past the end lands outside the buffer.
+        std::vector<uint8_t> exact(bytes.begin(), bytes.end());
+        CustomCommandTable read;
+        read[0].strName = "kept";
+        if (ReadCustomCommandFile(exact, read))
+        {
+            const std::string again = WriteCustomCommandFile(read);
+            CustomCommandTable reread;
+            ASSERT_TRUE(ReadCustomCommandFile({reinterpret_cast<const uint8_t*>(again.data()), again.size()}, reread));
+            EXPECT_EQ(WriteCustomCommandFile(reread), again);
+        }
+        else
+            EXPECT_EQ(read[0].strName, "kept");
     }
 }
 
