@@ -343,20 +343,12 @@ void CSynchronize::Stop()
 
 std::string CSynchronize::GetStatusText() const
 {
-    int nPosition = 0;
-    int nFiles = 0;
+    // Listing: the files found so far. Comparing: the position counting down, of the files found.
+    // Copying: the file under way, of the files to copy.
+    int nPosition = m_nIndex + 1;
+    int nFiles = m_nCount + 1;
     if (m_nState <= kEnumerate)
         nPosition = nFiles = static_cast<int>(m_files.size());
-    else if (m_nState == kCompare)
-    {
-        nPosition = m_nIndex + 1;
-        nFiles = m_nCount + 1;
-    }
-    else
-    {
-        nPosition = m_nIndex + 1;
-        nFiles = m_nCount + 1;
-    }
     const int64_t nFilePercent = m_nFileSize == 0 ? 100 : m_nFileBytesDone * 100 / m_nFileSize;
     // Nothing to copy yet (or at all) shows as 0 % rather than a division by zero.
     const int64_t nSyncPercent = m_nBytesTotal == 0 ? 0 : m_nBytesDone * 100 / m_nBytesTotal;

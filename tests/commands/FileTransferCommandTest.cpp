@@ -173,6 +173,13 @@ TEST_F(FileTransferCommandTest, RecordsKeepEveryFieldAndTheOldFormatHoldsASkip)
     for (int n = 2; n < at; ++n)
         EXPECT_EQ(old[static_cast<size_t>(n)], 0);
     EXPECT_FALSE(line.FitsOldRecord()) << "a playlist with the line is saved in the tagged layout";
+
+    // Change Command Paths: a prefix in any letter case, on both sides.
+    line.m_strSource = "C:\\Audio\\a.wav";
+    line.m_strDestination = "c:\\audio\\b.wav";
+    line.ReplacePathPrefix("C:\\AUDIO", "/srv/audio");
+    EXPECT_EQ(line.m_strSource, "/srv/audio\\a.wav");
+    EXPECT_EQ(line.m_strDestination, "/srv/audio\\b.wav");
 }
 
 TEST_F(FileTransferCommandTest, FtpPathDialogMakesUrlsAndStoresThemOnce)
