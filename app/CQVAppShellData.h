@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/CRemoteControl.h"
+#include "commands/SyncDirAlias.h"
 #include "platform/CTime.h"
 
 #include <array>
@@ -27,18 +28,6 @@ struct TenDeckPreset
     std::string strName;
     std::array<std::string, kTenDeckPresetButtons> buttons;
     std::array<std::string, kTenDeckPresetButtons> rotationNames;
-};
-
-// One job of the folder-synchronisation command, a line of "syncdir32.dat".
-struct SyncDirAlias
-{
-    std::string strAlias;
-    std::string strDestination;
-    std::string strDescription;
-    std::string strSource;
-    std::string strMask = "*.wav";
-    std::string strSpeed = "50";
-    int32_t nSpeed = 50; // megabytes, 1 to 1000
 };
 
 // A stored playlist command: its tagged record without the type and length words.

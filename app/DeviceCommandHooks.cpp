@@ -46,6 +46,11 @@ CDeviceCommandHooks::CDeviceCommandHooks(CQVApp& app) : m_app(app)
     m_services.AssignAxiaSource = [&app](int& nDevice, std::string& stream) {
         return AssignAxiaSource(app, nDevice, stream);
     };
+    m_services.pSyncAliases = &app.m_syncDirAliases;
+    m_services.LoadSyncAliases = [&app] { app.LoadSyncDirAliases(); };
+    m_services.SaveSyncAliases = [&app] { app.SaveSyncDirAliases(); };
+    m_services.UserFolder = [&app] { return std::string(app.m_stationConfig.szUserFolder); };
+    m_services.TraceLog = [&app](const std::string& text) { app.WriteTraceLog(text, 0); };
     Refresh();
 }
 

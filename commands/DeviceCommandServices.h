@@ -4,10 +4,12 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 class CComTalkPort;
 class CMyAsyncSocket;
 class CSerialRouter;
+struct SyncDirAlias;
 
 // What the lines that talk to devices (Router, ComTalk, IpTalk) use of the program around them.
 // The application fills one; tests fill their own. An empty function or a null pointer does
@@ -44,9 +46,20 @@ struct DEVICE_COMMAND_SERVICES
     // "Assign Axia Source to Recording Device": true on OK with the chosen recording device's
     // list position (from 0) and the chosen channel's stream address.
     std::function<bool(int& nDevice, std::string& streamAddress)> AssignAxiaSource;
+
+    // The application's synchronise alias table, read from and rewritten to "syncdir32.dat" by
+    // the two functions; none: Sync lines find no alias.
+    std::vector<SyncDirAlias>* pSyncAliases = nullptr;
+    std::function<void()> LoadSyncAliases;
+    std::function<void()> SaveSyncAliases;
+    // The user's folder, ending with '/'; the daily Sync logs go into its "temp" folder. None:
+    // no Sync log.
+    std::function<std::string()> UserFolder;
+    // The application's trace log; none: nothing traced.
+    std::function<void(const std::string& text)> TraceLog;
 };
 
-// Registers the Router (70), ComTalk (25) and IpTalk (66) lines with the automation command
-// factory; their lines use the services, which must outlive them. Null puts the placeholders
-// back.
+// Registers the Router (70), ComTalk (25), IpTalk (66), File Transfer (57) and Sync (35, 40)
+// lines with the automation command factory; their lines use the services, which must outlive
+// them. Null puts the placeholders back.
 void RegisterDeviceCommands(const DEVICE_COMMAND_SERVICES* pServices);

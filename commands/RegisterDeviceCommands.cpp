@@ -1,14 +1,17 @@
 #include "automation/CreatePlaylistCommand.h"
 #include "commands/CCommandComTalk.h"
+#include "commands/CCommandFileTransfer.h"
 #include "commands/CCommandIpTalk.h"
 #include "commands/CCommandRouter.h"
+#include "commands/CCommandSync.h"
 #include "commands/DeviceCommandServices.h"
 
 void RegisterDeviceCommands(const DEVICE_COMMAND_SERVICES* pServices)
 {
     if (!pServices)
     {
-        for (int nType : {CCommandRouter::kType, CCommandComTalk::kType, CCommandIpTalk::kType})
+        for (int nType : {CCommandRouter::kType, CCommandComTalk::kType, CCommandIpTalk::kType,
+                          CCommandFileTransfer::kType, CCommandSync::kTypeDefault, CCommandSync::kType})
             RegisterPlaylistCommand(nType, {});
         return;
     }
@@ -18,4 +21,8 @@ void RegisterDeviceCommands(const DEVICE_COMMAND_SERVICES* pServices)
                             [pServices](int) { return std::make_unique<CCommandComTalk>(*pServices); });
     RegisterPlaylistCommand(CCommandIpTalk::kType,
                             [pServices](int) { return std::make_unique<CCommandIpTalk>(*pServices); });
+    RegisterPlaylistCommand(CCommandFileTransfer::kType,
+                            [](int) { return std::make_unique<CCommandFileTransfer>(); });
+    for (int nType : {CCommandSync::kTypeDefault, CCommandSync::kType})
+        RegisterPlaylistCommand(nType, [pServices](int) { return std::make_unique<CCommandSync>(*pServices); });
 }

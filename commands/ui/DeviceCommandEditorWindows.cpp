@@ -3,6 +3,7 @@
 #include "commands/CCommandComTalk.h"
 #include "commands/CCommandIpTalk.h"
 #include "commands/CCommandRouter.h"
+#include "commands/ui/TransferCommandEditorWindows.h"
 #include "ui/ControlId.h"
 #include "ui/DialogButtonRow.h"
 
@@ -310,6 +311,6 @@ std::unique_ptr<QDialog> MakeDeviceCommandEditorWindow(CCommandDlg& dialog, cons
     case CCommandIpTalkDlg::IDD:
         return std::make_unique<CCommandIpTalkDlgWindow>(static_cast<CCommandIpTalkDlg&>(dialog), pParent);
     default:
-        return nullptr;
+        return MakeTransferCommandEditorWindow(dialog, hooks, pParent);
     }
 }
