@@ -84,7 +84,7 @@ struct VIDEO_SERVICES
     }
 };
 
-// Registers the video playlist commands (types 59, 61, 63, 65, 67, 69 and 72) with the automation
+// Registers the video playlist commands (types 59, 61, 63, 64, 65, 67, 69 and 72) with the automation
 // command factory; their lines use the services, which must outlive them. Null puts the
 // placeholders back.
 void RegisterVideoCommands(const VIDEO_SERVICES* pServices);
