@@ -3,7 +3,9 @@
 #include "automation/CPlaylist.h"
 #include "automation/IInputChannels.h"
 #include "automation/IPlaylistView.h"
+#include "core/DateText.h"
 #include "core/TaggedRecord.h"
+#include "video/CCommandRecordVideoFileDlg.h"
 
 #include <fmt/printf.h>
 
@@ -86,10 +88,91 @@ bool CCommandRecordVideoFile::HasStopChannel() const
     return m_nStopChannel > 0 || !m_bZeroChannelIsNone;
 }
 
+namespace
+{
+
+CTime DateOfText(const std::string& text)
+{
+    if (text.empty())
+        return CTime();
+    int nMonth = 0, nDay = 0, nYear = 0;
+    ParseDate(text, nMonth, nDay, nYear, 0);
+    return nMonth > 0 && nDay > 0 ? CTime(nYear, nMonth, nDay, 0, 0, 0) : CTime();
+}
+
+CTime TimeOfText(const std::string& text)
+{
+    int nHour = 0, nMinute = 0, nSecond = 0;
+    if (!text.empty())
+        ParseTime(text, &nHour, &nMinute, &nSecond, nullptr, 0, ':', true);
+    return CTime(2000, 1, 1, nHour, nMinute, nSecond);
+}
+
+std::string DateText(const CTime& date)
+{
+    return fmt::sprintf("%02d/%02d/%04d", date.GetMonth(), date.GetDay(), date.GetYear());
+}
+
+std::string TimeText(const CTime& time)
+{
+    return fmt::sprintf("%02d:%02d:%02d", time.GetHour(), time.GetMinute(), time.GetSecond());
+}
+
+} // namespace
+
 int CCommandRecordVideoFile::Edit(int*)
 {
-    // The editor runs through the program's editor windows; without one nothing changes.
-    return 0;
+    const AUTOMATION_SERVICES& services = Services();
+    if (!services.RunEditor)
+        return 0;
+    CCommandRecordVideoFileDlg dialog;
+    dialog.m_strFileName = m_strFileName;
+    dialog.m_strFolder = m_strFolder;
+    dialog.m_strDescription = m_strDescription;
+    dialog.m_nMinLengthSec = m_nMinLengthSec;
+    dialog.m_nMaxLengthSec = m_nMaxLengthSec;
+    dialog.m_tStartDate = DateOfText(m_strStartDate);
+    dialog.m_tStartTime = TimeOfText(m_strStartTime);
+    dialog.m_tStopDate = DateOfText(m_strStopDate);
+    dialog.m_tStopTime = TimeOfText(m_strStopTime);
+    dialog.m_bUseEndTime = m_bUseEndTime;
+    dialog.m_tEndTime = m_tEndTime;
+    dialog.m_nStopChannel = HasStopChannel() ? m_nStopChannel : kNoStopChannel;
+    dialog.m_bUseMarex = m_bUseIngestEngine;
+    dialog.m_strMarexChannel = m_strMarexChannel;
+    dialog.m_strMarexPreset = m_strMarexPreset;
+    dialog.m_nSplitLengthSec = m_nSplitLengthSec;
+    if (const IInputChannels* pChannels = services.pInputChannels)
+        for (int n = 0; n < pChannels->GetInputListCount(); ++n)
+        {
+            dialog.m_stopChannelNames.push_back(pChannels->GetInputListText(n));
+            dialog.m_stopChannels.push_back(pChannels->GetInputListIndex(n));
+        }
+    if (m_video.IngestFolders)
+        m_video.IngestFolders(dialog.m_aliases, dialog.m_paths);
+    if (!services.RunEditor(dialog))
+        return 0;
+    m_strFileName = dialog.m_strFileName;
+    m_strFolder = dialog.m_strFolder;
+    m_strDescription = dialog.m_strDescription;
+    m_nMinLengthSec = dialog.m_nMinLengthSec;
+    m_nMaxLengthSec = dialog.m_nMaxLengthSec;
+    m_strStartDate = DateText(dialog.m_tStartDate);
+    m_strStartTime = TimeText(dialog.m_tStartTime);
+    m_strStopDate = DateText(dialog.m_tStopDate);
+    m_strStopTime = TimeText(dialog.m_tStopTime);
+    m_bUseEndTime = dialog.m_bUseEndTime;
+    m_tEndTime = CTime(2000, 1, 1, dialog.m_tEndTime.GetHour(), dialog.m_tEndTime.GetMinute(),
+                       dialog.m_tEndTime.GetSecond());
+    m_nStopChannel = dialog.m_nStopChannel;
+    // The value now follows the editor's list, where 0 is the first channel.
+    m_bZeroChannelIsNone = false;
+    m_bUseIngestEngine = dialog.m_bUseMarex;
+    m_strMarexChannel = dialog.m_strMarexChannel;
+    m_strMarexPreset = dialog.m_strMarexPreset;
+    m_nSplitLengthSec = dialog.m_nSplitLengthSec;
+    ApplyEditedValues();
+    return 1;
 }
 
 void CCommandRecordVideoFile::Alert(const std::string& text) const

@@ -53,6 +53,9 @@ public:
     std::string m_strMarexChannel;
     std::string m_strMarexPreset;
     int32_t m_nSplitLengthSec = 0;
+    // The stop-channel list after its "None": the channels' names and their numbers.
+    std::vector<std::string> m_stopChannelNames;
+    std::vector<int32_t> m_stopChannels;
     // The station's ingest folders: aliases and their paths, in order.
     std::vector<std::string> m_aliases;
     std::vector<std::string> m_paths;

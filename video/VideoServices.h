@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class CAudioFileHeader;
 class CMyAsyncSocket;
@@ -74,6 +75,8 @@ struct VIDEO_SERVICES
         WriteNowPlaying;
     // The full weekday name (0 = Sunday) in the user's locale; none: the C++ user locale's.
     std::function<std::string(int nDay)> WeekdayName;
+    // The station's ingest folders: their aliases and paths, in order; none: no folders.
+    std::function<void(std::vector<std::string>& aliases, std::vector<std::string>& paths)> IngestFolders;
     // Opens the topmost encoder-jammed warning with the message, over the main window.
     std::function<void(const std::string& message)> ShowEncoderJammed;
 

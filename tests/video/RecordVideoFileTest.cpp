@@ -1,7 +1,15 @@
 #include "VideoTestSupport.h"
 
 #include "core/TaggedRecord.h"
+#include "ui/CUiHooks.h"
+#include "ui/ControlId.h"
 #include "video/CCommandRecordVideoFile.h"
+#include "video/ui/VideoEditorWindows.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPushButton>
 
 #include <fmt/format.h>
 
@@ -215,4 +223,62 @@ TEST_F(RecordVideoFileTest, RecordKeepsNewTagsDropsOldOnesAndReplacesPrefixesWit
     std::string parameters;
     line.GetParameters(parameters, 0);
     EXPECT_EQ(parameters, "Record news");
+}
+
+namespace
+{
+
+template <typename T>
+T* ControlOf(QWidget& window, int nId)
+{
+    for (T* pControl : window.findChildren<T*>())
+        if (GetControlId(pControl) == nId)
+            return pControl;
+    return nullptr;
+}
+
+} // namespace
+
+TEST_F(RecordVideoFileTest, TheEditorShowsRelativeChoicesAndStoresItsValues)
+{
+    video.IngestFolders = [](std::vector<std::string>& aliases, std::vector<std::string>& paths) {
+        aliases = {"News", "Sport"};
+        paths = {"/video/news/", "/video/sport/"};
+    };
+    std::vector<std::string> seen;
+    services.RunEditor = [&](CCommandDlg& dialog) {
+        std::unique_ptr<QDialog> pWindow = MakeVideoEditorWindow(dialog, CUiHooks{}, nullptr);
+        EXPECT_NE(pWindow, nullptr);
+        if (!pWindow)
+            return false;
+        auto* pStopDate = ControlOf<QDateEdit>(*pWindow, 1042);
+        seen.push_back(ControlOf<QComboBox>(*pWindow, 1614)->currentText().toStdString());
+        seen.push_back(pStopDate->isEnabled() ? "stop date enabled" : "stop date disabled");
+        seen.push_back(ControlOf<QComboBox>(*pWindow, 1615)->currentText().toStdString());
+        seen.push_back(ControlOf<QComboBox>(*pWindow, 2475)->currentText().toStdString());
+        ControlOf<QLineEdit>(*pWindow, 4290)->setText("show");
+        ControlOf<QComboBox>(*pWindow, 2475)->setEditText("Sport");
+        ControlOf<QComboBox>(*pWindow, 2692)->setCurrentIndex(1); // the first channel
+        for (QPushButton* pButton : pWindow->findChildren<QPushButton*>())
+            if (pButton->text() == "OK")
+                pButton->click();
+        return pWindow->result() == QDialog::Accepted;
+    };
+    CCommandRecordVideoFile& line = PutLine();
+    line.m_strStopDate = "01/08/1980";
+    line.m_strStartTime = "23:59:59";
+    line.m_strFolder = "/video/news/";
+    ASSERT_EQ(line.Edit(nullptr), 1);
+    EXPECT_EQ(seen, (std::vector<std::string>{"7 days after recorded", "stop date disabled", "End of the day",
+                                              "/video/news/"}));
+    EXPECT_EQ(line.m_strFileName, "show.mpg");
+    EXPECT_EQ(line.m_strFolder, "/video/sport/");
+    EXPECT_EQ(line.m_strStopDate, "01/08/1980");
+    EXPECT_EQ(line.m_strStartTime, "23:59:59");
+    EXPECT_EQ(line.m_nStopChannel, 0);
+    EXPECT_TRUE(line.HasStopChannel());
+    // The values are those of the next new line.
+    auto& next = static_cast<CCommandRecordVideoFile&>(Put(1, CCommandRecordVideoFile::kType));
+    EXPECT_EQ(next.m_strFileName, "show.mpg");
+    CCommandRecordVideoFile::s_defaults = {};
 }

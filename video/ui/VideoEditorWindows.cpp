@@ -3,6 +3,8 @@
 #include "ui/ControlId.h"
 #include "ui/DialogButtonRow.h"
 #include "video/CCommandRecordFormatDlg.h"
+#include "video/CCommandRecordVideoFileDlg.h"
+#include "video/ui/CCommandRecordVideoFileDlgWindow.h"
 #include "video/CVideoCommandDlgs.h"
 
 #include <QComboBox>
@@ -263,6 +265,8 @@ std::unique_ptr<QDialog> MakeVideoEditorWindow(CCommandDlg& dialog, const CUiHoo
     case CCommandRecordFormatDlg::IDD:
         return std::make_unique<CCommandRecordFormatDlgWindow>(static_cast<CCommandRecordFormatDlg&>(dialog), hooks,
                                                                pParent);
+    case CCommandRecordVideoFileDlg::IDD:
+        return MakeRecordVideoFileDlgWindow(static_cast<CCommandRecordVideoFileDlg&>(dialog), hooks, pParent);
     default: return nullptr;
     }
 }
