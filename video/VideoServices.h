@@ -77,6 +77,8 @@ struct VIDEO_SERVICES
     std::function<std::string(int nDay)> WeekdayName;
     // The station's ingest folders: their aliases and paths, in order; none: no folders.
     std::function<void(std::vector<std::string>& aliases, std::vector<std::string>& paths)> IngestFolders;
+    // The names of custom commands 1 to 100, in order; none: unnamed.
+    std::function<std::vector<std::string>()> CustomCommandNames;
     // Opens the topmost encoder-jammed warning with the message, over the main window.
     std::function<void(const std::string& message)> ShowEncoderJammed;
 
