@@ -537,11 +537,14 @@ void RestartOne(const std::string& module, const std::string& spawn, bool bOnlyS
         log("Ended the ingest engine program " + module + ".");
     if (nResult == kProcessRunning)
         return;
-    std::vector<std::string> args = SplitCommandLine(spawn);
+    // The setting names the program's file, blanks and all; failing that, it is a command line.
+    struct stat status{};
+    std::vector<std::string> args = {spawn};
+    if (::stat(ResolvePath(spawn).c_str(), &status) != 0)
+        args = SplitCommandLine(spawn);
     // Only a program named by a full path to a file that exists is started: a bare name would
     // run whatever PATH finds first.
     const std::string program = args.empty() ? std::string() : ResolvePath(args[0]);
-    struct stat status{};
     if (program.empty() || program[0] != '/' || ::stat(program.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
     {
         log("Not started: the ingest engine program " + (args.empty() ? spawn : args[0]) +
