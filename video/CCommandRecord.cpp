@@ -10,12 +10,14 @@
 #include "core/CIniCache.h"
 #include "core/DateText.h"
 #include "video/CCommandRecordDlg.h"
+#include "video/IngestEngineLists.h"
 #include "video/PlayoutLink.h"
 
 #include <fmt/printf.h>
 
 #include <algorithm>
 #include <cinttypes>
+#include <thread>
 
 namespace
 {
@@ -157,6 +159,33 @@ int CCommandRecord::Edit(int*)
     dialog.AskYesNo = [&services](const std::string& text, const std::string&) {
         return services.AskYesNoCancel && services.AskYesNoCancel(text) == kAnswerYes;
     };
+    dialog.m_nDeck = DeckNumber();
+    dialog.m_pIni = m_video.pIni;
+    INGEST_ENGINE_LINK link;
+    std::string key;
+    if (Mode() == kModeIngest && m_video.IngestEngine && m_video.IngestEngine(link, key))
+        dialog.FetchFromEngine = [link, key](const std::string& channel, auto done) {
+            // The engine may take tens of seconds; the editor stays responsive meanwhile.
+            std::thread([link, key, channel, done = std::move(done)] {
+                Virgo::vIngestCtrl control(key);
+                INGEST_ENGINE_LINK once = link;
+                // The engine's programs are restarted at most once per opening.
+                auto bRestarted = std::make_shared<bool>(false);
+                once.RestartApps = [bRestarted, restart = link.RestartApps](bool bOnlyStartMissing) {
+                    if (!*bRestarted && restart)
+                        restart(bOnlyStartMissing);
+                    *bRestarted = true;
+                };
+                std::vector<std::string> channels =
+                    FetchChannelNames(control, [&] { return ConnectToIngestEngine(control, once); });
+                const bool bKnown = std::find(channels.begin(), channels.end(), channel) != channels.end();
+                const std::string used = bKnown || channels.empty() ? channel : channels.front();
+                std::vector<std::string> presets;
+                if (!channels.empty() && !used.empty() && control.SelectChannel(used))
+                    presets = FetchPresetNames(control, once);
+                done(std::move(channels), used, std::move(presets));
+            }).detach();
+        };
     dialog.RunFormatDialog = [&services](CCommandRecordFormatDlg& format) { return services.RunEditor(format); };
     if (!services.RunEditor(dialog))
         return 0;

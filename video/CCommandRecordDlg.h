@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+class CIniCache;
+
 // "Record": the values of a Record line while its editor is open, the Every Day box over the seven
 // day boxes, and the checks of OK.
 class CCommandRecordDlg : public CCommandDlg
@@ -70,6 +72,15 @@ public:
 
     // A task-modal Yes/No question under a caption; true for Yes. None: No.
     std::function<bool(const std::string& text, const std::string& caption)> AskYesNo;
+    // The deck's channel and preset lists: the deck (from 1), the settings store they are kept in
+    // and, to ask the engine when neither holds any, a way to fetch them off the user-interface
+    // thread: it gets the channel to take presets for (empty: the first listed) and hands back
+    // the channels, the channel used and its presets.
+    int m_nDeck = 1;
+    CIniCache* m_pIni = nullptr;
+    std::function<void(const std::string& channel,
+                       std::function<void(std::vector<std::string>, std::string, std::vector<std::string>)> done)>
+        FetchFromEngine;
     // Runs the record format dialog ("Opt&ions"); true on its OK. None: it does not open.
     std::function<bool(CCommandRecordFormatDlg& dialog)> RunFormatDialog;
     static constexpr const char* kNoFoldersMessage =

@@ -10,6 +10,8 @@
 
 class CAudioFileHeader;
 class CMyAsyncSocket;
+class CIniCache;
+struct INGEST_ENGINE_LINK;
 
 // The program's settings that the video lines follow, as start-up read them.
 struct VIDEO_SETTINGS
@@ -77,6 +79,11 @@ struct VIDEO_SERVICES
     std::function<std::string(int nDay)> WeekdayName;
     // The station's ingest folders: their aliases and paths, in order; none: no folders.
     std::function<void(std::vector<std::string>& aliases, std::vector<std::string>& paths)> IngestFolders;
+    // The program's settings store (the Record editors' channel and preset cache); may be null.
+    CIniCache* pIni = nullptr;
+    // Where the ingest engine answers, how its programs restart, and the client key; false when
+    // the engine is not used or no key can be read.
+    std::function<bool(INGEST_ENGINE_LINK& link, std::string& key)> IngestEngine;
     // The names of custom commands 1 to 100, in order; none: unnamed.
     std::function<std::vector<std::string>()> CustomCommandNames;
     // Opens the topmost encoder-jammed warning with the message, over the main window.

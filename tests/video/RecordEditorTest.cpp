@@ -1,12 +1,16 @@
 #include "VideoTestSupport.h"
 
+#include "core/CIniCache.h"
+#include "peers/IngestEnginePeer.h"
 #include "ui/CUiHooks.h"
 #include "ui/ControlId.h"
 #include "video/CCommandRecord.h"
 #include "video/CCommandRecordDlg.h"
+#include "video/IngestEngineLists.h"
 #include "video/ui/VideoEditorWindows.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -128,4 +132,53 @@ TEST_F(RecordEditorWindowTest, F6OpensTheEditorWhoseOkStoresTheValuesAndTheForma
     EXPECT_EQ(line.m_nVbrRate, 6000000);
     EXPECT_EQ(CCommandRecord::s_defaults.strTitle, "Evening");
     CCommandRecord::s_defaults = {};
+}
+
+TEST_F(RecordEditorWindowTest, ChannelsComeFromTheEngineOnceThenFromTheSettings)
+{
+    IngestEnginePeer engine("test-key-14chr");
+    engine.channels = {"Ch 1", "Ch 2"};
+    engine.presets = {{"p", "HD", "-a"}};
+    CIniCache ini;
+    ini.m_strDefaultFile = folder.Path("Station.ini");
+    video.pIni = &ini;
+    video.IngestEngine = [&](INGEST_ENGINE_LINK& link, std::string& key) {
+        link.strHost = "127.0.0.1";
+        link.nPort = engine.Port();
+        key = "test-key-14chr";
+        return true;
+    };
+    settings.nVideoRecordingMode = CCommandRecord::kModeIngest;
+    std::vector<QStringList> shown;
+    services.RunEditor = [&](CCommandDlg& dialog) {
+        std::unique_ptr<QDialog> pWindow = MakeVideoEditorWindow(dialog, CUiHooks{}, nullptr);
+        auto* pChannel = ControlIn<QComboBox>(*pWindow, 4073);
+        // The engine answers on a worker; the window fills when its answer is handed over.
+        for (int n = 0; n < 100000 && pChannel->count() == 0; ++n)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QStringList lists;
+        for (int n = 0; n < pChannel->count(); ++n)
+            lists << pChannel->itemText(n);
+        lists << pChannel->currentText() << ControlIn<QComboBox>(*pWindow, 4070)->currentText();
+        shown.push_back(lists);
+        return false;
+    };
+    auto& line = static_cast<CCommandRecord&>(Put(0, CCommandRecord::kType));
+    line.m_strMarexChannel = "Ch 2";
+    line.m_strMarexPreset = "";
+    line.Edit(nullptr);
+    EXPECT_EQ(engine.Count("GetChannelList"), 1u);
+    EXPECT_EQ(ini.GetString("Automation Deck 1 Marex Channel List", "Currently Selected Channel", "", false), "Ch 2");
+    EXPECT_EQ(ini.GetString("Automation Deck 1 Marex Channel List", "Channel Name 2", "", false), "Ch 2");
+    EXPECT_EQ(ini.GetString("Automation Deck 1 Marex Channel List", "Comment1", "", false),
+              "This ini group is a cache for program information. Please do not modify its contents manually.");
+    EXPECT_EQ(ini.GetString("Automation Deck 1 Marex Preset List", "Preset Name 1", "", false), "HD");
+
+    // Another opening, with the memory of this run gone, reads the settings and asks no engine.
+    IngestDeckCache(1) = {};
+    line.Edit(nullptr);
+    EXPECT_EQ(engine.Count("GetChannelList"), 1u);
+    const QStringList expected = {"Ch 1", "Ch 2", "Ch 2", "HD"};
+    EXPECT_EQ(shown, (std::vector<QStringList>{expected, expected}));
+    IngestDeckCache(1) = {};
 }

@@ -4,6 +4,10 @@
 #include "ui/DialogButtonRow.h"
 #include "video/CCommandRecordDlg.h"
 #include "video/CCommandRecordFormatDlg.h"
+#include "video/IngestEngineLists.h"
+
+#include <QApplication>
+#include <QPointer>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -162,6 +166,7 @@ public:
             });
         connect(m_pEnableEndDate, &QCheckBox::clicked, this, [this] { ShowDays(); });
         connect(pOptions, &QPushButton::clicked, this, [this] { RunFormat(); });
+        FillEngineLists();
         if (dialog.m_aliases.empty() && dialog.MessageBox)
             dialog.MessageBox(CCommandRecordDlg::kNoFoldersMessage, dialog.m_strCaption);
     }
@@ -207,6 +212,63 @@ private:
                                    : nState == CCommandRecordDlg::kEveryDaySome ? Qt::PartiallyChecked
                                                                                 : Qt::Unchecked);
         m_pEndDate->setEnabled(m_pEnableEndDate->isChecked());
+    }
+    // The deck's channels and presets: kept in memory, else in the settings, else asked of the
+    // engine off this thread.
+    void FillEngineLists()
+    {
+        INGEST_DECK_CACHE& cache = IngestDeckCache(m_dialog.m_nDeck);
+        if (cache.channels.empty() && m_dialog.m_pIni)
+        {
+            ReadIngestChannelSection(*m_dialog.m_pIni, m_dialog.m_nDeck, cache);
+            ReadIngestPresetSection(*m_dialog.m_pIni, m_dialog.m_nDeck, cache);
+        }
+        if (!cache.channels.empty())
+        {
+            ShowLists(cache);
+            return;
+        }
+        if (!m_dialog.FetchFromEngine)
+            return;
+        const QPointer<QDialog> guard(this);
+        const int nDeck = m_dialog.m_nDeck;
+        CIniCache* pIni = m_dialog.m_pIni;
+        m_dialog.FetchFromEngine(
+            m_dialog.m_strMarexChannel,
+            [guard, nDeck, pIni](std::vector<std::string> channels, std::string used, std::vector<std::string> presets) {
+                QMetaObject::invokeMethod(qApp, [=] {
+                    if (channels.empty())
+                        return;
+                    INGEST_DECK_CACHE& cache = IngestDeckCache(nDeck);
+                    cache.channels = channels;
+                    cache.strCurrentChannel = used;
+                    cache.strPresetChannel = used;
+                    cache.presets = presets;
+                    cache.strCurrentPreset = presets.empty() ? std::string() : presets.front();
+                    if (pIni)
+                    {
+                        WriteIngestChannelSection(*pIni, nDeck, used, channels);
+                        WriteIngestPresetSection(*pIni, nDeck, used, cache.strCurrentPreset, presets);
+                    }
+                    if (auto* pWindow = static_cast<CCommandRecordDlgWindow*>(guard.data()))
+                        pWindow->ShowLists(cache);
+                });
+            });
+    }
+    // Refills the lists, keeping the line's channel and preset when the engine has them, else
+    // taking the first.
+    void ShowLists(const INGEST_DECK_CACHE& cache)
+    {
+        const auto fill = [](QComboBox* pList, const std::vector<std::string>& names, const std::string& kept) {
+            pList->clear();
+            for (const std::string& name : names)
+                pList->addItem(QString::fromStdString(name));
+            const bool bKept = std::find(names.begin(), names.end(), kept) != names.end();
+            pList->setEditText(QString::fromStdString(bKept || names.empty() ? kept : names.front()));
+        };
+        fill(m_pChannel, cache.channels, m_dialog.m_strMarexChannel);
+        if (cache.strPresetChannel == m_pChannel->currentText().toStdString())
+            fill(m_pPreset, cache.presets, m_dialog.m_strMarexPreset);
     }
     void RunFormat()
     {
