@@ -7,6 +7,7 @@
 #include "core/PathText.h"
 #include "app/VideoStandards.h"
 #include "platform/Processes.h"
+#include "video/VirgoIngest.h"
 
 #include <fmt/printf.h>
 
@@ -158,18 +159,13 @@ void ReadVideoSettings(CQVApp& app)
 void CQVAppStartup::RestartMarexApps(bool bCheckOnly)
 {
     CQVApp& app = App();
-    if (!app.m_bMarexEnable || app.m_nVideoRecordingMode != kVideoRecordingMarex)
-        return;
-    const std::pair<const char*, const std::string*> kPrograms[] = {
-        {"vCard.exe", &app.m_strMarexVCardSpawn},
-        {"vShareMgr.exe", &app.m_strMarexVShareMgrSpawn},
-        {"vTallwick.exe", &app.m_strMarexVIngestSpawn},
-    };
-    for (const auto& [name, spawn] : kPrograms)
-    {
-        if (spawn->empty() || app.FindOrTerminateProcess(name, bCheckOnly) == kProcessRunning)
-            continue;
-        // The spawn string names the program alone, blanks and all.
-        RunProgram("\"" + *spawn + "\"", app.m_bMarexShowWindows);
-    }
+    MAREX_APPS apps;
+    apps.bEnabled = app.m_bMarexEnable && app.m_nVideoRecordingMode == kVideoRecordingMarex;
+    apps.bShowWindows = app.m_bMarexShowWindows;
+    apps.strVCardSpawn = app.m_strMarexVCardSpawn;
+    apps.strVShareMgrSpawn = app.m_strMarexVShareMgrSpawn;
+    apps.strVIngestSpawn = app.m_strMarexVIngestSpawn;
+    // Nothing talks to the engine during start-up, so its programs need not be waited for.
+    apps.nSettleMs = 0;
+    ::RestartMarexApps(apps, bCheckOnly, [&app](const std::string& text) { app.WriteTraceLog(text, 0, nullptr); });
 }

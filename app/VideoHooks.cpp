@@ -10,11 +10,15 @@
 #include "automation/CMallowbyView.h"
 #include "stationio/CMyAsyncSocket.h"
 #include "video/CSorrendoSetupDlg.h"
+#include "video/IngestEngineLists.h"
 #include "video/PlayoutLink.h"
 #include "video/ui/CCommandRecordEncoderJammedDlg.h"
 #include "video/ui/CSorrendoSetupDlgWindow.h"
 
+#include <QApplication>
 #include <QLocale>
+
+#include <thread>
 
 CVideoHooks::CVideoHooks(CQVApp& app) : m_app(app)
 {
@@ -51,6 +55,37 @@ CVideoHooks::CVideoHooks(CQVApp& app) : m_app(app)
     };
     m_services.ShowEncoderJammed = [this, &app](const std::string& message) {
         m_pEncoderJammed = OpenEncoderJammedAlert(app.m_pMainWnd, message);
+    };
+    m_services.pIni = &app.m_iniCache;
+    m_services.IngestEngine = [&app](INGEST_ENGINE_LINK& link, std::string& key) {
+        if (!app.m_bMarexEnable || app.m_nVideoRecordingMode != kVideoRecordingMarex)
+            return false;
+        // The key proves this program to the engine; it lives in a file only this user can read.
+        const std::string keyFile =
+            app.m_iniCache.GetString("Marex", "Marex Client Key File",
+                                     std::string(app.m_stationConfig.szHomeFolder) + "System/MarexClient.key", false);
+        std::string error;
+        if (!Virgo::ReadClientKeyFile(keyFile, key, error))
+        {
+            app.WriteTraceLog(error);
+            return false;
+        }
+        link.strHost = app.m_strMarexIngestHost;
+        link.nPort = app.m_nMarexIngestPort;
+        MAREX_APPS apps;
+        apps.bEnabled = true;
+        apps.bShowWindows = app.m_bMarexShowWindows;
+        apps.strVCardSpawn = app.m_strMarexVCardSpawn;
+        apps.strVShareMgrSpawn = app.m_strMarexVShareMgrSpawn;
+        apps.strVIngestSpawn = app.m_strMarexVIngestSpawn;
+        // Runs on the editor's worker: the log lines are handed to the user-interface thread.
+        link.RestartApps = [apps, &app](bool bOnlyStartMissing) {
+            RestartMarexApps(apps, bOnlyStartMissing, [&app](const std::string& text) {
+                QMetaObject::invokeMethod(qApp, [&app, text] { app.WriteTraceLog(text); });
+            });
+        };
+        link.Pause = [](int nMs) { std::this_thread::sleep_for(std::chrono::milliseconds(nMs)); };
+        return true;
     };
 }
 

@@ -9,12 +9,15 @@
 #include "core/CFTPFile.h"
 #include "core/CIniCache.h"
 #include "core/DateText.h"
+#include "video/CCommandRecordDlg.h"
+#include "video/IngestEngineLists.h"
 #include "video/PlayoutLink.h"
 
 #include <fmt/printf.h>
 
 #include <algorithm>
 #include <cinttypes>
+#include <thread>
 
 namespace
 {
@@ -119,8 +122,104 @@ void CCommandRecord::ApplyEditedValues()
 
 int CCommandRecord::Edit(int*)
 {
-    // The Record editor runs through the program's editor windows; without one nothing changes.
-    return 0;
+    const AUTOMATION_SERVICES& services = Services();
+    if (!services.RunEditor)
+        return 0;
+    CCommandRecordDlg dialog;
+    dialog.m_strTitle = m_strTitle;
+    dialog.m_nStartCommand = std::max(m_nStartCommand, 0);
+    dialog.m_nEndCommand = std::max(m_nEndCommand, 0);
+    dialog.m_bDay = m_bDay;
+    dialog.m_tStartDate = m_tStartDate;
+    dialog.m_tEndDate = m_tEndDate;
+    dialog.m_nStartTimeSec = m_tStartTime.GetHour() * 3600 + m_tStartTime.GetMinute() * 60 + m_tStartTime.GetSecond();
+    dialog.m_nLengthSec = m_nLengthSec;
+    dialog.m_nMinLengthSec = m_nMinLengthSec;
+    dialog.m_strRecordPath = m_strRecordPath;
+    dialog.m_nEncoder = m_nEncoder;
+    dialog.m_strDescription = m_strDescription;
+    dialog.m_strMarexChannel = m_strMarexChannel;
+    dialog.m_strMarexPreset = m_strMarexPreset;
+    dialog.m_nSplitLengthSec = m_nSplitLengthSec;
+    dialog.m_strIngestFolder = m_strIngestFolder;
+    dialog.m_nStopChannel = m_nStopChannel;
+    dialog.m_format = {m_nType,         m_nInputNumber, m_nGop,     m_nFormatNumber,    m_nCodecNumber,
+                       m_nIToISpacing,  m_nIToPSpacing, m_nVbrRate, m_nAudioChannels,   m_nAudioBitRate};
+    dialog.m_nRecordingMode = Mode();
+    if (const IInputChannels* pChannels = services.pInputChannels)
+        for (int n = 0; n < pChannels->GetInputListCount(); ++n)
+        {
+            dialog.m_stopChannelNames.push_back(pChannels->GetInputListText(n));
+            dialog.m_stopChannels.push_back(pChannels->GetInputListIndex(n));
+        }
+    if (m_video.IngestFolders)
+        m_video.IngestFolders(dialog.m_aliases, dialog.m_paths);
+    if (m_video.CustomCommandNames)
+        dialog.m_customCommandNames = m_video.CustomCommandNames();
+    dialog.AskYesNo = [&services](const std::string& text, const std::string&) {
+        return services.AskYesNoCancel && services.AskYesNoCancel(text) == kAnswerYes;
+    };
+    dialog.m_nDeck = DeckNumber();
+    dialog.m_pIni = m_video.pIni;
+    INGEST_ENGINE_LINK link;
+    std::string key;
+    if (Mode() == kModeIngest && m_video.IngestEngine && m_video.IngestEngine(link, key))
+        dialog.FetchFromEngine = [link, key](const std::string& channel, auto done) {
+            // The engine may take tens of seconds; the editor stays responsive meanwhile.
+            std::thread([link, key, channel, done = std::move(done)] {
+                Virgo::vIngestCtrl control(key);
+                INGEST_ENGINE_LINK once = link;
+                // The engine's programs are restarted at most once per opening.
+                auto bRestarted = std::make_shared<bool>(false);
+                once.RestartApps = [bRestarted, restart = link.RestartApps](bool bOnlyStartMissing) {
+                    if (!*bRestarted && restart)
+                        restart(bOnlyStartMissing);
+                    *bRestarted = true;
+                };
+                std::vector<std::string> channels =
+                    FetchChannelNames(control, [&] { return ConnectToIngestEngine(control, once); });
+                const bool bKnown = std::find(channels.begin(), channels.end(), channel) != channels.end();
+                const std::string used = bKnown || channels.empty() ? channel : channels.front();
+                std::vector<std::string> presets;
+                if (!channels.empty() && !used.empty() && control.SelectChannel(used))
+                    presets = FetchPresetNames(control, once);
+                done(std::move(channels), used, std::move(presets));
+            }).detach();
+        };
+    dialog.RunFormatDialog = [&services](CCommandRecordFormatDlg& format) { return services.RunEditor(format); };
+    if (!services.RunEditor(dialog))
+        return 0;
+    m_strTitle = dialog.m_strTitle;
+    m_nStartCommand = dialog.m_nStartCommand;
+    m_nEndCommand = dialog.m_nEndCommand;
+    m_bDay = dialog.m_bDay;
+    m_tStartDate = dialog.m_tStartDate;
+    m_tEndDate = dialog.m_tEndDate;
+    m_tStartTime = CTime(2000, 1, 1, dialog.m_nStartTimeSec / 3600, dialog.m_nStartTimeSec / 60 % 60,
+                         dialog.m_nStartTimeSec % 60);
+    m_nLengthSec = dialog.m_nLengthSec;
+    m_nMinLengthSec = dialog.m_nMinLengthSec;
+    m_strRecordPath = dialog.m_strRecordPath;
+    m_nEncoder = dialog.m_nEncoder;
+    m_strDescription = dialog.m_strDescription;
+    m_strMarexChannel = dialog.m_strMarexChannel;
+    m_strMarexPreset = dialog.m_strMarexPreset;
+    m_nSplitLengthSec = dialog.m_nSplitLengthSec;
+    m_strIngestFolder = dialog.m_strIngestFolder;
+    m_nStopChannel = dialog.m_nStopChannel;
+    const RECORD_FORMAT& f = dialog.m_format;
+    m_nType = f.nType;
+    m_nInputNumber = f.nInput;
+    m_nGop = f.nGop;
+    m_nFormatNumber = f.nFormat;
+    m_nCodecNumber = f.nCodec;
+    m_nIToISpacing = f.nIToISpacing;
+    m_nIToPSpacing = f.nIToPSpacing;
+    m_nVbrRate = f.nVbrRate;
+    m_nAudioChannels = f.nAudioChannels;
+    m_nAudioBitRate = f.nAudioBitRate;
+    ApplyEditedValues();
+    return 1;
 }
 
 void CCommandRecord::OnAttached()

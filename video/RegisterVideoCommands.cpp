@@ -5,6 +5,7 @@
 #include "video/CCommandPause.h"
 #include "video/CCommandPlayVideoFile.h"
 #include "video/CCommandRecord.h"
+#include "video/CCommandRecordVideoFile.h"
 #include "video/VideoServices.h"
 
 namespace
@@ -27,7 +28,8 @@ void RegisterVideoCommands(const VIDEO_SERVICES* pServices)
     if (!pServices)
     {
         for (int nType : std::initializer_list<int>{kTypePlayVideo, kTypePlayVideoLowLevel, kTypePlayVideoSegment, kTypeGetMedia,
-                          kTypeLoadTextDisplay, kTypePause, CCommandRecord::kType})
+                          kTypeLoadTextDisplay, kTypePause, CCommandRecord::kType,
+                          CCommandRecordVideoFile::kType})
             RegisterPlaylistCommand(nType, {});
         return;
     }
@@ -43,4 +45,5 @@ void RegisterVideoCommands(const VIDEO_SERVICES* pServices)
     RegisterPlaylistCommand(kTypeLoadTextDisplay, MakerOf<CCommandLoadTextDisplay>(pServices));
     RegisterPlaylistCommand(kTypePause, MakerOf<CCommandPause>(pServices));
     RegisterPlaylistCommand(CCommandRecord::kType, MakerOf<CCommandRecord>(pServices));
+    RegisterPlaylistCommand(CCommandRecordVideoFile::kType, MakerOf<CCommandRecordVideoFile>(pServices));
 }

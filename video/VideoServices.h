@@ -6,9 +6,12 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class CAudioFileHeader;
 class CMyAsyncSocket;
+class CIniCache;
+struct INGEST_ENGINE_LINK;
 
 // The program's settings that the video lines follow, as start-up read them.
 struct VIDEO_SETTINGS
@@ -74,6 +77,15 @@ struct VIDEO_SERVICES
         WriteNowPlaying;
     // The full weekday name (0 = Sunday) in the user's locale; none: the C++ user locale's.
     std::function<std::string(int nDay)> WeekdayName;
+    // The station's ingest folders: their aliases and paths, in order; none: no folders.
+    std::function<void(std::vector<std::string>& aliases, std::vector<std::string>& paths)> IngestFolders;
+    // The program's settings store (the Record editors' channel and preset cache); may be null.
+    CIniCache* pIni = nullptr;
+    // Where the ingest engine answers, how its programs restart, and the client key; false when
+    // the engine is not used or no key can be read.
+    std::function<bool(INGEST_ENGINE_LINK& link, std::string& key)> IngestEngine;
+    // The names of custom commands 1 to 100, in order; none: unnamed.
+    std::function<std::vector<std::string>()> CustomCommandNames;
     // Opens the topmost encoder-jammed warning with the message, over the main window.
     std::function<void(const std::string& message)> ShowEncoderJammed;
 
@@ -84,7 +96,7 @@ struct VIDEO_SERVICES
     }
 };
 
-// Registers the video playlist commands (types 59, 61, 63, 65, 67, 69 and 72) with the automation
+// Registers the video playlist commands (types 59, 61, 63, 64, 65, 67, 69 and 72) with the automation
 // command factory; their lines use the services, which must outlive them. Null puts the
 // placeholders back.
 void RegisterVideoCommands(const VIDEO_SERVICES* pServices);

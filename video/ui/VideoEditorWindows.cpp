@@ -3,6 +3,10 @@
 #include "ui/ControlId.h"
 #include "ui/DialogButtonRow.h"
 #include "video/CCommandRecordFormatDlg.h"
+#include "video/CCommandRecordDlg.h"
+#include "video/CCommandRecordVideoFileDlg.h"
+#include "video/ui/CCommandRecordDlgWindow.h"
+#include "video/ui/CCommandRecordVideoFileDlgWindow.h"
 #include "video/CVideoCommandDlgs.h"
 
 #include <QComboBox>
@@ -263,6 +267,10 @@ std::unique_ptr<QDialog> MakeVideoEditorWindow(CCommandDlg& dialog, const CUiHoo
     case CCommandRecordFormatDlg::IDD:
         return std::make_unique<CCommandRecordFormatDlgWindow>(static_cast<CCommandRecordFormatDlg&>(dialog), hooks,
                                                                pParent);
+    case CCommandRecordDlg::IDD:
+        return MakeRecordDlgWindow(static_cast<CCommandRecordDlg&>(dialog), hooks, pParent);
+    case CCommandRecordVideoFileDlg::IDD:
+        return MakeRecordVideoFileDlgWindow(static_cast<CCommandRecordVideoFileDlg&>(dialog), hooks, pParent);
     default: return nullptr;
     }
 }

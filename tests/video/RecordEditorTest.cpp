@@ -1,0 +1,184 @@
+#include "VideoTestSupport.h"
+
+#include "core/CIniCache.h"
+#include "peers/IngestEnginePeer.h"
+#include "ui/CUiHooks.h"
+#include "ui/ControlId.h"
+#include "video/CCommandRecord.h"
+#include "video/CCommandRecordDlg.h"
+#include "video/IngestEngineLists.h"
+#include "video/ui/VideoEditorWindows.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimeEdit>
+
+namespace
+{
+
+template <typename T>
+T* ControlIn(QWidget& window, int nId)
+{
+    for (T* pControl : window.findChildren<T*>())
+        if (GetControlId(pControl) == nId)
+            return pControl;
+    return nullptr;
+}
+
+} // namespace
+
+TEST(RecordEditor, OkChecksTheTitleTheLengthsAndTheFolders)
+{
+    struct Case
+    {
+        std::string title;
+        int nLengthSec;
+        int nMinLengthSec;
+        std::string folder;
+        bool bClosed;
+        std::string asked;
+        std::string expectedFolder;
+    };
+    const std::string kLength = "Out Of Range Length: Are you sure you want to set your length to this value?";
+    const Case cases[] = {
+        {"", 3600, 0, "News", false, "", "News"},
+        {"Show", 0, 0, "News", false, kLength, "News"},
+        {"Show", 14400, 0, "News", false, kLength, "News"},
+        {"Show", 14399, 0, "News", true, "", "/video/news/"},
+        {"Show", 3600, 14400, "News", false,
+         "Out Of Range Length: Are you sure you want to set your minimum length to this value?", "News"},
+        {"Show", 3600, 0, "D:\\Typed", true, "", "D:\\Typed\\"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.title + " " + std::to_string(c.nLengthSec));
+        CCommandRecordDlg dialog;
+        std::vector<std::string> messages, questions;
+        dialog.MessageBox = [&](const std::string& text, const std::string& caption) {
+            messages.push_back(caption + ": " + text);
+        };
+        dialog.AskYesNo = [&](const std::string& text, const std::string& caption) {
+            questions.push_back(caption + ": " + text);
+            return false;
+        };
+        dialog.m_aliases = {"News"};
+        dialog.m_paths = {"/video/news/"};
+        dialog.m_strTitle = c.title;
+        dialog.m_nLengthSec = c.nLengthSec;
+        dialog.m_nMinLengthSec = c.nMinLengthSec;
+        dialog.m_strIngestFolder = c.folder;
+        EXPECT_EQ(dialog.OnOK(), c.bClosed);
+        EXPECT_EQ(questions, c.asked.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.asked});
+        EXPECT_EQ(messages, c.title.empty()
+                                ? std::vector<std::string>{"Missing Parameter: You must specify the Output Filename."}
+                                : std::vector<std::string>{});
+        EXPECT_EQ(dialog.m_strIngestFolder, c.expectedFolder);
+    }
+}
+
+class RecordEditorWindowTest : public VideoFixture
+{
+};
+
+TEST_F(RecordEditorWindowTest, F6OpensTheEditorWhoseOkStoresTheValuesAndTheFormat)
+{
+    video.IngestFolders = [](std::vector<std::string>& aliases, std::vector<std::string>& paths) {
+        aliases = {"News"};
+        paths = {"/video/news/"};
+    };
+    std::vector<std::string> seen;
+    int nFormatRuns = 0;
+    services.RunEditor = [&](CCommandDlg& dialog) {
+        if (dialog.m_nIDD == CCommandRecordFormatDlg::IDD)
+        {
+            // The format dialog's OK with another bit rate.
+            ++nFormatRuns;
+            static_cast<CCommandRecordFormatDlg&>(dialog).m_values.nVbrRate = 6000000;
+            return true;
+        }
+        std::unique_ptr<QDialog> pWindow = MakeVideoEditorWindow(dialog, CUiHooks{}, nullptr);
+        EXPECT_NE(pWindow, nullptr);
+        if (!pWindow)
+            return false;
+        auto* pEveryDay = ControlIn<QCheckBox>(*pWindow, 1387);
+        seen.push_back(std::to_string(static_cast<int>(pEveryDay->checkState())));
+        ControlIn<QCheckBox>(*pWindow, 1389)->click(); // Monday back on: every day
+        seen.push_back(std::to_string(static_cast<int>(pEveryDay->checkState())));
+        seen.push_back(ControlIn<QComboBox>(*pWindow, 2476)->currentText().toStdString());
+        seen.push_back(ControlIn<QComboBox>(*pWindow, 3981)->itemText(0).toStdString());
+        ControlIn<QLineEdit>(*pWindow, 3976)->setText("Evening");
+        ControlIn<QTimeEdit>(*pWindow, 3806)->setTime(QTime(3, 59, 59));
+        ControlIn<QPushButton>(*pWindow, 1523)->click();
+        for (QPushButton* pButton : pWindow->findChildren<QPushButton*>())
+            if (pButton->text() == "OK")
+                pButton->click();
+        return pWindow->result() == QDialog::Accepted;
+    };
+    auto& line = static_cast<CCommandRecord&>(Put(0, CCommandRecord::kType));
+    line.m_bDay[1] = 0;
+    line.m_strIngestFolder = "/video/news/";
+    line.m_nLengthSec = 3600;
+    ASSERT_EQ(line.Edit(nullptr), 1);
+    EXPECT_EQ(seen, (std::vector<std::string>{std::to_string(Qt::PartiallyChecked), std::to_string(Qt::Checked),
+                                              "News", "    None"}));
+    EXPECT_EQ(line.m_strTitle, "Evening");
+    EXPECT_EQ(line.m_nLengthSec, 3 * 3600 + 59 * 60 + 59);
+    EXPECT_EQ(line.m_bDay[1], 1);
+    EXPECT_EQ(line.m_strIngestFolder, "/video/news/");
+    EXPECT_EQ(nFormatRuns, 1);
+    EXPECT_EQ(line.m_nVbrRate, 6000000);
+    EXPECT_EQ(CCommandRecord::s_defaults.strTitle, "Evening");
+    CCommandRecord::s_defaults = {};
+}
+
+TEST_F(RecordEditorWindowTest, ChannelsComeFromTheEngineOnceThenFromTheSettings)
+{
+    IngestEnginePeer engine("test-key-14chr");
+    engine.channels = {"Ch 1", "Ch 2"};
+    engine.presets = {{"p", "HD", "-a"}};
+    CIniCache ini;
+    ini.m_strDefaultFile = folder.Path("Station.ini");
+    video.pIni = &ini;
+    video.IngestEngine = [&](INGEST_ENGINE_LINK& link, std::string& key) {
+        link.strHost = "127.0.0.1";
+        link.nPort = engine.Port();
+        key = "test-key-14chr";
+        return true;
+    };
+    settings.nVideoRecordingMode = CCommandRecord::kModeIngest;
+    std::vector<QStringList> shown;
+    services.RunEditor = [&](CCommandDlg& dialog) {
+        std::unique_ptr<QDialog> pWindow = MakeVideoEditorWindow(dialog, CUiHooks{}, nullptr);
+        auto* pChannel = ControlIn<QComboBox>(*pWindow, 4073);
+        // The engine answers on a worker; the window fills when its answer is handed over.
+        for (int n = 0; n < 100000 && pChannel->count() == 0; ++n)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QStringList lists;
+        for (int n = 0; n < pChannel->count(); ++n)
+            lists << pChannel->itemText(n);
+        lists << pChannel->currentText() << ControlIn<QComboBox>(*pWindow, 4070)->currentText();
+        shown.push_back(lists);
+        return false;
+    };
+    auto& line = static_cast<CCommandRecord&>(Put(0, CCommandRecord::kType));
+    line.m_strMarexChannel = "Ch 2";
+    line.m_strMarexPreset = "";
+    line.Edit(nullptr);
+    EXPECT_EQ(engine.Count("GetChannelList"), 1u);
+    EXPECT_EQ(ini.GetString("Automation Deck 1 Marex Channel List", "Currently Selected Channel", "", false), "Ch 2");
+    EXPECT_EQ(ini.GetString("Automation Deck 1 Marex Channel List", "Channel Name 2", "", false), "Ch 2");
+    EXPECT_EQ(ini.GetString("Automation Deck 1 Marex Channel List", "Comment1", "", false),
+              "This ini group is a cache for program information. Please do not modify its contents manually.");
+    EXPECT_EQ(ini.GetString("Automation Deck 1 Marex Preset List", "Preset Name 1", "", false), "HD");
+
+    // Another opening, with the memory of this run gone, reads the settings and asks no engine.
+    IngestDeckCache(1) = {};
+    line.Edit(nullptr);
+    EXPECT_EQ(engine.Count("GetChannelList"), 1u);
+    const QStringList expected = {"Ch 1", "Ch 2", "Ch 2", "HD"};
+    EXPECT_EQ(shown, (std::vector<QStringList>{expected, expected}));
+    IngestDeckCache(1) = {};
+}

@@ -1,0 +1,166 @@
+#include "video/IngestEngineLists.h"
+
+#include "core/CIniCache.h"
+
+#include <fmt/format.h>
+
+#include <map>
+
+namespace
+{
+
+constexpr int kFirstConnectMs = 2000;
+constexpr int kRetryConnectMs = 5000;
+constexpr int kPingsPerSeries = 11;
+constexpr int kRetryPauseMs = 50;
+constexpr const char* kCacheComment =
+    "This ini group is a cache for program information. Please do not modify its contents manually.";
+
+void Pause(const INGEST_ENGINE_LINK& link, int nMs)
+{
+    if (link.Pause)
+        link.Pause(nMs);
+}
+
+bool PingSeries(Virgo::vIngestCtrl& control, const INGEST_ENGINE_LINK& link)
+{
+    for (int n = 0; n < kPingsPerSeries; ++n)
+    {
+        if (control.Ping())
+            return true;
+        Pause(link, kRetryPauseMs);
+    }
+    return false;
+}
+
+std::string ChannelSection(int nDeck)
+{
+    return fmt::format("Automation Deck {} Marex Channel List", nDeck);
+}
+
+std::string PresetSection(int nDeck)
+{
+    return fmt::format("Automation Deck {} Marex Preset List", nDeck);
+}
+
+std::vector<std::string> ReadNames(CIniCache& ini, const std::string& section, const char* pszKey)
+{
+    std::vector<std::string> names;
+    for (int n = 1;; ++n)
+    {
+        std::string name = ini.GetString(section, fmt::format("{} {}", pszKey, n), "", false);
+        if (name.empty())
+            return names;
+        names.push_back(std::move(name));
+    }
+}
+
+void WriteNames(CIniCache& ini, const std::string& section, const char* pszKey, const std::vector<std::string>& names)
+{
+    int n = 1;
+    for (const std::string& name : names)
+        ini.PutString(section, fmt::format("{} {}", pszKey, n++), name);
+    // An empty entry ends the list, so that longer lists written before do not show through.
+    ini.PutString(section, fmt::format("{} {}", pszKey, n), "");
+}
+
+} // namespace
+
+bool ConnectToIngestEngine(Virgo::vIngestCtrl& control, const INGEST_ENGINE_LINK& link)
+{
+    if (!control.Connect(link.strHost, link.nPort, kFirstConnectMs))
+    {
+        if (link.RestartApps)
+            link.RestartApps(true);
+        if (!control.Connect(link.strHost, link.nPort, kRetryConnectMs))
+            return false;
+    }
+    if (PingSeries(control, link))
+        return true;
+    for (const bool bOnlyStartMissing : {true, false})
+    {
+        if (link.RestartApps)
+            link.RestartApps(bOnlyStartMissing);
+        if (!control.Connect(link.strHost, link.nPort, kRetryConnectMs))
+            return false;
+        if (PingSeries(control, link))
+            return true;
+    }
+    return false;
+}
+
+std::vector<std::string> FetchChannelNames(Virgo::vIngestCtrl& control, const std::function<bool()>& connect)
+{
+    std::vector<std::string> names;
+    if (!connect())
+        return names;
+    std::unique_ptr<Virgo::TextList> pList = control.GetChannelList();
+    while (pList && pList->Size() > 0)
+        names.push_back(*pList->Pop());
+    return names;
+}
+
+std::vector<std::string> FetchPresetNames(Virgo::vIngestCtrl& control, const INGEST_ENGINE_LINK& link, int nTries)
+{
+    std::vector<std::string> names;
+    for (int n = 0; n < nTries; ++n)
+    {
+        std::unique_ptr<Virgo::PresetList> pList = control.GetEncoderPresetList();
+        if (pList && pList->Size() > 0)
+        {
+            while (pList->Size() > 0)
+                names.push_back(pList->Pop()->strPresetName);
+            return names;
+        }
+        // A failed request closes nothing, but a closed connection gives nothing to wait for.
+        if (!control.IsConnected())
+            return names;
+        Pause(link, kRetryPauseMs);
+    }
+    return names;
+}
+
+INGEST_DECK_CACHE& IngestDeckCache(int nDeck)
+{
+    // Only the editors use it, on the user-interface thread.
+    static std::map<int, INGEST_DECK_CACHE> caches;
+    return caches[nDeck];
+}
+
+void ReadIngestChannelSection(CIniCache& ini, int nDeck, INGEST_DECK_CACHE& cache)
+{
+    const std::string section = ChannelSection(nDeck);
+    ini.GetString(section, "Comment1", kCacheComment, true);
+    cache.strCurrentChannel = ini.GetString(section, "Currently Selected Channel", "", false);
+    cache.channels = ReadNames(ini, section, "Channel Name");
+}
+
+void WriteIngestChannelSection(CIniCache& ini, int nDeck, const std::string& current,
+                               const std::vector<std::string>& names)
+{
+    const std::string section = ChannelSection(nDeck);
+    ini.GetString(section, "Comment1", kCacheComment, true);
+    ini.PutString(section, "Currently Selected Channel", current);
+    WriteNames(ini, section, "Channel Name", names);
+}
+
+void ReadIngestPresetSection(CIniCache& ini, int nDeck, INGEST_DECK_CACHE& cache)
+{
+    const std::string section = PresetSection(nDeck);
+    ini.GetString(section, "Comment1", kCacheComment, true);
+    cache.strPresetChannel = ini.GetString(section, "Channel Used For Presets", "", false);
+    if (cache.strPresetChannel != cache.strCurrentChannel)
+        return;
+    cache.strCurrentPreset = ini.GetString(section, "Currently Selected Preset", "", false);
+    cache.presets = ReadNames(ini, section, "Preset Name");
+}
+
+void WriteIngestPresetSection(CIniCache& ini, int nDeck, const std::string& channel, const std::string& current,
+                              const std::vector<std::string>& names)
+{
+    const std::string section = PresetSection(nDeck);
+    ini.GetString(section, "Comment1", kCacheComment, true);
+    ini.PutString(section, "Channel Used For Presets", channel);
+    ini.PutString(section, "Currently Selected Preset", current);
+    WriteNames(ini, section, "Preset Name", names);
+}

@@ -1,0 +1,336 @@
+#include "video/ui/CCommandRecordDlgWindow.h"
+
+#include "ui/ControlId.h"
+#include "ui/DialogButtonRow.h"
+#include "video/CCommandRecordDlg.h"
+#include "video/CCommandRecordFormatDlg.h"
+#include "video/IngestEngineLists.h"
+
+#include <QApplication>
+#include <QPointer>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QIntValidator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimeEdit>
+#include <QVBoxLayout>
+
+namespace
+{
+
+QTime SecondsAsTime(int32_t nSeconds)
+{
+    return QTime(0, 0, 0).addSecs(std::clamp(nSeconds, 0, 24 * 3600 - 1));
+}
+
+int32_t TimeAsSeconds(const QTime& time)
+{
+    return QTime(0, 0, 0).secsTo(time);
+}
+
+QDate DateOf(const CTime& date)
+{
+    return date.GetTime() == 0 ? QDate(2000, 1, 1) : QDate(date.GetYear(), date.GetMonth(), date.GetDay());
+}
+
+class CCommandRecordDlgWindow : public QDialog
+{
+public:
+    CCommandRecordDlgWindow(CCommandRecordDlg& dialog, const CUiHooks& hooks, QWidget* pParent)
+        : QDialog(pParent), m_dialog(dialog), m_hooks(hooks)
+    {
+        setWindowTitle(QString::fromStdString(dialog.m_strCaption));
+        m_pTitle = new QLineEdit(QString::fromStdString(dialog.m_strTitle), this);
+        SetControlId(m_pTitle, 3976);
+        const std::vector<std::string> commands = dialog.CustomCommandEntries();
+        m_pStartCommand = List(3981, commands, std::max(dialog.m_nStartCommand, 0));
+        m_pEndCommand = List(3982, commands, std::max(dialog.m_nEndCommand, 0));
+        m_pEveryDay = new QCheckBox("Every Day", this);
+        SetControlId(m_pEveryDay, 1387);
+        m_pEveryDay->setTristate(true);
+        static const char* const kDays[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
+        for (int n = 0; n < 7; ++n)
+        {
+            m_pDays[static_cast<size_t>(n)] = new QCheckBox(kDays[n], this);
+            SetControlId(m_pDays[static_cast<size_t>(n)], 1388 + n);
+            m_pDays[static_cast<size_t>(n)]->setChecked(dialog.m_bDay[static_cast<size_t>(n)] != 0);
+        }
+        m_pStartDate = Date(1041, dialog.m_tStartDate);
+        m_pEnableEndDate = new QCheckBox("&Enable End Date", this);
+        SetControlId(m_pEnableEndDate, 1395);
+        m_pEndDate = Date(1042, dialog.m_tEndDate);
+        m_pStartTime = Time(1043, SecondsAsTime(dialog.m_nStartTimeSec));
+        m_pLength = Time(3806, SecondsAsTime(dialog.m_nLengthSec));
+        m_pMinLength = Time(1578, SecondsAsTime(dialog.m_nMinLengthSec));
+        m_pEncoder = List(2475, {"1", "2", "3", "4"}, std::clamp(dialog.m_nEncoder, 0, 3));
+        m_pDescription = new QLineEdit(QString::fromStdString(dialog.m_strDescription), this);
+        SetControlId(m_pDescription, 1318);
+        m_pChannel = Editable(4073, dialog.m_strMarexChannel);
+        m_pPreset = Editable(4070, dialog.m_strMarexPreset);
+        m_pSplit = new QLineEdit(QString::number(dialog.m_nSplitLengthSec), this);
+        SetControlId(m_pSplit, 4072);
+        m_pSplit->setValidator(new QIntValidator(0, 86400, m_pSplit));
+        m_pFolder = Editable(2476, "");
+        for (const std::string& alias : dialog.m_aliases)
+            m_pFolder->addItem(QString::fromStdString(alias));
+        // The line's folder shows as its alias when it is one of the folders, else as the path.
+        const auto found = std::find(dialog.m_paths.begin(), dialog.m_paths.end(), dialog.m_strIngestFolder);
+        if (found != dialog.m_paths.end() && static_cast<size_t>(found - dialog.m_paths.begin()) < dialog.m_aliases.size())
+            m_pFolder->setCurrentIndex(static_cast<int>(found - dialog.m_paths.begin()));
+        else
+            m_pFolder->setEditText(QString::fromStdString(dialog.m_strIngestFolder));
+        std::vector<std::string> stopNames = {"None"};
+        stopNames.insert(stopNames.end(), dialog.m_stopChannelNames.begin(), dialog.m_stopChannelNames.end());
+        const auto stop = std::find(dialog.m_stopChannels.begin(), dialog.m_stopChannels.end(), dialog.m_nStopChannel);
+        m_pStopChannel = List(2692, stopNames,
+                              stop == dialog.m_stopChannels.end() ? 0 : 1 + static_cast<int>(stop - dialog.m_stopChannels.begin()));
+        auto* pOptions = new QPushButton("Opt&ions", this);
+        SetControlId(pOptions, 1523);
+
+        auto* pLayout = new QVBoxLayout(this);
+        auto* pProgram = new QGroupBox("Program", this);
+        auto* pFields = new QFormLayout(pProgram);
+        pFields->addRow("&Title:", m_pTitle);
+        pFields->addRow(new QLabel("Allowable Filename macros:\n!D=Day(00-31)\n!d=Day of week (Sunday)\n!M=Month (00)\n"
+                                   "!Y=Year (0000)\n!y=Year(00)",
+                                   this));
+        pFields->addRow("&Router Source:\n(Starting Custom Command.)", m_pStartCommand);
+        pFields->addRow("Description:", m_pDescription);
+        pFields->addRow("&Encoder:", m_pEncoder);
+        pFields->addRow("Marex Channe&l:", m_pChannel);
+        pFields->addRow("Marex &Preset:", m_pPreset);
+        pFields->addRow("Split Len&gth In Seconds:", m_pSplit);
+        pFields->addRow(new QLabel("(0=disabled. If shorter than max, creates filename+01, 02 ..  at each split "
+                                   "length value).",
+                                   this));
+        pFields->addRow("&Ingest Folder:", m_pFolder);
+        pFields->addRow("Stop cha&nnel:", m_pStopChannel);
+        pFields->addRow("&Ending Command:", m_pEndCommand);
+        pLayout->addWidget(pProgram);
+        auto* pWhen = new QGroupBox("Date/Time - Will Record if within start/stop on selected days:", this);
+        auto* pGrid = new QGridLayout(pWhen);
+        pGrid->addWidget(new QLabel("&Days:", this), 0, 0);
+        pGrid->addWidget(m_pEveryDay, 0, 1);
+        for (int n = 0; n < 7; ++n)
+            pGrid->addWidget(m_pDays[static_cast<size_t>(n)], 1 + n / 4, n % 4);
+        auto* pTimes = new QFormLayout;
+        pTimes->addRow("Start &Date:", m_pStartDate);
+        pTimes->addRow(m_pEnableEndDate);
+        pTimes->addRow("E&nd Date:", m_pEndDate);
+        pTimes->addRow("St&art Time:", m_pStartTime);
+        pTimes->addRow("&Length \n(hh:mm:ss):", m_pLength);
+        pTimes->addRow("&Min Length \n(hh:mm:ss):", m_pMinLength);
+        pTimes->addRow(new QLabel("The minimum time before we will look for any Stop channel.", this));
+        pGrid->addLayout(pTimes, 3, 0, 1, 4);
+        pLayout->addWidget(pWhen);
+        pLayout->addWidget(pOptions);
+        AddOkCancelHelpRow(this, pLayout, 1522, [this] { OnOK(); }, [this] {
+            if (m_hooks.ShowHelpTopic)
+                m_hooks.ShowHelpTopic(CCommandRecordDlg::kHelpTopic);
+        });
+
+        // By the recording mode: the capture program records on an encoder, the engine on its
+        // channels.
+        const bool bEngine = dialog.m_nRecordingMode != 1;
+        for (QWidget* pControl : std::initializer_list<QWidget*>{m_pChannel, m_pPreset, m_pFolder, m_pStopChannel,
+                                                                 m_pEndCommand, m_pSplit})
+        {
+            pControl->setEnabled(bEngine);
+            if (QWidget* pLabel = pFields->labelForField(pControl))
+                pLabel->setVisible(bEngine);
+            pControl->setVisible(bEngine);
+        }
+        m_pEncoder->setVisible(dialog.m_nRecordingMode != 2);
+        if (QWidget* pLabel = pFields->labelForField(m_pEncoder))
+            pLabel->setVisible(dialog.m_nRecordingMode != 2);
+
+        ShowDays();
+        connect(m_pEveryDay, &QCheckBox::clicked, this, [this] {
+            // A click moves the box on from indeterminate; only checked and unchecked set days.
+            const Qt::CheckState state = m_pEveryDay->checkState();
+            if (state != Qt::PartiallyChecked)
+                m_dialog.SetEveryDay(state == Qt::Checked);
+            ShowDays();
+        });
+        for (int n = 0; n < 7; ++n)
+            connect(m_pDays[static_cast<size_t>(n)], &QCheckBox::clicked, this, [this, n](bool bChecked) {
+                m_dialog.m_bDay[static_cast<size_t>(n)] = bChecked ? 1 : 0;
+                ShowDays();
+            });
+        connect(m_pEnableEndDate, &QCheckBox::clicked, this, [this] { ShowDays(); });
+        connect(pOptions, &QPushButton::clicked, this, [this] { RunFormat(); });
+        FillEngineLists();
+        if (dialog.m_aliases.empty() && dialog.MessageBox)
+            dialog.MessageBox(CCommandRecordDlg::kNoFoldersMessage, dialog.m_strCaption);
+    }
+
+private:
+    QComboBox* List(int nId, const std::vector<std::string>& entries, int nSelected)
+    {
+        auto* pList = new QComboBox(this);
+        SetControlId(pList, nId);
+        for (const std::string& entry : entries)
+            pList->addItem(QString::fromStdString(entry));
+        pList->setCurrentIndex(nSelected);
+        return pList;
+    }
+    QComboBox* Editable(int nId, const std::string& text)
+    {
+        auto* pList = new QComboBox(this);
+        SetControlId(pList, nId);
+        pList->setEditable(true);
+        pList->setEditText(QString::fromStdString(text));
+        return pList;
+    }
+    QTimeEdit* Time(int nId, const QTime& time)
+    {
+        auto* pEdit = new QTimeEdit(time, this);
+        SetControlId(pEdit, nId);
+        pEdit->setDisplayFormat("HH:mm:ss");
+        return pEdit;
+    }
+    QDateEdit* Date(int nId, const CTime& date)
+    {
+        auto* pEdit = new QDateEdit(DateOf(date), this);
+        SetControlId(pEdit, nId);
+        pEdit->setCalendarPopup(true);
+        return pEdit;
+    }
+    void ShowDays()
+    {
+        for (int n = 0; n < 7; ++n)
+            m_pDays[static_cast<size_t>(n)]->setChecked(m_dialog.m_bDay[static_cast<size_t>(n)] != 0);
+        const int nState = m_dialog.EveryDayState();
+        m_pEveryDay->setCheckState(nState == CCommandRecordDlg::kEveryDayAll    ? Qt::Checked
+                                   : nState == CCommandRecordDlg::kEveryDaySome ? Qt::PartiallyChecked
+                                                                                : Qt::Unchecked);
+        m_pEndDate->setEnabled(m_pEnableEndDate->isChecked());
+    }
+    // The deck's channels and presets: kept in memory, else in the settings, else asked of the
+    // engine off this thread.
+    void FillEngineLists()
+    {
+        INGEST_DECK_CACHE& cache = IngestDeckCache(m_dialog.m_nDeck);
+        if (cache.channels.empty() && m_dialog.m_pIni)
+        {
+            ReadIngestChannelSection(*m_dialog.m_pIni, m_dialog.m_nDeck, cache);
+            ReadIngestPresetSection(*m_dialog.m_pIni, m_dialog.m_nDeck, cache);
+        }
+        if (!cache.channels.empty())
+        {
+            ShowLists(cache);
+            return;
+        }
+        if (!m_dialog.FetchFromEngine)
+            return;
+        const QPointer<QDialog> guard(this);
+        const int nDeck = m_dialog.m_nDeck;
+        CIniCache* pIni = m_dialog.m_pIni;
+        m_dialog.FetchFromEngine(
+            m_dialog.m_strMarexChannel,
+            [guard, nDeck, pIni](std::vector<std::string> channels, std::string used, std::vector<std::string> presets) {
+                QMetaObject::invokeMethod(qApp, [=] {
+                    if (channels.empty())
+                        return;
+                    INGEST_DECK_CACHE& cache = IngestDeckCache(nDeck);
+                    cache.channels = channels;
+                    cache.strCurrentChannel = used;
+                    cache.strPresetChannel = used;
+                    cache.presets = presets;
+                    cache.strCurrentPreset = presets.empty() ? std::string() : presets.front();
+                    if (pIni)
+                    {
+                        WriteIngestChannelSection(*pIni, nDeck, used, channels);
+                        WriteIngestPresetSection(*pIni, nDeck, used, cache.strCurrentPreset, presets);
+                    }
+                    if (auto* pWindow = static_cast<CCommandRecordDlgWindow*>(guard.data()))
+                        pWindow->ShowLists(cache);
+                });
+            });
+    }
+    // Refills the lists, keeping the line's channel and preset when the engine has them, else
+    // taking the first.
+    void ShowLists(const INGEST_DECK_CACHE& cache)
+    {
+        const auto fill = [](QComboBox* pList, const std::vector<std::string>& names, const std::string& kept) {
+            pList->clear();
+            for (const std::string& name : names)
+                pList->addItem(QString::fromStdString(name));
+            const bool bKept = std::find(names.begin(), names.end(), kept) != names.end();
+            pList->setEditText(QString::fromStdString(bKept || names.empty() ? kept : names.front()));
+        };
+        fill(m_pChannel, cache.channels, m_dialog.m_strMarexChannel);
+        if (cache.strPresetChannel == m_pChannel->currentText().toStdString())
+            fill(m_pPreset, cache.presets, m_dialog.m_strMarexPreset);
+    }
+    void RunFormat()
+    {
+        CCommandRecordFormatDlg format;
+        format.m_values = m_dialog.m_format;
+        format.AskYesNo = m_dialog.AskYesNo;
+        if (m_dialog.RunFormatDialog && m_dialog.RunFormatDialog(format))
+            m_dialog.m_format = format.m_values;
+    }
+    void OnOK()
+    {
+        CCommandRecordDlg& d = m_dialog;
+        d.m_strTitle = m_pTitle->text().toStdString();
+        d.m_nStartCommand = m_pStartCommand->currentIndex();
+        d.m_nEndCommand = m_pEndCommand->currentIndex();
+        const auto date = [](QDateEdit* pEdit) {
+            const QDate value = pEdit->date();
+            return CTime(value.year(), value.month(), value.day(), 0, 0, 0);
+        };
+        d.m_tStartDate = date(m_pStartDate);
+        d.m_tEndDate = date(m_pEndDate);
+        d.m_bEnableEndDate = m_pEnableEndDate->isChecked();
+        d.m_nStartTimeSec = TimeAsSeconds(m_pStartTime->time());
+        d.m_nLengthSec = TimeAsSeconds(m_pLength->time());
+        d.m_nMinLengthSec = TimeAsSeconds(m_pMinLength->time());
+        d.m_nEncoder = m_pEncoder->currentIndex();
+        d.m_strDescription = m_pDescription->text().toStdString();
+        d.m_strMarexChannel = m_pChannel->currentText().toStdString();
+        d.m_strMarexPreset = m_pPreset->currentText().toStdString();
+        d.m_nSplitLengthSec = m_pSplit->text().toInt();
+        d.m_strIngestFolder = m_pFolder->currentText().toStdString();
+        const int nStop = m_pStopChannel->currentIndex();
+        d.m_nStopChannel = nStop <= 0 ? CCommandRecordDlg::kNoStopChannel : d.m_stopChannels[static_cast<size_t>(nStop - 1)];
+        if (d.OnOK())
+            accept();
+    }
+
+    CCommandRecordDlg& m_dialog;
+    CUiHooks m_hooks;
+    QLineEdit* m_pTitle;
+    QComboBox* m_pStartCommand;
+    QComboBox* m_pEndCommand;
+    QCheckBox* m_pEveryDay;
+    std::array<QCheckBox*, 7> m_pDays{};
+    QDateEdit* m_pStartDate;
+    QCheckBox* m_pEnableEndDate;
+    QDateEdit* m_pEndDate;
+    QTimeEdit* m_pStartTime;
+    QTimeEdit* m_pLength;
+    QTimeEdit* m_pMinLength;
+    QComboBox* m_pEncoder;
+    QLineEdit* m_pDescription;
+    QComboBox* m_pChannel;
+    QComboBox* m_pPreset;
+    QLineEdit* m_pSplit;
+    QComboBox* m_pFolder;
+    QComboBox* m_pStopChannel;
+};
+
+} // namespace
+
+std::unique_ptr<QDialog> MakeRecordDlgWindow(CCommandRecordDlg& dialog, const CUiHooks& hooks, QWidget* pParent)
+{
+    return std::make_unique<CCommandRecordDlgWindow>(dialog, hooks, pParent);
+}
