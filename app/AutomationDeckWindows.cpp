@@ -23,6 +23,9 @@
 #include "automation/ui/CStartBeforeEndDlgWindow.h"
 #include "automation/ui/CUserPlaylistSelectionDlgWindow.h"
 #include "automation/ui/CWarnIfOverwritingPlaylistNameWindow.h"
+#include "automation/ui/CCommandPartsToIncludeDlg.h"
+#include "automation/ui/DeckReportDialogs.h"
+#include "ui/CTextReportPrinter.h"
 #include "automation/CUserPlaylistSelectionDlg.h"
 #include "automation/CWarnIfOverwritingPlaylistName.h"
 #include "newsroomlink/ui/CSelectRundownDlg.h"
@@ -263,6 +266,50 @@ DECK_HOOKS DeckHooks(CQVApp& app)
         return box.exec() == QMessageBox::Ok;
     };
     hooks.DefaultPlayFolder = [&app] { return app.m_strDefaultPlayPath; };
+    hooks.RunPrintRangeDialog = [&app](int& nStart, int& nEnd, bool& bPrintSkips) {
+        CAutomateSelectPrintLinesDlg dialog(QApplication::activeWindow());
+        dialog.m_hooks = app.m_uiHooks;
+        dialog.m_nStartLine = nStart;
+        dialog.m_nEndLine = nEnd;
+        if (dialog.DoModal() != IDOK)
+            return false;
+        nStart = dialog.m_nStartLine;
+        nEnd = dialog.m_nEndLine;
+        bPrintSkips = dialog.m_bPrintSkips;
+        return true;
+    };
+    hooks.RunLineSelectionDialog = [](int& nFirst, int& nLast, bool& bIncludeSkips) {
+        CAutomationLineSelectionDlg dialog(QApplication::activeWindow());
+        dialog.m_nFirstLine = nFirst;
+        dialog.m_nLastLine = nLast;
+        dialog.m_bIncludeSkips = bIncludeSkips;
+        if (dialog.DoModal() != IDOK)
+            return false;
+        nFirst = dialog.m_nFirstLine;
+        nLast = dialog.m_nLastLine;
+        bIncludeSkips = dialog.m_bIncludeSkips;
+        return true;
+    };
+    hooks.ChooseLineParts = [&app](const std::string& section, LINE_PARTS& parts) {
+        CCommandPartsToIncludeDlg dialog(&app.m_iniCache, QApplication::activeWindow());
+        dialog.m_strSection = section;
+        if (dialog.DoModal() != IDOK)
+            return false;
+        parts = dialog.Parts();
+        return true;
+    };
+    hooks.PrintLines = [](const std::vector<std::string>& lines) {
+        CTextReportPrinter printer;
+        return PrintDeckLines(printer, lines);
+    };
+    hooks.ShellOpen = [&app](const std::string& path) {
+        if (app.m_shellHooks.ShellOpen)
+            app.m_shellHooks.ShellOpen(path);
+    };
+    if (app.m_programHooks.ShowLiveAssistConsole)
+        hooks.ShowLiveAssist = [&app](int nDeck) { app.m_programHooks.ShowLiveAssistConsole(nDeck); };
+    if (app.m_programHooks.ExecuteMacroCommand)
+        hooks.RunMacroCommand = [&app](int nDeck) { app.m_programHooks.ExecuteMacroCommand(nDeck); };
     // Schedule Music is the log import's third kind, for the date the deck asks.
     hooks.ScheduleMusic = [&app](CMallowbyView& deck, int nYear, int nMonth, int nDay) {
         if (IDeckLogImport* pImport = app.m_pAutomationHooks ? app.m_pAutomationHooks->m_services.pLogImport : nullptr)
@@ -284,9 +331,23 @@ int ChooseDeck(CQVApp& app)
         SELECTOR_DECK deck;
         if (CMallowbyDeckView* pView = GetDeckView(app, nDeck))
         {
+            CMallowbyView& view = pView->Deck();
+            CPlaylist& playlist = view.Playlist();
             deck.bOpen = true;
-            deck.bRunning = pView->Deck().IsRunning();
-            deck.strPlaylist = pView->Deck().Playlist().m_strName;
+            deck.bRunning = view.IsRunning();
+            deck.strPlaylist = playlist.m_strName;
+            deck.audioCards = view.m_nAudioDevices;
+            // A stopped deck shows the line the operator has selected.
+            const int nSelected = deck.bRunning ? -1 : pView->Window().GetFirstSelectedRow();
+            deck.nLine = (nSelected >= 0 ? nSelected : playlist.m_nCurrentCommand) + 1;
+            if (CPlaylistCommand* pLine = playlist.GetLine(playlist.m_nCurrentCommand))
+            {
+                pLine->GetName(deck.strCommand);
+                if (deck.bRunning)
+                    pLine->GetStatusText(playlist.m_nCurrentCommand, deck.strStatus);
+            }
+            if (deck.bRunning)
+                deck.nRunningSeconds = std::max<int64_t>(0, app.m_clock.Now().GetTime() - playlist.m_StartTime.GetTime());
         }
         return deck;
     });
@@ -294,7 +355,14 @@ int ChooseDeck(CQVApp& app)
         return nDeck >= 0 && nDeck < static_cast<int>(app.m_deckNames.size()) ? app.m_deckNames[static_cast<size_t>(nDeck)]
                                                                               : std::string();
     };
-    CAutomateSelectorDlg dialog(selector, deckName, app.m_bTVMode != 0, app.m_uiHooks, QApplication::activeWindow());
+    CAutomateSelectorDlg dialog(selector, deckName, app.m_bTVMode != 0, app.m_uiHooks, &app.m_iniCache,
+                                QApplication::activeWindow());
+    dialog.SetStartStop([&app](int nDeck, bool bStart) {
+        if (bStart && !GetDeckView(app, nDeck))
+            app.OpenAutomationDeck(nDeck);
+        if (CMallowbyDeckView* pView = GetDeckView(app, nDeck))
+            bStart ? pView->Deck().OnStart() : pView->Deck().OnStop();
+    });
     if (dialog.exec() != QDialog::Accepted)
         return -1;
     app.m_nLastSelectedDeck = selector.RememberedDeck();
