@@ -240,3 +240,36 @@ TEST_F(DeckReportsTest, BreakAwayTogglesAndBlinksWhileRunning)
     Deck().Playlist().m_bRunning = 0;
 }
 } // namespace
+
+namespace
+{
+TEST_F(DeckReportsTest, SaveRotationAddsItsExtensionOnceAndAsksBeforeOverwriting)
+{
+    std::string chosenName = "Drive";
+    hooks.ChooseAudioFile = [&](DECK_AUDIO_FILE_CHOICE& choice) {
+        EXPECT_EQ(choice.strPrompt, "Please select the rotation:");
+        choice.strFolder = folder.Path("");
+        choice.strName = chosenName;
+        return true;
+    };
+    Deck();
+    auto pLabel = std::make_unique<CCommandLabel>();
+    pLabel->m_strName = "play the following file next";
+    Deck().Playlist().ReplaceLine(2, std::move(pLabel));
+    Deck().OnSaveRotation();
+    EXPECT_EQ(Deck().m_strRotationName, folder.Path("Drive.rpl"));
+    EXPECT_EQ(ReadAll(folder.Path("Drive.rpl")), "<!--Quillaton PlayNext -->\n");
+
+    // An upper-case extension is kept as it is; an existing file is kept unless Yes.
+    chosenName = "Old.RPL";
+    std::ofstream(folder.Path("Old.RPL")) << "keep";
+    bAnswerYes = false;
+    Deck().OnSaveRotation();
+    EXPECT_EQ(questions, std::vector<std::string>{"Destination File Exists\rWould You like to overwrite the existing file?"});
+    EXPECT_EQ(ReadAll(folder.Path("Old.RPL")), "keep");
+    bAnswerYes = true;
+    Deck().OnSaveRotation();
+    EXPECT_EQ(ReadAll(folder.Path("Old.RPL")), "<!--Quillaton PlayNext -->\n");
+    EXPECT_FALSE(std::filesystem::exists(folder.Path("Old.RPL.rpl")));
+}
+} // namespace
