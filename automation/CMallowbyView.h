@@ -458,6 +458,8 @@ public:
     // A past confirmation (0), tech (1) or sync (2) log chosen in the open dialog.
     void OnOpenPastLog(int nKind);
     bool HasHook(int nId) const;
+    // PageUp: the line a page above the first selected one (line 0 when none is), selected and shown.
+    void OnPageUp(int nRowsPerPage);
     // The text of status pane 3535 (logic locked), 3539 (break away) or 4225 (jump) at the
     // millisecond tick: the last two blink, shown while (tick / 200) is odd. Empty for others.
     std::string StatusPaneText(int nPaneId, uint64_t n64Tick) const;

@@ -7,6 +7,7 @@
 
 #include <fmt/printf.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -44,6 +45,15 @@ void CMallowbyView::OnNextLine()
 void CMallowbyView::OnJump()
 {
     SetNextLine(FirstSelectedLine(), false);
+}
+
+void CMallowbyView::OnPageUp(int nRowsPerPage)
+{
+    const int nFirst = m_pDisplay ? std::max(m_pDisplay->GetFirstSelectedRow(), 0) : 0;
+    const int nLine = std::max(nFirst + 1 - nRowsPerPage, 0);
+    SelectLine(nLine);
+    if (m_pDisplay)
+        m_pDisplay->EnsureVisible(nLine);
 }
 
 void CMallowbyView::OnLiveAssist()

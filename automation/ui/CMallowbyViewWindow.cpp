@@ -108,7 +108,8 @@ CMallowbyViewWindow::CMallowbyViewWindow(CMallowbyView& deck, TickSource appTick
         {ID_MACRO, {Qt::CTRL | Qt::Key_M}},
         {ID_NOTES, {Qt::CTRL | Qt::Key_N}},
         {ID_PRINT, {Qt::Key_F5}},
-        {ID_SAVE_ROTATION, {Qt::CTRL | Qt::SHIFT | Qt::Key_S}}};
+        {ID_SAVE_ROTATION, {Qt::CTRL | Qt::SHIFT | Qt::Key_S}},
+        {ID_PAGE_UP, {Qt::Key_PageUp}}};
     for (const auto& [nId, keys] : deckKeys)
     {
         AddAction(nId, {}, [this, nId = nId] {
@@ -309,6 +310,7 @@ bool CMallowbyViewWindow::IsCommandEnabled(int nId) const
     case ID_NOTES:
     case ID_PRINT:
     case ID_SAVE_ROTATION:
+    case ID_PAGE_UP:
     case ID_OUTPUT_TO_CSV:
     case ID_CONFIRM_LOG_TODAY:
     case ID_CONFIRM_LOG_YESTERDAY:
@@ -390,6 +392,12 @@ bool CMallowbyViewWindow::OnCommand(int nId)
     case ID_NOTES: m_deck.OnDeckNotes(); return true;
     case ID_PRINT: m_deck.OnPrint(); return true;
     case ID_SAVE_ROTATION: m_deck.OnSaveRotation(); return true;
+    case ID_PAGE_UP:
+    {
+        const int nRowHeight = std::max(1, m_pTable->verticalHeader()->defaultSectionSize());
+        m_deck.OnPageUp(std::max(1, m_pTable->viewport()->height() / nRowHeight));
+        return true;
+    }
     case ID_OUTPUT_TO_CSV: m_deck.OnOutputToCsv(); return true;
     case ID_CONFIRM_LOG_TODAY: m_deck.OnOpenConfirmationLog(0); return true;
     case ID_CONFIRM_LOG_YESTERDAY: m_deck.OnOpenConfirmationLog(1); return true;

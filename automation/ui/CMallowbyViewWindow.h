@@ -80,6 +80,7 @@ public:
     static constexpr int ID_NOTES = 3149;
     static constexpr int ID_PRINT = 3548;
     static constexpr int ID_SAVE_ROTATION = 3988;
+    static constexpr int ID_PAGE_UP = 4383;
     static constexpr int ID_OUTPUT_TO_CSV = 4315;
     static constexpr int ID_CONFIRM_LOG_TODAY = 3930;
     static constexpr int ID_CONFIRM_LOG_YESTERDAY = 3931;

@@ -238,6 +238,13 @@ TEST_F(DeckReportsTest, BreakAwayTogglesAndBlinksWhileRunning)
     EXPECT_EQ(Deck().StatusPaneText(4225, 600), "JUMP 8");
     EXPECT_EQ(Deck().StatusPaneText(4225, 800), "");
     Deck().Playlist().m_bRunning = 0;
+
+    // PageUp: a page above the first selected line, never above line 0.
+    display.Select({30});
+    Deck().OnPageUp(20);
+    EXPECT_EQ(display.nSelected, 11);
+    Deck().OnPageUp(20);
+    EXPECT_EQ(display.nSelected, 0);
 }
 } // namespace
 
