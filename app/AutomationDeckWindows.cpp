@@ -50,6 +50,8 @@ constexpr int kProgramCommands[] = {2792, 2871, 2783, 2785, 2845, 2985, 2915, 30
 constexpr int kApplicationCommands[] = {ID_DISPLAY_AUDIO_STATUS, ID_DISPLAY_AUDIO_CACHE_INFO, ID_RDS_STATUS};
 // "Automation Deck 1" to "Automation Deck 8": the ids of decks 2 and 3 are swapped.
 constexpr int kShowDeckCommands[] = {3091, 3093, 3092, 3094, 3095, 3096, 3097, 3098};
+// "Don't Reset Edit Cursor To Stop Position".
+constexpr int kDontResetEditCursor = 4289;
 
 int DeckOfShowCommand(int nId)
 {
@@ -427,7 +429,11 @@ CMallowbyDeckView::CMallowbyDeckView(CQVApp& app) : m_app(app)
         pDialogs->m_hooks = app.m_uiHooks;
         pDialogs->m_hooks.ShowHelpTopic = [&app](const std::string& topic) { app.ShowHelpTopic(topic); };
     }
-    m_pWindow->SetHostCheck([&app](int nId) { return DeckSetupCheck(app, nId); });
+    m_pWindow->SetHostCheck([&app](int nId) -> std::optional<bool> {
+        if (nId == kDontResetEditCursor)
+            return app.m_bDontResetEditCursorToStopPosition;
+        return DeckSetupCheck(app, nId);
+    });
     m_pWindow->SetDropMark([&app] {
         if (!app.m_bAllowDragDropToAutomationDecks || !app.m_bMediaLogDragInProgress)
             return false;
@@ -464,7 +470,8 @@ bool CMallowbyDeckView::OnHostCommand(int nId, bool bRun)
         // A program the user may not open is offered as on the main menu: not at all.
         if (CMD_UI_STATE state; bProgram && app.OnUpdateCommand(nId, state))
             return state.bEnabled;
-        return nId == ID_FILE_CLOSE || nId == ID_GET_MOS_PLAYLIST || nId == ID_HELP_TOPICS || nId == ID_APP_ABOUT ||
+        return nId == ID_FILE_CLOSE || nId == kDontResetEditCursor || nId == ID_GET_MOS_PLAYLIST ||
+               nId == ID_HELP_TOPICS || nId == ID_APP_ABOUT ||
                nId == ID_SORRENDO_SETUP ||
                nId == ID_AUTOFILL_SETUP || nId == ID_CHECK_FILL_ROTATIONS || nDeckShown >= 0 || bProgram ||
                bApplication;
@@ -472,6 +479,17 @@ bool CMallowbyDeckView::OnHostCommand(int nId, bool bRun)
     if (nDeckShown >= 0)
     {
         app.OpenAutomationDeck(nDeckShown);
+        return true;
+    }
+    if (nId == kDontResetEditCursor)
+    {
+        // One choice for every deck, read by each when it stops.
+        app.m_bDontResetEditCursorToStopPosition = !app.m_bDontResetEditCursorToStopPosition;
+        app.m_iniCache.PutBool("Automation", "Dont Reset Edit Cursor To Stop Position",
+                               app.m_bDontResetEditCursorToStopPosition);
+        for (int nDeck = 0; nDeck < CQVApp::kDeckSlots; ++nDeck)
+            if (CMallowbyDeckView* pView = GetDeckView(app, nDeck))
+                pView->Deck().m_bDontResetEditCursorToStopPosition = app.m_bDontResetEditCursorToStopPosition;
         return true;
     }
     if (bProgram || bApplication || nId == ID_APP_ABOUT)
