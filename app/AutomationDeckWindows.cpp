@@ -10,6 +10,7 @@
 #include "app/CQVApp.h"
 #include "app/CRuntimeClass.h"
 #include "app/ProgramCommands.h"
+#include "app/StationChannels.h"
 #include "automation/CAutomateSelector.h"
 #include "automation/CMallowbyView.h"
 #include "automation/CStartBeforeEndDlg.h"
@@ -52,6 +53,8 @@ constexpr int kApplicationCommands[] = {ID_DISPLAY_AUDIO_STATUS, ID_DISPLAY_AUDI
 constexpr int kShowDeckCommands[] = {3091, 3093, 3092, 3094, 3095, 3096, 3097, 3098};
 // "Don't Reset Edit Cursor To Stop Position".
 constexpr int kDontResetEditCursor = 4289;
+// "Display Channel States...": the program's one channel state window.
+constexpr int kDisplayChannelStates = 4316;
 
 int DeckOfShowCommand(int nId)
 {
@@ -470,7 +473,8 @@ bool CMallowbyDeckView::OnHostCommand(int nId, bool bRun)
         // A program the user may not open is offered as on the main menu: not at all.
         if (CMD_UI_STATE state; bProgram && app.OnUpdateCommand(nId, state))
             return state.bEnabled;
-        return nId == ID_FILE_CLOSE || nId == kDontResetEditCursor || nId == ID_GET_MOS_PLAYLIST ||
+        return nId == ID_FILE_CLOSE || nId == kDontResetEditCursor || nId == kDisplayChannelStates ||
+               nId == ID_GET_MOS_PLAYLIST ||
                nId == ID_HELP_TOPICS || nId == ID_APP_ABOUT ||
                nId == ID_SORRENDO_SETUP ||
                nId == ID_AUTOFILL_SETUP || nId == ID_CHECK_FILL_ROTATIONS || nDeckShown >= 0 || bProgram ||
@@ -479,6 +483,11 @@ bool CMallowbyDeckView::OnHostCommand(int nId, bool bRun)
     if (nDeckShown >= 0)
     {
         app.OpenAutomationDeck(nDeckShown);
+        return true;
+    }
+    if (nId == kDisplayChannelStates)
+    {
+        ShowChannelDisplay(app);
         return true;
     }
     if (nId == kDontResetEditCursor)

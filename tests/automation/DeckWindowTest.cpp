@@ -258,7 +258,7 @@ TEST_F(DeckWindowTest, MenuEntriesFollowTheRunStateAndLaterCommandsWaitDisabled)
     EXPECT_TRUE(enabled(3116));
     EXPECT_TRUE(enabled(3102));
     EXPECT_TRUE(enabled(3548)) << "printing is always offered";
-    EXPECT_FALSE(enabled(4316)) << "the channel state window comes with its own work";
+    EXPECT_FALSE(enabled(4336)) << "the logging settings window comes with its own work";
     EXPECT_TRUE(enabled(57602));
 
     Window().MenuAction(3099)->trigger();
