@@ -10,6 +10,7 @@
 #include "app/CQVApp.h"
 #include "app/CRuntimeClass.h"
 #include "app/ProgramCommands.h"
+#include "app/StationChannels.h"
 #include "automation/CAutomateSelector.h"
 #include "automation/CMallowbyView.h"
 #include "automation/CStartBeforeEndDlg.h"
@@ -23,6 +24,9 @@
 #include "automation/ui/CStartBeforeEndDlgWindow.h"
 #include "automation/ui/CUserPlaylistSelectionDlgWindow.h"
 #include "automation/ui/CWarnIfOverwritingPlaylistNameWindow.h"
+#include "automation/ui/CCommandPartsToIncludeDlg.h"
+#include "automation/ui/DeckReportDialogs.h"
+#include "ui/CTextReportPrinter.h"
 #include "automation/CUserPlaylistSelectionDlg.h"
 #include "automation/CWarnIfOverwritingPlaylistName.h"
 #include "newsroomlink/ui/CSelectRundownDlg.h"
@@ -47,6 +51,10 @@ constexpr int kProgramCommands[] = {2792, 2871, 2783, 2785, 2845, 2985, 2915, 30
 constexpr int kApplicationCommands[] = {ID_DISPLAY_AUDIO_STATUS, ID_DISPLAY_AUDIO_CACHE_INFO, ID_RDS_STATUS};
 // "Automation Deck 1" to "Automation Deck 8": the ids of decks 2 and 3 are swapped.
 constexpr int kShowDeckCommands[] = {3091, 3093, 3092, 3094, 3095, 3096, 3097, 3098};
+// "Don't Reset Edit Cursor To Stop Position".
+constexpr int kDontResetEditCursor = 4289;
+// "Display Channel States...": the program's one channel state window.
+constexpr int kDisplayChannelStates = 4316;
 
 int DeckOfShowCommand(int nId)
 {
@@ -263,6 +271,50 @@ DECK_HOOKS DeckHooks(CQVApp& app)
         return box.exec() == QMessageBox::Ok;
     };
     hooks.DefaultPlayFolder = [&app] { return app.m_strDefaultPlayPath; };
+    hooks.RunPrintRangeDialog = [&app](int& nStart, int& nEnd, bool& bPrintSkips) {
+        CAutomateSelectPrintLinesDlg dialog(QApplication::activeWindow());
+        dialog.m_hooks = app.m_uiHooks;
+        dialog.m_nStartLine = nStart;
+        dialog.m_nEndLine = nEnd;
+        if (dialog.DoModal() != IDOK)
+            return false;
+        nStart = dialog.m_nStartLine;
+        nEnd = dialog.m_nEndLine;
+        bPrintSkips = dialog.m_bPrintSkips;
+        return true;
+    };
+    hooks.RunLineSelectionDialog = [](int& nFirst, int& nLast, bool& bIncludeSkips) {
+        CAutomationLineSelectionDlg dialog(QApplication::activeWindow());
+        dialog.m_nFirstLine = nFirst;
+        dialog.m_nLastLine = nLast;
+        dialog.m_bIncludeSkips = bIncludeSkips;
+        if (dialog.DoModal() != IDOK)
+            return false;
+        nFirst = dialog.m_nFirstLine;
+        nLast = dialog.m_nLastLine;
+        bIncludeSkips = dialog.m_bIncludeSkips;
+        return true;
+    };
+    hooks.ChooseLineParts = [&app](const std::string& section, LINE_PARTS& parts) {
+        CCommandPartsToIncludeDlg dialog(&app.m_iniCache, QApplication::activeWindow());
+        dialog.m_strSection = section;
+        if (dialog.DoModal() != IDOK)
+            return false;
+        parts = dialog.Parts();
+        return true;
+    };
+    hooks.PrintLines = [](const std::vector<std::string>& lines) {
+        CTextReportPrinter printer;
+        return PrintDeckLines(printer, lines);
+    };
+    hooks.ShellOpen = [&app](const std::string& path) {
+        if (app.m_shellHooks.ShellOpen)
+            app.m_shellHooks.ShellOpen(path);
+    };
+    if (app.m_programHooks.ShowLiveAssistConsole)
+        hooks.ShowLiveAssist = [&app](int nDeck) { app.m_programHooks.ShowLiveAssistConsole(nDeck); };
+    if (app.m_programHooks.ExecuteMacroCommand)
+        hooks.RunMacroCommand = [&app](int nDeck) { app.m_programHooks.ExecuteMacroCommand(nDeck); };
     // Schedule Music is the log import's third kind, for the date the deck asks.
     hooks.ScheduleMusic = [&app](CMallowbyView& deck, int nYear, int nMonth, int nDay) {
         if (IDeckLogImport* pImport = app.m_pAutomationHooks ? app.m_pAutomationHooks->m_services.pLogImport : nullptr)
@@ -284,9 +336,23 @@ int ChooseDeck(CQVApp& app)
         SELECTOR_DECK deck;
         if (CMallowbyDeckView* pView = GetDeckView(app, nDeck))
         {
+            CMallowbyView& view = pView->Deck();
+            CPlaylist& playlist = view.Playlist();
             deck.bOpen = true;
-            deck.bRunning = pView->Deck().IsRunning();
-            deck.strPlaylist = pView->Deck().Playlist().m_strName;
+            deck.bRunning = view.IsRunning();
+            deck.strPlaylist = playlist.m_strName;
+            deck.audioCards = view.m_nAudioDevices;
+            // A stopped deck shows the line the operator has selected.
+            const int nSelected = deck.bRunning ? -1 : pView->Window().GetFirstSelectedRow();
+            deck.nLine = (nSelected >= 0 ? nSelected : playlist.m_nCurrentCommand) + 1;
+            if (CPlaylistCommand* pLine = playlist.GetLine(playlist.m_nCurrentCommand))
+            {
+                pLine->GetName(deck.strCommand);
+                if (deck.bRunning)
+                    pLine->GetStatusText(playlist.m_nCurrentCommand, deck.strStatus);
+            }
+            if (deck.bRunning)
+                deck.nRunningSeconds = std::max<int64_t>(0, app.m_clock.Now().GetTime() - playlist.m_StartTime.GetTime());
         }
         return deck;
     });
@@ -294,7 +360,14 @@ int ChooseDeck(CQVApp& app)
         return nDeck >= 0 && nDeck < static_cast<int>(app.m_deckNames.size()) ? app.m_deckNames[static_cast<size_t>(nDeck)]
                                                                               : std::string();
     };
-    CAutomateSelectorDlg dialog(selector, deckName, app.m_bTVMode != 0, app.m_uiHooks, QApplication::activeWindow());
+    CAutomateSelectorDlg dialog(selector, deckName, app.m_bTVMode != 0, app.m_uiHooks, &app.m_iniCache,
+                                QApplication::activeWindow());
+    dialog.SetStartStop([&app](int nDeck, bool bStart) {
+        if (bStart && !GetDeckView(app, nDeck))
+            app.OpenAutomationDeck(nDeck);
+        if (CMallowbyDeckView* pView = GetDeckView(app, nDeck))
+            bStart ? pView->Deck().OnStart() : pView->Deck().OnStop();
+    });
     if (dialog.exec() != QDialog::Accepted)
         return -1;
     app.m_nLastSelectedDeck = selector.RememberedDeck();
@@ -359,7 +432,11 @@ CMallowbyDeckView::CMallowbyDeckView(CQVApp& app) : m_app(app)
         pDialogs->m_hooks = app.m_uiHooks;
         pDialogs->m_hooks.ShowHelpTopic = [&app](const std::string& topic) { app.ShowHelpTopic(topic); };
     }
-    m_pWindow->SetHostCheck([&app](int nId) { return DeckSetupCheck(app, nId); });
+    m_pWindow->SetHostCheck([&app](int nId) -> std::optional<bool> {
+        if (nId == kDontResetEditCursor)
+            return app.m_bDontResetEditCursorToStopPosition;
+        return DeckSetupCheck(app, nId);
+    });
     m_pWindow->SetDropMark([&app] {
         if (!app.m_bAllowDragDropToAutomationDecks || !app.m_bMediaLogDragInProgress)
             return false;
@@ -396,7 +473,9 @@ bool CMallowbyDeckView::OnHostCommand(int nId, bool bRun)
         // A program the user may not open is offered as on the main menu: not at all.
         if (CMD_UI_STATE state; bProgram && app.OnUpdateCommand(nId, state))
             return state.bEnabled;
-        return nId == ID_FILE_CLOSE || nId == ID_GET_MOS_PLAYLIST || nId == ID_HELP_TOPICS || nId == ID_APP_ABOUT ||
+        return nId == ID_FILE_CLOSE || nId == kDontResetEditCursor || nId == kDisplayChannelStates ||
+               nId == ID_GET_MOS_PLAYLIST ||
+               nId == ID_HELP_TOPICS || nId == ID_APP_ABOUT ||
                nId == ID_SORRENDO_SETUP ||
                nId == ID_AUTOFILL_SETUP || nId == ID_CHECK_FILL_ROTATIONS || nDeckShown >= 0 || bProgram ||
                bApplication;
@@ -404,6 +483,22 @@ bool CMallowbyDeckView::OnHostCommand(int nId, bool bRun)
     if (nDeckShown >= 0)
     {
         app.OpenAutomationDeck(nDeckShown);
+        return true;
+    }
+    if (nId == kDisplayChannelStates)
+    {
+        ShowChannelDisplay(app);
+        return true;
+    }
+    if (nId == kDontResetEditCursor)
+    {
+        // One choice for every deck, read by each when it stops.
+        app.m_bDontResetEditCursorToStopPosition = !app.m_bDontResetEditCursorToStopPosition;
+        app.m_iniCache.PutBool("Automation", "Dont Reset Edit Cursor To Stop Position",
+                               app.m_bDontResetEditCursorToStopPosition);
+        for (int nDeck = 0; nDeck < CQVApp::kDeckSlots; ++nDeck)
+            if (CMallowbyDeckView* pView = GetDeckView(app, nDeck))
+                pView->Deck().m_bDontResetEditCursorToStopPosition = app.m_bDontResetEditCursorToStopPosition;
         return true;
     }
     if (bProgram || bApplication || nId == ID_APP_ABOUT)

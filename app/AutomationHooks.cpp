@@ -19,6 +19,7 @@
 #include "automation/ui/CommandEditorWindows.h"
 #include "automation/ui/CommandPickerWindows.h"
 #include "automation/ui/CCommandCustomDlgWindow.h"
+#include "automation/ui/CPlaylistCommandSecondaryEventsDlgWindow.h"
 #include "ui/CPromptInputDlg.h"
 
 #include <QApplication>
@@ -266,6 +267,13 @@ void CAutomationHooks::FillServices()
     m_services.AskYesNoCancel = AskYesNoCancel;
     m_services.PromptInput = PromptInput;
     m_services.RunEditor = [&app](CCommandDlg& dialog) { return RunEditor(app, dialog); };
+    m_services.RunSecondaryEventsDialog = [&app](CPlaylistCommandSecondaryEventsDlg& dialog) {
+        std::vector<std::string> names;
+        for (const auto& command : app.m_customCommands)
+            names.push_back(command.strName);
+        CPlaylistCommandSecondaryEventsDlgWindow window(dialog, names, QApplication::activeWindow());
+        return window.exec() == QDialog::Accepted;
+    };
     m_services.ShowMessage = [&app](const std::string& text, const std::string& caption) {
         if (app.m_uiHooks.MessageBoxCaptioned)
             app.m_uiHooks.MessageBoxCaptioned(text, caption);

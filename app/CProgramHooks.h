@@ -71,4 +71,8 @@ struct CProgramHooks
     // The audio player window takes its four devices and buffer count again after the device
     // sheet's OK. None: there is no audio player window yet.
     std::function<void()> ReapplyAudioPlayerDevices;
+    // The live-assist console attached to a deck (a deck's Ctrl+A), and a macro custom command
+    // run for a deck (Ctrl+M). None: the deck's command is not offered.
+    std::function<void(int nDeckIndex)> ShowLiveAssistConsole;
+    std::function<void(int nDeckIndex)> ExecuteMacroCommand;
 };

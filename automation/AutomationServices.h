@@ -13,6 +13,7 @@
 #include <string>
 
 class CCommandDlg;
+class CPlaylistCommandSecondaryEventsDlg;
 class IDeckLogImport;
 class CIniCache;
 class IClockSetter;
@@ -91,6 +92,8 @@ struct AUTOMATION_SERVICES
     std::function<bool(const std::string& caption, const std::string& prompt, std::string& text)> PromptInput;
     // Runs a command's editor dialog modally; true on OK.
     std::function<bool(CCommandDlg& dialog)> RunEditor;
+    // Runs the secondary events editor modally; true on OK. None: cancelled.
+    std::function<bool(CPlaylistCommandSecondaryEventsDlg& dialog)> RunSecondaryEventsDialog;
     // A task-modal message box on the main window; none: nothing shown.
     std::function<void(const std::string& text, const std::string& caption)> ShowMessage;
     // The platform's file-open dialog over the folder, with the file name to propose; true on OK

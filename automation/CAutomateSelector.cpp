@@ -1,5 +1,6 @@
 #include "automation/CAutomateSelector.h"
 
+#include "core/CIniCache.h"
 #include "platform/CFile.h"
 
 #include <fmt/printf.h>
@@ -44,11 +45,43 @@ std::string CAutomateSelector::ReadPlayStateName(const std::string& folder, int 
     return line.substr(0, std::min(line.find(','), static_cast<size_t>(kNameLength)));
 }
 
-std::array<std::string, 3> CAutomateSelector::RowTexts(int nRow, const std::string& deckName) const
+std::array<std::string, CAutomateSelector::kColumns> CAutomateSelector::RowTexts(int nRow, const std::string& deckName,
+                                                                                bool bVideoMode) const
 {
     const SELECTOR_DECK deck = m_deckState ? m_deckState(nRow) : SELECTOR_DECK{};
-    const std::string& playlist = deck.bOpen ? deck.strPlaylist : m_closedNames[static_cast<size_t>(nRow)];
-    return {deckName, playlist, deck.bOpen && deck.bRunning ? "Active" : "Idle"};
+    if (!deck.bOpen)
+        return {deckName, m_closedNames[static_cast<size_t>(nRow)], bVideoMode ? "" : "?", "Idle", "?", "?",
+                "Playlist not loaded yet.", ""};
+    const int64_t n = deck.nRunningSeconds;
+    return {deckName,
+            deck.strPlaylist,
+            bVideoMode ? std::string()
+                       : fmt::sprintf("%d/%d/%d", deck.audioCards[0] + 1, deck.audioCards[1] + 1, deck.audioCards[2] + 1),
+            deck.bRunning ? "Active" : "Idle",
+            std::to_string(deck.nLine),
+            deck.strCommand,
+            deck.bRunning ? deck.strStatus : std::string(),
+            deck.bRunning ? fmt::sprintf("%0d:%02d:%02d:%02d", n / 86400, n / 3600 % 24, n / 60 % 60, n % 60)
+                          : std::string()};
+}
+
+std::array<int, CAutomateSelector::kColumns> CAutomateSelector::ReadColumnWidths(CIniCache* pSettings)
+{
+    constexpr std::array<int, kColumns> kDefaults{135, 100, 55, 55, 55, 150, 250, 100};
+    std::array<int, kColumns> widths = kDefaults;
+    for (size_t n = 0; n < widths.size() && pSettings; ++n)
+        widths[n] = pSettings->GetInt(kSection, fmt::sprintf("Width %d", n + 1), kDefaults[n], true);
+    return widths;
+}
+
+void CAutomateSelector::StoreColumnWidths(CIniCache* pSettings, const std::array<int, kColumns>& widths)
+{
+    if (!pSettings)
+        return;
+    const std::array<int, kColumns> stored = ReadColumnWidths(pSettings);
+    for (size_t n = 0; n < widths.size(); ++n)
+        if (widths[n] != stored[n])
+            pSettings->PutInt(kSection, fmt::sprintf("Width %d", n + 1), widths[n]);
 }
 
 bool CAutomateSelector::Choose(int nRow)

@@ -4,6 +4,7 @@
 #include "audio/CPumpedAudioQueue.h"
 #include "automation/CPlaylist.h"
 #include "automation/CommandLockdowns.h"
+#include "automation/DeckReports.h"
 #include "automation/DeckPasswords.h"
 #include "automation/DeckRowStyle.h"
 #include "automation/IPlaylistView.h"
@@ -162,6 +163,24 @@ struct DECK_HOOKS
     std::function<bool(const std::string& text, const std::string& caption)> AskOkCancel;
     // The application's default play folder, ending with a separator. None: empty.
     std::function<std::string()> DefaultPlayFolder;
+
+    // Printing and the CSV file: the print range (1-based start and end, Skip lines printed),
+    // the CSV line range (first, last, Skip lines included), the line parts dialog under its
+    // settings section, and the printer, which asks for the printer and prints the lines. None:
+    // each is cancelled.
+    std::function<bool(int& nStart, int& nEnd, bool& bPrintSkips)> RunPrintRangeDialog;
+    std::function<bool(int& nFirst, int& nLast, bool& bIncludeSkips)> RunLineSelectionDialog;
+    std::function<bool(const std::string& section, LINE_PARTS& parts)> ChooseLineParts;
+    std::function<bool(const std::vector<std::string>& lines)> PrintLines;
+    // The desktop's "open" of a file (notes, logs). None: nothing opens.
+    std::function<void(const std::string& path)> ShellOpen;
+    // The live-assist console on this deck (Ctrl+A), and a macro custom command for this deck
+    // (Ctrl+M). None: the command is not offered.
+    std::function<void(int nDeckIndex)> ShowLiveAssist;
+    std::function<void(int nDeckIndex)> RunMacroCommand;
+    // The confirmation log of the deck for a day; empty while confirmation logging is off.
+    // None: off.
+    std::function<std::string(int nDeckIndex, const CTime& day)> ConfirmationLogPath;
 };
 
 // The default name of a deck in the window title: "1st Automation Deck", "2nd ...", "3rd ...",
@@ -411,6 +430,39 @@ public:
 
     // Chooses the line the deck plays next, or clears the choice when it is chosen again.
     void SetNextLine(int nLine, bool bForce);
+
+    // Printing (F5) and the CSV file of a line range with the parts chosen for each.
+    void OnPrint();
+    void OnOutputToCsv();
+    // Writes the CSV file of lines first to last (1-based); false when it cannot be written.
+    bool WriteCsvFile(const std::string& path, int nFirst, int nLast, bool bIncludeSkips, const LINE_PARTS& parts);
+    // The printed lines of a range (1-based start and end): heading, a blank line, the rows.
+    std::vector<std::string> PrintedLines(int nStart, int nEnd, bool bPrintSkips, const LINE_PARTS& parts);
+    // Shift+Ctrl+S: the Play Wave lines as a rotation list (".rpl"), with the play-next markers of
+    // "Play The Following File Next" labels; WriteRotationFile is false when it cannot be written.
+    void OnSaveRotation();
+    bool WriteRotationFile(const std::string& path);
+
+    // Run shortcuts and the deck's files and logs.
+    void OnBreakAway();     // Ctrl+B, Tab: the deck stops when the current line ends
+    void OnNextLine();      // F7: stop, then start at the jump target or the line after the selection
+    void OnJump();          // Ctrl+J: the selected line plays next
+    void OnDeckNotes();     // Ctrl+N: "Deck<n>Notes.rtf" (or ".txt") of the shared files, opened
+    void OnLiveAssist();    // Ctrl+A
+    void OnMacroCommand();  // Ctrl+M
+    // "<Logs Path><deck>_<year>_<month>_<day>_<playlist>.LOG" of the day.
+    std::string TechLogPath(const CTime& day) const;
+    // Today's (0) or yesterday's (1) tech or confirmation log opened with the shell.
+    void OnOpenTechLog(int nDaysAgo);
+    void OnOpenConfirmationLog(int nDaysAgo);
+    // A past confirmation (0), tech (1) or sync (2) log chosen in the open dialog.
+    void OnOpenPastLog(int nKind);
+    bool HasHook(int nId) const;
+    // PageUp: the line a page above the first selected one (line 0 when none is), selected and shown.
+    void OnPageUp(int nRowsPerPage);
+    // The text of status pane 3535 (logic locked), 3539 (break away) or 4225 (jump) at the
+    // millisecond tick: the last two blink, shown while (tick / 200) is odd. Empty for others.
+    std::string StatusPaneText(int nPaneId, uint64_t n64Tick) const;
     // The first selected row; 0 when none is.
     int FirstSelectedLine() const;
     bool m_bF1SameAsF3 = false;

@@ -113,6 +113,8 @@ public:
     void ClearUnknownItems() { m_unknownItems.clear(); }
     const CChunkList& UnknownItems() const { return m_unknownItems; }
     // Secondary events: Begin at the line's first entry, Run while it works and when it ends.
+    // The six secondary events edited in their dialog; copied back only on OK (true).
+    bool EditSecondaryEvents();
     void BeginEvents();
     void RunEvents(int nLine, bool bFinishing);
     // Sends "C <deck> <line> <id> <text>" to the servers; false when none is configured.

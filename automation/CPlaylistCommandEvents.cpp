@@ -4,6 +4,7 @@
 
 #include "automation/AutomationServices.h"
 #include "automation/CPlaylist.h"
+#include "automation/CPlaylistCommandSecondaryEventsDlg.h"
 
 namespace
 {
@@ -16,6 +17,21 @@ int64_t SpanSeconds(const CTime& time)
 constexpr int kMaxEventCommand = 100;
 
 } // namespace
+
+bool CPlaylistCommand::EditSecondaryEvents()
+{
+    CPlaylistCommandSecondaryEventsDlg dialog;
+    dialog.m_nEventCommand = m_nEventCommand;
+    dialog.m_nEventTiming = m_nEventTiming;
+    dialog.m_EventTime = m_EventTime;
+    const AUTOMATION_SERVICES& services = Services();
+    if (!services.RunSecondaryEventsDialog || !services.RunSecondaryEventsDialog(dialog))
+        return false;
+    m_nEventCommand = dialog.m_nEventCommand;
+    m_nEventTiming = dialog.m_nEventTiming;
+    m_EventTime = dialog.m_EventTime;
+    return true;
+}
 
 void CPlaylistCommand::BeginEvents()
 {

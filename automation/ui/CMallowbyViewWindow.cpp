@@ -99,6 +99,25 @@ CMallowbyViewWindow::CMallowbyViewWindow(CMallowbyView& deck, TickSource appTick
     AddAction(ID_HOT_KEY, Qt::ALT | Qt::Key_F3, [this] { m_deck.OnHotKey(); });
     AddAction(CMallowbyView::ID_EDIT_LOCK, Qt::CTRL | Qt::Key_L,
               [this] { m_deck.OnLockdownCommand(CMallowbyView::ID_EDIT_LOCK); });
+    // Run shortcuts, notes, printing and the commands the application carries out for the deck.
+    const std::pair<int, QList<QKeySequence>> deckKeys[] = {
+        {ID_BREAK_AWAY, {Qt::CTRL | Qt::Key_B, Qt::Key_Tab}},
+        {ID_NEXT_LINE, {Qt::Key_F7}},
+        {ID_JUMP, {Qt::CTRL | Qt::Key_J}},
+        {ID_LIVE_ASSIST, {Qt::CTRL | Qt::Key_A}},
+        {ID_MACRO, {Qt::CTRL | Qt::Key_M}},
+        {ID_NOTES, {Qt::CTRL | Qt::Key_N}},
+        {ID_PRINT, {Qt::Key_F5}},
+        {ID_SAVE_ROTATION, {Qt::CTRL | Qt::SHIFT | Qt::Key_S}},
+        {ID_PAGE_UP, {Qt::Key_PageUp}}};
+    for (const auto& [nId, keys] : deckKeys)
+    {
+        AddAction(nId, {}, [this, nId = nId] {
+            if (IsCommandEnabled(nId))
+                OnCommand(nId);
+        });
+        Action(nId)->setShortcuts(keys);
+    }
     // The editing keys; the menu entries and buttons of the same commands share them.
     const std::pair<int, QKeySequence> editKeys[] = {
         {ID_F1_KEY, Qt::Key_F1},          {ID_NEW_PLAY_LINE, {}},          {ID_CHANGE_LINE, Qt::Key_Return},
@@ -133,7 +152,10 @@ CMallowbyViewWindow::CMallowbyViewWindow(CMallowbyView& deck, TickSource appTick
     }
 
     m_pTimer->setInterval(CMallowbyView::kTimerIntervalMs);
-    connect(m_pTimer, &QTimer::timeout, this, [this] { m_deck.OnTimer(CMallowbyView::kTimerId, m_appTick()); });
+    connect(m_pTimer, &QTimer::timeout, this, [this] {
+        m_deck.OnTimer(CMallowbyView::kTimerId, m_appTick());
+        UpdatePanes(m_appTick());
+    });
     qApp->installEventFilter(this);
     // The event loop about to wait has no input left in its queue.
     if (auto* pDispatcher = QAbstractEventDispatcher::instance(thread()))
@@ -162,6 +184,17 @@ void CMallowbyViewWindow::BuildStatusBar()
         m_pStatusBar->addPermanentWidget(pPane);
         m_panes[kPaneIds[n]] = pPane;
     }
+}
+
+void CMallowbyViewWindow::UpdatePanes(uint64_t n64Tick)
+{
+    for (const int nId : {3535, 3539, 4225})
+        if (QLabel* pPane = Pane(nId))
+        {
+            pPane->setText(QString::fromStdString(m_deck.StatusPaneText(nId, n64Tick)));
+            if (nId != 3535)
+                pPane->setStyleSheet(QStringLiteral("color: #ff0000"));
+        }
 }
 
 void CMallowbyViewWindow::AddAction(int nId, const QKeySequence& key, const std::function<void()>& run)
@@ -269,6 +302,23 @@ bool CMallowbyViewWindow::IsCommandEnabled(int nId) const
     case ID_STEP: return !bRunning;
     case ID_START_BEFORE_END:
     case ID_HOT_KEY: return true;
+    case ID_BREAK_AWAY: return bRunning;
+    case ID_NEXT_LINE: return m_deck.m_bAllowDumpButton;
+    case ID_JUMP: return m_deck.Playlist().m_bLocked == 0;
+    case ID_LIVE_ASSIST:
+    case ID_MACRO: return m_deck.HasHook(nId);
+    case ID_NOTES:
+    case ID_PRINT:
+    case ID_SAVE_ROTATION:
+    case ID_PAGE_UP:
+    case ID_OUTPUT_TO_CSV:
+    case ID_CONFIRM_LOG_TODAY:
+    case ID_CONFIRM_LOG_YESTERDAY:
+    case ID_PAST_CONFIRM_LOG:
+    case ID_TECH_LOG_TODAY:
+    case ID_TECH_LOG_YESTERDAY:
+    case ID_PAST_TECH_LOG:
+    case ID_PAST_SYNC_LOG: return true;
     case ID_CHANGE_COMMAND_PATHS: return !bRunning;
     // Go to line is refused while the deck runs under its edit lock.
     case ID_GO_TO_LINE: return !m_deck.IsEditLocked();
@@ -334,6 +384,28 @@ bool CMallowbyViewWindow::OnCommand(int nId)
     case ID_FADE_TO_STOP: m_deck.OnFadeToStop(); return true;
     case ID_STEP: m_deck.OnStep(); return true;
     case ID_HOT_KEY: m_deck.OnHotKey(); return true;
+    case ID_BREAK_AWAY: m_deck.OnBreakAway(); return true;
+    case ID_NEXT_LINE: m_deck.OnNextLine(); return true;
+    case ID_JUMP: m_deck.OnJump(); return true;
+    case ID_LIVE_ASSIST: m_deck.OnLiveAssist(); return true;
+    case ID_MACRO: m_deck.OnMacroCommand(); return true;
+    case ID_NOTES: m_deck.OnDeckNotes(); return true;
+    case ID_PRINT: m_deck.OnPrint(); return true;
+    case ID_SAVE_ROTATION: m_deck.OnSaveRotation(); return true;
+    case ID_PAGE_UP:
+    {
+        const int nRowHeight = std::max(1, m_pTable->verticalHeader()->defaultSectionSize());
+        m_deck.OnPageUp(std::max(1, m_pTable->viewport()->height() / nRowHeight));
+        return true;
+    }
+    case ID_OUTPUT_TO_CSV: m_deck.OnOutputToCsv(); return true;
+    case ID_CONFIRM_LOG_TODAY: m_deck.OnOpenConfirmationLog(0); return true;
+    case ID_CONFIRM_LOG_YESTERDAY: m_deck.OnOpenConfirmationLog(1); return true;
+    case ID_TECH_LOG_TODAY: m_deck.OnOpenTechLog(0); return true;
+    case ID_TECH_LOG_YESTERDAY: m_deck.OnOpenTechLog(1); return true;
+    case ID_PAST_CONFIRM_LOG: m_deck.OnOpenPastLog(0); return true;
+    case ID_PAST_TECH_LOG: m_deck.OnOpenPastLog(1); return true;
+    case ID_PAST_SYNC_LOG: m_deck.OnOpenPastLog(2); return true;
     default: return RunBulkCommand(nId) || RunEditCommand(nId);
     }
 }

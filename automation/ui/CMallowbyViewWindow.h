@@ -71,6 +71,24 @@ public:
     static constexpr int ID_SAVE_KEY = 2804;
     static constexpr int ID_CLEAR_KEY = 3080;
     static constexpr int ID_LOAD_ROTATION = 3989;
+    // Run shortcuts, notes, printing and logs.
+    static constexpr int ID_BREAK_AWAY = 3142;
+    static constexpr int ID_NEXT_LINE = 2285;
+    static constexpr int ID_JUMP = 4216;
+    static constexpr int ID_LIVE_ASSIST = 3592;
+    static constexpr int ID_MACRO = 4066;
+    static constexpr int ID_NOTES = 3149;
+    static constexpr int ID_PRINT = 3548;
+    static constexpr int ID_SAVE_ROTATION = 3988;
+    static constexpr int ID_PAGE_UP = 4383;
+    static constexpr int ID_OUTPUT_TO_CSV = 4315;
+    static constexpr int ID_CONFIRM_LOG_TODAY = 3930;
+    static constexpr int ID_CONFIRM_LOG_YESTERDAY = 3931;
+    static constexpr int ID_PAST_CONFIRM_LOG = 3932;
+    static constexpr int ID_TECH_LOG_TODAY = 3933;
+    static constexpr int ID_TECH_LOG_YESTERDAY = 3934;
+    static constexpr int ID_PAST_TECH_LOG = 3935;
+    static constexpr int ID_PAST_SYNC_LOG = 4334;
     // Status panes after the message pane, in order.
     static constexpr std::array<int, 9> kPaneIds{3542, 3543, 3544, 3539, 4225, 3535, 3536, 3537, 3538};
 
@@ -99,6 +117,8 @@ public:
     void SetDropMark(DropMark mark) { m_dropMark = std::move(mark); }
     // Enables the menu entries and buttons by the deck's state.
     void UpdateMenuStates();
+    // The logic-lock, break-away and jump panes at the application's tick.
+    void UpdatePanes(uint64_t n64Tick);
     QMenuBar* MenuBar() const { return m_pMenuBar; }
     QToolBar* ToolBar() const { return m_pToolBar; }
     // The menu entry of a command; null when the mode's menu has none.

@@ -1,5 +1,6 @@
 #include "automation/CAutomateSelector.h"
 #include "automation/ui/CAutomateSelectorDlg.h"
+#include "core/CIniCache.h"
 #include "support/QApplicationEnvironment.h"
 #include "support/TestFolder.h"
 
@@ -36,6 +37,11 @@ protected:
             {
                 deck.bOpen = deck.bRunning = true;
                 deck.strPlaylist = "Evening";
+                deck.audioCards = {0, 2, 0};
+                deck.nLine = 12;
+                deck.strCommand = "Label";
+                deck.strStatus = "Waiting";
+                deck.nRunningSeconds = 3909; // 1 h 5 min 9 s
             }
             return deck;
         });
@@ -49,12 +55,15 @@ TEST_F(DeckSelectorTest, RowsShowPlayStateNamesOfClosedDecksAndTheStateOfOpenOne
 {
     const CAutomateSelector selector = Selector();
     ASSERT_EQ(selector.RowCount(), 8);
-    using Row = std::array<std::string, 3>;
-    EXPECT_EQ(selector.RowTexts(0, "1st Automation Deck"), (Row{"1st Automation Deck", "Morning Drive", "Idle"}));
+    using Row = std::array<std::string, 8>;
+    EXPECT_EQ(selector.RowTexts(0, "1st Automation Deck"), (Row{"1st Automation Deck", "Morning Drive", "?", "Idle", "?",
+                                                                "?", "Playlist not loaded yet.", ""}));
     EXPECT_EQ(selector.RowTexts(1, "")[1], "New Playlist") << "an empty file";
     EXPECT_EQ(selector.RowTexts(2, "")[1], "New Playlist") << "no file";
     EXPECT_EQ(selector.RowTexts(3, "")[1], std::string(61, 'x'));
-    EXPECT_EQ(selector.RowTexts(4, "5th Automation Deck"), (Row{"5th Automation Deck", "Evening", "Active"}));
+    EXPECT_EQ(selector.RowTexts(4, "5th Automation Deck"),
+              (Row{"5th Automation Deck", "Evening", "1/3/1", "Active", "12", "Label", "Waiting", "0:01:05:09"}));
+    EXPECT_EQ(selector.RowTexts(4, "", true)[2], "") << "no audio cards in video mode";
     EXPECT_EQ(Selector(70).RowCount(), 50) << "never more rows than decks";
     EXPECT_EQ(CAutomateSelector::Caption(false), "Automate - Mallowby - Deck Selector");
     EXPECT_EQ(CAutomateSelector::Caption(true), "Sorrendo Master Control - Deck Selector");
@@ -70,7 +79,7 @@ TEST_F(DeckSelectorTest, EditTakesTheSelectedDeckAndRefusesNoSelection)
     };
     CAutomateSelectorDlg dialog(selector, [](int nDeck) { return "Deck " + std::to_string(nDeck + 1); }, false, hooks);
     EXPECT_EQ(dialog.List()->currentRow(), 3) << "the deck chosen last is offered first";
-    EXPECT_EQ(dialog.List()->item(4, 2)->text(), "Active");
+    EXPECT_EQ(dialog.List()->item(4, 3)->text(), "Active");
 
     dialog.List()->clearSelection();
     dialog.EditButton()->click();
@@ -83,4 +92,40 @@ TEST_F(DeckSelectorTest, EditTakesTheSelectedDeckAndRefusesNoSelection)
     dialog.EditButton()->click();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(selector.RememberedDeck(), 6);
+}
+
+TEST_F(DeckSelectorTest, ColumnWidthsAreCreatedWithDefaultsAndStartStopActOnTheChosenDeck)
+{
+    CIniCache ini;
+    ini.m_strDefaultFile = folder.Path("user.ini");
+    CAutomateSelector selector = Selector();
+    std::vector<std::pair<int, bool>> runs;
+    std::vector<std::string> messages;
+    CUiHooks hooks;
+    hooks.MessageBoxCaptioned = [&](const std::string& text, const std::string&) { messages.push_back(text); };
+    CAutomateSelectorDlg dialog(selector, {}, false, hooks, &ini);
+    dialog.SetStartStop([&runs](int nDeck, bool bStart) { runs.emplace_back(nDeck, bStart); });
+    const int defaults[] = {135, 100, 55, 55, 55, 150, 250, 100};
+    for (int n = 0; n < 8; ++n)
+    {
+        EXPECT_EQ(ini.GetInt("Automation Selector", "Width " + std::to_string(n + 1), -1, false), defaults[n]);
+        EXPECT_EQ(dialog.List()->columnWidth(n), defaults[n]);
+    }
+    EXPECT_EQ(dialog.List()->item(0, 6)->text(), "Playlist not loaded yet.");
+
+    dialog.List()->selectRow(4);
+    dialog.StartButton()->click();
+    dialog.StopButton()->click();
+    EXPECT_EQ(runs, (std::vector<std::pair<int, bool>>{{4, true}, {4, false}}));
+    EXPECT_EQ(selector.RememberedDeck(), 4);
+    dialog.List()->clearSelection();
+    dialog.StartButton()->click();
+    EXPECT_EQ(runs.size(), 2u);
+    EXPECT_EQ(messages.size(), 1u);
+
+    // A width the operator changed is kept when the deck is chosen.
+    dialog.List()->setColumnWidth(5, 210);
+    dialog.List()->selectRow(1);
+    dialog.EditButton()->click();
+    EXPECT_EQ(ini.GetInt("Automation Selector", "Width 6", -1, false), 210);
 }

@@ -257,7 +257,8 @@ TEST_F(DeckWindowTest, MenuEntriesFollowTheRunStateAndLaterCommandsWaitDisabled)
     EXPECT_TRUE(enabled(3105));
     EXPECT_TRUE(enabled(3116));
     EXPECT_TRUE(enabled(3102));
-    EXPECT_FALSE(enabled(3548)) << "printing comes with its own work";
+    EXPECT_TRUE(enabled(3548)) << "printing is always offered";
+    EXPECT_FALSE(enabled(4336)) << "the logging settings window comes with its own work";
     EXPECT_TRUE(enabled(57602));
 
     Window().MenuAction(3099)->trigger();
@@ -307,4 +308,27 @@ TEST(StartBeforeEndDlgWindowTest, ResumeAndEndAtCountsFromTheMomentOfOk)
             pButton->click();
     ASSERT_EQ(window.result(), QDialog::Accepted);
     EXPECT_EQ(dialog.m_nResultSeconds, 240) << "the item still ends at 10:05:00";
+}
+
+TEST_F(DeckWindowTest, DeckShortcutsFollowTheirStateAndTheBlinkingPanes)
+{
+    // The live-assist console and the macro command wait for the application's services.
+    Window().UpdateControls();
+    EXPECT_FALSE(Window().Action(CMallowbyViewWindow::ID_LIVE_ASSIST)->isEnabled());
+    EXPECT_FALSE(Window().Action(CMallowbyViewWindow::ID_MACRO)->isEnabled());
+    EXPECT_FALSE(Window().Action(CMallowbyViewWindow::ID_BREAK_AWAY)->isEnabled()) << "only while running";
+    EXPECT_EQ(Window().Action(CMallowbyViewWindow::ID_BREAK_AWAY)->shortcuts(),
+              (QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_B), QKeySequence(Qt::Key_Tab)}));
+
+    Window().Action(CMallowbyViewWindow::ID_START_KEY)->trigger();
+    ASSERT_TRUE(Deck().IsRunning());
+    Window().UpdateControls();
+    EXPECT_TRUE(Window().Action(CMallowbyViewWindow::ID_BREAK_AWAY)->isEnabled());
+    Window().Action(CMallowbyViewWindow::ID_BREAK_AWAY)->trigger();
+    EXPECT_EQ(Deck().Playlist().m_bStopAfterLine, 1);
+    Window().UpdatePanes(1000); // 1000 / 200 = 5: shown
+    EXPECT_EQ(Window().Pane(3539)->text(), "BREAK AWAY");
+    Window().UpdatePanes(1200);
+    EXPECT_EQ(Window().Pane(3539)->text(), "");
+    Window().Action(CMallowbyViewWindow::ID_STOP_KEY)->trigger();
 }

@@ -1,0 +1,176 @@
+// The deck's run shortcuts (break away, next line, jump), its notes file, its log viewers and
+// the texts of its status panes.
+#include "automation/CMallowbyView.h"
+
+#include "automation/IDeckDisplay.h"
+#include "platform/PathMap.h"
+
+#include <fmt/printf.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+namespace
+{
+constexpr const char* kLogFilter = "Log Files (*.log)|*.log|All Files (*.*)|*.*||";
+
+bool LocalFileExists(const std::string& path)
+{
+    std::error_code error;
+    return std::filesystem::is_regular_file(ResolvePath(path), error);
+}
+
+CTime DaysBefore(const CTime& day, int nDays)
+{
+    return CTime(day.GetTime() - static_cast<int64_t>(nDays) * 24 * 60 * 60);
+}
+} // namespace
+
+void CMallowbyView::OnBreakAway()
+{
+    m_Playlist.m_bStopAfterLine = m_Playlist.m_bStopAfterLine ? 0 : 1;
+}
+
+void CMallowbyView::OnNextLine()
+{
+    const bool bJump = m_Playlist.m_bJump != 0;
+    const int nTarget = m_Playlist.m_nNextCommand;
+    const int nSelected = m_pDisplay ? m_pDisplay->GetFirstSelectedRow() : -1;
+    OnStop();
+    SelectLine(bJump ? nTarget : nSelected + 1);
+    OnStart();
+}
+
+void CMallowbyView::OnJump()
+{
+    SetNextLine(FirstSelectedLine(), false);
+}
+
+void CMallowbyView::OnPageUp(int nRowsPerPage)
+{
+    const int nFirst = m_pDisplay ? std::max(m_pDisplay->GetFirstSelectedRow(), 0) : 0;
+    const int nLine = std::max(nFirst + 1 - nRowsPerPage, 0);
+    SelectLine(nLine);
+    if (m_pDisplay)
+        m_pDisplay->EnsureVisible(nLine);
+}
+
+void CMallowbyView::OnLiveAssist()
+{
+    if (m_hooks.ShowLiveAssist)
+        m_hooks.ShowLiveAssist(m_nDeckIndex);
+}
+
+void CMallowbyView::OnMacroCommand()
+{
+    if (m_hooks.RunMacroCommand)
+        m_hooks.RunMacroCommand(m_nDeckIndex);
+}
+
+bool CMallowbyView::HasHook(int nId) const
+{
+    switch (nId)
+    {
+    case 3592: return static_cast<bool>(m_hooks.ShowLiveAssist);
+    case 4066: return static_cast<bool>(m_hooks.RunMacroCommand);
+    default: return true;
+    }
+}
+
+void CMallowbyView::OnDeckNotes()
+{
+    const std::string base = fmt::sprintf("%sDeck%dNotes.", m_services.SharedFilesFolder(), m_nDeckIndex + 1);
+    std::string path = base + "rtf";
+    if (!LocalFileExists(path) && LocalFileExists(base + "txt"))
+        path = base + "txt";
+    else if (!LocalFileExists(path))
+    {
+        // A new notes file starts with today's date; an existing one is never truncated.
+        const std::string local = ResolvePath(path);
+        std::error_code error;
+        std::filesystem::create_directories(std::filesystem::path(local).parent_path(), error);
+        const CTime now = m_services.GetNow();
+        std::ofstream file(local, std::ios::app | std::ios::binary);
+        file << fmt::sprintf("%d/%d/%d", now.GetMonth(), now.GetDay(), now.GetYear());
+        if (!file)
+        {
+            m_services.Message("Can't create the notes file:\n" + path, "Error");
+            return;
+        }
+    }
+    if (m_hooks.ShellOpen)
+        m_hooks.ShellOpen(path);
+}
+
+std::string CMallowbyView::TechLogPath(const CTime& day) const
+{
+    const std::string folder = m_hooks.ActivityLogFolder ? m_hooks.ActivityLogFolder() : std::string();
+    const std::string& name = m_Playlist.m_strName;
+    return fmt::sprintf("%s%d_%d_%d_%d_", folder, m_nDeckIndex + 1, day.GetYear(), day.GetMonth(), day.GetDay()) +
+           (name.empty() ? std::string("Playlist_ply") : name) + ".LOG";
+}
+
+void CMallowbyView::OnOpenTechLog(int nDaysAgo)
+{
+    const std::string path = TechLogPath(DaysBefore(m_services.GetNow(), nDaysAgo));
+    if (!LocalFileExists(path))
+    {
+        m_services.Message(nDaysAgo == 0 ? "Tech log doesn't exist yet.\nUse \"Open A Past Confirm Log\" to select a file."
+                                         : "Tech log doesn't exist.\nUse \"Open A Past Confirm Log\" to select a file.",
+                           "Error");
+        return;
+    }
+    if (m_hooks.ShellOpen)
+        m_hooks.ShellOpen(path);
+}
+
+void CMallowbyView::OnOpenConfirmationLog(int nDaysAgo)
+{
+    const CTime day = DaysBefore(m_services.GetNow(), nDaysAgo);
+    const std::string path = m_hooks.ConfirmationLogPath ? m_hooks.ConfirmationLogPath(m_nDeckIndex, day) : std::string();
+    if (path.empty())
+    {
+        m_services.Message(
+            "Confirmation logging is currently turned off.\nUse \"Open A Past Confirm Log\" to select a file.", "Error");
+        return;
+    }
+    if (!LocalFileExists(path))
+    {
+        m_services.Message(nDaysAgo == 0
+                               ? "Confirmation log doesn't exist yet."
+                               : "Confirmation log doesn't exist.\nUse \"Open A Past Confirm Log\" to select a file.",
+                           "Error");
+        return;
+    }
+    if (m_hooks.ShellOpen)
+        m_hooks.ShellOpen(path);
+}
+
+void CMallowbyView::OnOpenPastLog(int nKind)
+{
+    const std::string userFolder = m_hooks.UserFolder ? m_hooks.UserFolder() : std::string();
+    const std::string logsFolder = m_hooks.ActivityLogFolder ? m_hooks.ActivityLogFolder() : std::string();
+    // The sync logs are written to the user's temp folder.
+    const std::string folder = nKind == 0 ? userFolder + "Confirm/" : nKind == 1 ? logsFolder : userFolder + "temp/";
+    std::string path;
+    if (!m_services.OpenFileDialog || !m_services.OpenFileDialog("", kLogFilter, folder, path) || path.empty() ||
+        !LocalFileExists(path))
+        return;
+    if (m_hooks.ShellOpen)
+        m_hooks.ShellOpen(path);
+}
+
+std::string CMallowbyView::StatusPaneText(int nPaneId, uint64_t n64Tick) const
+{
+    const bool bShown = (n64Tick / 200) % 2 == 1;
+    switch (nPaneId)
+    {
+    case 3535: return m_bLogicLockdown ? "Logic Locked" : "";
+    case 3539: return IsRunning() && m_Playlist.m_bStopAfterLine && bShown ? "BREAK AWAY" : "";
+    case 4225:
+        return IsRunning() && m_Playlist.m_bJump && bShown ? fmt::sprintf("JUMP %d", m_Playlist.m_nNextCommand + 1)
+                                                            : "";
+    default: return {};
+    }
+}
