@@ -5,7 +5,7 @@
 #include "app/AutomationHooks.h"
 #include "app/CQVApp.h"
 #include "app/CStradisVideoStandardDlg.h"
-#include "app/VideoStandards.h"
+#include "video/StradisStandards.h"
 #include "app/VideoHooks.h"
 #include "audio/ui/CWavePropSheets.h"
 #include "automation/CMallowbyView.h"
@@ -122,7 +122,7 @@ void ChooseVideoStandard(CQVApp& app)
     if (dialog.DoModal() != IDOK)
         return;
     app.m_nVideoStandard = dialog.m_nCode;
-    app.m_iniCache.PutString("Stradis", "Video Standard", VideoStandardToName(app.m_nVideoStandard));
+    app.m_iniCache.PutString("Stradis", "Video Standard", StradisStandardToName(app.m_nVideoStandard));
 }
 
 void ToggleTextDisplay(CQVApp& app)

@@ -46,9 +46,10 @@ struct CProgramHooks
     std::function<QWidget*(QWidget* pParent)> CreateAudioStatusWindow;
     // The common audio-file chooser; true on OK.
     std::function<bool(FILE_CHOICE_REQUEST& request)> SelectFile;
-    // The video index job.
+    // The video index job; whenDone runs on the user-interface thread once the job has ended.
     std::function<bool()> IsIndexJobRunning;
-    std::function<void(const std::string& folder, const std::string& file)> StartIndexJob;
+    std::function<void(const std::string& folder, const std::string& file, std::function<void()> whenDone)>
+        StartIndexJob;
     // The video ingest.
     std::function<void(const std::string& file, const std::string& folder, bool bInteractive)> IngestVideoFile;
     // Tells a file log window to show its imports folder.

@@ -8,6 +8,7 @@
 #include "audio/CAudioFileHeaderCache.h"
 #include "automation/CPlayRotationEngine.h"
 #include "ui/AppMessage.h"
+#include "video/ui/CIngestProgressDlg.h"
 
 #include <QAction>
 #include <QWidget>
@@ -196,7 +197,8 @@ void CQVAppCommands::RefreshIngestProgress()
         return;
     m_bInRefreshIngestProgress = 1;
     m_nIngestRefreshCount = (m_nIngestRefreshCount + 1) % 2;
-    if (m_nIngestRefreshCount == 0 && m_pIngestProgressDlg)
-        m_pIngestProgressDlg->update();
+    if (m_nIngestRefreshCount == 0)
+        if (auto* pProgress = qobject_cast<CIngestProgressDlg*>(m_pIngestProgressDlg))
+            pProgress->Refresh();
     m_bInRefreshIngestProgress = 0;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -57,7 +58,8 @@ public:
     // deck windows' timers once.
     uint8_t m_bDeckTimerRequest = 0;
 
-    int32_t m_nIngestJobState = kIngestIdle;
+    // Written by the index job's worker (running, finished) and by the heartbeat (idle).
+    std::atomic<int32_t> m_nIngestJobState{kIngestIdle};
 
     std::vector<ENCODER_KEEP_ALIVE> m_encoderKeepAlives;
     uint64_t m_nLastKeepAliveTick = 0;

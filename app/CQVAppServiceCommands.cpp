@@ -100,7 +100,7 @@ void CQVAppPrograms::OnIndexFile()
     request.strFileTypes = "avi|mpg|mov|mxf|mp4";
     request.strHelpTopic = "IngestFromVideoFileBrowseDlg";
     if (m_programHooks.SelectFile(request))
-        m_programHooks.StartIndexJob(request.strFolder, request.strFile);
+        m_programHooks.StartIndexJob(request.strFolder, request.strFile, {});
 }
 
 void CQVAppPrograms::OnIngest()

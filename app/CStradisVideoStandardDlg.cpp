@@ -1,6 +1,6 @@
 #include "app/CStradisVideoStandardDlg.h"
 
-#include "app/VideoStandards.h"
+#include "video/StradisStandards.h"
 #include "ui/ControlId.h"
 #include "ui/DialogResult.h"
 
@@ -35,14 +35,14 @@ CStradisVideoStandardDlg::CStradisVideoStandardDlg(QWidget* pParent)
 int CStradisVideoStandardDlg::DoModal()
 {
     m_pStandard->clear();
-    for (const std::string& name : VideoStandardNames())
+    for (const std::string& name : StradisStandardNames())
         m_pStandard->addItem(QString::fromStdString(name));
-    m_pStandard->setCurrentIndex(VideoStandardToListIndex(m_nCode));
+    m_pStandard->setCurrentIndex(StradisStandardToListIndex(m_nCode));
     return exec() == QDialog::Accepted ? IDOK : IDCANCEL;
 }
 
 void CStradisVideoStandardDlg::OnOK()
 {
-    m_nCode = VideoStandardFromListIndex(m_pStandard->currentIndex());
+    m_nCode = StradisStandardFromListIndex(m_pStandard->currentIndex());
     accept();
 }

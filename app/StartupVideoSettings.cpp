@@ -5,7 +5,7 @@
 #include "app/StartupKeys.h"
 #include "app/StartupSettingsSteps.h"
 #include "core/PathText.h"
-#include "app/VideoStandards.h"
+#include "video/StradisStandards.h"
 #include "platform/Processes.h"
 #include "video/VirgoIngest.h"
 
@@ -149,7 +149,7 @@ void ReadVideoSettings(CQVApp& app)
     app.m_bOpenTripleDeck = store.GetBool("Sorrendo", "OpenTripleDeck", false, true);
     store.PutString("Stradis", "Video Standard Comment1",
                     "Video Standard should default to \"NTSC\" for SD, and to \"1080I_29_97_RGBHV\" for HD.");
-    app.m_nVideoStandard = VideoStandardFromName(store.GetString("Stradis", "Video Standard", "Auto", true));
+    app.m_nVideoStandard = StradisStandardFromName(store.GetString("Stradis", "Video Standard", "Auto", true));
     if (app.m_nVideoStandard == -1)
         store.PutString("Stradis", "Video Standard", "Auto");
     app.m_bEnablePanControls = store.GetBool("Sorrendo", "EnablePanControls", false, true);

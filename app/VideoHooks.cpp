@@ -5,6 +5,7 @@
 #include "app/CQVApp.h"
 #include "app/LiveReadDisplay.h"
 #include "app/Video3DeckWindows.h"
+#include "app/VideoIngestHooks.h"
 #include "video/ui/CVideo3DeckView.h"
 #include "audio/CAudioFileHeaderCache.h"
 #include "automation/CMallowbyView.h"
@@ -89,6 +90,8 @@ CVideoHooks::CVideoHooks(CQVApp& app) : m_app(app)
     };
 }
 
+CVideoHooks::~CVideoHooks() = default;
+
 void CVideoHooks::ReadSettings()
 {
     m_settings.nPlayVideoSdnTimeoutSeconds = m_app.m_nPlayVideoSdnTimeoutSeconds;
@@ -145,6 +148,7 @@ void ConnectVideo(CQVApp& app)
     RegisterVideoCommands(&hooks.m_services);
     app.m_heartbeatHooks.ReadTcpStatus = [&hooks](CMyAsyncSocket& socket) { hooks.ReadTcpStatus(socket); };
     app.m_programHooks.RequestServerVersions = [&hooks] { return hooks.RequestServerVersions(); };
+    ConnectVideoIngest(app, hooks.m_pIngest);
 }
 
 void RunSorrendoSetup(CQVApp& app, CMallowbyView& deck, QWidget* pParent)

@@ -7,6 +7,7 @@
 
 class CMyAsyncSocket;
 class CCommandRecordEncoderJammedDlg;
+class CVideoIngestHooks;
 class CQVApp;
 class QWidget;
 struct PLAYOUT_SERVERS;
@@ -19,6 +20,7 @@ class CVideoHooks
 {
 public:
     explicit CVideoHooks(CQVApp& app);
+    ~CVideoHooks();
     CVideoHooks(const CVideoHooks&) = delete;
     CVideoHooks& operator=(const CVideoHooks&) = delete;
 
@@ -35,6 +37,8 @@ public:
     CTime m_ServerAliveTime;
     // The encoder-jammed warning opened last; null once the operator closed it.
     QPointer<CCommandRecordEncoderJammedDlg> m_pEncoderJammed;
+    // The ingest command and the index job.
+    std::unique_ptr<CVideoIngestHooks> m_pIngest;
 
 private:
     CQVApp& m_app;

@@ -6,6 +6,7 @@
 #include "automation/CommandTypes.h"
 #include "automation/IPlaylistView.h"
 #include "core/DateText.h"
+#include "video/CCommandPlayVideoFileDlg.h"
 #include "video/PlayoutLink.h"
 
 #include <fmt/printf.h>
@@ -709,9 +710,50 @@ void CCommandPlayVideoFile::RememberDefaults() const
 
 int CCommandPlayVideoFile::Edit(int*)
 {
-    // The file chooser; the range editors of the low-level and segment lines are not here yet,
-    // so those lines take a whole file too.
     const AUTOMATION_SERVICES& services = Services();
+    if (m_nMode != kModePlayVideo)
+    {
+        // The low-level and segment lines edit the request and the part of the file to play.
+        CCommandPlayVideoFileDlg dialog;
+        dialog.GetHeader = [this](const std::string& path, int64_t maxAgeMs) -> std::shared_ptr<CAudioFileHeader> {
+            if (maxAgeMs == 0 && m_video.InvalidateHeader)
+                m_video.InvalidateHeader(path);
+            return m_video.GetHeader ? m_video.GetHeader(path) : nullptr;
+        };
+        dialog.m_nAction = m_nAction;
+        dialog.m_strFileName = m_strFileName;
+        dialog.m_NotBefore = m_NotBefore;
+        dialog.m_nExpiryIndex = m_nExpires;
+        dialog.m_bHideCommand = m_nMode == kModeSegment;
+        dialog.m_bShowNotBefore = m_nMode == kModeLowLevel;
+        dialog.m_bShowExpiry = m_nMode == kModeLowLevel;
+        dialog.m_bFixedLength = m_bFixedLength;
+        dialog.m_bEndAtOffset = m_bEndAtOffset;
+        dialog.m_bStartFromBeginning = m_bStartFromBeginning;
+        dialog.m_bStartFromEnd = m_bStartFromEnd;
+        dialog.m_n64Start = m_n64CustomStart;
+        dialog.m_n64End = m_n64CustomEnd;
+        dialog.m_nSegment = m_nSegment;
+        dialog.OnInitDialog();
+        if (!services.RunEditor || !services.RunEditor(dialog))
+            return 0;
+        m_nAction = dialog.m_nAction;
+        m_strFileName = dialog.m_strFileName;
+        m_NotBefore = dialog.m_NotBefore;
+        m_nExpires = dialog.m_nExpiryIndex;
+        m_bFixedLength = dialog.m_bFixedLength;
+        m_bEndAtOffset = dialog.m_bEndAtOffset;
+        m_bStartFromBeginning = dialog.m_bStartFromBeginning;
+        m_bStartFromEnd = dialog.m_bStartFromEnd;
+        m_n64CustomStart = dialog.m_n64Start;
+        m_n64CustomEnd = dialog.m_n64End;
+        m_nSegment = dialog.m_nSegment;
+        m_pHeader.reset();
+        m_nLength = 0;
+        RememberDefaults();
+        return 1;
+    }
+    // Play Video: the file chooser.
     std::string path = m_strFileName;
     std::string folder = m_video.Settings().strDefaultAudioFolder;
     const size_t slash = path.find_last_of("/\\");

@@ -3,6 +3,8 @@
 // the forwarders to the program's jobs.
 #include "library/ui/CWaveLogView.h"
 
+#include <QPointer>
+
 #include "app/CQVApp.h"
 #include "app/StationFolderContext.h"
 #include "audio/CAudioFileHeader.h"
@@ -513,5 +515,11 @@ void CWaveLogView::OnIndexFile()
     UpdateSelectedPath();
     if (m_strSelectedPath.empty() || !hooks.StartIndexJob)
         return;
-    hooks.StartIndexJob(FolderOf(m_strSelectedPath), GetFileNameFromPath(m_strSelectedPath));
+    // The entry shows the file's new measurements once the job has ended, if this view is still open.
+    QPointer<CWaveLogView> pView(this);
+    const std::string path = m_strSelectedPath;
+    hooks.StartIndexJob(FolderOf(path), GetFileNameFromPath(path), [pView, path] {
+        if (pView)
+            pView->UpdateRecordFromFile(path);
+    });
 }

@@ -1,7 +1,7 @@
 #include "StartupSettingsFixture.h"
 
 #include "app/StartupSettingsSteps.h"
-#include "app/VideoStandards.h"
+#include "video/StradisStandards.h"
 #include "automation/CPlayRotationEngine.h"
 
 #include <array>
@@ -420,26 +420,31 @@ TEST(VideoStandards, NamesGiveTheDecoderCodes)
         {"Auto", -1},         {"NTSC", 257},        {"ntsc", 257},
         {"PAL_M", 262},       {"480I_RGB", 263},    {"576I_YPbPr", 521},
         {"720P_23_976_RGB", 3079}, {"1080P_23_976_YPbPr", 5129}, {"1080I_29_97_RGBHV", 3592},
-        {"1080I", -1},        {"", -1},
+        {"1080I", -1},        {"", -1},      {"pal", 515},
+        {"Secam", -1},        {"1080I_24_00_YPbPr", 5385},
     };
     for (const STANDARD_CASE& c : cases)
-        EXPECT_EQ(VideoStandardFromName(c.name), c.code) << c.name;
+        EXPECT_EQ(StradisStandardFromName(c.name), c.code) << c.name;
 }
 
 TEST(VideoStandards, TheListRunsFromAutoThroughEveryFamilyAndMapsBackToCodes)
 {
-    const std::vector<std::string> names = VideoStandardNames();
+    const std::vector<std::string> names = StradisStandardNames();
     ASSERT_EQ(names.size(), 76u);
     EXPECT_EQ(names[0], "Auto");
     EXPECT_EQ(names[7], "480I_RGB");
     EXPECT_EQ(names[75], "1080P_23_976_YPbPr");
     for (int n = 1; n < 76; ++n)
-        EXPECT_EQ(VideoStandardToListIndex(VideoStandardFromListIndex(n)), n) << n;
-    EXPECT_EQ(VideoStandardFromListIndex(0), -1);
-    EXPECT_EQ(VideoStandardFromListIndex(76), -1);
-    EXPECT_EQ(VideoStandardToListIndex(12345), 0);
-    EXPECT_EQ(VideoStandardToName(12345), "Auto");
-    EXPECT_EQ(VideoStandardToName(3592), "1080I_29_97_RGBHV");
+        EXPECT_EQ(StradisStandardToListIndex(StradisStandardFromListIndex(n)), n) << n;
+    EXPECT_EQ(StradisStandardFromListIndex(0), -1);
+    EXPECT_EQ(StradisStandardFromListIndex(76), -1);
+    EXPECT_EQ(StradisStandardToListIndex(12345), 0);
+    EXPECT_EQ(StradisStandardToName(12345), "Auto");
+    EXPECT_EQ(StradisStandardToName(3592), "1080I_29_97_RGBHV");
+    EXPECT_EQ(names[28], "720P_23_976_RGB");
+    EXPECT_EQ(StradisStandardFromListIndex(28), 3079);
+    EXPECT_EQ(StradisStandardToListIndex(515), 3);
+    EXPECT_EQ(StradisStandardToListIndex(1000), 0);
 }
 
 } // namespace

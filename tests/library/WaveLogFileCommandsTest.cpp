@@ -253,7 +253,7 @@ TEST_F(WaveLogFileCommandsTest, IndexFileWhileAJobRunsIsRefused)
     bool bRunning = true;
     std::vector<std::string> started;
     theApp.m_programHooks.IsIndexJobRunning = [&] { return bRunning; };
-    theApp.m_programHooks.StartIndexJob = [&](const std::string& dir, const std::string& file) {
+    theApp.m_programHooks.StartIndexJob = [&](const std::string& dir, const std::string& file, std::function<void()>) {
         started.push_back(dir + "|" + file);
     };
     CWaveLogView& view = Open();

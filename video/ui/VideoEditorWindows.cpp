@@ -1,7 +1,9 @@
 #include "video/ui/VideoEditorWindows.h"
 
+#include "ui/CTimeEdit.h"
 #include "ui/ControlId.h"
 #include "ui/DialogButtonRow.h"
+#include "video/CCommandPlayVideoFileDlg.h"
 #include "video/CCommandRecordFormatDlg.h"
 #include "video/CCommandRecordDlg.h"
 #include "video/CCommandRecordVideoFileDlg.h"
@@ -9,7 +11,10 @@
 #include "video/ui/CCommandRecordVideoFileDlgWindow.h"
 #include "video/CVideoCommandDlgs.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -253,12 +258,236 @@ private:
     QLineEdit* m_pBitRate;
 };
 
+
+// "Play Video File": the controls follow the dialog's rules; every change of a range box and
+// every edit of an offset recomputes the part of the file to play.
+class CCommandPlayVideoFileDlgWindow : public QDialog
+{
+public:
+    using D = CCommandPlayVideoFileDlg;
+    static constexpr int kMsFormat = 12;
+
+    CCommandPlayVideoFileDlgWindow(D& dialog, const CUiHooks& hooks, QWidget* pParent) : QDialog(pParent), m_dialog(dialog)
+    {
+        setWindowTitle(QString::fromStdString(dialog.m_strCaption));
+        if (!m_dialog.AskOkCancel)
+            m_dialog.AskOkCancel = [this](const std::string& text, const std::string& caption) {
+                return QMessageBox::warning(this, QString::fromStdString(caption), QString::fromStdString(text),
+                                            QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
+            };
+        const auto& a = D::kActions;
+        m_pCommand = MakeList(this, 1929, {a[0], a[1], a[2], a[3], a[4], a[5]}, dialog.m_nComboIndex);
+        m_pFileName = new QLineEdit(QString::fromStdString(dialog.m_strFileName), this);
+        SetControlId(m_pFileName, 4290);
+        m_pNotBefore = new CTimeEdit(this);
+        SetControlId(m_pNotBefore, 1388);
+        m_pNotBefore->SetTime(dialog.m_NotBefore, 7, true);
+        const auto& e = D::kExpiries;
+        m_pExpires = MakeList(this, 2567, {e[0], e[1], e[2], e[3]}, dialog.m_nExpiryIndex);
+        m_pSegmentBox = MakeBox("Segment N&umber:", 1392);
+        m_pSegment = MakeNumber(this, 3958, dialog.m_nSegment < 0 ? 0 : dialog.m_nSegment);
+        m_pCustomBox = MakeBox("Cus&tom Segment:", 1393);
+        m_pFromBeginning = MakeBox("St&arting time offset from the beginning:", 1389);
+        m_pFromEnd = MakeBox("Starting time offset from the en&d:", 1390);
+        m_pEndAt = MakeBox("End at f&ixed offset from the beginning:", 1391);
+        m_pFixed = MakeBox("Play this fixed &length segment from beginning offset:", 3805);
+        m_pStart = MakeTime(2671);
+        m_pFromEndTime = MakeTime(1317);
+        m_pEnd = MakeTime(1318);
+        m_pLength = MakeTime(3806);
+        m_pCurrentLength = new QLabel(this);
+        SetControlId(m_pCurrentLength, 2672);
+        m_pKeepLastFrame = MakeBox("&Keep Last Frame After Play Completes", 1387);
+
+        auto* pLayout = new QVBoxLayout(this);
+        auto* pFields = new QFormLayout;
+        m_pCommandLabel = new QLabel("Co&mmand:", this);
+        pFields->addRow(m_pCommandLabel, m_pCommand);
+        m_pFileLabel = new QLabel("&Filename:", this);
+        pFields->addRow(m_pFileLabel, m_pFileName);
+        m_pNotBeforeLabel = new QLabel("&Not Before:", this);
+        pFields->addRow(m_pNotBeforeLabel, m_pNotBefore);
+        m_pExpiresLabel = new QLabel("&Expires:", this);
+        pFields->addRow(m_pExpiresLabel, m_pExpires);
+        pFields->addRow(m_pSegmentBox, m_pSegment);
+        pFields->addRow(m_pCustomBox);
+        pFields->addRow(m_pFromBeginning, m_pStart);
+        pFields->addRow(m_pFromEnd, m_pFromEndTime);
+        pFields->addRow(m_pEndAt, m_pEnd);
+        pFields->addRow(m_pFixed, m_pLength);
+        pFields->addRow("Current Segment Length:", m_pCurrentLength);
+        pFields->addRow(m_pKeepLastFrame);
+        pLayout->addLayout(pFields);
+        AddButtons(this, pLayout, hooks, D::kHelpTopic, [this] { OnOK(); });
+
+        connect(m_pCommand, &QComboBox::currentIndexChanged, this, [this](int nIndex) {
+            m_dialog.m_nComboIndex = nIndex;
+            ShowFileControls();
+        });
+        connect(m_pSegmentBox, &QCheckBox::clicked, this, [this] { Change([this] { m_dialog.ChooseSegmentNumber(true); }); });
+        connect(m_pCustomBox, &QCheckBox::clicked, this, [this] { Change([this] { m_dialog.ChooseSegmentNumber(false); }); });
+        connect(m_pFromBeginning, &QCheckBox::clicked, this,
+                [this](bool bOn) { Change([this, bOn] { m_dialog.SetStartFromBeginning(bOn); }); });
+        connect(m_pFromEnd, &QCheckBox::clicked, this,
+                [this](bool bOn) { Change([this, bOn] { m_dialog.SetStartFromEnd(bOn); }); });
+        connect(m_pEndAt, &QCheckBox::clicked, this,
+                [this](bool bOn) { Change([this, bOn] { m_dialog.SetEndAtOffset(bOn); }); });
+        connect(m_pFixed, &QCheckBox::clicked, this,
+                [this](bool bOn) { Change([this, bOn] { m_dialog.SetFixedLength(bOn); }); });
+        for (CTimeEdit* pEdit : {m_pStart, m_pFromEndTime, m_pEnd, m_pLength})
+            connect(pEdit, &QLineEdit::editingFinished, this, [this] { Change([this] { m_dialog.UpdateSegmentControls(); }); });
+        m_pCommand->setVisible(!dialog.m_bHideCommand);
+        m_pCommandLabel->setVisible(!dialog.m_bHideCommand);
+        ShowFileControls();
+        ShowRanges();
+    }
+
+    CTimeEdit* m_pStart;
+    CTimeEdit* m_pFromEndTime;
+    CTimeEdit* m_pEnd;
+    CTimeEdit* m_pLength;
+    QCheckBox* m_pCustomBox;
+    QCheckBox* m_pFromEnd;
+    QCheckBox* m_pFixed;
+
+private:
+    QCheckBox* MakeBox(const char* pszText, int nId)
+    {
+        auto* pBox = new QCheckBox(pszText, this);
+        SetControlId(pBox, nId);
+        return pBox;
+    }
+    CTimeEdit* MakeTime(int nId)
+    {
+        auto* pEdit = new CTimeEdit(this);
+        SetControlId(pEdit, nId);
+        return pEdit;
+    }
+    // The controls' values into the dialog, the change, and the results back.
+    void Change(const std::function<void()>& change)
+    {
+        m_dialog.m_nSegment = m_pSegment->text().toInt();
+        m_dialog.m_n64StartEdit = m_pStart->GetTimeMs();
+        m_dialog.m_n64FromEndEdit = m_pFromEndTime->GetTimeMs();
+        m_dialog.m_n64EndEdit = m_pEnd->GetTimeMs();
+        m_dialog.m_n64LengthEdit = m_pLength->GetTimeMs();
+        change();
+        ShowRanges();
+    }
+    void ShowFileControls()
+    {
+        const bool bFile = m_dialog.FileControlsShown();
+        for (QWidget* pControl : std::initializer_list<QWidget*>{m_pFileLabel, m_pFileName})
+        {
+            pControl->setVisible(bFile);
+            pControl->setEnabled(bFile);
+        }
+        for (QWidget* pControl : std::initializer_list<QWidget*>{m_pNotBeforeLabel, m_pNotBefore})
+        {
+            pControl->setVisible(m_dialog.NotBeforeShown());
+            pControl->setEnabled(m_dialog.NotBeforeShown());
+        }
+        for (QWidget* pControl : std::initializer_list<QWidget*>{m_pExpiresLabel, m_pExpires})
+        {
+            pControl->setVisible(m_dialog.ExpiryShown());
+            pControl->setEnabled(m_dialog.ExpiryShown());
+        }
+    }
+    void ShowRanges()
+    {
+        const QSignalBlocker quiet(this);
+        m_pSegmentBox->setChecked(m_dialog.m_bSegmentChosen);
+        m_pCustomBox->setChecked(m_dialog.m_bCustomChosen);
+        m_pFromBeginning->setChecked(m_dialog.m_bStartFromBeginning);
+        m_pFromEnd->setChecked(m_dialog.m_bStartFromEnd);
+        m_pEndAt->setChecked(m_dialog.m_bEndAtOffset);
+        m_pFixed->setChecked(m_dialog.m_bFixedLength);
+        m_pSegment->setText(QString::number(std::max(m_dialog.m_nSegment, 0)));
+        m_pSegment->setEnabled(m_dialog.m_bSegmentChosen);
+        const bool bCustom = m_dialog.m_bCustomChosen;
+        for (QCheckBox* pBox : {m_pFromBeginning, m_pFromEnd, m_pEndAt, m_pFixed})
+            pBox->setEnabled(bCustom);
+        m_pStart->setEnabled(bCustom && m_dialog.m_bStartFromBeginning);
+        m_pFromEndTime->setEnabled(bCustom && m_dialog.m_bStartFromEnd);
+        m_pEnd->setEnabled(bCustom && m_dialog.m_bEndAtOffset);
+        m_pLength->setEnabled(bCustom && m_dialog.m_bFixedLength);
+        m_pStart->SetTimeMs(static_cast<int>(m_dialog.m_n64StartEdit), kMsFormat);
+        m_pFromEndTime->SetTimeMs(static_cast<int>(m_dialog.m_n64FromEndEdit), kMsFormat);
+        m_pEnd->SetTimeMs(static_cast<int>(m_dialog.m_n64EndEdit), kMsFormat);
+        m_pLength->SetTimeMs(static_cast<int>(m_dialog.m_n64LengthEdit), kMsFormat);
+        m_pCurrentLength->setText(QString::fromStdString(m_dialog.m_strSegmentLength));
+    }
+    void OnOK()
+    {
+        m_dialog.m_strFileName = m_pFileName->text().toStdString();
+        m_dialog.m_NotBefore = m_pNotBefore->GetTimeOfDay();
+        m_dialog.m_nComboIndex = m_pCommand->currentIndex();
+        m_dialog.m_nExpiryIndex = m_pExpires->currentIndex();
+        m_dialog.m_bKeepLastFrame = m_pKeepLastFrame->isChecked();
+        m_dialog.m_nSegment = m_pSegment->text().toInt();
+        if (m_dialog.OnOK())
+            accept();
+    }
+
+    D& m_dialog;
+    QComboBox* m_pCommand;
+    QLabel* m_pCommandLabel;
+    QLineEdit* m_pFileName;
+    QLabel* m_pFileLabel;
+    CTimeEdit* m_pNotBefore;
+    QLabel* m_pNotBeforeLabel;
+    QComboBox* m_pExpires;
+    QLabel* m_pExpiresLabel;
+    QCheckBox* m_pSegmentBox;
+    QLineEdit* m_pSegment;
+    QCheckBox* m_pFromBeginning;
+    QCheckBox* m_pEndAt;
+    QLabel* m_pCurrentLength;
+    QCheckBox* m_pKeepLastFrame;
+};
+
+// "Play Video File Data": the display text of a Play Video line.
+class CCommandPlayVideoFileDataDlgWindow : public QDialog
+{
+public:
+    using D = CCommandPlayVideoFileDataDlg;
+
+    CCommandPlayVideoFileDataDlgWindow(D& dialog, const CUiHooks& hooks, QWidget* pParent) : QDialog(pParent), m_dialog(dialog)
+    {
+        setWindowTitle(QString::fromStdString(dialog.m_strCaption));
+        if (!m_dialog.MessageBox)
+            m_dialog.MessageBox = [this](const std::string& text, const std::string& caption) {
+                QMessageBox::warning(this, QString::fromStdString(caption), QString::fromStdString(text));
+            };
+        m_pDisplay = new QLineEdit(QString::fromStdString(dialog.m_strDisplay), this);
+        SetControlId(m_pDisplay, 1326);
+        auto* pLayout = new QVBoxLayout(this);
+        auto* pFields = new QFormLayout;
+        pFields->addRow("&SKU:", m_pDisplay);
+        pLayout->addLayout(pFields);
+        AddButtons(this, pLayout, hooks, D::kHelpTopic, [this] {
+            m_dialog.m_strDisplay = m_pDisplay->text().toStdString();
+            if (m_dialog.OnOK())
+                accept();
+        });
+    }
+
+private:
+    D& m_dialog;
+    QLineEdit* m_pDisplay;
+};
 } // namespace
 
 std::unique_ptr<QDialog> MakeVideoEditorWindow(CCommandDlg& dialog, const CUiHooks& hooks, QWidget* pParent)
 {
     switch (dialog.m_nIDD)
     {
+    case CCommandPlayVideoFileDlg::IDD:
+        return std::make_unique<CCommandPlayVideoFileDlgWindow>(static_cast<CCommandPlayVideoFileDlg&>(dialog), hooks,
+                                                                pParent);
+    case CCommandPlayVideoFileDataDlg::IDD:
+        return std::make_unique<CCommandPlayVideoFileDataDlgWindow>(static_cast<CCommandPlayVideoFileDataDlg&>(dialog),
+                                                                    hooks, pParent);
     case CCommandGetMediaDlg::IDD:
         return std::make_unique<CCommandGetMediaDlgWindow>(static_cast<CCommandGetMediaDlg&>(dialog), hooks, pParent);
     case CCommandLoadTextDisplayDlg::IDD:

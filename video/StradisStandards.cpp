@@ -1,4 +1,4 @@
-#include "app/VideoStandards.h"
+#include "video/StradisStandards.h"
 
 #include "core/PathText.h"
 
@@ -46,7 +46,7 @@ std::vector<STANDARD_ENTRY> AllStandards()
 
 } // namespace
 
-std::vector<std::string> VideoStandardNames()
+std::vector<std::string> StradisStandardNames()
 {
     std::vector<std::string> names;
     for (const STANDARD_ENTRY& entry : AllStandards())
@@ -54,13 +54,13 @@ std::vector<std::string> VideoStandardNames()
     return names;
 }
 
-std::string VideoStandardToName(int nCode)
+std::string StradisStandardToName(int nCode)
 {
     const std::vector<STANDARD_ENTRY> all = AllStandards();
-    return all[static_cast<size_t>(VideoStandardToListIndex(nCode))].name;
+    return all[static_cast<size_t>(StradisStandardToListIndex(nCode))].name;
 }
 
-int VideoStandardToListIndex(int nCode)
+int StradisStandardToListIndex(int nCode)
 {
     const std::vector<STANDARD_ENTRY> all = AllStandards();
     for (size_t n = 0; n < all.size(); ++n)
@@ -69,7 +69,7 @@ int VideoStandardToListIndex(int nCode)
     return 0;
 }
 
-int VideoStandardFromListIndex(int nIndex)
+int StradisStandardFromListIndex(int nIndex)
 {
     const std::vector<STANDARD_ENTRY> all = AllStandards();
     if (nIndex < 1 || nIndex >= static_cast<int>(all.size()))
@@ -77,7 +77,7 @@ int VideoStandardFromListIndex(int nIndex)
     return all[static_cast<size_t>(nIndex)].nCode;
 }
 
-int VideoStandardFromName(const std::string& name)
+int StradisStandardFromName(const std::string& name)
 {
     for (const STANDARD& standard : kStandards)
         if (CompareNoCase(name, standard.pszName) == 0)
