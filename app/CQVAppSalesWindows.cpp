@@ -67,7 +67,7 @@ void CQVApp::ConnectSalesWindows()
         values.strContractPath = m_strContractPath;
         values.bProductionSendTxt2Brw = m_bProductionSendTxt2Brw;
         values.strProductionSettingsFile =
-            ProductionSettingsFile(m_bSalesUseAlternatePath, m_strSalesIniPath, m_stationConfig.szHomeFolder);
+            ProductionSettingsFile(m_bSalesUseAlternatePath, m_strSalesDataPath, m_stationConfig.szHomeFolder);
         return values;
     };
     CUiHooks& hooks = SalesUiHooks();

@@ -138,6 +138,17 @@ bool SalesAccountFiles::TakeOver(Kind kind, const SalesEntry& record, const std:
 
 bool SalesAccountFiles::ReadAccountFile(Kind kind, const SalesEntry& record, std::string& text)
 {
+    return ReadFile(kind, record, text, false, kind == Kind::notes ? kCannotOpenNotesCopy : kCannotOpenOldCallCopy);
+}
+
+bool SalesAccountFiles::ReadNotesForPrintout(const SalesEntry& record, std::string& text)
+{
+    return ReadFile(Kind::notes, record, text, true, kCannotOpenPrintedNotes);
+}
+
+bool SalesAccountFiles::ReadFile(Kind kind, const SalesEntry& record, std::string& text, bool bKeepEarlier,
+                                 const char* cannotOpenCopy)
+{
     text.clear();
     const std::string path = PathOf(kind, record);
     std::string raw;
@@ -155,13 +166,13 @@ bool SalesAccountFiles::ReadAccountFile(Kind kind, const SalesEntry& record, std
     {
         text = WithCrLf(raw);
         // Only now is the copy known to serve in its place.
-        if (!earlier.empty())
+        if (!earlier.empty() && !bKeepEarlier)
             ::unlink(earlier.c_str());
         return true;
     }
     if (bMissing && earlier.empty())
         return true; // no file under any name yet
-    ShowMessage(kind == Kind::notes ? kCannotOpenNotesCopy : kCannotOpenOldCallCopy);
+    ShowMessage(cannotOpenCopy);
     return false;
 }
 

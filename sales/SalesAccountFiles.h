@@ -23,6 +23,7 @@ public:
     static constexpr const char* kCannotOpenOldCallCopy =
         "Could not open note file.  An attempt has been made\nTo copy your old old_call file to a new file\nThis "
         "new file cannot be opened or was never created";
+    static constexpr const char* kCannotOpenPrintedNotes = "Could not open notes file.";
     // Beside the notes file while it is edited: who edits it, from which process, since when.
     static constexpr const char* kLockSuffix = ".lock";
 
@@ -43,6 +44,9 @@ public:
     // taken over first (copied to the current name; the earlier one deleted once the copy has been
     // read). False after a message; an account without such a file reads as empty text.
     bool ReadAccountFile(Kind kind, const SalesEntry& record, std::string& text);
+    // The notes as the account printout reads them: the same, except that a file left under an
+    // earlier name stays where it is beside its copy.
+    bool ReadNotesForPrintout(const SalesEntry& record, std::string& text);
 
     // Claims the notes for this person: an exclusive lock file beside them (holder, process, host
     // and time). False after telling the user who has them. A lock of a process of this computer
@@ -66,6 +70,8 @@ public:
     static bool HasReadOnlyMarker(const std::string& path);
 
 private:
+    bool ReadFile(Kind kind, const SalesEntry& record, std::string& text, bool bKeepEarlier,
+                  const char* cannotOpenCopy);
     bool TakeOver(Kind kind, const SalesEntry& record, const std::string& path, std::string& earlier);
     enum class Claim
     {

@@ -123,7 +123,7 @@ void CSalesEntryDlg::PrintNotesFile(CTextReportPrinter& printer, int nFontSet)
         return;
     }
     std::string text;
-    if (!files.ReadAccountFile(SalesAccountFiles::Kind::notes, m_record, text))
+    if (!files.ReadNotesForPrintout(m_record, text))
         return;
     for (const std::string& line : Lines(text))
         for (const std::string& piece : WrapNotesLine(line))
@@ -146,6 +146,7 @@ void CSalesEntryDlg::PrintOldCalls(CTextReportPrinter& printer, int nFontSet)
     SalesAccountFiles files(m_pUtility->GetSettings().strSalesDataFolder, [](const std::string& text) {
         ShowSalesMessage(text);
     });
+    // Finding the file creates the old-call folder first.
     std::string text;
     if (!files.ReadAccountFile(SalesAccountFiles::Kind::oldCalls, m_record, text))
         return;
@@ -169,6 +170,7 @@ SubmissionUi CSalesEntryDlg::MakeSubmissionUi()
         CSalesProductionEntryDlg form(m_record, LoadProductionSettings(store, m_settings.strProductionSettingsFile),
                                       [this] { return Now(); }, this);
         form.SetUiHooks(SalesUiHooks());
+        form.SetDialogRunner([](QDialog& dialog) { return RunSalesDialog(dialog); });
         if (RunSalesDialog(form) != QDialog::Accepted)
             return false;
         order = form.m_order;

@@ -112,7 +112,8 @@ ProductionSettings LoadProductionSettings(CIniCache& store, const std::string& f
     for (int i = 0; i < ProductionSettings::kStations; ++i)
         settings.strLabels[static_cast<size_t>(i)] = read(fmt::sprintf("ProductionEntryLbl%d", i + 1), "     ");
     // No built-in password: without one configured, no supervisor can override the lead time.
-    if (std::string password = read("ProductionPwd", kMissing); password != kMissing)
+    // An empty value is none either, or an empty entry would pass for it.
+    if (std::string password = read("ProductionPwd", kMissing); password != kMissing && !password.empty())
         settings.strPassword = std::move(password);
     settings.bSkipSaturday = store.GetBoolByFileIndex(nFile, "sales", "ProductionSkipSaturday", false, false);
     settings.bSkipSunday = store.GetBoolByFileIndex(nFile, "sales", "ProductionSkipSunday", false, false);

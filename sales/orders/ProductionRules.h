@@ -39,7 +39,8 @@ struct ProductionSettings
     static constexpr int kMaxDaysOff = 51;
 
     std::array<std::string, kStations> strLabels;
-    // The supervisor's override password; none configured means no override is offered.
+    // The supervisor's override password; none configured (or an empty one) means no override
+    // is offered.
     std::optional<std::string> strPassword;
     bool bSkipSaturday = false;
     bool bSkipSunday = false;

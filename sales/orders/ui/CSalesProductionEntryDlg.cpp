@@ -72,10 +72,6 @@ CSalesProductionEntryDlg::CSalesProductionEntryDlg(const SalesEntry& record, Pro
     : QDialog(pParent), m_settings(std::move(settings)), m_now(std::move(now)), m_opened(m_now())
 {
     setWindowTitle("Production Entry Form");
-    m_askOverride = [this](const std::string& message, const std::string& password) {
-        CSalesProdPasswordDlg dialog(message, password, this);
-        return dialog.exec() == QDialog::Accepted;
-    };
     auto* pLayout = new QVBoxLayout(this);
 
     auto* pTop = new QGridLayout;
@@ -146,7 +142,9 @@ CSalesProductionEntryDlg::CSalesProductionEntryDlg(const SalesEntry& record, Pro
     pDates->addWidget(new QLabel("Date/Time Needed", this), 2, 0);
     pDates->addWidget(m_pDateNeeded, 2, 1);
     pDates->addWidget(m_pTimeNeeded, 2, 2);
+    // A date taken from the drop-down by mouse or by the keyboard (Enter) closes it alike.
     connect(m_pStartDate->calendarWidget(), &QCalendarWidget::clicked, this, [this] { OnStartDateChosen(); });
+    connect(m_pStartDate->calendarWidget(), &QCalendarWidget::activated, this, [this] { OnStartDateChosen(); });
 
     auto* pStations = new QGridLayout;
     pLayout->addLayout(pStations);
@@ -254,7 +252,8 @@ bool CSalesProductionEntryDlg::OnOK()
     lead.nTimeNeeded = Seconds(m_pTimeNeeded->time());
     lead.nJobShifts = m_settings.jobTypes[static_cast<size_t>(nJob)].nShifts;
     const LeadTimeAnswer answer = CheckLeadTime(m_settings, lead);
-    if (answer.result == LeadTimeResult::tooEarly)
+    const bool bOverridden = answer.result == LeadTimeResult::tooEarly;
+    if (bOverridden)
     {
         // Without a configured password there is no override to offer.
         if (!m_settings.strPassword)
@@ -262,7 +261,7 @@ bool CSalesProductionEntryDlg::OnOK()
             m_hooks.MessageBox(EarliestDateMessage(answer.earliest) + "\r\n" + kNoPassword);
             return false;
         }
-        if (!m_askOverride(EarliestDateMessage(answer.earliest), *m_settings.strPassword))
+        if (!AskOverride(EarliestDateMessage(answer.earliest), *m_settings.strPassword))
             return false;
     }
 
@@ -274,7 +273,9 @@ bool CSalesProductionEntryDlg::OnOK()
     for (size_t k = 0; k < ProductionSettings::kStations; ++k)
         dates.contracts[k] = {m_contractNumbers[k]->text().toStdString(), FromQDate(m_contractStarts[k]->date()),
                               FromQDate(m_contractEnds[k]->date())};
-    const DateCheckFailure failure = CheckContractDates(dates);
+    // The supervisor's word takes the order as it stands: the dates are checked only on an
+    // order the lead time accepts.
+    const DateCheckFailure failure = bOverridden ? DateCheckFailure{} : CheckContractDates(dates);
     if (failure.field != DateField::none)
     {
         m_hooks.MessageBox(failure.strMessage);
@@ -294,6 +295,14 @@ bool CSalesProductionEntryDlg::OnOK()
     m_order.contracts = dates.contracts;
     accept();
     return true;
+}
+
+bool CSalesProductionEntryDlg::AskOverride(const std::string& message, const std::string& password)
+{
+    CSalesProdPasswordDlg dialog(message, password, this);
+    dialog.SetUiHooks(m_hooks);
+    const int nResult = m_runDialog ? m_runDialog(dialog) : dialog.exec();
+    return nResult == QDialog::Accepted;
 }
 
 void CSalesProductionEntryDlg::TakeFields()

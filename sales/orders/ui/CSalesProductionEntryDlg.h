@@ -40,15 +40,14 @@ public:
     CSalesProductionEntryDlg(const SalesEntry& record, ProductionSettings settings, std::function<std::time_t()> now,
                              QWidget* pParent = nullptr);
 
+    // The form's message boxes; the password dialog it opens gets the same.
     void SetUiHooks(const CUiHooks& hooks) { m_hooks = hooks; }
+    // How the password dialog runs modally; its own exec() unless set.
+    void SetDialogRunner(std::function<int(QDialog& dialog)> runDialog) { m_runDialog = std::move(runDialog); }
     // True when the order was taken (the dialog then accepted).
     bool OnOK();
     // Copies the start date into every contract's start and end date.
     void OnStartDateChosen();
-
-    // The supervisor's override: message and password; true to let the order through. The
-    // password dialog unless a test sets another.
-    std::function<bool(const std::string& message, const std::string& password)> m_askOverride;
 
     ProductionOrder m_order; // out, after OK
 
@@ -80,9 +79,12 @@ private:
     QLineEdit* AddEdit(class QGridLayout* pGrid, int nRow, int nColumn, const char* label,
                        std::string ProductionOrder::*field, const std::string& text);
     void TakeFields();
+    // The supervisor's override in the password dialog; true to let the order through.
+    bool AskOverride(const std::string& message, const std::string& password);
 
     ProductionSettings m_settings;
     std::function<std::time_t()> m_now;
     std::time_t m_opened;
     CUiHooks m_hooks = CUiHooks::Default();
+    std::function<int(QDialog& dialog)> m_runDialog;
 };

@@ -1,3 +1,4 @@
+#include "news/CTextFileHeader.h"
 #include "sales/CSalesUtility.h"
 #include "sales/SalesAccountFiles.h"
 #include "sales/SalesApplication.h"
@@ -9,15 +10,20 @@
 #include "sales/entry/SalesAccountPrintout.h"
 #include "sales/orders/ui/CContractPasswordDlg.h"
 #include "sales/orders/ui/CSalesJobFairDlg.h"
+#include "sales/orders/ui/CSalesProdPasswordDlg.h"
+#include "sales/orders/ui/CSalesProductionEntryDlg.h"
 #include "ui/CPhoneEdit.h"
 
 #include "support/LocalTimes.h"
 #include "support/TestFolder.h"
 
 #include <QCheckBox>
+#include <QDateEdit>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPrinter>
+#include <QTimeEdit>
 
 #include <gtest/gtest.h>
 
@@ -165,6 +171,44 @@ TEST_F(SalesEntryOrdersTest, ThePrintoutHoldsTwelveLinesAndWrapsLongNoteLines)
     EXPECT_EQ(m_messages, std::vector<std::string>{"Note file is being edited by another user"});
 }
 
+TEST_F(SalesEntryOrdersTest, ThePrintoutTakesOverNotesFromAnEarlierNameButLeavesThemThere)
+{
+    const std::string pdf = m_folder.Path("account.pdf");
+    SalesEntrySettings settings;
+    settings.printDialog = [&](QPrinter& printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromStdString(pdf));
+        return true;
+    };
+    m_answer = [&](QDialog& dialog) {
+        if (auto* pOptions = dynamic_cast<CSalesPrintOptionDlg*>(&dialog))
+        {
+            pOptions->m_pNotes->setChecked(true);
+            pOptions->m_pOldCalls->setChecked(true);
+            pOptions->OnOK();
+        }
+        return int(QDialog::Accepted);
+    };
+    SalesAccountFiles files(m_data, [](const std::string&) {});
+    const std::string current = files.PathOf(SalesAccountFiles::Kind::notes, m_record);
+    const std::string earlier =
+        files.FolderOf(SalesAccountFiles::Kind::notes) + "Acme" + current.substr(current.rfind('.'));
+    TestFolder::Write(earlier, "Met at the fair\r\n");
+    const std::string oldCallFolder = m_data + "OLD_CALL";
+    ASSERT_FALSE(std::filesystem::exists(oldCallFolder));
+
+    auto pScreen = Screen(settings);
+    ASSERT_TRUE(pScreen->OnCommand(CSalesEntryDlg::ID_PRINT));
+    const std::vector<std::string> lines = NonEmptyLines(PdfText(pdf));
+    ASSERT_EQ(lines.size(), 15u);
+    EXPECT_EQ(lines[13], "Met at the fair");
+    EXPECT_EQ(lines[14], "Old Calls:");
+    EXPECT_EQ(TestFolder::Read(current), "Met at the fair\r\n");
+    EXPECT_TRUE(std::filesystem::exists(earlier));
+    EXPECT_TRUE(std::filesystem::is_directory(oldCallFolder));
+    EXPECT_TRUE(m_messages.empty());
+}
+
 TEST_F(SalesEntryOrdersTest, ContractsSubmitsAnEventOrderIntoTheChosenFolder)
 {
     SalesEntrySettings settings;
@@ -195,6 +239,65 @@ TEST_F(SalesEntryOrdersTest, ContractsSubmitsAnEventOrderIntoTheChosenFolder)
     EXPECT_NE(text.find("Client:  Smith's Auto, Inc.        Adv#:"), std::string::npos);
     EXPECT_TRUE(std::filesystem::exists(settings.submission.strHomeFolder + "txt2brw/JobFair-Smith-s-Auto--Inc..txt"));
     EXPECT_TRUE(m_messages.empty());
+}
+
+TEST_F(SalesEntryOrdersTest, ContractsSubmitsAProductionOrderThatTheSupervisorLetsThrough)
+{
+    SalesEntrySettings settings;
+    settings.strProductionSettingsFile = m_folder.Path("Sales.ini");
+    TestFolder::Write(settings.strProductionSettingsFile,
+                      "[sales]\r\nProductionJobType1=Big;6\r\nProductionPwd=Boss1\r\n"
+                      "ProductionMidDayCutoff=12:00\r\nProductionEndOfDayCutoff=17:00\r\n");
+    settings.submission.strCurrentUser = "ann";
+    settings.submission.strHomeFolder = m_folder.Path("home/");
+    settings.submission.bSendTxt2Brw = true;
+    const std::string orders = m_folder.Path("orders/");
+    settings.chooseTextFolder = [&](std::string& folder) {
+        folder = orders;
+        return true;
+    };
+    settings.editStoryHeader = [](CTextFileHeader& header) {
+        header.Slug = "Spring Ad";
+        return true;
+    };
+    std::vector<std::string> overrides;
+    m_answer = [&](QDialog& dialog) {
+        if (auto* pSelect = dynamic_cast<CSelectDlg*>(&dialog))
+        {
+            pSelect->GetSingleList()->setCurrentRow(0);
+            pSelect->OnOK();
+        }
+        else if (auto* pForm = dynamic_cast<CSalesProductionEntryDlg*>(&dialog))
+        {
+            // Six shifts for tomorrow morning: too early without the supervisor.
+            pForm->m_pDateNeeded->setDate(QDate(2019, 3, 8));
+            pForm->m_pTimeNeeded->setTime(QTime(9, 0));
+            pForm->OnOK();
+        }
+        else if (auto* pPassword = dynamic_cast<CSalesProdPasswordDlg*>(&dialog))
+        {
+            overrides.push_back(pPassword->m_pMessage->text().toStdString());
+            pPassword->m_pPassword->setText("boss2");
+            pPassword->OnOK();
+            pPassword->m_pPassword->setText("BOSS1");
+            pPassword->OnOK();
+        }
+        return dialog.result();
+    };
+    auto pScreen = Screen(settings);
+    ASSERT_TRUE(pScreen->OnCommand(CSalesEntryDlg::ID_CONTRACTS));
+    EXPECT_EQ(overrides, std::vector<std::string>{"Earliest Available Date:\r\n03/10/2019 @ 17:00"});
+    EXPECT_EQ(m_messages, std::vector<std::string>{"Invalid Password"});
+
+    const std::string path = orders + "Smith-s-Auto--Inc.-SBMT-3-7-2019-9-5.txt";
+    CTextFileHeader header;
+    ASSERT_TRUE(header.ReadFromPath(path));
+    EXPECT_EQ(header.Slug, "Spring Ad");
+    EXPECT_EQ(header.Category, "Big 6 Shifts");
+    EXPECT_NE(TestFolder::Read(path).find("Generated by User: ann\r\nFor Account: Smith's Auto, Inc.\r\n"),
+              std::string::npos);
+    const std::string copy = TestFolder::Read(settings.submission.strHomeFolder + "txt2brw/Spring-Ad");
+    EXPECT_EQ(copy.rfind("Spring-Ad z z\nJob type: Big 6 Shifts ", 0), 0u);
 }
 
 TEST_F(SalesEntryOrdersTest, AContractProgramThatCannotStartIsNamed)

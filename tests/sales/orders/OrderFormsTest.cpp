@@ -7,14 +7,20 @@
 #include "support/QApplicationEnvironment.h"
 #include "support/TestFolder.h"
 
+#include <QAbstractItemView>
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTimeEdit>
 
 #include <gtest/gtest.h>
+
+#include <utility>
 
 namespace
 {
@@ -26,8 +32,9 @@ struct ProductionForm
     TestFolder folder;
     SalesEntry record;
     std::vector<std::string> messages;
+    // What each password dialog showed; the entries typed into the next one (Cancel after them).
     std::vector<std::string> overrides;
-    bool bOverride = false;
+    std::vector<std::string> typed;
     std::unique_ptr<CSalesProductionEntryDlg> pDlg;
 
     explicit ProductionForm(const std::string& settings)
@@ -45,10 +52,19 @@ struct ProductionForm
         CUiHooks hooks = CUiHooks::Default();
         hooks.MessageBox = [this](const std::string& text) { messages.push_back(text); };
         pDlg->SetUiHooks(hooks);
-        pDlg->m_askOverride = [this](const std::string& message, const std::string&) {
-            overrides.push_back(message);
-            return bOverride;
-        };
+        pDlg->SetDialogRunner([this](QDialog& dialog) {
+            auto* pPassword = dynamic_cast<CSalesProdPasswordDlg*>(&dialog);
+            if (!pPassword)
+                return int(QDialog::Rejected);
+            overrides.push_back(pPassword->m_pMessage->text().toStdString());
+            for (const std::string& entry : std::exchange(typed, {}))
+            {
+                pPassword->m_pPassword->setText(QString::fromStdString(entry));
+                if (pPassword->OnOK())
+                    return int(QDialog::Accepted);
+            }
+            return int(QDialog::Rejected);
+        });
     }
     void Needed(QDate date, QTime time, QDate start, QTime startTime)
     {
@@ -80,39 +96,69 @@ TEST(OrderFormsTest, TheProductionFormListsJobTypesAndHoldsBackOrdersThatComeToo
     EXPECT_EQ(form.messages[0], "Please choose a Job type");
 
     form.Needed(QDate(2019, 3, 7), QTime(9, 0), QDate(2019, 3, 7), QTime(10, 0));
+    dlg.m_contractNumbers[3]->setText("C-4");
+    EXPECT_TRUE(dlg.m_contractStarts[3]->isEnabled());
+    dlg.m_contractStarts[3]->setDate(QDate(2019, 3, 6));
+    // Too early for six shifts: Cancel in the password dialog keeps the form open.
     dlg.m_pJobType->setCurrentIndex(1);
     EXPECT_FALSE(dlg.OnOK());
     ASSERT_EQ(form.overrides.size(), 1u);
     EXPECT_EQ(form.overrides[0], "Earliest Available Date:\r\n03/08/2019 @ 17:00");
+    EXPECT_EQ(form.messages.size(), 1u);
 
-    // Contract 4 starting before the start date is caught after the override.
-    form.bOverride = true;
-    dlg.m_contractNumbers[3]->setText("C-4");
-    EXPECT_TRUE(dlg.m_contractStarts[3]->isEnabled());
-    dlg.m_contractStarts[3]->setDate(QDate(2019, 3, 6));
+    // An order the lead time accepts has its dates checked: contract 4 starts too soon.
+    dlg.m_pJobType->setCurrentIndex(0);
     EXPECT_FALSE(dlg.OnOK());
     EXPECT_EQ(form.messages.back(), "Contract 4 Start Time is before Date Needed.\nPlease Correct");
+    EXPECT_EQ(form.overrides.size(), 1u);
 
-    dlg.OnStartDateChosen();
+    // The supervisor's password (after a wrong one, whose message goes through the form's
+    // hooks) takes the too-early order as it stands, dates included.
+    dlg.m_pJobType->setCurrentIndex(1);
+    form.typed = {"boss2", "bOSS1"};
+    EXPECT_TRUE(dlg.OnOK());
+    EXPECT_EQ(form.messages.back(), "Invalid Password");
+    EXPECT_EQ(form.overrides.size(), 2u);
+    EXPECT_EQ(dlg.m_order.strJobType, "Big 6 Shifts");
+    EXPECT_EQ(dlg.m_order.contracts[3].start, (OrderDate{2019, 3, 6}));
+
+    // A start date taken from the drop-down with the keyboard is copied into every contract.
+    QCalendarWidget* pCalendar = dlg.m_pStartDate->calendarWidget();
+    ASSERT_NE(pCalendar, nullptr);
+    pCalendar->setSelectedDate(QDate(2019, 3, 8));
+    auto* pDays = pCalendar->findChild<QAbstractItemView*>();
+    ASSERT_NE(pDays, nullptr);
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(pDays, &enter);
+    EXPECT_EQ(dlg.m_pStartDate->date(), QDate(2019, 3, 8));
+    EXPECT_EQ(dlg.m_contractStarts[3]->date(), QDate(2019, 3, 8));
+    EXPECT_EQ(dlg.m_contractEnds[9]->date(), QDate(2019, 3, 8));
+
     dlg.m_pJobType->setCurrentIndex(0);
     form.overrides.clear();
     EXPECT_TRUE(dlg.OnOK());
     EXPECT_TRUE(form.overrides.empty());
     EXPECT_EQ(dlg.m_order.strJobType, "Spot 4 Shifts");
     EXPECT_EQ(dlg.m_order.contracts[3].strNumber, "C-4");
-    EXPECT_EQ(dlg.m_order.contracts[3].start, (OrderDate{2019, 3, 7}));
+    EXPECT_EQ(dlg.m_order.contracts[3].start, (OrderDate{2019, 3, 8}));
     EXPECT_EQ(dlg.m_order.nLength, ProductionOrder::kNoChoice);
     EXPECT_EQ(dlg.m_order.strAccountManager, "AB");
 }
 
 TEST(OrderFormsTest, WithoutAProductionPasswordNoOverrideIsOffered)
 {
-    ProductionForm form("ProductionJobType1=Big;6\r\n");
-    form.Needed(QDate(2019, 3, 7), QTime(9, 0), QDate(2019, 3, 7), QTime(10, 0));
-    EXPECT_FALSE(form.pDlg->OnOK());
-    EXPECT_TRUE(form.overrides.empty());
-    ASSERT_EQ(form.messages.size(), 1u);
-    EXPECT_NE(form.messages[0].find("No production password configured"), std::string::npos);
+    // Missing or empty alike.
+    for (const char* password : {"", "ProductionPwd=\r\n"})
+    {
+        ProductionForm form(std::string("ProductionJobType1=Big;6\r\n") + password);
+        form.Needed(QDate(2019, 3, 7), QTime(9, 0), QDate(2019, 3, 7), QTime(10, 0));
+        form.typed = {""};
+        EXPECT_FALSE(form.pDlg->OnOK());
+        EXPECT_TRUE(form.overrides.empty());
+        ASSERT_EQ(form.messages.size(), 1u);
+        EXPECT_EQ(form.messages[0],
+                  "Earliest Available Date:\r\n03/08/2019 @ 17:00\r\nNo production password configured");
+    }
 }
 
 TEST(OrderFormsTest, ThePasswordDialogTakesThePasswordInAnyCaseOnly)

@@ -52,6 +52,8 @@ TEST(ProductionRulesTest, SettingsKeepOnlyUsableJobTypesDaysOffAndLabels)
     // There is no built-in password to fall back on.
     EXPECT_FALSE(settings.strPassword.has_value());
     EXPECT_EQ(LoadFrom(folder, "ProductionPwd=Boss1\r\n").strPassword, "Boss1");
+    // Nor does an empty value count as one, which an empty entry would match.
+    EXPECT_FALSE(LoadFrom(folder, "ProductionPwd=\r\n").strPassword.has_value());
 }
 
 TEST(ProductionRulesTest, LeadTimeCountsShiftsAndNamesTheEarliestDate)

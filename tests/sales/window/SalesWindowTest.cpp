@@ -567,6 +567,8 @@ TEST_F(SalesWindowTest, TheProgramsSalesCommandOpensTheWindow)
     theApp.m_stationConfig.users[0].nUserNumber = 7;
     theApp.m_bAllowSalesDelBtn = true;
     theApp.m_iniCache.PutString("Sales", "SalesAlternateDataPath", m_dataFolder);
+    theApp.m_iniCache.PutString("Sales", "SalesAlternateINIPath", m_dataFolder + "ini/");
+    theApp.m_bSalesUseAlternatePath = true;
 
     theApp.OnSales();
     const std::vector<CPersisIniMDIChildWnd*> frames = theApp.m_pSalesTemplate->GetFrames();
@@ -576,6 +578,8 @@ TEST_F(SalesWindowTest, TheProgramsSalesCommandOpensTheWindow)
     auto* pView = qobject_cast<CSalesView*>(frames[0]->widget());
     ASSERT_NE(pView, nullptr);
     EXPECT_EQ(pView->GetValues().strDataPath, m_dataFolder);
+    // The production order form's settings come from the data folder, not the settings folder.
+    EXPECT_EQ(pView->GetValues().strProductionSettingsFile, m_dataFolder + "Sales.ini");
     EXPECT_TRUE(pView->GetCommandAction(CSalesView::ID_DELETE_RECORD)->isEnabled());
     EXPECT_FALSE(pView->IsViewOnly());
     EXPECT_EQ(pView->GetTable()->model()->rowCount(), 1);
@@ -584,6 +588,7 @@ TEST_F(SalesWindowTest, TheProgramsSalesCommandOpensTheWindow)
     EXPECT_EQ(theApp.m_pSalesFrame, nullptr);
     theApp.m_stationConfig.nUserCount = 0;
     theApp.m_bAllowSalesDelBtn = false;
+    theApp.m_bSalesUseAlternatePath = false;
 }
 
 } // namespace
