@@ -1,5 +1,7 @@
 #include "AutomationTestSupport.h"
+#include "DeckTestSupport.h"
 
+#include "automation/CCommandChangePath.h"
 #include "automation/CCommandCheck.h"
 #include "automation/CCommandCheckCalcLengthDlg.h"
 #include "automation/CCommandCheckDlg.h"
@@ -313,6 +315,48 @@ TEST_F(CheckEditorWindowsTest, BrowseStartsWhereTheNameLivesAndTakesTheChoice)
         EXPECT_EQ(asked, (std::vector<std::string>{c.prompt, c.extensions, c.folder, c.file})) << c.name;
         EXPECT_EQ(window.m_pName->text(), "/chosen/picked.wav") << c.name;
     }
+}
+
+// F6 on a deck's Check line opens the Check window; its Browse goes to the deck's audio-file
+// chooser in the folder of the Change Path line above.
+class CheckEditorOnDeckTest : public DeckFixture
+{
+};
+
+TEST_F(CheckEditorOnDeckTest, F6OpensTheCheckWindowAndBrowseUsesTheChangePathAbove)
+{
+    // The deck takes its hooks when it is made.
+    DECK_AUDIO_FILE_CHOICE asked;
+    hooks.ChooseAudioFile = [&asked](DECK_AUDIO_FILE_CHOICE& choice) {
+        asked = choice;
+        choice.strFolder = "/station/news/";
+        choice.strName = "bottom.wav";
+        return true;
+    };
+    static_cast<CCommandChangePath&>(Put(0, 43)).m_strPath = "/station/news/";
+    auto& check = static_cast<CCommandCheck&>(Put(1, kTypeCheck));
+    check.m_f.strFileName = "top.wav";
+    int nWindows = 0;
+    services.RunEditor = [&nWindows](CCommandDlg& dialog) {
+        std::unique_ptr<QDialog> pWindow = MakeCommandEditorWindow(dialog, CUiHooks(), nullptr);
+        auto* pCheck = dynamic_cast<CCommandCheckDlgWindow*>(pWindow.get());
+        if (!pCheck)
+            return false;
+        ++nWindows;
+        pCheck->show();
+        pCheck->m_pBrowse->click();
+        Button(*pCheck, "&OK")->click();
+        return pCheck->result() == QDialog::Accepted;
+    };
+    display.Select({1});
+    Deck().OnEditLine();
+
+    EXPECT_EQ(nWindows, 1);
+    EXPECT_EQ(asked.strPrompt, "Please select the file or folder to check:");
+    EXPECT_EQ(asked.strSettingsName, "CheckDlg");
+    EXPECT_EQ(asked.strFolder, "/station/news/");
+    EXPECT_EQ(asked.strName, "top.wav");
+    EXPECT_EQ(static_cast<CCommandCheck*>(Deck().Playlist().GetLine(1))->m_f.strFileName, "/station/news/bottom.wav");
 }
 
 } // namespace
