@@ -4,6 +4,8 @@
 #include "audio/CAudioFileHeaderCache.h"
 #include "automation/AutomationServices.h"
 #include "automation/CCommandChangePath.h"
+#include "automation/CCommandCheckDlg.h"
+#include "automation/CMallowbyView.h"
 #include "automation/CJumpCommand.h"
 #include "automation/CPlaylist.h"
 #include "automation/CommandTypes.h"
@@ -27,6 +29,8 @@ constexpr int kTypeCheck = 42;
 constexpr int kDayPartHoursPerDay = 24;
 // Stored times below this count from 1980 in the legacy record.
 constexpr int32_t kLegacyTimeBase = 315550800;
+// The program's playable audio files, as the chooser lists them.
+constexpr char kAudioExtensions[] = "wav|mp2|mp3|rpl|rot|txt|3gp|AIFF|OGG|mp1";
 constexpr std::array<const char*, 8> kDayNames = {"", "Sunday", "Monday", "Tuesday", "Wednesday",
                                                   "Thursday", "Friday", "Saturday"};
 
@@ -325,10 +329,44 @@ int CCommandCheck::Process(int nLine)
     }
 }
 
-int CCommandCheck::Edit(int*)
+int CCommandCheck::Edit(int* pLine)
 {
-    // The Check editor is not part of this program yet.
-    return 0;
+    const AUTOMATION_SERVICES& services = Services();
+    std::vector<std::string> names;
+    for (int n = 0; n < CCommandCheckDlg::kCustomCommandCount; ++n)
+        names.push_back(services.CustomCommandName ? services.CustomCommandName(n) : std::string());
+    CCommandCheckDlg dialog(m_f, services.GetNow(), std::move(names));
+    dialog.m_strPlayFolder = SettingText(services, "DefaultPlayPath", "");
+    if (pLine && *pLine > 0)
+        if (CPlaylistCommand* pAbove = PreviousLine(*pLine); pAbove && pAbove->GetType() == kTypeChangePath)
+            dialog.m_strPlayFolder = static_cast<CCommandChangePath*>(pAbove)->GetPath();
+    dialog.m_strSharedFolder = services.SharedFilesFolder();
+    dialog.m_strAudioExtensions = kAudioExtensions;
+    const auto* pView = m_pPlaylist ? dynamic_cast<const CMallowbyView*>(m_pPlaylist->m_pView) : nullptr;
+    dialog.ChooseFile = [pView](const std::string& prompt, const std::string& extensions, std::string& folder,
+                                std::string& file) {
+        DECK_AUDIO_FILE_CHOICE choice;
+        choice.strPrompt = prompt;
+        choice.strSettingsName = "CheckDlg";
+        choice.strExtensions = extensions;
+        choice.strFolder = folder;
+        choice.strName = file;
+        if (!pView || !pView->ChooseAudioFile(choice))
+            return false;
+        folder = choice.strFolder;
+        file = choice.strName;
+        return true;
+    };
+    dialog.RunCalculator = services.RunEditor;
+    if (!services.RunEditor || !services.RunEditor(dialog))
+        return 0;
+    const FIELDS chosen = dialog.m_f;
+    m_f = chosen;
+    s_defaults = chosen;
+    s_defaults.bGoto = 0;
+    s_defaults.bExecute = 0;
+    s_defaults.nCustomCommand = 0;
+    return 1;
 }
 
 void CCommandCheck::OnLinesMoved(int nFromLine, int nDelta)

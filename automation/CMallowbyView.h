@@ -426,6 +426,11 @@ public:
     void OnScheduleMusic();
     void OnSetCharactersPerLine();
     IDeckBulkDialogs* BulkDialogs() const { return m_hooks.pBulkDialogs; }
+    // The common audio-file chooser, for the editors of the deck's lines; false when cancelled.
+    bool ChooseAudioFile(DECK_AUDIO_FILE_CHOICE& choice) const
+    {
+        return m_hooks.ChooseAudioFile && m_hooks.ChooseAudioFile(choice);
+    }
     void SetBulkDialogs(IDeckBulkDialogs* pDialogs) { m_hooks.pBulkDialogs = pDialogs; }
 
     // Chooses the line the deck plays next, or clears the choice when it is chosen again.

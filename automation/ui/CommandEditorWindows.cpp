@@ -2,6 +2,8 @@
 
 #include "automation/CCalendarCommandDlg.h"
 #include "automation/CCommandBeHereAtDlg.h"
+#include "automation/CCommandCheckCalcLengthDlg.h"
+#include "automation/CCommandCheckDlg.h"
 #include "automation/CCommandControlDeckDlg.h"
 #include "automation/CCommandGotoDlg.h"
 #include "automation/CCommandHotLoad.h"
@@ -13,6 +15,7 @@
 #include "automation/CMarkerCommandDlgs.h"
 #include "automation/CWaitCommandDlg.h"
 #include "automation/ui/CCalendarCommandDlgWindows.h"
+#include "automation/ui/CCommandCheckDlgWindow.h"
 #include "automation/ui/CCommandControlDeckDlgWindow.h"
 #include "automation/ui/CCommandGotoDlgWindow.h"
 #include "automation/ui/CCommandHotLoadDlgWindow.h"
@@ -62,6 +65,10 @@ std::unique_ptr<QDialog> MakeCommandEditorWindow(CCommandDlg& dialog, const CUiH
         return Make<CCommandScheduledBreakDlgWindow, CCommandScheduledBreakDlg>(dialog, hooks, pParent);
     case CCommandControlDeckDlg::IDD:
         return Make<CCommandControlDeckDlgWindow, CCommandControlDeckDlg>(dialog, hooks, pParent);
+    case CCommandCheckDlg::IDD:
+        return Make<CCommandCheckDlgWindow, CCommandCheckDlg>(dialog, hooks, pParent);
+    case CCommandCheckCalcLengthDlg::IDD:
+        return Make<CCommandCheckCalcLengthDlgWindow, CCommandCheckCalcLengthDlg>(dialog, hooks, pParent);
     case CCommandBeHereAtDlg::IDD:
         return Make<CCommandBeHereAtDlgWindow, CCommandBeHereAtDlg>(dialog, hooks, pParent);
     case CCommandSetEndTimeDlg::IDD:
