@@ -9,7 +9,6 @@
 #include "players/ui/C10DeckFrame.h"
 #include "ui/CopyFileOnThread.h"
 
-
 void RegisterOnAirWindows()
 {
     CRuntimeClass<CDocument>::Register<C10DeckDoc>("C10DeckDoc");
