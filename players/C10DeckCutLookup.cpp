@@ -52,9 +52,11 @@ int C10DeckModel::ChooseCut(std::string& strFile, std::string& strRotation, int*
     }
     const std::string choice = request.strFolder + request.strName;
     const ROTATION_ANSWER answer = AskRotationEngine(choice, true, bAdvance != 0);
+    // The chooser's found flag is "the file exists", not "a playable cut came back": a chosen cut
+    // outside its dates must still warn and be taken, which needs the flag set for it.
     if (pFound)
-        *pFound = answer.nFound;
-    if (answer.nInvalid && answer.nFound)
+        *pFound = answer.nExists;
+    if (answer.nInvalid && answer.nExists)
         Message(DateWarning(answer.pHeader), "Warning", MessageIcon::Exclamation);
     if (!answer.pHeader)
     {

@@ -60,10 +60,9 @@ C10DeckModel::ROTATION_ANSWER C10DeckModel::AskRotationEngine(const std::string&
     // Text lists are rotations on this screen whatever the automation's setting says.
     const bool bLookForTxt = pEngine->m_settings.bLookForTxt;
     pEngine->m_settings.bLookForTxt = true;
-    int nValid = 0;
     pEngine->GetNextFile(m_services.strDefaultPlayPath, name, !m_services.bObeyStartAndStopDates, &now, true,
-                         bAllowRotations, bAdvance, nullptr, &answer.strCut, &answer.pHeader, &answer.nFound, &nValid,
-                         &answer.nInvalid, nullptr, CPlayRotationEngine::kDefaultDepth, nullptr);
+                         bAllowRotations, bAdvance, nullptr, &answer.strCut, &answer.pHeader, &answer.nExists,
+                         &answer.nFound, &answer.nInvalid, nullptr, CPlayRotationEngine::kDefaultDepth, nullptr);
     pEngine->m_settings.bLookForTxt = bLookForTxt;
     return answer;
 }
@@ -131,19 +130,29 @@ int C10DeckModel::LoadDeck(int nDeck, const std::string& strFile, const std::str
         const std::string extension = LowerExtension(path);
         if (extension == ".rot" || extension == ".rpl" || extension == ".txt")
             rotation = path;
+        // The first pass looks for the cut itself; only when nothing playable comes back is the
+        // path taken as a rotation list or script.
         ROTATION_ANSWER answer = AskRotationEngine(path, false, true);
         if (!answer.nFound || !answer.pHeader)
         {
-            ROTATION_ANSWER second = AskRotationEngine(path, true, true);
-            if (second.nFound && second.pHeader)
+            answer = AskRotationEngine(path, true, true);
+            if (answer.nFound && answer.pHeader)
                 rotation = path;
-            answer = second.nFound || second.pHeader || second.nInvalid ? second : answer;
         }
-        header = answer.pHeader;
-        const bool bDatesInvalid = answer.nFound && answer.nInvalid;
         if (answer.nFound && answer.pHeader)
+        {
             path = answer.strCut;
-        else if (!bDatesInvalid)
+            header = answer.pHeader;
+        }
+        else if (answer.nExists && answer.nInvalid)
+        {
+            // A cut outside its dates still loads as it was given, with a warning the operator
+            // cannot miss.
+            if (!bQuiet)
+                Message(DateWarning(answer.pHeader), "Warning", MessageIcon::Exclamation);
+            header = answer.pHeader;
+        }
+        else
         {
             if (!bQuiet)
                 Message("Can't find a playable file.\nNothing will be loaded.", "Error", MessageIcon::Error);
@@ -151,9 +160,6 @@ int C10DeckModel::LoadDeck(int nDeck, const std::string& strFile, const std::str
             Repaint();
             return 0;
         }
-        // A cut outside its dates still loads, with a warning the operator cannot miss.
-        if (bDatesInvalid && !bQuiet)
-            Message(DateWarning(answer.pHeader), "Warning", MessageIcon::Exclamation);
     }
     const std::string source = strSource.empty() ? path : strSource;
     const std::string& temp = m_services.strAudioTempPathOnAir;
@@ -280,8 +286,7 @@ void C10DeckModel::SetDeckLoaded(int nDeck)
     m_nSelectedDeck = nDeck;
     tagDECK& deck = m_aDecks[static_cast<size_t>(nDeck)];
     if (deck.nState == DECK_PLAYING || deck.nState == DECK_PAUSED)
-        if (m_services.StopDeckEngine)
-            m_services.StopDeckEngine();
+        StopDeckEngine();
     if (deck.nState >= DECK_CUED && deck.nState <= DECK_STOPPED)
     {
         deck.nState = DECK_LOADED;
@@ -297,8 +302,7 @@ void C10DeckModel::ResetAllToLoaded()
     for (tagDECK& deck : m_aDecks)
     {
         if (deck.nState == DECK_PLAYING || deck.nState == DECK_PAUSED)
-            if (m_services.StopDeckEngine)
-                m_services.StopDeckEngine();
+            StopDeckEngine();
         if (deck.nState >= DECK_CUED && deck.nState <= DECK_STOPPED)
         {
             deck.nState = DECK_LOADED;
@@ -401,14 +405,35 @@ bool C10DeckModel::BeginDeckDrag(int nDeck, int bMouse)
     m_bDragging = true;
     m_nDragSource = nDeck;
     SelectDeck(nDeck);
+    if (m_services.CaptureMouse)
+        m_services.CaptureMouse(true);
     return true;
 }
 
-void C10DeckModel::DropDeck(int nTarget)
+int C10DeckModel::DeckAtPoint(int x, int y) const
+{
+    const auto contains = [x, y](const RECT& rc) { return x >= rc.left && x < rc.right && y >= rc.top && y < rc.bottom; };
+    for (int i = 0; i < kTenDeckCount; ++i)
+    {
+        const tagDECK& deck = m_aDecks[static_cast<size_t>(i)];
+        if (contains(deck.rcDeck) || contains(deck.rcNumber))
+            return i;
+    }
+    return -1;
+}
+
+void C10DeckModel::DropDeck(int x, int y)
 {
     if (!m_bDragging)
         return;
+    if (m_services.CaptureMouse)
+        m_services.CaptureMouse(false);
     m_bDragging = false;
+    DropOnDeck(DeckAtPoint(x, y));
+}
+
+void C10DeckModel::DropOnDeck(int nTarget)
+{
     if (nTarget < 0 || nTarget >= kTenDeckCount)
     {
         Message("We are not over a valid deck, so we can't drop here.", kCantDrag, MessageIcon::Error);

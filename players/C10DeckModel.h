@@ -1,5 +1,6 @@
 #pragma once
 
+#include "audio/PlayEngineSettings.h"
 #include "players/TenDeck.h"
 #include "platform/CTime.h"
 
@@ -45,6 +46,8 @@ struct TENDECK_SERVICES
     std::string strAudioFileTypes = "wav|mp2|mp3|rpl|rot|txt|3gp|AIFF|OGG|mp1";
     CPlayRotationEngine* pRotationEngine = nullptr;
     CAudioFileHeaderCache* pHeaderCache = nullptr;
+    // For the screen's two play engines, the decks' and the presets'.
+    PLAY_ENGINE_SERVICES playEngine;
 
     // Output devices by index and by name (-1 or out of range when the name is unknown).
     std::function<std::string(int nDevice)> OutputDeviceName;
@@ -63,6 +66,14 @@ struct TENDECK_SERVICES
     std::function<void()> StopDeckEngine;
     // The metadata editor of one cut, modal.
     std::function<void(const std::string& path)> EditCutInfo;
+    // Takes the mouse while a deck is dragged (true) and gives it back (false).
+    std::function<void(bool bCapture)> CaptureMouse;
+    // Reloads the preset buttons of the current group.
+    std::function<void()> LoadPresets;
+    // Change on the Playlist tab: the operator chooses an import list and it is loaded.
+    std::function<void()> ChooseImportList;
+    // Change on the Presets tab: the preset group dialog, modal.
+    std::function<void()> RunPresetGroupDialog;
 };
 
 // The ten decks of the on-air screen and the settings they live in: restoring and saving the
@@ -98,9 +109,11 @@ public:
     void LoadNextUpRotation(int nDeck);
     void ChooseAndLoadDeck(int nDeck, bool bFromAction);
     void RenumberCues();
-    // Drag and drop by deck: nTarget -1 is a point over no deck.
+    // Drag and drop: the drop point is hit-tested against the decks' boxes.
     bool BeginDeckDrag(int nDeck, int bMouse);
-    void DropDeck(int nTarget);
+    void DropDeck(int x, int y);
+    // The first deck, 0 to 9, whose deck box or number box holds the point; -1 for none.
+    int DeckAtPoint(int x, int y) const;
     void DoDeckAction(int nDeck, int nAction, int bMouse);
     // The Info command of a deck, and whether it is offered.
     void ShowDeckInfo(int nDeck);
@@ -109,6 +122,12 @@ public:
     void SelectNextDeck();
     void SelectPreviousDeck();
     void OnClearCache();
+    // The view became active: reloads the presets when that is asked for, at most every 2 s.
+    void OnActivateView();
+    // Change: the import list on the Playlist tab, the preset group on the Presets tab.
+    void OnChange();
+    // Writes a preset display column's flag (0 Name .. 6 Stop Date) and repaints.
+    void OnPresetDisplayColumn(int nColumn);
     // The window that repaints after every change.
     void SetRepaint(std::function<void()> repaint) { m_services.Repaint = std::move(repaint); }
     // Stops every channel of the decks' play engine.
@@ -174,6 +193,8 @@ public:
     // "10Deck Preset Display": Name, Description, Length, OutCue, Artist, Start Date, Stop Date.
     std::array<bool, 7> m_abPresetColumns{};
 
+    bool m_bPresetPlaying = false;
+
     int m_nRefreshTimerMs = 50;
     std::string m_strTimerLogFile;
     uint64_t m_llLastPresetRefreshMs = 0;
@@ -188,8 +209,9 @@ private:
     {
         std::string strCut;
         HeaderPtr pHeader;
-        int nFound = 0;
-        int nInvalid = 0;
+        int nExists = 0;  // a file of that name exists
+        int nFound = 0;   // a playable cut came back
+        int nInvalid = 0; // an existing file's dates are not valid now
     };
     ROTATION_ANSWER AskRotationEngine(const std::string& name, bool bAllowRotations, bool bAdvance);
     void RestoreDeck(int nDeck);
@@ -197,6 +219,7 @@ private:
     int ResolveDevice(const char* nameKey, std::initializer_list<const char*> fallbacks, const char* what);
     void ReadChannels();
     void FillHeaderFields(tagDECK& deck, const HeaderPtr& header);
+    void DropOnDeck(int nTarget);
     void Message(const std::string& text, const std::string& caption, MessageIcon icon);
     void Repaint();
     uint64_t Tick() const;

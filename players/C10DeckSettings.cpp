@@ -178,8 +178,12 @@ void C10DeckModel::Construct()
     store.PutInt(kPresetDisplay, "Preset Display Seconds", nSeconds);
     m_llPresetDisplayMs = static_cast<int64_t>(nSeconds) * 1000;
 
+    if (m_services.LoadPresets)
+        m_services.LoadPresets();
+
     ReadChannels();
 
+    m_bPresetPlaying = false;
     m_llInfoUntilMs = 0;
     m_nInfoMode = 0;
     m_nTimerDepth = 0;
@@ -406,4 +410,49 @@ void C10DeckModel::Log(const std::string& line)
 {
     if (m_services.Log)
         m_services.Log(line);
+}
+
+void C10DeckModel::OnActivateView()
+{
+    if (!m_bActivateRefreshesPresets)
+        return;
+    // Switching windows back and forth reads the preset files at most once every 2 seconds.
+    const uint64_t now = Tick();
+    if (now <= m_llLastPresetRefreshMs + 2000)
+        return;
+    m_llLastPresetRefreshMs = now;
+    if (m_services.LoadPresets)
+        m_services.LoadPresets();
+}
+
+void C10DeckModel::OnChange()
+{
+    if (m_nCurrentTab == 0)
+    {
+        if (m_services.ChooseImportList)
+            m_services.ChooseImportList();
+    }
+    else
+    {
+        if (m_bPresetPlaying)
+        {
+            Message("Can't change sets of presets while one of them is playing.", "Can't Change Presets",
+                    MessageIcon::Error);
+            return;
+        }
+        if (m_services.RunPresetGroupDialog)
+            m_services.RunPresetGroupDialog();
+        if (m_services.LoadPresets)
+            m_services.LoadPresets();
+    }
+    SaveSettings();
+    Repaint();
+}
+
+void C10DeckModel::OnPresetDisplayColumn(int nColumn)
+{
+    if (nColumn < 0 || nColumn >= static_cast<int>(m_abPresetColumns.size()) || !m_services.pStore)
+        return;
+    m_services.pStore->PutBool(kPresetDisplay, kPresetColumnKeys[nColumn], m_abPresetColumns[static_cast<size_t>(nColumn)]);
+    Repaint();
 }

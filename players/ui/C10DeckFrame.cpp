@@ -1,5 +1,6 @@
 #include "players/ui/C10DeckFrame.h"
 
+#include "app/CQVApp.h"
 #include "core/CIniCache.h"
 #include "players/ui/C10DeckView.h"
 
@@ -21,12 +22,6 @@ C10DeckFrame::~C10DeckFrame()
     // The base saves the placement as it goes; it must find the on-air file and section.
     SetIniFileName(GetIniCache().m_strDefaultFile);
     SetIniSection(kPlacementSection);
-}
-
-bool& C10DeckFrame::FixedScreenMode()
-{
-    static bool bFixed = false;
-    return bFixed;
 }
 
 void C10DeckFrame::PreCreateWindow()
@@ -59,17 +54,16 @@ bool C10DeckFrame::OnCreate()
         return false;
     m_pStatusBar = new QStatusBar(pView);
     m_pStatusBar->setSizeGripEnabled(false);
+    // 3542, 3543, the stretching pane, 3544, from left to right.
     const auto addPane = [this](int nPane, bool bStretch) {
         auto* pLabel = new QLabel(" ", m_pStatusBar);
         pLabel->setObjectName(QString("pane%1").arg(nPane));
-        if (bStretch)
+        if (!bStretch)
         {
-            m_pStatusBar->addWidget(pLabel, 1);
-            return;
+            pLabel->setFixedWidth(120);
+            m_panes[nPane] = pLabel;
         }
-        pLabel->setFixedWidth(120);
-        m_pStatusBar->addPermanentWidget(pLabel);
-        m_panes[nPane] = pLabel;
+        m_pStatusBar->addWidget(pLabel, bStretch ? 1 : 0);
     };
     addPane(ID_INDICATOR_1, false);
     addPane(ID_INDICATOR_2, false);
@@ -77,6 +71,7 @@ bool C10DeckFrame::OnCreate()
     addPane(ID_INDICATOR_3, false);
     if (pView->layout())
         pView->layout()->addWidget(m_pStatusBar);
+    connect(this, &QMdiSubWindow::aboutToActivate, pView, &C10DeckView::OnActivateView);
     pView->Create();
     return true;
 }
@@ -84,7 +79,7 @@ bool C10DeckFrame::OnCreate()
 void C10DeckFrame::closeEvent(QCloseEvent* pEvent)
 {
     // The Classic and Dual Screen layouts keep the on-air screen open.
-    if (FixedScreenMode())
+    if (theApp.m_bSplitScreenMode || theApp.m_bDualScreenMode)
     {
         pEvent->ignore();
         return;

@@ -33,8 +33,6 @@ public:
 
     QToolBar* GetToolBar() const { return m_pToolBar; }
     QStatusBar* GetStatusBar() const { return m_pStatusBar; }
-    // The fixed layouts are told by the application; tests set them.
-    static bool& FixedScreenMode();
 
 protected:
     void closeEvent(QCloseEvent* pEvent) override;

@@ -1,10 +1,12 @@
 #include "players/ui/C10DeckView.h"
 
 #include "app/CQVApp.h"
+#include "library/ui/CWavelogEditorDlg.h"
 
 #include <fmt/format.h>
 
 #include <QAction>
+#include <QMessageBox>
 #include <QPainter>
 
 #include <algorithm>
@@ -54,7 +56,11 @@ std::function<TENDECK_SERVICES()>& C10DeckView::ServicesFactory()
     return factory;
 }
 
-C10DeckView::C10DeckView() : m_model(MakeServices())
+C10DeckView::C10DeckView() : C10DeckView(MakeServices()) {}
+
+C10DeckView::C10DeckView(TENDECK_SERVICES services)
+    : m_DeckEngine(services.playEngine), m_PresetEngine(services.playEngine),
+      m_model(WithViewDefaults(std::move(services)))
 {
     setObjectName("C10DeckView");
     auto* pLayout = new QVBoxLayout(this);
@@ -63,6 +69,8 @@ C10DeckView::C10DeckView() : m_model(MakeServices())
     m_pTimer = new QTimer(this);
     connect(m_pTimer, &QTimer::timeout, this, [this] { OnTimer(); });
     m_model.SetRepaint([this] { update(); });
+    // The presets' channels are told apart from the decks' by their identifiers.
+    m_PresetEngine.SetChannelIdBase(100);
     // The decks, the import list and the presets are restored before the window exists.
     m_model.Construct();
 }
@@ -73,12 +81,40 @@ C10DeckView::~C10DeckView()
     m_model.DeleteTempCopies();
 }
 
+TENDECK_SERVICES C10DeckView::WithViewDefaults(TENDECK_SERVICES services)
+{
+    services.StopDeckEngine = [this] { m_DeckEngine.StopAll(); };
+    if (!services.ShowMessage)
+        services.ShowMessage = [this](const std::string& text, const std::string& caption, MessageIcon icon) {
+            QMessageBox box(icon == MessageIcon::Error ? QMessageBox::Critical : QMessageBox::Warning,
+                            QString::fromStdString(caption), QString::fromStdString(text), QMessageBox::Ok, this);
+            box.setWindowModality(Qt::ApplicationModal);
+            box.exec();
+        };
+    if (!services.EditCutInfo)
+        services.EditCutInfo = [this](const std::string& path) {
+            CWavelogEditorDlg editor(this, path);
+            editor.DoModal();
+        };
+    if (!services.CaptureMouse)
+        services.CaptureMouse = [this](bool bCapture) {
+            if (bCapture)
+                grabMouse();
+            else
+                releaseMouse();
+        };
+    return services;
+}
+
 void C10DeckView::CreateFrameBars(QToolBar* pToolBar)
 {
     for (const TOOL_BUTTON& button : kToolButtons)
     {
         QAction* pAction = pToolBar->addAction(QString::fromUtf8(button.caption));
         pAction->setData(button.nId);
+        // Playing and the import list come with the screen's timer work; until then these do nothing.
+        if (button.nId == ID_PLAY || button.nId == ID_PAUSE || button.nId == ID_STOP || button.nId == ID_LOAD_FROM_IMPORT)
+            pAction->setEnabled(false);
         const int nId = button.nId;
         connect(pAction, &QAction::triggered, this, [this, nId] { OnCommand(nId); });
     }
@@ -91,6 +127,8 @@ void C10DeckView::Create()
     if (m_bCreated)
         return;
     m_bCreated = true;
+    m_DeckEngine.SetDevice(0, m_model.m_nDeckDevice, &m_audioQueue);
+    m_PresetEngine.SetDevice(0, m_model.m_nPresetDevice, &m_audioQueue);
     m_model.Create();
     m_pTimer->start(m_model.m_nRefreshTimerMs);
 }
@@ -137,8 +175,20 @@ bool C10DeckView::OnCommand(int nId)
             model.ShowDeckInfo(nId - ID_DECK_INFO_1);
         return true;
     }
+    // The preset display columns, in the order of their flags.
+    static constexpr int kPresetColumnCommands[7] = {ID_PRESET_SHOW_NAME,   ID_PRESET_SHOW_DESCRIPTION,
+                                                     ID_PRESET_SHOW_LENGTH, ID_PRESET_SHOW_OUTCUE,
+                                                     ID_PRESET_SHOW_ARTIST, ID_PRESET_SHOW_START_DATE,
+                                                     ID_PRESET_SHOW_STOP_DATE};
+    for (int nColumn = 0; nColumn < 7; ++nColumn)
+        if (nId == kPresetColumnCommands[nColumn])
+        {
+            model.OnPresetDisplayColumn(nColumn);
+            return true;
+        }
     switch (nId)
     {
+    case ID_CHANGE: model.OnChange(); break;
     case ID_LOAD: model.ChooseAndLoadDeck(nDeck, false); break;
     case ID_EJECT: model.EjectDeck(nDeck); break;
     case ID_EJECT_ALL: model.EjectAll(); break;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "app/CView.h"
+#include "audio/CAudioMessageQueue.h"
+#include "audio/CPlayEngine.h"
 #include "players/C10DeckModel.h"
 
 #include <functional>
@@ -41,6 +43,13 @@ public:
         ID_CTRL_DIGIT_0 = 3431,       // 3432..3440: Ctrl+1..Ctrl+9
         ID_CTRL_SHIFT_DIGIT_0 = 3451, // 3452..3460
         ID_DECK_INFO_1 = 3487,        // ..3496: decks 1..10
+        ID_PRESET_SHOW_NAME = 3326,
+        ID_PRESET_SHOW_DESCRIPTION = 3327,
+        ID_PRESET_SHOW_OUTCUE = 3328,
+        ID_PRESET_SHOW_ARTIST = 3329,
+        ID_PRESET_SHOW_START_DATE = 3330,
+        ID_PRESET_SHOW_STOP_DATE = 3331,
+        ID_PRESET_SHOW_LENGTH = 3332,
     };
 
     C10DeckView();
@@ -52,10 +61,14 @@ public:
     // Window creation: devices, the timer's period and the cue order; starts the timer.
     void Create();
     void DestroyWindow();
+    // The view became the active window.
+    void OnActivateView() { m_model.OnActivateView(); }
     bool OnCommand(int nId) override;
     void SaveSettings() { m_model.SaveSettings(); }
 
     C10DeckModel& Model() { return m_model; }
+    CPlayEngine& DeckEngine() { return m_DeckEngine; }
+    CPlayEngine& PresetEngine() { return m_PresetEngine; }
     const QTimer* Timer() const { return m_pTimer; }
     // The frame's bars.
     void CreateFrameBars(QToolBar* pToolBar);
@@ -65,8 +78,15 @@ protected:
     void showEvent(QShowEvent* pEvent) override;
 
 private:
+    explicit C10DeckView(TENDECK_SERVICES services);
+    // The view's own message boxes, editor and mouse for whatever the program left unset.
+    TENDECK_SERVICES WithViewDefaults(TENDECK_SERVICES services);
     void OnTimer();
 
+    // The channels of both engines post to the view.
+    CAudioMessageQueue m_audioQueue;
+    CPlayEngine m_DeckEngine;
+    CPlayEngine m_PresetEngine;
     C10DeckModel m_model;
     QTimer* m_pTimer = nullptr;
     bool m_bCreated = false;

@@ -1,16 +1,13 @@
 #include "players/ui/C10DeckView.h"
 
+#include "app/AutomationHooks.h"
 #include "app/CQVApp.h"
 #include "app/CRuntimeClass.h"
 #include "audio/CAudioObject.h"
 #include "automation/CPlayRotationEngine.h"
-#include "library/ui/CWavelogEditorDlg.h"
 #include "players/ui/C10DeckDoc.h"
 #include "players/ui/C10DeckFrame.h"
 #include "ui/CopyFileOnThread.h"
-
-#include <QApplication>
-#include <QMessageBox>
 
 void RegisterOnAirWindows()
 {
@@ -19,8 +16,6 @@ void RegisterOnAirWindows()
     CRuntimeClass<CView>::Register<C10DeckView>("C10DeckView");
     C10DeckView::ServicesFactory() = [] {
         CQVApp& app = theApp;
-        // The Classic and Dual Screen layouts keep the screen open.
-        C10DeckFrame::FixedScreenMode() = app.m_bSplitScreenMode || app.m_bDualScreenMode;
         TENDECK_SERVICES services;
         services.pStore = &app.m_iniCache;
         services.strUserSettingsPath = app.m_strUserIni.empty() ? app.m_iniCache.m_strDefaultFile : app.m_strUserIni;
@@ -30,6 +25,8 @@ void RegisterOnAirWindows()
         services.bObeyStartAndStopDates = app.m_b10DeckObeyStartAndStopDates;
         services.pRotationEngine = &app.PlayRotationEngine();
         services.pHeaderCache = &app.AudioFileHeaderCache();
+        if (app.m_pAutomationHooks)
+            services.playEngine = app.m_pAutomationHooks->m_services.playEngine;
         services.OutputDeviceName = [](int n) { return theApp.DeviceLister().GetOutputDeviceName(n); };
         services.FindOutputDevice = [](const std::string& name) { return theApp.DeviceLister().FindOutputDevice(name); };
         services.CopyFileOnThread = [](const std::string& source, const std::string& destination) {
@@ -53,19 +50,8 @@ void RegisterOnAirWindows()
             request.strName = choice.strFile;
             return true;
         };
-        services.ShowMessage = [](const std::string& text, const std::string& caption, MessageIcon icon) {
-            QMessageBox box(icon == MessageIcon::Error ? QMessageBox::Critical : QMessageBox::Warning,
-                            QString::fromStdString(caption), QString::fromStdString(text), QMessageBox::Ok,
-                            QApplication::activeWindow());
-            box.setWindowModality(Qt::ApplicationModal);
-            box.exec();
-        };
         services.Tick = [] { return theApp.GetTickCount64(); };
         services.Now = [] { return theApp.m_clock.Now(); };
-        services.EditCutInfo = [](const std::string& path) {
-            CWavelogEditorDlg editor(QApplication::activeWindow(), path);
-            editor.DoModal();
-        };
         services.Log = [](const std::string& line) { theApp.WriteTraceLog(line); };
         return services;
     };

@@ -82,4 +82,37 @@ TEST_F(TenDeckCutLookupTest, ScriptEntriesComeFromTheFirstBracketPairOfEachLine)
     EXPECT_TRUE(entries.empty());
 }
 
+TEST_F(TenDeckCutLookupTest, AnOutOfDateChoiceWarnsAndIsTakenAndNothingPlayableEmptiesTheRotation)
+{
+    TEST_CUT expired;
+    expired.strStopDate = "01/01/2020 00:00:00";
+    Cut("Old.wav", expired);
+    List("Empty.rpl", "");
+    bObeyDates = true;
+    auto model = Open();
+
+    chosen = dir + "Old.wav";
+    std::string file, rotation = "stale";
+    int nFound = 0;
+    C10DeckModel::HeaderPtr header;
+    EXPECT_EQ(model->ChooseCut(file, rotation, &nFound, &header, 1), 1);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].caption, "Warning");
+    EXPECT_NE(messages[0].text.find("\nStop date: 01/01/2020"), std::string::npos);
+    EXPECT_EQ(nFound, 1);
+    EXPECT_EQ(file, dir + "Old.wav");
+    EXPECT_EQ(rotation, "");
+    EXPECT_NE(header, nullptr);
+
+    messages.clear();
+    chosen = dir + "Empty.rpl";
+    rotation = "stale";
+    EXPECT_EQ(model->ChooseCut(file, rotation, &nFound, &header, 1), 0);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, "Can't find a playable file.\nNothing will be loaded.");
+    EXPECT_EQ(messages[0].caption, "Error");
+    EXPECT_EQ(rotation, "");
+    EXPECT_EQ(header, nullptr);
+}
+
 } // namespace

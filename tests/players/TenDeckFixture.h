@@ -70,6 +70,11 @@ protected:
         services.Tick = [this] { return tick; };
         services.Now = [this] { return now; };
         services.Log = [this](const std::string& line) { logLines.push_back(line); };
+        services.StopDeckEngine = [this] { ++engineStops; };
+        services.LoadPresets = [this] { ++presetLoads; };
+        services.ChooseImportList = [this] { ++importChoices; };
+        services.RunPresetGroupDialog = [this] { ++groupDialogs; };
+        services.CaptureMouse = [this](bool bCapture) { mouseCaptures.push_back(bCapture); };
         return services;
     }
 
@@ -83,6 +88,23 @@ protected:
         return model;
     }
     void Flush() { store.FlushFile(ini, true); }
+
+    // The decks' boxes as the screen lays them out: a deck box and, right of it, a number box,
+    // 40 pixels a row.
+    static void LayOut(C10DeckModel& model)
+    {
+        for (int i = 0; i < kTenDeckCount; ++i)
+        {
+            model.m_aDecks[static_cast<size_t>(i)].rcDeck = RECT{0, i * 40, 300, i * 40 + 38};
+            model.m_aDecks[static_cast<size_t>(i)].rcNumber = RECT{300, i * 40, 340, i * 40 + 38};
+        }
+    }
+    // Drops the dragged deck onto the middle of deck nDeck's box.
+    static void DropOn(C10DeckModel& model, int nDeck)
+    {
+        LayOut(model);
+        model.DropDeck(150, nDeck * 40 + 19);
+    }
 
     void Put(const std::string& section, const std::string& key, const std::string& value)
     {
@@ -122,4 +144,9 @@ protected:
     std::vector<CUT_CHOICE_REQUEST> chooserRequests;
     std::vector<MESSAGE> messages;
     std::vector<std::string> logLines;
+    int engineStops = 0;
+    int presetLoads = 0;
+    int importChoices = 0;
+    int groupDialogs = 0;
+    std::vector<bool> mouseCaptures;
 };

@@ -130,4 +130,69 @@ TEST_F(TenDeckSettingsTest, OpeningDeletesTheTimerLog)
     EXPECT_FALSE(std::filesystem::exists(log));
 }
 
+TEST_F(TenDeckSettingsTest, ActivationReloadsThePresetsAtMostEveryTwoSeconds)
+{
+    for (bool bRefresh : {true, false})
+    {
+        Put("10Deck AllDecks", "Activate Refreshes Presets", bRefresh ? "1" : "0");
+        auto model = Open();
+        presetLoads = 0;
+        const uint64_t start = tick;
+        // Activations at these ticks after the first; only those 2 s past the last reload count.
+        struct CASE
+        {
+            uint64_t nAfterMs;
+            int nLoads;
+        };
+        const CASE cases[] = {{0, 1}, {1000, 1}, {2000, 1}, {2001, 2}, {3000, 2}, {4002, 3}};
+        for (const CASE& c : cases)
+        {
+            tick = start + c.nAfterMs;
+            model->OnActivateView();
+            EXPECT_EQ(presetLoads, bRefresh ? c.nLoads : 0) << "refresh " << bRefresh << " at +" << c.nAfterMs;
+        }
+        tick = start;
+    }
+}
+
+TEST_F(TenDeckSettingsTest, ChangeLoadsAnImportListOrAPresetGroupButNotWhileAPresetPlays)
+{
+    auto model = Open();
+    model->m_nSelectedDeck = 4;
+    model->OnChange();
+    EXPECT_EQ(importChoices, 1);
+    EXPECT_EQ(groupDialogs, 0);
+    EXPECT_EQ(Get("10Deck AllDecks", "SelectedDeck"), "4") << "Change saves the decks";
+
+    model->m_nCurrentTab = 1;
+    presetLoads = 0;
+    model->m_bPresetPlaying = true;
+    model->m_nSelectedDeck = 6;
+    model->OnChange();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, "Can't change sets of presets while one of them is playing.");
+    EXPECT_EQ(messages[0].caption, "Can't Change Presets");
+    EXPECT_EQ(groupDialogs, 0);
+    EXPECT_EQ(presetLoads, 0);
+    EXPECT_EQ(Get("10Deck AllDecks", "SelectedDeck"), "4") << "a refused Change changes nothing";
+
+    model->m_bPresetPlaying = false;
+    model->OnChange();
+    EXPECT_EQ(groupDialogs, 1);
+    EXPECT_EQ(presetLoads, 1);
+    EXPECT_EQ(importChoices, 1);
+    EXPECT_EQ(Get("10Deck AllDecks", "SelectedDeck"), "6");
+}
+
+TEST_F(TenDeckSettingsTest, APresetColumnCommandWritesItsFlag)
+{
+    auto model = Open();
+    for (int nColumn = 0; nColumn < 7; ++nColumn)
+    {
+        model->m_abPresetColumns[static_cast<size_t>(nColumn)] = false;
+        model->OnPresetDisplayColumn(nColumn);
+        EXPECT_EQ(Get("10Deck Preset Display", C10DeckModel::kPresetColumnKeys[nColumn]), "No") << nColumn;
+    }
+}
+
 } // namespace

@@ -65,6 +65,14 @@ TEST_F(TenDeckTempCopyTest, ClearCacheDeletesTheCopiesButNotFolders)
     EXPECT_FALSE(std::filesystem::exists(temp + "a.wav"));
     EXPECT_FALSE(std::filesystem::exists(temp + "b.mp3"));
     EXPECT_TRUE(std::filesystem::is_directory(temp + "keep"));
+
+    // With the option off the folder is left alone.
+    TestFolder::Write(temp + "c.wav", "z");
+    TENDECK_SERVICES services = Services();
+    services.strAudioTempPathOnAir = temp;
+    C10DeckModel plain(services);
+    plain.OnClearCache();
+    EXPECT_TRUE(std::filesystem::exists(temp + "c.wav"));
 }
 
 } // namespace

@@ -9,7 +9,10 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QPointer>
+#include <QLabel>
+#include <QStatusBar>
 #include <QTimer>
+#include <QToolBar>
 
 #include <filesystem>
 
@@ -44,7 +47,7 @@ protected:
             delete pFrame;
         theApp.m_docManager.SetMdiArea(nullptr);
         theApp.m_pMainWnd = nullptr;
-        C10DeckFrame::FixedScreenMode() = false;
+        theApp.m_bSplitScreenMode = false;
         C10DeckView::ServicesFactory() = nullptr;
         CPersisIniMDIChildWnd::SetIniCache(nullptr);
         theApp.m_iniCache.RemoveAll();
@@ -64,7 +67,7 @@ TEST_F(TenDeckWindowTest, TheProgramCommandOpensOneScreenThatClosesOnlyInTheStan
 {
     Put("10Deck AllDecks", "RefreshTimer", "10");
     store.RemoveAll();
-    C10DeckFrame::FixedScreenMode() = true;
+    theApp.m_bSplitScreenMode = true;
     QPointer<C10DeckFrame> pFrame = OpenFrame();
     ASSERT_TRUE(pFrame);
     EXPECT_EQ(pFrame->windowTitle(), "On Air");
@@ -87,7 +90,7 @@ TEST_F(TenDeckWindowTest, TheProgramCommandOpensOneScreenThatClosesOnlyInTheStan
     const std::string copy = folder.Path("script-copy.txt");
     TestFolder::Write(copy, "[news01]\r\n");
     pView->Model().m_astrTempCopies.push_back(copy);
-    C10DeckFrame::FixedScreenMode() = false;
+    theApp.m_bSplitScreenMode = false;
     pFrame->close();
     for (int i = 0; i < 100 && pFrame; ++i)
     {
@@ -98,6 +101,53 @@ TEST_F(TenDeckWindowTest, TheProgramCommandOpensOneScreenThatClosesOnlyInTheStan
     EXPECT_FALSE(std::filesystem::exists(copy));
     store.FlushFile(ini, true);
     EXPECT_NE(Get("10Deck", "WindowPos"), "<missing>");
+}
+
+TEST_F(TenDeckWindowTest, TheScreenOwnsItsPlayEnginesAndRunsItsCommands)
+{
+    Cut("A.wav");
+    QPointer<C10DeckFrame> pFrame = OpenFrame();
+    ASSERT_TRUE(pFrame);
+    auto* pView = qobject_cast<C10DeckView*>(pFrame->widget());
+    ASSERT_NE(pView, nullptr);
+    EXPECT_EQ(pView->DeckEngine().GetDeviceCount(), 1);
+    EXPECT_EQ(pView->PresetEngine().GetDeviceCount(), 1);
+
+    // Nothing plays yet: the play buttons are off, the others on.
+    for (QAction* pAction : pFrame->GetToolBar()->actions())
+    {
+        const int nId = pAction->data().toInt();
+        const bool bPlayButton = nId == C10DeckView::ID_PLAY || nId == C10DeckView::ID_PAUSE ||
+                                 nId == C10DeckView::ID_STOP || nId == C10DeckView::ID_LOAD_FROM_IMPORT;
+        EXPECT_EQ(pAction->isEnabled(), !bPlayButton) << pAction->text().toStdString();
+    }
+
+    // The status bar's panes from left to right: 3542, 3543, the stretching one, 3544.
+    std::vector<std::string> order;
+    auto labels = pFrame->GetStatusBar()->findChildren<QLabel*>();
+    std::sort(labels.begin(), labels.end(), [](QLabel* a, QLabel* b) { return a->x() < b->x(); });
+    for (QLabel* pLabel : labels)
+        order.push_back(pLabel->objectName().toStdString());
+    EXPECT_EQ(order, (std::vector<std::string>{"pane3542", "pane3543", "pane0", "pane3544"}));
+
+    // Ctrl+Shift+3 runs its gesture (Load, by default) on deck 3: the chooser comes up for it.
+    C10DeckModel& model = pView->Model();
+    EXPECT_TRUE(SendCommandToFrame(pFrame, C10DeckView::ID_CTRL_SHIFT_DIGIT_0 + 3));
+    EXPECT_EQ(model.m_nSelectedDeck, 2);
+    EXPECT_EQ(chooserRequests.size(), 1u);
+
+    // Resetting a playing deck goes through the view's deck engine and leaves the deck loaded.
+    model.LoadDeck(0, dir + "A.wav", "", 0, 0);
+    model.m_aDecks[0].nState = DECK_PLAYING;
+    model.m_nSelectedDeck = 0;
+    EXPECT_TRUE(SendCommandToFrame(pFrame, C10DeckView::ID_RESET_LOADED_STATUS));
+    EXPECT_EQ(model.m_aDecks[0].nState, DECK_LOADED);
+
+    EXPECT_TRUE(SendCommandToFrame(pFrame, C10DeckView::ID_CHANGE));
+    EXPECT_EQ(importChoices, 1) << "Change on the Playlist tab chooses an import list";
+    model.m_abPresetColumns[2] = false;
+    EXPECT_TRUE(SendCommandToFrame(pFrame, C10DeckView::ID_PRESET_SHOW_LENGTH));
+    EXPECT_EQ(Get("10Deck Preset Display", "Length"), "No");
 }
 
 } // namespace
