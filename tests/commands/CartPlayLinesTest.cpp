@@ -8,6 +8,7 @@
 #include "automation/CCommandChangePath.h"
 #include "commands/CCommandPlayName.h"
 #include "commands/CCommandPlayWaveRotation.h"
+#include "automation/CreatePlaylistCommand.h"
 #include "commands/ui/PlayWaveChooser.h"
 #include "core/RotationList.h"
 #include "core/TaggedRecord.h"
@@ -328,4 +329,35 @@ TEST_F(CartPlayLinesTest, ViewRotationPutsTheEntryPickedIntoTheSecondFieldAndACl
     ASSERT_TRUE(RunPlayWaveChooser(choice, hooks, nullptr));
     EXPECT_EQ(asked, audio + "rot.rpl|UNASSIGNED");
     EXPECT_EQ(choice.strSecondField, "B.wav");
+}
+
+TEST_F(CartPlayLinesTest, TheFactoryMakesEachPlayLineOfItsTypeAndTheirTaggedRecordsComeBack)
+{
+    RegisterPlayCommands(&play);
+    struct CASE
+    {
+        int nType;
+        const char* name;
+    };
+    for (const CASE& c : {CASE{kTypePlayName, "Play By Name/Code"}, CASE{kTypePlayRotation, "Play Rotation"},
+                          CASE{kTypePlayWaveRotation, "Play Wave Rotation"},
+                          CASE{kTypeScheduleRotation, "Schedule Rotation"}})
+    {
+        std::unique_ptr<CPlaylistCommand> pLine = CreatePlaylistCommand(c.nType);
+        ASSERT_TRUE(pLine);
+        EXPECT_EQ(pLine->GetType(), c.nType);
+        std::string name;
+        pLine->GetName(name);
+        EXPECT_EQ(name, c.name);
+        auto* pFileLine = dynamic_cast<IFileNameLine*>(pLine.get());
+        ASSERT_TRUE(pFileLine) << c.name;
+        pLine->SetFileName("SPOT1");
+        const RecordBuffer record = Tagged(*pLine);
+        std::unique_ptr<CPlaylistCommand> pRead = CreatePlaylistCommand(c.nType);
+        int at = kTaggedFieldHeader;
+        pRead->ReadTaggedRecord(record, at, c.nType, static_cast<int>(record.size()));
+        EXPECT_EQ(dynamic_cast<IFileNameLine&>(*pRead).GetFileName(), "SPOT1") << c.name;
+        EXPECT_EQ(Tagged(*pRead), record) << c.name;
+    }
+    RegisterPlayCommands(nullptr);
 }
