@@ -5,8 +5,12 @@
 #include "app/LiveReadDisplay.h"
 #include "app/StationChannels.h"
 #include "audio/CAudioFileHeaderCache.h"
+#include "automation/CreatePlaylistCommand.h"
+#include "automation/ui/CSelectFileInRotationDlg.h"
 #include "platform/TextToSpeech.h"
 #include "stationio/CChannel.h"
+
+#include <QApplication>
 
 CPlayCommandHooks::CPlayCommandHooks(CQVApp& app) : m_app(app)
 {
@@ -39,6 +43,19 @@ CPlayCommandHooks::CPlayCommandHooks(CQVApp& app) : m_app(app)
     m_services.ChooseAudioFile = [](PLAY_FILE_CHOICE& choice) {
         const auto& window = ChooserWindow();
         return window && window(choice);
+    };
+    m_services.ChooseRotationEntry = [&app](const std::string& rotation, std::string& entry) {
+        const AUTOMATION_SERVICES* pServices = GetPlaylistCommandServices();
+        if (!pServices)
+            return false;
+        CSelectFileInRotationDlg dialog(*pServices, QApplication::activeWindow());
+        dialog.m_strRotationPath = rotation;
+        dialog.m_strSelectedName = entry;
+        dialog.ShowHelpTopic = [&app](const std::string& topic) { app.ShowHelpTopic(topic); };
+        if (dialog.exec() != 1)
+            return false;
+        entry = dialog.m_strSelectedName;
+        return true;
     };
     m_services.ShowTextDisplay = [&app](const std::string& text) { ShowTextDisplay(app, text); };
     // The log-line dialog comes with the log import; until then the lines offer no dialog.

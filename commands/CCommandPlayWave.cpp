@@ -29,21 +29,6 @@ bool EndsWithNoCase(const std::string& text, const char* ending)
     return text.size() >= n && ::strcasecmp(text.c_str() + text.size() - n, ending) == 0;
 }
 
-// The name without its folder and extension, as "HideAudioPathsExtensions" shows it.
-std::string HidePathAndExtension(std::string text)
-{
-    const size_t slash = text.find_last_of('/');
-    if (slash != std::string::npos)
-        text.erase(0, slash + 1);
-    const size_t backslash = text.find_last_of('\\');
-    if (backslash != std::string::npos)
-        text.erase(0, backslash + 1);
-    const size_t dot = text.find_last_of('.');
-    if (dot != std::string::npos)
-        text.erase(dot);
-    return text;
-}
-
 // The text compared for the name column: one extension dropped when only one of the two has one.
 bool SameName(const std::string& name, const std::string& resolved)
 {
@@ -61,6 +46,21 @@ bool SameName(const std::string& name, const std::string& resolved)
 }
 
 } // namespace
+
+// The name without its folder and extension, as "HideAudioPathsExtensions" shows it.
+std::string HidePathAndExtension(std::string text)
+{
+    const size_t slash = text.find_last_of('/');
+    if (slash != std::string::npos)
+        text.erase(0, slash + 1);
+    const size_t backslash = text.find_last_of('\\');
+    if (backslash != std::string::npos)
+        text.erase(0, backslash + 1);
+    const size_t dot = text.find_last_of('.');
+    if (dot != std::string::npos)
+        text.erase(dot);
+    return text;
+}
 
 std::string PlayoutDisplayName(const std::string& file)
 {
@@ -372,6 +372,12 @@ void CCommandPlayWave::GetParameters(std::string& text, int nLine)
         text = fmt::sprintf("%s MISSING !!!", name);
     else
         text = SameName(name, resolved) ? name : fmt::sprintf("%s %s", name, resolved);
+    AppendHeaderInfo(text);
+}
+
+void CCommandPlayWave::AppendHeaderInfo(std::string& text) const
+{
+    const PLAY_COMMAND_SETTINGS& settings = PlaySettings();
     if (settings.bMulticolumnAudioInfo || !m_pHeader)
         return;
     text += fmt::sprintf(" D:%s A:%s O:%s L: ", m_pHeader->Description, m_pHeader->Artist, m_pHeader->OutroTime);

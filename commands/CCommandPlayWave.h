@@ -73,7 +73,7 @@ public:
     virtual int LookForFileHeader(std::shared_ptr<CAudioFileHeader>* pHeader, std::string* pName, int nLine,
                                   bool bUsePlayAge, bool bMoveMarker, bool bEndFromOperation);
     void PrepareDeadline(int nLine) override;
-    void CalculateAdvanceTime(int nLine, bool bUsePlayAge);
+    virtual void CalculateAdvanceTime(int nLine, bool bUsePlayAge);
     int64_t CalculateEndTime(int nLine) override;
     int64_t RecalculateEndTime(int nLine) override;
     int64_t GetStartTime(int nLine) override;
@@ -130,8 +130,62 @@ protected:
         kStepWait,   // return 0: the line goes on at the next call
         kStepFinish, // the line ends (step 19)
         kStepGoOn,   // the next step
-        kStepRestart // back to the start attempt
+        kStepRestart, // back to the start attempt
+        kStepDone     // the line ends without the finish trace (step 20)
     };
+
+    // Where another play line that runs these steps differs from Play Wave; its constructor
+    // sets them.
+    struct RUN_STYLE
+    {
+        // "Call GetInfo", "GetInfo Returned", "Queued playing", "Started playing of" and the
+        // device lists.
+        bool bPlayWaveTraces = true;
+        // The resolved file's metadata is read afresh at the start.
+        bool bInvalidateOnStart = true;
+        // The start counts as the device's last request for data and clears a stall.
+        bool bMarkDeviceOnStart = true;
+        bool bPlayoutLines = true;
+        // Errors before the start and the channel's end go through the finish trace.
+        bool bErrorsTraceFinish = true;
+        // The traces of the early advances (play must have finished, overlap, advance time).
+        bool bAdvanceTraces = true;
+        // The fade for a deadline begins this many seconds early; below 0 the margin setting.
+        int nFadeLeadSeconds = -1;
+        bool bExpectedEndInFinish = true;
+        bool bStalledInStatus = true;
+        // The status text and the time left refresh the line's end time first.
+        bool bRefreshEndForStatus = true;
+        // A new play date forces a resolution.
+        bool bTracksPlayDate = true;
+        // The overlap with the next line by the segue rule, traced; else the larger of the
+        // playing outro and the next intro.
+        bool bSegueOverlap = true;
+        // An idle line is resolved afresh for its end time.
+        bool bEndTimeUsesPlayAge = false;
+        // The end time runs off the channel whenever the line plays, whatever the deck's line.
+        bool bRunningOnOwnChannel = false;
+        const char* pExpiryText = "BeHereAt time has expired. Advancing to the next command without playing this cut.";
+    };
+    RUN_STYLE m_style;
+    // How the cart and rotation lines differ from Play Wave, all in the same ways.
+    static RUN_STYLE CartLineStyle();
+
+    // The resolution's folder and name, and what stands in for an unresolved file.
+    virtual std::string LookupFolder(int nLine) const;
+    virtual std::string LookupName() const;
+    virtual std::string UnresolvedName() const { return m_strFileName; }
+    // Asks the rotation engine; fills the resolved file, the header and the flags.
+    virtual void ResolveFile(int nLine, const CTime& playDate, bool bUsePlayAge, bool bMoveMarker);
+    void ResolveNamed(int nLine, const std::string& name, const CTime& playDate, bool bUsePlayAge, bool bMoveMarker);
+    // After every resolution.
+    virtual void AfterResolve() {}
+    // Step 9's trace once the engine took the file; kStepGoOn to go on.
+    virtual STEP_RESULT ReportStarted(int nLine, int nDevice);
+    // The Parameters column's " D:.. A:.. O:.. L: " and length, unless the columns show them.
+    void AppendHeaderInfo(std::string& text) const;
+    STEP_RESULT ErrorEnd() const { return m_style.bErrorsTraceFinish ? kStepFinish : kStepDone; }
+    void ClearResolution();
     void BeginRun(int nLine, const CTime& now, uint64_t tick);
     STEP_RESULT StartAttempt(int nLine, const CTime& now);
     void ReportNoFile(int nLine);
@@ -173,6 +227,9 @@ protected:
 
     const PLAY_COMMAND_SERVICES& m_play;
 };
+
+// The name without its folder and extension, as "HideAudioPathsExtensions" shows it.
+std::string HidePathAndExtension(std::string text);
 
 // The resolved name the Playout server shows: everything from the last "." replaced by ".rtf".
 std::string PlayoutDisplayName(const std::string& file);

@@ -217,7 +217,7 @@ CCommandPlayWave::STEP_RESULT CCommandPlayWave::StartAttempt(int nLine, const CT
     if (LookForFileHeader(nullptr, &name, nLine, true, false, true))
         return kStepGoOn;
     ReportNoFile(nLine);
-    return kStepFinish;
+    return ErrorEnd();
 }
 
 void CCommandPlayWave::ReportNoFile(int nLine)
@@ -233,7 +233,8 @@ void CCommandPlayWave::ReportNoFile(int nLine)
 
 CCommandPlayWave::STEP_RESULT CCommandPlayWave::CheckDeadline(int nLine, const CTime& now)
 {
-    Trace(nLine, fmt::sprintf("Call GetInfo for %s", m_strResolvedFile));
+    if (m_style.bPlayWaveTraces)
+        Trace(nLine, fmt::sprintf("Call GetInfo for %s", m_strResolvedFile));
     int64_t nEffective = m_nLength;
     if (m_bAllowOverlapping && m_pHeader)
         nEffective -= m_pHeader->OutroMs;
@@ -242,9 +243,9 @@ CCommandPlayWave::STEP_RESULT CCommandPlayWave::CheckDeadline(int nLine, const C
     if (m_bHasBeHereAt && (now >= m_BeHereAtTime - settings.nBeHereAtMarginSeconds ||
                            (m_bSkipIncomplete && now + seconds > m_BeHereAtTime + settings.nBeHereAtToleranceSeconds)))
     {
-        Trace(nLine, "BeHereAt time has expired. Advancing to the next command without playing this cut.");
+        Trace(nLine, m_style.pExpiryText);
         ReportNowPlaying("B", "ERROR-BeHereAt TIME EXPIRED");
-        return kStepFinish;
+        return ErrorEnd();
     }
     return kStepGoOn;
 }
@@ -256,13 +257,14 @@ CCommandPlayWave::STEP_RESULT CCommandPlayWave::StartPlaying(int nLine, const CT
     if (!LookForFileHeader(nullptr, nullptr, nLine, true, true, true))
     {
         ReportNoFile(nLine);
-        return kStepFinish;
+        return ErrorEnd();
     }
-    if (m_play.pHeaderCache)
+    if (m_play.pHeaderCache && m_style.bInvalidateOnStart)
         m_play.pHeaderCache->InvalidateFile(m_strResolvedFile);
     const int64_t nHeaderMs = HeaderLength();
-    Trace(nLine, fmt::sprintf("GetInfo Returned for %s LengthMS: %d, Expected EndTime: %s", m_strResolvedFile,
-                              nHeaderMs, ClockText(m_StartTime, nHeaderMs / 1000)));
+    if (m_style.bPlayWaveTraces)
+        Trace(nLine, fmt::sprintf("GetInfo Returned for %s LengthMS: %d, Expected EndTime: %s", m_strResolvedFile,
+                                  nHeaderMs, ClockText(m_StartTime, nHeaderMs / 1000)));
     CPlayEngine& engine = *Engine();
     const int nDevice = engine.GetFreeDeviceNumber();
     m_nPlayId = engine.Play(m_strResolvedFile, m_nStartOffset, false, false);
@@ -273,20 +275,50 @@ CCommandPlayWave::STEP_RESULT CCommandPlayWave::StartPlaying(int nLine, const CT
         ReportNowPlaying("P", "ERROR-PLAY FAILURE");
         m_nStartOffset = 0;
         m_nPlayId = -1;
-        return kStepFinish;
+        return ErrorEnd();
     }
-    if (tagPLAY_FILE* pFile = engine.FindChannel(m_nPlayId); pFile && pFile->nDeviceSlot >= 0)
-        if (tagPLAY_DEVICE* pDevice = engine.GetAudioObject(pFile->nDeviceSlot); pDevice && pDevice->pAudio)
-            pDevice->pAudio->m_tLastFill = now.GetTime();
+    if (m_style.bMarkDeviceOnStart)
+        if (tagPLAY_FILE* pFile = engine.FindChannel(m_nPlayId); pFile && pFile->nDeviceSlot >= 0)
+            if (tagPLAY_DEVICE* pDevice = engine.GetAudioObject(pFile->nDeviceSlot); pDevice && pDevice->pAudio)
+                pDevice->pAudio->m_tLastFill = now.GetTime();
     m_nStartOffset = 0;
     m_bFading = false;
-    m_bStalled = false;
-    Trace(nLine, fmt::sprintf("Queued playing %s on Device: %d %s LengthMS: %d", m_strResolvedFile, nDevice,
-                              OutputDeviceName(nDevice), nHeaderMs));
+    if (m_style.bMarkDeviceOnStart)
+        m_bStalled = false;
+    if (const STEP_RESULT started = ReportStarted(nLine, nDevice); started != kStepGoOn)
+        return started;
     m_bDone = 0;
     PrepareDeadline(nLine);
     m_pPlaylist->ResetTimesFrom(nLine);
-    SendPlayoutStart(nLine);
+    if (m_style.bPlayoutLines)
+        SendPlayoutStart(nLine);
+    return kStepGoOn;
+}
+
+CCommandPlayWave::RUN_STYLE CCommandPlayWave::CartLineStyle()
+{
+    RUN_STYLE style;
+    style.bPlayWaveTraces = false;
+    style.bInvalidateOnStart = false;
+    style.bMarkDeviceOnStart = false;
+    style.bPlayoutLines = false;
+    style.bErrorsTraceFinish = false;
+    style.bAdvanceTraces = false;
+    style.nFadeLeadSeconds = 5;
+    style.bExpectedEndInFinish = false;
+    style.bStalledInStatus = false;
+    style.bRefreshEndForStatus = false;
+    style.bTracksPlayDate = false;
+    style.bSegueOverlap = false;
+    style.bRunningOnOwnChannel = true;
+    style.pExpiryText = "BeHereAt time has expired. Advancing to the next command.";
+    return style;
+}
+
+CCommandPlayWave::STEP_RESULT CCommandPlayWave::ReportStarted(int nLine, int nDevice)
+{
+    Trace(nLine, fmt::sprintf("Queued playing %s on Device: %d %s LengthMS: %d", m_strResolvedFile, nDevice,
+                              OutputDeviceName(nDevice), HeaderLength()));
     return kStepGoOn;
 }
 
@@ -298,13 +330,14 @@ CCommandPlayWave::STEP_RESULT CCommandPlayWave::Watch(int nLine, const CTime& no
     if (!pFile)
     {
         Trace(nLine, fmt::sprintf("Finished playing %s", m_strResolvedFile));
-        return kStepFinish;
+        return ErrorEnd();
     }
     const int nLeft = engine.GetTimeRemainingMs(m_nPlayId);
     const int nLimit = EngineSettings().nMaxAudioNegativeTimerMS;
     if (nLeft < -nLimit)
     {
-        Trace(nLine, fmt::sprintf("Advancing because play must have finished. nTimeRemainingMS: %d "
+        if (m_style.bAdvanceTraces)
+            Trace(nLine, fmt::sprintf("Advancing because play must have finished. nTimeRemainingMS: %d "
                                   "GetTimeRemainingMS: %d -theApp.m_nMaxAudioNegativeTimerMS: %d",
                                   nLeft, GetTimeRemainingMS(), -nLimit));
         return kStepFinish;
@@ -319,9 +352,12 @@ CCommandPlayWave::STEP_RESULT CCommandPlayWave::Watch(int nLine, const CTime& no
             m_play.ShowTextDisplay(PlaySettings().bTextToDisplayDescription
                                        ? fmt::sprintf("%s\r\n%s", m_pHeader->Description, m_pHeader->Artist)
                                        : m_pHeader->Tag1);
-        Trace(nLine, fmt::sprintf("Started playing of %s on device %d %s", m_strResolvedFile,
-                                  pAudio ? pAudio->GetDevice() + 1 : 0, pAudio ? pAudio->GetDeviceName() : ""));
-        LogAudioOutDevices(nLine);
+        if (m_style.bPlayWaveTraces)
+        {
+            Trace(nLine, fmt::sprintf("Started playing of %s on device %d %s", m_strResolvedFile,
+                                      pAudio ? pAudio->GetDevice() + 1 : 0, pAudio ? pAudio->GetDeviceName() : ""));
+            LogAudioOutDevices(nLine);
+        }
         m_bStartReported = true;
         ReportNowPlaying("", "");
     }
@@ -352,7 +388,8 @@ CCommandPlayWave::STEP_RESULT CCommandPlayWave::WatchDevice(int nLine, const CTi
             m_play.PulseOutput(nOutput, kStallPulseMs, true);
         Trace(nLine, fmt::sprintf("Audio card is not asking for data for %s on device %d %s", m_strResolvedFile,
                                   audio.GetDevice() + 1, audio.GetDeviceName()));
-        LogAudioOutDevices(nLine);
+        if (m_style.bPlayWaveTraces)
+            LogAudioOutDevices(nLine);
         engine.StopChannel(audio.GetIdentifier());
         if (m_nRestartCount > kMaxRestarts)
             return kStepFinish;
@@ -375,8 +412,8 @@ CCommandPlayWave::STEP_RESULT CCommandPlayWave::WatchDevice(int nLine, const CTi
 
 CCommandPlayWave::STEP_RESULT CCommandPlayWave::FadeForDeadline(int nLine, const CTime& now, uint64_t tick)
 {
-    if (!m_bHasBeHereAt || m_bSkipIncomplete || m_bCompleteStarted ||
-        now < m_BeHereAtTime - PlaySettings().nBeHereAtMarginSeconds)
+    const int nLead = m_style.nFadeLeadSeconds >= 0 ? m_style.nFadeLeadSeconds : PlaySettings().nBeHereAtMarginSeconds;
+    if (!m_bHasBeHereAt || m_bSkipIncomplete || m_bCompleteStarted || now < m_BeHereAtTime - nLead)
         return kStepGoOn;
     if (m_bFading)
         return kStepWait;
@@ -395,7 +432,8 @@ CCommandPlayWave::STEP_RESULT CCommandPlayWave::FadeForDeadline(int nLine, const
     m_bFading = true;
     if (m_bAllowOverlapping)
     {
-        Trace(nLine, fmt::sprintf("Advancing because of BeHereOverlapping: %d.", 1));
+        if (m_style.bAdvanceTraces)
+            Trace(nLine, fmt::sprintf("Advancing because of BeHereOverlapping: %d.", 1));
         return kStepFinish;
     }
     return kStepWait;
@@ -407,7 +445,8 @@ CCommandPlayWave::STEP_RESULT CCommandPlayWave::AdvanceEarly(int nLine, uint64_t
     tagPLAY_FILE* pFile = Engine()->FindChannel(m_nPlayId);
     if (nAdvance != 0 && pFile && static_cast<int64_t>(tick) >= pFile->n64EndingTimeMS - nAdvance)
     {
-        Trace(nLine, fmt::sprintf("Advancing because of time nAdvanceTimeMsBeforeEnd: %d n64CurrentTickCount: "
+        if (m_style.bAdvanceTraces)
+            Trace(nLine, fmt::sprintf("Advancing because of time nAdvanceTimeMsBeforeEnd: %d n64CurrentTickCount: "
                                   "%" PRIu64 " pFile->n64EndingTime: %" PRId64 ".",
                                   nAdvance, tick, pFile->n64EndingTimeMS));
         return kStepFinish;
@@ -418,13 +457,14 @@ CCommandPlayWave::STEP_RESULT CCommandPlayWave::AdvanceEarly(int nLine, uint64_t
 void CCommandPlayWave::FinishRun(int nLine)
 {
     const int64_t seconds = m_pHeader ? HeaderLength() / 1000 : 0;
-    LogEvent(nLine,
-             fmt::sprintf("Finished playing %s (%d seconds later) Overlap with next command. Expected EndTime: %s",
-                          m_strResolvedFile, GetTimeRemainingMS() / 1000, ClockText(m_StartTime, seconds)),
-             1);
+    std::string text = fmt::sprintf("Finished playing %s (%d seconds later) Overlap with next command.",
+                                    m_strResolvedFile, GetTimeRemainingMS() / 1000);
+    if (m_style.bExpectedEndInFinish)
+        text += " Expected EndTime: " + ClockText(m_StartTime, seconds);
+    LogEvent(nLine, text, 1);
     std::string address;
     int nPort = 0;
-    if (PlayoutServer(address, nPort) && !m_bPlayoutUnanswered)
+    if (m_style.bPlayoutLines && PlayoutServer(address, nPort) && !m_bPlayoutUnanswered)
         if (CMyAsyncSocket* pSocket = TakeSocket(address, nPort))
             if (!Send(pSocket, fmt::sprintf("C %d %d %" PRId64 " DisplayFilename Filename=%s;Status=Previous;Delay=0;\n",
                                             DeckNumber(), nLine + 1, m_n64CommandId, DisplayName())) &&
@@ -478,6 +518,8 @@ int CCommandPlayWave::Process(int nLine)
     }
     if (result == kStepFinish)
         FinishRun(nLine);
+    else if (result == kStepDone)
+        m_bDone = 1;
     return EndProcess(nLine);
 }
 
@@ -491,7 +533,8 @@ void CCommandPlayWave::Stop(int)
 
 int CCommandPlayWave::GetTimeRemainingMS()
 {
-    GetEndTime(m_nLine);
+    if (m_style.bRefreshEndForStatus)
+        GetEndTime(m_nLine);
     CPlayEngine* pEngine = Engine();
     tagPLAY_FILE* pFile = pEngine ? pEngine->FindChannel(m_nPlayId) : nullptr;
     if (m_bDone || !pFile)
@@ -507,7 +550,8 @@ void CCommandPlayWave::GetStatusText(int nLine, std::string& text)
     text.clear();
     if (!m_bDone)
     {
-        GetEndTime(nLine);
+        if (m_style.bRefreshEndForStatus)
+            GetEndTime(nLine);
         CPlayEngine* pEngine = Engine();
         tagPLAY_FILE* pFile = pEngine ? pEngine->FindChannel(m_nPlayId) : nullptr;
         if (!pFile)
@@ -526,7 +570,7 @@ void CCommandPlayWave::GetStatusText(int nLine, std::string& text)
                     1000 >
                 500)
             text += " BREAKING AWAY";
-        if (m_bStalled)
+        if (m_bStalled && m_style.bStalledInStatus)
             if (tagPLAY_DEVICE* pDevice = pEngine->GetAudioObject(pFile->nDeviceSlot); pDevice && pDevice->pAudio)
                 text += fmt::sprintf(" Audio card has not asked for data for %d seconds",
                                      Services().GetNow().GetTime() - pDevice->pAudio->m_tLastFill);

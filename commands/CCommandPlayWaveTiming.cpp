@@ -53,7 +53,7 @@ int CCommandPlayWave::LookForFileHeader(std::shared_ptr<CAudioFileHeader>* pHead
     GetDayAndHour(&nDay, nullptr, nLine);
     const int64_t end = bEndFromOperation ? GetEndTime(nLine) : m_n64CachedEndTime;
     const CTime playDate = PlayDateFor(now, end - m_nLength, nDay);
-    if (playDate != m_LastPlayDate)
+    if (m_style.bTracksPlayDate && playDate != m_LastPlayDate)
         m_n64HeaderCheckTick = 0;
 
     CPlayRotationEngine* pRotation = services.pRotationEngine;
@@ -64,29 +64,14 @@ int CCommandPlayWave::LookForFileHeader(std::shared_ptr<CAudioFileHeader>* pHead
     {
         m_n64HeaderCheckTick = tick;
         m_LastPlayDate = playDate;
-        std::string resolved;
-        std::shared_ptr<CAudioFileHeader> pFound;
-        int nExists = 0;
-        int nFound = 0;
-        int nInvalid = 0;
-        bool bThroughRotation = false;
-        if (pRotation)
-            pRotation->GetNextFile(pRotation->m_settings.strDefaultPlayPath, ExpandDateMacros(m_strFileName),
-                                   !PlaySettings().bObeyStartAndStopDates, &playDate, bUsePlayAge, true, bMoveMarker,
-                                   nullptr, &resolved, &pFound, &nExists, &nFound, &nInvalid, &bThroughRotation,
-                                   CPlayRotationEngine::kDefaultDepth, nullptr);
-        m_strResolvedFile = resolved;
-        m_pHeader = pFound;
-        m_bFileExists = nExists != 0;
-        m_bFileFound = nFound != 0;
-        m_bNotValidForDate = nInvalid != 0;
-        m_bThroughRotation = bThroughRotation;
+        ResolveFile(nLine, playDate, bUsePlayAge, bMoveMarker);
 
         int64_t nLength = 0;
         if (!m_pHeader || (m_bNotValidForDate && m_pPlaylist && !m_pPlaylist->m_bIncludeExpiredCartsInEndTimes))
-            m_strResolvedFile = m_strFileName;
+            m_strResolvedFile = UnresolvedName();
         else
             nLength = m_pHeader->LengthInMS;
+        AfterResolve();
         CalculateAdvanceTime(nLine, bUsePlayAge);
         if (nLength != m_nLength)
         {
@@ -107,6 +92,52 @@ int CCommandPlayWave::LookForFileHeader(std::shared_ptr<CAudioFileHeader>* pHead
     if (pName)
         *pName = m_strResolvedFile;
     return m_bFileFound ? 1 : 0;
+}
+
+std::string CCommandPlayWave::LookupFolder(int) const
+{
+    const CPlayRotationEngine* pRotation = Services().pRotationEngine;
+    return pRotation ? pRotation->m_settings.strDefaultPlayPath : std::string();
+}
+
+std::string CCommandPlayWave::LookupName() const
+{
+    return ExpandDateMacros(m_strFileName);
+}
+
+void CCommandPlayWave::ClearResolution()
+{
+    m_strResolvedFile.clear();
+    m_pHeader.reset();
+    m_bFileExists = false;
+    m_bFileFound = false;
+    m_bNotValidForDate = false;
+    m_bThroughRotation = false;
+}
+
+void CCommandPlayWave::ResolveFile(int nLine, const CTime& playDate, bool bUsePlayAge, bool bMoveMarker)
+{
+    ResolveNamed(nLine, LookupName(), playDate, bUsePlayAge, bMoveMarker);
+}
+
+void CCommandPlayWave::ResolveNamed(int nLine, const std::string& name, const CTime& playDate, bool bUsePlayAge,
+                                    bool bMoveMarker)
+{
+    ClearResolution();
+    CPlayRotationEngine* pRotation = Services().pRotationEngine;
+    if (!pRotation)
+        return;
+    std::shared_ptr<CAudioFileHeader> pFound;
+    int nExists = 0;
+    int nFound = 0;
+    int nInvalid = 0;
+    pRotation->GetNextFile(LookupFolder(nLine), name, !PlaySettings().bObeyStartAndStopDates, &playDate,
+                           bUsePlayAge, true, bMoveMarker, nullptr, &m_strResolvedFile, &pFound, &nExists, &nFound,
+                           &nInvalid, &m_bThroughRotation, CPlayRotationEngine::kDefaultDepth, nullptr);
+    m_pHeader = pFound;
+    m_bFileExists = nExists != 0;
+    m_bFileFound = nFound != 0;
+    m_bNotValidForDate = nInvalid != 0;
 }
 
 void CCommandPlayWave::PrepareDeadline(int nLine)
@@ -146,6 +177,8 @@ void CCommandPlayWave::CalculateAdvanceTime(int nLine, bool bUsePlayAge)
     int nAdvance = 0;
     if (pNext && pNext->GetType() == kTypeStop)
         nAdvance = 0;
+    else if (!m_style.bSegueOverlap)
+        nAdvance = pNextHeader ? std::max(nOutroTime, pNextHeader->IntroMs) : nOutroTime;
     else if (pNextHeader)
     {
         nAdvance = pEngine->CalcSegueOverlap(m_pHeader ? m_pHeader->OutroType : 0, nOutroTime,
@@ -186,7 +219,7 @@ int64_t CCommandPlayWave::OverlapWithPrevious(int nLine, bool bOverlaps)
 
 int64_t CCommandPlayWave::ComputeEndTime(int nLine, bool bAfresh)
 {
-    LookForFileHeader(nullptr, nullptr, nLine, false, false, false);
+    LookForFileHeader(nullptr, nullptr, nLine, m_style.bEndTimeUsesPlayAge, false, false);
     const bool bOverlaps = WillOverlap();
     int64_t nLength = m_nLength;
     if (nLength == 0 && (!m_bNotValidForDate || m_pPlaylist->m_bIncludeExpiredCartsInEndTimes))
@@ -203,7 +236,9 @@ int64_t CCommandPlayWave::ComputeEndTime(int nLine, bool bAfresh)
     const bool bNextPlays = pNext && IsAudioPlayType(pNext->GetType());
     int64_t end = 0;
     int64_t nNextOverlap = 0;
-    const bool bRunningLine = m_pPlaylist->m_bRunning && m_pPlaylist->m_nCurrentCommand == nLine;
+    const bool bRunningLine = m_style.bRunningOnOwnChannel
+                                  ? !m_bDone && Engine()->FindChannel(m_nPlayId) != nullptr
+                                  : m_pPlaylist->m_bRunning && m_pPlaylist->m_nCurrentCommand == nLine;
     if (bRunningLine)
     {
         end = NowMsOfDay();

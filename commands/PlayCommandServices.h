@@ -40,6 +40,17 @@ struct PLAY_FILE_CHOICE
     bool bHideTextFiles = true;
     std::string strFolder;
     std::string strName;
+    // Longer names are neither listed nor accepted; 0 for any length.
+    int nMaxNameLength = 0;
+    bool bMacrosButton = true;
+    // A second name field, shown under its label; a click on a listed file puts the click text
+    // back into it, and "&View Rotation" picks an entry of the chosen rotation (folder + name)
+    // into it through ViewRotation.
+    bool bSecondField = false;
+    std::string strSecondLabel;
+    std::string strSecondField;
+    std::string strItemClickText;
+    std::function<bool(const std::string& rotation, std::string& entry)> ViewRotation;
 };
 
 // The three texts of an imported log event, as the log-line dialog shows them; on OK it gives
@@ -77,6 +88,9 @@ struct PLAY_COMMAND_SERVICES
     std::function<void(const std::string& text)> ShowTextDisplay;
     // The audio-file chooser; true on OK with the folder and name chosen.
     std::function<bool(PLAY_FILE_CHOICE& choice)> ChooseAudioFile;
+    // "Select File in Rotation" on a rotation list, opened on the entry; true on OK with the
+    // entry chosen.
+    std::function<bool(const std::string& rotation, std::string& entry)> ChooseRotationEntry;
     // The log-line dialog; true on OK with the line and file taken back.
     std::function<bool(IMPORT_LOG_LINE& texts)> EditImportLogLine;
     // The full weekday name (0 = Sunday) in the user's locale; empty: the C++ user locale's.
@@ -89,6 +103,6 @@ struct PLAY_COMMAND_SERVICES
     }
 };
 
-// Registers the Play Wave line (type 36) with the automation command factory; its lines use the
+// Registers the play lines (types 0, 23, 36, 41 and 71), Splice and Text To Wave with the automation command factory; its lines use the
 // services, which must outlive them. Null puts the placeholder back.
 void RegisterPlayCommands(const PLAY_COMMAND_SERVICES* pServices);

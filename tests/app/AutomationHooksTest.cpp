@@ -73,10 +73,11 @@ TEST_F(AutomationHooksTest, LegacyCustomCommandsConvertThroughTheEngine)
 
 TEST_F(AutomationHooksTest, ARecordNoClassCanReadYetKeepsTheLegacyFileAsTheSource)
 {
-    WriteLegacy(1, "Jingle", 41, "W:\\Audio\\jingle.wav");
+    // AutoRecord Wave has no class yet.
+    WriteLegacy(1, "Jingle", 37, "W:\\Audio\\jingle.wav");
     app().LoadCustomCommands();
     EXPECT_EQ(app().m_customCommands[1].strName, "Jingle");
-    EXPECT_EQ(app().m_customCommands[1].nType, 41);
+    EXPECT_EQ(app().m_customCommands[1].nType, 37);
     EXPECT_TRUE(app().m_customCommands[1].data.empty());
     EXPECT_FALSE(std::filesystem::exists(File("Custom2.dat")));
 }

@@ -20,6 +20,7 @@ struct TEST_CUT
     std::vector<int> offHours;          // day-part indexes (day * 24 + hour) switched off
     int nOutroMs = 0;
     int nOutroType = kFadeNone;
+    int nIntroMs = 0;
 };
 
 inline std::string LittleEndian(uint32_t value, int bytes)
@@ -39,7 +40,8 @@ inline void WriteTestCut(const std::string& path, const TEST_CUT& cut = {})
     body += "fmt " + LittleEndian(static_cast<uint32_t>(format.size()), 4) + format;
     body += "data" + LittleEndian(dataBytes, 4) + std::string(dataBytes, '\x80');
     TestFolder::Write(path, "RIFF" + LittleEndian(static_cast<uint32_t>(body.size()), 4) + body);
-    if (cut.strStartDate.empty() && cut.strStopDate.empty() && cut.offHours.empty() && cut.nOutroMs == 0)
+    if (cut.strStartDate.empty() && cut.strStopDate.empty() && cut.offHours.empty() && cut.nOutroMs == 0 &&
+        cut.nIntroMs == 0)
         return;
     CAudioFileHeader header;
     AUDIO_METADATA_SETTINGS settings;
@@ -53,5 +55,7 @@ inline void WriteTestCut(const std::string& path, const TEST_CUT& cut = {})
         header.OutroTime = std::to_string(cut.nOutroMs / 1000) + "." + std::to_string(cut.nOutroMs % 1000 / 100);
         header.OutroFade = cut.nOutroType == kFadeEndOfMusic ? "EOM" : "";
     }
+    if (cut.nIntroMs)
+        header.IntroTime = std::to_string(cut.nIntroMs / 1000) + "." + std::to_string(cut.nIntroMs % 1000 / 100);
     ASSERT_TRUE(header.Write(path, false, settings));
 }
