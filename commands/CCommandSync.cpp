@@ -42,7 +42,8 @@ std::string CCommandSync::LogPath(const std::string& userFolder, const CTime& no
 
 int CCommandSync::Process(int nLine)
 {
-    if (m_bDone)
+    // A line copied while it was running has the done flag clear but no job: it starts afresh.
+    if (m_bDone || !m_pJob)
     {
         LogStart(nLine);
         m_bDone = 0;

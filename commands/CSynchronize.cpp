@@ -3,6 +3,7 @@
 #include "commands/SyncDirAlias.h"
 #include "core/TickCount.h"
 #include "platform/CTime.h"
+#include "platform/FileShare.h"
 #include "platform/PathMap.h"
 
 #include <fmt/printf.h>
@@ -250,15 +251,22 @@ void CSynchronize::OpenNextFile()
     m_strDestinationPath = DestinationPath(entry.name);
     m_strTempPath = m_strDestinationPath + ".tmp";
     m_nState = kOpenNextFile;
-    m_nSource = ::open(ResolvePath(m_strSourcePath).c_str(), O_RDONLY | O_CLOEXEC);
+    // Only regular files are opened: a folder that matched the pattern is skipped, and a FIFO or
+    // device is never opened at all, since opening one can block or act on hardware. O_NONBLOCK
+    // covers an entry replaced by a FIFO after the check; it changes nothing for a regular file.
     struct stat status{};
+    if (::stat(ResolvePath(m_strSourcePath).c_str(), &status) != 0 || !S_ISREG(status.st_mode))
+        return;
+    // A source that another open holds for writing is refused and tried again on the next run, and an
+    // exclusive ".tmp" keeps a second copier of the same alias from cutting this copy short; a
+    // refusal of either skips the file and leaves the other holder's files alone.
+    m_nSource = OpenShared(m_strSourcePath, O_RDONLY | O_NONBLOCK, FileShare::DenyWrite);
     if (m_nSource < 0 || ::fstat(m_nSource, &status) != 0 || !S_ISREG(status.st_mode))
     {
-        // A folder that matched the pattern, or a file that cannot be read: skipped.
         CloseFiles();
         return;
     }
-    m_nTemp = ::open(ResolvePath(m_strTempPath).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    m_nTemp = OpenShared(m_strTempPath, O_RDWR | O_CREAT | O_TRUNC, FileShare::Exclusive, 0644);
     if (m_nTemp < 0)
     {
         CloseFiles();
@@ -291,15 +299,15 @@ void CSynchronize::ReadChunk()
         const struct timespec times[2] = {source.st_atim, source.st_mtim};
         return ::futimens(m_nTemp, times) == 0;
     }();
-    const bool bClosed = ::close(m_nTemp) == 0;
-    m_nTemp = -1;
-    CloseFile(m_nSource);
-    if (!bTimed || !bClosed ||
+    // The ".tmp" is renamed while its exclusive mark is still held, so that no other copier can
+    // open and truncate it between the last write and the rename.
+    if (!bTimed ||
         std::rename(ResolvePath(m_strTempPath).c_str(), ResolvePath(m_strDestinationPath).c_str()) != 0)
     {
         AbortFile();
         return;
     }
+    CloseFiles();
     m_nState = kOpenNextFile;
 }
 

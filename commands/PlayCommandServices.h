@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/AudioFileTypes.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -26,7 +28,7 @@ struct PLAY_COMMAND_SETTINGS
     bool bTextToDisplayDescription = false;          // [Live-Read-Announcements] "Text To Display" is "Description"
     bool bVerbosePlayCommandLogging = false;         // [Log] "Verbose Play Command Logging"
     bool bLogAllAudioChannelDescriptions = false;    // [Automation] "Log All Audio Channel Descriptions"
-    std::string strAudioFileTypes = "wav|mp2|mp3|rpl|rot|txt|3gp|AIFF|OGG|mp1"; // the program's list
+    std::string strAudioFileTypes = kProgramAudioFileTypes;
 };
 
 // What the Play Wave editor asks of the audio-file chooser: the prompt, the settings name (also

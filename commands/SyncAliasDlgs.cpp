@@ -12,6 +12,16 @@
 namespace
 {
 
+// Characters of a UTF-8 text, as the edit box counts them: every byte but continuation bytes.
+size_t CharacterCount(const std::string& text)
+{
+    size_t nCount = 0;
+    for (const char c : text)
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80)
+            ++nCount;
+    return nCount;
+}
+
 struct COLUMN
 {
     const char* pTitle;
@@ -38,7 +48,7 @@ CSynchronizeEditDlg::CSynchronizeEditDlg(const SyncDirAlias& alias)
 
 bool CSynchronizeEditDlg::OnOK()
 {
-    if (m_strAlias.size() > kMaxLength || m_strDescription.size() > kMaxLength)
+    if (CharacterCount(m_strAlias) > size_t{kMaxLength} || CharacterCount(m_strDescription) > size_t{kMaxLength})
     {
         if (MessageBox)
             MessageBox(fmt::format("Please enter no more than {} characters.", kMaxLength), "");

@@ -1,8 +1,9 @@
 #pragma once
 
 #include "audio/PlayEngineSettings.h"
-#include "players/TenDeck.h"
+#include "core/AudioFileTypes.h"
 #include "platform/CTime.h"
+#include "players/TenDeck.h"
 
 #include <array>
 #include <cstdint>
@@ -43,7 +44,7 @@ struct TENDECK_SERVICES
     bool bPlayFromTempPathOnAir = false;
     std::string strAudioTempPathOnAir; // ending with a separator
     bool bObeyStartAndStopDates = false;
-    std::string strAudioFileTypes = "wav|mp2|mp3|rpl|rot|txt|3gp|AIFF|OGG|mp1";
+    std::string strAudioFileTypes = kProgramAudioFileTypes;
     CPlayRotationEngine* pRotationEngine = nullptr;
     CAudioFileHeaderCache* pHeaderCache = nullptr;
     // For the screen's two play engines, the decks' and the presets'.

@@ -2,6 +2,7 @@
 
 #include "commands/CCommandFileTransfer.h"
 #include "commands/SyncAliasDlgs.h"
+#include "core/AudioFileTypes.h"
 #include "library/ui/CFileSelectDlg.h"
 #include "ui/ControlId.h"
 #include "ui/DialogButtonRow.h"
@@ -26,7 +27,6 @@ namespace
 
 constexpr int kIdOk = 1;
 constexpr int kHelpId = 1522;
-constexpr const char* kAudioFileTypes = "wav|mp2|mp3|rpl|rot|txt|3gp|AIFF|OGG|mp1";
 
 int RunChooser(CFileSelectDlg& chooser)
 {
@@ -178,7 +178,8 @@ private:
     void ChooseLocal(FILE_TRANSFER_SIDE& side, QLineEdit* pPath)
     {
         m_dialog.m_nOperation = m_pOperation->currentIndex();
-        CFileSelectDlg chooser(this);
+        // Its own settings section, so that its last folder and name are not another chooser's.
+        CFileSelectDlg chooser(this, CCommandFileTransferDlg::kHelpTopic);
         chooser.m_strPrompt = CCommandFileTransferDlg::kChooserPrompt;
         chooser.SetHelpTopic(CCommandFileTransferDlg::kHelpTopic);
         chooser.SetExtensionFilter("");
@@ -280,10 +281,10 @@ private:
     void Browse(int nId)
     {
         Store();
-        CFileSelectDlg chooser(this);
+        CFileSelectDlg chooser(this, "SynchronizeEditDestDlg");
         chooser.SetMaxNameLength(50);
         chooser.SetHelpTopic("SynchronizeEditDestDlg");
-        chooser.SetExtensionFilter(kAudioFileTypes);
+        chooser.SetExtensionFilter(kProgramAudioFileTypes);
         if (nId == CSynchronizeEditDlg::IDC_BROWSE_DESTINATION)
         {
             chooser.m_strPrompt = "Please select the destination folder:";

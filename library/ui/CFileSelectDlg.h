@@ -143,6 +143,8 @@ public:
     void SetExcludeTextFiles(int nExclude) { m_nExcludeTextFiles = nExclude; }
     void SetMaxNameLength(int nLength) { m_nMaxNameLength = nLength; }
     void SetHelpTopic(const std::string& topic) { m_strHelpTopic = topic; }
+    // The section under which the chooser keeps its settings.
+    const std::string& GetSettingsName() const { return m_strSection; }
     void SetCallback(int n, Callback function, void* pContext);
     void SetItemClickText(const std::string& text);
     void SetFolder(const std::string& folder);

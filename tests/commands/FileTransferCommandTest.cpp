@@ -117,11 +117,16 @@ TEST_F(FileTransferCommandTest, CopyToAnFtpServerNamesTheFileByTheClock)
 TEST_F(FileTransferCommandTest, DeleteNeedsNoDestinationWhileCopyDoes)
 {
     WriteFile(folder.Path("a.txt"), "a");
-    auto pCopy = MakeLine(CCommandFileTransfer::kCopy, folder.Path("a.txt"), "");
-    playlist->m_nCurrentCommand = 0;
-    pCopy->Process(0);
-    EXPECT_EQ(pCopy->m_bDone, 1) << "a Copy without a destination still finishes";
-    EXPECT_TRUE(std::filesystem::exists(folder.Path("a.txt")));
+    // A Copy or Move without a destination leaves the file and still moves the deck on.
+    for (const int nOperation : {CCommandFileTransfer::kCopy, CCommandFileTransfer::kMove})
+    {
+        auto pLine = MakeLine(nOperation, folder.Path("a.txt"), "");
+        playlist->m_nCurrentCommand = 4;
+        pLine->Process(4);
+        EXPECT_EQ(pLine->m_bDone, 1) << nOperation;
+        EXPECT_EQ(playlist->m_nCurrentCommand, 5) << nOperation;
+        EXPECT_TRUE(std::filesystem::exists(folder.Path("a.txt"))) << nOperation;
+    }
 
     auto pDelete = MakeLine(CCommandFileTransfer::kDelete, folder.Path("a.txt"), "");
     pDelete->Process(0);
@@ -214,6 +219,25 @@ TEST_F(FileTransferCommandTest, FtpPathDialogMakesUrlsAndStoresThemOnce)
     third.SelectPredefined(1);
     EXPECT_EQ(third.m_side.strPath, "ftp://other/x");
     EXPECT_EQ(third.m_side.strUser, "");
+}
+
+TEST_F(FileTransferCommandTest, FtpPathListShowsNinetyEightAndStoresANinetyNinth)
+{
+    for (int n = 1; n <= 98; ++n)
+        ini.PutString("FTP Path List", "Path" + std::to_string(n), "ftp://h/" + std::to_string(n));
+    CCommandFileTransferFTPPathDlg full(&ini, {});
+    EXPECT_EQ(full.m_predefined.size(), 98u);
+    full.m_side = {"h/new", "u", "p"};
+    ASSERT_TRUE(full.OnOK());
+    EXPECT_EQ(ini.GetString("FTP Path List", "Path99", "", false), "ftp://h/new");
+    EXPECT_EQ(ini.GetString("FTP Path List", "Un99", "", false), "u");
+    // The 99th is kept but never listed; a path equal to it takes its number again.
+    CCommandFileTransferFTPPathDlg again(&ini, {});
+    EXPECT_EQ(again.m_predefined.size(), 98u);
+    again.m_side = {"FTP://H/NEW", "v", ""};
+    ASSERT_TRUE(again.OnOK());
+    EXPECT_EQ(ini.GetString("FTP Path List", "Un99", "", false), "v");
+    EXPECT_EQ(ini.GetString("FTP Path List", "Path100", "", false), "");
 }
 
 } // namespace

@@ -3,8 +3,10 @@
 #include "commands/CCommandSync.h"
 #include "commands/SyncDirAlias.h"
 #include "core/TaggedRecord.h"
+#include "platform/FileShare.h"
 
 #include <fcntl.h>
+#include <unistd.h>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -201,6 +203,49 @@ TEST_F(SyncCommandTest, StoppingWhileCopyingKeepsTheOldDestination)
     EXPECT_EQ(ReadFile(Destination("big.wav")), "old");
     EXPECT_GT(RunToEnd(*pLine), 1);
     EXPECT_EQ(ReadFile(Destination("big.wav")), std::string(200000, 'n'));
+}
+
+TEST_F(SyncCommandTest, FilesHeldByOthersAreSkippedAndTriedAgain)
+{
+    WriteFile(Source("held.wav"), "new held", kBase + 10);
+    WriteFile(Destination("held.wav"), "old held", kBase);
+    WriteFile(Source("writing.wav"), "being written", kBase + 10);
+    WriteFile(Source("free.wav"), "new free", kBase + 10);
+    ASSERT_EQ(::mkfifo(Source("pipe.wav").c_str(), 0644), 0);
+    // Another deck running the same alias is copying "held.wav", and another program is still
+    // writing "writing.wav".
+    int nOtherCopy = OpenShared(Destination("held.wav.tmp"), O_RDWR | O_CREAT, FileShare::Exclusive);
+    ASSERT_GE(nOtherCopy, 0);
+    ASSERT_EQ(::write(nOtherCopy, "other copy", 10), 10);
+    int nWriter = OpenShared(Source("writing.wav"), O_RDWR, FileShare::DenyNone);
+    ASSERT_GE(nWriter, 0);
+
+    auto pLine = MakeLine("News");
+    ASSERT_GT(RunToEnd(*pLine), 0);
+    EXPECT_EQ(ReadFile(Destination("held.wav")), "old held");
+    EXPECT_EQ(ReadFile(Destination("held.wav.tmp")), "other copy");
+    EXPECT_FALSE(std::filesystem::exists(Destination("writing.wav")));
+    EXPECT_EQ(ReadFile(Destination("free.wav")), "new free");
+    EXPECT_FALSE(std::filesystem::exists(Destination("pipe.wav")));
+
+    // Once the others are done, the next run copies what was skipped.
+    ::close(nOtherCopy);
+    ::close(nWriter);
+    std::filesystem::remove(Destination("held.wav.tmp"));
+    ASSERT_GT(RunToEnd(*pLine), 0);
+    EXPECT_EQ(ReadFile(Destination("held.wav")), "new held");
+    EXPECT_EQ(ReadFile(Destination("writing.wav")), "being written");
+    EXPECT_FALSE(HasTempFile(destination));
+}
+
+TEST_F(SyncCommandTest, LineCopiedWhileRunningStartsAfresh)
+{
+    WriteFile(Source("a.wav"), "new", kBase + 10);
+    // A copy of a running line has the done flag clear and no job of its own.
+    auto pLine = MakeLine("News");
+    pLine->m_bDone = 0;
+    ASSERT_GT(RunToEnd(*pLine), 0);
+    EXPECT_EQ(ReadFile(Destination("a.wav")), "new");
 }
 
 TEST_F(SyncCommandTest, AliasGivesTypeParametersAndRecords)

@@ -6,6 +6,7 @@
 #include "commands/SyncDirAlias.h"
 #include "commands/ui/DeviceCommandEditorWindows.h"
 #include "commands/ui/TransferCommandEditorWindows.h"
+#include "library/ui/CFileSelectDlg.h"
 #include "support/QApplicationEnvironment.h"
 
 #include <QCoreApplication>
@@ -47,6 +48,30 @@ std::vector<int> SelectedRows(const QTableView& table)
     for (const QModelIndex& index : table.selectionModel()->selectedRows())
         rows.push_back(index.row());
     return rows;
+}
+
+// What an editor showed in the common chooser, and the answer the test gives it: a name chooses
+// folder + name with OK, an empty name cancels.
+struct CHOOSER_SEEN
+{
+    std::string settingsName, helpTopic, prompt, folder, name;
+    int nMaxNameLength = 0;
+    std::vector<std::string> extensions;
+    int nButton4Code = -1;
+};
+
+void AnswerChooser(std::vector<CHOOSER_SEEN>& seen, const std::string& folder, const std::string& name)
+{
+    TransferEditorHooks().RunChooser = [&seen, folder, name](CFileSelectDlg& chooser) {
+        seen.push_back({chooser.GetSettingsName(), chooser.m_strHelpTopic, chooser.m_strPrompt, chooser.m_strFolder,
+                        chooser.m_strFileName, chooser.m_nMaxNameLength, chooser.m_extensionFilter,
+                        chooser.m_Buttons[4].nCode});
+        if (name.empty() && folder.empty())
+            return 2;
+        chooser.m_strFolder = folder;
+        chooser.m_strFileName = name;
+        return 1;
+    };
 }
 
 // The alias table of the application and the nested dialogs answered by the test.
@@ -157,13 +182,158 @@ TEST_F(TransferEditorWindowsTest, TheLastAliasCannotBeDeleted)
     EXPECT_EQ(aliases.size(), 1u);
     EXPECT_TRUE(saved.empty());
 
-    // The alias editor refuses an alias over 19 characters.
+    // Add accepted as proposed keeps the loaded DEFAULT row and adds a second one.
+    TransferEditorHooks().RunDialog = [](QDialog& editor) {
+        Button(editor, "OK")->click();
+        return editor.result();
+    };
+    FindControl<QPushButton>(*pWindow, CSynchronizeDlg::IDC_ADD)->click();
+    ASSERT_EQ(aliases.size(), 2u);
+    EXPECT_EQ(aliases[0].strAlias, "DEFAULT");
+    EXPECT_EQ(aliases[1].strAlias, "DEFAULT");
+    EXPECT_EQ(aliases[1].strSource, "W:\\Tarn\\Import");
+    EXPECT_EQ(saved.size(), 1u);
+
+    // The alias editor counts characters, not bytes: 19 accented letters pass, 20 do not.
+    std::string accented19;
+    for (int n = 0; n < 19; ++n)
+        accented19 += "\u00e9";
+    const struct
+    {
+        std::string alias;
+        std::string description;
+        bool bAccepted;
+    } cases[] = {
+        {accented19, "", true},
+        {accented19 + "e", "", false},
+        {std::string(20, 'a'), "", false},
+        {"News", accented19 + "\u00e9", false},
+        {"News", std::string(19, 'd'), true},
+    };
+    for (const auto& c : cases)
+    {
+        CSynchronizeEditDlg editor = CSynchronizeDlg::MakeAddDialog();
+        std::string message;
+        editor.MessageBox = [&message](const std::string& text, const std::string&) { message = text; };
+        editor.m_strAlias = c.alias;
+        editor.m_strDescription = c.description;
+        EXPECT_EQ(editor.OnOK(), c.bAccepted) << c.alias << "|" << c.description;
+        EXPECT_EQ(message, c.bAccepted ? "" : "Please enter no more than 19 characters.");
+    }
+}
+
+TEST_F(TransferEditorWindowsTest, BrowseButtonsFillTheirOwnBoxes)
+{
     CSynchronizeEditDlg editor = CSynchronizeDlg::MakeAddDialog();
-    std::string message;
-    editor.MessageBox = [&message](const std::string& text, const std::string&) { message = text; };
-    editor.m_strAlias = std::string(20, 'a');
-    EXPECT_FALSE(editor.OnOK());
-    EXPECT_EQ(message, "Please enter no more than 19 characters.");
+    const std::unique_ptr<QDialog> pWindow = MakeDeviceCommandEditorWindow(editor, {}, nullptr);
+    ASSERT_NE(pWindow, nullptr);
+    auto* pSource = FindControl<QLineEdit>(*pWindow, CSynchronizeEditDlg::IDC_SOURCE);
+    auto* pDestination = FindControl<QLineEdit>(*pWindow, CSynchronizeEditDlg::IDC_DESTINATION);
+    auto* pPattern = FindControl<QLineEdit>(*pWindow, CSynchronizeEditDlg::IDC_PATTERN);
+    // Texts typed before a Browse are what it starts from, and are kept.
+    FindControl<QLineEdit>(*pWindow, CSynchronizeEditDlg::IDC_ALIAS)->setText("Typed");
+    pSource->setText("/typed/source/");
+    pDestination->setText("/typed/destination/");
+    pPattern->setText("*.mp3");
+    const std::vector<std::string> audioTypes = {"wav", "mp2", "mp3", "rpl", "rot", "txt", "3gp", "AIF", "OGG", "mp1"};
+
+    const struct
+    {
+        int nButton;
+        std::string prompt;
+        std::string startFolder;
+        std::string startName;
+        bool bButton4Hidden;
+        std::string source, destination, pattern;
+    } cases[] = {
+        {CSynchronizeEditDlg::IDC_BROWSE_SOURCE, "", "/typed/source/", "", false, "/chosen/", "/typed/destination/",
+         "*.mp3"},
+        {CSynchronizeEditDlg::IDC_BROWSE_DESTINATION, "Please select the destination folder:", "/typed/destination/",
+         "", false, "/chosen/", "/chosen/", "*.mp3"},
+        {CSynchronizeEditDlg::IDC_BROWSE_PATTERN, "", "/chosen/", "*.mp3", true, "/chosen/", "/chosen/",
+         "pick.wav"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.nButton);
+        std::vector<CHOOSER_SEEN> seen;
+        AnswerChooser(seen, "/chosen/", "pick.wav");
+        FindControl<QPushButton>(*pWindow, c.nButton)->click();
+        ASSERT_EQ(seen.size(), 1u);
+        EXPECT_EQ(seen[0].settingsName, "SynchronizeEditDestDlg");
+        EXPECT_EQ(seen[0].helpTopic, "SynchronizeEditDestDlg");
+        EXPECT_EQ(seen[0].nMaxNameLength, 50);
+        EXPECT_EQ(seen[0].extensions, audioTypes);
+        if (!c.prompt.empty())
+        {
+            EXPECT_EQ(seen[0].prompt, c.prompt);
+        }
+        EXPECT_EQ(seen[0].folder, c.startFolder);
+        if (!c.startName.empty())
+        {
+            EXPECT_EQ(seen[0].name, c.startName);
+        }
+        EXPECT_EQ(seen[0].nButton4Code == CFileSelectDlg::kCmdNone, c.bButton4Hidden);
+        EXPECT_EQ(pSource->text().toStdString(), c.source);
+        EXPECT_EQ(pDestination->text().toStdString(), c.destination);
+        EXPECT_EQ(pPattern->text().toStdString(), c.pattern);
+    }
+
+    // A cancelled Browse changes nothing; OK keeps every box.
+    std::vector<CHOOSER_SEEN> seen;
+    AnswerChooser(seen, "", "");
+    FindControl<QPushButton>(*pWindow, CSynchronizeEditDlg::IDC_BROWSE_SOURCE)->click();
+    EXPECT_EQ(pSource->text(), "/chosen/");
+    Button(*pWindow, "OK")->click();
+    EXPECT_EQ(pWindow->result(), QDialog::Accepted);
+    EXPECT_EQ(editor.m_strAlias, "Typed");
+    EXPECT_EQ(editor.m_strSource, "/chosen/");
+    EXPECT_EQ(editor.m_strPattern, "pick.wav");
+}
+
+TEST_F(TransferEditorWindowsTest, LocalFileButtonsChooseAFileAndDropTheLogon)
+{
+    CCommandFileTransferDlg dialog(&ini, {"/local/in/a.wav", "su", "sp"}, {"ftp://h/out/b.wav", "du", "dp"},
+                                   CCommandFileTransfer::kCopy);
+    const std::unique_ptr<QDialog> pWindow = MakeDeviceCommandEditorWindow(dialog, {}, nullptr);
+    ASSERT_NE(pWindow, nullptr);
+
+    // The source starts at its own folder and name; OK takes folder + name and clears the logon.
+    std::vector<CHOOSER_SEEN> seen;
+    AnswerChooser(seen, "/picked/", "c.wav");
+    FindControl<QPushButton>(*pWindow, CCommandFileTransferDlg::IDC_SOURCE_LOCAL)->click();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].settingsName, "CommandFileTransferDlg");
+    EXPECT_EQ(seen[0].helpTopic, "CommandFileTransferDlg");
+    EXPECT_EQ(seen[0].prompt, "Please select the file you wish to transfer:");
+    EXPECT_EQ(seen[0].nMaxNameLength, 256);
+    EXPECT_TRUE(seen[0].extensions.empty()) << "every file is listed";
+    EXPECT_EQ(seen[0].folder, "/local/in/");
+    EXPECT_EQ(seen[0].name, "a.wav");
+    EXPECT_EQ(FindControl<QLineEdit>(*pWindow, CCommandFileTransferDlg::IDC_SOURCE)->text(), "/picked/c.wav");
+    EXPECT_EQ(dialog.m_source.strUser, "");
+    EXPECT_EQ(dialog.m_source.strPassword, "");
+
+    // An FTP destination gives the chooser no start; a Cancel keeps the FTP path and its logon.
+    seen.clear();
+    AnswerChooser(seen, "", "");
+    FindControl<QPushButton>(*pWindow, CCommandFileTransferDlg::IDC_DESTINATION_LOCAL)->click();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].name, "");
+    EXPECT_EQ(seen[0].folder.find("ftp"), std::string::npos);
+    EXPECT_EQ(dialog.m_destination.strPath, "ftp://h/out/b.wav");
+    EXPECT_EQ(dialog.m_destination.strUser, "du");
+
+    // A folder without a final separator still gets one before the name.
+    AnswerChooser(seen, "/store", "d.wav");
+    FindControl<QPushButton>(*pWindow, CCommandFileTransferDlg::IDC_DESTINATION_LOCAL)->click();
+    EXPECT_EQ(FindControl<QLineEdit>(*pWindow, CCommandFileTransferDlg::IDC_DESTINATION)->text(), "/store/d.wav");
+    Button(*pWindow, "&OK")->click();
+    EXPECT_EQ(pWindow->result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.m_destination.strPath, "/store/d.wav");
+    EXPECT_EQ(dialog.m_destination.strUser, "");
+    EXPECT_EQ(dialog.m_destination.strPassword, "");
+    EXPECT_EQ(dialog.m_source.strPath, "/picked/c.wav");
 }
 
 TEST_F(TransferEditorWindowsTest, LongCellTextsEndInDots)
