@@ -318,7 +318,7 @@ DECK_HOOKS DeckHooks(CQVApp& app)
     // Schedule Music is the log import's third kind, for the date the deck asks.
     hooks.ScheduleMusic = [&app](CMallowbyView& deck, int nYear, int nMonth, int nDay) {
         if (IDeckLogImport* pImport = app.m_pAutomationHooks ? app.m_pAutomationHooks->m_services.pLogImport : nullptr)
-            pImport->RunLogImport(deck, {IDeckLogImport::kScheduleMusic, "", nYear, nMonth, nDay});
+            pImport->RunLogImport(deck, {IDeckLogImport::kScheduleMusic, "", nYear, nMonth, nDay, "", ""});
     };
     hooks.DeckName = [&app](int nDeck) {
         const bool bNamed = nDeck >= 0 && nDeck < static_cast<int>(app.m_deckNames.size()) &&

@@ -135,7 +135,9 @@ TEST(IngestEngineClient, EmptyBrokenAndOversizedListReplies)
         std::unique_ptr<Virgo::TextList> pList = client.control.GetChannelList();
         EXPECT_EQ(pList != nullptr, c.bList);
         if (pList)
+        {
             EXPECT_EQ(pList->Size(), c.nItems);
+        }
         EXPECT_EQ(client.control.IsConnected(), c.bStillConnected);
         EXPECT_EQ(client.control.GetLastError().rfind(c.error, 0), 0u) << client.control.GetLastError();
     }

@@ -24,7 +24,9 @@ TEST(RecordVideoFileDlg, DateAndTimeChoicesFollowTheirEncoding)
         const int nChoice = Dlg::DateChoiceOf(c.date);
         EXPECT_EQ(Dlg::DateChoices()[static_cast<size_t>(nChoice)], c.choice) << c.date.GetDay();
         if (nChoice > 0)
+        {
             EXPECT_EQ(Dlg::DateChoiceOf(Dlg::DateOfChoice(nChoice)), nChoice);
+        }
     }
     EXPECT_EQ(Dlg::DateOfChoice(32), CTime(1980, 2, 1, 0, 0, 0));
     EXPECT_EQ(Dlg::TimeChoices()[static_cast<size_t>(Dlg::TimeChoiceOf(CTime(2000, 1, 1, 23, 59, 59)))],

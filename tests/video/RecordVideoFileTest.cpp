@@ -168,7 +168,9 @@ TEST_F(RecordVideoFileTest, TheMinimumLengthGatesEveryStopCondition)
         EXPECT_EQ(playlist.m_nCurrentCommand, 1);
         EXPECT_TRUE(Sent(stop));
         if (*c.log)
+        {
             EXPECT_TRUE(Logged(c.log));
+        }
     }
 }
 
