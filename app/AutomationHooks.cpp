@@ -53,9 +53,11 @@ private:
     std::unique_ptr<CPlaylistCommand> m_pCommand;
 };
 
-int AskYesNoCancel(const std::string& text)
+int AskYesNoCancel(const std::string& text, const std::string& caption)
 {
-    QMessageBox box(QMessageBox::Warning, QApplication::applicationDisplayName(), QString::fromStdString(text),
+    QMessageBox box(QMessageBox::Warning,
+                    caption.empty() ? QApplication::applicationDisplayName() : QString::fromStdString(caption),
+                    QString::fromStdString(text),
                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QApplication::activeWindow());
     switch (box.exec())
     {

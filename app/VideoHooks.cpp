@@ -58,6 +58,17 @@ CVideoHooks::CVideoHooks(CQVApp& app) : m_app(app)
         m_pEncoderJammed = OpenEncoderJammedAlert(app.m_pMainWnd, message);
     };
     m_services.pIni = &app.m_iniCache;
+    // The folders the Record editors offer: the station's ingest folder list, never asking for a
+    // root when it is missing.
+    m_services.IngestFolders = [&app](std::vector<std::string>& aliases, std::vector<std::string>& paths) {
+        app.LoadCustomDirectories(aliases, paths, false, true);
+    };
+    m_services.CustomCommandNames = [&app] {
+        std::vector<std::string> names;
+        for (const CustomCommandEntry& entry : app.m_customCommands)
+            names.push_back(entry.strName);
+        return names;
+    };
     m_services.IngestEngine = [&app](INGEST_ENGINE_LINK& link, std::string& key) {
         if (!app.m_bMarexEnable || app.m_nVideoRecordingMode != kVideoRecordingMarex)
             return false;

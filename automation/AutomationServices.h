@@ -86,8 +86,9 @@ struct AUTOMATION_SERVICES
     // Hands a text for the configured servers to a sender that does not wait for them (the deck's
     // stop). None: SendPlayoutServer.
     std::function<void(const PLAYOUT_SERVERS& servers, const std::string& text)> PostPlayoutServer;
-    // A task-modal warning with Yes, No and Cancel; none: Cancel.
-    std::function<int(const std::string& text)> AskYesNoCancel;
+    // A task-modal warning with Yes, No and Cancel under a caption (empty: the program's name);
+    // none: Cancel.
+    std::function<int(const std::string& text, const std::string& caption)> AskYesNoCancel;
     // The one-line prompt dialog; true on OK with the entered text.
     std::function<bool(const std::string& caption, const std::string& prompt, std::string& text)> PromptInput;
     // Runs a command's editor dialog modally; true on OK.

@@ -319,6 +319,7 @@ public:
     DECK_AUTOFILL_SETTINGS GetAutoFillSettings() const override;
     DECK_VIDEO_SETTINGS GetVideoSettings() const override;
     bool GetRecordDefaults(DECK_RECORD_DEFAULTS& defaults) const override;
+    void SetRecordDefaults(const DECK_RECORD_DEFAULTS& defaults) override;
     bool IsPaused() const override { return m_bPaused; }
     void SetPaused(bool bPaused) override { m_bPaused = bPaused; }
 

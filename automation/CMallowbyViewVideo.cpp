@@ -49,3 +49,21 @@ bool CMallowbyView::GetRecordDefaults(DECK_RECORD_DEFAULTS& defaults) const
     defaults.nAudioBitRate = m_nRecordCommandAudioBitRate;
     return true;
 }
+
+void CMallowbyView::SetRecordDefaults(const DECK_RECORD_DEFAULTS& defaults)
+{
+    m_strRecordCommandPath = defaults.strPath;
+    m_nRecordCommandStartingCustomCommand = defaults.nStartCommand;
+    m_nRecordCommandBoard = defaults.nEncoder;
+    m_bRecordCommandDays = defaults.bDays;
+    CIniCache* pStore = m_services.pSettings;
+    if (!pStore)
+        return;
+    const std::string section = DeckSection();
+    pStore->PutString(section, "Record Command Path", defaults.strPath);
+    pStore->PutInt(section, "Record Command Starting Custom Command Number", defaults.nStartCommand);
+    pStore->PutInt(section, "Record Command Board Number", defaults.nEncoder);
+    static const char* const kDays[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
+    for (size_t n = 0; n < defaults.bDays.size(); ++n)
+        pStore->PutBool(section, std::string("Record Command Day ") + kDays[n], defaults.bDays[n]);
+}

@@ -29,7 +29,7 @@ void CPlaylist::InsertLine(int nPos, int nType, bool bOnlyOne, bool bRenumber)
         return;
     const CPlaylistCommand* pLast = m_Commands.empty() ? nullptr : m_Commands.back().get();
     if (pLast && pLast->GetType() != kTypeSkip &&
-        (!m_services.AskYesNoCancel || m_services.AskYesNoCancel(kInsertWarning) != kAnswerYes))
+        (!m_services.AskYesNoCancel || m_services.AskYesNoCancel(kInsertWarning, "") != kAnswerYes))
         return;
     std::unique_ptr<CPlaylistCommand> pLine = NewLine(nType);
     pLine->OnAttached();

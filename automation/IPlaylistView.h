@@ -80,6 +80,9 @@ public:
 
     // The deck's Record defaults; false for a window without them.
     virtual bool GetRecordDefaults(DECK_RECORD_DEFAULTS&) const { return false; }
+    // Keeps the path, starting command, encoder and days of an edited Record line as the deck's
+    // defaults (in the deck and its settings); a window without them keeps nothing.
+    virtual void SetRecordDefaults(const DECK_RECORD_DEFAULTS&) {}
 
     // A window without AutoFill settings fills no breaks.
     virtual DECK_AUTOFILL_SETTINGS GetAutoFillSettings() const { return {}; }

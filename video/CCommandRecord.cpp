@@ -156,36 +156,15 @@ int CCommandRecord::Edit(int*)
         m_video.IngestFolders(dialog.m_aliases, dialog.m_paths);
     if (m_video.CustomCommandNames)
         dialog.m_customCommandNames = m_video.CustomCommandNames();
-    dialog.AskYesNo = [&services](const std::string& text, const std::string&) {
-        return services.AskYesNoCancel && services.AskYesNoCancel(text) == kAnswerYes;
+    dialog.AskYesNo = [&services](const std::string& text, const std::string& caption) {
+        return services.AskYesNoCancel && services.AskYesNoCancel(text, caption) == kAnswerYes;
     };
     dialog.m_nDeck = DeckNumber();
     dialog.m_pIni = m_video.pIni;
     INGEST_ENGINE_LINK link;
     std::string key;
     if (Mode() == kModeIngest && m_video.IngestEngine && m_video.IngestEngine(link, key))
-        dialog.FetchFromEngine = [link, key](const std::string& channel, auto done) {
-            // The engine may take tens of seconds; the editor stays responsive meanwhile.
-            std::thread([link, key, channel, done = std::move(done)] {
-                Virgo::vIngestCtrl control(key);
-                INGEST_ENGINE_LINK once = link;
-                // The engine's programs are restarted at most once per opening.
-                auto bRestarted = std::make_shared<bool>(false);
-                once.RestartApps = [bRestarted, restart = link.RestartApps](bool bOnlyStartMissing) {
-                    if (!*bRestarted && restart)
-                        restart(bOnlyStartMissing);
-                    *bRestarted = true;
-                };
-                std::vector<std::string> channels =
-                    FetchChannelNames(control, [&] { return ConnectToIngestEngine(control, once); });
-                const bool bKnown = std::find(channels.begin(), channels.end(), channel) != channels.end();
-                const std::string used = bKnown || channels.empty() ? channel : channels.front();
-                std::vector<std::string> presets;
-                if (!channels.empty() && !used.empty() && control.SelectChannel(used))
-                    presets = FetchPresetNames(control, once);
-                done(std::move(channels), used, std::move(presets));
-            }).detach();
-        };
+        dialog.FetchFromEngine = MakeIngestFetch(link, key, false);
     dialog.RunFormatDialog = [&services](CCommandRecordFormatDlg& format) { return services.RunEditor(format); };
     if (!services.RunEditor(dialog))
         return 0;
@@ -219,6 +198,17 @@ int CCommandRecord::Edit(int*)
     m_nAudioChannels = f.nAudioChannels;
     m_nAudioBitRate = f.nAudioBitRate;
     ApplyEditedValues();
+    if (m_pPlaylist && m_pPlaylist->m_pView)
+    {
+        DECK_RECORD_DEFAULTS defaults;
+        m_pPlaylist->m_pView->GetRecordDefaults(defaults);
+        defaults.strPath = m_strRecordPath;
+        defaults.nStartCommand = m_nStartCommand;
+        defaults.nEncoder = m_nEncoder;
+        for (size_t n = 0; n < m_bDay.size(); ++n)
+            defaults.bDays[n] = m_bDay[n] != 0;
+        m_pPlaylist->m_pView->SetRecordDefaults(defaults);
+    }
     return 1;
 }
 
@@ -718,20 +708,10 @@ int CCommandRecord::WatchIngest(int nLine, const CTime& now, int64_t tick)
     if (m_strServerReply.size() >= 2 && !m_bReplyTaken)
     {
         m_bReplyTaken = true;
-        std::string copy = m_strServerReply.empty() ? std::string(9, ' ') : m_strServerReply;
-        size_t space = 0;
-        for (int n = 0; n < 4; ++n)
-        {
-            const size_t found = copy.find(' ', space + 1);
-            if (found == std::string::npos)
-                break;
-            space = found;
-        }
-        if (space > 8)
-            copy = copy.substr(0, 3) + copy.substr(space + 1);
+        const std::string copy = RecordReplyStatus(m_strServerReply);
         static const std::string kCompleted = "Record Successfully Completed";
-        if (copy.size() >= 3 + kCompleted.size() && SameNoCase(copy.substr(3, kCompleted.size()), kCompleted))
-            SetStatusUnlessFrozen(copy.substr(3, kCompleted.size()));
+        if (copy.size() == 3 + kCompleted.size() && SameNoCase(copy.substr(3), kCompleted))
+            SetStatusUnlessFrozen(copy.substr(3));
         switch (copy[1])
         {
         case '0':

@@ -3,6 +3,7 @@
 #include "automation/CCommandDlg.h"
 #include "platform/CTime.h"
 #include "video/CCommandRecordFormatDlg.h"
+#include "video/IngestEngineLists.h"
 
 #include <array>
 #include <functional>
@@ -78,9 +79,13 @@ public:
     // the channels, the channel used and its presets.
     int m_nDeck = 1;
     CIniCache* m_pIni = nullptr;
-    std::function<void(const std::string& channel,
-                       std::function<void(std::vector<std::string>, std::string, std::vector<std::string>)> done)>
-        FetchFromEngine;
+    INGEST_FETCH FetchFromEngine;
+    // Starts the editor's list refresh: the tick is called every 250 ms while the editor is
+    // open. None: a timer of the editor's own.
+    std::function<void(std::function<void()> tick)> StartTicks;
+    // Ticks each list gets after opening, after Refresh and (presets) after a channel change.
+    static constexpr int kRefreshTicks = 3;
+    static constexpr int kTickMs = 250;
     // Runs the record format dialog ("Opt&ions"); true on its OK. None: it does not open.
     std::function<bool(CCommandRecordFormatDlg& dialog)> RunFormatDialog;
     static constexpr const char* kNoFoldersMessage =

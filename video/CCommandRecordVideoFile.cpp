@@ -150,6 +150,10 @@ int CCommandRecordVideoFile::Edit(int*)
         }
     if (m_video.IngestFolders)
         m_video.IngestFolders(dialog.m_aliases, dialog.m_paths);
+    INGEST_ENGINE_LINK link;
+    std::string key;
+    if (m_video.IngestEngine && m_video.IngestEngine(link, key))
+        dialog.FetchFromEngine = MakeIngestFetch(link, key, true);
     if (!services.RunEditor(dialog))
         return 0;
     m_strFileName = dialog.m_strFileName;
@@ -182,22 +186,7 @@ void CCommandRecordVideoFile::Alert(const std::string& text) const
 
 void CCommandRecordVideoFile::SetStatusFromReply(const std::string& reply)
 {
-    std::string status = reply.empty() ? std::string(9, ' ') : reply;
-    // "R<code> <deck> <line> <id> <text>": the code and the text are kept.
-    size_t space = 0;
-    for (int n = 0; n < 4; ++n)
-    {
-        const size_t found = status.find(' ', space + 1);
-        if (found == std::string::npos)
-            break;
-        space = found;
-    }
-    if (space > 8)
-        status = status.substr(0, 3) + status.substr(space + 1);
-    static const std::string kCompleted = "Record Successfully Completed";
-    if (status.size() >= 3 + kCompleted.size() && SameNoCase(status.substr(3, kCompleted.size()), kCompleted))
-        status.resize(32);
-    m_strStatusText = status;
+    m_strStatusText = RecordReplyStatus(reply);
 }
 
 void CCommandRecordVideoFile::OnServerReply(const std::string& lineText, const std::string&, int, int nLine, int64_t,

@@ -2,6 +2,7 @@
 
 #include "automation/CCommandDlg.h"
 #include "platform/CTime.h"
+#include "video/IngestEngineLists.h"
 
 #include <string>
 #include <vector>
@@ -59,4 +60,7 @@ public:
     // The station's ingest folders: aliases and their paths, in order.
     std::vector<std::string> m_aliases;
     std::vector<std::string> m_paths;
+    // Asks the engine for its channels and presets (a single connect each time, nothing kept);
+    // none: the lists stay as they are.
+    INGEST_FETCH FetchFromEngine;
 };

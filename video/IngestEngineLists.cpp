@@ -4,7 +4,10 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <map>
+#include <memory>
+#include <thread>
 
 namespace
 {
@@ -118,6 +121,33 @@ std::vector<std::string> FetchPresetNames(Virgo::vIngestCtrl& control, const ING
         Pause(link, kRetryPauseMs);
     }
     return names;
+}
+
+INGEST_FETCH MakeIngestFetch(const INGEST_ENGINE_LINK& link, const std::string& key, bool bOneAttempt)
+{
+    return [link, key, bOneAttempt](const std::string& channel, INGEST_FETCH_DONE done) {
+        // The engine may take tens of seconds; the editor stays responsive meanwhile.
+        std::thread([link, key, bOneAttempt, channel, done = std::move(done)] {
+            Virgo::vIngestCtrl control(key);
+            INGEST_ENGINE_LINK once = link;
+            auto bRestarted = std::make_shared<bool>(false);
+            once.RestartApps = [bRestarted, restart = link.RestartApps](bool bOnlyStartMissing) {
+                if (!*bRestarted && restart)
+                    restart(bOnlyStartMissing);
+                *bRestarted = true;
+            };
+            std::vector<std::string> channels = FetchChannelNames(control, [&] {
+                return bOneAttempt ? control.Connect(once.strHost, once.nPort, kFirstConnectMs)
+                                   : ConnectToIngestEngine(control, once);
+            });
+            const bool bKnown = std::find(channels.begin(), channels.end(), channel) != channels.end();
+            const std::string used = bKnown || channels.empty() ? channel : channels.front();
+            std::vector<std::string> presets;
+            if (!channels.empty() && !used.empty() && control.SelectChannel(used))
+                presets = FetchPresetNames(control, once);
+            done(std::move(channels), used, std::move(presets));
+        }).detach();
+    };
 }
 
 INGEST_DECK_CACHE& IngestDeckCache(int nDeck)

@@ -1,5 +1,7 @@
 #include "video/PlayoutServerLine.h"
 
+#include "core/PathText.h"
+
 #include <fmt/printf.h>
 
 #include <cinttypes>
@@ -162,6 +164,25 @@ int64_t TakeNumber(const std::string& line, size_t& position)
 }
 
 } // namespace
+
+std::string RecordReplyStatus(const std::string& reply)
+{
+    std::string status = reply.empty() ? std::string(9, ' ') : reply;
+    size_t space = 0;
+    for (int n = 0; n < 4; ++n)
+    {
+        const size_t found = status.find(' ', space + 1);
+        if (found == std::string::npos)
+            break;
+        space = found;
+    }
+    if (space > 8)
+        status = status.substr(0, 3) + status.substr(space + 1);
+    static const std::string kCompleted = "Record Successfully Completed";
+    if (status.size() >= 3 + kCompleted.size() && CompareNoCase(status.substr(3, kCompleted.size()), kCompleted) == 0)
+        status.resize(3 + kCompleted.size());
+    return status;
+}
 
 PLAYOUT_REPLY ParsePlayoutReply(const std::string& line)
 {

@@ -96,5 +96,9 @@ struct PLAYOUT_REPLY
 PLAYOUT_REPLY ParsePlayoutReply(const std::string& line);
 // The id a reply line carries (0 when none parses).
 int64_t PlayoutReplyId(const std::string& line);
+// A record reply as a line's status shows it: "R<code> <deck> <line> <id> <text>" keeps its code
+// and its text; "Record Successfully Completed" is cut after those words. A short reply shows as
+// blanks.
+std::string RecordReplyStatus(const std::string& reply);
 // "Time Left: HH:MM:SS.mmm" in ms; -1 when the text is not a time-left report.
 int64_t ParseTimeLeftMs(const std::string& text);

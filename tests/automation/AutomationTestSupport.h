@@ -136,7 +136,7 @@ protected:
         services.Now = [this] { return clock.now; };
         services.TickMs = [this] { return clock.tick; };
         services.AppTickMs = [this] { return clock.appTick; };
-        services.AskYesNoCancel = [this](const std::string& text) {
+        services.AskYesNoCancel = [this](const std::string& text, const std::string&) {
             questions.push_back(text);
             return nAnswer;
         };

@@ -507,7 +507,7 @@ TEST_F(DeckEditingTest, NewPlayLineReplacesTheLineWithAnEditedPlayLineOrKeepsIt)
 
     // Line 2400 is in use and the operator keeps it: nothing changes and no editor opens.
     PutLabel(kPlaylistLines - 1, "Last");
-    services.AskYesNoCancel = [](const std::string&) { return kAnswerNo; };
+    services.AskYesNoCancel = [](const std::string&, const std::string&) { return kAnswerNo; };
     display.Select({4});
     const int nBefore = nEditors;
     Deck().OnNewPlayLine();
@@ -525,7 +525,7 @@ TEST_F(DeckEditingTest, NewPlayLineReplacesTheLineWithAnEditedPlayLineOrKeepsIt)
     // A video deck gets a video line.
     pDeck.reset();
     hooks.IsVideoMode = [] { return true; };
-    services.AskYesNoCancel = [](const std::string&) { return kAnswerYes; };
+    services.AskYesNoCancel = [](const std::string&, const std::string&) { return kAnswerYes; };
     Deck();
     display.Select({5});
     Deck().OnNewPlayLine();

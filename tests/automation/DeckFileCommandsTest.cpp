@@ -264,7 +264,7 @@ TEST_F(DeckFileCommandsTest, LoadRotationPutsTheFilesOnAnAllSkipDeckFromTheTopWi
     playlist.Clear();
     Put(2399, kTypeLabel);
     Put(5, kTypeLabel);
-    services.AskYesNoCancel = [](const std::string&) { return kAnswerNo; };
+    services.AskYesNoCancel = [](const std::string&, const std::string&) { return kAnswerNo; };
     display.SelectLine(5);
     Deck().OnLoadRotation();
     EXPECT_EQ(playlist.GetLine(5)->GetType(), kTypeLabel);

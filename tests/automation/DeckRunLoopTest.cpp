@@ -817,3 +817,30 @@ TEST_F(DeckRunLoopTest, ThePasteCountdownRunsThePasteOnceWhenItEnds)
     Tick();
     EXPECT_EQ(nPastes, 1);
 }
+
+TEST_F(DeckRunLoopTest, AnEditedRecordLineLeavesItsDefaultsInTheDeckAndItsSettings)
+{
+    DECK_RECORD_DEFAULTS defaults;
+    ASSERT_TRUE(Deck().GetRecordDefaults(defaults));
+    defaults.strPath = "E:\\Rec\\";
+    defaults.nStartCommand = 7;
+    defaults.nEncoder = 2;
+    defaults.bDays[0] = false;
+    defaults.bDays[1] = true;
+    const int nVbrRate = defaults.nVbrRate;
+    defaults.nVbrRate = nVbrRate + 1; // not one of the values an edit keeps
+    Deck().SetRecordDefaults(defaults);
+    DECK_RECORD_DEFAULTS back;
+    Deck().GetRecordDefaults(back);
+    EXPECT_EQ(back.strPath, "E:\\Rec\\");
+    EXPECT_EQ(back.nStartCommand, 7);
+    EXPECT_EQ(back.nEncoder, 2);
+    EXPECT_FALSE(back.bDays[0]);
+    EXPECT_TRUE(back.bDays[1]);
+    EXPECT_EQ(back.nVbrRate, nVbrRate);
+    EXPECT_EQ(ini.GetString("Automation Deck 1", "Record Command Path", "", false), "E:\\Rec\\");
+    EXPECT_EQ(ini.GetInt("Automation Deck 1", "Record Command Starting Custom Command Number", 0, false), 7);
+    EXPECT_EQ(ini.GetInt("Automation Deck 1", "Record Command Board Number", 0, false), 2);
+    EXPECT_FALSE(ini.GetBool("Automation Deck 1", "Record Command Day Sunday", true, false));
+    EXPECT_TRUE(ini.GetBool("Automation Deck 1", "Record Command Day Monday", false, false));
+}

@@ -10,6 +10,7 @@
 #include "video/ui/VideoEditorWindows.h"
 
 #include <QCheckBox>
+#include <functional>
 #include <QCoreApplication>
 #include <QComboBox>
 #include <QLineEdit>
@@ -110,12 +111,23 @@ TEST_F(RecordEditorWindowTest, F6OpensTheEditorWhoseOkStoresTheValuesAndTheForma
         seen.push_back(ControlIn<QComboBox>(*pWindow, 2476)->currentText().toStdString());
         seen.push_back(ControlIn<QComboBox>(*pWindow, 3981)->itemText(0).toStdString());
         ControlIn<QLineEdit>(*pWindow, 3976)->setText("Evening");
+        // A zero length is questioned under its own caption; No keeps the editor open.
+        ControlIn<QTimeEdit>(*pWindow, 3806)->setTime(QTime(0, 0, 0));
+        for (QPushButton* pButton : pWindow->findChildren<QPushButton*>())
+            if (pButton->text() == "OK")
+                pButton->click();
+        EXPECT_NE(pWindow->result(), QDialog::Accepted);
         ControlIn<QTimeEdit>(*pWindow, 3806)->setTime(QTime(3, 59, 59));
         ControlIn<QPushButton>(*pWindow, 1523)->click();
         for (QPushButton* pButton : pWindow->findChildren<QPushButton*>())
             if (pButton->text() == "OK")
                 pButton->click();
         return pWindow->result() == QDialog::Accepted;
+    };
+    std::vector<std::string> asked;
+    services.AskYesNoCancel = [&](const std::string& text, const std::string& caption) {
+        asked.push_back(caption + ": " + text);
+        return kAnswerNo;
     };
     auto& line = static_cast<CCommandRecord&>(Put(0, CCommandRecord::kType));
     line.m_bDay[1] = 0;
@@ -124,6 +136,8 @@ TEST_F(RecordEditorWindowTest, F6OpensTheEditorWhoseOkStoresTheValuesAndTheForma
     ASSERT_EQ(line.Edit(nullptr), 1);
     EXPECT_EQ(seen, (std::vector<std::string>{std::to_string(Qt::PartiallyChecked), std::to_string(Qt::Checked),
                                               "News", "    None"}));
+    EXPECT_EQ(asked, std::vector<std::string>{
+                         "Out Of Range Length: Are you sure you want to set your length to this value?"});
     EXPECT_EQ(line.m_strTitle, "Evening");
     EXPECT_EQ(line.m_nLengthSec, 3 * 3600 + 59 * 60 + 59);
     EXPECT_EQ(line.m_bDay[1], 1);
@@ -150,17 +164,45 @@ TEST_F(RecordEditorWindowTest, ChannelsComeFromTheEngineOnceThenFromTheSettings)
     };
     settings.nVideoRecordingMode = CCommandRecord::kModeIngest;
     std::vector<QStringList> shown;
+    // Steps the editor's refresh until the condition holds; the engine answers on a worker.
+    const auto tickUntil = [](const std::function<void()>& tick, const std::function<bool()>& done) {
+        for (int n = 0; n < 100000 && !done(); ++n)
+        {
+            tick();
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        }
+        return done();
+    };
+    const auto lists = [](QComboBox* pChannel, QComboBox* pPreset) {
+        QStringList shownLists;
+        for (int n = 0; n < pChannel->count(); ++n)
+            shownLists << pChannel->itemText(n);
+        shownLists << pChannel->currentText() << pPreset->currentText();
+        return shownLists;
+    };
+    bool bRefresh = false;
     services.RunEditor = [&](CCommandDlg& dialog) {
+        std::function<void()> tick;
+        static_cast<CCommandRecordDlg&>(dialog).StartTicks = [&](std::function<void()> t) { tick = std::move(t); };
         std::unique_ptr<QDialog> pWindow = MakeVideoEditorWindow(dialog, CUiHooks{}, nullptr);
         auto* pChannel = ControlIn<QComboBox>(*pWindow, 4073);
-        // The engine answers on a worker; the window fills when its answer is handed over.
-        for (int n = 0; n < 100000 && pChannel->count() == 0; ++n)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QStringList lists;
-        for (int n = 0; n < pChannel->count(); ++n)
-            lists << pChannel->itemText(n);
-        lists << pChannel->currentText() << ControlIn<QComboBox>(*pWindow, 4070)->currentText();
-        shown.push_back(lists);
+        auto* pPreset = ControlIn<QComboBox>(*pWindow, 4070);
+        EXPECT_TRUE(tick);
+        EXPECT_TRUE(tickUntil(tick, [&] { return pChannel->count() > 0 && pPreset->count() > 0; }));
+        shown.push_back(lists(pChannel, pPreset));
+        if (bRefresh)
+        {
+            // Refresh forgets the channels in memory; the settings still hold them.
+            ControlIn<QPushButton>(*pWindow, 4086)->click();
+            pChannel->clear();
+            EXPECT_TRUE(tickUntil(tick, [&] { return pChannel->count() > 0; }));
+            // Choosing another channel asks the engine for its presets.
+            engine.presets = {{"p", "SD", "-b"}};
+            pChannel->setCurrentIndex(0);
+            emit pChannel->activated(0);
+            EXPECT_TRUE(tickUntil(tick, [&] { return pPreset->currentText() == "SD"; }));
+            shown.push_back(lists(pChannel, pPreset));
+        }
         return false;
     };
     auto& line = static_cast<CCommandRecord&>(Put(0, CCommandRecord::kType));
@@ -174,11 +216,15 @@ TEST_F(RecordEditorWindowTest, ChannelsComeFromTheEngineOnceThenFromTheSettings)
               "This ini group is a cache for program information. Please do not modify its contents manually.");
     EXPECT_EQ(ini.GetString("Automation Deck 1 Marex Preset List", "Preset Name 1", "", false), "HD");
 
-    // Another opening, with the memory of this run gone, reads the settings and asks no engine.
+    // Another opening, with the memory of this run gone, reads the settings and asks no engine;
+    // so does Refresh.
     IngestDeckCache(1) = {};
+    bRefresh = true;
     line.Edit(nullptr);
-    EXPECT_EQ(engine.Count("GetChannelList"), 1u);
+    EXPECT_EQ(engine.Count("GetChannelList"), 2u); // only for the presets of the chosen channel
+    EXPECT_EQ(engine.Count("SelectChannel\tCh 1"), 1u);
     const QStringList expected = {"Ch 1", "Ch 2", "Ch 2", "HD"};
-    EXPECT_EQ(shown, (std::vector<QStringList>{expected, expected}));
+    EXPECT_EQ(shown, (std::vector<QStringList>{expected, expected, {"Ch 1", "Ch 2", "Ch 1", "SD"}}));
+    EXPECT_EQ(ini.GetString("Automation Deck 1 Marex Preset List", "Channel Used For Presets", "", false), "Ch 1");
     IngestDeckCache(1) = {};
 }

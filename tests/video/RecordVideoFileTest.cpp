@@ -1,12 +1,15 @@
 #include "VideoTestSupport.h"
 
 #include "core/TaggedRecord.h"
+#include "peers/IngestEnginePeer.h"
+#include "video/IngestEngineLists.h"
 #include "ui/CUiHooks.h"
 #include "ui/ControlId.h"
 #include "video/CCommandRecordVideoFile.h"
 #include "video/ui/VideoEditorWindows.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
@@ -283,4 +286,43 @@ TEST_F(RecordVideoFileTest, TheEditorShowsRelativeChoicesAndStoresItsValues)
     auto& next = static_cast<CCommandRecordVideoFile&>(Put(1, CCommandRecordVideoFile::kType));
     EXPECT_EQ(next.m_strFileName, "show.mpg");
     CCommandRecordVideoFile::s_defaults = {};
+}
+
+TEST_F(RecordVideoFileTest, TheEditorAsksTheEngineOnlyWhenItIsUsed)
+{
+    IngestEnginePeer engine("test-key-14chr");
+    engine.channels = {"Ch 1", "Ch 2"};
+    engine.presets = {{"p", "HD", "-a"}};
+    video.IngestEngine = [&](INGEST_ENGINE_LINK& link, std::string& key) {
+        link.strHost = "127.0.0.1";
+        link.nPort = engine.Port();
+        key = "test-key-14chr";
+        return true;
+    };
+    std::vector<QStringList> shown;
+    services.RunEditor = [&](CCommandDlg& dialog) {
+        std::unique_ptr<QDialog> pWindow = MakeVideoEditorWindow(dialog, CUiHooks{}, nullptr);
+        auto* pChannel = ControlOf<QComboBox>(*pWindow, 4073);
+        auto* pPreset = ControlOf<QComboBox>(*pWindow, 4070);
+        // The engine answers on a worker; without the engine nothing comes.
+        for (int n = 0; n < 100000 && pPreset->count() == 0 && engine.Connections() < 2; ++n)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QStringList lists;
+        for (int n = 0; n < pChannel->count(); ++n)
+            lists << pChannel->itemText(n);
+        lists << pChannel->currentText() << pPreset->currentText();
+        shown.push_back(lists);
+        return false;
+    };
+    CCommandRecordVideoFile& line = PutLine();
+    line.m_strMarexChannel = "Ch 2";
+    line.m_strMarexPreset = "Old";
+    line.m_bUseIngestEngine = false;
+    line.Edit(nullptr);
+    EXPECT_EQ(engine.Connections(), 0);
+    line.m_bUseIngestEngine = true;
+    line.Edit(nullptr);
+    // The shown channel and preset stay as the line has them; the lists are the engine's.
+    EXPECT_EQ(shown, (std::vector<QStringList>{{"Ch 2", "Old"}, {"Ch 1", "Ch 2", "Ch 2", "Old"}}));
+    EXPECT_EQ(engine.Count("SelectChannel\tCh 2"), 1u);
 }

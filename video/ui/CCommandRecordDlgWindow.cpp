@@ -5,6 +5,7 @@
 #include "video/CCommandRecordDlg.h"
 #include "video/CCommandRecordFormatDlg.h"
 #include "video/IngestEngineLists.h"
+#include "video/ui/VideoEditorWindows.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -20,6 +21,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimeEdit>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace
@@ -74,6 +76,13 @@ public:
         SetControlId(m_pDescription, 1318);
         m_pChannel = Editable(4073, dialog.m_strMarexChannel);
         m_pPreset = Editable(4070, dialog.m_strMarexPreset);
+        m_pRefresh = new QPushButton("Refresh", this);
+        SetControlId(m_pRefresh, 4086);
+        // The record path is kept with the line but not offered for editing.
+        m_pPath = new QLineEdit(QString::fromStdString(dialog.m_strRecordPath), this);
+        SetControlId(m_pPath, 1317);
+        m_pPath->setEnabled(false);
+        m_pPath->setVisible(false);
         m_pSplit = new QLineEdit(QString::number(dialog.m_nSplitLengthSec), this);
         SetControlId(m_pSplit, 4072);
         m_pSplit->setValidator(new QIntValidator(0, 86400, m_pSplit));
@@ -106,6 +115,7 @@ public:
         pFields->addRow("&Encoder:", m_pEncoder);
         pFields->addRow("Marex Channe&l:", m_pChannel);
         pFields->addRow("Marex &Preset:", m_pPreset);
+        pFields->addRow(m_pRefresh);
         pFields->addRow("Split Len&gth In Seconds:", m_pSplit);
         pFields->addRow(new QLabel("(0=disabled. If shorter than max, creates filename+01, 02 ..  at each split "
                                    "length value).",
@@ -140,7 +150,7 @@ public:
         // channels.
         const bool bEngine = dialog.m_nRecordingMode != 1;
         for (QWidget* pControl : std::initializer_list<QWidget*>{m_pChannel, m_pPreset, m_pFolder, m_pStopChannel,
-                                                                 m_pEndCommand, m_pSplit})
+                                                                 m_pEndCommand, m_pSplit, m_pRefresh})
         {
             pControl->setEnabled(bEngine);
             if (QWidget* pLabel = pFields->labelForField(pControl))
@@ -166,7 +176,32 @@ public:
             });
         connect(m_pEnableEndDate, &QCheckBox::clicked, this, [this] { ShowDays(); });
         connect(pOptions, &QPushButton::clicked, this, [this] { RunFormat(); });
-        FillEngineLists();
+        connect(m_pRefresh, &QPushButton::clicked, this, [this] {
+            // Forgets the channels in memory; the settings keep theirs for the next tick to read.
+            INGEST_DECK_CACHE& cache = IngestDeckCache(m_dialog.m_nDeck);
+            cache.strCurrentChannel.clear();
+            cache.channels.clear();
+            m_nChannelTicks = m_nPresetTicks = CCommandRecordDlg::kRefreshTicks;
+        });
+        connect(m_pChannel, &QComboBox::activated, this, [this] {
+            m_keptChannel = m_pChannel->currentText().toStdString();
+            m_keptPreset = m_pPreset->currentText().toStdString();
+            m_nPresetTicks = CCommandRecordDlg::kRefreshTicks;
+        });
+        m_keptChannel = dialog.m_strMarexChannel;
+        m_keptPreset = dialog.m_strMarexPreset;
+        m_nChannelTicks = m_nPresetTicks = CCommandRecordDlg::kRefreshTicks;
+        if (dialog.StartTicks)
+            dialog.StartTicks([guard = QPointer<CCommandRecordDlgWindow>(this)] {
+                if (guard)
+                    guard->Tick();
+            });
+        else
+        {
+            auto* pTimer = new QTimer(this);
+            connect(pTimer, &QTimer::timeout, this, [this] { Tick(); });
+            pTimer->start(CCommandRecordDlg::kTickMs);
+        }
         if (dialog.m_aliases.empty() && dialog.MessageBox)
             dialog.MessageBox(CCommandRecordDlg::kNoFoldersMessage, dialog.m_strCaption);
     }
@@ -213,62 +248,100 @@ private:
                                                                                 : Qt::Unchecked);
         m_pEndDate->setEnabled(m_pEnableEndDate->isChecked());
     }
-    // The deck's channels and presets: kept in memory, else in the settings, else asked of the
-    // engine off this thread.
-    void FillEngineLists()
+    // One step of the list refresh: each list is taken from the deck's memory, else from the
+    // settings, else asked of the engine off this thread; a list that was filled stops its ticks.
+    void Tick()
     {
+        if (m_bBusy)
+            return;
         INGEST_DECK_CACHE& cache = IngestDeckCache(m_dialog.m_nDeck);
-        if (cache.channels.empty() && m_dialog.m_pIni)
+        const std::string channel = m_pChannel->currentText().toStdString();
+        if (m_nChannelTicks > 0)
         {
-            ReadIngestChannelSection(*m_dialog.m_pIni, m_dialog.m_nDeck, cache);
-            ReadIngestPresetSection(*m_dialog.m_pIni, m_dialog.m_nDeck, cache);
-        }
-        if (!cache.channels.empty())
-        {
-            ShowLists(cache);
+            --m_nChannelTicks;
+            if (!cache.channels.empty() && cache.strCurrentChannel != channel && !channel.empty())
+            {
+                cache.channels.clear();
+                cache.strCurrentChannel.clear();
+            }
+            if (cache.channels.empty() && m_nChannelTicks == CCommandRecordDlg::kRefreshTicks - 1 && m_dialog.m_pIni)
+                ReadIngestChannelSection(*m_dialog.m_pIni, m_dialog.m_nDeck, cache);
+            if (cache.channels.empty())
+            {
+                AskEngine(m_keptChannel);
+                return;
+            }
+            FillIngestList(m_pChannel, cache.channels, m_keptChannel, true);
+            cache.strCurrentChannel = m_keptChannel;
+            m_nChannelTicks = 0;
             return;
         }
+        if (m_nPresetTicks > 0)
+        {
+            --m_nPresetTicks;
+            if (!cache.presets.empty() && cache.strPresetChannel != cache.strCurrentChannel)
+            {
+                cache.presets.clear();
+                cache.strCurrentPreset.clear();
+            }
+            if (cache.presets.empty() && m_nPresetTicks == CCommandRecordDlg::kRefreshTicks - 1 && m_dialog.m_pIni)
+                ReadIngestPresetSection(*m_dialog.m_pIni, m_dialog.m_nDeck, cache);
+            // Presets of another channel than the one shown (the operator chose another) are
+            // asked for again.
+            if (cache.presets.empty() || cache.strPresetChannel != channel)
+            {
+                AskEngine(channel);
+                return;
+            }
+            FillIngestList(m_pPreset, cache.presets, m_keptPreset, true);
+            cache.strCurrentPreset = m_keptPreset;
+            m_nPresetTicks = m_nChannelTicks = 0;
+        }
+    }
+    // Asks the engine for its channels and the presets of a channel (empty: the first listed);
+    // the answer fills the deck's memory and settings, and the next tick shows them.
+    void AskEngine(const std::string& channel)
+    {
         if (!m_dialog.FetchFromEngine)
             return;
-        const QPointer<QDialog> guard(this);
+        m_bBusy = true;
+        const QPointer<CCommandRecordDlgWindow> guard(this);
         const int nDeck = m_dialog.m_nDeck;
         CIniCache* pIni = m_dialog.m_pIni;
         m_dialog.FetchFromEngine(
-            m_dialog.m_strMarexChannel,
+            channel,
             [guard, nDeck, pIni](std::vector<std::string> channels, std::string used, std::vector<std::string> presets) {
                 QMetaObject::invokeMethod(qApp, [=] {
-                    if (channels.empty())
-                        return;
-                    INGEST_DECK_CACHE& cache = IngestDeckCache(nDeck);
-                    cache.channels = channels;
-                    cache.strCurrentChannel = used;
-                    cache.strPresetChannel = used;
-                    cache.presets = presets;
-                    cache.strCurrentPreset = presets.empty() ? std::string() : presets.front();
-                    if (pIni)
+                    if (!channels.empty())
                     {
-                        WriteIngestChannelSection(*pIni, nDeck, used, channels);
-                        WriteIngestPresetSection(*pIni, nDeck, used, cache.strCurrentPreset, presets);
+                        INGEST_DECK_CACHE& cache = IngestDeckCache(nDeck);
+                        const bool bKeepPreset =
+                            std::find(presets.begin(), presets.end(), cache.strCurrentPreset) != presets.end();
+                        cache.channels = channels;
+                        cache.strCurrentChannel = used;
+                        cache.strPresetChannel = used;
+                        cache.presets = presets;
+                        if (!bKeepPreset)
+                            cache.strCurrentPreset = presets.empty() ? std::string() : presets.front();
+                        if (pIni)
+                        {
+                            WriteIngestChannelSection(*pIni, nDeck, used, channels);
+                            WriteIngestPresetSection(*pIni, nDeck, used, cache.strCurrentPreset, presets);
+                        }
                     }
-                    if (auto* pWindow = static_cast<CCommandRecordDlgWindow*>(guard.data()))
-                        pWindow->ShowLists(cache);
+                    if (guard)
+                        guard->OnEngineAnswer(channels.empty() ? std::string() : used);
                 });
             });
     }
-    // Refills the lists, keeping the line's channel and preset when the engine has them, else
-    // taking the first.
-    void ShowLists(const INGEST_DECK_CACHE& cache)
+    void OnEngineAnswer(const std::string& used)
     {
-        const auto fill = [](QComboBox* pList, const std::vector<std::string>& names, const std::string& kept) {
-            pList->clear();
-            for (const std::string& name : names)
-                pList->addItem(QString::fromStdString(name));
-            const bool bKept = std::find(names.begin(), names.end(), kept) != names.end();
-            pList->setEditText(QString::fromStdString(bKept || names.empty() ? kept : names.front()));
-        };
-        fill(m_pChannel, cache.channels, m_dialog.m_strMarexChannel);
-        if (cache.strPresetChannel == m_pChannel->currentText().toStdString())
-            fill(m_pPreset, cache.presets, m_dialog.m_strMarexPreset);
+        m_bBusy = false;
+        if (used.empty())
+            return;
+        // The channel the engine's presets belong to is the one to show.
+        m_keptChannel = used;
+        Tick();
     }
     void RunFormat()
     {
@@ -299,6 +372,7 @@ private:
         d.m_strMarexChannel = m_pChannel->currentText().toStdString();
         d.m_strMarexPreset = m_pPreset->currentText().toStdString();
         d.m_nSplitLengthSec = m_pSplit->text().toInt();
+        d.m_strRecordPath = m_pPath->text().toStdString();
         d.m_strIngestFolder = m_pFolder->currentText().toStdString();
         const int nStop = m_pStopChannel->currentIndex();
         d.m_nStopChannel = nStop <= 0 ? CCommandRecordDlg::kNoStopChannel : d.m_stopChannels[static_cast<size_t>(nStop - 1)];
@@ -324,11 +398,30 @@ private:
     QComboBox* m_pChannel;
     QComboBox* m_pPreset;
     QLineEdit* m_pSplit;
+    QPushButton* m_pRefresh;
+    QLineEdit* m_pPath;
     QComboBox* m_pFolder;
     QComboBox* m_pStopChannel;
+    // The selection held on to while the lists refill, and the ticks each list has left.
+    std::string m_keptChannel;
+    std::string m_keptPreset;
+    int m_nChannelTicks = 0;
+    int m_nPresetTicks = 0;
+    bool m_bBusy = false;
 };
 
 } // namespace
+
+void FillIngestList(QComboBox* pList, const std::vector<std::string>& names, std::string& kept, bool bTakeFirst)
+{
+    pList->clear();
+    for (const std::string& name : names)
+        pList->addItem(QString::fromStdString(name));
+    if (bTakeFirst && !names.empty() && std::find(names.begin(), names.end(), kept) == names.end())
+        kept = names.front();
+    pList->setCurrentIndex(pList->findText(QString::fromStdString(kept)));
+    pList->setEditText(QString::fromStdString(kept));
+}
 
 std::unique_ptr<QDialog> MakeRecordDlgWindow(CCommandRecordDlg& dialog, const CUiHooks& hooks, QWidget* pParent)
 {

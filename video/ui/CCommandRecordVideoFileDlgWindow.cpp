@@ -3,6 +3,10 @@
 #include "ui/ControlId.h"
 #include "ui/DialogButtonRow.h"
 #include "video/CCommandRecordVideoFileDlg.h"
+#include "video/ui/VideoEditorWindows.h"
+
+#include <QApplication>
+#include <QPointer>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -111,12 +115,47 @@ public:
         ConnectTime(m_pStopTime, m_pStopTimeChoice);
         connect(m_pUseEndTime, &QCheckBox::toggled, this, [this] { EnableLengths(); });
         EnableLengths();
+        // The engine's lists are asked for when the engine is to be used and again for another
+        // channel; nothing is kept between openings.
+        connect(m_pUseMarex, &QCheckBox::clicked, this, [this](bool bChecked) {
+            if (bChecked)
+                AskEngine();
+        });
+        connect(m_pChannel, &QComboBox::activated, this, [this] { AskEngine(); });
+        if (dialog.m_bUseMarex)
+            AskEngine();
         m_pStartDate->setEnabled(m_pStartDateChoice->currentIndex() == 0);
         m_pStopDate->setEnabled(m_pStopDateChoice->currentIndex() == 0);
         m_pFileName->setFocus();
     }
 
 private:
+    // Off this thread: the answer refills both lists and puts the shown texts back.
+    void AskEngine()
+    {
+        if (!m_dialog.FetchFromEngine)
+            return;
+        const QPointer<CCommandRecordVideoFileDlgWindow> guard(this);
+        m_dialog.FetchFromEngine(m_pChannel->currentText().toStdString(),
+                                 [guard](std::vector<std::string> channels, std::string used,
+                                         std::vector<std::string> presets) {
+                                     QMetaObject::invokeMethod(qApp, [=] {
+                                         if (guard)
+                                             guard->ShowEngineLists(channels, used, presets);
+                                     });
+                                 });
+    }
+    void ShowEngineLists(const std::vector<std::string>& channels, const std::string& used,
+                         const std::vector<std::string>& presets)
+    {
+        std::string channel = m_pChannel->currentText().toStdString();
+        std::string preset = m_pPreset->currentText().toStdString();
+        if (!channels.empty())
+            FillIngestList(m_pChannel, channels, channel, false);
+        // Presets belong to the channel they were asked for.
+        if (!presets.empty() && used == channel)
+            FillIngestList(m_pPreset, presets, preset, false);
+    }
     QLineEdit* Edit(int nId, const std::string& text)
     {
         auto* pEdit = new QLineEdit(QString::fromStdString(text), this);
