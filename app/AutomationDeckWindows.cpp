@@ -16,6 +16,8 @@
 #include "automation/CStartBeforeEndDlg.h"
 #include "automation/IDeckLogImport.h"
 #include "automation/ui/CAutomateSelectorDlg.h"
+#include "commands/CCommandPlayWave.h"
+#include "library/ui/CWavelogEditorDlg.h"
 #include "automation/CMallowbyPasteDlg.h"
 #include "automation/ui/CMallowbyPasteDlgWindow.h"
 #include "automation/ui/CMallowbyViewWindow.h"
@@ -315,6 +317,15 @@ DECK_HOOKS DeckHooks(CQVApp& app)
         hooks.ShowLiveAssist = [&app](int nDeck) { app.m_programHooks.ShowLiveAssistConsole(nDeck); };
     if (app.m_programHooks.ExecuteMacroCommand)
         hooks.RunMacroCommand = [&app](int nDeck) { app.m_programHooks.ExecuteMacroCommand(nDeck); };
+    hooks.EditAudioInfo = [](const std::string& path) {
+        CWavelogEditorDlg editor(QApplication::activeWindow(), path);
+        editor.m_nMode = CWavelogEditor::kModeEdit;
+        return editor.DoModal() == IDOK;
+    };
+    hooks.EditImportLogInfo = [](CPlaylistCommand& line) {
+        if (auto* pPlayWave = dynamic_cast<CCommandPlayWave*>(&line))
+            pPlayWave->EditLogLineInfo();
+    };
     // Schedule Music is the log import's third kind, for the date the deck asks.
     hooks.ScheduleMusic = [&app](CMallowbyView& deck, int nYear, int nMonth, int nDay) {
         if (IDeckLogImport* pImport = app.m_pAutomationHooks ? app.m_pAutomationHooks->m_services.pLogImport : nullptr)

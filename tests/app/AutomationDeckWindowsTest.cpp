@@ -43,6 +43,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QLineEdit>
 #include <QPointer>
@@ -310,6 +311,24 @@ TEST_F(AutomationDeckWindowsTest, AutomateOpensTheDeckPickedInTheSelectorAndADec
     EXPECT_TRUE(pShowSecond->isEnabled());
     pShowSecond->trigger();
     EXPECT_NE(GetDeckView(app(), 1), nullptr) << "Automation Deck 2 opens the second deck";
+}
+
+TEST_F(AutomationDeckWindowsTest, CtrlDigitOnADeckShowsThatDeckAheadOfTheMainWindowsShortcut)
+{
+    CMallowbyDeckView* pView = Open(0);
+    ASSERT_NE(pView, nullptr);
+    QTableView* pTable = pView->Window().Table();
+    // As the keyboard sends it: the override first (a shortcut would take an unclaimed key),
+    // then the press.
+    QKeyEvent override(QEvent::ShortcutOverride, Qt::Key_3, Qt::ControlModifier);
+    override.ignore();
+    QApplication::sendEvent(pTable, &override);
+    EXPECT_TRUE(override.isAccepted()) << "the deck claims Ctrl+3 before the main window's Ctrl+1..";
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_3, Qt::ControlModifier);
+    QApplication::sendEvent(pTable, &press);
+    EXPECT_NE(GetDeckView(app(), 2), nullptr) << "Ctrl+3 opens deck 3 (command 3092)";
+    EXPECT_EQ(GetDeckView(app(), 1), nullptr);
+
 }
 
 TEST_F(AutomationDeckWindowsTest, TheNamedDeckWritesItsAudioIntoTheApplicationsTitle)
