@@ -270,6 +270,11 @@ public:
     void SaveColumnWidths();
     void ApplyColumnWidths(bool bShowInformation);
     bool SyncColumnWidths(const std::array<int, kColumns>& currentByPosition);
+    // Show All Columns: every listed column narrower than 40 gets 40, and the widths are stored.
+    void WidenNarrowColumns();
+    // DJ View: sequence, parameters, outcue, dates and intro/outro types closed and the widths
+    // applied with the information columns shown. Refused (false) while a tick of this deck runs.
+    bool SetDjViewColumns();
     std::array<int, kColumns> ShownColumnWidths(bool bShowInformation) const;
     bool m_bSkipWidthCheck = false;
     std::array<COLORREF, kPlaylistCommandTypeCount> m_crCommandColors{};
