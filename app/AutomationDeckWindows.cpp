@@ -9,6 +9,7 @@
 #include "app/CPasswordDlg.h"
 #include "app/CQVApp.h"
 #include "app/CRuntimeClass.h"
+#include "app/PlayCommandHooks.h"
 #include "app/ProgramCommands.h"
 #include "app/StationChannels.h"
 #include "automation/CAutomateSelector.h"
@@ -16,6 +17,8 @@
 #include "automation/CStartBeforeEndDlg.h"
 #include "automation/IDeckLogImport.h"
 #include "automation/ui/CAutomateSelectorDlg.h"
+#include "commands/CCommandPlayWave.h"
+#include "library/ui/CWavelogEditorDlg.h"
 #include "automation/CMallowbyPasteDlg.h"
 #include "automation/ui/CMallowbyPasteDlgWindow.h"
 #include "automation/ui/CMallowbyViewWindow.h"
@@ -55,6 +58,81 @@ constexpr int kShowDeckCommands[] = {3091, 3093, 3092, 3094, 3095, 3096, 3097, 3
 constexpr int kDontResetEditCursor = 4289;
 // "Display Channel States...": the program's one channel state window.
 constexpr int kDisplayChannelStates = 4316;
+// The View menu's display choices for every deck.
+constexpr int kHideAudioPaths = 3309;
+constexpr int kHideLogicParameters = 3312;
+constexpr int kMulticolumnAudioInfo = 3313;
+constexpr int kDjView = 3558;
+constexpr int kShowAllColumns = 3559;
+
+std::optional<bool> ViewOptionCheck(const CQVApp& app, int nId)
+{
+    switch (nId)
+    {
+    case kHideAudioPaths: return app.m_bHideAudioPathsExtensions;
+    case kHideLogicParameters: return app.m_bHideLogicParameters;
+    case kMulticolumnAudioInfo: return app.m_bMulticolumnAudioInfo;
+    default: return std::nullopt;
+    }
+}
+
+// The play and video lines keep their own copies of the display choices.
+void RereadLineSettings(CQVApp& app)
+{
+    if (app.m_pPlayCommandHooks)
+        app.m_pPlayCommandHooks->ReadSettings();
+    if (app.m_pVideoHooks)
+        app.m_pVideoHooks->ReadSettings();
+}
+
+// A View menu display choice on a deck: the choice is the program's, written at once; the deck
+// that asked is redrawn. The column layouts change only between two ticks of the deck.
+bool RunViewOption(CQVApp& app, CMallowbyView& deck, CMallowbyViewWindow& window, int nId)
+{
+    CIniCache& ini = app.m_iniCache;
+    switch (nId)
+    {
+    case kHideAudioPaths:
+        app.m_bHideAudioPathsExtensions = !app.m_bHideAudioPathsExtensions;
+        ini.PutBool("Automation", "HideAudioPathsExtensions", app.m_bHideAudioPathsExtensions);
+        break;
+    case kHideLogicParameters:
+        app.m_bHideLogicParameters = !app.m_bHideLogicParameters;
+        ini.PutBool("Automation", "HideLogicParameters", app.m_bHideLogicParameters);
+        break;
+    case kMulticolumnAudioInfo:
+        if (deck.m_bBusy)
+            return true;
+        app.m_bMulticolumnAudioInfo = !app.m_bMulticolumnAudioInfo;
+        deck.ApplyColumnWidths(app.m_bMulticolumnAudioInfo);
+        ini.PutBool("Automation", "MulticolumnAudioInfo", app.m_bMulticolumnAudioInfo);
+        break;
+    case kDjView:
+        if (!deck.SetDjViewColumns())
+            return true;
+        app.m_bMulticolumnAudioInfo = true;
+        ini.PutBool("Automation", "MulticolumnAudioInfo", true);
+        if (!app.m_bHideLogicParameters)
+        {
+            app.m_bHideLogicParameters = true;
+            ini.PutInt("Automation", "HideLogicParameters", 1);
+        }
+        break;
+    case kShowAllColumns:
+        deck.WidenNarrowColumns();
+        deck.ApplyColumnWidths(true);
+        if (!app.m_bMulticolumnAudioInfo)
+        {
+            app.m_bMulticolumnAudioInfo = true;
+            ini.PutString("Automation", "MulticolumnAudioInfo", "Yes");
+        }
+        break;
+    default: return false;
+    }
+    RereadLineSettings(app);
+    window.RedrawAll();
+    return true;
+}
 
 int DeckOfShowCommand(int nId)
 {
@@ -315,6 +393,15 @@ DECK_HOOKS DeckHooks(CQVApp& app)
         hooks.ShowLiveAssist = [&app](int nDeck) { app.m_programHooks.ShowLiveAssistConsole(nDeck); };
     if (app.m_programHooks.ExecuteMacroCommand)
         hooks.RunMacroCommand = [&app](int nDeck) { app.m_programHooks.ExecuteMacroCommand(nDeck); };
+    hooks.EditAudioInfo = [](const std::string& path) {
+        CWavelogEditorDlg editor(QApplication::activeWindow(), path);
+        editor.m_nMode = CWavelogEditor::kModeEdit;
+        return editor.DoModal() == IDOK;
+    };
+    hooks.EditImportLogInfo = [](CPlaylistCommand& line) {
+        if (auto* pPlayWave = dynamic_cast<CCommandPlayWave*>(&line))
+            pPlayWave->EditLogLineInfo();
+    };
     // Schedule Music is the log import's third kind, for the date the deck asks.
     hooks.ScheduleMusic = [&app](CMallowbyView& deck, int nYear, int nMonth, int nDay) {
         if (IDeckLogImport* pImport = app.m_pAutomationHooks ? app.m_pAutomationHooks->m_services.pLogImport : nullptr)
@@ -435,6 +522,8 @@ CMallowbyDeckView::CMallowbyDeckView(CQVApp& app) : m_app(app)
     m_pWindow->SetHostCheck([&app](int nId) -> std::optional<bool> {
         if (nId == kDontResetEditCursor)
             return app.m_bDontResetEditCursorToStopPosition;
+        if (const std::optional<bool> bChecked = ViewOptionCheck(app, nId))
+            return bChecked;
         return DeckSetupCheck(app, nId);
     });
     m_pWindow->SetDropMark([&app] {
@@ -474,6 +563,8 @@ bool CMallowbyDeckView::OnHostCommand(int nId, bool bRun)
         if (CMD_UI_STATE state; bProgram && app.OnUpdateCommand(nId, state))
             return state.bEnabled;
         return nId == ID_FILE_CLOSE || nId == kDontResetEditCursor || nId == kDisplayChannelStates ||
+               nId == kHideAudioPaths || nId == kHideLogicParameters || nId == kMulticolumnAudioInfo ||
+               nId == kDjView || nId == kShowAllColumns ||
                nId == ID_GET_MOS_PLAYLIST ||
                nId == ID_HELP_TOPICS || nId == ID_APP_ABOUT ||
                nId == ID_SORRENDO_SETUP ||
@@ -485,6 +576,8 @@ bool CMallowbyDeckView::OnHostCommand(int nId, bool bRun)
         app.OpenAutomationDeck(nDeckShown);
         return true;
     }
+    if (RunViewOption(app, *m_pDeck, *m_pWindow, nId))
+        return true;
     if (nId == kDisplayChannelStates)
     {
         ShowChannelDisplay(app);

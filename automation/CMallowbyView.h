@@ -181,6 +181,10 @@ struct DECK_HOOKS
     // The confirmation log of the deck for a day; empty while confirmation logging is off.
     // None: off.
     std::function<std::string(int nDeckIndex, const CTime& day)> ConfirmationLogPath;
+    // The metadata editor on a Play Wave line's file (true after OK), and the import-log
+    // information of a Play Wave line. None: the command does nothing.
+    std::function<bool(const std::string& path)> EditAudioInfo;
+    std::function<void(CPlaylistCommand& line)> EditImportLogInfo;
 };
 
 // The default name of a deck in the window title: "1st Automation Deck", "2nd ...", "3rd ...",
@@ -266,6 +270,11 @@ public:
     void SaveColumnWidths();
     void ApplyColumnWidths(bool bShowInformation);
     bool SyncColumnWidths(const std::array<int, kColumns>& currentByPosition);
+    // Show All Columns: every listed column narrower than 40 gets 40, and the widths are stored.
+    void WidenNarrowColumns();
+    // DJ View: sequence, parameters, outcue, dates and intro/outro types closed and the widths
+    // applied with the information columns shown. Refused (false) while a tick of this deck runs.
+    bool SetDjViewColumns();
     std::array<int, kColumns> ShownColumnWidths(bool bShowInformation) const;
     bool m_bSkipWidthCheck = false;
     std::array<COLORREF, kPlaylistCommandTypeCount> m_crCommandColors{};
@@ -456,6 +465,11 @@ public:
     void OnDeckNotes();     // Ctrl+N: "Deck<n>Notes.rtf" (or ".txt") of the shared files, opened
     void OnLiveAssist();    // Ctrl+A
     void OnMacroCommand();  // Ctrl+M
+    // Ctrl+I and Ctrl+O: the audio and import-log information of the first selected line, when
+    // it is a Play Wave line. Offered while that line is one, or while nothing is selected.
+    bool AudioInfoEnabled() const;
+    void OnAudioInfo();
+    void OnImportLogInfo();
     // "<Logs Path><deck>_<year>_<month>_<day>_<playlist>.LOG" of the day.
     std::string TechLogPath(const CTime& day) const;
     // Today's (0) or yesterday's (1) tech or confirmation log opened with the shell.

@@ -242,6 +242,27 @@ void CMallowbyView::ApplyColumnWidths(bool bShowInformation)
         m_bSkipWidthCheck = true;
 }
 
+void CMallowbyView::WidenNarrowColumns()
+{
+    for (int p = 0; p < m_nColumnCount; ++p)
+    {
+        int& nWidth = m_nColumnWidths[static_cast<size_t>(m_nColumnMap[static_cast<size_t>(p)])];
+        nWidth = std::max(nWidth, 40);
+    }
+    SaveColumnWidths();
+}
+
+bool CMallowbyView::SetDjViewColumns()
+{
+    if (m_bBusy)
+        return false;
+    // SEQ#, Parameters, Outcue, Start Date/Time, Stop Date/Time, Intro Type, Outro Type.
+    for (const size_t id : {0U, 4U, 6U, 8U, 9U, 11U, 13U})
+        m_nColumnWidths[id] = 0;
+    ApplyColumnWidths(true);
+    return true;
+}
+
 bool CMallowbyView::SyncColumnWidths(const std::array<int, kColumns>& currentByPosition)
 {
     bool bDiffered = false;

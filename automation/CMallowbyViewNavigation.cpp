@@ -1,6 +1,8 @@
 // The deck's run shortcuts (break away, next line, jump), its notes file, its log viewers and
 // the texts of its status panes.
 #include "automation/CMallowbyView.h"
+#include "automation/BulkEditLines.h"
+#include "automation/CommandTypes.h"
 
 #include "automation/IDeckDisplay.h"
 #include "platform/PathMap.h"
@@ -45,6 +47,34 @@ void CMallowbyView::OnNextLine()
 void CMallowbyView::OnJump()
 {
     SetNextLine(FirstSelectedLine(), false);
+}
+
+bool CMallowbyView::AudioInfoEnabled() const
+{
+    const int nFirst = m_pDisplay ? m_pDisplay->GetFirstSelectedRow() : -1;
+    if (nFirst < 0)
+        return true;
+    const CPlaylistCommand* pLine = m_Playlist.GetLine(nFirst);
+    return pLine && pLine->GetType() == kTypePlayWave;
+}
+
+void CMallowbyView::OnAudioInfo()
+{
+    const int nFirst = m_pDisplay ? m_pDisplay->GetFirstSelectedRow() : -1;
+    CPlaylistCommand* pLine = nFirst < 0 ? nullptr : m_Playlist.GetLine(nFirst);
+    auto* pFile = dynamic_cast<IFileNameLine*>(pLine);
+    if (!pLine || pLine->GetType() != kTypePlayWave || !pFile || !m_hooks.EditAudioInfo)
+        return;
+    if (m_hooks.EditAudioInfo(pFile->GetFileName()) && m_pDisplay)
+        m_pDisplay->RedrawRows(nFirst, nFirst);
+}
+
+void CMallowbyView::OnImportLogInfo()
+{
+    const int nFirst = m_pDisplay ? m_pDisplay->GetFirstSelectedRow() : -1;
+    CPlaylistCommand* pLine = nFirst < 0 ? nullptr : m_Playlist.GetLine(nFirst);
+    if (pLine && pLine->GetType() == kTypePlayWave && m_hooks.EditImportLogInfo)
+        m_hooks.EditImportLogInfo(*pLine);
 }
 
 void CMallowbyView::OnPageUp(int nRowsPerPage)

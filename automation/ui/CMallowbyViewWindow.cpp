@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -109,7 +110,10 @@ CMallowbyViewWindow::CMallowbyViewWindow(CMallowbyView& deck, TickSource appTick
         {ID_NOTES, {Qt::CTRL | Qt::Key_N}},
         {ID_PRINT, {Qt::Key_F5}},
         {ID_SAVE_ROTATION, {Qt::CTRL | Qt::SHIFT | Qt::Key_S}},
-        {ID_PAGE_UP, {Qt::Key_PageUp}}};
+        {ID_PAGE_UP, {Qt::Key_PageUp}},
+        {ID_AUDIO_INFO, {Qt::CTRL | Qt::Key_I}},
+        // Ctrl+L is the edit lock; the import-log information has Ctrl+O.
+        {ID_IMPORT_LOG_INFO, {Qt::CTRL | Qt::Key_O}}};
     for (const auto& [nId, keys] : deckKeys)
     {
         AddAction(nId, {}, [this, nId = nId] {
@@ -117,6 +121,16 @@ CMallowbyViewWindow::CMallowbyViewWindow(CMallowbyView& deck, TickSource appTick
                 OnCommand(nId);
         });
         Action(nId)->setShortcuts(keys);
+    }
+    // Ctrl+1 to Ctrl+8 show the decks. They belong to the deck window, so that they win over the
+    // main window's own Ctrl+1 while a deck has the focus; the host opens or raises the deck.
+    for (size_t n = 0; n < kShowDeckIds.size(); ++n)
+    {
+        const int nId = kShowDeckIds[n];
+        AddAction(nId, QKeySequence(Qt::CTRL | static_cast<Qt::Key>(Qt::Key_1 + static_cast<int>(n))), [this, nId] {
+            if (m_host && m_host(nId, false))
+                m_host(nId, true);
+        });
     }
     // The editing keys; the menu entries and buttons of the same commands share them.
     const std::pair<int, QKeySequence> editKeys[] = {
@@ -281,7 +295,7 @@ void CMallowbyViewWindow::BuildMenus(bool bVideoMode, bool bAutomationOnly, Host
         pLayout->setMenuBar(m_pMenuBar);
         pLayout->insertWidget(0, m_pToolBar);
     }
-    UpdateMenuStates();
+    UpdateControls();
 }
 
 bool CMallowbyViewWindow::IsCommandEnabled(int nId) const
@@ -307,6 +321,8 @@ bool CMallowbyViewWindow::IsCommandEnabled(int nId) const
     case ID_JUMP: return m_deck.Playlist().m_bLocked == 0;
     case ID_LIVE_ASSIST:
     case ID_MACRO: return m_deck.HasHook(nId);
+    case ID_AUDIO_INFO:
+    case ID_IMPORT_LOG_INFO: return m_deck.AudioInfoEnabled();
     case ID_NOTES:
     case ID_PRINT:
     case ID_SAVE_ROTATION:
@@ -398,6 +414,8 @@ bool CMallowbyViewWindow::OnCommand(int nId)
         m_deck.OnPageUp(std::max(1, m_pTable->viewport()->height() / nRowHeight));
         return true;
     }
+    case ID_AUDIO_INFO: m_deck.OnAudioInfo(); return true;
+    case ID_IMPORT_LOG_INFO: m_deck.OnImportLogInfo(); return true;
     case ID_OUTPUT_TO_CSV: m_deck.OnOutputToCsv(); return true;
     case ID_CONFIRM_LOG_TODAY: m_deck.OnOpenConfirmationLog(0); return true;
     case ID_CONFIRM_LOG_YESTERDAY: m_deck.OnOpenConfirmationLog(1); return true;
@@ -501,6 +519,23 @@ bool CMallowbyViewWindow::eventFilter(QObject* pWatched, QEvent* pEvent)
             rect().contains(mapFromGlobal(pMouse->globalPosition().toPoint())) && m_dropMark() &&
             IsCommandEnabled(ID_EDIT_PASTE))
             m_deck.m_nPasteCountdown = 1;
+    }
+    // Ctrl+1 to Ctrl+8 go to the deck before any shortcut of the main window (its Ctrl+1 sends a
+    // message): the override claims the key, the key press then runs the deck's own command.
+    if (pEvent->type() == QEvent::ShortcutOverride || pEvent->type() == QEvent::KeyPress)
+    {
+        auto* pKey = static_cast<QKeyEvent*>(pEvent);
+        auto* pWidget = qobject_cast<QWidget*>(pWatched);
+        const int nDeck = pKey->key() - Qt::Key_1;
+        if (pWidget && (pWidget == this || isAncestorOf(pWidget)) && nDeck >= 0 && nDeck < 8 &&
+            (pKey->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier)
+        {
+            pEvent->accept();
+            if (pEvent->type() == QEvent::KeyPress)
+                if (QAction* pAction = Action(kShowDeckIds[static_cast<size_t>(nDeck)]); pAction && pAction->isEnabled())
+                    pAction->trigger();
+            return true;
+        }
     }
     switch (pEvent->type())
     {

@@ -89,6 +89,11 @@ public:
     static constexpr int ID_TECH_LOG_YESTERDAY = 3934;
     static constexpr int ID_PAST_TECH_LOG = 3935;
     static constexpr int ID_PAST_SYNC_LOG = 4334;
+    static constexpr int ID_AUDIO_INFO = 3693;
+    static constexpr int ID_IMPORT_LOG_INFO = 3694;
+    // "Automation Deck 1" to "Automation Deck 8" (Ctrl+1 to Ctrl+8): decks 2 and 3 have each
+    // other's ids.
+    static constexpr std::array<int, 8> kShowDeckIds{3091, 3093, 3092, 3094, 3095, 3096, 3097, 3098};
     // Status panes after the message pane, in order.
     static constexpr std::array<int, 9> kPaneIds{3542, 3543, 3544, 3539, 4225, 3535, 3536, 3537, 3538};
 

@@ -4,6 +4,7 @@
 #include "app/AutomationHooks.h"
 #include "app/CStradisVideoStandardDlg.h"
 #include "app/IAutomationEngine.h"
+#include "app/PlayCommandHooks.h"
 #include "app/ProgramCommands.h"
 #include "automation/BulkDialogFakes.h"
 #include "automation/ui/CAutomateSelectorDlg.h"
@@ -43,6 +44,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QLineEdit>
 #include <QPointer>
@@ -310,6 +312,72 @@ TEST_F(AutomationDeckWindowsTest, AutomateOpensTheDeckPickedInTheSelectorAndADec
     EXPECT_TRUE(pShowSecond->isEnabled());
     pShowSecond->trigger();
     EXPECT_NE(GetDeckView(app(), 1), nullptr) << "Automation Deck 2 opens the second deck";
+}
+
+TEST_F(AutomationDeckWindowsTest, CtrlDigitOnADeckShowsThatDeckAheadOfTheMainWindowsShortcut)
+{
+    CMallowbyDeckView* pView = Open(0);
+    ASSERT_NE(pView, nullptr);
+    QTableView* pTable = pView->Window().Table();
+    // As the keyboard sends it: the override first (a shortcut would take an unclaimed key),
+    // then the press.
+    QKeyEvent override(QEvent::ShortcutOverride, Qt::Key_3, Qt::ControlModifier);
+    override.ignore();
+    QApplication::sendEvent(pTable, &override);
+    EXPECT_TRUE(override.isAccepted()) << "the deck claims Ctrl+3 before the main window's Ctrl+1..";
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_3, Qt::ControlModifier);
+    QApplication::sendEvent(pTable, &press);
+    EXPECT_NE(GetDeckView(app(), 2), nullptr) << "Ctrl+3 opens deck 3 (command 3092)";
+    EXPECT_EQ(GetDeckView(app(), 1), nullptr);
+
+}
+
+TEST_F(AutomationDeckWindowsTest, TheViewMenusDisplayChoicesAreTheProgramsAndReachThePlayLines)
+{
+    CMallowbyDeckView* pView = Open(0);
+    ASSERT_NE(pView, nullptr);
+    CMallowbyViewWindow& window = pView->Window();
+    struct Case
+    {
+        int nId;
+        const char* pszKey;
+        bool CQVApp::*pbChoice;
+    };
+    for (const Case& c : {Case{3309, "HideAudioPathsExtensions", &CQVApp::m_bHideAudioPathsExtensions},
+                          Case{3312, "HideLogicParameters", &CQVApp::m_bHideLogicParameters},
+                          Case{3313, "MulticolumnAudioInfo", &CQVApp::m_bMulticolumnAudioInfo}})
+    {
+        QAction* pAction = window.MenuAction(c.nId);
+        ASSERT_NE(pAction, nullptr) << c.nId;
+        const bool bBefore = app().*c.pbChoice;
+        window.UpdateMenuStates();
+        EXPECT_TRUE(pAction->isEnabled()) << c.nId;
+        pAction->trigger();
+        EXPECT_EQ(app().*c.pbChoice, !bBefore) << c.nId;
+        EXPECT_EQ(app().m_iniCache.GetBool("Automation", c.pszKey, bBefore, false), !bBefore) << c.pszKey;
+        window.UpdateMenuStates();
+        EXPECT_EQ(pAction->isChecked(), !bBefore) << c.nId;
+    }
+    ASSERT_NE(app().m_pPlayCommandHooks, nullptr);
+    EXPECT_EQ(app().m_pPlayCommandHooks->m_settings.bHideAudioPathsExtensions, app().m_bHideAudioPathsExtensions)
+        << "the play lines see the new choice at once";
+
+    // Show All Columns: a narrow column opens to 40, is stored, and the information columns show.
+    app().m_bMulticolumnAudioInfo = false;
+    pView->Deck().m_nColumnWidths[6] = 10; // Outcue
+    window.MenuAction(3559)->trigger();
+    EXPECT_EQ(pView->Deck().m_nColumnWidths[6], 40);
+    EXPECT_EQ(window.Table()->columnWidth(pView->Deck().PositionOfColumn(6)), 40);
+    EXPECT_TRUE(app().m_bMulticolumnAudioInfo);
+    EXPECT_EQ(app().m_iniCache.GetString("Automation", "MulticolumnAudioInfo", "", false), "Yes");
+
+    // DJ View closes the sequence, parameter, outcue, date and type columns.
+    app().m_bHideLogicParameters = false;
+    window.MenuAction(3558)->trigger();
+    for (const int nColumn : {0, 4, 6, 8, 9, 11, 13})
+        EXPECT_EQ(window.Table()->columnWidth(pView->Deck().PositionOfColumn(nColumn)), 0) << nColumn;
+    EXPECT_GT(window.Table()->columnWidth(pView->Deck().PositionOfColumn(3)), 0) << "Command stays";
+    EXPECT_TRUE(app().m_bHideLogicParameters);
 }
 
 TEST_F(AutomationDeckWindowsTest, TheNamedDeckWritesItsAudioIntoTheApplicationsTitle)

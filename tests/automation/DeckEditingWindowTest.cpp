@@ -1,6 +1,8 @@
+#include "AutomationTestSupport.h"
 #include "DeckTestSupport.h"
 
 #include "automation/CMallowbyPasteDlg.h"
+#include "automation/BulkEditLines.h"
 #include "automation/CommandTypes.h"
 #include "automation/ui/CMallowbyPasteDlgWindow.h"
 #include "automation/ui/CMallowbyViewWindow.h"
@@ -21,6 +23,17 @@
 namespace
 {
 const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new QApplicationEnvironment);
+
+// A Play Wave line as far as the audio information needs it: its type and its file.
+class FilePlayWave : public CPlaylistCommand, public IFileNameLine
+{
+public:
+    int Process(int) override { return 1; }
+    int Edit(int*) override { return 0; }
+    int GetType() const override { return kTypePlayWave; }
+    void GetName(std::string& text) const override { text = "Play Wave"; }
+    std::string GetFileName() const override { return "/audio/cut 7.wav"; }
+};
 
 class DeckEditingWindowTest : public DeckFixture
 {
@@ -92,6 +105,80 @@ TEST_F(DeckEditingWindowTest, TheEditingCommandsAreOnTheKeysAndMenusOfTheRunning
     Deck().Playlist().m_bRunning = 0;
     Window().UpdateMenuStates();
     EXPECT_TRUE(Window().MenuAction(3107)->isEnabled());
+}
+
+TEST_F(DeckEditingWindowTest, RunStateDecidesWhichKeysAndMenuEntriesAreOffered)
+{
+    struct Case
+    {
+        const char* pszState;
+        bool bLocked, bStopPending, bPaused;
+        std::vector<int> enabled, disabled;
+    };
+    const Case cases[] = {
+        {"running under the edit lock", true, false, false,
+         {3548, 2804}, {57634, 57635, 57637, 3151, 3150, 3015, 3016}},
+        {"fading to stop", false, true, false, {3100, 3142}, {3008, 3009, 3144}},
+        {"fading to stop while paused", false, true, true, {3008}, {3009, 3144}},
+        {"paused", false, false, true, {3008, 3009, 3144}, {3099}},
+    };
+    Window();
+    for (const Case& c : cases)
+    {
+        Deck().Playlist().m_bRunning = 1;
+        Deck().Playlist().m_bLocked = c.bLocked ? 1 : 0;
+        Deck().Playlist().m_bStopPending = c.bStopPending ? 1 : 0;
+        Deck().m_bPaused = c.bPaused;
+        Window().UpdateControls();
+        const auto enabled = [this](int nId) {
+            QAction* pAction = Window().Action(nId) ? Window().Action(nId) : Window().MenuAction(nId);
+            return pAction && pAction->isEnabled();
+        };
+        for (const int nId : c.enabled)
+            EXPECT_TRUE(enabled(nId)) << c.pszState << ": " << nId;
+        for (const int nId : c.disabled)
+            EXPECT_FALSE(enabled(nId)) << c.pszState << ": " << nId;
+    }
+    Deck().Playlist().m_bRunning = 0;
+    Deck().Playlist().m_bStopPending = 0;
+    Deck().Playlist().m_bLocked = 0;
+    Deck().m_bPaused = false;
+}
+
+TEST_F(DeckEditingWindowTest, AudioInfoFollowsTheFirstSelectedLineOnly)
+{
+    ScopedCommandClass playWave{kTypePlayWave, [](int) { return std::make_unique<FilePlayWave>(); }};
+    std::vector<std::string> edited;
+    hooks.EditAudioInfo = [&edited](const std::string& path) {
+        edited.push_back(path);
+        return true;
+    };
+    int nImportLogEdits = 0;
+    hooks.EditImportLogInfo = [&nImportLogEdits](CPlaylistCommand&) { ++nImportLogEdits; };
+    Put(2, kTypePlayName);
+    Put(3, kTypePlayWave);
+    Window();
+    const int ids[] = {CMallowbyViewWindow::ID_AUDIO_INFO, CMallowbyViewWindow::ID_IMPORT_LOG_INFO};
+    const auto offered = [this](int nId) {
+        Window().UpdateControls();
+        return Window().MenuAction(nId)->isEnabled();
+    };
+    for (const int nId : ids)
+        EXPECT_TRUE(offered(nId)) << "nothing selected: " << nId;
+    SelectRows(2, 3);
+    for (const int nId : ids)
+        EXPECT_FALSE(offered(nId)) << "a Play By Name line first: " << nId;
+    Window().MenuAction(CMallowbyViewWindow::ID_AUDIO_INFO)->trigger();
+    EXPECT_TRUE(edited.empty());
+
+    SelectRows(3, 3);
+    for (const int nId : ids)
+        EXPECT_TRUE(offered(nId)) << "a Play Wave line: " << nId;
+    Window().MenuAction(CMallowbyViewWindow::ID_AUDIO_INFO)->trigger();
+    Window().MenuAction(CMallowbyViewWindow::ID_IMPORT_LOG_INFO)->trigger();
+    EXPECT_EQ(edited, std::vector<std::string>{"/audio/cut 7.wav"});
+    EXPECT_EQ(nImportLogEdits, 1);
+    EXPECT_EQ(Window().Action(CMallowbyViewWindow::ID_IMPORT_LOG_INFO)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_O));
 }
 
 TEST_F(DeckEditingWindowTest, InsertCopyAndDeleteWorkOnTheListsSelection)
