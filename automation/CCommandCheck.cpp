@@ -188,7 +188,9 @@ int CCommandCheck::TestFile(std::string path)
 
 int CCommandCheck::TestPlaylistFiles()
 {
-    const std::string path = Services().SharedFilesFolder() + m_f.strFileName;
+    // Browse stores the whole path; only a bare name lies in the shared files folder.
+    const std::string path =
+        IsFullPath(m_f.strFileName) ? m_f.strFileName : Services().SharedFilesFolder() + m_f.strFileName;
     std::ifstream file(ResolvePath(path), std::ios::binary);
     if (!file)
         return 1;
@@ -219,9 +221,12 @@ int CCommandCheck::TestPlaylistFiles()
         }
         std::unique_ptr<CPlaylistCommand> pLine = CreatePlaylistCommand(nType);
         pLine->m_pPlaylist = m_pPlaylist;
+        const int next = at + kOldRecordSize;
         pLine->ReadOldRecord(data, at);
-        const auto* pFile = dynamic_cast<const IFileNameLine*>(pLine.get());
-        const std::string played = pFile ? pFile->GetFileName() : std::string();
+        at = next;
+        // The line's own lookup applies its date macros, rotation and play folder.
+        std::string played;
+        pLine->LookForFileHeader(nullptr, &played, std::min(n, kPlaylistLines - 1), false, false, true);
         if (played.empty() || TestFile(played))
             return 1;
     }
@@ -297,13 +302,15 @@ int CCommandCheck::Process(int nLine)
             // A custom command that reloads the playlist takes this line out with the old ones.
             CPlaylist* const pPlaylist = m_pPlaylist;
             const bool bPlaced = pPlaylist && pPlaylist->GetLine(nLine) == this;
+            // Run as an event, the custom command must leave the deck where it stands too.
+            m_pCustomCommand->m_bRunningAsEvent = m_bRunningAsEvent;
             m_pCustomCommand->Process(nLine);
             if (bPlaced && pPlaylist->GetLine(nLine) != this)
                 return 1;
             if (!m_pCustomCommand->m_bDone)
                 return 1;
             m_pCustomCommand.reset();
-            if (m_pPlaylist)
+            if (m_pPlaylist && !m_bRunningAsEvent)
                 m_pPlaylist->m_nCurrentCommand = nLine;
             m_nState = 4;
             break;

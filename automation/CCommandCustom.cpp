@@ -76,6 +76,8 @@ int CCommandCustom::Process(int nLine)
         // ones: from then on nothing of this line may be used.
         CPlaylist* const pPlaylist = m_pPlaylist;
         const bool bPlaced = pPlaylist && pPlaylist->GetLine(nLine) == this;
+        // Run as an event, the child must leave the deck where it stands too.
+        m_pChild->m_bRunningAsEvent = m_bRunningAsEvent;
         m_pChild->Process(nLine);
         if (bPlaced && pPlaylist->GetLine(nLine) != this)
             return 0;

@@ -194,3 +194,13 @@ std::shared_ptr<CAudioFileHeader> CPlaylistCommand::GetAudioInfo(int)
 {
     return nullptr;
 }
+
+int CPlaylistCommand::LookForFileHeader(std::shared_ptr<CAudioFileHeader>* pHeader, std::string* pName, int, bool,
+                                        bool, bool)
+{
+    if (pHeader)
+        pHeader->reset();
+    if (pName)
+        pName->clear();
+    return 0;
+}

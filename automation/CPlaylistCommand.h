@@ -107,6 +107,11 @@ public:
     virtual bool SetFileName(const std::string& path);
     // The metadata header of a play line's cut; null for a line without one.
     virtual std::shared_ptr<CAudioFileHeader> GetAudioInfo(int nLine);
+    // A play line's file as it would play it (date macros, rotation and play folder applied) and
+    // its header; returns 1 when the file was found. A line without a file empties the name,
+    // clears the header and returns 0.
+    virtual int LookForFileHeader(std::shared_ptr<CAudioFileHeader>* pHeader, std::string* pName, int nLine,
+                                  bool bUsePlayAge, bool bMoveMarker, bool bEndFromOperation);
 
     void Advance();
     void AdvanceToLine(int nLine);

@@ -70,8 +70,8 @@ public:
                                         const std::function<std::string(int nDay)>& weekdayName);
 
     // Timing (CCommandPlayWaveTiming.cpp).
-    virtual int LookForFileHeader(std::shared_ptr<CAudioFileHeader>* pHeader, std::string* pName, int nLine,
-                                  bool bUsePlayAge, bool bMoveMarker, bool bEndFromOperation);
+    int LookForFileHeader(std::shared_ptr<CAudioFileHeader>* pHeader, std::string* pName, int nLine,
+                          bool bUsePlayAge, bool bMoveMarker, bool bEndFromOperation) override;
     void PrepareDeadline(int nLine) override;
     virtual void CalculateAdvanceTime(int nLine, bool bUsePlayAge);
     int64_t CalculateEndTime(int nLine) override;

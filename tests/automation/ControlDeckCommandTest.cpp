@@ -8,6 +8,7 @@
 #include "automation/CommandTypes.h"
 #include "automation/IDeckLogImport.h"
 
+#include <algorithm>
 #include <filesystem>
 
 namespace
@@ -161,6 +162,87 @@ TEST_F(ControlDeckCommandTest, LoadAndStartAtLabelOnItsOwnDeck)
     EXPECT_EQ(Deck().Playlist().GetLine(5)->GetType(), kTypeLabel);
     EXPECT_EQ(Deck().Playlist().m_nCurrentCommand, 5);
     EXPECT_TRUE(Deck().Playlist().m_bRunning);
+}
+
+TEST_F(ControlDeckCommandTest, SaveWritesOnlyAPlaylistWithLinesAndFailsToTheFailLine)
+{
+    const std::string shared = folder.Path("home/USERS/PUBLIC/FILES/");
+    CCommandControlDeck& empty = PutControl(0, 1, CCommandControlDeck::kSave);
+    empty.m_strPlaylistName = "kept";
+    Step();
+    EXPECT_FALSE(std::filesystem::exists(shared + "kept.ply"));
+    EXPECT_EQ(Deck().Playlist().m_nCurrentCommand, 1);
+
+    Other().Playlist().ReplaceLine(3, CreatePlaylistCommand(kTypeComment));
+    CCommandControlDeck& save = PutControl(1, 1, CCommandControlDeck::kSave);
+    save.m_strPlaylistName = "kept";
+    Step();
+    CPlaylist reread(services);
+    ASSERT_TRUE(reread.Load(shared + "kept.ply", false, nullptr));
+    EXPECT_EQ(reread.GetLine(3)->GetType(), kTypeComment);
+    EXPECT_EQ(Deck().Playlist().m_nCurrentCommand, 2);
+
+    // A folder where the file should go makes the save fail.
+    std::filesystem::create_directories(shared + "blocked.ply");
+    CCommandControlDeck& blocked = PutControl(2, 1, CCommandControlDeck::kSave);
+    blocked.m_strPlaylistName = "blocked";
+    blocked.m_nFailLine = 9;
+    Step();
+    EXPECT_EQ(Deck().Playlist().m_nCurrentCommand, 9);
+}
+
+TEST_F(ControlDeckCommandTest, StartAtAMissingLabelTakesTheNextLine)
+{
+    const struct
+    {
+        int nCurrent;
+        int nExpected;
+    } cases[] = {{4, 5}, {2397, 2398}, {2398, 2399}, {2399, 2399}};
+    for (const auto& c : cases)
+    {
+        Other().Playlist().Stop();
+        Other().Playlist().m_nCurrentCommand = c.nCurrent;
+        CCommandControlDeck& line = PutControl(0, 1, CCommandControlDeck::kStartAtLabel);
+        line.m_strLabelName = "Nowhere";
+        Deck().Playlist().m_nCurrentCommand = 0;
+        Step();
+        EXPECT_EQ(Other().Playlist().m_nCurrentCommand, c.nExpected) << c.nCurrent;
+        EXPECT_TRUE(Other().Playlist().m_bRunning);
+    }
+}
+
+TEST_F(ControlDeckCommandTest, VoiceTrackLoadWithoutItsFileStartsTheTargetAfterTheLine)
+{
+    Other().Playlist().ReplaceLine(0, CreatePlaylistCommand(kTypeComment));
+    Other().Playlist().m_nCurrentCommand = 20;
+    CCommandControlDeck& line = PutControl(6, 1, CCommandControlDeck::kLoadAndStartAtLabel);
+    line.m_strPlaylistName = "!VT";
+    line.m_strLabelName = "News";
+    Deck().Playlist().m_nCurrentCommand = 6;
+    Step();
+    EXPECT_EQ(Other().Playlist().GetLine(0)->GetType(), kTypeComment);
+    EXPECT_EQ(Other().Playlist().m_nCurrentCommand, 7);
+    EXPECT_TRUE(Other().Playlist().m_bRunning);
+    EXPECT_EQ(Deck().Playlist().m_nCurrentCommand, 7);
+}
+
+TEST_F(ControlDeckCommandTest, BadOperationIsTracedAndTheDeckGoesOn)
+{
+    class RecordingControlDeck : public CCommandControlDeck
+    {
+    public:
+        void LogEvent(int, const std::string& text, int) override { log.push_back(text); }
+        std::vector<std::string> log;
+    };
+    auto pLine = std::make_unique<RecordingControlDeck>();
+    RecordingControlDeck& line = *pLine;
+    Deck().Playlist().ReplaceLine(0, std::move(pLine));
+    line.m_nTargetDeck = 1;
+    line.m_nOperation = 99;
+    Step();
+    EXPECT_NE(std::find(line.log.begin(), line.log.end(), "Bad operation in ControlDeck command: 99."),
+              line.log.end());
+    EXPECT_EQ(Deck().Playlist().m_nCurrentCommand, 1);
 }
 
 TEST_F(ControlDeckCommandTest, EditorShowsTheCountOfMovesAndStoresLinesFromZero)

@@ -242,6 +242,38 @@ TEST_F(CustomAndCheckCommandsTest, FailedCheckRunsTheCustomCommandThenJumps)
     EXPECT_TRUE(Traced("Tests Failed so both executing the custom command and going to 10."));
 }
 
+TEST_F(CustomAndCheckCommandsTest, CustomAndCheckRunAsEventsLeaveTheDeckWhereItStands)
+{
+    // Entry 0 jumps to line 5; the Check runs it (as entry 1) on a missing file.
+    CCommandGoto jump;
+    jump.m_nTarget = 4;
+    Store(0, jump);
+    Playlist().m_nCurrentCommand = 2;
+
+    auto pCustom = CreatePlaylistCommand(kTypeCustom);
+    static_cast<CCommandCustom&>(*pCustom).m_nIndex = 0;
+    auto pCheck = CreatePlaylistCommand(kTypeCheck);
+    auto& check = static_cast<CCommandCheck&>(*pCheck);
+    check.m_f.bMustExist = 1;
+    check.m_f.strFileName = folder.Path("audio/none.wav");
+    check.m_f.bIfFails = 1;
+    check.m_f.bExecute = 1;
+    check.m_f.nCustomCommand = 1;
+    for (CPlaylistCommand* pEvent : {pCustom.get(), pCheck.get()})
+    {
+        pEvent->m_pPlaylist = &Playlist();
+        pEvent->m_bRunningAsEvent = 1;
+        pEvent->Process(0);
+        EXPECT_EQ(pEvent->m_bDone, 1) << pEvent->GetType();
+        EXPECT_EQ(Playlist().m_nCurrentCommand, 2) << pEvent->GetType();
+    }
+
+    // As the deck's line 1 the same Check goes on to the line after its own.
+    pCheck->m_bRunningAsEvent = 0;
+    pCheck->Process(0);
+    EXPECT_EQ(Playlist().m_nCurrentCommand, 1);
+}
+
 TEST_F(CustomAndCheckCommandsTest, CheckRecordsAndParameters)
 {
     auto& check = static_cast<CCommandCheck&>(Put(0, kTypeCheck));
