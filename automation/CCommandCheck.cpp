@@ -10,6 +10,7 @@
 #include "automation/CPlaylist.h"
 #include "automation/CommandTypes.h"
 #include "automation/CreatePlaylistCommand.h"
+#include "core/AudioFileTypes.h"
 #include "core/CIniCache.h"
 #include "platform/CFileFind.h"
 #include "platform/PathMap.h"
@@ -29,8 +30,6 @@ constexpr int kTypeCheck = 42;
 constexpr int kDayPartHoursPerDay = 24;
 // Stored times below this count from 1980 in the legacy record.
 constexpr int32_t kLegacyTimeBase = 315550800;
-// The program's playable audio files, as the chooser lists them.
-constexpr char kAudioExtensions[] = "wav|mp2|mp3|rpl|rot|txt|3gp|AIFF|OGG|mp1";
 constexpr std::array<const char*, 8> kDayNames = {"", "Sunday", "Monday", "Tuesday", "Wednesday",
                                                   "Thursday", "Friday", "Saturday"};
 
@@ -348,7 +347,7 @@ int CCommandCheck::Edit(int* pLine)
         if (CPlaylistCommand* pAbove = PreviousLine(*pLine); pAbove && pAbove->GetType() == kTypeChangePath)
             dialog.m_strPlayFolder = static_cast<CCommandChangePath*>(pAbove)->GetPath();
     dialog.m_strSharedFolder = services.SharedFilesFolder();
-    dialog.m_strAudioExtensions = kAudioExtensions;
+    dialog.m_strAudioExtensions = kProgramAudioFileTypes;
     const auto* pView = m_pPlaylist ? dynamic_cast<const CMallowbyView*>(m_pPlaylist->m_pView) : nullptr;
     dialog.ChooseFile = [pView](const std::string& prompt, const std::string& extensions, std::string& folder,
                                 std::string& file) {
