@@ -1,6 +1,7 @@
 #include "commands/CCommandPlayName.h"
 
 #include "audio/CAudioFileHeader.h"
+#include "audio/CAudioFileHeaderCache.h"
 #include "audio/CAudioObject.h"
 #include "audio/CPlayEngine.h"
 #include "automation/AutomationServices.h"
@@ -42,6 +43,22 @@ std::string& CCommandPlayName::LastName()
 {
     static std::string name;
     return name;
+}
+
+// One look-up, after the cached metadata is marked for re-reading, so that with play age on a
+// rotation list is not read twice per line; a running line keeps its file.
+void CCommandPlayName::Refresh(int nLine)
+{
+    m_n64LastRefresh = 0;
+    m_n64HeaderCheckTick = 0;
+    if (m_play.pHeaderCache)
+    {
+        if (!m_strResolvedFile.empty())
+            m_play.pHeaderCache->InvalidateFile(m_strResolvedFile);
+        if (RefreshesName() && !m_strFileName.empty())
+            m_play.pHeaderCache->InvalidateFile(m_strFileName);
+    }
+    LookForFileHeader(nullptr, nullptr, nLine, true, false, true);
 }
 
 int CCommandPlayName::GetType() const

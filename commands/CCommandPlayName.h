@@ -5,7 +5,9 @@
 // Play By Name/Code (type 0): a cart's short name (at most 8 characters, no folder, no
 // extension) that the rotation engine resolves in the automation audio folder when the deck
 // reaches it (a rotation list of that name gives its next cut, else the audio file of that name)
-// and that then plays on the Play Wave steps. The name is the line's file name.
+// and that then plays on the Play Wave steps. The name is the line's file name. Those steps keep
+// their busy guard and remembered line here too: the line sends no playout lines, so no nested
+// call ever meets the guard, and one run serves every play line.
 class CCommandPlayName : public CCommandPlayWave
 {
 public:
@@ -25,10 +27,13 @@ public:
     void GetName(std::string& text) const override;
     void GetParameters(std::string& text, int nLine) override;
     int64_t GetStartTime(int nLine) override;
+    void Refresh(int nLine) override;
 
 protected:
     // Where the name stands in the old record.
     virtual int OldNameOffset() const { return 2; }
+    // Refresh re-reads the metadata held under the name itself too.
+    virtual bool RefreshesName() const { return true; }
     std::string LookupName() const override { return m_strFileName; }
     void ResolveFile(int nLine, const CTime& playDate, bool bUsePlayAge, bool bMoveMarker) override;
     STEP_RESULT ReportStarted(int nLine, int nDevice) override;
@@ -52,6 +57,8 @@ public:
 
 protected:
     int OldNameOffset() const override { return 23; }
+    // The name is a rotation list, not a cut.
+    bool RefreshesName() const override { return false; }
     std::string LookupFolder(int nLine) const override;
     STEP_RESULT ReportStarted(int nLine, int nDevice) override;
     static std::string& LastName();

@@ -208,9 +208,11 @@ void CCommandTextToWave::ReplacePathPrefix(const std::string& oldPrefix, const s
         m_strDestinationFile = newPrefix + m_strDestinationFile.substr(oldPrefix.size());
 }
 
-int CCommandTextToWave::ReadOldRecord(std::span<const uint8_t>, int& position)
+int CCommandTextToWave::ReadOldRecord(std::span<const uint8_t> data, int& position)
 {
-    position += 52;
+    if (static_cast<size_t>(position) + kOldRecordSize > data.size())
+        return 0;
+    position += kOldRecordSize;
     return 1;
 }
 

@@ -38,8 +38,10 @@ public:
     int Process(int nLine) override;
     int Edit(int* pLine) override;
     int ReadOldRecord(std::span<const uint8_t> data, int& position) override;
-    // No legacy record holds the line: an old-format playlist gets a Skip line in its place.
+    // No legacy record holds the line: the old record is a Skip line in its place, so a playlist
+    // holding the line is always saved in the tagged format instead, and the line is kept.
     int WriteOldRecord(RecordBuffer& buffer, int& position) override;
+    bool FitsOldRecord() const override { return false; }
     int GetType() const override { return kType; }
     void GetName(std::string& text) const override { text = "Text To Wave"; }
     void GetParameters(std::string& text, int nLine) override;

@@ -110,9 +110,20 @@ CRotationListFile::~CRotationListFile()
 
 bool CRotationListFile::OpenOnce(const std::string& path, bool bForWriting, bool bCreate)
 {
-    Close();
     const int flags = (bForWriting ? O_RDWR : O_RDONLY) | (bForWriting && bCreate ? O_CREAT : 0);
-    const int fd = OpenShared(path, flags, bForWriting ? FileShare::Exclusive : FileShare::DenyWrite);
+    return OpenWith(path, flags, bForWriting ? FileShare::Exclusive : FileShare::DenyWrite);
+}
+
+bool CRotationListFile::OpenSharedRead(const std::string& path)
+{
+    return OpenWith(path, O_RDONLY, FileShare::DenyNone);
+}
+
+bool CRotationListFile::OpenWith(const std::string& path, int flags, FileShare share)
+{
+    Close();
+    const bool bForWriting = (flags & O_ACCMODE) != O_RDONLY;
+    const int fd = OpenShared(path, flags, share);
     if (fd < 0)
         return false;
     if (!DescriptorNamesPath(fd, path))

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+enum class FileShare;
+
 // The text rotation list (".rpl", also ".txt"): lines ended by CR LF, each entry a cut name
 // between brackets, and the play-next marker line before the entry that plays next. Every
 // reader and writer of rotation lists in the program goes through these helpers, so that the
@@ -55,6 +57,8 @@ public:
     // Opens once with the given mode and no retries; bCreate makes a missing list (empty) when
     // opening for writing.
     bool OpenOnce(const std::string& path, bool bForWriting, bool bCreate = false);
+    // Opens once for a brief look that lets others read and write the list meanwhile.
+    bool OpenSharedRead(const std::string& path);
     // The whole file; false when it is larger than the limit or cannot be read.
     bool ReadAll(std::string& bytes, size_t nLimit = kMaxRotationListBytes);
     // Replaces the list's content while it is held; only when it was opened for writing. The
@@ -67,6 +71,8 @@ public:
     bool IsWritable() const { return m_bWritable; }
 
 private:
+    bool OpenWith(const std::string& path, int flags, FileShare share);
+
     std::string m_strPath;
     int m_fd = -1;
     bool m_bWritable = false;

@@ -1,8 +1,8 @@
 #include "platform/TextToSpeech.h"
+#include "platform/WriteFileReplacing.h"
 
 #include <espeak-ng/speak_lib.h>
 
-#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -104,12 +104,9 @@ int16_t CTextToSpeech::TextToFile(const std::string& text, const std::string& pa
     g_pSamples = nullptr;
     if (error != EE_OK)
         return 0;
-    const std::string bytes = MakeWave(samples, m_nSampleRate);
-    FILE* pFile = std::fopen(path.c_str(), "wb");
-    if (!pFile)
-        return 0;
-    const bool bWritten = std::fwrite(bytes.data(), 1, bytes.size(), pFile) == bytes.size();
-    return std::fclose(pFile) == 0 && bWritten ? 1 : 0;
+    // Written beside the destination and renamed when complete, so a failed write leaves no
+    // cut-off file there for a deck to play.
+    return WriteFileReplacingKeepingMode(path, MakeWave(samples, m_nSampleRate)) ? 1 : 0;
 }
 
 void CTextToSpeech::UnloadVoice(int)

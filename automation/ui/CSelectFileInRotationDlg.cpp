@@ -6,7 +6,6 @@
 #include "core/CIniCache.h"
 #include "core/DateText.h"
 #include "core/RotationList.h"
-#include "platform/FileShare.h"
 #include "ui/ControlId.h"
 #include "ui/DialogButtonRow.h"
 
@@ -15,11 +14,7 @@
 #include <QVBoxLayout>
 
 #include <chrono>
-#include <cstdio>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <thread>
-#include <unistd.h>
 
 namespace
 {
@@ -34,23 +29,10 @@ bool OpenList(CRotationListFile& list, const std::string& path, bool bForRewrite
     {
         if (n)
             std::this_thread::sleep_for(std::chrono::milliseconds(waitMs));
-        if (list.OpenOnce(path, bForRewrite))
+        if (bForRewrite ? list.OpenOnce(path, true) : list.OpenSharedRead(path))
             return true;
     }
     return false;
-}
-
-bool WriteAll(int fd, const std::string& bytes)
-{
-    size_t done = 0;
-    while (done < bytes.size())
-    {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n <= 0)
-            return false;
-        done += static_cast<size_t>(n);
-    }
-    return ::fsync(fd) == 0;
 }
 } // namespace
 
@@ -171,28 +153,10 @@ bool CSelectFileInRotationDlg::MoveMarker(int nTarget)
         text += line + "\r\n";
     }
 
-    const std::string tmpPath = m_strRotationPath + ".tmp";
-    struct stat st{};
-    const unsigned mode = ::stat(m_strRotationPath.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0666;
-    int fd = -1;
-    for (int n = 0; n < kOpenTries && fd < 0; ++n)
+    // The held list is replaced under its mapped name, through a finished copy renamed over it
+    // (never after removing it), so a failure leaves the old list whole and no copy behind.
+    if (!list.Replace(text))
     {
-        if (n)
-            std::this_thread::sleep_for(std::chrono::milliseconds(m_nRetryWaitMs));
-        fd = OpenShared(tmpPath, O_RDWR | O_CREAT | O_TRUNC, FileShare::Exclusive, mode);
-    }
-    if (fd < 0)
-    {
-        Error();
-        return false;
-    }
-    const bool bWrote = WriteAll(fd, text);
-    ::close(fd);
-    // The finished copy is renamed over the list, never after removing it, so a failure leaves
-    // the old list whole.
-    if (!bWrote || std::rename(tmpPath.c_str(), m_strRotationPath.c_str()) != 0)
-    {
-        std::remove(tmpPath.c_str());
         m_services.Message("Error. Can't write rotation file.", "Error");
         return false;
     }

@@ -5,12 +5,14 @@
 #include "core/CIniCache.h"
 #include "core/RotationList.h"
 #include "platform/FileShare.h"
+#include "platform/PathMap.h"
 #include "RotationTestSupport.h"
 #include "support/QApplicationEnvironment.h"
 
 #include <QPushButton>
 #include <QTableWidget>
 
+#include <algorithm>
 #include <fcntl.h>
 #include <filesystem>
 #include <unistd.h>
@@ -149,6 +151,44 @@ TEST_F(SelectFileInRotationTest, UnassignedAndFailuresLeaveTheListByteForByte)
     EXPECT_EQ(messages, std::vector<std::string>{"Error: Error. Can't open rotation file."});
     EXPECT_EQ(pDialog->m_strSelectedName, "A.wav");
     EXPECT_FALSE(std::filesystem::exists(list));
+}
+
+// A list named as a station playlist carries it (drive letter, '\', other letter case) is read
+// and rewritten where the file really is, leaving no copy and no second list beside it. A writer
+// that shares the list does not keep the picker from reading it.
+TEST_F(SelectFileInRotationTest, StationPathIsRewrittenInPlaceOfTheRealList)
+{
+    SetDriveMap({{"W", folder.Path("")}});
+    const struct DriveMapReset
+    {
+        ~DriveMapReset() { SetDriveMap({}); }
+    } driveMapReset;
+    const std::string real = list;
+    TestFolder::Write(real, "[A.wav]\r\n[B.wav]\r\n" + kMarker + "[C.wav]\r\n");
+    list = "W:\\AUDIO\\rot.RPL";
+
+    const int writer = OpenShared(real, O_RDWR, FileShare::DenyNone);
+    ASSERT_GE(writer, 0);
+    auto pDialog = std::make_unique<CSelectFileInRotationDlg>(services);
+    pDialog->m_strRotationPath = list;
+    pDialog->m_strSelectedName = "B.wav";
+    pDialog->m_nRetryWaitMs = 0;
+    pDialog->OnInitDialog();
+    ::close(writer);
+    EXPECT_TRUE(messages.empty()) << messages.front();
+    EXPECT_EQ(pDialog->m_pList->rowCount(), 4);
+    EXPECT_EQ(pDialog->m_nSelectedRow, 2);
+
+    pDialog = Pick("B.wav", 1);
+    EXPECT_EQ(pDialog->result(), QDialog::Accepted);
+    EXPECT_EQ(pDialog->m_strSelectedName, "A.wav");
+    EXPECT_TRUE(messages.empty()) << messages.front();
+    EXPECT_EQ(TestFolder::Read(real), "[A.wav]\r\n" + kMarker + "[B.wav]\r\n[C.wav]\r\n");
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"A.wav", "B.wav", "C.wav", "ROT.rpl"}));
 }
 
 } // namespace

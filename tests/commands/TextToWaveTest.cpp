@@ -8,10 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <sys/resource.h>
 
 
 namespace
@@ -119,6 +121,50 @@ TEST_F(TextToWaveTest, RunSpeaksTheTimeIntoAWaveAndMovesOn)
     EXPECT_EQ(std::string(buffer, n), "Signed Integer PCM\n");
 }
 
+// A write that fails part way (here the process may write no file larger than 4 KiB) leaves
+// neither a cut-off WAV at the destination nor a half-written copy beside it.
+TEST_F(TextToWaveTest, FailedWriteLeavesNoWaveBehind)
+{
+    const std::string destination = folder.Path("cut/") + "off.wav";
+    TestFolder::Write(destination, "stale");
+    CPlaylist playlist(services);
+    auto pLine = std::make_unique<CCommandTextToWave>();
+    pLine->m_nSource = CCommandTextToWave::kSourceString;
+    pLine->m_strText = "This is a sentence long enough to need more than four kilobytes of samples.";
+    pLine->m_strDestinationFile = destination;
+    pLine->m_nSpeaker = -1;
+    CCommandTextToWave& line = *pLine;
+    playlist.ReplaceLine(0, std::move(pLine));
+    line.m_bDone = 1;
+    {
+        struct FileSizeLimit
+        {
+            FileSizeLimit()
+            {
+                ::getrlimit(RLIMIT_FSIZE, &saved);
+                struct rlimit limit = saved;
+                limit.rlim_cur = 4096;
+                ::setrlimit(RLIMIT_FSIZE, &limit);
+                previous = std::signal(SIGXFSZ, SIG_IGN);
+            }
+            ~FileSizeLimit()
+            {
+                ::setrlimit(RLIMIT_FSIZE, &saved);
+                std::signal(SIGXFSZ, previous);
+            }
+            struct rlimit saved{};
+            void (*previous)(int) = nullptr;
+        } limit;
+        EXPECT_EQ(line.Process(0), 1);
+    }
+    EXPECT_EQ(playlist.m_nCurrentCommand, 1);
+    EXPECT_TRUE(std::filesystem::is_empty(folder.Path("cut/")));
+
+    line.m_bDone = 1;
+    EXPECT_EQ(line.Process(0), 1);
+    EXPECT_GT(std::filesystem::file_size(destination), 4096u) << "the same text fits without the limit";
+}
+
 TEST_F(TextToWaveTest, UnreadableSourceLeavesTheDestinationAndStillMovesOn)
 {
     const std::string destination = folder.Path("kept.wav");
@@ -194,7 +240,7 @@ TEST_F(TextToWaveTest, EditorChecksTheSourceAndBecomesTheDefault)
     EXPECT_EQ(text, "String: Station identification  To File: W:\\Tarn\\id.wav  Speaker: Paul");
 }
 
-TEST_F(TextToWaveTest, TaggedRecordKeepsAllButTheSpeakerAndOldFormatSavesASkip)
+TEST_F(TextToWaveTest, SavedPlaylistKeepsAllButTheSpeakerAndTheOldRecordIsASkip)
 {
     CPlaylist playlist(services);
     auto pLine = std::make_unique<CCommandTextToWave>();
@@ -205,14 +251,26 @@ TEST_F(TextToWaveTest, TaggedRecordKeepsAllButTheSpeakerAndOldFormatSavesASkip)
     pLine->m_nSpeaker = -1;
     playlist.ReplaceLine(0, std::move(pLine));
 
-    const std::string oldFile = folder.Path("old.ply");
-    ASSERT_EQ(playlist.Save(oldFile), 1);
+    // Saved with the settings as they come (the old format): the line has no old record of its
+    // own, so the playlist is saved tagged and the line comes back whole.
+    const std::string file = folder.Path("saved.ply");
+    ASSERT_EQ(playlist.Save(file), 1);
     CPlaylist reloaded(services);
-    ASSERT_EQ(reloaded.Load(oldFile, false, nullptr), 1);
-    EXPECT_EQ(reloaded.GetLine(0)->GetType(), 10) << "an old-format playlist holds a Skip line in its place";
-    const std::string bytes = TestFolder::Read(oldFile);
-    ASSERT_GE(bytes.size(), 54u);
-    EXPECT_EQ(bytes.substr(bytes.size() - 54), std::string("\x0a\x00", 2) + std::string(52, '\0'));
+    ASSERT_EQ(reloaded.Load(file, false, nullptr), 1);
+    auto* pLoaded = dynamic_cast<CCommandTextToWave*>(reloaded.GetLine(0));
+    ASSERT_NE(pLoaded, nullptr);
+    EXPECT_EQ(pLoaded->m_nSource, CCommandTextToWave::kSourceFile);
+    EXPECT_EQ(pLoaded->m_strText, "W:\\News\\top.txt");
+    EXPECT_EQ(pLoaded->m_strDestinationFile, "W:\\Tarn\\top.wav");
+
+    // The old record alone stands in as a Skip line.
+    RecordBuffer oldRecord;
+    int oldPosition = 0;
+    const uint8_t type[2] = {CCommandTextToWave::kType, 0};
+    WriteBufferBytes(oldRecord, oldPosition, type, 2);
+    ASSERT_EQ(playlist.GetLine(0)->WriteOldRecord(oldRecord, oldPosition), 1);
+    ASSERT_EQ(oldPosition, 54);
+    EXPECT_EQ(std::string(oldRecord.begin(), oldRecord.begin() + 54), std::string("\x0a\x00", 2) + std::string(52, '\0'));
 
     RecordBuffer buffer;
     int position = 0;
