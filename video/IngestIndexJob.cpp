@@ -99,8 +99,13 @@ void ReindexFile(const std::string& path, IVideoIndexer& indexer, CIngestProgres
     }
     // A file without a sidecar yet still gets one from what the read found.
     CAudioFileHeader header;
-    if (!header.Read(path, settings) || !files.FileExists(path))
+    if (!files.FileExists(path))
         return;
+    if (!header.Read(path, settings))
+    {
+        progress.SetTexts("", "Can't read the header of " + path);
+        return;
+    }
     if (IsVideoType(path))
     {
         // The read keeps no length for a video that changed since its sidecar: measure it again.
