@@ -21,6 +21,12 @@
 
 #include <thread>
 
+std::function<bool(VIDEO_FILE_CHOICE& choice)>& CVideoHooks::ChooserWindow()
+{
+    static std::function<bool(VIDEO_FILE_CHOICE& choice)> window;
+    return window;
+}
+
 CVideoHooks::CVideoHooks(CQVApp& app) : m_app(app)
 {
     m_services.pSettings = &m_settings;
@@ -68,6 +74,10 @@ CVideoHooks::CVideoHooks(CQVApp& app) : m_app(app)
         for (const CustomCommandEntry& entry : app.m_customCommands)
             names.push_back(entry.strName);
         return names;
+    };
+    m_services.ChooseVideoFile = [](VIDEO_FILE_CHOICE& choice) {
+        const auto& window = ChooserWindow();
+        return window && window(choice);
     };
     m_services.IngestEngine = [&app](INGEST_ENGINE_LINK& link, std::string& key) {
         if (!app.m_bMarexEnable || app.m_nVideoRecordingMode != kVideoRecordingMarex)

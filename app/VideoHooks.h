@@ -5,6 +5,9 @@
 
 #include <QPointer>
 
+#include <functional>
+#include <memory>
+
 class CMyAsyncSocket;
 class CCommandRecordEncoderJammedDlg;
 class CVideoIngestHooks;
@@ -23,6 +26,9 @@ public:
     ~CVideoHooks();
     CVideoHooks(const CVideoHooks&) = delete;
     CVideoHooks& operator=(const CVideoHooks&) = delete;
+
+    // The common file chooser as the video lines run it; main() sets it with the chooser's window.
+    static std::function<bool(VIDEO_FILE_CHOICE& choice)>& ChooserWindow();
 
     // Takes over the start-up settings the video lines follow.
     void ReadSettings();

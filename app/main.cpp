@@ -6,12 +6,14 @@
 #include "app/DeviceCommandHooks.h"
 #include "app/PlayCommandHooks.h"
 #include "app/Video3DeckWindows.h"
+#include "app/VideoHooks.h"
 #include "commands/ui/AudioCommandEditorWindows.h"
 #include "commands/ui/DeviceCommandEditorWindows.h"
 #include "commands/ui/PlayWaveChooser.h"
 #include "commands/ui/ChannelCommandDlgWindows.h"
 #include "library/CWavelogEditor.h"
 #include "library/ui/CDBCaptureAliasSelectDlg.h"
+#include "library/ui/CFileSelectDlg.h"
 #include "library/ui/CWaveLogView.h"
 #include "library/ui/CWavelogEditorDlg.h"
 #include "library/ui/LibraryWindows.h"
@@ -68,6 +70,40 @@ void CloseWithoutQuestions()
 
 } // namespace
 
+namespace
+{
+
+// A video line's file choice in the common chooser; its extra buttons act while it stays open.
+bool RunVideoFileChooser(VIDEO_FILE_CHOICE& choice)
+{
+    // The chooser's two spare button entries.
+    constexpr int kFirstSpareButton = 10;
+    constexpr int kSpareButtons = 2;
+    CFileSelectDlg chooser(QApplication::activeWindow(), choice.strSettingsName);
+    chooser.m_strPrompt = choice.strPrompt;
+    chooser.SetHelpTopic(choice.strSettingsName);
+    chooser.SetExtensionFilter(choice.strExtensions);
+    for (int i = 0; i < kSpareButtons && i < static_cast<int>(choice.buttons.size()); ++i)
+    {
+        auto& button = choice.buttons[static_cast<size_t>(i)];
+        chooser.SetButton(kFirstSpareButton + i, CFileSelectDlg::kCmdCallback1 + i, button.first);
+        chooser.SetCallback(
+            i + 1, [](CFileSelectDlg*, void* pContext) { (*static_cast<std::function<void()>*>(pContext))(); },
+            &button.second);
+    }
+    if (!choice.strFolder.empty())
+        chooser.m_strFolder = choice.strFolder;
+    if (!choice.strName.empty())
+        chooser.m_strFileName = choice.strName;
+    if (chooser.DoModal() != 1)
+        return false;
+    choice.strFolder = chooser.m_strFolder;
+    choice.strName = chooser.m_strFileName;
+    return true;
+}
+
+} // namespace
+
 int main(int argc, char* argv[])
 {
     // The platform's application base: the windows' event loop and the local sockets.
@@ -85,6 +121,7 @@ int main(int argc, char* argv[])
         hooks.ui.ShowHelpTopic = [](const std::string& topic) { theApp.ShowHelpTopic(topic); };
         return RunPlayWaveChooser(choice, hooks, QApplication::activeWindow());
     };
+    CVideoHooks::ChooserWindow() = RunVideoFileChooser;
     CPlayCommandHooks::EditorWindows() = [](CCommandDlg& dialog, const CUiHooks& hooks, QWidget* pParent) {
         std::unique_ptr<QDialog> pWindow = MakeChannelCommandEditorWindow(dialog, hooks, pParent);
         return pWindow ? std::move(pWindow) : MakeAudioCommandEditorWindow(dialog, hooks, pParent);

@@ -708,6 +708,55 @@ void CCommandPlayVideoFile::RememberDefaults() const
     s_defaults.nSegment = m_nSegment;
 }
 
+bool CCommandPlayVideoFile::ChooseFile(const std::string& settingsName,
+                                       std::vector<std::pair<std::string, std::function<void()>>> buttons,
+                                       std::string& path)
+{
+    if (!m_video.ChooseVideoFile)
+        return false;
+    VIDEO_FILE_CHOICE choice;
+    choice.strPrompt = "Please select the filename:";
+    choice.strSettingsName = settingsName;
+    choice.strExtensions = "avi|mpg|mov|mxf|mp4";
+    choice.buttons = std::move(buttons);
+    choice.strFolder = m_video.Settings().strDefaultAudioFolder;
+    choice.strName = path;
+    size_t separator = path.rfind('\\');
+    if (separator == std::string::npos || separator == 0)
+        separator = path.rfind('/');
+    if (path.empty())
+        choice.strName = "*.avi";
+    else if (separator != std::string::npos && separator > 0)
+    {
+        choice.strFolder = path.substr(0, separator + 1);
+        choice.strName = path.substr(separator + 1);
+    }
+    if (!m_video.ChooseVideoFile(choice))
+        return false;
+    const size_t chosenSeparator = choice.strName.find_last_of("\\/");
+    if (chosenSeparator != std::string::npos && chosenSeparator > 0)
+        path = choice.strName;
+    else
+    {
+        path = choice.strFolder;
+        if (!path.empty() && path.back() != '/' && path.back() != '\\')
+            path += '/';
+        path += choice.strName;
+    }
+    return true;
+}
+
+bool CCommandPlayVideoFile::EditDisplayData()
+{
+    const AUTOMATION_SERVICES& services = Services();
+    CCommandPlayVideoFileDataDlg dialog;
+    dialog.m_strDisplay = m_strDisplayData;
+    if (!services.RunEditor || !services.RunEditor(dialog))
+        return false;
+    m_strDisplayData = dialog.m_strDisplay;
+    return true;
+}
+
 int CCommandPlayVideoFile::Edit(int*)
 {
     const AUTOMATION_SERVICES& services = Services();
@@ -720,6 +769,9 @@ int CCommandPlayVideoFile::Edit(int*)
                 m_video.InvalidateHeader(path);
             return m_video.GetHeader ? m_video.GetHeader(path) : nullptr;
         };
+        dialog.ChooseFile = [this](std::string& path) { return ChooseFile("PlayVideoFileBrowseDlg", {}, path); };
+        dialog.EditEvents = [this] { EditSecondaryEvents(); };
+        dialog.m_pSettings = m_video.pIni;
         dialog.m_nAction = m_nAction;
         dialog.m_strFileName = m_strFileName;
         dialog.m_NotBefore = m_NotBefore;
@@ -753,20 +805,13 @@ int CCommandPlayVideoFile::Edit(int*)
         RememberDefaults();
         return 1;
     }
-    // Play Video: the file chooser.
+    // Play Video: the file chooser, whose extra buttons edit the line's display data and
+    // secondary events while it stays open.
+    std::vector<std::pair<std::string, std::function<void()>>> buttons;
+    buttons.emplace_back("Display Data", [this] { EditDisplayData(); });
+    buttons.emplace_back("Secondary Events", [this] { EditSecondaryEvents(); });
     std::string path = m_strFileName;
-    std::string folder = m_video.Settings().strDefaultAudioFolder;
-    const size_t slash = path.find_last_of("/\\");
-    if (slash != std::string::npos && slash > 0)
-    {
-        folder = path.substr(0, slash + 1);
-        path = path.substr(slash + 1);
-    }
-    if (path.empty())
-        path = "*.avi";
-    if (!services.OpenFileDialog ||
-        !services.OpenFileDialog("Please select the filename:", "Video Files (*.avi *.mpg *.mov *.mxf *.mp4)|", folder,
-                                 path))
+    if (!ChooseFile("PlayVideoFileFilenameOnlyDlg", std::move(buttons), path))
         return 0;
     m_strFileName = path;
     m_nAction = kActionPlay;

@@ -2,7 +2,11 @@
 
 #include "video/CVideoCommand.h"
 
+#include <functional>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 class CAudioFileHeader;
 
@@ -79,6 +83,13 @@ public:
     // Completes the file name (default folder, ".avi") and fetches its media header; true when
     // it has one.
     virtual bool LookUpHeader(std::shared_ptr<CAudioFileHeader>* pHeader, std::string* pPath, int nLine);
+
+    // The common chooser for a video file, started at the path; on OK the path is the full name
+    // chosen.
+    bool ChooseFile(const std::string& settingsName,
+                    std::vector<std::pair<std::string, std::function<void()>>> buttons, std::string& path);
+    // The display text (SKU) editor; true when it was confirmed.
+    bool EditDisplayData();
 
     int32_t m_nLength = 0;
     int32_t m_nAction = kActionPlay;

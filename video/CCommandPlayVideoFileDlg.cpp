@@ -131,6 +131,39 @@ void CCommandPlayVideoFileDlg::SetFileName(const std::string& path)
     UpdateSegmentControls();
 }
 
+bool CCommandPlayVideoFileDlg::OnBrowse()
+{
+    std::string path = m_strFileName;
+    if (!ChooseFile || !ChooseFile(path))
+        return false;
+    SetFileName(path);
+    return true;
+}
+
+std::shared_ptr<CAudioFileHeader> CCommandPlayVideoFileDlg::SegmentPickerHeader()
+{
+    const std::shared_ptr<CAudioFileHeader> pHeader = GetHeader ? GetHeader(m_strFileName, 0) : nullptr;
+    // The picker gets a header of its own, never the one the cache shares.
+    if (!pHeader)
+        return nullptr;
+    auto pCopy = std::make_shared<CAudioFileHeader>();
+    pCopy->CopyFrom(*pHeader);
+    // What the picker shows and CopyFrom leaves out: the segments and the timing.
+    pCopy->Segments = pHeader->Segments;
+    pCopy->LengthInMS = pHeader->LengthInMS;
+    pCopy->FrameRateX1000 = pHeader->FrameRateX1000;
+    return pCopy;
+}
+
+void CCommandPlayVideoFileDlg::OnSegmentPicked(int nIndex)
+{
+    m_pHeader = GetHeader ? GetHeader(m_strFileName, 0) : nullptr;
+    if (!m_pHeader)
+        return;
+    m_nSegment = nIndex;
+    UpdateSegmentControls();
+}
+
 bool CCommandPlayVideoFileDlg::OnOK()
 {
     if (!m_bShowNotBefore)

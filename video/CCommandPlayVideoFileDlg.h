@@ -9,6 +9,7 @@
 #include <string>
 
 class CAudioFileHeader;
+class CIniCache;
 
 // "Play Video File": the request, file, not-before time, expiry and the part of the file a low-
 // level or segment line plays: the whole file, one of the file's segments, or a custom range
@@ -29,6 +30,12 @@ public:
     std::function<std::shared_ptr<CAudioFileHeader>(const std::string& path, int64_t maxAgeMs)> GetHeader;
     // An OK/Cancel question; true on OK. None: the answer is OK.
     std::function<bool(const std::string& text, const std::string& caption)> AskOkCancel;
+    // The file chooser started at the given name; true on OK with the full name chosen.
+    std::function<bool(std::string& path)> ChooseFile;
+    // The line's secondary events editor.
+    std::function<void()> EditEvents;
+    // Where the segment picker keeps its column widths; may be null.
+    CIniCache* m_pSettings = nullptr;
 
     // Opening: the lists' rules, the header, the chosen kind of range and the four offsets.
     void OnInitDialog();
@@ -47,6 +54,14 @@ public:
     void SetFixedLength(bool bOn);
     // A new file: its header is fetched and the ranges follow it.
     void SetFileName(const std::string& path);
+    // "&Browse": the chooser on the current name; on OK the new file's header and ranges. True
+    // when a file was chosen.
+    bool OnBrowse();
+    // "&Segment": a fresh copy of the file's header for the picker; null when it has none.
+    std::shared_ptr<CAudioFileHeader> SegmentPickerHeader();
+    // The picker's OK: the header is read again and, when the file still has one, the picked
+    // segment is played.
+    void OnSegmentPicked(int nIndex);
     bool OnOK() override;
 
     int32_t m_nAction = 2;   // the line's action on entry, and on OK

@@ -1,10 +1,15 @@
 #include "video/IngestIndexJob.h"
 
 #include "audio/CAudioFileHeader.h"
+#include "audio/MetadataFiles.h"
+#include "audio/ProbeStream.h"
 #include "core/CFTPFile.h"
 #include "platform/ThreadPriority.h"
 
 #include <fmt/format.h>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 void CIngestProgress::SetTexts(const std::string& progress, const std::string& status)
 {
@@ -58,6 +63,23 @@ void StradisIndexProgress(CIngestProgress& progress, double fraction, const std:
     progress.SetTexts(fmt::format("{}%", static_cast<int>(fraction * 100)), status);
 }
 
+namespace
+{
+
+// True when the file's bytes can be read (an open that succeeds on a folder is not enough).
+bool IsReadable(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    char c = 0;
+    const ssize_t n = ::read(fd, &c, 1);
+    ::close(fd);
+    return n >= 0;
+}
+
+} // namespace
+
 void ReindexFile(const std::string& path, IVideoIndexer& indexer, CIngestProgress& progress,
                  const AUDIO_METADATA_SETTINGS& settings)
 {
@@ -67,11 +89,38 @@ void ReindexFile(const std::string& path, IVideoIndexer& indexer, CIngestProgres
     if (dot != std::string::npos && (separator == std::string::npos || dot > separator))
         files.Remove(path.substr(0, dot) + ".stx");
     indexer.BuildIndex(path, progress);
-    // A file without a sidecar yet still gets one from what the read probed.
+    // A sidecar that is there but cannot be read is left alone: writing over it would lose the
+    // cut's metadata.
+    const std::string mtxPath = MtxPathFor(path);
+    if (QueryFileStatus(mtxPath).bFound && !IsReadable(mtxPath))
+    {
+        progress.SetTexts("", "Can't read " + mtxPath);
+        return;
+    }
+    // A file without a sidecar yet still gets one from what the read found.
     CAudioFileHeader header;
-    header.Read(path, settings);
-    if (files.FileExists(path))
-        header.Write(path, false, settings);
+    if (!files.FileExists(path))
+        return;
+    if (!header.Read(path, settings))
+    {
+        progress.SetTexts("", "Can't read the header of " + path);
+        return;
+    }
+    if (IsVideoType(path))
+    {
+        // The read keeps no length for a video that changed since its sidecar: measure it again.
+        int64_t lengthMs = 0;
+        int lengthSeconds = 0;
+        if (ProbeStream(path, nullptr, nullptr, nullptr, nullptr, &lengthMs, &lengthSeconds))
+        {
+            const META_FILE_STATUS media = QueryFileStatus(path);
+            header.LengthInMS = lengthMs;
+            header.LengthSeconds = lengthSeconds;
+            header.FileDate = media.time;
+            header.FileSize = media.size;
+        }
+    }
+    header.Write(path, false, settings);
 }
 
 CIngestIndexJob::CIngestIndexJob(std::shared_ptr<IVideoIndexer> pIndexer, CIngestProgress& progress,

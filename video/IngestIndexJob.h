@@ -54,7 +54,7 @@ public:
     virtual bool BuildIndex(const std::string& path, CIngestProgress& progress) = 0;
 };
 
-// No decoder board: no frame index; the length comes from the media probe of the header read.
+// No decoder board: no frame index; the length comes from the media probe after the build.
 class CNoVideoIndexer : public IVideoIndexer
 {
 public:
@@ -62,7 +62,9 @@ public:
 };
 
 // Re-measures one file in place: deletes "<file>.stx", has the indexer rebuild it, reads the
-// header afresh and writes it back (for a video file its ".mtx").
+// header afresh, probes a video file's length and writes the header back (for a video file its
+// ".mtx"). A header that cannot be read, or a sidecar that is there but unreadable, is left as it
+// is and the status says so.
 void ReindexFile(const std::string& path, IVideoIndexer& indexer, CIngestProgress& progress,
                  const AUDIO_METADATA_SETTINGS& settings);
 

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CAudioFileHeader;
@@ -46,6 +47,19 @@ public:
     virtual void AddText(const std::string& text) = 0;
 };
 
+// What a video line asks of the common file chooser: the prompt, the settings name (also its help
+// topic), the extensions listed, the start folder and name, and extra buttons that act while the
+// chooser stays open. On OK the chosen folder and name come back.
+struct VIDEO_FILE_CHOICE
+{
+    std::string strPrompt;
+    std::string strSettingsName;
+    std::string strExtensions;
+    std::string strFolder;
+    std::string strName;
+    std::vector<std::pair<std::string, std::function<void()>>> buttons;
+};
+
 // What the video lines use of the program around them. The application fills one; tests fill
 // their own with loopback connections and a clock of their own. An empty function does nothing.
 struct VIDEO_SERVICES
@@ -79,6 +93,8 @@ struct VIDEO_SERVICES
     std::function<std::string(int nDay)> WeekdayName;
     // The station's ingest folders: their aliases and paths, in order; none: no folders.
     std::function<void(std::vector<std::string>& aliases, std::vector<std::string>& paths)> IngestFolders;
+    // The common file chooser; true on OK with the folder and name chosen. None: nothing chosen.
+    std::function<bool(VIDEO_FILE_CHOICE& choice)> ChooseVideoFile;
     // The program's settings store (the Record editors' channel and preset cache); may be null.
     CIniCache* pIni = nullptr;
     // Where the ingest engine answers, how its programs restart, and the client key; false when

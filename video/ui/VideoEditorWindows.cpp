@@ -9,6 +9,8 @@
 #include "video/CCommandRecordVideoFileDlg.h"
 #include "video/ui/CCommandRecordDlgWindow.h"
 #include "video/ui/CCommandRecordVideoFileDlgWindow.h"
+#include "video/ui/CSegmentDlg.h"
+#include "audio/CAudioFileHeader.h"
 #include "video/CVideoCommandDlgs.h"
 
 #include <QCheckBox>
@@ -16,6 +18,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QRegularExpressionValidator>
@@ -279,6 +282,12 @@ public:
         m_pCommand = MakeList(this, 1929, {a[0], a[1], a[2], a[3], a[4], a[5]}, dialog.m_nComboIndex);
         m_pFileName = new QLineEdit(QString::fromStdString(dialog.m_strFileName), this);
         SetControlId(m_pFileName, 4290);
+        m_pBrowse = new QPushButton("&Browse", this);
+        SetControlId(m_pBrowse, 1665);
+        m_pSegmentPicker = new QPushButton("&Segment", this);
+        SetControlId(m_pSegmentPicker, 3957);
+        auto* pEvents = new QPushButton("&Events", this);
+        SetControlId(pEvents, 4022);
         m_pNotBefore = new CTimeEdit(this);
         SetControlId(m_pNotBefore, 1388);
         m_pNotBefore->SetTime(dialog.m_NotBefore, 7, true);
@@ -304,12 +313,18 @@ public:
         m_pCommandLabel = new QLabel("Co&mmand:", this);
         pFields->addRow(m_pCommandLabel, m_pCommand);
         m_pFileLabel = new QLabel("&Filename:", this);
-        pFields->addRow(m_pFileLabel, m_pFileName);
+        auto* pFileRow = new QHBoxLayout;
+        pFileRow->addWidget(m_pFileName);
+        pFileRow->addWidget(m_pBrowse);
+        pFields->addRow(m_pFileLabel, pFileRow);
         m_pNotBeforeLabel = new QLabel("&Not Before:", this);
         pFields->addRow(m_pNotBeforeLabel, m_pNotBefore);
         m_pExpiresLabel = new QLabel("&Expires:", this);
         pFields->addRow(m_pExpiresLabel, m_pExpires);
-        pFields->addRow(m_pSegmentBox, m_pSegment);
+        auto* pSegmentRow = new QHBoxLayout;
+        pSegmentRow->addWidget(m_pSegment);
+        pSegmentRow->addWidget(m_pSegmentPicker);
+        pFields->addRow(m_pSegmentBox, pSegmentRow);
         pFields->addRow(m_pCustomBox);
         pFields->addRow(m_pFromBeginning, m_pStart);
         pFields->addRow(m_pFromEnd, m_pFromEndTime);
@@ -317,8 +332,22 @@ public:
         pFields->addRow(m_pFixed, m_pLength);
         pFields->addRow("Current Segment Length:", m_pCurrentLength);
         pFields->addRow(m_pKeepLastFrame);
+        pFields->addRow(pEvents);
         pLayout->addLayout(pFields);
         AddButtons(this, pLayout, hooks, D::kHelpTopic, [this] { OnOK(); });
+
+        connect(m_pBrowse, &QPushButton::clicked, this, [this] {
+            m_dialog.m_strFileName = m_pFileName->text().toStdString();
+            Change([this] {
+                if (m_dialog.OnBrowse())
+                    m_pFileName->setText(QString::fromStdString(m_dialog.m_strFileName));
+            });
+        });
+        connect(m_pSegmentPicker, &QPushButton::clicked, this, [this] { OnSegment(); });
+        connect(pEvents, &QPushButton::clicked, this, [this] {
+            if (m_dialog.EditEvents)
+                m_dialog.EditEvents();
+        });
 
         connect(m_pCommand, &QComboBox::currentIndexChanged, this, [this](int nIndex) {
             m_dialog.m_nComboIndex = nIndex;
@@ -377,7 +406,7 @@ private:
     void ShowFileControls()
     {
         const bool bFile = m_dialog.FileControlsShown();
-        for (QWidget* pControl : std::initializer_list<QWidget*>{m_pFileLabel, m_pFileName})
+        for (QWidget* pControl : std::initializer_list<QWidget*>{m_pFileLabel, m_pFileName, m_pBrowse})
         {
             pControl->setVisible(bFile);
             pControl->setEnabled(bFile);
@@ -404,6 +433,7 @@ private:
         m_pFixed->setChecked(m_dialog.m_bFixedLength);
         m_pSegment->setText(QString::number(std::max(m_dialog.m_nSegment, 0)));
         m_pSegment->setEnabled(m_dialog.m_bSegmentChosen);
+        m_pSegmentPicker->setEnabled(m_dialog.m_bSegmentChosen);
         const bool bCustom = m_dialog.m_bCustomChosen;
         for (QCheckBox* pBox : {m_pFromBeginning, m_pFromEnd, m_pEndAt, m_pFixed})
             pBox->setEnabled(bCustom);
@@ -416,6 +446,23 @@ private:
         m_pEnd->SetTimeMs(static_cast<int>(m_dialog.m_n64EndEdit), kMsFormat);
         m_pLength->SetTimeMs(static_cast<int>(m_dialog.m_n64LengthEdit), kMsFormat);
         m_pCurrentLength->setText(QString::fromStdString(m_dialog.m_strSegmentLength));
+    }
+    // The picker on a copy of the file's header; nothing opens when the file has none.
+    void OnSegment()
+    {
+        m_dialog.m_strFileName = m_pFileName->text().toStdString();
+        m_dialog.m_nSegment = m_pSegment->text().toInt();
+        const std::shared_ptr<CAudioFileHeader> pHeader = m_dialog.SegmentPickerHeader();
+        if (!pHeader)
+            return;
+        CSegmentDlg picker(this, m_dialog.m_pSettings);
+        picker.m_strHeading = "Please select the segment of this video.";
+        picker.m_bEditable = false;
+        picker.m_nSelected = std::max(m_dialog.m_nSegment, 0);
+        picker.m_pHeader = pHeader.get();
+        if (picker.DoModal() != QDialog::Accepted)
+            return;
+        Change([this, &picker] { m_dialog.OnSegmentPicked(picker.m_nSelected); });
     }
     void OnOK()
     {
@@ -433,6 +480,8 @@ private:
     QComboBox* m_pCommand;
     QLabel* m_pCommandLabel;
     QLineEdit* m_pFileName;
+    QPushButton* m_pBrowse;
+    QPushButton* m_pSegmentPicker;
     QLabel* m_pFileLabel;
     CTimeEdit* m_pNotBefore;
     QLabel* m_pNotBeforeLabel;
