@@ -1,6 +1,7 @@
 #include "video/VideoIngest.h"
 
 #include "audio/CAudioFileHeader.h"
+#include "core/AudioFileTypes.h"
 #include "core/CFTPFile.h"
 #include "core/CFileString.h"
 #include "core/FolderListFile.h"
@@ -29,7 +30,6 @@ constexpr const char* kJobExistsQuestion =
 constexpr const char* kHomePage = "http://www.quillaton.com";
 constexpr const char* kMosSchema = "http://www.mosprotocol.com/mos/supported_schemas/MOSAXML2.08";
 constexpr const char* kVideoTypes = "avi|mpg|mov|mp4|mxf";
-constexpr const char* kAudioTypes = "wav|mp2|mp3|rpl|rot|txt|3gp|AIFF|OGG|mp1";
 
 std::string Trim(const std::string& text)
 {
@@ -288,7 +288,7 @@ bool CVideoIngest::IngestVideoFile(bool bDeleteSourceWhenDone)
     m_strIngestFromPath = AppendBackslash(m_strIngestFromPath);
     std::string sourceFolder = m_strIngestFromPath;
     std::string sourceName = "*.*";
-    if (!m_host.ChooseSourceFile(s.bTVMode ? kVideoTypes : kAudioTypes, sourceFolder, sourceName))
+    if (!m_host.ChooseSourceFile(s.bTVMode ? kVideoTypes : kProgramAudioFileTypes, sourceFolder, sourceName))
         return false;
     sourceFolder = AppendBackslash(sourceFolder);
     m_strIngestFromPath = sourceFolder;
