@@ -1,6 +1,7 @@
 #include "app/CQVApp.h"
 
 #include "app/CSingleInstance.h"
+#include "video/IngestEngineLists.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -29,6 +30,8 @@ bool CQVApp::RegisterWindowClass()
 
 int CQVApp::ExitInstance()
 {
+    // No engine worker may outlive the application's objects it reports to.
+    JoinIngestWorkers();
     if (m_bWindowClassRegistered)
     {
         m_pSingleInstance.reset();

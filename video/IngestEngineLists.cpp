@@ -5,8 +5,10 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <atomic>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 namespace
@@ -123,18 +125,99 @@ std::vector<std::string> FetchPresetNames(Virgo::vIngestCtrl& control, const ING
     return names;
 }
 
+namespace
+{
+
+// The engine workers, kept so that the application can wait for them before it goes.
+struct INGEST_WORKER
+{
+    std::thread thread;
+    std::shared_ptr<std::atomic<bool>> pFinished;
+};
+
+// A program that never called JoinIngestWorkers still waits for its workers at exit rather
+// than ending with threads running.
+struct INGEST_WORKERS
+{
+    std::vector<INGEST_WORKER> workers;
+    ~INGEST_WORKERS()
+    {
+        for (INGEST_WORKER& worker : workers)
+            worker.thread.join();
+    }
+};
+
+std::vector<INGEST_WORKER>& IngestWorkers()
+{
+    // Only the user-interface thread launches and joins workers.
+    static INGEST_WORKERS s_workers;
+    return s_workers.workers;
+}
+
+// Both are constant-initialised, so they outlive the workers joined at exit.
+std::atomic<bool> s_bWorkersStopping{false};
+std::mutex s_engineTurn;
+
+std::atomic<bool>& IngestWorkersStopping()
+{
+    return s_bWorkersStopping;
+}
+
+void LaunchIngestWorker(std::function<void()> work)
+{
+    std::vector<INGEST_WORKER>& workers = IngestWorkers();
+    // Workers that have finished are joined here, so they do not pile up.
+    for (auto it = workers.begin(); it != workers.end();)
+    {
+        if (*it->pFinished)
+        {
+            it->thread.join();
+            it = workers.erase(it);
+        }
+        else
+            ++it;
+    }
+    auto pFinished = std::make_shared<std::atomic<bool>>(false);
+    workers.push_back({std::thread([work = std::move(work), pFinished] {
+                           work();
+                           *pFinished = true;
+                       }),
+                       pFinished});
+}
+
+} // namespace
+
+void JoinIngestWorkers()
+{
+    IngestWorkersStopping() = true;
+    std::vector<INGEST_WORKER> workers;
+    workers.swap(IngestWorkers());
+    for (INGEST_WORKER& worker : workers)
+        worker.thread.join();
+    IngestWorkersStopping() = false;
+}
+
 INGEST_FETCH MakeIngestFetch(const INGEST_ENGINE_LINK& link, const std::string& key, bool bOneAttempt)
 {
-    return [link, key, bOneAttempt](const std::string& channel, INGEST_FETCH_DONE done) {
+    // One fetch serves one opening of an editor: all its asks share a single restart of the
+    // engine's programs, so an engine that stays away is not restarted on every tick.
+    auto bRestarted = std::make_shared<std::atomic<bool>>(false);
+    return [link, key, bOneAttempt, bRestarted](const std::string& channel, INGEST_FETCH_DONE done) {
         // The engine may take tens of seconds; the editor stays responsive meanwhile.
-        std::thread([link, key, bOneAttempt, channel, done = std::move(done)] {
+        LaunchIngestWorker([link, key, bOneAttempt, bRestarted, channel, done = std::move(done)] {
+            // One conversation with the engine at a time, whichever editor asks: a second editor
+            // waits rather than connecting (and restarting programs) alongside the first.
+            const std::lock_guard<std::mutex> turn(s_engineTurn);
             Virgo::vIngestCtrl control(key);
             INGEST_ENGINE_LINK once = link;
-            auto bRestarted = std::make_shared<bool>(false);
+            // While the application closes, no program is started and no pause is waited out.
             once.RestartApps = [bRestarted, restart = link.RestartApps](bool bOnlyStartMissing) {
-                if (!*bRestarted && restart)
+                if (!IngestWorkersStopping() && !bRestarted->exchange(true) && restart)
                     restart(bOnlyStartMissing);
-                *bRestarted = true;
+            };
+            once.Pause = [pause = link.Pause](int nMs) {
+                if (!IngestWorkersStopping() && pause)
+                    pause(nMs);
             };
             std::vector<std::string> channels = FetchChannelNames(control, [&] {
                 return bOneAttempt ? control.Connect(once.strHost, once.nPort, kFirstConnectMs)
@@ -146,7 +229,7 @@ INGEST_FETCH MakeIngestFetch(const INGEST_ENGINE_LINK& link, const std::string& 
             if (!channels.empty() && !used.empty() && control.SelectChannel(used))
                 presets = FetchPresetNames(control, once);
             done(std::move(channels), used, std::move(presets));
-        }).detach();
+        });
     };
 }
 

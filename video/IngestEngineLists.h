@@ -32,12 +32,16 @@ std::vector<std::string> FetchPresetNames(Virgo::vIngestCtrl& control, const ING
 
 // Asks the engine off the user-interface thread for its channels and the presets of a channel
 // (empty or unlisted: the first listed), and hands back the channels, the channel used and its
-// presets on the worker. A full connect sequence restarts the engine's programs at most once per
-// asking; bOneAttempt makes a single 2000 ms connect instead.
+// presets on the worker. The engine's programs are restarted at most once per fetch (one opening
+// of an editor), and only one worker talks to the engine at a time; bOneAttempt makes a single
+// 2000 ms connect instead of the full sequence.
 using INGEST_FETCH_DONE =
     std::function<void(std::vector<std::string> channels, std::string used, std::vector<std::string> presets)>;
 using INGEST_FETCH = std::function<void(const std::string& channel, INGEST_FETCH_DONE done)>;
 INGEST_FETCH MakeIngestFetch(const INGEST_ENGINE_LINK& link, const std::string& key, bool bOneAttempt);
+// Waits for the engine workers still running, starting no program and skipping pauses meanwhile;
+// the application calls it before it closes, while its event loop's objects still exist.
+void JoinIngestWorkers();
 
 // The channels and presets of the engine last seen by a deck's Record editors: kept in memory
 // for the deck and in the default settings file.

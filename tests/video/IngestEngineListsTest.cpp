@@ -7,6 +7,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <future>
+#include <mutex>
 #include <sstream>
 #include <unistd.h>
 
@@ -48,6 +50,44 @@ TEST(IngestEngineLists, ConnectSequenceRestartsTheProgramsOnlyWhenTheEngineIsAwa
     Virgo::vIngestCtrl away(kKey);
     EXPECT_TRUE(FetchChannelNames(away, [&] { return ConnectToIngestEngine(away, link); }).empty());
     EXPECT_EQ(restarts, std::vector<bool>{true});
+}
+
+TEST(IngestEngineLists, OneEditorOpeningRestartsTheProgramsOnceAndClosingWaitsForWorkers)
+{
+    std::mutex lock;
+    std::vector<bool> restarts;
+    INGEST_ENGINE_LINK link;
+    link.strHost = "127.0.0.1";
+    link.nPort = TcpPeer::FreePort();
+    link.RestartApps = [&](bool bOnlyMissing) {
+        const std::lock_guard<std::mutex> guard(lock);
+        restarts.push_back(bOnlyMissing);
+    };
+    // Each ask of a fetch waits for its answer; the engine is away throughout.
+    const auto ask = [](const INGEST_FETCH& fetch) {
+        auto answered = std::make_shared<std::promise<size_t>>();
+        std::future<size_t> answer = answered->get_future();
+        fetch("Ch 1", [answered](std::vector<std::string> channels, std::string, std::vector<std::string>) {
+            answered->set_value(channels.size());
+        });
+        return answer.get();
+    };
+    const INGEST_FETCH opening = MakeIngestFetch(link, kKey, false);
+    for (int n = 0; n < 3; ++n)
+        EXPECT_EQ(ask(opening), 0u);
+    EXPECT_EQ(restarts, std::vector<bool>{true});
+    // The next opening may restart them again.
+    EXPECT_EQ(ask(MakeIngestFetch(link, kKey, false)), 0u);
+    EXPECT_EQ(restarts, (std::vector<bool>{true, true}));
+
+    // Closing the application waits for a worker still asking: its answer has come once the wait ends.
+    std::promise<void> answered;
+    std::future<void> answer = answered.get_future();
+    MakeIngestFetch(link, kKey, false)("Ch 1", [&](std::vector<std::string>, std::string, std::vector<std::string>) {
+        answered.set_value();
+    });
+    JoinIngestWorkers();
+    EXPECT_EQ(answer.wait_for(std::chrono::seconds(0)), std::future_status::ready);
 }
 
 TEST(IngestEngineLists, DeckSectionsRoundTripThroughTheSettingsFile)

@@ -7,6 +7,7 @@
 #include "video/CCommandRecord.h"
 #include "video/CCommandRecordDlg.h"
 #include "video/IngestEngineLists.h"
+#include "video/ui/CCommandRecordDlgWindow.h"
 #include "video/ui/VideoEditorWindows.h"
 
 #include <QCheckBox>
@@ -77,6 +78,41 @@ TEST(RecordEditor, OkChecksTheTitleTheLengthsAndTheFolders)
                                 ? std::vector<std::string>{"Missing Parameter: You must specify the Output Filename."}
                                 : std::vector<std::string>{});
         EXPECT_EQ(dialog.m_strIngestFolder, c.expectedFolder);
+    }
+}
+
+TEST(RecordEditor, EveryDayClickSelectsAllUnlessAllAreSet)
+{
+    // Days before the click, and the box and days after one click and after a second.
+    struct Case
+    {
+        std::array<int32_t, 7> days;
+        Qt::CheckState shown;
+        std::array<int32_t, 7> afterOne;
+        std::array<int32_t, 7> afterTwo;
+    };
+    const std::array<int32_t, 7> kAll{1, 1, 1, 1, 1, 1, 1}, kNone{};
+    const Case cases[] = {
+        {kNone, Qt::Unchecked, kAll, kNone},
+        {{0, 1, 0, 0, 0, 0, 0}, Qt::PartiallyChecked, kAll, kNone},
+        {kAll, Qt::Checked, kNone, kAll},
+    };
+    for (const Case& c : cases)
+    {
+        CCommandRecordDlg dialog;
+        dialog.m_aliases = {"News"};
+        dialog.m_paths = {"/video/news/"};
+        dialog.m_bDay = c.days;
+        dialog.StartTicks = [](std::function<void()>) {};
+        std::unique_ptr<QDialog> pWindow = MakeRecordDlgWindow(dialog, CUiHooks{}, nullptr);
+        auto* pEveryDay = ControlIn<QCheckBox>(*pWindow, 1387);
+        EXPECT_EQ(pEveryDay->checkState(), c.shown);
+        pEveryDay->click();
+        EXPECT_EQ(dialog.m_bDay, c.afterOne);
+        EXPECT_EQ(pEveryDay->checkState(), c.afterOne == kAll ? Qt::Checked : Qt::Unchecked);
+        EXPECT_EQ(ControlIn<QCheckBox>(*pWindow, 1390)->isChecked(), c.afterOne[2] != 0);
+        pEveryDay->click();
+        EXPECT_EQ(dialog.m_bDay, c.afterTwo);
     }
 }
 
@@ -226,5 +262,54 @@ TEST_F(RecordEditorWindowTest, ChannelsComeFromTheEngineOnceThenFromTheSettings)
     const QStringList expected = {"Ch 1", "Ch 2", "Ch 2", "HD"};
     EXPECT_EQ(shown, (std::vector<QStringList>{expected, expected, {"Ch 1", "Ch 2", "Ch 1", "SD"}}));
     EXPECT_EQ(ini.GetString("Automation Deck 1 Marex Preset List", "Channel Used For Presets", "", false), "Ch 1");
+    IngestDeckCache(1) = {};
+}
+
+TEST_F(RecordEditorWindowTest, AChannelTheEngineNoLongerListsGivesWayToItsFirst)
+{
+    IngestEnginePeer engine("test-key-14chr");
+    engine.channels = {"Ch 1", "Ch 2"};
+    engine.presets = {{"p", "HD", "-a"}};
+    CIniCache ini;
+    ini.m_strDefaultFile = folder.Path("Station.ini");
+    video.pIni = &ini;
+    video.IngestEngine = [&](INGEST_ENGINE_LINK& link, std::string& key) {
+        link.strHost = "127.0.0.1";
+        link.nPort = engine.Port();
+        key = "test-key-14chr";
+        return true;
+    };
+    settings.nVideoRecordingMode = CCommandRecord::kModeIngest;
+    IngestDeckCache(1) = {};
+    QStringList shown;
+    services.RunEditor = [&](CCommandDlg& dialog) {
+        std::function<void()> tick;
+        static_cast<CCommandRecordDlg&>(dialog).StartTicks = [&](std::function<void()> t) { tick = std::move(t); };
+        std::unique_ptr<QDialog> pWindow = MakeVideoEditorWindow(dialog, CUiHooks{}, nullptr);
+        auto* pChannel = ControlIn<QComboBox>(*pWindow, 4073);
+        auto* pPreset = ControlIn<QComboBox>(*pWindow, 4070);
+        // Ticks run until both lists are filled or the engine has been asked more than once.
+        for (int n = 0; n < 100000 && (pChannel->count() == 0 || pPreset->count() == 0) &&
+                        engine.Count("GetChannelList") < 2;
+             ++n)
+        {
+            tick();
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        }
+        // Further ticks find the lists filled and ask nothing more.
+        for (int n = 0; n < 12; ++n)
+            tick();
+        for (int n = 0; n < pChannel->count(); ++n)
+            shown << pChannel->itemText(n);
+        shown << pChannel->currentText() << pPreset->currentText();
+        return false;
+    };
+    auto& line = static_cast<CCommandRecord&>(Put(0, CCommandRecord::kType));
+    line.m_strMarexChannel = "Ch 9";
+    line.Edit(nullptr);
+    EXPECT_EQ(shown, (QStringList{"Ch 1", "Ch 2", "Ch 1", "HD"}));
+    EXPECT_EQ(engine.Count("GetChannelList"), 1u);
+    EXPECT_EQ(engine.Count("SelectChannel\tCh 1"), 1u);
+    EXPECT_EQ(ini.GetString("Automation Deck 1 Marex Channel List", "Currently Selected Channel", "", false), "Ch 1");
     IngestDeckCache(1) = {};
 }

@@ -42,6 +42,20 @@ QDate DateOf(const CTime& date)
     return date.GetTime() == 0 ? QDate(2000, 1, 1) : QDate(date.GetYear(), date.GetMonth(), date.GetDay());
 }
 
+// "Every Day" shows some days as indeterminate, but a click only ever moves it to checked (from
+// none or some) or to unchecked (from all): Qt's own cycle would stop on indeterminate from none.
+class CEveryDayBox : public QCheckBox
+{
+public:
+    using QCheckBox::QCheckBox;
+
+protected:
+    void nextCheckState() override
+    {
+        setCheckState(checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+    }
+};
+
 class CCommandRecordDlgWindow : public QDialog
 {
 public:
@@ -54,7 +68,7 @@ public:
         const std::vector<std::string> commands = dialog.CustomCommandEntries();
         m_pStartCommand = List(3981, commands, std::max(dialog.m_nStartCommand, 0));
         m_pEndCommand = List(3982, commands, std::max(dialog.m_nEndCommand, 0));
-        m_pEveryDay = new QCheckBox("Every Day", this);
+        m_pEveryDay = new CEveryDayBox("Every Day", this);
         SetControlId(m_pEveryDay, 1387);
         m_pEveryDay->setTristate(true);
         static const char* const kDays[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
@@ -163,7 +177,7 @@ public:
 
         ShowDays();
         connect(m_pEveryDay, &QCheckBox::clicked, this, [this] {
-            // A click moves the box on from indeterminate; only checked and unchecked set days.
+            // Indeterminate is shown from the days only; a click leaves checked or unchecked.
             const Qt::CheckState state = m_pEveryDay->checkState();
             if (state != Qt::PartiallyChecked)
                 m_dialog.SetEveryDay(state == Qt::Checked);
@@ -339,8 +353,11 @@ private:
         m_bBusy = false;
         if (used.empty())
             return;
-        // The channel the engine's presets belong to is the one to show.
+        // The channel the engine's presets belong to is the one to show: a channel it no longer
+        // lists gives way to its first one, and the shown text follows so that the next tick does
+        // not take the lists for stale and ask again.
         m_keptChannel = used;
+        m_pChannel->setEditText(QString::fromStdString(used));
         Tick();
     }
     void RunFormat()
