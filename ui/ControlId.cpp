@@ -1,5 +1,6 @@
 #include "ui/ControlId.h"
 
+#include <QComboBox>
 #include <QVariant>
 #include <QWidget>
 
@@ -17,4 +18,13 @@ int GetControlId(const QWidget* pControl)
 {
     const QVariant id = pControl->property(kProperty);
     return id.isValid() ? id.toInt() : IDC_STATIC;
+}
+
+QComboBox* NewListControl(QWidget* pParent, int nId, const std::vector<std::string>& texts)
+{
+    auto* pList = new QComboBox(pParent);
+    SetControlId(pList, nId);
+    for (const std::string& text : texts)
+        pList->addItem(QString::fromStdString(text));
+    return pList;
 }

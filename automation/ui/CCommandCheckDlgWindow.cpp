@@ -17,14 +17,6 @@
 namespace
 {
 
-QComboBox* AddList(QWidget* pParent, int nId, const std::vector<std::string>& texts)
-{
-    auto* pList = new QComboBox(pParent);
-    SetControlId(pList, nId);
-    for (const std::string& text : texts)
-        pList->addItem(QString::fromStdString(text));
-    return pList;
-}
 
 QLineEdit* AddEdit(QWidget* pParent, int nId, const std::string& text)
 {
@@ -47,10 +39,10 @@ CCommandCheckDlgWindow::CCommandCheckDlgWindow(CCommandCheckDlg& dialog, const C
 {
     setWindowTitle(QString::fromStdString(dialog.m_strCaption));
     using Dlg = CCommandCheckDlg;
-    m_pNameMode = AddList(this, Dlg::IDC_NAME_MODE, Dlg::NameModeTexts());
+    m_pNameMode = NewListControl(this, Dlg::IDC_NAME_MODE, Dlg::NameModeTexts());
     m_pName = AddEdit(this, Dlg::IDC_NAME, dialog.m_f.strFileName);
     m_pBrowse = AddButton(this, Dlg::IDC_BROWSE, "&Browse");
-    m_pDay = AddList(this, Dlg::IDC_DAY, Dlg::DayTexts());
+    m_pDay = NewListControl(this, Dlg::IDC_DAY, Dlg::DayTexts());
     m_pMustExist = AddEditorCheckBox(this, "File must exist.", Dlg::IDC_MUST_EXIST, dialog.m_f.bMustExist != 0);
     m_pCheckStartStop = AddEditorCheckBox(this, "Check Start and Stop Dates (MM:DD:YYYY):", Dlg::IDC_CHECK_START_STOP,
                                           dialog.m_f.bCheckStartStop != 0);
@@ -68,11 +60,11 @@ CCommandCheckDlgWindow::CCommandCheckDlgWindow(CCommandCheckDlg& dialog, const C
     m_pCalcMax = AddButton(this, Dlg::IDC_CALC_MAX, "Calculate");
     m_pCheckPlaylist = AddEditorCheckBox(this, "Check PlayList Play files", Dlg::IDC_CHECK_PLAYLIST,
                                          dialog.m_f.bCheckPlaylistFiles != 0);
-    m_pIfFails = AddList(this, Dlg::IDC_IF_FAILS, Dlg::IfTexts());
+    m_pIfFails = NewListControl(this, Dlg::IDC_IF_FAILS, Dlg::IfTexts());
     m_pGoto = AddEditorCheckBox(this, "Goto", Dlg::IDC_GOTO, dialog.m_f.bGoto != 0);
     m_pGotoLine = AddNumberEdit(this, dialog.m_strGotoLine, Dlg::IDC_GOTO_LINE);
     m_pExecute = AddEditorCheckBox(this, "Execute Command", Dlg::IDC_EXECUTE, dialog.m_f.bExecute != 0);
-    m_pCustomCommand = AddList(this, Dlg::IDC_CUSTOM_COMMAND, dialog.CustomCommandTexts());
+    m_pCustomCommand = NewListControl(this, Dlg::IDC_CUSTOM_COMMAND, dialog.CustomCommandTexts());
 
     auto* pLayout = new QVBoxLayout(this);
     auto* pFile = new QFormLayout;
@@ -162,11 +154,11 @@ CCommandCheckDlgWindow::REFERENCE_CONTROLS CCommandCheckDlgWindow::AddReference(
     controls.pDate->setDisplayFormat("MM/dd/yyyy");
     controls.pDate->setMinimumDate(QDate(1970, 1, 1));
     SetControlId(controls.pDate, nDateId);
-    controls.pDateList = AddList(this, nDateListId, CCommandCheckDlg::DateListTexts(bBefore));
+    controls.pDateList = NewListControl(this, nDateListId, CCommandCheckDlg::DateListTexts(bBefore));
     controls.pTime = new QTimeEdit(this);
     controls.pTime->setDisplayFormat("HH:mm:ss");
     SetControlId(controls.pTime, nTimeId);
-    controls.pTimeList = AddList(this, nTimeListId, CCommandCheckDlg::TimeListTexts());
+    controls.pTimeList = NewListControl(this, nTimeListId, CCommandCheckDlg::TimeListTexts());
 
     CCommandCheckDlg::REFERENCE* pReference = &reference;
     connect(controls.pDateList, &QComboBox::currentIndexChanged, this, [this, pReference](int nIndex) {
@@ -275,9 +267,9 @@ CCommandCheckCalcLengthDlgWindow::CCommandCheckCalcLengthDlgWindow(CCommandCheck
     : QDialog(pParent), m_dialog(dialog)
 {
     setWindowTitle(QString::fromStdString(dialog.m_strCaption));
-    m_pChannels = AddList(this, IDC_CHANNELS, {"Mono", "Stereo"});
+    m_pChannels = NewListControl(this, IDC_CHANNELS, {"Mono", "Stereo"});
     m_pChannels->setCurrentIndex(dialog.m_nChannels);
-    m_pRate = AddList(this, IDC_RATE, {"8k", "16k", "22k", "32k", "44k", "48k"});
+    m_pRate = NewListControl(this, IDC_RATE, {"8k", "16k", "22k", "32k", "44k", "48k"});
     m_pRate->setCurrentIndex(dialog.m_nRate);
     m_pDuration = new QTimeEdit(this);
     m_pDuration->setDisplayFormat("HH:mm:ss");

@@ -10,20 +10,6 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
-namespace
-{
-
-QComboBox* AddList(QWidget* pParent, int nId, const std::vector<std::string>& texts)
-{
-    auto* pList = new QComboBox(pParent);
-    SetControlId(pList, nId);
-    for (const std::string& text : texts)
-        pList->addItem(QString::fromStdString(text));
-    return pList;
-}
-
-} // namespace
-
 CCommandControlDeckDlgWindow::CCommandControlDeckDlgWindow(CCommandControlDeckDlg& dialog, const CUiHooks& hooks,
                                                            QWidget* pParent)
     : QDialog(pParent), m_dialog(dialog)
@@ -32,9 +18,9 @@ CCommandControlDeckDlgWindow::CCommandControlDeckDlgWindow(CCommandControlDeckDl
     std::vector<std::string> decks;
     for (int n = 1; n <= dialog.m_nDecks; ++n)
         decks.push_back(std::to_string(n));
-    m_pDeck = AddList(this, CCommandControlDeckDlg::IDC_DECK, decks);
-    m_pOperation = AddList(this, CCommandControlDeckDlg::IDC_OPERATION, CCommandControlDeckDlg::OperationTexts());
-    m_pFormat = AddList(this, CCommandControlDeckDlg::IDC_FORMAT, {});
+    m_pDeck = NewListControl(this, CCommandControlDeckDlg::IDC_DECK, decks);
+    m_pOperation = NewListControl(this, CCommandControlDeckDlg::IDC_OPERATION, CCommandControlDeckDlg::OperationTexts());
+    m_pFormat = NewListControl(this, CCommandControlDeckDlg::IDC_FORMAT, {});
     m_pNameCaption = new QLabel("&Playlist:", this);
     SetControlId(m_pNameCaption, CCommandControlDeckDlg::IDC_NAME_CAPTION);
     m_pName = new QLineEdit(this);
@@ -45,7 +31,7 @@ CCommandControlDeckDlgWindow::CCommandControlDeckDlgWindow(CCommandControlDeckDl
     m_pCurrent = AddEditorCheckBox(this, "Current", CCommandControlDeckDlg::IDC_CURRENT, dialog.m_bCurrent);
     m_pHotLoad = AddEditorCheckBox(this, "Hot Load (!VT)", CCommandControlDeckDlg::IDC_HOT_LOAD, dialog.m_bHotLoad);
     m_pLine = AddNumberEdit(this, dialog.m_strLine, CCommandControlDeckDlg::IDC_LINE);
-    m_pDay = AddList(this, CCommandControlDeckDlg::IDC_DAY, CCommandControlDeckDlg::DayTexts());
+    m_pDay = NewListControl(this, CCommandControlDeckDlg::IDC_DAY, CCommandControlDeckDlg::DayTexts());
     m_pFailLine = AddNumberEdit(this, dialog.m_strFailLine, CCommandControlDeckDlg::IDC_FAIL_LINE);
     m_pChannelFilter = new QLineEdit(QString::fromStdString(dialog.m_strChannelFilter), this);
     SetControlId(m_pChannelFilter, CCommandControlDeckDlg::IDC_CHANNEL_FILTER);
