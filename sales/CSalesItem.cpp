@@ -89,6 +89,11 @@ int CSalesItem::SaveEntry(SalesEntry& entry)
     return OnImage(entry, [&](ITEM_ELEMENT_HEADER* element) { return SaveElement(element); });
 }
 
+int CSalesItem::SaveEntryUnsorted(SalesEntry& entry)
+{
+    return OnImage(entry, [&](ITEM_ELEMENT_HEADER* element) { return SaveElementUnsorted(element); });
+}
+
 int CSalesItem::AddEntry(SalesEntry& entry)
 {
     return OnImage(entry, [&](ITEM_ELEMENT_HEADER* element) { return AddElement(element); });

@@ -80,6 +80,8 @@ public:
     // A store opened as user 0 refuses them all (itemNotOwner, the user told): it only views.
     int LockEntry(SalesEntry& entry, uint16_t& owner);
     int SaveEntry(SalesEntry& entry);
+    // Stores without re-sorting the index: for runs of stores that end with one refresh.
+    int SaveEntryUnsorted(SalesEntry& entry);
     int AddEntry(SalesEntry& entry);
     int DeleteEntry(SalesEntry& entry);
 

@@ -367,6 +367,8 @@ bool CSalesView::OnCommand(int nId)
 {
     if (!IsCommandEnabled(nId))
         return true;
+    if (OnBulkCommand(nId))
+        return true;
     switch (nId)
     {
     case ID_SHOW_SPEC: OnShowSpec(); return true;

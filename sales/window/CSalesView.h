@@ -2,6 +2,7 @@
 
 #include "app/CView.h"
 #include "sales/CSalesItem.h"
+#include "sales/browser/SalesBulkChanges.h"
 #include "sales/window/SalesBrowserLayout.h"
 #include "sales/window/SalesWindowServices.h"
 
@@ -121,7 +122,27 @@ public:
     const std::array<int, SalesBrowserLayout::kKindCount>& GetColumnWidths() const { return m_widths; }
     bool IsViewOnly() const { return m_bViewOnly; }
 
+    // The bulk changes (CSalesViewBulk.cpp); false for the window's other commands.
+    bool OnBulkCommand(int nId);
+    void OnMassUpdate();
+    void OnDeleteRecords();
+    void OnMaintenanceUtilities();
+    void ImportNewRecords();
+    void OnExportToOutlook();
+    void OnUpdateFromOutlook();
+
 private:
+    void MassUpdateAreaCode(SalesBulkChanges& bulk, bool bRemoveFax);
+    void MassUpdateText(SalesBulkChanges& bulk, SalesBulkChanges::TextField field);
+    void MassUpdateInitials(SalesBulkChanges& bulk, SalesBulkChanges::InitialsField field);
+    void MassUpdateCallback(SalesBulkChanges& bulk);
+    void MassPitch(SalesBulkChanges& bulk);
+    std::vector<int> SelectedRows() const;
+    // bRefused: the selection was asked for and is empty (the user was told).
+    std::vector<SalesEntry> CollectForBulkChange(SalesBulkChanges& bulk, MassUpdateScope scope, bool bDeselect,
+                                                 bool& bRefused);
+    void AfterBulkChange(bool bRebuild);
+    bool CollectForContacts(int nWhich, std::vector<SalesEntry>& records);
     void OnShowSpec();
     void OnReport();
     void OnChangeCaller();

@@ -1,0 +1,136 @@
+#pragma once
+
+#include "sales/SalesEntry.h"
+
+#include <cstdint>
+#include <ctime>
+#include <functional>
+#include <string>
+#include <vector>
+
+class CSalesItem;
+class CSalesUtility;
+
+// The records a bulk change covers.
+enum class MassUpdateScope
+{
+    currentBrowser, // the records the browser shows, in display order
+    allRecords, // every live record, hidden ones too, in display order
+    selectedRecords, // the selected browser rows, top to bottom
+};
+
+// What a mass pitch writes into every record it covers.
+struct MassPitchValues
+{
+    int32_t nTime = 0;
+    uint16_t nEventId = 1;
+    char chType = 0;
+    std::string strCaller;
+    std::string strStoredAmount; // already in units of the amount multiplier
+    std::string strNote;
+    int32_t nCallbackTime = 0;
+};
+
+// The bulk changes of the Sales browser over the shared record file: each record is reserved
+// (which re-reads it), changed as a whole and stored again, so a record another workstation holds
+// is left as it is. Plain C++: the Sales window asks the questions and hands the answers here.
+class SalesBulkChanges
+{
+public:
+    using MessageHandler = std::function<void(const std::string& text)>;
+
+    static constexpr const char* kBackupFailed = "Could Not Create backup file\nMass Update Canceled";
+    static constexpr const char* kNoneSelected = "No Records where selected\nChange Canceled.";
+    static constexpr const char* kEmptyAreaCode = "Enter the area code: an empty one would match every number";
+    static constexpr const char* kTooLong = "\"%s\" is longer than the %d characters the field holds";
+    static constexpr const char* kInUseNoDelete =
+        "Record: \"%s\" is in use by another user and cannot be deleted at this time";
+    static constexpr const char* kOpenElsewhere =
+        "Account %s is open by another user!!!!!\nThis record may have invalid pitches!!!!";
+    static constexpr const char* kStatsFileName = "PitchConvertStats.txt";
+    static constexpr const char* kNoStatsFile = "Could not open Stat file for writing!  Cannot perform check.";
+    static constexpr const char* kStatsFileExists =
+        "PitchConvertStats.txt shows that the pitch amounts were converted already.\nSet \"PitchAmountMultiplier\" "
+        "to the factor used, or remove the file, before converting again.";
+    static constexpr const char* kCheckPassed = "Check was successful";
+    static constexpr const char* kCheckFailed = "Check failed!";
+    static constexpr const char* kMultiplierNotOne =
+        "This utility can currently only process databases with a Pitch Multiplier of 1.";
+    static constexpr const char* kNotConverted = "These records could not be reserved and were not converted:\n%s";
+
+    enum class TextField
+    {
+        city,
+        categoryOrTown,
+    };
+    enum class InitialsField
+    {
+        lastCaller,
+        salesRep,
+    };
+
+    SalesBulkChanges(CSalesItem& store, CSalesUtility& utility, MessageHandler showMessage);
+
+    // The dated copy of the record file every bulk change starts with; false after the message.
+    bool Backup();
+
+    // The records of the scope, complete before the first change; selected rows are display
+    // positions. Empty with kNoneSelected told when the scope is the selection and it is empty.
+    std::vector<SalesEntry> Collect(MassUpdateScope scope, const std::vector<int>& selectedRows);
+
+    // Reserves each record, lets the change work on the stored copy and stores it; sorted stores
+    // re-test the show filter and re-sort. A record that cannot be reserved is passed by (its
+    // account name goes into skipped when given). The number of records stored.
+    int ChangeEach(const std::vector<SalesEntry>& records, const std::function<void(SalesEntry&)>& change,
+                   bool bSorted, std::vector<std::string>* skipped = nullptr);
+
+    // The kinds; false when refused before any record changed.
+    bool ChangeAreaCode(const std::vector<SalesEntry>& records, const std::string& oldCode, const std::string& newCode);
+    bool RemoveFax(const std::vector<SalesEntry>& records, const std::string& areaCode);
+    bool ChangeText(const std::vector<SalesEntry>& records, TextField field, const std::string& search,
+                    const std::string& replacement);
+    void ChangeInitials(const std::vector<SalesEntry>& records, InitialsField field, const std::string& initials);
+    void ChangeCallback(const std::vector<SalesEntry>& records, int32_t callbackTime);
+    void AddPitch(const std::vector<SalesEntry>& records, const MassPitchValues& values);
+
+    // The leading old code of the field becomes the new one; false (the field unchanged) when it
+    // does not begin with the old code or the number would no longer fit.
+    template <size_t N>
+    static bool ReplaceAreaCode(char (&field)[N], const std::string& newCode, const std::string& oldCode);
+    static bool ClearFaxInAreaCode(SalesEntry& record, const std::string& areaCode);
+
+    // Deletes the records, their notes and old-call files; a record held elsewhere is named in
+    // one message each and stays with its files. The number deleted.
+    int DeleteRecords(const std::vector<SalesEntry>& records);
+
+    // Divides every stored pitch amount by the factor and writes the statistics file; false when
+    // refused before any record changed.
+    bool ConvertPitchAmounts(int factor);
+    // Compares the amounts now with what the conversion recorded; false when there is no record
+    // of a conversion.
+    bool CheckPitchConversion();
+    std::string StatsFilePath() const;
+
+private:
+    void ShowMessage(const std::string& text) const;
+    bool Reserve(SalesEntry& record);
+    // The stored pitches of a record: its first slots, as many as it has made, 50 at most.
+    static int StoredPitchCount(const SalesEntry& record);
+
+    CSalesItem& m_store;
+    CSalesUtility& m_utility;
+    MessageHandler m_showMessage;
+};
+
+template <size_t N>
+bool SalesBulkChanges::ReplaceAreaCode(char (&field)[N], const std::string& newCode, const std::string& oldCode)
+{
+    const std::string text = GetSalesText(field);
+    if (oldCode.empty() || text.compare(0, oldCode.size(), oldCode) != 0)
+        return false;
+    const std::string changed = newCode + text.substr(oldCode.size());
+    if (changed.size() > N - 1)
+        return false;
+    SetSalesText(field, changed);
+    return true;
+}
