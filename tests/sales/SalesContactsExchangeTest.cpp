@@ -1,3 +1,4 @@
+#include "SalesContactsSupport.h"
 #include "SalesTimeZone.h"
 
 #include "peers/PythonPeerProcess.h"
@@ -37,35 +38,6 @@ TEST(SalesVCardText, EscapesFoldsAndReadsBack)
     EXPECT_EQ(parts[3], "Tarn, West");
 }
 
-// An empty address book and calendar on the server, made with the session's login.
-void MakeCollections(const RadicalePeer& server, const CDavSession& admin)
-{
-    ASSERT_TRUE(server.IsRunning());
-    ASSERT_TRUE(admin.Request("MKCOL", server.Url("/sales/")).IsOk());
-    ASSERT_TRUE(admin
-                    .Request("MKCOL", server.Url("/sales/contacts/"),
-                             "<?xml version=\"1.0\"?><mkcol xmlns=\"DAV:\" "
-                             "xmlns:CR=\"urn:ietf:params:xml:ns:carddav\"><set><prop><resourcetype><collection/>"
-                             "<CR:addressbook/></resourcetype></prop></set></mkcol>",
-                             {"Content-Type: application/xml"})
-                    .IsOk());
-    ASSERT_TRUE(admin.Request("MKCALENDAR", server.Url("/sales/calendar/")).IsOk());
-}
-
-// The user's settings for the server's address book and calendar; messages and questions are
-// recorded, and questions get the answer given.
-void Attach(SalesApplication& app, const RadicalePeer& server, std::vector<std::string>& messages,
-            std::vector<std::string>& questions, const bool& answer)
-{
-    app.settings.strAddressBookUrl = server.Url("/sales/contacts/");
-    app.settings.strCalendarUrl = server.Url("/sales/calendar/");
-    app.prompts.messageBox = [&messages](const std::string& text, const std::string&) { messages.push_back(text); };
-    app.prompts.askYesNo = [&questions, &answer](const std::string& text) {
-        questions.push_back(text);
-        return answer;
-    };
-}
-
 // A Radicale server with an empty address book and calendar, and the user's settings for them.
 class SalesContactsExchangeTest : public ::testing::Test
 {
@@ -73,7 +45,7 @@ protected:
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(MakeCollections(m_server, CDavSession()));
-        Attach(m_app, m_server, messages, questions, answer);
+        AttachDavServer(m_app, m_server, messages, questions, answer);
     }
 
     static SalesEntry Account(const std::string& contact)
@@ -342,7 +314,7 @@ TEST(SalesContactsLogin, ARightLoginExchangesAndAWrongOneIsRefusedWithoutShowing
         SalesApplication app;
         std::vector<std::string> messages, questions;
         const bool answer = false;
-        Attach(app, server, messages, questions, answer);
+        AttachDavServer(app, server, messages, questions, answer);
         app.settings.strContactsUser = "ann";
         app.settings.strContactsPassword = password;
         CSalesUtility utility(nullptr, app);

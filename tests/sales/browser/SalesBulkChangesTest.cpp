@@ -1,0 +1,460 @@
+// The browser's bulk changes on a real $SALES.DAT, with a second workstation as a forked process
+// that holds a record on the same folder.
+#include "../SalesStoreSupport.h"
+
+#include "core/ItemLayout.h"
+#include "core/RecordTestChild.h"
+#include "sales/CSalesUtility.h"
+#include "sales/SalesAccountFiles.h"
+#include "sales/SalesApplication.h"
+#include "sales/browser/SalesBulkChanges.h"
+#include "sales/browser/SalesRecordImport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+
+namespace
+{
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A sales data folder opened by this workstation as user 1, its utility and its messages.
+class SalesBulkFixture : public SalesStoreFixture
+{
+protected:
+    void SetUp() override
+    {
+        SalesStoreFixture::SetUp();
+        ASSERT_EQ(m_store.OpenSalesFile(m_dataFolder, 1), 0);
+        m_app.settings.strSalesDataFolder = m_dataFolder;
+        m_app.settings.strBackupFolder = m_backupFolder;
+        m_app.freeSpace = [](const std::string&, uint64_t& freeBytes) {
+            freeBytes = uint64_t{1} << 40;
+            return true;
+        };
+        m_app.showMessage = [this](const std::string& text) { messages.push_back(text); };
+    }
+
+    // A utility reads the settings when it is made.
+    SalesBulkChanges Bulk()
+    {
+        m_pUtility = std::make_unique<CSalesUtility>(&m_store.GetConfig(), m_app);
+        return SalesBulkChanges(m_store, *m_pUtility, [this](const std::string& text) { messages.push_back(text); });
+    }
+
+    int Add(SalesEntry entry)
+    {
+        EXPECT_EQ(m_store.AddEntry(entry), 0);
+        return entry.wRecordNumber;
+    }
+
+    // The record as the file holds it now.
+    SalesEntry Stored(int slot)
+    {
+        EXPECT_EQ(m_store.Refresh(), 0);
+        SalesEntry entry;
+        EXPECT_TRUE(m_store.GetEntry(slot, entry));
+        return entry;
+    }
+
+    // Another workstation (user 9) reserves the record and keeps it.
+    void HoldElsewhere(int slot)
+    {
+        const std::string folder = m_dataFolder;
+        RecordTestChild other([folder, slot](RecordTestChild&) {
+            CSalesItem store;
+            if (store.OpenSalesFile(folder, 9) != 0)
+                return 10;
+            SalesEntry entry;
+            uint16_t holder = 0;
+            return store.GetEntry(slot, entry) ? store.LockEntry(entry, holder) : 11;
+        });
+        ASSERT_TRUE(other.Started());
+        ASSERT_EQ(other.Join(), 0);
+    }
+
+    RecordingSalesItem m_store;
+    SalesApplication m_app;
+    std::unique_ptr<CSalesUtility> m_pUtility;
+    std::string m_backupFolder = m_folder.Path("backup/");
+    std::vector<std::string> messages;
+};
+
+using SalesMassUpdateTest = SalesBulkFixture;
+
+TEST_F(SalesMassUpdateTest, TheBackupIsADatedCopyAndAFailedOneChangesNothing)
+{
+    SalesEntry account = MakeAccount("Acme");
+    account.pitches[0] = {1000, 0, 1, 'Y', "JS", "1234", ""};
+    account.nPitchCount = 1;
+    Add(account);
+    const std::string before = ReadFile(m_path);
+    SalesBulkChanges bulk = Bulk();
+    ASSERT_TRUE(bulk.Backup());
+    std::vector<std::filesystem::path> backups;
+    for (const auto& item : std::filesystem::directory_iterator(m_backupFolder))
+        backups.push_back(item.path());
+    ASSERT_EQ(backups.size(), 1u);
+    const std::string name = backups[0].filename().string();
+    EXPECT_EQ(name.substr(0, 7), "$sales.");
+    EXPECT_EQ(name.size(), std::string("$sales.12-15-26.18-05-09.bak").size()) << name;
+    EXPECT_EQ(ReadFile(backups[0].string()), before);
+
+    // A backup folder that cannot be made: a file stands where its parent should be.
+    std::ofstream(m_folder.Path("blocker")) << "x";
+    m_app.settings.strBackupFolder = m_folder.Path("blocker") + "/backup/";
+    SalesBulkChanges blocked = Bulk();
+    EXPECT_FALSE(blocked.ConvertPitchAmounts(10));
+    EXPECT_EQ(messages, std::vector<std::string>{SalesBulkChanges::kBackupFailed});
+    EXPECT_EQ(ReadFile(m_path), before);
+}
+
+TEST_F(SalesMassUpdateTest, AreaCodeChangeReplacesTheLeadingCodeAndPassesByAHeldRecord)
+{
+    SalesEntry first = MakeAccount("First");
+    SetSalesText(first.szPhone, "715-715-7150");
+    SetSalesText(first.szFax, "715-111-2222");
+    SalesEntry second = MakeAccount("Second");
+    SetSalesText(second.szPhone, "608-555-1234");
+    SalesEntry held = MakeAccount("Held");
+    SetSalesText(held.szPhone, "715-000-1111");
+    SalesEntry longNumber = MakeAccount("Long");
+    SetSalesText(longNumber.szPhone, "715-555-1234 x123456");
+    const int firstSlot = Add(first);
+    const int secondSlot = Add(second);
+    const int heldSlot = Add(held);
+    const int longSlot = Add(longNumber);
+    HoldElsewhere(heldSlot);
+    const uint32_t secondChange = Stored(secondSlot).nChange;
+
+    SalesBulkChanges bulk = Bulk();
+    ASSERT_TRUE(bulk.ChangeAreaCode(bulk.Collect(MassUpdateScope::allRecords, {}), "715", "6080"));
+    EXPECT_EQ(GetSalesText(Stored(firstSlot).szPhone), "6080-715-7150");
+    EXPECT_EQ(GetSalesText(Stored(firstSlot).szFax), "6080-111-2222");
+    // A number that would no longer fit its 20 characters stays as it was.
+    EXPECT_EQ(GetSalesText(Stored(longSlot).szPhone), "715-555-1234 x123456");
+    EXPECT_EQ(GetSalesText(Stored(secondSlot).szPhone), "608-555-1234");
+    EXPECT_GT(Stored(secondSlot).nChange, secondChange) << "an unchanged record is still stored";
+    EXPECT_EQ(GetSalesText(Stored(heldSlot).szPhone), "715-000-1111");
+    EXPECT_TRUE(messages.empty());
+
+    ASSERT_TRUE(bulk.ChangeAreaCode(bulk.Collect(MassUpdateScope::allRecords, {}), "6080", "608"));
+    EXPECT_EQ(GetSalesText(Stored(firstSlot).szPhone), "608-715-7150");
+}
+
+TEST_F(SalesMassUpdateTest, EmptyCodesAndOverlongReplacementsAreRefusedBeforeAnyChange)
+{
+    SalesEntry account = MakeAccount("Acme", "Tarn");
+    SetSalesText(account.szFax, "715-111-2222");
+    const int slot = Add(account);
+    const uint32_t change = Stored(slot).nChange;
+    SalesBulkChanges bulk = Bulk();
+    const std::vector<SalesEntry> all = bulk.Collect(MassUpdateScope::allRecords, {});
+    struct Case
+    {
+        const char* what;
+        std::function<bool()> run;
+    };
+    const Case cases[] = {
+        {"area code", [&] { return bulk.ChangeAreaCode(all, "", "608"); }},
+        {"fax removal", [&] { return bulk.RemoveFax(all, ""); }},
+        {"area code too long", [&] { return bulk.ChangeAreaCode(all, "715", std::string(15, '9')); }},
+        {"city", [&] { return bulk.ChangeText(all, SalesBulkChanges::TextField::city, "tarn", std::string(21, 'x')); }},
+        {"town", [&] {
+             return bulk.ChangeText(all, SalesBulkChanges::TextField::categoryOrTown, "", std::string(11, 'x'));
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        messages.clear();
+        EXPECT_FALSE(c.run()) << c.what;
+        EXPECT_EQ(messages.size(), 1u) << c.what;
+    }
+    EXPECT_EQ(Stored(slot).nChange, change);
+    EXPECT_EQ(GetSalesText(Stored(slot).szFax), "715-111-2222");
+}
+
+TEST_F(SalesMassUpdateTest, TextInitialsCallbackAndFaxKindsChangeTheRecordsOfTheScope)
+{
+    SalesEntry a = MakeAccount("Alpha", "TARN");
+    SetSalesText(a.szFax, "715-111-2222");
+    SalesEntry b = MakeAccount("Beta", "Brook");
+    SetSalesText(b.szFax, "608-111-2222");
+    const int aSlot = Add(a);
+    const int bSlot = Add(b);
+    SalesBulkChanges bulk = Bulk();
+    ASSERT_TRUE(bulk.ChangeText(bulk.Collect(MassUpdateScope::allRecords, {}), SalesBulkChanges::TextField::city,
+                                "tarn", "Lake City"));
+    EXPECT_EQ(GetSalesText(Stored(aSlot).szCity), "Lake City");
+    EXPECT_EQ(GetSalesText(Stored(bSlot).szCity), "Brook");
+
+    ASSERT_TRUE(bulk.RemoveFax(bulk.Collect(MassUpdateScope::allRecords, {}), "715"));
+    EXPECT_EQ(GetSalesText(Stored(aSlot).szFax), "");
+    EXPECT_EQ(GetSalesText(Stored(bSlot).szFax), "608-111-2222");
+
+    // The selection holds display positions: only the row of Beta.
+    int betaRow = 0;
+    for (SalesEntry shown; m_store.GetSortedEntry(betaRow, shown) && GetSalesText(shown.szAccountName) != "Beta";)
+        ++betaRow;
+    const std::vector<SalesEntry> selected = bulk.Collect(MassUpdateScope::selectedRecords, {betaRow});
+    ASSERT_EQ(selected.size(), 1u);
+    bulk.ChangeInitials(selected, SalesBulkChanges::InitialsField::salesRep, "JS");
+    bulk.ChangeInitials(selected, SalesBulkChanges::InitialsField::lastCaller, "AB");
+    bulk.ChangeCallback(selected, 1700000000);
+    EXPECT_EQ(GetSalesText(Stored(bSlot).szSalesRep), "JS");
+    EXPECT_EQ(GetSalesText(Stored(bSlot).szLastCaller), "AB");
+    EXPECT_EQ(Stored(bSlot).nCallBackTime, 1700000000);
+    EXPECT_EQ(GetSalesText(Stored(aSlot).szSalesRep), "");
+    EXPECT_EQ(Stored(aSlot).nCallBackTime, 0);
+
+    EXPECT_TRUE(bulk.Collect(MassUpdateScope::selectedRecords, {}).empty());
+    EXPECT_EQ(messages, std::vector<std::string>{SalesBulkChanges::kNoneSelected});
+}
+
+TEST_F(SalesMassUpdateTest, AMassPitchFillsTheNextSlotAndWrapsAfterTheLast)
+{
+    SalesEntry account = MakeAccount("Acme");
+    account.nPitchCount = 49;
+    account.nPitchWritePosition = 49;
+    const int slot = Add(account);
+    MassPitchValues values;
+    values.nTime = 1700000000;
+    values.nEventId = 3;
+    values.chType = 'Y';
+    values.strCaller = "JS";
+    values.strStoredAmount = "25.0";
+    values.strNote = "mass";
+    values.nCallbackTime = 1700086400;
+    SalesBulkChanges bulk = Bulk();
+    bulk.AddPitch(bulk.Collect(MassUpdateScope::allRecords, {}), values);
+    SalesEntry stored = Stored(slot);
+    EXPECT_EQ(stored.nPitchWritePosition, 50);
+    EXPECT_EQ(stored.nPitchCount, 50);
+    EXPECT_EQ(stored.pitches[49].nTime, 1700000000);
+    EXPECT_EQ(stored.pitches[49].nEventId, 3);
+    EXPECT_EQ(stored.pitches[49].chType, 'Y');
+    EXPECT_EQ(GetSalesText(stored.pitches[49].szCaller), "JS");
+    EXPECT_EQ(GetSalesText(stored.pitches[49].szAmount), "25.0");
+    EXPECT_EQ(stored.nTotalBuys, 1u);
+    EXPECT_EQ(stored.nCallBackTime, 1700086400);
+    EXPECT_EQ(GetSalesText(stored.szLastCaller), "");
+
+    bulk.AddPitch(bulk.Collect(MassUpdateScope::allRecords, {}), values);
+    stored = Stored(slot);
+    EXPECT_EQ(stored.nPitchWritePosition, 1);
+    EXPECT_EQ(stored.pitches[0].chType, 'Y');
+    SalesAccountFiles files(m_dataFolder, nullptr);
+    const std::string oldCalls = ReadFile(files.PathOf(SalesAccountFiles::Kind::oldCalls, stored));
+    EXPECT_EQ(std::count(oldCalls.begin(), oldCalls.end(), '\n'), 2) << oldCalls;
+}
+
+using SalesDeleteRecordsTest = SalesBulkFixture;
+
+TEST_F(SalesDeleteRecordsTest, AHeldRecordStaysWithItsFilesAndTheOthersGoWithTheirs)
+{
+    const int keepSlot = Add(MakeAccount("Keep"));
+    const int heldSlot = Add(MakeAccount("Held"));
+    const int goneSlot = Add(MakeAccount("Gone"));
+    SalesAccountFiles files(m_dataFolder, nullptr);
+    for (const int slot : {heldSlot, goneSlot})
+        for (const auto kind : {SalesAccountFiles::Kind::notes, SalesAccountFiles::Kind::oldCalls})
+            std::ofstream(files.PathOf(kind, Stored(slot))) << "text\r\n";
+    HoldElsewhere(heldSlot);
+
+    SalesBulkChanges bulk = Bulk();
+    std::vector<SalesEntry> chosen = {Stored(keepSlot), Stored(heldSlot), Stored(goneSlot)};
+    const SalesEntry goneBefore = chosen[2];
+    EXPECT_EQ(bulk.DeleteRecords(chosen), 2);
+    EXPECT_EQ(messages,
+              std::vector<std::string>{"Record: \"Held\" is in use by another user and cannot be deleted at this time"});
+    for (const int slot : {keepSlot, goneSlot})
+    {
+        const SalesRecordImage image = Stored(slot).ToImage();
+        EXPECT_TRUE(std::all_of(image.begin() + kElementHeaderSize, image.end(),
+                                [](unsigned char c) { return c == kEmptyFill; }))
+            << slot;
+    }
+    for (const auto kind : {SalesAccountFiles::Kind::notes, SalesAccountFiles::Kind::oldCalls})
+    {
+        EXPECT_FALSE(std::filesystem::exists(files.PathOf(kind, goneBefore)));
+        EXPECT_TRUE(std::filesystem::exists(files.PathOf(kind, Stored(heldSlot))));
+    }
+    EXPECT_EQ(GetSalesText(Stored(heldSlot).szAccountName), "Held");
+    EXPECT_EQ(m_store.GetInUseCount(), 1);
+}
+
+using SalesPitchConversionTest = SalesBulkFixture;
+
+SalesEntry WithAmounts(const std::string& name, const std::vector<std::string>& amounts)
+{
+    SalesEntry account = MakeAccount(name);
+    for (size_t n = 0; n < amounts.size(); ++n)
+    {
+        account.pitches[n].nTime = 1000;
+        account.pitches[n].chType = 'Y';
+        SetSalesText(account.pitches[n].szAmount, amounts[n]);
+    }
+    account.nPitchCount = static_cast<uint16_t>(amounts.size());
+    account.nPitchWritePosition = static_cast<uint16_t>(amounts.size());
+    return account;
+}
+
+TEST_F(SalesPitchConversionTest, ConversionWritesItsTotalsAndTheCheckAgreesAtTheNewMultiplier)
+{
+    const int slot = Add(WithAmounts("Acme", {"1234", "50", "0"}));
+    SalesBulkChanges bulk = Bulk();
+    EXPECT_FALSE(bulk.CheckPitchConversion());
+    EXPECT_EQ(messages, std::vector<std::string>{SalesBulkChanges::kNoStatsFile});
+    messages.clear();
+
+    ASSERT_TRUE(bulk.ConvertPitchAmounts(10));
+    const SalesEntry stored = Stored(slot);
+    EXPECT_EQ(GetSalesText(stored.pitches[0].szAmount), "123.");
+    EXPECT_EQ(GetSalesText(stored.pitches[1].szAmount), "5.00");
+    EXPECT_EQ(GetSalesText(stored.pitches[2].szAmount), "0");
+    EXPECT_EQ(ReadFile(m_dataFolder + "PitchConvertStats.txt"), "PRECNV:1284\r\r\nCNVDIF:4\r\r\n");
+    EXPECT_TRUE(messages.empty());
+
+    // A second run at multiplier 1 would divide again: the statistics file says it ran.
+    EXPECT_FALSE(Bulk().ConvertPitchAmounts(10));
+    EXPECT_EQ(messages, std::vector<std::string>{SalesBulkChanges::kStatsFileExists});
+    EXPECT_EQ(GetSalesText(Stored(slot).pitches[0].szAmount), "123.");
+    messages.clear();
+
+    m_app.settings.nPitchAmountMultiplier = 10;
+    EXPECT_TRUE(Bulk().CheckPitchConversion());
+    EXPECT_EQ(messages, std::vector<std::string>{SalesBulkChanges::kCheckPassed});
+    messages.clear();
+    EXPECT_FALSE(Bulk().ConvertPitchAmounts(10));
+    EXPECT_EQ(messages, std::vector<std::string>{SalesBulkChanges::kMultiplierNotOne});
+}
+
+TEST_F(SalesPitchConversionTest, AHundredfoldKeepsSmallAmountsAndAHeldRecordIsListed)
+{
+    const int slot = Add(WithAmounts("Small", {"5"}));
+    const int heldSlot = Add(WithAmounts("Held", {"700"}));
+    HoldElsewhere(heldSlot);
+    ASSERT_TRUE(Bulk().ConvertPitchAmounts(100));
+    EXPECT_EQ(GetSalesText(Stored(slot).pitches[0].szAmount), "0.05");
+    EXPECT_EQ(GetSalesText(Stored(heldSlot).pitches[0].szAmount), "700");
+    EXPECT_EQ(ReadFile(m_dataFolder + "PitchConvertStats.txt"), "PRECNV:5\r\r\nCNVDIF:0\r\r\n");
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0], "Account Held is open by another user!!!!!\nThis record may have invalid pitches!!!!");
+    EXPECT_NE(messages[1].find("Held"), std::string::npos);
+}
+
+using SalesRecordImportTest = SalesBulkFixture;
+
+TEST_F(SalesRecordImportTest, LinesBecomeRecordsColumnByColumn)
+{
+    struct Case
+    {
+        const char* line;
+        const char* name;
+        const char* city;
+        const char* notesStart; // nullptr: no notes file
+    };
+    const Case cases[] = {
+        {"Account Name,Account ID,Contact", "Account Name", "", nullptr},
+        {"ABCDEFGHIJKLMNOPQRSTUVWXYZ1234,ID1,,,,,Tarn", "ABCDEFGHIJKLMNOPQRSTUVWXY", "Tarn", nullptr},
+        {"Quoted,ID2,\"Jo\",,,,Lake,,,,,,,,,,,12,\"1,000,000\",Retail", "Quoted", "Lake",
+         "Account: Quoted                Acct ID: ID2   \r\nAddress: \r\n"},
+        {"", "", "", nullptr},
+    };
+    std::string text;
+    for (const Case& c : cases)
+        text += std::string(c.line) + "\r\n";
+    const std::string path = m_folder.Path("import.csv");
+    std::ofstream(path, std::ios::binary) << text;
+    SalesRecordImport import(m_store, [this](const std::string& message) { messages.push_back(message); });
+    ASSERT_EQ(import.ImportRecordFile(path), 4);
+    EXPECT_TRUE(messages.empty());
+    SalesAccountFiles files(m_dataFolder, nullptr);
+    for (int slot = 0; slot < 4; ++slot)
+    {
+        const Case& c = cases[slot];
+        const SalesEntry stored = Stored(slot);
+        EXPECT_EQ(GetSalesText(stored.szAccountName), c.name) << c.line;
+        EXPECT_EQ(GetSalesText(stored.szCity), c.city) << c.line;
+        const std::string notesPath = files.PathOf(SalesAccountFiles::Kind::notes, stored);
+        if (!c.notesStart)
+        {
+            EXPECT_FALSE(std::filesystem::exists(notesPath)) << c.line;
+            continue;
+        }
+        const std::string notes = ReadFile(notesPath);
+        EXPECT_EQ(notes.substr(0, std::string(c.notesStart).size()), c.notesStart);
+        EXPECT_NE(notes.find("Sales: 1,000,000"), std::string::npos) << notes;
+        EXPECT_NE(notes.find("Employees: 12"), std::string::npos) << notes;
+        EXPECT_NE(notes.find("Primary Line of Business: Retail\r\n"), std::string::npos) << notes;
+        EXPECT_EQ(GetSalesText(stored.szContactName), "Jo");
+    }
+}
+
+TEST(SalesRecordImportLine, CallbackColumnsAreClampedAndNeedDigits)
+{
+    struct Case
+    {
+        const char* date;
+        const char* time;
+        int year, month, day, hour, minute; // year 0: no callback
+    };
+    const Case cases[] = {
+        {"03/04/2025", "14:30", 2025, 3, 4, 14, 30},
+        {"13/45/2099", "25:75", 2037, 12, 31, 23, 59},
+        {"1/1/1900", "0:0", 1980, 1, 1, 0, 0},
+        {"", "10:00", 0, 0, 0, 0, 0},
+        {"03/04/2025", "", 0, 0, 0, 0, 0},
+        {"x3/04/2025", "10:00", 0, 0, 0, 0, 0},
+        {"03/04/2025999999", "10:00:59", 2025, 3, 4, 10, 0},
+    };
+    for (const Case& c : cases)
+    {
+        const std::string line = std::string("Name") + std::string(12, ',') + c.date + "," + c.time;
+        const int32_t callback = SalesRecordImport::ParseLine(line).record.nCallBackTime;
+        if (c.year == 0)
+        {
+            EXPECT_EQ(callback, 0) << c.date << " " << c.time;
+            continue;
+        }
+        const std::time_t seconds = callback;
+        std::tm local{};
+        localtime_r(&seconds, &local);
+        EXPECT_EQ(local.tm_year + 1900, c.year) << c.date;
+        EXPECT_EQ(local.tm_mon + 1, c.month) << c.date;
+        EXPECT_EQ(local.tm_mday, c.day) << c.date;
+        EXPECT_EQ(local.tm_hour, c.hour) << c.time;
+        EXPECT_EQ(local.tm_min, c.minute) << c.time;
+    }
+}
+
+TEST(SalesRecordImportFull, TheImportStopsAtAFullFile)
+{
+    TestFolder folder;
+    const std::string dataFolder = folder.Path("Sales/");
+    ASSERT_EQ(CSalesItem::CreateSalesFile(dataFolder + "$SALES.DAT", 2), 0);
+    RecordingSalesItem store;
+    ASSERT_EQ(store.OpenSalesFile(dataFolder, 1), 0);
+    const std::string path = folder.Path("import.csv");
+    std::ofstream(path, std::ios::binary) << "One\nTwo\nThree\nFour\n";
+    std::vector<std::string> messages;
+    SalesRecordImport import(store, [&messages](const std::string& text) { messages.push_back(text); });
+    EXPECT_EQ(import.ImportRecordFile(path), 2);
+    EXPECT_EQ(messages, std::vector<std::string>{SalesRecordImport::kFileFull});
+    EXPECT_EQ(store.GetInUseCount(), 2);
+
+    messages.clear();
+    EXPECT_EQ(import.ImportRecordFile(folder.Path("missing.csv")), 0);
+    EXPECT_EQ(messages, std::vector<std::string>{"Error Opening File: " + folder.Path("missing.csv")});
+}
+
+} // namespace
