@@ -19,6 +19,13 @@ enum class MassUpdateScope
     selectedRecords, // the selected browser rows, top to bottom
 };
 
+// The scope of a dialog's two flags; both off is the current browser.
+inline MassUpdateScope MassUpdateScopeOf(bool bSelected, bool bAllRecords)
+{
+    return bSelected ? MassUpdateScope::selectedRecords
+                     : bAllRecords ? MassUpdateScope::allRecords : MassUpdateScope::currentBrowser;
+}
+
 // What a mass pitch writes into every record it covers.
 struct MassPitchValues
 {

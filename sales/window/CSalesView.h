@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include <array>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -138,10 +139,8 @@ private:
     void MassUpdateCallback(SalesBulkChanges& bulk);
     void MassPitch(SalesBulkChanges& bulk);
     std::vector<int> SelectedRows() const;
-    // bRefused: the selection was asked for and is empty (the user was told).
-    std::vector<SalesEntry> CollectForBulkChange(SalesBulkChanges& bulk, MassUpdateScope scope, bool bDeselect,
-                                                 bool& bRefused);
-    void AfterBulkChange(bool bRebuild);
+    void RunMassUpdate(SalesBulkChanges& bulk, MassUpdateScope scope, bool bSortedStores,
+                       const std::function<void(const std::vector<SalesEntry>&)>& change);
     bool CollectForContacts(int nWhich, std::vector<SalesEntry>& records);
     void OnShowSpec();
     void OnReport();

@@ -80,26 +80,34 @@ std::vector<int> CSalesView::SelectedRows() const
     return rows;
 }
 
-std::vector<SalesEntry> CSalesView::CollectForBulkChange(SalesBulkChanges& bulk, MassUpdateScope scope,
-                                                         bool bDeselect, bool& bRefused)
+// Sorted stores (area code, fax) re-test and re-sort each record and keep the selection; the other
+// kinds clear the selection as they collect and bring the browser up to date once at the end.
+void CSalesView::RunMassUpdate(SalesBulkChanges& bulk, MassUpdateScope scope, bool bSortedStores,
+                               const std::function<void(const std::vector<SalesEntry>&)>& change)
 {
     const std::vector<int> rows = SelectedRows();
-    bRefused = scope == MassUpdateScope::selectedRecords && rows.empty();
-    std::vector<SalesEntry> records = bulk.Collect(scope, rows);
-    if (bDeselect && scope == MassUpdateScope::selectedRecords)
+    if (scope == MassUpdateScope::selectedRecords && rows.empty())
+    {
+        bulk.Collect(scope, rows); // tells the user
+        return;
+    }
+    const std::vector<SalesEntry> records = bulk.Collect(scope, rows);
+    if (!bSortedStores && scope == MassUpdateScope::selectedRecords)
         m_pTable->clearSelection();
-    return records;
-}
-
-void CSalesView::AfterBulkChange(bool bRebuild)
-{
-    if (bRebuild)
+    {
+        SalesWaitScope wait("Updating Records", this);
+        change(records);
+    }
+    if (bSortedStores)
+    {
+        if (m_pModel->rowCount() > 0)
+            m_pTable->selectionModel()->setCurrentIndex(m_pModel->index(0, 0), QItemSelectionModel::NoUpdate);
+    }
+    else
     {
         RefreshRecords();
         RebuildRows();
     }
-    else if (m_pModel->rowCount() > 0)
-        m_pTable->selectionModel()->setCurrentIndex(m_pModel->index(0, 0), QItemSelectionModel::NoUpdate);
     UpdateStatusLines();
     m_pTable->viewport()->update();
 }
@@ -145,18 +153,12 @@ void CSalesView::MassUpdateAreaCode(SalesBulkChanges& bulk, bool bRemoveFax)
     dialog.m_bShowReplace = !bRemoveFax;
     if (dialog.DoModal() != QDialog::Accepted)
         return;
-    bool bRefused = false;
-    const std::vector<SalesEntry> records = CollectForBulkChange(bulk, dialog.Scope(), false, bRefused);
-    if (bRefused)
-        return;
-    {
-        SalesWaitScope wait("Updating Records", this);
+    RunMassUpdate(bulk, dialog.Scope(), true, [&](const std::vector<SalesEntry>& records) {
         if (bRemoveFax)
             bulk.RemoveFax(records, dialog.m_strSearch);
         else
             bulk.ChangeAreaCode(records, dialog.m_strSearch, dialog.m_strReplace);
-    }
-    AfterBulkChange(false);
+    });
 }
 
 void CSalesView::MassUpdateText(SalesBulkChanges& bulk, SalesBulkChanges::TextField field)
@@ -168,15 +170,9 @@ void CSalesView::MassUpdateText(SalesBulkChanges& bulk, SalesBulkChanges::TextFi
     CSalesMassUpdateTxtDlg dialog(this, caption, prompt, 0);
     if (dialog.DoModal() != QDialog::Accepted)
         return;
-    bool bRefused = false;
-    const std::vector<SalesEntry> records = CollectForBulkChange(bulk, dialog.Scope(), true, bRefused);
-    if (bRefused)
-        return;
-    {
-        SalesWaitScope wait("Updating Records", this);
+    RunMassUpdate(bulk, dialog.Scope(), false, [&](const std::vector<SalesEntry>& records) {
         bulk.ChangeText(records, field, dialog.m_strSearch, dialog.m_strReplace);
-    }
-    AfterBulkChange(true);
+    });
 }
 
 void CSalesView::MassUpdateInitials(SalesBulkChanges& bulk, SalesBulkChanges::InitialsField field)
@@ -188,15 +184,9 @@ void CSalesView::MassUpdateInitials(SalesBulkChanges& bulk, SalesBulkChanges::In
     // Without reps there are no initials to write.
     if (dialog.DoModal() != QDialog::Accepted || dialog.m_nChosen < 0 || dialog.m_strChosen.empty())
         return;
-    bool bRefused = false;
-    const std::vector<SalesEntry> records = CollectForBulkChange(bulk, dialog.Scope(), true, bRefused);
-    if (bRefused)
-        return;
-    {
-        SalesWaitScope wait("Updating Records", this);
+    RunMassUpdate(bulk, dialog.Scope(), false, [&](const std::vector<SalesEntry>& records) {
         bulk.ChangeInitials(records, field, dialog.m_strChosen);
-    }
-    AfterBulkChange(true);
+    });
 }
 
 void CSalesView::MassUpdateCallback(SalesBulkChanges& bulk)
@@ -214,18 +204,10 @@ void CSalesView::MassUpdateCallback(SalesBulkChanges& bulk)
     }
     else
         callback = CSalesUtility::ToTimeT(dialog.m_DateTime);
-    const MassUpdateScope scope = dialog.GetSelectedRecords()  ? MassUpdateScope::selectedRecords
-                                  : dialog.GetEntireDatabase() ? MassUpdateScope::allRecords
-                                                               : MassUpdateScope::currentBrowser;
-    bool bRefused = false;
-    const std::vector<SalesEntry> records = CollectForBulkChange(bulk, scope, true, bRefused);
-    if (bRefused)
-        return;
-    {
-        SalesWaitScope wait("Updating Records", this);
+    const MassUpdateScope scope = MassUpdateScopeOf(dialog.GetSelectedRecords(), dialog.GetEntireDatabase());
+    RunMassUpdate(bulk, scope, false, [&](const std::vector<SalesEntry>& records) {
         bulk.ChangeCallback(records, callback);
-    }
-    AfterBulkChange(true);
+    });
 }
 
 void CSalesView::MassPitch(SalesBulkChanges& bulk)
@@ -261,18 +243,10 @@ void CSalesView::MassPitch(SalesBulkChanges& bulk)
     values.nEventId = static_cast<uint16_t>(PitchEventOfText(entered.strEvent));
     const int64_t callback = CallbackTimeOfText(entered.strCallbackDate, entered.strCallbackTime);
     values.nCallbackTime = callback > 0 ? static_cast<int32_t>(callback) : 0;
-    const MassUpdateScope scope = dialog.m_bSelected         ? MassUpdateScope::selectedRecords
-                                  : dialog.m_bEntireDatabase ? MassUpdateScope::allRecords
-                                                             : MassUpdateScope::currentBrowser;
-    bool bRefused = false;
-    const std::vector<SalesEntry> records = CollectForBulkChange(bulk, scope, true, bRefused);
-    if (bRefused)
-        return;
-    {
-        SalesWaitScope wait("Updating Records", this);
+    const MassUpdateScope scope = MassUpdateScopeOf(dialog.m_bSelected, dialog.m_bEntireDatabase);
+    RunMassUpdate(bulk, scope, false, [&](const std::vector<SalesEntry>& records) {
         bulk.AddPitch(records, values);
-    }
-    AfterBulkChange(true);
+    });
 }
 
 void CSalesView::OnDeleteRecords()

@@ -13,12 +13,6 @@
 namespace
 {
 
-MassUpdateScope ScopeOf(bool bAll, bool bSelected)
-{
-    return bSelected ? MassUpdateScope::selectedRecords
-                     : bAll ? MassUpdateScope::allRecords : MassUpdateScope::currentBrowser;
-}
-
 QDialogButtonBox* AddButtons(QDialog* pDialog, QLayout* pLayout)
 {
     auto* pBox = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, pDialog);
@@ -44,7 +38,7 @@ MassUpdateScopeButtons::MassUpdateScopeButtons(QWidget* pParent, const char* all
 
 MassUpdateScope MassUpdateScopeButtons::Scope() const
 {
-    return ScopeOf(m_pAll->isChecked(), m_pSelected->isChecked());
+    return MassUpdateScopeOf(m_pSelected->isChecked(), m_pAll->isChecked());
 }
 
 QRadioButton* MassUpdateScopeButtons::Button(MassUpdateScope scope) const
@@ -106,7 +100,7 @@ void CSalesMassUpdateTxtDlg::OnOK()
 
 MassUpdateScope CSalesMassUpdateTxtDlg::Scope() const
 {
-    return ScopeOf(m_bAllRecords, m_bSelectedRecords);
+    return MassUpdateScopeOf(m_bSelectedRecords, m_bAllRecords);
 }
 
 CSalesMassUpdateSelectDlg::CSalesMassUpdateSelectDlg(const std::string& caption, const std::string& prompt,
@@ -144,5 +138,5 @@ void CSalesMassUpdateSelectDlg::OnOK()
 
 MassUpdateScope CSalesMassUpdateSelectDlg::Scope() const
 {
-    return ScopeOf(m_bAllRecords, m_bSelectedRecords);
+    return MassUpdateScopeOf(m_bSelectedRecords, m_bAllRecords);
 }
