@@ -1,8 +1,10 @@
 // The Sales window's bulk commands as the user runs them: the dialogs answered by the test, a
 // real $SALES.DAT, and a second workstation's store holding a record.
 #include "SalesWindowTestSupport.h"
+#include "../SalesContactsSupport.h"
 
 #include "sales/browser/SalesBulkChanges.h"
+#include "sales/contacts/CDavContact.h"
 #include "sales/browser/ui/CSalesMaintenanceDlgs.h"
 #include "sales/browser/ui/CSalesMassUpdateDlgs.h"
 #include "support/QApplicationEnvironment.h"
@@ -231,6 +233,44 @@ TEST_F(SalesBulkCommandsTest, TheMaintenanceImportAddsTheFileAndCountsTheRecords
     EXPECT_EQ(BackupCount(), 1u);
     EXPECT_EQ(pView->GetTable()->model()->rowCount(), 3);
     EXPECT_EQ(FrameOf(pView)->GetPaneText(4), "Records: 3");
+}
+
+TEST_F(SalesBulkCommandsTest, F7SendsTheShownAccountsAndTheirCallbacksToTheAddressBook)
+{
+    RadicalePeer server(m_folder.Path("storage/"));
+    ASSERT_NO_FATAL_FAILURE(MakeCollections(server, CDavSession()));
+    std::vector<std::string> davMessages;
+    std::vector<std::string> davQuestions;
+    const bool bAnswer = false;
+    AttachDavServer(m_salesApp, server, davMessages, davQuestions, bAnswer);
+    SalesEntry alpha = Named("Alpha");
+    alpha.nCallBackTime = 1700000000;
+    AddAccounts({alpha, Named("Bravo")});
+    CSalesView* pView = Open();
+    ASSERT_NE(pView, nullptr);
+    m_answer = [](QDialog& dialog) {
+        if (auto* pOptions = dynamic_cast<CSalesOutlookExportOptions*>(&dialog))
+        {
+            EXPECT_TRUE(pOptions->GetButton(CSalesOutlookOptionsDlg::whichEntireDatabase)->isHidden());
+            pOptions->GetButton(CSalesOutlookOptionsDlg::whichCurrentView)->setChecked(true);
+            static_cast<QAbstractButton*>(pOptions->GetCallbackBox())->setChecked(true);
+            pOptions->OnOK();
+        }
+        return dialog.result();
+    };
+    pView->OnCommand(CSalesView::ID_OUTLOOK_EXPORT);
+    EXPECT_TRUE(davMessages.empty()) << davMessages.front();
+    const CDavSession session(m_salesApp.settings.strAddressBookUrl, m_salesApp.settings.strCalendarUrl, "", "");
+    std::vector<CDavResource> cards;
+    std::vector<CDavResource> events;
+    CDavResponse response;
+    ASSERT_TRUE(session.ListCards(cards, response));
+    ASSERT_TRUE(session.ListEvents(events, response));
+    EXPECT_EQ(cards.size(), 2u);
+    ASSERT_EQ(events.size(), 1u) << "Bravo has no callback";
+    CDavContact event;
+    event.Attach(events[0]);
+    EXPECT_EQ(event.Value("SUMMARY"), "Callback for: Alpha");
 }
 
 } // namespace
