@@ -5,6 +5,7 @@
 
 #include "audio/CAudioFileHeader.h"
 #include "core/CIniCache.h"
+#include "core/DateText.h"
 #include "core/TextEncodings.h"
 #include "newsroomlink/NewsroomLists.h"
 
@@ -44,9 +45,7 @@ int64_t LengthCellMs(const std::string& cell)
 
 std::string FormatPoint(const char* label, int32_t nMs, int32_t nFrameRateX1000)
 {
-    const int64_t frames = nFrameRateX1000 > 0 ? (static_cast<int64_t>(nMs % 1000) * nFrameRateX1000) / 1000000 : 0;
-    return fmt::sprintf("%s: %02d:%02d:%02d.%02d", label, nMs / 3600000, (nMs / 60000) % 60, (nMs / 1000) % 60,
-                        static_cast<int>(frames));
+    return fmt::sprintf("%s: %s", label, FormatDuration(nMs, true, 0, true, nFrameRateX1000));
 }
 
 } // namespace
