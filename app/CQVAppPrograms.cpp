@@ -247,7 +247,12 @@ void CQVAppPrograms::OnVideo3Deck()
         m_nCurrentScreen = 0;
         CPersisIniMDIChildWnd::SetDefaultScreen(0);
     }
-    OpenOrActivateSingle(m_pVideo3DeckTemplate, 0);
+    if (m_nVideo3DeckFrames < 1 || !m_pVideo3DeckFrame)
+    {
+        OpenNewWindow(m_pVideo3DeckTemplate);
+        return;
+    }
+    ActivateFrame(qobject_cast<CPersisIniMDIChildWnd*>(m_pVideo3DeckFrame.data()));
 }
 
 void CQVAppPrograms::OnNewRundown()

@@ -2,6 +2,8 @@
 
 #include "core/ConfirmLog.h"
 #include "video/PlayoutServerLine.h"
+#include "video/Video3DeckCommands.h"
+#include "video/Video3DeckSetup.h"
 
 #include <array>
 #include <cstdint>
@@ -14,6 +16,8 @@
 class CAudioFileHeader;
 class CIniCache;
 class CMyAsyncSocket;
+class CNewsroomLists;
+struct NM_PLACE_HOLDER;
 
 // Deck states of the three-deck video player.
 enum
@@ -130,10 +134,63 @@ struct VIDEO3DECK_SERVICES
     // A failed send or other trouble that needs no answer.
     std::function<void(const std::string& text)> Report;
     std::function<bool()> PanButtonsEnabled;
+    // Switches the program-wide pan-button flag (the setting is written by the player).
+    std::function<void(bool bOn)> SetPanButtonsEnabled;
+    int nAutomationDecks = 0;            // automation decks whose servers the setup checks against
     bool bNotepadPlayer = false;         // [ZIR] "NotepadPlayer": eject pulses the GPIO outputs
     int nLivePlayDeck = 0;               // the live-play confirmation deck; 0 = off
     int64_t nDisplayAgeLimitMs = 300000; // the display age limit of the header cache
     bool bNewsroomProvider = false;      // a newsroom provider is configured
+};
+
+// The newsroom link as the player uses it: the application's lists, the calls that fill them and
+// the two pickers over them. Calls left empty do nothing.
+struct VIDEO3DECK_NEWSROOM
+{
+    CNewsroomLists* pLists = nullptr;
+    std::function<void()> Login;
+    std::function<void()> FetchRundowns;
+    std::function<void(const std::string& rundownId)> FetchStories;
+    // Appends the story's placeholders of a kind: 0 not ready, 1 ready, 2 deleted, 3 all but
+    // deleted, 4 all.
+    std::function<void(const std::string& storyId, int nKind)> FetchPlaceHolders;
+    // "Select Rundown": the index chosen, or -1 for Cancel.
+    std::function<int()> PickRundown;
+    // "Select Place Holder" under a title: the index chosen, or -1 for Cancel.
+    std::function<int(const std::string& title)> PickPlaceHolder;
+    std::function<void(const NM_PLACE_HOLDER& placeHolder, const std::string& status)> SendObjectStatus;
+    // The frame's title changes with the rundown chosen.
+    std::function<void(const std::string& title)> SetTitle;
+};
+
+// Enabled and checked states of a menu or key command.
+struct VIDEO3DECK_COMMAND_STATE
+{
+    bool bEnabled = true;
+    bool bChecked = false;
+};
+
+// The settings of the text playlist import ("Quindle Load Playlist").
+struct VIDEO3DECK_IMPORT_SETTINGS
+{
+    std::string strFilename = "W:\\Playlist.log";
+    int nFilenameOffset = 1;
+    int nFilenameLength = 255;
+    std::string strDelimiter = " ";
+    int nChannelOffset = 1;
+    int nChannelLength = 0;
+    int nSegmentOffset = 1;
+    int nSegmentLength = 0;
+    std::string strChannels = "A,B,C";
+};
+
+// One line of a text playlist as the import reads it.
+struct VIDEO3DECK_IMPORT_LINE
+{
+    std::string strFolder;
+    std::string strName; // with its extension
+    std::string strChannel = "A";
+    int nSegment = 0;
 };
 
 // One row of the rundown list: its ten columns.
@@ -240,6 +297,67 @@ public:
     void DropOnDeck(int nDeck);
     bool AnyAutoLoad() const;
 
+    // Operator commands of the list, the decks and the switches.
+    static int32_t SeekAmountMs(int nScale, video3deck::SeekAmount amount);
+    // A seek of the amount in the scale now in effect, back or forward.
+    void SeekBy(int nDeck, video3deck::SeekAmount amount, bool bBack);
+    // Sets the In or Out point of a deck to its position; false without a header.
+    bool SetInPoint(int nDeck);
+    bool SetOutPoint(int nDeck);
+    void SetSeekScale(int nScale);
+    void SelectDeck(int nDeck);
+    void ToggleTimersCountUp();
+    void ToggleHideDeck3();
+    void ToggleKeepLastFrame();
+    void TogglePanButtons();
+    void RecueCurrentDeck();
+    void ResetElapsedTime() { m_tElapsedStart = Now(); }
+    // The first row from the top whose first six columns hold the text, ignoring case; false
+    // when none does.
+    bool SearchList(const std::string& text);
+    void DeleteSelectedRow();
+    // Moves the selection a page down (+1) or up (-1).
+    void PageSelection(int nDirection);
+    void SetRowChannel(const std::string& channel);
+    void SetRowSegment(int nSegment);
+    // "Estimated Time: HH:MM:SS" of the rows from the selected one to the end.
+    std::string EstimatedTimeText() const;
+    // The enabled and checked state of a menu or key command; Recue with no deck chosen says so.
+    VIDEO3DECK_COMMAND_STATE CommandState(int nCommand) const;
+
+    // The story script file of the list: the text, and writing it through a temporary file in
+    // the same folder. False, with the message to show, when it cannot be written.
+    std::string ScriptFileText(const std::string& fileName) const;
+    // The file name for a typed name: ".txt" added unless it ends so, in any case.
+    static std::string ScriptFileName(const std::string& typed);
+    bool WriteScriptFile(const std::string& path, std::string& error) const;
+
+    // The text playlist import.
+    VIDEO3DECK_IMPORT_SETTINGS ReadImportSettings() const;
+    static std::vector<std::string> SplitChannelFilter(const std::string& text);
+    // The line's file, channel and segment, or nothing for a line that is skipped.
+    static std::optional<VIDEO3DECK_IMPORT_LINE> ParseImportLine(const std::string& line,
+                                                                 const VIDEO3DECK_IMPORT_SETTINGS& settings);
+    // Imports the file at the selected row (the top without one); the results text, or nothing
+    // when the file cannot be opened. Names without a folder are looked for in the folders given.
+    std::optional<std::string> ImportPlaylistFile(const std::string& path, const std::vector<std::string>& folders);
+
+    // The newsroom rundown link.
+    void SetNewsroom(VIDEO3DECK_NEWSROOM newsroom) { m_newsroom = std::move(newsroom); }
+    bool NewsroomConfigured() const { return m_services.bNewsroomProvider; }
+    // The operator picks a rundown; false on Cancel.
+    bool SelectRundown();
+    // Fills the list with the chosen rundown's placeholders (asking for a rundown first).
+    void GetRundownPlaceHolders();
+    // Shows one kind of the rundown's placeholders under the title.
+    void ViewRundownItems(int nKind, const std::string& title);
+    // Marks the placeholders the operator picks as deleted, one after another, until Cancel.
+    void KillMosObjects();
+    // Takes the setup dialog's values; the decks' connections and configured state follow at once.
+    VIDEO3DECK_SETUP GetSetup() const;
+    void ApplySetup(const VIDEO3DECK_SETUP& setup);
+    int AutomationDeckCount() const { return m_services.nAutomationDecks; }
+
     // The list's column widths as the window has them; changed widths are kept in the settings.
     void SetColumnWidths(const std::array<int, kColumns>& widths);
     const std::array<int, kColumns>& ColumnWidths() const { return m_nColumnWidth; }
@@ -279,6 +397,11 @@ public:
 
 private:
     bool SendLine(int nDeck, const std::string& text);
+    // A rundown chosen, asking for one when there is none; false with the "Aborting" message.
+    bool EnsureRundown();
+    void FetchRundownPlaceHolders(int nKind);
+    // Refills the placeholder list from the stories the list holds.
+    void FillPlaceHolders(int nKind);
     // The line for a deck, or a message to the operator when the file name cannot be sent.
     std::optional<std::string> DeckLine(PLAYOUT_LINE kind, const PLAYOUT_LINE_FIELDS& fields) const;
     void CueDeck(int nDeck, const std::string& path, int nSegment);
@@ -288,6 +411,7 @@ private:
     static std::string LengthText(int64_t ms);
 
     VIDEO3DECK_SERVICES m_services;
+    VIDEO3DECK_NEWSROOM m_newsroom;
     std::array<tagVIDEO_DECK_STRUCT, 4> m_Decks;
     std::vector<VIDEO_ROW> m_rows;
     int m_nSelected = -1;

@@ -9,6 +9,10 @@
 #include "video/ui/CVideo3DeckView.h"
 
 #include <QAction>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QMdiArea>
+#include <QStatusBar>
 #include <QApplication>
 #include <QDialog>
 #include <QPushButton>
@@ -155,6 +159,71 @@ TEST_F(Video3DeckWindowsTest, DoubleClickAsksForADeckAndLoadsTheRowIntoIt)
     pPlayer->OnDoubleClickRow(1);
     EXPECT_EQ(player.Rows()[1][CVideo3DeckEngine::kColStatus], "");
     EXPECT_EQ(player.Deck(2).m_strLoadPath, home.Path("clip.mpg"));
+}
+
+TEST_F(Video3DeckWindowsTest, ThePlayerFrameOpensMaximisedKeepsOpenAndShowsTheTimeLeft)
+{
+    ConnectVideo(app());
+    MakeVideo("half.mpg");
+    CVideo3DeckView* pPlayer = OpenPlayer();
+    ASSERT_NE(pPlayer, nullptr);
+    ASSERT_EQ(app().m_nVideo3DeckFrames, 1);
+    auto* pFrame = qobject_cast<CVideo3DeckFrame*>(app().m_pVideo3DeckFrame.data());
+    ASSERT_NE(pFrame, nullptr);
+    EXPECT_EQ(pFrame->windowTitle(), "Quindle");
+    EXPECT_TRUE(pFrame->isMaximized());
+    EXPECT_EQ(pFrame->GetIniSection(), "Quindle");
+
+    // The panes from left to right.
+    const std::vector<std::pair<int, QString>> panes = {{CVideo3DeckFrame::ID_INDICATOR_1, " "},
+                                                        {CVideo3DeckFrame::ID_INDICATOR_2, " "},
+                                                        {CVideo3DeckFrame::ID_INDICATOR_3, " "},
+                                                        {3519, "Estimated Time: 00:00:00"},
+                                                        {3520, "Mode: Audition - Logging Disabled"}};
+    int nLeft = -1;
+    for (const auto& [id, text] : panes)
+    {
+        QLabel* pPane = pFrame->Pane(id);
+        ASSERT_NE(pPane, nullptr) << id;
+        EXPECT_EQ(pPane->text(), text) << id;
+        EXPECT_GT(pPane->x(), nLeft) << id;
+        nLeft = pPane->x();
+        if (id >= 3542)
+        {
+            EXPECT_EQ(pPane->width(), 120);
+        }
+    }
+
+    // Three half-hour rows from the top.
+    CVideo3DeckEngine& player = pPlayer->Engine();
+    AUDIO_METADATA_SETTINGS metadata;
+    CAudioFileHeader header;
+    ASSERT_TRUE(header.Read(home.Path("half.mpg"), metadata));
+    header.LengthInMS = 1800000;
+    ASSERT_TRUE(header.Write(home.Path("half.mpg"), false, metadata));
+    for (int n = 0; n < 3; ++n)
+        player.AddListItem(home.Path(""), "half.mpg", n, 0, "A");
+    pPlayer->OnTimer();
+    EXPECT_EQ(pFrame->Pane(3519)->text(), "Estimated Time: 01:30:00");
+
+    // The close box leaves it open, and the command only brings it to the front.
+    pFrame->close();
+    QApplication::processEvents();
+    EXPECT_TRUE(pFrame->isVisible());
+    EXPECT_EQ(app().m_nVideo3DeckFrames, 1);
+    app().OnCommand(ID_VIDEO3DECK);
+    EXPECT_EQ(app().m_pVideo3DeckTemplate->GetDocumentCount(), 1);
+    EXPECT_EQ(app().m_pVideo3DeckFrame.data(), pFrame);
+
+    if (QMdiArea* pArea = pFrame->mdiArea())
+    {
+        pArea->window()->resize(1280, 800);
+        pArea->window()->show();
+        QApplication::processEvents();
+        EXPECT_TRUE(pArea->window()->grab().save("Video3DeckFrame.png"));
+    }
+    delete pFrame;
+    EXPECT_EQ(app().m_nVideo3DeckFrames, 0);
 }
 
 } // namespace

@@ -144,6 +144,9 @@ void CSegmentDlg::OnInitDialog()
     if (m_nSelected < 0 || m_nSelected >= kRows)
         m_nSelected = 0;
     m_pHeadingLabel->setText(Q(m_strHeading));
+    m_pClipName->setText(Q(m_strClipName));
+    m_pClipStart->setText(Q(m_strClipStart));
+    m_pClipEnd->setText(Q(m_strClipEnd));
     if (m_pSettings)
         for (size_t k = 0; k < m_nColumnWidth.size(); ++k)
             m_nColumnWidth[k] =

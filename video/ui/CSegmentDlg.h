@@ -40,6 +40,13 @@ public:
     std::function<void(const std::string& path)> DropFromCache;
 
     int DoModal();
+    // What the clipboard fields hold when the dialog opens.
+    void SetClipboard(const std::string& name, const std::string& start, const std::string& end)
+    {
+        m_strClipName = name;
+        m_strClipStart = start;
+        m_strClipEnd = end;
+    }
 
     QLabel* m_pHeadingLabel = nullptr;
     QTreeWidget* m_pList = nullptr;

@@ -9,8 +9,10 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QAction>
 #include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
@@ -87,12 +89,17 @@ CVideo3DeckView::CVideo3DeckView(VIDEO3DECK_SERVICES services, VIDEO3DECK_UI_HOO
     m_engine.Start();
 
     auto* pLayout = new QVBoxLayout(this);
+    MakeCommands();
+    pLayout->setMenuBar(m_pMenuBar);
     auto* pClocks = new QHBoxLayout();
     pClocks->addWidget(new QLabel("Time:", this));
     pClocks->addWidget(MakeDigitRow(this, m_clockDigits, true));
     pClocks->addStretch();
     pClocks->addWidget(new QLabel("Elapsed:", this));
     pClocks->addWidget(MakeDigitRow(this, m_elapsedDigits, true));
+    m_pResetTimer = new QPushButton("R&eset", this);
+    pClocks->addWidget(m_pResetTimer);
+    connect(m_pResetTimer, &QPushButton::clicked, this, [this] { RunCommand(video3deck::ID_RESET_TIMER); });
     pLayout->addLayout(pClocks);
 
     auto* pDecks = new QHBoxLayout();
@@ -115,8 +122,8 @@ CVideo3DeckView::CVideo3DeckView(VIDEO3DECK_SERVICES services, VIDEO3DECK_UI_HOO
         pButton->setEnabled(bNewsroom);
         pButton->setVisible(bNewsroom);
     }
-    connect(m_pClearRundown, &QPushButton::clicked, this, [this] { m_engine.ClearList(); Refresh(); });
-    connect(m_pResetRundown, &QPushButton::clicked, this, [this] { m_engine.ResetRundown(); Refresh(); });
+    connect(m_pClearRundown, &QPushButton::clicked, this, [this] { RunCommand(video3deck::ID_CLEAR_LIST); });
+    connect(m_pResetRundown, &QPushButton::clicked, this, [this] { RunCommand(video3deck::ID_RESET_RUNDOWN); });
 
     m_pList = new QTreeWidget(this);
     m_pList->setObjectName("RundownList");
@@ -139,34 +146,11 @@ CVideo3DeckView::CVideo3DeckView(VIDEO3DECK_SERVICES services, VIDEO3DECK_UI_HOO
     });
     connect(m_pList, &QTreeWidget::itemDoubleClicked, this,
             [this](QTreeWidgetItem* pItem) { OnDoubleClickRow(m_pList->indexOfTopLevelItem(pItem)); });
-    connect(m_pList, &QTreeWidget::customContextMenuRequested, this, [this](const QPoint& point) {
-        QMenu menu(this);
-        const auto add = [this, &menu](const char* text, std::function<void()> run) {
-            connect(menu.addAction(text), &QAction::triggered, this, [this, run] {
-                run();
-                Refresh();
-            });
-        };
-        add("&Add", [this] { AddVideoItem(); });
-        add("&Plus", [this] { m_engine.MoveSelection(1); });
-        add("&Minus", [this] { m_engine.MoveSelection(-1); });
-        add("Drag &Down", [this] { m_engine.MoveItemDown(); });
-        add("Drag &Up", [this] { m_engine.MoveItemUp(); });
-        add("Reset R&undown", [this] { m_engine.ResetRundown(); });
-        add("&Clear Rundown", [this] { m_engine.ClearList(); });
-        menu.exec(m_pList->viewport()->mapToGlobal(point));
-    });
-
-    // "Drag &Down" and "Drag &Up" on the number pad's + and -, "&Clear Rundown" on Alt+C.
-    const auto shortcut = [this](QKeySequence keys, std::function<void()> run) {
-        connect(new QShortcut(keys, this), &QShortcut::activated, this, [this, run] {
-            run();
-            Refresh();
-        });
-    };
-    shortcut(QKeySequence(Qt::KeypadModifier | Qt::Key_Plus), [this] { m_engine.MoveItemDown(); });
-    shortcut(QKeySequence(Qt::KeypadModifier | Qt::Key_Minus), [this] { m_engine.MoveItemUp(); });
-    shortcut(QKeySequence(Qt::ALT | Qt::Key_C), [this] { m_engine.ClearList(); });
+    connect(m_pList, &QTreeWidget::customContextMenuRequested, this,
+            [this](const QPoint& point) { ShowListMenu(m_pList->viewport()->mapToGlobal(point)); });
+    connect(m_pGetRundown, &QPushButton::clicked, this, [this] { GetRundown(); });
+    for (int n = 1; n <= 3; ++n)
+        ConnectDeckButtons(n);
 
     m_pTimer = new QTimer(this);
     connect(m_pTimer, &QTimer::timeout, this, &CVideo3DeckView::OnTimer);
@@ -243,7 +227,9 @@ QWidget* CVideo3DeckView::MakeDeck(int nDeck)
     connect(c.pEject, &QToolButton::clicked, this, [this, nDeck] { m_engine.EjectDeck(nDeck); Refresh(); });
     // The deck's own load button takes the selected row whatever deck the row names.
     connect(c.pLoad, &QToolButton::clicked, this, [this, nDeck] { m_engine.LoadFromList(nDeck, true); Refresh(); });
-    connect(c.pNextMarker, &QToolButton::clicked, this, [this, nDeck] { m_engine.PlayDeck(nDeck); Refresh(); });
+    // Only deck 1's next-marker button acts: it plays the next deck.
+    if (nDeck == 1)
+        connect(c.pNextMarker, &QToolButton::clicked, this, [this] { RunCommand(video3deck::ID_NEXT_MARKER_1); });
     connect(c.pHotLoad, &QToolButton::clicked, this, [this, nDeck] { HotLoadDeck(nDeck); });
     connect(c.pLoop, &QCheckBox::toggled, this, [this, nDeck](bool bOn) {
         if (!m_bRefreshing)
@@ -265,6 +251,10 @@ void CVideo3DeckView::SetDigitBitmap(QLabel* pPicture, char c)
 
 void CVideo3DeckView::OnTimer()
 {
+    // The newsroom menu leaves the menu bar at the first tick; its button stays on the form.
+    if (m_bFirstTick && m_pMosMenu)
+        m_pMosMenu->setVisible(false);
+    m_bFirstTick = false;
     m_engine.OnTimer();
     std::array<int, CVideo3DeckEngine::kColumns> widths{};
     for (int k = 0; k < CVideo3DeckEngine::kColumns; ++k)
@@ -325,6 +315,7 @@ void CVideo3DeckView::Refresh()
     }
     RefreshList();
     m_bRefreshing = false;
+    emit Stepped();
 }
 
 void CVideo3DeckView::RefreshList()

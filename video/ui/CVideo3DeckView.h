@@ -7,12 +7,17 @@
 
 #include <array>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 class CIniCache;
+class QAction;
 class QCheckBox;
+class QMenu;
+class QMenuBar;
 class QFrame;
 class QLabel;
 class QProgressBar;
@@ -36,6 +41,24 @@ struct VIDEO3DECK_UI_HOOKS
     std::function<void(const std::string& path)> DropFromCache;
     // The modeless "Please wait...." box during a folder load: shown, then closed.
     std::function<void(bool bShow)> ShowWait;
+    // A one-line prompt: the text trimmed and cleaned of : , / \ and ", or nothing for Cancel.
+    std::function<std::optional<std::string>(const std::string& caption, const std::string& label)> PromptText;
+    // "Select Custom Folder" over the folders of a kind (1 media, 2 text): the folder chosen,
+    // ending with a separator, or nothing for Cancel.
+    std::function<std::optional<std::string>(const std::string& initial, int nKind)> ChooseCustomFolder;
+    // A read-only text under a caption.
+    std::function<void(const std::string& text, const std::string& caption)> ShowText;
+    // The file chooser for a text playlist, starting in the folder with the name proposed; the
+    // full path chosen, or nothing for Cancel.
+    std::function<std::optional<std::string>(const std::string& folder, const std::string& name)> ChooseTextFile;
+    // The station's custom folders, in their order.
+    std::function<std::vector<std::string>()> CustomFolders;
+    // The deck setup dialog over the values; true after OK.
+    std::function<bool(VIDEO3DECK_SETUP& setup)> RunSetup;
+    // The media log's editor for a file; true after OK.
+    std::function<bool(const std::string& path)> EditMediaLog;
+    // The program's video ingest.
+    std::function<void()> Ingest;
 };
 
 // The three-deck video player's form: three decks side by side with their displays, timers,
@@ -61,9 +84,39 @@ public:
     void DropRowAt(int nRow, const QPoint& point);
     void OnDoubleClickRow(int nRow);
 
+    // A command of the form, its menus or keys by id; false when the view has none of that id.
+    // A menu or key command that its rule disables is not carried out.
+    bool OnCommand(int nId);
+    bool RunCommand(int nId);
+    // The enabled and checked states of the actions, as a menu shows them when it opens.
+    void UpdateActionStates(const QList<QAction*>& actions);
+    QAction* Action(int nId) const;
+    QMenuBar* MenuBar() const { return m_pMenuBar; }
+    QMenu* ListMenu() const { return m_pListMenu; }
+
+    // The commands that ask the operator.
+    void SaveScriptFile();
+    // The path to write the script to, or "InvalidName" when the operator cancelled.
+    std::string AskScriptFileName();
+    void LoadPlaylistFromFile();
+    void GetRundown();
+    void SetupDecks();
+    void SearchList();
+    void LoadFromDirectoryPrompt();
+    void ChangeRowSegment();
+    void DeckInfo();
+    void EditDeckSegments(int nDeck);
+    void ShowListMenu(const QPoint& globalPoint);
+
     // The timer's step and the refresh of every control from the engine.
     void OnTimer();
     void Refresh();
+
+signals:
+    // After every timer step and command, so that the frame's panes follow the list.
+    void Stepped();
+
+public:
 
     struct DECK_CONTROLS
     {
@@ -92,12 +145,18 @@ public:
     QPushButton* m_pClearRundown = nullptr;
     QPushButton* m_pResetRundown = nullptr;
     QPushButton* m_pGetRundown = nullptr;
+    QPushButton* m_pResetTimer = nullptr;
+    bool m_bMenuOpen = false;
 
 protected:
     bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
 
 private:
     QWidget* MakeDeck(int nDeck);
+    void MakeCommands();
+    void ConnectDeckButtons(int nDeck);
+    // The command after its rule allowed it.
+    void Command(int nId);
     // The segment to load from a file: 0 without segments; -1 when the operator cancelled.
     int ChooseSegment(const std::string& path);
     void RefreshList();
@@ -110,4 +169,9 @@ private:
     int m_nDragRow = -1;
     QPoint m_dragStart;
     bool m_bRefreshing = false;
+    bool m_bFirstTick = true;
+    std::map<int, QAction*> m_actions;
+    QMenuBar* m_pMenuBar = nullptr;
+    QMenu* m_pListMenu = nullptr;
+    QAction* m_pMosMenu = nullptr;
 };
