@@ -50,6 +50,12 @@ void RegisterOnAirWindows()
             request.strName = choice.strFile;
             return true;
         };
+        services.nFadeToStopMs = app.m_nFadeToStopMaxTimeMs;
+        services.nOnAirNowPlayingDeck = app.m_livePlayConfirmDecks.nOnAir;
+        services.nInstantReplayNowPlayingDeck = app.m_livePlayConfirmDecks.nOnAirInstantReplay;
+        services.WriteNowPlaying = [](int nDeck, const std::string& path, const CAudioFileHeader* pHeader) {
+            theApp.WriteNowPlaying(nDeck, path, pHeader, "", "", "", "");
+        };
         services.Tick = [] { return theApp.GetTickCount64(); };
         services.Now = [] { return theApp.m_clock.Now(); };
         services.Log = [](const std::string& line) { theApp.WriteTraceLog(line); };
