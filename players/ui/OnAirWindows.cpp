@@ -44,6 +44,8 @@ void RegisterOnAirWindows()
             choice.strFileTypes = request.strFileTypes;
             choice.strFolder = request.strFolder;
             choice.strMask = request.strName;
+            choice.bExcludeTextFiles = request.bHideTextFiles;
+            choice.nMaxNameLength = request.nMaxNameLength;
             if (!theApp.m_programHooks.SelectFile(choice))
                 return false;
             request.strFolder = choice.strFolder;
