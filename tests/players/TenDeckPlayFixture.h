@@ -57,6 +57,7 @@ protected:
         services.nOnAirNowPlayingDeck = nOnAir;
         services.nInstantReplayNowPlayingDeck = nInstantReplay;
         services.Tick = [this] { return rig.nTick; };
+        services.Repaint = [this] { ++repaints; };
         services.WriteNowPlaying = [this](int nDeck, const std::string& file, const CAudioFileHeader* pHeader) {
             nowPlaying.push_back({nDeck, file, pHeader != nullptr && pHeader->LengthInMS > 0});
         };
@@ -117,4 +118,5 @@ protected:
     int nOnAir = 0;
     int nInstantReplay = 0;
     std::vector<NOW_PLAYING> nowPlaying;
+    int repaints = 0;
 };

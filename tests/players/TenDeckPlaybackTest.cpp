@@ -207,6 +207,36 @@ TEST_F(TenDeckPlaybackTest, StartsAreReportedToTheNowPlayingDecksOfTheSettings)
     EXPECT_TRUE(nowPlaying.empty()) << "0 reports nothing";
 }
 
+TEST_F(TenDeckPlaybackTest, WhileADeckPlaysTheTimerRepaintsAtTheVuPaceAndOnceASecond)
+{
+    struct CASE
+    {
+        int nVuMs;
+        int nMin; // timer repaints in 2 s of play
+        int nMax;
+    };
+    for (const CASE& c : {CASE{50, 40, 40}, CASE{500, 4, 9}, CASE{1000, 2, 7}})
+    {
+        std::filesystem::remove(ini);
+        C10DeckModel& screen = OpenScreen();
+        screen.m_nVuResolutionMs = c.nVuMs;
+        LoadCut(0, "Long.wav", 30000);
+        screen.PlayWithStacking(0);
+        int nTimerRepaints = 0;
+        for (int n = 0; n < 40; ++n)
+        {
+            rig.Advance(50, [&](unsigned nMessage, int nIdentifier) { screen.OnAudioMessage(nMessage, nIdentifier); });
+            repaints = 0;
+            screen.OnTimer();
+            nTimerRepaints += repaints;
+        }
+        EXPECT_GE(nTimerRepaints, c.nMin) << c.nVuMs;
+        EXPECT_LE(nTimerRepaints, c.nMax) << c.nVuMs;
+        screen.OnStop();
+        model.reset();
+    }
+}
+
 TEST_F(TenDeckPlaybackTest, ANestedTimerStepLeavesTheDecksAlone)
 {
     C10DeckModel& screen = OpenScreen();
