@@ -5,6 +5,7 @@
 #include "automation/CreatePlaylistCommand.h"
 #include "automation/CommandTypes.h"
 #include "automation/IPlaylistView.h"
+#include "automation/PlaylistFileRecords.h"
 #include "core/CFTPFile.h"
 #include "core/CFileName.h"
 #include "platform/CFile.h"
@@ -24,33 +25,6 @@ constexpr size_t kMaxPlayStateLine = 299;
 constexpr char kEncodedComma[] = "%2C";
 constexpr char kEncodedPercent[] = "%25";
 
-bool HasMagic(std::span<const uint8_t> data)
-{
-    return data.size() >= sizeof(kMagic) && std::memcmp(data.data(), kMagic, sizeof(kMagic)) == 0;
-}
-
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& data)
-{
-    CFile file;
-    if (!file.Open(path, CFile::modeRead | CFile::shareDenyNone | CFile::typeBinary))
-        return false;
-    try
-    {
-        const uint64_t length = file.GetLength();
-        if (length > std::numeric_limits<unsigned>::max())
-            return false;
-        data.resize(length);
-        const unsigned nRead = file.Read(data.data(), static_cast<unsigned>(length));
-        data.resize(nRead);
-    }
-    catch (const CFileException&)
-    {
-        return false;
-    }
-    file.Abort();
-    return true;
-}
-
 // What a whole playlist file held: its layout, its lines (at most 2400) and how many more were
 // dropped.
 struct LOADED_PLAYLIST
@@ -64,49 +38,22 @@ struct LOADED_PLAYLIST
 // line, or whose records run past its end. An append stops at the first Skip record.
 bool ParsePlaylistFile(std::span<const uint8_t> data, bool bAppend, CPlaylist* pOwner, LOADED_PLAYLIST& loaded)
 {
-    const int nSize = static_cast<int>(data.size());
-    loaded.bTagged = HasMagic(data);
-    int position = loaded.bTagged ? static_cast<int>(sizeof(kMagic)) : 0;
-    if (nSize - position < 2)
-        return false;
-    const int nCount = ReadBufferWord(data, position);
-    if (nCount == 0)
-        return false;
-    const int nHead = loaded.bTagged ? 4 : 2;
-    for (int n = 0; n < nCount; ++n)
-    {
-        if (nSize - position < nHead)
+    int nCount = 0;
+    const bool bWhole = WalkPlaylistFileRecords(data, loaded.bTagged, nCount, [&](const PLAYLIST_FILE_RECORD& record) {
+        if (bAppend && record.nType == kTypeSkip)
             return false;
-        const int nType = ReadBufferWord(data, position);
-        const int nBody = loaded.bTagged ? ReadBufferWord(data, position) : CPlaylistCommand::kOldRecordSize;
-        const int nEnd = position + nBody;
-        if (nEnd > nSize)
-            return false;
-        if (bAppend && nType == kTypeSkip)
-            break;
         if (static_cast<int>(loaded.lines.size()) >= kPlaylistLines)
         {
             ++loaded.nDropped;
-            position = nEnd;
-            continue;
+            return true;
         }
-        std::unique_ptr<CPlaylistCommand> pLine = CreatePlaylistCommand(nType);
-        const std::span<const uint8_t> record = data.first(static_cast<size_t>(nEnd));
-        int read = position;
-        if (loaded.bTagged)
-            pLine->ReadTaggedRecord(record, read, nType, nEnd);
-        else if (!pLine->ReadOldRecord(record, read))
-        {
-            // The class keeps nothing in a legacy record: a line made of what the last editor
-            // left would switch or send something nobody asked for, so it reads as a Skip.
-            pLine = CreatePlaylistCommand(kTypeSkip);
-        }
+        std::unique_ptr<CPlaylistCommand> pLine = ReadPlaylistFileRecord(data, record, loaded.bTagged);
         pLine->m_pPlaylist = pOwner;
         pLine->m_bDone = 1;
-        position = nEnd;
         loaded.lines.push_back(std::move(pLine));
-    }
-    return true;
+        return true;
+    });
+    return bWhole && nCount != 0;
 }
 
 // A comma in the name would shift the fields, so it is written as "%2C"; "%" itself is written as
@@ -242,7 +189,7 @@ int CPlaylist::SaveToDefault()
 int CPlaylist::Load(const std::string& path, bool bAppend, int* pInsertAt)
 {
     std::vector<uint8_t> data;
-    if (!ReadWholeFile(path, data) || data.empty())
+    if (!ReadPlaylistFileBytes(path, data) || data.empty())
         return 0;
     LOADED_PLAYLIST loaded;
     if (!ParsePlaylistFile(data, bAppend, this, loaded))
@@ -363,7 +310,7 @@ int CPlaylist::RestorePlayState()
     m_bLocked = 0;
     m_GoSubStack.clear();
     std::vector<uint8_t> data;
-    if (m_strFolder.empty() || !ReadWholeFile(PlayStateFileName(), data))
+    if (m_strFolder.empty() || !ReadPlaylistFileBytes(PlayStateFileName(), data))
         return 0;
     std::string line(data.begin(), data.end());
     line = line.substr(0, std::min({line.size(), kMaxPlayStateLine, line.find_first_of("\r\n")}));

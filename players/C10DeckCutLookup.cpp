@@ -4,15 +4,7 @@
 #include "audio/CAudioFileHeaderCache.h"
 #include "core/CFTPFile.h"
 #include "core/PathText.h"
-
-namespace
-{
-std::string DisplayName(const std::string& path)
-{
-    const size_t nSlash = path.find_last_of("\\/");
-    return nSlash == std::string::npos ? path : path.substr(nSlash + 1);
-}
-} // namespace
+#include "players/TenDeckText.h"
 
 int C10DeckModel::ChooseCut(std::string& strFile, std::string& strRotation, int* pFound, HeaderPtr* pHeader,
                             int bAdvance)
@@ -97,7 +89,7 @@ C10DeckModel::HeaderPtr C10DeckModel::GetCutHeader(const std::string& file, int 
         return nullptr;
     HeaderPtr header;
     if (m_services.bPlayFromTempPathOnAir)
-        header = pCache->GetHeader(m_services.strAudioTempPathOnAir + DisplayName(file), nMaxAgeMs);
+        header = pCache->GetHeader(m_services.strAudioTempPathOnAir + TenDeckDisplayName(file), nMaxAgeMs);
     if (!header)
         header = pCache->GetHeader(file, nMaxAgeMs);
     if (!header || header->LengthInMS == 0)

@@ -4,6 +4,7 @@
 #include "automation/CPlayRotationEngine.h"
 #include "core/CTimers.h"
 #include "core/PathText.h"
+#include "players/TenDeckText.h"
 
 #include <fmt/format.h>
 
@@ -42,11 +43,6 @@ std::string WithoutExtension(const std::string& path)
     return path.substr(0, nDot);
 }
 
-std::string DisplayName(const std::string& path)
-{
-    const size_t nSlash = path.find_last_of("\\/");
-    return nSlash == std::string::npos ? path : path.substr(nSlash + 1);
-}
 } // namespace
 
 C10DeckModel::ROTATION_ANSWER C10DeckModel::AskRotationEngine(const std::string& name, bool bAllowRotations,
@@ -167,12 +163,12 @@ int C10DeckModel::LoadDeck(int nDeck, const std::string& strFile, const std::str
     const bool bHeader = header && header->LengthInMS > 0;
     if (m_services.bPlayFromTempPathOnAir && bHeader && !temp.empty() && path.compare(0, temp.size(), temp) != 0 &&
         m_services.CopyFileOnThread)
-        m_services.CopyFileOnThread(path, temp + DisplayName(path));
+        m_services.CopyFileOnThread(path, temp + TenDeckDisplayName(path));
 
     deck.strRotationFile = rotation;
     deck.strFile = path;
     deck.strSource = source;
-    deck.strDisplayName = DisplayName(path);
+    deck.strDisplayName = TenDeckDisplayName(path);
     FillHeaderFields(deck, GetCutHeader(path, 90));
     deck.nState = bCue ? DECK_CUED : DECK_LOADED;
     deck.nCueNumber = bCue ? kCueLast : 0;
@@ -319,20 +315,27 @@ void C10DeckModel::StackDeck(int nDeck)
     if (nDeck < 0 || nDeck >= kTenDeckCount)
         return;
     m_nSelectedDeck = nDeck;
-    tagDECK& deck = m_aDecks[static_cast<size_t>(nDeck)];
+    ToggleStacked(m_aDecks[static_cast<size_t>(nDeck)]);
+    RenumberCues();
+    SaveSettings();
+    Repaint();
+}
+
+bool C10DeckModel::ToggleStacked(tagDECK& deck)
+{
     if (deck.nState == DECK_LOADED || deck.nState == DECK_PLAYED || deck.nState == DECK_STOPPED)
     {
         deck.nCueNumber = kCueLast;
         deck.nState = DECK_CUED;
+        return true;
     }
-    else if (deck.nState == DECK_CUED)
+    if (deck.nState == DECK_CUED)
     {
         deck.nCueNumber = 0;
         deck.nState = DECK_LOADED;
+        return true;
     }
-    RenumberCues();
-    SaveSettings();
-    Repaint();
+    return false;
 }
 
 std::string C10DeckModel::NewSource(const std::string& source, const std::string& cut)
@@ -490,13 +493,16 @@ void C10DeckModel::DoDeckAction(int nDeck, int nAction, int bMouse)
     switch (nAction)
     {
     case DECK_ACTION_SELECT: SelectDeck(nDeck); break;
+    case DECK_ACTION_PLAY_WITH_STACKING: PlayWithStacking(nDeck); break;
+    case DECK_ACTION_INSTANT_PLAY: InstantPlay(nDeck); break;
     case DECK_ACTION_STACK: StackDeck(nDeck); break;
+    case DECK_ACTION_LOAD_FROM_IMPORT: LoadFromImport(nDeck); break;
     case DECK_ACTION_LOAD: ChooseAndLoadDeck(nDeck, true); break;
     case DECK_ACTION_SET_LOADED: SetDeckLoaded(nDeck); break;
     case DECK_ACTION_EJECT: EjectDeck(nDeck); break;
     case DECK_ACTION_LOAD_NEXT_UP_ROTATION: LoadNextUpRotation(nDeck); break;
     case DECK_ACTION_DRAG_AND_DROP: BeginDeckDrag(nDeck, bMouse); break;
-    // Playing, import lists and fades belong to the screen's timer and import list.
+    case DECK_ACTION_FADE_TO_STOP: FadeDecksToStop(); break;
     default: break;
     }
 }

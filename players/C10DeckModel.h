@@ -16,6 +16,7 @@
 class CAudioFileHeader;
 class CAudioFileHeaderCache;
 class CIniCache;
+class CPlayEngine;
 class CPlayRotationEngine;
 
 // The audio-file chooser as the on-air screen runs it: in, where to start; out, the choice.
@@ -26,12 +27,15 @@ struct CUT_CHOICE_REQUEST
     std::string strFileTypes;
     std::string strFolder; // in and out; ends with a separator
     std::string strName;   // in and out
+    int nMaxNameLength = 0;      // 0: no limit
+    bool bHideTextFiles = false; // ".txt" files are not listed
 };
 
 enum class MessageIcon
 {
     Error,
     Exclamation,
+    None,
 };
 
 // What the on-air screen takes from the rest of the program. app/ fills it from the application
@@ -49,6 +53,17 @@ struct TENDECK_SERVICES
     CAudioFileHeaderCache* pHeaderCache = nullptr;
     // For the screen's two play engines, the decks' and the presets'.
     PLAY_ENGINE_SERVICES playEngine;
+    // The two engines themselves, owned by the window: the decks' (identifiers from 0) and the
+    // presets' (identifiers from 100).
+    CPlayEngine* pDeckEngine = nullptr;
+    CPlayEngine* pPresetEngine = nullptr;
+    int nFadeToStopMs = 5000; // [TalkOver] "FadeToStopMaxTimeInSeconds", in ms
+    // The now-playing deck numbers of the decks' and the presets' plays; 0 reports nothing.
+    int nOnAirNowPlayingDeck = 0;
+    int nInstantReplayNowPlayingDeck = 0;
+    std::function<void(int nDeck, const std::string& path, const CAudioFileHeader* pHeader)> WriteNowPlaying;
+    // Copies the pairs (source, destination) with a progress window, modal.
+    std::function<void(const std::vector<std::pair<std::string, std::string>>& copies)> CopyFilesWithProgress;
 
     // Output devices by index and by name (-1 or out of range when the name is unknown).
     std::function<std::string(int nDevice)> OutputDeviceName;
@@ -69,7 +84,7 @@ struct TENDECK_SERVICES
     std::function<void(const std::string& path)> EditCutInfo;
     // Takes the mouse while a deck is dragged (true) and gives it back (false).
     std::function<void(bool bCapture)> CaptureMouse;
-    // Reloads the preset buttons of the current group.
+    // Told after every reload of the preset buttons.
     std::function<void()> LoadPresets;
     // Change on the Playlist tab: the operator chooses an import list and it is loaded.
     std::function<void()> ChooseImportList;
@@ -132,11 +147,53 @@ public:
     // The window that repaints after every change.
     void SetRepaint(std::function<void()> repaint) { m_services.Repaint = std::move(repaint); }
     // Stops every channel of the decks' play engine.
-    void StopDeckEngine()
-    {
-        if (m_services.StopDeckEngine)
-            m_services.StopDeckEngine();
-    }
+    void StopDeckEngine();
+
+    // Playback (C10DeckPlayback.cpp).
+    int PlayDeck(int nDeck);
+    void StopDecks();
+    void FadeDecksToStop();
+    void PlayWithStacking(int nDeck);
+    void InstantPlay(int nDeck);
+    void PlayDeckFromInput(int nDeck);
+    void OnPlay();
+    void OnPlayCurrentDeck();
+    void OnPause();
+    void OnStop();
+    void OnStopDeckOnly();
+    void OnCue() { StackDeck(m_nSelectedDeck); }
+    // One step of the screen's timer: both engines, the next deck, the repaint pace.
+    void OnTimer();
+    // A channel message of either engine: 0x8001 the end of play, 0x8002 a buffer done.
+    void OnAudioMessage(unsigned nMessage, int nIdentifier);
+    void OnPlayFinished(int nChannel, int lParam);
+    void OnAudioFillBuffers(int nChannel);
+    // An input channel changed; only a change to high plays or stops.
+    void OnInputChannel(int nChannel, int nState);
+
+    // Presets (C10DeckPresets.cpp); a button is 0..24.
+    void LoadPresets();
+    void ResolvePresetFile(int nButton, const std::string& strFile, const std::string& strRotation, int bAdvance);
+    void SavePresetButton(int nButton);
+    void DoPresetAction(int nButton, int nAction);
+    void SelectPreset(int nButton);
+    void PlayOrStopPreset(int nButton);
+    void SetupPreset(int nButton);
+    void LoadPresetIntoDeck(int nButton, int bCue);
+    void RotatePreset(int nButton);
+    void FadePresetToStop();
+    void EjectPreset(int nButton);
+    void ClearPreset(int nButton);
+    void StopPreset();
+
+    // Import list and scripts (C10DeckImport.cpp).
+    void LoadImportList(const std::string& strPath);
+    void LoadFromImport(int nDeck);
+    void OnLoadFromImport();
+    void OnLoadNextBreak();
+    void OnLoadScript();
+    void OnLoadNextScripts();
+    static bool IsImportPlayLine(int nType);
 
     // Cut lookup.
     int ChooseCut(std::string& strFile, std::string& strRotation, int* pFound, HeaderPtr* pHeader, int bAdvance);
@@ -163,6 +220,10 @@ public:
     std::string m_strImportFile;
     int m_nImportPos = 0;
     int m_nImportCount = 0;
+    std::vector<std::string> m_astrImportNames;
+    std::vector<std::string> m_astrImportParams;
+    std::vector<std::string> m_astrImportFiles;
+    std::vector<int> m_anImportTypes; // one per line, then 10 after the last
     std::string m_strScriptFile;
     int m_nScriptBatchStart = 0;
     std::vector<std::string> m_astrScriptFiles;
@@ -194,7 +255,15 @@ public:
     // "10Deck Preset Display": Name, Description, Length, OutCue, Artist, Start Date, Stop Date.
     std::array<bool, 7> m_abPresetColumns{};
 
+    // Presets.
+    std::array<tagPRESET_BUTTON, kTenDeckPresetCount> m_aPresets;
+    std::vector<std::string> m_astrPresetGroups;
+    int m_nPresetGroupCount = 0;
+    int m_nCurrentPresetGroup = 0;
+    int m_nSelectedPreset = 0;
     bool m_bPresetPlaying = false;
+    int m_nPlayingPreset = -1;
+    int m_nPresetChannel = 0;
 
     int m_nRefreshTimerMs = 50;
     std::string m_strTimerLogFile;
@@ -222,10 +291,29 @@ private:
     void FillHeaderFields(tagDECK& deck, const HeaderPtr& header);
     void DropOnDeck(int nTarget);
     void Message(const std::string& text, const std::string& caption, MessageIcon icon);
+    // The decks' scan of a timer step.
+    struct DECK_SCAN
+    {
+        int nActive = 0;     // PLAYING or PAUSED decks
+        int nRemaining = 0;  // ms left of the last of them
+        int nNext = -1;      // the deck with cue 2
+        bool bPlaying = false;
+    };
+    DECK_SCAN ScanDecks();
+    bool AnyDeckIn(int nState) const;
+    void StartNextDeck(DECK_SCAN& scan, bool& bRedraw);
+    bool IsRedrawDue(uint64_t now) const;
+    void ReportNowPlaying(int nDeck, const std::string& file);
+    std::string PresetSection() const;
     void Repaint();
     uint64_t Tick() const;
     void Log(const std::string& line);
     std::string DateWarning(const HeaderPtr& header) const;
+    // Puts a loaded, played or stopped deck last in the stack, or takes a stacked one out; false
+    // for a deck in any other state.
+    static bool ToggleStacked(tagDECK& deck);
+    // Empties a preset button, keeping its rotation when asked, and stores it.
+    void EmptyPreset(int nButton, bool bKeepRotation);
     static std::string NewSource(const std::string& source, const std::string& cut);
 
     TENDECK_SERVICES m_services;

@@ -3,6 +3,7 @@
 #include "core/CFTPFile.h"
 #include "core/CIniCache.h"
 #include "core/CTimers.h"
+#include "audio/CPlayEngine.h"
 
 #include <fmt/format.h>
 
@@ -128,10 +129,12 @@ void C10DeckModel::Construct()
     m_bActivateRefreshesPresets = store.GetBool(kAllDecks, "Activate Refreshes Presets", false, true);
     store.PutBool(kAllDecks, "Activate Refreshes Presets", m_bActivateRefreshesPresets);
 
-    m_nImportCount = 0;
-    m_strImportFile = store.GetString(kAllDecks, "ImportFilename", "", true);
-    store.PutString(kAllDecks, "ImportFilename", m_strImportFile);
-    m_nImportPos = 0;
+    const std::string importFile = store.GetString(kAllDecks, "ImportFilename", "", true);
+    store.PutString(kAllDecks, "ImportFilename", importFile);
+    LoadImportList(std::string());
+    // A list that cannot be read at start (a drive not there yet) keeps its name for next time.
+    m_strImportFile = importFile;
+    LoadImportList(importFile);
     m_nImportDisplayLinesBeforeCurrent = store.GetInt(kAllDecks, "ImportDisplayLinesBeforeCurrent", 2, true);
     store.PutInt(kAllDecks, "ImportDisplayLinesBeforeCurrent", m_nImportDisplayLinesBeforeCurrent);
     m_bPlayImmediate = store.GetBool(kAllDecks, "Play Immediate", true, true);
@@ -178,11 +181,13 @@ void C10DeckModel::Construct()
     store.PutInt(kPresetDisplay, "Preset Display Seconds", nSeconds);
     m_llPresetDisplayMs = static_cast<int64_t>(nSeconds) * 1000;
 
-    if (m_services.LoadPresets)
-        m_services.LoadPresets();
+    LoadPresets();
 
     ReadChannels();
 
+    m_nSelectedPreset = 0;
+    m_nPlayingPreset = -1;
+    m_nPresetChannel = 0;
     m_bPresetPlaying = false;
     m_llInfoUntilMs = 0;
     m_nInfoMode = 0;
@@ -395,6 +400,14 @@ void C10DeckModel::Message(const std::string& text, const std::string& caption, 
         m_services.ShowMessage(text, caption, icon);
 }
 
+void C10DeckModel::StopDeckEngine()
+{
+    if (m_services.StopDeckEngine)
+        m_services.StopDeckEngine();
+    else if (m_services.pDeckEngine)
+        m_services.pDeckEngine->StopAll();
+}
+
 void C10DeckModel::Repaint()
 {
     if (m_services.Repaint)
@@ -421,8 +434,7 @@ void C10DeckModel::OnActivateView()
     if (now <= m_llLastPresetRefreshMs + 2000)
         return;
     m_llLastPresetRefreshMs = now;
-    if (m_services.LoadPresets)
-        m_services.LoadPresets();
+    LoadPresets();
 }
 
 void C10DeckModel::OnChange()
@@ -442,8 +454,7 @@ void C10DeckModel::OnChange()
         }
         if (m_services.RunPresetGroupDialog)
             m_services.RunPresetGroupDialog();
-        if (m_services.LoadPresets)
-            m_services.LoadPresets();
+        LoadPresets();
     }
     SaveSettings();
     Repaint();

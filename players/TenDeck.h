@@ -49,6 +49,39 @@ struct tagDECK
     int nOutroMs = 0;
 };
 
+// One preset button of the on-air screen (A is 0, Y is 24).
+struct tagPRESET_BUTTON
+{
+    RECT rcButton;
+    std::string strLength = "00:00"; // "%02d:%02d", minutes and seconds
+    std::string strDescription;
+    std::string strOutCue;
+    std::string strArtist;
+    std::string strName; // shown on the button
+    std::string strFile; // the cut that plays; empty for an empty button
+    std::string strRotation; // the rotation list or folder the cut came from
+    std::string strIntro;
+    std::string strOutro;
+    uint8_t bPlaying = 0;
+    uint8_t bPlayed = 0; // played since the file was last resolved
+};
+
+// Preset actions that the preset gesture keys name.
+enum PresetAction
+{
+    PRESET_ACTION_SELECT = 0,
+    PRESET_ACTION_PLAY_OR_STOP = 1,
+    PRESET_ACTION_SETUP = 2,
+    PRESET_ACTION_LOAD_INTO_DECK = 3,
+    PRESET_ACTION_LOAD_INTO_DECK_AND_CUE = 4,
+    PRESET_ACTION_LOAD_NEXT_UP_ROTATION = 5,
+    PRESET_ACTION_FADE_TO_STOP = 6,
+    PRESET_ACTION_EJECT = 7,
+};
+
+// The preset engine's channel identifiers start here; the decks' start at 0.
+constexpr int kPresetChannelBase = 100;
+
 // Deck actions that the gesture keys name.
 enum DeckAction
 {

@@ -1,11 +1,17 @@
 #include "players/ui/C10DeckView.h"
 
 #include "app/CQVApp.h"
+#include "audio/IAudioObjectOwner.h"
+#include "core/PathText.h"
 #include "library/ui/CWavelogEditorDlg.h"
+#include "ui/AppMessage.h"
+#include "ui/CCopyFilesDlg.h"
 
 #include <fmt/format.h>
 
 #include <QAction>
+#include <QFileDialog>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPainter>
 
@@ -43,6 +49,29 @@ const char* StateName(int nState)
     return nState >= 0 && nState <= 6 ? kNames[nState] : "";
 }
 
+// The letter keys' preset commands: play or stop, select, set up and clear, button A to Y.
+int PresetPlayCommand(int nButton)
+{
+    return nButton < 22 ? 3333 + 2 * nButton : 3388 + 2 * (nButton - 22);
+}
+int PresetSelectCommand(int nButton)
+{
+    return PresetPlayCommand(nButton) + 1;
+}
+int PresetSetupCommand(int nButton)
+{
+    return nButton == 0 ? 3202 : 3226 + nButton;
+}
+int PresetClearCommand(int nButton)
+{
+    // The clear commands leave out 4121, 4129, 4136 and 4140.
+    int nId = 4116 + nButton;
+    for (const int nGap : {4121, 4129, 4136, 4140})
+        if (nId >= nGap)
+            ++nId;
+    return nId;
+}
+
 TENDECK_SERVICES MakeServices()
 {
     const auto& factory = C10DeckView::ServicesFactory();
@@ -59,7 +88,10 @@ std::function<TENDECK_SERVICES()>& C10DeckView::ServicesFactory()
 C10DeckView::C10DeckView() : C10DeckView(MakeServices()) {}
 
 C10DeckView::C10DeckView(TENDECK_SERVICES services)
-    : m_DeckEngine(services.playEngine), m_PresetEngine(services.playEngine),
+    : m_audioQueue([this](unsigned nMessage, int nIdentifier) { m_model.OnAudioMessage(nMessage, nIdentifier); },
+                   // Called on a device's own thread: only a queued call to the view is safe there.
+                   [this] { QMetaObject::invokeMethod(this, [this] { m_audioQueue.Drain(); }, Qt::QueuedConnection); }),
+      m_DeckEngine(services.playEngine), m_PresetEngine(services.playEngine),
       m_model(WithViewDefaults(std::move(services)))
 {
     setObjectName("C10DeckView");
@@ -70,7 +102,8 @@ C10DeckView::C10DeckView(TENDECK_SERVICES services)
     connect(m_pTimer, &QTimer::timeout, this, [this] { OnTimer(); });
     m_model.SetRepaint([this] { update(); });
     // The presets' channels are told apart from the decks' by their identifiers.
-    m_PresetEngine.SetChannelIdBase(100);
+    m_PresetEngine.SetChannelIdBase(kPresetChannelBase);
+    CreateKeys();
     // The decks, the import list and the presets are restored before the window exists.
     m_model.Construct();
 }
@@ -83,10 +116,21 @@ C10DeckView::~C10DeckView()
 
 TENDECK_SERVICES C10DeckView::WithViewDefaults(TENDECK_SERVICES services)
 {
+    services.pDeckEngine = &m_DeckEngine;
+    services.pPresetEngine = &m_PresetEngine;
     services.StopDeckEngine = [this] { m_DeckEngine.StopAll(); };
+    if (!services.ChooseImportList)
+        services.ChooseImportList = [this] { ChooseImportList(); };
+    if (!services.CopyFilesWithProgress)
+        services.CopyFilesWithProgress = [this](const std::vector<std::pair<std::string, std::string>>& copies) {
+            CopyFilesWithProgress(copies);
+        };
     if (!services.ShowMessage)
         services.ShowMessage = [this](const std::string& text, const std::string& caption, MessageIcon icon) {
-            QMessageBox box(icon == MessageIcon::Error ? QMessageBox::Critical : QMessageBox::Warning,
+            const QMessageBox::Icon boxIcon = icon == MessageIcon::Error         ? QMessageBox::Critical
+                                              : icon == MessageIcon::Exclamation ? QMessageBox::Warning
+                                                                                 : QMessageBox::NoIcon;
+            QMessageBox box(boxIcon,
                             QString::fromStdString(caption), QString::fromStdString(text), QMessageBox::Ok, this);
             box.setWindowModality(Qt::ApplicationModal);
             box.exec();
@@ -112,14 +156,12 @@ void C10DeckView::CreateFrameBars(QToolBar* pToolBar)
     {
         QAction* pAction = pToolBar->addAction(QString::fromUtf8(button.caption));
         pAction->setData(button.nId);
-        // Playing and the import list come with the screen's timer work; until then these do nothing.
-        if (button.nId == ID_PLAY || button.nId == ID_PAUSE || button.nId == ID_STOP || button.nId == ID_LOAD_FROM_IMPORT)
-            pAction->setEnabled(false);
         const int nId = button.nId;
         connect(pAction, &QAction::triggered, this, [this, nId] { OnCommand(nId); });
     }
+    // Below the menu bar.
     if (auto* pLayout = qobject_cast<QVBoxLayout*>(layout()))
-        pLayout->insertWidget(0, pToolBar);
+        pLayout->insertWidget(1, pToolBar);
 }
 
 void C10DeckView::Create()
@@ -146,8 +188,98 @@ void C10DeckView::DestroyWindow()
 
 void C10DeckView::OnTimer()
 {
-    // The sequencing of the decks runs here once the screen plays; until then it repaints.
-    update();
+    // Ends and refills that no wake-up has handled yet go first.
+    m_audioQueue.Drain();
+    m_model.OnTimer();
+}
+
+void C10DeckView::CreateKeys()
+{
+    auto* pMenuBar = new QMenuBar(this);
+    pMenuBar->setNativeMenuBar(false);
+    const auto add = [this](QMenu* pMenu, const char* caption, int nId, const QKeySequence& keys) {
+        QAction* pAction = pMenu ? pMenu->addAction(QString::fromUtf8(caption)) : new QAction(this);
+        pAction->setShortcut(keys);
+        pAction->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        addAction(pAction);
+        connect(pAction, &QAction::triggered, this, [this, nId] { OnCommand(nId); });
+    };
+    QMenu* pDeck = pMenuBar->addMenu("&Deck");
+    add(pDeck, "&Play\tF3", ID_PLAY, Qt::Key_F3);
+    add(pDeck, "Pla&y Current Deck\tCtrl+F3", ID_PLAY_CURRENT_DECK, Qt::CTRL | Qt::Key_F3);
+    add(pDeck, "Pause\tF2", ID_PAUSE, Qt::Key_F2);
+    add(pDeck, "Stop\tF4", ID_STOP, Qt::Key_F4);
+    add(pDeck, "Stop - Deck Only\tBackspace", ID_STOP_DECK_ONLY, Qt::Key_Backspace);
+    QMenu* pImport = pMenuBar->addMenu("&Import");
+    add(pImport, "&Load From Import\tAlt+L", ID_LOAD_FROM_IMPORT, Qt::ALT | Qt::Key_L);
+    add(pImport, "Load Next &Break\tAlt+B", ID_LOAD_NEXT_BREAK, Qt::ALT | Qt::Key_B);
+    add(pImport, "&Change\tAlt+C", ID_CHANGE, Qt::ALT | Qt::Key_C);
+    add(pImport, "Load Script/Newscast", ID_LOAD_SCRIPT, QKeySequence());
+    add(pImport, "Load Next 10 Script/Newscast", ID_LOAD_NEXT_SCRIPTS, QKeySequence());
+    // The letter keys A to Y work the preset buttons.
+    for (int nButton = 0; nButton < kTenDeckPresetCount; ++nButton)
+    {
+        const auto letter = static_cast<Qt::Key>(Qt::Key_A + nButton);
+        add(nullptr, "", PresetPlayCommand(nButton), letter);
+        add(nullptr, "", PresetSelectCommand(nButton), Qt::SHIFT | letter);
+        add(nullptr, "", PresetSetupCommand(nButton), Qt::CTRL | letter);
+        add(nullptr, "", PresetClearCommand(nButton), Qt::CTRL | Qt::SHIFT | letter);
+    }
+    if (auto* pLayout = qobject_cast<QVBoxLayout*>(layout()))
+        pLayout->insertWidget(0, pMenuBar);
+}
+
+void C10DeckView::ChooseImportList()
+{
+    const QString chosen = QFileDialog::getOpenFileName(this, QString(), QString::fromStdString(m_model.m_strImportFile),
+                                                        "Play List Files (*.ply)");
+    if (chosen.isEmpty())
+        return;
+    std::string path = chosen.toStdString();
+    if (path.size() < 4 || CompareNoCase(path.substr(path.size() - 4), ".ply") != 0)
+        path += ".ply";
+    m_model.LoadImportList(path);
+}
+
+void C10DeckView::CopyFilesWithProgress(const std::vector<std::pair<std::string, std::string>>& copies)
+{
+    CCopyFilesDlg dialog(this);
+    for (const auto& [source, destination] : copies)
+        dialog.AddFile(source, destination, nullptr, 0, false);
+    dialog.DoModal();
+}
+
+bool C10DeckView::event(QEvent* pEvent)
+{
+    if (pEvent->type() == CAppMessageEvent::EventType())
+    {
+        const auto* pMessage = static_cast<CAppMessageEvent*>(pEvent);
+        if (pMessage->m_message == WM_CHANNEL_INPUT)
+        {
+            m_model.OnInputChannel(static_cast<int>(pMessage->m_wParam), static_cast<int>(pMessage->m_lParam));
+            return true;
+        }
+    }
+    return CView::event(pEvent);
+}
+
+bool C10DeckView::OnPresetCommand(int nId)
+{
+    for (int nButton = 0; nButton < kTenDeckPresetCount; ++nButton)
+    {
+        if (nId == PresetPlayCommand(nButton))
+            m_model.PlayOrStopPreset(nButton);
+        else if (nId == PresetSelectCommand(nButton))
+            m_model.SelectPreset(nButton);
+        else if (nId == PresetSetupCommand(nButton))
+            m_model.SetupPreset(nButton);
+        else if (nId == PresetClearCommand(nButton))
+            m_model.ClearPreset(nButton);
+        else
+            continue;
+        return true;
+    }
+    return false;
 }
 
 bool C10DeckView::OnCommand(int nId)
@@ -169,6 +301,13 @@ bool C10DeckView::OnCommand(int nId)
         update();
         return true;
     }
+    if (nId >= ID_INSTANT_PLAY_1 && nId < ID_INSTANT_PLAY_1 + kTenDeckCount)
+    {
+        model.InstantPlay(nId - ID_INSTANT_PLAY_1);
+        return true;
+    }
+    if (OnPresetCommand(nId))
+        return true;
     if (nId >= ID_DECK_INFO_1 && nId < ID_DECK_INFO_1 + kTenDeckCount)
     {
         if (model.UpdateDeckInfoCommand(nId - ID_DECK_INFO_1))
@@ -192,9 +331,16 @@ bool C10DeckView::OnCommand(int nId)
     case ID_LOAD: model.ChooseAndLoadDeck(nDeck, false); break;
     case ID_EJECT: model.EjectDeck(nDeck); break;
     case ID_EJECT_ALL: model.EjectAll(); break;
-    case ID_CUE:
-        model.StackDeck(nDeck);
-        break;
+    case ID_CUE: model.OnCue(); break;
+    case ID_PLAY: model.OnPlay(); break;
+    case ID_PLAY_CURRENT_DECK: model.OnPlayCurrentDeck(); break;
+    case ID_PAUSE: model.OnPause(); break;
+    case ID_STOP: model.OnStop(); break;
+    case ID_STOP_DECK_ONLY: model.OnStopDeckOnly(); break;
+    case ID_LOAD_FROM_IMPORT: model.OnLoadFromImport(); break;
+    case ID_LOAD_NEXT_BREAK: model.OnLoadNextBreak(); break;
+    case ID_LOAD_SCRIPT: model.OnLoadScript(); break;
+    case ID_LOAD_NEXT_SCRIPTS: model.OnLoadNextScripts(); break;
     case ID_RESET_LOADED_STATUS: model.SetDeckLoaded(nDeck); break;
     case ID_RESET_ALL_TO_LOADED: model.ResetAllToLoaded(); break;
     case ID_SELECT_NEXT_DECK: model.SelectNextDeck(); break;
@@ -237,4 +383,14 @@ void C10DeckView::paintEvent(QPaintEvent*)
         }
         painter.drawText(row, Qt::AlignVCenter | Qt::AlignLeft, QString::fromStdString(text));
     }
+    // The import list's next line and the preset on air, below the decks.
+    const QRect footer(4, nTop + kTenDeckCount * nLine, width() - 8, nLine);
+    std::string next = fmt::format("Import: line {} of {}", m_model.m_nImportPos + 1, m_model.m_nImportCount);
+    if (m_model.m_nImportPos < m_model.m_nImportCount)
+        next += "  " + m_model.m_astrImportNames[static_cast<size_t>(m_model.m_nImportPos)] + "  " +
+                m_model.m_astrImportParams[static_cast<size_t>(m_model.m_nImportPos)];
+    if (m_model.m_bPresetPlaying && m_model.m_nPlayingPreset >= 0)
+        next += fmt::format("    Preset {}: {}", static_cast<char>('A' + m_model.m_nPlayingPreset),
+                            m_model.m_aPresets[static_cast<size_t>(m_model.m_nPlayingPreset)].strName);
+    painter.drawText(footer, Qt::AlignVCenter | Qt::AlignLeft, QString::fromStdString(next));
 }

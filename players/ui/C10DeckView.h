@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/CView.h"
-#include "audio/CAudioMessageQueue.h"
+#include "audio/CPumpedAudioQueue.h"
 #include "audio/CPlayEngine.h"
 #include "players/C10DeckModel.h"
 
@@ -28,6 +28,12 @@ public:
         ID_CHANGE = 1729,
         ID_ACTIVATE_6_DECK = 3019,
         ID_SELECT_NEXT_DECK = 3172,
+        ID_LOAD_NEXT_BREAK = 3199,
+        ID_PLAY_CURRENT_DECK = 3302,
+        ID_STOP_DECK_ONLY = 4186,
+        ID_LOAD_SCRIPT = 4235,
+        ID_LOAD_NEXT_SCRIPTS = 4236,
+        ID_INSTANT_PLAY_1 = 3462, // ..3471: decks 1..10
         ID_PLAY = 3174,
         ID_STOP = 3175,
         ID_LOAD = 3176,
@@ -64,6 +70,8 @@ public:
     // The view became the active window.
     void OnActivateView() { m_model.OnActivateView(); }
     bool OnCommand(int nId) override;
+    // The preset commands of the letter keys; false for another id.
+    bool OnPresetCommand(int nId);
     void SaveSettings() { m_model.SaveSettings(); }
 
     C10DeckModel& Model() { return m_model; }
@@ -74,6 +82,7 @@ public:
     void CreateFrameBars(QToolBar* pToolBar);
 
 protected:
+    bool event(QEvent* pEvent) override;
     void paintEvent(QPaintEvent* pEvent) override;
     void showEvent(QShowEvent* pEvent) override;
 
@@ -82,9 +91,12 @@ private:
     // The view's own message boxes, editor and mouse for whatever the program left unset.
     TENDECK_SERVICES WithViewDefaults(TENDECK_SERVICES services);
     void OnTimer();
+    void CreateKeys();
+    void ChooseImportList();
+    void CopyFilesWithProgress(const std::vector<std::pair<std::string, std::string>>& copies);
 
-    // The channels of both engines post to the view.
-    CAudioMessageQueue m_audioQueue;
+    // The channels of both engines post to the view; the screen's model takes the messages.
+    CPumpedAudioQueue m_audioQueue;
     CPlayEngine m_DeckEngine;
     CPlayEngine m_PresetEngine;
     C10DeckModel m_model;

@@ -44,11 +44,19 @@ void RegisterOnAirWindows()
             choice.strFileTypes = request.strFileTypes;
             choice.strFolder = request.strFolder;
             choice.strMask = request.strName;
+            choice.bExcludeTextFiles = request.bHideTextFiles;
+            choice.nMaxNameLength = request.nMaxNameLength;
             if (!theApp.m_programHooks.SelectFile(choice))
                 return false;
             request.strFolder = choice.strFolder;
             request.strName = choice.strFile;
             return true;
+        };
+        services.nFadeToStopMs = app.m_nFadeToStopMaxTimeMs;
+        services.nOnAirNowPlayingDeck = app.m_livePlayConfirmDecks.nOnAir;
+        services.nInstantReplayNowPlayingDeck = app.m_livePlayConfirmDecks.nOnAirInstantReplay;
+        services.WriteNowPlaying = [](int nDeck, const std::string& path, const CAudioFileHeader* pHeader) {
+            theApp.WriteNowPlaying(nDeck, path, pHeader, "", "", "", "");
         };
         services.Tick = [] { return theApp.GetTickCount64(); };
         services.Now = [] { return theApp.m_clock.Now(); };

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QStatusBar>
 #include <QTimer>
+#include "ui/AppMessage.h"
 #include <QToolBar>
 
 #include <filesystem>
@@ -113,14 +114,9 @@ TEST_F(TenDeckWindowTest, TheScreenOwnsItsPlayEnginesAndRunsItsCommands)
     EXPECT_EQ(pView->DeckEngine().GetDeviceCount(), 1);
     EXPECT_EQ(pView->PresetEngine().GetDeviceCount(), 1);
 
-    // Nothing plays yet: the play buttons are off, the others on.
+    // Every button of the toolbar works, the play buttons too.
     for (QAction* pAction : pFrame->GetToolBar()->actions())
-    {
-        const int nId = pAction->data().toInt();
-        const bool bPlayButton = nId == C10DeckView::ID_PLAY || nId == C10DeckView::ID_PAUSE ||
-                                 nId == C10DeckView::ID_STOP || nId == C10DeckView::ID_LOAD_FROM_IMPORT;
-        EXPECT_EQ(pAction->isEnabled(), !bPlayButton) << pAction->text().toStdString();
-    }
+        EXPECT_TRUE(pAction->isEnabled()) << pAction->text().toStdString();
 
     // The status bar's panes from left to right: 3542, 3543, the stretching one, 3544.
     std::vector<std::string> order;
@@ -148,6 +144,51 @@ TEST_F(TenDeckWindowTest, TheScreenOwnsItsPlayEnginesAndRunsItsCommands)
     model.m_abPresetColumns[2] = false;
     EXPECT_TRUE(SendCommandToFrame(pFrame, C10DeckView::ID_PRESET_SHOW_LENGTH));
     EXPECT_EQ(Get("10Deck Preset Display", "Length"), "No");
+}
+
+TEST_F(TenDeckWindowTest, InputChangesAndPlayKeysReachTheScreen)
+{
+    Cut("A.wav");
+    Put("10Deck Channels", "Comment1", "set");
+    Put("10Deck Channels", "Play PresetA", "7");
+    Put("10Deck Preset0", "PresetName", "Spots");
+    Put("10Deck Preset0", "Button0", dir + "A.wav");
+    store.RemoveAll();
+    QPointer<C10DeckFrame> pFrame = OpenFrame();
+    ASSERT_TRUE(pFrame);
+    auto* pView = qobject_cast<C10DeckView*>(pFrame->widget());
+    ASSERT_NE(pView, nullptr);
+    C10DeckModel& model = pView->Model();
+
+    // The main frame's input message plays the preset mapped to the channel, going high only.
+    SendAppMessage(pView, WM_CHANNEL_INPUT, 7, 0);
+    EXPECT_FALSE(model.m_bPresetPlaying);
+    SendAppMessage(pView, WM_CHANNEL_INPUT, 7, 1);
+    EXPECT_TRUE(model.m_bPresetPlaying);
+    EXPECT_EQ(model.m_nPlayingPreset, 0);
+
+    // The view's keys: F3 runs Play, the loaded deck is stacked and the sequence runs.
+    const auto press = [pView](const QKeySequence& keys) {
+        for (QAction* pAction : pView->actions())
+            if (pAction->shortcut() == keys)
+            {
+                pAction->trigger();
+                return true;
+            }
+        return false;
+    };
+    model.LoadDeck(0, dir + "A.wav", "", 0, 0);
+    ASSERT_TRUE(press(QKeySequence(Qt::Key_F3)));
+    EXPECT_TRUE(model.m_bDecksRunning);
+    // Backspace stops the decks only; the preset goes on.
+    ASSERT_TRUE(press(QKeySequence(Qt::Key_Backspace)));
+    EXPECT_FALSE(model.m_bDecksRunning);
+    EXPECT_TRUE(model.m_bPresetPlaying);
+    // Shift+A selects preset A, A again stops it.
+    ASSERT_TRUE(press(QKeySequence(Qt::SHIFT | Qt::Key_A)));
+    EXPECT_EQ(model.m_nInfoMode, 1);
+    ASSERT_TRUE(press(QKeySequence(Qt::Key_A)));
+    EXPECT_FALSE(model.m_bPresetPlaying);
 }
 
 } // namespace
