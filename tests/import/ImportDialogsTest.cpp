@@ -34,18 +34,28 @@ TEST_F(ImportDialogsTest, StatusWindowStepsTheDecksImportToItsEndAndCloses)
             for (int n = 0; n < 3; ++n)
                 pStatus->OnTimer();
         if (auto* pViewer = dynamic_cast<CFileDisplayDlg*>(&dialog))
+        {
             EXPECT_NE(pViewer->Text().toStdString().find("Missing Cart Codes:"), std::string::npos);
+        }
         return dialog.result();
     };
     CLogImportRunner runner(services, ui);
     LOG_IMPORT_REQUEST request;
     request.nKind = kImportTraffic;
     request.strImportFolder = audio;
-    request.strLogPath = WriteLog("day.log", {"10:00:00   SPOT1"});
+    // The log comes from the deck's file chooser, which names the line's log file.
+    const std::string logPath = WriteLog("day.log", {"10:00:00   SPOT1"});
+    services.OpenFileDialog = [&logPath](const std::string& title, const std::string&, const std::string&,
+                                         std::string& path) {
+        EXPECT_EQ(title, "Import Traffic Log Filename");
+        path = logPath;
+        return true;
+    };
     request.nYear = 2025;
     request.nMonth = 3;
     request.nDay = 11;
-    EXPECT_EQ(runner.RunLogImport(Deck(), request), request.strLogPath);
+    EXPECT_EQ(runner.RunLogImport(Deck(), request), logPath);
+    EXPECT_EQ(ini.GetString("Automation", "DefaultImportTrafficPath", "", false), logPath);
     EXPECT_EQ(shown, (std::vector<std::string>{"Import Status", "Import Report"}));
     ASSERT_NE(PlayAt(1), nullptr);
     EXPECT_EQ(PlayAt(1)->m_strImportLogLine, "10:00:00   SPOT1");
@@ -126,6 +136,7 @@ TEST_F(ImportDialogsTest, ReportViewerShowsTheWholeFileSavesAndPrints)
 TEST_F(ImportDialogsTest, ScheduleMusicSetupRefusesNegativeSeparationsAndClearsHistoryOnlyOnOk)
 {
     const std::string userFolder = folder.Path("user/");
+    folder.Path("user/ScheduleMusic/");
     const std::string history = WriteFile("user/ScheduleMusic/History.log", "a;b;c\r\n");
     CScheduleMusicSetupDlg dialog(ini, audio, userFolder);
     EXPECT_EQ(dialog.m_pFolder->text().toStdString(), audio);

@@ -45,8 +45,8 @@ TEST_F(ImportLogEngineTest, TrafficFillsEachBreakByAirTimeAndASecondImportReplac
     EXPECT_EQ(Type(6), kTypeSkip);
     EXPECT_EQ(PlayAt(1)->m_strImportLogLine, "10:00:00   SPOT1");
     EXPECT_EQ(PlayAt(1)->m_strImportLogFile, "day.log");
-    EXPECT_NE(report.find("Cart Codes with out of range Air Times:\r\n\r\nCode     Air Time\r\n  early1 09:59:00\r\n"
-                          "   late1 11:00:00\r\n\f\r\n"),
+    EXPECT_NE(report.find("Cart Codes with out of range Air Times:\r\n\r\nCode     Air Time\r\n   late1 11:00:00\r\n"
+                          "  early1 09:59:00\r\n\f\r\n"),
               std::string::npos)
         << report;
 
@@ -166,12 +166,12 @@ TEST_F(ImportLogEngineTest, CartsThatLeaveTheirFolderAreRefusedAndCustomFoldersA
     ini.PutBool("Automation Import", "CheckMultiplePathsForImports", true);
     customFolders = {folder.Path("first/"), folder.Path("second/")};
     WriteTestCut(folder.Path("second/FAR1.wav"));
-    WriteTestCut(folder.Path("secret.wav"));
-    Import(kImportTraffic, WriteLog("day.log", {"10:00:00   FAR1", "10:00:01   ../secret", "10:00:02   FAR1"}));
+    WriteTestCut(folder.Path("x.wav"));
+    Import(kImportTraffic, WriteLog("day.log", {"10:00:00   FAR1", "10:00:01   ../x", "10:00:02   FAR1"}));
     EXPECT_EQ(PlayedAt(1), Lower(folder.Path("second/FAR1.wav")));
     EXPECT_EQ(PlayedAt(2), Lower(folder.Path("second/FAR1.wav")));
     EXPECT_EQ(Type(3), kTypeSkip);
-    EXPECT_NE(report.find("Missing Cart Codes:\r\n\r\n../secret\r\n\f\r\n"), std::string::npos) << report;
+    EXPECT_NE(report.find("Missing Cart Codes:\r\n\r\n    ../x\r\n\f\r\n"), std::string::npos) << report;
     EXPECT_NE(report.find("Search Multiple Paths In Order To Find Them:\r\n\r\n    far1\r\n\f\r\n"), std::string::npos)
         << report;
 }

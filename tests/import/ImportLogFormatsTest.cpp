@@ -68,7 +68,7 @@ TEST_F(ImportLogFormatsTest, FixedColumnsReadCartAirTimeAndAmPmLetter)
     for (const char* skipped : {"", "10:00:00 A", "10:00:00 A 10:00:00"})
         EXPECT_EQ(ReadLogLine(skipped, settings, ':', record), LOG_LINE_RESULT::kSkipped) << skipped;
     // Damaged lines: a time that does not read, stray bytes.
-    for (const std::string damaged : {std::string("99:99:99 A SPOT1"), std::string("10:00:00 A SP\x01T1")})
+    for (const std::string& damaged : {std::string("99:99:99 A SPOT1"), std::string("10:00:00 A SP\x01T1")})
         EXPECT_EQ(ReadLogLine(damaged, settings, ':', record), LOG_LINE_RESULT::kDamaged) << damaged;
 }
 
@@ -127,7 +127,9 @@ TEST_F(ImportLogFormatsTest, CsvFieldsCountFromOneAndLoseTheirQuotes)
         const LOG_LINE_RESULT result = ReadLogLine("x,10:20:00,\"CART3\",4,\"Last\"", settings, ':', record);
         EXPECT_EQ(result, *c.cart ? LOG_LINE_RESULT::kRecord : LOG_LINE_RESULT::kSkipped) << c.nCartField;
         if (*c.cart)
+        {
             EXPECT_EQ(record.strCart, c.cart) << c.nCartField;
+        }
     }
 }
 
