@@ -655,7 +655,7 @@ void CImportLogStatusDlg::VoiceTrackPass()
             continue;
         if (nLine > 0)
             if (auto* pBefore = dynamic_cast<CCommandPlayWave*>(m_pPlaylist->GetLine(nLine - 1));
-                pBefore && LowerCase(FileTitle(pBefore->m_strFileName)) == LowerCase(label))
+                pBefore && ImportLower(FileTitle(pBefore->m_strFileName)) == ImportLower(label))
                 continue;
         if (PlaylistFull())
         {

@@ -186,8 +186,8 @@ bool CImportLogStatusDlg::OpenSuperRotatorList()
     if (!sr.bEnable || std::any_of(cart.begin(), cart.end(), IsSeparatorChar) || ClimbsOut(cart))
         return false;
     const bool bByPrefix = sr.bUsePrefix && (sr.strPrefix.empty() ||
-                                             (cart.size() > sr.strPrefix.size() && StartsWithNoCase(cart, sr.strPrefix)));
-    const int nNumber = LeadingNumber(cart);
+                                             (cart.size() > sr.strPrefix.size() && ImportStartsWith(cart, sr.strPrefix)));
+    const int nNumber = CartNumber(cart);
     const bool bByNumber = sr.bUseNumericRange && !cart.empty() && cart[0] >= '0' && cart[0] <= '9' &&
                            nNumber >= sr.nMin && nNumber <= sr.nMax;
     if (!bByPrefix && !bByNumber)
@@ -227,7 +227,7 @@ bool CImportLogStatusDlg::ReadSmartsEntry()
         const std::string entry = SmartsEntry(m_smarts, m_nSmartsHour, m_nSmartsSegment, m_nSmartsEntry++);
         if (entry.empty() || IsEmptySmartsEntry(entry))
             continue;
-        m_record.strCart = TrimBlanks(entry);
+        m_record.strCart = ImportTrim(entry);
         m_record.strRawLine = entry;
         FindLogFile();
         ++m_nCartsProduced;
@@ -243,9 +243,9 @@ bool CImportLogStatusDlg::IsScheduledAtReading(const std::string& cart) const
 {
     if (!m_run.bScheduleMissing)
         return false;
-    const int nNumber = LeadingNumber(cart);
+    const int nNumber = CartNumber(cart);
     return (m_run.bScheduleRange && nNumber > m_run.nScheduleMin && nNumber < m_run.nScheduleMax) ||
-           (m_run.bSchedulePrefix && StartsWithNoCase(cart, m_run.strSchedulePrefix));
+           (m_run.bSchedulePrefix && ImportStartsWith(cart, m_run.strSchedulePrefix));
 }
 
 // Whether a cart that was not found is placed all the same, under its own or a generated name.
@@ -253,17 +253,17 @@ bool CImportLogStatusDlg::PlaceMissingCart(bool bByAirTime)
 {
     const std::string& cart = m_record.strCart;
     bool bPlace = bByAirTime && std::any_of(m_run.forcedPrefixes.begin(), m_run.forcedPrefixes.end(),
-                                            [&cart](const std::string& prefix) { return StartsWithNoCase(cart, prefix); });
+                                            [&cart](const std::string& prefix) { return ImportStartsWith(cart, prefix); });
     if (!m_run.bScheduleMissing)
         return bPlace;
-    const int nNumber = LeadingNumber(cart);
+    const int nNumber = CartNumber(cart);
     if ((m_run.bScheduleRange && nNumber > m_run.nScheduleMin && nNumber < m_run.nScheduleMax) ||
-        (m_run.bSchedulePrefix && StartsWithNoCase(cart, m_run.strSchedulePrefix)) ||
+        (m_run.bSchedulePrefix && ImportStartsWith(cart, m_run.strSchedulePrefix)) ||
         (!m_run.bScheduleRange && !m_run.bSchedulePrefix))
         bPlace = true;
     if (!bPlace)
         return false;
-    if (!m_run.strAutonamePrefix.empty() && LowerCase(cart) == LowerCase(m_run.strAutonamePrefix))
+    if (!m_run.strAutonamePrefix.empty() && ImportLower(cart) == ImportLower(m_run.strAutonamePrefix))
     {
         ++m_nAutoNameCounter;
         m_strResolvedPath = fmt::sprintf("%s%s-%s%04d%02d%02d-%04d.wav", m_run.strAutonameFolder, cart,

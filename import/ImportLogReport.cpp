@@ -40,7 +40,7 @@ const REPORT_SECTION kSections[] = {
 void CImportLogStatusDlg::SortReportList(std::vector<std::string>& list)
 {
     for (std::string& entry : list)
-        entry = LowerCase(entry);
+        entry = ImportLower(entry);
     std::sort(list.begin(), list.end());
     list.erase(std::unique(list.begin(), list.end()), list.end());
 }
@@ -52,7 +52,7 @@ std::string CImportLogStatusDlg::TemporaryReportPath() const
     std::string folder;
     CFTPFile::SplitPathParts(m_settings.strReportFileName, &folder, nullptr, nullptr);
     // A remote report is copied from a local temporary file.
-    if (folder.empty() || StartsWithNoCase(folder, "ftp:"))
+    if (folder.empty() || ImportStartsWith(folder, "ftp:"))
         folder = std::filesystem::temp_directory_path().string();
     CFTPFile files;
     for (;;)

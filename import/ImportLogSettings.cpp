@@ -23,7 +23,7 @@ constexpr size_t kMaxCsvFields = 50;
 
 std::string WithBackslash(std::string path)
 {
-    path = TrimBlanks(path);
+    path = ImportTrim(path);
     if (!path.empty() && path.back() != '\\' && path.back() != '/')
         path += '\\';
     return path;
@@ -31,7 +31,7 @@ std::string WithBackslash(std::string path)
 
 int LogFormatFromName(const std::string& name)
 {
-    const std::string lower = LowerCase(name);
+    const std::string lower = ImportLower(name);
     if (lower == "csv")
         return kLogCsv;
     if (lower == "counterpoint")
@@ -125,7 +125,7 @@ const char* ImportKindPrefix(int nKind)
     }
 }
 
-std::string LowerCase(std::string text)
+std::string ImportLower(std::string text)
 {
     for (char& c : text)
         if (c >= 'A' && c <= 'Z')
@@ -133,7 +133,7 @@ std::string LowerCase(std::string text)
     return text;
 }
 
-std::string TrimBlanks(const std::string& text)
+std::string ImportTrim(const std::string& text)
 {
     const size_t first = text.find_first_not_of(" \t");
     if (first == std::string::npos)
@@ -141,12 +141,12 @@ std::string TrimBlanks(const std::string& text)
     return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
-bool StartsWithNoCase(const std::string& text, const std::string& prefix)
+bool ImportStartsWith(const std::string& text, const std::string& prefix)
 {
-    return text.size() >= prefix.size() && LowerCase(text.substr(0, prefix.size())) == LowerCase(prefix);
+    return text.size() >= prefix.size() && ImportLower(text.substr(0, prefix.size())) == ImportLower(prefix);
 }
 
-int LeadingNumber(const std::string& text)
+int CartNumber(const std::string& text)
 {
     long long value = 0;
     for (char c : text)
@@ -201,7 +201,7 @@ void LoadImportSettings(CIniCache& ini, int nKind, const std::string& playlistNa
     s.bAmPmEnable = ini.GetInt(kAutomation, key("AmPmEnable"), s.nAmPmOffset > 1 ? 1 : 0, true) != 0;
 
     std::string base = ini.GetString(kAutomation, key("ReportFilename"), userFilesFolder + "ImportReport.txt", true);
-    if (base.size() >= 4 && LowerCase(base.substr(base.size() - 4)) == ".txt")
+    if (base.size() >= 4 && ImportLower(base.substr(base.size() - 4)) == ".txt")
         base.erase(base.size() - 4);
     s.strReportFileName = fmt::sprintf("%s_%s_%02d-%02d-%04d.%02d-%02d-%02d.txt", base, playlistName, now.GetMonth(),
                                        now.GetDay(), now.GetYear(), now.GetHour(), now.GetMinute(), now.GetSecond());
@@ -274,7 +274,7 @@ LOG_LINE_RESULT ReadLogLine(const std::string& line, IMPORT_SETTINGS& s, char cT
             cAmPm = amPm[0];
         for (IMPORT_UPDATE_FIELD& field : s.fields)
             if (field.bEnabled)
-                field.strValue = TrimBlanks(CsvField(fields, field.nOffset));
+                field.strValue = ImportTrim(CsvField(fields, field.nOffset));
     }
     else
     {
@@ -285,10 +285,10 @@ LOG_LINE_RESULT ReadLogLine(const std::string& line, IMPORT_SETTINGS& s, char cT
             cAmPm = line[static_cast<size_t>(s.nAmPmOffset) - 1];
         for (IMPORT_UPDATE_FIELD& field : s.fields)
             if (field.bEnabled)
-                field.strValue = TrimBlanks(Slice(line, field.nOffset, field.nLength));
+                field.strValue = ImportTrim(Slice(line, field.nOffset, field.nLength));
     }
     record.strRawLine = line;
-    record.strCart = TrimBlanks(cart);
+    record.strCart = ImportTrim(cart);
     record.cAmPm = cAmPm;
 
     if (s.nFillMode == kFillByAirTime)
@@ -300,7 +300,7 @@ LOG_LINE_RESULT ReadLogLine(const std::string& line, IMPORT_SETTINGS& s, char cT
         if (std::count(airTime.begin(), airTime.end(), cSeparator) >= 2)
         {
             int nHour = record.nHour, nMinute = record.nMinute, nSecond = record.nSecond;
-            if (!ParseTime(TrimBlanks(airTime), &nHour, &nMinute, &nSecond, nullptr, fillKeep, cTimeDelimiter, false))
+            if (!ParseTime(ImportTrim(airTime), &nHour, &nMinute, &nSecond, nullptr, fillKeep, cTimeDelimiter, false))
                 return LOG_LINE_RESULT::kDamaged;
             if (s.bAmPmEnable)
             {

@@ -188,7 +188,7 @@ std::string SmartsEntry(const std::vector<uint8_t>& day, int nHour, int nSegment
 bool IsEmptySmartsEntry(const std::string& entry);
 
 // The number the text begins with (0 when none).
-int LeadingNumber(const std::string& text);
-bool StartsWithNoCase(const std::string& text, const std::string& prefix);
-std::string LowerCase(std::string text);
-std::string TrimBlanks(const std::string& text);
+int CartNumber(const std::string& text);
+bool ImportStartsWith(const std::string& text, const std::string& prefix);
+std::string ImportLower(std::string text);
+std::string ImportTrim(const std::string& text);

@@ -93,9 +93,13 @@ TEST_F(ImportLogEngineTest, SmartsDayFileFillsTheSegmentItsBreakNames)
     PutBreak(1, kTypeScheduledMusic, 7, 15, 0, 600, "SM0703");
     PutPlay(2, "OLD");
 
-    // A file of another length stops before the playlist is touched.
+    // A file of another length, or none at all, stops before the playlist is touched.
     Import(kImportMusic, WriteFile("short.dat", day.substr(1)));
-    ASSERT_EQ(messages, std::vector<std::string>{"File Read Error: Error reading the Import file. Wrong length."});
+    Import(kImportMusic, WriteFile("long.dat", day + "9"));
+    Import(kImportMusic, folder.Path("missing.dat"));
+    EXPECT_EQ(messages, (std::vector<std::string>{"File Read Error: Error reading the Import file. Wrong length.",
+                                                  "File Read Error: Error reading the Import file. Wrong length.",
+                                                  "File Open Error: Can't open the selected Import file."}));
     EXPECT_EQ(FileAt(2), "OLD");
     EXPECT_TRUE(report.empty());
 
@@ -234,10 +238,18 @@ TEST_F(ImportLogEngineTest, DamagedLogsOfEveryFormArePassedOver)
 {
     PutBreak(0, kTypeScheduledBreak, 10, 0, 0, 3600, "Break");
     Cut("SPOT1.wav");
+    ini.PutBool("Timing Log", "Import Enable", true);
+    ini.PutBool("Import", "GoTo Line 0 After Importing", true);
+    Deck().Playlist().m_nCurrentCommand = 7;
     Import(kImportTraffic, WriteLog("mixed.log", {"10:00:00   SPOT1", "1x:9:::   SPOT1", std::string("10:00:0\0   SPOT1", 16),
                                                   "10:00:05   SP"}));
     EXPECT_EQ(PlayedAt(1), InAudio("SPOT1.wav"));
     EXPECT_EQ(Type(2), kTypeSkip) << FileAt(2);
+    EXPECT_NE(timing.find("Passed over damaged line 3."), std::string::npos) << timing;
+    EXPECT_NE(timing.find("CImportLogStatusDlg::Init Time in ms:"), std::string::npos);
+    EXPECT_NE(timing.find("Find File Log Calls = "), std::string::npos) << timing;
+    EXPECT_EQ(Deck().Playlist().m_nCurrentCommand, 0);
+    ini.PutBool("Timing Log", "Import Enable", false);
 
     std::mt19937 random(62);
     const char* formats[] = {"User Defined", "CSV", "CounterPoint", "SMARTS"};
