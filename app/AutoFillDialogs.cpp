@@ -6,6 +6,7 @@
 #include "automation/CMallowbyView.h"
 #include "automation/ui/CAutoFillSetupDlgWindow.h"
 #include "app/StationFolderContext.h"
+#include "import/ui/ImportLogDialogs.h"
 #include "ui/CFolderSelectDlg.h"
 #include "ui/CSelectFolderDlg.h"
 #include "ui/DialogResult.h"
@@ -55,6 +56,16 @@ void RunAutoFillSetup(CQVApp& app, const CMallowbyView* pDeck, QWidget* pParent)
     dialog.ChooseFolder = [&app, pParent](std::string& folder) { return ChooseStationFolder(app, folder, pParent); };
     CAutoFillSetupDlgWindow window(dialog, DialogHooks(app), pParent);
     app.m_shellHooks.RunModal(window);
+}
+
+void RunScheduleMusicSetup(CQVApp& app, QWidget* pParent)
+{
+    CScheduleMusicSetupDlg dialog(app.m_iniCache, app.m_strDefaultPlayPath, app.m_stationConfig.szUserFolder, pParent);
+    dialog.ChooseFolder = [&app, pParent](std::string& folder) { return ChooseStationFolder(app, folder, pParent); };
+    dialog.ShowHelpTopic = [&app](const std::string& topic) { app.ShowHelpTopic(topic); };
+    if (app.m_uiHooks.MessageBoxCaptioned)
+        dialog.ShowError = app.m_uiHooks.MessageBoxCaptioned;
+    app.m_shellHooks.RunModal(dialog);
 }
 
 void RunCheckFillRotations(CQVApp& app, const CMallowbyView* pDeck, QWidget* pParent)

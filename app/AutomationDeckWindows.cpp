@@ -568,7 +568,8 @@ bool CMallowbyDeckView::OnHostCommand(int nId, bool bRun)
                nId == ID_GET_MOS_PLAYLIST ||
                nId == ID_HELP_TOPICS || nId == ID_APP_ABOUT ||
                nId == ID_SORRENDO_SETUP ||
-               nId == ID_AUTOFILL_SETUP || nId == ID_CHECK_FILL_ROTATIONS || nDeckShown >= 0 || bProgram ||
+               nId == ID_AUTOFILL_SETUP || nId == ID_CHECK_FILL_ROTATIONS || nId == ID_SCHEDULE_MUSIC_SETUP ||
+               nDeckShown >= 0 || bProgram ||
                bApplication;
     }
     if (nDeckShown >= 0)
@@ -614,6 +615,11 @@ bool CMallowbyDeckView::OnHostCommand(int nId, bool bRun)
     if (nId == ID_AUTOFILL_SETUP)
     {
         RunAutoFillSetup(app, m_pDeck.get(), this);
+        return true;
+    }
+    if (nId == ID_SCHEDULE_MUSIC_SETUP)
+    {
+        RunScheduleMusicSetup(app, this);
         return true;
     }
     if (nId == ID_CHECK_FILL_ROTATIONS)

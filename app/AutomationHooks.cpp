@@ -20,6 +20,7 @@
 #include "automation/ui/CommandPickerWindows.h"
 #include "automation/ui/CCommandCustomDlgWindow.h"
 #include "automation/ui/CPlaylistCommandSecondaryEventsDlgWindow.h"
+#include "import/ui/CLogImportRunner.h"
 #include "ui/CPromptInputDlg.h"
 
 #include <QApplication>
@@ -175,6 +176,28 @@ CAutomationHooks::CAutomationHooks(CQVApp& app)
       m_inputChannels(app), m_app(app)
 {
     FillServices();
+    ConnectLogImport();
+}
+
+void CAutomationHooks::ConnectLogImport()
+{
+    CQVApp& app = m_app;
+    LOG_IMPORT_UI ui;
+    ui.ui = app.m_uiHooks;
+    ui.ui.ShowHelpTopic = [&app](const std::string& topic) { app.ShowHelpTopic(topic); };
+    ui.CustomFolders = [&app] {
+        std::vector<std::string> aliases, paths;
+        app.LoadCustomDirectories(aliases, paths, true, false);
+        return paths;
+    };
+    ui.TimingLog = [&app](const std::string& text) {
+        if (app.m_bTimingLogMaster)
+            app.m_timingLog.WriteLine(text);
+    };
+    if (app.m_shellHooks.RunModal)
+        ui.RunModal = [&app](QDialog& dialog) { return app.m_shellHooks.RunModal(dialog); };
+    m_pLogImport = std::make_unique<CLogImportRunner>(m_services, std::move(ui));
+    m_services.pLogImport = m_pLogImport.get();
 }
 
 CAutomationHooks::~CAutomationHooks()

@@ -9,6 +9,7 @@
 #include <memory>
 
 class CDeviceCommandHooks;
+class CLogImportRunner;
 class CQVApp;
 
 // The main frame's channel set as the engine sees it, looked up on every call: the set comes and
@@ -66,12 +67,15 @@ public:
     CPlayoutPostQueue m_postQueue;
     // The services of the lines that talk to devices (ConnectDeviceCommands).
     std::unique_ptr<CDeviceCommandHooks> m_pDeviceCommandHooks;
+    // The log import the decks' Import menu and the Control Deck lines run.
+    std::unique_ptr<CLogImportRunner> m_pLogImport;
 
 private:
     CFrameInputChannels m_inputChannels;
     // Set Clock lines set the workstation's clock through systemd-timedated.
     CTimedatedClockSetter m_clockSetter;
     void FillServices();
+    void ConnectLogImport();
 
     CQVApp& m_app;
 };

@@ -7,6 +7,7 @@
 #include "audio/CAudioFileHeaderCache.h"
 #include "automation/CreatePlaylistCommand.h"
 #include "automation/ui/CSelectFileInRotationDlg.h"
+#include "import/ui/ImportLogDialogs.h"
 #include "platform/TextToSpeech.h"
 #include "stationio/CChannel.h"
 
@@ -16,6 +17,11 @@ CPlayCommandHooks::CPlayCommandHooks(CQVApp& app) : m_app(app)
 {
     m_services.pSettings = &m_settings;
     m_services.pHeaderCache = &app.AudioFileHeaderCache();
+    // The log-line view shows the texts only, so OK hands them back unchanged.
+    m_services.EditImportLogLine = [](IMPORT_LOG_LINE& texts) {
+        CImportLogLineDlg dialog(texts.strLine, texts.strFile, texts.strAudioFile, QApplication::activeWindow());
+        return dialog.exec() == QDialog::Accepted;
+    };
     m_services.WriteNowPlaying = [&app](int nDeck, const std::string& file, const CAudioFileHeader* pHeader,
                                         const std::string& logLine, const std::string& logFile,
                                         const std::string& code, const std::string& status) {

@@ -100,6 +100,9 @@ public:
     int GetNextFileForChoice(const std::string& rotationPath, bool bIgnoreValidityDates, uint64_t now,
                              std::string& path, HeaderPtr& header) override;
 
+    // The metadata cache the engine reads headers through; writers of headers go through it too.
+    CAudioFileHeaderCache& HeaderCache() { return m_cache; }
+
     ROTATION_ENGINE_SETTINGS m_settings;
     int m_nMaxListingAgeMs;
     // The wall clock of validity tests when the caller gives no time, and the tick of listings.

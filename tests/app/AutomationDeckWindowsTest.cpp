@@ -448,9 +448,11 @@ TEST_F(AutomationDeckWindowsTest, ScheduleMusicRunsTheLogImportsScheduleKindForT
     ASSERT_NE(pView, nullptr);
     QAction* pCommand = pView->Window().MenuAction(3758);
     ASSERT_NE(pCommand, nullptr);
-    EXPECT_FALSE(pCommand->isEnabled()) << "no log import, nothing to schedule with";
+    EXPECT_TRUE(pCommand->isEnabled()) << "the program's own log import schedules music";
 
     AUTOMATION_SERVICES& services = app().m_pAutomationHooks->m_services;
+    IDeckLogImport* pProgramImport = services.pLogImport;
+    ASSERT_NE(pProgramImport, nullptr);
     RecordingLogImport import;
     services.pLogImport = &import;
     pView->Window().UpdateControls();
@@ -461,7 +463,7 @@ TEST_F(AutomationDeckWindowsTest, ScheduleMusicRunsTheLogImportsScheduleKindForT
     pView->Window().UpdateControls();
     const bool bEnabledRunning = pCommand->isEnabled();
     app().m_pAutomation->StopDeck(0);
-    services.pLogImport = nullptr;
+    services.pLogImport = pProgramImport;
 
     EXPECT_TRUE(bEnabled);
     EXPECT_FALSE(bEnabledRunning);

@@ -1,0 +1,138 @@
+// A day's traffic log of 4,000 lines imported into a deck playlist of 200 breaks with 500 cuts on
+// disk, against a plain line-by-line read of the same log: the import should stay within 20
+// times the read. Most of its time goes to the cart lookups (through the rotation engine's folder
+// listing and the metadata cache) and to the playlist's inserts.
+#include "audio/CAudioFileHeaderCache.h"
+#include "automation/AutomationServices.h"
+#include "automation/CPlayRotationEngine.h"
+#include "automation/CPlaylist.h"
+#include "automation/CScheduledSlotCommand.h"
+#include "automation/CommandTypes.h"
+#include "automation/CreatePlaylistCommand.h"
+#include "commands/PlayCommandServices.h"
+#include "core/CFileString.h"
+#include "core/CIniCache.h"
+#include "import/CImportLogStatusDlg.h"
+
+#include "bench/BenchCuts.h"
+#include "bench/BenchSeconds.h"
+
+#include <benchmark/benchmark.h>
+#include <fmt/printf.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace
+{
+constexpr int kCuts = 500;
+constexpr int kBreaks = 200;
+constexpr int kSpotsPerBreak = 10;
+constexpr int kBreakSpacingSeconds = 86400 / kBreaks;
+
+struct IMPORT_DAY
+{
+    IMPORT_DAY()
+    {
+        dir = std::filesystem::temp_directory_path() / ("import_bench_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir / "audio");
+        for (int i = 0; i < kCuts; ++i)
+        {
+            CAudioFileHeader header;
+            header.Description = "Spot " + std::to_string(i);
+            std::ofstream(dir / "audio" / fmt::sprintf("SP%04d.wav", i), std::ios::binary)
+                << BenchCutBytes(header, std::string(17640, '\x11'));
+        }
+        // Each break's ten spots, and as many lines again between the breaks.
+        std::ofstream log(dir / "day.log", std::ios::binary);
+        for (int b = 0; b < kBreaks; ++b)
+            for (int s = 0; s < 2 * kSpotsPerBreak; ++s)
+            {
+                const int second = b * kBreakSpacingSeconds + (s < kSpotsPerBreak ? s * 5 : 120 + s);
+                log << fmt::sprintf("%02d:%02d:%02d SP%04d\r\n", second / 3600, second / 60 % 60, second % 60,
+                                    (b * 20 + s) % kCuts);
+            }
+        logPath = (dir / "day.log").string();
+    }
+    ~IMPORT_DAY() { std::filesystem::remove_all(dir); }
+
+    std::filesystem::path dir;
+    std::string logPath;
+};
+
+IMPORT_DAY& Day()
+{
+    static IMPORT_DAY day;
+    return day;
+}
+
+void BM_TrafficImportAgainstPlainRead(benchmark::State& state)
+{
+    IMPORT_DAY& day = Day();
+    CIniCache ini;
+    ini.m_strDefaultFile = (day.dir / "user.ini").string();
+    ini.PutInt("Automation", "ImportTrafficCartOffset", 10);
+    ini.PutInt("Automation", "ImportTrafficCartLength", 6);
+    ini.PutInt("Automation", "ImportTrafficThrottlePercent", 100);
+    CAudioFileHeaderCache cache;
+    CPlayRotationEngine engine(cache, 30000);
+    engine.m_settings.strDefaultPlayPath = (day.dir / "audio").string() + "/";
+    AUTOMATION_SERVICES services;
+    services.pSettings = &ini;
+    services.pRotationEngine = &engine;
+    PLAY_COMMAND_SETTINGS playSettings;
+    PLAY_COMMAND_SERVICES play;
+    play.pSettings = &playSettings;
+    play.pHeaderCache = &cache;
+    SetPlaylistCommandServices(&services);
+    RegisterPlayCommands(&play);
+    double importSeconds = 0;
+    double plainSeconds = 0;
+    for (auto _ : state)
+    {
+        CPlaylist playlist(services);
+        for (int b = 0; b < kBreaks; ++b)
+        {
+            auto pBreak = CreatePlaylistCommand(kTypeScheduledBreak);
+            auto& slot = dynamic_cast<CScheduledSlotCommand&>(*pBreak).m_slot;
+            const int second = b * kBreakSpacingSeconds;
+            slot.nHour = second / 3600;
+            slot.nMinute = second / 60 % 60;
+            slot.nSecond = second % 60;
+            slot.nLength = 60;
+            playlist.ReplaceLine(b, std::move(pBreak));
+        }
+        CImportLogStatusDlg import(services, {});
+        import.LoadSettings(playlist, kImportTraffic);
+        import.m_settings.strImportFolder = engine.m_settings.strDefaultPlayPath;
+        import.m_strLogPath = day.logPath;
+        import.m_nYear = 2025;
+        import.m_nMonth = 3;
+        import.m_nDay = 11;
+        import.m_bShowReport = false;
+        importSeconds += SecondsOf([&] {
+            for (uint64_t tick = 0; !import.Step(tick); tick += 50)
+            {
+            }
+        });
+        if (playlist.GetLine(1)->GetType() != kTypePlayWave)
+            state.SkipWithError("the first break received nothing");
+        plainSeconds += SecondsOf([&] {
+            CFileString file;
+            file.Open(day.logPath, CFile::modeRead);
+            std::string line;
+            size_t lines = 0;
+            while (file.ReadString(line))
+                ++lines;
+            benchmark::DoNotOptimize(lines);
+        });
+    }
+    RegisterPlayCommands(nullptr);
+    SetPlaylistCommandServices(nullptr);
+    state.counters["import_x_plain"] = importSeconds / plainSeconds;
+    state.counters["limit"] = 20;
+}
+BENCHMARK(BM_TrafficImportAgainstPlainRead)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace

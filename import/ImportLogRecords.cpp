@@ -1,0 +1,430 @@
+// Where the import's records come from and how their carts resolve: the next log line, SMARTS
+// entry or super-rotator list entry, the cart lookup through the rotation engine's directory
+// cache, the rules for missing carts, and the log's metadata written into a cart's header.
+#include "import/CImportLogStatusDlg.h"
+
+#include "audio/CAudioFileHeader.h"
+#include "audio/CAudioFileHeaderCache.h"
+#include "automation/AutomationServices.h"
+#include "automation/CPlayRotationEngine.h"
+#include "core/CFTPFile.h"
+#include "core/DateText.h"
+#include "core/PathText.h"
+#include "core/TextEncodings.h"
+#include "core/TimeConversions.h"
+#include "platform/CFile.h"
+
+#include <fmt/printf.h>
+
+#include <algorithm>
+#include <chrono>
+
+namespace
+{
+bool HasTwoColons(const std::string& text)
+{
+    return std::count(text.begin(), text.end(), ':') >= 2;
+}
+
+bool IsSeparatorChar(char c)
+{
+    return c == '\\' || c == '/';
+}
+
+// A ".." component would lead the lookup out of the folders the station gave.
+bool ClimbsOut(const std::string& cart)
+{
+    size_t start = 0;
+    for (;;)
+    {
+        const size_t end = cart.find_first_of("\\/", start);
+        if (cart.compare(start, end == std::string::npos ? std::string::npos : end - start, "..") == 0)
+            return true;
+        if (end == std::string::npos)
+            return false;
+        start = end + 1;
+    }
+}
+
+int64_t ElapsedMs(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+}
+
+CTime ClampedTime(const CTime& date, int nHour, int nMinute, int nSecond)
+{
+    int nYear = date.GetYear(), nMonth = date.GetMonth(), nDay = date.GetDay();
+    ClampDateTimeFields(&nYear, &nMonth, &nDay, &nHour, &nMinute, &nSecond);
+    return CTime(nYear, nMonth, nDay, nHour, nMinute, nSecond);
+}
+
+CTime ParsedDate(const std::string& text, int mode)
+{
+    int nMonth = 1, nDay = 1, nYear = 1980, nHour = 0, nMinute = 0, nSecond = 0;
+    ParseDateTime(text, nMonth, nDay, nYear, nHour, nMinute, nSecond, mode, ':');
+    ClampDateTimeFields(&nYear, &nMonth, &nDay, &nHour, &nMinute, &nSecond);
+    return CTime(nYear, nMonth, nDay, nHour, nMinute, nSecond);
+}
+} // namespace
+
+void CImportLogStatusDlg::LineTimeFromRecord(int nHour, int nMinute, int nSecond)
+{
+    m_record.lineTime = ClampedTime(m_runDate, nHour, nMinute, nSecond);
+}
+
+void CImportLogStatusDlg::ReadNextCart()
+{
+    if (m_settings.nLogFormat == kLogSmarts)
+    {
+        ReadSmartsEntry();
+        return;
+    }
+    if (m_settings.nKind == kImportScheduleMusic)
+    {
+        LineTimeFromRecord(m_nBreakHour, m_nBreakMinute, m_nBreakSecond);
+        if (PickNextCart())
+            ++m_nCartsProduced;
+        else
+            m_record.nHour = kEndOfLogHour;
+        return;
+    }
+    for (;;)
+    {
+        if (m_bListMode && ReadSuperRotatorLine())
+            return;
+        if (!ReadLogRecord())
+        {
+            m_record.nHour = kEndOfLogHour;
+            return;
+        }
+        if (OpenSuperRotatorList())
+            continue;
+        if (m_bListMode)
+            continue; // a list that cannot be read swallows its line
+        if (FindLogFile())
+        {
+            ++m_nCartsProduced;
+            return;
+        }
+        if (IsScheduledAtReading(m_record.strCart))
+        {
+            m_scheduled.push_back(m_record.strCart);
+            ++m_nCartsProduced;
+            return;
+        }
+        if (!m_run.bTreatMissingAsComments)
+        {
+            ++m_nCartsProduced;
+            return;
+        }
+    }
+}
+
+// The next record of the log; false at its end. Damaged lines are passed over and named in the
+// timing log.
+bool CImportLogStatusDlg::ReadLogRecord()
+{
+    if (!m_bLogOpen)
+        return false;
+    std::string line;
+    while (m_log.ReadString(line))
+    {
+        ++m_nLinesRead;
+        if (m_nLinesRead <= m_run.nSkipFirstNLines)
+            continue;
+        const LOG_LINE_RESULT result = ReadLogLine(line, m_settings, m_run.cTimeDelimiter, m_record);
+        if (result == LOG_LINE_RESULT::kDamaged)
+            Timing(fmt::sprintf("CImportLogStatusDlg::ReadNextCart Passed over damaged line %d.\n", m_nLinesRead));
+        if (result != LOG_LINE_RESULT::kRecord)
+            continue;
+        LineTimeFromRecord(m_record.nHour, m_record.nMinute, m_record.nSecond);
+        return true;
+    }
+    return false;
+}
+
+// One entry of the open super-rotator list; false when the list has ended (it is closed).
+bool CImportLogStatusDlg::ReadSuperRotatorLine()
+{
+    std::string line;
+    while (m_list.ReadString(line))
+    {
+        std::string cart;
+        if (!FindBracketedText(line, cart) || HasTwoColons(cart))
+            continue;
+        m_record.strCart = cart;
+        if (FindLogFile())
+        {
+            ++m_nCartsProduced;
+            return true;
+        }
+        if (IsScheduledAtReading(cart))
+        {
+            m_scheduled.push_back(cart);
+            ++m_nCartsProduced;
+            return true;
+        }
+        if (!m_run.bTreatMissingAsComments)
+        {
+            ++m_nCartsProduced;
+            return true;
+        }
+    }
+    m_list.Close();
+    m_bListMode = false;
+    return false;
+}
+
+// True when the record's cart names a super-rotator list that could be opened (list mode on).
+// A list that exists but cannot be opened leaves list mode on and the list closed, so that its
+// log line yields nothing.
+bool CImportLogStatusDlg::OpenSuperRotatorList()
+{
+    m_bListMode = false;
+    const SUPER_ROTATOR_SETTINGS& sr = m_settings.superRotator;
+    const std::string& cart = m_record.strCart;
+    if (!sr.bEnable || std::any_of(cart.begin(), cart.end(), IsSeparatorChar) || ClimbsOut(cart))
+        return false;
+    const bool bByPrefix = sr.bUsePrefix && (sr.strPrefix.empty() ||
+                                             (cart.size() > sr.strPrefix.size() && ImportStartsWith(cart, sr.strPrefix)));
+    const int nNumber = CartNumber(cart);
+    const bool bByNumber = sr.bUseNumericRange && !cart.empty() && cart[0] >= '0' && cart[0] <= '9' &&
+                           nNumber >= sr.nMin && nNumber <= sr.nMax;
+    if (!bByPrefix && !bByNumber)
+        return false;
+    CFTPFile files;
+    const std::string playFolder =
+        m_services.pRotationEngine ? m_services.pRotationEngine->m_settings.strDefaultPlayPath : std::string();
+    std::string listPath = AppendBackslash(playFolder) + cart + ".srp";
+    if (!files.FileExists(listPath))
+    {
+        listPath.clear();
+        for (const std::string& folder : m_customFolders)
+            if (const std::string path = AppendBackslash(folder) + cart + ".srp"; files.FileExists(path))
+            {
+                listPath = path;
+                break;
+            }
+        if (listPath.empty())
+            return false;
+    }
+    m_bListMode = true;
+    if (!m_list.Open(listPath, CFile::modeRead | CFile::shareDenyNone))
+    {
+        m_strResolvedPath = listPath;
+        m_pHeader.reset();
+        m_bFound = m_bValid = m_bRejected = 0;
+        return false;
+    }
+    return true;
+}
+
+bool CImportLogStatusDlg::ReadSmartsEntry()
+{
+    LineTimeFromRecord(m_nBreakHour, m_nBreakMinute, m_nBreakSecond);
+    while (m_nSmartsEntry < 10)
+    {
+        const std::string entry = SmartsEntry(m_smarts, m_nSmartsHour, m_nSmartsSegment, m_nSmartsEntry++);
+        if (entry.empty() || IsEmptySmartsEntry(entry))
+            continue;
+        m_record.strCart = ImportTrim(entry);
+        m_record.strRawLine = entry;
+        FindLogFile();
+        ++m_nCartsProduced;
+        return true;
+    }
+    m_record.strCart.clear();
+    m_strResolvedPath.clear();
+    ++m_record.nSecond;
+    return false;
+}
+
+bool CImportLogStatusDlg::IsScheduledAtReading(const std::string& cart) const
+{
+    if (!m_run.bScheduleMissing)
+        return false;
+    const int nNumber = CartNumber(cart);
+    return (m_run.bScheduleRange && nNumber > m_run.nScheduleMin && nNumber < m_run.nScheduleMax) ||
+           (m_run.bSchedulePrefix && ImportStartsWith(cart, m_run.strSchedulePrefix));
+}
+
+// Whether a cart that was not found is placed all the same, under its own or a generated name.
+bool CImportLogStatusDlg::PlaceMissingCart(bool bByAirTime)
+{
+    const std::string& cart = m_record.strCart;
+    bool bPlace = bByAirTime && std::any_of(m_run.forcedPrefixes.begin(), m_run.forcedPrefixes.end(),
+                                            [&cart](const std::string& prefix) { return ImportStartsWith(cart, prefix); });
+    if (!m_run.bScheduleMissing)
+        return bPlace;
+    const int nNumber = CartNumber(cart);
+    if ((m_run.bScheduleRange && nNumber > m_run.nScheduleMin && nNumber < m_run.nScheduleMax) ||
+        (m_run.bSchedulePrefix && ImportStartsWith(cart, m_run.strSchedulePrefix)) ||
+        (!m_run.bScheduleRange && !m_run.bSchedulePrefix))
+        bPlace = true;
+    if (!bPlace)
+        return false;
+    if (!m_run.strAutonamePrefix.empty() && ImportLower(cart) == ImportLower(m_run.strAutonamePrefix))
+    {
+        ++m_nAutoNameCounter;
+        m_strResolvedPath = fmt::sprintf("%s%s-%s%04d%02d%02d-%04d.wav", m_run.strAutonameFolder, cart,
+                                         m_strPromptedPrefix, m_runDate.GetYear(), m_runDate.GetMonth(),
+                                         m_runDate.GetDay(), m_nAutoNameCounter);
+    }
+    m_scheduled.push_back(cart);
+    return true;
+}
+
+bool CImportLogStatusDlg::Lookup(const std::string& folder, const std::string& cart)
+{
+    m_pHeader.reset();
+    m_bFound = m_bValid = m_bRejected = 0;
+    m_strResolvedName.clear();
+    m_strResolvedPath.clear();
+    m_strExtension.clear();
+    CPlayRotationEngine* pEngine = m_services.pRotationEngine;
+    if (!pEngine)
+        return false;
+    bool bFromRotation = false;
+    std::string listPath;
+    pEngine->GetAudioFileFast(folder, cart, !m_run.bObeyStartAndStopDates, &m_record.lineTime, true,
+                              m_run.bUseRotationsInLogs, !pEngine->m_settings.bPlayWaveNameCodeCanStoreRotations,
+                              &listPath, &m_strResolvedPath, &m_pHeader, &m_bFound, &m_bValid, &m_bRejected,
+                              &bFromRotation, CPlayRotationEngine::kDefaultDepth, &m_strExtension);
+    if (bFromRotation)
+        m_strResolvedName = m_strResolvedPath;
+    return m_bFound != 0;
+}
+
+bool CImportLogStatusDlg::FindLogFile()
+{
+    m_findTimers.Start();
+    ++m_nFindCalls;
+    Timing(fmt::sprintf("CImportLogStatusDlg::FindLogFile called %d.\n", m_nFindCalls));
+    std::string cart = m_record.strCart;
+    const auto notFound = [this](const std::string& folder, const std::string& name) {
+        m_pHeader.reset();
+        m_bFound = m_bValid = m_bRejected = 0;
+        m_strResolvedName.clear();
+        m_strResolvedPath = folder + name;
+        m_findTimers.Mark(0);
+        return false;
+    };
+    const std::string importFolder = AppendBackslash(m_settings.strImportFolder);
+    if (HasTwoColons(cart))
+        return notFound(importFolder, cart);
+    if (ClimbsOut(cart))
+    {
+        Timing(fmt::sprintf("CImportLogStatusDlg::FindLogFile Refused cart %s: it leaves its folder.\n", cart));
+        return notFound(importFolder, cart);
+    }
+    std::string ownFolder;
+    if (const size_t separator = cart.find_last_of("\\/"); separator != std::string::npos && separator > 0)
+    {
+        ownFolder = cart.substr(0, separator + 1);
+        cart.erase(0, separator + 1);
+        Timing(fmt::sprintf("CImportLogStatusDlg::FindLogFile Cart %s names its own folder %s.\n", cart, ownFolder));
+    }
+    std::string searchFolder = ownFolder.empty() ? importFolder : ownFolder;
+    m_findTimers.Mark(0);
+    auto start = std::chrono::steady_clock::now();
+    Lookup(searchFolder, cart);
+    Timing(fmt::sprintf("CImportLogStatusDlg::FindLogFile Search for specified filename %s took %d ms.\n", cart,
+                        ElapsedMs(start)));
+    m_findTimers.Mark(1);
+    if ((!m_bFound || m_bRejected) && m_run.bCheckMultiplePaths && ownFolder.empty())
+        for (const std::string& custom : m_customFolders)
+        {
+            start = std::chrono::steady_clock::now();
+            const std::string folder = AppendBackslash(custom);
+            Lookup(folder, cart);
+            Timing(fmt::sprintf("CImportLogStatusDlg::FindLogFile Search cusdir for specified filename %s took %d ms.\n",
+                                cart, ElapsedMs(start)));
+            if (m_bFound && !m_bRejected)
+            {
+                searchFolder = folder;
+                m_multiPath.push_back(fmt::sprintf("%8s", cart));
+                break;
+            }
+        }
+    m_findTimers.Mark(2);
+    if (m_bFound && !m_bValid)
+    {
+        std::string extension;
+        CFTPFile::SplitPathParts(cart, nullptr, nullptr, &extension);
+        m_strResolvedPath = searchFolder + cart + (extension.empty() && !m_strExtension.empty() ? "." + m_strExtension : "");
+    }
+    else if (!m_bFound)
+        m_strResolvedPath = (ownFolder.empty() ? importFolder : ownFolder) + cart;
+    else if (m_bValid && m_run.bUseRotationsInLogs && m_services.pRotationEngine &&
+             m_services.pRotationEngine->m_settings.bPlayWaveNameCodeCanStoreRotations && !m_strResolvedName.empty())
+    {
+        // The placed line keeps the rotation itself.
+        m_strResolvedPath = searchFolder + cart;
+        m_record.strCart = m_strResolvedPath;
+    }
+    m_findTimers.Mark(0);
+    return m_bFound != 0;
+}
+
+// Writes the log's enabled, non-empty fields into the cart's header; true when it wrote it.
+bool CImportLogStatusDlg::UpdateHeader()
+{
+    CAudioFileHeader& h = *m_pHeader;
+    bool bChanged = false;
+    for (size_t n = 0; n < m_settings.fields.size(); ++n)
+    {
+        const IMPORT_UPDATE_FIELD& field = m_settings.fields[n];
+        if (!field.bEnabled || field.strValue.empty())
+            continue;
+        const std::string& value = field.strValue;
+        bChanged = true;
+        switch (static_cast<int>(n))
+        {
+        case kFieldDescription: h.Description = value; break;
+        case kFieldArtist: h.Artist = value; break;
+        case kFieldStartDate:
+            h.StartDate = value;
+            h.StartDateValue = ParsedDate(value, fillEarliest);
+            break;
+        case kFieldStopDate:
+            h.StopDate = value;
+            h.StopDateValue = ParsedDate(value, fillLatest);
+            break;
+        case kFieldAlbum: h.Album = value; break;
+        case kFieldYear: h.Year = value; break;
+        case kFieldISCII: h.ISCII = value; break;
+        case kFieldTag1: h.Tag1 = value; break;
+        case kFieldOutCue: h.OutCue = value; break;
+        case kFieldCategory: h.Category = value; break;
+        case kFieldStatus: h.Status = value; break;
+        case kFieldIntroTime:
+            h.IntroTime = value;
+            h.IntroMs = static_cast<int32_t>(std::min<int64_t>(SecondsTextToMs(value), h.LengthInMS));
+            break;
+        case kFieldOutroTime:
+            h.OutroTime = value;
+            h.OutroMs = static_cast<int32_t>(std::min<int64_t>(SecondsTextToMs(value), h.LengthInMS - h.IntroMs));
+            break;
+        case kFieldIntroFade:
+            h.IntroFade = value;
+            h.IntroType = FadeTypeFromName(value);
+            break;
+        case kFieldOutroFade:
+            h.OutroFade = value;
+            h.OutroType = FadeTypeFromName(value);
+            break;
+        default: break;
+        }
+    }
+    if (!bChanged)
+        return false;
+    CPlayRotationEngine* pEngine = m_services.pRotationEngine;
+    const std::string path = h.Path.empty() ? m_strResolvedPath : h.Path;
+    if (!pEngine || !h.Write(path, false, pEngine->HeaderCache().GetMetadataSettings()))
+    {
+        m_failedUpdates.push_back(fmt::sprintf("%8s", m_record.strCart));
+        return false;
+    }
+    pEngine->HeaderCache().InvalidateFile(path);
+    return true;
+}

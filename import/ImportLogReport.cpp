@@ -1,0 +1,148 @@
+// The import's last phase: the report of what it could not place, shown and/or kept as a dated
+// copy, and the timing figures of the run.
+#include "import/CImportLogStatusDlg.h"
+
+#include "automation/AutomationServices.h"
+#include "automation/CPlaylist.h"
+#include "core/CFTPFile.h"
+#include "core/CIniCache.h"
+#include "platform/CFile.h"
+
+#include <fmt/printf.h>
+
+#include <algorithm>
+#include <atomic>
+#include <filesystem>
+#include <unistd.h>
+
+namespace
+{
+struct REPORT_SECTION
+{
+    const char* pszHeading;
+    std::vector<std::string> CImportLogStatusDlg::*pList;
+};
+
+constexpr const char* kMultiPathHeading =
+    "Carts That Required Us To Search Multiple Paths In Order To Find Them:\n\n";
+const REPORT_SECTION kSections[] = {
+    {"Missing Cart Codes:\n\n", &CImportLogStatusDlg::m_missing},
+    {"Missing Cart Codes That Were Scheduled:\n\n", &CImportLogStatusDlg::m_scheduled},
+    {"Cart Codes with invalid start/stop date range:\n\n", &CImportLogStatusDlg::m_invalidDates},
+    {"Cart Codes with out of range Air Times:\n\nCode     Air Time\n", &CImportLogStatusDlg::m_outOfRange},
+    {"Scheduled Breaks:\n\nTime     Description           Length    Secs Off  > +/-  End Time\n",
+     &CImportLogStatusDlg::m_breaks},
+    {kMultiPathHeading, &CImportLogStatusDlg::m_multiPath},
+    {"Failed To Update Cart Codes:\n\n", &CImportLogStatusDlg::m_failedUpdates},
+};
+} // namespace
+
+void CImportLogStatusDlg::SortReportList(std::vector<std::string>& list)
+{
+    for (std::string& entry : list)
+        entry = ImportLower(entry);
+    std::sort(list.begin(), list.end());
+    list.erase(std::unique(list.begin(), list.end()), list.end());
+}
+
+// A name of its own beside the report, so that two imports never share one temporary file.
+std::string CImportLogStatusDlg::TemporaryReportPath() const
+{
+    static std::atomic<unsigned> s_nCounter{0};
+    std::string folder;
+    CFTPFile::SplitPathParts(m_settings.strReportFileName, &folder, nullptr, nullptr);
+    // A remote report is copied from a local temporary file.
+    if (folder.empty() || ImportStartsWith(folder, "ftp:"))
+        folder = std::filesystem::temp_directory_path().string();
+    CFTPFile files;
+    for (;;)
+    {
+        const std::string path = fmt::sprintf("%s/$$QVTempImportReport-%d-%u.txt", folder, static_cast<int>(::getpid()),
+                                              s_nCounter++);
+        if (!files.FileExists(path))
+            return path;
+    }
+}
+
+bool CImportLogStatusDlg::WriteReport(const std::string& path)
+{
+    CFileString report;
+    if (!report.Open(path, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive | CFile::typeText))
+        return false;
+    for (const REPORT_SECTION& section : kSections)
+    {
+        if (section.pszHeading == kMultiPathHeading && !m_run.bCheckMultiplePaths)
+            continue;
+        std::vector<std::string>& list = this->*section.pList;
+        SortReportList(list);
+        report.WriteString(section.pszHeading);
+        for (const std::string& entry : list)
+            report.WriteString(entry + "\n");
+        report.WriteString("\f\n");
+    }
+    report.Close();
+    return true;
+}
+
+void CImportLogStatusDlg::Report()
+{
+    m_reportTimers.Start();
+    if (m_bLogOpen)
+    {
+        m_log.Close();
+        m_bLogOpen = false;
+    }
+    if (m_bListMode)
+    {
+        m_list.Close();
+        m_bListMode = false;
+    }
+    const std::string temporary = TemporaryReportPath();
+    const bool bWritten = WriteReport(temporary);
+    m_reportTimers.Mark(0);
+    if (!bWritten)
+        Message("Can't open the selected Report file.", "File Open Error");
+    else if (m_bShowReport && m_hooks.ShowReport)
+        m_hooks.ShowReport(fmt::sprintf("Import Log Report for log file: %s", m_strLogPath), temporary,
+                           m_settings.strReportFileName, "Import Report");
+    m_reportTimers.Start();
+    CFTPFile files;
+    if (m_bSaveReport && bWritten)
+    {
+        CFTPFile destination;
+        files.CopyFile(temporary, m_settings.strReportFileName, destination, true, true);
+    }
+    m_reportTimers.Mark(1);
+    if (bWritten)
+        files.Remove(temporary);
+    if (m_settings.nKind == kImportScheduleMusic)
+        WriteHistory();
+    m_reportTimers.Mark(2);
+    m_reportTimers.Mark(3);
+    if (m_pIni && m_pIni->GetBool("Import", "GoTo Line 0 After Importing", false, false))
+    {
+        m_pPlaylist->m_nCurrentCommand = 0;
+        m_pPlaylist->m_nNextCommand = 0;
+        if (m_hooks.ShowLineZero)
+            m_hooks.ShowLineZero();
+    }
+    m_reportTimers.Mark(4);
+    m_nPhase = kPhaseDone;
+
+    const auto ms = [](const CTimers& timers, int slot) { return static_cast<int>(timers.GetMsec(slot)); };
+    Timing("\n" + std::string(118, '*') +
+           fmt::sprintf("\nCImportLogStatusDlg::Init Time in ms:\n%d 0-Init\n", ms(m_initTimers, 0)));
+    Timing(fmt::sprintf("CImportLogStatusDlg::Process Time in ms:\n%d 0-Misc\n%d 1-Find Next Break\n%d 2-Fill By Air "
+                        "Time\n%d 3-Add a Play within a break\n%d 4-Fill By Length\n%d 5-AutoFill\n%d 6-AutoFill2\n%d "
+                        "7-Get Current End Time\n%d 8-Done breaks.\n    Find File Log Calls = %d.\n%d B0-Find Log "
+                        "File misc.\n%d B1-Find Log File Try to find the file in it's own path or the default play "
+                        "path.\n%d B2-Find Log File Search for the file in the cusdir paths.\n",
+                        ms(m_processTimers, 0), ms(m_processTimers, 1), ms(m_processTimers, 2), ms(m_processTimers, 3),
+                        ms(m_processTimers, 4), ms(m_processTimers, 5), ms(m_processTimers, 6), ms(m_processTimers, 7),
+                        ms(m_processTimers, 8), m_nFindCalls, ms(m_findTimers, 0), ms(m_findTimers, 1),
+                        ms(m_findTimers, 2)));
+    Timing(fmt::sprintf("CImportLogStatusDlg::Report Time in ms:\n%d 0-Write report file\n%d 1-Save Report file\n%d "
+                        "2-Write History\n%d 3-Re-enable painting\n%d 4-Set to line 0 and refresh\n",
+                        ms(m_reportTimers, 0), ms(m_reportTimers, 1), ms(m_reportTimers, 2), ms(m_reportTimers, 3),
+                        ms(m_reportTimers, 4)));
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "automation/IDeckLogImport.h"
+#include "import/CImportLogStatusDlg.h"
+#include "ui/CUiHooks.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QDialog;
+struct AUTOMATION_SERVICES;
+
+// What the application gives the log import's windows.
+struct LOG_IMPORT_UI
+{
+    CUiHooks ui;
+    std::function<std::vector<std::string>()> CustomFolders;
+    std::function<void(const std::string& text)> TimingLog;
+    // The recording tools' voice-track names; until they are there, labels are not checked.
+    std::function<bool(const std::string& name)> IsValidVoiceTrackName;
+    std::function<void(CPlaylist& playlist, int nLine, const std::string& name)> SetVoiceTrackLine;
+    // The voice-track name prefix prompt; none: the import's own "Prefix" dialog.
+    std::function<std::string()> PromptPrefix;
+    // Runs a window modally; none: exec.
+    std::function<int(QDialog& dialog)> RunModal;
+};
+
+// The decks' music, traffic and schedule-music imports: the import engine prepared from a deck's
+// request and stepped by its status window until it ends.
+class CLogImportRunner : public IDeckLogImport
+{
+public:
+    CLogImportRunner(const AUTOMATION_SERVICES& services, LOG_IMPORT_UI ui);
+
+    std::string RunLogImport(CMallowbyView& deck, const LOG_IMPORT_REQUEST& request) override;
+    bool ChooseWebAlias(CMallowbyView& deck, WEB_LOG_ALIAS_CHOICE& choice) override;
+    void RunWebLogImport(CMallowbyView& deck, const WEB_LOG_IMPORT_REQUEST& request) override;
+    void RunBuildPlaylist(CMallowbyView& deck) override;
+
+    // The engine bound to the deck and set up as the request asks, not yet started.
+    std::unique_ptr<CImportLogStatusDlg> Prepare(CMallowbyView& deck, const LOG_IMPORT_REQUEST& request);
+    // The hooks the engine gets: the application's dialogs.
+    IMPORT_LOG_HOOKS Hooks(CMallowbyView& deck);
+
+private:
+    int RunModal(QDialog& dialog) const;
+
+    const AUTOMATION_SERVICES& m_services;
+    LOG_IMPORT_UI m_ui;
+};

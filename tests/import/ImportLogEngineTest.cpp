@@ -1,0 +1,268 @@
+// The log import run on a real deck: breaks filled from fixture logs with cuts on disk, the
+// SMARTS day file, missing carts, super-rotator lists and the report.
+#include "ImportTestSupport.h"
+
+#include "core/FtpServerPeer.h"
+
+#include <random>
+
+namespace
+{
+
+class ImportLogEngineTest : public ImportFixture
+{
+protected:
+    ImportLogEngineTest()
+    {
+        // Fixed columns: the air time at column 1, the cart at column 12.
+        for (const char* kind : {"ImportTraffic", "ImportMusic"})
+        {
+            ini.PutInt("Automation", std::string(kind) + "CartOffset", 12);
+            ini.PutInt("Automation", std::string(kind) + "CartLength", 8);
+        }
+    }
+    // The file a line plays, lower-cased (the lookup answers in its cache's case).
+    std::string PlayedAt(int nLine) { return Lower(FileAt(nLine)); }
+    std::string InAudio(const std::string& name) { return Lower(audio + name); }
+};
+
+TEST_F(ImportLogEngineTest, TrafficFillsEachBreakByAirTimeAndASecondImportReplacesThePlays)
+{
+    PutBreak(0, kTypeScheduledBreak, 10, 0, 0, 60, "Morning");
+    PutBreak(1, kTypeScheduledMusic, 10, 0, 30, 60, "Music");
+    PutBreak(2, kTypeScheduledBreak, 10, 1, 0, 60, "Second");
+    for (const char* name : {"SPOT1.wav", "SPOT2.wav", "SPOT3.wav"})
+        Cut(name);
+    const std::string log = WriteLog("day.log", {"09:59:00   EARLY1", "10:00:00   SPOT1", "10:00:59   SPOT2",
+                                                 "10:01:00   SPOT3", "11:00:00   LATE1"});
+    Import(kImportTraffic, log);
+
+    EXPECT_EQ(PlayedAt(1), InAudio("SPOT1.wav"));
+    EXPECT_EQ(PlayedAt(2), InAudio("SPOT2.wav"));
+    EXPECT_EQ(Type(3), kTypeScheduledMusic); // traffic passes music slots over
+    EXPECT_EQ(Type(4), kTypeScheduledBreak);
+    EXPECT_EQ(PlayedAt(5), InAudio("SPOT3.wav"));
+    EXPECT_EQ(Type(6), kTypeSkip);
+    EXPECT_EQ(PlayAt(1)->m_strImportLogLine, "10:00:00   SPOT1");
+    EXPECT_EQ(PlayAt(1)->m_strImportLogFile, "day.log");
+    EXPECT_NE(report.find("Cart Codes with out of range Air Times:\r\n\r\nCode     Air Time\r\n   late1 11:00:00\r\n"
+                          "  early1 09:59:00\r\n\f\r\n"),
+              std::string::npos)
+        << report;
+
+    // Whatever play lines follow a break give way to the new placement.
+    Deck().Playlist().InsertLine(6, kTypePlayRotation, false, true);
+    Deck().Playlist().InsertLine(2, kTypePlayName, false, true);
+    Import(kImportTraffic, log);
+    EXPECT_EQ(PlayedAt(1), InAudio("SPOT1.wav"));
+    EXPECT_EQ(PlayedAt(2), InAudio("SPOT2.wav"));
+    EXPECT_EQ(Type(3), kTypeScheduledMusic);
+    EXPECT_EQ(PlayedAt(5), InAudio("SPOT3.wav"));
+    EXPECT_EQ(Type(6), kTypeSkip);
+}
+
+TEST_F(ImportLogEngineTest, MusicFillsOnlyMusicSlotsAndAnEmptyBreakTakesNothing)
+{
+    PutBreak(0, kTypeScheduledBreak, 10, 0, 0, 60, "Traffic");
+    PutBreak(1, kTypeScheduledMusic, 10, 0, 0, 0, "Empty");
+    PutBreak(2, kTypeScheduledMusic, 10, 0, 0, 120, "Music");
+    Cut("SONG1.wav");
+    Import(kImportMusic, WriteLog("music.log", {"10:00:10   SONG1"}));
+    EXPECT_EQ(Type(1), kTypeScheduledMusic);
+    EXPECT_EQ(Type(2), kTypeScheduledMusic);
+    EXPECT_EQ(PlayedAt(3), InAudio("SONG1.wav"));
+    EXPECT_EQ(Type(4), kTypeSkip);
+}
+
+TEST_F(ImportLogEngineTest, SmartsDayFileFillsTheSegmentItsBreakNames)
+{
+    std::string day(kSmartsFileSize, '9');
+    const auto put = [&day](int nHour, int nSegment, int nEntry, const char* code) {
+        day.replace(static_cast<size_t>(nHour * 600 + (nSegment - 1) * 50 + nEntry * 5), 5, code);
+    };
+    put(7, 3, 0, "AAA01");
+    put(7, 3, 1, "SKIP ");
+    put(7, 3, 2, "BBB02");
+    put(7, 3, 3, "00000");
+    put(7, 3, 9, "CCC03");
+    put(7, 4, 0, "DDD04");
+    for (const char* name : {"AAA01.wav", "BBB02.wav", "CCC03.wav", "DDD04.wav"})
+        Cut(name);
+    ini.PutString("Automation", "ImportMusicLogFormat", "SMARTS");
+    PutBreak(0, kTypeScheduledMusic, 7, 15, 0, 600, "Other");
+    PutBreak(1, kTypeScheduledMusic, 7, 15, 0, 600, "SM0703");
+    PutPlay(2, "OLD");
+
+    // A file of another length, or none at all, stops before the playlist is touched.
+    Import(kImportMusic, WriteFile("short.dat", day.substr(1)));
+    Import(kImportMusic, WriteFile("long.dat", day + "9"));
+    Import(kImportMusic, folder.Path("missing.dat"));
+    EXPECT_EQ(messages, (std::vector<std::string>{"File Read Error: Error reading the Import file. Wrong length.",
+                                                  "File Read Error: Error reading the Import file. Wrong length.",
+                                                  "File Open Error: Can't open the selected Import file."}));
+    EXPECT_EQ(FileAt(2), "OLD");
+    EXPECT_TRUE(report.empty());
+
+    Import(kImportMusic, WriteFile("day.dat", day));
+    EXPECT_EQ(Type(1), kTypeScheduledMusic);
+    EXPECT_EQ(PlayedAt(2), InAudio("AAA01.wav"));
+    EXPECT_EQ(PlayedAt(3), InAudio("BBB02.wav"));
+    EXPECT_EQ(PlayedAt(4), InAudio("CCC03.wav"));
+    EXPECT_EQ(Type(5), kTypeSkip);
+}
+
+TEST_F(ImportLogEngineTest, AFullPlaylistStopsFillingByLengthAndStillReports)
+{
+    ini.PutInt("Automation", "ImportTrafficFillByMode", 1);
+    PutBreak(0, kTypeScheduledBreak, 12, 0, 0, 60, "Noon");
+    Put(kPlaylistLines - 1, kTypeLabel);
+    Cut("SPOT1.wav");
+    Import(kImportTraffic, WriteLog("day.log", {"x          SPOT1"}));
+    EXPECT_EQ(messages,
+              std::vector<std::string>{"Playlist Too Full: There is not enough room in the playlist for the requested cuts."});
+    EXPECT_EQ(Type(1), kTypeSkip);
+    EXPECT_NE(report.find("Scheduled Breaks:"), std::string::npos);
+}
+
+TEST_F(ImportLogEngineTest, MissingCartsAreScheduledUnderGeneratedNamesOrByRange)
+{
+    PutBreak(0, kTypeScheduledBreak, 10, 0, 0, 60, "Break");
+    ini.PutBool("Automation Import", "Schedule-Missing-Files-Enable", true);
+    ini.PutString("Automation Import", "Autoname-Prefix", "VT");
+    ini.PutString("Automation Import", "Autoname-Prefix-Path", "V:\\Tracks\\");
+    ini.PutBool("Automation", "ImportTrafficAutoname-Prefix-Prompt-For-Prefix-Prefix", true);
+    promptAnswer = "AM";
+    auto pImport = Prepare(kImportTraffic, WriteLog("vt.log", {"10:00:00   VT", "10:00:20   vt"}));
+    pImport->m_nYear = 2019;
+    pImport->m_nMonth = 4;
+    pImport->m_nDay = 30;
+    RunToEnd(*pImport);
+    EXPECT_EQ(FileAt(1), "V:\\Tracks\\VT-AM-20190430-0001.wav");
+    EXPECT_EQ(FileAt(2), "V:\\Tracks\\vt-AM-20190430-0002.wav");
+    EXPECT_NE(report.find("Missing Cart Codes That Were Scheduled:\r\n\r\nvt\r\n\f\r\n"), std::string::npos) << report;
+
+    // With the numeric range on, the range's bounds are not inside it.
+    ini.PutBool("Automation Import", "Schedule-Numeric-Range-Enable", true);
+    Import(kImportTraffic, WriteLog("range.log", {"10:00:00   9000", "10:00:10   9001"}));
+    EXPECT_EQ(Lower(FileAt(1)), InAudio("9001"));
+    EXPECT_EQ(Type(2), kTypeSkip);
+    EXPECT_NE(report.find("Missing Cart Codes:\r\n\r\n    9000\r\n\f\r\n"), std::string::npos) << report;
+}
+
+TEST_F(ImportLogEngineTest, SuperRotatorListExpandsIntoItsCartsAtTheLogLinesTime)
+{
+    PutBreak(0, kTypeScheduledBreak, 10, 0, 0, 60, "Break");
+    ini.PutBool("Super Rotator", "Enable", true);
+    ini.PutBool("Super Rotator", "UsePrefix", true);
+    Cut("A1.wav");
+    Cut("B2.wav");
+    WriteFile("audio/SRP12.srp", "[A1]\r\n10:00:00\r\n[B2]\r\n");
+    Import(kImportTraffic, WriteLog("day.log", {"10:00:05   SRP12"}));
+    EXPECT_EQ(PlayedAt(1), InAudio("A1.wav"));
+    EXPECT_EQ(PlayedAt(2), InAudio("B2.wav"));
+    EXPECT_EQ(PlayAt(2)->m_strImportLogLine, "10:00:05   SRP12");
+    EXPECT_EQ(Type(3), kTypeSkip);
+}
+
+TEST_F(ImportLogEngineTest, CartsThatLeaveTheirFolderAreRefusedAndCustomFoldersAreSearched)
+{
+    PutBreak(0, kTypeScheduledBreak, 10, 0, 0, 60, "Break");
+    ini.PutBool("Automation Import", "CheckMultiplePathsForImports", true);
+    customFolders = {folder.Path("first/"), folder.Path("second/")};
+    WriteTestCut(folder.Path("second/FAR1.wav"));
+    WriteTestCut(folder.Path("x.wav"));
+    Import(kImportTraffic, WriteLog("day.log", {"10:00:00   FAR1", "10:00:01   ../x", "10:00:02   FAR1"}));
+    EXPECT_EQ(PlayedAt(1), Lower(folder.Path("second/FAR1.wav")));
+    EXPECT_EQ(PlayedAt(2), Lower(folder.Path("second/FAR1.wav")));
+    EXPECT_EQ(Type(3), kTypeSkip);
+    EXPECT_NE(report.find("Missing Cart Codes:\r\n\r\n    ../x\r\n\f\r\n"), std::string::npos) << report;
+    EXPECT_NE(report.find("Search Multiple Paths In Order To Find Them:\r\n\r\n    far1\r\n\f\r\n"), std::string::npos)
+        << report;
+}
+
+TEST_F(ImportLogEngineTest, ReportHoldsItsSectionsInOrderSortedAndUnique)
+{
+    std::vector<std::string> list = {"     B12", "   A1234", "     B12"};
+    CImportLogStatusDlg::SortReportList(list);
+    EXPECT_EQ(list, (std::vector<std::string>{"     b12", "   a1234"}));
+
+    PutBreak(0, kTypeScheduledBreak, 10, 0, 0, 60, "Break");
+    PutBreak(1, kTypeScheduledBreak, 10, 1, 0, 60, "Next");
+    Import(kImportTraffic, WriteLog("day.log", {"10:00:00   A1234", "10:00:10   B12", "10:01:00   B12"}));
+    const char* headings[] = {"Missing Cart Codes:\r\n\r\n     b12\r\n   a1234\r\n\f\r\n",
+                              "Missing Cart Codes That Were Scheduled:\r\n\r\n\f\r\n",
+                              "Cart Codes with invalid start/stop date range:\r\n\r\n\f\r\n",
+                              "Cart Codes with out of range Air Times:\r\n\r\nCode     Air Time\r\n\f\r\n",
+                              "Scheduled Breaks:\r\n\r\nTime     Description           Length    Secs Off  > +/-  End "
+                              "Time\r\n10:00:00 break                   01:00     -60      y     10:00:00\r\n",
+                              "Failed To Update Cart Codes:\r\n\r\n\f\r\n"};
+    size_t at = 0;
+    for (const char* heading : headings)
+    {
+        const size_t found = report.find(heading, at);
+        ASSERT_NE(found, std::string::npos) << heading << "\n--- in ---\n" << report;
+        at = found;
+    }
+    EXPECT_EQ(report.find("Search Multiple Paths"), std::string::npos);
+    EXPECT_EQ(reportTitle, "Import Log Report for log file: " + folder.Path("day.log"));
+}
+
+TEST_F(ImportLogEngineTest, AnUnattendedImportKeepsTheDatedReportLocallyOrByFtp)
+{
+    PutBreak(0, kTypeScheduledBreak, 10, 0, 0, 60, "Break");
+    const std::string log = WriteLog("day.log", {"10:00:00   GONE1"});
+    auto pImport = Prepare(kImportTraffic, log);
+    pImport->m_bShowReport = false;
+    pImport->m_bSaveReport = true;
+    pImport->m_settings.strReportFileName = folder.Path("Rep_Deck.txt");
+    RunToEnd(*pImport);
+    EXPECT_TRUE(report.empty()); // no window
+    EXPECT_NE(ReadAll(folder.Path("Rep_Deck.txt")).find("   gone1\r\n"), std::string::npos);
+    // The temporary report is gone again.
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Dir()))
+        EXPECT_EQ(entry.path().filename().string().find("$$QVTempImportReport"), std::string::npos);
+
+    FtpServerPeer server(folder.Path("ftp"), FtpServerOptions{true});
+    ASSERT_TRUE(server.IsRunning());
+    pImport = Prepare(kImportTraffic, log);
+    pImport->m_bShowReport = false;
+    pImport->m_bSaveReport = true;
+    pImport->m_settings.strReportFileName = server.Url("/|test|secret|/Rep_Deck.txt");
+    RunToEnd(*pImport);
+    EXPECT_NE(ReadAll((server.Root() / "Rep_Deck.txt").string()).find("   gone1\r\n"), std::string::npos);
+}
+
+// Damaged logs of every form, made from a fixed seed, never bring the import down, and a damaged
+// line is passed over while the others are placed.
+TEST_F(ImportLogEngineTest, DamagedLogsOfEveryFormArePassedOver)
+{
+    PutBreak(0, kTypeScheduledBreak, 10, 0, 0, 3600, "Break");
+    Cut("SPOT1.wav");
+    ini.PutBool("Timing Log", "Import Enable", true);
+    ini.PutBool("Import", "GoTo Line 0 After Importing", true);
+    Deck().Playlist().m_nCurrentCommand = 7;
+    Import(kImportTraffic, WriteLog("mixed.log", {"10:00:00   SPOT1", "1x:9:::   SPOT1", std::string("10:00:0\0   SPOT1", 16),
+                                                  "10:00:05   SP"}));
+    EXPECT_EQ(PlayedAt(1), InAudio("SPOT1.wav"));
+    EXPECT_EQ(Type(2), kTypeSkip) << FileAt(2);
+    EXPECT_NE(timing.find("Passed over damaged line 3."), std::string::npos) << timing;
+    EXPECT_NE(timing.find("CImportLogStatusDlg::Init Time in ms:"), std::string::npos);
+    EXPECT_NE(timing.find("Find File Log Calls = "), std::string::npos) << timing;
+    EXPECT_EQ(Deck().Playlist().m_nCurrentCommand, 0);
+    ini.PutBool("Timing Log", "Import Enable", false);
+
+    std::mt19937 random(62);
+    const char* formats[] = {"User Defined", "CSV", "CounterPoint", "SMARTS"};
+    const std::string good = "10:00:00   SPOT1,10:00:00,SPOT1\r\n";
+    for (int nRun = 0; nRun < 40; ++nRun)
+    {
+        ini.PutString("Automation", "ImportTrafficLogFormat", formats[nRun % 4]);
+        std::string bytes;
+        const size_t size = nRun % 4 == 3 ? kSmartsFileSize : random() % 2000;
+        for (size_t n = 0; n < size; ++n)
+            bytes += random() % 3 == 0 ? good[random() % good.size()] : static_cast<char>(random() % 256);
+        Import(kImportTraffic, WriteFile("fuzz.log", bytes));
+    }
+}
+
+} // namespace
