@@ -78,19 +78,6 @@ void ConfigureAudioDevices(CQVApp& app)
     });
 }
 
-void StoreQFont(const QFont& font, LOGFONT& stored)
-{
-    const std::string face = font.family().toStdString();
-    std::memset(stored.lfFaceName, 0, sizeof stored.lfFaceName);
-    std::memcpy(stored.lfFaceName, face.data(), std::min(face.size(), sizeof stored.lfFaceName - 1));
-    const int nPixels = font.pixelSize() > 0 ? font.pixelSize() : static_cast<int>(font.pointSizeF() * 96 / 72 + 0.5);
-    stored.lfHeight = -nPixels;
-    stored.lfWeight = font.weight();
-    stored.lfItalic = font.italic() ? 1 : 0;
-    stored.lfUnderline = font.underline() ? 1 : 0;
-    stored.lfStrikeOut = font.strikeOut() ? 1 : 0;
-}
-
 void ChooseTextDisplayFont(CQVApp& app)
 {
     QFontDialog dialog(FontOfLogFont(app.m_textDisplayFont), QApplication::activeWindow());

@@ -35,6 +35,8 @@
 #include "newsroomlink/ui/CSelectRundownDlg.h"
 #include "stationio/CComPort.h"
 #include "ui/CDisplayFileDlg.h"
+#include "ui/CLogStatusDlg.h"
+#include "audio/ui/CAudioSearchDlg.h"
 #include "ui/DialogResult.h"
 
 #include <QApplication>
@@ -64,6 +66,14 @@ constexpr int kHideLogicParameters = 3312;
 constexpr int kMulticolumnAudioInfo = 3313;
 constexpr int kDjView = 3558;
 constexpr int kShowAllColumns = 3559;
+// The audio trace switch ("&Media Log" of the video menu) and the status windows of the Setup menu.
+constexpr int kMediaLog = 3153;
+constexpr int kMacroButtonWindow = 4319;
+constexpr int kLogStatus = 4336;
+constexpr int kAudioSearch = 4302;
+constexpr const char* kAudioTraceWarning =
+    "WARNING!!!\nYou are about to enable audio trace level logging.\nThis log can eat up more than 1 Gigabyte of "
+    "disk space per hour.\nUnless you have been instructed to do so by Quillaton personnel,\nplease hit cancel.";
 
 std::optional<bool> ViewOptionCheck(const CQVApp& app, int nId)
 {
@@ -72,6 +82,7 @@ std::optional<bool> ViewOptionCheck(const CQVApp& app, int nId)
     case kHideAudioPaths: return app.m_bHideAudioPathsExtensions;
     case kHideLogicParameters: return app.m_bHideLogicParameters;
     case kMulticolumnAudioInfo: return app.m_bMulticolumnAudioInfo;
+    case kMediaLog: return app.m_audioTrace.IsOn();
     default: return std::nullopt;
     }
 }
@@ -110,8 +121,11 @@ bool RunViewOption(CQVApp& app, CMallowbyView& deck, CMallowbyViewWindow& window
     case kDjView:
         if (!deck.SetDjViewColumns())
             return true;
-        app.m_bMulticolumnAudioInfo = true;
-        ini.PutBool("Automation", "MulticolumnAudioInfo", true);
+        if (!app.m_bMulticolumnAudioInfo)
+        {
+            app.m_bMulticolumnAudioInfo = true;
+            ini.PutInt("Automation", "MulticolumnAudioInfo", 1);
+        }
         if (!app.m_bHideLogicParameters)
         {
             app.m_bHideLogicParameters = true;
@@ -178,6 +192,24 @@ bool RunDeckPasswordPrompt(CQVApp& app, PASSWORD_PROMPT& prompt)
     return bOk;
 }
 
+// A warning with OK and Cancel, Cancel the default; true for OK.
+bool AskOkDefaultCancel(const std::string& text, const std::string& caption)
+{
+    QMessageBox box(QMessageBox::Warning, QString::fromStdString(caption), QString::fromStdString(text),
+                    QMessageBox::Ok | QMessageBox::Cancel, QApplication::activeWindow());
+    box.setDefaultButton(QMessageBox::Cancel);
+    return box.exec() == QMessageBox::Ok;
+}
+
+// The audio trace of every device: switched off at once; switched on only after the warning.
+void ToggleAudioTrace(CQVApp& app)
+{
+    if (app.m_audioTrace.IsOn())
+        app.m_audioTrace.SetOn(false);
+    else if (AskOkDefaultCancel(kAudioTraceWarning, "Enabling Audio Logging"))
+        app.m_audioTrace.SetOn(true);
+}
+
 bool AskYesNoDefaultNo(const std::string& text, const std::string& caption)
 {
     QMessageBox box(QMessageBox::Warning, QString::fromStdString(caption), QString::fromStdString(text),
@@ -207,6 +239,33 @@ bool RunDeckSaveFileDialog(DECK_SAVE_FILE_DIALOG& request)
         return false;
     request.strPath = dialog.selectedFiles().first().toStdString();
     return true;
+}
+
+// The audio trace switch and the windows the Setup menu shows for every deck alike; false for
+// other commands.
+bool RunStatusWindow(CQVApp& app, int nId)
+{
+    switch (nId)
+    {
+    case kMediaLog:
+        if (app.m_bAudioLog)
+            ToggleAudioTrace(app);
+        return true;
+    case kMacroButtonWindow: app.ShowMacroWindow(); return true;
+    case kLogStatus:
+    {
+        CLogStatusDlg dialog(app.m_iniCache, app.m_uiHooks, QApplication::activeWindow());
+        dialog.exec();
+        return true;
+    }
+    case kAudioSearch:
+    {
+        CAudioSearchDlg dialog(QApplication::activeWindow());
+        dialog.DoModal();
+        return true;
+    }
+    default: return false;
+    }
 }
 
 int64_t NowMsOfDay(CQVApp& app)
@@ -342,12 +401,7 @@ DECK_HOOKS DeckHooks(CQVApp& app)
         const int nButton = box.exec();
         return nButton == QMessageBox::Yes ? kAnswerYes : nButton == QMessageBox::No ? kAnswerNo : kAnswerCancel;
     };
-    hooks.AskOkCancel = [](const std::string& text, const std::string& caption) {
-        QMessageBox box(QMessageBox::Warning, QString::fromStdString(caption), QString::fromStdString(text),
-                        QMessageBox::Ok | QMessageBox::Cancel, QApplication::activeWindow());
-        box.setDefaultButton(QMessageBox::Cancel);
-        return box.exec() == QMessageBox::Ok;
-    };
+    hooks.AskOkCancel = AskOkDefaultCancel;
     hooks.DefaultPlayFolder = [&app] { return app.m_strDefaultPlayPath; };
     hooks.RunPrintRangeDialog = [&app](int& nStart, int& nEnd, bool& bPrintSkips) {
         CAutomateSelectPrintLinesDlg dialog(QApplication::activeWindow());
@@ -447,8 +501,20 @@ int ChooseDeck(CQVApp& app)
         return nDeck >= 0 && nDeck < static_cast<int>(app.m_deckNames.size()) ? app.m_deckNames[static_cast<size_t>(nDeck)]
                                                                               : std::string();
     };
-    CAutomateSelectorDlg dialog(selector, deckName, app.m_bTVMode != 0, app.m_uiHooks, &app.m_iniCache,
+    CUiHooks uiHooks = app.m_uiHooks;
+    uiHooks.ShowHelpTopic = [&app](const std::string& topic) { app.ShowHelpTopic(topic); };
+    CAutomateSelectorDlg dialog(selector, deckName, app.m_bTVMode != 0, uiHooks, &app.m_iniCache,
                                 QApplication::activeWindow());
+    dialog.SetLoadFromFile([&app](int nDeck) -> std::optional<std::string> {
+        CMallowbyDeckView* pView = GetDeckView(app, nDeck);
+        if (!pView)
+        {
+            app.OpenAutomationDeck(nDeck);
+            return std::nullopt;
+        }
+        pView->Deck().LoadPlaylistWithDialog();
+        return pView->Deck().Playlist().m_strName;
+    });
     dialog.SetStartStop([&app](int nDeck, bool bStart) {
         if (bStart && !GetDeckView(app, nDeck))
             app.OpenAutomationDeck(nDeck);
@@ -570,7 +636,9 @@ bool CMallowbyDeckView::OnHostCommand(int nId, bool bRun)
                nId == ID_SORRENDO_SETUP ||
                nId == ID_AUTOFILL_SETUP || nId == ID_CHECK_FILL_ROTATIONS || nId == ID_SCHEDULE_MUSIC_SETUP ||
                nDeckShown >= 0 || bProgram ||
-               bApplication;
+               bApplication || nId == kMacroButtonWindow || nId == kLogStatus || nId == kAudioSearch ||
+               // The audio trace needs a full path to write to.
+               (nId == kMediaLog && app.m_bAudioLog);
     }
     if (nDeckShown >= 0)
     {
@@ -584,6 +652,8 @@ bool CMallowbyDeckView::OnHostCommand(int nId, bool bRun)
         ShowChannelDisplay(app);
         return true;
     }
+    if (RunStatusWindow(app, nId))
+        return true;
     if (nId == kDontResetEditCursor)
     {
         // One choice for every deck, read by each when it stops.
@@ -680,6 +750,10 @@ bool CMallowbyDeckView::OnCommand(int nId)
             pOwner->CloseDeck();
         return true;
     }
+    // The audio trace and the status windows have no deck logic; the audio trace and the audio
+    // search have no menu entry either and arrive here only.
+    if (nId == kMediaLog || nId == kAudioSearch || nId == kLogStatus || nId == kMacroButtonWindow)
+        return OnHostCommand(nId, false) && RunStatusWindow(m_app, nId);
     return m_pWindow->OnCommand(nId);
 }
 

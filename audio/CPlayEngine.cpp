@@ -221,3 +221,27 @@ int CPlayEngine::GetRightLevel(int nSlot)
         return 0;
     return m_devices[static_cast<size_t>(nSlot)].pAudio->GetRightLevel();
 }
+
+int CPlayEngine::GetFirstEndingId()
+{
+    int nFirst = 0;
+    int nLeast = INT_MAX;
+    for (int slot = 0; slot < m_nDeviceCount; ++slot)
+    {
+        const int nPlayId = m_devices[static_cast<size_t>(slot)].nPlayId;
+        if (nPlayId == 0)
+            continue;
+        const int nRemaining = GetTimeRemainingMs(nPlayId);
+        if (nFirst == 0 || nRemaining < nLeast)
+        {
+            nFirst = nPlayId;
+            nLeast = nRemaining;
+        }
+    }
+    return nFirst;
+}
+
+CAudioObject* CPlayEngine::GetSlotAudio(int nSlot) const
+{
+    return IsOwnSlot(nSlot) ? m_devices[static_cast<size_t>(nSlot)].pAudio.get() : nullptr;
+}

@@ -60,6 +60,10 @@ public:
     tagPLAY_FILE* FindChannel(int nPlayId);
     int GetTimeRemainingMs(int nPlayId);
     int GetOldestPlayingId() const;
+    // The playing item with the least time left; 0 when nothing plays.
+    int GetFirstEndingId();
+    // The device channel of a slot the engine has; null beyond them.
+    CAudioObject* GetSlotAudio(int nSlot) const;
     int GetFreeDevice();
     int GetFreeDeviceNumber();
     int CalcSegueOverlap(int prevOutroType, int prevOutroTime, int prevLength, int nextIntroType, int nextIntroTime,

@@ -194,6 +194,13 @@ std::string DefaultDeckName(int nDeckIndex);
 // when the list is shorter, 0 when it holds none.
 int GetAudioBoardFromList(CIniCache* pSettings, const std::string& key, int nDeckIndex);
 
+// The outro (3536), played (3537) and left (3538) pane of the channel that ends first, from its
+// milliseconds left, length and outro time; the bare captions while nothing plays.
+std::string PlayTimePaneText(int nPaneId, bool bPlaying, int nRemainingMs, int nLengthMs, int nOutroMs);
+// Whether the status line of device slot 0 to 2 has its pane, from the slots' device numbers (a
+// negative number: no device there). A device shares its pane with the same card in a lower slot.
+bool DevicePaneShown(int nSlot, const std::array<int, 3>& deviceNumbers);
+
 // One column of the deck's list: its order key, heading and width key.
 struct DECK_COLUMN
 {
@@ -481,10 +488,19 @@ public:
     // PageUp: the line a page above the first selected one (line 0 when none is), selected and shown.
     void OnPageUp(int nRowsPerPage);
     // The text of status pane 3535 (logic locked), 3539 (break away) or 4225 (jump) at the
-    // millisecond tick: the last two blink, shown while (tick / 200) is odd. Empty for others.
-    std::string StatusPaneText(int nPaneId, uint64_t n64Tick) const;
+    // millisecond tick: the last two blink, shown while (tick / 200) is odd. Panes 3536 to 3538
+    // give the outro, played and left times of the channel that ends first, 3542 to 3544 the
+    // status lines of the deck's devices. Empty for others.
+    std::string StatusPaneText(int nPaneId, uint64_t n64Tick);
+    // "Font...": the list font chosen, stored in [Automation] "Font", with the warning that a
+    // restart may be needed. The window measures its rows again.
+    void SetListFont(const LOGFONT& font);
+    bool m_bFontChosen = false;
     // The first selected row; 0 when none is.
     int FirstSelectedLine() const;
+    // After a click in the list: selected rows with a gap between them are refused, with the
+    // message, and every row is deselected. A running deck under its edit lock is left alone.
+    void CheckSelectionContiguous();
     bool m_bF1SameAsF3 = false;
 
     // Protections. The three command lockdowns are this window's copy of the program-wide keys.
@@ -503,6 +519,11 @@ public:
     bool IsCommandLocked(int nType, LOCK_GROUPING grouping) const
     {
         return GetCommandLockdowns().IsLocked(nType, grouping);
+    }
+    // The program's "Use New Playlist File Format", or a playlist read in the tagged format.
+    bool UsesNewPlaylistFormat() const
+    {
+        return m_services.UseNewPlaylistFileFormat() || m_Playlist.m_bTaggedFormat != 0;
     }
     // The edit lock holds while the deck runs.
     bool IsEditLocked() const { return IsRunning() && m_Playlist.m_bLocked != 0; }

@@ -290,3 +290,15 @@ bool CMallowbyView::SyncColumnWidths(const std::array<int, kColumns>& currentByP
     SaveColumnWidths();
     return true;
 }
+
+void CMallowbyView::SetListFont(const LOGFONT& font)
+{
+    m_listFont = font;
+    m_bFontChosen = true;
+    if (m_services.pSettings)
+        m_services.pSettings->PutFont(kAutomation, "Font", m_listFont);
+    m_services.Message("After you change the font or point size, the change may not\ntake full effect until you exit "
+                       "and restart the program.\n\nBe sure nothing is playing or recording when you exit the\n"
+                       "software, or you could take your station off the air!!!",
+                       "Warning");
+}

@@ -4,6 +4,7 @@
 #include "automation/BulkEditLines.h"
 #include "automation/CommandTypes.h"
 
+#include "audio/CAudioObject.h"
 #include "automation/IDeckDisplay.h"
 #include "platform/PathMap.h"
 
@@ -96,6 +97,17 @@ void CMallowbyView::OnMacroCommand()
 {
     if (m_hooks.RunMacroCommand)
         m_hooks.RunMacroCommand(m_nDeckIndex);
+}
+
+void CMallowbyView::CheckSelectionContiguous()
+{
+    if (!m_pDisplay || IsEditLocked())
+        return;
+    const std::vector<int> rows = m_pDisplay->GetSelectedRows();
+    if (rows.empty() || rows.back() - rows.front() + 1 == static_cast<int>(rows.size()))
+        return;
+    m_services.Message("All selected items must be contiguous.", "Selection Error");
+    m_pDisplay->DeselectAll();
 }
 
 bool CMallowbyView::HasHook(int nId) const
@@ -191,8 +203,55 @@ void CMallowbyView::OnOpenPastLog(int nKind)
         m_hooks.ShellOpen(path);
 }
 
-std::string CMallowbyView::StatusPaneText(int nPaneId, uint64_t n64Tick) const
+std::string PlayTimePaneText(int nPaneId, bool bPlaying, int nRemainingMs, int nLengthMs, int nOutroMs)
 {
+    const char* pszCaption = nPaneId == 3536 ? "Outro: " : nPaneId == 3537 ? "Played:" : "Left:";
+    if (!bPlaying)
+        return pszCaption;
+    const int nMs = nPaneId == 3536   ? std::max(0, nRemainingMs - nOutroMs)
+                    : nPaneId == 3537 ? std::max(0, nLengthMs - nRemainingMs)
+                                      : nRemainingMs;
+    const int nSeconds = nMs / 1000;
+    // The hours run on past a day.
+    const char* pszFormat = nPaneId == 3536 ? "Outro: %02d:%02d:%02d" : nPaneId == 3537 ? "Played: %02d:%02d:%02d"
+                                                                                       : "Left: %02d:%02d:%02d";
+    return fmt::sprintf(pszFormat, nSeconds / 3600, nSeconds / 60 % 60, nSeconds % 60);
+}
+
+bool DevicePaneShown(int nSlot, const std::array<int, 3>& deviceNumbers)
+{
+    const auto device = [&deviceNumbers](int n) { return deviceNumbers[static_cast<size_t>(n)]; };
+    switch (nSlot)
+    {
+    case 0: return device(0) >= 0;
+    case 1: return device(0) >= 0 && device(1) >= 0 && device(1) != device(0);
+    case 2: return device(2) >= 0 && device(2) != device(0) && device(2) != device(1);
+    default: return false;
+    }
+}
+
+std::string CMallowbyView::StatusPaneText(int nPaneId, uint64_t n64Tick)
+{
+    CPlayEngine& engine = m_Playlist.m_PlayEngine;
+    if (nPaneId >= 3536 && nPaneId <= 3538)
+    {
+        const int nPlayId = engine.IsPlaying() ? engine.GetFirstEndingId() : 0;
+        const tagPLAY_FILE* pFile = nPlayId ? engine.FindChannel(nPlayId) : nullptr;
+        const int nRemaining = pFile ? engine.GetTimeRemainingMs(nPlayId) : 0;
+        return pFile ? PlayTimePaneText(nPaneId, true, nRemaining, pFile->nLengthMS, pFile->nOutroTime)
+                     : PlayTimePaneText(nPaneId, false, 0, 0, 0);
+    }
+    if (nPaneId >= 3542 && nPaneId <= 3544)
+    {
+        // Numbers from 90 up are no sound card.
+        std::array<int, 3> devices{-1, -1, -1};
+        for (int n = 0; n < 3; ++n)
+            if (CAudioObject* pAudio = engine.GetSlotAudio(n); pAudio && pAudio->GetDevice() < 90)
+                devices[static_cast<size_t>(n)] = pAudio->GetDevice();
+        const int nSlot = nPaneId - 3542;
+        CAudioObject* pAudio = engine.GetSlotAudio(nSlot);
+        return pAudio && DevicePaneShown(nSlot, devices) ? pAudio->GetStatusText(true, false) : std::string();
+    }
     const bool bShown = (n64Tick / 200) % 2 == 1;
     switch (nPaneId)
     {

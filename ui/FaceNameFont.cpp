@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace
 {
@@ -31,4 +32,17 @@ QFont FontOfLogFont(const LOGFONT& stored)
     font.setUnderline(stored.lfUnderline != 0);
     font.setStrikeOut(stored.lfStrikeOut != 0);
     return font;
+}
+
+void StoreQFont(const QFont& font, LOGFONT& stored)
+{
+    const std::string face = font.family().toStdString();
+    std::memset(stored.lfFaceName, 0, sizeof stored.lfFaceName);
+    std::memcpy(stored.lfFaceName, face.data(), std::min(face.size(), sizeof stored.lfFaceName - 1));
+    const int nPixels = font.pixelSize() > 0 ? font.pixelSize() : static_cast<int>(font.pointSizeF() * 96 / 72 + 0.5);
+    stored.lfHeight = -nPixels;
+    stored.lfWeight = font.weight();
+    stored.lfItalic = font.italic() ? 1 : 0;
+    stored.lfUnderline = font.underline() ? 1 : 0;
+    stored.lfStrikeOut = font.strikeOut() ? 1 : 0;
 }

@@ -1,9 +1,13 @@
 #include "automation/ui/CAutomateSelectorDlg.h"
 
 #include "automation/CAutomateSelector.h"
+#include "core/CIniCache.h"
 
+#include <algorithm>
 #include <array>
+#include <iterator>
 
+#include <QAction>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
@@ -35,14 +39,18 @@ CAutomateSelectorDlg::CAutomateSelectorDlg(CAutomateSelector& selector, DeckName
     m_pStop->setObjectName(QStringLiteral("4"));
     m_pEdit->setObjectName(QString::number(IDC_EDIT));
     m_pEdit->setDefault(true);
-    auto* pCancel = new QPushButton("&Cancel", this);
+    m_pCancel = new QPushButton("&Cancel", this);
+    m_pCancel->setObjectName(QStringLiteral("2"));
+    m_pHelp = new QPushButton("&Help", this);
+    m_pHelp->setObjectName(QString::number(IDC_HELP));
 
     auto* pButtons = new QHBoxLayout;
     pButtons->addStretch();
     pButtons->addWidget(m_pEdit);
     pButtons->addWidget(m_pStart);
     pButtons->addWidget(m_pStop);
-    pButtons->addWidget(pCancel);
+    pButtons->addWidget(m_pCancel);
+    pButtons->addWidget(m_pHelp);
     auto* pLayout = new QVBoxLayout(this);
     pLayout->addWidget(m_pList);
     pLayout->addLayout(pButtons);
@@ -52,7 +60,16 @@ CAutomateSelectorDlg::CAutomateSelectorDlg(CAutomateSelector& selector, DeckName
     connect(m_pList, &QTableWidget::cellDoubleClicked, this, &CAutomateSelectorDlg::OnEdit);
     connect(m_pStart, &QPushButton::clicked, this, [this] { OnStartStop(true); });
     connect(m_pStop, &QPushButton::clicked, this, [this] { OnStartStop(false); });
-    connect(pCancel, &QPushButton::clicked, this, [this] {
+    connect(m_pHelp, &QPushButton::clicked, this, [this] {
+        if (m_hooks.ShowHelpTopic)
+            m_hooks.ShowHelpTopic("AutomateSelector");
+    });
+    auto* pLoad = new QAction(this);
+    pLoad->setObjectName(QString::number(ID_LOAD_FROM_FILE_SELECT));
+    pLoad->setShortcut(Qt::Key_F8);
+    connect(pLoad, &QAction::triggered, this, &CAutomateSelectorDlg::OnLoadFromFileSelect);
+    addAction(pLoad);
+    connect(m_pCancel, &QPushButton::clicked, this, [this] {
         m_pTimer->stop();
         reject();
     });
@@ -66,9 +83,68 @@ CAutomateSelectorDlg::CAutomateSelectorDlg(CAutomateSelector& selector, DeckName
         }
     });
     Refresh();
+    RestoreLayout();
     if (m_selector.RowCount() > 0)
-        m_pList->selectRow(std::min(m_selector.RememberedDeck(), m_selector.RowCount() - 1));
+        m_pList->selectRow(std::clamp(m_selector.RememberedDeck(), 0, m_selector.RowCount() - 1));
     m_pTimer->start(kRefreshMs);
+}
+
+void CAutomateSelectorDlg::showEvent(QShowEvent* pEvent)
+{
+    QDialog::showEvent(pEvent);
+    // The place and size the dialog opened with are the stored ones or the defaults; from now on
+    // the operator's changes are kept.
+    m_bLayoutTracked = true;
+}
+
+void CAutomateSelectorDlg::RestoreLayout()
+{
+    if (!m_pSettings)
+        return;
+    const QRect current = geometry();
+    // No stored place reads as left -10: the dialog keeps the place it was given.
+    const RECT dialog = m_pSettings->GetRect(CAutomateSelector::kSection, kRectKeys[0], -10, current.top(),
+                                             current.right() + 1, current.bottom() + 1, false);
+    if (dialog.left < 0 || dialog.top < 0)
+        return;
+    // The buttons and the list follow the dialog's size through its layout.
+    setGeometry(dialog.left, dialog.top, dialog.right - dialog.left, dialog.bottom - dialog.top);
+}
+
+void CAutomateSelectorDlg::StoreLayout()
+{
+    if (!m_pSettings || !m_bLayoutTracked)
+        return;
+    const auto put = [this](const char* pszKey, const QRect& rect) {
+        m_pSettings->PutRect(CAutomateSelector::kSection, pszKey, rect.left(), rect.top(), rect.right() + 1,
+                             rect.bottom() + 1);
+    };
+    put(kRectKeys[0], geometry());
+    const QWidget* parts[] = {m_pEdit, m_pStart, m_pStop, m_pCancel, m_pHelp, m_pList};
+    for (size_t n = 0; n < std::size(parts); ++n)
+        put(kRectKeys[n + 1], parts[n]->geometry());
+}
+
+void CAutomateSelectorDlg::moveEvent(QMoveEvent* pEvent)
+{
+    QDialog::moveEvent(pEvent);
+    StoreLayout();
+}
+
+void CAutomateSelectorDlg::resizeEvent(QResizeEvent* pEvent)
+{
+    QDialog::resizeEvent(pEvent);
+    StoreLayout();
+}
+
+void CAutomateSelectorDlg::OnLoadFromFileSelect()
+{
+    const int nDeck = ChooseSelectedRow();
+    if (nDeck < 0 || !m_loadFromFile)
+        return;
+    if (const std::optional<std::string> name = m_loadFromFile(nDeck))
+        if (QTableWidgetItem* pItem = m_pList->item(nDeck, 1))
+            pItem->setText(QString::fromStdString(*name));
 }
 
 void CAutomateSelectorDlg::Refresh()

@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QEvent>
+#include <QFontDialog>
 #include <QKeyEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -77,6 +78,8 @@ CMallowbyViewWindow::CMallowbyViewWindow(CMallowbyView& deck, TickSource appTick
     // The start-time column is one pixel wide unless the user widens it.
     m_pTable->horizontalHeader()->setMinimumSectionSize(0);
     m_pTable->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_pTable->verticalHeader()->setMinimumSectionSize(1);
+    MeasureRows();
     m_bSettingWidths = true;
     for (int n = 0; n < deck.m_nColumnCount; ++n)
         m_pTable->setColumnWidth(n, deck.m_nColumnWidths[static_cast<size_t>(m_pModel->ColumnId(n))]);
@@ -148,6 +151,8 @@ CMallowbyViewWindow::CMallowbyViewWindow(CMallowbyView& deck, TickSource appTick
     for (const auto& [nId, key] : fileKeys)
         AddAction(nId, key, [this, nId = nId] { RunEditCommand(nId); });
     connect(m_pTable, &QAbstractItemView::doubleClicked, this, [this] { RunEditCommand(ID_CHANGE_LINE); });
+    // The list has extended the selection by the click (Ctrl or Shift) when this arrives.
+    connect(m_pTable, &QAbstractItemView::pressed, this, [this] { m_deck.CheckSelectionContiguous(); });
 
     // The find and go-to keys, as the deck's accelerator tables have them.
     const std::pair<int, QList<QKeySequence>> findKeys[] = {
@@ -202,13 +207,34 @@ void CMallowbyViewWindow::BuildStatusBar()
 
 void CMallowbyViewWindow::UpdatePanes(uint64_t n64Tick)
 {
-    for (const int nId : {3535, 3539, 4225})
+    for (const int nId : kPaneIds)
         if (QLabel* pPane = Pane(nId))
         {
-            pPane->setText(QString::fromStdString(m_deck.StatusPaneText(nId, n64Tick)));
-            if (nId != 3535)
+            const QString text = QString::fromStdString(m_deck.StatusPaneText(nId, n64Tick));
+            if (pPane->text() != text)
+                pPane->setText(text);
+            if (nId == 3539 || nId == 4225)
                 pPane->setStyleSheet(QStringLiteral("color: #ff0000"));
         }
+}
+
+void CMallowbyViewWindow::MeasureRows()
+{
+    const QFontMetrics metrics(m_pTable->font());
+    m_pTable->verticalHeader()->setDefaultSectionSize(std::max(1, metrics.height() + metrics.leading()));
+}
+
+void CMallowbyViewWindow::ChooseListFont()
+{
+    QFontDialog dialog(FontOfLogFont(m_deck.m_listFont), this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    LOGFONT chosen = m_deck.m_listFont;
+    StoreQFont(dialog.selectedFont(), chosen);
+    m_deck.SetListFont(chosen);
+    m_pTable->setFont(FontOfLogFont(m_deck.m_listFont));
+    MeasureRows();
+    RedrawAll();
 }
 
 void CMallowbyViewWindow::AddAction(int nId, const QKeySequence& key, const std::function<void()>& run)
@@ -323,6 +349,7 @@ bool CMallowbyViewWindow::IsCommandEnabled(int nId) const
     case ID_MACRO: return m_deck.HasHook(nId);
     case ID_AUDIO_INFO:
     case ID_IMPORT_LOG_INFO: return m_deck.AudioInfoEnabled();
+    case ID_FONT: return m_deck.m_bUserSelectableFonts;
     case ID_NOTES:
     case ID_PRINT:
     case ID_SAVE_ROTATION:
@@ -355,6 +382,9 @@ bool CMallowbyViewWindow::IsCommandEnabled(int nId) const
             if (m_deck.IsEditLocked())
                 return false;
             const int nType = CMallowbyView::CommandMenuType(nId);
+            // File Transfer and Text To Wave lines exist only in the tagged playlist format.
+            if ((nId == ID_INSERT_FILE_TRANSFER || nId == ID_INSERT_TEXT_TO_WAVE) && !m_deck.UsesNewPlaylistFormat())
+                return false;
             return nType < 0 || !m_deck.IsCommandLocked(nType, LOCK_GROUPING::Insert);
         }
         return m_host && m_host(nId, false);
@@ -416,6 +446,10 @@ bool CMallowbyViewWindow::OnCommand(int nId)
     }
     case ID_AUDIO_INFO: m_deck.OnAudioInfo(); return true;
     case ID_IMPORT_LOG_INFO: m_deck.OnImportLogInfo(); return true;
+    case ID_FONT:
+        if (IsCommandEnabled(ID_FONT))
+            ChooseListFont();
+        return true;
     case ID_OUTPUT_TO_CSV: m_deck.OnOutputToCsv(); return true;
     case ID_CONFIRM_LOG_TODAY: m_deck.OnOpenConfirmationLog(0); return true;
     case ID_CONFIRM_LOG_YESTERDAY: m_deck.OnOpenConfirmationLog(1); return true;

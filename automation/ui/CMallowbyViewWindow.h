@@ -91,6 +91,9 @@ public:
     static constexpr int ID_PAST_SYNC_LOG = 4334;
     static constexpr int ID_AUDIO_INFO = 3693;
     static constexpr int ID_IMPORT_LOG_INFO = 3694;
+    static constexpr int ID_FONT = 3938;
+    static constexpr int ID_INSERT_FILE_TRANSFER = 3674;
+    static constexpr int ID_INSERT_TEXT_TO_WAVE = 3676;
     // "Automation Deck 1" to "Automation Deck 8" (Ctrl+1 to Ctrl+8): decks 2 and 3 have each
     // other's ids.
     static constexpr std::array<int, 8> kShowDeckIds{3091, 3093, 3092, 3094, 3095, 3096, 3097, 3098};
@@ -122,7 +125,7 @@ public:
     void SetDropMark(DropMark mark) { m_dropMark = std::move(mark); }
     // Enables the menu entries and buttons by the deck's state.
     void UpdateMenuStates();
-    // The logic-lock, break-away and jump panes at the application's tick.
+    // The status panes at the application's tick.
     void UpdatePanes(uint64_t n64Tick);
     QMenuBar* MenuBar() const { return m_pMenuBar; }
     QToolBar* ToolBar() const { return m_pToolBar; }
@@ -167,6 +170,10 @@ private:
     // The find, path and bulk-edit commands; false for any other id.
     bool RunBulkCommand(int nId);
     void BuildStatusBar();
+    // "Font...": the font dialog on the list font; on OK the list takes the new font.
+    void ChooseListFont();
+    // A row is as high as the list font's text plus its leading.
+    void MeasureRows();
 
     CMallowbyView& m_deck;
     TickSource m_appTick;

@@ -38,6 +38,8 @@
 #include "video/ui/CCommandRecordEncoderJammedDlg.h"
 #include "video/ui/CSorrendoSetupDlgWindow.h"
 #include "app/CHelpChoiceDlg.h"
+#include "app/CMacroWindowDlg.h"
+#include "ui/CLogStatusDlg.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -46,6 +48,7 @@
 #include <QFontDialog>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMessageBox>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -938,4 +941,63 @@ TEST_F(AutomationDeckWindowsTest, StradisVideoStandardStoresTheChosenStandardByN
     pAction->trigger();
     EXPECT_EQ(app().m_nVideoStandard, 515);
     EXPECT_EQ(app().m_iniCache.GetString("Stradis", "Video Standard", "", false), "PAL");
+}
+
+TEST_F(AutomationDeckWindowsTest, MediaLogSwitchesTheAudioTraceOnlyAfterTheWarning)
+{
+    app().m_bAudioLog = false;
+    app().m_audioTrace.SetOn(false);
+    CMallowbyDeckView* pView = Open(0);
+    ASSERT_NE(pView, nullptr);
+    std::string warning;
+    const auto answer = [&warning](QMessageBox::StandardButton button) {
+        WhenModal<QMessageBox>([&warning, button](QMessageBox& box) {
+            warning = box.windowTitle().toStdString() + ": " + box.text().toStdString();
+            EXPECT_EQ(box.defaultButton(), box.button(QMessageBox::Cancel));
+            box.button(button)->click();
+            return true;
+        });
+    };
+    EXPECT_FALSE(pView->OnCommand(3153)) << "no full path to trace to";
+    EXPECT_FALSE(app().m_audioTrace.IsOn());
+
+    app().m_bAudioLog = true;
+    answer(QMessageBox::Cancel);
+    EXPECT_TRUE(pView->OnCommand(3153));
+    EXPECT_FALSE(app().m_audioTrace.IsOn()) << "Cancel leaves it off";
+    EXPECT_EQ(warning.substr(0, 61), "Enabling Audio Logging: WARNING!!!\nYou are about to enable au");
+    answer(QMessageBox::Ok);
+    pView->OnCommand(3153);
+    EXPECT_TRUE(app().m_audioTrace.IsOn());
+    warning.clear();
+    pView->OnCommand(3153);
+    EXPECT_FALSE(app().m_audioTrace.IsOn());
+    EXPECT_TRUE(warning.empty()) << "switching off asks nothing";
+}
+
+TEST_F(AutomationDeckWindowsTest, TheSetupMenuShowsTheLogStatusAndTheMacroButtonWindow)
+{
+    CMallowbyDeckView* pView = Open(0);
+    ASSERT_NE(pView, nullptr);
+    CMallowbyViewWindow& window = pView->Window();
+    window.UpdateMenuStates();
+    for (const int nId : {4336, 4319})
+        EXPECT_TRUE(window.MenuAction(nId)->isEnabled()) << nId;
+
+    bool bShown = false;
+    WhenModal<CLogStatusDlg>([&bShown](CLogStatusDlg& dialog) {
+        bShown = true;
+        dialog.reject();
+        return true;
+    });
+    window.MenuAction(4336)->trigger();
+    EXPECT_TRUE(bShown);
+    EXPECT_EQ(app().m_iniCache.GetInt("Confirmation Log", "FilenameWidth", -1, false), 8)
+        << "the screen filled in its missing keys";
+
+    window.MenuAction(4319)->trigger();
+    EXPECT_TRUE(app().m_bMacroWindowIsOpen);
+    ASSERT_TRUE(app().m_pMacroWindow);
+    app().m_pMacroWindow->close();
+    EXPECT_FALSE(app().m_bMacroWindowIsOpen);
 }

@@ -1,7 +1,10 @@
 #include "DeckLineFakes.h"
 #include "DeckTestSupport.h"
 
+#include "audio/CAudioObject.h"
 #include "platform/CNullAudioDevices.h"
+
+#include <fmt/format.h>
 
 namespace
 {
@@ -205,4 +208,72 @@ TEST_F(DeckDevicesTest, VoiceTrackNamesTheLineFirstAndRunsOnTheItemsAroundIt)
     cancelled.bNameOk = false;
     Deck().OnVoiceTrack(cancelled);
     EXPECT_TRUE(cancelled.runs.empty());
+}
+
+TEST_F(DeckDevicesTest, EachDistinctCardHasItsStatusPaneAndASharedCardShowsOnce)
+{
+    struct Case
+    {
+        const char* names[3];
+        bool bAllowSame;
+        bool shown[3]; // panes 3542, 3543, 3544
+    };
+    const Case cases[] = {
+        {{"Card A", "Card B", "Card C"}, false, {true, true, true}},
+        {{"Card A", "Card A", "Card C"}, true, {true, false, true}},
+        {{"Card A", "Card B", "Card B"}, true, {true, true, false}},
+        {{"Card A", "Card B", "Card A"}, true, {true, true, false}},
+        {{"Card A", "None", "None"}, false, {true, false, false}},
+    };
+    for (const Case& c : cases)
+    {
+        for (int n = 0; n < 3; ++n)
+            ini.PutString(kDeck1, "Audio Device Name " + std::to_string(n + 1), c.names[n]);
+        engineSettings.bAllowSameAudioDevice = c.bAllowSame;
+        NewDeck();
+        for (int n = 0; n < 3; ++n)
+        {
+            const std::string text = Deck().StatusPaneText(3542 + n, 0);
+            EXPECT_EQ(!text.empty(), c.shown[n])
+                << c.names[0] << "/" << c.names[1] << "/" << c.names[2] << " pane " << n;
+            const CAudioObject* pAudio = Deck().Playlist().m_PlayEngine.GetSlotAudio(n);
+            if (c.shown[n] && pAudio)
+            {
+                EXPECT_EQ(text.substr(0, 3), fmt::format("{}: ", pAudio->GetDevice() + 1)) << "its own device's line";
+            }
+        }
+    }
+    ini.PutString(kDeck1, "Audio Device Name 1", "None");
+    ini.PutString(kDeck1, "Audio Device Name 2", "None");
+    ini.PutString(kDeck1, "Audio Device Name 3", "None");
+    NewDeck();
+    EXPECT_EQ(Deck().StatusPaneText(3542, 0), "") << "no device, no status line";
+}
+
+TEST(DeckPlayTimePanesTest, OutroPlayedAndLeftOfTheChannelThatEndsFirst)
+{
+    struct Case
+    {
+        bool bPlaying;
+        int nRemainingMs;
+        int nLengthMs;
+        int nOutroMs;
+        const char* outro;
+        const char* played;
+        const char* left;
+    };
+    const Case cases[] = {
+        {false, 0, 0, 0, "Outro: ", "Played:", "Left:"},
+        {true, 65999, 200000, 5000, "Outro: 00:01:00", "Played: 00:02:14", "Left: 00:01:05"},
+        // Inside the outro: no time left until it; a channel past its length has played it all.
+        {true, 3000, 2000, 5000, "Outro: 00:00:00", "Played: 00:00:00", "Left: 00:00:03"},
+        // Hours are not wrapped at a day.
+        {true, 90000000, 90000000, 0, "Outro: 25:00:00", "Played: 00:00:00", "Left: 25:00:00"},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(PlayTimePaneText(3536, c.bPlaying, c.nRemainingMs, c.nLengthMs, c.nOutroMs), c.outro);
+        EXPECT_EQ(PlayTimePaneText(3537, c.bPlaying, c.nRemainingMs, c.nLengthMs, c.nOutroMs), c.played);
+        EXPECT_EQ(PlayTimePaneText(3538, c.bPlaying, c.nRemainingMs, c.nLengthMs, c.nOutroMs), c.left);
+    }
 }

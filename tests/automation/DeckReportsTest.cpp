@@ -280,3 +280,33 @@ TEST_F(DeckReportsTest, SaveRotationAddsItsExtensionOnceAndAsksBeforeOverwriting
     EXPECT_FALSE(std::filesystem::exists(folder.Path("Old.RPL.rpl")));
 }
 } // namespace
+
+TEST_F(DeckReportsTest, AClickLeavingAGapInTheSelectionDeselectsEveryRow)
+{
+    struct Case
+    {
+        std::vector<int> rows;
+        bool bRefused;
+    };
+    const Case cases[] = {{{4}, false}, {{4, 5, 6}, false}, {{4, 6}, true}, {{1, 2, 9}, true}};
+    for (const Case& c : cases)
+    {
+        messages.clear();
+        display.Select(c.rows);
+        Deck().CheckSelectionContiguous();
+        EXPECT_EQ(display.GetSelectedRows().empty(), c.bRefused) << c.rows.size();
+        EXPECT_EQ(messages.size(), c.bRefused ? 1u : 0u);
+    }
+    EXPECT_EQ(messages.back(), "Selection Error: All selected items must be contiguous.");
+
+    // A running deck under its edit lock takes the click as it is.
+    Deck().Playlist().m_bRunning = 1;
+    Deck().Playlist().m_bLocked = 1;
+    messages.clear();
+    display.Select({4, 6});
+    Deck().CheckSelectionContiguous();
+    EXPECT_EQ(display.GetSelectedRows(), (std::vector<int>{4, 6}));
+    EXPECT_TRUE(messages.empty());
+    Deck().Playlist().m_bRunning = 0;
+    Deck().Playlist().m_bLocked = 0;
+}

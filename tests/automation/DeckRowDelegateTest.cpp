@@ -45,7 +45,8 @@ protected:
         QTableView* pTable = Window().Table();
         const QImage image = pTable->viewport()->grab().toImage();
         const QRect cell = pTable->visualRect(pTable->model()->index(nLine, pTable->model()->columnCount() - 1));
-        return image.pixelColor(cell.right() - 1, cell.center().y());
+        // Inside the focus frame, whose dotted edge runs one pixel in from the cell's right.
+        return image.pixelColor(cell.right() - 3, cell.center().y());
     }
 
     // The pixels of the row's cells that pass the test.

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QPushButton>
 #include <QTableWidget>
 
@@ -128,4 +129,71 @@ TEST_F(DeckSelectorTest, ColumnWidthsAreCreatedWithDefaultsAndStartStopActOnTheC
     dialog.List()->selectRow(1);
     dialog.EditButton()->click();
     EXPECT_EQ(ini.GetInt("Automation Selector", "Width 6", -1, false), 210);
+}
+
+TEST_F(DeckSelectorTest, AResizedSelectorKeepsItsLayoutForTheNextOpening)
+{
+    CIniCache ini;
+    ini.m_strDefaultFile = folder.Path("user.ini");
+    CAutomateSelector selector = Selector();
+    QRect startButton;
+    QRect list;
+    QRect dialogRect;
+    {
+        CAutomateSelectorDlg dialog(selector, {}, false, CUiHooks{}, &ini);
+        dialog.show();
+        EXPECT_EQ(ini.GetString("Automation Selector", "Dialog Rect", "none", false), "none")
+            << "opening stores nothing";
+        startButton = dialog.StartButton()->geometry();
+        list = dialog.List()->geometry();
+        dialog.resize(dialog.width() + 40, dialog.height());
+        EXPECT_EQ(dialog.StartButton()->geometry(), startButton.translated(40, 0));
+        EXPECT_EQ(dialog.List()->width(), list.width() + 40);
+        dialogRect = dialog.geometry();
+        const RECT stored = ini.GetRect("Automation Selector", "Start Rect", 0, 0, 0, 0, false);
+        EXPECT_EQ(stored.left, startButton.left() + 40);
+        const RECT storedList = ini.GetRect("Automation Selector", "ListCtrl Rect", 0, 0, 0, 0, false);
+        EXPECT_EQ(storedList.right - storedList.left, list.width() + 40);
+    }
+    CAutomateSelectorDlg reopened(selector, {}, false, CUiHooks{}, &ini);
+    EXPECT_EQ(reopened.geometry(), dialogRect);
+    reopened.show();
+    EXPECT_EQ(reopened.StartButton()->geometry(), startButton.translated(40, 0));
+}
+
+TEST_F(DeckSelectorTest, HelpAndLoadFromFileSelectActOnTheChosenDeck)
+{
+    CAutomateSelector selector = Selector();
+    std::vector<std::string> topics;
+    std::vector<std::string> messages;
+    CUiHooks hooks;
+    hooks.ShowHelpTopic = [&topics](const std::string& topic) { topics.push_back(topic); };
+    hooks.MessageBoxCaptioned = [&messages](const std::string&, const std::string& caption) {
+        messages.push_back(caption);
+    };
+    CAutomateSelectorDlg dialog(selector, {}, false, hooks);
+    dialog.HelpButton()->click();
+    EXPECT_EQ(topics, std::vector<std::string>{"AutomateSelector"});
+
+    std::vector<int> loads;
+    dialog.SetLoadFromFile([&loads](int nDeck) -> std::optional<std::string> {
+        loads.push_back(nDeck);
+        // Deck 2 is closed: the application opens it and nothing is loaded.
+        return nDeck == 2 ? std::nullopt : std::optional<std::string>("Loaded Here");
+    });
+    QAction* pLoad = dialog.findChild<QAction*>("1489");
+    ASSERT_NE(pLoad, nullptr);
+    EXPECT_EQ(pLoad->shortcut(), QKeySequence(Qt::Key_F8));
+    dialog.List()->selectRow(2);
+    pLoad->trigger();
+    EXPECT_EQ(dialog.List()->item(2, 1)->text(), "New Playlist");
+    dialog.List()->selectRow(0);
+    pLoad->trigger();
+    EXPECT_EQ(dialog.List()->item(0, 1)->text(), "Loaded Here");
+    EXPECT_EQ(loads, (std::vector<int>{2, 0}));
+    EXPECT_EQ(selector.RememberedDeck(), 0);
+    dialog.List()->clearSelection();
+    pLoad->trigger();
+    EXPECT_EQ(messages, std::vector<std::string>{"Invalid Selection"});
+    EXPECT_EQ(loads.size(), 2u);
 }

@@ -8,6 +8,8 @@
 #include "support/QApplicationEnvironment.h"
 
 #include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QFontDialog>
 #include <QAction>
 #include <QCheckBox>
 #include <QHeaderView>
@@ -21,6 +23,8 @@
 #include <QTableView>
 #include <QKeyEvent>
 #include <QTimer>
+
+#include <functional>
 
 namespace
 {
@@ -331,4 +335,77 @@ TEST_F(DeckWindowTest, DeckShortcutsFollowTheirStateAndTheBlinkingPanes)
     Window().UpdatePanes(1200);
     EXPECT_EQ(Window().Pane(3539)->text(), "");
     Window().Action(CMallowbyViewWindow::ID_STOP_KEY)->trigger();
+}
+
+namespace
+{
+// Acts on the modal dialog of that class once its own event loop shows it.
+template <class Dialog>
+void WhenDialogShows(std::function<void(Dialog&)> act)
+{
+    auto* pPoll = new QTimer(qApp);
+    QObject::connect(pPoll, &QTimer::timeout, pPoll, [pPoll, act] {
+        if (auto* pDialog = qobject_cast<Dialog*>(QApplication::activeModalWidget()))
+        {
+            pPoll->stop();
+            pPoll->deleteLater();
+            act(*pDialog);
+        }
+    });
+    pPoll->start(1);
+}
+} // namespace
+
+TEST_F(DeckWindowTest, FontTakesTheChosenFontMeasuresTheRowsAgainAndStoresIt)
+{
+    Window().BuildMenus(false, false, nullptr);
+    Window().UpdateMenuStates();
+    EXPECT_FALSE(Window().MenuAction(CMallowbyViewWindow::ID_FONT)->isEnabled()) << "fonts are not selectable";
+    Window().OnCommand(CMallowbyViewWindow::ID_FONT);
+    EXPECT_TRUE(messages.empty()) << "no dialog, no warning";
+
+    pWindow.reset();
+    pDeck.reset();
+    ini.PutBool("Automation", "UserSelectableFonts", true);
+    Window().BuildMenus(false, false, nullptr);
+    Window().UpdateMenuStates();
+    ASSERT_TRUE(Window().MenuAction(CMallowbyViewWindow::ID_FONT)->isEnabled());
+    WhenDialogShows<QFontDialog>([](QFontDialog& dialog) {
+        QFont font = dialog.currentFont();
+        font.setPixelSize(31);
+        dialog.setCurrentFont(font);
+        dialog.accept();
+    });
+    Window().MenuAction(CMallowbyViewWindow::ID_FONT)->trigger();
+
+    EXPECT_EQ(Window().Table()->font().pixelSize(), 31);
+    const QFontMetrics metrics(Window().Table()->font());
+    EXPECT_EQ(Window().Table()->verticalHeader()->defaultSectionSize(), metrics.height() + metrics.leading());
+    EXPECT_TRUE(Deck().m_bFontChosen);
+    LOGFONT stored{};
+    ini.GetFont("Automation", "Font", stored, "Tahoma", 80, false);
+    EXPECT_EQ(stored.lfHeight, -31);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].substr(0, 73), "Warning: After you change the font or point size, the change may not\ntake");
+}
+
+TEST_F(DeckWindowTest, FileTransferAndTextToWaveNeedTheTaggedPlaylistFormat)
+{
+    Window().BuildMenus(false, false, nullptr);
+    Window().UpdateMenuStates();
+    EXPECT_FALSE(Window().MenuAction(CMallowbyViewWindow::ID_INSERT_FILE_TRANSFER)->isEnabled());
+    EXPECT_FALSE(Window().MenuAction(CMallowbyViewWindow::ID_INSERT_TEXT_TO_WAVE)->isEnabled());
+    EXPECT_TRUE(Window().MenuAction(3692)->isEnabled()) << "other logic lines are offered";
+    Deck().Playlist().m_bTaggedFormat = 1;
+    Window().UpdateMenuStates();
+    EXPECT_TRUE(Window().MenuAction(CMallowbyViewWindow::ID_INSERT_FILE_TRANSFER)->isEnabled());
+    EXPECT_TRUE(Window().MenuAction(CMallowbyViewWindow::ID_INSERT_TEXT_TO_WAVE)->isEnabled());
+}
+
+TEST_F(DeckWindowTest, TimePanesShowTheirCaptionsWhileNothingPlays)
+{
+    Window().UpdatePanes(1000);
+    EXPECT_EQ(Window().Pane(3536)->text(), "Outro: ");
+    EXPECT_EQ(Window().Pane(3537)->text(), "Played:");
+    EXPECT_EQ(Window().Pane(3538)->text(), "Left:");
 }

@@ -1,0 +1,65 @@
+#include "ui/CLogStatusDlg.h"
+
+#include "core/CIniCache.h"
+#include "ui/ControlId.h"
+
+#include "support/TestFolder.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+template <class Control>
+Control* ControlOf(QWidget& dialog, int nId)
+{
+    for (Control* pControl : dialog.findChildren<Control*>())
+        if (GetControlId(pControl) == nId)
+            return pControl;
+    return nullptr;
+}
+} // namespace
+
+TEST(LogStatusDlgTest, ShowsTheStoredLoggingSettingsAndSavesNothing)
+{
+    TestFolder folder;
+    CIniCache ini;
+    ini.m_strDefaultFile = folder.Path("User.ini");
+    TestFolder::Write(ini.m_strDefaultFile, "[Confirmation Log]\r\nFilenameWidth=12\r\n3=VT\r\n5=Mystery\r\n"
+                                            "[Log]\r\n2=Yes\r\n[TraceLog]\r\nAppTraceLogEnabled=Yes\r\n");
+    std::vector<std::string> messages;
+    CUiHooks hooks;
+    hooks.MessageBoxCaptioned = [&messages](const std::string& text, const std::string& caption) {
+        messages.push_back(caption + ": " + text);
+    };
+    CLogStatusDlg dialog(ini, hooks);
+
+    ASSERT_NE(ControlOf<QCheckBox>(dialog, 4159), nullptr);
+    EXPECT_TRUE(ControlOf<QCheckBox>(dialog, 4159)->isChecked());
+    EXPECT_FALSE(ControlOf<QCheckBox>(dialog, 4160)->isChecked());
+    EXPECT_EQ(ControlOf<QLineEdit>(dialog, 4164)->text(), "12");
+    EXPECT_EQ(ControlOf<QComboBox>(dialog, 2477)->currentText(), "VT");
+    EXPECT_EQ(ControlOf<QComboBox>(dialog, 2475)->currentText(), "None");
+    EXPECT_EQ(ControlOf<QComboBox>(dialog, 2479)->currentText(), "Mystery") << "an unknown format still shows";
+    EXPECT_EQ(ControlOf<QComboBox>(dialog, 2475)->itemText(7), "RadioTraffic");
+    EXPECT_TRUE(ControlOf<QCheckBox>(dialog, 1403)->isChecked()) << "deck 2's log";
+    EXPECT_FALSE(ControlOf<QCheckBox>(dialog, 1402)->isChecked());
+    EXPECT_FALSE(ControlOf<QCheckBox>(dialog, 1391)->isChecked());
+
+    ini.FlushAll();
+    const std::string before = TestFolder::Read(ini.m_strDefaultFile);
+    EXPECT_NE(before.find("AllDecks=No"), std::string::npos) << "opening adds the missing keys";
+    ControlOf<QCheckBox>(dialog, 1390)->setChecked(true);
+    ControlOf<QPushButton>(dialog, CLogStatusDlg::IDC_SAVE)->click();
+    ini.FlushAll();
+    EXPECT_EQ(TestFolder::Read(ini.m_strDefaultFile), before) << "view only";
+    EXPECT_EQ(messages, std::vector<std::string>{"NOT SUPPORTED: This is a view only screen.\nSaving changes are "
+                                                 "NOT yet supported in this version.\nUse the INI file until "
+                                                 "further notice."});
+    ControlOf<QPushButton>(dialog, 2)->click();
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+}
