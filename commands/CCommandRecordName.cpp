@@ -17,7 +17,6 @@
 namespace
 {
 constexpr int kInputOffset = 36;
-constexpr uint64_t kStartTimeoutSeconds = 10;
 
 enum : uint16_t
 {
@@ -134,44 +133,21 @@ int CCommandRecordName::WatchRecorder(int nLine)
 {
     if (!m_pcRecorder)
         return Finish(nLine);
-    const CTime now = Services().GetNow();
-    switch (m_pcRecorder->GetState())
+    switch (WatchRecorderState(nLine, "CCommandRecordName"))
     {
-    case CAudioRecorder::AR_STATE_IDLE:
-        LogEvent(nLine, "CCommandRecordName::Process - Error Recording not even attemptiong to start. Aborting.", 1);
-        m_strErrorText = "ERROR - ";
-        return Finish(nLine);
-    case CAudioRecorder::AR_STATE_STARTING:
-        if (now - m_LineStartTime > static_cast<int64_t>(kStartTimeoutSeconds))
-        {
-            LogEvent(nLine, "CCommandRecordName:: Retrying because start didn't happen within 10 seconds.", 1);
-            m_pcRecorder->StopRecording();
-        }
+    case RecorderWatch::Waiting:
+    case RecorderWatch::Stopping:
         return 0;
-    case CAudioRecorder::AR_STATE_RECORDING:
-    {
-        if (m_bUseEndOfRecordingTime && now >= m_tEndOfRecordingTime)
-            LogEvent(nLine,
-                     fmt::sprintf("RecordByName - Stopping recording because EndOfRecordingTime expired %02d:%02d:%02d.",
-                              m_tEndOfRecordingTime.GetHour(), m_tEndOfRecordingTime.GetMinute(),
-                              m_tEndOfRecordingTime.GetSecond()),
-                     1);
-        else
-        {
-            IInputChannels* pInputs = Services().pInputChannels;
-            if (DeckRecording().bPipelinedRecording || m_nChannelID <= kChannelBase || now <= m_tMinStopTime ||
-                !pInputs || !pInputs->DetectTransition(m_nChannelID - kChannelBase, true))
-                return 0;
-            LogEvent(nLine, fmt::sprintf("Stopping recording because channel %d went Hi.", m_nChannelID - kChannelBase),
-                     1);
-        }
+    case RecorderWatch::Recording:
+        if (!StopChannelWentHi())
+            return 0;
+        LogEvent(nLine, fmt::sprintf("Stopping recording because channel %d went Hi.", m_nChannelID - kChannelBase), 1);
+        [[fallthrough]];
+    case RecorderWatch::EndTimePassed:
         LogEvent(nLine, "CCommandRecordName::Process StopRecording:", 1);
         FinishRecording(nLine, true);
         return Finish(nLine);
-    }
-    case CAudioRecorder::AR_STATE_STOPPING:
-        return 0;
-    case CAudioRecorder::AR_STATE_ENDED:
+    case RecorderWatch::Stopped:
         if (!RecorderDone(nLine, "CCommandRecordName"))
             return 0;
         WriteFileHeader(true);
@@ -179,6 +155,14 @@ int CCommandRecordName::WatchRecorder(int nLine)
     default:
         return Finish(nLine);
     }
+}
+
+bool CCommandRecordName::StopChannelWentHi()
+{
+    IInputChannels* pInputs = Services().pInputChannels;
+    return !DeckRecording().bPipelinedRecording && m_nChannelID > kChannelBase &&
+           Services().GetNow() > m_tMinStopTime && pInputs &&
+           pInputs->DetectTransition(m_nChannelID - kChannelBase, true);
 }
 
 int CCommandRecordName::Finish(int nLine)

@@ -41,6 +41,8 @@ private:
     // Watches the started recorder; 1 when the line finished.
     int WatchRecorder(int nLine);
     int Finish(int nLine);
+    // After the minimum length, on a deck that does not record pipelined: the stop channel is Hi.
+    bool StopChannelWentHi();
     // The rules every read record obeys.
     void SettleReadFields();
 };

@@ -13,7 +13,6 @@
 
 namespace
 {
-constexpr int64_t kStartTimeoutSeconds = 10;
 // A state function's answer that ends the step with 0.
 constexpr int kEndStep = -1;
 
@@ -173,33 +172,18 @@ int CCommandSilenceSense::WatchState(int nLine)
 {
     if (!m_pcRecorder)
         return kStateWaitForEnd;
-    const AUTOMATION_SERVICES& services = Services();
-    switch (m_pcRecorder->GetState())
+    switch (WatchRecorderState(nLine, "CCommandSilenceSense"))
     {
-    case CAudioRecorder::AR_STATE_IDLE:
-        LogEvent(nLine, "CCommandSilenceSense::Process - Error Recording not even attemptiong to start. Aborting.", 1);
-        m_strErrorText = "ERROR - ";
+    case RecorderWatch::Failed:
         return kStateFinish;
-    case CAudioRecorder::AR_STATE_STARTING:
-        if (services.GetNow() - m_LineStartTime > kStartTimeoutSeconds)
-        {
-            LogEvent(nLine, "CCommandSilenceSense:: Retrying because start didn't happen within 10 seconds.", 1);
-            m_pcRecorder->StopRecording();
-        }
+    case RecorderWatch::Waiting:
         return kEndStep;
-    case CAudioRecorder::AR_STATE_RECORDING:
+    case RecorderWatch::EndTimePassed:
+        return kStateStop;
+    case RecorderWatch::Recording:
     {
-        if (m_bUseEndOfRecordingTime && services.GetNow() >= m_tEndOfRecordingTime)
-        {
-            LogEvent(nLine,
-                     fmt::sprintf("RecordByName - Stopping recording because EndOfRecordingTime expired %02d:%02d:%02d.",
-                                  m_tEndOfRecordingTime.GetHour(), m_tEndOfRecordingTime.GetMinute(),
-                                  m_tEndOfRecordingTime.GetSecond()),
-                     1);
-            return kStateStop;
-        }
         m_bSilenceSensed = false;
-        const uint64_t now = services.GetTick();
+        const uint64_t now = Services().GetTick();
         const int64_t silentMs = static_cast<int64_t>(now) - m_pcRecorder->m_n64LastSoundTick.load();
         if (now <= m_n64NextCheckTick || silentMs <= m_nMaxSilenceMs)
             return kEndStep;

@@ -23,6 +23,7 @@ constexpr auto kStopPollSleep = 1ms;
 constexpr auto kAfterStopSleep = 20ms;
 constexpr uint64_t kStopDelayLogAfterMs = 200;
 constexpr uint64_t kRepeatLogMs = 1000;
+constexpr int64_t kStartTimeoutSeconds = 10;
 } // namespace
 
 void CRecordingLine::CLogQueue::WriteLine(const void*, const std::string& line, int)
@@ -222,6 +223,41 @@ void CRecordingLine::DrainRecorderLog(int nLine)
 {
     for (const std::string& line : m_logQueue.Take())
         LogEvent(nLine, line, 1);
+}
+
+CRecordingLine::RecorderWatch CRecordingLine::WatchRecorderState(int nLine, const char* pszClass)
+{
+    const CTime now = Services().GetNow();
+    switch (m_pcRecorder->GetState())
+    {
+    case CAudioRecorder::AR_STATE_IDLE:
+        LogEvent(nLine, fmt::sprintf("%s::Process - Error Recording not even attemptiong to start. Aborting.", pszClass),
+                 1);
+        m_strErrorText = "ERROR - ";
+        return RecorderWatch::Failed;
+    case CAudioRecorder::AR_STATE_STARTING:
+        if (now - m_LineStartTime > kStartTimeoutSeconds)
+        {
+            LogEvent(nLine, fmt::sprintf("%s:: Retrying because start didn't happen within 10 seconds.", pszClass), 1);
+            m_pcRecorder->StopRecording();
+        }
+        return RecorderWatch::Waiting;
+    case CAudioRecorder::AR_STATE_RECORDING:
+        if (!m_bUseEndOfRecordingTime || now < m_tEndOfRecordingTime)
+            return RecorderWatch::Recording;
+        LogEvent(nLine,
+                 fmt::sprintf("RecordByName - Stopping recording because EndOfRecordingTime expired %02d:%02d:%02d.",
+                              m_tEndOfRecordingTime.GetHour(), m_tEndOfRecordingTime.GetMinute(),
+                              m_tEndOfRecordingTime.GetSecond()),
+                 1);
+        return RecorderWatch::EndTimePassed;
+    case CAudioRecorder::AR_STATE_STOPPING:
+        return RecorderWatch::Stopping;
+    case CAudioRecorder::AR_STATE_ENDED:
+        return RecorderWatch::Stopped;
+    default:
+        return RecorderWatch::Other;
+    }
 }
 
 bool CRecordingLine::RecorderDone(int nLine, const char* pszClass)

@@ -71,6 +71,19 @@ protected:
     // Makes the recorder and starts it; bRouteLog sends its trace lines to the deck's log.
     void StartRecorder(int nLine, bool bRouteLog, int nSilenceThreshold);
 
+    // What a step finds of the started recorder; the failed start, the start that takes too long
+    // and the end time that has passed are logged under the class name.
+    enum class RecorderWatch
+    {
+        Failed,        // it never began: finish
+        Waiting,       // still starting
+        EndTimePassed, // recording, past the end time: stop
+        Recording,
+        Stopping,
+        Stopped,
+        Other,
+    };
+    RecorderWatch WatchRecorderState(int nLine, const char* pszClass);
     // The stopped recorder as the line waits for it to be done, logging a delay under the class
     // name; false while it is not done yet.
     bool RecorderDone(int nLine, const char* pszClass);

@@ -3,6 +3,7 @@
 
 #include "RecordCommandsTest.h"
 
+#include "automation/AutomationTestSupport.h"
 #include "automation/CCommandChangePath.h"
 #include "core/TaggedRecord.h"
 #include "platform/FileShare.h"
@@ -92,6 +93,29 @@ TEST_F(RecordNameTest, RecordsTheLengthAndWritesTheHeader)
     EXPECT_EQ(line.m_bDone, 1);
     EXPECT_GE(Deck().Playlist().m_nCurrentCommand, 1) << "the deck moved on";
     EXPECT_TRUE(line.m_strErrorText.empty()) << line.m_strErrorText;
+}
+
+TEST_F(RecordNameTest, TheStopChannelEndsTheRecordingOnlyAfterTheMinimumLength)
+{
+    std::filesystem::create_directories(audio);
+    FakeInputChannels inputs;
+    services.pInputChannels = &inputs;
+    inputs.hi[3] = true;
+    auto& line = PutRecord(0, "cut");
+    line.m_strQuality = "P08";
+    line.m_nMaxLength = 600;
+    line.m_nMinLength = 2;
+    line.m_nChannelID = 38; // input index 2, channel 3
+    Start(0);
+    for (int n = 0; n < 40; ++n)
+        StepInStep(line, {16000, 16000});
+    EXPECT_FALSE(line.Logged("Stopping recording because channel")) << "the minimum length has not passed";
+    wallClock = wallClock + 3;
+    ASSERT_TRUE(RunUntilLogged(line, "CCommandRecordName::Process deleting", {16000, 16000}, 10));
+    EXPECT_TRUE(line.Logged("Stopping recording because channel 3 went Hi."));
+    EXPECT_EQ(inputs.asked.back(), (std::pair<int, bool>{3, true}));
+    EXPECT_TRUE(TestFolder::Read(audio + "cut.wav").find("ZELKDESC:") != std::string::npos) << "header written";
+    EXPECT_EQ(SoxInfo(audio + "cut.wav").substr(0, 7), "1 8000 ");
 }
 
 TEST_F(RecordNameTest, ALockedCutIsNeverEmptiedAndTheSecondNameIsUsed)
