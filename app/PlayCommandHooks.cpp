@@ -64,6 +64,7 @@ CPlayCommandHooks::CPlayCommandHooks(CQVApp& app) : m_app(app)
         return true;
     };
     m_services.ShowTextDisplay = [&app](const std::string& text) { ShowTextDisplay(app, text); };
+    m_services.pRecordNameMacros = &app.m_recordByNameMacros;
     // The log-line dialog comes with the log import; until then the lines offer no dialog.
 }
 
@@ -95,6 +96,7 @@ void CPlayCommandHooks::ReadSettings()
     m_settings.bTextToDisplayDescription = app.m_nTextToDisplay == 1;
     m_settings.bVerbosePlayCommandLogging = app.m_bVerbosePlayCommandLogging;
     m_settings.bLogAllAudioChannelDescriptions = app.m_bLogAllAudioChannelDescriptions;
+    m_settings.nSilenceSenseAutoResetSeconds = app.m_nSilenceSenseAutoResetSeconds;
     // The synthesiser's voices for the Text To Wave lines' speakers "Kate" and "Paul".
     CIniCache& ini = m_app.m_iniCache;
     CTextToSpeech::VOICES voices;

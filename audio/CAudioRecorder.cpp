@@ -177,6 +177,12 @@ bool CAudioRecorder::WaitUntilEnded(std::chrono::milliseconds timeout)
     return m_stateChanged.wait_for(guard, timeout, [this] { return !m_bThreadRunning; });
 }
 
+int CAudioRecorder::GetPendingStops() const
+{
+    std::lock_guard guard(m_lock);
+    return m_nPendingStops;
+}
+
 std::string CAudioRecorder::GetErrorText() const
 {
     std::lock_guard guard(m_lock);
@@ -253,6 +259,11 @@ void CAudioRecorder::LogError(const std::string& text)
 uint64_t CAudioRecorder::NowTick() const
 {
     return m_services.TickMs ? m_services.TickMs() : GetTickCount64Ms();
+}
+
+uint64_t CAudioRecorder::SoundTick() const
+{
+    return m_services.SoundTickMs ? m_services.SoundTickMs() : NowTick();
 }
 
 int64_t CAudioRecorder::NowSeconds() const

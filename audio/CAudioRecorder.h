@@ -23,6 +23,9 @@ struct AUDIO_RECORDER_SERVICES
 {
     std::function<uint64_t()> TickMs;     // the millisecond tick; GetTickCount64Ms
     std::function<int64_t()> TimeSeconds; // seconds since 1970; the system clock
+    // The tick the last-sound stamps are taken on, so that an owner can compare them with its own
+    // clock; none: TickMs.
+    std::function<uint64_t()> SoundTickMs;
     // Lists the input devices into the application trace log of the trace owner; none: nothing.
     std::function<void(const void* pTraceOwner, const std::vector<std::string>& names)> LogAudioInDevices;
 };
@@ -71,6 +74,9 @@ public:
     // For the owner before deleting: true once the thread has ended (at once when none ran).
     bool WaitUntilEnded(std::chrono::milliseconds timeout);
     int GetState() const { return m_eState; }
+    // Stops posted to the thread and not yet handled.
+    int GetPendingStops() const;
+    bool IsThreadRunning() const { return m_bThreadRunning; }
     std::string GetErrorText() const;
     // The path written, ".wav" added when it was missing.
     std::string GetFilePath() const;
@@ -124,6 +130,7 @@ private:
     void Trace(const std::string& text);
     void LogError(const std::string& text);
     uint64_t NowTick() const;
+    uint64_t SoundTick() const;
     int64_t NowSeconds() const;
 
     IAudioDevices& m_devices;

@@ -116,7 +116,7 @@ bool CAudioRecorder::StartDevice()
 
 bool CAudioRecorder::CreateFile()
 {
-    m_n64LastSoundTick = static_cast<int64_t>(NowTick());
+    m_n64LastSoundTick = static_cast<int64_t>(SoundTick());
     if (!EndsWithWav(m_strFile))
         m_strFile += ".wav";
     const std::string folder = CFileName(m_strFile).GetFolder();
@@ -200,7 +200,7 @@ void CAudioRecorder::OnSoundData(AUDIO_BUFFER* pBuffer)
     ComputeLevels(pBuffer->pData, nBytes, m_wfx.nChannels, m_wfx.wBitsPerSample);
     const int nThreshold = m_nSilenceThreshold;
     if (nThreshold < m_nMeanLeft || nThreshold < m_nMeanRight)
-        m_n64LastSoundTick = static_cast<int64_t>(NowTick());
+        m_n64LastSoundTick = static_cast<int64_t>(SoundTick());
 
     if (!m_cRiffFile.WriteData(pBuffer->pData, nBytes))
         LogError("*** CAudioRecorder::OnSoundData - Failed to write RIFF file. Trying to continue anyway.");

@@ -335,6 +335,10 @@ public:
     DECK_AUTOFILL_SETTINGS GetAutoFillSettings() const override;
     DECK_VIDEO_SETTINGS GetVideoSettings() const override;
     bool GetRecordDefaults(DECK_RECORD_DEFAULTS& defaults) const override;
+    DECK_RECORDING_SETTINGS GetRecordingSettings() const override
+    {
+        return {m_nRecordingDevice, m_bPipelinedRecording, m_bEnableExtraRecordNameLogging};
+    }
     void SetRecordDefaults(const DECK_RECORD_DEFAULTS& defaults) override;
     bool IsPaused() const override { return m_bPaused; }
     void SetPaused(bool bPaused) override { m_bPaused = bPaused; }

@@ -45,6 +45,14 @@ struct DECK_RECORD_DEFAULTS
     int nAudioBitRate = 13;
 };
 
+// The deck's recording input as its recording lines use it.
+struct DECK_RECORDING_SETTINGS
+{
+    int nRecordingDevice = 99;              // the input device; 90 or more is none
+    bool bPipelinedRecording = false;       // "PipelinedRecording" of the deck's section
+    bool bExtraRecordNameLogging = false;   // [Automation] "Enable Extra Record Name Logging"
+};
+
 // The deck window as its playlist and lines see it.
 class IPlaylistView
 {
@@ -83,6 +91,9 @@ public:
     // Keeps the path, starting command, encoder and days of an edited Record line as the deck's
     // defaults (in the deck and its settings); a window without them keeps nothing.
     virtual void SetRecordDefaults(const DECK_RECORD_DEFAULTS&) {}
+
+    // A window without a recording device records nothing.
+    virtual DECK_RECORDING_SETTINGS GetRecordingSettings() const { return {}; }
 
     // A window without AutoFill settings fills no breaks.
     virtual DECK_AUTOFILL_SETTINGS GetAutoFillSettings() const { return {}; }

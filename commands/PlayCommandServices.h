@@ -2,9 +2,11 @@
 
 #include "core/AudioFileTypes.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 class CAudioFileHeader;
 class CAudioFileHeaderCache;
@@ -29,6 +31,7 @@ struct PLAY_COMMAND_SETTINGS
     bool bVerbosePlayCommandLogging = false;         // [Log] "Verbose Play Command Logging"
     bool bLogAllAudioChannelDescriptions = false;    // [Automation] "Log All Audio Channel Descriptions"
     std::string strAudioFileTypes = kProgramAudioFileTypes;
+    int nSilenceSenseAutoResetSeconds = 600;         // [Automation] "Silence Sense Auto Reset In Seconds"
 };
 
 // What the Play Wave editor asks of the audio-file chooser: the prompt, the settings name (also
@@ -97,6 +100,11 @@ struct PLAY_COMMAND_SERVICES
     std::function<bool(IMPORT_LOG_LINE& texts)> EditImportLogLine;
     // The full weekday name (0 = Sunday) in the user's locale; empty: the C++ user locale's.
     std::function<std::string(int nDay)> WeekdayName;
+    // The record name macros "!00" to "!99" of [RecordByNameMacros]; none: every one is empty.
+    const std::array<std::string, 100>* pRecordNameMacros = nullptr;
+    // Starts an outside program from its argument vector in the folder without waiting for it:
+    // 0, or the errno of the failed start. None: the platform's own start.
+    std::function<int(const std::vector<std::string>& args, const std::string& folder)> StartProgram;
 
     const PLAY_COMMAND_SETTINGS& Settings() const
     {
@@ -105,6 +113,8 @@ struct PLAY_COMMAND_SERVICES
     }
 };
 
-// Registers the play lines (types 0, 23, 36, 41 and 71), Splice and Text To Wave with the automation command factory; its lines use the
-// services, which must outlive them. Null puts the placeholder back.
+// Registers the play lines (types 0, 23, 36, 41 and 71), Splice, Text To Wave, the recording
+// lines (Record By Name/Code 1, Silence Sense 73, AutoRecord 37) and Run (52) with the automation
+// command factory; its lines use the services, which must outlive them. Null puts the
+// placeholder back.
 void RegisterPlayCommands(const PLAY_COMMAND_SERVICES* pServices);

@@ -3,6 +3,10 @@
 #include "commands/CCommandPlayName.h"
 #include "commands/CCommandPlayWave.h"
 #include "commands/CCommandPlayWaveRotation.h"
+#include "commands/CCommandRecordName.h"
+#include "commands/CCommandRecordWav.h"
+#include "commands/CCommandRun.h"
+#include "commands/CCommandSilenceSense.h"
 #include "commands/CCommandSplice.h"
 #include "commands/CCommandTextToWave.h"
 #include "commands/PlayCommandServices.h"
@@ -13,6 +17,13 @@ void RegisterPlayCommands(const PLAY_COMMAND_SERVICES* pServices)
                             [pServices](int) { return std::make_unique<CCommandSplice>(pServices); });
     RegisterPlaylistCommand(CCommandTextToWave::kType,
                             [pServices](int) { return std::make_unique<CCommandTextToWave>(pServices); });
+    RegisterPlaylistCommand(CCommandRecordName::kType,
+                            [pServices](int) { return std::make_unique<CCommandRecordName>(pServices); });
+    RegisterPlaylistCommand(CCommandSilenceSense::kType,
+                            [pServices](int) { return std::make_unique<CCommandSilenceSense>(pServices); });
+    RegisterPlaylistCommand(CCommandRecordWav::kType,
+                            [pServices](int) { return std::make_unique<CCommandRecordWav>(pServices); });
+    RegisterPlaylistCommand(CCommandRun::kType, [pServices](int) { return std::make_unique<CCommandRun>(pServices); });
     if (!pServices)
     {
         for (const int nType :

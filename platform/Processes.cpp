@@ -251,10 +251,16 @@ CProcessHandle RunProgram(const std::string& commandLine, bool /*bShowWindow*/)
     return RunProgramArguments(SplitCommandLine(commandLine));
 }
 
-CProcessHandle RunProgramArguments(std::vector<std::string> args, const std::string& workingFolder)
+CProcessHandle RunProgramArguments(std::vector<std::string> args, const std::string& workingFolder, int* pError)
 {
+    if (pError)
+        *pError = 0;
     if (args.empty() || args[0].empty())
+    {
+        if (pError)
+            *pError = ENOENT;
         return {};
+    }
     const bool hasFolder = args[0].find_first_of("/\\") != std::string::npos;
     const std::string program = hasFolder ? ResolvePath(args[0]) : args[0];
     std::vector<char*> argv;
@@ -282,6 +288,8 @@ CProcessHandle RunProgramArguments(std::vector<std::string> args, const std::str
                                  : ::posix_spawnp(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
+    if (result != 0 && pError)
+        *pError = result;
     return result == 0 ? CProcessHandle(pid) : CProcessHandle();
 }
 

@@ -46,8 +46,10 @@ std::vector<std::string> SplitCommandLine(const std::string& commandLine);
 // nothing here. An empty line or a failed start gives an invalid handle.
 CProcessHandle RunProgram(const std::string& commandLine, bool bShowWindow);
 // The same from an argument vector (the program first), each argument passed as it stands; a
-// working folder that is not empty becomes the program's current folder.
-CProcessHandle RunProgramArguments(std::vector<std::string> args, const std::string& workingFolder = {});
+// working folder that is not empty becomes the program's current folder. A failed start leaves
+// its errno in *pError when given (ENOENT for an empty program name).
+CProcessHandle RunProgramArguments(std::vector<std::string> args, const std::string& workingFolder = {},
+                                   int* pError = nullptr);
 
 // KillProcessByName results.
 enum

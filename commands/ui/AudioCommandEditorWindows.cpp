@@ -1,5 +1,6 @@
 #include "commands/ui/AudioCommandEditorWindows.h"
 
+#include "commands/ui/RecordCommandEditorWindows.h"
 #include "commands/CCommandSplice.h"
 #include "commands/CCommandTextToWave.h"
 #include "ui/ControlId.h"
@@ -198,5 +199,5 @@ std::unique_ptr<QDialog> MakeAudioCommandEditorWindow(CCommandDlg& dialog, const
         return std::make_unique<CCommandSpliceDlgWindow>(static_cast<CCommandSpliceDlg&>(dialog), hooks, pParent);
     if (dialog.m_nIDD == CCommandTextToWaveDlg::IDD)
         return std::make_unique<CCommandTextToWaveDlgWindow>(static_cast<CCommandTextToWaveDlg&>(dialog), pParent);
-    return nullptr;
+    return MakeRecordCommandEditorWindow(dialog, hooks, pParent);
 }
