@@ -48,6 +48,9 @@ CProcessHandle RunProgram(const std::string& commandLine, bool bShowWindow);
 // The same from an argument vector (the program first), each argument passed as it stands; a
 // working folder that is not empty becomes the program's current folder.
 CProcessHandle RunProgramArguments(std::vector<std::string> args, const std::string& workingFolder = {});
+// Runs the program of an argument vector to its end and keeps what it wrote to its standard
+// output in *pOutput: its exit code (128 + a signal that ended it), or -1 when it did not start.
+int RunProgramForOutput(std::vector<std::string> args, std::string* pOutput);
 
 // KillProcessByName results.
 enum
