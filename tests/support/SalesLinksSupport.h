@@ -2,8 +2,10 @@
 
 #include "sales/links/FaxGateway.h"
 #include "sales/links/SalesDocuments.h"
+#include "sales/links/SalesLinkServices.h"
 
 #include <ctime>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -43,4 +45,25 @@ inline std::time_t MarchFifthAt1407()
     local.tm_min = 7;
     local.tm_isdst = -1;
     return std::mktime(&local);
+}
+
+// The program's sales links for a test: documents under docsRoot, the temporary documents under
+// home, the stand-in fax spool of tests/peers (asked without waits between polls) and the launcher.
+inline void UsePeerSalesLinks(const std::string& docsRoot, const std::string& home,
+                              std::shared_ptr<ISalesDocumentLauncher> launcher)
+{
+    SalesLinkServices& services = SalesLinkProgramServices();
+    services.copySettings = [docsRoot, home] {
+        SalesLinkSettings settings;
+        settings.strDocsRoot = docsRoot;
+        settings.strTempFolder = home + "tempdocs/";
+        settings.strHomeFolder = home;
+        settings.fax.strSendProgram = std::string(STATION_PEERS_DIR) + "/sendfax_stub.sh";
+        settings.fax.strStatusProgram = std::string(STATION_PEERS_DIR) + "/faxstat_stub.sh";
+        return settings;
+    };
+    services.makeFaxGateway = [](const FaxSpoolSettings& settings) {
+        return std::make_unique<SpoolFaxGateway>(settings, [](std::chrono::milliseconds) {});
+    };
+    services.launcher = std::move(launcher);
 }

@@ -80,20 +80,7 @@ protected:
         ::setenv("FAX_PEER_DIR", m_folder.Path("").c_str(), 1);
         ::setenv("FAX_PEER_DONE_AFTER", "1", 1);
         m_savedLinks = SalesLinkProgramServices();
-        SalesLinkServices& services = SalesLinkProgramServices();
-        services.copySettings = [this] {
-            SalesLinkSettings settings;
-            settings.strDocsRoot = m_docs;
-            settings.strTempFolder = m_home + "tempdocs/";
-            settings.strHomeFolder = m_home;
-            settings.fax.strSendProgram = std::string(STATION_PEERS_DIR) + "/sendfax_stub.sh";
-            settings.fax.strStatusProgram = std::string(STATION_PEERS_DIR) + "/faxstat_stub.sh";
-            return settings;
-        };
-        services.makeFaxGateway = [](const FaxSpoolSettings& settings) {
-            return std::make_unique<SpoolFaxGateway>(settings, [](std::chrono::milliseconds) {});
-        };
-        services.launcher = m_pLauncher;
+        UsePeerSalesLinks(m_docs, m_home, m_pLauncher);
         SetSalesText(m_record.szAccountName, "Acme");
         SetSalesText(m_record.szAccountId, "A1");
         SetSalesText(m_record.szContactName, "Ann Lee");

@@ -25,21 +25,8 @@ protected:
     {
         ::setenv("FAX_PEER_DIR", m_folder.Path("").c_str(), 1);
         ::setenv("FAX_PEER_DONE_AFTER", "1", 1);
-        SalesLinkServices& services = SalesLinkProgramServices();
-        m_savedLinks = services;
-        services.copySettings = [this] {
-            SalesLinkSettings settings;
-            settings.strDocsRoot = m_dataFolder + "docs/";
-            settings.strTempFolder = m_home + "tempdocs/";
-            settings.strHomeFolder = m_home;
-            settings.fax.strSendProgram = std::string(STATION_PEERS_DIR) + "/sendfax_stub.sh";
-            settings.fax.strStatusProgram = std::string(STATION_PEERS_DIR) + "/faxstat_stub.sh";
-            return settings;
-        };
-        services.makeFaxGateway = [](const FaxSpoolSettings& settings) {
-            return std::make_unique<SpoolFaxGateway>(settings, [](std::chrono::milliseconds) {});
-        };
-        services.launcher = m_pLauncher;
+        m_savedLinks = SalesLinkProgramServices();
+        UsePeerSalesLinks(m_dataFolder + "docs/", m_home, m_pLauncher);
     }
     ~SalesDocumentCommandsTest() override
     {
