@@ -33,6 +33,7 @@
 #include <string>
 #include <vector>
 
+struct MailerSettings;
 class CAudioObject;
 class CAutomationHooks;
 class CVideoHooks;
@@ -109,6 +110,11 @@ public:
     // Hands the Sales windows their share of the application: settings, rights, users, the
     // open-window count and the Sales frame pointer, messages and help.
     void ConnectSalesWindows();
+    // The sales documents' opener and printer, the fax spool and the mail server.
+    void ConnectSalesLinks();
+    // The mail server, its login and the sender, for a mailer; the address book chooser is the
+    // notepads' and is added by the program.
+    MailerSettings ProgramMailerSettings() const;
     bool ResetTempPathIfShared(const std::string& folder, std::string* pField, const std::string& unused);
     void MakeFolderPath(const std::string& path);
 

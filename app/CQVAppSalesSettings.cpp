@@ -137,6 +137,9 @@ void CQVApp::ReadSalesSettings(const std::string& file, int nPass)
     pass.Flag("Sales", "TownCategoryMode", "_Town", false, isCategory, m_bTownCategoryMode);
     for (int i = 0; i < 3; ++i)
         pass.String("Sales", fmt::sprintf("SalesLogo%d", i + 1).c_str(), "NO LOGO DEFINED", m_strSalesLogos[i]);
+    pass.String("Sales", "FaxSendProgram", "sendfax", m_strFaxSendProgram);
+    pass.String("Sales", "FaxStatusProgram", "faxstat", m_strFaxStatusProgram);
+    pass.String("Sales", "FaxOffPeakTime", "22:00", m_strFaxOffPeakTime);
 
     pass.Flag("Sales", "UseDialerPrefix7DigitDialing", "_TRUE", true, IsTrueText, m_bUseDialerPrefix7Digit);
     pass.Flag("Sales", "UseDialerPrefix1+7DigitDialing", "_TRUE", true, IsTrueText, m_bUseDialerPrefix1Plus7Digit);

@@ -74,4 +74,5 @@ void CQVApp::ConnectSalesWindows()
     hooks.MessageBox = [this](const std::string& text) { m_uiHooks.MessageBox(text); };
     hooks.AskYesNo = [this](const std::string& text) { return m_uiHooks.AskYesNo && m_uiHooks.AskYesNo(text); };
     hooks.ShowHelpTopic = [this](const std::string& topic) { ShowHelpTopic(topic); };
+    ConnectSalesLinks();
 }

@@ -242,6 +242,11 @@ struct CQVAppUserSettings
     bool m_bProductionSendTxt2Brw = false;
     bool m_bTownCategoryMode = false; // set: "Category"
     std::array<std::string, 3> m_strSalesLogos;
+    // The fax spool's programs and the hour of off-peak faxes ("FaxSendProgram",
+    // "FaxStatusProgram", "FaxOffPeakTime").
+    std::string m_strFaxSendProgram = "sendfax";
+    std::string m_strFaxStatusProgram = "faxstat";
+    std::string m_strFaxOffPeakTime = "22:00";
     bool m_bUseDialerPrefix7Digit = true;
     bool m_bUseDialerPrefix1Plus7Digit = true;
     bool m_bUseDialerPrefix10Digit = true;

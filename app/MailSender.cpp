@@ -2,8 +2,8 @@
 // post, with the engine's error texts.
 #include "app/CQVApp.h"
 #include "app/ReadWholeFile.h"
-#include "app/SmtpMail.h"
 #include "platform/PathMap.h"
+#include "platform/SmtpMail.h"
 
 #include <fmt/printf.h>
 

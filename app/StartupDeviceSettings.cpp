@@ -3,10 +3,10 @@
 // settings file and the mail engine with its start-up message.
 #include "app/CQVApp.h"
 
-#include "app/SmtpMail.h"
 #include "app/StartupKeys.h"
 #include "app/StartupSettingsSteps.h"
 #include "core/PathText.h"
+#include "platform/SmtpMail.h"
 
 #include <fmt/printf.h>
 

@@ -20,6 +20,7 @@
 #include "players/ui/C10DeckView.h"
 #include "news/browser/ui/BrowserWindows.h"
 #include "news/filelog/ui/FileLogWindows.h"
+#include "news/notepad/ui/AddressBookDialogs.h"
 #include "news/notepad/ui/NotepadExportHooks.h"
 #include "news/notepad/ui/NotepadServices.h"
 #include "news/notepad/ui/NotepadWindows.h"
@@ -27,6 +28,7 @@
 #include "news/notepad/ui/CTextFileHeaderDlg.h"
 #include "ui/DialogResult.h"
 #include "platform/PathMap.h"
+#include "sales/links/SalesLinkServices.h"
 #include "sales/window/SalesWindowServices.h"
 #include "sales/window/SalesWindows.h"
 
@@ -74,6 +76,16 @@ namespace
 {
 
 // A video line's file choice in the common chooser; its extra buttons act while it stays open.
+// The address book's "Select Email Address": the chosen entry's address text.
+bool ChooseMailAddress(const std::string& bookPath, std::string& addressText)
+{
+    EmailAddressDlg dialog(bookPath, QApplication::activeWindow());
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    addressText = dialog.m_strAddress;
+    return true;
+}
+
 bool RunVideoFileChooser(VIDEO_FILE_CHOICE& choice)
 {
     // The chooser's two spare button entries.
@@ -138,6 +150,21 @@ int main(int argc, char* argv[])
         CTextFileHeaderDlg dialog(false, QApplication::activeWindow());
         dialog.m_pHeader = &header;
         return dialog.exec() == QDialog::Accepted;
+    };
+    // Saved sales letters get the same header; the sales and notepad mailers pick their
+    // recipients from the notepads' address book.
+    SalesLinkProgramServices().editStoryHeader = SalesWindowProgramServices().editStoryHeader;
+    SalesLinkProgramServices().mailerSettings = [] {
+        MailerSettings settings = theApp.ProgramMailerSettings();
+        settings.chooseAddress = ChooseMailAddress;
+        return settings;
+    };
+    NOTEPAD_EXPORT_HOOKS::Get().SendThroughOutlook = [](const std::string& subject, const std::string& body,
+                                                        const std::vector<std::string>& attachments) {
+        MailerSettings settings = theApp.ProgramMailerSettings();
+        settings.chooseAddress = ChooseMailAddress;
+        settings.showMessage = [](const std::string& text) { theApp.m_uiHooks.MessageBox(text); };
+        SendToChosenRecipients(std::move(settings), subject, body, attachments);
     };
     // The media log hands cuts to the notepads, and the notepads' Info and Log It open the
     // library's metadata editor.

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <csignal>
 #include <dirent.h>
+#include <fcntl.h>
 #include <fstream>
 #include <iterator>
 #include <spawn.h>
@@ -251,7 +252,12 @@ CProcessHandle RunProgram(const std::string& commandLine, bool /*bShowWindow*/)
     return RunProgramArguments(SplitCommandLine(commandLine));
 }
 
-CProcessHandle RunProgramArguments(std::vector<std::string> args, const std::string& workingFolder, int* pError)
+namespace
+{
+
+// Starts the program; a standard-output descriptor that is not -1 becomes the program's output.
+CProcessHandle SpawnProgram(std::vector<std::string> args, const std::string& workingFolder, int outputFd,
+                            int* pError)
 {
     if (pError)
         *pError = 0;
@@ -283,6 +289,8 @@ CProcessHandle RunProgramArguments(std::vector<std::string> args, const std::str
     const std::string folder = workingFolder.empty() ? std::string() : ResolvePath(workingFolder);
     if (!folder.empty())
         posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+    if (outputFd >= 0)
+        posix_spawn_file_actions_adddup2(&actions, outputFd, STDOUT_FILENO);
     pid_t pid = -1;
     const int result = hasFolder ? ::posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ)
                                  : ::posix_spawnp(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
@@ -292,6 +300,35 @@ CProcessHandle RunProgramArguments(std::vector<std::string> args, const std::str
         *pError = result;
     return result == 0 ? CProcessHandle(pid) : CProcessHandle();
 }
+
+} // namespace
+
+CProcessHandle RunProgramArguments(std::vector<std::string> args, const std::string& workingFolder, int* pError)
+{
+    return SpawnProgram(std::move(args), workingFolder, -1, pError);
+}
+
+int RunProgramForOutput(std::vector<std::string> args, std::string* pOutput)
+{
+    pOutput->clear();
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0)
+        return -1;
+    CProcessHandle process = SpawnProgram(std::move(args), {}, fds[1], nullptr);
+    ::close(fds[1]);
+    char buffer[4096];
+    ssize_t nRead;
+    while ((nRead = ::read(fds[0], buffer, sizeof buffer)) != 0)
+    {
+        if (nRead > 0)
+            pOutput->append(buffer, static_cast<size_t>(nRead));
+        else if (errno != EINTR)
+            break;
+    }
+    ::close(fds[0]);
+    return process ? process.Wait() : -1;
+}
+
 
 int KillProcessByName(const std::string& name, bool bCheckOnly, int graceMs)
 {

@@ -50,6 +50,9 @@ CProcessHandle RunProgram(const std::string& commandLine, bool bShowWindow);
 // its errno in *pError when given (ENOENT for an empty program name).
 CProcessHandle RunProgramArguments(std::vector<std::string> args, const std::string& workingFolder = {},
                                    int* pError = nullptr);
+// Runs the program of an argument vector to its end and keeps what it wrote to its standard
+// output in *pOutput: its exit code (128 + a signal that ended it), or -1 when it did not start.
+int RunProgramForOutput(std::vector<std::string> args, std::string* pOutput);
 
 // KillProcessByName results.
 enum

@@ -2,10 +2,10 @@
 #include "library/ui/PreviewStatus.h"
 
 #include "audio/CAudioObject.h"
+#include "core/ShellOpenCheck.h"
 #include "core/TextEncodings.h"
 #include "core/TickCount.h"
 #include "library/IndexFields.h"
-#include "library/ShellOpenCheck.h"
 #include "library/ui/CDateSelectorDlg.h"
 #include "library/ui/CDayPartsSelectionDlg.h"
 #include "library/ui/CTrimDlg.h"

@@ -7,7 +7,11 @@
 #include "sales/SalesEntry.h"
 #include "sales/browser/SalesDialogRun.h"
 #include "sales/entry/CSalesExEventDialog.h"
+#include "sales/entry/CSalesFaxDlg.h"
+#include "sales/entry/CSalesItemsDlg.h"
 #include "sales/entry/SalesEvents.h"
+#include "sales/links/FaxRecipients.h"
+#include "sales/links/SalesLinkServices.h"
 #include "ui/CDateEdit.h"
 #include "ui/CMaskedDateTimeEntryDlg.h"
 #include "ui/CPhoneEdit.h"
@@ -28,6 +32,8 @@
 #include <QVBoxLayout>
 
 #include <fmt/printf.h>
+
+#include <algorithm>
 
 #include <algorithm>
 #include <cctype>
@@ -146,9 +152,6 @@ CSalesCallDetailDlg::CSalesCallDetailDlg(CSalesUtility& utility, const SalesEntr
         break;
     }
 
-    // Faxing and the documents come with the fax engine.
-    for (const int nId : {IDC_FAX, IDC_EVENT_MATERIALS})
-        m_buttons[nId]->setEnabled(false);
     m_buttons[IDC_CHANGE_PITCH_DATE]->setVisible(false);
     m_pNotes->setEnabled(!m_bMassMode);
     for (const int nId : {IDC_UPDATE_VIEW, IDC_UPDATE_ALL, IDC_UPDATE_SELECTED})
@@ -160,6 +163,8 @@ CSalesCallDetailDlg::CSalesCallDetailDlg(CSalesUtility& utility, const SalesEntr
         QString::fromStdString(fmt::sprintf("&2 Expected (%d%c)", settings.nExpectedPercent, '%')));
     m_choices[IDC_HOPE]->setText(QString::fromStdString(fmt::sprintf("&3 Hope (%d%c)", settings.nHopePercent, '%')));
 }
+
+CSalesCallDetailDlg::~CSalesCallDetailDlg() = default;
 
 void CSalesCallDetailDlg::ShowMessage(const std::string& text) const
 {
@@ -323,6 +328,8 @@ void CSalesCallDetailDlg::BuildControls()
             [this] { m_utility.RecordAccountAudio(GetSalesText(m_record.szAccountName)); });
     connect(m_buttons[IDC_CHANGE_PITCH_DATE], &QPushButton::clicked, this, [this] { OnChangePitchDate(); });
     connect(m_buttons[IDC_EVENT_INFO], &QPushButton::clicked, this, [this] { OnEventInfo(); });
+    connect(m_buttons[IDC_EVENT_MATERIALS], &QPushButton::clicked, this, [this] { OnEventMaterials(); });
+    connect(m_buttons[IDC_FAX], &QPushButton::clicked, this, [this] { OnFax(); });
     connect(m_buttons[IDC_HELP], &QPushButton::clicked, this, [] { ShowSalesHelp("SalesPitchEntryDlg"); });
     auto* pDone = new QPushButton("&Done", this);
     pDone->setDefault(true);
@@ -358,6 +365,45 @@ void CSalesCallDetailDlg::FillEventList()
     if (filter.empty())
         m_nHighestListedEvent = entries.empty() ? 0 : SalesEvents::IdOf(entries.back());
     m_pEventList->setCurrentItem(nullptr);
+}
+
+void CSalesCallDetailDlg::OnEventMaterials()
+{
+    CSalesItemsDlg documents(&m_record, m_config, m_utility, m_nCaller, false, false, this);
+    documents.DoModal();
+}
+
+void CSalesCallDetailDlg::OnFax()
+{
+    const SalesLinkSettings links = CurrentSalesLinkSettings();
+    CSalesFaxDlg chooser(m_config, m_utility, m_nHighestListedEvent, links.strDocsRoot, this);
+    if (chooser.DoModal() != QDialog::Accepted || chooser.m_chosenPaths.empty())
+        return;
+    if (SalesUiHooks().BeginWaitCursor)
+        SalesUiHooks().BeginWaitCursor();
+    SendFax(chooser);
+    if (SalesUiHooks().EndWaitCursor)
+        SalesUiHooks().EndWaitCursor();
+}
+
+void CSalesCallDetailDlg::SendFax(const CSalesFaxDlg& chooser)
+{
+    if (!m_pFaxEngine)
+        m_pFaxEngine = MakeSalesFaxEngine(m_config, m_nCaller, ShowSalesMessage);
+    // Letters in plain or rich text go out merged with the account.
+    FaxRequest request{chooser.m_chosenPaths.front(), chooser.m_strSubject, chooser.m_strFaxText,
+                       chooser.m_bFineResolution, 0};
+    const std::string document = request.strDocument;
+    std::string extension = document.size() >= 3 ? document.substr(document.size() - 3) : document;
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (extension == "txt" || extension == "rtf")
+    {
+        request.strDocument = CurrentSalesLinkSettings().strHomeFolder + "tempdocs/FaxTemp." + document.substr(document.size() - 3);
+        if (!m_pFaxEngine->MergeTemplate(m_record, m_config, document, request.strDocument, chooser.m_nEventId, false))
+            return;
+    }
+    FaxToAccounts(*m_pFaxEngine, {m_record}, request, m_utility.GetSettings().strDefaultAreaCode, ShowSalesMessage);
 }
 
 void CSalesCallDetailDlg::OnEventInfo()

@@ -9,11 +9,14 @@
 #include <ctime>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 class CDateEdit;
+class CFaxEngine;
+class CSalesFaxDlg;
 class CSalesUtility;
 class CTimeEdit;
 class QComboBox;
@@ -82,6 +85,7 @@ public:
     CSalesCallDetailDlg(CSalesUtility& utility, const SalesEntry& record, SalesConfig& config,
                         uint16_t nRecordSlot, int nEventId, char chType, const char* pStoredAmount,
                         int32_t nCallbackTime, const std::string& note, bool bMassMode, QWidget* pParent = nullptr);
+    ~CSalesCallDetailDlg() override;
 
     // Shows "Ch&g Pitch Date"; call before running.
     void SetChangeMode();
@@ -91,6 +95,12 @@ public:
     void OnCallbackButton(int nId);
     // "Event Info &8": the event detail grid, which may change the events; the list follows.
     void OnEventInfo();
+    // "Event Mate&rials": the account's documents.
+    void OnEventMaterials();
+    // "&Fax": one chosen document to the account, text letters merged with it first.
+    void OnFax();
+    // The current caller among the configuration's reps, whose initials and name letters merge.
+    void SetCaller(int nCaller) { m_nCaller = nCaller; }
     // The custom pitch list closed on an entry (none: the first).
     void OnCustomPitchChosen(int nIndex);
     // The clock the callback buttons count from; the system's unless a test sets one.
@@ -130,12 +140,15 @@ private:
     void LoadNotes();
     void SaveNotes();
     void ShowMessage(const std::string& text) const;
+    void SendFax(const CSalesFaxDlg& chooser);
 
     CSalesUtility& m_utility;
     const SalesEntry& m_record;
     SalesConfig& m_config;
     uint16_t m_nRecordSlot;
     bool m_bMassMode;
+    int m_nCaller = -1;
+    std::unique_ptr<CFaxEngine> m_pFaxEngine;
     char m_chType = 0;
     bool m_bQualified = true;
     std::string m_strNotesPath;

@@ -66,13 +66,10 @@ constexpr TextField kTextFields[] = {
     {CSalesEntryDlg::IDC_SUMMARY_NOTES, "Summary Notes", 50}, {CSalesEntryDlg::IDC_BUSINESS_CODE, "", 10},
 };
 
-// The commands whose work comes with the export, document and mail screens: shown, and
-// disabled until those are there.
+// The commands whose work comes with the export screens: shown, and disabled until those are there.
 constexpr int kLaterCommands[] = {
     CSalesEntryDlg::ID_EXPORT,
     CSalesEntryDlg::ID_IMPORT,
-    CSalesEntryDlg::ID_EMAIL,
-    CSalesEntryDlg::ID_EVENT_MATERIALS,
 };
 
 bool IsLaterCommand(int nId)
@@ -351,7 +348,8 @@ bool CSalesEntryDlg::IsCommandEnabled(int nId) const
     case ID_CHANGE_SCHEDULED:
     case ID_SCHEDULE:
     case ID_DELETE_PITCH: return m_nMode == modeEdit && m_pUtility != nullptr;
-    case ID_EVENT_INFO: return m_pUtility != nullptr;
+    case ID_EVENT_INFO:
+    case ID_EVENT_MATERIALS: return m_pUtility != nullptr;
     case ID_PRINT: return m_nMode != modeNew;
     default: return true;
     }
@@ -415,6 +413,8 @@ bool CSalesEntryDlg::OnCommand(int nId)
     case ID_CUSTOMER_PROFILE: OnCustomerProfile(); return true;
     case ID_RECORD_AUDIO: m_pUtility->RecordAccountAudio(GetSalesText(m_record.szAccountName)); return true;
     case ID_EVENT_INFO: OnEventInfo(); return true;
+    case ID_EVENT_MATERIALS: OnEventMaterials(); return true;
+    case ID_EMAIL: OnEmail(); return true;
     case ID_PRINT: OnPrint(); return true;
     case ID_CONTRACTS: OnContracts(); return true;
     case ID_HELP: ShowSalesHelp("SalesEntryDlg"); return true;

@@ -194,6 +194,10 @@ public:
 
     // "&Event Info": the event detail grid on the screen's configuration.
     void OnEventInfo();
+    // "Evnt &Materials": the account's documents.
+    void OnEventMaterials();
+    // "Emai&l": the account's contact details mailed to addresses from the address book.
+    void OnEmail();
 
     // "&Print": the account on paper, with its notes, pitches and old calls on request.
     void OnPrint();

@@ -78,6 +78,7 @@ bool CSalesEntryDlg::AskPitch(const PitchDialogRequest& request, PitchDialogAnsw
                                m_record.nCallBackTime, request.strNote, false, this);
     if (request.bChangeMode)
         dialog.SetChangeMode();
+    dialog.SetCaller(m_nCaller);
     if (m_settings.now)
         dialog.SetClock(m_settings.now);
     if (dialog.DoModal() != QDialog::Accepted)

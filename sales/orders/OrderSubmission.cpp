@@ -2,6 +2,7 @@
 
 #include "core/CFileString.h"
 #include "news/CTextFileHeader.h"
+#include "news/StoryHeaderFile.h"
 
 #include <fmt/printf.h>
 
@@ -130,33 +131,11 @@ std::string AddSubmissionHeader(const SubmissionUi& ui, const std::string& path,
     if (!ui.editHeader || !ui.editHeader(header))
         return order.strClient;
 
-    std::string body;
+    switch (PutStoryHeaderInFront(path, header))
     {
-        CFileString file;
-        if (!file.Open(path, CFile::modeRead | CFile::shareDenyNone))
-        {
-            Tell(ui, "Unable to save header information");
-            return {};
-        }
-        CTextFileHeader existing;
-        existing.ReadFromFile(file);
-        char buffer[8192];
-        for (unsigned n; (n = file.Read(buffer, sizeof buffer)) > 0;)
-            body.append(buffer, n);
-        file.Close();
-    }
-
-    header.CleanSlug();
-    std::string headerText;
-    header.GetHeaderText(headerText, false);
-    const std::string temporary = path + ".new";
-    std::error_code error;
-    if (!WriteNewFile(temporary, ReplaceLineFeeds(headerText) + body)
-        || (std::filesystem::rename(temporary, path, error), error))
-    {
-        std::filesystem::remove(temporary, error);
-        Tell(ui, "Unable to save header information");
-        return header.Slug;
+    case StoryHeaderWrite::Unreadable: Tell(ui, "Unable to save header information"); return {};
+    case StoryHeaderWrite::NotWritten: Tell(ui, "Unable to save header information"); break;
+    case StoryHeaderWrite::Written: break;
     }
     return header.Slug;
 }

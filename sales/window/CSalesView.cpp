@@ -154,7 +154,7 @@ bool CSalesView::Create(CSalesFrame* pFrame)
         return false;
     }
     m_pFrame = pFrame;
-    m_bFaxAvailable = false; // no fax program is reached from this system yet
+    m_bFaxAvailable = IsFaxProgramAvailable();
     m_columnTimer.start(kColumnTimerMs);
     m_bCreated = true;
     return true;
@@ -383,9 +383,9 @@ bool CSalesView::OnCommand(int nId)
     case ID_ADD_RECORD: OnAddRecord(); return true;
     // The window's other commands come with the record screens, prints, lists, exports and bulk
     // changes; until then they do nothing.
-    case ID_FAX_SELECTED:
+    case ID_FAX_SELECTED: OnFaxSelected(); return true;
+    case ID_PRINT_EVENT_DOC: OnPrintEventDocuments(); return true;
     case ID_MASS_UPDATE:
-    case ID_PRINT_EVENT_DOC:
     case ID_SAVE_AS:
     case ID_PRINT_SELECTED:
     case ID_PRINT_BROWSER:

@@ -149,6 +149,13 @@ private:
     void OnEditSalesReps();
     void OnDisplayPaths();
     void OnEventDetail();
+    // "F&ax Selected": one chosen document to every selected account with a fax number.
+    void OnFaxSelected();
+    // "&Print event doc for selected records": one chosen document printed for each selected account.
+    void OnPrintEventDocuments();
+    // The accounts of the selected rows, in list order.
+    std::vector<SalesEntry> SelectedEntries() const;
+    bool IsFaxProgramAvailable() const;
     // The record store's choices with the event selector over this window's configuration.
     void ConnectEventSelector(CSalesChooserDialogs& ui);
     void FindCallerAgain();

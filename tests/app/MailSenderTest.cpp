@@ -1,6 +1,6 @@
 #include "AppTestSupport.h"
 
-#include "app/SmtpMail.h"
+#include "platform/SmtpMail.h"
 #include "peers/SmtpServerPeer.h"
 #include "peers/TcpPeer.h"
 

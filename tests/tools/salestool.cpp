@@ -1,10 +1,15 @@
 // A developer's look into a sales account file: "salestool dump <sales data folder> <slot>" prints
 // the record in that slot as the file holds it, each field with its byte offset in the record.
+// "salestool merge <sales data folder> <slot> <template> <output> [--event N] [--form]
+// [--logo1 TEXT]" merges a letter template with that record and the folder's $SALES.CFG.
 #include "sales/CSalesItem.h"
+#include "sales/SalesConfig.h"
+#include "sales/links/CFaxEngine.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 
 namespace
@@ -26,28 +31,72 @@ std::string Text(const unsigned char* record, size_t offset, size_t size)
     return std::string(start, strnlen(start, size));
 }
 
+// The fax spool is never asked by a merge.
+class NoFaxGateway : public FaxGateway
+{
+public:
+    bool IsAvailable() override { return false; }
+    FaxSendOutcome Send(const FaxJob&) override { return {}; }
+};
+
+// The record of a slot of the folder's sales file, read as user 0 (the file is only read); false
+// after saying why.
+bool ReadSlot(const char* folder, const char* slot, SalesEntry& entry)
+{
+    CSalesItem store;
+    if (const int code = store.OpenSalesFile(folder, 0))
+    {
+        std::fprintf(stderr, "cannot open the sales file (%d)\n", code);
+        return false;
+    }
+    if (!store.GetEntry(std::atoi(slot), entry))
+    {
+        std::fprintf(stderr, "no such slot\n");
+        return false;
+    }
+    return true;
+}
+
+int Merge(int argc, char** argv)
+{
+    SalesEntry entry;
+    if (!ReadSlot(argv[2], argv[3], entry))
+        return 1;
+    MergeContext context;
+    int nEventId = 0;
+    bool bForm = false;
+    for (int n = 6; n < argc; ++n)
+    {
+        if (std::strcmp(argv[n], "--form") == 0)
+            bForm = true;
+        else if (std::strcmp(argv[n], "--event") == 0 && n + 1 < argc)
+            nEventId = std::atoi(argv[++n]);
+        else if (std::strcmp(argv[n], "--logo1") == 0 && n + 1 < argc)
+            context.logos[0] = argv[++n];
+    }
+    const auto report = [](const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); };
+    SalesConfig config;
+    config.Read(std::string(argv[2]) + kSalesConfigFileName, false, [](const std::string&) {});
+    CFaxEngine engine(std::make_unique<NoFaxGateway>(), context, report);
+    return engine.MergeTemplate(entry, config, argv[4], argv[5], nEventId, bForm) ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc >= 6 && std::strcmp(argv[1], "merge") == 0)
+        return Merge(argc, argv);
     if (argc != 4 || std::strcmp(argv[1], "dump") != 0)
     {
-        std::fprintf(stderr, "usage: salestool dump <sales data folder> <slot>\n");
+        std::fprintf(stderr, "usage: salestool dump <sales data folder> <slot>\n"
+                             "       salestool merge <sales data folder> <slot> <template> <output> [--event N] "
+                             "[--form] [--logo1 TEXT]\n");
         return 2;
     }
-    CSalesItem store;
-    // User 0: the file is only read.
-    if (const int code = store.OpenSalesFile(argv[2], 0))
-    {
-        std::fprintf(stderr, "cannot open the sales file (%d)\n", code);
-        return 1;
-    }
     SalesEntry entry;
-    if (!store.GetEntry(std::atoi(argv[3]), entry))
-    {
-        std::fprintf(stderr, "no such slot\n");
+    if (!ReadSlot(argv[2], argv[3], entry))
         return 1;
-    }
     const SalesRecordImage image = entry.ToImage();
     const unsigned char* record = image.data();
     std::printf("slot@10 %u\n", Word(record, 10));

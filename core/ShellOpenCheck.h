@@ -2,8 +2,7 @@
 
 #include <string>
 
-// Whether the shell may open a file that the library shows: only a plain file that the shell
-// would show rather than run.
+// Whether the shell may open a file: only a plain file that the shell would show rather than run.
 enum class ShellOpenCheck
 {
     Plain,

@@ -1,4 +1,4 @@
-#include "app/SmtpMail.h"
+#include "platform/SmtpMail.h"
 
 #include <curl/curl.h>
 #include <fmt/format.h>

@@ -1,7 +1,6 @@
-#include "library/ShellOpenCheck.h"
+#include "core/ShellOpenCheck.h"
 
 #include "core/PathText.h"
-#include "library/IndexFields.h"
 #include "platform/PathMap.h"
 
 #include <sys/stat.h>
@@ -19,7 +18,9 @@ ShellOpenCheck CheckForShellOpen(const std::string& path)
         return ShellOpenCheck::NotAFile;
     if (status.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH))
         return ShellOpenCheck::Runnable;
-    const std::string extension = ExtensionAfterLastDot(GetFileNameFromPath(path));
+    const std::string name = GetFileNameFromPath(path);
+    const size_t dot = name.rfind('.');
+    const std::string extension = dot == std::string::npos ? std::string() : name.substr(dot + 1);
     for (const char* runnable : kRunnable)
         if (CompareNoCase(extension, runnable) == 0)
             return ShellOpenCheck::Runnable;
