@@ -384,7 +384,6 @@ bool CSalesView::OnCommand(int nId)
     // The window's other commands come with the record screens, prints, lists, exports and bulk
     // changes; until then they do nothing.
     case ID_FAX_SELECTED:
-    case ID_MASS_UPDATE:
     case ID_PRINT_EVENT_DOC:
     case ID_SAVE_AS:
     case ID_PRINT_SELECTED:
@@ -399,11 +398,7 @@ bool CSalesView::OnCommand(int nId)
             m_pFrame->OnStartLunch();
         return true;
     case ID_EVENT_DETAIL: OnEventDetail(); return true;
-    case ID_DELETE_RECORD:
-    case ID_LISTS:
-    case ID_OUTLOOK_EXPORT:
-    case ID_OUTLOOK_UPDATE:
-    case ID_IMPORT: return true;
+    case ID_LISTS: return true;
     default: return false;
     }
 }
