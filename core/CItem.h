@@ -66,6 +66,8 @@ public:
     int Refresh();
     int AddElement(ITEM_ELEMENT_HEADER* element);
     int LockElement(ITEM_ELEMENT_HEADER* element, uint16_t* owner);
+    // Gives a checked-out element back unchanged: the file's copy loses its owner, nothing else.
+    int ReleaseElement(ITEM_ELEMENT_HEADER* element);
     int SaveElement(ITEM_ELEMENT_HEADER* element);
     // For runs of saves that end with one RefreshSelection: the index is not re-sorted.
     int SaveElementUnsorted(ITEM_ELEMENT_HEADER* element);
@@ -173,6 +175,7 @@ private:
     void RepairTornElements(bool shared);
     void RepairTornSlot(int slot);
     void MendStoredElement(int slot, ITEM_ELEMENT_HEADER* stored);
+    int WriteOwner(ITEM_ELEMENT_HEADER* element, uint16_t newOwner, uint16_t* holder);
     bool RestoreFromJournal(int slot, ITEM_ELEMENT_HEADER* element);
 
     // The index (CItemSort.cpp).

@@ -80,6 +80,27 @@ int CItem::AddElement(ITEM_ELEMENT_HEADER* element)
 int CItem::LockElement(ITEM_ELEMENT_HEADER* element, uint16_t* owner)
 {
     *owner = 0;
+    if (const int code = WriteOwner(element, m_nOwner, owner))
+        return code;
+    *owner = m_nOwner;
+    UpdateMemory(element, true);
+    return itemOk;
+}
+
+int CItem::ReleaseElement(ITEM_ELEMENT_HEADER* element)
+{
+    uint16_t holder = 0;
+    if (const int code = WriteOwner(element, 0, &holder))
+        return code;
+    // The data is as it was: neither the selection nor the order changes.
+    UpdateMemory(element, false);
+    return itemOk;
+}
+
+// Re-reads the element and writes it back with another owner, refusing one checked out to another
+// user. The owner is no change of the data: no new change number, no journal copy.
+int CItem::WriteOwner(ITEM_ELEMENT_HEADER* element, uint16_t newOwner, uint16_t* holder)
+{
     if (!m_bOpen)
         return itemNotOpen;
     std::memcpy(m_pScratch.get(), element, m_geometryElementSize);
@@ -98,23 +119,19 @@ int CItem::LockElement(ITEM_ELEMENT_HEADER* element, uint16_t* owner)
             code = itemIndexChanged;
         else if (stored->wOwner != 0 && stored->wOwner != m_nOwner)
         {
-            *owner = stored->wOwner;
+            *holder = stored->wOwner;
             code = itemNotOwner;
         }
     }
     if (code == itemOk)
     {
-        // A check-out is written without a new change number: it is no change of the data.
-        stored->wOwner = m_nOwner;
+        stored->wOwner = newOwner;
         code = WriteSlot(stored);
     }
     UnlockSlot(slot);
-    if (code)
-        return code;
-    std::memcpy(element, stored, m_geometryElementSize);
-    *owner = m_nOwner;
-    UpdateMemory(element, true);
-    return itemOk;
+    if (code == itemOk)
+        std::memcpy(element, stored, m_geometryElementSize);
+    return code;
 }
 
 int CItem::SaveElement(ITEM_ELEMENT_HEADER* element)

@@ -94,6 +94,11 @@ int CSalesItem::SaveEntryUnsorted(SalesEntry& entry)
     return OnImage(entry, [&](ITEM_ELEMENT_HEADER* element) { return SaveElementUnsorted(element); });
 }
 
+int CSalesItem::ReleaseEntry(SalesEntry& entry)
+{
+    return OnImage(entry, [&](ITEM_ELEMENT_HEADER* element) { return ReleaseElement(element); });
+}
+
 int CSalesItem::AddEntry(SalesEntry& entry)
 {
     return OnImage(entry, [&](ITEM_ELEMENT_HEADER* element) { return AddElement(element); });

@@ -82,6 +82,8 @@ public:
     int SaveEntry(SalesEntry& entry);
     // Stores without re-sorting the index: for runs of stores that end with one refresh.
     int SaveEntryUnsorted(SalesEntry& entry);
+    // Gives a reserved account back unchanged.
+    int ReleaseEntry(SalesEntry& entry);
     int AddEntry(SalesEntry& entry);
     int DeleteEntry(SalesEntry& entry);
 

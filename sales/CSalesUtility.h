@@ -150,7 +150,9 @@ public:
     int ConnectOutlook(CDavSession& session);
     // The card whose customer ID is the account's record number: 1 and the contact holds it.
     int FindOutlookContact(const CDavSession& session, CDavContact& contact, const SalesEntry& record);
-    // 1 when a card has the account's name as its company.
+    // 1 when a card has the account's name as its company, 0 when none has;
+    // kContactLookupFailed (the user told) when the address book could not be listed.
+    static constexpr int kContactLookupFailed = -1;
     int FindOutlookContactByCompany(const CDavSession& session, const SalesEntry& record);
     // Writes the account as a new card, or with update 1 over its own card (asking first when the
     // card's company is another name); the card's other properties stay.

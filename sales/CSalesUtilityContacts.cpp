@@ -161,7 +161,7 @@ int CSalesUtility::FindOutlookContactByCompany(const CDavSession& session, const
     if (!session.ListCards(cards, response))
     {
         m_app.prompts.Show("Outlook Error - Could not find default contacts folder.", "");
-        return 0;
+        return kContactLookupFailed;
     }
     const std::string company = GetSalesText(record.szAccountName);
     for (const CDavResource& card : cards)

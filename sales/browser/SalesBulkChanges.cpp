@@ -26,6 +26,12 @@ void SalesBulkChanges::ShowMessage(const std::string& text) const
         m_showMessage(text);
 }
 
+void SalesBulkChanges::ShowStep(const std::string& step) const
+{
+    if (m_showStep)
+        m_showStep(step);
+}
+
 bool SalesBulkChanges::Backup()
 {
     if (m_utility.BackupSalesDatabase())
@@ -203,7 +209,11 @@ int SalesBulkChanges::DeleteRecords(const std::vector<SalesEntry>& records)
         const std::string notes = files.PathOf(SalesAccountFiles::Kind::notes, record);
         const std::string oldCalls = files.PathOf(SalesAccountFiles::Kind::oldCalls, record);
         if (m_store.DeleteRecord(record) != CItem::itemOk)
+        {
+            // Still live: give it back so other workstations can use it again.
+            m_store.ReleaseEntry(record);
             continue;
+        }
         std::error_code error;
         std::filesystem::remove(ResolvePath(notes), error);
         std::filesystem::remove(ResolvePath(oldCalls), error);
@@ -237,8 +247,16 @@ bool SalesBulkChanges::ConvertPitchAmounts(int factor)
         ShowMessage(kStatsFileExists);
         return false;
     }
-    if (factor <= 0 || !Backup())
+    if (factor <= 0)
         return false;
+    ShowStep(kBackingUp);
+    const bool bBackedUp = m_utility.BackupSalesDatabase();
+    ShowStep(bBackedUp ? kUpdatingPitches : "");
+    if (!bBackedUp)
+    {
+        ShowMessage(kBackupFailed);
+        return false;
+    }
     int64_t beforeTotal = 0;
     int64_t cutTotal = 0;
     const std::vector<SalesEntry> records = Collect(MassUpdateScope::allRecords, {});
@@ -268,6 +286,7 @@ bool SalesBulkChanges::ConvertPitchAmounts(int factor)
     std::ofstream out(ResolvePath(StatsFilePath()), std::ios::binary | std::ios::trunc);
     // Each line as the line file writes "...\r\n": its LF becomes CR LF.
     out << fmt::sprintf("PRECNV:%d\r\r\n", beforeTotal) << fmt::sprintf("CNVDIF:%d\r\r\n", cutTotal);
+    ShowStep(std::string());
     if (!out.flush())
         ShowMessage(kNoStatsFile);
     if (!skipped.empty())
@@ -285,6 +304,7 @@ bool SalesBulkChanges::CheckPitchConversion()
     std::ifstream in(ResolvePath(StatsFilePath()), std::ios::binary);
     if (!in)
     {
+        ShowStep(std::string());
         ShowMessage(kNoStatsFile);
         return false;
     }
@@ -310,8 +330,9 @@ bool SalesBulkChanges::CheckPitchConversion()
         for (int slot = 0; slot < StoredPitchCount(record); ++slot)
             sum += PitchAmount(record.pitches[static_cast<size_t>(slot)], multiplier);
         if (bReserved)
-            m_store.SaveEntryUnsorted(record);
+            m_store.ReleaseEntry(record);
     }
+    ShowStep(std::string());
     ShowMessage(sum == beforeTotal - cutTotal ? kCheckPassed : kCheckFailed);
     return true;
 }

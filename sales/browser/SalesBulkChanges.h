@@ -45,6 +45,9 @@ class SalesBulkChanges
 {
 public:
     using MessageHandler = std::function<void(const std::string& text)>;
+    // Told the step a long run is at, for the wait box; an empty step ends the wait before the
+    // run's closing message.
+    using StepHandler = std::function<void(const std::string& step)>;
 
     static constexpr const char* kBackupFailed = "Could Not Create backup file\nMass Update Canceled";
     static constexpr const char* kNoneSelected = "No Records where selected\nChange Canceled.";
@@ -58,11 +61,13 @@ public:
     static constexpr const char* kNoStatsFile = "Could not open Stat file for writing!  Cannot perform check.";
     static constexpr const char* kStatsFileExists =
         "PitchConvertStats.txt shows that the pitch amounts were converted already.\nSet \"PitchAmountMultiplier\" "
-        "to the factor used, or remove the file, before converting again.";
+        "to the factor used to finish the conversion. Remove the file only to convert a restored database again.";
     static constexpr const char* kCheckPassed = "Check was successful";
     static constexpr const char* kCheckFailed = "Check failed!";
     static constexpr const char* kMultiplierNotOne =
         "This utility can currently only process databases with a Pitch Multiplier of 1.";
+    static constexpr const char* kBackingUp = "Backing up Database...";
+    static constexpr const char* kUpdatingPitches = "Updating Pitches...";
     static constexpr const char* kNotConverted = "These records could not be reserved and were not converted:\n%s";
 
     enum class TextField
@@ -117,9 +122,11 @@ public:
     // of a conversion.
     bool CheckPitchConversion();
     std::string StatsFilePath() const;
+    void SetStepHandler(StepHandler showStep) { m_showStep = std::move(showStep); }
 
 private:
     void ShowMessage(const std::string& text) const;
+    void ShowStep(const std::string& step) const;
     bool Reserve(SalesEntry& record);
     // The stored pitches of a record: its first slots, as many as it has made, 50 at most.
     static int StoredPitchCount(const SalesEntry& record);
@@ -127,6 +134,7 @@ private:
     CSalesItem& m_store;
     CSalesUtility& m_utility;
     MessageHandler m_showMessage;
+    StepHandler m_showStep;
 };
 
 template <size_t N>

@@ -17,7 +17,11 @@ bool SalesContactsExchange::ExportAccounts(const std::vector<SalesEntry>& record
         return false;
     for (const SalesEntry& record : records)
     {
-        if (!m_utility.FindOutlookContactByCompany(session, record))
+        const int found = m_utility.FindOutlookContactByCompany(session, record);
+        // An address book that stopped answering would get a new card for every account.
+        if (found == CSalesUtility::kContactLookupFailed)
+            return false;
+        if (found == 0)
             m_utility.ExportContactToOutlook(session, record, 0);
         else if (options.bOverwriteExisting)
             m_utility.ExportContactToOutlook(session, record, 1);

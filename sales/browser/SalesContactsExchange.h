@@ -24,7 +24,8 @@ public:
 
     SalesContactsExchange(CSalesItem& store, CSalesUtility& utility);
 
-    // False when the address book could not be reached (told once); no record is touched then.
+    // False when the address book could not be reached (told once; no record is touched then) or
+    // stopped listing its cards part-way (the run ends at that account).
     bool ExportAccounts(const std::vector<SalesEntry>& records, const ExportOptions& options);
     // The number of records updated; stops at the first record the check refuses.
     int UpdateAccounts(const std::vector<SalesEntry>& records, const AccessCheck& canView);

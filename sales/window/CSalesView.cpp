@@ -381,11 +381,9 @@ bool CSalesView::OnCommand(int nId)
     case ID_OPEN_RECORD: OnOpenRecord(); return true;
     case ID_FIND_ID: OnFindId(); return true;
     case ID_ADD_RECORD: OnAddRecord(); return true;
-    // The window's other commands come with the record screens, prints, lists, exports and bulk
-    // changes; until then they do nothing.
     case ID_FAX_SELECTED: OnFaxSelected(); return true;
     case ID_PRINT_EVENT_DOC: OnPrintEventDocuments(); return true;
-    case ID_MASS_UPDATE:
+    // The prints, lists and CSV export come with their screens; until then they do nothing.
     case ID_SAVE_AS:
     case ID_PRINT_SELECTED:
     case ID_PRINT_BROWSER:
@@ -399,11 +397,7 @@ bool CSalesView::OnCommand(int nId)
             m_pFrame->OnStartLunch();
         return true;
     case ID_EVENT_DETAIL: OnEventDetail(); return true;
-    case ID_DELETE_RECORD:
-    case ID_LISTS:
-    case ID_OUTLOOK_EXPORT:
-    case ID_OUTLOOK_UPDATE:
-    case ID_IMPORT: return true;
+    case ID_LISTS: return true;
     default: return false;
     }
 }

@@ -2,6 +2,7 @@
 // with the address book. The engines of sales/browser do the work; this asks and refreshes.
 #include "sales/window/CSalesView.h"
 
+#include "sales/CSalesItem.h"
 #include "sales/CSalesUtility.h"
 #include "sales/SalesApplication.h"
 #include "sales/browser/CSelectDlg.h"
@@ -26,6 +27,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <optional>
 
 namespace
 {
@@ -42,6 +44,16 @@ constexpr const char* kCheckWarning =
     "run.";
 constexpr int kHoursAndMinutes = 5;
 constexpr size_t kMassPitchNoteLength = 10;
+
+// The wait box follows the engine's steps and closes before its closing message.
+void FollowSteps(SalesBulkChanges& bulk, std::optional<SalesWaitScope>& wait, QWidget* pParent)
+{
+    bulk.SetStepHandler([&wait, pParent](const std::string& step) {
+        wait.reset();
+        if (!step.empty())
+            wait.emplace(step, pParent);
+    });
+}
 
 bool AskSalesYesNo(const std::string& text)
 {
@@ -60,6 +72,15 @@ std::vector<std::string> RepInitials(const SalesConfig& config)
 
 bool CSalesView::OnBulkCommand(int nId)
 {
+    // A view-only store refuses every reservation with a box of its own: refuse the commands
+    // that change records once, before any backup.
+    const bool bChangesRecords = nId == ID_MASS_UPDATE || nId == ID_DELETE_RECORD || nId == ID_IMPORT ||
+                                 nId == ID_OUTLOOK_UPDATE;
+    if (bChangesRecords && m_bViewOnly)
+    {
+        ShowSalesMessage(CSalesItem::kViewOnly);
+        return true;
+    }
     switch (nId)
     {
     case ID_MASS_UPDATE: OnMassUpdate(); return true;
@@ -295,14 +316,17 @@ void CSalesView::OnMaintenanceUtilities()
         CSalesSelectPitchMultiplierDlg factor(this);
         if (factor.DoModal() != QDialog::Accepted)
             return;
-        SalesWaitScope wait("Updating Pitches...", this);
+        std::optional<SalesWaitScope> wait;
+        FollowSteps(bulk, wait, this);
         bulk.ConvertPitchAmounts(factor.m_nFactor);
         break;
     }
     case CSalesMaintUtilitySelector::chooseCheck:
     {
         ShowSalesMessage(kCheckWarning);
-        SalesWaitScope wait("Checking Data...", this);
+        std::optional<SalesWaitScope> wait;
+        wait.emplace("Checking Data...", this);
+        FollowSteps(bulk, wait, this);
         bulk.CheckPitchConversion();
         break;
     }

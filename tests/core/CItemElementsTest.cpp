@@ -113,6 +113,27 @@ TEST_F(CItemElementsTest, SaveAndDeleteNeedACheckOut)
     EXPECT_EQ(m_item.SaveElement(&copy), CItem::itemNotOwner);
 }
 
+TEST_F(CItemElementsTest, ReleaseGivesACheckOutBackWithoutAChange)
+{
+    TestElement element = MakeElement("first");
+    ASSERT_EQ(m_item.AddElement(&element), 0);
+    const std::string before = TestFolder::Read(m_path);
+    uint16_t owner = 0;
+    ASSERT_EQ(m_item.LockElement(&element, &owner), 0);
+    ASSERT_EQ(m_item.ReleaseElement(&element), 0);
+    EXPECT_EQ(TestFolder::Read(m_path), before) << "no change number, no journal copy";
+    EXPECT_EQ(element.wOwner, 0);
+    EXPECT_EQ(m_item.SaveElement(&element), CItem::itemNotOwner) << "released means no longer held";
+
+    // Another user's check-out is not this user's to give back.
+    CItem other;
+    ASSERT_EQ(other.Open(m_path, kTestFileType, kUser + 1), 0);
+    TestElement theirs = element;
+    ASSERT_EQ(other.LockElement(&theirs, &owner), 0);
+    EXPECT_EQ(m_item.ReleaseElement(&element), CItem::itemNotOwner);
+    EXPECT_EQ(Stored(0).wOwner, kUser + 1);
+}
+
 TEST_F(CItemElementsTest, DeletedSlotReadsAsEmptyFillAndIsTakenAgain)
 {
     TestElement elements[3] = {MakeElement("a"), MakeElement("b"), MakeElement("c")};

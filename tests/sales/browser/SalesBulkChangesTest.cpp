@@ -151,6 +151,39 @@ TEST_F(SalesMassUpdateTest, AreaCodeChangeReplacesTheLeadingCodeAndPassesByAHeld
     EXPECT_EQ(GetSalesText(Stored(firstSlot).szPhone), "608-715-7150");
 }
 
+TEST_F(SalesMassUpdateTest, AllRecordsReachesRecordsTheBrowserHidesAndTheCurrentBrowserDoesNot)
+{
+    const int shownSlot = Add(MakeAccount("Shown", "Tarn"));
+    const int hiddenSlot = Add(MakeAccount("Hidden", "Tarn"));
+    m_store.GetShowSpec().strSearchText = "Shown";
+    ASSERT_EQ(m_store.RefreshSelection(), 0);
+    ASSERT_EQ(m_store.GetChosenCount(), 1);
+    SalesBulkChanges bulk = Bulk();
+    ASSERT_TRUE(bulk.ChangeText(bulk.Collect(MassUpdateScope::currentBrowser, {}),
+                                SalesBulkChanges::TextField::city, "Tarn", "Lake"));
+    EXPECT_EQ(GetSalesText(Stored(shownSlot).szCity), "Lake");
+    EXPECT_EQ(GetSalesText(Stored(hiddenSlot).szCity), "Tarn");
+    ASSERT_TRUE(bulk.ChangeText(bulk.Collect(MassUpdateScope::allRecords, {}), SalesBulkChanges::TextField::city,
+                                "Tarn", "Brook"));
+    EXPECT_EQ(GetSalesText(Stored(hiddenSlot).szCity), "Brook");
+    EXPECT_EQ(GetSalesText(Stored(shownSlot).szCity), "Lake");
+}
+
+TEST_F(SalesMassUpdateTest, AreaCodeChangeOfEqualLengthCodes)
+{
+    SalesEntry first = MakeAccount("First");
+    SetSalesText(first.szPhone, "715-715-7150");
+    SalesEntry second = MakeAccount("Second");
+    SetSalesText(second.szPhone, "608-555-1234");
+    const int firstSlot = Add(first);
+    const int secondSlot = Add(second);
+    SalesBulkChanges bulk = Bulk();
+    ASSERT_TRUE(bulk.ChangeAreaCode(bulk.Collect(MassUpdateScope::allRecords, {}), "715", "608"));
+    EXPECT_EQ(GetSalesText(Stored(firstSlot).szPhone), "608-715-7150");
+    EXPECT_EQ(GetSalesText(Stored(secondSlot).szPhone), "608-555-1234");
+    EXPECT_TRUE(messages.empty());
+}
+
 TEST_F(SalesMassUpdateTest, EmptyCodesAndOverlongReplacementsAreRefusedBeforeAnyChange)
 {
     SalesEntry account = MakeAccount("Acme", "Tarn");
@@ -316,7 +349,11 @@ TEST_F(SalesPitchConversionTest, ConversionWritesItsTotalsAndTheCheckAgreesAtThe
     EXPECT_EQ(messages, std::vector<std::string>{SalesBulkChanges::kNoStatsFile});
     messages.clear();
 
+    // The wait box follows the steps and is gone before any closing message.
+    bulk.SetStepHandler([this](const std::string& step) { messages.push_back("step:" + step); });
     ASSERT_TRUE(bulk.ConvertPitchAmounts(10));
+    EXPECT_EQ(messages, (std::vector<std::string>{"step:Backing up Database...", "step:Updating Pitches...", "step:"}));
+    messages.clear();
     const SalesEntry stored = Stored(slot);
     EXPECT_EQ(GetSalesText(stored.pitches[0].szAmount), "123.");
     EXPECT_EQ(GetSalesText(stored.pitches[1].szAmount), "5.00");
@@ -330,9 +367,14 @@ TEST_F(SalesPitchConversionTest, ConversionWritesItsTotalsAndTheCheckAgreesAtThe
     EXPECT_EQ(GetSalesText(Stored(slot).pitches[0].szAmount), "123.");
     messages.clear();
 
+    // The check only reads: every record it reserved is given back as it was, the file unchanged.
     m_app.settings.nPitchAmountMultiplier = 10;
-    EXPECT_TRUE(Bulk().CheckPitchConversion());
-    EXPECT_EQ(messages, std::vector<std::string>{SalesBulkChanges::kCheckPassed});
+    const std::string before = ReadFile(m_path);
+    SalesBulkChanges check = Bulk();
+    check.SetStepHandler([this](const std::string& step) { messages.push_back("step:" + step); });
+    EXPECT_TRUE(check.CheckPitchConversion());
+    EXPECT_EQ(messages, (std::vector<std::string>{"step:", SalesBulkChanges::kCheckPassed}));
+    EXPECT_EQ(ReadFile(m_path), before);
     messages.clear();
     EXPECT_FALSE(Bulk().ConvertPitchAmounts(10));
     EXPECT_EQ(messages, std::vector<std::string>{SalesBulkChanges::kMultiplierNotOne});
@@ -369,6 +411,10 @@ TEST_F(SalesRecordImportTest, LinesBecomeRecordsColumnByColumn)
         {"Quoted,ID2,\"Jo\",,,,Lake,,,,,,,,,,,12,\"1,000,000\",Retail", "Quoted", "Lake",
          "Account: Quoted                Acct ID: ID2   \r\nAddress: \r\n"},
         {"", "", "", nullptr},
+        // Text past the 25th column is ignored.
+        {"Wide,ID5,,,,,Town,,,,,,,,,,,,,,,,,,,Extra,\"More\"", "Wide", "Town", nullptr},
+        // Only the sales column keeps a quoted comma: here the city moves one column on.
+        {"Split,ID6,\"Smith, Jo\",,,,Lake", "Split", "", nullptr},
     };
     std::string text;
     for (const Case& c : cases)
@@ -376,10 +422,12 @@ TEST_F(SalesRecordImportTest, LinesBecomeRecordsColumnByColumn)
     const std::string path = m_folder.Path("import.csv");
     std::ofstream(path, std::ios::binary) << text;
     SalesRecordImport import(m_store, [this](const std::string& message) { messages.push_back(message); });
-    ASSERT_EQ(import.ImportRecordFile(path), 4);
+    ASSERT_EQ(import.ImportRecordFile(path), static_cast<int>(std::size(cases)));
     EXPECT_TRUE(messages.empty());
+    // The notes file: the name's first 8 characters and the letters of its slot (2).
+    EXPECT_TRUE(std::filesystem::exists(m_dataFolder + "NOTES/Quoted.AAC"));
     SalesAccountFiles files(m_dataFolder, nullptr);
-    for (int slot = 0; slot < 4; ++slot)
+    for (int slot = 0; slot < static_cast<int>(std::size(cases)); ++slot)
     {
         const Case& c = cases[slot];
         const SalesEntry stored = Stored(slot);

@@ -273,4 +273,62 @@ TEST_F(SalesBulkCommandsTest, F7SendsTheShownAccountsAndTheirCallbacksToTheAddre
     EXPECT_EQ(event.Value("SUMMARY"), "Callback for: Alpha");
 }
 
+TEST_F(SalesBulkCommandsTest, AViewOnlyWindowRefusesTheChangingCommandsOnceEachBeforeAnyBackup)
+{
+    AddAccounts({Named("Alpha"), Named("Bravo")});
+    m_values.strUserName = "visitor";
+    CSalesView* pView = Open();
+    ASSERT_NE(pView, nullptr);
+    ASSERT_TRUE(pView->IsViewOnly());
+    m_messages.clear();
+    const std::string before = ReadFile(m_dataFolder + "$SALES.DAT");
+    m_bAnswerYes = true;
+    m_answer = [](QDialog& dialog) {
+        ADD_FAILURE() << dialog.windowTitle().toStdString() << " opened";
+        return int(QDialog::Rejected);
+    };
+    SelectRows(pView, {0, 1});
+    for (const int command : {CSalesView::ID_DELETE_RECORD, CSalesView::ID_MASS_UPDATE, CSalesView::ID_IMPORT,
+                              CSalesView::ID_OUTLOOK_UPDATE})
+        pView->OnCommand(command);
+    EXPECT_EQ(m_messages, std::vector<std::string>(4, CSalesItem::kViewOnly));
+    EXPECT_TRUE(m_questions.empty());
+    EXPECT_EQ(BackupCount(), 0u);
+    EXPECT_EQ(ReadFile(m_dataFolder + "$SALES.DAT"), before);
+    EXPECT_EQ(pView->GetTable()->model()->rowCount(), 2);
+}
+
+TEST_F(SalesBulkCommandsTest, TheConversionAndTheCheckWarnFirstAndReportAfterTheWaitBoxCloses)
+{
+    AddAccounts({Named("Alpha")});
+    CSalesView* pView = Open();
+    ASSERT_NE(pView, nullptr);
+    int waiting = 0;
+    SalesUiHooks().BeginWaitCursor = [&waiting] { ++waiting; };
+    SalesUiHooks().EndWaitCursor = [&waiting] { --waiting; };
+    SalesUiHooks().MessageBox = [this, &waiting](const std::string& text) {
+        m_messages.push_back(waiting == 0 ? text : text + " (under a wait box)");
+    };
+    m_answer = [this](QDialog& dialog) {
+        if (auto* pSelector = dynamic_cast<CSalesMaintUtilitySelector*>(&dialog))
+            pSelector->Choose(m_nMaintenanceChoice);
+        if (auto* pFactor = dynamic_cast<CSalesSelectPitchMultiplierDlg*>(&dialog))
+            pFactor->OnOK();
+        return int(QDialog::Accepted);
+    };
+    m_nMaintenanceChoice = CSalesMaintUtilitySelector::chooseConvert;
+    pView->OnCommand(CSalesView::ID_IMPORT);
+    m_nMaintenanceChoice = CSalesMaintUtilitySelector::chooseCheck;
+    pView->OnCommand(CSalesView::ID_IMPORT);
+    EXPECT_EQ(m_messages, (std::vector<std::string>{
+                              "WARNING!\nAll other Trovella users MUST exit QV32 before starting this process\n"
+                              "Failure to do this will result in erroneous pitch amounts",
+                              "WARNING!\nThe results will be invalid if any user has generated pitches\nSince the "
+                              "Multiplier Utility has been run.",
+                              SalesBulkChanges::kCheckPassed}));
+    EXPECT_EQ(waiting, 0);
+    EXPECT_EQ(BackupCount(), 1u);
+    EXPECT_EQ(ReadFile(m_dataFolder + "PitchConvertStats.txt"), "PRECNV:0\r\r\nCNVDIF:0\r\r\n");
+}
+
 } // namespace
