@@ -247,7 +247,7 @@ void CQVAppPrograms::OnVideo3Deck()
         m_nCurrentScreen = 0;
         CPersisIniMDIChildWnd::SetDefaultScreen(0);
     }
-    if (m_nVideo3DeckFrames < 1 || !m_pVideo3DeckFrame)
+    if (app.m_nVideo3DeckPlayers < 1 || !m_pVideo3DeckFrame)
     {
         OpenNewWindow(m_pVideo3DeckTemplate);
         return;

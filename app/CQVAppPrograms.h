@@ -91,9 +91,8 @@ public:
     // The three-deck video player's form while its window is open; its decks take the playout
     // servers' replies for 1001 to 1003 and the station's remote inputs.
     QPointer<QWidget> m_pVideo3DeckView;
-    // The player frames open now, the newest of them, and the one value all of them share in
-    // place of a value of their own.
-    int32_t m_nVideo3DeckFrames = 0;
+    // The newest player frame and the one value all of them share in place of a value of their
+    // own. The frames count themselves in the user setting "Video3DeckPlayers".
     QPointer<QWidget> m_pVideo3DeckFrame;
     int32_t m_nVideo3DeckFrameInt = 1;
     CMultiDocTemplate* m_pAudioPlayerScriptTemplate = nullptr;

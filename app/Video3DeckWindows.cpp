@@ -30,6 +30,7 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <memory>
 
 namespace
@@ -37,8 +38,12 @@ namespace
 
 constexpr const char* kFrameTitle = "Quindle";
 constexpr const char* kFrameSection = "Quindle";
-// The automation decks whose playout servers the deck setup compares with the player's.
-constexpr int kAutomationDeckWindows = 8;
+// The automation decks whose playout servers the deck setup compares with the player's: those
+// the station runs ([Automation] "MaxAutomates").
+int AutomationDecks(const CQVApp& app)
+{
+    return std::clamp(app.m_nMaxAutomates, 0, CQVAppPrograms::kDeckSlots);
+}
 
 VIDEO3DECK_SERVICES MakeServices(CQVApp& app)
 {
@@ -84,7 +89,7 @@ VIDEO3DECK_SERVICES MakeServices(CQVApp& app)
     services.Report = [&app](const std::string& text) { app.WriteTraceLog(text); };
     services.PanButtonsEnabled = [&app] { return app.m_bEnablePanControls; };
     services.SetPanButtonsEnabled = [&app](bool bOn) { app.m_bEnablePanControls = bOn; };
-    services.nAutomationDecks = kAutomationDeckWindows;
+    services.nAutomationDecks = AutomationDecks(app);
     services.bNotepadPlayer = app.m_bNotepadPlayer;
     services.nLivePlayDeck = app.m_livePlayConfirmDecks.nPlayer;
     services.nDisplayAgeLimitMs = app.m_nInfoCacheDisplayAgeMs > 0 ? app.m_nInfoCacheDisplayAgeMs : 300000;
@@ -184,7 +189,7 @@ VIDEO3DECK_UI_HOOKS MakeUiHooks(CQVApp& app)
                 channels.emplace_back(list.GetInputDisplayName(n, true, false, false),
                                       list.ListIndexToChannel(n, true, false, false));
         }
-        CVideo3DeckSetupDlg dialog(setup, channels, app.m_iniCache, kAutomationDeckWindows, QApplication::activeWindow());
+        CVideo3DeckSetupDlg dialog(setup, channels, app.m_iniCache, AutomationDecks(app), QApplication::activeWindow());
         if (dialog.DoModal() != QDialog::Accepted)
             return false;
         setup = dialog.Setup();
@@ -220,7 +225,10 @@ VIDEO3DECK_NEWSROOM MakeNewsroom(CQVApp& app)
         return dialog.DoModal() == IDOK ? dialog.m_nSelected : -1;
     };
     newsroom.SendObjectStatus = [&app](const NM_PLACE_HOLDER& placeHolder, const std::string& status) {
-        app.SendNewsMakerObjectStatus("", status, &placeHolder);
+        // Only the NewsMaker link takes object states; the trace log tells why nothing changed.
+        if (!app.SendNewsMakerObjectStatus("", status, &placeHolder))
+            app.WriteTraceLog("Video3Deck: the newsroom link did not take the status " + status + " of object " +
+                              placeHolder.Id + " (provider \"" + app.m_strMosProvider + "\")\n");
     };
     return newsroom;
 }
@@ -238,7 +246,7 @@ CVideo3DeckFrame::CVideo3DeckFrame(CQVApp& app) : m_app(app) {}
 CVideo3DeckFrame::~CVideo3DeckFrame()
 {
     if (m_bCounted)
-        --m_app.m_nVideo3DeckFrames;
+        --m_app.m_nVideo3DeckPlayers;
     // The base saves the placement as it goes; it must find the player's file and section.
     SetIniFileName(m_app.m_iniCache.m_strDefaultFile);
     SetIniSection(kFrameSection);
@@ -257,7 +265,7 @@ bool CVideo3DeckFrame::OnCreate()
     if (!CPersisIniMDIChildWnd::OnCreate())
         return false;
     setWindowTitle(kFrameTitle);
-    ++m_app.m_nVideo3DeckFrames;
+    ++m_app.m_nVideo3DeckPlayers;
     m_bCounted = true;
     m_app.m_pVideo3DeckFrame = this;
     showMaximized();

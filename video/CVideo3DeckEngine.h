@@ -168,6 +168,8 @@ struct VIDEO3DECK_COMMAND_STATE
 {
     bool bEnabled = true;
     bool bChecked = false;
+    // The rule has no say at the moment: a menu entry keeps the state it shows.
+    bool bUnchanged = false;
 };
 
 // The settings of the text playlist import ("Quindle Load Playlist").

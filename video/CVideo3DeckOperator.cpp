@@ -7,7 +7,9 @@
 #include "core/CIniCache.h"
 #include "core/DateText.h"
 #include "core/TextEncodings.h"
+#include "news/CTextFileHeader.h"
 #include "newsroomlink/NewsroomLists.h"
+#include "platform/WriteFileReplacing.h"
 
 #include <fmt/printf.h>
 
@@ -262,7 +264,12 @@ VIDEO3DECK_COMMAND_STATE CVideo3DeckEngine::CommandState(int nCommand) const
         on = NewsroomConfigured();
         break;
     case ID_GET_RUNDOWN:
-        on = m_nRundownButtonMode == 0 ? NewsroomConfigured() : m_nRundownButtonMode == 1;
+        if (m_nRundownButtonMode == 0)
+            on = NewsroomConfigured();
+        else if (m_nRundownButtonMode == 1 || m_nRundownButtonMode == 2)
+            on = m_nRundownButtonMode == 1;
+        else
+            result.bUnchanged = true;
         break;
     case ID_KEEP_LAST_FRAME: result.bChecked = m_bKeepLastFrame; break;
     case ID_ENABLE_PAN_BUTTONS: result.bChecked = bPan; break;
@@ -278,9 +285,11 @@ VIDEO3DECK_COMMAND_STATE CVideo3DeckEngine::CommandState(int nCommand) const
 
 std::string CVideo3DeckEngine::ScriptFileText(const std::string& fileName) const
 {
-    std::string text = fmt::sprintf("KT32_SCRIPT1\nFILESLUG:%s\n", fileName);
-    for (const char* tag : {"CATG", "WHOM", "WRIT", "DATE", "SHOW", "TIME", "NEXT"})
-        text += fmt::sprintf("FILE%s:\n", tag);
+    // The story header the newsroom's notepads read, with the name as saved for its slug.
+    CTextFileHeader header;
+    header.Slug = fileName;
+    std::string text;
+    header.GetHeaderText(text, true);
     text += "\nAudioPlayer Script File\n" + std::string(23, '=') + "\n\n";
     for (const VIDEO_ROW& row : m_rows)
     {
@@ -311,19 +320,9 @@ bool CVideo3DeckEngine::WriteScriptFile(const std::string& path, std::string& er
 {
     const size_t slash = path.find_last_of("/\\");
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    // Written beside the target and renamed over it, so that no reader sees half a script.
-    std::string temporary = path + ".XXXXXX";
-    const int fd = ::mkstemp(temporary.data());
-    bool ok = fd >= 0;
-    if (ok)
-    {
-        const std::string text = ScriptFileText(name);
-        ok = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-        ok = ::close(fd) == 0 && ok;
-        ok = ok && std::rename(temporary.c_str(), path.c_str()) == 0;
-        if (!ok)
-            std::remove(temporary.c_str());
-    }
+    // Written beside the target and renamed over it, so that no reader sees half a script; story
+    // folders are shared, so the file gets the permissions of the one it replaces or of a plain create.
+    const bool ok = WriteFileReplacingKeepingMode(path, ScriptFileText(name));
     if (!ok)
         error = fmt::sprintf("Could not open file %s for writing", name);
     return ok;

@@ -1,5 +1,6 @@
 #include "ProgramTestSupport.h"
 
+#include "app/CQVSplash.h"
 #include "app/ProgramCommands.h"
 #include "app/Video3DeckWindows.h"
 #include "app/VideoHooks.h"
@@ -161,13 +162,29 @@ TEST_F(Video3DeckWindowsTest, DoubleClickAsksForADeckAndLoadsTheRowIntoIt)
     EXPECT_EQ(player.Deck(2).m_strLoadPath, home.Path("clip.mpg"));
 }
 
+TEST_F(Video3DeckWindowsTest, APlayerOpenAtStartIsSavedToOpenAgainNextTime)
+{
+    app().m_nVideo3DeckPlayers = 1;
+    CQVSplash splash;
+    splash.Create();
+    app().OpenStartupWindows(&splash);
+    ASSERT_EQ(app().m_pVideo3DeckTemplate->GetDocumentCount(), 1);
+    EXPECT_EQ(app().m_nVideo3DeckPlayers, 1);
+    app().SaveUserSettings();
+    EXPECT_EQ(app().m_iniCache.GetInt("Fennimar32 - Vorlund32", "Video3DeckPlayers", -1, false), 1);
+
+    // The menu command brings the same player up instead of opening another.
+    app().OnCommand(ID_VIDEO3DECK);
+    EXPECT_EQ(app().m_pVideo3DeckTemplate->GetDocumentCount(), 1);
+}
+
 TEST_F(Video3DeckWindowsTest, ThePlayerFrameOpensMaximisedKeepsOpenAndShowsTheTimeLeft)
 {
     ConnectVideo(app());
     MakeVideo("half.mpg");
     CVideo3DeckView* pPlayer = OpenPlayer();
     ASSERT_NE(pPlayer, nullptr);
-    ASSERT_EQ(app().m_nVideo3DeckFrames, 1);
+    ASSERT_EQ(app().m_nVideo3DeckPlayers, 1);
     auto* pFrame = qobject_cast<CVideo3DeckFrame*>(app().m_pVideo3DeckFrame.data());
     ASSERT_NE(pFrame, nullptr);
     EXPECT_EQ(pFrame->windowTitle(), "Quindle");
@@ -210,20 +227,19 @@ TEST_F(Video3DeckWindowsTest, ThePlayerFrameOpensMaximisedKeepsOpenAndShowsTheTi
     pFrame->close();
     QApplication::processEvents();
     EXPECT_TRUE(pFrame->isVisible());
-    EXPECT_EQ(app().m_nVideo3DeckFrames, 1);
+    EXPECT_EQ(app().m_nVideo3DeckPlayers, 1);
     app().OnCommand(ID_VIDEO3DECK);
     EXPECT_EQ(app().m_pVideo3DeckTemplate->GetDocumentCount(), 1);
     EXPECT_EQ(app().m_pVideo3DeckFrame.data(), pFrame);
 
-    if (QMdiArea* pArea = pFrame->mdiArea())
-    {
-        pArea->window()->resize(1280, 800);
-        pArea->window()->show();
-        QApplication::processEvents();
-        EXPECT_TRUE(pArea->window()->grab().save("Video3DeckFrame.png"));
-    }
+    QMdiArea* pArea = pFrame->mdiArea();
+    ASSERT_NE(pArea, nullptr);
+    pArea->window()->resize(1280, 800);
+    pArea->window()->show();
+    QApplication::processEvents();
+    EXPECT_TRUE(pArea->window()->grab().save("Video3DeckFrame.png"));
     delete pFrame;
-    EXPECT_EQ(app().m_nVideo3DeckFrames, 0);
+    EXPECT_EQ(app().m_nVideo3DeckPlayers, 0);
 }
 
 } // namespace

@@ -9,11 +9,11 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 
-#include <sys/stat.h>
 
 using namespace video3deck;
 
@@ -46,7 +46,7 @@ TEST_F(Video3DeckViewTest, SavePlaylistWritesTheScriptFileInTheChosenStoryFolder
     CVideo3DeckView& view = MakeView();
     view.Engine().AddListItem("C:\\Video\\", "clip", 0, 0, "A");
     ASSERT_TRUE(view.OnCommand(ID_SAVE_SCRIPT));
-    EXPECT_EQ(prompts, (std::vector<std::string>{"FileName|FileName", "Morning.txt|2"}));
+    EXPECT_EQ(prompts, (std::vector<std::string>{"FileName|FileName", "|2"}));
     ASSERT_EQ(messages, (std::vector<std::string>{": File: Morning.txt Saved"}));
     const std::string text = TestFolder::Read(*storyFolder + "Morning.txt");
     EXPECT_EQ(text.substr(text.size() - 41), "[C:\\Video\\clip.mpg]Channel=A;Segment=0;\r\n");
@@ -61,16 +61,13 @@ TEST_F(Video3DeckViewTest, SavePlaylistWritesTheScriptFileInTheChosenStoryFolder
     EXPECT_TRUE(messages.empty());
     EXPECT_FALSE(std::filesystem::exists(folder.Path("stories/Evening.txt")));
 
-    const std::string locked = folder.Path("locked/");
-    ::chmod(locked.c_str(), 0500);
-    if (::access(locked.c_str(), W_OK) != 0)
-    {
-        typed = "Evening";
-        storyFolder = locked;
-        view.SaveScriptFile();
-        EXPECT_EQ(messages, (std::vector<std::string>{": Could not open file Evening.txt for writing"}));
-    }
-    ::chmod(locked.c_str(), 0700);
+    // A story folder that cannot be written into (a plain file stands in its place): the message.
+    TestFolder::Write(folder.Path("plain"), "plain");
+    typed = "Evening";
+    storyFolder = folder.Path("plain") + "/";
+    view.SaveScriptFile();
+    EXPECT_EQ(messages, (std::vector<std::string>{": Could not open file Evening.txt for writing"}));
+    EXPECT_EQ(TestFolder::Read(folder.Path("plain")), "plain");
 }
 
 TEST_F(Video3DeckViewTest, LoadPlaylistAsksForTheFileImportsItAndShowsTheResults)
@@ -166,6 +163,36 @@ TEST_F(Video3DeckViewTest, KeysReachTheirCommandsAndTheRulesHoldThemBack)
     player.SelectRow(0);
     view.Action(ID_INFO)->trigger();
     EXPECT_EQ(nEdited, 1);
+}
+
+TEST_F(Video3DeckViewTest, KeysWorkAgainOnceAMenuThatShowedThemDisabledCloses)
+{
+    Configure(1);
+    AddVideo("/v/clip.mpg");
+    CVideo3DeckView& view = MakeView();
+    CVideo3DeckEngine& player = view.Engine();
+    player.AddListItem("/v/", "clip.mpg", 0, 0, "1");
+    player.SelectRow(0);
+    view.show();
+    view.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+
+    // The deck menu opened with no deck shows the deck commands disabled.
+    QMenu* pDeck = MenuOf(view, "&Common Deck");
+    ASSERT_NE(pDeck, nullptr);
+    pDeck->popup(view.mapToGlobal(QPoint(0, 0)));
+    EXPECT_FALSE(view.Action(ID_LOAD_FROM_FILE_SELECT)->isEnabled());
+    pDeck->close();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+
+    // F8 with no deck is still held back by its rule; once deck 1 is chosen it loads the row.
+    QTest::keyClick(&view, Qt::Key_F8);
+    EXPECT_EQ(player.Deck(1).m_nState, DECK_EMPTY);
+    QTest::keyClick(&view, Qt::Key_1);
+    ASSERT_EQ(player.m_nCurrentDeck, 1);
+    QTest::keyClick(&view, Qt::Key_F8);
+    EXPECT_EQ(player.Deck(1).m_nState, DECK_CUED);
+    EXPECT_EQ(Lines(1, 1).size(), 1u);
 }
 
 TEST_F(Video3DeckViewTest, MenusFollowTheRulesWhenTheyOpenAndKeepLastFrameOffClearsTheLoops)

@@ -3,6 +3,8 @@
 #include "newsroomlink/NewsroomLists.h"
 #include "video/Video3DeckSetup.h"
 
+#include <fmt/printf.h>
+
 #include <sys/stat.h>
 
 using namespace video3deck;
@@ -86,15 +88,40 @@ TEST_F(Video3DeckFixture, ScriptFileHoldsTheStoryHeaderAndOneBracketedLinePerRow
     EXPECT_EQ(player.Rows()[2][CVideo3DeckEngine::kColFilename], "/v/spot.mov");
     EXPECT_EQ(player.Rows()[2][CVideo3DeckEngine::kColChannel], "1");
 
-    // A folder that cannot be written to: the message, and the old file is left as it was.
-    const std::string locked = folder.Path("locked/");
-    ASSERT_EQ(::chmod(locked.c_str(), 0500), 0);
-    if (::access(locked.c_str(), W_OK) != 0)
+    // Story folders are shared: a new file gets the mode a plain create gives, a replaced one keeps its own.
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    const auto modeOf = [](const std::string& file) {
+        struct stat info{};
+        EXPECT_EQ(::stat(file.c_str(), &info), 0) << file;
+        return info.st_mode & 07777;
+    };
+    EXPECT_EQ(modeOf(path), 0666 & ~mask);
+    ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+    ASSERT_TRUE(player.WriteScriptFile(path, error));
+    EXPECT_EQ(modeOf(path), 0640u);
+
+    // Targets that cannot be written (even by root): the message, what was there is left as it
+    // was, and no temporary file stays behind.
+    TestFolder::Write(folder.Path("taken/Evening.txt/") + "kept", "kept");
+    TestFolder::Write(folder.Path("plain"), "plain");
+    const struct
     {
-        EXPECT_FALSE(player.WriteScriptFile(locked + "Evening.txt", error));
-        EXPECT_EQ(error, "Could not open file Evening.txt for writing");
+        std::string path;
+        const char* name;
+    } failures[] = {{folder.Path("taken/Evening.txt"), "Evening.txt"},
+                    {folder.Path("plain") + "/Night.txt", "Night.txt"},
+                    {folder.Path("missing") + "/Noon.txt", "Noon.txt"}};
+    for (const auto& failure : failures)
+    {
+        error.clear();
+        EXPECT_FALSE(player.WriteScriptFile(failure.path, error)) << failure.path;
+        EXPECT_EQ(error, fmt::sprintf("Could not open file %s for writing", failure.name));
     }
-    ::chmod(locked.c_str(), 0700);
+    EXPECT_EQ(TestFolder::Read(folder.Path("taken/Evening.txt/kept")), "kept");
+    EXPECT_EQ(TestFolder::Read(folder.Path("plain")), "plain");
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.Dir()))
+        EXPECT_EQ(entry.path().filename().string().find(".txt."), std::string::npos) << entry.path();
 }
 
 TEST(Video3DeckSetup, AddressesAreCheckedPartByPart)
@@ -611,4 +638,11 @@ TEST_F(Video3DeckFixture, WithoutANewsroomTheRundownCommandsAreOff)
     for (int id : {ID_SELECT_RUNDOWN, ID_GET_RUNDOWN, ID_VIEW_NOT_READY, ID_VIEW_ALL, ID_VIEW_DELETED})
         EXPECT_FALSE(player.CommandState(id).bEnabled) << id;
     EXPECT_TRUE(player.CommandState(ID_VIEW_READY).bEnabled);
+
+    // The button mode decides Get Rundown: 1 on, 2 off, an unknown mode leaves the entry as it is.
+    player.m_nRundownButtonMode = 1;
+    EXPECT_TRUE(player.CommandState(ID_GET_RUNDOWN).bEnabled);
+    EXPECT_FALSE(player.CommandState(ID_GET_RUNDOWN).bUnchanged);
+    player.m_nRundownButtonMode = 7;
+    EXPECT_TRUE(player.CommandState(ID_GET_RUNDOWN).bUnchanged);
 }

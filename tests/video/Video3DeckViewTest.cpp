@@ -60,6 +60,15 @@ TEST_F(Video3DeckViewTest, ASegmentThatCouldNotBeSavedIsReportedAndNotUsed)
     ASSERT_EQ(view.Engine().GetRowCount(), 1);
     EXPECT_EQ(view.Engine().Rows()[0][CVideo3DeckEngine::kColSegment], "0");
     EXPECT_EQ(dropped, (std::vector<std::string>{"/v/s.mpg", "/v/s.mpg"}));
+
+    // Change Segment reports the failed write too, but the row still takes the chosen segment.
+    view.Engine().AddListItem("/v/", "s.mpg", 1, 4, "A");
+    view.Engine().SelectRow(1);
+    bWriteWorks = false;
+    answerOk();
+    view.OnCommand(video3deck::ID_CHANGE_SEGMENT);
+    EXPECT_EQ(messages.size(), 2u);
+    EXPECT_EQ(view.Engine().Rows()[1][CVideo3DeckEngine::kColSegment], "0");
 }
 
 TEST_F(Video3DeckViewTest, HotLoadAppendsMpgToUnknownExtensionsAndNeedsAHeader)

@@ -167,8 +167,7 @@ void CVideo3DeckView::MakeCommands()
     {
         QMenu* pMenu = m_pMenuBar->addMenu(title);
         menus[menu] = pMenu;
-        // Whenever a menu opens, its entries follow the rules of the moment.
-        connect(pMenu, &QMenu::aboutToShow, this, [this, pMenu] { UpdateActionStates(pMenu->actions()); });
+        FollowRulesWhileShown(pMenu);
     }
     m_pMosMenu = menus[kMos]->menuAction();
     const auto makeAction = [this](int nId, const QString& text) {
@@ -208,7 +207,20 @@ void CVideo3DeckView::MakeCommands()
         }
         m_pListMenu->addAction(pAction);
     }
-    connect(m_pListMenu, &QMenu::aboutToShow, this, [this] { UpdateActionStates(m_pListMenu->actions()); });
+    FollowRulesWhileShown(m_pListMenu);
+}
+
+void CVideo3DeckView::FollowRulesWhileShown(QMenu* pMenu)
+{
+    // Whenever a menu opens, its entries follow the rules of the moment. The keys share these
+    // actions and Qt ignores the key of a disabled action, so they are enabled again once the
+    // menu closes; OnCommand tests the rule when a key is pressed.
+    connect(pMenu, &QMenu::aboutToShow, this, [this, pMenu] { UpdateActionStates(pMenu->actions()); });
+    connect(pMenu, &QMenu::aboutToHide, this, [pMenu] {
+        for (QAction* pAction : pMenu->actions())
+            if (!pAction->isSeparator() && pAction->data().isValid())
+                pAction->setEnabled(true);
+    });
 }
 
 QAction* CVideo3DeckView::Action(int nId) const
@@ -224,7 +236,8 @@ void CVideo3DeckView::UpdateActionStates(const QList<QAction*>& actions)
         if (pAction->isSeparator() || !pAction->data().isValid())
             continue;
         const VIDEO3DECK_COMMAND_STATE state = m_engine.CommandState(pAction->data().toInt());
-        pAction->setEnabled(state.bEnabled);
+        if (!state.bUnchanged)
+            pAction->setEnabled(state.bEnabled);
         if (pAction->isCheckable())
             pAction->setChecked(state.bChecked);
     }
@@ -371,7 +384,7 @@ std::string CVideo3DeckView::AskScriptFileName()
     if (!typed)
         return "InvalidName";
     const std::string name = CVideo3DeckEngine::ScriptFileName(*typed);
-    const auto folder = m_hooks.ChooseCustomFolder ? m_hooks.ChooseCustomFolder(name, 2) : std::nullopt;
+    const auto folder = m_hooks.ChooseCustomFolder ? m_hooks.ChooseCustomFolder("", 2) : std::nullopt; // the story folders' list
     if (!folder)
         return "InvalidName";
     return *folder + name;
@@ -466,7 +479,7 @@ void CVideo3DeckView::ChangeRowSegment()
         m_engine.ShowMessage("Can't load header for this file.", "Error");
         return;
     }
-    const int nSegment = ChooseSegment(file);
+    const int nSegment = ChooseSegment(file, true);
     if (nSegment >= 0)
         m_engine.SetRowSegment(nSegment);
     Refresh();

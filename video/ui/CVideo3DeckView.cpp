@@ -202,6 +202,7 @@ QWidget* CVideo3DeckView::MakeDeck(int nDeck)
         pTransport->addWidget(pButton);
     pLayout->addLayout(pTransport);
     auto* pPan = new QHBoxLayout();
+    pPan->setSpacing(2);
     static const char* const kPanNames[] = {"B5", "B4", "B3", "B2", "B1", "F1", "F2", "F3", "F4", "F5"};
     for (size_t k = 0; k < c.pan.size(); ++k)
     {
@@ -211,15 +212,21 @@ QWidget* CVideo3DeckView::MakeDeck(int nDeck)
         pPan->addWidget(c.pan[k]);
     }
     pLayout->addLayout(pPan);
+    // The switches and the In/Out points on two rows, so that three decks fit a 1280-pixel screen.
     auto* pOptions = new QHBoxLayout();
+    auto* pPoints = new QHBoxLayout();
     c.pLoop = new QCheckBox("Loop", pFrame);
     c.pAutoLoad = new QCheckBox("Auto Load", pFrame);
     c.pIn = new QPushButton("In: 00:00:00.0", pFrame);
     c.pOut = new QPushButton("Out: 00:00:00.0", pFrame);
     c.pSegment = new QPushButton("Seg", pFrame);
-    for (QWidget* pWidget : std::initializer_list<QWidget*>{c.pLoop, c.pAutoLoad, c.pIn, c.pOut, c.pSegment})
-        pOptions->addWidget(pWidget);
+    pOptions->addWidget(c.pLoop);
+    pOptions->addWidget(c.pAutoLoad);
+    pOptions->addStretch();
+    for (QWidget* pWidget : std::initializer_list<QWidget*>{c.pIn, c.pOut, c.pSegment})
+        pPoints->addWidget(pWidget);
     pLayout->addLayout(pOptions);
+    pLayout->addLayout(pPoints);
     c.pAutoLoad->setChecked(m_engine.Deck(nDeck).m_bAutoLoad);
 
     connect(c.pPlay, &QToolButton::clicked, this, [this, nDeck] { m_engine.PlayDeck(nDeck); Refresh(); });
@@ -348,7 +355,7 @@ void CVideo3DeckView::RefreshList()
     }
 }
 
-int CVideo3DeckView::ChooseSegment(const std::string& path)
+int CVideo3DeckView::ChooseSegment(const std::string& path, bool bKeepUnwritten)
 {
     const auto header = m_engine.Header(path, 5000);
     bool bSegments = false;
@@ -376,7 +383,8 @@ int CVideo3DeckView::ChooseSegment(const std::string& path)
     if (!bWritten)
     {
         m_engine.ShowMessage("Can't save the segments of this file:\n" + path, "Error");
-        return -1;
+        if (!bKeepUnwritten)
+            return -1;
     }
     return dialog.m_nSelected;
 }

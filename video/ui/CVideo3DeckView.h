@@ -90,6 +90,7 @@ public:
     bool RunCommand(int nId);
     // The enabled and checked states of the actions, as a menu shows them when it opens.
     void UpdateActionStates(const QList<QAction*>& actions);
+    void FollowRulesWhileShown(QMenu* pMenu);
     QAction* Action(int nId) const;
     QMenuBar* MenuBar() const { return m_pMenuBar; }
     QMenu* ListMenu() const { return m_pListMenu; }
@@ -157,8 +158,10 @@ private:
     void ConnectDeckButtons(int nDeck);
     // The command after its rule allowed it.
     void Command(int nId);
-    // The segment to load from a file: 0 without segments; -1 when the operator cancelled.
-    int ChooseSegment(const std::string& path);
+    // The segment to load from a file: 0 without segments; -1 when the operator cancelled. A
+    // segment table that could not be written back is reported; the choice then counts only when
+    // bKeepUnwritten (a list row takes it, a load must not use it).
+    int ChooseSegment(const std::string& path, bool bKeepUnwritten = false);
     void RefreshList();
     static void SetDigitBitmap(QLabel* pPicture, char c);
 
