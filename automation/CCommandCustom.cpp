@@ -143,6 +143,7 @@ void CCommandCustom::GetParameters(std::string& text, int nLine)
 
 int64_t CCommandCustom::GetEndTime(int nLine)
 {
+    m_bTimesClearedByPass = false;
     CPlaylistCommand* pPrevious = PreviousLine(nLine);
     int64_t end = pPrevious ? pPrevious->GetEndTime(nLine - 1) : 0;
     std::unique_ptr<CPlaylistCommand> holder;

@@ -134,6 +134,7 @@ int CCommandDelayFor::GetTimeRemainingMS()
 
 int64_t CCommandDelayFor::GetEndTime(int nLine)
 {
+    m_bTimesClearedByPass = false;
     CPlaylistCommand* pPrevious = PreviousLine(nLine);
     m_n64CachedEndTime = (pPrevious ? pPrevious->GetEndTime(nLine - 1) : 0) + LengthMs();
     return m_n64CachedEndTime;

@@ -113,6 +113,8 @@ int CPlayRotationEngine::GetAudioFileFast(const std::string& folder, const std::
         return 0;
     };
     const auto failTimed = [&] {
+        if (!TimingLine)
+            return fail();
         const uint64_t end = GetTick();
         Timing(fmt::sprintf("CPlayRotationEngine::GetAudioFileFast Finished. Looking for a missing file took %d ms, "
                             "and getting the final information took %d ms.",
@@ -145,6 +147,7 @@ int CPlayRotationEngine::GetAudioFileFast(const std::string& folder, const std::
     HeaderPtr pFoundHeader;
     int nFound = 0, nValid = 0, nInvalid = 0;
     bool bSucceeded = false;
+    const EXTENSION_TRY* pPicked = nullptr;
     for (const EXTENSION_TRY& attempt : tries)
     {
         const std::string fileName = title + "." + attempt.extension;
@@ -159,11 +162,31 @@ int CPlayRotationEngine::GetAudioFileFast(const std::string& folder, const std::
             bSucceeded = ResolveCut(path, bIgnoreValidity, pWhen, maxAgeMs, nullptr, &found, &pFoundHeader, &nFound,
                                     &nValid, &nInvalid) != 0;
         if (bSucceeded)
+        {
+            pPicked = &attempt;
             break;
+        }
     }
     lookedUp = GetTick();
     if (!bSucceeded)
         return failTimed();
+    if (!pPicked->bRotation)
+    {
+        // A plain cut is already the final file: looking it up again would only repeat this lookup.
+        if (pPath)
+            *pPath = found;
+        if (pHeader)
+            *pHeader = pFoundHeader;
+        if (pFound)
+            *pFound = nFound;
+        if (pValid)
+            *pValid = nValid;
+        if (pInvalid)
+            *pInvalid = nInvalid;
+        if (pExtension)
+            *pExtension = "." + std::string(pPicked->extension);
+        return 1;
+    }
     // The final lookup gives the caller the picked file's own information.
     std::string scratchList;
     return GetNextFile(folder, found, bIgnoreValidity, pWhen, bForPlay, bAllowRotations, bAdvance, &scratchList, pPath,

@@ -44,7 +44,8 @@ public:
 
     void SetupConfirmationLog(int nDeck);
     void Clear();
-    void InsertLine(int nPos, int nType, bool bOnlyOne, bool bRenumber);
+    // False when nothing was inserted (a position out of range, or a full playlist not confirmed).
+    bool InsertLine(int nPos, int nType, bool bOnlyOne, bool bRenumber);
     void DeleteLines(int nStart, int nCount);
     void MoveLine(int nFrom, int nTo);
     void OnLinesMoved(int nFromLine, int nDelta);

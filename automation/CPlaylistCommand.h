@@ -65,6 +65,9 @@ public:
     virtual int64_t CalculateEndTime(int nLine);
     virtual int64_t RecalculateEndTime(int nLine);
     virtual int ResetTimes();
+    // Set by the playlist's reset pass, forgotten once the end time is worked out again.
+    void MarkTimesClearedByPass() { m_bTimesClearedByPass = true; }
+    bool TimesClearedByPass() const { return m_bTimesClearedByPass && m_n64CachedEndTime == 0; }
     virtual void Refresh(int nLine);
     virtual void SetStartOffset(int nMs);
     virtual void GetName(std::string& text) const = 0;
@@ -132,6 +135,7 @@ public:
     int m_bDone = 1;
     CPlaylist* m_pPlaylist = nullptr;
     int64_t m_n64CachedEndTime = 0;
+    bool m_bTimesClearedByPass = false;
     int m_bHasTimes = 0;
     uint8_t m_bRan = 0;
     std::string m_strServerResult;

@@ -54,6 +54,7 @@ int64_t CPlaylistCommand::GetEndTime(int nLine)
     if (m_n64LastRefresh != 0 && tick - static_cast<uint64_t>(m_n64LastRefresh) < static_cast<uint64_t>(services.nEndTimeRefreshMs))
         return m_n64CachedEndTime;
     m_n64LastRefresh = static_cast<int64_t>(tick);
+    m_bTimesClearedByPass = false;
     // A stale cache is computed afresh, not returned as it stands.
     m_n64CachedEndTime = 0;
     m_n64CachedEndTime = CalculateEndTime(nLine);

@@ -23,14 +23,14 @@ bool EqualNoCase(const std::string& a, const std::string& b)
 
 } // namespace
 
-void CPlaylist::InsertLine(int nPos, int nType, bool bOnlyOne, bool bRenumber)
+bool CPlaylist::InsertLine(int nPos, int nType, bool bOnlyOne, bool bRenumber)
 {
     if (nPos < 0 || nPos >= kPlaylistLines)
-        return;
+        return false;
     const CPlaylistCommand* pLast = m_Commands.empty() ? nullptr : m_Commands.back().get();
     if (pLast && pLast->GetType() != kTypeSkip &&
         (!m_services.AskYesNoCancel || m_services.AskYesNoCancel(kInsertWarning, "") != kAnswerYes))
-        return;
+        return false;
     std::unique_ptr<CPlaylistCommand> pLine = NewLine(nType);
     pLine->OnAttached();
     m_Commands.insert(m_Commands.begin() + std::min<ptrdiff_t>(nPos, GetLineCount()), std::move(pLine));
@@ -49,6 +49,7 @@ void CPlaylist::InsertLine(int nPos, int nType, bool bOnlyOne, bool bRenumber)
         Retire(std::move(m_Commands.back()));
         m_Commands.pop_back();
     }
+    return true;
 }
 
 void CPlaylist::TrimToLineCount()
@@ -141,8 +142,14 @@ void CPlaylist::ResetTimesFrom(int nLine)
 {
     for (int n = std::max(nLine, 0); n < GetLineCount(); ++n)
     {
-        if (m_Commands[static_cast<size_t>(n)]->ResetTimes() == 0 && n != nLine)
+        CPlaylistCommand& line = *m_Commands[static_cast<size_t>(n)];
+        // End times are worked out from the line above, so a line still cleared by an earlier pass
+        // has nothing computed below it either: that pass already cleared the rest.
+        if (n != nLine && line.TimesClearedByPass())
             break;
+        if (line.ResetTimes() == 0 && n != nLine)
+            break;
+        line.MarkTimesClearedByPass();
         RedrawRows(n, n);
     }
 }

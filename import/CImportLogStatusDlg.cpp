@@ -156,6 +156,7 @@ void CImportLogStatusDlg::InitSetup()
 {
     // The application's timing log keeps its own master switch.
     m_bTiming = m_pIni->GetBool("Timing Log", "Import Enable", false, true) && m_hooks.TimingLog;
+    m_bScheduleOutOfDateCarts = m_pIni->GetBool("Automation", "bScheduleOutOfDateCarts", false, false);
     for (CTimers* pTimers : {&m_initTimers, &m_processTimers, &m_reportTimers, &m_findTimers})
     {
         pTimers->SetEnabled(m_bTiming);
@@ -488,7 +489,7 @@ void CImportLogStatusDlg::AddPlayWithinBreak()
     if (m_pHeader)
     {
         UpdateHeader();
-        if (!m_bValid && !m_pIni->GetBool("Automation", "bScheduleOutOfDateCarts", false, false))
+        if (!m_bValid && !m_bScheduleOutOfDateCarts)
         {
             m_invalidDates.push_back(fmt::sprintf("%8s", m_record.strCart));
             bPlace = false;
@@ -496,7 +497,12 @@ void CImportLogStatusDlg::AddPlayWithinBreak()
     }
     if (bPlace)
     {
-        InsertPlay();
+        if (!InsertPlay())
+        {
+            StopOnFullPlaylist(kStateAutoFill);
+            m_processTimers.Mark(kStateAddPlay);
+            return;
+        }
         ResetPreviousPlay();
         ++m_nPosition;
     }
@@ -549,7 +555,7 @@ void CImportLogStatusDlg::FillByLength()
         return;
     }
     bool bPlace = true;
-    if (m_pHeader && !m_bValid && !m_pIni->GetBool("Automation", "bScheduleOutOfDateCarts", false, false))
+    if (m_pHeader && !m_bValid && !m_bScheduleOutOfDateCarts)
     {
         m_invalidDates.push_back(fmt::sprintf("%8s", m_record.strCart));
         bPlace = false;
@@ -557,7 +563,12 @@ void CImportLogStatusDlg::FillByLength()
     if (bPlace)
     {
         m_nRetries = 0;
-        InsertPlay();
+        if (!InsertPlay())
+        {
+            StopOnFullPlaylist(kStateCurrentEndTime);
+            m_processTimers.Mark(kStateFillByLength);
+            return;
+        }
         ResetPreviousPlay();
         CPlaylistCommand* pNew = m_pPlaylist->GetLine(m_nPosition);
         const int64_t nOutro = m_pHeader && m_pHeader->OutroType == kFadeEndOfMusic ? m_pHeader->OutroMs : 0;
@@ -677,18 +688,29 @@ bool CImportLogStatusDlg::PlaylistFull() const
     return !pLast || pLast->GetType() != kTypeSkip;
 }
 
-void CImportLogStatusDlg::InsertPlay()
+void CImportLogStatusDlg::StopOnFullPlaylist(int nNextState)
 {
-    m_pPlaylist->InsertLine(m_nPosition, kTypePlayWave, false, true);
+    m_bStop = true;
+    Message(kPlaylistFullText, kPlaylistFullCaption);
+    m_nProcessState = nNextState;
+}
+
+bool CImportLogStatusDlg::InsertPlay()
+{
+    // A refused insert (the last line is not a Skip and the operator said No) leaves the line at
+    // the position as it was: it is not ours to fill.
+    if (!m_pPlaylist->InsertLine(m_nPosition, kTypePlayWave, false, true))
+        return false;
     auto* pPlay = dynamic_cast<CCommandPlayWave*>(m_pPlaylist->GetLine(m_nPosition));
     if (!pPlay)
-        return;
+        return false;
     pPlay->m_strFileName = m_strResolvedPath;
     pPlay->m_strImportLogLine = m_record.strRawLine;
     pPlay->m_strImportLogFile = m_strLogFileName;
     pPlay->m_nLength = 0;
     pPlay->m_n64HeaderCheckTick = 0;
     pPlay->ResetTimes();
+    return true;
 }
 
 void CImportLogStatusDlg::ResetPreviousPlay()

@@ -5,6 +5,8 @@
 #include "import/ImportLogSettings.h"
 #include "platform/CTime.h"
 
+#include <fmt/printf.h>
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -162,7 +164,9 @@ private:
     bool IsScheduledAtReading(const std::string& cart) const;
     bool PlaceMissingCart(bool bByAirTime);
     bool UpdateHeader();
-    void InsertPlay();
+    // False when the playlist refused the new line.
+    bool InsertPlay();
+    void StopOnFullPlaylist(int nNextState);
     void ResetPreviousPlay();
     bool PlaylistFull() const;
     bool IsLogEnded() const { return m_record.nHour >= kEndOfLogHour; }
@@ -170,6 +174,13 @@ private:
     void LineTimeFromRecord(int nHour, int nMinute, int nSecond);
     void Message(const std::string& text, const std::string& caption);
     void Timing(const std::string& text) const;
+    // Formats the text only when timing is on: the lookups run once per cart.
+    template <typename... Args>
+    void Timing(const char* format, const Args&... args) const
+    {
+        if (m_bTiming && m_hooks.TimingLog)
+            Timing(fmt::sprintf(format, args...));
+    }
     std::string TemporaryReportPath() const;
     bool WriteReport(const std::string& path);
 
@@ -221,6 +232,7 @@ private:
     int m_nLastLine = 0;
 
     bool m_bTiming = false;
+    bool m_bScheduleOutOfDateCarts = false;
     CTimers m_initTimers;
     CTimers m_processTimers;
     CTimers m_reportTimers;

@@ -134,7 +134,7 @@ bool CImportLogStatusDlg::ReadLogRecord()
             continue;
         const LOG_LINE_RESULT result = ReadLogLine(line, m_settings, m_run.cTimeDelimiter, m_record);
         if (result == LOG_LINE_RESULT::kDamaged)
-            Timing(fmt::sprintf("CImportLogStatusDlg::ReadNextCart Passed over damaged line %d.\n", m_nLinesRead));
+            Timing("CImportLogStatusDlg::ReadNextCart Passed over damaged line %d.\n", m_nLinesRead);
         if (result != LOG_LINE_RESULT::kRecord)
             continue;
         LineTimeFromRecord(m_record.nHour, m_record.nMinute, m_record.nSecond);
@@ -299,7 +299,7 @@ bool CImportLogStatusDlg::FindLogFile()
 {
     m_findTimers.Start();
     ++m_nFindCalls;
-    Timing(fmt::sprintf("CImportLogStatusDlg::FindLogFile called %d.\n", m_nFindCalls));
+    Timing("CImportLogStatusDlg::FindLogFile called %d.\n", m_nFindCalls);
     std::string cart = m_record.strCart;
     const auto notFound = [this](const std::string& folder, const std::string& name) {
         m_pHeader.reset();
@@ -314,7 +314,7 @@ bool CImportLogStatusDlg::FindLogFile()
         return notFound(importFolder, cart);
     if (ClimbsOut(cart))
     {
-        Timing(fmt::sprintf("CImportLogStatusDlg::FindLogFile Refused cart %s: it leaves its folder.\n", cart));
+        Timing("CImportLogStatusDlg::FindLogFile Refused cart %s: it leaves its folder.\n", cart);
         return notFound(importFolder, cart);
     }
     std::string ownFolder;
@@ -322,14 +322,14 @@ bool CImportLogStatusDlg::FindLogFile()
     {
         ownFolder = cart.substr(0, separator + 1);
         cart.erase(0, separator + 1);
-        Timing(fmt::sprintf("CImportLogStatusDlg::FindLogFile Cart %s names its own folder %s.\n", cart, ownFolder));
+        Timing("CImportLogStatusDlg::FindLogFile Cart %s names its own folder %s.\n", cart, ownFolder);
     }
     std::string searchFolder = ownFolder.empty() ? importFolder : ownFolder;
     m_findTimers.Mark(0);
     auto start = std::chrono::steady_clock::now();
     Lookup(searchFolder, cart);
-    Timing(fmt::sprintf("CImportLogStatusDlg::FindLogFile Search for specified filename %s took %d ms.\n", cart,
-                        ElapsedMs(start)));
+    Timing("CImportLogStatusDlg::FindLogFile Search for specified filename %s took %d ms.\n", cart,
+                        ElapsedMs(start));
     m_findTimers.Mark(1);
     if ((!m_bFound || m_bRejected) && m_run.bCheckMultiplePaths && ownFolder.empty())
         for (const std::string& custom : m_customFolders)
@@ -337,8 +337,8 @@ bool CImportLogStatusDlg::FindLogFile()
             start = std::chrono::steady_clock::now();
             const std::string folder = AppendBackslash(custom);
             Lookup(folder, cart);
-            Timing(fmt::sprintf("CImportLogStatusDlg::FindLogFile Search cusdir for specified filename %s took %d ms.\n",
-                                cart, ElapsedMs(start)));
+            Timing("CImportLogStatusDlg::FindLogFile Search cusdir for specified filename %s took %d ms.\n",
+                                cart, ElapsedMs(start));
             if (m_bFound && !m_bRejected)
             {
                 searchFolder = folder;
@@ -351,7 +351,8 @@ bool CImportLogStatusDlg::FindLogFile()
     {
         std::string extension;
         CFTPFile::SplitPathParts(cart, nullptr, nullptr, &extension);
-        m_strResolvedPath = searchFolder + cart + (extension.empty() && !m_strExtension.empty() ? "." + m_strExtension : "");
+        // The lookup gives the extension with its dot.
+        m_strResolvedPath = searchFolder + cart + (extension.empty() ? m_strExtension : std::string());
     }
     else if (!m_bFound)
         m_strResolvedPath = (ownFolder.empty() ? importFolder : ownFolder) + cart;
@@ -423,6 +424,10 @@ bool CImportLogStatusDlg::UpdateHeader()
     if (!pEngine || !h.Write(path, false, pEngine->HeaderCache().GetMetadataSettings()))
     {
         m_failedUpdates.push_back(fmt::sprintf("%8s", m_record.strCart));
+        // The new values never reached the file, and the file's time has not moved, so only
+        // dropping the entry makes the next lookup read what the file really holds.
+        if (pEngine)
+            pEngine->HeaderCache().RemoveFile(path);
         return false;
     }
     pEngine->HeaderCache().InvalidateFile(path);

@@ -132,7 +132,7 @@ void CImportLogStatusDlg::Report()
     const auto ms = [](const CTimers& timers, int slot) { return static_cast<int>(timers.GetMsec(slot)); };
     Timing("\n" + std::string(118, '*') +
            fmt::sprintf("\nCImportLogStatusDlg::Init Time in ms:\n%d 0-Init\n", ms(m_initTimers, 0)));
-    Timing(fmt::sprintf("CImportLogStatusDlg::Process Time in ms:\n%d 0-Misc\n%d 1-Find Next Break\n%d 2-Fill By Air "
+    Timing("CImportLogStatusDlg::Process Time in ms:\n%d 0-Misc\n%d 1-Find Next Break\n%d 2-Fill By Air "
                         "Time\n%d 3-Add a Play within a break\n%d 4-Fill By Length\n%d 5-AutoFill\n%d 6-AutoFill2\n%d "
                         "7-Get Current End Time\n%d 8-Done breaks.\n    Find File Log Calls = %d.\n%d B0-Find Log "
                         "File misc.\n%d B1-Find Log File Try to find the file in it's own path or the default play "
@@ -140,9 +140,9 @@ void CImportLogStatusDlg::Report()
                         ms(m_processTimers, 0), ms(m_processTimers, 1), ms(m_processTimers, 2), ms(m_processTimers, 3),
                         ms(m_processTimers, 4), ms(m_processTimers, 5), ms(m_processTimers, 6), ms(m_processTimers, 7),
                         ms(m_processTimers, 8), m_nFindCalls, ms(m_findTimers, 0), ms(m_findTimers, 1),
-                        ms(m_findTimers, 2)));
-    Timing(fmt::sprintf("CImportLogStatusDlg::Report Time in ms:\n%d 0-Write report file\n%d 1-Save Report file\n%d "
+                        ms(m_findTimers, 2));
+    Timing("CImportLogStatusDlg::Report Time in ms:\n%d 0-Write report file\n%d 1-Save Report file\n%d "
                         "2-Write History\n%d 3-Re-enable painting\n%d 4-Set to line 0 and refresh\n",
                         ms(m_reportTimers, 0), ms(m_reportTimers, 1), ms(m_reportTimers, 2), ms(m_reportTimers, 3),
-                        ms(m_reportTimers, 4)));
+                        ms(m_reportTimers, 4));
 }

@@ -2,7 +2,9 @@
 // SMARTS day file, missing carts, super-rotator lists and the report.
 #include "ImportTestSupport.h"
 
+#include "audio/CAudioFileHeader.h"
 #include "core/FtpServerPeer.h"
+#include "platform/CFile.h"
 
 #include <random>
 
@@ -24,6 +26,14 @@ protected:
     // The file a line plays, lower-cased (the lookup answers in its cache's case).
     std::string PlayedAt(int nLine) { return Lower(FileAt(nLine)); }
     std::string InAudio(const std::string& name) { return Lower(audio + name); }
+    // One section of the report, lower-cased, from its heading to its form feed.
+    std::string Section(const std::string& heading)
+    {
+        const size_t start = report.find(heading + "\r\n");
+        if (start == std::string::npos)
+            return "<no section " + heading + ">";
+        return Lower(report.substr(start, report.find('\f', start) - start));
+    }
 };
 
 TEST_F(ImportLogEngineTest, TrafficFillsEachBreakByAirTimeAndASecondImportReplacesThePlays)
@@ -51,14 +61,19 @@ TEST_F(ImportLogEngineTest, TrafficFillsEachBreakByAirTimeAndASecondImportReplac
         << report;
 
     // Whatever play lines follow a break give way to the new placement.
-    Deck().Playlist().InsertLine(6, kTypePlayRotation, false, true);
-    Deck().Playlist().InsertLine(2, kTypePlayName, false, true);
-    Import(kImportTraffic, log);
-    EXPECT_EQ(PlayedAt(1), InAudio("SPOT1.wav"));
-    EXPECT_EQ(PlayedAt(2), InAudio("SPOT2.wav"));
-    EXPECT_EQ(Type(3), kTypeScheduledMusic);
-    EXPECT_EQ(PlayedAt(5), InAudio("SPOT3.wav"));
-    EXPECT_EQ(Type(6), kTypeSkip);
+    const std::pair<int, int> kPlayLines[] = {{kTypePlayRotation, kTypePlayName},
+                                              {kTypePlayWaveRotation, kTypeScheduleRotation}};
+    for (const auto& [nAfterSecond, nAfterFirst] : kPlayLines)
+    {
+        Deck().Playlist().InsertLine(6, nAfterSecond, false, true);
+        Deck().Playlist().InsertLine(2, nAfterFirst, false, true);
+        Import(kImportTraffic, log);
+        EXPECT_EQ(PlayedAt(1), InAudio("SPOT1.wav")) << nAfterFirst;
+        EXPECT_EQ(PlayedAt(2), InAudio("SPOT2.wav")) << nAfterFirst;
+        EXPECT_EQ(Type(3), kTypeScheduledMusic) << nAfterFirst;
+        EXPECT_EQ(PlayedAt(5), InAudio("SPOT3.wav")) << nAfterSecond;
+        EXPECT_EQ(Type(6), kTypeSkip) << nAfterSecond;
+    }
 }
 
 TEST_F(ImportLogEngineTest, MusicFillsOnlyMusicSlotsAndAnEmptyBreakTakesNothing)
@@ -66,12 +81,15 @@ TEST_F(ImportLogEngineTest, MusicFillsOnlyMusicSlotsAndAnEmptyBreakTakesNothing)
     PutBreak(0, kTypeScheduledBreak, 10, 0, 0, 60, "Traffic");
     PutBreak(1, kTypeScheduledMusic, 10, 0, 0, 0, "Empty");
     PutBreak(2, kTypeScheduledMusic, 10, 0, 0, 120, "Music");
+    Cut("SONG0.wav");
     Cut("SONG1.wav");
-    Import(kImportMusic, WriteLog("music.log", {"10:00:10   SONG1"}));
+    // SONG0 airs exactly at the start of both music slots: only the one with a length takes it.
+    Import(kImportMusic, WriteLog("music.log", {"10:00:00   SONG0", "10:00:10   SONG1"}));
     EXPECT_EQ(Type(1), kTypeScheduledMusic);
     EXPECT_EQ(Type(2), kTypeScheduledMusic);
-    EXPECT_EQ(PlayedAt(3), InAudio("SONG1.wav"));
-    EXPECT_EQ(Type(4), kTypeSkip);
+    EXPECT_EQ(PlayedAt(3), InAudio("SONG0.wav"));
+    EXPECT_EQ(PlayedAt(4), InAudio("SONG1.wav"));
+    EXPECT_EQ(Type(5), kTypeSkip);
 }
 
 TEST_F(ImportLogEngineTest, SmartsDayFileFillsTheSegmentItsBreakNames)
@@ -122,6 +140,115 @@ TEST_F(ImportLogEngineTest, AFullPlaylistStopsFillingByLengthAndStillReports)
               std::vector<std::string>{"Playlist Too Full: There is not enough room in the playlist for the requested cuts."});
     EXPECT_EQ(Type(1), kTypeSkip);
     EXPECT_NE(report.find("Scheduled Breaks:"), std::string::npos);
+}
+
+TEST_F(ImportLogEngineTest, AnInsertRefusedWhileFillingByAirTimeWritesNothingAndReportsAFullPlaylist)
+{
+    PutBreak(0, kTypeScheduledBreak, 10, 0, 0, 60, "Morning");
+    Put(1, kTypeLabel);
+    PutPlay(2, "OLD");
+    Put(kPlaylistLines - 1, kTypeLabel);
+    // No one to confirm an insert into a full playlist: the deck refuses it.
+    for (const char* name : {"SPOT1.wav", "SPOT2.wav"})
+        Cut(name);
+    Import(kImportTraffic, WriteLog("day.log", {"10:00:00   SPOT1", "10:00:10   SPOT2"}));
+
+    EXPECT_EQ(Type(1), kTypeLabel);
+    EXPECT_EQ(FileAt(2), "OLD");
+    EXPECT_TRUE(PlayAt(2)->m_strImportLogLine.empty());
+    EXPECT_EQ(Deck().Playlist().GetLineCount(), kPlaylistLines);
+    EXPECT_EQ(messages,
+              std::vector<std::string>{"Playlist Too Full: There is not enough room in the playlist for the requested cuts."});
+    EXPECT_NE(report.find("Scheduled Breaks:"), std::string::npos) << report;
+}
+
+TEST_F(ImportLogEngineTest, OutOfDateCartsArePlacedOnlyWhenTheSettingAllowsIt)
+{
+    ini.PutBool("Automation", "ObeyStartAndStopDates", true);
+    PutBreak(0, kTypeScheduledBreak, 10, 0, 0, 60, "Morning");
+    TEST_CUT expired;
+    expired.strStopDate = "01/01/2020 00:00:00";
+    Cut("OLDSPOT.wav", expired);
+    Cut("SPOT1.wav");
+    const std::string log = WriteLog("day.log", {"10:00:00   OLDSPOT", "10:00:10   SPOT1"});
+    struct CASE
+    {
+        int nFillMode;
+        bool bScheduleOutOfDate;
+    };
+    for (const CASE& c : {CASE{0, false}, CASE{0, true}, CASE{1, false}, CASE{1, true}})
+    {
+        SCOPED_TRACE(testing::Message() << "fill mode " << c.nFillMode << ", schedule " << c.bScheduleOutOfDate);
+        ini.PutInt("Automation", "ImportTrafficFillByMode", c.nFillMode);
+        ini.PutBool("Automation", "bScheduleOutOfDateCarts", c.bScheduleOutOfDate);
+        Import(kImportTraffic, log);
+        if (c.bScheduleOutOfDate)
+        {
+            EXPECT_EQ(PlayedAt(1), InAudio("OLDSPOT.wav"));
+            EXPECT_EQ(PlayedAt(2), InAudio("SPOT1.wav"));
+            EXPECT_EQ(Section("Cart Codes with invalid start/stop date range:").find("oldspot"), std::string::npos);
+        }
+        else
+        {
+            EXPECT_EQ(PlayedAt(1), InAudio("SPOT1.wav"));
+            EXPECT_EQ(Type(2), kTypeSkip);
+            EXPECT_NE(Section("Cart Codes with invalid start/stop date range:").find(" oldspot"), std::string::npos)
+                << report;
+        }
+    }
+}
+
+TEST_F(ImportLogEngineTest, LogFieldsAreWrittenIntoTheCartsAndAFailedWriteIsListedAndNotCached)
+{
+    ini.PutBool("Automation", "ImportTrafficUpdateDescriptionEnabled", true);
+    ini.PutInt("Automation", "ImportTrafficDescriptionOffset", 20);
+    ini.PutInt("Automation", "ImportTrafficDescriptionLength", 10);
+    PutBreak(0, kTypeScheduledBreak, 10, 0, 0, 60, "Morning");
+    const std::string spot1 = Cut("SPOT1.wav");
+    const std::string spot2 = Cut("SPOT2.wav");
+    const auto onDisk = [this](const std::string& path) {
+        CAudioFileHeader header;
+        EXPECT_TRUE(header.Read(path, rig.cache.GetMetadataSettings())) << path;
+        return header.Description;
+    };
+    const std::string before = onDisk(spot2);
+    {
+        // Another program holds SPOT2 open and lets no one else write it.
+        CFile holder;
+        ASSERT_TRUE(holder.Open(spot2, CFile::modeRead | CFile::shareDenyWrite));
+        Import(kImportTraffic, WriteLog("day.log", {"10:00:00   SPOT1   First", "10:00:10   SPOT2   Second"}));
+    }
+    EXPECT_EQ(onDisk(spot1), "First");
+    EXPECT_EQ(onDisk(spot2), before);
+    EXPECT_NE(Section("Failed To Update Cart Codes:").find("   spot2"), std::string::npos) << report;
+    EXPECT_EQ(Section("Failed To Update Cart Codes:").find("spot1"), std::string::npos) << report;
+    // The deck, looking the cart up under the name the import placed, goes on seeing what the
+    // file holds, not the values that never reached it.
+    ASSERT_EQ(PlayedAt(2), InAudio("SPOT2.wav"));
+    const std::shared_ptr<CAudioFileHeader> pCached = rig.cache.GetHeader(FileAt(2), 3600000);
+    ASSERT_TRUE(pCached);
+    EXPECT_EQ(pCached->Description, before);
+}
+
+TEST_F(ImportLogEngineTest, FirstLinesAreSkippedAndMissingCartsCanBeReadAsComments)
+{
+    ini.PutInt("Automation Import", "SkipFirstNLines", 1);
+    PutBreak(0, kTypeScheduledBreak, 10, 0, 0, 60, "Morning");
+    for (const char* name : {"SPOT1.wav", "SPOT2.wav", "SPOT3.wav"})
+        Cut(name);
+    const std::string log =
+        WriteLog("day.log", {"10:00:00   SPOT1", "10:00:05   SPOT2", "10:00:10   NOCART", "10:00:20   SPOT3"});
+    for (const bool bAsComments : {false, true})
+    {
+        SCOPED_TRACE(bAsComments ? "missing carts as comments" : "missing carts reported");
+        ini.PutBool("Automation Import", "TreatMissingFilesAsComments", bAsComments);
+        Import(kImportTraffic, log);
+        EXPECT_EQ(PlayedAt(1), InAudio("SPOT2.wav"));
+        EXPECT_EQ(PlayedAt(2), InAudio("SPOT3.wav"));
+        EXPECT_EQ(Type(3), kTypeSkip);
+        EXPECT_EQ(Lower(report).find("spot1"), std::string::npos) << report;
+        EXPECT_EQ(Section("Missing Cart Codes:").find("nocart") != std::string::npos, !bAsComments) << report;
+    }
 }
 
 TEST_F(ImportLogEngineTest, MissingCartsAreScheduledUnderGeneratedNamesOrByRange)
@@ -262,6 +389,17 @@ TEST_F(ImportLogEngineTest, DamagedLogsOfEveryFormArePassedOver)
         for (size_t n = 0; n < size; ++n)
             bytes += random() % 3 == 0 ? good[random() % good.size()] : static_cast<char>(random() % 256);
         Import(kImportTraffic, WriteFile("fuzz.log", bytes));
+
+        // Whatever the bytes, the break stays, only the one real cut is placed after it, and the
+        // rest of the playlist is the Skip lines it was.
+        const int nCount = Deck().Playlist().GetLineCount();
+        ASSERT_EQ(nCount, kPlaylistLines) << "run " << nRun;
+        ASSERT_EQ(Type(0), kTypeScheduledBreak) << "run " << nRun;
+        int nLine = 1;
+        for (; nLine < nCount && Type(nLine) == kTypePlayWave; ++nLine)
+            ASSERT_EQ(PlayedAt(nLine), InAudio("SPOT1.wav")) << "run " << nRun << " line " << nLine;
+        for (; nLine < nCount; ++nLine)
+            ASSERT_EQ(Type(nLine), kTypeSkip) << "run " << nRun << " line " << nLine;
     }
 }
 
