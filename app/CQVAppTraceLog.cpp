@@ -1,4 +1,5 @@
 #include "app/AppStrings.h"
+#include "audio/AudioDeviceList.h"
 #include "app/CQVApp.h"
 #include "core/CFileString.h"
 #include "platform/Processes.h"
@@ -38,13 +39,6 @@ std::string RunningTimePart(const TRACE_LOG_DECK* deck, const CTime& now)
                         elapsed % 60);
 }
 
-std::string DeviceListText(const char* heading, const std::vector<std::string>& deviceNames)
-{
-    std::string text = heading;
-    for (size_t i = 0; i < deviceNames.size(); ++i)
-        text += fmt::sprintf("                Device: %d %s\n", static_cast<int>(i + 1), deviceNames[i]);
-    return text;
-}
 
 } // namespace
 
@@ -85,13 +79,13 @@ void CQVApp::LogAudioOutDevices(const std::vector<std::string>& deviceNames, int
 {
     if (!m_bLogAllAudioChannelDescriptions)
         return;
-    WriteTraceLog(DeviceListText("        List of all audio Out devices:\n", deviceNames), nUnused, deck);
+    WriteTraceLog(AudioDeviceListText("        List of all audio Out devices:\n", deviceNames), nUnused, deck);
 }
 
 void CQVApp::LogAudioInDevices(const std::vector<std::string>& deviceNames, int nUnused,
                                const TRACE_LOG_DECK* deck)
 {
-    WriteTraceLog(DeviceListText("        List of all audio In devices:\n", deviceNames), nUnused, deck);
+    WriteTraceLog(AudioDeviceListText("        List of all audio In devices:\n", deviceNames), nUnused, deck);
 }
 
 int CQVApp::FindOrTerminateProcess(const std::string& fileName, bool bCheckOnly)

@@ -2,6 +2,7 @@
 // sound card, the Be Here At fade, the early advance, the reports and the finish.
 #include "commands/CCommandPlayWave.h"
 
+#include "audio/AudioDeviceList.h"
 #include "audio/CAudioFileHeader.h"
 #include "audio/CAudioFileHeaderCache.h"
 #include "audio/CAudioObject.h"
@@ -99,11 +100,8 @@ void CCommandPlayWave::LogAudioOutDevices(int nLine)
     tagPLAY_DEVICE* pDevice = pEngine && pEngine->GetDeviceCount() > 0 ? pEngine->GetAudioObject(0) : nullptr;
     if (!PlaySettings().bLogAllAudioChannelDescriptions || !pDevice || !pDevice->pAudio)
         return;
-    std::string text = "        List of all audio Out devices:\n";
-    const std::vector<std::string>& names = pDevice->pAudio->GetOutputDevices();
-    for (size_t n = 0; n < names.size(); ++n)
-        text += fmt::sprintf("                Device: %d %s\n", static_cast<int>(n + 1), names[n]);
-    LogEvent(nLine, text, 1);
+    LogEvent(nLine, AudioDeviceListText("        List of all audio Out devices:\n", pDevice->pAudio->GetOutputDevices()),
+             1);
 }
 
 // --- The playout server ----------------------------------------------------------------------

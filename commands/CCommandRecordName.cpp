@@ -87,7 +87,7 @@ std::string HoursMinutesSeconds(int nSeconds)
 }
 } // namespace
 
-CCommandRecordName::CCommandRecordName(const PLAY_COMMAND_SERVICES* pServices) : CRecordingLine(pServices)
+CCommandRecordName::CCommandRecordName(const PLAY_COMMAND_SERVICES* pServices) : CRecordingLine(pServices, true)
 {
     const RECORD_NAME_TEMPLATE& last = Template();
     m_strDescription = last.strDescription;
@@ -145,12 +145,12 @@ int CCommandRecordName::WatchRecorder(int nLine)
         [[fallthrough]];
     case RecorderWatch::EndTimePassed:
         LogEvent(nLine, "CCommandRecordName::Process StopRecording:", 1);
-        FinishRecording(nLine, true);
+        FinishRecording(nLine);
         return Finish(nLine);
     case RecorderWatch::Stopped:
         if (!RecorderDone(nLine, "CCommandRecordName"))
             return 0;
-        WriteFileHeader(true);
+        WriteFileHeader();
         return Finish(nLine);
     default:
         return Finish(nLine);
@@ -176,7 +176,7 @@ int CCommandRecordName::Finish(int nLine)
 
 void CCommandRecordName::Stop(int nLine)
 {
-    FinishRecording(nLine, true);
+    FinishRecording(nLine);
 }
 
 void CCommandRecordName::GetParameters(std::string& text, int)
@@ -328,12 +328,11 @@ int CCommandRecordName::Edit(int*)
 {
     const AUTOMATION_SERVICES& services = Services();
     CCommandRecordNameDlg dialog;
-    dialog.Load(*this, services.GetNow());
     const DECK_RECORDING_SETTINGS deck = DeckRecording();
     const bool bNewFormat = services.UseNewPlaylistFileFormat() || (m_pPlaylist && m_pPlaylist->m_bTaggedFormat);
+    // Whether the end time is offered decides what the length edits show, so it comes first.
     dialog.m_bNewFormat = bNewFormat && !deck.bPipelinedRecording;
-    if (!dialog.m_bNewFormat)
-        dialog.m_bUseEndTime = false;
+    dialog.Load(*this, services.GetNow());
     dialog.m_bPipelined = deck.bPipelinedRecording;
     if (deck.bPipelinedRecording)
         dialog.m_nChannelIndex = 0;
@@ -389,7 +388,8 @@ void CCommandRecordNameDlg::Load(const CCommandRecordName& line, const CTime& to
 {
     m_strName = line.m_strFileName;
     m_strDescription = line.m_strDescription;
-    m_bUseEndTime = line.m_bUseEndOfRecordingTime;
+    // Where the end time is not offered its box is clear, and the lengths are the line's own.
+    m_bUseEndTime = line.m_bUseEndOfRecordingTime && m_bNewFormat;
     m_minLength = m_bUseEndTime ? TIME{} : TimeOfSeconds(line.m_nMinLength);
     m_maxLength = m_bUseEndTime ? TIME{} : TimeOfSeconds(line.m_nMaxLength);
     const std::array<int, 6>& start = line.m_start;

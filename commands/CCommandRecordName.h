@@ -97,7 +97,8 @@ public:
 
     CCommandRecordNameDlg() : CCommandDlg(IDD, "Record Name") {}
 
-    // Fills the editing form from a line; today is the day a missing stop date is counted from.
+    // Fills the editing form from a line (m_bNewFormat set first); today is the day a missing stop
+    // date is counted from.
     void Load(const CCommandRecordName& line, const CTime& today);
     // Stores the form into a line.
     void Store(CCommandRecordName& line) const;

@@ -6,6 +6,7 @@
 #include "commands/PlayCommandServices.h"
 #include "commands/RecordNames.h"
 #include "core/TaggedRecord.h"
+#include "platform/PathMap.h"
 
 #include <fmt/printf.h>
 
@@ -108,6 +109,15 @@ std::string CCommandRecordWav::TimedName(const std::string& path, int nHour, int
     return rest + extension;
 }
 
+std::string CCommandRecordWav::RecordedPath(const std::string& name, const std::string& homeFolder)
+{
+    const bool bAbsolute = name.starts_with('/') || name.starts_with("\\\\") || (name.size() >= 2 && name[1] == ':');
+    if (bAbsolute)
+        return ResolvePath(name);
+    const size_t start = name.find_first_not_of("\\/");
+    return ResolvePath(homeFolder + (start == std::string::npos ? std::string() : name.substr(start)));
+}
+
 int CCommandRecordWav::Process(int nLine)
 {
     const AUTOMATION_SERVICES& services = Services();
@@ -118,17 +128,18 @@ int CCommandRecordWav::Process(int nLine)
         m_bDone = 0;
     }
     const CTime now = services.GetNow();
-    std::string name = TimedName(m_strPath, now.GetHour(), now.GetMinute(), now.GetSecond());
-    const size_t dot = name.rfind('.');
-    const std::string second = dot == std::string::npos
-                                   ? fmt::sprintf("%s_%u", name, 1u)
-                                   : fmt::sprintf("%s_%u%s", name.substr(0, dot), 1u, name.substr(dot));
+    const std::string home = services.GetHomeFolder();
+    const std::string first = RecordedPath(TimedName(m_strPath, now.GetHour(), now.GetMinute(), now.GetSecond()), home);
+    const size_t dot = first.rfind('.');
+    const std::string second = dot == std::string::npos || first.find('/', dot) != std::string::npos
+                                   ? fmt::sprintf("%s_%u", first, 1u)
+                                   : fmt::sprintf("%s_%u%s", first.substr(0, dot), 1u, first.substr(dot));
     const int nCard = DecodeCardIndex(m_cCard) + 1;
+    std::string name = first;
     if (!CanWriteRecordFile(name, true) && !CanWriteRecordFile(name = second, true))
-        LogEvent(nLine, fmt::sprintf("Could not open %s", name), 1);
+        LogEvent(nLine, fmt::sprintf("Could not open %s", first), 1);
     else
     {
-        const std::string home = services.GetHomeFolder();
         LogEvent(nLine,
                  fmt::sprintf("Starting recording Filename: %s, LengthInSeconds: %s, RecordingAudioDevice: %d", name,
                               m_strLength, nCard),

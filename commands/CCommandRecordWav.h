@@ -41,6 +41,9 @@ public:
     static char EncodeCardIndex(int nIndex);
     // The path with a name ending in "AUTO!!" before its extension given the time of day.
     static std::string TimedName(const std::string& path, int nHour, int nMinute, int nSecond);
+    // The file the recorder writes, as this system opens it: a relative name (also one that starts
+    // with a single '\\') lies in the home folder the recorder starts in; station paths are mapped.
+    static std::string RecordedPath(const std::string& name, const std::string& homeFolder);
 
     std::string m_strPath;
     std::string m_strLength = "000010";

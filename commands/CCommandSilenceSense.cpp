@@ -62,7 +62,7 @@ std::string HoursMinutesSeconds(int nSeconds)
 }
 } // namespace
 
-CCommandSilenceSense::CCommandSilenceSense(const PLAY_COMMAND_SERVICES* pServices) : CRecordingLine(pServices)
+CCommandSilenceSense::CCommandSilenceSense(const PLAY_COMMAND_SERVICES* pServices) : CRecordingLine(pServices, false)
 {
     const SILENCE_SENSE_TEMPLATE& last = Template();
     m_strFileName = last.strName;
@@ -118,7 +118,7 @@ bool CCommandSilenceSense::RunState(int nLine, int& nResult)
         break;
     case kStateStop:
         LogEvent(nLine, "CCommandSilenceSense::Process StopRecording:", 1);
-        FinishRecording(nLine, false);
+        FinishRecording(nLine);
         m_bDone = 0;
         m_nState = kStateWaitForEnd;
         return true;
@@ -161,7 +161,10 @@ bool CCommandSilenceSense::RunState(int nLine, int& nResult)
 int CCommandSilenceSense::StartState(int nLine)
 {
     if (!CheckCanStart(nLine) || !PlanLength(nLine) || !PrepareFile(nLine))
+    {
+        ForgetRetry();
         return kStateFinish;
+    }
     StartRecorder(nLine, false, m_nSilenceLevel);
     m_nState = kStateWatching;
     m_n64NextCheckTick = Services().GetTick();
@@ -246,7 +249,7 @@ int CCommandSilenceSense::FinishState(int nLine)
 
 void CCommandSilenceSense::Stop(int nLine)
 {
-    FinishRecording(nLine, false);
+    FinishRecording(nLine);
 }
 
 void CCommandSilenceSense::GetParameters(std::string& text, int)
@@ -265,12 +268,12 @@ void CCommandSilenceSense::GetParameters(std::string& text, int)
     std::string action;
     if (m_bGotoOnSilence)
         action = fmt::sprintf("On silence Goto: %d", m_nGotoLine);
-    else if (m_nCustomCommand == 0)
-        action = "On silence execute: None";
     else
     {
         const AUTOMATION_SERVICES& services = Services();
-        const std::string command = services.CustomCommandName ? services.CustomCommandName(m_nCustomCommand - 1) : "";
+        const std::string command = m_nCustomCommand == 0          ? "None"
+                                    : services.CustomCommandName ? services.CustomCommandName(m_nCustomCommand - 1)
+                                                                 : "";
         action = fmt::sprintf("On silence execute: %02d %s", m_nCustomCommand, command);
     }
     text = fmt::sprintf("%s %s Quality: %s %s", name, length, m_strQuality, action);

@@ -1,5 +1,6 @@
 #include "commands/CRecordingLine.h"
 
+#include "audio/AudioDeviceList.h"
 #include "automation/AutomationServices.h"
 #include "automation/CCommandChangePath.h"
 #include "automation/CPlayRotationEngine.h"
@@ -43,14 +44,12 @@ void LogAudioInDevices(CPlaylistCommand& line, int nLine, const PLAY_COMMAND_SER
     IAudioDevices* pDevices = line.Services().playEngine.channel.pDevices;
     if (!pDevices || !pServices || !pServices->Settings().bLogAllAudioChannelDescriptions)
         return;
-    std::string text = "        List of all audio In devices:\n";
-    const std::vector<std::string> names = pDevices->GetInputDeviceNames();
-    for (size_t n = 0; n < names.size(); ++n)
-        text += fmt::sprintf("                Device: %d %s\n", static_cast<int>(n + 1), names[n]);
-    line.LogEvent(nLine, text, 1);
+    line.LogEvent(nLine, AudioDeviceListText("        List of all audio In devices:\n", pDevices->GetInputDeviceNames()),
+                  1);
 }
 
-CRecordingLine::CRecordingLine(const PLAY_COMMAND_SERVICES* pServices) : m_pPlayServices(pServices)
+CRecordingLine::CRecordingLine(const PLAY_COMMAND_SERVICES* pServices, bool bFullHeader)
+    : m_pPlayServices(pServices), m_bFullHeader(bFullHeader)
 {
 }
 
@@ -64,7 +63,7 @@ CRecordingLine::~CRecordingLine()
         m_pcRecorder->WaitUntilEnded(std::chrono::milliseconds(kStopPolls));
     }
     if (!m_pcRecorder->IsThreadRunning())
-        WriteFileHeader(true);
+        WriteFileHeader();
     DeleteRecorder();
 }
 
@@ -290,7 +289,7 @@ bool CRecordingLine::RecorderDone(int nLine, const char* pszClass)
     return true;
 }
 
-void CRecordingLine::FinishRecording(int nLine, bool bFullHeader)
+void CRecordingLine::FinishRecording(int nLine)
 {
     if (m_pcRecorder)
     {
@@ -303,18 +302,18 @@ void CRecordingLine::FinishRecording(int nLine, bool bFullHeader)
             std::this_thread::sleep_for(kAfterStopSleep);
         }
         DrainRecorderLog(nLine);
-        WriteFileHeader(bFullHeader);
+        WriteFileHeader();
         LogEvent(nLine, fmt::sprintf("RecordByName - INFO saved to %s", m_strResolvedName), 1);
         DeleteRecorder();
     }
     m_bDone = 1;
 }
 
-void CRecordingLine::WriteFileHeader(bool bFullHeader)
+void CRecordingLine::WriteFileHeader()
 {
     std::string start;
     std::string stop;
-    if (bFullHeader)
+    if (m_bFullHeader)
     {
         const CTime today = Services().GetNow();
         start = RecordHeaderDate(m_start[0], m_start[1], m_start[2], m_start[3], m_start[4], m_start[5], today);

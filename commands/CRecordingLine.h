@@ -28,7 +28,9 @@ public:
     // Device numbers from here on stand for no recording device.
     static constexpr int kNoRecordingDevice = 90;
 
-    explicit CRecordingLine(const PLAY_COMMAND_SERVICES* pServices);
+    // bFullHeader: the header of a finished recording carries the start and stop dates with the
+    // description, not the description only.
+    CRecordingLine(const PLAY_COMMAND_SERVICES* pServices, bool bFullHeader);
     // A line deleted while it records finishes the recording first.
     ~CRecordingLine() override;
 
@@ -68,6 +70,8 @@ protected:
     bool CheckCanStart(int nLine);
     bool PlanLength(int nLine);
     bool PrepareFile(int nLine);
+    // A line that gives up after a failed start is not retrying: the next run logs its reason again.
+    void ForgetRetry() { m_strLastRetry.clear(); }
     // Makes the recorder and starts it; bRouteLog sends its trace lines to the deck's log.
     void StartRecorder(int nLine, bool bRouteLog, int nSilenceThreshold);
 
@@ -88,8 +92,8 @@ protected:
     // name; false while it is not done yet.
     bool RecorderDone(int nLine, const char* pszClass);
     // Stops the recorder (bounded wait), writes the header and deletes it; sets the done flag.
-    void FinishRecording(int nLine, bool bFullHeader);
-    void WriteFileHeader(bool bFullHeader);
+    void FinishRecording(int nLine);
+    void WriteFileHeader();
     void DeleteRecorder();
     // Writes the recorder's queued trace lines to the deck's log.
     void DrainRecorderLog(int nLine);
@@ -116,6 +120,7 @@ private:
         std::vector<std::string> m_lines;
     };
     CLogQueue m_logQueue;
+    const bool m_bFullHeader;
     std::string m_strLastRetry;
     uint64_t m_n64LastRetryTick = 0;
 };

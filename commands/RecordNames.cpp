@@ -3,6 +3,7 @@
 #include "audio/CAudioFileHeader.h"
 #include "audio/CAudioRiffFile.h"
 #include "platform/FileShare.h"
+#include "platform/PathMap.h"
 
 #include <fmt/printf.h>
 
@@ -64,7 +65,8 @@ bool CanWriteRecordFile(const std::string& path, bool bExclusive)
     if (fd >= 0)
     {
         ::close(fd);
-        ::unlink(path.c_str());
+        // The open created the file at the mapped path; that is the one to remove.
+        ::unlink(ResolvePath(path).c_str());
         return true;
     }
     if (errno != EEXIST)
@@ -232,7 +234,7 @@ void BrowseRecordName(std::string& name, const std::string& defaultFolder, const
     std::string folder = defaultFolder;
     std::string file;
     const size_t last = name.find_last_of("\\/");
-    if (last != std::string::npos && name.find_first_of("\\/") > 0)
+    if (last != std::string::npos && name.find_first_of("\\/", 1) != std::string::npos)
     {
         folder = name.substr(0, last + 1);
         file = name.substr(last + 1);

@@ -123,7 +123,8 @@ public:
                                 CCommandRecordNameDlg::IDC_STOP_TIME_PRESET);
         m_pQuality = AddList(this, QualityTexts(), dialog.m_nQuality, CCommandRecordNameDlg::IDC_QUALITY);
         std::vector<std::string> channels;
-        int nChannel = 0;
+        // A line without a stop channel shows none selected, and keeps none unless one is picked.
+        int nChannel = -1;
         for (size_t n = 0; n < dialog.m_channels.size(); ++n)
         {
             channels.push_back(dialog.m_channels[n].first);

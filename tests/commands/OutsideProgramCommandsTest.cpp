@@ -6,6 +6,7 @@
 #include "commands/CCommandRecordWav.h"
 #include "commands/CCommandRun.h"
 #include "core/TaggedRecord.h"
+#include "platform/PathMap.h"
 
 #include <chrono>
 #include <filesystem>
@@ -85,6 +86,46 @@ TEST_F(OutsideProgramTest, AMissingRecorderIsLoggedAndShownAndTheDeckGoesOn)
     EXPECT_TRUE(line.Logged("Could not spawn the recorder."));
     EXPECT_EQ(messages, (std::vector<std::string>{": AutoRec Error:\nFile or path is not found"}));
     EXPECT_EQ(Deck().Playlist().m_nCurrentCommand, 1);
+}
+
+TEST_F(OutsideProgramTest, AutoRecordChecksAndPassesTheFileInTheFolderTheRecorderStartsIn)
+{
+    WriteStub(home + "record", home + "record.args");
+    auto& line = PutLine<CCommandRecordWav>(0);
+    line.m_strPath = "\\NEWSAUTO!!.wav";
+    line.m_strLength = "000010";
+    EXPECT_EQ(line.Process(0), 1);
+    const std::vector<std::string> args = WaitForLines(home + "record.args");
+    ASSERT_EQ(args.size(), 3u);
+    EXPECT_EQ(args[0], home + "NEWS140509.wav");
+    EXPECT_FALSE(std::filesystem::exists(home + "NEWS140509.wav")) << "the check leaves no file";
+
+    // A folder that does not exist: the first name is the one logged.
+    auto& missing = PutLine<CCommandRecordWav>(1);
+    missing.m_strPath = "gone\\take.wav";
+    EXPECT_EQ(missing.Process(1), 1);
+    EXPECT_TRUE(missing.Logged("Could not open " + home + "gone/take.wav"));
+    EXPECT_FALSE(missing.Logged("Starting recording"));
+}
+
+TEST(AutoRecordNameTest, RecordedPathsLieInTheHomeFolderUnlessAbsolute)
+{
+    const std::string home = "/station/home/";
+    struct Case
+    {
+        const char* name;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"take.wav", home + "take.wav"},
+        {"\\take.wav", home + "take.wav"},
+        {"sub\\take.wav", home + "sub/take.wav"},
+        {"/srv/cuts/take.wav", "/srv/cuts/take.wav"},
+        {"W:\\Tarn\\take.wav", MapPath("W:\\Tarn\\take.wav")},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CCommandRecordWav::RecordedPath(c.name, home), c.expected) << c.name;
+    EXPECT_EQ(CCommandRecordWav::RecordedPath("W:\\Tarn\\take.wav", home).find('\\'), std::string::npos);
 }
 
 TEST(AutoRecordNameTest, OnlyANameEndingInTheTimeMacroGetsTheTime)

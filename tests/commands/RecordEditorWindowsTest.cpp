@@ -69,6 +69,25 @@ TEST(RecordEditorWindowsTest, RecordNameSwapsTheLengthEditsAndStoresTheRelativeD
     EXPECT_TRUE(line.m_bUseEndOfRecordingTime);
 }
 
+TEST(RecordEditorWindowsTest, ALineWithoutAStopChannelKeepsNone)
+{
+    CCommandRecordName line;
+    ASSERT_EQ(line.m_nChannelID, 255);
+    CCommandRecordNameDlg dialog;
+    dialog.m_bNewFormat = true;
+    dialog.Load(line, CTime(2019, 3, 7, 10, 0, 0));
+    dialog.m_channels = {{"B1-A Studio", 0}, {"B1-B Remote", 1}};
+    const std::unique_ptr<QDialog> pWindow = MakeAudioCommandEditorWindow(dialog, CUiHooks::Default(), nullptr);
+    ASSERT_NE(pWindow, nullptr);
+    auto* pChannel = FindControl<QComboBox>(*pWindow, CCommandRecordNameDlg::IDC_STOP_CHANNEL);
+    ASSERT_NE(pChannel, nullptr);
+    EXPECT_EQ(pChannel->currentIndex(), -1) << "no channel is shown as chosen";
+    Button(*pWindow, "&OK")->click();
+    EXPECT_EQ(pWindow->result(), QDialog::Accepted);
+    dialog.Store(line);
+    EXPECT_EQ(line.m_nChannelID, 255) << "confirming the editor arms no stop channel";
+}
+
 TEST(RecordEditorWindowsTest, SilenceSenseRefusesTooShortASilenceAndGotoForcesStop)
 {
     CCommandSilenceSense line;

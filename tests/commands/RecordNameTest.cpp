@@ -8,6 +8,7 @@
 #include "core/TaggedRecord.h"
 #include "platform/FileShare.h"
 
+#include <algorithm>
 #include <fcntl.h>
 #include <filesystem>
 #include <unistd.h>
@@ -136,6 +137,169 @@ TEST_F(RecordNameTest, ALockedCutIsNeverEmptiedAndTheSecondNameIsUsed)
     EXPECT_TRUE(TryRecordFile(path));
     EXPECT_EQ(path, audio + "take.wav");
     EXPECT_EQ(TestFolder::Read(audio + "take.wav"), "old cut");
+}
+
+TEST_F(RecordNameTest, TheWriteCheckOfAStationPathLeavesNoFile)
+{
+    std::filesystem::create_directories(audio + "sub");
+    std::string path = audio + "sub\\take.wav";
+    EXPECT_TRUE(TryRecordFile(path));
+    EXPECT_EQ(path, audio + "sub\\take.wav");
+    EXPECT_TRUE(std::filesystem::is_empty(audio + "sub")) << "the file the check made is removed";
+    EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+TEST(RecordNameBrowseTest, BrowseStartsInTheNamesFolderWhenItHasOneAfterItsFirstCharacter)
+{
+    struct Case
+    {
+        const char* name;
+        const char* folder;
+        const char* file;
+    };
+    const std::vector<Case> cases = {
+        {"\\sub\\take.wav", "\\sub\\", "take.wav"},
+        {"sub\\take.wav", "sub\\", "take.wav"},
+        {"\\take.wav", "/cuts/", ""},
+        {"take.wav", "/cuts/", ""},
+    };
+    for (const Case& c : cases)
+    {
+        std::string name = c.name;
+        std::string folder;
+        std::string file;
+        BrowseRecordName(name, "/cuts/", [&](std::string& shownFolder, std::string& shownFile) {
+            folder = shownFolder;
+            file = shownFile;
+            return false;
+        });
+        EXPECT_EQ(folder, c.folder) << c.name;
+        EXPECT_EQ(file, c.file) << c.name;
+        EXPECT_EQ(name, c.name) << "a cancelled choice keeps the name";
+    }
+}
+
+TEST_F(RecordNameTest, ALineDeletedWhileItRecordsFinishesItsFileWithItsOwnHeader)
+{
+    std::filesystem::create_directories(audio);
+    rig.devices.SetInputSignal(NullTone(1000, 12000, 8000));
+    struct Case
+    {
+        bool bSilenceSense;
+        const char* start;
+        const char* stop;
+    };
+    for (const Case& c : {Case{false, "ZELKSTRT:03/07/2019 06:00:00\r\n", "ZELKSTOP:12/31/2030 23:59:59\r\n"},
+                          Case{true, "ZELKSTRT:\r\n", "ZELKSTOP:\r\n"}})
+    {
+        CRecordingLine* pLine = nullptr;
+        if (c.bSilenceSense)
+            pLine = &PutLine<CCommandSilenceSense>(0);
+        else
+            pLine = &PutLine<CCommandRecordName>(0);
+        const std::string name = c.bSilenceSense ? "sense" : "record";
+        pLine->m_strFileName = name;
+        pLine->m_strQuality = "P08";
+        pLine->m_nMaxLength = 60;
+        pLine->m_strDescription = "Cut short";
+        pLine->m_start = {1980, 1, 1, 6, 0, 0};
+        pLine->m_stop = {2030, 12, 31, 23, 59, 59};
+        Start(0);
+        ASSERT_TRUE(StepUntil([&] {
+            return pLine->m_pcRecorder && pLine->m_pcRecorder->m_nRecordedMs >= 2000;
+        })) << name;
+
+        Deck().Playlist().ReplaceLine(0, std::make_unique<CCommandRecordName>(&play));
+        const std::string path = audio + name + ".wav";
+        EXPECT_EQ(SoxInfo(path).substr(0, 7), "1 8000 ") << name;
+        const std::string bytes = TestFolder::Read(path);
+        EXPECT_NE(bytes.find("ZELKDESC:Cut short\r\n"), std::string::npos) << name;
+        EXPECT_NE(bytes.find(c.start), std::string::npos) << name;
+        EXPECT_NE(bytes.find(c.stop), std::string::npos) << name;
+        Deck().StopDeck();
+    }
+}
+
+TEST_F(RecordNameTest, StoppingTheDeckFinishesTheRecording)
+{
+    std::filesystem::create_directories(audio);
+    rig.devices.SetInputSignal(NullTone(1000, 12000, 8000));
+    auto& line = PutRecord(0, "stopped");
+    line.m_strQuality = "P08";
+    line.m_nMaxLength = 60;
+    line.m_strDescription = "Stopped";
+    Start(0);
+    ASSERT_TRUE(StepUntil([&] { return line.m_pcRecorder && line.m_pcRecorder->m_nRecordedMs >= 2000; }));
+    Deck().StopDeck();
+
+    const std::string path = audio + "stopped.wav";
+    EXPECT_EQ(line.m_bDone, 1);
+    EXPECT_EQ(line.m_pcRecorder, nullptr);
+    EXPECT_TRUE(line.Logged("RecordByName - Finished recording " + path));
+    EXPECT_TRUE(line.Logged("RecordByName - INFO saved to " + path));
+    EXPECT_EQ(SoxInfo(path).substr(0, 7), "1 8000 ");
+    EXPECT_NE(TestFolder::Read(path).find("ZELKDESC:Stopped\r\n"), std::string::npos);
+}
+
+TEST_F(RecordNameTest, AnEndTimeStopsTheRecordingAndLargeSpansAreCappedByBytes)
+{
+    std::filesystem::create_directories(audio);
+    rig.devices.SetInputSignal(NullTone(1000, 12000, 8000));
+    auto& line = PutRecord(0, "timed");
+    line.m_strQuality = "P08";
+    line.m_nMaxLength = 90;
+    line.m_bUseEndOfRecordingTime = true;
+    line.m_tEndOfRecordingTime = CTime(2000, 1, 1, 10, 2, 0);
+    Start(0);
+    ASSERT_TRUE(RunUntilLogged(line, "Starting recording", {16000, 16000}));
+    const std::string path = audio + "timed.wav";
+    const auto loggedPlan = [](const LoggedLine<CCommandRecordName>& recording, const std::string& values) {
+        return std::any_of(recording.log.begin(), recording.log.end(), [&](const auto& entry) {
+            return entry.first.starts_with("RecordByname EndOfRecordingTime Filename: ") &&
+                   entry.first.ends_with(values);
+        });
+    };
+    EXPECT_TRUE(loggedPlan(line, ", Total Seconds: 120, MaxLengthInSeconds: 120, OldMaxSeconds: 90"));
+    for (int n = 0; n < 20; ++n)
+        StepInStep(line, {16000, 16000});
+    EXPECT_FALSE(line.Logged("RecordByName - Stopping recording"));
+    wallClock = CTime(2019, 3, 7, 10, 2, 0);
+    ASSERT_TRUE(RunUntilLogged(line, "CCommandRecordName::Process deleting", {16000, 16000}));
+    // The recorder's own end falls on the same second, so either may stop it first.
+    EXPECT_FALSE(line.Logged("CCommandRecordName::Process Error"));
+    EXPECT_NE(TestFolder::Read(path).find("ZELKDESC:"), std::string::npos) << "header written";
+    EXPECT_GE(Deck().Playlist().m_nCurrentCommand, 1) << "the deck moved on";
+    Deck().StopDeck();
+
+    // 1,300,000,000 bytes of 48 kHz stereo are 6770 seconds, less than the span.
+    auto& capped = PutRecord(0, "capped");
+    capped.m_strQuality = "Q48";
+    capped.m_nMaxLength = 90;
+    capped.m_bUseEndOfRecordingTime = true;
+    capped.m_tEndOfRecordingTime = CTime(2000, 1, 1, 15, 52, 0);
+    Start(0);
+    ASSERT_TRUE(RunUntilLogged(capped, "RecordByname EndOfRecordingTime", {0, 0}));
+    EXPECT_TRUE(loggedPlan(capped, ", Total Seconds: 21000, MaxLengthInSeconds: 6770, OldMaxSeconds: 90"));
+}
+
+TEST_F(RecordNameTest, AnEditorWithoutTheEndTimeKeepsTheLinesLengths)
+{
+    services.RunEditor = [](CCommandDlg&) { return true; };
+    for (const bool bPipelined : {false, true})
+    {
+        bool bNewFormat = bPipelined;
+        services.pUseNewPlaylistFileFormat = &bNewFormat;
+        Deck().m_bPipelinedRecording = bPipelined;
+        auto& line = PutRecord(0, "take");
+        line.m_bUseEndOfRecordingTime = true;
+        line.m_nMaxLength = 60;
+        line.m_nMinLength = 5;
+        ASSERT_EQ(line.Edit(nullptr), 1);
+        EXPECT_FALSE(line.m_bUseEndOfRecordingTime) << bPipelined;
+        EXPECT_EQ(line.m_nMaxLength, 60) << bPipelined;
+        EXPECT_EQ(line.m_nMinLength, 5) << bPipelined;
+    }
+    services.pUseNewPlaylistFileFormat = nullptr;
 }
 
 TEST_F(RecordNameTest, AnUnwritableFolderKeepsTheLineRetryingWithFewLogLines)
@@ -318,6 +482,7 @@ TEST(RecordNameEditorTest, FormStoresRelativeDatesShownTimesAndMinimumLength)
 
     // With the end time the length edits show 00:00:00: the maximum becomes 0, the minimum 3.
     line.m_bUseEndOfRecordingTime = true;
+    dialog.m_bNewFormat = true;
     dialog.Load(line, CTime(2019, 3, 7, 10, 0, 0));
     dialog.Store(line);
     EXPECT_EQ(line.m_nMaxLength, 0);

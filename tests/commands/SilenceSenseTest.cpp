@@ -131,6 +131,63 @@ TEST_F(SilenceSenseTest, WithoutStopTheCustomCommandRunsAndSensingWaitsForTheHol
     EXPECT_EQ(line.m_nState, CCommandSilenceSense::kStateFinish);
 }
 
+TEST_F(SilenceSenseTest, StopOnSilenceStopsTheRecordingThenRunsTheCustomCommand)
+{
+    rig.devices.SetInputSignal(ToneThenSilence(2000, kRate));
+    auto& line = PutSense(0);
+    Deck().Playlist().ReplaceLine(1, std::make_unique<WaitingLine>());
+    line.m_bGotoOnSilence = false;
+    line.m_bStopOnSilence = true;
+    line.m_nCustomCommand = 3;
+    line.m_strDescription = "Stopped";
+    Start(0);
+    ASSERT_TRUE(RunToEnd(line));
+
+    const uint64_t stopped = line.LoggedAt("CCommandSilenceSense::Process StopRecording:");
+    ASSERT_NE(stopped, 0u);
+    EXPECT_GT(stopped - line.LoggedAt("Starting recording"), 2000u + 5000u);
+    ASSERT_EQ(customRuns.size(), 1u) << "the custom command runs once";
+    EXPECT_EQ(entries, (std::vector<int>{2}));
+    EXPECT_GE(customRuns[0], line.LoggedAt("RecordByName - INFO saved to ")) << "after the file is finished";
+    EXPECT_EQ(Deck().Playlist().m_nCurrentCommand, 1) << "then the deck goes on to the next line";
+    EXPECT_NE(TestFolder::Read(audio + "sense.wav").find("ZELKDESC:Stopped\r\n"), std::string::npos);
+}
+
+TEST_F(SilenceSenseTest, AFailedStartIsLoggedAgainOnTheNextRun)
+{
+    Deck().m_nRecordingDevice = 99;
+    auto& line = PutSense(0);
+    for (int nRun = 1; nRun <= 2; ++nRun)
+    {
+        Deck().Playlist().m_nCurrentCommand = 0;
+        line.m_bDone = 1;
+        EXPECT_EQ(line.Process(0), 1);
+        EXPECT_EQ(line.CountLogged("Could not start recording because the recording device is set to NONE."), nRun);
+    }
+}
+
+TEST_F(SilenceSenseTest, ParametersNameTheSilenceAction)
+{
+    services.CustomCommandName = [](int nEntry) { return "Jingle" + std::to_string(nEntry); };
+    auto& line = PutSense(0);
+    struct Case
+    {
+        bool bGoto;
+        int nCustomCommand;
+        const char* action;
+    };
+    for (const Case& c : {Case{true, 3, "On silence Goto: 6"}, Case{false, 0, "On silence execute: 00 None"},
+                          Case{false, 3, "On silence execute: 03 Jingle2"}})
+    {
+        line.m_bGotoOnSilence = c.bGoto;
+        line.m_nGotoLine = 6;
+        line.m_nCustomCommand = c.nCustomCommand;
+        std::string text;
+        line.GetParameters(text, 0);
+        EXPECT_EQ(text, "sense Length: 00:01:00 Quality: P08 " + std::string(c.action));
+    }
+}
+
 TEST(SilenceSenseRecordTest, TaggedRecordDefaultsAndRoundTrip)
 {
     CCommandSilenceSense line;

@@ -1,0 +1,247 @@
+// A Silence Sense line on a running deck records a 60-minute 44.1 kHz stereo input from the null
+// input device and senses its silences, against a bare FFmpeg decode of a WAV file holding the
+// same audio, measured in the same run. Recording and sensing should take at most twice the
+// decode.
+//
+// The deck's clocks move 50 ms a step; after each step the bench waits until the recorder has
+// taken the audio of the time that passed, so the whole hour goes through the recorder however
+// fast the machine is.
+#include "automation/AutomationServices.h"
+#include "automation/CMallowbyView.h"
+#include "automation/CPlaylist.h"
+#include "automation/CreatePlaylistCommand.h"
+#include "bench/BareDecode.h"
+#include "bench/BenchSeconds.h"
+#include "commands/CCommandSilenceSense.h"
+#include "commands/PlayCommandServices.h"
+#include "platform/CNullAudioDevices.h"
+
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace
+{
+constexpr int kRate = 44100;
+constexpr int kChannels = 2;
+constexpr int kMinutes = 60;
+constexpr int kHeaderBytes = 44;
+constexpr int kStepMs = 50;
+
+void PutLe(std::string& bytes, uint32_t value, int n)
+{
+    for (int i = 0; i < n; ++i)
+        bytes += static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
+// The programme: a changing tone with ten seconds of silence at the end of every fifth minute.
+int16_t Programme(int64_t nFrame, int nChannel)
+{
+    const int64_t nSecond = nFrame / kRate;
+    if (nSecond % 300 >= 290)
+        return 0;
+    return static_cast<int16_t>((nFrame * (7 + nChannel)) % 20000 - 10000);
+}
+
+bool WriteWave(const std::string& path)
+{
+    const uint32_t frames = static_cast<uint32_t>(kRate) * 60 * kMinutes;
+    const uint32_t dataBytes = frames * kChannels * 2;
+    std::string head = "RIFF";
+    PutLe(head, 36 + dataBytes, 4);
+    head += "WAVEfmt ";
+    PutLe(head, 16, 4);
+    PutLe(head, 1, 2);
+    PutLe(head, kChannels, 2);
+    PutLe(head, kRate, 4);
+    PutLe(head, kRate * kChannels * 2, 4);
+    PutLe(head, kChannels * 2, 2);
+    PutLe(head, 16, 2);
+    head += "data";
+    PutLe(head, dataBytes, 4);
+    std::ofstream out(path, std::ios::binary);
+    out.write(head.data(), static_cast<std::streamsize>(head.size()));
+    std::vector<int16_t> second(static_cast<size_t>(kRate) * kChannels);
+    for (uint32_t done = 0; done < frames; done += kRate)
+    {
+        for (size_t i = 0; i < second.size(); ++i)
+            second[i] = Programme(done + static_cast<int64_t>(i / kChannels), static_cast<int>(i % kChannels));
+        out.write(reinterpret_cast<const char*>(second.data()), static_cast<std::streamsize>(second.size() * 2));
+    }
+    return static_cast<bool>(out);
+}
+
+// The source file mapped, so the input device plays the very samples the decode reads.
+class MappedWave
+{
+public:
+    explicit MappedWave(const std::string& path)
+    {
+        const int fd = ::open(path.c_str(), O_RDONLY);
+        struct stat status{};
+        if (fd < 0 || ::fstat(fd, &status) != 0)
+        {
+            if (fd >= 0)
+                ::close(fd);
+            return;
+        }
+        m_nBytes = static_cast<size_t>(status.st_size);
+        void* p = ::mmap(nullptr, m_nBytes, PROT_READ, MAP_PRIVATE, fd, 0);
+        ::close(fd);
+        m_pData = p == MAP_FAILED ? nullptr : static_cast<const uint8_t*>(p);
+    }
+    ~MappedWave()
+    {
+        if (m_pData)
+            ::munmap(const_cast<uint8_t*>(m_pData), m_nBytes);
+    }
+    MappedWave(const MappedWave&) = delete;
+    MappedWave& operator=(const MappedWave&) = delete;
+
+    bool IsOpen() const { return m_pData != nullptr; }
+    NullAudioSignal Signal() const
+    {
+        const int16_t* pSamples = reinterpret_cast<const int16_t*>(m_pData + kHeaderBytes);
+        const int64_t nFrames = static_cast<int64_t>(m_nBytes - kHeaderBytes) / (kChannels * 2);
+        return [pSamples, nFrames](int64_t nFrame, int nChannel) -> int16_t {
+            return nFrame < nFrames ? pSamples[nFrame * kChannels + nChannel] : 0;
+        };
+    }
+
+private:
+    const uint8_t* m_pData = nullptr;
+    size_t m_nBytes = 0;
+};
+
+// The line with a flag for its end, and a count of the silences it sensed.
+class BenchSilenceSense : public CCommandSilenceSense
+{
+public:
+    using CCommandSilenceSense::CCommandSilenceSense;
+    void LogEvent(int, const std::string& text, int) override
+    {
+        if (text.starts_with("CCommandSilenceSense::Process deleting"))
+            m_bEnded = true;
+        if (text.starts_with("Silenc Sense: Starting Custom Command."))
+            ++m_nSensed;
+    }
+    bool m_bEnded = false;
+    int m_nSensed = 0;
+};
+
+struct SOURCE
+{
+    SOURCE()
+    {
+        dir = std::filesystem::temp_directory_path() / ("silence_sense_bench_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir);
+        source = (dir / "programme.wav").string();
+        bMade = WriteWave(source);
+    }
+    ~SOURCE() { std::filesystem::remove_all(dir); }
+
+    std::filesystem::path dir;
+    std::string source;
+    bool bMade = false;
+};
+
+// One hour through a deck: true when the line recorded it all and ended.
+bool RecordTheHour(const SOURCE& files, CNullAudioDevices& devices, const std::string& target)
+{
+    uint64_t nTick = 1000000;
+    const CTime start(2025, 3, 10, 9, 0, 0);
+    std::array<bool, kPlaylistCommandTypeCount> skip{};
+    AUTOMATION_SERVICES services;
+    services.pCommandsToSkip = &skip;
+    services.Now = [&] { return start + static_cast<int64_t>((nTick - 1000000) / 1000); };
+    services.TickMs = [&] { return nTick; };
+    services.AppTickMs = [&] { return nTick; };
+    const std::string sysdat = (files.dir / "sysdat").string() + "/";
+    std::filesystem::create_directories(sysdat);
+    services.SysdatFolder = [&] { return sysdat; };
+    services.playEngine.channel.pDevices = &devices;
+    services.playEngine.channel.TickMs = [&] { return nTick; };
+    PLAY_COMMAND_SERVICES play;
+    SetPlaylistCommandServices(&services);
+    bool bRecorded = false;
+    {
+        CMallowbyView deck(services, DECK_HOOKS{}, 0);
+        deck.Create();
+        deck.m_nRecordingDevice = 0;
+        auto pLine = std::make_unique<BenchSilenceSense>(&play);
+        BenchSilenceSense& line = *pLine;
+        line.m_strFileName = target;
+        line.m_strQuality = "Q44";
+        line.m_nMaxLength = kMinutes * 60;
+        line.m_nSilenceLevel = 655;
+        line.m_nMaxSilenceMs = 5000;
+        line.m_bGotoOnSilence = false;
+        line.m_bStopOnSilence = false;
+        line.m_nCustomCommand = 0;
+        deck.Playlist().ReplaceLine(0, std::move(pLine));
+        deck.OnStart();
+        int64_t nElapsedMs = 0;
+        while (!line.m_bEnded && nElapsedMs < (kMinutes * 60 + 30) * 1000)
+        {
+            nTick += kStepMs;
+            nElapsedMs += kStepMs;
+            devices.AdvanceClock(kStepMs);
+            deck.OnTimer(CMallowbyView::kTimerId, nTick);
+            // The recorder takes a second's buffer at a time; let it catch up with the clock.
+            if (CAudioRecorder* pRecorder = line.m_pcRecorder.get())
+                while (pRecorder->IsRecording() && pRecorder->m_nRecordedMs < nElapsedMs - 2000)
+                    std::this_thread::yield();
+        }
+        bRecorded = line.m_bEnded && line.m_nSensed > 0 && line.m_strErrorText.empty();
+    }
+    SetPlaylistCommandServices(nullptr);
+    return bRecorded;
+}
+
+void BM_SilenceSenseAgainstBareDecode(benchmark::State& state)
+{
+    static const SOURCE files;
+    const MappedWave mapped(files.source);
+    if (!files.bMade || !mapped.IsOpen())
+    {
+        state.SkipWithError("the source file could not be written");
+        return;
+    }
+    double senseSeconds = 0;
+    double decodeSeconds = 0;
+    const std::string target = (files.dir / "recorded.wav").string();
+    for (auto _ : state)
+    {
+        CNullAudioDevices devices;
+        devices.SetInputSignal(mapped.Signal());
+        bool bRecorded = false;
+        senseSeconds += SecondsOf([&] { bRecorded = RecordTheHour(files, devices, target); });
+        int64_t decoded = 0;
+        decodeSeconds += SecondsOf([&] { decoded = BareDecode(files.source); });
+        // The recorder ends by the deck's clock, at most a buffer or two behind the input.
+        const uint64_t dataBytes = 1ull * kRate * (60 * kMinutes - 3) * kChannels * 2;
+        if (!bRecorded || decoded <= 0 || std::filesystem::file_size(target) < dataBytes)
+        {
+            state.SkipWithError("the recording or the decode failed");
+            return;
+        }
+        std::filesystem::remove(target);
+    }
+    const double runs = static_cast<double>(state.iterations());
+    state.counters["sense_ms"] = senseSeconds / runs * 1e3;
+    state.counters["decode_ms"] = decodeSeconds / runs * 1e3;
+    state.counters["sense_share_of_decode"] = senseSeconds / decodeSeconds;
+}
+BENCHMARK(BM_SilenceSenseAgainstBareDecode)->Unit(benchmark::kMillisecond)->Iterations(1);
+} // namespace
