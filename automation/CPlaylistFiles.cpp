@@ -20,7 +20,6 @@
 namespace
 {
 
-constexpr uint8_t kMagic[4] = {'1', 'n', 'i', 'W'};
 constexpr size_t kMaxPlayStateLine = 299;
 constexpr char kEncodedComma[] = "%2C";
 constexpr char kEncodedPercent[] = "%25";
@@ -141,7 +140,7 @@ int CPlaylist::Save(const std::string& path)
     buffer.reserve(200000);
     int position = 0;
     if (bTagged)
-        WriteBufferBytes(buffer, position, kMagic, sizeof(kMagic));
+        WriteBufferBytes(buffer, position, kPlaylistFileMagic, sizeof(kPlaylistFileMagic));
     WriteBufferWord(buffer, position, static_cast<unsigned>(GetLineCount()));
     for (const std::unique_ptr<CPlaylistCommand>& pLine : m_Commands)
     {

@@ -8,11 +8,6 @@
 #include <cstring>
 #include <limits>
 
-namespace
-{
-constexpr uint8_t kMagic[4] = {'1', 'n', 'i', 'W'};
-} // namespace
-
 bool ReadPlaylistFileBytes(const std::string& path, std::vector<uint8_t>& data)
 {
     CFile file;
@@ -39,8 +34,8 @@ bool WalkPlaylistFileRecords(std::span<const uint8_t> data, bool& bTagged, int& 
                              const std::function<bool(const PLAYLIST_FILE_RECORD& record)>& visit)
 {
     const int nSize = static_cast<int>(data.size());
-    bTagged = data.size() >= sizeof(kMagic) && std::memcmp(data.data(), kMagic, sizeof(kMagic)) == 0;
-    int position = bTagged ? static_cast<int>(sizeof(kMagic)) : 0;
+    bTagged = data.size() >= sizeof(kPlaylistFileMagic) && std::memcmp(data.data(), kPlaylistFileMagic, sizeof(kPlaylistFileMagic)) == 0;
+    int position = bTagged ? static_cast<int>(sizeof(kPlaylistFileMagic)) : 0;
     nCount = 0;
     if (nSize - position < 2)
         return false;

@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+// The four bytes that open a playlist file of tagged records.
+inline constexpr uint8_t kPlaylistFileMagic[4] = {'1', 'n', 'i', 'W'};
+
 // The whole file, read shared; false when it cannot be read.
 bool ReadPlaylistFileBytes(const std::string& path, std::vector<uint8_t>& data);
 

@@ -8,6 +8,7 @@
 #include "automation/PlaylistFileRecords.h"
 #include "core/CFTPFile.h"
 #include "core/CIniCache.h"
+#include "core/PathText.h"
 #include "players/TenDeckText.h"
 
 #include <fmt/format.h>
@@ -44,6 +45,14 @@ constexpr int kMaxImportLines = kPlaylistLines - 1;
 bool C10DeckModel::IsImportPlayLine(int nType)
 {
     return IsAudioPlayType(nType);
+}
+
+void C10DeckModel::LoadChosenImportList(const std::string& strChosen)
+{
+    const std::string extension = ".ply";
+    const bool bHasExtension = strChosen.size() >= extension.size() &&
+                               CompareNoCase(strChosen.substr(strChosen.size() - extension.size()), extension) == 0;
+    LoadImportList(bHasExtension ? strChosen : strChosen + extension);
 }
 
 void C10DeckModel::LoadImportList(const std::string& strPath)

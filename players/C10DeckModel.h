@@ -188,6 +188,8 @@ public:
 
     // Import list and scripts (C10DeckImport.cpp).
     void LoadImportList(const std::string& strPath);
+    // A list chosen by name: ".ply" is added when the name does not end in it.
+    void LoadChosenImportList(const std::string& strChosen);
     void LoadFromImport(int nDeck);
     void OnLoadFromImport();
     void OnLoadNextBreak();

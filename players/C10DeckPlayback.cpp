@@ -14,6 +14,15 @@ namespace
 constexpr int kNowPlayingHeaderAgeMs = 99999999;
 // The next deck's metadata is read afresh this long before the deck on air ends.
 constexpr int kPreReadMs = 2000;
+
+// An end-of-play message names only the engine's slot. One that arrives after the slot has taken
+// its next item (a deck started while a fade ran out waits for the slot) is the previous item's:
+// the item on the slot has only just begun, with more than half its length still to play.
+bool JustBeganOnSlot(CPlayEngine* pEngine, int nPlayId, int nSlot)
+{
+    const tagPLAY_FILE* pFile = pEngine ? pEngine->FindChannel(nPlayId) : nullptr;
+    return pFile && pFile->nDeviceSlot == nSlot && pEngine->GetTimeRemainingMs(nPlayId) > pFile->nLengthMS / 2;
+}
 } // namespace
 
 bool C10DeckModel::AnyDeckIn(int nState) const
@@ -354,6 +363,8 @@ void C10DeckModel::OnPlayFinished(int nChannel, int lParam)
 {
     if (nChannel >= kPresetChannelBase)
     {
+        if (m_bPresetPlaying && JustBeganOnSlot(m_services.pPresetEngine, m_nPresetChannel, nChannel - kPresetChannelBase))
+            return;
         if (m_services.pPresetEngine)
             m_services.pPresetEngine->StopChannel(nChannel, lParam);
         if (m_bPresetPlaying)
@@ -368,6 +379,9 @@ void C10DeckModel::OnPlayFinished(int nChannel, int lParam)
         return;
     }
     CPlayEngine* pEngine = m_services.pDeckEngine;
+    for (const tagDECK& deck : m_aDecks)
+        if (deck.nState == DECK_PLAYING && JustBeganOnSlot(pEngine, deck.nChannel, nChannel))
+            return;
     if (pEngine)
         pEngine->StopChannel(nChannel, lParam);
     for (int i = 0; i < kTenDeckCount; ++i)

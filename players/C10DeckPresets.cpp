@@ -102,10 +102,11 @@ void C10DeckModel::ResolvePresetFile(int nButton, const std::string& strFile, co
     {
         rotation = source;
         ROTATION_ANSWER answer = AskRotationEngine(source, true, bAdvance != 0);
-        // The button shows the cut at the list's marker without moving it, so the first advance
-        // hands that same cut back as it moves the marker past it: the next one is asked for then.
+        // The button shows the list's next cut without moving the marker, so the advance after
+        // its play hands that same cut back as it marks it played. The button then shows the
+        // cut after it, asked for without moving the marker a second time.
         if (bAdvance && !answer.strCut.empty() && answer.strCut == strFile)
-            answer = AskRotationEngine(source, true, true);
+            answer = AskRotationEngine(source, true, false);
         file = answer.strCut;
         header = answer.pHeader;
     }

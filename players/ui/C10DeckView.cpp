@@ -2,7 +2,6 @@
 
 #include "app/CQVApp.h"
 #include "audio/IAudioObjectOwner.h"
-#include "core/PathText.h"
 #include "library/ui/CWavelogEditorDlg.h"
 #include "ui/AppMessage.h"
 #include "ui/CCopyFilesDlg.h"
@@ -235,10 +234,7 @@ void C10DeckView::ChooseImportList()
                                                         "Play List Files (*.ply)");
     if (chosen.isEmpty())
         return;
-    std::string path = chosen.toStdString();
-    if (path.size() < 4 || CompareNoCase(path.substr(path.size() - 4), ".ply") != 0)
-        path += ".ply";
-    m_model.LoadImportList(path);
+    m_model.LoadChosenImportList(chosen.toStdString());
 }
 
 void C10DeckView::CopyFilesWithProgress(const std::vector<std::pair<std::string, std::string>>& copies)

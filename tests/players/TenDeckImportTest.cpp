@@ -89,6 +89,29 @@ TEST_F(TenDeckImportTest, LoadFromImportTakesTheNextPlayLineAndRestsOnTheOneAfte
     EXPECT_EQ(Get("10Deck AllDecks", "ImportFilename"), folder.Path("break.ply"));
 }
 
+TEST_F(TenDeckImportTest, AChosenListNameGetsThePlyExtensionUnlessItEndsInIt)
+{
+    struct CASE
+    {
+        const char* chosen;
+        const char* loaded;
+    };
+    const CASE cases[] = {
+        {"break", "break.ply"},
+        {"break.ply", "break.ply"},
+        {"UPPER.PLY", "UPPER.PLY"},
+        {"named.txt", "named.txt.ply"},
+    };
+    for (const CASE& c : cases)
+    {
+        auto model = Open();
+        WriteList(c.loaded, BreakList(), true);
+        model->LoadChosenImportList(folder.Path(c.chosen));
+        EXPECT_EQ(model->m_strImportFile, folder.Path(c.loaded)) << c.chosen;
+        EXPECT_EQ(model->m_nImportCount, 5) << c.chosen;
+    }
+}
+
 TEST_F(TenDeckImportTest, LoadNextBreakFillsConsecutiveDecksUpToTheLineThatPlaysNothing)
 {
     auto model = Open();
@@ -205,6 +228,61 @@ TEST_F(TenDeckImportTest, ScriptsLoadTenEntriesABatchAndEjectAsTheSettingSays)
         EXPECT_EQ(chooserRequests.back().strPrompt, "Please select the text file to load:");
         chooserRequests.clear();
     }
+}
+
+TEST_F(TenDeckImportTest, AScriptEntryForTheDeckOnAirIsReportedAndTheOthersLoad)
+{
+    TestFolder::Write(folder.Path("script.txt"), "[First]\r\n[Second]\r\n[Third]\r\n");
+    Put("10Deck AllDecks", "Load Script Clear All Decks", "No");
+    auto model = Open();
+    ASSERT_EQ(model->LoadDeck(1, "On Air.wav", "", 0, 1), 1);
+    model->m_aDecks[1].nState = DECK_PLAYING;
+    chosen = folder.Path("script.txt");
+    messages.clear();
+    model->OnLoadScript();
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages.back().text, "Can't load file into Deck 2.\nFile: Second.wav");
+    EXPECT_EQ(messages.back().caption, "Error");
+    EXPECT_EQ(model->m_aDecks[1].strFile, "On Air.wav");
+    EXPECT_EQ(model->m_aDecks[0].strFile, "First.wav");
+    EXPECT_EQ(model->m_aDecks[2].strFile, "Third.wav");
+}
+
+TEST_F(TenDeckImportTest, EachScriptBatchCopiesItsCutsAndDeletesThePreviousBatchsCopies)
+{
+    std::string text;
+    for (int i = 1; i <= 12; ++i)
+        text += "[Cut" + std::to_string(i) + "]\r\n";
+    TestFolder::Write(folder.Path("script.txt"), text);
+    const std::string temp = folder.Path("temp/");
+    std::filesystem::create_directories(temp);
+    std::vector<std::vector<std::pair<std::string, std::string>>> batches;
+    TENDECK_SERVICES services = Services();
+    services.bPlayFromTempPathOnAir = true;
+    services.strAudioTempPathOnAir = temp;
+    services.CopyFilesWithProgress = [&](const std::vector<std::pair<std::string, std::string>>& copies) {
+        batches.push_back(copies);
+        for (const auto& [source, destination] : copies)
+            TestFolder::Write(destination, source);
+    };
+    store.RemoveAll();
+    C10DeckModel model(services);
+    model.Construct();
+    chosen = folder.Path("script.txt");
+    model.OnLoadScript();
+    ASSERT_EQ(batches.size(), 1u);
+    ASSERT_EQ(batches[0].size(), 10u);
+    EXPECT_EQ(batches[0][0], std::make_pair(std::string("Cut1.wav"), temp + "Cut1.wav"));
+    EXPECT_TRUE(std::filesystem::exists(temp + "Cut10.wav"));
+
+    model.OnLoadNextScripts();
+    ASSERT_EQ(batches.size(), 2u);
+    ASSERT_EQ(batches[1].size(), 2u);
+    EXPECT_EQ(batches[1][1], std::make_pair(std::string("Cut12.wav"), temp + "Cut12.wav"));
+    for (int i = 1; i <= 10; ++i)
+        EXPECT_FALSE(std::filesystem::exists(temp + "Cut" + std::to_string(i) + ".wav")) << i;
+    EXPECT_TRUE(std::filesystem::exists(temp + "Cut11.wav"));
+    EXPECT_TRUE(std::filesystem::exists(temp + "Cut12.wav"));
 }
 
 } // namespace

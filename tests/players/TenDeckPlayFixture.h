@@ -56,6 +56,11 @@ protected:
         services.pPresetEngine = &presetEngine;
         services.nOnAirNowPlayingDeck = nOnAir;
         services.nInstantReplayNowPlayingDeck = nInstantReplay;
+        if (!tempPath.empty())
+        {
+            services.bPlayFromTempPathOnAir = true;
+            services.strAudioTempPathOnAir = tempPath;
+        }
         services.Tick = [this] { return rig.nTick; };
         services.Repaint = [this] { ++repaints; };
         services.WriteNowPlaying = [this](int nDeck, const std::string& file, const CAudioFileHeader* pHeader) {
@@ -117,6 +122,7 @@ protected:
     std::unique_ptr<C10DeckModel> model;
     int nOnAir = 0;
     int nInstantReplay = 0;
+    std::string tempPath; // when set, the screen plays from temporary copies kept there
     std::vector<NOW_PLAYING> nowPlaying;
     int repaints = 0;
 };

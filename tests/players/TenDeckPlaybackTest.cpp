@@ -141,6 +141,48 @@ TEST_F(TenDeckPlaybackTest, FadeToStopEndsTheDeckAtOnceWhileItsSoundFadesOverThe
     EXPECT_EQ(Deck(0).nState, DECK_STOPPED);
 }
 
+// The deck started during a fade waits for the device slot; the faded cut's end-of-play message
+// may reach the screen only after the new deck has taken that slot. The faded cut runs out within
+// the fade, so its device does tell its end.
+TEST_F(TenDeckPlaybackTest, ALateEndOfTheFadedDeckLeavesTheDeckStartedAfterItPlaying)
+{
+    C10DeckModel& screen = OpenScreen();
+    LoadCut(0, "Short.wav", 3000);
+    LoadCut(1, "Next.wav", 20000);
+    screen.PlayWithStacking(0);
+    Steps(20);
+    screen.FadeDecksToStop();
+    screen.PlayWithStacking(1);
+    ASSERT_EQ(Deck(1).nState, DECK_PLAYING);
+    const int nPlayId = Deck(1).nChannel;
+
+    std::vector<int> held;
+    const auto started = [&] {
+        const tagPLAY_FILE* pFile = deckEngine.FindChannel(nPlayId);
+        return pFile && pFile->nDeviceSlot != -1;
+    };
+    for (int n = 0; n < 200 && !started(); ++n)
+    {
+        rig.nTick += 50;
+        rig.devices.AdvanceClock(50);
+        rig.Drain([&](unsigned nMessage, int nIdentifier) {
+            if (nMessage == WM_AUDIO_FILL_IN_BUF)
+                held.push_back(nIdentifier);
+            else
+                screen.OnAudioMessage(nMessage, nIdentifier);
+        });
+        screen.OnTimer();
+    }
+    ASSERT_TRUE(started()) << "the new deck takes the slot once the fade is over";
+    ASSERT_FALSE(held.empty()) << "the faded cut's end-of-play message came";
+    for (int nIdentifier : held)
+        screen.OnAudioMessage(WM_AUDIO_FILL_IN_BUF, nIdentifier);
+    EXPECT_EQ(Deck(1).nState, DECK_PLAYING);
+    EXPECT_EQ(Deck(0).nState, DECK_STOPPED);
+    EXPECT_TRUE(deckEngine.IsPlaying());
+    EXPECT_GT(deckEngine.GetTimeRemainingMs(nPlayId), 0);
+}
+
 TEST_F(TenDeckPlaybackTest, AFileThatWillNotPlayIsSkippedAndTheNextStackedDeckStartsInTheSameStep)
 {
     C10DeckModel& screen = OpenScreen();
@@ -171,6 +213,108 @@ TEST_F(TenDeckPlaybackTest, AnInputChannelPlaysItsDeckOnlyWhenItGoesHigh)
     screen.OnInputChannel(9, 1);
     EXPECT_EQ(Deck(2).nState, DECK_STOPPED);
     EXPECT_FALSE(deckEngine.IsPlaying());
+}
+
+TEST_F(TenDeckPlaybackTest, InputMapsStackBehindTheDeckOnAirAndPlayOrStopPresets)
+{
+    Put("10Deck AllDecks", "10Deck Audio Presets Device Name", "Card 1");
+    Put("10Deck Channels", "Comment1", "set");
+    Put("10Deck Channels", "Play Deck2", "3");
+    Put("10Deck Channels", "Stop Deck1", "4");
+    Put("10Deck Channels", "Play PresetB", "5");
+    Put("10Deck Channels", "Stop PresetA", "6");
+    TEST_CUT spot;
+    spot.nLengthMs = 5000;
+    Cut("Spot.wav", spot);
+    Put("10Deck Preset0", "PresetName", "Spots");
+    Put("10Deck Preset0", "Button1", dir + "Spot.wav");
+    C10DeckModel& screen = OpenScreen();
+    screen.m_bPlayImmediate = false;
+    LoadCut(0, "One.wav", 5000);
+    LoadCut(1, "Two.wav", 5000);
+    screen.PlayWithStacking(0);
+
+    // Without Play Immediate the input goes through Play: behind the deck on air it stacks.
+    screen.OnInputChannel(3, 1);
+    EXPECT_EQ(screen.m_nSelectedDeck, 1);
+    EXPECT_EQ(Deck(0).nState, DECK_PLAYING);
+    EXPECT_EQ(Deck(1).nState, DECK_CUED);
+    EXPECT_EQ(Deck(1).nCueNumber, 2);
+
+    screen.OnInputChannel(5, 1);
+    ASSERT_TRUE(screen.m_bPresetPlaying);
+    EXPECT_EQ(screen.m_nPlayingPreset, 1);
+    screen.OnInputChannel(4, 1);
+    EXPECT_EQ(Deck(0).nState, DECK_STOPPED);
+    EXPECT_FALSE(deckEngine.IsPlaying());
+    EXPECT_TRUE(screen.m_bPresetPlaying) << "stopping the decks leaves the preset on its own device";
+    EXPECT_TRUE(presetEngine.IsPlaying());
+
+    // The preset's play input toggles it; any preset's stop input stops whichever plays.
+    screen.OnInputChannel(5, 1);
+    EXPECT_FALSE(screen.m_bPresetPlaying);
+    screen.OnInputChannel(5, 1);
+    ASSERT_TRUE(screen.m_bPresetPlaying);
+    screen.OnInputChannel(6, 0);
+    EXPECT_TRUE(screen.m_bPresetPlaying) << "a low state does nothing";
+    screen.OnInputChannel(6, 1);
+    EXPECT_FALSE(screen.m_bPresetPlaying);
+    EXPECT_FALSE(presetEngine.IsPlaying());
+}
+
+TEST_F(TenDeckPlaybackTest, ASecondPauseResumesTheDeckWhereItStood)
+{
+    C10DeckModel& screen = OpenScreen();
+    LoadCut(0, "One.wav", 2000);
+    screen.PlayWithStacking(0);
+    Steps(10);
+    screen.OnPause();
+    ASSERT_EQ(Deck(0).nState, DECK_PAUSED);
+    const int nRemaining = deckEngine.GetTimeRemainingMs(Deck(0).nChannel);
+    Steps(60);
+    EXPECT_EQ(deckEngine.GetTimeRemainingMs(Deck(0).nChannel), nRemaining) << "nothing moves while paused";
+    screen.OnPause();
+    EXPECT_EQ(Deck(0).nState, DECK_PLAYING);
+    EXPECT_TRUE(screen.m_bDecksRunning);
+    ASSERT_TRUE(StepToEnd());
+    EXPECT_EQ(Deck(0).nState, DECK_PLAYED);
+}
+
+TEST_F(TenDeckPlaybackTest, WithTemporaryCopiesDecksAndPresetsPlayTheCopyWhenThereIsOne)
+{
+    Put("10Deck AllDecks", "10Deck Audio Presets Device Name", "Card 1");
+    tempPath = folder.Path("temp/");
+    Cut("Copied.wav");
+    Cut("Own.wav");
+    WriteTestCut(tempPath + "Copied.wav");
+    Put("10Deck Preset0", "PresetName", "Spots");
+    Put("10Deck Preset0", "Button0", dir + "Copied.wav");
+    Put("10Deck Preset0", "Button1", dir + "Own.wav");
+    C10DeckModel& screen = OpenScreen();
+    const std::pair<const char*, std::string> cases[] = {
+        {"Copied.wav", tempPath + "Copied.wav"},
+        {"Own.wav", dir + "Own.wav"},
+    };
+    int nIndex = 0;
+    for (const auto& [name, played] : cases)
+    {
+        ASSERT_EQ(screen.LoadDeck(nIndex, dir + name, "", 0, 0), 1) << name;
+        screen.PlayWithStacking(nIndex);
+        ASSERT_EQ(Deck(nIndex).nState, DECK_PLAYING) << name;
+        const tagPLAY_FILE* pDeckPlay = deckEngine.FindChannel(Deck(nIndex).nChannel);
+        ASSERT_NE(pDeckPlay, nullptr) << name;
+        EXPECT_EQ(pDeckPlay->strFilename, played) << name;
+        EXPECT_EQ(Deck(nIndex).strFile, dir + name) << "the deck keeps its own path";
+        screen.StopDecks();
+
+        screen.PlayOrStopPreset(nIndex);
+        ASSERT_TRUE(screen.m_bPresetPlaying) << name;
+        const tagPLAY_FILE* pPresetPlay = presetEngine.FindChannel(screen.m_nPresetChannel);
+        ASSERT_NE(pPresetPlay, nullptr) << name;
+        EXPECT_EQ(pPresetPlay->strFilename, played) << name;
+        screen.StopPreset();
+        ++nIndex;
+    }
 }
 
 TEST_F(TenDeckPlaybackTest, StartsAreReportedToTheNowPlayingDecksOfTheSettings)

@@ -97,10 +97,15 @@ TEST_F(TenDeckPresetsTest, ARotationPresetThatEndsLoadsItsNextCutWithoutPlaying)
     ASSERT_TRUE(StepToEnd());
     EXPECT_FALSE(model->m_bPresetPlaying);
     EXPECT_FALSE(Preset(0).bPlaying);
-    EXPECT_NE(Preset(0).strFile, first);
+    EXPECT_EQ(first, dir + "B.wav");
+    EXPECT_EQ(Preset(0).strFile, dir + "C.wav");
     EXPECT_EQ(Preset(0).strRotation, list);
     Steps(2);
     EXPECT_FALSE(presetEngine.IsPlaying()) << "the next cut waits for its press";
+    // Only the cut that played is marked played, so a reload shows the same next cut.
+    EXPECT_EQ(TestFolder::Read(list), "[A.wav]\r\n[B.wav]\r\n" + std::string(kPlayNextMarker) + "\r\n[C.wav]\r\n");
+    model->LoadPresets();
+    EXPECT_EQ(Preset(0).strFile, dir + "C.wav");
 }
 
 TEST_F(TenDeckPresetsTest, OnePresetPlaysAtATimeAndNoneOverADeckOnTheSameDevice)
@@ -156,6 +161,46 @@ TEST_F(TenDeckPresetsTest, AnActivePresetRefusesSetupEjectClearAndRotation)
     EXPECT_EQ(Preset(0).strFile, before.strFile);
     EXPECT_EQ(Preset(0).strRotation, list);
     EXPECT_TRUE(chooserRequests.empty());
+}
+
+TEST_F(TenDeckPresetsTest, ActionsLoadAButtonIntoTheSelectedDeckAndFadeThePresetOnAir)
+{
+    TEST_CUT cut;
+    cut.nLengthMs = 30000;
+    Cut("Spot.wav", cut);
+    Put("10Deck AllDecks", "10Deck Audio Presets Device Name", "Card 1");
+    Put("10Deck Preset0", "PresetName", "Spots");
+    Button(0, 0, dir + "Spot.wav");
+    OpenScreen();
+    struct CASE
+    {
+        int nAction;
+        int nDeck;
+        int nState;
+    };
+    const CASE cases[] = {
+        {PRESET_ACTION_LOAD_INTO_DECK, 2, DECK_LOADED},
+        {PRESET_ACTION_LOAD_INTO_DECK_AND_CUE, 4, DECK_CUED},
+    };
+    for (const CASE& c : cases)
+    {
+        model->m_nSelectedDeck = c.nDeck;
+        model->DoPresetAction(0, c.nAction);
+        EXPECT_EQ(model->m_aDecks[static_cast<size_t>(c.nDeck)].strFile, dir + "Spot.wav") << c.nAction;
+        EXPECT_EQ(model->m_aDecks[static_cast<size_t>(c.nDeck)].nState, c.nState) << c.nAction;
+    }
+    EXPECT_EQ(model->m_aDecks[4].nCueNumber, 2);
+    EXPECT_FALSE(presetEngine.IsPlaying()) << "loading plays nothing";
+
+    model->PlayOrStopPreset(0);
+    ASSERT_TRUE(model->m_bPresetPlaying);
+    model->DoPresetAction(0, PRESET_ACTION_FADE_TO_STOP);
+    EXPECT_FALSE(model->m_bPresetPlaying);
+    EXPECT_FALSE(Preset(0).bPlaying);
+    Steps(80); // 4 s of the 5 s fade
+    EXPECT_TRUE(presetEngine.IsPlaying()) << "the sound still fades";
+    Steps(40);
+    EXPECT_FALSE(presetEngine.IsPlaying());
 }
 
 } // namespace
