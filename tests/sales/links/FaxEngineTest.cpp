@@ -31,6 +31,7 @@ protected:
     {
         ::unsetenv("FAX_PEER_DIR");
         ::unsetenv("FAX_PEER_DONE_AFTER");
+        ::unsetenv("FAX_PEER_FINAL_STATE");
     }
 
     std::unique_ptr<CFaxEngine> MakeEngine(FaxSpoolSettings settings = Peers())
@@ -199,7 +200,6 @@ TEST_F(FaxSpoolFixture, AJobTheSpoolGaveUpOnOrDoesNotReportIsAFailure)
         EXPECT_FALSE(engine->Send());
         EXPECT_EQ(m_messages, std::vector<std::string>{"The fax program could not send the fax (job 7)."});
     }
-    ::unsetenv("FAX_PEER_FINAL_STATE");
 }
 
 TEST_F(FaxSpoolFixture, FilesOnAStationDriveGoToTheSpoolAsTheyLieHere)
