@@ -76,16 +76,6 @@ namespace
 {
 
 // A video line's file choice in the common chooser; its extra buttons act while it stays open.
-// The address book's "Select Email Address": the chosen entry's address text.
-bool ChooseMailAddress(const std::string& bookPath, std::string& addressText)
-{
-    EmailAddressDlg dialog(bookPath, QApplication::activeWindow());
-    if (dialog.exec() != QDialog::Accepted)
-        return false;
-    addressText = dialog.m_strAddress;
-    return true;
-}
-
 bool RunVideoFileChooser(VIDEO_FILE_CHOICE& choice)
 {
     // The chooser's two spare button entries.
@@ -156,13 +146,13 @@ int main(int argc, char* argv[])
     SalesLinkProgramServices().editStoryHeader = SalesWindowProgramServices().editStoryHeader;
     SalesLinkProgramServices().mailerSettings = [] {
         MailerSettings settings = theApp.ProgramMailerSettings();
-        settings.chooseAddress = ChooseMailAddress;
+        settings.chooseAddress = ChooseBookAddress;
         return settings;
     };
     NOTEPAD_EXPORT_HOOKS::Get().SendThroughOutlook = [](const std::string& subject, const std::string& body,
                                                         const std::vector<std::string>& attachments) {
         MailerSettings settings = theApp.ProgramMailerSettings();
-        settings.chooseAddress = ChooseMailAddress;
+        settings.chooseAddress = ChooseBookAddress;
         settings.showMessage = [](const std::string& text) { theApp.m_uiHooks.MessageBox(text); };
         SendToChosenRecipients(std::move(settings), subject, body, attachments);
     };

@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <iterator>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -308,25 +309,60 @@ CProcessHandle RunProgramArguments(std::vector<std::string> args, const std::str
     return SpawnProgram(std::move(args), workingFolder, -1, pError);
 }
 
-int RunProgramForOutput(std::vector<std::string> args, std::string* pOutput)
+int RunProgramForOutput(std::vector<std::string> args, std::string* pOutput, std::chrono::milliseconds timeLimit)
 {
+    using Clock = std::chrono::steady_clock;
     pOutput->clear();
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0)
         return -1;
     CProcessHandle process = SpawnProgram(std::move(args), {}, fds[1], nullptr);
     ::close(fds[1]);
+    const bool bLimited = timeLimit > std::chrono::milliseconds::zero();
+    const Clock::time_point deadline = Clock::now() + timeLimit;
+    bool bTimedOut = false;
     char buffer[4096];
-    ssize_t nRead;
-    while ((nRead = ::read(fds[0], buffer, sizeof buffer)) != 0)
+    for (;;)
     {
+        if (bLimited)
+        {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+            pollfd readable{fds[0], POLLIN, 0};
+            const int nReady = left.count() > 0 ? ::poll(&readable, 1, static_cast<int>(left.count())) : 0;
+            if (nReady < 0 && errno == EINTR)
+                continue;
+            if (nReady <= 0)
+            {
+                bTimedOut = nReady == 0;
+                break;
+            }
+        }
+        const ssize_t nRead = ::read(fds[0], buffer, sizeof buffer);
+        if (nRead == 0)
+            break;
         if (nRead > 0)
             pOutput->append(buffer, static_cast<size_t>(nRead));
         else if (errno != EINTR)
             break;
     }
     ::close(fds[0]);
-    return process ? process.Wait() : -1;
+    if (!process)
+        return -1;
+    // A program may close its output and still go on.
+    while (bLimited && !bTimedOut && process.IsRunning())
+    {
+        if (Clock::now() >= deadline)
+            bTimedOut = true;
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (bTimedOut)
+    {
+        ::kill(process.GetPid(), SIGKILL);
+        process.Wait();
+        return kProgramTimedOut;
+    }
+    return process.Wait();
 }
 
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -52,7 +53,11 @@ CProcessHandle RunProgramArguments(std::vector<std::string> args, const std::str
                                    int* pError = nullptr);
 // Runs the program of an argument vector to its end and keeps what it wrote to its standard
 // output in *pOutput: its exit code (128 + a signal that ended it), or -1 when it did not start.
-int RunProgramForOutput(std::vector<std::string> args, std::string* pOutput);
+// With a time limit above zero a program still running when it is up is killed and the result
+// is kProgramTimedOut.
+constexpr int kProgramTimedOut = -2;
+int RunProgramForOutput(std::vector<std::string> args, std::string* pOutput,
+                        std::chrono::milliseconds timeLimit = std::chrono::milliseconds::zero());
 
 // KillProcessByName results.
 enum

@@ -1,6 +1,7 @@
 #include "sales/entry/CSalesCallDetailDlg.h"
 
 #include "platform/CTime.h"
+#include "platform/PathMap.h"
 #include "sales/CSalesUtility.h"
 #include "sales/SalesAccountFiles.h"
 #include "sales/SalesConfig.h"
@@ -32,8 +33,6 @@
 #include <QVBoxLayout>
 
 #include <fmt/printf.h>
-
-#include <algorithm>
 
 #include <algorithm>
 #include <cctype>
@@ -399,7 +398,11 @@ void CSalesCallDetailDlg::SendFax(const CSalesFaxDlg& chooser)
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     if (extension == "txt" || extension == "rtf")
     {
-        request.strDocument = CurrentSalesLinkSettings().strHomeFolder + "tempdocs/FaxTemp." + document.substr(document.size() - 3);
+        // The user's temporary documents folder, which start-up makes and shutdown empties.
+        const std::string tempFolder = CurrentSalesLinkSettings().strTempFolder;
+        std::error_code ignored;
+        std::filesystem::create_directories(ResolvePath(tempFolder), ignored);
+        request.strDocument = tempFolder + "FaxTemp." + document.substr(document.size() - 3);
         if (!m_pFaxEngine->MergeTemplate(m_record, m_config, document, request.strDocument, chooser.m_nEventId, false))
             return;
     }

@@ -48,6 +48,24 @@ bool Ask(const std::string& question)
     return SalesUiHooks().AskYesNo && SalesUiHooks().AskYesNo(question);
 }
 
+// The wait cursor while documents go to the printer.
+class PrintingCursor
+{
+public:
+    PrintingCursor()
+    {
+        if (SalesUiHooks().BeginWaitCursor)
+            SalesUiHooks().BeginWaitCursor();
+    }
+    ~PrintingCursor()
+    {
+        if (SalesUiHooks().EndWaitCursor)
+            SalesUiHooks().EndWaitCursor();
+    }
+    PrintingCursor(const PrintingCursor&) = delete;
+    PrintingCursor& operator=(const PrintingCursor&) = delete;
+};
+
 } // namespace
 
 // ---- Select File Type ----
@@ -260,7 +278,7 @@ void CSalesItemsDlg::SelectEvent(const std::string& text)
         const size_t blank = text.find(' ');
         m_strEventText = blank == std::string::npos ? std::string() : text.substr(blank);
         const SalesEventSlot* pEvent = m_config.GetEvent(m_nEventId);
-        m_strFolder = fmt::sprintf("%s%d/", m_settings.strDocsRoot, pEvent ? pEvent->nBasedOnId : m_nEventId);
+        m_strFolder = fmt::sprintf("%s%d/", m_settings.strDocsRoot, pEvent && pEvent->nBasedOnId > 0 ? pEvent->nBasedOnId : m_nEventId);
     }
     m_pStatus->setText(Q(fmt::sprintf("Showing: %s", m_strEventText)));
     FillFileList();
@@ -420,12 +438,14 @@ void CSalesItemsDlg::OnEventInfo()
 
 void CSalesItemsDlg::OnPrintAll()
 {
+    const PrintingCursor cursor;
     for (int n = 0; n < m_pFileList->count(); ++n)
         m_pActions->PrintAsForm(m_strFolder + m_pFileList->item(n)->text().toStdString(), m_config, MergeEventId());
 }
 
 void CSalesItemsDlg::OnPrintAllFolders()
 {
+    const PrintingCursor cursor;
     SelectEvent(SalesDocuments::kGeneral);
     OnPrintAll();
     std::vector<std::string> texts;

@@ -1,5 +1,6 @@
 #include "sales/links/CFaxEngine.h"
 
+#include "platform/PathMap.h"
 #include "sales/SalesConfig.h"
 #include "sales/SalesEntry.h"
 #include "sales/links/MergeTags.h"
@@ -166,7 +167,7 @@ std::string Escaped(const std::string& value, Markup markup)
 
 bool ReadAll(const std::string& path, std::string& bytes)
 {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(ResolvePath(path), std::ios::binary);
     if (!in)
         return false;
     bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -231,6 +232,8 @@ bool CFaxEngine::Send()
         m_showMessage(kRefused);
     else if (outcome.result == FaxSendResult::NotConfirmed)
         m_showMessage(fmt::sprintf(kNotConfirmed, outcome.strJobId));
+    else if (outcome.result == FaxSendResult::Failed)
+        m_showMessage(fmt::sprintf(kFailed, outcome.strJobId));
     return outcome.result == FaxSendResult::Done;
 }
 
@@ -278,14 +281,15 @@ bool CFaxEngine::MergeTemplate(const SalesEntry& record, const SalesConfig& conf
 {
     const std::time_t now = m_context.now();
     std::error_code ignored;
-    std::filesystem::remove(outputPath, ignored);
+    const std::string output = ResolvePath(outputPath);
+    std::filesystem::remove(output, ignored);
     std::string text;
     if (!ReadAll(templatePath, text))
     {
         m_showMessage(fmt::sprintf(kCannotOpenInput, templatePath));
         return false;
     }
-    std::ofstream out(outputPath, std::ios::binary | std::ios::trunc);
+    std::ofstream out(output, std::ios::binary | std::ios::trunc);
     if (!out)
     {
         m_showMessage(fmt::sprintf(kCannotOpenOutput, outputPath));
@@ -305,7 +309,7 @@ bool CFaxEngine::MergeTemplate(const SalesEntry& record, const SalesConfig& conf
     out.close();
     if (!out)
     {
-        std::filesystem::remove(outputPath, ignored);
+        std::filesystem::remove(output, ignored);
         m_showMessage(fmt::sprintf(kCannotOpenOutput, outputPath));
         return false;
     }
@@ -314,7 +318,7 @@ bool CFaxEngine::MergeTemplate(const SalesEntry& record, const SalesConfig& conf
 
 bool CFaxEngine::FileHasMergeTags(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(ResolvePath(path), std::ios::binary);
     if (!in)
     {
         m_showMessage(fmt::sprintf(kCannotOpenInput, path));

@@ -53,6 +53,7 @@ public:
     static constexpr const char* kNotStarted = "The fax program could not be started.";
     static constexpr const char* kRefused = "The fax program did not take the fax.";
     static constexpr const char* kNotConfirmed = "Fax not confirmed by the fax program (job %s)";
+    static constexpr const char* kFailed = "The fax program could not send the fax (job %s).";
     static constexpr const char* kCannotOpenInput = "Could not open %s for input";
     static constexpr const char* kCannotOpenOutput = "Could not open %s for output";
     static constexpr size_t kTagScanBlock = 2048;

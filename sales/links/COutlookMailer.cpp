@@ -1,5 +1,7 @@
 #include "sales/links/COutlookMailer.h"
 
+#include "platform/PathMap.h"
+
 #include <fmt/printf.h>
 
 #include <algorithm>
@@ -60,7 +62,7 @@ void COutlookMailer::AddAttachment(const std::string& path)
 void COutlookMailer::ChooseRecipients()
 {
     std::string addressText;
-    if (!m_settings.chooseAddress || !m_settings.chooseAddress(m_settings.strHomeFolder + kAddressBook, addressText))
+    if (!m_settings.chooseAddress || !m_settings.chooseAddress(ResolvePath(m_settings.strHomeFolder + kAddressBook), addressText))
         return;
     size_t start = 0;
     while (start <= addressText.size())
@@ -113,7 +115,7 @@ bool COutlookMailer::Send()
     message.strText = m_strBody;
     for (const std::string& path : m_attachments)
     {
-        std::ifstream in(path, std::ios::binary);
+        std::ifstream in(ResolvePath(path), std::ios::binary);
         if (!in)
         {
             m_strLastError = fmt::sprintf("cannot read %s", path);

@@ -25,12 +25,14 @@ struct FaxJob
 };
 
 // How a job went: not handed over at all (the job stays with the caller), refused, handed over
-// but not seen to finish, or finished.
+// but not seen to finish, given up by the spool (or ended in a state it did not report as done),
+// or sent.
 enum class FaxSendResult
 {
     NotStarted,
     Refused,
     NotConfirmed,
+    Failed,
     Done,
 };
 
@@ -59,12 +61,15 @@ struct FaxSpoolSettings
 };
 
 // The fax spool's command line: the job goes to the send program, which answers with its request
-// id, and the status program is asked until the job has left the queue.
+// id; the status program is asked until the job has left the send queue, and then for the state
+// the job ended in. Each program run is bounded, so a spool that does not answer cannot hold the
+// caller.
 class SpoolFaxGateway : public FaxGateway
 {
 public:
     static constexpr int kStatusPolls = 60;
     static constexpr std::chrono::milliseconds kPollInterval{500};
+    static constexpr std::chrono::milliseconds kProgramTimeLimit{5000};
 
     using Wait = std::function<void(std::chrono::milliseconds)>;
 
@@ -80,8 +85,16 @@ public:
     static std::string ParseRequestId(const std::string& output);
     // True when no line of the status program's answer starts with the job's id.
     static bool HasLeftQueue(const std::string& status, const std::string& strJobId);
+    // The state column ("D" done, "F" failed, ...) of the job's line in a queue listing
+    // ("JID Pri S Owner ..."), or empty when the job is not listed.
+    static std::string JobState(const std::string& status, const std::string& strJobId);
+    // The name as the destination may carry it: "@" splits a destination and line ends end it,
+    // so both are left out.
+    static std::string DestinationName(const std::string& strName);
 
 private:
+    FaxSendResult FinalResult(const std::string& strJobId);
+
     FaxSpoolSettings m_settings;
     Wait m_wait;
 };

@@ -37,7 +37,7 @@ std::vector<std::string> ListFiles(const std::string& folder, const std::functio
 {
     std::vector<std::string> names;
     std::error_code error;
-    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
+    for (fs::directory_iterator it(ResolvePath(folder), error), end; !error && it != end; it.increment(error))
     {
         const std::string name = it->path().filename().string();
         if (it->is_regular_file(error) && keep(name))
@@ -61,7 +61,7 @@ std::string CsvField(const std::string& value)
 bool CopyReplacing(const std::string& from, const std::string& to)
 {
     std::error_code error;
-    fs::copy_file(from, to, fs::copy_options::overwrite_existing, error);
+    fs::copy_file(ResolvePath(from), ResolvePath(to), fs::copy_options::overwrite_existing, error);
     return !error;
 }
 
@@ -149,7 +149,7 @@ bool WriteContactsFile(const std::string& docPath, const SalesEntry& record)
     if (doc == std::string::npos)
         return false;
     path.replace(doc, 4, ".txt");
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    std::ofstream out(ResolvePath(path), std::ios::binary | std::ios::trunc);
     out << "Account,Contact Name,Contact Title,Address 1,Address 2,City,State,Zip\r\n";
     const std::string fields[] = {GetSalesText(record.szAccountName), GetSalesText(record.szContactName),
                                   GetSalesText(record.szContactTitle), GetSalesText(record.szAddress1),
@@ -179,7 +179,7 @@ SalesDocumentActions::SalesDocumentActions(CFaxEngine& engine, ISalesDocumentLau
     if (!m_now)
         m_now = [] { return std::time(nullptr); };
     std::error_code ignored;
-    fs::create_directories(m_strTempFolder, ignored);
+    fs::create_directories(ResolvePath(m_strTempFolder), ignored);
 }
 
 bool SalesDocumentActions::Launch(const std::string& path, bool bPrint)
@@ -305,7 +305,7 @@ std::string SalesDocumentActions::AddToEventFolder(const std::string& source, co
 {
     const std::string folder = fmt::sprintf("%s%d/", docsRoot, nEventId);
     std::error_code error;
-    fs::create_directories(folder, error);
+    fs::create_directories(ResolvePath(folder), error);
     std::string name = FileNameOf(source);
     if (strncasecmp(name.c_str(), prefix.c_str(), prefix.size()) != 0)
         name = prefix + name;

@@ -55,6 +55,20 @@ TEST(ProcessesTest, RunProgramPassesArgumentsWithoutAShell)
     EXPECT_FALSE(RunProgram("no-such-program-anywhere", false));
 }
 
+TEST(ProcessesTest, OutputIsKeptAndAProgramOverItsTimeLimitIsKilled)
+{
+    std::string output;
+    EXPECT_EQ(RunProgramForOutput({"sh", "-c", "echo one; exit 3"}, &output, std::chrono::seconds(30)), 3);
+    EXPECT_EQ(output, "one\n");
+    // Neither one that keeps its output open nor one that closes it and goes on is waited for.
+    EXPECT_EQ(RunProgramForOutput({"sleep", "600"}, &output, std::chrono::milliseconds(100)), kProgramTimedOut);
+    EXPECT_EQ(RunProgramForOutput({"sh", "-c", "echo two; exec sleep 600 >/dev/null"}, &output,
+                                  std::chrono::milliseconds(100)),
+              kProgramTimedOut);
+    EXPECT_EQ(output, "two\n");
+    EXPECT_EQ(RunProgramForOutput({"no-such-program-here"}, &output, std::chrono::seconds(30)), -1);
+}
+
 TEST(ProcessesTest, AWorkingFolderBecomesTheProgramsCurrentFolder)
 {
     const std::filesystem::path folder =

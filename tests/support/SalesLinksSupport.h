@@ -47,8 +47,15 @@ inline std::time_t MarchFifthAt1407()
     return std::mktime(&local);
 }
 
-// The program's sales links for a test: documents under docsRoot, the temporary documents under
-// home, the stand-in fax spool of tests/peers (asked without waits between polls) and the launcher.
+// Where a test's temporary documents go: the user's folder under home, as at start-up, and not
+// made beforehand.
+inline std::string PeerSalesTempFolder(const std::string& home)
+{
+    return home + "USERS/TEST/tempdocs/";
+}
+
+// The program's sales links for a test: documents under docsRoot, the temporary documents in the
+// user's folder under home, the stand-in fax spool of tests/peers (asked without waits between polls) and the launcher.
 inline void UsePeerSalesLinks(const std::string& docsRoot, const std::string& home,
                               std::shared_ptr<ISalesDocumentLauncher> launcher)
 {
@@ -56,7 +63,7 @@ inline void UsePeerSalesLinks(const std::string& docsRoot, const std::string& ho
     services.copySettings = [docsRoot, home] {
         SalesLinkSettings settings;
         settings.strDocsRoot = docsRoot;
-        settings.strTempFolder = home + "tempdocs/";
+        settings.strTempFolder = PeerSalesTempFolder(home);
         settings.strHomeFolder = home;
         settings.fax.strSendProgram = std::string(STATION_PEERS_DIR) + "/sendfax_stub.sh";
         settings.fax.strStatusProgram = std::string(STATION_PEERS_DIR) + "/faxstat_stub.sh";

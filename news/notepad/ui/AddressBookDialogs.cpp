@@ -1,9 +1,11 @@
 #include "news/notepad/ui/AddressBookDialogs.h"
 
 #include "app/CQVApp.h"
+#include "news/notepad/ui/NotepadExportHooks.h"
 
 #include <fmt/printf.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -215,6 +217,16 @@ void EmailAddressDlg::OnOK()
     if (index >= 0 && static_cast<size_t>(index) < m_addresses.size())
         m_strAddress = m_addresses[static_cast<size_t>(index)];
     accept();
+}
+
+bool ChooseBookAddress(const std::string& bookPath, std::string& addressText)
+{
+    EmailAddressDlg dialog(bookPath, QApplication::activeWindow());
+    const auto& run = NOTEPAD_EXPORT_HOOKS::Get().RunAddressDialog;
+    if (!run || !run(dialog) || dialog.m_strAddress.empty())
+        return false;
+    addressText = dialog.m_strAddress;
+    return true;
 }
 
 // ---- Select Email Destination Folder ----

@@ -85,6 +85,10 @@ public:
     QListWidget* m_pList;
 };
 
+// "Select Email Address" over the book file, shown through the export hooks: the chosen entry's
+// address text (its addresses, ending in "\\"); false for Cancel or a typed alias with no entry.
+bool ChooseBookAddress(const std::string& bookPath, std::string& addressText);
+
 // "Email information": the recipients of a notepad mail.
 class CNotepadEmailDlg : public QDialog
 {

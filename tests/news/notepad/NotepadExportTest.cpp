@@ -13,7 +13,9 @@
 #include "news/notepad/ui/NotepadExportHooks.h"
 #include "news/notepad/ui/NotepadWindows.h"
 #include "peers/SmtpServerPeer.h"
+#include "sales/links/COutlookMailer.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QMainWindow>
 
@@ -422,6 +424,43 @@ TEST_F(NotepadExportTest, CancelInAnyDialogWritesNothing)
         EXPECT_EQ(theApp.m_strNotepadEmailTo, "before@metro.test");
         EXPECT_TRUE(messages.empty());
     }
+}
+
+TEST_F(NotepadExportTest, TheMailersAddressesComeFromTheEntryPickedInTheAddressBook)
+{
+    SmtpServerPeer server(root + "smtp");
+    ASSERT_TRUE(server.IsRunning());
+    // The book's name differs in letter case from the one the mailer asks for.
+    fs::create_directories(home + "email");
+    Spit(home + "email/address.dat", "Desk;desk@x.test;\r\nMetro;a@x.test,b@x.test;\r\n");
+    std::vector<std::string> shown;
+    NOTEPAD_EXPORT_HOOKS::Get().RunAddressDialog = [&shown](EmailAddressDlg& dialog) {
+        for (int i = 0; i < dialog.m_pCombo->count(); ++i)
+            shown.push_back(dialog.m_pCombo->itemText(i).toStdString());
+        dialog.m_pCombo->setCurrentIndex(1);
+        dialog.OnOK();
+        return true;
+    };
+    MailerSettings settings;
+    settings.strHomeFolder = home;
+    settings.server.strServer = "127.0.0.1:" + std::to_string(server.Port());
+    settings.server.strFrom = "desk@station.test";
+    settings.chooseAddress = ChooseBookAddress;
+    settings.showMessage = [this](const std::string& text) { messages.push_back(text); };
+    EXPECT_TRUE(SendToChosenRecipients(settings, "Storm", "Storm text", {}));
+
+    EXPECT_EQ(shown, (std::vector<std::string>{"Desk", "Metro"}));
+    const std::string mail = server.Mail();
+    EXPECT_NE(mail.find("RCPT TO: a@x.test"), std::string::npos) << mail;
+    EXPECT_NE(mail.find("RCPT TO: b@x.test"), std::string::npos) << mail;
+    EXPECT_EQ(mail.find("desk@x.test"), std::string::npos) << mail;
+    EXPECT_TRUE(messages.empty());
+
+    // Cancel in the book sends nothing.
+    NOTEPAD_EXPORT_HOOKS::Get().RunAddressDialog = [](EmailAddressDlg&) { return false; };
+    std::string address = "unchanged";
+    EXPECT_FALSE(ChooseBookAddress(home + "email/address.dat", address));
+    EXPECT_EQ(address, "unchanged");
 }
 
 TEST_F(NotepadExportTest, OutlookRouteSaysItIsNotAvailable)

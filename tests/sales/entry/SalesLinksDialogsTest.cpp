@@ -147,9 +147,6 @@ TEST_F(SalesLinksDialogsTest, FaxChooserListsEventsByFilterAndTheDocumentsOfTheC
 TEST_F(SalesLinksDialogsTest, PitchFaxSendsTheLetterMergedWithTheAccount)
 {
     Document("general/Offer.txt", "Dear <!-- qv contact name --!>");
-    // Another account's letter left from before is never what goes out.
-    std::filesystem::create_directories(m_home + "tempdocs");
-    std::ofstream(m_home + "tempdocs/FaxTemp.txt") << "Dear Someone Else";
     CSalesCallDetailDlg pitch(*m_pUtility, m_record, m_config, 0, 0, 'Y', nullptr, 0, "", false);
     EXPECT_TRUE(pitch.GetButton(CSalesCallDetailDlg::IDC_FAX)->isEnabled());
     m_answer = [](QDialog& dialog) {
@@ -160,10 +157,17 @@ TEST_F(SalesLinksDialogsTest, PitchFaxSendsTheLetterMergedWithTheAccount)
         pChooser->OnSend(false);
         return pChooser->result();
     };
+    // The user's temporary folder is made when it is missing.
+    const std::string faxTemp = PeerSalesTempFolder(m_home) + "FaxTemp.txt";
     pitch.OnFax();
-    EXPECT_EQ(ReadFile(m_home + "tempdocs/FaxTemp.txt"), "Dear Ann Lee");
+    EXPECT_EQ(ReadFile(faxTemp), "Dear Ann Lee");
     const std::string args = ReadFile(m_folder.Path("sendfax.args"));
-    EXPECT_NE(args.find("-d\nAnn Lee@5551234567\n" + m_home + "tempdocs/FaxTemp.txt\n"), std::string::npos) << args;
+    EXPECT_NE(args.find("-d\nAnn Lee@5551234567\n--\n" + faxTemp + "\n"), std::string::npos) << args;
+
+    // Another account's letter left from before is never what goes out.
+    std::ofstream(faxTemp) << "Dear Someone Else";
+    pitch.OnFax();
+    EXPECT_EQ(ReadFile(faxTemp), "Dear Ann Lee");
     // The pitch dialog always sends at once.
     EXPECT_EQ(args.find("-a\n"), std::string::npos);
     EXPECT_TRUE(m_messages.empty()) << m_messages.front();
@@ -173,6 +177,8 @@ TEST_F(SalesLinksDialogsTest, DocumentsDialogFiltersByTypeAndFallsBackToGeneral)
 {
     Document("general/Info-Sheet.txt");
     Document("12/Order-Form Acme.doc");
+    // An event that names no event to share documents with keeps its own folder.
+    m_config.m_events[11].nBasedOnId = 0;
     CSalesItemsDlg documents(&m_record, m_config, *m_pUtility, 0, false, false);
     EXPECT_EQ(Texts(documents.GetEventList()), (std::vector<std::string>{"General", "1 Fair", "12 HOOPS"}));
     EXPECT_FALSE(documents.GetButton(CSalesItemsDlg::IDC_MERGE)->isVisibleTo(&documents));

@@ -2,11 +2,14 @@
 #include "sales/links/CFaxEngine.h"
 #include "sales/links/FaxRecipients.h"
 
+#include "platform/PathMap.h"
 #include "support/TestFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -28,6 +31,7 @@ protected:
     {
         ::unsetenv("FAX_PEER_DIR");
         ::unsetenv("FAX_PEER_DONE_AFTER");
+        ::unsetenv("FAX_PEER_FINAL_STATE");
     }
 
     std::unique_ptr<CFaxEngine> MakeEngine(FaxSpoolSettings settings = Peers())
@@ -56,7 +60,7 @@ protected:
         std::vector<std::vector<std::string>> calls(1);
         for (std::string line; std::getline(in, line);)
         {
-            if (line == "--")
+            if (line == "=== end ===")
                 calls.emplace_back();
             else
                 calls.back().push_back(line);
@@ -101,10 +105,10 @@ TEST_F(FaxSpoolFixture, OneJobCarriesEveryQueuedRecipientAndFileAndTheQueuesStar
     const std::vector<std::vector<std::string>> calls = SendCalls();
     ASSERT_EQ(calls.size(), 1u);
     const std::vector<std::string> expected{
-        "-n", "-l", "-c", " ",
+        "-l", "-c", " ",
         "-x", "Acme", "-r", "Spring offer", "-a", "22:00", "-d", "Ann Lee@5551234567",
         "-x", "Cole", "-r", "Spring offer", "-a", "22:00", "-d", "Cy Dunn@4445556666",
-        "/docs/general/Offer.txt"};
+        "--", "/docs/general/Offer.txt"};
     EXPECT_EQ(calls[0], expected);
 
     // The count starts again after a send.
@@ -126,6 +130,94 @@ TEST_F(FaxSpoolFixture, AJobTheSpoolNeverFinishesIsReportedWithItsIdAfterSixtyPo
     EXPECT_EQ(m_nWaits, SpoolFaxGateway::kStatusPolls);
     EXPECT_EQ(m_messages, std::vector<std::string>{"Fax not confirmed by the fax program (job 7)"});
     EXPECT_EQ(engine->GetRecipientCount(), 0);
+}
+
+TEST_F(FaxSpoolFixture, TheCoverPageIsLeftOutOnlyWhenThereIsNoSubjectOrTextForIt)
+{
+    const struct
+    {
+        const char* subject;
+        const char* text;
+        bool bCoverPage;
+    } cases[] = {
+        {"", "", false},
+        {"Spring offer", "", true},
+        {"", "Please call back", true},
+        {"Spring offer", "Please call back", true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.subject) + "/" + c.text);
+        std::filesystem::remove(m_folder.Path("sendfax.args"));
+        std::filesystem::remove(m_folder.Path("faxstat.count"));
+        auto engine = MakeEngine();
+        ASSERT_TRUE(QueueFaxRecipient(*engine, Account("Acme", "Ann Lee", "5551234567"), "000", 0));
+        engine->AddAttachment("/docs/a.txt");
+        engine->Subject = c.subject;
+        engine->FaxText = c.text;
+        EXPECT_TRUE(engine->Send());
+        const std::vector<std::vector<std::string>> calls = SendCalls();
+        ASSERT_EQ(calls.size(), 1u);
+        const std::vector<std::string>& args = calls[0];
+        EXPECT_EQ(std::count(args.begin(), args.end(), "-n"), c.bCoverPage ? 0 : 1);
+        const auto subject = std::find(args.begin(), args.end(), "-r");
+        ASSERT_NE(subject, args.end());
+        EXPECT_EQ(*std::next(subject), c.subject);
+        const auto text = std::find(args.begin(), args.end(), "-c");
+        ASSERT_NE(text, args.end());
+        EXPECT_EQ(*std::next(text), *c.text ? c.text : " ");
+    }
+}
+
+TEST_F(FaxSpoolFixture, ANameCannotChangeWhereTheFaxIsDialledNorAFileBecomeAnOption)
+{
+    auto engine = MakeEngine();
+    ASSERT_TRUE(QueueFaxRecipient(*engine, Account("Acme", "Sales@5550000000\r\nx", "5551234567"), "000", 0));
+    engine->AddAttachment("-x.pdf");
+    EXPECT_TRUE(engine->Send());
+    const std::vector<std::vector<std::string>> calls = SendCalls();
+    ASSERT_EQ(calls.size(), 1u);
+    const std::vector<std::string>& args = calls[0];
+    const auto destination = std::find(args.begin(), args.end(), "-d");
+    ASSERT_NE(destination, args.end());
+    EXPECT_EQ(*std::next(destination), "Sales5550000000x@5551234567");
+    ASSERT_GE(args.size(), 2u);
+    EXPECT_EQ(args[args.size() - 2], "--");
+    EXPECT_EQ(args.back(), "-x.pdf");
+}
+
+TEST_F(FaxSpoolFixture, AJobTheSpoolGaveUpOnOrDoesNotReportIsAFailure)
+{
+    for (const char* state : {"F", "none"})
+    {
+        SCOPED_TRACE(state);
+        ::setenv("FAX_PEER_FINAL_STATE", state, 1);
+        std::filesystem::remove(m_folder.Path("faxstat.count"));
+        m_messages.clear();
+        auto engine = MakeEngine();
+        ASSERT_TRUE(QueueFaxRecipient(*engine, Account("Acme", "Ann Lee", "5551234567"), "000", 0));
+        engine->AddAttachment("/docs/a.txt");
+        EXPECT_FALSE(engine->Send());
+        EXPECT_EQ(m_messages, std::vector<std::string>{"The fax program could not send the fax (job 7)."});
+    }
+}
+
+TEST_F(FaxSpoolFixture, FilesOnAStationDriveGoToTheSpoolAsTheyLieHere)
+{
+    std::filesystem::create_directories(m_folder.Path("drive/Sales"));
+    std::ofstream(m_folder.Path("drive/Sales/Offer.txt")) << "x";
+    SetDriveMap({{"W", m_folder.Path("drive/")}});
+    struct DriveMapReset
+    {
+        ~DriveMapReset() { SetDriveMap({}); }
+    } reset;
+    auto engine = MakeEngine();
+    ASSERT_TRUE(QueueFaxRecipient(*engine, Account("Acme", "Ann Lee", "5551234567"), "000", 0));
+    engine->AddAttachment("W:\\SALES\\offer.TXT");
+    EXPECT_TRUE(engine->Send());
+    const std::vector<std::vector<std::string>> calls = SendCalls();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].back(), m_folder.Path("drive/Sales/Offer.txt"));
 }
 
 TEST_F(FaxSpoolFixture, AMissingFaxProgramKeepsTheJobQueuedAndIsNotAvailable)
@@ -185,6 +277,8 @@ TEST(FaxSpoolAnswersTest, RequestIdsAndQueueListingsAreRead)
     EXPECT_EQ(SpoolFaxGateway::ParseRequestId("sendfax: cannot open file\n"), "");
     EXPECT_FALSE(SpoolFaxGateway::HasLeftQueue("JID Pri\n42   127 R\n", "42"));
     EXPECT_TRUE(SpoolFaxGateway::HasLeftQueue("JID Pri\n142  127 R\n", "42"));
+    EXPECT_EQ(SpoolFaxGateway::JobState("JID Pri S\n42   127 D station\n43 127 F x\n", "43"), "F");
+    EXPECT_EQ(SpoolFaxGateway::JobState("JID Pri S\n42   127 D station\n", "43"), "");
 }
 
 } // namespace

@@ -125,7 +125,7 @@ TEST_F(SalesDocumentCommandsTest, EventDocumentsArePrintedOncePerSelectedAccount
     ASSERT_EQ(m_pLauncher->calls.size(), 5u);
     for (const char* name : {"Acme", "Blue", "Cole", "Dent", "Eton"})
     {
-        const std::string copy = m_home + "tempdocs/" + name + "order-form.txt";
+        const std::string copy = PeerSalesTempFolder(m_home) + name + "order-form.txt";
         EXPECT_NE(std::find(m_pLauncher->calls.begin(), m_pLauncher->calls.end(), "print " + copy),
                   m_pLauncher->calls.end())
             << name;
