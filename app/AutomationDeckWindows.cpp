@@ -6,6 +6,7 @@
 #include "app/AutoFillDialogs.h"
 #include "app/AutomationDeckSetupCommands.h"
 #include "app/AutomationHooks.h"
+#include "app/ConfirmLogNames.h"
 #include "app/CPasswordDlg.h"
 #include "app/CQVApp.h"
 #include "app/CRuntimeClass.h"
@@ -192,13 +193,21 @@ bool RunDeckPasswordPrompt(CQVApp& app, PASSWORD_PROMPT& prompt)
     return bOk;
 }
 
+// A modal box over the active window; true when the user presses the first of its two buttons.
+bool AskTwoButtons(QMessageBox::Icon icon, const std::string& text, const std::string& caption,
+                   QMessageBox::StandardButton accept, QMessageBox::StandardButton refuse,
+                   QMessageBox::StandardButton defaultButton)
+{
+    QMessageBox box(icon, QString::fromStdString(caption), QString::fromStdString(text), accept | refuse,
+                    QApplication::activeWindow());
+    box.setDefaultButton(defaultButton);
+    return box.exec() == accept;
+}
+
 // A warning with OK and Cancel, Cancel the default; true for OK.
 bool AskOkDefaultCancel(const std::string& text, const std::string& caption)
 {
-    QMessageBox box(QMessageBox::Warning, QString::fromStdString(caption), QString::fromStdString(text),
-                    QMessageBox::Ok | QMessageBox::Cancel, QApplication::activeWindow());
-    box.setDefaultButton(QMessageBox::Cancel);
-    return box.exec() == QMessageBox::Ok;
+    return AskTwoButtons(QMessageBox::Warning, text, caption, QMessageBox::Ok, QMessageBox::Cancel, QMessageBox::Cancel);
 }
 
 // The audio trace of every device: switched off at once; switched on only after the warning.
@@ -212,10 +221,7 @@ void ToggleAudioTrace(CQVApp& app)
 
 bool AskYesNoDefaultNo(const std::string& text, const std::string& caption)
 {
-    QMessageBox box(QMessageBox::Warning, QString::fromStdString(caption), QString::fromStdString(text),
-                    QMessageBox::Yes | QMessageBox::No, QApplication::activeWindow());
-    box.setDefaultButton(QMessageBox::No);
-    return box.exec() == QMessageBox::Yes;
+    return AskTwoButtons(QMessageBox::Warning, text, caption, QMessageBox::Yes, QMessageBox::No, QMessageBox::No);
 }
 
 // The deck's save dialogs: the program's own file dialog, so that it looks the same everywhere.
@@ -289,6 +295,9 @@ DECK_HOOKS DeckHooks(CQVApp& app)
         return true;
     };
     hooks.AskYesNo = AskYesNoDefaultNo;
+    hooks.AskYesNoQuestion = [](const std::string& text, const std::string& caption) {
+        return AskTwoButtons(QMessageBox::Question, text, caption, QMessageBox::Yes, QMessageBox::No, QMessageBox::Yes);
+    };
     hooks.AskPassword = [&app](const std::string& heading, const std::string& text, const std::string& password) {
         return AskDeckPassword(app, heading, text, password);
     };
@@ -443,10 +452,18 @@ DECK_HOOKS DeckHooks(CQVApp& app)
         if (app.m_shellHooks.ShellOpen)
             app.m_shellHooks.ShellOpen(path);
     };
-    if (app.m_programHooks.ShowLiveAssistConsole)
-        hooks.ShowLiveAssist = [&app](int nDeck) { app.m_programHooks.ShowLiveAssistConsole(nDeck); };
-    if (app.m_programHooks.ExecuteMacroCommand)
-        hooks.RunMacroCommand = [&app](int nDeck) { app.m_programHooks.ExecuteMacroCommand(nDeck); };
+    hooks.pShowLiveAssist = &app.m_programHooks.ShowLiveAssistConsole;
+    hooks.pRunMacroCommand = &app.m_programHooks.ExecuteMacroCommand;
+    // Empty while the deck's confirmation logging is switched off.
+    hooks.ConfirmationLogPath = [&app](int nDeck, const CTime& day) {
+        CMallowbyDeckView* pView = GetDeckView(app, nDeck);
+        if (!pView || !pView->Deck().Playlist().m_bConfirmLog)
+            return std::string();
+        CONFIRMATION_LOG_SETTINGS settings = ReadConfirmationLogSettings(app.m_iniCache, nDeck + 1);
+        settings.strPlaylistName = pView->Deck().Playlist().m_strName;
+        return DeckConfirmationLogName(app.m_stationConfig.szUserFolder, nDeck + 1, settings, settings.strPlaylistName,
+                                       app.m_bAllDecksConfirmLog, day);
+    };
     hooks.EditAudioInfo = [](const std::string& path) {
         CWavelogEditorDlg editor(QApplication::activeWindow(), path);
         editor.m_nMode = CWavelogEditor::kModeEdit;

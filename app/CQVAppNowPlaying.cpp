@@ -73,16 +73,7 @@ void CQVAppNowPlaying::WriteNowPlaying(int nDeck, const std::string& path, const
     // Named by the item's own time, so an item at midnight goes to the day its line carries.
     services.ConfirmationLogPath = [&app](int32_t n, const CONFIRMATION_LOG_SETTINGS& settings, const std::string& name,
                                           const CTime& day) {
-        CONFIRM_LOG_DECK deck;
-        deck.nFormat = settings.nFormat;
-        deck.nDeckNumber = n - 1;
-        deck.nDeckIndex = n - 1;
-        deck.strPlaylistName = settings.strPlaylistName;
-        deck.strDeltaflexStation = settings.strStationNumber;
-        deck.strSiriusType = settings.strSiriusType;
-        deck.strSiriusCompany = settings.strSiriusCompany;
-        deck.strSiriusChannel = settings.strSiriusChannel;
-        return ConfirmationLogName(app.m_stationConfig.szUserFolder, deck, name, app.m_bAllDecksConfirmLog, day);
+        return DeckConfirmationLogName(app.m_stationConfig.szUserFolder, n, settings, name, app.m_bAllDecksConfirmLog, day);
     };
     services.pConfirmLock = &m_confirmLogLock;
     services.bNonAutomationConfirmLog = app.m_bNonAutomationConfirmLog;

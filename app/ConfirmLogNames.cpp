@@ -51,3 +51,18 @@ std::string ConfirmationLogName(const std::string& userFolder, const CONFIRM_LOG
         return std::string();
     }
 }
+
+std::string DeckConfirmationLogName(const std::string& userFolder, int32_t nDeck, const CONFIRMATION_LOG_SETTINGS& settings,
+                                    const std::string& nameText, bool bAllDecks, const CTime& day)
+{
+    CONFIRM_LOG_DECK deck;
+    deck.nFormat = settings.nFormat;
+    deck.nDeckNumber = nDeck - 1;
+    deck.nDeckIndex = nDeck - 1;
+    deck.strPlaylistName = settings.strPlaylistName;
+    deck.strDeltaflexStation = settings.strStationNumber;
+    deck.strSiriusType = settings.strSiriusType;
+    deck.strSiriusCompany = settings.strSiriusCompany;
+    deck.strSiriusChannel = settings.strSiriusChannel;
+    return ConfirmationLogName(userFolder, deck, nameText, bAllDecks, day);
+}

@@ -1,5 +1,7 @@
 #include "automation/CAutomateSelector.h"
 
+#include "automation/PlaylistFileRecords.h"
+
 #include "core/CIniCache.h"
 #include "platform/CFile.h"
 
@@ -42,7 +44,8 @@ std::string CAutomateSelector::ReadPlayStateName(const std::string& folder, int 
     }
     if (line.empty())
         line = "New Playlist,0,1,1,0";
-    return line.substr(0, std::min(line.find(','), static_cast<size_t>(kNameLength)));
+    // Cut after decoding, so that an encoded comma counts as the one character it shows.
+    return DecodePlayStateName(line.substr(0, line.find(','))).substr(0, kNameLength);
 }
 
 std::array<std::string, CAutomateSelector::kColumns> CAutomateSelector::RowTexts(int nRow, const std::string& deckName,

@@ -71,6 +71,8 @@ struct DECK_HOOKS
     std::function<bool(int nDeckIndex, std::string& name)> GetRunningPlaylistName;
     // A task-modal question with Yes and No, No the default; none: No.
     std::function<bool(const std::string& text, const std::string& caption)> AskYesNo;
+    // The same with the question icon and Yes the default; none: No.
+    std::function<bool(const std::string& text, const std::string& caption)> AskYesNoQuestion;
     // The password dialog: heading, text and the stored password (empty: no check); true on OK.
     // None: cancelled.
     std::function<bool(const std::string& heading, const std::string& text, const std::string& password)> AskPassword;
@@ -174,10 +176,11 @@ struct DECK_HOOKS
     std::function<bool(const std::vector<std::string>& lines)> PrintLines;
     // The desktop's "open" of a file (notes, logs). None: nothing opens.
     std::function<void(const std::string& path)> ShellOpen;
-    // The live-assist console on this deck (Ctrl+A), and a macro custom command for this deck
-    // (Ctrl+M). None: the command is not offered.
-    std::function<void(int nDeckIndex)> ShowLiveAssist;
-    std::function<void(int nDeckIndex)> RunMacroCommand;
+    // The program's live-assist console on a deck (Ctrl+A) and its macro custom command for a deck
+    // (Ctrl+M), read when the command runs so that one the program sets later reaches open decks.
+    // None, or an empty function: the command is not offered.
+    const std::function<void(int nDeckIndex)>* pShowLiveAssist = nullptr;
+    const std::function<void(int nDeckIndex)>* pRunMacroCommand = nullptr;
     // The confirmation log of the deck for a day; empty while confirmation logging is off.
     // None: off.
     std::function<std::string(int nDeckIndex, const CTime& day)> ConfirmationLogPath;
@@ -197,8 +200,9 @@ int GetAudioBoardFromList(CIniCache* pSettings, const std::string& key, int nDec
 // The outro (3536), played (3537) and left (3538) pane of the channel that ends first, from its
 // milliseconds left, length and outro time; the bare captions while nothing plays.
 std::string PlayTimePaneText(int nPaneId, bool bPlaying, int nRemainingMs, int nLengthMs, int nOutroMs);
-// Whether the status line of device slot 0 to 2 has its pane, from the slots' device numbers (a
-// negative number: no device there). A device shares its pane with the same card in a lower slot.
+// Whether the status line of device slot 0 to 2 has its pane, from the slots' sound-card numbers (a
+// negative number: no card there). Slot 0 always has it; slots 1 and 2 only for a card that no
+// lower slot has.
 bool DevicePaneShown(int nSlot, const std::array<int, 3>& deviceNumbers);
 
 // One column of the deck's list: its order key, heading and width key.

@@ -87,16 +87,24 @@ void CMallowbyView::OnPageUp(int nRowsPerPage)
         m_pDisplay->EnsureVisible(nLine);
 }
 
+namespace
+{
+bool IsSet(const std::function<void(int)>* pHook)
+{
+    return pHook && *pHook;
+}
+} // namespace
+
 void CMallowbyView::OnLiveAssist()
 {
-    if (m_hooks.ShowLiveAssist)
-        m_hooks.ShowLiveAssist(m_nDeckIndex);
+    if (IsSet(m_hooks.pShowLiveAssist))
+        (*m_hooks.pShowLiveAssist)(m_nDeckIndex);
 }
 
 void CMallowbyView::OnMacroCommand()
 {
-    if (m_hooks.RunMacroCommand)
-        m_hooks.RunMacroCommand(m_nDeckIndex);
+    if (IsSet(m_hooks.pRunMacroCommand))
+        (*m_hooks.pRunMacroCommand)(m_nDeckIndex);
 }
 
 void CMallowbyView::CheckSelectionContiguous()
@@ -114,8 +122,8 @@ bool CMallowbyView::HasHook(int nId) const
 {
     switch (nId)
     {
-    case 3592: return static_cast<bool>(m_hooks.ShowLiveAssist);
-    case 4066: return static_cast<bool>(m_hooks.RunMacroCommand);
+    case 3592: return IsSet(m_hooks.pShowLiveAssist);
+    case 4066: return IsSet(m_hooks.pRunMacroCommand);
     default: return true;
     }
 }
@@ -223,7 +231,7 @@ bool DevicePaneShown(int nSlot, const std::array<int, 3>& deviceNumbers)
     const auto device = [&deviceNumbers](int n) { return deviceNumbers[static_cast<size_t>(n)]; };
     switch (nSlot)
     {
-    case 0: return device(0) >= 0;
+    case 0: return true;
     case 1: return device(0) >= 0 && device(1) >= 0 && device(1) != device(0);
     case 2: return device(2) >= 0 && device(2) != device(0) && device(2) != device(1);
     default: return false;
@@ -243,14 +251,16 @@ std::string CMallowbyView::StatusPaneText(int nPaneId, uint64_t n64Tick)
     }
     if (nPaneId >= 3542 && nPaneId <= 3544)
     {
-        // Numbers from 90 up are no sound card.
+        // Numbers from 90 up are no sound card: the first device's line shows all the same (unless
+        // it is no device at all), the others only for a card of their own.
         std::array<int, 3> devices{-1, -1, -1};
         for (int n = 0; n < 3; ++n)
             if (CAudioObject* pAudio = engine.GetSlotAudio(n); pAudio && pAudio->GetDevice() < 90)
                 devices[static_cast<size_t>(n)] = pAudio->GetDevice();
         const int nSlot = nPaneId - 3542;
         CAudioObject* pAudio = engine.GetSlotAudio(nSlot);
-        return pAudio && DevicePaneShown(nSlot, devices) ? pAudio->GetStatusText(true, false) : std::string();
+        const bool bDevice = pAudio && pAudio->GetDevice() != CAudioObject::kNoDevice;
+        return bDevice && DevicePaneShown(nSlot, devices) ? pAudio->GetStatusText(true, false) : std::string();
     }
     const bool bShown = (n64Tick / 200) % 2 == 1;
     switch (nPaneId)

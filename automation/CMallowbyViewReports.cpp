@@ -170,8 +170,8 @@ void CMallowbyView::OnSaveRotation()
     m_strRotationName = path;
     std::error_code error;
     if (std::filesystem::exists(ResolvePath(path), error) &&
-        (!m_hooks.AskYesNo ||
-         !m_hooks.AskYesNo("Destination File Exists\rWould You like to overwrite the existing file?", "")))
+        (!m_hooks.AskYesNoQuestion ||
+         !m_hooks.AskYesNoQuestion("Destination File Exists\rWould You like to overwrite the existing file?", "")))
         return;
     if (!WriteRotationFile(path))
         m_services.Message(fmt::sprintf("Can't open RPL file: \n\n%s", path), "Fatal Error");

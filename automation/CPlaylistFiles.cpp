@@ -65,23 +65,6 @@ std::string EncodePlayStateName(const std::string& name)
     return encoded;
 }
 
-std::string DecodePlayStateName(const std::string& name)
-{
-    std::string decoded;
-    for (size_t at = 0; at < name.size(); ++at)
-    {
-        const std::string_view rest = std::string_view(name).substr(at, 3);
-        if (rest == kEncodedComma || rest == kEncodedPercent)
-        {
-            decoded += rest == kEncodedComma ? ',' : '%';
-            at += 2;
-            continue;
-        }
-        decoded += name[at];
-    }
-    return decoded;
-}
-
 // The fields of a line split at commas; runs of commas count as one separator.
 std::vector<std::string> SplitPlayStateFields(const std::string& line)
 {
@@ -108,6 +91,23 @@ int FlagOrZero(int value)
 }
 
 } // namespace
+
+std::string DecodePlayStateName(const std::string& name)
+{
+    std::string decoded;
+    for (size_t at = 0; at < name.size(); ++at)
+    {
+        const std::string_view rest = std::string_view(name).substr(at, 3);
+        if (rest == kEncodedComma || rest == kEncodedPercent)
+        {
+            decoded += rest == kEncodedComma ? ',' : '%';
+            at += 2;
+            continue;
+        }
+        decoded += name[at];
+    }
+    return decoded;
+}
 
 std::string CPlaylist::DefaultFileName() const
 {

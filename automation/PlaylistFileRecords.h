@@ -12,6 +12,10 @@
 // The four bytes that open a playlist file of tagged records.
 inline constexpr uint8_t kPlaylistFileMagic[4] = {'1', 'n', 'i', 'W'};
 
+// The playlist name as a deck's play state file holds it ("%2C" for a comma, "%25" for a percent),
+// back to the name.
+std::string DecodePlayStateName(const std::string& name);
+
 // The whole file, read shared; false when it cannot be read.
 bool ReadPlaylistFileBytes(const std::string& path, std::vector<uint8_t>& data);
 

@@ -2,6 +2,7 @@
 
 #include "automation/CAutomateSelector.h"
 #include "core/CIniCache.h"
+#include "ui/CCutTextDelegate.h"
 
 #include <algorithm>
 #include <array>
@@ -32,6 +33,7 @@ CAutomateSelectorDlg::CAutomateSelectorDlg(CAutomateSelector& selector, DeckName
     m_pList->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_pList->verticalHeader()->hide();
     m_pList->setShowGrid(true);
+    m_pList->setItemDelegate(new CCutTextDelegate(m_pList));
     const std::array<int, CAutomateSelector::kColumns> widths = CAutomateSelector::ReadColumnWidths(pSettings);
     for (int n = 0; n < CAutomateSelector::kColumns; ++n)
         m_pList->setColumnWidth(n, bVideoMode && n == 2 ? 0 : widths[static_cast<size_t>(n)]);

@@ -378,10 +378,11 @@ bool CMallowbyViewWindow::IsCommandEnabled(int nId) const
     default:
         if (IsEditCommand(nId))
         {
-            // A running deck under its edit lock keeps its lines as they are.
-            if (m_deck.IsEditLocked())
-                return false;
             const int nType = CMallowbyView::CommandMenuType(nId);
+            // A running deck under its edit lock keeps its lines from the editing keys; the Command
+            // menu's inserts follow the lockdowns alone.
+            if (nType < 0 && m_deck.IsEditLocked())
+                return false;
             // File Transfer and Text To Wave lines exist only in the tagged playlist format.
             if ((nId == ID_INSERT_FILE_TRANSFER || nId == ID_INSERT_TEXT_TO_WAVE) && !m_deck.UsesNewPlaylistFormat())
                 return false;
@@ -570,6 +571,13 @@ bool CMallowbyViewWindow::eventFilter(QObject* pWatched, QEvent* pEvent)
                     pAction->trigger();
             return true;
         }
+    }
+    // Ctrl+A is the live-assist key: while it is disabled the list must not take it as select-all.
+    if (pWatched == m_pTable && pEvent->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(pEvent)->matches(QKeySequence::SelectAll))
+    {
+        pEvent->accept();
+        return true;
     }
     switch (pEvent->type())
     {

@@ -1,33 +1,14 @@
 #include "library/ui/CFileSelectList.h"
 
-#include "ui/CutCellText.h"
-
 #include <QPainter>
 
-CFileSelectListDelegate::CFileSelectListDelegate(QObject* pParent) : QStyledItemDelegate(pParent)
+CFileSelectListDelegate::CFileSelectListDelegate(QObject* pParent) : CCutTextDelegate(pParent, kMaxCellText)
 {
 }
 
 QString CFileSelectListDelegate::CellText(const QString& strText, int nCellWidth, const QFontMetrics& metrics)
 {
-    return CutCellText(strText.left(kMaxCellText), nCellWidth,
-                       [&](const QString& str) { return metrics.horizontalAdvance(str); });
-}
-
-void CFileSelectListDelegate::paint(QPainter* pPainter, const QStyleOptionViewItem& option,
-                                    const QModelIndex& index) const
-{
-    const bool bSelected = option.state & QStyle::State_Selected;
-    const QPalette& palette = option.palette;
-    const QRect& rcCell = option.rect;
-    pPainter->save();
-    pPainter->fillRect(rcCell, bSelected ? palette.highlight() : palette.base());
-    pPainter->setPen(bSelected ? palette.highlightedText().color() : palette.text().color());
-    pPainter->setFont(option.font);
-    pPainter->setClipRect(rcCell);
-    const QString strText = CellText(index.data(Qt::DisplayRole).toString(), rcCell.width(), option.fontMetrics);
-    pPainter->drawText(rcCell.adjusted(2, 1, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, strText);
-    pPainter->restore();
+    return CCutTextDelegate::CellText(strText, nCellWidth, metrics, kMaxCellText);
 }
 
 CFileSelectList::CFileSelectList(QWidget* pParent) : QTreeWidget(pParent)

@@ -1,12 +1,12 @@
 #pragma once
 
-#include <QStyledItemDelegate>
+#include "ui/CCutTextDelegate.h"
+
 #include <QTreeWidget>
 
-// Paints the cells of a file list: a selected row in the highlight colours, every other row in
-// window text on the window colour, and each cell's text (at most 300 characters) 2 pixels in and
-// 1 down, cut with "..." when it does not fit. Other pickers put it on their own lists.
-class CFileSelectListDelegate : public QStyledItemDelegate
+// Paints the cells of a file list as every cut-text list does, with at most 300 characters of each
+// cell's text. Other pickers put it on their own lists.
+class CFileSelectListDelegate : public CCutTextDelegate
 {
     Q_OBJECT
 
@@ -18,8 +18,6 @@ public:
     // The text as a cell of that width shows it: unchanged while it fits in the width less 4,
     // otherwise cut from its end until it and "..." fit (at least one character stays).
     static QString CellText(const QString& strText, int nCellWidth, const QFontMetrics& metrics);
-
-    void paint(QPainter* pPainter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 };
 
 // The chooser's list of files: a report list whose rows are painted by the delegate above, with

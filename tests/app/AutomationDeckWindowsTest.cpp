@@ -57,6 +57,7 @@
 #include <QTimer>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <tuple>
 
@@ -1000,4 +1001,56 @@ TEST_F(AutomationDeckWindowsTest, TheSetupMenuShowsTheLogStatusAndTheMacroButton
     ASSERT_TRUE(app().m_pMacroWindow);
     app().m_pMacroWindow->close();
     EXPECT_FALSE(app().m_bMacroWindowIsOpen);
+}
+
+TEST_F(AutomationDeckWindowsTest, TodaysConfirmationLogIsTheOneTheProgramWritesForTheDeck)
+{
+    app().m_clock.Now = [] { return CTime(2026, 3, 7, 9, 30, 0); };
+    app().m_iniCache.PutString("Confirmation Log", "1", "Old");
+    std::vector<std::string> opened;
+    app().m_shellHooks.ShellOpen = [&opened](const std::string& path) { opened.push_back(path); };
+    CMallowbyDeckView* pView = Open(0);
+    ASSERT_NE(pView, nullptr);
+    pView->Deck().Playlist().m_strName = "Morning";
+    const std::string log = std::string(app().m_stationConfig.szUserFolder) + "Confirm/1_3_7_2026_Morning.LOG";
+
+    pView->Window().OnCommand(3930);
+    EXPECT_EQ(test.messages, std::vector<std::string>{"Error: Confirmation log doesn't exist yet."});
+    std::filesystem::create_directories(std::filesystem::path(log).parent_path());
+    std::ofstream(log) << "log";
+    pView->Window().OnCommand(3930);
+    EXPECT_EQ(opened, std::vector<std::string>{log});
+
+    // A Confirm line switched the deck's logging off.
+    pView->Deck().Playlist().m_bConfirmLog = 0;
+    pView->Window().OnCommand(3930);
+    EXPECT_EQ(test.messages.back(),
+              "Error: Confirmation logging is currently turned off.\nUse \"Open A Past Confirm Log\" to select a file.");
+    EXPECT_EQ(opened.size(), 1u);
+}
+
+TEST_F(AutomationDeckWindowsTest, SaveRotationAsksTheOverwriteQuestionWithYesTheDefault)
+{
+    const std::string rotation = home.Path("Drive.rpl");
+    std::ofstream(rotation) << "keep";
+    app().m_programHooks.SelectFile = [this](FILE_CHOICE_REQUEST& request) {
+        request.strFolder = home.Path();
+        request.strFile = "Drive";
+        return true;
+    };
+    CMallowbyDeckView* pView = Open(0);
+    ASSERT_NE(pView, nullptr);
+    std::string question;
+    WhenModal<QMessageBox>([&question](QMessageBox& box) {
+        question = box.text().toStdString();
+        EXPECT_EQ(box.icon(), QMessageBox::Question);
+        EXPECT_EQ(box.defaultButton(), box.button(QMessageBox::Yes));
+        EXPECT_NE(box.button(QMessageBox::No), nullptr);
+        box.button(QMessageBox::No)->click();
+        return true;
+    });
+    pView->Window().OnCommand(CMallowbyViewWindow::ID_SAVE_ROTATION);
+    EXPECT_EQ(question, "Destination File Exists\rWould You like to overwrite the existing file?");
+    std::ifstream file(rotation);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), "keep") << "No keeps the file";
 }

@@ -248,6 +248,13 @@ TEST_F(DeckDevicesTest, EachDistinctCardHasItsStatusPaneAndASharedCardShowsOnce)
     ini.PutString(kDeck1, "Audio Device Name 3", "None");
     NewDeck();
     EXPECT_EQ(Deck().StatusPaneText(3542, 0), "") << "no device, no status line";
+    // A first device that is no sound card still has its status line; the second pane needs a card.
+    CPlayEngine& engine = Deck().Playlist().m_PlayEngine;
+    engine.SetDevice(0, 95, nullptr);
+    engine.SetDevice(1, 96, nullptr);
+    ASSERT_NE(engine.GetSlotAudio(0), nullptr);
+    EXPECT_NE(Deck().StatusPaneText(3542, 0), "");
+    EXPECT_EQ(Deck().StatusPaneText(3543, 0), "");
 }
 
 TEST(DeckPlayTimePanesTest, OutroPlayedAndLeftOfTheChannelThatEndsFirst)

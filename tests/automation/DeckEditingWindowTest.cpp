@@ -102,6 +102,10 @@ TEST_F(DeckEditingWindowTest, TheEditingCommandsAreOnTheKeysAndMenusOfTheRunning
     Deck().Playlist().m_bLocked = 1;
     Window().UpdateMenuStates();
     EXPECT_FALSE(Window().MenuAction(3107)->isEnabled());
+    // The Command menu's inserts follow the lockdowns alone: logic items stay locked, the others not.
+    EXPECT_TRUE(Window().MenuAction(3108)->isEnabled());
+    EXPECT_TRUE(Window().MenuAction(3138)->isEnabled());
+    EXPECT_FALSE(Window().MenuAction(3132)->isEnabled());
     Deck().Playlist().m_bRunning = 0;
     Window().UpdateMenuStates();
     EXPECT_TRUE(Window().MenuAction(3107)->isEnabled());

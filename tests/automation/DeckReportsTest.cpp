@@ -7,6 +7,8 @@
 #include "automation/DeckReports.h"
 #include "core/FtpServerPeer.h"
 
+#include <fmt/format.h>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -220,6 +222,41 @@ TEST_F(DeckReportsTest, TechLogsAreFoundByDayAndPlaylistName)
               "Error: Confirmation logging is currently turned off.\nUse \"Open A Past Confirm Log\" to select a file.");
 }
 
+TEST_F(DeckReportsTest, ConfirmationLogsOfTodayAndYesterdayOpenOnlyWhenTheyExist)
+{
+    std::vector<std::string> days;
+    hooks.ConfirmationLogPath = [&](int nDeck, const CTime& day) {
+        days.push_back(fmt::format("{} {}/{}", nDeck, day.GetMonth(), day.GetDay()));
+        return folder.Path(fmt::format("Confirm/{}_{}.LOG", day.GetMonth(), day.GetDay()));
+    };
+    const struct
+    {
+        int nDaysAgo;
+        bool bExists;
+        std::string message; // empty: opened
+    } cases[] = {
+        {0, false, "Error: Confirmation log doesn't exist yet."},
+        {1, false, "Error: Confirmation log doesn't exist.\nUse \"Open A Past Confirm Log\" to select a file."},
+        {0, true, ""},
+        {1, true, ""},
+    };
+    std::filesystem::create_directories(folder.Path("Confirm"));
+    for (const auto& c : cases)
+    {
+        const std::string log = folder.Path(c.nDaysAgo == 0 ? "Confirm/3_7.LOG" : "Confirm/3_6.LOG");
+        if (c.bExists)
+            std::ofstream(log) << "log";
+        messages.clear();
+        opened.clear();
+        days.clear();
+        Deck().OnOpenConfirmationLog(c.nDaysAgo);
+        EXPECT_EQ(days, std::vector<std::string>{c.nDaysAgo == 0 ? "0 3/7" : "0 3/6"});
+        EXPECT_EQ(messages, c.message.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.message})
+            << c.nDaysAgo << c.bExists;
+        EXPECT_EQ(opened, c.message.empty() ? std::vector<std::string>{log} : std::vector<std::string>{});
+    }
+}
+
 TEST_F(DeckReportsTest, BreakAwayTogglesAndBlinksWhileRunning)
 {
     Deck();
@@ -252,6 +289,9 @@ namespace
 {
 TEST_F(DeckReportsTest, SaveRotationAddsItsExtensionOnceAndAsksBeforeOverwriting)
 {
+    // The overwrite question is the question box, not the No-default warning.
+    hooks.AskYesNoQuestion = hooks.AskYesNo;
+    hooks.AskYesNo = nullptr;
     std::string chosenName = "Drive";
     hooks.ChooseAudioFile = [&](DECK_AUDIO_FILE_CHOICE& choice) {
         EXPECT_EQ(choice.strPrompt, "Please select the rotation:");

@@ -8,6 +8,9 @@
 
 #include <QAction>
 #include <QPushButton>
+#include <QImage>
+#include <QPainter>
+#include <QStyleOptionViewItem>
 #include <QTableWidget>
 
 #include <fstream>
@@ -62,6 +65,18 @@ TEST_F(DeckSelectorTest, RowsShowPlayStateNamesOfClosedDecksAndTheStateOfOpenOne
     EXPECT_EQ(selector.RowTexts(1, "")[1], "New Playlist") << "an empty file";
     EXPECT_EQ(selector.RowTexts(2, "")[1], "New Playlist") << "no file";
     EXPECT_EQ(selector.RowTexts(3, "")[1], std::string(61, 'x'));
+    // Names come back as the deck wrote them; an encoded comma counts as one character of 61.
+    const struct
+    {
+        std::string stored;
+        std::string shown;
+    } names[] = {{"News%2C Sports 100%25,3,1,1,0\r\n", "News, Sports 100%"},
+                 {std::string(60, 'y') + "%2Cz,3,1,1,0\r\n", std::string(60, 'y') + ","}};
+    for (const auto& name : names)
+    {
+        Write(5, name.stored);
+        EXPECT_EQ(Selector().RowTexts(5, "")[1], name.shown) << name.stored;
+    }
     EXPECT_EQ(selector.RowTexts(4, "5th Automation Deck"),
               (Row{"5th Automation Deck", "Evening", "1/3/1", "Active", "12", "Label", "Waiting", "0:01:05:09"}));
     EXPECT_EQ(selector.RowTexts(4, "", true)[2], "") << "no audio cards in video mode";
@@ -196,4 +211,40 @@ TEST_F(DeckSelectorTest, HelpAndLoadFromFileSelectActOnTheChosenDeck)
     pLoad->trigger();
     EXPECT_EQ(messages, std::vector<std::string>{"Invalid Selection"});
     EXPECT_EQ(loads.size(), 2u);
+}
+
+TEST_F(DeckSelectorTest, AnOverLongCellEndsInThreeDotsAndKeepsAtLeastOneCharacter)
+{
+    CIniCache ini;
+    ini.m_strDefaultFile = folder.Path("user.ini");
+    CAutomateSelector selector = Selector();
+    CAutomateSelectorDlg dialog(selector, {}, false, {}, &ini);
+    QTableWidget& list = *dialog.List();
+    list.clearSelection();
+    const QModelIndex cell = list.model()->index(0, 1); // "Morning Drive"
+    const QFontMetrics metrics(list.font());
+    // What the list draws into a cell, and the cell as it should look.
+    const auto draw = [&](int nWidth, const QString& expected) {
+        QStyleOptionViewItem option;
+        option.initFrom(&list);
+        option.rect = QRect(0, 0, nWidth, 20);
+        option.font = list.font();
+        option.fontMetrics = metrics;
+        QImage drawn(nWidth, 20, QImage::Format_ARGB32), wanted(nWidth, 20, QImage::Format_ARGB32);
+        QPainter painter(&drawn);
+        list.itemDelegate()->paint(&painter, option, cell);
+        painter.end();
+        QPainter reference(&wanted);
+        reference.fillRect(option.rect, option.palette.base());
+        reference.setPen(option.palette.text().color());
+        reference.setFont(option.font);
+        reference.drawText(option.rect.adjusted(2, 1, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, expected);
+        reference.end();
+        return drawn == wanted;
+    };
+    const int nMorn = metrics.horizontalAdvance("Morn...") + 4;
+    EXPECT_TRUE(draw(nMorn, "Morn..."));
+    EXPECT_TRUE(draw(10, "M...")) << "one character stays however narrow the column";
+    EXPECT_TRUE(draw(400, "Morning Drive"));
+    EXPECT_FALSE(draw(nMorn, metrics.elidedText("Morning Drive", Qt::ElideRight, nMorn))) << "not the one-glyph ellipsis";
 }

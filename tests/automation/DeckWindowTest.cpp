@@ -24,6 +24,7 @@
 #include <QKeyEvent>
 #include <QTimer>
 
+#include <fstream>
 #include <functional>
 
 namespace
@@ -408,4 +409,123 @@ TEST_F(DeckWindowTest, TimePanesShowTheirCaptionsWhileNothingPlays)
     EXPECT_EQ(Window().Pane(3536)->text(), "Outro: ");
     EXPECT_EQ(Window().Pane(3537)->text(), "Played:");
     EXPECT_EQ(Window().Pane(3538)->text(), "Left:");
+}
+
+TEST_F(DeckWindowTest, CtrlAReachesALiveAssistConsoleSetAfterTheDeckOpenedAndNeverSelectsEveryRow)
+{
+    std::function<void(int)> showLiveAssist;
+    hooks.pShowLiveAssist = &showLiveAssist;
+    QTableView* pTable = Window().Table();
+    Window().UpdateControls();
+    ASSERT_FALSE(Window().Action(CMallowbyViewWindow::ID_LIVE_ASSIST)->isEnabled());
+    // With the key's action disabled the list gets the key press itself.
+    pTable->selectRow(3);
+    QKeyEvent selectAll(QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier);
+    QApplication::sendEvent(pTable, &selectAll);
+    EXPECT_EQ(Window().GetSelectedRows(), std::vector<int>{3});
+
+    std::vector<int> shown;
+    showLiveAssist = [&shown](int nDeck) { shown.push_back(nDeck); };
+    Window().UpdateControls();
+    ASSERT_TRUE(Window().Action(CMallowbyViewWindow::ID_LIVE_ASSIST)->isEnabled());
+    Window().Action(CMallowbyViewWindow::ID_LIVE_ASSIST)->trigger();
+    EXPECT_EQ(shown, std::vector<int>{0});
+    EXPECT_FALSE(Window().Action(CMallowbyViewWindow::ID_MACRO)->isEnabled()) << "no macro command yet";
+}
+
+TEST_F(DeckWindowTest, PastLogsAreChosenInTheirOwnFolderAndOpenedThroughTheShell)
+{
+    hooks.UserFolder = [this] { return folder.Path("user/"); };
+    hooks.ActivityLogFolder = [this] { return folder.Path("logs/"); };
+    std::vector<std::string> opened;
+    hooks.ShellOpen = [&opened](const std::string& path) { opened.push_back(path); };
+    std::string chosen;
+    std::vector<std::string> offered;
+    services.OpenFileDialog = [&](const std::string&, const std::string& filter, const std::string& start,
+                                  std::string& path) {
+        offered.push_back(start);
+        EXPECT_EQ(filter, "Log Files (*.log)|*.log|All Files (*.*)|*.*||");
+        path = chosen;
+        return !chosen.empty();
+    };
+    const std::string log = folder.Path("old.log");
+    std::ofstream(log) << "log";
+    const struct
+    {
+        int nId;
+        std::string folder;
+    } viewers[] = {{CMallowbyViewWindow::ID_PAST_CONFIRM_LOG, "user/Confirm/"},
+                   {CMallowbyViewWindow::ID_PAST_TECH_LOG, "logs/"},
+                   {CMallowbyViewWindow::ID_PAST_SYNC_LOG, "user/temp/"}};
+    for (const auto& viewer : viewers)
+    {
+        offered.clear();
+        opened.clear();
+        chosen.clear();
+        EXPECT_TRUE(Window().OnCommand(viewer.nId));
+        EXPECT_EQ(offered, std::vector<std::string>{folder.Path(viewer.folder)}) << viewer.nId;
+        EXPECT_TRUE(opened.empty()) << "cancelled";
+        chosen = folder.Path("missing.log");
+        Window().OnCommand(viewer.nId);
+        EXPECT_TRUE(opened.empty()) << "a file that is not there";
+        chosen = log;
+        Window().OnCommand(viewer.nId);
+        EXPECT_EQ(opened, std::vector<std::string>{log}) << viewer.nId;
+    }
+}
+
+TEST_F(DeckWindowTest, F7RestartsAfterTheSelectedLineOrAtThePendingJump)
+{
+    const struct
+    {
+        bool bJump;
+        int nRestartLine;
+    } cases[] = {{false, 6}};
+    // Jump is refused under the edit lock, and the lock moves the selection with the running line.
+    Deck().Playlist().m_bLocked = 0;
+    for (const auto& c : cases)
+    {
+        Window().Table()->selectRow(5);
+        Deck().OnStart();
+        ASSERT_TRUE(Deck().IsRunning());
+        ASSERT_EQ(Deck().Playlist().m_nCurrentCommand, 5);
+        if (c.bJump)
+        {
+            Window().Table()->selectRow(12);
+            Window().OnCommand(CMallowbyViewWindow::ID_JUMP);
+            Window().Table()->selectRow(5);
+        }
+        Window().OnCommand(CMallowbyViewWindow::ID_NEXT_LINE);
+        EXPECT_TRUE(Deck().IsRunning()) << c.bJump;
+        EXPECT_EQ(Deck().Playlist().m_nCurrentCommand, c.nRestartLine) << c.bJump;
+        Window().OnCommand(CMallowbyViewWindow::ID_STOP);
+        ASSERT_FALSE(Deck().IsRunning());
+    }
+}
+
+TEST_F(DeckWindowTest, CtrlBTwiceLetsTheDeckRunOnPastTheLine)
+{
+    for (const int nPresses : {1, 2})
+    {
+        Window().Table()->selectRow(5);
+        Deck().OnStart();
+        ASSERT_TRUE(Deck().IsRunning());
+        Window().UpdateControls();
+        for (int n = 0; n < nPresses; ++n)
+            Window().Action(CMallowbyViewWindow::ID_BREAK_AWAY)->trigger();
+        for (int n = 0; n < 4; ++n)
+            Tick();
+        if (nPresses == 1)
+        {
+            EXPECT_FALSE(Deck().IsRunning()) << "a break away stops after the line";
+            EXPECT_EQ(Deck().Playlist().m_nCurrentCommand, 6);
+        }
+        else
+        {
+            EXPECT_TRUE(Deck().IsRunning());
+            EXPECT_GT(Deck().Playlist().m_nCurrentCommand, 6);
+        }
+        Window().OnCommand(CMallowbyViewWindow::ID_STOP);
+        ASSERT_FALSE(Deck().IsRunning());
+    }
 }
