@@ -1006,6 +1006,7 @@ TEST_F(AutomationDeckWindowsTest, TheSetupMenuShowsTheLogStatusAndTheMacroButton
 TEST_F(AutomationDeckWindowsTest, TodaysConfirmationLogIsTheOneTheProgramWritesForTheDeck)
 {
     app().m_clock.Now = [] { return CTime(2026, 3, 7, 9, 30, 0); };
+    std::snprintf(app().m_stationConfig.szUserFolder, kConfigPathSize, "%s", home.Path().c_str());
     app().m_iniCache.PutString("Confirmation Log", "1", "Old");
     std::vector<std::string> opened;
     app().m_shellHooks.ShellOpen = [&opened](const std::string& path) { opened.push_back(path); };

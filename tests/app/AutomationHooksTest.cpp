@@ -73,11 +73,17 @@ TEST_F(AutomationHooksTest, LegacyCustomCommandsConvertThroughTheEngine)
 
 TEST_F(AutomationHooksTest, ARecordNoClassCanReadYetKeepsTheLegacyFileAsTheSource)
 {
-    // AutoRecord Wave has no class yet.
-    WriteLegacy(1, "Jingle", 37, "W:\\Audio\\jingle.wav");
+    // The line classes come one by one: take a command type that none reads yet.
+    int nType = -1;
+    for (int n = 0; n < 256 && nType < 0; ++n)
+        if (!IsRetiredCommandType(n) && !IsPlaylistCommandRegistered(n))
+            nType = n;
+    if (nType < 0)
+        GTEST_SKIP() << "every command type has a class";
+    WriteLegacy(1, "Jingle", nType, "W:\\Audio\\jingle.wav");
     app().LoadCustomCommands();
     EXPECT_EQ(app().m_customCommands[1].strName, "Jingle");
-    EXPECT_EQ(app().m_customCommands[1].nType, 37);
+    EXPECT_EQ(app().m_customCommands[1].nType, nType);
     EXPECT_TRUE(app().m_customCommands[1].data.empty());
     EXPECT_FALSE(std::filesystem::exists(File("Custom2.dat")));
 }

@@ -109,7 +109,7 @@ TEST_F(MergeFixture, LogosGoOnlyIntoWebPagesAndValuesThereAndInRichTextAreEscape
 {
     const std::string text = "<!-- qv logo 1 --!>|<!-- qv account name --!>|** qv evnt **";
     EXPECT_EQ(Merge(text, 3, false, "a.htm"), "<img src=logo.png>|Acme &amp; Sons|Fair");
-    EXPECT_EQ(Merge(text, 3, false, "a.HTM"), "|Acme &amp; Sons|Fair");
+    EXPECT_EQ(Merge(text, 3, false, "upper.HTM"), "|Acme &amp; Sons|Fair");
     EXPECT_EQ(Merge(text, 3, false, "a.html"), "|Acme &amp; Sons|Fair");
     EXPECT_EQ(Merge(text, 3, false, "a.txt"), "|Acme & Sons|Fair");
     m_context.logos[0] = MergeContext::kNoLogo;
