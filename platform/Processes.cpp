@@ -8,8 +8,6 @@
 #include <csignal>
 #include <dirent.h>
 #include <fcntl.h>
-#include <fstream>
-#include <iterator>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -43,8 +41,17 @@ int ExitCodeOf(int status)
 // State and start time of a process from /proc/<pid>/stat; false when it is gone.
 bool ReadProcessStat(pid_t pid, char& state, unsigned long long& startTime)
 {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    const std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // Read with plain calls: a process reaped between open and read fails the read with ESRCH,
+    // which a file stream would throw.
+    std::string stat;
+    const int file = ::open(("/proc/" + std::to_string(pid) + "/stat").c_str(), O_RDONLY | O_CLOEXEC);
+    if (file < 0)
+        return false;
+    char buffer[1024];
+    ssize_t got = 0;
+    while ((got = ::read(file, buffer, sizeof buffer)) > 0)
+        stat.append(buffer, static_cast<size_t>(got));
+    ::close(file);
     const size_t close = stat.rfind(')');
     if (close == std::string::npos || close + 2 >= stat.size())
         return false;
