@@ -24,7 +24,8 @@ TEST(ThreadPriorityTest, LowerPrioritiesBecomeNiceValuesOfTheThreadAlone)
             SetCurrentThreadPriority(c.priority);
             seen = ::getpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()));
         }).join();
-        EXPECT_EQ(seen, std::max(c.nice, before)) << c.priority;
+        // Only root may take a nice value below the one the process started with.
+        EXPECT_EQ(seen, ::geteuid() == 0 ? c.nice : std::max(c.nice, before)) << c.priority;
     }
     EXPECT_EQ(::getpriority(PRIO_PROCESS, static_cast<id_t>(::gettid())), before);
 }
