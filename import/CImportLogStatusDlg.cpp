@@ -433,6 +433,7 @@ void CImportLogStatusDlg::BeginBreak(int nLine)
     m_n64BreakEnd = m_n64BreakStart + static_cast<int64_t>(m_nBreakLength) * 1000;
     m_nMsAdded = 0;
     m_nPosition = nLine + 1;
+    m_nFirstPlayLine = m_nPosition;
     // The old placement of this break gives way to the new one.
     int nCount = 0;
     while (m_nPosition + nCount < m_pPlaylist->GetLineCount() &&
@@ -581,7 +582,9 @@ void CImportLogStatusDlg::FillByLength()
 
 void CImportLogStatusDlg::StartAutoFill()
 {
-    const bool bNothingPlaced = m_n64CurrentEnd == m_n64BreakStart;
+    // Filling by air time leaves the current end at the break start, so whether the break received
+    // anything is told by the lines placed after it.
+    const bool bNothingPlaced = m_nPosition == m_nFirstPlayLine;
     if (m_bStop || !m_run.bAllowAutoFill || !m_bBreakAutoFill ||
         ((m_settings.bDontAutoFillIfEmpty || m_bBreakDontAutoFillWhenEmpty) && bNothingPlaced))
         m_nProcessState = kStateCurrentEndTime;

@@ -193,6 +193,7 @@ private:
     int m_nInitStep = 0;
     int m_nProcessState = 0;
     int m_nPosition = 0;
+    int m_nFirstPlayLine = 0; // the line after the current break
     bool m_bStop = false;
 
     CFileString m_log;

@@ -5,6 +5,8 @@
 #include <dirent.h>
 #include <mutex>
 #include <sys/stat.h>
+#include <ctime>
+#include <unordered_map>
 #include <vector>
 
 namespace
@@ -89,21 +91,91 @@ size_t ShareLength(const std::string& path)
     return shareEnd == std::string::npos ? path.size() : shareEnd;
 }
 
-// The entry of folder whose name equals name ignoring case, or "".
+// A folder's entries by lower-cased name, kept while the folder is unchanged: looking for a file
+// that is not there (a sidecar, a second take) would otherwise read the whole folder each time.
+struct FOLDER_LISTING
+{
+    dev_t device = 0;
+    ino_t inode = 0;
+    timespec modified{};
+    std::unordered_map<std::string, std::string> names; // lower-cased name -> the entry kept for it
+};
+
+struct LISTING_CACHE
+{
+    std::mutex lock;
+    std::unordered_map<std::string, FOLDER_LISTING> folders;
+};
+
+LISTING_CACHE& Listings()
+{
+    static LISTING_CACHE cache;
+    return cache;
+}
+
+// A folder's time moves in steps of a clock tick at most this long: a listing read sooner than this
+// after the folder last changed could miss a change that leaves the time as it was.
+constexpr int64_t kFolderTimeStepNs = 100'000'000;
+constexpr size_t kMostListings = 64;
+
+bool SameFolderState(const FOLDER_LISTING& listing, const struct stat& st)
+{
+    return listing.device == st.st_dev && listing.inode == st.st_ino &&
+           listing.modified.tv_sec == st.st_mtim.tv_sec && listing.modified.tv_nsec == st.st_mtim.tv_nsec;
+}
+
+std::string LowerName(std::string name)
+{
+    std::transform(name.begin(), name.end(), name.begin(), AsciiLower);
+    return name;
+}
+
+// The entry of folder whose name equals name ignoring case, or "". Of several, the least in byte
+// order: directory order is arbitrary, and the same one is taken every time.
 std::string FindIgnoringCase(const std::string& folder, const std::string& name)
 {
-    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+    const std::string path = folder.empty() ? "." : folder;
+    struct stat st{};
+    if (::stat(path.c_str(), &st) != 0)
+        return {};
+    LISTING_CACHE& cache = Listings();
+    {
+        std::lock_guard guard(cache.lock);
+        if (const auto found = cache.folders.find(path);
+            found != cache.folders.end() && SameFolderState(found->second, st))
+        {
+            const auto entry = found->second.names.find(LowerName(name));
+            return entry == found->second.names.end() ? std::string() : entry->second;
+        }
+    }
+    timespec readAt{};
+    ::clock_gettime(CLOCK_REALTIME, &readAt);
+    DIR* dir = ::opendir(path.c_str());
     if (!dir)
         return {};
-    std::vector<std::string> matches;
+    FOLDER_LISTING listing;
+    listing.device = st.st_dev;
+    listing.inode = st.st_ino;
+    listing.modified = st.st_mtim;
     while (const dirent* entry = ::readdir(dir))
-        if (SameNameIgnoringCase(entry->d_name, name))
-            matches.emplace_back(entry->d_name);
+    {
+        auto [kept, bNew] = listing.names.try_emplace(LowerName(entry->d_name), entry->d_name);
+        if (!bNew && std::string(entry->d_name) < kept->second)
+            kept->second = entry->d_name;
+    }
     ::closedir(dir);
-    if (matches.empty())
-        return {};
-    // Directory order is arbitrary; take the same one every time.
-    return *std::min_element(matches.begin(), matches.end());
+    const auto found = listing.names.find(LowerName(name));
+    std::string chosen = found == listing.names.end() ? std::string() : found->second;
+    const int64_t sinceChangeNs = (static_cast<int64_t>(readAt.tv_sec) - st.st_mtim.tv_sec) * 1'000'000'000 +
+                                  (readAt.tv_nsec - st.st_mtim.tv_nsec);
+    if (sinceChangeNs > kFolderTimeStepNs)
+    {
+        std::lock_guard guard(cache.lock);
+        if (cache.folders.size() >= kMostListings)
+            cache.folders.clear();
+        cache.folders[path] = std::move(listing);
+    }
+    return chosen;
 }
 
 bool Exists(const std::string& path)

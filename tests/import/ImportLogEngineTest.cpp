@@ -11,29 +11,8 @@
 namespace
 {
 
-class ImportLogEngineTest : public ImportFixture
+class ImportLogEngineTest : public ImportRunFixture
 {
-protected:
-    ImportLogEngineTest()
-    {
-        // Fixed columns: the air time at column 1, the cart at column 12.
-        for (const char* kind : {"ImportTraffic", "ImportMusic"})
-        {
-            ini.PutInt("Automation", std::string(kind) + "CartOffset", 12);
-            ini.PutInt("Automation", std::string(kind) + "CartLength", 8);
-        }
-    }
-    // The file a line plays, lower-cased (the lookup answers in its cache's case).
-    std::string PlayedAt(int nLine) { return Lower(FileAt(nLine)); }
-    std::string InAudio(const std::string& name) { return Lower(audio + name); }
-    // One section of the report, lower-cased, from its heading to its form feed.
-    std::string Section(const std::string& heading)
-    {
-        const size_t start = report.find(heading + "\r\n");
-        if (start == std::string::npos)
-            return "<no section " + heading + ">";
-        return Lower(report.substr(start, report.find('\f', start) - start));
-    }
 };
 
 TEST_F(ImportLogEngineTest, TrafficFillsEachBreakByAirTimeAndASecondImportReplacesThePlays)

@@ -7,6 +7,7 @@
 #include "import/CImportLogStatusDlg.h"
 
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -64,7 +65,11 @@ protected:
         IMPORT_LOG_HOOKS importHooks;
         importHooks.ShowMessage = [this](const std::string& text, const std::string& caption) {
             messages.push_back(caption + ": " + text);
+            if (onMessage)
+                onMessage();
         };
+        if (askRunDate)
+            importHooks.AskRunDate = askRunDate;
         importHooks.ShowReport = [this](const std::string& title, const std::string& file, const std::string&,
                                         const std::string&) {
             reportTitle = title;
@@ -122,4 +127,33 @@ protected:
     std::string timing;
     std::string promptAnswer;
     std::vector<std::string> customFolders;
+    // Called after a message is recorded; the run-date prompt (none: the proposal stands).
+    std::function<void()> onMessage;
+    std::function<void(int& nYear, int& nMonth, int& nDay, const std::string& text)> askRunDate;
+};
+
+// An import of fixed-column logs (the air time at column 1, the cart at column 12) with the
+// report read back by section.
+class ImportRunFixture : public ImportFixture
+{
+protected:
+    ImportRunFixture()
+    {
+        for (const char* kind : {"ImportTraffic", "ImportMusic"})
+        {
+            ini.PutInt("Automation", std::string(kind) + "CartOffset", 12);
+            ini.PutInt("Automation", std::string(kind) + "CartLength", 8);
+        }
+    }
+    // The file a line plays, lower-cased (the lookup answers in its cache's case).
+    std::string PlayedAt(int nLine) { return Lower(FileAt(nLine)); }
+    std::string InAudio(const std::string& name) { return Lower(audio + name); }
+    // One section of the report, lower-cased, from its heading to its form feed.
+    std::string Section(const std::string& heading)
+    {
+        const size_t start = report.find(heading + "\r\n");
+        if (start == std::string::npos)
+            return "<no section " + heading + ">";
+        return Lower(report.substr(start, report.find('\f', start) - start));
+    }
 };

@@ -7,6 +7,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -81,6 +83,32 @@ TEST_F(PathMapTest, MissingNamesResolveIgnoringCaseAndNewOnesKeepTheirCase)
     ASSERT_TRUE(file.Open("X:\\tarn\\Made.txt", CFile::modeCreate | CFile::modeWrite));
     file.Close();
     EXPECT_TRUE(fs::exists(m_dir / "Drive_X/Tarn/Made.txt"));
+}
+
+TEST_F(PathMapTest, AFolderReadBeforeStillShowsNamesAddedOrRemovedSince)
+{
+    Make("Carts/Cut1.WAV");
+    const std::string carts = m_home + "Carts/";
+    // A folder last changed some time ago, as a library of carts is, so its listing is kept.
+    const auto changedAgo = [this](int nSeconds) {
+        const timespec times[2] = {{0, UTIME_OMIT}, {::time(nullptr) - nSeconds, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, (m_dir / "Carts").c_str(), times, 0), 0);
+    };
+    changedAgo(3600);
+    EXPECT_EQ(ResolvePath(carts + "cut1.wav"), carts + "Cut1.WAV");
+    EXPECT_EQ(ResolvePath(carts + "cut2.wav"), carts + "cut2.wav");
+
+    Make("Carts/Cut2.Wav");
+    EXPECT_EQ(ResolvePath(carts + "CUT2.WAV"), carts + "Cut2.Wav");
+    changedAgo(1800);
+    EXPECT_EQ(ResolvePath(carts + "cut2.wav"), carts + "Cut2.Wav");
+    EXPECT_EQ(ResolvePath(carts + "cut1.wav"), carts + "Cut1.WAV");
+
+    fs::remove(m_dir / "Carts/Cut2.Wav");
+    EXPECT_EQ(ResolvePath(carts + "cut2.wav"), carts + "cut2.wav");
+    fs::rename(m_dir / "Carts/Cut1.WAV", m_dir / "Carts/CUT3.wav");
+    EXPECT_EQ(ResolvePath(carts + "cut1.wav"), carts + "cut1.wav");
+    EXPECT_EQ(ResolvePath(carts + "cut3.WAV"), carts + "CUT3.wav");
 }
 
 TEST_F(PathMapTest, ShareFlagsOfOpensExcludeEachOther)

@@ -1,0 +1,226 @@
+// How a run of the log import fills its breaks beyond the plain placement: autofill and its
+// switches, the break end a cut may overrun when filling by length, forced prefixes, the run date
+// it proposes, and a run closed or re-entered half way.
+#include "ImportTestSupport.h"
+
+#include "automation/CCommandDay.h"
+
+namespace
+{
+
+class ImportLogRunTest : public ImportRunFixture
+{
+protected:
+    ImportLogRunTest()
+    {
+        fill = folder.Path("fill/");
+        ini.PutString("Automation Deck 1", "AutoFillPath", fill);
+    }
+
+    std::string fill;
+};
+
+TEST_F(ImportLogRunTest, AutoFillTopsUpABreakUnlessSwitchedOffOrTheBreakStaysEmpty)
+{
+    Cut("SPOT1.wav", 10000);
+    for (const int nSeconds : {30, 20})
+    {
+        TEST_CUT cut;
+        cut.nLengthMs = nSeconds * 1000;
+        WriteTestCut(fill + std::to_string(nSeconds) + ".wav", cut);
+    }
+    struct CASE
+    {
+        const char* name;
+        bool bAllow;          // "Allow AutoFill"
+        bool bBreakAutoFill;  // the break's own flag
+        bool bDontIfEmpty;    // the kind's "DontAutoFillIfEmpty"
+        bool bBreakDontEmpty; // the break's don't-autofill-when-empty flag
+        bool bSpotOnLog;      // the log gives the break a cut
+        std::vector<std::string> after; // the break's lines, as file names under the audio or fill folder
+    };
+    // Each line ends a little after its cut (the deck's start gap): after 10 s and 30 s, less than
+    // 20 s are left; after 30 s, less than 30 s.
+    const std::vector<std::string> kFilled = {"audio/spot1.wav", "fill/30.wav"};
+    const CASE cases[] = {
+        {"filled to its length", true, true, false, false, true, kFilled},
+        {"autofill not allowed", false, true, false, false, true, {"audio/spot1.wav"}},
+        {"break not marked for autofill", true, false, false, false, true, {"audio/spot1.wav"}},
+        {"kind skips empty breaks, break got a cut", true, true, true, false, true, kFilled},
+        {"kind skips empty breaks, break empty", true, true, true, false, false, {}},
+        {"break skips itself when empty", true, true, false, true, false, {}},
+        {"break skips itself when empty, but got a cut", true, true, false, true, true, kFilled},
+        {"empty break filled when no one objects", true, true, false, false, false, {"fill/30.wav", "fill/20.wav"}},
+    };
+    for (const CASE& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ini.PutBool("Automation Import", "Allow AutoFill", c.bAllow);
+        ini.PutBool("Automation", "ImportTrafficDontAutoFillIfEmpty", c.bDontIfEmpty);
+        auto& slot = PutBreak(0, kTypeScheduledBreak, 10, 0, 0, 60, "Morning");
+        slot.m_slot.bAutoFill = c.bBreakAutoFill;
+        slot.m_slot.bDontAutoFillWhenEmpty = c.bBreakDontEmpty;
+        Import(kImportTraffic, WriteLog("day.log", {c.bSpotOnLog ? "10:00:00   SPOT1" : "11:00:00   SPOT1"}));
+        std::vector<std::string> after;
+        for (int nLine = 1; Type(nLine) == kTypePlayWave; ++nLine)
+        {
+            const std::string file = PlayedAt(nLine);
+            after.push_back(file.substr(Lower(folder.Dir().string()).size() + 1));
+        }
+        EXPECT_EQ(after, c.after);
+        EXPECT_TRUE(messages.empty()) << messages.front();
+    }
+}
+
+TEST_F(ImportLogRunTest, FillingByLengthLetsACutEndOneSecondPastTheBreakPlusTheTolerance)
+{
+    ini.PutInt("Automation", "ImportTrafficFillByMode", 1);
+    PutBreak(0, kTypeScheduledBreak, 10, 0, 0, 60, "Morning");
+    Cut("FIRST.wav", 30000);
+    // Where the first cut ends as the deck counts it (its length and the deck's start gap).
+    Import(kImportTraffic, WriteLog("first.log", {"x          FIRST"}));
+    ASSERT_EQ(PlayedAt(1), InAudio("FIRST.wav"));
+    const int64_t nFirstEnd = Deck().Playlist().GetLine(1)->GetEndTime(1);
+    const int64_t nBreakEnd = Deck().Playlist().GetLine(0)->GetEndTime(0) + 60000;
+    // Every break allows one second over; the kind's tolerance setting is kept for schedule music,
+    // a log import runs with none. Cuts are whole milliseconds at 8 kHz.
+    struct CASE
+    {
+        int nToleranceSetting;
+        int nOverMs; // the second cut's end past the break end and its second
+        bool bPlaced;
+    };
+    for (const CASE& c : {CASE{0, 0, true}, CASE{0, 1, false}, CASE{5, 0, true}, CASE{5, 1, false}})
+    {
+        SCOPED_TRACE(testing::Message() << "tolerance " << c.nToleranceSetting << ", over by " << c.nOverMs << " ms");
+        ini.PutInt("Automation", "ImportTrafficBreakTolerance", c.nToleranceSetting);
+        const int nSecondMs = static_cast<int>(nBreakEnd + 1000 + c.nOverMs - nFirstEnd);
+        const std::string second = "S" + std::to_string(nSecondMs);
+        Cut(second + ".wav", nSecondMs);
+        Import(kImportTraffic, WriteLog("day.log", {"x          FIRST", "x          " + second, "x          FIRST"}));
+        EXPECT_EQ(PlayedAt(1), InAudio("FIRST.wav"));
+        if (c.bPlaced)
+            EXPECT_EQ(PlayedAt(2), InAudio(second + ".wav"));
+        else
+            EXPECT_EQ(Type(2), kTypeSkip) << FileAt(2);
+        // Once the break is full, nothing more goes in.
+        EXPECT_EQ(Type(c.bPlaced ? 3 : 2), kTypeSkip);
+    }
+}
+
+TEST_F(ImportLogRunTest, ForcedPrefixesPlaceMissingCartsOnlyWhenFillingByAirTime)
+{
+    ini.PutString("Automation Import", "ForceSchedulePrefixes", "LIVE,NEWS,");
+    PutBreak(0, kTypeScheduledBreak, 10, 0, 0, 60, "Morning");
+    Cut("SPOT1.wav");
+    const std::string log = WriteLog("day.log", {"10:00:00   NEWS01", "10:00:05   WEATHER", "10:00:10   SPOT1"});
+    for (const int nFillMode : {0, 1})
+    {
+        SCOPED_TRACE(nFillMode == 0 ? "by air time" : "by length");
+        ini.PutInt("Automation", "ImportTrafficFillByMode", nFillMode);
+        Import(kImportTraffic, log);
+        const std::string missing = Section("Missing Cart Codes:");
+        EXPECT_NE(missing.find(" weather"), std::string::npos) << report;
+        if (nFillMode == 0)
+        {
+            EXPECT_NE(PlayedAt(1).find("news01"), std::string::npos) << FileAt(1);
+            EXPECT_EQ(PlayedAt(2), InAudio("SPOT1.wav"));
+            EXPECT_EQ(missing.find("news01"), std::string::npos) << report;
+        }
+        else
+        {
+            EXPECT_EQ(PlayedAt(1), InAudio("SPOT1.wav"));
+            EXPECT_NE(missing.find("  news01"), std::string::npos) << report;
+        }
+    }
+}
+
+// The deck's clock stands at Monday 2025-03-10.
+TEST_F(ImportLogRunTest, TheRunDateProposedIsTheDayLinesNextDateElseTomorrow)
+{
+    PutBreak(1, kTypeScheduledBreak, 10, 0, 0, 60, "Morning");
+    ini.PutBool("Automation Import", "Schedule-Missing-Files-Enable", true);
+    ini.PutString("Automation Import", "Autoname-Prefix", "VT");
+    ini.PutString("Automation Import", "Autoname-Prefix-Path", "V:\\Tracks\\");
+    const std::string log = WriteLog("vt.log", {"10:00:00   VT"});
+    struct CASE
+    {
+        int nDayLine; // the Day line's day (0 Sunday), -1 for none
+        int nProposedDay;
+        bool bDayLineText;
+    };
+    for (const CASE& c : {CASE{-1, 11, false}, CASE{3, 12, true}, CASE{1, 17, true}, CASE{0, 16, true}})
+    {
+        SCOPED_TRACE(testing::Message() << "Day line " << c.nDayLine);
+        if (c.nDayLine >= 0)
+            dynamic_cast<CCommandDay&>(Put(0, kTypeDay)).m_nDay = c.nDayLine;
+        else
+            Put(0, kTypeSkip);
+        std::vector<int> proposal;
+        std::string text;
+        askRunDate = [&](int& nYear, int& nMonth, int& nDay, const std::string& shown) {
+            proposal = {nYear, nMonth, nDay};
+            text = shown;
+            // The operator's date is the one the import runs for.
+            nYear = 2019;
+            nMonth = 4;
+            nDay = 30;
+        };
+        auto pImport = Prepare(kImportTraffic, log);
+        pImport->m_nYear = pImport->m_nMonth = pImport->m_nDay = 0;
+        RunToEnd(*pImport);
+        EXPECT_EQ(proposal, (std::vector<int>{2025, 3, c.nProposedDay}));
+        EXPECT_EQ(text.find("DAY= command") != std::string::npos, c.bDayLineText) << text;
+        EXPECT_EQ(FileAt(2), "V:\\Tracks\\VT-20190430-0001.wav");
+    }
+}
+
+TEST_F(ImportLogRunTest, ClosingHalfWayKeepsTheBreaksFilledSoFarAndWritesNoReport)
+{
+    PutBreak(0, kTypeScheduledBreak, 10, 0, 0, 60, "Morning");
+    PutBreak(1, kTypeScheduledBreak, 11, 0, 0, 60, "Late Morning");
+    for (const char* name : {"SPOT1.wav", "SPOT2.wav"})
+        Cut(name);
+    {
+        auto pImport = Prepare(kImportTraffic, WriteLog("day.log", {"10:00:00   SPOT1", "11:00:00   SPOT2"}));
+        for (int n = 0; n < 1000 && Type(1) != kTypePlayWave; ++n)
+            pImport->Step(0);
+        ASSERT_EQ(PlayedAt(1), InAudio("SPOT1.wav"));
+        ASSERT_FALSE(pImport->IsFinished());
+        // The import slows the decks' end-time refresh while it runs.
+        EXPECT_GT(services.nEndTimeRefreshMs, 5000);
+    }
+    EXPECT_EQ(services.nEndTimeRefreshMs, 5000);
+    EXPECT_EQ(Type(2), kTypeScheduledBreak);
+    EXPECT_EQ(Type(3), kTypeSkip);
+    EXPECT_TRUE(report.empty());
+    EXPECT_TRUE(reportTitle.empty());
+}
+
+TEST_F(ImportLogRunTest, AStepFromInsideAStepReturnsAtOnce)
+{
+    ini.PutInt("Automation", "ImportTrafficFillByMode", 1);
+    PutBreak(0, kTypeScheduledBreak, 12, 0, 0, 60, "Noon");
+    Put(kPlaylistLines - 1, kTypeLabel);
+    Cut("SPOT1.wav");
+    std::unique_ptr<CImportLogStatusDlg> pImport;
+    CImportLogStatusDlg other(services, {});
+    other.LoadSettings(Deck(), kImportMusic);
+    int nNested = 0;
+    // The message box lets timer ticks through: neither this import nor another one moves on
+    // inside it.
+    onMessage = [&] {
+        ++nNested;
+        EXPECT_FALSE(pImport->Step(0));
+        EXPECT_FALSE(other.Step(0));
+        EXPECT_TRUE(report.empty());
+    };
+    pImport = Prepare(kImportTraffic, WriteLog("day.log", {"x          SPOT1"}));
+    RunToEnd(*pImport);
+    EXPECT_EQ(nNested, 1);
+    EXPECT_FALSE(report.empty());
+    EXPECT_FALSE(other.IsFinished());
+    EXPECT_EQ(other.CartsProduced(), 0);
+}
+
+} // namespace
