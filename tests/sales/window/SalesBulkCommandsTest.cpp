@@ -559,4 +559,37 @@ TEST_F(SalesBulkCommandsTest, AChangeOfTheSelectionWithNothingSelectedIsCancelle
     EXPECT_EQ(GetSalesText(Accounts(pView).at("Alpha").szCategory), "tarn");
 }
 
+TEST_F(SalesBulkCommandsTest, ShiftF7AsksWhichRecordsAndStaysOpenUntilOneIsChosen)
+{
+    AddAccounts({Named("Alpha")});
+    CSalesView* pView = Open();
+    ASSERT_NE(pView, nullptr);
+    const std::string before = ReadFile(m_dataFolder + "$SALES.DAT");
+    std::vector<std::string> checked;
+    bool bStayedOpen = false;
+    bool bEntireDatabaseShown = false;
+    m_answer = [&](QDialog& dialog) {
+        auto* pOptions = dynamic_cast<CSalesOutlookImportOptions*>(&dialog);
+        if (!pOptions)
+        {
+            ADD_FAILURE() << dialog.windowTitle().toStdString() << " opened";
+            return int(QDialog::Rejected);
+        }
+        for (const auto which : {CSalesOutlookOptionsDlg::whichCurrentView, CSalesOutlookOptionsDlg::whichSelected,
+                                 CSalesOutlookOptionsDlg::whichEntireDatabase})
+            if (pOptions->GetButton(which)->isChecked())
+                checked.push_back(pOptions->GetButton(which)->text().toStdString());
+        bEntireDatabaseShown = !pOptions->GetButton(CSalesOutlookOptionsDlg::whichEntireDatabase)->isHidden();
+        pOptions->OnOK();
+        bStayedOpen = pOptions->result() != QDialog::Accepted;
+        return int(QDialog::Rejected);
+    };
+    pView->OnCommand(CSalesView::ID_OUTLOOK_UPDATE);
+    EXPECT_TRUE(checked.empty()) << "it opens with no choice";
+    EXPECT_TRUE(bEntireDatabaseShown);
+    EXPECT_TRUE(bStayedOpen);
+    EXPECT_EQ(m_messages, std::vector<std::string>{CSalesOutlookOptionsDlg::kNoChoice});
+    EXPECT_EQ(ReadFile(m_dataFolder + "$SALES.DAT"), before) << "cancelled: nothing changes";
+}
+
 } // namespace
