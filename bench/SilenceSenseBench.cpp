@@ -202,9 +202,11 @@ bool RecordTheHour(const SOURCE& files, CNullAudioDevices& devices, const std::s
             // device hands captured audio only to buffers queued when it is pumped, so buffers the
             // recorder gives back while it catches up are filled here, not a step later.
             if (CAudioRecorder* pRecorder = line.m_pcRecorder.get())
-                while (pRecorder->IsRecording() && pRecorder->m_nRecordedMs < nElapsedMs - 2000)
+                for (int nSpins = 0; pRecorder->IsRecording() && pRecorder->m_nRecordedMs < nElapsedMs - 2000; ++nSpins)
                 {
-                    devices.AdvanceClock(0);
+                    // Now and then only: the pump takes the lock the recorder's buffers go back under.
+                    if (nSpins % 256 == 255)
+                        devices.AdvanceClock(0);
                     std::this_thread::yield();
                 }
         }
