@@ -61,6 +61,7 @@ void CAudioRecorder::Record(const std::string& path, int channels, int samplesPe
 {
     std::unique_lock guard(m_lock);
     m_nRecordedMs = 0;
+    m_n64RecordedBytes = 0;
     Trace("CAudioRecorder::Record.");
     if (m_eState != AR_STATE_IDLE)
     {

@@ -151,6 +151,9 @@ private:
     int m_nInitialBuffers = 4;
     int m_nBuffersAllocated = 0;
     int64_t m_nBytesRemaining = 0;
+    // Bytes written since Record: the recorded time is worked out from the whole, so it does not
+    // lose a part of a millisecond at each buffer.
+    int64_t m_n64RecordedBytes = 0;
     int64_t m_n64EndTime = -1;
     int m_nStartTries = 0;
     int m_nPendingStops = 0;

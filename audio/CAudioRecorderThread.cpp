@@ -204,8 +204,9 @@ void CAudioRecorder::OnSoundData(AUDIO_BUFFER* pBuffer)
 
     if (!m_cRiffFile.WriteData(pBuffer->pData, nBytes))
         LogError("*** CAudioRecorder::OnSoundData - Failed to write RIFF file. Trying to continue anyway.");
-    m_nRecordedMs += static_cast<int>(static_cast<int64_t>(nBytes) * 1000 / 2 / m_wfx.nChannels /
-                                      static_cast<int64_t>(m_wfx.nSamplesPerSec));
+    m_n64RecordedBytes += nBytes;
+    m_nRecordedMs = static_cast<int>(m_n64RecordedBytes * 1000 / 2 / m_wfx.nChannels /
+                                     static_cast<int64_t>(m_wfx.nSamplesPerSec));
 
     if (m_eState == AR_STATE_STOPPING || !m_pRecord)
         FreeBuffer(pBuffer);

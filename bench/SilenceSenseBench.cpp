@@ -198,10 +198,17 @@ bool RecordTheHour(const SOURCE& files, CNullAudioDevices& devices, const std::s
             nElapsedMs += kStepMs;
             devices.AdvanceClock(kStepMs);
             deck.OnTimer(CMallowbyView::kTimerId, nTick);
-            // The recorder takes a second's buffer at a time; let it catch up with the clock.
+            // The recorder takes a second's buffer at a time; let it catch up with the clock. The
+            // device hands captured audio only to buffers queued when it is pumped, so buffers the
+            // recorder gives back while it catches up are filled here, not a step later.
             if (CAudioRecorder* pRecorder = line.m_pcRecorder.get())
-                while (pRecorder->IsRecording() && pRecorder->m_nRecordedMs < nElapsedMs - 2000)
+                for (int nSpins = 0; pRecorder->IsRecording() && pRecorder->m_nRecordedMs < nElapsedMs - 2000; ++nSpins)
+                {
+                    // Now and then only: the pump takes the lock the recorder's buffers go back under.
+                    if (nSpins % 256 == 255)
+                        devices.AdvanceClock(0);
                     std::this_thread::yield();
+                }
         }
         bRecorded = line.m_bEnded && line.m_nSensed > 0 && line.m_strErrorText.empty();
     }

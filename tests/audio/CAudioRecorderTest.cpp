@@ -122,7 +122,7 @@ TEST_F(RecorderTest, TenSecondRecordingEndsByItselfWithTheWholeLength)
     EXPECT_EQ(header.nRiffSize, header.nFileSize - 8);
     EXPECT_EQ(m_devices.GetInputBufferLengths(), std::set<uint32_t>{32768});
     EXPECT_EQ(m_devices.GetOpenInputCount(), 0) << "the device is closed at the end";
-    EXPECT_NEAR(pRecorder->m_nRecordedMs.load(), 10000, 60); // each buffer's ms is rounded down
+    EXPECT_EQ(pRecorder->m_nRecordedMs.load(), 10000) << "no part of a millisecond is lost at each buffer";
     std::lock_guard guard(m_namesLock);
     EXPECT_EQ(m_loggedNames, std::vector<std::string>{CNullAudioDevices::kDeviceName});
 }

@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <sys/stat.h>
 #include <thread>
 
@@ -106,6 +107,65 @@ TEST_F(OutsideProgramTest, AutoRecordChecksAndPassesTheFileInTheFolderTheRecorde
     EXPECT_EQ(missing.Process(1), 1);
     EXPECT_TRUE(missing.Logged("Could not open " + home + "gone/take.wav"));
     EXPECT_FALSE(missing.Logged("Starting recording"));
+}
+
+TEST_F(OutsideProgramTest, AutoRecordsEditorOpensAgainWithTheEnteredValuesUntilTheyPass)
+{
+    auto& line = PutLine<CCommandRecordWav>(0);
+    line.m_strPath = "C:\\Audio\\take.wav";
+    line.m_strLength = "000010";
+    line.m_cCard = 'Z';
+    // Each opening: what the editor showed, then what the user enters before OK.
+    std::vector<std::string> shown;
+    const std::vector<std::function<void(CCommandRecordWaveDlg&)>> entries = {
+        [](CCommandRecordWaveDlg& dialog) {
+            dialog.m_strCard = "0";
+            dialog.m_strLength = "000020";
+        },
+        [](CCommandRecordWaveDlg& dialog) { dialog.m_strName = std::string(40, 'n'); },
+        [](CCommandRecordWaveDlg& dialog) {
+            dialog.m_strName = "news";
+            dialog.m_strLength = "2";
+        },
+        [](CCommandRecordWaveDlg& dialog) {
+            dialog.m_strName = "news.wav";
+            dialog.m_strLength = "000030";
+        },
+    };
+    services.RunEditor = [&](CCommandDlg& editor) {
+        auto& dialog = dynamic_cast<CCommandRecordWaveDlg&>(editor);
+        if (shown.size() >= entries.size())
+            return false;
+        shown.push_back(dialog.m_strName.substr(0, 8) + " " + dialog.m_strLength + " " + dialog.m_strCard);
+        entries[shown.size() - 1](dialog);
+        return true;
+    };
+    EXPECT_EQ(line.Edit(nullptr), 1);
+    EXPECT_EQ(shown, (std::vector<std::string>{"take.wav 000010 36", "take.wav 000020 1", "nnnnnnnn 000020 1",
+                                               "news 2 1"}))
+        << "a refused card is reset to 1; everything else comes back as entered";
+    EXPECT_EQ(messages, (std::vector<std::string>{
+                            "Audio Card Number Bad: The audio card number must be between 1-36.",
+                            "Name Too Long: The wave file's folder and name combined must be less than 40 "
+                            "characters long.",
+                            "Bad Length: The length must be atleast 3 seconds.",
+                        }));
+    std::string parameters;
+    line.GetParameters(parameters, 0);
+    EXPECT_EQ(parameters, "C:\\Audio\\news.wav 000030 1");
+
+    // Cancelling a re-opened editor leaves the line as it was.
+    shown.clear();
+    services.RunEditor = [&](CCommandDlg& editor) {
+        auto& dialog = dynamic_cast<CCommandRecordWaveDlg&>(editor);
+        shown.push_back(dialog.m_strLength);
+        dialog.m_strLength = "1";
+        return shown.size() == 1;
+    };
+    EXPECT_EQ(line.Edit(nullptr), 0);
+    EXPECT_EQ(shown, (std::vector<std::string>{"000030", "1"}));
+    line.GetParameters(parameters, 0);
+    EXPECT_EQ(parameters, "C:\\Audio\\news.wav 000030 1");
 }
 
 TEST(AutoRecordNameTest, RecordedPathsLieInTheHomeFolderUnlessAbsolute)

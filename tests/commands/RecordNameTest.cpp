@@ -25,6 +25,25 @@ protected:
         line.m_strFileName = name;
         return line;
     }
+
+    // A line on line 0 recording a tone of the quality's rate into the audio folder.
+    LoggedLine<CCommandRecordName>& PutTake(const std::string& name, const char* quality, int nMaxLength)
+    {
+        std::filesystem::create_directories(audio);
+        rig.devices.SetInputSignal(NullTone(1000, 12000, ParseRecordQuality(quality).nSamplesPerSec));
+        auto& line = PutRecord(0, name);
+        line.m_strQuality = quality;
+        line.m_nMaxLength = nMaxLength;
+        return line;
+    }
+
+    // A recorder trace line ("<tick> CAudioRecorder::<text>") in the line's deck log.
+    static bool Traced(const LoggedLine<CCommandRecordName>& line, const std::string& text)
+    {
+        return std::any_of(line.log.begin(), line.log.end(), [&](const auto& entry) {
+            return entry.first.find(" CAudioRecorder::" + text) != std::string::npos;
+        });
+    }
 };
 
 TEST_F(RecordNameTest, NamesResolveTheirMacrosAndFolder)
@@ -67,11 +86,7 @@ TEST_F(RecordNameTest, NamesResolveTheirMacrosAndFolder)
 
 TEST_F(RecordNameTest, RecordsTheLengthAndWritesTheHeader)
 {
-    std::filesystem::create_directories(audio);
-    rig.devices.SetInputSignal(NullTone(1000, 12000, 44100));
-    auto& line = PutRecord(0, "take");
-    line.m_strQuality = "Q44";
-    line.m_nMaxLength = 3;
+    auto& line = PutTake("take", "Q44", 3);
     line.m_strDescription = "Morning";
     line.m_start = {1980, 1, 8, 6, 0, 0};
     line.m_stop = {2030, 12, 31, 23, 59, 59};
@@ -222,11 +237,7 @@ TEST_F(RecordNameTest, ALineDeletedWhileItRecordsFinishesItsFileWithItsOwnHeader
 
 TEST_F(RecordNameTest, StoppingTheDeckFinishesTheRecording)
 {
-    std::filesystem::create_directories(audio);
-    rig.devices.SetInputSignal(NullTone(1000, 12000, 8000));
-    auto& line = PutRecord(0, "stopped");
-    line.m_strQuality = "P08";
-    line.m_nMaxLength = 60;
+    auto& line = PutTake("stopped", "P08", 60);
     line.m_strDescription = "Stopped";
     Start(0);
     ASSERT_TRUE(StepUntil([&] { return line.m_pcRecorder && line.m_pcRecorder->m_nRecordedMs >= 2000; }));
@@ -243,11 +254,7 @@ TEST_F(RecordNameTest, StoppingTheDeckFinishesTheRecording)
 
 TEST_F(RecordNameTest, AnEndTimeStopsTheRecordingAndLargeSpansAreCappedByBytes)
 {
-    std::filesystem::create_directories(audio);
-    rig.devices.SetInputSignal(NullTone(1000, 12000, 8000));
-    auto& line = PutRecord(0, "timed");
-    line.m_strQuality = "P08";
-    line.m_nMaxLength = 90;
+    auto& line = PutTake("timed", "P08", 90);
     line.m_bUseEndOfRecordingTime = true;
     line.m_tEndOfRecordingTime = CTime(2000, 1, 1, 10, 2, 0);
     Start(0);
@@ -280,6 +287,80 @@ TEST_F(RecordNameTest, AnEndTimeStopsTheRecordingAndLargeSpansAreCappedByBytes)
     Start(0);
     ASSERT_TRUE(RunUntilLogged(capped, "RecordByname EndOfRecordingTime", {0, 0}));
     EXPECT_TRUE(loggedPlan(capped, ", Total Seconds: 21000, MaxLengthInSeconds: 6770, OldMaxSeconds: 90"));
+}
+
+TEST_F(RecordNameTest, ExtraLoggingBringsTheRecordersTraceIntoTheDeckLog)
+{
+    for (const bool bExtra : {false, true})
+    {
+        Deck().m_bEnableExtraRecordNameLogging = bExtra;
+        auto& line = PutTake(bExtra ? "traced" : "quiet", "P08", 2);
+        Start(0);
+        ASSERT_TRUE(RunUntilLogged(line, "CCommandRecordName::Process deleting", {16000, 16000})) << bExtra;
+        // Written by the caller's thread and by the recorder's own, both reach the log through
+        // the line's queue.
+        EXPECT_EQ(Traced(line, "CAudioRecorder::Record - WM_RECORDSOUND_STARTRECORDING."), bExtra);
+        EXPECT_EQ(Traced(line, "Record - End time set to"), bExtra);
+        EXPECT_EQ(SoxInfo(audio + line.m_strFileName + ".wav"), "1 8000 16000") << bExtra;
+        Deck().StopDeck();
+    }
+}
+
+TEST_F(RecordNameTest, ALineStartedAgainWhileItRecordsSaysSoAtMostOnceASecond)
+{
+    auto& line = PutTake("busy", "P08", 60);
+    Start(0);
+    ASSERT_TRUE(StepUntil([&] { return line.m_pcRecorder && line.m_pcRecorder->IsRecording(); }));
+    CAudioRecorder* const pRecorder = line.m_pcRecorder.get();
+    // The line is asked to start again while its recorder runs.
+    line.m_bDone = 1;
+    for (int n = 0; n < 10; ++n)
+        Step();
+    const std::string busy = "Could not start recording because we are already recording.";
+    EXPECT_EQ(line.CountLogged(busy), 1) << "half a second: logged once";
+    for (int n = 0; n < 20; ++n)
+        Step();
+    EXPECT_EQ(line.CountLogged(busy), 2) << "and again a second later";
+    EXPECT_EQ(line.m_pcRecorder.get(), pRecorder) << "the running recording is kept";
+    EXPECT_TRUE(pRecorder->IsRecording());
+    EXPECT_EQ(Deck().Playlist().m_nCurrentCommand, 0);
+    Deck().StopDeck();
+    EXPECT_TRUE(line.Logged("RecordByName - Finished recording " + audio + "busy.wav"));
+}
+
+TEST_F(RecordNameTest, PipelinedRecordingNeitherWatchesNorOffersTheStopChannel)
+{
+    FakeInputChannels inputs;
+    services.pInputChannels = &inputs;
+    inputs.hi[3] = true;
+    Deck().m_bPipelinedRecording = true;
+    auto& line = PutTake("piped", "P08", 4);
+    line.m_nMinLength = 1;
+    line.m_nChannelID = 38; // input index 2, channel 3
+    Start(0);
+    ASSERT_TRUE(RunUntilLogged(line, "Starting recording", {16000, 16000}));
+    EXPECT_TRUE(line.Logged("Starting recording Filename: " + audio + "piped.wav, Channels: 1, SamplesPerSecond: "
+                            "8000, MaxLengthInSeconds: 4, RecordingAudioDevice: 1, PipelinedRecording: Yes"));
+    wallClock = wallClock + 2;
+    ASSERT_TRUE(RunUntilLogged(line, "CCommandRecordName::Process deleting", {16000, 16000}));
+    EXPECT_FALSE(line.Logged("Stopping recording because channel"));
+    EXPECT_TRUE(inputs.asked.empty()) << "the input is not even asked";
+    EXPECT_EQ(SoxInfo(audio + "piped.wav"), "1 8000 32000") << "the whole length";
+    Deck().StopDeck();
+
+    // The editor shows the first entry of a closed stop channel list.
+    int nShownIndex = -1;
+    bool bShownPipelined = false;
+    services.RunEditor = [&](CCommandDlg& dialog) {
+        auto& record = dynamic_cast<CCommandRecordNameDlg&>(dialog);
+        nShownIndex = record.m_nChannelIndex;
+        bShownPipelined = record.m_bPipelined;
+        return false;
+    };
+    EXPECT_EQ(line.Edit(nullptr), 0);
+    EXPECT_EQ(nShownIndex, 0);
+    EXPECT_TRUE(bShownPipelined);
+    EXPECT_EQ(line.m_nChannelID, 38) << "a cancelled editor keeps the line's channel";
 }
 
 TEST_F(RecordNameTest, AnEditorWithoutTheEndTimeKeepsTheLinesLengths)

@@ -7,6 +7,8 @@
 #include "sales/contacts/CDavContact.h"
 #include "sales/browser/ui/CSalesMaintenanceDlgs.h"
 #include "sales/browser/ui/CSalesMassUpdateDlgs.h"
+#include "sales/entry/CSalesCallDetailDlg.h"
+#include "ui/CMaskedDateTimeEntryDlg.h"
 #include "support/QApplicationEnvironment.h"
 #include "ui/CQVFileDialog.h"
 
@@ -19,6 +21,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <iterator>
+#include <map>
 
 namespace
 {
@@ -69,6 +72,15 @@ protected:
                                QItemSelectionModel::Select | QItemSelectionModel::Rows);
     }
 
+    static std::vector<int> SelectedRowsOf(CSalesView* pView)
+    {
+        std::vector<int> rows;
+        for (const QModelIndex& index : pView->GetTable()->selectionModel()->selectedRows())
+            rows.push_back(index.row());
+        std::sort(rows.begin(), rows.end());
+        return rows;
+    }
+
     static std::string RowName(CSalesView* pView, int row)
     {
         QAbstractItemModel* pModel = pView->GetTable()->model();
@@ -98,8 +110,57 @@ protected:
         return static_cast<size_t>(std::distance(std::filesystem::directory_iterator(folder), {}));
     }
 
+    // The accounts as the store holds them, by name.
+    static std::map<std::string, SalesEntry> Accounts(CSalesView* pView)
+    {
+        std::map<std::string, SalesEntry> accounts;
+        SalesEntry entry;
+        for (int row = 0; row < pView->GetStore().GetInUseCount() && pView->GetStore().GetSortedEntry(row, entry);
+             ++row)
+            accounts[GetSalesText(entry.szAccountName)] = entry;
+        return accounts;
+    }
+
+    // "&Mass Update" of the kind (its row in the kind list), the kind's own dialog answered by
+    // the function.
+    void RunMassUpdate(CSalesView* pView, int nKind, const std::function<void(QDialog&)>& answerKind)
+    {
+        m_answer = [nKind, &answerKind](QDialog& dialog) {
+            if (auto* pSelect = dynamic_cast<CSelectDlg*>(&dialog); pSelect && dialog.windowTitle() == "Mass Update")
+            {
+                pSelect->GetSingleList()->setCurrentRow(nKind);
+                pSelect->OnOK();
+                return pSelect->result();
+            }
+            answerKind(dialog);
+            return dialog.result();
+        };
+        pView->OnCommand(CSalesView::ID_MASS_UPDATE);
+        m_answer = nullptr;
+    }
+
+    // A clock a minute on at each reading: each bulk change gets a backup of its own name.
+    void UseMovingClock()
+    {
+        m_salesApp.now = [this] { return m_clock += 60; };
+    }
+
     CSalesMaintUtilitySelector::Choice m_nMaintenanceChoice = CSalesMaintUtilitySelector::chooseImport;
+    std::time_t m_clock = 1710000000;
 };
+
+// A Yes pitch of 2500 typed at multiplier 100 over the whole file, event 7, a long call note.
+void AnswerMassPitch(QDialog& dialog)
+{
+    auto* pPitch = dynamic_cast<CSalesCallDetailDlg*>(&dialog);
+    ASSERT_NE(pPitch, nullptr) << dialog.windowTitle().toStdString();
+    pPitch->GetChoice(CSalesCallDetailDlg::IDC_YES)->click();
+    pPitch->GetAmount()->setText("2500");
+    pPitch->GetEventText()->setText("7 Spring Promotion");
+    pPitch->GetCallNote()->setText("Called twice this week");
+    pPitch->GetChoice(CSalesCallDetailDlg::IDC_UPDATE_ALL)->click();
+    pPitch->OnOK();
+}
 
 TEST_F(SalesBulkCommandsTest, DeleteAsksBacksUpAndKeepsTheRecordHeldElsewhere)
 {
@@ -329,6 +390,206 @@ TEST_F(SalesBulkCommandsTest, TheConversionAndTheCheckWarnFirstAndReportAfterThe
     EXPECT_EQ(waiting, 0);
     EXPECT_EQ(BackupCount(), 1u);
     EXPECT_EQ(ReadFile(m_dataFolder + "PitchConvertStats.txt"), "PRECNV:0\r\r\nCNVDIF:0\r\r\n");
+}
+
+TEST_F(SalesBulkCommandsTest, AMassPitchStoresItsAmountAsNewPitchDoesUnderTheCallerTheStationAllows)
+{
+    struct Case
+    {
+        bool bOnlyCurrentRep;
+        int nCallerChoice;
+        const char* caller;
+    };
+    SalesEntry alpha = Named("Alpha");
+    alpha.nCallBackTime = 1700000000;
+    AddAccounts({alpha, Named("Bravo")});
+    m_salesApp.settings.nPitchAmountMultiplier = 100;
+    UseMovingClock();
+    int nSlot = 0;
+    for (const Case& c : {Case{true, 1, "JOHN"}, Case{false, 1, "JS"}})
+    {
+        m_values.settings.bAllowOnlyCurrentRepSel = c.bOnlyCurrentRep;
+        m_salesApp.settings.bAllowOnlyCurrentRepSel = c.bOnlyCurrentRep;
+        m_nCallerChoice = 0; // the window's caller: JOHN
+        CSalesView* pView = Open();
+        ASSERT_NE(pView, nullptr);
+        m_callerTexts.clear();
+        m_nCallerChoice = c.nCallerChoice;
+        RunMassUpdate(pView, 4, AnswerMassPitch);
+        EXPECT_EQ(m_callerTexts.empty(), c.bOnlyCurrentRep) << "the caller list is offered only when allowed";
+        if (!c.bOnlyCurrentRep)
+        {
+            EXPECT_EQ(m_callerTexts, (std::vector<std::string>{"JOHN", "JS"}));
+        }
+        EXPECT_TRUE(m_messages.empty()) << m_messages.front();
+        for (const auto& [name, account] : Accounts(pView))
+        {
+            const SalesPitch& pitch = account.pitches[static_cast<size_t>(nSlot)];
+            EXPECT_EQ(GetSalesText(pitch.szCaller), c.caller) << name;
+            EXPECT_EQ(GetSalesText(pitch.szAmount), "25.0") << name << ": 2500 / 100 as \"%f\" cut to 4";
+            EXPECT_EQ(GetSalesText(pitch.szNote), "Called twi") << name;
+            EXPECT_EQ(pitch.nEventId, 7) << name;
+            EXPECT_EQ(pitch.chType, 'Y') << name;
+            EXPECT_GT(pitch.nTime, 1710000000) << name;
+            EXPECT_LE(pitch.nTime, m_clock) << name;
+            EXPECT_EQ(account.nPitchWritePosition, nSlot + 1) << name;
+            EXPECT_EQ(account.nCallBackTime, 0) << name << ": no callback typed";
+        }
+        delete FrameOf(pView);
+        ++nSlot;
+    }
+    EXPECT_EQ(BackupCount(), 2u);
+}
+
+TEST_F(SalesBulkCommandsTest, ABlankCallbackDateAsksAndClearsTheCallbacksOnlyWhenConfirmed)
+{
+    SalesEntry alpha = Named("Alpha");
+    alpha.nCallBackTime = 1700000000;
+    SalesEntry bravo = Named("Bravo");
+    bravo.nCallBackTime = 1700003600;
+    AddAccounts({alpha, bravo});
+    UseMovingClock();
+    CSalesView* pView = Open();
+    ASSERT_NE(pView, nullptr);
+    const auto blankForAll = [](QDialog& dialog) {
+        auto* pDate = dynamic_cast<CMaskedDateTimeEntryDlg*>(&dialog);
+        ASSERT_NE(pDate, nullptr) << dialog.windowTitle().toStdString();
+        pDate->OnNoCallback();
+        pDate->OnEntireDatabase();
+        pDate->OnOK();
+    };
+    for (const bool bYes : {false, true})
+    {
+        m_questions.clear();
+        m_bAnswerYes = bYes;
+        RunMassUpdate(pView, 3, blankForAll);
+        EXPECT_EQ(m_questions, std::vector<std::string>{"Blank Date Entered\nAre you sure?"}) << bYes;
+        const auto accounts = Accounts(pView);
+        EXPECT_EQ(accounts.at("Alpha").nCallBackTime, bYes ? 0 : 1700000000) << bYes;
+        EXPECT_EQ(accounts.at("Bravo").nCallBackTime, bYes ? 0 : 1700003600) << bYes;
+    }
+    EXPECT_TRUE(m_messages.empty()) << m_messages.front();
+}
+
+TEST_F(SalesBulkCommandsTest, LastCallerAndSalesRepTakeTheChosenInitialsOverTheSelection)
+{
+    AddAccounts({Named("Alpha"), Named("Bravo"), Named("Charlie")});
+    UseMovingClock();
+    CSalesView* pView = Open();
+    ASSERT_NE(pView, nullptr);
+    struct Case
+    {
+        int nKind;
+        const char* caption;
+        int nChoice;
+    };
+    for (const Case& c : {Case{1, "Last Caller", 1}, Case{2, "Sales Rep", 0}})
+    {
+        std::vector<std::string> shown;
+        SelectRows(pView, {0, 2});
+        RunMassUpdate(pView, c.nKind, [&](QDialog& dialog) {
+            auto* pSelect = dynamic_cast<CSalesMassUpdateSelectDlg*>(&dialog);
+            ASSERT_NE(pSelect, nullptr) << dialog.windowTitle().toStdString();
+            shown.push_back(pSelect->windowTitle().toStdString());
+            for (int n = 0; n < pSelect->GetList()->count(); ++n)
+                shown.push_back(pSelect->GetList()->item(n)->text().toStdString());
+            pSelect->GetList()->setCurrentRow(c.nChoice);
+            pSelect->GetScopeButton(MassUpdateScope::selectedRecords)->setChecked(true);
+            pSelect->OnOK();
+        });
+        EXPECT_EQ(shown, (std::vector<std::string>{c.caption, "JOHN", "JS"}));
+    }
+    const auto accounts = Accounts(pView);
+    for (const char* name : {"Alpha", "Charlie"})
+    {
+        EXPECT_EQ(GetSalesText(accounts.at(name).szLastCaller), "JS") << name;
+        EXPECT_EQ(GetSalesText(accounts.at(name).szSalesRep), "JOHN") << name;
+    }
+    EXPECT_EQ(GetSalesText(accounts.at("Bravo").szLastCaller), "") << "not selected";
+    EXPECT_EQ(GetSalesText(accounts.at("Bravo").szSalesRep), "");
+    EXPECT_TRUE(m_messages.empty()) << m_messages.front();
+}
+
+TEST_F(SalesBulkCommandsTest, AreaCodeChangeKeepsTheSelectionAndMarksTheFirstRow)
+{
+    SalesEntry alpha = Named("Alpha");
+    SetSalesText(alpha.szPhone, "715-715-7150");
+    SalesEntry bravo = Named("Bravo");
+    SetSalesText(bravo.szPhone, "715-555-1234");
+    SalesEntry charlie = Named("Charlie");
+    SetSalesText(charlie.szPhone, "715-555-0000");
+    AddAccounts({alpha, bravo, charlie});
+    CSalesView* pView = Open();
+    ASSERT_NE(pView, nullptr);
+    SelectRows(pView, {1, 2});
+    pView->GetTable()->selectionModel()->setCurrentIndex(pView->GetTable()->model()->index(2, 0),
+                                                         QItemSelectionModel::NoUpdate);
+    RunMassUpdate(pView, 0, [](QDialog& dialog) {
+        auto* pText = dynamic_cast<CSalesMassUpdateTxtDlg*>(&dialog);
+        ASSERT_NE(pText, nullptr) << dialog.windowTitle().toStdString();
+        pText->GetSearch()->setText("715");
+        pText->GetReplace()->setText("608");
+        pText->GetScopeButton(MassUpdateScope::selectedRecords)->setChecked(true);
+        pText->OnOK();
+    });
+    const auto accounts = Accounts(pView);
+    EXPECT_EQ(GetSalesText(accounts.at("Alpha").szPhone), "715-715-7150") << "not selected";
+    EXPECT_EQ(GetSalesText(accounts.at("Bravo").szPhone), "608-555-1234");
+    EXPECT_EQ(GetSalesText(accounts.at("Charlie").szPhone), "608-555-0000");
+    EXPECT_EQ(SelectedRowsOf(pView), (std::vector<int>{1, 2})) << "the selection stays";
+    EXPECT_EQ(pView->GetTable()->selectionModel()->currentIndex().row(), 0);
+    EXPECT_TRUE(m_messages.empty()) << m_messages.front();
+}
+
+TEST_F(SalesBulkCommandsTest, AChangeOfTheSelectionWithNothingSelectedIsCancelledWithAMessage)
+{
+    AddAccounts({Named("Alpha", "tarn")});
+    CSalesView* pView = Open();
+    ASSERT_NE(pView, nullptr);
+    SelectRows(pView, {});
+    RunMassUpdate(pView, 5, [](QDialog& dialog) {
+        auto* pText = dynamic_cast<CSalesMassUpdateTxtDlg*>(&dialog);
+        ASSERT_NE(pText, nullptr) << dialog.windowTitle().toStdString();
+        pText->GetSearch()->setText("");
+        pText->GetReplace()->setText("Lake");
+        pText->GetScopeButton(MassUpdateScope::selectedRecords)->setChecked(true);
+        pText->OnOK();
+    });
+    EXPECT_EQ(m_messages, std::vector<std::string>{"No Records where selected\nChange Canceled."});
+    EXPECT_EQ(GetSalesText(Accounts(pView).at("Alpha").szCategory), "tarn");
+}
+
+TEST_F(SalesBulkCommandsTest, ShiftF7AsksWhichRecordsAndStaysOpenUntilOneIsChosen)
+{
+    AddAccounts({Named("Alpha")});
+    CSalesView* pView = Open();
+    ASSERT_NE(pView, nullptr);
+    const std::string before = ReadFile(m_dataFolder + "$SALES.DAT");
+    std::vector<std::string> checked;
+    bool bStayedOpen = false;
+    bool bEntireDatabaseShown = false;
+    m_answer = [&](QDialog& dialog) {
+        auto* pOptions = dynamic_cast<CSalesOutlookImportOptions*>(&dialog);
+        if (!pOptions)
+        {
+            ADD_FAILURE() << dialog.windowTitle().toStdString() << " opened";
+            return int(QDialog::Rejected);
+        }
+        for (const auto which : {CSalesOutlookOptionsDlg::whichCurrentView, CSalesOutlookOptionsDlg::whichSelected,
+                                 CSalesOutlookOptionsDlg::whichEntireDatabase})
+            if (pOptions->GetButton(which)->isChecked())
+                checked.push_back(pOptions->GetButton(which)->text().toStdString());
+        bEntireDatabaseShown = !pOptions->GetButton(CSalesOutlookOptionsDlg::whichEntireDatabase)->isHidden();
+        pOptions->OnOK();
+        bStayedOpen = pOptions->result() != QDialog::Accepted;
+        return int(QDialog::Rejected);
+    };
+    pView->OnCommand(CSalesView::ID_OUTLOOK_UPDATE);
+    EXPECT_TRUE(checked.empty()) << "it opens with no choice";
+    EXPECT_TRUE(bEntireDatabaseShown);
+    EXPECT_TRUE(bStayedOpen);
+    EXPECT_EQ(m_messages, std::vector<std::string>{CSalesOutlookOptionsDlg::kNoChoice});
+    EXPECT_EQ(ReadFile(m_dataFolder + "$SALES.DAT"), before) << "cancelled: nothing changes";
 }
 
 } // namespace
