@@ -454,13 +454,12 @@ DECK_HOOKS DeckHooks(CQVApp& app)
     };
     hooks.pShowLiveAssist = &app.m_programHooks.ShowLiveAssistConsole;
     hooks.pRunMacroCommand = &app.m_programHooks.ExecuteMacroCommand;
-    // Empty while the deck's confirmation logging is switched off.
+    // The log the now-playing writer appends to; empty while the deck's confirmation logging is
+    // switched off.
     hooks.ConfirmationLogPath = [&app](int nDeck, const CTime& day) {
-        CMallowbyDeckView* pView = GetDeckView(app, nDeck);
-        if (!pView || !pView->Deck().Playlist().m_bConfirmLog)
+        const CONFIRMATION_LOG_SETTINGS settings = DeckConfirmationSettings(app, nDeck + 1);
+        if (!GetDeckView(app, nDeck) || !settings.bConfirm)
             return std::string();
-        CONFIRMATION_LOG_SETTINGS settings = ReadConfirmationLogSettings(app.m_iniCache, nDeck + 1);
-        settings.strPlaylistName = pView->Deck().Playlist().m_strName;
         return DeckConfirmationLogName(app.m_stationConfig.szUserFolder, nDeck + 1, settings, settings.strPlaylistName,
                                        app.m_bAllDecksConfirmLog, day);
     };
@@ -779,6 +778,27 @@ void CMallowbyDeckView::StartTimer()
     m_pWindow->StartTimer();
 }
 
+CONFIRMATION_LOG_SETTINGS DeckConfirmationSettings(CQVApp& app, int nDeck)
+{
+    CONFIRMATION_LOG_SETTINGS settings = ReadConfirmationLogSettings(app.m_iniCache, nDeck);
+    if (CMallowbyDeckView* pView = GetDeckView(app, nDeck - 1))
+    {
+        const CPlaylist& playlist = pView->Deck().Playlist();
+        settings.strPlaylistName = playlist.m_strName;
+        // Confirm lines switch the deck's logging after [Confirm] was read.
+        settings.bConfirm = playlist.m_bConfirmLog != 0;
+    }
+    return settings;
+}
+
+bool CDeckConfirmationLogSettings::GetConfirmationLogSettings(int32_t nDeck, CONFIRMATION_LOG_SETTINGS& settings)
+{
+    if (nDeck < 1 || nDeck > CQVApp::kDeckSlots)
+        return false;
+    settings = DeckConfirmationSettings(m_app, nDeck);
+    return true;
+}
+
 CMallowbyDeckView* GetDeckView(CQVApp& app, int nDeckIndex)
 {
     if (nDeckIndex < 0 || nDeckIndex >= CQVApp::kDeckSlots)
@@ -790,6 +810,7 @@ CMallowbyDeckView* GetDeckView(CQVApp& app, int nDeckIndex)
 void RegisterAutomationDeckWindows(CQVApp& app)
 {
     app.m_programHooks.ChooseDeck = [&app] { return ChooseDeck(app); };
+    app.m_pConfirmSettings = std::make_unique<CDeckConfirmationLogSettings>(app);
     CRuntimeClass<CDocument>::Register<CMallowbyDoc>("CMallowbyDoc");
     CRuntimeClass<CPersisIniMDIChildWnd>::Register(
         "CMallowbyFrame", [&app] { return std::unique_ptr<CPersisIniMDIChildWnd>(std::make_unique<CMallowbyFrame>(app)); });

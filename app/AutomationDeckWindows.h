@@ -4,6 +4,7 @@
 #include "app/CPersisIniMDIChildWnd.h"
 #include "app/CView.h"
 #include "app/IHeartbeatClients.h"
+#include "stationio/ConfirmationLogLines.h"
 
 #include <memory>
 
@@ -80,5 +81,20 @@ private:
 
 // The deck view of the application's deck table entry; null when that deck has no window.
 CMallowbyDeckView* GetDeckView(CQVApp& app, int nDeckIndex);
+// The confirmation settings of deck n (from 1) as its playlist holds them: the user's settings,
+// and for an open deck its playlist's name and confirmation switch. The now-playing writer and
+// the deck's log viewers both name the log from them.
+CONFIRMATION_LOG_SETTINGS DeckConfirmationSettings(CQVApp& app, int nDeck);
+
+// The now-playing writer's view of the decks' confirmation settings.
+class CDeckConfirmationLogSettings : public IConfirmationLogSettings
+{
+public:
+    explicit CDeckConfirmationLogSettings(CQVApp& app) : m_app(app) {}
+    bool GetConfirmationLogSettings(int32_t nDeck, CONFIRMATION_LOG_SETTINGS& settings) override;
+
+private:
+    CQVApp& m_app;
+};
 // Registers the deck template's three classes by their names, made for that application.
 void RegisterAutomationDeckWindows(CQVApp& app);

@@ -425,4 +425,15 @@ void ConnectAutomation(CQVApp& app)
         return std::make_unique<CMacroPlaylistCommand>(
             CreateStoredCommand(nType, body, static_cast<CPlaylist*>(pPlaylist)));
     };
+    app.m_deckPlaylist = [&hooks](int nDeck) -> void* {
+        CMallowbyView* pDeck = hooks.m_services.OpenDeck(nDeck);
+        return pDeck ? &pDeck->Playlist() : nullptr;
+    };
+    // The macro buttons run their macros on deck 1.
+    app.m_macroPlaylist = [&app] { return app.m_deckPlaylist(0); };
+    app.m_chooseMacro = [&hooks](void* pPlaylist, int& nSlot) {
+        return hooks.m_services.ChooseCustomCommand("Execute a Macro Custom Command", "",
+                                                    static_cast<CPlaylist*>(pPlaylist), nSlot);
+    };
+    app.m_programHooks.ExecuteMacroCommand = [&app](int nDeck) { app.ExecuteMacroCommand(nDeck); };
 }

@@ -42,7 +42,9 @@ void CMacroRunner::PollMacroCommand()
         m_bMacroRunning = false;
         return;
     }
-    m_macroCommand->Process(kMacroLine);
+    // A running macro is done only when it was stopped: processing it again would start it over.
+    if (!m_macroCommand->IsDone())
+        m_macroCommand->Process(kMacroLine);
     m_bMacroRunning = !m_macroCommand->IsDone();
     if (!m_bMacroRunning)
         m_macroCommand.reset();

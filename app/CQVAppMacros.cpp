@@ -3,6 +3,8 @@
 #include "app/CMacroWindowDlg.h"
 #include "app/CQVApp.h"
 
+#include <QMessageBox>
+
 CQVAppMacros::CQVAppMacros() = default;
 
 CQVAppMacros::~CQVAppMacros()
@@ -53,4 +55,30 @@ void CQVAppMacros::ShowMacroWindow()
     pWindow->OnInitDialog();
     app.m_bMacroWindowIsOpen = true;
     pWindow->show();
+}
+
+void CQVAppMacros::ExecuteMacroCommand(int nDeck)
+{
+    CMacroRunner& runner = MacroRunner();
+    if (runner.m_bMacroRunning)
+    {
+        static const std::string kQuestion = "There is already another macro that is still executing.\n"
+                                             "Do you wish to Stop that macro and start a different one?";
+        if (!AskStopMacro(kQuestion, "Error"))
+            return;
+        runner.StopMacroCommand();
+    }
+    m_pMacroPlaylist = m_deckPlaylist ? m_deckPlaylist(nDeck) : nullptr;
+    int nSlot = 0;
+    if (!m_chooseMacro || !m_chooseMacro(m_pMacroPlaylist, nSlot))
+        return;
+    m_nMacroChoice = nSlot;
+    runner.StartMacroCommand(m_nMacroChoice, m_pMacroPlaylist);
+}
+
+bool CQVAppMacros::AskStopMacro(const std::string& text, const std::string& caption)
+{
+    QMessageBox box(QMessageBox::Warning, QString::fromStdString(caption), QString::fromStdString(text),
+                    QMessageBox::Yes | QMessageBox::No, App().m_pMainWnd);
+    return box.exec() == QMessageBox::Yes;
 }

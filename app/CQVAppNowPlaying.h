@@ -14,8 +14,8 @@ class CIniCache;
 class CQVApp;
 class QObject;
 
-// Until the automation playlist answers for its deck, the deck's confirmation settings come
-// straight from the user's settings file.
+// The decks' confirmation settings straight from the user's settings file, while no deck
+// windows answer for their playlists.
 class CIniConfirmationLogSettings : public IConfirmationLogSettings
 {
 public:

@@ -4,7 +4,7 @@
 
 // Paints the cells of a list: a selected row in the highlight colours, every other row in window
 // text on the base colour, and each cell's text 2 pixels in and 1 down, cut with "..." when it does
-// not fit (at least one character stays).
+// not fit (at least one character stays); the current row of a focused list has a focus frame.
 class CCutTextDelegate : public QStyledItemDelegate
 {
     Q_OBJECT

@@ -57,6 +57,14 @@ CAutomateSelectorDlg::CAutomateSelectorDlg(CAutomateSelector& selector, DeckName
     pLayout->addWidget(m_pList);
     pLayout->addLayout(pButtons);
     resize(960, 360);
+    // The box layout gives the first arrangement only: from then on the buttons keep to the
+    // right edge and the list grows with the dialog, so a stored arrangement can be restored.
+    pLayout->activate();
+    m_baseSize = size();
+    const std::array<QWidget*, kChildren> children = Children();
+    for (size_t n = 0; n < kChildren; ++n)
+        m_childRects[n] = children[n]->geometry();
+    delete pLayout;
 
     connect(m_pEdit, &QPushButton::clicked, this, &CAutomateSelectorDlg::OnEdit);
     connect(m_pList, &QTableWidget::cellDoubleClicked, this, &CAutomateSelectorDlg::OnEdit);
@@ -99,6 +107,27 @@ void CAutomateSelectorDlg::showEvent(QShowEvent* pEvent)
     m_bLayoutTracked = true;
 }
 
+std::array<QWidget*, CAutomateSelectorDlg::kChildren> CAutomateSelectorDlg::Children() const
+{
+    return {m_pEdit, m_pStart, m_pStop, m_pCancel, m_pHelp, m_pList};
+}
+
+QRect CAutomateSelectorDlg::ChildRect(size_t nChild, const QSize& dialog) const
+{
+    const int nWider = dialog.width() - m_baseSize.width();
+    const QRect& rect = m_childRects[nChild];
+    if (nChild == kListChild)
+        return rect.adjusted(0, 0, nWider, dialog.height() - m_baseSize.height());
+    return rect.translated(nWider, 0);
+}
+
+void CAutomateSelectorDlg::PlaceChildren()
+{
+    const std::array<QWidget*, kChildren> children = Children();
+    for (size_t n = 0; n < kChildren; ++n)
+        children[n]->setGeometry(ChildRect(n, size()));
+}
+
 void CAutomateSelectorDlg::RestoreLayout()
 {
     if (!m_pSettings)
@@ -109,8 +138,25 @@ void CAutomateSelectorDlg::RestoreLayout()
                                              current.right() + 1, current.bottom() + 1, false);
     if (dialog.left < 0 || dialog.top < 0)
         return;
-    // The buttons and the list follow the dialog's size through its layout.
     setGeometry(dialog.left, dialog.top, dialog.right - dialog.left, dialog.bottom - dialog.top);
+    // The buttons go to their stored places with their own size, the list takes its stored
+    // size; a rectangle that does not fit in the dialog (another screen's layout, a hand-edited
+    // file) leaves that part where the dialog's size puts it.
+    const QRect inside(QPoint(0, 0), size());
+    std::array<QRect, kChildren> placed;
+    for (size_t n = 0; n < kChildren; ++n)
+    {
+        const QRect fallback = ChildRect(n, size());
+        const RECT stored = m_pSettings->GetRect(CAutomateSelector::kSection, kRectKeys[n + 1], fallback.left(),
+                                                 fallback.top(), fallback.right() + 1, fallback.bottom() + 1, false);
+        const QRect wanted = n == kListChild
+                                 ? QRect(fallback.topLeft(), QSize(stored.right - stored.left, stored.bottom - stored.top))
+                                 : QRect(QPoint(stored.left, stored.top), fallback.size());
+        placed[n] = !wanted.isEmpty() && inside.contains(wanted) ? wanted : fallback;
+    }
+    m_childRects = placed;
+    m_baseSize = size();
+    PlaceChildren();
 }
 
 void CAutomateSelectorDlg::StoreLayout()
@@ -122,9 +168,9 @@ void CAutomateSelectorDlg::StoreLayout()
                              rect.bottom() + 1);
     };
     put(kRectKeys[0], geometry());
-    const QWidget* parts[] = {m_pEdit, m_pStart, m_pStop, m_pCancel, m_pHelp, m_pList};
-    for (size_t n = 0; n < std::size(parts); ++n)
-        put(kRectKeys[n + 1], parts[n]->geometry());
+    const std::array<QWidget*, kChildren> children = Children();
+    for (size_t n = 0; n < kChildren; ++n)
+        put(kRectKeys[n + 1], children[n]->geometry());
 }
 
 void CAutomateSelectorDlg::moveEvent(QMoveEvent* pEvent)
@@ -136,6 +182,7 @@ void CAutomateSelectorDlg::moveEvent(QMoveEvent* pEvent)
 void CAutomateSelectorDlg::resizeEvent(QResizeEvent* pEvent)
 {
     QDialog::resizeEvent(pEvent);
+    PlaceChildren();
     StoreLayout();
 }
 

@@ -3,6 +3,8 @@
 #include "ui/CUiHooks.h"
 
 #include <QDialog>
+#include <QRect>
+#include <QSize>
 
 #include <array>
 #include <functional>
@@ -66,8 +68,17 @@ protected:
 
 private:
     void OnEdit();
-    // The stored dialog rectangle, when it has a usable place, and the list's stored size.
+    // The stored dialog rectangle, when it has a usable place, with the buttons' stored places
+    // and the list's stored size.
     void RestoreLayout();
+    // The five buttons, then the list, in the order of their layout keys.
+    static constexpr size_t kChildren = 6;
+    static constexpr size_t kListChild = 5;
+    std::array<QWidget*, kChildren> Children() const;
+    // Where a part goes in a dialog of that size: the buttons move right with the dialog's
+    // width, the list grows with its width and height.
+    QRect ChildRect(size_t nChild, const QSize& dialog) const;
+    void PlaceChildren();
     void StoreLayout();
     // The selected row as the chosen deck; -1, after the "Invalid Selection" box, when none is.
     int ChooseSelectedRow();
@@ -90,4 +101,7 @@ private:
     LoadFromFile m_loadFromFile;
     bool m_bLayoutTracked = false; // off while opening and while the stored layout is applied
     int m_nTicksToWidthCheck = 2;
+    // The parts' places for a dialog of m_baseSize.
+    std::array<QRect, kChildren> m_childRects;
+    QSize m_baseSize;
 };

@@ -11,6 +11,7 @@
 #include "automation/ui/CAutomationCommandColorSelectionDlg.h"
 #include "automation/DeckCommandColors.h"
 #include "stationio/CMyAsyncSocket.h"
+#include "support/KeyModifiers.h"
 #include "support/SocketPolling.h"
 #include "video/ui/CSorrendoSetupDlgWindow.h"
 #include "library/ui/CFileSelectList.h"
@@ -40,6 +41,8 @@
 #include "app/CHelpChoiceDlg.h"
 #include "app/CMacroWindowDlg.h"
 #include "ui/CLogStatusDlg.h"
+#include "automation/CCommandDelayFor.h"
+#include "automation/ui/CCommandCustomDlgWindow.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -92,6 +95,19 @@ protected:
     {
         app().OpenAutomationDeck(nDeck);
         return GetDeckView(app(), nDeck);
+    }
+    // Deck 1 on the playlist "Morning" on 7 March 2026, keeping an "Old" confirmation log in the
+    // user folder; the paths the shell is asked to open are collected.
+    CMallowbyDeckView* OpenConfirmingDeck(std::vector<std::string>& opened)
+    {
+        app().m_clock.Now = [] { return CTime(2026, 3, 7, 9, 30, 0); };
+        std::snprintf(app().m_stationConfig.szUserFolder, kConfigPathSize, "%s", home.Path().c_str());
+        app().m_iniCache.PutString("Confirmation Log", "1", "Old");
+        app().m_shellHooks.ShellOpen = [&opened](const std::string& path) { opened.push_back(path); };
+        CMallowbyDeckView* pView = Open(0);
+        if (pView)
+            pView->Deck().Playlist().m_strName = "Morning";
+        return pView;
     }
 };
 
@@ -331,6 +347,8 @@ TEST_F(AutomationDeckWindowsTest, CtrlDigitOnADeckShowsThatDeckAheadOfTheMainWin
     EXPECT_TRUE(override.isAccepted()) << "the deck claims Ctrl+3 before the main window's Ctrl+1..";
     QKeyEvent press(QEvent::KeyPress, Qt::Key_3, Qt::ControlModifier);
     QApplication::sendEvent(pTable, &press);
+    LetGoOfKeyboardModifiers(pTable);
+    ASSERT_EQ(QGuiApplication::keyboardModifiers(), Qt::NoModifier);
     EXPECT_NE(GetDeckView(app(), 2), nullptr) << "Ctrl+3 opens deck 3 (command 3092)";
     EXPECT_EQ(GetDeckView(app(), 1), nullptr);
 
@@ -1005,14 +1023,9 @@ TEST_F(AutomationDeckWindowsTest, TheSetupMenuShowsTheLogStatusAndTheMacroButton
 
 TEST_F(AutomationDeckWindowsTest, TodaysConfirmationLogIsTheOneTheProgramWritesForTheDeck)
 {
-    app().m_clock.Now = [] { return CTime(2026, 3, 7, 9, 30, 0); };
-    std::snprintf(app().m_stationConfig.szUserFolder, kConfigPathSize, "%s", home.Path().c_str());
-    app().m_iniCache.PutString("Confirmation Log", "1", "Old");
     std::vector<std::string> opened;
-    app().m_shellHooks.ShellOpen = [&opened](const std::string& path) { opened.push_back(path); };
-    CMallowbyDeckView* pView = Open(0);
+    CMallowbyDeckView* pView = OpenConfirmingDeck(opened);
     ASSERT_NE(pView, nullptr);
-    pView->Deck().Playlist().m_strName = "Morning";
     const std::string log = std::string(app().m_stationConfig.szUserFolder) + "Confirm/1_3_7_2026_Morning.LOG";
 
     pView->Window().OnCommand(3930);
@@ -1054,4 +1067,97 @@ TEST_F(AutomationDeckWindowsTest, SaveRotationAsksTheOverwriteQuestionWithYesThe
     EXPECT_EQ(question, "Destination File Exists\rWould You like to overwrite the existing file?");
     std::ifstream file(rotation);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), "keep") << "No keeps the file";
+}
+
+TEST_F(AutomationDeckWindowsTest, CtrlMRunsThePickedCustomCommandAsTheMacroOfThatDeck)
+{
+    // Slot 3 holds a delay of an hour, so the macro it starts keeps running.
+    CCommandDelayFor delay;
+    delay.m_times.nHours = 1;
+    RecordBuffer record(1000);
+    int nEnd = 0;
+    delay.WriteTaggedRecord(record, nEnd);
+    app().m_customCommands[3] = {"Hold", delay.GetType(), {record.begin() + 4, record.begin() + nEnd}};
+    CMallowbyDeckView* pView = Open(0);
+    ASSERT_NE(pView, nullptr);
+    CMallowbyViewWindow& window = pView->Window();
+    window.UpdateControls();
+    ASSERT_TRUE(window.Action(CMallowbyViewWindow::ID_MACRO)->isEnabled());
+
+    std::vector<std::string> choosers;
+    auto pickSlot = [&choosers](int nRow) {
+        WhenModal<CCommandCustomDlgWindow>([&choosers, nRow](CCommandCustomDlgWindow& chooser) {
+            choosers.push_back(chooser.windowTitle().toStdString());
+            EXPECT_EQ(chooser.m_pList->currentRow(), 0) << "slot 0 comes preselected";
+            if (nRow < 0)
+                chooser.reject();
+            else
+            {
+                // A double click on a row acts as OK.
+                chooser.m_pList->selectRow(nRow);
+                emit chooser.m_pList->cellDoubleClicked(nRow, 0);
+            }
+            return true;
+        });
+    };
+    pickSlot(3);
+    window.Action(CMallowbyViewWindow::ID_MACRO)->trigger();
+    EXPECT_EQ(choosers, std::vector<std::string>{"Execute a Macro Custom Command"});
+    EXPECT_TRUE(app().MacroRunner().m_bMacroRunning);
+    EXPECT_EQ(app().m_nMacroChoice, 3);
+    EXPECT_EQ(app().m_pMacroPlaylist, &pView->Deck().Playlist());
+
+    // Another deck's Ctrl+M while that macro runs: No leaves everything as it was.
+    std::vector<std::string> questions;
+    auto answer = [&questions](QMessageBox::StandardButton button) {
+        WhenModal<QMessageBox>([&questions, button](QMessageBox& box) {
+            questions.push_back(box.windowTitle().toStdString() + ": " + box.text().toStdString());
+            box.button(button)->click();
+            return true;
+        });
+    };
+    answer(QMessageBox::No);
+    app().m_programHooks.ExecuteMacroCommand(2);
+    ASSERT_EQ(questions, std::vector<std::string>{"Error: There is already another macro that is still executing.\n"
+                                                  "Do you wish to Stop that macro and start a different one?"});
+    EXPECT_EQ(choosers.size(), 1u);
+    EXPECT_EQ(GetDeckView(app(), 2), nullptr);
+    app().MacroRunner().PollMacroCommand();
+    EXPECT_TRUE(app().MacroRunner().m_bMacroRunning);
+
+    // Yes stops it; the chooser opens on the closed deck's playlist, the deck opened for it.
+    answer(QMessageBox::Yes);
+    pickSlot(-1);
+    app().m_programHooks.ExecuteMacroCommand(2);
+    EXPECT_EQ(questions.size(), 2u);
+    EXPECT_EQ(choosers.size(), 2u);
+    CMallowbyDeckView* pThird = GetDeckView(app(), 2);
+    ASSERT_NE(pThird, nullptr);
+    EXPECT_EQ(app().m_pMacroPlaylist, &pThird->Deck().Playlist());
+    app().MacroRunner().PollMacroCommand();
+    EXPECT_FALSE(app().MacroRunner().m_bMacroRunning) << "the stopped macro ends at the next poll";
+}
+
+TEST_F(AutomationDeckWindowsTest, TheNowPlayingWriterFillsTheLogTheDeckOpens)
+{
+    std::vector<std::string> opened;
+    CMallowbyDeckView* pView = OpenConfirmingDeck(opened);
+    ASSERT_NE(pView, nullptr);
+
+    const std::string log = home.Path() + "Confirm/1_3_7_2026_Morning.LOG";
+    std::filesystem::create_directories(std::filesystem::path(log).parent_path());
+    app().WriteNowPlaying(1, home.Path("ID 101.wav"), nullptr, "", "", "", "");
+    pView->Window().OnCommand(3930);
+    ASSERT_EQ(opened, std::vector<std::string>{log}) << "the writer and the viewer name the same file";
+    std::ifstream file(log);
+    std::string line;
+    std::getline(file, line);
+    EXPECT_EQ(line.substr(0, 8), "09:30:00");
+    EXPECT_EQ(line.substr(42, 7), "Morning");
+
+    // A Confirm line switched the deck's logging off: the writer adds nothing either.
+    const auto written = std::filesystem::file_size(log);
+    pView->Deck().Playlist().m_bConfirmLog = 0;
+    app().WriteNowPlaying(1, home.Path("ID 102.wav"), nullptr, "", "", "", "");
+    EXPECT_EQ(std::filesystem::file_size(log), written);
 }

@@ -176,6 +176,42 @@ TEST_F(DeckSelectorTest, AResizedSelectorKeepsItsLayoutForTheNextOpening)
     EXPECT_EQ(reopened.StartButton()->geometry(), startButton.translated(40, 0));
 }
 
+TEST_F(DeckSelectorTest, AStoredLayoutPlacesTheButtonsAndSizesTheListWhereItFits)
+{
+    CIniCache ini;
+    ini.m_strDefaultFile = folder.Path("user.ini");
+    CAutomateSelector selector = Selector();
+    QRect defaultStop;
+    QRect defaultList;
+    QSize helpSize;
+    {
+        CAutomateSelectorDlg dialog(selector, {}, false, CUiHooks{}, &ini);
+        dialog.show();
+        dialog.resize(1000, 400);
+        defaultStop = dialog.StopButton()->geometry();
+        defaultList = dialog.List()->geometry();
+        helpSize = dialog.HelpButton()->size();
+    }
+    ini.PutRect("Automation Selector", "Dialog Rect", 100, 80, 1100, 480);
+    ini.PutRect("Automation Selector", "Help Rect", 20, 300, 25, 305);
+    ini.PutRect("Automation Selector", "ListCtrl Rect", 0, 0, 491, 191);
+    // Placed for a wider screen: outside this dialog, so the button stays where the size puts it.
+    ini.PutRect("Automation Selector", "Stop Rect", 5000, 10, 5080, 40);
+    CAutomateSelectorDlg dialog(selector, {}, false, CUiHooks{}, &ini);
+    EXPECT_EQ(dialog.geometry(), QRect(100, 80, 1000, 400));
+    EXPECT_EQ(dialog.HelpButton()->pos(), QPoint(20, 300));
+    EXPECT_EQ(dialog.HelpButton()->size(), helpSize) << "a button keeps its own size";
+    EXPECT_EQ(dialog.List()->size(), QSize(491, 191));
+    EXPECT_EQ(dialog.List()->pos(), defaultList.topLeft());
+    EXPECT_EQ(dialog.StopButton()->geometry(), defaultStop);
+
+    // From the restored arrangement the buttons follow the right edge and the list grows.
+    dialog.show();
+    dialog.resize(1040, 420);
+    EXPECT_EQ(dialog.HelpButton()->pos(), QPoint(60, 300));
+    EXPECT_EQ(dialog.List()->size(), QSize(531, 211));
+}
+
 TEST_F(DeckSelectorTest, HelpAndLoadFromFileSelectActOnTheChosenDeck)
 {
     CAutomateSelector selector = Selector();
@@ -247,4 +283,39 @@ TEST_F(DeckSelectorTest, AnOverLongCellEndsInThreeDotsAndKeepsAtLeastOneCharacte
     EXPECT_TRUE(draw(10, "M...")) << "one character stays however narrow the column";
     EXPECT_TRUE(draw(400, "Morning Drive"));
     EXPECT_FALSE(draw(nMorn, metrics.elidedText("Morning Drive", Qt::ElideRight, nMorn))) << "not the one-glyph ellipsis";
+}
+
+TEST_F(DeckSelectorTest, TheCurrentRowOfTheFocusedListHasAFocusFrame)
+{
+    CAutomateSelector selector = Selector();
+    CAutomateSelectorDlg dialog(selector, {}, false, {});
+    dialog.show();
+    dialog.activateWindow();
+    QTableWidget& list = *dialog.List();
+    // The window manager activates the dialog in its own time.
+    for (int n = 0; n < 1000 && !list.hasFocus(); ++n)
+    {
+        QApplication::processEvents();
+        list.setFocus();
+    }
+    ASSERT_TRUE(list.hasFocus());
+    list.setCurrentCell(1, 0);
+    list.clearSelection();
+    // The top left corner of a row's first cell: the frame's first dot, or the plain cell.
+    const auto corner = [&list](int nRow) {
+        const QModelIndex cell = list.model()->index(nRow, 0);
+        QStyleOptionViewItem option;
+        option.initFrom(&list);
+        option.widget = &list;
+        option.rect = list.visualRect(cell);
+        option.font = list.font();
+        option.fontMetrics = QFontMetrics(list.font());
+        QImage drawn(list.viewport()->size(), QImage::Format_ARGB32);
+        QPainter painter(&drawn);
+        list.itemDelegate()->paint(&painter, option, cell);
+        painter.end();
+        return QColor(drawn.pixel(option.rect.topLeft()));
+    };
+    EXPECT_EQ(corner(1), list.palette().text().color());
+    EXPECT_EQ(corner(0), list.palette().base().color());
 }

@@ -5,6 +5,7 @@
 #include "automation/CreatePlaylistCommand.h"
 #include "automation/ui/CMallowbyViewWindow.h"
 #include "automation/ui/CStartBeforeEndDlgWindow.h"
+#include "support/KeyModifiers.h"
 #include "support/QApplicationEnvironment.h"
 
 #include <QAbstractEventDispatcher>
@@ -422,6 +423,8 @@ TEST_F(DeckWindowTest, CtrlAReachesALiveAssistConsoleSetAfterTheDeckOpenedAndNev
     pTable->selectRow(3);
     QKeyEvent selectAll(QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier);
     QApplication::sendEvent(pTable, &selectAll);
+    LetGoOfKeyboardModifiers(pTable);
+    ASSERT_EQ(QGuiApplication::keyboardModifiers(), Qt::NoModifier);
     EXPECT_EQ(Window().GetSelectedRows(), std::vector<int>{3});
 
     std::vector<int> shown;
@@ -480,7 +483,7 @@ TEST_F(DeckWindowTest, F7RestartsAfterTheSelectedLineOrAtThePendingJump)
     {
         bool bJump;
         int nRestartLine;
-    } cases[] = {{false, 6}};
+    } cases[] = {{false, 6}, {true, 12}};
     // Jump is refused under the edit lock, and the lock moves the selection with the running line.
     Deck().Playlist().m_bLocked = 0;
     for (const auto& c : cases)
