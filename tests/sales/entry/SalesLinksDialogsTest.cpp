@@ -60,6 +60,7 @@ protected:
     SalesLinksDialogsTest()
     {
         m_app.settings.strSalesDataFolder = m_data;
+        m_app.settings.strStatsFolder = m_data + "Stats/";
         m_app.settings.strEventStatsFolder = m_data + "EventStats/";
         m_app.showMessage = [this](const std::string& text) { m_messages.push_back(text); };
         m_config.m_reps = {{"JD", {}, "John Doe"}};
