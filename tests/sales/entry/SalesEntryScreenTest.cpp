@@ -189,12 +189,13 @@ TEST_F(SalesEntryScreenTest, ModesEnableTheirCommands)
         EXPECT_EQ(pScreen->GetButton(CSalesEntryDlg::ID_VIEW_OLD_CALLS)->isEnabled(), item.bOldCalls) << item.nMode;
         EXPECT_EQ(pScreen->GetButton(CSalesEntryDlg::ID_PROTECT_PHONE)->isEnabled(), item.bOldCalls) << item.nMode;
         EXPECT_EQ(pScreen->GetButton(CSalesEntryDlg::ID_CHANGE_TOWN)->isEnabled(), item.bTown) << item.nMode;
-        // Pitches are made on an account this user holds; commands whose screens come later are
-        // there, disabled.
+        // Pitches are made on an account this user holds.
         EXPECT_EQ(pScreen->GetButton(CSalesEntryDlg::ID_NEW_PITCH)->isEnabled(), item.bOldCalls) << item.nMode;
         EXPECT_EQ(pScreen->GetButton(CSalesEntryDlg::ID_START_CALL)->isEnabled(), item.bOldCalls) << item.nMode;
         EXPECT_EQ(pScreen->GetButton(CSalesEntryDlg::ID_PRINT)->isEnabled(), item.nMode != CSalesEntryDlg::modeNew);
-        EXPECT_FALSE(pScreen->GetMenuAction(CSalesEntryDlg::ID_EXPORT)->isEnabled());
+        // Export and import are offered in every mode.
+        EXPECT_TRUE(pScreen->GetMenuAction(CSalesEntryDlg::ID_EXPORT)->isEnabled());
+        EXPECT_TRUE(pScreen->GetMenuAction(CSalesEntryDlg::ID_IMPORT)->isEnabled());
         EXPECT_EQ(pScreen->GetMenuAction(CSalesEntryDlg::ID_EXPORT)->shortcut(), QKeySequence("Alt+X"));
         EXPECT_EQ(pScreen->GetMenuAction(CSalesEntryDlg::ID_IMPORT)->shortcut(), QKeySequence("Alt+Y"));
     }
