@@ -282,12 +282,12 @@ void CSalesView::OnExportCsv()
         return;
     }
     {
-        // Every record of the file in index order, whatever the browser shows.
+        // Every live record of the file in index order, whatever the browser shows; deleted
+        // records are free slots, indexed after them.
         SalesWaitScope wait("Exporting", this);
         file.WriteString(SalesBrowserPrints::CsvHeading());
-        SalesEntry entry;
-        for (int position = 0; m_store.GetSortedEntry(position, entry); ++position)
-            file.WriteString(SalesBrowserPrints::CsvRow(entry));
+        for (int position = 0; position < m_store.GetInUseCount(); ++position)
+            file.WriteString(FormatCsvRow(position));
     }
     file.Close();
     ShowSalesMessage(kExportFinished);
