@@ -131,6 +131,15 @@ int CTextReportPrinter::EndPage()
     return m_pPainter && m_pPainter->isActive() ? 0 : -1;
 }
 
+void CTextReportPrinter::Abort()
+{
+    if (m_pPrinter)
+        m_pPrinter->abort();
+    if (m_pPainter && m_pPainter->isActive())
+        m_pPainter->end();
+    m_pPainter.reset();
+}
+
 int CTextReportPrinter::EndDoc()
 {
     if (!m_pPainter || !m_pPainter->isActive())

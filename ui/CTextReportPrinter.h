@@ -48,6 +48,8 @@ public:
     void PrintLine(int nFontSet, const std::string& text, unsigned nFlags, int nIndentPoints);
     int EndPage();
     int EndDoc();
+    // Drops the job: nothing of it is printed.
+    void Abort();
 
     // Stands in for the print dialog (tests choose a PDF file here); true to print.
     void SetPrintDialog(std::function<bool(QPrinter&)> dialog) { m_printDialog = std::move(dialog); }

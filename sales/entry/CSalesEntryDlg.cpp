@@ -66,17 +66,6 @@ constexpr TextField kTextFields[] = {
     {CSalesEntryDlg::IDC_SUMMARY_NOTES, "Summary Notes", 50}, {CSalesEntryDlg::IDC_BUSINESS_CODE, "", 10},
 };
 
-// The commands whose work comes with the export screens: shown, and disabled until those are there.
-constexpr int kLaterCommands[] = {
-    CSalesEntryDlg::ID_EXPORT,
-    CSalesEntryDlg::ID_IMPORT,
-};
-
-bool IsLaterCommand(int nId)
-{
-    return std::find(std::begin(kLaterCommands), std::end(kLaterCommands), nId) != std::end(kLaterCommands);
-}
-
 constexpr int kHoursAndMinutes = 5;
 // Bold, in the row's own text colour.
 constexpr std::uint32_t kColouredRowStyle = LIS_TXTCOLOR | LIS_BOLD;
@@ -325,8 +314,6 @@ void CSalesEntryDlg::ApplyMode()
 
 bool CSalesEntryDlg::IsCommandEnabled(int nId) const
 {
-    if (IsLaterCommand(nId))
-        return false;
     switch (nId)
     {
     // The account's files live in the utility's data folder; a screen without one has none.
@@ -351,6 +338,9 @@ bool CSalesEntryDlg::IsCommandEnabled(int nId) const
     case ID_EVENT_INFO:
     case ID_EVENT_MATERIALS: return m_pUtility != nullptr;
     case ID_PRINT: return m_nMode != modeNew;
+    // The account's files are found through the utility's data folder.
+    case ID_EXPORT:
+    case ID_IMPORT: return m_pUtility != nullptr;
     default: return true;
     }
 }
@@ -390,7 +380,7 @@ QAction* CSalesEntryDlg::GetMenuAction(int nId) const
 bool CSalesEntryDlg::OnCommand(int nId)
 {
     if (!IsCommandEnabled(nId))
-        return IsLaterCommand(nId) || m_buttons.count(nId) || m_menuActions.count(nId);
+        return m_buttons.count(nId) || m_menuActions.count(nId);
     switch (nId)
     {
     case ID_DONE: OnOK(); return true;
@@ -416,6 +406,8 @@ bool CSalesEntryDlg::OnCommand(int nId)
     case ID_EVENT_MATERIALS: OnEventMaterials(); return true;
     case ID_EMAIL: OnEmail(); return true;
     case ID_PRINT: OnPrint(); return true;
+    case ID_EXPORT: OnExport(); return true;
+    case ID_IMPORT: OnImport(); return true;
     case ID_CONTRACTS: OnContracts(); return true;
     case ID_HELP: ShowSalesHelp("SalesEntryDlg"); return true;
     default: return false;

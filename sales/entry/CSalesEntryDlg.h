@@ -3,6 +3,7 @@
 #include "sales/SalesEntry.h"
 #include "sales/SalesEntryText.h"
 #include "sales/entry/SalesCallSession.h"
+#include "sales/entry/SalesEntryExport.h"
 #include "sales/entry/SalesPitchCommands.h"
 #include "sales/orders/OrderSubmission.h"
 
@@ -205,6 +206,11 @@ public:
     void PrintPitches(CTextReportPrinter& printer, int nFontSet);
     void PrintOldCalls(CTextReportPrinter& printer, int nFontSet);
 
+    // "E&xport..." and "&Import...": the account with its notes and old calls in an entry export
+    // file, and such a file taken over part by part as the operator chooses.
+    void OnExport();
+    void OnImport();
+
     // "Con&tracts": a production order, the contract program or an event order.
     void OnContracts();
     void SubmitProductionOrder();
@@ -266,6 +272,10 @@ private:
     SubmissionContext SubmissionFor() const;
     SubmissionUi MakeSubmissionUi();
     void ShowMessage(const std::string& text) const;
+    // "Entry Export Filename", or its default under the home folder.
+    std::string EntryExportDefault() const;
+    // kind is a SalesAccountFiles::Kind.
+    void ImportAccountFile(const SalesEntryExport::ImportChoice& choice, int kind, const std::string& data);
 
     CSalesUtility* m_pUtility;
     SalesEntry& m_record;

@@ -231,7 +231,10 @@ void CSalesFrame::CreateMenuAndToolBar()
     {
         QAction* pAction = add(m_pToolBar, item);
         if (item.nId == CSalesView::ID_LISTS)
+        {
             pAction->setIcon(m_pView->style()->standardIcon(QStyle::SP_FileDialogListView));
+            pAction->setToolTip("Generate List");
+        }
     }
     for (const MENU_ITEM& item : kKeysOnly)
         add(m_pView, item);

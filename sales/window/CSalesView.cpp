@@ -383,11 +383,10 @@ bool CSalesView::OnCommand(int nId)
     case ID_ADD_RECORD: OnAddRecord(); return true;
     case ID_FAX_SELECTED: OnFaxSelected(); return true;
     case ID_PRINT_EVENT_DOC: OnPrintEventDocuments(); return true;
-    // The prints, lists and CSV export come with their screens; until then they do nothing.
-    case ID_SAVE_AS:
-    case ID_PRINT_SELECTED:
-    case ID_PRINT_BROWSER:
-    case ID_EXPORT_CSV: return true;
+    case ID_SAVE_AS: OnSaveAs(); return true;
+    case ID_PRINT_SELECTED: PrintWithOptions(true); return true;
+    case ID_PRINT_BROWSER: PrintWithOptions(false); return true;
+    case ID_EXPORT_CSV: OnExportCsv(); return true;
     case ID_START_BREAK:
         if (m_pFrame)
             m_pFrame->OnStartBreak();
@@ -397,7 +396,7 @@ bool CSalesView::OnCommand(int nId)
             m_pFrame->OnStartLunch();
         return true;
     case ID_EVENT_DETAIL: OnEventDetail(); return true;
-    case ID_LISTS: return true;
+    case ID_LISTS: OnGenerateList(); return true;
     default: return false;
     }
 }

@@ -16,6 +16,8 @@
 #include <vector>
 
 class CSalesChooserDialogs;
+class CSalesListInfoDlg;
+class SalesReportOutput;
 class CSalesFrame;
 class CSalesUtility;
 class QAction;
@@ -132,7 +134,30 @@ public:
     void OnExportToOutlook();
     void OnUpdateFromOutlook();
 
+    // The prints, lists and exports (CSalesViewPrints.cpp). An empty path prints; any other path
+    // is the text file the print is written into.
+    void PrintWithOptions(bool bSelectedOnly);
+    void RunPrint(int nMode, bool bSelectedOnly, const std::string& path);
+    void PrintSimpleList(bool bSelectedOnly, const std::string& path);
+    void PrintRecordReport(const std::string& path);
+    void PrintSelectedRecordReport(const std::string& path);
+    void PrintBrowserRows(bool bSelectedOnly, const std::string& path);
+    // A browser row and the heading over it, fixed-width for the current layout.
+    std::string FormatBrowserRow(int row, char separator) const;
+    std::string FormatBrowserHeading(char separator) const;
+    // List and CSV lines of the account at a browser row (a position of the sorted index).
+    std::string FormatCallingListRow(int row, int delimiter) const;
+    std::string FormatMailingLabelRow(int row, int delimiter) const;
+    std::string FormatCsvRow(int position) const;
+    void OnGenerateList();
+    void OnExportCsv();
+    void OnSaveAs();
+
 private:
+    std::unique_ptr<SalesReportOutput> OpenReportOutput(const std::string& path, int nLeftMargin) const;
+    std::unique_ptr<SalesReportOutput> OpenListOutput(const CSalesListInfoDlg& request, std::string& mergeDocument);
+    // The accounts the browser shows, in its order.
+    std::vector<SalesEntry> ShownEntries() const;
     void MassUpdateAreaCode(SalesBulkChanges& bulk, bool bRemoveFax);
     void MassUpdateText(SalesBulkChanges& bulk, SalesBulkChanges::TextField field);
     void MassUpdateInitials(SalesBulkChanges& bulk, SalesBulkChanges::InitialsField field);

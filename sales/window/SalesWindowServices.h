@@ -12,6 +12,7 @@ class CIniCache;
 class CTextFileHeader;
 class CTapiConnection;
 class CPersisIniMDIChildWnd;
+class QPrinter;
 struct SalesApplication;
 
 // One user of the station's user list.
@@ -79,6 +80,8 @@ struct SalesWindowServices
     // false for Cancel.
     std::function<bool(CTextFileHeader& header)> editStoryHeader;
     std::function<bool(std::string& folder)> chooseTextFolder;
+    // The browser prints' print dialog; none: the platform's.
+    std::function<bool(QPrinter& printer)> printDialog;
 };
 
 // The one set of services of the program (defined inline so that the application can fill it

@@ -8,9 +8,11 @@
 #include "sales/entry/CSalesContactDlg.h"
 #include "sales/entry/CSalesDoNotCallDlg.h"
 #include "sales/entry/CSalesEntryDlg.h"
+#include "sales/entry/CSalesEntryImportDialog.h"
 #include "sales/entry/CSelectDateTimeDlg.h"
 #include "ui/CDateEdit.h"
 #include "ui/CPhoneEdit.h"
+#include "ui/CQVFileDialog.h"
 #include "ui/CStandardEditDlg.h"
 #include "ui/CTimeEdit.h"
 
@@ -18,6 +20,7 @@
 #include "support/TestFolder.h"
 
 #include <QCalendarWidget>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -189,12 +192,13 @@ TEST_F(SalesEntryScreenTest, ModesEnableTheirCommands)
         EXPECT_EQ(pScreen->GetButton(CSalesEntryDlg::ID_VIEW_OLD_CALLS)->isEnabled(), item.bOldCalls) << item.nMode;
         EXPECT_EQ(pScreen->GetButton(CSalesEntryDlg::ID_PROTECT_PHONE)->isEnabled(), item.bOldCalls) << item.nMode;
         EXPECT_EQ(pScreen->GetButton(CSalesEntryDlg::ID_CHANGE_TOWN)->isEnabled(), item.bTown) << item.nMode;
-        // Pitches are made on an account this user holds; commands whose screens come later are
-        // there, disabled.
+        // Pitches are made on an account this user holds.
         EXPECT_EQ(pScreen->GetButton(CSalesEntryDlg::ID_NEW_PITCH)->isEnabled(), item.bOldCalls) << item.nMode;
         EXPECT_EQ(pScreen->GetButton(CSalesEntryDlg::ID_START_CALL)->isEnabled(), item.bOldCalls) << item.nMode;
         EXPECT_EQ(pScreen->GetButton(CSalesEntryDlg::ID_PRINT)->isEnabled(), item.nMode != CSalesEntryDlg::modeNew);
-        EXPECT_FALSE(pScreen->GetMenuAction(CSalesEntryDlg::ID_EXPORT)->isEnabled());
+        // Export and import are offered in every mode.
+        EXPECT_TRUE(pScreen->GetMenuAction(CSalesEntryDlg::ID_EXPORT)->isEnabled());
+        EXPECT_TRUE(pScreen->GetMenuAction(CSalesEntryDlg::ID_IMPORT)->isEnabled());
         EXPECT_EQ(pScreen->GetMenuAction(CSalesEntryDlg::ID_EXPORT)->shortcut(), QKeySequence("Alt+X"));
         EXPECT_EQ(pScreen->GetMenuAction(CSalesEntryDlg::ID_IMPORT)->shortcut(), QKeySequence("Alt+Y"));
     }
@@ -654,4 +658,47 @@ TEST_F(SalesEntryScreenTest, WithoutAUtilityTheFileCommandsAreOff)
     screen.OnViewOldCalls();
     screen.OnProtectPhone();
     EXPECT_EQ(nOpened, 0);
+}
+
+TEST_F(SalesEntryScreenTest, ExportedAccountImportsIntoAnotherWithItsNotes)
+{
+    const SalesAccountFiles files(m_data, nullptr);
+    const std::string exportPath = m_folder.Path("Export.dat");
+    std::ofstream(files.PathOf(SalesAccountFiles::Kind::notes, m_record), std::ios::binary) << "acme notes\r\n";
+    m_record.nTotalCalls = 5;
+    std::string chosen = exportPath;
+    m_answer = [&chosen](QDialog& dialog) {
+        if (auto* pFile = dynamic_cast<CQVFileDialog*>(&dialog))
+            pFile->selectFile(QString::fromStdString(chosen));
+        if (auto* pChoices = dynamic_cast<CSalesEntryImportDialog*>(&dialog))
+            pChoices->GetBox(CSalesEntryImportDialog::IDC_FIRST_APPEND + 2 * 19)->click(); // append the calls
+        return int(QDialog::Accepted);
+    };
+    Screen(CSalesEntryDlg::modeEdit)->OnCommand(CSalesEntryDlg::ID_EXPORT);
+    ASSERT_TRUE(std::filesystem::exists(exportPath));
+    EXPECT_EQ(std::filesystem::file_size(exportPath), 2003u + 4 + 12);
+
+    SetSalesText(m_record.szAccountName, "Other");
+    m_record.nTotalCalls = 7;
+    std::ofstream(files.PathOf(SalesAccountFiles::Kind::notes, m_record), std::ios::binary) << "other notes\r\n";
+    Screen(CSalesEntryDlg::modeEdit)->OnCommand(CSalesEntryDlg::ID_IMPORT);
+    EXPECT_EQ(GetSalesText(m_record.szAccountName), "Acme");
+    EXPECT_EQ(m_record.nTotalCalls, 12u);
+    // The notes go under the imported name, appended to what that account had.
+    std::ifstream notes(files.PathOf(SalesAccountFiles::Kind::notes, m_record), std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(notes), std::istreambuf_iterator<char>()),
+              "acme notes\r\nacme notes\r\n");
+
+    std::vector<std::string> fatal;
+    SalesUiHooks().MessageBoxCaptioned = [&fatal](const std::string& text, const std::string& caption) {
+        fatal.push_back(caption + ": " + text);
+    };
+    chosen = m_folder.Path("short.dat");
+    std::ofstream(chosen, std::ios::binary) << "0123456789";
+    Screen(CSalesEntryDlg::modeEdit)->OnCommand(CSalesEntryDlg::ID_IMPORT);
+    EXPECT_EQ(fatal, std::vector<std::string>{"FATAL ERROR: Invalid import file. Aborting."});
+    // An export file that cannot be made is reported.
+    chosen = m_folder.Path("missing/Export.dat");
+    Screen(CSalesEntryDlg::modeEdit)->OnCommand(CSalesEntryDlg::ID_EXPORT);
+    EXPECT_EQ(m_messages.back(), "Could not create " + chosen);
 }

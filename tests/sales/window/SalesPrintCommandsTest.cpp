@@ -1,0 +1,265 @@
+#include "SalesWindowTestSupport.h"
+
+#include "news/CTextFileHeader.h"
+#include "sales/browser/ui/CSalesListInfoDlg.h"
+#include "sales/browser/ui/CSalesPrintMode.h"
+#include "sales/entry/CSalesItemsDlg.h"
+#include "sales/links/SalesLinkServices.h"
+#include "ui/CQVFileDialog.h"
+
+#include "support/SalesLinksSupport.h"
+
+#include <QCheckBox>
+#include <QRadioButton>
+#include <QTableView>
+
+#include <filesystem>
+#include <iterator>
+
+namespace
+{
+
+std::string ReadBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The Sales window over three accounts, the third called often enough to be hidden by a show
+// spec; the fourth added is deleted again.
+class SalesPrintCommandsTest : public SalesWindowFixture
+{
+protected:
+    SalesPrintCommandsTest()
+    {
+        m_savedLinks = SalesLinkProgramServices();
+        SalesLinkProgramServices().launcher = m_pLauncher;
+    }
+    ~SalesPrintCommandsTest() override { SalesLinkProgramServices() = m_savedLinks; }
+
+    static SalesEntry Account(const std::string& name, uint32_t calls = 0)
+    {
+        SalesEntry entry;
+        SetSalesText(entry.szAccountName, name);
+        SetSalesText(entry.szAccountId, name.substr(0, 3));
+        SetSalesText(entry.szPhone, "2125551234");
+        SetSalesText(entry.szContactName, name + " Boss");
+        entry.nTotalCalls = calls;
+        return entry;
+    }
+
+    CSalesView* OpenWithAccounts()
+    {
+        AddAccounts({Account("Acme"), Account("Blue"), Account("Cole", 5), Account("Gone")});
+        {
+            CSalesItem store;
+            EXPECT_EQ(store.OpenSalesFile(m_dataFolder, 1), 0);
+            SalesEntry entry;
+            uint16_t owner = 0;
+            EXPECT_TRUE(store.GetEntry(3, entry));
+            EXPECT_EQ(store.LockEntry(entry, owner), 0);
+            EXPECT_EQ(store.DeleteEntry(entry), 0);
+        }
+        CSalesView* pView = Open();
+        if (pView)
+            HideOftenCalled(pView);
+        return pView;
+    }
+
+    static void HideOftenCalled(CSalesView* pView)
+    {
+        pView->GetStore().GetShowSpec().nCalledLessThan = 3;
+        pView->RefreshRecords();
+        pView->RebuildRows();
+    }
+
+    SalesLinkServices m_savedLinks;
+    std::shared_ptr<RecordingLauncher> m_pLauncher = std::make_shared<RecordingLauncher>();
+};
+
+} // namespace
+
+TEST_F(SalesPrintCommandsTest, CsvExportHoldsHiddenRecordsAndLeavesDeletedOnesOut)
+{
+    CSalesView* pView = OpenWithAccounts();
+    ASSERT_NE(pView, nullptr);
+    ASSERT_EQ(pView->GetTable()->model()->rowCount(), 2);
+    const std::string path = m_folder.Path("export.txt");
+    m_answer = [&path](QDialog& dialog) {
+        if (auto* pFile = dynamic_cast<CQVFileDialog*>(&dialog))
+            pFile->selectFile(QString::fromStdString(path));
+        return int(QDialog::Accepted);
+    };
+    m_messages.clear();
+    pView->OnCommand(CSalesView::ID_EXPORT_CSV);
+    const std::string text = ReadBytes(path);
+    EXPECT_EQ(text.substr(0, text.find('\n') + 1),
+              "Account Name,Account ID,Contact Name,Contact Title,Address 1,Address2,State,City,Zip,Phone,Fax,Email,"
+              "Business Code,Notes\r\n");
+    EXPECT_NE(text.find("\r\nAcme,Acm,Acme Boss,"), std::string::npos);
+    EXPECT_NE(text.find("\r\nCole,Col,Cole Boss,"), std::string::npos);
+    EXPECT_EQ(text.find('@'), std::string::npos);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 4);
+    EXPECT_EQ(m_messages, std::vector<std::string>{"Finished Export!"});
+}
+
+TEST_F(SalesPrintCommandsTest, SaveAsPutsTheStoryHeaderInFrontOfThePrint)
+{
+    CSalesView* pView = OpenWithAccounts();
+    ASSERT_NE(pView, nullptr);
+    const std::string folder = m_folder.Path("stories/");
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder + "Accounts.txt") << "old story";
+    SalesWindowServices& services = SalesWindowProgramServices();
+    std::string slug = "../Accounts";
+    std::string seenDate;
+    services.editStoryHeader = [&](CTextFileHeader& header) {
+        seenDate = header.Date + " " + header.Time;
+        header.Slug = slug;
+        return true;
+    };
+    services.chooseTextFolder = [&folder](std::string& chosen) {
+        chosen = folder;
+        return true;
+    };
+    int nMode = CSalesPrintMode::IDC_DETAILED;
+    bool bSelectedOnly = false;
+    m_answer = [&](QDialog& dialog) {
+        if (auto* pMode = dynamic_cast<CSalesPrintMode*>(&dialog))
+        {
+            EXPECT_EQ(pMode->windowTitle(), "Save-as Options");
+            pMode->GetModeButton(nMode)->click();
+            pMode->GetSelectedOnlyBox()->setChecked(bSelectedOnly);
+            pMode->OnOK();
+        }
+        return int(QDialog::Accepted);
+    };
+    const std::time_t before = std::time(nullptr);
+    pView->OnCommand(CSalesView::ID_SAVE_AS);
+    // "../" cannot climb out: the slash becomes part of the name and the leading dots go.
+    const std::string path = folder + "_Accounts.txt";
+    ASSERT_TRUE(std::filesystem::exists(path));
+    EXPECT_EQ(ReadBytes(folder + "Accounts.txt"), "old story");
+    CTextFileHeader header;
+    header.ReadFromPath(path);
+    EXPECT_EQ(header.Date + " " + header.Time, seenDate);
+    std::tm local{};
+    localtime_r(&before, &local);
+    EXPECT_EQ(header.Date.substr(6), std::to_string(local.tm_year + 1900));
+    const std::string text = ReadBytes(path);
+    EXPECT_NE(text.find("\r\n            **Trovella Record Report**\r\n \r\nAccount: Acme\r\n"), std::string::npos);
+    EXPECT_EQ(text.find("Account: Cole"), std::string::npos);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 2);
+
+    // Detailed with selected records only and nothing selected: the two messages, no file.
+    slug = "";
+    bSelectedOnly = true;
+    pView->GetTable()->clearSelection();
+    m_messages.clear();
+    pView->OnCommand(CSalesView::ID_SAVE_AS);
+    EXPECT_EQ(m_messages, (std::vector<std::string>{"You must select records before printing",
+                                                    "Unable to save header information"}));
+    EXPECT_FALSE(std::filesystem::exists(folder + ".txt"));
+    // An empty slug still names the file ".txt".
+    nMode = CSalesPrintMode::IDC_SIMPLE;
+    bSelectedOnly = false;
+    pView->OnCommand(CSalesView::ID_SAVE_AS);
+    EXPECT_NE(ReadBytes(folder + ".txt").find("CallBack\r\r\n\r\nAcme "), std::string::npos);
+}
+
+TEST_F(SalesPrintCommandsTest, BrowserPrintOfAnEmptyBrowserWritesTheHeadingOnly)
+{
+    CSalesView* pView = Open();
+    ASSERT_NE(pView, nullptr);
+    const std::string path = m_folder.Path("rows.txt");
+    pView->PrintBrowserRows(false, path);
+    EXPECT_EQ(ReadBytes(path), pView->FormatBrowserHeading(' ') + "\r\n");
+    pView->PrintRecordReport(path);
+    EXPECT_EQ(ReadBytes(path), "            **Trovella Record Report**\r\n");
+    // Nothing selected, and the whole browser declined.
+    m_bAnswerYes = false;
+    SalesUiHooks().AskYesNoDefaultNo = [this](const std::string& text) {
+        m_questions.push_back(text);
+        return m_bAnswerYes;
+    };
+    std::filesystem::remove(path);
+    pView->PrintBrowserRows(true, path);
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_EQ(m_questions.back(), "No records selected.\nDo you wish to print the entire browser?");
+}
+
+TEST_F(SalesPrintCommandsTest, ListsGoToFilesOrBesideTheMergeDocument)
+{
+    CSalesView* pView = OpenWithAccounts();
+    ASSERT_NE(pView, nullptr);
+    const std::string docs = m_folder.Path("F/");
+    const std::string listPath = m_folder.Path("list.csv");
+    int nList = CSalesListInfoDlg::IDC_CALLING_LIST;
+    bool bMerge = false;
+    m_answer = [&](QDialog& dialog) {
+        if (auto* pList = dynamic_cast<CSalesListInfoDlg*>(&dialog))
+        {
+            pList->GetButton(nList)->click();
+            pList->GetButton(CSalesListInfoDlg::IDC_ENTIRE_BROWSER)->click();
+            pList->GetButton(CSalesListInfoDlg::IDC_FILE)->click();
+            if (bMerge)
+                pList->GetMergeBox()->click();
+        }
+        if (auto* pItems = dynamic_cast<CSalesItemsDlg*>(&dialog))
+        {
+            pItems->m_strChosenFolder = docs;
+            pItems->m_strChosenFile = "Offer.doc";
+        }
+        if (auto* pFile = dynamic_cast<CQVFileDialog*>(&dialog))
+            pFile->selectFile(QString::fromStdString(listPath));
+        return int(QDialog::Accepted);
+    };
+    pView->OnCommand(CSalesView::ID_LISTS);
+    EXPECT_EQ(ReadBytes(listPath),
+              "Account Name,Contact,Title,Phone\r\nAcme,Acme Boss,,(212)555-1234\r\nBlue,Blue Boss,,(212)555-1234\r\n");
+
+    std::filesystem::create_directories(docs);
+    bMerge = true;
+    pView->OnCommand(CSalesView::ID_LISTS);
+    const std::string merged = ReadBytes(docs + "Offer.doc.txt");
+    EXPECT_EQ(merged.substr(0, merged.find('\r')), "Account,Contact Name,Contact Title,Address 1,Address 2,City,State,Zip");
+    EXPECT_EQ(m_pLauncher->calls, std::vector<std::string>{"open " + docs + "Offer.doc"});
+
+    // Selected records without a selection: the message, and the list file stays empty.
+    bMerge = false;
+    m_messages.clear();
+    m_answer = [&](QDialog& dialog) {
+        if (auto* pList = dynamic_cast<CSalesListInfoDlg*>(&dialog))
+            pList->GetButton(CSalesListInfoDlg::IDC_FILE)->click();
+        if (auto* pFile = dynamic_cast<CQVFileDialog*>(&dialog))
+            pFile->selectFile(QString::fromStdString(listPath));
+        return int(QDialog::Accepted);
+    };
+    pView->GetTable()->clearSelection();
+    pView->OnCommand(CSalesView::ID_LISTS);
+    EXPECT_EQ(ReadBytes(listPath), "");
+    ASSERT_EQ(m_messages.size(), 1u);
+    EXPECT_EQ(m_messages[0].substr(0, 48), "You must select records before generating a list");
+}
+
+TEST(SalesListInfoDlgTest, ChoicesStayConsistent)
+{
+    CSalesListInfoDlg dialog;
+    const auto checked = [&dialog](int nId) { return dialog.GetButton(nId)->isChecked(); };
+    EXPECT_TRUE(checked(CSalesListInfoDlg::IDC_CALLING_LIST) && checked(CSalesListInfoDlg::IDC_SELECTED_RECORDS) &&
+                checked(CSalesListInfoDlg::IDC_PRINTER) && checked(CSalesListInfoDlg::IDC_SPACE));
+    EXPECT_FALSE(dialog.GetButton(CSalesListInfoDlg::IDC_COMMA)->isEnabled());
+    dialog.GetButton(CSalesListInfoDlg::IDC_FILE)->click();
+    EXPECT_EQ(dialog.m_nDelimiter, CSalesListInfoDlg::kComma);
+    EXPECT_TRUE(dialog.GetButton(CSalesListInfoDlg::IDC_COMMA)->isEnabled());
+    dialog.GetButton(CSalesListInfoDlg::IDC_PRINTER)->click();
+    EXPECT_EQ(dialog.m_nDelimiter, CSalesListInfoDlg::kSpace);
+    EXPECT_FALSE(dialog.GetButton(CSalesListInfoDlg::IDC_COMMA)->isEnabled());
+    dialog.GetMergeBox()->click();
+    EXPECT_EQ(dialog.m_nListType, CSalesListInfoDlg::kMailingLabels);
+    EXPECT_EQ(dialog.m_nDestination, CSalesListInfoDlg::kFile);
+    EXPECT_TRUE(checked(CSalesListInfoDlg::IDC_COMMA));
+    dialog.GetButton(CSalesListInfoDlg::IDC_CURRENT_BROWSER)->click();
+    EXPECT_TRUE(checked(CSalesListInfoDlg::IDC_PRINTER) && checked(CSalesListInfoDlg::IDC_SPACE));
+    EXPECT_TRUE(dialog.m_bMergeFile);
+}
