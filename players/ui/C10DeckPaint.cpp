@@ -6,6 +6,7 @@
 #include "core/CTimers.h"
 #include "ui/ColorRef.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPaintEvent>
 #include <QPixmap>
@@ -61,7 +62,12 @@ QFont MakeFont(const QFont& base, const char* face, int nWeight, int nHeight)
     QFont font(base);
     font.setFamilies({QString::fromUtf8(face), "DejaVu Sans"});
     font.setWeight(QFont::Weight(std::clamp(nWeight, 1, 1000)));
+    // The height is the character cell's, as the screen's layout measures it: the em size is
+    // scaled down by the face's own cell-to-em ratio.
     font.setPixelSize(std::max(1, nHeight));
+    const int nCell = QFontMetrics(font).height();
+    if (nCell > nHeight)
+        font.setPixelSize(std::max(1, nHeight * nHeight / nCell));
     return font;
 }
 

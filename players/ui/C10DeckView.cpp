@@ -288,8 +288,8 @@ void C10DeckView::CreateKeys()
     for (int nDigit = 0; nDigit <= 9; ++nDigit)
     {
         const auto key = static_cast<Qt::Key>(Qt::Key_0 + nDigit);
-        add(nullptr, "", ID_DIGIT_0 + nDigit, {key, Qt::KeypadModifier | key});
-        add(nullptr, "", ID_CTRL_DIGIT_0 + nDigit, {Qt::CTRL | key, Qt::CTRL | Qt::KeypadModifier | key});
+        add(nullptr, "", ID_DIGIT_0 + nDigit, {key, QKeyCombination(Qt::KeypadModifier, key)});
+        add(nullptr, "", ID_CTRL_DIGIT_0 + nDigit, {Qt::CTRL | key, QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, key)});
         add(nullptr, "", ShiftDigitCommand(nDigit), {Qt::SHIFT | key});
         add(nullptr, "", ID_CTRL_SHIFT_DIGIT_0 + nDigit, {Qt::CTRL | Qt::SHIFT | key});
     }

@@ -156,6 +156,10 @@ private:
     void ChooseImportList();
     void CopyFilesWithProgress(const std::vector<std::pair<std::string, std::string>>& copies);
 
+    // What the menus need of the services; set while the model is made, so declared before it.
+    bool m_bPlayFromTempPathOnAir = false;
+    std::string m_strUserSettingsPath;
+    CIniCache* m_pStore = nullptr;
     // The channels of both engines post to the view; the screen's model takes the messages.
     CPumpedAudioQueue m_audioQueue;
     CPlayEngine m_DeckEngine;
@@ -163,9 +167,6 @@ private:
     C10DeckModel m_model;
     QTimer* m_pTimer = nullptr;
     bool m_bCreated = false;
-    bool m_bPlayFromTempPathOnAir = false;
-    std::string m_strUserSettingsPath;
-    CIniCache* m_pStore = nullptr;
 };
 
 // Registers the on-air screen's classes with the program's templates and fills the services of
