@@ -543,13 +543,25 @@ bool C10DeckView::OnDeckKeyCommand(int nId)
 
 QRect C10DeckView::DrawingArea() const
 {
-    // Below the menu bar and the toolbar that the layout holds at the top.
+    // Between the bars above the layout's stretch (menu bar, toolbar) and those below it.
     int nTop = 0;
+    int nBottom = height();
+    bool bBelow = false;
     if (const QLayout* pLayout = layout())
         for (int i = 0; i < pLayout->count(); ++i)
-            if (const QWidget* pWidget = pLayout->itemAt(i)->widget(); pWidget && pWidget->isVisible())
-                nTop = std::max(nTop, pWidget->geometry().bottom() + 1);
-    return QRect(0, nTop, width(), std::max(0, height() - nTop));
+        {
+            QLayoutItem* pItem = pLayout->itemAt(i);
+            if (pItem->spacerItem())
+                bBelow = true;
+            else if (const QWidget* pWidget = pItem->widget(); pWidget && pWidget->isVisible())
+            {
+                if (bBelow)
+                    nBottom = std::min(nBottom, pWidget->geometry().top());
+                else
+                    nTop = std::max(nTop, pWidget->geometry().bottom() + 1);
+            }
+        }
+    return QRect(0, nTop, width(), std::max(0, nBottom - nTop));
 }
 
 void C10DeckView::mousePressEvent(QMouseEvent* pEvent)

@@ -1,3 +1,4 @@
+#include "OnAirWindowHost.h"
 #include "TenDeckFixture.h"
 
 #include "app/CMultiDocTemplate.h"
@@ -32,33 +33,20 @@ protected:
     {
         windowIni = folder.Path("window.ini");
         theApp.m_strSecondIni = windowIni;
-        CPersisIniMDIChildWnd::SetIniCache(&store);
-        store.m_strDefaultFile = ini;
-        RegisterOnAirWindows();
         CRuntimeClass<CView>::Register<ConsoleStandInView>("CMallowby2View");
-        theApp.RegisterDocumentTemplates();
-        auto* pArea = new QMdiArea(&m_main);
-        m_main.setCentralWidget(pArea);
-        m_main.resize(1000, 700);
-        theApp.m_docManager.SetMdiArea(pArea);
-        theApp.m_pMainWnd = &m_main;
-        m_main.show();
+        m_host.Show();
     }
     ~LiveAssistConsoleFrameTest() override
     {
         for (CPersisIniMDIChildWnd* pFrame : theApp.m_pLiveAssistTemplate->GetFrames())
             delete pFrame;
-        theApp.m_docManager.SetMdiArea(nullptr);
-        theApp.m_pMainWnd = nullptr;
         theApp.m_strSecondIni.clear();
         theApp.m_nLiveAssistDeck = -1;
-        C10DeckView::ServicesFactory() = nullptr;
-        CPersisIniMDIChildWnd::SetIniCache(nullptr);
     }
     CMallowby2Frame* Console() const { return dynamic_cast<CMallowby2Frame*>(theApp.m_pLiveAssistFrame); }
 
     std::string windowIni;
-    QMainWindow m_main;
+    OnAirWindowHost m_host{store, ini};
 };
 
 TEST_F(LiveAssistConsoleFrameTest, TheCloseBoxIsIgnoredAndFileCloseSavesThePlacementAndUnregisters)
