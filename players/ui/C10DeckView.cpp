@@ -69,6 +69,12 @@ int PresetClearCommand(int nButton)
     return nId;
 }
 
+// The preset display columns' commands, in the order of their flags.
+constexpr int kPresetColumnCommands[7] = {C10DeckView::ID_PRESET_SHOW_NAME,   C10DeckView::ID_PRESET_SHOW_DESCRIPTION,
+                                          C10DeckView::ID_PRESET_SHOW_LENGTH, C10DeckView::ID_PRESET_SHOW_OUTCUE,
+                                          C10DeckView::ID_PRESET_SHOW_ARTIST, C10DeckView::ID_PRESET_SHOW_START_DATE,
+                                          C10DeckView::ID_PRESET_SHOW_STOP_DATE};
+
 // The Shift digit commands: Shift+0 is 3441, Shift+9 3442, Shift+1 to Shift+8 3443 to 3450.
 int ShiftDigitCommand(int nDigit)
 {
@@ -339,10 +345,6 @@ C10DeckView::COMMAND_STATE C10DeckView::UpdateCommand(int nId) const
             return {true, model.m_nVuResolutionMs == nMs};
     if (nId >= ID_DECK_INFO_1 && nId < ID_DECK_INFO_1 + kTenDeckCount)
         return {model.UpdateDeckInfoCommand(nId - ID_DECK_INFO_1), false};
-    static constexpr int kPresetColumnCommands[7] = {ID_PRESET_SHOW_NAME,   ID_PRESET_SHOW_DESCRIPTION,
-                                                     ID_PRESET_SHOW_LENGTH, ID_PRESET_SHOW_OUTCUE,
-                                                     ID_PRESET_SHOW_ARTIST, ID_PRESET_SHOW_START_DATE,
-                                                     ID_PRESET_SHOW_STOP_DATE};
     for (size_t i = 0; i < 7; ++i)
         if (nId == kPresetColumnCommands[i])
             return {true, model.m_abPresetColumns[i]};
@@ -434,11 +436,6 @@ bool C10DeckView::OnCommand(int nId)
             model.ShowDeckInfo(nId - ID_DECK_INFO_1);
         return true;
     }
-    // The preset display columns, in the order of their flags.
-    static constexpr int kPresetColumnCommands[7] = {ID_PRESET_SHOW_NAME,   ID_PRESET_SHOW_DESCRIPTION,
-                                                     ID_PRESET_SHOW_LENGTH, ID_PRESET_SHOW_OUTCUE,
-                                                     ID_PRESET_SHOW_ARTIST, ID_PRESET_SHOW_START_DATE,
-                                                     ID_PRESET_SHOW_STOP_DATE};
     for (int nColumn = 0; nColumn < 7; ++nColumn)
         if (nId == kPresetColumnCommands[nColumn])
         {
