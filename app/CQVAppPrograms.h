@@ -105,6 +105,10 @@ public:
     CMultiDocTemplate* m_pSalesTemplate = nullptr;
     CMultiDocTemplate* m_pAutomationTemplate = nullptr;
     CMultiDocTemplate* m_pLiveAssistTemplate = nullptr;
+    // The live-assist console's frame while one is open, and the count of open ones; the frame
+    // keeps both.
+    CPersisIniMDIChildWnd* m_pLiveAssistFrame = nullptr;
+    int32_t m_nLiveAssistFrames = 0;
     CMultiDocTemplate* m_pSixDeckTemplate = nullptr;
     CMultiDocTemplate* m_pTenDeckTemplate = nullptr;
 

@@ -4,6 +4,7 @@
 #include "core/AudioFileTypes.h"
 #include "platform/CTime.h"
 #include "players/TenDeck.h"
+#include "players/TenDeckLayout.h"
 
 #include <array>
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CAudioFileHeader;
@@ -197,6 +199,59 @@ public:
     void OnLoadNextScripts();
     static bool IsImportPlayLine(int nType);
 
+    // The screen's drawing (C10DeckScreen.cpp): the layout for a client size, kept with the
+    // decks' and buttons' rectangles, and what the paint shows.
+    void LayoutScreen(int cx, int cy);
+    static const char* DeckStatusText(int nState, int nCueNumber);
+    // "MM:SS": the engine's time left while PLAYING, rounded to the second, else the length.
+    std::string DeckTimeText(int nDeck) const;
+    // What the stacked decks still have to play, in ms, less the overlaps between them.
+    int64_t StackTimeMs() const;
+    static std::string MinutesSeconds(int64_t llSeconds);
+    // 0 the playing preset, 1 the selected preset, 2 the selected deck, 3 the deck on air, 4 none.
+    int InfoPanelMode() const;
+    std::string InfoPanelText() const;
+    // The VU levels of the engine that plays, left then right; 0 when none shows.
+    std::pair<int, int> VuLevels() const;
+    // The right edge of a meter's bar for a level; -1 when no bar shows.
+    static int VuBarRight(const RECT& rcMeter, int nLevel);
+    enum PresetFill
+    {
+        FILL_PLAYING,
+        FILL_PLAYED,
+        FILL_SELECTED,
+        FILL_EMPTY,
+        FILL_MENU,
+    };
+    PresetFill PresetFillOf(int nButton) const;
+
+    // Operator input (C10DeckInput.cpp). The gesture of a family for the modifiers held:
+    // 0 plain, 1 Ctrl, 2 Shift, 3 Ctrl and Shift.
+    static int GestureIndex(bool bCtrl, bool bShift);
+    // Runs a stored gesture; a value outside the action list does nothing.
+    void RunDeckGesture(int nDeck, int nAction, int bMouse);
+    void RunPresetGesture(int nButton, int nAction);
+    // A digit key 0..9 (0 is deck 10) with its modifiers.
+    void OnNumberKey(int nDigit, bool bCtrl, bool bShift);
+    void OnLButtonDown(int x, int y, bool bCtrl, bool bShift);
+    void OnLButtonDblClk(int x, int y, bool bCtrl, bool bShift);
+    void OnRButtonDown(int x, int y, bool bCtrl, bool bShift);
+    void OnSpaceBar();
+    // The tabs, the Playlist tab's buttons and its import list, and Change on either tab; false
+    // when the point is on none of them.
+    bool OnPanelClick(int x, int y);
+    // A tab by a click (written at once) or by a menu command (kept in memory only).
+    void SetCurrentTab(int nTab, bool bWrite);
+    // Stores the gestures and writes each to its key.
+    void SetDeckGestures(const std::array<int, 12>& anGestures);
+    void SetPresetGestures(const std::array<int, 12>& anGestures);
+    // The devices chosen in the audio card setup: the overlap device follows the deck device and
+    // the three names are written; the window sets its engines' first slots.
+    void SetAudioDevices(int nDeckDevice, int nPresetDevice);
+    // Flips a flag of "10Deck AllDecks" and writes it.
+    void TogglePlayKeyStacks();
+    void ToggleSpaceBarPlaysTheDeck();
+
     // Cut lookup.
     int ChooseCut(std::string& strFile, std::string& strRotation, int* pFound, HeaderPtr* pHeader, int bAdvance);
     HeaderPtr GetCutHeader(const std::string& file, int nMaxAgeMs);
@@ -213,6 +268,7 @@ public:
     int m_nTimerDepth = 0;
     int64_t m_llLastRedrawMs = 0;
     int m_nVuResolutionMs = 100;
+    TENDECK_LAYOUT m_layout;
 
     int m_nDeckDevice = 0;
     int m_nOverlapDevice = 0;

@@ -1,6 +1,7 @@
 #include "players/ui/C10DeckFrame.h"
 
 #include "app/CQVApp.h"
+#include "audio/CAudioObject.h"
 #include "core/CIniCache.h"
 #include "players/ui/C10DeckView.h"
 
@@ -8,6 +9,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 
 namespace
@@ -72,8 +74,24 @@ bool C10DeckFrame::OnCreate()
     if (pView->layout())
         pView->layout()->addWidget(m_pStatusBar);
     connect(this, &QMdiSubWindow::aboutToActivate, pView, &C10DeckView::OnActivateView);
+    connect(pView->Timer(), &QTimer::timeout, this, [this] { UpdatePanes(); });
     pView->Create();
     return true;
+}
+
+void C10DeckFrame::UpdatePanes()
+{
+    auto* pView = qobject_cast<C10DeckView*>(widget());
+    if (!pView)
+        return;
+    const auto statusOf = [](CAudioObject* pAudio) {
+        return pAudio ? QString::fromStdString(pAudio->GetStatusText(true, true)) : QString();
+    };
+    CAudioObject* pFirst = pView->DeckEngine().GetSlotAudio(0);
+    CAudioObject* pSecond = pView->DeckEngine().GetSlotAudio(1);
+    m_panes[ID_INDICATOR_1]->setText(statusOf(pFirst));
+    m_panes[ID_INDICATOR_2]->setText(pSecond != pFirst ? statusOf(pSecond) : QString());
+    m_panes[ID_INDICATOR_3]->setText(statusOf(pView->PresetEngine().GetSlotAudio(0)));
 }
 
 void C10DeckFrame::closeEvent(QCloseEvent* pEvent)

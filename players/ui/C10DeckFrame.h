@@ -33,6 +33,8 @@ public:
 
     QToolBar* GetToolBar() const { return m_pToolBar; }
     QStatusBar* GetStatusBar() const { return m_pStatusBar; }
+    // The panes show the status of the decks' first and second device and the presets' device.
+    void UpdatePanes();
 
 protected:
     void closeEvent(QCloseEvent* pEvent) override;

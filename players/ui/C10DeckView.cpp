@@ -5,6 +5,9 @@
 #include "library/ui/CWavelogEditorDlg.h"
 #include "ui/AppMessage.h"
 #include "ui/CCopyFilesDlg.h"
+#include "audio/ui/CPlayFromTempPathDlg.h"
+#include "core/CIniCache.h"
+#include "players/ui/C10DeckSetupDialogs.h"
 
 #include <fmt/format.h>
 
@@ -12,7 +15,8 @@
 #include <QFileDialog>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QPainter>
+#include <QKeyEvent>
+#include <QMouseEvent>
 
 #include <algorithm>
 #include <QTimer>
@@ -42,12 +46,6 @@ constexpr TOOL_BUTTON kToolButtons[] = {
     {C10DeckView::ID_RESET_ALL_TO_LOADED, "Reset All To Loaded Status"},
 };
 
-const char* StateName(int nState)
-{
-    static const char* const kNames[] = {"EJECTED", "LOADED", "CUED", "PLAYING", "PLAYED", "PAUSED", "STOPPED"};
-    return nState >= 0 && nState <= 6 ? kNames[nState] : "";
-}
-
 // The letter keys' preset commands: play or stop, select, set up and clear, button A to Y.
 int PresetPlayCommand(int nButton)
 {
@@ -69,6 +67,22 @@ int PresetClearCommand(int nButton)
         if (nId >= nGap)
             ++nId;
     return nId;
+}
+
+// The preset display columns' commands, in the order of their flags.
+constexpr int kPresetColumnCommands[7] = {C10DeckView::ID_PRESET_SHOW_NAME,   C10DeckView::ID_PRESET_SHOW_DESCRIPTION,
+                                          C10DeckView::ID_PRESET_SHOW_LENGTH, C10DeckView::ID_PRESET_SHOW_OUTCUE,
+                                          C10DeckView::ID_PRESET_SHOW_ARTIST, C10DeckView::ID_PRESET_SHOW_START_DATE,
+                                          C10DeckView::ID_PRESET_SHOW_STOP_DATE};
+
+// The Shift digit commands: Shift+0 is 3441, Shift+9 3442, Shift+1 to Shift+8 3443 to 3450.
+int ShiftDigitCommand(int nDigit)
+{
+    return nDigit == 0 ? 3441 : nDigit == 9 ? 3442 : 3442 + nDigit;
+}
+int ShiftDigitOf(int nId)
+{
+    return nId == 3441 ? 0 : nId == 3442 ? 9 : nId - 3442;
 }
 
 TENDECK_SERVICES MakeServices()
@@ -115,6 +129,9 @@ C10DeckView::~C10DeckView()
 
 TENDECK_SERVICES C10DeckView::WithViewDefaults(TENDECK_SERVICES services)
 {
+    m_bPlayFromTempPathOnAir = services.bPlayFromTempPathOnAir;
+    m_strUserSettingsPath = services.strUserSettingsPath;
+    m_pStore = services.pStore;
     services.pDeckEngine = &m_DeckEngine;
     services.pPresetEngine = &m_PresetEngine;
     services.StopDeckEngine = [this] { m_DeckEngine.StopAll(); };
@@ -133,6 +150,11 @@ TENDECK_SERVICES C10DeckView::WithViewDefaults(TENDECK_SERVICES services)
                             QString::fromStdString(caption), QString::fromStdString(text), QMessageBox::Ok, this);
             box.setWindowModality(Qt::ApplicationModal);
             box.exec();
+        };
+    if (!services.RunPresetGroupDialog && services.pStore)
+        services.RunPresetGroupDialog = [this, pStore = services.pStore] {
+            C10DeckPresetSetupDlg dialog(*pStore, this);
+            dialog.DoModal();
         };
     if (!services.EditCutInfo)
         services.EditCutInfo = [this](const std::string& path) {
@@ -196,36 +218,153 @@ void C10DeckView::CreateKeys()
 {
     auto* pMenuBar = new QMenuBar(this);
     pMenuBar->setNativeMenuBar(false);
-    const auto add = [this](QMenu* pMenu, const char* caption, int nId, const QKeySequence& keys) {
-        QAction* pAction = pMenu ? pMenu->addAction(QString::fromUtf8(caption)) : new QAction(this);
-        pAction->setShortcut(keys);
+    const auto add = [this](QMenu* pMenu, const QString& caption, int nId, std::initializer_list<QKeySequence> keys) {
+        QAction* pAction = pMenu ? pMenu->addAction(caption) : new QAction(this);
+        pAction->setData(nId);
+        pAction->setShortcuts(QList<QKeySequence>(keys));
         pAction->setShortcutContext(Qt::WidgetWithChildrenShortcut);
         addAction(pAction);
         connect(pAction, &QAction::triggered, this, [this, nId] { OnCommand(nId); });
+        return pAction;
     };
+    QMenu* pFile = pMenuBar->addMenu("&File");
+    add(pFile, "Clear Cache", ID_CLEAR_CACHE, {});
     QMenu* pDeck = pMenuBar->addMenu("&Deck");
-    add(pDeck, "&Play\tF3", ID_PLAY, Qt::Key_F3);
-    add(pDeck, "Pla&y Current Deck\tCtrl+F3", ID_PLAY_CURRENT_DECK, Qt::CTRL | Qt::Key_F3);
-    add(pDeck, "Pause\tF2", ID_PAUSE, Qt::Key_F2);
-    add(pDeck, "Stop\tF4", ID_STOP, Qt::Key_F4);
-    add(pDeck, "Stop - Deck Only\tBackspace", ID_STOP_DECK_ONLY, Qt::Key_Backspace);
+    QMenu* pAllDecks = pDeck->addMenu("&All Decks");
+    add(pAllDecks, "Rese&t All To Loaded Status\tCtrl+Shift+F8", ID_RESET_ALL_TO_LOADED, {Qt::CTRL | Qt::SHIFT | Qt::Key_F8});
+    add(pAllDecks, "E&ject All\tCtrl+F7", ID_EJECT_ALL, {Qt::CTRL | Qt::Key_F7});
+    add(pDeck, "C&ue\tF9", ID_CUE, {Qt::Key_F9});
+    add(pDeck, "Cue\tSpace Bar", ID_SPACE_BAR_CUE, {});
+    add(pDeck, "Play Selected\tSpace Bar", ID_SPACE_BAR_PLAY_SELECTED, {});
+    QMenu* pSelect = pDeck->addMenu("Select Deck");
+    add(pSelect, "&Previous\tUp Arrow", ID_PREVIOUS_DECK, {Qt::Key_Left});
+    add(pSelect, "&Next Deck\tDown Arrow", ID_NEXT_DECK, {Qt::Key_Right});
+    add(nullptr, "", ID_PREVIOUS_DECK_UP, {Qt::Key_Up});
+    add(nullptr, "", ID_SELECT_NEXT_DECK, {Qt::Key_Down});
+    QMenu* pInfo = pDeck->addMenu("Info");
+    for (int i = 0; i < kTenDeckCount; ++i)
+    {
+        const QString caption = i < 9 ? QString("Deck &%1").arg(i + 1) : QString("Deck 1&0");
+        add(pSelect, caption, ID_SELECT_DECK_1 + i, {});
+        add(pInfo, caption, ID_DECK_INFO_1 + i, {});
+    }
+    add(pDeck, "Loa&d\tAlt+F8, Enter", ID_LOAD, {Qt::ALT | Qt::Key_F8, Qt::Key_Return, Qt::Key_Enter});
+    add(pDeck, "&Load From Import\tAlt+L", ID_LOAD_FROM_IMPORT, {Qt::ALT | Qt::Key_L});
+    add(pDeck, "Re&set Loaded Status\tCtrl+F8", ID_RESET_LOADED_STATUS, {Qt::CTRL | Qt::Key_F8});
+    add(pDeck, "Rese&t All To Loaded Status\tCtrl+Shift+F8", ID_RESET_ALL_TO_LOADED, {});
+    add(pDeck, "Pla&y Current Deck\tCtrl+F3", ID_PLAY_CURRENT_DECK, {Qt::CTRL | Qt::Key_F3});
+    add(pDeck, "&Eject\tF7", ID_EJECT, {Qt::Key_F7});
+    add(pDeck, "&Play\tF3", ID_PLAY, {Qt::Key_F3});
+    add(pDeck, "Stop\tF4", ID_STOP, {Qt::Key_F4});
+    add(pDeck, "Stop - Deck Only\tBackspace", ID_STOP_DECK_ONLY, {Qt::Key_Backspace});
+    add(pDeck, "Pause\tF2", ID_PAUSE, {Qt::Key_F2});
+    add(nullptr, "", ID_SPACE_BAR, {Qt::Key_Space});
     QMenu* pImport = pMenuBar->addMenu("&Import");
-    add(pImport, "&Load From Import\tAlt+L", ID_LOAD_FROM_IMPORT, Qt::ALT | Qt::Key_L);
-    add(pImport, "Load Next &Break\tAlt+B", ID_LOAD_NEXT_BREAK, Qt::ALT | Qt::Key_B);
-    add(pImport, "&Change\tAlt+C", ID_CHANGE, Qt::ALT | Qt::Key_C);
-    add(pImport, "Load Script/Newscast", ID_LOAD_SCRIPT, QKeySequence());
-    add(pImport, "Load Next 10 Script/Newscast", ID_LOAD_NEXT_SCRIPTS, QKeySequence());
+    add(pImport, "Switch to &Import\tAlt+I", ID_SWITCH_TO_IMPORT, {Qt::ALT | Qt::Key_I});
+    add(pImport, "&Change\tAlt+C", ID_CHANGE, {Qt::ALT | Qt::Key_C});
+    add(pImport, "&Load From Import\tAlt+L", ID_LOAD_FROM_IMPORT, {});
+    add(pImport, "Load Next &Break\tAlt+B", ID_LOAD_NEXT_BREAK, {Qt::ALT | Qt::Key_B});
+    add(pImport, "Load Script/Newscast", ID_LOAD_SCRIPT, {});
+    add(pImport, "Load Next 10 Script/Newscast", ID_LOAD_NEXT_SCRIPTS, {});
+    QMenu* pPreset = pMenuBar->addMenu("&Preset");
+    add(pPreset, "Switch to &Group\tAlt+G", ID_SWITCH_TO_GROUP, {Qt::ALT | Qt::Key_G});
+    add(pPreset, "&Change\tAlt+C", ID_CHANGE, {});
+    QMenu* pDisplay = pPreset->addMenu("Display");
+    static constexpr std::pair<const char*, int> kColumns[] = {
+        {"&Name", ID_PRESET_SHOW_NAME},         {"&Description", ID_PRESET_SHOW_DESCRIPTION},
+        {"&Length", ID_PRESET_SHOW_LENGTH},     {"&OutCue", ID_PRESET_SHOW_OUTCUE},
+        {"&Artist", ID_PRESET_SHOW_ARTIST},     {"&Start Date", ID_PRESET_SHOW_START_DATE},
+        {"S&top Date", ID_PRESET_SHOW_STOP_DATE}};
+    for (const auto& [caption, nId] : kColumns)
+        add(pDisplay, caption, nId, {});
+    QMenu* pSetupPresets = pPreset->addMenu("Set&up");
+    QMenu* pClear = pPreset->addMenu("Clear");
     // The letter keys A to Y work the preset buttons.
     for (int nButton = 0; nButton < kTenDeckPresetCount; ++nButton)
     {
         const auto letter = static_cast<Qt::Key>(Qt::Key_A + nButton);
-        add(nullptr, "", PresetPlayCommand(nButton), letter);
-        add(nullptr, "", PresetSelectCommand(nButton), Qt::SHIFT | letter);
-        add(nullptr, "", PresetSetupCommand(nButton), Qt::CTRL | letter);
-        add(nullptr, "", PresetClearCommand(nButton), Qt::CTRL | Qt::SHIFT | letter);
+        const QChar ch('A' + nButton);
+        add(nullptr, "", PresetPlayCommand(nButton), {letter});
+        add(nullptr, "", PresetSelectCommand(nButton), {Qt::SHIFT | letter});
+        add(pSetupPresets, QString("Button &%1\tCtrl+%1").arg(ch), PresetSetupCommand(nButton), {Qt::CTRL | letter});
+        add(pClear, QString("Clear &%1\tCtrl+Shift+%1").arg(ch), PresetClearCommand(nButton),
+            {Qt::CTRL | Qt::SHIFT | letter});
     }
+    // The digit keys, on the main keys and the keypad, with their modifiers.
+    for (int nDigit = 0; nDigit <= 9; ++nDigit)
+    {
+        const auto key = static_cast<Qt::Key>(Qt::Key_0 + nDigit);
+        add(nullptr, "", ID_DIGIT_0 + nDigit, {key, QKeyCombination(Qt::KeypadModifier, key)});
+        add(nullptr, "", ID_CTRL_DIGIT_0 + nDigit, {Qt::CTRL | key, QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, key)});
+        add(nullptr, "", ShiftDigitCommand(nDigit), {Qt::SHIFT | key});
+        add(nullptr, "", ID_CTRL_SHIFT_DIGIT_0 + nDigit, {Qt::CTRL | Qt::SHIFT | key});
+    }
+    QMenu* pView = pMenuBar->addMenu("&View");
+    QMenu* pVu = pView->addMenu("&VU Resolution");
+    static constexpr const char* kVuCaptions[] = {"&Off",     "50 ms",  "&100 ms", "150 ms",
+                                                  "&200 ms", "250 ms", "&500 ms", "1 second"};
+    for (size_t i = 0; i < std::size(kVuResolutions); ++i)
+        add(pVu, kVuCaptions[i], kVuResolutions[i].first, {});
+    QMenu* pSetup = pMenuBar->addMenu("&Setup");
+    add(pSetup, "&Setup Audio Cards...", ID_SETUP_AUDIO_CARDS, {});
+    add(pSetup, "Setup &Deck Keys...", ID_SETUP_DECK_KEYS, {});
+    add(pSetup, "Setup &Preset Keys...", ID_SETUP_PRESET_KEYS, {});
+    add(pSetup, "F3 Play Key Stacks", ID_PLAY_KEY_STACKS, {});
+    add(pSetup, "Space Bar Plays the Deck", ID_SPACE_BAR_PLAYS, {});
+    add(pSetup, "Onair Screen Opens on Right  ", ID_OPENS_ON_RIGHT, {});
+    add(pSetup, "Play From Temp Path", ID_PLAY_FROM_TEMP_PATH, {});
+    QMenu* pOnAir = pMenuBar->addMenu("&OnAir");
+    add(pOnAir, "Activate &6 Deck...", ID_ACTIVATE_6_DECK, {});
+    add(pOnAir, "&Help\tF1", ID_HELP_MENU, {});
+    add(nullptr, "", ID_HELP, {Qt::Key_F1});
+    QMenu* pHelp = pMenuBar->addMenu("&Help");
+    add(pHelp, "On Air &Help", ID_ONAIR_HELP, {});
+    add(pHelp, "&About Quillaton32", ID_APP_ABOUT, {});
+    // Each menu shows its items' state as it opens.
+    for (QMenu* pMenu : pMenuBar->findChildren<QMenu*>())
+        connect(pMenu, &QMenu::aboutToShow, this, [this, pMenu] {
+            for (QAction* pAction : pMenu->actions())
+            {
+                if (pAction->menu() || !pAction->data().isValid())
+                    continue;
+                const COMMAND_STATE state = UpdateCommand(pAction->data().toInt());
+                pAction->setEnabled(state.bEnabled);
+                pAction->setCheckable(state.bChecked || pAction->isCheckable());
+                pAction->setChecked(state.bChecked);
+            }
+        });
     if (auto* pLayout = qobject_cast<QVBoxLayout*>(layout()))
         pLayout->insertWidget(0, pMenuBar);
+}
+
+C10DeckView::COMMAND_STATE C10DeckView::UpdateCommand(int nId) const
+{
+    const C10DeckModel& model = m_model;
+    for (const auto& [nVuId, nMs] : kVuResolutions)
+        if (nId == nVuId)
+            return {true, model.m_nVuResolutionMs == nMs};
+    if (nId >= ID_DECK_INFO_1 && nId < ID_DECK_INFO_1 + kTenDeckCount)
+        return {model.UpdateDeckInfoCommand(nId - ID_DECK_INFO_1), false};
+    for (size_t i = 0; i < 7; ++i)
+        if (nId == kPresetColumnCommands[i])
+            return {true, model.m_abPresetColumns[i]};
+    const auto anyDeckIn = [&model](int nState) {
+        return std::any_of(model.m_aDecks.begin(), model.m_aDecks.end(),
+                           [nState](const tagDECK& deck) { return deck.nState == nState; });
+    };
+    switch (nId)
+    {
+    case ID_ACTIVATE_6_DECK: return {theApp.m_bAllowLiveAssist, false};
+    case ID_HELP_MENU: return {false, false};
+    case ID_PLAY_KEY_STACKS: return {true, model.m_bPlayKeyStacks};
+    case ID_SPACE_BAR_PLAYS: return {true, model.m_bSpaceBarPlaysTheDeck};
+    case ID_OPENS_ON_RIGHT: return {theApp.m_bDualScreenMode, OpensOnRight()};
+    case ID_CLEAR_CACHE: return {m_bPlayFromTempPathOnAir, false};
+    case ID_SPACE_BAR_CUE: return {!model.m_bSpaceBarPlaysTheDeck, !model.m_bSpaceBarPlaysTheDeck};
+    case ID_SPACE_BAR_PLAY_SELECTED: return {model.m_bSpaceBarPlaysTheDeck, model.m_bSpaceBarPlaysTheDeck};
+    case ID_LOAD_SCRIPT: return {!anyDeckIn(DECK_PLAYING) && !anyDeckIn(DECK_PAUSED), false};
+    default: return {};
+    }
 }
 
 void C10DeckView::ChooseImportList()
@@ -282,21 +421,8 @@ bool C10DeckView::OnCommand(int nId)
 {
     C10DeckModel& model = m_model;
     const int nDeck = model.m_nSelectedDeck;
-    // Ctrl+1..9, Ctrl+0 and the same with Shift: the deck gestures on decks 1..10.
-    if (nId >= ID_CTRL_DIGIT_0 && nId <= ID_CTRL_DIGIT_0 + 9)
-    {
-        const int nDigit = nId - ID_CTRL_DIGIT_0;
-        model.DoDeckAction(nDigit == 0 ? 9 : nDigit - 1, model.m_anDeckGestures[1], 0);
-        update();
+    if (OnDeckKeyCommand(nId))
         return true;
-    }
-    if (nId >= ID_CTRL_SHIFT_DIGIT_0 && nId <= ID_CTRL_SHIFT_DIGIT_0 + 9)
-    {
-        const int nDigit = nId - ID_CTRL_SHIFT_DIGIT_0;
-        model.DoDeckAction(nDigit == 0 ? 9 : nDigit - 1, model.m_anDeckGestures[3], 0);
-        update();
-        return true;
-    }
     if (nId >= ID_INSTANT_PLAY_1 && nId < ID_INSTANT_PLAY_1 + kTenDeckCount)
     {
         model.InstantPlay(nId - ID_INSTANT_PLAY_1);
@@ -310,11 +436,6 @@ bool C10DeckView::OnCommand(int nId)
             model.ShowDeckInfo(nId - ID_DECK_INFO_1);
         return true;
     }
-    // The preset display columns, in the order of their flags.
-    static constexpr int kPresetColumnCommands[7] = {ID_PRESET_SHOW_NAME,   ID_PRESET_SHOW_DESCRIPTION,
-                                                     ID_PRESET_SHOW_LENGTH, ID_PRESET_SHOW_OUTCUE,
-                                                     ID_PRESET_SHOW_ARTIST, ID_PRESET_SHOW_START_DATE,
-                                                     ID_PRESET_SHOW_STOP_DATE};
     for (int nColumn = 0; nColumn < 7; ++nColumn)
         if (nId == kPresetColumnCommands[nColumn])
         {
@@ -340,11 +461,36 @@ bool C10DeckView::OnCommand(int nId)
     case ID_RESET_LOADED_STATUS: model.SetDeckLoaded(nDeck); break;
     case ID_RESET_ALL_TO_LOADED: model.ResetAllToLoaded(); break;
     case ID_SELECT_NEXT_DECK: model.SelectNextDeck(); break;
-    case ID_CLEAR_CACHE: model.OnClearCache(); break;
+    case ID_CLEAR_CACHE: model.OnClearCache(); return true;
     // The six-deck player and the About box are the application's.
     case ID_ACTIVATE_6_DECK:
     case ID_APP_ABOUT: return theApp.OnCommand(nId);
     case ID_HELP: theApp.ShowHelpTopic("10Deck"); return true;
+    case ID_ONAIR_HELP: theApp.ShowHelpTopic("OnAir"); return true;
+    case ID_PREVIOUS_DECK:
+    case ID_PREVIOUS_DECK_UP: model.SelectPreviousDeck(); break;
+    case ID_NEXT_DECK: model.SelectNextDeck(); break;
+    case ID_SPACE_BAR:
+    case ID_SPACE_BAR_CUE:
+    case ID_SPACE_BAR_PLAY_SELECTED: model.OnSpaceBar(); return true;
+    case ID_SWITCH_TO_IMPORT:
+        model.SetCurrentTab(0, false);
+        model.SaveSettings();
+        break;
+    case ID_SWITCH_TO_GROUP: model.SetCurrentTab(1, false); break;
+    case ID_SETUP_AUDIO_CARDS: OnSetupAudioCards(); return true;
+    case ID_SETUP_DECK_KEYS: OnSetupDeckKeys(); return true;
+    case ID_SETUP_PRESET_KEYS: OnSetupPresetKeys(); return true;
+    case ID_PLAY_KEY_STACKS: model.TogglePlayKeyStacks(); return true;
+    case ID_SPACE_BAR_PLAYS: model.ToggleSpaceBarPlaysTheDeck(); return true;
+    case ID_OPENS_ON_RIGHT: OnOpensOnRight(); return true;
+    case ID_PLAY_FROM_TEMP_PATH:
+        if (m_pStore)
+        {
+            CPlayFromTempPathDlg dialog(*m_pStore, this);
+            dialog.DoModal();
+        }
+        return true;
     default: return false;
     }
     update();
@@ -357,36 +503,155 @@ void C10DeckView::showEvent(QShowEvent* pEvent)
     setFocus();
 }
 
-void C10DeckView::paintEvent(QPaintEvent*)
+bool C10DeckView::OnDeckKeyCommand(int nId)
 {
-    // A plain list of the decks until the screen's own drawing is there.
-    QPainter painter(this);
-    const int nTop = 40;
-    const int nLine = std::max(18, (height() - nTop - 30) / kTenDeckCount);
-    for (int i = 0; i < kTenDeckCount; ++i)
+    C10DeckModel& model = m_model;
+    int nDigit = -1;
+    bool bCtrl = false;
+    bool bShift = false;
+    if (nId >= ID_DIGIT_0 && nId <= ID_DIGIT_0 + 9)
+        nDigit = nId - ID_DIGIT_0;
+    else if (nId >= ID_CTRL_DIGIT_0 && nId <= ID_CTRL_DIGIT_0 + 9)
+        nDigit = nId - ID_CTRL_DIGIT_0, bCtrl = true;
+    else if (nId >= ID_SHIFT_DIGIT_0 && nId <= ID_SHIFT_DIGIT_0 + 9)
+        nDigit = ShiftDigitOf(nId), bShift = true;
+    else if (nId >= ID_CTRL_SHIFT_DIGIT_0 && nId <= ID_CTRL_SHIFT_DIGIT_0 + 9)
+        nDigit = nId - ID_CTRL_SHIFT_DIGIT_0, bCtrl = bShift = true;
+    else if (nId >= ID_SELECT_DECK_1 && nId < ID_SELECT_DECK_1 + kTenDeckCount)
     {
-        const tagDECK& deck = m_model.m_aDecks[static_cast<size_t>(i)];
-        const QRect row(4, nTop + i * nLine, width() - 8, nLine - 2);
-        if (i == m_model.m_nSelectedDeck)
-            painter.fillRect(row, palette().highlight());
-        std::string text = fmt::format("{:2d}  {:8s}  {}  {}  {}", i + 1, StateName(deck.nState), deck.strLengthText,
-                                       deck.strDisplayName, deck.strDescription);
-        if (deck.nCueNumber >= 2)
-        {
-            static const char* const kCues[] = {"Next Up", "2nd Up", "3rd Up", "4th Up", "5th Up",
-                                                "6th Up",  "7th Up", "8th Up", "9th Up"};
-            text += fmt::format("  [{}]", kCues[std::min(deck.nCueNumber, 10) - 2]);
-        }
-        painter.drawText(row, Qt::AlignVCenter | Qt::AlignLeft, QString::fromStdString(text));
+        model.DoDeckAction(nId - ID_SELECT_DECK_1, DECK_ACTION_SELECT, 0);
+        update();
+        return true;
     }
-    // The import list's next line and the preset on air, below the decks.
-    const QRect footer(4, nTop + kTenDeckCount * nLine, width() - 8, nLine);
-    std::string next = fmt::format("Import: line {} of {}", m_model.m_nImportPos + 1, m_model.m_nImportCount);
-    if (m_model.m_nImportPos < m_model.m_nImportCount)
-        next += "  " + m_model.m_astrImportNames[static_cast<size_t>(m_model.m_nImportPos)] + "  " +
-                m_model.m_astrImportParams[static_cast<size_t>(m_model.m_nImportPos)];
-    if (m_model.m_bPresetPlaying && m_model.m_nPlayingPreset >= 0)
-        next += fmt::format("    Preset {}: {}", static_cast<char>('A' + m_model.m_nPlayingPreset),
-                            m_model.m_aPresets[static_cast<size_t>(m_model.m_nPlayingPreset)].strName);
-    painter.drawText(footer, Qt::AlignVCenter | Qt::AlignLeft, QString::fromStdString(next));
+    else
+    {
+        for (const auto& [nVuId, nMs] : kVuResolutions)
+            if (nId == nVuId)
+            {
+                OnVuResolution(nMs);
+                return true;
+            }
+        return false;
+    }
+    model.OnNumberKey(nDigit, bCtrl, bShift);
+    update();
+    return true;
+}
+
+QRect C10DeckView::DrawingArea() const
+{
+    // Between the bars above the layout's stretch (menu bar, toolbar) and those below it.
+    int nTop = 0;
+    int nBottom = height();
+    bool bBelow = false;
+    if (const QLayout* pLayout = layout())
+        for (int i = 0; i < pLayout->count(); ++i)
+        {
+            QLayoutItem* pItem = pLayout->itemAt(i);
+            if (pItem->spacerItem())
+                bBelow = true;
+            else if (const QWidget* pWidget = pItem->widget(); pWidget && pWidget->isVisible())
+            {
+                if (bBelow)
+                    nBottom = std::min(nBottom, pWidget->geometry().top());
+                else
+                    nTop = std::max(nTop, pWidget->geometry().bottom() + 1);
+            }
+        }
+    return QRect(0, nTop, width(), std::max(0, nBottom - nTop));
+}
+
+void C10DeckView::mousePressEvent(QMouseEvent* pEvent)
+{
+    const QPoint point = pEvent->position().toPoint() - DrawingArea().topLeft();
+    const bool bCtrl = pEvent->modifiers() & Qt::ControlModifier;
+    const bool bShift = pEvent->modifiers() & Qt::ShiftModifier;
+    if (pEvent->button() == Qt::LeftButton)
+        m_model.OnLButtonDown(point.x(), point.y(), bCtrl, bShift);
+    else if (pEvent->button() == Qt::RightButton)
+        m_model.OnRButtonDown(point.x(), point.y(), bCtrl, bShift);
+    update();
+    CView::mousePressEvent(pEvent);
+}
+
+void C10DeckView::mouseDoubleClickEvent(QMouseEvent* pEvent)
+{
+    if (pEvent->button() == Qt::LeftButton)
+    {
+        const QPoint point = pEvent->position().toPoint() - DrawingArea().topLeft();
+        m_model.OnLButtonDblClk(point.x(), point.y(), pEvent->modifiers() & Qt::ControlModifier,
+                                pEvent->modifiers() & Qt::ShiftModifier);
+    }
+    CView::mouseDoubleClickEvent(pEvent);
+}
+
+void C10DeckView::mouseReleaseEvent(QMouseEvent* pEvent)
+{
+    if (m_model.m_bDragging && pEvent->button() == Qt::LeftButton)
+    {
+        const QPoint point = pEvent->position().toPoint() - DrawingArea().topLeft();
+        m_model.DropDeck(point.x(), point.y());
+        return;
+    }
+    CView::mouseReleaseEvent(pEvent);
+}
+
+bool C10DeckView::OpensOnRight() const
+{
+    return m_pStore && m_pStore->GetBool("10Deck AllDecks", "Onair Screen Opens On Right", false, true);
+}
+
+void C10DeckView::OnOpensOnRight()
+{
+    if (!m_pStore)
+        return;
+    m_pStore->PutBool("10Deck AllDecks", "Onair Screen Opens On Right", !OpensOnRight());
+    m_pStore->FlushFile(m_strUserSettingsPath, true);
+    QMessageBox box(QMessageBox::NoIcon, "Warning",
+                    "When convenient, close and restart the program for this change to take effect.", QMessageBox::Ok,
+                    this);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.exec();
+}
+
+void C10DeckView::OnVuResolution(int nMs)
+{
+    if (nMs == m_model.m_nVuResolutionMs)
+        return;
+    QMessageBox box(QMessageBox::Information, "VU Resolution",
+                    "The smaller the interval, the better your VU will look,\n"
+                    "If your computer acts too sluggish, then change back to a longer interval.",
+                    QMessageBox::Ok, this);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.exec();
+    m_model.m_nVuResolutionMs = nMs;
+}
+
+void C10DeckView::OnSetupAudioCards()
+{
+    C10DeckSetupAudioCardDlg dialog(this);
+    dialog.m_nDeckDevice = m_model.m_nDeckDevice;
+    dialog.m_nOverlapDevice = m_model.m_nOverlapDevice;
+    dialog.m_nPresetDevice = m_model.m_nPresetDevice;
+    if (dialog.DoModal() != QDialog::Accepted)
+        return;
+    m_model.SetAudioDevices(dialog.m_nDeckDevice, dialog.m_nPresetDevice);
+    m_DeckEngine.SetDevice(0, m_model.m_nDeckDevice, &m_audioQueue);
+    m_PresetEngine.SetDevice(0, m_model.m_nPresetDevice, &m_audioQueue);
+}
+
+void C10DeckView::OnSetupDeckKeys()
+{
+    C10DeckSetupDeckKeysDlg dialog(this);
+    dialog.m_anGestures = m_model.m_anDeckGestures;
+    if (dialog.DoModal() == QDialog::Accepted)
+        m_model.SetDeckGestures(dialog.m_anGestures);
+}
+
+void C10DeckView::OnSetupPresetKeys()
+{
+    C10DeckSetupPresetKeysDlg dialog(this);
+    dialog.m_anGestures = m_model.m_anPresetGestures;
+    if (dialog.DoModal() == QDialog::Accepted)
+        m_model.SetPresetGestures(dialog.m_anGestures);
 }

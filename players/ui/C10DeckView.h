@@ -7,7 +7,11 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
+class CIniCache;
+class CTimers;
+class QPainter;
 class QTimer;
 class QToolBar;
 class QStatusBar;
@@ -25,6 +29,7 @@ public:
     enum Command
     {
         ID_HELP = 1524,
+        ID_HELP_MENU = 1522,
         ID_CHANGE = 1729,
         ID_ACTIVATE_6_DECK = 3019,
         ID_SELECT_NEXT_DECK = 3172,
@@ -56,7 +61,36 @@ public:
         ID_PRESET_SHOW_START_DATE = 3330,
         ID_PRESET_SHOW_STOP_DATE = 3331,
         ID_PRESET_SHOW_LENGTH = 3332,
+        ID_DIGIT_0 = 3421,       // 3422..3430: 1..9
+        ID_SHIFT_DIGIT_0 = 3441, // 3442: Shift+9, 3443..3450: Shift+1..Shift+8
+        ID_PREVIOUS_DECK = 3169,
+        ID_NEXT_DECK = 3170,
+        ID_PREVIOUS_DECK_UP = 3171,
+        ID_SWITCH_TO_IMPORT = 3182,
+        ID_SWITCH_TO_GROUP = 3276,
+        ID_SETUP_AUDIO_CARDS = 3404,
+        ID_SETUP_DECK_KEYS = 3461,
+        ID_SELECT_DECK_1 = 3472, // ..3481
+        ID_SETUP_PRESET_KEYS = 3486,
+        ID_ONAIR_HELP = 3669,
+        ID_PLAY_KEY_STACKS = 4111,
+        ID_SPACE_BAR_PLAYS = 4112,
+        ID_OPENS_ON_RIGHT = 4172,
+        ID_SPACE_BAR = 4173,
+        ID_SPACE_BAR_CUE = 4174,
+        ID_SPACE_BAR_PLAY_SELECTED = 4175,
+        ID_PLAY_FROM_TEMP_PATH = 4237,
     };
+    // The VU resolution's commands and their periods in ms (0 is off).
+    static constexpr std::pair<int, int> kVuResolutions[] = {{3414, 0},   {3408, 50},  {3409, 100}, {3411, 150},
+                                                             {3410, 200}, {3412, 250}, {3413, 500}, {3415, 1000}};
+    // Whether a menu command is offered and checked, as the menus show them.
+    struct COMMAND_STATE
+    {
+        bool bEnabled = true;
+        bool bChecked = false;
+    };
+    COMMAND_STATE UpdateCommand(int nId) const;
 
     C10DeckView();
     ~C10DeckView() override;
@@ -81,9 +115,25 @@ public:
     // The frame's bars.
     void CreateFrameBars(QToolBar* pToolBar);
 
+    // The part of the view the screen draws in, below its menu and toolbar.
+    QRect DrawingArea() const;
+    // The whole screen into a painter over the drawing area.
+    void OnDraw(QPainter& painter, CTimers& timers);
+    // Fills a rectangle with the painter's brush and outline and gives it a 2-pixel bevel, raised
+    // or pressed.
+    static void DrawBevel(QPainter& painter, const RECT& rc, bool bPressed);
+    // The setup commands and the VU resolution of the screen's menus.
+    void OnSetupAudioCards();
+    void OnSetupDeckKeys();
+    void OnSetupPresetKeys();
+    void OnVuResolution(int nMs);
+
 protected:
     bool event(QEvent* pEvent) override;
     void paintEvent(QPaintEvent* pEvent) override;
+    void mousePressEvent(QMouseEvent* pEvent) override;
+    void mouseDoubleClickEvent(QMouseEvent* pEvent) override;
+    void mouseReleaseEvent(QMouseEvent* pEvent) override;
     void showEvent(QShowEvent* pEvent) override;
 
 private:
@@ -92,9 +142,24 @@ private:
     TENDECK_SERVICES WithViewDefaults(TENDECK_SERVICES services);
     void OnTimer();
     void CreateKeys();
+    // "Onair Screen Opens On Right" as stored, and its switch.
+    bool OpensOnRight() const;
+    void OnOpensOnRight();
+    // The preset commands' buttons run from here; false for another id.
+    bool OnDeckKeyCommand(int nId);
+    void DrawDecks(QPainter& painter, const QFont& mainFont);
+    void DrawTabs(QPainter& painter, const QFont& mainFont, const QColor& menu);
+    void DrawNameBox(QPainter& painter, const char* title, const std::string& name, const QColor& menu);
+    void DrawButton(QPainter& painter, const RECT& rc, const RECT& rcText, const char* text, const QColor& menu);
+    void DrawImportList(QPainter& painter, const QColor& menu);
+    void DrawPresets(QPainter& painter, const QColor& menu);
     void ChooseImportList();
     void CopyFilesWithProgress(const std::vector<std::pair<std::string, std::string>>& copies);
 
+    // What the menus need of the services; set while the model is made, so declared before it.
+    bool m_bPlayFromTempPathOnAir = false;
+    std::string m_strUserSettingsPath;
+    CIniCache* m_pStore = nullptr;
     // The channels of both engines post to the view; the screen's model takes the messages.
     CPumpedAudioQueue m_audioQueue;
     CPlayEngine m_DeckEngine;

@@ -7,6 +7,7 @@
 #include "automation/CPlayRotationEngine.h"
 #include "players/ui/C10DeckDoc.h"
 #include "players/ui/C10DeckFrame.h"
+#include "players/ui/CMallowby2Frame.h"
 #include "ui/CopyFileOnThread.h"
 
 void RegisterOnAirWindows()
@@ -14,6 +15,13 @@ void RegisterOnAirWindows()
     CRuntimeClass<CDocument>::Register<C10DeckDoc>("C10DeckDoc");
     CRuntimeClass<CPersisIniMDIChildWnd>::Register<C10DeckFrame>("C10DeckFrame");
     CRuntimeClass<CView>::Register<C10DeckView>("C10DeckView");
+    // The live-assist console's document and frame; Ctrl+A in an automation deck opens it.
+    CRuntimeClass<CDocument>::Register<CMallowby2Doc>("CMallowby2Doc");
+    CRuntimeClass<CPersisIniMDIChildWnd>::Register<CMallowby2Frame>("CMallowby2Frame");
+    theApp.m_programHooks.ShowLiveAssistConsole = [](int nDeckIndex) {
+        theApp.m_nLiveAssistDeck = nDeckIndex;
+        theApp.OnZureZizero();
+    };
     C10DeckView::ServicesFactory() = [] {
         CQVApp& app = theApp;
         TENDECK_SERVICES services;

@@ -1,3 +1,4 @@
+#include "OnAirWindowHost.h"
 #include "TenDeckFixture.h"
 
 #include "app/CMultiDocTemplate.h"
@@ -8,6 +9,7 @@
 #include <QApplication>
 #include <QMainWindow>
 #include <QMdiArea>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QLabel>
 #include <QStatusBar>
@@ -26,32 +28,15 @@ class TenDeckWindowTest : public TenDeckFixture
 protected:
     TenDeckWindowTest()
     {
-        CIniCache& appStore = theApp.m_iniCache;
-        appStore.RemoveAll();
-        appStore.m_strDefaultFile = ini;
-        CPersisIniMDIChildWnd::SetIniCache(&store);
-        store.m_strDefaultFile = ini;
-        RegisterOnAirWindows();
         C10DeckView::ServicesFactory() = [this] { return Services(); };
-        theApp.RegisterDocumentTemplates();
-        auto* pArea = new QMdiArea(&m_main);
-        m_main.setCentralWidget(pArea);
-        m_main.resize(1000, 700);
-        theApp.m_docManager.SetMdiArea(pArea);
-        theApp.m_pMainWnd = &m_main;
-        m_main.show();
+        m_host.Show();
     }
 
     ~TenDeckWindowTest() override
     {
         for (CPersisIniMDIChildWnd* pFrame : theApp.m_pTenDeckTemplate->GetFrames())
             delete pFrame;
-        theApp.m_docManager.SetMdiArea(nullptr);
-        theApp.m_pMainWnd = nullptr;
         theApp.m_bSplitScreenMode = false;
-        C10DeckView::ServicesFactory() = nullptr;
-        CPersisIniMDIChildWnd::SetIniCache(nullptr);
-        theApp.m_iniCache.RemoveAll();
     }
 
     C10DeckFrame* OpenFrame()
@@ -61,7 +46,7 @@ protected:
         return frames.empty() ? nullptr : qobject_cast<C10DeckFrame*>(frames.front());
     }
 
-    QMainWindow m_main;
+    OnAirWindowHost m_host{store, ini};
 };
 
 TEST_F(TenDeckWindowTest, TheProgramCommandOpensOneScreenThatClosesOnlyInTheStandardLayout)
@@ -189,6 +174,36 @@ TEST_F(TenDeckWindowTest, InputChangesAndPlayKeysReachTheScreen)
     EXPECT_EQ(model.m_nInfoMode, 1);
     ASSERT_TRUE(press(QKeySequence(Qt::Key_A)));
     EXPECT_FALSE(model.m_bPresetPlaying);
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(TenDeckWindowTest, TheScreenIsLaidOutAndDrawnBetweenTheToolbarAndTheStatusBar)
+{
+    C10DeckFrame* pFrame = OpenFrame();
+    ASSERT_TRUE(pFrame);
+    auto* pView = qobject_cast<C10DeckView*>(pFrame->widget());
+    ASSERT_NE(pView, nullptr);
+    // The bars added to the open window show once the queued events have run.
+    QApplication::processEvents();
+    pView->grab();
+    const QRect area = pView->DrawingArea();
+    ASSERT_TRUE(pFrame->GetStatusBar()->isVisible());
+    EXPECT_GE(area.top(), pFrame->GetToolBar()->geometry().bottom() + 1);
+    EXPECT_LE(area.bottom(), pFrame->GetStatusBar()->geometry().top() - 1);
+    EXPECT_GT(area.height(), 100);
+    EXPECT_EQ(pView->Model().m_layout.rcClient, (RECT{0, 0, area.width(), area.height()}));
+    // A click on deck 3's number box, in the view's own coordinates, reaches that deck.
+    const RECT& number = pView->Model().m_aDecks[2].rcNumber;
+    pView->Model().m_anDeckGestures[4] = DECK_ACTION_SELECT;
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(number.left + 5, area.top() + number.top + 5),
+                      QPointF(number.left + 5, area.top() + number.top + 5), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(pView, &press);
+    EXPECT_EQ(pView->Model().m_nSelectedDeck, 2);
 }
 
 } // namespace

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "app/CDocument.h"
+#include "app/CPersisIniMDIChildWnd.h"
+
+// The live-assist console's document: the console keeps its state elsewhere, so the document
+// holds and stores nothing.
+class CMallowby2Doc : public CDocument
+{
+};
+
+// The live-assist console's frame: placement under [Mallowby2] of the window settings file. The
+// close box leaves the console open; only File Close closes it. While open, the frame is the
+// application's console frame, so that an automation deck can bring it forward.
+class CMallowby2Frame : public CPersisIniMDIChildWnd
+{
+    Q_OBJECT
+
+public:
+    static constexpr const char* kPlacementSection = "Mallowby2";
+
+    CMallowby2Frame() = default;
+    ~CMallowby2Frame() override;
+
+    void PreCreateWindow() override;
+    bool OnCreate() override;
+    // File Close: the frame closes and saves its placement.
+    void CloseConsole();
+
+protected:
+    void closeEvent(QCloseEvent* pEvent) override;
+
+private:
+    bool m_bCloseAllowed = false;
+    bool m_bRegistered = false;
+};
