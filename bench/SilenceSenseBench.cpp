@@ -22,11 +22,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -110,12 +112,18 @@ public:
     MappedWave& operator=(const MappedWave&) = delete;
 
     bool IsOpen() const { return m_pData != nullptr; }
-    NullAudioSignal Signal() const
+    // The device copies the file's samples a block at a time, as a sound card's driver hands
+    // over what it captured.
+    NullAudioBlockSignal Blocks() const
     {
         const int16_t* pSamples = reinterpret_cast<const int16_t*>(m_pData + kHeaderBytes);
-        const int64_t nFrames = static_cast<int64_t>(m_nBytes - kHeaderBytes) / (kChannels * 2);
-        return [pSamples, nFrames](int64_t nFrame, int nChannel) -> int16_t {
-            return nFrame < nFrames ? pSamples[nFrame * kChannels + nChannel] : 0;
+        const auto nSamples = static_cast<int64_t>(m_nBytes - kHeaderBytes) / 2;
+        return [pSamples, nSamples](int64_t nFirstFrame, int nChannels, std::span<int16_t> samples)
+        {
+            const int64_t nFirst = std::min(nFirstFrame * nChannels, nSamples);
+            const auto nCopied = std::min(static_cast<int64_t>(samples.size()), nSamples - nFirst);
+            std::copy_n(pSamples + nFirst, nCopied, samples.begin());
+            std::fill(samples.begin() + nCopied, samples.end(), int16_t{0});
         };
     }
 
@@ -231,7 +239,7 @@ void BM_SilenceSenseAgainstBareDecode(benchmark::State& state)
     for (auto _ : state)
     {
         CNullAudioDevices devices;
-        devices.SetInputSignal(mapped.Signal());
+        devices.SetInputBlocks(mapped.Blocks());
         bool bRecorded = false;
         senseSeconds += SecondsOf([&] { bRecorded = RecordTheHour(files, devices, target); });
         int64_t decoded = 0;
