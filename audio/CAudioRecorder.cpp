@@ -196,35 +196,85 @@ std::string CAudioRecorder::GetFilePath() const
     return m_strFile;
 }
 
+namespace
+{
+struct LEVELS
+{
+    int64_t sum[2] = {0, 0};
+    int peak[2] = {0, 0};
+};
+
+// Sums and peaks of the absolute samples of 16-bit little-endian audio. The samples go through
+// kLanes running totals side by side (even lanes left, odd right in stereo), a shape the compiler
+// turns into vector code; a recorder runs this over every byte it records.
+LEVELS Levels16(const uint8_t* p, uint32_t nSamples, int nChannels)
+{
+    constexpr uint32_t kLanes = 16;
+    // Per-lane totals stay below 2^31: at most 65536 samples of at most 32768 each.
+    constexpr uint32_t kRoundsPerFlush = 65536;
+    LEVELS levels;
+    uint32_t n = 0;
+    while (nSamples - n >= kLanes)
+    {
+        uint32_t laneSum[kLanes] = {};
+        int laneMax[kLanes] = {};
+        const uint32_t nRounds = std::min((nSamples - n) / kLanes, kRoundsPerFlush - 1);
+        for (uint32_t round = 0; round < nRounds; ++round, p += 2 * kLanes)
+            for (uint32_t lane = 0; lane < kLanes; ++lane)
+            {
+                const int value = static_cast<int16_t>(static_cast<uint16_t>(p[2 * lane] | (p[2 * lane + 1] << 8)));
+                const int magnitude = value < 0 ? -value : value;
+                laneSum[lane] += static_cast<uint32_t>(magnitude);
+                laneMax[lane] = std::max(laneMax[lane], magnitude);
+            }
+        n += nRounds * kLanes;
+        for (uint32_t lane = 0; lane < kLanes; ++lane)
+        {
+            const int channel = nChannels == 2 ? static_cast<int>(lane % 2) : 0;
+            levels.sum[channel] += laneSum[lane];
+            levels.peak[channel] = std::max(levels.peak[channel], laneMax[lane]);
+        }
+    }
+    // Lanes hold whole frames, so the rest starts on the left channel.
+    for (; n < nSamples; ++n, p += 2)
+    {
+        const int channel = nChannels == 2 ? static_cast<int>(n % 2) : 0;
+        const int value = static_cast<int16_t>(static_cast<uint16_t>(p[0] | (p[1] << 8)));
+        const int magnitude = value < 0 ? -value : value;
+        levels.sum[channel] += magnitude;
+        levels.peak[channel] = std::max(levels.peak[channel], magnitude);
+    }
+    return levels;
+}
+
+LEVELS Levels8(const uint8_t* p, uint32_t nSamples, int nChannels)
+{
+    LEVELS levels;
+    for (uint32_t n = 0; n < nSamples; ++n)
+    {
+        const int channel = nChannels == 2 ? static_cast<int>(n % 2) : 0;
+        const int value = static_cast<int8_t>(p[n]) * 256;
+        const int magnitude = value < 0 ? -value : value;
+        levels.sum[channel] += magnitude;
+        levels.peak[channel] = std::max(levels.peak[channel], magnitude);
+    }
+    return levels;
+}
+} // namespace
+
 void CAudioRecorder::ComputeLevels(const uint8_t* pData, uint32_t nBytes, int nChannels, int nBits)
 {
     if ((nChannels != 1 && nChannels != 2) || (nBits != 8 && nBits != 16) || !pData || nBytes == 0)
         return;
     const int nSampleBytes = nBits / 8;
     const uint32_t nFrames = nBytes / static_cast<uint32_t>(nChannels * nSampleBytes);
-    int64_t sum[2] = {0, 0};
-    int peak[2] = {0, 0};
-    const uint8_t* p = pData;
-    for (uint32_t frame = 0; frame < nFrames; ++frame)
-    {
-        for (int channel = 0; channel < nChannels; ++channel)
-        {
-            int value = 0;
-            if (nBits == 16)
-                value = static_cast<int16_t>(static_cast<uint16_t>(p[0] | (p[1] << 8)));
-            else
-                value = static_cast<int8_t>(p[0]) * 256;
-            p += nSampleBytes;
-            value = value < 0 ? -value : value;
-            sum[channel] += value;
-            peak[channel] = std::max(peak[channel], value);
-        }
-    }
-    const int nMeanLeft = nFrames ? static_cast<int>(sum[0] / nFrames) : 0;
-    const int nMeanRight = nFrames ? static_cast<int>(sum[1] / nFrames) : 0;
-    m_nPeakLeft = peak[0];
+    const uint32_t nSamples = nFrames * static_cast<uint32_t>(nChannels);
+    const LEVELS levels = nBits == 16 ? Levels16(pData, nSamples, nChannels) : Levels8(pData, nSamples, nChannels);
+    const int nMeanLeft = nFrames ? static_cast<int>(levels.sum[0] / nFrames) : 0;
+    const int nMeanRight = nFrames ? static_cast<int>(levels.sum[1] / nFrames) : 0;
+    m_nPeakLeft = levels.peak[0];
     m_nMeanLeft = nMeanLeft;
-    m_nPeakRight = nChannels == 2 ? peak[1] : peak[0];
+    m_nPeakRight = nChannels == 2 ? levels.peak[1] : levels.peak[0];
     m_nMeanRight = nChannels == 2 ? nMeanRight : nMeanLeft;
 }
 

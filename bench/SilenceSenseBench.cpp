@@ -22,11 +22,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -82,7 +84,7 @@ bool WriteWave(const std::string& path)
     return static_cast<bool>(out);
 }
 
-// The source file mapped, so the input device plays the very samples the decode reads.
+// The source file mapped, so the input device captures the very samples the decode reads.
 class MappedWave
 {
 public:
@@ -97,7 +99,10 @@ public:
             return;
         }
         m_nBytes = static_cast<size_t>(status.st_size);
-        void* p = ::mmap(nullptr, m_nBytes, PROT_READ, MAP_PRIVATE, fd, 0);
+        // Mapped in whole before the clock starts: a card's captured audio is already in memory
+        // when its driver hands it over, so faulting the file in page by page is not the device's
+        // cost to measure.
+        void* p = ::mmap(nullptr, m_nBytes, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
         ::close(fd);
         m_pData = p == MAP_FAILED ? nullptr : static_cast<const uint8_t*>(p);
     }
@@ -110,12 +115,18 @@ public:
     MappedWave& operator=(const MappedWave&) = delete;
 
     bool IsOpen() const { return m_pData != nullptr; }
-    NullAudioSignal Signal() const
+    // The device copies the file's samples a block at a time, as a sound card's driver hands
+    // over what it captured.
+    NullAudioBlockSignal Blocks() const
     {
         const int16_t* pSamples = reinterpret_cast<const int16_t*>(m_pData + kHeaderBytes);
-        const int64_t nFrames = static_cast<int64_t>(m_nBytes - kHeaderBytes) / (kChannels * 2);
-        return [pSamples, nFrames](int64_t nFrame, int nChannel) -> int16_t {
-            return nFrame < nFrames ? pSamples[nFrame * kChannels + nChannel] : 0;
+        const auto nSamples = static_cast<int64_t>(m_nBytes - kHeaderBytes) / 2;
+        return [pSamples, nSamples](int64_t nFirstFrame, int nChannels, std::span<int16_t> samples)
+        {
+            const int64_t nFirst = std::min(nFirstFrame * nChannels, nSamples);
+            const auto nCopied = std::min(static_cast<int64_t>(samples.size()), nSamples - nFirst);
+            std::copy_n(pSamples + nFirst, nCopied, samples.begin());
+            std::fill(samples.begin() + nCopied, samples.end(), int16_t{0});
         };
     }
 
@@ -156,8 +167,23 @@ struct SOURCE
     bool bMade = false;
 };
 
-// One hour through a deck: true when the line recorded it all and ended.
-bool RecordTheHour(const SOURCE& files, CNullAudioDevices& devices, const std::string& target)
+// The recorder takes a second's buffer at a time; lets it catch up with the clock. The device
+// hands captured audio only to buffers queued when it is pumped, so buffers the recorder gives
+// back while it catches up are filled here, not a step later.
+void WaitForRecorder(CNullAudioDevices& devices, const CAudioRecorder& recorder, int64_t nElapsedMs)
+{
+    for (int nSpins = 0; recorder.IsRecording() && recorder.m_nRecordedMs < nElapsedMs - 2000; ++nSpins)
+    {
+        // Now and then only: the pump takes the lock the recorder's buffers go back under.
+        if (nSpins % 256 == 255)
+            devices.AdvanceClock(0);
+        std::this_thread::yield();
+    }
+}
+
+// One hour through a deck: true when the line recorded it all and ended. The time spent waiting
+// for the recorder is added to waitSeconds.
+bool RecordTheHour(const SOURCE& files, CNullAudioDevices& devices, const std::string& target, double& waitSeconds)
 {
     uint64_t nTick = 1000000;
     const CTime start(2025, 3, 10, 9, 0, 0);
@@ -198,17 +224,8 @@ bool RecordTheHour(const SOURCE& files, CNullAudioDevices& devices, const std::s
             nElapsedMs += kStepMs;
             devices.AdvanceClock(kStepMs);
             deck.OnTimer(CMallowbyView::kTimerId, nTick);
-            // The recorder takes a second's buffer at a time; let it catch up with the clock. The
-            // device hands captured audio only to buffers queued when it is pumped, so buffers the
-            // recorder gives back while it catches up are filled here, not a step later.
             if (CAudioRecorder* pRecorder = line.m_pcRecorder.get())
-                for (int nSpins = 0; pRecorder->IsRecording() && pRecorder->m_nRecordedMs < nElapsedMs - 2000; ++nSpins)
-                {
-                    // Now and then only: the pump takes the lock the recorder's buffers go back under.
-                    if (nSpins % 256 == 255)
-                        devices.AdvanceClock(0);
-                    std::this_thread::yield();
-                }
+                waitSeconds += SecondsOf([&] { WaitForRecorder(devices, *pRecorder, nElapsedMs); });
         }
         bRecorded = line.m_bEnded && line.m_nSensed > 0 && line.m_strErrorText.empty();
     }
@@ -227,15 +244,22 @@ void BM_SilenceSenseAgainstBareDecode(benchmark::State& state)
     }
     double senseSeconds = 0;
     double decodeSeconds = 0;
+    double senseCpuSeconds = 0;
+    double waitSeconds = 0;
+    double decodeCpuSeconds = 0;
     const std::string target = (files.dir / "recorded.wav").string();
     for (auto _ : state)
     {
         CNullAudioDevices devices;
-        devices.SetInputSignal(mapped.Signal());
+        devices.SetInputBlocks(mapped.Blocks());
         bool bRecorded = false;
-        senseSeconds += SecondsOf([&] { bRecorded = RecordTheHour(files, devices, target); });
+        const double senseCpuStart = ProcessCpuSeconds();
+        senseSeconds += SecondsOf([&] { bRecorded = RecordTheHour(files, devices, target, waitSeconds); });
+        const double decodeCpuStart = ProcessCpuSeconds();
         int64_t decoded = 0;
         decodeSeconds += SecondsOf([&] { decoded = BareDecode(files.source); });
+        senseCpuSeconds += decodeCpuStart - senseCpuStart;
+        decodeCpuSeconds += ProcessCpuSeconds() - decodeCpuStart;
         // The recorder ends by the deck's clock, at most a buffer or two behind the input.
         const uint64_t dataBytes = 1ull * kRate * (60 * kMinutes - 3) * kChannels * 2;
         if (!bRecorded || decoded <= 0 || std::filesystem::file_size(target) < dataBytes)
@@ -246,9 +270,15 @@ void BM_SilenceSenseAgainstBareDecode(benchmark::State& state)
         std::filesystem::remove(target);
     }
     const double runs = static_cast<double>(state.iterations());
+    // Time the deck spent waiting for the recorder to catch up with the clock.
+    state.counters["wait_ms"] = waitSeconds / runs * 1e3;
     state.counters["sense_ms"] = senseSeconds / runs * 1e3;
     state.counters["decode_ms"] = decodeSeconds / runs * 1e3;
     state.counters["sense_share_of_decode"] = senseSeconds / decodeSeconds;
+    // On a loaded machine the wall clock also counts time spent waiting for a CPU.
+    state.counters["sense_cpu_ms"] = senseCpuSeconds / runs * 1e3;
+    state.counters["decode_cpu_ms"] = decodeCpuSeconds / runs * 1e3;
+    state.counters["sense_cpu_share_of_decode"] = senseCpuSeconds / decodeCpuSeconds;
 }
 BENCHMARK(BM_SilenceSenseAgainstBareDecode)->Unit(benchmark::kMillisecond)->Iterations(1);
 } // namespace

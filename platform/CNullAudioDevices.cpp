@@ -5,6 +5,7 @@
 #include "platform/NullAudioState.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <mutex>
 #include <numbers>
@@ -86,12 +87,11 @@ public:
         if (!m_bStarted)
             return;
         const int64_t nAlign = m_format.BlockAlign();
-        std::vector<uint8_t> bytes;
         while (CapturedFrames() > m_nDelivered && !m_queue.IsEmpty())
         {
             const int64_t nFrames = std::min(CapturedFrames() - m_nDelivered, kChunkFrames);
-            Generate(m_nDelivered, nFrames, bytes);
-            const size_t taken = m_queue.Write(bytes.data(), bytes.size());
+            Generate(m_nDelivered, nFrames);
+            const size_t taken = m_queue.Write(reinterpret_cast<const uint8_t*>(m_chunk.data()), m_chunk.size() * 2);
             // A frame split by the end of the last buffer counts as delivered.
             m_nDelivered += (static_cast<int64_t>(taken) + nAlign - 1) / nAlign;
         }
@@ -116,20 +116,20 @@ private:
         m_bStarted = false;
     }
 
-    void Generate(int64_t nFirstFrame, int64_t nFrames, std::vector<uint8_t>& bytes) const
+    // Fills m_chunk with the frames, as the little-endian samples a buffer holds.
+    void Generate(int64_t nFirstFrame, int64_t nFrames)
     {
-        const int nChannels = m_format.nChannels;
-        bytes.resize(static_cast<size_t>(nFrames * nChannels * 2));
-        uint8_t* pOut = bytes.data();
-        for (int64_t frame = 0; frame < nFrames; ++frame)
-        {
-            for (int channel = 0; channel < nChannels; ++channel)
+        m_chunk.resize(static_cast<size_t>(nFrames * m_format.nChannels));
+        if (m_pState->blocks)
+            m_pState->blocks(nFirstFrame, m_format.nChannels, m_chunk);
+        else
+            std::fill(m_chunk.begin(), m_chunk.end(), int16_t{0});
+        if constexpr (std::endian::native == std::endian::big)
+            for (int16_t& sample : m_chunk)
             {
-                const auto sample = static_cast<uint16_t>(m_pState->signal(nFirstFrame + frame, channel));
-                *pOut++ = static_cast<uint8_t>(sample & 0xFF);
-                *pOut++ = static_cast<uint8_t>(sample >> 8);
+                const auto value = static_cast<uint16_t>(sample);
+                sample = static_cast<int16_t>(static_cast<uint16_t>((value << 8) | (value >> 8)));
             }
-        }
     }
 
     std::shared_ptr<CNullAudioDevices::State> m_pState;
@@ -140,7 +140,22 @@ private:
     int64_t m_nStartClockMs = 0;
     int64_t m_nCapturedBeforeStart = 0;
     int64_t m_nDelivered = 0;
+    std::vector<int16_t> m_chunk; // kept between pumps, so a pump allocates nothing
 };
+
+namespace
+{
+// A per-sample signal asked for a block, one sample at a time.
+NullAudioBlockSignal SampleBySample(NullAudioSignal signal)
+{
+    return [signal = std::move(signal)](int64_t nFirstFrame, int nChannels, std::span<int16_t> samples)
+    {
+        const auto nStride = static_cast<size_t>(nChannels);
+        for (size_t n = 0; n < samples.size(); ++n)
+            samples[n] = signal(nFirstFrame + static_cast<int64_t>(n / nStride), static_cast<int>(n % nStride));
+    };
+}
+} // namespace
 
 NullAudioSignal NullSilence()
 {
@@ -244,7 +259,13 @@ bool CNullAudioDevices::GetOutputVolume(int nDevice, uint32_t* pVolume)
 void CNullAudioDevices::SetInputSignal(NullAudioSignal signal)
 {
     std::lock_guard guard(m_pState->lock);
-    m_pState->signal = signal ? std::move(signal) : NullSilence();
+    m_pState->blocks = signal ? SampleBySample(std::move(signal)) : NullAudioBlockSignal{};
+}
+
+void CNullAudioDevices::SetInputBlocks(NullAudioBlockSignal blocks)
+{
+    std::lock_guard guard(m_pState->lock);
+    m_pState->blocks = std::move(blocks);
 }
 
 void CNullAudioDevices::AdvanceClock(int64_t nMs)

@@ -18,6 +18,11 @@ NullAudioSignal NullTone(double hz, int nAmplitude, int nSamplesPerSec);
 // Interleaved samples of nChannels channels, then silence.
 NullAudioSignal NullSamples(std::vector<int16_t> samples, int nChannels);
 
+// Fills samples with the interleaved frames of nChannels channels from frame nFirstFrame on. A
+// source that already holds its audio in blocks (a mapped file, say) copies them whole rather
+// than answering for one sample at a time.
+using NullAudioBlockSignal = std::function<void(int64_t nFirstFrame, int nChannels, std::span<int16_t> samples)>;
+
 // What one output stream of the null device was given and played.
 struct NULL_OUTPUT_RECORD
 {
@@ -70,6 +75,7 @@ public:
 
     // What the input captures from now on.
     void SetInputSignal(NullAudioSignal signal);
+    void SetInputBlocks(NullAudioBlockSignal blocks);
     // Moves the clock on; started inputs capture that much audio and fill their buffers, started
     // outputs play that much of theirs.
     void AdvanceClock(int64_t nMs);

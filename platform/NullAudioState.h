@@ -17,7 +17,7 @@ struct CNullAudioDevices::State
     // back in order whichever thread moves the clock.
     mutable std::mutex lock;
     int64_t nClockMs = 0;
-    NullAudioSignal signal = NullSilence();
+    NullAudioBlockSignal blocks;
     int nFailOpens = 0;
     int nFailResult = kAudioAllocated;
     int nNextStreamId = 1;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <mutex>
+#include <vector>
 
 using namespace std::chrono_literals;
 
@@ -305,5 +306,61 @@ TEST_F(RecorderTest, SoundAboveTheThresholdOnEitherChannelMovesTheLastSoundTick)
         EXPECT_EQ(recorder.m_n64LastSoundTick > nStartTick, c.bSound) << c.nLeft << "/" << c.nRight;
         EXPECT_EQ(recorder.m_nMeanLeft, std::abs(c.nLeft));
         EXPECT_EQ(recorder.m_nPeakRight, std::abs(c.nRight));
+    }
+}
+
+TEST_F(RecorderTest, LevelsArePeakAndMeanOfEachChannelOverWholeFrames)
+{
+    auto bytesOf = [](const std::vector<int16_t>& samples)
+    {
+        std::vector<uint8_t> bytes;
+        for (int16_t sample : samples)
+        {
+            bytes.push_back(static_cast<uint8_t>(static_cast<uint16_t>(sample) & 0xFF));
+            bytes.push_back(static_cast<uint8_t>(static_cast<uint16_t>(sample) >> 8));
+        }
+        return bytes;
+    };
+    // 37 frames: long enough to be summed in blocks, with a remainder summed one by one. The
+    // loudest left sample is the very first, the loudest right one is in the remainder.
+    std::vector<int16_t> stereo;
+    for (int frame = 0; frame < 37; ++frame)
+    {
+        stereo.push_back(frame == 0 ? int16_t{-32768} : int16_t{1000});
+        stereo.push_back(frame == 36 ? int16_t{30000} : int16_t{-10});
+    }
+    std::vector<int16_t> mono;
+    for (size_t n = 0; n < stereo.size(); n += 2)
+        mono.push_back(stereo[n]);
+    // So many full-scale samples that a running total kept in 32 bits would wrap.
+    const std::vector<int16_t> longFullScale(2'200'000, int16_t{-32768});
+    const std::vector<uint8_t> eightBitStereo = {0x80, 1, 2, 1, 2, 1};
+
+    struct Case
+    {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        int nChannels;
+        int nBits;
+        int nPeakLeft, nMeanLeft, nPeakRight, nMeanRight;
+    };
+    std::vector<uint8_t> monoWithStrayByte = bytesOf(mono);
+    monoWithStrayByte.push_back(0x7F);
+    const Case cases[] = {
+        {"16-bit stereo", bytesOf(stereo), 2, 16, 32768, 68768 / 37, 30000, 30360 / 37},
+        {"16-bit mono, right = left", bytesOf(mono), 1, 16, 32768, 68768 / 37, 32768, 68768 / 37},
+        {"a stray byte is no sample", monoWithStrayByte, 1, 16, 32768, 68768 / 37, 32768, 68768 / 37},
+        {"long full scale", bytesOf(longFullScale), 1, 16, 32768, 32768, 32768, 32768},
+        {"8-bit stereo", eightBitStereo, 2, 8, 32768, (32768 + 512 + 512) / 3, 256, 256},
+    };
+    CNullAudioDevices devices;
+    for (const Case& c : cases)
+    {
+        CAudioRecorder recorder(devices, m_services);
+        recorder.ComputeLevels(c.bytes.data(), static_cast<uint32_t>(c.bytes.size()), c.nChannels, c.nBits);
+        EXPECT_EQ(recorder.m_nPeakLeft, c.nPeakLeft) << c.name;
+        EXPECT_EQ(recorder.m_nMeanLeft, c.nMeanLeft) << c.name;
+        EXPECT_EQ(recorder.m_nPeakRight, c.nPeakRight) << c.name;
+        EXPECT_EQ(recorder.m_nMeanRight, c.nMeanRight) << c.name;
     }
 }

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <span>
 #include <vector>
 
 namespace
@@ -85,6 +87,38 @@ TEST(NullAudioDevicesTest, CapturesTheSignalAsTheClockAdvances)
     ASSERT_EQ(owner.m_data.size(), 2u * 1600);
     for (size_t n = 0; n < 1600; ++n)
         ASSERT_EQ(SampleAt(owner.m_data, n), static_cast<int16_t>(n)) << "frame " << n;
+}
+
+TEST(NullAudioDevicesTest, BlockSourceIsAskedForEachFrameOnceAndInOrder)
+{
+    CNullAudioDevices devices;
+    // Each sample is its own number in the stream, so a block asked for twice, out of order or
+    // with the wrong channel layout shows in what the buffers hold.
+    std::vector<int64_t> asked;
+    devices.SetInputBlocks([&asked](int64_t nFirstFrame, int nChannels, std::span<int16_t> samples)
+    {
+        asked.push_back(nFirstFrame);
+        for (size_t n = 0; n < samples.size(); ++n)
+            samples[n] = static_cast<int16_t>(nFirstFrame * nChannels + static_cast<int64_t>(n));
+    });
+    const AUDIO_FORMAT stereo{2, 8000, 16};
+    BufferOwner owner(3, 4000); // 1000 frames each
+    auto pStream = devices.OpenInput(0, stereo, owner.Callback(), nullptr);
+    ASSERT_TRUE(pStream);
+    owner.QueueAll(*pStream);
+    pStream->Start();
+    devices.AdvanceClock(250); // 2000 frames
+    devices.AdvanceClock(50);  // 400 more, into the third buffer
+    pStream->Stop();
+
+    ASSERT_EQ(owner.m_returned.size(), 3u);
+    ASSERT_EQ(owner.m_data.size(), 2400u * 2 * 2);
+    for (size_t n = 0; n < 4800; ++n)
+        ASSERT_EQ(SampleAt(owner.m_data, n), static_cast<int16_t>(n)) << "sample " << n;
+    ASSERT_FALSE(asked.empty());
+    EXPECT_EQ(asked.front(), 0);
+    EXPECT_TRUE(std::is_sorted(asked.begin(), asked.end()));
+    EXPECT_EQ(std::adjacent_find(asked.begin(), asked.end()), asked.end()) << "no block is made twice";
 }
 
 TEST(NullAudioDevicesTest, ResetHandsBackEveryQueuedBuffer)
