@@ -9,6 +9,7 @@ class CCalendarCommand : public CPlaylistCommand
 public:
     int Process(int nLine) override;
     void OnLinesMoved(int nFromLine, int nDelta) override;
+    bool HoldsLineNumbers() const override { return true; }
 
     int m_nTarget = 0;
 

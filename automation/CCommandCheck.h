@@ -64,6 +64,7 @@ public:
     int Process(int nLine) override;
     int Edit(int* pLine) override;
     void OnLinesMoved(int nFromLine, int nDelta) override;
+    bool HoldsLineNumbers() const override { return true; }
     int GetType() const override;
     void GetName(std::string& text) const override;
     void GetParameters(std::string& text, int nLine) override;

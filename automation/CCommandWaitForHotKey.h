@@ -37,6 +37,7 @@ public:
     int Process(int nLine) override;
     int Edit(int* pLine) override;
     void OnLinesMoved(int nFromLine, int nDelta) override;
+    bool HoldsLineNumbers() const override { return true; }
     void ShiftHours(int nHours) override;
     int GetType() const override;
     void GetName(std::string& text) const override;

@@ -23,6 +23,7 @@ public:
 
     int Edit(int* pLine) override;
     void OnLinesMoved(int nFromLine, int nDelta) override;
+    bool HoldsLineNumbers() const override { return true; }
     void GetParameters(std::string& text, int nLine) override;
     int ReadOldRecord(std::span<const uint8_t> data, int& position) override;
     int WriteOldRecord(RecordBuffer& buffer, int& position) override;

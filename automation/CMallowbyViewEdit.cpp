@@ -539,6 +539,7 @@ void CMallowbyView::PasteLines(bool bUseClipboard, int nDestination, int nStarti
         const int nAt = std::min(d + i, m_Playlist.GetLineCount());
         m_Playlist.m_Commands.insert(m_Playlist.m_Commands.begin() + nAt, std::move(pLine));
     }
+    m_Playlist.OnLinesChanged(d);
     // The block pushes as many lines off the end.
     m_Playlist.TrimToLineCount();
     m_Playlist.OnLinesMoved(d, n);

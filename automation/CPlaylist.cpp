@@ -52,7 +52,10 @@ void CPlaylist::ReplaceLine(int nLine, std::unique_ptr<CPlaylistCommand> pLine)
     if (nLine < 0 || nLine >= GetLineCount() || !pLine)
         return;
     pLine->m_pPlaylist = this;
+    NoteLineIn(pLine.get());
     std::swap(m_Commands[static_cast<size_t>(nLine)], pLine);
+    ShortenDayMemo(nLine);
+    NoteLineOut(pLine.get());
     Retire(std::move(pLine));
 }
 
@@ -76,6 +79,7 @@ void CPlaylist::FillWithSkips()
     m_Commands.reserve(kPlaylistLines + 200);
     while (GetLineCount() < kPlaylistLines)
         m_Commands.push_back(NewLine(kTypeSkip));
+    OnLinesChanged(0);
 }
 
 void CPlaylist::DeleteAll()
@@ -86,6 +90,7 @@ void CPlaylist::DeleteAll()
         Retire(std::move(m_Commands.back()));
         m_Commands.pop_back();
     }
+    OnLinesChanged(0);
 }
 
 bool CPlaylist::GetDeckInfo(int& deckIndex, CTime& lastStarted) const

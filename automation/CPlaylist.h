@@ -49,6 +49,10 @@ public:
     void DeleteLines(int nStart, int nCount);
     void MoveLine(int nFrom, int nTo);
     void OnLinesMoved(int nFromLine, int nDelta);
+    // Called after the lines from nFrom on were changed other than through the calls here (a paste).
+    void OnLinesChanged(int nFrom);
+    // The Day line nearest above nLine, or -1 when there is none (or nLine is out of range).
+    int FindDayLineAbove(int nLine) const;
     void ResetTimesFrom(int nLine);
     void OnEdited(int nFrom);
     int FindLabel(const std::string& name) const;
@@ -106,6 +110,7 @@ public:
     static int ConfirmLogFormatFromName(const std::string& name);
     static void SplitCommaList(const std::string& text, std::vector<std::string>& list);
 
+    // Whoever changes these lines other than through the calls above calls OnLinesChanged.
     std::vector<std::unique_ptr<CPlaylistCommand>> m_Commands;
     std::string m_strName = "New Playlist";
     int m_bRunning = 0;
@@ -159,6 +164,11 @@ private:
     void CommitLoaded(std::vector<std::unique_ptr<CPlaylistCommand>>& lines, bool bAppend, int* pInsertAt);
     int FirstLineUnfitForOldRecord() const;
     void FillWithSkips();
+    // Forgets what the Day-line memo knew from line nFrom on.
+    void ShortenDayMemo(int nFrom) const;
+    // Keep the list of line-number holders as a line comes in or goes out.
+    void NoteLineIn(CPlaylistCommand* pLine);
+    void NoteLineOut(const CPlaylistCommand* pLine);
 
     const AUTOMATION_SERVICES& m_services;
     bool m_bInsideStep = false;
@@ -166,4 +176,12 @@ private:
     // The play-state file and line this playlist wrote last.
     std::string m_strSavedPlayStatePath;
     std::string m_strSavedPlayState;
+    // The last Day line among lines 0 .. m_nDayMemoEnd - 1 (-1: none). Lines above a change stay
+    // as they were, so a change only shortens what is known; a look-up further down walks only
+    // the lines past the known ones. An import asks for each new line in turn.
+    mutable int m_nDayMemoEnd = 0;
+    mutable int m_nDayMemoLine = -1;
+    // The lines whose OnLinesMoved does something, while m_bHoldersKnown.
+    std::vector<CPlaylistCommand*> m_lineNumberHolders;
+    bool m_bHoldersKnown = false;
 };

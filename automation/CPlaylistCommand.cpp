@@ -173,16 +173,22 @@ CPlaylistCommand* CPlaylistCommand::PreviousLine(int nLine) const
 
 void CPlaylistCommand::GetDayAndHour(int* pDay, int* pHour, int nLine)
 {
-    if (CPlaylistCommand* pPrevious = PreviousLine(nLine))
-    {
-        pPrevious->GetDayAndHour(pDay, pHour, nLine - 1);
-        return;
-    }
-    const CTime now = Services().GetNow();
-    if (pDay)
-        *pDay = now.GetDayOfWeek() - 1;
+    // The hour is the nearest line's above that sets one; the day is the nearest Day line's,
+    // which the playlist finds without walking every line each time.
     if (pHour)
-        *pHour = now.GetHour();
+    {
+        if (CPlaylistCommand* pPrevious = PreviousLine(nLine))
+            pPrevious->GetDayAndHour(nullptr, pHour, nLine - 1);
+        else
+            *pHour = Services().GetNow().GetHour();
+    }
+    if (!pDay)
+        return;
+    const int nDayLine = m_pPlaylist ? m_pPlaylist->FindDayLineAbove(nLine) : -1;
+    if (nDayLine >= 0)
+        m_pPlaylist->GetLine(nDayLine)->GetDayAndHour(pDay, nullptr, nDayLine);
+    else
+        *pDay = Services().GetNow().GetDayOfWeek() - 1;
 }
 
 bool CPlaylistCommand::SetFileName(const std::string&)

@@ -51,6 +51,8 @@ public:
     virtual int Edit(int* pLine) = 0;
     virtual void Stop(int nLine);
     virtual void OnLinesMoved(int nFromLine, int nDelta);
+    // True for the lines that store line numbers, so that the playlist moves only those.
+    virtual bool HoldsLineNumbers() const { return false; }
     virtual void ShiftHours(int nHours);
     virtual void LogStart(int nLine);
     virtual void LogEvent(int nLine, const std::string& text, int nFlag);

@@ -33,7 +33,10 @@ bool CPlaylist::InsertLine(int nPos, int nType, bool bOnlyOne, bool bRenumber)
         return false;
     std::unique_ptr<CPlaylistCommand> pLine = NewLine(nType);
     pLine->OnAttached();
+    CPlaylistCommand* pInserted = pLine.get();
     m_Commands.insert(m_Commands.begin() + std::min<ptrdiff_t>(nPos, GetLineCount()), std::move(pLine));
+    ShortenDayMemo(nPos);
+    NoteLineIn(pInserted);
     if (bRenumber)
         OnLinesMoved(nPos, 1);
     ResetTimesFrom(nPos);
@@ -46,6 +49,7 @@ bool CPlaylist::InsertLine(int nPos, int nType, bool bOnlyOne, bool bRenumber)
     }
     for (int nDeleted = 0; GetLineCount() > kPlaylistLines && !(bOnlyOne && nDeleted == 1); ++nDeleted)
     {
+        NoteLineOut(m_Commands.back().get());
         Retire(std::move(m_Commands.back()));
         m_Commands.pop_back();
     }
@@ -56,6 +60,7 @@ void CPlaylist::TrimToLineCount()
 {
     while (GetLineCount() > kPlaylistLines)
     {
+        NoteLineOut(m_Commands.back().get());
         Retire(std::move(m_Commands.back()));
         m_Commands.pop_back();
     }
@@ -71,6 +76,7 @@ void CPlaylist::DeleteLines(int nStart, int nCount)
     m_Commands.erase(first, first + nCount);
     for (int n = 0; n < nCount; ++n)
         m_Commands.push_back(NewLine(kTypeSkip));
+    OnLinesChanged(nStart);
     // A GoSub returning inside the deleted range returns to where the range was, not before it
     // (that would run the GoSub again).
     for (int& nReturn : m_GoSubStack)
@@ -97,10 +103,13 @@ void CPlaylist::MoveLine(int nFrom, int nTo)
         return;
     std::unique_ptr<CPlaylistCommand> pLine = std::move(m_Commands[static_cast<size_t>(nFrom)]);
     m_Commands.erase(m_Commands.begin() + nFrom);
+    // The line on its way is out of the playlist while the others move up.
+    OnLinesChanged(nFrom);
     OnLinesMoved(nFrom, -1);
     if (nFrom < nTo)
         --nTo;
     m_Commands.insert(m_Commands.begin() + nTo, std::move(pLine));
+    OnLinesChanged(nTo);
     OnLinesMoved(nTo, 1);
     ResetTimesFrom(std::min(nFrom, nTo));
     if (!m_bRunning)
@@ -120,11 +129,70 @@ void CPlaylist::MoveLine(int nFrom, int nTo)
 
 void CPlaylist::OnLinesMoved(int nFromLine, int nDelta)
 {
-    for (const std::unique_ptr<CPlaylistCommand>& pLine : m_Commands)
+    if (!m_bHoldersKnown)
+    {
+        m_lineNumberHolders.clear();
+        for (const std::unique_ptr<CPlaylistCommand>& pLine : m_Commands)
+            if (pLine->HoldsLineNumbers())
+                m_lineNumberHolders.push_back(pLine.get());
+        m_bHoldersKnown = true;
+    }
+    for (CPlaylistCommand* pLine : m_lineNumberHolders)
         pLine->OnLinesMoved(nFromLine, nDelta);
     for (int& nReturn : m_GoSubStack)
         if (nReturn >= nFromLine)
             nReturn = std::clamp(nReturn + nDelta, 0, GetLineCount());
+}
+
+void CPlaylist::OnLinesChanged(int nFrom)
+{
+    ShortenDayMemo(nFrom);
+    m_bHoldersKnown = false;
+}
+
+void CPlaylist::NoteLineIn(CPlaylistCommand* pLine)
+{
+    if (m_bHoldersKnown && pLine->HoldsLineNumbers())
+        m_lineNumberHolders.push_back(pLine);
+}
+
+void CPlaylist::NoteLineOut(const CPlaylistCommand* pLine)
+{
+    if (m_bHoldersKnown && pLine->HoldsLineNumbers())
+        std::erase(m_lineNumberHolders, pLine);
+}
+
+void CPlaylist::ShortenDayMemo(int nFrom) const
+{
+    if (nFrom >= m_nDayMemoEnd)
+        return;
+    if (m_nDayMemoLine < nFrom)
+        m_nDayMemoEnd = std::max(nFrom, 0);
+    else
+    {
+        m_nDayMemoEnd = 0;
+        m_nDayMemoLine = -1;
+    }
+}
+
+int CPlaylist::FindDayLineAbove(int nLine) const
+{
+    if (nLine <= 0 || nLine > GetLineCount())
+        return -1;
+    if (nLine <= m_nDayMemoEnd && m_nDayMemoLine < nLine)
+        return m_nDayMemoLine;
+    // Walk up from the line to the first Day line or to the lines already known.
+    const int nKnownEnd = nLine <= m_nDayMemoEnd ? 0 : m_nDayMemoEnd;
+    int nFound = nLine <= m_nDayMemoEnd ? -1 : m_nDayMemoLine;
+    for (int n = nLine - 1; n >= nKnownEnd; --n)
+        if (m_Commands[static_cast<size_t>(n)]->GetType() == kTypeDay)
+        {
+            nFound = n;
+            break;
+        }
+    m_nDayMemoEnd = nLine;
+    m_nDayMemoLine = nFound;
+    return nFound;
 }
 
 bool CPlaylist::PushGoSub(int nReturnLine)

@@ -89,6 +89,10 @@ void BM_TrafficImportAgainstPlainRead(benchmark::State& state)
     RegisterPlayCommands(&play);
     double importSeconds = 0;
     double plainSeconds = 0;
+    // The runs after the first find every cut's header in the cache.
+    double warmImportSeconds = 0;
+    double warmPlainSeconds = 0;
+    bool bFirstRun = true;
     for (auto _ : state)
     {
         CPlaylist playlist(services);
@@ -111,14 +115,15 @@ void BM_TrafficImportAgainstPlainRead(benchmark::State& state)
         import.m_nMonth = 3;
         import.m_nDay = 11;
         import.m_bShowReport = false;
-        importSeconds += SecondsOf([&] {
+        const double runSeconds = SecondsOf([&] {
             for (uint64_t tick = 0; !import.Step(tick); tick += 50)
             {
             }
         });
+        importSeconds += runSeconds;
         if (playlist.GetLine(1)->GetType() != kTypePlayWave)
             state.SkipWithError("the first break received nothing");
-        plainSeconds += SecondsOf([&] {
+        const double readSeconds = SecondsOf([&] {
             CFileString file;
             file.Open(day.logPath, CFile::modeRead);
             std::string line;
@@ -127,10 +132,19 @@ void BM_TrafficImportAgainstPlainRead(benchmark::State& state)
                 ++lines;
             benchmark::DoNotOptimize(lines);
         });
+        plainSeconds += readSeconds;
+        if (!bFirstRun)
+        {
+            warmImportSeconds += runSeconds;
+            warmPlainSeconds += readSeconds;
+        }
+        bFirstRun = false;
     }
     RegisterPlayCommands(nullptr);
     SetPlaylistCommandServices(nullptr);
     state.counters["import_x_plain"] = importSeconds / plainSeconds;
+    if (warmPlainSeconds > 0)
+        state.counters["warm_import_x_plain"] = warmImportSeconds / warmPlainSeconds;
     state.counters["limit"] = 20;
 }
 BENCHMARK(BM_TrafficImportAgainstPlainRead)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -19,6 +19,7 @@ public:
     int Process(int nLine) override;
     int Edit(int* pLine) override;
     void OnLinesMoved(int nFromLine, int nDelta) override;
+    bool HoldsLineNumbers() const override { return true; }
     void ShiftHours(int nHours) override;
     int ReadOldRecord(std::span<const uint8_t> data, int& position) override;
     int WriteOldRecord(RecordBuffer& buffer, int& position) override;

@@ -1,7 +1,14 @@
 #include "AutomationTestSupport.h"
 
+#include "automation/CCommandBeHereAt.h"
 #include "automation/CCommandComment.h"
+#include "automation/CCommandDay.h"
 #include "automation/CCommandSkip.h"
+#include "automation/CJumpCommand.h"
+#include "automation/CommandTypes.h"
+
+#include <functional>
+#include <utility>
 
 namespace
 {
@@ -273,3 +280,121 @@ TEST_F(PlaylistTest, ALineThatReplacesItselfIsDeletedAfterTheStep)
 }
 
 } // namespace
+
+// The day and hour a line finds above it, and the line numbers that jumps hold, stay right through
+// every kind of edit, looked up after each one (so anything kept from an earlier look-up is put to
+// the test). The expected values come from a plain walk up the lines.
+TEST_F(PlaylistTest, LinesKeepTheirDayHourAndJumpTargetsThroughEdits)
+{
+    CPlaylist& playlist = Playlist();
+    constexpr int kClockDay = 1; // 10 March 2025, a Monday
+    constexpr int kClockHour = 9;
+    const auto putDay = [&](int nLine, int nDay) { static_cast<CCommandDay&>(Put(nLine, kTypeDay)).m_nDay = nDay; };
+    const auto putBeHereAt = [&](int nLine, int nHour) {
+        static_cast<CCommandBeHereAt&>(Put(nLine, kTypeBeHereAt)).m_wHour = static_cast<uint16_t>(nHour);
+    };
+    std::vector<std::pair<const CPlaylistCommand*, const CPlaylistCommand*>> jumps; // jump line, its target
+    const auto putJump = [&](int nLine, int nTarget) {
+        auto& jump = static_cast<CJumpCommand&>(Put(nLine, kTypeGoto));
+        jump.m_nTarget = nTarget;
+        jumps.emplace_back(&jump, playlist.GetLine(nTarget));
+    };
+    const auto indexOf = [&](const CPlaylistCommand* pLine) {
+        for (int n = 0; n < playlist.GetLineCount(); ++n)
+            if (playlist.GetLine(n) == pLine)
+                return n;
+        return -1;
+    };
+    const auto firstOfType = [&](int nType) {
+        for (int n = 0; n < playlist.GetLineCount(); ++n)
+            if (playlist.GetLine(n)->GetType() == nType)
+                return n;
+        return -1;
+    };
+    const auto expected = [&](int nLine) {
+        std::pair<int, int> dayAndHour{kClockDay, kClockHour};
+        const CPlaylistCommand* pOwn = playlist.GetLine(nLine);
+        bool bHourFound = false;
+        if (pOwn && pOwn->GetType() == kTypeDay)
+            return std::make_pair(static_cast<const CCommandDay*>(pOwn)->m_nDay, kClockHour);
+        if (pOwn && pOwn->GetType() == kTypeBeHereAt)
+        {
+            dayAndHour.second = static_cast<const CCommandBeHereAt*>(pOwn)->m_wHour;
+            bHourFound = true;
+        }
+        for (int n = std::min(nLine, playlist.GetLineCount()) - 1; n >= 0; --n)
+        {
+            const CPlaylistCommand* pLine = playlist.GetLine(n);
+            if (pLine->GetType() == kTypeBeHereAt && !bHourFound)
+            {
+                dayAndHour.second = static_cast<const CCommandBeHereAt*>(pLine)->m_wHour;
+                bHourFound = true;
+            }
+            if (pLine->GetType() == kTypeDay)
+            {
+                dayAndHour.first = static_cast<const CCommandDay*>(pLine)->m_nDay;
+                return dayAndHour;
+            }
+        }
+        return dayAndHour;
+    };
+    const auto check = [&](const std::string& step) {
+        std::vector<int> lines;
+        for (int n = 0; n < 40; ++n)
+            lines.push_back(n);
+        // Out of order, and past the end (2400 still has a line above it, 2401 has none).
+        for (int n : {2399, 25, 2, 30, 2400, 2401})
+            lines.push_back(n);
+        for (int nLine : lines)
+        {
+            std::pair<int, int> got{-1, -1};
+            if (CPlaylistCommand* pLine = playlist.GetLine(std::min(nLine, 2399)))
+                pLine->GetDayAndHour(&got.first, &got.second, nLine);
+            const std::pair<int, int> want = nLine <= 2400 ? expected(nLine) : std::make_pair(kClockDay, kClockHour);
+            EXPECT_EQ(got, want) << step << ", line " << nLine;
+        }
+        for (const auto& [pJump, pTarget] : jumps)
+        {
+            if (indexOf(pJump) < 0 || indexOf(pTarget) < 0)
+                continue;
+            EXPECT_EQ(static_cast<const CJumpCommand*>(pJump)->m_nTarget, indexOf(pTarget))
+                << step << ", jump on line " << indexOf(pJump);
+        }
+    };
+
+    putDay(3, 2);
+    putDay(12, 5);
+    putBeHereAt(8, 18);
+    putJump(6, 15);
+    putJump(20, 4);
+    const std::vector<std::pair<std::string, std::function<void()>>> steps = {
+        {"as put", [] {}},
+        {"a line inserted above both Day lines", [&] { playlist.InsertLine(1, kTypeSkip, false, true); }},
+        {"a line inserted between them", [&] { playlist.InsertLine(9, kTypeSkip, false, true); }},
+        {"a Day line put in between", [&] { putDay(11, 6); }},
+        {"the first Day line replaced by a Skip", [&] { Put(firstOfType(kTypeDay), kTypeSkip); }},
+        {"a Day line moved down past the others", [&] { playlist.MoveLine(11, 30); }},
+        {"a Day line moved up to the top", [&] { playlist.MoveLine(29, 0); }},
+        {"lines deleted across a Day line", [&] { playlist.DeleteLines(12, 3); }},
+        {"a jump put in after the jumps were moved", [&] { putJump(33, 2); }},
+        {"a line inserted above it", [&] { playlist.InsertLine(0, kTypeSkip, false, true); }},
+        {"a jump moved", [&] { playlist.MoveLine(indexOf(jumps.back().first), 1); }},
+        {"a jump replaced, then a line inserted",
+         [&] {
+             jumps.pop_back(); // the line goes, and its memory may come back as another line
+             Put(1, kTypeSkip);
+             playlist.InsertLine(0, kTypeSkip, false, true);
+         }},
+        {"the Be Here At line deleted", [&] { playlist.DeleteLines(firstOfType(kTypeBeHereAt), 1); }},
+        {"every Day line gone", [&] {
+             for (int n = 0; n < 40; ++n)
+                 if (playlist.GetLine(n)->GetType() == kTypeDay)
+                     Put(n, kTypeSkip);
+         }},
+    };
+    for (const auto& [name, step] : steps)
+    {
+        step();
+        check(name);
+    }
+}
