@@ -1136,6 +1136,16 @@ TEST_F(AutomationDeckWindowsTest, CtrlMRunsThePickedCustomCommandAsTheMacroOfTha
     EXPECT_EQ(app().m_pMacroPlaylist, &pThird->Deck().Playlist());
     app().MacroRunner().PollMacroCommand();
     EXPECT_FALSE(app().MacroRunner().m_bMacroRunning) << "the stopped macro ends at the next poll";
+
+    // A deck beyond the configured ones will not open: no playlist, so no chooser and no macro.
+    app().m_nMaxAutomates = 4;
+    int nChoosers = 0;
+    app().m_chooseMacro = [&nChoosers](void*, int&) { return ++nChoosers > 0; };
+    app().m_programHooks.ExecuteMacroCommand(6);
+    EXPECT_EQ(nChoosers, 0);
+    EXPECT_EQ(GetDeckView(app(), 6), nullptr);
+    EXPECT_EQ(app().m_pMacroPlaylist, nullptr);
+    EXPECT_FALSE(app().MacroRunner().m_bMacroRunning);
 }
 
 TEST_F(AutomationDeckWindowsTest, TheNowPlayingWriterFillsTheLogTheDeckOpens)
