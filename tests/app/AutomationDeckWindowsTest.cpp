@@ -1137,6 +1137,21 @@ TEST_F(AutomationDeckWindowsTest, CtrlMRunsThePickedCustomCommandAsTheMacroOfTha
     app().MacroRunner().PollMacroCommand();
     EXPECT_FALSE(app().MacroRunner().m_bMacroRunning) << "the stopped macro ends at the next poll";
 
+    // Yes and a chosen slot: the new macro takes the place of the stopped one before any poll.
+    pickSlot(3);
+    app().m_programHooks.ExecuteMacroCommand(2);
+    ASSERT_TRUE(app().MacroRunner().m_bMacroRunning);
+    answer(QMessageBox::Yes);
+    pickSlot(3);
+    app().m_programHooks.ExecuteMacroCommand(2);
+    EXPECT_EQ(questions.size(), 3u);
+    EXPECT_EQ(choosers.size(), 4u);
+    app().MacroRunner().PollMacroCommand();
+    EXPECT_TRUE(app().MacroRunner().m_bMacroRunning) << "the new macro is not the stopped one";
+    app().MacroRunner().StopMacroCommand();
+    app().MacroRunner().PollMacroCommand();
+    ASSERT_FALSE(app().MacroRunner().m_bMacroRunning);
+
     // A deck beyond the configured ones will not open: no playlist, so no chooser and no macro.
     app().m_nMaxAutomates = 4;
     int nChoosers = 0;
