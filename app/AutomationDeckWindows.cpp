@@ -793,7 +793,7 @@ CONFIRMATION_LOG_SETTINGS DeckConfirmationSettings(CQVApp& app, int nDeck)
 
 bool CDeckConfirmationLogSettings::GetConfirmationLogSettings(int32_t nDeck, CONFIRMATION_LOG_SETTINGS& settings)
 {
-    if (nDeck < 1 || nDeck > CQVApp::kDeckSlots)
+    if (!OpenDeckView(m_app, nDeck - 1))
         return false;
     settings = DeckConfirmationSettings(m_app, nDeck);
     return true;
@@ -805,6 +805,14 @@ CMallowbyDeckView* GetDeckView(CQVApp& app, int nDeckIndex)
         return nullptr;
     CPersisIniMDIChildWnd* pFrame = app.m_deckFrames[static_cast<size_t>(nDeckIndex)];
     return pFrame ? qobject_cast<CMallowbyDeckView*>(pFrame->widget()) : nullptr;
+}
+
+CMallowbyDeckView* OpenDeckView(CQVApp& app, int nDeckIndex)
+{
+    if (CMallowbyDeckView* pView = GetDeckView(app, nDeckIndex))
+        return pView;
+    app.OpenAutomationDeck(nDeckIndex);
+    return GetDeckView(app, nDeckIndex);
 }
 
 void RegisterAutomationDeckWindows(CQVApp& app)

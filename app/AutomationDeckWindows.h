@@ -81,12 +81,17 @@ private:
 
 // The deck view of the application's deck table entry; null when that deck has no window.
 CMallowbyDeckView* GetDeckView(CQVApp& app, int nDeckIndex);
+// The same, opening the deck's window first as the Automate menu would when it is closed; null
+// when the deck will not open (not configured, automation not allowed).
+CMallowbyDeckView* OpenDeckView(CQVApp& app, int nDeckIndex);
 // The confirmation settings of deck n (from 1) as its playlist holds them: the user's settings,
 // and for an open deck its playlist's name and confirmation switch. The now-playing writer and
 // the deck's log viewers both name the log from them.
 CONFIRMATION_LOG_SETTINGS DeckConfirmationSettings(CQVApp& app, int nDeck);
 
-// The now-playing writer's view of the decks' confirmation settings.
+// The now-playing writer's view of the decks' confirmation settings. The log is named after the
+// deck's playlist and follows its confirmation switch, so a closed deck is opened for it, and a deck
+// that will not open logs nothing.
 class CDeckConfirmationLogSettings : public IConfirmationLogSettings
 {
 public:

@@ -233,12 +233,7 @@ void CAutomationHooks::FillServices()
     };
     // A Control Deck line's target: a closed deck is opened as the Automate menu would open it.
     m_services.OpenDeck = [&app](int nDeck) -> CMallowbyView* {
-        CMallowbyDeckView* pView = GetDeckView(app, nDeck);
-        if (!pView)
-        {
-            app.OpenAutomationDeck(nDeck);
-            pView = GetDeckView(app, nDeck);
-        }
+        CMallowbyDeckView* pView = OpenDeckView(app, nDeck);
         return pView ? &pView->Deck() : nullptr;
     };
     m_services.UserFolder = [&app] { return std::string(app.m_stationConfig.szUserFolder); };

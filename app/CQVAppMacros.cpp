@@ -45,7 +45,9 @@ void CQVAppMacros::ShowMacroWindow()
     auto* pWindow = new CMacroWindowDlg(app.m_iniCache, app.m_customCommands, app.m_pMainWnd);
     pWindow->setAttribute(Qt::WA_DeleteOnClose);
     pWindow->m_startMacro = [this](int nMacro) {
-        MacroRunner().StartMacroCommand(nMacro, m_macroPlaylist ? m_macroPlaylist() : nullptr);
+        // Without the deck (it would not open) there is no playlist for the macro to run on.
+        if (void* pPlaylist = m_macroPlaylist ? m_macroPlaylist() : nullptr)
+            MacroRunner().StartMacroCommand(nMacro, pPlaylist);
     };
     pWindow->m_onClosed = [this] {
         m_pMacroWindow = nullptr;
@@ -69,6 +71,8 @@ void CQVAppMacros::ExecuteMacroCommand(int nDeck)
         runner.StopMacroCommand();
     }
     m_pMacroPlaylist = m_deckPlaylist ? m_deckPlaylist(nDeck) : nullptr;
+    if (!m_pMacroPlaylist)
+        return;
     int nSlot = 0;
     if (!m_chooseMacro || !m_chooseMacro(m_pMacroPlaylist, nSlot))
         return;

@@ -113,9 +113,10 @@ LISTING_CACHE& Listings()
     return cache;
 }
 
-// A folder's time moves in steps of a clock tick at most this long: a listing read sooner than this
-// after the folder last changed could miss a change that leaves the time as it was.
-constexpr int64_t kFolderTimeStepNs = 100'000'000;
+// A folder's time moves in steps as long as this: 2 s on FAT, 1 s on older ext and on many network
+// shares. A listing read sooner than this after the folder last changed could miss a change that
+// leaves the time as it was, so it is not kept.
+constexpr int64_t kFolderTimeStepNs = 2'000'000'000;
 constexpr size_t kMostListings = 64;
 
 bool SameFolderState(const FOLDER_LISTING& listing, const struct stat& st)

@@ -141,6 +141,10 @@ TEST_F(AppCommandsTest, MacroCommandOpensOneWindowWhoseButtonsRunTheAppsMacrosUn
     // Button 3 is bound to custom command 2 until someone chooses another.
     pWindow->OnMacroButton(2, false);
     EXPECT_EQ(built, (std::vector<std::pair<int, void*>>{{2, &playlist}}));
+    // Deck 1 would not open: the button has no playlist to run its macro on.
+    a.m_macroPlaylist = [] { return static_cast<void*>(nullptr); };
+    pWindow->OnMacroButton(2, false);
+    EXPECT_EQ(built.size(), 1u);
 
     pWindow->close();
     EXPECT_FALSE(a.m_pMacroWindow);

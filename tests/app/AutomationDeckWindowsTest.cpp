@@ -1136,6 +1136,59 @@ TEST_F(AutomationDeckWindowsTest, CtrlMRunsThePickedCustomCommandAsTheMacroOfTha
     EXPECT_EQ(app().m_pMacroPlaylist, &pThird->Deck().Playlist());
     app().MacroRunner().PollMacroCommand();
     EXPECT_FALSE(app().MacroRunner().m_bMacroRunning) << "the stopped macro ends at the next poll";
+
+    // Yes and a chosen slot: the new macro takes the place of the stopped one before any poll.
+    pickSlot(3);
+    app().m_programHooks.ExecuteMacroCommand(2);
+    ASSERT_TRUE(app().MacroRunner().m_bMacroRunning);
+    answer(QMessageBox::Yes);
+    pickSlot(3);
+    app().m_programHooks.ExecuteMacroCommand(2);
+    EXPECT_EQ(questions.size(), 3u);
+    EXPECT_EQ(choosers.size(), 4u);
+    app().MacroRunner().PollMacroCommand();
+    EXPECT_TRUE(app().MacroRunner().m_bMacroRunning) << "the new macro is not the stopped one";
+    app().MacroRunner().StopMacroCommand();
+    app().MacroRunner().PollMacroCommand();
+    ASSERT_FALSE(app().MacroRunner().m_bMacroRunning);
+
+    // A deck beyond the configured ones will not open: no playlist, so no chooser and no macro.
+    app().m_nMaxAutomates = 4;
+    int nChoosers = 0;
+    app().m_chooseMacro = [&nChoosers](void*, int&) { return ++nChoosers > 0; };
+    app().m_programHooks.ExecuteMacroCommand(6);
+    EXPECT_EQ(nChoosers, 0);
+    EXPECT_EQ(GetDeckView(app(), 6), nullptr);
+    EXPECT_EQ(app().m_pMacroPlaylist, nullptr);
+    EXPECT_FALSE(app().MacroRunner().m_bMacroRunning);
+}
+
+TEST_F(AutomationDeckWindowsTest, TheNowPlayingWriterOpensAClosedDeckForItsLogAndSkipsADeckThatWillNotOpen)
+{
+    std::vector<std::string> opened;
+    app().m_clock.Now = [] { return CTime(2026, 3, 7, 9, 30, 0); };
+    std::snprintf(app().m_stationConfig.szUserFolder, kConfigPathSize, "%s", home.Path().c_str());
+    app().m_shellHooks.ShellOpen = [&opened](const std::string& path) { opened.push_back(path); };
+    app().m_iniCache.PutString("Confirmation Log", "AllDecks", "Old");
+    app().m_nMaxAutomates = 4;
+    const std::filesystem::path confirm = home.Path() + "Confirm";
+    std::filesystem::create_directories(confirm);
+    const auto logs = [&confirm] { return std::distance(std::filesystem::directory_iterator(confirm), {}); };
+
+    // A deck beyond the configured ones: no window, so no line anywhere.
+    app().WriteNowPlaying(7, home.Path("ID 101.wav"), nullptr, "", "", "", "");
+    EXPECT_EQ(GetDeckView(app(), 6), nullptr);
+    EXPECT_EQ(logs(), 0);
+
+    // Deck 2 is closed: it opens, and its line goes to the log its own viewer names.
+    ASSERT_EQ(GetDeckView(app(), 1), nullptr);
+    app().WriteNowPlaying(2, home.Path("ID 101.wav"), nullptr, "", "", "", "");
+    CMallowbyDeckView* pView = GetDeckView(app(), 1);
+    ASSERT_NE(pView, nullptr);
+    pView->Window().OnCommand(3930);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(logs(), 1);
+    EXPECT_NE(TestHome::Read(opened[0]).find("09:30:00"), std::string::npos) << opened[0];
 }
 
 TEST_F(AutomationDeckWindowsTest, TheNowPlayingWriterFillsTheLogTheDeckOpens)

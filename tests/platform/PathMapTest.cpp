@@ -111,6 +111,25 @@ TEST_F(PathMapTest, AFolderReadBeforeStillShowsNamesAddedOrRemovedSince)
     EXPECT_EQ(ResolvePath(carts + "cut3.WAV"), carts + "CUT3.wav");
 }
 
+TEST_F(PathMapTest, AFolderWithWholeSecondTimesStillShowsANameAddedInTheSameSecond)
+{
+    Make("Carts/Cut1.WAV");
+    const std::string carts = m_home + "Carts/";
+    // A share or FAT volume keeps whole seconds only: a file added within the second leaves the
+    // folder's time where it was.
+    const timespec times[2] = {{0, UTIME_OMIT}, {::time(nullptr), 0}};
+    const auto keepFolderTime = [&] {
+        ASSERT_EQ(::utimensat(AT_FDCWD, (m_dir / "Carts").c_str(), times, 0), 0);
+    };
+    keepFolderTime();
+    EXPECT_EQ(ResolvePath(carts + "cut2.wav"), carts + "cut2.wav");
+
+    Make("Carts/Cut2.Wav");
+    keepFolderTime();
+    EXPECT_EQ(ResolvePath(carts + "CUT2.WAV"), carts + "Cut2.Wav");
+    EXPECT_EQ(ResolvePath(carts + "cut1.wav"), carts + "Cut1.WAV");
+}
+
 TEST_F(PathMapTest, ShareFlagsOfOpensExcludeEachOther)
 {
     Make("shared.dat");
