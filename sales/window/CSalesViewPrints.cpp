@@ -17,6 +17,8 @@
 
 #include <QTableView>
 
+#include <fmt/printf.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -79,7 +81,12 @@ std::unique_ptr<SalesReportOutput> CSalesView::OpenReportOutput(const std::strin
 {
     if (path.empty())
         return SalesReportOutput::ForPrinter(nLeftMargin, m_services.printDialog);
-    return SalesReportOutput::ForFile(path, ShowSalesMessage);
+    if (m_strPrintTarget.empty())
+        return SalesReportOutput::ForFile(path, ShowSalesMessage);
+    const std::string target = m_strPrintTarget;
+    return SalesReportOutput::ForFile(path, [target](const std::string&) {
+        ShowSalesMessage(fmt::sprintf(SalesBrowserPrints::kCannotCreate, target));
+    });
 }
 
 std::vector<SalesEntry> CSalesView::ShownEntries() const
@@ -321,7 +328,9 @@ void CSalesView::OnSaveAs()
     // A print left behind by an earlier run must not pass for this one.
     std::error_code ignored;
     std::filesystem::remove(printPath, ignored);
+    m_strPrintTarget = path;
     RunPrint(options.m_nMode, options.m_bSelectedOnly, printPath);
+    m_strPrintTarget.clear();
     std::ifstream printed(printPath, std::ios::binary);
     if (!printed)
     {

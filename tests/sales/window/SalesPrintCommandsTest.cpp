@@ -275,6 +275,14 @@ TEST_F(SalesPrintCommandsTest, SaveAsKeepsTheOriginalWhenTheNewFileCannotBeWritt
     EXPECT_EQ(m_messages, std::vector<std::string>{"Could not add QV header to file"});
     EXPECT_EQ(ReadBytes(path), "old story");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 1);
+
+    // A folder that cannot be: the error names the file the operator asked for.
+    std::ofstream(m_folder.Path("gone")) << "a file";
+    AnswerSaveAs(m_folder.Path("gone") + "/", "Accounts");
+    m_messages.clear();
+    pView->OnCommand(CSalesView::ID_SAVE_AS);
+    EXPECT_EQ(m_messages, (std::vector<std::string>{"Error - Cannot create " + m_folder.Path("gone") + "/Accounts.txt",
+                                                    "Unable to save header information"}));
 }
 
 TEST_F(SalesPrintCommandsTest, BrowserPrintOfAnEmptyBrowserWritesTheHeadingOnly)
