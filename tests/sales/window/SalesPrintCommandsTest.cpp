@@ -406,6 +406,31 @@ TEST_F(SalesPrintCommandsTest, PrintedListsStartTheirJobWithTheFirstLineAndOpenN
     EXPECT_TRUE(m_pLauncher->calls.empty());
 }
 
+TEST_F(SalesPrintCommandsTest, PrintedRecordReportHoldsTheShownAccounts)
+{
+    const std::string pdf = m_folder.Path("report.pdf");
+    PrintToPdf(pdf);
+    CSalesView* pView = OpenWithAccounts();
+    ASSERT_NE(pView, nullptr);
+    m_answer = [](QDialog& dialog) {
+        if (auto* pMode = dynamic_cast<CSalesPrintMode*>(&dialog))
+        {
+            EXPECT_EQ(pMode->windowTitle(), "Print Options");
+            pMode->GetModeButton(CSalesPrintMode::IDC_DETAILED)->click();
+            pMode->GetSelectedOnlyBox()->setChecked(false);
+            pMode->OnOK();
+        }
+        return int(QDialog::Accepted);
+    };
+    pView->PrintWithOptions(false);
+    EXPECT_EQ(m_nPrintDialogs, 1);
+    const std::string text = PdfText(pdf);
+    EXPECT_NE(text.find("**Trovella Record Report**"), std::string::npos) << text;
+    EXPECT_NE(text.find("Account: Acme"), std::string::npos) << text;
+    EXPECT_NE(text.find("Account: Blue"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Account: Cole"), std::string::npos) << text;
+}
+
 TEST(SalesListInfoDlgTest, ChoicesStayConsistent)
 {
     CSalesListInfoDlg dialog;
