@@ -324,6 +324,16 @@ void WriteBrowserRows(SalesReportOutput& output, const std::string& heading, con
 
 } // namespace SalesBrowserPrints
 
+int StartSalesPrintJob(CTextReportPrinter& printer, int nLeftMargin)
+{
+    if (printer.StartDoc() != 0)
+        return -1;
+    const int nFontSet = printer.AddFontSet("Courier", 10, 16);
+    printer.SetMargins(50, 130, nLeftMargin, 10);
+    printer.SetLineSpacing(2);
+    return printer.StartPage() == 0 ? nFontSet : -1;
+}
+
 SalesReportOutput::SalesReportOutput() = default;
 
 SalesReportOutput::~SalesReportOutput()
@@ -335,17 +345,25 @@ std::unique_ptr<SalesReportOutput> SalesReportOutput::ForPrinter(int nLeftMargin
 {
     std::unique_ptr<SalesReportOutput> output(new SalesReportOutput);
     output->m_pPrinter = std::make_unique<CTextReportPrinter>();
-    CTextReportPrinter& printer = *output->m_pPrinter;
+    output->m_nLeftMargin = nLeftMargin;
     if (dialog)
-        printer.SetPrintDialog(dialog);
-    if (printer.OpenPrinter(nullptr) != 0 || printer.StartDoc() != 0)
-        return nullptr;
-    output->m_nFontSet = printer.AddFontSet("Courier", 10, 16);
-    printer.SetMargins(50, 130, nLeftMargin, 10);
-    printer.SetLineSpacing(2);
-    if (printer.StartPage() != 0)
+        output->m_pPrinter->SetPrintDialog(dialog);
+    if (output->m_pPrinter->OpenPrinter(nullptr) != 0)
         return nullptr;
     return output;
+}
+
+// The job starts with its first line, so that a print dropped before then sends nothing to the
+// printer: the print engines cannot take back a document once it has begun.
+bool SalesReportOutput::StartPrinting()
+{
+    if (!m_bStarted)
+    {
+        m_bStarted = true;
+        m_nFontSet = StartSalesPrintJob(*m_pPrinter, m_nLeftMargin);
+        m_bPrinting = m_nFontSet >= 0;
+    }
+    return m_bPrinting;
 }
 
 std::unique_ptr<SalesReportOutput> SalesReportOutput::ForFile(const std::string& path,
@@ -368,7 +386,8 @@ void SalesReportOutput::PrintLine(const std::string& text)
     // The printer draws nothing for the line ends some list texts carry.
     std::string line = text;
     std::erase_if(line, [](char c) { return c == '\r' || c == '\n'; });
-    m_pPrinter->PrintLine(m_nFontSet, line, 0, 0);
+    if (StartPrinting())
+        m_pPrinter->PrintLine(m_nFontSet, line, 0, 0);
 }
 
 void SalesReportOutput::WriteLine(const std::string& text)
@@ -389,7 +408,7 @@ void SalesReportOutput::WriteText(const std::string& text)
 
 void SalesReportOutput::NewPage()
 {
-    if (!m_pPrinter)
+    if (!m_pPrinter || !StartPrinting())
         return;
     m_pPrinter->EndPage();
     m_pPrinter->StartPage();
@@ -400,7 +419,7 @@ void SalesReportOutput::Finish()
     if (m_bFinished)
         return;
     m_bFinished = true;
-    if (m_pPrinter)
+    if (m_pPrinter && StartPrinting())
     {
         m_pPrinter->EndPage();
         m_pPrinter->EndDoc();
@@ -414,7 +433,7 @@ void SalesReportOutput::Abandon()
     if (m_bFinished)
         return;
     m_bFinished = true;
-    if (m_pPrinter)
+    if (m_pPrinter && m_bStarted)
         m_pPrinter->Abort();
     if (m_pFile)
         m_pFile->Close();

@@ -73,6 +73,11 @@ std::string CsvRow(const SalesEntry& entry);
 
 // Where a print goes: the printer, through the page printer in Courier 10, or a text file whose
 // line feeds are written as CR LF.
+// Starts a sales print's document: Courier 10 (headings 16), two points between lines, margins
+// of 50 at the top, 130 at the bottom and 10 on the right. The font set's index, or -1 when the
+// job cannot start.
+int StartSalesPrintJob(CTextReportPrinter& printer, int nLeftMargin);
+
 class SalesReportOutput
 {
 public:
@@ -83,7 +88,7 @@ public:
     static constexpr int kListLeftMargin = 12;
 
     // Null when the print dialog is cancelled or the printer fails; an empty dialog is the
-    // platform's.
+    // platform's. The job itself starts with the first line written.
     static std::unique_ptr<SalesReportOutput> ForPrinter(int nLeftMargin, const PrintDialog& dialog);
     // Null after "Error - Cannot create %s".
     static std::unique_ptr<SalesReportOutput> ForFile(const std::string& path, const MessageHandler& showMessage);
@@ -105,11 +110,15 @@ public:
 
 private:
     SalesReportOutput();
+    bool StartPrinting();
     void PrintLine(const std::string& text);
 
     std::unique_ptr<CTextReportPrinter> m_pPrinter;
     std::unique_ptr<CFileString> m_pFile;
     int m_nFontSet = 0;
+    int m_nLeftMargin = kLeftMargin;
+    bool m_bStarted = false;
+    bool m_bPrinting = false;
     bool m_bFinished = false;
 };
 

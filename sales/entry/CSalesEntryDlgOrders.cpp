@@ -6,6 +6,7 @@
 #include "sales/SalesAccountFiles.h"
 #include "sales/SalesConfig.h"
 #include "sales/browser/CSelectDlg.h"
+#include "sales/browser/SalesBrowserPrints.h"
 #include "sales/browser/SalesDialogRun.h"
 #include "sales/entry/CSalesPrintOptionDlg.h"
 #include "sales/entry/SalesAccountPrintout.h"
@@ -70,12 +71,10 @@ void CSalesEntryDlg::OnPrint()
     CTextReportPrinter printer;
     if (m_settings.printDialog)
         printer.SetPrintDialog(m_settings.printDialog);
-    if (printer.OpenPrinter(nullptr) != 0 || printer.StartDoc() != 0)
+    if (printer.OpenPrinter(nullptr) != 0)
         return;
-    const int nFontSet = printer.AddFontSet("Courier", 10, 16);
-    printer.SetMargins(50, 130, 50, 10);
-    printer.SetLineSpacing(2);
-    if (printer.StartPage() != 0)
+    const int nFontSet = StartSalesPrintJob(printer, SalesReportOutput::kLeftMargin);
+    if (nFontSet < 0)
         return;
 
     AccountPrintShown shown;

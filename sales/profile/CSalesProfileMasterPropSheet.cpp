@@ -1,6 +1,7 @@
 #include "sales/profile/CSalesProfileMasterPropSheet.h"
 
 #include "sales/SalesEntry.h"
+#include "sales/browser/SalesBrowserPrints.h"
 #include "sales/browser/SalesDialogRun.h"
 #include "sales/profile/CSalesProfileBusinessPages.h"
 #include "sales/profile/CSalesProfileDecisionMakerPages.h"
@@ -358,12 +359,9 @@ void CSalesProfileMasterPropSheet::PrintProfile(const CustomerProfileRecord& row
         printer.SetPrintDialog(printDialog);
     if (printer.OpenPrinter(nullptr) == -1)
         return;
-    if (printer.StartDoc() == -1)
+    const int nFont = StartSalesPrintJob(printer, 12);
+    if (nFont < 0)
         return;
-    const int nFont = printer.AddFontSet("Courier", 10, 16);
-    printer.SetMargins(50, 130, 12, 10);
-    printer.SetLineSpacing(2);
-    printer.StartPage();
     // A page break takes effect at the next line, so that the printout ends without an empty
     // page and sections without lines add none.
     bool bPageUsed = false;

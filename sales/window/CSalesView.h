@@ -197,6 +197,8 @@ private:
     void SelectRow(int nRow);
 
     SalesWindowServices& m_services;
+    // The file a print into a file of its own stands for; its errors name this one.
+    std::string m_strPrintTarget;
     SalesWindowSettings m_values;
     CSalesItem m_store;
     std::unique_ptr<CSalesUtility> m_pUtility;

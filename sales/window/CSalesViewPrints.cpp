@@ -4,6 +4,7 @@
 
 #include "core/CFileString.h"
 #include "news/CTextFileHeader.h"
+#include "platform/PathMap.h"
 #include "sales/CSalesUtility.h"
 #include "sales/browser/SalesBrowserPrints.h"
 #include "sales/browser/ui/CSalesListInfoDlg.h"
@@ -16,6 +17,9 @@
 
 #include <QTableView>
 
+#include <fmt/printf.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -36,24 +40,6 @@ constexpr const char* kExportFinished = "Finished Export!";
 constexpr const char* kCannotReopenPrint = "Unable to save header information";
 constexpr const char* kCannotAddHeader = "Could not add QV header to file";
 
-// The wait cursor alone, for the prints.
-class WaitCursor
-{
-public:
-    WaitCursor()
-    {
-        if (SalesUiHooks().BeginWaitCursor)
-            SalesUiHooks().BeginWaitCursor();
-    }
-    ~WaitCursor()
-    {
-        if (SalesUiHooks().EndWaitCursor)
-            SalesUiHooks().EndWaitCursor();
-    }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
-
 std::string TimeText(std::time_t when, const char* format)
 {
     std::tm local{};
@@ -63,14 +49,30 @@ std::string TimeText(std::time_t when, const char* format)
     return text;
 }
 
-// The slug as a file name that stays in its folder: no separators or NULs, no leading dots.
-std::string SlugFileName(std::string slug)
+// The slug cleaned the way the header writes it, and fit to name a file that stays in its
+// folder: no NULs, no leading dots. The file name and the header's slug are then one text.
+void MakeSlugAFileName(CTextFileHeader& header)
 {
-    for (char& c : slug)
-        if (c == '/' || c == '\0')
-            c = '_';
-    slug.erase(0, slug.find_first_not_of('.') == std::string::npos ? slug.size() : slug.find_first_not_of('.'));
-    return slug + ".txt";
+    header.CleanSlug();
+    std::string& slug = header.Slug;
+    std::replace(slug.begin(), slug.end(), '\0', '_');
+    slug.erase(0, std::min(slug.find_first_not_of('.'), slug.size()));
+}
+
+// The header and then the body into a new file; false on any short write.
+bool WriteHeadedFile(const std::string& path, CTextFileHeader& header, const std::string& body)
+{
+    std::error_code error;
+    std::filesystem::remove(path, error);
+    if (!header.WriteToPath(path))
+        return false;
+    const std::uintmax_t headerLength = std::filesystem::file_size(path, error);
+    if (error)
+        return false;
+    std::ofstream file(path, std::ios::binary | std::ios::app);
+    file.write(body.data(), static_cast<std::streamsize>(body.size()));
+    file.close();
+    return !file.fail() && std::filesystem::file_size(path, error) == headerLength + body.size() && !error;
 }
 
 } // namespace
@@ -79,7 +81,12 @@ std::unique_ptr<SalesReportOutput> CSalesView::OpenReportOutput(const std::strin
 {
     if (path.empty())
         return SalesReportOutput::ForPrinter(nLeftMargin, m_services.printDialog);
-    return SalesReportOutput::ForFile(path, ShowSalesMessage);
+    if (m_strPrintTarget.empty())
+        return SalesReportOutput::ForFile(path, ShowSalesMessage);
+    const std::string target = m_strPrintTarget;
+    return SalesReportOutput::ForFile(path, [target](const std::string&) {
+        ShowSalesMessage(fmt::sprintf(SalesBrowserPrints::kCannotCreate, target));
+    });
 }
 
 std::vector<SalesEntry> CSalesView::ShownEntries() const
@@ -96,7 +103,7 @@ void CSalesView::PrintWithOptions(bool bSelectedOnly)
     CSalesPrintMode options(bSelectedOnly, "Print Options", this);
     if (options.DoModal() != QDialog::Accepted)
         return;
-    const WaitCursor wait;
+    const SalesWaitCursor wait;
     RunPrint(options.m_nMode, options.m_bSelectedOnly, std::string());
 }
 
@@ -215,7 +222,8 @@ std::unique_ptr<SalesReportOutput> CSalesView::OpenListOutput(const CSalesListIn
         CSalesItemsDlg documents(nullptr, m_store.GetConfig(), *m_pUtility, m_nCaller, true, true, this);
         if (documents.DoModal() != QDialog::Accepted)
             return nullptr;
-        mergeDocument = documents.m_strChosenFolder + documents.m_strChosenFile;
+        // The choice comes back in lower case: the list goes beside the document as it is named.
+        mergeDocument = ResolvePath(documents.m_strChosenFolder + documents.m_strChosenFile);
         path = mergeDocument + ".txt";
     }
     else
@@ -266,7 +274,8 @@ void CSalesView::OnGenerateList()
         }
     }
     output->Finish();
-    if (request.m_bMergeFile && SalesLinkProgramServices().launcher)
+    // A printed list has no merge document, whatever the merge box says.
+    if (request.m_bMergeFile && !mergeDocument.empty() && SalesLinkProgramServices().launcher)
         SalesLinkProgramServices().launcher->Open(mergeDocument);
 }
 
@@ -311,11 +320,17 @@ void CSalesView::OnSaveAs()
         return;
     if (!folder.empty() && folder.back() != '/')
         folder += '/';
-    const std::string path = folder + SlugFileName(header.Slug);
+    MakeSlugAFileName(header);
+    const std::string path = folder + header.Slug + ".txt";
     const std::string printPath = path + ".print.tmp";
     const std::string headedPath = path + ".tmp";
-    const WaitCursor wait;
+    const SalesWaitCursor wait;
+    // A print left behind by an earlier run must not pass for this one.
+    std::error_code ignored;
+    std::filesystem::remove(printPath, ignored);
+    m_strPrintTarget = path;
     RunPrint(options.m_nMode, options.m_bSelectedOnly, printPath);
+    m_strPrintTarget.clear();
     std::ifstream printed(printPath, std::ios::binary);
     if (!printed)
     {
@@ -324,21 +339,16 @@ void CSalesView::OnSaveAs()
     }
     const std::string body((std::istreambuf_iterator<char>(printed)), std::istreambuf_iterator<char>());
     printed.close();
-    std::error_code ignored;
     std::filesystem::remove(printPath, ignored);
-    CFileString file;
-    bool bWritten = file.Open(headedPath, CFile::modeCreate | CFile::modeWrite) && header.WriteToFile(file);
-    if (bWritten)
+    bool bSaved = WriteHeadedFile(headedPath, header, body);
+    if (bSaved)
     {
-        file.Write(body.data(), static_cast<unsigned>(body.size()));
-        file.Close();
         std::error_code renameError;
         std::filesystem::rename(headedPath, path, renameError);
-        bWritten = !renameError;
+        bSaved = !renameError;
     }
-    if (!bWritten)
+    if (!bSaved)
     {
-        file.Close();
         std::filesystem::remove(headedPath, ignored);
         ShowSalesMessage(kCannotAddHeader);
     }

@@ -12,6 +12,7 @@
 #include "ui/CTimeEdit.h"
 
 #include "support/QApplicationEnvironment.h"
+#include "support/PdfText.h"
 #include "support/TestFolder.h"
 
 #include <QCheckBox>
@@ -32,20 +33,6 @@ const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new QAppli
 void WhenShown(QDialog& dialog, std::function<void()> action)
 {
     QTimer::singleShot(0, &dialog, std::move(action));
-}
-
-std::string PdfText(const std::string& path)
-{
-    const std::string command = "pdftotext -layout '" + path + "' - 2>/dev/null";
-    std::string out;
-    if (FILE* pipe = ::popen(command.c_str(), "r"))
-    {
-        char buffer[512];
-        while (std::fgets(buffer, sizeof buffer, pipe))
-            out += buffer;
-        ::pclose(pipe);
-    }
-    return out;
 }
 
 TEST(LinePartsDialogTest, OpeningWritesDefaultsAndOkStoresTheChoiceUnderItsSection)

@@ -1,4 +1,5 @@
 #include "support/LocalTimes.h"
+#include "support/PdfText.h"
 #include "support/QApplicationEnvironment.h"
 #include "support/TestFolder.h"
 
@@ -27,20 +28,6 @@ std::string ReadBytes(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-std::string PdfText(const std::string& path)
-{
-    const std::string command = "pdftotext -layout '" + path + "' - 2>/dev/null";
-    std::string out;
-    if (FILE* pipe = ::popen(command.c_str(), "r"))
-    {
-        char buffer[512];
-        while (std::fgets(buffer, sizeof buffer, pipe))
-            out += buffer;
-        ::pclose(pipe);
-    }
-    return out;
 }
 
 SalesEntry Account(const std::string& name, const std::string& phone = "2125551234", const std::string& fax = "")

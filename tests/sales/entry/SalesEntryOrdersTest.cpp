@@ -15,6 +15,7 @@
 #include "ui/CPhoneEdit.h"
 
 #include "support/LocalTimes.h"
+#include "support/PdfText.h"
 #include "support/TestFolder.h"
 
 #include <QCheckBox>
@@ -33,20 +34,6 @@
 
 namespace
 {
-
-std::string PdfText(const std::string& path)
-{
-    const std::string command = "pdftotext -layout '" + path + "' - 2>/dev/null";
-    std::string out;
-    if (FILE* pipe = ::popen(command.c_str(), "r"))
-    {
-        char buffer[512];
-        while (std::fgets(buffer, sizeof buffer, pipe))
-            out += buffer;
-        ::pclose(pipe);
-    }
-    return out;
-}
 
 std::vector<std::string> NonEmptyLines(const std::string& text)
 {

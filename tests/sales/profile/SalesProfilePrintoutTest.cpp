@@ -4,6 +4,7 @@
 #include "sales/profile/ProfilePrintout.h"
 
 #include "support/QApplicationEnvironment.h"
+#include "support/PdfText.h"
 #include "support/TestFolder.h"
 
 #include <QCheckBox>
@@ -21,21 +22,6 @@ namespace
 {
 
 const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new QApplicationEnvironment);
-
-// The text of a PDF file as pdftotext reads it; pages end with a form feed.
-std::string PdfText(const std::string& path)
-{
-    const std::string command = "pdftotext -layout '" + path + "' - 2>/dev/null";
-    std::string out;
-    if (FILE* pipe = ::popen(command.c_str(), "r"))
-    {
-        char buffer[512];
-        while (std::fgets(buffer, sizeof buffer, pipe))
-            out += buffer;
-        ::pclose(pipe);
-    }
-    return out;
-}
 
 int PdfPages(const std::string& text)
 {
