@@ -582,7 +582,9 @@ void C10DeckView::mouseDoubleClickEvent(QMouseEvent* pEvent)
         m_model.OnLButtonDblClk(point.x(), point.y(), pEvent->modifiers() & Qt::ControlModifier,
                                 pEvent->modifiers() & Qt::ShiftModifier);
     }
-    CView::mouseDoubleClickEvent(pEvent);
+    // The press of the pair has already run the single-click action: the base class would run it
+    // again.
+    pEvent->accept();
 }
 
 void C10DeckView::mouseReleaseEvent(QMouseEvent* pEvent)

@@ -204,6 +204,13 @@ TEST_F(TenDeckWindowTest, TheScreenIsLaidOutAndDrawnBetweenTheToolbarAndTheStatu
                       Qt::NoModifier);
     QApplication::sendEvent(pView, &press);
     EXPECT_EQ(pView->Model().m_nSelectedDeck, 2);
+
+    // The second click of a double click runs only the double-click action, not the click again.
+    pView->Model().m_nSelectedDeck = 0;
+    QMouseEvent doubleClick(QEvent::MouseButtonDblClick, press.position(), press.globalPosition(), Qt::LeftButton,
+                            Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(pView, &doubleClick);
+    EXPECT_EQ(pView->Model().m_nSelectedDeck, 0);
 }
 
 } // namespace
