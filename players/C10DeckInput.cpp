@@ -203,9 +203,14 @@ void C10DeckModel::SetPresetGestures(const std::array<int, 12>& anGestures)
 
 void C10DeckModel::SetAudioDevices(int nDeckDevice, int nPresetDevice)
 {
-    m_nDeckDevice = nDeckDevice;
-    m_nOverlapDevice = nDeckDevice;
-    m_nPresetDevice = nPresetDevice;
+    // A list left without a choice (-1) keeps the device in use rather than losing it.
+    if (nDeckDevice >= 0)
+    {
+        m_nDeckDevice = nDeckDevice;
+        m_nOverlapDevice = nDeckDevice;
+    }
+    if (nPresetDevice >= 0)
+        m_nPresetDevice = nPresetDevice;
     if (!m_services.pStore)
         return;
     const auto name = [this](int nDevice) {

@@ -122,7 +122,8 @@ void C10DeckModel::Construct()
 
     ReadDevices();
 
-    m_nCurrentTab = store.GetInt(kAllDecks, "CurrentTab", 0, true);
+    // Only the two tabs exist: any other stored value shows the import list.
+    m_nCurrentTab = store.GetInt(kAllDecks, "CurrentTab", 0, true) == 1 ? 1 : 0;
     store.PutInt(kAllDecks, "CurrentTab", m_nCurrentTab);
     m_bInstantPlayDecks = store.GetBool(kAllDecks, "InstantPlayDecks", false, true);
     store.PutBool(kAllDecks, "InstantPlayDecks", m_bInstantPlayDecks);

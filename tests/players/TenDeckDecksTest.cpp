@@ -237,6 +237,18 @@ TEST_F(TenDeckDecksTest, InfoOpensTheEditorUnlessTheDeckIsOnAir)
     EXPECT_EQ(edited.size(), 1u);
 }
 
+TEST_F(TenDeckDecksTest, AStoredTabOtherThanTheTwoShowsTheImportList)
+{
+    for (const auto& [stored, shown] : {std::pair{0, 0}, {1, 1}, {2, 0}, {-1, 0}})
+    {
+        store.RemoveAll();
+        store.PutInt("10Deck AllDecks", "CurrentTab", stored);
+        C10DeckModel model(Services());
+        model.Construct();
+        EXPECT_EQ(model.m_nCurrentTab, shown) << stored;
+    }
+}
+
 TEST_F(TenDeckDecksTest, BackToLoadedStopsTheEngineOnlyForAPlayingOrPausedDeck)
 {
     Cut("A.wav");

@@ -211,6 +211,12 @@ TEST_F(TenDeckInputTest, ATabClickWritesTheTabAtOnceAndSetupValuesAreWritten)
     EXPECT_EQ(Get("10Deck AllDecks", "10Deck Audio Device Name"), "Card 2");
     EXPECT_EQ(Get("10Deck AllDecks", "10Deck Audio Overlap Device Name"), "Card 2");
     EXPECT_EQ(Get("10Deck AllDecks", "10Deck Audio Presets Device Name"), "Card 4");
+    // A list left without a choice keeps its device and its written name.
+    screen.SetAudioDevices(-1, -1);
+    EXPECT_EQ(screen.m_nDeckDevice, 2);
+    EXPECT_EQ(screen.m_nPresetDevice, 4);
+    EXPECT_EQ(Get("10Deck AllDecks", "10Deck Audio Device Name"), "Card 2");
+    EXPECT_EQ(Get("10Deck AllDecks", "10Deck Audio Presets Device Name"), "Card 4");
 }
 
 } // namespace
