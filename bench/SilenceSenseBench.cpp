@@ -11,6 +11,7 @@
 #include "automation/CPlaylist.h"
 #include "automation/CreatePlaylistCommand.h"
 #include "bench/BareDecode.h"
+#include "bench/BenchWave.h"
 #include "bench/BenchSeconds.h"
 #include "commands/CCommandSilenceSense.h"
 #include "commands/PlayCommandServices.h"
@@ -41,12 +42,6 @@ constexpr int kMinutes = 60;
 constexpr int kHeaderBytes = 44;
 constexpr int kStepMs = 50;
 
-void PutLe(std::string& bytes, uint32_t value, int n)
-{
-    for (int i = 0; i < n; ++i)
-        bytes += static_cast<char>((value >> (8 * i)) & 0xFF);
-}
-
 // The programme: a changing tone with ten seconds of silence at the end of every fifth minute.
 int16_t Programme(int64_t nFrame, int nChannel)
 {
@@ -54,34 +49,6 @@ int16_t Programme(int64_t nFrame, int nChannel)
     if (nSecond % 300 >= 290)
         return 0;
     return static_cast<int16_t>((nFrame * (7 + nChannel)) % 20000 - 10000);
-}
-
-bool WriteWave(const std::string& path)
-{
-    const uint32_t frames = static_cast<uint32_t>(kRate) * 60 * kMinutes;
-    const uint32_t dataBytes = frames * kChannels * 2;
-    std::string head = "RIFF";
-    PutLe(head, 36 + dataBytes, 4);
-    head += "WAVEfmt ";
-    PutLe(head, 16, 4);
-    PutLe(head, 1, 2);
-    PutLe(head, kChannels, 2);
-    PutLe(head, kRate, 4);
-    PutLe(head, kRate * kChannels * 2, 4);
-    PutLe(head, kChannels * 2, 2);
-    PutLe(head, 16, 2);
-    head += "data";
-    PutLe(head, dataBytes, 4);
-    std::ofstream out(path, std::ios::binary);
-    out.write(head.data(), static_cast<std::streamsize>(head.size()));
-    std::vector<int16_t> second(static_cast<size_t>(kRate) * kChannels);
-    for (uint32_t done = 0; done < frames; done += kRate)
-    {
-        for (size_t i = 0; i < second.size(); ++i)
-            second[i] = Programme(done + static_cast<int64_t>(i / kChannels), static_cast<int>(i % kChannels));
-        out.write(reinterpret_cast<const char*>(second.data()), static_cast<std::streamsize>(second.size() * 2));
-    }
-    return static_cast<bool>(out);
 }
 
 // The source file mapped, so the input device captures the very samples the decode reads.
@@ -158,7 +125,7 @@ struct SOURCE
         dir = std::filesystem::temp_directory_path() / ("silence_sense_bench_" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir);
         source = (dir / "programme.wav").string();
-        bMade = WriteWave(source);
+        bMade = WritePcmWave(source, kRate, kChannels, 60 * kMinutes, Programme);
     }
     ~SOURCE() { std::filesystem::remove_all(dir); }
 

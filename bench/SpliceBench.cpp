@@ -3,6 +3,7 @@
 // take at most twice the decode.
 #include "audio/MergeAudioFiles.h"
 #include "bench/BareDecode.h"
+#include "bench/BenchWave.h"
 #include "bench/BenchSeconds.h"
 #include "core/CFTPFile.h"
 
@@ -22,39 +23,12 @@ constexpr int kChannels = 2;
 constexpr int kMinutes = 20;
 constexpr int kSilenceMs = 250;
 
-void PutLe(std::string& bytes, uint32_t value, int n)
-{
-    for (int i = 0; i < n; ++i)
-        bytes += static_cast<char>((value >> (8 * i)) & 0xFF);
-}
-
-// A 16-bit PCM file of a changing tone, written a second at a time.
+// A 16-bit PCM file of a changing tone.
 bool WriteWave(const std::string& path, int nStep)
 {
-    const uint32_t frames = static_cast<uint32_t>(kRate) * 60 * kMinutes;
-    const uint32_t dataBytes = frames * kChannels * 2;
-    std::string head = "RIFF";
-    PutLe(head, 36 + dataBytes, 4);
-    head += "WAVEfmt ";
-    PutLe(head, 16, 4);
-    PutLe(head, 1, 2);
-    PutLe(head, kChannels, 2);
-    PutLe(head, kRate, 4);
-    PutLe(head, kRate * kChannels * 2, 4);
-    PutLe(head, kChannels * 2, 2);
-    PutLe(head, 16, 2);
-    head += "data";
-    PutLe(head, dataBytes, 4);
-    std::ofstream out(path, std::ios::binary);
-    out.write(head.data(), static_cast<std::streamsize>(head.size()));
-    std::vector<int16_t> second(static_cast<size_t>(kRate) * kChannels);
-    for (uint32_t done = 0; done < frames; done += kRate)
-    {
-        for (size_t i = 0; i < second.size(); ++i)
-            second[i] = static_cast<int16_t>((done + i) * static_cast<uint32_t>(nStep) % 20000);
-        out.write(reinterpret_cast<const char*>(second.data()), static_cast<std::streamsize>(second.size() * 2));
-    }
-    return static_cast<bool>(out);
+    return WritePcmWave(path, kRate, kChannels, 60 * kMinutes, [nStep](int64_t nFrame, int nChannel) {
+        return static_cast<int16_t>((nFrame * kChannels + nChannel) * nStep % 20000);
+    });
 }
 
 struct WAVE_FILES
