@@ -11,6 +11,8 @@
 #include <thread>
 #include <filesystem>
 #include <fstream>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -186,6 +188,11 @@ class EngineProgramsTest : public ::testing::Test
 protected:
     EngineProgramsTest()
     {
+        // The programs are counted by name over the whole machine: tests of this group that run
+        // at the same time in other processes would see each other's programs, so they take turns.
+        turnLock = ::open((std::filesystem::temp_directory_path() / "engineapps.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        if (turnLock >= 0)
+            ::flock(turnLock, LOCK_EX);
         folder = std::filesystem::temp_directory_path() / ("engineapps" + std::to_string(::getpid()));
         std::filesystem::create_directories(folder);
         std::filesystem::permissions(folder, std::filesystem::perms(0755));
@@ -206,9 +213,12 @@ protected:
             while (KillProcessByName(name, false, 1000) == kProcessTerminated)
                 ;
         std::filesystem::remove_all(folder);
+        if (turnLock >= 0)
+            ::close(turnLock);
     }
     CProcessHandle Start(const std::string& name) { return RunProgramArguments({(folder / name).string(), "300"}); }
 
+    int turnLock = -1;
     std::filesystem::path folder;
     MAREX_APPS apps;
     std::vector<std::string> log;
