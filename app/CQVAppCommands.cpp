@@ -99,8 +99,8 @@ void CQVAppCommands::OnZureZizero()
             pFrame && !app.m_deckFrames[static_cast<size_t>(nDeck)])
             app.m_deckFrames[static_cast<size_t>(nDeck)] = pFrame;
     }
-    CMultiDocTemplate* pTemplate = app.m_pLiveAssistTemplate;
-    CPersisIniMDIChildWnd* pConsole = pTemplate ? pTemplate->GetSlot(0) : nullptr;
+    // The open console registers itself with the application and clears itself as it goes.
+    CPersisIniMDIChildWnd* pConsole = app.m_pLiveAssistFrame;
     if (pConsole)
     {
         if (pConsole->isMinimized())
@@ -114,7 +114,7 @@ void CQVAppCommands::OnZureZizero()
     else
     {
         app.m_nDeckToOpen = 0;
-        pConsole = OpenNewFrame(pTemplate);
+        pConsole = OpenNewFrame(app.m_pLiveAssistTemplate);
     }
     if (pConsole && m_attachLiveAssist)
         m_attachLiveAssist(pConsole, nDeck);

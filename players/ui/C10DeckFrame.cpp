@@ -47,7 +47,7 @@ bool C10DeckFrame::OnCreateClient()
 
 bool C10DeckFrame::OnCreate()
 {
-    if (!CPersisIniMDIChildWnd::OnCreate())
+    if (!CKeepOpenMDIChildWnd::OnCreate())
         return false;
     setWindowTitle("On Air");
     showMaximized();
@@ -74,8 +74,13 @@ bool C10DeckFrame::OnCreate()
     if (pView->layout())
         pView->layout()->addWidget(m_pStatusBar);
     connect(this, &QMdiSubWindow::aboutToActivate, pView, &C10DeckView::OnActivateView);
-    connect(pView->Timer(), &QTimer::timeout, this, [this] { UpdatePanes(); });
+    // The bars are brought up to date on every step of the screen's timer.
+    connect(pView->Timer(), &QTimer::timeout, this, [this] {
+        UpdatePanes();
+        UpdateToolBar();
+    });
     pView->Create();
+    UpdateToolBar();
     return true;
 }
 
@@ -94,15 +99,22 @@ void C10DeckFrame::UpdatePanes()
     m_panes[ID_INDICATOR_3]->setText(statusOf(pView->PresetEngine().GetSlotAudio(0)));
 }
 
+void C10DeckFrame::UpdateToolBar()
+{
+    if (auto* pView = qobject_cast<C10DeckView*>(widget()); pView && m_pToolBar)
+        pView->UpdateCommandActions(m_pToolBar->actions());
+}
+
+bool C10DeckFrame::KeepsOpen() const
+{
+    return theApp.m_bSplitScreenMode || theApp.m_bDualScreenMode;
+}
+
 void C10DeckFrame::closeEvent(QCloseEvent* pEvent)
 {
-    // The Classic and Dual Screen layouts keep the on-air screen open.
-    if (theApp.m_bSplitScreenMode || theApp.m_bDualScreenMode)
-    {
-        pEvent->ignore();
+    CKeepOpenMDIChildWnd::closeEvent(pEvent);
+    if (!pEvent->isAccepted())
         return;
-    }
     if (auto* pView = qobject_cast<C10DeckView*>(widget()))
         pView->DestroyWindow();
-    CPersisIniMDIChildWnd::closeEvent(pEvent);
 }

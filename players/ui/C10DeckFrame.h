@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/CPersisIniMDIChildWnd.h"
+#include "players/ui/CKeepOpenMDIChildWnd.h"
 
 #include <map>
 
@@ -11,7 +11,7 @@ class QToolBar;
 // The on-air screen's frame: caption "On Air", shown maximised, placement kept in the user's
 // settings file under "10Deck". In the Classic and Dual Screen layouts the screen stays put:
 // its close box does nothing.
-class C10DeckFrame : public CPersisIniMDIChildWnd
+class C10DeckFrame : public CKeepOpenMDIChildWnd
 {
     Q_OBJECT
 
@@ -35,8 +35,12 @@ public:
     QStatusBar* GetStatusBar() const { return m_pStatusBar; }
     // The panes show the status of the decks' first and second device and the presets' device.
     void UpdatePanes();
+    // The toolbar's buttons take the view's enable and check rules.
+    void UpdateToolBar();
 
 protected:
+    // The Classic and Dual Screen layouts keep the on-air screen open.
+    bool KeepsOpen() const override;
     void closeEvent(QCloseEvent* pEvent) override;
 
 private:

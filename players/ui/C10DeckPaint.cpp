@@ -7,6 +7,8 @@
 #include "ui/ColorRef.h"
 
 #include <QFontMetrics>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPainter>
 #include <QPaintEvent>
 #include <QPixmap>
@@ -146,6 +148,27 @@ void C10DeckView::paintEvent(QPaintEvent*)
     timers.AppendReport();
 }
 
+bool C10DeckView::IsFullSize() const
+{
+    // The on-air window is the frame around the view; a view on its own is its own window.
+    const auto* pFrame = qobject_cast<const QMdiSubWindow*>(parentWidget());
+    if (!pFrame)
+        return window()->isMaximized();
+    if (pFrame->isMaximized())
+        return true;
+    // The dual-screen layout's zoom places the window over the whole area without maximising it.
+    const QMdiArea* pArea = pFrame->mdiArea();
+    return pArea && pFrame->geometry().contains(pArea->viewport()->rect());
+}
+
+int C10DeckView::MainFontHeight() const
+{
+    const int nFontHeight = m_model.m_layout.nFontHeight;
+    if (!theApp.m_bDualScreenMode)
+        return nFontHeight;
+    return nFontHeight * (IsFullSize() ? m_model.m_nFontPercentageFull : m_model.m_nFontPercentageSplit) / 100;
+}
+
 void C10DeckView::OnDraw(QPainter& painter, CTimers& timers)
 {
     const C10DeckModel& model = m_model;
@@ -153,10 +176,7 @@ void C10DeckView::OnDraw(QPainter& painter, CTimers& timers)
     const QColor menu = palette().color(QPalette::Window);
     const QPen menuPen(menu, 1);
 
-    int nMainHeight = layout.nFontHeight;
-    if (theApp.m_bDualScreenMode)
-        nMainHeight = nMainHeight * (window()->isMaximized() ? model.m_nFontPercentageFull : model.m_nFontPercentageSplit) / 100;
-    const QFont mainFont = MakeFont(font(), "Lucida Sans", 700, nMainHeight);
+    const QFont mainFont = MakeFont(font(), "Lucida Sans", 700, MainFontHeight());
     const QFont infoFont = MakeFont(font(), "Lucida Sans", 700, layout.nFontHeight * 80 / 100);
 
     // Background.

@@ -151,6 +151,7 @@ TENDECK_SERVICES C10DeckView::WithViewDefaults(TENDECK_SERVICES services)
             box.setWindowModality(Qt::ApplicationModal);
             box.exec();
         };
+    m_showMessage = services.ShowMessage;
     if (!services.RunPresetGroupDialog && services.pStore)
         services.RunPresetGroupDialog = [this, pStore = services.pStore] {
             C10DeckPresetSetupDlg dialog(*pStore, this);
@@ -322,19 +323,22 @@ void C10DeckView::CreateKeys()
     add(pHelp, "&About Quillaton32", ID_APP_ABOUT, {});
     // Each menu shows its items' state as it opens.
     for (QMenu* pMenu : pMenuBar->findChildren<QMenu*>())
-        connect(pMenu, &QMenu::aboutToShow, this, [this, pMenu] {
-            for (QAction* pAction : pMenu->actions())
-            {
-                if (pAction->menu() || !pAction->data().isValid())
-                    continue;
-                const COMMAND_STATE state = UpdateCommand(pAction->data().toInt());
-                pAction->setEnabled(state.bEnabled);
-                pAction->setCheckable(state.bChecked || pAction->isCheckable());
-                pAction->setChecked(state.bChecked);
-            }
-        });
+        connect(pMenu, &QMenu::aboutToShow, this, [this, pMenu] { UpdateCommandActions(pMenu->actions()); });
     if (auto* pLayout = qobject_cast<QVBoxLayout*>(layout()))
         pLayout->insertWidget(0, pMenuBar);
+}
+
+void C10DeckView::UpdateCommandActions(const QList<QAction*>& actions) const
+{
+    for (QAction* pAction : actions)
+    {
+        if (pAction->menu() || !pAction->data().isValid())
+            continue;
+        const COMMAND_STATE state = UpdateCommand(pAction->data().toInt());
+        pAction->setEnabled(state.bEnabled);
+        pAction->setCheckable(state.bChecked || pAction->isCheckable());
+        pAction->setChecked(state.bChecked);
+    }
 }
 
 C10DeckView::COMMAND_STATE C10DeckView::UpdateCommand(int nId) const
@@ -609,11 +613,8 @@ void C10DeckView::OnOpensOnRight()
         return;
     m_pStore->PutBool("10Deck AllDecks", "Onair Screen Opens On Right", !OpensOnRight());
     m_pStore->FlushFile(m_strUserSettingsPath, true);
-    QMessageBox box(QMessageBox::NoIcon, "Warning",
-                    "When convenient, close and restart the program for this change to take effect.", QMessageBox::Ok,
-                    this);
-    box.setWindowModality(Qt::ApplicationModal);
-    box.exec();
+    m_showMessage("When convenient, close and restart the program for this change to take effect.", "Warning",
+                  MessageIcon::None);
 }
 
 void C10DeckView::OnVuResolution(int nMs)

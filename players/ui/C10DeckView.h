@@ -11,6 +11,7 @@
 
 class CIniCache;
 class CTimers;
+class QAction;
 class QPainter;
 class QTimer;
 class QToolBar;
@@ -91,6 +92,9 @@ public:
         bool bChecked = false;
     };
     COMMAND_STATE UpdateCommand(int nId) const;
+    // Gives each action that carries a command id its command's state: the menus as they open,
+    // the frame's toolbar as the screen's timer runs.
+    void UpdateCommandActions(const QList<QAction*>& actions) const;
 
     C10DeckView();
     ~C10DeckView() override;
@@ -122,6 +126,12 @@ public:
     // Fills a rectangle with the painter's brush and outline and gives it a 2-pixel bevel, raised
     // or pressed.
     static void DrawBevel(QPainter& painter, const RECT& rc, bool bPressed);
+    // The main font's height: the layout's, scaled in the dual-screen layout by the full-size or
+    // the split percentage.
+    int MainFontHeight() const;
+    // Whether the on-air window fills the program's window area: maximised, or placed over the
+    // whole of it.
+    bool IsFullSize() const;
     // The setup commands and the VU resolution of the screen's menus.
     void OnSetupAudioCards();
     void OnSetupDeckKeys();
@@ -158,6 +168,7 @@ private:
 
     // What the menus need of the services; set while the model is made, so declared before it.
     bool m_bPlayFromTempPathOnAir = false;
+    std::function<void(const std::string& text, const std::string& caption, MessageIcon icon)> m_showMessage;
     std::string m_strUserSettingsPath;
     CIniCache* m_pStore = nullptr;
     // The channels of both engines post to the view; the screen's model takes the messages.

@@ -2,8 +2,6 @@
 
 #include "app/CQVApp.h"
 
-#include <QCloseEvent>
-
 CMallowby2Frame::~CMallowby2Frame()
 {
     if (m_bRegistered)
@@ -26,7 +24,7 @@ void CMallowby2Frame::PreCreateWindow()
 
 bool CMallowby2Frame::OnCreate()
 {
-    if (!CPersisIniMDIChildWnd::OnCreate())
+    if (!CKeepOpenMDIChildWnd::OnCreate())
         return false;
     ++theApp.m_nLiveAssistFrames;
     theApp.m_pLiveAssistFrame = this;
@@ -36,17 +34,5 @@ bool CMallowby2Frame::OnCreate()
 
 void CMallowby2Frame::CloseConsole()
 {
-    m_bCloseAllowed = true;
-    OnFileClose();
-}
-
-void CMallowby2Frame::closeEvent(QCloseEvent* pEvent)
-{
-    // The close box, Alt+F4 and the system menu leave the console open.
-    if (!m_bCloseAllowed)
-    {
-        pEvent->ignore();
-        return;
-    }
-    CPersisIniMDIChildWnd::closeEvent(pEvent);
+    CloseAnyway();
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/CDocument.h"
-#include "app/CPersisIniMDIChildWnd.h"
+#include "players/ui/CKeepOpenMDIChildWnd.h"
 
 // The live-assist console's document: the console keeps its state elsewhere, so the document
 // holds and stores nothing.
@@ -12,7 +12,7 @@ class CMallowby2Doc : public CDocument
 // The live-assist console's frame: placement under [Mallowby2] of the window settings file. The
 // close box leaves the console open; only File Close closes it. While open, the frame is the
 // application's console frame, so that an automation deck can bring it forward.
-class CMallowby2Frame : public CPersisIniMDIChildWnd
+class CMallowby2Frame : public CKeepOpenMDIChildWnd
 {
     Q_OBJECT
 
@@ -28,9 +28,8 @@ public:
     void CloseConsole();
 
 protected:
-    void closeEvent(QCloseEvent* pEvent) override;
+    bool KeepsOpen() const override { return true; }
 
 private:
-    bool m_bCloseAllowed = false;
     bool m_bRegistered = false;
 };

@@ -74,9 +74,39 @@ TEST_F(AppCommandsTest, AutomateAndMediaLogTextsFollowTheMode)
     }
 }
 
+namespace
+{
+// A console frame that registers itself with the application while it exists, as the console's
+// own frame does.
+class RegisteringConsoleFrame : public CPersisIniMDIChildWnd
+{
+public:
+    explicit RegisteringConsoleFrame(CQVApp& app) : m_app(app) {}
+    ~RegisteringConsoleFrame() override
+    {
+        if (m_app.m_pLiveAssistFrame == this)
+            m_app.m_pLiveAssistFrame = nullptr;
+    }
+    bool OnCreate() override
+    {
+        if (!CPersisIniMDIChildWnd::OnCreate())
+            return false;
+        m_app.m_pLiveAssistFrame = this;
+        return true;
+    }
+
+private:
+    CQVApp& m_app;
+};
+} // namespace
+
 TEST_F(AppCommandsTest, LiveAssistConsoleOpensItsDeckThenComesForward)
 {
     Register({app().m_pAutomationTemplate, app().m_pLiveAssistTemplate});
+    CQVApp& a = app();
+    CRuntimeClass<CPersisIniMDIChildWnd>::Register(
+        app().m_pLiveAssistTemplate->GetFrameClass(),
+        [&a] { return std::unique_ptr<CPersisIniMDIChildWnd>(std::make_unique<RegisteringConsoleFrame>(a)); });
     std::vector<int> attached;
     app().m_attachLiveAssist = [&attached](CPersisIniMDIChildWnd*, int nDeck) { attached.push_back(nDeck); };
 
@@ -95,6 +125,22 @@ TEST_F(AppCommandsTest, LiveAssistConsoleOpensItsDeckThenComesForward)
     EXPECT_EQ(app().m_pLiveAssistTemplate->GetDocumentCount(), 1);
     EXPECT_EQ(Rearranged(), rearranged + 1);
     EXPECT_EQ(attached, (std::vector<int>{2, 2}));
+
+    // A minimised console is restored, not raised.
+    QPointer<CPersisIniMDIChildWnd> pConsole = app().m_pLiveAssistFrame;
+    ASSERT_TRUE(pConsole);
+    pConsole->showMinimized();
+    app().OnZureZizero();
+    EXPECT_FALSE(pConsole->isMinimized());
+    EXPECT_EQ(Rearranged(), rearranged + 1);
+
+    // Once the console has gone, the command opens a new one rather than addressing the old.
+    delete pConsole.data();
+    EXPECT_EQ(app().m_pLiveAssistFrame, nullptr);
+    app().OnZureZizero();
+    EXPECT_TRUE(app().m_pLiveAssistFrame);
+    EXPECT_NE(app().m_pLiveAssistFrame, pConsole.data());
+    EXPECT_EQ(attached, (std::vector<int>{2, 2, 2, 2}));
 }
 
 TEST_F(AppCommandsTest, DeckFiveIsGreyedInTheMenuWhileFourDecksAreConfigured)

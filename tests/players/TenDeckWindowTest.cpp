@@ -37,6 +37,8 @@ protected:
         for (CPersisIniMDIChildWnd* pFrame : theApp.m_pTenDeckTemplate->GetFrames())
             delete pFrame;
         theApp.m_bSplitScreenMode = false;
+        theApp.m_bDualScreenMode = false;
+        theApp.m_bAllowLiveAssist = true;
     }
 
     C10DeckFrame* OpenFrame()
@@ -211,6 +213,80 @@ TEST_F(TenDeckWindowTest, TheScreenIsLaidOutAndDrawnBetweenTheToolbarAndTheStatu
                             Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(pView, &doubleClick);
     EXPECT_EQ(pView->Model().m_nSelectedDeck, 0);
+}
+
+TEST_F(TenDeckWindowTest, TheToolbarFollowsTheCommandRulesAsTheScreensTimerRuns)
+{
+    theApp.m_bAllowLiveAssist = false;
+    QPointer<C10DeckFrame> pFrame = OpenFrame();
+    ASSERT_TRUE(pFrame);
+    auto* pView = qobject_cast<C10DeckView*>(pFrame->widget());
+    ASSERT_NE(pView, nullptr);
+    const auto button = [&pFrame](int nId) -> QAction* {
+        for (QAction* pAction : pFrame->GetToolBar()->actions())
+            if (pAction->data().toInt() == nId)
+                return pAction;
+        return nullptr;
+    };
+    ASSERT_NE(button(C10DeckView::ID_ACTIVATE_6_DECK), nullptr);
+    EXPECT_FALSE(button(C10DeckView::ID_ACTIVATE_6_DECK)->isEnabled()) << "greyed from the start";
+    EXPECT_TRUE(button(C10DeckView::ID_PLAY)->isEnabled());
+
+    // Each step of the screen's timer brings the buttons up to date.
+    auto* pTimer = const_cast<QTimer*>(pView->Timer());
+    theApp.m_bAllowLiveAssist = true;
+    ASSERT_TRUE(QMetaObject::invokeMethod(pTimer, "timeout"));
+    EXPECT_TRUE(button(C10DeckView::ID_ACTIVATE_6_DECK)->isEnabled());
+    theApp.m_bAllowLiveAssist = false;
+    ASSERT_TRUE(QMetaObject::invokeMethod(pTimer, "timeout"));
+    EXPECT_FALSE(button(C10DeckView::ID_ACTIVATE_6_DECK)->isEnabled());
+    EXPECT_TRUE(button(C10DeckView::ID_RESET_ALL_TO_LOADED)->isEnabled());
+}
+
+TEST_F(TenDeckWindowTest, InTheDualScreenLayoutTheMainFontFollowsTheOnAirWindowsOwnSize)
+{
+    m_host.m_main.showMaximized();
+    C10DeckFrame* pFrame = OpenFrame();
+    ASSERT_TRUE(pFrame);
+    auto* pView = qobject_cast<C10DeckView*>(pFrame->widget());
+    ASSERT_NE(pView, nullptr);
+    C10DeckModel& model = pView->Model();
+    model.m_nFontPercentageFull = 90;
+    model.m_nFontPercentageSplit = 40;
+    const QRect whole = pFrame->mdiArea()->viewport()->rect();
+
+    enum Placement
+    {
+        HALF,
+        WHOLE_AREA,
+        MAXIMISED,
+    };
+    const struct
+    {
+        bool bDualScreen;
+        Placement placement;
+        int nHeight;
+    } kCases[] = {
+        {false, HALF, 27},     {false, MAXIMISED, 27}, // the layout's own height outside the layout
+        {true, HALF, 10},                              // split: 27 * 40 / 100, the main window maximised or not
+        {true, WHOLE_AREA, 24},                        // the layout's zoom: 27 * 90 / 100
+        {true, MAXIMISED, 24},
+    };
+    for (const auto& c : kCases)
+    {
+        theApp.m_bDualScreenMode = c.bDualScreen;
+        if (c.placement == MAXIMISED)
+            pFrame->showMaximized();
+        else
+        {
+            pFrame->showNormal();
+            pFrame->setGeometry(c.placement == HALF ? QRect(0, 0, whole.width() / 2, whole.height()) : whole);
+        }
+        model.LayoutScreen(1000, 800);
+        ASSERT_EQ(model.m_layout.nFontHeight, 27);
+        EXPECT_EQ(pView->MainFontHeight(), c.nHeight) << c.bDualScreen << " " << c.placement;
+    }
+    EXPECT_FALSE(pFrame->close()) << "the Dual Screen layout keeps the on-air screen open";
 }
 
 } // namespace
