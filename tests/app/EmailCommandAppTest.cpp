@@ -134,4 +134,30 @@ TEST_F(EmailCommandAppTest, AFailedSendIsLoggedAndTheDeckGoesOn)
     EXPECT_EQ(playlist->m_nCurrentCommand, 1);
 }
 
+TEST_F(EmailCommandAppTest, TheOutlookRouteMailsEachAddressOfTheAliasOrSaysItIsNotAvailable)
+{
+    test.app->m_nEmailMode = kMailRouteOutlook;
+    test.app->m_strAutomationEmailSubject = "Automation Email Command";
+    test.app->m_strSmtpServer = "";
+    auto pUnavailable = MakeLine("NEWS", home.Path("Docs/log.txt"));
+    pUnavailable->Process(0);
+    EXPECT_TRUE(pUnavailable->LogHas("Outlook e-mail is not available on this system."));
+    EXPECT_TRUE(test.messages.empty()) << "a deck line shows no box";
+
+    SmtpServerPeer server(home.Path("smtp"));
+    ASSERT_TRUE(server.IsRunning()) << "python3-aiosmtpd is needed for the mail tests";
+    test.app->m_strSmtpServer = fmt::format("127.0.0.1:{}", server.Port());
+    TestHome::Write(home.Path("Docs/list.txt"), "[" + home.Path("Docs/log.txt") + "]\r\n");
+    auto pLine = MakeLine("NEWS", home.Path("Docs/list.txt"));
+    playlist->m_nCurrentCommand = 0;
+    pLine->Process(0);
+    const std::string mail = server.Mail();
+    EXPECT_NE(mail.find("RCPT TO: a@x.test\n"), std::string::npos) << mail;
+    EXPECT_NE(mail.find("RCPT TO: b@x.test\n"), std::string::npos) << mail;
+    EXPECT_NE(mail.find("Subject: Automation Email Command\r\n"), std::string::npos) << mail;
+    EXPECT_NE(mail.find("filename=\"log.txt\""), std::string::npos) << mail;
+    EXPECT_TRUE(pLine->LogHas("Email sent successfully."));
+    EXPECT_EQ(playlist->m_nCurrentCommand, 1);
+}
+
 } // namespace
