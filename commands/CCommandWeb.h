@@ -4,7 +4,9 @@
 #include "automation/CPlaylistCommand.h"
 
 #include <string>
+#include <vector>
 
+class CTextFileHeader;
 struct MESSAGE_COMMAND_SERVICES;
 struct COMMAND_FILE_CHOICE;
 
@@ -79,6 +81,11 @@ private:
     std::string FreeBaseName(const std::string& folder, const std::string& name) const;
     // The deck's "RecordByNameLastName".
     std::string LastRecordedName() const;
+    // The deck's capture in-folder, ending with a separator.
+    std::string InFolder() const;
+    // The 23 lines of the description.
+    std::vector<std::string> DescriptionLines(const CTextFileHeader& header, const std::string& user,
+                                              uint32_t nUserNumber) const;
 
     const MESSAGE_COMMAND_SERVICES* m_pMessageServices;
 };

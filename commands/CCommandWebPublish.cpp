@@ -136,6 +136,39 @@ std::string CCommandWeb::FreeBaseName(const std::string& folder, const std::stri
     return base;
 }
 
+std::string CCommandWeb::InFolder() const
+{
+    std::string folder;
+    if (Services().pSettings && m_pPlaylist)
+        folder = Services().pSettings->GetString(
+            fmt::sprintf("Web Publish Automation Deck %d", m_pPlaylist->m_nDeck + 1), "Import In Path", "", false);
+    return WithSeparator(folder.empty() ? HomeFolder() + "dbcapture/In/" : folder);
+}
+
+std::vector<std::string> CCommandWeb::DescriptionLines(const CTextFileHeader& header, const std::string& user,
+                                                       uint32_t nUserNumber) const
+{
+    std::string command;
+    GetCommandText(m_nCommand, command);
+    std::vector<std::string> lines = {Message().strSiteName,
+                                      user,
+                                      header.Slug,
+                                      "TEXT_PLACEHOLDER",
+                                      "TEXT_PLACEHOLDER",
+                                      m_strAlias,
+                                      "TEXT_PLACEHOLDER",
+                                      "0",
+                                      std::to_string(nUserNumber),
+                                      std::to_string(static_cast<uint32_t>(Services().GetNow().GetTime())),
+                                      std::to_string(Message().nSiteNumber),
+                                      "0",
+                                      "KEYWORDS_PLACEHOLDER",
+                                      command};
+    for (const std::string& field : header.User)
+        lines.push_back(field);
+    return lines;
+}
+
 void CCommandWeb::Publish(int nLine)
 {
     const auto pConfig = std::make_unique<STATION_CONFIG>();
@@ -156,15 +189,8 @@ void CCommandWeb::Publish(int nLine)
     if (!ReadFileBytes(m_strResolvedSource, story))
         return;
 
-    std::string inFolder;
-    if (Services().pSettings && m_pPlaylist)
-        inFolder = Services().pSettings->GetString(
-            fmt::sprintf("Web Publish Automation Deck %d", m_pPlaylist->m_nDeck + 1), "Import In Path", "", false);
-    if (inFolder.empty())
-        inFolder = HomeFolder() + "dbcapture/In/";
-    inFolder = WithSeparator(inFolder);
+    const std::string inFolder = InFolder();
     ::mkdir(ResolvePath(inFolder).c_str(), 0777);
-
     const std::string base = FreeBaseName(inFolder, MakeNameComponent(header.Slug.empty() ? m_strFilePath : header.Slug));
     // The description names a text that must be there whole: it follows only a good copy.
     if (!WriteFileReplacing(ResolvePath(base + ".txt"), story))
@@ -172,25 +198,7 @@ void CCommandWeb::Publish(int nLine)
         LogEvent(nLine, fmt::sprintf("Can't open %s.", base + ".txt"), 1);
         return;
     }
-    const CTime now = Services().GetNow();
-    std::string command;
-    GetCommandText(m_nCommand, command);
-    std::vector<std::string> lines = {Message().strSiteName,
-                                      user,
-                                      header.Slug,
-                                      "TEXT_PLACEHOLDER",
-                                      "TEXT_PLACEHOLDER",
-                                      m_strAlias,
-                                      "TEXT_PLACEHOLDER",
-                                      "0",
-                                      std::to_string(pUser ? static_cast<uint32_t>(pUser->nUserNumber) : 0u),
-                                      std::to_string(static_cast<uint32_t>(now.GetTime())),
-                                      std::to_string(Message().nSiteNumber),
-                                      "0",
-                                      "KEYWORDS_PLACEHOLDER",
-                                      command};
-    for (const std::string& field : header.User)
-        lines.push_back(field);
-    if (!WriteFileReplacing(ResolvePath(base + ".dat"), DescriptionText(lines)))
+    const uint32_t nUserNumber = pUser ? static_cast<uint32_t>(pUser->nUserNumber) : 0u;
+    if (!WriteFileReplacing(ResolvePath(base + ".dat"), DescriptionText(DescriptionLines(header, user, nUserNumber))))
         LogEvent(nLine, fmt::sprintf("Can't open %s.", base + ".dat"), 1);
 }
