@@ -14,6 +14,7 @@
 #include "automation/CreatePlaylistCommand.h"
 #include "app/VideoHooks.h"
 #include "app/DeviceCommandHooks.h"
+#include "app/MessageCommandHooks.h"
 #include "app/PlayCommandHooks.h"
 #include "video/ui/VideoEditorWindows.h"
 #include "automation/ui/CommandEditorWindows.h"
@@ -416,6 +417,7 @@ void ConnectAutomation(CQVApp& app)
     ConnectVideo(app);
     ConnectPlayCommands(app);
     ConnectDeviceCommands(app, hooks.m_pDeviceCommandHooks);
+    ConnectMessageCommands(app, hooks.m_pMessageCommandHooks);
     app.m_macroCommandFactory = [](int nType, const std::vector<uint8_t>& body, int, void* pPlaylist) {
         return std::make_unique<CMacroPlaylistCommand>(
             CreateStoredCommand(nType, body, static_cast<CPlaylist*>(pPlaylist)));

@@ -9,6 +9,7 @@
 #include <memory>
 
 class CDeviceCommandHooks;
+class CMessageCommandHooks;
 class CLogImportRunner;
 class CQVApp;
 
@@ -67,6 +68,8 @@ public:
     CPlayoutPostQueue m_postQueue;
     // The services of the lines that talk to devices (ConnectDeviceCommands).
     std::unique_ptr<CDeviceCommandHooks> m_pDeviceCommandHooks;
+    // The services of the Email, Packager and Web Publish lines (ConnectMessageCommands).
+    std::unique_ptr<CMessageCommandHooks> m_pMessageCommandHooks;
     // The log import the decks' Import menu and the Control Deck lines run.
     std::unique_ptr<CLogImportRunner> m_pLogImport;
 

@@ -4,11 +4,13 @@
 #include "app/CTerminationSignals.h"
 #include "app/DemoHome.h"
 #include "app/DeviceCommandHooks.h"
+#include "app/MessageCommandHooks.h"
 #include "app/PlayCommandHooks.h"
 #include "app/Video3DeckWindows.h"
 #include "app/VideoHooks.h"
 #include "commands/ui/AudioCommandEditorWindows.h"
 #include "commands/ui/DeviceCommandEditorWindows.h"
+#include "commands/ui/MessageCommandEditorWindows.h"
 #include "commands/ui/PlayWaveChooser.h"
 #include "commands/ui/ChannelCommandDlgWindows.h"
 #include "library/CWavelogEditor.h"
@@ -26,6 +28,7 @@
 #include "news/notepad/ui/NotepadWindows.h"
 #include "news/notepad/ui/CTextDisplayDlg.h"
 #include "news/notepad/ui/CTextFileHeaderDlg.h"
+#include "news/notepad/ui/NotepadDialogs.h"
 #include "ui/DialogResult.h"
 #include "platform/PathMap.h"
 #include "sales/links/SalesLinkServices.h"
@@ -104,6 +107,46 @@ bool RunVideoFileChooser(VIDEO_FILE_CHOICE& choice)
     return true;
 }
 
+// The windows the Email and Web Publish editors open: the common chooser, the address book's
+// pickers and the notepads' destination and web command pickers.
+void ConnectMessageCommandWindows()
+{
+    MESSAGE_COMMAND_SERVICES& windows = CMessageCommandHooks::Windows();
+    windows.ChooseFile = [](COMMAND_FILE_CHOICE& choice) {
+        return RunCommandFileChooser(choice, QApplication::activeWindow());
+    };
+    windows.ChooseEmailAlias = [](const std::string& book, std::string& alias) {
+        EmailAddressDlg dialog(book, QApplication::activeWindow());
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        alias = dialog.m_strText;
+        return true;
+    };
+    windows.ChooseEmailFolder = [](const std::string& book, const std::string& alias, std::string& folder) {
+        EmailFolderDlg dialog(book, alias, QApplication::activeWindow());
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        folder = dialog.m_strFolder;
+        return true;
+    };
+    windows.ChooseCaptureDestination = [](const std::string& list, std::string& name) {
+        CStsAddressSelector dialog(QApplication::activeWindow());
+        dialog.m_strListFile = list;
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        name = dialog.m_strChosenName;
+        return true;
+    };
+    windows.ChooseWebCommand = [](int& nCommand) {
+        CWebCommandSelectDlg dialog(QApplication::activeWindow());
+        dialog.m_nChoice = nCommand;
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        nCommand = dialog.m_nChoice;
+        return true;
+    };
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -129,6 +172,7 @@ int main(int argc, char* argv[])
         return pWindow ? std::move(pWindow) : MakeAudioCommandEditorWindow(dialog, hooks, pParent);
     };
     CDeviceCommandHooks::EditorWindow() = MakeDeviceCommandEditorWindow;
+    ConnectMessageCommandWindows();
     RegisterNotepadWindows();
     RegisterLiveReadWindows();
     RegisterBrowserWindows();

@@ -209,7 +209,7 @@ CTime CFTPFile::GetFoundTime() const
 {
     if (m_bRemoteListing)
         return RemoteFoundTime();
-    return m_pFinder ? m_pFinder->GetCreationTime() : CTime();
+    return m_pFinder ? m_pFinder->GetLastWriteTime() : CTime();
 }
 
 uint64_t CFTPFile::GetFileSize(const std::string& path)

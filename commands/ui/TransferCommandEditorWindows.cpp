@@ -2,6 +2,7 @@
 
 #include "commands/CCommandFileTransfer.h"
 #include "commands/SyncAliasDlgs.h"
+#include "commands/ui/MessageCommandEditorWindows.h"
 #include "core/AudioFileTypes.h"
 #include "library/ui/CFileSelectDlg.h"
 #include "ui/ControlId.h"
@@ -530,6 +531,6 @@ std::unique_ptr<QDialog> MakeTransferCommandEditorWindow(CCommandDlg& dialog, co
     case CSynchronizeEditDlg::IDD:
         return std::make_unique<CSyncEditDlgWindow>(static_cast<CSynchronizeEditDlg&>(dialog), hooks, pParent);
     default:
-        return nullptr;
+        return MakeMessageCommandEditorWindow(dialog, hooks, pParent);
     }
 }

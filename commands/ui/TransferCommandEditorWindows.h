@@ -27,7 +27,8 @@ struct TRANSFER_EDITOR_HOOKS
 TRANSFER_EDITOR_HOOKS& TransferEditorHooks();
 
 // The windows of the File Transfer editor (550), its FTP path dialog (551) and the synchronise
-// alias list (405) and editor (406), chosen by the dialog id; null for any other.
+// alias list (405) and editor (406), chosen by the dialog id; then those of the Email, Packager and
+// Web Publish lines; null for any other.
 std::unique_ptr<QDialog> MakeTransferCommandEditorWindow(CCommandDlg& dialog, const CUiHooks& hooks,
                                                          QWidget* pParent);
 
