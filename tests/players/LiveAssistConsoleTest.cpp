@@ -409,3 +409,57 @@ TEST_F(LiveAssistDisplayTest, AClosedDeckWindowShowsNothingOfADeck)
     EXPECT_TRUE(form.writes.empty());
     EXPECT_EQ(model.Playlist(), nullptr);
 }
+
+TEST_F(LiveAssistDisplayTest, TheFirstUpdateSetsTheRadiosFromTheDeckLockAndLoadsTheLiveReadFont)
+{
+    for (const int bLocked : {1, 0})
+    {
+        console.reset();
+        form = RecordingForm();
+        Deck().Playlist().m_bLocked = bLocked;
+        CMallowby2Model& model = AttachedConsole();
+        EXPECT_EQ(model.m_bTrackMode, bLocked != 0);
+        EXPECT_EQ(form.checked[kTrackRadio], bLocked != 0);
+        EXPECT_EQ(form.checked[kEditRadio], bLocked == 0);
+        EXPECT_TRUE(model.m_bTriggerEnabled);
+        EXPECT_EQ(form.texts[kPresetChannelLabel], "Channel 01") << "preset channel 1 is on device 0";
+        // The lock changes under the console: the next tick follows it.
+        Deck().Playlist().m_bLocked = !bLocked;
+        StepConsole();
+        EXPECT_EQ(form.checked[kTrackRadio], bLocked == 0);
+    }
+    EXPECT_EQ(fontLoads, 2);
+}
+
+TEST_F(LiveAssistDisplayTest, TheLiveReadLogKeepsTheNewestCutsFirst)
+{
+    for (int nLine = 0; nLine < 8; ++nLine)
+    {
+        auto pHeader = std::make_shared<CAudioFileHeader>();
+        pHeader->Description = "Cut " + std::to_string(nLine);
+        pHeader->Artist = "Reader";
+        pHeader->Tag1 = nLine == 0 ? "Read this<BR>and this" : "";
+        PutLine(nLine, 36).pHeader = pHeader;
+    }
+    CMallowby2Model& model = AttachedConsole();
+    StepConsole();
+    EXPECT_EQ(form.texts[kLiveReadLog], "") << "nothing is logged while the deck is stopped";
+    Deck().Playlist().m_bRunning = 1;
+    display.nSelected = 0;
+    StepConsole();
+    EXPECT_EQ(form.texts[kLiveReadLog], "03/10-09:00  Cut 0\n   By: Reader\nRead this\nand this\n------------\n");
+    EXPECT_TRUE(model.m_bRepaintAll) << "a new entry rewrites everything on the next tick";
+    for (int nLine = 1; nLine < 8; ++nLine)
+    {
+        Deck().Playlist().m_nCurrentCommand = nLine;
+        display.nSelected = nLine;
+        StepConsole();
+    }
+    display.nSelected = 3;
+    StepConsole();
+    Deck().Playlist().m_bRunning = 0;
+    const std::string log = form.texts[kLiveReadLog];
+    EXPECT_EQ(log.rfind("03/10-09:00  Cut 7", 0), 0u) << log;
+    EXPECT_NE(log.find("Cut 2\n"), std::string::npos);
+    EXPECT_EQ(log.find("Cut 1\n"), std::string::npos) << "six entries are kept";
+}
