@@ -111,7 +111,8 @@ void CMallowby2Model::StopPreset(int nPreset)
 
 void CMallowby2Model::UpdateGroupAndBanks()
 {
-    const std::string groupName = m_services.PresetGroupName ? m_services.PresetGroupName(m_nPresetGroup) : std::string();
+    const std::string groupName =
+        m_services.PresetGroupName ? m_services.PresetGroupName(m_nPresetGroup) : std::string();
     WriteText(kGroupCaption, m_strGroupCaption, fmt::sprintf("%03d: %s", m_nPresetGroup, groupName));
     for (int v = 0; v < kBanks; ++v)
     {

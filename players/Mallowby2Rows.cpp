@@ -156,7 +156,8 @@ void CMallowby2Model::FillOtherRow(CPlaylistCommand& line, int nLine, std::array
     line.GetDescription(description, nLine);
     columns[0] = fmt::sprintf("%-25s\n%-75s", name, parameters);
     const auto pieces = SplitDescription(description);
-    columns[1] = fmt::sprintf("%-25s\n%-25s\n%-25s\n%-25s", pieces[0], pieces[1], pieces[2], line.m_bRan ? "PLAYED" : "");
+    columns[1] = fmt::sprintf("%-25s\n%-25s\n%-25s\n%-25s", pieces[0], pieces[1], pieces[2],
+                              line.m_bRan ? "PLAYED" : "");
 }
 
 COLORREF CMallowby2Model::RowColor(CPlaylist& playlist, CPlaylistCommand* pLine, int nLine, int nRow)

@@ -215,7 +215,8 @@ void CMallowby2Model::LoadCommandColors()
     for (int nType = 0; nType < kPlaylistCommandTypeCount; ++nType)
     {
         const COMMAND_COLOR color = CommandColorOf(nType);
-        m_crCommandColor[static_cast<size_t>(nType)] = ReadColorSetting(kCommandColors, color.pszKey, color.crDefault, nullptr);
+        m_crCommandColor[static_cast<size_t>(nType)] =
+            ReadColorSetting(kCommandColors, color.pszKey, color.crDefault, nullptr);
     }
 }
 
@@ -226,7 +227,8 @@ void CMallowby2Model::LoadCategoryColors()
     for (size_t i = 0; i < count; ++i)
     {
         const std::string& name = m_categoryNames[i];
-        m_crCategoryColor[i] = ReadColorSetting(kCategoryColors, name.empty() ? "Default" : name, m_crCommandColor[36], nullptr);
+        m_crCategoryColor[i] =
+            ReadColorSetting(kCategoryColors, name.empty() ? "Default" : name, m_crCommandColor[36], nullptr);
     }
 }
 

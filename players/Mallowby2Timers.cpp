@@ -113,8 +113,9 @@ int64_t CMallowby2Model::ShotClockMs(CPlaylist& playlist)
 void CMallowby2Model::UpdateClock(CPlaylist& playlist, const CTime& time)
 {
     WriteText(kDate, m_strDate, StrFTime(time, "%A\n%B %d"));
-    WriteText(kTime, m_strTime,
-              fmt::sprintf("%02d:%02d:%02d %s", time.GetHour(), time.GetMinute(), time.GetSecond(), StrFTime(time, "%p")));
+    const std::string clock =
+        fmt::sprintf("%02d:%02d:%02d %s", time.GetHour(), time.GetMinute(), time.GetSecond(), StrFTime(time, "%p"));
+    WriteText(kTime, m_strTime, clock);
     const int nRunning = playlist.m_bRunning ? 1 : 0;
     if (nRunning == m_nClockRunning && !m_bRepaintAtStart)
         return;

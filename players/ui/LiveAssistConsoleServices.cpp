@@ -32,7 +32,8 @@ std::string PresetGroupNameOf(int nGroup)
 std::string DeckNameOf(int nDeck)
 {
     const auto& names = theApp.m_deckNames;
-    const bool bNamed = nDeck >= 0 && nDeck < static_cast<int>(names.size()) && !names[static_cast<size_t>(nDeck)].empty();
+    const bool bNamed =
+        nDeck >= 0 && nDeck < static_cast<int>(names.size()) && !names[static_cast<size_t>(nDeck)].empty();
     return bNamed ? names[static_cast<size_t>(nDeck)] : DefaultDeckName(nDeck);
 }
 
