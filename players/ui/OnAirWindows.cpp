@@ -8,6 +8,7 @@
 #include "players/ui/C10DeckDoc.h"
 #include "players/ui/C10DeckFrame.h"
 #include "players/ui/CMallowby2Frame.h"
+#include "players/ui/CMallowby2View.h"
 #include "ui/CopyFileOnThread.h"
 
 void RegisterOnAirWindows()
@@ -18,6 +19,7 @@ void RegisterOnAirWindows()
     // The live-assist console's document and frame; Ctrl+A in an automation deck opens it.
     CRuntimeClass<CDocument>::Register<CMallowby2Doc>("CMallowby2Doc");
     CRuntimeClass<CPersisIniMDIChildWnd>::Register<CMallowby2Frame>("CMallowby2Frame");
+    RegisterLiveAssistConsole();
     theApp.m_programHooks.ShowLiveAssistConsole = [](int nDeckIndex) {
         theApp.m_nLiveAssistDeck = nDeckIndex;
         theApp.OnZureZizero();
