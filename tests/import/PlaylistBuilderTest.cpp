@@ -10,7 +10,11 @@
 #include "automation/CCommandLoad.h"
 #include "automation/CCommandWaitUntil.h"
 #include "import/CBuildPlaylistDlg.h"
+#include "import/ui/BuildPlaylistWindows.h"
 #include "import/ui/CLogImportRunner.h"
+#include "support/QApplicationEnvironment.h"
+
+#include <QLabel>
 #include "video/CCommandPlayVideoFile.h"
 #include "video/VideoServices.h"
 
@@ -18,6 +22,8 @@
 
 namespace
 {
+
+const auto* const kQtEnvironment = ::testing::AddGlobalTestEnvironment(new QApplicationEnvironment);
 
 constexpr const char* kSection = "PlaylistBuilderDeck1";
 
@@ -303,6 +309,28 @@ TEST_F(PlaylistBuilderTest, AControlDeckRequestGivesTheLogTheDateAndTheChannels)
     EXPECT_EQ(Type(0), kTypePlayVideo);
     // The line of another channel loses its name: a comment of the whole line.
     EXPECT_EQ(CommentAt(1), "DROP->A->");
+}
+
+TEST_F(PlaylistBuilderTest, TheStatusWindowStepsTheBuildAndClosesAtItsEnd)
+{
+    ini.PutBool(kSection, "TreatMissingFilesAsComments", true);
+    CBuildPlaylistDlg build(services, BUILD_PLAYLIST_HOOKS());
+    build.SetDeck(Deck());
+    build.m_strLogPath = WriteLog("window.log", {"ONE", "TWO", "THREE"});
+    build.m_nYear = 2030;
+    build.m_nMonth = 1;
+    build.m_nDay = 2;
+    CBuildPlaylistWindow window(build, [this] { return services.GetTick(); });
+    EXPECT_EQ(window.windowTitle(), "Build PlayList Status");
+    window.OnTimer();
+    EXPECT_EQ(window.result(), QDialog::Rejected);
+    EXPECT_EQ(build.LogLineCount(), 3);
+    QStringList texts;
+    for (const QLabel* pLabel : window.findChildren<QLabel*>())
+        texts << pLabel->text();
+    EXPECT_TRUE(texts.contains("Build Playlist status for Deck 1")) << texts.join('|').toStdString();
+    EXPECT_TRUE(texts.contains("3")) << texts.join('|').toStdString();
+    EXPECT_EQ(CommentAt(2), "THREE->");
 }
 
 TEST_F(PlaylistBuilderTest, AnUnreadableLogLeavesThePlaylistAsItWas)

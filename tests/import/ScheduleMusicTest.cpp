@@ -189,9 +189,10 @@ TEST_F(ScheduleMusicTest, PicksKeepTheFileSeparationAndAreRememberedInTheHistory
         EXPECT_EQ(Lower(history[n]), Lower(music + placed[n] + ";Artist " + number + ";Title " + number + "\r"));
     }
 
-    // The next run starts from that history: the first pick is none of the last ten.
+    // The next run starts from that history: its first pick is ten picks after the tenth last
+    // entry, so it is none of the last nine.
     std::vector<std::string> recent;
-    for (size_t n = history.size() - 10; n < history.size(); ++n)
+    for (size_t n = history.size() - 9; n < history.size(); ++n)
         recent.push_back(Lower(history[n].substr(music.size(), history[n].find(';') - music.size())));
     const std::vector<std::string> next = Run(2);
     ASSERT_FALSE(next.empty());
