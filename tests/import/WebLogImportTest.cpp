@@ -7,6 +7,10 @@
 #include "automation/CreatePlaylistCommand.h"
 #include "automation/IWebPublishLine.h"
 #include "import/CImportWebLogStatusDlg.h"
+#include "import/ui/BuildPlaylistWindows.h"
+#include "import/ui/CLogImportRunner.h"
+
+#include <QDialog>
 
 #include <filesystem>
 
@@ -234,6 +238,42 @@ TEST_F(WebLogImportTest, AnUnreadableLogOrACancelledChoiceChangesNothing)
     cancelled.SetDeck(Deck().Playlist(), 1);
     EXPECT_TRUE(cancelled.Step());
     EXPECT_EQ(Type(1), kTypeSkip);
+}
+
+TEST_F(WebLogImportTest, TheDecksRequestReachesTheImportAndItsWindowRunsItToTheEnd)
+{
+    WebBreak(0, 10, 0, 0, 60, "Morning");
+    const std::string log = WriteLog("deck.log", {Line("C1", "10:00:00"), Line("NOFILE", "10:00:01")});
+    services.OpenFileDialog = [log](const std::string&, const std::string&, const std::string&, std::string& path) {
+        path = log;
+        return true;
+    };
+    std::vector<std::string> shown;
+    LOG_IMPORT_UI ui;
+    ui.RunModal = [&shown](QDialog& dialog) {
+        shown.push_back(dialog.windowTitle().toStdString());
+        return 0;
+    };
+    CLogImportRunner runner(services, ui);
+    WEB_LOG_IMPORT_REQUEST request;
+    request.strSourceFolder = carts;
+    request.strAlias = "NEWS";
+    request.nCartOffset = 1;
+    request.nCartLength = 14;
+    request.nAirTimeOffset = 16;
+    request.strReportFileName = folder.Path("reports/deck.txt");
+    std::filesystem::create_directories(folder.Path("reports"));
+    const std::unique_ptr<CImportWebLogStatusDlg> pDeckImport = runner.PrepareWebImport(Deck(), request);
+    CImportWebLogStatusWindow window(*pDeckImport);
+    EXPECT_EQ(window.windowTitle(), "Import Status");
+    for (int n = 0; n < 5000 && !pDeckImport->IsFinished(); ++n)
+        window.OnTimer();
+    EXPECT_TRUE(pDeckImport->IsFinished());
+    EXPECT_EQ(WebLinesAfter(1), (std::vector<std::string>{"C1.txt NEWS 4"}));
+    EXPECT_EQ(pDeckImport->m_missing, (std::vector<std::string>{"  NOFILE"}));
+    // The date prompt and the report viewer were shown on the way.
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown.back(), "Import Report");
 }
 
 } // namespace
