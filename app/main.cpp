@@ -8,12 +8,14 @@
 #include "app/PlayCommandHooks.h"
 #include "app/Video3DeckWindows.h"
 #include "app/VideoHooks.h"
+#include "automation/CMallowbyView.h"
 #include "commands/ui/AudioCommandEditorWindows.h"
 #include "commands/ui/DeviceCommandEditorWindows.h"
 #include "commands/ui/MessageCommandEditorWindows.h"
 #include "commands/ui/PlayWaveChooser.h"
 #include "commands/ui/ChannelCommandDlgWindows.h"
 #include "library/CWavelogEditor.h"
+#include "import/ui/CLogImportRunner.h"
 #include "library/ui/CDBCaptureAliasSelectDlg.h"
 #include "library/ui/CFileSelectDlg.h"
 #include "library/ui/CWaveLogView.h"
@@ -209,6 +211,37 @@ int main(int argc, char* argv[])
     };
     NOTEPAD_EXPORT_HOOKS::Get().ChooseCaptureAlias = [](std::string& aliasLine, std::string& inFolder) {
         return ChooseCaptureAliasForProgram(QApplication::activeWindow(), inFolder, aliasLine);
+    };
+    // The web-log import of a deck picks its capture alias, with the other decks' last choices
+    // to copy from.
+    WebLogAliasChooser() = [](CMallowbyView& deck, WEB_LOG_ALIAS_CHOICE& choice) {
+        CDBCaptureAliasSelectDlg dialog(theApp.m_iniCache, theApp.m_stationConfig.szHomeFolder,
+                                        QApplication::activeWindow());
+        dialog.ShowHelpTopic = [](const std::string& topic) { theApp.ShowHelpTopic(topic); };
+        dialog.m_strCaptionPrefix = "Web - (Requires Zarnel option)";
+        dialog.m_bShowDeckCopy = true;
+        dialog.m_nDeckIndex = deck.GetDeckIndex();
+        for (int nDeck = 0; nDeck < kMaxDecks; ++nDeck)
+        {
+            CaptureAliasPicker::DECK_CHOICE entry;
+            if (CMallowbyDeckView* pView = GetDeckView(theApp, nDeck))
+            {
+                CMallowbyView& other = pView->Deck();
+                entry.bOpen = true;
+                entry.strPlaylistName = other.Playlist().m_strName;
+                entry.strSourcePath = other.m_strWebImportSourcePath;
+                entry.strInPath = other.m_strWebImportInPath;
+                entry.strAlias = other.m_strWebImportAlias;
+            }
+            dialog.m_decks.push_back(entry);
+        }
+        const int result = CaptureAliasRunHook() ? CaptureAliasRunHook()(dialog) : dialog.DoModal();
+        if (result != IDOK)
+            return false;
+        choice.strSourcePath = dialog.m_strSourcePath;
+        choice.strInPath = dialog.m_strInPath;
+        choice.strAlias = dialog.m_strDestination;
+        return true;
     };
     NOTEPAD_SERVICES::Get().EditMetadata = [](const std::string& path, bool bLogIt) {
         CWavelogEditorDlg editor(QApplication::activeWindow(), path);

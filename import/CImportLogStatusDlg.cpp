@@ -537,6 +537,7 @@ void CImportLogStatusDlg::FillByLength()
             {
                 ++m_nRetries;
                 UndoLastPick();
+                --m_nCartsProduced; // the pick taken back is counted again when its successor is
                 ReadNextCart();
                 if (!IsLogEnded())
                     ++m_nRetries;

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+class CBuildPlaylistDlg;
+class CImportWebLogStatusDlg;
 class QDialog;
 struct AUTOMATION_SERVICES;
 
@@ -25,7 +27,13 @@ struct LOG_IMPORT_UI
     std::function<std::string()> PromptPrefix;
     // Runs a window modally; none: exec.
     std::function<int(QDialog& dialog)> RunModal;
+    // The web-log import's "Select Alias" for the deck; none: the program's chooser below.
+    std::function<bool(CMallowbyView& deck, WEB_LOG_ALIAS_CHOICE& choice)> ChooseWebAlias;
 };
+
+// The program's capture alias chooser for the web-log import (the capture picker lives with the
+// library's windows, which the program sets here); none: no alias can be chosen.
+std::function<bool(CMallowbyView& deck, WEB_LOG_ALIAS_CHOICE& choice)>& WebLogAliasChooser();
 
 // The decks' music, traffic and schedule-music imports: the import engine prepared from a deck's
 // request and stepped by its status window until it ends.
@@ -38,6 +46,12 @@ public:
     bool ChooseWebAlias(CMallowbyView& deck, WEB_LOG_ALIAS_CHOICE& choice) override;
     void RunWebLogImport(CMallowbyView& deck, const WEB_LOG_IMPORT_REQUEST& request) override;
     void RunBuildPlaylist(CMallowbyView& deck) override;
+    void RunBuildPlaylistFromLog(CMallowbyView& deck, const BUILD_PLAYLIST_REQUEST& request) override;
+
+    // The web-log import set up as the deck asks, not yet started.
+    std::unique_ptr<CImportWebLogStatusDlg> PrepareWebImport(CMallowbyView& deck, const WEB_LOG_IMPORT_REQUEST& request);
+    // The playlist builder bound to the deck with the request's log, date and channels.
+    std::unique_ptr<CBuildPlaylistDlg> PrepareBuild(CMallowbyView& deck, const BUILD_PLAYLIST_REQUEST& request);
 
     // The engine bound to the deck and set up as the request asks, not yet started.
     std::unique_ptr<CImportLogStatusDlg> Prepare(CMallowbyView& deck, const LOG_IMPORT_REQUEST& request);
@@ -46,6 +60,9 @@ public:
 
 private:
     int RunModal(QDialog& dialog) const;
+    void AskDate(int& nYear, int& nMonth, int& nDay, const std::string& text, const std::string& warning) const;
+    bool ChooseFile(const std::string& title, const std::string& filter, const std::string& folder,
+                    std::string& path) const;
 
     const AUTOMATION_SERVICES& m_services;
     LOG_IMPORT_UI m_ui;

@@ -1,0 +1,28 @@
+#include "import/ImportReportFiles.h"
+
+#include "core/CFTPFile.h"
+#include "import/ImportLogSettings.h"
+
+#include <fmt/printf.h>
+
+#include <atomic>
+#include <filesystem>
+
+#include <unistd.h>
+
+std::string UniqueTemporaryReportPath(const std::string& reportFileName)
+{
+    static std::atomic<unsigned> s_nCounter{0};
+    std::string folder;
+    CFTPFile::SplitPathParts(reportFileName, &folder, nullptr, nullptr);
+    if (folder.empty() || ImportStartsWith(folder, "ftp:"))
+        folder = std::filesystem::temp_directory_path().string();
+    CFTPFile files;
+    for (;;)
+    {
+        const std::string path = fmt::sprintf("%s/$$QVTempImportReport-%d-%u.txt", folder, static_cast<int>(::getpid()),
+                                              s_nCounter++);
+        if (!files.FileExists(path))
+            return path;
+    }
+}

@@ -1,0 +1,379 @@
+// The playlist builder: a scheduler's text log turned into a deck's playlist of labels, macro
+// playlists, Play Wave or Play Video lines and comments, with the missing-file rules and the
+// result log.
+#include "ImportTestSupport.h"
+
+#include "audio/CAudioFileHeader.h"
+#include "automation/CCommandComment.h"
+#include "automation/CCommandGoto.h"
+#include "automation/CCommandLabel.h"
+#include "automation/CCommandLoad.h"
+#include "automation/CCommandWaitUntil.h"
+#include "import/CBuildPlaylistDlg.h"
+#include "import/ui/BuildPlaylistWindows.h"
+#include "import/ui/CLogImportRunner.h"
+#include "support/QApplicationEnvironment.h"
+
+#include <QLabel>
+#include "video/CCommandPlayVideoFile.h"
+#include "video/VideoServices.h"
+
+#include <filesystem>
+
+namespace
+{
+
+const auto* const kQtEnvironment = ::testing::AddGlobalTestEnvironment(new QApplicationEnvironment);
+
+constexpr const char* kSection = "PlaylistBuilderDeck1";
+
+class PlaylistBuilderTest : public ImportFixture
+{
+protected:
+    PlaylistBuilderTest()
+    {
+        RegisterVideoCommands(&video);
+        macros = folder.Path("home/USERS/PUBLIC/FILES/");
+        std::filesystem::create_directories(macros);
+        std::filesystem::create_directories(audio);
+        services.IsVideoMode = [this] { return bVideoMode; };
+    }
+    ~PlaylistBuilderTest() override { RegisterVideoCommands(nullptr); }
+
+    // Writes the lines as the macro playlist "<name>.ply" through the playlist's own writer.
+    void Macro(const std::string& name, const std::function<void(CPlaylist& playlist)>& fill)
+    {
+        CPlaylist& playlist = Deck().Playlist();
+        playlist.Clear();
+        fill(playlist);
+        ASSERT_NE(playlist.Save(macros + name + ".ply"), 0);
+        playlist.Clear();
+    }
+
+    // Builds the deck's playlist from the log lines for the date, run to its end.
+    CBuildPlaylistDlg& Build(const std::vector<std::string>& lines, int nYear = 2030, int nMonth = 12, int nDay = 31)
+    {
+        logPath = WriteLog("day.log", lines);
+        BUILD_PLAYLIST_HOOKS hooks;
+        hooks.ShowMessage = [this](const std::string& text, const std::string& caption) {
+            messages.push_back(caption + ": " + text);
+        };
+        hooks.CustomFolders = [this] { return customFolders; };
+        pBuild = std::make_unique<CBuildPlaylistDlg>(services, hooks);
+        pBuild->SetDeck(Deck());
+        pBuild->m_strLogPath = logPath;
+        pBuild->m_nYear = nYear;
+        pBuild->m_nMonth = nMonth;
+        pBuild->m_nDay = nDay;
+        EXPECT_TRUE(pBuild->Step(services.GetTick()));
+        return *pBuild;
+    }
+
+    std::string CommentAt(int nLine)
+    {
+        auto* pComment = dynamic_cast<CCommandComment*>(Deck().Playlist().GetLine(nLine));
+        return pComment ? pComment->m_strText : "<not a comment>";
+    }
+    std::string LabelAt(int nLine)
+    {
+        auto* pLabel = dynamic_cast<CCommandLabel*>(Deck().Playlist().GetLine(nLine));
+        return pLabel ? pLabel->m_strName : "<not a label>";
+    }
+
+    VIDEO_SERVICES video;
+    bool bVideoMode = false;
+    std::string macros;
+    std::string logPath;
+    std::unique_ptr<CBuildPlaylistDlg> pBuild;
+};
+
+TEST_F(PlaylistBuilderTest, AnEmptyLogClearsThePlaylistAndNamesItByTheDate)
+{
+    Put(5, kTypeComment);
+    Build({});
+    EXPECT_EQ(Deck().Playlist().m_strName, "12312030");
+    for (int nLine = 0; nLine < kPlaylistLines; ++nLine)
+        ASSERT_EQ(Type(nLine), kTypeSkip) << nLine;
+    EXPECT_EQ(ini.GetString(kSection, "InputLogPath", "", false), logPath);
+    // The deck's settings were written with their defaults.
+    EXPECT_EQ(ini.GetString(kSection, "MacroPrefix", "", false), "zz");
+    EXPECT_EQ(ini.GetString(kSection, "Video File Extenstion List", "", false), ".avi,.mpg,.mov,.mp4,.mxf");
+
+    // Start and end macros, when switched on, are all an empty log leaves.
+    Macro("zzStart", [this](CPlaylist&) { Put(0, kTypeStop); });
+    Macro("zzEnd", [this](CPlaylist&) { Put(0, kTypeLabel); });
+    ini.PutBool(kSection, "IncludeStartMacro", true);
+    ini.PutBool(kSection, "IncludeEndMacro", true);
+    Build({});
+    EXPECT_EQ(Type(0), kTypeStop);
+    EXPECT_EQ(Type(1), kTypeLabel);
+    EXPECT_EQ(Type(2), kTypeSkip);
+}
+
+TEST_F(PlaylistBuilderTest, MacrosAreInsertedWithTheirTargetsDatesAndTimesAdjusted)
+{
+    Macro("zzEF", [this](CPlaylist&) {
+        auto& wait = dynamic_cast<CCommandWaitUntil&>(Put(0, kTypeWaitUntil));
+        wait.m_nHour = 23;
+        wait.m_nMinute = 59;
+        wait.m_nSecond = 50;
+        PutBreak(1, kTypeScheduledBreak, 1, 0, 0, 60, "");
+        dynamic_cast<CCommandLoad&>(Put(2, kTypeLoad)).m_strName = "!DATE.ply";
+        dynamic_cast<CCommandGoto&>(Put(3, kTypeGoto)).m_nTarget = 3;
+    });
+    // 100 missing names become comments, so the macro lands at line 100 and after; the "ef"
+    // line with a time there asks for the break macro with its time as the offset.
+    ini.PutBool(kSection, "TreatMissingFilesAsComments", true);
+    std::vector<std::string> lines;
+    for (int n = 0; n < 98; ++n)
+        lines.push_back("MISSING" + std::to_string(n));
+    std::string label(140, ' ');
+    label.replace(14, 7, "Morning");
+    label.replace(129, 2, "EF");
+    lines.push_back(label);
+    std::string breakLine(140, ' ');
+    breakLine.replace(69, 9, "01:00:20X");
+    breakLine.replace(129, 2, "ef");
+    lines.push_back("SPACER");
+    lines.push_back(breakLine);
+    Build(lines);
+
+    EXPECT_EQ(CommentAt(0), "MISSING0->");
+    EXPECT_EQ(LabelAt(98), "Morning");
+    EXPECT_EQ(CommentAt(99), "SPACER->");
+    auto& wait = dynamic_cast<CCommandWaitUntil&>(*Deck().Playlist().GetLine(100));
+    EXPECT_EQ(std::vector<int>({wait.m_nHour, wait.m_nMinute, wait.m_nSecond}), (std::vector<int>{1, 0, 10}));
+    auto& slot = dynamic_cast<CScheduledSlotCommand&>(*Deck().Playlist().GetLine(101));
+    EXPECT_EQ(std::vector<int>({slot.m_slot.nHour, slot.m_slot.nMinute, slot.m_slot.nSecond}),
+              (std::vector<int>{2, 0, 20}));
+    EXPECT_EQ(slot.m_slot.strDescription, "Morning");
+    EXPECT_EQ(dynamic_cast<CCommandLoad&>(*Deck().Playlist().GetLine(102)).m_strName, "01012031.ply");
+    EXPECT_EQ(dynamic_cast<CCommandGoto&>(*Deck().Playlist().GetLine(103)).m_nTarget, 103);
+}
+
+TEST_F(PlaylistBuilderTest, AMacroThatCannotBeReadLeavesACommentInItsPlace)
+{
+    Macro("zzOK", [this](CPlaylist&) { Put(0, kTypeStop); });
+    for (const char* name : {"zzMISSING", "zz../zzOK", "zz/x/zzOK"})
+    {
+        SCOPED_TRACE(name);
+        Build({name});
+        const std::string expected = std::string("Macro file could not be read. Macro Filename: ") + name +
+                                     " Input Line: " + name + "->";
+        EXPECT_EQ(CommentAt(0), expected);
+        EXPECT_EQ(Type(1), kTypeSkip);
+    }
+    Build({"zzOK"});
+    EXPECT_EQ(Type(0), kTypeStop);
+}
+
+TEST_F(PlaylistBuilderTest, MissingNamesFollowTheScheduleRules)
+{
+    Cut("FOUND.wav", 1000);
+    ini.PutBool(kSection, "Schedule-Missing-Files-Enable", true);
+    ini.PutBool(kSection, "Schedule-Numeric-Range-Enable", true);
+    struct CASE
+    {
+        const char* name;
+        const char* forced; // "ForceSchedulePrefixes"
+        bool bPlaced;
+        const char* file;   // the Play Wave line's file, under the audio folder
+    };
+    const CASE cases[] = {
+        {"9500", "", true, "9500.wav"},
+        {"9000", "", false, ""},
+        {"9999", "", false, ""},
+        {"VT100", "VT", false, ""},
+        {"VT100", "VT,", true, "VT100.wav"},
+        {"FOUND", "", true, ""},
+    };
+    for (const CASE& c : cases)
+    {
+        SCOPED_TRACE(c.name + std::string(" forced ") + c.forced);
+        ini.PutString(kSection, "ForceSchedulePrefixes", c.forced);
+        Build({c.name});
+        EXPECT_EQ(Type(0), c.bPlaced ? kTypePlayWave : kTypeSkip);
+        if (c.bPlaced && *c.file)
+        {
+            EXPECT_EQ(FileAt(0), audio + c.file);
+        }
+    }
+    ini.PutString(kSection, "Result Log Filename", folder.Path("result"));
+    Build({"9500", "9000", "FOUND", "9500", "ABC"});
+    EXPECT_EQ(FileAt(1), "FOUND");
+    EXPECT_EQ(PlayAt(1)->m_strImportLogLine.substr(0, 6), "FOUND ");
+    EXPECT_EQ(PlayAt(1)->m_strImportLogFile, "/day.log");
+
+    // The result log lists each name once.
+    std::string result;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Dir()))
+        if (entry.path().filename().string().rfind("result_", 0) == 0)
+            result = ReadAll(entry.path().string());
+    EXPECT_EQ(result.rfind("Playlist Builder Result Log for Input Log: " + logPath + "\r\nPlaylist Built At: ", 0), 0u)
+        << result;
+    EXPECT_NE(result.find("\r\n\r\nMissing Files That Were Scheduled:\r\n9500\r\n\r\n"
+                          "Missing Files That Were Not Scheduled:\r\n9000\r\nABC\r\n\r\n"),
+              std::string::npos)
+        << result;
+}
+
+TEST_F(PlaylistBuilderTest, MissingFilesBecomeCompressedComments)
+{
+    ini.PutBool(kSection, "TreatMissingFilesAsComments", true);
+    Build({"1234    Title   Artist", "a,b;c  d"});
+    EXPECT_EQ(CommentAt(0), "1234->Title->Artist->");
+    EXPECT_EQ(CommentAt(1), "a,b;c->d->");
+
+    ini.PutBool(kSection, "TreatMissingFilesAsComments", false);
+    Build({"1234    Title   Artist"});
+    EXPECT_EQ(Type(0), kTypeSkip);
+}
+
+TEST_F(PlaylistBuilderTest, TvModeFindsVideoFilesAndTheirSegments)
+{
+    bVideoMode = true;
+    ini.PutString(kSection, "Video File Extenstion List", "mov, mpg");
+    // The clip's segment table lives in its metadata sidecar.
+    const std::string clip = WriteFile("audio/ABCDE.mpg", std::string(4096, '\0'));
+    WriteFile("audio/ABCDE.mtx", "Description=Clip\r\nSegmentStartInMS07=12000\r\nSegmentEndInMS07=34000\r\n");
+    ini.PutInt(kSection, "SKUOffset", 12);
+    ini.PutInt(kSection, "SKULength", 6);
+    Build({"SG_ABCDE07 SKU123", "ABCDE", "NOCLIP"});
+
+    auto* pVideo = dynamic_cast<CCommandPlayVideoFile*>(Deck().Playlist().GetLine(0));
+    ASSERT_NE(pVideo, nullptr);
+    EXPECT_EQ(Lower(pVideo->m_strFileName), Lower(clip));
+    EXPECT_EQ(pVideo->m_nAction, CCommandPlayVideoFile::kActionPlay);
+    EXPECT_EQ(pVideo->m_nMode, CCommandPlayVideoFile::kModeSegment);
+    EXPECT_EQ(pVideo->m_nSegment, 7);
+    EXPECT_TRUE(pVideo->m_bStartFromBeginning);
+    EXPECT_TRUE(pVideo->m_bEndAtOffset);
+    EXPECT_EQ(pVideo->m_n64CustomStart, 12000);
+    EXPECT_EQ(pVideo->m_n64CustomEnd, 34000);
+    EXPECT_EQ(pVideo->m_strDisplayData, "SKU123");
+
+    auto* pWhole = dynamic_cast<CCommandPlayVideoFile*>(Deck().Playlist().GetLine(1));
+    ASSERT_NE(pWhole, nullptr);
+    EXPECT_EQ(pWhole->m_nMode, CCommandPlayVideoFile::kModePlayVideo);
+    EXPECT_EQ(pWhole->m_nSegment, 0);
+    EXPECT_FALSE(pWhole->m_bStartFromBeginning);
+    EXPECT_EQ(Type(2), kTypeSkip); // missing and not scheduled
+}
+
+TEST_F(PlaylistBuilderTest, ChannelsComeFromTheFilterGivenBeforeTheDeckIsBound)
+{
+    struct CASE
+    {
+        const char* override;
+        const char* setting;
+        std::vector<std::string> first; // the first four slots
+    };
+    const CASE cases[] = {
+        {"", "A,B,C", {"A", "B", "C", "NOT USED"}},
+        {"X,,Y", "A,B,C", {"X", "", "Y", "NOT USED"}},
+        {"", "A,B,", {"A", "B", "NOT USED", "NOT USED"}},
+    };
+    for (const CASE& c : cases)
+    {
+        SCOPED_TRACE(c.override);
+        ini.PutString(kSection, "ChannelsToUseForBuildPlaylist", c.setting);
+        CBuildPlaylistDlg build(services, BUILD_PLAYLIST_HOOKS());
+        build.m_strChannelOverride = c.override;
+        build.SetDeck(Deck());
+        ASSERT_EQ(build.Channels().size(), 10u);
+        EXPECT_EQ(std::vector<std::string>(build.Channels().begin(), build.Channels().begin() + 4), c.first);
+        EXPECT_EQ(build.StatusText(), "Build Playlist status for Deck 1");
+    }
+}
+
+TEST_F(PlaylistBuilderTest, AControlDeckRequestGivesTheLogTheDateAndTheChannels)
+{
+    bVideoMode = true;
+    ini.PutInt(kSection, "ChannelOffset", 12);
+    ini.PutInt(kSection, "ChannelLength", 2);
+    ini.PutBool(kSection, "TreatMissingFilesAsComments", true);
+    ini.PutString(kSection, "Video File Extenstion List", ".wav");
+    Cut("KEEP.wav", 1000);
+    Cut("DROP.wav", 1000); // on channel A, which the deck's own setting would take
+    CLogImportRunner runner(services, LOG_IMPORT_UI());
+    BUILD_PLAYLIST_REQUEST request;
+    request.nYear = 2031;
+    request.nMonth = 2;
+    request.nDay = 3;
+    request.strLogPath = WriteLog("control.log", {"KEEP       X", "DROP       A"});
+    request.strChannelFilter = "X,Y";
+    const std::unique_ptr<CBuildPlaylistDlg> pControl = runner.PrepareBuild(Deck(), request);
+    EXPECT_EQ(pControl->Channels()[0], "X");
+    EXPECT_TRUE(pControl->Step(services.GetTick()));
+    EXPECT_EQ(Deck().Playlist().m_strName, "02032031");
+    EXPECT_EQ(Type(0), kTypePlayVideo);
+    // The line of another channel loses its name: a comment of the whole line.
+    EXPECT_EQ(CommentAt(1), "DROP->A->");
+}
+
+TEST_F(PlaylistBuilderTest, TheStatusWindowStepsTheBuildAndClosesAtItsEnd)
+{
+    ini.PutBool(kSection, "TreatMissingFilesAsComments", true);
+    CBuildPlaylistDlg build(services, BUILD_PLAYLIST_HOOKS());
+    build.SetDeck(Deck());
+    build.m_strLogPath = WriteLog("window.log", {"ONE", "TWO", "THREE"});
+    build.m_nYear = 2030;
+    build.m_nMonth = 1;
+    build.m_nDay = 2;
+    CBuildPlaylistWindow window(build, [this] { return services.GetTick(); });
+    EXPECT_EQ(window.windowTitle(), "Build PlayList Status");
+    window.OnTimer();
+    EXPECT_EQ(window.result(), QDialog::Rejected);
+    EXPECT_EQ(build.LogLineCount(), 3);
+    QStringList texts;
+    for (const QLabel* pLabel : window.findChildren<QLabel*>())
+        texts << pLabel->text();
+    EXPECT_TRUE(texts.contains("Build Playlist status for Deck 1")) << texts.join('|').toStdString();
+    EXPECT_TRUE(texts.contains("3")) << texts.join('|').toStdString();
+    EXPECT_EQ(CommentAt(2), "THREE->");
+}
+
+TEST_F(PlaylistBuilderTest, AnUnreadableLogLeavesThePlaylistAsItWas)
+{
+    Put(0, kTypeStop);
+    CBuildPlaylistDlg build(services, BUILD_PLAYLIST_HOOKS());
+    BUILD_PLAYLIST_HOOKS hooks;
+    hooks.ShowMessage = [this](const std::string& text, const std::string& caption) {
+        messages.push_back(caption + ": " + text);
+    };
+    CBuildPlaylistDlg unreadable(services, hooks);
+    unreadable.SetDeck(Deck());
+    unreadable.m_strLogPath = folder.Path("none.log");
+    unreadable.m_nYear = 2030;
+    EXPECT_TRUE(unreadable.Step(services.GetTick()));
+    EXPECT_EQ(messages, (std::vector<std::string>{"File Open Error: Can't open the selected Import file."}));
+    EXPECT_EQ(Type(0), kTypeStop);
+
+    // Without a deck the builder closes on its first tick.
+    EXPECT_TRUE(build.Step(services.GetTick()));
+    EXPECT_EQ(Type(0), kTypeStop);
+}
+
+TEST(PlaylistBuilderTextTest, ShiftingATimeCarriesOncePerUnit)
+{
+    struct CASE
+    {
+        int offset[3];
+        int time[3];
+        int expected[3];
+    };
+    const CASE cases[] = {
+        {{0, 0, 20}, {10, 59, 50}, {11, 0, 10}},
+        {{1, 30, 0}, {23, 40, 0}, {1, 10, 0}},
+        {{0, 0, 0}, {5, 6, 7}, {5, 6, 7}},
+    };
+    for (const CASE& c : cases)
+    {
+        int h = c.time[0], m = c.time[1], s = c.time[2];
+        CBuildPlaylistDlg::ShiftTime(c.offset[0], c.offset[1], c.offset[2], h, m, s);
+        EXPECT_EQ(std::vector<int>({h, m, s}), std::vector<int>(c.expected, c.expected + 3));
+    }
+    EXPECT_EQ(CBuildPlaylistDlg::CompressSpaces("  a b  c   "), "->a b->c->");
+}
+
+} // namespace
