@@ -197,6 +197,22 @@ void CAutomationHooks::ConnectLogImport()
     };
     if (app.m_shellHooks.RunModal)
         ui.RunModal = [&app](QDialog& dialog) { return app.m_shellHooks.RunModal(dialog); };
+    ui.ChooseFile = [&app](const std::string& prompt, const std::string& settingsName, const std::string& fileTypes,
+                           std::string& folder, std::string& name) {
+        if (!app.m_programHooks.SelectFile)
+            return false;
+        FILE_CHOICE_REQUEST request;
+        request.strPrompt = prompt;
+        request.strSettingsName = settingsName;
+        request.strFileTypes = fileTypes;
+        request.strFolder = folder;
+        request.strMask = name;
+        if (!app.m_programHooks.SelectFile(request))
+            return false;
+        folder = request.strFolder;
+        name = request.strFile;
+        return true;
+    };
     m_pLogImport = std::make_unique<CLogImportRunner>(m_services, std::move(ui));
     m_services.pLogImport = m_pLogImport.get();
 }

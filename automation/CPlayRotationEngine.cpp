@@ -6,6 +6,7 @@
 #include "audio/CAudioFileHeaderCache.h"
 #include "core/TickCount.h"
 
+#include <algorithm>
 #include <strings.h>
 
 namespace
@@ -223,6 +224,36 @@ int CPlayRotationEngine::ResolveCut(const std::string& path, bool bIgnoreValidit
         break;
     }
     return result;
+}
+
+bool CPlayRotationEngine::ResolveHeldCut(const std::string& path, const HeaderPtr& header, bool bIgnoreValidity,
+                                         const CTime* pWhen, std::string* pPath, HeaderPtr* pHeader, int* pFound,
+                                         int* pValid, int* pInvalid) const
+{
+    if (!header || header->LengthInMS == 0 || !IsAbsoluteCutPath(path))
+        return false;
+    std::string base, extension;
+    SplitCutName(path, base, extension);
+    // Only a name whose own extension goes straight to the audio file test, as GetNextFile
+    // would take it: no rotation type is tried before it.
+    const auto tries = ExtensionTries(true);
+    const auto attempt = std::find_if(tries.begin(), tries.end(), [&extension](const EXTENSION_TRY& entry) {
+        return !extension.empty() && ::strcasecmp(extension.c_str(), entry.extension) == 0;
+    });
+    if (attempt == tries.end() || attempt->bRotation || !attempt->bEnabled)
+        return false;
+    if (!bIgnoreValidity && !IsValidAt(*header, pWhen ? *pWhen : GetNow()))
+        return false;
+    if (pPath)
+        *pPath = path;
+    if (pHeader)
+        *pHeader = header;
+    for (int* pValue : {pFound, pValid})
+        if (pValue)
+            *pValue = 1;
+    if (pInvalid)
+        *pInvalid = 0;
+    return true;
 }
 
 int CPlayRotationEngine::GetNextFile(const std::string& rotationPath, uint64_t, std::string& path, HeaderPtr& header)

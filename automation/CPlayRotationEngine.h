@@ -80,6 +80,13 @@ public:
     virtual int ResolveCut(const std::string& path, bool bIgnoreValidity, const CTime* pWhen, int64_t maxAgeMs,
                            std::string* pScratch, std::string* pPath, HeaderPtr* pHeader, int* pFound, int* pValid,
                            int* pInvalid);
+    // ResolveCut for an audio file whose header the caller already holds from this engine's
+    // lookup: the same answer without asking the metadata cache again. False, with nothing
+    // written, when the held header cannot stand in for that lookup (a relative or rotation
+    // name, no length, or not usable at the time, where the lookup would go on to the
+    // alternate); the caller then looks the name up as usual.
+    bool ResolveHeldCut(const std::string& path, const HeaderPtr& header, bool bIgnoreValidity, const CTime* pWhen,
+                        std::string* pPath, HeaderPtr* pHeader, int* pFound, int* pValid, int* pInvalid) const;
     // Reads a rotation list, picks its next usable entry and, when asked, moves the marker.
     // Nonzero when the list was read.
     virtual int AdvanceMarker(const std::string& path, bool bIgnoreValidity, const CTime* pWhen, bool bForPlay,

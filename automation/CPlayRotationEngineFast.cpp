@@ -44,7 +44,9 @@ tagDIR_CACHE* CPlayRotationEngine::GetpDirCache(const std::string& folder, int64
     if (key.empty() || !IsSeparator(key.back()))
         key += '/';
     key = ToLower(key);
-    Timing("CPlayRotationEngine::GetpDirCache was called.");
+    // Asked once per lookup: the line is made only while the timing log is on.
+    if (TimingLine)
+        Timing("CPlayRotationEngine::GetpDirCache was called.");
     auto found = m_dirCaches.find(key);
     if (found != m_dirCaches.end() && found->second->n64LastRead != 0 &&
         found->second->n64LastRead + static_cast<uint64_t>(std::max<int64_t>(maxAgeMs, 0)) > now)

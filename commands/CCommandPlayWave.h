@@ -62,6 +62,10 @@ public:
     int ReadTaggedRecord(std::span<const uint8_t> data, int& position, int nType, int end) override;
     int WriteTaggedRecord(RecordBuffer& buffer, int& position) override;
     virtual void EnsureHeader(int nLine);
+    // The header a caller has just looked up for this line's file (the log import): until the
+    // line plays, its name changes or the header is as old as the display lookups allow, the
+    // line's lookups take it instead of asking the metadata cache again.
+    void HoldLookup(std::shared_ptr<CAudioFileHeader> pHeader);
     // "Audio Recon Log Info...": the log-line dialog on the line's import-log texts.
     void EditLogLineInfo();
     // The name with its date macros replaced, as of now.
@@ -110,6 +114,10 @@ public:
     int nAdvanceTimeMsBeforeEnd = 0;
     int m_nStartOffset = 0;
     CTime m_StartTime;
+    // What HoldLookup was given, for the file name and on the tick it was given with.
+    std::shared_ptr<CAudioFileHeader> m_pHeldHeader;
+    std::string m_strHeldName;
+    uint64_t m_n64HeldTick = 0;
     // Run state.
     bool m_bBusy = false;
     int m_nLine = 0;

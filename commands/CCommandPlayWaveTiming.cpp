@@ -120,6 +120,13 @@ void CCommandPlayWave::ResolveFile(int nLine, const CTime& playDate, bool bUsePl
     ResolveNamed(nLine, LookupName(), playDate, bUsePlayAge, bMoveMarker);
 }
 
+void CCommandPlayWave::HoldLookup(std::shared_ptr<CAudioFileHeader> pHeader)
+{
+    m_pHeldHeader = std::move(pHeader);
+    m_strHeldName = m_strFileName;
+    m_n64HeldTick = AppTick();
+}
+
 void CCommandPlayWave::ResolveNamed(int nLine, const std::string& name, const CTime& playDate, bool bUsePlayAge,
                                     bool bMoveMarker)
 {
@@ -127,6 +134,25 @@ void CCommandPlayWave::ResolveNamed(int nLine, const std::string& name, const CT
     CPlayRotationEngine* pRotation = Services().pRotationEngine;
     if (!pRotation)
         return;
+    // A held header answers the lookups for the display, as the cache would answer them with a
+    // header checked that recently; playing the line, or a header older than that, asks anew.
+    if (m_pHeldHeader && (name != m_strHeldName || bUsePlayAge || bMoveMarker ||
+                          AppTick() - m_n64HeldTick >= static_cast<uint64_t>(pRotation->m_settings.nDisplayAgeMs)))
+        m_pHeldHeader.reset();
+    if (m_pHeldHeader)
+    {
+        int nValid = 0;
+        int nInvalid = 0;
+        if (pRotation->ResolveHeldCut(name, m_pHeldHeader, !PlaySettings().bObeyStartAndStopDates, &playDate,
+                                      &m_strResolvedFile, &m_pHeader, nullptr, &nValid, &nInvalid))
+        {
+            m_bFileExists = true;
+            m_bFileFound = nValid != 0;
+            m_bNotValidForDate = nInvalid != 0;
+            return;
+        }
+        m_pHeldHeader.reset();
+    }
     std::shared_ptr<CAudioFileHeader> pFound;
     int nExists = 0;
     int nFound = 0;

@@ -59,6 +59,17 @@ std::string FileTitle(const std::string& path)
     CFTPFile::SplitPathParts(path, nullptr, &title, nullptr);
     return title;
 }
+
+// The file title a Play Wave or Play By Name/Code line plays, as its own lookup resolves it (date
+// macros and codes turned into the file); empty for any other line.
+std::string PlayedTitle(CPlaylistCommand& line, int nLine)
+{
+    if (line.GetType() != kTypePlayWave && line.GetType() != kTypePlayName)
+        return std::string();
+    std::string name;
+    line.LookForFileHeader(nullptr, &name, nLine, false, false, true);
+    return FileTitle(name);
+}
 } // namespace
 
 CImportLogStatusDlg::CImportLogStatusDlg(const AUTOMATION_SERVICES& services, IMPORT_LOG_HOOKS hooks)
@@ -208,6 +219,10 @@ void CImportLogStatusDlg::InitSetup()
     int nYear = m_nYear, nMonth = m_nMonth, nDay = m_nDay, nHour = 0, nMinute = 0, nSecond = 0;
     ClampDateTimeFields(&nYear, &nMonth, &nDay, &nHour, &nMinute, &nSecond);
     m_runDate = CTime(nYear, nMonth, nDay, 0, 0, 0);
+    m_nRunYear = m_runDate.GetYear();
+    m_nRunMonth = m_runDate.GetMonth();
+    m_nRunDay = m_runDate.GetDay();
+    m_hourStarts.fill(0);
 
     ReadImportRunSettings(*m_pIni, m_run);
     if (m_settings.nKind == kImportScheduleMusic)
@@ -654,7 +669,8 @@ void CImportLogStatusDlg::DoneBreaks()
     m_processTimers.Mark(kStateDoneBreaks);
 }
 
-// A label naming a voice track gets the line that plays it, unless the line before plays it.
+// A label naming a voice track gets the line that plays it, unless the Play Wave or Play By
+// Name/Code line before it already plays that track.
 void CImportLogStatusDlg::VoiceTrackPass()
 {
     if (!m_hooks.IsValidVoiceTrackName)
@@ -668,10 +684,8 @@ void CImportLogStatusDlg::VoiceTrackPass()
         const std::string label = pLabel ? pLabel->m_strName : std::string();
         if (label.empty() || !m_hooks.IsValidVoiceTrackName(label))
             continue;
-        if (nLine > 0)
-            if (auto* pBefore = dynamic_cast<CCommandPlayWave*>(m_pPlaylist->GetLine(nLine - 1));
-                pBefore && ImportLower(FileTitle(pBefore->m_strFileName)) == ImportLower(label))
-                continue;
+        if (nLine > 0 && ImportLower(PlayedTitle(*m_pPlaylist->GetLine(nLine - 1), nLine - 1)) == ImportLower(label))
+            continue;
         if (PlaylistFull())
         {
             m_bStop = true;
@@ -713,6 +727,10 @@ bool CImportLogStatusDlg::InsertPlay()
     pPlay->m_strImportLogFile = m_strLogFileName;
     pPlay->m_nLength = 0;
     pPlay->m_n64HeaderCheckTick = 0;
+    // The cart's lookup has just given this file's header: the line takes it instead of reading
+    // it again when it works out its length.
+    if (m_pHeader && m_bValid && !m_bRejected && !m_bHeaderWriteFailed && m_strResolvedName.empty())
+        pPlay->HoldLookup(m_pHeader);
     pPlay->ResetTimes();
     return true;
 }

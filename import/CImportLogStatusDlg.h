@@ -7,6 +7,7 @@
 
 #include <fmt/printf.h>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -139,6 +140,8 @@ protected:
     int m_bValid = 0;
     int m_bRejected = 0;
     std::string m_strExtension;
+    // The header holds values its file refused: the placed line must read the file itself.
+    bool m_bHeaderWriteFailed = false;
 
 private:
     void InitSetup();
@@ -206,6 +209,12 @@ private:
     bool m_bListMode = false;
     CFileString m_list;
     CTime m_runDate;
+    // The run date's fields, and per hour of that day the time of its first second (0: not
+    // worked out yet; -1: the zone's offset changes within that hour).
+    int m_nRunYear = 0;
+    int m_nRunMonth = 0;
+    int m_nRunDay = 0;
+    std::array<int64_t, 24> m_hourStarts{};
 
     // The break being filled.
     int m_nBreakHour = 0;

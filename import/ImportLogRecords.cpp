@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <type_traits>
 
 namespace
 {
@@ -51,13 +52,6 @@ int64_t ElapsedMs(std::chrono::steady_clock::time_point start)
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
 }
 
-CTime ClampedTime(const CTime& date, int nHour, int nMinute, int nSecond)
-{
-    int nYear = date.GetYear(), nMonth = date.GetMonth(), nDay = date.GetDay();
-    ClampDateTimeFields(&nYear, &nMonth, &nDay, &nHour, &nMinute, &nSecond);
-    return CTime(nYear, nMonth, nDay, nHour, nMinute, nSecond);
-}
-
 CTime ParsedDate(const std::string& text, int mode)
 {
     int nMonth = 1, nDay = 1, nYear = 1980, nHour = 0, nMinute = 0, nSecond = 0;
@@ -67,9 +61,23 @@ CTime ParsedDate(const std::string& text, int mode)
 }
 } // namespace
 
+// The run date at the record's time. Every record needs it, and the calendar conversion asks the
+// time zone several times, so it runs once per hour of the day: within an hour whose last second
+// lies 3599 seconds after its first (the zone's offset stays), a time is its hour's first second
+// plus its minutes and seconds.
 void CImportLogStatusDlg::LineTimeFromRecord(int nHour, int nMinute, int nSecond)
 {
-    m_record.lineTime = ClampedTime(m_runDate, nHour, nMinute, nSecond);
+    int nYear = m_nRunYear, nMonth = m_nRunMonth, nDay = m_nRunDay;
+    ClampDateTimeFields(&nYear, &nMonth, &nDay, &nHour, &nMinute, &nSecond);
+    int64_t& n64HourStart = m_hourStarts[static_cast<size_t>(nHour)];
+    if (n64HourStart == 0)
+    {
+        const CTime first(nYear, nMonth, nDay, nHour, 0, 0);
+        const CTime last(nYear, nMonth, nDay, nHour, 59, 59);
+        n64HourStart = last - first == 3599 && first.GetTime() > 0 ? first.GetTime() : -1;
+    }
+    m_record.lineTime = n64HourStart > 0 ? CTime(n64HourStart + nMinute * 60 + nSecond)
+                                         : CTime(nYear, nMonth, nDay, nHour, nMinute, nSecond);
 }
 
 void CImportLogStatusDlg::ReadNextCart()
@@ -367,52 +375,61 @@ bool CImportLogStatusDlg::FindLogFile()
     return m_bFound != 0;
 }
 
-// Writes the log's enabled, non-empty fields into the cart's header; true when it wrote it.
+// Writes the log's enabled, non-empty fields into the cart's header; true when it wrote it. A
+// header that already holds every value is left alone: the same cart comes back many times a day.
 bool CImportLogStatusDlg::UpdateHeader()
 {
     CAudioFileHeader& h = *m_pHeader;
+    m_bHeaderWriteFailed = false;
     bool bChanged = false;
+    const auto set = [&bChanged](auto& field, const auto& value) {
+        using FIELD = std::decay_t<decltype(field)>;
+        const FIELD converted = static_cast<FIELD>(value);
+        if (field == converted)
+            return;
+        field = converted;
+        bChanged = true;
+    };
     for (size_t n = 0; n < m_settings.fields.size(); ++n)
     {
         const IMPORT_UPDATE_FIELD& field = m_settings.fields[n];
         if (!field.bEnabled || field.strValue.empty())
             continue;
         const std::string& value = field.strValue;
-        bChanged = true;
         switch (static_cast<int>(n))
         {
-        case kFieldDescription: h.Description = value; break;
-        case kFieldArtist: h.Artist = value; break;
+        case kFieldDescription: set(h.Description, value); break;
+        case kFieldArtist: set(h.Artist, value); break;
         case kFieldStartDate:
-            h.StartDate = value;
-            h.StartDateValue = ParsedDate(value, fillEarliest);
+            set(h.StartDate, value);
+            set(h.StartDateValue, ParsedDate(value, fillEarliest));
             break;
         case kFieldStopDate:
-            h.StopDate = value;
-            h.StopDateValue = ParsedDate(value, fillLatest);
+            set(h.StopDate, value);
+            set(h.StopDateValue, ParsedDate(value, fillLatest));
             break;
-        case kFieldAlbum: h.Album = value; break;
-        case kFieldYear: h.Year = value; break;
-        case kFieldISCII: h.ISCII = value; break;
-        case kFieldTag1: h.Tag1 = value; break;
-        case kFieldOutCue: h.OutCue = value; break;
-        case kFieldCategory: h.Category = value; break;
-        case kFieldStatus: h.Status = value; break;
+        case kFieldAlbum: set(h.Album, value); break;
+        case kFieldYear: set(h.Year, value); break;
+        case kFieldISCII: set(h.ISCII, value); break;
+        case kFieldTag1: set(h.Tag1, value); break;
+        case kFieldOutCue: set(h.OutCue, value); break;
+        case kFieldCategory: set(h.Category, value); break;
+        case kFieldStatus: set(h.Status, value); break;
         case kFieldIntroTime:
-            h.IntroTime = value;
-            h.IntroMs = static_cast<int32_t>(std::min<int64_t>(SecondsTextToMs(value), h.LengthInMS));
+            set(h.IntroTime, value);
+            set(h.IntroMs, std::min<int64_t>(SecondsTextToMs(value), h.LengthInMS));
             break;
         case kFieldOutroTime:
-            h.OutroTime = value;
-            h.OutroMs = static_cast<int32_t>(std::min<int64_t>(SecondsTextToMs(value), h.LengthInMS - h.IntroMs));
+            set(h.OutroTime, value);
+            set(h.OutroMs, std::min<int64_t>(SecondsTextToMs(value), h.LengthInMS - h.IntroMs));
             break;
         case kFieldIntroFade:
-            h.IntroFade = value;
-            h.IntroType = FadeTypeFromName(value);
+            set(h.IntroFade, value);
+            set(h.IntroType, FadeTypeFromName(value));
             break;
         case kFieldOutroFade:
-            h.OutroFade = value;
-            h.OutroType = FadeTypeFromName(value);
+            set(h.OutroFade, value);
+            set(h.OutroType, FadeTypeFromName(value));
             break;
         default: break;
         }
@@ -424,6 +441,7 @@ bool CImportLogStatusDlg::UpdateHeader()
     if (!pEngine || !h.Write(path, false, pEngine->HeaderCache().GetMetadataSettings()))
     {
         m_failedUpdates.push_back(fmt::sprintf("%8s", m_record.strCart));
+        m_bHeaderWriteFailed = true;
         // The new values never reached the file, and the file's time has not moved, so only
         // dropping the entry makes the next lookup read what the file really holds.
         if (pEngine)

@@ -3,6 +3,7 @@
 #include "automation/AutomationServices.h"
 #include "automation/CMallowbyView.h"
 #include "automation/CommandTypes.h"
+#include "core/PathText.h"
 #include "import/CBuildPlaylistDlg.h"
 #include "import/CImportWebLogStatusDlg.h"
 #include "import/CScheduleMusicImport.h"
@@ -57,6 +58,16 @@ IMPORT_LOG_HOOKS CLogImportRunner::Hooks(CMallowbyView& deck)
         viewer.m_strCaption = caption;
         viewer.m_strUserFilesFolder = m_services.UserFolder ? m_services.UserFolder() + "FILES/" : std::string();
         viewer.ShowHelpTopic = m_ui.ui.ShowHelpTopic;
+        if (m_ui.ChooseFile)
+            viewer.ChooseSaveName = [this](const std::string& folder, const std::string& name, std::string& path) {
+                std::string chosenFolder = folder;
+                std::string chosenName = name;
+                if (!m_ui.ChooseFile(CFileDisplayDlg::kSavePrompt, CFileDisplayDlg::kSaveSettingsName,
+                                     CFileDisplayDlg::kSaveFileTypes, chosenFolder, chosenName))
+                    return false;
+                path = AppendBackslash(chosenFolder) + chosenName;
+                return true;
+            };
         viewer.Load();
         RunModal(viewer);
     };

@@ -25,6 +25,11 @@ struct LOG_IMPORT_UI
     std::function<void(CPlaylist& playlist, int nLine, const std::string& name)> SetVoiceTrackLine;
     // The voice-track name prefix prompt; none: the import's own "Prefix" dialog.
     std::function<std::string()> PromptPrefix;
+    // The program's common file chooser: prompt, settings key and file types in, folder and
+    // name proposed in and chosen out; false for Cancel. None: the platform's save dialog.
+    std::function<bool(const std::string& prompt, const std::string& settingsName, const std::string& fileTypes,
+                       std::string& folder, std::string& name)>
+        ChooseFile;
     // Runs a window modally; none: exec.
     std::function<int(QDialog& dialog)> RunModal;
     // The web-log import's "Select Alias" for the deck; none: the program's chooser below.

@@ -46,6 +46,11 @@ class CFileDisplayDlg : public QDialog
 
 public:
     static constexpr int IDD = 419;
+    // Save picks its name in the program's common file chooser, which keeps its window settings
+    // under this viewer's own key.
+    static constexpr const char* kSavePrompt = "Please select the name to save to:";
+    static constexpr const char* kSaveSettingsName = "FileDisplayDlg";
+    static constexpr const char* kSaveFileTypes = "log|rpt|txt|";
 
     explicit CFileDisplayDlg(QWidget* pParent = nullptr);
 

@@ -2,6 +2,8 @@
 // times of the deck's columns.
 #include "PlayWaveTestSupport.h"
 
+#include "audio/CAudioFileHeader.h"
+
 namespace
 {
 
@@ -133,4 +135,85 @@ TEST_F(PlayWaveTimingTest, AnEmptiedFileNameKeepsNothingOfTheCutBefore)
         EXPECT_EQ(text, "  MISSING !!!") << bRefresh;
         settings.bMulticolumnAudioInfo = false;
     }
+}
+
+// The rotation engine of the program, counting the lookups the lines ask of it.
+class CountingRotationEngine : public CPlayRotationEngine
+{
+public:
+    using CPlayRotationEngine::CPlayRotationEngine;
+    using CPlayRotationEngine::GetNextFile;
+    int GetNextFile(const std::string& folder, const std::string& name, bool bIgnoreValidity, const CTime* pWhen,
+                    bool bForPlay, bool bAllowRotations, bool bAdvance, std::string* pListPath, std::string* pPath,
+                    HeaderPtr* pHeader, int* pFound, int* pValid, int* pInvalid, bool* pFromRotation, int nDepth,
+                    std::string* pExtension) override
+    {
+        ++nLookups;
+        return CPlayRotationEngine::GetNextFile(folder, name, bIgnoreValidity, pWhen, bForPlay, bAllowRotations,
+                                                bAdvance, pListPath, pPath, pHeader, pFound, pValid, pInvalid,
+                                                pFromRotation, nDepth, pExtension);
+    }
+    int nLookups = 0;
+};
+
+// A header handed to the line by whoever has just looked its file up stands in for the line's
+// lookups of that same name for the display, and only while it could: another name, a cut not
+// usable at the play date, playing the line or a header grown old go to the lookup as always,
+// and every answer is the one the lookup gives.
+TEST_F(PlayWaveTimingTest, AHeldHeaderStandsInForTheLookupOfTheSameNameOnly)
+{
+    CountingRotationEngine counting(rig.cache, 0);
+    counting.m_settings = rotation.m_settings;
+    counting.Now = rotation.Now;
+    counting.TickMs = rotation.TickMs;
+    services.pRotationEngine = &counting;
+    const std::string cut = Cut("held.wav", 4000);
+    TEST_CUT expired;
+    expired.nLengthMs = 3000;
+    expired.strStopDate = "01/01/2020 00:00:00";
+    const std::string old = Cut("old.wav", expired);
+    struct CASE
+    {
+        const char* name;
+        std::string file;
+        std::string heldName; // the line's file when the header was handed
+        bool bObeyDates;
+        bool bForPlay;
+        uint64_t nAgeMs;
+        bool bLookedUp;
+    };
+    const uint64_t nDisplayAge = static_cast<uint64_t>(counting.m_settings.nDisplayAgeMs);
+    const CASE cases[] = {
+        {"same name", cut, cut, true, false, 0, false},
+        {"same name, nearly as old as the display allows", cut, cut, true, false, nDisplayAge - 1, false},
+        {"same name, as old as the display allows", cut, cut, true, false, nDisplayAge, true},
+        {"the name changed after", cut, audio + "other.wav", true, false, 0, true},
+        {"out of date at the play date", old, old, true, false, 0, true},
+        {"out of date, dates ignored", old, old, false, false, 0, false},
+        {"played", cut, cut, true, true, 0, true},
+    };
+    for (const CASE& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        settings.bObeyStartAndStopDates = c.bObeyDates;
+        // The answer of a line that holds nothing.
+        RecordingPlayWave& own = PutPlay(1, c.file);
+        std::shared_ptr<CAudioFileHeader> pOwnHeader;
+        std::string ownName;
+        const int nOwnFound = own.LookForFileHeader(&pOwnHeader, &ownName, 1, c.bForPlay, false, true);
+
+        RecordingPlayWave& line = PutPlay(0, c.heldName);
+        line.HoldLookup(rig.cache.GetHeader(c.file, 3600000));
+        line.m_strFileName = c.file;
+        rig.nTick += c.nAgeMs;
+        counting.nLookups = 0;
+        std::shared_ptr<CAudioFileHeader> pHeader;
+        std::string name;
+        EXPECT_EQ(line.LookForFileHeader(&pHeader, &name, 0, c.bForPlay, false, true), nOwnFound);
+        EXPECT_EQ(counting.nLookups > 0, c.bLookedUp);
+        EXPECT_EQ(name, ownName);
+        EXPECT_EQ(pHeader, pOwnHeader);
+        EXPECT_EQ(line.m_nLength, own.m_nLength);
+    }
+    services.pRotationEngine = &rotation;
 }

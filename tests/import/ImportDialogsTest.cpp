@@ -77,6 +77,66 @@ TEST_F(ImportDialogsTest, StatusWindowStepsTheDecksImportToItsEndAndCloses)
     EXPECT_EQ(PlayAt(1)->m_strImportLogLine, "10:00:00   SPOT1");
 }
 
+// The report viewer of a deck's import saves through the program's common file chooser, opened
+// with its prompt, its own settings key and the report file types, and proposes next time the
+// name chosen the first time.
+TEST_F(ImportDialogsTest, TheReportViewerSavesThroughTheCommonChooser)
+{
+    PutBreak(0, kTypeScheduledBreak, 10, 0, 0, 60, "Break");
+    Cut("SPOT1.wav");
+    ini.PutInt("Automation", "ImportTrafficCartOffset", 12);
+    ini.PutInt("Automation", "ImportTrafficCartLength", 8);
+    struct ASKED
+    {
+        std::string prompt, settingsName, fileTypes, folder, name;
+        bool operator==(const ASKED&) const = default;
+    };
+    std::vector<ASKED> asked;
+    const std::string keptFolder = folder.Path("kept"); // the chooser answers without a separator
+    std::filesystem::create_directories(keptFolder);
+    LOG_IMPORT_UI ui;
+    ui.ChooseFile = [&](const std::string& prompt, const std::string& settingsName, const std::string& fileTypes,
+                        std::string& chosenFolder, std::string& chosenName) {
+        asked.push_back({prompt, settingsName, fileTypes, chosenFolder, chosenName});
+        chosenFolder = keptFolder;
+        chosenName = "kept.txt";
+        return true;
+    };
+    std::string shownText;
+    ui.RunModal = [&shownText](QDialog& dialog) {
+        if (auto* pStatus = dynamic_cast<CImportLogStatusWindow*>(&dialog))
+            for (int n = 0; n < 3; ++n)
+                pStatus->OnTimer();
+        if (auto* pViewer = dynamic_cast<CFileDisplayDlg*>(&dialog))
+        {
+            shownText = pViewer->Text().toStdString();
+            pViewer->OnSave();
+            pViewer->OnSave();
+        }
+        return dialog.result();
+    };
+    CLogImportRunner runner(services, ui);
+    LOG_IMPORT_REQUEST request;
+    request.nKind = kImportTraffic;
+    request.strImportFolder = audio;
+    request.strLogPath = WriteLog("day.log", {"10:00:00   SPOT1", "10:00:10   GONE1"});
+    request.nYear = 2025;
+    request.nMonth = 3;
+    request.nDay = 11;
+    runner.RunLogImport(Deck(), request);
+
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[0].prompt, "Please select the name to save to:");
+    EXPECT_EQ(asked[0].settingsName, "FileDisplayDlg");
+    EXPECT_EQ(asked[0].fileTypes, "log|rpt|txt|");
+    EXPECT_NE(asked[0].name, "kept.txt");
+    EXPECT_EQ(asked[1], (ASKED{"Please select the name to save to:", "FileDisplayDlg", "log|rpt|txt|",
+                               keptFolder + "/", "kept.txt"}));
+    const std::string saved = ReadAll(keptFolder + "/kept.txt");
+    EXPECT_NE(saved.find("   gone1"), std::string::npos) << saved;
+    EXPECT_FALSE(shownText.empty());
+}
+
 TEST_F(ImportDialogsTest, ReportViewerShowsTheWholeFileSavesAndPrints)
 {
     std::string text;

@@ -209,6 +209,90 @@ TEST_F(ImportLogEngineTest, LogFieldsAreWrittenIntoTheCartsAndAFailedWriteIsList
     EXPECT_EQ(pCached->Description, before);
 }
 
+// A cart whose header already holds the log's values is not written again: a cart that another
+// program keeps from writers fails only when a value really changes, and the placed line then
+// shows what the file holds.
+TEST_F(ImportLogEngineTest, AHeaderAlreadyHoldingTheLogsValuesIsNotWrittenAgain)
+{
+    ini.PutBool("Automation", "ImportTrafficUpdateDescriptionEnabled", true);
+    ini.PutInt("Automation", "ImportTrafficDescriptionOffset", 20);
+    ini.PutInt("Automation", "ImportTrafficDescriptionLength", 10);
+    PutBreak(0, kTypeScheduledBreak, 10, 0, 0, 60, "Morning");
+    const std::string spot1 = Cut("SPOT1.wav");
+    Import(kImportTraffic, WriteLog("day.log", {"10:00:00   SPOT1   First"}));
+    ASSERT_EQ(Section("Failed To Update Cart Codes:").find("spot1"), std::string::npos) << report;
+    struct CASE
+    {
+        const char* value;
+        bool bWriteFails;
+    };
+    for (const CASE& c : {CASE{"First", false}, CASE{"Other", true}})
+    {
+        SCOPED_TRACE(c.value);
+        CFile holder;
+        ASSERT_TRUE(holder.Open(spot1, CFile::modeRead | CFile::shareDenyWrite));
+        Import(kImportTraffic, WriteLog("day.log", {std::string("10:00:00   SPOT1   ") + c.value}));
+        EXPECT_EQ(Section("Failed To Update Cart Codes:").find("   spot1") != std::string::npos, c.bWriteFails)
+            << report;
+        ASSERT_EQ(PlayedAt(1), InAudio("SPOT1.wav"));
+        std::shared_ptr<CAudioFileHeader> pHeader;
+        ASSERT_TRUE(PlayAt(1)->LookForFileHeader(&pHeader, nullptr, 1, false, false, true));
+        ASSERT_TRUE(pHeader);
+        EXPECT_EQ(pHeader->Description, "First");
+    }
+}
+
+// A placed line, handed the header its cart's lookup has just found, comes to what its own lookup
+// of the same name gives: file, length, and whether the cut may play at the line's date (the
+// deck's own date rule, not the import's).
+TEST_F(ImportLogEngineTest, APlacedLineTakesTheLookupsHeaderAndResolvesAsItsOwnLookupWould)
+{
+    PutBreak(0, kTypeScheduledBreak, 10, 0, 0, 60, "Morning");
+    Cut("SPOT1.wav", 7000);
+    TEST_CUT expired;
+    expired.nLengthMs = 5000;
+    expired.strStopDate = "01/01/2020 00:00:00";
+    Cut("OLDSPOT.wav", expired);
+    struct RESOLVED
+    {
+        int nFound = 0;
+        std::string name;
+        int64_t nHeaderLength = -1;
+        int64_t nLineLength = -1;
+        bool operator==(const RESOLVED&) const = default;
+    };
+    const auto resolve = [this](int nLine) {
+        RESOLVED resolved;
+        std::shared_ptr<CAudioFileHeader> pHeader;
+        CCommandPlayWave* pPlay = PlayAt(nLine);
+        resolved.nFound = pPlay->LookForFileHeader(&pHeader, &resolved.name, nLine, false, false, true);
+        resolved.nHeaderLength = pHeader ? pHeader->LengthInMS : -1;
+        resolved.nLineLength = pPlay->m_nLength;
+        return resolved;
+    };
+    Import(kImportTraffic, WriteLog("day.log", {"10:00:00   SPOT1"}));
+    ASSERT_EQ(PlayedAt(1), InAudio("SPOT1.wav"));
+    const RESOLVED placedSpot = resolve(1);
+
+    // The import ignores the dates; the deck obeys them.
+    settings.bObeyStartAndStopDates = true;
+    Import(kImportTraffic, WriteLog("day.log", {"10:00:00   SPOT1", "10:00:10   OLDSPOT"}));
+    ASSERT_EQ(PlayedAt(2), InAudio("OLDSPOT.wav"));
+    const RESOLVED placedOld = resolve(2);
+
+    // The same names on lines of the deck's own, which look them up.
+    PutPlay(4, FileAt(1));
+    PutPlay(5, FileAt(2));
+    const RESOLVED ownSpot = resolve(4);
+    const RESOLVED ownOld = resolve(5);
+    EXPECT_EQ(placedSpot, ownSpot);
+    EXPECT_EQ(placedSpot.nFound, 1);
+    EXPECT_EQ(placedSpot.nHeaderLength, 7000);
+    EXPECT_EQ(placedSpot.nLineLength, 7000);
+    EXPECT_EQ(placedOld, ownOld);
+    EXPECT_EQ(placedOld.nFound, 0); // out of date for the deck
+}
+
 TEST_F(ImportLogEngineTest, FirstLinesAreSkippedAndMissingCartsCanBeReadAsComments)
 {
     ini.PutInt("Automation Import", "SkipFirstNLines", 1);

@@ -4,6 +4,7 @@
 #include "ImportTestSupport.h"
 
 #include "automation/CCommandDay.h"
+#include "automation/CCommandLabel.h"
 
 namespace
 {
@@ -221,6 +222,111 @@ TEST_F(ImportLogRunTest, AStepFromInsideAStepReturnsAtOnce)
     EXPECT_FALSE(report.empty());
     EXPECT_FALSE(other.IsFinished());
     EXPECT_EQ(other.CartsProduced(), 0);
+}
+
+// After the breaks, a label naming a voice track gets a line that plays the track, unless the Play
+// Wave or Play By Name/Code line before it already plays it, as that line resolves its name.
+TEST_F(ImportLogRunTest, AVoiceTrackLabelGetsItsLineUnlessThePlayBeforeAlreadyPlaysIt)
+{
+    Cut("VT0310.wav");
+    Cut("SPOT1.wav");
+    std::vector<std::pair<int, std::string>> calls;
+    isVoiceTrack = [](const std::string& name) { return name.rfind("VT", 0) == 0; };
+    setVoiceTrackLine = [&calls](CPlaylist& playlist, int nLine, const std::string& name) {
+        calls.emplace_back(nLine, name);
+        playlist.InsertLine(nLine, kTypePlayWave, false, true);
+    };
+    struct CASE
+    {
+        const char* name;
+        int nBeforeType;
+        std::string beforeFile; // the play line's file or code
+        std::string label;
+        bool bTrackLineAdded;
+    };
+    // The deck's clock stands at 2025-03-10, so "VT!M!D" names VT0310.
+    const CASE cases[] = {
+        {"Play Wave of the track", kTypePlayWave, audio + "VT0310.wav", "VT0310", false},
+        {"case does not matter", kTypePlayWave, audio + "vt0310.WAV", "Vt0310", false},
+        {"Play Wave naming the track by date macros", kTypePlayWave, audio + "VT!M!D.wav", "VT0310", false},
+        {"Play By Name/Code of the track", kTypePlayName, "VT0310", "VT0310", false},
+        {"Play Wave of another cut", kTypePlayWave, audio + "SPOT1.wav", "VT0310", true},
+        {"a rotation line is no play of the track", kTypePlayWaveRotation, audio + "VT0310.wav", "VT0310", true},
+        {"no play line before", kTypeSkip, "", "VT0310", true},
+        {"a label that names no voice track", kTypeSkip, "", "Morning", false},
+    };
+    for (const CASE& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Deck().Playlist().DeleteLines(0, 4);
+        Put(0, c.nBeforeType);
+        if (auto* pPlay = dynamic_cast<CCommandPlayWave*>(Deck().Playlist().GetLine(0)))
+            pPlay->m_strFileName = c.beforeFile;
+        dynamic_cast<CCommandLabel&>(Put(1, kTypeLabel)).m_strName = c.label;
+        calls.clear();
+        Import(kImportTraffic, WriteLog("day.log", {"10:00:00   SPOT1"}));
+        if (c.bTrackLineAdded)
+        {
+            EXPECT_EQ(calls, (std::vector<std::pair<int, std::string>>{{1, c.label}}));
+            EXPECT_EQ(Type(2), kTypeLabel);
+        }
+        else
+        {
+            EXPECT_TRUE(calls.empty());
+            EXPECT_EQ(Type(1), kTypeLabel);
+        }
+        EXPECT_TRUE(messages.empty()) << messages.front();
+    }
+
+    // A playlist without a Skip line at its end has no room for the track's line.
+    Deck().Playlist().DeleteLines(0, 4);
+    Put(0, kTypeSkip);
+    dynamic_cast<CCommandLabel&>(Put(1, kTypeLabel)).m_strName = "VT0310";
+    Put(kPlaylistLines - 1, kTypeLabel);
+    calls.clear();
+    Import(kImportTraffic, WriteLog("day.log", {"10:00:00   SPOT1"}));
+    EXPECT_TRUE(calls.empty());
+    EXPECT_EQ(messages, std::vector<std::string>{
+                            "Playlist Too Full: There is not enough room in the playlist for the requested cuts."});
+    EXPECT_FALSE(report.empty());
+}
+
+// "GoTo Line 0 After Importing" puts the deck's current and next line back to line 0 and has the
+// deck show it; off, the deck stays where it was.
+TEST_F(ImportLogRunTest, GoToLineZeroAfterImportingMovesTheDeckToLineZero)
+{
+    PutBreak(0, kTypeScheduledBreak, 10, 0, 0, 60, "Morning");
+    Cut("SPOT1.wav");
+    int nShown = 0;
+    showLineZero = [&nShown] { ++nShown; };
+    struct CASE
+    {
+        bool bGoToLineZero;
+        int nCurrent;
+        int nNext;
+        int nShown;
+    };
+    for (const CASE& c : {CASE{true, 0, 0, 1}, CASE{false, 7, 9, 0}})
+    {
+        SCOPED_TRACE(c.bGoToLineZero ? "on" : "off");
+        ini.PutBool("Import", "GoTo Line 0 After Importing", c.bGoToLineZero);
+        Deck().Playlist().m_nCurrentCommand = 7;
+        Deck().Playlist().m_nNextCommand = 9;
+        nShown = 0;
+        Import(kImportTraffic, WriteLog("day.log", {"10:00:00   SPOT1"}));
+        EXPECT_EQ(PlayedAt(1), InAudio("SPOT1.wav"));
+        EXPECT_EQ(Deck().Playlist().m_nCurrentCommand, c.nCurrent);
+        EXPECT_EQ(Deck().Playlist().m_nNextCommand, c.nNext);
+        EXPECT_EQ(nShown, c.nShown);
+    }
+
+    // An import that ends before its report (the log cannot be opened) leaves the deck alone.
+    ini.PutBool("Import", "GoTo Line 0 After Importing", true);
+    Deck().Playlist().m_nCurrentCommand = 7;
+    nShown = 0;
+    Import(kImportTraffic, folder.Path("no-such.log"));
+    EXPECT_EQ(Deck().Playlist().m_nCurrentCommand, 7);
+    EXPECT_EQ(nShown, 0);
 }
 
 } // namespace

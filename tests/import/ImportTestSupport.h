@@ -78,6 +78,9 @@ protected:
         importHooks.TimingLog = [this](const std::string& text) { timing += text; };
         importHooks.PromptPrefix = [this] { return promptAnswer; };
         importHooks.CustomFolders = [this] { return customFolders; };
+        importHooks.IsValidVoiceTrackName = isVoiceTrack;
+        importHooks.SetVoiceTrackLine = setVoiceTrackLine;
+        importHooks.ShowLineZero = showLineZero;
         return importHooks;
     }
 
@@ -130,6 +133,10 @@ protected:
     // Called after a message is recorded; the run-date prompt (none: the proposal stands).
     std::function<void()> onMessage;
     std::function<void(int& nYear, int& nMonth, int& nDay, const std::string& text)> askRunDate;
+    // The recording tools' voice-track names and the deck's line-0 display; none: not there.
+    std::function<bool(const std::string& name)> isVoiceTrack;
+    std::function<void(CPlaylist& playlist, int nLine, const std::string& name)> setVoiceTrackLine;
+    std::function<void()> showLineZero;
 };
 
 // An import of fixed-column logs (the air time at column 1, the cart at column 12) with the
