@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 #include <span>
+#include <thread>
 #include <vector>
 
 namespace
@@ -119,6 +122,55 @@ TEST(NullAudioDevicesTest, BlockSourceIsAskedForEachFrameOnceAndInOrder)
     EXPECT_EQ(asked.front(), 0);
     EXPECT_TRUE(std::is_sorted(asked.begin(), asked.end()));
     EXPECT_EQ(std::adjacent_find(asked.begin(), asked.end()), asked.end()) << "no block is made twice";
+}
+
+TEST(NullAudioDevicesTest, ABufferAddedWhileTheSourceWorksIsFilledByTheRunningPump)
+{
+    CNullAudioDevices devices;
+    // The source holds its first block until the test has added a buffer from another thread;
+    // were the device locked while a source works, that add could never return.
+    std::mutex lock;
+    std::condition_variable changed;
+    bool bInside = false;
+    bool bGo = false;
+    devices.SetInputBlocks([&](int64_t nFirstFrame, int nChannels, std::span<int16_t> samples)
+    {
+        {
+            std::unique_lock guard(lock);
+            if (!bInside)
+            {
+                bInside = true;
+                changed.notify_all();
+                changed.wait(guard, [&] { return bGo; });
+            }
+        }
+        for (size_t n = 0; n < samples.size(); ++n)
+            samples[n] = static_cast<int16_t>(nFirstFrame * nChannels + static_cast<int64_t>(n));
+    });
+    BufferOwner owner(2, 1000); // 500 frames each
+    auto pStream = devices.OpenInput(0, kMono8k, owner.Callback(), nullptr);
+    ASSERT_TRUE(pStream);
+    ASSERT_TRUE(pStream->AddBuffer(&owner.m_buffers[0]));
+    pStream->Start();
+    std::thread clock([&] { devices.AdvanceClock(125); }); // 1000 frames, two buffers' worth
+    {
+        std::unique_lock guard(lock);
+        changed.wait(guard, [&] { return bInside; });
+    }
+    EXPECT_TRUE(pStream->AddBuffer(&owner.m_buffers[1]));
+    {
+        std::lock_guard guard(lock);
+        bGo = true;
+    }
+    changed.notify_all();
+    clock.join();
+
+    // Once the clock has moved, both buffers are back, filled in order.
+    ASSERT_EQ(owner.m_returned.size(), 2u);
+    EXPECT_EQ(owner.m_returned[0], &owner.m_buffers[0]);
+    ASSERT_EQ(owner.m_data.size(), 2000u);
+    for (size_t n = 0; n < 1000; ++n)
+        ASSERT_EQ(SampleAt(owner.m_data, n), static_cast<int16_t>(n)) << "sample " << n;
 }
 
 TEST(NullAudioDevicesTest, ResetHandsBackEveryQueuedBuffer)
