@@ -128,15 +128,18 @@ TEST(NullAudioDevicesTest, ABufferAddedWhileTheSourceWorksIsFilledByTheRunningPu
 {
     CNullAudioDevices devices;
     // The source holds its first block until the test has added a buffer from another thread;
-    // were the device locked while a source works, that add could never return.
+    // were the device locked while a source works, that add could never return (a regression
+    // shows as a time-out).
     std::mutex lock;
     std::condition_variable changed;
     bool bInside = false;
     bool bGo = false;
+    std::vector<int64_t> asked;
     devices.SetInputBlocks([&](int64_t nFirstFrame, int nChannels, std::span<int16_t> samples)
     {
         {
             std::unique_lock guard(lock);
+            asked.push_back(nFirstFrame);
             if (!bInside)
             {
                 bInside = true;
@@ -147,7 +150,7 @@ TEST(NullAudioDevicesTest, ABufferAddedWhileTheSourceWorksIsFilledByTheRunningPu
         for (size_t n = 0; n < samples.size(); ++n)
             samples[n] = static_cast<int16_t>(nFirstFrame * nChannels + static_cast<int64_t>(n));
     });
-    BufferOwner owner(2, 1000); // 500 frames each
+    BufferOwner owner(3, 1000); // 500 frames each
     auto pStream = devices.OpenInput(0, kMono8k, owner.Callback(), nullptr);
     ASSERT_TRUE(pStream);
     ASSERT_TRUE(pStream->AddBuffer(&owner.m_buffers[0]));
@@ -171,6 +174,15 @@ TEST(NullAudioDevicesTest, ABufferAddedWhileTheSourceWorksIsFilledByTheRunningPu
     ASSERT_EQ(owner.m_data.size(), 2000u);
     for (size_t n = 0; n < 1000; ++n)
         ASSERT_EQ(SampleAt(owner.m_data, n), static_cast<int16_t>(n)) << "sample " << n;
+    EXPECT_EQ(asked, (std::vector<int64_t>{0, 500})) << "each block is made once";
+
+    // The stream goes on where it stopped: no frame is made twice or skipped.
+    ASSERT_TRUE(pStream->AddBuffer(&owner.m_buffers[2]));
+    devices.AdvanceClock(63); // 504 more frames
+    ASSERT_EQ(owner.m_returned.size(), 3u);
+    ASSERT_EQ(owner.m_data.size(), 3000u);
+    EXPECT_EQ(SampleAt(owner.m_data, 1000), 1000);
+    EXPECT_EQ(SampleAt(owner.m_data, 1499), 1499);
 }
 
 TEST(NullAudioDevicesTest, ResetHandsBackEveryQueuedBuffer)
