@@ -185,6 +185,37 @@ TEST(NullAudioDevicesTest, ABufferAddedWhileTheSourceWorksIsFilledByTheRunningPu
     EXPECT_EQ(SampleAt(owner.m_data, 1499), 1499);
 }
 
+TEST(NullAudioDevicesTest, BuffersThatAreNotWholeFramesStillGetEveryByteInOrder)
+{
+    // Frames end up split over buffers, and odd lengths leave the next frame at an odd address.
+    for (const uint32_t nLength : {1002u, 1001u, 998u})
+    {
+        CNullAudioDevices devices;
+        devices.SetInputBlocks([](int64_t nFirstFrame, int nChannels, std::span<int16_t> samples)
+        {
+            for (size_t n = 0; n < samples.size(); ++n)
+                samples[n] = static_cast<int16_t>(nFirstFrame * nChannels + static_cast<int64_t>(n));
+        });
+        const AUDIO_FORMAT stereo{2, 8000, 16};
+        BufferOwner owner(8, nLength);
+        auto pStream = devices.OpenInput(0, stereo, owner.Callback(), nullptr);
+        ASSERT_TRUE(pStream);
+        owner.QueueAll(*pStream);
+        pStream->Start();
+        devices.AdvanceClock(100); // 800 frames
+        devices.AdvanceClock(27);  // 216
+        devices.AdvanceClock(1);   // 8
+        pStream->Stop();
+
+        ASSERT_EQ(owner.m_data.size(), 4096u) << "buffers of " << nLength;
+        ASSERT_EQ(owner.m_returned.size(), 5u) << "buffers of " << nLength;
+        for (size_t n = 0; n < 4; ++n)
+            EXPECT_EQ(owner.m_returned[n]->nBytesRecorded, nLength) << "buffers of " << nLength;
+        for (size_t n = 0; n < 2048; ++n)
+            ASSERT_EQ(SampleAt(owner.m_data, n), static_cast<int16_t>(n)) << "buffers of " << nLength << ", sample " << n;
+    }
+}
+
 TEST(NullAudioDevicesTest, ResetHandsBackEveryQueuedBuffer)
 {
     CNullAudioDevices devices;
