@@ -99,6 +99,7 @@ public:
         if (!m_bStarted || m_bPumping)
             return;
         m_bPumping = true;
+        const PumpEnd end{*this, guard};
         const int64_t nAlign = m_format.BlockAlign();
         while (CapturedFrames() > m_nDelivered && !m_queue.IsEmpty())
         {
@@ -127,11 +128,25 @@ public:
             // A frame split by the end of the last buffer counts as delivered.
             m_nDelivered += (static_cast<int64_t>(taken) + nAlign - 1) / nAlign;
         }
-        m_bPumping = false;
-        m_pState->pumpEnded.notify_all();
     }
 
 private:
+    // Marks the pump ended however it leaves, a throwing source included, with the lock held
+    // again; otherwise a stop, reset or close would wait for it forever.
+    struct PumpEnd
+    {
+        CNullInputStream& stream;
+        std::unique_lock<std::mutex>& guard;
+
+        ~PumpEnd()
+        {
+            if (!guard.owns_lock())
+                guard.lock();
+            stream.m_bPumping = false;
+            stream.m_pState->pumpEnded.notify_all();
+        }
+    };
+
     int64_t CapturedFrames() const
     {
         if (!m_bStarted)

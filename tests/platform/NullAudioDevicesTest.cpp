@@ -9,6 +9,7 @@
 #include <cstring>
 #include <mutex>
 #include <span>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -214,6 +215,41 @@ TEST(NullAudioDevicesTest, BuffersThatAreNotWholeFramesStillGetEveryByteInOrder)
         for (size_t n = 0; n < 2048; ++n)
             ASSERT_EQ(SampleAt(owner.m_data, n), static_cast<int16_t>(n)) << "buffers of " << nLength << ", sample " << n;
     }
+}
+
+TEST(NullAudioDevicesTest, ASourceThatThrowsLeavesTheStreamUsable)
+{
+    // Were the stream left marked as being filled, the next fill, the reset and the close would
+    // wait for ever (a regression shows as a time-out).
+    CNullAudioDevices devices;
+    bool bThrown = false;
+    devices.SetInputBlocks([&bThrown](int64_t nFirstFrame, int nChannels, std::span<int16_t> samples)
+    {
+        if (!bThrown)
+        {
+            bThrown = true;
+            throw std::runtime_error("source failed");
+        }
+        for (size_t n = 0; n < samples.size(); ++n)
+            samples[n] = static_cast<int16_t>(nFirstFrame * nChannels + static_cast<int64_t>(n));
+    });
+    BufferOwner owner(3, 1000); // 500 frames each
+    auto pStream = devices.OpenInput(0, kMono8k, owner.Callback(), nullptr);
+    ASSERT_TRUE(pStream);
+    owner.QueueAll(*pStream);
+    pStream->Start();
+    EXPECT_THROW(devices.AdvanceClock(125), std::runtime_error); // 1000 frames
+    EXPECT_TRUE(owner.m_returned.empty());
+
+    devices.AdvanceClock(0);
+    ASSERT_EQ(owner.m_returned.size(), 2u);
+    ASSERT_EQ(owner.m_data.size(), 2000u);
+    for (size_t n = 0; n < 1000; ++n)
+        ASSERT_EQ(SampleAt(owner.m_data, n), static_cast<int16_t>(n)) << "sample " << n;
+    pStream->Reset();
+    EXPECT_EQ(owner.m_returned.size(), 3u);
+    pStream.reset();
+    EXPECT_EQ(devices.GetOpenInputCount(), 0);
 }
 
 TEST(NullAudioDevicesTest, ResetHandsBackEveryQueuedBuffer)
