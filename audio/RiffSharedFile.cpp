@@ -1,11 +1,8 @@
 #include "audio/RiffSharedFile.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <map>
 #include <memory>
-
-#include <unistd.h>
 
 namespace
 {
@@ -109,21 +106,9 @@ uint32_t RIFF_SHARED_FILE::ReadAt(uint64_t offset, void* buffer, uint32_t count)
 void RIFF_SHARED_FILE::WriteAt(uint64_t offset, const void* buffer, uint32_t count)
 {
     // One positioned write, not a seek and a write: a recorder writes every buffer and the data
-    // size after it. The file is always local here (a remote one is a local copy while open), and
-    // every read seeks first, which drops any read-ahead the write made stale.
-    if (!file.IsOpen())
-        return;
-    const auto* pBytes = static_cast<const uint8_t*>(buffer);
-    uint32_t done = 0;
-    while (done < count)
-    {
-        const ssize_t n = ::pwrite(file.m_hFile, pBytes + done, count - done, static_cast<off_t>(offset + done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return;
-        done += static_cast<uint32_t>(n);
-    }
+    // size after it. The file is always local here (a remote one is a local copy while open).
+    if (file.IsOpen())
+        file.WriteAt(offset, buffer, count);
 }
 
 bool RIFF_SHARED_FILE::ReadLe32At(uint64_t offset, uint32_t& value)
