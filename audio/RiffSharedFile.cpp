@@ -105,8 +105,10 @@ uint32_t RIFF_SHARED_FILE::ReadAt(uint64_t offset, void* buffer, uint32_t count)
 
 void RIFF_SHARED_FILE::WriteAt(uint64_t offset, const void* buffer, uint32_t count)
 {
-    if (file.Seek(static_cast<int64_t>(offset), CFile::begin) == offset)
-        file.Write(buffer, count);
+    // One positioned write, not a seek and a write: a recorder writes every buffer and the data
+    // size after it. The file is always local here (a remote one is a local copy while open).
+    if (file.IsOpen())
+        file.WriteAt(offset, buffer, count);
 }
 
 bool RIFF_SHARED_FILE::ReadLe32At(uint64_t offset, uint32_t& value)

@@ -4,8 +4,8 @@
 // decode.
 //
 // The deck's clocks move 50 ms a step; after each step the bench waits until the recorder has
-// taken the audio of the time that passed, so the whole hour goes through the recorder however
-// fast the machine is.
+// taken the audio of the time that passed, and, once it stops, until its thread has ended, so the
+// whole hour goes through the recorder and its stop is seen in step however fast the machine is.
 #include "automation/AutomationServices.h"
 #include "automation/CMallowbyView.h"
 #include "automation/CPlaylist.h"
@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -137,8 +138,17 @@ struct SOURCE
 // The recorder takes a second's buffer at a time; lets it catch up with the clock. The device
 // hands captured audio only to buffers queued when it is pumped, so buffers the recorder gives
 // back while it catches up are filled here, not a step later.
-void WaitForRecorder(CNullAudioDevices& devices, const CAudioRecorder& recorder, int64_t nElapsedMs)
+void WaitForRecorder(CNullAudioDevices& devices, CAudioRecorder& recorder, int64_t nElapsedMs)
 {
+    // A recorder that is stopping ends on its own clock, not the deck's: the deck waits for it,
+    // so a loaded machine does not see the deck's stop check run ahead of it. The line still
+    // checks the stop itself, by its state and its error text.
+    const int nState = recorder.GetState();
+    if (nState == CAudioRecorder::AR_STATE_STOPPING || nState == CAudioRecorder::AR_STATE_ENDED)
+    {
+        recorder.WaitUntilEnded(std::chrono::minutes(1));
+        return;
+    }
     for (int nSpins = 0; recorder.IsRecording() && recorder.m_nRecordedMs < nElapsedMs - 2000; ++nSpins)
     {
         // Now and then only: the pump takes the lock the recorder's buffers go back under.

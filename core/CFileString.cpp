@@ -52,6 +52,18 @@ void CFileString::Write(const void* buffer, unsigned count)
     }
 }
 
+void CFileString::WriteAt(uint64_t offset, const void* buffer, unsigned count)
+{
+    Flush();
+    try
+    {
+        CFile::WriteAt(offset, buffer, count);
+    }
+    catch (const CFileException&)
+    {
+    }
+}
+
 void CFileString::Flush()
 {
     if (m_nBuffered > 0)

@@ -33,6 +33,8 @@ public:
     uint64_t Seek(int64_t offset, unsigned from) override;
     unsigned Read(void* buffer, unsigned count) override;
     void Write(const void* buffer, unsigned count) override;
+    // Drops the read-ahead, which the write may make stale; the logical position stays.
+    void WriteAt(uint64_t offset, const void* buffer, unsigned count) override;
     // Gives the read-ahead back to the file; nothing is forced to disk.
     void Flush() override;
     void Close() override;

@@ -17,6 +17,24 @@ uint32_t CAudioBufferQueue::FrontSpace() const
     return pFront->nBufferLength - pFront->nBytesRecorded;
 }
 
+uint8_t* CAudioBufferQueue::FrontFree() const
+{
+    if (m_buffers.empty())
+        return nullptr;
+    AUDIO_BUFFER* pFront = m_buffers.front();
+    return pFront->pData + pFront->nBytesRecorded;
+}
+
+void CAudioBufferQueue::CommitFront(size_t count)
+{
+    if (m_buffers.empty())
+        return;
+    AUDIO_BUFFER* pFront = m_buffers.front();
+    pFront->nBytesRecorded += static_cast<uint32_t>(std::min<size_t>(count, FrontSpace()));
+    if (pFront->nBytesRecorded == pFront->nBufferLength)
+        ReturnFront();
+}
+
 size_t CAudioBufferQueue::Write(const uint8_t* pData, size_t count)
 {
     size_t taken = 0;

@@ -19,6 +19,11 @@ public:
     size_t GetCount() const { return m_buffers.size(); }
     // Room left in the buffer being filled; 0 when none is queued.
     uint32_t FrontSpace() const;
+    // Where the buffer being filled is to be written next, so that a stream can fill it in
+    // place; null when none is queued.
+    uint8_t* FrontFree() const;
+    // Counts count bytes (at most FrontSpace) as written in place; the buffer goes back once full.
+    void CommitFront(size_t count);
     // Copies the bytes into the queued buffers; each full one goes back. The bytes taken: fewer
     // than count when the buffers run out.
     size_t Write(const uint8_t* pData, size_t count);

@@ -142,6 +142,25 @@ void CFile::Write(const void* buffer, unsigned count)
     }
 }
 
+void CFile::WriteAt(uint64_t offset, const void* buffer, unsigned count)
+{
+    unsigned done = 0;
+    const auto* in = static_cast<const char*>(buffer);
+    while (done < count)
+    {
+        const ssize_t n = ::pwrite(m_hFile, in + done, count - done, static_cast<off_t>(offset + done));
+        if (n < 0)
+        {
+            if (errno == EINTR)
+                continue;
+            ThrowErrno(errno);
+        }
+        if (n == 0)
+            ThrowErrno(ENOSPC);
+        done += static_cast<unsigned>(n);
+    }
+}
+
 // Open-file-description locks belong to this open file, not to the process, so two opens of one
 // file in the same program exclude each other as they do between workstations. A count of 0
 // locks nothing (to fcntl it would mean "to the end of all offsets", share marks included).

@@ -46,6 +46,8 @@ public:
     virtual uint64_t GetLength() const;
     virtual unsigned Read(void* buffer, unsigned count);
     virtual void Write(const void* buffer, unsigned count);
+    // Writes at offset, in one system call where the system allows, without moving the position.
+    virtual void WriteAt(uint64_t offset, const void* buffer, unsigned count);
     virtual void LockRange(uint64_t position, uint64_t count);
     virtual void UnlockRange(uint64_t position, uint64_t count);
     // Closes without throwing.

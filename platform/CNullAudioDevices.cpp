@@ -7,8 +7,10 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdint>
 #include <mutex>
 #include <numbers>
+#include <span>
 
 bool CNullAudioDevices::State::TakeFailedOpen(int* pResult)
 {
@@ -37,7 +39,9 @@ public:
 
     ~CNullInputStream() override
     {
-        std::lock_guard guard(m_pState->lock);
+        std::unique_lock guard(m_pState->lock);
+        // A pump on another thread may be making samples for this stream with the lock released.
+        WaitForPump(guard);
         auto& inputs = m_pState->inputs;
         inputs.erase(std::remove(inputs.begin(), inputs.end(), this), inputs.end());
     }
@@ -46,10 +50,11 @@ public:
     {
         if (!pBuffer || !pBuffer->pData)
             return false;
-        std::lock_guard guard(m_pState->lock);
+        std::unique_lock guard(m_pState->lock);
         m_pState->bufferLengths.insert(pBuffer->nBufferLength);
         m_queue.Add(pBuffer);
-        Pump();
+        // A pump already running on another thread fills this buffer too.
+        Pump(guard);
         return true;
     }
 
@@ -66,31 +71,59 @@ public:
 
     int Stop() override
     {
-        std::lock_guard guard(m_pState->lock);
-        StopLocked();
+        std::unique_lock guard(m_pState->lock);
+        StopLocked(guard);
         return kAudioNoError;
     }
 
     int Reset() override
     {
-        std::lock_guard guard(m_pState->lock);
-        StopLocked();
+        std::unique_lock guard(m_pState->lock);
+        StopLocked(guard);
         m_queue.ReturnAll();
         return kAudioNoError;
     }
 
     int GetId() const override { return m_nId; }
+    bool IsPumping() const { return m_bPumping; }
 
-    // With the state locked: capture up to the clock's time and fill what buffers there are.
-    void Pump()
+    // With the state locked through guard: capture up to the clock's time and fill what buffers
+    // there are. The samples are made with the lock released, so that an owner handing a buffer
+    // back is not held up while a source copies its audio; the buffers still come back in order,
+    // with it held. Whole frames that fit the buffer being filled go straight into it; the rest
+    // go through m_chunk. One pump runs per stream at a time, and a stop waits for it, so the
+    // buffer it writes into stays queued; a call that finds one running leaves the new buffer or
+    // time to it, as it looks for work again before it ends.
+    void Pump(std::unique_lock<std::mutex>& guard)
     {
-        if (!m_bStarted)
+        if (!m_bStarted || m_bPumping)
             return;
+        m_bPumping = true;
+        const PumpEnd end{*this, guard};
         const int64_t nAlign = m_format.BlockAlign();
         while (CapturedFrames() > m_nDelivered && !m_queue.IsEmpty())
         {
-            const int64_t nFrames = std::min(CapturedFrames() - m_nDelivered, kChunkFrames);
-            Generate(m_nDelivered, nFrames);
+            const int64_t nFirst = m_nDelivered;
+            int64_t nFrames = std::min(CapturedFrames() - nFirst, kChunkFrames);
+            const std::shared_ptr<const NullAudioBlockSignal> pBlocks = m_pState->pBlocks;
+            uint8_t* pFree = m_queue.FrontFree();
+            const int64_t nRoomFrames = m_queue.FrontSpace() / nAlign;
+            if (nRoomFrames > 0 && reinterpret_cast<uintptr_t>(pFree) % alignof(int16_t) == 0)
+            {
+                nFrames = std::min(nFrames, nRoomFrames);
+                const std::span<int16_t> samples(reinterpret_cast<int16_t*>(pFree),
+                                                 static_cast<size_t>(nFrames * m_format.nChannels));
+                guard.unlock();
+                Generate(pBlocks.get(), nFirst, samples);
+                guard.lock();
+                m_queue.CommitFront(static_cast<size_t>(nFrames * nAlign));
+                m_nDelivered += nFrames;
+                continue;
+            }
+            m_chunk.resize(static_cast<size_t>(nFrames * m_format.nChannels));
+            guard.unlock();
+            Generate(pBlocks.get(), nFirst, m_chunk);
+            guard.lock();
             const size_t taken = m_queue.Write(reinterpret_cast<const uint8_t*>(m_chunk.data()), m_chunk.size() * 2);
             // A frame split by the end of the last buffer counts as delivered.
             m_nDelivered += (static_cast<int64_t>(taken) + nAlign - 1) / nAlign;
@@ -98,6 +131,22 @@ public:
     }
 
 private:
+    // Marks the pump ended however it leaves, a throwing source included, with the lock held
+    // again; otherwise a stop, reset or close would wait for it forever.
+    struct PumpEnd
+    {
+        CNullInputStream& stream;
+        std::unique_lock<std::mutex>& guard;
+
+        ~PumpEnd()
+        {
+            if (!guard.owns_lock())
+                guard.lock();
+            stream.m_bPumping = false;
+            stream.m_pState->pumpEnded.notify_all();
+        }
+    };
+
     int64_t CapturedFrames() const
     {
         if (!m_bStarted)
@@ -105,8 +154,14 @@ private:
         return m_nCapturedBeforeStart + (m_pState->nClockMs - m_nStartClockMs) * m_format.nSamplesPerSec / 1000;
     }
 
-    void StopLocked()
+    void WaitForPump(std::unique_lock<std::mutex>& guard)
     {
+        m_pState->pumpEnded.wait(guard, [this] { return !m_bPumping; });
+    }
+
+    void StopLocked(std::unique_lock<std::mutex>& guard)
+    {
+        WaitForPump(guard);
         if (!m_bStarted)
             return;
         m_queue.ReturnPartial();
@@ -116,16 +171,16 @@ private:
         m_bStarted = false;
     }
 
-    // Fills m_chunk with the frames, as the little-endian samples a buffer holds.
-    void Generate(int64_t nFirstFrame, int64_t nFrames)
+    // Fills samples with the frames from nFirstFrame on, as the little-endian samples a buffer
+    // holds.
+    void Generate(const NullAudioBlockSignal* pBlocks, int64_t nFirstFrame, std::span<int16_t> samples) const
     {
-        m_chunk.resize(static_cast<size_t>(nFrames * m_format.nChannels));
-        if (m_pState->blocks)
-            m_pState->blocks(nFirstFrame, m_format.nChannels, m_chunk);
+        if (pBlocks && *pBlocks)
+            (*pBlocks)(nFirstFrame, m_format.nChannels, samples);
         else
-            std::fill(m_chunk.begin(), m_chunk.end(), int16_t{0});
+            std::fill(samples.begin(), samples.end(), int16_t{0});
         if constexpr (std::endian::native == std::endian::big)
-            for (int16_t& sample : m_chunk)
+            for (int16_t& sample : samples)
             {
                 const auto value = static_cast<uint16_t>(sample);
                 sample = static_cast<int16_t>(static_cast<uint16_t>((value << 8) | (value >> 8)));
@@ -137,10 +192,13 @@ private:
     CAudioBufferQueue m_queue;
     int m_nId;
     bool m_bStarted = false;
+    bool m_bPumping = false;
     int64_t m_nStartClockMs = 0;
     int64_t m_nCapturedBeforeStart = 0;
     int64_t m_nDelivered = 0;
-    std::vector<int16_t> m_chunk; // kept between pumps, so a pump allocates nothing
+    // Frames that do not fit the buffer being filled whole; kept between pumps, so a pump
+    // allocates nothing.
+    std::vector<int16_t> m_chunk;
 };
 
 namespace
@@ -259,21 +317,33 @@ bool CNullAudioDevices::GetOutputVolume(int nDevice, uint32_t* pVolume)
 void CNullAudioDevices::SetInputSignal(NullAudioSignal signal)
 {
     std::lock_guard guard(m_pState->lock);
-    m_pState->blocks = signal ? SampleBySample(std::move(signal)) : NullAudioBlockSignal{};
+    m_pState->pBlocks =
+        signal ? std::make_shared<const NullAudioBlockSignal>(SampleBySample(std::move(signal))) : nullptr;
 }
 
 void CNullAudioDevices::SetInputBlocks(NullAudioBlockSignal blocks)
 {
     std::lock_guard guard(m_pState->lock);
-    m_pState->blocks = std::move(blocks);
+    m_pState->pBlocks = blocks ? std::make_shared<const NullAudioBlockSignal>(std::move(blocks)) : nullptr;
 }
 
 void CNullAudioDevices::AdvanceClock(int64_t nMs)
 {
-    std::lock_guard guard(m_pState->lock);
+    std::unique_lock guard(m_pState->lock);
     m_pState->nClockMs += std::max<int64_t>(nMs, 0);
-    for (CNullInputStream* pInput : m_pState->inputs)
-        pInput->Pump();
+    // A pump releases the lock while it makes samples, when a stream may close. Each one still
+    // open is pumped once a pump running on another thread has ended, so that it has its
+    // buffers filled when this returns.
+    const std::vector<CNullInputStream*> inputs = m_pState->inputs;
+    for (CNullInputStream* pInput : inputs)
+    {
+        const auto isOpen = [&] {
+            return std::find(m_pState->inputs.begin(), m_pState->inputs.end(), pInput) != m_pState->inputs.end();
+        };
+        m_pState->pumpEnded.wait(guard, [&] { return !isOpen() || !pInput->IsPumping(); });
+        if (isOpen())
+            pInput->Pump(guard);
+    }
     for (CNullOutputStream* pOutput : m_pState->outputs)
     {
         if (m_pState->bOutputsStalled)

@@ -21,6 +21,8 @@ NullAudioSignal NullSamples(std::vector<int16_t> samples, int nChannels);
 // Fills samples with the interleaved frames of nChannels channels from frame nFirstFrame on. A
 // source that already holds its audio in blocks (a mapped file, say) copies them whole rather
 // than answering for one sample at a time.
+// Sources (of either kind) are called without the device's lock, and may run at the same time
+// for different streams: a source that keeps state needs its own lock.
 using NullAudioBlockSignal = std::function<void(int64_t nFirstFrame, int nChannels, std::span<int16_t> samples)>;
 
 // What one output stream of the null device was given and played.
@@ -53,7 +55,10 @@ using NullPlayedSink =
 // frames that find no queued buffer wait for the next one, so a test gets every frame of the
 // time it advanced however quickly the owner hands buffers back. A started output plays its
 // buffers as the clock advances, handing each one back once played, and records what it
-// played. Inputs 16-bit only; outputs 8- or 16-bit.
+// played. Inputs 16-bit only; outputs 8- or 16-bit. An input buffer added while another
+// thread is filling that stream's buffers is filled by that thread, so AddBuffer may return
+// before it is; AdvanceClock returns only once every started input has put what it captured
+// into the buffers it has.
 class CNullAudioDevices : public IAudioDevices
 {
 public:
@@ -73,7 +78,8 @@ public:
                                                    AudioBufferDone onDone, int* pResult) override;
     bool GetOutputVolume(int nDevice, uint32_t* pVolume) override;
 
-    // What the input captures from now on.
+    // What the input captures from now on: blocks not yet begun; a block a running fill has
+    // already started still comes from the source it started with.
     void SetInputSignal(NullAudioSignal signal);
     void SetInputBlocks(NullAudioBlockSignal blocks);
     // Moves the clock on; started inputs capture that much audio and fill their buffers, started

@@ -2,6 +2,7 @@
 
 #include "platform/CNullAudioDevices.h"
 
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -16,8 +17,11 @@ struct CNullAudioDevices::State
     // One lock for the clock and every stream: the done callbacks run under it, so buffers come
     // back in order whichever thread moves the clock.
     mutable std::mutex lock;
+    // Told whenever an input's pump ends.
+    std::condition_variable pumpEnded;
     int64_t nClockMs = 0;
-    NullAudioBlockSignal blocks;
+    // Shared, so a pump can make samples with the lock released while the source is replaced.
+    std::shared_ptr<const NullAudioBlockSignal> pBlocks;
     int nFailOpens = 0;
     int nFailResult = kAudioAllocated;
     int nNextStreamId = 1;

@@ -6,13 +6,16 @@
 #include "commands/CCommandRecordWav.h"
 #include "commands/CCommandRun.h"
 #include "core/TaggedRecord.h"
+#include "platform/FileShare.h"
 #include "platform/PathMap.h"
 
 #include <chrono>
+#include <fcntl.h>
 #include <filesystem>
 #include <functional>
 #include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 namespace
 {
@@ -107,6 +110,42 @@ TEST_F(OutsideProgramTest, AutoRecordChecksAndPassesTheFileInTheFolderTheRecorde
     EXPECT_EQ(missing.Process(1), 1);
     EXPECT_TRUE(missing.Logged("Could not open " + home + "gone/take.wav"));
     EXPECT_FALSE(missing.Logged("Starting recording"));
+}
+
+TEST_F(OutsideProgramTest, AutoRecordTakesTheSecondNameOfAnOpenCutAndStartsNothingWhenBothAreOpen)
+{
+    // The outside recorder needs the file to itself: a cut anyone has open, a player say, is
+    // locked for it.
+    WriteStub(home + "record", home + "record.args");
+    TestFolder::Write(folder.Path("take.wav"), "old cut");
+    TestFolder::Write(folder.Path("take_1.wav"), "older cut");
+    const int first = OpenShared(folder.Path("take.wav"), O_RDONLY, FileShare::DenyNone);
+    const int second = OpenShared(folder.Path("take_1.wav"), O_RDONLY, FileShare::DenyNone);
+    ASSERT_GE(first, 0);
+    ASSERT_GE(second, 0);
+
+    auto& locked = PutLine<CCommandRecordWav>(0);
+    locked.m_strPath = folder.Path("take.wav");
+    locked.m_strLength = "000010";
+    EXPECT_EQ(locked.Process(0), 1);
+    EXPECT_TRUE(locked.Logged("Could not open " + folder.Path("take.wav"))) << "the first name is the one logged";
+    EXPECT_FALSE(locked.Logged("Starting recording")) << "no recorder is started";
+    EXPECT_EQ(Deck().Playlist().m_nCurrentCommand, 1) << "the deck goes on";
+    EXPECT_EQ(locked.m_bDone, 1);
+    EXPECT_TRUE(messages.empty());
+
+    ::close(second);
+    auto& freed = PutLine<CCommandRecordWav>(1);
+    freed.m_strPath = folder.Path("take.wav");
+    freed.m_strLength = "000010";
+    EXPECT_EQ(freed.Process(1), 1);
+    const std::vector<std::string> args = WaitForLines(home + "record.args");
+    ASSERT_EQ(args.size(), 3u);
+    EXPECT_EQ(args[0], folder.Path("take_1.wav")) << "the second name, its cut no longer open";
+    EXPECT_EQ(args[1], "000010");
+    ::close(first);
+    EXPECT_EQ(TestFolder::Read(folder.Path("take.wav")), "old cut");
+    EXPECT_EQ(TestFolder::Read(folder.Path("take_1.wav")), "older cut") << "the check keeps an existing cut";
 }
 
 TEST_F(OutsideProgramTest, AutoRecordsEditorOpensAgainWithTheEnteredValuesUntilTheyPass)

@@ -2,6 +2,8 @@
 
 #include "PlayWaveTestSupport.h"
 
+#include "audio/AudioTestFiles.h"
+
 #include "commands/CCommandRecordName.h"
 #include "commands/CCommandSilenceSense.h"
 
@@ -134,6 +136,24 @@ protected:
             result += (result.empty() ? "" : " ") + value;
         }
         return result;
+    }
+
+    // The data bytes of a WAV file whose header agrees with the file on disk: the RIFF size
+    // covers the whole file and the data chunk lies within it. -1 for anything else.
+    static int64_t CompleteWaveDataBytes(const std::string& path)
+    {
+        const std::string bytes = TestFolder::Read(path);
+        if (bytes.size() < 12 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "WAVE") != 0 ||
+            GetLe32At(bytes, 4) + uint64_t{8} != bytes.size())
+            return -1;
+        for (size_t at = 12; at + 8 <= bytes.size();)
+        {
+            const uint32_t size = GetLe32At(bytes, at + 4);
+            if (bytes.compare(at, 4, "data") == 0)
+                return at + 8 + size <= bytes.size() ? static_cast<int64_t>(size) : -1;
+            at += 8 + size + (size & 1);
+        }
+        return -1;
     }
 
     // A tone for the first ms of the input, silence after it.

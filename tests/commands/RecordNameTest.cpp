@@ -235,6 +235,78 @@ TEST_F(RecordNameTest, ALineDeletedWhileItRecordsFinishesItsFileWithItsOwnHeader
     }
 }
 
+TEST_F(RecordNameTest, ADeckDestroyedWhileItsLineRecordsLeavesTheTakeClosedAndComplete)
+{
+    std::filesystem::create_directories(audio);
+    rig.devices.SetInputSignal(NullTone(1000, 12000, 8000));
+    // Records on a running deck for three seconds, then destroys the deck with the line still
+    // recording; the milliseconds recorded, -1 when the recording never got that far.
+    const auto recordThenDestroyDeck = [&](auto& line, const std::string& name) -> int64_t {
+        line.m_strFileName = name;
+        line.m_strQuality = "P08";
+        line.m_nMaxLength = 60;
+        line.m_strDescription = "Deck gone";
+        Deck().m_nRecordingDevice = 0;
+        Start(0);
+        for (int n = 0; n < 400 && !(line.m_pcRecorder && line.m_pcRecorder->m_nRecordedMs >= 3000); ++n)
+            StepInStep(line, {16000, 16000});
+        const uint64_t started = line.LoggedAt("Starting recording");
+        if (!started || !line.m_pcRecorder || !line.m_pcRecorder->IsRecording())
+            return -1;
+        const auto elapsedMs = static_cast<int64_t>(rig.nTick - started);
+        pDeck.reset();
+        return elapsedMs;
+    };
+    for (const bool bSilenceSense : {false, true})
+    {
+        const std::string name = bSilenceSense ? "sense_gone" : "record_gone";
+        const int64_t elapsedMs = bSilenceSense ? recordThenDestroyDeck(PutLine<CCommandSilenceSense>(0), name)
+                                                : recordThenDestroyDeck(PutLine<CCommandRecordName>(0), name);
+        ASSERT_GE(elapsedMs, 3000) << name;
+
+        const std::string path = audio + name + ".wav";
+        // 8000 mono 16-bit frames a second: every frame the input captured up to the end is there.
+        EXPECT_EQ(CompleteWaveDataBytes(path), elapsedMs * 16) << name;
+        EXPECT_EQ(SoxInfo(path), "1 8000 " + std::to_string(elapsedMs * 8)) << name;
+        EXPECT_NE(TestFolder::Read(path).find("ZELKDESC:Deck gone\r\n"), std::string::npos) << name;
+        const int fd = OpenShared(path, O_RDWR, FileShare::Exclusive);
+        EXPECT_GE(fd, 0) << name << ": nothing holds the take open any more";
+        if (fd >= 0)
+            ::close(fd);
+    }
+}
+
+TEST_F(RecordNameTest, ALockedTakeOnARunningDeckWaitsThenRecordsUnderItsSecondName)
+{
+    // Locked: another program holds the cut open for itself alone.
+    std::filesystem::create_directories(audio);
+    TestFolder::Write(audio + "take.wav", "old cut");
+    TestFolder::Write(audio + "take_1.wav", "older cut");
+    const int first = OpenShared(audio + "take.wav", O_RDWR, FileShare::Exclusive);
+    const int second = OpenShared(audio + "take_1.wav", O_RDWR, FileShare::Exclusive);
+    ASSERT_GE(first, 0);
+    ASSERT_GE(second, 0);
+    auto& line = PutTake("take", "P08", 2);
+    Start(0);
+    for (int n = 0; n < 10; ++n)
+        Step();
+    EXPECT_EQ(line.CountLogged("Could not open " + audio + "take.wav"), 1) << "both names locked: logged once";
+    EXPECT_FALSE(line.Logged("Starting recording"));
+    EXPECT_EQ(Deck().Playlist().m_nCurrentCommand, 0) << "the line waits on the deck";
+    EXPECT_EQ(TestFolder::Read(audio + "take_1.wav"), "older cut");
+
+    ::close(second);
+    ASSERT_TRUE(RunUntilLogged(line, "CCommandRecordName::Process deleting", {16000, 16000}));
+    ::close(first);
+    const std::string take1 = audio + "take_1.wav";
+    EXPECT_EQ(line.m_strResolvedName, take1);
+    EXPECT_EQ(CompleteWaveDataBytes(take1), 32000) << "two seconds, and a header that agrees with the file";
+    EXPECT_EQ(SoxInfo(take1), "1 8000 16000");
+    EXPECT_EQ(TestFolder::Read(audio + "take.wav"), "old cut") << "the locked cut is never touched";
+    EXPECT_EQ(ini.GetString("Automation Deck 1", "RecordByNameLastName", "", false), take1);
+    EXPECT_TRUE(line.m_strErrorText.empty()) << line.m_strErrorText;
+}
+
 TEST_F(RecordNameTest, StoppingTheDeckFinishesTheRecording)
 {
     auto& line = PutTake("stopped", "P08", 60);

@@ -192,6 +192,21 @@ TEST_F(CFTPFileLocalTest, WritesLandAtTheLogicalPosition)
     EXPECT_EQ(Contents("w.txt"), "one\nTWO\r\nhree\n");
 }
 
+TEST_F(CFTPFileLocalTest, APositionedWriteIsSeenByTheNextReadAndKeepsThePosition)
+{
+    const std::string path = Make("w.bin", "0123456789abcdef");
+    CFTPFile file;
+    ASSERT_TRUE(file.Open(path, CFile::modeReadWrite | CFile::typeBinary));
+    char bytes[4] = {};
+    ASSERT_EQ(file.Read(bytes, 4), 4u); // small reads fill the read-ahead
+    file.WriteAt(4, "WXYZ", 4);
+    EXPECT_EQ(file.GetReadPosition(), 4);
+    ASSERT_EQ(file.Read(bytes, 4), 4u);
+    EXPECT_EQ(std::string(bytes, 4), "WXYZ") << "no stale read-ahead";
+    file.Close();
+    EXPECT_EQ(Contents("w.bin"), "0123WXYZ89abcdef");
+}
+
 TEST_F(CFTPFileLocalTest, BackslashesAndWrongCaseFindTheExistingFile)
 {
     Make("Station/Logs/Today.TXT", "line\n");

@@ -206,6 +206,27 @@ TEST_F(LineFileTest, PositionsAndWritesFollowWhatWasConsumed)
     EXPECT_EQ(Contents(path), "first\r\nNEW\r\nd\nthird\r\nfourth\nfifth\n");
 }
 
+TEST_F(LineFileTest, APositionedWriteIsSeenByTheNextReadAndKeepsThePosition)
+{
+    const std::string path = Make("first\nsecond\nthird\n");
+    CFileString file;
+    ASSERT_TRUE(file.Open(path, CFile::modeReadWrite));
+    std::string line;
+    ASSERT_TRUE(file.ReadString(line)); // the rest of the file is read ahead
+    file.WriteAt(6, "SECOND", 6);
+    EXPECT_EQ(file.GetReadPosition(), 6);
+    ASSERT_TRUE(file.ReadString(line));
+    EXPECT_EQ(line, "SECOND") << "no stale read-ahead";
+    ASSERT_TRUE(file.ReadString(line));
+    EXPECT_EQ(line, "third");
+    file.Close();
+    EXPECT_EQ(Contents(path), "first\nSECOND\nthird\n");
+
+    CFileString readOnly;
+    ASSERT_TRUE(readOnly.Open(path, CFile::modeRead));
+    EXPECT_NO_THROW(readOnly.WriteAt(0, "x", 1)) << "errors become plain results here";
+}
+
 TEST_F(LineFileTest, ReadsDeliverTheFileInOrderWhateverTheSizes)
 {
     const std::string content = Pattern(60000);

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 namespace fs = std::filesystem;
 
@@ -79,6 +80,25 @@ TEST_F(CFileTest, RangeLocksExcludeASecondOpenOfTheSameFile)
     second.LockRange(10, 5);
     first.UnlockRange(0, 10);
     EXPECT_NO_THROW(second.LockRange(5, 1));
+}
+
+TEST_F(CFileTest, PositionedWritesLeaveThePositionAndMayExtendTheFile)
+{
+    CFile file;
+    ASSERT_TRUE(file.Open(PathOf("a.bin"), CFile::modeCreate | CFile::modeReadWrite));
+    file.Write("hello world", 11);
+    file.Seek(2, CFile::begin);
+    file.WriteAt(6, "WORLD", 5);
+    file.WriteAt(13, "!", 1);
+    EXPECT_EQ(file.GetPosition(), 2u);
+    EXPECT_EQ(file.GetLength(), 14u);
+    char buffer[16] = {};
+    EXPECT_EQ(file.Read(buffer, sizeof buffer), 12u);
+    EXPECT_EQ(std::string(buffer, 12), std::string("llo WORLD\0\0!", 12));
+
+    CFile readOnly;
+    ASSERT_TRUE(readOnly.Open(PathOf("a.bin"), CFile::modeRead));
+    EXPECT_THROW(readOnly.WriteAt(0, "x", 1), CFileException);
 }
 
 TEST_F(CFileTest, OperationsOnAClosedFileThrow)

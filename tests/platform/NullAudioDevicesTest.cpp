@@ -5,8 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstring>
+#include <future>
+#include <mutex>
 #include <span>
+#include <stdexcept>
+#include <thread>
 #include <vector>
 
 namespace
@@ -52,6 +57,58 @@ int16_t SampleAt(const std::vector<uint8_t>& data, size_t nSample)
 }
 
 const AUDIO_FORMAT kMono8k{1, 8000, 16};
+
+// A source whose first block is held until the test releases it, so that the test can act while
+// a fill runs with the device's lock released. Sample n of the stream is n.
+class HeldSource
+{
+public:
+    NullAudioBlockSignal Signal()
+    {
+        return [this](int64_t nFirstFrame, int nChannels, std::span<int16_t> samples)
+        {
+            std::unique_lock guard(m_lock);
+            const bool bFirst = !m_bHeld;
+            if (bFirst)
+            {
+                m_bHeld = true;
+                m_changed.notify_all();
+                m_changed.wait(guard, [this] { return m_bReleased; });
+            }
+            for (size_t n = 0; n < samples.size(); ++n)
+                samples[n] = static_cast<int16_t>(nFirstFrame * nChannels + static_cast<int64_t>(n));
+            if (bFirst)
+                m_bFinished = true;
+        };
+    }
+
+    void WaitUntilHeld()
+    {
+        std::unique_lock guard(m_lock);
+        m_changed.wait(guard, [this] { return m_bHeld; });
+    }
+
+    void Release()
+    {
+        std::lock_guard guard(m_lock);
+        m_bReleased = true;
+        m_changed.notify_all();
+    }
+
+    // Whether the held block has been made.
+    bool Finished()
+    {
+        std::lock_guard guard(m_lock);
+        return m_bFinished;
+    }
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    bool m_bHeld = false;
+    bool m_bReleased = false;
+    bool m_bFinished = false;
+};
 } // namespace
 
 TEST(NullAudioDevicesTest, CapturesTheSignalAsTheClockAdvances)
@@ -119,6 +176,222 @@ TEST(NullAudioDevicesTest, BlockSourceIsAskedForEachFrameOnceAndInOrder)
     EXPECT_EQ(asked.front(), 0);
     EXPECT_TRUE(std::is_sorted(asked.begin(), asked.end()));
     EXPECT_EQ(std::adjacent_find(asked.begin(), asked.end()), asked.end()) << "no block is made twice";
+}
+
+TEST(NullAudioDevicesTest, ABufferAddedWhileTheSourceWorksIsFilledByTheRunningPump)
+{
+    CNullAudioDevices devices;
+    // The source holds its first block until the test has added a buffer from another thread;
+    // were the device locked while a source works, that add could never return (a regression
+    // shows as a time-out).
+    std::mutex lock;
+    std::condition_variable changed;
+    bool bInside = false;
+    bool bGo = false;
+    std::vector<int64_t> asked;
+    devices.SetInputBlocks([&](int64_t nFirstFrame, int nChannels, std::span<int16_t> samples)
+    {
+        {
+            std::unique_lock guard(lock);
+            asked.push_back(nFirstFrame);
+            if (!bInside)
+            {
+                bInside = true;
+                changed.notify_all();
+                changed.wait(guard, [&] { return bGo; });
+            }
+        }
+        for (size_t n = 0; n < samples.size(); ++n)
+            samples[n] = static_cast<int16_t>(nFirstFrame * nChannels + static_cast<int64_t>(n));
+    });
+    BufferOwner owner(3, 1000); // 500 frames each
+    auto pStream = devices.OpenInput(0, kMono8k, owner.Callback(), nullptr);
+    ASSERT_TRUE(pStream);
+    ASSERT_TRUE(pStream->AddBuffer(&owner.m_buffers[0]));
+    pStream->Start();
+    std::thread clock([&] { devices.AdvanceClock(125); }); // 1000 frames, two buffers' worth
+    {
+        std::unique_lock guard(lock);
+        changed.wait(guard, [&] { return bInside; });
+    }
+    EXPECT_TRUE(pStream->AddBuffer(&owner.m_buffers[1]));
+    {
+        std::lock_guard guard(lock);
+        bGo = true;
+    }
+    changed.notify_all();
+    clock.join();
+
+    // Once the clock has moved, both buffers are back, filled in order.
+    ASSERT_EQ(owner.m_returned.size(), 2u);
+    EXPECT_EQ(owner.m_returned[0], &owner.m_buffers[0]);
+    ASSERT_EQ(owner.m_data.size(), 2000u);
+    for (size_t n = 0; n < 1000; ++n)
+        ASSERT_EQ(SampleAt(owner.m_data, n), static_cast<int16_t>(n)) << "sample " << n;
+    EXPECT_EQ(asked, (std::vector<int64_t>{0, 500})) << "each block is made once";
+
+    // The stream goes on where it stopped: no frame is made twice or skipped.
+    ASSERT_TRUE(pStream->AddBuffer(&owner.m_buffers[2]));
+    devices.AdvanceClock(63); // 504 more frames
+    ASSERT_EQ(owner.m_returned.size(), 3u);
+    ASSERT_EQ(owner.m_data.size(), 3000u);
+    EXPECT_EQ(SampleAt(owner.m_data, 1000), 1000);
+    EXPECT_EQ(SampleAt(owner.m_data, 1499), 1499);
+}
+
+// A stop, reset or close on one thread while a fill runs on another waits for the fill, as the
+// buffer being filled must not be handed back (or freed) under it. Without that wait these tests
+// fail only when the other thread gets there before the source is released, so they catch it in
+// most runs rather than in all; with it they pass whatever the order.
+TEST(NullAudioDevicesTest, AResetOrCloseDuringAFillWaitsForIt)
+{
+    for (const bool bClose : {false, true})
+    {
+        CNullAudioDevices devices;
+        HeldSource source;
+        devices.SetInputBlocks(source.Signal());
+        BufferOwner owner(3, 1000); // 500 frames each
+        std::vector<bool> finishedWhenBack;
+        AudioBufferDone record = owner.Callback();
+        auto pStream = devices.OpenInput(0, kMono8k, [&](AUDIO_BUFFER* pBuffer)
+        {
+            finishedWhenBack.push_back(source.Finished());
+            record(pBuffer);
+        }, nullptr);
+        ASSERT_TRUE(pStream);
+        owner.QueueAll(*pStream);
+        pStream->Start();
+        std::thread clock([&] { devices.AdvanceClock(125); }); // 1000 frames
+        source.WaitUntilHeld();
+        std::promise<void> stopping;
+        std::thread stopper([&]
+        {
+            stopping.set_value();
+            if (bClose)
+                pStream.reset();
+            else
+                pStream->Reset();
+        });
+        stopping.get_future().wait();
+        source.Release();
+        stopper.join();
+        clock.join();
+
+        const size_t nBack = bClose ? 2 : 3; // a close hands nothing back
+        ASSERT_EQ(owner.m_returned.size(), nBack) << (bClose ? "close" : "reset");
+        for (size_t n = 0; n < nBack; ++n)
+        {
+            EXPECT_EQ(owner.m_returned[n], &owner.m_buffers[n]) << n;
+            EXPECT_TRUE(finishedWhenBack[n]) << "buffer " << n << " came back before its fill ended";
+        }
+        EXPECT_EQ(owner.m_buffers[0].nBytesRecorded, 1000u);
+        EXPECT_EQ(owner.m_buffers[1].nBytesRecorded, 1000u);
+        ASSERT_GE(owner.m_data.size(), 2000u);
+        for (size_t n = 0; n < 1000; ++n)
+            ASSERT_EQ(SampleAt(owner.m_data, n), static_cast<int16_t>(n)) << "sample " << n;
+    }
+}
+
+// AdvanceClock on one thread while an AddBuffer fill runs on another returns only once what the
+// clock captured is in the buffers. (As above, a missing wait shows in most runs, not all.)
+TEST(NullAudioDevicesTest, AdvanceClockDuringAnotherThreadsFillReturnsWithTheBuffersFilled)
+{
+    CNullAudioDevices devices;
+    HeldSource source;
+    devices.SetInputBlocks(source.Signal());
+    BufferOwner owner(4, 1000); // 500 frames each
+    auto pStream = devices.OpenInput(0, kMono8k, owner.Callback(), nullptr);
+    ASSERT_TRUE(pStream);
+    pStream->Start();
+    devices.AdvanceClock(125); // 1000 frames wait for a buffer
+    std::thread adder([&] { pStream->AddBuffer(&owner.m_buffers[0]); });
+    source.WaitUntilHeld();
+    for (size_t n = 1; n < 4; ++n)
+        ASSERT_TRUE(pStream->AddBuffer(&owner.m_buffers[n]));
+    std::promise<void> advancing;
+    std::thread clock([&]
+    {
+        advancing.set_value();
+        devices.AdvanceClock(63); // 504 more
+    });
+    advancing.get_future().wait();
+    source.Release();
+    clock.join();
+
+    ASSERT_EQ(owner.m_returned.size(), 3u) << "1504 frames fill three buffers when the clock returns";
+    ASSERT_EQ(owner.m_data.size(), 3000u);
+    for (size_t n = 0; n < 1500; ++n)
+        ASSERT_EQ(SampleAt(owner.m_data, n), static_cast<int16_t>(n)) << "sample " << n;
+    adder.join();
+    pStream->Stop();
+    ASSERT_EQ(owner.m_returned.size(), 4u);
+    EXPECT_EQ(owner.m_returned[3]->nBytesRecorded, 8u);
+}
+
+TEST(NullAudioDevicesTest, BuffersThatAreNotWholeFramesStillGetEveryByteInOrder)
+{
+    // Frames end up split over buffers, and odd lengths leave the next frame at an odd address.
+    for (const uint32_t nLength : {1002u, 1001u, 998u})
+    {
+        CNullAudioDevices devices;
+        devices.SetInputBlocks([](int64_t nFirstFrame, int nChannels, std::span<int16_t> samples)
+        {
+            for (size_t n = 0; n < samples.size(); ++n)
+                samples[n] = static_cast<int16_t>(nFirstFrame * nChannels + static_cast<int64_t>(n));
+        });
+        const AUDIO_FORMAT stereo{2, 8000, 16};
+        BufferOwner owner(8, nLength);
+        auto pStream = devices.OpenInput(0, stereo, owner.Callback(), nullptr);
+        ASSERT_TRUE(pStream);
+        owner.QueueAll(*pStream);
+        pStream->Start();
+        devices.AdvanceClock(100); // 800 frames
+        devices.AdvanceClock(27);  // 216
+        devices.AdvanceClock(1);   // 8
+        pStream->Stop();
+
+        ASSERT_EQ(owner.m_data.size(), 4096u) << "buffers of " << nLength;
+        ASSERT_EQ(owner.m_returned.size(), 5u) << "buffers of " << nLength;
+        for (size_t n = 0; n < 4; ++n)
+            EXPECT_EQ(owner.m_returned[n]->nBytesRecorded, nLength) << "buffers of " << nLength;
+        for (size_t n = 0; n < 2048; ++n)
+            ASSERT_EQ(SampleAt(owner.m_data, n), static_cast<int16_t>(n)) << "buffers of " << nLength << ", sample " << n;
+    }
+}
+
+TEST(NullAudioDevicesTest, ASourceThatThrowsLeavesTheStreamUsable)
+{
+    // Were the stream left marked as being filled, the next fill, the reset and the close would
+    // wait for ever (a regression shows as a time-out).
+    CNullAudioDevices devices;
+    bool bThrown = false;
+    devices.SetInputBlocks([&bThrown](int64_t nFirstFrame, int nChannels, std::span<int16_t> samples)
+    {
+        if (!bThrown)
+        {
+            bThrown = true;
+            throw std::runtime_error("source failed");
+        }
+        for (size_t n = 0; n < samples.size(); ++n)
+            samples[n] = static_cast<int16_t>(nFirstFrame * nChannels + static_cast<int64_t>(n));
+    });
+    BufferOwner owner(3, 1000); // 500 frames each
+    auto pStream = devices.OpenInput(0, kMono8k, owner.Callback(), nullptr);
+    ASSERT_TRUE(pStream);
+    owner.QueueAll(*pStream);
+    pStream->Start();
+    EXPECT_THROW(devices.AdvanceClock(125), std::runtime_error); // 1000 frames
+    EXPECT_TRUE(owner.m_returned.empty());
+
+    devices.AdvanceClock(0);
+    ASSERT_EQ(owner.m_returned.size(), 2u);
+    ASSERT_EQ(owner.m_data.size(), 2000u);
+    for (size_t n = 0; n < 1000; ++n)
+        ASSERT_EQ(SampleAt(owner.m_data, n), static_cast<int16_t>(n)) << "sample " << n;
+    pStream->Reset();
+    EXPECT_EQ(owner.m_returned.size(), 3u);
+    pStream.reset();
+    EXPECT_EQ(devices.GetOpenInputCount(), 0);
 }
 
 TEST(NullAudioDevicesTest, ResetHandsBackEveryQueuedBuffer)
