@@ -196,6 +196,7 @@ TEST_F(TenDeckCommandsTest, OpensOnRightIsWrittenToDiskAtOnceAndAsksForARestart)
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].caption, "Warning");
     EXPECT_EQ(messages[0].text, "When convenient, close and restart the program for this change to take effect.");
+    EXPECT_EQ(messages[0].icon, MessageIcon::None);
 
     EXPECT_TRUE(view.OnCommand(C10DeckView::ID_OPENS_ON_RIGHT));
     EXPECT_EQ(onDisk(), "No");
