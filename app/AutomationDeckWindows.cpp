@@ -41,7 +41,6 @@
 #include "ui/DialogResult.h"
 
 #include <QApplication>
-#include <QCloseEvent>
 #include <QFileDialog>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -555,18 +554,7 @@ void CMallowbyFrame::CloseDeck()
 {
     if (IsCreated())
         SaveWindowPlacement(TakeWindowPlacement());
-    m_bCloseAllowed = true;
-    OnFileClose();
-}
-
-void CMallowbyFrame::closeEvent(QCloseEvent* pEvent)
-{
-    if (!m_bCloseAllowed)
-    {
-        pEvent->ignore();
-        return;
-    }
-    CPersisIniMDIChildWnd::closeEvent(pEvent);
+    CloseAnyway();
 }
 
 CMallowbyDeckView::CMallowbyDeckView(CQVApp& app) : m_app(app)

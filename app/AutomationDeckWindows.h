@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/CDocument.h"
-#include "app/CPersisIniMDIChildWnd.h"
+#include "app/CKeepOpenMDIChildWnd.h"
 #include "app/CView.h"
 #include "app/IHeartbeatClients.h"
 #include "stationio/ConfirmationLogLines.h"
@@ -21,7 +21,7 @@ public:
 
 // The deck's frame: its placement in [Mallowby] of the user's settings. The close box does
 // nothing, since a deck runs the station until the program ends; File Close closes it.
-class CMallowbyFrame : public CPersisIniMDIChildWnd
+class CMallowbyFrame : public CKeepOpenMDIChildWnd
 {
     Q_OBJECT
 
@@ -32,11 +32,11 @@ public:
     void CloseDeck();
 
 protected:
-    void closeEvent(QCloseEvent* pEvent) override;
+    // Only File Close closes a deck.
+    bool KeepsOpen() const override { return true; }
 
 private:
     CQVApp& m_app;
-    bool m_bCloseAllowed = false;
 };
 
 // The view the deck template creates: it makes the deck for the deck index the application set

@@ -92,6 +92,10 @@ struct TENDECK_SERVICES
     std::function<void()> ChooseImportList;
     // Change on the Presets tab: the preset group dialog, modal.
     std::function<void()> RunPresetGroupDialog;
+    // "Play From Temp Path": the settings dialog, modal, on the application's values. On OK it has
+    // saved them and handed them back to the application, and gives the on-air flag and folder
+    // (ending with a separator) as they now stand; false on Cancel.
+    std::function<bool(bool& bOnAir, std::string& strOnAirFolder)> RunPlayFromTempPathDialog;
 };
 
 // The ten decks of the on-air screen and the settings they live in: restoring and saving the
@@ -140,6 +144,10 @@ public:
     void SelectNextDeck();
     void SelectPreviousDeck();
     void OnClearCache();
+    // Playing from the on-air temporary copies, and "Play From Temp Path": the dialog's flag and
+    // folder hold at once for the decks, the presets and Clear Cache.
+    bool PlaysFromTempPathOnAir() const { return m_services.bPlayFromTempPathOnAir; }
+    void OnPlayFromTempPath();
     // The view became active: reloads the presets when that is asked for, at most every 2 s.
     void OnActivateView();
     // Change: the import list on the Playlist tab, the preset group on the Presets tab.

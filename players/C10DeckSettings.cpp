@@ -380,6 +380,16 @@ void C10DeckModel::SaveSettings()
     }
 }
 
+void C10DeckModel::OnPlayFromTempPath()
+{
+    bool bOn = m_services.bPlayFromTempPathOnAir;
+    std::string folder = m_services.strAudioTempPathOnAir;
+    if (!m_services.RunPlayFromTempPathDialog || !m_services.RunPlayFromTempPathDialog(bOn, folder))
+        return;
+    m_services.bPlayFromTempPathOnAir = bOn;
+    m_services.strAudioTempPathOnAir = folder;
+}
+
 void C10DeckModel::OnClearCache()
 {
     if (!m_services.bPlayFromTempPathOnAir || m_services.strAudioTempPathOnAir.empty())

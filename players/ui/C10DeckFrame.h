@@ -1,6 +1,6 @@
 #pragma once
 
-#include "players/ui/CKeepOpenMDIChildWnd.h"
+#include "app/CKeepOpenMDIChildWnd.h"
 
 #include <map>
 

@@ -5,8 +5,10 @@
 #include "library/ui/CWavelogEditorDlg.h"
 #include "ui/AppMessage.h"
 #include "ui/CCopyFilesDlg.h"
+#include "ui/DialogResult.h"
 #include "audio/ui/CPlayFromTempPathDlg.h"
 #include "core/CIniCache.h"
+#include "core/PathText.h"
 #include "players/ui/C10DeckSetupDialogs.h"
 
 #include <fmt/format.h>
@@ -129,7 +131,6 @@ C10DeckView::~C10DeckView()
 
 TENDECK_SERVICES C10DeckView::WithViewDefaults(TENDECK_SERVICES services)
 {
-    m_bPlayFromTempPathOnAir = services.bPlayFromTempPathOnAir;
     m_strUserSettingsPath = services.strUserSettingsPath;
     m_pStore = services.pStore;
     services.pDeckEngine = &m_DeckEngine;
@@ -157,6 +158,10 @@ TENDECK_SERVICES C10DeckView::WithViewDefaults(TENDECK_SERVICES services)
             C10DeckPresetSetupDlg dialog(*pStore, this);
             dialog.DoModal();
         };
+    if (!services.RunPlayFromTempPathDialog && services.pStore)
+        services.RunPlayFromTempPathDialog = [this, pStore = services.pStore](bool& bOnAir, std::string& folder) {
+            return RunPlayFromTempPathDialog(*pStore, bOnAir, folder);
+        };
     if (!services.EditCutInfo)
         services.EditCutInfo = [this](const std::string& path) {
             CWavelogEditorDlg editor(this, path);
@@ -170,6 +175,27 @@ TENDECK_SERVICES C10DeckView::WithViewDefaults(TENDECK_SERVICES services)
                 releaseMouse();
         };
     return services;
+}
+
+bool C10DeckView::RunPlayFromTempPathDialog(CIniCache& store, bool& bOnAir, std::string& folder)
+{
+    CPlayFromTempPathDlg dialog(store, this);
+    dialog.m_bPlayFromTempPath = theApp.m_bPlayFromTempPath ? 1 : 0;
+    dialog.m_strAudioTempPath = theApp.m_strAudioTempPath;
+    dialog.m_bPlayFromTempPathOnAir = theApp.m_bPlayFromTempPathOnAir ? 1 : 0;
+    dialog.m_strAudioTempPathOnAir = theApp.m_strAudioTempPathOnAir;
+    if (dialog.DoModal() != IDOK)
+        return false;
+    // The application's values are what the notepads and every screen opened later read; an
+    // emptied folder stays empty, so that Clear Cache has nothing to empty.
+    const auto asFolder = [](const std::string& path) { return path.empty() ? path : AppendBackslash(path); };
+    theApp.m_bPlayFromTempPath = dialog.m_bPlayFromTempPath != 0;
+    theApp.m_strAudioTempPath = asFolder(dialog.m_strAudioTempPath);
+    theApp.m_bPlayFromTempPathOnAir = dialog.m_bPlayFromTempPathOnAir != 0;
+    theApp.m_strAudioTempPathOnAir = asFolder(dialog.m_strAudioTempPathOnAir);
+    bOnAir = theApp.m_bPlayFromTempPathOnAir;
+    folder = theApp.m_strAudioTempPathOnAir;
+    return true;
 }
 
 void C10DeckView::CreateFrameBars(QToolBar* pToolBar)
@@ -363,7 +389,7 @@ C10DeckView::COMMAND_STATE C10DeckView::UpdateCommand(int nId) const
     case ID_PLAY_KEY_STACKS: return {true, model.m_bPlayKeyStacks};
     case ID_SPACE_BAR_PLAYS: return {true, model.m_bSpaceBarPlaysTheDeck};
     case ID_OPENS_ON_RIGHT: return {theApp.m_bDualScreenMode, OpensOnRight()};
-    case ID_CLEAR_CACHE: return {m_bPlayFromTempPathOnAir, false};
+    case ID_CLEAR_CACHE: return {model.PlaysFromTempPathOnAir(), false};
     case ID_SPACE_BAR_CUE: return {!model.m_bSpaceBarPlaysTheDeck, !model.m_bSpaceBarPlaysTheDeck};
     case ID_SPACE_BAR_PLAY_SELECTED: return {model.m_bSpaceBarPlaysTheDeck, model.m_bSpaceBarPlaysTheDeck};
     case ID_LOAD_SCRIPT: return {!anyDeckIn(DECK_PLAYING) && !anyDeckIn(DECK_PAUSED), false};
@@ -488,13 +514,7 @@ bool C10DeckView::OnCommand(int nId)
     case ID_PLAY_KEY_STACKS: model.TogglePlayKeyStacks(); return true;
     case ID_SPACE_BAR_PLAYS: model.ToggleSpaceBarPlaysTheDeck(); return true;
     case ID_OPENS_ON_RIGHT: OnOpensOnRight(); return true;
-    case ID_PLAY_FROM_TEMP_PATH:
-        if (m_pStore)
-        {
-            CPlayFromTempPathDlg dialog(*m_pStore, this);
-            dialog.DoModal();
-        }
-        return true;
+    case ID_PLAY_FROM_TEMP_PATH: model.OnPlayFromTempPath(); return true;
     default: return false;
     }
     update();

@@ -164,10 +164,10 @@ private:
     void DrawImportList(QPainter& painter, const QColor& menu);
     void DrawPresets(QPainter& painter, const QColor& menu);
     void ChooseImportList();
+    bool RunPlayFromTempPathDialog(CIniCache& store, bool& bOnAir, std::string& folder);
     void CopyFilesWithProgress(const std::vector<std::pair<std::string, std::string>>& copies);
 
     // What the menus need of the services; set while the model is made, so declared before it.
-    bool m_bPlayFromTempPathOnAir = false;
     std::function<void(const std::string& text, const std::string& caption, MessageIcon icon)> m_showMessage;
     std::string m_strUserSettingsPath;
     CIniCache* m_pStore = nullptr;

@@ -134,13 +134,22 @@ TEST_F(AppCommandsTest, LiveAssistConsoleOpensItsDeckThenComesForward)
     EXPECT_FALSE(pConsole->isMinimized());
     EXPECT_EQ(Rearranged(), rearranged + 1);
 
+    // The console the application holds decides, not the template's slot: with the slot emptied
+    // (as when the console sits in another screen's slot) the open console still comes forward.
+    app().m_pLiveAssistTemplate->SetSlot(0, nullptr);
+    app().OnZureZizero();
+    EXPECT_EQ(app().m_pLiveAssistTemplate->GetDocumentCount(), 1);
+    EXPECT_EQ(app().m_pLiveAssistFrame, pConsole.data());
+    EXPECT_EQ(Rearranged(), rearranged + 2);
+    EXPECT_EQ(attached, (std::vector<int>{2, 2, 2, 2}));
+
     // Once the console has gone, the command opens a new one rather than addressing the old.
     delete pConsole.data();
     EXPECT_EQ(app().m_pLiveAssistFrame, nullptr);
     app().OnZureZizero();
     EXPECT_TRUE(app().m_pLiveAssistFrame);
     EXPECT_NE(app().m_pLiveAssistFrame, pConsole.data());
-    EXPECT_EQ(attached, (std::vector<int>{2, 2, 2, 2}));
+    EXPECT_EQ(attached, (std::vector<int>{2, 2, 2, 2, 2}));
 }
 
 TEST_F(AppCommandsTest, DeckFiveIsGreyedInTheMenuWhileFourDecksAreConfigured)

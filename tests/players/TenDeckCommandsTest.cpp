@@ -8,6 +8,9 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -35,6 +38,7 @@ protected:
             TENDECK_SERVICES services = Services();
             services.bPlayFromTempPathOnAir = bPlayFromTempPath;
             services.strAudioTempPathOnAir = folder.Path("temp/");
+            services.RunPlayFromTempPathDialog = playFromTempPathDialog;
             return services;
         };
         m_pView = std::make_unique<C10DeckView>();
@@ -55,6 +59,8 @@ protected:
     }
 
     std::unique_ptr<C10DeckView> m_pView;
+    // The "Play From Temp Path" dialog's stand-in; unset, the screen runs the real dialog.
+    std::function<bool(bool&, std::string&)> playFromTempPathDialog;
 
 private:
     bool m_bAllowLiveAssist;
@@ -126,6 +132,53 @@ TEST_F(TenDeckCommandsTest, CommandsAreOfferedAndCheckedByTheScreensStateAndTheP
     }
 }
 
+TEST_F(TenDeckCommandsTest, PlayFromTempPathHoldsAtOnceForClearCache)
+{
+    struct
+    {
+        bool bOk = true;
+        bool bOn = false;
+        std::string folder;
+        std::vector<std::pair<bool, std::string>> shown; // what the dialog opened with
+    } dialog;
+    playFromTempPathDialog = [&dialog](bool& bOn, std::string& folder) {
+        dialog.shown.emplace_back(bOn, folder);
+        if (!dialog.bOk)
+            return false;
+        bOn = dialog.bOn;
+        folder = dialog.folder;
+        return true;
+    };
+    const std::string fresh = folder.Path("fresh temp/");
+    TestFolder::Write(fresh + "Old.wav", "x");
+    C10DeckView& view = MakeView(false);
+    ASSERT_FALSE(view.UpdateCommand(C10DeckView::ID_CLEAR_CACHE).bEnabled);
+
+    dialog.bOn = true;
+    dialog.folder = fresh;
+    EXPECT_TRUE(view.OnCommand(C10DeckView::ID_PLAY_FROM_TEMP_PATH));
+    ASSERT_EQ(dialog.shown.size(), 1u);
+    EXPECT_EQ(dialog.shown[0], std::make_pair(false, folder.Path("temp/")));
+    EXPECT_TRUE(view.UpdateCommand(C10DeckView::ID_CLEAR_CACHE).bEnabled);
+    // Clear Cache empties the folder just chosen.
+    EXPECT_TRUE(view.OnCommand(C10DeckView::ID_CLEAR_CACHE));
+    EXPECT_FALSE(std::filesystem::exists(fresh + "Old.wav"));
+
+    // Cancel changes nothing; OK with the option off greys Clear Cache again.
+    dialog.bOk = false;
+    dialog.bOn = false;
+    view.OnCommand(C10DeckView::ID_PLAY_FROM_TEMP_PATH);
+    EXPECT_TRUE(view.UpdateCommand(C10DeckView::ID_CLEAR_CACHE).bEnabled);
+    dialog.bOk = true;
+    view.OnCommand(C10DeckView::ID_PLAY_FROM_TEMP_PATH);
+    ASSERT_EQ(dialog.shown.size(), 3u);
+    EXPECT_EQ(dialog.shown[2], std::make_pair(true, fresh)) << "the dialog opens on the values in force";
+    EXPECT_FALSE(view.UpdateCommand(C10DeckView::ID_CLEAR_CACHE).bEnabled);
+    TestFolder::Write(fresh + "Kept.wav", "x");
+    view.OnCommand(C10DeckView::ID_CLEAR_CACHE);
+    EXPECT_TRUE(std::filesystem::exists(fresh + "Kept.wav"));
+}
+
 TEST_F(TenDeckCommandsTest, OpensOnRightIsWrittenToDiskAtOnceAndAsksForARestart)
 {
     theApp.m_bDualScreenMode = true;
@@ -143,6 +196,7 @@ TEST_F(TenDeckCommandsTest, OpensOnRightIsWrittenToDiskAtOnceAndAsksForARestart)
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].caption, "Warning");
     EXPECT_EQ(messages[0].text, "When convenient, close and restart the program for this change to take effect.");
+    EXPECT_EQ(messages[0].icon, MessageIcon::None);
 
     EXPECT_TRUE(view.OnCommand(C10DeckView::ID_OPENS_ON_RIGHT));
     EXPECT_EQ(onDisk(), "No");

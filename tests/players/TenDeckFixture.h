@@ -23,6 +23,7 @@ protected:
     {
         std::string text;
         std::string caption;
+        MessageIcon icon;
     };
 
     TenDeckFixture() : engine(cache, 30000)
@@ -64,8 +65,8 @@ protected:
             request.strName = chosen.substr(nSlash + 1);
             return true;
         };
-        services.ShowMessage = [this](const std::string& text, const std::string& caption, MessageIcon) {
-            messages.push_back({text, caption});
+        services.ShowMessage = [this](const std::string& text, const std::string& caption, MessageIcon icon) {
+            messages.push_back({text, caption, icon});
         };
         services.Tick = [this] { return tick; };
         services.Now = [this] { return now; };

@@ -1,4 +1,4 @@
-#include "players/ui/CKeepOpenMDIChildWnd.h"
+#include "app/CKeepOpenMDIChildWnd.h"
 
 #include <QCloseEvent>
 
