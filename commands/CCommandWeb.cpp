@@ -161,6 +161,13 @@ int CCommandWeb::WriteTaggedRecord(RecordBuffer& buffer, int& position)
     return 1;
 }
 
+void CCommandWeb::SetWebPublish(const std::string& fileName, const std::string& alias, uint8_t nCommandCode)
+{
+    m_strFilePath = fileName;
+    m_strAlias = alias;
+    m_nCommand = nCommandCode;
+}
+
 int CCommandWeb::Edit(int*)
 {
     COMMAND_FILE_CHOICE choice;
