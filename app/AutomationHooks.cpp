@@ -100,6 +100,24 @@ bool RunEditor(CQVApp& app, CCommandDlg& dialog)
 
 } // namespace
 
+bool RunFileDialog(bool bSave, const std::string& title, const std::string& filter, const std::string& folder,
+                   std::string& path)
+{
+    // "Name (*.ext)|*.ext||" as Qt writes it: "Name (*.ext)".
+    const QString qtFilter = QString::fromStdString(filter.substr(0, filter.find('|')));
+    const QString start = QString::fromStdString(folder + path);
+    QWidget* pParent = QApplication::activeWindow();
+    const QString chosen =
+        bSave ? QFileDialog::getSaveFileName(pParent, QString::fromStdString(title), start, qtFilter, nullptr,
+                                             QFileDialog::DontUseNativeDialog)
+              : QFileDialog::getOpenFileName(pParent, QString::fromStdString(title), start, qtFilter, nullptr,
+                                             QFileDialog::DontUseNativeDialog);
+    if (chosen.isEmpty())
+        return false;
+    path = chosen.toStdString();
+    return true;
+}
+
 IInputChannels* CFrameInputChannels::Channels() const
 {
     const auto* pFrame = qobject_cast<const CMainFrame*>(m_app.m_pMainWnd);
@@ -316,18 +334,7 @@ void CAutomationHooks::FillServices()
             app.m_uiHooks.MessageBoxCaptioned(text, caption);
     };
     m_services.OpenFileDialog = [](const std::string& title, const std::string& filter, const std::string& folder,
-                                   std::string& path) {
-        // "Name (*.ext)|*.ext||" as Qt writes it: "Name (*.ext)".
-        const QString qtFilter = QString::fromStdString(filter.substr(0, filter.find('|')));
-        const QString chosen =
-            QFileDialog::getOpenFileName(QApplication::activeWindow(), QString::fromStdString(title),
-                                         QString::fromStdString(folder + path), qtFilter, nullptr,
-                                         QFileDialog::DontUseNativeDialog);
-        if (chosen.isEmpty())
-            return false;
-        path = chosen.toStdString();
-        return true;
-    };
+                                   std::string& path) { return RunFileDialog(false, title, filter, folder, path); };
     m_services.HomeFolder = [&app] { return std::string(app.m_stationConfig.szHomeFolder); };
     m_services.pHideLogicParameters = &app.m_bHideLogicParameters;
     m_services.pInputChannels = &m_inputChannels;

@@ -13,6 +13,12 @@ class CMessageCommandHooks;
 class CLogImportRunner;
 class CQVApp;
 
+// The platform's open or save dialog for the engine's and the command lines' editors: the
+// program's filter text ("Name (*.ext)|*.ext||"), the folder and a name to start from; on OK (true)
+// the path chosen.
+bool RunFileDialog(bool bSave, const std::string& title, const std::string& filter, const std::string& folder,
+                   std::string& path);
+
 // The main frame's channel set as the engine sees it, looked up on every call: the set comes and
 // goes with the frame. Without one no input is seen, the list is empty and nothing is asked.
 class CFrameInputChannels : public IInputChannels

@@ -1,10 +1,8 @@
 #include "app/MessageCommandHooks.h"
 
+#include "app/AutomationHooks.h"
 #include "app/CQVApp.h"
 #include "sales/links/COutlookMailer.h"
-
-#include <QApplication>
-#include <QFileDialog>
 
 namespace
 {
@@ -73,17 +71,7 @@ CMessageCommandHooks::CMessageCommandHooks(CQVApp& app)
         return Windows().ChooseWebCommand && Windows().ChooseWebCommand(nCommand);
     };
     m_services.SaveFileDialog = [](const std::string& title, const std::string& filter, const std::string& folder,
-                                   std::string& path) {
-        const QString qtFilter = QString::fromStdString(filter.substr(0, filter.find('|')));
-        const QString chosen =
-            QFileDialog::getSaveFileName(QApplication::activeWindow(), QString::fromStdString(title),
-                                         QString::fromStdString(folder + path), qtFilter, nullptr,
-                                         QFileDialog::DontUseNativeDialog);
-        if (chosen.isEmpty())
-            return false;
-        path = chosen.toStdString();
-        return true;
-    };
+                                   std::string& path) { return RunFileDialog(true, title, filter, folder, path); };
 }
 
 void ConnectMessageCommands(CQVApp& app, std::unique_ptr<CMessageCommandHooks>& pHooks)

@@ -26,6 +26,7 @@ public:
     int WriteTaggedRecord(RecordBuffer& buffer, int& position) override;
 
     std::string GetPath() const { return m_strPath; }
+    void SetPath(const std::string& path) { m_strPath = path; }
 
     std::string m_strPath;
 

@@ -119,9 +119,10 @@ bool IsLineStillEditable(CPlaylist& playlist, bool bRunning, const AUTOMATION_SE
 }
 
 // Runs the editor of line nLine as a command of type nType (the line's own copy when the type is
-// the same, else a new command) and puts the result in the line if it may still take it. True
-// says whether the line was replaced, the editor was cancelled, or the line could not take the edit
-// (the operator was told); a change of type is logged.
+// the same, else a new command) and puts the result in the line if it may still take it. The
+// result says whether the line was replaced, the editor was cancelled, or the line could not take
+// the edit (the operator was told); a change of type is logged. An editor may insert a line above
+// its own: nLine then moves down with the line.
 enum class EDIT_RESULT
 {
     Replaced,
@@ -130,7 +131,7 @@ enum class EDIT_RESULT
 };
 
 EDIT_RESULT EditIntoLine(CPlaylist& playlist, bool (*isRunning)(const CPlaylist&), const AUTOMATION_SERVICES& services,
-                  int nLine, int nType, const RecordBuffer& before)
+                  int& nLine, int nType, const RecordBuffer& before)
 {
     std::unique_ptr<CPlaylistCommand> pNew = LineFromOwnRecord(playlist, before);
     if (!pNew)
@@ -142,11 +143,18 @@ EDIT_RESULT EditIntoLine(CPlaylist& playlist, bool (*isRunning)(const CPlaylist&
         pNew->m_pPlaylist = &playlist;
         pNew->OnAttached();
     }
-    int nEditLine = nLine;
-    if (!pNew->Edit(&nEditLine))
+    const int nFirstLine = nLine;
+    if (!pNew->Edit(&nLine))
         return EDIT_RESULT::Cancelled;
     if (!IsLineStillEditable(playlist, isRunning(playlist), services, nLine, before))
+    {
+        // The editor's own line above goes with the edit it belonged to; it was inserted just
+        // now, so it is still at the first line.
+        if (nLine > nFirstLine)
+            playlist.DeleteLines(nFirstLine, nLine - nFirstLine);
+        nLine = nFirstLine;
         return EDIT_RESULT::Refused;
+    }
     const CPlaylistCommand* pLive = playlist.GetLine(nLine);
     if (bSameType)
     {
@@ -159,6 +167,12 @@ EDIT_RESULT EditIntoLine(CPlaylist& playlist, bool (*isRunning)(const CPlaylist&
         pNew->LogEvent(nLine, fmt::sprintf("User Changed line %d.", nLine + 1), 1);
     playlist.ReplaceLine(nLine, std::move(pNew));
     return EDIT_RESULT::Replaced;
+}
+
+// The rows of an edited line; a line its editor inserted above it moved every row below.
+void RedrawEditedRows(CMallowbyView& view, int nLine, int nEdited)
+{
+    view.RedrawRows(nLine, nEdited == nLine ? nLine : kPlaylistLines - 1);
 }
 
 bool IsPlaylistRunning(const CPlaylist& playlist)
@@ -195,14 +209,15 @@ void CMallowbyView::OnChangeLine()
         m_bLogicLockdown ? SelectPlayCommand(m_services, nType) : SelectPlaylistCommand(m_services, nType);
     if (nResult != 1)
         return;
-    if (EditIntoLine(m_Playlist, IsPlaylistRunning, m_services, nLine, nType, before) != EDIT_RESULT::Replaced)
+    int nEdited = nLine;
+    if (EditIntoLine(m_Playlist, IsPlaylistRunning, m_services, nEdited, nType, before) != EDIT_RESULT::Replaced)
     {
         RedrawRows(nLine, nLine);
         return;
     }
     m_Playlist.ResetTimesFrom(nLine);
-    m_Playlist.OnEdited(nLine);
-    RedrawRows(nLine, nLine);
+    m_Playlist.OnEdited(nEdited);
+    RedrawEditedRows(*this, nLine, nEdited);
     m_Playlist.SaveToDefault();
     UpdateTitle();
 }
@@ -225,17 +240,18 @@ void CMallowbyView::OnEditLine()
         return;
     }
     const RecordBuffer before = LineRecord(m_Playlist, nLine);
-    if (EditIntoLine(m_Playlist, IsPlaylistRunning, m_services, nLine, pLine->GetType(), before) ==
+    int nEdited = nLine;
+    if (EditIntoLine(m_Playlist, IsPlaylistRunning, m_services, nEdited, pLine->GetType(), before) ==
         EDIT_RESULT::Refused)
     {
         RedrawRows(nLine, nLine);
         return;
     }
-    m_Playlist.OnEdited(nLine);
+    m_Playlist.OnEdited(nEdited);
     m_Playlist.ResetTimesFrom(nLine);
-    if (CPlaylistCommand* pEdited = m_Playlist.GetLine(nLine))
-        pEdited->LogEvent(nLine, fmt::sprintf("User Edited line %d.", nLine + 1), 1);
-    RedrawRows(nLine, nLine);
+    if (CPlaylistCommand* pEdited = m_Playlist.GetLine(nEdited))
+        pEdited->LogEvent(nEdited, fmt::sprintf("User Edited line %d.", nEdited + 1), 1);
+    RedrawEditedRows(*this, nLine, nEdited);
     m_Playlist.SaveToDefault();
     m_Playlist.m_bModified = 1;
     UpdateTitle();
@@ -256,12 +272,13 @@ void CMallowbyView::PutCommandOnSelectedLine(int nType)
     // A new command that was not accepted leaves the line as it was; the same command's steps
     // run after its editor either way.
     const bool bSameType = pOld->GetType() == nType;
-    const EDIT_RESULT result = EditIntoLine(m_Playlist, IsPlaylistRunning, m_services, nLine, nType, before);
+    int nEdited = nLine;
+    const EDIT_RESULT result = EditIntoLine(m_Playlist, IsPlaylistRunning, m_services, nEdited, nType, before);
     if (result == EDIT_RESULT::Refused || (result == EDIT_RESULT::Cancelled && !bSameType))
         return;
     m_Playlist.ResetTimesFrom(nLine);
-    m_Playlist.OnEdited(nLine);
-    RedrawRows(nLine, nLine);
+    m_Playlist.OnEdited(nEdited);
+    RedrawEditedRows(*this, nLine, nEdited);
     m_Playlist.SaveToDefault();
     UpdateTitle();
 }

@@ -28,6 +28,7 @@ enum
     kTypeSyncDefault = 35,
     kTypePlayWave = 36,
     kTypeTechLog = 38,
+    kTypeWebPublish = 39,
     kTypeSync = 40,
     kTypePlayWaveRotation = 41,
     kTypeChangePath = 43,

@@ -3,12 +3,9 @@
 #include <cstdint>
 #include <string>
 
-// The Web Publish line's type id.
-constexpr int kTypeWebPublish = 39;
-
-// What the web-log import sets on a Web Publish line (type 39) it places: the file to publish,
-// the capture alias it goes to and the command code (1 "Replace", 3 "Replace Text Only",
-// 4 "Add Unique"). The Web Publish line's class implements it.
+// What the web-log import sets on a Web Publish line (kTypeWebPublish) it places: the file to
+// publish, the capture alias it goes to and the command code (1 "Replace", 3 "Replace Text
+// Only", 4 "Add Unique"). The Web Publish line's class implements it.
 class IWebPublishLine
 {
 public:

@@ -1,6 +1,7 @@
 #include "commands/CCommandEmail.h"
 
 #include "automation/AutomationServices.h"
+#include "commands/CommandTexts.h"
 #include "commands/MessageCommandFiles.h"
 #include "commands/MessageCommandServices.h"
 #include "core/TaggedRecord.h"
@@ -13,7 +14,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstring>
 #include <filesystem>
 #include <memory>
 
@@ -23,33 +23,19 @@ namespace
 constexpr const char* kUnableToOpen = "Error - Unable to open %s.";
 constexpr const char* kNoAliasFile = "Unable to open Email Alias file.";
 
-std::string WithSeparator(std::string folder)
-{
-    if (!folder.empty() && folder.back() != '/' && folder.back() != '\\')
-        folder += '/';
-    return folder;
-}
-
 // The folder's real path with one '/' at its end; empty when it does not exist.
 std::string CanonicalFolder(const std::string& folder)
 {
     std::error_code error;
     const std::filesystem::path real = std::filesystem::canonical(ResolvePath(folder), error);
-    return error ? std::string() : WithSeparator(real.string());
-}
-
-// The text of a fixed field of a legacy record, its last byte taken as the end.
-std::string OldText(const uint8_t* pField, size_t nSize)
-{
-    const char* p = reinterpret_cast<const char*>(pField);
-    return std::string(p, strnlen(p, nSize - 1));
+    return error ? std::string() : FolderWithSeparator(real.string());
 }
 
 } // namespace
 
 std::string AddressBookPath(const std::string& homeFolder)
 {
-    return WithSeparator(homeFolder) + "Email/Address.dat";
+    return FolderWithSeparator(homeFolder) + "Email/Address.dat";
 }
 
 bool FindAliasAddresses(const std::string& bookPath, const std::string& alias, std::string& addresses)
@@ -120,7 +106,7 @@ const MESSAGE_COMMAND_SERVICES& CCommandEmail::Message() const
 
 std::string CCommandEmail::HomeFolder() const
 {
-    return WithSeparator(Services().GetHomeFolder());
+    return FolderWithSeparator(Services().GetHomeFolder());
 }
 
 void CCommandEmail::GetParameters(std::string& text, int)
@@ -255,9 +241,16 @@ std::vector<std::string> CCommandEmail::Attachments(int nLine, const std::vector
         {
             // Cuts are converted by the notepad's mail, not here: only their folder is made ready.
             std::error_code error;
-            const std::string user = WithSeparator(Services().UserFolder ? Services().UserFolder() : std::string());
+            const std::string user = FolderWithSeparator(Services().UserFolder ? Services().UserFolder() : std::string());
             if (!user.empty() && user != "/")
                 std::filesystem::create_directories(ResolvePath(user + "tempdocs"), error);
+            continue;
+        }
+        std::error_code error;
+        if (!std::filesystem::is_regular_file(ResolvePath(name), error))
+        {
+            // A bracketed word in a message is often no file at all.
+            LogEvent(nLine, fmt::sprintf("Attachment %s was not found and was not sent.", name), 1);
             continue;
         }
         if (!IsAllowedAttachment(name))
@@ -291,9 +284,9 @@ int CCommandEmail::ReadOldRecord(std::span<const uint8_t> data, int& position)
     if (static_cast<size_t>(position) + kOldRecordSize > data.size())
         return 0;
     const uint8_t* p = data.data() + position;
-    m_texts.strFile = OldText(p, 26);
-    m_texts.strAlias = OldText(p + 26, 16);
-    m_texts.strFolder = OldText(p + 42, 10);
+    m_texts.strFile = FixedFieldText(p, 26);
+    m_texts.strAlias = FixedFieldText(p + 26, 16);
+    m_texts.strFolder = FixedFieldText(p + 42, 10);
     position += kOldRecordSize;
     return 1;
 }

@@ -1,5 +1,6 @@
 #include "commands/CCommandEmailDlg.h"
 
+#include "commands/CommandTexts.h"
 #include "commands/MessageCommandFiles.h"
 #include "commands/MessageCommandServices.h"
 #include "core/CIniCache.h"
@@ -15,14 +16,6 @@ namespace
 std::string AddressKey(int n)
 {
     return fmt::sprintf("Address %d", n);
-}
-
-// Folder and name of a path, the folder keeping its separator.
-void SplitPath(const std::string& path, std::string& folder, std::string& name)
-{
-    const size_t slash = path.find_last_of("/\\");
-    folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-    name = slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 std::string WithTxt(const std::string& path)

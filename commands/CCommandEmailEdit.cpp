@@ -4,18 +4,8 @@
 
 #include "automation/AutomationServices.h"
 #include "commands/CCommandEmailDlg.h"
+#include "commands/CommandTexts.h"
 #include "commands/MessageCommandServices.h"
-
-namespace
-{
-
-// The text of an information line after its label; empty when the line is no longer than it.
-std::string AfterLabel(const std::string& line, size_t nLabel)
-{
-    return line.size() > nLabel ? line.substr(nLabel) : std::string();
-}
-
-} // namespace
 
 int CCommandEmail::Edit(int*)
 {
@@ -44,9 +34,7 @@ int CCommandEmail::EditInChooser()
                       {7, 16, "&Filter By...", {}},
                       {8, 17, "&Top Of List", {}},
                       {9, 0, "", {}}};
-    const size_t slash = m_texts.strFile.find_last_of("/\\");
-    choice.strFolder = slash == std::string::npos ? std::string() : m_texts.strFile.substr(0, slash + 1);
-    choice.strName = slash == std::string::npos ? m_texts.strFile : m_texts.strFile.substr(slash + 1);
+    SplitPath(m_texts.strFile, choice.strFolder, choice.strName);
     choice.infoLines[0] = "Alias: " + m_texts.strAlias;
     choice.infoLines[1] = "Folder: " + m_texts.strFolder;
     if (!services.ChooseFile || !services.ChooseFile(choice))

@@ -3,15 +3,13 @@
 #include "automation/AutomationServices.h"
 #include "automation/CCommandChangePath.h"
 #include "automation/CPlaylist.h"
+#include "commands/CommandTexts.h"
 #include "commands/MessageCommandServices.h"
 #include "core/AudioFileTypes.h"
 #include "core/TaggedRecord.h"
 #include "platform/FileLease.h"
 
 #include <fmt/printf.h>
-
-#include <cstring>
-#include <strings.h>
 
 namespace
 {
@@ -31,19 +29,6 @@ LAST_PACKAGER& LastPackager()
 {
     static LAST_PACKAGER last;
     return last;
-}
-
-void ReplacePrefix(std::string& text, const std::string& oldPrefix, const std::string& newPrefix)
-{
-    if (!oldPrefix.empty() && text.size() >= oldPrefix.size() &&
-        strncasecmp(text.c_str(), oldPrefix.c_str(), oldPrefix.size()) == 0)
-        text = newPrefix + text.substr(oldPrefix.size());
-}
-
-std::string OldText(const uint8_t* pField, size_t nSize)
-{
-    const char* p = reinterpret_cast<const char*>(pField);
-    return std::string(p, strnlen(p, nSize - 1));
 }
 
 void SetBits(int32_t& value, int32_t mask, bool bOn)
@@ -176,8 +161,8 @@ void CCommandPackager::WriteOutput()
 
 void CCommandPackager::ReplacePathPrefix(const std::string& oldPrefix, const std::string& newPrefix)
 {
-    ReplacePrefix(m_strReserved, oldPrefix, newPrefix);
-    ReplacePrefix(m_strOutputName, oldPrefix, newPrefix);
+    ReplacePrefixNoCase(m_strReserved, oldPrefix, newPrefix);
+    ReplacePrefixNoCase(m_strOutputName, oldPrefix, newPrefix);
 }
 
 int CCommandPackager::ReadOldRecord(std::span<const uint8_t> data, int& position)
@@ -187,9 +172,9 @@ int CCommandPackager::ReadOldRecord(std::span<const uint8_t> data, int& position
     int at = position;
     m_nKindAndForm = ReadBufferWord(data, at);
     const uint8_t* p = data.data() + position;
-    m_strReserved = OldText(p + 2, 10);
-    m_strOutputName = OldText(p + 12, 10);
-    m_strFileSpec = OldText(p + 22, 12);
+    m_strReserved = FixedFieldText(p + 2, 10);
+    m_strOutputName = FixedFieldText(p + 12, 10);
+    m_strFileSpec = FixedFieldText(p + 22, 12);
     at = position + 34;
     m_nOptions = ReadBufferWord(data, at);
     m_nMinutes = ReadBufferWord(data, at);
@@ -272,8 +257,24 @@ int CCommandPackager::WriteTaggedRecord(RecordBuffer& buffer, int& position)
 
 int CCommandPackager::Edit(int* pLine)
 {
-    const AUTOMATION_SERVICES& services = Services();
+    // The deck edits a copy made from the record, which does not hold the folder: the Change Path
+    // line above does.
+    if (pLine)
+        if (const auto* pChangePath = dynamic_cast<const CCommandChangePath*>(PreviousLine(*pLine)))
+            m_strFolder = pChangePath->GetPath();
     CCommandPackagerDlg dialog(m_pMessageServices);
+    FillDialog(dialog);
+    const AUTOMATION_SERVICES& services = Services();
+    if (!services.RunEditor || !services.RunEditor(dialog))
+        return 0;
+    TakeDialog(dialog);
+    if (pLine && m_pPlaylist)
+        PutChangePathAbove(*pLine);
+    return 1;
+}
+
+void CCommandPackager::FillDialog(CCommandPackagerDlg& dialog) const
+{
     dialog.m_strPath = m_strFolder;
     dialog.m_strOutputName = m_strOutputName;
     dialog.m_strFileSpec = m_strFileSpec;
@@ -284,8 +285,10 @@ int CCommandPackager::Edit(int* pLine)
     dialog.m_bWritable = (m_nOptions & kWritable) != 0;
     dialog.m_nHours = m_nMinutes / 60;
     dialog.m_nMinutes = m_nMinutes % 60;
-    if (!services.RunEditor || !services.RunEditor(dialog))
-        return 0;
+}
+
+void CCommandPackager::TakeDialog(const CCommandPackagerDlg& dialog)
+{
     m_strFolder = dialog.m_strPath;
     m_strOutputName = dialog.m_strOutputName;
     m_strFileSpec = dialog.m_strFileSpec;
@@ -296,17 +299,18 @@ int CCommandPackager::Edit(int* pLine)
     SetBits(m_nOptions, kWritable, dialog.m_bWritable);
     m_nMinutes = dialog.m_nHours * 60 + dialog.m_nMinutes;
     LastPackager() = {m_nKindAndForm, m_strOutputName, m_strFileSpec, m_nOptions, m_nSpare, m_nMinutes};
-    if (!pLine || !m_pPlaylist)
-        return 1;
-    if (*pLine == 0 || !dynamic_cast<CCommandChangePath*>(PreviousLine(*pLine)))
+}
+
+void CCommandPackager::PutChangePathAbove(int& nLine)
+{
+    if (nLine == 0 || !dynamic_cast<CCommandChangePath*>(PreviousLine(nLine)))
     {
-        if (!m_pPlaylist->InsertLine(*pLine, kTypeChangePath, true, true))
-            return 1;
-        ++*pLine;
+        if (!m_pPlaylist->InsertLine(nLine, kTypeChangePath, true, true))
+            return;
+        ++nLine;
     }
-    if (auto* pChangePath = dynamic_cast<CCommandChangePath*>(PreviousLine(*pLine)))
-        pChangePath->m_strPath = m_strFolder;
-    return 1;
+    if (auto* pChangePath = dynamic_cast<CCommandChangePath*>(PreviousLine(nLine)))
+        pChangePath->SetPath(m_strFolder);
 }
 
 CCommandPackagerDlg::CCommandPackagerDlg(const MESSAGE_COMMAND_SERVICES* pServices)
@@ -340,6 +344,7 @@ void CCommandPackagerDlg::OnBrowse()
     COMMAND_FILE_CHOICE choice;
     choice.strPrompt = "Please select the folder to check:";
     choice.strSettingsName = "PackagePathBrowseDlg";
+    choice.bSharedFolder = true;
     choice.strExtensions = kProgramAudioFileTypes;
     choice.nMaxNameLength = kMaxPath;
     choice.strName = m_strPath;

@@ -6,6 +6,7 @@
 
 #include <string>
 
+class CCommandPackagerDlg;
 struct MESSAGE_COMMAND_SERVICES;
 
 // Packager (type 55): lists the files of a folder that match a file specification and pass its
@@ -83,6 +84,11 @@ public:
     int32_t m_nMinutes;
 
 private:
+    void FillDialog(CCommandPackagerDlg& dialog) const;
+    void TakeDialog(const CCommandPackagerDlg& dialog);
+    // Inserts a Change Path line above the line unless one is there (the line number moves down
+    // with the line) and gives it the folder.
+    void PutChangePathAbove(int& nLine);
     void ScanEntry();
     bool PassesFilters(const std::string& path, const CTime& now);
     void WriteOutput();

@@ -3,6 +3,7 @@
 #include "automation/AutomationServices.h"
 #include "commands/CCommandRun.h"
 #include "commands/CRecordingLine.h"
+#include "commands/CommandTexts.h"
 #include "commands/PlayCommandServices.h"
 #include "commands/RecordNames.h"
 #include "core/TaggedRecord.h"
@@ -64,11 +65,6 @@ const char* SpawnErrorText(int nError)
     }
 }
 
-std::string OldText(const uint8_t* p, size_t nSize)
-{
-    const char* text = reinterpret_cast<const char*>(p);
-    return std::string(text, strnlen(text, nSize - 1));
-}
 } // namespace
 
 CCommandRecordWav::CCommandRecordWav(const PLAY_COMMAND_SERVICES* pServices)
@@ -215,8 +211,8 @@ int CCommandRecordWav::ReadOldRecord(std::span<const uint8_t> data, int& positio
     if (static_cast<size_t>(position) + kOldRecordSize > data.size())
         return 0;
     const uint8_t* p = data.data() + position;
-    m_strPath = OldText(p, 40);
-    m_strLength = OldText(p + 40, 8);
+    m_strPath = FixedFieldText(p, 40);
+    m_strLength = FixedFieldText(p + 40, 8);
     m_cCard = p[48] ? static_cast<char>(p[48]) : '0';
     position += kOldRecordSize;
     return 1;

@@ -1,13 +1,12 @@
 #include "commands/CCommandWeb.h"
 
 #include "automation/AutomationServices.h"
+#include "commands/CommandTexts.h"
 #include "commands/MessageCommandServices.h"
 #include "core/TaggedRecord.h"
 
 #include <algorithm>
 #include <array>
-#include <cstring>
-#include <strings.h>
 
 namespace
 {
@@ -30,17 +29,6 @@ LAST_WEB& LastWeb()
 constexpr std::array<const char*, 5> kCommandTexts = {"Add", "Replace", "Delete", "Replace Text Only", "Add Unique"};
 constexpr std::array<const char*, 3> kActionInfo = {"Action: Publish", "Action: Update Name",
                                                      "Action: Update Name and Publish"};
-
-std::string OldText(const uint8_t* pField, size_t nSize)
-{
-    const char* p = reinterpret_cast<const char*>(pField);
-    return std::string(p, strnlen(p, nSize - 1));
-}
-
-std::string AfterLabel(const std::string& line, size_t nLabel)
-{
-    return line.size() > nLabel ? line.substr(nLabel) : std::string();
-}
 
 int ActionOfInfo(const std::string& line)
 {
@@ -113,9 +101,7 @@ int CCommandWeb::Process(int nLine)
 
 void CCommandWeb::ReplacePathPrefix(const std::string& oldPrefix, const std::string& newPrefix)
 {
-    if (!oldPrefix.empty() && m_strFilePath.size() >= oldPrefix.size() &&
-        strncasecmp(m_strFilePath.c_str(), oldPrefix.c_str(), oldPrefix.size()) == 0)
-        m_strFilePath = newPrefix + m_strFilePath.substr(oldPrefix.size());
+    ReplacePrefixNoCase(m_strFilePath, oldPrefix, newPrefix);
 }
 
 int CCommandWeb::ReadOldRecord(std::span<const uint8_t> data, int& position)
@@ -123,8 +109,8 @@ int CCommandWeb::ReadOldRecord(std::span<const uint8_t> data, int& position)
     if (static_cast<size_t>(position) + kOldRecordSize > data.size())
         return 0;
     const uint8_t* p = data.data() + position;
-    m_strFilePath = OldText(p + 2, 26);
-    m_strAlias = OldText(p + 28, 16);
+    m_strFilePath = FixedFieldText(p + 2, 26);
+    m_strAlias = FixedFieldText(p + 28, 16);
     m_nCommand = p[44];
     m_nAction = p[45];
     position += kOldRecordSize;
@@ -175,6 +161,13 @@ int CCommandWeb::WriteTaggedRecord(RecordBuffer& buffer, int& position)
     return 1;
 }
 
+void CCommandWeb::SetWebPublish(const std::string& fileName, const std::string& alias, uint8_t nCommandCode)
+{
+    m_strFilePath = fileName;
+    m_strAlias = alias;
+    m_nCommand = nCommandCode;
+}
+
 int CCommandWeb::Edit(int*)
 {
     COMMAND_FILE_CHOICE choice;
@@ -188,9 +181,7 @@ int CCommandWeb::Edit(int*)
                       {9, 16, "&Filter By...", {}},
                       {10, 17, "Top Of L&ist", {}},
                       {11, 0, "", {}}};
-    const size_t slash = m_strFilePath.find_last_of("/\\");
-    choice.strFolder = slash == std::string::npos ? std::string() : m_strFilePath.substr(0, slash + 1);
-    choice.strName = slash == std::string::npos ? m_strFilePath : m_strFilePath.substr(slash + 1);
+    SplitPath(m_strFilePath, choice.strFolder, choice.strName);
     std::string command;
     GetCommandText(m_nCommand, command);
     choice.infoLines = {"Alias: " + m_strAlias, "Command: " + command, ActionInfoText(m_nAction)};

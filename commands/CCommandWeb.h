@@ -2,6 +2,8 @@
 
 #include "automation/CCommandDlg.h"
 #include "automation/CPlaylistCommand.h"
+#include "automation/CommandTypes.h"
+#include "automation/IWebPublishLine.h"
 
 #include <string>
 #include <vector>
@@ -18,10 +20,10 @@ std::string MakeNameComponent(const std::string& text);
 // capture in-folder: a copy of the text and, once the copy is whole, a 23-line description
 // beside it. It can also, or instead, put the name of the cut last recorded on the deck into the
 // story's first bracketed name. All of it is done in one step, and the deck moves on.
-class CCommandWeb : public CPlaylistCommand
+class CCommandWeb : public CPlaylistCommand, public IWebPublishLine
 {
 public:
-    static constexpr int kType = 39;
+    static constexpr int kType = kTypeWebPublish;
     enum : uint16_t
     {
         kTagFilePath = 0,
@@ -51,6 +53,8 @@ public:
     void ReplacePathPrefix(const std::string& oldPrefix, const std::string& newPrefix) override;
     int ReadTaggedRecord(std::span<const uint8_t> data, int& position, int nType, int end) override;
     int WriteTaggedRecord(RecordBuffer& buffer, int& position) override;
+    // A line the web-log import places: the story file, the capture alias and the command.
+    void SetWebPublish(const std::string& fileName, const std::string& alias, uint8_t nCommandCode) override;
 
     // "Add", "Replace", "Delete", "Replace Text Only", "Add Unique"; "Add" outside 1..4.
     static void GetCommandText(int nCommand, std::string& text);

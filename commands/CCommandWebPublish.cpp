@@ -5,6 +5,7 @@
 #include "automation/AutomationServices.h"
 #include "automation/CPlayRotationEngine.h"
 #include "automation/CPlaylist.h"
+#include "commands/CommandTexts.h"
 #include "commands/MessageCommandFiles.h"
 #include "commands/MessageCommandServices.h"
 #include "core/CFileString.h"
@@ -25,13 +26,6 @@
 namespace
 {
 
-std::string WithSeparator(std::string folder)
-{
-    if (!folder.empty() && folder.back() != '/' && folder.back() != '\\')
-        folder += '/';
-    return folder;
-}
-
 bool Exists(const std::string& path)
 {
     struct stat status{};
@@ -51,7 +45,7 @@ std::string DescriptionText(const std::vector<std::string>& lines)
 
 std::string CCommandWeb::HomeFolder() const
 {
-    return WithSeparator(Services().GetHomeFolder());
+    return FolderWithSeparator(Services().GetHomeFolder());
 }
 
 // The deck keeps these too; they are read here as they stand in the settings now.
@@ -70,7 +64,7 @@ void CCommandWeb::ResolveSourcePath()
                                                "Import Source Path", "", false);
     if (folder.empty() && services.pRotationEngine)
         folder = services.pRotationEngine->m_settings.strDefaultPlayPath;
-    m_strResolvedSource = WithSeparator(folder) + path;
+    m_strResolvedSource = FolderWithSeparator(folder) + path;
 }
 
 std::string CCommandWeb::LastRecordedName() const
@@ -142,7 +136,7 @@ std::string CCommandWeb::InFolder() const
     if (Services().pSettings && m_pPlaylist)
         folder = Services().pSettings->GetString(
             fmt::sprintf("Web Publish Automation Deck %d", m_pPlaylist->m_nDeck + 1), "Import In Path", "", false);
-    return WithSeparator(folder.empty() ? HomeFolder() + "dbcapture/In/" : folder);
+    return FolderWithSeparator(folder.empty() ? HomeFolder() + "dbcapture/In/" : folder);
 }
 
 std::vector<std::string> CCommandWeb::DescriptionLines(const CTextFileHeader& header, const std::string& user,

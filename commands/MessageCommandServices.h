@@ -39,6 +39,9 @@ struct COMMAND_FILE_CHOICE
 
     std::string strPrompt;
     std::string strSettingsName; // also the help topic
+    // The chooser opens in, and keeps, the program's shared chooser folder rather than a folder
+    // of its own settings name.
+    bool bSharedFolder = false;
     std::string strExtensions;
     int nListMode = 0;
     int nMaxNameLength = 0;

@@ -358,7 +358,7 @@ MESSAGE_EDITOR_HOOKS& MessageEditorHooks()
 
 bool RunCommandFileChooser(COMMAND_FILE_CHOICE& choice, QWidget* pParent)
 {
-    CFileSelectDlg chooser(pParent, choice.strSettingsName);
+    CFileSelectDlg chooser(pParent, choice.bSharedFolder ? CFileSelectDlg::kDefaultSection : choice.strSettingsName);
     chooser.m_strPrompt = choice.strPrompt;
     chooser.SetHelpTopic(choice.strSettingsName);
     chooser.SetExtensionFilter(choice.strExtensions);

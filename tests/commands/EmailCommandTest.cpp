@@ -6,15 +6,57 @@
 #include "commands/CCommandEmailDlg.h"
 #include "core/TaggedRecord.h"
 
-#include <chrono>
 #include <filesystem>
+#include <poll.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
-#include <thread>
+#include <unistd.h>
 
 namespace
 {
 
 using LoggedEmail = LoggedMessageLine<CCommandEmail>;
+
+// Files renamed into a folder, as inotify reports them; set up before the file can appear.
+class RenameWatcher
+{
+public:
+    explicit RenameWatcher(const std::string& folder) : m_fd(::inotify_init1(IN_CLOEXEC))
+    {
+        if (m_fd >= 0)
+            ::inotify_add_watch(m_fd, folder.c_str(), IN_MOVED_TO);
+    }
+    ~RenameWatcher()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    RenameWatcher(const RenameWatcher&) = delete;
+    RenameWatcher& operator=(const RenameWatcher&) = delete;
+
+    // Blocks until a file of the name is renamed into the folder; false when no event comes at
+    // all (a stub that never runs must not hold the test program forever).
+    bool WaitFor(const std::string& name)
+    {
+        alignas(inotify_event) char buffer[4096];
+        for (pollfd ready{m_fd, POLLIN, 0}; m_fd >= 0 && ::poll(&ready, 1, kGiveUpMs) > 0;)
+        {
+            const ssize_t n = ::read(m_fd, buffer, sizeof buffer);
+            for (ssize_t at = 0; at < n;)
+            {
+                const auto* pEvent = reinterpret_cast<const inotify_event*>(buffer + at);
+                if (pEvent->len && name == pEvent->name)
+                    return true;
+                at += static_cast<ssize_t>(sizeof(inotify_event) + pEvent->len);
+            }
+        }
+        return false;
+    }
+
+private:
+    static constexpr int kGiveUpMs = 60000;
+    int m_fd;
+};
 
 class EmailCommandTest : public MessageCommandFixture
 {
@@ -38,12 +80,14 @@ protected:
         return line;
     }
 
-    // The lines a stub program wrote, once it has written them.
-    static std::vector<std::string> WaitForLines(const std::string& output)
+    // The lines a stub program wrote, once its file has been renamed into the watched folder.
+    static std::vector<std::string> WaitForLines(RenameWatcher& watcher, const std::string& output)
     {
-        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!std::filesystem::exists(output) && std::chrono::steady_clock::now() < giveUp)
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        const std::string name = std::filesystem::path(output).filename().string();
+        if (!std::filesystem::exists(output))
+        {
+            EXPECT_TRUE(watcher.WaitFor(name)) << "the stub never wrote " << output;
+        }
         std::vector<std::string> lines;
         const std::string text = std::filesystem::exists(output) ? TestFolder::Read(output) : std::string();
         for (size_t at = 0; at < text.size();)
@@ -177,11 +221,12 @@ TEST_F(EmailCommandTest, TheSenderProgramGetsACopyInTheHomeTempFolderAndFourArgu
     TestFolder::Write(folder.Path("list.txt"), "[a.wav]\r\n");
     LoggedEmail& line = AliasLine(folder.Path("list.txt"), "NEWS", "Desk");
 
+    RenameWatcher watcher(home);
     EXPECT_EQ(line.Process(0), 1);
     EXPECT_EQ(playlist->m_nCurrentCommand, 1);
     const std::string copy = home + "Temp/list.txt";
     EXPECT_EQ(TestFolder::Read(copy), "[a.wav]\r\n");
-    EXPECT_EQ(WaitForLines(output),
+    EXPECT_EQ(WaitForLines(watcher, output),
               (std::vector<std::string>{"File=\"" + copy + "\"", "To=NEWS", "Folder=Desk", "Root=" + home}));
     EXPECT_TRUE(line.LogHas("list.txt being sent to NEWS Desk."));
     EXPECT_TRUE(line.LogHas("Email handed to Pelvorn.exe for sending."));
@@ -237,6 +282,65 @@ TEST_F(EmailCommandTest, TheOutlookRouteHandsTheFirstNameOfEachLineOrSaysItIsNot
     EXPECT_EQ(body, TestFolder::Read(folder.Path("list.txt")));
     EXPECT_EQ(attachments, (std::vector<std::string>{home + "Docs/a.txt", home + "Docs/b.txt"}));
     EXPECT_TRUE(line.LogHas("Email sent successfully."));
+}
+
+TEST_F(EmailCommandTest, NamesThatAreNoFilesAndFilesOutsideTheStationAreLoggedApart)
+{
+    std::vector<std::string> sent;
+    message.SendMailMessage = [&sent](const std::string&, const std::string&, const std::string&, const std::string&,
+                                      const std::string&, const std::vector<std::string>& files) {
+        sent = files;
+        return true;
+    };
+    TestFolder::Write(home + "in.txt", "in");
+    TestFolder::Write(folder.Path("outside.txt"), "out");
+    TestFolder::Write(folder.Path("list.txt"),
+                      "[URGENT] [" + home + "in.txt] [" + folder.Path("outside.txt") + "]\r\n");
+    LoggedEmail& line = AliasLine(folder.Path("list.txt"), "NEWS", "Desk");
+    line.Process(0);
+    EXPECT_EQ(sent, std::vector<std::string>{home + "in.txt"});
+    EXPECT_TRUE(line.LogHas("Attachment URGENT was not found and was not sent."));
+    EXPECT_FALSE(line.LogHas("Attachment URGENT lies outside"));
+    EXPECT_TRUE(line.LogHas("Attachment " + folder.Path("outside.txt") +
+                            " lies outside the station's folders and was not sent."));
+}
+
+TEST_F(EmailCommandTest, AMissingAddressBookOrMessageFileSendsNothing)
+{
+    int nSends = 0;
+    message.SendMailMessage = [&nSends](const std::string&, const std::string&, const std::string&, const std::string&,
+                                        const std::string&, const std::vector<std::string>&) { return ++nSends > 0; };
+    message.SendThroughOutlook = [&nSends](const std::string&, const std::string&, const std::string&,
+                                           const std::vector<std::string>&) {
+        ++nSends;
+        return OutlookSend::Sent;
+    };
+    TestFolder::Write(folder.Path("list.txt"), "text");
+    const std::string book = TestFolder::Read(home + "Email/Address.dat");
+    const struct
+    {
+        int32_t nRoute;
+        bool bBook;
+        std::string file;
+        std::string logged;
+    } cases[] = {
+        {kMailRouteEngine, false, folder.Path("list.txt"), "Unable to open Email Alias file."},
+        {kMailRouteOutlook, false, folder.Path("list.txt"), "Unable to open Email Alias file."},
+        {kMailRouteEngine, true, folder.Path("none.txt"), "Error - Unable to open " + folder.Path("none.txt") + "."},
+    };
+    for (const auto& c : cases)
+    {
+        route = c.nRoute;
+        std::filesystem::remove(home + "Email/Address.dat");
+        if (c.bBook)
+            TestFolder::Write(home + "Email/Address.dat", book);
+        LoggedEmail& line = AliasLine(c.file, "NEWS", "Desk");
+        playlist->m_nCurrentCommand = 0;
+        line.Process(0);
+        EXPECT_TRUE(line.LogHas(c.logged)) << c.logged;
+        EXPECT_EQ(playlist->m_nCurrentCommand, 1) << "the deck goes on";
+    }
+    EXPECT_EQ(nSends, 0);
 }
 
 TEST_F(EmailCommandTest, TheAddressListKeepsTheTwentyNewestTypedAddresses)

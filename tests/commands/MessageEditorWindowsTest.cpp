@@ -74,6 +74,27 @@ TEST_F(MessageEditorWindowsTest, TheChoosersButtonsActWhileItIsOpenAndOkGivesWha
     EXPECT_FALSE(RunCommandFileChooser(choice, nullptr));
 }
 
+TEST_F(MessageEditorWindowsTest, PackagerBrowseStartsInTheSharedChooserFolderAndTakesTheChosenOne)
+{
+    const FILE_SELECT_DLG_HOOKS saved = CFileSelectDlg::ProgramHooks();
+    CFileSelectDlg::ProgramHooks().pSettings = &ini;
+    ini.PutString(CFileSelectDlg::kDefaultSection, "Directory", folder.Path("shared/"));
+    ini.PutString("PackagePathBrowseDlg", "Directory", folder.Path("own/"));
+    message.ChooseFile = [](COMMAND_FILE_CHOICE& choice) { return RunCommandFileChooser(choice, nullptr); };
+    std::vector<std::string> seen;
+    MessageEditorHooks().RunChooser = [&](CFileSelectDlg& chooser) {
+        seen = {chooser.m_strFolder, chooser.m_strFileName, chooser.m_strHelpTopic};
+        chooser.m_strFolder = folder.Path("picked/");
+        return 1;
+    };
+    CCommandPackagerDlg dialog(&message);
+    dialog.m_strPath = "/audio/in/";
+    dialog.OnBrowse();
+    CFileSelectDlg::ProgramHooks() = saved;
+    EXPECT_EQ(seen, (std::vector<std::string>{folder.Path("shared/"), "/audio/in/", "PackagePathBrowseDlg"}));
+    EXPECT_EQ(dialog.m_strPath, folder.Path("picked/"));
+}
+
 TEST_F(MessageEditorWindowsTest, TheEmailWindowShowsTheLineTakesTypedAddressesAndSwitchesTheKind)
 {
     CCommandEmailDlg dialog(message, &ini, home);

@@ -1,6 +1,7 @@
 // The Packager line: its scan of the folder of the Change Path line above, one entry a tick, its
 // filters, its list file, its records and its editor's Change Path line.
 #include "MessageCommandTestSupport.h"
+#include "automation/DeckTestSupport.h"
 
 #include "automation/CCommandChangePath.h"
 #include "commands/CCommandPackager.h"
@@ -271,6 +272,93 @@ TEST_F(PackagerCommandTest, EditingPutsAChangePathLineAboveOnceAndRefusesPathsIn
     CCommandPackager fresh;
     EXPECT_EQ(fresh.m_strOutputName, "list") << "a new line starts with the confirmed values";
     EXPECT_EQ(fresh.m_nMinutes, 90);
+}
+
+// The Packager placed and edited through the deck's own Command menu and Edit Line, where the
+// editor works on a copy of the line while the deck keeps its own.
+class PackagerDeckTest : public DeckFixture
+{
+protected:
+    PackagerDeckTest()
+    {
+        scan = folder.Path("scan/");
+        services.RunEditor = [this](CCommandDlg& dialog) { return editor && editor(dialog); };
+        RegisterMessageCommands(&message);
+    }
+    ~PackagerDeckTest() override
+    {
+        pDeck.reset();
+        RegisterMessageCommands(nullptr);
+    }
+
+    int Type(int nLine) { return Deck().Playlist().GetLine(nLine)->GetType(); }
+    std::string PathAt(int nLine)
+    {
+        const auto* pChangePath = dynamic_cast<const CCommandChangePath*>(Deck().Playlist().GetLine(nLine));
+        return pChangePath ? pChangePath->GetPath() : "(no Change Path)";
+    }
+    // An editor answering OK with the folder and the scan of the test.
+    std::function<bool(CCommandDlg&)> Confirm(const std::string& path)
+    {
+        return [this, path](CCommandDlg& dialog) {
+            auto& packager = static_cast<CCommandPackagerDlg&>(dialog);
+            shownPaths.push_back(packager.m_strPath);
+            packager.m_strPath = path;
+            packager.m_strOutputName = "list";
+            packager.m_strFileSpec = "*.wav";
+            return packager.OnOK();
+        };
+    }
+
+    MESSAGE_COMMAND_SERVICES message;
+    std::function<bool(CCommandDlg&)> editor;
+    std::vector<std::string> shownPaths;
+    std::string scan;
+};
+
+TEST_F(PackagerDeckTest, TheCommandMenuPutsTheChangePathAboveAndEditLineShowsAndKeepsItsFolder)
+{
+    Put(0, kTypeLabel);
+    display.nSelected = 0;
+    editor = Confirm(scan);
+    Deck().PutCommandOnSelectedLine(CCommandPackager::kType);
+    EXPECT_EQ(messages, std::vector<std::string>{});
+    EXPECT_EQ(Type(0), kTypeChangePath);
+    EXPECT_EQ(PathAt(0), scan);
+    ASSERT_EQ(Type(1), CCommandPackager::kType);
+    EXPECT_EQ(static_cast<CCommandPackager*>(Deck().Playlist().GetLine(1))->m_strFileSpec, "*.wav");
+    EXPECT_EQ(Type(2), kTypeSkip) << "the new command took the selected line's place";
+    EXPECT_EQ(display.redraws.back(), std::make_pair(0, kPlaylistLines - 1));
+
+    // Edit Line on the Packager: the editor shows the folder of the line above and a new folder
+    // goes there, with no second Change Path line.
+    display.nSelected = 1;
+    editor = Confirm(folder.Path("other/"));
+    Deck().OnEditLine();
+    EXPECT_EQ(shownPaths, (std::vector<std::string>{"", scan}));
+    EXPECT_EQ(messages, std::vector<std::string>{});
+    EXPECT_EQ(PathAt(0), folder.Path("other/"));
+    EXPECT_EQ(Type(1), CCommandPackager::kType);
+    EXPECT_EQ(Type(2), kTypeSkip);
+    std::string parameters;
+    Deck().Playlist().GetLine(1)->GetParameters(parameters, 1);
+    EXPECT_EQ(parameters.rfind("File scan *.wav to list in " + folder.Path("other/"), 0), 0u) << parameters;
+}
+
+TEST_F(PackagerDeckTest, AnEditTheChangedPlaylistRefusesLeavesNoChangePathBehind)
+{
+    Put(0, kTypeLabel);
+    display.nSelected = 0;
+    editor = [this](CCommandDlg& dialog) {
+        // The deck moves on while the editor is open: the line it started from is gone.
+        Put(0, kTypeStop);
+        return Confirm(scan)(dialog);
+    };
+    Deck().PutCommandOnSelectedLine(CCommandPackager::kType);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("The playlist changed while the line was being edited."), std::string::npos);
+    EXPECT_EQ(Type(0), kTypeStop);
+    EXPECT_EQ(Type(1), kTypeSkip);
 }
 
 } // namespace

@@ -231,6 +231,28 @@ TEST_F(WebPublishCommandTest, NamesComeFromTheSlugOrTheStoredPathAndStayInTheInF
     EXPECT_EQ(CrLfLines(TestFolder::Read(in + "__x_140709_A.dat"))[8], "0");
 }
 
+TEST_F(WebPublishCommandTest, AFailedCopyWritesNoDescriptionAndAFailedDescriptionKeepsTheCopy)
+{
+    WriteStory("fire.txt", "FIRE", "Fire on Main Street.\r\n");
+    // Something other than a file where the description goes: the copy stays, the failure is told.
+    std::filesystem::create_directories(in + "FIRE_140709.dat");
+    LoggedWeb& line = PutWeb("fire.txt", CCommandWeb::kActionPublish);
+    Run(line);
+    EXPECT_EQ(TestFolder::Read(in + "FIRE_140709.txt"), TestFolder::Read(source + "fire.txt"));
+    EXPECT_TRUE(std::filesystem::is_directory(in + "FIRE_140709.dat"));
+    EXPECT_TRUE(line.LogHas("Can't open " + in + "FIRE_140709.dat."));
+
+    // An in-folder that cannot take the copy gets no description either.
+    const std::string blocked = folder.Path("blocked");
+    TestFolder::Write(blocked, "a file, not a folder");
+    ini.PutString("Web Publish Automation Deck 1", "Import In Path", blocked + "/");
+    LoggedWeb& blockedLine = PutWeb("fire.txt", CCommandWeb::kActionPublish);
+    Run(blockedLine);
+    EXPECT_TRUE(blockedLine.LogHas("Can't open " + blocked + "/FIRE_140709.txt."));
+    EXPECT_FALSE(blockedLine.LogHas(".dat."));
+    EXPECT_EQ(TestFolder::Read(blocked), "a file, not a folder");
+}
+
 TEST_F(WebPublishCommandTest, UpdateNameFillsTheFirstNamedBracketAndOnlyTheCombinedActionPublishes)
 {
     TestFolder::Write(source + "blank.txt", "Intro [ ]\r\nOutro\r\n");

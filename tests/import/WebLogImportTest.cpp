@@ -5,7 +5,10 @@
 
 #include "automation/CFieldlessCommand.h"
 #include "automation/CreatePlaylistCommand.h"
+#include "automation/CommandTypes.h"
 #include "automation/IWebPublishLine.h"
+#include "commands/CCommandWeb.h"
+#include "commands/MessageCommandServices.h"
 #include "import/CImportWebLogStatusDlg.h"
 #include "import/ui/BuildPlaylistWindows.h"
 #include "import/ui/CLogImportRunner.h"
@@ -274,6 +277,62 @@ TEST_F(WebLogImportTest, TheDecksRequestReachesTheImportAndItsWindowRunsItToTheE
     // The date prompt and the report viewer were shown on the way.
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown.back(), "Import Report");
+}
+
+// The import with the program's own Web Publish line.
+class WebLogImportWebLineTest : public WebLogImportTest
+{
+protected:
+    WebLogImportWebLineTest() { RegisterMessageCommands(&message); }
+    ~WebLogImportWebLineTest() override
+    {
+        pImport.reset();
+        pDeck.reset();
+        RegisterMessageCommands(nullptr);
+    }
+
+    // The Web Publish lines from the line on, as "file alias command action".
+    std::vector<std::string> PublishLinesAfter(int nLine)
+    {
+        std::vector<std::string> lines;
+        for (int n = nLine; Type(n) == kTypeWebPublish; ++n)
+        {
+            const auto* pWeb = dynamic_cast<const CCommandWeb*>(Deck().Playlist().GetLine(n));
+            lines.push_back(pWeb ? pWeb->m_strFilePath + " " + pWeb->m_strAlias + " " + std::to_string(pWeb->m_nCommand) +
+                                       " " + std::to_string(pWeb->m_nAction)
+                                 : "not a Web Publish line");
+        }
+        return lines;
+    }
+
+    MESSAGE_COMMAND_SERVICES message;
+};
+
+TEST_F(WebLogImportWebLineTest, PlacedLinesAreWebPublishLinesThatKeepTheirFieldsThroughASaveAndALoad)
+{
+    bool bTagged = false;
+    services.pUseNewPlaylistFileFormat = &bTagged;
+    // The legacy layout first: a playlist loaded from a tagged file is saved tagged from then on.
+    for (const bool bLayout : {false, true})
+    {
+        bTagged = bLayout;
+        WebBreak(0, 10, 0, 0, 60, "Morning");
+        Run({Line("C1", "10:00:00"), Line("C2", "10:00:30")});
+        const std::vector<std::string> placed = {"C1.txt WEBNEWS 4 0", "C2.txt WEBNEWS 4 0"};
+        ASSERT_EQ(PublishLinesAfter(1), placed) << bLayout;
+        std::string parameters;
+        Deck().Playlist().GetLine(1)->GetParameters(parameters, 1);
+        EXPECT_EQ(parameters, "C1.txt to WEBNEWS");
+
+        const std::string path = folder.Path(bLayout ? "tagged.ply" : "legacy.ply");
+        ASSERT_EQ(Deck().Playlist().Save(path), 1);
+        Deck().Playlist().DeleteLines(0, 3);
+        ASSERT_EQ(Type(1), kTypeSkip);
+        ASSERT_EQ(Deck().Playlist().Load(path, false, nullptr), 1) << bLayout;
+        EXPECT_EQ(Type(0), kTypeScheduledWebBreak);
+        EXPECT_EQ(PublishLinesAfter(1), placed) << bLayout;
+        EXPECT_EQ(Type(3), kTypeSkip);
+    }
 }
 
 } // namespace
