@@ -46,6 +46,16 @@ public:
     void Clear();
     // False when nothing was inserted (a position out of range, or a full playlist not confirmed).
     bool InsertLine(int nPos, int nType, bool bOnlyOne, bool bRenumber);
+    // A line of the type made for this playlist (attached, not yet in it), for InsertLines.
+    std::unique_ptr<CPlaylistCommand> MakeLine(int nType);
+    // Whether nCount lines inserted at nPos one after another go in without asking: the lines
+    // they push off the end are Skips.
+    bool HasRoomFor(int nPos, int nCount) const;
+    // Puts lines made by MakeLine at nPos, nPos + 1, ... exactly as InsertLine(nPos + i, type,
+    // false, true) would one after another, but moves the lines below once for the whole run
+    // and clears the end times once. Returns how many went in: all of them when HasRoomFor
+    // said so; otherwise each one in turn as InsertLine, up to the first refused.
+    int InsertLines(int nPos, std::vector<std::unique_ptr<CPlaylistCommand>>& lines);
     void DeleteLines(int nStart, int nCount);
     void MoveLine(int nFrom, int nTo);
     void OnLinesMoved(int nFromLine, int nDelta);
@@ -169,6 +179,9 @@ private:
     // Keep the list of line-number holders as a line comes in or goes out.
     void NoteLineIn(CPlaylistCommand* pLine);
     void NoteLineOut(const CPlaylistCommand* pLine);
+    void KnowLineNumberHolders();
+    // InsertLine's work once the line is made and the question is answered.
+    void InsertMadeLine(int nPos, std::unique_ptr<CPlaylistCommand> pLine, bool bOnlyOne, bool bRenumber);
 
     const AUTOMATION_SERVICES& m_services;
     bool m_bInsideStep = false;

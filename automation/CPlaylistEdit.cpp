@@ -31,8 +31,19 @@ bool CPlaylist::InsertLine(int nPos, int nType, bool bOnlyOne, bool bRenumber)
     if (pLast && pLast->GetType() != kTypeSkip &&
         (!m_services.AskYesNoCancel || m_services.AskYesNoCancel(kInsertWarning, "") != kAnswerYes))
         return false;
+    InsertMadeLine(nPos, MakeLine(nType), bOnlyOne, bRenumber);
+    return true;
+}
+
+std::unique_ptr<CPlaylistCommand> CPlaylist::MakeLine(int nType)
+{
     std::unique_ptr<CPlaylistCommand> pLine = NewLine(nType);
     pLine->OnAttached();
+    return pLine;
+}
+
+void CPlaylist::InsertMadeLine(int nPos, std::unique_ptr<CPlaylistCommand> pLine, bool bOnlyOne, bool bRenumber)
+{
     CPlaylistCommand* pInserted = pLine.get();
     m_Commands.insert(m_Commands.begin() + std::min<ptrdiff_t>(nPos, GetLineCount()), std::move(pLine));
     ShortenDayMemo(nPos);
@@ -53,7 +64,65 @@ bool CPlaylist::InsertLine(int nPos, int nType, bool bOnlyOne, bool bRenumber)
         Retire(std::move(m_Commands.back()));
         m_Commands.pop_back();
     }
-    return true;
+}
+
+bool CPlaylist::HasRoomFor(int nPos, int nCount) const
+{
+    // A full playlist drops its last line for each line inserted above it.
+    const int nLines = GetLineCount();
+    if (nPos < 0 || nCount < 0 || nLines != kPlaylistLines || nPos > nLines - nCount)
+        return false;
+    return std::all_of(m_Commands.end() - nCount, m_Commands.end(),
+                       [](const std::unique_ptr<CPlaylistCommand>& pLine) { return pLine->GetType() == kTypeSkip; });
+}
+
+int CPlaylist::InsertLines(int nPos, std::vector<std::unique_ptr<CPlaylistCommand>>& lines)
+{
+    const int nCount = static_cast<int>(lines.size());
+    // A GoSub return past the end is clamped to the line count of the moment, which a run would
+    // change: such a playlist takes its lines one at a time.
+    if (!HasRoomFor(nPos, nCount) || !m_GoSubStack.empty())
+    {
+        int nInserted = 0;
+        for (std::unique_ptr<CPlaylistCommand>& pLine : lines)
+        {
+            const CPlaylistCommand* pLast = m_Commands.empty() ? nullptr : m_Commands.back().get();
+            if (nPos + nInserted >= kPlaylistLines ||
+                (pLast && pLast->GetType() != kTypeSkip &&
+                 (!m_services.AskYesNoCancel || m_services.AskYesNoCancel(kInsertWarning, "") != kAnswerYes)))
+                break;
+            InsertMadeLine(nPos + nInserted, std::move(pLine), false, true);
+            ++nInserted;
+        }
+        lines.clear();
+        return nInserted;
+    }
+    if (nCount == 0)
+        return 0;
+    // The Skips each insert would push off the end go first, then the run goes in with one move.
+    for (auto pDropped = m_Commands.end() - nCount; pDropped != m_Commands.end(); ++pDropped)
+    {
+        NoteLineOut(pDropped->get());
+        Retire(std::move(*pDropped));
+    }
+    m_Commands.erase(m_Commands.end() - nCount, m_Commands.end());
+    KnowLineNumberHolders();
+    m_Commands.insert(m_Commands.begin() + nPos, std::make_move_iterator(lines.begin()),
+                      std::make_move_iterator(lines.end()));
+    lines.clear();
+    ShortenDayMemo(nPos);
+    for (int n = 0; n < nCount; ++n)
+    {
+        NoteLineIn(m_Commands[static_cast<size_t>(nPos + n)].get());
+        OnLinesMoved(nPos + n, 1);
+    }
+    // One pass clears the run and whatever the first insert's pass would have cleared below it.
+    ResetTimesFrom(nPos);
+    if (m_bRunning)
+        for (int* pLine : {&m_nCurrentCommand, &m_nNextCommand})
+            if (*pLine >= nPos)
+                *pLine += nCount;
+    return nCount;
 }
 
 void CPlaylist::TrimToLineCount()
@@ -127,16 +196,20 @@ void CPlaylist::MoveLine(int nFrom, int nTo)
     }
 }
 
+void CPlaylist::KnowLineNumberHolders()
+{
+    if (m_bHoldersKnown)
+        return;
+    m_lineNumberHolders.clear();
+    for (const std::unique_ptr<CPlaylistCommand>& pLine : m_Commands)
+        if (pLine->HoldsLineNumbers())
+            m_lineNumberHolders.push_back(pLine.get());
+    m_bHoldersKnown = true;
+}
+
 void CPlaylist::OnLinesMoved(int nFromLine, int nDelta)
 {
-    if (!m_bHoldersKnown)
-    {
-        m_lineNumberHolders.clear();
-        for (const std::unique_ptr<CPlaylistCommand>& pLine : m_Commands)
-            if (pLine->HoldsLineNumbers())
-                m_lineNumberHolders.push_back(pLine.get());
-        m_bHoldersKnown = true;
-    }
+    KnowLineNumberHolders();
     for (CPlaylistCommand* pLine : m_lineNumberHolders)
         pLine->OnLinesMoved(nFromLine, nDelta);
     for (int& nReturn : m_GoSubStack)

@@ -116,6 +116,9 @@ bool CImportLogStatusDlg::Step(uint64_t nowMs)
         default: break;
         }
     } while (m_nPhase < kPhaseDone && m_services.GetAppTick() < budgetEnd);
+    // Between steps the playlist holds every line placed so far.
+    if (!FlushPlays())
+        StopOnFullPlaylist(kStateAutoFill);
     if (IsFinished())
         const_cast<AUTOMATION_SERVICES&>(m_services).nEndTimeRefreshMs = kNormalEndTimeRefreshMs;
     s_bInsideStep = false;
@@ -489,6 +492,8 @@ void CImportLogStatusDlg::AddPlayWithinBreak()
     if (IsLogEnded() || nRecord < nStart || nRecord >= nEnd)
     {
         m_nProcessState = kStateAutoFill;
+        if (!FlushPlays())
+            StopOnFullPlaylist(kStateAutoFill);
         m_processTimers.Mark(kStateAddPlay);
         return;
     }
@@ -513,7 +518,7 @@ void CImportLogStatusDlg::AddPlayWithinBreak()
     }
     if (bPlace)
     {
-        if (!InsertPlay())
+        if (!InsertPlay(true))
         {
             StopOnFullPlaylist(kStateAutoFill);
             m_processTimers.Mark(kStateAddPlay);
@@ -523,6 +528,9 @@ void CImportLogStatusDlg::AddPlayWithinBreak()
         ++m_nPosition;
     }
     readNext();
+    // The break is done: what follows reads the playlist.
+    if (m_nProcessState != kStateAddPlay && !FlushPlays())
+        StopOnFullPlaylist(kStateAutoFill);
     m_processTimers.Mark(kStateAddPlay);
 }
 
@@ -713,33 +721,71 @@ void CImportLogStatusDlg::StopOnFullPlaylist(int nNextState)
     m_nProcessState = nNextState;
 }
 
-bool CImportLogStatusDlg::InsertPlay()
+bool CImportLogStatusDlg::InsertPlay(bool bMayWait)
 {
-    // A refused insert (the last line is not a Skip and the operator said No) leaves the line at
-    // the position as it was: it is not ours to fill.
-    if (!m_pPlaylist->InsertLine(m_nPosition, kTypePlayWave, false, true))
-        return false;
-    auto* pPlay = dynamic_cast<CCommandPlayWave*>(m_pPlaylist->GetLine(m_nPosition));
+    const int nWaiting = static_cast<int>(m_waitingPlays.size());
+    const bool bJoinsRun = nWaiting == 0 || m_nWaitingAt + nWaiting == m_nPosition;
+    const int nRunStart = nWaiting == 0 ? m_nPosition : m_nWaitingAt;
+    // A line that may need the operator's answer (the playlist is full) goes in on its own.
+    if (!bMayWait || !bJoinsRun || !m_pPlaylist->HasRoomFor(nRunStart, nWaiting + 1))
+    {
+        if (!FlushPlays())
+            return false;
+        // A refused insert (the last line is not a Skip and the operator said No) leaves the line
+        // at the position as it was: it is not ours to fill.
+        if (!m_pPlaylist->InsertLine(m_nPosition, kTypePlayWave, false, true))
+            return false;
+        auto* pPlay = dynamic_cast<CCommandPlayWave*>(m_pPlaylist->GetLine(m_nPosition));
+        if (!pPlay)
+            return false;
+        FillPlay(*pPlay);
+        return true;
+    }
+    std::unique_ptr<CPlaylistCommand> pLine = m_pPlaylist->MakeLine(kTypePlayWave);
+    auto* pPlay = dynamic_cast<CCommandPlayWave*>(pLine.get());
     if (!pPlay)
         return false;
-    pPlay->m_strFileName = m_strResolvedPath;
-    pPlay->m_strImportLogLine = m_record.strRawLine;
-    pPlay->m_strImportLogFile = m_strLogFileName;
-    pPlay->m_nLength = 0;
-    pPlay->m_n64HeaderCheckTick = 0;
+    FillPlay(*pPlay);
+    m_nWaitingAt = nRunStart;
+    m_waitingPlays.push_back(std::move(pLine));
+    return true;
+}
+
+void CImportLogStatusDlg::FillPlay(CCommandPlayWave& play)
+{
+    play.m_strFileName = m_strResolvedPath;
+    play.m_strImportLogLine = m_record.strRawLine;
+    play.m_strImportLogFile = m_strLogFileName;
+    play.m_nLength = 0;
+    play.m_n64HeaderCheckTick = 0;
     // The cart's lookup has just given this file's header: the line takes it instead of reading
     // it again when it works out its length.
     if (m_pHeader && m_bValid && !m_bRejected && !m_bHeaderWriteFailed && m_strResolvedName.empty())
-        pPlay->HoldLookup(m_pHeader);
-    pPlay->ResetTimes();
-    return true;
+        play.HoldLookup(m_pHeader);
+    play.ResetTimes();
+}
+
+bool CImportLogStatusDlg::FlushPlays()
+{
+    if (m_waitingPlays.empty())
+        return true;
+    const int nWaiting = static_cast<int>(m_waitingPlays.size());
+    const int nInserted = m_pPlaylist->InsertLines(m_nWaitingAt, m_waitingPlays);
+    // Only a playlist changed while the lines waited refuses some: the position stays after the
+    // last line that went in.
+    m_nPosition -= nWaiting - nInserted;
+    return nInserted == nWaiting;
 }
 
 void CImportLogStatusDlg::ResetPreviousPlay()
 {
-    if (m_nPosition > 0)
-        if (CPlaylistCommand* pBefore = m_pPlaylist->GetLine(m_nPosition - 1); pBefore->GetType() == kTypePlayWave)
-            pBefore->ResetTimes();
+    if (m_nPosition <= 0)
+        return;
+    const int nWaitingIndex = m_nPosition - 1 - m_nWaitingAt;
+    if (nWaitingIndex >= 0 && nWaitingIndex < static_cast<int>(m_waitingPlays.size()))
+        m_waitingPlays[static_cast<size_t>(nWaitingIndex)]->ResetTimes();
+    else if (CPlaylistCommand* pBefore = m_pPlaylist->GetLine(m_nPosition - 1); pBefore->GetType() == kTypePlayWave)
+        pBefore->ResetTimes();
 }
 
 // --- Schedule music ------------------------------------------------------------------------------

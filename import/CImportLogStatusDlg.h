@@ -18,6 +18,8 @@ class CAudioFileHeader;
 class CIniCache;
 class CMallowbyView;
 class CPlaylist;
+class CPlaylistCommand;
+class CCommandPlayWave;
 struct AUTOMATION_SERVICES;
 
 // What the import asks of the windows and tools around it. An empty function takes the default
@@ -167,8 +169,13 @@ private:
     bool IsScheduledAtReading(const std::string& cart) const;
     bool PlaceMissingCart(bool bByAirTime);
     bool UpdateHeader();
-    // False when the playlist refused the new line.
-    bool InsertPlay();
+    // False when the playlist refused the new line. A line placed by air time may wait, with
+    // the ones after it in the same break, until the break is done (FlushPlays): the playlist
+    // then moves its lines once for the run instead of once per line.
+    bool InsertPlay(bool bMayWait = false);
+    void FillPlay(CCommandPlayWave& play);
+    // Puts the waiting lines in the playlist; false when it refused some of them.
+    bool FlushPlays();
     void StopOnFullPlaylist(int nNextState);
     void ResetPreviousPlay();
     bool PlaylistFull() const;
@@ -197,6 +204,10 @@ private:
     int m_nProcessState = 0;
     int m_nPosition = 0;
     int m_nFirstPlayLine = 0; // the line after the current break
+    // Play lines placed but not yet in the playlist; the first belongs at m_nWaitingAt. They
+    // never outlive a Step, nor the state that places lines by air time.
+    std::vector<std::unique_ptr<CPlaylistCommand>> m_waitingPlays;
+    int m_nWaitingAt = 0;
     bool m_bStop = false;
 
     CFileString m_log;

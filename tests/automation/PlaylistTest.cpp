@@ -108,6 +108,97 @@ TEST_F(PlaylistTest, InsertingMovesTheRunningDeckAndTheStack)
     EXPECT_EQ(playlist.m_GoSubStack, (std::vector<int>{3, 10}));
 }
 
+TEST_F(PlaylistTest, ARunOfLinesGoesInAsTheSameLinesInsertedOneAtATime)
+{
+    // Each case: a playlist with jumps, a Day line and a running deck; a run of three lines (a
+    // Goto among them) at line 4 goes in by InsertLines on one playlist and by InsertLine one
+    // after another on a twin; the twins must end the same, questions included.
+    struct CASE
+    {
+        const char* name;
+        int nLastFilled; // lines from here to the end are not Skips (-1: none)
+        std::vector<int> goSubStack;
+        int nAnswerGiven;
+    };
+    const std::vector<CASE> cases = {
+        {"room for the run", -1, {}, kAnswerNo},
+        {"room for the run, a GoSub pending", -1, {2, 2399}, kAnswerNo},
+        {"the last line is not a Skip, the operator says No", 2399, {}, kAnswerNo},
+        {"the last two lines are not Skips, the operator says Yes", 2398, {}, kAnswerYes},
+    };
+    for (const CASE& c : cases)
+    {
+        std::vector<std::string> shapes[2];
+        std::vector<std::string> asked[2];
+        for (int nTwin = 0; nTwin < 2; ++nTwin)
+        {
+            questions.clear();
+            nAnswer = c.nAnswerGiven;
+            CPlaylist playlist(services);
+            const auto put = [&](int nLine, int nType) -> CPlaylistCommand& {
+                playlist.ReplaceLine(nLine, CreatePlaylistCommand(nType));
+                return *playlist.GetLine(nLine);
+            };
+            static_cast<CJumpCommand&>(put(1, kTypeGoto)).m_nTarget = 6;
+            static_cast<CCommandDay&>(put(2, kTypeDay)).m_nDay = 3;
+            static_cast<CJumpCommand&>(put(8, kTypeGoto)).m_nTarget = 2398;
+            if (c.nLastFilled >= 0)
+                for (int n = c.nLastFilled; n < 2400; ++n)
+                    put(n, 62);
+            playlist.m_nCurrentCommand = 5;
+            playlist.Start();
+            playlist.m_GoSubStack = c.goSubStack;
+            // Lines 0..9 have their end times worked out before the insert.
+            for (int n = 0; n < 10; ++n)
+                playlist.GetLine(n)->GetEndTime(n);
+            const std::vector<int> runTypes = {68, kTypeGoto, 62};
+            if (nTwin == 0)
+            {
+                std::vector<std::unique_ptr<CPlaylistCommand>> run;
+                for (int nType : runTypes)
+                {
+                    run.push_back(playlist.MakeLine(nType));
+                    if (nType == kTypeGoto)
+                        static_cast<CJumpCommand&>(*run.back()).m_nTarget = 7;
+                }
+                playlist.InsertLines(4, run);
+                EXPECT_TRUE(run.empty()) << c.name;
+            }
+            else
+                for (size_t i = 0; i < runTypes.size(); ++i)
+                {
+                    const int nLine = 4 + static_cast<int>(i);
+                    if (!playlist.InsertLine(nLine, runTypes[i], false, true))
+                        break;
+                    // The run's Goto held 7 before it went in, and its own insert moved that on.
+                    if (runTypes[i] == kTypeGoto)
+                        static_cast<CJumpCommand&>(*playlist.GetLine(nLine)).m_nTarget = 8;
+                }
+            std::vector<std::string>& shape = shapes[nTwin];
+            for (int n = 0; n < playlist.GetLineCount(); ++n)
+            {
+                CPlaylistCommand& line = *playlist.GetLine(n);
+                ASSERT_EQ(line.m_pPlaylist, &playlist) << c.name << ", line " << n;
+                std::string text = std::to_string(n) + ":" + std::to_string(line.GetType());
+                if (auto* pJump = dynamic_cast<CJumpCommand*>(&line))
+                    text += "->" + std::to_string(pJump->m_nTarget);
+                text += line.m_n64CachedEndTime == 0 ? " cleared" : " timed";
+                int nDay = -1;
+                line.GetDayAndHour(&nDay, nullptr, n);
+                text += " day " + std::to_string(nDay);
+                shape.push_back(text);
+            }
+            shape.push_back("current " + std::to_string(playlist.m_nCurrentCommand) + " next " +
+                            std::to_string(playlist.m_nNextCommand));
+            for (int nReturn : playlist.m_GoSubStack)
+                shape.push_back("return " + std::to_string(nReturn));
+            asked[nTwin] = questions;
+        }
+        EXPECT_EQ(shapes[0], shapes[1]) << c.name;
+        EXPECT_EQ(asked[0], asked[1]) << c.name;
+    }
+}
+
 TEST_F(PlaylistTest, DeletingKeepsTwentyFourHundredLinesAndTheDeckInPlace)
 {
     CPlaylist& playlist = Playlist();
