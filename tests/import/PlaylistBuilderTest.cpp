@@ -524,6 +524,72 @@ TEST_F(PlaylistBuilderTest, TheStatusWindowStepsTheBuildAndClosesAtItsEnd)
     EXPECT_EQ(CommentAt(2), "THREE->");
 }
 
+// A tick works through whole lines until its budget is spent and the next one carries on; the
+// clock here moves on a set step each time it is read, so nothing is timed.
+TEST_F(PlaylistBuilderTest, EachTickWorksWithinItsBudgetAndTheLastOneWritesTheResultLog)
+{
+    ini.PutBool(kSection, "TreatMissingFilesAsComments", true);
+    ini.PutString(kSection, "Result Log Filename", folder.Path("result"));
+    uint64_t nClock = rig.nTick;
+    uint64_t nStep = 15;
+    services.TickMs = [&] { return nClock += nStep; };
+    CBuildPlaylistDlg build(services, BUILD_PLAYLIST_HOOKS());
+    build.SetDeck(Deck());
+    build.m_strLogPath = WriteLog("ticks.log", {"ONE", "TWO", "THREE", "FOUR", "FIVE"});
+    build.m_nYear = 2030;
+    build.m_nMonth = 1;
+    build.m_nDay = 2;
+    const auto tick = [&] { return build.Step(nClock); };
+    // 15 ms a unit: three units a tick (the start, then two lines).
+    EXPECT_FALSE(tick());
+    EXPECT_EQ(build.LogLineCount(), 2);
+    EXPECT_FALSE(tick());
+    EXPECT_EQ(build.LogLineCount(), 5);
+    EXPECT_EQ(ResultLog(), "<no result log>");
+    // The tick that reads the end of the log also writes the result log and closes.
+    EXPECT_TRUE(tick());
+    EXPECT_EQ(ResultLog().rfind("Playlist Builder Result Log for Input Log: ", 0), 0u);
+    EXPECT_EQ(CommentAt(4), "FIVE->");
+
+    // A tick that is over budget after its first unit still does that one.
+    nStep = 100;
+    CBuildPlaylistDlg slow(services, BUILD_PLAYLIST_HOOKS());
+    slow.SetDeck(Deck());
+    slow.m_strLogPath = build.m_strLogPath;
+    slow.m_nYear = 2030;
+    for (int nTick = 0; nTick < 3; ++nTick)
+        EXPECT_FALSE(slow.Step(nClock));
+    EXPECT_EQ(slow.LogLineCount(), 2);
+    services.TickMs = [this] { return rig.nTick; };
+}
+
+// The file and date dialogs run their own event loops while the timer fires: a tick started from
+// inside one does nothing.
+TEST_F(PlaylistBuilderTest, ATickFromInsideTheLogChoiceDoesNothing)
+{
+    ini.PutBool(kSection, "TreatMissingFilesAsComments", true);
+    const std::string logPath = WriteLog("nested.log", {"ONE"});
+    BUILD_PLAYLIST_HOOKS hooks;
+    CBuildPlaylistDlg* pBuild = nullptr;
+    bool bInnerClosed = true;
+    hooks.ChooseLogFile = [&](const std::string&, const std::string&, const std::string&, std::string& path) {
+        bInnerClosed = pBuild->Step(services.GetTick());
+        path = logPath;
+        return true;
+    };
+    CBuildPlaylistDlg build(services, hooks);
+    pBuild = &build;
+    build.SetDeck(Deck());
+    build.m_nYear = 2030;
+    build.m_nMonth = 1;
+    build.m_nDay = 2;
+    EXPECT_TRUE(build.Step(services.GetTick()));
+    EXPECT_FALSE(bInnerClosed);
+    EXPECT_EQ(build.LogLineCount(), 1);
+    EXPECT_EQ(CommentAt(0), "ONE->");
+    EXPECT_EQ(Type(1), kTypeSkip);
+}
+
 TEST_F(PlaylistBuilderTest, AnUnreadableLogLeavesThePlaylistAsItWas)
 {
     Put(0, kTypeStop);
