@@ -273,6 +273,49 @@ TEST_F(PlaylistBuilderTest, AFullPlaylistStopsTheBuildWithAMessage)
     EXPECT_TRUE(bResult);
 }
 
+// A line with the break indicator gives a Label of its description and the break macro at its
+// own time; a macro line after it keeps that offset.
+TEST_F(PlaylistBuilderTest, IndicatorBreaksLabelTheBreakAndSetTheMacrosOffset)
+{
+    Macro("zzEF", [this](CPlaylist&) {
+        auto& wait = dynamic_cast<CCommandWaitUntil&>(Put(0, kTypeWaitUntil));
+        wait.m_nHour = 10;
+        PutBreak(1, kTypeScheduledBreak, 10, 30, 0, 60, "");
+    });
+    ini.PutBool(kSection, "EnableManualBreakOffsets", true);
+    ini.PutInt(kSection, "BreakDescriptionOffset", 4);
+    ini.PutInt(kSection, "BreakDescriptionLength", 10);
+    ini.PutInt(kSection, "BreakHourOffset", 15);
+    ini.PutInt(kSection, "BreakHourLength", 2);
+    ini.PutInt(kSection, "BreakMinuteOffset", 18);
+    ini.PutInt(kSection, "BreakMinuteLength", 2);
+    ini.PutInt(kSection, "BreakSecondOffset", 21);
+    ini.PutInt(kSection, "BreakSecondLength", 2);
+    Build({"01 Noon News  01:02:03", "zzEF"});
+
+    EXPECT_EQ(LabelAt(0), "Noon News");
+    for (const int nLine : {1, 3})
+    {
+        SCOPED_TRACE(nLine);
+        auto& wait = dynamic_cast<CCommandWaitUntil&>(*Deck().Playlist().GetLine(nLine));
+        EXPECT_EQ(std::vector<int>({wait.m_nHour, wait.m_nMinute, wait.m_nSecond}), (std::vector<int>{11, 2, 3}));
+        auto& slot = dynamic_cast<CScheduledSlotCommand&>(*Deck().Playlist().GetLine(nLine + 1));
+        EXPECT_EQ(std::vector<int>({slot.m_slot.nHour, slot.m_slot.nMinute, slot.m_slot.nSecond}),
+                  (std::vector<int>{11, 32, 3}));
+        EXPECT_EQ(slot.m_slot.strDescription, "Noon News");
+    }
+    EXPECT_EQ(Type(5), kTypeSkip);
+
+    // In TV mode a macro line of another deck's channel is a file line; its Comment names the macro.
+    bVideoMode = true;
+    ini.PutInt(kSection, "ChannelOffset", 12);
+    ini.PutInt(kSection, "ChannelLength", 2);
+    ini.PutBool(kSection, "TreatMissingFilesAsComments", true);
+    Build({"zzEF       X", "zzEF       A"});
+    EXPECT_EQ(CommentAt(0), "zzEFzzEF->X->");
+    EXPECT_EQ(Type(1), kTypeWaitUntil);
+}
+
 TEST_F(PlaylistBuilderTest, AMacroThatCannotBeReadLeavesACommentInItsPlace)
 {
     Macro("zzOK", [this](CPlaylist&) { Put(0, kTypeStop); });
