@@ -215,33 +215,14 @@ int main(int argc, char* argv[])
     // The web-log import of a deck picks its capture alias, with the other decks' last choices
     // to copy from.
     WebLogAliasChooser() = [](CMallowbyView& deck, WEB_LOG_ALIAS_CHOICE& choice) {
-        CDBCaptureAliasSelectDlg dialog(theApp.m_iniCache, theApp.m_stationConfig.szHomeFolder,
-                                        QApplication::activeWindow());
-        dialog.ShowHelpTopic = [](const std::string& topic) { theApp.ShowHelpTopic(topic); };
-        dialog.m_strCaptionPrefix = "Web - (Requires Zarnel option)";
-        dialog.m_bShowDeckCopy = true;
-        dialog.m_nDeckIndex = deck.GetDeckIndex();
+        std::vector<CMallowbyView*> decks;
         for (int nDeck = 0; nDeck < kMaxDecks; ++nDeck)
         {
-            CaptureAliasPicker::DECK_CHOICE entry;
-            if (CMallowbyDeckView* pView = GetDeckView(theApp, nDeck))
-            {
-                CMallowbyView& other = pView->Deck();
-                entry.bOpen = true;
-                entry.strPlaylistName = other.Playlist().m_strName;
-                entry.strSourcePath = other.m_strWebImportSourcePath;
-                entry.strInPath = other.m_strWebImportInPath;
-                entry.strAlias = other.m_strWebImportAlias;
-            }
-            dialog.m_decks.push_back(entry);
+            CMallowbyDeckView* pView = GetDeckView(theApp, nDeck);
+            decks.push_back(pView ? &pView->Deck() : nullptr);
         }
-        const int result = CaptureAliasRunHook() ? CaptureAliasRunHook()(dialog) : dialog.DoModal();
-        if (result != IDOK)
-            return false;
-        choice.strSourcePath = dialog.m_strSourcePath;
-        choice.strInPath = dialog.m_strInPath;
-        choice.strAlias = dialog.m_strDestination;
-        return true;
+        return ChooseWebLogAlias(QApplication::activeWindow(), theApp.m_iniCache, theApp.m_stationConfig.szHomeFolder,
+                                 deck.GetDeckIndex(), decks, choice);
     };
     NOTEPAD_SERVICES::Get().EditMetadata = [](const std::string& path, bool bLogIt) {
         CWavelogEditorDlg editor(QApplication::activeWindow(), path);

@@ -6,6 +6,7 @@
 #include "automation/IDeckDisplay.h"
 #include "automation/IDeckLogImport.h"
 #include "core/CIniCache.h"
+#include "core/PathText.h"
 #include "platform/PathMap.h"
 
 #include <fmt/printf.h>
@@ -93,7 +94,9 @@ void CMallowbyView::OnImportWebLog()
         WEB_LOG_IMPORT_REQUEST request;
         request.strSourceFolder = choice.strSourcePath;
         request.strAlias = choice.strAlias;
-        std::string base = m_services.SharedFilesFolder() + "ImportWebReport.txt";
+        // The report goes to the user's own files unless the station names another place.
+        std::string base =
+            (m_hooks.UserFolder ? AppendBackslash(m_hooks.UserFolder()) : std::string()) + "FILES/ImportWebReport.txt";
         if (pStore)
         {
             pStore->PutString(section, "Import Source Path", choice.strSourcePath);

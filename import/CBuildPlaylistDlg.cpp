@@ -12,6 +12,7 @@
 #include "core/PathText.h"
 #include "core/TimeConversions.h"
 #include "import/ImportLogSettings.h"
+#include "import/ImportReportFiles.h"
 #include "platform/CFile.h"
 
 #include <fmt/printf.h>
@@ -21,7 +22,6 @@
 
 namespace
 {
-constexpr const char* kLogFilter = "Log Files (*.log, *.txt)|*.log;*.txt|All Files (*.*)|*.*||";
 constexpr const char* kNotUsed = "NOT USED";
 
 bool SameIgnoringCase(const std::string& a, const std::string& b)
@@ -59,8 +59,13 @@ void CBuildPlaylistDlg::SetDeck(CPlaylist& playlist, int nDeckNumber)
     m_settings = BUILD_PLAYLIST_SETTINGS();
     if (m_services.pSettings)
         m_settings.Load(*m_services.pSettings, m_strSection);
-    m_channels = SplitBuilderChannels(m_strChannelOverride.empty() ? m_settings.strChannels : m_strChannelOverride);
+    ReadChannels();
     m_nState = kStateStart;
+}
+
+void CBuildPlaylistDlg::ReadChannels()
+{
+    m_channels = SplitBuilderChannels(m_strChannelOverride.empty() ? m_settings.strChannels : m_strChannelOverride);
 }
 
 bool CBuildPlaylistDlg::Step(uint64_t nowMs)
@@ -96,13 +101,6 @@ bool CBuildPlaylistDlg::IsVideoMode() const
     return m_services.IsVideoMode && m_services.IsVideoMode();
 }
 
-std::string CBuildPlaylistDlg::FieldAt(const std::string& line, int nOffset, int nLength) const
-{
-    if (nOffset < 1 || nLength < 1 || static_cast<size_t>(nOffset - 1) >= line.size())
-        return {};
-    return line.substr(static_cast<size_t>(nOffset - 1), static_cast<size_t>(nLength));
-}
-
 // --- Start ---------------------------------------------------------------------------------------
 
 void CBuildPlaylistDlg::StartBuild()
@@ -111,6 +109,8 @@ void CBuildPlaylistDlg::StartBuild()
     m_strLine.clear();
     m_nOffsetHours = m_nOffsetMinutes = m_nOffsetSeconds = 0;
     m_bPlaylistFull = false;
+    // A channel filter given after the deck was bound counts too.
+    ReadChannels();
     m_run = BUILD_PLAYLIST_RUN_SETTINGS();
     if (m_services.pSettings)
         m_run.Load(*m_services.pSettings, m_strSection);
@@ -151,16 +151,7 @@ bool CBuildPlaylistDlg::ChooseLog()
     const std::string last =
         m_services.pSettings ? m_services.pSettings->GetString(m_strSection, "InputLogPath", "C:\\*.log", false)
                              : std::string("C:\\*.log");
-    std::string folder, extension;
-    CFTPFile::SplitPathParts(last, &folder, nullptr, &extension);
-    std::string chosen = extension.empty() ? std::string() : "*." + extension;
-    if (!m_hooks.ChooseLogFile ||
-        !m_hooks.ChooseLogFile("Input Log Filename", kLogFilter, folder.empty() ? folder : AppendBackslash(folder),
-                               chosen) ||
-        chosen.empty())
-        return false;
-    m_strLogPath = chosen;
-    return true;
+    return ChooseImportLogFile(m_hooks.ChooseLogFile, "Input Log Filename", last, m_strLogPath);
 }
 
 void CBuildPlaylistDlg::AskDate()
@@ -241,17 +232,17 @@ bool CBuildPlaylistDlg::IsBreakLine(const std::string& line, std::string& macro)
     }
     const BUILD_PLAYLIST_SETTINGS& s = m_settings;
     if (!s.bEnableManualBreakOffsets ||
-        !SameIgnoringCase(FieldAt(line, s.nBreakIndicatorOffset, s.nBreakIndicatorLength), s.strBreakIndicator))
+        !SameIgnoringCase(ImportField(line, s.nBreakIndicatorOffset, s.nBreakIndicatorLength), s.strBreakIndicator))
         return false;
     if (s.bBreakAddLabel)
     {
-        m_strBreakText = ImportTrim(FieldAt(line, s.nBreakDescriptionOffset, s.nBreakDescriptionLength));
+        m_strBreakText = ImportTrim(ImportField(line, s.nBreakDescriptionOffset, s.nBreakDescriptionLength));
         InsertLabel(m_strBreakText);
     }
     macro = s.strMacroPrefix + "EF";
-    m_nOffsetHours = IntegerOf(FieldAt(line, s.nBreakHourOffset, s.nBreakHourLength));
-    m_nOffsetMinutes = IntegerOf(FieldAt(line, s.nBreakMinuteOffset, s.nBreakMinuteLength));
-    m_nOffsetSeconds = IntegerOf(FieldAt(line, s.nBreakSecondOffset, s.nBreakSecondLength));
+    m_nOffsetHours = IntegerOf(ImportField(line, s.nBreakHourOffset, s.nBreakHourLength));
+    m_nOffsetMinutes = IntegerOf(ImportField(line, s.nBreakMinuteOffset, s.nBreakMinuteLength));
+    m_nOffsetSeconds = IntegerOf(ImportField(line, s.nBreakSecondOffset, s.nBreakSecondLength));
     return true;
 }
 
@@ -261,9 +252,9 @@ bool CBuildPlaylistDlg::IsMacroLine(const std::string& line, std::string& macro)
 {
     const std::string& prefix = m_settings.strMacroPrefix;
     if (prefix.empty() ||
-        !SameIgnoringCase(FieldAt(line, m_settings.nFilenameOffset, static_cast<int>(prefix.size())), prefix))
+        !SameIgnoringCase(ImportField(line, m_settings.nFilenameOffset, static_cast<int>(prefix.size())), prefix))
         return false;
-    macro = ImportTrim(FieldAt(line, m_settings.nFilenameOffset, m_settings.nFilenameLength));
+    macro = ImportTrim(ImportField(line, m_settings.nFilenameOffset, m_settings.nFilenameLength));
     return IsChannelTaken(line);
 }
 
@@ -272,7 +263,7 @@ bool CBuildPlaylistDlg::IsChannelTaken(const std::string& line) const
 {
     if (!IsVideoMode() || m_settings.nChannelLength <= 0 || m_channels.empty() || m_channels.front() == kNotUsed)
         return true;
-    const std::string channel = ImportTrim(FieldAt(line, m_settings.nChannelOffset, m_settings.nChannelLength));
+    const std::string channel = ImportTrim(ImportField(line, m_settings.nChannelOffset, m_settings.nChannelLength));
     for (const std::string& name : m_channels)
         if (SameIgnoringCase(name, channel))
             return true;
@@ -282,7 +273,7 @@ bool CBuildPlaylistDlg::IsChannelTaken(const std::string& line) const
 void CBuildPlaylistDlg::ProcessFileLine(const std::string& line, const std::string& macro)
 {
     int nSegment = 0;
-    std::string name = FieldAt(line, m_settings.nFilenameOffset, m_settings.nFilenameLength);
+    std::string name = ImportField(line, m_settings.nFilenameOffset, m_settings.nFilenameLength);
     for (char& c : name)
         if (std::string_view(",'\"*?|;").find(c) != std::string_view::npos)
             c = '_';
@@ -297,7 +288,7 @@ void CBuildPlaylistDlg::ProcessFileLine(const std::string& line, const std::stri
         name = name.substr(n, 5);
     }
     if (bVideo && m_settings.nSegmentLength > 0)
-        nSegment = IntegerOf(FieldAt(line, m_settings.nSegmentOffset, m_settings.nSegmentLength));
+        nSegment = IntegerOf(ImportField(line, m_settings.nSegmentOffset, m_settings.nSegmentLength));
     if (!IsChannelTaken(line))
         name.clear();
 
@@ -359,14 +350,23 @@ std::string CBuildPlaylistDlg::CompressSpaces(const std::string& text)
 // --- Lines put in --------------------------------------------------------------------------------
 
 // Every line goes in at the output position, which then moves on; a playlist that takes no
-// more lines ends the build.
+// more lines ends the build, and the user is told once that the rest of the log was left out.
+bool CBuildPlaylistDlg::InsertAtOutput(int nType)
+{
+    if (m_bPlaylistFull)
+        return false;
+    if (m_pPlaylist->InsertLine(m_nOutput, nType, false, true))
+        return true;
+    m_bPlaylistFull = true;
+    if (m_hooks.ShowMessage)
+        m_hooks.ShowMessage(kImportPlaylistFullText, kImportPlaylistFullCaption);
+    return false;
+}
+
 void CBuildPlaylistDlg::InsertComment(const std::string& text)
 {
-    if (m_bPlaylistFull || !m_pPlaylist->InsertLine(m_nOutput, kTypeComment, false, true))
-    {
-        m_bPlaylistFull = true;
+    if (!InsertAtOutput(kTypeComment))
         return;
-    }
     if (auto* pComment = dynamic_cast<CCommandComment*>(m_pPlaylist->GetLine(m_nOutput)))
         pComment->m_strText = text;
     ++m_nOutput;
@@ -374,11 +374,8 @@ void CBuildPlaylistDlg::InsertComment(const std::string& text)
 
 void CBuildPlaylistDlg::InsertLabel(const std::string& name)
 {
-    if (m_bPlaylistFull || !m_pPlaylist->InsertLine(m_nOutput, kTypeLabel, false, true))
-    {
-        m_bPlaylistFull = true;
+    if (!InsertAtOutput(kTypeLabel))
         return;
-    }
     if (auto* pLabel = dynamic_cast<CCommandLabel*>(m_pPlaylist->GetLine(m_nOutput)))
         pLabel->m_strName = name;
     ++m_nOutput;

@@ -101,6 +101,8 @@ private:
     bool IsChannelTaken(const std::string& line) const;
     void ProcessFileLine(const std::string& line, const std::string& macro);
     bool ScheduleMissing(const std::string& name);
+    void ReadChannels();
+    bool InsertAtOutput(int nType);
     void InsertComment(const std::string& text);
     void InsertLabel(const std::string& name);
     bool InsertMacro(const std::string& name, const std::string& breakText);
@@ -116,7 +118,6 @@ private:
     std::string DefaultAudioFolder() const;
     bool IsVideoMode() const;
     static void AddUniqueName(std::vector<std::string>& list, const std::string& name);
-    std::string FieldAt(const std::string& line, int nOffset, int nLength) const;
 
     const AUTOMATION_SERVICES& m_services;
     BUILD_PLAYLIST_HOOKS m_hooks;

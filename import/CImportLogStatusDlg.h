@@ -191,7 +191,6 @@ private:
         if (m_bTiming && m_hooks.TimingLog)
             Timing(fmt::sprintf(format, args...));
     }
-    std::string TemporaryReportPath() const;
     bool WriteReport(const std::string& path);
 
     const AUTOMATION_SERVICES& m_services;

@@ -16,16 +16,6 @@
 
 namespace
 {
-constexpr const char* kLogFilter = "Log Files (*.log, *.txt)|*.log;*.txt|All Files (*.*)|*.*||";
-
-// The field at the 1-based column, as wide as asked; blanks where the line is shorter.
-std::string Field(const std::string& line, int nOffset, int nLength)
-{
-    if (nOffset < 1 || nLength < 1 || static_cast<size_t>(nOffset - 1) >= line.size())
-        return {};
-    return line.substr(static_cast<size_t>(nOffset - 1), static_cast<size_t>(nLength));
-}
-
 // One or two digits at the position; false, leaving the value, when there is none.
 bool ReadTimePart(const std::string& text, size_t& position, int& value)
 {
@@ -41,11 +31,6 @@ bool ReadTimePart(const std::string& text, size_t& position, int& value)
     return nDigits > 0;
 }
 
-// A cart code that names a file of its own folder only: no separators and no way up.
-bool IsPlainCartCode(const std::string& cart)
-{
-    return cart.find_first_of("/\\") == std::string::npos && cart.find("..") == std::string::npos;
-}
 } // namespace
 
 bool CImportWebLogStatusDlg::s_bInsideStep = false;
@@ -89,7 +74,7 @@ WEB_LOG_ENTRY CImportWebLogStatusDlg::ParseEntry(const std::string& line, int nC
                                                  int nAirTimeOffset, int nAmPmOffset)
 {
     WEB_LOG_ENTRY entry;
-    entry.strCart = ImportTrim(Field(line, nCartOffset, nCartLength));
+    entry.strCart = ImportTrim(ImportField(line, nCartOffset, nCartLength));
     const std::string time = nAirTimeOffset >= 1 && static_cast<size_t>(nAirTimeOffset - 1) < line.size()
                                  ? line.substr(static_cast<size_t>(nAirTimeOffset - 1))
                                  : std::string();
@@ -101,7 +86,7 @@ WEB_LOG_ENTRY CImportWebLogStatusDlg::ParseEntry(const std::string& line, int nC
     {
         if (entry.nHour == 12)
             entry.nHour = 0;
-        const std::string mark = Field(line, nAmPmOffset, 1);
+        const std::string mark = ImportField(line, nAmPmOffset, 1);
         if (mark == "P" || mark == "p")
             entry.nHour += 12;
     }
@@ -146,15 +131,8 @@ bool CImportWebLogStatusDlg::ChooseLog()
     std::string last = "C:\\*.log";
     if (m_pSettings)
         last = m_pSettings->GetString(m_strSection, "Import Web Log Name", last, true);
-    std::string folder, extension;
-    CFTPFile::SplitPathParts(last, &folder, nullptr, &extension);
-    std::string chosen = extension.empty() ? std::string() : "*." + extension;
-    if (!m_hooks.ChooseLogFile ||
-        !m_hooks.ChooseLogFile("Import Web Log Filename", kLogFilter, folder.empty() ? folder : AppendBackslash(folder),
-                               chosen) ||
-        chosen.empty())
+    if (!ChooseImportLogFile(m_hooks.ChooseLogFile, "Import Web Log Filename", last, m_strLogPath))
         return false;
-    m_strLogPath = chosen;
     if (m_pSettings)
         m_pSettings->PutString(m_strSection, "Import Web Log Name", m_strLogPath);
     return true;
@@ -198,7 +176,7 @@ void CImportWebLogStatusDlg::ReadNextEntry()
     m_strCartFile = m_entry.strCart;
     if (m_strCartFile.size() < 4 || !ImportStartsWith(m_strCartFile.substr(m_strCartFile.size() - 4), ".txt"))
         m_strCartFile += ".txt";
-    m_bFound = IsPlainCartCode(m_entry.strCart) && CFTPFile().FileExists(AppendBackslash(m_strSourceFolder) + m_strCartFile);
+    m_bFound = IsPlainImportName(m_entry.strCart) && CFTPFile().FileExists(AppendBackslash(m_strSourceFolder) + m_strCartFile);
     ++m_nEntriesRead;
 }
 

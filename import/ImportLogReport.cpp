@@ -6,14 +6,12 @@
 #include "automation/CPlaylist.h"
 #include "core/CFTPFile.h"
 #include "core/CIniCache.h"
+#include "import/ImportReportFiles.h"
 #include "platform/CFile.h"
 
 #include <fmt/printf.h>
 
 #include <algorithm>
-#include <atomic>
-#include <filesystem>
-#include <unistd.h>
 
 namespace
 {
@@ -43,25 +41,6 @@ void CImportLogStatusDlg::SortReportList(std::vector<std::string>& list)
         entry = ImportLower(entry);
     std::sort(list.begin(), list.end());
     list.erase(std::unique(list.begin(), list.end()), list.end());
-}
-
-// A name of its own beside the report, so that two imports never share one temporary file.
-std::string CImportLogStatusDlg::TemporaryReportPath() const
-{
-    static std::atomic<unsigned> s_nCounter{0};
-    std::string folder;
-    CFTPFile::SplitPathParts(m_settings.strReportFileName, &folder, nullptr, nullptr);
-    // A remote report is copied from a local temporary file.
-    if (folder.empty() || ImportStartsWith(folder, "ftp:"))
-        folder = std::filesystem::temp_directory_path().string();
-    CFTPFile files;
-    for (;;)
-    {
-        const std::string path = fmt::sprintf("%s/$$QVTempImportReport-%d-%u.txt", folder, static_cast<int>(::getpid()),
-                                              s_nCounter++);
-        if (!files.FileExists(path))
-            return path;
-    }
 }
 
 bool CImportLogStatusDlg::WriteReport(const std::string& path)
@@ -97,7 +76,8 @@ void CImportLogStatusDlg::Report()
         m_list.Close();
         m_bListMode = false;
     }
-    const std::string temporary = TemporaryReportPath();
+    // A name of its own, so that two imports never share one temporary file.
+    const std::string temporary = UniqueTemporaryReportPath(m_settings.strReportFileName);
     const bool bWritten = WriteReport(temporary);
     m_reportTimers.Mark(0);
     if (!bWritten)

@@ -338,3 +338,15 @@ bool IsEmptySmartsEntry(const std::string& entry)
 {
     return entry == "SKIP " || entry == "00000" || entry == "99999";
 }
+
+std::string ImportField(const std::string& line, int nOffset, int nLength)
+{
+    if (nOffset < 1 || nLength < 1 || static_cast<size_t>(nOffset - 1) >= line.size())
+        return {};
+    return line.substr(static_cast<size_t>(nOffset - 1), static_cast<size_t>(nLength));
+}
+
+bool IsPlainImportName(const std::string& name)
+{
+    return name.find_first_of("/\\") == std::string::npos && name.find("..") == std::string::npos;
+}

@@ -192,3 +192,11 @@ int CartNumber(const std::string& text);
 bool ImportStartsWith(const std::string& text, const std::string& prefix);
 std::string ImportLower(std::string text);
 std::string ImportTrim(const std::string& text);
+// The field of the given width at the 1-based column; empty when it lies past the line's end.
+std::string ImportField(const std::string& line, int nOffset, int nLength);
+// A name from a log that names a file inside its folder: no separators and no "..".
+bool IsPlainImportName(const std::string& name);
+
+// What an import says when the playlist takes no more lines.
+inline constexpr const char* kImportPlaylistFullText = "There is not enough room in the playlist for the requested cuts.";
+inline constexpr const char* kImportPlaylistFullCaption = "Playlist Too Full";

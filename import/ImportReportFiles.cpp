@@ -1,6 +1,7 @@
 #include "import/ImportReportFiles.h"
 
 #include "core/CFTPFile.h"
+#include "core/PathText.h"
 #include "import/ImportLogSettings.h"
 
 #include <fmt/printf.h>
@@ -25,4 +26,19 @@ std::string UniqueTemporaryReportPath(const std::string& reportFileName)
         if (!files.FileExists(path))
             return path;
     }
+}
+
+bool ChooseImportLogFile(const IMPORT_LOG_CHOOSER& choose, const std::string& title, const std::string& lastPath,
+                         std::string& path)
+{
+    std::string folder, extension;
+    CFTPFile::SplitPathParts(lastPath, &folder, nullptr, &extension);
+    std::string chosen = extension.empty() ? std::string() : "*." + extension;
+    if (!choose ||
+        !choose(title, "Log Files (*.log, *.txt)|*.log;*.txt|All Files (*.*)|*.*||",
+                folder.empty() ? folder : AppendBackslash(folder), chosen) ||
+        chosen.empty())
+        return false;
+    path = chosen;
+    return true;
 }

@@ -8,6 +8,7 @@
 #include "automation/CCommandIf.h"
 #include "automation/CCommandLoad.h"
 #include "automation/CCommandSetClock.h"
+#include "automation/CCommandWaitForHotKey.h"
 #include "automation/CCommandWaitUntil.h"
 #include "automation/CJumpCommand.h"
 #include "automation/CPlayRotationEngine.h"
@@ -16,6 +17,9 @@
 #include "automation/CTimeMarkerCommand.h"
 #include "automation/CommandTypes.h"
 #include "commands/CCommandPlayWave.h"
+#include "commands/CCommandRecordName.h"
+#include "commands/CCommandWaitForChannel.h"
+#include "commands/CCommandWaitForClosure.h"
 #include "core/CFTPFile.h"
 #include "core/CIniCache.h"
 #include "core/PathText.h"
@@ -41,11 +45,14 @@ void Shift(int nHours, int nMinutes, int nSeconds, T& hour, T& minute, T& second
     second = static_cast<T>(s);
 }
 
-// A macro name that stays inside the public files folder.
-bool IsPlainMacroName(const std::string& name)
+// The date-time with the offset added to its time of day; the date stays.
+CTime ShiftedTimeOfDay(const CTime& time, int nHours, int nMinutes, int nSeconds)
 {
-    return !name.empty() && name.find_first_of("/\\") == std::string::npos && name.find("..") == std::string::npos;
+    int h = time.GetHour(), m = time.GetMinute(), s = time.GetSecond();
+    CBuildPlaylistDlg::ShiftTime(nHours, nMinutes, nSeconds, h, m, s);
+    return CTime(time.GetYear(), time.GetMonth(), time.GetDay(), h, m, s);
 }
+
 } // namespace
 
 void CBuildPlaylistDlg::ShiftTime(int nOffsetHours, int nOffsetMinutes, int nOffsetSeconds, int& nHour, int& nMinute,
@@ -75,7 +82,7 @@ bool CBuildPlaylistDlg::InsertMacro(const std::string& name, const std::string& 
     if (m_bPlaylistFull)
         return false;
     const int nStart = m_nOutput;
-    if (!IsPlainMacroName(name) || !m_pPlaylist->Load(m_services.SharedFilesFolder() + name + ".ply", true, &m_nOutput))
+    if (name.empty() || !IsPlainImportName(name) || !m_pPlaylist->Load(m_services.SharedFilesFolder() + name + ".ply", true, &m_nOutput))
     {
         InsertComment(CompressSpaces(
             fmt::sprintf("Macro file could not be read. Macro Filename: %s Input Line: %s", name, m_strLine)));
@@ -92,6 +99,40 @@ void CBuildPlaylistDlg::AdjustMacroLine(int nLine, int nStart, const std::string
     const int h = m_nOffsetHours, m = m_nOffsetMinutes, s = m_nOffsetSeconds;
     switch (pLine->GetType())
     {
+    case CCommandRecordName::kType:
+        if (auto* pRecord = dynamic_cast<CCommandRecordName*>(pLine))
+        {
+            Shift(h, m, s, pRecord->m_start[3], pRecord->m_start[4], pRecord->m_start[5]);
+            Shift(h, m, s, pRecord->m_stop[3], pRecord->m_stop[4], pRecord->m_stop[5]);
+            if (pRecord->m_bUseEndOfRecordingTime)
+                pRecord->m_tEndOfRecordingTime = ShiftedTimeOfDay(pRecord->m_tEndOfRecordingTime, h, m, s);
+        }
+        break;
+    case CCommandWaitForClosure::kType:
+    case CCommandWaitForChannel::kType:
+        if (auto* pWait = dynamic_cast<CInputWaitCommand*>(pLine))
+        {
+            CInputWaitCommand::WINDOW& window = pWait->m_window;
+            if (window.bWindowOn)
+            {
+                Shift(h, m, s, window.nNotBefore[0], window.nNotBefore[1], window.nNotBefore[2]);
+                Shift(h, m, s, window.nIfAfter[0], window.nIfAfter[1], window.nIfAfter[2]);
+            }
+            window.nGotoLine += nStart;
+        }
+        break;
+    case kTypeWaitForHotKey:
+        if (auto* pKey = dynamic_cast<CCommandWaitForHotKey*>(pLine))
+        {
+            CCommandWaitForHotKey::SETTINGS& settings = pKey->m_settings;
+            if (settings.bObeyWindow)
+            {
+                Shift(h, m, s, settings.nNotBeforeHour, settings.nNotBeforeMinute, settings.nNotBeforeSecond);
+                Shift(h, m, s, settings.nIfAfterHour, settings.nIfAfterMinute, settings.nIfAfterSecond);
+            }
+            settings.nGotoLine += nStart;
+        }
+        break;
     case kTypeWaitUntil:
         if (auto* pWait = dynamic_cast<CCommandWaitUntil*>(pLine))
             Shift(h, m, s, pWait->m_nHour, pWait->m_nMinute, pWait->m_nSecond);
@@ -263,11 +304,8 @@ void CBuildPlaylistDlg::PlaceFile(const std::string& line, const std::string& na
 
 void CBuildPlaylistDlg::PlaceVideo(const std::string& line, const std::string& path, int nSegment)
 {
-    if (m_bPlaylistFull || !m_pPlaylist->InsertLine(m_nOutput, kTypePlayVideo, false, true))
-    {
-        m_bPlaylistFull = true;
+    if (!InsertAtOutput(kTypePlayVideo))
         return;
-    }
     auto* pVideo = dynamic_cast<CCommandPlayVideoFile*>(m_pPlaylist->GetLine(m_nOutput++));
     if (!pVideo)
         return;
@@ -286,17 +324,14 @@ void CBuildPlaylistDlg::PlaceVideo(const std::string& line, const std::string& p
     pVideo->m_nMode = bSegment ? CCommandPlayVideoFile::kModeSegment : CCommandPlayVideoFile::kModePlayVideo;
     pVideo->m_strDisplayData =
         m_settings.nSkuOffset != 0 && m_settings.nSkuLength != 0
-            ? ImportTrim(FieldAt(line, m_settings.nSkuOffset, m_settings.nSkuLength))
+            ? ImportTrim(ImportField(line, m_settings.nSkuOffset, m_settings.nSkuLength))
             : std::string();
 }
 
 void CBuildPlaylistDlg::PlaceWave(const std::string& line, const std::string& path, const std::string& resolvedFile)
 {
-    if (m_bPlaylistFull || !m_pPlaylist->InsertLine(m_nOutput, kTypePlayWave, false, true))
-    {
-        m_bPlaylistFull = true;
+    if (!InsertAtOutput(kTypePlayWave))
         return;
-    }
     if (auto* pPlay = dynamic_cast<CCommandPlayWave*>(m_pPlaylist->GetLine(m_nOutput)))
     {
         pPlay->m_strFileName = path;
@@ -310,7 +345,7 @@ void CBuildPlaylistDlg::PlaceWave(const std::string& line, const std::string& pa
         return;
     bool bChanged = false;
     const auto update = [&](bool bEnabled, int nOffset, int nLength, std::string& value) {
-        const std::string text = ImportTrim(FieldAt(line, nOffset, nLength));
+        const std::string text = ImportTrim(ImportField(line, nOffset, nLength));
         if (bEnabled && !text.empty() && text != value)
         {
             value = text;

@@ -134,12 +134,15 @@ bool CaptureAliasPicker::CopyFromDeck(const DECK_CHOICE& deck)
 {
     if (!deck.bOpen)
         return false;
+    // The deck's in path is a folder; the entry showing the same text, if any, is selected.
+    m_strInPath = AppendBackslash(IsBlank(deck.strInPath) ? m_strHomeFolder + "dbcapture/In/" : deck.strInPath);
     for (size_t n = 0; n < m_inPathEntries.size(); ++n)
         if (m_inPathEntries[n] == deck.strInPath)
         {
-            SelectInPath(static_cast<int>(n));
+            m_nInPathIndex = static_cast<int>(n);
             break;
         }
+    LoadDestinations();
     for (size_t n = 0; n < m_destinationLines.size(); ++n)
         if (DestinationName(m_destinationLines[n]) == deck.strAlias)
         {

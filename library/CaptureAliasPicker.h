@@ -46,8 +46,9 @@ public:
     int DestinationIndex() const { return m_nDestinationIndex; }
     void SelectDestination(int index);
 
-    // Takes an open deck's last choices: its in path (the entry with that exact text), its alias
-    // and its source path. False, changing nothing, when the deck is closed or unknown.
+    // Takes an open deck's last choices: its in path (a folder; the entry with that exact text is
+    // selected when there is one) with that folder's destinations, its alias and its source path.
+    // False, changing nothing, when the deck is closed or unknown.
     bool CopyFromDeck(const DECK_CHOICE& deck);
     std::string m_strSourcePath;
 

@@ -1,6 +1,8 @@
 #include "library/ui/CDBCaptureAliasSelectDlg.h"
 
 #include "app/CQVApp.h"
+#include "automation/CMallowbyView.h"
+#include "automation/IDeckLogImport.h"
 #include "ui/DialogResult.h"
 
 #include <QComboBox>
@@ -144,5 +146,37 @@ bool ChooseCaptureAliasForProgram(QWidget* pParent, std::string& inPath, std::st
         return false;
     inPath = dialog.m_strInPath;
     destinationLine = dialog.m_strDestination;
+    return true;
+}
+
+CaptureAliasPicker::DECK_CHOICE DeckCaptureChoice(CMallowbyView* pDeck)
+{
+    CaptureAliasPicker::DECK_CHOICE entry;
+    if (!pDeck)
+        return entry;
+    entry.bOpen = true;
+    entry.strPlaylistName = pDeck->Playlist().m_strName;
+    entry.strSourcePath = pDeck->m_strWebImportSourcePath;
+    entry.strInPath = pDeck->m_strWebImportInPath;
+    entry.strAlias = pDeck->m_strWebImportAlias;
+    return entry;
+}
+
+bool ChooseWebLogAlias(QWidget* pParent, CIniCache& settings, const std::string& homeFolder, int nDeckIndex,
+                       const std::vector<CMallowbyView*>& decks, WEB_LOG_ALIAS_CHOICE& choice)
+{
+    CDBCaptureAliasSelectDlg dialog(settings, homeFolder, pParent);
+    dialog.ShowHelpTopic = [](const std::string& topic) { theApp.ShowHelpTopic(topic); };
+    dialog.m_strCaptionPrefix = "Web - (Requires Zarnel option)";
+    dialog.m_bShowDeckCopy = true;
+    dialog.m_nDeckIndex = nDeckIndex;
+    for (CMallowbyView* pDeck : decks)
+        dialog.m_decks.push_back(DeckCaptureChoice(pDeck));
+    const int result = CaptureAliasRunHook() ? CaptureAliasRunHook()(dialog) : dialog.DoModal();
+    if (result != IDOK)
+        return false;
+    choice.strSourcePath = dialog.m_strSourcePath;
+    choice.strInPath = dialog.m_strInPath;
+    choice.strAlias = dialog.m_strDestination;
     return true;
 }

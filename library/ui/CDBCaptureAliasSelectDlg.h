@@ -9,6 +9,8 @@
 #include <vector>
 
 class CIniCache;
+class CMallowbyView;
+struct WEB_LOG_ALIAS_CHOICE;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -79,3 +81,12 @@ private:
 // the modal run through RunHook.
 bool ChooseCaptureAliasForProgram(QWidget* pParent, std::string& inPath, std::string& destinationLine);
 std::function<int(CDBCaptureAliasSelectDlg& dialog)>& CaptureAliasRunHook();
+
+// The deck copy's entry for an automation deck's window (null: the deck is closed): its
+// playlist name and the source path, in folder and alias its web-log import last stored.
+CaptureAliasPicker::DECK_CHOICE DeckCaptureChoice(CMallowbyView* pDeck);
+// A deck's web-log import alias: the picker with the Zarnel caption and the deck copy over the
+// decks' windows (one per automation deck, null when closed), starting at the calling deck.
+// False for Cancel. Tests answer the modal run through CaptureAliasRunHook.
+bool ChooseWebLogAlias(QWidget* pParent, CIniCache& settings, const std::string& homeFolder, int nDeckIndex,
+                       const std::vector<CMallowbyView*>& decks, WEB_LOG_ALIAS_CHOICE& choice);

@@ -150,6 +150,19 @@ TEST_F(DeckLogImportsTest, WebLogImportStoresTheAliasChoiceAndNamesItsReportAfte
     EXPECT_TRUE(std::filesystem::exists(Deck().Playlist().DefaultFileName()));
 }
 
+TEST_F(DeckLogImportsTest, TheWebImportReportGoesToTheUsersFilesFolderByDefault)
+{
+    import.alias = {"/src/carts", "/in/", "NAME"};
+    Deck(1).Playlist().m_strName = "Morning";
+    clock.tick += 3723000; // 01:02:03
+
+    Deck().OnImportWebLog();
+    const std::string base = folder.Path("USERS/jo/") + "FILES/ImportWebReport.txt";
+    EXPECT_EQ(ini.GetString("Automation", "ImportWebReportFilename", "", false), base);
+    EXPECT_EQ(import.web.strReportFileName,
+              folder.Path("USERS/jo/") + "FILES/ImportWebReport_Morning_03-10-2025.01-02-03.txt");
+}
+
 TEST_F(DeckLogImportsTest, BuildPlaylistDropsTheRotationNameAndRefreshesTheTimesFromTheEnd)
 {
     Deck().m_strRotationName = "/rot/Hits.rpl";

@@ -8,7 +8,12 @@
 #include "automation/CCommandGoto.h"
 #include "automation/CCommandLabel.h"
 #include "automation/CCommandLoad.h"
+#include "automation/CCommandWaitForHotKey.h"
 #include "automation/CCommandWaitUntil.h"
+#include "commands/CCommandRecordName.h"
+#include "commands/CCommandWaitForChannel.h"
+#include "commands/CCommandWaitForClosure.h"
+#include "commands/ChannelCommandServices.h"
 #include "import/CBuildPlaylistDlg.h"
 #include "import/ui/BuildPlaylistWindows.h"
 #include "import/ui/CLogImportRunner.h"
@@ -33,12 +38,17 @@ protected:
     PlaylistBuilderTest()
     {
         RegisterVideoCommands(&video);
+        RegisterChannelCommands(&channels);
         macros = folder.Path("home/USERS/PUBLIC/FILES/");
         std::filesystem::create_directories(macros);
         std::filesystem::create_directories(audio);
         services.IsVideoMode = [this] { return bVideoMode; };
     }
-    ~PlaylistBuilderTest() override { RegisterVideoCommands(nullptr); }
+    ~PlaylistBuilderTest() override
+    {
+        RegisterChannelCommands(nullptr);
+        RegisterVideoCommands(nullptr);
+    }
 
     // Writes the lines as the macro playlist "<name>.ply" through the playlist's own writer.
     void Macro(const std::string& name, const std::function<void(CPlaylist& playlist)>& fill)
@@ -69,6 +79,33 @@ protected:
         return *pBuild;
     }
 
+    // A cut with a header of the category in the folder.
+    std::string Tagged(const std::string& folderPath, const std::string& name, const std::string& category)
+    {
+        std::filesystem::create_directories(folderPath);
+        const std::string path = folderPath + name;
+        WriteTestCut(path, TEST_CUT());
+        CAudioFileHeader header;
+        EXPECT_TRUE(header.Read(path, AUDIO_METADATA_SETTINGS()));
+        header.Category = category;
+        EXPECT_TRUE(header.Write(path, false, AUDIO_METADATA_SETTINGS()));
+        return path;
+    }
+    // The artist and description the file's header holds now.
+    static std::pair<std::string, std::string> TextsOf(const std::string& path)
+    {
+        CAudioFileHeader header;
+        EXPECT_TRUE(header.Read(path, AUDIO_METADATA_SETTINGS()));
+        return {header.Artist, header.Description};
+    }
+    std::string ResultLog()
+    {
+        for (const auto& entry : std::filesystem::directory_iterator(folder.Dir()))
+            if (entry.path().filename().string().rfind("result_", 0) == 0)
+                return ReadAll(entry.path().string());
+        return "<no result log>";
+    }
+
     std::string CommentAt(int nLine)
     {
         auto* pComment = dynamic_cast<CCommandComment*>(Deck().Playlist().GetLine(nLine));
@@ -81,6 +118,7 @@ protected:
     }
 
     VIDEO_SERVICES video;
+    CHANNEL_COMMAND_SERVICES channels;
     bool bVideoMode = false;
     std::string macros;
     std::string logPath;
@@ -151,6 +189,133 @@ TEST_F(PlaylistBuilderTest, MacrosAreInsertedWithTheirTargetsDatesAndTimesAdjust
     EXPECT_EQ(dynamic_cast<CCommandGoto&>(*Deck().Playlist().GetLine(103)).m_nTarget, 103);
 }
 
+// A macro's recordings and waits run at the break's time, and their time-outs go to the macro's
+// own lines where it landed in the built playlist.
+TEST_F(PlaylistBuilderTest, MacroRecordingsAndWaitsAreShiftedAndTheirTimeOutsFollowTheMacro)
+{
+    // The end-of-recording time is kept by the tagged file format only.
+    const bool bTagged = true;
+    services.pUseNewPlaylistFileFormat = &bTagged;
+    Macro("zzEF", [this](CPlaylist&) {
+        auto& record = dynamic_cast<CCommandRecordName&>(Put(0, CCommandRecordName::kType));
+        record.m_start = {1980, 1, 1, 10, 0, 0};
+        record.m_stop = {1980, 1, 2, 11, 30, 0};
+        record.m_bUseEndOfRecordingTime = true;
+        record.m_tEndOfRecordingTime = CTime(2000, 1, 1, 12, 0, 0);
+        auto& key = dynamic_cast<CCommandWaitForHotKey&>(Put(1, kTypeWaitForHotKey));
+        key.m_settings.bObeyWindow = 1;
+        key.m_settings.nNotBeforeHour = 9;
+        key.m_settings.nIfAfterHour = 9;
+        key.m_settings.nIfAfterMinute = 59;
+        key.m_settings.nIfAfterSecond = 50;
+        key.m_settings.nGotoLine = 3;
+        auto& closure = dynamic_cast<CCommandWaitForClosure&>(Put(2, CCommandWaitForClosure::kType));
+        closure.m_window.bWindowOn = 1;
+        closure.m_window.nNotBefore[0] = 8;
+        closure.m_window.nIfAfter[0] = 8;
+        closure.m_window.nIfAfter[1] = 30;
+        closure.m_window.nGotoLine = 0;
+        // Without its time-out the times stay; the target still follows the macro.
+        auto& channel = dynamic_cast<CCommandWaitForChannel&>(Put(3, CCommandWaitForChannel::kType));
+        channel.m_window.bWindowOn = 0;
+        channel.m_window.nNotBefore[0] = 7;
+        channel.m_window.nIfAfter[0] = 7;
+        channel.m_window.nIfAfter[1] = 30;
+        channel.m_window.nGotoLine = 1;
+    });
+    ini.PutBool(kSection, "TreatMissingFilesAsComments", true);
+    std::string breakLine(140, ' ');
+    breakLine.replace(69, 9, "01:00:20X");
+    breakLine.replace(129, 2, "ef");
+    Build({"SPACER", breakLine});
+
+    CPlaylist& playlist = Deck().Playlist();
+    auto& record = dynamic_cast<CCommandRecordName&>(*playlist.GetLine(1));
+    EXPECT_EQ(record.m_start, (std::array<int, 6>{1980, 1, 1, 11, 0, 20}));
+    EXPECT_EQ(record.m_stop, (std::array<int, 6>{1980, 1, 2, 12, 30, 20}));
+    EXPECT_EQ(record.m_tEndOfRecordingTime, CTime(2000, 1, 1, 13, 0, 20));
+    const CCommandWaitForHotKey::SETTINGS& key = dynamic_cast<CCommandWaitForHotKey&>(*playlist.GetLine(2)).m_settings;
+    EXPECT_EQ(std::vector<int>({key.nNotBeforeHour, key.nNotBeforeMinute, key.nNotBeforeSecond}),
+              (std::vector<int>{10, 0, 20}));
+    EXPECT_EQ(std::vector<int>({key.nIfAfterHour, key.nIfAfterMinute, key.nIfAfterSecond}),
+              (std::vector<int>{11, 0, 10}));
+    EXPECT_EQ(key.nGotoLine, 4);
+    const CInputWaitCommand::WINDOW& closure = dynamic_cast<CCommandWaitForClosure&>(*playlist.GetLine(3)).m_window;
+    EXPECT_EQ(std::vector<int>(closure.nNotBefore, closure.nNotBefore + 3), (std::vector<int>{9, 0, 20}));
+    EXPECT_EQ(std::vector<int>(closure.nIfAfter, closure.nIfAfter + 3), (std::vector<int>{9, 30, 20}));
+    EXPECT_EQ(closure.nGotoLine, 1);
+    const CInputWaitCommand::WINDOW& channel = dynamic_cast<CCommandWaitForChannel&>(*playlist.GetLine(4)).m_window;
+    EXPECT_EQ(std::vector<int>(channel.nNotBefore, channel.nNotBefore + 3), (std::vector<int>{7, 0, 0}));
+    EXPECT_EQ(std::vector<int>(channel.nIfAfter, channel.nIfAfter + 3), (std::vector<int>{7, 30, 0}));
+    EXPECT_EQ(channel.nGotoLine, 2);
+    services.pUseNewPlaylistFileFormat = nullptr;
+}
+
+TEST_F(PlaylistBuilderTest, AFullPlaylistStopsTheBuildWithAMessage)
+{
+    // A playlist whose last line is not a Skip takes no more lines.
+    Macro("zzEnd", [this](CPlaylist&) { Put(0, kTypeLabel); });
+    ini.PutBool(kSection, "IncludeEndMacro", true);
+    ini.PutBool(kSection, "TreatMissingFilesAsComments", true);
+    ini.PutString(kSection, "Result Log Filename", folder.Path("result"));
+    std::vector<std::string> lines;
+    for (int n = 0; n < kPlaylistLines + 5; ++n)
+        lines.push_back("MISSING" + std::to_string(n));
+    Build(lines);
+    EXPECT_EQ(CommentAt(kPlaylistLines - 1), "MISSING2399->");
+    EXPECT_EQ(messages, (std::vector<std::string>{"Playlist Too Full: There is not enough room in the playlist for "
+                                                  "the requested cuts."}));
+    // The rest of the log is left unread, and the result log is still written.
+    EXPECT_LT(pBuild->LogLineCount(), kPlaylistLines + 5);
+    bool bResult = false;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Dir()))
+        bResult = bResult || entry.path().filename().string().rfind("result_", 0) == 0;
+    EXPECT_TRUE(bResult);
+}
+
+// A line with the break indicator gives a Label of its description and the break macro at its
+// own time; a macro line after it keeps that offset.
+TEST_F(PlaylistBuilderTest, IndicatorBreaksLabelTheBreakAndSetTheMacrosOffset)
+{
+    Macro("zzEF", [this](CPlaylist&) {
+        auto& wait = dynamic_cast<CCommandWaitUntil&>(Put(0, kTypeWaitUntil));
+        wait.m_nHour = 10;
+        PutBreak(1, kTypeScheduledBreak, 10, 30, 0, 60, "");
+    });
+    ini.PutBool(kSection, "EnableManualBreakOffsets", true);
+    ini.PutInt(kSection, "BreakDescriptionOffset", 4);
+    ini.PutInt(kSection, "BreakDescriptionLength", 10);
+    ini.PutInt(kSection, "BreakHourOffset", 15);
+    ini.PutInt(kSection, "BreakHourLength", 2);
+    ini.PutInt(kSection, "BreakMinuteOffset", 18);
+    ini.PutInt(kSection, "BreakMinuteLength", 2);
+    ini.PutInt(kSection, "BreakSecondOffset", 21);
+    ini.PutInt(kSection, "BreakSecondLength", 2);
+    Build({"01 Noon News  01:02:03", "zzEF"});
+
+    EXPECT_EQ(LabelAt(0), "Noon News");
+    for (const int nLine : {1, 3})
+    {
+        SCOPED_TRACE(nLine);
+        auto& wait = dynamic_cast<CCommandWaitUntil&>(*Deck().Playlist().GetLine(nLine));
+        EXPECT_EQ(std::vector<int>({wait.m_nHour, wait.m_nMinute, wait.m_nSecond}), (std::vector<int>{11, 2, 3}));
+        auto& slot = dynamic_cast<CScheduledSlotCommand&>(*Deck().Playlist().GetLine(nLine + 1));
+        EXPECT_EQ(std::vector<int>({slot.m_slot.nHour, slot.m_slot.nMinute, slot.m_slot.nSecond}),
+                  (std::vector<int>{11, 32, 3}));
+        EXPECT_EQ(slot.m_slot.strDescription, "Noon News");
+    }
+    EXPECT_EQ(Type(5), kTypeSkip);
+
+    // In TV mode a macro line of another deck's channel is a file line; its Comment names the macro.
+    bVideoMode = true;
+    ini.PutInt(kSection, "ChannelOffset", 12);
+    ini.PutInt(kSection, "ChannelLength", 2);
+    ini.PutBool(kSection, "TreatMissingFilesAsComments", true);
+    Build({"zzEF       X", "zzEF       A"});
+    EXPECT_EQ(CommentAt(0), "zzEFzzEF->X->");
+    EXPECT_EQ(Type(1), kTypeWaitUntil);
+}
+
 TEST_F(PlaylistBuilderTest, AMacroThatCannotBeReadLeavesACommentInItsPlace)
 {
     Macro("zzOK", [this](CPlaylist&) { Put(0, kTypeStop); });
@@ -215,6 +380,53 @@ TEST_F(PlaylistBuilderTest, MissingNamesFollowTheScheduleRules)
                           "Missing Files That Were Not Scheduled:\r\n9000\r\nABC\r\n\r\n"),
               std::string::npos)
         << result;
+}
+
+// Radio mode writes the log's artist and title into the file the lookup found, also in a
+// further search folder, and lists the placed files of the category without their ".rtf".
+TEST_F(PlaylistBuilderTest, RadioFilesGetTheLogsTextsAndTheirRtfCompanionsAreChecked)
+{
+    Tagged(audio, "SONG.wav", "NEWS");
+    Tagged(audio, "TALK.wav", "news");
+    WriteFile("audio/TALK.rtf", "{\\rtf1}");
+    Tagged(audio, "MUSIC.wav", "MUSIC");
+    const std::string extra = Tagged(folder.Path("extra/"), "EXTRA.wav", "NEWS");
+    customFolders = {folder.Path("extra")};
+    ini.PutBool(kSection, "UpdateArtist", true);
+    ini.PutInt(kSection, "ArtistOffset", 12);
+    ini.PutInt(kSection, "ArtistLength", 10);
+    ini.PutBool(kSection, "UpdateDescription", true);
+    ini.PutInt(kSection, "DescriptionOffset", 23);
+    ini.PutInt(kSection, "DescriptionLength", 10);
+    ini.PutBool(kSection, "Check-for-RTF-File", true);
+    ini.PutString(kSection, "Check-for-RTF-Category", "News");
+    ini.PutString(kSection, "Result Log Filename", folder.Path("result"));
+    const std::vector<std::string> log = {"SONG       Artist One Title One", "TALK", "MUSIC",
+                                          "EXTRA      Far Artist"};
+
+    // Without "CheckMultiplePaths" the name in the further folder is not found.
+    Build(log);
+    EXPECT_EQ(Type(3), kTypeSkip);
+    EXPECT_NE(TextsOf(extra).first, "Far Artist");
+    const std::string talkArtist = TextsOf(audio + "TALK.wav").first;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Dir()))
+        if (entry.path().filename().string().rfind("result_", 0) == 0)
+            std::filesystem::remove(entry.path());
+
+    ini.PutBool("Automation Import", "CheckMultiplePaths", true);
+    Build(log);
+    for (int nLine = 0; nLine < 4; ++nLine)
+        EXPECT_EQ(Type(nLine), kTypePlayWave) << nLine;
+    EXPECT_EQ(TextsOf(audio + "SONG.wav"), std::make_pair(std::string("Artist One"), std::string("Title One")));
+    EXPECT_EQ(TextsOf(audio + "TALK.wav").first, talkArtist); // blank fields leave the header alone
+    EXPECT_EQ(TextsOf(extra).first, "Far Artist");
+    const std::string result = Lower(ResultLog());
+    EXPECT_NE(result.find("\r\n\r\nmissing rtf files:\r\n" + Lower(audio) + "song.rtf\r\n" + Lower(extra.substr(0, extra.size() - 4)) +
+                          ".rtf\r\n\r\n"),
+              std::string::npos)
+        << result;
+    EXPECT_EQ(result.find("talk.rtf"), std::string::npos);
+    EXPECT_EQ(result.find("music.rtf"), std::string::npos);
 }
 
 TEST_F(PlaylistBuilderTest, MissingFilesBecomeCompressedComments)
@@ -286,6 +498,28 @@ TEST_F(PlaylistBuilderTest, ChannelsComeFromTheFilterGivenBeforeTheDeckIsBound)
     }
 }
 
+TEST_F(PlaylistBuilderTest, AChannelFilterGivenAfterTheDeckIsBoundStillApplies)
+{
+    bVideoMode = true;
+    ini.PutInt(kSection, "ChannelOffset", 12);
+    ini.PutInt(kSection, "ChannelLength", 2);
+    ini.PutBool(kSection, "TreatMissingFilesAsComments", true);
+    ini.PutString(kSection, "Video File Extenstion List", ".wav");
+    Cut("KEEP.wav", 1000);
+    Cut("DROP.wav", 1000); // on channel A, which the deck's own setting takes
+    CBuildPlaylistDlg build(services, BUILD_PLAYLIST_HOOKS());
+    build.SetDeck(Deck());
+    build.m_strChannelOverride = "X,Y";
+    build.m_strLogPath = WriteLog("late.log", {"KEEP       X", "DROP       A"});
+    build.m_nYear = 2031;
+    build.m_nMonth = 2;
+    build.m_nDay = 3;
+    EXPECT_TRUE(build.Step(services.GetTick()));
+    EXPECT_EQ(build.Channels()[0], "X");
+    EXPECT_EQ(Type(0), kTypePlayVideo);
+    EXPECT_EQ(CommentAt(1), "DROP->A->");
+}
+
 TEST_F(PlaylistBuilderTest, AControlDeckRequestGivesTheLogTheDateAndTheChannels)
 {
     bVideoMode = true;
@@ -331,6 +565,72 @@ TEST_F(PlaylistBuilderTest, TheStatusWindowStepsTheBuildAndClosesAtItsEnd)
     EXPECT_TRUE(texts.contains("Build Playlist status for Deck 1")) << texts.join('|').toStdString();
     EXPECT_TRUE(texts.contains("3")) << texts.join('|').toStdString();
     EXPECT_EQ(CommentAt(2), "THREE->");
+}
+
+// A tick works through whole lines until its budget is spent and the next one carries on; the
+// clock here moves on a set step each time it is read, so nothing is timed.
+TEST_F(PlaylistBuilderTest, EachTickWorksWithinItsBudgetAndTheLastOneWritesTheResultLog)
+{
+    ini.PutBool(kSection, "TreatMissingFilesAsComments", true);
+    ini.PutString(kSection, "Result Log Filename", folder.Path("result"));
+    uint64_t nClock = rig.nTick;
+    uint64_t nStep = 15;
+    services.TickMs = [&] { return nClock += nStep; };
+    CBuildPlaylistDlg build(services, BUILD_PLAYLIST_HOOKS());
+    build.SetDeck(Deck());
+    build.m_strLogPath = WriteLog("ticks.log", {"ONE", "TWO", "THREE", "FOUR", "FIVE"});
+    build.m_nYear = 2030;
+    build.m_nMonth = 1;
+    build.m_nDay = 2;
+    const auto tick = [&] { return build.Step(nClock); };
+    // 15 ms a unit: three units a tick (the start, then two lines).
+    EXPECT_FALSE(tick());
+    EXPECT_EQ(build.LogLineCount(), 2);
+    EXPECT_FALSE(tick());
+    EXPECT_EQ(build.LogLineCount(), 5);
+    EXPECT_EQ(ResultLog(), "<no result log>");
+    // The tick that reads the end of the log also writes the result log and closes.
+    EXPECT_TRUE(tick());
+    EXPECT_EQ(ResultLog().rfind("Playlist Builder Result Log for Input Log: ", 0), 0u);
+    EXPECT_EQ(CommentAt(4), "FIVE->");
+
+    // A tick that is over budget after its first unit still does that one.
+    nStep = 100;
+    CBuildPlaylistDlg slow(services, BUILD_PLAYLIST_HOOKS());
+    slow.SetDeck(Deck());
+    slow.m_strLogPath = build.m_strLogPath;
+    slow.m_nYear = 2030;
+    for (int nTick = 0; nTick < 3; ++nTick)
+        EXPECT_FALSE(slow.Step(nClock));
+    EXPECT_EQ(slow.LogLineCount(), 2);
+    services.TickMs = [this] { return rig.nTick; };
+}
+
+// The file and date dialogs run their own event loops while the timer fires: a tick started from
+// inside one does nothing.
+TEST_F(PlaylistBuilderTest, ATickFromInsideTheLogChoiceDoesNothing)
+{
+    ini.PutBool(kSection, "TreatMissingFilesAsComments", true);
+    const std::string logPath = WriteLog("nested.log", {"ONE"});
+    BUILD_PLAYLIST_HOOKS hooks;
+    CBuildPlaylistDlg* pBuild = nullptr;
+    bool bInnerClosed = true;
+    hooks.ChooseLogFile = [&](const std::string&, const std::string&, const std::string&, std::string& path) {
+        bInnerClosed = pBuild->Step(services.GetTick());
+        path = logPath;
+        return true;
+    };
+    CBuildPlaylistDlg build(services, hooks);
+    pBuild = &build;
+    build.SetDeck(Deck());
+    build.m_nYear = 2030;
+    build.m_nMonth = 1;
+    build.m_nDay = 2;
+    EXPECT_TRUE(build.Step(services.GetTick()));
+    EXPECT_FALSE(bInnerClosed);
+    EXPECT_EQ(build.LogLineCount(), 1);
+    EXPECT_EQ(CommentAt(0), "ONE->");
+    EXPECT_EQ(Type(1), kTypeSkip);
 }
 
 TEST_F(PlaylistBuilderTest, AnUnreadableLogLeavesThePlaylistAsItWas)

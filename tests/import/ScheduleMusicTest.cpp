@@ -30,10 +30,10 @@ protected:
     }
 
     // A song of two seconds with its artist and title in its header.
-    void Song(const std::string& name, const std::string& artist, const std::string& title)
+    void Song(const std::string& name, const std::string& artist, const std::string& title, int nLengthMs = 2000)
     {
         TEST_CUT cut;
-        cut.nLengthMs = 2000;
+        cut.nLengthMs = nLengthMs;
         const std::string path = music + name;
         WriteTestCut(path, cut);
         CAudioFileHeader header;
@@ -226,6 +226,40 @@ TEST_F(ScheduleMusicTest, ASingleFileWithSeparationsOfOneIsPickedEveryTime)
     EXPECT_GE(placed.size(), 5u);
     for (const std::string& name : placed)
         EXPECT_EQ(Lower(name), "only.wav");
+}
+
+// A pick that would run the sweep past its end is taken back and another tried; the ones taken
+// back are not counted as produced.
+TEST_F(ScheduleMusicTest, PicksTakenBackForOverrunningTheSweepAreNotCounted)
+{
+    Song("long1.wav", "One", "First", 5000);
+    Song("long2.wav", "Two", "Second", 5000);
+    Separations(0, 0, 0);
+    ini.PutInt("Music Schedule", "BreakTolerance", 0);
+    ini.PutInt("Automation", "ScheduleMusicBreakTolerance", 0);
+    ini.PutInt("Music Schedule", "Max Retries For Unusable Cuts", 5);
+    const auto produced = [this](int nSeconds, int& nPlaced) {
+        Deck().Playlist().Clear();
+        PutBreak(0, kTypeScheduledMusic, 10, 0, 0, nSeconds, "Music");
+        CScheduleMusicImport import(services, ImportHooks());
+        import.LoadSettings(Deck(), kImportScheduleMusic);
+        import.m_nYear = 2025;
+        import.m_nMonth = 3;
+        import.m_nDay = 11;
+        RunToEnd(import);
+        nPlaced = 0;
+        for (int nLine = 1; Type(nLine) == kTypePlayWave; ++nLine)
+            ++nPlaced;
+        return import.CartsProduced();
+    };
+    // 5 s fills a 5 s sweep exactly; in a 7 s sweep every second song would end 3 s late and is
+    // taken back, five times over.
+    int nExact = 0, nOverrun = 0;
+    const int nProducedExact = produced(5, nExact);
+    const int nProducedOverrun = produced(7, nOverrun);
+    EXPECT_EQ(nExact, 1);
+    EXPECT_EQ(nOverrun, 1);
+    EXPECT_EQ(nProducedOverrun, nProducedExact);
 }
 
 TEST_F(ScheduleMusicTest, AFolderThatCannotBeListedPlacesNothing)

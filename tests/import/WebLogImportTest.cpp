@@ -59,7 +59,9 @@ protected:
     }
 
     // Runs the import over the log lines (cart in columns 1-14, air time from column 16).
-    CImportWebLogStatusDlg& Run(const std::vector<std::string>& lines, int nAmPmOffset = 1)
+    // reportFile: the report's name (empty: one in an existing "reports" folder).
+    CImportWebLogStatusDlg& Run(const std::vector<std::string>& lines, int nAmPmOffset = 1,
+                                const std::string& reportFile = "")
     {
         const std::string log = WriteLog("web.log", lines);
         WEB_IMPORT_HOOKS webHooks;
@@ -83,7 +85,7 @@ protected:
         pImport->m_nAmPmOffset = nAmPmOffset;
         pImport->m_strAlias = "WEBNEWS";
         pImport->m_strSourceFolder = carts;
-        pImport->m_strReportFileName = folder.Path("reports/web.txt");
+        pImport->m_strReportFileName = reportFile.empty() ? folder.Path("reports/web.txt") : reportFile;
         std::filesystem::create_directories(folder.Path("reports"));
         for (int n = 0; n < 10000 && !pImport->Step(); ++n)
         {
@@ -162,6 +164,24 @@ TEST_F(WebLogImportTest, EntriesInsideABreakAreSentWhenTheirCartFileExists)
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path("reports")),
                             std::filesystem::directory_iterator()),
               0);
+}
+
+// A missing code longer than the report's old slots is listed whole; a report that cannot be
+// written is told, and the lines placed stay.
+TEST_F(WebLogImportTest, ALongMissingCodeIsListedWholeAndAnUnwritableReportIsTold)
+{
+    WebBreak(0, 10, 0, 0, 60, "News");
+    Run({Line("MISSINGCODE12", "10:00:10"), Line("C1", "10:00:20")});
+    EXPECT_EQ(Section("Missing Cart Codes:"), "Missing Cart Codes:\r\n\r\nMISSINGCODE12\r\n");
+    EXPECT_EQ(WebLinesAfter(1), std::vector<std::string>{"C1.txt WEBNEWS 4"});
+
+    report.clear();
+    Run({Line("C2", "10:00:30")}, 1, folder.Path("gone/web.txt"));
+    EXPECT_EQ(WebLinesAfter(1), std::vector<std::string>{"C2.txt WEBNEWS 4"});
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].rfind("File Open Error: Can't open the selected Report file \n" + folder.Path("gone/"), 0), 0u)
+        << messages[0];
+    EXPECT_EQ(report, "");
 }
 
 TEST_F(WebLogImportTest, ASecondRunReplacesTheLinesOfTheFirst)

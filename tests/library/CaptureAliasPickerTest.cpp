@@ -3,6 +3,8 @@
 
 #include "support/TestFolder.h"
 #include "app/CQVApp.h"
+#include "automation/CMallowbyView.h"
+#include "automation/IDeckLogImport.h"
 #include "core/CIniCache.h"
 #include "ui/DialogResult.h"
 
@@ -13,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -139,12 +142,21 @@ TEST_F(CaptureAliasPickerTest, DeckCopyTakesTheDecksInPathAliasAndSource)
     WriteDat(Home() + "b/DBCapture/", "TWO;2\nTHREE;3\n");
     CaptureAliasPicker picker(settings, Home());
     picker.Open();
-    EXPECT_FALSE(picker.CopyFromDeck({false, "x", "src", "B", "THREE"}));
+    EXPECT_FALSE(picker.CopyFromDeck({false, "x", "src", Home() + "b/", "THREE"}));
     EXPECT_EQ(picker.InPathIndex(), 1);
-    ASSERT_TRUE(picker.CopyFromDeck({true, "x", "/src/log.txt", "B", "THREE"}));
-    EXPECT_EQ(picker.InPathIndex(), 2);
+    EXPECT_EQ(picker.InPath(), Home() + "a/");
+    // A deck stores the folder it last chose, which no entry's text (a display name) equals: the
+    // folder's own destinations are offered all the same.
+    ASSERT_TRUE(picker.CopyFromDeck({true, "x", "/src/log.txt", Home() + "b/", "THREE"}));
+    EXPECT_EQ(picker.InPath(), Home() + "b/");
+    EXPECT_EQ(picker.DestinationFile(), Home() + "b/DBCapture/DBFolder.dat");
     EXPECT_EQ(picker.Accept(), "THREE;3");
     EXPECT_EQ(picker.m_strSourcePath, "/src/log.txt");
+    // Without a separator, and for a folder that is not in the list at all.
+    WriteDat(Home() + "other/DBCapture/", "FOUR;4\n");
+    ASSERT_TRUE(picker.CopyFromDeck({true, "x", "", Home() + "other", "FOUR"}));
+    EXPECT_EQ(picker.InPath(), Home() + "other/");
+    EXPECT_EQ(picker.Accept(), "FOUR;4");
     EXPECT_EQ(CaptureAliasPicker::DeckNames({{true, "Morning", "", "", ""}, {}}),
               (std::vector<std::string>{"Automation Deck 1 - Morning", "Automation Deck 2 - ?"}));
 }
@@ -178,7 +190,7 @@ TEST_F(CaptureAliasPickerTest, WindowChoosesInPathAndDestination)
     CDBCaptureAliasSelectDlg dialog(settings, Home());
     dialog.m_bShowDeckCopy = true;
     dialog.m_nDeckIndex = 0;
-    dialog.m_decks = {{true, "Morning", "/logs/day.txt", "Alpha", "ONE"}};
+    dialog.m_decks = {{true, "Morning", "/logs/day.txt", Home() + "a/", "ONE"}};
     dialog.show();
     EXPECT_EQ(dialog.windowTitle(), "Text File Header");
     EXPECT_FALSE(dialog.InPathCombo()->isVisible());
@@ -190,6 +202,46 @@ TEST_F(CaptureAliasPickerTest, WindowChoosesInPathAndDestination)
     dialog.OnOK();
     EXPECT_EQ(dialog.m_strDestination, "TWO;2");
     EXPECT_EQ(dialog.m_strSourcePath, "/logs/day.txt");
+}
+
+// A deck's web-log import offers the other decks' last choices as the decks store them: the
+// in folder chosen then, which the copy restores with its destinations.
+TEST_F(CaptureAliasPickerTest, TheWebImportCopiesAnOpenDecksStoredFolderAndAlias)
+{
+    TestFolder::Write(Ini(), "[MoveFiles]\nIn0=" + Home() + "a\nName_0=A\nIn1=" + Home() + "b\nName_1=B\n");
+    WriteDat(Home() + "a/DBCapture/", "ONE;1\n");
+    WriteDat(Home() + "b/DBCapture/", "TWO;2\nTHREE;3\n");
+    std::array<bool, kPlaylistCommandTypeCount> skip{};
+    AUTOMATION_SERVICES services;
+    services.pCommandsToSkip = &skip;
+    services.pSettings = &settings;
+    CMallowbyView open(services, DECK_HOOKS(), 0);
+    open.Playlist().m_strName = "Morning";
+    open.m_strWebImportSourcePath = "/carts/";
+    open.m_strWebImportInPath = Home() + "b/";
+    open.m_strWebImportAlias = "THREE";
+
+    std::vector<std::string> deckNames;
+    int nDeckAfterCopy = -1;
+    CaptureAliasRunHook() = [&](CDBCaptureAliasSelectDlg& dialog) {
+        dialog.show();
+        for (int n = 0; n < dialog.DeckCombo()->count(); ++n)
+            deckNames.push_back(dialog.DeckCombo()->itemText(n).toStdString());
+        EXPECT_EQ(dialog.windowTitle(), "Web - (Requires Zarnel option) - Select Alias");
+        dialog.DeckCombo()->setCurrentIndex(0);
+        nDeckAfterCopy = dialog.DeckCombo()->currentIndex();
+        dialog.OnOK();
+        return IDOK;
+    };
+    WEB_LOG_ALIAS_CHOICE choice;
+    // The second deck asks; the first is open, the second has no window.
+    EXPECT_TRUE(ChooseWebLogAlias(nullptr, settings, Home(), 1, {&open, nullptr}, choice));
+    CaptureAliasRunHook() = nullptr;
+    EXPECT_EQ(deckNames, (std::vector<std::string>{"Automation Deck 1 - Morning", "Automation Deck 2 - ?"}));
+    EXPECT_EQ(nDeckAfterCopy, 1);
+    EXPECT_EQ(choice.strInPath, Home() + "b/");
+    EXPECT_EQ(choice.strAlias, "THREE;3");
+    EXPECT_EQ(choice.strSourcePath, "/carts/");
 }
 
 // The program's picker reads the station's home folder and the user's settings, and Cancel gives
