@@ -32,7 +32,7 @@ int CQVAppHelpers::SecondsTextToMs(const std::string& text)
 
 std::string CQVAppHelpers::FormatHms(int ms)
 {
-    return fmt::sprintf("%02d:%02d:%02d", ms / 3600000 % 24, ms / 60000 % 60, ms / 1000 % 60);
+    return ::FormatHms(ms);
 }
 
 void CQVAppHelpers::TwipsToDecimal(std::string& text, int twips, int nDecimals)

@@ -237,6 +237,8 @@ struct CQVAppStartupSettings
     bool m_bLookForCartChunk = false;
     bool m_bDisplayOnlySnipwellWindow = false;
     bool m_bMacroWindowIsOpen = false;
+    // The live-assist user and the presets file of that user.
+    std::string m_strLiveAssistUser;
     std::string m_strLiveAssistIni;
 
     // Live-read text window.

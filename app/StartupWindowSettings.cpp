@@ -219,6 +219,7 @@ void ReadWindowSettings(CQVApp& app, bool bResetPlacement)
         store.GetString(kUserSettingsSection, "CUSDIR32-custom-directory-path",
                         fmt::sprintf("%sSystem/CusDir32.dat", app.m_stationConfig.szHomeFolder), true);
     const std::string person = app.m_strLoggedInPerson;
+    app.m_strLiveAssistUser = person;
     app.m_strLiveAssistIni = fmt::sprintf("%sLiveAssist/%s/%s.ini", app.m_stationConfig.szHomeFolder, person, person);
     app.LoadTenDeckPresets();
     ReadLiveRead(app);

@@ -6,6 +6,7 @@
 #include "automation/CommandTypes.h"
 #include "automation/IDeckDisplay.h"
 #include "core/CFileString.h"
+#include "core/DateText.h"
 
 #include <fmt/printf.h>
 
@@ -17,12 +18,6 @@ namespace
 {
 constexpr int64_t kHeaderCacheAgeMs = 3600000;
 constexpr int kPlayAndVideoTypes[] = {0, 23, 36, 41, 59, 65, 71};
-
-std::string FormatHms(int ms)
-{
-    const int seconds = std::max(0, ms) / 1000;
-    return fmt::sprintf("%02d:%02d:%02d", seconds / 3600, seconds / 60 % 60, seconds % 60);
-}
 } // namespace
 
 CMallowbyView::CMallowbyView(const AUTOMATION_SERVICES& services, DECK_HOOKS hooks, int nDeckIndex)

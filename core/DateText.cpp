@@ -430,3 +430,9 @@ std::string ExpandDateMacros(const std::string& name, const CTime& now,
     ReplaceEvery(text, "!y", fmt::sprintf("%02d", now.GetYear() % 100));
     return text;
 }
+
+std::string FormatHms(int64_t ms)
+{
+    const int64_t seconds = std::max<int64_t>(0, ms) / 1000;
+    return fmt::sprintf("%02d:%02d:%02d", seconds / 3600 % 24, seconds / 60 % 60, seconds % 60);
+}

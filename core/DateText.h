@@ -39,6 +39,8 @@ int ParseSecondsToMs(std::string_view text);
 int64_t ParseDurationMs(std::string_view text, int frameRate);
 // "h:mm:ss", "m:ss" or "s", with up to `digits` fraction digits or ";ff" frames.
 std::string FormatDuration(int64_t ms, bool bAlwaysHours, int digits, bool bFrames, int frameRate);
+// "hh:mm:ss" of a millisecond count, whole days dropped; a count below zero shows as zero.
+std::string FormatHms(int64_t ms);
 int64_t MsToFrames(int64_t ms, int frameRate);
 int64_t FramesToMs(int64_t frames, int frameRate);
 

@@ -1,4 +1,5 @@
 #include "players/C10DeckModel.h"
+#include "players/InputChannelComments.h"
 
 #include "core/CFTPFile.h"
 #include "core/CIniCache.h"
@@ -27,19 +28,6 @@ std::string DeckSection(int nDeck)
 // Actions a deck gesture gets when its key holds none; the first depends on "Play Immediate".
 constexpr int kDeckGestureDefaults[12] = {-1, 0, 1, 4, 2, 4, 1, 0, 4, 2, 1, 0};
 constexpr int kPresetGestureDefaults[12] = {0, 2, 1, 4, 1, 2, 0, 4, 2, 0, 1, 3};
-
-const char* const kChannelComments[10] = {
-    "Channels   0- 15 - 1616 #1",
-    "Channels  16- 31 - 1616 #2",
-    "Channels  32- 47 - 1616 #3",
-    "Channels  48- 63 - 1616 #4",
-    "Channels  64- 95 - PIP#1 32 Inputs",
-    "Channels  96-111 - PIP#1 16 special inputs",
-    "Channels 112-143 - PIP#2 32 Inputs",
-    "Channels 144-159 - PIP#2 16 special inputs",
-    "Channels 160-254 - Reserved for future use",
-    "Channels     255 - None",
-};
 
 // The digit of a deck's channel keys: 1..9, then 0 for deck 10.
 char DeckDigit(int nDeck)
@@ -289,7 +277,7 @@ void C10DeckModel::ReadChannels()
     if (store.GetString(kChannels, "Comment1", "", false).empty())
     {
         for (int i = 0; i < 10; ++i)
-            store.PutString(kChannels, fmt::format("Comment{}", i), kChannelComments[i]);
+            store.PutString(kChannels, fmt::format("Comment{}", i), kInputChannelComments[i]);
         for (int i = 0; i < kTenDeckCount; ++i)
         {
             store.PutInt(kChannels, fmt::format("Play Deck{}", DeckDigit(i)), kNoChannel);

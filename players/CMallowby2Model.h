@@ -153,10 +153,13 @@ private:
     CMallowbyView* DeckViewOf(int nDeck) const;
     static int SlotDevice(CMallowbyView& deck, int nSlot);
     void StepDeck(CMallowbyView& deck, CPlaylist& playlist, const CTime& time);
-    void UpdateLineRow(CPlaylist& playlist, int nRow, int nLine);           // Mallowby2Rows.cpp
-    void FillPlayRow(CPlaylistCommand& line, int nLine, std::array<std::string, 4>& columns);
+    // Fills one row; the header of its line's file, null without one (Mallowby2Rows.cpp).
+    std::shared_ptr<CAudioFileHeader> UpdateLineRow(CPlaylist& playlist, int nRow, int nLine);
+    std::shared_ptr<CAudioFileHeader> FillPlayRow(CPlaylistCommand& line, int nLine,
+                                                  std::array<std::string, 4>& columns);
     void FillOtherRow(CPlaylistCommand& line, int nLine, std::array<std::string, 4>& columns);
-    COLORREF RowColor(CPlaylist& playlist, CPlaylistCommand* pLine, int nLine, int nRow);
+    COLORREF RowColor(CPlaylist& playlist, CPlaylistCommand* pLine, const CAudioFileHeader* pHeader, int nLine,
+                      int nRow);
     void UpdatePresets();                                                    // Mallowby2Presets.cpp
     void UpdatePresetButton(int nPreset);
     std::string PresetTimeLeft(int nPreset);
@@ -164,15 +167,17 @@ private:
     void ReloadPresetGroup(const CTime& time);
     void UpdateModeButtons(CPlaylist& playlist);
     void UpdateEventTimer(CPlaylist& playlist);                              // Mallowby2Timers.cpp
-    void UpdateBreakTimer(CPlaylist& playlist, const CTime& time);
+    // pCurrentHeader: the header of the deck's current line, as its row found it.
+    void UpdateBreakTimer(CPlaylist& playlist, const CTime& time, const CAudioFileHeader* pCurrentHeader);
     int64_t BreakTimerMs(CPlaylist& playlist, const CTime& time);
-    int64_t ShotClockMs(CPlaylist& playlist);
+    int64_t ShotClockMs(CPlaylist& playlist, const CAudioFileHeader* pCurrentHeader);
     void UpdateClock(CPlaylist& playlist, const CTime& time);
-    void UpdateLiveReadLog(CMallowbyView& deck, CPlaylist& playlist, const CTime& time);
+    void UpdateLiveReadLog(CMallowbyView& deck, CPlaylist& playlist, const CTime& time,
+                           const CAudioFileHeader* pCurrentHeader);
     void UpdateTrackRadios(CPlaylist& playlist);
     void UpdateRunButtons(CPlaylist& playlist);
     void UpdateTitle(CPlaylist& playlist);
-    void UpdateTakePanels(CMallowbyView& deck, CPlaylist& playlist);         // Mallowby2TakePanels.cpp
+    void UpdateTakePanels(CMallowbyView& deck, CPlaylist& playlist, int nFreeSlot);       // Mallowby2TakePanels.cpp
     void UpdateTakePanel(CMallowbyView& deck, CPlayEngine& engine, int nSlot, int nFreeSlot);
     void ShowTakePanel(int nSlot, const std::string& item, const std::string& fourth, COLORREF cr, bool bEnabled);
 

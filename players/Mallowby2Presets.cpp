@@ -90,8 +90,8 @@ int CMallowby2Model::GetPlayTimeLeft(int nChannel, int nPlayId)
         if (engine.GetAudioObject(nSlot)->nPlayId == nPlayId && pAudio && pAudio->IsPlaying())
             return pAudio->GetRemainingMs();
     }
-    // No device plays it any more: the time to its end, below zero once it is overdue.
-    return static_cast<int>(pFile->n64EndingTimeMS - static_cast<int64_t>(Tick()));
+    // No device plays it any more: the time to its end at this tick, below zero once overdue.
+    return static_cast<int>(pFile->n64EndingTimeMS - static_cast<int64_t>(m_n64Now));
 }
 
 void CMallowby2Model::StopPreset(int nPreset)

@@ -79,17 +79,21 @@ COLORREF CMallowby2Model::HoverColor(COLORREF cr, bool bHovered)
     return RGB(part(GetRValue(cr)), part(GetGValue(cr)), part(GetBValue(cr)));
 }
 
-void CMallowby2Model::UpdateLineRow(CPlaylist& playlist, int nRow, int nLine)
+std::shared_ptr<CAudioFileHeader> CMallowby2Model::UpdateLineRow(CPlaylist& playlist, int nRow, int nLine)
 {
     const int ids[4] = {kRowColumn1 + 3 * nRow, kRowColumn2 + 3 * nRow, kRowColumn3 + 3 * nRow, kRowFourthLine + nRow};
     std::array<std::string, 4> columns; // column 1, column 2, column 3, the fourth line
     CPlaylistCommand* pLine = nLine >= 0 && nLine < playlist.GetLineCount() ? playlist.GetLine(nLine) : nullptr;
+    // The line's file is looked up once; its header serves the texts and the colour.
+    std::shared_ptr<CAudioFileHeader> pHeader;
     if (pLine)
     {
         if (IsPlayLine(pLine->GetType()))
-            FillPlayRow(*pLine, nLine, columns);
+            pHeader = FillPlayRow(*pLine, nLine, columns);
         else
             FillOtherRow(*pLine, nLine, columns);
+        if (IsVideoPlayLine(pLine->GetType()))
+            pHeader = pLine->GetAudioInfo(nLine);
         std::string length;
         std::string endTime;
         pLine->FormatLength(length, nLine, true);
@@ -106,19 +110,20 @@ void CMallowby2Model::UpdateLineRow(CPlaylist& playlist, int nRow, int nLine)
         const std::string text = m_pForm ? m_pForm->FitText(ids[c], columns[c]) : columns[c];
         WriteText(ids[c], cache[c], text);
     }
-    const COLORREF cr = RowColor(playlist, pLine, nLine, nRow);
+    const COLORREF cr = RowColor(playlist, pLine, pHeader.get(), nLine, nRow);
     COLORREF& crCache = m_crRowCache[static_cast<size_t>(nRow)];
-    if (cr == crCache && !m_bRepaintAtStart)
-        return;
+    if ((cr != crCache || m_bRepaintAtStart) && m_pForm)
+    {
+        m_pForm->SetBkColor(kRowFrame + nRow, cr);
+        for (int nId : ids)
+            m_pForm->SetBkColor(nId, cr);
+    }
     crCache = cr;
-    if (!m_pForm)
-        return;
-    m_pForm->SetBkColor(kRowFrame + nRow, cr);
-    for (int nId : ids)
-        m_pForm->SetBkColor(nId, cr);
+    return pHeader;
 }
 
-void CMallowby2Model::FillPlayRow(CPlaylistCommand& line, int nLine, std::array<std::string, 4>& columns)
+std::shared_ptr<CAudioFileHeader> CMallowby2Model::FillPlayRow(CPlaylistCommand& line, int nLine,
+                                                                std::array<std::string, 4>& columns)
 {
     const std::string stored = StoredName(line);
     std::shared_ptr<CAudioFileHeader> pHeader;
@@ -144,6 +149,7 @@ void CMallowby2Model::FillPlayRow(CPlaylistCommand& line, int nLine, std::array<
         line.GetStatusText(nLine, fourth);
     columns[1] = fmt::sprintf("%-25s\n%-25s\n%-25s", times, "", third);
     columns[3] = fmt::sprintf("%-25s", fourth);
+    return pHeader;
 }
 
 void CMallowby2Model::FillOtherRow(CPlaylistCommand& line, int nLine, std::array<std::string, 4>& columns)
@@ -160,13 +166,13 @@ void CMallowby2Model::FillOtherRow(CPlaylistCommand& line, int nLine, std::array
                               line.m_bRan ? "PLAYED" : "");
 }
 
-COLORREF CMallowby2Model::RowColor(CPlaylist& playlist, CPlaylistCommand* pLine, int nLine, int nRow)
+COLORREF CMallowby2Model::RowColor(CPlaylist& playlist, CPlaylistCommand* pLine, const CAudioFileHeader* pHeader,
+                                   int nLine, int nRow)
 {
     const int nType = pLine ? std::clamp(pLine->GetType(), 0, kPlaylistCommandTypeCount - 1) : kTypeSkip;
     COLORREF cr = m_crCommandColor[static_cast<size_t>(nType)];
     if (pLine && (IsPlayLine(nType) || IsVideoPlayLine(nType)))
     {
-        const std::shared_ptr<CAudioFileHeader> pHeader = pLine->GetAudioInfo(nLine);
         const std::string category = pHeader ? pHeader->Category : std::string("Default");
         const auto found = std::find(m_categoryNames.begin(), m_categoryNames.end(), category);
         const size_t index = static_cast<size_t>(found - m_categoryNames.begin());

@@ -3,12 +3,13 @@
 #include "players/CMallowby2Model.h"
 
 #include "automation/CommandTypes.h"
+#include "automation/DeckCommandColors.h"
 #include "core/CIniCache.h"
+#include "players/InputChannelComments.h"
 
 #include <fmt/printf.h>
 
 #include <algorithm>
-#include <cstdlib>
 
 namespace
 {
@@ -18,21 +19,6 @@ constexpr const char* kChannels = "Automation Channels";
 constexpr const char* kLabels = "Play Device Labels";
 constexpr const char* kCommandColors = "Duro Vevoda2 Command Colors";
 constexpr const char* kCategoryColors = "Duro Vevoda2 Category Colors";
-constexpr const char* kPlaceholder = "RRR,GGG,BBB";
-
-// The comments that explain the channel numbers to whoever edits the file.
-constexpr const char* kChannelComments[10] = {
-    "Channels   0- 15 - 1616 #1",
-    "Channels  16- 31 - 1616 #2",
-    "Channels  32- 47 - 1616 #3",
-    "Channels  48- 63 - 1616 #4",
-    "Channels  64- 95 - PIP#1 32 Inputs",
-    "Channels  96-111 - PIP#1 16 special inputs",
-    "Channels 112-143 - PIP#2 32 Inputs",
-    "Channels 144-159 - PIP#2 16 special inputs",
-    "Channels 160-254 - Reserved for future use",
-    "Channels     255 - None",
-};
 
 struct COMMAND_COLOR
 {
@@ -116,20 +102,6 @@ COMMAND_COLOR CommandColorOf(int nType)
     }
 }
 
-// "RRR,GGG,BBB": the numbers before, after the first and after the second comma, each cut to
-// its low byte; a text without commas repeats its one number.
-COLORREF ParseColorText(const std::string& text)
-{
-    const int red = std::atoi(text.c_str());
-    const size_t first = text.find(',');
-    if (first == std::string::npos)
-        return RGB(red, red, red);
-    const int green = std::atoi(text.c_str() + first + 1);
-    const size_t second = text.find(',', first + 1);
-    const int blue = second == std::string::npos ? 0 : std::atoi(text.c_str() + second + 1);
-    return RGB(red, green, blue);
-}
-
 // The parent of the play folder: its last character dropped and cut after the last separator.
 std::string FolderBase(const std::string& defaultPlayPath)
 {
@@ -203,11 +175,10 @@ void CMallowby2Model::ReadFolders()
 COLORREF CMallowby2Model::ReadColorSetting(const std::string& section, const std::string& key, COLORREF crDefault,
                                            bool* pFound)
 {
-    const std::string text = m_services.pStore->GetString(section, key, kPlaceholder, true);
-    const bool bFound = text != kPlaceholder;
+    const std::string text = m_services.pStore->GetString(section, key, kDefaultColorText, true);
     if (pFound)
-        *pFound = bFound;
-    return bFound ? ParseColorText(text) : crDefault;
+        *pFound = text != kDefaultColorText;
+    return ParseDeckColorText(text, crDefault);
 }
 
 void CMallowby2Model::LoadCommandColors()
@@ -252,7 +223,7 @@ void CMallowby2Model::WriteChannelCommentsOnce()
     if (!store.GetString(kChannels, "Comment1", "", false).empty())
         return;
     for (int i = 0; i < 10; ++i)
-        store.PutString(kChannels, fmt::sprintf("Comment%d", i), kChannelComments[i]);
+        store.PutString(kChannels, fmt::sprintf("Comment%d", i), kInputChannelComments[i]);
     for (int n = 1; n <= 8; ++n)
     {
         store.PutInt(kChannels, fmt::sprintf("Play Deck%d", n), kNoChannel);

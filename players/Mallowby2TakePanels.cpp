@@ -5,28 +5,17 @@
 #include "audio/CAudioObject.h"
 #include "automation/CMallowbyView.h"
 #include "automation/CPlaylist.h"
+#include "core/DateText.h"
+#include "core/PathText.h"
 
 #include <fmt/printf.h>
 
 using namespace LiveAssistIds;
 using namespace LiveAssistColors;
 
-namespace
-{
-
-// "%02d:%02d:%02d" of a millisecond count, hours modulo 24.
-std::string FormatHms(int64_t ms)
-{
-    const int64_t seconds = std::max<int64_t>(0, ms) / 1000;
-    return fmt::sprintf("%02d:%02d:%02d", seconds / 3600 % 24, seconds / 60 % 60, seconds % 60);
-}
-
-} // namespace
-
-void CMallowby2Model::UpdateTakePanels(CMallowbyView& deck, CPlaylist& playlist)
+void CMallowby2Model::UpdateTakePanels(CMallowbyView& deck, CPlaylist& playlist, int nFreeSlot)
 {
     CPlayEngine& engine = playlist.m_PlayEngine;
-    const int nFreeSlot = engine.GetFreeDevice();
     for (int k = 0; k < kTakePanels; ++k)
         UpdateTakePanel(deck, engine, k, nFreeSlot);
 }
@@ -59,7 +48,7 @@ void CMallowby2Model::UpdateTakePanel(CMallowbyView& deck, CPlayEngine& engine, 
     const auto pHeader = pFile ? CachedHeader(pFile->strFilename, 999000) : nullptr;
     const std::string description = pHeader ? pHeader->Description.substr(0, 11) : std::string();
     const std::string artist = pHeader ? pHeader->Artist.substr(0, 11) : std::string();
-    const std::string name = pHeader ? TitleOf(pFile->strFilename, 11, 11) : std::string();
+    const std::string name = pHeader ? GetFileTitleFromPath(pFile->strFilename).substr(0, 11) : std::string();
     CAudioObject* pAudio = engine.GetSlotAudio(nSlot);
     const std::string remaining = FormatHms(pAudio ? pAudio->GetRemainingMs() : 0);
     ShowTakePanel(nSlot, fmt::sprintf("%s\n%s\n%s\n%s", description, artist, name, remaining), remaining, kBusyGreen,

@@ -82,7 +82,7 @@ void CMallowby2Model::StepDeck(CMallowbyView& deck, CPlaylist& playlist, const C
         if (m_pForm)
             m_pForm->SetScrollPos(nSelected);
     }
-    UpdateLineRow(playlist, 0, playlist.m_nCurrentCommand);
+    const auto pCurrentHeader = UpdateLineRow(playlist, 0, playlist.m_nCurrentCommand);
     const int nFirst = std::min(nSelected + 1, kPlaylistLines - 8);
     for (int nRow = 1; nRow < kRows; ++nRow)
         UpdateLineRow(playlist, nRow, nFirst + nRow - 1);
@@ -94,14 +94,14 @@ void CMallowby2Model::StepDeck(CMallowbyView& deck, CPlaylist& playlist, const C
     UpdateGroupAndBanks();
     UpdateModeButtons(playlist);
     UpdateEventTimer(playlist);
-    UpdateBreakTimer(playlist, time);
+    UpdateBreakTimer(playlist, time, pCurrentHeader.get());
     UpdateClock(playlist, time);
-    UpdateLiveReadLog(deck, playlist, time);
+    UpdateLiveReadLog(deck, playlist, time, pCurrentHeader.get());
     UpdateTrackRadios(playlist);
     UpdateRunButtons(playlist);
     UpdateTitle(playlist);
     ReloadPresetGroup(time);
-    UpdateTakePanels(deck, playlist);
+    UpdateTakePanels(deck, playlist, nFreeSlot);
     WriteText(kUserName, m_strUserNameShown, m_strUserName);
 }
 

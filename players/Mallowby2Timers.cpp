@@ -59,12 +59,12 @@ void CMallowby2Model::UpdateEventTimer(CPlaylist& playlist)
     WriteColor(kEventTimer, m_crEventBackground, crBackground);
 }
 
-void CMallowby2Model::UpdateBreakTimer(CPlaylist& playlist, const CTime& time)
+void CMallowby2Model::UpdateBreakTimer(CPlaylist& playlist, const CTime& time, const CAudioFileHeader* pCurrentHeader)
 {
     WriteText(kBreakTimerCaption, m_strBreakCaption, m_services.bShotClock ? "Shot Clock" : "Break Timer");
     if (m_services.bShotClock)
     {
-        const int64_t ms = ShotClockMs(playlist);
+        const int64_t ms = ShotClockMs(playlist, pCurrentHeader);
         WriteText(kBreakTimer, m_strBreakTimer, ms == 0 ? std::string() : FormatTimer(ms));
         return;
     }
@@ -91,14 +91,10 @@ int64_t CMallowby2Model::BreakTimerMs(CPlaylist& playlist, const CTime& time)
 }
 
 // What is left of the current cut's intro, for cuts of the shot clock's category.
-int64_t CMallowby2Model::ShotClockMs(CPlaylist& playlist)
+int64_t CMallowby2Model::ShotClockMs(CPlaylist& playlist, const CAudioFileHeader* pHeader)
 {
-    const int nLine = playlist.m_nCurrentCommand;
-    CPlaylistCommand* pLine = playlist.GetLine(nLine);
-    if (!playlist.m_bRunning || !pLine || !IsPlayLine(pLine->GetType()))
-        return 0;
-    const std::shared_ptr<CAudioFileHeader> pHeader = pLine->GetAudioInfo(nLine);
-    if (!pHeader)
+    CPlaylistCommand* pLine = playlist.GetLine(playlist.m_nCurrentCommand);
+    if (!playlist.m_bRunning || !pLine || !IsPlayLine(pLine->GetType()) || !pHeader)
         return 0;
     const std::string& category = m_services.strShotClockCategory;
     if (!category.empty() && CompareNoCase(category, pHeader->Category) != 0)
@@ -125,16 +121,14 @@ void CMallowby2Model::UpdateClock(CPlaylist& playlist, const CTime& time)
             m_pForm->SetTextColor(nId, nRunning ? kBrightGreen : kRed);
 }
 
-void CMallowby2Model::UpdateLiveReadLog(CMallowbyView& deck, CPlaylist& playlist, const CTime& time)
+void CMallowby2Model::UpdateLiveReadLog(CMallowbyView& deck, CPlaylist& playlist, const CTime& time,
+                                        const CAudioFileHeader* pHeader)
 {
     const int nCurrent = playlist.m_nCurrentCommand;
     CPlaylistCommand* pLine = playlist.GetLine(nCurrent);
     std::string entry;
     if (playlist.m_bRunning && nCurrent == deck.FirstSelectedLine() && pLine && IsPlayLine(pLine->GetType()))
     {
-        std::shared_ptr<CAudioFileHeader> pHeader;
-        std::string path;
-        pLine->LookForFileHeader(&pHeader, &path, nCurrent, false, false, true);
         if (pHeader)
         {
             entry = fmt::sprintf("%02d/%02d-%02d:%02d  %s\n   By: %s\n", time.GetMonth(), time.GetDay(), time.GetHour(),

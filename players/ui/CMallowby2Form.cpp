@@ -7,6 +7,7 @@
 #include "ui/CVUCtrl.h"
 #include "ui/CXColorStatic.h"
 #include "ui/CXShadeButton2.h"
+#include "ui/ColorRef.h"
 
 #include <QRadioButton>
 #include <QScrollBar>
@@ -29,6 +30,16 @@ void SetBold(QWidget* pWidget, int nPointSize, int nWeight = 700)
     else if (auto* pButton = qobject_cast<CXShadeButton2*>(pWidget))
         pButton->SetFont(QString(), nPointSize, nWeight, false, false, true);
 }
+
+// A level meter's bar is drawn in the highlight colour.
+void SetBarColor(QWidget* pMeter, COLORREF crBar)
+{
+    QPalette palette = pMeter->palette();
+    palette.setColor(QPalette::Highlight, ToQColor(crBar));
+    pMeter->setPalette(palette);
+}
+
+constexpr COLORREF kMeterGreen = RGB(0, 224, 0);
 
 } // namespace
 
@@ -201,9 +212,14 @@ void CMallowby2View::StyleInitialControls()
         SetBkColor(kPresetText + i, kGrey);
         SetBkColor(kPresetLetter + i, kGrey);
     }
+    for (int nId : {kPause, kLock, kNext, kPrev, kGotoAdd})
+        SetBold(Control(nId), 8, 600);
     SetTint(kPause, kGrey, 20);
     for (int v = 0; v < CMallowby2Model::kBanks; ++v)
+    {
+        SetBold(Control(kBankButton + v), 8, 600);
         SetTint(kBankButton + v, kYellow, 20);
+    }
     SetText(kLock, "Unlocked");
     for (int nId : {kNextChannelCaption, kNextChannel, kGroupCaption, kEventTimerCaption, kBreakTimerCaption,
                     kTrackCaption, kEditCaption, kUserName})
@@ -214,6 +230,7 @@ void CMallowby2View::StyleInitialControls()
     }
     for (int k = 0; k < CMallowby2Model::kTakePanels; ++k)
     {
+        SetBold(Control(kTakeChannelLabel[k]), 8);
         SetBkColor(kTakeChannelLabel[k], kBlack);
         SetTextColor(kTakeChannelLabel[k], kRed);
         SetText(kTakeLabel[k], "Take " + std::to_string(k + 1));
@@ -224,12 +241,15 @@ void CMallowby2View::StyleInitialControls()
         SetBkColor(kTakeFourthLine[k], kGrey);
         for (int nId : {kTakeButton[k], kTakeItemText[k], kTakeFourthLine[k]})
             SetEnabled(nId, false);
+        for (int nId : {kTakeVuLeft[k], kTakeVuRight[k]})
+            SetBarColor(Control(nId), kMeterGreen);
     }
     for (int k = 0; k < CMallowby2Model::kPresetChannels; ++k)
     {
         SetBkColor(kPresetChannelLabel + k, kBlack);
         SetTextColor(kPresetChannelLabel + k, kRed);
     }
+    SetBold(Control(kLiveReadLog), 8);
     SetBkColor(kLiveReadLog, kGrey);
     SetTextColor(kLiveReadLog, kBlack);
     for (int nRow = 0; nRow < CMallowby2Model::kRows; ++nRow)

@@ -9,6 +9,7 @@
 #include <QAbstractButton>
 #include <QFontMetrics>
 #include <QMessageBox>
+#include <QPaintEvent>
 #include <QScrollBar>
 #include <QTimer>
 
@@ -84,10 +85,7 @@ bool CMallowby2View::OnCommand(int nId)
 void CMallowby2View::OnTimer()
 {
     m_audioQueue.Drain();
-    // The controls repaint as the tick writes them; those repaints are no uncovering.
-    m_bStepping = true;
     m_model.Step(m_model.CurrentTick());
-    m_bStepping = false;
 }
 
 void CMallowby2View::HandleAudioMessage(unsigned nMessage, int nIdentifier)
@@ -103,10 +101,19 @@ QWidget* CMallowby2View::Control(int nId) const
 
 void CMallowby2View::paintEvent(QPaintEvent* pEvent)
 {
-    // A repaint makes the next tick write every control again.
-    if (!m_bStepping)
+    // An uncovering of the form makes the next tick write every control again. A control that
+    // changes has the form painted under it too; such a paint stays inside the controls.
+    if (!(pEvent->region() - ControlsRegion()).isEmpty())
         m_model.OnDraw();
     CView::paintEvent(pEvent);
+}
+
+QRegion CMallowby2View::ControlsRegion() const
+{
+    QRegion controls;
+    for (const auto& [nId, pControl] : m_controls)
+        controls += pControl->geometry();
+    return controls;
 }
 
 void CMallowby2View::SetText(int nId, const std::string& text)
@@ -179,8 +186,10 @@ std::string CMallowby2View::FitText(int nId, const std::string& text)
     QWidget* pControl = Control(nId);
     if (!pControl)
         return text;
-    // Each line is fitted on its own, so that a long first line does not take the others away.
-    const QFontMetrics metrics(pControl->font());
+    // Each line is fitted on its own, so that a long first line does not take the others away,
+    // and measured in the font the control draws it in.
+    const auto* pStatic = qobject_cast<CXColorStatic*>(pControl);
+    const QFontMetrics metrics(pStatic ? pStatic->GetOwnFont() : pControl->font());
     const int nWidth = pControl->width() + 20;
     QStringList lines = QString::fromStdString(text).split('\n');
     for (QString& line : lines)

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 
+class QRegion;
 class QTimer;
 class QWidget;
 
@@ -65,12 +66,13 @@ private:
     void AddCommandColumn();
     void StyleInitialControls();
     void HandleAudioMessage(unsigned nMessage, int nIdentifier);
+    // Where the controls lie on the form.
+    QRegion ControlsRegion() const;
 
     CPumpedAudioQueue m_audioQueue;
     CMallowby2Model m_model;
     QTimer* m_pTimer = nullptr;
     std::map<int, QWidget*> m_controls;
-    bool m_bStepping = false;
 };
 
 // Registers the live-assist console's view with the program and fills its services from the

@@ -45,7 +45,10 @@ LIVEASSIST_SERVICES ApplicationServices()
     services.strHomeFolder = app.m_stationConfig.szHomeFolder;
     services.strUserName = app.m_strLoggedInPerson;
     services.strDefaultPlayPath = app.m_strDefaultPlayPath;
-    services.SetPresetFile = [](const std::string&, const std::string& path) { theApp.m_strLiveAssistIni = path; };
+    services.SetPresetFile = [](const std::string& user, const std::string& path) {
+        theApp.m_strLiveAssistUser = user;
+        theApp.m_strLiveAssistIni = path;
+    };
     services.PresetFile = [] { return theApp.m_strLiveAssistIni; };
     if (app.m_pAutomationHooks)
         services.playEngine = app.m_pAutomationHooks->m_services.playEngine;
@@ -63,9 +66,11 @@ LIVEASSIST_SERVICES ApplicationServices()
     services.LoadPresetGroup = [](int nGroup) { theApp.LoadTenDeckPreset(nGroup); };
     services.PresetGroupName = PresetGroupNameOf;
     services.PresetButton = PresetButtonOf;
-    // The live-read display re-applies the font once it can; until then the font is only kept.
+    // An open live-read display takes the font at once; one opened later takes it as it opens.
     services.LoadLiveReadFont = [] {
         LoadFontFromIni(theApp.m_iniCache, theApp.m_textDisplayFont, "Live-Read-Announcements", "Courier New", 160);
+        if (theApp.m_programHooks.ApplyTextDisplayFont)
+            theApp.m_programHooks.ApplyTextDisplayFont();
     };
     services.nMaxAudioNegativeTimerMS = app.m_nMaxAudioNegativeTimerMS;
     services.nInfoCacheDisplayAgeMs = app.m_nInfoCacheDisplayAgeMs;

@@ -196,6 +196,7 @@ TEST_F(StartupSettingsTest, ValuesAreReadWithTheirRules)
              EXPECT_EQ(a.m_nVideoStandard, -1);
              EXPECT_EQ(a.m_nEmailMode, kEmailModeDruvette);
              EXPECT_EQ(a.m_strLiveAssistIni, std::string(a.m_stationConfig.szHomeFolder) + "LiveAssist/ann/ann.ini");
+             EXPECT_EQ(a.m_strLiveAssistUser, "ann");
              EXPECT_FALSE(a.m_pMosOutgoing) << "no MOS connections without the provider";
          }},
         {"buffers of 3 MB", "[Audio]\nAudioBufferSizeinMB=3\n", "", [](const CQVApp& a) { EXPECT_EQ(a.m_nAudioBuffers, 96); }},

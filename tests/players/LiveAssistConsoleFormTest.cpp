@@ -7,7 +7,11 @@
 #include "players/ui/CMallowby2Frame.h"
 #include "players/ui/CMallowby2View.h"
 
+#include "ui/CVUCtrl.h"
+#include "ui/CXColorStatic.h"
+
 #include <QApplication>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -50,7 +54,33 @@ protected:
         return "<no control>";
     }
 
+    // The console opened on deck 1, its first paint done and two ticks run.
+    void OpenSettled()
+    {
+        theApp.m_programHooks.ShowLiveAssistConsole(0);
+        ASSERT_TRUE(View());
+        QApplication::processEvents();
+        View()->OnTimer();
+        View()->OnTimer();
+        ASSERT_FALSE(View()->Model().m_bRepaintAll);
+    }
+    // The colour a control shows at a point of its own, as it paints itself.
+    QColor PixelOf(int nId, QPoint at = {4, 4}) const { return View()->Control(nId)->grab().toImage().pixelColor(at); }
+
     OnAirWindowHost m_host{ini, ini.m_strDefaultFile};
+};
+
+// Counts the paints of one widget.
+class PaintCounter : public QObject
+{
+public:
+    explicit PaintCounter(QWidget* pWidget) { pWidget->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* pEvent) override
+    {
+        nPaints += pEvent->type() == QEvent::Paint;
+        return false;
+    }
+    int nPaints = 0;
 };
 
 } // namespace
@@ -116,4 +146,110 @@ TEST_F(LiveAssistConsoleFormTest, FileCloseFromTheConsoleClosesItTheFramesWay)
     EXPECT_FALSE(pFrame);
     EXPECT_EQ(theApp.m_pLiveAssistFrame, nullptr);
     EXPECT_EQ(theApp.m_nLiveAssistFrames, 0);
+}
+
+TEST_F(LiveAssistConsoleFormTest, ControlsChangingBetweenTicksAreNoUncoveringButAWindowGoingAwayIs)
+{
+    OpenSettled();
+    CMallowby2View& view = *View();
+    // What the ticks write while a slot plays: the form is painted under each control again.
+    view.SetLevel(kTakeVuLeft[0], 20000);
+    view.SetLevel(kTakeVuRight[0], 12000);
+    view.SetEnabled(kTakeButton[1], true);
+    view.SetChecked(kEditRadio, !qobject_cast<QAbstractButton*>(view.Control(kEditRadio))->isChecked());
+    QApplication::processEvents();
+    EXPECT_FALSE(view.Model().m_bRepaintAll);
+    PaintCounter rowPaints(view.Control(kRowColumn1));
+    PaintCounter presetPaints(view.Control(kPresetText));
+    view.SetLevel(kTakeVuLeft[0], 30000);
+    view.OnTimer();
+    QApplication::processEvents();
+    EXPECT_EQ(rowPaints.nPaints, 0) << "an unchanged row is not written again";
+    EXPECT_EQ(presetPaints.nPaints, 0);
+
+    // A window over the console goes away: the tick after it writes everything again.
+    QWidget cover(&m_host.m_main);
+    cover.setAutoFillBackground(true);
+    const QRect area(view.mapTo(&m_host.m_main, QPoint(0, 0)), QSize(400, 300));
+    cover.setGeometry(area & m_host.m_main.rect());
+    ASSERT_FALSE(cover.geometry().isEmpty());
+    cover.show();
+    cover.raise();
+    QApplication::processEvents();
+    view.OnTimer();
+    EXPECT_FALSE(view.Model().m_bRepaintAll);
+    cover.hide();
+    QApplication::processEvents();
+    EXPECT_TRUE(view.Model().m_bRepaintAll);
+    rowPaints.nPaints = 0;
+    presetPaints.nPaints = 0;
+    view.OnTimer();
+    EXPECT_GE(rowPaints.nPaints, 1) << "every control is written once after the uncovering";
+    EXPECT_GE(presetPaints.nPaints, 1);
+    EXPECT_FALSE(view.Model().m_bRepaintAll);
+}
+
+TEST_F(LiveAssistConsoleFormTest, RowTextIsFittedInTheFontItIsDrawnIn)
+{
+    OpenSettled();
+    auto* pColumn = qobject_cast<CXColorStatic*>(View()->Control(kRowColumn1));
+    ASSERT_TRUE(pColumn);
+    ASSERT_TRUE(pColumn->GetOwnFont().bold());
+    const QString fitted =
+        QString::fromStdString(View()->FitText(kRowColumn1, std::string(200, 'W') + "\nsecond line"));
+    const QStringList lines = fitted.split('\n');
+    ASSERT_EQ(lines.size(), 2);
+    const QFontMetrics own(pColumn->GetOwnFont());
+    const int nLimit = pColumn->width() + 20;
+    EXPECT_LT(own.horizontalAdvance(lines[0]), nLimit);
+    EXPECT_GE(own.horizontalAdvance(lines[0] + "W"), nLimit) << "cut no shorter than needed";
+    EXPECT_EQ(lines[1], "second line");
+}
+
+TEST_F(LiveAssistConsoleFormTest, TheFormShowsTheDeckSlotsColoursEnabledStatesAndItsFirstStyling)
+{
+    CPlayEngine& engine = Deck().Playlist().m_PlayEngine;
+    engine.DropDevicesFrom(0);
+    engine.SetDevice(0, 0, &Deck().AudioOwner());
+    engine.SetDevice(1, 1, &Deck().AudioOwner());
+    Deck().m_nAudioDevices = {0, 1, 99};
+    OpenSettled();
+    const QColor expected[3] = {QColor(255, 255, 128), QColor(255, 128, 128), QColor(192, 192, 192)};
+    for (int k = 0; k < 3; ++k)
+    {
+        EXPECT_EQ(PixelOf(kTakeItemText[k]), expected[k]) << k;
+        EXPECT_EQ(PixelOf(kTakeFourthLine[k]), expected[k]) << k;
+        EXPECT_EQ(View()->Control(kTakeButton[k])->isEnabled(), k < 2) << k;
+        EXPECT_EQ(View()->Control(kTakeItemText[k])->isEnabled(), k < 2) << k;
+        for (int nId : {kTakeVuLeft[k], kTakeVuRight[k]})
+            EXPECT_EQ(View()->Control(nId)->palette().color(QPalette::Highlight), QColor(0, 224, 0)) << nId;
+    }
+    EXPECT_EQ(PixelOf(kPresetText), QColor(224, 224, 224));
+    EXPECT_EQ(PixelOf(kRowFrame + 2), QColor(224, 224, 224)) << "a Skip line";
+    for (int nId : {kLiveReadLog, kTakeChannelLabel[0], kRowColumn3})
+        EXPECT_TRUE(qobject_cast<CXColorStatic*>(View()->Control(nId))->GetOwnFont().bold()) << nId;
+    EXPECT_TRUE(View()->Control(kDeckStart)->isEnabled()) << "the deck is stopped";
+    EXPECT_FALSE(View()->Control(kStopButton)->isEnabled());
+}
+
+TEST_F(LiveAssistConsoleFormTest, TheProgramsServicesKeepTheConsoleUserAndHandTheFontToAnOpenDisplay)
+{
+    RegisterLiveAssistConsole();
+    const LIVEASSIST_SERVICES services = CMallowby2View::ServicesFactory()();
+    const auto savedHook = theApp.m_programHooks.ApplyTextDisplayFont;
+    const LOGFONT savedFont = theApp.m_textDisplayFont;
+    int nApplied = 0;
+    theApp.m_programHooks.ApplyTextDisplayFont = [&] { ++nApplied; };
+    theApp.m_iniCache.PutString("Live-Read-Announcements", "FontName", "Reader Face");
+    services.LoadLiveReadFont();
+    theApp.m_programHooks.ApplyTextDisplayFont = savedHook;
+    EXPECT_EQ(nApplied, 1);
+    EXPECT_STREQ(theApp.m_textDisplayFont.lfFaceName, "Reader Face");
+    theApp.m_textDisplayFont = savedFont;
+
+    services.SetPresetFile("BOB", folder.Path("home/LiveAssist/BOB/BOB.ini"));
+    EXPECT_EQ(theApp.m_strLiveAssistUser, "BOB");
+    EXPECT_EQ(theApp.m_strLiveAssistIni, folder.Path("home/LiveAssist/BOB/BOB.ini"));
+    theApp.m_strLiveAssistUser.clear();
+    theApp.m_strLiveAssistIni.clear();
 }

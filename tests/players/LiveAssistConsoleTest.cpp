@@ -2,6 +2,7 @@
 
 #include "audio/CAudioObject.h"
 #include "automation/CPlaylist.h"
+#include "automation/CommandTypes.h"
 
 using namespace LiveAssistIds;
 
@@ -275,7 +276,8 @@ TEST_F(LiveAssistDisplayTest, TakePanelsShowTheDeckSlotsFreeBusyAndAbsent)
     EXPECT_EQ(form.texts[kTakeChannelLabel[1]], "Channel 02");
     EXPECT_EQ(form.texts[kTakeChannelLabel[2]], "") << "device 99 has no label";
 
-    ASSERT_NE(engine.Play(WriteCut("TAKE.wav", 65000, "A long description", "Artist"), 0, true, false), 0);
+    // The name is cut to 11 characters like the description, with nothing added.
+    ASSERT_NE(engine.Play(WriteCut("TAKE THE LONG WAY.wav", 65000, "A long description", "Artist"), 0, true, false), 0);
     for (int n = 0; n < 10; ++n)
     {
         engine.OnTimer();
@@ -290,7 +292,7 @@ TEST_F(LiveAssistDisplayTest, TakePanelsShowTheDeckSlotsFreeBusyAndAbsent)
     // About a second has played of 65: the time left, as "%02d:%02d:%02d".
     const std::string left = form.texts[kTakeFourthLine[0]];
     EXPECT_TRUE(left == "00:01:03" || left == "00:01:04") << left;
-    EXPECT_EQ(form.texts[kTakeItemText[0]], "A long desc\nArtist\nTAKE\n" + left);
+    EXPECT_EQ(form.texts[kTakeItemText[0]], "A long desc\nArtist\nTAKE THE LO\n" + left);
 }
 
 TEST_F(LiveAssistDisplayTest, APresetOverrunningItsEndByMoreThanTheLimitIsStopped)
@@ -462,4 +464,166 @@ TEST_F(LiveAssistDisplayTest, TheLiveReadLogKeepsTheNewestCutsFirst)
     EXPECT_EQ(log.rfind("03/10-09:00  Cut 7", 0), 0u) << log;
     EXPECT_NE(log.find("Cut 2\n"), std::string::npos);
     EXPECT_EQ(log.find("Cut 1\n"), std::string::npos) << "six entries are kept";
+}
+
+TEST_F(LiveAssistDisplayTest, TheShotClockCountsDownTheIntroOfACutOfItsCategory)
+{
+    const struct
+    {
+        const char* category;    // of the shot clock
+        const char* cutCategory; // null: the cut has no header
+        const char* expected;
+    } cases[] = {
+        {"MUS", "MUS", " 1:15"}, {"mus", "MUS", " 1:15"}, {"", "NEWS", " 1:15"},
+        {"MUS", "NEWS", ""},     {"MUS", nullptr, ""},
+    };
+    CPlayEngine& engine = Deck().Playlist().m_PlayEngine;
+    engine.DropDevicesFrom(0);
+    engine.SetDevice(0, 0, &Deck().AudioOwner());
+    const std::string cut = WriteCut("SHOT.wav", 120000);
+    bShotClock = true;
+    for (const auto& c : cases)
+    {
+        const std::string name = std::string(c.category) + "/" + (c.cutCategory ? c.cutCategory : "no header");
+        console.reset();
+        form = RecordingForm();
+        shotClockCategory = c.category;
+        auto pLine = std::make_unique<FakePlayWaveLine>();
+        FakePlayWaveLine& line = *pLine;
+        if (c.cutCategory)
+        {
+            line.pHeader = std::make_shared<CAudioFileHeader>();
+            line.pHeader->Category = c.cutCategory;
+        }
+        Deck().Playlist().ReplaceLine(0, std::move(pLine));
+        line.m_nPlayId = engine.Play(cut, 0, true, false);
+        ASSERT_NE(line.m_nPlayId, 0) << name;
+        AttachedConsole();
+        Deck().Playlist().m_bRunning = 1;
+        // The intro runs 75 s from the next tick on.
+        tagPLAY_FILE* pFile = engine.FindChannel(line.m_nPlayId);
+        ASSERT_NE(pFile, nullptr);
+        pFile->nIntroTime = 75000;
+        pFile->n64StartTimeMS = static_cast<int64_t>(rig.nTick) + CMallowby2Model::kTimerPeriodMs;
+        StepConsole();
+        Deck().Playlist().m_bRunning = 0;
+        engine.StopAll();
+        EXPECT_EQ(form.texts[kBreakTimerCaption], "Shot Clock") << name;
+        EXPECT_EQ(form.texts[kBreakTimer], c.expected) << name;
+    }
+}
+
+TEST_F(LiveAssistDisplayTest, RowColoursFollowTheCategoryThePlayedAndPausedColoursAndAJump)
+{
+    enum DECK_STATE
+    {
+        kStopped,
+        kPaused,
+        kRunningAfterAJump, // next line 6 while line 0 runs
+        kRunningInTurn,     // next line 1 while line 0 runs
+    };
+    const struct
+    {
+        const char* name;
+        bool bPlayedColor;
+        DECK_STATE state;
+        int nRow;
+        COLORREF expected;
+    } cases[] = {
+        {"the colour of the cut's category", false, kStopped, 1, RGB(10, 20, 30)},
+        {"Default without a header", false, kStopped, 2, RGB(40, 50, 60)},
+        {"an unlisted category keeps the type's colour", false, kStopped, 3, RGB(0, 100, 0)},
+        {"a played line without PlayedColor", false, kStopped, 4, RGB(10, 20, 30)},
+        {"a played line with PlayedColor", true, kStopped, 4, RGB(70, 80, 90)},
+        {"row 0 while the deck is paused", true, kPaused, 0, RGB(100, 110, 120)},
+        {"row 0 paused without PlayedColor", false, kPaused, 0, RGB(0, 0, 235)},
+        {"the next line after a jump", false, kRunningAfterAJump, 6, RGB(235, 235, 0)},
+        {"the next line in turn", false, kRunningInTurn, 1, RGB(10, 20, 30)},
+    };
+    categories = {"Default", "MUS"};
+    ini.PutString("Duro Vevoda2 Category Colors", "MUS", "10,20,30");
+    ini.PutString("Duro Vevoda2 Category Colors", "Default", "40,50,60");
+    ini.PutString("Duro Vevoda2 Command Colors", "PlayWave", "0,100,0");
+    ini.PutString("Duro Vevoda2", "PausedColor", "100,110,120");
+    const auto header = [](const char* category) {
+        auto pHeader = std::make_shared<CAudioFileHeader>();
+        pHeader->Category = category;
+        return pHeader;
+    };
+    PutLine(0, kTypeLabel);
+    PutLine(1, kTypePlayWave).pHeader = header("MUS");
+    PutLine(2, kTypePlayWave);
+    PutLine(3, kTypePlayWave).pHeader = header("JAZZ");
+    FakeConsoleLine& played = PutLine(4, kTypePlayWave);
+    played.pHeader = header("MUS");
+    played.m_bRan = 1;
+    CPlaylist& playlist = Deck().Playlist();
+    display.nSelected = 0;
+    for (const auto& c : cases)
+    {
+        console.reset();
+        form = RecordingForm();
+        ini.PutString("Duro Vevoda2", "PlayedColor", c.bPlayedColor ? "70,80,90" : "RRR,GGG,BBB");
+        if (c.state == kPaused)
+            playlist.m_PlayEngine.TogglePause();
+        playlist.m_bRunning = c.state == kRunningAfterAJump || c.state == kRunningInTurn;
+        playlist.m_nNextCommand = c.state == kRunningAfterAJump ? 6 : 1;
+        AttachedConsole();
+        StepConsole();
+        if (c.state == kPaused)
+            playlist.m_PlayEngine.TogglePause();
+        playlist.m_bRunning = 0;
+        EXPECT_EQ(form.colors[kRowFrame + c.nRow], c.expected) << c.name;
+        EXPECT_EQ(form.colors[kRowColumn1 + 3 * c.nRow], c.expected) << c.name;
+    }
+}
+
+TEST_F(LiveAssistDisplayTest, TheBreakTimerRunsToTheEndOfTheRunAndTheEventTimerShowsAPause)
+{
+    // 09:00:00 on the console's clock.
+    const int64_t nNowOfDay = 9 * 3600 * 1000LL;
+    const struct
+    {
+        int64_t n64EndMs; // of the last play line of the run
+        const char* expected;
+    } cases[] = {{nNowOfDay + 125000, " 2:05"}, {nNowOfDay + 999, " 0"}, {nNowOfDay - 60000, " 0"}};
+    PutLine(0, kTypePlayWave).n64EndMs = nNowOfDay + 500000;
+    FakeConsoleLine& last = PutLine(1, kTypePlayWave);
+    PutLine(2, kTypeLabel).n64EndMs = nNowOfDay + 900000;
+    ini.PutString("Duro Vevoda2", "CountDownTimerBackGroundColor", "1,2,3");
+    AttachedConsole();
+    Deck().Playlist().m_bRunning = 1;
+    for (const auto& c : cases)
+    {
+        last.n64EndMs = c.n64EndMs;
+        StepConsole();
+        EXPECT_EQ(form.texts[kBreakTimer], c.expected) << c.n64EndMs - nNowOfDay;
+    }
+    EXPECT_EQ(form.colors[kEventTimer], RGB(1, 2, 3));
+    Deck().Playlist().m_PlayEngine.TogglePause();
+    StepConsole();
+    EXPECT_EQ(form.colors[kEventTimer], RGB(0, 255, 255)) << "cyan while the deck is paused";
+    Deck().Playlist().m_PlayEngine.TogglePause();
+    StepConsole();
+    Deck().Playlist().m_bRunning = 0;
+    EXPECT_EQ(form.colors[kEventTimer], RGB(1, 2, 3));
+}
+
+TEST_F(LiveAssistDisplayTest, TheClockShowsDayAndTimeInTheDecksRunColour)
+{
+    now = CTime(2025, 3, 10, 21, 5, 9);
+    AttachedConsole();
+    StepConsole();
+    EXPECT_EQ(form.texts[kDate], "Monday\nMarch 10");
+    EXPECT_EQ(form.texts[kTime], "21:05:09 PM");
+    for (int nId : {kDate, kTime})
+        EXPECT_EQ(form.textColors[nId], RGB(255, 0, 0)) << "red while the deck is stopped";
+    Deck().Playlist().m_bRunning = 1;
+    StepConsole();
+    Deck().Playlist().m_bRunning = 0;
+    for (int nId : {kDate, kTime})
+        EXPECT_EQ(form.textColors[nId], RGB(0, 255, 0)) << "green while it runs";
+    form.textColors.clear();
+    StepConsole();
+    EXPECT_EQ(form.textColors[kDate], RGB(255, 0, 0)) << "red again once it stops";
 }

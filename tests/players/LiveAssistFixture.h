@@ -6,6 +6,7 @@
 
 #include "audio/CAudioFileHeader.h"
 #include "automation/BulkEditLines.h"
+#include "commands/CCommandPlayWave.h"
 #include "players/CMallowby2Model.h"
 
 #include <map>
@@ -54,6 +55,36 @@ public:
 
 private:
     int m_nType;
+};
+
+// A Play Wave line whose file gives a set header; what it plays is up to the test, on the deck's
+// own play engine under the line's play id.
+class FakePlayWaveLine : public CCommandPlayWave
+{
+public:
+    FakePlayWaveLine() : CCommandPlayWave(NoServices()) {}
+
+    std::shared_ptr<CAudioFileHeader> GetAudioInfo(int) override { return pHeader; }
+    int LookForFileHeader(std::shared_ptr<CAudioFileHeader>* pOut, std::string* pName, int, bool, bool, bool) override
+    {
+        if (pOut)
+            *pOut = pHeader;
+        if (pName)
+            *pName = m_strFileName;
+        return pHeader ? 1 : 0;
+    }
+    void GetStatusText(int, std::string& text) override { text.clear(); }
+    int GetTimeRemainingMS() override { return 0; }
+    int64_t GetLengthMs(int) override { return 0; }
+
+    std::shared_ptr<CAudioFileHeader> pHeader;
+
+private:
+    static const PLAY_COMMAND_SERVICES& NoServices()
+    {
+        static const PLAY_COMMAND_SERVICES services;
+        return services;
+    }
 };
 
 // What the console wrote to its form, as the form keeps it.
