@@ -29,8 +29,6 @@ constexpr const char* kLogFilter = "Log Files (*.log, *.txt, *.asc, *.01, *.02, 
                                    "*.Fri, *.Sat)|*.log;*.txt;*.asc;*.01;*.02;*.Sun;*.Mon;*.Tue;*.Wed;*.Thu;*.Fri;"
                                    "*.Sat|All Files (*.*)|*.*||";
 constexpr const char* kOpenErrorText = "Can't open the selected Import file.";
-constexpr const char* kPlaylistFullText = "There is not enough room in the playlist for the requested cuts.";
-constexpr const char* kPlaylistFullCaption = "Playlist Too Full";
 constexpr int64_t kImportEndTimeRefreshMs = 500000;
 constexpr int64_t kNormalEndTimeRefreshMs = 5000;
 
@@ -574,7 +572,7 @@ void CImportLogStatusDlg::FillByLength()
     if (PlaylistFull())
     {
         m_bStop = true;
-        Message(kPlaylistFullText, kPlaylistFullCaption);
+        Message(kImportPlaylistFullText, kImportPlaylistFullCaption);
         m_nProcessState = kStateCurrentEndTime;
         m_processTimers.Mark(kStateFillByLength);
         return;
@@ -697,7 +695,7 @@ void CImportLogStatusDlg::VoiceTrackPass()
         if (PlaylistFull())
         {
             m_bStop = true;
-            Message(kPlaylistFullText, kPlaylistFullCaption);
+            Message(kImportPlaylistFullText, kImportPlaylistFullCaption);
             break;
         }
         if (m_hooks.SetVoiceTrackLine)
@@ -717,7 +715,7 @@ bool CImportLogStatusDlg::PlaylistFull() const
 void CImportLogStatusDlg::StopOnFullPlaylist(int nNextState)
 {
     m_bStop = true;
-    Message(kPlaylistFullText, kPlaylistFullCaption);
+    Message(kImportPlaylistFullText, kImportPlaylistFullCaption);
     m_nProcessState = nNextState;
 }
 
