@@ -19,7 +19,6 @@
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -52,55 +51,48 @@ int16_t Programme(int64_t nFrame, int nChannel)
     return static_cast<int16_t>((nFrame * (7 + nChannel)) % 20000 - 10000);
 }
 
-// The source file mapped, so the input device captures the very samples the decode reads.
-class MappedWave
+// The source file held open, so the input device captures the very samples the decode reads.
+// It reads them as the decode does, through the page cache: a sound card's driver hands over
+// audio already in memory, and walking a mapping of the whole hour page by page would make the
+// device, not the recorder, the cost measured on a machine where page-table walks are dear.
+class SourceWave
 {
 public:
-    explicit MappedWave(const std::string& path)
+    explicit SourceWave(const std::string& path)
+        : m_fd(::open(path.c_str(), O_RDONLY))
     {
-        const int fd = ::open(path.c_str(), O_RDONLY);
         struct stat status{};
-        if (fd < 0 || ::fstat(fd, &status) != 0)
-        {
-            if (fd >= 0)
-                ::close(fd);
-            return;
-        }
-        m_nBytes = static_cast<size_t>(status.st_size);
-        // Mapped in whole before the clock starts: a card's captured audio is already in memory
-        // when its driver hands it over, so faulting the file in page by page is not the device's
-        // cost to measure.
-        void* p = ::mmap(nullptr, m_nBytes, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
-        ::close(fd);
-        m_pData = p == MAP_FAILED ? nullptr : static_cast<const uint8_t*>(p);
+        if (m_fd >= 0 && ::fstat(m_fd, &status) == 0)
+            m_nBytes = static_cast<int64_t>(status.st_size);
     }
-    ~MappedWave()
+    ~SourceWave()
     {
-        if (m_pData)
-            ::munmap(const_cast<uint8_t*>(m_pData), m_nBytes);
+        if (m_fd >= 0)
+            ::close(m_fd);
     }
-    MappedWave(const MappedWave&) = delete;
-    MappedWave& operator=(const MappedWave&) = delete;
+    SourceWave(const SourceWave&) = delete;
+    SourceWave& operator=(const SourceWave&) = delete;
 
-    bool IsOpen() const { return m_pData != nullptr; }
+    bool IsOpen() const { return m_fd >= 0 && m_nBytes > kHeaderBytes; }
     // The device copies the file's samples a block at a time, as a sound card's driver hands
     // over what it captured.
     NullAudioBlockSignal Blocks() const
     {
-        const int16_t* pSamples = reinterpret_cast<const int16_t*>(m_pData + kHeaderBytes);
-        const auto nSamples = static_cast<int64_t>(m_nBytes - kHeaderBytes) / 2;
-        return [pSamples, nSamples](int64_t nFirstFrame, int nChannels, std::span<int16_t> samples)
+        const int fd = m_fd;
+        const int64_t nSamples = (m_nBytes - kHeaderBytes) / 2;
+        return [fd, nSamples](int64_t nFirstFrame, int nChannels, std::span<int16_t> samples)
         {
             const int64_t nFirst = std::min(nFirstFrame * nChannels, nSamples);
-            const auto nCopied = std::min(static_cast<int64_t>(samples.size()), nSamples - nFirst);
-            std::copy_n(pSamples + nFirst, nCopied, samples.begin());
+            const auto nWanted = std::min(static_cast<int64_t>(samples.size()), nSamples - nFirst);
+            const ssize_t nRead = ::pread(fd, samples.data(), static_cast<size_t>(nWanted) * 2, kHeaderBytes + nFirst * 2);
+            const auto nCopied = std::max<int64_t>(0, nRead) / 2;
             std::fill(samples.begin() + nCopied, samples.end(), int16_t{0});
         };
     }
 
 private:
-    const uint8_t* m_pData = nullptr;
-    size_t m_nBytes = 0;
+    int m_fd = -1;
+    int64_t m_nBytes = 0;
 };
 
 // The line with a flag for its end, and a count of the silences it sensed.
@@ -213,8 +205,8 @@ bool RecordTheHour(const SOURCE& files, CNullAudioDevices& devices, const std::s
 void BM_SilenceSenseAgainstBareDecode(benchmark::State& state)
 {
     static const SOURCE files;
-    const MappedWave mapped(files.source);
-    if (!files.bMade || !mapped.IsOpen())
+    const SourceWave wave(files.source);
+    if (!files.bMade || !wave.IsOpen())
     {
         state.SkipWithError("the source file could not be written");
         return;
@@ -228,7 +220,7 @@ void BM_SilenceSenseAgainstBareDecode(benchmark::State& state)
     for (auto _ : state)
     {
         CNullAudioDevices devices;
-        devices.SetInputBlocks(mapped.Blocks());
+        devices.SetInputBlocks(wave.Blocks());
         bool bRecorded = false;
         const double senseCpuStart = ProcessCpuSeconds();
         senseSeconds += SecondsOf([&] { bRecorded = RecordTheHour(files, devices, target, waitSeconds); });
