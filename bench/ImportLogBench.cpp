@@ -21,6 +21,7 @@
 #include <fmt/printf.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -44,6 +45,10 @@ struct IMPORT_DAY
             std::ofstream(dir / "audio" / fmt::sprintf("SP%04d.wav", i), std::ios::binary)
                 << BenchCutBytes(header, std::string(17640, '\x11'));
         }
+        // A station's cut folder was filled long before its logs are imported. Its time is set an
+        // hour back, so the folder's listing counts as settled, as it would on the air.
+        const auto audio = dir / "audio";
+        std::filesystem::last_write_time(audio, std::filesystem::last_write_time(audio) - std::chrono::hours(1));
         // Each break's ten spots, and as many lines again between the breaks.
         std::ofstream log(dir / "day.log", std::ios::binary);
         for (int b = 0; b < kBreaks; ++b)

@@ -48,17 +48,20 @@ bool CImportLogStatusDlg::WriteReport(const std::string& path)
     CFileString report;
     if (!report.Open(path, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive | CFile::typeText))
         return false;
+    // Composed whole and written at once: a line at a time costs a system call per entry.
+    std::string text;
     for (const REPORT_SECTION& section : kSections)
     {
         if (section.pszHeading == kMultiPathHeading && !m_run.bCheckMultiplePaths)
             continue;
         std::vector<std::string>& list = this->*section.pList;
         SortReportList(list);
-        report.WriteString(section.pszHeading);
+        text += section.pszHeading;
         for (const std::string& entry : list)
-            report.WriteString(entry + "\n");
-        report.WriteString("\f\n");
+            (text += entry) += '\n';
+        text += "\f\n";
     }
+    report.WriteString(text);
     report.Close();
     return true;
 }
