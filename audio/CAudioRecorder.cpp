@@ -217,14 +217,17 @@ LEVELS Levels16(const uint8_t* p, uint32_t nSamples, int nChannels)
     while (nSamples - n >= kLanes)
     {
         uint32_t laneSum[kLanes] = {};
-        int laneMax[kLanes] = {};
+        uint16_t laneMax[kLanes] = {};
         const uint32_t nRounds = std::min((nSamples - n) / kLanes, kRoundsPerFlush - 1);
         for (uint32_t round = 0; round < nRounds; ++round, p += 2 * kLanes)
             for (uint32_t lane = 0; lane < kLanes; ++lane)
             {
-                const int value = static_cast<int16_t>(static_cast<uint16_t>(p[2 * lane] | (p[2 * lane + 1] << 8)));
-                const int magnitude = value < 0 ? -value : value;
-                laneSum[lane] += static_cast<uint32_t>(magnitude);
+                // The magnitude in 16 bits (-32768 gives 32768 unsigned), so the lanes stay as
+                // narrow as the samples.
+                const auto value = static_cast<int16_t>(static_cast<uint16_t>(p[2 * lane] | (p[2 * lane + 1] << 8)));
+                const auto sign = static_cast<int16_t>(value >> 15);
+                const auto magnitude = static_cast<uint16_t>((value ^ sign) - sign);
+                laneSum[lane] += magnitude;
                 laneMax[lane] = std::max(laneMax[lane], magnitude);
             }
         n += nRounds * kLanes;
@@ -232,7 +235,7 @@ LEVELS Levels16(const uint8_t* p, uint32_t nSamples, int nChannels)
         {
             const int channel = nChannels == 2 ? static_cast<int>(lane % 2) : 0;
             levels.sum[channel] += laneSum[lane];
-            levels.peak[channel] = std::max(levels.peak[channel], laneMax[lane]);
+            levels.peak[channel] = std::max(levels.peak[channel], static_cast<int>(laneMax[lane]));
         }
     }
     // Lanes hold whole frames, so the rest starts on the left channel.
