@@ -207,6 +207,11 @@ struct LEVELS
 // Sums and peaks of the absolute samples of 16-bit little-endian audio. The samples go through
 // kLanes running totals side by side (even lanes left, odd right in stereo), a shape the compiler
 // turns into vector code; a recorder runs this over every byte it records.
+// Built twice, for AVX2 and for any x86-64, and picked when the program loads: the wider
+// registers halve the pass on the machines that have them.
+#if defined(__x86_64__) && defined(__GNUC__)
+__attribute__((target_clones("avx2", "default")))
+#endif
 LEVELS Levels16(const uint8_t* p, uint32_t nSamples, int nChannels)
 {
     constexpr uint32_t kLanes = 16;
