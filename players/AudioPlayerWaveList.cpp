@@ -37,7 +37,7 @@ std::string LengthText(int64_t ms)
 // The cache keeps an entry even for a file it could not read; such an entry has no audio.
 bool HasHeader(const CAudioFileHeader* pHeader)
 {
-    return pHeader && pHeader->LengthInSamples > 0;
+    return pHeader && pHeader->LengthInMS > 0;
 }
 
 // The files of a folder whose names end in ".wav" in any case, by name.
@@ -145,6 +145,8 @@ bool CQVCartModel::ReadPlayCommandFromClipboard(std::string& path, std::string* 
     std::unique_ptr<CPlaylistCommand> pCommand = CreatePlaylistCommand(record.nType);
     pCommand->SetServices(m_services.pAutomation);
     pCommand->OnAttached();
+    // A fresh line resolves its file anew.
+    pCommand->m_bDone = 1;
     int position = record.nBody;
     pCommand->ReadTaggedRecord(std::span<const uint8_t>(data).first(static_cast<size_t>(record.nEnd)), position,
                                record.nType, record.nEnd);

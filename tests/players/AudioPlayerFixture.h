@@ -86,6 +86,7 @@ protected:
             block = clipboard;
             return !clipboard.empty();
         };
+        services.pAutomation = pAutomation;
         services.ChooseFolder = [this](std::string& chosen) {
             chooserStarts.push_back(chosen);
             if (chosenFolder.empty())
@@ -201,5 +202,6 @@ protected:
     std::vector<uint8_t> clipboard;
     std::string chosenFolder;
     std::vector<std::string> chooserStarts;
+    const AUTOMATION_SERVICES* pAutomation = nullptr;
     std::unique_ptr<CQVCartModel> model;
 };

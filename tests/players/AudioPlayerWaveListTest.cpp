@@ -1,5 +1,7 @@
 #include "AudioPlayerFixture.h"
 
+#include "automation/AutomationServices.h"
+#include "automation/CPlayRotationEngine.h"
 #include "automation/CreatePlaylistCommand.h"
 #include "automation/CPlaylistCommand.h"
 #include "commands/PlayCommandServices.h"
@@ -13,8 +15,13 @@ namespace
 class AudioPlayerWaveListTest : public AudioPlayerFixture
 {
 protected:
-    AudioPlayerWaveListTest()
+    AudioPlayerWaveListTest() : rotation(rig.cache, 30000)
     {
+        // Pasted play lines resolve their files through the program's rotation engine.
+        rotation.Now = [this] { return now; };
+        rotation.TickMs = [this] { return rig.nTick; };
+        automation.pRotationEngine = &rotation;
+        pAutomation = &automation;
         play.pSettings = &playSettings;
         play.pHeaderCache = &rig.cache;
         RegisterPlayCommands(&play);
@@ -47,6 +54,8 @@ protected:
         return block;
     }
 
+    CPlayRotationEngine rotation;
+    AUTOMATION_SERVICES automation;
     PLAY_COMMAND_SETTINGS playSettings;
     PLAY_COMMAND_SERVICES play;
 };
@@ -75,7 +84,7 @@ TEST_F(AudioPlayerWaveListTest, LoadFromDirectoryAddsTheWaveFilesThatCarryMetada
 
     EXPECT_EQ(chooserStarts, std::vector<std::string>{"/start/"});
     EXPECT_EQ(model->m_strCurrentDir, cuts);
-    ASSERT_EQ(Names(), (std::vector<std::string>{"B", "a"})) << model->m_rows.back().columns[5];
+    ASSERT_EQ(Names(), (std::vector<std::string>{"B", "a"}));
     EXPECT_EQ(model->m_rows[1].columns, (std::array<std::string, 6>{"a", "First", "cold", cuts, "Band", "00:00:01.23"}));
     EXPECT_EQ(model->m_rows[0].columns[1], "Second");
     EXPECT_TRUE(model->m_rows[0].bFound);
