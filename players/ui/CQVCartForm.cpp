@@ -121,12 +121,11 @@ void CQVCartView::AddListArea(QWidget* pForm)
     });
 
     const std::pair<int, const char*> checks[] = {{kAutoLoad, "Auto-Load"}, {kAutoPlay, "Auto-Play"}, {kOverlap, "Overlap"}};
-    int nCheckX = kDeckGap;
+    int nX = kDeckGap;
     for (const auto& [nId, text] : checks)
     {
-        auto* pCheck = new QCheckBox(text, pForm);
-        Add(pCheck, nId, nCheckX, 546, 100, 22);
-        nCheckX += 104;
+        Add(new QCheckBox(text, pForm), nId, nX, 546, 88, 22);
+        nX += 90;
     }
     connect(qobject_cast<QCheckBox*>(Control(kAutoLoad)), &QCheckBox::clicked, this, [this](bool bChecked) {
         m_model.OnAutoLoad(bChecked);
@@ -138,18 +137,23 @@ void CQVCartView::AddListArea(QWidget* pForm)
         m_model.OnOverlap();
         Refresh();
     });
-    const std::pair<int, const char*> buttons[] = {{kSearchPlaylist, "Search Playlist"},
-                                                   {kAddAudio, "Add Audio"},
-                                                   {kRemoveAudio, "Remove Audio"},
-                                                   {kPaste, "Paste"},
-                                                   {kChangePresets, "Change Presets"}};
-    int nButtonX = nCheckX + 10;
-    for (const auto& [nId, text] : buttons)
+    struct BUTTON
     {
-        Add(Button(text, pForm), nId, nButtonX, 544, 100, 26);
-        nButtonX += 104;
+        int nId;
+        const char* text;
+        int nWidth;
+    };
+    const BUTTON buttons[] = {{kSearchPlaylist, "Search Playlist", 104},
+                              {kAddAudio, "Add Audio", 80},
+                              {kRemoveAudio, "Remove Audio", 96},
+                              {kPaste, "Paste", 60},
+                              {kChangePresets, "Change Presets", 110}};
+    for (const BUTTON& button : buttons)
+    {
+        Add(Button(button.text, pForm), button.nId, nX, 544, button.nWidth, 26);
+        nX += button.nWidth + 4;
     }
-    Add(Button("Load Broadcast File", pForm), kLoadBroadcastFile, nButtonX, 544, 130, 26)->hide();
+    Add(Button("Load Broadcast File", pForm), kLoadBroadcastFile, nX, 544, 130, 26)->hide();
     const int nPresetWidth = (kFormWidth - 2 * kDeckGap - 4 * 6) / 5;
     for (int p = 0; p < 5; ++p)
         Add(Button(QString("%1: ").arg(QChar('A' + p)), pForm), kPresetButton + p,

@@ -38,6 +38,7 @@ protected:
         for (CPersisIniMDIChildWnd* pFrame : theApp.m_pAudioPlayerTemplate->GetFrames())
             delete pFrame;
         CQVCartView::ServicesFactory() = nullptr;
+        theApp.m_bSplitScreenMode = false;
     }
     CQVCartFrame* Frame() const
     {
@@ -102,6 +103,11 @@ TEST_F(AudioPlayerWindowTest, ClosingSavesTheSplitterAndTheColumnsOfTheWindow)
     View()->OnTimer();
     EXPECT_EQ(Get("AudioPlayer", "Splitter"), std::to_string(nHeight)) << "the first tick saves the height";
     QPointer<CQVCartFrame> pFrame = Frame();
+    theApp.m_bSplitScreenMode = true;
+    pFrame->close();
+    QApplication::processEvents();
+    EXPECT_TRUE(pFrame && pFrame->isVisible()) << "the Classic layout keeps the player open";
+    theApp.m_bSplitScreenMode = false;
     pFrame->close();
     QApplication::processEvents();
     delete pFrame.data();
