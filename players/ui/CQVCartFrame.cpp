@@ -4,7 +4,9 @@
 #include "core/CIniCache.h"
 #include "players/ui/CBroadcastView.h"
 #include "players/ui/CQVCartView.h"
+#include "ui/AppMessage.h"
 
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QSplitter>
@@ -16,6 +18,22 @@ using namespace AudioPlayerIds;
 namespace
 {
 constexpr int kDeckPaneWidth = 120;
+
+// The frame's own widget: the main frame hands the active frame's widget the station input
+// changes, and they belong to the form.
+class CartContainer : public QWidget
+{
+public:
+    bool event(QEvent* pEvent) override
+    {
+        if (pEvent->type() == CAppMessageEvent::EventType() && m_pForm)
+            return QCoreApplication::sendEvent(m_pForm, pEvent);
+        return QWidget::event(pEvent);
+    }
+
+    QPointer<QWidget> m_pForm;
+};
+
 constexpr const char* kEstimateText = "Estimated Time: 00:00:00";
 constexpr const char* kModeText = "Mode: Audition - Logging Disabled";
 } // namespace
@@ -51,7 +69,8 @@ void CQVCartFrame::BuildPanes()
         (pScript = new CBroadcastView)->SetDocument(pDoc);
     m_pCartView = pForm;
 
-    auto* pContainer = new QWidget;
+    auto* pContainer = new CartContainer;
+    pContainer->m_pForm = pForm;
     auto* pLayout = new QVBoxLayout(pContainer);
     pLayout->setContentsMargins(0, 0, 0, 0);
     pLayout->setSpacing(0);

@@ -2,9 +2,11 @@
 #include "OnAirWindowHost.h"
 
 #include "app/CView.h"
+#include "audio/CAudioObject.h"
 #include "players/ui/CBroadcastView.h"
 #include "players/ui/CQVCartFrame.h"
 #include "players/ui/CQVCartView.h"
+#include "ui/AppMessage.h"
 #include "ui/CWaveListCtrl.h"
 
 #include <QAction>
@@ -113,6 +115,19 @@ TEST_F(AudioPlayerWindowTest, ClosingSavesTheSplitterAndTheColumnsOfTheWindow)
     delete pFrame.data();
     EXPECT_TRUE(Get("AudioPlayer", "Wave List Columns").starts_with("100,140,"));
     EXPECT_EQ(Get("AudioPlayer", "Timer Orientation"), "Yes");
+}
+
+TEST_F(AudioPlayerWindowTest, InputChangesHandedToTheActiveFrameReachTheDecks)
+{
+    theApp.OnCommand(ID_AUDIO_PLAYER);
+    ASSERT_TRUE(View());
+    ASSERT_TRUE(View()->Model().LoadDeck(1, Cut("Song.wav", 5000), ""));
+    // The main frame sends each change to the active frame's widget.
+    SendAppMessage(Frame()->widget(), WM_CHANNEL_INPUT, 1, 1);
+    EXPECT_TRUE(View()->Model().DeckPlayer(1).IsPlaying());
+    SendAppMessage(Frame()->widget(), WM_CHANNEL_INPUT, 2, 1);
+    EXPECT_FALSE(View()->Model().DeckPlayer(1).IsPlaying());
+    EXPECT_EQ(outputs.size(), 4u) << "latch Hi, pulse line Lo, latch Lo, stop pulse";
 }
 
 TEST_F(AudioPlayerWindowTest, WithoutAnOutputDeviceTheDeckControlsAreHidden)
