@@ -88,6 +88,11 @@ TEST_F(AudioPlayerWaveListTest, LoadFromDirectoryAddsTheWaveFilesThatCarryMetada
     EXPECT_EQ(model->m_rows[1].columns, (std::array<std::string, 6>{"a", "First", "cold", cuts, "Band", "00:00:01.23"}));
     EXPECT_EQ(model->m_rows[0].columns[1], "Second");
     EXPECT_TRUE(model->m_rows[0].bFound);
+    // The row's path ends in ".wav"; the file on disk in ".WAV" still loads.
+    model->SelectItem(0);
+    model->OnLoadDeck(1);
+    EXPECT_TRUE(messages.empty());
+    EXPECT_TRUE(model->DeckView(1).strText.starts_with("NAME:B\r\nLENGTH:00:00:01.00"));
 
     // The search appends; a folder of header-less waves adds nothing.
     const std::string bare = folder.Path("home/bare/");
