@@ -4,7 +4,6 @@
 #include "players/CQVCartModel.h"
 
 #include "audio/CAudioFileHeader.h"
-#include "audio/CAudioFileHeaderCache.h"
 #include "audio/CAudioObject.h"
 
 void CQVCartModel::Step(uint64_t now)
@@ -79,7 +78,7 @@ void CQVCartModel::AutoLoadDeck(int nDeck)
             return;
         }
     } while (!player.Open(path));
-    const auto pHeader = m_services.channel.pHeaderCache ? m_services.channel.pHeaderCache->GetHeader(path, 0) : nullptr;
+    const auto pHeader = HeaderOf(path, 0);
     ShowLoaded(nDeck, path, pHeader ? pHeader->Description : std::string());
 }
 

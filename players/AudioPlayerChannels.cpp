@@ -4,7 +4,6 @@
 #include "players/CQVCartModel.h"
 
 #include "audio/CAudioFileHeader.h"
-#include "audio/CAudioFileHeaderCache.h"
 #include "audio/CAudioObject.h"
 #include "audio/IAudioObjectOwner.h"
 
@@ -28,9 +27,7 @@ void CQVCartModel::ReportNowPlaying(int nDeck)
     if (m_services.nNowPlayingDeck == 0 || !m_services.WriteNowPlaying)
         return;
     const std::string& path = m_strDeckPath[Index(nDeck)];
-    const auto pHeader = m_services.channel.pHeaderCache
-                             ? m_services.channel.pHeaderCache->GetHeader(path, kNowPlayingHeaderAgeMs)
-                             : nullptr;
+    const auto pHeader = HeaderOf(path, kNowPlayingHeaderAgeMs);
     m_services.WriteNowPlaying(m_services.nNowPlayingDeck, path, pHeader.get());
 }
 

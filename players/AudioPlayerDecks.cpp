@@ -75,6 +75,12 @@ void CQVCartModel::Message(const std::string& text, const std::string& caption) 
         m_services.ShowMessage(text, caption);
 }
 
+std::shared_ptr<CAudioFileHeader> CQVCartModel::HeaderOf(const std::string& path, int64_t nMaxAgeMs) const
+{
+    CAudioFileHeaderCache* pCache = m_services.channel.pHeaderCache;
+    return pCache ? pCache->GetHeader(path, nMaxAgeMs) : nullptr;
+}
+
 std::string CQVCartModel::FormatDeckText(int nDeck, const std::string& path) const
 {
     int nMs = 0;
@@ -105,7 +111,7 @@ void CQVCartModel::ShowLoaded(int nDeck, const std::string& path, const std::str
     view.bPlay = view.bEject = true;
     view.bLoad = false;
     m_strDeckPath[Index(nDeck)] = path;
-    const auto pHeader = m_services.channel.pHeaderCache ? m_services.channel.pHeaderCache->GetHeader(path, 0) : nullptr;
+    const auto pHeader = HeaderOf(path, 0);
     const int nOutroMs = pHeader ? pHeader->OutroMs : 0;
     m_nDeckOutroMs[Index(nDeck)] = nOutroMs;
     view.strText = FormatDeckText(nDeck, path) + "\r\nDesc:" + description +

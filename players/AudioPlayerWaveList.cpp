@@ -4,7 +4,6 @@
 #include "players/CQVCartModel.h"
 
 #include "audio/CAudioFileHeader.h"
-#include "audio/CAudioFileHeaderCache.h"
 #include "automation/CPlaylistCommand.h"
 #include "automation/CreatePlaylistCommand.h"
 #include "automation/DeckClipboard.h"
@@ -163,9 +162,7 @@ void CQVCartModel::SearchWaveFiles(const std::string& folder)
         m_services.ShowWaitBox(true);
     for (const std::string& name : WaveFilesIn(folder))
     {
-        const auto pHeader = m_services.channel.pHeaderCache
-                                 ? m_services.channel.pHeaderCache->GetHeader(folder + name, 0)
-                                 : nullptr;
+        const auto pHeader = HeaderOf(folder + name, 0);
         if (!HasHeader(pHeader.get()))
             continue;
         WAVE_LIST_ROW row;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+class CAudioFileHeader;
 class CAudioObject;
 
 // What one deck shows: the form copies it to the deck's controls after every command and tick.
@@ -162,6 +163,8 @@ private:
     void SetLatch(int nDeck, bool bHi);
     void ReportNowPlaying(int nDeck);
     void Message(const std::string& text, const std::string& caption) const;
+    // The cut's header from the metadata cache; null without a cache.
+    std::shared_ptr<CAudioFileHeader> HeaderOf(const std::string& path, int64_t nMaxAgeMs) const;
     std::string Setting(const std::string& key, const std::string& def, bool bCreate) const;
 
     AUDIOPLAYER_SERVICES m_services;

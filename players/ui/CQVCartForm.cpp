@@ -120,7 +120,8 @@ void CQVCartView::AddListArea(QWidget* pForm)
         m_model.SelectItem(selected.isEmpty() ? -1 : m_pWaveList->indexOfTopLevelItem(selected.front()));
     });
 
-    const std::pair<int, const char*> checks[] = {{kAutoLoad, "Auto-Load"}, {kAutoPlay, "Auto-Play"}, {kOverlap, "Overlap"}};
+    const std::pair<int, const char*> checks[] = {
+        {kAutoLoad, "Auto-Load"}, {kAutoPlay, "Auto-Play"}, {kOverlap, "Overlap"}};
     int nX = kDeckGap;
     for (const auto& [nId, text] : checks)
     {
@@ -168,13 +169,14 @@ void CQVCartView::AddShortcuts()
         const char* text;
         QList<QKeySequence> keys;
     };
+    const auto shift = [](Qt::Key key) { return QKeySequence(Qt::SHIFT | key); };
     const KEY keys[] = {
         {kPlay[0], "Play Deck 1 (F1)", {QKeySequence(Qt::Key_F1), QKeySequence(Qt::Key_1)}},
         {kPlay[1], "Play Deck 2 (F2)", {QKeySequence(Qt::Key_F2), QKeySequence(Qt::Key_2)}},
         {kPlay[2], "Play Deck 3 (F3)", {QKeySequence(Qt::Key_F3), QKeySequence(Qt::Key_3)}},
-        {kStop[0], "Stop Deck 1 (SHFT-F1)", {QKeySequence(Qt::SHIFT | Qt::Key_F1), QKeySequence(Qt::SHIFT | Qt::Key_1)}},
-        {kStop[1], "Stop Deck 2 (SHFT-F2)", {QKeySequence(Qt::SHIFT | Qt::Key_F2), QKeySequence(Qt::SHIFT | Qt::Key_2)}},
-        {kStop[2], "Stop Deck 3 (SHFT-F3)", {QKeySequence(Qt::SHIFT | Qt::Key_F3), QKeySequence(Qt::SHIFT | Qt::Key_3)}},
+        {kStop[0], "Stop Deck 1 (SHFT-F1)", {shift(Qt::Key_F1), shift(Qt::Key_1)}},
+        {kStop[1], "Stop Deck 2 (SHFT-F2)", {shift(Qt::Key_F2), shift(Qt::Key_2)}},
+        {kStop[2], "Stop Deck 3 (SHFT-F3)", {shift(Qt::Key_F3), shift(Qt::Key_3)}},
         {kPlayNext, "", {QKeySequence(Qt::Key_F11)}},
         {kResetBroadcast, "&Reset Broadcast to Top...\t Alt+R", {QKeySequence(Qt::ALT | Qt::Key_R)}},
         {kLoadFromDirectory, "Load from &Directory.. \t Alt+D", {QKeySequence(Qt::ALT | Qt::Key_D)}},

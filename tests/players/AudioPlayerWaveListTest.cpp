@@ -85,7 +85,8 @@ TEST_F(AudioPlayerWaveListTest, LoadFromDirectoryAddsTheWaveFilesThatCarryMetada
     EXPECT_EQ(chooserStarts, std::vector<std::string>{"/start/"});
     EXPECT_EQ(model->m_strCurrentDir, cuts);
     ASSERT_EQ(Names(), (std::vector<std::string>{"B", "a"}));
-    EXPECT_EQ(model->m_rows[1].columns, (std::array<std::string, 6>{"a", "First", "cold", cuts, "Band", "00:00:01.23"}));
+    const std::array<std::string, 6> rowA = {"a", "First", "cold", cuts, "Band", "00:00:01.23"};
+    EXPECT_EQ(model->m_rows[1].columns, rowA);
     EXPECT_EQ(model->m_rows[0].columns[1], "Second");
     EXPECT_TRUE(model->m_rows[0].bFound);
     // The row's path ends in ".wav"; the file on disk in ".WAV" still loads.

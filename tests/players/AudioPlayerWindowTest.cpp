@@ -60,7 +60,7 @@ TEST_F(AudioPlayerWindowTest, TheProgramsCommandOpensOnePlayerAndTheModePaneFoll
     ASSERT_TRUE(Frame());
     ASSERT_TRUE(View());
     EXPECT_EQ(Frame()->windowTitle(), "AudioPlayer");
-    EXPECT_EQ(ViewOfFrame(Frame()), View()) << "commands reach the form " << ViewOfFrame(Frame())->metaObject()->className();
+    EXPECT_EQ(ViewOfFrame(Frame()), View()) << "commands reach the form";
     EXPECT_TRUE(Frame()->findChild<CBroadcastView*>()) << "the script pane below the form";
     EXPECT_TRUE(View()->Timer()->isActive());
     EXPECT_EQ(View()->Timer()->interval(), 100);
@@ -83,7 +83,8 @@ TEST_F(AudioPlayerWindowTest, TheProgramsCommandOpensOnePlayerAndTheModePaneFoll
     EXPECT_EQ(View()->WaveList()->GetItemCount(), 1);
     EXPECT_TRUE(View()->findChild<QPushButton*>(QString::number(kLoad[1]))->isEnabled());
     QTest::mouseClick(View()->findChild<QPushButton*>(QString::number(kLoad[1])), Qt::LeftButton);
-    EXPECT_TRUE(View()->findChild<QPlainTextEdit*>(QString::number(kDisplay[1]))->toPlainText().startsWith("NAME:Song"));
+    const auto* pDisplay = View()->findChild<QPlainTextEdit*>(QString::number(kDisplay[1]));
+    EXPECT_TRUE(pDisplay->toPlainText().startsWith("NAME:Song"));
     EXPECT_TRUE(View()->findChild<QPushButton*>(QString::number(kPlay[1]))->isEnabled());
     EXPECT_EQ(View()->findChild<QLabel*>(QString::number(kTimeDigit[1][5]))->text(), "1");
 
@@ -128,6 +129,23 @@ TEST_F(AudioPlayerWindowTest, InputChangesHandedToTheActiveFrameReachTheDecks)
     SendAppMessage(Frame()->widget(), WM_CHANNEL_INPUT, 2, 1);
     EXPECT_FALSE(View()->Model().DeckPlayer(1).IsPlaying());
     EXPECT_EQ(outputs.size(), 4u) << "latch Hi, pulse line Lo, latch Lo, stop pulse";
+}
+
+TEST_F(AudioPlayerWindowTest, TheDeckKeysPlayAndStop)
+{
+    theApp.OnCommand(ID_AUDIO_PLAYER);
+    ASSERT_TRUE(View());
+    ASSERT_TRUE(View()->Model().LoadDeck(2, Cut("Song.wav", 5000), ""));
+    View()->OnTimer();
+    ASSERT_EQ(View()->Model().m_nNextDeck, 2);
+    QApplication::setActiveWindow(&m_host.m_main);
+    View()->Control(kWaveList)->setFocus();
+    QTest::keyClick(View()->Control(kWaveList), Qt::Key_F11);
+    EXPECT_TRUE(View()->Model().DeckPlayer(2).IsPlaying()) << "F11 plays the next deck";
+    QTest::keyClick(View()->Control(kWaveList), Qt::Key_F2, Qt::ShiftModifier);
+    EXPECT_FALSE(View()->Model().DeckPlayer(2).IsPlaying()) << "Shift+F2 stops deck 2";
+    QTest::keyClick(View()->Control(kWaveList), Qt::Key_2);
+    EXPECT_TRUE(View()->Model().DeckPlayer(2).IsPlaying()) << "2 plays deck 2";
 }
 
 TEST_F(AudioPlayerWindowTest, WithoutAnOutputDeviceTheDeckControlsAreHidden)
