@@ -60,7 +60,7 @@ protected:
     PLAY_COMMAND_SERVICES play;
 };
 
-TEST_F(AudioPlayerWaveListTest, LoadFromDirectoryAddsTheWaveFilesThatCarryMetadata)
+TEST_F(AudioPlayerWaveListTest, LoadFromDirectoryAddsTheWaveFilesWithAReadableHeader)
 {
     Open();
     const std::string cuts = folder.Path("home/cuts/");
