@@ -9,6 +9,7 @@
 #include "players/ui/C10DeckFrame.h"
 #include "players/ui/CMallowby2Frame.h"
 #include "players/ui/CMallowby2View.h"
+#include "players/ui/CQVCartView.h"
 #include "ui/CopyFileOnThread.h"
 
 void RegisterOnAirWindows()
@@ -20,6 +21,7 @@ void RegisterOnAirWindows()
     CRuntimeClass<CDocument>::Register<CMallowby2Doc>("CMallowby2Doc");
     CRuntimeClass<CPersisIniMDIChildWnd>::Register<CMallowby2Frame>("CMallowby2Frame");
     RegisterLiveAssistConsole();
+    RegisterAudioPlayer();
     theApp.m_programHooks.ShowLiveAssistConsole = [](int nDeckIndex) {
         theApp.m_nLiveAssistDeck = nDeckIndex;
         theApp.OnZureZizero();

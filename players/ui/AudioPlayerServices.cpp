@@ -1,0 +1,143 @@
+// The audio player's link to the application: its document, frame and views by name, and what
+// its model takes from the application object.
+#include "players/ui/CQVCartView.h"
+
+#include "app/AutomationDeckWindows.h"
+#include "app/AutomationHooks.h"
+#include "app/CMainFrame.h"
+#include "app/CMultiDocTemplate.h"
+#include "app/CQVApp.h"
+#include "app/CRuntimeClass.h"
+#include "app/StationChannels.h"
+#include "app/StationFolderContext.h"
+#include "audio/CAudioObject.h"
+#include "audio/ui/CWavePropSheet3.h"
+#include "audio/ui/CWavePropSheets.h"
+#include "automation/CMallowbyView.h"
+#include "automation/ui/DeckClipboardAccess.h"
+#include "players/ui/CBroadcastView.h"
+#include "players/ui/CQVCartFrame.h"
+#include "stationio/CChannel.h"
+#include "ui/CSelectFolderDlg.h"
+#include "ui/DialogResult.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+namespace
+{
+
+CChannel* StationChannels()
+{
+    const auto* pFrame = qobject_cast<const CMainFrame*>(theApp.m_pMainWnd);
+    CStationChannels* pChannels = pFrame ? pFrame->GetStationChannels() : nullptr;
+    return pChannels ? &pChannels->Channels() : nullptr;
+}
+
+bool ChooseAudioFolder(std::string& folder)
+{
+    CSelectFolderDlg dialog(folder, 1, false, QApplication::activeWindow(), false, StationFolderContext());
+    if (dialog.DoModal() != IDOK)
+        return false;
+    folder = dialog.GetSelectedPath();
+    return true;
+}
+
+bool RunDeviceSheet(bool& bCountDown)
+{
+    IAudioDevices* pDevices =
+        theApp.m_pAutomationHooks ? theApp.m_pAutomationHooks->m_services.playEngine.channel.pDevices : nullptr;
+    if (!pDevices)
+        return false;
+    CWavePropSheets sheet(theApp.m_iniCache, *pDevices, theApp.m_uiHooks, QApplication::activeWindow());
+    if (sheet.DoModal() != IDOK)
+        return false;
+    bCountDown = sheet.m_pPage3->m_bTimerOrientation;
+    return true;
+}
+
+void SetupDeckAudioBoards()
+{
+    for (int nDeck = 0; nDeck < CQVApp::kDeckSlots; ++nDeck)
+        if (CMallowbyDeckView* pView = GetDeckView(theApp, nDeck))
+            pView->Deck().SetupAudioBoards();
+}
+
+void AddDeviceServices(AUDIOPLAYER_SERVICES& services, CQVApp& app)
+{
+    services.OutputDeviceCount = [] {
+        IAudioDevices* pDevices = theApp.m_pAutomationHooks
+                                      ? theApp.m_pAutomationHooks->m_services.playEngine.channel.pDevices
+                                      : nullptr;
+        return pDevices ? static_cast<int>(pDevices->GetOutputDeviceNames().size()) : 0;
+    };
+    services.OutputDeviceName = [](int n) { return theApp.DeviceLister().GetOutputDeviceName(n); };
+    services.FindOutputDevice = [](const std::string& name) { return theApp.DeviceLister().FindOutputDevice(name); };
+    services.bCheckDeviceDescriptions = app.m_bCheckAudioDeviceDescriptions;
+    services.bAllowSameAudioDevice = app.m_bAllowSameAudioDevice;
+    services.nBufferCount = app.m_nAudioBuffers;
+    services.bCheckSampleRate = app.m_bCheckSampleRate;
+    services.nSampleRateAllowed = app.m_nSampleRateAllowed;
+    services.RunDeviceSheet = RunDeviceSheet;
+    services.SetupDeckAudioBoards = SetupDeckAudioBoards;
+}
+
+void AddStationServices(AUDIOPLAYER_SERVICES& services, CQVApp& app)
+{
+    services.bNotepadPlayer = app.m_bNotepadPlayer;
+    services.nNowPlayingDeck = app.m_livePlayConfirmDecks.nPlayer;
+    services.SetOutputState = [](int nChannel, bool bState) {
+        if (CChannel* pChannels = StationChannels())
+            pChannels->SetOutputState(nChannel, bState);
+    };
+    services.PulseOutput = [](int nChannel, int nLengthMs, bool bState) {
+        if (CChannel* pChannels = StationChannels())
+            pChannels->PulseOutput(nChannel, nLengthMs, bState);
+    };
+    services.WriteNowPlaying = [](int nDeck, const std::string& path, const CAudioFileHeader* pHeader) {
+        theApp.WriteNowPlaying(nDeck, path, pHeader, "", "", "", "");
+    };
+}
+
+AUDIOPLAYER_SERVICES ApplicationServices()
+{
+    CQVApp& app = theApp;
+    AUDIOPLAYER_SERVICES services;
+    services.pStore = &app.m_iniCache;
+    services.strHomeFolder = app.m_stationConfig.szHomeFolder;
+    if (app.m_pAutomationHooks)
+    {
+        services.channel = app.m_pAutomationHooks->m_services.playEngine.channel;
+        services.pAutomation = &app.m_pAutomationHooks->m_services;
+    }
+    services.channel.pHeaderCache = &app.AudioFileHeaderCache();
+    AddDeviceServices(services, app);
+    AddStationServices(services, app);
+    services.GetClipboardBlock = GetDeckBlockFromClipboard;
+    services.ChooseFolder = ChooseAudioFolder;
+    services.ShowMessage = [](const std::string& text, const std::string& caption) {
+        QMessageBox::critical(QApplication::activeWindow(), QString::fromStdString(caption),
+                              QString::fromStdString(text));
+    };
+    services.Tick = [] { return theApp.GetTickCount64(); };
+    services.Now = [] { return theApp.m_clock.Now(); };
+    return services;
+}
+
+} // namespace
+
+void RegisterAudioPlayer()
+{
+    CRuntimeClass<CDocument>::Register<CQVCartDoc>("CQVCartDoc");
+    CRuntimeClass<CPersisIniMDIChildWnd>::Register<CQVCartFrame>("CQVCartFrame");
+    CRuntimeClass<CView>::Register<CQVCartView>("CQVCartView");
+    CRuntimeClass<CView>::Register<CBroadcastView>("CBroadcastView");
+    CQVCartView::ServicesFactory() = ApplicationServices;
+    // The device sheet opened from elsewhere changes the player's devices too.
+    theApp.m_programHooks.ReapplyAudioPlayerDevices = [] {
+        if (theApp.m_pAudioPlayerTemplate)
+            for (CPersisIniMDIChildWnd* pFrame : theApp.m_pAudioPlayerTemplate->GetFrames())
+                if (auto* pView = dynamic_cast<CQVCartView*>(ViewOfFrame(pFrame)))
+                    pView->Model().ApplyDevices();
+    };
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "app/CView.h"
+#include "audio/CPumpedAudioQueue.h"
+#include "players/CQVCartModel.h"
+
+#include <functional>
+#include <map>
+
+class CQVCartFrame;
+class CWaveListCtrl;
+class QTimer;
+class QWidget;
+
+// The audio player's form: one widget per control, named after its id, the 100 ms timer that
+// steps the player, and the handlers that pass commands, audio messages and input changes on.
+// It only shows what CQVCartModel holds.
+class CQVCartView : public CView
+{
+    Q_OBJECT
+
+public:
+    CQVCartView();
+    explicit CQVCartView(AUDIOPLAYER_SERVICES services);
+    ~CQVCartView() override;
+
+    // The services of every player the template makes; app/ sets the factory at start-up.
+    static std::function<AUDIOPLAYER_SERVICES()>& ServicesFactory();
+
+    void OnInitialUpdate() override;
+    bool OnCommand(int nId) override;
+    bool event(QEvent* pEvent) override;
+
+    CQVCartModel& Model() { return m_model; }
+    const QTimer* Timer() const { return m_pTimer; }
+    QWidget* Control(int nId) const;
+    CWaveListCtrl* WaveList() const { return m_pWaveList; }
+    CQVCartFrame* GetCartFrame() const;
+    // One tick of the timer, and the form brought up to date with the model.
+    void OnTimer();
+    void Refresh();
+
+private:
+    void BuildForm(QWidget* pForm);                              // CQVCartForm.cpp
+    void AddDeck(QWidget* pForm, int nDeck, int x);              // CQVCartForm.cpp
+    void AddListArea(QWidget* pForm);                            // CQVCartForm.cpp
+    void AddShortcuts();                                         // CQVCartForm.cpp
+    QWidget* Add(QWidget* pControl, int nId, int x, int y, int cx, int cy);
+    bool OnDeckCommand(int nId);
+    void RefreshDeck(int nDeck);
+    void RefreshList();
+    void HideDecks();
+    std::array<int, 6> ColumnWidths() const;
+
+    CPumpedAudioQueue m_audioQueue;
+    CQVCartModel m_model;
+    QTimer* m_pTimer = nullptr;
+    CWaveListCtrl* m_pWaveList = nullptr;
+    std::map<int, QWidget*> m_controls;
+    int m_nShownListVersion = -1;
+    bool m_bSyncingList = false;
+};
+
+// Registers the audio player's document, frame and views with the program and fills the
+// player's services from the application.
+void RegisterAudioPlayer();
