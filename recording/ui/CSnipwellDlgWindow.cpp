@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -29,6 +30,14 @@ constexpr COLORREF kGreen = RGB(0, 255, 0);
 constexpr COLORREF kGrey = RGB(224, 224, 224);
 constexpr COLORREF kMagenta = RGB(255, 0, 255);
 constexpr COLORREF kRed = RGB(255, 0, 0);
+
+// The buttons share the window's width, however narrow the window is placed.
+template <typename Button>
+Button* Narrowable(Button* pButton)
+{
+    pButton->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    return pButton;
+}
 
 void Shade(CXShadeButton2* pButton, COLORREF colour)
 {
@@ -132,10 +141,10 @@ void CSnipwellDlgWindow::CreateControls()
 {
     auto* pLayout = new QVBoxLayout(this);
     auto* pTop = new QHBoxLayout;
-    m_pRecord = Tagged(new CXShadeButton2(this), ID_RECORD);
+    m_pRecord = Narrowable(Tagged(new CXShadeButton2(this), ID_RECORD));
     m_pRecord->setText("Record - &R");
     Shade(m_pRecord, kMagenta);
-    m_pStop = Tagged(new CXShadeButton2(this), ID_STOP);
+    m_pStop = Narrowable(Tagged(new CXShadeButton2(this), ID_STOP));
     m_pStop->setText("&Stop - S");
     Shade(m_pStop, kGrey);
     pTop->addWidget(m_pRecord);
@@ -143,7 +152,7 @@ void CSnipwellDlgWindow::CreateControls()
     const SNIPWELL_SETTINGS& settings = m_pEngine->Settings();
     for (int i = 0; i < kSnipwellClipCount; ++i)
     {
-        CXShadeButton2* pClip = Tagged(new CXShadeButton2(this), ClipId(i));
+        CXShadeButton2* pClip = Narrowable(Tagged(new CXShadeButton2(this, BS_PUSHBUTTON | BS_MULTILINE), ClipId(i)));
         // The captions are set here only; a length changed later shows from the next opening.
         pClip->setText(i == 0 ? QString("Snipwell-All")
                               : QString::fromStdString(fmt::format("Snipwell-&{}\nLast {} Secs", i, settings.anClipSeconds[i])));
@@ -153,7 +162,11 @@ void CSnipwellDlgWindow::CreateControls()
     }
     for (int i : {1, 2, 3, 4, 0})
         pTop->addWidget(m_clipButtons[i]);
-    auto* pVar = Tagged(new QPushButton("Snipwell - &Var", this), ID_VAR);
+    // Room for the clip buttons' two lines.
+    for (CXShadeButton2* pButton : {m_pRecord, m_pStop, m_clipButtons[0], m_clipButtons[1], m_clipButtons[2],
+                                    m_clipButtons[3], m_clipButtons[4]})
+        pButton->setMinimumHeight(2 * pButton->fontMetrics().height() + 12);
+    auto* pVar = Narrowable(Tagged(new QPushButton("Snipwell - &Var", this), ID_VAR));
     pTop->addWidget(pVar);
     pLayout->addLayout(pTop);
 
@@ -163,6 +176,7 @@ void CSnipwellDlgWindow::CreateControls()
     m_pRecordTime->SetBackgroundColor(RGB(0, 0, 0), false);
     m_pRecordTime->SetTextColor(kGreen, false);
     m_pRecordTime->SetWindowText("00:00:00");
+    m_pRecordTime->setMinimumWidth(QFontMetrics(m_pRecordTime->GetOwnFont()).horizontalAdvance("00:00:00") + 8);
     m_pVuLeft = Tagged(new CVUCtrl(this), IDC_VU_LEFT);
     m_pVuRight = Tagged(new CVUCtrl(this), IDC_VU_RIGHT);
     for (CVUCtrl* pVu : {m_pVuLeft, m_pVuRight})
@@ -178,7 +192,7 @@ void CSnipwellDlgWindow::CreateControls()
     auto* pPresets = new QHBoxLayout;
     for (int i = 0; i < 10; ++i)
     {
-        CXShadeButton2* pPreset = Tagged(new CXShadeButton2(this), PresetId(i));
+        CXShadeButton2* pPreset = Narrowable(Tagged(new CXShadeButton2(this), PresetId(i)));
         pPreset->setText(QString(QChar('A' + i)));
         pPreset->m_pCallback = this;
         pPreset->m_nCallbackId = i;
@@ -186,7 +200,7 @@ void CSnipwellDlgWindow::CreateControls()
         connect(pPreset, &QPushButton::clicked, this, [this, i] { OnCommand(PresetId(i)); });
         pPresets->addWidget(pPreset);
     }
-    m_pChangePresets = Tagged(new CXShadeButton2(this), ID_CHANGE_PRESETS);
+    m_pChangePresets = Narrowable(Tagged(new CXShadeButton2(this), ID_CHANGE_PRESETS));
     m_pChangePresets->setText("Change Presets");
     Shade(m_pChangePresets, kGrey);
     pPresets->addWidget(m_pChangePresets);
@@ -194,6 +208,7 @@ void CSnipwellDlgWindow::CreateControls()
     pPresets->addWidget(m_pPresetTime);
     pLayout->addLayout(pPresets);
     m_pStatus = Tagged(new QLabel(this), IDC_STATUS);
+    m_pStatus->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     pLayout->addWidget(m_pStatus);
 
     connect(m_pRecord, &QPushButton::clicked, this, [this] { OnCommand(ID_RECORD); });
@@ -398,17 +413,16 @@ bool CSnipwellDlgWindow::TryClose()
 void CSnipwellDlgWindow::reject()
 {
     // Esc asks to close, like the close box.
-    close();
+    if (!m_bClosed)
+        close();
 }
 
 void CSnipwellDlgWindow::closeEvent(QCloseEvent* pEvent)
 {
-    if (!TryClose())
-    {
+    if (TryClose())
+        pEvent->accept();
+    else
         pEvent->ignore();
-        return;
-    }
-    QDialog::closeEvent(pEvent);
 }
 
 void CSnipwellDlgWindow::moveEvent(QMoveEvent* pEvent)

@@ -105,10 +105,13 @@ public:
         const std::string path = m_folder.Path(name);
         m_chosen.push_back(path);
         m_nDeviceStartMs = m_devices.GetClockMs();
-        m_pDlg->OnRecord();
-        m_pDlg->Step(m_nTick);
+        Dlg().OnRecord();
+        Dlg().Step(m_nTick);
         return path;
     }
+
+    // The engine the rig drives: its own, or a window's.
+    CSnipwellDlg& Dlg() { return m_pStepped ? *m_pStepped : *m_pDlg; }
 
     // Moves the clock on in window ticks of 50 ms; after each the recorder has written every
     // buffer the device has filled by then.
@@ -119,13 +122,16 @@ public:
             m_nTick += 50;
             m_devices.AdvanceClock(50);
             WaitForFilledBuffers();
-            m_pDlg->Step(m_nTick);
+            if (m_stepWindow)
+                m_stepWindow();
+            else
+                Dlg().Step(m_nTick);
         }
     }
 
     void WaitForFilledBuffers()
     {
-        CAudioRecorder* pRecorder = m_pDlg->Recorder();
+        CAudioRecorder* pRecorder = Dlg().Recorder();
         if (!pRecorder || !pRecorder->IsRecording())
             return;
         const int64_t nCaptured = m_devices.GetClockMs() - m_nDeviceStartMs;
@@ -142,8 +148,8 @@ public:
     void FinishClips()
     {
         Advance(3100);
-        m_pDlg->WaitForClipWriters();
-        m_pDlg->Step(m_nTick);
+        Dlg().WaitForClipWriters();
+        Dlg().Step(m_nTick);
     }
 
     bool Traced(const std::string& text) const
@@ -176,6 +182,8 @@ public:
     std::deque<std::string> m_chosen;
     std::vector<std::string> m_opened;
     int m_nStoppingWaits = 0;
+    CSnipwellDlg* m_pStepped = nullptr;    // a window's engine, when a window is tested
+    std::function<void()> m_stepWindow;    // the window's timer in place of the engine's step
     C10DeckModel* m_pTenDeckModel = nullptr; // the on-air screen whose presets show; none: closed
     std::unique_ptr<CSnipwellDlg> m_pDlg;
 };
