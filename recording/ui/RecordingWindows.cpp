@@ -4,6 +4,7 @@
 #include "app/CMultiDocTemplate.h"
 #include "app/CQVApp.h"
 #include "audio/CAudioObject.h"
+#include "library/ui/CWaveLogView.h"
 #include "players/ui/C10DeckView.h"
 #include "recording/ui/CSnipwellDlgWindow.h"
 
@@ -78,5 +79,10 @@ void RegisterRecordingWindows()
         pWindow->setWindowFlag(Qt::Window);
         pWindow->OnRestoreWindowPosition();
         return pWindow;
+    };
+    // The media log's Help menu puts the open clip recorder back where it opened.
+    CWaveLogView::ProgramHooks().RestoreSnipwellWindow = [] {
+        if (auto* pWindow = qobject_cast<CSnipwellDlgWindow*>(theApp.m_pSnipwellWnd.data()))
+            pWindow->OnRestoreWindowPosition();
     };
 }

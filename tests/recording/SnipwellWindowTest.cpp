@@ -2,6 +2,7 @@
 
 #include "app/CQVApp.h"
 #include "app/CShellHooks.h"
+#include "library/ui/CWaveLogView.h"
 #include "recording/ui/CSnipwellDlgWindow.h"
 #include "recording/ui/CStoppingRecordingDlg.h"
 #include "recording/ui/RecordingWindows.h"
@@ -180,6 +181,9 @@ TEST_F(SnipwellWindow, TheProgramCommandOpensOneWindowWhereItWasLeft)
     EXPECT_TRUE(pOpened->isVisible());
     EXPECT_EQ(pOpened->pos(), QPoint(30, 60));
     EXPECT_EQ(pOpened->size(), QSize(543, 275));
+    pOpened->move(200, 220);
+    CWaveLogView::ProgramHooks().RestoreSnipwellWindow();
+    EXPECT_EQ(pOpened->pos(), QPoint(30, 60)) << "the media log's Restore Snipwell Window Position";
     theApp.OnSnipwell();
     EXPECT_EQ(shown, std::vector<std::string>{"A Snipwell window is already open.\nYou can only have one Snipwell "
                                               "window open at a time."});
