@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <fmt/printf.h>
 
 namespace
@@ -36,8 +37,10 @@ CSnipwellDlg::CSnipwellDlg(SNIPWELL_SERVICES services)
 
 CSnipwellDlg::~CSnipwellDlg()
 {
-    for (std::jthread& writer : m_clipWriters)
-        writer.request_stop();
+    // A clip asked for just before the window closed is still written: its writer stops waiting
+    // for the master to settle (the recording has ended, or the window could not close) and
+    // copies it now. What it reports has no window left to show it.
+    m_clock.Set(std::numeric_limits<int64_t>::max());
     m_clipWriters.clear();
     if (m_pRecorder)
         m_pRecorder->StopRecording();

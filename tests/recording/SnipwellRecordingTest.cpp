@@ -272,3 +272,23 @@ TEST_F(SnipwellRecording, RecordIsOffUntilTheStoppedRecorderIsReleased)
     EXPECT_TRUE(dlg.Display().bRecording);
     EXPECT_TRUE(std::filesystem::exists(second));
 }
+
+TEST_F(SnipwellRecording, AClipAskedForJustBeforeTheWindowClosesIsStillWritten)
+{
+    CSnipwellDlg& dlg = Open();
+    StartRecording();
+    Advance(4000);
+    const std::string clip = m_folder.Path("last.wav");
+    m_chosen = {clip};
+    dlg.SaveClip(1);
+    dlg.OnStop();
+    ASSERT_TRUE(dlg.Recorder()->WaitUntilEnded(std::chrono::seconds(10)));
+    for (int n = 0; n < CSnipwellDlg::kReleaseWaitTicks + 1 && dlg.HasRecorder(); ++n)
+        dlg.Step(m_nTick);
+    ASSERT_TRUE(dlg.RequestClose());
+    EXPECT_FALSE(std::filesystem::exists(clip)) << "still waiting for the master to settle";
+    m_pDlg.reset();
+    const std::string bytes = TestFolder::Read(clip);
+    ASSERT_GE(bytes.size(), 46u);
+    EXPECT_EQ(bytes.substr(46), RampBytes(2000 * 8, 2000 * 8));
+}
