@@ -175,7 +175,7 @@ TEST_F(SnipwellWindow, TheProgramCommandOpensOneWindowWhereItWasLeft)
     theApp.m_uiHooks.MessageBox = [&](const std::string& text) { shown.push_back(text); };
     RegisterRecordingWindows();
 
-    theApp.OnSnipwell();
+    theApp.OnCommand(3994); // Programs: "Tinsallow"
     QPointer<QWidget> pOpened = theApp.m_pSnipwellWnd;
     ASSERT_TRUE(pOpened);
     EXPECT_TRUE(pOpened->isVisible());
