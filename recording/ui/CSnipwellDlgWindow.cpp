@@ -140,6 +140,19 @@ SNIPWELL_TENDECK CSnipwellDlgWindow::FindTenDeck()
 void CSnipwellDlgWindow::CreateControls()
 {
     auto* pLayout = new QVBoxLayout(this);
+    pLayout->addLayout(CreateRecordRow());
+    pLayout->addLayout(CreateMeters());
+    pLayout->addLayout(CreatePresetRow());
+    m_pStatus = Tagged(new QLabel(this), IDC_STATUS);
+    m_pStatus->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    pLayout->addWidget(m_pStatus);
+    connect(m_pRecord, &QPushButton::clicked, this, [this] { OnCommand(ID_RECORD); });
+    connect(m_pStop, &QPushButton::clicked, this, [this] { OnCommand(ID_STOP); });
+    connect(m_pChangePresets, &QPushButton::clicked, this, [this] { OnCommand(ID_CHANGE_PRESETS); });
+}
+
+QLayout* CSnipwellDlgWindow::CreateRecordRow()
+{
     auto* pTop = new QHBoxLayout;
     m_pRecord = Narrowable(Tagged(new CXShadeButton2(this), ID_RECORD));
     m_pRecord->setText("Record - &R");
@@ -168,8 +181,11 @@ void CSnipwellDlgWindow::CreateControls()
         pButton->setMinimumHeight(2 * pButton->fontMetrics().height() + 12);
     auto* pVar = Narrowable(Tagged(new QPushButton("Snipwell - &Var", this), ID_VAR));
     pTop->addWidget(pVar);
-    pLayout->addLayout(pTop);
+    return pTop;
+}
 
+QLayout* CSnipwellDlgWindow::CreateMeters()
+{
     auto* pMeters = new QGridLayout;
     m_pRecordTime = Tagged(new CXColorStatic(this), IDC_RECORD_TIME);
     m_pRecordTime->SetFont("Courier New", 20, 800, false);
@@ -187,8 +203,11 @@ void CSnipwellDlgWindow::CreateControls()
     pMeters->addWidget(m_pVuLeft, 1, 2);
     pMeters->addWidget(new QLabel("Right", this), 2, 1);
     pMeters->addWidget(m_pVuRight, 2, 2);
-    pLayout->addLayout(pMeters);
+    return pMeters;
+}
 
+QLayout* CSnipwellDlgWindow::CreatePresetRow()
+{
     auto* pPresets = new QHBoxLayout;
     for (int i = 0; i < 10; ++i)
     {
@@ -206,14 +225,7 @@ void CSnipwellDlgWindow::CreateControls()
     pPresets->addWidget(m_pChangePresets);
     m_pPresetTime = Tagged(new QLabel("00:00:00", this), IDC_PRESET_TIME);
     pPresets->addWidget(m_pPresetTime);
-    pLayout->addLayout(pPresets);
-    m_pStatus = Tagged(new QLabel(this), IDC_STATUS);
-    m_pStatus->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    pLayout->addWidget(m_pStatus);
-
-    connect(m_pRecord, &QPushButton::clicked, this, [this] { OnCommand(ID_RECORD); });
-    connect(m_pStop, &QPushButton::clicked, this, [this] { OnCommand(ID_STOP); });
-    connect(m_pChangePresets, &QPushButton::clicked, this, [this] { OnCommand(ID_CHANGE_PRESETS); });
+    return pPresets;
 }
 
 void CSnipwellDlgWindow::CreateMenu()

@@ -16,6 +16,7 @@ class CXColorStatic;
 class CXShadeButton2;
 class QAction;
 class QLabel;
+class QLayout;
 class QTimer;
 
 // What the clip recorder window asks of the program beyond its engine's services.
@@ -98,6 +99,9 @@ private:
     SNIPWELL_SERVICES WithWindowServices(SNIPWELL_SERVICES services);
     SNIPWELL_TENDECK FindTenDeck();
     void CreateControls();
+    QLayout* CreateRecordRow();
+    QLayout* CreateMeters();
+    QLayout* CreatePresetRow();
     void CreateMenu();
     void ApplyPresetsEnabled();
     void ShowDisplay();
