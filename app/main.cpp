@@ -22,6 +22,7 @@
 #include "library/ui/CWavelogEditorDlg.h"
 #include "library/ui/LibraryWindows.h"
 #include "players/ui/C10DeckView.h"
+#include "recording/ui/RecordingWindows.h"
 #include "news/browser/ui/BrowserWindows.h"
 #include "news/filelog/ui/FileLogWindows.h"
 #include "news/notepad/ui/AddressBookDialogs.h"
@@ -160,6 +161,7 @@ int main(int argc, char* argv[])
     CTerminationSignals terminationSignals([](int) { CloseWithoutQuestions(); });
     RegisterLibraryWindows();
     RegisterOnAirWindows();
+    RegisterRecordingWindows();
     RegisterAutomationDeckWindows(theApp);
     RegisterVideo3DeckWindows(theApp);
     CPlayCommandHooks::ChooserWindow() = [](PLAY_FILE_CHOICE& choice) {

@@ -151,6 +151,12 @@ int CAudioRecorder::GetTimeRemaining()
     return static_cast<int>(m_n64EndTime - now);
 }
 
+int CAudioRecorder::GetBuffersAllocated() const
+{
+    std::lock_guard guard(m_lock);
+    return m_nBuffersAllocated;
+}
+
 bool CAudioRecorder::IsRecording() const
 {
     const int eState = m_eState;

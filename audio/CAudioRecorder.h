@@ -77,6 +77,11 @@ public:
     // Stops posted to the thread and not yet handled.
     int GetPendingStops() const;
     bool IsThreadRunning() const { return m_bThreadRunning; }
+    // Input buffers handed to the driver and not yet back; 0 once the thread is done with the
+    // device, so the recorder can be let go.
+    int GetBuffersAllocated() const;
+    // The lock the thread holds while it writes a filled buffer to the file.
+    std::recursive_mutex& GetLock() const { return m_lock; }
     std::string GetErrorText() const;
     // The path written, ".wav" added when it was missing.
     std::string GetFilePath() const;

@@ -65,8 +65,9 @@ bool CAudioRiffFile::Create(const std::string& path, const WAVEFORMATEX& format,
     std::memcpy(header + kCreatedFmtSizeOffset + 4, &m_pFormat->wfx, sizeof(WAVEFORMATEX));
     PutId(header + kCreatedDataIdOffset, "data");
     PutLe32(header + kCreatedDataSizeOffset, expectedLength);
-    // The zeros after the 46-byte header are overwritten by the sample data as it comes.
-    shared.WriteAt(0, header, kHeaderSize);
+    // Only the 46-byte header goes to the file: padding after it would stay behind a clip
+    // shorter than the padding, past the data chunk.
+    shared.WriteAt(0, header, kCreatedDataOffset);
 
     m_nFileEnd = static_cast<uint64_t>(expectedLength) + kCreatedDataOffset;
     m_nDataOffset = kCreatedDataOffset;

@@ -81,6 +81,35 @@ TEST_F(CAudioRiffFileTest, CreatedFileHasTheFixedHeaderAndTheDataWritten)
     EXPECT_TRUE(ReadAll(reader, 65536) == data);
 }
 
+TEST_F(CAudioRiffFileTest, CreatedFileWithAFewBytesEndsWhereItsDataEnds)
+{
+    // Shorter than the header block the class caches: nothing of that block may trail the data.
+    const std::pair<uint32_t, uint32_t> cases[] = {{16, 16}, {0, 99}, {100, 8}};
+    for (const auto& [nWritten, nExpected] : cases)
+    {
+        SCOPED_TRACE(nWritten);
+        const std::string path = m_folder.Path("short.wav");
+        const std::string data = TestPattern(nWritten);
+        {
+            CAudioRiffFile file;
+            ASSERT_TRUE(file.Create(path, Pcm(1, 8000, 16), nExpected));
+            if (nWritten)
+            {
+                ASSERT_TRUE(file.WriteData(data.data(), nWritten));
+            }
+            file.Close();
+        }
+        const std::string bytes = ReadFileBytes(path);
+        const uint32_t nData = nWritten ? nWritten : nExpected;
+        EXPECT_EQ(GetLe32At(bytes, 42), nData);
+        EXPECT_EQ(GetLe32At(bytes, 4), nData + 38);
+        if (nWritten)
+        {
+            EXPECT_EQ(bytes, bytes.substr(0, 46) + data);
+        }
+    }
+}
+
 TEST_F(CAudioRiffFileTest, OpensTheChunkLayoutsFoundInTheField)
 {
     const std::string data = TestPattern(3001);
