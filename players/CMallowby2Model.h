@@ -50,6 +50,7 @@ public:
     CMallowby2Model& operator=(const CMallowby2Model&) = delete;
 
     void SetForm(IMallowby2Form* pForm) { m_pForm = pForm; }
+    const LIVEASSIST_SERVICES& Services() const { return m_services; }
     // The form's first update: the preset channels' devices, the edit-lock radios and the
     // live-read font.
     void OnInitialUpdate();
