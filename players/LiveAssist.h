@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -222,6 +223,10 @@ struct LIVEASSIST_SERVICES
     // The deck's window restored or raised; help and about.
     std::function<void(int nDeck)> ShowDeckWindow;
     std::function<void(const std::string& topic)> ShowHelp;
+    // The deck window's own setup commands (audio boards, live-read display) run for a deck;
+    // false when the command is not there. The check mark of such a command, none without one.
+    std::function<bool(int nDeck, int nId)> RunDeckSetupCommand;
+    std::function<std::optional<bool>(int nId)> DeckSetupCheck;
     CPlayRotationEngine* pRotationEngine = nullptr;
     bool bObeyStartAndStopDates = false;
     bool bUseNewPlaylistFileFormat = false;

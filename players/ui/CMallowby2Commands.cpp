@@ -2,6 +2,8 @@
 // the mouse on line rows, presets and show buttons. Each command goes to the model.
 #include "players/ui/CMallowby2View.h"
 
+#include "automation/CMallowbyView.h"
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QContextMenuEvent>
@@ -70,6 +72,12 @@ enum : int
     ID_GOTO_GROUP = 2279,
     ID_LOGIN = 2501,
     ID_HELP = 3670,
+    ID_AUDIO_BOARDS = 3505,
+    ID_ENABLE_TEXT_DISPLAY = 3903,
+    ID_TEXT_DISPLAY_FONT = 3905,
+    ID_CHARS_PER_LINE = 3907,
+    ID_MOVE_TEXT_DISPLAY = 3918,
+    ID_TEXT_TO_DISPLAY = 4288,
 };
 
 } // namespace
@@ -95,6 +103,19 @@ void CMallowby2View::CreateKeys()
     add(pConsole, "&Fade To Stop\tShift+F4", ID_FADE_TO_STOP, {Qt::SHIFT | Qt::Key_F4});
     add(pConsole, "Jump", ID_JUMP, {});
     add(pConsole, "&Preset Audio Boards", ID_PRESET_AUDIO_BOARDS, {});
+    // The deck window's own setup commands, run for the driven deck.
+    QMenu* pSetup = pMenuBar->addMenu("&Setup");
+    add(pSetup, "&Audio Boards...", ID_AUDIO_BOARDS, {});
+    QAction* pTextDisplay = add(pSetup, "Enable &Text Display Window", ID_ENABLE_TEXT_DISPLAY, {});
+    pTextDisplay->setCheckable(true);
+    connect(pSetup, &QMenu::aboutToShow, this, [this, pTextDisplay] {
+        const auto& check = m_model.Services().DeckSetupCheck;
+        pTextDisplay->setChecked(check && check(ID_ENABLE_TEXT_DISPLAY).value_or(false));
+    });
+    add(pSetup, "Set Text Display Window Font...", ID_TEXT_DISPLAY_FONT, {});
+    add(pSetup, "Set Characters Per Line...", ID_CHARS_PER_LINE, {});
+    add(pSetup, "Move Text Display Window to 0,0", ID_MOVE_TEXT_DISPLAY, {});
+    add(pSetup, "Text To Display...", ID_TEXT_TO_DISPLAY, {});
     QMenu* pHelp = pMenuBar->addMenu("&Help");
     add(pHelp, "Zure Zizero &Help", ID_HELP, {});
     // Keys without menu items.
@@ -233,6 +254,18 @@ bool CMallowby2View::RunConsoleCommand(int nId)
         case ID_PREV_GROUP: m.OnPreviousGroup(); break;
         case ID_GOTO_GROUP: m.OnGotoGroup(); break;
         case ID_LOGIN: m.OnLogin(); break;
+        case ID_CHARS_PER_LINE:
+            if (CMallowbyView* pDeck = m.DeckView())
+                pDeck->OnSetCharactersPerLine();
+            break;
+        case ID_AUDIO_BOARDS:
+        case ID_ENABLE_TEXT_DISPLAY:
+        case ID_TEXT_DISPLAY_FONT:
+        case ID_MOVE_TEXT_DISPLAY:
+        case ID_TEXT_TO_DISPLAY:
+            if (m.Services().RunDeckSetupCommand)
+                m.Services().RunDeckSetupCommand(m.m_nDeck, nId);
+            break;
         case ID_HELP:
             if (m_model.Services().ShowHelp)
                 m_model.Services().ShowHelp("LiveAssist");

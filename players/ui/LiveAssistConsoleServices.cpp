@@ -3,6 +3,7 @@
 #include "players/ui/CMallowby2View.h"
 
 #include "app/AutomationDeckWindows.h"
+#include "app/AutomationDeckSetupCommands.h"
 #include "app/AutomationHooks.h"
 #include "app/CQVApp.h"
 #include "app/CRuntimeClass.h"
@@ -166,6 +167,11 @@ void AddDialogServices(LIVEASSIST_SERVICES& services)
         }
     };
     services.ShowHelp = [](const std::string& topic) { theApp.ShowHelpTopic(topic); };
+    services.RunDeckSetupCommand = [](int nDeck, int nId) {
+        CMallowbyDeckView* pView = GetDeckView(theApp, nDeck);
+        return pView && OnDeckSetupCommand(theApp, *pView, nId, true);
+    };
+    services.DeckSetupCheck = [](int nId) { return DeckSetupCheck(theApp, nId); };
     services.pRotationEngine = &app.PlayRotationEngine();
     services.bObeyStartAndStopDates = app.m_bObeyStartAndStopDates;
     services.bUseNewPlaylistFileFormat = app.m_bUseNewPlaylistFileFormat;

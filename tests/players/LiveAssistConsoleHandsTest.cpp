@@ -125,3 +125,39 @@ TEST_F(LiveAssistConsoleHandsTest, RightClicksAndCtrlKeysOpenTheItemMenus)
 }
 
 } // namespace
+
+#include "players/ui/CMallowby2Dialogs.h"
+
+#include <QListWidget>
+#include <QSpinBox>
+
+namespace
+{
+
+TEST(PresetGroupSelectionDlgTest, ThePreset1EntryStandsForGroup1AndTypedNumbersWin)
+{
+    std::map<int, std::string> names;
+    const auto nameOf = [&names](int nGroup) { return names.count(nGroup) ? names[nGroup] : std::string(); };
+    CPresetGroupSelectionDlg empty(nameOf);
+    empty.m_nGroup = 0;
+    empty.OnInitDialog();
+    ASSERT_EQ(empty.m_pList->count(), 1);
+    EXPECT_EQ(empty.m_pList->item(0)->text(), "001 Preset1");
+    empty.m_bNumberActive = false;
+    empty.m_pList->setCurrentRow(0);
+    empty.accept();
+    EXPECT_EQ(empty.m_nGroup, 1);
+
+    names = {{5, "Morning"}, {40, "Drive"}};
+    CPresetGroupSelectionDlg dialog(nameOf);
+    dialog.m_nGroup = 40;
+    dialog.OnInitDialog();
+    EXPECT_EQ(dialog.m_pList->currentRow(), 1) << "the current group is selected";
+    dialog.m_bNumberActive = true;
+    dialog.m_pNumber->setValue(7);
+    EXPECT_EQ(dialog.m_pList->currentRow(), -1) << "an undefined number selects no entry";
+    dialog.accept();
+    EXPECT_EQ(dialog.m_nGroup, 7) << "OK switches to the empty group";
+}
+
+} // namespace
