@@ -223,6 +223,7 @@ struct LIVEASSIST_SERVICES
     // The deck's window restored or raised; help and about.
     std::function<void(int nDeck)> ShowDeckWindow;
     std::function<void(const std::string& topic)> ShowHelp;
+    std::function<void()> ShowAbout;
     // The deck window's own setup commands (audio boards, live-read display) run for a deck;
     // false when the command is not there. The check mark of such a command, none without one.
     std::function<bool(int nDeck, int nId)> RunDeckSetupCommand;

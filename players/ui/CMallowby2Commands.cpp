@@ -72,6 +72,7 @@ enum : int
     ID_GOTO_GROUP = 2279,
     ID_LOGIN = 2501,
     ID_HELP = 3670,
+    ID_ABOUT = 57664,
     ID_AUDIO_BOARDS = 3505,
     ID_ENABLE_TEXT_DISPLAY = 3903,
     ID_TEXT_DISPLAY_FONT = 3905,
@@ -118,6 +119,7 @@ void CMallowby2View::CreateKeys()
     add(pSetup, "Text To Display...", ID_TEXT_TO_DISPLAY, {});
     QMenu* pHelp = pMenuBar->addMenu("&Help");
     add(pHelp, "Zure Zizero &Help", ID_HELP, {});
+    add(pHelp, "&About Quillaton32", ID_ABOUT, {});
     // Keys without menu items.
     add(nullptr, "", ID_PAUSE, {Qt::Key_F2});
     add(nullptr, "", ID_DUMP, {Qt::Key_F7});
@@ -265,6 +267,10 @@ bool CMallowby2View::RunConsoleCommand(int nId)
         case ID_TEXT_TO_DISPLAY:
             if (m.Services().RunDeckSetupCommand)
                 m.Services().RunDeckSetupCommand(m.m_nDeck, nId);
+            break;
+        case ID_ABOUT:
+            if (m.Services().ShowAbout)
+                m.Services().ShowAbout();
             break;
         case ID_HELP:
             if (m_model.Services().ShowHelp)

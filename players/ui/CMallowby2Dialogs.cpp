@@ -7,6 +7,7 @@
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -122,7 +123,12 @@ CMallowby2UserSetupDlg::CMallowby2UserSetupDlg(CMallowby2UserSetup& setup, QWidg
     for (size_t i = 0; i < m_pPaths.size(); ++i)
     {
         m_pPaths[i] = new QLineEdit(this);
-        pPathForm->addRow(pathLabels[i], m_pPaths[i]);
+        auto* pRow = new QHBoxLayout;
+        pRow->addWidget(m_pPaths[i]);
+        auto* pBrowse = new QPushButton("Browse...", this);
+        pRow->addWidget(pBrowse);
+        connect(pBrowse, &QPushButton::clicked, this, [this, i] { OnBrowse(i); });
+        pPathForm->addRow(pathLabels[i], pRow);
     }
     pLayout->addWidget(pPaths);
     auto* pShows = new QGroupBox("Show Button Names", this);
@@ -182,6 +188,17 @@ void CMallowby2UserSetupDlg::OnCopy()
         return;
     }
     ShowMembers();
+}
+
+void CMallowby2UserSetupDlg::OnBrowse(size_t nPath)
+{
+    ReadControls();
+    std::string folder = m_pPaths[nPath]->text().toStdString();
+    if (!BrowseFolder || !BrowseFolder(folder))
+        return;
+    if (!folder.empty() && folder.back() != '/' && folder.back() != '\\')
+        folder += '/';
+    m_pPaths[nPath]->setText(QString::fromStdString(folder));
 }
 
 void CMallowby2UserSetupDlg::accept()

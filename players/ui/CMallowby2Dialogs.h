@@ -61,8 +61,12 @@ public:
     CMallowby2UserSetupDlg(CMallowby2UserSetup& setup, QWidget* pParent = nullptr);
 
     void OnCopy();
+    // Browse for the Songs (0), Spots (1) or News (2) folder.
+    void OnBrowse(size_t nPath);
     void accept() override;
     std::function<void()> ShowHelp;
+    // The folder dialog, started on the folder; false when cancelled.
+    std::function<bool(std::string& folder)> BrowseFolder;
 
     QLineEdit* m_pCopyUser;
     QCheckBox* m_pCopyAudio;

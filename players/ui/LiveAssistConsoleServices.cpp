@@ -8,6 +8,7 @@
 #include "app/CQVApp.h"
 #include "app/CRuntimeClass.h"
 #include "app/CLoginDlg.h"
+#include "app/StationFolderContext.h"
 #include "app/CProgramHooks.h"
 #include "audio/CAudioObject.h"
 #include "audio/ui/CAudioBoardSelectionDlg.h"
@@ -15,6 +16,8 @@
 #include "automation/IVoiceTrackSession.h"
 #include "automation/ui/DeckClipboardAccess.h"
 #include "core/IniFonts.h"
+#include "ui/CFolderSelectDlg.h"
+#include "ui/CSelectFolderDlg.h"
 #include "ui/DialogResult.h"
 #include "library/ui/CWavelogEditorDlg.h"
 #include "players/CMallowby2UserSetup.h"
@@ -128,6 +131,22 @@ void AddDialogServices(LIVEASSIST_SERVICES& services)
     services.RunUserSetup = [](CMallowby2UserSetup& setup) {
         CMallowby2UserSetupDlg dialog(setup, QApplication::activeWindow());
         dialog.ShowHelp = [] { theApp.ShowHelpTopic("DuroVevoda2UserSetup"); };
+        dialog.BrowseFolder = [](std::string& folder) {
+            if (theApp.m_bAdvancedNavigation)
+            {
+                CFolderSelectDlg tree(StationFolderContext(), QApplication::activeWindow());
+                tree.m_strPath = folder;
+                if (tree.DoModal() != IDOK)
+                    return false;
+                folder = tree.m_strPath;
+                return true;
+            }
+            CSelectFolderDlg custom(folder, 1, false, QApplication::activeWindow(), false, StationFolderContext());
+            if (custom.DoModal() != IDOK)
+                return false;
+            folder = custom.GetSelectedPath();
+            return true;
+        };
         return dialog.exec() == QDialog::Accepted;
     };
     services.ChooseAudioBoards = [](std::array<int, 3>& devices) {
@@ -167,6 +186,7 @@ void AddDialogServices(LIVEASSIST_SERVICES& services)
         }
     };
     services.ShowHelp = [](const std::string& topic) { theApp.ShowHelpTopic(topic); };
+    services.ShowAbout = [] { theApp.OnAppAbout(); };
     services.RunDeckSetupCommand = [](int nDeck, int nId) {
         CMallowbyDeckView* pView = GetDeckView(theApp, nDeck);
         return pView && OnDeckSetupCommand(theApp, *pView, nId, true);
