@@ -151,6 +151,8 @@ int CPlayEngine::GetFreeDevice()
 {
     if (m_nDeviceCount == 0)
         return 0;
+    if (IsOwnSlot(m_nForcedNextSlot))
+        return m_nForcedNextSlot;
     const int nFirst = m_nLastDeviceUsed + 1 >= m_nDeviceCount ? 0 : m_nLastDeviceUsed + 1;
     for (int n = 0; n < m_nDeviceCount; ++n)
     {

@@ -80,6 +80,8 @@ public:
     void StartOutroFade(tagPLAY_FILE* pFile);
 
     int UseCount = 0; // engine operations under way; keeps the timer step out of them
+    // The slot the next play takes, once, when it is free; -1 chooses the next free slot in turn.
+    int m_nForcedNextSlot = -1;
 
 private:
     // Counts one engine operation for as long as it lives.

@@ -11,6 +11,7 @@
 #include <fmt/printf.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace
 {
@@ -174,6 +175,14 @@ int CPlayEngine::StartChannel(tagPLAY_FILE& file, int msBeforeEnd)
 {
     if (m_nDeviceCount == 0)
         return kStartLater;
+    const int nForced = std::exchange(m_nForcedNextSlot, -1);
+    if (IsOwnSlot(nForced) && m_devices[static_cast<size_t>(nForced)].nPlayId == 0 &&
+        m_devices[static_cast<size_t>(nForced)].nDeviceNumber < CAudioObject::kNoDevice &&
+        Start(file, nForced, msBeforeEnd) == kStarted)
+    {
+        m_nLastDeviceUsed = nForced;
+        return kStarted;
+    }
     const int nFirst = m_nLastDeviceUsed + 1 >= m_nDeviceCount ? 0 : m_nLastDeviceUsed + 1;
     bool bCandidate = false;
     for (int n = 0; n < m_nDeviceCount; ++n)

@@ -138,6 +138,8 @@ public:
     IPlaylistView* m_pView = nullptr;
     std::vector<int> m_GoSubStack;
     int m_bStopAfterLine = 0;
+    // Manual mode: a start runs one line at a time.
+    int m_bManual = 0;
     int m_nSegueCount = 0;
     uint8_t m_bSegueArmOnExpiry = 0;
     uint8_t m_bSegueUntilLabel = 0;

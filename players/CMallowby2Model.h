@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 
 class CAudioFileHeader;
 class CPlaylist;
@@ -49,6 +50,7 @@ public:
     CMallowby2Model& operator=(const CMallowby2Model&) = delete;
 
     void SetForm(IMallowby2Form* pForm) { m_pForm = pForm; }
+    const LIVEASSIST_SERVICES& Services() const { return m_services; }
     // The form's first update: the preset channels' devices, the edit-lock radios and the
     // live-read font.
     void OnInitialUpdate();
@@ -70,6 +72,115 @@ public:
     // Preset channel state (the preset commands drive it).
     void StopPreset(int nPreset);
     int GetPlayTimeLeft(int nChannel, int nPlayId);
+
+    // Areas of the form's items.
+    static constexpr int kAreaNone = 0;
+    static constexpr int kAreaLine = 1;
+    static constexpr int kAreaPreset = 2;
+    static constexpr int kAreaShow = 3;
+    // Scroll bar codes.
+    enum ScrollCode
+    {
+        kLineUp = 0,
+        kLineDown = 1,
+        kPageUp = 2,
+        kPageDown = 3,
+        kThumbPosition = 4,
+        kThumbTrack = 5,
+        kTop = 6,
+        kBottom = 7,
+    };
+    // The armed actions.
+    static constexpr int kArmNone = 0;
+    static constexpr int kArmFile = 1;
+    static constexpr int kArmDelete = 2;
+    static constexpr int kArmMacro = 3;
+    static constexpr int kArmAudCue = 4;
+    static constexpr int kArmVoiceTrack = 9;
+
+    // Deck commands (Mallowby2Commands.cpp).
+    void OnStart();
+    void OnStartFromEnd();
+    void OnStop();
+    void OnFadeToStop();
+    void OnPause();
+    void OnDump();
+    void OnLineUp();
+    void OnLineDown();
+    void OnMouseWheel(int nDelta);
+    void OnVScroll(int nCode, int nPos);
+    void OnManual();
+    void OnAuto();
+    void ToggleManualMode();
+    void OnTrack();
+    void OnEdit();
+    void OnToggleEditLock();
+    void OnHotKey();
+    void OnTake(int nTake);
+    void OnTrigger();
+    void OnJump();
+    // Whether the Jump item is enabled, and whether it is checked.
+    std::pair<bool, bool> OnUpdateJump() const;
+    void OnLineFadeToStop();
+    void OnShowDeck();
+    // The deck's selected line, 0 when none; the line row nRow shows.
+    int SelectedLine() const;
+    int LineOfRow(int nRow) const;
+
+    // Arming, the line and preset menus, keys and the mouse (Mallowby2Editing.cpp).
+    void OnSongs() { ChooseSoundFile(1, false); }
+    void OnSpots() { ChooseSoundFile(2, false); }
+    void OnNews() { ChooseSoundFile(3, false); }
+    void OnMacro();
+    void OnDelete();
+    void OnAudCue();
+    void OnVoiceTrack();
+    bool ChooseSoundFile(int nFolder, bool bRememberFolder);
+    void ApplyPendingAction(int nLine);
+    // Digit key 1..9.
+    void OnLineKey(int nDigit);
+    bool IsActiveItem(int nIndex, int nArea);
+    void AfterLinesEdited(int nLine);
+    void EditFileMetadata(const std::string& path);
+    std::string GetLinePlayFile(int nLine);
+    // The right-mouse menu on an item: true when the item has one (a line row or a preset).
+    bool OnContextMenu(int nArea, int nIndex);
+    void OnInsertItem();
+    void OnDeleteItem();
+    void OnCutItem();
+    void OnCopyItem();
+    void OnPasteItem();
+    // The mouse on an item, as the form's hit test found it (area 0, index -1 for none).
+    void OnLButtonDown(int nArea, int nIndex);
+    void OnLButtonUp(int nArea, int nIndex);
+    void OnMouseMove(int nArea, int nIndex);
+    void DropItem(bool bCopy);
+
+    // Preset groups and the user's preset file (Mallowby2PresetGroups.cpp).
+    void OnShowButton(int nShow) { SelectShow(nShow); }
+    void SelectShow(int nShow);
+    void RenameShow(int nShow);
+    void OnNextGroup();
+    void OnPreviousGroup();
+    void OnGotoGroup();
+    void OnLogin();
+
+    // Preset buttons and channels (Mallowby2PresetButtons.cpp).
+    void OnPresetButton(int nPreset) { ClickPreset(nPreset); }
+    void ClickPreset(int nPreset);
+    void PlayPreset(int nPreset);
+    void OnArmPreset();
+    void OnPresetFadeToStop();
+    void OnPausePresets();
+    void OnLockPresets();
+    bool CopyPresetToClipboard(int nPreset);
+    bool PastePresetFromClipboard(int nPreset);
+    bool ClearPreset(int nPreset);
+    void RotatePreset(int nPreset);
+    void OnInputChannel(int nChannel, int nState);
+    void OnChannelEnded(int nIdentifier);
+    void OnChannelFillBuffers(int nIdentifier);
+    void OnPresetAudioBoards();
 
     // Display helpers, shared with the tests' expectations.
     static std::string TitleOf(const std::string& path, size_t nKeep, size_t nLimit);
@@ -115,6 +226,19 @@ public:
     std::array<std::string, 4> m_strFolder;
     bool m_bTrackMode = false;
     int m_nPendingAction = 0;
+    std::string m_strPendingFile;
+    std::string m_strPendingRotation;
+    int m_nPendingMacro = 0;
+    int m_nMenuArea = 0;
+    int m_nMenuIndex = -1;
+    int m_nDragArea = 0;
+    int m_nDragIndex = -1;
+    int m_nDropArea = 0;
+    int m_nDropIndex = -1;
+    bool m_bMouseDown = false;
+    int m_nHistoryLine = -1;
+    // The macro chosen last, one for every console of the program.
+    static int s_nLastMacro;
     int m_nHoverArea = 0;   // 1 a line row, 2 a preset button
     int m_nHoverIndex = -1; // the line or the preset under the pointer
     std::array<COLORREF, 74> m_crCommandColor{};
@@ -148,6 +272,24 @@ private:
     void LoadCommandColors();
     void LoadCategoryColors();
     int ReadChannel(const std::string& key);
+
+    // Commands' helpers.
+    void Message(const std::string& text, const std::string& caption = "Error",
+                 LiveAssistIcon icon = LiveAssistIcon::Error);
+    void SelectDeckLine(int nLine);
+    bool IsDeckRunning() const;
+    bool IsGroupChangeRefused();
+    void SetPresetGroup(int nGroup);
+    bool IsCtrlDown() const { return m_services.IsCtrlDown && m_services.IsCtrlDown(); }
+    // The line's block on the clipboard; false when it could not be put there.
+    bool CopyLineToClipboard(int nLine);
+    void PasteLinesBefore(int nLine);
+    void MoveDeckLine(int nFrom, int nTo);
+    // Puts a file on a preset of the current group, naming an unnamed group first.
+    void AssignPreset(int nPreset, const std::string& file, const std::string& rotation);
+    void NameUnnamedGroup();
+    bool IsPresetChangeLocked(bool bLongMessage);
+    LIVEASSIST_PRESET_BUTTON Button(int nPreset) const;
 
     // The tick's parts.
     CMallowbyView* DeckViewOf(int nDeck) const;

@@ -4,15 +4,22 @@
 #include "core/ColorRef.h"
 #include "platform/CTime.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+class CAudioFileHeader;
 class CAudioFileHeaderCache;
 class CIniCache;
 class CMallowbyView;
+class CMallowby2UserSetup;
+class CPlayRotationEngine;
 class IAudioObjectOwner;
+class IVoiceTrackSession;
 
 // Controls of the live-assist console's form, by their dialog ids. The form names each widget
 // after its id, so the model and the window agree on one number per control.
@@ -123,6 +130,37 @@ struct LIVEASSIST_PRESET_BUTTON
     std::string strRotation;
 };
 
+// The common audio-file chooser as the console opens it; after OK the folder (ending with a
+// separator) and the name chosen.
+struct LIVEASSIST_FILE_CHOICE
+{
+    std::string strTitle;
+    std::string strDialogName;
+    std::string strExtensions; // "|"-separated
+    int nMaxNameLength = 50;
+    bool bListTextFiles = true;
+    std::string strFolder;
+    std::string strName;
+};
+
+// The login dialog as the console opens it: the folder of the password files and the caption of
+// its Cancel button; after OK the user and whether the setup dialog was asked for.
+struct LIVEASSIST_LOGIN
+{
+    std::string strFolder;
+    std::string strCancelCaption;
+    std::string strUser;
+    bool bShowSetup = false;
+};
+
+// The icon of a console box; the caption alone does not say it.
+enum class LiveAssistIcon
+{
+    None,
+    Error,
+    Warning,
+};
+
 // What the console takes from the rest of the program. app/ fills it from the application
 // object; tests fill it with real stores, folders, decks and the null audio device.
 struct LIVEASSIST_SERVICES
@@ -163,4 +201,45 @@ struct LIVEASSIST_SERVICES
     std::function<uint64_t()> Tick;
     std::function<CTime()> Now;
     std::function<void(const std::string& line)> Trace;
+
+    // Boxes and key state.
+    std::function<void(const std::string& text, const std::string& caption, LiveAssistIcon icon)> ShowMessage;
+    std::function<bool()> IsCtrlDown;
+    // The clipboard under the playlist-line format: a block put there (false when the clipboard
+    // did not take it), or the block there (false when it holds none).
+    std::function<bool(const std::vector<uint8_t>& block)> SetClipboardBlock;
+    std::function<bool(std::vector<uint8_t>& block)> GetClipboardBlock;
+    // Dialogs; each false when cancelled or when none is set.
+    std::function<bool(LIVEASSIST_FILE_CHOICE& choice)> ChooseSoundFile;
+    std::function<bool(int& nMacro)> ChooseMacro;
+    std::function<void(const std::string& path)> EditFileMetadata;
+    std::function<bool(std::string& name)> AskGroupName;
+    std::function<bool(int& nGroup)> ChooseGroup;
+    std::function<bool(LIVEASSIST_LOGIN& login)> Login;
+    std::function<bool(CMallowby2UserSetup& setup)> RunUserSetup;
+    std::function<bool(std::array<int, 3>& devices)> ChooseAudioBoards;
+    // The recording tools' voice-track session on a deck; null while they offer none.
+    std::function<std::unique_ptr<IVoiceTrackSession>(CMallowbyView& deck)> NewVoiceTrackSession;
+    // The deck's window restored or raised; help and about.
+    std::function<void(int nDeck)> ShowDeckWindow;
+    std::function<void(const std::string& topic)> ShowHelp;
+    std::function<void()> ShowAbout;
+    // The deck window's own setup commands (audio boards, live-read display) run for a deck;
+    // false when the command is not there. The check mark of such a command, none without one.
+    std::function<bool(int nDeck, int nId)> RunDeckSetupCommand;
+    std::function<std::optional<bool>(int nId)> DeckSetupCheck;
+    CPlayRotationEngine* pRotationEngine = nullptr;
+    bool bObeyStartAndStopDates = false;
+    bool bUseNewPlaylistFileFormat = false;
+    int nFadeToStopMs = 5000;
+    std::string strAudioTypes = "wav|mp2|mp3|rpl|rot|txt|3gp|AIFF|OGG|mp1";
+    // The preset table: a group's name and a button changed in memory, every named group written
+    // to the presets file, every group read again from it.
+    std::function<void(int nGroup, const std::string& name)> SetPresetGroupName;
+    std::function<void(int nGroup, int nButton, const LIVEASSIST_PRESET_BUTTON& button)> SetPresetButton;
+    std::function<void()> SavePresets;
+    std::function<void()> LoadAllPresets;
+    // The now-playing writer: the automation deck number of preset plays (0: none) and the report.
+    int nInstantReplayDeck = 0;
+    std::function<void(int nDeck, const std::string& path, const CAudioFileHeader* pHeader)> WriteNowPlaying;
 };

@@ -107,6 +107,7 @@ void CMallowby2Model::StopPreset(int nPreset)
     }
     if (nPreset >= 0 && nPreset < kPresets)
         m_bPresetPlaying[static_cast<size_t>(nPreset)] = false;
+    m_bPresetsPaused = false;
 }
 
 void CMallowby2Model::UpdateGroupAndBanks()
@@ -129,10 +130,9 @@ void CMallowby2Model::UpdateGroupAndBanks()
     }
 }
 
-void CMallowby2Model::UpdateModeButtons(CPlaylist& /*playlist*/)
+void CMallowby2Model::UpdateModeButtons(CPlaylist& playlist)
 {
-    // The deck has no manual mode of its own yet: it always runs automatically.
-    const bool bManual = false;
+    const bool bManual = playlist.m_bManual != 0;
     WriteTint(kManual, m_crManual, bManual ? kRed : kGrey, 20);
     WriteTint(kAuto, m_crAuto, bManual ? kGrey : kBrightGreen, 20);
     WriteTint(kPause, m_crPause, m_bPresetsPaused ? kRed : kGrey, 20);
@@ -147,16 +147,4 @@ void CMallowby2Model::ReloadPresetGroup(const CTime& time)
     if (m_services.LoadPresetGroup)
         m_services.LoadPresetGroup(m_nPresetGroup);
     m_tLastPresetReload = time;
-}
-
-void CMallowby2Model::OnAudioMessage(unsigned nMessage, int nIdentifier)
-{
-    const int nChannel = nIdentifier - 200;
-    if (nChannel < 0 || nChannel >= kPresetChannels)
-        return;
-    CPlayEngine& engine = *m_PresetEngine[static_cast<size_t>(nChannel)];
-    if (nMessage == WM_AUDIO_FILL_OUT_BUF)
-        engine.OnFillBuffers(nIdentifier);
-    else if (nMessage == WM_AUDIO_FILL_IN_BUF)
-        engine.StopChannel(nIdentifier);
 }

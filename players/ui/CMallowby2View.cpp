@@ -46,6 +46,9 @@ CMallowby2View::CMallowby2View(LIVEASSIST_SERVICES services)
 {
     setObjectName("CMallowby2View");
     BuildForm();
+    CreateKeys();
+    ConnectButtons();
+    setMouseTracking(true);
     m_model.SetForm(this);
     m_pTimer = new QTimer(this);
     connect(m_pTimer, &QTimer::timeout, this, [this] { OnTimer(); });
@@ -70,6 +73,8 @@ void CMallowby2View::OnInitialUpdate()
 
 bool CMallowby2View::OnCommand(int nId)
 {
+    if (RunConsoleCommand(nId))
+        return true;
     if (nId != ID_FILE_CLOSE)
         return false;
     // File Close closes the console the frame's way, which its close box does not.

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 
+class QMenu;
 class QRegion;
 class QTimer;
 class QWidget;
@@ -30,7 +31,14 @@ public:
     static std::function<LIVEASSIST_SERVICES()>& ServicesFactory();
 
     void OnInitialUpdate() override;
+    // The console's menu, key, button and item-menu commands by their ids; File Close.
     bool OnCommand(int nId) override;
+    // The item under a point of the form: area and index (a line row gives the line it shows).
+    bool HitTest(const QPoint& point, int& nArea, int& nIndex) const;
+    // The right-mouse menu of an item at a point of the form, opened without waiting; the last
+    // one opened, null when none is open.
+    void OpenItemMenu(const QPoint& point);
+    QMenu* ItemMenu() const { return m_pItemMenu; }
     // Moves the console to automation deck nDeck (0-based); the next tick shows it.
     void AttachToDeck(int nDeck) { m_model.AttachToDeck(nDeck); }
 
@@ -55,6 +63,11 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* pEvent) override;
+    void mousePressEvent(QMouseEvent* pEvent) override;
+    void mouseReleaseEvent(QMouseEvent* pEvent) override;
+    void mouseMoveEvent(QMouseEvent* pEvent) override;
+    void contextMenuEvent(QContextMenuEvent* pEvent) override;
+    void wheelEvent(QWheelEvent* pEvent) override;
 
 private:
     void BuildForm();                                             // CMallowby2Form.cpp
@@ -65,6 +78,10 @@ private:
     void AddPresets();
     void AddCommandColumn();
     void StyleInitialControls();
+    void CreateKeys();                                            // CMallowby2Commands.cpp
+    void ConnectButtons();
+    bool RunConsoleCommand(int nId);
+    QPoint CentreOf(int nId) const;
     void HandleAudioMessage(unsigned nMessage, int nIdentifier);
     // Where the controls lie on the form.
     QRegion ControlsRegion() const;
@@ -73,6 +90,7 @@ private:
     CMallowby2Model m_model;
     QTimer* m_pTimer = nullptr;
     std::map<int, QWidget*> m_controls;
+    QMenu* m_pItemMenu = nullptr;
 };
 
 // Registers the live-assist console's view with the program and fills its services from the

@@ -3,12 +3,30 @@
 #include "players/ui/CMallowby2View.h"
 
 #include "app/AutomationDeckWindows.h"
+#include "app/AutomationDeckSetupCommands.h"
 #include "app/AutomationHooks.h"
 #include "app/CQVApp.h"
 #include "app/CRuntimeClass.h"
+#include "app/CLoginDlg.h"
+#include "app/StationFolderContext.h"
+#include "app/CProgramHooks.h"
 #include "audio/CAudioObject.h"
+#include "audio/ui/CAudioBoardSelectionDlg.h"
 #include "automation/CMallowbyView.h"
+#include "automation/IVoiceTrackSession.h"
+#include "automation/ui/DeckClipboardAccess.h"
 #include "core/IniFonts.h"
+#include "ui/CFolderSelectDlg.h"
+#include "ui/CSelectFolderDlg.h"
+#include "ui/DialogResult.h"
+#include "library/ui/CWavelogEditorDlg.h"
+#include "players/CMallowby2UserSetup.h"
+#include "players/ui/C10DeckSetupDialogs.h"
+#include "players/ui/CMallowby2Dialogs.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QMessageBox>
 
 namespace
 {
@@ -35,6 +53,172 @@ std::string DeckNameOf(int nDeck)
     const bool bNamed =
         nDeck >= 0 && nDeck < static_cast<int>(names.size()) && !names[static_cast<size_t>(nDeck)].empty();
     return bNamed ? names[static_cast<size_t>(nDeck)] : DefaultDeckName(nDeck);
+}
+
+// The console's boxes, keys, clipboard and dialogs.
+void AddDialogServices(LIVEASSIST_SERVICES& services)
+{
+    CQVApp& app = theApp;
+    services.ShowMessage = [](const std::string& text, const std::string& caption, LiveAssistIcon icon) {
+        const QMessageBox::Icon shown = icon == LiveAssistIcon::Error     ? QMessageBox::Critical
+                                        : icon == LiveAssistIcon::Warning ? QMessageBox::Warning
+                                                                          : QMessageBox::NoIcon;
+        QMessageBox box(shown, QString::fromStdString(caption), QString::fromStdString(text), QMessageBox::Ok,
+                        QApplication::activeWindow());
+        box.exec();
+    };
+    services.IsCtrlDown = [] { return (QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier) != 0; };
+    // The clipboard holds the block only when it reads back the same.
+    services.SetClipboardBlock = [](const std::vector<uint8_t>& block) {
+        PutDeckBlockOnClipboard(block);
+        std::vector<uint8_t> back;
+        return GetDeckBlockFromClipboard(back) && back == block;
+    };
+    services.GetClipboardBlock = [](std::vector<uint8_t>& block) { return GetDeckBlockFromClipboard(block); };
+    services.ChooseSoundFile = [](LIVEASSIST_FILE_CHOICE& choice) {
+        if (!theApp.m_programHooks.SelectFile)
+            return false;
+        FILE_CHOICE_REQUEST request;
+        request.strPrompt = choice.strTitle;
+        request.strSettingsName = choice.strDialogName;
+        request.strHelpTopic = choice.strDialogName;
+        request.strFileTypes = choice.strExtensions;
+        request.nMaxNameLength = choice.nMaxNameLength;
+        request.bExcludeTextFiles = !choice.bListTextFiles;
+        request.strFolder = choice.strFolder;
+        if (!theApp.m_programHooks.SelectFile(request))
+            return false;
+        choice.strFolder = request.strFolder;
+        choice.strName = request.strFile;
+        return true;
+    };
+    services.ChooseMacro = [](int& nMacro) {
+        const CAutomationHooks* pHooks = theApp.m_pAutomationHooks.get();
+        return pHooks && pHooks->m_services.ChooseCustomCommand &&
+               pHooks->m_services.ChooseCustomCommand("Select a Macro Custom Command", "", nullptr, nMacro);
+    };
+    services.EditFileMetadata = [](const std::string& path) {
+        CWavelogEditorDlg editor(QApplication::activeWindow(), path);
+        editor.m_nMode = CWavelogEditor::kModeEdit;
+        editor.DoModal();
+    };
+    services.AskGroupName = [](std::string& name) {
+        C10DeckPresetNameDlg dialog(QApplication::activeWindow());
+        dialog.m_strName = name;
+        if (dialog.DoModal() != QDialog::Accepted)
+            return false;
+        name = dialog.m_strName;
+        return true;
+    };
+    services.ChooseGroup = [](int& nGroup) {
+        CPresetGroupSelectionDlg dialog(PresetGroupNameOf, QApplication::activeWindow());
+        dialog.m_nGroup = nGroup;
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        nGroup = dialog.m_nGroup;
+        return true;
+    };
+    services.Login = [](LIVEASSIST_LOGIN& login) {
+        CLoginDlg dialog(login.strFolder, QApplication::activeWindow());
+        dialog.m_strCancelText = login.strCancelCaption;
+        dialog.m_bSetupCheckEnabled = 1;
+        if (dialog.DoModal() != IDOK)
+            return false;
+        login.strUser = dialog.m_strUserName;
+        login.bShowSetup = dialog.m_bDisplaySetupDialog != 0;
+        return true;
+    };
+    services.RunUserSetup = [](CMallowby2UserSetup& setup) {
+        CMallowby2UserSetupDlg dialog(setup, QApplication::activeWindow());
+        dialog.ShowHelp = [] { theApp.ShowHelpTopic("DuroVevoda2UserSetup"); };
+        dialog.BrowseFolder = [](std::string& folder) {
+            if (theApp.m_bAdvancedNavigation)
+            {
+                CFolderSelectDlg tree(StationFolderContext(), QApplication::activeWindow());
+                tree.m_strPath = folder;
+                if (tree.DoModal() != IDOK)
+                    return false;
+                folder = tree.m_strPath;
+                return true;
+            }
+            CSelectFolderDlg custom(folder, 1, false, QApplication::activeWindow(), false, StationFolderContext());
+            if (custom.DoModal() != IDOK)
+                return false;
+            folder = custom.GetSelectedPath();
+            return true;
+        };
+        return dialog.exec() == QDialog::Accepted;
+    };
+    services.ChooseAudioBoards = [](std::array<int, 3>& devices) {
+        std::vector<std::string> names;
+        for (int n = 0; n < 99; ++n)
+        {
+            std::string name = theApp.DeviceLister().GetOutputDeviceName(n);
+            if (name == "None")
+                break;
+            names.push_back(std::move(name));
+        }
+        CAudioBoardSelectionDlg dialog(std::move(names), QApplication::activeWindow());
+        dialog.m_strLabels = {"Audio Device 1:", "Audio Device 2:", "Audio Device 3:"};
+        dialog.m_nDevices = devices;
+        if (dialog.DoModal() != IDOK)
+            return false;
+        devices = dialog.m_nDevices;
+        return true;
+    };
+    services.NewVoiceTrackSession = [](CMallowbyView& deck) -> std::unique_ptr<IVoiceTrackSession> {
+        return theApp.m_programHooks.NewVoiceTrackSession ? theApp.m_programHooks.NewVoiceTrackSession(deck) : nullptr;
+    };
+    services.ShowDeckWindow = [](int nDeck) {
+        CMallowbyDeckView* pView = GetDeckView(theApp, nDeck);
+        QWidget* pFrame = pView ? pView->window() : nullptr;
+        for (QWidget* pParent = pView ? pView->parentWidget() : nullptr; pParent; pParent = pParent->parentWidget())
+            if (qobject_cast<CMallowbyFrame*>(pParent))
+                pFrame = pParent;
+        if (!pFrame)
+            return;
+        if (pFrame->isMinimized())
+            pFrame->showNormal();
+        else
+        {
+            pFrame->raise();
+            pFrame->activateWindow();
+        }
+    };
+    services.ShowHelp = [](const std::string& topic) { theApp.ShowHelpTopic(topic); };
+    services.ShowAbout = [] { theApp.OnAppAbout(); };
+    services.RunDeckSetupCommand = [](int nDeck, int nId) {
+        CMallowbyDeckView* pView = GetDeckView(theApp, nDeck);
+        return pView && OnDeckSetupCommand(theApp, *pView, nId, true);
+    };
+    services.DeckSetupCheck = [](int nId) { return DeckSetupCheck(theApp, nId); };
+    services.pRotationEngine = &app.PlayRotationEngine();
+    services.bObeyStartAndStopDates = app.m_bObeyStartAndStopDates;
+    services.bUseNewPlaylistFileFormat = app.m_bUseNewPlaylistFileFormat;
+    services.nFadeToStopMs = app.m_nFadeToStopMaxTimeMs;
+    services.nInstantReplayDeck = app.m_livePlayConfirmDecks.nLiveAssistInstantReplay;
+    services.WriteNowPlaying = [](int nDeck, const std::string& path, const CAudioFileHeader* pHeader) {
+        theApp.WriteNowPlaying(nDeck, path, pHeader, "", "", "", "");
+    };
+}
+
+// The program's preset table, shared with the on-air screen.
+void AddPresetTableServices(LIVEASSIST_SERVICES& services)
+{
+    services.SetPresetGroupName = [](int nGroup, const std::string& name) {
+        auto& presets = theApp.m_tenDeckPresets;
+        if (nGroup >= 0 && nGroup < static_cast<int>(presets.size()))
+            presets[static_cast<size_t>(nGroup)].strName = name;
+    };
+    services.SetPresetButton = [](int nGroup, int nButton, const LIVEASSIST_PRESET_BUTTON& button) {
+        auto& presets = theApp.m_tenDeckPresets;
+        if (nGroup < 0 || nGroup >= static_cast<int>(presets.size()) || nButton < 0 || nButton >= kTenDeckPresetButtons)
+            return;
+        presets[static_cast<size_t>(nGroup)].buttons[static_cast<size_t>(nButton)] = button.strFile;
+        presets[static_cast<size_t>(nGroup)].rotationNames[static_cast<size_t>(nButton)] = button.strRotation;
+    };
+    services.SavePresets = [] { theApp.SaveTenDeckPresets(); };
+    services.LoadAllPresets = [] { theApp.LoadTenDeckPresets(); };
 }
 
 LIVEASSIST_SERVICES ApplicationServices()
@@ -79,6 +263,8 @@ LIVEASSIST_SERVICES ApplicationServices()
     services.Tick = [] { return theApp.GetTickCount64(); };
     services.Now = [] { return theApp.m_clock.Now(); };
     services.Trace = [](const std::string& line) { theApp.WriteTraceLog(line); };
+    AddDialogServices(services);
+    AddPresetTableServices(services);
     return services;
 }
 

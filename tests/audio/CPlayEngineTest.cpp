@@ -415,3 +415,19 @@ TEST_F(PlayEngineTest, RotationPlaysItsNextFileAndTracesWhenOn)
     EXPECT_NE(traced.find("CPlayEngine::Play End UseCount: 1"), std::string::npos);
     engine.reset(); // before the trace and the rotation go
 }
+
+TEST_F(PlayEngineTest, AForcedSlotTakesTheNextPlayOnceThenTheTurnGoesOn)
+{
+    settings.bAllowSameAudioDevice = true;
+    MakeEngine(3);
+    ASSERT_EQ(engine->GetDeviceCount(), 3);
+    engine->m_nForcedNextSlot = 2;
+    EXPECT_EQ(engine->GetFreeDevice(), 2);
+    const int nFirst = engine->Play(Cut("first.wav", 500), 0, true, false);
+    Run(50);
+    EXPECT_EQ(engine->GetAudioObject(2)->nPlayId, nFirst);
+    EXPECT_EQ(engine->m_nForcedNextSlot, -1) << "used once";
+    const int nSecond = engine->Play(Cut("second.wav", 500), 0, true, false);
+    Run(50);
+    EXPECT_EQ(engine->GetAudioObject(0)->nPlayId, nSecond) << "the turn goes on after the forced slot";
+}

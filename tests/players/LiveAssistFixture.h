@@ -7,9 +7,14 @@
 #include "audio/CAudioFileHeader.h"
 #include "automation/BulkEditLines.h"
 #include "commands/CCommandPlayWave.h"
+#include "commands/PlayCommandServices.h"
+#include "core/CIniCache.h"
 #include "players/CMallowby2Model.h"
 
+#include <fmt/printf.h>
+
 #include <map>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -153,11 +158,24 @@ protected:
         services.playEngine.pSettings = &engineSettings;
         for (int i = 0; i < 6; ++i)
             deviceNames.push_back("Card " + std::to_string(i));
+        // One clipboard for the deck and the console, under the playlist-line format.
+        hooks.SetClipboardBlock = [this](const std::vector<uint8_t>& block) { clipboard = block; };
+        hooks.GetClipboardBlock = [this](std::vector<uint8_t>& block) {
+            block = clipboard;
+            return !clipboard.empty();
+        };
+        services.AskYesNoCancel = [this](const std::string& text, const std::string&) {
+            questions.push_back(text);
+            return nInsertAnswer;
+        };
+        playServices.pSettings = &playSettings;
+        RegisterPlayCommands(&playServices);
     }
     ~LiveAssistFixture() override
     {
         console.reset();
         otherDecks.clear();
+        RegisterPlayCommands(nullptr);
     }
 
     LIVEASSIST_SERVICES ConsoleServices()
@@ -203,7 +221,93 @@ protected:
         s.strShotClockCategory = shotClockCategory;
         s.Tick = [this] { return rig.nTick; };
         s.Now = [this] { return now; };
+        s.ShowMessage = [this](const std::string& text, const std::string& caption, LiveAssistIcon) {
+            boxes.push_back(caption + ": " + text);
+        };
+        s.IsCtrlDown = [this] { return bCtrlDown; };
+        s.SetClipboardBlock = [this](const std::vector<uint8_t>& block) {
+            if (!bClipboardTakes)
+                return false;
+            clipboard = block;
+            return true;
+        };
+        s.GetClipboardBlock = [this](std::vector<uint8_t>& block) {
+            block = clipboard;
+            return !clipboard.empty();
+        };
+        s.ChooseSoundFile = [this](LIVEASSIST_FILE_CHOICE& choice) {
+            chooserFolders.push_back(choice.strFolder);
+            if (chosenName.empty())
+                return false;
+            choice.strFolder = chosenFolder;
+            choice.strName = chosenName;
+            return true;
+        };
+        s.EditFileMetadata = [this](const std::string& path) { editedFiles.push_back(path); };
+        s.AskGroupName = [this](std::string& name) {
+            askedNames.push_back(name);
+            if (!answerName)
+                return false;
+            name = *answerName;
+            return true;
+        };
+        s.ChooseGroup = [this](int& nGroup) {
+            if (nChosenGroup < 0)
+                return false;
+            nGroup = nChosenGroup;
+            return true;
+        };
+        s.ChooseAudioBoards = [this](std::array<int, 3>& devices) {
+            devices = chosenBoards;
+            return true;
+        };
+        s.SetPresetGroupName = [this](int nGroup, const std::string& name) { groups[nGroup].strName = name; };
+        s.SetPresetButton = [this](int nGroup, int nButton, const LIVEASSIST_PRESET_BUTTON& button) {
+            groups[nGroup].buttons[static_cast<size_t>(nButton)] = button;
+        };
+        s.SavePresets = [this] {
+            ++presetSaves;
+            if (bPresetsOnFile)
+                SavePresetTable();
+        };
+        s.LoadAllPresets = [this] { LoadPresetTable(); };
         return s;
+    }
+
+    // The program's preset table on its presets file, as the application keeps it.
+    void SavePresetTable()
+    {
+        for (const auto& [nGroup, group] : groups)
+        {
+            if (group.strName.empty())
+                continue;
+            const std::string section = fmt::sprintf("10Deck Preset%d", nGroup);
+            ini.PutStringFromFile(section, "PresetName", group.strName, presetFile);
+            for (size_t i = 0; i < group.buttons.size(); ++i)
+            {
+                ini.PutStringFromFile(section, fmt::sprintf("Button%d", i), group.buttons[i].strFile, presetFile);
+                ini.PutStringFromFile(section, fmt::sprintf("ButtonRotationName%d", i), group.buttons[i].strRotation,
+                                      presetFile);
+            }
+        }
+        ini.FlushFile(presetFile, true);
+    }
+    void LoadPresetTable()
+    {
+        groups.clear();
+        for (int nGroup = 0; nGroup < 1000; ++nGroup)
+        {
+            const std::string name =
+                ini.GetStringFromFile(fmt::sprintf("10Deck Preset%d", nGroup), "PresetName", "", presetFile, false);
+            if (!name.empty())
+                groups[nGroup].strName = name;
+        }
+    }
+    // A key of a file as it stands on disk.
+    static std::string FileSetting(const std::string& path, const std::string& section, const std::string& key)
+    {
+        CIniCache reader;
+        return reader.GetStringFromFile(section, key, "<missing>", path, false);
     }
 
     // The console made on the settings as they stand, its form attached.
@@ -297,4 +401,22 @@ protected:
     CTime now{CTime(2025, 3, 10, 9, 0, 0)};
     RecordingForm form;
     std::unique_ptr<CMallowby2Model> console;
+
+    PLAY_COMMAND_SETTINGS playSettings;
+    PLAY_COMMAND_SERVICES playServices;
+    std::vector<uint8_t> clipboard;
+    bool bClipboardTakes = true;
+    int nInsertAnswer = 7; // No
+    std::vector<std::string> boxes;
+    bool bCtrlDown = false;
+    std::string chosenFolder;
+    std::string chosenName;
+    std::vector<std::string> chooserFolders;
+    std::vector<std::string> editedFiles;
+    std::vector<std::string> askedNames;
+    std::optional<std::string> answerName;
+    int nChosenGroup = -1;
+    std::array<int, 3> chosenBoards{};
+    int presetSaves = 0;
+    bool bPresetsOnFile = false;
 };

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+// One entry of the preset group selection list: the group it stands for and its text.
+struct PRESET_GROUP_ENTRY
+{
+    int nGroup = 0;
+    std::string strText;
+};
+
+// The defined groups of the preset table in ascending order as "%03d %s"; with none defined, the
+// single entry "001 Preset1" standing for group 1.
+std::vector<PRESET_GROUP_ENTRY> PresetGroupEntries(const std::function<std::string(int nGroup)>& nameOf);
+// The index of the entry of a group, -1 when none has it.
+int FindPresetGroupEntry(const std::vector<PRESET_GROUP_ENTRY>& entries, int nGroup);

@@ -1,0 +1,406 @@
+#include "LiveAssistFixture.h"
+
+#include "automation/BulkEditLines.h"
+#include "automation/CPlaylist.h"
+#include "automation/CommandTypes.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace
+{
+
+class LiveAssistCommandsTest : public LiveAssistFixture
+{
+protected:
+    LiveAssistCommandsTest() { AttachedConsole(); }
+
+    CPlaylist& Playlist() { return Deck().Playlist(); }
+    void Select(int nLine) { display.nSelected = nLine; }
+    // A Play Wave line of the deck's own kind with a file.
+    CCommandPlayWave& PutWave(int nLine, const std::string& file)
+    {
+        auto& line = static_cast<CCommandPlayWave&>(Put(nLine, kTypePlayWave));
+        line.m_strFileName = file;
+        return line;
+    }
+    // A play line whose file the metadata editor would open.
+    void PutPlayLine(int nLine, const std::string& file) { PutLine(nLine, kTypePlayWave).strResolved = file; }
+    // Arms a file through the chooser.
+    void ArmFile(const std::string& name)
+    {
+        chosenFolder = audio;
+        chosenName = name;
+        console->OnSongs();
+    }
+    void Click(int nArea, int nIndex)
+    {
+        console->OnLButtonDown(nArea, nIndex);
+        console->OnLButtonUp(nArea, nIndex);
+    }
+    void Drag(int nFromArea, int nFrom, int nToArea, int nTo)
+    {
+        console->OnLButtonDown(nFromArea, nFrom);
+        console->OnLButtonUp(nToArea, nTo);
+    }
+    std::string FileOf(int nLine)
+    {
+        auto* pLine = dynamic_cast<IFileNameLine*>(Playlist().GetLine(nLine));
+        return pLine ? pLine->GetFileName() : std::string("<no file>");
+    }
+    // Everything under the test folder that holds the text.
+    bool AnyFileHolds(const std::string& text)
+    {
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.Path("")))
+        {
+            if (!entry.is_regular_file())
+                continue;
+            std::ifstream file(entry.path(), std::ios::binary);
+            std::stringstream bytes;
+            bytes << file.rdbuf();
+            if (bytes.str().find(text) != std::string::npos)
+                return true;
+        }
+        return false;
+    }
+    void Run(int nCurrent)
+    {
+        Playlist().m_bRunning = 1;
+        Playlist().m_nCurrentCommand = nCurrent;
+        Playlist().m_nNextCommand = nCurrent + 1;
+    }
+};
+
+constexpr int kLine = CMallowby2Model::kAreaLine;
+constexpr int kPreset = CMallowby2Model::kAreaPreset;
+
+TEST_F(LiveAssistCommandsTest, DigitKeysCountFromTheSelectionAndStopAtTheLastLine)
+{
+    struct CASE
+    {
+        int nSelected;
+        int nDigit;
+        int nLine; // the line acted on; -1: none
+    } cases[] = {{0, 1, 0}, {100, 5, 104}, {2391, 9, 2399}, {2392, 9, -1}, {2392, 8, 2399}, {2399, 2, -1}};
+    for (const CASE& c : cases)
+    {
+        for (int nLine : {0, 104, 2399})
+            PutPlayLine(nLine, fmt::sprintf("%sline%d.wav", audio, nLine));
+        editedFiles.clear();
+        Select(c.nSelected);
+        console->OnAudCue();
+        console->OnLineKey(c.nDigit);
+        if (c.nLine < 0)
+        {
+            EXPECT_TRUE(editedFiles.empty()) << c.nSelected << "+" << c.nDigit;
+            EXPECT_EQ(console->m_nPendingAction, CMallowby2Model::kArmAudCue) << "an overflowing digit does nothing";
+            console->OnAudCue();
+        }
+        else
+        {
+            EXPECT_EQ(editedFiles, std::vector<std::string>{fmt::sprintf("%sline%d.wav", audio, c.nLine)})
+                << c.nSelected << "+" << c.nDigit;
+            EXPECT_EQ(console->m_nPendingAction, 0);
+        }
+    }
+}
+
+TEST_F(LiveAssistCommandsTest, ArmedDeleteAboveTheRunningLineKeepsTheDeckOnItsCommand)
+{
+    Playlist().m_bTechLog = 1;
+    Deck().TechLog().SetEnabled(1);
+    Deck().TechLog().SetFileName(folder.Path("tech.log"));
+    CPlaylistCommand* pRunning = &PutWave(10, "on-air.wav");
+    PutWave(5, "doomed.wav");
+    PutWave(6, "next.wav");
+    Run(10);
+    Select(3);
+    console->OnDelete();
+    Click(kLine, 5);
+    EXPECT_EQ(Playlist().m_nCurrentCommand, 9);
+    EXPECT_EQ(Playlist().GetLine(9), pRunning);
+    EXPECT_EQ(FileOf(5), "next.wav");
+    EXPECT_EQ(display.nSelected, 3) << "the selection is put back";
+    EXPECT_EQ(console->m_nPendingAction, 0);
+    Deck().TechLog().Close();
+    EXPECT_TRUE(AnyFileHolds("User is Deleting line 6.")) << "1-based in the deck's log";
+
+    console->OnDelete();
+    Click(kLine, 9);
+    EXPECT_EQ(boxes, std::vector<std::string>{"Error: You can't delete the line that is currently executing. \n"
+                                              "Please select a different line."});
+    EXPECT_EQ(Playlist().GetLine(9), pRunning);
+    EXPECT_EQ(console->m_nPendingAction, 0);
+}
+
+TEST_F(LiveAssistCommandsTest, ArmedDeleteOfALockedLineIsRefusedByTheDeck)
+{
+    Deck().m_bLogicLockdown = true;
+    Put(7, kTypeLabel);
+    console->OnDelete();
+    Click(kLine, 7);
+    EXPECT_EQ(Playlist().GetLine(7)->GetType(), kTypeLabel);
+    EXPECT_EQ(messages, std::vector<std::string>{"Command Lock: These commands have been locked and can not be changed."});
+}
+
+TEST_F(LiveAssistCommandsTest, AnArmedFileGoesInBeforeTheClickedLineAndTheDeckIsSaved)
+{
+    const std::string cut = WriteCut("song.wav", 3000);
+    PutWave(4, "was-four.wav");
+    ArmFile("song.wav");
+    EXPECT_EQ(console->m_nPendingAction, CMallowby2Model::kArmFile);
+    EXPECT_EQ(chooserFolders, std::vector<std::string>{console->m_strFolder[1]}) << "Songs opens on its folder";
+    Click(kLine, 4);
+    EXPECT_EQ(Playlist().GetLine(4)->GetType(), kTypePlayWave);
+    EXPECT_EQ(FileOf(4), cut);
+    EXPECT_EQ(FileOf(5), "was-four.wav");
+    EXPECT_EQ(console->m_nPendingAction, 0);
+    EXPECT_TRUE(std::filesystem::exists(Playlist().DefaultFileName()));
+    EXPECT_TRUE(Playlist().m_bModified);
+}
+
+TEST_F(LiveAssistCommandsTest, DecliningToDropLine2400ChangesNothingAndDisarms)
+{
+    WriteCut("song.wav", 3000);
+    PutWave(2399, "last.wav");
+    PutWave(4, "was-four.wav");
+    ArmFile("song.wav");
+    nInsertAnswer = kAnswerNo;
+    Click(kLine, 4);
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_EQ(questions[0].rfind("! Warning !\nSequence # 2400", 0), 0u);
+    EXPECT_EQ(FileOf(4), "was-four.wav");
+    EXPECT_EQ(FileOf(2399), "last.wav");
+    EXPECT_EQ(console->m_nPendingAction, 0);
+}
+
+TEST_F(LiveAssistCommandsTest, ArmingButtonsFollowTheirStateRules)
+{
+    constexpr const char* kBusy = "Error: You must finish the current operation before trying to start anything else.";
+    struct CASE
+    {
+        int nArmed;
+        void (CMallowby2Model::*press)();
+        int nAfter;
+        const char* pszBox; // null: none
+    } cases[] = {
+        {CMallowby2Model::kArmFile, &CMallowby2Model::OnAudCue, CMallowby2Model::kArmAudCue, nullptr},
+        {CMallowby2Model::kArmAudCue, &CMallowby2Model::OnAudCue, 0, nullptr},
+        {0, &CMallowby2Model::OnDelete, CMallowby2Model::kArmDelete, nullptr},
+        {CMallowby2Model::kArmDelete, &CMallowby2Model::OnDelete, 0, nullptr},
+        {CMallowby2Model::kArmFile, &CMallowby2Model::OnDelete, CMallowby2Model::kArmFile, kBusy},
+        {CMallowby2Model::kArmMacro, &CMallowby2Model::OnVoiceTrack, CMallowby2Model::kArmMacro, kBusy},
+        {CMallowby2Model::kArmDelete, &CMallowby2Model::OnVoiceTrack, CMallowby2Model::kArmDelete, kBusy},
+        {0, &CMallowby2Model::OnVoiceTrack, CMallowby2Model::kArmVoiceTrack, nullptr},
+        {CMallowby2Model::kArmVoiceTrack, &CMallowby2Model::OnVoiceTrack, 0, nullptr},
+    };
+    for (const CASE& c : cases)
+    {
+        boxes.clear();
+        console->m_nPendingAction = c.nArmed;
+        (console.get()->*c.press)();
+        EXPECT_EQ(console->m_nPendingAction, c.nAfter) << c.nArmed;
+        EXPECT_EQ(boxes, c.pszBox ? std::vector<std::string>{c.pszBox} : std::vector<std::string>{}) << c.nArmed;
+    }
+}
+
+TEST_F(LiveAssistCommandsTest, ArmedVoiceTrackWithoutTheRecordingToolsDoesNothingVisible)
+{
+    PutWave(6, "cut.wav");
+    Select(2);
+    console->OnVoiceTrack();
+    Click(kLine, 6);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(FileOf(6), "cut.wav");
+    EXPECT_EQ(display.nSelected, 2);
+    EXPECT_EQ(console->m_nPendingAction, 0);
+}
+
+TEST_F(LiveAssistCommandsTest, StartResumesAPausedDeckAndStopLeavesTheEngineUnpaused)
+{
+    Run(0);
+    Playlist().m_PlayEngine.TogglePause();
+    console->OnStart();
+    EXPECT_FALSE(Playlist().m_PlayEngine.IsPaused());
+    EXPECT_TRUE(Playlist().m_bRunning) << "only resumed";
+
+    Playlist().m_PlayEngine.TogglePause();
+    console->OnStop();
+    EXPECT_FALSE(Playlist().m_bRunning);
+    EXPECT_FALSE(Playlist().m_PlayEngine.IsPaused());
+}
+
+TEST_F(LiveAssistCommandsTest, TakeAtTheLastLineStopsTheDeckThere)
+{
+    console->m_TakePanel[1].bEnabled = true;
+    Run(100);
+    Select(2399);
+    console->OnTake(1);
+    EXPECT_EQ(Playlist().m_nCurrentCommand, 2399);
+    EXPECT_FALSE(Playlist().m_bRunning);
+
+    Run(100);
+    Select(50);
+    console->OnTake(1);
+    EXPECT_EQ(Playlist().m_nCurrentCommand, 51);
+    EXPECT_EQ(Playlist().m_PlayEngine.m_nForcedNextSlot, 1);
+
+    console->OnTake(0);
+    EXPECT_EQ(Playlist().m_nCurrentCommand, 51) << "a disabled panel does nothing";
+}
+
+TEST_F(LiveAssistCommandsTest, DumpWhileStoppedStartsOneLineFurtherDown)
+{
+    Select(5);
+    console->OnDump();
+    EXPECT_TRUE(Playlist().m_bRunning);
+    EXPECT_EQ(Playlist().m_nCurrentCommand, 6);
+}
+
+TEST_F(LiveAssistCommandsTest, ManualModeSingleStepsAndStopsARunningDeckAfterItsLine)
+{
+    console->OnManual();
+    Select(3);
+    console->OnStart();
+    EXPECT_TRUE(Playlist().m_bStopAfterLine) << "started one line at a time";
+    console->OnAuto();
+    EXPECT_FALSE(Playlist().m_bStopAfterLine);
+    console->ToggleManualMode();
+    EXPECT_TRUE(Playlist().m_bManual);
+    EXPECT_TRUE(Playlist().m_bStopAfterLine);
+}
+
+TEST_F(LiveAssistCommandsTest, SelectionMovesStayInsideTheDeck)
+{
+    struct CASE
+    {
+        int nFrom;
+        std::function<void(CMallowby2Model&)> move;
+        int nTo;
+    } cases[] = {
+        {2391, [](CMallowby2Model& m) { m.OnVScroll(CMallowby2Model::kLineDown, 0); }, 2391},
+        {2390, [](CMallowby2Model& m) { m.OnVScroll(CMallowby2Model::kPageDown, 0); }, 2391},
+        {4, [](CMallowby2Model& m) { m.OnVScroll(CMallowby2Model::kPageUp, 0); }, 0},
+        {0, [](CMallowby2Model& m) { m.OnVScroll(CMallowby2Model::kThumbTrack, 2398); }, 2391},
+        {9, [](CMallowby2Model& m) { m.OnVScroll(CMallowby2Model::kBottom, 0); }, 2391},
+        {2391, [](CMallowby2Model& m) { m.OnMouseWheel(-120 * 20); }, 2399},
+        {3, [](CMallowby2Model& m) { m.OnMouseWheel(240); }, 1},
+        {0, [](CMallowby2Model& m) { m.OnLineUp(); }, 0},
+        {2399, [](CMallowby2Model& m) { m.OnLineDown(); }, 2399},
+        {7, [](CMallowby2Model& m) { m.OnLineDown(); }, 8},
+    };
+    for (const CASE& c : cases)
+    {
+        Select(c.nFrom);
+        c.move(*console);
+        EXPECT_EQ(display.nSelected, c.nTo) << "from " << c.nFrom;
+    }
+}
+
+TEST_F(LiveAssistCommandsTest, RowsShowTheLinesAfterTheSelection)
+{
+    Select(2395);
+    EXPECT_EQ(console->LineOfRow(1), 2392);
+    EXPECT_EQ(console->LineOfRow(7), 2398);
+    Select(10);
+    EXPECT_EQ(console->LineOfRow(2), 12);
+    Run(40);
+    EXPECT_EQ(console->LineOfRow(0), 40);
+}
+
+TEST_F(LiveAssistCommandsTest, DraggingALineMovesItInPlaceWithoutTheClipboard)
+{
+    for (int nLine = 10; nLine <= 16; ++nLine)
+        PutWave(nLine, fmt::sprintf("l%d.wav", nLine));
+    Select(3);
+    Drag(kLine, 12, kLine, 15);
+    const char* expected[] = {"l10.wav", "l11.wav", "l13.wav", "l14.wav", "l15.wav", "l12.wav", "l16.wav"};
+    for (int nLine = 10; nLine <= 16; ++nLine)
+        EXPECT_EQ(FileOf(nLine), expected[nLine - 10]) << nLine;
+    EXPECT_TRUE(clipboard.empty());
+    EXPECT_EQ(display.nSelected, 3);
+
+    Drag(kLine, 15, kLine, 11);
+    EXPECT_EQ(FileOf(11), "l12.wav");
+    EXPECT_EQ(FileOf(12), "l11.wav");
+
+    Drag(kLine, 10, kLine, 2399);
+    EXPECT_EQ(FileOf(2399), "l10.wav");
+    EXPECT_EQ(FileOf(10), "l12.wav");
+}
+
+TEST_F(LiveAssistCommandsTest, LineMenuCutDeletesOnlyWhatReachedTheClipboard)
+{
+    PutWave(8, "cut-me.wav");
+    console->OnContextMenu(kLine, 8);
+    bClipboardTakes = false;
+    console->OnCutItem();
+    EXPECT_EQ(FileOf(8), "cut-me.wav");
+
+    bClipboardTakes = true;
+    console->OnCutItem();
+    EXPECT_NE(FileOf(8), "cut-me.wav");
+    console->OnContextMenu(kLine, 2);
+    console->OnPasteItem();
+    EXPECT_EQ(FileOf(2), "cut-me.wav");
+}
+
+TEST_F(LiveAssistCommandsTest, JumpSetsTheDecksNextLineEvenUnderTheEditLock)
+{
+    Run(5);
+    Playlist().m_bLocked = 1;
+    EXPECT_EQ(console->OnUpdateJump(), std::make_pair(true, true));
+    console->OnContextMenu(kLine, 30);
+    console->OnJump();
+    EXPECT_EQ(Playlist().m_nNextCommand, 30);
+    EXPECT_EQ(console->OnUpdateJump(), std::make_pair(true, false));
+    console->OnJump();
+    EXPECT_EQ(Playlist().m_nNextCommand, 6) << "the same line again clears the jump";
+}
+
+TEST_F(LiveAssistCommandsTest, ARightClickOnAShowButtonOpensNoMenu)
+{
+    EXPECT_FALSE(console->OnContextMenu(CMallowby2Model::kAreaShow, 2));
+    EXPECT_TRUE(console->OnContextMenu(kPreset, 2));
+    EXPECT_TRUE(console->OnContextMenu(kLine, 2));
+}
+
+} // namespace
+
+namespace
+{
+
+using LiveAssistColorTest = LiveAssistFixture;
+
+TEST_F(LiveAssistColorTest, ColourTextsReadAsTheConsoleExpects)
+{
+    struct CASE
+    {
+        const char* pszValue;
+        COLORREF cr;
+    } cases[] = {{"RRR,GGG,BBB", RGB(0, 245, 0)}, {"255,0,0", RGB(255, 0, 0)}, {"128", RGB(128, 128, 128)},
+                 {"", RGB(0, 0, 0)}, {"300,1,2", RGB(44, 1, 2)}};
+    for (const CASE& c : cases)
+    {
+        ini.PutString("Duro Vevoda2 Command Colors", "PlayWave", c.pszValue);
+        console.reset();
+        EXPECT_EQ(Console().m_crCommandColor[36], c.cr) << c.pszValue;
+    }
+}
+
+TEST_F(LiveAssistColorTest, OnlyTheFirst26CategoriesGetAColourAndAnEmptyNameReadsDefault)
+{
+    categories.push_back("");
+    for (int i = 1; i < 27; ++i)
+        categories.push_back(fmt::sprintf("CAT%d", i));
+    ini.PutString("Duro Vevoda2 Category Colors", "Default", "1,2,3");
+    ini.PutString("Duro Vevoda2 Category Colors", "CAT25", "4,5,6");
+    CMallowby2Model& model = Console();
+    EXPECT_EQ(model.m_crCategoryColor[0], RGB(1, 2, 3));
+    EXPECT_EQ(model.m_crCategoryColor[25], RGB(4, 5, 6));
+    EXPECT_EQ(model.m_crCategoryColor[1], model.m_crCommandColor[36]);
+    EXPECT_EQ(Setting("Duro Vevoda2 Category Colors", "CAT26"), "<missing>") << "the 27th is not read";
+    EXPECT_EQ(Setting("Duro Vevoda2 Category Colors", "CAT24"), "RRR,GGG,BBB");
+}
+
+} // namespace
