@@ -138,20 +138,27 @@ void CQVCartModel::OnPlayDeck(int nDeck)
     StopSharingDecks(nDeck);
     QVCART_DECK_VIEW& view = View(nDeck);
     view.crBack = kGreen;
-    if (!DeckPlayer(nDeck).Play())
-    {
-        // A refused device: nothing aired, so nothing is logged, latched or reported.
+    const bool bStarted = DeckPlayer(nDeck).Play();
+    if (!bStarted)
         DeckPlayer(nDeck).Eject();
-        view.crBack = kRed;
-        return;
-    }
-    if (m_bOnAir)
+    else if (m_bOnAir)
         ConfirmLogAdd(m_ConfirmLog, view.strText.substr(0, view.strText.find('\r')), "Played from AudioPlayer",
                       m_services.Now ? m_services.Now() : CTime::GetCurrentTime());
     view.nProgress = 0;
     view.bPlay = false;
-    view.bPause = view.bStop = true;
+    view.bPause = view.bStop = bStarted;
+    // The deck leaves the play order either way, or the next-deck choice would keep picking an
+    // empty deck and hold up Auto-Play.
     m_nDeckLoadOrder[Index(nDeck)] = -1;
+    if (!bStarted)
+    {
+        // A refused device: nothing aired, so nothing is latched or reported; the deck waits,
+        // red and empty, for a new cut.
+        view.crBack = kRed;
+        view.bEject = false;
+        view.bLoad = true;
+        return;
+    }
     SetLatch(nDeck, true);
     m_bDeckStarted[Index(nDeck)] = true;
     ReportNowPlaying(nDeck);

@@ -65,13 +65,15 @@ void SetupDeckAudioBoards()
 
 void AddDeviceServices(AUDIOPLAYER_SERVICES& services, CQVApp& app)
 {
+    // Count, names and look-ups all come from the program's one device list.
     services.OutputDeviceCount = [] {
-        IAudioDevices* pDevices = theApp.m_pAutomationHooks
-                                      ? theApp.m_pAutomationHooks->m_services.playEngine.channel.pDevices
-                                      : nullptr;
-        return pDevices ? static_cast<int>(pDevices->GetOutputDeviceNames().size()) : 0;
+        theApp.DeviceLister().RefreshOutputDevices(false);
+        return static_cast<int>(theApp.DeviceLister().GetOutputDevices().size());
     };
-    services.OutputDeviceName = [](int n) { return theApp.DeviceLister().GetOutputDeviceName(n); };
+    services.OutputDeviceName = [](int n) {
+        theApp.DeviceLister().RefreshOutputDevices(false);
+        return theApp.DeviceLister().GetOutputDeviceName(n);
+    };
     services.FindOutputDevice = [](const std::string& name) { return theApp.DeviceLister().FindOutputDevice(name); };
     services.bCheckDeviceDescriptions = app.m_bCheckAudioDeviceDescriptions;
     services.bAllowSameAudioDevice = app.m_bAllowSameAudioDevice;

@@ -9,6 +9,8 @@
 #include <QCheckBox>
 #include <QFrame>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -45,7 +47,6 @@ void CQVCartView::BuildForm(QWidget* pForm)
     for (int k = 1; k <= CQVCartModel::kDecks; ++k)
         AddDeck(pForm, k, kDeckGap + (k - 1) * (kDeckWidth + kDeckGap));
     AddListArea(pForm);
-    AddShortcuts();
 }
 
 void CQVCartView::AddDeck(QWidget* pForm, int nDeck, int x)
@@ -161,36 +162,33 @@ void CQVCartView::AddListArea(QWidget* pForm)
             kDeckGap + p * (nPresetWidth + 6), 580, nPresetWidth, 44);
 }
 
-void CQVCartView::AddShortcuts()
+QMenuBar* CQVCartView::CreateMenus()
 {
-    struct KEY
-    {
-        int nId;
-        const char* text;
-        QList<QKeySequence> keys;
+    auto* pMenuBar = new QMenuBar(this);
+    pMenuBar->setNativeMenuBar(false);
+    const auto add = [this](QMenu* pMenu, const QString& text, int nId, QList<QKeySequence> keys) {
+        QAction* pAction = pMenu ? pMenu->addAction(text) : new QAction(text, this);
+        pAction->setObjectName(QString("command%1").arg(nId));
+        pAction->setShortcuts(keys);
+        pAction->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        connect(pAction, &QAction::triggered, this, [this, nId] { OnCommand(nId); });
+        addAction(pAction);
+        return pAction;
     };
     const auto shift = [](Qt::Key key) { return QKeySequence(Qt::SHIFT | key); };
-    const KEY keys[] = {
-        {kPlay[0], "Play Deck 1 (F1)", {QKeySequence(Qt::Key_F1), QKeySequence(Qt::Key_1)}},
-        {kPlay[1], "Play Deck 2 (F2)", {QKeySequence(Qt::Key_F2), QKeySequence(Qt::Key_2)}},
-        {kPlay[2], "Play Deck 3 (F3)", {QKeySequence(Qt::Key_F3), QKeySequence(Qt::Key_3)}},
-        {kStop[0], "Stop Deck 1 (SHFT-F1)", {shift(Qt::Key_F1), shift(Qt::Key_1)}},
-        {kStop[1], "Stop Deck 2 (SHFT-F2)", {shift(Qt::Key_F2), shift(Qt::Key_2)}},
-        {kStop[2], "Stop Deck 3 (SHFT-F3)", {shift(Qt::Key_F3), shift(Qt::Key_3)}},
-        {kPlayNext, "", {QKeySequence(Qt::Key_F11)}},
-        {kResetBroadcast, "&Reset Broadcast to Top...\t Alt+R", {QKeySequence(Qt::ALT | Qt::Key_R)}},
-        {kLoadFromDirectory, "Load from &Directory.. \t Alt+D", {QKeySequence(Qt::ALT | Qt::Key_D)}},
-        {kConfigurations, "&Configurations", {}},
-        {kOnAirMode, "&On Air Mode", {}},
-    };
-    for (const KEY& key : keys)
-    {
-        auto* pAction = new QAction(key.text, this);
-        pAction->setObjectName(QString("command%1").arg(key.nId));
-        pAction->setShortcuts(key.keys);
-        pAction->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        pAction->setCheckable(key.nId == kOnAirMode);
-        connect(pAction, &QAction::triggered, this, [this, nId = key.nId] { OnCommand(nId); });
-        addAction(pAction);
-    }
+    QMenu* pPlayer = pMenuBar->addMenu("&AudioPlayer");
+    add(pPlayer, "Play Deck 1 (F1)", kPlay[0], {QKeySequence(Qt::Key_F1), QKeySequence(Qt::Key_1)});
+    add(pPlayer, "Play Deck 2 (F2)", kPlay[1], {QKeySequence(Qt::Key_F2), QKeySequence(Qt::Key_2)});
+    add(pPlayer, "Play Deck 3 (F3)", kPlay[2], {QKeySequence(Qt::Key_F3), QKeySequence(Qt::Key_3)});
+    add(pPlayer, "Stop Deck 1 (SHFT-F1)", kStop[0], {shift(Qt::Key_F1), shift(Qt::Key_1)});
+    add(pPlayer, "Stop Deck 2 (SHFT-F2)", kStop[1], {shift(Qt::Key_F2), shift(Qt::Key_2)});
+    add(pPlayer, "Stop Deck 3 (SHFT-F3)", kStop[2], {shift(Qt::Key_F3), shift(Qt::Key_3)});
+    pPlayer->addSeparator();
+    add(pPlayer, "&Reset Broadcast to Top...\t Alt+R", kResetBroadcast, {QKeySequence(Qt::ALT | Qt::Key_R)});
+    add(pPlayer, "Load from &Directory.. \t Alt+D", kLoadFromDirectory, {QKeySequence(Qt::ALT | Qt::Key_D)});
+    add(nullptr, "", kPlayNext, {QKeySequence(Qt::Key_F11)});
+    QMenu* pSetup = pMenuBar->addMenu("Se&tup");
+    add(pSetup, "&Configurations", kConfigurations, {});
+    add(pSetup, "&On Air Mode", kOnAirMode, {})->setCheckable(true);
+    return pMenuBar;
 }

@@ -40,6 +40,9 @@ constexpr const char* kModeText = "Mode: Audition - Logging Disabled";
 
 CQVCartFrame::~CQVCartFrame()
 {
+    // The form is destroyed with the frame's children, when the splitter is already coming apart.
+    if (m_pCartView)
+        m_pCartView->KeepSplitterHeight();
     // The base saves the placement as it goes; it must find the file and section again.
     SetIniFileName(GetIniCache().m_strDefaultFile);
     SetIniSection(kSection);

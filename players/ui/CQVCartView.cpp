@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -65,6 +66,7 @@ CQVCartView::CQVCartView(AUDIOPLAYER_SERVICES services)
     pScroll->setWidget(pForm);
     auto* pLayout = new QVBoxLayout(this);
     pLayout->setContentsMargins(0, 0, 0, 0);
+    pLayout->setMenuBar(CreateMenus());
     pLayout->addWidget(pScroll);
     m_model.CurrentColumnWidths = [this] { return ColumnWidths(); };
     m_model.CurrentSplitterHeight = [this] {
@@ -79,9 +81,24 @@ CQVCartView::CQVCartView(AUDIOPLAYER_SERVICES services)
 CQVCartView::~CQVCartView()
 {
     m_pTimer->stop();
-    // The frame may be half gone: the splitter height comes from the settings as they stand.
-    m_model.CurrentSplitterHeight = nullptr;
+    // The frame may be half gone: unless it left the height behind, the settings' height stays.
+    if (!m_bSplitterHeightKept)
+        m_model.CurrentSplitterHeight = nullptr;
     m_model.Destroy();
+}
+
+void CQVCartView::KeepSplitterHeight()
+{
+    const int nHeight = m_model.CurrentSplitterHeight ? m_model.CurrentSplitterHeight() : m_model.ReadSplitterHeight();
+    m_model.CurrentSplitterHeight = [nHeight] { return nHeight; };
+    m_bSplitterHeightKept = true;
+}
+
+void CQVCartView::MoveDraggedItem(int nDragItem, const QPoint& ptDrop)
+{
+    QTreeWidgetItem* pHit = m_pWaveList->itemAt(ptDrop + QPoint(0, 10));
+    m_model.MoveDraggedItem(nDragItem, pHit ? m_pWaveList->indexOfTopLevelItem(pHit) : -1);
+    Refresh();
 }
 
 void CQVCartView::OnInitialUpdate()

@@ -9,6 +9,8 @@
 
 class CQVCartFrame;
 class CWaveListCtrl;
+class QMenuBar;
+class QPoint;
 class QTimer;
 class QWidget;
 
@@ -39,12 +41,17 @@ public:
     // One tick of the timer, and the form brought up to date with the model.
     void OnTimer();
     void Refresh();
+    // A row dragged within the list dropped at a point of the list's viewport: the row 10 pixels
+    // below the point is the one it lands above; below the last row it goes to the end.
+    void MoveDraggedItem(int nDragItem, const QPoint& ptDrop);
+    // The splitter height the close writes, taken while the frame is still whole.
+    void KeepSplitterHeight();
 
 private:
     void BuildForm(QWidget* pForm);                              // CQVCartForm.cpp
     void AddDeck(QWidget* pForm, int nDeck, int x);              // CQVCartForm.cpp
     void AddListArea(QWidget* pForm);                            // CQVCartForm.cpp
-    void AddShortcuts();                                         // CQVCartForm.cpp
+    QMenuBar* CreateMenus();                                     // CQVCartForm.cpp
     QWidget* Add(QWidget* pControl, int nId, int x, int y, int cx, int cy);
     bool OnDeckCommand(int nId);
     void RefreshDeck(int nDeck);
@@ -59,6 +66,7 @@ private:
     std::map<int, QWidget*> m_controls;
     int m_nShownListVersion = -1;
     bool m_bSyncingList = false;
+    bool m_bSplitterHeightKept = false;
 };
 
 // Registers the audio player's document, frame and views with the program and fills the

@@ -2,6 +2,8 @@
 
 #include "audio/CAudioObject.h"
 
+#include <filesystem>
+
 namespace
 {
 
@@ -116,6 +118,43 @@ TEST_F(AudioPlayerAutoPlayTest, AtTheListsEndDecksTwoAndThreeEmptyAndTheResetWai
     EXPECT_FALSE(model->m_bAutoPlay);
     EXPECT_FALSE(model->m_bEndOfList);
     EXPECT_EQ(model->m_nSelected, 0);
+}
+
+TEST_F(AudioPlayerAutoPlayTest, AutoLoadSkipsARowThatWillNotOpenWithoutAMessage)
+{
+    Open();
+    ListCuts({"A", "B", "C"});
+    std::filesystem::remove(audio + "B.wav");
+    model->OnAutoLoad(true);
+    Step();
+    EXPECT_TRUE(model->DeckView(1).strText.starts_with("NAME:A"));
+    EXPECT_TRUE(model->DeckView(2).strText.starts_with("NAME:C")) << "B is passed over";
+    EXPECT_TRUE(messages.empty()) << "no \"File load failed.\" while loading by itself";
+}
+
+TEST_F(AudioPlayerAutoPlayTest, LoadButtonsNeedASelectedRowAndAutoLoadOff)
+{
+    Open();
+    ListCuts({"A"});
+    model->OnAutoLoad(true);
+    Step();
+    ASSERT_TRUE(model->DeckPlayer(1).IsWaveLoaded());
+    ASSERT_FALSE(model->DeckPlayer(2).IsWaveLoaded());
+    ASSERT_TRUE(model->m_bEndOfList);
+    ASSERT_EQ(model->m_nSelected, 0) << "the list wrapped to its top";
+    EXPECT_FALSE(model->DeckView(2).bLoad) << "Auto-Load on";
+
+    model->OnAutoLoad(false);
+    Step();
+    EXPECT_TRUE(model->DeckView(2).bLoad);
+    EXPECT_TRUE(model->DeckView(3).bLoad);
+
+    model->SelectItem(-1);
+    Step();
+    EXPECT_FALSE(model->DeckView(2).bLoad) << "no row selected";
+
+    model->OnAutoLoad(true);
+    EXPECT_FALSE(model->m_bEndOfList) << "checking Auto-Load starts from the list again";
 }
 
 } // namespace

@@ -137,6 +137,25 @@ TEST_F(AudioPlayerDecksTest, ARefusedDeviceReportsNothing)
     EXPECT_TRUE(nowPlaying.empty());
     EXPECT_FALSE(std::filesystem::exists(home + "CONFIRM"));
     EXPECT_FALSE(model->m_bDeckStarted[0]);
+    const QVCART_DECK_VIEW& deck = model->DeckView(1);
+    EXPECT_FALSE(deck.bPlay || deck.bStop || deck.bPause) << "nothing to play, stop or pause";
+}
+
+TEST_F(AudioPlayerDecksTest, ARefusedDeckLeavesThePlayOrderSoAutoPlayGoesOn)
+{
+    Open();
+    ListCuts({"A", "B"}, 5000);
+    model->OnLoadDeck(1);
+    model->OnLoadDeck(2);
+    rig.devices.FailNextOpens(1);
+    model->OnAutoPlay(true);
+
+    Step(); // deck 1 is next; its device refuses
+    EXPECT_FALSE(model->DeckPlayer(1).IsWaveLoaded());
+    EXPECT_EQ(model->m_nDeckLoadOrder[0], -1);
+    Step();
+
+    EXPECT_TRUE(model->DeckPlayer(2).IsPlaying());
 }
 
 TEST_F(AudioPlayerDecksTest, PauseTogglesBetweenCyanAndGreenAndEjectEmptiesTheDeck)
@@ -191,6 +210,30 @@ TEST_F(AudioPlayerDecksTest, WithoutAnOutputDeviceNoDeckIsEverNext)
     model->OnLoadDeck(1);
     Step();
     EXPECT_EQ(model->m_nNextDeck, 0);
+}
+
+TEST_F(AudioPlayerDecksTest, APlayingDeckShowsItsTimeInEitherDirectionAndItsProgress)
+{
+    struct CASE
+    {
+        bool bCountDown;
+        const char* digits; // about 1.5 s into a 5 s cut
+    };
+    const CASE cases[] = {{false, "000001"}, {true, "000003"}};
+    for (const CASE& test : cases)
+    {
+        Open();
+        model->m_bCountDown = test.bCountDown;
+        ListCuts({"A"}, 5000);
+        model->OnLoadDeck(1);
+        model->OnPlayDeck(1);
+        Steps(15);
+        ASSERT_TRUE(model->DeckPlayer(1).IsPlaying());
+        EXPECT_EQ(model->DeckView(1).digits, test.digits) << test.bCountDown;
+        EXPECT_GE(model->DeckView(1).nProgress, 20) << test.bCountDown;
+        EXPECT_LE(model->DeckView(1).nProgress, 40) << test.bCountDown;
+        model.reset();
+    }
 }
 
 } // namespace

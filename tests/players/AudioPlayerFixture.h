@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -97,6 +98,14 @@ protected:
         services.ShowMessage = [this](const std::string& text, const std::string& caption) {
             messages.push_back({text, caption});
         };
+        services.RunDeviceSheet = [this](bool& bCountDown) {
+            ++nDeviceSheets;
+            if (!sheetCountDown)
+                return false;
+            bCountDown = *sheetCountDown;
+            return true;
+        };
+        services.SetupDeckAudioBoards = [this] { ++nDeckBoardSetups; };
         services.Tick = [this] { return rig.nTick; };
         services.Now = [this] { return now; };
         return services;
@@ -202,6 +211,10 @@ protected:
     std::vector<uint8_t> clipboard;
     std::string chosenFolder;
     std::vector<std::string> chooserStarts;
+    // The device sheet's answer: its timer direction on OK, nothing on Cancel.
+    std::optional<bool> sheetCountDown;
+    int nDeviceSheets = 0;
+    int nDeckBoardSetups = 0;
     const AUTOMATION_SERVICES* pAutomation = nullptr;
     std::unique_ptr<CQVCartModel> model;
 };

@@ -88,4 +88,38 @@ TEST_F(AudioPlayerSettingsTest, DeviceNamesComeFromTheBoardsUnlessDescriptionsAr
     }
 }
 
+TEST_F(AudioPlayerSettingsTest, ConfigurationsReappliesTheDevicesAndTheTimerDirectionOnlyOnOk)
+{
+    nDevices = 4;
+    Open();
+    ListCuts({"A"}, 5000);
+    model->OnLoadDeck(1);
+    ASSERT_TRUE(model->m_bCountDown);
+    ASSERT_EQ(model->DeckView(1).digits, "000005") << "a loaded deck counts down from its length";
+    // What the sheet leaves behind: the decks on cards 1 to 3, the preset player on card 2.
+    const char* chosen[] = {"Card 1", "Card 2", "Card 3", "Card 2"};
+    for (int k = 1; k <= 4; ++k)
+        store.PutString("AudioPlayer", "Notepad Audio Device Name " + std::to_string(k), chosen[k - 1]);
+
+    sheetCountDown.reset(); // Cancel
+    model->OnConfigurations();
+    EXPECT_EQ(nDeviceSheets, 1);
+    EXPECT_EQ(nDeckBoardSetups, 0);
+    EXPECT_EQ(model->DeckPlayer(1).GetDevice(), 0);
+    EXPECT_TRUE(model->m_bCountDown);
+    EXPECT_EQ(model->DeckView(1).digits, "000005");
+
+    sheetCountDown = false; // OK, counting up
+    model->OnConfigurations();
+    EXPECT_EQ(nDeviceSheets, 2);
+    EXPECT_EQ(nDeckBoardSetups, 1) << "the automation decks re-read theirs too";
+    EXPECT_EQ(model->DeckPlayer(1).GetDevice(), 1);
+    EXPECT_EQ(model->DeckPlayer(2).GetDevice(), 2);
+    EXPECT_EQ(model->DeckPlayer(3).GetDevice(), 3);
+    EXPECT_FALSE(model->m_bCountDown);
+    EXPECT_EQ(model->DeckView(1).digits, "000000") << "the loaded deck's digits start again from zero";
+    model.reset();
+    EXPECT_EQ(Get("AudioPlayer", "Notepad Audio Device Name 4"), "Card 2") << "the preset player's device";
+}
+
 } // namespace

@@ -12,6 +12,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -48,6 +50,19 @@ protected:
         return frames.empty() ? nullptr : qobject_cast<CQVCartFrame*>(frames.front());
     }
     CQVCartView* View() const { return Frame() ? Frame()->CartView() : nullptr; }
+    // The entry of the window's menu bar under the popup, as an operator reaches it.
+    QAction* MenuEntry(const QString& popup, const QString& text) const
+    {
+        auto* pMenuBar = Frame() ? Frame()->findChild<QMenuBar*>() : nullptr;
+        if (!pMenuBar || !pMenuBar->isVisibleTo(Frame()))
+            return nullptr;
+        for (QAction* pPopup : pMenuBar->actions())
+            if (pPopup->menu() && pPopup->text() == popup)
+                for (QAction* pEntry : pPopup->menu()->actions())
+                    if (pEntry->text() == text)
+                        return pEntry;
+        return nullptr;
+    }
 
     OnAirWindowHost m_host{store, store.m_strDefaultFile};
 };
@@ -105,6 +120,9 @@ TEST_F(AudioPlayerWindowTest, ClosingSavesTheSplitterAndTheColumnsOfTheWindow)
     const int nHeight = Frame()->Splitter()->sizes()[0];
     View()->OnTimer();
     EXPECT_EQ(Get("AudioPlayer", "Splitter"), std::to_string(nHeight)) << "the first tick saves the height";
+    Frame()->Splitter()->setSizes({360, 140});
+    const int nClosingHeight = Frame()->Splitter()->sizes()[0];
+    ASSERT_NE(nClosingHeight, nHeight);
     QPointer<CQVCartFrame> pFrame = Frame();
     theApp.m_bSplitScreenMode = true;
     pFrame->close();
@@ -116,6 +134,81 @@ TEST_F(AudioPlayerWindowTest, ClosingSavesTheSplitterAndTheColumnsOfTheWindow)
     delete pFrame.data();
     EXPECT_TRUE(Get("AudioPlayer", "Wave List Columns").starts_with("100,140,"));
     EXPECT_EQ(Get("AudioPlayer", "Timer Orientation"), "Yes");
+    EXPECT_EQ(Get("AudioPlayer", "Splitter"), std::to_string(nClosingHeight)) << "the height at the close";
+}
+
+TEST_F(AudioPlayerWindowTest, TheMenuBarCarriesThePlayerAndSetupCommands)
+{
+    theApp.OnCommand(ID_AUDIO_PLAYER);
+    ASSERT_TRUE(View());
+    QAction* pOnAir = MenuEntry("Se&tup", "&On Air Mode");
+    ASSERT_TRUE(pOnAir);
+    EXPECT_TRUE(pOnAir->isCheckable());
+    pOnAir->trigger();
+    EXPECT_EQ(Frame()->PaneText(kModePane), "Mode: On Air - Logging Enabled");
+    EXPECT_TRUE(pOnAir->isChecked());
+    pOnAir->trigger();
+    EXPECT_EQ(Frame()->PaneText(kModePane), "Mode: Audition - Logging Disabled");
+    EXPECT_FALSE(pOnAir->isChecked());
+
+    // Configurations runs the device sheet; a cancelled sheet changes nothing.
+    QAction* pConfigurations = MenuEntry("Se&tup", "&Configurations");
+    ASSERT_TRUE(pConfigurations);
+    pConfigurations->trigger();
+    EXPECT_EQ(nDeviceSheets, 1);
+
+    const char* playerEntries[] = {"Play Deck 1 (F1)",      "Play Deck 2 (F2)",      "Play Deck 3 (F3)",
+                                   "Stop Deck 1 (SHFT-F1)", "Stop Deck 2 (SHFT-F2)", "Stop Deck 3 (SHFT-F3)",
+                                   "&Reset Broadcast to Top...\t Alt+R", "Load from &Directory.. \t Alt+D"};
+    for (const char* text : playerEntries)
+        EXPECT_TRUE(MenuEntry("&AudioPlayer", text)) << text;
+    ASSERT_TRUE(View()->Model().LoadDeck(1, Cut("Song.wav", 5000), ""));
+    View()->OnTimer();
+    MenuEntry("&AudioPlayer", "Play Deck 1 (F1)")->trigger();
+    EXPECT_TRUE(View()->Model().DeckPlayer(1).IsPlaying());
+    MenuEntry("&AudioPlayer", "Stop Deck 1 (SHFT-F1)")->trigger();
+    EXPECT_FALSE(View()->Model().DeckPlayer(1).IsPlaying());
+}
+
+TEST_F(AudioPlayerWindowTest, ARowDroppedInTheListLandsAboveTheRowTenPixelsBelow)
+{
+    theApp.OnCommand(ID_AUDIO_PLAYER);
+    ASSERT_TRUE(View());
+    Frame()->resize(900, 800);
+    struct DROP
+    {
+        const char* name;
+        int nDrag;
+        int nTargetRow; // -1: well below the last row
+        std::vector<std::string> expected;
+    };
+    const DROP drops[] = {
+        {"5 px above row 2's top", 0, 2, {"B", "A", "C"}},
+        {"below the last row", 0, -1, {"B", "C", "A"}},
+        {"5 px above row 0's top, from the end", 2, 0, {"C", "A", "B"}},
+    };
+    for (const DROP& drop : drops)
+    {
+        View()->Model().m_rows.clear();
+        for (const char* name : {"A", "B", "C"})
+        {
+            WAVE_LIST_ROW row;
+            row.columns = {name, "", "", audio, "", ""};
+            View()->Model().AppendRow(row);
+        }
+        View()->Refresh();
+        CWaveListCtrl* pList = View()->WaveList();
+        const int nRowHeight = pList->visualItemRect(pList->topLevelItem(0)).height();
+        ASSERT_GT(nRowHeight, 10) << "the drop point is moved 10 px down";
+        QPoint ptDrop(20, pList->visualItemRect(pList->topLevelItem(2)).bottom() + 2 * nRowHeight);
+        if (drop.nTargetRow >= 0)
+            ptDrop.setY(pList->visualItemRect(pList->topLevelItem(drop.nTargetRow)).top() - 5);
+        View()->MoveDraggedItem(drop.nDrag, ptDrop);
+        std::vector<std::string> names;
+        for (int i = 0; i < pList->GetItemCount(); ++i)
+            names.push_back(pList->GetItemText(i, 0).toStdString());
+        EXPECT_EQ(names, drop.expected) << drop.name;
+    }
 }
 
 TEST_F(AudioPlayerWindowTest, InputChangesHandedToTheActiveFrameReachTheDecks)
@@ -146,6 +239,8 @@ TEST_F(AudioPlayerWindowTest, TheDeckKeysPlayAndStop)
     EXPECT_FALSE(View()->Model().DeckPlayer(2).IsPlaying()) << "Shift+F2 stops deck 2";
     QTest::keyClick(View()->Control(kWaveList), Qt::Key_2);
     EXPECT_TRUE(View()->Model().DeckPlayer(2).IsPlaying()) << "2 plays deck 2";
+    QTest::keyClick(View()->Control(kWaveList), Qt::Key_2, Qt::ShiftModifier);
+    EXPECT_FALSE(View()->Model().DeckPlayer(2).IsPlaying()) << "Shift+2 stops deck 2";
 }
 
 TEST_F(AudioPlayerWindowTest, WithoutAnOutputDeviceTheDeckControlsAreHidden)
