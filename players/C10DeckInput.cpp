@@ -40,6 +40,12 @@ void C10DeckModel::RunPresetGesture(int nButton, int nAction)
     DoPresetAction(nButton, nAction);
 }
 
+void C10DeckModel::OnPresetClick(int nButton, bool bRight, bool bCtrl, bool bShift)
+{
+    const int nFamily = bRight ? kPresetRightClickGestures : kPresetClickGestures;
+    RunPresetGesture(nButton, m_anPresetGestures[static_cast<size_t>(nFamily + GestureIndex(bCtrl, bShift))]);
+}
+
 void C10DeckModel::OnNumberKey(int nDigit, bool bCtrl, bool bShift)
 {
     const int nDeck = nDigit == 0 ? kTenDeckCount - 1 : nDigit - 1;

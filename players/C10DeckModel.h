@@ -239,6 +239,9 @@ public:
     // Runs a stored gesture; a value outside the action list does nothing.
     void RunDeckGesture(int nDeck, int nAction, int bMouse);
     void RunPresetGesture(int nButton, int nAction);
+    // A click on preset button nButton, left or right, with its modifiers: runs the stored
+    // gesture of that click. Also used by other windows that show the presets.
+    void OnPresetClick(int nButton, bool bRight, bool bCtrl, bool bShift);
     // A digit key 0..9 (0 is deck 10) with its modifiers.
     void OnNumberKey(int nDigit, bool bCtrl, bool bShift);
     void OnLButtonDown(int x, int y, bool bCtrl, bool bShift);

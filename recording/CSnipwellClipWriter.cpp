@@ -1,6 +1,7 @@
 #include "recording/CSnipwellClipWriter.h"
 
 #include "audio/CAudioRiffFile.h"
+#include "audio/RiffSharedFile.h"
 #include "core/CFTPFile.h"
 #include "recording/CSnipwellClock.h"
 
@@ -11,28 +12,6 @@
 
 namespace
 {
-uint32_t Le32(const uint8_t* p)
-{
-    return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
-
-uint16_t Le16(const uint8_t* p)
-{
-    return static_cast<uint16_t>(p[0] | (p[1] << 8));
-}
-
-WAVEFORMATEX FormatAt(const uint8_t* p)
-{
-    WAVEFORMATEX format;
-    format.wFormatTag = Le16(p);
-    format.nChannels = Le16(p + 2);
-    format.nSamplesPerSec = Le32(p + 4);
-    format.nAvgBytesPerSec = Le32(p + 8);
-    format.nBlockAlign = Le16(p + 12);
-    format.wBitsPerSample = Le16(p + 14);
-    return format;
-}
-
 // The master's fmt and data chunks as its 60-byte header gives them.
 struct MASTER_LAYOUT
 {
@@ -41,6 +20,13 @@ struct MASTER_LAYOUT
     int64_t nDataLength = 0;
 };
 } // namespace
+
+WAVEFORMATEX WaveFormatFromBytes(const uint8_t* pBytes, size_t nBytes)
+{
+    WAVEFORMATEX format;
+    std::memcpy(&format, pBytes, std::min(nBytes, sizeof format));
+    return format;
+}
 
 CSnipwellClipWriter::CSnipwellClipWriter(SNIPWELL_CLIP_REQUEST request, CSnipwellClock& clock)
     : m_request(std::move(request)), m_clock(clock)
@@ -87,12 +73,12 @@ SNIPWELL_CLIP_RESULT CSnipwellClipWriter::Run(std::stop_token stop)
         return MasterError("Can't read header of file %s.", "Can't read Master File Header");
     if (std::memcmp(header, "RIFF", 4) || std::memcmp(header + 8, "WAVE", 4) || std::memcmp(header + 12, "fmt ", 4))
         return MasterError("Can't read file %s.", "Master File Header is a bad format");
-    const int64_t nDataTag = 20 + int64_t{Le32(header + 16)};
+    const int64_t nDataTag = 20 + int64_t{GetLe32(header + 16)};
     if (nDataTag + 8 > kHeaderBytes || std::memcmp(header + nDataTag, "data", 4))
         return MasterError("Can't read file %s.", "Can't find data chunk in Master File");
     // The clip takes the master's own format, so its header always describes its samples.
-    const WAVEFORMATEX format = FormatAt(header + 20);
-    const CLIP_SPAN span = LocateClip(m_request, format, nDataTag + 8, Le32(header + nDataTag + 4));
+    const WAVEFORMATEX format = WaveFormatFromBytes(header + 20, 16);
+    const CLIP_SPAN span = LocateClip(m_request, format, nDataTag + 8, GetLe32(header + nDataTag + 4));
     if (master.SeekBuffered(static_cast<int32_t>(span.nFirstByte), CFile::begin) != span.nFirstByte)
         return MasterError("Can't seek file %s.", "Can't seek to data chunk");
     CAudioRiffFile clip;
@@ -103,7 +89,13 @@ SNIPWELL_CLIP_RESULT CSnipwellClipWriter::Run(std::stop_token stop)
     {
         const uint32_t nChunk = static_cast<uint32_t>(std::min<int64_t>(kCopyUnit, nLeft));
         if (master.Read(buffer.data(), nChunk) < nChunk)
+        {
+            // A clip cut short stays, its header telling what it holds; closing corrects the
+            // sizes only once something was written, so an empty clip is made again as empty.
+            if (nLeft == span.nCount)
+                clip.Create(m_request.strClipFile, format, 0);
             return MasterError("Can't read data for file %s.", "Read error while reading Master File");
+        }
         if (!clip.WriteData(buffer.data(), nChunk))
             return ClipError("Can't write file %s.", "Read error while writing Clip file");
         nLeft -= nChunk;

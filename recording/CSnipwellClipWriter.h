@@ -2,12 +2,16 @@
 
 #include "audio/WaveFormat.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <stop_token>
 #include <string>
 
 class CSnipwellClock;
+
+// The wave format from the first nBytes (at most 18) of a fmt chunk's body; the rest stays 0.
+WAVEFORMATEX WaveFormatFromBytes(const uint8_t* pBytes, size_t nBytes);
 
 // One clip as the window hands it to its writer; the writer keeps its own copy.
 struct SNIPWELL_CLIP_REQUEST

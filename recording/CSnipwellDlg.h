@@ -6,8 +6,9 @@
 #include "recording/SnipwellSettings.h"
 
 #include <array>
+#include <chrono>
 #include <cstdint>
-#include <list>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -49,6 +50,8 @@ public:
     static constexpr int kPlacementHoldTicks = 20;
     static constexpr int64_t kEndMarginSeconds = 5;
     static constexpr int IDC_ABORT = 4064;
+    // How long closing waits for a running recording to close its file.
+    static constexpr std::chrono::seconds kRecorderEndWait{10};
 
     explicit CSnipwellDlg(SNIPWELL_SERVICES services);
     ~CSnipwellDlg();
@@ -72,6 +75,7 @@ public:
     void SaveClip(int nClip);
     // Waits until every clip writer has ended; called-off writers end at once.
     void WaitForClipWriters();
+    // Writers whose result no step has taken yet.
     int RunningClipWriters() const;
 
     // Presets and set-up (SnipwellSetup.cpp).
@@ -110,6 +114,7 @@ private:
     bool ChooseClipTarget(const std::string& folder, const std::string& name, std::string& target);
     bool IsProtectedTarget(const std::string& target) const;
     void StartClipWriter(SNIPWELL_CLIP_REQUEST request);
+    void JoinClipWriter(uint64_t nWriter);
     void OnClipWritten(const SNIPWELL_CLIP_REQUEST& request, const SNIPWELL_CLIP_RESULT& result);
     void AutoLoadClip(const SNIPWELL_CLIP_REQUEST& request);
 
@@ -123,8 +128,11 @@ private:
     int m_nPlacementHold = kPlacementHoldTicks;
     int m_nSelectedPreset = 0;
     bool m_bRecordingShown = false;
+    bool m_bStartFailed = false;
     SNIPWELL_DISPLAY m_display;
     CSnipwellClock m_clock;
     CSnipwellMailbox m_mailbox;
-    std::list<std::jthread> m_clipWriters;
+    // Writers by number, until their result is taken by a step (or they are waited for).
+    std::map<uint64_t, std::jthread> m_clipWriters;
+    uint64_t m_nLastClipWriter = 0;
 };

@@ -1,5 +1,6 @@
 #include "audio/CAudioRecorder.h"
 #include "core/CIniCache.h"
+#include "core/PathText.h"
 #include "players/C10DeckModel.h"
 #include "recording/CSnipwellClipWriter.h"
 #include "recording/CSnipwellDlg.h"
@@ -10,13 +11,20 @@
 
 namespace
 {
-// The same file however the path is written; an empty path matches nothing.
+// The same file however the path is written. Letter case is ignored, as the shared RIFF files
+// do: a clip named like the master in other letters would attach to the master's open file.
+// An empty path, or one that can not be resolved, matches nothing.
 bool SameFile(const std::string& a, const std::string& b)
 {
     if (a.empty() || b.empty())
         return false;
-    std::error_code error;
-    return std::filesystem::weakly_canonical(a, error) == std::filesystem::weakly_canonical(b, error);
+    std::error_code errorA;
+    std::error_code errorB;
+    const std::filesystem::path canonicalA = std::filesystem::weakly_canonical(a, errorA);
+    const std::filesystem::path canonicalB = std::filesystem::weakly_canonical(b, errorB);
+    if (errorA || errorB)
+        return false;
+    return CompareNoCase(canonicalA.string(), canonicalB.string()) == 0;
 }
 } // namespace
 
@@ -93,18 +101,32 @@ bool CSnipwellDlg::IsProtectedTarget(const std::string& target) const
 
 void CSnipwellDlg::StartClipWriter(SNIPWELL_CLIP_REQUEST request)
 {
-    std::erase_if(m_clipWriters, [](const std::jthread& writer) { return !writer.joinable(); });
-    m_clipWriters.emplace_back([this, request](std::stop_token stop) {
+    const uint64_t nWriter = ++m_nLastClipWriter;
+    // The writer's result is taken by a step on this thread, after the thread was stored here.
+    m_clipWriters[nWriter] = std::jthread([this, nWriter, request](std::stop_token stop) {
         CSnipwellClipWriter writer(request, m_clock);
         const SNIPWELL_CLIP_RESULT result = writer.Run(stop);
         if (!result.bCalledOff)
-            m_mailbox.Post([this, request, result] { OnClipWritten(request, result); });
+            m_mailbox.Post([this, nWriter, request, result] {
+                JoinClipWriter(nWriter);
+                OnClipWritten(request, result);
+            });
     });
+}
+
+void CSnipwellDlg::JoinClipWriter(uint64_t nWriter)
+{
+    // A writer that has posted its result is ending; joined now, it leaves nothing behind.
+    const auto found = m_clipWriters.find(nWriter);
+    if (found == m_clipWriters.end())
+        return;
+    found->second.join();
+    m_clipWriters.erase(found);
 }
 
 void CSnipwellDlg::WaitForClipWriters()
 {
-    for (std::jthread& writer : m_clipWriters)
+    for (auto& [nWriter, writer] : m_clipWriters)
         if (writer.joinable())
             writer.join();
     m_clipWriters.clear();

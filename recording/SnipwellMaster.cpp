@@ -1,6 +1,9 @@
 #include "audio/CAudioRecorder.h"
+#include "audio/DeviceNames.h"
+#include "audio/RiffSharedFile.h"
 #include "core/CIniCache.h"
 #include "core/CFTPFile.h"
+#include "recording/CSnipwellClipWriter.h"
 #include "recording/CSnipwellDlg.h"
 #include "recording/SnipwellClipNames.h"
 
@@ -12,16 +15,6 @@
 namespace
 {
 constexpr const char* kOverwriteQuestion = "The file %s already exists.\nDo you want to overwrite it?";
-
-uint32_t Le32(const uint8_t* p)
-{
-    return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
-
-uint16_t Le16(const uint8_t* p)
-{
-    return static_cast<uint16_t>(p[0] | (p[1] << 8));
-}
 
 std::string FormatHms(int64_t nMs)
 {
@@ -37,13 +30,19 @@ CSnipwellDlg::CSnipwellDlg(SNIPWELL_SERVICES services)
 
 CSnipwellDlg::~CSnipwellDlg()
 {
+    // A recording still running (the program is ending) is stopped and its file closed first,
+    // so its header sizes are right before anything reads it.
+    if (m_pRecorder)
+    {
+        m_pRecorder->StopRecording();
+        m_pRecorder->WaitUntilEnded(kRecorderEndWait);
+        m_pRecorder.reset();
+    }
     // A clip asked for just before the window closed is still written: its writer stops waiting
-    // for the master to settle (the recording has ended, or the window could not close) and
-    // copies it now. What it reports has no window left to show it.
+    // for the master to settle (the recording has ended) and copies it now. What it reports has
+    // no window left to show it.
     m_clock.Set(std::numeric_limits<int64_t>::max());
     m_clipWriters.clear();
-    if (m_pRecorder)
-        m_pRecorder->StopRecording();
 }
 
 void CSnipwellDlg::Trace(const std::string& line)
@@ -66,7 +65,9 @@ void CSnipwellDlg::Message(const std::string& text, const std::string& caption)
 
 bool CSnipwellDlg::IsRecording() const
 {
-    return m_pRecorder && m_pRecorder->IsRecording();
+    // A recorder whose start was reported as failed is never shown as recording, even when its
+    // late start gets through before the stop it was given.
+    return m_pRecorder && !m_bStartFailed && m_pRecorder->IsRecording();
 }
 
 bool CSnipwellDlg::CanRecord() const
@@ -136,11 +137,10 @@ bool CSnipwellDlg::ReadTemplateFormat()
     if (std::memcmp(header, "RIFF", 4) || std::memcmp(header + 8, "WAVE", 4) || std::memcmp(header + 12, "fmt ", 4))
         return fail("File is not the correct format: %s.");
     uint8_t format[18] = {};
-    const unsigned nWanted = std::min<unsigned>(Le32(header + 16), sizeof format);
+    const unsigned nWanted = std::min<unsigned>(GetLe32(header + 16), sizeof format);
     if (file.Read(format, nWanted) < nWanted)
         return fail("Can't read format of file %s.");
-    m_wfxMaster = WAVEFORMATEX{Le16(format), Le16(format + 2), Le32(format + 4), Le32(format + 8),
-                               Le16(format + 12), Le16(format + 14), Le16(format + 16)};
+    m_wfxMaster = WaveFormatFromBytes(format, nWanted);
     if (m_wfxMaster.wFormatTag != 1)
         return fail("File not uncompressed wave file %s.");
     return true;
@@ -154,6 +154,7 @@ void CSnipwellDlg::OnRecord()
         m_services.pStore->PutString(kSnipwellSection, "FilenameOfMasterFile", m_settings.strMasterFile);
     RecoverLingeringRecorder();
     m_pRecorder = std::make_unique<CAudioRecorder>(*m_services.pDevices, m_services.recorderServices);
+    m_bStartFailed = false;
     if (!ReadTemplateFormat())
     {
         m_pRecorder.reset();
@@ -181,6 +182,9 @@ void CSnipwellDlg::StartRecorder()
                                      m_settings.strMasterFile, m_pRecorder->GetErrorText()),
                         "");
         Message("Unable to start recording", "Error");
+        // The start may only have been slow: stop it, so it never records unseen.
+        m_bStartFailed = true;
+        m_pRecorder->StopRecording();
         return;
     }
     TraceWithStatus(line("Started"), "");
@@ -247,7 +251,7 @@ void CSnipwellDlg::StepDisplay(int64_t nNowMs, bool bRecording)
     m_display.strTitle = m_settings.strTitle;
     if (nElapsed != 0)
         m_display.strTitle += fmt::sprintf(" - Recording %d-%s - %s", m_settings.nDevice + 1,
-                                           InputDeviceName(m_services.paths.inputDevices, m_settings.nDevice),
+                                           DeviceNameAt(m_services.paths.inputDevices, m_settings.nDevice),
                                            m_settings.strMasterFile);
 }
 

@@ -1,5 +1,6 @@
 #include "recording/SnipwellSettings.h"
 
+#include "audio/DeviceNames.h"
 #include "core/CIniCache.h"
 
 #include <algorithm>
@@ -11,24 +12,16 @@ constexpr std::array<int, kSnipwellClipCount> kDefaultClipSeconds{9999999, 5, 30
 constexpr std::array<const char*, kSnipwellClipCount> kDefaultClipNames{"ClipAll.wav", "Clip1.wav", "Clip2.wav",
                                                                          "Clip3.wav", "Clip4.wav"};
 
-std::string Trimmed(const std::string& text)
-{
-    const auto first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-}
-
 void ReadDevice(CIniCache& store, const SNIPWELL_PATHS& paths, SNIPWELL_SETTINGS& settings)
 {
     settings.strDeviceName = store.GetString(kSnipwellSection, "Audio Device Name", "", true);
     if (settings.strDeviceName.empty())
     {
         const int n = store.GetInt(kSnipwellSection, "AudioDevice", 1, true) - 1;
-        settings.strDeviceName = InputDeviceName(paths.inputDevices, n);
+        settings.strDeviceName = DeviceNameAt(paths.inputDevices, n);
         store.PutString(kSnipwellSection, "Audio Device Name", settings.strDeviceName);
     }
-    settings.nDevice = FindInputDevice(paths.inputDevices, settings.strDeviceName);
+    settings.nDevice = FindInputDeviceIn(paths.inputDevices, settings.strDeviceName);
 }
 
 void ReadClipButtons(CIniCache& store, const SNIPWELL_PATHS& paths, SNIPWELL_SETTINGS& settings)
@@ -44,23 +37,6 @@ void ReadClipButtons(CIniCache& store, const SNIPWELL_PATHS& paths, SNIPWELL_SET
 std::string SnipwellClipSection(int nClip)
 {
     return nClip == 0 ? std::string("ClipButtonAll") : fmt::format("ClipButton{}", nClip);
-}
-
-std::string InputDeviceName(const std::vector<std::string>& devices, int n)
-{
-    if (n < 0 || n >= 99 || n >= static_cast<int>(devices.size()))
-        return "None";
-    return devices[static_cast<size_t>(n)];
-}
-
-int FindInputDevice(const std::vector<std::string>& devices, const std::string& name)
-{
-    const std::string wanted = Trimmed(name);
-    if (wanted == "None")
-        return 99;
-    const auto found = std::find_if(devices.begin(), devices.end(),
-                                    [&](const std::string& device) { return Trimmed(device) == wanted; });
-    return found == devices.end() ? 99 : static_cast<int>(found - devices.begin());
 }
 
 SNIPWELL_SETTINGS ReadSnipwellSettings(CIniCache& store, const SNIPWELL_PATHS& paths)

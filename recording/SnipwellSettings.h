@@ -38,10 +38,6 @@ struct SNIPWELL_SETTINGS
 
 // "[ClipButtonAll]" for index 0, "[ClipButton1]".."[ClipButton4]" for the others.
 std::string SnipwellClipSection(int nClip);
-// The input device name of index n, "None" outside the list; and the index of a name (trimmed,
-// exact), 99 for "None" or a name not in the list.
-std::string InputDeviceName(const std::vector<std::string>& devices, int n);
-int FindInputDevice(const std::vector<std::string>& devices, const std::string& name);
 
 // Reads every key with the create flag, so a new user gets them all written with their defaults.
 SNIPWELL_SETTINGS ReadSnipwellSettings(CIniCache& store, const SNIPWELL_PATHS& paths);

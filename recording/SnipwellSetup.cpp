@@ -1,4 +1,5 @@
 #include "audio/CPlayEngine.h"
+#include "audio/DeviceNames.h"
 #include "core/CIniCache.h"
 #include "players/C10DeckModel.h"
 #include "recording/CSnipwellDlg.h"
@@ -11,14 +12,6 @@ namespace
 constexpr uint32_t Rgb(uint32_t r, uint32_t g, uint32_t b)
 {
     return r | (g << 8) | (b << 16);
-}
-
-// Index into the on-air screen's preset gestures: plain, Ctrl, Shift, Ctrl+Shift; right-button
-// gestures follow the eight left-button ones.
-int GestureIndex(bool bCtrl, bool bShift, bool bRight)
-{
-    const int nModifiers = bCtrl && bShift ? 3 : bCtrl ? 1 : bShift ? 2 : 0;
-    return (bRight ? 8 : 0) + nModifiers;
 }
 } // namespace
 
@@ -61,7 +54,7 @@ void CSnipwellDlg::OnPresetButton(int nButton, bool bCtrl, bool bShift)
     m_nSelectedPreset = nButton;
     const SNIPWELL_TENDECK tenDeck = m_services.FindTenDeck ? m_services.FindTenDeck() : SNIPWELL_TENDECK{};
     if (tenDeck.pModel)
-        tenDeck.pModel->DoPresetAction(nButton, tenDeck.pModel->m_anPresetGestures[GestureIndex(bCtrl, bShift, false)]);
+        tenDeck.pModel->OnPresetClick(nButton, false, bCtrl, bShift);
 }
 
 void CSnipwellDlg::OnPresetRightButton(int nButton, bool bCtrl, bool bShift)
@@ -70,13 +63,13 @@ void CSnipwellDlg::OnPresetRightButton(int nButton, bool bCtrl, bool bShift)
         return;
     const SNIPWELL_TENDECK tenDeck = m_services.FindTenDeck ? m_services.FindTenDeck() : SNIPWELL_TENDECK{};
     if (tenDeck.pModel)
-        tenDeck.pModel->DoPresetAction(nButton, tenDeck.pModel->m_anPresetGestures[GestureIndex(bCtrl, bShift, true)]);
+        tenDeck.pModel->OnPresetClick(nButton, true, bCtrl, bShift);
 }
 
 void CSnipwellDlg::ApplyDevice(const std::string& name)
 {
     m_settings.strDeviceName = name;
-    m_settings.nDevice = FindInputDevice(m_services.paths.inputDevices, name);
+    m_settings.nDevice = FindInputDeviceIn(m_services.paths.inputDevices, name);
     SaveSnipwellDevice(*m_services.pStore, m_settings);
 }
 

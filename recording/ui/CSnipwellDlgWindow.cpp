@@ -7,7 +7,7 @@
 #include "ui/CXColorStatic.h"
 #include "ui/CXShadeButton2.h"
 #include "ui/ColorRef.h"
-#include "ui/ControlId.h"
+#include "ui/WithControlId.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -19,9 +19,11 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStringList>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <fmt/format.h>
 
 namespace
@@ -30,6 +32,12 @@ constexpr COLORREF kGreen = RGB(0, 255, 0);
 constexpr COLORREF kGrey = RGB(224, 224, 224);
 constexpr COLORREF kMagenta = RGB(255, 0, 255);
 constexpr COLORREF kRed = RGB(255, 0, 0);
+// The Record button's caption until the first recording, and then as recording comes and goes.
+constexpr const char* kFirstRecordCaption = "&Record - R";
+constexpr const char* kRecordCaption = "Record - &R";
+constexpr const char* kRecordingCaption = "Recording - &R";
+// Room beside a button's caption for its frame.
+constexpr int kCaptionPadding = 9;
 
 // The buttons share the window's width, however narrow the window is placed.
 template <typename Button>
@@ -39,18 +47,28 @@ Button* Narrowable(Button* pButton)
     return pButton;
 }
 
+// A button of the crowded top row: a slightly smaller font, and never narrower than the widest
+// line of any caption it shows, so that sharing the row never cuts a caption off.
+void KeepCaptionsWhole(QPushButton* pButton, const QStringList& captions)
+{
+    QFont font = pButton->font();
+    font.setPointSizeF(std::max(6.0, font.pointSizeF() - 2));
+    pButton->setFont(font);
+    // A shaded button paints with its own font.
+    if (auto* pShaded = qobject_cast<CXShadeButton2*>(pButton))
+        pShaded->SetLogFont(&font);
+    const QFontMetrics metrics(font);
+    int nWidest = 0;
+    for (const QString& caption : captions)
+        for (const QString& line : QString(caption).remove('&').split('\n'))
+            nWidest = std::max(nWidest, metrics.horizontalAdvance(line));
+    pButton->setMinimumWidth(nWidest + kCaptionPadding);
+}
+
 void Shade(CXShadeButton2* pButton, COLORREF colour)
 {
     pButton->SetShade(6, 0, 20, 50, colour);
     pButton->update();
-}
-
-template <typename Control>
-Control* Tagged(Control* pControl, int nId)
-{
-    SetControlId(pControl, nId);
-    pControl->setObjectName(QString::number(nId));
-    return pControl;
 }
 
 int PresetId(int nButton)
@@ -143,7 +161,7 @@ void CSnipwellDlgWindow::CreateControls()
     pLayout->addLayout(CreateRecordRow());
     pLayout->addLayout(CreateMeters());
     pLayout->addLayout(CreatePresetRow());
-    m_pStatus = Tagged(new QLabel(this), IDC_STATUS);
+    m_pStatus = WithControlId(new QLabel(this), IDC_STATUS);
     m_pStatus->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     pLayout->addWidget(m_pStatus);
     connect(m_pRecord, &QPushButton::clicked, this, [this] { OnCommand(ID_RECORD); });
@@ -154,10 +172,11 @@ void CSnipwellDlgWindow::CreateControls()
 QLayout* CSnipwellDlgWindow::CreateRecordRow()
 {
     auto* pTop = new QHBoxLayout;
-    m_pRecord = Narrowable(Tagged(new CXShadeButton2(this), ID_RECORD));
-    m_pRecord->setText("Record - &R");
+    pTop->setSpacing(2);
+    m_pRecord = Narrowable(WithControlId(new CXShadeButton2(this), ID_RECORD));
+    m_pRecord->setText(kFirstRecordCaption);
     Shade(m_pRecord, kMagenta);
-    m_pStop = Narrowable(Tagged(new CXShadeButton2(this), ID_STOP));
+    m_pStop = Narrowable(WithControlId(new CXShadeButton2(this), ID_STOP));
     m_pStop->setText("&Stop - S");
     Shade(m_pStop, kGrey);
     pTop->addWidget(m_pRecord);
@@ -165,7 +184,7 @@ QLayout* CSnipwellDlgWindow::CreateRecordRow()
     const SNIPWELL_SETTINGS& settings = m_pEngine->Settings();
     for (int i = 0; i < kSnipwellClipCount; ++i)
     {
-        CXShadeButton2* pClip = Narrowable(Tagged(new CXShadeButton2(this, BS_PUSHBUTTON | BS_MULTILINE), ClipId(i)));
+        CXShadeButton2* pClip = Narrowable(WithControlId(new CXShadeButton2(this, BS_PUSHBUTTON | BS_MULTILINE), ClipId(i)));
         // The captions are set here only; a length changed later shows from the next opening.
         pClip->setText(i == 0 ? QString("Snipwell-All")
                               : QString::fromStdString(fmt::format("Snipwell-&{}\nLast {} Secs", i, settings.anClipSeconds[i])));
@@ -179,22 +198,27 @@ QLayout* CSnipwellDlgWindow::CreateRecordRow()
     for (CXShadeButton2* pButton : {m_pRecord, m_pStop, m_clipButtons[0], m_clipButtons[1], m_clipButtons[2],
                                     m_clipButtons[3], m_clipButtons[4]})
         pButton->setMinimumHeight(2 * pButton->fontMetrics().height() + 12);
-    auto* pVar = Narrowable(Tagged(new QPushButton("Snipwell - &Var", this), ID_VAR));
+    auto* pVar = Narrowable(WithControlId(new QPushButton("Snipwell - &Var", this), ID_VAR));
     pTop->addWidget(pVar);
+    KeepCaptionsWhole(m_pRecord, {kFirstRecordCaption, kRecordCaption, kRecordingCaption});
+    KeepCaptionsWhole(m_pStop, {m_pStop->text()});
+    for (CXShadeButton2* pClip : m_clipButtons)
+        KeepCaptionsWhole(pClip, {pClip->text()});
+    KeepCaptionsWhole(pVar, {pVar->text()});
     return pTop;
 }
 
 QLayout* CSnipwellDlgWindow::CreateMeters()
 {
     auto* pMeters = new QGridLayout;
-    m_pRecordTime = Tagged(new CXColorStatic(this), IDC_RECORD_TIME);
+    m_pRecordTime = WithControlId(new CXColorStatic(this), IDC_RECORD_TIME);
     m_pRecordTime->SetFont("Courier New", 20, 800, false);
     m_pRecordTime->SetBackgroundColor(RGB(0, 0, 0), false);
     m_pRecordTime->SetTextColor(kGreen, false);
     m_pRecordTime->SetWindowText("00:00:00");
     m_pRecordTime->setMinimumWidth(QFontMetrics(m_pRecordTime->GetOwnFont()).horizontalAdvance("00:00:00") + 8);
-    m_pVuLeft = Tagged(new CVUCtrl(this), IDC_VU_LEFT);
-    m_pVuRight = Tagged(new CVUCtrl(this), IDC_VU_RIGHT);
+    m_pVuLeft = WithControlId(new CVUCtrl(this), IDC_VU_LEFT);
+    m_pVuRight = WithControlId(new CVUCtrl(this), IDC_VU_RIGHT);
     for (CVUCtrl* pVu : {m_pVuLeft, m_pVuRight})
         pVu->setStyleSheet("QProgressBar::chunk { background-color: rgb(0,224,0); }");
     pMeters->addWidget(m_pRecordTime, 0, 0, 2, 1);
@@ -211,7 +235,7 @@ QLayout* CSnipwellDlgWindow::CreatePresetRow()
     auto* pPresets = new QHBoxLayout;
     for (int i = 0; i < 10; ++i)
     {
-        CXShadeButton2* pPreset = Narrowable(Tagged(new CXShadeButton2(this), PresetId(i)));
+        CXShadeButton2* pPreset = Narrowable(WithControlId(new CXShadeButton2(this), PresetId(i)));
         pPreset->setText(QString(QChar('A' + i)));
         pPreset->m_pCallback = this;
         pPreset->m_nCallbackId = i;
@@ -219,11 +243,15 @@ QLayout* CSnipwellDlgWindow::CreatePresetRow()
         connect(pPreset, &QPushButton::clicked, this, [this, i] { OnCommand(PresetId(i)); });
         pPresets->addWidget(pPreset);
     }
-    m_pChangePresets = Narrowable(Tagged(new CXShadeButton2(this), ID_CHANGE_PRESETS));
+    // The letters need little room; the caption here keeps the width it needs.
+    m_pChangePresets = WithControlId(new CXShadeButton2(this), ID_CHANGE_PRESETS);
     m_pChangePresets->setText("Change Presets");
+    m_pChangePresets->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
+    m_pChangePresets->setMinimumWidth(m_pChangePresets->fontMetrics().horizontalAdvance("Change Presets") +
+                                      kCaptionPadding);
     Shade(m_pChangePresets, kGrey);
     pPresets->addWidget(m_pChangePresets);
-    m_pPresetTime = Tagged(new QLabel("00:00:00", this), IDC_PRESET_TIME);
+    m_pPresetTime = WithControlId(new QLabel("00:00:00", this), IDC_PRESET_TIME);
     pPresets->addWidget(m_pPresetTime);
     return pPresets;
 }
@@ -346,7 +374,7 @@ void CSnipwellDlgWindow::ShowRecordingState(bool bRecording)
     if (bRecording == m_bRecordingShown)
         return;
     m_bRecordingShown = bRecording;
-    m_pRecord->setText(bRecording ? "Recording - &R" : "Record - &R");
+    m_pRecord->setText(bRecording ? kRecordingCaption : kRecordCaption);
     Shade(m_pRecord, bRecording ? kGrey : kMagenta);
     Shade(m_pStop, bRecording ? kRed : kGrey);
 }

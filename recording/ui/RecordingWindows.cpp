@@ -18,11 +18,11 @@ SNIPWELL_SERVICES ProgramSnipwellServices()
     CQVApp& app = theApp;
     SNIPWELL_SERVICES services;
     services.pStore = &app.m_iniCache;
-    app.DeviceLister();
+    // The lister makes the program's devices when none were made yet.
+    services.paths.inputDevices = app.DeviceLister().GetInputDevices();
     services.pDevices = app.m_pAudioDevices.get();
     services.paths.strUserFolder = app.m_stationConfig.szUserFolder;
     services.paths.strArchiveFolder = app.GetArchiveFolder();
-    services.paths.inputDevices = app.DeviceLister().GetInputDevices();
     services.strTemplatePath = std::string(app.m_stationConfig.szHomeFolder) + "SYSTEM/" + app.m_strRecordFormatBasedOn;
     services.TickMs = [] { return static_cast<int64_t>(theApp.m_clock.Tick()); };
     services.Trace = [](const std::string& line) { theApp.WriteTraceLog(line); };

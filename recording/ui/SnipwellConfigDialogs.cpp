@@ -1,7 +1,7 @@
 #include "recording/ui/SnipwellConfigDialogs.h"
 
 #include "ui/CTimeEdit.h"
-#include "ui/ControlId.h"
+#include "ui/WithControlId.h"
 #include "ui/DialogResult.h"
 
 #include <QCheckBox>
@@ -17,14 +17,6 @@ namespace
 {
 constexpr int kTimeFormatWithSeconds = 8;
 
-template <typename Control>
-Control* Tagged(Control* pControl, int nId)
-{
-    SetControlId(pControl, nId);
-    pControl->setObjectName(QString::number(nId));
-    return pControl;
-}
-
 // OK, Cancel and, where the dialog has one, Help.
 QDialogButtonBox* AddButtons(QDialog* pDialog, QVBoxLayout* pLayout, std::function<void()> onHelp)
 {
@@ -32,7 +24,7 @@ QDialogButtonBox* AddButtons(QDialog* pDialog, QVBoxLayout* pLayout, std::functi
     QObject::connect(pButtons, &QDialogButtonBox::rejected, pDialog, &QDialog::reject);
     if (onHelp)
     {
-        QPushButton* pHelp = Tagged(pButtons->addButton("&Help", QDialogButtonBox::HelpRole), 1522);
+        QPushButton* pHelp = WithControlId(pButtons->addButton("&Help", QDialogButtonBox::HelpRole), 1522);
         QObject::connect(pHelp, &QPushButton::clicked, pDialog, std::move(onHelp));
     }
     pLayout->addWidget(pButtons);
@@ -53,7 +45,7 @@ void ShowLengthMs(CTimeEdit& edit, int64_t nLengthMs)
 }
 
 CSnipwellClipConfigDlg::CSnipwellClipConfigDlg(QWidget* pParent)
-    : QDialog(pParent), m_pName(Tagged(new QLineEdit(this), IDC_NAME)), m_pLength(Tagged(new CTimeEdit(this), IDC_LENGTH))
+    : QDialog(pParent), m_pName(WithControlId(new QLineEdit(this), IDC_NAME)), m_pLength(WithControlId(new CTimeEdit(this), IDC_LENGTH))
 {
     setWindowTitle("Configure Clip Button");
     auto* pLayout = new QVBoxLayout(this);
@@ -80,10 +72,10 @@ int CSnipwellClipConfigDlg::DoModal()
 }
 
 CSnipwellMasterConfigDlg::CSnipwellMasterConfigDlg(QWidget* pParent)
-    : QDialog(pParent), m_pName(Tagged(new QLineEdit(this), IDC_NAME)), m_pLength(Tagged(new CTimeEdit(this), IDC_LENGTH)),
-      m_pWriteRecordPath(Tagged(new QCheckBox("&Write Record Save Path To Ini", this), IDC_WRITE_RECORD_PATH)),
-      m_pWriteClipPaths(Tagged(new QCheckBox("W&rite Snipwell Save Paths To Ini", this), IDC_WRITE_CLIP_PATHS)),
-      m_pAutoLoad(Tagged(new QCheckBox("&AutoLoad Snipwell Files", this), IDC_AUTO_LOAD))
+    : QDialog(pParent), m_pName(WithControlId(new QLineEdit(this), IDC_NAME)), m_pLength(WithControlId(new CTimeEdit(this), IDC_LENGTH)),
+      m_pWriteRecordPath(WithControlId(new QCheckBox("&Write Record Save Path To Ini", this), IDC_WRITE_RECORD_PATH)),
+      m_pWriteClipPaths(WithControlId(new QCheckBox("W&rite Snipwell Save Paths To Ini", this), IDC_WRITE_CLIP_PATHS)),
+      m_pAutoLoad(WithControlId(new QCheckBox("&AutoLoad Snipwell Files", this), IDC_AUTO_LOAD))
 {
     setWindowTitle("Dialog");
     auto* pLayout = new QVBoxLayout(this);
@@ -119,7 +111,7 @@ int CSnipwellMasterConfigDlg::DoModal()
 }
 
 CSnipwellWindowTitleDialog::CSnipwellWindowTitleDialog(QWidget* pParent)
-    : QDialog(pParent), m_pTitle(Tagged(new QLineEdit(this), IDC_TITLE))
+    : QDialog(pParent), m_pTitle(WithControlId(new QLineEdit(this), IDC_TITLE))
 {
     setWindowTitle("Snipwell Change Title Bar Name");
     auto* pLayout = new QVBoxLayout(this);

@@ -76,3 +76,38 @@ TEST_F(SnipwellPresets, PresetFacesFollowTheScreenAndAClosedScreenTurnsThemOff)
     dlg.OnPresetButton(2, false, false);
     EXPECT_EQ(dlg.SelectedPreset(), 2) << "remembered; nothing to play it on";
 }
+
+TEST_F(SnipwellPresets, EachClickRunsTheScreensGestureForItsButtonAndModifiers)
+{
+    struct Case
+    {
+        bool bRight;
+        bool bCtrl;
+        bool bShift;
+        size_t nGesture; // the on-air screen's gesture that this click runs
+    };
+    const Case cases[] = {
+        {false, false, false, 0}, {false, true, false, 1}, {false, false, true, 2}, {false, true, true, 3},
+        {true, false, false, 8},  {true, true, false, 9},  {true, false, true, 10}, {true, true, true, 11},
+    };
+    CSnipwellDlg& dlg = SnipwellRig::Open();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.nGesture);
+        // Only the expected gesture does anything: select; a click mapped to any other does nothing.
+        m_pModel->m_anPresetGestures.fill(-1);
+        m_pModel->m_anPresetGestures[c.nGesture] = PRESET_ACTION_SELECT;
+        m_pModel->m_nSelectedPreset = 0;
+        if (c.bRight)
+            dlg.OnPresetRightButton(6, c.bCtrl, c.bShift);
+        else
+            dlg.OnPresetButton(6, c.bCtrl, c.bShift);
+        EXPECT_EQ(m_pModel->m_nSelectedPreset, 6);
+    }
+
+    // Eject on a right click takes the file off the button the click was on.
+    m_pModel->m_aPresets[2].strFile = "/a.wav";
+    m_pModel->m_anPresetGestures[8] = PRESET_ACTION_EJECT;
+    dlg.OnPresetRightButton(2, false, false);
+    EXPECT_TRUE(m_pModel->m_aPresets[2].strFile.empty());
+}

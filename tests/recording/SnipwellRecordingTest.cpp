@@ -40,6 +40,29 @@ TEST_F(SnipwellRecording, RecordWritesTheMasterHeaderShowsTheTitleAndTraces)
     EXPECT_FALSE(dlg.CanRecord()) << "never a second recorder beside the running one";
 }
 
+TEST_F(SnipwellRecording, AMasterNameGetsWavAndAnExistingOneIsAskedAbout)
+{
+    CSnipwellDlg& dlg = Open();
+    dlg.ApplyMasterConfig(m_folder.Path("master.wav"), 600000, true, false, false);
+    const std::string taken = m_folder.Path("take.wav");
+    TestFolder::Write(taken, "keep");
+    m_chosen = {m_folder.Path("take"), m_folder.Path("fresh")};
+    m_answers = {SnipwellAnswer::No};
+    m_nDeviceStartMs = m_devices.GetClockMs();
+    dlg.OnRecord();
+    dlg.Step(m_nTick);
+    ASSERT_EQ(m_questions.size(), 1u);
+    EXPECT_EQ(m_questions[0], "The file " + taken + " already exists.\nDo you want to overwrite it?");
+    EXPECT_EQ(m_saveAs.size(), 2u) << "No opens the file dialog again";
+    EXPECT_TRUE(dlg.Display().bRecording);
+    const std::string fresh = m_folder.Path("fresh.wav");
+    EXPECT_EQ(m_store.GetString("Snipwell", "FilenameOfMasterFile", "", false), fresh)
+        << "the path is remembered when asked to";
+    Advance(1000);
+    EXPECT_EQ(TestFolder::Read(fresh).substr(0, 4), "RIFF");
+    EXPECT_EQ(TestFolder::Read(taken), "keep");
+}
+
 TEST_F(SnipwellRecording, ClipsCopyTheMastersOwnBytesOfTheirSpan)
 {
     struct Case
@@ -114,6 +137,28 @@ TEST_F(SnipwellRecording, AnExistingTargetAsksAndNoOpensTheFileDialogAgain)
     dlg.SaveClip(0);
     FinishClips();
     EXPECT_EQ(TestFolder::Read(taken), "keep");
+}
+
+TEST_F(SnipwellRecording, AWriterIsGoneOnceTheWindowHasShownItsClip)
+{
+    CSnipwellDlg& dlg = Open();
+    StartRecording();
+    Advance(3000);
+    m_chosen = {m_folder.Path("first.wav"), m_folder.Path("second.wav")};
+    dlg.SaveClip(0);
+    dlg.SaveClip(1);
+    EXPECT_EQ(dlg.RunningClipWriters(), 2);
+    Advance(3100);
+    // Only the window's steps, as in a long shift of clips: each result shown lets its writer go.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (dlg.RunningClipWriters() > 0 && std::chrono::steady_clock::now() < giveUp)
+    {
+        dlg.Step(m_nTick);
+        std::this_thread::yield();
+    }
+    EXPECT_EQ(dlg.RunningClipWriters(), 0);
+    EXPECT_TRUE(Traced("Snipwell: Success. Clip Filename: " + m_folder.Path("first.wav")));
+    EXPECT_TRUE(Traced("Snipwell: Success. Clip Filename: " + m_folder.Path("second.wav")));
 }
 
 TEST_F(SnipwellRecording, AClipConfirmedNearTheMastersEndIsRefusedAndWritesNothing)
@@ -248,12 +293,19 @@ TEST_F(SnipwellRecording, AClipIsNeverWrittenOverTheMasterOrTheTemplate)
     const std::string master = StartRecording();
     Advance(3000);
     const std::string masterBytes = TestFolder::Read(master).substr(0, 46);
-    m_chosen = {master, m_templatePath};
+    // The master in other letters would share the master's open file and be written over.
+    const std::string masterInCapitals = m_folder.Path("MASTER.wav");
+    m_chosen = {master, masterInCapitals, m_templatePath};
     dlg.SaveClip(0);
-    ASSERT_EQ(m_messages.size(), 2u);
-    EXPECT_EQ(m_saveAs.size(), 4u) << "each refusal opens the dialog again; the last one was cancelled";
+    ASSERT_EQ(m_messages.size(), 3u);
+    EXPECT_EQ(m_messages[1], "Error: A clip can not be saved as " + masterInCapitals +
+                                 ".\nPlease choose another file name.");
+    EXPECT_EQ(m_saveAs.size(), 5u) << "each refusal opens the dialog again; the last one was cancelled";
     EXPECT_EQ(dlg.RunningClipWriters(), 0);
+    FinishClips();
     EXPECT_EQ(TestFolder::Read(master).substr(0, 46), masterBytes);
+    EXPECT_EQ(TestFolder::Read(master).substr(46, kBytesPerSecond * 3), RampBytes(0, kRate * 3));
+    EXPECT_FALSE(std::filesystem::exists(masterInCapitals));
 }
 
 TEST_F(SnipwellRecording, RecordIsOffUntilTheStoppedRecorderIsReleased)
@@ -291,4 +343,15 @@ TEST_F(SnipwellRecording, AClipAskedForJustBeforeTheWindowClosesIsStillWritten)
     const std::string bytes = TestFolder::Read(clip);
     ASSERT_GE(bytes.size(), 46u);
     EXPECT_EQ(bytes.substr(46), RampBytes(2000 * 8, 2000 * 8));
+}
+
+TEST_F(SnipwellRecording, TheMetersShowTheInputScaledByTheVuMultiplier)
+{
+    m_store.PutInt("Snipwell", "VUMultiplierX10", 20);
+    CSnipwellDlg& dlg = Open();
+    StartRecording();
+    Advance(1000);
+    const int nPeakLeft = dlg.Recorder()->m_nPeakLeft;
+    ASSERT_GT(nPeakLeft, 0);
+    EXPECT_EQ(dlg.Display().nVuLeft, nPeakLeft * 2) << "20 doubles the level";
 }

@@ -61,6 +61,19 @@ TEST_F(SnipwellSettings, TheDeviceNameComesFromTheDeviceNumberOnlyWhenEmpty)
     }
 }
 
+TEST_F(SnipwellSettings, AChosenDeviceIsStoredByNameAndNumber)
+{
+    const std::pair<std::string, int> cases[] = {{CNullAudioDevices::kDeviceName, 1}, {"none", 100}};
+    CSnipwellDlg& dlg = Open();
+    for (const auto& [name, nStored] : cases)
+    {
+        SCOPED_TRACE(name);
+        dlg.ApplyDevice(name);
+        EXPECT_EQ(m_store.GetString("Snipwell", "Audio Device Name", "", false), name);
+        EXPECT_EQ(m_store.GetInt("Snipwell", "AudioDevice", 0, false), nStored);
+    }
+}
+
 TEST_F(SnipwellSettings, MasterLengthIsStoredInWholeMinutesOfAtLeastOne)
 {
     const std::tuple<int64_t, int, int> cases[] = {

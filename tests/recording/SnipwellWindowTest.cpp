@@ -17,13 +17,9 @@
 #include <QPointer>
 #include <QTimer>
 
-#include <cstdio>
-#include <fstream>
+#include "support/OpenerStub.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <cstdio>
 
 namespace
 {
@@ -49,6 +45,20 @@ protected:
         delete m_pWindow.data();
     }
 
+    // Every line of every caption of the crowded rows fits its button as the window is now.
+    void ExpectCaptionsWhole() const
+    {
+        for (int nId : {int{CSnipwellDlgWindow::ID_RECORD}, int{CSnipwellDlgWindow::ID_STOP},
+                        int{CSnipwellDlgWindow::ID_CLIP_ALL}, int{CSnipwellDlgWindow::ID_CLIP_1},
+                        CSnipwellDlgWindow::ID_CLIP_1 + 3, int{CSnipwellDlgWindow::ID_VAR},
+                        int{CSnipwellDlgWindow::ID_CHANGE_PRESETS}})
+        {
+            const QPushButton* pButton = m_pWindow->findChild<QPushButton*>(QString::number(nId));
+            for (const QString& line : pButton->text().remove('&').split('\n'))
+                EXPECT_GE(pButton->width(), pButton->fontMetrics().horizontalAdvance(line)) << line.toStdString();
+        }
+    }
+
     QString Text(int nId) const { return m_pWindow->findChild<QWidget*>(QString::number(nId))->property("text").toString(); }
 
     QPointer<CSnipwellDlgWindow> m_pWindow;
@@ -59,12 +69,14 @@ protected:
 TEST_F(SnipwellWindow, ShowsItsControlsRecordsAndClosesOnlyOnceTheRecorderIsGone)
 {
     CSnipwellDlgWindow& window = Show();
-    EXPECT_EQ(Text(CSnipwellDlgWindow::ID_RECORD), "Record - &R");
+    EXPECT_EQ(Text(CSnipwellDlgWindow::ID_RECORD), "&Record - R");
     EXPECT_EQ(Text(CSnipwellDlgWindow::ID_CLIP_ALL), "Snipwell-All");
     EXPECT_EQ(Text(CSnipwellDlgWindow::ID_CLIP_1 + 1), "Snipwell-&2\nLast 30 Secs");
     EXPECT_EQ(Text(CSnipwellDlgWindow::ID_PRESET_B + 8), "J");
     EXPECT_EQ(Text(CSnipwellDlgWindow::IDC_RECORD_TIME), "00:00:00");
     EXPECT_EQ(window.windowTitle(), "Snipwell / ZararErer");
+    EXPECT_EQ(window.size(), QSize(543, 275)) << "the size a new user's window opens at";
+    ExpectCaptionsWhole();
 
     // A new length shows in the caption only from the next opening.
     window.Engine().ApplyClipConfig(2, "/clips/Goal.wav", 60000);
@@ -74,6 +86,7 @@ TEST_F(SnipwellWindow, ShowsItsControlsRecordsAndClosesOnlyOnceTheRecorderIsGone
     window.Button(CSnipwellDlgWindow::ID_RECORD)->click();
     Advance(1000);
     EXPECT_EQ(Text(CSnipwellDlgWindow::ID_RECORD), "Recording - &R");
+    ExpectCaptionsWhole();
     EXPECT_FALSE(window.Button(CSnipwellDlgWindow::ID_RECORD)->isEnabled());
     EXPECT_FALSE(window.FindAction(CSnipwellDlgWindow::ID_CONFIGURE_MASTER)->isEnabled());
     EXPECT_EQ(Text(CSnipwellDlgWindow::IDC_RECORD_TIME), "00:00:01");
@@ -93,6 +106,8 @@ TEST_F(SnipwellWindow, ShowsItsControlsRecordsAndClosesOnlyOnceTheRecorderIsGone
     Advance(300);
     EXPECT_EQ(Text(CSnipwellDlgWindow::ID_RECORD), "Record - &R");
     EXPECT_TRUE(window.FindAction(CSnipwellDlgWindow::ID_OPEN_LAST_MASTER)->isEnabled());
+    window.FindAction(CSnipwellDlgWindow::ID_OPEN_LAST_MASTER)->trigger();
+    EXPECT_EQ(m_opened, std::vector<std::string>{m_folder.Path("master.wav")}) << "the last master goes to the opener";
     EXPECT_TRUE(window.close());
     EXPECT_EQ(m_nClosed, 1);
 }
@@ -110,7 +125,7 @@ TEST_F(SnipwellWindow, DisabledPresetsAreHiddenAndAClosedScreenLeavesThemOff)
     EXPECT_TRUE(window.findChild<QLabel*>(QString::number(CSnipwellDlgWindow::IDC_PRESET_TIME))->isHidden());
 
     window.Engine().SetPresetsEnabled(true);
-    m_store.PutBool("Snipwell", "Enable Preset Buttons", true);
+    EXPECT_TRUE(m_store.GetBool("Snipwell", "Enable Preset Buttons", false, false)) << "the choice is stored at once";
     delete m_pWindow.data();
     CSnipwellDlgWindow& reopened = Show();
     EXPECT_FALSE(reopened.Button(CSnipwellDlgWindow::ID_PRESET_A)->isHidden());
@@ -210,15 +225,8 @@ TEST_F(SnipwellWindow, ASavedClipIsOpenedThroughTheDesktopsOpener)
 {
     // The program's own opener, through the desktop to the first xdg-open on the path: here a
     // script that writes what it was given into a pipe the test reads.
-    const std::string bin = m_folder.Path("bin/");
-    const std::string pipe = m_folder.Path("opened");
-    std::ofstream(bin + "xdg-open") << "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" << pipe << "'\n";
-    std::filesystem::permissions(bin + "xdg-open", std::filesystem::perms::owner_all);
-    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
-    const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
-    ASSERT_GE(reader, 0);
-    const std::string savedPath = std::getenv("PATH") ? std::getenv("PATH") : "";
-    ::setenv("PATH", (bin + ":" + savedPath).c_str(), 1);
+    OpenerStub opener(m_folder.Path("opener/"));
+    ASSERT_TRUE(opener.IsReady());
 
     SNIPWELL_SERVICES services = Services();
     services.ShellOpen = CShellHooks::Default().ShellOpen;
@@ -231,17 +239,6 @@ TEST_F(SnipwellWindow, ASavedClipIsOpenedThroughTheDesktopsOpener)
     m_pDlg->SaveClip(0);
     FinishClips();
 
-    std::string argv;
-    pollfd ready{reader, POLLIN, 0};
-    while (::poll(&ready, 1, 60000) > 0)
-    {
-        char buffer[512];
-        const ssize_t n = ::read(reader, buffer, sizeof buffer);
-        if (n <= 0)
-            break;
-        argv.append(buffer, static_cast<size_t>(n));
-    }
-    ::close(reader);
-    ::setenv("PATH", savedPath.c_str(), 1);
+    const std::string argv = opener.ReadArguments();
     EXPECT_NE(argv.find(clip), std::string::npos) << argv;
 }
