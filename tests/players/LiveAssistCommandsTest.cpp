@@ -358,6 +358,19 @@ TEST_F(LiveAssistCommandsTest, JumpSetsTheDecksNextLineEvenUnderTheEditLock)
     EXPECT_EQ(Playlist().m_nNextCommand, 6) << "the same line again clears the jump";
 }
 
+TEST_F(LiveAssistCommandsTest, JumpActsOnlyOnTheLineOfTheLastLineMenu)
+{
+    Run(5);
+    // What other menus leave behind is not a line to jump to.
+    for (const auto& [nArea, nIndex] : {std::pair{kPreset, 2}, std::pair{CMallowby2Model::kAreaNone, -1},
+                                        std::pair{kLine, -1}, std::pair{kLine, 2400}})
+    {
+        console->OnContextMenu(nArea, nIndex);
+        console->OnJump();
+        EXPECT_EQ(Playlist().m_nNextCommand, 6) << nArea << " " << nIndex;
+    }
+}
+
 TEST_F(LiveAssistCommandsTest, ARightClickOnAShowButtonOpensNoMenu)
 {
     EXPECT_FALSE(console->OnContextMenu(CMallowby2Model::kAreaShow, 2));
