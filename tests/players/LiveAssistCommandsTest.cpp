@@ -4,7 +4,9 @@
 #include "automation/CPlaylist.h"
 #include "automation/CommandTypes.h"
 
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 namespace
@@ -141,6 +143,27 @@ TEST_F(LiveAssistCommandsTest, ArmedDeleteOfALockedLineIsRefusedByTheDeck)
     Click(kLine, 7);
     EXPECT_EQ(Playlist().GetLine(7)->GetType(), kTypeLabel);
     EXPECT_EQ(messages, std::vector<std::string>{"Command Lock: These commands have been locked and can not be changed."});
+}
+
+TEST_F(LiveAssistCommandsTest, ALineTheDeckRefusesToDeleteLeavesThePlaylistUnsavedAndUnmarked)
+{
+    Deck().m_bLogicLockdown = true;
+    Put(7, kTypeLabel);
+    bClipboardTakes = true;
+    const std::pair<const char*, std::function<void()>> ways[] = {
+        {"armed delete", [this] { console->OnDelete(); Click(kLine, 7); }},
+        {"line menu delete", [this] { console->OnContextMenu(kLine, 7); console->OnDeleteItem(); }},
+        {"line menu cut", [this] { console->OnContextMenu(kLine, 7); console->OnCutItem(); }},
+    };
+    for (const auto& [pszWay, run] : ways)
+    {
+        Playlist().m_bModified = 0;
+        std::filesystem::remove(Playlist().DefaultFileName());
+        run();
+        EXPECT_EQ(Playlist().GetLine(7)->GetType(), kTypeLabel) << pszWay;
+        EXPECT_EQ(Playlist().m_bModified, 0) << pszWay;
+        EXPECT_FALSE(std::filesystem::exists(Playlist().DefaultFileName())) << pszWay << ": not saved";
+    }
 }
 
 TEST_F(LiveAssistCommandsTest, AnArmedFileGoesInBeforeTheClickedLineAndTheDeckIsSaved)
