@@ -221,6 +221,21 @@ TEST_F(LiveAssistPresetButtonsTest, DragsCopyLinesToPresetsAndMovePresets)
     EXPECT_EQ(console->m_nPendingAction, CMallowby2Model::kArmDelete) << "the armed action stays";
 }
 
+TEST_F(LiveAssistPresetButtonsTest, ALineDroppedOntoLockedPresetsCopiesNothingAndKeepsTheArmedAction)
+{
+    auto& wave = static_cast<CCommandPlayWave&>(Put(12, kTypePlayWave));
+    wave.m_strFileName = std::string("/cuts/from-line.wav");
+    clipboard = {1, 2, 3};
+    console->m_nPendingAction = CMallowby2Model::kArmDelete;
+    console->OnLockPresets();
+    console->OnLButtonDown(kLine, 12);
+    console->OnLButtonUp(kPreset, 5);
+    EXPECT_EQ(boxes, std::vector<std::string>{kLockedLong});
+    EXPECT_EQ(clipboard, (std::vector<uint8_t>{1, 2, 3})) << "the user's clipboard is untouched";
+    EXPECT_EQ(groups[0].buttons[5].strFile, "");
+    EXPECT_EQ(console->m_nPendingAction, CMallowby2Model::kArmDelete);
+}
+
 TEST_F(LiveAssistPresetButtonsTest, OnlyPlayLinesPasteOntoAPreset)
 {
     SetButton(3, audio + "keep.wav");
