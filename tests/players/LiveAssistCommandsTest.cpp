@@ -253,6 +253,70 @@ TEST_F(LiveAssistCommandsTest, StartResumesAPausedDeckAndStopLeavesTheEngineUnpa
     EXPECT_FALSE(Playlist().m_PlayEngine.IsPaused());
 }
 
+TEST_F(LiveAssistCommandsTest, TheToggleInputSwitchesManualModeAndTakeInputsWaitForTrigger)
+{
+    console->m_nRemoteToggleChannel = 43;
+    console->m_nTakeInputChannel[1] = 44;
+    console->m_TakePanel[1].bEnabled = true;
+    const int nManual = Playlist().m_bManual;
+    console->OnInputChannel(43, 1);
+    EXPECT_NE(Playlist().m_bManual, nManual);
+    console->OnInputChannel(43, 0);
+    EXPECT_NE(Playlist().m_bManual, nManual) << "an input going off does nothing";
+    console->OnInputChannel(43, 1);
+    EXPECT_EQ(Playlist().m_bManual, nManual);
+
+    Run(5);
+    Select(8);
+    ASSERT_TRUE(console->m_bTriggerEnabled) << "on from the start";
+    console->OnTrigger();
+    console->OnInputChannel(44, 1);
+    EXPECT_EQ(Playlist().m_PlayEngine.m_nForcedNextSlot, -1) << "Trigger is off";
+    EXPECT_EQ(Playlist().m_nCurrentCommand, 5);
+    console->OnTrigger();
+    console->OnInputChannel(44, 1);
+    EXPECT_EQ(Playlist().m_PlayEngine.m_nForcedNextSlot, 1);
+    EXPECT_EQ(Playlist().m_nCurrentCommand, 9) << "the line after the selection";
+}
+
+TEST_F(LiveAssistCommandsTest, VoiceTrackingIsRefusedWhileTheRunCursorDrivesTheEditCursor)
+{
+    PutLine(20, kTypePlayWave, "vt.wav");
+    Run(5);
+    console->m_bTrackMode = true;
+    console->OnVoiceTrack();
+    EXPECT_EQ(boxes, std::vector<std::string>{"Error: You must either stop the deck, or unlock the edit and run "
+                                              "cursors before doing this operation."});
+    EXPECT_EQ(console->m_nPendingAction, 0);
+
+    // Armed before the cursors were locked together: the click is refused.
+    boxes.clear();
+    console->m_bTrackMode = false;
+    console->OnVoiceTrack();
+    console->m_bTrackMode = true;
+    Click(kLine, 20);
+    EXPECT_EQ(boxes, std::vector<std::string>{"Operation Not Allowed When Locked: This operation is not allowed when "
+                                              "the playlist is\nactive and the edit cursor is lock to the run "
+                                              "cursor."});
+    EXPECT_EQ(console->m_nPendingAction, 0);
+}
+
+TEST_F(LiveAssistCommandsTest, TheRunningLineAndAPlayingPresetRefuseTheirMenus)
+{
+    groups[0].strName = "Show";
+    groups[0].buttons[2] = {"/cuts/p.wav", ""};
+    Run(5);
+    console->OnContextMenu(kLine, 5);
+    console->OnDeleteItem();
+    console->m_bPresetPlaying[2] = true;
+    console->OnContextMenu(kPreset, 2);
+    console->OnDeleteItem();
+    EXPECT_EQ(boxes, (std::vector<std::string>{
+                         "Operation Not Allowed When Active: This operation is not allowed on an active deck.",
+                         "Operation Not Allowed When Active: This operation is not allowed on an active Preset."}));
+    EXPECT_EQ(groups[0].buttons[2].strFile, "/cuts/p.wav");
+}
+
 TEST_F(LiveAssistCommandsTest, TakeAtTheLastLineStopsTheDeckThere)
 {
     console->m_TakePanel[1].bEnabled = true;
