@@ -147,11 +147,20 @@ int CPlayEngine::GetOldestPlayingId() const
     return nOldest;
 }
 
+bool CPlayEngine::IsFreeSlot(int nSlot) const
+{
+    if (!IsOwnSlot(nSlot))
+        return false;
+    const tagPLAY_DEVICE& device = m_devices[static_cast<size_t>(nSlot)];
+    return device.nPlayId == 0 && device.nDeviceNumber < CAudioObject::kNoDevice;
+}
+
 int CPlayEngine::GetFreeDevice()
 {
     if (m_nDeviceCount == 0)
         return 0;
-    if (IsOwnSlot(m_nForcedNextSlot))
+    // The forced slot only when the next start will really take it.
+    if (IsFreeSlot(m_nForcedNextSlot))
         return m_nForcedNextSlot;
     const int nFirst = m_nLastDeviceUsed + 1 >= m_nDeviceCount ? 0 : m_nLastDeviceUsed + 1;
     for (int n = 0; n < m_nDeviceCount; ++n)

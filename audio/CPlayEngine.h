@@ -117,6 +117,8 @@ private:
     int64_t Now() const;
     PLAY_ENGINE_SETTINGS& Settings() const { return *m_pSettings; }
     bool IsOwnSlot(int nSlot) const { return nSlot >= 0 && nSlot < m_nDeviceCount; }
+    // A slot of this engine that is idle and has a device to play on.
+    bool IsFreeSlot(int nSlot) const;
     // A line of the slot's channel trace.
     void Trace(int nSlot, const std::string& text);
 

@@ -176,9 +176,7 @@ int CPlayEngine::StartChannel(tagPLAY_FILE& file, int msBeforeEnd)
     if (m_nDeviceCount == 0)
         return kStartLater;
     const int nForced = std::exchange(m_nForcedNextSlot, -1);
-    if (IsOwnSlot(nForced) && m_devices[static_cast<size_t>(nForced)].nPlayId == 0 &&
-        m_devices[static_cast<size_t>(nForced)].nDeviceNumber < CAudioObject::kNoDevice &&
-        Start(file, nForced, msBeforeEnd) == kStarted)
+    if (IsFreeSlot(nForced) && Start(file, nForced, msBeforeEnd) == kStarted)
     {
         m_nLastDeviceUsed = nForced;
         return kStarted;

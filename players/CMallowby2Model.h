@@ -141,6 +141,8 @@ public:
     void OnLineKey(int nDigit);
     bool IsActiveItem(int nIndex, int nArea);
     void AfterLinesEdited(int nLine);
+    // Deletes one deck line the deck's way; saves and marks the playlist only when it went.
+    void DeleteDeckLine(CMallowbyView& deck, int nLine);
     void EditFileMetadata(const std::string& path);
     std::string GetLinePlayFile(int nLine);
     // The right-mouse menu on an item: true when the item has one (a line row or a preset).

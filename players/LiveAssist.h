@@ -1,6 +1,7 @@
 #pragma once
 
 #include "audio/PlayEngineSettings.h"
+#include "core/AudioFileTypes.h"
 #include "core/ColorRef.h"
 #include "platform/CTime.h"
 
@@ -232,7 +233,7 @@ struct LIVEASSIST_SERVICES
     bool bObeyStartAndStopDates = false;
     bool bUseNewPlaylistFileFormat = false;
     int nFadeToStopMs = 5000;
-    std::string strAudioTypes = "wav|mp2|mp3|rpl|rot|txt|3gp|AIFF|OGG|mp1";
+    std::string strAudioTypes = kProgramAudioFileTypes;
     // The preset table: a group's name and a button changed in memory, every named group written
     // to the presets file, every group read again from it.
     std::function<void(int nGroup, const std::string& name)> SetPresetGroupName;

@@ -243,6 +243,9 @@ void CMallowby2Model::OnTrigger()
 
 void CMallowby2Model::OnJump()
 {
+    // Only a line's menu leaves a line to jump to; after a preset's or none, there is nothing.
+    if (m_nMenuArea != kAreaLine || m_nMenuIndex < 0 || m_nMenuIndex > kLastLine)
+        return;
     if (CMallowbyView* pDeck = DeckView())
         pDeck->SetNextLine(m_nMenuIndex, true);
 }

@@ -220,6 +220,15 @@ static bool InsertBefore(CPlaylist& playlist, int nLine, int nType, const std::f
     return true;
 }
 
+// A Play Wave line of a file before the line.
+static bool InsertPlayWaveBefore(CPlaylist& playlist, int nLine, const std::string& file)
+{
+    return InsertBefore(playlist, nLine, kTypePlayWave, [&file](CPlaylistCommand& line) {
+        if (auto* pWave = dynamic_cast<CCommandPlayWave*>(&line))
+            pWave->m_strFileName = file;
+    });
+}
+
 void CMallowby2Model::ApplyPendingAction(int nLine)
 {
     const int nAction = std::exchange(m_nPendingAction, kArmNone);
@@ -232,10 +241,7 @@ void CMallowby2Model::ApplyPendingAction(int nLine)
     case kArmFile:
         if (IsActiveItem(nLine, kAreaLine))
             return;
-        if (InsertBefore(playlist, nLine, kTypePlayWave, [this](CPlaylistCommand& line) {
-                if (auto* pWave = dynamic_cast<CCommandPlayWave*>(&line))
-                    pWave->m_strFileName = m_strPendingFile;
-            }))
+        if (InsertPlayWaveBefore(playlist, nLine, m_strPendingFile))
             AfterLinesEdited(nLine);
         return;
     case kArmDelete:
@@ -249,8 +255,7 @@ void CMallowby2Model::ApplyPendingAction(int nLine)
         // The deck's own deletion keeps its command locks.
         if (!pDeck->IsCommandLocked(playlist.GetLine(nLine)->GetType(), LOCK_GROUPING::Delete))
             playlist.GetLine(nLine)->LogEvent(nLine, fmt::sprintf("User is Deleting line %d.", nLine + 1), 1);
-        pDeck->DeleteLines(nLine, nLine);
-        AfterLinesEdited(nLine);
+        DeleteDeckLine(*pDeck, nLine);
         return;
     }
     case kArmMacro:
@@ -292,6 +297,16 @@ void CMallowby2Model::ApplyPendingAction(int nLine)
     }
     default: return;
     }
+}
+
+void CMallowby2Model::DeleteDeckLine(CMallowbyView& deck, int nLine)
+{
+    // The deck may refuse (a locked command, the running line): then nothing changed, and the
+    // playlist is neither saved nor marked.
+    const CPlaylistCommand* pBefore = deck.Playlist().GetLine(nLine);
+    deck.DeleteLines(nLine, nLine);
+    if (deck.Playlist().GetLine(nLine) != pBefore)
+        AfterLinesEdited(nLine);
 }
 
 void CMallowby2Model::OnLineKey(int nDigit)
@@ -351,10 +366,7 @@ void CMallowby2Model::OnInsertItem()
     // The chooser is modal and the deck runs on meanwhile: the line is tested again after it.
     if (ChooseSoundFile(0, true) && !IsActiveItem(nIndex, kAreaLine))
     {
-        if (InsertBefore(pDeck->Playlist(), nIndex, kTypePlayWave, [this](CPlaylistCommand& line) {
-                if (auto* pWave = dynamic_cast<CCommandPlayWave*>(&line))
-                    pWave->m_strFileName = m_strPendingFile;
-            }))
+        if (InsertPlayWaveBefore(pDeck->Playlist(), nIndex, m_strPendingFile))
             AfterLinesEdited(nIndex);
     }
     m_nPendingAction = kArmNone;
@@ -367,7 +379,7 @@ void CMallowby2Model::OnDeleteItem()
     {
         if (nIndex < 0 || nIndex >= kPresets || IsActiveItem(nIndex, kAreaPreset) || IsPresetChangeLocked(false))
             return;
-        if (!m_services.PresetGroupName || !m_services.PresetGroupName(m_nPresetGroup).empty())
+        if (m_services.PresetGroupName && !m_services.PresetGroupName(m_nPresetGroup).empty())
             ClearPreset(nIndex);
         return;
     }
@@ -375,8 +387,7 @@ void CMallowby2Model::OnDeleteItem()
     if (m_nMenuArea != kAreaLine || !pDeck || !IsLine(nIndex) || IsActiveItem(nIndex, kAreaLine))
         return;
     const CSelectionKeeper keep(pDeck);
-    pDeck->DeleteLines(nIndex, nIndex);
-    AfterLinesEdited(nIndex);
+    DeleteDeckLine(*pDeck, nIndex);
 }
 
 void CMallowby2Model::OnCutItem()
@@ -397,8 +408,7 @@ void CMallowby2Model::OnCutItem()
     // A line is deleted only once it is safely on the clipboard.
     if (!CopyLineToClipboard(nIndex))
         return;
-    pDeck->DeleteLines(nIndex, nIndex);
-    AfterLinesEdited(nIndex);
+    DeleteDeckLine(*pDeck, nIndex);
 }
 
 void CMallowby2Model::OnCopyItem()
@@ -497,6 +507,13 @@ void CMallowby2Model::DropItem(bool /*bCopy*/)
     CMallowbyView* pDeck = DeckView();
     const bool bFromLine = m_nDragArea == kAreaLine;
     const bool bToLine = m_nDropArea == kAreaLine;
+    if (!bToLine && m_bPresetsLocked)
+    {
+        // Nothing is copied, and the armed action stays for the first click after unlocking.
+        Message("You can't change a Preset while they are locked.\nPlease either select a deck or unlock the "
+                "Presets.");
+        return;
+    }
     if (bFromLine && bToLine)
     {
         if (pDeck)
@@ -528,17 +545,7 @@ void CMallowby2Model::DropItem(bool /*bCopy*/)
             AfterLinesEdited(m_nDropIndex);
         }
     }
-    else
-    {
-        if (m_bPresetsLocked)
-        {
-            // The armed action stays for the first click after unlocking.
-            Message("You can't change a Preset while they are locked.\nPlease either select a deck or unlock the "
-                    "Presets.");
-            return;
-        }
-        if (CopyPresetToClipboard(m_nDragIndex) && PastePresetFromClipboard(m_nDropIndex))
-            ClearPreset(m_nDragIndex);
-    }
+    else if (CopyPresetToClipboard(m_nDragIndex) && PastePresetFromClipboard(m_nDropIndex))
+        ClearPreset(m_nDragIndex);
     m_nPendingAction = kArmNone;
 }

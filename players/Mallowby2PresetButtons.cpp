@@ -236,9 +236,7 @@ bool CMallowby2Model::PastePresetFromClipboard(int nPreset)
     const DeckClipboard::RECORD& record = block.records.front();
     std::unique_ptr<CPlaylistCommand> pLine = CreatePlaylistCommand(record.nType);
     auto* pWave = dynamic_cast<CCommandPlayWave*>(pLine.get());
-    const bool bPlay = record.nType == 0 || record.nType == 23 || record.nType == kTypePlayWave || record.nType == 41 ||
-                       record.nType == 71;
-    if (!bPlay || !pWave)
+    if (!IsAudioPlayType(record.nType) || !pWave)
     {
         Message("Can't paste this type of command to a Preset", "Wrong Data");
         return false;
@@ -288,7 +286,8 @@ void CMallowby2Model::RotatePreset(int nPreset)
 
 void CMallowby2Model::OnInputChannel(int nChannel, int nState)
 {
-    if (nState == 0)
+    // 255 is no input at all: the remote channels left unset hold it.
+    if (nState == 0 || nChannel == kNoChannel)
         return;
     const bool bTable = nChannel >= 0 && nChannel < static_cast<int>(m_nPlayPresetByChannel.size());
     if (bTable && m_nPlayPresetByChannel[static_cast<size_t>(nChannel)] >= 0)

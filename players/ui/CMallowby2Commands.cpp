@@ -7,6 +7,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -85,9 +86,11 @@ enum : int
 
 void CMallowby2View::CreateKeys()
 {
+    // Hidden until the frame takes it above the form.
     auto* pMenuBar = new QMenuBar(this);
     pMenuBar->setNativeMenuBar(false);
     pMenuBar->hide();
+    m_pMenuBar = pMenuBar;
     const auto add = [this](QMenu* pMenu, const QString& caption, int nId, std::initializer_list<QKeySequence> keys) {
         QAction* pAction = pMenu ? pMenu->addAction(caption) : new QAction(this);
         pAction->setData(nId);
@@ -102,7 +105,13 @@ void CMallowby2View::CreateKeys()
     add(pConsole, "Start From &End...\tShift+F3", ID_START_FROM_END, {Qt::SHIFT | Qt::Key_F3});
     add(pConsole, "Sto&p\tF4", ID_STOP, {Qt::Key_F4});
     add(pConsole, "&Fade To Stop\tShift+F4", ID_FADE_TO_STOP, {Qt::SHIFT | Qt::Key_F4});
-    add(pConsole, "Jump", ID_JUMP, {});
+    QAction* pJump = add(pConsole, "Jump", ID_JUMP, {});
+    pJump->setCheckable(true);
+    connect(pConsole, &QMenu::aboutToShow, this, [this, pJump] {
+        const auto [bEnabled, bChecked] = m_model.OnUpdateJump();
+        pJump->setEnabled(bEnabled);
+        pJump->setChecked(bChecked);
+    });
     add(pConsole, "&Preset Audio Boards", ID_PRESET_AUDIO_BOARDS, {});
     // The deck window's own setup commands, run for the driven deck.
     QMenu* pSetup = pMenuBar->addMenu("&Setup");
@@ -160,6 +169,38 @@ void CMallowby2View::CreateKeys()
         add(nullptr, "", ID_PRESET_KEY_A + i, {letter});
         add(nullptr, "", ID_PRESET_MENU_A + i, {Qt::CTRL | letter});
     }
+}
+
+QAction* CMallowby2View::KeyAction(const QKeyEvent& key) const
+{
+    // A keypad key also stands for the same key off the keypad, as the shortcut map takes it.
+    const QKeyCombination pressed = key.keyCombination();
+    const QKeyCombination offKeypad(pressed.keyboardModifiers() & ~Qt::KeypadModifier, pressed.key());
+    for (const QKeyCombination& combination : {pressed, offKeypad})
+        for (QAction* pAction : actions())
+            for (const QKeySequence& sequence : pAction->shortcuts())
+                if (sequence.count() == 1 && sequence[0] == combination)
+                    return pAction;
+    return nullptr;
+}
+
+bool CMallowby2View::eventFilter(QObject* pWatched, QEvent* pEvent)
+{
+    // While the console has the focus its keys go before the main window's (F7, Ctrl+F2, the
+    // mnemonics of its menus): the override claims the key, the key press then runs the command.
+    if (pEvent->type() == QEvent::ShortcutOverride || pEvent->type() == QEvent::KeyPress)
+    {
+        auto* pWidget = qobject_cast<QWidget*>(pWatched);
+        if (pWidget && (pWidget == this || isAncestorOf(pWidget)))
+            if (QAction* pAction = KeyAction(*static_cast<QKeyEvent*>(pEvent)))
+            {
+                pEvent->accept();
+                if (pEvent->type() == QEvent::KeyPress && pAction->isEnabled())
+                    pAction->trigger();
+                return true;
+            }
+    }
+    return CView::eventFilter(pWatched, pEvent);
 }
 
 void CMallowby2View::ConnectButtons()

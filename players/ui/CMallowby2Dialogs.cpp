@@ -20,12 +20,16 @@ CPresetGroupSelectionDlg::CPresetGroupSelectionDlg(std::function<std::string(int
 {
     setWindowTitle("Preset Group Selection");
     auto* pLayout = new QVBoxLayout(this);
-    pLayout->addWidget(new QLabel("Select A Defined &Group:"));
+    auto* pListLabel = new QLabel("Select A Defined &Group:");
+    pLayout->addWidget(pListLabel);
     m_pList = new QListWidget(this);
     m_pList->setObjectName(QString::number(IDC_LIST));
+    pListLabel->setBuddy(m_pList);
     pLayout->addWidget(m_pList);
-    pLayout->addWidget(new QLabel("Or Select A Group &Number to ADD or jump to:"));
+    auto* pNumberLabel = new QLabel("Or Select A Group &Number to ADD or jump to:");
+    pLayout->addWidget(pNumberLabel);
     m_pNumber = new QSpinBox(this);
+    pNumberLabel->setBuddy(m_pNumber);
     m_pNumber->setObjectName(QString::number(IDC_NUMBER));
     m_pNumber->setRange(0, 999);
     pLayout->addWidget(m_pNumber);

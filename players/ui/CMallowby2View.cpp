@@ -7,7 +7,11 @@
 #include "ui/CXShadeButton2.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QFontMetrics>
+#include <QLayout>
+#include <QMdiSubWindow>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPaintEvent>
 #include <QScrollBar>
@@ -48,6 +52,7 @@ CMallowby2View::CMallowby2View(LIVEASSIST_SERVICES services)
     BuildForm();
     CreateKeys();
     ConnectButtons();
+    qApp->installEventFilter(this);
     setMouseTracking(true);
     m_model.SetForm(this);
     m_pTimer = new QTimer(this);
@@ -64,6 +69,12 @@ void CMallowby2View::OnInitialUpdate()
 {
     // The console attaches deck index 0 as it is made; the commands that open it move it on.
     m_model.AttachToDeck(0);
+    // The menu bar goes on the frame, above the form.
+    if (auto* pFrame = qobject_cast<QMdiSubWindow*>(parentWidget()); pFrame && pFrame->layout())
+    {
+        pFrame->layout()->setMenuBar(m_pMenuBar);
+        m_pMenuBar->show();
+    }
     StyleInitialControls();
     m_model.OnInitialUpdate();
     m_pTimer->start(CMallowby2Model::kTimerPeriodMs);

@@ -8,7 +8,9 @@
 #include <map>
 #include <memory>
 
+class QKeyEvent;
 class QMenu;
+class QMenuBar;
 class QRegion;
 class QTimer;
 class QWidget;
@@ -39,6 +41,8 @@ public:
     // one opened, null when none is open.
     void OpenItemMenu(const QPoint& point);
     QMenu* ItemMenu() const { return m_pItemMenu; }
+    // The console's menu bar; the frame shows it above the form.
+    QMenuBar* MenuBar() const { return m_pMenuBar; }
     // Moves the console to automation deck nDeck (0-based); the next tick shows it.
     void AttachToDeck(int nDeck) { m_model.AttachToDeck(nDeck); }
 
@@ -62,6 +66,7 @@ public:
     std::string FitText(int nId, const std::string& text) override;
 
 protected:
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
     void paintEvent(QPaintEvent* pEvent) override;
     void mousePressEvent(QMouseEvent* pEvent) override;
     void mouseReleaseEvent(QMouseEvent* pEvent) override;
@@ -81,6 +86,8 @@ private:
     void CreateKeys();                                            // CMallowby2Commands.cpp
     void ConnectButtons();
     bool RunConsoleCommand(int nId);
+    // The console's own action for a key, null when the console has none.
+    QAction* KeyAction(const QKeyEvent& key) const;
     QPoint CentreOf(int nId) const;
     void HandleAudioMessage(unsigned nMessage, int nIdentifier);
     // Where the controls lie on the form.
@@ -91,6 +98,7 @@ private:
     QTimer* m_pTimer = nullptr;
     std::map<int, QWidget*> m_controls;
     QMenu* m_pItemMenu = nullptr;
+    QMenuBar* m_pMenuBar = nullptr;
 };
 
 // Registers the live-assist console's view with the program and fills its services from the

@@ -8,6 +8,7 @@
 #include "app/CQVApp.h"
 #include "app/CRuntimeClass.h"
 #include "app/CLoginDlg.h"
+#include "app/CMainFrame.h"
 #include "app/StationFolderContext.h"
 #include "app/CProgramHooks.h"
 #include "audio/CAudioObject.h"
@@ -183,6 +184,10 @@ void AddDialogServices(LIVEASSIST_SERVICES& services)
         {
             pFrame->raise();
             pFrame->activateWindow();
+            // A split or dual-screen layout is put back around the deck now on top.
+            auto* pMain = qobject_cast<CMainFrame*>(theApp.m_pMainWnd);
+            if (pMain && (theApp.m_bSplitScreenMode || theApp.m_bDualScreenMode))
+                pMain->ArrangeSplit();
         }
     };
     services.ShowHelp = [](const std::string& topic) { theApp.ShowHelpTopic(topic); };

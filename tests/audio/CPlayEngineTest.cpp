@@ -431,3 +431,19 @@ TEST_F(PlayEngineTest, AForcedSlotTakesTheNextPlayOnceThenTheTurnGoesOn)
     Run(50);
     EXPECT_EQ(engine->GetAudioObject(0)->nPlayId, nSecond) << "the turn goes on after the forced slot";
 }
+
+TEST_F(PlayEngineTest, ABusyForcedSlotIsNeitherReportedNorTakenAndIsDropped)
+{
+    settings.bAllowSameAudioDevice = true;
+    MakeEngine(3);
+    const int nFirst = engine->Play(Cut("first.wav", 5000), 0, true, false);
+    Run(50);
+    ASSERT_EQ(engine->GetAudioObject(0)->nPlayId, nFirst);
+    engine->m_nForcedNextSlot = 0;
+    EXPECT_EQ(engine->GetFreeDevice(), 1) << "the slot the next play will take";
+    const int nSecond = engine->Play(Cut("second.wav", 500), 0, true, false);
+    Run(50);
+    EXPECT_EQ(engine->GetAudioObject(0)->nPlayId, nFirst) << "the busy slot plays on";
+    EXPECT_EQ(engine->GetAudioObject(1)->nPlayId, nSecond) << "the next free slot in turn";
+    EXPECT_EQ(engine->m_nForcedNextSlot, -1);
+}

@@ -4,7 +4,9 @@
 #include "automation/CPlaylist.h"
 #include "automation/CommandTypes.h"
 
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 namespace
@@ -143,6 +145,27 @@ TEST_F(LiveAssistCommandsTest, ArmedDeleteOfALockedLineIsRefusedByTheDeck)
     EXPECT_EQ(messages, std::vector<std::string>{"Command Lock: These commands have been locked and can not be changed."});
 }
 
+TEST_F(LiveAssistCommandsTest, ALineTheDeckRefusesToDeleteLeavesThePlaylistUnsavedAndUnmarked)
+{
+    Deck().m_bLogicLockdown = true;
+    Put(7, kTypeLabel);
+    bClipboardTakes = true;
+    const std::pair<const char*, std::function<void()>> ways[] = {
+        {"armed delete", [this] { console->OnDelete(); Click(kLine, 7); }},
+        {"line menu delete", [this] { console->OnContextMenu(kLine, 7); console->OnDeleteItem(); }},
+        {"line menu cut", [this] { console->OnContextMenu(kLine, 7); console->OnCutItem(); }},
+    };
+    for (const auto& [pszWay, run] : ways)
+    {
+        Playlist().m_bModified = 0;
+        std::filesystem::remove(Playlist().DefaultFileName());
+        run();
+        EXPECT_EQ(Playlist().GetLine(7)->GetType(), kTypeLabel) << pszWay;
+        EXPECT_EQ(Playlist().m_bModified, 0) << pszWay;
+        EXPECT_FALSE(std::filesystem::exists(Playlist().DefaultFileName())) << pszWay << ": not saved";
+    }
+}
+
 TEST_F(LiveAssistCommandsTest, AnArmedFileGoesInBeforeTheClickedLineAndTheDeckIsSaved)
 {
     const std::string cut = WriteCut("song.wav", 3000);
@@ -228,6 +251,70 @@ TEST_F(LiveAssistCommandsTest, StartResumesAPausedDeckAndStopLeavesTheEngineUnpa
     console->OnStop();
     EXPECT_FALSE(Playlist().m_bRunning);
     EXPECT_FALSE(Playlist().m_PlayEngine.IsPaused());
+}
+
+TEST_F(LiveAssistCommandsTest, TheToggleInputSwitchesManualModeAndTakeInputsWaitForTrigger)
+{
+    console->m_nRemoteToggleChannel = 43;
+    console->m_nTakeInputChannel[1] = 44;
+    console->m_TakePanel[1].bEnabled = true;
+    const int nManual = Playlist().m_bManual;
+    console->OnInputChannel(43, 1);
+    EXPECT_NE(Playlist().m_bManual, nManual);
+    console->OnInputChannel(43, 0);
+    EXPECT_NE(Playlist().m_bManual, nManual) << "an input going off does nothing";
+    console->OnInputChannel(43, 1);
+    EXPECT_EQ(Playlist().m_bManual, nManual);
+
+    Run(5);
+    Select(8);
+    ASSERT_TRUE(console->m_bTriggerEnabled) << "on from the start";
+    console->OnTrigger();
+    console->OnInputChannel(44, 1);
+    EXPECT_EQ(Playlist().m_PlayEngine.m_nForcedNextSlot, -1) << "Trigger is off";
+    EXPECT_EQ(Playlist().m_nCurrentCommand, 5);
+    console->OnTrigger();
+    console->OnInputChannel(44, 1);
+    EXPECT_EQ(Playlist().m_PlayEngine.m_nForcedNextSlot, 1);
+    EXPECT_EQ(Playlist().m_nCurrentCommand, 9) << "the line after the selection";
+}
+
+TEST_F(LiveAssistCommandsTest, VoiceTrackingIsRefusedWhileTheRunCursorDrivesTheEditCursor)
+{
+    PutLine(20, kTypePlayWave, "vt.wav");
+    Run(5);
+    console->m_bTrackMode = true;
+    console->OnVoiceTrack();
+    EXPECT_EQ(boxes, std::vector<std::string>{"Error: You must either stop the deck, or unlock the edit and run "
+                                              "cursors before doing this operation."});
+    EXPECT_EQ(console->m_nPendingAction, 0);
+
+    // Armed before the cursors were locked together: the click is refused.
+    boxes.clear();
+    console->m_bTrackMode = false;
+    console->OnVoiceTrack();
+    console->m_bTrackMode = true;
+    Click(kLine, 20);
+    EXPECT_EQ(boxes, std::vector<std::string>{"Operation Not Allowed When Locked: This operation is not allowed when "
+                                              "the playlist is\nactive and the edit cursor is lock to the run "
+                                              "cursor."});
+    EXPECT_EQ(console->m_nPendingAction, 0);
+}
+
+TEST_F(LiveAssistCommandsTest, TheRunningLineAndAPlayingPresetRefuseTheirMenus)
+{
+    groups[0].strName = "Show";
+    groups[0].buttons[2] = {"/cuts/p.wav", ""};
+    Run(5);
+    console->OnContextMenu(kLine, 5);
+    console->OnDeleteItem();
+    console->m_bPresetPlaying[2] = true;
+    console->OnContextMenu(kPreset, 2);
+    console->OnDeleteItem();
+    EXPECT_EQ(boxes, (std::vector<std::string>{
+                         "Operation Not Allowed When Active: This operation is not allowed on an active deck.",
+                         "Operation Not Allowed When Active: This operation is not allowed on an active Preset."}));
+    EXPECT_EQ(groups[0].buttons[2].strFile, "/cuts/p.wav");
 }
 
 TEST_F(LiveAssistCommandsTest, TakeAtTheLastLineStopsTheDeckThere)
@@ -356,6 +443,19 @@ TEST_F(LiveAssistCommandsTest, JumpSetsTheDecksNextLineEvenUnderTheEditLock)
     EXPECT_EQ(console->OnUpdateJump(), std::make_pair(true, false));
     console->OnJump();
     EXPECT_EQ(Playlist().m_nNextCommand, 6) << "the same line again clears the jump";
+}
+
+TEST_F(LiveAssistCommandsTest, JumpActsOnlyOnTheLineOfTheLastLineMenu)
+{
+    Run(5);
+    // What other menus leave behind is not a line to jump to.
+    for (const auto& [nArea, nIndex] : {std::pair{kPreset, 2}, std::pair{CMallowby2Model::kAreaNone, -1},
+                                        std::pair{kLine, -1}, std::pair{kLine, 2400}})
+    {
+        console->OnContextMenu(nArea, nIndex);
+        console->OnJump();
+        EXPECT_EQ(Playlist().m_nNextCommand, 6) << nArea << " " << nIndex;
+    }
 }
 
 TEST_F(LiveAssistCommandsTest, ARightClickOnAShowButtonOpensNoMenu)

@@ -7,10 +7,13 @@
 #include "automation/CPlaylist.h"
 #include "players/ui/CMallowby2Frame.h"
 #include "players/ui/CMallowby2View.h"
+#include "support/KeyModifiers.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
+#include <QMenuBar>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace LiveAssistIds;
@@ -122,6 +125,86 @@ TEST_F(LiveAssistConsoleHandsTest, RightClicksAndCtrlKeysOpenTheItemMenus)
     EXPECT_EQ(Deck().Playlist().GetLine(20)->GetType(), 10) << "the line below moved up in its place";
     pMenu->close();
     QApplication::processEvents();
+}
+
+TEST_F(LiveAssistConsoleHandsTest, TheConsolesKeysGoBeforeTheMainWindowsWhileItHasTheFocus)
+{
+    // The main window's own users of the same keys: a menu with an Alt mnemonic and two
+    // window-wide shortcuts.
+    QMainWindow& main = m_host.m_main;
+    QMenu* pPrograms = main.menuBar()->addMenu("&Programs");
+    pPrograms->addAction("&Launch");
+    QSignalSpy programsShown(pPrograms, &QMenu::aboutToShow);
+    auto* pSwitch = new QAction("&Switch", &main);
+    pSwitch->setShortcut(Qt::Key_F7);
+    auto* pDualScreen = new QAction("Toggle Active &Dual Screen", &main);
+    pDualScreen->setShortcut(Qt::CTRL | Qt::Key_F2);
+    main.addActions({pSwitch, pDualScreen});
+    QSignalSpy switched(pSwitch, &QAction::triggered);
+    QSignalSpy dualScreen(pDualScreen, &QAction::triggered);
+    QApplication::setActiveWindow(&main);
+
+    struct Case
+    {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    };
+    for (const Case& c : {Case{Qt::Key_F7, Qt::NoModifier}, Case{Qt::Key_P, Qt::AltModifier},
+                          Case{Qt::Key_F2, Qt::ControlModifier}})
+    {
+        const QKeySequence sequence(QKeyCombination(c.modifiers, c.key));
+        QAction* pConsoleAction = nullptr;
+        for (QAction* pAction : View()->actions())
+            if (pAction->shortcuts().contains(sequence))
+                pConsoleAction = pAction;
+        ASSERT_NE(pConsoleAction, nullptr) << sequence.toString().toStdString();
+        QSignalSpy ran(pConsoleAction, &QAction::triggered);
+        Key(c.key, c.modifiers);
+        LetGoOfKeyboardModifiers(View());
+        EXPECT_EQ(ran.count(), 1) << sequence.toString().toStdString() << " runs the console's command";
+        Model().m_nPendingAction = CMallowby2Model::kArmNone;
+    }
+    EXPECT_EQ(switched.count(), 0);
+    EXPECT_EQ(dualScreen.count(), 0);
+    EXPECT_EQ(programsShown.count(), 0);
+
+    // Away from the console the main window keeps its keys.
+    auto* pElsewhere = new QWidget(&main);
+    pElsewhere->setFocusPolicy(Qt::StrongFocus);
+    pElsewhere->show();
+    pElsewhere->setFocus();
+    QTest::keyClick(pElsewhere, Qt::Key_F7);
+    EXPECT_EQ(switched.count(), 1);
+}
+
+TEST_F(LiveAssistConsoleHandsTest, TheMenuBarStandsAboveTheFormAndReachesTheCommandsWithoutKeys)
+{
+    QMenuBar* pMenuBar = View()->MenuBar();
+    ASSERT_NE(pMenuBar, nullptr);
+    EXPECT_TRUE(pMenuBar->isVisible());
+    EXPECT_EQ(pMenuBar->parentWidget(), Frame()) << "on the frame, so the form keeps its place";
+    QStringList titles;
+    for (QAction* pAction : pMenuBar->actions())
+        titles << pAction->text();
+    EXPECT_EQ(titles, (QStringList{"Live-&Assist", "&Setup", "&Help"}));
+
+    QMenu* pConsole = pMenuBar->actions()[0]->menu();
+    const auto item = [pConsole](const QString& text) {
+        for (QAction* pAction : pConsole->actions())
+            if (pAction->text() == text)
+                return pAction;
+        return static_cast<QAction*>(nullptr);
+    };
+    chosenBoards = {2, 1, 0};
+    ASSERT_NE(item("&Preset Audio Boards"), nullptr);
+    item("&Preset Audio Boards")->trigger();
+    EXPECT_EQ(Setting("Duro Vevoda2", "PresetsAudioCard0"), "3") << "the chooser's first device";
+
+    // Jump follows the deck as the menu opens.
+    QAction* pJump = item("Jump");
+    ASSERT_NE(pJump, nullptr);
+    emit pConsole->aboutToShow();
+    EXPECT_FALSE(pJump->isEnabled()) << "a stopped deck has nothing to jump in";
 }
 
 } // namespace

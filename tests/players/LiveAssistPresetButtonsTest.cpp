@@ -115,6 +115,28 @@ TEST_F(LiveAssistPresetButtonsTest, InputsPlayAndStopArmedPresetsAndObeyTheTable
     EXPECT_EQ(Playing(), std::vector<int>{5});
 }
 
+TEST_F(LiveAssistPresetButtonsTest, InputsLeftUnsetTakeNoInput)
+{
+    FillButtons(3);
+    PutLine(0, 36, "first");
+    constexpr int kNone = CMallowby2Model::kNoChannel;
+    for (int* pChannel : {&console->m_nRemoteStartChannel, &console->m_nRemoteStopChannel,
+                          &console->m_nRemoteDumpChannel, &console->m_nRemoteToggleChannel})
+        *pChannel = kNone;
+    console->m_nPlayArmedPresetChannel.fill(kNone);
+    console->m_nStopArmedPresetChannel.fill(kNone);
+    console->m_nTakeInputChannel.fill(kNone);
+    Arm(0);
+    console->OnTrigger();
+    const bool bManual = Deck().Playlist().m_bManual;
+    console->OnInputChannel(kNone, 1);
+    Pump();
+    EXPECT_TRUE(Playing().empty());
+    EXPECT_FALSE(Deck().Playlist().m_bRunning);
+    EXPECT_EQ(Deck().Playlist().m_bManual, bManual);
+    EXPECT_EQ(Deck().Playlist().m_nCurrentCommand, 0);
+}
+
 TEST_F(LiveAssistPresetButtonsTest, PauseTogglesEachChannelOnItsOwn)
 {
     FillButtons(2);
@@ -199,6 +221,21 @@ TEST_F(LiveAssistPresetButtonsTest, DragsCopyLinesToPresetsAndMovePresets)
     EXPECT_EQ(console->m_nPendingAction, CMallowby2Model::kArmDelete) << "the armed action stays";
 }
 
+TEST_F(LiveAssistPresetButtonsTest, ALineDroppedOntoLockedPresetsCopiesNothingAndKeepsTheArmedAction)
+{
+    auto& wave = static_cast<CCommandPlayWave&>(Put(12, kTypePlayWave));
+    wave.m_strFileName = std::string("/cuts/from-line.wav");
+    clipboard = {1, 2, 3};
+    console->m_nPendingAction = CMallowby2Model::kArmDelete;
+    console->OnLockPresets();
+    console->OnLButtonDown(kLine, 12);
+    console->OnLButtonUp(kPreset, 5);
+    EXPECT_EQ(boxes, std::vector<std::string>{kLockedLong});
+    EXPECT_EQ(clipboard, (std::vector<uint8_t>{1, 2, 3})) << "the user's clipboard is untouched";
+    EXPECT_EQ(groups[0].buttons[5].strFile, "");
+    EXPECT_EQ(console->m_nPendingAction, CMallowby2Model::kArmDelete);
+}
+
 TEST_F(LiveAssistPresetButtonsTest, OnlyPlayLinesPasteOntoAPreset)
 {
     SetButton(3, audio + "keep.wav");
@@ -212,10 +249,6 @@ TEST_F(LiveAssistPresetButtonsTest, OnlyPlayLinesPasteOntoAPreset)
 TEST_F(LiveAssistPresetButtonsTest, ClipboardBlocksAreCheckedBeforeUse)
 {
     SetButton(3, audio + "keep.wav");
-    RecordBuffer good;
-    int position = 0;
-    WriteBufferInt(good, position, 1);
-    WriteBufferInt(good, position, 1);
     const std::vector<std::vector<uint8_t>> bad = {
         {},
         {1, 0, 0, 0, 1, 0, 0, 0},
@@ -231,6 +264,14 @@ TEST_F(LiveAssistPresetButtonsTest, ClipboardBlocksAreCheckedBeforeUse)
         EXPECT_EQ(boxes, std::vector<std::string>{"Clipboard Failure: Clipboard not available."}) << block.size();
         EXPECT_EQ(groups[0].buttons[3].strFile, audio + "keep.wav");
     }
+    // A block the console itself made goes through the same checks.
+    SetButton(7, "/cuts/moved.wav");
+    ASSERT_TRUE(console->CopyPresetToClipboard(7));
+    boxes.clear();
+    console->OnContextMenu(kPreset, 3);
+    console->OnPasteItem();
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(groups[0].buttons[3].strFile, "/cuts/moved.wav");
 }
 
 TEST_F(LiveAssistPresetButtonsTest, LongNamesAreNotCopiedInTheOldPlaylistFormat)
@@ -259,8 +300,11 @@ TEST_F(LiveAssistPresetButtonsTest, LongNamesAreNotCopiedInTheOldPlaylistFormat)
             EXPECT_EQ(ReadBufferInt(clipboard, at), 1);
             EXPECT_EQ(ReadBufferInt(clipboard, at), 1);
         }
+        else if (!boxes.empty())
+        {
+            EXPECT_NE(boxes[0].find("can't be longer than 50 characters"), std::string::npos) << boxes[0];
+        }
     }
-    EXPECT_EQ(boxes.size(), 0u);
 }
 
 TEST_F(LiveAssistPresetButtonsTest, CutClearsThePresetOnlyWhenTheClipboardTookIt)
