@@ -80,3 +80,13 @@ bool CVoiceTrackLines::SetLineFile(int nLine, const std::string& name)
     m_playlist.SaveToDefault();
     return true;
 }
+
+bool SetImportedVoiceTrackLine(CVoiceTrackLines& lines, int nLine, const std::string& name,
+                               const std::function<void(const std::string&)>& Log)
+{
+    if (IsBareVoiceTrackName(name))
+        return lines.SetLineFile(nLine, name);
+    if (Log)
+        Log("Voice track \"" + name + "\" skipped: a name from a log may not name a folder.");
+    return false;
+}

@@ -2,6 +2,7 @@
 
 #include "recording/VoiceTrackNaming.h"
 
+#include <functional>
 #include <string>
 
 class CPlaylist;
@@ -37,3 +38,9 @@ private:
     VOICE_TRACK_NAMING m_naming;
     std::string m_strDefaultPlayPath;
 };
+
+// The log import's insertion of a voice track for a Label named by the log: the name comes from
+// outside, so only a bare name is placed in the default play folder; any other is reported
+// through Log and skipped. False when nothing was inserted.
+bool SetImportedVoiceTrackLine(CVoiceTrackLines& lines, int nLine, const std::string& name,
+                               const std::function<void(const std::string&)>& Log);

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -114,4 +115,33 @@ TEST_F(VoiceTrackLines, TheLastTwoLinesAreNotSearched)
     EXPECT_EQ(Lines().FindNextVoiceTrackLine(2390, true), -1);
     PutLabel(2397, "VT_2");
     EXPECT_EQ(Lines().FindNextVoiceTrackLine(2390, true), 2397);
+}
+
+TEST_F(VoiceTrackLines, AnImportedNameIsPlacedInThePlayFolderOnlyWhenBare)
+{
+    struct Case
+    {
+        const char* name;
+        bool bInserted;
+    };
+    const Case cases[] = {
+        {"VT_9005", true}, {"../VT_9005", false}, {"/etc/VT_9005", false}, {"C:VT_9005", false}, {"a\\VT_9005", false},
+    };
+    for (const Case& c : cases)
+    {
+        PutLabel(30, c.name);
+        std::vector<std::string> log;
+        CVoiceTrackLines lines = Lines();
+        EXPECT_EQ(SetImportedVoiceTrackLine(lines, 30, c.name, [&log](const std::string& line) { log.push_back(line); }),
+                  c.bInserted)
+            << c.name;
+        EXPECT_EQ(TypeAt(30), c.bInserted ? kTypePlayWave : kTypeLabel) << c.name;
+        EXPECT_EQ(log.size(), c.bInserted ? 0u : 1u) << c.name;
+        if (c.bInserted)
+        {
+            const auto* pLine = dynamic_cast<const IFileNameLine*>(m_pPlaylist->GetLine(30));
+            EXPECT_EQ(pLine->GetFileName(), PlayFolder() + "VT_9005.wav");
+            m_pPlaylist->DeleteLines(30, 1);
+        }
+    }
 }
