@@ -231,6 +231,14 @@ void CAutomationHooks::ConnectLogImport()
         name = request.strFile;
         return true;
     };
+    // Asked at each call: the recording tools fill these seams after the hooks are connected.
+    ui.IsValidVoiceTrackName = [&app](const std::string& name) {
+        return app.m_programHooks.IsValidVoiceTrackName && app.m_programHooks.IsValidVoiceTrackName(name);
+    };
+    ui.SetVoiceTrackLine = [&app](CPlaylist& playlist, int nLine, const std::string& name) {
+        if (app.m_programHooks.SetImportedVoiceTrackLine)
+            app.m_programHooks.SetImportedVoiceTrackLine(playlist, nLine, name);
+    };
     m_pLogImport = std::make_unique<CLogImportRunner>(m_services, std::move(ui));
     m_services.pLogImport = m_pLogImport.get();
 }

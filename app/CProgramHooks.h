@@ -5,6 +5,7 @@
 #include <string>
 
 class CMallowbyView;
+class CPlaylist;
 class CPersisIniMDIChildWnd;
 class IVoiceTrackSession;
 class QWidget;
@@ -69,6 +70,10 @@ struct CProgramHooks
     // The recording tools' voice-tracking setup dialog. None: the deck's "Voice Track..." setup
     // is not offered.
     std::function<void()> SetupVoiceTracking;
+    // The recording tools' voice-track naming rule and line insertion, for the log import. None:
+    // the import adds no voice-track lines.
+    std::function<bool(const std::string& name)> IsValidVoiceTrackName;
+    std::function<void(CPlaylist& playlist, int nLine, const std::string& name)> SetImportedVoiceTrackLine;
     // The audio player window takes its four devices and buffer count again after the device
     // sheet's OK. None: there is no audio player window yet.
     std::function<void()> ReapplyAudioPlayerDevices;

@@ -6,6 +6,7 @@
 #include "audio/CAudioObject.h"
 #include "library/ui/CWaveLogView.h"
 #include "players/ui/C10DeckView.h"
+#include "recording/VoiceTrackLines.h"
 #include "recording/ui/CSnipwellDlgWindow.h"
 
 #include <QMetaObject>
@@ -79,6 +80,14 @@ void RegisterRecordingWindows()
         pWindow->setWindowFlag(Qt::Window);
         pWindow->OnRestoreWindowPosition();
         return pWindow;
+    };
+    // The log import's voice tracks follow the naming rule as it is stored when each is checked.
+    theApp.m_programHooks.IsValidVoiceTrackName = [](const std::string& name) {
+        return IsValidFileName(ReadVoiceTrackNaming(theApp.m_iniCache), name);
+    };
+    theApp.m_programHooks.SetImportedVoiceTrackLine = [](CPlaylist& playlist, int nLine, const std::string& name) {
+        CVoiceTrackLines lines(playlist, ReadVoiceTrackNaming(theApp.m_iniCache), theApp.m_strDefaultPlayPath);
+        SetImportedVoiceTrackLine(lines, nLine, name, [](const std::string& line) { theApp.WriteTraceLog(line); });
     };
     // The media log's Help menu puts the open clip recorder back where it opened.
     CWaveLogView::ProgramHooks().RestoreSnipwellWindow = [] {

@@ -1,0 +1,147 @@
+#include "automation/AutomationServices.h"
+#include "automation/BulkEditLines.h"
+#include "automation/CCommandLabel.h"
+#include "automation/CPlaylist.h"
+#include "automation/CommandTypes.h"
+#include "automation/CreatePlaylistCommand.h"
+#include "commands/PlayCommandServices.h"
+#include "recording/VoiceTrackLines.h"
+#include "support/TestFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+// A real playlist saving into a test folder, with voice tracks named by the "VT_" prefix.
+class VoiceTrackLines : public ::testing::Test
+{
+protected:
+    VoiceTrackLines()
+    {
+        m_services.SysdatFolder = [this] { return m_folder.Path("sysdat/"); };
+        SetPlaylistCommandServices(&m_services);
+        RegisterPlayCommands(&m_playServices);
+        m_pPlaylist = std::make_unique<CPlaylist>(m_services);
+    }
+    ~VoiceTrackLines() override
+    {
+        m_pPlaylist.reset();
+        RegisterPlayCommands(nullptr);
+        SetPlaylistCommandServices(nullptr);
+    }
+
+    CVoiceTrackLines Lines() { return CVoiceTrackLines(*m_pPlaylist, VOICE_TRACK_NAMING{}, PlayFolder()); }
+    std::string PlayFolder() { return m_folder.Path("audio/"); }
+
+    void PutPlayWave(int nLine, const std::string& path)
+    {
+        m_pPlaylist->ReplaceLine(nLine, CreatePlaylistCommand(kTypePlayWave));
+        m_pPlaylist->GetLine(nLine)->SetFileName(path);
+    }
+    void PutLabel(int nLine, const std::string& name)
+    {
+        auto pLabel = std::make_unique<CCommandLabel>();
+        pLabel->m_strName = name;
+        m_pPlaylist->ReplaceLine(nLine, std::move(pLabel));
+    }
+    int TypeAt(int nLine) { return m_pPlaylist->GetLine(nLine)->GetType(); }
+    std::string LabelAt(int nLine)
+    {
+        std::string text;
+        m_pPlaylist->GetLine(nLine)->GetLabelText(text);
+        return text;
+    }
+
+    TestFolder m_folder;
+    AUTOMATION_SERVICES m_services;
+    PLAY_COMMAND_SERVICES m_playServices;
+    std::unique_ptr<CPlaylist> m_pPlaylist;
+};
+} // namespace
+
+TEST_F(VoiceTrackLines, ALabelWithItsPlayLineBeforeItIsFoundThere)
+{
+    const std::string path = PlayFolder() + "VT_9001.wav";
+    TestFolder::Write(path, "RIFF");
+    PutPlayWave(9, path);
+    PutLabel(10, "VT_9001");
+    CVoiceTrackLines lines = Lines();
+    EXPECT_EQ(lines.FindNextVoiceTrackLine(10, true), 9);
+    // From the Label itself without accepting the line before, the search goes on past it.
+    PutPlayWave(14, PlayFolder() + "vt_9003.wav");
+    EXPECT_EQ(lines.FindNextVoiceTrackLine(10, false), 14);
+    EXPECT_EQ(lines.FindNextVoiceTrackLine(15, false), -1);
+    EXPECT_EQ(lines.FindPreviousVoiceTrackLine(13), 9);
+    EXPECT_EQ(lines.FindPreviousVoiceTrackLine(8), -1);
+    EXPECT_EQ(m_pPlaylist->GetLineCount(), 2400);
+}
+
+TEST_F(VoiceTrackLines, ALabelAloneGetsItsPlayLineInsertedAndThePlaylistSaved)
+{
+    PutPlayWave(19, PlayFolder() + "Song.wav");
+    PutLabel(20, "VT_9002");
+    CVoiceTrackLines lines = Lines();
+    EXPECT_EQ(lines.FindNextVoiceTrackLine(0, false), 20);
+    ASSERT_EQ(TypeAt(20), kTypePlayWave);
+    const auto* pLine = dynamic_cast<const IFileNameLine*>(m_pPlaylist->GetLine(20));
+    ASSERT_NE(pLine, nullptr);
+    EXPECT_EQ(pLine->GetFileName(), PlayFolder() + "VT_9002.wav");
+    EXPECT_EQ(LabelAt(21), "VT_9002");
+    EXPECT_EQ(m_pPlaylist->GetLineCount(), 2400);
+    EXPECT_TRUE(std::filesystem::exists(m_pPlaylist->DefaultFileName()));
+    // Found again, the Label now has its line and nothing more is inserted.
+    EXPECT_EQ(lines.FindNextVoiceTrackLine(0, false), 20);
+    EXPECT_EQ(TypeAt(22), kTypeSkip);
+}
+
+TEST_F(VoiceTrackLines, OtherLinesAndNamesAreNoVoiceTracks)
+{
+    PutPlayWave(1, PlayFolder() + "Song.wav");
+    PutLabel(2, "Break");
+    PutLabel(3, "VT_");
+    PutPlayWave(4, PlayFolder() + "XVT_1.wav");
+    EXPECT_EQ(Lines().FindNextVoiceTrackLine(0, true), -1);
+    EXPECT_EQ(TypeAt(2), kTypeLabel);
+}
+
+TEST_F(VoiceTrackLines, TheLastTwoLinesAreNotSearched)
+{
+    PutLabel(2398, "VT_1");
+    EXPECT_EQ(Lines().FindNextVoiceTrackLine(2390, true), -1);
+    PutLabel(2397, "VT_2");
+    EXPECT_EQ(Lines().FindNextVoiceTrackLine(2390, true), 2397);
+}
+
+TEST_F(VoiceTrackLines, AnImportedNameIsPlacedInThePlayFolderOnlyWhenBare)
+{
+    struct Case
+    {
+        const char* name;
+        bool bInserted;
+    };
+    const Case cases[] = {
+        {"VT_9005", true}, {"../VT_9005", false}, {"/etc/VT_9005", false}, {"C:VT_9005", false}, {"a\\VT_9005", false},
+    };
+    for (const Case& c : cases)
+    {
+        PutLabel(30, c.name);
+        std::vector<std::string> log;
+        CVoiceTrackLines lines = Lines();
+        EXPECT_EQ(SetImportedVoiceTrackLine(lines, 30, c.name, [&log](const std::string& line) { log.push_back(line); }),
+                  c.bInserted)
+            << c.name;
+        EXPECT_EQ(TypeAt(30), c.bInserted ? kTypePlayWave : kTypeLabel) << c.name;
+        EXPECT_EQ(log.size(), c.bInserted ? 0u : 1u) << c.name;
+        if (c.bInserted)
+        {
+            const auto* pLine = dynamic_cast<const IFileNameLine*>(m_pPlaylist->GetLine(30));
+            EXPECT_EQ(pLine->GetFileName(), PlayFolder() + "VT_9005.wav");
+            m_pPlaylist->DeleteLines(30, 1);
+        }
+    }
+}
