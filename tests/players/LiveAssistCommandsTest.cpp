@@ -3,6 +3,7 @@
 #include "automation/BulkEditLines.h"
 #include "automation/CPlaylist.h"
 #include "automation/CommandTypes.h"
+#include "core/RotationList.h"
 
 #include <filesystem>
 #include <fstream>
@@ -180,6 +181,32 @@ TEST_F(LiveAssistCommandsTest, AnArmedFileGoesInBeforeTheClickedLineAndTheDeckIs
     EXPECT_EQ(console->m_nPendingAction, 0);
     EXPECT_TRUE(std::filesystem::exists(Playlist().DefaultFileName()));
     EXPECT_TRUE(Playlist().m_bModified);
+}
+
+TEST_F(LiveAssistCommandsTest, AnArmedMacroGoesInAsACustomLineBeforeTheClickedLine)
+{
+    PutWave(4, "was-four.wav");
+    console->OnMacro();
+    EXPECT_EQ(console->m_nPendingAction, 0) << "a cancelled chooser arms nothing";
+
+    nChosenMacro = 17;
+    console->OnMacro();
+    EXPECT_EQ(console->m_nPendingAction, CMallowby2Model::kArmMacro);
+    EXPECT_EQ(console->m_nPendingAction, 3);
+    Click(kLine, 4);
+    ASSERT_EQ(Playlist().GetLine(4)->GetType(), 29);
+    auto* pCustom = dynamic_cast<ICustomEntryLine*>(Playlist().GetLine(4));
+    ASSERT_NE(pCustom, nullptr);
+    EXPECT_EQ(pCustom->GetCustomEntry(), 17);
+    EXPECT_EQ(FileOf(5), "was-four.wav") << "the clicked line moved down";
+    EXPECT_EQ(console->m_nPendingAction, 0);
+    EXPECT_TRUE(std::filesystem::exists(Playlist().DefaultFileName())) << "the deck was saved";
+    EXPECT_TRUE(Playlist().m_bModified);
+
+    // The chooser opens on the last macro chosen.
+    nChosenMacro = -1;
+    console->OnMacro();
+    EXPECT_EQ(offeredMacros.back(), 17);
 }
 
 TEST_F(LiveAssistCommandsTest, DecliningToDropLine2400ChangesNothingAndDisarms)
@@ -469,6 +496,109 @@ TEST_F(LiveAssistCommandsTest, ARightClickOnAShowButtonOpensNoMenu)
 
 namespace
 {
+
+// The console choosing a file with the program's rotation engine over real cuts and lists.
+class LiveAssistFileChoiceTest : public LiveAssistFixture
+{
+protected:
+    LiveAssistFileChoiceTest() : engine(rig.cache, 30000)
+    {
+        engine.m_settings.strDefaultPlayPath = audio;
+        engine.Now = [this] { return now; };
+        engine.TickMs = [this] { return rig.nTick; };
+        engine.m_nOpenRetryWaitMs = 1;
+        pRotationEngine = &engine;
+        bObeyDates = true;
+        TEST_CUT expired;
+        expired.strStartDate = "01/01/2019 00:00:00";
+        expired.strStopDate = "01/01/2020 00:00:00";
+        WriteTestCut(audio + "Old.wav", expired);
+        for (const char* name : {"A.wav", "B.wav"})
+            WriteTestCut(audio + name);
+        TestFolder::Write(audio + "Hits.rpl", "[A.wav]\r\n" + std::string(kPlayNextMarker) + "\r\n[B.wav]\r\n");
+        TestFolder::Write(audio + "Stale.rpl", "[Old.wav]\r\n");
+        AttachedConsole();
+    }
+
+    CPlayRotationEngine engine;
+};
+
+TEST_F(LiveAssistFileChoiceTest, AChosenFileOrListArmsWhatItWillPlayOrSaysWhyNot)
+{
+    struct CASE
+    {
+        const char* name;
+        bool bArmed;
+        const char* file;     // under the audio folder, when armed
+        const char* rotation; // under the audio folder, empty when none is kept
+        const char* box;      // the message shown, empty when none
+        LiveAssistIcon icon;
+    };
+    const CASE cases[] = {
+        {"A.wav", true, "A.wav", "", "", LiveAssistIcon::None},
+        {"Hits.rpl", true, "B.wav", "Hits.rpl", "", LiveAssistIcon::None},
+        {"Stale.rpl", false, "", "",
+         "Error: There is no currently valid cart available in this rotation.\nNothing will be saved.",
+         LiveAssistIcon::Error},
+        {"Old.wav", true, "Old.wav", "",
+         "Warning: Warning - This cut has an invalid start and/or stop date and/or time\nand probably should not be "
+         "played over the air.\n\nPlease use care in playing this cut.\n\nStart date: 01/01/2019 00:00:00\n"
+         "Stop date: 01/01/2020 00:00:00",
+         LiveAssistIcon::Warning},
+    };
+    for (const CASE& c : cases)
+    {
+        boxes.clear();
+        icons.clear();
+        console->m_nPendingAction = 0;
+        console->m_strPendingFile = "before";
+        chosenFolder = audio;
+        chosenName = c.name;
+        console->OnSongs();
+        EXPECT_EQ(console->m_nPendingAction, c.bArmed ? CMallowby2Model::kArmFile : 0) << c.name;
+        EXPECT_EQ(console->m_strPendingFile, c.bArmed ? audio + c.file : std::string("before")) << c.name;
+        if (c.bArmed)
+        {
+            EXPECT_EQ(console->m_strPendingRotation, *c.rotation ? audio + c.rotation : std::string()) << c.name;
+        }
+        EXPECT_EQ(boxes, *c.box ? std::vector<std::string>{c.box} : std::vector<std::string>{}) << c.name;
+        EXPECT_EQ(icons, *c.box ? std::vector<LiveAssistIcon>{c.icon} : std::vector<LiveAssistIcon>{}) << c.name;
+    }
+}
+
+TEST_F(LiveAssistFileChoiceTest, SongsSpotsAndNewsKeepTheirFoldersWhileLineMenuInsertRemembersItsChoice)
+{
+    const std::string other = folder.Path("other/");
+    std::filesystem::create_directories(other);
+    WriteTestCut(other + "Elsewhere.wav");
+    chosenFolder = other;
+    chosenName = "Elsewhere.wav";
+    const struct
+    {
+        void (CMallowby2Model::*choose)();
+        int nFolder;
+    } buttons[] = {{&CMallowby2Model::OnSongs, 1}, {&CMallowby2Model::OnSpots, 2}, {&CMallowby2Model::OnNews, 3}};
+    for (const auto& button : buttons)
+    {
+        const std::string before = console->m_strFolder[static_cast<size_t>(button.nFolder)];
+        chooserFolders.clear();
+        (console.get()->*button.choose)();
+        EXPECT_EQ(chooserFolders, std::vector<std::string>{before}) << "opens on its own folder " << button.nFolder;
+        EXPECT_EQ(console->m_strPendingFile, other + "Elsewhere.wav");
+        EXPECT_EQ(console->m_strFolder[static_cast<size_t>(button.nFolder)], before) << button.nFolder;
+        console->m_nPendingAction = 0;
+    }
+
+    // The chooser may give its folder without the closing separator.
+    chosenFolder = folder.Path("other");
+    console->OnContextMenu(kLine, 4);
+    console->OnInsertItem();
+    EXPECT_EQ(console->m_strFolder[0], other) << "remembered, with its separator";
+    auto* pLine = dynamic_cast<IFileNameLine*>(Deck().Playlist().GetLine(4));
+    ASSERT_NE(pLine, nullptr);
+    EXPECT_EQ(pLine->GetFileName(), other + "Elsewhere.wav");
+    EXPECT_EQ(console->m_nPendingAction, 0);
+}
 
 using LiveAssistColorTest = LiveAssistFixture;
 

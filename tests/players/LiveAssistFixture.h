@@ -5,6 +5,7 @@
 #include "automation/RotationTestSupport.h"
 
 #include "audio/CAudioFileHeader.h"
+#include "automation/CPlayRotationEngine.h"
 #include "automation/BulkEditLines.h"
 #include "commands/CCommandPlayWave.h"
 #include "commands/PlayCommandServices.h"
@@ -221,9 +222,16 @@ protected:
         s.strShotClockCategory = shotClockCategory;
         s.Tick = [this] { return rig.nTick; };
         s.Now = [this] { return now; };
-        s.ShowMessage = [this](const std::string& text, const std::string& caption, LiveAssistIcon) {
+        s.ShowMessage = [this](const std::string& text, const std::string& caption, LiveAssistIcon icon) {
             boxes.push_back(caption + ": " + text);
+            icons.push_back(icon);
         };
+        s.pRotationEngine = pRotationEngine;
+        s.nInstantReplayDeck = nInstantReplayDeck;
+        s.WriteNowPlaying = [this](int nDeck, const std::string& path, const CAudioFileHeader* pHeader) {
+            nowPlaying.push_back({nDeck, path, pHeader ? pHeader->Description : "<no header>"});
+        };
+        s.bObeyStartAndStopDates = bObeyDates;
         s.IsCtrlDown = [this] { return bCtrlDown; };
         s.SetClipboardBlock = [this](const std::vector<uint8_t>& block) {
             if (!bClipboardTakes)
@@ -241,6 +249,13 @@ protected:
                 return false;
             choice.strFolder = chosenFolder;
             choice.strName = chosenName;
+            return true;
+        };
+        s.ChooseMacro = [this](int& nMacro) {
+            offeredMacros.push_back(nMacro);
+            if (nChosenMacro < 0)
+                return false;
+            nMacro = nChosenMacro;
             return true;
         };
         s.EditFileMetadata = [this](const std::string& path) { editedFiles.push_back(path); };
@@ -408,6 +423,18 @@ protected:
     bool bClipboardTakes = true;
     int nInsertAnswer = 7; // No
     std::vector<std::string> boxes;
+    std::vector<LiveAssistIcon> icons;
+    CPlayRotationEngine* pRotationEngine = nullptr;
+    bool bObeyDates = false;
+    struct NOW_PLAYING
+    {
+        int nDeck;
+        std::string path;
+        std::string description;
+        bool operator==(const NOW_PLAYING&) const = default;
+    };
+    int nInstantReplayDeck = 0;
+    std::vector<NOW_PLAYING> nowPlaying;
     bool bCtrlDown = false;
     std::string chosenFolder;
     std::string chosenName;
@@ -416,6 +443,8 @@ protected:
     std::vector<std::string> askedNames;
     std::optional<std::string> answerName;
     int nChosenGroup = -1;
+    int nChosenMacro = -1;
+    std::vector<int> offeredMacros;
     std::array<int, 3> chosenBoards{};
     int presetSaves = 0;
     bool bPresetsOnFile = false;

@@ -190,6 +190,66 @@ TEST_F(LiveAssistPresetButtonsTest, AnArmedFileNamesAnUnnamedGroupAndALockKeepsI
     EXPECT_GE(presetSaves, 1);
 }
 
+TEST_F(LiveAssistPresetButtonsTest, LockedPresetsRefuseTheirMenuAndKeepAnArmedDeletion)
+{
+    const std::string cut = WriteCut("keep.wav", 2000);
+    SetButton(2, cut);
+    chosenFolder = audio;
+    chosenName = "keep.wav";
+    console->OnLockPresets();
+    const struct
+    {
+        const char* name;
+        void (CMallowby2Model::*command)();
+    } commands[] = {{"Insert", &CMallowby2Model::OnInsertItem},
+                    {"Delete", &CMallowby2Model::OnDeleteItem},
+                    {"Paste", &CMallowby2Model::OnPasteItem}};
+    for (const auto& command : commands)
+    {
+        boxes.clear();
+        chooserFolders.clear();
+        console->OnContextMenu(kPreset, 5);
+        (console.get()->*command.command)();
+        EXPECT_EQ(boxes, std::vector<std::string>{"Error: You can't change a Preset while they are locked."})
+            << command.name;
+        EXPECT_TRUE(chooserFolders.empty()) << command.name;
+        EXPECT_EQ(groups[0].buttons[5].strFile, "") << command.name;
+    }
+
+    boxes.clear();
+    console->OnDelete();
+    console->OnPresetButton(2);
+    EXPECT_EQ(boxes, std::vector<std::string>{"Error: You can't change a Preset while they are locked."});
+    EXPECT_EQ(console->m_nPendingAction, CMallowby2Model::kArmDelete) << "the deletion stays armed";
+    EXPECT_EQ(groups[0].buttons[2].strFile, cut);
+    EXPECT_TRUE(Playing().empty());
+    console->OnLockPresets();
+    console->OnPresetButton(2);
+    EXPECT_EQ(groups[0].buttons[2].strFile, "");
+    EXPECT_EQ(console->m_nPendingAction, 0);
+}
+
+TEST_F(LiveAssistPresetButtonsTest, APresetStartIsWrittenAsNowPlayingOnlyForAnInstantReplayDeck)
+{
+    const std::string cut = WriteCut("spot.wav", 60000, "Spring sale");
+    for (int nDeck : {0, 4})
+    {
+        console.reset();
+        nInstantReplayDeck = nDeck;
+        nowPlaying.clear();
+        AttachedConsole();
+        SetButton(1, cut);
+        console->OnPresetButton(1);
+        ASSERT_EQ(Playing(), std::vector<int>{1}) << nDeck;
+        if (nDeck == 0)
+            EXPECT_TRUE(nowPlaying.empty());
+        else
+            EXPECT_EQ(nowPlaying, (std::vector<NOW_PLAYING>{{4, cut, "Spring sale"}}));
+        console->OnPresetButton(1);
+        EXPECT_EQ(nowPlaying.size(), nDeck == 0 ? 0u : 1u) << "stopping writes nothing";
+    }
+}
+
 TEST_F(LiveAssistPresetButtonsTest, DragsCopyLinesToPresetsAndMovePresets)
 {
     auto& wave = static_cast<CCommandPlayWave&>(Put(12, kTypePlayWave));
