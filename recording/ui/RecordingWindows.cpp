@@ -8,6 +8,7 @@
 #include "players/ui/C10DeckView.h"
 #include "recording/VoiceTrackLines.h"
 #include "recording/ui/CSnipwellDlgWindow.h"
+#include "recording/ui/RecordNewCartWindows.h"
 
 #include <QMetaObject>
 #include <QPointer>
@@ -74,6 +75,7 @@ C10DeckView* FindOpenTenDeckView()
 
 void RegisterRecordingWindows()
 {
+    RegisterRecordNewCart();
     theApp.m_programHooks.CreateSnipwellWindow = [](QWidget* pParent) -> QWidget* {
         EnsureTenDeckWindow();
         auto* pWindow = new CSnipwellDlgWindow(ProgramSnipwellServices(), ProgramWindowHooks(), pParent);

@@ -1,0 +1,182 @@
+#include "RecordNewCartFixture.h"
+
+#include "core/CIniCache.h"
+#include "recording/ui/CAnnouncementLengthDlg.h"
+#include "recording/ui/CRecordNewWavDlg.h"
+#include "ui/DialogResult.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <filesystem>
+#include <memory>
+
+namespace
+{
+// The record dialog on the fixture's folders, opened without its modal loop.
+class RecordNewWavDlg : public RecordNewCartFixture
+{
+protected:
+    std::unique_ptr<CRecordNewWavDlg> Dialog(RECORD_NEW_WAV_OPTIONS options, const std::string& folder = "")
+    {
+        auto pDialog = std::make_unique<CRecordNewWavDlg>(Services(), std::move(options), folder);
+        return pDialog;
+    }
+
+    template <typename Control>
+    static Control* Find(CRecordNewWavDlg& dialog, int nId)
+    {
+        auto* pControl = dialog.findChild<Control*>(QString::number(nId));
+        EXPECT_NE(pControl, nullptr) << nId;
+        return pControl;
+    }
+    static void Click(CRecordNewWavDlg& dialog, int nId) { Find<QPushButton>(dialog, nId)->click(); }
+    // The test folders are long: the display keeps the last 60 characters.
+    static std::string Display(const std::string& folder) { return "..." + folder.substr(folder.size() - 60); }
+    static std::string Text(CRecordNewWavDlg& dialog, int nId)
+    {
+        return Find<QLineEdit>(dialog, nId)->text().toStdString();
+    }
+};
+} // namespace
+
+TEST_F(RecordNewWavDlg, OpensWithTheStoredChoicesAndTodaysDates)
+{
+    struct Case
+    {
+        int nRadioButton;
+        int nCheckedId;
+        bool bMetadataEnabled;
+    };
+    const Case cases[] = {
+        {0, CRecordNewWavDlg::IDC_AUDIO, true},
+        {1, CRecordNewWavDlg::IDC_PICTURE, false},
+        {2, CRecordNewWavDlg::IDC_VIDEO, false},
+        {3, CRecordNewWavDlg::IDC_ANNOUNCEMENT, true},
+    };
+    for (const Case& c : cases)
+    {
+        RECORD_NEW_WAV_OPTIONS options;
+        options.nRadioButton = c.nRadioButton;
+        options.strStatus = "Active";
+        options.statusNames = {"Active", "Hold"};
+        options.bCheckOverwriteBox = c.nRadioButton == 3;
+        options.cartAliasLines = {"Spots: 100-199 ID Digits=3 .wav /audio/spots/"};
+        auto pDialog = Dialog(options);
+        pDialog->SetFixedTargetPath("promo-07-03");
+        ASSERT_TRUE(pDialog->OnInitDialog());
+        CRecordNewWavDlg& dialog = *pDialog;
+        EXPECT_TRUE(Find<QRadioButton>(dialog, c.nCheckedId)->isChecked()) << c.nRadioButton;
+        EXPECT_EQ(Find<QLineEdit>(dialog, CRecordNewWavDlg::IDC_DESCRIPTION)->isEnabled(), c.bMetadataEnabled);
+        EXPECT_EQ(Text(dialog, CRecordNewWavDlg::IDC_SAVED_BY), "ann");
+        EXPECT_EQ(Text(dialog, CRecordNewWavDlg::IDC_START_DATE), "07/03/2026");
+        EXPECT_EQ(Text(dialog, CRecordNewWavDlg::IDC_START_TIME), "00:00:00");
+        EXPECT_EQ(Text(dialog, CRecordNewWavDlg::IDC_STOP_DATE), "07/10/2026");
+        EXPECT_EQ(Text(dialog, CRecordNewWavDlg::IDC_STOP_TIME), "23:59:59");
+        EXPECT_EQ(Find<QComboBox>(dialog, CRecordNewWavDlg::IDC_STATUS)->currentText(), "Active");
+        EXPECT_EQ(Find<QComboBox>(dialog, CRecordNewWavDlg::IDC_CART_ALIASES)->currentText().toStdString(),
+                  options.cartAliasLines[0]);
+        EXPECT_EQ(Text(dialog, CRecordNewWavDlg::IDC_FILENAME), "promo-07-03");
+        EXPECT_EQ(Find<QCheckBox>(dialog, CRecordNewWavDlg::IDC_OVERWRITE)->isChecked(), c.nRadioButton == 3);
+        EXPECT_FALSE(Find<QPushButton>(dialog, CRecordNewWavDlg::IDC_SELECT_FOLDER)->isEnabled());
+        EXPECT_EQ(Find<QLabel>(dialog, CRecordNewWavDlg::IDC_FOLDER_DISPLAY)->text().toStdString(), Display(Cuts()));
+        EXPECT_EQ(Find<QListWidget>(dialog, CRecordNewWavDlg::IDC_FOLDERS)->count(), 2);
+    }
+}
+
+TEST_F(RecordNewWavDlg, OkOpensAFolderThenMakesTheCutWithTheTypedMetadata)
+{
+    auto pDialog = Dialog({});
+    ASSERT_TRUE(pDialog->OnInitDialog());
+    CRecordNewWavDlg& dialog = *pDialog;
+    auto* pFolders = Find<QListWidget>(dialog, CRecordNewWavDlg::IDC_FOLDERS);
+    pFolders->setCurrentRow(1);
+    EXPECT_EQ(Find<QLabel>(dialog, CRecordNewWavDlg::IDC_FOLDER_DISPLAY)->text().toStdString(), Display(Music()));
+
+    Click(dialog, IDOK);
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    ASSERT_EQ(pFolders->count(), 3);
+    EXPECT_EQ(pFolders->item(0)->text(), "CURRENT_FOLDER");
+    pFolders->setCurrentRow(1);
+    Find<QLineEdit>(dialog, CRecordNewWavDlg::IDC_FILENAME)->setText("Bed");
+    Find<QLineEdit>(dialog, CRecordNewWavDlg::IDC_DESCRIPTION)->setText("Jazz bed");
+    Find<QPlainTextEdit>(dialog, CRecordNewWavDlg::IDC_TAG1)->setPlainText("line one\nline two");
+    Click(dialog, CRecordNewWavDlg::IDC_RESET_START);
+    Click(dialog, IDOK);
+
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    const std::string path = Music() + "Jazz/bed.wav";
+    EXPECT_EQ(dialog.GetNewFilePath(), path);
+    EXPECT_EQ(dialog.GetTargetFolder(), Music() + "Jazz/");
+    EXPECT_EQ(dialog.GetAliasForm(), "Music/Jazz");
+    EXPECT_EQ(TaggedValue(path, "DESC"), "Jazz bed");
+    EXPECT_EQ(TaggedValue(path, "TAG1"), "line one<BR>line two");
+    EXPECT_EQ(TaggedValue(path, "STRT"), " ");
+    EXPECT_EQ(TaggedValue(path, "STOP"), "07/10/2026 23:59:59");
+    EXPECT_TRUE(m_messages.empty());
+}
+
+TEST_F(RecordNewWavDlg, AnAssignedCartWarnsOnEveryFolderChangeAndStillMakesTheCut)
+{
+    RECORD_NEW_WAV_OPTIONS options;
+    options.bAdvancedNavigation = true;
+    options.cartAliasLines = {"Spots"};
+    int nAsked = -1;
+    options.AssignCart = [&](int nIndex, std::string& name, std::string& folder) {
+        nAsked = nIndex;
+        name = "ID101.wav";
+        folder = Music() + "Rock/";
+        return true;
+    };
+    options.ChooseFolder = [](const std::string&) -> std::optional<std::string> {
+        ADD_FAILURE() << "the chooser opened under a cart alias";
+        return std::nullopt;
+    };
+    auto pDialog = Dialog(options);
+    ASSERT_TRUE(pDialog->OnInitDialog());
+    CRecordNewWavDlg& dialog = *pDialog;
+    Click(dialog, CRecordNewWavDlg::IDC_ASSIGN_CART);
+    EXPECT_EQ(nAsked, 0);
+    EXPECT_EQ(Text(dialog, CRecordNewWavDlg::IDC_FILENAME), "ID101.wav");
+    auto* pFolders = Find<QListWidget>(dialog, CRecordNewWavDlg::IDC_FOLDERS);
+    EXPECT_FALSE(pFolders->isEnabled());
+
+    for (int nId : {CRecordNewWavDlg::IDC_NAV_UP, CRecordNewWavDlg::IDC_NAV_DOWN, CRecordNewWavDlg::IDC_SELECT_FOLDER})
+        Click(dialog, nId);
+    ASSERT_EQ(m_messages.size(), 3U);
+    EXPECT_EQ(m_messages[0], kCartAliasLockText);
+    Click(dialog, IDOK);
+    EXPECT_EQ(m_messages.size(), 4U);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    // An audio cut's name is lower case, the assigned one too.
+    EXPECT_EQ(dialog.GetNewFilePath(), Music() + "Rock/id101.wav");
+    EXPECT_TRUE(std::filesystem::exists(dialog.GetNewFilePath()));
+}
+
+TEST_F(RecordNewWavDlg, TheAnnouncementLengthIsOfferedAndKept)
+{
+    CIniCache store;
+    store.m_strDefaultFile = m_folder.Path("user.ini");
+    store.PutInt("Record New Wave", "Announcement Length", 30);
+    CAnnouncementLengthDlg dialog(store);
+    dialog.OnInitDialog();
+    auto* pLength = dialog.findChild<QLineEdit*>(QString::number(CAnnouncementLengthDlg::IDC_LENGTH));
+    ASSERT_NE(pLength, nullptr);
+    EXPECT_EQ(pLength->text(), "30");
+    // Only whole seconds from zero are taken.
+    pLength->setText("-4");
+    EXPECT_FALSE(pLength->hasAcceptableInput());
+    dialog.OnOK();
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    pLength->setText("45");
+    dialog.OnOK();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.m_nLength, 45);
+    EXPECT_EQ(store.GetInt("Record New Wave", "Announcement Length", 0, false), 45);
+}
