@@ -7,13 +7,13 @@
 #include "ui/DialogResult.h"
 #include "ui/WithControlId.h"
 
-#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -131,17 +131,6 @@ void CRecordNewWavDlg::BuildControls()
     connect(pHome, &QPushButton::clicked, this, &CRecordNewWavDlg::OnHome);
     connect(pDown, &QPushButton::clicked, this, &CRecordNewWavDlg::OnNavigateDown);
     connect(pUp, &QPushButton::clicked, this, &CRecordNewWavDlg::OnNavigateUp);
-    // The arrows move through the folders wherever the focus is.
-    auto* pDownKeys = new QAction(this);
-    pDownKeys->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Right), QKeySequence(Qt::Key_Right)});
-    pDownKeys->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    connect(pDownKeys, &QAction::triggered, this, &CRecordNewWavDlg::OnNavigateDown);
-    auto* pUpKeys = new QAction(this);
-    pUpKeys->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Left), QKeySequence(Qt::Key_Left)});
-    pUpKeys->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    connect(pUpKeys, &QAction::triggered, this, &CRecordNewWavDlg::OnNavigateUp);
-    addAction(pDownKeys);
-    addAction(pUpKeys);
 
     m_pSavedBy = WithControlId(new QLineEdit(this), IDC_SAVED_BY);
     m_pCategory = EditableCombo(this, IDC_CATEGORY, {});
@@ -215,6 +204,33 @@ void CRecordNewWavDlg::BuildControls()
             m_options.ShowHelp("RecordNewWaveDlg");
     });
     pRight->addRow(pButtons);
+    // The arrows move through the folders wherever the focus is, before the control sees them.
+    for (QWidget* pChild : findChildren<QWidget*>())
+        pChild->installEventFilter(this);
+}
+
+bool CRecordNewWavDlg::eventFilter(QObject* pWatched, QEvent* pEvent)
+{
+    if (pEvent->type() == QEvent::KeyPress || pEvent->type() == QEvent::ShortcutOverride)
+    {
+        const auto* pKey = static_cast<QKeyEvent*>(pEvent);
+        const Qt::KeyboardModifiers modifiers = pKey->modifiers() & ~Qt::KeypadModifier;
+        const bool bArrow = pKey->key() == Qt::Key_Right || pKey->key() == Qt::Key_Left;
+        if (bArrow && (modifiers == Qt::NoModifier || modifiers == Qt::ControlModifier))
+        {
+            // The override is only claimed, so that the key press itself arrives here.
+            pEvent->accept();
+            if (pEvent->type() == QEvent::KeyPress)
+            {
+                if (pKey->key() == Qt::Key_Right)
+                    OnNavigateDown();
+                else
+                    OnNavigateUp();
+            }
+            return true;
+        }
+    }
+    return QDialog::eventFilter(pWatched, pEvent);
 }
 
 void CRecordNewWavDlg::SetFixedTargetPath(const std::string& fileName)

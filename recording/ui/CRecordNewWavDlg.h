@@ -108,6 +108,9 @@ public slots:
     void OnAssignCart();
     void OnFolderDoubleClicked();
 
+protected:
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
+
 private:
     void BuildControls();
     void OnFolderRowChanged(int nRow);

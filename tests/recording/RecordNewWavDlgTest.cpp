@@ -1,20 +1,27 @@
 #include "RecordNewCartFixture.h"
 
+#include "app/CQVApp.h"
 #include "core/CIniCache.h"
 #include "recording/ui/CAnnouncementLengthDlg.h"
 #include "recording/ui/CRecordNewWavDlg.h"
+#include "recording/ui/RecordNewCartWindows.h"
 #include "ui/DialogResult.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 
+#include <cstdio>
 #include <filesystem>
+#include <tuple>
 #include <memory>
 
 namespace
@@ -35,6 +42,13 @@ protected:
         auto* pControl = dialog.findChild<Control*>(QString::number(nId));
         EXPECT_NE(pControl, nullptr) << nId;
         return pControl;
+    }
+    static void PressKey(QWidget* pTarget, Qt::Key key, Qt::KeyboardModifiers modifiers)
+    {
+        QKeyEvent override(QEvent::ShortcutOverride, key, modifiers);
+        QApplication::sendEvent(pTarget, &override);
+        QKeyEvent press(QEvent::KeyPress, key, modifiers);
+        QApplication::sendEvent(pTarget, &press);
     }
     static void Click(CRecordNewWavDlg& dialog, int nId) { Find<QPushButton>(dialog, nId)->click(); }
     // The test folders are long: the display keeps the last 60 characters.
@@ -98,6 +112,14 @@ TEST_F(RecordNewWavDlg, OkOpensAFolderThenMakesTheCutWithTheTypedMetadata)
     auto* pFolders = Find<QListWidget>(dialog, CRecordNewWavDlg::IDC_FOLDERS);
     pFolders->setCurrentRow(1);
     EXPECT_EQ(Find<QLabel>(dialog, CRecordNewWavDlg::IDC_FOLDER_DISPLAY)->text().toStdString(), Display(Music()));
+
+    // The arrows walk the folders even from the name box.
+    auto* pName = Find<QLineEdit>(dialog, CRecordNewWavDlg::IDC_FILENAME);
+    PressKey(pName, Qt::Key_Right, Qt::NoModifier);
+    EXPECT_EQ(pFolders->count(), 3);
+    PressKey(pName, Qt::Key_Left, Qt::ControlModifier);
+    ASSERT_EQ(pFolders->count(), 2);
+    EXPECT_EQ(pFolders->currentRow(), 1);
 
     Click(dialog, IDOK);
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
@@ -179,4 +201,61 @@ TEST_F(RecordNewWavDlg, TheAnnouncementLengthIsOfferedAndKept)
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(dialog.m_nLength, 45);
     EXPECT_EQ(store.GetInt("Record New Wave", "Announcement Length", 0, false), 45);
+}
+
+TEST_F(RecordNewWavDlg, TheRecordCommandMakesTheCutAndHandsItOn)
+{
+    // The program's own seam, on the fixture's home folder and custom folders.
+    const STATION_CONFIG savedConfig = theApp.m_stationConfig;
+    const CShellHooks savedShell = theApp.m_shellHooks;
+    const CUiHooks savedUi = theApp.m_uiHooks;
+    std::snprintf(theApp.m_stationConfig.szHomeFolder, sizeof theApp.m_stationConfig.szHomeFolder, "%s",
+                  m_folder.Path("home/").c_str());
+    theApp.m_iniCache.RemoveAll();
+    theApp.m_iniCache.m_strDefaultFile = m_folder.Path("Program.ini");
+    theApp.m_customFolderSource = [this](bool) { return m_folders; };
+    theApp.m_strUserName = "ann";
+    theApp.m_bAllowRecord = true;
+    std::vector<std::string> opened;
+    theApp.m_shellHooks.ShellOpen = [&](const std::string& path) { opened.push_back(path); };
+    theApp.m_uiHooks.MessageBoxCaptioned = [this](const std::string& text, const std::string&) {
+        m_messages.push_back(text);
+    };
+    RegisterRecordNewCart();
+
+    for (const auto& [typed, nRadio, file, folderAfter] :
+         {std::tuple{"Hello", 0, "hello.wav", "Jazz/"}, std::tuple{"Promo", 3, "Promo.wav", "Jazz"}})
+    {
+        theApp.m_nRecordNewWaveRadioButton = nRadio;
+        theApp.m_iniCache.PutInt("Record New Wave", "Announcement Length", 1);
+        theApp.m_strLastRecordFolder = Music() + "Jazz";
+        QTimer::singleShot(0, [name = std::string(typed)] {
+            auto* pDialog = qobject_cast<CRecordNewWavDlg*>(QApplication::activeModalWidget());
+            ASSERT_NE(pDialog, nullptr);
+            pDialog->findChild<QLineEdit*>(QString::number(CRecordNewWavDlg::IDC_FILENAME))->setText(QString::fromStdString(name));
+            // The announcement's length dialog comes up on OK, with the stored length.
+            QTimer::singleShot(0, [] {
+                if (auto* pLength = qobject_cast<CAnnouncementLengthDlg*>(QApplication::activeModalWidget()))
+                    pLength->OnOK();
+            });
+            pDialog->findChild<QPushButton*>(QString::number(IDOK))->click();
+        });
+        opened.clear();
+        theApp.OnRecord();
+        ASSERT_EQ(opened.size(), 1U) << typed;
+        EXPECT_EQ(opened[0], Music() + "Jazz/" + file);
+        EXPECT_TRUE(std::filesystem::exists(opened[0]));
+        // A cut's folder is remembered as the dialog ends it; an announcement leaves it alone.
+        EXPECT_EQ(theApp.m_strLastRecordFolder, Music() + folderAfter) << typed;
+    }
+    EXPECT_EQ(TestFolder::Read(Music() + "Jazz/Promo.wav").size() > 44 + 176400U, true);
+    EXPECT_TRUE(m_messages.empty());
+
+    theApp.m_programHooks.RecordNewCut = nullptr;
+    theApp.m_stationConfig = savedConfig;
+    theApp.m_shellHooks = savedShell;
+    theApp.m_uiHooks = savedUi;
+    theApp.m_customFolderSource = nullptr;
+    theApp.m_nRecordNewWaveRadioButton = 0;
+    theApp.m_iniCache.RemoveAll();
 }
