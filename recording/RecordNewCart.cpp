@@ -20,6 +20,8 @@
 #include <ctime>
 #include <vector>
 
+#include <unistd.h>
+
 namespace
 {
 constexpr const char* kCurrentFolderEnding = "/CURRENT_FOLDER/";
@@ -52,7 +54,8 @@ std::string Slashed(std::string path)
     return path;
 }
 
-bool FileExists(const std::string& path) { return CFileName(path).Exists(); }
+// The name as typed: '?' and '*' are letters of a new file here, not wildcards.
+bool FileExists(const std::string& path) { return ::access(ResolvePath(path).c_str(), F_OK) == 0; }
 
 std::string ReplaceAll(std::string text, const std::string& from, const std::string& to)
 {

@@ -197,6 +197,16 @@ TEST_F(RecordNewCart, AnExistingCutIsRefusedOrOverwrittenAsTheOperatorSays)
         EXPECT_FALSE(Exists(Cuts() + "x.rpl")) << c.what;
     }
 
+    // Wildcard letters name a file of their own.
+    m_questions.clear();
+    TestFolder::Write(Cuts() + "ab.wav", "other cut");
+    auto pWild = Recorder(Cuts());
+    ASSERT_TRUE(pWild->Open());
+    pWild->m_strFileName = "a?";
+    EXPECT_TRUE(pWild->OnOK());
+    EXPECT_TRUE(Exists(Cuts() + "a?.wav"));
+    EXPECT_TRUE(m_questions.empty());
+
     // A rotation of 99 cuts takes no more.
     m_messages.clear();
     m_bAnswerYes = true;
