@@ -466,6 +466,24 @@ bool CRecordNewCart::ConfirmOverwrite()
     return m_services.AskYesNo("Destination File Exists\rWould You like to overwrite the existing file?", "");
 }
 
+void CRecordNewCart::RefuseExistingFile()
+{
+    m_services.MessageBox(
+        fmt::sprintf("%s already exists.\nYou must specify a new filename.", GetFileNameFromPath(m_strNewFilePath)), "");
+}
+
+bool CRecordNewCart::MayTakeNewFilePath()
+{
+    if (!FileExists(m_strNewFilePath))
+        return true;
+    if (!m_bOverwrite)
+    {
+        RefuseExistingFile();
+        return false;
+    }
+    return ConfirmOverwrite();
+}
+
 bool CRecordNewCart::CopyTemplate(const std::string& templatePath)
 {
     if (CopyLocalFile(templatePath, m_strNewFilePath, false))
@@ -495,9 +513,7 @@ bool CRecordNewCart::CreateAudioCut()
                                      "number,\nand add this as a rotation?",
                                      ""))
             {
-                m_services.MessageBox(
-                    fmt::sprintf("%s already exists.\nYou must specify a new filename.", GetFileNameFromPath(m_strNewFilePath)),
-                    "");
+                RefuseExistingFile();
                 return false;
             }
             const std::string existing = m_strNewFilePath;
@@ -545,18 +561,8 @@ bool CRecordNewCart::CreateByCopy(const std::string& templateName)
     OnFolderSelChange();
     m_strTargetFolder = WithoutCurrentFolder(m_strTargetFolder);
     BuildName();
-    if (FileExists(m_strNewFilePath))
-    {
-        if (!m_bOverwrite)
-        {
-            m_services.MessageBox(
-                fmt::sprintf("%s already exists.\nYou must specify a new filename.", GetFileNameFromPath(m_strNewFilePath)),
-                "");
-            return false;
-        }
-        if (!ConfirmOverwrite())
-            return false;
-    }
+    if (!MayTakeNewFilePath())
+        return false;
     return CopyTemplate(TemplatePath(templateName));
 }
 
@@ -565,18 +571,8 @@ bool CRecordNewCart::CreateAnnouncement()
     OnFolderSelChange();
     m_strTargetFolder = WithoutCurrentFolder(m_strTargetFolder);
     BuildName();
-    if (FileExists(m_strNewFilePath))
-    {
-        if (!m_bOverwrite)
-        {
-            m_services.MessageBox(
-                fmt::sprintf("%s already exists.\nYou must specify a new filename.", GetFileNameFromPath(m_strNewFilePath)),
-                "");
-            return false;
-        }
-        if (!ConfirmOverwrite())
-            return false;
-    }
+    if (!MayTakeNewFilePath())
+        return false;
     const std::optional<int64_t> seconds = m_services.AskAnnouncementLength();
     if (!seconds)
         return false;

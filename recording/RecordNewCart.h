@@ -167,6 +167,9 @@ private:
     bool CreateRotationCut(const std::string& existingPath, const std::string& base, const std::string& extension);
     bool CopyTemplate(const std::string& templatePath);
     bool ConfirmOverwrite();
+    void RefuseExistingFile();
+    // A file in the way is replaced only with the overwrite box checked and the operator's Yes.
+    bool MayTakeNewFilePath();
     void WriteHeader();
     void BuildName();
     std::string TemplatePath(const std::string& name) const;
