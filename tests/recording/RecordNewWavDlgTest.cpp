@@ -213,6 +213,11 @@ TEST_F(RecordNewWavDlg, TheRecordCommandMakesTheCutAndHandsItOn)
                   m_folder.Path("home/").c_str());
     theApp.m_iniCache.RemoveAll();
     theApp.m_iniCache.m_strDefaultFile = m_folder.Path("Program.ini");
+    // The cart alias ranges and the name lists are read from the station's files.
+    const std::string savedSystemFile = theApp.m_iniCache.m_strSystemFile;
+    theApp.m_iniCache.m_strSystemFile = m_folder.Path("home/System.ini");
+    std::snprintf(theApp.m_stationConfig.szUserFolder, sizeof theApp.m_stationConfig.szUserFolder, "%s",
+                  m_folder.Path("user/").c_str());
     theApp.m_customFolderSource = [this](bool) { return m_folders; };
     theApp.m_strUserName = "ann";
     theApp.m_bAllowRecord = true;
@@ -258,4 +263,5 @@ TEST_F(RecordNewWavDlg, TheRecordCommandMakesTheCutAndHandsItOn)
     theApp.m_customFolderSource = nullptr;
     theApp.m_nRecordNewWaveRadioButton = 0;
     theApp.m_iniCache.RemoveAll();
+    theApp.m_iniCache.m_strSystemFile = savedSystemFile;
 }
