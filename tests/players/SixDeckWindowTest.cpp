@@ -223,3 +223,22 @@ TEST_F(SixDeckWindowTest, TheDeviceDialogListsTheDevicesAndKeepsAnUnchosenNumber
     dialog.OnOK();
     EXPECT_EQ(dialog.m_nDevice, (std::array{-1, -1, 0, 7, 1, 1})) << "\"--\" is -1; an unlisted number stays";
 }
+
+TEST_F(SixDeckWindowTest, AFixedLayoutKeepsTheWindowOpenAndClosingStopsEveryDeck)
+{
+    OpenWindow();
+    Cut("One.wav");
+    LoadByButton(1, "One.wav");
+    QTest::mouseClick(Button(kPlay + 1), Qt::LeftButton);
+    ASSERT_EQ(rig.devices.GetOpenOutputCount(), 1);
+    theApp.m_bSplitScreenMode = true;
+    Frame()->close();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(View()) << "the close box does nothing in a fixed layout";
+    EXPECT_EQ(View()->Decks().State(1), LiveAssistDeckState::Playing);
+    theApp.m_bSplitScreenMode = false;
+    Frame()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(theApp.m_pSixDeckTemplate->GetFrames().empty());
+    EXPECT_EQ(rig.devices.GetOpenOutputCount(), 0) << "the playing deck's output is closed with the window";
+}
