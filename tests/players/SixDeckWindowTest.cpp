@@ -9,6 +9,7 @@
 #include "ui/CWaveDeck.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLabel>
@@ -241,4 +242,45 @@ TEST_F(SixDeckWindowTest, AFixedLayoutKeepsTheWindowOpenAndClosingStopsEveryDeck
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(theApp.m_pSixDeckTemplate->GetFrames().empty());
     EXPECT_EQ(rig.devices.GetOpenOutputCount(), 0) << "the playing deck's output is closed with the window";
+}
+
+TEST_F(SixDeckWindowTest, TheProgramsChooserAndDeviceDialogServeTheDecks)
+{
+    RegisterSixDeck();
+    const LIVEASSIST_DECK_SERVICES app = CLiveAssistView::ServicesFactory()();
+    const auto savedSelectFile = theApp.m_programHooks.SelectFile;
+    FILE_CHOICE_REQUEST seen;
+    theApp.m_programHooks.SelectFile = [&seen](FILE_CHOICE_REQUEST& request) {
+        seen = request;
+        request.strFolder = "/cuts/";
+        request.strFile = "Song.mp3";
+        return true;
+    };
+    LIVEASSIST_DECK_FILE_CHOICE choice;
+    choice.strPrompt = "Please select/enter the sound file to load:";
+    choice.strHelpTopic = "6DeckAddWaveDlg";
+    choice.strFileTypes = CLiveAssistDecks::kFileTypes;
+    choice.nMaxNameLength = 260;
+    const bool bChosen = app.ChooseFile(choice);
+    theApp.m_programHooks.SelectFile = savedSelectFile;
+    ASSERT_TRUE(bChosen);
+    EXPECT_EQ(choice.strFolder + choice.strFile, "/cuts/Song.mp3");
+    EXPECT_EQ(seen.strPrompt, choice.strPrompt);
+    EXPECT_EQ(seen.strHelpTopic, "6DeckAddWaveDlg");
+    EXPECT_EQ(seen.strFileTypes, "wav|mp2|mp3|rpl|rot|txt|3gp|AIFF|OGG|mp1");
+    EXPECT_EQ(seen.nMaxNameLength, 260);
+    EXPECT_FALSE(seen.bExcludeTextFiles);
+
+    // The device dialog as the program runs it: deck 1 set to "--", OK.
+    QTimer::singleShot(0, [] {
+        auto* pDialog = qobject_cast<CLiveAssistAudioBoardSelectDlg*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(pDialog);
+        pDialog->List(0)->setCurrentIndex(0);
+        for (auto* pButton : pDialog->findChildren<QPushButton*>())
+            if (pButton->text() == "&OK")
+                pButton->click();
+    });
+    std::array<int, 6> devices{0, 0, 0, 0, 0, 0};
+    ASSERT_TRUE(app.RunDeviceDialog(devices));
+    EXPECT_EQ(devices, (std::array{-1, 0, 0, 0, 0, 0}));
 }
