@@ -3,11 +3,11 @@
 #include "app/CQVApp.h"
 #include "app/ProgramCommands.h"
 #include "players/ui/CLiveAssistFrame.h"
+#include "players/ui/ViewKeys.h"
 #include "ui/CWaveDeck.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -227,35 +227,11 @@ QAction* CLiveAssistView::Action(int nId) const
     return found == m_actions.end() ? nullptr : found->second;
 }
 
-QAction* CLiveAssistView::KeyAction(const QKeyEvent& key) const
-{
-    const QKeyCombination pressed = key.keyCombination();
-    const QKeyCombination offKeypad(pressed.keyboardModifiers() & ~Qt::KeypadModifier, pressed.key());
-    for (const QKeyCombination& combination : {pressed, offKeypad})
-        for (QAction* pAction : actions())
-            for (const QKeySequence& sequence : pAction->shortcuts())
-                if (sequence.count() == 1 && sequence[0] == combination)
-                    return pAction;
-    return nullptr;
-}
-
 bool CLiveAssistView::eventFilter(QObject* pWatched, QEvent* pEvent)
 {
     // While the player has the focus its keys go before the main window's and before the focus
-    // chain (Tab selects the next deck): the override claims the key, the press runs the command.
-    if (pEvent->type() == QEvent::ShortcutOverride || pEvent->type() == QEvent::KeyPress)
-    {
-        auto* pWidget = qobject_cast<QWidget*>(pWatched);
-        if (pWidget && (pWidget == this || isAncestorOf(pWidget)))
-            if (QAction* pAction = KeyAction(*static_cast<QKeyEvent*>(pEvent)))
-            {
-                pEvent->accept();
-                if (pEvent->type() == QEvent::KeyPress && pAction->isEnabled())
-                    pAction->trigger();
-                return true;
-            }
-    }
-    return CView::eventFilter(pWatched, pEvent);
+    // chain, so that Tab selects the next deck.
+    return TakeViewKey(this, pWatched, pEvent) || CView::eventFilter(pWatched, pEvent);
 }
 
 void CLiveAssistView::OnInitialUpdate()

@@ -8,7 +8,6 @@
 #include <map>
 
 class QAction;
-class QKeyEvent;
 class QMenuBar;
 class QTimer;
 class QToolBar;
@@ -49,8 +48,6 @@ private:
     QMenuBar* CreateMenus();
     QAction* AddCommand(QWidget* pMenu, const QString& text, int nId, const QList<QKeySequence>& keys);
     void UpdateDeck(int nDeck);
-    // The command whose key this is, the keypad's digits standing for the others too.
-    QAction* KeyAction(const QKeyEvent& key) const;
 
     CPumpedAudioQueue m_audioQueue;
     CLiveAssistDecks m_decks;
