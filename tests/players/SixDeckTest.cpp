@@ -142,7 +142,7 @@ TEST_F(SixDeckTest, TheDeckTextIsNameLengthAndDescription)
     Open();
     Cut("Described.wav", 42300, "Morning show opener");
     Cut("Plain.wav", 3000);
-    TestFolder::Write(audio + "Broken.wav", "RIFF");
+    TestFolder::Write(audio + "Broken.wav", std::string("RIFF\x04\0\0\0WAVE", 12));
     struct CASE
     {
         const char* file;
@@ -152,6 +152,7 @@ TEST_F(SixDeckTest, TheDeckTextIsNameLengthAndDescription)
     const CASE cases[] = {
         {"Described.wav", "Described.wav\r\n00:00:42\r\nMorning show opener", ""},
         {"Plain.wav", "Plain.wav\r\n00:00:03\r\n", ""},
+        {"Broken.wav", "Broken.wav\r\n\r\n", ""}, // readable, but no audio to measure
         {"Missing.wav", "Error", "Cannot open Audio File to retrieve audio info"},
     };
     for (const CASE& c : cases)
@@ -168,7 +169,7 @@ TEST_F(SixDeckTest, TheDeckTextIsNameLengthAndDescription)
     EXPECT_EQ(decks->State(2), State::Ready);
     EXPECT_TRUE(messages.empty());
 
-    ASSERT_EQ(choices.size(), 3u);
+    ASSERT_EQ(choices.size(), 4u);
     EXPECT_EQ(choices[0].strPrompt, "Please select/enter the sound file to load:");
     EXPECT_EQ(choices[0].strHelpTopic, "6DeckAddWaveDlg");
     EXPECT_EQ(choices[0].strFileTypes, "wav|mp2|mp3|rpl|rot|txt|3gp|AIFF|OGG|mp1");
