@@ -3,11 +3,11 @@
 #include "players/ui/CMallowby2View.h"
 
 #include "automation/CMallowbyView.h"
+#include "players/ui/ViewKeys.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QContextMenuEvent>
-#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -171,36 +171,11 @@ void CMallowby2View::CreateKeys()
     }
 }
 
-QAction* CMallowby2View::KeyAction(const QKeyEvent& key) const
-{
-    // A keypad key also stands for the same key off the keypad, as the shortcut map takes it.
-    const QKeyCombination pressed = key.keyCombination();
-    const QKeyCombination offKeypad(pressed.keyboardModifiers() & ~Qt::KeypadModifier, pressed.key());
-    for (const QKeyCombination& combination : {pressed, offKeypad})
-        for (QAction* pAction : actions())
-            for (const QKeySequence& sequence : pAction->shortcuts())
-                if (sequence.count() == 1 && sequence[0] == combination)
-                    return pAction;
-    return nullptr;
-}
-
 bool CMallowby2View::eventFilter(QObject* pWatched, QEvent* pEvent)
 {
     // While the console has the focus its keys go before the main window's (F7, Ctrl+F2, the
-    // mnemonics of its menus): the override claims the key, the key press then runs the command.
-    if (pEvent->type() == QEvent::ShortcutOverride || pEvent->type() == QEvent::KeyPress)
-    {
-        auto* pWidget = qobject_cast<QWidget*>(pWatched);
-        if (pWidget && (pWidget == this || isAncestorOf(pWidget)))
-            if (QAction* pAction = KeyAction(*static_cast<QKeyEvent*>(pEvent)))
-            {
-                pEvent->accept();
-                if (pEvent->type() == QEvent::KeyPress && pAction->isEnabled())
-                    pAction->trigger();
-                return true;
-            }
-    }
-    return CView::eventFilter(pWatched, pEvent);
+    // mnemonics of its menus).
+    return TakeViewKey(this, pWatched, pEvent) || CView::eventFilter(pWatched, pEvent);
 }
 
 void CMallowby2View::ConnectButtons()

@@ -8,7 +8,6 @@
 #include <map>
 #include <memory>
 
-class QKeyEvent;
 class QMenu;
 class QMenuBar;
 class QRegion;
@@ -86,8 +85,6 @@ private:
     void CreateKeys();                                            // CMallowby2Commands.cpp
     void ConnectButtons();
     bool RunConsoleCommand(int nId);
-    // The console's own action for a key, null when the console has none.
-    QAction* KeyAction(const QKeyEvent& key) const;
     QPoint CentreOf(int nId) const;
     void HandleAudioMessage(unsigned nMessage, int nIdentifier);
     // Where the controls lie on the form.

@@ -9,6 +9,7 @@
 #include "players/ui/C10DeckFrame.h"
 #include "players/ui/CMallowby2Frame.h"
 #include "players/ui/CMallowby2View.h"
+#include "players/ui/CLiveAssistView.h"
 #include "players/ui/CQVCartView.h"
 #include "ui/CopyFileOnThread.h"
 
@@ -22,6 +23,7 @@ void RegisterOnAirWindows()
     CRuntimeClass<CPersisIniMDIChildWnd>::Register<CMallowby2Frame>("CMallowby2Frame");
     RegisterLiveAssistConsole();
     RegisterAudioPlayer();
+    RegisterSixDeck();
     theApp.m_programHooks.ShowLiveAssistConsole = [](int nDeckIndex) {
         theApp.m_nLiveAssistDeck = nDeckIndex;
         theApp.OnZureZizero();

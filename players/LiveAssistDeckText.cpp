@@ -1,0 +1,111 @@
+// What a six-deck display shows of a file: its name, its length and the description of its
+// tagged metadata; and the texts of the time-left labels and of the device lists.
+
+#include "players/LiveAssistDecks.h"
+
+#include "audio/CAudioObject.h"
+#include "audio/CMmioFile.h"
+
+#include <fmt/printf.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace
+{
+constexpr uint32_t kCommentBytes = 20000;
+
+std::string Trim(const std::string& text)
+{
+    const auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    const auto first = std::find_if_not(text.begin(), text.end(), isSpace);
+    const auto last = std::find_if_not(text.rbegin(), text.rend(), isSpace).base();
+    return first < last ? std::string(first, last) : std::string();
+}
+
+std::string FileName(const std::string& path)
+{
+    const std::size_t slash = path.find_last_of("\\/");
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+} // namespace
+
+std::string LiveAssistDescription(const std::string& comment)
+{
+    const std::size_t begin = comment.find("ZELKBEGN");
+    if (begin == std::string::npos)
+        return {};
+    const std::size_t end = comment.find("ZELKENDL", begin);
+    const std::string block = comment.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
+    const std::string descTag = "ZELKDESC:";
+    const std::size_t desc = block.find(descTag);
+    if (desc == std::string::npos)
+        return {};
+    const std::size_t from = desc + descTag.size();
+    const std::size_t outcue = block.find("ZELKOUTC:", from);
+    std::string text = block.substr(from, outcue == std::string::npos ? std::string::npos : outcue - from);
+    std::replace(text.begin(), text.end(), '\r', ' ');
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    return Trim(text);
+}
+
+std::string LiveAssistLengthText(int64_t nMs)
+{
+    // To hundredths first (a last digit over 4 up), then to the second (hundredths over 49 up),
+    // carried into the minutes and hours so that 59.6 s reads 00:01:00.
+    const int64_t hundredths = nMs / 10 + (nMs % 10 > 4 ? 1 : 0);
+    const int64_t seconds = hundredths / 100 + (hundredths % 100 > 49 ? 1 : 0);
+    const int nHours = static_cast<int>(seconds / 3600);
+    const int nMinutes = static_cast<int>(seconds / 60 % 60);
+    const int nSeconds = static_cast<int>(seconds % 60);
+    if (nHours != 0)
+        return fmt::sprintf("%02d:%02d:%02d", nHours, nMinutes, nSeconds);
+    if (nMinutes != 0)
+        return fmt::sprintf("00:%02d:%02d", nMinutes, nSeconds);
+    return fmt::sprintf("00:00:%02d", nSeconds);
+}
+
+std::string LiveAssistTimeLeftText(int64_t nMs)
+{
+    nMs = std::max<int64_t>(nMs, 0);
+    return fmt::sprintf("Time Left: %02d:%02d:%02d", static_cast<int>(nMs / 3600000),
+                        static_cast<int>(nMs % 3600000 / 60000), static_cast<int>(nMs % 60000 / 1000));
+}
+
+std::vector<std::string> LiveAssistDeviceEntries(const std::vector<std::string>& names)
+{
+    std::vector<std::string> entries{"--"};
+    for (std::size_t n = 0; n < names.size(); ++n)
+        entries.push_back(fmt::sprintf("[%d] %s", static_cast<int>(n + 1), names[n]));
+    return entries;
+}
+
+std::string CLiveAssistDecks::GetDeckText(const std::string& path)
+{
+    CMmioFile file;
+    if (!file.Open(path))
+    {
+        ShowMessage("Cannot open Audio File to retrieve audio info", "");
+        return "Error";
+    }
+    std::vector<char> comment(kCommentBytes, '\0');
+    const std::string description =
+        file.ReadInfoChunk("ICMT", comment.data(), kCommentBytes) ? LiveAssistDescription(comment.data()) : "";
+    file.Close();
+    return fmt::sprintf("%s\r\n%s\r\n%s", FileName(path), GetAudioLengthText(path), description);
+}
+
+std::string CLiveAssistDecks::GetAudioLengthText(const std::string& path)
+{
+    // A scratch channel that posts nothing: it only opens the file to measure it.
+    CAudioObject scratch(0, 0, 0, m_services.channel);
+    std::string text;
+    if (scratch.Open(path))
+    {
+        int nMs = 0;
+        scratch.GetTotalTime(&nMs);
+        text = LiveAssistLengthText(nMs);
+    }
+    scratch.Eject();
+    return text;
+}

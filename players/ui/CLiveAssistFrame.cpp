@@ -1,0 +1,44 @@
+#include "players/ui/CLiveAssistFrame.h"
+
+#include "app/CQVApp.h"
+#include "players/ui/CLiveAssistView.h"
+
+#include <QToolBar>
+
+CLiveAssistFrame::~CLiveAssistFrame()
+{
+    // The base saves the placement as it goes; it must find the file and section again.
+    SetIniFileName(theApp.m_strSecondIni);
+    SetIniSection(kSection);
+}
+
+void CLiveAssistFrame::PreCreateWindow()
+{
+    SetIniFileName(theApp.m_strSecondIni);
+    SetIniSection(kSection);
+    SetKind(false);
+}
+
+bool CLiveAssistFrame::OnCreate()
+{
+    if (!CKeepOpenMDIChildWnd::OnCreate())
+        return false;
+    setWindowTitle(kTitle);
+    CLiveAssistView* pView = View();
+    if (!pView)
+        return false;
+    m_pToolBar = new QToolBar(pView);
+    m_pToolBar->setObjectName("toolbar156");
+    pView->AddToolBar(m_pToolBar);
+    return true;
+}
+
+CLiveAssistView* CLiveAssistFrame::View() const
+{
+    return qobject_cast<CLiveAssistView*>(widget());
+}
+
+bool CLiveAssistFrame::KeepsOpen() const
+{
+    return theApp.m_bSplitScreenMode || theApp.m_bDualScreenMode;
+}

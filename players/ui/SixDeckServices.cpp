@@ -1,0 +1,81 @@
+// The six-deck player's link to the application: its document, frame and view by name, and what
+// its decks take from the application object.
+
+#include "players/ui/CLiveAssistView.h"
+
+#include "app/AutomationHooks.h"
+#include "app/CQVApp.h"
+#include "app/CRuntimeClass.h"
+#include "audio/CAudioObject.h"
+#include "automation/CPlayRotationEngine.h"
+#include "players/ui/CLiveAssistAudioBoardSelectDlg.h"
+#include "players/ui/CLiveAssistFrame.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+namespace
+{
+bool ChooseFile(LIVEASSIST_DECK_FILE_CHOICE& request)
+{
+    if (!theApp.m_programHooks.SelectFile)
+        return false;
+    FILE_CHOICE_REQUEST choice;
+    choice.strPrompt = request.strPrompt;
+    choice.strHelpTopic = request.strHelpTopic;
+    choice.strFileTypes = request.strFileTypes;
+    choice.nMaxNameLength = request.nMaxNameLength;
+    choice.bExcludeTextFiles = !request.bListTextFiles;
+    if (!theApp.m_programHooks.SelectFile(choice))
+        return false;
+    request.strFolder = choice.strFolder;
+    request.strFile = choice.strFile;
+    return true;
+}
+
+void ShowMessage(const std::string& text, const std::string& caption, bool bErrorIcon)
+{
+    QMessageBox box(bErrorIcon ? QMessageBox::Critical : QMessageBox::NoIcon,
+                    caption.empty() ? QApplication::applicationDisplayName() : QString::fromStdString(caption),
+                    QString::fromStdString(text), QMessageBox::Ok, QApplication::activeWindow());
+    box.exec();
+}
+
+bool RunDeviceDialog(std::array<int, 6>& devices)
+{
+    theApp.DeviceLister().RefreshOutputDevices(false);
+    CLiveAssistAudioBoardSelectDlg dialog(theApp.DeviceLister().GetOutputDevices(), QApplication::activeWindow());
+    dialog.SetUiHooks(theApp.m_uiHooks);
+    dialog.m_nDevice = devices;
+    if (dialog.DoModal() != QDialog::Accepted)
+        return false;
+    devices = dialog.m_nDevice;
+    return true;
+}
+
+LIVEASSIST_DECK_SERVICES ApplicationServices()
+{
+    CQVApp& app = theApp;
+    LIVEASSIST_DECK_SERVICES services;
+    services.pStore = &app.m_iniCache;
+    if (app.m_pAutomationHooks)
+        services.channel = app.m_pAutomationHooks->m_services.playEngine.channel;
+    services.channel.pHeaderCache = &app.AudioFileHeaderCache();
+    services.strDefaultPlayPath = app.m_strDefaultPlayPath;
+    services.pRotationEngine = &app.PlayRotationEngine();
+    services.ChooseFile = ChooseFile;
+    services.ShowMessage = ShowMessage;
+    services.ShowHelpTopic = [](const std::string& topic) { theApp.ShowHelpTopic(topic); };
+    services.RunDeviceDialog = RunDeviceDialog;
+    services.Now = [] { return theApp.m_clock.Now(); };
+    return services;
+}
+} // namespace
+
+void RegisterSixDeck()
+{
+    CRuntimeClass<CDocument>::Register<CLiveAssistDoc>("CLiveAssistDoc");
+    CRuntimeClass<CPersisIniMDIChildWnd>::Register<CLiveAssistFrame>("CLiveAssistFrame");
+    CRuntimeClass<CView>::Register<CLiveAssistView>("CLiveAssistView");
+    CLiveAssistView::ServicesFactory() = ApplicationServices;
+}
