@@ -17,8 +17,9 @@
 
 namespace
 {
-constexpr const char* kDateWarning = "Warning - This cut has an invalid start and/or stop date and/or time\nand probably "
-                                     "should not be played over the air.\n\nPlease use care in playing this cut.\n";
+constexpr const char* kDateWarning =
+    "Warning - This cut has an invalid start and/or stop date and/or time\nand probably should not be played over the "
+    "air.\n\nPlease use care in playing this cut.\n";
 
 std::string Lower(std::string text)
 {
@@ -74,8 +75,9 @@ bool CQVCartModel::AddAudio(const std::string& chosen, const std::string& extens
     std::shared_ptr<CAudioFileHeader> pHeader;
     int nFound = 0, nValid = 0, nInvalid = 0;
     if (pEngine)
-        pEngine->GetNextFile(pEngine->m_settings.strDefaultPlayPath, chosen, !bObeyDates, &now, true, true, true, nullptr, &path, &pHeader,
-                             &nFound, &nValid, &nInvalid, nullptr, CPlayRotationEngine::kDefaultDepth, nullptr);
+        pEngine->GetNextFile(pEngine->m_settings.strDefaultPlayPath, chosen, !bObeyDates, &now, true, true, true,
+                             nullptr, &path, &pHeader, &nFound, &nValid, &nInvalid, nullptr,
+                             CPlayRotationEngine::kDefaultDepth, nullptr);
     const std::string lower = Lower(extension);
     if (lower == ".rot" || lower == ".rpl" || lower == ".txt")
     {

@@ -192,7 +192,10 @@ std::string CQVCartModel::ScriptEntries() const
 {
     std::string text;
     for (const WAVE_LIST_ROW& row : m_rows)
-        text += "[" + row.columns[3] + row.columns[0] + (row.strExtension.empty() ? ".wav" : row.strExtension) + "]\r\n";
+    {
+        const std::string extension = row.strExtension.empty() ? std::string(".wav") : row.strExtension;
+        text += "[" + row.columns[3] + row.columns[0] + extension + "]\r\n";
+    }
     return text;
 }
 

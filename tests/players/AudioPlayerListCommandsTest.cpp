@@ -3,7 +3,12 @@
 #include "audio/CAudioObject.h"
 #include "automation/AutomationServices.h"
 #include "automation/CPlayRotationEngine.h"
+#include "automation/CPlaylistCommand.h"
+#include "automation/CreatePlaylistCommand.h"
 #include "automation/RotationTestSupport.h"
+#include "automation/ui/DeckClipboardAccess.h"
+#include "commands/PlayCommandServices.h"
+#include "core/TaggedRecord.h"
 #include "core/RotationList.h"
 
 #include <fstream>
@@ -46,6 +51,8 @@ protected:
             text = *searchText;
             return true;
         };
+        if (bSystemClipboard)
+            services.GetClipboardBlock = GetDeckBlockFromClipboard;
         services.pPlayerOpensOnRight = &bOnRight;
         services.PlayerOnRightApplies = [this] { return bDualVertical; };
         model = std::make_unique<CQVCartModel>(services);
@@ -79,6 +86,7 @@ protected:
     std::vector<std::string> prompts;
     bool bOnRight = false;
     bool bDualVertical = true;
+    bool bSystemClipboard = false;
 };
 
 TEST_F(AudioPlayerListCommandsTest, AddingARotationInsertsItsCurrentCutBelowTheSelectionAndMovesTheMarker)
@@ -266,6 +274,57 @@ TEST_F(AudioPlayerListCommandsTest, DoubleClicksAndDropsLoadOnlyWhereTheyMay)
     EXPECT_EQ(model->GetSelectedItem(), 1);
     model->OnDropOnDeck(3);
     EXPECT_TRUE(model->DeckView(3).strText.starts_with("NAME:B"));
+}
+
+// Playlist lines as a deck's copy puts them on the system clipboard.
+TEST_F(AudioPlayerListCommandsTest, PasteTakesOnePlayLineFromTheClipboardIntoTheListOrADeck)
+{
+    PLAY_COMMAND_SETTINGS playSettings;
+    PLAY_COMMAND_SERVICES play;
+    play.pSettings = &playSettings;
+    play.pHeaderCache = &rig.cache;
+    RegisterPlayCommands(&play);
+    const auto block = [](int nLines, const std::string& file) {
+        RecordBuffer data;
+        int position = 0;
+        WriteBufferInt(data, position, 4);
+        WriteBufferInt(data, position, 4 + nLines - 1);
+        for (int n = 0; n < nLines; ++n)
+        {
+            std::unique_ptr<CPlaylistCommand> pLine = CreatePlaylistCommand(36);
+            pLine->OnAttached();
+            pLine->SetFileName(file);
+            pLine->WriteTaggedRecord(data, position);
+        }
+        data.resize(static_cast<size_t>(position) + 16, 0);
+        return std::vector<uint8_t>(data.begin(), data.end());
+    };
+    CUT pasted;
+    pasted.nLengthMs = 1500;
+    pasted.description = "From a deck";
+    WriteCut(audio + "Pasted.wav", pasted);
+    bSystemClipboard = true;
+    OpenPlayer();
+    ListCuts({"A", "B"});
+
+    PutDeckBlockOnClipboard(block(1, audio + "Pasted.wav"));
+    model->OnPaste();
+    EXPECT_EQ(Names(), (std::vector<std::string>{"A", "Pasted", "B"}));
+    EXPECT_EQ(model->m_rows[1].columns[1], "From a deck");
+    EXPECT_EQ(model->m_rows[1].columns[5], "00:00:01.50");
+    model->OnPasteToDeck(3);
+    EXPECT_TRUE(model->DeckView(3).strText.starts_with("NAME:Pasted"));
+    EXPECT_NE(model->DeckView(3).strText.find("Desc:From a deck"), std::string::npos);
+    EXPECT_TRUE(messages.empty());
+
+    // Two lines are refused by the reader: nothing is added or loaded.
+    PutDeckBlockOnClipboard(block(2, audio + "Pasted.wav"));
+    model->OnPaste();
+    model->OnPasteToDeck(2);
+    EXPECT_EQ(model->m_rows.size(), 3u);
+    EXPECT_EQ(model->DeckView(2).strText, "");
+    EXPECT_EQ(messages.size(), 2u);
+    RegisterPlayCommands(nullptr);
 }
 
 TEST_F(AudioPlayerListCommandsTest, PlayerOpensOnRightIsStoredAndWrittenAtOnce)

@@ -148,7 +148,8 @@ TEST_F(AudioPlayerScriptTest, SavePlaylistWritesTheHeaderAndOneEntryPerRowByteFo
     Cut("Plain.wav");
     Player().SearchWaveFiles(audio);
     SaveAs("Morning");
-    EXPECT_EQ(Read(scripts + "Morning.txt"), Header("Morning.txt") + "[C:\\Audio\\Song.mp3]\r\n[" + audio + "Plain.wav]\r\n");
+    const std::string morning = Header("Morning.txt") + "[C:\\Audio\\Song.mp3]\r\n[" + audio + "Plain.wav]\r\n";
+    EXPECT_EQ(Read(scripts + "Morning.txt"), morning);
 
     // An existing file is replaced only when the user says so, and a failed write says so.
     struct CASE
@@ -160,7 +161,7 @@ TEST_F(AudioPlayerScriptTest, SavePlaylistWritesTheHeaderAndOneEntryPerRowByteFo
     };
     Player().ClearList();
     const CASE cases[] = {
-        {false, scripts, Header("Morning.txt") + "[C:\\Audio\\Song.mp3]\r\n[" + audio + "Plain.wav]\r\n", ""},
+        {false, scripts, morning, ""},
         {true, scripts, Header("Morning.txt"), "File: " + scripts + "Morning.txt Saved"},
         {true, scripts + "gone/", "", "Could not open file " + scripts + "gone/Morning.txt for writing"},
     };
@@ -195,8 +196,8 @@ TEST_F(AudioPlayerScriptTest, LoadingAScriptAppendsItsEntriesAndReportsTheMissin
     WriteCut(audio + "A.wav", a);
     Cut("B.wav");
     // A stray "]" before the next "[" does not swallow the entry after it.
-    const std::string body = "\r\nRundown ] start\r\n[" + audio + "A.wav]\r\n[]\r\n[ C:\\My.Folder\\Song ]\r\n{skip}\r\n[" +
-                             audio + "B.wav]\r\nend\r\n";
+    const std::string body = "\r\nRundown ] start\r\n[" + audio + "A.wav]\r\n[]\r\n[ C:\\My.Folder\\Song ]\r\n" +
+                             "{skip}\r\n[" + audio + "B.wav]\r\nend\r\n";
     TestFolder::Write(scripts + "Show.txt", Header("Show.txt") + body);
     openPath = scripts + "Show.txt";
 
@@ -254,7 +255,7 @@ TEST_F(AudioPlayerScriptTest, ASavedScriptComesBackWithItsOwnExtensionsAndEdited
     EXPECT_TRUE(Player().m_rows.empty());
     nAnswer = 0;
     EXPECT_TRUE(Doc()->LoadScript(scripts + "Round.txt"));
-    EXPECT_EQ(questions, (std::vector<std::string>{"Save changes to the script text?", "Save changes to the script text?"}));
+    EXPECT_EQ(questions, std::vector<std::string>(2, "Save changes to the script text?"));
 
     EXPECT_TRUE(messages.empty());
     ASSERT_EQ(Names(), (std::vector<std::string>{"Song", "Tune"}));
