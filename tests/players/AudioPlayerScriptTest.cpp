@@ -41,7 +41,11 @@ protected:
     {
         scripts = folder.Path("home/scripts/");
         TestFolder::Write(scripts + ".keep", "");
-        CQVCartView::ServicesFactory() = [this] { return Services(); };
+        CQVCartView::ServicesFactory() = [this] {
+            AUDIOPLAYER_SERVICES services = Services();
+            services.ShowHelpTopic = [this](const std::string& topic) { helpTopics.push_back(topic); };
+            return services;
+        };
         CQVCartDoc::ServicesFactory() = [this] { return DocServices(); };
         m_host.Show();
         theApp.OnCommand(ID_AUDIO_PLAYER);
@@ -133,6 +137,7 @@ protected:
     bool bAnswerYes = true;
     int nAnswer = 0;
     int nAcmEntries = -1;
+    std::vector<std::string> helpTopics;
 };
 
 TEST_F(AudioPlayerScriptTest, SavePlaylistWritesTheHeaderAndOneEntryPerRowByteForByte)
@@ -334,6 +339,9 @@ TEST_F(AudioPlayerScriptTest, TheScriptPaneTakesThePlayersKeysAndTheFormItsListC
 
     Doc()->OnCommand(kDisplayAcmDrivers);
     EXPECT_GE(nAcmEntries, 0);
+    View()->OnCommand(kHelp);
+    View()->OnCommand(kPlayerHelp);
+    EXPECT_EQ(helpTopics, (std::vector<std::string>{"PlayerView", "AudioPlayer"}));
 }
 
 } // namespace
