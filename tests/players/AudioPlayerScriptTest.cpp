@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include <deque>
 #include <filesystem>
@@ -342,6 +343,25 @@ TEST_F(AudioPlayerScriptTest, TheScriptPaneTakesThePlayersKeysAndTheFormItsListC
     View()->OnCommand(kHelp);
     View()->OnCommand(kPlayerHelp);
     EXPECT_EQ(helpTopics, (std::vector<std::string>{"PlayerView", "AudioPlayer"}));
+}
+
+TEST_F(AudioPlayerScriptTest, ARowDraggedWithTheMouseLoadsTheDeckItIsLetGoOn)
+{
+    for (const std::string name : {"A", "B"})
+        Player().AppendScriptEntry("[" + Cut(name + ".wav") + "]", nullptr);
+    View()->Refresh();
+    CWaveListCtrl* pList = View()->WaveList();
+    QWidget* pViewport = pList->viewport();
+    const QPoint ptRow = pList->visualItemRect(pList->topLevelItem(1)).center();
+    QWidget* pTimer = View()->Control(kTimerBox[1]);
+    const QPoint ptDeck = pViewport->mapFromGlobal(pTimer->mapToGlobal(pTimer->rect().center()));
+
+    QTest::mousePress(pViewport, Qt::LeftButton, {}, ptRow);
+    QTest::mouseMove(pViewport, ptRow + QPoint(0, 30));
+    QTest::mouseRelease(pViewport, Qt::LeftButton, {}, ptDeck);
+
+    EXPECT_TRUE(Player().DeckView(2).strText.starts_with("NAME:B"));
+    EXPECT_EQ(Player().DeckView(1).strText, "");
 }
 
 } // namespace
