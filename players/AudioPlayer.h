@@ -45,6 +45,15 @@ constexpr int kSearchPlaylist = 1598;
 constexpr int kAddAudio = 1472;
 constexpr int kRemoveAudio = 1473;
 constexpr int kPaste = 4026;
+constexpr int kPasteToDeck[3] = {4219, 4223, 4224};
+constexpr int kPlayerOpensOnRight = 4176;
+constexpr int kHelp = 1524;
+constexpr int kPlayerHelp = 3058;
+constexpr int kClearList = 3046;
+constexpr int kLoadScript = 2840;
+constexpr int kSaveScript = 3043;
+constexpr int kDisplayAcmDrivers = 2987;
+constexpr int kNextOpenWindow = 2896;
 // Commands of the player's menus.
 constexpr int kPlayNext = 1197;
 constexpr int kLoadFromDirectory = 1131;
@@ -62,6 +71,20 @@ struct WAVE_LIST_ROW
 {
     std::array<std::string, 6> columns;
     bool bFound = true;
+    // The file's own extension with its dot; empty: ".wav".
+    std::string strExtension;
+};
+
+// What the list commands ask of the common audio chooser; the folder and name come back on OK.
+struct AUDIOPLAYER_FILE_CHOICE
+{
+    std::string strPrompt;
+    std::string strHelpTopic;
+    std::string strExtensions; // "|"-separated
+    bool bListTextFiles = true;
+    int nMaxNameLength = 0;
+    std::string strFolder;
+    std::string strName;
 };
 
 // What the audio player takes from the rest of the program. app/ fills it from the application
@@ -102,6 +125,16 @@ struct AUDIOPLAYER_SERVICES
     std::function<void(bool bShow)> ShowWaitBox;
     std::function<uint64_t()> Tick;
     std::function<CTime()> Now;
+    // The list commands: the common audio chooser (false on Cancel), the deck choice (1 to 3, 0
+    // on Cancel) and one line of text under a caption and label (false on Cancel).
+    std::function<bool(AUDIOPLAYER_FILE_CHOICE& choice)> ChooseAudioFile;
+    std::function<int()> ChooseDeck;
+    std::function<bool(const std::string& caption, const std::string& label, std::string& text)> PromptInput;
+    // The application's flag that opens the player on the right, and whether the screen layout
+    // lets it apply (two screens split vertically); none: the command stays off.
+    bool* pPlayerOpensOnRight = nullptr;
+    std::function<bool()> PlayerOnRightApplies;
+    std::function<void(const std::string& topic)> ShowHelpTopic;
 };
 
 // Device numbers of deck 1, 2, 3 and the preset player from [AudioPlayer]; the automation deck

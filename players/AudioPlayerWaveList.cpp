@@ -68,8 +68,9 @@ int CQVCartModel::GetSelectedItem(std::string* pPath) const
     // The letter case stays as it is: on this file system it tells files apart.
     if (pPath)
     {
-        const auto& columns = m_rows[static_cast<size_t>(m_nSelected)].columns;
-        *pPath = columns[3] + columns[0] + ".wav";
+        const WAVE_LIST_ROW& row = m_rows[static_cast<size_t>(m_nSelected)];
+        // A row added from a chooser, the clipboard or a script keeps its own extension.
+        *pPath = row.columns[3] + row.columns[0] + (row.strExtension.empty() ? ".wav" : row.strExtension);
     }
     return m_nSelected;
 }

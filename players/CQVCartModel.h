@@ -86,6 +86,32 @@ public:
     void LoadFromDirectory();
     void ShowDeckTime(int nDeck, int nHours, int nMinutes, int nSeconds);
 
+    // Commands that bring cuts into the list or a deck (AudioPlayerListCommands.cpp).
+    static constexpr const char* kAudioTypes = "wav|mp2|mp3|rpl|rot|txt|3gp|AIFF|OGG|mp1";
+    bool OnAddAudio();
+    // A cut, a rotation or a named cut resolved and inserted below the selection; false when
+    // nothing was added.
+    bool AddAudio(const std::string& path, const std::string& extension);
+    void OnPaste();
+    void OnPasteToDeck(int nDeck);
+    void OnHotLoadDeck(int nDeck);
+    void OnRemoveAudio();
+    void OnSearchPlaylist();
+    bool SearchPlaylist(const std::string& text);
+    void OnListDoubleClick();
+    // A row dropped on a deck: loaded unless the deck plays.
+    void OnDropOnDeck(int nDeck);
+    void OnPlayerOpensOnRight();
+    bool PlayerOpensOnRightEnabled() const;
+    bool PlayerOpensOnRightChecked() const;
+    void InsertRow(int nItem, const WAVE_LIST_ROW& row);
+    void ClearList();
+    // The wave list as script entries, and script entries appended (AudioPlayerScript.cpp):
+    // the paths that would not open are added to pMissing, one a line.
+    std::string ScriptEntries() const;
+    void AppendScriptEntry(const std::string& path, std::string* pMissing);
+    const AUDIOPLAYER_SERVICES& Services() const { return m_services; }
+
     // The decks.
     bool LoadDeck(int nDeck, const std::string& path, const std::string& description);
     void OnLoadDeck(int nDeck);

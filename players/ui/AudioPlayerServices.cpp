@@ -18,6 +18,12 @@
 #include "players/ui/CBroadcastView.h"
 #include "players/ui/CQVCartFrame.h"
 #include "stationio/CChannel.h"
+#include "audio/ui/CDisplayAcmDriversDlg.h"
+#include "core/CFolderAliasList.h"
+#include "players/ui/CQVCartDoc.h"
+#include "ui/CDeckChoiceDlg.h"
+#include "ui/CPromptInputDlg.h"
+#include "ui/CQVFileDialog.h"
 #include "ui/CSelectFolderDlg.h"
 #include "ui/DialogResult.h"
 
@@ -101,6 +107,82 @@ void AddStationServices(AUDIOPLAYER_SERVICES& services, CQVApp& app)
     };
 }
 
+bool ChooseAudioFile(AUDIOPLAYER_FILE_CHOICE& choice)
+{
+    if (!theApp.m_programHooks.SelectFile)
+        return false;
+    FILE_CHOICE_REQUEST request;
+    request.strPrompt = choice.strPrompt;
+    request.strHelpTopic = choice.strHelpTopic;
+    request.strFileTypes = choice.strExtensions;
+    request.bExcludeTextFiles = !choice.bListTextFiles;
+    request.nMaxNameLength = choice.nMaxNameLength;
+    request.strFolder = choice.strFolder;
+    request.strMask = choice.strName;
+    if (!theApp.m_programHooks.SelectFile(request))
+        return false;
+    choice.strFolder = request.strFolder;
+    choice.strName = request.strFile;
+    return true;
+}
+
+bool PromptInput(const std::string& caption, const std::string& label, std::string& text)
+{
+    CPromptInputDlg dialog(caption, label, text, QApplication::activeWindow());
+    if (dialog.DoModal() != IDOK)
+        return false;
+    text = dialog.m_strText;
+    return true;
+}
+
+void Message(const std::string& text, const std::string& caption)
+{
+    QMessageBox::critical(QApplication::activeWindow(), QString::fromStdString(caption), QString::fromStdString(text));
+}
+
+QVCART_DOC_SERVICES DocumentServices()
+{
+    QVCART_DOC_SERVICES services;
+    services.PromptInput = PromptInput;
+    services.ChooseScriptFolder = [](std::string& folder) {
+        CSelectFolderDlg dialog("", CFolderAliasList::kIgnoreText, false, QApplication::activeWindow(), false,
+                                StationFolderContext());
+        if (dialog.DoModal() != IDOK)
+            return false;
+        folder = dialog.GetSelectedPath();
+        return true;
+    };
+    services.ChooseScriptFile = [](std::string& path) {
+        CQVFileDialog dialog(true, "", "", "Text Files (*.txt)|*.txt|All Files (*.*)|*.*||",
+                             QApplication::activeWindow(), StationFolderContext().source);
+        if (dialog.DoModal() != IDOK)
+            return false;
+        path = dialog.GetPathName();
+        return true;
+    };
+    services.ShowMessage = Message;
+    services.AskYesNo = [](const std::string& text, const std::string& caption) {
+        return QMessageBox::question(QApplication::activeWindow(), QString::fromStdString(caption),
+                                     QString::fromStdString(text)) == QMessageBox::Yes;
+    };
+    services.AskYesNoCancel = [](const std::string& text, const std::string& caption) {
+        const auto answer = QMessageBox::question(QApplication::activeWindow(), QString::fromStdString(caption),
+                                                  QString::fromStdString(text),
+                                                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        return answer == QMessageBox::Yes ? 1 : answer == QMessageBox::No ? 0 : -1;
+    };
+    services.IsInStoryTextFolder = [](const std::string& path) {
+        const FOLDER_DIALOG_CONTEXT context = StationFolderContext();
+        CFolderAliasList folders(CFolderAliasList::kIgnoreText, false, context.source, context.strHomeFolder);
+        return folders.FindFolderIndex(path) >= 0;
+    };
+    services.RunAcmDriversDialog = [](CDisplayAcmDriversDlg& dialog) {
+        dialog.SetUiHooks(theApp.m_uiHooks);
+        dialog.DoModal();
+    };
+    return services;
+}
+
 AUDIOPLAYER_SERVICES ApplicationServices()
 {
     CQVApp& app = theApp;
@@ -117,10 +199,17 @@ AUDIOPLAYER_SERVICES ApplicationServices()
     AddStationServices(services, app);
     services.GetClipboardBlock = GetDeckBlockFromClipboard;
     services.ChooseFolder = ChooseAudioFolder;
-    services.ShowMessage = [](const std::string& text, const std::string& caption) {
-        QMessageBox::critical(QApplication::activeWindow(), QString::fromStdString(caption),
-                              QString::fromStdString(text));
+    services.ShowMessage = Message;
+    services.ChooseAudioFile = ChooseAudioFile;
+    services.ChooseDeck = [] {
+        CDeckChoiceDlg dialog(QApplication::activeWindow());
+        dialog.DoModal();
+        return dialog.m_nDeck;
     };
+    services.PromptInput = PromptInput;
+    services.pPlayerOpensOnRight = &app.m_bPlayerScreenOpensOnRight;
+    services.PlayerOnRightApplies = [] { return theApp.m_bDualScreenMode && theApp.m_bVerticalSplit; };
+    services.ShowHelpTopic = [](const std::string& topic) { theApp.ShowHelpTopic(topic); };
     services.Tick = [] { return theApp.GetTickCount64(); };
     services.Now = [] { return theApp.m_clock.Now(); };
     return services;
@@ -135,6 +224,7 @@ void RegisterAudioPlayer()
     CRuntimeClass<CView>::Register<CQVCartView>("CQVCartView");
     CRuntimeClass<CView>::Register<CBroadcastView>("CBroadcastView");
     CQVCartView::ServicesFactory() = ApplicationServices;
+    CQVCartDoc::ServicesFactory() = DocumentServices;
     // The device sheet opened from elsewhere changes the player's devices too.
     theApp.m_programHooks.ReapplyAudioPlayerDevices = [] {
         if (theApp.m_pAudioPlayerTemplate)

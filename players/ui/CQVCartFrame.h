@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/CDocument.h"
 #include "app/CKeepOpenMDIChildWnd.h"
+#include "players/ui/CQVCartDoc.h"
 
 #include <QPointer>
 
@@ -11,12 +11,6 @@ class CQVCartView;
 class QLabel;
 class QSplitter;
 class QStatusBar;
-
-// The audio player's document. Its script commands come with the player's list commands; until
-// then it holds the script pane's text only.
-class CQVCartDoc : public CDocument
-{
-};
 
 // The audio player's frame: the player form over the script pane, and a status bar with the
 // three deck panes, the estimate pane and the mode pane. Placement under [AudioPlayer] of the

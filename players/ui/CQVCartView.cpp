@@ -66,8 +66,11 @@ CQVCartView::CQVCartView(AUDIOPLAYER_SERVICES services)
     pScroll->setWidget(pForm);
     auto* pLayout = new QVBoxLayout(this);
     pLayout->setContentsMargins(0, 0, 0, 0);
-    pLayout->setMenuBar(CreateMenus());
+    QMenuBar* pMenuBar = CreateMenus();
+    AddListMenus(pMenuBar);
+    pLayout->setMenuBar(pMenuBar);
     pLayout->addWidget(pScroll);
+    ConnectListCommands();
     m_model.CurrentColumnWidths = [this] { return ColumnWidths(); };
     m_model.CurrentSplitterHeight = [this] {
         CQVCartFrame* pFrame = GetCartFrame();
@@ -111,6 +114,8 @@ void CQVCartView::OnInitialUpdate()
     }
     if (!bDevices)
         HideDecks();
+    if (CQVCartDoc* pDoc = GetCartDoc())
+        pDoc->ConnectScriptPane();
     m_pTimer->start(CQVCartModel::kTimerPeriodMs);
     if (!m_pTimer->isActive())
         QMessageBox::warning(this, "Error", "Not enough timer resources...");
@@ -170,7 +175,7 @@ bool CQVCartView::OnCommand(int nId)
         m_model.LoadFromDirectory();
         break;
     default:
-        return false;
+        return OnListCommand(nId);
     }
     Refresh();
     return true;
@@ -232,6 +237,7 @@ void CQVCartView::Refresh()
         pOnAir->setChecked(m_model.m_bOnAir);
     if (CQVCartFrame* pFrame = GetCartFrame())
         pFrame->UpdatePanes();
+    UpdateListMenus();
 }
 
 void CQVCartView::RefreshDeck(int nDeck)

@@ -7,7 +7,9 @@
 #include <functional>
 #include <map>
 
+class CQVCartDoc;
 class CQVCartFrame;
+class QMenu;
 class CWaveListCtrl;
 class QMenuBar;
 class QPoint;
@@ -47,6 +49,15 @@ public:
     // The splitter height the close writes, taken while the frame is still whole.
     void KeepSplitterHeight();
 
+    // The list commands' side of the form (CQVCartListCommands.cpp).
+    bool OnListCommand(int nId);
+    CQVCartDoc* GetCartDoc() const;
+    // A dragged row let go at a screen point: moved within the list, or loaded into the deck
+    // whose area holds the point.
+    void DropDraggedRow(int nDragItem, const QPoint& ptGlobal);
+    // Popup menu 672 "Player Right Mouse", shown at a screen point.
+    QMenu* ShowRightMouseMenu(const QPoint& ptGlobal);
+
 private:
     void BuildForm(QWidget* pForm);                              // CQVCartForm.cpp
     void AddDeck(QWidget* pForm, int nDeck, int x);              // CQVCartForm.cpp
@@ -54,6 +65,9 @@ private:
     QMenuBar* CreateMenus();                                     // CQVCartForm.cpp
     QWidget* Add(QWidget* pControl, int nId, int x, int y, int cx, int cy);
     bool OnDeckCommand(int nId);
+    void ConnectListCommands();                                  // CQVCartListCommands.cpp
+    void AddListMenus(QMenuBar* pMenuBar);                       // CQVCartListCommands.cpp
+    void UpdateListMenus();                                      // CQVCartListCommands.cpp
     void RefreshDeck(int nDeck);
     void RefreshList();
     void HideDecks();
@@ -67,6 +81,7 @@ private:
     int m_nShownListVersion = -1;
     bool m_bSyncingList = false;
     bool m_bSplitterHeightKept = false;
+    QMenu* m_pRightMouseMenu = nullptr;
 };
 
 // Registers the audio player's document, frame and views with the program and fills the
