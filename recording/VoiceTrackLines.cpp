@@ -54,6 +54,25 @@ int CVoiceTrackLines::TestLine(int i, int nStart, bool bAcceptJustBefore)
     return SetLineFile(i, label) ? i : -1;
 }
 
+std::string CVoiceTrackLines::ItemPath(int nNumber, bool bVoiceTrack) const
+{
+    if (nNumber < 1 || nNumber > kPlaylistLines)
+        return {};
+    CPlaylistCommand* pLine = m_playlist.GetLine(nNumber - 1);
+    if (!pLine)
+        return {};
+    const int nType = pLine->GetType();
+    const bool bRotation = nType == kTypePlayRotation || nType == kTypePlayWaveRotation || nType == kTypeScheduleRotation;
+    if (!IsPlayLine(*pLine) && (bVoiceTrack || !bRotation))
+        return {};
+    std::string path;
+    pLine->LookForFileHeader(nullptr, &path, nNumber - 1, nType == kTypePlayWave, false, true);
+    // A file not found (a voice track not yet recorded) is still shown by the name the line keeps.
+    if (const auto* pFileLine = dynamic_cast<const IFileNameLine*>(pLine); path.empty() && pFileLine)
+        path = pFileLine->GetFileName();
+    return path;
+}
+
 int CVoiceTrackLines::FindNextVoiceTrackLine(int nStart, bool bAcceptJustBefore)
 {
     // The last two lines never hold a voice track: it needs an item after it.
