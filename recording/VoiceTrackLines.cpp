@@ -26,6 +26,11 @@ bool CVoiceTrackLines::IsValidFileName(const std::string& text) const
     return ::IsValidFileName(m_naming, text);
 }
 
+int CVoiceTrackLines::LineCount() const
+{
+    return m_playlist.GetLineCount();
+}
+
 std::string CVoiceTrackLines::PlayedTitle(int i) const
 {
     CPlaylistCommand* pLine = m_playlist.GetLine(i);

@@ -16,6 +16,7 @@ public:
     CVoiceTrackLines(CPlaylist& playlist, VOICE_TRACK_NAMING naming, std::string defaultPlayPath);
 
     bool IsValidFileName(const std::string& text) const;
+    int LineCount() const;
 
     // The next voice-track line from nStart on, -1 when none. A named Label without its play line
     // just before it gets one inserted there (and the playlist saved); with its play line there,

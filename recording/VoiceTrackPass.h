@@ -127,6 +127,8 @@ public:
     // The engine's record of a playing item, null when it does not play.
     tagPLAY_FILE* Channel(int nItem);
     CPlayEngine& Engine() { return *m_pEngine; }
+    // The application's tick the pass runs on.
+    uint64_t Now() const { return NowTick(); }
     uint64_t RecordingStartTick() const { return m_n64RecordStartTick; }
     int IntroOverlapMs() const { return m_nIntroOverlapMs; }
     int OutroOverlapMs() const { return m_nOutroOverlapMs; }
