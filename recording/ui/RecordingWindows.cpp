@@ -8,6 +8,7 @@
 #include "players/ui/C10DeckView.h"
 #include "recording/VoiceTrackLines.h"
 #include "recording/ui/CSnipwellDlgWindow.h"
+#include "recording/ui/VoiceTrackWindows.h"
 
 #include <QMetaObject>
 #include <QPointer>
@@ -89,6 +90,7 @@ void RegisterRecordingWindows()
         CVoiceTrackLines lines(playlist, ReadVoiceTrackNaming(theApp.m_iniCache), theApp.m_strDefaultPlayPath);
         SetImportedVoiceTrackLine(lines, nLine, name, [](const std::string& line) { theApp.WriteTraceLog(line); });
     };
+    RegisterVoiceTracking();
     // The media log's Help menu puts the open clip recorder back where it opened.
     CWaveLogView::ProgramHooks().RestoreSnipwellWindow = [] {
         if (auto* pWindow = qobject_cast<CSnipwellDlgWindow*>(theApp.m_pSnipwellWnd.data()))

@@ -1,5 +1,6 @@
 #include "audio/PlayTestRig.h"
 
+#include "app/CQVApp.h"
 #include "automation/AutomationServices.h"
 #include "automation/CCommandLabel.h"
 #include "automation/CPlaylist.h"
@@ -9,12 +10,15 @@
 #include "core/CIniCache.h"
 #include "recording/VoiceTrackLines.h"
 #include "recording/ui/CVoiceTrackDlg.h"
+#include "recording/ui/RecordingWindows.h"
 #include "recording/ui/VoiceTrackDialogs.h"
+#include "platform/CNullAudioDevices.h"
 #include "support/TestFolder.h"
 #include "ui/DialogResult.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -150,6 +154,33 @@ TEST_F(VoiceTrackWindow, TheSecondsDialogGivesBackSecondsWithinItsRange)
         EXPECT_EQ(dialog.DoModal(), IDOK);
         EXPECT_EQ(dialog.m_nSeconds, nExpected) << typed;
     }
+}
+
+TEST_F(VoiceTrackWindow, TheDecksSetupCommandRunsTheSetupOnTheProgramsSettings)
+{
+    theApp.m_iniCache.RemoveAll();
+    theApp.m_iniCache.m_strDefaultFile = m_folder.Path("Program.ini");
+    theApp.m_iniCache.PutInt(kVoiceTrackSection, "VTMin", -5);
+    if (!theApp.m_pAudioDevices)
+        theApp.m_pAudioDevices = std::make_unique<CNullAudioDevices>();
+    RegisterRecordingWindows();
+    ASSERT_TRUE(theApp.m_programHooks.NewVoiceTrackSession);
+    ASSERT_TRUE(theApp.m_programHooks.SetupVoiceTracking);
+    std::string shown;
+    QMetaObject::invokeMethod(qApp, [&shown] {
+        for (QWidget* pWidget : QApplication::topLevelWidgets())
+            if (auto* pSetup = qobject_cast<CVoictTrackSetupDlg*>(pWidget); pSetup && pSetup->isVisible())
+            {
+                shown = pSetup->windowTitle().toStdString();
+                pSetup->reject();
+            }
+    }, Qt::QueuedConnection);
+    theApp.m_programHooks.SetupVoiceTracking();
+    EXPECT_EQ(shown, "Voice Track Setup");
+    EXPECT_EQ(theApp.m_iniCache.GetString(kVoiceTrackSection, "VTMin", "", false), "9000") << "written back on opening";
+    theApp.m_programHooks.NewVoiceTrackSession = nullptr;
+    theApp.m_programHooks.SetupVoiceTracking = nullptr;
+    theApp.m_iniCache.RemoveAll();
 }
 
 namespace
