@@ -403,3 +403,17 @@ TEST_F(VoiceTrackPass, RepeatedDevicesLeavePlaybackUnusableUnlessBothFlagsAllowT
         m_pPass.reset();
     }
 }
+
+TEST_F(VoiceTrackPass, AFirstItemShorterThanTheSecondsToPlayPlaysFromItsStart)
+{
+    const std::string first = Cut("short.wav", 4000);
+    CVoiceTrackPass& pass = Open();
+    pass.SetItem(kFirstSelection, first);
+    pass.StartFirstSelection();
+    Run(4500);
+    const std::vector<int16_t> played = PlayedSamples(m_rig.devices.GetOutputRecords().at(0));
+    const std::vector<int16_t> samples = PatternSamples(4000 * kFramesPerMs);
+    ASSERT_EQ(played.size(), samples.size());
+    EXPECT_EQ(played, samples);
+    EXPECT_FALSE(pass.IsPlaying(kFirstSelection)) << "its end clears the flag";
+}

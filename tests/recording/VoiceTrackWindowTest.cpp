@@ -329,17 +329,19 @@ TEST_F(VoiceTrackScreen, MovesBetweenVoiceTracksAndSaysWhenThereIsNoOther)
     EXPECT_EQ(dialog.m_nVoiceTrackLine, 4) << "the lines stay";
 }
 
-TEST_F(VoiceTrackScreen, EscWhileRecordingAsksAndKeepsTheRecordingAsAnswered)
+TEST_F(VoiceTrackScreen, DoneSavesARunningRecordingAndEscAsksFirst)
 {
     struct Case
     {
-        int nAnswer;
+        bool bDone;
+        int nAnswer; // to the question Esc asks
         bool bClosed;
         bool bSaved;
     };
-    for (const Case& c : {Case{IDCANCEL, false, false}, Case{IDNO, true, false}, Case{IDYES, true, true}})
+    for (const Case& c : {Case{false, IDCANCEL, false, false}, Case{false, IDNO, true, false},
+                          Case{false, IDYES, true, true}, Case{true, IDCANCEL, true, true}})
     {
-        SCOPED_TRACE(c.nAnswer);
+        SCOPED_TRACE(testing::Message() << c.bDone << " " << c.nAnswer);
         m_shown.clear();
         m_nAnswer = c.nAnswer;
         const std::string voiceTrack = Cut("VT_5.wav", 500);
@@ -350,9 +352,11 @@ TEST_F(VoiceTrackScreen, EscWhileRecordingAsksAndKeepsTheRecordingAsAnswered)
         dialog.OnCommand(CVoiceTrackDlg::IDC_RECORD);
         ASSERT_TRUE(dialog.Pass().IsRecording());
         Run(2000);
-        dialog.reject();
-        ASSERT_EQ(m_shown.size(), 1u);
-        EXPECT_EQ(m_shown[0].caption, "ask");
+        if (c.bDone)
+            dialog.OnDone();
+        else
+            dialog.reject();
+        EXPECT_EQ(m_shown.size(), c.bDone ? 0u : 1u) << "only Esc asks";
         EXPECT_EQ(dialog.isVisible(), !c.bClosed);
         EXPECT_EQ(dialog.Pass().IsRecording(), !c.bSaved);
         m_pDialog.reset(); // a recording still running is stopped and not saved
@@ -360,4 +364,23 @@ TEST_F(VoiceTrackScreen, EscWhileRecordingAsksAndKeepsTheRecordingAsAnswered)
         EXPECT_EQ(std::filesystem::exists(VoiceTrackTempPath(voiceTrack)), !c.bSaved);
         std::filesystem::remove(VoiceTrackTempPath(voiceTrack));
     }
+}
+
+TEST_F(VoiceTrackScreen, OnTheFirstLineThereIsNothingBeforeToPlayButRecordingWorks)
+{
+    PutPlayWave(0, m_folder.Path("VT_1.wav"));
+    CVoiceTrackDlg& dialog = Open(1);
+    EXPECT_EQ(dialog.TextOf(CVoiceTrackDlg::IDC_FIRST_LINE), "0");
+    EXPECT_EQ(dialog.TextOf(CVoiceTrackDlg::IDC_FIRST_PATH), "");
+    EXPECT_EQ(dialog.TextOf(CVoiceTrackDlg::IDC_FIRST_UNTIL_OUTRO), " ");
+    EXPECT_FALSE(Enabled(CVoiceTrackDlg::IDC_START_FIRST));
+    EXPECT_TRUE(Enabled(CVoiceTrackDlg::IDC_RECORD));
+    dialog.OnCommand(CVoiceTrackDlg::IDC_RECORD);
+    EXPECT_TRUE(dialog.Pass().IsRecording());
+    EXPECT_EQ(dialog.Pass().IntroOverlapMs(), 0);
+    Run(500);
+    EXPECT_EQ(dialog.TextOf(CVoiceTrackDlg::IDC_VT_LENGTH), "0.5");
+    dialog.OnCommand(CVoiceTrackDlg::IDC_STOP_VT);
+    EXPECT_FALSE(dialog.Pass().IsRecording());
+    EXPECT_TRUE(m_shown.empty());
 }
