@@ -1,5 +1,6 @@
 #include "recording/ui/VoiceTrackDialogs.h"
 
+#include "core/AudioFileTypes.h"
 #include "library/ui/CFileSelectDlg.h"
 #include "ui/DialogResult.h"
 #include "ui/WithControlId.h"
@@ -100,6 +101,7 @@ void CVoiceTrackFilenameDlg::OnBrowse()
     m_strFileName = Text(m_pFileName);
     CFileSelectDlg chooser(this, "CheckDlg");
     chooser.m_strPrompt = "Please select the file or folder to check:";
+    chooser.SetExtensionFilter(kProgramAudioFileTypes);
     const size_t slash = m_strFileName.find_last_of("\\/");
     if (slash != std::string::npos && slash > 0)
     {
