@@ -37,6 +37,21 @@ bool EndsWithNoCase(const std::string& text, const std::string& end)
                       [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b)); });
 }
 
+// Holds the tick off while a start or a save waits in a nested message loop (the stopping wait, an
+// error box), so that the tick cannot start or save the same recording again meanwhile.
+class CTickHold
+{
+public:
+    explicit CTickHold(bool& bInTick) : m_bInTick(bInTick), m_bWas(bInTick) { m_bInTick = true; }
+    ~CTickHold() { m_bInTick = m_bWas; }
+    CTickHold(const CTickHold&) = delete;
+    CTickHold& operator=(const CTickHold&) = delete;
+
+private:
+    bool& m_bInTick;
+    bool m_bWas;
+};
+
 std::string DateText(const CTime& time)
 {
     return fmt::sprintf("%02d/%02d/%04d %02d:%02d", time.GetMonth(), time.GetDay(), time.GetYear(), time.GetHour(),
@@ -273,6 +288,7 @@ void CVoiceTrackPass::StartRecording()
 {
     if (!CanRecord())
         return;
+    CTickHold hold(m_bInTick);
     ITEM& voiceTrack = Item(kVoiceTrack);
     voiceTrack.strPath = VoiceTrackRecordPath(voiceTrack.strPath, m_services.strDefaultPlayPath);
     m_strTempPath = VoiceTrackTempPath(voiceTrack.strPath);
@@ -323,6 +339,7 @@ void CVoiceTrackPass::SaveVoiceTrack()
 {
     if (!m_bRecording)
         return;
+    CTickHold hold(m_bInTick);
     const CTime now = m_services.Now ? m_services.Now() : CTime::GetCurrentTime();
     m_nOutroOverlapMs = 0;
     if (tagPLAY_FILE* pSecond = Channel(kSecondSelection))

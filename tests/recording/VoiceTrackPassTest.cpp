@@ -417,3 +417,27 @@ TEST_F(VoiceTrackPass, AFirstItemShorterThanTheSecondsToPlayPlaysFromItsStart)
     EXPECT_EQ(played, samples);
     EXPECT_FALSE(pass.IsPlaying(kFirstSelection)) << "its end clears the flag";
 }
+
+TEST_F(VoiceTrackPass, TicksDuringTheStopWaitNeitherSaveAgainNorStartAgain)
+{
+    const std::string second = Cut("second.wav", 8000, Texts("", "", "2", "Talk over previous cart"));
+    const std::string voiceTrack = Cut("VT_6.wav", 1000);
+    int nWaits = 0;
+    // The stopping wait runs a nested loop in which the screen's ticks go on.
+    m_waitForRecorder = [this, &nWaits](CAudioRecorder& recorder) {
+        if (++nWaits == 1)
+            Run(3000);
+        return recorder.WaitUntilEnded(std::chrono::milliseconds(kRecorderStopWaitMs));
+    };
+    CVoiceTrackPass& pass = Open();
+    pass.SetItem(kVoiceTrack, voiceTrack);
+    pass.SetItem(kSecondSelection, second);
+    pass.StartRecording();
+    pass.StartSecondSelection();
+    Run(500);
+    pass.StopVoiceTrack();
+    EXPECT_EQ(nWaits, 1);
+    EXPECT_EQ(m_nSaved, 1);
+    EXPECT_TRUE(m_errors.empty()) << m_errors.front().text;
+    EXPECT_FALSE(pass.IsRecording());
+}
