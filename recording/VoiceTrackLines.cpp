@@ -26,6 +26,11 @@ bool CVoiceTrackLines::IsValidFileName(const std::string& text) const
     return ::IsValidFileName(m_naming, text);
 }
 
+int CVoiceTrackLines::LineCount() const
+{
+    return m_playlist.GetLineCount();
+}
+
 std::string CVoiceTrackLines::PlayedTitle(int i) const
 {
     CPlaylistCommand* pLine = m_playlist.GetLine(i);
@@ -52,6 +57,25 @@ int CVoiceTrackLines::TestLine(int i, int nStart, bool bAcceptJustBefore)
     if (i > 0 && CompareNoCase(PlayedTitle(i - 1), label) == 0)
         return bAcceptJustBefore || i != nStart ? i - 1 : -1;
     return SetLineFile(i, label) ? i : -1;
+}
+
+std::string CVoiceTrackLines::ItemPath(int nNumber, bool bVoiceTrack) const
+{
+    if (nNumber < 1 || nNumber > kPlaylistLines)
+        return {};
+    CPlaylistCommand* pLine = m_playlist.GetLine(nNumber - 1);
+    if (!pLine)
+        return {};
+    const int nType = pLine->GetType();
+    const bool bRotation = nType == kTypePlayRotation || nType == kTypePlayWaveRotation || nType == kTypeScheduleRotation;
+    if (!IsPlayLine(*pLine) && (bVoiceTrack || !bRotation))
+        return {};
+    std::string path;
+    pLine->LookForFileHeader(nullptr, &path, nNumber - 1, nType == kTypePlayWave, false, true);
+    // A file not found (a voice track not yet recorded) is still shown by the name the line keeps.
+    if (const auto* pFileLine = dynamic_cast<const IFileNameLine*>(pLine); path.empty() && pFileLine)
+        path = pFileLine->GetFileName();
+    return path;
 }
 
 int CVoiceTrackLines::FindNextVoiceTrackLine(int nStart, bool bAcceptJustBefore)

@@ -16,6 +16,7 @@ public:
     CVoiceTrackLines(CPlaylist& playlist, VOICE_TRACK_NAMING naming, std::string defaultPlayPath);
 
     bool IsValidFileName(const std::string& text) const;
+    int LineCount() const;
 
     // The next voice-track line from nStart on, -1 when none. A named Label without its play line
     // just before it gets one inserted there (and the playlist saved); with its play line there,
@@ -23,6 +24,10 @@ public:
     int FindNextVoiceTrackLine(int nStart, bool bAcceptJustBefore);
     // The same tests from nStart down to line 1; a Label's play line just before it is taken.
     int FindPreviousVoiceTrackLine(int nStart);
+
+    // The file the line numbered nNumber (counted from 1) plays, empty when it plays none. The
+    // voice track is a Play Wave or Play By Name line; the items around it may also be rotations.
+    std::string ItemPath(int nNumber, bool bVoiceTrack) const;
 
     // Inserts at nLine a Play Wave line of the file (see VoiceTrackLinePath) and saves the
     // playlist; false when the playlist took no line.

@@ -39,6 +39,27 @@ VOICE_TRACK_OPTIONS ReadVoiceTrackOptions(CIniCache& store)
     return options;
 }
 
+VOICE_TRACK_PASS_SETTINGS ReadVoiceTrackPassSettings(CIniCache& store)
+{
+    VOICE_TRACK_PASS_SETTINGS settings;
+    const int nOlderSeconds = store.GetInt(kVoiceTrackSection, "Previous Seconds To Play", settings.nSecondsToPlay, true);
+    settings.nSecondsToPlay = store.GetInt(kVoiceTrackSection, "PrevSecondsToPlay", nOlderSeconds, true);
+    settings.nRecordingMaxMs = store.GetInt(kVoiceTrackSection, "RecordingMaxMS", settings.nRecordingMaxMs, true);
+    settings.nStopDateDays = store.GetInt(kVoiceTrackSection, "StopDateInDays", settings.nStopDateDays, true);
+    return settings;
+}
+
+void StoreVoiceTrackDone(CIniCache& store, const VOICE_TRACK_OPTIONS& options, int nSecondsToPlay)
+{
+    store.PutBool(kVoiceTrackSection, "Auto Adjust Voice Track Intro", options.bAdjustIntro);
+    store.PutBool(kVoiceTrackSection, "Auto Adjust Voice Track Outro", options.bAdjustOutro);
+    store.PutBool(kVoiceTrackSection, "Auto Start Same Time", options.bStartSameTime);
+    store.PutBool(kVoiceTrackSection, "Auto Start At Outro", options.bStartAtOutro);
+    store.PutBool(kVoiceTrackSection, "Auto Stop At End Of Intro", options.bStopAtEndOfIntro);
+    store.PutInt(kVoiceTrackSection, "Previous Seconds To Play", nSecondsToPlay);
+    store.PutInt(kVoiceTrackSection, "PrevSecondsToPlay", nSecondsToPlay);
+}
+
 CVoiceTrackSetup::CVoiceTrackSetup(CIniCache& store, std::vector<std::string> outputDevices,
                                    std::vector<std::string> inputDevices)
     : m_store(store), m_outputDevices(std::move(outputDevices)), m_inputDevices(std::move(inputDevices))

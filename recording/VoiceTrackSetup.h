@@ -23,6 +23,22 @@ struct VOICE_TRACK_OPTIONS
 // Reads the options, adding missing keys with their defaults.
 VOICE_TRACK_OPTIONS ReadVoiceTrackOptions(CIniCache& store);
 
+// The numbers a voice-tracking pass works with.
+struct VOICE_TRACK_PASS_SETTINGS
+{
+    int nSecondsToPlay = 10;      // of the end of the item before the voice track
+    int nRecordingMaxMs = 60000;  // the longest voice track
+    int nStopDateDays = 6;        // from today to a new voice track's stop date
+};
+
+// Reads them, adding missing keys with their defaults. The seconds to play were once kept under
+// an older key: it is read first and the current key, when present, wins.
+VOICE_TRACK_PASS_SETTINGS ReadVoiceTrackPassSettings(CIniCache& store);
+
+// What the voice-tracking screen keeps when it is left with Done: the options it shows and the
+// seconds to play, under both of their keys.
+void StoreVoiceTrackDone(CIniCache& store, const VOICE_TRACK_OPTIONS& options, int nSecondsToPlay);
+
 // The voice-track set-up as its dialog edits it: the naming rule, the options, and the list
 // positions of the three play devices (0 is "--", no device; device n is at n + 1) and of the
 // record device (device n at n). Opening reads the settings and writes back the range and the

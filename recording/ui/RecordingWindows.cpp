@@ -9,6 +9,7 @@
 #include "recording/VoiceTrackLines.h"
 #include "recording/ui/CSnipwellDlgWindow.h"
 #include "recording/ui/RecordNewCartWindows.h"
+#include "recording/ui/VoiceTrackWindows.h"
 
 #include <QMetaObject>
 #include <QPointer>
@@ -91,6 +92,7 @@ void RegisterRecordingWindows()
         CVoiceTrackLines lines(playlist, ReadVoiceTrackNaming(theApp.m_iniCache), theApp.m_strDefaultPlayPath);
         SetImportedVoiceTrackLine(lines, nLine, name, [](const std::string& line) { theApp.WriteTraceLog(line); });
     };
+    RegisterVoiceTracking();
     // The media log's Help menu puts the open clip recorder back where it opened.
     CWaveLogView::ProgramHooks().RestoreSnipwellWindow = [] {
         if (auto* pWindow = qobject_cast<CSnipwellDlgWindow*>(theApp.m_pSnipwellWnd.data()))

@@ -6,6 +6,7 @@
 #include "automation/CreatePlaylistCommand.h"
 #include "commands/PlayCommandServices.h"
 #include "recording/VoiceTrackLines.h"
+#include "recording/VoiceTrackSession.h"
 #include "support/TestFolder.h"
 
 #include <gtest/gtest.h>
@@ -144,4 +145,43 @@ TEST_F(VoiceTrackLines, AnImportedNameIsPlacedInThePlayFolderOnlyWhenBare)
             m_pPlaylist->DeleteLines(30, 1);
         }
     }
+}
+
+TEST_F(VoiceTrackLines, TheDecksSessionAcceptsTheLineBeforeALabelAndShowsTheFilesOfItsLines)
+{
+    const std::string path = PlayFolder() + "VT_9001.wav";
+    TestFolder::Write(path, "RIFF");
+    PutPlayWave(9, path);
+    PutLabel(10, "VT_9001");
+    VOICE_TRACK_NAMING naming;
+    naming.strPrefix = "VT_";
+    std::vector<std::string> asked;
+    std::vector<std::string> shown;
+    VOICE_TRACK_SESSION_WINDOWS windows;
+    windows.AskFileName = [&](const VOICE_TRACK_NAMING& rule, std::string& name) {
+        asked.push_back(rule.strPrefix);
+        name = PlayFolder() + "VT_9005";
+        return true;
+    };
+    windows.Run = [&](CVoiceTrackLines& lines, int nBefore, int nVoiceTrack, int nAfter) {
+        for (int nNumber : {nBefore, nVoiceTrack, nAfter})
+            shown.push_back(lines.ItemPath(nNumber, nNumber == nVoiceTrack));
+    };
+    CVoiceTrackSession session(*m_pPlaylist, naming, PlayFolder(), windows);
+    EXPECT_EQ(session.FindNextVoiceTrackLine(10), 9);
+
+    std::string name;
+    ASSERT_TRUE(session.AskFileName(name));
+    EXPECT_EQ(asked, std::vector<std::string>{"VT_"});
+    session.SetLineFile(4, name);
+    EXPECT_EQ(TypeAt(4), kTypePlayWave);
+    // Counted from 1: the play line (index 10 since the insert at 4), its Label, and the line after.
+    session.Run(11, 12, 13);
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(shown[0], path);
+    EXPECT_EQ(shown[1], "") << "a Label plays no file";
+    EXPECT_EQ(shown[2], "");
+    EXPECT_EQ(Lines().ItemPath(5, true), PlayFolder() + "VT_9005.wav") << "not recorded yet: the name the line keeps";
+    EXPECT_EQ(Lines().ItemPath(0, false), "");
+    EXPECT_EQ(Lines().ItemPath(2401, false), "");
 }

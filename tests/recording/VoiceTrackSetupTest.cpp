@@ -219,3 +219,47 @@ TEST_F(VoiceTrackSetup, TheNamingChoiceAndOptionsAreStored)
     EXPECT_TRUE(ReadVoiceTrackNaming(m_store).bUsePrefix);
     EXPECT_FALSE(ReadVoiceTrackNaming(m_store).bUseNumericRange);
 }
+
+TEST_F(VoiceTrackSetup, PassSettingsTakeTheSecondsFromTheNewerKeyOverTheOlder)
+{
+    struct Case
+    {
+        const char* older;   // nullptr: not stored
+        const char* current; // nullptr: not stored
+        int nSeconds;
+    };
+    for (const Case& c : {Case{nullptr, nullptr, 10}, Case{"7", nullptr, 7}, Case{"7", "12", 12}, Case{nullptr, "3", 3}})
+    {
+        TestFolder folder;
+        CIniCache store;
+        store.m_strDefaultFile = folder.Path("user.ini");
+        if (c.older)
+            store.PutString(kVoiceTrackSection, "Previous Seconds To Play", c.older);
+        if (c.current)
+            store.PutString(kVoiceTrackSection, "PrevSecondsToPlay", c.current);
+        const VOICE_TRACK_PASS_SETTINGS settings = ReadVoiceTrackPassSettings(store);
+        EXPECT_EQ(settings.nSecondsToPlay, c.nSeconds) << (c.older ? c.older : "-") << (c.current ? c.current : "-");
+        EXPECT_EQ(settings.nRecordingMaxMs, 60000);
+        EXPECT_EQ(settings.nStopDateDays, 6);
+        for (const char* key : {"Previous Seconds To Play", "PrevSecondsToPlay", "RecordingMaxMS", "StopDateInDays"})
+            EXPECT_NE(store.GetString(kVoiceTrackSection, key, "<missing>", false), "<missing>") << key;
+    }
+}
+
+TEST_F(VoiceTrackSetup, DoneStoresTheOptionsAndTheSecondsUnderBothKeys)
+{
+    VOICE_TRACK_OPTIONS options;
+    options.bAdjustIntro = true;
+    options.bStartAtOutro = false;
+    options.bStartSameTime = true;
+    StoreVoiceTrackDone(m_store, options, 25);
+    EXPECT_EQ(Stored("Auto Adjust Voice Track Intro"), "Yes");
+    EXPECT_EQ(Stored("Auto Adjust Voice Track Outro"), "No");
+    EXPECT_EQ(Stored("Auto Start Same Time"), "Yes");
+    EXPECT_EQ(Stored("Auto Start At Outro"), "No");
+    EXPECT_EQ(Stored("Auto Stop At End Of Intro"), "Yes");
+    EXPECT_EQ(Stored("AutoStopPlayWhenRecordingStops"), "<missing>") << "the screen does not show it";
+    EXPECT_EQ(Stored("Previous Seconds To Play"), "25");
+    EXPECT_EQ(Stored("PrevSecondsToPlay"), "25");
+    EXPECT_EQ(ReadVoiceTrackPassSettings(m_store).nSecondsToPlay, 25);
+}

@@ -1,0 +1,96 @@
+#include "recording/ui/VoiceTrackWindows.h"
+
+#include "app/CQVApp.h"
+#include "audio/CAudioObject.h"
+#include "automation/CMallowbyView.h"
+#include "automation/CPlaylist.h"
+#include "library/ui/CWavelogEditorDlg.h"
+#include "recording/VoiceTrackSession.h"
+#include "recording/ui/CVoiceTrackDlg.h"
+#include "recording/ui/VoiceTrackDialogs.h"
+#include "ui/DialogResult.h"
+
+#include <QApplication>
+
+#include <memory>
+
+namespace
+{
+void ShowHelp(const std::string& topic)
+{
+    theApp.ShowHelpTopic(topic);
+}
+
+bool AskVoiceTrackFileName(const VOICE_TRACK_NAMING& naming, std::string& name)
+{
+    CVoiceTrackFilenameDlg dialog(QApplication::activeWindow());
+    dialog.m_bUsePrefix = naming.bUsePrefix;
+    dialog.m_strPrefix = naming.strPrefix;
+    dialog.m_bUseNumericRange = naming.bUseNumericRange;
+    dialog.m_nVTMax = naming.nVTMax;
+    dialog.m_nVTMin = naming.nVTMin;
+    dialog.m_strDefaultPlayPath = theApp.m_strDefaultPlayPath;
+    dialog.m_showHelp = ShowHelp;
+    if (dialog.DoModal() != IDOK)
+        return false;
+    name = dialog.m_strFileName;
+    return true;
+}
+
+// The screen plays on the deck's devices and metadata cache, with slots of its own.
+void RunVoiceTracking(CMallowbyView& deck, CVoiceTrackLines& lines, int nItemBefore, int nVoiceTrack, int nItemAfter)
+{
+    CQVApp& app = theApp;
+    const PLAY_ENGINE_SERVICES& engine = deck.Playlist().Services().playEngine;
+    VOICE_TRACK_PASS_SERVICES services;
+    services.channel = engine.channel;
+    services.pEngineSettings = engine.pSettings;
+    if (services.channel.pHeaderCache)
+        services.metadata = services.channel.pHeaderCache->GetMetadataSettings();
+    services.strDefaultPlayPath = app.m_strDefaultPlayPath;
+    services.strTemplatePath = std::string(app.m_stationConfig.szHomeFolder) + "SYSTEM/new.wav";
+    CAudioObject& lister = app.DeviceLister();
+    lister.RefreshOutputDevices(false);
+    lister.RefreshInputDevices(false);
+    const bool bProgramAllowsSame = engine.pSettings && engine.pSettings->bAllowSameAudioDevice;
+    const bool bAllowSame =
+        bProgramAllowsSame || app.m_iniCache.GetBool(kVoiceTrackSection, "Allow Same Audio Device", false, true);
+    const VOICE_TRACK_DEVICES devices =
+        ReadVoiceTrackDevices(app.m_iniCache, lister.GetOutputDevices(), lister.GetInputDevices(), bAllowSame);
+
+    VOICE_TRACK_DLG_HOOKS hooks;
+    hooks.SelectLine = [&deck](int nIndex) { deck.SelectLine(nIndex); };
+    hooks.EditInfo = [](const std::string& path) {
+        CWavelogEditorDlg editor(QApplication::activeWindow(), path);
+        editor.DoModal();
+    };
+    hooks.ShowHelp = ShowHelp;
+    CVoiceTrackDlg dialog(lines, app.m_iniCache, services, devices, hooks, QApplication::activeWindow());
+    dialog.m_nFirstLine = nItemBefore;
+    dialog.m_nVoiceTrackLine = nVoiceTrack;
+    dialog.m_nSecondLine = nItemAfter;
+    dialog.DoModal();
+}
+} // namespace
+
+void RegisterVoiceTracking()
+{
+    theApp.m_programHooks.NewVoiceTrackSession = [](CMallowbyView& deck) -> std::unique_ptr<IVoiceTrackSession> {
+        VOICE_TRACK_SESSION_WINDOWS windows;
+        windows.AskFileName = AskVoiceTrackFileName;
+        windows.Run = [&deck](CVoiceTrackLines& lines, int nItemBefore, int nVoiceTrack, int nItemAfter) {
+            RunVoiceTracking(deck, lines, nItemBefore, nVoiceTrack, nItemAfter);
+        };
+        return std::make_unique<CVoiceTrackSession>(deck.Playlist(), ReadVoiceTrackNaming(theApp.m_iniCache),
+                                                    theApp.m_strDefaultPlayPath, windows);
+    };
+    theApp.m_programHooks.SetupVoiceTracking = [] {
+        CAudioObject& lister = theApp.DeviceLister();
+        lister.RefreshOutputDevices(false);
+        lister.RefreshInputDevices(false);
+        CVoictTrackSetupDlg dialog(theApp.m_iniCache, lister.GetOutputDevices(), lister.GetInputDevices(),
+                                   QApplication::activeWindow());
+        dialog.m_showHelp = ShowHelp;
+        dialog.DoModal();
+    };
+}
