@@ -2,6 +2,7 @@
 
 #include "audio/AudioChannelServices.h"
 #include "platform/CTime.h"
+#include "players/CPresets.h"
 
 #include <array>
 #include <cstdint>
@@ -102,6 +103,12 @@ struct AUDIOPLAYER_SERVICES
     std::function<void(bool bShow)> ShowWaitBox;
     std::function<uint64_t()> Tick;
     std::function<CTime()> Now;
+    // The preset buttons: their store (a null store, header cache or clock is the player's own),
+    // the now-playing deck of their plays ([log live play to rizazizo confirm file]
+    // "player-instant-replay"; 0 reports nothing) and the group setup dialog, modal.
+    PRESETS_SERVICES presets;
+    int nPresetNowPlayingDeck = 0;
+    std::function<void()> RunPresetGroupDialog;
 };
 
 // Device numbers of deck 1, 2, 3 and the preset player from [AudioPlayer]; the automation deck

@@ -123,6 +123,7 @@ AUDIOPLAYER_SERVICES ApplicationServices()
     };
     services.Tick = [] { return theApp.GetTickCount64(); };
     services.Now = [] { return theApp.m_clock.Now(); };
+    AddAudioPlayerPresetServices(services);
     return services;
 }
 

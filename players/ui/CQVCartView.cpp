@@ -111,6 +111,7 @@ void CQVCartView::OnInitialUpdate()
     }
     if (!bDevices)
         HideDecks();
+    InitPresets();
     m_pTimer->start(CQVCartModel::kTimerPeriodMs);
     if (!m_pTimer->isActive())
         QMessageBox::warning(this, "Error", "Not enough timer resources...");
@@ -147,6 +148,8 @@ void CQVCartView::HideDecks()
 
 bool CQVCartView::OnCommand(int nId)
 {
+    if (OnPresetCommand(nId))
+        return true;
     if (OnDeckCommand(nId))
     {
         Refresh();
@@ -218,6 +221,7 @@ void CQVCartView::OnTimer()
     m_audioQueue.Drain();
     m_model.Step(m_model.CurrentTick());
     Refresh();
+    UpdatePresetButtons();
 }
 
 void CQVCartView::Refresh()
