@@ -103,9 +103,10 @@ struct AUDIOPLAYER_SERVICES
     std::function<void(bool bShow)> ShowWaitBox;
     std::function<uint64_t()> Tick;
     std::function<CTime()> Now;
-    // The preset buttons: their store (a null store, header cache or clock is the player's own),
-    // the now-playing deck of their plays ([log live play to rizazizo confirm file]
-    // "player-instant-replay"; 0 reports nothing) and the group setup dialog, modal.
+    // The preset buttons: their store's services (without a settings store, metadata cache, clock
+    // or message box of their own they use the player's), the now-playing deck of their plays
+    // ([log live play to rizazizo confirm file] "player-instant-replay"; 0 reports nothing) and
+    // the group setup dialog, modal.
     PRESETS_SERVICES presets;
     int nPresetNowPlayingDeck = 0;
     std::function<void()> RunPresetGroupDialog;

@@ -100,7 +100,14 @@ void CQVCartModel::OnChangePresets()
     if (m_services.RunPresetGroupDialog)
         m_services.RunPresetGroupDialog();
     // The dialog writes as it goes, so even a cancelled one may have changed the groups.
+    ReloadPresets();
+}
+
+void CQVCartModel::ReloadPresets()
+{
     m_Presets.Load();
+    if (m_bPresetPlaying && CPresets::ValidIndex(m_nPlayingPreset))
+        m_Presets.Entry(m_nPlayingPreset).bPlaying = 1;
 }
 
 std::string CQVCartModel::PresetTimeText(int nIndex) const

@@ -193,6 +193,9 @@ public:
     void SetupPreset(int nIndex);
     void StopPreset();
     void OnChangePresets();
+    // The store read again, as each activation of the window does; a preset on the air keeps its
+    // playing mark, which the reload clears.
+    void ReloadPresets();
     // The buttons whose face is due to be drawn again, with their caption and colour.
     std::vector<PRESET_FACE> UpdatePresetButtons();
     CAudioObject& PresetPlayer() const { return *m_PresetPlayer; }

@@ -73,7 +73,7 @@ bool CQVCartView::OnPresetCommand(int nId)
 void CQVCartView::InitPresets()
 {
     if (CQVCartFrame* pFrame = GetCartFrame())
-        connect(pFrame, &QMdiSubWindow::aboutToActivate, this, [this] { m_model.m_Presets.Load(); });
+        connect(pFrame, &QMdiSubWindow::aboutToActivate, this, [this] { m_model.ReloadPresets(); });
     UpdatePresetButtons();
 }
 
@@ -92,9 +92,7 @@ void CQVCartView::UpdatePresetButtons()
 void AddAudioPlayerPresetServices(AUDIOPLAYER_SERVICES& services)
 {
     CQVApp& app = theApp;
-    services.presets.pStore = &app.m_iniCache;
     services.presets.pRotationEngine = &app.PlayRotationEngine();
-    services.presets.pHeaderCache = &app.AudioFileHeaderCache();
     services.presets.strDefaultPlayPath = app.m_strDefaultPlayPath;
     services.presets.bObeyStartAndStopDates = app.m_bObeyStartAndStopDates;
     services.presets.RunChooser = RunCutChooser;

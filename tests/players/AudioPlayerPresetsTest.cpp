@@ -161,6 +161,9 @@ TEST_F(AudioPlayerPresetsTest, ButtonsPlayOneAtATimeAndToggle)
     EXPECT_EQ(faces[0].strCaption, "A:  00:02  One") << "the time left";
     EXPECT_EQ(faces[0].crFace, CQVCartModel::kGreen);
 
+    // A reload, as on each activation of the window, keeps the playing mark: set-up is refused.
+    model->ReloadPresets();
+    EXPECT_TRUE(Entry(0).bPlaying);
     messages.clear();
     model->PresetButtonClicked(0, true);
     ASSERT_EQ(messages.size(), 1u);
