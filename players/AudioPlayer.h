@@ -2,6 +2,7 @@
 
 #include "audio/AudioChannelServices.h"
 #include "platform/CTime.h"
+#include "players/CPresets.h"
 
 #include <array>
 #include <cstdint>
@@ -135,6 +136,13 @@ struct AUDIOPLAYER_SERVICES
     bool* pPlayerOpensOnRight = nullptr;
     std::function<bool()> PlayerOnRightApplies;
     std::function<void(const std::string& topic)> ShowHelpTopic;
+    // The preset buttons: their store's services (without a settings store, metadata cache, clock
+    // or message box of their own they use the player's), the now-playing deck of their plays
+    // ([log live play to rizazizo confirm file] "player-instant-replay"; 0 reports nothing) and
+    // the group setup dialog, modal.
+    PRESETS_SERVICES presets;
+    int nPresetNowPlayingDeck = 0;
+    std::function<void()> RunPresetGroupDialog;
 };
 
 // Device numbers of deck 1, 2, 3 and the preset player from [AudioPlayer]; the automation deck

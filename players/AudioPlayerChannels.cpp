@@ -51,7 +51,7 @@ void CQVCartModel::OnAudioMessage(unsigned nMessage, int nIdentifier)
         if (ValidDeck(nIdentifier))
             OnStopDeck(nIdentifier);
         else if (nIdentifier == kPresetPlayerId)
-            m_PresetPlayer->Stop();
+            StopPreset();
     }
     else if (nMessage == WM_AUDIO_FILL_OUT_BUF)
     {

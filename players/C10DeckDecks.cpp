@@ -4,6 +4,7 @@
 #include "automation/CPlayRotationEngine.h"
 #include "core/CTimers.h"
 #include "core/PathText.h"
+#include "players/RotationCut.h"
 #include "players/TenDeckText.h"
 
 #include <fmt/format.h>
@@ -48,19 +49,12 @@ std::string WithoutExtension(const std::string& path)
 C10DeckModel::ROTATION_ANSWER C10DeckModel::AskRotationEngine(const std::string& name, bool bAllowRotations,
                                                               bool bAdvance)
 {
-    ROTATION_ANSWER answer;
     CPlayRotationEngine* pEngine = m_services.pRotationEngine;
-    if (!pEngine || name.empty())
-        return answer;
+    if (!pEngine)
+        return ROTATION_ANSWER();
     const CTime now = m_services.Now ? m_services.Now() : CTime::GetCurrentTime();
-    // Text lists are rotations on this screen whatever the automation's setting says.
-    const bool bLookForTxt = pEngine->m_settings.bLookForTxt;
-    pEngine->m_settings.bLookForTxt = true;
-    pEngine->GetNextFile(m_services.strDefaultPlayPath, name, !m_services.bObeyStartAndStopDates, &now, true,
-                         bAllowRotations, bAdvance, nullptr, &answer.strCut, &answer.pHeader, &answer.nExists,
-                         &answer.nFound, &answer.nInvalid, nullptr, CPlayRotationEngine::kDefaultDepth, nullptr);
-    pEngine->m_settings.bLookForTxt = bLookForTxt;
-    return answer;
+    return LookUpRotationCut(*pEngine, m_services.strDefaultPlayPath, name, m_services.bObeyStartAndStopDates, now,
+                             bAllowRotations, bAdvance);
 }
 
 std::string C10DeckModel::DateWarning(const HeaderPtr& header) const

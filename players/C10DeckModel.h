@@ -3,6 +3,8 @@
 #include "audio/PlayEngineSettings.h"
 #include "core/AudioFileTypes.h"
 #include "platform/CTime.h"
+#include "players/CutChoice.h"
+#include "players/RotationCut.h"
 #include "players/TenDeck.h"
 #include "players/TenDeckLayout.h"
 
@@ -20,18 +22,6 @@ class CAudioFileHeaderCache;
 class CIniCache;
 class CPlayEngine;
 class CPlayRotationEngine;
-
-// The audio-file chooser as the on-air screen runs it: in, where to start; out, the choice.
-struct CUT_CHOICE_REQUEST
-{
-    std::string strPrompt;
-    std::string strSettingsName;
-    std::string strFileTypes;
-    std::string strFolder; // in and out; ends with a separator
-    std::string strName;   // in and out
-    int nMaxNameLength = 0;      // 0: no limit
-    bool bHideTextFiles = false; // ".txt" files are not listed
-};
 
 enum class MessageIcon
 {
@@ -344,14 +334,7 @@ public:
     static const char* const kPresetColumnKeys[7];
 
 private:
-    struct ROTATION_ANSWER
-    {
-        std::string strCut;
-        HeaderPtr pHeader;
-        int nExists = 0;  // a file of that name exists
-        int nFound = 0;   // a playable cut came back
-        int nInvalid = 0; // an existing file's dates are not valid now
-    };
+    using ROTATION_ANSWER = ROTATION_CUT;
     ROTATION_ANSWER AskRotationEngine(const std::string& name, bool bAllowRotations, bool bAdvance);
     void RestoreDeck(int nDeck);
     void ReadDevices();

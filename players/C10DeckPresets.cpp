@@ -6,6 +6,7 @@
 #include "audio/CAudioFileHeaderCache.h"
 #include "audio/CPlayEngine.h"
 #include "core/CIniCache.h"
+#include "players/PresetGroupList.h"
 #include "players/TenDeckText.h"
 
 #include <fmt/format.h>
@@ -14,12 +15,9 @@
 
 namespace
 {
-constexpr const char* kPresets = "10Deck Presets";
 constexpr const char* kCantSetup = "Can't setup a Preset that is active.";
 constexpr const char* kCantSetupCaption = "Can't Setup Preset";
 constexpr const char* kCantRotateCaption = "Can't Rotate Preset";
-// Far more groups than any station keeps: a damaged file cannot keep the reading going.
-constexpr int kMaxPresetGroups = 1000;
 
 std::string GroupSection(int nGroup)
 {
@@ -58,24 +56,15 @@ void C10DeckModel::LoadPresets()
     if (m_services.pStore)
     {
         CIniCache& store = *m_services.pStore;
-        m_astrPresetGroups.clear();
-        m_nPresetGroupCount = 0;
-        for (int n = 0; n < kMaxPresetGroups; ++n)
-        {
-            const std::string name = store.GetString(GroupSection(n), "PresetName", "", false);
-            if (name.empty())
-                break;
-            m_astrPresetGroups.push_back(name);
-            ++m_nPresetGroupCount;
-        }
+        m_astrPresetGroups = ReadPresetGroupNames(store);
+        m_nPresetGroupCount = static_cast<int>(m_astrPresetGroups.size());
         if (m_nPresetGroupCount == 0)
         {
             m_astrPresetGroups.emplace_back("Presets1");
             for (tagPRESET_BUTTON& button : m_aPresets)
                 button.strFile.clear();
         }
-        const int nCurrent = std::min(store.GetInt(kPresets, "CurrentPreset", 0, false), m_nPresetGroupCount - 1);
-        m_nCurrentPresetGroup = nCurrent < 0 ? 0 : nCurrent;
+        m_nCurrentPresetGroup = ReadCurrentPresetGroup(store, m_nPresetGroupCount);
         const std::string section = PresetSection();
         for (int i = 0; i < kTenDeckPresetCount; ++i)
         {

@@ -202,4 +202,40 @@ private:
     std::array<int, 3> m_nPulseChannel = {2, 4, 6};
     std::array<int, 3> m_nPlayInput = {1, 3, 5};
     std::array<int, 3> m_nStopInput = {2, 4, 6};
+
+public:
+    // The preset buttons A to E: entries 0 to 4 of the store, played on the preset player
+    // (AudioPlayerPresets.cpp).
+    static constexpr int kPresetButtons = 5;
+    struct PRESET_FACE
+    {
+        int nIndex = 0;
+        std::string strCaption;
+        COLORREF crFace = 0;
+    };
+    // A button press; with Ctrl down it sets the entry up instead of playing it.
+    void PresetButtonClicked(int nIndex, bool bCtrl);
+    void PlayPreset(int nIndex);
+    void SetupPreset(int nIndex);
+    void StopPreset();
+    void OnChangePresets();
+    // The store read again, as each activation of the window does; a preset on the air keeps its
+    // playing mark, which the reload clears.
+    void ReloadPresets();
+    // The buttons whose face is due to be drawn again, with their caption and colour.
+    std::vector<PRESET_FACE> UpdatePresetButtons();
+    CAudioObject& PresetPlayer() const { return *m_PresetPlayer; }
+
+    CPresets m_Presets{PresetServices()};
+    bool m_bPresetPlaying = false;
+    int m_nPlayingPreset = -1;
+    std::array<std::string, kPresetButtons> m_strPresetText;
+    std::array<COLORREF, kPresetButtons> m_PresetColor{};
+    int m_nPresetRedrawSkips = -1;
+    // The face of an idle button: the form sets its system button-face colour.
+    COLORREF m_crPresetIdle = RGB(240, 240, 240);
+
+private:
+    PRESETS_SERVICES PresetServices() const;
+    std::string PresetTimeText(int nIndex) const;
 };

@@ -1,6 +1,10 @@
 #include "players/PresetGroupList.h"
 
+#include "core/CIniCache.h"
+
 #include <fmt/printf.h>
+
+#include <algorithm>
 
 std::vector<PRESET_GROUP_ENTRY> PresetGroupEntries(const std::function<std::string(int nGroup)>& nameOf)
 {
@@ -19,4 +23,29 @@ int FindPresetGroupEntry(const std::vector<PRESET_GROUP_ENTRY>& entries, int nGr
         if (entries[i].nGroup == nGroup)
             return static_cast<int>(i);
     return -1;
+}
+
+namespace
+{
+// Far more groups than any station keeps.
+constexpr int kMaxPresetGroups = 1000;
+} // namespace
+
+std::vector<std::string> ReadPresetGroupNames(CIniCache& store)
+{
+    std::vector<std::string> names;
+    for (int n = 0; n < kMaxPresetGroups; ++n)
+    {
+        std::string name = store.GetString(fmt::sprintf("10Deck Preset%d", n), "PresetName", "", false);
+        if (name.empty())
+            break;
+        names.push_back(std::move(name));
+    }
+    return names;
+}
+
+int ReadCurrentPresetGroup(CIniCache& store, int nGroupCount)
+{
+    const int nCurrent = std::min(store.GetInt("10Deck Presets", "CurrentPreset", 0, false), nGroupCount - 1);
+    return nCurrent < 0 ? 0 : nCurrent;
 }

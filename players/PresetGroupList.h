@@ -16,3 +16,13 @@ struct PRESET_GROUP_ENTRY
 std::vector<PRESET_GROUP_ENTRY> PresetGroupEntries(const std::function<std::string(int nGroup)>& nameOf);
 // The index of the entry of a group, -1 when none has it.
 int FindPresetGroupEntry(const std::vector<PRESET_GROUP_ENTRY>& entries, int nGroup);
+
+class CIniCache;
+
+// The names of the preset groups in the settings file: "PresetName" of "10Deck Preset%d" from
+// group 0 upward until the first empty or missing name (bounded, so a damaged file cannot keep
+// the reading going). Nothing is created.
+std::vector<std::string> ReadPresetGroupNames(CIniCache& store);
+// [10Deck Presets] "CurrentPreset" (default 0) limited to the groups there are: one beyond the
+// last is the last group, a negative value (or no group at all) is group 0.
+int ReadCurrentPresetGroup(CIniCache& store, int nGroupCount);

@@ -212,6 +212,7 @@ AUDIOPLAYER_SERVICES ApplicationServices()
     services.ShowHelpTopic = [](const std::string& topic) { theApp.ShowHelpTopic(topic); };
     services.Tick = [] { return theApp.GetTickCount64(); };
     services.Now = [] { return theApp.m_clock.Now(); };
+    AddAudioPlayerPresetServices(services);
     return services;
 }
 

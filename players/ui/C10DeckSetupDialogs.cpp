@@ -3,6 +3,7 @@
 #include "app/CQVApp.h"
 #include "audio/CAudioObject.h"
 #include "core/CIniCache.h"
+#include "players/PresetGroupList.h"
 
 #include <fmt/format.h>
 
@@ -269,14 +270,7 @@ void C10DeckPresetSetupDlg::StoreSelection()
 void C10DeckPresetSetupDlg::FillList()
 {
     StoreSelection();
-    m_astrGroups.clear();
-    for (int n = 0;; ++n)
-    {
-        const std::string name = m_store.GetString(GroupSection(n), "PresetName", "", false);
-        if (name.empty())
-            break;
-        m_astrGroups.push_back(name);
-    }
+    m_astrGroups = ReadPresetGroupNames(m_store);
     m_nGroupCount = static_cast<int>(m_astrGroups.size());
     setUpdatesEnabled(false);
     m_pList->clear();

@@ -156,10 +156,7 @@ void CQVCartView::AddListArea(QWidget* pForm)
         nX += button.nWidth + 4;
     }
     Add(Button("Load Broadcast File", pForm), kLoadBroadcastFile, nX, 544, 130, 26)->hide();
-    const int nPresetWidth = (kFormWidth - 2 * kDeckGap - 4 * 6) / 5;
-    for (int p = 0; p < 5; ++p)
-        Add(Button(QString("%1: ").arg(QChar('A' + p)), pForm), kPresetButton + p,
-            kDeckGap + p * (nPresetWidth + 6), 580, nPresetWidth, 44);
+    AddPresetButtons(pForm, 580);
 }
 
 QMenuBar* CQVCartView::CreateMenus()

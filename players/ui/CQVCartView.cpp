@@ -116,6 +116,7 @@ void CQVCartView::OnInitialUpdate()
         HideDecks();
     if (CQVCartDoc* pDoc = GetCartDoc())
         pDoc->ConnectScriptPane();
+    InitPresets();
     m_pTimer->start(CQVCartModel::kTimerPeriodMs);
     if (!m_pTimer->isActive())
         QMessageBox::warning(this, "Error", "Not enough timer resources...");
@@ -152,6 +153,8 @@ void CQVCartView::HideDecks()
 
 bool CQVCartView::OnCommand(int nId)
 {
+    if (OnPresetCommand(nId))
+        return true;
     if (OnDeckCommand(nId))
     {
         Refresh();
@@ -223,6 +226,7 @@ void CQVCartView::OnTimer()
     m_audioQueue.Drain();
     m_model.Step(m_model.CurrentTick());
     Refresh();
+    UpdatePresetButtons();
 }
 
 void CQVCartView::Refresh()

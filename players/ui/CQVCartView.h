@@ -48,6 +48,8 @@ public:
     void MoveDraggedItem(int nDragItem, const QPoint& ptDrop);
     // The splitter height the close writes, taken while the frame is still whole.
     void KeepSplitterHeight();
+    // The preset buttons' faces brought up to date (CQVCartPresets.cpp).
+    void UpdatePresetButtons();
 
     // The list commands' side of the form (CQVCartListCommands.cpp).
     bool OnListCommand(int nId);
@@ -72,6 +74,9 @@ private:
     void RefreshList();
     void HideDecks();
     std::array<int, 6> ColumnWidths() const;
+    void AddPresetButtons(QWidget* pForm, int y); // CQVCartPresets.cpp
+    bool OnPresetCommand(int nId);                // CQVCartPresets.cpp
+    void InitPresets();                           // CQVCartPresets.cpp
 
     CPumpedAudioQueue m_audioQueue;
     CQVCartModel m_model;
@@ -87,3 +92,5 @@ private:
 // Registers the audio player's document, frame and views with the program and fills the
 // player's services from the application.
 void RegisterAudioPlayer();
+// The preset buttons' services from the application (CQVCartPresets.cpp).
+void AddAudioPlayerPresetServices(AUDIOPLAYER_SERVICES& services);

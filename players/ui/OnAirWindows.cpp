@@ -11,6 +11,7 @@
 #include "players/ui/CMallowby2View.h"
 #include "players/ui/CLiveAssistView.h"
 #include "players/ui/CQVCartView.h"
+#include "players/ui/CutChooser.h"
 #include "ui/CopyFileOnThread.h"
 
 void RegisterOnAirWindows()
@@ -48,24 +49,7 @@ void RegisterOnAirWindows()
             settings.strUserFolder = theApp.m_stationConfig.szUserFolder;
             ::CopyFileOnThread(source, destination, true, settings);
         };
-        services.RunChooser = [](CUT_CHOICE_REQUEST& request) {
-            if (!theApp.m_programHooks.SelectFile)
-                return false;
-            FILE_CHOICE_REQUEST choice;
-            choice.strPrompt = request.strPrompt;
-            choice.strSettingsName = request.strSettingsName;
-            choice.strHelpTopic = request.strSettingsName;
-            choice.strFileTypes = request.strFileTypes;
-            choice.strFolder = request.strFolder;
-            choice.strMask = request.strName;
-            choice.bExcludeTextFiles = request.bHideTextFiles;
-            choice.nMaxNameLength = request.nMaxNameLength;
-            if (!theApp.m_programHooks.SelectFile(choice))
-                return false;
-            request.strFolder = choice.strFolder;
-            request.strName = choice.strFile;
-            return true;
-        };
+        services.RunChooser = RunCutChooser;
         services.nFadeToStopMs = app.m_nFadeToStopMaxTimeMs;
         services.nOnAirNowPlayingDeck = app.m_livePlayConfirmDecks.nOnAir;
         services.nInstantReplayNowPlayingDeck = app.m_livePlayConfirmDecks.nOnAirInstantReplay;
