@@ -1,8 +1,10 @@
 // The utility launcher, the record command and the clip recorder and audio status windows.
 #include "app/CQVApp.h"
+#include "app/RecordingPopup.h"
 
 #include "platform/PathMap.h"
 
+#include <QCoreApplication>
 #include <QWidget>
 
 #include <fmt/printf.h>
@@ -26,6 +28,14 @@ void MakeCurrentFolder(const std::string& folder)
 {
     std::error_code ignored;
     std::filesystem::current_path(ResolvePath(folder), ignored);
+}
+
+// The folder this program was started from: that of the path it was started by, or, when that
+// path names no folder (started through the search path), the one the system reports.
+std::string ProgramFolder(const std::string& programPath)
+{
+    const std::string folder = std::filesystem::path(programPath).parent_path().string();
+    return folder.empty() ? QCoreApplication::applicationDirPath().toStdString() : folder;
 }
 
 // A custom entry names a program alone, without parameters, blanks in its path included.
@@ -127,20 +137,18 @@ void CQVAppPrograms::OnRecord()
         return;
     m_strLastRecordFolder = cut.strFolder;
     TakeActiveScreen();
-    const std::string home = app.m_stationConfig.szHomeFolder;
-    const std::string popup = home + "Vrendal.exe";
-    CFile probe;
-    if (probe.Open(popup, CFile::modeRead | CFile::shareDenyNone))
-    {
-        probe.Close();
-        if (app.m_bUsePopupUtility)
-        {
-            MakeCurrentFolder(home);
-            app.m_shellHooks.StartProgram(Quoted(popup) + " " + Quoted(app.m_stationConfig.szPublicAudioDataFolder) +
-                                          " " + Quoted(cut.strFile) + " " + Quoted(cut.strSecondText));
-        }
-    }
-    app.m_shellHooks.ShellOpen(cut.strFile);
+    RECORDING_POPUP popup;
+    popup.strProgramFolder = ProgramFolder(app.m_strProgramPath);
+    popup.bUsePopup = app.m_bUsePopupUtility;
+    popup.StartProgram = [&app](const std::vector<std::string>& args, const std::string& workingFolder) {
+        MakeCurrentFolder(workingFolder);
+        std::string commandLine;
+        for (const std::string& arg : args)
+            commandLine += (commandLine.empty() ? "" : " ") + Quoted(arg);
+        return app.m_shellHooks.StartProgram && app.m_shellHooks.StartProgram(commandLine);
+    };
+    popup.ShellOpen = app.m_shellHooks.ShellOpen;
+    HandOnNewRecording(popup, cut.strFile, cut.strSecondText);
 }
 
 void CQVAppPrograms::OnSnipwell()

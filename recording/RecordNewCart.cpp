@@ -1,6 +1,7 @@
 #include "recording/RecordNewCart.h"
 
 #include "audio/CAudioFileHeaderCache.h"
+#include "audio/MetadataText.h"
 #include "core/CFileName.h"
 #include "core/CIniCache.h"
 #include "core/PathText.h"
@@ -56,13 +57,6 @@ std::string Slashed(std::string path)
 
 // The name as typed: '?' and '*' are letters of a new file here, not wildcards.
 bool FileExists(const std::string& path) { return ::access(ResolvePath(path).c_str(), F_OK) == 0; }
-
-std::string ReplaceAll(std::string text, const std::string& from, const std::string& to)
-{
-    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
-    return text;
-}
 
 uint32_t ReadU32(const unsigned char* bytes)
 {
@@ -133,7 +127,9 @@ bool WriteSilentWave(const std::string& path, const std::string& format, uint32_
     }
     catch (const CFileException&)
     {
+        // Only a file this write made is taken away again.
         file.Abort();
+        std::remove(ResolvePath(path).c_str());
         return false;
     }
     return true;
@@ -248,10 +244,7 @@ std::string CreateSilentAnnouncement(const std::string& templatePath, const std:
     if (sampleBytes > 1)
         dataBytes -= dataBytes % sampleBytes;
     if (!WriteSilentWave(newPath, format, static_cast<uint32_t>(dataBytes)))
-    {
-        std::remove(ResolvePath(newPath).c_str());
         return fmt::sprintf("Can't create file %s.", newPath);
-    }
     return std::string();
 }
 
@@ -301,7 +294,7 @@ bool CRecordNewCart::FillFolderList()
         return true;
     }
     m_strBrowseFolder = AppendBackslash(parent);
-    ShowSubfolders(parent, found);
+    ShowBuiltSubfolders(found);
     return true;
 }
 
@@ -314,6 +307,11 @@ void CRecordNewCart::ShowCustomFolders(int nSelection)
 void CRecordNewCart::ShowSubfolders(const std::string& folder, int nSelection)
 {
     m_subfolders.Build(RemoveTrailingBackslash(folder));
+    ShowBuiltSubfolders(nSelection);
+}
+
+void CRecordNewCart::ShowBuiltSubfolders(int nSelection)
+{
     m_folderLines = m_subfolders.GetNames();
     m_nSelection = m_folderLines.empty() ? -1 : nSelection;
 }
@@ -609,6 +607,6 @@ void CRecordNewCart::WriteHeader()
     header->OutroTime = values.strOutroTime;
     header->IntroFade = values.strIntroFade;
     header->OutroFade = values.strOutroFade;
-    header->Tag1 = ReplaceAll(ReplaceAll(ReplaceAll(values.strTag1, "\r\n", "<BR>"), "\r", "<BR>"), "\n", "<BR>");
+    header->Tag1 = EncodeLineBreaks(values.strTag1);
     header->Write(m_strNewFilePath, true, m_services.pHeaderCache->GetMetadataSettings());
 }

@@ -160,6 +160,8 @@ public:
 private:
     void ShowCustomFolders(int nSelection);
     void ShowSubfolders(const std::string& folder, int nSelection);
+    // The sub-folder list as last built.
+    void ShowBuiltSubfolders(int nSelection);
     void SetTargetFolder(const std::string& folder);
     bool CreateAudioCut();
     bool CreateByCopy(const std::string& templateName);

@@ -6,6 +6,7 @@
 #include <QPointer>
 
 #include "app/CQVApp.h"
+#include "app/RecordingPopup.h"
 #include "app/StationFolderContext.h"
 #include "audio/CAudioFileHeader.h"
 #include "audio/CAudioFileHeaderCache.h"
@@ -37,9 +38,6 @@
 #include <fmt/printf.h>
 
 #include <QApplication>
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace
 {
@@ -254,29 +252,20 @@ void CWaveLogView::OnNew()
     cut.strFolder = m_strCurrentFolder;
     if (!theApp.m_programHooks.RecordNewCut(cut) || cut.bCancelled)
         return;
-    // The pop-up comes with the program, never from the shared home folder.
-    const std::string folder = m_hooks.ProgramFolder ? AppendBackslash(m_hooks.ProgramFolder()) : std::string();
-    const std::string popup = folder + "Vrendal.exe";
-    const bool bPopup = theApp.m_bUsePopupUtility && !folder.empty() && ::access(ResolvePath(popup).c_str(), R_OK) == 0;
-    if (!bPopup)
-    {
-        // The same refusal of programs and scripts as every other shell open; a recording
-        // that is not there yet still goes to the shell.
-        const ShellOpenCheck check = CheckForShellOpen(cut.strFile);
+    RECORDING_POPUP popup;
+    popup.strProgramFolder = m_hooks.ProgramFolder ? m_hooks.ProgramFolder() : std::string();
+    popup.bUsePopup = theApp.m_bUsePopupUtility;
+    popup.StartProgram = m_hooks.StartProgram;
+    // The same refusal of programs and scripts as every other shell open; a recording that is
+    // not there yet still goes to the shell.
+    popup.ShellOpen = [this](const std::string& path) {
+        const ShellOpenCheck check = CheckForShellOpen(path);
         if (check == ShellOpenCheck::Runnable || check == ShellOpenCheck::NotAFile)
-            OpenWithShell(cut.strFile);
+            OpenWithShell(path);
         else if (m_hooks.ShellOpen)
-            m_hooks.ShellOpen(cut.strFile);
-        return;
-    }
-    const std::string home = theApp.m_stationConfig.szHomeFolder;
-    const std::string publicAudio = home + "USERS/PUBLIC/AUDIODAT/";
-    // The pop-up works in the station's home folder, when there is one to work in.
-    struct stat homeStat{};
-    const bool bHome = ::stat(ResolvePath(home).c_str(), &homeStat) == 0 && S_ISDIR(homeStat.st_mode);
-    if (m_hooks.StartProgram)
-        m_hooks.StartProgram({popup, ResolvePath(publicAudio), ResolvePath(cut.strFile), ResolvePath(cut.strFolder)},
-                             bHome ? home : std::string());
+            m_hooks.ShellOpen(path);
+    };
+    HandOnNewRecording(popup, cut.strFile, cut.strSecondText);
 }
 
 void CWaveLogView::OnPreviewDevice()

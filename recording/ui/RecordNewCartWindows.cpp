@@ -7,7 +7,10 @@
 #include "platform/CTime.h"
 #include "recording/ui/CAnnouncementLengthDlg.h"
 #include "recording/ui/CRecordNewWavDlg.h"
+#include "sales/IRecordNewWav.h"
 #include "ui/DialogResult.h"
+
+#include <QApplication>
 
 #include <fmt/printf.h>
 
@@ -34,7 +37,9 @@ RECORD_NEW_CART_SERVICES ProgramRecordServices(QWidget* pParent)
         return theApp.m_uiHooks.AskYesNo && theApp.m_uiHooks.AskYesNo(text);
     };
     services.AskAnnouncementLength = [pParent]() -> std::optional<int64_t> {
-        CAnnouncementLengthDlg dialog(theApp.m_iniCache, pParent);
+        // Over the record dialog that asks, so that it cannot open behind it.
+        QWidget* pAsking = QApplication::activeModalWidget();
+        CAnnouncementLengthDlg dialog(theApp.m_iniCache, pAsking ? pAsking : pParent);
         if (dialog.DoModal() != IDOK)
             return std::nullopt;
         return dialog.m_nLength;
@@ -71,6 +76,25 @@ RECORD_NEW_WAV_OPTIONS ProgramRecordOptions(QWidget* pParent)
     options.ShowHelp = [](const std::string& topic) { theApp.ShowHelpTopic(topic); };
     return options;
 }
+
+// The sales screen's Record Audio: the same dialog, opened on the screen's remembered folder with
+// the name it proposes.
+class CSalesRecordNewWav : public IRecordNewWav
+{
+public:
+    int Run(const std::string& startFolder, int, int, const std::string& proposedName, std::string& chosenFolder,
+            std::string& createdPath) override
+    {
+        QWidget* pParent = theApp.m_pMainWnd;
+        CRecordNewWavDlg dialog(ProgramRecordServices(pParent), ProgramRecordOptions(pParent), startFolder, pParent);
+        dialog.SetFixedTargetPath(proposedName);
+        if (dialog.DoModal() != IDOK)
+            return 0;
+        chosenFolder = dialog.GetTargetFolder();
+        createdPath = dialog.GetNewFilePath();
+        return 1;
+    }
+};
 } // namespace
 
 void RegisterRecordNewCart()
@@ -90,4 +114,6 @@ void RegisterRecordNewCart()
             cut.strFolder = dialog.GetTargetFolder();
         return true;
     };
+    static CSalesRecordNewWav salesRecorder;
+    theApp.m_salesApp.pRecordNewWav = &salesRecorder;
 }

@@ -1,5 +1,5 @@
 #pragma once
 
 // Fills the program's seam for the record-a-new-cut dialog ("&Record..." and the media log's
-// "&New").
+// "&New") and the sales screen's Record Audio.
 void RegisterRecordNewCart();

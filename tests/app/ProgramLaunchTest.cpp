@@ -103,23 +103,26 @@ TEST_F(ProgramLaunchTest, RecordHandsTheNewCutToThePopUpAndTheShell)
         cut = answer;
         return true;
     };
+    // The pop-up comes with the program; one in the shared home folder is not looked at.
+    const std::string home = app().m_stationConfig.szHomeFolder;
+    const std::string programs = home + "programs/";
+    app().m_strProgramPath = programs + "stationsuite";
+    TestHome::Write(home + "Vrendal.exe", "");
     app().m_strLastRecordFolder = "/audio/last/";
     app().OnCommand(ID_RECORD);
     EXPECT_EQ(offeredFolder, "/audio/last/");
     EXPECT_EQ(app().m_strLastRecordFolder, "/audio/new/");
-    EXPECT_TRUE(started.empty()) << "no pop-up program in the home folder";
+    EXPECT_TRUE(started.empty()) << "no pop-up program in the program's folder";
     EXPECT_EQ(opened, std::vector<std::string>{"/audio/new/cut 1.wav"});
 
-    const std::string home = app().m_stationConfig.szHomeFolder;
-    std::string public_ = home + "USERS/PUBLIC/AUDIODAT/";
-    public_.copy(app().m_stationConfig.szPublicAudioDataFolder, public_.size());
-    TestHome::Write(home + "Vrendal.exe", "");
+    std::filesystem::create_directories(programs);
+    TestHome::Write(programs + "Vrendal.exe", "");
     const std::string cwd = std::filesystem::current_path();
     app().OnCommand(ID_RECORD);
-    EXPECT_EQ(std::filesystem::current_path(), std::filesystem::path(home).lexically_normal().parent_path());
+    EXPECT_EQ(std::filesystem::current_path(), std::filesystem::path(programs).lexically_normal().parent_path());
     std::filesystem::current_path(cwd);
-    EXPECT_EQ(started, std::vector<std::string>{"\"" + home + "Vrendal.exe\" \"" + public_ +
-                                                "\" \"/audio/new/cut 1.wav\" \"Music\""});
+    EXPECT_EQ(started, std::vector<std::string>{"\"" + programs + "Vrendal.exe\" \"" + programs +
+                                                "USERS/PUBLIC/AUDIODAT/\" \"/audio/new/cut 1.wav\" \"Music\""});
     EXPECT_EQ(opened.size(), 2u);
 
     app().m_bUsePopupUtility = false;

@@ -267,15 +267,10 @@ TEST_F(WaveLogFileCommandsTest, IndexFileWhileAJobRunsIsRefused)
     EXPECT_EQ(started, std::vector<std::string>{cuts + "|b2.wav"});
 }
 
-TEST_F(WaveLogFileCommandsTest, NewStartsTheRecordingPopUpInTheHomeFolderWithItsThreePathsAsSeparateArguments)
+TEST_F(WaveLogFileCommandsTest, NewStartsTheRecordingPopUpInTheProgramFolderWithItsThreeTextsAsSeparateArguments)
 {
     const std::string programs = folder.Path("program files/");
     const std::string argvFile = folder.Path("argv.txt");
-    const std::string home = folder.Path("station home/");
-    fs::create_directories(home);
-    char savedHome[sizeof theApp.m_stationConfig.szHomeFolder];
-    std::memcpy(savedHome, theApp.m_stationConfig.szHomeFolder, sizeof savedHome);
-    std::snprintf(theApp.m_stationConfig.szHomeFolder, sizeof savedHome, "%s", home.c_str());
     folder.File("program files/Vrendal.exe", "#!/bin/sh\n{ for a in \"$@\"; do printf '%s\\n' \"$a\"; done; pwd; } > \"" +
                                                  argvFile + ".part\"\nmv \"" + argvFile + ".part\" \"" + argvFile +
                                                  "\"\n");
@@ -288,6 +283,7 @@ TEST_F(WaveLogFileCommandsTest, NewStartsTheRecordingPopUpInTheHomeFolderWithIts
         startFolder = cut.strFolder;
         cut.strFile = recorded;
         cut.strFolder = cuts + "my folder/";
+        cut.strSecondText = "Cuts/my folder";
         return true;
     };
     CWaveLogView::ProgramHooks().ProgramFolder = [programs] { return programs; };
@@ -300,9 +296,11 @@ TEST_F(WaveLogFileCommandsTest, NewStartsTheRecordingPopUpInTheHomeFolderWithIts
     std::vector<std::string> args;
     for (std::string line; std::getline(file, line);)
         args.push_back(line);
-    EXPECT_EQ(args, (std::vector<std::string>{home + "USERS/PUBLIC/AUDIODAT/", cuts + "new take.wav",
-                                              cuts + "my folder/", fs::canonical(home).string()}));
-    EXPECT_TRUE(shellOpened.empty());
+    // The public audio folder below the program's folder, the new file and its alias form.
+    EXPECT_EQ(args, (std::vector<std::string>{programs + "USERS/PUBLIC/AUDIODAT/", cuts + "new take.wav",
+                                              "Cuts/my folder", fs::canonical(programs).string()}));
+    EXPECT_EQ(shellOpened, std::vector<std::string>{cuts + "new take.wav"});
+    shellOpened.clear();
 
     // Without the pop-up the new file goes to the shell, unless it is a program.
     theApp.m_bUsePopupUtility = false;
@@ -313,7 +311,6 @@ TEST_F(WaveLogFileCommandsTest, NewStartsTheRecordingPopUpInTheHomeFolderWithIts
     EXPECT_EQ(shellOpened.size(), 1u);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_NE(messages[0].find("is a program or a script"), std::string::npos) << messages[0];
-    std::memcpy(theApp.m_stationConfig.szHomeFolder, savedHome, sizeof savedHome);
 }
 
 TEST_F(WaveLogFileCommandsTest, StretchSqueezeHandsTheSelectedCutToTheProgram)

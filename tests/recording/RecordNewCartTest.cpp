@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -13,6 +14,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <sys/resource.h>
 
 namespace
 {
@@ -164,6 +167,14 @@ TEST_F(RecordNewCart, AnExistingCutBecomesTheNextNumberedCutOfItsRotation)
     EXPECT_TRUE(Exists(Cuts() + "x-R04.wav"));
     EXPECT_EQ(TestFolder::Read(rotation), listed);
     EXPECT_TRUE(m_messages.empty());
+
+    // A list that cannot be opened: the cut is made, the dialog stays open with the error.
+    TestFolder::Write(Cuts() + "y.wav", MakeWave(8000, 1, 8));
+    m_folder.Path("Cuts/y.rpl/");
+    pRecorder->m_strFileName = "y.wav";
+    EXPECT_FALSE(pRecorder->OnOK());
+    EXPECT_TRUE(Exists(Cuts() + "y-R02.wav"));
+    EXPECT_EQ(m_messages, std::vector<std::string>{"Can't open RPL file."});
 }
 
 TEST_F(RecordNewCart, AnExistingCutIsRefusedOrOverwrittenAsTheOperatorSays)
@@ -296,6 +307,30 @@ TEST_F(RecordNewCart, AnUnusableTemplateOrLengthMakesNoAnnouncement)
     }
 }
 
+TEST_F(RecordNewCart, AFailedAnnouncementWriteTakesAwayOnlyWhatItMade)
+{
+    const std::string templatePath = m_folder.Path("home/SYSTEM/new.wav");
+    // Cut off part-way by the file size limit: the partial file goes.
+    const std::string cut = m_folder.Path("cut.wav");
+    rlimit original{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &original), 0);
+    rlimit lowered = original;
+    lowered.rlim_cur = 64 * 1024;
+    const auto savedSignal = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &lowered), 0);
+    const std::string message = CreateSilentAnnouncement(templatePath, cut, 15);
+    ::setrlimit(RLIMIT_FSIZE, &original);
+    std::signal(SIGXFSZ, savedSignal);
+    EXPECT_EQ(message, "Can't create file " + cut + ".");
+    EXPECT_FALSE(Exists(cut));
+
+    // What could not be opened is not removed.
+    const std::string taken = m_folder.Path("taken.wav/");
+    EXPECT_EQ(CreateSilentAnnouncement(templatePath, m_folder.Path("taken.wav"), 1),
+              "Can't create file " + m_folder.Path("taken.wav") + ".");
+    EXPECT_TRUE(std::filesystem::is_directory(taken));
+}
+
 TEST_F(RecordNewCart, TheAnnouncementDialogStaysOpenWhenNothingWasMade)
 {
     auto pRecorder = Recorder(Cuts(), NewCartType::Announcement);
@@ -378,6 +413,12 @@ TEST_F(RecordNewCart, TheListWalksTheCustomFoldersAndTheirSubfolders)
     pAgain->m_strFileName = "bed";
     ASSERT_TRUE(pAgain->OnOK());
     EXPECT_EQ(pAgain->GetNewFilePath(), Cuts() + "bed.wav");
+    // A chosen folder on the list's own "CURRENT_FOLDER" line means the folder itself.
+    pAgain->OnSelectFolder(Cuts() + "CURRENT_FOLDER/");
+    pAgain->m_strFileName = "sting";
+    ASSERT_TRUE(pAgain->OnOK());
+    EXPECT_EQ(pAgain->GetNewFilePath(), Cuts() + "sting.wav");
+    EXPECT_EQ(pAgain->GetTargetFolder(), Cuts());
 }
 
 TEST_F(RecordNewCart, AnAssignedCartHoldsItsFolder)
