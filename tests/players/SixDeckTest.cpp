@@ -106,6 +106,49 @@ TEST_F(SixDeckTest, ADeckGoesThroughItsFiveStatesAndStopSelectedStopsEveryPlayin
     EXPECT_TRUE(decks->Deck(4).text.empty());
 }
 
+TEST_F(SixDeckTest, PauseOnADeckThatIsNotPlayingChangesNothing)
+{
+    Open();
+    Cut("One.wav");
+    Load(1, "One.wav");
+    Load(2, "One.wav");
+    decks->OnCommand(kPlay + 2);
+    decks->OnCommand(kStop + 2);
+    Load(3, "One.wav");
+    decks->OnCommand(kPlay + 3);
+    decks->OnCommand(kEject + 3);
+    // Empty, ready, played, and empty again after a play (its channel still knows the file);
+    // F2 on the selected deck, or the deck's own pause command.
+    struct CASE
+    {
+        int nDeck;
+        State state;
+        bool bByKey;
+    };
+    const CASE cases[] = {{0, State::Empty, true},  {1, State::Ready, true},  {2, State::Played, true},
+                          {3, State::Empty, true},  {1, State::Ready, false}, {2, State::Played, false},
+                          {3, State::Empty, false}};
+    for (const auto& [nDeck, state, bByKey] : cases)
+    {
+        decks->OnCommand(kSelect + nDeck);
+        decks->OnCommand(bByKey ? kPauseSelected : kPause + nDeck);
+        EXPECT_EQ(decks->State(nDeck), state) << "deck " << nDeck + 1;
+        EXPECT_TRUE(decks->IsCommandEnabled(kLoadSelected)) << "deck " << nDeck + 1;
+        decks->OnTimer();
+        EXPECT_EQ(decks->TimeLeftText(nDeck), "") << "deck " << nDeck + 1;
+    }
+    EXPECT_EQ(rig.devices.GetOpenOutputCount(), 0) << "no output is opened for a deck that does not play";
+
+    // The ready deck still plays, and Stop Selected on it is refused as for any idle deck.
+    decks->OnCommand(kSelect + 1);
+    decks->OnCommand(kStopSelected);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, "We can't stop playing because the\ncurrently selected deck isn't playing.");
+    decks->OnCommand(kPlaySelected);
+    EXPECT_EQ(decks->State(1), State::Playing);
+    EXPECT_EQ(messages.size(), 1u);
+}
+
 TEST_F(SixDeckTest, PlayAndStopOfTheSelectedDeckSayWhyTheyCannot)
 {
     Open();
