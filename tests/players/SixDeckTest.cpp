@@ -1,5 +1,6 @@
 #include "SixDeckFixture.h"
 
+#include "automation/RotationTestSupport.h"
 #include "core/RotationList.h"
 
 #include <cstdlib>
@@ -269,6 +270,21 @@ TEST_F(SixDeckTest, EveryPlayingDecksLabelCountsDownOnEachTick)
     decks->OnTimer();
     EXPECT_EQ(decks->TimeLeftText(3), "");
     EXPECT_EQ(decks->TimeLeftText(0), "Time Left: 00:00:01");
+
+    // A paused deck's label stands still and counts on once the deck resumes.
+    decks->OnCommand(kPlay + 5);
+    Advance(1000);
+    decks->OnCommand(kPause + 5);
+    decks->OnTimer();
+    EXPECT_EQ(decks->TimeLeftText(5), "Time Left: 00:00:04");
+    Advance(1500);
+    decks->OnTimer();
+    EXPECT_EQ(decks->TimeLeftText(5), "Time Left: 00:00:04") << "paused";
+    decks->OnCommand(kPause + 5);
+    Advance(1500);
+    decks->OnTimer();
+    EXPECT_EQ(decks->State(5), State::Playing);
+    EXPECT_EQ(decks->TimeLeftText(5), "Time Left: 00:00:02");
 }
 
 TEST_F(SixDeckTest, ARotationListLoadsItsNextCutOrLeavesTheDeckAsItWas)
@@ -286,6 +302,19 @@ TEST_F(SixDeckTest, ARotationListLoadsItsNextCutOrLeavesTheDeckAsItWas)
     EXPECT_EQ(decks->Deck(2).path, audio + "A.wav") << "the rotation moved on past the cut taken";
     Load(1, "Songs.TXT");
     EXPECT_EQ(decks->Deck(1).path, audio + "A.wav");
+
+    // The rotation hands out a cut past its stop date all the same, and a legacy ".rot" is a rotation too.
+    TEST_CUT expired;
+    expired.strStopDate = "01/01/2000 00:00:00";
+    WriteTestCut(audio + "Old.wav", expired);
+    TestFolder::Write(audio + "Old.rpl", "[Old.wav]\r\n");
+    Load(4, "Old.rpl");
+    EXPECT_EQ(decks->Deck(4).path, audio + "Old.wav");
+    engine.m_settings.bLookForRot = true; // the automation's "LookForRotAudioFiles"
+    TestFolder::Write(audio + "Legacy.rot", std::string(kRotHeaderBytes, '\0') + std::string("B\0\0\0\0\0\0\0\0", 9));
+    Load(5, "Legacy.rot");
+    EXPECT_EQ(decks->Deck(5).path, audio + "B.wav");
+    EXPECT_TRUE(messages.empty());
 
     Load(0, "Empty.rpl");
     ASSERT_EQ(messages.size(), 1u);
@@ -311,6 +340,32 @@ TEST_F(SixDeckTest, ACompressedCutKeepsItsExtensionAndPlays)
     EXPECT_EQ(decks->Deck(0).path, ogg);
     EXPECT_EQ(decks->Deck(0).text, "Tone.ogg\r\n00:00:02\r\n");
     decks->OnCommand(kPlay);
+    EXPECT_EQ(decks->State(0), State::Playing);
+}
+
+TEST_F(SixDeckTest, EachDeckPlaysOnTheDeviceChosenForIt)
+{
+    // Devices default to 1, which the null device (card 0 only) lacks: the file opens but
+    // does not play, and the deck counts as played.
+    Open(false);
+    Cut("One.wav");
+    Load(0, "One.wav");
+    Load(1, "One.wav");
+    decks->OnCommand(kPlay + 0);
+    EXPECT_EQ(decks->State(0), State::Played);
+    EXPECT_EQ(rig.devices.GetOpenOutputCount(), 0);
+
+    dialogAnswer = std::array{0, 1, 1, 1, 1, 1};
+    decks->OnCommand(kAudioCards);
+    decks->OnCommand(kPlay + 0);
+    decks->OnCommand(kPlay + 1);
+    EXPECT_EQ(decks->State(0), State::Playing);
+    EXPECT_EQ(decks->State(1), State::Played);
+    EXPECT_EQ(rig.devices.GetOpenOutputCount(), 1);
+
+    // Channel messages name decks 0 to 5 only; any other number is let alone.
+    decks->OnAudioMessage(WM_AUDIO_FILL_IN_BUF, 6);
+    decks->OnAudioMessage(WM_AUDIO_FILL_IN_BUF, -1);
     EXPECT_EQ(decks->State(0), State::Playing);
 }
 
