@@ -1,5 +1,6 @@
 #include "SixDeckFixture.h"
 
+#include "audio/CAudioObject.h"
 #include "automation/RotationTestSupport.h"
 #include "core/RotationList.h"
 
@@ -236,12 +237,15 @@ TEST_F(SixDeckTest, TheDescriptionIsTakenFromTheTaggedBlockOnly)
 
 TEST_F(SixDeckTest, LengthsRoundToTheSecondAndTimeLeftTruncates)
 {
-    const std::pair<int64_t, const char*> lengths[] = {
-        {42300, "00:00:42"},   {3723600, "01:02:04"}, {0, "00:00:00"},       {494, "00:00:00"},
-        {495, "00:00:01"},     {59600, "00:01:00"},    {61000, "00:01:01"},   {3599500, "01:00:00"},
+    // Lengths as the channel splits them: hours, minutes, seconds, hundredths.
+    const std::pair<CAudioObjectTime, const char*> lengths[] = {
+        {{0, 0, 42, 30}, "00:00:42"}, {{1, 2, 3, 60}, "01:02:04"}, {{0, 0, 0, 0}, "00:00:00"},
+        {{0, 0, 0, 49}, "00:00:00"},  {{0, 0, 0, 50}, "00:00:01"}, {{0, 0, 59, 60}, "00:01:00"},
+        {{0, 1, 1, 0}, "00:01:01"},   {{0, 59, 59, 50}, "01:00:00"},
     };
-    for (const auto& [ms, text] : lengths)
-        EXPECT_EQ(LiveAssistLengthText(ms), text) << ms;
+    for (const auto& [length, text] : lengths)
+        EXPECT_EQ(LiveAssistLengthText(length), text)
+            << length.nHours << ":" << length.nMinutes << ":" << length.nSeconds << "." << length.nHundredths;
     const std::pair<int64_t, const char*> left[] = {
         {0, "Time Left: 00:00:00"}, {1999, "Time Left: 00:00:01"}, {3723999, "Time Left: 01:02:03"}};
     for (const auto& [ms, text] : left)
