@@ -49,12 +49,11 @@ std::string LiveAssistDescription(const std::string& comment)
     return Trim(text);
 }
 
-std::string LiveAssistLengthText(int64_t nMs)
+std::string LiveAssistLengthText(const CAudioObjectTime& length)
 {
-    // To hundredths first (a last digit over 4 up), then to the second (hundredths over 49 up),
-    // carried into the minutes and hours so that 59.6 s reads 00:01:00.
-    const int64_t hundredths = nMs / 10 + (nMs % 10 > 4 ? 1 : 0);
-    const int64_t seconds = hundredths / 100 + (hundredths % 100 > 49 ? 1 : 0);
+    // Hundredths over 49 round up, carried into the minutes and hours so that 59.6 s reads 00:01:00.
+    const int64_t seconds = int64_t{length.nHours} * 3600 + length.nMinutes * 60 + length.nSeconds +
+                            (length.nHundredths > 49 ? 1 : 0);
     const int nHours = static_cast<int>(seconds / 3600);
     const int nMinutes = static_cast<int>(seconds / 60 % 60);
     const int nSeconds = static_cast<int>(seconds % 60);
@@ -101,11 +100,7 @@ std::string CLiveAssistDecks::GetAudioLengthText(const std::string& path)
     CAudioObject scratch(0, 0, 0, m_services.channel);
     std::string text;
     if (scratch.Open(path))
-    {
-        int nMs = 0;
-        scratch.GetTotalTime(&nMs);
-        text = LiveAssistLengthText(nMs);
-    }
+        text = LiveAssistLengthText(scratch.GetTotalTime());
     scratch.Eject();
     return text;
 }

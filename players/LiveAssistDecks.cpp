@@ -120,7 +120,7 @@ bool CLiveAssistDecks::OnCommand(int nId)
 bool CLiveAssistDecks::IsCommandEnabled(int nId) const
 {
     if (nId == kLoadSelected)
-        return !IsBusy(m_nSelected);
+        return m_decks[static_cast<size_t>(m_nSelected)].empty != 0 || !IsBusy(m_nSelected);
     if (const int nDeck = DeckOf(nId, kPlay); nDeck >= 0)
         return m_decks[static_cast<size_t>(nDeck)].empty == 0 && !IsBusy(nDeck);
     return true;
@@ -268,7 +268,10 @@ void CLiveAssistDecks::EjectDeck(int nDeck)
 
 void CLiveAssistDecks::PauseDeck(int nDeck)
 {
-    m_decks[static_cast<size_t>(nDeck)].audio->Pause();
+    // Pause and resume only: on an idle channel a pause would prepare the last file played and
+    // show an empty, ready or played deck as paused.
+    if (IsBusy(nDeck))
+        m_decks[static_cast<size_t>(nDeck)].audio->Pause();
 }
 
 void CLiveAssistDecks::OnTimer()

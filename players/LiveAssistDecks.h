@@ -10,6 +10,7 @@
 #include <vector>
 
 class CAudioObject;
+struct CAudioObjectTime;
 class CIniCache;
 class CPlayRotationEngine;
 class IAudioObjectOwner;
@@ -160,8 +161,9 @@ private:
 // The description of a comment text: between "ZELKDESC:" and "ZELKOUTC:" inside the block from
 // "ZELKBEGN" to "ZELKENDL", line breaks as blanks, trimmed. Empty without a block.
 std::string LiveAssistDescription(const std::string& comment);
-// "HH:MM:SS", "00:MM:SS" or "00:00:SS" of a length, to the nearest second.
-std::string LiveAssistLengthText(int64_t nMs);
+// "HH:MM:SS", "00:MM:SS" or "00:00:SS" of a channel's length (as split to the hundredth), to the
+// nearest second.
+std::string LiveAssistLengthText(const CAudioObjectTime& length);
 // "Time Left: HH:MM:SS" of the milliseconds, truncated.
 std::string LiveAssistTimeLeftText(int64_t nMs);
 // "--" and then "[n] name" for each output device, numbered from 1: entry k is device k - 1.

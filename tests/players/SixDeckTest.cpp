@@ -1,5 +1,7 @@
 #include "SixDeckFixture.h"
 
+#include "audio/CAudioObject.h"
+#include "automation/RotationTestSupport.h"
 #include "core/RotationList.h"
 
 #include <cstdlib>
@@ -106,6 +108,49 @@ TEST_F(SixDeckTest, ADeckGoesThroughItsFiveStatesAndStopSelectedStopsEveryPlayin
     EXPECT_TRUE(decks->Deck(4).text.empty());
 }
 
+TEST_F(SixDeckTest, PauseOnADeckThatIsNotPlayingChangesNothing)
+{
+    Open();
+    Cut("One.wav");
+    Load(1, "One.wav");
+    Load(2, "One.wav");
+    decks->OnCommand(kPlay + 2);
+    decks->OnCommand(kStop + 2);
+    Load(3, "One.wav");
+    decks->OnCommand(kPlay + 3);
+    decks->OnCommand(kEject + 3);
+    // Empty, ready, played, and empty again after a play (its channel still knows the file);
+    // F2 on the selected deck, or the deck's own pause command.
+    struct CASE
+    {
+        int nDeck;
+        State state;
+        bool bByKey;
+    };
+    const CASE cases[] = {{0, State::Empty, true},  {1, State::Ready, true},  {2, State::Played, true},
+                          {3, State::Empty, true},  {1, State::Ready, false}, {2, State::Played, false},
+                          {3, State::Empty, false}};
+    for (const auto& [nDeck, state, bByKey] : cases)
+    {
+        decks->OnCommand(kSelect + nDeck);
+        decks->OnCommand(bByKey ? kPauseSelected : kPause + nDeck);
+        EXPECT_EQ(decks->State(nDeck), state) << "deck " << nDeck + 1;
+        EXPECT_TRUE(decks->IsCommandEnabled(kLoadSelected)) << "deck " << nDeck + 1;
+        decks->OnTimer();
+        EXPECT_EQ(decks->TimeLeftText(nDeck), "") << "deck " << nDeck + 1;
+    }
+    EXPECT_EQ(rig.devices.GetOpenOutputCount(), 0) << "no output is opened for a deck that does not play";
+
+    // The ready deck still plays, and Stop Selected on it is refused as for any idle deck.
+    decks->OnCommand(kSelect + 1);
+    decks->OnCommand(kStopSelected);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, "We can't stop playing because the\ncurrently selected deck isn't playing.");
+    decks->OnCommand(kPlaySelected);
+    EXPECT_EQ(decks->State(1), State::Playing);
+    EXPECT_EQ(messages.size(), 1u);
+}
+
 TEST_F(SixDeckTest, PlayAndStopOfTheSelectedDeckSayWhyTheyCannot)
 {
     Open();
@@ -192,12 +237,15 @@ TEST_F(SixDeckTest, TheDescriptionIsTakenFromTheTaggedBlockOnly)
 
 TEST_F(SixDeckTest, LengthsRoundToTheSecondAndTimeLeftTruncates)
 {
-    const std::pair<int64_t, const char*> lengths[] = {
-        {42300, "00:00:42"},   {3723600, "01:02:04"}, {0, "00:00:00"},       {494, "00:00:00"},
-        {495, "00:00:01"},     {59600, "00:01:00"},    {61000, "00:01:01"},   {3599500, "01:00:00"},
+    // Lengths as the channel splits them: hours, minutes, seconds, hundredths.
+    const std::pair<CAudioObjectTime, const char*> lengths[] = {
+        {{0, 0, 42, 30}, "00:00:42"}, {{1, 2, 3, 60}, "01:02:04"}, {{0, 0, 0, 0}, "00:00:00"},
+        {{0, 0, 0, 49}, "00:00:00"},  {{0, 0, 0, 50}, "00:00:01"}, {{0, 0, 59, 60}, "00:01:00"},
+        {{0, 1, 1, 0}, "00:01:01"},   {{0, 59, 59, 50}, "01:00:00"},
     };
-    for (const auto& [ms, text] : lengths)
-        EXPECT_EQ(LiveAssistLengthText(ms), text) << ms;
+    for (const auto& [length, text] : lengths)
+        EXPECT_EQ(LiveAssistLengthText(length), text)
+            << length.nHours << ":" << length.nMinutes << ":" << length.nSeconds << "." << length.nHundredths;
     const std::pair<int64_t, const char*> left[] = {
         {0, "Time Left: 00:00:00"}, {1999, "Time Left: 00:00:01"}, {3723999, "Time Left: 01:02:03"}};
     for (const auto& [ms, text] : left)
@@ -226,6 +274,21 @@ TEST_F(SixDeckTest, EveryPlayingDecksLabelCountsDownOnEachTick)
     decks->OnTimer();
     EXPECT_EQ(decks->TimeLeftText(3), "");
     EXPECT_EQ(decks->TimeLeftText(0), "Time Left: 00:00:01");
+
+    // A paused deck's label stands still and counts on once the deck resumes.
+    decks->OnCommand(kPlay + 5);
+    Advance(1000);
+    decks->OnCommand(kPause + 5);
+    decks->OnTimer();
+    EXPECT_EQ(decks->TimeLeftText(5), "Time Left: 00:00:04");
+    Advance(1500);
+    decks->OnTimer();
+    EXPECT_EQ(decks->TimeLeftText(5), "Time Left: 00:00:04") << "paused";
+    decks->OnCommand(kPause + 5);
+    Advance(1500);
+    decks->OnTimer();
+    EXPECT_EQ(decks->State(5), State::Playing);
+    EXPECT_EQ(decks->TimeLeftText(5), "Time Left: 00:00:02");
 }
 
 TEST_F(SixDeckTest, ARotationListLoadsItsNextCutOrLeavesTheDeckAsItWas)
@@ -243,6 +306,19 @@ TEST_F(SixDeckTest, ARotationListLoadsItsNextCutOrLeavesTheDeckAsItWas)
     EXPECT_EQ(decks->Deck(2).path, audio + "A.wav") << "the rotation moved on past the cut taken";
     Load(1, "Songs.TXT");
     EXPECT_EQ(decks->Deck(1).path, audio + "A.wav");
+
+    // The rotation hands out a cut past its stop date all the same, and a legacy ".rot" is a rotation too.
+    TEST_CUT expired;
+    expired.strStopDate = "01/01/2000 00:00:00";
+    WriteTestCut(audio + "Old.wav", expired);
+    TestFolder::Write(audio + "Old.rpl", "[Old.wav]\r\n");
+    Load(4, "Old.rpl");
+    EXPECT_EQ(decks->Deck(4).path, audio + "Old.wav");
+    engine.m_settings.bLookForRot = true; // the automation's "LookForRotAudioFiles"
+    TestFolder::Write(audio + "Legacy.rot", std::string(kRotHeaderBytes, '\0') + std::string("B\0\0\0\0\0\0\0\0", 9));
+    Load(5, "Legacy.rot");
+    EXPECT_EQ(decks->Deck(5).path, audio + "B.wav");
+    EXPECT_TRUE(messages.empty());
 
     Load(0, "Empty.rpl");
     ASSERT_EQ(messages.size(), 1u);
@@ -268,6 +344,32 @@ TEST_F(SixDeckTest, ACompressedCutKeepsItsExtensionAndPlays)
     EXPECT_EQ(decks->Deck(0).path, ogg);
     EXPECT_EQ(decks->Deck(0).text, "Tone.ogg\r\n00:00:02\r\n");
     decks->OnCommand(kPlay);
+    EXPECT_EQ(decks->State(0), State::Playing);
+}
+
+TEST_F(SixDeckTest, EachDeckPlaysOnTheDeviceChosenForIt)
+{
+    // Devices default to 1, which the null device (card 0 only) lacks: the file opens but
+    // does not play, and the deck counts as played.
+    Open(false);
+    Cut("One.wav");
+    Load(0, "One.wav");
+    Load(1, "One.wav");
+    decks->OnCommand(kPlay + 0);
+    EXPECT_EQ(decks->State(0), State::Played);
+    EXPECT_EQ(rig.devices.GetOpenOutputCount(), 0);
+
+    dialogAnswer = std::array{0, 1, 1, 1, 1, 1};
+    decks->OnCommand(kAudioCards);
+    decks->OnCommand(kPlay + 0);
+    decks->OnCommand(kPlay + 1);
+    EXPECT_EQ(decks->State(0), State::Playing);
+    EXPECT_EQ(decks->State(1), State::Played);
+    EXPECT_EQ(rig.devices.GetOpenOutputCount(), 1);
+
+    // Channel messages name decks 0 to 5 only; any other number is let alone.
+    decks->OnAudioMessage(WM_AUDIO_FILL_IN_BUF, 6);
+    decks->OnAudioMessage(WM_AUDIO_FILL_IN_BUF, -1);
     EXPECT_EQ(decks->State(0), State::Playing);
 }
 

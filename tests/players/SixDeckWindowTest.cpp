@@ -191,6 +191,7 @@ TEST_F(SixDeckWindowTest, TheLabelsCountDownAndTheSixDecksShowTheirFiveStates)
     EXPECT_EQ(label(1), "Time Left: 00:00:05");
     EXPECT_EQ(label(2), "") << "the short cut ended";
     EXPECT_EQ(label(0), "");
+    EXPECT_EQ(label(3), "Time Left: 00:00:06") << "paused as it started";
     const QColor expected[6] = {QColor(255, 255, 255), QColor(0, 255, 0),   QColor(255, 0, 0),
                                 QColor(0, 255, 255),   QColor(255, 255, 255), QColor(192, 192, 192)};
     for (int n = 0; n < 6; ++n)

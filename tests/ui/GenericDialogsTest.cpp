@@ -274,6 +274,18 @@ TEST(DeckChoiceDlgTest, EachDeckButtonGivesItsDeckAndCancelGivesNone)
     EXPECT_EQ(topics, std::vector<std::string>{"AudioDeckChoiceDlg"});
 }
 
+TEST(DeckChoiceDlgTest, TheCloseBoxGivesNone)
+{
+    CDeckChoiceDlg dlg;
+    // A deck button pressed before the close box counts for nothing once the window is closed.
+    const int result = RunModal(dlg, [](CDeckChoiceDlg& d) {
+        d.m_nDeck = 2;
+        d.close();
+    });
+    EXPECT_EQ(result, QDialog::Rejected);
+    EXPECT_EQ(dlg.m_nDeck, 0);
+}
+
 TEST(MessageBoxOKCancelTest, AltYAnswersOK)
 {
     CMessageBoxOKCancel dlg;
