@@ -60,6 +60,8 @@ void CQVCartModel::PlayPreset(int nIndex)
     }
     if (m_bPresetPlaying)
         StopPreset();
+    // A stopped cut stays loaded; ejecting it releases its header before the next one is opened.
+    m_PresetPlayer->Eject();
     if (!m_PresetPlayer->Open(entry.strFile))
         return;
     if (!m_PresetPlayer->Play())

@@ -11,6 +11,9 @@ namespace
 
 using AudioPlayerPresetsTest = AudioPlayerPresetsFixture;
 
+// Reads a cached header as it stands, without checking the file again.
+constexpr int64_t kKeepHeaderMs = 99999999;
+
 TEST_F(AudioPlayerPresetsTest, TheCurrentGroupIsReadAndBounded)
 {
     Cut("Zero.wav");
@@ -189,6 +192,11 @@ TEST_F(AudioPlayerPresetsTest, ButtonsPlayOneAtATimeAndToggle)
     EXPECT_EQ(faces[0].strCaption, "A:  00:03  One") << "the length again when stopped";
     EXPECT_EQ(faces[0].crFace, model->m_crPresetIdle);
     EXPECT_EQ(Captions()[1], "B:  00:00  Two");
+
+    // Only the cut still loaded on the preset player holds its header; the ones played before it
+    // were let go, so the cache keeps them fresh.
+    EXPECT_EQ(rig.cache.GetHeader(audio + "One.wav", kKeepHeaderMs)->InUseCount, 0);
+    EXPECT_EQ(rig.cache.GetHeader(audio + "Two.wav", kKeepHeaderMs)->InUseCount, 1);
 }
 
 TEST_F(AudioPlayerPresetsTest, OnAirLogsAndInstantReplayReports)
