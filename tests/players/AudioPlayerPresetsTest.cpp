@@ -260,6 +260,25 @@ TEST_F(AudioPlayerPresetsTest, ChangePresetsIsRefusedWhilePlayingAndAlwaysReload
     EXPECT_EQ(nGroupDialogs, 1);
     EXPECT_EQ(model->m_Presets.m_nCurrentGroup, 1);
     EXPECT_EQ(Entry(0).strTitle, "One");
+
+    // The other screen switches the group while One plays: button A now holds another cut, so it
+    // is not marked, yet Change Presets stays refused and pressing A stops One before Zero plays.
+    model->PresetButtonClicked(0, false);
+    store.PutInt("10Deck Presets", "CurrentPreset", 0);
+    model->ReloadPresets();
+    EXPECT_EQ(Entry(0).strTitle, "Zero");
+    EXPECT_FALSE(Entry(0).bPlaying);
+    EXPECT_TRUE(model->m_bPresetPlaying);
+    model->UpdatePresetButtons();
+    EXPECT_EQ(model->m_PresetColor[0], model->m_crPresetIdle);
+    messages.clear();
+    model->OnChangePresets();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].caption, "Can't Change Presets");
+    EXPECT_EQ(nGroupDialogs, 1);
+    model->PresetButtonClicked(0, false);
+    EXPECT_TRUE(Entry(0).bPlaying);
+    EXPECT_EQ(model->PresetPlayer().GetFile(), audio + "Zero.wav");
 }
 
 TEST_F(AudioPlayerPresetsTest, UnchangedFacesAreSkippedButNotMoreThanTwentyTimesInARow)
