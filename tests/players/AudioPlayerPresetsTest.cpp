@@ -93,7 +93,7 @@ TEST_F(AudioPlayerPresetsTest, CtrlSetsAButtonUpThroughTheChooserAndMovesARotati
 {
     const std::string list = HitsList();
     Cut("Plain.wav");
-    OpenPlayer(Group({audio + "A.wav", "Plain"}));
+    OpenPlayer(Group({audio + "A.wav", "Plain", "\\Jingle"}));
 
     // Cancel and an unplayable choice leave the entry and the settings alone.
     for (const std::string& choice : {std::string(), audio + "Missing.wav"})
@@ -134,6 +134,23 @@ TEST_F(AudioPlayerPresetsTest, CtrlSetsAButtonUpThroughTheChooserAndMovesARotati
     CPlayRotationEngine::HeaderPtr header;
     engine.GetNextFileForChoice(list, true, 0, next, header);
     EXPECT_EQ(next, audio + "C.wav") << "the marker moved past B";
+
+    // A name without a folder, or whose only backslash leads, starts in the default folder with
+    // the whole name and ".wav".
+    struct START
+    {
+        int nButton;
+        const char* name;
+    };
+    for (const START& start : {START{1, "Plain.wav"}, START{2, "\\Jingle.wav"}})
+    {
+        requests.clear();
+        chosen.clear();
+        model->PresetButtonClicked(start.nButton, true);
+        ASSERT_EQ(requests.size(), 1u) << start.name;
+        EXPECT_EQ(requests[0].strFolder, audio) << start.name;
+        EXPECT_EQ(requests[0].strName, start.name);
+    }
 
     // A name without a folder starts in the default folder with ".wav"; a cut chosen without its
     // extension is no rotation.
@@ -206,11 +223,19 @@ TEST_F(AudioPlayerPresetsTest, OnAirLogsAndInstantReplayReports)
         bool bOnAir;
         int nReplayDeck;
         bool bLogged;
+        const char* file;
     };
-    const CASE cases[] = {{true, 0, true}, {false, 3, false}, {true, 5, true}};
+    // A cut that is missing or cannot be opened plays nothing and says nothing.
+    const CASE cases[] = {{true, 0, true, "Sting.wav"},
+                          {false, 3, false, "Sting.wav"},
+                          {true, 5, true, "Sting.wav"},
+                          {true, 5, false, "Gone.wav"},
+                          {true, 5, false, "Broken.wav"}};
+    TestFolder::Write(audio + "Broken.wav", "no sound in here");
     for (const CASE& test : cases)
     {
-        const std::string label = fmt::sprintf("on air %d, deck %d", test.bOnAir, test.nReplayDeck);
+        const std::string label = fmt::sprintf("on air %d, deck %d, %s", test.bOnAir, test.nReplayDeck, test.file);
+        const bool bPlayable = std::string(test.file) == "Sting.wav";
         std::filesystem::remove_all(home + "CONFIRM");
         std::filesystem::create_directories(home + "CONFIRM");
         CUT cut;
@@ -218,10 +243,15 @@ TEST_F(AudioPlayerPresetsTest, OnAirLogsAndInstantReplayReports)
         WriteCut(audio + "Sting.wav", cut);
         nInstantReplayDeck = test.nReplayDeck;
         nowPlaying.clear();
-        OpenPlayer(Group({audio + "Sting.wav"}));
+        messages.clear();
+        OpenPlayer(Group({audio + test.file}));
         model->m_bOnAir = test.bOnAir;
         model->PresetButtonClicked(0, false);
         Step();
+        EXPECT_TRUE(messages.empty()) << label;
+        EXPECT_EQ(model->m_bPresetPlaying, bPlayable) << label;
+        model->UpdatePresetButtons();
+        EXPECT_EQ(model->m_PresetColor[0], bPlayable ? CQVCartModel::kGreen : model->m_crPresetIdle) << label;
         const std::string log = home + "CONFIRM/03-04-26.LOG";
         if (test.bLogged)
             EXPECT_EQ(TestFolder::Read(log),
@@ -229,7 +259,7 @@ TEST_F(AudioPlayerPresetsTest, OnAirLogsAndInstantReplayReports)
                 << label;
         else
             EXPECT_FALSE(std::filesystem::exists(log)) << label;
-        if (test.nReplayDeck)
+        if (test.nReplayDeck && bPlayable)
         {
             ASSERT_EQ(nowPlaying.size(), 1u) << label;
             EXPECT_EQ(nowPlaying[0].text, std::to_string(test.nReplayDeck) + " " + audio + "Sting.wav") << label;
