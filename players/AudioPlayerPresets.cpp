@@ -60,6 +60,8 @@ void CQVCartModel::PlayPreset(int nIndex)
     }
     if (m_bPresetPlaying)
         StopPreset();
+    // A stopped cut stays loaded; ejecting it releases its header before the next one is opened.
+    m_PresetPlayer->Eject();
     if (!m_PresetPlayer->Open(entry.strFile))
         return;
     if (!m_PresetPlayer->Play())
@@ -106,8 +108,14 @@ void CQVCartModel::OnChangePresets()
 void CQVCartModel::ReloadPresets()
 {
     m_Presets.Load();
-    if (m_bPresetPlaying && CPresets::ValidIndex(m_nPlayingPreset))
-        m_Presets.Entry(m_nPlayingPreset).bPlaying = 1;
+    // The group or the button may have changed meanwhile: the mark goes back only on a button that
+    // still holds the cut on the air. The cut keeps playing either way, so Change Presets stays
+    // refused and the next press stops it first.
+    if (!m_bPresetPlaying || !CPresets::ValidIndex(m_nPlayingPreset))
+        return;
+    tagPresetEntry& entry = m_Presets.Entry(m_nPlayingPreset);
+    if (entry.strFile == m_PresetPlayer->GetFile())
+        entry.bPlaying = 1;
 }
 
 std::string CQVCartModel::PresetTimeText(int nIndex) const

@@ -18,37 +18,11 @@ namespace
 constexpr const char* kCantSetup = "Can't setup a Preset that is active.";
 constexpr const char* kCantSetupCaption = "Can't Setup Preset";
 constexpr const char* kCantRotateCaption = "Can't Rotate Preset";
-
-std::string GroupSection(int nGroup)
-{
-    return fmt::format("10Deck Preset{}", nGroup);
-}
-
-std::string LowerExtensionAfterDot(const std::string& path)
-{
-    const size_t nDot = path.rfind('.');
-    std::string extension = nDot == std::string::npos ? std::string() : path.substr(nDot + 1);
-    for (char& c : extension)
-        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    return extension;
-}
-
-// The name on the button: the file's name without its folder and its extension. A name without
-// a "." shows whole.
-std::string ButtonName(const std::string& file)
-{
-    const size_t nSlash = file.find_last_of("\\/");
-    const size_t nDot = file.rfind('.');
-    const size_t nStart = nSlash == std::string::npos ? 0 : nSlash + 1;
-    if (nDot == std::string::npos || nDot < nStart)
-        return file.substr(nStart);
-    return file.substr(nStart, nDot - nStart);
-}
 } // namespace
 
 std::string C10DeckModel::PresetSection() const
 {
-    return GroupSection(m_nCurrentPresetGroup);
+    return PresetGroupSection(m_nCurrentPresetGroup);
 }
 
 void C10DeckModel::LoadPresets()
@@ -86,8 +60,7 @@ void C10DeckModel::ResolvePresetFile(int nButton, const std::string& strFile, co
     std::string file = strFile;
     std::string rotation = strRotation;
     HeaderPtr header;
-    const std::string extension = LowerExtensionAfterDot(source);
-    if (extension == "rot" || extension == "rpl" || extension == "txt")
+    if (IsPresetRotationList(source))
     {
         rotation = source;
         ROTATION_ANSWER answer = AskRotationEngine(source, true, bAdvance != 0);
@@ -109,7 +82,7 @@ void C10DeckModel::ResolvePresetFile(int nButton, const std::string& strFile, co
     tagPRESET_BUTTON& button = m_aPresets[static_cast<size_t>(nButton)];
     button.strRotation = rotation;
     button.strFile = file;
-    button.strName = ButtonName(file);
+    button.strName = PresetButtonTitle(file);
     if (!header && m_services.pHeaderCache && !file.empty())
         header = m_services.pHeaderCache->GetHeader(file, 10);
     if (header)

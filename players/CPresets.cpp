@@ -15,35 +15,12 @@ namespace
 {
 constexpr int kMaxChooserName = 260;
 
-std::string LowerExtension(const std::string& path)
-{
-    const size_t nDot = path.rfind('.');
-    std::string extension = nDot == std::string::npos ? std::string() : path.substr(nDot + 1);
-    for (char& c : extension)
-        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    return extension;
-}
-
-bool IsRotationList(const std::string& path)
-{
-    const std::string extension = LowerExtension(path);
-    return extension == "rot" || extension == "rpl" || extension == "txt";
-}
-
 // Where the dot of a file name's extension is, npos when the name has none.
 size_t ExtensionDot(const std::string& path)
 {
     const size_t nSlash = path.find_last_of("\\/");
     const size_t nDot = path.rfind('.');
     return nDot != std::string::npos && (nSlash == std::string::npos || nDot > nSlash) ? nDot : std::string::npos;
-}
-
-// The file name between the last separator and the last dot.
-std::string TitleOf(const std::string& path)
-{
-    const size_t nSlash = path.find_last_of("\\/");
-    const std::string name = nSlash == std::string::npos ? path : path.substr(nSlash + 1);
-    return name.substr(0, name.rfind('.'));
 }
 } // namespace
 
@@ -69,7 +46,7 @@ void CPresets::Clear()
 
 std::string CPresets::GroupSection() const
 {
-    return fmt::sprintf("10Deck Preset%d", m_nCurrentGroup);
+    return PresetGroupSection(m_nCurrentGroup);
 }
 
 CTime CPresets::Now() const
@@ -105,7 +82,7 @@ void CPresets::LoadButton(int nIndex, const std::string& file, const std::string
     std::string rotation = rotationName;
     std::string playFile = file;
     HeaderPtr header;
-    if (IsRotationList(playFile))
+    if (IsPresetRotationList(playFile))
     {
         rotation = playFile;
         ROTATION_CUT cut;
@@ -120,7 +97,7 @@ void CPresets::LoadButton(int nIndex, const std::string& file, const std::string
     tagPresetEntry& entry = Entry(nIndex);
     entry.strRotationName = rotation;
     entry.strFile = playFile;
-    entry.strTitle = TitleOf(playFile);
+    entry.strTitle = PresetButtonTitle(playFile);
     if (!header && m_services.pHeaderCache && !playFile.empty())
         header = m_services.pHeaderCache->GetHeader(playFile, 0);
     if (header)

@@ -6,6 +6,30 @@
 
 #include <algorithm>
 
+std::string PresetGroupSection(int nGroup)
+{
+    return fmt::sprintf("10Deck Preset%d", nGroup);
+}
+
+std::string PresetButtonTitle(const std::string& file)
+{
+    const size_t nSlash = file.find_last_of("\\/");
+    const size_t nDot = file.rfind('.');
+    const size_t nStart = nSlash == std::string::npos ? 0 : nSlash + 1;
+    if (nDot == std::string::npos || nDot < nStart)
+        return file.substr(nStart);
+    return file.substr(nStart, nDot - nStart);
+}
+
+bool IsPresetRotationList(const std::string& file)
+{
+    const size_t nDot = file.rfind('.');
+    std::string extension = nDot == std::string::npos ? std::string() : file.substr(nDot + 1);
+    for (char& c : extension)
+        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return extension == "rot" || extension == "rpl" || extension == "txt";
+}
+
 std::vector<PRESET_GROUP_ENTRY> PresetGroupEntries(const std::function<std::string(int nGroup)>& nameOf)
 {
     std::vector<PRESET_GROUP_ENTRY> entries;
@@ -36,7 +60,7 @@ std::vector<std::string> ReadPresetGroupNames(CIniCache& store)
     std::vector<std::string> names;
     for (int n = 0; n < kMaxPresetGroups; ++n)
     {
-        std::string name = store.GetString(fmt::sprintf("10Deck Preset%d", n), "PresetName", "", false);
+        std::string name = store.GetString(PresetGroupSection(n), "PresetName", "", false);
         if (name.empty())
             break;
         names.push_back(std::move(name));

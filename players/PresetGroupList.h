@@ -19,6 +19,13 @@ int FindPresetGroupEntry(const std::vector<PRESET_GROUP_ENTRY>& entries, int nGr
 
 class CIniCache;
 
+// The settings section of a preset group: "10Deck Preset%d".
+std::string PresetGroupSection(int nGroup);
+// The name a preset button shows: the file's name without its folder and its extension.
+std::string PresetButtonTitle(const std::string& file);
+// Whether a preset's file is a rotation list: ".rot", ".rpl" or ".txt" in any case.
+bool IsPresetRotationList(const std::string& file);
+
 // The names of the preset groups in the settings file: "PresetName" of "10Deck Preset%d" from
 // group 0 upward until the first empty or missing name (bounded, so a damaged file cannot keep
 // the reading going). Nothing is created.

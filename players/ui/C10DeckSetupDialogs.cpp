@@ -24,11 +24,6 @@ namespace
 constexpr const char* kPresets = "10Deck Presets";
 constexpr int kButtonsPerGroup = 25;
 
-std::string GroupSection(int nGroup)
-{
-    return fmt::format("10Deck Preset{}", nGroup);
-}
-
 // OK, Cancel and Help at the foot of a dialog; Help opens the topic.
 QDialogButtonBox* AddButtons(QDialog* pDialog, QLayout* pLayout, const char* helpTopic,
                              const std::function<void()>& onOK)
@@ -287,7 +282,7 @@ void C10DeckPresetSetupDlg::FillList()
 
 void C10DeckPresetSetupDlg::WriteGroup(int nGroup, const std::string& name, const std::vector<std::string>& buttons)
 {
-    const std::string section = GroupSection(nGroup);
+    const std::string section = PresetGroupSection(nGroup);
     m_store.PutString(section, "PresetName", name);
     for (int i = 0; i < kButtonsPerGroup; ++i)
         m_store.PutString(section, fmt::format("Button{}", i),
@@ -317,7 +312,7 @@ void C10DeckPresetSetupDlg::OnDelete()
     // The groups after the removed one move down by one; the last is emptied so it no longer counts.
     for (int n = std::max(m_nSelected, 0) + 1; n < m_nGroupCount; ++n)
     {
-        const std::string section = GroupSection(n);
+        const std::string section = PresetGroupSection(n);
         std::vector<std::string> buttons;
         for (int i = 0; i < kButtonsPerGroup; ++i)
             buttons.push_back(m_store.GetString(section, fmt::format("Button{}", i), "", false));

@@ -11,6 +11,9 @@ namespace
 
 using AudioPlayerPresetsTest = AudioPlayerPresetsFixture;
 
+// Reads a cached header as it stands, without checking the file again.
+constexpr int64_t kKeepHeaderMs = 99999999;
+
 TEST_F(AudioPlayerPresetsTest, TheCurrentGroupIsReadAndBounded)
 {
     Cut("Zero.wav");
@@ -90,7 +93,7 @@ TEST_F(AudioPlayerPresetsTest, CtrlSetsAButtonUpThroughTheChooserAndMovesARotati
 {
     const std::string list = HitsList();
     Cut("Plain.wav");
-    OpenPlayer(Group({audio + "A.wav", "Plain"}));
+    OpenPlayer(Group({audio + "A.wav", "Plain", "\\Jingle"}));
 
     // Cancel and an unplayable choice leave the entry and the settings alone.
     for (const std::string& choice : {std::string(), audio + "Missing.wav"})
@@ -131,6 +134,23 @@ TEST_F(AudioPlayerPresetsTest, CtrlSetsAButtonUpThroughTheChooserAndMovesARotati
     CPlayRotationEngine::HeaderPtr header;
     engine.GetNextFileForChoice(list, true, 0, next, header);
     EXPECT_EQ(next, audio + "C.wav") << "the marker moved past B";
+
+    // A name without a folder, or whose only backslash leads, starts in the default folder with
+    // the whole name and ".wav".
+    struct START
+    {
+        int nButton;
+        const char* name;
+    };
+    for (const START& start : {START{1, "Plain.wav"}, START{2, "\\Jingle.wav"}})
+    {
+        requests.clear();
+        chosen.clear();
+        model->PresetButtonClicked(start.nButton, true);
+        ASSERT_EQ(requests.size(), 1u) << start.name;
+        EXPECT_EQ(requests[0].strFolder, audio) << start.name;
+        EXPECT_EQ(requests[0].strName, start.name);
+    }
 
     // A name without a folder starts in the default folder with ".wav"; a cut chosen without its
     // extension is no rotation.
@@ -189,6 +209,11 @@ TEST_F(AudioPlayerPresetsTest, ButtonsPlayOneAtATimeAndToggle)
     EXPECT_EQ(faces[0].strCaption, "A:  00:03  One") << "the length again when stopped";
     EXPECT_EQ(faces[0].crFace, model->m_crPresetIdle);
     EXPECT_EQ(Captions()[1], "B:  00:00  Two");
+
+    // Only the cut still loaded on the preset player holds its header; the ones played before it
+    // were let go, so the cache keeps them fresh.
+    EXPECT_EQ(rig.cache.GetHeader(audio + "One.wav", kKeepHeaderMs)->InUseCount, 0);
+    EXPECT_EQ(rig.cache.GetHeader(audio + "Two.wav", kKeepHeaderMs)->InUseCount, 1);
 }
 
 TEST_F(AudioPlayerPresetsTest, OnAirLogsAndInstantReplayReports)
@@ -198,11 +223,19 @@ TEST_F(AudioPlayerPresetsTest, OnAirLogsAndInstantReplayReports)
         bool bOnAir;
         int nReplayDeck;
         bool bLogged;
+        const char* file;
     };
-    const CASE cases[] = {{true, 0, true}, {false, 3, false}, {true, 5, true}};
+    // A cut that is missing or cannot be opened plays nothing and says nothing.
+    const CASE cases[] = {{true, 0, true, "Sting.wav"},
+                          {false, 3, false, "Sting.wav"},
+                          {true, 5, true, "Sting.wav"},
+                          {true, 5, false, "Gone.wav"},
+                          {true, 5, false, "Broken.wav"}};
+    TestFolder::Write(audio + "Broken.wav", "no sound in here");
     for (const CASE& test : cases)
     {
-        const std::string label = fmt::sprintf("on air %d, deck %d", test.bOnAir, test.nReplayDeck);
+        const std::string label = fmt::sprintf("on air %d, deck %d, %s", test.bOnAir, test.nReplayDeck, test.file);
+        const bool bPlayable = std::string(test.file) == "Sting.wav";
         std::filesystem::remove_all(home + "CONFIRM");
         std::filesystem::create_directories(home + "CONFIRM");
         CUT cut;
@@ -210,10 +243,15 @@ TEST_F(AudioPlayerPresetsTest, OnAirLogsAndInstantReplayReports)
         WriteCut(audio + "Sting.wav", cut);
         nInstantReplayDeck = test.nReplayDeck;
         nowPlaying.clear();
-        OpenPlayer(Group({audio + "Sting.wav"}));
+        messages.clear();
+        OpenPlayer(Group({audio + test.file}));
         model->m_bOnAir = test.bOnAir;
         model->PresetButtonClicked(0, false);
         Step();
+        EXPECT_TRUE(messages.empty()) << label;
+        EXPECT_EQ(model->m_bPresetPlaying, bPlayable) << label;
+        model->UpdatePresetButtons();
+        EXPECT_EQ(model->m_PresetColor[0], bPlayable ? CQVCartModel::kGreen : model->m_crPresetIdle) << label;
         const std::string log = home + "CONFIRM/03-04-26.LOG";
         if (test.bLogged)
             EXPECT_EQ(TestFolder::Read(log),
@@ -221,7 +259,7 @@ TEST_F(AudioPlayerPresetsTest, OnAirLogsAndInstantReplayReports)
                 << label;
         else
             EXPECT_FALSE(std::filesystem::exists(log)) << label;
-        if (test.nReplayDeck)
+        if (test.nReplayDeck && bPlayable)
         {
             ASSERT_EQ(nowPlaying.size(), 1u) << label;
             EXPECT_EQ(nowPlaying[0].text, std::to_string(test.nReplayDeck) + " " + audio + "Sting.wav") << label;
@@ -252,6 +290,25 @@ TEST_F(AudioPlayerPresetsTest, ChangePresetsIsRefusedWhilePlayingAndAlwaysReload
     EXPECT_EQ(nGroupDialogs, 1);
     EXPECT_EQ(model->m_Presets.m_nCurrentGroup, 1);
     EXPECT_EQ(Entry(0).strTitle, "One");
+
+    // The other screen switches the group while One plays: button A now holds another cut, so it
+    // is not marked, yet Change Presets stays refused and pressing A stops One before Zero plays.
+    model->PresetButtonClicked(0, false);
+    store.PutInt("10Deck Presets", "CurrentPreset", 0);
+    model->ReloadPresets();
+    EXPECT_EQ(Entry(0).strTitle, "Zero");
+    EXPECT_FALSE(Entry(0).bPlaying);
+    EXPECT_TRUE(model->m_bPresetPlaying);
+    model->UpdatePresetButtons();
+    EXPECT_EQ(model->m_PresetColor[0], model->m_crPresetIdle);
+    messages.clear();
+    model->OnChangePresets();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].caption, "Can't Change Presets");
+    EXPECT_EQ(nGroupDialogs, 1);
+    model->PresetButtonClicked(0, false);
+    EXPECT_TRUE(Entry(0).bPlaying);
+    EXPECT_EQ(model->PresetPlayer().GetFile(), audio + "Zero.wav");
 }
 
 TEST_F(AudioPlayerPresetsTest, UnchangedFacesAreSkippedButNotMoreThanTwentyTimesInARow)

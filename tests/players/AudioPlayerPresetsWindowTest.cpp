@@ -72,16 +72,20 @@ TEST_F(AudioPlayerPresetsWindowTest, ButtonsShowTheGroupAndPlayStopAndSetUpByCli
     QTest::mouseClick(PresetButton(pView, 0), Qt::LeftButton);
     EXPECT_FALSE(model.m_bPresetPlaying) << "the playing preset's button stops it";
 
-    // Key B plays; Ctrl+B on the playing preset is refused; Ctrl+click on another sets it up.
+    // With the list focused, key A plays and Ctrl+A on the playing preset is refused (the list
+    // must not take it as "select all"); key B moves on to B; Ctrl+click on another sets it up.
     QApplication::setActiveWindow(&m_host.m_main);
     pView->Control(kWaveList)->setFocus();
-    QTest::keyClick(pView->Control(kWaveList), Qt::Key_B);
-    EXPECT_EQ(model.m_nPlayingPreset, 1);
+    QTest::keyClick(pView->Control(kWaveList), Qt::Key_A);
+    EXPECT_EQ(model.m_nPlayingPreset, 0);
     EXPECT_TRUE(model.m_bPresetPlaying);
-    QTest::keyClick(pView->Control(kWaveList), Qt::Key_B, Qt::ControlModifier);
+    QTest::keyClick(pView->Control(kWaveList), Qt::Key_A, Qt::ControlModifier);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text, "Can't setup a Preset that is active.");
     EXPECT_TRUE(model.m_bPresetPlaying) << "a refused set-up leaves it playing";
+    QTest::keyClick(pView->Control(kWaveList), Qt::Key_B);
+    EXPECT_EQ(model.m_nPlayingPreset, 1);
+    EXPECT_FALSE(model.m_Presets.Entry(0).bPlaying);
     chosen = audio + "Three.wav";
     QTest::mouseClick(PresetButton(pView, 2), Qt::LeftButton, Qt::ControlModifier);
     ASSERT_EQ(requests.size(), 1u);
