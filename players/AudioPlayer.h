@@ -3,6 +3,7 @@
 #include "audio/AudioChannelServices.h"
 #include "platform/CTime.h"
 #include "players/CPresets.h"
+#include "players/CutChoice.h"
 
 #include <array>
 #include <cstdint>
@@ -76,18 +77,6 @@ struct WAVE_LIST_ROW
     std::string strExtension;
 };
 
-// What the list commands ask of the common audio chooser; the folder and name come back on OK.
-struct AUDIOPLAYER_FILE_CHOICE
-{
-    std::string strPrompt;
-    std::string strHelpTopic;
-    std::string strExtensions; // "|"-separated
-    bool bListTextFiles = true;
-    int nMaxNameLength = 0;
-    std::string strFolder;
-    std::string strName;
-};
-
 // What the audio player takes from the rest of the program. app/ fills it from the application
 // object; tests fill it with a real settings file, real WAV files and the null audio device.
 struct AUDIOPLAYER_SERVICES
@@ -128,7 +117,7 @@ struct AUDIOPLAYER_SERVICES
     std::function<CTime()> Now;
     // The list commands: the common audio chooser (false on Cancel), the deck choice (1 to 3, 0
     // on Cancel) and one line of text under a caption and label (false on Cancel).
-    std::function<bool(AUDIOPLAYER_FILE_CHOICE& choice)> ChooseAudioFile;
+    std::function<bool(CUT_CHOICE_REQUEST& request)> ChooseAudioFile;
     std::function<int()> ChooseDeck;
     std::function<bool(const std::string& caption, const std::string& label, std::string& text)> PromptInput;
     // The application's flag that opens the player on the right, and whether the screen layout

@@ -8,7 +8,9 @@
 #include "audio/CAudioObject.h"
 #include "automation/AutomationServices.h"
 #include "automation/CPlayRotationEngine.h"
+#include "core/CFileName.h"
 #include "core/CIniCache.h"
+#include "core/TextEncodings.h"
 #include "players/AudioPlayerScript.h"
 
 #include <fmt/printf.h>
@@ -26,14 +28,6 @@ std::string Lower(std::string text)
     std::transform(text.begin(), text.end(), text.begin(),
                    [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); });
     return text;
-}
-
-// The extension of a path with its dot, from the last dot after the last separator.
-std::string ExtensionOf(const std::string& path)
-{
-    const size_t nSlash = path.find_last_of("\\/");
-    const size_t nDot = path.rfind('.');
-    return nDot != std::string::npos && (nSlash == std::string::npos || nDot > nSlash) ? path.substr(nDot) : "";
 }
 } // namespace
 
@@ -53,11 +47,11 @@ void CQVCartModel::ClearList()
 
 bool CQVCartModel::OnAddAudio()
 {
-    AUDIOPLAYER_FILE_CHOICE choice;
+    CUT_CHOICE_REQUEST choice;
     choice.strPrompt = "Please select the sound file to insert:";
     choice.strHelpTopic = "PlayerAddWaveDlg";
-    choice.strExtensions = kAudioTypes;
-    choice.bListTextFiles = true;
+    choice.strFileTypes = kAudioTypes;
+    choice.bHideTextFiles = false;
     choice.nMaxNameLength = 260;
     if (!m_services.ChooseAudioFile || !m_services.ChooseAudioFile(choice))
         return false;
@@ -74,12 +68,12 @@ bool CQVCartModel::AddAudio(const std::string& chosen, const std::string& extens
     std::string path;
     std::shared_ptr<CAudioFileHeader> pHeader;
     int nFound = 0, nValid = 0, nInvalid = 0;
+    // "For play" only picks how old a cached folder listing may be.
     if (pEngine)
         pEngine->GetNextFile(pEngine->m_settings.strDefaultPlayPath, chosen, !bObeyDates, &now, true, true, true,
                              nullptr, &path, &pHeader, &nFound, &nValid, &nInvalid, nullptr,
                              CPlayRotationEngine::kDefaultDepth, nullptr);
-    const std::string lower = Lower(extension);
-    if (lower == ".rot" || lower == ".rpl" || lower == ".txt")
+    if (StringArrayContainsNoCase(extension, {".rot", ".rpl", ".txt"}))
     {
         if (!nValid || !pHeader)
         {
@@ -101,11 +95,10 @@ bool CQVCartModel::AddAudio(const std::string& chosen, const std::string& extens
     }
 
     WAVE_LIST_ROW row;
-    const size_t nSlash = path.find_last_of("\\/");
-    const std::string name = nSlash == std::string::npos ? path : path.substr(nSlash + 1);
-    row.strExtension = ExtensionOf(name);
-    row.columns[0] = name.substr(0, name.size() - row.strExtension.size());
-    row.columns[3] = nSlash == std::string::npos ? std::string() : path.substr(0, nSlash + 1);
+    const CFileName file(path);
+    row.strExtension = file.GetExtension();
+    row.columns[0] = file.GetFileTitle();
+    row.columns[3] = file.GetDirectory();
     row.bFound = true;
     AudioPlayerScript::ReadCommentColumns(path, row);
     int nMs = 0;
@@ -126,7 +119,7 @@ void CQVCartModel::OnPaste()
     std::string path;
     if (!ReadPlayCommandFromClipboard(path, nullptr))
         return;
-    AddAudio(path, ExtensionOf(path));
+    AddAudio(path, CFileName(path).GetExtension());
 }
 
 void CQVCartModel::OnPasteToDeck(int nDeck)

@@ -4,6 +4,7 @@
 
 #include "audio/CAudioObject.h"
 #include "audio/CMmioFile.h"
+#include "audio/CommentTags.h"
 #include "core/CFileString.h"
 #include "core/TextEncodings.h"
 #include "news/CTextFileHeader.h"
@@ -32,16 +33,8 @@ std::string Trim(const std::string& text)
 
 std::string TagValue(const std::string& block, size_t nTag)
 {
-    const std::string marker = std::string("ZELK") + kTagOrder[nTag] + ":";
-    const size_t start = block.find(marker);
-    const size_t end = block.find(std::string("ZELK") + kTagOrder[nTag + 1] + ":");
-    if (start == std::string::npos || end == std::string::npos || end < start + marker.size())
-        return {};
-    std::string value = block.substr(start + marker.size(), end - start - marker.size());
-    for (char& c : value)
-        if (c == '\r' || c == '\n')
-            c = ' ';
-    return Trim(value);
+    return CommentTagValue(block, std::string("ZELK") + kTagOrder[nTag] + ":",
+                           std::string("ZELK") + kTagOrder[nTag + 1] + ":", CommentTagEnd::Empty);
 }
 
 size_t LastSeparator(const std::string& path)
@@ -57,7 +50,11 @@ void ReadCommentColumns(const std::string& path, WAVE_LIST_ROW& row)
     if (file.Open(path) && !file.ReadInfoChunk("ICMT", buffer.data(), kCommentSize))
         buffer[0] = 0;
     file.Close();
-    const std::string comment(buffer.data());
+    CommentColumns(buffer.data(), row);
+}
+
+void CommentColumns(const std::string& comment, WAVE_LIST_ROW& row)
+{
     const size_t begin = comment.find("ZELKBEGN");
     const size_t end = comment.find("ZELKENDL");
     if (begin == std::string::npos || end == std::string::npos || end <= begin)
@@ -138,12 +135,18 @@ bool ReadDocument(const std::string& path, CTextFileHeader& header, bool& bHasHe
         return false;
     if (bHasHeader)
         header.ReadFromFile(file);
-    text.clear();
-    char buffer[4096];
-    for (unsigned n; (n = file.Read(buffer, sizeof buffer)) > 0;)
-        text.append(buffer, n);
+    text = ReadToEnd(file);
     file.Close();
     return true;
+}
+
+std::string ReadToEnd(CFileString& file)
+{
+    std::string data;
+    char buffer[4096];
+    for (unsigned n; (n = file.Read(buffer, sizeof buffer)) > 0;)
+        data.append(buffer, n);
+    return data;
 }
 
 std::string DocumentBytes(const CTextFileHeader& header, const std::string& text)

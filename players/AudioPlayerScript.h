@@ -4,6 +4,7 @@
 
 #include <string>
 
+class CFileString;
 class CTextFileHeader;
 
 // The audio player's script files: a story text header, a title, and one "[path]" line per cut;
@@ -13,6 +14,9 @@ namespace AudioPlayerScript
 // Desc, Outcue and Artist from the tagged block of the file's "ICMT" comment; left empty when the
 // file has none.
 void ReadCommentColumns(const std::string& path, WAVE_LIST_ROW& row);
+// The same from the comment's text: each value runs from its tag to the tag that follows it in
+// the block's fixed order, with CR and LF as blanks, trimmed; empty when either tag is missing.
+void CommentColumns(const std::string& comment, WAVE_LIST_ROW& row);
 // A script entry as a row: Name is the text between the last separator and the last dot (empty
 // when no dot follows the separator), Path everything up to the separator, the extension kept.
 WAVE_LIST_ROW RowFromEntry(const std::string& path);
@@ -26,6 +30,8 @@ std::string HeaderBlock(const std::string& slug);
 bool WriteReplacing(const std::string& path, const std::string& bytes);
 // The file's text for the script pane: the header read off first when the file has one.
 bool ReadDocument(const std::string& path, CTextFileHeader& header, bool& bHasHeader, std::string& text);
+// The rest of an open file from where it stands.
+std::string ReadToEnd(CFileString& file);
 // The bytes of the script pane's document: the header, then the text with CR LF line ends.
 std::string DocumentBytes(const CTextFileHeader& header, const std::string& text);
 // The script a header's next-file name points at: a bare or relative name is taken in the

@@ -7,6 +7,7 @@
 #include "automation/CPlaylistCommand.h"
 #include "automation/CreatePlaylistCommand.h"
 #include "automation/DeckClipboard.h"
+#include "core/PathText.h"
 
 #include <fmt/printf.h>
 
@@ -20,13 +21,6 @@ constexpr const char* kClipboardFailure = "Clipboard Failure";
 constexpr const char* kNotAvailable = "Clipboard not available.";
 constexpr const char* kSinglePlay = "The clipboard musy contain only a single Play command.";
 constexpr int kPlayTypes[] = {0, 23, 36, 41, 71};
-
-std::string Lower(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); });
-    return text;
-}
 
 std::string LengthText(int64_t ms)
 {
@@ -47,7 +41,7 @@ std::vector<std::string> WaveFilesIn(const std::string& folder)
     for (const auto& entry : std::filesystem::directory_iterator(folder, error))
     {
         const std::string name = entry.path().filename().string();
-        if (!entry.is_directory(error) && name.size() > 4 && Lower(name.substr(name.size() - 4)) == ".wav")
+        if (!entry.is_directory(error) && name.size() > 4 && CompareNoCase(name.substr(name.size() - 4), ".wav") == 0)
             names.push_back(name);
     }
     std::sort(names.begin(), names.end());

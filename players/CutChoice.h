@@ -7,6 +7,7 @@ struct CUT_CHOICE_REQUEST
 {
     std::string strPrompt;
     std::string strSettingsName;
+    std::string strHelpTopic; // empty: the settings name
     std::string strFileTypes;
     std::string strFolder; // in and out; ends with a separator
     std::string strName;   // in and out

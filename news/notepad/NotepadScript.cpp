@@ -2,6 +2,8 @@
 
 #include "news/notepad/NotepadRules.h"
 
+#include "audio/CommentTags.h"
+
 #include <fmt/printf.h>
 
 #include <algorithm>
@@ -179,26 +181,8 @@ std::string FormatCueLength(int64_t nMs)
 
 void ParseCueMetadata(const std::string& comment, std::string& description, std::string& outcue)
 {
-    auto between = [&comment](const char* tag, const char* next) {
-        const std::size_t start = comment.find(tag);
-        if (start == std::string::npos)
-            return std::string();
-        const std::size_t from = start + std::char_traits<char>::length(tag);
-        const std::size_t end = comment.find(next, from);
-        std::string text = comment.substr(from, end == std::string::npos ? std::string::npos : end - from);
-        std::replace(text.begin(), text.end(), '\r', ' ');
-        std::replace(text.begin(), text.end(), '\n', ' ');
-        return NotepadRules::TrimBlanks(text);
-    };
-    const std::size_t begin = comment.find("ZELKBEGN");
-    if (begin == std::string::npos)
-    {
-        description.clear();
-        outcue.clear();
-        return;
-    }
-    description = between("ZELKDESC:", "ZELKOUTC:");
-    outcue = between("ZELKOUTC:", "ZELKLPLD:");
+    description = CommentTagValue(comment, "ZELKDESC:", "ZELKOUTC:", CommentTagEnd::ToTheEnd);
+    outcue = CommentTagValue(comment, "ZELKOUTC:", "ZELKLPLD:", CommentTagEnd::ToTheEnd);
 }
 
 std::string CueBlock(const std::string& path, const std::string& description, const std::string& outcue,

@@ -17,6 +17,7 @@
 #include "automation/ui/DeckClipboardAccess.h"
 #include "players/ui/CBroadcastView.h"
 #include "players/ui/CQVCartFrame.h"
+#include "players/ui/CutChooser.h"
 #include "stationio/CChannel.h"
 #include "audio/ui/CDisplayAcmDriversDlg.h"
 #include "core/CFolderAliasList.h"
@@ -107,25 +108,6 @@ void AddStationServices(AUDIOPLAYER_SERVICES& services, CQVApp& app)
     };
 }
 
-bool ChooseAudioFile(AUDIOPLAYER_FILE_CHOICE& choice)
-{
-    if (!theApp.m_programHooks.SelectFile)
-        return false;
-    FILE_CHOICE_REQUEST request;
-    request.strPrompt = choice.strPrompt;
-    request.strHelpTopic = choice.strHelpTopic;
-    request.strFileTypes = choice.strExtensions;
-    request.bExcludeTextFiles = !choice.bListTextFiles;
-    request.nMaxNameLength = choice.nMaxNameLength;
-    request.strFolder = choice.strFolder;
-    request.strMask = choice.strName;
-    if (!theApp.m_programHooks.SelectFile(request))
-        return false;
-    choice.strFolder = request.strFolder;
-    choice.strName = request.strFile;
-    return true;
-}
-
 bool PromptInput(const std::string& caption, const std::string& label, std::string& text)
 {
     CPromptInputDlg dialog(caption, label, text, QApplication::activeWindow());
@@ -135,9 +117,16 @@ bool PromptInput(const std::string& caption, const std::string& label, std::stri
     return true;
 }
 
+// The player's messages carry their kind in the caption: a "Warning" is a warning, a report under
+// the player's own name is plain information, everything else is an error.
 void Message(const std::string& text, const std::string& caption)
 {
-    QMessageBox::critical(QApplication::activeWindow(), QString::fromStdString(caption), QString::fromStdString(text));
+    const QMessageBox::Icon icon = caption == "Warning"       ? QMessageBox::Warning
+                                   : caption == "AudioPlayer" ? QMessageBox::Information
+                                                              : QMessageBox::Critical;
+    QMessageBox box(icon, QString::fromStdString(caption), QString::fromStdString(text), QMessageBox::Ok,
+                    QApplication::activeWindow());
+    box.exec();
 }
 
 QVCART_DOC_SERVICES DocumentServices()
@@ -200,7 +189,7 @@ AUDIOPLAYER_SERVICES ApplicationServices()
     services.GetClipboardBlock = GetDeckBlockFromClipboard;
     services.ChooseFolder = ChooseAudioFolder;
     services.ShowMessage = Message;
-    services.ChooseAudioFile = ChooseAudioFile;
+    services.ChooseAudioFile = RunCutChooser;
     services.ChooseDeck = [] {
         CDeckChoiceDlg dialog(QApplication::activeWindow());
         dialog.DoModal();

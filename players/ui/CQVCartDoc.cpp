@@ -4,6 +4,7 @@
 #include "audio/ui/CDisplayAcmDriversDlg.h"
 #include "core/CFileString.h"
 #include "core/CFTPFile.h"
+#include "core/PathText.h"
 #include "players/AudioPlayerScript.h"
 #include "players/ui/CBroadcastView.h"
 #include "players/ui/CQVCartView.h"
@@ -48,7 +49,8 @@ const PANE_KEY kPaneKeys[] = {
     {kNextOpenWindow, Qt::CTRL | Qt::Key_Tab},
 };
 
-// The commands the document hands to the form.
+// The commands the document hands to the form. Every id here must be handled by the form before
+// its own fallthrough to the document, or the two would pass it back and forth for ever.
 bool IsForwarded(int nId)
 {
     for (int k = 0; k < 3; ++k)
@@ -56,12 +58,6 @@ bool IsForwarded(int nId)
             return true;
     return nId == kPlayNext || nId == kResetBroadcast || nId == kLoadFromDirectory || nId == kConfigurations ||
            nId == kOnAirMode;
-}
-
-std::string FileNameOf(const std::string& path)
-{
-    const size_t nSlash = path.find_last_of("\\/");
-    return nSlash == std::string::npos ? path : path.substr(nSlash + 1);
 }
 } // namespace
 
@@ -197,11 +193,20 @@ bool CQVCartDoc::SaveModified()
     return nAnswer == 0 || SaveScriptText();
 }
 
+// A new file is always written; an existing one only when the user says so.
+bool CQVCartDoc::MayReplace(const std::string& path, const std::string& caption) const
+{
+    if (!CFTPFile().FileExists(path))
+        return true;
+    return m_services.AskYesNo &&
+           m_services.AskYesNo(fmt::sprintf("The file %s already exists.\nDo you want to replace it?", path), caption);
+}
+
 // The script pane's text saved as a story: the header first, then the text.
 bool CQVCartDoc::SaveScriptText()
 {
     const std::string path = PromptScriptPath();
-    if (path == kInvalidName)
+    if (path == kInvalidName || !MayReplace(path, "AudioPlayer"))
         return false;
     if (!AudioPlayerScript::WriteReplacing(path, AudioPlayerScript::DocumentBytes(m_Header, ScriptText())))
     {
@@ -226,10 +231,7 @@ bool CQVCartDoc::LoadScript(const std::string& path)
         Message(fmt::sprintf("%s could not be opened.", path), "Error");
         return false;
     }
-    std::string data;
-    char buffer[4096];
-    for (unsigned n; (n = file.Read(buffer, sizeof buffer)) > 0;)
-        data.append(buffer, n);
+    const std::string data = AudioPlayerScript::ReadToEnd(file);
     file.Close();
 
     std::string missing;
@@ -261,14 +263,9 @@ void CQVCartDoc::OnSaveScript()
     if (!pForm)
         return;
     const std::string path = PromptScriptPath();
-    if (path == kInvalidName)
+    if (path == kInvalidName || !MayReplace(path, "Save Playlist"))
         return;
-    if (CFTPFile().FileExists(path) &&
-        !(m_services.AskYesNo &&
-          m_services.AskYesNo(fmt::sprintf("The file %s already exists.\nDo you want to replace it?", path),
-                              "Save Playlist")))
-        return;
-    const std::string bytes = AudioPlayerScript::HeaderBlock(FileNameOf(path)) + pForm->Model().ScriptEntries();
+    const std::string bytes = AudioPlayerScript::HeaderBlock(GetFileNameFromPath(path)) + pForm->Model().ScriptEntries();
     if (!AudioPlayerScript::WriteReplacing(path, bytes))
     {
         Message(fmt::sprintf("Could not open file %s for writing", path), "Error");

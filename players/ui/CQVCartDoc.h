@@ -78,6 +78,7 @@ public:
 
 private:
     void Message(const std::string& text, const std::string& caption) const;
+    bool MayReplace(const std::string& path, const std::string& caption) const;
     bool SaveScriptText();
     void UpdateBroadcastButton();
 };

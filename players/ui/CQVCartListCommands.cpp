@@ -58,7 +58,7 @@ public:
             const int nItem = m_nDragItem;
             m_nDragItem = -1;
             m_pView->DropDraggedRow(nItem, pMouse->globalPosition().toPoint());
-            return true;
+            return false; // the list still ends its own press
         }
         return false;
     }

@@ -9,7 +9,7 @@ bool RunCutChooser(CUT_CHOICE_REQUEST& request)
     FILE_CHOICE_REQUEST choice;
     choice.strPrompt = request.strPrompt;
     choice.strSettingsName = request.strSettingsName;
-    choice.strHelpTopic = request.strSettingsName;
+    choice.strHelpTopic = request.strHelpTopic.empty() ? request.strSettingsName : request.strHelpTopic;
     choice.strFileTypes = request.strFileTypes;
     choice.strFolder = request.strFolder;
     choice.strMask = request.strName;

@@ -10,6 +10,7 @@
 #include "automation/CPlayRotationEngine.h"
 #include "players/ui/CLiveAssistAudioBoardSelectDlg.h"
 #include "players/ui/CLiveAssistFrame.h"
+#include "players/ui/CutChooser.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -18,18 +19,16 @@ namespace
 {
 bool ChooseFile(LIVEASSIST_DECK_FILE_CHOICE& request)
 {
-    if (!theApp.m_programHooks.SelectFile)
-        return false;
-    FILE_CHOICE_REQUEST choice;
+    CUT_CHOICE_REQUEST choice;
     choice.strPrompt = request.strPrompt;
     choice.strHelpTopic = request.strHelpTopic;
     choice.strFileTypes = request.strFileTypes;
     choice.nMaxNameLength = request.nMaxNameLength;
-    choice.bExcludeTextFiles = !request.bListTextFiles;
-    if (!theApp.m_programHooks.SelectFile(choice))
+    choice.bHideTextFiles = !request.bListTextFiles;
+    if (!RunCutChooser(choice))
         return false;
     request.strFolder = choice.strFolder;
-    request.strFile = choice.strFile;
+    request.strFile = choice.strName;
     return true;
 }
 

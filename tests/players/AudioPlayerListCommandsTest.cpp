@@ -10,6 +10,7 @@
 #include "commands/PlayCommandServices.h"
 #include "core/TaggedRecord.h"
 #include "core/RotationList.h"
+#include "players/AudioPlayerScript.h"
 
 #include <fstream>
 #include <sstream>
@@ -34,7 +35,7 @@ protected:
     CQVCartModel& OpenPlayer()
     {
         AUDIOPLAYER_SERVICES services = Services();
-        services.ChooseAudioFile = [this](AUDIOPLAYER_FILE_CHOICE& choice) {
+        services.ChooseAudioFile = [this](CUT_CHOICE_REQUEST& choice) {
             choices.push_back(choice);
             if (chosen.empty())
                 return false;
@@ -80,7 +81,7 @@ protected:
     CPlayRotationEngine rotation;
     AUTOMATION_SERVICES automation;
     std::string chosen;
-    std::vector<AUDIOPLAYER_FILE_CHOICE> choices;
+    std::vector<CUT_CHOICE_REQUEST> choices;
     int nChosenDeck = 0;
     std::optional<std::string> searchText;
     std::vector<std::string> prompts;
@@ -110,8 +111,8 @@ TEST_F(AudioPlayerListCommandsTest, AddingARotationInsertsItsCurrentCutBelowTheS
     ASSERT_EQ(choices.size(), 1u);
     EXPECT_EQ(choices[0].strPrompt, "Please select the sound file to insert:");
     EXPECT_EQ(choices[0].strHelpTopic, "PlayerAddWaveDlg");
-    EXPECT_EQ(choices[0].strExtensions, "wav|mp2|mp3|rpl|rot|txt|3gp|AIFF|OGG|mp1");
-    EXPECT_TRUE(choices[0].bListTextFiles);
+    EXPECT_EQ(choices[0].strFileTypes, "wav|mp2|mp3|rpl|rot|txt|3gp|AIFF|OGG|mp1");
+    EXPECT_FALSE(choices[0].bHideTextFiles);
     EXPECT_EQ(choices[0].nMaxNameLength, 260);
     EXPECT_TRUE(messages.empty());
     ASSERT_EQ(Names(), (std::vector<std::string>{"First", "B", "Second"}));
@@ -353,3 +354,31 @@ TEST_F(AudioPlayerListCommandsTest, PlayerOpensOnRightIsStoredAndWrittenAtOnce)
 }
 
 } // namespace
+
+TEST(AudioPlayerCommentColumnsTest, ValuesRunFromTheirTagToTheNextAndNeedTheWholeBlock)
+{
+    const std::string tail = "ZELKLPLD:ZELKTPLD:ZELKSAVD:ZELKCATG:ZELKSTAT:ZELKARST: The  Band \r\nZELKSTRT:ZELKSTOP:"
+                             "ZELKINTM:ZELKOTTM:ZELKINFD:ZELKOTFD:ZELKCDAT:ZELKENDL";
+    struct CASE
+    {
+        const char* what;
+        std::string comment;
+        std::array<std::string, 3> expected; // Desc, Outcue, Artist
+    };
+    const CASE cases[] = {
+        {"line breaks are blanks, trimmed", "ZELKBEGNZELKDESC:\r\n Two\r\nlines \r\nZELKOUTC:cold\nend" + tail,
+         {"Two  lines", "cold end", "The  Band"}},
+        {"a value without the tag after it is empty", "ZELKBEGNZELKDESC:Only desc ZELKLPLD:" + tail.substr(9),
+         {"", "", "The  Band"}},
+        {"no ZELKBEGN", "ZELKDESC:d ZELKOUTC:o " + tail, {"", "", ""}},
+        {"no ZELKENDL", "ZELKBEGNZELKDESC:d ZELKOUTC:o " + tail.substr(0, tail.size() - 8), {"", "", ""}},
+        {"no comment at all", "", {"", "", ""}},
+    };
+    for (const CASE& test : cases)
+    {
+        WAVE_LIST_ROW row;
+        AudioPlayerScript::CommentColumns(test.comment, row);
+        EXPECT_EQ((std::array<std::string, 3>{row.columns[1], row.columns[2], row.columns[4]}), test.expected)
+            << test.what;
+    }
+}

@@ -10,11 +10,14 @@
 #include "ui/CWaveListCtrl.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QListWidget>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <deque>
 #include <filesystem>
@@ -287,8 +290,8 @@ TEST_F(AudioPlayerScriptTest, TheNextBroadcastFileLoadsOnlyFromAStoryTextFolder)
     EXPECT_TRUE(View()->Control(kLoadBroadcastFile)->isEnabled());
     Player().OnAutoLoad(true);
 
-    Doc()->OnCommand(kLoadBroadcastFile);
-    EXPECT_EQ(Names(), (std::vector<std::string>{"A", "B"}));
+    qobject_cast<QPushButton*>(View()->Control(kLoadBroadcastFile))->click();
+    EXPECT_EQ(Names(), (std::vector<std::string>{"A", "B"})) << "the form's hidden button reaches the document";
     EXPECT_TRUE(Player().m_bAutoLoad) << "the Auto-Load box keeps its state";
     EXPECT_EQ(Doc()->m_Header.NextBroadcastFile, "../../user");
 
@@ -362,6 +365,153 @@ TEST_F(AudioPlayerScriptTest, ARowDraggedWithTheMouseLoadsTheDeckItIsLetGoOn)
 
     EXPECT_TRUE(Player().DeckView(2).strText.starts_with("NAME:B"));
     EXPECT_EQ(Player().DeckView(1).strText, "");
+}
+
+TEST_F(AudioPlayerScriptTest, EditedScriptTextIsSavedAsAStoryWhereTheUserAllows)
+{
+    Cut("Song.wav");
+    TestFolder::Write(scripts + "Show.txt", Header("Show.txt") + "[" + audio + "Song.wav]\r\n");
+    ASSERT_TRUE(Doc()->LoadScript(scripts + "Show.txt"));
+    QPlainTextEdit* pEditor = Frame()->findChild<CBroadcastView*>()->Editor();
+    pEditor->moveCursor(QTextCursor::End);
+    pEditor->insertPlainText("Read slowly.\n");
+    const QString edited = PaneText();
+    const std::string original = Read(scripts + "Show.txt");
+
+    // Yes, then an existing name that is not to be replaced: nothing is written, nothing loads.
+    nAnswer = 1;
+    bAnswerYes = false;
+    names = {"Show"};
+    scriptFolder = scripts;
+    EXPECT_FALSE(Doc()->LoadScript(scripts + "Show.txt"));
+    EXPECT_EQ(Read(scripts + "Show.txt"), original);
+    EXPECT_EQ(questions.back(), "The file " + scripts + "Show.txt already exists.\nDo you want to replace it?");
+    EXPECT_EQ(Player().m_rows.size(), 1u);
+
+    // A new name: the header and the pane's text with CR LF, then the load goes on.
+    names = {"Notes"};
+    EXPECT_TRUE(Doc()->LoadScript(scripts + "Show.txt"));
+    EXPECT_EQ(Read(scripts + "Notes.txt"), original + "Read slowly.\r\n");
+    EXPECT_EQ(Player().m_rows.size(), 2u);
+    EXPECT_FALSE(pEditor->document()->isModified());
+    EXPECT_TRUE(Doc()->LoadScript(scripts + "Notes.txt"));
+    EXPECT_EQ(PaneText(), edited) << "the saved story reads back as the pane's text";
+
+    // Closing the window asks the same: Cancel keeps it open, Yes saves.
+    pEditor->insertPlainText("More.");
+    nAnswer = -1;
+    EXPECT_FALSE(Frame()->close());
+    nAnswer = 1;
+    names = {"AtClose"};
+    EXPECT_TRUE(Doc()->CanCloseFrame(Frame()));
+    EXPECT_NE(Read(scripts + "AtClose.txt").find("More."), std::string::npos);
+}
+
+TEST_F(AudioPlayerScriptTest, AScriptThatCannotBeOpenedIsReportedAndChangesNothing)
+{
+    Cut("A.wav");
+    TestFolder::Write(scripts + "One.txt", Header("One.txt") + "[" + audio + "A.wav]\r\n");
+    ASSERT_TRUE(Doc()->LoadScript(scripts + "One.txt"));
+    const QString pane = PaneText();
+    for (const std::string& path : {scripts + "Gone.txt", scripts})
+    {
+        messages.clear();
+        EXPECT_FALSE(Doc()->LoadScript(path)) << path;
+        ASSERT_EQ(messages.size(), 1u) << path;
+        EXPECT_EQ(messages[0].text, path + " could not be opened.");
+        EXPECT_EQ(messages[0].caption, "Error");
+        EXPECT_EQ(Player().m_rows.size(), 1u) << path;
+        EXPECT_EQ(PaneText(), pane) << path;
+        EXPECT_EQ(Doc()->m_Header.Slug, "One.txt") << path;
+    }
+}
+
+TEST_F(AudioPlayerScriptTest, KeysInTheScriptPaneAndTheRightMouseMenuReachThePlayer)
+{
+    Player().AppendScriptEntry("[" + Cut("A.wav", 5000) + "]", nullptr);
+    Player().SelectFirstItem();
+    Player().OnLoadDeck(1);
+    QPlainTextEdit* pEditor = Frame()->findChild<CBroadcastView*>()->Editor();
+    pEditor->activateWindow();
+    pEditor->setFocus();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(pEditor->window()));
+
+    QTest::keyClick(pEditor, Qt::Key_1);
+    EXPECT_TRUE(PaneText().endsWith("1")) << "a digit in the pane is typing";
+    EXPECT_FALSE(Player().DeckPlayer(1).IsPlaying());
+    QTest::keyClick(pEditor, Qt::Key_F1);
+    EXPECT_TRUE(Player().DeckPlayer(1).IsPlaying());
+    QTest::keyClick(pEditor, Qt::Key_S, Qt::AltModifier);
+    EXPECT_EQ(prompts, std::vector<std::string>{"FileName|FileName"}) << "Alt+S saves the playlist";
+
+    // A right press on the wave list opens the form's menu; its pastes and the Edit menu's reach
+    // the decks (here with nothing on the clipboard).
+    messages.clear();
+    QWidget* pViewport = View()->WaveList()->viewport();
+    QContextMenuEvent press(QContextMenuEvent::Mouse, QPoint(5, 5), pViewport->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(pViewport, &press);
+    QMenu* pMenu = nullptr;
+    for (QMenu* pCandidate : View()->findChildren<QMenu*>())
+        if (pCandidate->title() == "Player Right Mouse")
+            pMenu = pCandidate;
+    ASSERT_TRUE(pMenu);
+    EXPECT_TRUE(pMenu->isVisible());
+    pMenu->actions().front()->trigger();
+    pMenu->hide();
+    View()->findChild<QAction*>(QString("command%1").arg(kPasteToDeck[1]))->trigger();
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0].text, "Clipboard not available.");
+    EXPECT_EQ(messages[1].text, "Clipboard not available.");
+}
+
+TEST_F(AudioPlayerScriptTest, TheProgramsChooserAndMessagesServeThePlayer)
+{
+    RegisterAudioPlayer();
+    const QVCART_DOC_SERVICES services = CQVCartDoc::ServicesFactory()();
+    const AUDIOPLAYER_SERVICES player = CQVCartView::ServicesFactory()();
+    CQVCartDoc::ServicesFactory() = [this] { return DocServices(); };
+
+    // Add Audio's request reaches the common chooser with its help topic and the common settings.
+    const auto savedSelectFile = theApp.m_programHooks.SelectFile;
+    FILE_CHOICE_REQUEST seen;
+    theApp.m_programHooks.SelectFile = [&seen](FILE_CHOICE_REQUEST& request) {
+        seen = request;
+        request.strFolder = "/cuts/";
+        request.strFile = "Song.mp3";
+        return true;
+    };
+    CUT_CHOICE_REQUEST choice;
+    choice.strHelpTopic = "PlayerAddWaveDlg";
+    choice.strFileTypes = "wav|txt";
+    const bool bChosen = player.ChooseAudioFile(choice);
+    theApp.m_programHooks.SelectFile = savedSelectFile;
+    ASSERT_TRUE(bChosen);
+    EXPECT_EQ(choice.strFolder + choice.strName, "/cuts/Song.mp3");
+    EXPECT_EQ(seen.strHelpTopic, "PlayerAddWaveDlg");
+    EXPECT_EQ(seen.strSettingsName, "");
+    EXPECT_EQ(seen.strFileTypes, "wav|txt");
+    EXPECT_FALSE(seen.bExcludeTextFiles);
+
+    // Each message shows the icon of its kind.
+    const std::pair<std::string, QMessageBox::Icon> cases[] = {
+        {"Error", QMessageBox::Critical},
+        {"Failed", QMessageBox::Critical},
+        {"Warning", QMessageBox::Warning},
+        {"AudioPlayer", QMessageBox::Information},
+    };
+    for (const auto& [caption, icon] : cases)
+    {
+        QMessageBox::Icon shown = QMessageBox::NoIcon;
+        QTimer::singleShot(0, [&shown] {
+            if (auto* pBox = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+            {
+                shown = pBox->icon();
+                pBox->accept();
+            }
+        });
+        services.ShowMessage("text", caption);
+        EXPECT_EQ(shown, icon) << caption;
+    }
 }
 
 } // namespace
