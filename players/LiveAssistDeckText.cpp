@@ -5,6 +5,8 @@
 
 #include "audio/CAudioObject.h"
 #include "audio/CMmioFile.h"
+#include "audio/CommentTags.h"
+#include "core/PathText.h"
 
 #include <fmt/printf.h>
 
@@ -14,39 +16,18 @@
 namespace
 {
 constexpr uint32_t kCommentBytes = 20000;
-
-std::string Trim(const std::string& text)
-{
-    const auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-    const auto first = std::find_if_not(text.begin(), text.end(), isSpace);
-    const auto last = std::find_if_not(text.rbegin(), text.rend(), isSpace).base();
-    return first < last ? std::string(first, last) : std::string();
-}
-
-std::string FileName(const std::string& path)
-{
-    const std::size_t slash = path.find_last_of("\\/");
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 } // namespace
 
 std::string LiveAssistDescription(const std::string& comment)
 {
+    // Only the metadata block counts: a description without an outcue runs to the block's end.
     const std::size_t begin = comment.find("ZELKBEGN");
     if (begin == std::string::npos)
         return {};
     const std::size_t end = comment.find("ZELKENDL", begin);
-    const std::string block = comment.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
-    const std::string descTag = "ZELKDESC:";
-    const std::size_t desc = block.find(descTag);
-    if (desc == std::string::npos)
-        return {};
-    const std::size_t from = desc + descTag.size();
-    const std::size_t outcue = block.find("ZELKOUTC:", from);
-    std::string text = block.substr(from, outcue == std::string::npos ? std::string::npos : outcue - from);
-    std::replace(text.begin(), text.end(), '\r', ' ');
-    std::replace(text.begin(), text.end(), '\n', ' ');
-    return Trim(text);
+    const std::string_view block =
+        std::string_view(comment).substr(begin, end == std::string::npos ? std::string::npos : end - begin);
+    return CommentTagValue(block, "ZELKDESC:", "ZELKOUTC:", CommentTagEnd::ToTheEnd);
 }
 
 std::string LiveAssistLengthText(const CAudioObjectTime& length)
@@ -91,7 +72,7 @@ std::string CLiveAssistDecks::GetDeckText(const std::string& path)
     const std::string description =
         file.ReadInfoChunk("ICMT", comment.data(), kCommentBytes) ? LiveAssistDescription(comment.data()) : "";
     file.Close();
-    return fmt::sprintf("%s\r\n%s\r\n%s", FileName(path), GetAudioLengthText(path), description);
+    return fmt::sprintf("%s\r\n%s\r\n%s", GetFileNameFromPath(path), GetAudioLengthText(path), description);
 }
 
 std::string CLiveAssistDecks::GetAudioLengthText(const std::string& path)
