@@ -6,6 +6,7 @@
 #include "automation/CPlaylist.h"
 #include "automation/CommandTypes.h"
 #include "automation/CreatePlaylistCommand.h"
+#include "commands/CCommandPlayWave.h"
 #include "commands/PlayCommandServices.h"
 #include "core/CIniCache.h"
 #include "recording/VoiceTrackLines.h"
@@ -25,6 +26,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTest>
 
 #include <filesystem>
 #include <memory>
@@ -383,4 +385,82 @@ TEST_F(VoiceTrackScreen, OnTheFirstLineThereIsNothingBeforeToPlayButRecordingWor
     dialog.OnCommand(CVoiceTrackDlg::IDC_STOP_VT);
     EXPECT_FALSE(dialog.Pass().IsRecording());
     EXPECT_TRUE(m_shown.empty());
+}
+
+namespace
+{
+// A Play Wave line that keeps the lines it was asked to look its file up again for.
+class RefreshCountingPlayWave : public CCommandPlayWave
+{
+public:
+    using CCommandPlayWave::CCommandPlayWave;
+    void Refresh(int nLine) override
+    {
+        refreshed.push_back(nLine);
+        CCommandPlayWave::Refresh(nLine);
+    }
+    std::vector<int> refreshed;
+};
+} // namespace
+
+TEST_F(VoiceTrackScreen, ASavedVoiceTrackIsLookedUpAgainByItsPlayLine)
+{
+    PutPlayWave(3, Cut("VT_1.wav", 500));
+    auto pOwned = std::make_unique<RefreshCountingPlayWave>(m_playServices);
+    RefreshCountingPlayWave& line = *pOwned;
+    m_pPlaylist->ReplaceLine(7, std::move(pOwned));
+    line.SetFileName(Cut("VT_2.wav", 500));
+    PutPlayWave(8, Cut("after.wav", 3000));
+    CVoiceTrackDlg& dialog = Open(4);
+    // The operator moves on to the second voice track and records it there.
+    dialog.OnCommand(CVoiceTrackDlg::IDC_NEXT_VT);
+    ASSERT_EQ(dialog.m_nVoiceTrackLine, 8);
+    dialog.OnCommand(CVoiceTrackDlg::IDC_RECORD);
+    ASSERT_TRUE(dialog.Pass().IsRecording());
+    Run(2000);
+    EXPECT_TRUE(line.refreshed.empty());
+    dialog.OnCommand(CVoiceTrackDlg::IDC_STOP_VT);
+    ASSERT_FALSE(dialog.Pass().IsRecording());
+    EXPECT_TRUE(m_shown.empty()) << m_shown.front().text;
+    EXPECT_EQ(line.refreshed, std::vector<int>{7}) << "the line of the voice track just saved";
+}
+
+TEST_F(VoiceTrackScreen, TheKeysOfCommandsWithoutAConditionWorkWhileTheirButtonsAreDisabled)
+{
+    struct Case
+    {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        bool bClosed;
+    };
+    const Case cases[] = {
+        {"Alt+5 stops all", Qt::Key_5, Qt::AltModifier, false},
+        {"Alt+D is Done", Qt::Key_D, Qt::AltModifier, true},
+        {"Enter is Done", Qt::Key_Return, Qt::NoModifier, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string voiceTrack = Cut("VT_5.wav", 500);
+        const std::string before = TestFolder::Read(voiceTrack);
+        PutPlayWave(4, voiceTrack);
+        CVoiceTrackDlg& dialog = Open(5);
+        dialog.show();
+        dialog.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        // While recording, Done and Stop are disabled.
+        dialog.OnCommand(CVoiceTrackDlg::IDC_RECORD);
+        ASSERT_TRUE(dialog.Pass().IsRecording());
+        Run(1000);
+        ASSERT_FALSE(Enabled(CVoiceTrackDlg::IDC_DONE));
+        ASSERT_FALSE(Enabled(CVoiceTrackDlg::IDC_STOP));
+        QTest::keyClick(&dialog, c.key, c.modifiers);
+        EXPECT_FALSE(dialog.Pass().IsRecording());
+        EXPECT_NE(TestFolder::Read(voiceTrack), before) << "the recording is saved";
+        EXPECT_EQ(dialog.isVisible(), !c.bClosed);
+        EXPECT_EQ(dialog.result() == QDialog::Accepted, c.bClosed);
+        EXPECT_TRUE(m_shown.empty()) << m_shown.front().text;
+        m_pDialog.reset();
+    }
 }
