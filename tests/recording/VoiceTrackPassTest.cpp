@@ -682,3 +682,51 @@ TEST(VoiceTrackDevices, OlderIndexKeysAreReadAndStoredBackByName)
             << "not added when missing";
     }
 }
+
+TEST_F(VoiceTrackPass, ARecorderThatDoesNotStartOrLeavesNoFileIsReportedAndTheVoiceTrackStays)
+{
+    struct Case
+    {
+        const char* name;
+        int nFailedOpens; // of the input device
+        bool bTempFileLost; // the recording is gone once the recorder has ended
+        const char* error;
+    };
+    const Case cases[] = {
+        {"input busy", 5, false, "Error. Failed to start recording."},
+        {"no recording to read", 0, true, "Error. Can't open output file."},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_errors.clear();
+        m_waitForRecorder = nullptr;
+        const std::string voiceTrack = Cut("VT_12.wav", 1000, Texts("Old", ""));
+        const std::string before = ReadFileBytes(voiceTrack);
+        if (c.bTempFileLost)
+            m_waitForRecorder = [&voiceTrack](CAudioRecorder& recorder) {
+                const bool bEnded = recorder.WaitUntilEnded(std::chrono::milliseconds(kRecorderStopWaitMs));
+                std::filesystem::remove(VoiceTrackTempPath(voiceTrack));
+                return bEnded;
+            };
+        m_rig.devices.FailNextOpens(c.nFailedOpens);
+        CVoiceTrackPass& pass = Open();
+        pass.SetItem(kVoiceTrack, voiceTrack);
+        pass.StartRecording();
+        if (pass.IsRecording())
+        {
+            Run(500);
+            pass.StopVoiceTrack();
+        }
+        ASSERT_EQ(m_errors.size(), 1u);
+        EXPECT_EQ(m_errors[0].text, c.error);
+        EXPECT_EQ(m_errors[0].caption, "Error");
+        EXPECT_FALSE(pass.IsRecording());
+        EXPECT_EQ(m_nSaved, 0);
+        EXPECT_EQ(ReadFileBytes(voiceTrack), before);
+        Run(kTickMs);
+        EXPECT_TRUE(pass.CanRecord()) << "Record VT can be pressed again";
+        m_pPass.reset();
+        m_rig.devices.FailNextOpens(0);
+    }
+}
