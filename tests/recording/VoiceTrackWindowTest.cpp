@@ -15,6 +15,7 @@
 #include "recording/ui/VoiceTrackDialogs.h"
 #include "platform/CNullAudioDevices.h"
 #include "support/TestFolder.h"
+#include "ui/CColorEditCtrl.h"
 #include "ui/DialogResult.h"
 
 #include <gtest/gtest.h>
@@ -29,7 +30,9 @@
 #include <QTest>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <string>
 
 namespace
 {
@@ -240,6 +243,7 @@ protected:
             m_shown.push_back({text, "ask"});
             return m_nAnswer;
         };
+        hooks.AskSeconds = [this](int& nSeconds) { return m_askSeconds && m_askSeconds(nSeconds); };
         m_pDialog = std::make_unique<CVoiceTrackDlg>(*m_pLines, m_store, services, VOICE_TRACK_DEVICES{{0, 0, 0}, 0}, hooks);
         m_pDialog->m_nVoiceTrackLine = nVoiceTrackLine;
         m_pDialog->OnInitDialog();
@@ -268,6 +272,7 @@ protected:
     std::unique_ptr<CVoiceTrackDlg> m_pDialog;
     std::vector<int> m_selected;
     int m_nAnswer = IDCANCEL;
+    std::function<bool(int&)> m_askSeconds;
 };
 } // namespace
 
@@ -463,4 +468,45 @@ TEST_F(VoiceTrackScreen, TheKeysOfCommandsWithoutAConditionWorkWhileTheirButtons
         EXPECT_TRUE(m_shown.empty()) << m_shown.front().text;
         m_pDialog.reset();
     }
+}
+
+TEST_F(VoiceTrackScreen, ChangeSetsTheSecondsAndThePlayingVoiceTrackCountsDownLit)
+{
+    PutPlayWave(0, Cut("first.wav", 30000, CutMetadata("", "", "2", "EOM")));
+    PutPlayWave(1, Cut("VT_1.wav", 3000));
+    CVoiceTrackDlg& dialog = Open(2);
+    // Cancel keeps the seconds; OK shows the new ones at once, and only Done stores them.
+    for (const auto& [nTyped, bOk] : {std::pair{40, false}, std::pair{25, true}})
+    {
+        m_askSeconds = [nTyped = nTyped, bOk = bOk](int& nSeconds) {
+            nSeconds = nTyped;
+            return bOk;
+        };
+        dialog.OnCommand(CVoiceTrackDlg::IDC_CHANGE_SECONDS);
+    }
+    Run(50);
+    EXPECT_EQ(dialog.TextOf(CVoiceTrackDlg::IDC_SECONDS_TEXT), "Start playing 25 seconds before the end.");
+    EXPECT_EQ(dialog.TextOf(CVoiceTrackDlg::IDC_FIRST_UNTIL_OUTRO), "23.0") << "25 s less its 2 s outro";
+    EXPECT_EQ(Stored("PrevSecondsToPlay"), "10");
+
+    // F2: the voice track's length counts down in a lit box.
+    auto* pLength = dialog.findChild<CColorEditCtrl*>(QString::number(CVoiceTrackDlg::IDC_VT_LENGTH));
+    ASSERT_NE(pLength, nullptr);
+    const QColor lit(255, 255, 204);
+    EXPECT_EQ(dialog.TextOf(CVoiceTrackDlg::IDC_VT_LENGTH), "3.0");
+    EXPECT_NE(pLength->palette().color(QPalette::Base), lit);
+    dialog.OnCommand(CVoiceTrackDlg::IDC_PLAY_VT);
+    Run(1000);
+    const double left = std::stod(dialog.TextOf(CVoiceTrackDlg::IDC_VT_LENGTH));
+    EXPECT_GT(left, 1.5);
+    EXPECT_LE(left, 2.5);
+    EXPECT_EQ(pLength->palette().color(QPalette::Base), lit);
+    Run(3000);
+    EXPECT_FALSE(dialog.Pass().IsPlaying(kVoiceTrack));
+    EXPECT_EQ(dialog.TextOf(CVoiceTrackDlg::IDC_VT_LENGTH), "3.0");
+    EXPECT_NE(pLength->palette().color(QPalette::Base), lit);
+
+    dialog.OnCommand(CVoiceTrackDlg::IDC_DONE);
+    EXPECT_EQ(Stored("PrevSecondsToPlay"), "25");
+    EXPECT_EQ(Stored("Previous Seconds To Play"), "25");
 }
