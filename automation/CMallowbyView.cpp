@@ -98,6 +98,12 @@ void CMallowbyView::ShowLine(int nLine)
         m_pDisplay->ShowLine(nLine);
 }
 
+void CMallowbyView::EnsureLineVisible(int nLine)
+{
+    if (m_pDisplay)
+        m_pDisplay->EnsureVisible(nLine);
+}
+
 bool CMallowbyView::IsVideoServerMode() const
 {
     return m_hooks.IsVideoMode && m_hooks.IsVideoMode();

@@ -328,6 +328,8 @@ public:
     void SelectLine(int nLine) override;
     void DeselectAll() override;
     void ShowLine(int nLine) override;
+    // Scrolls the list just enough that the line is in view.
+    void EnsureLineVisible(int nLine);
     void SetInsideStep(bool bInside) override { m_bInsideStep = bInside; }
     void UpdateTitle() override;
     CBufferedLog& TechLog() override { return m_TechLog; }

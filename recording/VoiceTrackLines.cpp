@@ -14,6 +14,11 @@ bool IsPlayLine(const CPlaylistCommand& line)
 {
     return line.GetType() == kTypePlayWave || line.GetType() == kTypePlayName;
 }
+
+bool IsRotationType(int nType)
+{
+    return nType == kTypePlayRotation || nType == kTypePlayWaveRotation || nType == kTypeScheduleRotation;
+}
 } // namespace
 
 CVoiceTrackLines::CVoiceTrackLines(CPlaylist& playlist, VOICE_TRACK_NAMING naming, std::string defaultPlayPath)
@@ -67,7 +72,7 @@ std::string CVoiceTrackLines::ItemPath(int nNumber, bool bVoiceTrack) const
     if (!pLine)
         return {};
     const int nType = pLine->GetType();
-    const bool bRotation = nType == kTypePlayRotation || nType == kTypePlayWaveRotation || nType == kTypeScheduleRotation;
+    const bool bRotation = IsRotationType(nType);
     if (!IsPlayLine(*pLine) && (bVoiceTrack || !bRotation))
         return {};
     std::string path;
@@ -76,6 +81,15 @@ std::string CVoiceTrackLines::ItemPath(int nNumber, bool bVoiceTrack) const
     if (const auto* pFileLine = dynamic_cast<const IFileNameLine*>(pLine); path.empty() && pFileLine)
         path = pFileLine->GetFileName();
     return path;
+}
+
+void CVoiceTrackLines::RefreshLine(int nNumber)
+{
+    CPlaylistCommand* pLine = nNumber >= 1 && nNumber <= kPlaylistLines ? m_playlist.GetLine(nNumber - 1) : nullptr;
+    if (!pLine)
+        return;
+    if (IsPlayLine(*pLine) || IsRotationType(pLine->GetType()))
+        pLine->Refresh(nNumber - 1);
 }
 
 int CVoiceTrackLines::FindNextVoiceTrackLine(int nStart, bool bAcceptJustBefore)

@@ -28,6 +28,8 @@ public:
     // The file the line numbered nNumber (counted from 1) plays, empty when it plays none. The
     // voice track is a Play Wave or Play By Name line; the items around it may also be rotations.
     std::string ItemPath(int nNumber, bool bVoiceTrack) const;
+    // The play line numbered nNumber looks its file and header up again (its file was replaced).
+    void RefreshLine(int nNumber);
 
     // Inserts at nLine a Play Wave line of the file (see VoiceTrackLinePath) and saves the
     // playlist; false when the playlist took no line.

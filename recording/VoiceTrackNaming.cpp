@@ -2,6 +2,7 @@
 
 #include "core/CIniCache.h"
 #include "core/PathText.h"
+#include "recording/SnipwellClipNames.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -12,11 +13,6 @@ namespace
 bool StartsWithNoCase(const std::string& text, const std::string& prefix)
 {
     return text.size() >= prefix.size() && CompareNoCase(text.substr(0, prefix.size()), prefix) == 0;
-}
-
-bool EndsWithNoCase(const std::string& text, const std::string& suffix)
-{
-    return text.size() >= suffix.size() && CompareNoCase(text.substr(text.size() - suffix.size()), suffix) == 0;
 }
 
 bool PassesPrefix(const VOICE_TRACK_NAMING& naming, const std::string& title)

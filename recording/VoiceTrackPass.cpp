@@ -4,6 +4,8 @@
 #include "audio/CPlayEngine.h"
 #include "audio/DeviceNames.h"
 #include "core/CIniCache.h"
+#include "platform/PathMap.h"
+#include "recording/SnipwellClipNames.h"
 #include "recording/VoiceTrackTexts.h"
 
 #include <fmt/format.h>
@@ -27,14 +29,6 @@ const char* const kOutroTypeNames[] = {"None", "Fade Down", "Talk over next cart
 std::string TypeName(const char* const (&names)[4], int nType)
 {
     return nType >= 0 && nType < 4 ? names[nType] : names[0];
-}
-
-bool EndsWithNoCase(const std::string& text, const std::string& end)
-{
-    if (text.size() < end.size())
-        return false;
-    return std::equal(end.begin(), end.end(), text.end() - static_cast<std::ptrdiff_t>(end.size()),
-                      [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b)); });
 }
 
 // Holds the tick off while a start or a save waits in a nested message loop (the stopping wait, an
@@ -137,8 +131,7 @@ CVoiceTrackPass::CVoiceTrackPass(VOICE_TRACK_PASS_SERVICES services, VOICE_TRACK
     for (int nSlot = 0; nSlot < 3; ++nSlot)
         m_pEngine->SetDevice(nSlot, m_devices.anPlay[static_cast<size_t>(nSlot)], m_services.pOwner);
     // The end of the item before and the item after need two devices of their own.
-    m_bPlaybackUsable = m_pEngine->GetDeviceCount() >= 2 && m_devices.anPlay[0] != CAudioObject::kNoDevice &&
-                        m_devices.anPlay[1] != CAudioObject::kNoDevice;
+    m_bPlaybackUsable = m_pEngine->CanOverlap();
 }
 
 CVoiceTrackPass::~CVoiceTrackPass()
@@ -160,7 +153,7 @@ CAudioFileHeaderCache::HeaderPtr CVoiceTrackPass::FetchHeader(const std::string&
 {
     // The cache answers for a missing file too; the pass needs a file it can play or record over.
     std::error_code error;
-    if (path.empty() || !m_services.channel.pHeaderCache || !std::filesystem::is_regular_file(path, error))
+    if (path.empty() || !m_services.channel.pHeaderCache || !std::filesystem::is_regular_file(ResolvePath(path), error))
         return nullptr;
     return m_services.channel.pHeaderCache->GetHeader(path, 0);
 }
@@ -272,7 +265,7 @@ bool CVoiceTrackPass::EnsureVoiceTrackFile()
     if (!voiceTrack.pHeader)
     {
         std::error_code error;
-        std::filesystem::copy_file(m_services.strTemplatePath, voiceTrack.strPath,
+        std::filesystem::copy_file(ResolvePath(m_services.strTemplatePath), ResolvePath(voiceTrack.strPath),
                                    std::filesystem::copy_options::skip_existing, error);
         if (m_services.channel.pHeaderCache)
             m_services.channel.pHeaderCache->RemoveFile(voiceTrack.strPath);
@@ -359,20 +352,21 @@ void CVoiceTrackPass::SaveVoiceTrack()
 
     ITEM& voiceTrack = Item(kVoiceTrack);
     CAudioFileHeader header;
-    if (!std::filesystem::exists(m_strTempPath) || !header.Read(m_strTempPath, m_services.metadata))
+    if (!std::filesystem::exists(ResolvePath(m_strTempPath)) || !header.Read(m_strTempPath, m_services.metadata))
     {
         ShowError("Error. Can't open output file.");
         return;
     }
-    CTime today(now.GetYear(), now.GetMonth(), now.GetDay(), 0, 0, 0);
-    header.StartDate = DateText(today);
-    header.StopDate = DateText(today + ((int64_t{m_settings.nStopDateDays} * 24 + 23) * 60 + 59) * 60 + 59);
+    header.StartDate = DateText(CTime(now.GetYear(), now.GetMonth(), now.GetDay(), 0, 0, 0));
+    // Counted in calendar days, so that a change of clock on the way does not move it off 23:59.
+    header.StopDate = DateText(CTime(now.GetYear(), now.GetMonth(), now.GetDay() + m_settings.nStopDateDays, 23, 59, 59));
     if (!WriteRecordingHeader(header, *voiceTrack.pHeader))
         return;
 
-    // One rename puts the new file in place of the old, so the voice track is never missing.
+    // One rename puts the new file in place of the old, so the voice track is never missing; the
+    // target is resolved to the name on disk, so that a file named in another case is replaced.
     std::error_code error;
-    std::filesystem::rename(m_strTempPath, voiceTrack.strPath, error);
+    std::filesystem::rename(ResolvePath(m_strTempPath), ResolvePath(voiceTrack.strPath), error);
     if (error)
     {
         ShowError(fmt::sprintf("Error. Can't replace the voice track file:\n%s\nThe recording is kept in:\n%s",

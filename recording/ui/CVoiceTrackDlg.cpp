@@ -50,10 +50,11 @@ const ITEM_CONTROLS kItems[kVoiceTrackItems] = {
     {"2nd Selection", 1984, 2022, 2018, 2020, 2030, 1977, 1979, 0, 0, 2138},
 };
 
-std::string FadeTypeName(int nType)
+// Null for a type without a name: the text shown stays as it was.
+const char* FadeTypeName(int nType)
 {
     static const char* const names[] = {"None", "Fade", "Talk Over", "EOM"};
-    return nType >= 0 && nType < 4 ? names[nType] : "None";
+    return nType >= 0 && nType < 4 ? names[nType] : nullptr;
 }
 
 QString Q(const std::string& text)
@@ -99,10 +100,12 @@ CVoiceTrackDlg::CVoiceTrackDlg(CVoiceTrackLines& lines, CIniCache& store, VOICE_
             else
                 QMessageBox::warning(this, Q(caption), Q(text));
         };
-    // The saved voice track shows its new header at once.
+    // The saved voice track shows its new header at once, and its play line looks the file up
+    // again, so that the deck's times follow the new length.
     services.OnVoiceTrackSaved = [this, saved = std::move(services.OnVoiceTrackSaved)] {
         if (saved)
             saved();
+        m_lines.RefreshLine(m_nVoiceTrackLine);
         ShowItemTexts(kVoiceTrack, m_nVoiceTrackLine);
     };
     if (!services.WaitForRecorderEnd)
@@ -149,6 +152,20 @@ CVoiceTrackDlg::CVoiceTrackDlg(CVoiceTrackLines& lines, CIniCache& store, VOICE_
         ++nColumn;
     }
     m_buttons[IDC_DONE]->setDefault(true);
+    // "5 &Stop" takes Alt+S, so Alt+5 is a key of its own. The commands below have no condition,
+    // but a disabled button ignores its Alt key (and Enter its default): while the button is
+    // disabled these keys stand in for it.
+    connect(new QShortcut(QKeySequence("Alt+5"), this), &QShortcut::activated, this, [this] { OnCommand(IDC_STOP); });
+    const std::pair<int, const char*> keysWhileDisabled[] = {
+        {IDC_PLAY_VT, "Alt+V"}, {IDC_AUDITION_ALL, "Alt+A"}, {IDC_HELP, "Alt+H"},
+        {IDC_DONE, "Alt+D"},    {IDC_DONE, "Return"},        {IDC_DONE, "Enter"},
+    };
+    for (const auto& [nId, key] : keysWhileDisabled)
+    {
+        auto* pShortcut = new QShortcut(QKeySequence(key), this);
+        connect(pShortcut, &QShortcut::activated, this, [this, nId = nId] { OnCommand(nId); });
+        m_keysWhileDisabled.emplace_back(nId, pShortcut);
+    }
     pLayout->addLayout(pButtons);
     connect(m_pTimer, &QTimer::timeout, this, &CVoiceTrackDlg::OnTick);
 }
@@ -286,9 +303,11 @@ void CVoiceTrackDlg::ShowItemTexts(int nItem, int nLine)
     SetText(ids.nArtist, pHeader ? pHeader->Artist : "");
     SetText(ids.nDescription, pHeader ? pHeader->Description : "");
     SetText(ids.nOutcue, pHeader ? pHeader->OutCue : "");
-    SetText(ids.nIntroType, FadeTypeName(pHeader ? pHeader->IntroType : kFadeNone));
+    if (const char* name = FadeTypeName(pHeader ? pHeader->IntroType : kFadeNone))
+        SetText(ids.nIntroType, name);
     SetText(ids.nIntro, pHeader ? pHeader->IntroTime : "");
-    SetText(ids.nOutroType, FadeTypeName(pHeader ? pHeader->OutroType : kFadeNone));
+    if (const char* name = FadeTypeName(pHeader ? pHeader->OutroType : kFadeNone))
+        SetText(ids.nOutroType, name);
     SetText(ids.nOutro, pHeader ? pHeader->OutroTime : "");
 }
 
@@ -323,12 +342,8 @@ void CVoiceTrackDlg::OnCommand(int nId)
     case IDC_INFO_FIRST:
     case IDC_INFO_VT:
     case IDC_INFO_SECOND:
-        if (m_hooks.EditInfo)
-        {
-            const int nItem = nId - IDC_INFO_FIRST;
-            m_hooks.EditInfo(pass.ItemPath(nItem));
+        if (m_hooks.EditInfo && m_hooks.EditInfo(pass.ItemPath(nId - IDC_INFO_FIRST)))
             UpdateDisplay();
-        }
         break;
     case IDC_HELP:
         if (m_hooks.ShowHelp)
@@ -535,4 +550,6 @@ void CVoiceTrackDlg::UpdateButtons()
     shade(IDC_START_SECOND, pass.CanStartSecondSelection(), kGreen);
     shade(IDC_STOP_VT, pass.IsRecording() || pass.IsPlaying(kVoiceTrack), kRed);
     shade(IDC_STOP, pass.IsPlaying(kSecondSelection), kRed);
+    for (const auto& [nId, pShortcut] : m_keysWhileDisabled)
+        pShortcut->setEnabled(!m_buttons[nId]->isEnabled());
 }

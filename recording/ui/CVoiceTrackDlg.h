@@ -10,6 +10,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 class CColorEditCtrl;
 class CIniCache;
@@ -17,6 +19,7 @@ class CVoiceTrackLines;
 class CVUCtrl;
 class CXShadeButton2;
 class QLabel;
+class QShortcut;
 class QTimer;
 
 // What the voice-tracking screen asks of the program around it; an empty member takes the
@@ -24,7 +27,7 @@ class QTimer;
 struct VOICE_TRACK_DLG_HOOKS
 {
     std::function<void(int nIndex)> SelectLine; // the deck selects the line and scrolls to it
-    std::function<void(const std::string& path)> EditInfo;
+    std::function<bool(const std::string& path)> EditInfo; // true when the editor was left with OK
     std::function<void(const std::string& topic)> ShowHelp;
     VoiceTrackMessage ShowError;
     VoiceTrackMessage ShowWarning;
@@ -126,6 +129,8 @@ private:
     std::map<int, QLabel*> m_labels;
     std::map<int, CColorEditCtrl*> m_edits;
     std::map<int, CXShadeButton2*> m_buttons;
+    // Keys that reach a command while its button, and so the button's own key, is disabled.
+    std::vector<std::pair<int, QShortcut*>> m_keysWhileDisabled;
     CVUCtrl* m_apMeters[6] = {};
     int m_anLastLevels[6] = {-1, -1, -1, -1, -1, -1};
 };

@@ -1,6 +1,7 @@
 #include "recording/ui/VoiceTrackDialogs.h"
 
 #include "core/AudioFileTypes.h"
+#include "core/PathText.h"
 #include "library/ui/CFileSelectDlg.h"
 #include "ui/DialogResult.h"
 #include "ui/WithControlId.h"
@@ -110,10 +111,8 @@ void CVoiceTrackFilenameDlg::OnBrowse()
     }
     if (chooser.DoModal() != IDOK)
         return;
-    std::string folder = chooser.m_strFolder;
-    if (!folder.empty() && folder.back() != '/' && folder.back() != '\\')
-        folder += '/';
-    m_strFileName = folder + chooser.m_strFileName;
+    const std::string& folder = chooser.m_strFolder;
+    m_strFileName = (folder.empty() ? folder : AppendBackslash(folder)) + chooser.m_strFileName;
     m_pFileName->setText(Q(m_strFileName));
 }
 

@@ -59,10 +59,13 @@ void RunVoiceTracking(CMallowbyView& deck, CVoiceTrackLines& lines, int nItemBef
         ReadVoiceTrackDevices(app.m_iniCache, lister.GetOutputDevices(), lister.GetInputDevices(), bAllowSame);
 
     VOICE_TRACK_DLG_HOOKS hooks;
-    hooks.SelectLine = [&deck](int nIndex) { deck.SelectLine(nIndex); };
+    hooks.SelectLine = [&deck](int nIndex) {
+        deck.SelectLine(nIndex);
+        deck.EnsureLineVisible(nIndex);
+    };
     hooks.EditInfo = [](const std::string& path) {
         CWavelogEditorDlg editor(QApplication::activeWindow(), path);
-        editor.DoModal();
+        return editor.DoModal() == IDOK;
     };
     hooks.ShowHelp = ShowHelp;
     CVoiceTrackDlg dialog(lines, app.m_iniCache, services, devices, hooks, QApplication::activeWindow());

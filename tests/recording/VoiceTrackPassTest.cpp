@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 
@@ -21,6 +23,33 @@ struct SHOWN
 {
     std::string text;
     std::string caption;
+};
+
+// The process runs in the given zone until the end of the scope.
+class ScopedTimeZone
+{
+public:
+    explicit ScopedTimeZone(const char* zone)
+    {
+        if (const char* tz = std::getenv("TZ"))
+            m_previous = tz, m_bHadZone = true;
+        setenv("TZ", zone, 1);
+        tzset();
+    }
+    ~ScopedTimeZone()
+    {
+        if (m_bHadZone)
+            setenv("TZ", m_previous.c_str(), 1);
+        else
+            unsetenv("TZ");
+        tzset();
+    }
+    ScopedTimeZone(const ScopedTimeZone&) = delete;
+    ScopedTimeZone& operator=(const ScopedTimeZone&) = delete;
+
+private:
+    std::string m_previous;
+    bool m_bHadZone = false;
 };
 
 // A pass on the null device: its play engine and the recorder's null input, stepped by the
@@ -69,7 +98,7 @@ protected:
         services.pOwner = &m_rig.owner;
         services.strDefaultPlayPath = m_folder.Path("");
         services.strTemplatePath = m_strTemplate;
-        services.Now = [] { return CTime(2024, 3, 10, 14, 5, 9); };
+        services.Now = [this] { return CTime(m_today[0], m_today[1], m_today[2], 14, 5, 9); };
         services.ShowError = [this](const std::string& text, const std::string& caption) {
             m_errors.push_back({text, caption});
         };
@@ -134,6 +163,7 @@ protected:
     VOICE_TRACK_OPTIONS m_options;
     std::vector<int16_t> m_input = PatternSamples(200000);
     std::string m_strTemplate;
+    std::array<int, 3> m_today = {2024, 3, 10}; // year, month, day of the pass's clock
     std::function<bool(CAudioRecorder&)> m_waitForRecorder;
     std::vector<SHOWN> m_errors;
     std::vector<SHOWN> m_warnings;
@@ -440,4 +470,263 @@ TEST_F(VoiceTrackPass, TicksDuringTheStopWaitNeitherSaveAgainNorStartAgain)
     EXPECT_EQ(m_nSaved, 1);
     EXPECT_TRUE(m_errors.empty()) << m_errors.front().text;
     EXPECT_FALSE(pass.IsRecording());
+}
+
+TEST_F(VoiceTrackPass, TheStopDateIsTheLastMinuteOfItsDayAcrossAChangeOfClock)
+{
+    struct Case
+    {
+        const char* zone;
+        std::array<int, 3> today;
+        const char* start;
+        const char* stop;
+    };
+    const Case cases[] = {
+        {"EST5EDT,M3.2.0,M11.1.0", {2024, 3, 10}, "03/10/2024 00:00", "03/16/2024 23:59"}, // an hour is skipped
+        {"CET-1CEST,M3.5.0,M10.5.0/3", {2024, 10, 24}, "10/24/2024 00:00", "10/30/2024 23:59"}, // an hour comes twice
+        {"CET-1CEST,M3.5.0,M10.5.0/3", {2024, 12, 28}, "12/28/2024 00:00", "01/03/2025 23:59"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.zone);
+        ScopedTimeZone zone(c.zone);
+        m_today = c.today;
+        const std::string voiceTrack = Cut("VT_8.wav", 500);
+        CVoiceTrackPass& pass = Open();
+        pass.SetItem(kVoiceTrack, voiceTrack);
+        pass.StartRecording();
+        ASSERT_TRUE(pass.IsRecording());
+        Run(500);
+        pass.StopVoiceTrack();
+        ASSERT_EQ(m_nSaved, 1);
+        const CAudioFileHeader& header = ReadBack(voiceTrack);
+        EXPECT_EQ(header.StartDate, c.start);
+        EXPECT_EQ(header.StopDate, c.stop);
+        m_pPass.reset();
+        m_nSaved = 0;
+    }
+}
+
+// Paths from playlists and settings may use '\' and another letter case than the disk.
+TEST_F(VoiceTrackPass, PathsAsThePlaylistWritesThemReachTheFilesOnDisk)
+{
+    const std::string folder = m_folder.Path("");
+    const std::string stationFolder = folder.substr(0, folder.size() - 1) + "\\";
+    std::filesystem::create_directories(folder + "SYSTEM");
+    std::filesystem::rename(m_strTemplate, folder + "SYSTEM/new.wav");
+    m_strTemplate = stationFolder + "System\\new.wav";
+    Cut("VT_1.wav", 700, Texts("Old Artist", "LINERS"));
+    Cut("FIRST.WAV", 20000, Texts("", "", "", "", "3", "EOM"));
+    struct Case
+    {
+        const char* name; // as the playlist line has it
+        const char* diskName;
+        const char* artist;
+    };
+    const Case cases[] = {
+        {"vt_1.WAV", "VT_1.wav", "Old Artist"}, // replaces the file named in another case
+        {"VT_2", "VT_2.wav", "Template Artist"}, // made from the template under "System"
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_nSaved = 0;
+        CVoiceTrackPass& pass = Open();
+        pass.SetItem(kFirstSelection, stationFolder + "first.wav");
+        pass.SetItem(kVoiceTrack, stationFolder + c.name);
+        EXPECT_TRUE(pass.Header(kFirstSelection)) << "the deck plays that file";
+        EXPECT_TRUE(pass.CanStartFirstSelection());
+        pass.StartRecording();
+        ASSERT_TRUE(pass.IsRecording()) << (m_errors.empty() ? "" : m_errors.front().text);
+        Run(1000);
+        pass.StopVoiceTrack();
+        EXPECT_TRUE(m_errors.empty()) << m_errors.front().text;
+        EXPECT_EQ(m_nSaved, 1);
+        const std::string saved = folder + c.diskName;
+        EXPECT_EQ(ReadBack(saved).Artist, c.artist);
+        EXPECT_EQ(ReadBack(saved).Format.wfx.nSamplesPerSec, kRate);
+        EXPECT_GE(ReadBack(saved).LengthInMS, 900);
+        m_pPass.reset();
+    }
+    // Nothing beside them: no second name of the same file, no name with '\' in it, no recording left.
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"FIRST.WAV", "SYSTEM", "VT_1.wav", "VT_2.wav"}));
+}
+
+TEST_F(VoiceTrackPass, EachAutomaticStepWaitsForTheOperatorWhenItsOptionIsOff)
+{
+    struct Case
+    {
+        const char* name;
+        bool bStartAtOutro;
+        bool bStopAtEndOfIntro;
+        bool bStopPlays;
+    };
+    const Case cases[] = {
+        {"all on", true, true, true},
+        {"no start at the outro", false, true, true},
+        {"no stop at the end of the intro", true, false, true},
+        {"plays go on after the save", true, true, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_options.bStartAtOutro = c.bStartAtOutro;
+        m_options.bStopAtEndOfIntro = c.bStopAtEndOfIntro;
+        m_options.bStopPlayWhenRecordingStops = c.bStopPlays;
+        m_nSaved = 0;
+        const std::string first = Cut("first.wav", 20000, Texts("", "", "", "", "3", "EOM"));
+        const std::string second = Cut("second.wav", 8000, Texts("", "", "2", "Talk over previous cart"));
+        CVoiceTrackPass& pass = Open();
+        pass.SetItem(kFirstSelection, first);
+        pass.SetVoiceTrackName("VT_10");
+        pass.SetItem(kSecondSelection, second);
+        pass.StartFirstSelection();
+        Run(10500); // past the first item's outro and its end
+        EXPECT_EQ(pass.IsRecording(), c.bStartAtOutro);
+        if (!pass.IsRecording())
+            pass.StartRecording();
+        ASSERT_TRUE(pass.IsRecording());
+
+        pass.StartSecondSelection();
+        Run(2500); // past the second item's 2 s intro
+        EXPECT_EQ(pass.IsRecording(), !c.bStopAtEndOfIntro);
+        if (!c.bStopAtEndOfIntro)
+        {
+            const tagPLAY_FILE* pSecond = pass.Channel(kSecondSelection);
+            ASSERT_NE(pSecond, nullptr);
+            EXPECT_TRUE(pSecond->bIntroTalkOver) << "its intro ramp started at once";
+            pass.StopVoiceTrack();
+        }
+        EXPECT_EQ(m_nSaved, 1);
+        EXPECT_EQ(pass.IsPlaying(kSecondSelection), !c.bStopPlays);
+        m_pPass.reset();
+    }
+}
+
+TEST_F(VoiceTrackPass, AuditionAllChainsTheThreeAndNoAutomaticStepInterferes)
+{
+    const std::string first = Cut("first.wav", 20000, Texts("", "", "", "", "3", "EOM"));
+    const std::string voiceTrack = Cut("VT_11.wav", 4000, Texts("", "", "1", "Talk over previous cart", "1", "Talk over next cart"));
+    const std::string second = Cut("second.wav", 3000, Texts("", "", "2", "Talk over previous cart"));
+    CVoiceTrackPass& pass = Open();
+    pass.SetItem(kFirstSelection, first);
+    pass.SetItem(kVoiceTrack, voiceTrack);
+    pass.SetItem(kSecondSelection, second);
+    pass.AuditionAll();
+    EXPECT_TRUE(pass.IsAuditionAll());
+    EXPECT_TRUE(pass.IsPlaying(kFirstSelection));
+    EXPECT_TRUE(pass.IsPlaying(kVoiceTrack));
+    EXPECT_TRUE(pass.IsPlaying(kSecondSelection));
+    EXPECT_FALSE(pass.CanRecord());
+    Run(kTickMs);
+    // Each starts where it overlaps the end of the one before.
+    const tagPLAY_FILE* pFirst = pass.Channel(kFirstSelection);
+    const tagPLAY_FILE* pVoice = pass.Channel(kVoiceTrack);
+    ASSERT_NE(pFirst, nullptr);
+    ASSERT_NE(pVoice, nullptr);
+    EXPECT_GT(pVoice->n64StartTimeMS, static_cast<int64_t>(m_rig.nTick) + 5000);
+    EXPECT_LT(pVoice->n64StartTimeMS, pFirst->n64EndingTimeMS);
+    // No recording at the first item's outro.
+    ASSERT_TRUE(RunUntil([&] { return !pass.IsPlaying(kFirstSelection); }, 15000));
+    EXPECT_FALSE(pass.IsRecording());
+    EXPECT_TRUE(pass.IsAuditionAll());
+    // Audition-all ends with the last play.
+    ASSERT_TRUE(RunUntil([&] { return !pass.IsAnyPlaying(); }, 15000));
+    EXPECT_FALSE(pass.IsAuditionAll());
+    EXPECT_TRUE(pass.CanRecord());
+    EXPECT_EQ(m_nSaved, 0);
+    EXPECT_TRUE(m_errors.empty());
+}
+
+TEST(VoiceTrackDevices, OlderIndexKeysAreReadAndStoredBackByName)
+{
+    struct Case
+    {
+        const char* recordDeviceNew; // nullptr: missing
+        const char* recordDevice;
+        int nRecord;
+        const char* recordName;
+    };
+    const Case cases[] = {
+        {nullptr, nullptr, 0, "Mic A"},
+        {"99", "1", 1, "Mic B"},
+        {"0", "1", 0, "Mic A"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << (c.recordDeviceNew ? c.recordDeviceNew : "-") << " "
+                                        << (c.recordDevice ? c.recordDevice : "-"));
+        TestFolder folder;
+        CIniCache store;
+        store.m_strDefaultFile = folder.Path("user.ini");
+        store.PutInt(kVoiceTrackSection, "AudioDevice0", 1);
+        store.PutInt(kVoiceTrackSection, "AudioDevice1", 0);
+        if (c.recordDeviceNew)
+            store.PutString(kVoiceTrackSection, "RecordDeviceNew0", c.recordDeviceNew);
+        if (c.recordDevice)
+            store.PutString(kVoiceTrackSection, "RecordDevice0", c.recordDevice);
+        const VOICE_TRACK_DEVICES devices = ReadVoiceTrackDevices(store, {"Desk A", "Desk B"}, {"Mic A", "Mic B"}, false);
+        EXPECT_EQ(devices.anPlay[0], 1);
+        EXPECT_EQ(devices.anPlay[1], 0);
+        EXPECT_EQ(devices.anPlay[2], CAudioObject::kNoDevice);
+        EXPECT_EQ(store.GetString(kVoiceTrackSection, "Audio Device Name 1", "", false), "Desk B");
+        EXPECT_EQ(store.GetString(kVoiceTrackSection, "Audio Device Name 2", "", false), "Desk A");
+        EXPECT_EQ(devices.nRecord, c.nRecord);
+        EXPECT_EQ(store.GetString(kVoiceTrackSection, "Audio Record Device Name", "", false), c.recordName);
+        EXPECT_EQ(store.GetString(kVoiceTrackSection, "RecordDevice0", "<missing>", false),
+                  c.recordDevice ? c.recordDevice : "<missing>")
+            << "not added when missing";
+    }
+}
+
+TEST_F(VoiceTrackPass, ARecorderThatDoesNotStartOrLeavesNoFileIsReportedAndTheVoiceTrackStays)
+{
+    struct Case
+    {
+        const char* name;
+        int nFailedOpens; // of the input device
+        bool bTempFileLost; // the recording is gone once the recorder has ended
+        const char* error;
+    };
+    const Case cases[] = {
+        {"input busy", 5, false, "Error. Failed to start recording."},
+        {"no recording to read", 0, true, "Error. Can't open output file."},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_errors.clear();
+        m_waitForRecorder = nullptr;
+        const std::string voiceTrack = Cut("VT_12.wav", 1000, Texts("Old", ""));
+        const std::string before = ReadFileBytes(voiceTrack);
+        if (c.bTempFileLost)
+            m_waitForRecorder = [&voiceTrack](CAudioRecorder& recorder) {
+                const bool bEnded = recorder.WaitUntilEnded(std::chrono::milliseconds(kRecorderStopWaitMs));
+                std::filesystem::remove(VoiceTrackTempPath(voiceTrack));
+                return bEnded;
+            };
+        m_rig.devices.FailNextOpens(c.nFailedOpens);
+        CVoiceTrackPass& pass = Open();
+        pass.SetItem(kVoiceTrack, voiceTrack);
+        pass.StartRecording();
+        if (pass.IsRecording())
+        {
+            Run(500);
+            pass.StopVoiceTrack();
+        }
+        ASSERT_EQ(m_errors.size(), 1u);
+        EXPECT_EQ(m_errors[0].text, c.error);
+        EXPECT_EQ(m_errors[0].caption, "Error");
+        EXPECT_FALSE(pass.IsRecording());
+        EXPECT_EQ(m_nSaved, 0);
+        EXPECT_EQ(ReadFileBytes(voiceTrack), before);
+        Run(kTickMs);
+        EXPECT_TRUE(pass.CanRecord()) << "Record VT can be pressed again";
+        m_pPass.reset();
+        m_rig.devices.FailNextOpens(0);
+    }
 }

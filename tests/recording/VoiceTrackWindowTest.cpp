@@ -6,6 +6,7 @@
 #include "automation/CPlaylist.h"
 #include "automation/CommandTypes.h"
 #include "automation/CreatePlaylistCommand.h"
+#include "commands/CCommandPlayWave.h"
 #include "commands/PlayCommandServices.h"
 #include "core/CIniCache.h"
 #include "recording/VoiceTrackLines.h"
@@ -14,6 +15,7 @@
 #include "recording/ui/VoiceTrackDialogs.h"
 #include "platform/CNullAudioDevices.h"
 #include "support/TestFolder.h"
+#include "ui/CColorEditCtrl.h"
 #include "ui/DialogResult.h"
 
 #include <gtest/gtest.h>
@@ -25,9 +27,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTest>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <string>
 
 namespace
 {
@@ -238,6 +243,7 @@ protected:
             m_shown.push_back({text, "ask"});
             return m_nAnswer;
         };
+        hooks.AskSeconds = [this](int& nSeconds) { return m_askSeconds && m_askSeconds(nSeconds); };
         m_pDialog = std::make_unique<CVoiceTrackDlg>(*m_pLines, m_store, services, VOICE_TRACK_DEVICES{{0, 0, 0}, 0}, hooks);
         m_pDialog->m_nVoiceTrackLine = nVoiceTrackLine;
         m_pDialog->OnInitDialog();
@@ -266,6 +272,7 @@ protected:
     std::unique_ptr<CVoiceTrackDlg> m_pDialog;
     std::vector<int> m_selected;
     int m_nAnswer = IDCANCEL;
+    std::function<bool(int&)> m_askSeconds;
 };
 } // namespace
 
@@ -383,4 +390,123 @@ TEST_F(VoiceTrackScreen, OnTheFirstLineThereIsNothingBeforeToPlayButRecordingWor
     dialog.OnCommand(CVoiceTrackDlg::IDC_STOP_VT);
     EXPECT_FALSE(dialog.Pass().IsRecording());
     EXPECT_TRUE(m_shown.empty());
+}
+
+namespace
+{
+// A Play Wave line that keeps the lines it was asked to look its file up again for.
+class RefreshCountingPlayWave : public CCommandPlayWave
+{
+public:
+    using CCommandPlayWave::CCommandPlayWave;
+    void Refresh(int nLine) override
+    {
+        refreshed.push_back(nLine);
+        CCommandPlayWave::Refresh(nLine);
+    }
+    std::vector<int> refreshed;
+};
+} // namespace
+
+TEST_F(VoiceTrackScreen, ASavedVoiceTrackIsLookedUpAgainByItsPlayLine)
+{
+    PutPlayWave(3, Cut("VT_1.wav", 500));
+    auto pOwned = std::make_unique<RefreshCountingPlayWave>(m_playServices);
+    RefreshCountingPlayWave& line = *pOwned;
+    m_pPlaylist->ReplaceLine(7, std::move(pOwned));
+    line.SetFileName(Cut("VT_2.wav", 500));
+    PutPlayWave(8, Cut("after.wav", 3000));
+    CVoiceTrackDlg& dialog = Open(4);
+    // The operator moves on to the second voice track and records it there.
+    dialog.OnCommand(CVoiceTrackDlg::IDC_NEXT_VT);
+    ASSERT_EQ(dialog.m_nVoiceTrackLine, 8);
+    dialog.OnCommand(CVoiceTrackDlg::IDC_RECORD);
+    ASSERT_TRUE(dialog.Pass().IsRecording());
+    Run(2000);
+    EXPECT_TRUE(line.refreshed.empty());
+    dialog.OnCommand(CVoiceTrackDlg::IDC_STOP_VT);
+    ASSERT_FALSE(dialog.Pass().IsRecording());
+    EXPECT_TRUE(m_shown.empty()) << m_shown.front().text;
+    EXPECT_EQ(line.refreshed, std::vector<int>{7}) << "the line of the voice track just saved";
+}
+
+TEST_F(VoiceTrackScreen, TheKeysOfCommandsWithoutAConditionWorkWhileTheirButtonsAreDisabled)
+{
+    struct Case
+    {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        bool bClosed;
+    };
+    const Case cases[] = {
+        {"Alt+5 stops all", Qt::Key_5, Qt::AltModifier, false},
+        {"Alt+D is Done", Qt::Key_D, Qt::AltModifier, true},
+        {"Enter is Done", Qt::Key_Return, Qt::NoModifier, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string voiceTrack = Cut("VT_5.wav", 500);
+        const std::string before = TestFolder::Read(voiceTrack);
+        PutPlayWave(4, voiceTrack);
+        CVoiceTrackDlg& dialog = Open(5);
+        dialog.show();
+        dialog.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        // While recording, Done and Stop are disabled.
+        dialog.OnCommand(CVoiceTrackDlg::IDC_RECORD);
+        ASSERT_TRUE(dialog.Pass().IsRecording());
+        Run(1000);
+        ASSERT_FALSE(Enabled(CVoiceTrackDlg::IDC_DONE));
+        ASSERT_FALSE(Enabled(CVoiceTrackDlg::IDC_STOP));
+        QTest::keyClick(&dialog, c.key, c.modifiers);
+        EXPECT_FALSE(dialog.Pass().IsRecording());
+        EXPECT_NE(TestFolder::Read(voiceTrack), before) << "the recording is saved";
+        EXPECT_EQ(dialog.isVisible(), !c.bClosed);
+        EXPECT_EQ(dialog.result() == QDialog::Accepted, c.bClosed);
+        EXPECT_TRUE(m_shown.empty()) << m_shown.front().text;
+        m_pDialog.reset();
+    }
+}
+
+TEST_F(VoiceTrackScreen, ChangeSetsTheSecondsAndThePlayingVoiceTrackCountsDownLit)
+{
+    PutPlayWave(0, Cut("first.wav", 30000, CutMetadata("", "", "2", "EOM")));
+    PutPlayWave(1, Cut("VT_1.wav", 3000));
+    CVoiceTrackDlg& dialog = Open(2);
+    // Cancel keeps the seconds; OK shows the new ones at once, and only Done stores them.
+    for (const auto& [nTyped, bOk] : {std::pair{40, false}, std::pair{25, true}})
+    {
+        m_askSeconds = [nTyped = nTyped, bOk = bOk](int& nSeconds) {
+            nSeconds = nTyped;
+            return bOk;
+        };
+        dialog.OnCommand(CVoiceTrackDlg::IDC_CHANGE_SECONDS);
+    }
+    Run(50);
+    EXPECT_EQ(dialog.TextOf(CVoiceTrackDlg::IDC_SECONDS_TEXT), "Start playing 25 seconds before the end.");
+    EXPECT_EQ(dialog.TextOf(CVoiceTrackDlg::IDC_FIRST_UNTIL_OUTRO), "23.0") << "25 s less its 2 s outro";
+    EXPECT_EQ(Stored("PrevSecondsToPlay"), "10");
+
+    // F2: the voice track's length counts down in a lit box.
+    auto* pLength = dialog.findChild<CColorEditCtrl*>(QString::number(CVoiceTrackDlg::IDC_VT_LENGTH));
+    ASSERT_NE(pLength, nullptr);
+    const QColor lit(255, 255, 204);
+    EXPECT_EQ(dialog.TextOf(CVoiceTrackDlg::IDC_VT_LENGTH), "3.0");
+    EXPECT_NE(pLength->palette().color(QPalette::Base), lit);
+    dialog.OnCommand(CVoiceTrackDlg::IDC_PLAY_VT);
+    Run(1000);
+    const double left = std::stod(dialog.TextOf(CVoiceTrackDlg::IDC_VT_LENGTH));
+    EXPECT_GT(left, 1.5);
+    EXPECT_LE(left, 2.5);
+    EXPECT_EQ(pLength->palette().color(QPalette::Base), lit);
+    Run(3000);
+    EXPECT_FALSE(dialog.Pass().IsPlaying(kVoiceTrack));
+    EXPECT_EQ(dialog.TextOf(CVoiceTrackDlg::IDC_VT_LENGTH), "3.0");
+    EXPECT_NE(pLength->palette().color(QPalette::Base), lit);
+
+    dialog.OnCommand(CVoiceTrackDlg::IDC_DONE);
+    EXPECT_EQ(Stored("PrevSecondsToPlay"), "25");
+    EXPECT_EQ(Stored("Previous Seconds To Play"), "25");
 }
