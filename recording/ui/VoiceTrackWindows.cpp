@@ -52,6 +52,12 @@ void RunVoiceTracking(CMallowbyView& deck, CVoiceTrackLines& lines, int nItemBef
     CAudioObject& lister = app.DeviceLister();
     lister.RefreshOutputDevices(false);
     lister.RefreshInputDevices(false);
+    // The decks' channel leaves the device list and the clock to their engines; the screen plays
+    // and records on the list the device names above come from, by the program's clock.
+    if (!services.channel.pDevices)
+        services.channel.pDevices = app.m_pAudioDevices.get();
+    if (!services.channel.TickMs)
+        services.channel.TickMs = [&app] { return app.m_clock.Tick(); };
     const bool bProgramAllowsSame = engine.pSettings && engine.pSettings->bAllowSameAudioDevice;
     const bool bAllowSame =
         bProgramAllowsSame || app.m_iniCache.GetBool(kVoiceTrackSection, "Allow Same Audio Device", false, true);
