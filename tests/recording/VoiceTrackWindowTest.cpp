@@ -24,6 +24,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -467,6 +468,30 @@ TEST_F(VoiceTrackScreen, TheKeysOfCommandsWithoutAConditionWorkWhileTheirButtons
         EXPECT_EQ(dialog.result() == QDialog::Accepted, c.bClosed);
         EXPECT_TRUE(m_shown.empty()) << m_shown.front().text;
         m_pDialog.reset();
+    }
+}
+
+TEST_F(VoiceTrackScreen, WhileDoneIsEnabledItsAltKeyAndEnterClickIt)
+{
+    const std::pair<Qt::Key, Qt::KeyboardModifiers> keys[] = {{Qt::Key_D, Qt::AltModifier},
+                                                              {Qt::Key_Return, Qt::NoModifier}};
+    for (const auto& [key, modifiers] : keys)
+    {
+        SCOPED_TRACE(QKeySequence(key | modifiers).toString().toStdString());
+        PutPlayWave(4, Cut("VT_5.wav", 500));
+        CVoiceTrackDlg& dialog = Open(5);
+        dialog.show();
+        dialog.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        ASSERT_TRUE(Enabled(CVoiceTrackDlg::IDC_DONE));
+        QTest::keyClick(&dialog, key, modifiers);
+        // The button's Alt key shows the press first and clicks once it is shown: awaited.
+        EXPECT_TRUE(QTest::qWaitFor([&dialog] { return !dialog.isVisible(); }));
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        EXPECT_EQ(Stored("PrevSecondsToPlay"), "10") << "Done stores the seconds";
+        EXPECT_TRUE(m_shown.empty()) << m_shown.front().text;
+        m_pDialog.reset();
+        m_store.RemoveAll();
     }
 }
 
