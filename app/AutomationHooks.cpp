@@ -236,8 +236,8 @@ void CAutomationHooks::ConnectLogImport()
         return app.m_programHooks.IsValidVoiceTrackName && app.m_programHooks.IsValidVoiceTrackName(name);
     };
     ui.SetVoiceTrackLine = [&app](CPlaylist& playlist, int nLine, const std::string& name) {
-        if (app.m_programHooks.SetImportedVoiceTrackLine)
-            app.m_programHooks.SetImportedVoiceTrackLine(playlist, nLine, name);
+        return app.m_programHooks.SetImportedVoiceTrackLine &&
+               app.m_programHooks.SetImportedVoiceTrackLine(playlist, nLine, name);
     };
     m_pLogImport = std::make_unique<CLogImportRunner>(m_services, std::move(ui));
     m_services.pLogImport = m_pLogImport.get();

@@ -71,9 +71,9 @@ struct CProgramHooks
     // is not offered.
     std::function<void()> SetupVoiceTracking;
     // The recording tools' voice-track naming rule and line insertion, for the log import. None:
-    // the import adds no voice-track lines.
+    // the import adds no voice-track lines. The insertion is false when no line went in.
     std::function<bool(const std::string& name)> IsValidVoiceTrackName;
-    std::function<void(CPlaylist& playlist, int nLine, const std::string& name)> SetImportedVoiceTrackLine;
+    std::function<bool(CPlaylist& playlist, int nLine, const std::string& name)> SetImportedVoiceTrackLine;
     // The audio player window takes its four devices and buffer count again after the device
     // sheet's OK. None: there is no audio player window yet.
     std::function<void()> ReapplyAudioPlayerDevices;

@@ -698,11 +698,10 @@ void CImportLogStatusDlg::VoiceTrackPass()
             Message(kImportPlaylistFullText, kImportPlaylistFullCaption);
             break;
         }
-        if (m_hooks.SetVoiceTrackLine)
-        {
-            m_hooks.SetVoiceTrackLine(*m_pPlaylist, nLine, label);
+        // The label moves down only when its line went in; a refused name leaves the next line
+        // to be looked at as it is.
+        if (m_hooks.SetVoiceTrackLine && m_hooks.SetVoiceTrackLine(*m_pPlaylist, nLine, label))
             ++nLine;
-        }
     }
 }
 

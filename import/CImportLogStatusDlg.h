@@ -44,9 +44,9 @@ struct IMPORT_LOG_HOOKS
                        const std::string& caption)>
         ShowReport;
     // The recording tools' voice-track names: whether a label names a voice track, and the line
-    // that plays one. None: labels are not checked.
+    // that plays one (false when no line went in). None: labels are not checked.
     std::function<bool(const std::string& name)> IsValidVoiceTrackName;
-    std::function<void(CPlaylist& playlist, int nLine, const std::string& name)> SetVoiceTrackLine;
+    std::function<bool(CPlaylist& playlist, int nLine, const std::string& name)> SetVoiceTrackLine;
     // The application's timing log; none: nothing is written.
     std::function<void(const std::string& text)> TimingLog;
     // The station's custom folders, in order.

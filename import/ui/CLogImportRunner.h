@@ -22,7 +22,7 @@ struct LOG_IMPORT_UI
     std::function<void(const std::string& text)> TimingLog;
     // The recording tools' voice-track names; until they are there, labels are not checked.
     std::function<bool(const std::string& name)> IsValidVoiceTrackName;
-    std::function<void(CPlaylist& playlist, int nLine, const std::string& name)> SetVoiceTrackLine;
+    std::function<bool(CPlaylist& playlist, int nLine, const std::string& name)> SetVoiceTrackLine;
     // The voice-track name prefix prompt; none: the import's own "Prefix" dialog.
     std::function<std::string()> PromptPrefix;
     // The program's common file chooser: prompt, settings key and file types in, folder and

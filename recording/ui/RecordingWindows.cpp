@@ -90,7 +90,8 @@ void RegisterRecordingWindows()
     };
     theApp.m_programHooks.SetImportedVoiceTrackLine = [](CPlaylist& playlist, int nLine, const std::string& name) {
         CVoiceTrackLines lines(playlist, ReadVoiceTrackNaming(theApp.m_iniCache), theApp.m_strDefaultPlayPath);
-        SetImportedVoiceTrackLine(lines, nLine, name, [](const std::string& line) { theApp.WriteTraceLog(line); });
+        return SetImportedVoiceTrackLine(lines, nLine, name,
+                                         [](const std::string& line) { theApp.WriteTraceLog(line); });
     };
     RegisterVoiceTracking();
     // The media log's Help menu puts the open clip recorder back where it opened.

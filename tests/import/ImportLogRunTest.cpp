@@ -234,7 +234,7 @@ TEST_F(ImportLogRunTest, AVoiceTrackLabelGetsItsLineUnlessThePlayBeforeAlreadyPl
     isVoiceTrack = [](const std::string& name) { return name.rfind("VT", 0) == 0; };
     setVoiceTrackLine = [&calls](CPlaylist& playlist, int nLine, const std::string& name) {
         calls.emplace_back(nLine, name);
-        playlist.InsertLine(nLine, kTypePlayWave, false, true);
+        return playlist.InsertLine(nLine, kTypePlayWave, false, true);
     };
     struct CASE
     {
@@ -277,6 +277,22 @@ TEST_F(ImportLogRunTest, AVoiceTrackLabelGetsItsLineUnlessThePlayBeforeAlreadyPl
         }
         EXPECT_TRUE(messages.empty()) << messages.front();
     }
+
+    // A name the recording tools refuse gets no line, and the label right after it is still looked at.
+    setVoiceTrackLine = [&calls](CPlaylist& playlist, int nLine, const std::string& name) {
+        calls.emplace_back(nLine, name);
+        return name.find('/') == std::string::npos && playlist.InsertLine(nLine, kTypePlayWave, false, true);
+    };
+    Deck().Playlist().DeleteLines(0, 4);
+    Put(0, kTypeSkip);
+    dynamic_cast<CCommandLabel&>(Put(1, kTypeLabel)).m_strName = "VT/elsewhere";
+    dynamic_cast<CCommandLabel&>(Put(2, kTypeLabel)).m_strName = "VT0310";
+    calls.clear();
+    Import(kImportTraffic, WriteLog("day.log", {"10:00:00   SPOT1"}));
+    EXPECT_EQ(calls, (std::vector<std::pair<int, std::string>>{{1, "VT/elsewhere"}, {2, "VT0310"}}));
+    EXPECT_EQ(Type(1), kTypeLabel);
+    EXPECT_EQ(Type(2), kTypePlayWave);
+    EXPECT_EQ(Type(3), kTypeLabel);
 
     // A playlist without a Skip line at its end has no room for the track's line.
     Deck().Playlist().DeleteLines(0, 4);

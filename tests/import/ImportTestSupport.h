@@ -135,7 +135,7 @@ protected:
     std::function<void(int& nYear, int& nMonth, int& nDay, const std::string& text)> askRunDate;
     // The recording tools' voice-track names and the deck's line-0 display; none: not there.
     std::function<bool(const std::string& name)> isVoiceTrack;
-    std::function<void(CPlaylist& playlist, int nLine, const std::string& name)> setVoiceTrackLine;
+    std::function<bool(CPlaylist& playlist, int nLine, const std::string& name)> setVoiceTrackLine;
     std::function<void()> showLineZero;
 };
 
