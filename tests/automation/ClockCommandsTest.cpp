@@ -7,6 +7,7 @@
 #include "automation/CCommandWaitUntil.h"
 #include "automation/CommandTypes.h"
 #include "platform/ClockSetter.h"
+#include "support/ScopedTimeZone.h"
 
 #include <cstdlib>
 #include <ctime>
@@ -28,31 +29,6 @@ public:
 
     std::vector<CTime> calls;
     bool bRefuse = false;
-};
-
-// Runs a test in a named zone of the zone database and puts the previous zone back.
-class ScopedTimeZone
-{
-public:
-    explicit ScopedTimeZone(const char* zone)
-    {
-        if (const char* tz = std::getenv("TZ"))
-            m_previous = tz, m_bHadZone = true;
-        setenv("TZ", zone, 1);
-        tzset();
-    }
-    ~ScopedTimeZone()
-    {
-        if (m_bHadZone)
-            setenv("TZ", m_previous.c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-
-private:
-    std::string m_previous;
-    bool m_bHadZone = false;
 };
 
 // The lines that hold a deck to the clock, stepped on the fixture's fake clock in 50 ms ticks

@@ -4,6 +4,7 @@
 #include "audio/CPlayEngine.h"
 #include "core/CIniCache.h"
 #include "recording/VoiceTrackPass.h"
+#include "support/ScopedTimeZone.h"
 
 #include <gtest/gtest.h>
 
@@ -23,33 +24,6 @@ struct SHOWN
 {
     std::string text;
     std::string caption;
-};
-
-// The process runs in the given zone until the end of the scope.
-class ScopedTimeZone
-{
-public:
-    explicit ScopedTimeZone(const char* zone)
-    {
-        if (const char* tz = std::getenv("TZ"))
-            m_previous = tz, m_bHadZone = true;
-        setenv("TZ", zone, 1);
-        tzset();
-    }
-    ~ScopedTimeZone()
-    {
-        if (m_bHadZone)
-            setenv("TZ", m_previous.c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-    ScopedTimeZone(const ScopedTimeZone&) = delete;
-    ScopedTimeZone& operator=(const ScopedTimeZone&) = delete;
-
-private:
-    std::string m_previous;
-    bool m_bHadZone = false;
 };
 
 // A pass on the null device: its play engine and the recorder's null input, stepped by the
