@@ -14,23 +14,7 @@ int C10DeckModel::ChooseCut(std::string& strFile, std::string& strRotation, int*
     request.strPrompt = "Please select the sound file to load:";
     request.strSettingsName = "10DeckLoadDlg";
     request.strFileTypes = m_services.strAudioFileTypes;
-    std::string start = strRotation.empty() ? strFile : strRotation;
-    if (!start.empty())
-    {
-        if (start.find('.') == std::string::npos)
-            start += ".wav";
-        const size_t nSlash = start.find_last_of("\\/");
-        if (nSlash == std::string::npos)
-        {
-            request.strFolder = m_services.strDefaultPlayPath;
-            request.strName = start;
-        }
-        else
-        {
-            request.strFolder = start.substr(0, nSlash + 1);
-            request.strName = start.substr(nSlash + 1);
-        }
-    }
+    request.StartAt(strRotation.empty() ? strFile : strRotation, m_services.strDefaultPlayPath, false);
     const auto nothing = [&] {
         strRotation.clear();
         if (pHeader)

@@ -137,23 +137,7 @@ bool CPresets::ChooseFile(std::string& file, std::string& rotationName, HeaderPt
     request.strSettingsName = "10DeckLoadDlg";
     request.strFileTypes = "wav|mp2|mp3|rpl|rot|mp4|3gp";
     request.bHideTextFiles = false;
-    std::string start = rotationName.empty() ? file : rotationName;
-    if (!start.empty())
-    {
-        if (start.find('.') == std::string::npos)
-            start += ".wav";
-        const size_t nSlash = start.find_last_of("\\/");
-        if (nSlash == std::string::npos || nSlash == 0)
-        {
-            request.strFolder = m_services.strDefaultPlayPath;
-            request.strName = start;
-        }
-        else
-        {
-            request.strFolder = start.substr(0, nSlash + 1);
-            request.strName = start.substr(nSlash + 1);
-        }
-    }
+    request.StartAt(rotationName.empty() ? file : rotationName, m_services.strDefaultPlayPath, true);
     const auto nothing = [&] {
         file.clear();
         rotationName.clear();

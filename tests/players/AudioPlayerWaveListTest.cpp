@@ -144,7 +144,7 @@ TEST_F(AudioPlayerWaveListTest, AMovedRowKeepsItsWholeTextAndItsFoundMark)
     first.columns = {"A", std::string(300, 'd'), "out", "/p/", "artist", "00:00:01.00"};
     first.bFound = false;
     model->AppendRow(first);
-    model->AppendRow(WAVE_LIST_ROW{{"B"}, true});
+    model->AppendRow(WAVE_LIST_ROW{{"B"}, true, ""});
     model->MoveDraggedItem(0, -1);
     EXPECT_EQ(model->m_rows[1].columns, first.columns);
     EXPECT_FALSE(model->m_rows[1].bFound);
@@ -153,8 +153,8 @@ TEST_F(AudioPlayerWaveListTest, AMovedRowKeepsItsWholeTextAndItsFoundMark)
 TEST_F(AudioPlayerWaveListTest, AdvanceSelectionWrapsOnceAndThenReportsTheEnd)
 {
     Open();
-    model->AppendRow(WAVE_LIST_ROW{{"One", "", "", "/Audio/Mixed/"}, true});
-    model->AppendRow(WAVE_LIST_ROW{{"Two", "", "", "/Audio/Mixed/"}, true});
+    model->AppendRow(WAVE_LIST_ROW{{"One", "", "", "/Audio/Mixed/"}, true, ""});
+    model->AppendRow(WAVE_LIST_ROW{{"Two", "", "", "/Audio/Mixed/"}, true, ""});
     std::string path;
     EXPECT_TRUE(model->AdvanceSelection(path));
     EXPECT_EQ(path, ".wav") << "no row was selected";
