@@ -26,10 +26,13 @@
 #include "ui/CPromptInputDlg.h"
 #include "ui/CQVFileDialog.h"
 #include "ui/CSelectFolderDlg.h"
+#include "ui/CWaitDlg.h"
 #include "ui/DialogResult.h"
 
 #include <QApplication>
 #include <QMessageBox>
+
+#include <memory>
 
 namespace
 {
@@ -105,6 +108,28 @@ void AddStationServices(AUDIOPLAYER_SERVICES& services, CQVApp& app)
     };
     services.WriteNowPlaying = [](int nDeck, const std::string& path, const CAudioFileHeader* pHeader) {
         theApp.WriteNowPlaying(nDeck, path, pHeader, "", "", "", "");
+    };
+}
+
+// "Searching for wave files" with the wait cursor while a folder is searched; the box is painted
+// at once, since the search holds the user-interface thread.
+std::function<void(bool bShow)> WaitBox()
+{
+    auto pBox = std::make_shared<std::unique_ptr<CWaitDlg>>();
+    return [pBox](bool bShow) {
+        if (bShow && !*pBox)
+        {
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            *pBox = std::make_unique<CWaitDlg>("Searching for wave files", "Please wait....",
+                                               QApplication::activeWindow());
+            (*pBox)->Create(QApplication::activeWindow());
+            (*pBox)->repaint();
+        }
+        else if (!bShow && *pBox)
+        {
+            pBox->reset();
+            QApplication::restoreOverrideCursor();
+        }
     };
 }
 
@@ -189,6 +214,7 @@ AUDIOPLAYER_SERVICES ApplicationServices()
     services.GetClipboardBlock = GetDeckBlockFromClipboard;
     services.ChooseFolder = ChooseAudioFolder;
     services.ShowMessage = Message;
+    services.ShowWaitBox = WaitBox();
     services.ChooseAudioFile = RunCutChooser;
     services.ChooseDeck = [] {
         CDeckChoiceDlg dialog(QApplication::activeWindow());
