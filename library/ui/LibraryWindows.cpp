@@ -347,6 +347,10 @@ void RegisterFileSelect()
 void RegisterWavelogEditor()
 {
     CWavelogEditorDlg::ProgramHooks().pCache = &theApp.AudioFileHeaderCache();
+    // Save tells the newsroom the cut changed, as the media log's bulk update does.
+    CWavelogEditorDlg::ProgramHooks().SendMosObjectStatus = [](const std::string& path, const std::string& status) {
+        theApp.SendNewsMakerObjectStatus(path, status, nullptr);
+    };
     CWavelogEditorDlg::ProgramUiHooks().ShowHelpTopic = [](const std::string& topic) { theApp.ShowHelpTopic(topic); };
     // "Segment" as an editor on the header the metadata editor holds and later saves.
     CWavelogEditorDlg::ProgramDialogs().EditSegments = [](CAudioFileHeader* pHeader) {
