@@ -4,6 +4,9 @@
 #include "app/CQVApp.h"
 #include "sales/links/COutlookMailer.h"
 
+#include <algorithm>
+#include <cstdint>
+
 namespace
 {
 
@@ -23,6 +26,15 @@ OutlookSend SendThroughOutlook(CQVApp& app, const std::string& recipients, const
     for (const std::string& path : attachments)
         mailer.AddAttachment(path);
     return mailer.Send() ? OutlookSend::Sent : OutlookSend::NotSent;
+}
+
+// The installation's site record, from the station's system settings: [Station] "Site Name"
+// and "Site Number" (0 to 65535). A station without them writes an empty name and 0.
+void ReadSiteRecord(CIniCache& store, MESSAGE_COMMAND_SERVICES& services)
+{
+    services.strSiteName = store.GetSystemString("Station", "Site Name", "", false);
+    services.nSiteNumber = static_cast<uint16_t>(std::clamp(store.GetSystemInt("Station", "Site Number", 0, false), 0,
+                                                            static_cast<int>(UINT16_MAX)));
 }
 
 } // namespace
@@ -53,8 +65,7 @@ CMessageCommandHooks::CMessageCommandHooks(CQVApp& app)
     };
     m_services.GetStationConfig = [&app](STATION_CONFIG& config) { config = app.m_stationConfig; };
     m_services.LoggedInUser = [&app] { return app.m_strUserName; };
-    // The installation's site record is not held by the program: empty and 0, as the notepads'
-    // publishing writes them.
+    ReadSiteRecord(app.m_iniCache, m_services);
     m_services.ChooseFile = [](COMMAND_FILE_CHOICE& choice) {
         return Windows().ChooseFile && Windows().ChooseFile(choice);
     };
