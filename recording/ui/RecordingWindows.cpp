@@ -14,8 +14,6 @@
 #include <QMetaObject>
 #include <QPointer>
 
-namespace
-{
 SNIPWELL_SERVICES ProgramSnipwellServices()
 {
     CQVApp& app = theApp;
@@ -36,7 +34,7 @@ SNIPWELL_SERVICES ProgramSnipwellServices()
     return services;
 }
 
-SNIPWELL_WINDOW_HOOKS ProgramWindowHooks()
+SNIPWELL_WINDOW_HOOKS ProgramSnipwellWindowHooks()
 {
     SNIPWELL_WINDOW_HOOKS hooks;
     // Looked up on every use: the on-air window may close while the clip recorder stays open.
@@ -53,6 +51,8 @@ SNIPWELL_WINDOW_HOOKS ProgramWindowHooks()
     return hooks;
 }
 
+namespace
+{
 // The clip recorder shows the presets of an on-air window, so one is opened when none is.
 void EnsureTenDeckWindow()
 {
@@ -79,7 +79,7 @@ void RegisterRecordingWindows()
     RegisterRecordNewCart();
     theApp.m_programHooks.CreateSnipwellWindow = [](QWidget* pParent) -> QWidget* {
         EnsureTenDeckWindow();
-        auto* pWindow = new CSnipwellDlgWindow(ProgramSnipwellServices(), ProgramWindowHooks(), pParent);
+        auto* pWindow = new CSnipwellDlgWindow(ProgramSnipwellServices(), ProgramSnipwellWindowHooks(), pParent);
         pWindow->setWindowFlag(Qt::Window);
         pWindow->OnRestoreWindowPosition();
         return pWindow;

@@ -36,34 +36,29 @@ bool AskVoiceTrackFileName(const VOICE_TRACK_NAMING& naming, std::string& name)
     name = dialog.m_strFileName;
     return true;
 }
+} // namespace
 
-// The screen plays on the deck's devices and metadata cache, with slots of its own.
-void RunVoiceTracking(CMallowbyView& deck, CVoiceTrackLines& lines, int nItemBefore, int nVoiceTrack, int nItemAfter)
+VOICE_TRACK_PASS_SERVICES VoiceTrackPassServices(CMallowbyView& deck)
 {
-    CQVApp& app = theApp;
     const PLAY_ENGINE_SERVICES& engine = deck.Playlist().Services().playEngine;
     VOICE_TRACK_PASS_SERVICES services;
     services.channel = engine.channel;
     services.pEngineSettings = engine.pSettings;
     if (services.channel.pHeaderCache)
         services.metadata = services.channel.pHeaderCache->GetMetadataSettings();
-    services.strDefaultPlayPath = app.m_strDefaultPlayPath;
-    services.strTemplatePath = std::string(app.m_stationConfig.szHomeFolder) + "SYSTEM/new.wav";
-    CAudioObject& lister = app.DeviceLister();
-    lister.RefreshOutputDevices(false);
-    lister.RefreshInputDevices(false);
+    services.strDefaultPlayPath = theApp.m_strDefaultPlayPath;
+    services.strTemplatePath = std::string(theApp.m_stationConfig.szHomeFolder) + "SYSTEM/new.wav";
     // The decks' channel leaves the device list and the clock to their engines; the screen plays
-    // and records on the list the device names above come from, by the program's clock.
+    // and records on the list the device names come from, by the program's clock.
     if (!services.channel.pDevices)
-        services.channel.pDevices = app.m_pAudioDevices.get();
+        services.channel.pDevices = theApp.m_pAudioDevices.get();
     if (!services.channel.TickMs)
-        services.channel.TickMs = [&app] { return app.m_clock.Tick(); };
-    const bool bProgramAllowsSame = engine.pSettings && engine.pSettings->bAllowSameAudioDevice;
-    const bool bAllowSame =
-        bProgramAllowsSame || app.m_iniCache.GetBool(kVoiceTrackSection, "Allow Same Audio Device", false, true);
-    const VOICE_TRACK_DEVICES devices =
-        ReadVoiceTrackDevices(app.m_iniCache, lister.GetOutputDevices(), lister.GetInputDevices(), bAllowSame);
+        services.channel.TickMs = [] { return theApp.m_clock.Tick(); };
+    return services;
+}
 
+VOICE_TRACK_DLG_HOOKS VoiceTrackDlgHooks(CMallowbyView& deck)
+{
     VOICE_TRACK_DLG_HOOKS hooks;
     hooks.SelectLine = [&deck](int nIndex) {
         deck.SelectLine(nIndex);
@@ -74,7 +69,27 @@ void RunVoiceTracking(CMallowbyView& deck, CVoiceTrackLines& lines, int nItemBef
         return editor.DoModal() == IDOK;
     };
     hooks.ShowHelp = ShowHelp;
-    CVoiceTrackDlg dialog(lines, app.m_iniCache, services, devices, hooks, QApplication::activeWindow());
+    return hooks;
+}
+
+namespace
+{
+// The screen plays on the deck's devices and metadata cache, with slots of its own.
+void RunVoiceTracking(CMallowbyView& deck, CVoiceTrackLines& lines, int nItemBefore, int nVoiceTrack, int nItemAfter)
+{
+    CQVApp& app = theApp;
+    const PLAY_ENGINE_SERVICES& engine = deck.Playlist().Services().playEngine;
+    CAudioObject& lister = app.DeviceLister();
+    lister.RefreshOutputDevices(false);
+    lister.RefreshInputDevices(false);
+    const bool bProgramAllowsSame = engine.pSettings && engine.pSettings->bAllowSameAudioDevice;
+    const bool bAllowSame =
+        bProgramAllowsSame || app.m_iniCache.GetBool(kVoiceTrackSection, "Allow Same Audio Device", false, true);
+    const VOICE_TRACK_DEVICES devices =
+        ReadVoiceTrackDevices(app.m_iniCache, lister.GetOutputDevices(), lister.GetInputDevices(), bAllowSame);
+
+    CVoiceTrackDlg dialog(lines, app.m_iniCache, VoiceTrackPassServices(deck), devices, VoiceTrackDlgHooks(deck),
+                          QApplication::activeWindow());
     dialog.m_nFirstLine = nItemBefore;
     dialog.m_nVoiceTrackLine = nVoiceTrack;
     dialog.m_nSecondLine = nItemAfter;
