@@ -1,5 +1,6 @@
 #include "app/DemoHome.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +18,27 @@ bool WriteIfMissing(const fs::path& path, const std::string& text)
     std::ofstream out(path, std::ios::binary);
     out << text;
     return static_cast<bool>(out);
+}
+
+std::string LittleEndian(uint32_t value, int nBytes)
+{
+    std::string bytes;
+    for (int n = 0; n < nBytes; ++n)
+        bytes += static_cast<char>((value >> (8 * n)) & 0xFF);
+    return bytes;
+}
+
+// The template whose audio format new recordings take (voice tracks, the recording tools): an
+// empty 16-bit stereo PCM file at 44.1 kHz.
+std::string RecordingTemplate()
+{
+    constexpr uint32_t kRate = 44100;
+    constexpr uint32_t kBlockAlign = 4;
+    const std::string format = LittleEndian(1, 2) + LittleEndian(2, 2) + LittleEndian(kRate, 4) +
+                               LittleEndian(kRate * kBlockAlign, 4) + LittleEndian(kBlockAlign, 2) + LittleEndian(16, 2);
+    const std::string chunks = "fmt " + LittleEndian(static_cast<uint32_t>(format.size()), 4) + format + "data" +
+                               LittleEndian(0, 4);
+    return "RIFF" + LittleEndian(static_cast<uint32_t>(4 + chunks.size()), 4) + "WAVE" + chunks;
 }
 
 } // namespace
@@ -47,6 +69,7 @@ bool DemoHome::LayOut(const std::string& folder)
     // whatever its letter case.
     return WriteIfMissing(home / "System" / "System.ini", "; The demo station's system settings.\r\n") &&
            WriteIfMissing(home / "System" / "$USER.CFG", "u " + userName + " 1\r\n") &&
+           WriteIfMissing(home / "System" / "new.wav", RecordingTemplate()) &&
            WriteIfMissing(user / "$CONFIG.QV", "") &&
            WriteIfMissing(user / (userName + ".ini"), "[TraceLog]\r\nAppTraceLogEnabled=Yes\r\n");
 }

@@ -3,9 +3,10 @@
 #include <string>
 
 // The demo station that a newcomer's first start runs on: a home folder outside the source tree
-// with the system settings, the station's user list holding one user, that user's folder and
-// station configuration, and settings that keep the application trace log. What exists already
-// is left as it is, so the demo keeps what the user changed.
+// with the system settings, the station's user list holding one user, the template of new
+// recordings, that user's folder and station configuration, and settings that keep the
+// application trace log. What exists already is left as it is, so the demo keeps what the user
+// changed.
 namespace DemoHome
 {
 

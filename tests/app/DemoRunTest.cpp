@@ -39,6 +39,7 @@ TEST(DemoRunTest, StartsOnTheDemoHomeAndEndsCleanlyOnSigterm)
     const std::string home = data.Path("stationsuite/demo-home/");
     EXPECT_TRUE(std::filesystem::exists(home + "System/System.ini"));
     EXPECT_TRUE(std::filesystem::exists(home + "System/$USER.CFG"));
+    EXPECT_TRUE(std::filesystem::exists(home + "System/new.wav")) << "the template of new recordings";
     EXPECT_TRUE(std::filesystem::exists(home + "USERS/DEMO/$CONFIG.QV"));
     const QStringList traceLogs = QDir(QString::fromStdString(home + "USERS/DEMO/Logs")).entryList({"App_*.log"});
     ASSERT_EQ(traceLogs.size(), 1);
