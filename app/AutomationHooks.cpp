@@ -312,11 +312,11 @@ void CAutomationHooks::FillServices()
         CMyAsyncSocket* pSecondary = app.GetTcpConnection(servers.strSecondaryAddress, servers.nSecondaryPort);
         return app.SendTcpServerString(pPrimary, pSecondary, text, nullptr);
     };
-    // The full redraw of a deck expires the headers its list has not asked for lately.
-    m_services.playEngine.channel.pHeaderCache = &app.AudioFileHeaderCache();
-    m_services.pRotationEngine = &app.PlayRotationEngine();
-    m_services.playEngine.pRotations = m_services.pRotationEngine;
+    // The decks' engines open the program's devices; the full redraw of a deck expires the
+    // headers its list has not asked for lately.
+    m_services.playEngine = app.PlayEngineServices();
     m_services.playEngine.pSettings = &m_playEngineSettings;
+    m_services.pRotationEngine = &app.PlayRotationEngine();
     m_services.pUseRotationsInLogs = &app.m_bUseRotationsInLogs;
     m_services.pObeyStartAndStopDates = &app.m_bObeyStartAndStopDates;
     m_services.pImportTrafficBreakTolerance = &app.m_nImportTrafficBreakTolerance;

@@ -82,6 +82,11 @@ bool CMainFrame::OnCreate()
     CreateStatusBar();
     StartTimer(kTitleTimer, 100);
     StartTimer(kIdleTimer, 1000);
+    // The null device plays at the pace of the application's tick, outside the heartbeat's guard,
+    // so that a long duty never holds up a deck that plays on it.
+    auto* pNullAudioPacer = new QTimer(this);
+    connect(pNullAudioPacer, &QTimer::timeout, this, [this] { m_app.PaceNullAudio(); });
+    pNullAudioPacer->start(kNullAudioPaceMs);
     return true;
 }
 

@@ -74,6 +74,8 @@ public:
     // Timer ids.
     static constexpr int kAlertTimer = 1, kMessageTimer = 2, kBackupTimer = 3, kTitleTimer = 100,
                          kIdleTimer = 1000;
+    // How often the null device's clock is moved on.
+    static constexpr int kNullAudioPaceMs = 10;
 
     explicit CMainFrame(CQVApp& app, CMainFrameAlerts::Beeper beeper = {});
     ~CMainFrame() override;

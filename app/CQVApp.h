@@ -17,6 +17,7 @@
 #include "app/CQVAppUserSettings.h"
 #include "app/TraceLogDeck.h"
 #include "audio/CAudioTraceLog.h"
+#include "audio/PlayEngineSettings.h"
 #include "core/CBufferedLog.h"
 #include "core/CFTPFile.h"
 #include "core/CIniCache.h"
@@ -40,6 +41,7 @@ class CVideoHooks;
 class CPlayCommandHooks;
 class CFile;
 class IAudioDevices;
+class CNullAudioDevices;
 class CSingleInstance;
 class QWidget;
 
@@ -124,9 +126,28 @@ public:
     // cards lack it (once; an empty name and "None" are fine).
     void CheckAudioDeviceName(const std::string& section, const std::string& key, bool bOutput,
                               std::vector<std::string>& missing);
-    // The device lister, made on first use over m_pAudioDevices (the sound cards unless a test
-    // set others); used only for device names and look-ups.
+    // The program's one list of sound devices, made on first use: the sound cards followed by the
+    // null device, so that a station without a card still plays (silently, in real time). Tests
+    // may set m_pAudioDevices to devices of their own before first use.
+    IAudioDevices& AudioDevices();
+    // The null device within the program's list; null when a test set devices of its own.
+    CNullAudioDevices* NullAudioDevice() const;
+    // Moves the null device's clock on to the application's tick, so that it plays at the pace of
+    // that tick. The main frame calls it every few milliseconds; a test that steps the tick calls
+    // it after each step.
+    void PaceNullAudio();
+    // What every device channel of the program opens with: the program's devices, metadata cache,
+    // HD Radio sender, buffer settings and clocks.
+    AUDIO_CHANNEL_SERVICES ChannelServices();
+    // What every play engine of the program (decks, on-air players, consoles) works with: the
+    // channel services above, the play settings read at start-up, the audio trace, the rotations.
+    PLAY_ENGINE_SERVICES PlayEngineServices();
+    // The device lister, made on first use over the program's devices; used only for device names
+    // and look-ups.
     CAudioObject& DeviceLister();
+    // Writes the output and input devices found to the trace log, so that a station can see which
+    // cards the program has without a word on the terminal.
+    void LogAudioDevicesFound();
 
     // Audio-over-IP channel discovery over the pooled sockets, stepped by the heartbeat from
     // the first poll tick on (CQVAppAxia.cpp).
@@ -228,6 +249,10 @@ public:
     CAudioTraceLog m_audioTrace;
     std::unique_ptr<IAudioDevices> m_pAudioDevices;
     std::unique_ptr<CAudioObject> m_deviceLister;
+    // The list AudioDevices() made and the null device in it, and the tick it was paced to.
+    IAudioDevices* m_pMadeAudioDevices = nullptr;
+    CNullAudioDevices* m_pMadeNullAudio = nullptr;
+    uint64_t m_nNullAudioPacedTo = 0;
     bool m_bDecoderReady = false;
 
     // The main window, once the main frame exists.

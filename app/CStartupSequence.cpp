@@ -130,6 +130,8 @@ bool CStartupSequence::Run(int argc, char** argv)
         return Fail(kFatalExitStatus);
     SetLayoutNotifications();
     ReadRemainingSettings();
+    // Once the trace log's switch is read.
+    m_app.LogAudioDevicesFound();
     m_pMainFrame->StartChannels();
 
     m_app.m_bStartupComplete = true;

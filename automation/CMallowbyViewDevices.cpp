@@ -24,6 +24,14 @@ constexpr int kNoCard = 99;
 constexpr int kMissingCard = 999;
 constexpr int kLegacyDecks = 8;
 
+// Whether a legacy card number may be turned into a stored name: a card the list has, or a
+// number that means no card. A card the list lacks (not plugged in, its sound system not running)
+// stays a number, so that the deck finds it again once it is back instead of keeping "None".
+bool IsListedOrNone(const std::vector<std::string>& names, int nCard)
+{
+    return nCard >= kFirstNonCard || (nCard >= 0 && nCard < static_cast<int>(names.size()));
+}
+
 bool IsVideoReplyType(int nType)
 {
     return nType == 59 || nType == 64 || nType == 65;
@@ -88,7 +96,7 @@ int CMallowbyView::ChooseOutputDevice(int nSlot, const std::array<int, 3>& chose
                     nCard = kNoCard;
         }
         name = DeviceNameAt(names, nCard);
-        if (pStore)
+        if (pStore && IsListedOrNone(names, nCard))
             pStore->PutString(section, nameKey, name);
     }
     return FindOutputDeviceIn(names, name);
@@ -116,8 +124,9 @@ void CMallowbyView::SetupAudioBoards()
     std::string name = pStore ? pStore->GetString(DeckSection(), "Recording Audio Device Name", "", true) : std::string();
     if (name.empty())
     {
-        name = DeviceNameAt(inputs, GetAudioBoardFromList(pStore, "Recording Audio Boards", m_nDeckIndex));
-        if (pStore)
+        const int nCard = GetAudioBoardFromList(pStore, "Recording Audio Boards", m_nDeckIndex);
+        name = DeviceNameAt(inputs, nCard);
+        if (pStore && IsListedOrNone(inputs, nCard))
             pStore->PutString(DeckSection(), "Recording Audio Device Name", name);
     }
     m_nRecordingDevice = FindInputDeviceIn(inputs, name);

@@ -3,6 +3,7 @@
 #include "platform/AudioLibraryErrors.h"
 #include "platform/CAudioBufferQueue.h"
 #include "platform/CRtAudioOutputStream.h"
+#include "platform/RtAudioApi.h"
 
 #include <RtAudio.h>
 
@@ -16,8 +17,8 @@ std::atomic<int> g_nNextStreamId{1};
 class CRtAudioInputStream : public IAudioStream
 {
 public:
-    CRtAudioInputStream(AUDIO_FORMAT format, AudioBufferDone onDone)
-        : m_format(format), m_queue(std::move(onDone)), m_nId(g_nNextStreamId++)
+    CRtAudioInputStream(RtAudio::Api api, AUDIO_FORMAT format, AudioBufferDone onDone)
+        : m_audio(api), m_format(format), m_queue(std::move(onDone)), m_nId(g_nNextStreamId++)
     {
         m_audio.showWarnings(false);
     }
@@ -146,16 +147,19 @@ CRtAudioDevices::~CRtAudioDevices() = default;
 std::vector<CRtAudioDevices::DEVICE> CRtAudioDevices::ListDevices(bool bOutputs)
 {
     std::vector<DEVICE> devices;
+    const std::optional<RtAudio::Api> api = ChooseRtAudioApi();
+    if (!api)
+        return devices;
     try
     {
-        RtAudio audio;
+        RtAudio audio(*api);
         audio.showWarnings(false);
         const unsigned nCount = audio.getDeviceCount();
         for (unsigned id = 0; id < nCount; ++id)
         {
             const RtAudio::DeviceInfo info = audio.getDeviceInfo(id);
             if (info.probed && (bOutputs ? info.outputChannels : info.inputChannels) > 0)
-                devices.push_back({id, info.name});
+                devices.push_back({static_cast<int>(*api), id, info.name});
         }
     }
     catch (const RtAudioError&)
@@ -187,8 +191,10 @@ std::unique_ptr<IAudioStream> CRtAudioDevices::OpenInput(int nDevice, const AUDI
         nResult = kAudioBadFormat;
     else
     {
-        auto pStream = std::make_unique<CRtAudioInputStream>(format, std::move(onDone));
-        nResult = pStream->Open(inputs[static_cast<size_t>(nDevice)].nId);
+        const DEVICE& device = inputs[static_cast<size_t>(nDevice)];
+        const auto api = static_cast<RtAudio::Api>(device.nApi);
+        auto pStream = std::make_unique<CRtAudioInputStream>(api, format, std::move(onDone));
+        nResult = pStream->Open(device.nId);
         if (nResult == kAudioNoError)
             pOpened = std::move(pStream);
     }
@@ -220,8 +226,10 @@ std::unique_ptr<IAudioOutputStream> CRtAudioDevices::OpenOutput(int nDevice, con
         nResult = kAudioBadFormat;
     else
     {
-        auto pStream = std::make_unique<CRtAudioOutputStream>(format, std::move(onDone), g_nNextStreamId++);
-        nResult = pStream->Open(outputs[static_cast<size_t>(nDevice)].nId);
+        const DEVICE& device = outputs[static_cast<size_t>(nDevice)];
+        const auto api = static_cast<RtAudio::Api>(device.nApi);
+        auto pStream = std::make_unique<CRtAudioOutputStream>(api, format, std::move(onDone), g_nNextStreamId++);
+        nResult = pStream->Open(device.nId);
         if (nResult == kAudioNoError)
             pOpened = std::move(pStream);
     }

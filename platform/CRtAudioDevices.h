@@ -31,7 +31,8 @@ public:
 private:
     struct DEVICE
     {
-        unsigned nId = 0; // RtAudio's device number
+        int nApi = 0;     // the sound system it belongs to (an RtAudio::Api)
+        unsigned nId = 0; // RtAudio's device number within it
         std::string strName;
     };
     std::vector<DEVICE> ListDevices(bool bOutputs);

@@ -21,8 +21,8 @@ int RtAudioResultOf(const RtAudioError& error)
     }
 }
 
-CRtAudioOutputStream::CRtAudioOutputStream(AUDIO_FORMAT format, AudioBufferDone onDone, int nId)
-    : m_format(format), m_queue(std::move(onDone)), m_nId(nId)
+CRtAudioOutputStream::CRtAudioOutputStream(RtAudio::Api api, AUDIO_FORMAT format, AudioBufferDone onDone, int nId)
+    : m_audio(api), m_format(format), m_queue(std::move(onDone)), m_nId(nId)
 {
     m_audio.showWarnings(false);
 }

@@ -16,7 +16,7 @@ int RtAudioResultOf(const RtAudioError& error);
 class CRtAudioOutputStream : public IAudioOutputStream
 {
 public:
-    CRtAudioOutputStream(AUDIO_FORMAT format, AudioBufferDone onDone, int nId);
+    CRtAudioOutputStream(RtAudio::Api api, AUDIO_FORMAT format, AudioBufferDone onDone, int nId);
     ~CRtAudioOutputStream() override;
 
     int Open(unsigned nDeviceId);

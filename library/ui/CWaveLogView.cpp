@@ -303,12 +303,7 @@ void CWaveLogView::SetUpColumns()
 
 void CWaveLogView::SetUpPreviewPlayer()
 {
-    AUDIO_CHANNEL_SERVICES services;
-    theApp.DeviceLister();
-    services.pDevices = theApp.m_pAudioDevices.get();
-    services.pHeaderCache = &theApp.AudioFileHeaderCache();
-    services.pPsdSender = theApp.GetPsdSender();
-    services.nBuffersInitiallyRead = theApp.m_nAudioBuffersInitiallyRead;
+    const AUDIO_CHANNEL_SERVICES services = theApp.ChannelServices();
     m_pPreview = std::make_unique<CAudioObject>(WM_PREVIEW_ENDED, WM_PREVIEW_BUFFER_DONE, kPreviewId, services);
     m_pPreview->SetOwnerWindow(this);
     m_pPreview->SetDevice(std::max(0, theApp.m_nPreviewAudioDevice));

@@ -366,14 +366,7 @@ void RegisterWavelogEditor()
             shellOpen(path);
     };
     CWavelogEditorDlg::ProgramDialogs().MakePreviewChannel = []() -> std::unique_ptr<CAudioObject> {
-        AUDIO_CHANNEL_SERVICES services;
-        theApp.DeviceLister();
-        if (!theApp.m_pAudioDevices)
-            return nullptr;
-        services.pDevices = theApp.m_pAudioDevices.get();
-        services.pHeaderCache = &theApp.AudioFileHeaderCache();
-        services.pPsdSender = theApp.GetPsdSender();
-        services.nBuffersInitiallyRead = theApp.m_nAudioBuffersInitiallyRead;
+        const AUDIO_CHANNEL_SERVICES services = theApp.ChannelServices();
         auto pChannel = std::make_unique<CAudioObject>(WM_AUDIO_FILL_IN_BUF, WM_AUDIO_FILL_OUT_BUF,
                                                        CWavelogEditorDlg::kPreviewId, services);
         pChannel->SetDevice(std::max(0, theApp.m_nPreviewAudioDevice));

@@ -55,11 +55,7 @@ bool ChooseAudioFolder(std::string& folder)
 
 bool RunDeviceSheet(bool& bCountDown)
 {
-    IAudioDevices* pDevices =
-        theApp.m_pAutomationHooks ? theApp.m_pAutomationHooks->m_services.playEngine.channel.pDevices : nullptr;
-    if (!pDevices)
-        return false;
-    CWavePropSheets sheet(theApp.m_iniCache, *pDevices, theApp.m_uiHooks, QApplication::activeWindow());
+    CWavePropSheets sheet(theApp.m_iniCache, theApp.AudioDevices(), theApp.m_uiHooks, QApplication::activeWindow());
     if (sheet.DoModal() != IDOK)
         return false;
     bCountDown = sheet.m_pPage3->m_bTimerOrientation;
@@ -203,12 +199,9 @@ AUDIOPLAYER_SERVICES ApplicationServices()
     AUDIOPLAYER_SERVICES services;
     services.pStore = &app.m_iniCache;
     services.strHomeFolder = app.m_stationConfig.szHomeFolder;
+    services.channel = app.ChannelServices();
     if (app.m_pAutomationHooks)
-    {
-        services.channel = app.m_pAutomationHooks->m_services.playEngine.channel;
         services.pAutomation = &app.m_pAutomationHooks->m_services;
-    }
-    services.channel.pHeaderCache = &app.AudioFileHeaderCache();
     AddDeviceServices(services, app);
     AddStationServices(services, app);
     services.GetClipboardBlock = GetDeckBlockFromClipboard;

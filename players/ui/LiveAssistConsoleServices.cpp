@@ -239,8 +239,7 @@ LIVEASSIST_SERVICES ApplicationServices()
         theApp.m_strLiveAssistIni = path;
     };
     services.PresetFile = [] { return theApp.m_strLiveAssistIni; };
-    if (app.m_pAutomationHooks)
-        services.playEngine = app.m_pAutomationHooks->m_services.playEngine;
+    services.playEngine = app.PlayEngineServices();
     services.pHeaderCache = &app.AudioFileHeaderCache();
     services.OutputDeviceName = [](int n) { return theApp.DeviceLister().GetOutputDeviceName(n); };
     services.FindOutputDevice = [](const std::string& name) { return theApp.DeviceLister().FindOutputDevice(name); };

@@ -40,8 +40,7 @@ void RegisterOnAirWindows()
         services.bObeyStartAndStopDates = app.m_b10DeckObeyStartAndStopDates;
         services.pRotationEngine = &app.PlayRotationEngine();
         services.pHeaderCache = &app.AudioFileHeaderCache();
-        if (app.m_pAutomationHooks)
-            services.playEngine = app.m_pAutomationHooks->m_services.playEngine;
+        services.playEngine = app.PlayEngineServices();
         services.OutputDeviceName = [](int n) { return theApp.DeviceLister().GetOutputDeviceName(n); };
         services.FindOutputDevice = [](const std::string& name) { return theApp.DeviceLister().FindOutputDevice(name); };
         services.CopyFileOnThread = [](const std::string& source, const std::string& destination) {

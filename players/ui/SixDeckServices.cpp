@@ -57,9 +57,7 @@ LIVEASSIST_DECK_SERVICES ApplicationServices()
     CQVApp& app = theApp;
     LIVEASSIST_DECK_SERVICES services;
     services.pStore = &app.m_iniCache;
-    if (app.m_pAutomationHooks)
-        services.channel = app.m_pAutomationHooks->m_services.playEngine.channel;
-    services.channel.pHeaderCache = &app.AudioFileHeaderCache();
+    services.channel = app.ChannelServices();
     services.strDefaultPlayPath = app.m_strDefaultPlayPath;
     services.pRotationEngine = &app.PlayRotationEngine();
     services.ChooseFile = ChooseFile;

@@ -21,7 +21,7 @@ SNIPWELL_SERVICES ProgramSnipwellServices()
     services.pStore = &app.m_iniCache;
     // The lister makes the program's devices when none were made yet.
     services.paths.inputDevices = app.DeviceLister().GetInputDevices();
-    services.pDevices = app.m_pAudioDevices.get();
+    services.pDevices = &app.AudioDevices();
     services.paths.strUserFolder = app.m_stationConfig.szUserFolder;
     services.paths.strArchiveFolder = app.GetArchiveFolder();
     services.strTemplatePath = std::string(app.m_stationConfig.szHomeFolder) + "SYSTEM/" + app.m_strRecordFormatBasedOn;

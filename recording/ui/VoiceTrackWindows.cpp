@@ -48,12 +48,6 @@ VOICE_TRACK_PASS_SERVICES VoiceTrackPassServices(CMallowbyView& deck)
         services.metadata = services.channel.pHeaderCache->GetMetadataSettings();
     services.strDefaultPlayPath = theApp.m_strDefaultPlayPath;
     services.strTemplatePath = std::string(theApp.m_stationConfig.szHomeFolder) + "SYSTEM/new.wav";
-    // The decks' channel leaves the device list and the clock to their engines; the screen plays
-    // and records on the list the device names come from, by the program's clock.
-    if (!services.channel.pDevices)
-        services.channel.pDevices = theApp.m_pAudioDevices.get();
-    if (!services.channel.TickMs)
-        services.channel.TickMs = [] { return theApp.m_clock.Tick(); };
     return services;
 }
 

@@ -69,6 +69,34 @@ TEST_F(DeckDevicesTest, EmptyNamesWithoutALegacyCardMigrateTheOldListsOfDecksOne
     EXPECT_EQ(engine.GetAudioObject(1)->nDeviceNumber, 0);
 }
 
+// A card that is missing at start (unplugged, its sound system not running) must not be
+// replaced by "None" for good: the number stays, and the card is found once it is listed again.
+TEST_F(DeckDevicesTest, ALegacyCardNumberTheListLacksStaysANumberAndIsFoundOnceTheCardIsBack)
+{
+    ini.PutInt(kDeck1, "Audio Card 1", 6);
+    ini.PutInt(kDeck1, "Audio Card 2", 5);
+    ini.PutString("AudioPlayer", "Recording Audio Boards", "4");
+    Deck();
+    EXPECT_EQ(Deck().m_nAudioDevices, (std::array<int, 3>{99, 99, 99}));
+    for (const char* key : {"Audio Device Name 1", "Audio Device Name 2", "Recording Audio Device Name"})
+        EXPECT_EQ(ini.GetString(kDeck1, key, "", false), "") << key;
+    EXPECT_EQ(ini.GetString(kDeck1, "Audio Device Name 3", "", false), "None") << "99 means no card";
+
+    class MoreCards : public NamedNullDevices
+    {
+    public:
+        std::vector<std::string> GetOutputDeviceNames() override { return {"A", "B", "C", "D", "E", "F", "Card G"}; }
+        std::vector<std::string> GetInputDeviceNames() override { return {"1", "2", "3", "4", "Mic E"}; }
+    } moreCards;
+    services.playEngine.channel.pDevices = &moreCards;
+    NewDeck();
+    EXPECT_EQ(Deck().m_nAudioDevices, (std::array<int, 3>{6, 5, 99}));
+    EXPECT_EQ(ini.GetString(kDeck1, "Audio Device Name 1", "", false), "Card G");
+    EXPECT_EQ(ini.GetString(kDeck1, "Audio Device Name 2", "", false), "F");
+    EXPECT_EQ(ini.GetString(kDeck1, "Recording Audio Device Name", "", false), "Mic E");
+    pDeck.reset();
+}
+
 TEST_F(DeckDevicesTest, SettingTheDevicesAgainGivesUpTheSlotsNoLongerChosen)
 {
     ini.PutString(kDeck1, "Audio Device Name 1", "Card A");

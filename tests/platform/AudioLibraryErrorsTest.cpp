@@ -36,6 +36,22 @@ TEST(AudioLibraryErrorsTest, SoundCardsKeepTheLibraryErrorsOffTheTerminal)
     EXPECT_THAT(printed, Not(HasSubstr("ALSA lib")));
 }
 
+// The sound systems that are not running (no sound server, no card) are probed in silence: the
+// sound library's own warnings would otherwise reach the terminal at every start.
+TEST(AudioLibraryErrorsTest, ProbingAndOpeningTheSoundCardsPrintNothing)
+{
+    CRtAudioDevices cards;
+    const std::string printed = CapturedStderr([&] {
+        cards.GetOutputDeviceNames();
+        cards.GetInputDeviceNames();
+        int nResult = 0;
+        const size_t nOutputs = cards.GetOutputDeviceNames().size();
+        EXPECT_EQ(cards.OpenOutput(static_cast<int>(nOutputs), AUDIO_FORMAT{}, {}, &nResult), nullptr);
+        EXPECT_EQ(nResult, kAudioBadDeviceId);
+    });
+    EXPECT_EQ(printed, "");
+}
+
 TEST(AudioLibraryErrorsTest, ErrorsGoToTheSinkOfItsLatestOwner)
 {
     std::vector<std::string> first;

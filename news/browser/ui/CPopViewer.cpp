@@ -335,11 +335,7 @@ QAction* CPopViewerView::GetAction(int nId) const
 
 void CPopViewerView::SetUpPlayer()
 {
-    AUDIO_CHANNEL_SERVICES services;
-    theApp.DeviceLister();
-    services.pDevices = theApp.m_pAudioDevices.get();
-    services.pHeaderCache = &theApp.AudioFileHeaderCache();
-    services.nBuffersInitiallyRead = theApp.m_nAudioBuffersInitiallyRead;
+    const AUDIO_CHANNEL_SERVICES services = theApp.ChannelServices();
     m_pPlayer = std::make_unique<CAudioObject>(WM_PLAYER_ENDED, WM_PLAYER_BUFFER, kPlayerId, services);
     m_pPlayer->SetOwnerWindow(this);
     m_pPlayer->RefreshOutputDevices(false);

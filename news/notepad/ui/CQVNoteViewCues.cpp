@@ -47,12 +47,7 @@ constexpr const char* kInvalidDates =
 
 AUDIO_CHANNEL_SERVICES CardServices()
 {
-    AUDIO_CHANNEL_SERVICES services;
-    theApp.DeviceLister();
-    services.pDevices = theApp.m_pAudioDevices.get();
-    services.pHeaderCache = &theApp.AudioFileHeaderCache();
-    services.nBuffersInitiallyRead = theApp.m_nAudioBuffersInitiallyRead;
-    return services;
+    return theApp.ChannelServices();
 }
 
 // A channel that only reads a file's length needs no device.

@@ -1,0 +1,196 @@
+#include "program/RegisterProgram.h"
+
+#include "app/AutomationDeckWindows.h"
+#include "app/CMainFrame.h"
+#include "app/CQVApp.h"
+#include "app/DeviceCommandHooks.h"
+#include "app/MessageCommandHooks.h"
+#include "app/PlayCommandHooks.h"
+#include "app/Video3DeckWindows.h"
+#include "app/VideoHooks.h"
+#include "automation/CMallowbyView.h"
+#include "commands/ui/AudioCommandEditorWindows.h"
+#include "commands/ui/DeviceCommandEditorWindows.h"
+#include "commands/ui/MessageCommandEditorWindows.h"
+#include "commands/ui/PlayWaveChooser.h"
+#include "commands/ui/ChannelCommandDlgWindows.h"
+#include "library/CWavelogEditor.h"
+#include "import/ui/CLogImportRunner.h"
+#include "library/ui/CDBCaptureAliasSelectDlg.h"
+#include "library/ui/CFileSelectDlg.h"
+#include "library/ui/CWaveLogView.h"
+#include "library/ui/CWavelogEditorDlg.h"
+#include "library/ui/LibraryWindows.h"
+#include "players/ui/C10DeckView.h"
+#include "recording/ui/RecordingWindows.h"
+#include "news/browser/ui/BrowserWindows.h"
+#include "news/filelog/ui/FileLogWindows.h"
+#include "news/notepad/ui/AddressBookDialogs.h"
+#include "news/notepad/ui/NotepadExportHooks.h"
+#include "news/notepad/ui/NotepadServices.h"
+#include "news/notepad/ui/NotepadWindows.h"
+#include "news/notepad/ui/CTextDisplayDlg.h"
+#include "news/notepad/ui/CTextFileHeaderDlg.h"
+#include "news/notepad/ui/NotepadDialogs.h"
+#include "ui/DialogResult.h"
+#include "platform/PathMap.h"
+#include "sales/links/SalesLinkServices.h"
+#include "sales/window/SalesWindowServices.h"
+#include "sales/window/SalesWindows.h"
+
+#include <QApplication>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+// A video line's file choice in the common chooser; its extra buttons act while it stays open.
+bool RunVideoFileChooser(VIDEO_FILE_CHOICE& choice)
+{
+    // The chooser's two spare button entries.
+    constexpr int kFirstSpareButton = 10;
+    constexpr int kSpareButtons = 2;
+    CFileSelectDlg chooser(QApplication::activeWindow(), choice.strSettingsName);
+    chooser.m_strPrompt = choice.strPrompt;
+    chooser.SetHelpTopic(choice.strSettingsName);
+    chooser.SetExtensionFilter(choice.strExtensions);
+    for (int i = 0; i < kSpareButtons && i < static_cast<int>(choice.buttons.size()); ++i)
+    {
+        auto& button = choice.buttons[static_cast<size_t>(i)];
+        chooser.SetButton(kFirstSpareButton + i, CFileSelectDlg::kCmdCallback1 + i, button.first);
+        chooser.SetCallback(
+            i + 1, [](CFileSelectDlg*, void* pContext) { (*static_cast<std::function<void()>*>(pContext))(); },
+            &button.second);
+    }
+    if (!choice.strFolder.empty())
+        chooser.m_strFolder = choice.strFolder;
+    if (!choice.strName.empty())
+        chooser.m_strFileName = choice.strName;
+    if (chooser.DoModal() != 1)
+        return false;
+    choice.strFolder = chooser.m_strFolder;
+    choice.strName = chooser.m_strFileName;
+    return true;
+}
+
+// The windows the Email and Web Publish editors open: the common chooser, the address book's
+// pickers and the notepads' destination and web command pickers.
+void ConnectMessageCommandWindows()
+{
+    MESSAGE_COMMAND_SERVICES& windows = CMessageCommandHooks::Windows();
+    windows.ChooseFile = [](COMMAND_FILE_CHOICE& choice) {
+        return RunCommandFileChooser(choice, QApplication::activeWindow());
+    };
+    windows.ChooseEmailAlias = [](const std::string& book, std::string& alias) {
+        EmailAddressDlg dialog(book, QApplication::activeWindow());
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        alias = dialog.m_strText;
+        return true;
+    };
+    windows.ChooseEmailFolder = [](const std::string& book, const std::string& alias, std::string& folder) {
+        EmailFolderDlg dialog(book, alias, QApplication::activeWindow());
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        folder = dialog.m_strFolder;
+        return true;
+    };
+    windows.ChooseCaptureDestination = [](const std::string& list, std::string& name) {
+        CStsAddressSelector dialog(QApplication::activeWindow());
+        dialog.m_strListFile = list;
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        name = dialog.m_strChosenName;
+        return true;
+    };
+    windows.ChooseWebCommand = [](int& nCommand) {
+        CWebCommandSelectDlg dialog(QApplication::activeWindow());
+        dialog.m_nChoice = nCommand;
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        nCommand = dialog.m_nChoice;
+        return true;
+    };
+}
+
+} // namespace
+
+void RegisterProgram()
+{
+    RegisterLibraryWindows();
+    RegisterOnAirWindows();
+    RegisterRecordingWindows();
+    RegisterAutomationDeckWindows(theApp);
+    RegisterVideo3DeckWindows(theApp);
+    CPlayCommandHooks::ChooserWindow() = [](PLAY_FILE_CHOICE& choice) {
+        PLAY_WAVE_CHOOSER_HOOKS hooks;
+        hooks.ui = theApp.m_uiHooks;
+        hooks.ui.ShowHelpTopic = [](const std::string& topic) { theApp.ShowHelpTopic(topic); };
+        return RunPlayWaveChooser(choice, hooks, QApplication::activeWindow());
+    };
+    CVideoHooks::ChooserWindow() = RunVideoFileChooser;
+    CPlayCommandHooks::EditorWindows() = [](CCommandDlg& dialog, const CUiHooks& hooks, QWidget* pParent) {
+        std::unique_ptr<QDialog> pWindow = MakeChannelCommandEditorWindow(dialog, hooks, pParent);
+        return pWindow ? std::move(pWindow) : MakeAudioCommandEditorWindow(dialog, hooks, pParent);
+    };
+    CDeviceCommandHooks::EditorWindow() = MakeDeviceCommandEditorWindow;
+    ConnectMessageCommandWindows();
+    RegisterNotepadWindows();
+    RegisterLiveReadWindows();
+    RegisterBrowserWindows();
+    RegisterFileLogWindows();
+    RegisterSalesWindows();
+    theApp.ConnectSalesWindows();
+    // The sales order submissions put the notepads' story header in front of what they write.
+    SalesWindowProgramServices().editStoryHeader = [](CTextFileHeader& header) {
+        CTextFileHeaderDlg dialog(false, QApplication::activeWindow());
+        dialog.m_pHeader = &header;
+        return dialog.exec() == QDialog::Accepted;
+    };
+    // Saved sales letters get the same header; the sales and notepad mailers pick their
+    // recipients from the notepads' address book.
+    SalesLinkProgramServices().editStoryHeader = SalesWindowProgramServices().editStoryHeader;
+    SalesLinkProgramServices().mailerSettings = [] {
+        MailerSettings settings = theApp.ProgramMailerSettings();
+        settings.chooseAddress = ChooseBookAddress;
+        return settings;
+    };
+    NOTEPAD_EXPORT_HOOKS::Get().SendThroughOutlook = [](const std::string& subject, const std::string& body,
+                                                        const std::vector<std::string>& attachments) {
+        MailerSettings settings = theApp.ProgramMailerSettings();
+        settings.chooseAddress = ChooseBookAddress;
+        settings.showMessage = [](const std::string& text) { theApp.m_uiHooks.MessageBox(text); };
+        SendToChosenRecipients(std::move(settings), subject, body, attachments);
+    };
+    // The media log hands cuts to the notepads, and the notepads' Info and Log It open the
+    // library's metadata editor.
+    CWaveLogView::ProgramHooks().EmbedInNotepad = EmbedCueInNotepad;
+    // The notepads' Web and Send and the media log's Send choose their capture destination here.
+    CWaveLogView::ProgramHooks().ChooseCaptureAlias = [](std::string& inPath, std::string& destinationLine) {
+        return ChooseCaptureAliasForProgram(QApplication::activeWindow(), inPath, destinationLine);
+    };
+    NOTEPAD_EXPORT_HOOKS::Get().ChooseCaptureAlias = [](std::string& aliasLine, std::string& inFolder) {
+        return ChooseCaptureAliasForProgram(QApplication::activeWindow(), inFolder, aliasLine);
+    };
+    // The web-log import of a deck picks its capture alias, with the other decks' last choices
+    // to copy from.
+    WebLogAliasChooser() = [](CMallowbyView& deck, WEB_LOG_ALIAS_CHOICE& choice) {
+        std::vector<CMallowbyView*> decks;
+        for (int nDeck = 0; nDeck < kMaxDecks; ++nDeck)
+        {
+            CMallowbyDeckView* pView = GetDeckView(theApp, nDeck);
+            decks.push_back(pView ? &pView->Deck() : nullptr);
+        }
+        return ChooseWebLogAlias(QApplication::activeWindow(), theApp.m_iniCache, theApp.m_stationConfig.szHomeFolder,
+                                 deck.GetDeckIndex(), decks, choice);
+    };
+    NOTEPAD_SERVICES::Get().EditMetadata = [](const std::string& path, bool bLogIt) {
+        CWavelogEditorDlg editor(QApplication::activeWindow(), path);
+        editor.m_nMode = bLogIt ? CWavelogEditor::kModeLogPlayed : CWavelogEditor::kModeEdit;
+        return editor.DoModal() == IDOK;
+    };
+}
