@@ -11,6 +11,9 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <cstdio>
+#include <cstring>
+
 namespace
 {
 
@@ -24,6 +27,12 @@ protected:
         RegisterAutomationDeckWindows(app());
         registered.insert(registered.end(), {"CMallowbyDoc", "CMallowbyFrame", "CMallowbyView"});
         home.MakeFolder("sysdat");
+        // The choosers reach the station's folders through the program's own object. Without a
+        // custom folder list they take the leaf folders beside its home: a home inside the test's
+        // folder keeps that walk to the test's own folders rather than the whole disk.
+        home.MakeFolder("station");
+        std::memcpy(savedHome, theApp.m_stationConfig.szHomeFolder, sizeof savedHome);
+        std::snprintf(theApp.m_stationConfig.szHomeFolder, sizeof savedHome, "%s", home.Path("station/").c_str());
         app().m_strSysdatPath = home.Path() + "sysdat/";
         app().m_strSecondIni = home.Path() + "user.ini";
         app().m_iniCache.m_strDefaultFile = app().m_strSecondIni;
@@ -31,10 +40,17 @@ protected:
         app().m_nMaxAutomates = 8;
     }
 
+    ~AutoFillDialogsAppTest() override
+    {
+        std::memcpy(theApp.m_stationConfig.szHomeFolder, savedHome, sizeof savedHome);
+    }
+
     QAction* Command(CMallowbyDeckView& view, int nId)
     {
         return view.Window().MenuAction(nId);
     }
+
+    char savedHome[sizeof theApp.m_stationConfig.szHomeFolder];
 };
 
 TEST_F(AutoFillDialogsAppTest, TheDeckMenuOpensTheSetupAndTheReportForItsDeck)
