@@ -312,11 +312,14 @@ void CAutomationHooks::FillServices()
         CMyAsyncSocket* pSecondary = app.GetTcpConnection(servers.strSecondaryAddress, servers.nSecondaryPort);
         return app.SendTcpServerString(pPrimary, pSecondary, text, nullptr);
     };
-    // The decks' engines open the program's devices; the full redraw of a deck expires the
-    // headers its list has not asked for lately.
-    m_services.playEngine = app.PlayEngineServices();
-    m_services.playEngine.pSettings = &m_playEngineSettings;
+    // The channel services come once the audio settings are read (ConnectAutomationChannels);
+    // until then the full redraw of a deck expires the headers its list has not asked for lately.
+    m_services.playEngine.channel.pHeaderCache = &app.AudioFileHeaderCache();
+    m_services.playEngine.pTrace = &app.m_audioTrace;
+    m_services.playEngine.pSettingsStore = &app.m_iniCache;
     m_services.pRotationEngine = &app.PlayRotationEngine();
+    m_services.playEngine.pRotations = m_services.pRotationEngine;
+    m_services.playEngine.pSettings = &m_playEngineSettings;
     m_services.pUseRotationsInLogs = &app.m_bUseRotationsInLogs;
     m_services.pObeyStartAndStopDates = &app.m_bObeyStartAndStopDates;
     m_services.pImportTrafficBreakTolerance = &app.m_nImportTrafficBreakTolerance;
@@ -464,4 +467,10 @@ void ConnectAutomation(CQVApp& app)
                                                     static_cast<CPlaylist*>(pPlaylist), nSlot);
     };
     app.m_programHooks.ExecuteMacroCommand = [&app](int nDeck) { app.ExecuteMacroCommand(nDeck); };
+}
+
+void ConnectAutomationChannels(CQVApp& app)
+{
+    if (app.m_pAutomationHooks)
+        app.m_pAutomationHooks->m_services.playEngine.channel = app.ChannelServices();
 }

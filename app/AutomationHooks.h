@@ -91,3 +91,7 @@ private:
 
 // Makes the application's automation hooks, hands them to the shell and the macro runner.
 void ConnectAutomation(CQVApp& app);
+
+// Gives the decks' play engines the program's channel services. Start-up calls it once the audio
+// settings are read, since the channels take their buffer settings and HD Radio sender from them.
+void ConnectAutomationChannels(CQVApp& app);

@@ -27,6 +27,8 @@ IAudioDevices& CQVApp::AudioDevices()
     if (!m_pAudioDevices)
     {
         auto pNull = std::make_unique<CNullAudioDevices>();
+        // What the null device plays is heard by no one: it is not kept.
+        pNull->TakePlayedBytes([](const NULL_OUTPUT_RECORD&, int64_t, std::span<const uint8_t>) {});
         m_pMadeNullAudio = pNull.get();
         std::vector<std::unique_ptr<IAudioDevices>> backends;
         backends.push_back(std::make_unique<CRtAudioDevices>());

@@ -8,6 +8,7 @@
 #include "app/CMainFrame.h"
 #include "app/CMultiDocTemplate.h"
 #include "app/CPersisIniMDIChildWnd.h"
+#include "app/ProgramAudio.h"
 #include "app/CQVApp.h"
 #include "app/CQVSplash.h"
 #include "app/StartupSettingsSteps.h"
@@ -130,8 +131,9 @@ bool CStartupSequence::Run(int argc, char** argv)
         return Fail(kFatalExitStatus);
     SetLayoutNotifications();
     ReadRemainingSettings();
-    // Once the trace log's switch is read.
+    // Once the trace log's switch and the metadata settings are read.
     m_app.LogAudioDevicesFound();
+    ApplyMetadataSettings(m_app);
     m_pMainFrame->StartChannels();
 
     m_app.m_bStartupComplete = true;
@@ -344,6 +346,7 @@ void CStartupSequence::ReadRemainingSettings()
     ConnectAutomation(m_app);
     m_app.LoadCustomCommands();
     m_app.ReadStartupSettings(m_commandLine.m_bResetWindow != 0);
+    ConnectAutomationChannels(m_app);
     m_app.LoadCartAliases(false);
     m_app.LoadCategoryNames();
     m_app.LoadStatusNames();

@@ -10,6 +10,7 @@
 #include "core/CIniCache.h"
 #include "core/PathText.h"
 #include "platform/AudioDevices.h"
+#include "platform/CNullAudioDevices.h"
 
 #include <fmt/format.h>
 #include <fmt/printf.h>
@@ -26,10 +27,15 @@ constexpr int kLegacyDecks = 8;
 
 // Whether a legacy card number may be turned into a stored name: a card the list has, or a
 // number that means no card. A card the list lacks (not plugged in, its sound system not running)
-// stays a number, so that the deck finds it again once it is back instead of keeping "None".
+// stays a number, so that the deck finds it again once it is back instead of keeping "None" or
+// the null device.
 bool IsListedOrNone(const std::vector<std::string>& names, int nCard)
 {
-    return nCard >= kFirstNonCard || (nCard >= 0 && nCard < static_cast<int>(names.size()));
+    // The null device, listed after the cards, stands in for a missing card only for this run.
+    int nCards = static_cast<int>(names.size());
+    while (nCards > 0 && names[static_cast<size_t>(nCards) - 1] == CNullAudioDevices::kDeviceName)
+        --nCards;
+    return nCard >= kFirstNonCard || (nCard >= 0 && nCard < nCards);
 }
 
 bool IsVideoReplyType(int nType)

@@ -5,6 +5,7 @@
 #include "app/CQVApp.h"
 #include "app/DeviceCommandHooks.h"
 #include "app/MessageCommandHooks.h"
+#include "app/ProgramAudio.h"
 #include "app/PlayCommandHooks.h"
 #include "app/Video3DeckWindows.h"
 #include "app/VideoHooks.h"
@@ -126,6 +127,7 @@ void RegisterProgram()
     RegisterRecordingWindows();
     RegisterAutomationDeckWindows(theApp);
     RegisterVideo3DeckWindows(theApp);
+    RegisterAudioStatusWindow(theApp);
     CPlayCommandHooks::ChooserWindow() = [](PLAY_FILE_CHOICE& choice) {
         PLAY_WAVE_CHOOSER_HOOKS hooks;
         hooks.ui = theApp.m_uiHooks;

@@ -3,6 +3,7 @@
 #include "app/CDocument.h"
 #include "app/CMultiDocTemplate.h"
 #include "app/CQVApp.h"
+#include "app/ProgramAudio.h"
 #include "audio/CAudioObject.h"
 #include "library/ui/CWaveLogView.h"
 #include "players/ui/C10DeckView.h"
@@ -22,6 +23,7 @@ SNIPWELL_SERVICES ProgramSnipwellServices()
     // The lister makes the program's devices when none were made yet.
     services.paths.inputDevices = app.DeviceLister().GetInputDevices();
     services.pDevices = &app.AudioDevices();
+    services.recorderServices = ProgramRecorderServices(app);
     services.paths.strUserFolder = app.m_stationConfig.szUserFolder;
     services.paths.strArchiveFolder = app.GetArchiveFolder();
     services.strTemplatePath = std::string(app.m_stationConfig.szHomeFolder) + "SYSTEM/" + app.m_strRecordFormatBasedOn;

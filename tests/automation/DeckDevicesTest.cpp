@@ -82,6 +82,17 @@ TEST_F(DeckDevicesTest, ALegacyCardNumberTheListLacksStaysANumberAndIsFoundOnceT
         EXPECT_EQ(ini.GetString(kDeck1, key, "", false), "") << key;
     EXPECT_EQ(ini.GetString(kDeck1, "Audio Device Name 3", "", false), "None") << "99 means no card";
 
+    // With no card at all the null device stands in for card 0 during the run, unstored.
+    class OnlyTheNullDevice : public CNullAudioDevices
+    {
+    } nullOnly;
+    services.playEngine.channel.pDevices = &nullOnly;
+    ini.PutInt(kDeck1, "Audio Card 1", 0);
+    NewDeck();
+    EXPECT_EQ(Deck().m_nAudioDevices[0], 0) << "plays on the null device";
+    EXPECT_EQ(ini.GetString(kDeck1, "Audio Device Name 1", "", false), "");
+    ini.PutInt(kDeck1, "Audio Card 1", 6);
+
     class MoreCards : public NamedNullDevices
     {
     public:

@@ -183,6 +183,9 @@ bool ProgramFixture::Start()
         argv.push_back(argument.data());
     argv.push_back(nullptr);
     m_bStarted = theApp.InitInstance(static_cast<int>(arguments.size()), argv.data());
+    // The running program drops what its null device plays; the tests keep it to check it.
+    if (CNullAudioDevices* pNull = theApp.NullAudioDevice())
+        pNull->TakePlayedBytes({});
     QCoreApplication::processEvents();
     return m_bStarted;
 }
