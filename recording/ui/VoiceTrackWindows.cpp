@@ -42,7 +42,9 @@ VOICE_TRACK_PASS_SERVICES VoiceTrackPassServices(CMallowbyView& deck)
 {
     const PLAY_ENGINE_SERVICES& engine = deck.Playlist().Services().playEngine;
     VOICE_TRACK_PASS_SERVICES services;
-    services.channel = engine.channel;
+    // The program's channel services, as the deck's engine has them once start-up has read the
+    // audio settings.
+    services.channel = theApp.ChannelServices();
     services.pEngineSettings = engine.pSettings;
     if (services.channel.pHeaderCache)
         services.metadata = services.channel.pHeaderCache->GetMetadataSettings();
