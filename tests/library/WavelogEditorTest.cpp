@@ -457,7 +457,9 @@ TEST_F(WavelogEditorTest, ReviewDayPartsReachTheCallersHeaderOnlyOnSave)
         ASSERT_EQ(editor->Open(), CWavelogEditor::kOpenShow);
         editor->DayPartsToEdit()[7] = 0;
         if (bSave)
+        {
             ASSERT_EQ(editor->Save(), CWavelogEditor::kSaveDone);
+        }
         EXPECT_EQ(header.DayPartFlags[7], bSave ? 0 : 1) << bSave;
     }
 }
