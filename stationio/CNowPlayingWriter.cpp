@@ -16,7 +16,7 @@ bool CNowPlayingWriter::PassesCategoryFilter(const NOW_PLAYING_DECK_SETTINGS& de
 
 void CNowPlayingWriter::WriteNowPlaying(int32_t nDeck, const std::string& path, const CAudioFileHeader* pHeader,
                                         const std::string& sourceLine, const std::string& sourceName,
-                                        const std::string& errorCode, const std::string& /*errorStatus*/,
+                                        const std::string& errorCode, const std::string& errorStatus,
                                         const CTime& now)
 {
     // A failed item is not on air: nothing anywhere.
@@ -34,6 +34,7 @@ void CNowPlayingWriter::WriteNowPlaying(int32_t nDeck, const std::string& path, 
         !m_services.pConfirmSettings->GetConfirmationLogSettings(nDeck, confirm) || !confirm.bConfirm)
         return;
     NOW_PLAYING_ITEM item = MakeNowPlayingItem(now, path, pHeader, sourceLine, sourceName);
+    item.bResumed = errorStatus == kNowPlayingResumedStatus;
     if (deck.nFormat == kEncoderSXM)
     {
         if (item.strArtist.empty())

@@ -62,6 +62,19 @@ std::string TrimRight(std::string text)
     return text;
 }
 
+// Where a resumed item's line carries kNowPlayingResumedStatus: past the last field of the
+// Old, New and RadioTraffic layouts, and in the columns that VT and Deltaflex leave blank.
+constexpr size_t kResumedColumnOldNew = 120;
+constexpr size_t kResumedColumnRadioTraffic = 160;
+constexpr size_t kResumedColumnVt = 90;
+
+void PlaceResumedMark(std::string& line, const NOW_PLAYING_ITEM& item, size_t column)
+{
+    const std::string mark = kNowPlayingResumedStatus;
+    if (item.bResumed)
+        Place(line, column, mark, mark.size());
+}
+
 std::string OldNewLine(const CONFIRMATION_LOG_SETTINGS& settings, const NOW_PLAYING_ITEM& item, bool bRadioTraffic)
 {
     const CTime& t = item.time;
@@ -77,6 +90,7 @@ std::string OldNewLine(const CONFIRMATION_LOG_SETTINGS& settings, const NOW_PLAY
         Place(line, bRadioTraffic ? 92 : 52, StripControlCharacters(item.strIscii), 12);
     if (settings.bIncludeArtist)
         Place(line, bRadioTraffic ? 109 : 69, StripControlCharacters(item.strArtist), 50);
+    PlaceResumedMark(line, item, bRadioTraffic ? kResumedColumnRadioTraffic : kResumedColumnOldNew);
     return TrimRight(line) + "\n";
 }
 
@@ -98,6 +112,7 @@ std::string VtLine(const NOW_PLAYING_ITEM& item, bool bDeltaflex)
     Place(line, 40, Padded(StripControlCharacters(NameB(item.strPath)), 12), 12);
     Place(line, 66, fmt::sprintf("%03d", item.nLengthSeconds), 3);
     Place(line, 83, Padded(StripControlCharacters(item.strCategory), 3), 3);
+    PlaceResumedMark(line, item, kResumedColumnVt);
     return line + "\n";
 }
 

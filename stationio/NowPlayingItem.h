@@ -7,6 +7,11 @@
 
 class CAudioFileHeader;
 
+// The status of a start that plays again the item that was on air when its deck went down
+// (the deck resumes it from its start): a normal start whose confirmation line says so, so that
+// the as-run log tells it from a second airing.
+constexpr const char kNowPlayingResumedStatus[] = "RESUMED";
+
 // One aired item as every now-playing output sees it: the call's fields, the metadata of its
 // header (empty texts and zeros when it has none) and the one moment all outputs stamp.
 struct NOW_PLAYING_ITEM
@@ -28,6 +33,7 @@ struct NOW_PLAYING_ITEM
     std::string strStatus;
     int32_t nLengthSeconds = 0;
     int64_t nLengthMs = 0;
+    bool bResumed = false; // started with kNowPlayingResumedStatus
 };
 
 NOW_PLAYING_ITEM MakeNowPlayingItem(const CTime& time, const std::string& path, const CAudioFileHeader* pHeader,

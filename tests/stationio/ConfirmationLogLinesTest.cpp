@@ -69,6 +69,49 @@ TEST(ConfirmationLogLines, FixedColumnLayouts)
     EXPECT_EQ(radioLine.substr(109), "Band\n");
 }
 
+TEST(ConfirmationLogLines, AResumedItemIsMarkedWhereItsLayoutHasRoomAndElseUnchanged)
+{
+    CONFIRMATION_LOG_SETTINGS radio = Format(kConfirmFormatRadioTraffic);
+    radio.bIncludeArtist = true;
+    CONFIRMATION_LOG_SETTINGS old = Format(kConfirmFormatOld);
+    old.bIncludeArtist = true;
+    struct
+    {
+        CONFIRMATION_LOG_SETTINGS settings;
+        size_t nMarkColumn; // npos: the layout has no room for the mark
+    } layouts[] = {
+        {old, 120},
+        {Format(kConfirmFormatNew), 120},
+        {radio, 160},
+        {Format(kConfirmFormatVT), 90},
+        {Format(kConfirmFormatDeltaflex), 90},
+        {Format(kConfirmFormatCounterPoint), std::string::npos},
+        {Format(kConfirmFormatSiriusXM), std::string::npos},
+    };
+    NOW_PLAYING_ITEM item = Item("C:\\Cuts\\MUSIC12.WAV", "Song", 185);
+    item.strArtist = std::string(50, 'A');
+    NOW_PLAYING_ITEM resumed = item;
+    resumed.bResumed = true;
+    for (const auto& layout : layouts)
+    {
+        SCOPED_TRACE(kConfirmLogFormatNames[static_cast<size_t>(layout.settings.nFormat)]);
+        const std::string first = RenderConfirmationLine(layout.settings, item);
+        const std::string again = RenderConfirmationLine(layout.settings, resumed);
+        EXPECT_EQ(first.find("RESUMED"), std::string::npos);
+        if (layout.nMarkColumn == std::string::npos)
+        {
+            EXPECT_EQ(again, first);
+            continue;
+        }
+        EXPECT_EQ(again.find("RESUMED"), layout.nMarkColumn) << again;
+        // Every column of the first airing's line is the same in the resumed one.
+        std::string unmarked = again;
+        unmarked.replace(layout.nMarkColumn, 7, 7, ' ');
+        const size_t end = first.find_last_not_of(" \n") + 1;
+        EXPECT_EQ(unmarked.substr(0, end), first.substr(0, end));
+    }
+}
+
 TEST(ConfirmationLogLines, CounterPointKeepsOnlyAWholeSourceRecord)
 {
     NOW_PLAYING_ITEM item = Item("a.wav", "T", 5);

@@ -154,3 +154,20 @@ TEST_F(NowPlayingWriterTest, DeckSettingsWrittenBack)
     EXPECT_EQ(ReadSxmSettings(store).cDelimiter, '\x02');
     EXPECT_EQ(store.GetString("SXM", "Delimiter", "?", false), "02");
 }
+
+TEST_F(NowPlayingWriterTest, AResumedStartIsMarkedInTheConfirmationLogOnlyAndOtherwiseANormalStart)
+{
+    const auto pHeader = MakeHeader("Song", "Band", "MUS", 60);
+    CNowPlayingWriter writer = MakeWriter();
+    writer.WriteNowPlaying(1, "C:\\Audio\\ID 101.wav", pHeader.get(), "", "", "", "", kAt);
+    writer.WriteNowPlaying(1, "C:\\Audio\\ID 101.wav", pHeader.get(), "", "", "", kNowPlayingResumedStatus,
+                           CTime(2019, 5, 6, 14, 5, 40));
+    const std::string log = Read(Path("confirm1.log"));
+    const size_t second = log.find("\r\n") + 2;
+    EXPECT_EQ(log.substr(0, second).find("RESUMED"), std::string::npos) << log;
+    EXPECT_NE(log.substr(second).find("RESUMED"), std::string::npos) << log;
+    ASSERT_EQ(encoderLines.size(), 2u);
+    EXPECT_EQ(encoderLines[1], encoderLines[0]) << "listeners see the song, not the mark";
+    ASSERT_EQ(urls.size(), 2u);
+    EXPECT_EQ(urls[1], urls[0]);
+}
