@@ -4,6 +4,7 @@
 #include <functional>
 
 class CAudioFileHeaderCache;
+class CAudioTraceLog;
 class IAudioDevices;
 class IHdRadioPsdSender;
 
@@ -15,6 +16,7 @@ struct AUDIO_CHANNEL_SERVICES
     IAudioDevices* pDevices = nullptr;             // the program's device list
     CAudioFileHeaderCache* pHeaderCache = nullptr; // none: files play without metadata
     IHdRadioPsdSender* pPsdSender = nullptr;       // none: nothing is sent
+    CAudioTraceLog* pTrace = nullptr;              // the audio trace ("&Media Log"); none: no lines
     // [Audio] "Audio Buffers Initially Read": buffers written (plus one) before play starts.
     int nBuffersInitiallyRead = 12;
     // A WAV file whose RIFF size claims more than its length ends where the file ends (the

@@ -61,7 +61,7 @@ CAudioObject::CAudioObject(unsigned nFillInBufMessage, unsigned nFillOutBufMessa
                            AUDIO_CHANNEL_SERVICES services)
     : m_services(std::move(services)), m_cRiffFile(m_services.bTruncateToFileSize),
       m_pFormat(std::make_unique<WAVE_FORMAT_RECORD>()), m_nFillInBufMessage(nFillInBufMessage),
-      m_nFillOutBufMessage(nFillOutBufMessage), m_nIdentifier(nIdentifier)
+      m_nFillOutBufMessage(nFillOutBufMessage), m_nIdentifier(nIdentifier), m_pTrace(m_services.pTrace)
 {
     if (!m_services.TickMs)
         m_services.TickMs = [] { return GetTickCount64Ms(); };

@@ -44,7 +44,8 @@ tagPLAY_DEVICE* CPlayEngine::GetAudioObject(int nSlot)
         tagPLAY_DEVICE& device = m_devices[static_cast<size_t>(nSlot)];
         device.pAudio = std::make_unique<CAudioObject>(WM_AUDIO_FILL_IN_BUF, WM_AUDIO_FILL_OUT_BUF,
                                                        m_nChannelIdBase + nSlot, m_services.channel);
-        device.pAudio->SetTrace(m_services.pTrace);
+        if (m_services.pTrace)
+            device.pAudio->SetTrace(m_services.pTrace);
         device.nLastVolume = kFreshVolume;
         device.nRepeatCount = kFreshVolume;
         ++m_nDeviceCount;

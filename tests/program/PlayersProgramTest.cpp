@@ -43,6 +43,18 @@ protected:
         const auto frames = pTemplate ? pTemplate->GetFrames() : std::vector<CPersisIniMDIChildWnd*>{};
         return frames.size() == 1 ? qobject_cast<Frame*>(frames.front()) : nullptr;
     }
+
+    // The media log ("&Media Log") switched on, writing beside Audio.txt in the home.
+    void SwitchMediaLogOn() { PutUserSetting("Automation", "AudioLogFilename", Home("Audio.txt")); }
+    // Every line the media log wrote, from its hourly files.
+    std::string MediaLogText() const
+    {
+        std::string text;
+        for (const std::string& file : FilesIn(Home(), ".txt"))
+            if (std::filesystem::path(file).filename().string().rfind("Audio_", 0) == 0)
+                text += Read(file);
+        return text;
+    }
 };
 
 } // namespace
@@ -94,6 +106,7 @@ TEST_F(PlayersProgramTest, OnAirLoadThenF3PlaysTheCutToItsEndAndTheStackedNextDe
 TEST_F(PlayersProgramTest, ASixDeckPlayerDeckLoadedFromTheChooserPlaysOnTheDeviceItNames)
 {
     const std::string cut = MakeCut("Audio/SIX.wav", 3000, 7000);
+    SwitchMediaLogOn();
     ASSERT_TRUE(Start());
     // The player's device numbers are the program's: deck 3 on the null device.
     theApp.m_iniCache.PutInt(CLiveAssistDecks::kDeviceSection, "Deck3", NullOutputNumber());
@@ -118,6 +131,8 @@ TEST_F(PlayersProgramTest, ASixDeckPlayerDeckLoadedFromTheChooserPlaysOnTheDevic
     const std::vector<NULL_OUTPUT_RECORD> outputs = PlayedOutputs();
     ASSERT_EQ(outputs.size(), 1u);
     EXPECT_TRUE(PlayedWholeCut(outputs[0], 7000, 3000));
+    // The deck's channel writes to the program's media log.
+    EXPECT_NE(MediaLogText().find("AudioOutOpenDevice Device:"), std::string::npos);
     EXPECT_TRUE(messages.empty()) << messages.front();
 }
 
@@ -127,6 +142,7 @@ TEST_F(PlayersProgramTest, AnAudioPlayerDeckAndItsFirstPresetPlayOnTheDevicesThe
     const std::string spot = MakeCut("Audio/SPOT.wav", 1000, 15000);
     PutUserSetting("10Deck Preset0", "PresetName", "Spots");
     PutUserSetting("10Deck Preset0", "Button0", spot);
+    SwitchMediaLogOn();
     ASSERT_TRUE(Start());
     ASSERT_TRUE(RunMenuCommand(ID_AUDIO_PLAYER));
     auto* pFrame = OpenFrame<CQVCartFrame>(theApp.m_pAudioPlayerTemplate);
@@ -162,6 +178,9 @@ TEST_F(PlayersProgramTest, AnAudioPlayerDeckAndItsFirstPresetPlayOnTheDevicesThe
     ASSERT_EQ(outputs.size(), 2u);
     EXPECT_TRUE(PlayedWholeCut(outputs[0], 11000, 2000));
     EXPECT_TRUE(PlayedWholeCut(outputs[1], 15000, 1000));
+    const std::string log = MediaLogText();
+    EXPECT_NE(log.find("AudioOutOpenDevice Device:"), std::string::npos);
+    EXPECT_NE(log.find("Open Device:"), std::string::npos);
     EXPECT_TRUE(messages.empty()) << messages.front();
 }
 
