@@ -1,6 +1,7 @@
 #include "recording/ui/VoiceTrackWindows.h"
 
 #include "app/CQVApp.h"
+#include "app/ProgramAudio.h"
 #include "audio/CAudioObject.h"
 #include "automation/CMallowbyView.h"
 #include "automation/CPlaylist.h"
@@ -46,6 +47,9 @@ VOICE_TRACK_PASS_SERVICES VoiceTrackPassServices(CMallowbyView& deck)
     // audio settings.
     services.channel = theApp.ChannelServices();
     services.pEngineSettings = engine.pSettings;
+    // The recorder and the dates written into the voice track keep the program's clocks too.
+    services.recorder = ProgramRecorderServices(theApp);
+    services.Now = [] { return theApp.m_clock.Now(); };
     if (services.channel.pHeaderCache)
         services.metadata = services.channel.pHeaderCache->GetMetadataSettings();
     services.strDefaultPlayPath = theApp.m_strDefaultPlayPath;

@@ -8,6 +8,7 @@
 #include "automation/BulkEditLines.h"
 #include "automation/ui/CMallowbyViewWindow.h"
 #include "recording/VoiceTrackPass.h"
+#include "recording/ui/CStoppingRecordingDlg.h"
 #include "recording/ui/CVoiceTrackDlg.h"
 
 #include <QTableView>
@@ -224,6 +225,11 @@ TEST_F(AutomationDeckProgramTest, AVoiceTrackPassHearsTheEndOfTheFirstCutAndReco
         {
             Advance(2000);
             bRecorded = screen.Pass().IsRecording();
+            // The save waits in "Record Stopping" while the input gives its last buffers back:
+            // the program's time goes on meanwhile.
+            WhenModal<CStoppingRecordingDlg>([&](CStoppingRecordingDlg& wait) {
+                AdvanceUntil([&] { return QApplication::activeModalWidget() != &wait; }, kRecorderStopWaitMs);
+            });
             screen.OnCommand(CVoiceTrackDlg::IDC_STOP_VT);
             Advance(500);
         }

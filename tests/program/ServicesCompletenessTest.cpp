@@ -171,19 +171,12 @@ const std::vector<OptionalSeam<SNIPWELL_SERVICES>> kClipRecorderSeams = {
     {&SNIPWELL_SERVICES::RunStoppingWait, kClipRecorderWindow},
     {&SNIPWELL_SERVICES::FindTenDeck, kClipRecorderWindow},
 };
-constexpr const char* kVoiceTrackRecorder =
-    "not yet: the pass times its recording by the system clock, so its recorder keeps that clock and lists no devices";
 const std::vector<OptionalSeam<VOICE_TRACK_PASS_SERVICES>> kVoiceTrackPassSeams = {
     {&VOICE_TRACK_PASS_SERVICES::pOwner, kVoiceTrackScreen},
     {&VOICE_TRACK_PASS_SERVICES::ShowError, kVoiceTrackScreen},
     {&VOICE_TRACK_PASS_SERVICES::ShowWarning, kVoiceTrackScreen},
     {&VOICE_TRACK_PASS_SERVICES::WaitForRecorderEnd, kVoiceTrackScreen},
     {&VOICE_TRACK_PASS_SERVICES::OnVoiceTrackSaved, kVoiceTrackScreen},
-    {&VOICE_TRACK_PASS_SERVICES::Now, "optional: none takes the system's clock"},
-    {&VOICE_TRACK_PASS_SERVICES::recorder, &AUDIO_RECORDER_SERVICES::TickMs, kVoiceTrackRecorder},
-    {&VOICE_TRACK_PASS_SERVICES::recorder, &AUDIO_RECORDER_SERVICES::TimeSeconds, kVoiceTrackRecorder},
-    {&VOICE_TRACK_PASS_SERVICES::recorder, &AUDIO_RECORDER_SERVICES::SoundTickMs, kVoiceTrackRecorder},
-    {&VOICE_TRACK_PASS_SERVICES::recorder, &AUDIO_RECORDER_SERVICES::LogAudioInDevices, kVoiceTrackRecorder},
 };
 const std::vector<OptionalSeam<VOICE_TRACK_DLG_HOOKS>> kVoiceTrackScreenSeams = {
     {&VOICE_TRACK_DLG_HOOKS::ShowError, "optional: none shows the screen's own box"},
