@@ -211,13 +211,18 @@ int CItem::DeleteElement(ITEM_ELEMENT_HEADER* element)
         return itemOutOfRange;
     if (!m_bOpen)
         return itemNotOpen;
-    if (const int code = LockAndReadHeader())
-        return code;
     const int slot = element->wIndex;
-    if (const int code = LockSlot(slot))
-    {
-        UnlockHeader();
+    if (const int code = LockStillCheckedOut(slot))
         return code;
+    // The check-out alone does not name the record: since the caller's copy was made the slot may
+    // have been freed and taken by another record. A record keeps its change number while it is
+    // checked out, so the stored one must be the copy's.
+    const auto* stored = reinterpret_cast<const ITEM_ELEMENT_HEADER*>(m_pScratch.get());
+    if ((stored->wFlags & kElementFree) || stored->nChange != element->nChange)
+    {
+        UnlockSlot(slot);
+        UnlockHeader();
+        return itemNotOwner;
     }
     element->nChange = m_pHeader->nChangeCounter + 1;
     element->wFlags |= kElementFree;

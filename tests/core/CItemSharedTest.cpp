@@ -214,4 +214,80 @@ TEST_F(CItemSharedTest, SaveOfACheckOutThatAnotherProcessTookOverWritesNothing)
     EXPECT_EQ(Text(a.GetElement(0)), "from B");
 }
 
+// An entry screen left open keeps its copy of a check-out while maintenance clears it and another
+// workstation goes on with the slot: whatever the slot holds by then, that copy deletes nothing.
+TEST_F(CItemSharedTest, DeleteOfACheckOutThatAnotherProcessTookOverFreesNothing)
+{
+    TestItem a;
+    ASSERT_EQ(a.Open(m_path, kTestFileType, 1), 0);
+    TestElement mine = MakeElement("original");
+    ASSERT_EQ(a.AddElement(&mine), 0);
+    uint16_t owner = 0;
+    ASSERT_EQ(a.LockElement(&mine, &owner), 0);
+    a.Close();
+
+    RecordTestChild child([&](RecordTestChild& self) {
+        TestItem b;
+        if (b.Open(m_path, kTestFileType, 2) != 0 || b.Maintain() != 0)
+            return 10;
+        TestElement theirs;
+        std::memcpy(&theirs, b.GetElement(0), sizeof theirs);
+        uint16_t owner = 0;
+        if (b.LockElement(&theirs, &owner) != 0)
+            return 11;
+        self.Signal();
+        self.Wait(); // A tried while B holds the element.
+        std::strcpy(theirs.text, "from B");
+        if (b.SaveElement(&theirs) != 0)
+            return 12;
+        self.Signal();
+        self.Wait(); // A tried while nobody holds it.
+        if (b.LockElement(&theirs, &owner) != 0 || b.DeleteElement(&theirs) != 0)
+            return 13;
+        TestElement next = MakeElement("next account");
+        if (b.AddElement(&next) != 0 || next.wIndex != 0)
+            return 14;
+        self.Signal();
+        self.Wait(); // A tried while its own other screen holds the slot's new record.
+        return 0;
+    });
+    ASSERT_TRUE(child.Started());
+    ASSERT_TRUE(child.Wait());
+    ASSERT_EQ(a.Open(m_path, kTestFileType, 1), 0);
+
+    const struct
+    {
+        const char* state;
+        const char* text;
+        uint16_t owner;
+    } cases[] = {
+        {"checked out by B", "original", 2},
+        {"saved by B", "from B", 0},
+        {"another record checked out by A", "next account", 1},
+    };
+    for (const auto& expected : cases)
+    {
+        ASSERT_EQ(a.Refresh(), 0) << expected.state;
+        if (expected.owner == 1)
+        {
+            TestElement other;
+            std::memcpy(&other, a.GetElement(0), sizeof other);
+            ASSERT_EQ(a.LockElement(&other, &owner), 0);
+        }
+        const std::string before = TestFolder::Read(m_path);
+        TestElement stale = mine;
+        EXPECT_EQ(a.DeleteElement(&stale), CItem::itemNotOwner) << expected.state;
+        EXPECT_TRUE(TestFolder::Read(m_path) == before) << expected.state << ": nothing is written";
+        EXPECT_EQ(Text(a.GetElement(0)), expected.text) << expected.state;
+        EXPECT_EQ(a.GetElement(0)->wOwner, expected.owner) << expected.state;
+        EXPECT_EQ(a.GetInUseCount(), 1) << expected.state;
+        child.Signal();
+        if (expected.owner != 1)
+        {
+            ASSERT_TRUE(child.Wait()) << expected.state << ": B went on with the element";
+        }
+    }
+    ASSERT_EQ(child.Join(), 0);
+}
+
 } // namespace
