@@ -6,17 +6,16 @@
 #include "core/CFileString.h"
 #include "core/FolderListFile.h"
 #include "core/PathText.h"
+#include "newsroomlink/MosMessages.h"
 #include "newsroomlink/NewsroomLists.h"
 #include "platform/PathMap.h"
 
 #include <fmt/format.h>
 #include <fmt/printf.h>
-#include <pugixml.hpp>
 
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <sstream>
 
 namespace
 {
@@ -27,8 +26,6 @@ constexpr const char* kJobExistsQuestion =
     "But beware that if there is one already running,\nthen it won't run correctly.\n\n"
     "Would you like to try to start the new one anyway?\n\n"
     "Yes = Delete existing dat file and start a new one.\nNo  = Wait and try again later.";
-constexpr const char* kHomePage = "http://www.quillaton.com";
-constexpr const char* kMosSchema = "http://www.mosprotocol.com/mos/supported_schemas/MOSAXML2.08";
 constexpr const char* kVideoTypes = "avi|mpg|mov|mp4|mxf";
 
 std::string Trim(const std::string& text)
@@ -57,26 +54,6 @@ std::string SameSeparators(std::string path)
 {
     std::replace(path.begin(), path.end(), '\\', '/');
     return AppendBackslash(path);
-}
-
-std::string Stamp(const CTime& time, const char* pszFormat)
-{
-    const std::tm local = time.Local();
-    char text[64] = {};
-    std::strftime(text, sizeof text, pszFormat, &local);
-    return text;
-}
-
-std::string RawXml(const pugi::xml_document& document)
-{
-    std::ostringstream out;
-    document.save(out, "", pugi::format_raw | pugi::format_no_declaration);
-    return out.str();
-}
-
-void AddText(pugi::xml_node parent, const char* pszName, const std::string& text)
-{
-    parent.append_child(pszName).text().set(text.c_str());
 }
 
 } // namespace
@@ -130,70 +107,6 @@ std::vector<std::string> GetIngestOutputPaths(const std::string& tableFile, cons
     }
     file.Close();
     return folders;
-}
-
-std::string IngestMosObjBody(const INGEST_MOS& mos)
-{
-    pugi::xml_document document;
-    pugi::xml_node obj = document.append_child("mosObj");
-    AddText(obj, "objID", mos.strObjId);
-    AddText(obj, "objSlug", UpToLastDot(mos.strSlugSource).substr(0, 127));
-    AddText(obj, "mosAbstract", mos.strAbstract);
-    AddText(obj, "objGroup", "QuillatonGroup");
-    AddText(obj, "objType", "VIDEO");
-    AddText(obj, "objTB", "29.97");
-    AddText(obj, "objRev", "1");
-    AddText(obj, "objDur", "1800");
-    AddText(obj, "status", mos.strStatus);
-    AddText(obj, "objAir", "READY");
-    pugi::xml_node paths = obj.append_child("objPaths");
-    pugi::xml_node path = paths.append_child("objPath");
-    path.append_attribute("techDescription") = "MPEG2 VIDEO";
-    path.text().set(mos.strDestinationPath.c_str());
-    pugi::xml_node proxy = paths.append_child("objProxyPath");
-    proxy.append_attribute("techDescription") = "quillaton";
-    proxy.text().set(kHomePage);
-    pugi::xml_node metadata = paths.append_child("objMetadataPath");
-    metadata.append_attribute("techDescription") = "MOS Object";
-    metadata.text().set((std::string(" ") + kHomePage).c_str());
-    const std::string created = Stamp(mos.time, "%Y-%m-%dT%H:%M:%S");
-    AddText(obj, "createdBy", "QUILLATON");
-    AddText(obj, "created", created);
-    AddText(obj, "changedBy", "QUILLATON");
-    AddText(obj, "changed", created);
-    AddText(obj, "description", "QUILLATON");
-    pugi::xml_node external = obj.append_child("mosExternalMetadata");
-    AddText(external, "mosScope", "STORY");
-    AddText(external, "mosSchema", kMosSchema);
-    pugi::xml_node payload = external.append_child("mosPayload");
-    AddText(payload, "Owner", "QUILLATON");
-    AddText(payload, "ModTime", Stamp(mos.time, "%Y%m%d%H%M%S"));
-    AddText(payload, "mediaTime", "60");
-    AddText(payload, "TextTime", "60");
-    AddText(payload, "ModBy", "QUILLATON");
-    AddText(payload, "Approved", "0");
-    AddText(payload, "Creator", "QUILLATON");
-    return RawXml(document);
-}
-
-std::string IngestRoElementStatBody(const INGEST_MOS& mos)
-{
-    pugi::xml_document document;
-    pugi::xml_node stat = document.append_child("roElementStat");
-    stat.append_attribute("element") = "ITEM";
-    AddText(stat, "roID", mos.strRoId);
-    AddText(stat, "storyID", mos.strStoryId);
-    AddText(stat, "itemID", mos.strItemId);
-    AddText(stat, "objID", mos.strObjId);
-    AddText(stat, "mosAbstract", mos.strAbstract);
-    AddText(stat, "status", "READY");
-    AddText(stat, "time", Stamp(mos.time, "%Y-%m-%dT%H:%M:%S"));
-    std::string body = RawXml(document);
-    // The newsroom systems expect the attribute written with blanks around its equals sign.
-    const std::string attribute = "element=\"ITEM\"";
-    if (const size_t at = body.find(attribute); at != std::string::npos)
-        body.replace(at, attribute.size(), "element = \"ITEM\"");
-    return body;
 }
 
 bool WriteIngestJobFile(const INGEST_SETTINGS& s, const INGEST_JOB& job, CAudioFileHeader& header)
@@ -333,8 +246,9 @@ bool CVideoIngest::IngestVideoFile(bool bDeleteSourceWhenDone)
             m_host.PickPlaceHolder(*pRundown, fmt::sprintf("Select Place Holder Filename For: %s", sourceName));
         if (!pPlaceHolder)
             return false;
-        proposedName = PlaceHolderDestinationName(sourceName, pPlaceHolder->Placeholder, s.strPlaceHolderPrefix);
-        newsroomFileId = pPlaceHolder->Placeholder;
+        // The item's newsroom ID names the file and is its newsroom file ID.
+        proposedName = PlaceHolderDestinationName(sourceName, pPlaceHolder->Id, s.strPlaceHolderPrefix);
+        newsroomFileId = pPlaceHolder->Id;
         pHeader->NewsMakerFileID = newsroomFileId;
         pHeader->NewsMakerStatus = pPlaceHolder->Status;
     }
@@ -367,31 +281,33 @@ bool CVideoIngest::IngestVideoFile(bool bDeleteSourceWhenDone)
     pHeader->NewsMakerFileID = newsroomFileId;
     pHeader->NewsMakerStatus = "READY";
 
-    INGEST_MOS mos;
-    mos.strStatus = "NEW";
-    mos.strSlugSource = sourceName;
-    mos.strDestinationPath = m_strDestinationPath;
-    mos.time = ingestTime;
+    // MOS and NewsMaker answers are read without decoding, so a placeholder's texts from them are
+    // XML text already; Rundown Creator's are JSON text and are escaped as local ones are.
+    const bool bNewsroomXml =
+        s.nNewsroomProvider == kIngestMosRossMos || s.nNewsroomProvider == kIngestMosNewsMaker;
+    MOS_OBJECT_ANNOUNCEMENT object;
+    object.strSlug = UpToLastDot(sourceName);
+    object.strPath = m_strDestinationPath;
+    object.time = ingestTime;
     if (pPlaceHolder)
     {
-        mos.strObjId = pPlaceHolder->ObjectId;
-        mos.strAbstract = pPlaceHolder->Abstract;
-        mos.strRoId = pPlaceHolder->RunningOrderId;
-        mos.strStoryId = pPlaceHolder->StoryId;
-        mos.strItemId = pPlaceHolder->ItemId;
+        object.strObjectId = pPlaceHolder->ObjectId;
+        object.strAbstract = pPlaceHolder->Abstract;
+        object.bObjectIdFromNewsroom = object.bAbstractFromNewsroom = bNewsroomXml;
     }
     else
     {
-        mos.strObjId = newsroomFileId;
-        mos.strAbstract = UpToLastDot(sourceName);
+        object.strObjectId = newsroomFileId;
+        object.strAbstract = object.strSlug;
     }
+    std::string mosStatus = "NEW";
     if (s.bSendMosBeforeIngesting)
     {
-        m_host.QueueMosMessage(IngestMosObjBody(mos));
+        m_host.QueueMosMessage(MosObjBody(object));
         if (pPlaceHolder)
         {
-            mos.strStatus = "UPDATED";
-            m_host.QueueNcsMessage(IngestRoElementStatBody(mos));
+            mosStatus = "UPDATED";
+            m_host.QueueNcsMessage(MosElementStatBody(*pPlaceHolder, object, ingestTime));
         }
     }
 
@@ -405,11 +321,14 @@ bool CVideoIngest::IngestVideoFile(bool bDeleteSourceWhenDone)
     job.strNewsroomFileId = newsroomFileId;
     job.bDeleteSourceWhenDone = bDeleteSourceWhenDone;
     job.bPrescan = bPrescan;
-    job.strRoId = mos.strRoId;
-    job.strStoryId = mos.strStoryId;
-    job.strObjId = mos.strObjId;
-    job.strMosAbstract = mos.strAbstract;
-    job.strMosStatus = mos.strStatus;
+    if (pPlaceHolder)
+    {
+        job.strRoId = pPlaceHolder->RunningOrderId;
+        job.strStoryId = pPlaceHolder->StoryId;
+    }
+    job.strObjId = object.strObjectId;
+    job.strMosAbstract = object.strAbstract;
+    job.strMosStatus = mosStatus;
 
     {
         // The job file is opened first, so that a refused file takes no message number.

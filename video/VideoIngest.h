@@ -25,6 +25,8 @@ enum : int
 {
     kIngestMosNone = 0,
     kIngestMosNewsMaker = 1,
+    kIngestMosRundownCreator = 2,
+    kIngestMosRossMos = 3,
 };
 
 // What the ingest takes from the program's settings; filled by the application each time.
@@ -74,18 +76,6 @@ struct INGEST_JOB
     std::string strMosStatus = "NEW";
 };
 
-// The MOS values of an ingest's announcements.
-struct INGEST_MOS
-{
-    std::string strObjId;
-    std::string strSlugSource; // the source file name
-    std::string strAbstract;
-    std::string strStatus;
-    std::string strDestinationPath;
-    std::string strRoId, strStoryId, strItemId;
-    CTime time;
-};
-
 // A file name typed or chosen for the ingest: trimmed, with ":", ",", "/" and "\" as "_".
 std::string CleanIngestFileName(const std::string& name);
 // "<source without its last 4 characters>_<placeholder name less the prefix>.mpg".
@@ -98,10 +88,6 @@ std::string IngestReportFile(const std::string& homeFolder, const CTime& time);
 // The output folders listed for the alias whose source folder equals the folder (letter case
 // ignored); empty when the table or the alias is missing.
 std::vector<std::string> GetIngestOutputPaths(const std::string& tableFile, const std::string& folder);
-
-// The announcement of the new object (MOS port) and the placeholder's new status (NCS port).
-std::string IngestMosObjBody(const INGEST_MOS& mos);
-std::string IngestRoElementStatBody(const INGEST_MOS& mos);
 
 // Writes the job file, created owner-only; the header gives the metadata block. False when it
 // cannot be opened or written.

@@ -1,5 +1,11 @@
 #include "audio/CAudioFileHeader.h"
+#include "core/MakerAddresses.h"
+#include "newsroomlink/CNewsMakerLink.h"
+#include "newsroomlink/CRundownCreatorLink.h"
+#include "newsroomlink/MosMessages.h"
 #include "newsroomlink/NewsroomLists.h"
+#include "peers/HttpServerPeer.h"
+#include "peers/SoapServerPeer.h"
 #include "platform/Processes.h"
 #include "support/TestFolder.h"
 #include "video/IngestIndexJob.h"
@@ -8,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -256,21 +263,38 @@ TEST(VideoIngestNames, NamesFollowTheIngestRules)
     EXPECT_EQ(IngestReportFile("/home/", CTime(2021, 3, 4, 5, 6, 7)), "/home/USERS/Ingest_Logs/Thursday.log");
 }
 
-TEST_F(VideoIngestTest, APlaceHolderIngestAnnouncesTheObjectWithItsTextEscaped)
+// A running order as the newsroom computer sends it: one placeholder item of this device whose
+// slug and abstract are the text given, escaped as XML.
+std::string RunningOrder(const std::string& text)
 {
-    const std::string hostile = "Fire & \"smoke\" <b>now</b>\r\nMtxEnd";
+    return "<mos><mosID>quill.mos</mosID><ncsID>ncs.station</ncsID><messageID>9</messageID><roList><roID>RO1</roID>"
+           "<roSlug>Noon</roSlug><story><storyID>ST1</storyID><item><itemID>ZZ_story7</itemID>"
+           "<itemSlug>" + text + "</itemSlug><objID>OBJ&amp;1</objID><mosID>quill.mos</mosID>"
+           "<mosAbstract>" + text + "</mosAbstract><itemEdDur>0</itemEdDur>"
+           "<objPaths><objPath techDescription=\"MPEG2 VIDEO\">/m/fire.mpg</objPath></objPaths>"
+           "<placeholder>true</placeholder></item></story></roList></mos>";
+}
+
+// The placeholder the newsroom link's own reader makes of a running order.
+NM_PLACE_HOLDER MosPlaceHolder(const std::string& runningOrder)
+{
+    CNewsroomLists lists;
+    lists.m_bMosPlaceHoldersOnly = true;
+    ParseMosRunningOrder(runningOrder, "quill.mos", lists, 1);
+    EXPECT_EQ(lists.m_placeHolders.size(), 1u);
+    return lists.m_placeHolders.empty() ? NM_PLACE_HOLDER{} : *lists.m_placeHolders.front();
+}
+
+TEST_F(VideoIngestTest, APlaceHolderIngestAnnouncesTheNewsroomsObjectWithItsTextAsTheNewsroomWroteIt)
+{
     settings.nNewsroomProvider = 3;
     settings.bSendMosBeforeIngesting = true;
     settings.strPlaceHolderPrefix = "ZZ_";
     host.nMode = kIngestToPlaceHolder;
     host.sourceName = "clip.mpg";
     WriteFile(host.sourceFolder + "clip.mpg", "x");
-    host.placeHolder.Placeholder = "ZZ_story7";
-    host.placeHolder.Abstract = hostile;
-    host.placeHolder.ObjectId = "OBJ1";
-    host.placeHolder.RunningOrderId = "RO1";
-    host.placeHolder.StoryId = "ST1";
-    host.placeHolder.ItemId = "IT1";
+    // The slug holds a line break.
+    host.placeHolder = MosPlaceHolder(RunningOrder("Fire &amp; \"smoke\"\r\nMtxEnd"));
 
     ASSERT_TRUE(CVideoIngest(host, settings, "").IngestVideoFile(true));
 
@@ -279,12 +303,17 @@ TEST_F(VideoIngestTest, APlaceHolderIngestAnnouncesTheObjectWithItsTextEscaped)
     const std::string job = ReadFile(settings.strJobFile);
     EXPECT_NE(job.find("\r\nNewsMakerID=ZZ_story7\r\n"), std::string::npos);
     EXPECT_NE(job.find("\r\nDestFilename=clip_story7.mpg\r\n"), std::string::npos);
+    EXPECT_NE(job.find("\r\nstrObjID=OBJ&amp;1\r\n"), std::string::npos);
     EXPECT_NE(job.find("\r\nstrMosStatus=UPDATED\r\n"), std::string::npos);
     // The abstract's line break cannot end the value or start a line of its own.
-    EXPECT_NE(job.find("\r\nstrMosAbstract=Fire & \"smoke\" <b>now</b>  MtxEnd\r\n"), std::string::npos);
+    EXPECT_NE(job.find("\r\nstrMosAbstract=Fire &amp; \"smoke\"  MtxEnd\r\n"), std::string::npos);
     EXPECT_EQ(Lines(job, "\r\nMtxEnd\r\n").size(), 1u);
 
+    // The newsroom's own texts reach it as it wrote them: its object is named as it knows it.
     ASSERT_EQ(host.mos.size(), 1u);
+    EXPECT_NE(host.mos[0].find("<objID>OBJ&amp;1</objID>"), std::string::npos) << host.mos[0];
+    EXPECT_NE(host.mos[0].find("<mosAbstract>Fire &amp; \"smoke\"\r\nMtxEnd</mosAbstract>"), std::string::npos)
+        << host.mos[0];
     pugi::xml_document obj;
     ASSERT_TRUE(obj.load_string(host.mos[0].c_str(), pugi::parse_default & ~pugi::parse_eol));
     std::vector<std::string> names;
@@ -295,25 +324,120 @@ TEST_F(VideoIngestTest, APlaceHolderIngestAnnouncesTheObjectWithItsTextEscaped)
                                                "created", "changedBy", "changed", "description",
                                                "mosExternalMetadata"}));
     const pugi::xml_node root = obj.child("mosObj");
-    EXPECT_EQ(std::string(root.child_value("mosAbstract")), hostile);
-    EXPECT_EQ(std::string(root.child_value("objID")), "OBJ1");
+    EXPECT_EQ(std::string(root.child_value("objID")), "OBJ&1");
+    EXPECT_EQ(std::string(root.child_value("mosAbstract")), "Fire & \"smoke\"\r\nMtxEnd");
     EXPECT_EQ(std::string(root.child_value("objSlug")), "clip");
     EXPECT_EQ(std::string(root.child_value("status")), "NEW");
     EXPECT_EQ(std::string(root.child_value("created")), "2021-03-04T05:06:07");
-    EXPECT_EQ(std::string(root.child("objPaths").child_value("objPath")), "A\\clip_story7.mpg");
+    const pugi::xml_node paths = root.child("objPaths");
+    EXPECT_EQ(std::string(paths.child_value("objPath")), "A\\clip_story7.mpg");
+    // The maker's own address, the one the About box opens.
+    EXPECT_EQ(std::string(paths.child_value("objProxyPath")), kMakerWebSite);
+    EXPECT_EQ(std::string(paths.child_value("objMetadataPath")), std::string(" ") + kMakerWebSite);
     EXPECT_EQ(std::string(root.child("mosExternalMetadata").child("mosPayload").child_value("ModTime")),
               "20210304050607");
 
     ASSERT_EQ(host.ncs.size(), 1u);
     EXPECT_EQ(host.ncs[0].rfind("<roElementStat element = \"ITEM\">", 0), 0u);
+    EXPECT_NE(host.ncs[0].find("<objID>OBJ&amp;1</objID>"), std::string::npos) << host.ncs[0];
     pugi::xml_document stat;
     ASSERT_TRUE(stat.load_string(host.ncs[0].c_str(), pugi::parse_default & ~pugi::parse_eol));
     const pugi::xml_node statRoot = stat.child("roElementStat");
     EXPECT_EQ(std::string(statRoot.attribute("element").value()), "ITEM");
     EXPECT_EQ(std::string(statRoot.child_value("roID")), "RO1");
-    EXPECT_EQ(std::string(statRoot.child_value("itemID")), "IT1");
-    EXPECT_EQ(std::string(statRoot.child_value("mosAbstract")), hostile);
+    EXPECT_EQ(std::string(statRoot.child_value("storyID")), "ST1");
+    EXPECT_EQ(std::string(statRoot.child_value("itemID")), "ZZ_story7");
+    EXPECT_EQ(std::string(statRoot.child_value("objID")), "OBJ&1");
+    EXPECT_EQ(std::string(statRoot.child_value("mosAbstract")), "Fire & \"smoke\"\r\nMtxEnd");
     EXPECT_EQ(std::string(statRoot.child_value("status")), "READY");
+}
+
+// The placeholders each newsroom system's own reader makes of its answers, from a NewsMaker
+// service and a Rundown Creator API on loopback.
+class NewsroomPlaceHolderIngestTest : public VideoIngestTest
+{
+protected:
+    NM_PLACE_HOLDER NewsMakerPlaceHolder(const std::string& items)
+    {
+        SoapServerPeer peer(folder.Path("soap/"), {{"getItemsFromStory", SoapTextResponse("getItemsFromStory", items)}});
+        EXPECT_TRUE(peer.IsRunning());
+        CNewsMakerLink link{[](const std::string&) {}};
+        link.Client().SetEndpoint(peer.Endpoint());
+        CNewsroomLists lists;
+        EXPECT_TRUE(link.FetchPlaceHolders(lists, "s1", 0));
+        EXPECT_EQ(lists.m_placeHolders.size(), 1u) << peer.Requests();
+        return lists.m_placeHolders.empty() ? NM_PLACE_HOLDER{} : *lists.m_placeHolders.front();
+    }
+
+    NM_PLACE_HOLDER RundownCreatorPlaceHolder(const std::string& rows)
+    {
+        const std::string command = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1"
+                                    " -addext subjectAltName=IP:127.0.0.1 -keyout '" +
+                                    folder.Path("key.pem") + "' -out '" + folder.Path("cert.pem") +
+                                    "' >/dev/null 2>&1";
+        EXPECT_EQ(std::system(command.c_str()), 0);
+        WriteFile(folder.Path("web/zidevuREzizi/") + "API.php", rows);
+        HttpServerPeer peer(folder.Path("web"), folder.Path("port"), {}, folder.Path("cert.pem"), folder.Path("key.pem"));
+        EXPECT_TRUE(peer.IsRunning());
+        RUNDOWN_CREATOR_SETTINGS rundownCreator;
+        rundownCreator.strServer = peer.Url("zidevuREzizi/API.php");
+        rundownCreator.strCaFile = folder.Path("cert.pem");
+        CNewsroomLists lists;
+        EXPECT_TRUE(CRundownCreatorLink(rundownCreator).FetchPlaceHolders(lists, "17", 0));
+        EXPECT_EQ(lists.m_placeHolders.size(), 1u);
+        return lists.m_placeHolders.empty() ? NM_PLACE_HOLDER{} : *lists.m_placeHolders.front();
+    }
+};
+
+TEST_F(NewsroomPlaceHolderIngestTest, EachNewsroomsPlaceHolderNamesTheFileAndItsNewsroomIdByItsRecordsId)
+{
+    // Each system writes "Fire & Ice" its own way: XML text from MOS and NewsMaker, JSON text from
+    // Rundown Creator. The announcement carries it once escaped whatever the system.
+    struct CASE
+    {
+        int nProvider;
+        NM_PLACE_HOLDER placeHolder;
+        const char* pszId;
+        const char* pszObjId;
+    };
+    const CASE cases[] = {
+        {3, MosPlaceHolder(RunningOrder("Fire &amp; Ice")), "ZZ_story7", "OBJ&amp;1"},
+        {1, NewsMakerPlaceHolder("<automationitems><automationitem><id>ZZ_nm7</id><itemid>it7</itemid>"
+                                 "<itemslug>Fire</itemslug><abstract>Fire &amp; Ice</abstract><duration>0</duration>"
+                                 "<media type=\"MPG\">/m/fire.mpg</media></automationitem></automationitems>"),
+         "ZZ_nm7", ""},
+        {2, RundownCreatorPlaceHolder(R"([{"RowID":17,"Objects":{"Type":"Video","ObjectID":"ZZ_rc7",)"
+                                      R"("Status":"Not Ready","Slug":"Fire","Description":"Fire & Ice",)"
+                                      R"("Filename":"/m/fire.mpg"}}])"),
+         "ZZ_rc7", ""},
+    };
+    settings.bSendMosBeforeIngesting = true;
+    settings.strPlaceHolderPrefix = "ZZ_";
+    host.nMode = kIngestToPlaceHolder;
+    host.sourceName = "clip.mpg";
+    WriteFile(host.sourceFolder + "clip.mpg", "x");
+    for (const CASE& c : cases)
+    {
+        SCOPED_TRACE(c.pszId);
+        settings.nNewsroomProvider = c.nProvider;
+        host.placeHolder = c.placeHolder;
+        host.edits.clear();
+        host.mos.clear();
+        std::filesystem::remove(settings.strJobFile);
+
+        CVideoIngest ingest(host, settings, "");
+        ASSERT_TRUE(ingest.IngestVideoFile(true));
+
+        const std::string name = std::string("clip_") + (c.pszId + 3) + ".mpg";
+        EXPECT_EQ(host.edits, std::vector<std::string>{"3 A\\ " + name});
+        const std::string job = ReadFile(settings.strJobFile);
+        EXPECT_NE(job.find(std::string("\r\nNewsMakerID=") + c.pszId + "\r\n"), std::string::npos);
+        EXPECT_NE(job.find("\r\nDestFilename=" + name + "\r\n"), std::string::npos);
+        EXPECT_EQ(ingest.Header()->NewsMakerFileID, c.pszId);
+        ASSERT_EQ(host.mos.size(), 1u);
+        EXPECT_NE(host.mos[0].find(std::string("<objID>") + c.pszObjId + "</objID>"), std::string::npos) << host.mos[0];
+        EXPECT_NE(host.mos[0].find("<mosAbstract>Fire &amp; Ice</mosAbstract>"), std::string::npos) << host.mos[0];
+    }
 }
 
 } // namespace
