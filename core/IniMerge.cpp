@@ -4,6 +4,13 @@
 
 namespace
 {
+// Comment lines are copied as they stand. The loader takes a '#' line with '=' for a key; such a
+// key is never written from the cache, or the comment would come back at the end of its block.
+bool BeginsAsComment(std::string_view text)
+{
+    return !text.empty() && (text[0] == ';' || text[0] == '#');
+}
+
 class CIniMerge
 {
 public:
@@ -47,7 +54,7 @@ private:
             else
             {
                 CopyHeldEmptyLines();
-                if (first == ';' || first == ' ' || first == '\t')
+                if (BeginsAsComment(line) || first == ' ' || first == '\t')
                     CopyLine(line);
                 else
                     MergeKeyLine(line);
@@ -87,8 +94,10 @@ private:
             key = &section.AddKey(name, hash, value);
             m_discovered.push_back({section.name, std::string(name), std::string(value)});
         }
-        // A repeated key line is dropped: the first one took the cached value.
-        if (!key->written)
+        // Only the first line of a key is read and written; a repeat stays as the file has it.
+        if (key->written)
+            CopyLine(line);
+        else
             WriteKey(*key);
     }
 
@@ -99,7 +108,7 @@ private:
             bool headed = false;
             for (INI_KEY& key : section.keys)
             {
-                if (key.written)
+                if (key.written || BeginsAsComment(key.name))
                     continue;
                 if (!headed)
                     m_out += "\n[" + section.name + "]\n";
@@ -112,7 +121,7 @@ private:
     void WriteUnwrittenKeys(INI_SECTION& section)
     {
         for (INI_KEY& key : section.keys)
-            if (!key.written)
+            if (!key.written && !BeginsAsComment(key.name))
                 WriteKey(key);
     }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
 #include <csignal>
 #include <filesystem>
@@ -101,11 +102,118 @@ TEST_F(IniWriteBack, MergeKeepsTheFileAndAddsNewKeysAtTheEndOfTheirBlock)
     EXPECT_FALSE(ini.IsFileDirty(ini.GetFileIndex(path)));
 }
 
-TEST_F(IniWriteBack, EmptyLineKeepsWhatFollowsAndRepeatedKeysAreDropped)
+TEST_F(IniWriteBack, EmptyLineKeepsWhatFollowsAndARepeatedKeyLineStays)
 {
     TestFolder::Write(path, "[A]\nx=1\nx=9\n\n; note\ny=2\n[B]\nz=3");
     ini.FlushFile(path, true);
-    EXPECT_EQ(TestFolder::Read(path), "[A]\r\nx=1\r\n\r\n; note\r\ny=2\r\n[B]\r\nz=3\r\n");
+    EXPECT_EQ(TestFolder::Read(path), "[A]\r\nx=1\r\nx=9\r\n\r\n; note\r\ny=2\r\n[B]\r\nz=3\r\n");
+}
+
+// Configuration files as packages ship them: comment lines that hold '=' (some of them the same
+// line several times in one section) and a directive given twice. A write-back keeps every line;
+// of a repeated key the first line is the one read and written, the others stay as they are.
+TEST_F(IniWriteBack, RepeatedLinesAndCommentedKeysSurviveAWriteBack)
+{
+    const struct
+    {
+        const char* name;
+        std::string before;
+        std::vector<std::array<const char*, 3>> changes;
+        std::string after;
+    } cases[] = {
+        {"Vendor.conf",
+         "# Vendor settings\n"
+         "[Vendor]\n"
+         "\n"
+         "# The URL to the codecs page\n"
+         "#\n"
+         "# default=none\n"
+         "CodecUrl=none\n"
+         "\n"
+         "# The URL to the hardware page\n"
+         "#\n"
+         "# default=none\n"
+         "HardwareUrl=none\n"
+         "\n"
+         "# default=none\n"
+         "#FontUrl=http://fonts.example.org/\n",
+         {{"Vendor", "CodecUrl", "http://codecs.example.org/"}},
+         "# Vendor settings\n"
+         "[Vendor]\n"
+         "\n"
+         "# The URL to the codecs page\n"
+         "#\n"
+         "# default=none\n"
+         "CodecUrl=http://codecs.example.org/\n"
+         "\n"
+         "# The URL to the hardware page\n"
+         "#\n"
+         "# default=none\n"
+         "HardwareUrl=none\n"
+         "\n"
+         "# default=none\n"
+         "#FontUrl=http://fonts.example.org/\n"},
+        {"sound.conf",
+         "[general]\n"
+         "## channels: the output channel layout\n"
+         "#channels = stereo\n"
+         "#channels = surround51\n"
+         "; frequency=44100\n"
+         "; frequency=48000\n"
+         "period_size=1024\n"
+         "[pulse]\n"
+         "#allow-moves = true\n"
+         "#allow-moves = false\n",
+         {{"general", "period_size", "512"}, {"pulse", "fix-rate", "true"}},
+         "[general]\n"
+         "## channels: the output channel layout\n"
+         "#channels = stereo\n"
+         "#channels = surround51\n"
+         "; frequency=44100\n"
+         "; frequency=48000\n"
+         "period_size=512\n"
+         "[pulse]\n"
+         "#allow-moves = true\n"
+         "#allow-moves = false\n"
+         "fix-rate=true\n"},
+        {"server.conf",
+         "[storage]\n"
+         "type=multifilesystem\n"
+         "if-not-exists=mkdir\n"
+         "hook=\n"
+         "if-not-exists = skip\n"
+         "\n"
+         "[auth]\n"
+         "type=none\n",
+         {{"storage", "if-not-exists", "fail"}, {"storage", "hook", "git add -A"}},
+         "[storage]\n"
+         "type=multifilesystem\n"
+         "if-not-exists=fail\n"
+         "hook=git add -A\n"
+         "if-not-exists = skip\n"
+         "\n"
+         "[auth]\n"
+         "type=none\n"},
+    };
+    const auto crLf = [](const std::string& text) {
+        std::string lines;
+        for (const char c : text)
+            lines += c == '\n' ? std::string("\r\n") : std::string(1, c);
+        return lines;
+    };
+    for (const auto& c : cases)
+    {
+        const std::string file = folder.Path(c.name);
+        TestFolder::Write(file, c.before);
+        for (const auto& [section, key, value] : c.changes)
+            ini.PutStringFromFile(section, key, value, file);
+        ini.FlushAll();
+        EXPECT_EQ(TestFolder::Read(file), crLf(c.after)) << c.name;
+        // A second write-back finds nothing more to add or drop.
+        ini.FlushFile(file, true);
+        EXPECT_EQ(TestFolder::Read(file), crLf(c.after)) << c.name << ", written back again";
+        EXPECT_EQ(ini.GetStringFromFile(c.changes[0][0], c.changes[0][1], "", file, false), c.changes[0][2]) << c.name;
+    }
 }
 
 TEST_F(IniWriteBack, LinesBehindAnEmptyLineInsideASectionSurvive)
@@ -136,6 +244,7 @@ TEST_F(IniWriteBack, LinesBehindAnEmptyLineInsideASectionSurvive)
                          "# set by the administrator\r\n"
                          "Device=Spare\r\n"
                          "Only In File=  kept\r\n"
+                         "Volume=9\r\n"
                          "Added=1\r\n"
                          "\r\n"
                          "\r\n"
