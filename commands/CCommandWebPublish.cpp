@@ -124,9 +124,16 @@ std::string CCommandWeb::FreeBaseName(const std::string& folder, const std::stri
     std::string base = folder + name + fmt::sprintf("_%02d%02d%02d", now.GetHour(), now.GetMinute(), now.GetSecond());
     if (!Exists(base + ".txt"))
         return base;
+    // _A to _Z, then _ZA to _ZZ, _ZZA and on: no publish overwrites another, and the names sort in
+    // the order of their publishes.
     base += "_A";
-    while (Exists(base + ".txt") && base.back() < 'Z')
-        ++base.back();
+    while (Exists(base + ".txt"))
+    {
+        if (base.back() == 'Z')
+            base += 'A';
+        else
+            ++base.back();
+    }
     return base;
 }
 

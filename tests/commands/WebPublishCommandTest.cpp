@@ -193,6 +193,39 @@ TEST_F(WebPublishCommandTest, ThreePublishesInOneSecondGiveThreeWholePairsTextFi
         EXPECT_EQ(lines[n], "") << n + 1;
 }
 
+// A line run again and again within one second: no publish overwrites another, and the names
+// sort in the order the stories were published.
+TEST_F(WebPublishCommandTest, EveryPublishInOneSecondKeepsAPairOfItsOwn)
+{
+    LoggedWeb& line = PutWeb("fire.txt", CCommandWeb::kActionPublish);
+    constexpr int kPublishes = 55;
+    for (int n = 0; n < kPublishes; ++n)
+    {
+        std::filesystem::remove(source + "fire.txt");
+        WriteStory("fire.txt", "FIRE", "Take " + std::to_string(n) + "\r\n");
+        Run(line);
+    }
+
+    const std::vector<std::string> names = InFolderNames();
+    ASSERT_EQ(names.size(), 2u * kPublishes);
+    std::vector<std::string> bases;
+    for (size_t n = 0; n < names.size(); n += 2)
+    {
+        const std::string base = names[n].substr(0, names[n].size() - 4);
+        ASSERT_EQ(names[n], base + ".dat");
+        ASSERT_EQ(names[n + 1], base + ".txt");
+        const std::string text = TestFolder::Read(in + base + ".txt");
+        EXPECT_EQ(text.substr(text.find("Take ")), "Take " + std::to_string(bases.size()) + "\r\n") << base;
+        bases.push_back(base);
+    }
+    const std::pair<size_t, const char*> expected[] = {
+        {0, "FIRE_140709"},     {1, "FIRE_140709_A"},    {26, "FIRE_140709_Z"},
+        {27, "FIRE_140709_ZA"}, {52, "FIRE_140709_ZZ"}, {53, "FIRE_140709_ZZA"},
+    };
+    for (const auto& [nPublish, base] : expected)
+        EXPECT_EQ(bases[nPublish], base) << "publish " << nPublish + 1;
+}
+
 TEST_F(WebPublishCommandTest, NamesComeFromTheSlugOrTheStoredPathAndStayInTheInFolder)
 {
     std::filesystem::create_directories(source + "sub");
