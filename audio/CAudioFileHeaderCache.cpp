@@ -114,8 +114,15 @@ bool CAudioFileHeaderCache::IsUnchanged(const std::string& path, const CAudioFil
     if (maxAgeMs != 0 && TailIsExtension(path, 4, IsAudioExtensionEx) &&
         (media.time == header.FileDate || media.size == header.FileSize))
         return true;
-    return TailIsExtension(path, 3, IsAudioExtension) && header.MetaFileTime.GetYear() >= kFirstRealFileYear &&
-           media.time <= header.MetaFileTime && (!sidecar.bFound || sidecar.time <= header.MetaFileTime);
+    if (!TailIsExtension(path, 3, IsAudioExtension) || header.MetaFileTime.GetYear() < kFirstRealFileYear ||
+        (sidecar.bFound && sidecar.time > header.MetaFileTime))
+        return false;
+    // A file that holds its own metadata is another file once its time or its size is not what
+    // it was when read: a copy that kept an older time, or one written within the same second,
+    // has replaced it too.
+    if (!IsSidecarType(path))
+        return media.time == header.MetaFileTime && media.size == header.FileSize;
+    return media.time <= header.MetaFileTime;
 }
 
 bool CAudioFileHeaderCache::RefreshEntry(const std::string& path, CAudioFileHeader& header, const CTime& now)

@@ -212,7 +212,16 @@ CCommandPlayWave::STEP_RESULT CCommandPlayWave::StartAttempt(int nLine, const CT
     PrepareDeadline(nLine);
     m_n64HeaderCheckTick = 0;
     std::string name;
-    if (LookForFileHeader(nullptr, &name, nLine, true, false, true))
+    bool bFound = LookForFileHeader(nullptr, &name, nLine, true, false, true) != 0;
+    // The cut may have been replaced since its header was last read (for the display, or by a
+    // play moments ago): the header is checked against the file now and the line resolved with
+    // it, so that the deadline, the length and the overlap are those of the file that plays.
+    if (bFound && m_play.pHeaderCache && m_style.bInvalidateOnStart)
+    {
+        m_play.pHeaderCache->InvalidateFile(m_strResolvedFile);
+        bFound = LookForFileHeader(nullptr, &name, nLine, true, false, true) != 0;
+    }
+    if (bFound)
         return kStepGoOn;
     ReportNoFile(nLine);
     return ErrorEnd();

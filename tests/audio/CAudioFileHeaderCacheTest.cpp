@@ -92,6 +92,29 @@ TEST_F(HeaderCacheTest, ReadsOnceAndRereadsOnlyWhenTheFileChanged)
     EXPECT_EQ(Stats().nFilesAddedToCache, 1);
 }
 
+// A WAV replaced by a copy that kept an older time, or by one written within the same second,
+// is another file all the same: its time or its size tells it.
+TEST_F(HeaderCacheTest, AReplacedWaveIsReadAgainWhateverTimeItCarries)
+{
+    struct CASE
+    {
+        const char* title; // a title of another length makes another size
+        int nShiftSeconds; // the replacement's time against the time of the file it replaces
+    };
+    for (const CASE& c : {CASE{"Replacement", -60}, CASE{"Replacement", 0}, CASE{"Other", -60}})
+    {
+        SCOPED_TRACE(std::string(c.title) + " " + std::to_string(c.nShiftSeconds));
+        const std::string path = MakeWave("a.wav", "First");
+        auto header = cache.GetHeader(path, kAge);
+        const auto oldTime = std::filesystem::last_write_time(path);
+        MakeWave("a.wav", c.title);
+        std::filesystem::last_write_time(path, oldTime + std::chrono::seconds(c.nShiftSeconds));
+        cache.InvalidateFile(path);
+        EXPECT_EQ(cache.GetHeader(path, kAge)->Description, c.title);
+        cache.RemoveFile(path);
+    }
+}
+
 TEST_F(HeaderCacheTest, AMissingFileIsDroppedAtItsNextCheckWhileHoldersKeepTheirHeader)
 {
     const std::string path = Cut("missing.wav");
