@@ -1,4 +1,5 @@
 #include "app/CQVApp.h"
+#include "app/SiteRecord.h"
 #include "app/ConfirmLogNames.h"
 
 #include "stationio/CComPort.h"
@@ -86,8 +87,9 @@ void CQVAppNowPlaying::WriteNowPlaying(int nDeck, const std::string& path, const
         app.StartUrlRequest();
         app.m_strNowPlayingUrl.clear();
     };
-    // "$CONFIG.QV" has no line for a station name or number, so the work files carry an empty
-    // name and 0 for them.
+    const SITE_RECORD site = ReadSiteRecord(app.m_iniCache);
+    services.identity.strStationName = site.strName;
+    services.identity.nStationNumber = site.nNumber;
     services.identity.strUserName = app.m_strUserName;
     if (const USER_ENTRY* pUser = UserListLookup(app.m_stationConfig, app.m_strUserName))
         services.identity.nUserNumber = pUser->nUserNumber;

@@ -2,6 +2,7 @@
 
 #include "app/AutomationHooks.h"
 #include "app/CQVApp.h"
+#include "app/SiteRecord.h"
 #include "sales/links/COutlookMailer.h"
 
 #include <algorithm>
@@ -26,15 +27,6 @@ OutlookSend SendThroughOutlook(CQVApp& app, const std::string& recipients, const
     for (const std::string& path : attachments)
         mailer.AddAttachment(path);
     return mailer.Send() ? OutlookSend::Sent : OutlookSend::NotSent;
-}
-
-// The installation's site record, from the station's system settings: [Station] "Site Name"
-// and "Site Number" (0 to 65535). A station without them writes an empty name and 0.
-void ReadSiteRecord(CIniCache& store, MESSAGE_COMMAND_SERVICES& services)
-{
-    services.strSiteName = store.GetSystemString("Station", "Site Name", "", false);
-    services.nSiteNumber = static_cast<uint16_t>(std::clamp(store.GetSystemInt("Station", "Site Number", 0, false), 0,
-                                                            static_cast<int>(UINT16_MAX)));
 }
 
 } // namespace
@@ -65,7 +57,9 @@ CMessageCommandHooks::CMessageCommandHooks(CQVApp& app)
     };
     m_services.GetStationConfig = [&app](STATION_CONFIG& config) { config = app.m_stationConfig; };
     m_services.LoggedInUser = [&app] { return app.m_strUserName; };
-    ReadSiteRecord(app.m_iniCache, m_services);
+    const SITE_RECORD site = ReadSiteRecord(app.m_iniCache);
+    m_services.strSiteName = site.strName;
+    m_services.nSiteNumber = site.nNumber;
     m_services.ChooseFile = [](COMMAND_FILE_CHOICE& choice) {
         return Windows().ChooseFile && Windows().ChooseFile(choice);
     };

@@ -14,6 +14,7 @@
 #include <QTableView>
 
 #include <algorithm>
+#include <fstream>
 
 namespace
 {
@@ -61,6 +62,11 @@ TEST_F(AutomationDeckProgramTest, ADeckStartedOnThreeCutsPlaysThemInOrderOverlap
             PlayWaveLine(MakeCut(std::string("Audio/") + cut.name + ".wav", cut.nLengthMs, cut.nMarker, cut.nOutroMs)));
     WriteDeckPlaylist(0, lines);
     PutUserSetting("Confirmation Log", "1", "New");
+    // Now playing goes to a drop folder, with the station's site record.
+    PutUserSetting("RDS", "Master Enable", "1");
+    PutUserSetting("RDS", "Output Folder 1", Home("NowPlaying/"));
+    std::ofstream(Home("System/System.ini"), std::ios::binary | std::ios::app)
+        << "[Station]\r\nSite Name=KXYZ On Air\r\nSite Number=7\r\n";
     ASSERT_TRUE(Start());
     CMallowbyDeckView* pView = OpenedDeck();
     ASSERT_NE(pView, nullptr) << "deck 1 opens at start-up";
@@ -101,6 +107,12 @@ TEST_F(AutomationDeckProgramTest, ADeckStartedOnThreeCutsPlaysThemInOrderOverlap
         ASSERT_NE(at, std::string::npos) << cut.name << " in\n" << log;
     }
     EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
+
+    // Each start left a work-file pair naming the station's site.
+    const std::vector<std::string> descriptors = FilesIn(Home("NowPlaying/"), ".dat");
+    ASSERT_FALSE(descriptors.empty());
+    const std::string descriptor = Read(descriptors.front());
+    EXPECT_NE(descriptor.find("KXYZ On Air"), std::string::npos) << descriptor;
     EXPECT_TRUE(messages.empty()) << messages.front();
 }
 

@@ -3,6 +3,7 @@
 #include "news/notepad/ui/CQVNoteDoc.h"
 
 #include "app/CQVApp.h"
+#include "app/SiteRecord.h"
 #include "audio/ui/CConvertAudioFormatDlg.h"
 #include "core/TextEncodings.h"
 #include "library/CaptureSend.h"
@@ -73,9 +74,7 @@ NOTEPAD_EXPORT_HOOKS DefaultExportHooks()
 
 std::string SiteName()
 {
-    // The installation's site record is not held by the program; the descriptor and the
-    // confirmation carry an empty site name and site number 0 until it is.
-    return std::string();
+    return ReadSiteRecord(theApp.m_iniCache).strName;
 }
 
 } // namespace
