@@ -136,6 +136,29 @@ TEST_F(PlayersProgramTest, ASixDeckPlayerDeckLoadedFromTheChooserPlaysOnTheDevic
     EXPECT_TRUE(messages.empty()) << messages.front();
 }
 
+TEST_F(PlayersProgramTest, TheMainWindowKeepsTheNullDeviceInTimeWhileADeckPlays)
+{
+    // Only the program's own timers move the null device here: without its pacer nothing plays.
+    bPaceNullAudio = false;
+    const std::string cut = MakeCut("Audio/PACED.wav", 1000, 9000);
+    ASSERT_TRUE(Start());
+    theApp.m_iniCache.PutInt(CLiveAssistDecks::kDeviceSection, "Deck1", NullOutputNumber());
+    ASSERT_TRUE(RunMenuCommand(ID_SIX_DECK));
+    auto* pFrame = OpenFrame<CLiveAssistFrame>(theApp.m_pSixDeckTemplate);
+    ASSERT_NE(pFrame, nullptr);
+    CLiveAssistView* pView = pFrame->View();
+    const auto button = [pView](int nId) { return pView->findChild<QPushButton*>(QString::number(nId)); };
+    const auto pAnswered = AnswerFileChooser(cut);
+    button(SixDeckIds::kLoad)->click();
+    ASSERT_TRUE(*pAnswered);
+    button(SixDeckIds::kPlay)->click();
+    ASSERT_TRUE(AdvanceUntil([&] { return pView->Decks().State(0) == LiveAssistDeckState::Played; }, 3000));
+
+    const std::vector<NULL_OUTPUT_RECORD> outputs = PlayedOutputs();
+    ASSERT_EQ(outputs.size(), 1u);
+    EXPECT_TRUE(PlayedWholeCut(outputs[0], 9000, 1000));
+}
+
 TEST_F(PlayersProgramTest, AnAudioPlayerDeckAndItsFirstPresetPlayOnTheDevicesTheyName)
 {
     const std::string song = MakeCut("Audio/SONG.wav", 2000, 11000);

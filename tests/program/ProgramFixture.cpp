@@ -36,13 +36,25 @@ bool g_bStartedInThisProcess = false;
 
 } // namespace
 
-ProgramFixture::ProgramFixture() : m_nTick(kFirstTick)
+ProgramFixture::ProgramFixture() : ProgramFixture(std::string())
 {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    m_home = std::filesystem::temp_directory_path() /
-             ("station-program-" + std::to_string(::getpid()) + "-" + info->name()) / "";
-    std::filesystem::remove_all(m_home);
-    EXPECT_TRUE(DemoHome::LayOut(m_home.string()));
+}
+
+ProgramFixture::ProgramFixture(const std::string& home) : m_nTick(kFirstTick)
+{
+    if (home.empty())
+    {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        m_home = std::filesystem::temp_directory_path() /
+                 ("station-program-" + std::to_string(::getpid()) + "-" + info->name()) / "";
+        std::filesystem::remove_all(m_home);
+        EXPECT_TRUE(DemoHome::LayOut(m_home.string()));
+    }
+    else
+    {
+        m_home = std::filesystem::path(home) / "";
+        m_bOwnsHome = false;
+    }
     // Every device the program opens by a name in its settings is the null device; decks and
     // players may overlap on it.
     PutUserSetting("Audio", "Allow Same Audio Device", "Yes");
@@ -77,7 +89,8 @@ ProgramFixture::~ProgramFixture()
         theApp.FreeOwnedObjects();
     }
     std::error_code ignored;
-    std::filesystem::remove_all(m_home, ignored);
+    if (m_bOwnsHome)
+        std::filesystem::remove_all(m_home, ignored);
 }
 
 std::string ProgramFixture::Home(const std::string& relative) const
@@ -243,7 +256,8 @@ void ProgramFixture::Advance(int nMs)
     for (int done = 0; done < nMs; done += kStepMs)
     {
         m_nTick += kStepMs;
-        theApp.PaceNullAudio();
+        if (bPaceNullAudio)
+            theApp.PaceNullAudio();
         FireDueTimers();
         QCoreApplication::processEvents();
     }

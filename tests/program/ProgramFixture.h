@@ -52,6 +52,9 @@ protected:
     static constexpr const char* kNullDevice = CNullAudioDevices::kDeviceName;
 
     ProgramFixture();
+    // On a station home that another process laid out and keeps (a crash test's child works on
+    // its parent's home); the home is left in place.
+    explicit ProgramFixture(const std::string& home);
     ~ProgramFixture() override;
 
     // The home folder, ending with a separator, and paths below it.
@@ -120,6 +123,9 @@ protected:
     // What the program's message boxes said, and how its questions are answered.
     std::vector<std::string> messages;
     bool bAnswerYes = true;
+    // Advance keeps the null device in time itself, ahead of the windows' timers (the order a
+    // sound card's own clock gives); false leaves that to the program's own pacing timer.
+    bool bPaceNullAudio = true;
 
     // Noon of a Monday: nothing of the fixture's cuts depends on the day or the hour.
     const CTime m_start{2026, 3, 9, 12, 0, 0};
@@ -128,6 +134,7 @@ private:
     void FireDueTimers();
 
     std::filesystem::path m_home;
+    bool m_bOwnsHome = true;
     // The user's settings as the test gives them, added to the demo user's own file.
     std::map<std::string, std::map<std::string, std::string>> m_userSettings;
     uint64_t m_nTick;
