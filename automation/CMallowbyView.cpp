@@ -421,6 +421,11 @@ bool CMallowbyView::AnotherDeckRunsThisPlaylist() const
 void CMallowbyView::StartDeck()
 {
     m_n64Now = m_services.GetAppTick();
+    const uint64_t n64Allowed = m_n64LastStop + static_cast<uint64_t>(std::max<int64_t>(0, m_n64MinTimeDelayBetweenStopAndStart));
+    const bool bDeferred = m_n64LastStop != 0 && m_n64Now < n64Allowed;
+    // The trace counts the running time from this start, its own first line included.
+    if (!m_bPaused && !bDeferred)
+        m_DeckStartTime = m_Playlist.m_StartTime = m_services.GetNow();
     TechLogLine("User presses F3 Start - Starting the playlist.");
     if (m_bPaused)
     {
@@ -429,15 +434,13 @@ void CMallowbyView::StartDeck()
         UpdateTitle();
         return;
     }
-    const uint64_t n64Allowed = m_n64LastStop + static_cast<uint64_t>(std::max<int64_t>(0, m_n64MinTimeDelayBetweenStopAndStart));
-    if (m_n64LastStop != 0 && m_n64Now < n64Allowed)
+    if (bDeferred)
     {
         if (m_n64PendingStart == 0)
             m_n64PendingStart = n64Allowed;
         return;
     }
     m_n64PendingStart = 0;
-    m_DeckStartTime = m_services.GetNow();
     TakeSelection();
     if (AnotherDeckRunsThisPlaylist())
     {
@@ -531,7 +534,7 @@ void CMallowbyView::OnHotKey()
 void CMallowbyView::OnStep()
 {
     m_n64Now = m_services.GetAppTick();
-    m_DeckStartTime = m_services.GetNow();
+    m_DeckStartTime = m_Playlist.m_StartTime = m_services.GetNow();
     TakeSelection();
     TechLogLine("Single stepping the playlist.");
     m_Playlist.m_bStopAfterLine = 1;
@@ -550,7 +553,7 @@ void CMallowbyView::OnFadeToStop()
 void CMallowbyView::OnStartBeforeEnd()
 {
     m_n64Now = m_services.GetAppTick();
-    m_DeckStartTime = m_services.GetNow();
+    m_DeckStartTime = m_Playlist.m_StartTime = m_services.GetNow();
     TakeSelection();
     const int nLine = m_Playlist.m_nCurrentCommand;
     CPlaylistCommand* pLine = m_Playlist.GetLine(nLine);

@@ -5,9 +5,38 @@
 #include "automation/CreatePlaylistCommand.h"
 #include "automation/CommandTypes.h"
 #include "automation/IPlaylistView.h"
+#include "core/CBufferedLog.h"
 #include "core/CIniCache.h"
 
 #include <algorithm>
+
+namespace
+{
+
+// Lines that only move the deck within its playlist. A deck that goes down among them and runs
+// them again from an earlier one of them changes nothing outside, so passing from one to the
+// next needs no play-state write.
+bool OnlyMovesTheDeck(int nType)
+{
+    switch (nType)
+    {
+    case kTypeSkip:
+    case kTypeGoto:
+    case kTypeLabel:
+    case kTypeGoSub:
+    case kTypeReturnSub:
+    case kTypeIf:
+    case kTypeIfDay:
+    case kTypeIfMonth:
+    case kTypeIfYear:
+    case kTypeComment:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
 
 CPlaylist::CPlaylist(const AUTOMATION_SERVICES& services)
     : m_PlayEngine(services.playEngine), m_services(services)
@@ -98,7 +127,8 @@ bool CPlaylist::GetDeckInfo(int& deckIndex, CTime& lastStarted) const
     if (!m_pView)
         return false;
     deckIndex = m_nDeck;
-    lastStarted = m_StartTime;
+    // A deck that never started has run for no time yet.
+    lastStarted = m_StartTime.GetTime() != 0 ? m_StartTime : m_services.GetNow();
     return true;
 }
 
@@ -139,6 +169,7 @@ void CPlaylist::Stop()
     m_nSegueCount = 0;
     m_bSegueUntilLabel = 0;
     m_GoSubStack.clear();
+    m_nResumeLine = -1;
     SavePlayState();
     m_bLineStarted = 0;
 }
@@ -210,6 +241,8 @@ int CPlaylist::Step()
         m_bStopAfterLine = m_nSegueCount == 1;
 
     CPlaylistCommand* pLine = GetLine(m_nCurrentCommand);
+    if (m_nResumeLine != m_nCurrentCommand)
+        m_nResumeLine = -1;
     if (pLine && m_services.IsSkipType(pLine->GetType()))
     {
         if (++m_nCurrentCommand >= kPlaylistLines)
@@ -217,7 +250,7 @@ int CPlaylist::Step()
     }
     else if (pLine)
     {
-        result = pLine->Process(m_nCurrentCommand);
+        result = ProcessCurrentLine(*pLine);
         CPlaylistCommand* pNow = GetLine(m_nCurrentCommand);
         if (!pNow || pNow->m_bDone != 0)
         {
@@ -251,4 +284,39 @@ int CPlaylist::Step()
     }
     m_retired.clear();
     return result;
+}
+
+int CPlaylist::ProcessCurrentLine(CPlaylistCommand& line)
+{
+    const int nLine = m_nCurrentCommand;
+    if (OnlyMovesTheDeck(line.GetType()))
+        return line.Process(nLine);
+    // After a crash the deck comes back on the line the file names: that must be the line that
+    // was on air, never one before it that has finished. The file is left alone when it already
+    // holds the state.
+    SavePlayState();
+    const bool bStarting = line.m_bDone != 0;
+    const int result = line.Process(nLine);
+    const CPlaylistCommand* pNow = GetLine(nLine);
+    if (bStarting || m_nCurrentCommand != nLine || pNow != &line || line.m_bDone != 0)
+    {
+        SavePlayState();
+        WriteTechLogThrough();
+    }
+    return result;
+}
+
+bool CPlaylist::TakeResume(int nLine)
+{
+    if (nLine < 0 || nLine != m_nResumeLine)
+        return false;
+    m_nResumeLine = -1;
+    return true;
+}
+
+void CPlaylist::WriteTechLogThrough()
+{
+    // The log gathers its lines for large writes; a deck killed now would lose the last ones.
+    if (m_pView && m_bTechLog)
+        m_pView->TechLog().Close();
 }

@@ -99,6 +99,11 @@ public:
     std::string PlayStateFileName() const;
     // The play-state line as it is written.
     std::string PlayStateLine() const;
+    // True, once, when the line is the one the deck was on when it went down while running
+    // (restored from the play-state file): its start plays again what was on air then.
+    bool TakeResume(int nLine);
+    // Writes what the deck's trace log holds to its file now.
+    void WriteTechLogThrough();
 
     // Puts a line in place of the one at nLine (a load, a paste); the old one is deleted, or
     // kept until the end of the step that runs it.
@@ -170,6 +175,9 @@ private:
     // Deletes a line taken out of the playlist, or keeps it until the running step ends.
     void Retire(std::unique_ptr<CPlaylistCommand> pLine);
     void EndStoppedRun();
+    // Runs the current line: its state is on disk before a line that acts outside the deck runs,
+    // and again, with its trace, once such a line has started or ended.
+    int ProcessCurrentLine(CPlaylistCommand& line);
     void RedrawRows(int nFirst, int nLast);
     void TraceLine(const std::string& text);
     // Puts the loaded lines in place of all lines, or inserts them at *pInsertAt.
@@ -191,6 +199,9 @@ private:
     // The play-state file and line this playlist wrote last.
     std::string m_strSavedPlayStatePath;
     std::string m_strSavedPlayState;
+    // The line that was running when the deck went down, until it has started again or the
+    // deck has left it; -1: none.
+    int m_nResumeLine = -1;
     // The last Day line among lines 0 .. m_nDayMemoEnd - 1 (-1: none). Lines above a change stay
     // as they were, so a change only shortens what is known; a look-up further down walks only
     // the lines past the known ones. An import asks for each new line in turn.

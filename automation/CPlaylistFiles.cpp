@@ -308,6 +308,7 @@ int CPlaylist::RestorePlayState()
     m_bModified = 0;
     m_bLocked = 0;
     m_GoSubStack.clear();
+    m_nResumeLine = -1;
     std::vector<uint8_t> data;
     if (m_strFolder.empty() || !ReadPlaylistFileBytes(PlayStateFileName(), data))
         return 0;
@@ -344,5 +345,8 @@ int CPlaylist::RestorePlayState()
             break;
         }
     }
+    // A deck that was running went down without a stop: what its current line started was on
+    // air then, and plays again from its start.
+    m_nResumeLine = m_bWasRunning ? m_nCurrentCommand : -1;
     return fields.size() >= 5 ? 1 : 0;
 }

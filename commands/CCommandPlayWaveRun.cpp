@@ -11,7 +11,9 @@
 #include "automation/CPlaylist.h"
 #include "automation/CommandTypes.h"
 #include "automation/IPlaylistView.h"
+#include "audio/WaveDataExtent.h"
 #include "stationio/CMyAsyncSocket.h"
+#include "stationio/NowPlayingItem.h"
 
 #include <fmt/printf.h>
 
@@ -37,6 +39,17 @@ std::string MinutesSeconds(int64_t ms)
 {
     const int64_t seconds = std::max<int64_t>(ms, 0) / 1000;
     return fmt::sprintf("%02d:%02d", seconds / 60, seconds % 60);
+}
+
+// The trace line of a WAV file that holds less audio than its header says (a copy or a
+// recording cut short); empty for a whole file and for other files.
+std::string ShortWaveText(const std::string& path)
+{
+    WAVE_DATA_EXTENT extent;
+    if (!ReadWaveDataExtent(path, extent) || extent.nFileMs >= extent.nHeaderMs)
+        return std::string();
+    return fmt::sprintf("%s is shorter than its header says: it holds %d ms of audio, its header says %d ms.", path,
+                        extent.nFileMs, extent.nHeaderMs);
 }
 
 } // namespace
@@ -288,6 +301,8 @@ CCommandPlayWave::STEP_RESULT CCommandPlayWave::StartPlaying(int nLine, const CT
         if (tagPLAY_FILE* pFile = engine.FindChannel(m_nPlayId); pFile && pFile->nDeviceSlot >= 0)
             if (tagPLAY_DEVICE* pDevice = engine.GetAudioObject(pFile->nDeviceSlot); pDevice && pDevice->pAudio)
                 pDevice->pAudio->m_tLastFill = now.GetTime();
+    if (const std::string shortText = ShortWaveText(m_strResolvedFile); !shortText.empty())
+        LogEvent(nLine, shortText, 1);
     m_nStartOffset = 0;
     m_bFading = false;
     if (m_style.bMarkDeviceOnStart)
@@ -366,7 +381,14 @@ CCommandPlayWave::STEP_RESULT CCommandPlayWave::Watch(int nLine, const CTime& no
             LogAudioOutDevices(nLine);
         }
         m_bStartReported = true;
-        ReportNowPlaying("", "");
+        // Back after the deck went down with this cut on air: the as-run log tells the repeat.
+        const bool bResumed = m_pPlaylist->TakeResume(nLine);
+        if (bResumed)
+            LogEvent(nLine, fmt::sprintf("Playing %s again from its start: it was on air when the deck went down.",
+                                         m_strResolvedFile),
+                     1);
+        ReportNowPlaying("", bResumed ? kNowPlayingResumedStatus : "");
+        m_pPlaylist->WriteTechLogThrough();
     }
     if (pAudio)
     {

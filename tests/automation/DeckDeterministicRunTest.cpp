@@ -148,6 +148,9 @@ TEST_F(DeckDeterministicRunTest, ADayOfCutsStartsEveryOverlapOnTheComputedFrame)
 
     // The flow between the cuts: mornings take the second branch, afternoons the first.
     CMallowbyView& deck = Deck();
+    // The deck writes its play state (synced to disk) as each cut starts and ends; a day of
+    // cuts is tens of thousands of writes, and what they hold is not what this run checks.
+    deck.Playlist().m_bSuppressPlayStateSave = 1;
     CPlayEngine& engine = deck.Playlist().m_PlayEngine;
     engine.SetDevice(0, 0, &rig.owner);
     engine.SetDevice(1, 0, &rig.owner);

@@ -10,6 +10,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
+#include <regex>
 #include <stdexcept>
 #include <sstream>
 
@@ -843,4 +846,57 @@ TEST_F(DeckRunLoopTest, AnEditedRecordLineLeavesItsDefaultsInTheDeckAndItsSettin
     EXPECT_EQ(ini.GetInt("Automation Deck 1", "Record Command Board Number", 0, false), 2);
     EXPECT_FALSE(ini.GetBool("Automation Deck 1", "Record Command Day Sunday", true, false));
     EXPECT_TRUE(ini.GetBool("Automation Deck 1", "Record Command Day Monday", false, false));
+}
+
+TEST_F(DeckRunLoopTest, TheFirstTraceLineAfterAStartCountsTheRunningTimeFromThatStart)
+{
+    ini.PutString("Log", "1", "Yes");
+    struct
+    {
+        const char* what;
+        std::function<void()> before; // on the deck, before the trace is read
+        std::function<void()> start;
+    } cases[] = {
+        {"F3 on a new deck", {}, [this] { Deck().OnStart(); }},
+        {"Ctrl+P on a new deck", {}, [this] { Deck().OnStep(); }},
+        {"a deck back from a crash",
+         [this] {
+             TestFolder::Write(Deck().Playlist().PlayStateFileName(), "New Playlist,1,1,0,0,,,,");
+             pDeck.reset();
+         },
+         [this] { Deck().ShowInitialState(); }},
+        {"F3 an hour after the first start and stop",
+         [this] {
+             Deck().OnStart();
+             Tick();
+             Deck().OnStop();
+             clock.tick += 3600000;
+         },
+         [this] { Deck().OnStart(); }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        pDeck.reset();
+        std::filesystem::remove_all(folder.Path("sysdat"));
+        std::filesystem::create_directories(folder.Path("sysdat"));
+        clock.tick += 5 * 3600000;
+        if (c.before)
+            c.before();
+        Deck().TechLog().Close();
+        std::map<std::string, size_t> before;
+        for (const auto& entry : std::filesystem::directory_iterator(folder.Path("sysdat")))
+            before[entry.path().string()] = ReadText(entry.path().string()).size();
+        c.start();
+        Deck().TechLog().Close();
+        std::string added;
+        for (const auto& entry : std::filesystem::directory_iterator(folder.Path("sysdat")))
+            if (entry.path().extension() == ".LOG")
+                added += ReadText(entry.path().string()).substr(before[entry.path().string()]);
+        const std::string first = added.substr(0, added.find('\r'));
+        std::smatch match;
+        ASSERT_TRUE(std::regex_search(first, match, std::regex(R"(^\d+-\d\d:\d\d:\d\d- *(\d+:\d\d:\d\d:\d\d) )")))
+            << "[" << first << "]";
+        EXPECT_EQ(match[1], "0:00:00:00") << first;
+    }
 }

@@ -1,0 +1,180 @@
+// The running program killed while its automation deck has a cut on air, then started again on
+// the same station home: only that cut plays again, from its start, and the confirmation log
+// marks it as resumed; the cuts that finished before the kill neither play nor log again, and
+// the deck's trace of the killed run has its last start and finish.
+#include "ProgramFixture.h"
+#include "support/CrashChild.h"
+
+#include "app/AutomationDeckWindows.h"
+#include "app/CQVApp.h"
+#include "automation/CMallowbyView.h"
+#include "automation/ui/CMallowbyViewWindow.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+// Named: the program's tests are compiled in batches, where file-local names would meet.
+namespace deck_crash_program
+{
+
+constexpr const char* kCrashHomeVariable = "DECK_CRASH_PROGRAM_HOME";
+constexpr const char* kCrashOnAir = "on air: DELTA";
+constexpr int kCrashStopType = 11;
+
+struct CRASH_CUT
+{
+    const char* name;
+    int nLengthMs;
+    int nOutroMs;
+    int16_t nMarker;
+};
+// Each cut but the last overlaps the next by its outro.
+const CRASH_CUT kCrashCuts[] = {{"ALPHA", 3000, 1000, 1000}, {"BRAVO", 3000, 1000, 5000}, {"CHARLIE", 4000, 1000, 9000},
+                     {"DELTA", 2000, 0, 13000}};
+
+// The same station for the killed run and the one after it.
+class DeckCrashFixture : public ProgramFixture
+{
+protected:
+    using ProgramFixture::ProgramFixture;
+
+    void PutStation()
+    {
+        PutUserSetting("Confirmation Log", "1", "New");
+        PutUserSetting("Log", "1", "Yes");
+    }
+
+    void PutPlaylist()
+    {
+        std::vector<RecordBuffer> lines;
+        for (const CRASH_CUT& cut : kCrashCuts)
+            lines.push_back(PlayWaveLine(
+                MakeCut(std::string("Audio/") + cut.name + ".wav", cut.nLengthMs, cut.nMarker, cut.nOutroMs)));
+        lines.push_back(TaggedLine(kCrashStopType, [](RecordBuffer&, int&) {}));
+        WriteDeckPlaylist(0, lines);
+    }
+
+    CMallowbyDeckView* OpenedDeck()
+    {
+        CMallowbyDeckView* pView = GetDeckView(theApp, 0);
+        if (pView)
+            Advance(1000);
+        return pView;
+    }
+
+    // The lines of every file below the folder whose name ends with the extension.
+    std::vector<std::string> LinesOf(const std::string& folder, const std::string& extension) const
+    {
+        std::vector<std::string> lines;
+        for (const std::string& file : FilesIn(folder, extension))
+        {
+            const std::string text = Read(file);
+            for (size_t from = 0; from < text.size();)
+            {
+                const size_t end = std::min(text.find('\n', from), text.size());
+                lines.push_back(text.substr(from, end - from));
+                from = end + 1;
+            }
+        }
+        return lines;
+    }
+    std::vector<std::string> ConfirmationLines() const { return LinesOf(UserFolder("Confirm/"), ".LOG"); }
+
+    static size_t CountHolding(const std::vector<std::string>& lines, const std::string& text)
+    {
+        return static_cast<size_t>(std::count_if(lines.begin(), lines.end(), [&text](const std::string& line) {
+            return line.find(text) != std::string::npos;
+        }));
+    }
+};
+
+class DeckCrashProgramChild : public DeckCrashFixture
+{
+protected:
+    DeckCrashProgramChild() : DeckCrashFixture(std::getenv(kCrashHomeVariable) ? std::getenv(kCrashHomeVariable) : "") {}
+};
+
+class DeckCrashProgramTest : public DeckCrashFixture
+{
+};
+
+} // namespace deck_crash_program
+
+using namespace deck_crash_program;
+
+// Started by the test below: plays the playlist until the last cut has been on air for half a
+// second, says so and waits to be killed.
+TEST_F(DeckCrashProgramChild, Run)
+{
+    if (!CrashChild::IsChild())
+        GTEST_SKIP() << "runs only as the child of the crash test";
+    PutStation();
+    PutPlaylist();
+    ASSERT_TRUE(Start());
+    CMallowbyDeckView* pView = OpenedDeck();
+    ASSERT_NE(pView, nullptr);
+    ASSERT_TRUE(Press(&pView->Window(), QKeySequence(Qt::Key_F3)));
+    const size_t nLast = std::size(kCrashCuts) - 1;
+    ASSERT_TRUE(AdvanceUntil(
+        [&] {
+            const std::vector<NULL_OUTPUT_RECORD> outputs = PlayedOutputs();
+            return outputs.size() == nLast + 1 && outputs[nLast].played.size() >= kRate / 2 * 2;
+        },
+        20000));
+    CrashChild::Report(kCrashOnAir);
+    for (;;)
+        ::pause();
+}
+
+TEST_F(DeckCrashProgramTest, AfterAKillOnlyTheCutOnAirPlaysAgainFromItsStartMarkedResumed)
+{
+    if (CrashChild::IsChild())
+        GTEST_SKIP();
+    {
+        CrashChild child("DeckCrashProgramChild.Run", {{kCrashHomeVariable, Home()}});
+        ASSERT_TRUE(child.IsStarted());
+        std::string line;
+        ASSERT_TRUE(child.ReadLine(line)) << "the child ended before its last cut went on air";
+        ASSERT_EQ(line, kCrashOnAir);
+        child.Kill();
+    }
+
+    // What the killed program left: each cut logged once, and the deck's trace of the last
+    // finish and the last start.
+    std::vector<std::string> confirmed = ConfirmationLines();
+    for (const CRASH_CUT& cut : kCrashCuts)
+        EXPECT_EQ(CountHolding(confirmed, cut.name), 1u) << cut.name;
+    const std::vector<std::string> trace = LinesOf(UserFolder("SYSDAT/"), ".LOG");
+    const auto Traced = [&trace](const std::string& start, const std::string& name) {
+        return std::any_of(trace.begin(), trace.end(), [&](const std::string& line) {
+            return line.find(start) != std::string::npos && line.find(name + ".wav") != std::string::npos;
+        });
+    };
+    EXPECT_TRUE(Traced("Finished playing", "CHARLIE"));
+    EXPECT_TRUE(Traced("Play Wave", "DELTA"));
+
+    // Started again, the deck goes on where it went down.
+    PutStation();
+    ASSERT_TRUE(Start());
+    CMallowbyDeckView* pView = OpenedDeck();
+    ASSERT_NE(pView, nullptr);
+    CMallowbyView& deck = pView->Deck();
+    ASSERT_TRUE(AdvanceUntil([&] { return !deck.IsRunning(); }, 20000))
+        << "the deck is on line " << deck.Playlist().m_nCurrentCommand + 1;
+    const std::vector<NULL_OUTPUT_RECORD> outputs = PlayedOutputs();
+    ASSERT_EQ(outputs.size(), 1u) << "only the cut on air plays again";
+    const CRASH_CUT& last = kCrashCuts[std::size(kCrashCuts) - 1];
+    EXPECT_TRUE(PlayedWholeCut(outputs[0], last.nMarker, last.nLengthMs));
+
+    confirmed = ConfirmationLines();
+    for (const CRASH_CUT& cut : kCrashCuts)
+        EXPECT_EQ(CountHolding(confirmed, cut.name), cut.name == last.name ? 2u : 1u) << cut.name;
+    EXPECT_EQ(CountHolding(confirmed, "RESUMED"), 1u);
+    ASSERT_FALSE(confirmed.empty());
+    const std::string& resumed = confirmed.back();
+    EXPECT_NE(resumed.find(last.name), std::string::npos) << resumed;
+    EXPECT_NE(resumed.find("RESUMED"), std::string::npos) << resumed;
+    EXPECT_TRUE(messages.empty()) << messages.front();
+}
