@@ -87,6 +87,9 @@ int CMosLink::NextMessageId()
 {
     m_nMessageId = m_store.GetInt(kRossMos, "Message ID", 1, true) + 1;
     m_store.PutInt(kRossMos, "Message ID", m_nMessageId);
+    // On disk before the message leaves: a program that dies before the timed flush must not
+    // start again at identifiers the newsroom system has already seen.
+    m_store.FlushFile(m_store.m_strDefaultFile, false);
     return m_nMessageId;
 }
 

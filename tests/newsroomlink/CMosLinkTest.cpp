@@ -1,6 +1,12 @@
 #include "MosTestSupport.h"
 
 #include "newsroomlink/MosMessages.h"
+#include "support/CrashChild.h"
+
+#include <numeric>
+#include <sys/prctl.h>
+#include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -99,6 +105,58 @@ TEST_F(MosLink, TheMessageIdCounterIsTakenFromTheSettingsAndWrittenBack)
     store.FlushFile(store.m_strDefaultFile, false);
     EXPECT_NE(TestFolder::Read(store.m_strDefaultFile).find("Message ID=42"), std::string::npos);
     EXPECT_EQ(link->NextMessageId(), 43);
+}
+
+constexpr const char* kMessageIdFolderVariable = "MOS_MESSAGE_ID_FOLDER";
+constexpr int kMessagesBeforeKill = 5;
+
+// One run of the program's link on the settings file in the folder: it queues five messages,
+// reports each one's identifier, and waits to be killed.
+TEST(MosMessageIdCrashChild, Run)
+{
+    if (!CrashChild::IsChild())
+        GTEST_SKIP() << "runs only as the child of the crash test";
+    CIniCache store;
+    store.m_strDefaultFile = std::string(std::getenv(kMessageIdFolderVariable)) + "user.ini";
+    CNewsroomLists lists;
+    std::unique_ptr<CMyAsyncSocket> mosOutgoing, mosIncoming, ncsOutgoing, ncsIncoming;
+    CMosLink link(MOS_LINK_SETTINGS{}, MOS_CONNECTIONS{mosOutgoing, mosIncoming, ncsOutgoing, ncsIncoming}, store,
+                  lists, CMosLink::Clock{[] { return uint64_t{1000}; }, [] { return CTime(2019, 7, 4, 15, 30, 5); }});
+    for (int n = 0; n < kMessagesBeforeKill; ++n)
+    {
+        link.QueueMosMessage("<reqMachInfo/>", 0, 0, nullptr);
+        const std::string& message = link.MosQueue().back()->strMessage;
+        const size_t start = message.find("<messageID>") + 11;
+        CrashChild::Report(message.substr(start, message.find("</messageID>") - start));
+    }
+    // Killed by the test, or with it.
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    for (;;)
+        ::pause();
+}
+
+TEST(MosMessageIdCrashTest, ARunKilledAfterItsMessagesLeavesTheNextRunNewIdentifiers)
+{
+    if (CrashChild::IsChild())
+        GTEST_SKIP();
+    TestFolder folder;
+    TestFolder::Write(folder.Path("user.ini"), "[ROSS MOS]\nMessage ID=41\n");
+    std::vector<int> identifiers;
+    for (int round = 0; round < 3; ++round)
+    {
+        CrashChild child("MosMessageIdCrashChild.Run", {{kMessageIdFolderVariable, folder.Dir().string() + "/"}});
+        ASSERT_TRUE(child.IsStarted());
+        std::string line;
+        for (int n = 0; n < kMessagesBeforeKill; ++n)
+        {
+            ASSERT_TRUE(child.ReadLine(line)) << "round " << round;
+            identifiers.push_back(std::stoi(line));
+        }
+        child.Kill();
+    }
+    std::vector<int> expected(identifiers.size());
+    std::iota(expected.begin(), expected.end(), 42);
+    EXPECT_EQ(identifiers, expected) << "each run goes on after the last identifier the killed one used";
 }
 
 TEST_F(MosLink, AnUnacknowledgedMessageIsSentOnceMoreOverANewConnectionAndThenDropped)
