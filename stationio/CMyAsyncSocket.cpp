@@ -50,6 +50,30 @@ bool EndsWithHighSurrogate(std::string_view units)
     return high >= 0xD8 && high <= 0xDB;
 }
 
+// A framed message too long for the receive buffer, whose rest is skipped up to its end: its
+// size so far and its message identifier, when its text had one.
+struct DROPPED_MESSAGE
+{
+    size_t nSize = 0;
+    std::string strMessageId;
+};
+
+std::string MessageIdIn(const std::string& message)
+{
+    const size_t start = message.find("<messageID>");
+    const size_t end = start == std::string::npos ? start : message.find("</messageID>", start);
+    return end == std::string::npos ? std::string() : message.substr(start + 11, end - start - 11);
+}
+
+std::string DroppedMessageLine(const DROPPED_MESSAGE& dropped, int nBufferSize)
+{
+    std::string line = fmt::format("Dropped a received message of {} bytes: longer than the receive buffer of {} bytes.",
+                                   dropped.nSize, nBufferSize);
+    if (!dropped.strMessageId.empty())
+        line += fmt::format(" messageID: {}", dropped.strMessageId);
+    return line;
+}
+
 int ErrorNumber(const asio::error_code& error)
 {
     return CMyAsyncSocket::ErrorNumberFromErrno(error.value());
@@ -104,6 +128,8 @@ struct CMyAsyncSocket::Impl
     uint64_t nLookUpGeneration = 0;
     std::optional<std::chrono::steady_clock::time_point> lastLookUp;
     std::vector<WAITING_PEER> waitingPeers;
+    // Set while the rest of a message too long for the buffer is skipped.
+    std::optional<DROPPED_MESSAGE> dropped;
 };
 
 CMyAsyncSocket::CMyAsyncSocket() : m_pImpl(std::make_unique<Impl>()) {}
@@ -742,7 +768,13 @@ void CMyAsyncSocket::OnReceive(const char* bytes, size_t length)
         text = TakeUtf16Text(std::move(text));
     const size_t limit = m_nBufferSize > 0 ? static_cast<size_t>(m_nBufferSize) : 0;
     if (m_held.size() + kMinReadRoom + 1 > limit)
+    {
+        // Held framed text is a message begun and not ended: its rest is skipped and the drop
+        // logged once its size is known.
+        if (!m_strStartMarker.empty() && !m_strEndMarker.empty() && m_held.starts_with(m_strStartMarker))
+            m_pImpl->dropped = DROPPED_MESSAGE{m_held.size(), MessageIdIn(m_held)};
         m_held.clear();
+    }
     m_held += text;
     if (m_strStartMarker.empty() && m_strEndMarker.empty())
         FileLines();
@@ -768,6 +800,13 @@ std::string CMyAsyncSocket::TakeUtf16Text(std::string bytes)
 void CMyAsyncSocket::ForgetHalfReceived()
 {
     ++m_pImpl->nTailGeneration;
+    if (m_pImpl->dropped)
+    {
+        // The too-long message ended with its connection.
+        m_pImpl->dropped->nSize += m_held.size();
+        LogLine(DroppedMessageLine(*m_pImpl->dropped, m_nBufferSize));
+        m_pImpl->dropped.reset();
+    }
     m_held.clear();
     m_heldUtf16.clear();
 }
@@ -818,6 +857,27 @@ void CMyAsyncSocket::FileLine(std::string line)
 void CMyAsyncSocket::FileFramed()
 {
     const std::string& startMarker = m_strStartMarker;
+    const std::string& endMarker = m_strEndMarker;
+    if (std::optional<DROPPED_MESSAGE>& dropped = m_pImpl->dropped)
+    {
+        // The too-long message runs to its end marker, or to the next start marker when its
+        // sender broke it off.
+        const size_t end = m_held.find(endMarker);
+        size_t rest = std::min(m_held.find(startMarker), end == std::string::npos ? end : end + endMarker.size());
+        if (rest == std::string::npos)
+        {
+            // A marker cut by the read may still complete.
+            const size_t keep = std::max(startMarker.size(), endMarker.size()) - 1;
+            rest = m_held.size() - std::min(m_held.size(), keep);
+            dropped->nSize += rest;
+            m_held.erase(0, rest);
+            return;
+        }
+        dropped->nSize += rest;
+        m_held.erase(0, rest);
+        LogLine(DroppedMessageLine(*dropped, m_nBufferSize));
+        dropped.reset();
+    }
     while (m_held.size() > startMarker.size())
     {
         const size_t start = m_held.find(startMarker);
@@ -833,12 +893,20 @@ void CMyAsyncSocket::FileFramed()
             continue;
         }
         size_t end = m_held.size();
-        if (!m_strEndMarker.empty())
+        if (!endMarker.empty())
         {
-            const size_t found = m_held.find(m_strEndMarker);
+            const size_t found = m_held.find(endMarker);
+            // A start marker before the end marker begins the next message: the sender broke
+            // this one off, and it is dropped rather than merged with the next.
+            const size_t next = startMarker.empty() ? std::string::npos : m_held.find(startMarker, startMarker.size());
+            if (next < found)
+            {
+                m_held.erase(0, next);
+                continue;
+            }
             if (found == std::string::npos)
                 return;
-            end = found + m_strEndMarker.size();
+            end = found + endMarker.size();
         }
         m_arrCommandLines.push_back(m_held.substr(0, end));
         m_held.erase(0, end);

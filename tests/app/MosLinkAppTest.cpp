@@ -2,6 +2,7 @@
 
 #include "app/CMainFrame.h"
 #include "core/TextEncodings.h"
+#include "newsroomlink/CMosLog.h"
 #include "newsroomlink/CMosLink.h"
 #include "peers/TcpPeer.h"
 #include "support/RelayFrames.h"
@@ -11,6 +12,7 @@
 
 #include <chrono>
 #include <functional>
+#include <string>
 #include <thread>
 
 namespace
@@ -63,6 +65,42 @@ TEST_F(MosLinkAppTest, TheHeartbeatStepsAnswerTheNcsAndRelayFramesOverTheConnect
     ASSERT_TRUE(PumpUntil(frame, [&] { toNcs.TakeArrived(sent); return Utf16BEToText(sent, sent.size() / 2).find("</mos>") != std::string::npos; }));
     EXPECT_EQ(Utf16BEToText(sent, sent.size() / 2),
               "<mos>\n<mosID>QUILLATON</mosID>\n<ncsID>INCEPTION</ncsID>\n<messageID>42</messageID>\n<roReq/></mos>");
+}
+
+TEST_F(MosLinkAppTest, AMessageTooLongForTheBufferGoesToTheMosLogAndACutOneSwallowsNothing)
+{
+    const TcpPeer mosPort = TcpPeer::Listen("127.0.0.1");
+    const TcpPeer ncsPort = TcpPeer::Listen("127.0.0.1");
+    WriteFiles(fmt::format("[MOS]\nProvider=ROSS_MOS\n[ROSS MOS]\nNCS TCPIP Address=127.0.0.1\n"
+                           "This PC TCPIP Address=127.0.0.2\nMOS 10540 Port number={}\nMOS 10541 Port number={}\n"
+                           "MOS Socket Buffer Size In MB=1\n[TraceLog]\nApp Trace Log MOS Enabled=Yes\n",
+                           mosPort.Port(), ncsPort.Port()),
+               "");
+    CQVApp& app = Start();
+    CMainFrame frame(app);
+    const std::string head = "<mos>\n<mosID>QUILLATON</mosID>\n<ncsID>INCEPTION</ncsID>\n<messageID>";
+    const std::string tooLong = head + "8</messageID>\n<roCreate>" + std::string(1'500'000, 'x') + "</roCreate></mos>";
+    const std::string cut = head + "9</messageID>\n<heart";
+    const std::string whole = head + "10</messageID>\n<heartbeat></heartbeat></mos>";
+
+    TcpPeer ncs = TcpPeer::ConnectTo(mosPort.Port(), "127.0.0.2");
+    // Far more than the connection holds unread: written while the program reads.
+    std::thread writer([&] { ncs.Write(Utf16(tooLong + cut + whole)); });
+    std::string got;
+    const bool bAnswered = PumpUntil(frame, [&] {
+        ncs.TakeArrived(got);
+        return Utf16BEToText(got, got.size() / 2).find("</mos>") != std::string::npos;
+    });
+    writer.join();
+    ASSERT_TRUE(bAnswered);
+    EXPECT_NE(Utf16BEToText(got, got.size() / 2).find("<messageID>10</messageID>\n<heartbeat><time>"), std::string::npos)
+        << "the whole message behind the cut one is answered";
+    CMosLog log;
+    log.m_strFolder = app.m_strLogsPath;
+    EXPECT_NE(TestHome::Read(log.FileName(app.m_clock.Now()))
+                  .find("MOS port 540 Incoming: Dropped a received message of " + std::to_string(tooLong.size()) +
+                        " bytes: longer than the receive buffer of 1000000 bytes. messageID: 8"),
+              std::string::npos);
 }
 
 TEST_F(MosLinkAppTest, ARunningOrderRequestNeedsTheMosProviderAndClearRundownItemsEmptiesThePlaceholders)

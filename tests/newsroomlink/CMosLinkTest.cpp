@@ -159,6 +159,17 @@ TEST(MosMessageIdCrashTest, ARunKilledAfterItsMessagesLeavesTheNextRunNewIdentif
     EXPECT_EQ(identifiers, expected) << "each run goes on after the last identifier the killed one used";
 }
 
+TEST_F(MosLink, AMessageCutOffByTheNextOneDoesNotSwallowIt)
+{
+    StartLink();
+    TcpPeer ncs = TcpPeer::ConnectTo(mosIncomingPort);
+    // The sender broke off its first message and sent the next one whole.
+    ncs.Write(Utf16("<mos>\n<mosID>QUILLATON</mosID>\n<ncsID>INCEPTION</ncsID>\n<messageID>5</messageID>\n<hea" +
+                    Envelope("6", "<heartbeat></heartbeat>")));
+    std::string got;
+    EXPECT_EQ(NextMessageFrom(ncs, got), Envelope("6", kHeartbeatReply));
+}
+
 TEST_F(MosLink, AnUnacknowledgedMessageIsSentOnceMoreOverANewConnectionAndThenDropped)
 {
     StartLink();

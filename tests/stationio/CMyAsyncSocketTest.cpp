@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 
+#include <algorithm>
 #include <chrono>
 #include <deque>
 #include <string>
@@ -95,6 +96,73 @@ CMyAsyncSocket& Framed(CMyAsyncSocket& socket)
     socket.m_strEndMarker = "</mos>";
     socket.m_bUtf16 = true;
     return socket;
+}
+
+struct BrokenOffCase
+{
+    const char* name;
+    std::string stream;
+    std::vector<std::string> messages;
+};
+
+TEST(MyAsyncSocket, AMessageBrokenOffByTheNextStartMarkerIsDroppedAndTheNextOneFiledWhole)
+{
+    const BrokenOffCase cases[] = {
+        {"a cut message, then a whole one", "<mos><heartbeat><mos>b</mos>", {"<mos>b</mos>"}},
+        {"two cut ones", "<mos>a<mos><mos>b</mos>", {"<mos>b</mos>"}},
+        {"between whole ones", "<mos>a</mos><mos>cut<mos>b</mos><mos>c</mos>",
+         {"<mos>a</mos>", "<mos>b</mos>", "<mos>c</mos>"}},
+    };
+    for (const BrokenOffCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string bytes = Utf16(c.stream);
+        // Every cut, inside the markers too.
+        for (size_t cut = 1; cut <= bytes.size(); ++cut)
+        {
+            CMyAsyncSocket socket;
+            Framed(socket);
+            socket.OnReceive(bytes.data(), cut);
+            socket.OnReceive(bytes.data() + cut, bytes.size() - cut);
+            EXPECT_EQ(std::vector<std::string>(socket.m_arrCommandLines.begin(), socket.m_arrCommandLines.end()),
+                      c.messages)
+                << "cut at " << cut;
+        }
+    }
+}
+
+struct TooLongCase
+{
+    const char* name;
+    std::string tooLong; // what the too-long message is, up to the next one
+    std::string line;    // the log line of its drop
+};
+
+TEST(MyAsyncSocket, AMessageLongerThanTheBufferIsDroppedAndLoggedWithItsSizeAndMessageId)
+{
+    const std::string head = "<mos>\n<mosID>QUILLATON</mosID>\n<messageID>77</messageID>\n";
+    const std::string body(5000, 'x');
+    const std::string buffer = "longer than the receive buffer of 3000 bytes.";
+    const TooLongCase cases[] = {
+        {"ended", head + body + "</mos>", "Dropped a received message of 5063 bytes: " + buffer + " messageID: 77"},
+        {"without an identifier", "<mos>" + body + "</mos>",
+         "Dropped a received message of 5011 bytes: " + buffer},
+        {"broken off by the next", head + body, "Dropped a received message of 5057 bytes: " + buffer + " messageID: 77"},
+    };
+    for (const TooLongCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CMyAsyncSocket socket;
+        Framed(socket).m_nBufferSize = 3000;
+        std::vector<std::string> logged;
+        socket.Log = [&](const std::string& text, const CMyAsyncSocket&, const std::string&) { logged.push_back(text); };
+        const std::string bytes = Utf16(c.tooLong + "<mos>b</mos>");
+        for (size_t done = 0; done < bytes.size(); done += 1000)
+            socket.OnReceive(bytes.data() + done, std::min<size_t>(1000, bytes.size() - done));
+        EXPECT_EQ(logged, std::vector<std::string>{c.line});
+        EXPECT_EQ(std::vector<std::string>(socket.m_arrCommandLines.begin(), socket.m_arrCommandLines.end()),
+                  std::vector<std::string>{"<mos>b</mos>"});
+    }
 }
 
 TEST(MyAsyncSocket, ACharacterOutsideTheBasicPlaneCutBetweenItsSurrogatesArrivesWhole)
