@@ -208,6 +208,7 @@ VIDEO3DECK_NEWSROOM MakeNewsroom(CQVApp& app)
 {
     VIDEO3DECK_NEWSROOM newsroom;
     newsroom.pLists = &app;
+    newsroom.bNewsMaker = app.m_nMosProvider == kMosProviderNewsMaker;
     newsroom.Login = [&app] { app.NewsMakerLogin(); };
     newsroom.FetchRundowns = [&app] { app.GetRundownList(); };
     newsroom.FetchStories = [&app](const std::string& id) { app.GetStoryList(id); };

@@ -20,6 +20,9 @@
 namespace
 {
 
+// The placeholder list's selection mode of items that no file fills yet.
+constexpr int kUnassignedItems = 0;
+
 // The ingest command's view of the program.
 class CAppIngestHost : public IIngestHost
 {
@@ -105,11 +108,11 @@ public:
             dialog.m_nSelected >= static_cast<int>(m_app.m_runDowns.size()))
             return nullptr;
         m_rundown = *m_app.m_runDowns[static_cast<size_t>(dialog.m_nSelected)];
-        m_app.RequestMosRunningOrder(m_rundown.Id, false);
         return &m_rundown;
     }
-    const NM_PLACE_HOLDER* PickPlaceHolder(const NM_RUN_DOWN&, const std::string& caption) override
+    const NM_PLACE_HOLDER* PickPlaceHolder(const NM_RUN_DOWN& rundown, const std::string& caption) override
     {
+        FetchPlaceHolders(rundown.Id);
         CSelectPlaceHolderDlg dialog(m_app, m_app.m_iniCache, m_app.m_uiHooks, QApplication::activeWindow());
         dialog.m_strCaption = caption;
         dialog.m_strPrompt = caption;
@@ -138,6 +141,18 @@ public:
     }
 
 private:
+    // The rundown's unassigned items: each story's from NewsMaker or Rundown Creator, in story
+    // order; the newsroom computer sends its placeholders in answer to the running-order request.
+    void FetchPlaceHolders(const std::string& rundownId)
+    {
+        m_app.GetStoryList(rundownId);
+        m_app.ClearRundownItems();
+        // Each fetch only appends items: the story list stays as it is while it is walked.
+        for (const auto& pStory : m_app.m_stories)
+            m_app.GetPlaceHolderList(pStory->Id, kUnassignedItems);
+        m_app.RequestMosRunningOrder(rundownId, false);
+    }
+
     CQVApp& m_app;
     CVideoIngestHooks& m_hooks;
     NM_RUN_DOWN m_rundown;

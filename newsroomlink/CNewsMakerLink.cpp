@@ -1,5 +1,6 @@
 #include "newsroomlink/CNewsMakerLink.h"
 
+#include "newsroomlink/NewsMakerMedia.h"
 #include "newsroomlink/NewsroomText.h"
 
 #include <fmt/printf.h>
@@ -112,6 +113,12 @@ const char* UpdateFailure(PlaceHolderUpdate result)
 }
 
 }  // namespace
+
+std::string NewsMakerMediaPath(const std::string& media)
+{
+    const size_t end = media.find('>');
+    return end == std::string::npos ? std::string() : media.substr(end + 1);
+}
 
 bool NewsMakerItemAdmitted(const NM_PLACE_HOLDER& item, int mode)
 {

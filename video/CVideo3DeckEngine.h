@@ -148,6 +148,8 @@ struct VIDEO3DECK_SERVICES
 struct VIDEO3DECK_NEWSROOM
 {
     CNewsroomLists* pLists = nullptr;
+    // The items come from NewsMaker, whose media text begins with the rest of its start tag.
+    bool bNewsMaker = false;
     std::function<void()> Login;
     std::function<void()> FetchRundowns;
     std::function<void(const std::string& rundownId)> FetchStories;

@@ -8,6 +8,7 @@
 #include "core/DateText.h"
 #include "core/TextEncodings.h"
 #include "news/CTextFileHeader.h"
+#include "newsroomlink/NewsMakerMedia.h"
 #include "newsroomlink/NewsroomLists.h"
 #include "platform/WriteFileReplacing.h"
 
@@ -391,7 +392,8 @@ void CVideo3DeckEngine::GetRundownPlaceHolders()
         return;
     for (const auto& placeHolder : m_newsroom.pLists->m_placeHolders)
     {
-        const std::string& path = placeHolder->Media.empty() ? placeHolder->Filename : placeHolder->Media;
+        const std::string media = m_newsroom.bNewsMaker ? NewsMakerMediaPath(placeHolder->Media) : placeHolder->Media;
+        const std::string& path = media.empty() ? placeHolder->Filename : media;
         const size_t slash = path.find_last_of("/\\");
         const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
         AddListItem(folder, path.substr(folder.size()), row++, 0, "A", &placeHolder->Description, &placeHolder->Status);
