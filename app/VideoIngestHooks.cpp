@@ -127,12 +127,8 @@ public:
     }
     void QueueMosMessage(const std::string& body) override { m_app.MosLink().QueueMosMessage(body, 0, 0, nullptr); }
     void QueueNcsMessage(const std::string& body) override { m_app.MosLink().QueueNcsMessage(body, 0, 0, nullptr); }
-    int TakeMessageId() override
-    {
-        const int nId = m_app.m_iniCache.GetInt("ROSS MOS", "Message ID", 1, true) + 1;
-        m_app.m_iniCache.PutInt("ROSS MOS", "Message ID", nId);
-        return nId;
-    }
+    // The newsroom link's own counter, written through at once like every identifier it sends.
+    int TakeMessageId() override { return m_app.MosLink().NextMessageId(); }
     bool StartProgram(const std::vector<std::string>& args) override
     {
         if (m_hooks.StartProgram)

@@ -172,9 +172,13 @@ CWavelogEditor::OpenResult CWavelogEditor::Open()
     m_today = m_hooks.Now();
     ResetStart();
     ResetStop();
-    const size_t separator = LastSeparator(m_strPath);
-    const std::string name = separator == std::string::npos ? m_strPath : m_strPath.substr(separator + 1);
-    m_strFileName = name.substr(0, name.rfind('.'));
+    // A review without a file (an ingest) keeps the name its caller proposed.
+    if (!m_strPath.empty() || (m_nMode != kModeReview && m_nMode != kModeReviewExisting))
+    {
+        const size_t separator = LastSeparator(m_strPath);
+        const std::string name = separator == std::string::npos ? m_strPath : m_strPath.substr(separator + 1);
+        m_strFileName = name.substr(0, name.rfind('.'));
+    }
 
     for (std::string* field : {&m_strCategory, &m_strStatus, &m_strDescription, &m_strOutcue, &m_strArtist,
                                &m_strAlbum, &m_strYear, &m_strIsrc, &m_strStart, &m_strStop, &m_strLastPlayed,

@@ -445,6 +445,22 @@ TEST_F(WavelogEditorTest, ReviewModesRebuildThePathAndWriteNoFile)
     EXPECT_TRUE(mosStatus.empty());
 }
 
+// An ingest reviews a file still to be made: the name it proposes is shown and comes back.
+TEST_F(WavelogEditorTest, AReviewWithoutAFileKeepsTheProposedName)
+{
+    for (const int nMode : {CWavelogEditor::kModeReview, CWavelogEditor::kModeReviewExisting})
+    {
+        CAudioFileHeader header;
+        auto editor = Editor("", nMode);
+        editor->m_pHeader = &header;
+        editor->m_strFileName = "clip_fire7.mpg";
+        ASSERT_EQ(editor->Open(), CWavelogEditor::kOpenShow) << nMode;
+        EXPECT_EQ(editor->m_strFileName, "clip_fire7.mpg") << nMode;
+        ASSERT_EQ(editor->Save(), CWavelogEditor::kSaveDone) << nMode;
+        EXPECT_EQ(editor->m_strFileName, "clip_fire7.mpg") << nMode;
+    }
+}
+
 // Day parts changed in review reach the caller's header only with Save, as every other field does.
 TEST_F(WavelogEditorTest, ReviewDayPartsReachTheCallersHeaderOnlyOnSave)
 {

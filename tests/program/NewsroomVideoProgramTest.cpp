@@ -146,6 +146,8 @@ TEST_F(NewsroomVideoProgramTest, TheIngestsPlaceHolderChoiceListsTheRundownsUnas
     const std::string job = Read(Home("Ingest.dat"));
     EXPECT_THAT(job, HasSubstr("\r\nIngestToPlaceHolder\r\n"));
     EXPECT_THAT(job, HasSubstr("\r\nNewsMakerID=ZZ_fire7\r\n"));
+    // The file is named after the source and the item, as the editor proposed it.
+    EXPECT_THAT(job, HasSubstr("DestFilename=clip_fire7"));
 }
 
 // "&Get Rundown" of the three-deck player lists the files that the rundown's media items name.
