@@ -33,6 +33,7 @@
 #include "ui/CTextReportPrinter.h"
 #include "automation/CUserPlaylistSelectionDlg.h"
 #include "automation/CWarnIfOverwritingPlaylistName.h"
+#include "newsroomlink/NewsMakerMedia.h"
 #include "newsroomlink/ui/CSelectRundownDlg.h"
 #include "stationio/CComPort.h"
 #include "ui/CDisplayFileDlg.h"
@@ -331,8 +332,10 @@ DECK_HOOKS DeckHooks(CQVApp& app)
     hooks.GetRundown = [&app](uint64_t& nReceivedTick, std::vector<std::string>& mediaPaths) {
         nReceivedTick = app.m_nPlaceHoldersTick;
         mediaPaths.clear();
+        // A NewsMaker item keeps the rest of its start tag before the path.
+        const bool bNewsMaker = app.m_nMosProvider == kMosProviderNewsMaker;
         for (const auto& pItem : app.m_placeHolders)
-            mediaPaths.push_back(pItem->Media);
+            mediaPaths.push_back(bNewsMaker ? NewsMakerMediaPath(pItem->Media) : pItem->Media);
         return nReceivedTick != 0;
     };
     hooks.OpenSerialPort = [&app](int nPort, int nBaud) {
