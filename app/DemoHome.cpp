@@ -41,6 +41,15 @@ std::string RecordingTemplate()
     return "RIFF" + LittleEndian(static_cast<uint32_t>(4 + chunks.size()), 4) + "WAVE" + chunks;
 }
 
+// The six-deck player's decks on the default output ("--"): the first sound card, or the null
+// device on a machine without one. Its own default names the second device.
+std::string SixDeckOnDefaultOutput()
+{
+    std::string text = "[Zure Zizero Audio Devices]\r\n";
+    for (int nDeck = 1; nDeck <= 6; ++nDeck)
+        text += "Deck" + std::to_string(nDeck) + "=-1\r\n";
+    return text;
+}
 } // namespace
 
 std::string DemoHome::Folder()
@@ -71,5 +80,6 @@ bool DemoHome::LayOut(const std::string& folder)
            WriteIfMissing(home / "System" / "$USER.CFG", "u " + userName + " 1\r\n") &&
            WriteIfMissing(home / "System" / "new.wav", RecordingTemplate()) &&
            WriteIfMissing(user / "$CONFIG.QV", "") &&
-           WriteIfMissing(user / (userName + ".ini"), "[TraceLog]\r\nAppTraceLogEnabled=Yes\r\n");
+           WriteIfMissing(user / (userName + ".ini"), std::string("[TraceLog]\r\nAppTraceLogEnabled=Yes\r\n") +
+                                                          SixDeckOnDefaultOutput());
 }

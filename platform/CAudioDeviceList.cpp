@@ -56,6 +56,8 @@ std::vector<std::string> CAudioDeviceList::GetOutputDeviceNames()
 
 IAudioDevices* CAudioDeviceList::FindOutput(int nDevice, int& nWithin)
 {
+    if (nDevice == kDefaultOutput)
+        nDevice = 0;
     int nFirst = 0;
     for (const auto& pBackend : m_backends)
     {

@@ -11,6 +11,10 @@
 class CAudioDeviceList : public IAudioDevices
 {
 public:
+    // The platform's default output: the first device of the list, which is the first sound card,
+    // or the null device where there is none.
+    static constexpr int kDefaultOutput = -1;
+
     explicit CAudioDeviceList(std::vector<std::unique_ptr<IAudioDevices>> backends);
     // The sound cards (RtAudio) and the null device.
     static std::unique_ptr<CAudioDeviceList> CreateDefault();

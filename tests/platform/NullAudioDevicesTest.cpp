@@ -611,3 +611,25 @@ TEST(AudioDeviceListTest, OutputsEndWithTheNullDevice)
     EXPECT_FALSE(pList->OpenOutput(static_cast<int>(nCards) + 1, kMono8k, {}, &nResult));
     EXPECT_EQ(nResult, kAudioBadDeviceId);
 }
+
+TEST(AudioDeviceListTest, TheDefaultOutputIsTheFirstDeviceOfTheList)
+{
+    auto first = std::make_unique<CNullAudioDevices>();
+    auto second = std::make_unique<CNullAudioDevices>();
+    CNullAudioDevices* pFirst = first.get();
+    CNullAudioDevices* pSecond = second.get();
+    std::vector<std::unique_ptr<IAudioDevices>> backends;
+    backends.push_back(std::move(first));
+    backends.push_back(std::move(second));
+    CAudioDeviceList list(std::move(backends));
+
+    int nResult = kAudioBadDeviceId;
+    const auto pOutput = list.OpenOutput(CAudioDeviceList::kDefaultOutput, kMono8k, {}, &nResult);
+    ASSERT_TRUE(pOutput);
+    EXPECT_EQ(nResult, kAudioNoError);
+    EXPECT_EQ(pFirst->GetOpenOutputCount(), 1);
+    EXPECT_EQ(pSecond->GetOpenOutputCount(), 0);
+    // Other negative numbers name no device.
+    EXPECT_FALSE(list.OpenOutput(-2, kMono8k, {}, &nResult));
+    EXPECT_EQ(nResult, kAudioBadDeviceId);
+}

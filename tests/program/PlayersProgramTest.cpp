@@ -141,8 +141,9 @@ TEST_F(PlayersProgramTest, TheMainWindowKeepsTheNullDeviceInTimeWhileADeckPlays)
     // Only the program's own timers move the null device here: without its pacer nothing plays.
     bPaceNullAudio = false;
     const std::string cut = MakeCut("Audio/PACED.wav", 1000, 9000);
+    // The deck plays on the default output ("--"): without a sound card, the null device.
+    PutUserSetting(CLiveAssistDecks::kDeviceSection, "Deck1", "-1");
     ASSERT_TRUE(Start());
-    theApp.m_iniCache.PutInt(CLiveAssistDecks::kDeviceSection, "Deck1", NullOutputNumber());
     ASSERT_TRUE(RunMenuCommand(ID_SIX_DECK));
     auto* pFrame = OpenFrame<CLiveAssistFrame>(theApp.m_pSixDeckTemplate);
     ASSERT_NE(pFrame, nullptr);
