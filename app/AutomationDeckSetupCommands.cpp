@@ -5,8 +5,13 @@
 #include "app/AutomationHooks.h"
 #include "app/CQVApp.h"
 #include "app/CStradisVideoStandardDlg.h"
+#include "app/CSystemSettings.h"
+#include "app/CView.h"
 #include "video/StradisStandards.h"
 #include "app/VideoHooks.h"
+#include "audio/CAudioFileHeaderCache.h"
+#include "audio/CAudioObject.h"
+#include "audio/ui/CAudioBoardSelectionDlg.h"
 #include "audio/ui/CWavePropSheets.h"
 #include "automation/CMallowbyView.h"
 #include "automation/IVoiceTrackSession.h"
@@ -23,7 +28,10 @@
 #include <QFileDialog>
 #include <QFontDialog>
 
+#include <array>
 #include <cstring>
+
+#include <fmt/printf.h>
 
 namespace
 {
@@ -38,7 +46,13 @@ constexpr int ID_STRADIS_VIDEO_STANDARD = 4065;
 constexpr int ID_RTF_VIEWER_SETUP = 3929;
 constexpr int ID_COMMAND_COLORS = 4333;
 constexpr int ID_VIEW_DECK_USAGE_LOGS = 4314;
+constexpr int ID_SYSTEM_STATUS = 4337;
+constexpr int ID_PRESET_AUDIO_BOARDS = 3686;
+// The live-assist console's own "&Preset Audio Boards".
+constexpr int ID_CONSOLE_PRESET_AUDIO_BOARDS = 3595;
+constexpr int kPresetDevices = 3;
 constexpr const char* kLiveRead = "Live-Read-Announcements";
+constexpr const char* kConsoleSection = "Duro Vevoda2";
 
 void ForEachDeckView(CQVApp& app, const std::function<void(CMallowbyDeckView&)>& visit)
 {
@@ -156,6 +170,48 @@ void ViewDeckUsageLogs(CQVApp& app)
     if (!chosen.isEmpty() && app.m_shellHooks.ShellOpen)
         app.m_shellHooks.ShellOpen(chosen.toStdString());
 }
+
+void ShowSystemStatus(CQVApp& app)
+{
+    CAudioFileHeaderCache& cache = app.AudioFileHeaderCache();
+    const METADATA_CACHE_FIGURES figures{app.m_nInfoCacheDisplayAgeMs, app.m_nInfoCachePlayAgeMs,
+                                         static_cast<int32_t>(cache.GetEntryCount())};
+    CSystemSettings dialog(app, figures, QApplication::activeWindow());
+    dialog.exec();
+}
+
+// The preset channels are the live-assist console's, which works on the decks' playlists. An
+// open console takes the choice through its own command, so that its channels change at once;
+// otherwise the choice is written where the console reads it when it opens.
+void ChoosePresetAudioBoards(CQVApp& app)
+{
+    if (app.m_pLiveAssistFrame && SendCommandToFrame(app.m_pLiveAssistFrame, ID_CONSOLE_PRESET_AUDIO_BOARDS))
+        return;
+    CAudioObject& lister = app.DeviceLister();
+    CIniCache& store = app.m_iniCache;
+    std::array<int, kPresetDevices> chosen{};
+    for (int k = 0; k < kPresetDevices; ++k)
+        chosen[static_cast<size_t>(k)] = lister.FindOutputDevice(
+            store.GetString(kConsoleSection, fmt::sprintf("Presets Audio Device Name %d", k + 1), "", false));
+    std::vector<std::string> devices;
+    for (std::string name = lister.GetOutputDeviceName(0); name != "None";
+         name = lister.GetOutputDeviceName(static_cast<int>(devices.size())))
+        devices.push_back(name);
+    CAudioBoardSelectionDlg dialog(devices, QApplication::activeWindow());
+    dialog.m_strLabels = {"Audio Device 1:", "Audio Device 2:", "Audio Device 3:"};
+    // A device the list no longer has is shown as the first.
+    for (size_t k = 0; k < chosen.size(); ++k)
+        dialog.m_nDevices[k] = chosen[k] >= 0 && chosen[k] < static_cast<int>(devices.size()) ? chosen[k] : 0;
+    if (dialog.DoModal() != IDOK)
+        return;
+    for (int k = 0; k < kPresetDevices; ++k)
+    {
+        const int nDevice = dialog.m_nDevices[static_cast<size_t>(k)];
+        store.PutString(kConsoleSection, fmt::sprintf("Presets Audio Device Name %d", k + 1),
+                        lister.GetOutputDeviceName(nDevice));
+        store.PutInt(kConsoleSection, fmt::sprintf("PresetsAudioCard%d", k), nDevice + 1);
+    }
+}
 } // namespace
 
 bool OnDeckSetupCommand(CQVApp& app, CMallowbyDeckView& view, int nId, bool bRun)
@@ -169,6 +225,8 @@ bool OnDeckSetupCommand(CQVApp& app, CMallowbyDeckView& view, int nId, bool bRun
     case ID_MOVE_TEXT_DISPLAY:
     case ID_RTF_VIEWER_SETUP:
     case ID_VIEW_DECK_USAGE_LOGS:
+    case ID_SYSTEM_STATUS:
+    case ID_PRESET_AUDIO_BOARDS:
     case ID_STRADIS_VIDEO_STANDARD: break;
     // Voice tracking comes with the recording tools.
     case ID_VOICE_TRACK_SETUP:
@@ -196,6 +254,8 @@ bool OnDeckSetupCommand(CQVApp& app, CMallowbyDeckView& view, int nId, bool bRun
     case ID_MOVE_TEXT_DISPLAY: MoveTextDisplay(app); break;
     case ID_RTF_VIEWER_SETUP: SetupRtfViewer(app, view.Deck()); break;
     case ID_VIEW_DECK_USAGE_LOGS: ViewDeckUsageLogs(app); break;
+    case ID_SYSTEM_STATUS: ShowSystemStatus(app); break;
+    case ID_PRESET_AUDIO_BOARDS: ChoosePresetAudioBoards(app); break;
     case ID_VOICE_TRACK_SETUP: app.m_programHooks.SetupVoiceTracking(); break;
     case ID_TEXT_TO_DISPLAY: ChooseTextToDisplay(app); break;
     case ID_STRADIS_VIDEO_STANDARD: ChooseVideoStandard(app); break;

@@ -104,7 +104,8 @@ bool CStartupSequence::Fail(int status)
 
 bool CStartupSequence::Run(int argc, char** argv)
 {
-    m_startTime = CTime::GetCurrentTime();
+    // The running time is counted on the program's own clock.
+    m_startTime = m_app.m_clock.Now();
     m_pMissingDevices = std::make_unique<CMissingAudioDevicesSplashDlg>();
     // The sockets library, OLE, COM and the common controls need no start here: Qt and the
     // socket layer start themselves.

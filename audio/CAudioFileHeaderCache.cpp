@@ -168,6 +168,14 @@ void CAudioFileHeaderCache::ExpireOlderThan(int64_t ms)
         });
 }
 
+size_t CAudioFileHeaderCache::GetEntryCount() const
+{
+    size_t nEntries = 0;
+    for (const auto& [name, folder] : m_folders)
+        nEntries += folder->entries.size();
+    return nEntries;
+}
+
 void CAudioFileHeaderCache::SaveIfDue(uint64_t now)
 {
     if (m_nBusyCount != 0)

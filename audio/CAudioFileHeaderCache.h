@@ -67,6 +67,8 @@ public:
     void SetMetadataSettings(const AUDIO_METADATA_SETTINGS& settings);
     const AUDIO_METADATA_SETTINGS& GetMetadataSettings() const { return m_settings; }
     const AUDIO_CACHE_STATISTICS& GetStatistics() const { return m_statistics; }
+    // The headers held now, in every folder.
+    size_t GetEntryCount() const;
 
     // The folder a path is kept under: the text before its last separator.
     static std::string FolderOf(const std::string& path);

@@ -56,9 +56,11 @@ bool RunPlayWaveChooser(PLAY_FILE_CHOICE& choice, const PLAY_WAVE_CHOOSER_HOOKS&
     VIEW_ROTATION_CONTEXT viewContext{&choice};
     if (choice.bSecondField)
     {
-        // The label stands on the line under the prompt, the field's text right under it.
+        // The label stands on the line under the prompt, the field right under it; a cut of the
+        // rotation may be typed there as well as picked.
         chooser.m_strPrompt += "\n" + choice.strSecondLabel;
         chooser.m_strVar1 = choice.strSecondField;
+        chooser.SetVar1Editable();
         chooser.SetItemClickText(choice.strItemClickText);
         chooser.SetButton(kViewRotationButton, CFileSelectDlg::kCmdCallback1 + 1, "&View Rotation");
         chooser.SetCallback(2, ViewRotation, &viewContext);

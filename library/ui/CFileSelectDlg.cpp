@@ -240,6 +240,13 @@ void CFileSelectDlg::BuildControls()
         // A click is stored at once, so the timer's next showing of the members keeps it.
         connect(m_pChecks[k], &QCheckBox::toggled, this, [this, k](bool bChecked) { CheckMember(k) = bChecked; });
         pLines->addWidget(m_pVars[k]);
+        if (k == 0)
+        {
+            m_pVar1Edit = new QLineEdit(this);
+            connect(m_pVar1Edit, &QLineEdit::textEdited, this,
+                    [this](const QString& text) { m_strVar1 = text.toStdString(); });
+            pLines->addWidget(m_pVar1Edit);
+        }
         pLines->addWidget(m_pChecks[k]);
     }
     auto* pName = new QHBoxLayout;
@@ -335,8 +342,9 @@ void CFileSelectDlg::InitDialog()
         m_pChecks[k]->setVisible(checks[k].first);
         m_pChecks[k]->setEnabled(checks[k].first);
         m_pChecks[k]->setText(ToQ(checks[k].second));
-        m_pVars[k]->setVisible(!checks[k].first);
+        m_pVars[k]->setVisible(!checks[k].first && !(k == 0 && m_bVar1Editable));
     }
+    m_pVar1Edit->setVisible(m_bVar1Editable && !checks[0].first);
     // The accelerators of the commands a button carries.
     for (const auto& [key, nCode] : std::initializer_list<std::pair<QKeySequence, int>>{
              {QKeySequence(Qt::Key_F2), kCmdFilter},
@@ -377,6 +385,8 @@ void CFileSelectDlg::ShowMembers()
     setText(m_pStatus, m_strStatus);
     setText(m_pStatus2, m_strStatus2);
     setText(m_pVars[0], m_strVar1);
+    if (m_pVar1Edit->text() != ToQ(m_strVar1))
+        m_pVar1Edit->setText(ToQ(m_strVar1));
     setText(m_pVars[1], m_strVar2);
     setText(m_pVars[2], m_strVar3);
     // Setting the same text again would move the cursor of someone typing.

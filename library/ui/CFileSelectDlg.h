@@ -147,6 +147,9 @@ public:
     const std::string& GetSettingsName() const { return m_strSection; }
     void SetCallback(int n, Callback function, void* pContext);
     void SetItemClickText(const std::string& text);
+    // The first information line becomes a field the person can type into; m_strVar1 holds
+    // what it shows.
+    void SetVar1Editable() { m_bVar1Editable = true; }
     void SetFolder(const std::string& folder);
 
     // One command of the button table, double-click, Enter or an accelerator.
@@ -166,6 +169,7 @@ public:
     QPushButton* ButtonOfEntry(int nEntry) const { return m_Buttons[static_cast<size_t>(nEntry)].pButton; }
     QCheckBox* CheckBox(int k) const { return m_pChecks[static_cast<size_t>(k - 1)]; }
     QLabel* VarLabel(int k) const { return m_pVars[static_cast<size_t>(k - 1)]; }
+    QLineEdit* Var1Edit() const { return m_pVar1Edit; }
     QTimer* Timer() const { return m_pTimer; }
     CFileSelectWorker& Worker() { return *m_pWorker; }
     bool IsRefreshRequested() const { return m_bRefreshRequest; }
@@ -238,6 +242,7 @@ private:
     std::array<void*, 4> m_contexts{};
     bool m_bItemClickText = false;
     std::string m_strItemClickText;
+    bool m_bVar1Editable = false;
 
     bool m_bRefreshRequest = false;
     bool m_bDisplayRequest = false;
@@ -255,6 +260,7 @@ private:
     QLineEdit* m_pFileName = nullptr;
     QLineEdit* m_pFolder = nullptr;
     std::array<QLabel*, 3> m_pVars{};
+    QLineEdit* m_pVar1Edit = nullptr;
     std::array<QCheckBox*, 3> m_pChecks{};
     CFileSelectList* m_pList = nullptr;
     QTimer* m_pTimer = nullptr;
