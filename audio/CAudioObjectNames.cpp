@@ -18,10 +18,14 @@ namespace
 constexpr int kInput16BitFormats = 0x0004 | 0x0008 | 0x0040 | 0x0080 | 0x0400 | 0x0800;
 } // namespace
 
+// The devices keep what they found until told to look again: a forced refresh has them probed
+// anew, so that a card plugged in since is seen.
 void CAudioObject::RefreshOutputDevices(bool bForce)
 {
     if (!bForce && !m_arrOutputDevices.empty())
         return;
+    if (bForce && m_services.pDevices)
+        m_services.pDevices->RefreshDevices();
     m_arrOutputDevices = m_services.pDevices ? m_services.pDevices->GetOutputDeviceNames() : std::vector<std::string>{};
 }
 
@@ -29,6 +33,8 @@ void CAudioObject::RefreshInputDevices(bool bForce)
 {
     if (!bForce && !m_arrInputDevices.empty())
         return;
+    if (bForce && m_services.pDevices)
+        m_services.pDevices->RefreshDevices();
     m_arrInputDevices = m_services.pDevices ? m_services.pDevices->GetInputDeviceNames() : std::vector<std::string>{};
 }
 

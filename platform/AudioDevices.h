@@ -91,6 +91,10 @@ class IAudioDevices
 public:
     virtual ~IAudioDevices() = default;
 
+    // The device lists are taken again at their next use: a device plugged in or removed since
+    // they were taken is seen then. A backend whose list cannot change does nothing.
+    virtual void RefreshDevices() {}
+
     virtual std::vector<std::string> GetInputDeviceNames() = 0;
     // Opens input device nDevice; on failure null, with the reason in *pResult.
     virtual std::unique_ptr<IAudioStream> OpenInput(int nDevice, const AUDIO_FORMAT& format,

@@ -16,6 +16,12 @@ std::unique_ptr<CAudioDeviceList> CAudioDeviceList::CreateDefault()
     return std::make_unique<CAudioDeviceList>(std::move(backends));
 }
 
+void CAudioDeviceList::RefreshDevices()
+{
+    for (const auto& pBackend : m_backends)
+        pBackend->RefreshDevices();
+}
+
 std::vector<std::string> CAudioDeviceList::GetInputDeviceNames()
 {
     std::vector<std::string> names;

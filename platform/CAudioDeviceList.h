@@ -19,6 +19,8 @@ public:
     // The sound cards (RtAudio) and the null device.
     static std::unique_ptr<CAudioDeviceList> CreateDefault();
 
+    // Every backend takes its devices again at their next use.
+    void RefreshDevices() override;
     std::vector<std::string> GetInputDeviceNames() override;
     std::unique_ptr<IAudioStream> OpenInput(int nDevice, const AUDIO_FORMAT& format, AudioBufferDone onDone,
                                             int* pResult) override;

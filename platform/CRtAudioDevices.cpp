@@ -135,7 +135,11 @@ private:
 };
 } // namespace
 
-CRtAudioDevices::CRtAudioDevices()
+CRtAudioDevices::CRtAudioDevices() : CRtAudioDevices(ProbeRtAudioDevices)
+{
+}
+
+CRtAudioDevices::CRtAudioDevices(Probe probe) : m_probe(std::move(probe))
 {
     // ALSA's complaints while probing a machine without a sound card belong in the audio trace,
     // not on the terminal.
@@ -144,28 +148,20 @@ CRtAudioDevices::CRtAudioDevices()
 
 CRtAudioDevices::~CRtAudioDevices() = default;
 
+void CRtAudioDevices::RefreshDevices()
+{
+    std::lock_guard guard(m_lock);
+    m_probed.reset();
+}
+
 std::vector<CRtAudioDevices::DEVICE> CRtAudioDevices::ListDevices(bool bOutputs)
 {
+    if (!m_probed)
+        m_probed = m_probe ? m_probe() : std::vector<DEVICE>{};
     std::vector<DEVICE> devices;
-    const std::optional<RtAudio::Api> api = ChooseRtAudioApi();
-    if (!api)
-        return devices;
-    try
-    {
-        RtAudio audio(*api);
-        audio.showWarnings(false);
-        const unsigned nCount = audio.getDeviceCount();
-        for (unsigned id = 0; id < nCount; ++id)
-        {
-            const RtAudio::DeviceInfo info = audio.getDeviceInfo(id);
-            if (info.probed && (bOutputs ? info.outputChannels : info.inputChannels) > 0)
-                devices.push_back({static_cast<int>(*api), id, info.name});
-        }
-    }
-    catch (const RtAudioError&)
-    {
-        // A system without a working sound system simply has no devices.
-    }
+    for (const DEVICE& device : *m_probed)
+        if ((bOutputs ? device.nOutputChannels : device.nInputChannels) > 0)
+            devices.push_back(device);
     return devices;
 }
 

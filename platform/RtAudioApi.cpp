@@ -1,23 +1,25 @@
 #include "platform/RtAudioApi.h"
 
-#include <vector>
+#include <RtAudio.h>
 
 namespace
 {
-bool HasUsableDevice(RtAudio& audio)
+// The devices RtAudio probed on that sound system, those with channels.
+std::vector<CRtAudioDevices::DEVICE> UsableDevices(RtAudio& audio, RtAudio::Api api)
 {
+    std::vector<CRtAudioDevices::DEVICE> devices;
     const unsigned nCount = audio.getDeviceCount();
     for (unsigned id = 0; id < nCount; ++id)
     {
         const RtAudio::DeviceInfo info = audio.getDeviceInfo(id);
         if (info.probed && (info.outputChannels > 0 || info.inputChannels > 0))
-            return true;
+            devices.push_back({static_cast<int>(api), id, info.name, info.inputChannels, info.outputChannels});
     }
-    return false;
+    return devices;
 }
 } // namespace
 
-std::optional<RtAudio::Api> ChooseRtAudioApi()
+std::vector<CRtAudioDevices::DEVICE> ProbeRtAudioDevices()
 {
     std::vector<RtAudio::Api> apis;
     RtAudio::getCompiledApi(apis);
@@ -29,13 +31,14 @@ std::optional<RtAudio::Api> ChooseRtAudioApi()
         {
             RtAudio audio(api);
             audio.showWarnings(false);
-            if (HasUsableDevice(audio))
-                return api;
+            std::vector<CRtAudioDevices::DEVICE> devices = UsableDevices(audio, api);
+            if (!devices.empty())
+                return devices;
         }
         catch (const RtAudioError&)
         {
             // A sound system that cannot start has no devices to offer.
         }
     }
-    return std::nullopt;
+    return {};
 }
