@@ -292,8 +292,13 @@ bool CVideoIngest::IngestVideoFile(bool bDeleteSourceWhenDone)
     if (pPlaceHolder)
     {
         object.strObjectId = pPlaceHolder->ObjectId;
-        object.strAbstract = pPlaceHolder->Abstract;
-        object.bObjectIdFromNewsroom = object.bAbstractFromNewsroom = bNewsroomXml;
+        object.bObjectIdFromNewsroom = bNewsroomXml;
+        // The newsroom's own abstract of the object (MOS), else the placeholder's abstract (the
+        // other newsroom systems have no object abstract), else the slug.
+        const std::string& abstract =
+            !pPlaceHolder->MosAbstract.empty() ? pPlaceHolder->MosAbstract : pPlaceHolder->Abstract;
+        object.strAbstract = abstract.empty() ? object.strSlug : abstract;
+        object.bAbstractFromNewsroom = bNewsroomXml && !abstract.empty();
     }
     else
     {

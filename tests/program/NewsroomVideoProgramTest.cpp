@@ -147,7 +147,7 @@ TEST_F(NewsroomVideoProgramTest, TheIngestsPlaceHolderChoiceListsTheRundownsUnas
     EXPECT_THAT(job, HasSubstr("\r\nIngestToPlaceHolder\r\n"));
     EXPECT_THAT(job, HasSubstr("\r\nNewsMakerID=ZZ_fire7\r\n"));
     // The file is named after the source and the item, as the editor proposed it.
-    EXPECT_THAT(job, HasSubstr("DestFilename=clip_fire7"));
+    EXPECT_THAT(job, HasSubstr("\r\nDestFilename=clip_fire7.mpg\r\n"));
 }
 
 // "&Get Rundown" of the three-deck player lists the files that the rundown's media items name.

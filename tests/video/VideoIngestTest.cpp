@@ -264,12 +264,12 @@ TEST(VideoIngestNames, NamesFollowTheIngestRules)
 }
 
 // A running order as the newsroom computer sends it: one placeholder item of this device whose
-// slug and abstract are the text given, escaped as XML.
+// abstract is the text given, escaped as XML, and whose slug is its own.
 std::string RunningOrder(const std::string& text)
 {
     return "<mos><mosID>quill.mos</mosID><ncsID>ncs.station</ncsID><messageID>9</messageID><roList><roID>RO1</roID>"
            "<roSlug>Noon</roSlug><story><storyID>ST1</storyID><item><itemID>ZZ_story7</itemID>"
-           "<itemSlug>" + text + "</itemSlug><objID>OBJ&amp;1</objID><mosID>quill.mos</mosID>"
+           "<itemSlug>Item slug</itemSlug><objID>OBJ&amp;1</objID><mosID>quill.mos</mosID>"
            "<mosAbstract>" + text + "</mosAbstract><itemEdDur>0</itemEdDur>"
            "<objPaths><objPath techDescription=\"MPEG2 VIDEO\">/m/fire.mpg</objPath></objPaths>"
            "<placeholder>true</placeholder></item></story></roList></mos>";
