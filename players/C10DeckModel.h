@@ -338,7 +338,7 @@ private:
     ROTATION_ANSWER AskRotationEngine(const std::string& name, bool bAllowRotations, bool bAdvance);
     void RestoreDeck(int nDeck);
     void ReadDevices();
-    int ResolveDevice(const char* nameKey, std::initializer_list<const char*> fallbacks, const char* what);
+    int ResolveDevice(const char* nameKey, std::initializer_list<const char*> fallbacks);
     void ReadChannels();
     void FillHeaderFields(tagDECK& deck, const HeaderPtr& header);
     void DropOnDeck(int nTarget);

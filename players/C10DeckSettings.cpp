@@ -18,6 +18,8 @@ constexpr const char* kPresets = "10Deck Presets";
 constexpr const char* kPresetDisplay = "10Deck Preset Display";
 constexpr const char* kChannels = "10Deck Channels";
 constexpr int kMissing = 9999;
+// The device number of no device ("None").
+constexpr int kNoOutputDevice = 99;
 constexpr int kNoChannel = 255;
 
 std::string DeckSection(int nDeck)
@@ -231,18 +233,15 @@ void C10DeckModel::RestoreDeck(int nDeck)
 
 void C10DeckModel::ReadDevices()
 {
-    m_nDeckDevice = ResolveDevice("10Deck Audio Device Name", {"10DeckAudioDevice", "10DeckAudioCard0", "AudioCard0"},
-                                  "deck");
-    ResolveDevice("10Deck Audio Overlap Device Name", {"10DeckAudioOverlapDevice", "10DeckAudioCard1", "AudioCard1"},
-                  "overlap");
+    m_nDeckDevice = ResolveDevice("10Deck Audio Device Name", {"10DeckAudioDevice", "10DeckAudioCard0", "AudioCard0"});
+    ResolveDevice("10Deck Audio Overlap Device Name", {"10DeckAudioOverlapDevice", "10DeckAudioCard1", "AudioCard1"});
     // The decks play through one device; the overlap setting is kept for the file's sake.
     m_nOverlapDevice = m_nDeckDevice;
-    m_nPresetDevice = ResolveDevice("10Deck Audio Presets Device Name", {"PresetsAudioCard0", "PresetAudioCard0"},
-                                    "preset");
+    m_nPresetDevice = ResolveDevice("10Deck Audio Presets Device Name", {"PresetsAudioCard0", "PresetAudioCard0"});
     m_bPresetsShareDeckDevice = m_nPresetDevice == m_nDeckDevice || m_nPresetDevice == m_nOverlapDevice;
 }
 
-int C10DeckModel::ResolveDevice(const char* nameKey, std::initializer_list<const char*> fallbacks, const char* what)
+int C10DeckModel::ResolveDevice(const char* nameKey, std::initializer_list<const char*> fallbacks)
 {
     CIniCache& store = *m_services.pStore;
     std::string name = store.GetString(kAllDecks, nameKey, "", true);
@@ -261,14 +260,9 @@ int C10DeckModel::ResolveDevice(const char* nameKey, std::initializer_list<const
         name = m_services.OutputDeviceName ? m_services.OutputDeviceName(nNumber - 1) : std::string();
         store.PutString(kAllDecks, nameKey, name);
     }
-    const int nDevice = m_services.FindOutputDevice ? m_services.FindOutputDevice(name) : -1;
-    if (nDevice < 0)
-    {
-        // An unplugged card must not keep the screen silent; the stored name stays for when it is back.
-        Log(fmt::format("10Deck: the {} device \"{}\" is not there; output device 0 is used.", what, name));
-        return 0;
-    }
-    return nDevice;
+    // A card that is not there gives 99, no device: the screen opens silent on it, and the stored
+    // name stays for when the card is back.
+    return m_services.FindOutputDevice ? m_services.FindOutputDevice(name) : kNoOutputDevice;
 }
 
 void C10DeckModel::ReadChannels()

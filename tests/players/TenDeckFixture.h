@@ -50,11 +50,12 @@ protected:
         services.OutputDeviceName = [this](int n) {
             return n >= 0 && n < static_cast<int>(devices.size()) ? devices[static_cast<size_t>(n)] : "None";
         };
+        // As the program's look-up: 99 (no device) for a name no card has.
         services.FindOutputDevice = [this](const std::string& name) {
             for (size_t i = 0; i < devices.size(); ++i)
                 if (devices[i] == name)
                     return static_cast<int>(i);
-            return -1;
+            return 99;
         };
         services.RunChooser = [this](CUT_CHOICE_REQUEST& request) {
             chooserRequests.push_back(request);

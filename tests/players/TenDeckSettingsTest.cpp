@@ -110,15 +110,20 @@ TEST_F(TenDeckSettingsTest, AnOldDeviceNumberBecomesTheDeviceName)
     }
 }
 
-TEST_F(TenDeckSettingsTest, AnUnknownDeviceNamePlaysOnDeviceZeroAndKeepsTheName)
+// A card missing at start leaves the screen on no device (99), not on another card, and its name
+// stays in the settings for when it is back.
+TEST_F(TenDeckSettingsTest, AnUnknownDeviceNameLeavesTheScreenOnNoDeviceAndKeepsTheName)
 {
     Put("10Deck AllDecks", "10Deck Audio Device Name", "Unplugged USB Card");
+    Put("10Deck AllDecks", "10Deck Audio Presets Device Name", "Card 4");
     auto model = Open();
     Flush();
-    EXPECT_EQ(model->m_nDeckDevice, 0);
+    EXPECT_EQ(model->m_nDeckDevice, 99);
+    EXPECT_EQ(model->m_nOverlapDevice, 99);
+    EXPECT_EQ(model->m_nPresetDevice, 4);
+    EXPECT_FALSE(model->m_bPresetsShareDeckDevice);
     EXPECT_EQ(Get("10Deck AllDecks", "10Deck Audio Device Name"), "Unplugged USB Card");
-    ASSERT_FALSE(logLines.empty());
-    EXPECT_NE(logLines.front().find("Unplugged USB Card"), std::string::npos);
+    EXPECT_TRUE(logLines.empty()) << logLines.front();
 }
 
 TEST_F(TenDeckSettingsTest, OpeningDeletesTheTimerLog)
