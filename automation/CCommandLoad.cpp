@@ -70,6 +70,21 @@ bool CCommandLoad::StaysInFolder(const std::string& name)
     return true;
 }
 
+std::string CCommandLoad::PathNow(std::string* pName) const
+{
+    const AUTOMATION_SERVICES& services = m_pPlaylist->Services();
+    const std::string name = ExpandDateMacros(m_strName, services.GetNow());
+    if (pName)
+        *pName = name;
+    return services.SharedFilesFolder() + name;
+}
+
+void CCommandLoad::ReadAhead()
+{
+    if (m_pPlaylist)
+        m_loader.Continue(PathNow(), *m_pPlaylist);
+}
+
 int CCommandLoad::Process(int nLine)
 {
     if (m_bDone)
@@ -79,16 +94,24 @@ int CCommandLoad::Process(int nLine)
     }
     if (!m_pPlaylist)
         return 1;
+    std::string name;
+    const std::string path = PathNow(&name);
+    // While the deck's channels play, its tick (which refills them) must not wait for a long
+    // playlist: the deck stays on this line while the lines are made, a slice a tick. With
+    // nothing playing the load is done at once.
+    const bool bAtOnce = !m_pPlaylist->m_PlayEngine.IsPlaying();
+    while (!m_loader.Continue(path, *m_pPlaylist))
+        if (!bAtOnce)
+            return 0;
     // Loading replaces every line, this one included: what is needed afterwards is copied first.
     CPlaylist* const pPlaylist = m_pPlaylist;
-    const AUTOMATION_SERVICES& services = pPlaylist->Services();
+    const bool bLoaded = m_loader.Succeeded();
+    LOADED_PLAYLIST loaded = m_loader.Take();
     pPlaylist->Stop();
-    const std::string name = ExpandDateMacros(m_strName, services.GetNow());
-    const std::string path = services.SharedFilesFolder() + name;
     if (!StaysInFolder(name))
         LogEvent(nLine, fmt::sprintf("Load and Start: %s lies outside the shared files folder.", path), 1);
     m_bDone = 1;
-    if (!pPlaylist->Load(path, false, nullptr))
+    if (!bLoaded)
     {
         LogEvent(nLine, fmt::sprintf("Error trying to Load playlist %s.", path), 1);
         pPlaylist->Clear();
@@ -97,6 +120,7 @@ int CCommandLoad::Process(int nLine)
     }
     else
     {
+        pPlaylist->PutLoaded(path, loaded);
         pPlaylist->m_nCurrentCommand = 0;
         pPlaylist->SaveToDefault();
         pPlaylist->Start();

@@ -1,9 +1,13 @@
 #pragma once
 
 #include "automation/CPlaylistCommand.h"
+#include "automation/CPlaylistLoader.h"
 
 // Load and Start: stops the deck, replaces its playlist with a file of the shared files folder
-// whose name may carry date macros, and runs the new playlist from its first line.
+// whose name may carry date macros, and runs the new playlist from its first line. While the
+// deck plays, the file is read and its lines made a slice a tick, from the time the line above
+// this one is at work, so that the deck's tick (which refills its channels) never waits for a
+// long playlist; the deck waits on this line until the lines are all made.
 class CCommandLoad : public CPlaylistCommand
 {
 public:
@@ -12,6 +16,8 @@ public:
     CCommandLoad();
 
     int Process(int nLine) override;
+    // One slice of the playlist's load while the line above this one is at work.
+    void ReadAhead();
     int Edit(int* pLine) override;
     int GetType() const override;
     void GetName(std::string& text) const override;
@@ -32,4 +38,10 @@ public:
 
     // The name last confirmed in a Load and Start editor during this run.
     static std::string s_strDefaultName;
+
+private:
+    // The file the line loads now: the shared files folder and the name with its date macros.
+    std::string PathNow(std::string* pName = nullptr) const;
+
+    CPlaylistLoader m_loader;
 };

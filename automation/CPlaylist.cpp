@@ -2,6 +2,7 @@
 // the step that runs the current line.
 #include "automation/CPlaylist.h"
 
+#include "automation/CCommandLoad.h"
 #include "automation/CreatePlaylistCommand.h"
 #include "automation/CommandTypes.h"
 #include "automation/IPlaylistView.h"
@@ -188,6 +189,19 @@ void CPlaylist::FadeToStop(int ms)
 void CPlaylist::OnTimer(int nTimerId)
 {
     m_PlayEngine.OnTimer(nTimerId);
+    ReadNextPlaylistAhead();
+}
+
+void CPlaylist::ReadNextPlaylistAhead()
+{
+    // A Load and Start below the line at work (a cut that plays) reads its playlist meanwhile, a
+    // slice a tick, so that it hands over at once when the deck comes to it.
+    const CPlaylistCommand* pCurrent = GetLine(m_nCurrentCommand);
+    if (!m_bRunning || m_bStopPending || m_bInsideStep || !pCurrent || pCurrent->m_bDone != 0)
+        return;
+    const int nNext = m_bJump ? m_nNextCommand : m_nCurrentCommand + 1;
+    if (auto* pLoad = dynamic_cast<CCommandLoad*>(GetLine(nNext)))
+        pLoad->ReadAhead();
 }
 
 void CPlaylist::EndStoppedRun()

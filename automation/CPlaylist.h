@@ -12,6 +12,7 @@
 #include <vector>
 
 class IPlaylistView;
+struct LOADED_PLAYLIST;
 
 // Confirmation-log formats of a deck.
 enum
@@ -89,6 +90,9 @@ public:
     int Save(const std::string& path);
     int SaveToDefault();
     int Load(const std::string& path, bool bAppend, int* pInsertAt);
+    // Puts the lines of a whole file read beforehand (a Load and Start that read it while the
+    // deck played) in place of all lines, as Load does.
+    int PutLoaded(const std::string& path, LOADED_PLAYLIST& loaded);
     void FirstLoad();
     int SavePlayState();
     int RestorePlayState();
@@ -175,11 +179,13 @@ private:
     // Deletes a line taken out of the playlist, or keeps it until the running step ends.
     void Retire(std::unique_ptr<CPlaylistCommand> pLine);
     void EndStoppedRun();
+    void ReadNextPlaylistAhead();
     // Runs the current line: its state is on disk before a line that acts outside the deck runs,
     // and again, with its trace, once such a line has started or ended.
     int ProcessCurrentLine(CPlaylistCommand& line);
     void RedrawRows(int nFirst, int nLast);
     void TraceLine(const std::string& text);
+    void TraceDropped(const std::string& path, int nDropped);
     // Puts the loaded lines in place of all lines, or inserts them at *pInsertAt.
     void CommitLoaded(std::vector<std::unique_ptr<CPlaylistCommand>>& lines, bool bAppend, int* pInsertAt);
     int FirstLineUnfitForOldRecord() const;

@@ -2,6 +2,7 @@
 // files read at start-up, and the one-line play-state file from which a restarted deck resumes.
 #include "automation/CPlaylist.h"
 
+#include "automation/CPlaylistLoader.h"
 #include "automation/CreatePlaylistCommand.h"
 #include "automation/CommandTypes.h"
 #include "automation/IPlaylistView.h"
@@ -23,15 +24,6 @@ namespace
 constexpr size_t kMaxPlayStateLine = 299;
 constexpr char kEncodedComma[] = "%2C";
 constexpr char kEncodedPercent[] = "%25";
-
-// What a whole playlist file held: its layout, its lines (at most 2400) and how many more were
-// dropped.
-struct LOADED_PLAYLIST
-{
-    bool bTagged = false;
-    std::vector<std::unique_ptr<CPlaylistCommand>> lines;
-    int nDropped = 0;
-};
 
 // Reads every record of the file into new lines; false for a file that is empty, counts no
 // line, or whose records run past its end. An append stops at the first Skip record.
@@ -193,18 +185,27 @@ int CPlaylist::Load(const std::string& path, bool bAppend, int* pInsertAt)
     LOADED_PLAYLIST loaded;
     if (!ParsePlaylistFile(data, bAppend, this, loaded))
         return 0;
-    if (loaded.nDropped > 0)
-        TraceLine(fmt::sprintf("Playlist %s: %d lines past line %d were dropped.", path, loaded.nDropped,
-                               kPlaylistLines));
+    if (!bAppend)
+        return PutLoaded(path, loaded);
+    TraceDropped(path, loaded.nDropped);
     // An append keeps the playlist's layout, only widening it: a legacy part must not make a
     // tagged playlist save in the layout that cuts names and drops unknown items.
-    if (bAppend)
-        m_bTaggedFormat |= loaded.bTagged ? 1 : 0;
-    else
-        m_bTaggedFormat = loaded.bTagged ? 1 : 0;
-    CommitLoaded(loaded.lines, bAppend, pInsertAt);
-    if (bAppend)
-        return 1;
+    m_bTaggedFormat |= loaded.bTagged ? 1 : 0;
+    CommitLoaded(loaded.lines, true, pInsertAt);
+    return 1;
+}
+
+void CPlaylist::TraceDropped(const std::string& path, int nDropped)
+{
+    if (nDropped > 0)
+        TraceLine(fmt::sprintf("Playlist %s: %d lines past line %d were dropped.", path, nDropped, kPlaylistLines));
+}
+
+int CPlaylist::PutLoaded(const std::string& path, LOADED_PLAYLIST& loaded)
+{
+    TraceDropped(path, loaded.nDropped);
+    m_bTaggedFormat = loaded.bTagged ? 1 : 0;
+    CommitLoaded(loaded.lines, false, nullptr);
     m_strName = CFileName(path).GetFileName();
     m_bModified = 0;
     m_nCurrentCommand = 0;

@@ -12,21 +12,8 @@ namespace
 class PlayWaveReplacedCutTest : public PlayWaveFixture
 {
 protected:
-    static constexpr uint32_t kRate = 8000;
     static constexpr int kCutMs = 3000;
     static constexpr int kNextMs = 2000;
-
-    // A 16-bit mono cut whose frame n carries nMarker + n % 100, with an end-of-music outro
-    // when nOutroMs is not 0.
-    void WriteCut(const std::string& path, int nLengthMs, int16_t nMarker, int nOutroMs)
-    {
-        std::vector<int16_t> samples(static_cast<size_t>(nLengthMs) * kRate / 1000);
-        for (size_t n = 0; n < samples.size(); ++n)
-            samples[n] = static_cast<int16_t>(nMarker + n % 100);
-        const std::string outro =
-            nOutroMs == 0 ? std::string() : std::to_string(nOutroMs / 1000) + "." + std::to_string(nOutroMs % 1000 / 100);
-        WriteWave(path, 1, kRate, samples, CutMetadata("", "", outro, nOutroMs == 0 ? "" : "EOM"));
-    }
 
     // Runs the deck from line 1 until its Stop line; the outputs that played, in order.
     std::vector<NULL_OUTPUT_RECORD> PlayUntilStopped()
@@ -36,22 +23,7 @@ protected:
         Deck().OnStart();
         display.nSelected = -1;
         EXPECT_TRUE(StepUntil([&] { return !Deck().IsRunning(); }));
-        std::vector<NULL_OUTPUT_RECORD> played;
-        for (const NULL_OUTPUT_RECORD& output : rig.devices.GetOutputRecords())
-            if (!output.played.empty())
-                played.push_back(output);
-        return played;
-    }
-
-    static bool BeginsWith(const NULL_OUTPUT_RECORD& output, int16_t nMarker)
-    {
-        const std::vector<int16_t> samples = PlayedSamples(output);
-        if (samples.size() < kRate)
-            return false;
-        for (size_t n = 0; n < kRate; ++n)
-            if (samples[n] != static_cast<int16_t>(nMarker + n % 100))
-                return false;
-        return true;
+        return PlayedOutputs();
     }
 };
 
@@ -68,8 +40,8 @@ TEST_F(PlayWaveReplacedCutTest, TheSecondPlayOverlapsTheNextCutByTheOutroOfTheFi
         pDeck.reset();
         UseDevices();
         const std::string cut = audio + "CUT.wav";
-        WriteCut(cut, kCutMs, 1000, 0);
-        WriteCut(audio + "NEXT.wav", kNextMs, 9000, 0);
+        WriteMarkedCut(cut, kCutMs, 1000, 0);
+        WriteMarkedCut(audio + "NEXT.wav", kNextMs, 9000, 0);
         PutPlay(0, cut);
         PutPlay(1, audio + "NEXT.wav");
         Put(2, kTypeStop);
@@ -77,18 +49,18 @@ TEST_F(PlayWaveReplacedCutTest, TheSecondPlayOverlapsTheNextCutByTheOutroOfTheFi
         // Without an outro the next cut starts where this one ends.
         std::vector<NULL_OUTPUT_RECORD> played = PlayUntilStopped();
         ASSERT_EQ(played.size(), 2u);
-        EXPECT_TRUE(BeginsWith(played[0], 1000));
+        EXPECT_TRUE(BeginsWithMarkedCut(played[0], 1000));
         EXPECT_GE(played[1].dStartMs - played[0].dStartMs, kCutMs);
         EXPECT_LT(played[1].dStartMs - played[0].dStartMs, kCutMs + kStepMs);
 
         // New samples and an outro of 1.0 s, under the old name.
         const auto oldTime = std::filesystem::last_write_time(cut);
-        WriteCut(cut, kCutMs, 5000, 1000);
+        WriteMarkedCut(cut, kCutMs, 5000, 1000);
         std::filesystem::last_write_time(cut, oldTime + std::chrono::seconds(nShiftSeconds));
 
         played = PlayUntilStopped();
         ASSERT_EQ(played.size(), 2u);
-        EXPECT_TRUE(BeginsWith(played[0], 5000)) << "the new samples play";
+        EXPECT_TRUE(BeginsWithMarkedCut(played[0], 5000)) << "the new samples play";
         EXPECT_GE(played[1].dStartMs - played[0].dStartMs, kCutMs - 1000);
         EXPECT_LT(played[1].dStartMs - played[0].dStartMs, kCutMs - 1000 + kStepMs)
             << "the next cut starts " << played[1].dStartMs - played[0].dStartMs << " ms after this one";
@@ -102,7 +74,7 @@ TEST_F(PlayWaveReplacedCutTest, AReplacedCutIsHeldToABeHereAtByItsNewLength)
 {
     UseDevices();
     const std::string cut = audio + "CUT.wav";
-    WriteCut(cut, kCutMs, 1000, 0);
+    WriteMarkedCut(cut, kCutMs, 1000, 0);
     PutPlay(0, cut);
     Put(1, kTypeStop);
     const CTime deadline = Now() + 20;
@@ -114,7 +86,7 @@ TEST_F(PlayWaveReplacedCutTest, AReplacedCutIsHeldToABeHereAtByItsNewLength)
     ASSERT_EQ(PlayUntilStopped().size(), 1u) << "3 s end well before the deadline";
 
     const auto oldTime = std::filesystem::last_write_time(cut);
-    WriteCut(cut, 30000, 5000, 0);
+    WriteMarkedCut(cut, 30000, 5000, 0);
     std::filesystem::last_write_time(cut, oldTime + std::chrono::seconds(30));
     reports.clear();
     EXPECT_TRUE(PlayUntilStopped().empty()) << "30 s cannot end within the deadline's tolerance";

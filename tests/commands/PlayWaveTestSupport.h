@@ -94,6 +94,41 @@ protected:
         return Cut(name, cut);
     }
 
+    // A 16-bit cut (8 kHz mono unless said) whose frame n carries nMarker + n % 100 on every
+    // channel, with an end-of-music outro when nOutroMs is not 0: what the device plays of it
+    // shows which file played.
+    static void WriteMarkedCut(const std::string& path, int nLengthMs, int16_t nMarker, int nOutroMs,
+                               uint32_t nRate = 8000, unsigned nChannels = 1)
+    {
+        std::vector<int16_t> samples(static_cast<size_t>(nLengthMs) * nRate / 1000 * nChannels);
+        for (size_t n = 0; n < samples.size(); ++n)
+            samples[n] = static_cast<int16_t>(nMarker + n / nChannels % 100);
+        const std::string outro = nOutroMs == 0 ? std::string()
+                                                : std::to_string(nOutroMs / 1000) + "." +
+                                                      std::to_string(nOutroMs % 1000 / 100);
+        WriteWave(path, nChannels, nRate, samples, CutMetadata("", "", outro, nOutroMs == 0 ? "" : "EOM"));
+    }
+    // Whether the output began with the first second of the marked 8 kHz mono cut.
+    static bool BeginsWithMarkedCut(const NULL_OUTPUT_RECORD& output, int16_t nMarker)
+    {
+        const std::vector<int16_t> samples = PlayedSamples(output);
+        if (samples.size() < 8000)
+            return false;
+        for (size_t n = 0; n < 8000; ++n)
+            if (samples[n] != static_cast<int16_t>(nMarker + n % 100))
+                return false;
+        return true;
+    }
+    // The null device's outputs that played something, in the order they began.
+    std::vector<NULL_OUTPUT_RECORD> PlayedOutputs() const
+    {
+        std::vector<NULL_OUTPUT_RECORD> played;
+        for (const NULL_OUTPUT_RECORD& output : rig.devices.GetOutputRecords())
+            if (!output.played.empty())
+                played.push_back(output);
+        return played;
+    }
+
     // A Play Wave line of the file on the deck's line.
     RecordingPlayWave& PutPlay(int nLine, const std::string& file)
     {

@@ -1,0 +1,244 @@
+// A deck plays a cut; at the cut's outro its next line, a Load and Start, loads a playlist of 2400
+// Play Wave lines and runs its first line over the end of the cut. The figure is the longest
+// step of the deck's 50 ms loop (the loop that also refills the channels' buffers) in that run,
+// beside the longest step of the same deck running the same cuts without the load (the line is a
+// Comment and the first cut of the loaded playlist stands below it). The load should add no step
+// longer than one tick. The overlap into the first cut of the new playlist (the outro, 2 s, when
+// it starts in the tick the cut reaches its outro) is reported for both.
+#include "audio/CAudioFileHeaderCache.h"
+#include "audio/CPlayEngine.h"
+#include "automation/AutomationServices.h"
+#include "automation/CCommandLoad.h"
+#include "automation/CMallowbyView.h"
+#include "automation/CPlayRotationEngine.h"
+#include "automation/CPlaylist.h"
+#include "automation/CreatePlaylistCommand.h"
+#include "automation/CommandTypes.h"
+#include "bench/BenchCuts.h"
+#include "bench/BenchSeconds.h"
+#include "commands/CCommandPlayWave.h"
+#include "commands/PlayCommandServices.h"
+#include "platform/CNullAudioDevices.h"
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr int kStepMs = CMallowbyView::kTimerIntervalMs;
+constexpr uint32_t kRate = 44100;
+constexpr int kCuts = 24;        // the cuts the loaded playlist names in turn
+constexpr int kCutSeconds = 6;   // each cut's length
+constexpr int kOutroMs = 2000;   // the playing cut's end-of-music outro
+constexpr int kRunMs = 12000;    // the run: the cut, the load at its outro, the new first cut
+
+struct FOLDERS
+{
+    FOLDERS()
+    {
+        root = std::filesystem::temp_directory_path() / ("deck_load_bench_" + std::to_string(::getpid()));
+        home = (root / "home").string() + "/";
+        sysdat = (root / "sysdat").string() + "/";
+        audio = (root / "audio").string() + "/";
+        std::filesystem::create_directories(home + "USERS/PUBLIC/FILES");
+        std::filesystem::create_directories(sysdat);
+        std::filesystem::create_directories(audio);
+    }
+    ~FOLDERS() { std::filesystem::remove_all(root); }
+
+    std::filesystem::path root;
+    std::string home;
+    std::string sysdat;
+    std::string audio;
+};
+
+void WriteCut(const std::string& path, int nOutroMs)
+{
+    CAudioFileHeader header;
+    if (nOutroMs != 0)
+    {
+        header.OutroTime = std::to_string(nOutroMs / 1000) + "." + std::to_string(nOutroMs % 1000 / 100);
+        header.OutroFade = "EOM";
+    }
+    std::string data(static_cast<size_t>(kRate) * 4 * kCutSeconds, '\0');
+    for (size_t n = 0; n < data.size(); n += 2)
+        data[n] = static_cast<char>(n / 4 % 200);
+    std::ofstream(path, std::ios::binary) << BenchCutBytes(header, data, kRate);
+}
+
+// The program around one deck: its clocks, the null device, the metadata cache, the rotation
+// engine and the play lines' services.
+class DeckRun
+{
+public:
+    explicit DeckRun(const FOLDERS& folders) : m_rotation(m_cache, 0)
+    {
+        m_services.pCommandsToSkip = &m_skip;
+        m_services.Now = [this] { return m_start + static_cast<int64_t>((m_nTick - kFirstTick) / 1000); };
+        m_services.TickMs = [this] { return m_nTick; };
+        m_services.AppTickMs = [this] { return m_nTick; };
+        m_services.SysdatFolder = [&folders] { return folders.sysdat; };
+        m_services.HomeFolder = [&folders] { return folders.home; };
+        m_rotation.m_settings.strDefaultPlayPath = folders.audio;
+        m_rotation.Now = m_services.Now;
+        m_rotation.TickMs = m_services.TickMs;
+        m_services.pRotationEngine = &m_rotation;
+        m_services.playEngine.channel.pDevices = &m_devices;
+        m_services.playEngine.channel.pHeaderCache = &m_cache;
+        m_services.playEngine.channel.TickMs = m_services.TickMs;
+        m_services.playEngine.channel.ReadCounter = [this] { return static_cast<int64_t>(m_nTick); };
+        m_services.playEngine.channel.nCounterFrequency = 1000;
+        m_services.playEngine.channel.TimeNow = [this] { return m_services.Now().GetTime(); };
+        m_services.playEngine.pSettings = &m_engineSettings;
+        m_services.playEngine.pRotations = &m_rotation;
+        m_engineSettings.bAllowSameAudioDevice = true;
+        m_play.pSettings = &m_playSettings;
+        m_play.pHeaderCache = &m_cache;
+        SetPlaylistCommandServices(&m_services);
+        RegisterPlayCommands(&m_play);
+    }
+    ~DeckRun()
+    {
+        m_pDeck.reset();
+        RegisterPlayCommands(nullptr);
+        SetPlaylistCommandServices(nullptr);
+    }
+    DeckRun(const DeckRun&) = delete;
+    DeckRun& operator=(const DeckRun&) = delete;
+
+    const AUTOMATION_SERVICES& Services() const { return m_services; }
+
+    // Line 1 plays the first cut; line 2 is the Load and Start, or a Comment with line 3 playing
+    // the cut the loaded playlist begins with.
+    void MakeDeck(const std::string& playing, const std::string& loadName, const std::string& firstNew)
+    {
+        // Each deck starts afresh: no playlist or play state of the run before.
+        const std::string sysdat = m_services.SysdatFolder();
+        std::filesystem::remove_all(sysdat);
+        std::filesystem::create_directories(sysdat);
+        m_pDeck = std::make_unique<CMallowbyView>(m_services, DECK_HOOKS{}, 0);
+        m_pDeck->Create();
+        CPlaylist& playlist = m_pDeck->Playlist();
+        for (int slot = 0; slot < 2; ++slot)
+            playlist.m_PlayEngine.SetDevice(slot, 0, &m_pDeck->AudioOwner());
+        PutPlay(playlist, 0, playing);
+        if (!loadName.empty())
+        {
+            playlist.ReplaceLine(1, CreatePlaylistCommand(kTypeLoad));
+            dynamic_cast<CCommandLoad&>(*playlist.GetLine(1)).m_strName = loadName;
+        }
+        else
+        {
+            playlist.ReplaceLine(1, CreatePlaylistCommand(kTypeComment));
+            PutPlay(playlist, 2, firstNew);
+        }
+    }
+
+    // Runs the deck from its first line for the run's length; the longest step in seconds.
+    double Run()
+    {
+        m_pDeck->OnStart();
+        double longest = 0;
+        for (int ms = 0; ms < kRunMs; ms += kStepMs)
+        {
+            m_nTick += kStepMs;
+            m_devices.AdvanceClock(kStepMs);
+            longest = std::max(longest, SecondsOf([this] { m_pDeck->OnTimer(CMallowbyView::kTimerId, m_nTick); }));
+        }
+        return longest;
+    }
+
+    // Ms between the start of the first cut and of the one after it on the device; -1 when
+    // fewer than two played.
+    double SecondStartMs() const
+    {
+        std::vector<double> starts;
+        for (const NULL_OUTPUT_RECORD& output : m_devices.GetOutputRecords())
+            if (!output.played.empty())
+                starts.push_back(output.dStartMs);
+        return starts.size() < 2 ? -1 : starts[1] - starts[0];
+    }
+
+    bool IsRunning() const { return m_pDeck && m_pDeck->IsRunning(); }
+    std::string PlaylistName() const { return m_pDeck->Playlist().m_strName; }
+
+    static void PutPlay(CPlaylist& playlist, int nLine, const std::string& file)
+    {
+        playlist.ReplaceLine(nLine, CreatePlaylistCommand(kTypePlayWave));
+        dynamic_cast<CCommandPlayWave&>(*playlist.GetLine(nLine)).m_strFileName = file;
+    }
+
+private:
+    static constexpr uint64_t kFirstTick = 1000000;
+    uint64_t m_nTick = kFirstTick;
+    const CTime m_start{2025, 3, 10, 9, 0, 0};
+    std::array<bool, kPlaylistCommandTypeCount> m_skip{};
+    CNullAudioDevices m_devices;
+    CAudioFileHeaderCache m_cache;
+    CPlayRotationEngine m_rotation;
+    PLAY_ENGINE_SETTINGS m_engineSettings;
+    PLAY_COMMAND_SETTINGS m_playSettings;
+    PLAY_COMMAND_SERVICES m_play;
+    AUTOMATION_SERVICES m_services;
+    std::unique_ptr<CMallowbyView> m_pDeck;
+};
+
+// The playlist to load: 2400 Play Wave lines naming the cuts in turn.
+bool WriteLoadedPlaylist(const FOLDERS& folders, const std::string& path)
+{
+    DeckRun run(folders);
+    CPlaylist playlist(run.Services());
+    for (int nLine = 0; nLine < kPlaylistLines; ++nLine)
+        DeckRun::PutPlay(playlist, nLine, folders.audio + "C" + std::to_string(nLine % kCuts) + ".wav");
+    return playlist.Save(path) != 0;
+}
+
+void BM_LoadAndStartOnAPlayingDeck(benchmark::State& state)
+{
+    const FOLDERS folders;
+    WriteCut(folders.audio + "PLAYING.wav", kOutroMs);
+    for (int n = 0; n < kCuts; ++n)
+        WriteCut(folders.audio + "C" + std::to_string(n) + ".wav", 0);
+    if (!WriteLoadedPlaylist(folders, folders.home + "USERS/PUBLIC/FILES/NEW.ply"))
+    {
+        state.SkipWithError("the playlist to load could not be written");
+        return;
+    }
+    double longestWithLoad = 0;
+    double longestWithout = 0;
+    // The shortest overlap of the runs.
+    double overlapWithLoad = kCutSeconds * 1000;
+    double overlapWithout = kCutSeconds * 1000;
+    for (auto _ : state)
+    {
+        {
+            DeckRun run(folders);
+            run.MakeDeck(folders.audio + "PLAYING.wav", "NEW.ply", "");
+            longestWithLoad = std::max(longestWithLoad, run.Run());
+            if (run.PlaylistName() != "NEW.ply" || !run.IsRunning())
+                state.SkipWithError("the new playlist was not loaded and running");
+            overlapWithLoad = std::min(overlapWithLoad, kCutSeconds * 1000 - run.SecondStartMs());
+        }
+        {
+            DeckRun run(folders);
+            run.MakeDeck(folders.audio + "PLAYING.wav", "", folders.audio + "C0.wav");
+            longestWithout = std::max(longestWithout, run.Run());
+            overlapWithout = std::min(overlapWithout, kCutSeconds * 1000 - run.SecondStartMs());
+        }
+    }
+    state.counters["longest_step_with_load_ms"] = longestWithLoad * 1000;
+    state.counters["longest_step_without_ms"] = longestWithout * 1000;
+    state.counters["tick_ms"] = kStepMs;
+    state.counters["overlap_with_load_ms"] = overlapWithLoad;
+    state.counters["overlap_without_ms"] = overlapWithout;
+}
+BENCHMARK(BM_LoadAndStartOnAPlayingDeck)->Unit(benchmark::kMillisecond)->Iterations(5);
+} // namespace

@@ -1,0 +1,177 @@
+// A Load and Start of a whole playlist into a deck that plays: the deck's tick, which refills the
+// playing cut's buffers, never makes the new playlist's lines all at once, and the new
+// playlist's first cut overlaps the one that played before the load as it always did.
+#include "PlayWaveTestSupport.h"
+
+#include "automation/CCommandLoad.h"
+#include "automation/CreatePlaylistCommand.h"
+
+#include <filesystem>
+
+namespace
+{
+
+class LoadAndStartPlayingTest : public PlayWaveFixture
+{
+protected:
+    LoadAndStartPlayingTest()
+    {
+        RegisterPlayCommands(&play);
+        // Every Play Wave line made, by the deck's loads as by anyone: counted per step.
+        PlaylistCommandMaker made = RegisterPlaylistCommand(kTypePlayWave, {});
+        RegisterPlaylistCommand(kTypePlayWave, [this, made](int nType) {
+            ++nMade;
+            return made(nType);
+        });
+        shared = folder.Path("home/USERS/PUBLIC/FILES/");
+        std::filesystem::create_directories(shared);
+    }
+    ~LoadAndStartPlayingTest() override
+    {
+        pDeck.reset();
+        RegisterPlayCommands(nullptr);
+    }
+
+    // NEW.ply: a whole deck's playlist whose first line plays NEXT.wav, its second stops the
+    // deck, and all others play cuts.
+    void WriteNewPlaylist()
+    {
+        CPlaylist stored(services);
+        for (int nLine = 0; nLine < kPlaylistLines; ++nLine)
+        {
+            if (nLine == 1)
+            {
+                stored.ReplaceLine(nLine, CreatePlaylistCommand(kTypeStop));
+                continue;
+            }
+            stored.ReplaceLine(nLine, CreatePlaylistCommand(kTypePlayWave));
+            dynamic_cast<CCommandPlayWave&>(*stored.GetLine(nLine)).m_strFileName =
+                nLine == 0 ? audio + "NEXT.wav" : audio + "OTHER" + std::to_string(nLine) + ".wav";
+        }
+        ASSERT_EQ(stored.Save(shared + "NEW.ply"), 1);
+    }
+
+    // Line 1 plays ON AIR.wav, line 2 loads NEW.ply.
+    void MakeDeck()
+    {
+        UseDevices();
+        PutPlay(0, audio + "ONAIR.wav");
+        dynamic_cast<CCommandLoad&>(Put(1, kTypeLoad)).m_strName = "NEW.ply";
+    }
+
+    // What one step did while the new playlist was loading.
+    struct STEP
+    {
+        int nMade = 0;       // Play Wave lines made in the step
+        int nQueued = 0;     // buffers of the playing cut queued after it
+        int64_t nGaps = 0;   // silent frames the device played for want of a buffer, so far
+    };
+
+    // Steps the deck until it runs NEW.ply (at most nMaxSteps); the steps in which lines of it
+    // were made, with what the cut that plays had queued after each.
+    std::vector<STEP> StepThroughTheLoad(int nMaxSteps)
+    {
+        std::vector<STEP> steps;
+        for (int n = 0; n < nMaxSteps && Deck().Playlist().m_strName != "NEW.ply"; ++n)
+        {
+            const int nBefore = nMade;
+            Step();
+            if (nMade == nBefore)
+                continue;
+            const std::vector<NULL_OUTPUT_RECORD> played = PlayedOutputs();
+            STEP step;
+            step.nMade = nMade - nBefore;
+            if (!played.empty())
+            {
+                step.nQueued = played[0].nQueued;
+                step.nGaps = played[0].nGapFrames;
+            }
+            steps.push_back(step);
+        }
+        return steps;
+    }
+
+    // The cut on air: 44.1 kHz stereo and longer than a channel's buffers hold, so that they are
+    // refilled while it plays.
+    void WriteCutOnAir(int nLengthMs, int nOutroMs)
+    {
+        WriteMarkedCut(audio + "ONAIR.wav", nLengthMs, 1000, nOutroMs, 44100, 2);
+    }
+
+    std::string shared;
+    int nMade = 0;
+};
+
+} // namespace
+
+// The 10 s cut before the load has an outro of 1.0 s: the new playlist's first cut starts
+// 1,000 ms before its end, within the tick, as without a load. The new playlist's lines are
+// made over many steps, and in each of them the cut on air had its buffers refilled.
+TEST_F(LoadAndStartPlayingTest, TheLoadGoesInStepsThatRefillTheCutOnAirAndTheNextCutOverlapsItsOutro)
+{
+    WriteCutOnAir(10000, 1000);
+    WriteMarkedCut(audio + "NEXT.wav", 2000, 9000, 0);
+    WriteNewPlaylist();
+    MakeDeck();
+    display.nSelected = 0;
+    Deck().OnStart();
+    display.nSelected = -1;
+    const std::vector<STEP> steps = StepThroughTheLoad(200);
+    ASSERT_EQ(Deck().Playlist().m_strName, "NEW.ply");
+    int nLines = 0;
+    for (size_t n = 0; n < steps.size(); ++n)
+    {
+        nLines += steps[n].nMade;
+        if (n > 0)
+            EXPECT_GE(steps[n].nQueued, steps[n - 1].nQueued) << "the cut on air was refilled in step " << n;
+        EXPECT_EQ(steps[n].nGaps, 0);
+    }
+    EXPECT_EQ(nLines, kPlaylistLines - 1);
+    EXPECT_GE(steps.size(), 5u) << "the new playlist's " << nLines << " lines were made in " << steps.size()
+                                << " steps";
+
+    ASSERT_TRUE(StepUntil([&] { return !Deck().IsRunning(); }, 400)) << "NEW.ply stops on its second line";
+    const std::vector<NULL_OUTPUT_RECORD> played = PlayedOutputs();
+    ASSERT_EQ(played.size(), 2u);
+    EXPECT_TRUE(BeginsWithMarkedCut(played[1], 9000));
+    EXPECT_GE(played[1].dStartMs - played[0].dStartMs, 9000);
+    EXPECT_LT(played[1].dStartMs - played[0].dStartMs, 9000 + kStepMs);
+    EXPECT_EQ(played[0].nGapFrames, 0);
+    EXPECT_EQ(played[0].played.size(), 10u * 44100 * 4) << "the cut on air played to its end";
+}
+
+// A cut that moves the deck on too soon for the new playlist to be made while it is at work
+// (its outro is all but the whole cut): the deck waits on the Load and Start line, the cut
+// playing on and refilled, and starts the new playlist once its lines are made.
+TEST_F(LoadAndStartPlayingTest, ALoadNotReadyWhenItsLineComesHoldsTheDeckOnItWhileTheCutPlaysOn)
+{
+    WriteCutOnAir(10000, 9900);
+    WriteMarkedCut(audio + "NEXT.wav", 2000, 9000, 0);
+    WriteNewPlaylist();
+    MakeDeck();
+    display.nSelected = 0;
+    Deck().OnStart();
+    display.nSelected = -1;
+    Step();
+    Step();
+    ASSERT_EQ(PlayedOutputs().size(), 1u) << "the cut plays";
+    // The cut moves the deck on after 100 ms; the lines are not all made by then.
+    int nStepsOnTheLoad = 0;
+    int nQueued = 0;
+    for (int n = 0; n < 100 && Deck().Playlist().m_strName != "NEW.ply"; ++n)
+    {
+        const int nBefore = nMade;
+        Step();
+        if (Deck().Playlist().m_strName == "NEW.ply" || Deck().Playlist().m_nCurrentCommand != 1)
+            continue;
+        ++nStepsOnTheLoad;
+        EXPECT_GT(nMade, nBefore) << "each step on the line makes lines";
+        EXPECT_GE(PlayedOutputs()[0].nQueued, nQueued) << "the cut on air was refilled";
+        nQueued = PlayedOutputs()[0].nQueued;
+    }
+    ASSERT_EQ(Deck().Playlist().m_strName, "NEW.ply");
+    EXPECT_GE(nStepsOnTheLoad, 2);
+    EXPECT_TRUE(Deck().IsRunning());
+    EXPECT_EQ(Deck().Playlist().m_nCurrentCommand, 0) << "the new playlist runs from its first line";
+    EXPECT_EQ(PlayedOutputs()[0].nGapFrames, 0);
+}
