@@ -138,16 +138,11 @@ bool PromptInput(const std::string& caption, const std::string& label, std::stri
     return true;
 }
 
-// The player's messages carry their kind in the caption: a "Warning" is a warning, a report under
-// the player's own name is plain information, everything else is an error.
+// The program's message box under the player's caption.
 void Message(const std::string& text, const std::string& caption)
 {
-    const QMessageBox::Icon icon = caption == "Warning"       ? QMessageBox::Warning
-                                   : caption == "AudioPlayer" ? QMessageBox::Information
-                                                              : QMessageBox::Critical;
-    QMessageBox box(icon, QString::fromStdString(caption), QString::fromStdString(text), QMessageBox::Ok,
-                    QApplication::activeWindow());
-    box.exec();
+    if (theApp.m_uiHooks.MessageBoxCaptioned)
+        theApp.m_uiHooks.MessageBoxCaptioned(text, caption);
 }
 
 QVCART_DOC_SERVICES DocumentServices()

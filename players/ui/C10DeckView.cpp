@@ -641,12 +641,9 @@ void C10DeckView::OnVuResolution(int nMs)
 {
     if (nMs == m_model.m_nVuResolutionMs)
         return;
-    QMessageBox box(QMessageBox::Information, "VU Resolution",
-                    "The smaller the interval, the better your VU will look,\n"
-                    "If your computer acts too sluggish, then change back to a longer interval.",
-                    QMessageBox::Ok, this);
-    box.setWindowModality(Qt::ApplicationModal);
-    box.exec();
+    m_showMessage("The smaller the interval, the better your VU will look,\n"
+                  "If your computer acts too sluggish, then change back to a longer interval.",
+                  "VU Resolution", MessageIcon::None);
     m_model.m_nVuResolutionMs = nMs;
 }
 

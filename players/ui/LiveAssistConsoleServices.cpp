@@ -27,7 +27,6 @@
 
 #include <QApplication>
 #include <QGuiApplication>
-#include <QMessageBox>
 
 namespace
 {
@@ -60,13 +59,10 @@ std::string DeckNameOf(int nDeck)
 void AddDialogServices(LIVEASSIST_SERVICES& services)
 {
     CQVApp& app = theApp;
-    services.ShowMessage = [](const std::string& text, const std::string& caption, LiveAssistIcon icon) {
-        const QMessageBox::Icon shown = icon == LiveAssistIcon::Error     ? QMessageBox::Critical
-                                        : icon == LiveAssistIcon::Warning ? QMessageBox::Warning
-                                                                          : QMessageBox::NoIcon;
-        QMessageBox box(shown, QString::fromStdString(caption), QString::fromStdString(text), QMessageBox::Ok,
-                        QApplication::activeWindow());
-        box.exec();
+    // The program's message boxes, under the console's captions.
+    services.ShowMessage = [](const std::string& text, const std::string& caption, LiveAssistIcon) {
+        if (theApp.m_uiHooks.MessageBoxCaptioned)
+            theApp.m_uiHooks.MessageBoxCaptioned(text, caption);
     };
     services.IsCtrlDown = [] { return (QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier) != 0; };
     // The clipboard holds the block only when it reads back the same.

@@ -58,6 +58,11 @@ void RegisterOnAirWindows()
         services.Tick = [] { return theApp.GetTickCount64(); };
         services.Now = [] { return theApp.m_clock.Now(); };
         services.Log = [](const std::string& line) { theApp.WriteTraceLog(line); };
+        // The program's message boxes, under the screen's captions.
+        services.ShowMessage = [](const std::string& text, const std::string& caption, MessageIcon) {
+            if (theApp.m_uiHooks.MessageBoxCaptioned)
+                theApp.m_uiHooks.MessageBoxCaptioned(text, caption);
+        };
         return services;
     };
 }

@@ -13,7 +13,6 @@
 #include "players/ui/CutChooser.h"
 
 #include <QApplication>
-#include <QMessageBox>
 
 namespace
 {
@@ -32,12 +31,14 @@ bool ChooseFile(LIVEASSIST_DECK_FILE_CHOICE& request)
     return true;
 }
 
-void ShowMessage(const std::string& text, const std::string& caption, bool bErrorIcon)
+// The program's message boxes: a box without a caption of its own takes the program's name.
+void ShowMessage(const std::string& text, const std::string& caption, bool)
 {
-    QMessageBox box(bErrorIcon ? QMessageBox::Critical : QMessageBox::NoIcon,
-                    caption.empty() ? QApplication::applicationDisplayName() : QString::fromStdString(caption),
-                    QString::fromStdString(text), QMessageBox::Ok, QApplication::activeWindow());
-    box.exec();
+    const CUiHooks& hooks = theApp.m_uiHooks;
+    if (caption.empty() && hooks.MessageBox)
+        hooks.MessageBox(text);
+    else if (!caption.empty() && hooks.MessageBoxCaptioned)
+        hooks.MessageBoxCaptioned(text, caption);
 }
 
 bool RunDeviceDialog(std::array<int, 6>& devices)

@@ -13,11 +13,9 @@
 #include <QApplication>
 #include <QListWidget>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 
 #include <deque>
 #include <filesystem>
@@ -492,26 +490,16 @@ TEST_F(AudioPlayerScriptTest, TheProgramsChooserAndMessagesServeThePlayer)
     EXPECT_EQ(seen.strFileTypes, "wav|txt");
     EXPECT_FALSE(seen.bExcludeTextFiles);
 
-    // Each message shows the icon of its kind.
-    const std::pair<std::string, QMessageBox::Icon> cases[] = {
-        {"Error", QMessageBox::Critical},
-        {"Failed", QMessageBox::Critical},
-        {"Warning", QMessageBox::Warning},
-        {"AudioPlayer", QMessageBox::Information},
+    // Each message is the program's message box under the player's caption.
+    const auto savedBox = theApp.m_uiHooks.MessageBoxCaptioned;
+    std::vector<std::string> shown;
+    theApp.m_uiHooks.MessageBoxCaptioned = [&shown](const std::string& text, const std::string& caption) {
+        shown.push_back(caption + ": " + text);
     };
-    for (const auto& [caption, icon] : cases)
-    {
-        QMessageBox::Icon shown = QMessageBox::NoIcon;
-        QTimer::singleShot(0, [&shown] {
-            if (auto* pBox = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
-            {
-                shown = pBox->icon();
-                pBox->accept();
-            }
-        });
+    for (const char* caption : {"Error", "Failed", "Warning", "AudioPlayer"})
         services.ShowMessage("text", caption);
-        EXPECT_EQ(shown, icon) << caption;
-    }
+    theApp.m_uiHooks.MessageBoxCaptioned = savedBox;
+    EXPECT_EQ(shown, (std::vector<std::string>{"Error: text", "Failed: text", "Warning: text", "AudioPlayer: text"}));
 }
 
 } // namespace

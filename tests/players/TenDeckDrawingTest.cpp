@@ -4,8 +4,6 @@
 
 #include <QApplication>
 #include <QImage>
-#include <QMessageBox>
-#include <QTimer>
 
 #include <memory>
 
@@ -113,28 +111,18 @@ TEST_F(TenDeckDrawingTest, APlayedPresetIsRedEvenWhenSelected)
 TEST_F(TenDeckDrawingTest, AnotherVuResolutionAsksFirstAndTheCurrentOneSaysNothing)
 {
     Screen().m_nVuResolutionMs = 100;
-    QStringList shown;
-    const auto answerBox = [&shown] {
-        QTimer::singleShot(0, [&shown] {
-            for (QWidget* pWidget : QApplication::topLevelWidgets())
-                if (auto* pBox = qobject_cast<QMessageBox*>(pWidget); pBox && pBox->isVisible())
-                {
-                    shown << pBox->windowTitle() + "|" + pBox->text();
-                    pBox->accept();
-                }
-        });
-    };
-    answerBox();
     m_pView->OnCommand(3409); // 100 ms, the current one
-    EXPECT_TRUE(shown.isEmpty());
+    EXPECT_TRUE(messages.empty());
     m_pView->OnCommand(3410); // 200 ms
     EXPECT_EQ(Screen().m_nVuResolutionMs, 200);
-    ASSERT_EQ(shown.size(), 1);
-    EXPECT_EQ(shown[0], "VU Resolution|The smaller the interval, the better your VU will look,\n"
-                        "If your computer acts too sluggish, then change back to a longer interval.");
-    answerBox();
+    // The screen's own message service shows it, as every other box of the screen.
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].caption, "VU Resolution");
+    EXPECT_EQ(messages[0].text, "The smaller the interval, the better your VU will look,\n"
+                                "If your computer acts too sluggish, then change back to a longer interval.");
     m_pView->OnCommand(3414);
     EXPECT_EQ(Screen().m_nVuResolutionMs, 0) << "Off";
+    EXPECT_EQ(messages.size(), 2u);
 }
 
 } // namespace

@@ -146,7 +146,6 @@ const std::vector<OptionalSeam<TENDECK_SERVICES>> kOnAirSeams = {
     {&TENDECK_SERVICES::pDeckEngine, kOnAirWindow},
     {&TENDECK_SERVICES::pPresetEngine, kOnAirWindow},
     {&TENDECK_SERVICES::CopyFilesWithProgress, kOnAirWindow},
-    {&TENDECK_SERVICES::ShowMessage, kOnAirWindow},
     {&TENDECK_SERVICES::Repaint, kOnAirWindow},
     {&TENDECK_SERVICES::StopDeckEngine, kOnAirWindow},
     {&TENDECK_SERVICES::EditCutInfo, kOnAirWindow},
