@@ -2,24 +2,22 @@
 #include "newsroomlink/MosMessages.h"
 #include "newsroomlink/NewsroomLists.h"
 
+#include <QXmlStreamReader>
+
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 
 namespace
 {
 
-// Whether python's XML parser takes the text as one well-formed element.
+// Whether an XML parser takes the text as well-formed.
 bool ParsesAsXml(const std::string& text)
 {
-    FILE* pipe = ::popen("python3 -c 'import sys, xml.dom.minidom; xml.dom.minidom.parseString(sys.stdin.buffer.read())'"
-                         " 2>/dev/null",
-                         "w");
-    if (!pipe)
-        return false;
-    std::fwrite(text.data(), 1, text.size(), pipe);
-    return ::pclose(pipe) == 0;
+    QXmlStreamReader reader(QByteArray::fromStdString(text));
+    while (!reader.atEnd())
+        reader.readNext();
+    return !reader.hasError();
 }
 
 const CTime kTime{2024, 3, 7, 10, 59, 30};
