@@ -564,20 +564,7 @@ CMallowbyDeckView::CMallowbyDeckView(CQVApp& app) : m_app(app)
 {
     ConnectAutomation(app);
     const int nDeck = std::clamp<int>(app.m_nDeckToOpen, 0, CQVApp::kDeckSlots - 1);
-    DECK_HOOKS hooks = DeckHooks(app);
-    // Posted to this view, so a job still waiting when the deck closes is dropped with it.
-    hooks.RunAfterTick = [this](std::function<void()> job) { QTimer::singleShot(0, this, std::move(job)); };
-    // Called on a device's own thread: only a queued call to this view is safe there.
-    hooks.WakeAudio = [this] {
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                if (m_pDeck)
-                    m_pDeck->DrainAudioMessages();
-            },
-            Qt::QueuedConnection);
-    };
-    m_pDeck = std::make_unique<CMallowbyView>(app.m_pAutomationHooks->m_services, std::move(hooks), nDeck);
+    m_pDeck = std::make_unique<CMallowbyView>(app.m_pAutomationHooks->m_services, MakeDeckHooks(), nDeck);
     m_pDeck->m_bColumnOverflow = app.m_bColumnDisplayOverflowsIntoEmptyColumns;
     // The settings first: the window applies the stored column widths and grid lines.
     m_pDeck->Create();
@@ -610,6 +597,24 @@ CMallowbyDeckView::CMallowbyDeckView(CQVApp& app) : m_app(app)
     pLayout->addWidget(m_pWindow);
     // The main frame starts the timers of the deck windows on its next tick.
     app.m_bDeckTimerRequest = 1;
+}
+
+DECK_HOOKS CMallowbyDeckView::MakeDeckHooks()
+{
+    DECK_HOOKS hooks = DeckHooks(m_app);
+    // Posted to this view, so a job still waiting when the deck closes is dropped with it.
+    hooks.RunAfterTick = [this](std::function<void()> job) { QTimer::singleShot(0, this, std::move(job)); };
+    // Called on a device's own thread: only a queued call to this view is safe there.
+    hooks.WakeAudio = [this] {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (m_pDeck)
+                    m_pDeck->DrainAudioMessages();
+            },
+            Qt::QueuedConnection);
+    };
+    return hooks;
 }
 
 CMallowbyDeckView::~CMallowbyDeckView()

@@ -10,6 +10,7 @@
 
 class CMallowbyView;
 class CQVApp;
+struct DECK_HOOKS;
 class CMallowbyViewWindow;
 
 // The deck's document: it holds nothing; the deck keeps its own files.
@@ -62,6 +63,9 @@ public:
 
     CMallowbyView& Deck() { return *m_pDeck; }
     CMallowbyViewWindow& Window() { return *m_pWindow; }
+    // The hooks this view gives its deck: the application's side of a deck, with the view's own
+    // scheduling of jobs and of the device channels' messages.
+    DECK_HOOKS MakeDeckHooks();
 
 private:
     // The menu commands the application side handles: closing, the other decks and programs,

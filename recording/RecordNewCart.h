@@ -115,6 +115,7 @@ class CRecordNewCart
 {
 public:
     CRecordNewCart(RECORD_NEW_CART_SERVICES services, const std::string& initialFolder);
+    const RECORD_NEW_CART_SERVICES& Services() const { return m_services; }
 
     // Opening: an empty folder becomes the first custom folder, then the list is filled. False
     // (after the message) when there are no custom folders: the dialog ends.

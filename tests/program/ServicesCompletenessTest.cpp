@@ -14,16 +14,23 @@
 #include "app/MessageCommandHooks.h"
 #include "app/PlayCommandHooks.h"
 #include "app/ProgramCommands.h"
+#include "app/VideoHooks.h"
 #include "audio/CAudioFileHeader.h"
 #include "automation/CMallowbyView.h"
 #include "automation/CPlaylist.h"
 #include "automation/CreatePlaylistCommand.h"
 #include "commands/CCommandWeb.h"
+#include "import/CImportLogStatusDlg.h"
+#include "import/ui/CLogImportRunner.h"
+#include "library/ui/CFileSelectDlg.h"
 #include "library/ui/CWaveLogView.h"
 #include "library/ui/CWavelogEditorDlg.h"
 #include "news/CTextFileHeader.h"
 #include "news/browser/ui/BrowserHooks.h"
 #include "news/filelog/ui/FileLogHooks.h"
+#include "news/notepad/ui/AddressBookDialogs.h"
+#include "news/notepad/ui/CQVNoteDoc.h"
+#include "news/notepad/ui/CSpellCheck.h"
 #include "news/notepad/ui/NotepadExportHooks.h"
 #include "news/notepad/ui/NotepadServices.h"
 #include "peers/NewsServicePeer.h"
@@ -32,6 +39,8 @@
 #include "players/ui/CMallowby2View.h"
 #include "players/ui/CQVCartDoc.h"
 #include "players/ui/CQVCartView.h"
+#include "recording/RecordNewCart.h"
+#include "recording/ui/CRecordNewWavDlg.h"
 #include "recording/ui/RecordingWindows.h"
 #include "recording/ui/VoiceTrackWindows.h"
 #include "sales/links/SalesLinkServices.h"
@@ -254,6 +263,61 @@ TEST_F(ServicesCompletenessTest, EveryRegisteredServicesMemberIsSetButTheOptiona
     EXPECT_THAT(EmptyMembers(FILELOG_HOOKS::Get()), IsEmpty());
     EXPECT_THAT(EmptyMembers(SalesLinkProgramServices(), kSalesLinkSeams), IsEmpty());
     EXPECT_THAT(EmptyMembers(SalesWindowProgramServices(), kSalesWindowSeams), IsEmpty());
+}
+
+// The deck windows' own hooks and the hooks of the program's shell, its dialogs and its other
+// lines, each built as the program builds it.
+const std::vector<OptionalSeam<DECK_HOOKS>> kDeckSeams = {
+    {&DECK_HOOKS::Counter, "optional: the deck's time budget counts real time, on the system's monotonic clock"},
+    {&DECK_HOOKS::LogDeckActivity, "optional: the deck appends to its own yearly activity log in the logs folder"},
+    {&DECK_HOOKS::RunPaste, "optional: the deck runs its own Paste once the tick has returned"},
+    {&DECK_HOOKS::ComputerName, "optional: the deck takes the system's host name, as the in-use file does"},
+    {&DECK_HOOKS::pBulkDialogs, "window: the deck's window gives the deck its find, path and bulk-edit dialogs"},
+};
+
+const std::vector<OptionalSeam<IMPORT_LOG_HOOKS>> kLogImportSeams = {
+    {&IMPORT_LOG_HOOKS::ChooseLogFile, "optional: none opens the automation services' file-open dialog for the log"},
+};
+
+TEST_F(ServicesCompletenessTest, EveryDeckWindowsAndTheShellsHooksAreSetButTheOptionalSeams)
+{
+    ASSERT_TRUE(Start());
+    CQVApp& app = theApp;
+    CMallowbyDeckView* pDeckView = GetDeckView(app, 0);
+    ASSERT_NE(pDeckView, nullptr);
+    EXPECT_THAT(EmptyMembers(pDeckView->MakeDeckHooks(), kDeckSeams), IsEmpty());
+
+    // The record dialog, as the program opens it ("&Record...", the media log's New).
+    RECORD_NEW_CART_SERVICES recordServices;
+    const auto pRecordSeen = WhenModal<CRecordNewWavDlg>([&recordServices](CRecordNewWavDlg& dialog) {
+        recordServices = dialog.Recorder().Services();
+        dialog.reject();
+    });
+    ASSERT_TRUE(app.m_programHooks.RecordNewCut);
+    RECORD_NEW_CUT cut;
+    app.m_programHooks.RecordNewCut(cut);
+    ASSERT_TRUE(*pRecordSeen) << (messages.empty() ? std::string() : messages.back());
+    EXPECT_THAT(EmptyMembers(recordServices), IsEmpty());
+
+    // The log import of deck 1.
+    ASSERT_NE(app.m_pAutomationHooks, nullptr);
+    auto* pImport = dynamic_cast<CLogImportRunner*>(app.m_pAutomationHooks->m_services.pLogImport);
+    ASSERT_NE(pImport, nullptr);
+    EXPECT_THAT(EmptyMembers(pImport->Hooks(Deck()), kLogImportSeams), IsEmpty());
+
+    // The chooser's hooks as each chooser prepares its copy.
+    FILE_SELECT_DLG_HOOKS chooserHooks = CFileSelectDlg::ProgramHooks();
+    ASSERT_TRUE(chooserHooks.Prepare);
+    chooserHooks.Prepare(chooserHooks);
+    EXPECT_THAT(EmptyMembers(chooserHooks), IsEmpty());
+
+    ASSERT_NE(app.m_pVideoHooks, nullptr);
+    EXPECT_THAT(EmptyMembers(app.m_pVideoHooks->m_services), IsEmpty());
+    EXPECT_THAT(EmptyMembers(CQVNoteDoc::Hooks()), IsEmpty());
+    EXPECT_THAT(EmptyMembers(SPELL_HOOKS::Get()), IsEmpty());
+    EXPECT_THAT(EmptyMembers(ADDRESS_BOOK_HOOKS::Get()), IsEmpty());
+    EXPECT_THAT(EmptyMembers(app.m_uiHooks), IsEmpty());
+    EXPECT_THAT(EmptyMembers(app.m_shellHooks), IsEmpty());
 }
 
 // ---- members the program left empty until now, through its own wiring ----
