@@ -135,9 +135,12 @@ bool AppendFolderListLine(const std::string& listFile, const std::string& alias,
 {
     const std::string tmpName = listFile + ".tmp";
     const std::string tmpPath = ResolvePath(tmpName);
+    // A station that has no list yet starts it with this line.
+    std::error_code ignored;
+    const bool bListExists = std::filesystem::exists(ResolvePath(listFile), ignored);
     const int fd = ::open(tmpPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     CFileString list;
-    if (fd < 0 || !list.Open(listFile, CFile::modeRead | CFile::shareDenyWrite))
+    if (fd < 0 || (bListExists && !list.Open(listFile, CFile::modeRead | CFile::shareDenyWrite)))
     {
         if (fd >= 0)
         {
@@ -149,9 +152,12 @@ bool AppendFolderListLine(const std::string& listFile, const std::string& alias,
     }
     std::string text;
     std::string line;
-    while (list.ReadString(line))
-        text += line + "\n";
-    list.Close();
+    if (bListExists)
+    {
+        while (list.ReadString(line))
+            text += line + "\n";
+        list.Close();
+    }
     text += fmt::sprintf("%s;%s\n", alias, path);
 
     bool bWritten = true;

@@ -30,8 +30,9 @@ std::string CheckCustomFolderEntry(const std::string& alias, const std::string& 
 // The same for the name of a new subfolder.
 std::string CheckSubfolderName(const std::string& name);
 
-// Adds the line "alias;path" at the end of a folder list file. The new list is written beside
-// it as "<file>.tmp" and renamed over it, so a reader never sees half a list. False, with the
-// message to show, when the temporary file or the list cannot be opened.
+// Adds the line "alias;path" at the end of a folder list file; a list that is not there yet is
+// an empty one. The new list is written beside it as "<file>.tmp" and renamed over it, so a
+// reader never sees half a list. False, with the message to show, when the temporary file or an
+// existing list cannot be opened.
 bool AppendFolderListLine(const std::string& listFile, const std::string& alias, const std::string& path,
                           std::string& error);

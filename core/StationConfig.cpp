@@ -61,9 +61,6 @@ CONFIG_LINE SplitConfigLine(std::string_view text)
 
 void NormalizeFolderPath(std::string& path)
 {
-    for (char& c : path)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
     if (path.empty() || path.back() == '\\' || path.back() == '/')
         return;
     const bool backslashed =

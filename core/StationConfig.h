@@ -164,7 +164,7 @@ struct USER_ENTRY
 struct STATION_CONFIG
 {
     // Set by the application around the loading.
-    char szHomeFolder[kConfigPathSize] = {}; // upper case, ends with a separator
+    char szHomeFolder[kConfigPathSize] = {}; // as given, ends with a separator
     char szUserFolder[kConfigPathSize] = {};
     char szOutputName[kConfigTextSize] = {}; // O: "PRINTER" unless the file names another
     // Folders and files under the home and user folders, set with the user's folders.
@@ -214,8 +214,8 @@ bool StationConfigLoad(STATION_CONFIG& config);
 CONFIG_LINE SplitConfigLine(std::string_view line);
 // Applies one taken-apart line; unknown commands and lines short of arguments do nothing.
 void ApplyConfigLine(STATION_CONFIG& config, const CONFIG_LINE& line);
-// Upper case, with a separator appended when missing ('\' when the path is written with
-// backslashes, else '/').
+// The folder as given, with a separator appended when missing ('\' when the path is written
+// with backslashes, else '/'); letter case is part of a name on this system, so it stays.
 void NormalizeFolderPath(std::string& path);
 
 // 0 when read, 1 when the file held more than kMaxUsers users (the first ones are kept), -1

@@ -26,7 +26,7 @@ template <size_t N> void CopyText(char (&field)[N], std::string_view text)
     field[length] = '\0';
 }
 
-// A folder: upper case with a separator, cut so that the separator still fits.
+// A folder with a separator, cut so that the separator still fits.
 template <size_t N> void CopyFolder(char (&field)[N], std::string_view text)
 {
     std::string folder(text.substr(0, N - 1));

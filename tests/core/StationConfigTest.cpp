@@ -76,9 +76,9 @@ TEST(StationConfigSplit, FolderNormalisation)
     {
         const char* in;
         const char* out;
-    } cases[] = {{"c:\\lists", "C:\\LISTS\\"},
+    } cases[] = {{"c:\\lists", "c:\\lists\\"},
                  {"C:\\DATA\\", "C:\\DATA\\"},
-                 {"/srv/qv", "/SRV/QV/"},
+                 {"/srv/Station", "/srv/Station/"},
                  {"", ""}};
     for (const auto& c : cases)
     {
@@ -119,7 +119,7 @@ TEST_F(StationConfigFile, LinesFillTheRecord)
     EXPECT_EQ(v.storyCategories[0].nNumber, 7);
     EXPECT_STREQ(v.storyCategories[0].szName, "Sports Desk");
     EXPECT_STREQ(v.szCapturePath, "C:\\WIRE\\CAPTURE.TXT");
-    EXPECT_STREQ(v.szPlaylistFolder, "C:\\LISTS\\");
+    EXPECT_STREQ(v.szPlaylistFolder, "c:\\lists\\");
     EXPECT_TRUE(std::filesystem::is_directory(folder.Path("drive_c/lists")));
     EXPECT_STREQ(v.szFolderB, "C:\\DATA\\");
     EXPECT_STREQ(v.szFolderb, "");
@@ -198,7 +198,7 @@ TEST_F(StationConfigFile, DeviceLinkAndPortLines)
     EXPECT_EQ(v.ports[0].nCountAL, 10);
     EXPECT_EQ(v.ports[1].nType, 6);
     EXPECT_EQ(v.ports[1].nMode, 0x2F);
-    EXPECT_STREQ(v.szFolderAG, "C:\\AG\\");
+    EXPECT_STREQ(v.szFolderAG, "c:\\ag\\");
 
     EXPECT_EQ(v.nAiValues[0], 1);
     EXPECT_EQ(v.nAiValues[1], 8);

@@ -253,7 +253,8 @@ TEST_F(FolderDialogsTest, ACustomFolderIsRefusedWithItsReason)
     EXPECT_FALSE(std::filesystem::exists(base));
 }
 
-TEST_F(FolderDialogsTest, AListFileThatCannotBeOpenedLeavesNoTemporaryFile)
+// A new station has no list yet: its first custom folder starts it.
+TEST_F(FolderDialogsTest, AMissingListFileIsStartedWithTheNewFolder)
 {
     std::filesystem::remove(m_listFile);
     CCreateCustomFolderDlg dlg;
@@ -262,9 +263,27 @@ TEST_F(FolderDialogsTest, AListFileThatCannotBeOpenedLeavesNoTemporaryFile)
     dlg.m_pAlias->setText("Spots");
     dlg.m_pPath->setText(QString::fromStdString(m_folder.Path("spots")));
     dlg.OnOK();
+    EXPECT_TRUE(m_messages.empty()) << m_messages.front();
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    EXPECT_EQ(TestFolder::Read(m_listFile), "Spots;" + m_folder.Path("spots") + "\n");
+    EXPECT_FALSE(std::filesystem::exists(m_listFile + ".tmp"));
+}
+
+TEST_F(FolderDialogsTest, AListWhoseTemporaryFileCannotBeMadeIsLeftAsItWas)
+{
+    const std::string before = TestFolder::Read(m_listFile);
+    // A copy left behind by another workstation's unfinished change.
+    TestFolder::Write(m_listFile + ".tmp", "busy");
+    CCreateCustomFolderDlg dlg;
+    dlg.SetUiHooks(m_hooks);
+    dlg.m_strListFile = m_listFile;
+    dlg.m_pAlias->setText("Spots");
+    dlg.m_pPath->setText(QString::fromStdString(m_folder.Path("spots")));
+    dlg.OnOK();
     EXPECT_EQ(m_messages, std::vector<std::string>{"Error: Can't open custom folder tmp file: " + m_listFile + ".tmp"});
     EXPECT_NE(dlg.result(), QDialog::Accepted);
-    EXPECT_FALSE(std::filesystem::exists(m_listFile + ".tmp"));
+    EXPECT_EQ(TestFolder::Read(m_listFile), before);
+    EXPECT_EQ(TestFolder::Read(m_listFile + ".tmp"), "busy");
 }
 
 TEST_F(FolderDialogsTest, SubfolderNamesAreCheckedThenCreated)
