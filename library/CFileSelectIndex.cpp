@@ -43,6 +43,16 @@ bool MatchesExtensionFilter(std::string_view name, const std::vector<std::string
     const std::string extension(dot == std::string_view::npos ? name : name.substr(dot + 1));
     return StringArrayContainsNoCase(extension, filter);
 }
+
+// A chooser index of an earlier version ("$FileSelect.idx" and the like), which older versions
+// still read beside the current one.
+bool IsOlderChooserIndex(const std::string& name)
+{
+    const std::string lower = LowerCaseText(name);
+    const std::string current = LowerCaseText(CFileSelectIndex::kIndexFileName);
+    return lower != current && lower.rfind("$fileselect", 0) == 0 &&
+           lower.compare(lower.size() - 4, 4, ".idx") == 0;
+}
 } // namespace
 
 CFileSelectIndex::CFileSelectIndex(CAudioFileHeaderCache& cache, const std::atomic<bool>& abort)
@@ -172,21 +182,26 @@ std::unique_ptr<FILE_SELECT_LIST> CFileSelectIndex::RefreshIndex(const FILE_SELE
         return list;
     }
     index.SortByName();
-    if (index.GetCount() == 0 && request.bShowMissingIndexNotice && m_missingIndexNotice && !CFTPFile().FileExists(path))
-        m_missingIndexNotice();
+    const bool bNoIndexFile = index.GetCount() == 0 && !CFTPFile().FileExists(path);
 
     EntryMap entries;
     int total = 0;
+    bool bOlderIndex = false;
     CFolderEntries listing(folder);
     FOLDER_ENTRY entry;
     while (!Aborted() && listing.Next(entry))
     {
+        bOlderIndex = bOlderIndex || IsOlderChooserIndex(entry.name);
         if (IsExcluded(entry, request.bExcludeTextFiles))
             continue;
         if (LowerExtensionWithDot(entry.name) != ".mtx")
             ++total;
         entries.emplace(entry.name, entry);
     }
+    // The notice tells of the change from the older index; a folder that never had one (a new
+    // station's) gets its index without a word.
+    if (bNoIndexFile && bOlderIndex && request.bShowMissingIndexNotice && m_missingIndexNotice)
+        m_missingIndexNotice();
     // A folder that cannot be listed says nothing about its files: the index stays as it is.
     const bool bUnreadable = listing.Failed();
     index.ClearMarks();

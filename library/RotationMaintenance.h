@@ -11,8 +11,9 @@ class CAudioFileHeader;
 class CAudioFileHeaderCache;
 
 // The rotation engine's look-up of one rotation entry, as the rotation checks ask it: found or
-// not, the cut's full path and its header (null when it has none). The automation's rotation
-// engine answers it; CFolderRotationCutLookup stands in, resolving entries by file name.
+// not, the cut's full path and its header (null when it has none). In the program the
+// automation's rotation engine answers it; CFolderRotationCutLookup resolves entries by file name
+// alone.
 class IRotationCutLookup
 {
 public:

@@ -62,10 +62,12 @@ std::string Lower(std::string text)
     return text;
 }
 
+// The separator the folder is written with: '\' for a path in the station's own form
+// ("W:\Audio"), '/' otherwise.
 std::string WithSeparator(std::string folder)
 {
     if (!folder.empty() && folder.back() != '/' && folder.back() != '\\')
-        folder += '\\';
+        folder += folder.find('/') == std::string::npos && folder.find('\\') != std::string::npos ? '\\' : '/';
     return folder;
 }
 
@@ -216,8 +218,9 @@ void CFileSelectDlg::BuildControls()
     m_pFileName = new QLineEdit(this);
     connect(m_pFileName, &QLineEdit::textEdited, this, &CFileSelectDlg::OnFileNameEdited);
     m_pFileName->installEventFilter(this);
+    // A folder typed here is gone to with Enter.
     m_pFolder = new QLineEdit(this);
-    m_pFolder->setReadOnly(true);
+    m_pFolder->installEventFilter(this);
     m_pList = new CFileSelectList(this);
     m_pList->setSelectionMode(QAbstractItemView::SingleSelection);
     m_pList->setAllColumnsShowFocus(true);
@@ -392,7 +395,8 @@ void CFileSelectDlg::ShowMembers()
     // Setting the same text again would move the cursor of someone typing.
     if (m_pFileName->text() != ToQ(m_strFileName))
         m_pFileName->setText(ToQ(m_strFileName));
-    if (m_pFolder->text() != ToQ(m_strFolder))
+    // A folder being typed stays until Enter takes it or the field is left.
+    if (!m_pFolder->isModified() && m_pFolder->text() != ToQ(m_strFolder))
         m_pFolder->setText(ToQ(m_strFolder));
     m_pChecks[0]->setChecked(m_bCheck1);
     m_pChecks[1]->setChecked(m_bCheck2);
@@ -755,10 +759,11 @@ bool CFileSelectDlg::Accept(int nCode)
     std::shared_ptr<CAudioFileHeader> header;
     if (nCode == kCmdOk)
     {
+        // Only a look at the cut a rotation stands for: choosing it must not play the rotation on.
         std::string found;
         const uint64_t now = m_hooks.Tick ? m_hooks.Tick() : 0;
         if (m_hooks.pRotation)
-            m_hooks.pRotation->GetNextFile(FullPath(), now, found, header);
+            m_hooks.pRotation->GetNextFileForChoice(FullPath(), true, now, found, header);
         else if (m_hooks.GetHeader)
             header = m_hooks.GetHeader(FullPath(), 1000);
         if (m_hooks.bCheckSampleRate && !header)
@@ -966,8 +971,37 @@ void CFileSelectDlg::PostAudioMessage(unsigned nMessage, int nIdentifier)
         Qt::QueuedConnection);
 }
 
+// The folder typed into the folder field, as a change of folder followed by Refresh.
+void CFileSelectDlg::OnFolderEntered()
+{
+    const std::string typed = m_pFolder->text().trimmed().toStdString();
+    m_pFolder->setModified(false);
+    if (typed.empty())
+    {
+        ShowMembers();
+        return;
+    }
+    SetFolder(typed);
+    RunCommand(kCmdRefresh);
+}
+
 bool CFileSelectDlg::eventFilter(QObject* pObject, QEvent* pEvent)
 {
+    if (pObject == m_pFolder && pEvent->type() == QEvent::KeyPress)
+    {
+        const int nKey = static_cast<QKeyEvent*>(pEvent)->key();
+        if (nKey == Qt::Key_Return || nKey == Qt::Key_Enter)
+        {
+            // Enter here goes to the folder; it must not reach the dialog's default button.
+            OnFolderEntered();
+            return true;
+        }
+    }
+    if (pObject == m_pFolder && pEvent->type() == QEvent::FocusOut && m_pFolder->isModified())
+    {
+        m_pFolder->setModified(false);
+        ShowMembers();
+    }
     if (pObject == m_pFileName && pEvent->type() == QEvent::KeyPress)
     {
         auto* pKey = static_cast<QKeyEvent*>(pEvent);

@@ -166,6 +166,7 @@ public:
     // For the callers' tests.
     CFileSelectList* List() const { return m_pList; }
     QLineEdit* FileNameEdit() const { return m_pFileName; }
+    QLineEdit* FolderEdit() const { return m_pFolder; }
     QPushButton* ButtonOfEntry(int nEntry) const { return m_Buttons[static_cast<size_t>(nEntry)].pButton; }
     QCheckBox* CheckBox(int k) const { return m_pChecks[static_cast<size_t>(k - 1)]; }
     QLabel* VarLabel(int k) const { return m_pVars[static_cast<size_t>(k - 1)]; }
@@ -217,6 +218,7 @@ private:
     void UpdateTitleText();
     bool Accept(int nCode);
     void ResolveSelection(bool bIgnoreDates);
+    void OnFolderEntered();
     void TypedNameSearch();
     void OnRowClicked();
     void TopOfList();

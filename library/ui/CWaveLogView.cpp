@@ -166,8 +166,10 @@ void CWaveLogView::CreateList()
     connect(m_pList, &CWaveLogList::leftReleased, this, &CWaveLogView::OnLeftButtonUp);
     connect(m_pList, &CWaveLogList::contextMenuAt, this, &CWaveLogView::OnContextMenu);
     connect(m_pList, &CWaveLogList::leftDoubleClicked, this, &CWaveLogView::OnDoubleClick);
-    connect(m_pList->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            [this] { UpdateSelectedPath(); });
+    connect(m_pList->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        UpdateSelectedPath();
+        UpdateCommands();
+    });
 }
 
 void CWaveLogView::CreateFrameBars(CWaveLogFrame* pFrame, int nResource, QMenuBar*& pMenuBar, QToolBar*& pToolBar,
@@ -478,6 +480,13 @@ void CWaveLogView::UpdateCommands()
         switch (pAction->data().toInt())
         {
         case ID_REFRESH: pAction->setEnabled(!m_strCurrentFolder.empty()); break;
+        case ID_DELETE: pAction->setEnabled(theApp.m_nAllowAudiologDelete != 0 && bSelected); break;
+        case ID_EDIT_INFORMATION:
+        case ID_EMBED_WAVE_ALIAS:
+        case ID_LOG_IT:
+        case ID_DUP:
+        case ID_LOCK: pAction->setEnabled(bSelected); break;
+        case ID_EDIT_SOUND: pAction->setEnabled(bOutputDevice && bSelected); break;
         case ID_NEW: pAction->setEnabled(theApp.m_bAllowMedialogNewButton); break;
         case ID_STRETCH_SQUEEZE: pAction->setEnabled(theApp.m_bAllowStretchShrink && bSelected); break;
         case ID_EXTRACT_INFO: pAction->setEnabled(theApp.m_bEnableExtractInfoFromFilename); break;

@@ -48,8 +48,12 @@ struct WAVE_LOG_VIEW_HOOKS
     CUiHooks ui = CUiHooks::Default();
     // The shell's "open" of a file.
     std::function<void(const std::string& path)> ShellOpen;
-    // Opens a rotation list in a notepad window; nothing until the notepads are there.
+    // A double-clicked rotation list: the notepad window that shows it comes forward, or the
+    // list opens in a new one.
     std::function<void(const std::string& path)> OpenNotepad;
+    // Edit Sound of a rotation list: the file log window opens it (a file log window is opened
+    // first when none is).
+    std::function<void(const std::string& path)> OpenInFileLog;
     // Reports an audition to the deck's now-playing writer; nothing until it is there.
     std::function<void(int nDeck, const std::string& path, const CAudioFileHeader* pHeader)> WriteNowPlaying;
     // A file to write, offered under the file name: the chosen path, or "" for Cancel. The
@@ -75,7 +79,7 @@ struct WAVE_LOG_VIEW_HOOKS
     std::function<void(const std::string& path, const std::string& status)> SendObjectStatus;
     // The metadata editor on a file in a mode of its own; true on OK.
     std::function<bool(const std::string& path, int nMode)> EditInformation;
-    // "Choose method" of Dup: 0 copy, 1 move, -1 Cancel; nothing until the story folders are there.
+    // "Choose method" of Dup: 0 copy, 1 move, -1 Cancel.
     std::function<int()> ChooseDupMethod;
     // Hands a cut to an open notepad window of the person's choice (checked: a resolved cut,
     // otherwise a plain file); nothing until the notepads take cuts.

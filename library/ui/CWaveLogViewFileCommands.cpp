@@ -137,7 +137,9 @@ void CWaveLogView::AfterDelete(int nLastRow)
 
 void CWaveLogView::OnDelete()
 {
-    if (IsBusy())
+    // The command is locked for this user; a key press that came before the window's next
+    // update of its commands must not get past that either.
+    if (IsBusy() || !theApp.m_nAllowAudiologDelete)
         return;
     const std::vector<int> rows = m_pList->SelectedRows();
     if (rows.empty())
@@ -365,8 +367,8 @@ void CWaveLogView::OnEditSound()
         OpenWithShell(m_strSelectedPath);
         return;
     }
-    if (m_hooks.OpenNotepad)
-        m_hooks.OpenNotepad(m_strSelectedPath);
+    if (m_hooks.OpenInFileLog)
+        m_hooks.OpenInFileLog(m_strSelectedPath);
 }
 
 void CWaveLogView::OnEmbedWaveAlias()

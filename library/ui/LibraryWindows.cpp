@@ -2,7 +2,9 @@
 
 #include "app/CMainFrame.h"
 #include "app/CMultiDocTemplate.h"
+#include "app/CPersisIniMDIChildWnd.h"
 #include "app/CQVApp.h"
+#include "app/CView.h"
 #include "platform/Processes.h"
 #include "app/CRuntimeClass.h"
 #include "app/StationFolderContext.h"
@@ -30,11 +32,13 @@
 #include "library/RotationMaintenance.h"
 #include "ui/CFolderSelectDlg.h"
 #include "ui/CQVFileDialog.h"
+#include "ui/AppMessage.h"
 #include "ui/CSelectFolderDlg.h"
 #include "ui/DialogResult.h"
 #include "video/ui/CSegmentDlg.h"
 
 #include <QApplication>
+#include <QMdiArea>
 #include <QPointer>
 #include <QCoreApplication>
 
@@ -53,10 +57,75 @@ void RegisterLibraryWindows()
     RegisterMediaLogCommands();
 }
 
+namespace
+{
+// The file name a notepad window's caption shows: after the program's name, before the time the
+// file was opened.
+std::string NotepadCaptionName(const std::string& caption)
+{
+    static const std::string kProgram = " - Fennimar - ";
+    const size_t at = caption.find(kProgram);
+    const std::string name = at == std::string::npos ? caption : caption.substr(at + kProgram.size());
+    return name.substr(0, name.find("  Opened as of"));
+}
+
+bool IsNotepadFrame(const CPersisIniMDIChildWnd* pFrame)
+{
+    const CView* pView = ViewOfFrame(pFrame);
+    const CMultiDocTemplate* pTemplate =
+        pView && pView->GetDocument() ? pView->GetDocument()->GetDocTemplate() : nullptr;
+    return pTemplate && (pTemplate == theApp.m_pNotepadTemplate || pTemplate == theApp.m_pFileLogNotepadTemplate ||
+                         pTemplate == theApp.m_pRundownNotepadTemplate);
+}
+
+// A rotation list from the media log: the notepad that already shows it comes forward (restored
+// when minimised), otherwise the list opens in a new notepad.
+void OpenRotationInNotepad(const std::string& path)
+{
+    const std::string name = GetFileNameFromPath(path);
+    for (CPersisIniMDIChildWnd* pFrame : CPersisIniMDIChildWnd::GetFrameList())
+    {
+        if (!IsNotepadFrame(pFrame) ||
+            CompareNoCase(NotepadCaptionName(pFrame->windowTitle().toStdString()), name) != 0)
+            continue;
+        if (pFrame->isMinimized())
+        {
+            pFrame->showNormal();
+            return;
+        }
+        if (QMdiArea* pArea = pFrame->mdiArea())
+            pArea->setActiveSubWindow(pFrame);
+        pFrame->raise();
+        SendAppMessage(theApp.m_pMainWnd, WM_REARRANGE, 0, 0);
+        return;
+    }
+    if (theApp.m_pNotepadTemplate)
+        theApp.m_pNotepadTemplate->OpenDocumentFile(path);
+}
+
+// Rotation entries as the program's rotation engine finds them: a cut of any type it plays, a
+// nested rotation, or a cut's alternate. A cut outside its dates is still found, with its header,
+// so that the check can tell why it is reported.
+class CEngineRotationCutLookup : public IRotationCutLookup
+{
+public:
+    bool GetAudioFileFast(const std::string& defaultFolder, const std::string& entry, const CTime& reference,
+                          int nDepth, std::string& path, std::shared_ptr<CAudioFileHeader>& header) override
+    {
+        int nFound = 0;
+        return theApp.PlayRotationEngine().GetAudioFileFast(defaultFolder, entry, false, &reference, false, true, false,
+                                                            nullptr, &path, &header, &nFound, nullptr, nullptr,
+                                                            nullptr, nDepth, nullptr) != 0 &&
+               nFound != 0;
+    }
+};
+} // namespace
+
 // The media log's commands reach the program's editor, processes and newsroom link.
 void RegisterMediaLogCommands()
 {
     WAVE_LOG_VIEW_HOOKS& hooks = CWaveLogView::ProgramHooks();
+    hooks.OpenNotepad = OpenRotationInNotepad;
     hooks.EditInformation = [](const std::string& path, int nMode) {
         CWavelogEditorDlg editor(QApplication::activeWindow(), path);
         editor.m_nMode = nMode;
@@ -106,8 +175,8 @@ void RegisterMediaLogCommands()
     RegisterMediaLogMaintenance(hooks);
 }
 
-// The maintenance commands' dialogs. Rotation entries resolve by file name in their folder
-// until the automation's rotation engine answers the look-up.
+// The maintenance commands' dialogs; the rotation check looks its entries up through the
+// program's rotation engine.
 void RegisterMediaLogMaintenance(WAVE_LOG_VIEW_HOOKS& hooks)
 {
     hooks.ChooseRotationCheck = [](CTime& date, int& nDays, int& nScope) {
@@ -126,7 +195,7 @@ void RegisterMediaLogMaintenance(WAVE_LOG_VIEW_HOOKS& hooks)
         return dialog.DoModal();
     };
     hooks.RotationCutLookup = []() -> IRotationCutLookup* {
-        static CFolderRotationCutLookup lookup(&theApp.AudioFileHeaderCache());
+        static CEngineRotationCutLookup lookup;
         return &lookup;
     };
     hooks.RelocateRotations = [] {
@@ -212,6 +281,9 @@ void RegisterFileSelect()
                  theApp.m_bFileSelectOnFilter};
         chooser.pFlags = &flags;
         chooser.pSettings = &theApp.m_iniCache;
+        // Rotations and bare cut names resolve to the cut the program would play.
+        chooser.pRotation = &theApp.PlayRotationEngine();
+        chooser.Tick = [] { return theApp.GetTickCount64(); };
         chooser.strDefaultPlayPath = theApp.m_strDefaultPlayPath;
         chooser.bShowHundredths = theApp.m_bShowHundredths;
         if (theApp.m_iniCache.GetBool("FileSelect", "EnableFileSelectLog", false, false))
@@ -347,6 +419,10 @@ void RegisterFileSelect()
 void RegisterWavelogEditor()
 {
     CWavelogEditorDlg::ProgramHooks().pCache = &theApp.AudioFileHeaderCache();
+    // A bare cut name resolves to the cut the program would play; the engine takes its settings
+    // when start-up has read them.
+    CWavelogEditorDlg::ProgramHooks().pRotation = &theApp.PlayRotationEngine();
+    CWavelogEditorDlg::ProgramHooks().Tick = [] { return theApp.GetTickCount64(); };
     // Save tells the newsroom the cut changed, as the media log's bulk update does.
     CWavelogEditorDlg::ProgramHooks().SendMosObjectStatus = [](const std::string& path, const std::string& status) {
         theApp.SendNewsMakerObjectStatus(path, status, nullptr);

@@ -189,10 +189,11 @@ TEST_F(FileSelectDlgTest, CancelDuringARefreshAbortsItAndLeavesTheIndexAlone)
 {
     flags.bAlways = true;
     folder.Wave("a.wav");
+    folder.File("$FileSelect.idx");
     std::promise<void> noticeShown;
     std::promise<void> answered;
     std::shared_future<void> answer = answered.get_future().share();
-    // The notice of a folder without an index holds the pass where the test can act.
+    // The notice of a folder with only an older index holds the pass where the test can act.
     CFileSelectDlg::ProgramHooks().MissingIndexNotice = [&noticeShown, answer] {
         noticeShown.set_value();
         answer.wait();
@@ -222,7 +223,7 @@ TEST_F(FileSelectDlgTest, ASettingsNameKeepsItsOwnFolder)
 {
     settings.PutString("10DeckLoadDlg", "Directory", folder.Path("deck"));
     CFileSelectDlg dialog(nullptr, "10DeckLoadDlg");
-    EXPECT_EQ(dialog.m_strFolder, folder.Path("deck") + "\\");
+    EXPECT_EQ(dialog.m_strFolder, folder.Path("deck") + "/");
     EXPECT_EQ(settings.GetString("FileSelect", "Directory", "", false), folder.Folder());
 }
 } // namespace
@@ -305,7 +306,7 @@ TEST_F(FileSelectDlgTest, TheChooserLogGetsStampedFolderLines)
     });
     const std::string text = TestFolder::Read(log);
     const std::string first = "CFileSelectDlg::OnInitDialog Folder: " + folder.Folder() + "\n";
-    const std::string second = "CFileSelectDlg::OnInitDialog Folder: " + home.Path("other") + "\\\n";
+    const std::string second = "CFileSelectDlg::OnInitDialog Folder: " + home.Path("other") + "/\n";
     ASSERT_EQ(text.size(), 2 * 20 + first.size() + second.size()) << text;
     EXPECT_EQ(text.substr(20, first.size()), first);
     EXPECT_EQ(text.substr(2 * 20 + first.size()), second);

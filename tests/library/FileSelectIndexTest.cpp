@@ -163,11 +163,19 @@ TEST_F(FileSelectIndexTest, OnlyNewAndChangedFilesAreReadAgain)
     }
 }
 
-TEST_F(FileSelectIndexTest, TheNewIndexNoticeComesOnlyForAMissingIndex)
+// The notice tells of the move from an older index: a folder that never had one gets its index
+// silently.
+TEST_F(FileSelectIndexTest, TheNewIndexNoticeComesOnlyForAMissingIndexBesideAnOlderOne)
 {
     m_folder.Wave("song.wav");
     Refresh();
-    EXPECT_EQ(m_notices, 1);
+    EXPECT_EQ(m_notices, 0) << "a new folder";
+    EXPECT_EQ(IndexedNames(), std::vector<std::string>{"song.wav"});
+
+    std::filesystem::remove(IndexPath());
+    m_folder.File("$FileSelect.idx", "0,song.wav\n");
+    Refresh();
+    EXPECT_EQ(m_notices, 1) << "the older index is there, the new one not";
     Refresh();
     EXPECT_EQ(m_notices, 1) << "the index exists now";
 
@@ -300,6 +308,8 @@ TEST_F(FileSelectIndexTest, TheWorkerRunsOnePassAtATimeAndHandsItsListOver)
 {
     for (int i = 0; i < 3; ++i)
         m_folder.Wave(fmt::sprintf("cut%d.wav", i));
+    // An older index brings the notice, which holds the pass while the test looks at it.
+    m_folder.File("$FileSelect.idx");
     CAudioFileHeaderCache cache;
     CFileSelectWorker worker(cache);
     std::promise<void> noticeShown;
