@@ -2,6 +2,7 @@
 
 #include "app/AutomationDeckWindows.h"
 #include "app/CMainFrame.h"
+#include "app/CMultiDocTemplate.h"
 #include "app/CQVApp.h"
 #include "app/DeviceCommandHooks.h"
 #include "app/MessageCommandHooks.h"
@@ -24,7 +25,11 @@
 #include "library/ui/LibraryWindows.h"
 #include "players/ui/C10DeckView.h"
 #include "recording/ui/RecordingWindows.h"
+#include "news/CTextFileHeader.h"
 #include "news/browser/ui/BrowserWindows.h"
+#include "news/filelog/ui/CFileLogFrame.h"
+#include "news/filelog/ui/CFileLogView.h"
+#include "news/filelog/ui/FileLogDialogs.h"
 #include "news/filelog/ui/FileLogWindows.h"
 #include "news/notepad/ui/AddressBookDialogs.h"
 #include "news/notepad/ui/NotepadExportHooks.h"
@@ -40,6 +45,7 @@
 #include "sales/window/SalesWindows.h"
 
 #include <QApplication>
+#include <QCheckBox>
 
 #include <functional>
 #include <memory>
@@ -118,6 +124,60 @@ void ConnectMessageCommandWindows()
     };
 }
 
+// The media log's and the metadata editor's dialogs that belong to the newsroom's windows: the
+// story header of Send, the dup choice, the file log that opens a rotation list and the
+// hyperlink of Tag 1.
+void ConnectLibraryToNewsroomWindows()
+{
+    WAVE_LOG_VIEW_HOOKS& mediaLog = CWaveLogView::ProgramHooks();
+    // Send's story header in its web-publish mode: the destination line may rename its labels,
+    // and the archive choice starts as the media log's own setting.
+    mediaLog.EditStoryHeader = [](const std::string& destinationLine, CTextFileHeader& header, std::string& command,
+                                  bool& bArchive, std::time_t& publishTime) {
+        CTextFileHeaderDlg dialog(true, QApplication::activeWindow());
+        dialog.m_pHeader = &header;
+        dialog.m_bShowArchive = true;
+        dialog.m_bShowWebCommand = true;
+        dialog.m_strLabelOverrides = destinationLine;
+        dialog.m_publishTime = publishTime;
+        dialog.InitDialog();
+        dialog.ArchiveBox()->setChecked(bArchive);
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        command = dialog.m_strWebCommand;
+        bArchive = dialog.m_bArchiveToFileLog;
+        publishTime = dialog.m_publishTime;
+        return true;
+    };
+    mediaLog.ChooseDupMethod = [] {
+        CDupChoiceDlg dialog(QApplication::activeWindow());
+        return dialog.exec() == QDialog::Accepted ? dialog.m_nChoice : -1;
+    };
+    mediaLog.OpenInFileLog = [](const std::string& path) {
+        CMultiDocTemplate* pTemplate = theApp.m_pFileLogTemplate;
+        if (!pTemplate)
+            return;
+        std::vector<CPersisIniMDIChildWnd*> frames = pTemplate->GetFrames();
+        if (frames.empty())
+        {
+            pTemplate->OpenDocumentFile(std::string(), true);
+            frames = pTemplate->GetFrames();
+        }
+        auto* pFileLog = frames.empty() ? nullptr : dynamic_cast<CFileLogFrame*>(frames.front());
+        if (pFileLog && pFileLog->GetView())
+            pFileLog->GetView()->OpenStory(path);
+    };
+    CWavelogEditorDlg::ProgramDialogs().EditHyperlink = [](std::string& address, std::string& text) {
+        CNotePadHyperLinkInfoDlg dialog(QApplication::activeWindow());
+        dialog.m_strLinkText = text;
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        address = dialog.m_strUrl;
+        text = dialog.m_strLinkText;
+        return true;
+    };
+}
+
 } // namespace
 
 void RegisterProgram()
@@ -145,6 +205,7 @@ void RegisterProgram()
     RegisterLiveReadWindows();
     RegisterBrowserWindows();
     RegisterFileLogWindows();
+    ConnectLibraryToNewsroomWindows();
     RegisterSalesWindows();
     theApp.ConnectSalesWindows();
     // The sales order submissions put the notepads' story header in front of what they write.

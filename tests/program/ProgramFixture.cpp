@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QWidget>
 
 #include <algorithm>
@@ -106,6 +107,25 @@ std::string ProgramFixture::UserFolder(const std::string& relative) const
 void ProgramFixture::PutUserSetting(const std::string& section, const std::string& key, const std::string& value)
 {
     m_userSettings[section][key] = value;
+}
+
+void ProgramFixture::RemoveUserSetting(const std::string& section, const std::string& key)
+{
+    m_userSettings[section].erase(key);
+}
+
+void ProgramFixture::AnswerWindowMessageBoxes()
+{
+    // A poll of the event loop that runs while a box is up, not a time.
+    m_pBoxAnswers = std::make_unique<QTimer>();
+    QObject::connect(m_pBoxAnswers.get(), &QTimer::timeout, [this] {
+        auto* pBox = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!pBox || !pBox->isVisible())
+            return;
+        messages.push_back(pBox->windowTitle().toStdString() + ": " + pBox->text().toStdString());
+        pBox->reject();
+    });
+    m_pBoxAnswers->start(1);
 }
 
 std::string ProgramFixture::MakeCut(const std::string& relative, int nLengthMs, int16_t nMarker, int nOutroMs)

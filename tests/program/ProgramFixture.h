@@ -64,6 +64,8 @@ protected:
 
     // A line of the user's settings file, before Start.
     void PutUserSetting(const std::string& section, const std::string& key, const std::string& value);
+    // Leaves a setting the fixture gives out, so that the program takes its own default.
+    void RemoveUserSetting(const std::string& section, const std::string& key);
 
     // A 16-bit mono cut of the length whose frame n carries the sample CutSample(marker, n), with
     // an end-of-music outro of nOutroMs (the overlap with the next line) when not 0.
@@ -120,6 +122,11 @@ protected:
     // The files of a folder whose names end with the extension (any case), sorted.
     static std::vector<std::string> FilesIn(const std::string& folder, const std::string& extension);
 
+    // Windows that show the platform's message boxes themselves: from now on each such box is
+    // answered with its Escape button (OK, or No for a question) once it is up, and its
+    // "caption: text" joins messages.
+    void AnswerWindowMessageBoxes();
+
     // What the program's message boxes said, and how its questions are answered.
     std::vector<std::string> messages;
     bool bAnswerYes = true;
@@ -146,6 +153,7 @@ private:
         uint64_t nDue = 0;
     };
     std::map<QTimer*, DUE_TIMER> m_timers;
+    std::unique_ptr<QTimer> m_pBoxAnswers;
 };
 
 template <class Dialog>

@@ -198,17 +198,12 @@ const std::vector<OptionalSeam<WAVELOG_EDITOR_HOOKS>> kMetadataEditorSeams = {
     {&WAVELOG_EDITOR_HOOKS::StartProgram, kPlatformStart},
     {&WAVELOG_EDITOR_HOOKS::Message, "window: the editor's window takes the program's message boxes"},
     {&WAVELOG_EDITOR_HOOKS::AskYesNoDefaultNo, "window: the editor's window takes the program's questions"},
-    {&WAVELOG_EDITOR_HOOKS::pRotation, "not yet: the editor resolves no rotation list without the rotation engine"},
-    {&WAVELOG_EDITOR_HOOKS::Tick, "not yet: the editor resolves no rotation list without the rotation engine"},
 };
 const std::vector<OptionalSeam<WAVE_LOG_VIEW_HOOKS>> kMediaLogSeams = {
     {&WAVE_LOG_VIEW_HOOKS::QuickSearch, "window: the media log opens its own quick-search box"},
     {&WAVE_LOG_VIEW_HOOKS::ChoosePrintOptions, "optional: none opens the media log's own Print Options"},
     {&WAVE_LOG_VIEW_HOOKS::PrintDialog, "optional: none opens the platform's print dialog"},
     {&WAVE_LOG_VIEW_HOOKS::RunChooser, "optional: none runs the chooser modally itself"},
-    {&WAVE_LOG_VIEW_HOOKS::OpenNotepad, "not yet: a rotation list does not open in a notepad"},
-    {&WAVE_LOG_VIEW_HOOKS::ChooseDupMethod, "not yet: Dup does not offer its choice of method"},
-    {&WAVE_LOG_VIEW_HOOKS::EditStoryHeader, "not yet: Send does not open the story header dialog"},
 };
 const std::vector<OptionalSeam<SalesLinkServices>> kSalesLinkSeams = {
     {&SalesLinkServices::makeFaxGateway, "optional: none runs the fax spool's programs of the settings"},

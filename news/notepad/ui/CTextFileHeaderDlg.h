@@ -95,6 +95,8 @@ public:
     QPlainTextEdit* User8Edit() const { return m_pUser8; }
     QPlainTextEdit* User9Edit() const { return m_pUser9; }
     QLabel* Label(Row row) const { return m_labels[row]; }
+    // "&Archive to filelog": a caller with a default of its own sets it after InitDialog.
+    QCheckBox* ArchiveBox() const { return m_pArchive; }
 
     // Gives the labels, lists and categories; tests replace it.
     static std::function<SOURCES()>& SourceProvider();

@@ -1,0 +1,206 @@
+// The common audio-file chooser and the metadata editor in the running program: what they resolve
+// through the program's rotation engine, and a new station's first use of the chooser.
+#include "ProgramFixture.h"
+
+#include "app/CMultiDocTemplate.h"
+#include "app/CPersisIniMDIChildWnd.h"
+#include "app/CQVApp.h"
+#include "app/CView.h"
+#include "app/ProgramCommands.h"
+#include "audio/CAudioFileHeader.h"
+#include "library/CFileSelectIndex.h"
+#include "library/ui/CFileSelectDlg.h"
+#include "library/ui/CFileSelectNewIdxDlg.h"
+#include "news/notepad/ui/CQVNoteView.h"
+#include "players/TenDeck.h"
+#include "players/ui/C10DeckFrame.h"
+#include "players/ui/C10DeckView.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <gmock/gmock.h>
+
+#include <filesystem>
+#include <fstream>
+
+using ::testing::Contains;
+using ::testing::HasSubstr;
+
+namespace
+{
+
+class FileChooserProgramTest : public ProgramFixture
+{
+protected:
+    // The on-air screen from the Programs menu, with deck 1 selected for a load.
+    C10DeckFrame* OpenOnAirDeck1()
+    {
+        if (!RunMenuCommand(ID_ONAIR) || !theApp.m_pTenDeckTemplate)
+            return nullptr;
+        const auto frames = theApp.m_pTenDeckTemplate->GetFrames();
+        auto* pFrame = frames.size() == 1 ? qobject_cast<C10DeckFrame*>(frames.front()) : nullptr;
+        if (pFrame && !Press(pFrame, QKeySequence(Qt::CTRL | Qt::Key_1)))
+            return nullptr;
+        return pFrame;
+    }
+    static C10DeckModel& Model(C10DeckFrame& frame) { return qobject_cast<C10DeckView*>(frame.widget())->Model(); }
+    // Keys typed into a field as a person types them: its text is replaced.
+    static void Type(QLineEdit& edit, const std::string& text)
+    {
+        // The window a person types into is the active one, and its field has the focus.
+        edit.window()->activateWindow();
+        QCoreApplication::processEvents();
+        edit.setFocus();
+        edit.selectAll();
+        for (const char c : text)
+        {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(QChar(c)));
+            QApplication::sendEvent(&edit, &press);
+        }
+    }
+    static void PressKey(QWidget& widget, int nKey)
+    {
+        QKeyEvent press(QEvent::KeyPress, nKey, Qt::NoModifier);
+        QApplication::sendEvent(&widget, &press);
+        QKeyEvent release(QEvent::KeyRelease, nKey, Qt::NoModifier);
+        QApplication::sendEvent(&widget, &release);
+    }
+
+    // Counts the new-index notices the program shows, and closes each.
+    class NewIndexNotices : public QObject
+    {
+    public:
+        bool eventFilter(QObject* pObject, QEvent* pEvent) override
+        {
+            if (auto* pNotice = qobject_cast<CFileSelectNewIdxDlg*>(pObject); pNotice && pEvent->type() == QEvent::Show)
+            {
+                ++nShown;
+                QMetaObject::invokeMethod(pNotice, &QDialog::reject, Qt::QueuedConnection);
+            }
+            return false;
+        }
+        int nShown = 0;
+    };
+};
+
+} // namespace
+
+// On a new station the chooser's first look at a folder builds its index without the notice
+// about an older index, and a folder typed into its Folder field is gone to with Enter.
+TEST_F(FileChooserProgramTest, OnAirLoadsChooserGoesToATypedFolderAndIndexesANewStationSilently)
+{
+    MakeCut("Audio/LONG.wav", 2000, 1000);
+    MakeCut("Jingles/JINGLE.wav", 1000, 300);
+    ASSERT_TRUE(Start());
+    AnswerWindowMessageBoxes();
+    NewIndexNotices notices;
+    qApp->installEventFilter(&notices);
+    C10DeckFrame* pFrame = OpenOnAirDeck1();
+    ASSERT_NE(pFrame, nullptr);
+
+    const std::string jingles = Home("Jingles/");
+    bool bStayedOpen = false;
+    std::string folderShown;
+    std::vector<std::string> rows;
+    const auto pChooserShown = WhenModal<CFileSelectDlg>([&, this](CFileSelectDlg& chooser) {
+        Type(*chooser.FolderEdit(), jingles.substr(0, jingles.size() - 1));
+        PressKey(*chooser.FolderEdit(), Qt::Key_Return);
+        bStayedOpen = chooser.isVisible();
+        folderShown = chooser.m_strFolder;
+        AdvanceUntil([&chooser] { return chooser.RowNames() == std::vector<std::string>{"JINGLE.wav"}; }, 5000);
+        rows = chooser.RowNames();
+        chooser.FileNameEdit()->setText("JINGLE.wav");
+        chooser.RunCommand(CFileSelectDlg::kCmdOk);
+    });
+    ASSERT_TRUE(Press(pFrame, QKeySequence(Qt::ALT | Qt::Key_F8)));
+    qApp->removeEventFilter(&notices);
+    ASSERT_TRUE(*pChooserShown);
+    EXPECT_TRUE(bStayedOpen) << "Enter in the Folder field closed the chooser";
+    EXPECT_EQ(folderShown, jingles);
+    EXPECT_EQ(rows, std::vector<std::string>{"JINGLE.wav"});
+    EXPECT_EQ(Model(*pFrame).m_aDecks[0].nState, DECK_LOADED);
+    EXPECT_THAT(Model(*pFrame).m_aDecks[0].strFile, HasSubstr("JINGLE.wav"));
+    EXPECT_EQ(notices.nShown, 0) << "a folder that never had an index got the notice about an older one";
+    EXPECT_TRUE(std::filesystem::exists(jingles + CFileSelectIndex::kIndexFileName));
+    EXPECT_TRUE(messages.empty()) << messages.front();
+}
+
+// Without a folder of its own the on-air Load starts in the station's audio folder beside the
+// home folder, with the letter case the home folder has.
+TEST_F(FileChooserProgramTest, OnAirLoadsChooserStartsInTheStationsAudioFolderAsItIsWritten)
+{
+    RemoveUserSetting("Automation", "DefaultPlayPath");
+    ASSERT_TRUE(Start());
+    AnswerWindowMessageBoxes();
+    C10DeckFrame* pFrame = OpenOnAirDeck1();
+    ASSERT_NE(pFrame, nullptr);
+
+    std::string folder;
+    const auto pChooserShown = WhenModal<CFileSelectDlg>([&folder](CFileSelectDlg& chooser) {
+        folder = chooser.m_strFolder;
+        chooser.reject();
+    });
+    Press(pFrame, QKeySequence(Qt::ALT | Qt::Key_F8));
+    ASSERT_TRUE(*pChooserShown);
+    const std::filesystem::path home = std::filesystem::path(Home()).parent_path();
+    EXPECT_EQ(folder, home.parent_path().string() + "/Audio/");
+    EXPECT_EQ(std::string(theApp.m_stationConfig.szHomeFolder), Home());
+}
+
+// A chooser a command sets up with the resolving buttons gives the cut a rotation list or a bare
+// cut name stands for, in the cut's own folder.
+TEST_F(FileChooserProgramTest, TheChoosersResolveButtonGivesTheCutARotationOrBareNameStandsFor)
+{
+    const std::string spot = MakeCut("Spots/SPOT1.wav", 500, 100);
+    std::ofstream(Home("Audio/PROMOS.rpl"), std::ios::binary) << "[" << spot << "]\r\n";
+    ASSERT_TRUE(Start());
+    AnswerWindowMessageBoxes();
+
+    const struct
+    {
+        std::string folder;
+        std::string name;
+    } cases[] = {{Home("Audio/"), "PROMOS.rpl"}, {Home("Spots/"), "SPOT1"}};
+    for (const auto& c : cases)
+    {
+        CFileSelectDlg chooser(theApp.m_pMainWnd);
+        chooser.m_strFolder = c.folder;
+        chooser.m_strFileName = c.name;
+        chooser.SetButton(10, CFileSelectDlg::kCmdResolve, "&Resolve");
+        std::string folder, name;
+        const auto pShown = WhenModal<CFileSelectDlg>([&folder, &name](CFileSelectDlg& shown) {
+            shown.ButtonOfEntry(10)->click();
+            folder = shown.m_strFolder;
+            name = shown.m_strFileName;
+            shown.reject();
+        });
+        chooser.DoModal();
+        ASSERT_TRUE(*pShown);
+        EXPECT_EQ(folder, Home("Spots/")) << c.name;
+        EXPECT_EQ(name, "SPOT1.wav") << c.name;
+    }
+    EXPECT_TRUE(messages.empty()) << messages.front();
+}
+
+// A notepad's Log It logs the cut each cue line names; a bare cut name is the cut the program
+// would play by that name.
+TEST_F(FileChooserProgramTest, ANotepadsLogItOfABareCueNameLogsTheCutItStandsFor)
+{
+    const std::string cut = MakeCut("Audio/CUE.wav", 500, 100);
+    ASSERT_TRUE(Start());
+    AnswerWindowMessageBoxes();
+    ASSERT_TRUE(RunMenuCommand(ID_NOTEPAD));
+    const auto frames = theApp.m_pNotepadTemplate->GetFrames();
+    ASSERT_EQ(frames.size(), 1u);
+    auto* pView = dynamic_cast<CQVNoteView*>(ViewOfFrame(frames.front()));
+    ASSERT_NE(pView, nullptr);
+
+    pView->SetText("Good evening.\n[CUE]\nGood night.");
+    ASSERT_TRUE(Press(frames.front(), QKeySequence("Alt+L")));
+    CAudioFileHeader header;
+    header.Read(cut, AUDIO_METADATA_SETTINGS());
+    EXPECT_EQ(header.TimesPlayed, "1");
+    EXPECT_THAT(messages, Contains(HasSubstr("The audio files have been updated")));
+}

@@ -1,0 +1,404 @@
+// The media log of the running program, opened from its Programs menu: its commands reach the
+// dialogs and windows of the rest of the program.
+#include "ProgramFixture.h"
+
+#include "app/CMultiDocTemplate.h"
+#include "app/CPersisIniMDIChildWnd.h"
+#include "app/CQVApp.h"
+#include "app/ProgramCommands.h"
+#include "audio/CAudioFileHeader.h"
+#include "library/RotationMaintenance.h"
+#include "library/ui/CCheckRotationsDlg.h"
+#include "library/ui/CDBCaptureAliasSelectDlg.h"
+#include "library/ui/CDeleteDlg.h"
+#include "library/ui/CWaveLogFrame.h"
+#include "library/ui/CWaveLogList.h"
+#include "library/ui/CWaveLogView.h"
+#include "library/ui/CWavelogEditorDlg.h"
+#include "news/filelog/ui/FileLogDialogs.h"
+#include "news/notepad/ui/CTextFileHeaderDlg.h"
+#include "news/notepad/ui/NotepadDialogs.h"
+#include "ui/CCreateCustomFolderDlg.h"
+#include "ui/CDateEdit.h"
+#include "ui/CQVFileDialog.h"
+#include "ui/CSelectFolderDlg.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+
+#include <gmock/gmock.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+using ::testing::HasSubstr;
+
+namespace
+{
+
+class MediaLogProgramTest : public ProgramFixture
+{
+protected:
+    MediaLogProgramTest() { PutUserSetting("CommonAudioLog", "CurrentDir", Home("Audio/")); }
+
+    // The media log from the Programs menu, once it shows its folder.
+    CWaveLogView* OpenMediaLog()
+    {
+        if (!RunMenuCommand(ID_MEDIA_LOG) || !theApp.m_pMediaLogTemplate)
+            return nullptr;
+        const auto frames = theApp.m_pMediaLogTemplate->GetFrames();
+        auto* pView = frames.size() == 1 ? qobject_cast<CWaveLogView*>(frames.front()->widget()) : nullptr;
+        if (pView)
+        {
+            EXPECT_TRUE(WaitForFolder(*pView));
+        }
+        return pView;
+    }
+    bool WaitForFolder(const CWaveLogView& view)
+    {
+        // The window's timer starts the refresh; its worker ends it.
+        return AdvanceUntil([&view] { return !view.IsRefreshing(); }, 10000);
+    }
+    static std::vector<std::string> Names(const CWaveLogView& view)
+    {
+        std::vector<std::string> names;
+        for (int nRow = 0; nRow < view.GetIndex()->GetCount(); ++nRow)
+            names.push_back(view.GetIndex()->GetAt(nRow)->strFileName);
+        return names;
+    }
+    // The row of the file, selected as a click selects it; -1 when the list does not show it.
+    static int SelectFile(CWaveLogView& view, const std::string& name)
+    {
+        const std::vector<std::string> names = Names(view);
+        const auto it = std::find(names.begin(), names.end(), name);
+        if (it == names.end())
+            return -1;
+        const int nRow = static_cast<int>(it - names.begin());
+        view.GetList()->DeselectAll();
+        view.GetList()->SelectRow(nRow, true);
+        return nRow;
+    }
+    static void DoubleClickRow(CWaveLogView& view, int nRow)
+    {
+        CWaveLogList* pList = view.GetList();
+        const QPoint at = pList->visualRect(pList->model()->index(nRow, 0)).center();
+        QMouseEvent click(QEvent::MouseButtonDblClick, at, pList->viewport()->mapToGlobal(at), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(pList->viewport(), &click);
+        QCoreApplication::processEvents();
+    }
+    // The window's menu or toolbar item of the command.
+    static QAction* Command(const CWaveLogView& view, int nId)
+    {
+        for (QAction* pAction : view.findChildren<QAction*>())
+            if (pAction->data().toInt() == nId)
+                return pAction;
+        return nullptr;
+    }
+    template <class Widget>
+    static Widget* ChildWithText(const QWidget& parent, const QString& text)
+    {
+        for (Widget* pChild : parent.findChildren<Widget*>())
+            if (pChild->text() == text)
+                return pChild;
+        return nullptr;
+    }
+    static std::vector<std::string> Lines(const std::string& text)
+    {
+        std::vector<std::string> lines;
+        std::istringstream in(text);
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line.substr(0, line.find('\r')));
+        return lines;
+    }
+    // Sets metadata fields of a cut as its file carries them.
+    static void WriteCutInfo(const std::string& path, const std::function<void(CAudioFileHeader&)>& change)
+    {
+        const AUDIO_METADATA_SETTINGS settings;
+        CAudioFileHeader header;
+        header.Read(path, settings);
+        change(header);
+        ASSERT_TRUE(header.Write(path, false, settings));
+    }
+    // The template's windows whose captions name the file.
+    static std::vector<CPersisIniMDIChildWnd*> FramesShowing(CMultiDocTemplate* pTemplate, const std::string& name)
+    {
+        std::vector<CPersisIniMDIChildWnd*> showing;
+        for (CPersisIniMDIChildWnd* pFrame : pTemplate ? pTemplate->GetFrames() : std::vector<CPersisIniMDIChildWnd*>{})
+            if (pFrame->windowTitle().toStdString().find(name) != std::string::npos)
+                showing.push_back(pFrame);
+        return showing;
+    }
+};
+
+} // namespace
+
+// Ctrl+S: the capture destination, then the story header, whose answers go with the cut into the
+// capture system's in-path.
+TEST_F(MediaLogProgramTest, SendOpensTheStoryHeaderAndDropsTheCutWithItsWorkFiles)
+{
+    MakeCut("Audio/NEWS1.wav", 500, 100);
+    std::filesystem::create_directories(Home("dbcapture"));
+    std::ofstream(Home("dbcapture/DBFolder.dat"), std::ios::binary) << "Site A;News;X\r\n";
+    // The media log's own setting leaves the archive copy out; the header dialog starts with it.
+    PutUserSetting("Web", "Archive To Filelog", "No");
+    ASSERT_TRUE(Start());
+    AnswerWindowMessageBoxes();
+    CWaveLogView* pView = OpenMediaLog();
+    ASSERT_NE(pView, nullptr);
+    ASSERT_GE(SelectFile(*pView, "NEWS1.wav"), 0);
+
+    const auto pAliasChosen =
+        WhenModal<CDBCaptureAliasSelectDlg>([](CDBCaptureAliasSelectDlg& alias) { alias.OnOK(); });
+    bool bArchiveOffered = true;
+    const auto pHeaderShown = WhenModal<CTextFileHeaderDlg>([&bArchiveOffered](CTextFileHeaderDlg& header) {
+        bArchiveOffered = header.ArchiveBox()->isChecked();
+        header.SlugEdit()->setText("Fire on Main");
+        if (header.OnOK())
+            header.accept();
+        else
+            header.reject();
+    });
+    ASSERT_TRUE(Press(pView->GetFrame(), QKeySequence("Ctrl+S")));
+    EXPECT_TRUE(*pAliasChosen);
+    ASSERT_TRUE(*pHeaderShown) << "Send opened no story header";
+    EXPECT_FALSE(bArchiveOffered);
+
+    const std::string base = Home("dbcapture/In/Fire_on_Main");
+    EXPECT_EQ(Read(base + ".wav"), Read(Home("Audio/NEWS1.wav")));
+    const std::vector<std::string> record = Lines(Read(base + ".dat"));
+    ASSERT_GE(record.size(), 14u);
+    EXPECT_EQ(record[2], "Fire on Main");
+    EXPECT_EQ(record[4], "News");
+    EXPECT_EQ(record[5], "Site A");
+    EXPECT_EQ(record[13], "Add");
+    // The story names its audio by the path as the station's folders are written.
+    const std::vector<std::string> story = Lines(Read(base + ".txt"));
+    ASSERT_FALSE(story.empty());
+    EXPECT_EQ(story.back(), "[" + base + ".wav]");
+    EXPECT_TRUE(messages.empty()) << messages.front();
+}
+
+// Ctrl+D: "Choose method", then the file to write.
+TEST_F(MediaLogProgramTest, DupOffersItsChoiceOfMethodAndCopiesTheCut)
+{
+    MakeCut("Audio/NEWS1.wav", 500, 100);
+    ASSERT_TRUE(Start());
+    AnswerWindowMessageBoxes();
+    CWaveLogView* pView = OpenMediaLog();
+    ASSERT_NE(pView, nullptr);
+    ASSERT_GE(SelectFile(*pView, "NEWS1.wav"), 0);
+
+    const auto pMethodChosen = WhenModal<CDupChoiceDlg>([](CDupChoiceDlg& choice) { choice.m_pCopy->click(); });
+    const std::string copy = Home("Audio/COPY.wav");
+    const auto pFileChosen = WhenModal<CQVFileDialog>([copy](CQVFileDialog& dialog) {
+        dialog.selectFile(QString::fromStdString(copy));
+        static_cast<QDialog&>(dialog).accept();
+    });
+    ASSERT_TRUE(Press(pView->GetFrame(), QKeySequence("Ctrl+D")));
+    ASSERT_TRUE(*pMethodChosen) << "Dup offered no choice of method";
+    EXPECT_TRUE(*pFileChosen);
+    EXPECT_EQ(Read(copy), Read(Home("Audio/NEWS1.wav")));
+    EXPECT_TRUE(std::filesystem::exists(Home("Audio/NEWS1.wav"))) << "a copy keeps its source";
+    EXPECT_TRUE(messages.empty()) << messages.front();
+}
+
+// A rotation list opens as text: a double click in a notepad (the one that already shows it comes
+// forward), Edit Sound (F6) through the file log.
+TEST_F(MediaLogProgramTest, ARotationListOpensInANotepadFromADoubleClickAndInTheFileLogFromEditSound)
+{
+    const std::string cut = MakeCut("Audio/SPOT1.wav", 500, 100);
+    std::ofstream(Home("Audio/PROMOS.rpl"), std::ios::binary) << "[" << cut << "]\r\n";
+    ASSERT_TRUE(Start());
+    AnswerWindowMessageBoxes();
+    CWaveLogView* pView = OpenMediaLog();
+    ASSERT_NE(pView, nullptr);
+    const int nRow = SelectFile(*pView, "PROMOS.rpl");
+    ASSERT_GE(nRow, 0);
+
+    DoubleClickRow(*pView, nRow);
+    const auto notepads = FramesShowing(theApp.m_pNotepadTemplate, "PROMOS.rpl");
+    ASSERT_EQ(notepads.size(), 1u) << "no notepad for the rotation list";
+    notepads.front()->showMinimized();
+    DoubleClickRow(*pView, nRow);
+    EXPECT_EQ(FramesShowing(theApp.m_pNotepadTemplate, "PROMOS.rpl"), notepads) << "the list opened twice";
+    EXPECT_FALSE(notepads.front()->isMinimized());
+
+    ASSERT_EQ(theApp.m_pFileLogTemplate->GetFrames().size(), 0u);
+    ASSERT_TRUE(Press(pView->GetFrame(), QKeySequence(Qt::Key_F6)));
+    EXPECT_EQ(theApp.m_pFileLogTemplate->GetFrames().size(), 1u) << "no file log window opened";
+    EXPECT_EQ(FramesShowing(theApp.m_pFileLogNotepadTemplate, "PROMOS.rpl").size(), 1u)
+        << "the file log did not open the list";
+    EXPECT_TRUE(messages.empty()) << messages.front();
+}
+
+// The file commands wait for a selected file, and a user whose settings lock deleting out cannot
+// delete, by menu or key.
+TEST_F(MediaLogProgramTest, TheFileCommandsWaitForASelectionAndDeleteObeysTheUsersLockDown)
+{
+    std::filesystem::create_directories(Home("Empty"));
+    PutUserSetting("CommonAudioLog", "CurrentDir", Home("Empty/"));
+    PutUserSetting("Fennimar32 - Vorlund32", "Allow Audiolog Delete", "0");
+    MakeCut("Audio/NEWS1.wav", 500, 100);
+    ASSERT_TRUE(Start());
+    AnswerWindowMessageBoxes();
+    CWaveLogView* pView = OpenMediaLog();
+    ASSERT_NE(pView, nullptr);
+    ASSERT_TRUE(Names(*pView).empty());
+
+    const struct
+    {
+        int nId;
+        const char* name;
+        bool bWithSelection;
+    } commands[] = {
+        {CWaveLogView::ID_DELETE, "Delete", false},
+        {CWaveLogView::ID_EDIT_INFORMATION, "Edit Information", true},
+        {CWaveLogView::ID_DUP, "Dup", true},
+        {CWaveLogView::ID_LOCK, "Lock", true},
+        {CWaveLogView::ID_EDIT_SOUND, "Edit Sound", true},
+    };
+    Advance(100);
+    for (const auto& command : commands)
+    {
+        QAction* pAction = Command(*pView, command.nId);
+        ASSERT_NE(pAction, nullptr) << command.name;
+        EXPECT_FALSE(pAction->isEnabled()) << command.name << " without a selection";
+    }
+
+    pView->SelectFolder(Home("Audio/"));
+    ASSERT_TRUE(WaitForFolder(*pView));
+    ASSERT_EQ(Names(*pView), std::vector<std::string>{"NEWS1.wav"});
+    Advance(100);
+    for (const auto& command : commands)
+        EXPECT_EQ(Command(*pView, command.nId)->isEnabled(), command.bWithSelection) << command.name;
+    EXPECT_FALSE(Press(pView->GetFrame(), QKeySequence(Qt::Key_Delete)));
+    pView->OnCommand(CWaveLogView::ID_DELETE);
+    EXPECT_TRUE(std::filesystem::exists(Home("Audio/NEWS1.wav")));
+    EXPECT_TRUE(messages.empty()) << messages.front();
+}
+
+// A station without a custom folder list yet: Select's "Create Custom Folder" starts it, and the
+// new folder can be chosen at once.
+TEST_F(MediaLogProgramTest, AStationsFirstCustomFolderIsMadeFromTheMediaLogsSelect)
+{
+    const std::string list = Home("System/CusDir32.dat");
+    std::filesystem::remove(list);
+    MakeCut("Promos/SPOT1.wav", 500, 100);
+    ASSERT_TRUE(Start());
+    AnswerWindowMessageBoxes();
+    CWaveLogView* pView = OpenMediaLog();
+    ASSERT_NE(pView, nullptr);
+
+    const std::string folder = Home("Promos/");
+    bool bListed = false;
+    const auto pSelectShown = WhenModal<CSelectFolderDlg>([this, folder, &bListed](CSelectFolderDlg& select) {
+        WhenModal<CCreateCustomFolderDlg>([folder](CCreateCustomFolderDlg& create) {
+            create.m_pAlias->setText("Promos");
+            create.m_pPath->setText(QString::fromStdString(folder));
+            create.OnOK();
+            if (create.isVisible())
+                create.reject();
+        });
+        ChildWithText<QPushButton>(select, "Create Custom &Folder")->click();
+        const auto items = select.m_pList->findItems("Promos", Qt::MatchExactly);
+        bListed = !items.isEmpty();
+        if (!bListed)
+            return select.reject();
+        select.m_pList->setCurrentItem(items.front());
+        select.OnOK();
+    });
+    ASSERT_TRUE(Press(pView->GetFrame(), QKeySequence("Ctrl+L")));
+    ASSERT_TRUE(*pSelectShown);
+    EXPECT_TRUE(bListed) << "the new custom folder is not offered";
+    EXPECT_EQ(Read(list), "Promos;" + folder + "\n");
+    EXPECT_EQ(pView->m_strCurrentFolder, folder);
+    ASSERT_TRUE(WaitForFolder(*pView));
+    EXPECT_EQ(Names(*pView), std::vector<std::string>{"SPOT1.wav"});
+    EXPECT_TRUE(messages.empty()) << messages.front();
+}
+
+// Edit Information (F4) opens the metadata editor, whose URL button asks for a link and puts it
+// into Tag 1.
+TEST_F(MediaLogProgramTest, TheMetadataEditorsUrlButtonPutsALinkIntoTag1)
+{
+    const std::string cut = MakeCut("Audio/NEWS1.wav", 500, 100);
+    ASSERT_TRUE(Start());
+    AnswerWindowMessageBoxes();
+    CWaveLogView* pView = OpenMediaLog();
+    ASSERT_NE(pView, nullptr);
+    ASSERT_GE(SelectFile(*pView, "NEWS1.wav"), 0);
+
+    std::string tag;
+    const auto pEditorShown = WhenModal<CWavelogEditorDlg>([this, &tag](CWavelogEditorDlg& editor) {
+        WhenModal<CNotePadHyperLinkInfoDlg>([](CNotePadHyperLinkInfoDlg& link) {
+            link.m_pLinkText->setText("Fire");
+            link.m_pUrl->setText("http:\\\\news\\fire.htm");
+            if (link.OnOK())
+                link.accept();
+            else
+                link.reject();
+        });
+        ChildWithText<QPushButton>(editor, "URL")->click();
+        tag = editor.Tag1Edit()->toPlainText().toStdString();
+        editor.OnSave();
+    });
+    ASSERT_TRUE(Press(pView->GetFrame(), QKeySequence(Qt::Key_F4)));
+    ASSERT_TRUE(*pEditorShown);
+    const std::string link = "<a href=\"http://news/fire.htm\">Fire</a>";
+    EXPECT_EQ(tag, link);
+    CAudioFileHeader header;
+    header.Read(cut, AUDIO_METADATA_SETTINGS());
+    EXPECT_EQ(header.Tag1, link);
+    EXPECT_TRUE(messages.empty()) << messages.front();
+}
+
+// Check Rotations looks each entry up as the automation plays it: an entry that is itself a
+// rotation stands for the cut it would play, whose stop date is reported.
+TEST_F(MediaLogProgramTest, CheckRotationsFollowsANestedRotationToTheCutItWouldPlay)
+{
+    const std::string cut = MakeCut("Audio/OLD.wav", 500, 100);
+    WriteCutInfo(cut, [](CAudioFileHeader& header) {
+        header.Description = "Old promo";
+        header.StartDate = "01/01/2026 00:00:00";
+        header.StopDate = "03/12/2026 23:59:59";
+    });
+    const std::string inner = Home("Audio/INNER.rpl");
+    std::ofstream(inner, std::ios::binary) << "[" << cut << "]\r\n";
+    std::ofstream(Home("Audio/OUTER.rpl"), std::ios::binary) << "[" << inner << "]\r\n";
+    std::filesystem::create_directories(Home("Logs"));
+    PutUserSetting("Automation", "Logs Path", Home("Logs/"));
+    ASSERT_TRUE(Start());
+    AnswerWindowMessageBoxes();
+    CWaveLogView* pView = OpenMediaLog();
+    ASSERT_NE(pView, nullptr);
+    ASSERT_GE(SelectFile(*pView, "OUTER.rpl"), 0);
+
+    // Cuts that stop within the week before 16 March; only the selected list.
+    const auto pCheckChosen = WhenModal<CCheckRotationsDlg>([](CCheckRotationsDlg& check) {
+        check.m_pDateEdit->SetDate(COleDateTime(2026, 3, 16, 0, 0, 0));
+        check.m_pDays->setValue(7);
+        ChildWithText<QPushButton>(check, "&Selected Files")->click();
+    });
+    const auto pDeleteAsked =
+        WhenModal<CDeleteDlg>([](CDeleteDlg& remove) { remove.done(CRotationCheck::kIgnore); });
+    QAction* pCheck = Command(*pView, CWaveLogView::ID_CHECK_ROTATIONS);
+    ASSERT_NE(pCheck, nullptr);
+    pCheck->trigger();
+    ASSERT_TRUE(*pCheckChosen);
+    EXPECT_TRUE(*pDeleteAsked) << "the stopping cut was not offered for removal";
+
+    const std::vector<std::string> reports = FilesIn(Home("Logs/"), ".txt");
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_THAT(Read(reports[0]), HasSubstr("OUTER.rpl, " + inner +
+                                            ", Old promo, 0.500, , 03/12/2026 23:59:59, WITHIN 4 DAYS OF EXPIRATION."));
+    EXPECT_EQ(Read(Home("Audio/OUTER.rpl")), "[" + inner + "]\r\n") << "an ignored entry stays";
+    EXPECT_TRUE(messages.empty()) << messages.front();
+}
