@@ -34,9 +34,9 @@ public:
     CPlaylistLoader& operator=(const CPlaylistLoader&) = delete;
 
     // Takes the load of the file one step on, for the playlist that will own its lines. The load
-    // begins again when the path is another than last time or the file is not the one read (it
-    // was replaced or written since). True once the load has ended, whether the file gave lines
-    // or not.
+    // begins again when the path is another than last time, or when it has ended and the file is
+    // no longer the one read (it was replaced or written since). True once the load has ended,
+    // whether the file gave lines or not.
     bool Continue(const std::string& path, CPlaylist& owner);
     // Whether the ended load read the whole file and found lines in it.
     bool Succeeded() const { return m_state == kEnded && m_bSucceeded; }
