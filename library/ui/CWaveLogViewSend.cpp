@@ -3,6 +3,7 @@
 #include "library/ui/CWaveLogView.h"
 
 #include "app/CQVApp.h"
+#include "app/SiteRecord.h"
 #include "audio/CAudioFileHeader.h"
 #include "audio/CAudioFileHeaderCache.h"
 #include "core/PathText.h"
@@ -81,6 +82,9 @@ void CWaveLogView::OnSend()
     if (!m_hooks.EditStoryHeader(destinationLine, header, context.strCommand, bArchive, context.publishTime))
         return;
     context.sendTime = std::time(nullptr);
+    const SITE_RECORD site = ReadSiteRecord(theApp.m_iniCache);
+    context.strStationName = site.strName;
+    context.nStationNumber = site.nNumber;
     context.strUserName = theApp.m_strUserName;
     if (const USER_ENTRY* pUser = UserListLookup(theApp.m_stationConfig, theApp.m_strUserName.substr(0, 8)))
         context.nUserNumber = pUser->nUserNumber;

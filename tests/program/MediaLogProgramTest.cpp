@@ -147,6 +147,8 @@ TEST_F(MediaLogProgramTest, SendOpensTheStoryHeaderAndDropsTheCutWithItsWorkFile
     MakeCut("Audio/NEWS1.wav", 500, 100);
     std::filesystem::create_directories(Home("dbcapture"));
     std::ofstream(Home("dbcapture/DBFolder.dat"), std::ios::binary) << "Site A;News;X\r\n";
+    std::ofstream(Home("System/System.ini"), std::ios::binary | std::ios::app)
+        << "[Station]\r\nSite Name=KXYZ Newsroom\r\nSite Number=12\r\n";
     // The media log's own setting leaves the archive copy out; the header dialog starts with it.
     PutUserSetting("Web", "Archive To Filelog", "No");
     ASSERT_TRUE(Start());
@@ -175,9 +177,11 @@ TEST_F(MediaLogProgramTest, SendOpensTheStoryHeaderAndDropsTheCutWithItsWorkFile
     EXPECT_EQ(Read(base + ".wav"), Read(Home("Audio/NEWS1.wav")));
     const std::vector<std::string> record = Lines(Read(base + ".dat"));
     ASSERT_GE(record.size(), 14u);
+    EXPECT_EQ(record[0], "KXYZ Newsroom");
     EXPECT_EQ(record[2], "Fire on Main");
     EXPECT_EQ(record[4], "News");
     EXPECT_EQ(record[5], "Site A");
+    EXPECT_EQ(record[10], "12");
     EXPECT_EQ(record[13], "Add");
     // The story names its audio by the path as the station's folders are written.
     const std::vector<std::string> story = Lines(Read(base + ".txt"));
