@@ -1,5 +1,8 @@
 #include "app/DemoHome.h"
 
+#include "sales/CSalesItem.h"
+#include "sales/SalesConfig.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -50,6 +53,21 @@ std::string SixDeckOnDefaultOutput()
         text += "Deck" + std::to_string(nDeck) + "=-1\r\n";
     return text;
 }
+
+// Sales opens on an account file without accounts and a configuration whose one sales rep is the
+// demo user, so that the first account can be added at once.
+bool LayOutSales(const fs::path& sales)
+{
+    // Room for a first few hundred accounts; a station's own set-up sizes its file.
+    constexpr unsigned kAccountSlots = 500;
+    std::error_code error;
+    fs::create_directories(sales, error);
+    const fs::path accounts = sales / CSalesItem::kSalesFileName;
+    if (error || (!fs::exists(accounts, error) && CSalesItem::CreateSalesFile(accounts.string(), kAccountSlots) != 0))
+        return false;
+    const std::string rep = std::string("r ") + DemoHome::kUserName + " 0,0,0,0,0,0,0,0,0,0,0,0,Demo\r\n";
+    return WriteIfMissing(sales / kSalesConfigFileName, rep);
+}
 } // namespace
 
 std::string DemoHome::Folder()
@@ -79,7 +97,7 @@ bool DemoHome::LayOut(const std::string& folder)
     return WriteIfMissing(home / "System" / "System.ini", "; The demo station's system settings.\r\n") &&
            WriteIfMissing(home / "System" / "$USER.CFG", "u " + userName + " 1\r\n") &&
            WriteIfMissing(home / "System" / "new.wav", RecordingTemplate()) &&
-           WriteIfMissing(user / "$CONFIG.QV", "") &&
+           WriteIfMissing(user / "$CONFIG.QV", "") && LayOutSales(home / "USERS" / "PUBLIC" / "SALES") &&
            WriteIfMissing(user / (userName + ".ini"), std::string("[TraceLog]\r\nAppTraceLogEnabled=Yes\r\n") +
                                                           SixDeckOnDefaultOutput());
 }

@@ -4,9 +4,9 @@
 
 // The demo station that a newcomer's first start runs on: a home folder outside the source tree
 // with the system settings, the station's user list holding one user, the template of new
-// recordings, that user's folder and station configuration, and settings that keep the
-// application trace log. What exists already is left as it is, so the demo keeps what the user
-// changed.
+// recordings, that user's folder and station configuration, settings that keep the application
+// trace log, and an empty sales account file with its configuration. What exists already is left
+// as it is, so the demo keeps what the user changed.
 namespace DemoHome
 {
 

@@ -33,11 +33,20 @@
 
 #include <algorithm>
 #include <cctype>
+#include <fstream>
 #include <limits>
 #include <optional>
 
 namespace
 {
+
+// "Masterdb-location" "NONE" leaves the program without a sales database; a configured one
+// whose file cannot be read (another workstation's share not mounted, the file gone) offers
+// no profile either. The file is only opened for reading, so others may use it meanwhile.
+bool IsDatabaseReadable(const std::string& path)
+{
+    return !path.empty() && std::ifstream(path, std::ios::binary).is_open();
+}
 
 struct PitchColumn
 {
@@ -90,6 +99,7 @@ CSalesEntryDlg::CSalesEntryDlg(CSalesUtility* pUtility, SalesEntry& record, Sale
                                                         m_settings.bAllowSalesRepChange,
                                                         static_cast<ISalesCallAnswers&>(*this), m_settings.now);
     m_rowSlots.fill(-1);
+    m_bProfileAvailable = m_pUtility && IsDatabaseReadable(m_pUtility->GetSettings().strSalesDatabasePath);
     setWindowTitle("Sales Entry");
     BuildControls();
     BuildMenu();
@@ -324,8 +334,7 @@ bool CSalesEntryDlg::IsCommandEnabled(int nId) const
     case ID_OPEN_NOTES: return m_nMode != modeNew && m_pUtility != nullptr;
     case ID_CHANGE_TOWN: return m_nMode != modeViewOnly;
     case ID_RECORD_AUDIO: return m_pUtility != nullptr;
-    // "Masterdb-location" "NONE" leaves the program without a sales database.
-    case ID_CUSTOMER_PROFILE: return m_pUtility != nullptr && !m_pUtility->GetSettings().strSalesDatabasePath.empty();
+    case ID_CUSTOMER_PROFILE: return m_bProfileAvailable;
     // A call and its pitches are made on an account this user holds.
     case ID_START_CALL:
     case ID_END_CALL:

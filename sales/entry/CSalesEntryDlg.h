@@ -284,6 +284,8 @@ private:
     std::string m_strCaller;
     int m_nMode;
     SalesEntrySettings m_settings;
+    // A sales database is configured and its file could be opened when the screen opened.
+    bool m_bProfileAvailable = false;
     std::array<int, kColumnCount> m_widths{};
     std::array<int, kPitchRingSize> m_rowSlots{};
     QTimer m_columnTimer;

@@ -188,17 +188,21 @@ bool CSalesView::OpenSalesFile()
     });
     m_nUserNumber = user == m_values.users.end() ? 0 : user->nNumber;
     m_bViewOnly = user == m_values.users.end();
+    const auto tell = [&wait](const std::string& text) {
+        wait.Close();
+        ShowSalesMessage(text);
+    };
     if (m_bViewOnly)
-        ShowSalesMessage(fmt::sprintf("%s is not in the user list: the sales records open for viewing only", name));
+        tell(fmt::sprintf("%s is not in the user list: the sales records open for viewing only", name));
 
-    m_store.ReadSalesConfig(m_values.strDataPath);
     // A file of another record length is told apart from one that cannot be opened by what the
     // store tells the user: the window still opens on it, empty.
     bool bWrongVersion = false;
-    m_store.SetMessageHandler([&bWrongVersion](const std::string& text) {
+    m_store.SetMessageHandler([&bWrongVersion, &tell](const std::string& text) {
         bWrongVersion = bWrongVersion || text == CSalesItem::kWrongVersion;
-        ShowSalesMessage(text);
+        tell(text);
     });
+    m_store.ReadSalesConfig(m_values.strDataPath);
     const int code = m_store.OpenSalesFile(m_values.strDataPath, m_nUserNumber);
     m_store.SetMessageHandler(ShowSalesMessage);
     if (code != CItem::itemOk)

@@ -3,6 +3,7 @@
 #include "sales/browser/SalesDialogRun.h"
 #include "ui/CWaitDlg.h"
 
+#include <optional>
 #include <string>
 
 // The wait cursor while a step runs.
@@ -31,9 +32,16 @@ public:
     {
         m_box.Create(pParent);
     }
+    // Takes the box down before the step tells the person something: a box left standing
+    // behind a message looks as though the step still runs.
+    void Close()
+    {
+        m_cursor.reset();
+        m_box.hide();
+    }
 
 private:
     CWaitDlg m_box;
     // Declared after the box: the cursor goes back before the box closes.
-    SalesWaitCursor m_cursor;
+    std::optional<SalesWaitCursor> m_cursor{std::in_place};
 };
