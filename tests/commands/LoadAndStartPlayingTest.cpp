@@ -32,9 +32,9 @@ protected:
         RegisterPlayCommands(nullptr);
     }
 
-    // NEW.ply: a whole deck's playlist whose first line plays NEXT.wav, its second stops the
-    // deck, and all others play cuts.
-    void WriteNewPlaylist()
+    // NEW.ply: a whole deck's playlist whose first line plays the first cut (NEXT.wav), its
+    // second stops the deck, and all others play cuts.
+    void WriteNewPlaylist(const std::string& first = "NEXT.wav")
     {
         CPlaylist stored(services);
         for (int nLine = 0; nLine < kPlaylistLines; ++nLine)
@@ -46,7 +46,7 @@ protected:
             }
             stored.ReplaceLine(nLine, CreatePlaylistCommand(kTypePlayWave));
             dynamic_cast<CCommandPlayWave&>(*stored.GetLine(nLine)).m_strFileName =
-                nLine == 0 ? audio + "NEXT.wav" : audio + "OTHER" + std::to_string(nLine) + ".wav";
+                nLine == 0 ? audio + first : audio + "OTHER" + std::to_string(nLine) + ".wav";
         }
         ASSERT_EQ(stored.Save(shared + "NEW.ply"), 1);
     }
@@ -174,4 +174,25 @@ TEST_F(LoadAndStartPlayingTest, ALoadNotReadyWhenItsLineComesHoldsTheDeckOnItWhi
     EXPECT_TRUE(Deck().IsRunning());
     EXPECT_EQ(Deck().Playlist().m_nCurrentCommand, 0) << "the new playlist runs from its first line";
     EXPECT_EQ(PlayedOutputs()[0].nGapFrames, 0);
+}
+
+// NEW.ply is read ahead while the cut plays, then rewritten before the deck comes to the Load and
+// Start: the deck runs the playlist as it is then.
+TEST_F(LoadAndStartPlayingTest, APlaylistRewrittenAfterItWasReadAheadIsReadAgain)
+{
+    WriteCutOnAir(10000, 1000);
+    WriteNewPlaylist();
+    MakeDeck();
+    nMade = 0;
+    display.nSelected = 0;
+    Deck().OnStart();
+    display.nSelected = -1;
+    ASSERT_TRUE(StepUntil([&] { return nMade == kPlaylistLines - 1; }, 100)) << "read ahead";
+    Step();
+    ASSERT_EQ(Deck().Playlist().m_nCurrentCommand, 0) << "the cut still plays";
+    WriteNewPlaylist("REWRITTEN.wav");
+    nMade = 0;
+    ASSERT_TRUE(StepUntil([&] { return Deck().Playlist().m_strName == "NEW.ply"; }, 400));
+    EXPECT_EQ(nMade, kPlaylistLines - 1) << "made again";
+    EXPECT_EQ(dynamic_cast<CCommandPlayWave&>(*Deck().Playlist().GetLine(0)).m_strFileName, audio + "REWRITTEN.wav");
 }
