@@ -93,7 +93,10 @@ void CSplitScreenMode::showEvent(QShowEvent* pEvent)
 
 void CSplitScreenMode::OnInitDialog()
 {
-    // The running layout stays as it is until the restart that the dialog asks for.
+    // The new layout takes effect at the restart; until then the windows no longer keep their
+    // places, so that they can be closed and arranged freely.
+    m_app.m_bSplitScreenMode = false;
+    m_app.m_bDualScreenMode = false;
     m_nMode = ModeRadio(m_app.m_iniCache.GetString(kUserSettingsSection, "Mode", "Classic", false));
     m_nSplit = SplitRadio(m_app.m_iniCache.GetString(kUserSettingsSection, "Split", "", false));
     const int modeIds[] = {IDC_MODE_CLASSIC, IDC_MODE_DUAL, IDC_MODE_STANDARD};

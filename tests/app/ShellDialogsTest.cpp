@@ -102,11 +102,13 @@ TEST_F(ShellDialogsTest, SplitScreenModeReadsAndWritesTheLayoutForTheNextStart)
         app().m_iniCache.PutString(kUserSettingsSection, "Mode", c.mode);
         app().m_iniCache.PutString(kUserSettingsSection, "Split", c.split);
         app().m_bDualScreenMode = true;
+        app().m_bSplitScreenMode = true;
         test.messages.clear();
         CSplitScreenMode dialog(app());
         dialog.show();
         EXPECT_TRUE(dialog.GetRadio(c.nModeRadio)->isChecked()) << c.mode;
-        EXPECT_TRUE(app().m_bDualScreenMode) << "the running layout stays until the restart";
+        EXPECT_FALSE(app().m_bDualScreenMode || app().m_bSplitScreenMode)
+            << "opening the choice frees the windows of the running layout";
         dialog.GetRadio(CSplitScreenMode::IDC_MODE_CLASSIC)->setChecked(false); // leave the choice as read
         dialog.GetRadio(c.nModeRadio)->setChecked(true);
         dialog.OnOK();

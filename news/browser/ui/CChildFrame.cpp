@@ -22,6 +22,14 @@ namespace
 
 constexpr const char* kCommon = "CommonBrowser";
 
+// Taken from the layout when a browser window first asks for it.
+int s_nZoomMode = -1;
+
+bool IsWindowLayoutLocked()
+{
+    return theApp.m_bSplitScreenMode || theApp.m_bDualScreenMode;
+}
+
 } // namespace
 
 int CChildFrame::s_nOpenBrowsers = 0;
@@ -188,8 +196,32 @@ void CChildFrame::UpdateStatusPanes()
                 ID_PANE_SORT);
 }
 
+int CChildFrame::GetZoomMode()
+{
+    if (s_nZoomMode < 0)
+        s_nZoomMode = IsWindowLayoutLocked() ? 1 : 0;
+    return s_nZoomMode;
+}
+
+void CChildFrame::SetZoomMode(int nZoomMode)
+{
+    s_nZoomMode = nZoomMode;
+}
+
+void CChildFrame::CloseBrowser()
+{
+    m_bClosingBrowser = true;
+    close();
+    m_bClosingBrowser = false;
+}
+
 void CChildFrame::closeEvent(QCloseEvent* pEvent)
 {
+    if (IsWindowLayoutLocked() && !m_bClosingBrowser)
+    {
+        pEvent->ignore();
+        return;
+    }
     // The window goes only once its search worker has ended.
     if (m_pList)
         m_pList->Engine().StopAndJoin();

@@ -44,6 +44,12 @@ public:
     std::string GetPaneText(int nPane) const;
     // The found, search and sort panes from the list's state.
     void UpdateStatusPanes();
+    // Close Browser: the document's close, which no layout keeps from closing the window.
+    void CloseBrowser();
+
+    // One zoom mode for every browser window: on in the Classic and Dual Screen layouts.
+    int GetZoomMode() override;
+    void SetZoomMode(int nZoomMode) override;
 
     QSplitter* GetSplitter() const { return m_pSplitter; }
     QToolBar* GetToolBar() const { return m_pToolBar; }
@@ -51,6 +57,8 @@ public:
     CQVBrowserView* GetList() const { return m_pList; }
 
 protected:
+    // The close box does nothing while the program keeps its windows in a Classic or Dual Screen
+    // layout.
     void closeEvent(QCloseEvent* pEvent) override;
     // Browser windows share one placement: the base keeps it in "CommonBrowser".
 
@@ -64,5 +72,6 @@ private:
     QStatusBar* m_pStatusBar = nullptr;
     CQVBrowserView* m_pList = nullptr;
     std::map<int, QLabel*> m_panes;
+    bool m_bClosingBrowser = false;
     static int s_nOpenBrowsers;
 };

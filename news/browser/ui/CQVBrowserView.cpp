@@ -157,6 +157,8 @@ void CQVBrowserView::BuildCommands(CChildFrame* pFrame)
     CQVDoc* pDoc = GetDoc();
     command(ID_SEARCH, "S&earch...", QKeySequence(Qt::Key_F2), pFile, [this] { OpenSearchDialog(-1); });
     command(ID_ALL_STORIES, "All Stories", QKeySequence(Qt::Key_F3), nullptr, [this] { ShowAllStories(); });
+    // The menu shows F3 beside the update; the key itself shows all stories.
+    pFile->addAction("&All Stories ...\tF3", this, [this] { UpdateNow(); });
     command(ID_UPDATE, "&Update...", QKeySequence(Qt::ALT | Qt::Key_U), pFile, [this] { UpdateNow(); });
     command(CQVDoc::ID_FILE_SAVE, "&Save...", QKeySequence(Qt::Key_F4), pFile, [pDoc] { pDoc->OnFileSave(); });
     command(ID_PRINT, "&Print Story ...", QKeySequence(Qt::Key_F5), pFile, [this, pDoc] {
@@ -188,7 +190,7 @@ void CQVBrowserView::BuildCommands(CChildFrame* pFrame)
                 QKeySequence(Qt::CTRL | Qt::SHIFT | (Qt::Key_0 + k)), nullptr, [this, k] { QuickSearch(k); });
     pFile->addSeparator();
     command(CPersisIniMDIChildWnd::ID_FILE_CLOSE, "Close Browser ...", QKeySequence(Qt::Key_Escape), pFile,
-            [pFrame] { pFrame->close(); });
+            [pFrame] { pFrame->CloseBrowser(); });
     command(CQVDoc::ID_FONTS, "&Fonts", QKeySequence(), pSetup, [pDoc] { pDoc->OnFonts(); });
     QAction* pDouble = command(ScriptView::ID_DOUBLE_SPACE, "&Double Space", QKeySequence(), pSetup, [pDoc] {
         if (pDoc->Script())

@@ -40,6 +40,7 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
 #include <QPlainTextEdit>
 #include <QPrinter>
@@ -327,6 +328,75 @@ TEST_F(BrowserWindowTest, WindowStaysResponsiveWhileTheWorkerIsHeldAndCloseJoins
     EXPECT_EQ(Pane(pDoc, CChildFrame::ID_PANE_SORT), "Sort: Headline <Ascending>");
     Frame(pDoc)->close();
     EXPECT_FALSE(list.IsSearching()) << "the close joined the worker";
+}
+
+// The Classic and Dual Screen layouts keep the window where it is: its close box does nothing,
+// Close Browser (Escape) closes it all the same, and every browser window shares one zoom mode.
+TEST_F(BrowserWindowTest, TheCloseBoxKeepsTheWindowInTheClassicAndDualScreenLayouts)
+{
+    CQVDoc* pDoc = Open();
+    CQVDoc* pOther = Open();
+    ASSERT_NE(pDoc, nullptr);
+    ASSERT_NE(pOther, nullptr);
+    QPointer<CChildFrame> pFrame = Frame(pDoc);
+    pFrame->show();
+    for (bool* pMode : {&theApp.m_bSplitScreenMode, &theApp.m_bDualScreenMode})
+    {
+        *pMode = true;
+        const bool bClosed = pFrame->close();
+        *pMode = false;
+        EXPECT_FALSE(bClosed);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_TRUE(pFrame);
+        EXPECT_TRUE(pFrame->isVisible());
+    }
+
+    Frame(pOther)->SetZoomMode(0);
+    EXPECT_EQ(pFrame->GetZoomMode(), 0);
+    pFrame->SetZoomMode(1);
+    EXPECT_EQ(Frame(pOther)->GetZoomMode(), 1);
+
+    theApp.m_bSplitScreenMode = true;
+    const bool bEscape = Press(pDoc, QKeySequence(Qt::Key_Escape));
+    theApp.m_bSplitScreenMode = false;
+    ASSERT_TRUE(bEscape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(pFrame) << "Close Browser closes the window in any layout";
+
+    // Without those layouts the close box closes the window.
+    QPointer<CChildFrame> pOtherFrame = Frame(pOther);
+    EXPECT_TRUE(pOtherFrame->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(pOtherFrame);
+}
+
+// "&All Stories ..." of the File menu is the update: the search shown runs again over the
+// stories that came since; the F3 beside it is the key that shows every story.
+TEST_F(BrowserWindowTest, AllStoriesInTheFileMenuRunsTheShownSearchAgain)
+{
+    CQVDoc* pDoc = Open();
+    ASSERT_NE(pDoc, nullptr);
+    AnswerTextSearch("fire");
+    ASSERT_TRUE(Press(pDoc, QKeySequence(Qt::Key_F2)));
+    ASSERT_EQ(Slugs(pDoc), (std::vector<std::string>{"STORY 5", "STORY 2"}));
+    m_writer.AddStory(Story(6, "Fire again.\r\n"));
+    m_writer.AddStory(Story(7, "Calm again.\r\n"));
+
+    QMenu* pFile = Frame(pDoc)->GetMenuBar()->actions().front()->menu();
+    ASSERT_NE(pFile, nullptr);
+    QAction* pItem = nullptr;
+    for (QAction* pAction : pFile->actions())
+        if (pAction->text() == "&All Stories ...\tF3")
+            pItem = pAction;
+    ASSERT_NE(pItem, nullptr);
+    EXPECT_TRUE(pItem->shortcut().isEmpty());
+    pItem->trigger();
+    WaitForSearch(pDoc);
+    EXPECT_EQ(Slugs(pDoc), (std::vector<std::string>{"STORY 6", "STORY 5", "STORY 2"}));
+    EXPECT_EQ(Frame(pDoc)->windowTitle().toStdString(), "Wires - Fennimar - TEXT SEARCH [FIRE] as of 14:05:09 Browser");
+
+    ASSERT_TRUE(Press(pDoc, QKeySequence(Qt::Key_F3)));
+    EXPECT_EQ(Slugs(pDoc).size(), 7u);
 }
 
 TEST_F(BrowserWindowTest, TwoWindowsKeepTheirOwnSectionsAndStoredSizesAreChecked)
