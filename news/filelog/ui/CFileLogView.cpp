@@ -854,13 +854,19 @@ bool CFileLogView::eventFilter(QObject* pObject, QEvent* pEvent)
         if (pMouse && pMouse->button() == Qt::LeftButton && pEvent->type() == QEvent::MouseButtonRelease)
         {
             // The list handles the release first.
-            QTimer::singleShot(0, this, [this, point = pMouse->position().toPoint()] { OnLButtonUp(point); });
+            const bool bCtrl = pMouse->modifiers().testFlag(Qt::ControlModifier);
+            QTimer::singleShot(0, this,
+                               [this, point = pMouse->position().toPoint(), bCtrl] { OnLButtonUp(point, bCtrl); });
         }
         else if (pMouse && pEvent->type() == QEvent::MouseMove && (pMouse->buttons() & Qt::LeftButton))
             OnMouseMove();
         else if (pMouse && pMouse->button() == Qt::LeftButton && pEvent->type() == QEvent::MouseButtonPress)
         {
             const QPoint point = pMouse->position().toPoint();
+            m_pressSelection.clear();
+            if (pMouse->modifiers() == Qt::NoModifier)
+                for (const int row : SelectedRows())
+                    m_pressSelection.push_back(RowFileName(row));
             QTimer::singleShot(0, this, [this, point] { OnLButtonDown(point); });
         }
     }
@@ -877,6 +883,16 @@ bool CFileLogView::OnLButtonDown(const QPoint& point)
         return false;
     m_strCurrentFile = m_folder.GetFolder() + RowFileName(row);
     m_pressPoint = point;
+    const std::string pressed = RowFileName(row);
+    if (std::find(m_pressSelection.begin(), m_pressSelection.end(), pressed) != m_pressSelection.end())
+        m_dragStories = m_pressSelection;
+    else
+    {
+        m_dragStories.clear();
+        for (const int selected : SelectedRows())
+            m_dragStories.push_back(RowFileName(selected));
+    }
+    m_pressSelection.clear();
     return true;
 }
 
@@ -886,7 +902,7 @@ void CFileLogView::OnMouseMove()
         m_bDragging = true;
 }
 
-void CFileLogView::OnLButtonUp(const QPoint& point)
+void CFileLogView::OnLButtonUp(const QPoint& point, bool bCtrl)
 {
     if (m_bDragArmed && !m_bDragging)
         m_bDragging = std::abs(point.x() - m_pressPoint.x()) > kDragThreshold ||
@@ -895,6 +911,10 @@ void CFileLogView::OnLButtonUp(const QPoint& point)
         return;
     m_bDragArmed = false;
     m_bDragging = false;
+    // The list that had the press receives the release wherever the pointer is.
+    const QPoint global = m_pTable->viewport()->mapToGlobal(point);
+    if (CFileLogView* pOther = ListAt(global); pOther && pOther != this)
+        return pOther->DropFrom(*this, pOther->m_pTable->viewport()->mapFromGlobal(global), bCtrl);
     const int target = m_pTable->rowAt(point.y());
     if (target < 0)
     {
@@ -914,6 +934,47 @@ void CFileLogView::OnLButtonUp(const QPoint& point)
     SyncRows();
     m_pTable->clearSelection();
     SelectRow(m_folder.GetSelectedItem());
+}
+
+CFileLogView* CFileLogView::ListAt(const QPoint& global)
+{
+    for (QWidget* pWidget = QApplication::widgetAt(global); pWidget; pWidget = pWidget->parentWidget())
+        if (auto* pView = qobject_cast<CFileLogView*>(pWidget))
+        {
+            const QWidget* pViewport = pView->m_pTable->viewport();
+            return pViewport->rect().contains(pViewport->mapFromGlobal(global)) ? pView : nullptr;
+        }
+    return nullptr;
+}
+
+void CFileLogView::SelectNamedRows(const std::vector<std::string>& names)
+{
+    m_pTable->clearSelection();
+    for (int row = 0; row < m_pModel->rowCount(); ++row)
+        if (std::find(names.begin(), names.end(), RowFileName(row)) != names.end())
+            m_pTable->selectionModel()->select(m_pModel->index(row, 0),
+                                               QItemSelectionModel::Select | QItemSelectionModel::Rows);
+}
+
+void CFileLogView::DropFrom(CFileLogView& source, const QPoint& point, bool bCtrl)
+{
+    int target = m_pTable->rowAt(point.y());
+    if (target < 0)
+    {
+        if (m_pModel->rowCount() > 0)
+            return FILELOG_HOOKS::Get().MessageBoxCaptioned(kDropOutsideText, "Error");
+        target = m_pModel->rowCount();
+    }
+    source.SelectNamedRows(source.m_dragStories);
+    source.OnEditCopy();
+    m_pTable->clearSelection();
+    SelectRow(target);
+    const std::vector<std::string> pasted = OnEditPaste();
+    if (!bCtrl || pasted.empty())
+        return;
+    // A move takes from the other folder only the stories that arrived here.
+    source.SelectNamedRows(pasted);
+    source.OnFilelogDelete();
 }
 
 void CFileLogView::OnPrintStories()

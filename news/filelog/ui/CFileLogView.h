@@ -130,6 +130,7 @@ public:
         ID_EDIT_COPY = 57634,
         ID_EDIT_PASTE = 57637,
         ID_LOAD_RUNDOWN = 4277,
+        ID_SAVE_RUNDOWN = 4278,
         ID_SUPPRESS_DELETE_WARNING = 4283,
         ID_ARCHIVE_RUNDOWN = 4097,
         ID_EMAIL_STORY = 3499,
@@ -231,8 +232,11 @@ public:
     void OnFilelogDelete();
     void OnFilelogMove();
     void OnEditCopy();
-    void OnEditPaste();
+    // The names of the stories pasted.
+    std::vector<std::string> OnEditPaste();
     void OnLoadRundown();
+    // A copy of the rundown order under the date and time of the moment, for Load Rundown.
+    void OnFilelogSaveRundown();
     void OnSuppressDeleteWarning();
     // "$Clip.dat" in the Sysdat folder.
     static std::string ClipFilePath();
@@ -283,10 +287,16 @@ public:
     std::string RowFileName(int nRow);
 
     // The drag gesture on the list: a press on a selected row arms it, a move or a release more
-    // than 5 pixels away makes it a drag, and the release drops it on the row below the point.
+    // than 5 pixels away makes it a drag, and the release drops it on the row below the point:
+    // in this window a move in the rundown, over another file-log window's list a copy of the
+    // selected stories there, a move with Ctrl held.
     bool OnLButtonDown(const QPoint& point);
     void OnMouseMove();
-    void OnLButtonUp(const QPoint& point);
+    void OnLButtonUp(const QPoint& point, bool bCtrl = false);
+    // The stories dragged from the other window, dropped at a point of this window's list.
+    void DropFrom(CFileLogView& source, const QPoint& point, bool bCtrl);
+    // The file-log window whose list is under a point of the screen, if any.
+    static CFileLogView* ListAt(const QPoint& global);
     static constexpr int kDragThreshold = 5;
     static constexpr const char* kDropOutsideText =
         "Drag and Drop requires the drop \nto be on top of an existing entry.";
@@ -347,8 +357,16 @@ private:
     int m_nPendingSortColumn = -1;
     bool m_bPendingSortAscending = true;
     bool m_bDestroyed = false;
+    // Selects the rows of the stories named, and only those.
+    void SelectNamedRows(const std::vector<std::string>& names);
+
     bool m_bDragArmed = false;
     bool m_bDragging = false;
     QPoint m_pressPoint;
+    // The selection before the list took the press, and the stories the drag carries: the list
+    // narrows its selection at a press and widens it while the pointer moves, but a press on one
+    // of several selected stories drags them all.
+    std::vector<std::string> m_pressSelection;
+    std::vector<std::string> m_dragStories;
     int m_nScreenSlot = -1;
 };

@@ -89,6 +89,7 @@ void CFileLogView::BuildActions()
         {ID_RUNDOWN, "R&undown", QKeySequence("Alt+U"), true},
         {ID_INCREMENT, "Increment", QKeySequence(Qt::KeypadModifier | Qt::Key_Plus), true},
         {ID_DECREMENT, "Decrement", QKeySequence(Qt::KeypadModifier | Qt::Key_Minus), true},
+        {ID_SAVE_RUNDOWN, "Sa&ve Rundown", QKeySequence(), false},
         {ID_NEXT, "Ne&xt", QKeySequence(Qt::Key_F12), true},
         {ID_LOCK_UNLOCK, "Lock/&Unlock file", QKeySequence("Ctrl+U"), true},
         {ID_HELP, "FileLog &Help", QKeySequence(), false},
@@ -280,6 +281,7 @@ bool CFileLogView::OnCommand(int nId)
     case ID_EDIT_COPY: OnEditCopy(); return true;
     case ID_EDIT_PASTE: OnEditPaste(); return true;
     case ID_LOAD_RUNDOWN: OnLoadRundown(); return true;
+    case ID_SAVE_RUNDOWN: OnFilelogSaveRundown(); return true;
     case ID_SUPPRESS_DELETE_WARNING: OnSuppressDeleteWarning(); return true;
     case ID_EMAIL_STORY: OnEmailStory(); return true;
     case ID_PRINT_BROWSER: OnPrintBrowser(); return true;

@@ -340,22 +340,25 @@ void CFileLogView::OnEditCopy()
     FileLogOps::WriteClipFile(ClipFilePath(), m_folder.GetFolder(), names);
 }
 
-void CFileLogView::OnEditPaste()
+std::vector<std::string> CFileLogView::OnEditPaste()
 {
     std::string source;
     std::vector<std::string> names;
     if (!FileLogOps::ReadClipFile(ClipFilePath(), source, names))
-        return;
+        return {};
     const std::string folder = m_folder.GetFolder();
     source = WithSeparator(source);
     // The same folder by any path; names alone where either cannot be looked at.
     const bool bSameFolder = Exists(source) && Exists(folder) ? FileLogOps::IsSameFile(source, folder) : source == folder;
     if (bSameFolder)
-        return Message(kSameFolderPasteText);
+    {
+        Message(kSameFolderPasteText);
+        return {};
+    }
     // A rundown's order is taken before any story is copied: when it cannot be, nothing changes
     // and "$Clip.dat" stays for another try.
     if (m_folder.m_bRundown && !m_folder.LockRundown(false, true))
-        return;
+        return {};
     const bool bOrderLocked = m_folder.m_bRundown;
     // The story the pasted ones go in front of; none puts them at the end of the rundown.
     const int selected = FirstSelectedRow();
@@ -396,7 +399,7 @@ void CFileLogView::OnEditPaste()
     {
         if (bOrderLocked)
             m_folder.UnLockRundown();
-        return;
+        return {};
     }
     if (bOrderLocked)
     {
@@ -419,6 +422,7 @@ void CFileLogView::OnEditPaste()
     }
     OnButtonFilelogRefresh();
     std::remove(ClipFilePath().c_str());
+    return pasted;
 }
 
 void CFileLogView::OnLoadRundown()
@@ -440,6 +444,11 @@ void CFileLogView::OnLoadRundown()
     }
     m_folder.UnLockRundown();
     OnButtonFilelogRefresh();
+}
+
+void CFileLogView::OnFilelogSaveRundown()
+{
+    m_folder.SaveDatedCopy(theApp.m_clock.Now().GetTime());
 }
 
 void CFileLogView::OnSuppressDeleteWarning()

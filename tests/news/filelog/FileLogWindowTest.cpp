@@ -2135,6 +2135,152 @@ TEST_F(FileLogWindowTest, LoadRundownReplacesTheOrderAndAFailedCopyKeepsTheOldOn
     EXPECT_EQ(Names(pView), (std::vector<std::string>{"c.txt", "a.txt", "b.txt"}));
 }
 
+// "Sa&ve Rundown" of the FileLog menu keeps the order under the moment's date, beside the order
+// file, whose remembered status it leaves alone; Load Rundown brings the copy back.
+TEST_F(FileLogWindowTest, SaveRundownWritesADatedCopyThatLoadRundownTakesBack)
+{
+    CFileLogView* pView = Open();
+    QAction* pSave = nullptr;
+    for (QAction* pAction : pView->GetFrame()->GetMenuBar()->actions().front()->menu()->actions())
+        if (pAction->text() == "Sa&ve Rundown")
+            pSave = pAction;
+    ASSERT_NE(pSave, nullptr);
+    const std::string dated = m_news + CFileLogFolder::DatedCopyName(kNow);
+
+    const std::string orderPath = pView->Folder().GetOrderFilePath();
+    std::ofstream(orderPath, std::ios::binary) << "b.txt\r\nc.txt\r\na.txt\r\n";
+    pView->OnCommand(CFileLogView::ID_RUNDOWN);
+    Wait(pView);
+    const uint32_t nOrderSize = pView->Folder().m_nOrderFileSize;
+    const int64_t orderTime = pView->Folder().m_OrderFileTime;
+    pSave->trigger();
+    EXPECT_EQ(ReadWhole(dated), "b.txt\r\nc.txt\r\na.txt\r\n");
+    EXPECT_EQ(pView->Folder().m_nOrderFileSize, nOrderSize);
+    EXPECT_EQ(pView->Folder().m_OrderFileTime, orderTime);
+
+    pView->SelectRow(0);
+    ASSERT_TRUE(Press(pView, QKeySequence(Qt::KeypadModifier | Qt::Key_Plus)));
+    ASSERT_EQ(Names(pView), (std::vector<std::string>{"c.txt", "b.txt", "a.txt"}));
+    m_strChosenFile = dated;
+    pView->OnCommand(CFileLogView::ID_LOAD_RUNDOWN);
+    Wait(pView);
+    EXPECT_EQ(Names(pView), (std::vector<std::string>{"b.txt", "c.txt", "a.txt"}));
+
+    // A list without rows has no order to keep.
+    const std::string empty = m_home + "Empty/";
+    fs::create_directories(empty);
+    pView->SetFolder(empty);
+    Wait(pView);
+    pSave->trigger();
+    EXPECT_FALSE(fs::exists(empty + CFileLogFolder::DatedCopyName(kNow)));
+    EXPECT_TRUE(m_messages.empty());
+}
+
+// Two file-log windows side by side on two folders, shown as the user sees them.
+class FileLogDragTest : public FileLogWindowTest
+{
+protected:
+    FileLogDragTest()
+    {
+        theApp.m_strSysdatPath = m_home + "SYSDAT/";
+        fs::create_directories(theApp.m_strSysdatPath);
+        fs::create_directories(m_out);
+        MakeStory(m_out + "x.txt", "X-ray", kNow - 500);
+        m_pNews = Open();
+        m_pOut = Open();
+        m_pOut->SetFolder(m_out);
+        Wait(m_pOut);
+        m_main.resize(1200, 800);
+        m_pArea->tileSubWindows();
+        QCoreApplication::processEvents();
+    }
+    static QPoint RowCenter(CFileLogView* pView, int nRow)
+    {
+        return pView->GetTable()->visualRect(pView->GetModel()->index(nRow, 1)).center();
+    }
+    static int RowOf(CFileLogView* pView, const std::string& name)
+    {
+        const auto names = Names(pView);
+        const auto found = std::find(names.begin(), names.end(), name);
+        return found == names.end() ? -1 : static_cast<int>(found - names.begin());
+    }
+    // The mouse pressed on a row of the news window and released over a point of the other
+    // window's list: the list that had the press receives the release, as the platform does.
+    void Drag(int nFromRow, const QPoint& atOther, Qt::KeyboardModifiers modifiers = {})
+    {
+        QWidget* pViewport = m_pNews->GetTable()->viewport();
+        const QPoint start = RowCenter(m_pNews, nFromRow);
+        const QPoint end = pViewport->mapFromGlobal(m_pOut->GetTable()->viewport()->mapToGlobal(atOther));
+        // The keys held count at the release.
+        const auto send = [&](QEvent::Type type, const QPoint& point, Qt::MouseButton button, Qt::MouseButtons held) {
+            QMouseEvent event(type, point, pViewport->mapToGlobal(point), button, held,
+                              type == QEvent::MouseButtonRelease ? modifiers : Qt::KeyboardModifiers());
+            QApplication::sendEvent(pViewport, &event);
+        };
+        send(QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        send(QEvent::MouseMove, end, Qt::NoButton, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, end, Qt::LeftButton, Qt::NoButton);
+        QCoreApplication::processEvents();
+        Wait(m_pNews);
+        Wait(m_pOut);
+    }
+
+    std::string m_out = m_home + "Out/";
+    CFileLogView* m_pNews = nullptr;
+    CFileLogView* m_pOut = nullptr;
+};
+
+TEST_F(FileLogDragTest, ADropOnARowOfAnotherWindowCopiesAndWithCtrlMovesTheStories)
+{
+    ASSERT_EQ(m_pNews->Folder().GetFolder(), m_news);
+    ASSERT_EQ(m_pOut->Folder().GetFolder(), m_out);
+    m_pNews->SelectRow(RowOf(m_pNews, "a.txt"));
+    Drag(RowOf(m_pNews, "a.txt"), RowCenter(m_pOut, 0));
+    EXPECT_EQ(ReadWhole(m_out + "a.txt"), ReadWhole(m_news + "a.txt"));
+    EXPECT_NE(RowOf(m_pOut, "a.txt"), -1);
+    EXPECT_FALSE(fs::exists(CFileLogView::ClipFilePath())) << "the paste took the file clipboard";
+
+    // Several selected stories go together; with Ctrl held they leave their folder.
+    theApp.m_bFilelogSuppressDeleteWarning = true;
+    m_pNews->GetTable()->clearSelection();
+    for (const char* name : {"b.txt", "c.txt"})
+        m_pNews->GetTable()->selectionModel()->select(m_pNews->GetModel()->index(RowOf(m_pNews, name), 0),
+                                                      QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    Drag(RowOf(m_pNews, "c.txt"), RowCenter(m_pOut, 0), Qt::ControlModifier);
+    theApp.m_bFilelogSuppressDeleteWarning = false;
+    EXPECT_TRUE(fs::exists(m_out + "b.txt"));
+    EXPECT_TRUE(fs::exists(m_out + "c.txt"));
+    EXPECT_FALSE(fs::exists(m_news + "b.txt"));
+    EXPECT_FALSE(fs::exists(m_news + "c.txt"));
+    EXPECT_EQ(Names(m_pNews), (std::vector<std::string>{"a.txt"}));
+    EXPECT_EQ(m_messages, std::vector<std::string>{"Are you sure?"}) << "deleting several asks once more";
+}
+
+TEST_F(FileLogDragTest, AMoveDeletesOnlyTheStoriesThatArrivedAndADropBesideTheRowsIsRefused)
+{
+    // Another folder's story of the same name is kept: the one dragged stays where it was.
+    MakeStory(m_out + "b.txt", "Kept", kNow - 400);
+    m_pOut->OnButtonFilelogRefresh();
+    Wait(m_pOut);
+    m_bYes = false;
+    m_pNews->SelectRow(RowOf(m_pNews, "b.txt"));
+    Drag(RowOf(m_pNews, "b.txt"), RowCenter(m_pOut, 0), Qt::ControlModifier);
+    EXPECT_TRUE(fs::exists(m_news + "b.txt"));
+    ASSERT_EQ(m_messages.size(), 1u);
+    EXPECT_EQ(m_messages[0], "b.txt exists.\nDo you want to replace it?");
+
+    // Below the rows of a list that has rows is no drop.
+    m_messages.clear();
+    m_pNews->SelectRow(RowOf(m_pNews, "a.txt"));
+    const int nLast = m_pOut->GetModel()->rowCount() - 1;
+    const QRect last = m_pOut->GetTable()->visualRect(m_pOut->GetModel()->index(nLast, 1));
+    ASSERT_LT(last.bottom() + last.height(), m_pOut->GetTable()->viewport()->height());
+    Drag(RowOf(m_pNews, "a.txt"), last.center() + QPoint(0, last.height()));
+    EXPECT_FALSE(fs::exists(m_out + "a.txt"));
+    EXPECT_EQ(m_messages, std::vector<std::string>{CFileLogView::kDropOutsideText});
+}
+
 TEST_F(FileLogWindowTest, PriorOnTheFirstRowDoesNothing)
 {
     CFileLogView* pView = Open();
