@@ -241,6 +241,8 @@ void CMallowbyView::RunTick(int nTimerId, uint64_t now)
     }
     m_Playlist.OnTimer(nTimerId);
     SettleBudgets();
+    // After the budgets: reading a playlist ahead must not make the lines of the next tick wait.
+    m_Playlist.ReadNextPlaylistAhead();
     RunCountdowns();
     m_TechLog.Flush();
 }

@@ -189,7 +189,6 @@ void CPlaylist::FadeToStop(int ms)
 void CPlaylist::OnTimer(int nTimerId)
 {
     m_PlayEngine.OnTimer(nTimerId);
-    ReadNextPlaylistAhead();
 }
 
 void CPlaylist::ReadNextPlaylistAhead()

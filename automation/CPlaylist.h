@@ -73,6 +73,8 @@ public:
     void FadeToStop(int ms);
     int Step();
     void OnTimer(int nTimerId);
+    // Once a tick: a Load and Start below the line at work reads its playlist meanwhile.
+    void ReadNextPlaylistAhead();
     void DeleteAll();
 
     // Tops up a scheduled slot with one fill cut from the deck's AutoFill folder: inserts a
@@ -179,7 +181,6 @@ private:
     // Deletes a line taken out of the playlist, or keeps it until the running step ends.
     void Retire(std::unique_ptr<CPlaylistCommand> pLine);
     void EndStoppedRun();
-    void ReadNextPlaylistAhead();
     // Runs the current line: its state is on disk before a line that acts outside the deck runs,
     // and again, with its trace, once such a line has started or ended.
     int ProcessCurrentLine(CPlaylistCommand& line);
