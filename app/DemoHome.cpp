@@ -1,4 +1,5 @@
 #include "app/DemoHome.h"
+#include "app/DemoWire.h"
 
 #include "sales/CSalesItem.h"
 #include "sales/SalesConfig.h"
@@ -90,6 +91,10 @@ bool DemoHome::LayOut(const std::string& folder)
     fs::create_directories(home / "System", error);
     fs::create_directories(user, error);
     if (error)
+        return false;
+    // The wire browser's sample stories, the configuration that names their capture file and the
+    // user's saved searches.
+    if (!DemoWire::LayOut(home.string(), user.string()))
         return false;
     const std::string userName = kUserName;
     // One folder holds the system settings and the user list; the file layer finds "SYSTEM"
