@@ -4,6 +4,10 @@
 #include "sales/CSalesItem.h"
 #include "sales/SalesConfig.h"
 
+#include <QBuffer>
+#include <QByteArray>
+#include <QImage>
+
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -43,6 +47,36 @@ std::string RecordingTemplate()
     const std::string chunks = "fmt " + LittleEndian(static_cast<uint32_t>(format.size()), 4) + format + "data" +
                                LittleEndian(0, 4);
     return "RIFF" + LittleEndian(static_cast<uint32_t>(4 + chunks.size()), 4) + "WAVE" + chunks;
+}
+
+// A white picture, the template that new pictures of the record dialog start as; empty when this
+// system's Qt cannot write JPEG.
+std::string PictureTemplate()
+{
+    constexpr int kWidth = 320;
+    constexpr int kHeight = 240;
+    QImage picture(kWidth, kHeight, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    return picture.save(&buffer, "JPG") ? bytes.toStdString() : std::string();
+}
+
+// What the station's windows expect to find: the templates of the record dialog's media types,
+// a custom folder list naming the station's audio folder, and the user's own files folder that
+// import reports and exports go to.
+bool LayOutStationFiles(const fs::path& home, const fs::path& user)
+{
+    std::error_code error;
+    fs::create_directories(home / "Audio", error);
+    fs::create_directories(user / "FILES", error);
+    if (error)
+        return false;
+    const std::string picture = PictureTemplate();
+    return (picture.empty() || WriteIfMissing(home / "System" / "NEW.JPG", picture)) &&
+           WriteIfMissing(home / "System" / "NEW.stu", "") &&
+           WriteIfMissing(home / "System" / "CusDir32.dat", "Audio;" + (home / "Audio").string() + "/\r\n");
 }
 
 // The six-deck player's decks on the default output ("--"): the first sound card, or the null
@@ -101,7 +135,7 @@ bool DemoHome::LayOut(const std::string& folder)
     // whatever its letter case.
     return WriteIfMissing(home / "System" / "System.ini", "; The demo station's system settings.\r\n") &&
            WriteIfMissing(home / "System" / "$USER.CFG", "u " + userName + " 1\r\n") &&
-           WriteIfMissing(home / "System" / "new.wav", RecordingTemplate()) &&
+           WriteIfMissing(home / "System" / "new.wav", RecordingTemplate()) && LayOutStationFiles(home, user) &&
            WriteIfMissing(user / "$CONFIG.QV", "") && LayOutSales(home / "USERS" / "PUBLIC" / "SALES") &&
            WriteIfMissing(user / (userName + ".ini"), std::string("[TraceLog]\r\nAppTraceLogEnabled=Yes\r\n") +
                                                           SixDeckOnDefaultOutput());

@@ -456,7 +456,31 @@ void CRecordNewCart::BuildName()
 
 std::string CRecordNewCart::TemplatePath(const std::string& name) const
 {
-    return AppendBackslash(m_services.strHomeFolder) + "SYSTEM/" + name;
+    return AppendBackslash(m_services.strHomeFolder) + "System/" + name;
+}
+
+std::string CRecordNewCart::MissingTemplateText(const std::string& templatePath) const
+{
+    // Named as it is on disk where its folder exists, so the operator finds the place.
+    const std::string shown = ResolvePath(templatePath);
+    switch (m_type)
+    {
+    case NewCartType::Picture:
+        return fmt::sprintf("The template of new pictures is missing:\n%s\n\nNew pictures start as a copy of it. "
+                            "Copy a JPEG picture there, then press OK again.",
+                            shown);
+    case NewCartType::Video:
+        return fmt::sprintf("The template of new videos is missing:\n%s\n\nNew videos start as a copy of it. Copy "
+                            "a video placeholder file there, then press OK again.",
+                            shown);
+    case NewCartType::AudioCut:
+    case NewCartType::Announcement:
+        break;
+    }
+    return fmt::sprintf("The template of new recordings is missing:\n%s\n\nNew cuts take their audio format from "
+                        "it. Copy a PCM WAV file of the format they should have there (or name another file of that "
+                        "folder in [Recording] \"FormatBasedOn\"), then press OK again.",
+                        shown);
 }
 
 bool CRecordNewCart::ConfirmOverwrite()
@@ -486,8 +510,13 @@ bool CRecordNewCart::CopyTemplate(const std::string& templatePath)
 {
     if (CopyLocalFile(templatePath, m_strNewFilePath, false))
         return true;
-    // The operator learns why nothing was made, and the caller never gets a missing file.
-    m_services.MessageBox(fmt::sprintf("Can't copy file %s.", templatePath), "Fatal Error");
+    // The operator learns why nothing was made, and the caller never gets a missing file; the
+    // dialog stays open, so nothing here ends the program.
+    if (!FileExists(templatePath))
+        m_services.MessageBox(MissingTemplateText(templatePath), "Error");
+    else
+        m_services.MessageBox(fmt::sprintf("Can't copy file %s to %s.", ResolvePath(templatePath), m_strNewFilePath),
+                              "Error");
     return false;
 }
 
@@ -574,11 +603,11 @@ bool CRecordNewCart::CreateAnnouncement()
     const std::optional<int64_t> seconds = m_services.AskAnnouncementLength();
     if (!seconds)
         return false;
-    const std::string error =
-        CreateSilentAnnouncement(TemplatePath(m_services.strAudioTemplateName), m_strNewFilePath, *seconds);
+    const std::string templatePath = TemplatePath(m_services.strAudioTemplateName);
+    const std::string error = CreateSilentAnnouncement(templatePath, m_strNewFilePath, *seconds);
     if (!error.empty())
     {
-        m_services.MessageBox(error, "Fatal Error");
+        m_services.MessageBox(FileExists(templatePath) ? error : MissingTemplateText(templatePath), "Error");
         return false;
     }
     WriteHeader();

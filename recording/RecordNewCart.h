@@ -176,6 +176,8 @@ private:
     void WriteHeader();
     void BuildName();
     std::string TemplatePath(const std::string& name) const;
+    // What to tell the operator when the template of the chosen type is not there.
+    std::string MissingTemplateText(const std::string& templatePath) const;
 
     RECORD_NEW_CART_SERVICES m_services;
     CFolderAliasList m_aliases;

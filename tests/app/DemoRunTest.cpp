@@ -40,6 +40,10 @@ TEST(DemoRunTest, StartsOnTheDemoHomeAndEndsCleanlyOnSigterm)
     EXPECT_TRUE(std::filesystem::exists(home + "System/System.ini"));
     EXPECT_TRUE(std::filesystem::exists(home + "System/$USER.CFG"));
     EXPECT_TRUE(std::filesystem::exists(home + "System/new.wav")) << "the template of new recordings";
+    EXPECT_TRUE(std::filesystem::exists(home + "System/NEW.JPG")) << "the template of new pictures";
+    EXPECT_TRUE(std::filesystem::exists(home + "System/NEW.stu")) << "the template of new videos";
+    EXPECT_EQ(TestHome::Read(home + "System/CusDir32.dat"), "Audio;" + home + "Audio/\r\n");
+    EXPECT_TRUE(std::filesystem::is_directory(home + "USERS/DEMO/FILES")) << "the user's files folder";
     EXPECT_TRUE(std::filesystem::exists(home + "USERS/DEMO/$CONFIG.QV"));
     const QStringList traceLogs = QDir(QString::fromStdString(home + "USERS/DEMO/Logs")).entryList({"App_*.log"});
     ASSERT_EQ(traceLogs.size(), 1);

@@ -344,7 +344,11 @@ TEST_F(RecordNewCart, TheAnnouncementDialogStaysOpenWhenNothingWasMade)
     m_announcementSeconds = 2;
     EXPECT_FALSE(pRecorder->OnOK());
     ASSERT_EQ(m_messages.size(), 1U);
-    EXPECT_EQ(m_messages[0], "Can't open file " + m_folder.Path("home/") + "SYSTEM/new.wav.");
+    EXPECT_EQ(m_messages[0].rfind("The template of new recordings is missing:\n" + m_folder.Path("home/") +
+                                      "SYSTEM/new.wav\n",
+                                  0),
+              0U)
+        << m_messages[0];
     EXPECT_FALSE(Exists(Cuts() + "Promo.wav"));
 
     TestFolder::Write(m_folder.Path("home/SYSTEM/new.wav"), MakeWave(44100, 2, 16));
@@ -361,7 +365,11 @@ TEST_F(RecordNewCart, TheAnnouncementDialogStaysOpenWhenNothingWasMade)
     ASSERT_TRUE(pCut->Open());
     EXPECT_FALSE(pCut->OnOK());
     ASSERT_EQ(m_messages.size(), 1U);
-    EXPECT_EQ(m_messages[0], "Can't copy file " + m_folder.Path("home/") + "SYSTEM/new.wav.");
+    EXPECT_EQ(m_messages[0].rfind("The template of new recordings is missing:\n" + m_folder.Path("home/") +
+                                      "SYSTEM/new.wav\n",
+                                  0),
+              0U)
+        << m_messages[0];
     EXPECT_FALSE(Exists(Cuts() + "ann-07-03-14-05-09.wav"));
 }
 

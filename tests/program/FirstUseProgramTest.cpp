@@ -1,0 +1,217 @@
+// A newcomer's first steps on the demo station, through the program's own registration: the
+// Record button, a deck's music import, About, the macro buttons, the audio status window and
+// the utility launcher.
+#include "ProgramFixture.h"
+
+#include "app/AutomationDeckWindows.h"
+#include "app/CAboutDlg.h"
+#include "app/CMacroWindowDlg.h"
+#include "app/CMainFrame.h"
+#include "app/CQVApp.h"
+#include "app/ProgramCommands.h"
+#include "audio/ui/CAudioStatusDlg.h"
+#include "automation/CMallowbyView.h"
+#include "automation/ui/CMallowbyViewWindow.h"
+#include "import/ui/ImportLogDialogs.h"
+#include "recording/ui/CRecordNewWavDlg.h"
+#include "ui/CMaskedDateDlg.h"
+#include "ui/ControlId.h"
+#include "ui/DialogResult.h"
+
+#include <QAction>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolBar>
+
+#include <fmt/printf.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+#include <fstream>
+
+namespace
+{
+
+constexpr int kImportMusicCommand = 3089;
+
+class FirstUseProgramTest : public ProgramFixture
+{
+protected:
+    // The entry of the main window's Programs menu with that text, as the user finds it there.
+    QAction* ProgramsMenuEntry(const QString& text)
+    {
+        for (QAction* pMenu : Frame().menuBar()->actions())
+            if (pMenu->text() == "&Programs" && pMenu->menu())
+                for (QAction* pEntry : pMenu->menu()->actions())
+                    if (pEntry->text() == text)
+                        return pEntry;
+        return nullptr;
+    }
+
+    // The main toolbar's button of that command.
+    QAction* ToolbarButton(int nId)
+    {
+        auto* pToolbar = Frame().findChild<QToolBar*>("Toolbar");
+        QAction* pAction = Frame().GetAction(nId);
+        return pToolbar && pToolbar->actions().contains(pAction) ? pAction : nullptr;
+    }
+
+    static bool Pick(QAction* pAction)
+    {
+        if (!pAction || !pAction->isEnabled())
+            return false;
+        pAction->trigger();
+        QCoreApplication::processEvents();
+        return true;
+    }
+
+    // From now on each modal dialog that comes up is offered once to the answer, which returns
+    // false for one it leaves to another handler.
+    void AnswerModals(std::function<bool(QDialog&)> answer)
+    {
+        m_pAnswers = std::make_unique<QTimer>();
+        QObject::connect(m_pAnswers.get(), &QTimer::timeout, [this, answer] {
+            auto* pDialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            // A dialog gone leaves no mark, so that a new one at its address is answered too.
+            if (!pDialog || std::find(m_answered.begin(), m_answered.end(), pDialog) != m_answered.end())
+                return;
+            if (answer(*pDialog))
+                m_answered.emplace_back(pDialog);
+        });
+        m_pAnswers->start(1);
+    }
+
+    template <class T>
+    static T* ControlOf(QWidget& dialog, int nId)
+    {
+        for (T* pControl : dialog.findChildren<T*>())
+            if (GetControlId(pControl) == nId)
+                return pControl;
+        return nullptr;
+    }
+
+    CMallowbyDeckView* DeckOne()
+    {
+        CMallowbyDeckView* pView = GetDeckView(theApp, 0);
+        if (pView)
+            Advance(1000);
+        return pView;
+    }
+
+    // Import Music Schedule on the deck with that log: the log chosen in the file dialog, the
+    // proposed date taken, the report (when there is one) read and closed.
+    bool ImportMusic(CMallowbyDeckView& deck, const std::string& log)
+    {
+        AnswerModals([log](QDialog& dialog) {
+            if (auto* pFiles = qobject_cast<QFileDialog*>(&dialog))
+            {
+                pFiles->selectFile(QString::fromStdString(log));
+                QMetaObject::invokeMethod(pFiles, "accept");
+            }
+            else if (auto* pDate = qobject_cast<CMaskedDateDlg*>(&dialog))
+                pDate->OnOK();
+            else if (qobject_cast<CFileDisplayDlg*>(&dialog))
+                dialog.reject();
+            else
+                return false;
+            return true;
+        });
+        const auto pImported = WhenModal<CImportLogStatusWindow>(
+            [this](CImportLogStatusWindow& status) { AdvanceUntil([&status] { return !status.isVisible(); }, 60000); });
+        deck.Window().UpdateMenuStates();
+        if (!Pick(deck.Window().MenuAction(kImportMusicCommand)))
+            return false;
+        m_pAnswers.reset();
+        return *pImported;
+    }
+
+    std::string ActivityLog() const
+    {
+        return Read(theApp.m_strLogsPath + fmt::sprintf("Activity-%04d-Log-1.Log", m_start.GetYear()));
+    }
+
+private:
+    std::unique_ptr<QTimer> m_pAnswers;
+    std::vector<QPointer<QDialog>> m_answered;
+};
+
+} // namespace
+
+// Record on the demo station makes each kind of new file in the station's audio folder, from the
+// templates its System folder holds, and hands it to the shell.
+TEST_F(FirstUseProgramTest, TheRecordButtonMakesEachKindOfNewFileInTheDemoStationsAudioFolder)
+{
+    ASSERT_TRUE(Start());
+    std::vector<std::string> opened;
+    theApp.m_shellHooks.ShellOpen = [&opened](const std::string& path) { opened.push_back(path); };
+    struct KIND
+    {
+        int nRadio;
+        const char* name;
+        const char* file;
+    } const kinds[] = {
+        {CRecordNewWavDlg::IDC_AUDIO, "First", "first.wav"},
+        {CRecordNewWavDlg::IDC_PICTURE, "Still", "Still.jpg"},
+        {CRecordNewWavDlg::IDC_VIDEO, "Clip", "Clip.stu"},
+    };
+    for (const KIND& kind : kinds)
+    {
+        std::string folderShown;
+        bool bStayedOpen = false;
+        const auto pShown = WhenModal<CRecordNewWavDlg>([&](CRecordNewWavDlg& dialog) {
+            folderShown = ControlOf<QLabel>(dialog, CRecordNewWavDlg::IDC_FOLDER_DISPLAY)->text().toStdString();
+            // A long folder is shown by its end.
+            if (folderShown.rfind("...", 0) == 0 && Home("Audio/").ends_with(folderShown.substr(3)))
+                folderShown = Home("Audio/");
+            ControlOf<QRadioButton>(dialog, kind.nRadio)->click();
+            ControlOf<QLineEdit>(dialog, CRecordNewWavDlg::IDC_FILENAME)->setText(kind.name);
+            ControlOf<QPushButton>(dialog, IDOK)->click();
+            bStayedOpen = dialog.isVisible();
+            if (bStayedOpen)
+                dialog.reject();
+        });
+        ASSERT_TRUE(Pick(ToolbarButton(ID_RECORD))) << "the toolbar's Record";
+        ASSERT_TRUE(*pShown);
+        EXPECT_EQ(folderShown, Home("Audio/")) << kind.file;
+        EXPECT_FALSE(bStayedOpen) << kind.file;
+        EXPECT_TRUE(std::filesystem::exists(Home("Audio/") + kind.file)) << kind.file;
+        ASSERT_FALSE(opened.empty()) << kind.file;
+        EXPECT_EQ(opened.back(), Home("Audio/") + kind.file);
+    }
+    EXPECT_EQ(ReadWave(Home("Audio/first.wav")).nRate, 44100) << "the template's format";
+    EXPECT_TRUE(messages.empty()) << messages.front();
+}
+
+// On a station without the template of new recordings, Record says which file is missing and what
+// to put there; the dialog stays open and nothing ends.
+TEST_F(FirstUseProgramTest, RecordOnAStationWithoutItsTemplateNamesTheFileAndWhatToDo)
+{
+    std::filesystem::remove(Home("System/new.wav"));
+    ASSERT_TRUE(Start());
+    theApp.m_shellHooks.ShellOpen = [](const std::string&) { ADD_FAILURE() << "nothing was made to open"; };
+    bool bStayedOpen = false;
+    const auto pShown = WhenModal<CRecordNewWavDlg>([&bStayedOpen](CRecordNewWavDlg& dialog) {
+        ControlOf<QLineEdit>(dialog, CRecordNewWavDlg::IDC_FILENAME)->setText("first");
+        ControlOf<QPushButton>(dialog, IDOK)->click();
+        bStayedOpen = dialog.isVisible();
+        dialog.reject();
+    });
+    ASSERT_TRUE(Pick(ToolbarButton(ID_RECORD)));
+    ASSERT_TRUE(*pShown);
+    EXPECT_TRUE(bStayedOpen);
+    ASSERT_EQ(messages.size(), 1u);
+    const std::string start = "Error: The template of new recordings is missing:\n" + Home("System/new.wav") + "\n";
+    EXPECT_EQ(messages[0].rfind(start, 0), 0u) << messages[0];
+    EXPECT_NE(messages[0].find("Copy a PCM WAV file"), std::string::npos) << messages[0];
+    EXPECT_FALSE(std::filesystem::exists(Home("Audio/first.wav")));
+}
