@@ -3,6 +3,7 @@
 // and the activity log.
 #include "automation/CMallowbyView.h"
 
+#include "automation/CPlaylistCommand.h"
 #include "automation/IDeckDisplay.h"
 #include "automation/IDeckLogImport.h"
 #include "core/CIniCache.h"
@@ -10,6 +11,9 @@
 #include "platform/PathMap.h"
 
 #include <fmt/printf.h>
+
+#include <cstdint>
+#include <vector>
 
 namespace
 {
@@ -20,12 +24,27 @@ struct IMPORT_KIND
     const char* pszKeyPrefix;
     const char* pszAuditWord;
     const char* pszActivity;
+    const char* pszFailure;
 };
 
 constexpr IMPORT_KIND kImportKinds[] = {
-    {"ImportMusic", "Music-Imported", "Music Imported"},
-    {"ImportTraffic", "Traffic-Imported", "Traffic Imported"},
+    {"ImportMusic", "Music-Imported", "Music Imported", "Music Import Failed: %s"},
+    {"ImportTraffic", "Traffic-Imported", "Traffic Imported", "Traffic Import Failed: %s"},
 };
+
+// What the playlist holds, line by line: every line an import places or takes away is a line
+// of its own with an id of its own.
+std::vector<int64_t> LineIds(const CPlaylist& playlist)
+{
+    std::vector<int64_t> ids;
+    ids.reserve(static_cast<size_t>(playlist.GetLineCount()));
+    for (int nLine = 0; nLine < playlist.GetLineCount(); ++nLine)
+    {
+        const CPlaylistCommand* pLine = playlist.GetLine(nLine);
+        ids.push_back(pLine ? pLine->GetCommandId() : 0);
+    }
+    return ids;
+}
 } // namespace
 
 void CMallowbyView::RefreshTimesFromEnd()
@@ -42,6 +61,8 @@ void CMallowbyView::OnImportLog(int nKind)
     if (!pImport || nKind < 0 || nKind > 1)
         return;
     const IMPORT_KIND& kind = kImportKinds[nKind];
+    const std::vector<int64_t> linesBefore = LineIds(m_Playlist);
+    const int nCurrentBefore = m_Playlist.m_nCurrentCommand;
     // The import places its lines from the end of the playlist up; the deck shows where.
     m_Playlist.m_nCurrentCommand = kPlaylistLines - 1;
     ShowLine(kPlaylistLines - 1);
@@ -52,6 +73,17 @@ void CMallowbyView::OnImportLog(int nKind)
         request.strImportFolder = pStore->GetString(kAutomation, std::string(kind.pszKeyPrefix) + "DefaultPath",
                                                     request.strImportFolder, true);
     const std::string logPath = pImport->RunLogImport(*this, request);
+    if (LineIds(m_Playlist) == linesBefore)
+    {
+        // Nothing was imported (no log chosen, a log that could not be read, or nothing in it
+        // that could be placed): the deck stays as it was, and a log it tried is noted as failed.
+        m_Playlist.m_nCurrentCommand = nCurrentBefore;
+        ShowLine(nCurrentBefore);
+        if (!logPath.empty())
+            LogDeckActivity(fmt::sprintf(kind.pszFailure, logPath));
+        UpdateTitle();
+        return;
+    }
     SelectLine(1);
     ShowLine(1);
     RefreshTimesFromEnd();

@@ -6,12 +6,15 @@
 #include "automation/CPlaylist.h"
 #include "core/CFTPFile.h"
 #include "core/CIniCache.h"
+#include "core/PathText.h"
 #include "import/ImportReportFiles.h"
 #include "platform/CFile.h"
+#include "platform/PathMap.h"
 
 #include <fmt/printf.h>
 
 #include <algorithm>
+#include <filesystem>
 
 namespace
 {
@@ -33,6 +36,19 @@ const REPORT_SECTION kSections[] = {
     {kMultiPathHeading, &CImportLogStatusDlg::m_multiPath},
     {"Failed To Update Cart Codes:\n\n", &CImportLogStatusDlg::m_failedUpdates},
 };
+// Which file could not be made and, when its folder is missing, where that is set.
+std::string ReportOpenErrorText(const std::string& temporary, int nKind)
+{
+    std::string text = fmt::sprintf("Can't open the selected Report file \n%s.", temporary);
+    std::string folder;
+    CFTPFile::SplitPathParts(temporary, &folder, nullptr, nullptr);
+    std::error_code error;
+    if (!folder.empty() && !std::filesystem::is_directory(ResolvePath(folder), error))
+        text += fmt::sprintf("\n\nThe folder %s does not exist. Create it, or name another report file in "
+                             "[Automation] \"%sReportFilename\".",
+                             AppendBackslash(folder), ImportKindPrefix(nKind));
+    return text;
+}
 } // namespace
 
 void CImportLogStatusDlg::SortReportList(std::vector<std::string>& list)
@@ -84,7 +100,7 @@ void CImportLogStatusDlg::Report()
     const bool bWritten = WriteReport(temporary);
     m_reportTimers.Mark(0);
     if (!bWritten)
-        Message("Can't open the selected Report file.", "File Open Error");
+        Message(ReportOpenErrorText(temporary, m_settings.nKind), "File Open Error");
     else if (m_bShowReport && m_hooks.ShowReport)
         m_hooks.ShowReport(fmt::sprintf("Import Log Report for log file: %s", m_strLogPath), temporary,
                            m_settings.strReportFileName, "Import Report");

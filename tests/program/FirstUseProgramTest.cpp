@@ -215,3 +215,35 @@ TEST_F(FirstUseProgramTest, RecordOnAStationWithoutItsTemplateNamesTheFileAndWha
     EXPECT_NE(messages[0].find("Copy a PCM WAV file"), std::string::npos) << messages[0];
     EXPECT_FALSE(std::filesystem::exists(Home("Audio/first.wav")));
 }
+
+// A music log with nothing the deck can place leaves the deck as it was (no "Unsaved", the same
+// line), its activity log says the import failed, and a report that cannot be written is named.
+TEST_F(FirstUseProgramTest, AMusicImportThatPlacesNothingChangesNothingAndIsLoggedAsFailed)
+{
+    ASSERT_TRUE(Start());
+    CMallowbyDeckView* pDeck = DeckOne();
+    ASSERT_NE(pDeck, nullptr);
+    const std::string log = Home("Audio/any.log");
+    std::ofstream(log) << "Monday's music\r\nno cart on this line\r\n";
+    const std::string titleBefore = pDeck->Deck().BuildTitle();
+    ASSERT_NE(titleBefore.find("Seq: 1 "), std::string::npos) << titleBefore;
+    ASSERT_NE(titleBefore.find(" Saved "), std::string::npos) << titleBefore;
+
+    ASSERT_TRUE(ImportMusic(*pDeck, log));
+    Advance(2000);
+    EXPECT_EQ(pDeck->Deck().BuildTitle(), titleBefore);
+    EXPECT_EQ(pDeck->Deck().Playlist().m_bModified, 0);
+    EXPECT_EQ(ActivityLog().find("Music Imported"), std::string::npos) << ActivityLog();
+    EXPECT_NE(ActivityLog().find("Music Import Failed: " + log), std::string::npos) << ActivityLog();
+    EXPECT_TRUE(messages.empty()) << messages.front();
+
+    // A report folder that is not there: the message names the file it could not make.
+    const std::string reports = Home("Reports/");
+    theApp.m_iniCache.PutString("Automation", "ImportMusicReportFilename", reports + "Music.txt");
+    ASSERT_TRUE(ImportMusic(*pDeck, log));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].rfind("File Open Error: Can't open the selected Report file \n" + reports, 0), 0u)
+        << messages[0];
+    EXPECT_NE(messages[0].find("The folder " + reports + " does not exist."), std::string::npos) << messages[0];
+    EXPECT_EQ(pDeck->Deck().Playlist().m_bModified, 0);
+}
