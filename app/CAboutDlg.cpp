@@ -34,9 +34,9 @@ CAboutDlg::CAboutDlg(CQVApp& app, QWidget* pParent) : QDialog(pParent), m_app(ap
 
 QLabel* CAboutDlg::AddLabel(int nId)
 {
+    // Each line stays whole; the box takes the width of the longest.
     auto* pLabel = new QLabel(this);
     SetControlId(pLabel, nId);
-    pLabel->setWordWrap(true);
     layout()->addWidget(pLabel);
     return pLabel;
 }
@@ -72,6 +72,8 @@ void CAboutDlg::showEvent(QShowEvent* pEvent)
     {
         m_bInitialised = true;
         OnInitDialog();
+        // The box was sized before its texts were there.
+        adjustSize();
     }
     QDialog::showEvent(pEvent);
 }
@@ -98,4 +100,7 @@ void CAboutDlg::RefreshServerVersions()
     m_strServerCommVersion = m_app.m_strServerCommVersion;
     GetLabel(IDC_SERVER_PROGRAM_VERSION)->setText(QString::fromStdString(m_strServerProgramVersion));
     GetLabel(IDC_SERVER_COMM_VERSION)->setText(QString::fromStdString(m_strServerCommVersion));
+    // A longer answer of the server widens the box rather than being cut.
+    if (isVisible())
+        resize(size().expandedTo(sizeHint()));
 }

@@ -247,3 +247,30 @@ TEST_F(FirstUseProgramTest, AMusicImportThatPlacesNothingChangesNothingAndIsLogg
     EXPECT_NE(messages[0].find("The folder " + reports + " does not exist."), std::string::npos) << messages[0];
     EXPECT_EQ(pDeck->Deck().Playlist().m_bModified, 0);
 }
+
+// Programs > About is as wide as its lines, each shown whole beside the others.
+TEST_F(FirstUseProgramTest, AboutIsSizedFromItsLines)
+{
+    ASSERT_TRUE(Start());
+    const auto pShown = WhenModal<CAboutDlg>([](CAboutDlg& about) {
+        QCoreApplication::processEvents();
+        EXPECT_GE(about.width(), about.sizeHint().width());
+        EXPECT_GE(about.height(), about.sizeHint().height());
+        const QList<QLabel*> labels = about.findChildren<QLabel*>();
+        for (QLabel* pLabel : labels)
+        {
+            if (pLabel->text().isEmpty())
+                continue;
+            EXPECT_GE(pLabel->width(), pLabel->fontMetrics().horizontalAdvance(pLabel->text()))
+                << pLabel->text().toStdString();
+            EXPECT_GE(pLabel->height(), pLabel->sizeHint().height()) << pLabel->text().toStdString();
+            for (QLabel* pOther : labels)
+                if (pOther != pLabel && !pOther->text().isEmpty())
+                    EXPECT_FALSE(pLabel->geometry().intersects(pOther->geometry()))
+                        << pLabel->text().toStdString() << " over " << pOther->text().toStdString();
+        }
+        about.accept();
+    });
+    ASSERT_TRUE(Pick(ProgramsMenuEntry("&About Quillaton 32")));
+    ASSERT_TRUE(*pShown);
+}
