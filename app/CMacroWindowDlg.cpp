@@ -6,7 +6,9 @@
 #include <QApplication>
 #include <QGridLayout>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QMainWindow>
 #include <QMoveEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -19,7 +21,8 @@ constexpr char kSection[] = "Macro Window";
 }
 
 CMacroWindowDlg::CMacroWindowDlg(CIniCache& store, const CustomCommandTable& commands, QWidget* pParent)
-    : QDialog(pParent, Qt::Tool), m_store(store), m_commands(commands)
+    : QDialog(pParent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      m_store(store), m_commands(commands)
 {
     setWindowTitle("Macro Buttons");
     auto* pLayout = new QVBoxLayout(this);
@@ -63,7 +66,9 @@ void CMacroWindowDlg::OnInitDialog()
         m_macros[static_cast<size_t>(i)] = nStored >= 1 && nStored <= kCustomCommands ? nStored - 1 : -1;
         UpdateButtonText(i);
     }
-    move(m_store.GetInt(kSection, "Window X", 0, true), m_store.GetInt(kSection, "Window Y", 0, true));
+    // Where the user left it; the first time, inside the main window below its menu and toolbar.
+    const QPoint first = FirstPosition();
+    move(m_store.GetInt(kSection, "Window X", first.x(), false), m_store.GetInt(kSection, "Window Y", first.y(), false));
     m_store.PutBool(kSection, "Window Is Open", true);
     m_bPlacementTracked = true;
 }
@@ -76,13 +81,27 @@ void CMacroWindowDlg::UpdateButtonText(int nIndex)
         fmt::sprintf("%d: %s%s", nIndex + 1, name, m_times[static_cast<size_t>(nIndex)])));
 }
 
+QPoint CMacroWindowDlg::FirstPosition() const
+{
+    constexpr int kMargin = 10;
+    const auto* pMain = qobject_cast<const QMainWindow*>(parentWidget());
+    const QWidget* pArea = pMain && pMain->centralWidget() ? pMain->centralWidget() : parentWidget();
+    return pArea ? pArea->mapToGlobal(QPoint(kMargin, kMargin)) : QPoint(kMargin, kMargin);
+}
+
 void CMacroWindowDlg::OnMacroButton(int nIndex, bool bCtrl)
 {
-    const CTime now = m_now();
     if (bCtrl)
+    {
         ChooseMacro(nIndex);
-    else if (m_macros[static_cast<size_t>(nIndex)] >= 0 && m_startMacro)
-        m_startMacro(m_macros[static_cast<size_t>(nIndex)]);
+        return;
+    }
+    const int nMacro = m_macros[static_cast<size_t>(nIndex)];
+    if (nMacro < 0 || !m_startMacro)
+        return;
+    // The time tells when the button was last used; choosing its command is no use of it.
+    const CTime now = m_now();
+    m_startMacro(nMacro);
     m_times[static_cast<size_t>(nIndex)] =
         fmt::sprintf(" - %02d:%02d:%02d", now.GetHour(), now.GetMinute(), now.GetSecond());
     UpdateButtonText(nIndex);
@@ -122,6 +141,30 @@ void CMacroWindowDlg::moveEvent(QMoveEvent* pEvent)
         return;
     m_store.PutInt(kSection, "Window X", x());
     m_store.PutInt(kSection, "Window Y", y());
+}
+
+bool CMacroWindowDlg::event(QEvent* pEvent)
+{
+    // Escape belongs to this window (it closes it), not to the main window's key of that name,
+    // which would otherwise take it first.
+    if (pEvent->type() == QEvent::ShortcutOverride &&
+        static_cast<QKeyEvent*>(pEvent)->matches(QKeySequence::Cancel))
+    {
+        pEvent->accept();
+        return true;
+    }
+    return QDialog::event(pEvent);
+}
+
+void CMacroWindowDlg::keyPressEvent(QKeyEvent* pEvent)
+{
+    // Escape closes the window as its close box does; a dialog's own Escape would only hide it.
+    if (pEvent->matches(QKeySequence::Cancel))
+    {
+        close();
+        return;
+    }
+    QDialog::keyPressEvent(pEvent);
 }
 
 void CMacroWindowDlg::closeEvent(QCloseEvent* pEvent)

@@ -54,10 +54,14 @@ public:
     int m_nLastChosen = -1;
 
 protected:
+    bool event(QEvent* pEvent) override;
+    void keyPressEvent(QKeyEvent* pEvent) override;
     void moveEvent(QMoveEvent* pEvent) override;
     void closeEvent(QCloseEvent* pEvent) override;
 
 private:
+    // Inside the owner's work area, clear of its menu and toolbar.
+    QPoint FirstPosition() const;
     void UpdateButtonText(int nIndex);
     bool DefaultChooser(const std::string& title, int nCurrent, int& nChosen);
 

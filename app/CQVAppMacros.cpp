@@ -29,7 +29,12 @@ CMacroRunner& CQVAppMacros::MacroRunner()
 
 void CQVAppMacros::OnMacro()
 {
-    if (App().m_bAllowMacro)
+    if (!App().m_bAllowMacro)
+        return;
+    // The command toggles the window: a second Macro puts it away again.
+    if (m_pMacroWindow)
+        m_pMacroWindow->close();
+    else
         ShowMacroWindow();
 }
 
@@ -49,6 +54,7 @@ void CQVAppMacros::ShowMacroWindow()
         if (void* pPlaylist = m_macroPlaylist ? m_macroPlaylist() : nullptr)
             MacroRunner().StartMacroCommand(nMacro, pPlaylist);
     };
+    pWindow->m_now = [&app] { return app.m_clock.Now(); };
     pWindow->m_onClosed = [this] {
         m_pMacroWindow = nullptr;
         App().m_bMacroWindowIsOpen = false;

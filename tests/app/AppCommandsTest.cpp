@@ -190,8 +190,6 @@ TEST_F(AppCommandsTest, MacroCommandOpensOneWindowWhoseButtonsRunTheAppsMacrosUn
     EXPECT_TRUE(pWindow->isVisible());
     EXPECT_TRUE(a.m_bMacroWindowIsOpen);
     EXPECT_TRUE(a.m_iniCache.GetBool("Macro Window", "Window Is Open", false, false));
-    a.OnCommand(ID_MACRO);
-    EXPECT_EQ(a.m_pMacroWindow.data(), pWindow.data());
 
     // Button 3 is bound to custom command 2 until someone chooses another.
     pWindow->OnMacroButton(2, false);
@@ -201,7 +199,8 @@ TEST_F(AppCommandsTest, MacroCommandOpensOneWindowWhoseButtonsRunTheAppsMacrosUn
     pWindow->OnMacroButton(2, false);
     EXPECT_EQ(built.size(), 1u);
 
-    pWindow->close();
+    // Macro again closes it.
+    a.OnCommand(ID_MACRO);
     EXPECT_FALSE(a.m_pMacroWindow);
     EXPECT_FALSE(a.m_bMacroWindowIsOpen);
     EXPECT_FALSE(a.m_iniCache.GetBool("Macro Window", "Window Is Open", true, false));

@@ -274,3 +274,58 @@ TEST_F(FirstUseProgramTest, AboutIsSizedFromItsLines)
     ASSERT_TRUE(Pick(ProgramsMenuEntry("&About Quillaton 32")));
     ASSERT_TRUE(*pShown);
 }
+
+// Macro opens the macro buttons in a window of their own, with a title and a close box, clear
+// of the main window's menu and toolbar; Macro again or Escape closes it. Only a use of a button
+// stamps it with the time: a cancelled choice of its command does not.
+TEST_F(FirstUseProgramTest, TheMacroWindowIsAFramedWindowThatMacroAndEscapeClose)
+{
+    ASSERT_TRUE(Start());
+    QAction* pMacro = ProgramsMenuEntry("&Macro");
+    ASSERT_TRUE(Pick(pMacro));
+    QPointer<CMacroWindowDlg> pWindow = theApp.m_pMacroWindow.data();
+    ASSERT_TRUE(pWindow);
+    ASSERT_TRUE(pWindow->isVisible());
+    const Qt::WindowFlags flags = pWindow->windowFlags();
+    EXPECT_TRUE(flags.testFlag(Qt::WindowTitleHint));
+    EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
+    EXPECT_FALSE(flags.testFlag(Qt::FramelessWindowHint));
+    for (QWidget* pBar : {static_cast<QWidget*>(Frame().menuBar()), Frame().findChild<QWidget*>("Toolbar")})
+    {
+        ASSERT_NE(pBar, nullptr);
+        const QRect bar(pBar->mapToGlobal(QPoint(0, 0)), pBar->size());
+        EXPECT_FALSE(pWindow->frameGeometry().intersects(bar))
+            << "over the main window's " << pBar->metaObject()->className();
+    }
+
+    // Ctrl+3 chooses the command of button 3; cancelling keeps the button as it was.
+    const QString before = pWindow->GetButton(2)->text();
+    const auto pChooser = WhenModal<QInputDialog>([](QInputDialog& chooser) { chooser.reject(); });
+    ASSERT_TRUE(Press(pWindow, QKeySequence("Ctrl+3")));
+    ASSERT_TRUE(*pChooser);
+    EXPECT_EQ(pWindow->GetButton(2)->text(), before);
+    // Alt+3 uses it.
+    Advance(5000);
+    const CTime used = Now();
+    ASSERT_TRUE(Press(pWindow, QKeySequence("Alt+3")));
+    EXPECT_EQ(pWindow->GetButton(2)->text(),
+              before + QString::fromStdString(fmt::sprintf(" - %02d:%02d:%02d", used.GetHour(), used.GetMinute(),
+                                                           used.GetSecond())));
+
+    ASSERT_TRUE(Pick(pMacro));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(pWindow) << "Macro again closes it";
+    EXPECT_FALSE(theApp.m_pMacroWindow);
+    EXPECT_FALSE(theApp.m_iniCache.GetBool("Macro Window", "Window Is Open", true, false));
+
+    ASSERT_TRUE(Pick(pMacro));
+    pWindow = theApp.m_pMacroWindow.data();
+    ASSERT_TRUE(pWindow && pWindow->isVisible());
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(pWindow, &escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(pWindow) << "Escape closes it";
+    EXPECT_FALSE(theApp.m_pMacroWindow);
+    EXPECT_FALSE(theApp.m_iniCache.GetBool("Macro Window", "Window Is Open", true, false));
+    EXPECT_TRUE(messages.empty()) << messages.front();
+}
