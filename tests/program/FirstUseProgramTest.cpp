@@ -329,3 +329,25 @@ TEST_F(FirstUseProgramTest, TheMacroWindowIsAFramedWindowThatMacroAndEscapeClose
     EXPECT_FALSE(theApp.m_iniCache.GetBool("Macro Window", "Window Is Open", true, false));
     EXPECT_TRUE(messages.empty()) << messages.front();
 }
+
+// Programs > Display Audio Status... opens an audio status window each time, the next one offset
+// from the last.
+TEST_F(FirstUseProgramTest, DisplayAudioStatusOpensAnAudioStatusWindowEachTime)
+{
+    ASSERT_TRUE(Start());
+    QAction* pEntry = ProgramsMenuEntry("Display Audio Status...");
+    std::vector<QPointer<CAudioStatusDlg>> windows;
+    for (int n = 0; n < 2; ++n)
+    {
+        ASSERT_TRUE(Pick(pEntry));
+        for (QWidget* pWidget : QApplication::topLevelWidgets())
+            if (auto* pStatus = qobject_cast<CAudioStatusDlg*>(pWidget);
+                pStatus && pStatus->isVisible() && std::find(windows.begin(), windows.end(), pStatus) == windows.end())
+                windows.emplace_back(pStatus);
+        ASSERT_EQ(windows.size(), static_cast<size_t>(n + 1)) << "no new audio status window";
+    }
+    EXPECT_EQ(windows[1]->pos(), windows[0]->pos() + QPoint(10, 10));
+    for (const QPointer<CAudioStatusDlg>& pStatus : windows)
+        pStatus->close();
+    EXPECT_TRUE(messages.empty()) << messages.front();
+}
