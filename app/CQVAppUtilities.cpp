@@ -88,9 +88,17 @@ void CQVAppPrograms::StartUtility(size_t nIndex)
     switch (nIndex)
     {
     case 0:
-        StartAndReport(Quoted(home + "TOVRANE.EXE"),
-                       "This system is not configured with Tovrane.exe\rPlease contact Quillaton Tech support");
+    {
+        const std::string program = home + "TOVRANE.EXE";
+        if (!app.m_shellHooks.StartProgram(Quoted(program)))
+            app.m_uiHooks.MessageBoxCaptioned(
+                fmt::sprintf("Quick Recorder is the program Tovrane.exe, and this station does not have it. It is "
+                             "looked for in the station's home folder:\n%s\n\nInstall Tovrane.exe there. The home "
+                             "folder is the one the program is started with (/s=<folder> on its command line).",
+                             ResolvePath(program)),
+                "Quick Recorder");
         return;
+    }
     case 1:
         MakeCurrentFolder(home);
         StartAndReport(Quoted(home + "Pellick32.exe") + " " + Quoted(fmt::sprintf("s=%susers/%s", home, app.m_strUserName)),

@@ -61,7 +61,7 @@ TEST_F(ProgramLaunchTest, UtilitiesListTheFixedAndTheUsableCustomEntries)
         {5, nullptr, true, "Could not execute blank command.\nPlease check your system.ini configuration under Utilities"},
         {14, nullptr, true, nullptr},
         {3, "\"C:\\Program Files\\Ed\\ed.exe\"", false, "Cannot execute C:\\Program Files\\Ed\\ed.exe"},
-        {0, "", false, "This system is not configured with Tovrane.exe\rPlease contact Quillaton Tech support"},
+        {0, "", false, nullptr},
     };
     for (const auto& c : cases)
     {
@@ -71,10 +71,16 @@ TEST_F(ProgramLaunchTest, UtilitiesListTheFixedAndTheUsableCustomEntries)
         bStartWorks = c.bStartWorks;
         app().OnUtilities();
         if (c.nChoice == 0)
+        {
             EXPECT_EQ(started, std::vector<std::string>{"\"" + home + "TOVRANE.EXE\""});
-        else
-            EXPECT_EQ(started, c.started ? std::vector<std::string>{c.started} : std::vector<std::string>{})
-                << c.nChoice;
+            // The missing program is named with the place it is looked for and where that is set.
+            ASSERT_EQ(test.messages.size(), 1u);
+            EXPECT_EQ(test.messages[0].rfind("Quick Recorder: Quick Recorder is the program Tovrane.exe", 0), 0u)
+                << test.messages[0];
+            EXPECT_NE(test.messages[0].find(home + "TOVRANE.EXE\n"), std::string::npos) << test.messages[0];
+            continue;
+        }
+        EXPECT_EQ(started, c.started ? std::vector<std::string>{c.started} : std::vector<std::string>{}) << c.nChoice;
         EXPECT_EQ(test.messages, c.message ? std::vector<std::string>{c.message} : std::vector<std::string>{})
             << c.nChoice;
     }

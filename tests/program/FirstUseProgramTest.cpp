@@ -351,3 +351,25 @@ TEST_F(FirstUseProgramTest, DisplayAudioStatusOpensAnAudioStatusWindowEachTime)
         pStatus->close();
     EXPECT_TRUE(messages.empty()) << messages.front();
 }
+
+// Utilities > Quick Recorder on a station without it names the program, where it is looked for
+// and where that is set, the same at every try.
+TEST_F(FirstUseProgramTest, QuickRecorderWithoutItsProgramSaysWhatIsMissingAtEveryTry)
+{
+    ASSERT_TRUE(Start());
+    for (int n = 0; n < 2; ++n)
+    {
+        const auto pChosen = WhenModal<QInputDialog>([](QInputDialog& choice) {
+            choice.setTextValue("Quick Recorder");
+            choice.accept();
+        });
+        ASSERT_TRUE(Pick(ProgramsMenuEntry("&Utilities... ")));
+        ASSERT_TRUE(*pChosen);
+        ASSERT_EQ(messages.size(), static_cast<size_t>(n + 1)) << "try " << n + 1;
+    }
+    EXPECT_EQ(messages[1], messages[0]);
+    EXPECT_EQ(messages[0].rfind("Quick Recorder: ", 0), 0u) << messages[0];
+    EXPECT_NE(messages[0].find("Tovrane.exe"), std::string::npos) << messages[0];
+    EXPECT_NE(messages[0].find(Home("TOVRANE.EXE")), std::string::npos) << messages[0];
+    EXPECT_NE(messages[0].find("/s="), std::string::npos) << messages[0];
+}
