@@ -308,6 +308,11 @@ void CXShadeButton2::paintEvent(QPaintEvent*)
         ApplyWindowRegion(*this, OverlapRegionOf(*this, QPoint(0, 0), true));
 }
 
+QFont CXShadeButton2::GetCaptionFont() const
+{
+    return m_bHasOwnFont ? m_font : QApplication::font();
+}
+
 QRect CXShadeButton2::TextRectFor(const QRect& rcItem) const
 {
     QRect rc = rcItem.adjusted(m_nFocusMargin + 2, 2, -(m_nFocusMargin + 2), 0);
@@ -334,7 +339,7 @@ void CXShadeButton2::DrawIcon(QPainter& painter, const QPixmap& icon, const QPoi
 void CXShadeButton2::DrawItem(QPainter& painter)
 {
     QRect rcText = TextRectFor(rect());
-    painter.setFont(m_bHasOwnFont ? m_font : QApplication::font());
+    painter.setFont(GetCaptionFont());
 
     if (!isEnabled())
     {

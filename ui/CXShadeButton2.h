@@ -60,6 +60,9 @@ public:
     unsigned GetTextFormat() const { return m_nTextFormat; }
     const ShadeFaces& GetFaces() const { return m_faces; }
     QRect GetIconBox() const { return m_rcIcon; }
+    // Where the caption is drawn in the button as it stands, and the font it is drawn in.
+    QRect GetCaptionRect() const { return TextRectFor(rect()); }
+    QFont GetCaptionFont() const;
 
     // Owners set these directly; a right click reports to the callback when the identifier
     // is 0 or more.

@@ -296,10 +296,24 @@ void CWaveLogView::SetUpColumns()
 
     std::array<int, WaveLogFields::kFieldCount> widths;
     widths.fill(WaveLogFields::kDefaultWidth);
-    if (CWaveLogFrame* pFrame = GetFrame())
-        pFrame->LoadColumnWidths(widths);
+    CWaveLogFrame* pFrame = GetFrame();
+    const bool bStored = pFrame && pFrame->LoadColumnWidths(widths);
+    // Until the person sizes them, the columns are as wide as their headings in the list's font,
+    // which the window takes from the document right after.
+    const QHeaderView* pHeader = m_pList->horizontalHeader();
+    const CWaveLogDoc* pDocument = GetWaveLogDoc();
+    const QFontMetrics listFont(pDocument ? pDocument->m_windowFont : m_pList->font());
     for (size_t n = 0; n < m_columnFields.size(); ++n)
-        m_pList->setColumnWidth(static_cast<int>(n), widths[n]);
+    {
+        const int nColumn = static_cast<int>(n);
+        if (!bStored)
+        {
+            const QString heading = m_pModel->headerData(nColumn, Qt::Horizontal, Qt::DisplayRole).toString();
+            const int nRoom = pHeader->sectionSizeHint(nColumn) - pHeader->fontMetrics().horizontalAdvance(heading);
+            widths[n] = std::max(widths[n], listFont.horizontalAdvance(heading) + nRoom);
+        }
+        m_pList->setColumnWidth(nColumn, widths[n]);
+    }
     m_lastWidths = widths;
 }
 

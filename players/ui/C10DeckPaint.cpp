@@ -73,6 +73,19 @@ QFont MakeFont(const QFont& base, const char* face, int nWeight, int nHeight)
     return font;
 }
 
+// The largest font of the face no higher than nHeight in which the text fits nWidth.
+QFont FittingFont(const QFont& base, const char* face, int nWeight, int nHeight, const QString& text, int nWidth)
+{
+    QFont font = MakeFont(base, face, nWeight, nHeight);
+    for (int nAdvance = QFontMetrics(font).horizontalAdvance(text); nAdvance > nWidth && nHeight > 1;
+         nAdvance = QFontMetrics(font).horizontalAdvance(text))
+    {
+        nHeight = std::min(nHeight - 1, nHeight * std::max(nWidth, 1) / nAdvance);
+        font = MakeFont(base, face, nWeight, std::max(nHeight, 1));
+    }
+    return font;
+}
+
 void DrawText(QPainter& painter, const RECT& rc, const std::string& text, TextFormat format)
 {
     const QRect rect = ToQRect(rc);
@@ -194,9 +207,12 @@ void C10DeckView::OnDraw(QPainter& painter, CTimers& timers)
     // Stack time.
     const RECT& rcStack = layout.rcStackTime;
     const int nStackHeight = std::min(rcStack.bottom - rcStack.top, (rcStack.right - rcStack.left) * 40 / 100);
-    painter.setFont(MakeFont(font(), "Microsoft Sans Serif", 900, nStackHeight));
+    const std::string stackTime = C10DeckModel::MinutesSeconds((model.StackTimeMs() + 500) / 1000);
+    // As high as the place allows, but never wider: the last digit is the one that counts.
+    painter.setFont(FittingFont(font(), "Microsoft Sans Serif", 900, nStackHeight, QString::fromStdString(stackTime),
+                                rcStack.right - rcStack.left));
     painter.setPen(Qt::black);
-    DrawText(painter, rcStack, C10DeckModel::MinutesSeconds((model.StackTimeMs() + 500) / 1000), TEXT_PLAIN);
+    DrawText(painter, rcStack, stackTime, TEXT_PLAIN);
     timers.Mark(3);
 
     // VU meters.

@@ -3,6 +3,7 @@
 #include "app/CQVApp.h"
 #include "players/ui/CLiveAssistView.h"
 
+#include <QMdiArea>
 #include <QToolBar>
 
 CLiveAssistFrame::~CLiveAssistFrame()
@@ -30,6 +31,15 @@ bool CLiveAssistFrame::OnCreate()
     m_pToolBar = new QToolBar(pView);
     m_pToolBar->setObjectName("toolbar156");
     pView->AddToolBar(m_pToolBar);
+    // The area sized the window before its toolbar was there; unless the person placed it
+    // before, it opens again at the size that shows the toolbar and all six decks.
+    if (WINDOWPLACEMENT placement; !LoadWindowPlacement(placement))
+    {
+        QSize size = sizeHint();
+        if (const QMdiArea* pArea = mdiArea())
+            size = size.boundedTo(pArea->viewport()->size());
+        resize(size);
+    }
     return true;
 }
 

@@ -8,23 +8,42 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <iterator>
 
 using namespace SixDeckIds;
 
 namespace
 {
-constexpr int kDeckWidth = 240;
-constexpr int kDeckHeight = 200;
 constexpr int kGap = 12;
-constexpr int kButtonWidth = 36;
+// The deck number's box, at least as large as its 18-point digit needs.
+constexpr int kNumberSize = 32;
+constexpr const char* kNumberStyle = "font: bold 18pt; border: 1px solid gray;";
+// The display's lines: file, length and description with room to spare.
+constexpr int kDisplayLines = 6;
+
+struct DECK_BUTTON
+{
+    int nFirst;
+    const char* text;
+};
+constexpr DECK_BUTTON kDeckButtons[] = {{kPlay, "Play"},   {kStop, "Stop"},   {kPause, "Pause"},
+                                        {kLoad, "Load"},   {kEject, "Eject"}, {kSelect, "Select"}};
+// The time label's first text, and the widest it shows afterwards.
+constexpr const char* kTimeLeftStart = "Time Left: HH:MM:SS";
+constexpr const char* kTimeLeftSample = "Time Left: 00:00:00";
 
 LIVEASSIST_DECK_SERVICES MakeServices()
 {
@@ -67,16 +86,16 @@ CLiveAssistView::CLiveAssistView(LIVEASSIST_DECK_SERVICES services)
       }(std::move(services)))
 {
     setObjectName("CLiveAssistView");
-    auto* pScroll = new QScrollArea(this);
-    pScroll->setFrameShape(QFrame::NoFrame);
+    m_pScroll = new QScrollArea(this);
+    m_pScroll->setFrameShape(QFrame::NoFrame);
     auto* pForm = new QWidget;
     BuildForm(pForm);
-    pScroll->setWidget(pForm);
+    m_pScroll->setWidget(pForm);
     auto* pLayout = new QVBoxLayout(this);
     pLayout->setContentsMargins(0, 0, 0, 0);
     pLayout->setSpacing(0);
     pLayout->setMenuBar(CreateMenus());
-    pLayout->addWidget(pScroll);
+    pLayout->addWidget(m_pScroll);
     m_pTimer = new QTimer(this);
     connect(m_pTimer, &QTimer::timeout, this, [this] { OnTimer(); });
     qApp->installEventFilter(this);
@@ -97,49 +116,92 @@ QWidget* CLiveAssistView::Add(QWidget* pControl, int nId, int x, int y, int cx, 
     return pControl;
 }
 
+// Where a deck's controls go, measured in the font the form shows them in.
+struct CLiveAssistView::DECK_METRICS
+{
+    int nButtonWidth = 0;
+    int nButtonHeight = 0;
+    int nNumberSize = 0;
+    int nTopHeight = 0;
+    int nTimeWidth = 0;
+    int nDisplayHeight = 0;
+    int nWidth = 0;
+    int nHeight = 0;
+};
+
 void CLiveAssistView::BuildForm(QWidget* pForm)
 {
-    pForm->setFixedSize(3 * kDeckWidth + 4 * kGap, 2 * kDeckHeight + 3 * kGap);
+    DECK_METRICS metrics;
+    const QFont font = pForm->font();
+    const QFontMetrics fontMetrics(font);
+    // Every button as wide as the widest caption with the room the style keeps around it.
+    QPushButton button;
+    button.setFont(font);
+    QStyleOptionButton option;
+    option.initFrom(&button);
+    const int nRoom = button.style()->sizeFromContents(QStyle::CT_PushButton, &option, QSize(0, 0), &button).width();
+    for (const DECK_BUTTON& deckButton : kDeckButtons)
+        metrics.nButtonWidth = std::max(metrics.nButtonWidth, fontMetrics.horizontalAdvance(deckButton.text) + nRoom);
+    metrics.nButtonHeight = button.sizeHint().height();
+    QLabel number("0");
+    number.setStyleSheet(kNumberStyle);
+    metrics.nNumberSize = std::max({kNumberSize, number.sizeHint().width(), number.sizeHint().height()});
+    metrics.nTopHeight = metrics.nNumberSize;
+    for (const char* text : {kTimeLeftStart, kTimeLeftSample})
+    {
+        QLabel time(text);
+        time.setFont(font);
+        metrics.nTimeWidth = std::max(metrics.nTimeWidth, time.sizeHint().width());
+        metrics.nTopHeight = std::max(metrics.nTopHeight, time.sizeHint().height());
+    }
+    metrics.nDisplayHeight = kDisplayLines * fontMetrics.lineSpacing() + kGap;
+    metrics.nWidth = std::max(static_cast<int>(std::size(kDeckButtons)) * metrics.nButtonWidth,
+                              metrics.nNumberSize + kGap / 2 + metrics.nTimeWidth);
+    metrics.nHeight = metrics.nTopHeight + kGap / 2 + metrics.nDisplayHeight + kGap / 2 + metrics.nButtonHeight;
+
+    pForm->setFixedSize(3 * metrics.nWidth + 4 * kGap, 2 * metrics.nHeight + 3 * kGap);
     for (int nDeck = 0; nDeck < CLiveAssistDecks::kDecks; ++nDeck)
-        AddDeck(pForm, nDeck, kGap + nDeck % 3 * (kDeckWidth + kGap), kGap + nDeck / 3 * (kDeckHeight + kGap));
+        AddDeck(pForm, metrics, nDeck, kGap + nDeck % 3 * (metrics.nWidth + kGap),
+                kGap + nDeck / 3 * (metrics.nHeight + kGap));
 }
 
-void CLiveAssistView::AddDeck(QWidget* pForm, int nDeck, int x, int y)
+void CLiveAssistView::AddDeck(QWidget* pForm, const DECK_METRICS& metrics, int nDeck, int x, int y)
 {
     auto* pNumber = new QLabel(DeckNumber(nDeck), pForm);
     pNumber->setAlignment(Qt::AlignCenter);
-    pNumber->setStyleSheet("font: bold 18pt; border: 1px solid gray;");
-    Add(pNumber, kNumberBitmap + nDeck, x, y, 32, 32);
-    auto* pTime = new QLabel("Time Left: HH:MM:SS", pForm);
-    Add(pTime, kTimeLabel[nDeck], x + 40, y + 4, kDeckWidth - 40, 24);
+    pNumber->setStyleSheet(kNumberStyle);
+    Add(pNumber, kNumberBitmap + nDeck, x, y, metrics.nNumberSize, metrics.nNumberSize);
+    auto* pTime = new QLabel(kTimeLeftStart, pForm);
+    const int nTimeLeft = metrics.nNumberSize + kGap / 2;
+    Add(pTime, kTimeLabel[nDeck], x + nTimeLeft, y, metrics.nWidth - nTimeLeft, metrics.nTopHeight);
     auto* pDisplay = new CWaveDeck(pForm);
     pDisplay->setReadOnly(true);
     pDisplay->setFocusPolicy(Qt::NoFocus);
-    Add(pDisplay, kDisplay[nDeck], x, y + 38, kDeckWidth, 110);
-    const struct
-    {
-        int nFirst;
-        const char* text;
-        QString tip;
-    } buttons[] = {
-        {kPlay, "Play", "Hit F3 To Play"},
-        {kStop, "Stop", "Hit F4 To Stop"},
-        {kPause, "Pause", "Hit F2 To Pause"},
-        {kLoad, "Load", "Hit F8 To Load"},
-        {kEject, "Eject", "Hit F7 To Eject"},
-        {kSelect, "Select", "Hit " + DeckNumber(nDeck) + " To Select Deck " + DeckNumber(nDeck)},
-    };
+    const int nDisplayTop = y + metrics.nTopHeight + kGap / 2;
+    Add(pDisplay, kDisplay[nDeck], x, nDisplayTop, metrics.nWidth, metrics.nDisplayHeight);
+    const QString tips[] = {"Hit F3 To Play", "Hit F4 To Stop", "Hit F2 To Pause", "Hit F8 To Load", "Hit F7 To Eject",
+                            "Hit " + DeckNumber(nDeck) + " To Select Deck " + DeckNumber(nDeck)};
+    const int nButtonTop = nDisplayTop + metrics.nDisplayHeight + kGap / 2;
     int nLeft = x;
-    for (const auto& button : buttons)
+    for (size_t n = 0; n < std::size(kDeckButtons); ++n)
     {
-        auto* pButton = new QPushButton(button.text, pForm);
+        auto* pButton = new QPushButton(kDeckButtons[n].text, pForm);
         pButton->setFocusPolicy(Qt::NoFocus);
-        pButton->setToolTip(button.tip);
-        const int nId = button.nFirst + nDeck;
+        pButton->setToolTip(tips[n]);
+        const int nId = kDeckButtons[n].nFirst + nDeck;
         connect(pButton, &QPushButton::clicked, this, [this, nId] { OnCommand(nId); });
-        Add(pButton, nId, nLeft, y + 156, kButtonWidth + 4, 30);
-        nLeft += kButtonWidth + 4;
+        Add(pButton, nId, nLeft, nButtonTop, metrics.nButtonWidth, metrics.nButtonHeight);
+        nLeft += metrics.nButtonWidth;
     }
+}
+
+QSize CLiveAssistView::sizeHint() const
+{
+    // The layout's hint takes the scroll area's, which a scroll area keeps to a small part of the
+    // screen; the player asks for the whole form instead.
+    const QSize hint = CView::sizeHint();
+    const QSize form = m_pScroll->widget()->size();
+    return {std::max(hint.width(), form.width()), hint.height() - m_pScroll->sizeHint().height() + form.height()};
 }
 
 QAction* CLiveAssistView::AddCommand(QWidget* pMenu, const QString& text, int nId, const QList<QKeySequence>& keys)

@@ -9,6 +9,7 @@
 
 class QAction;
 class QMenuBar;
+class QScrollArea;
 class QTimer;
 class QToolBar;
 
@@ -30,6 +31,8 @@ public:
     void OnInitialUpdate() override;
     bool OnCommand(int nId) override;
     bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
+    // The whole form, without scroll bars: the player opens showing all six decks.
+    QSize sizeHint() const override;
 
     CLiveAssistDecks& Decks() { return m_decks; }
     const QTimer* Timer() const { return m_pTimer; }
@@ -42,8 +45,9 @@ public:
     void UpdateAllDecks();
 
 private:
+    struct DECK_METRICS;
     void BuildForm(QWidget* pForm);
-    void AddDeck(QWidget* pForm, int nDeck, int x, int y);
+    void AddDeck(QWidget* pForm, const DECK_METRICS& metrics, int nDeck, int x, int y);
     QWidget* Add(QWidget* pControl, int nId, int x, int y, int cx, int cy);
     QMenuBar* CreateMenus();
     QAction* AddCommand(QWidget* pMenu, const QString& text, int nId, const QList<QKeySequence>& keys);
@@ -52,6 +56,7 @@ private:
     CPumpedAudioQueue m_audioQueue;
     CLiveAssistDecks m_decks;
     QTimer* m_pTimer = nullptr;
+    QScrollArea* m_pScroll = nullptr;
     std::map<int, QWidget*> m_controls;
     std::map<int, QAction*> m_actions;
 };

@@ -20,6 +20,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStringList>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -36,8 +38,8 @@ constexpr COLORREF kRed = RGB(255, 0, 0);
 constexpr const char* kFirstRecordCaption = "&Record - R";
 constexpr const char* kRecordCaption = "Record - &R";
 constexpr const char* kRecordingCaption = "Recording - &R";
-// Room beside a button's caption for its frame.
-constexpr int kCaptionPadding = 9;
+// A pixel more than the caption's advance: a disabled caption is drawn twice, one pixel apart.
+constexpr int kCaptionSlack = 1;
 
 // The buttons share the window's width, however narrow the window is placed.
 template <typename Button>
@@ -47,8 +49,20 @@ Button* Narrowable(Button* pButton)
     return pButton;
 }
 
+// The room a button keeps beside its caption: a shaded button's focus margin, or the style's
+// frame and margin for another.
+int CaptionRoom(QPushButton* pButton)
+{
+    if (auto* pShaded = qobject_cast<CXShadeButton2*>(pButton))
+        return pShaded->width() - pShaded->GetCaptionRect().width() + kCaptionSlack;
+    QStyleOptionButton option;
+    option.initFrom(pButton);
+    return pButton->style()->sizeFromContents(QStyle::CT_PushButton, &option, QSize(0, 0), pButton).width();
+}
+
 // A button of the crowded top row: a slightly smaller font, and never narrower than the widest
-// line of any caption it shows, so that sharing the row never cuts a caption off.
+// line of any caption it shows with the room beside it, so that sharing the row never cuts a
+// caption off.
 void KeepCaptionsWhole(QPushButton* pButton, const QStringList& captions)
 {
     QFont font = pButton->font();
@@ -62,7 +76,7 @@ void KeepCaptionsWhole(QPushButton* pButton, const QStringList& captions)
     for (const QString& caption : captions)
         for (const QString& line : QString(caption).remove('&').split('\n'))
             nWidest = std::max(nWidest, metrics.horizontalAdvance(line));
-    pButton->setMinimumWidth(nWidest + kCaptionPadding);
+    pButton->setMinimumWidth(nWidest + CaptionRoom(pButton));
 }
 
 void Shade(CXShadeButton2* pButton, COLORREF colour)
@@ -247,8 +261,8 @@ QLayout* CSnipwellDlgWindow::CreatePresetRow()
     m_pChangePresets = WithControlId(new CXShadeButton2(this), ID_CHANGE_PRESETS);
     m_pChangePresets->setText("Change Presets");
     m_pChangePresets->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
-    m_pChangePresets->setMinimumWidth(m_pChangePresets->fontMetrics().horizontalAdvance("Change Presets") +
-                                      kCaptionPadding);
+    const QFontMetrics caption(m_pChangePresets->GetCaptionFont());
+    m_pChangePresets->setMinimumWidth(caption.horizontalAdvance("Change Presets") + CaptionRoom(m_pChangePresets));
     Shade(m_pChangePresets, kGrey);
     pPresets->addWidget(m_pChangePresets);
     m_pPresetTime = WithControlId(new QLabel("00:00:00", this), IDC_PRESET_TIME);

@@ -75,7 +75,8 @@ TEST_F(SnipwellWindow, ShowsItsControlsRecordsAndClosesOnlyOnceTheRecorderIsGone
     EXPECT_EQ(Text(CSnipwellDlgWindow::ID_PRESET_B + 8), "J");
     EXPECT_EQ(Text(CSnipwellDlgWindow::IDC_RECORD_TIME), "00:00:00");
     EXPECT_EQ(window.windowTitle(), "Snipwell / ZararErer");
-    EXPECT_EQ(window.size(), QSize(543, 275)) << "the size a new user's window opens at";
+    // The size a new user's window opens at, widened to what its captions need in the font in use.
+    EXPECT_EQ(window.size(), QSize(543, 275).expandedTo(window.minimumSize()));
     ExpectCaptionsWhole();
 
     // A new length shows in the caption only from the next opening.
@@ -195,7 +196,7 @@ TEST_F(SnipwellWindow, TheProgramCommandOpensOneWindowWhereItWasLeft)
     ASSERT_TRUE(pOpened);
     EXPECT_TRUE(pOpened->isVisible());
     EXPECT_EQ(pOpened->pos(), QPoint(30, 60));
-    EXPECT_EQ(pOpened->size(), QSize(543, 275));
+    EXPECT_EQ(pOpened->size(), QSize(543, 275).expandedTo(pOpened->minimumSize()));
     pOpened->move(200, 220);
     CWaveLogView::ProgramHooks().RestoreSnipwellWindow();
     EXPECT_EQ(pOpened->pos(), QPoint(30, 60)) << "the media log's Restore Snipwell Window Position";
