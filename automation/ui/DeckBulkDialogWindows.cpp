@@ -1,5 +1,6 @@
 #include "automation/ui/DeckBulkDialogWindows.h"
 
+#include "ui/BuddyLabel.h"
 #include "ui/ControlId.h"
 #include "ui/DialogButtonRow.h"
 
@@ -88,8 +89,8 @@ CScrollDlgWindow::CScrollDlgWindow(CScrollDlg& dialog, const CUiHooks& hooks, QW
     auto* pLayout = new QVBoxLayout(this);
     pLayout->addWidget(new QLabel("Enter the line number that you wish to scroll to.", this));
     auto* pRow = new QHBoxLayout;
-    pRow->addWidget(new QLabel("&Line Number:", this));
     m_pLine = Control(new QLineEdit(QString::number(dialog.m_nLine), this), 1388);
+    pRow->addWidget(BuddyLabel("&Line Number:", m_pLine));
     m_pLine->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]{0,9}"), m_pLine));
     pRow->addWidget(m_pLine);
     pLayout->addLayout(pRow);
@@ -172,14 +173,14 @@ CReplaceChannelCommandDlgWindow::CReplaceChannelCommandDlgWindow(CReplaceChannel
     const std::vector<std::string> states{"Lo", "Hi"};
     auto* pLayout = new QVBoxLayout(this);
     auto* pGrid = new QGridLayout;
-    pGrid->addWidget(new QLabel("Ori&ginal Channel:", this), 0, 0);
     m_pOriginal = DropDown(this, 2475, channels);
+    pGrid->addWidget(BuddyLabel("Ori&ginal Channel:", m_pOriginal), 0, 0);
     pGrid->addWidget(m_pOriginal, 0, 1);
     pGrid->addWidget(new QLabel("State:", this), 0, 2);
     m_pOriginalState = DropDown(this, 4113, states);
     pGrid->addWidget(m_pOriginalState, 0, 3);
-    pGrid->addWidget(new QLabel("&Replacement Channel:", this), 1, 0);
     m_pReplacement = DropDown(this, 2476, channels);
+    pGrid->addWidget(BuddyLabel("&Replacement Channel:", m_pReplacement), 1, 0);
     pGrid->addWidget(m_pReplacement, 1, 1);
     pGrid->addWidget(new QLabel("State:", this), 1, 2);
     m_pReplacementState = DropDown(this, 4114, states);
@@ -201,11 +202,11 @@ CReplaceCustomCommandDlgWindow::CReplaceCustomCommandDlgWindow(CReplaceCustomCom
     setWindowTitle("Replace Custom Command");
     auto* pLayout = new QVBoxLayout(this);
     auto* pGrid = new QGridLayout;
-    pGrid->addWidget(new QLabel("&Replace This:", this), 0, 0);
     m_pOriginal = DropDown(this, 2475, dialog.m_entries);
+    pGrid->addWidget(BuddyLabel("&Replace This:", m_pOriginal), 0, 0);
     pGrid->addWidget(m_pOriginal, 0, 1);
-    pGrid->addWidget(new QLabel("&With This:", this), 1, 0);
     m_pReplacement = DropDown(this, 2476, dialog.m_entries);
+    pGrid->addWidget(BuddyLabel("&With This:", m_pReplacement), 1, 0);
     pGrid->addWidget(m_pReplacement, 1, 1);
     pLayout->addLayout(pGrid);
     AddOkCancelHelpRow(this, pLayout, kHelpButtonId, [this, &dialog] {
@@ -223,11 +224,11 @@ CAutomationReplaceTextDlgWindow::CAutomationReplaceTextDlgWindow(CAutomationRepl
     const auto& values = dialog.m_values;
     auto* pLayout = new QVBoxLayout(this);
     auto* pTexts = new QGridLayout;
-    pTexts->addWidget(new QLabel("&Find Text:", this), 0, 0);
     m_pFind = Control(new QLineEdit(QString::fromStdString(values.strFind), this), 1958);
+    pTexts->addWidget(BuddyLabel("&Find Text:", m_pFind), 0, 0);
     pTexts->addWidget(m_pFind, 0, 1);
-    pTexts->addWidget(new QLabel("&Replace With:", this), 1, 0);
     m_pReplace = Control(new QLineEdit(QString::fromStdString(values.strReplace), this), 1317);
+    pTexts->addWidget(BuddyLabel("&Replace With:", m_pReplace), 1, 0);
     pTexts->addWidget(m_pReplace, 1, 1);
     pLayout->addLayout(pTexts);
     pLayout->addWidget(new QLabel("Willd cards such as '*' and '?' are not allowed.", this));

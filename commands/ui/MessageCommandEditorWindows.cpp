@@ -4,6 +4,7 @@
 #include "commands/CCommandPackager.h"
 #include "commands/CCommandWeb.h"
 #include "library/ui/CFileSelectDlg.h"
+#include "ui/BuddyLabel.h"
 #include "ui/ControlId.h"
 #include "ui/DialogButtonRow.h"
 
@@ -228,10 +229,10 @@ public:
         m_pOutput->setMaxLength(static_cast<int>(CCommandPackager::kOldOutputNameLength));
         m_pBrackets = Make<QCheckBox>(this, CCommandPackagerDlg::IDC_ADD_BRACKETS);
         m_pBrackets->setText("Add &Brackets");
-        pGrid->addWidget(new QLabel("&Path:", this), 0, 0);
+        pGrid->addWidget(BuddyLabel("&Path:", m_pPath), 0, 0);
         pGrid->addWidget(m_pPath, 0, 1);
         pGrid->addWidget(pBrowse, 0, 2);
-        pGrid->addWidget(new QLabel("O&utput filename:", this), 1, 0);
+        pGrid->addWidget(BuddyLabel("O&utput filename:", m_pOutput), 1, 0);
         pGrid->addWidget(m_pOutput, 1, 1);
         pGrid->addWidget(m_pBrackets, 1, 2);
         pLayout->addLayout(pGrid);
@@ -263,7 +264,7 @@ private:
         m_pArchive->setText("Use &Archive Bit:");
         m_pWritable = Make<QCheckBox>(pGroup, CCommandPackagerDlg::IDC_WRITABLE);
         m_pWritable->setText("&Writable");
-        pGrid->addWidget(new QLabel("File &spec:", pGroup), 0, 0);
+        pGrid->addWidget(BuddyLabel("File &spec:", m_pSpec), 0, 0);
         pGrid->addWidget(m_pSpec, 0, 1);
         pGrid->addWidget(m_pNewer, 1, 0);
         pGrid->addWidget(m_pTime, 1, 1);

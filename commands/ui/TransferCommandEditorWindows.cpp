@@ -5,6 +5,7 @@
 #include "commands/ui/MessageCommandEditorWindows.h"
 #include "core/AudioFileTypes.h"
 #include "library/ui/CFileSelectDlg.h"
+#include "ui/BuddyLabel.h"
 #include "ui/ControlId.h"
 #include "ui/DialogButtonRow.h"
 
@@ -85,8 +86,8 @@ public:
         pForm->addRow("&Username:", m_pUser);
         pForm->addRow("Pass&word:", m_pPassword);
         pLayout->addLayout(pForm);
-        pLayout->addWidget(new QLabel("Select P&redefined Path:", this));
         m_pList = new QListWidget(this);
+        pLayout->addWidget(BuddyLabel("Select P&redefined Path:", m_pList));
         SetControlId(m_pList, CCommandFileTransferFTPPathDlg::IDC_LIST);
         for (const std::string& path : m_dialog.m_predefined)
             m_pList->addItem(Q(path));

@@ -4,6 +4,7 @@
 #include "core/CFileString.h"
 #include "import/CImportLogStatusDlg.h"
 #include "platform/CFile.h"
+#include "ui/BuddyLabel.h"
 #include "ui/CGenericPrint.h"
 #include "ui/CQVFileDialog.h"
 
@@ -266,7 +267,7 @@ CScheduleMusicSetupDlg::CScheduleMusicSetupDlg(CIniCache& ini, const std::string
     auto* pFolderRow = new QHBoxLayout;
     pFolderRow->addWidget(m_pFolder, 1);
     AddButton(pFolderRow, "&Browse", this, [this] { OnBrowse(); });
-    pForm->addRow("Folde&r:", pFolderRow);
+    pForm->addRow(BuddyLabel("Folde&r:", m_pFolder), pFolderRow);
     pForm->addRow("&Filename Separation:", m_pFilename);
     pForm->addRow("&Artist Separation:", m_pArtist);
     pForm->addRow("&Description Separation:", m_pDescription);

@@ -2,6 +2,7 @@
 
 #include "core/PathText.h"
 #include "platform/COleDateTime.h"
+#include "ui/BuddyLabel.h"
 #include "ui/CDateEdit.h"
 #include "ui/CTimeEdit.h"
 #include "ui/DialogResult.h"
@@ -179,8 +180,11 @@ void CRecordNewWavDlg::BuildControls()
     pRight->addRow("&Description or Song Title:", m_pDescription);
     pRight->addRow("Outcu&e or Outro Text:", m_pOutcue);
     pRight->addRow("&Artist:", m_pArtist);
-    pRight->addRow("Sta&rt Date: Don't play before:", dateRow(m_pStartDate, m_pStartTime, pResetStart));
-    pRight->addRow("Stop Date: Do&n't play after:", dateRow(m_pStopDate, m_pStopTime, pResetStop));
+    // Rows of several fields: the label's key goes to the date.
+    pRight->addRow(BuddyLabel("Sta&rt Date: Don't play before:", m_pStartDate),
+                   dateRow(m_pStartDate, m_pStartTime, pResetStart));
+    pRight->addRow(BuddyLabel("Stop Date: Do&n't play after:", m_pStopDate),
+                   dateRow(m_pStopDate, m_pStopTime, pResetStop));
     pRight->addRow("La&st played:", m_pLastPlayed);
     pRight->addRow("T&imes played:", m_pTimesPlayed);
     pRight->addRow("O&utro time in seconds n.nn:", m_pOutroTime);

@@ -44,6 +44,50 @@ namespace
 
 constexpr int kImportMusicCommand = 3089;
 
+// The labels of the window that show a '&' as it stands: plain text with a lone '&' before a
+// character (a key's mark) and no buddy to take the key, so the '&' is drawn instead of an
+// underlined letter.
+std::vector<std::string> LabelsShowingAmpersand(const QWidget& window)
+{
+    std::vector<std::string> shown;
+    for (const QLabel* pLabel : window.findChildren<QLabel*>())
+    {
+        const QString text = pLabel->text();
+        if (pLabel->buddy() || !pLabel->isVisibleTo(&window) || pLabel->textFormat() == Qt::RichText ||
+            (pLabel->textFormat() == Qt::AutoText && Qt::mightBeRichText(text)))
+            continue;
+        for (qsizetype n = 0; n + 1 < text.size(); ++n)
+        {
+            if (text[n] != '&')
+                continue;
+            if (text[n + 1] == '&')
+            {
+                ++n; // "&&" is an '&' meant to be seen
+                continue;
+            }
+            if (!text[n + 1].isSpace())
+            {
+                shown.push_back(window.windowTitle().toStdString() + " (" + window.metaObject()->className() +
+                                "): " + text.toStdString());
+                break;
+            }
+        }
+    }
+    return shown;
+}
+
+// The entries of a window's own menus that open a dialog ("...").
+std::vector<QAction*> DialogEntries(const QWidget& window)
+{
+    std::vector<QAction*> entries;
+    for (const QMenu* pMenu : window.findChildren<QMenu*>())
+        for (QAction* pAction : pMenu->actions())
+            if (!pAction->menu() && pAction->text().trimmed().endsWith("...") &&
+                std::find(entries.begin(), entries.end(), pAction) == entries.end())
+                entries.push_back(pAction);
+    return entries;
+}
+
 class FirstUseProgramTest : public ProgramFixture
 {
 protected:
@@ -372,4 +416,77 @@ TEST_F(FirstUseProgramTest, QuickRecorderWithoutItsProgramSaysWhatIsMissingAtEve
     EXPECT_NE(messages[0].find("Tovrane.exe"), std::string::npos) << messages[0];
     EXPECT_NE(messages[0].find(Home("TOVRANE.EXE")), std::string::npos) << messages[0];
     EXPECT_NE(messages[0].find("/s="), std::string::npos) << messages[0];
+}
+
+// Every window and dialog the Programs menu and the toolbar open, and every dialog those windows'
+// own "..." entries open, shows its labels' keys underlined: no label shows a '&' as it stands.
+TEST_F(FirstUseProgramTest, NoWindowOrDialogOfTheProgramShowsAnAmpersandInALabel)
+{
+    ASSERT_TRUE(Start());
+    theApp.m_shellHooks.ShellOpen = [](const std::string&) {};
+    theApp.m_shellHooks.StartProgram = [](const std::string&) { return false; };
+    bAnswerYes = false;
+    std::set<std::string> found;
+    auto check = [&found](const QWidget& window) {
+        for (const std::string& label : LabelsShowingAmpersand(window))
+            found.insert(label);
+    };
+    // Each dialog is looked at once it is up, then cancelled.
+    AnswerModals([&check](QDialog& dialog) {
+        check(dialog);
+        dialog.reject();
+        return true;
+    });
+    auto checkWindows = [&check] {
+        for (QWidget* pWindow : QApplication::topLevelWidgets())
+            if (pWindow->isVisible())
+                check(*pWindow);
+    };
+
+    std::vector<QAction*> commands;
+    for (QAction* pMenu : Frame().menuBar()->actions())
+        if (pMenu->text() == "&Programs" && pMenu->menu())
+            for (QAction* pEntry : pMenu->menu()->actions())
+                commands.push_back(pEntry);
+    for (QAction* pButton : Frame().findChild<QToolBar*>("Toolbar")->actions())
+        if (std::find(commands.begin(), commands.end(), pButton) == commands.end())
+            commands.push_back(pButton);
+    ASSERT_FALSE(commands.empty());
+    for (QAction* pCommand : commands)
+    {
+        if (pCommand->isSeparator() || !pCommand->isEnabled())
+            continue;
+        Pick(pCommand);
+        Advance(100);
+        checkWindows();
+    }
+
+    // The open windows' own dialogs.
+    std::vector<QPointer<QWidget>> windows;
+    for (QMdiSubWindow* pFrame : Frame().GetMdiArea()->subWindowList())
+        windows.emplace_back(pFrame);
+    for (QWidget* pWindow : QApplication::topLevelWidgets())
+        if (pWindow != &Frame() && pWindow->isVisible())
+            windows.emplace_back(pWindow);
+    for (const QPointer<QWidget>& pWindow : windows)
+    {
+        if (!pWindow)
+            continue;
+        for (QAction* pEntry : DialogEntries(*pWindow))
+        {
+            if (!pWindow)
+                break;
+            if (!pEntry->isEnabled())
+                continue;
+            pEntry->trigger();
+            QCoreApplication::processEvents();
+            checkWindows();
+        }
+    }
+    EXPECT_TRUE(found.empty()) << [&found] {
+        std::string list;
+        for (const std::string& label : found)
+            list += "\n  " + label;
+        return "labels showing '&':" + list;
+    }();
 }

@@ -2,6 +2,7 @@
 
 #include "app/CQVApp.h"
 #include "news/notepad/ui/NotepadExportHooks.h"
+#include "ui/BuddyLabel.h"
 
 #include <fmt/printf.h>
 
@@ -260,25 +261,25 @@ CNotepadEmailDlg::CNotepadEmailDlg(const std::string& path, QWidget* pParent) : 
     setWindowTitle("Email information");
     auto* pLayout = new QGridLayout(this);
     pLayout->addWidget(new QLabel("Send Email To:", this), 0, 0, 1, 3);
-    pLayout->addWidget(new QLabel("Enter email address or market man&ually:", this), 1, 0);
     pLayout->addWidget(m_pTyped = new QLineEdit(this), 1, 1);
+    pLayout->addWidget(BuddyLabel("Enter email address or market man&ually:", m_pTyped), 1, 0);
     auto* pAdd = new QPushButton("&Add", this);
     pLayout->addWidget(pAdd, 1, 2);
-    pLayout->addWidget(new QLabel("Select &Market:\nDouble click the mouse on the market, or select it and press Add "
-                                  "Market to add the market.",
-                                  this),
-                       2, 0);
     pLayout->addWidget(m_pMarkets = new QListWidget(this), 2, 1);
+    pLayout->addWidget(BuddyLabel("Select &Market:\nDouble click the mouse on the market, or select it and press Add "
+                                  "Market to add the market.",
+                                  m_pMarkets),
+                       2, 0);
     auto* pAddMarket = new QPushButton("Add Mar&ket", this);
     auto* pEditMarkets = new QPushButton("&Edit Markets", this);
     pLayout->addWidget(pAddMarket, 2, 2);
     pLayout->addWidget(pEditMarkets, 3, 2);
-    pLayout->addWidget(new QLabel("Current Address &List:", this), 4, 0);
     pLayout->addWidget(m_pEntries = new QListWidget(this), 4, 1);
+    pLayout->addWidget(BuddyLabel("Current Address &List:", m_pEntries), 4, 0);
     auto* pRemove = new QPushButton("&Remove", this);
     pLayout->addWidget(pRemove, 4, 2);
-    pLayout->addWidget(new QLabel("&Subject:", this), 5, 0);
     pLayout->addWidget(m_pSubject = new QLineEdit(this), 5, 1);
+    pLayout->addWidget(BuddyLabel("&Subject:", m_pSubject), 5, 0);
     auto* pConfirm = new QCheckBox("Send co&nfirmation message to From address", this);
     pLayout->addWidget(pConfirm, 6, 1);
     QDialogButtonBox* pButtons = Buttons(this, "&OK", "&Cancel", nullptr);

@@ -96,6 +96,9 @@ void CTextFileHeaderDlg::BuildControls()
     int nRow = 0;
     auto addRow = [&](Row row, QWidget* pInput, QWidget* pSecond = nullptr) {
         m_labels[row] = new QLabel(this);
+        // The labels' keys ("S&lug:") go to their fields; ApplyVisibility moves the date's and
+        // the time's to the edit in use.
+        m_labels[row]->setBuddy(pInput);
         pGrid->addWidget(m_labels[row], nRow, 0);
         pGrid->addWidget(pInput, nRow, 1);
         if (pSecond)
@@ -138,6 +141,7 @@ void CTextFileHeaderDlg::BuildControls()
         {
             m_pUserCombos[i - 1] = new QComboBox(this);
             m_pUserCombos[i - 1]->setEditable(true);
+            m_userLabels[i]->setBuddy(m_pUserCombos[i - 1]);
             pGrid->addWidget(m_pUserCombos[i - 1], nRow, 1);
         }
         else
@@ -145,6 +149,7 @@ void CTextFileHeaderDlg::BuildControls()
             auto* pEdit = new QPlainTextEdit(this);
             pEdit->setMaximumHeight(48);
             (i == 7 ? m_pUser8 : m_pUser9) = pEdit;
+            m_userLabels[i]->setBuddy(pEdit);
             pGrid->addWidget(pEdit, nRow, 1);
         }
         ++nRow;
@@ -298,6 +303,8 @@ void CTextFileHeaderDlg::ApplyVisibility()
     m_pNext->setVisible(shown(kNext));
     m_pLastUsed->setVisible(shown(kLastUsed));
     m_pTimesUsed->setVisible(shown(kTimesUsed));
+    m_labels[kDate]->setBuddy(m_bMaskedDate ? static_cast<QWidget*>(m_pDate) : m_pPlainDate);
+    m_labels[kTime]->setBuddy(m_bMaskedTime ? static_cast<QWidget*>(m_pTime) : m_pPlainTime);
     auto userShown = [this](int i) { return !IsHiddenLabel(S(m_userLabels[i]->text())); };
     m_pMultiSelect->setVisible(userShown(0));
     for (int i = 0; i < 6; ++i)
@@ -310,9 +317,13 @@ void CTextFileHeaderDlg::ApplyVisibility()
     const bool bCommand = m_bShowWebCommand && shown(kCommand);
     m_pCommand->setVisible(bCommand);
     m_labels[kCommand]->setVisible(bCommand);
-    // Edit-enable decides between User 1's list and its free text.
-    m_pUser1Text->setVisible(m_pEditEnable->isChecked());
-    m_pUser1->setVisible(!m_pEditEnable->isChecked());
+    // Edit-enable decides between User 1's list and its free text. A User 1 the station has not
+    // named is hidden like the other user fields, so no input stands there without a label.
+    const bool bUser1 = userShown(0);
+    m_pEditEnable->setVisible(bUser1);
+    m_pUser1Text->setVisible(bUser1 && m_pEditEnable->isChecked());
+    m_pUser1->setVisible(bUser1 && !m_pEditEnable->isChecked());
+    m_userLabels[0]->setBuddy(m_pEditEnable->isChecked() ? static_cast<QWidget*>(m_pUser1Text) : m_pUser1);
 }
 
 void CTextFileHeaderDlg::OnEditEnable(bool bOn)

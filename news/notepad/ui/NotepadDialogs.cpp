@@ -5,6 +5,7 @@
 #include "news/notepad/ui/CQVNoteFrame.h"
 #include "news/notepad/ui/CQVNoteView.h"
 #include "platform/PathMap.h"
+#include "ui/BuddyLabel.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -162,10 +163,12 @@ CNotePadHyperLinkInfoDlg::CNotePadHyperLinkInfoDlg(QWidget* pParent) : QDialog(p
 {
     setWindowTitle("Hyperlink Information");
     auto* pLayout = new QVBoxLayout(this);
-    pLayout->addWidget(new QLabel("&Link Text", this));
-    pLayout->addWidget(m_pLinkText = new QLineEdit(this));
-    pLayout->addWidget(new QLabel("&URL", this));
-    pLayout->addWidget(m_pUrl = new QLineEdit(this));
+    m_pLinkText = new QLineEdit(this);
+    m_pUrl = new QLineEdit(this);
+    pLayout->addWidget(BuddyLabel("&Link Text", m_pLinkText));
+    pLayout->addWidget(m_pLinkText);
+    pLayout->addWidget(BuddyLabel("&URL", m_pUrl));
+    pLayout->addWidget(m_pUrl);
     m_pLinkText->setMaxLength(149);
     m_pUrl->setMaxLength(149);
     QDialogButtonBox* pButtons = OkCancel(this, nullptr);
@@ -315,8 +318,9 @@ CWebCommandSelectDlg::CWebCommandSelectDlg(QWidget* pParent) : QDialog(pParent)
 {
     setWindowTitle("Web Command Select");
     auto* pLayout = new QVBoxLayout(this);
-    pLayout->addWidget(new QLabel("Co&mmand:", this));
-    pLayout->addWidget(m_pCommand = new QComboBox(this));
+    m_pCommand = new QComboBox(this);
+    pLayout->addWidget(BuddyLabel("Co&mmand:", m_pCommand));
+    pLayout->addWidget(m_pCommand);
     QDialogButtonBox* pButtons = OkCancel(this, "WebCommandSelectDlg");
     pLayout->addWidget(pButtons);
     connect(pButtons, &QDialogButtonBox::accepted, this, [this] {
@@ -389,13 +393,13 @@ CNoteFindDlg::CNoteFindDlg(QTextEdit& edit, bool bReplace, std::function<void()>
     setModal(false);
     setWindowTitle(bReplace ? "Replace" : "Find");
     auto* pLayout = new QGridLayout(this);
-    pLayout->addWidget(new QLabel("Fi&nd what:", this), 0, 0);
     pLayout->addWidget(m_pFind = new QLineEdit(this), 0, 1);
+    pLayout->addWidget(BuddyLabel("Fi&nd what:", m_pFind), 0, 0);
     int nRow = 1;
     if (bReplace)
     {
-        pLayout->addWidget(new QLabel("Re&place with:", this), nRow, 0);
-        pLayout->addWidget(m_pReplace = new QLineEdit(this), nRow++, 1);
+        pLayout->addWidget(m_pReplace = new QLineEdit(this), nRow, 1);
+        pLayout->addWidget(BuddyLabel("Re&place with:", m_pReplace), nRow++, 0);
     }
     pLayout->addWidget(m_pWholeWord = new QCheckBox("Match &whole word only", this), nRow++, 0, 1, 2);
     pLayout->addWidget(m_pMatchCase = new QCheckBox("Match &case", this), nRow++, 0, 1, 2);

@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -449,6 +450,41 @@ TEST_F(NotepadWindowTest, BackupsKeepTheModifiedMarkAndComeBack)
     // A clean close removes it.
     Frame(pAgain)->close();
     EXPECT_FALSE(fs::exists(backup));
+}
+
+// On a station that has not named its user fields, no field of the story header stands without
+// a label: User 1 and its Edit Enable are hidden like the other user fields, and the key of each
+// label that shows ("S&lug:") goes to its field, so the '&' is an underlined letter.
+TEST_F(NotepadWindowTest, HeaderDialogShowsEveryFieldWithALabelThatLeadsToIt)
+{
+    const auto labels = theApp.m_strUserDefinedLabels;
+    const bool bWasEnabled = theApp.m_bWebPublishUser1EditEnable;
+    theApp.m_strUserDefinedLabels.fill(" ");
+    for (const bool bEditEnable : {false, true})
+    {
+        theApp.m_bWebPublishUser1EditEnable = bEditEnable;
+        CTextFileHeaderDlg dialog(true);
+        dialog.InitDialog();
+        dialog.show();
+        for (QWidget* pField : dialog.findChildren<QWidget*>())
+        {
+            const bool bInput = qobject_cast<QLineEdit*>(pField) || qobject_cast<QComboBox*>(pField) ||
+                                qobject_cast<QPlainTextEdit*>(pField);
+            if (!bInput || pField->parentWidget() != &dialog || !pField->isVisible())
+                continue;
+            bool bLabelled = false;
+            for (const QLabel* pLabel : dialog.findChildren<QLabel*>())
+                bLabelled = bLabelled || (pLabel->isVisible() && pLabel->buddy() == pField &&
+                                          !pLabel->text().trimmed().isEmpty());
+            EXPECT_TRUE(bLabelled) << pField->metaObject()->className() << " without a label, edit enable "
+                                   << bEditEnable;
+        }
+        for (const QCheckBox* pBox : dialog.findChildren<QCheckBox*>())
+            if (pBox->text() == "&Edit Enable")
+                EXPECT_FALSE(pBox->isVisible()) << "beside an unnamed User 1";
+    }
+    theApp.m_strUserDefinedLabels = labels;
+    theApp.m_bWebPublishUser1EditEnable = bWasEnabled;
 }
 
 TEST_F(NotepadWindowTest, HeaderDialogFieldsAndOverrides)
