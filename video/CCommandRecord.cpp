@@ -389,6 +389,13 @@ void CCommandRecord::OnServerReply(const std::string& lineText, const std::strin
     m_strServerReply = lineText;
     m_ServerReplyTime = Services().GetNow();
     m_bReplyTaken = false;
+    const int64_t tick = static_cast<int64_t>(Services().GetTick());
+    if (tick - m_n64ReplySecondStart >= kReplySecondMs)
+    {
+        m_n64ReplySecondStart = tick;
+        m_nRepliesThisSecond = 0;
+    }
+    ++m_nRepliesThisSecond;
     if (lineText.size() >= 2)
     {
         if (SameNoCase(replyText, "Play Successfully Completed"))

@@ -17,6 +17,7 @@ class CCommandRecord : public CVideoCommand
 public:
     static constexpr int kType = 69;
     static constexpr int kNoStopChannel = 255;
+    static constexpr int64_t kReplySecondMs = 1000;
     // Step states.
     enum
     {
@@ -147,6 +148,10 @@ public:
     CTime m_tNextRename;
     int32_t m_nRenameAttempt = 0;
     bool m_bReplyTaken = true;
+    // The server's replies in the current second; a second begins when 1000 ms or more have
+    // passed since the last one began (ticks).
+    int32_t m_nRepliesThisSecond = 0;
+    int64_t m_n64ReplySecondStart = 0;
     std::string m_strStartDateText;
     std::string m_strStopDateText;
 
