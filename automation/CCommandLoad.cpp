@@ -107,6 +107,10 @@ int CCommandLoad::Process(int nLine)
     CPlaylist* const pPlaylist = m_pPlaylist;
     const bool bLoaded = m_loader.Succeeded();
     LOADED_PLAYLIST loaded = m_loader.Take();
+    // Until the new playlist is saved and started the play state keeps naming this line, running:
+    // a deck killed in between comes back on it and loads again instead of coming back stopped.
+    const uint8_t bWasSuppressed = pPlaylist->m_bSuppressPlayStateSave;
+    pPlaylist->m_bSuppressPlayStateSave = 1;
     pPlaylist->Stop();
     if (!StaysInFolder(name))
         LogEvent(nLine, fmt::sprintf("Load and Start: %s lies outside the shared files folder.", path), 1);
@@ -125,6 +129,8 @@ int CCommandLoad::Process(int nLine)
         pPlaylist->SaveToDefault();
         pPlaylist->Start();
     }
+    pPlaylist->m_bSuppressPlayStateSave = bWasSuppressed;
+    pPlaylist->SavePlayState();
     if (IPlaylistView* pView = pPlaylist->m_pView)
     {
         pView->UpdateTitle();

@@ -34,7 +34,9 @@ bool CPlaylistLoader::Continue(const std::string& path, CPlaylist& owner)
         ReadPiece();
     if (m_state == kMaking)
         MakeSlice(owner);
-    return m_state == kEnded;
+    // Rewritten or replaced while it was read: what was made is not the file as it is now, and the
+    // next call begins again.
+    return m_state == kEnded && StampOf(path) == m_stamp;
 }
 
 void CPlaylistLoader::Begin(const std::string& path, const FILE_STAMP& stamp)

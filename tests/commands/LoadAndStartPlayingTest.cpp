@@ -196,3 +196,21 @@ TEST_F(LoadAndStartPlayingTest, APlaylistRewrittenAfterItWasReadAheadIsReadAgain
     EXPECT_EQ(nMade, kPlaylistLines - 1) << "made again";
     EXPECT_EQ(dynamic_cast<CCommandPlayWave&>(*Deck().Playlist().GetLine(0)).m_strFileName, audio + "REWRITTEN.wav");
 }
+
+TEST_F(LoadAndStartPlayingTest, APlaylistRewrittenWhileItIsReadAheadIsReadAgainBeforeItGoesIn)
+{
+    // The cut moves the deck on to the Load and Start line while its lines are still being made.
+    WriteCutOnAir(10000, 9900);
+    WriteMarkedCut(audio + "NEXT.wav", 2000, 9000, 0);
+    WriteNewPlaylist();
+    MakeDeck();
+    nMade = 0;
+    display.nSelected = 0;
+    Deck().OnStart();
+    display.nSelected = -1;
+    ASSERT_TRUE(StepUntil([&] { return Deck().Playlist().m_nCurrentCommand == 1; }, 100)) << "on the load";
+    ASSERT_LT(nMade, kPlaylistLines - 1) << "still making the lines";
+    WriteNewPlaylist("REWRITTEN.wav");
+    ASSERT_TRUE(StepUntil([&] { return Deck().Playlist().m_strName == "NEW.ply"; }, 400));
+    EXPECT_EQ(dynamic_cast<CCommandPlayWave&>(*Deck().Playlist().GetLine(0)).m_strFileName, audio + "REWRITTEN.wav");
+}
