@@ -113,7 +113,8 @@ TEST_F(DeckMenuProgramTest, PresetAudioBoardsChoosesTheConsolesPresetDevices)
                   NullOutputNumber() + 1);
     }
     ASSERT_TRUE(Press(&pView->Window(), QKeySequence(Qt::CTRL | Qt::Key_A)));
-    auto* pConsole = qobject_cast<CMallowby2View*>(theApp.m_pLiveAssistFrame ? theApp.m_pLiveAssistFrame->widget() : nullptr);
+    ASSERT_NE(theApp.m_pLiveAssistFrame, nullptr);
+    auto* pConsole = qobject_cast<CMallowby2View*>(theApp.m_pLiveAssistFrame->widget());
     ASSERT_NE(pConsole, nullptr);
     EXPECT_EQ(pConsole->Model().m_nPresetDevice[2], NullOutputNumber()) << "the console opens on the choice";
 
