@@ -21,15 +21,6 @@ namespace
 
 class AutomationDeckProgramTest : public ProgramFixture
 {
-protected:
-    // Deck 1 as start-up opened it, its timer started by the main window.
-    CMallowbyDeckView* OpenedDeck()
-    {
-        CMallowbyDeckView* pView = GetDeckView(theApp, 0);
-        if (pView)
-            Advance(1000);
-        return pView;
-    }
 };
 
 struct CUT

@@ -56,14 +56,6 @@ protected:
         WriteDeckPlaylist(0, lines);
     }
 
-    CMallowbyDeckView* OpenedDeck()
-    {
-        CMallowbyDeckView* pView = GetDeckView(theApp, 0);
-        if (pView)
-            Advance(1000);
-        return pView;
-    }
-
     // The lines of every file below the folder whose name ends with the extension.
     std::vector<std::string> LinesOf(const std::string& folder, const std::string& extension) const
     {

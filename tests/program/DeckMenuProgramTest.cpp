@@ -36,12 +36,7 @@ protected:
     // Deck 1 as start-up opened it, its timer started by the main window.
     CMallowbyDeckView* StartWithDeck()
     {
-        if (!Start())
-            return nullptr;
-        CMallowbyDeckView* pView = GetDeckView(theApp, 0);
-        if (pView)
-            Advance(1000);
-        return pView;
+        return Start() ? OpenedDeck() : nullptr;
     }
 
     // The deck's menu entry as the person picks it: false when it is not there or disabled.

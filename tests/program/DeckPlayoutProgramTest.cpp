@@ -19,15 +19,6 @@ namespace
 class DeckPlayoutProgramTest : public ProgramFixture
 {
 protected:
-    // Deck 1 as start-up opened it, its timer started by the main window.
-    CMallowbyDeckView* OpenedDeck()
-    {
-        CMallowbyDeckView* pView = GetDeckView(theApp, 0);
-        if (pView)
-            Advance(1000);
-        return pView;
-    }
-
     // The null device's outputs that played something.
     std::vector<NULL_OUTPUT_RECORD> Played() const
     {
@@ -41,20 +32,6 @@ protected:
 
 constexpr int kStopLineType = 11;
 constexpr int kLoadLineType = 16;
-
-// A playlist file of the lines, as a deck saves one.
-void WritePlaylistFile(const std::string& path, const std::vector<RecordBuffer>& lines)
-{
-    RecordBuffer file;
-    int position = 0;
-    WriteBufferBytes(file, position, kPlaylistFileMagic, sizeof(kPlaylistFileMagic));
-    WriteBufferWord(file, position, static_cast<unsigned>(lines.size()));
-    for (const RecordBuffer& line : lines)
-        WriteBufferBytes(file, position, line.data(), static_cast<int>(line.size()));
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
-}
 
 } // namespace
 

@@ -3,6 +3,7 @@
 #include "audio/PlayTestRig.h"
 #include "support/QApplicationEnvironment.h"
 
+#include "app/AutomationDeckWindows.h"
 #include "app/CMainFrame.h"
 #include "app/CQVApp.h"
 #include "app/DemoHome.h"
@@ -162,16 +163,28 @@ RecordBuffer ProgramFixture::TaggedLine(int nType, const std::function<void(Reco
 
 void ProgramFixture::WriteDeckPlaylist(int nDeck, const std::vector<RecordBuffer>& lines)
 {
+    WritePlaylistFile(UserFolder("SYSDAT/$PLAY3" + std::to_string(nDeck) + ".DAT"), lines);
+}
+
+void ProgramFixture::WritePlaylistFile(const std::string& path, const std::vector<RecordBuffer>& lines)
+{
     RecordBuffer file;
     int position = 0;
     WriteBufferBytes(file, position, kPlaylistFileMagic, sizeof(kPlaylistFileMagic));
     WriteBufferWord(file, position, static_cast<unsigned>(lines.size()));
     for (const RecordBuffer& line : lines)
         WriteBufferBytes(file, position, line.data(), static_cast<int>(line.size()));
-    const std::string folder = UserFolder("SYSDAT/");
-    std::filesystem::create_directories(folder);
-    std::ofstream out(folder + "$PLAY3" + std::to_string(nDeck) + ".DAT", std::ios::binary | std::ios::trunc);
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+}
+
+CMallowbyDeckView* ProgramFixture::OpenedDeck()
+{
+    CMallowbyDeckView* pView = GetDeckView(theApp, 0);
+    if (pView)
+        Advance(1000);
+    return pView;
 }
 
 bool ProgramFixture::Start()

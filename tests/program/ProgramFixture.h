@@ -21,6 +21,7 @@
 #include <vector>
 
 class CMainFrame;
+class CMallowbyDeckView;
 class QWidget;
 
 // The whole program, started as main() starts it (the program's registration, then the
@@ -73,6 +74,10 @@ protected:
 
     // The deck's playlist as it left it last time: the file it loads when it opens (deck from 0).
     void WriteDeckPlaylist(int nDeck, const std::vector<RecordBuffer>& lines);
+    // A playlist file of the lines, as a deck saves one, its folder made.
+    static void WritePlaylistFile(const std::string& path, const std::vector<RecordBuffer>& lines);
+    // Deck 1 as start-up opened it, its timer started by the main window; null when none opened.
+    CMallowbyDeckView* OpenedDeck();
 
     // Starts the program; false when start-up ended it.
     bool Start();
