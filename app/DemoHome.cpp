@@ -136,7 +136,7 @@ bool DemoHome::LayOut(const std::string& folder)
     return WriteIfMissing(home / "System" / "System.ini", "; The demo station's system settings.\r\n") &&
            WriteIfMissing(home / "System" / "$USER.CFG", "u " + userName + " 1\r\n") &&
            WriteIfMissing(home / "System" / "new.wav", RecordingTemplate()) && LayOutStationFiles(home, user) &&
-           WriteIfMissing(user / "$CONFIG.QV", "") && LayOutSales(home / "USERS" / "PUBLIC" / "SALES") &&
+           LayOutSales(home / "USERS" / "PUBLIC" / "SALES") &&
            WriteIfMissing(user / (userName + ".ini"), std::string("[TraceLog]\r\nAppTraceLogEnabled=Yes\r\n") +
                                                           SixDeckOnDefaultOutput());
 }

@@ -4,6 +4,7 @@
 #include "core/CFTPFile.h"
 #include "core/CIniCache.h"
 #include "core/CTimers.h"
+#include "audio/CAudioObject.h"
 #include "audio/CPlayEngine.h"
 
 #include <fmt/format.h>
@@ -18,8 +19,6 @@ constexpr const char* kPresets = "10Deck Presets";
 constexpr const char* kPresetDisplay = "10Deck Preset Display";
 constexpr const char* kChannels = "10Deck Channels";
 constexpr int kMissing = 9999;
-// The device number of no device ("None").
-constexpr int kNoOutputDevice = 99;
 constexpr int kNoChannel = 255;
 
 std::string DeckSection(int nDeck)
@@ -262,7 +261,7 @@ int C10DeckModel::ResolveDevice(const char* nameKey, std::initializer_list<const
     }
     // A card that is not there gives 99, no device: the screen opens silent on it, and the stored
     // name stays for when the card is back.
-    return m_services.FindOutputDevice ? m_services.FindOutputDevice(name) : kNoOutputDevice;
+    return m_services.FindOutputDevice ? m_services.FindOutputDevice(name) : CAudioObject::kNoDevice;
 }
 
 void C10DeckModel::ReadChannels()
