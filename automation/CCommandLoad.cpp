@@ -81,8 +81,13 @@ std::string CCommandLoad::PathNow(std::string* pName) const
 
 void CCommandLoad::ReadAhead()
 {
-    if (m_pPlaylist)
-        m_loader.Continue(PathNow(), *m_pPlaylist);
+    if (!m_pPlaylist)
+        return;
+    // Once read, the file is looked at again only when the deck comes to this line, not on
+    // every tick of the cut before it.
+    const std::string path = PathNow();
+    if (!m_loader.HasRead(path))
+        m_loader.Continue(path, *m_pPlaylist);
 }
 
 int CCommandLoad::Process(int nLine)

@@ -40,6 +40,8 @@ public:
     bool Continue(const std::string& path, CPlaylist& owner);
     // Whether the ended load read the whole file and found lines in it.
     bool Succeeded() const { return m_state == kEnded && m_bSucceeded; }
+    // The file at the path has been read to its end (whether it changed since is not looked at).
+    bool HasRead(const std::string& path) const { return m_state == kEnded && path == m_strPath; }
     // The lines of the ended load (none when it failed); the loader is idle again.
     LOADED_PLAYLIST Take();
 
