@@ -1,20 +1,28 @@
 // The folder indexes over a folder of 10,000 WAV cuts, against a reference measured in the same
-// run: a plain walk of the folder that reads each file's header once. A cold build of the media
-// log index should stay within 1.5 times the reference; a rescan of the unchanged folder with its
+// run: a plain walk of the folder that reads each file's first 4 KB. A cold build of the media log
+// index should stay within 1.5 times the reference; a rescan of the unchanged folder with its
 // index, and the chooser's refresh, well under a third of it.
+//
+// Cold means the index is built from nothing in each iteration: no index file and a new header
+// cache. The system's file cache cannot be dropped without root, so both sides find the files in
+// memory after the first iteration.
 #include "audio/CAudioFileHeader.h"
 #include "audio/CAudioFileHeaderCache.h"
 #include "library/CFileSelectIndex.h"
 #include "library/CWaveLogIdxData.h"
 
 #include "bench/BenchCuts.h"
+#include "bench/BenchGoal.h"
+#include "bench/BenchSeconds.h"
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -82,36 +90,41 @@ std::unique_ptr<FILE_SELECT_LIST> RefreshChooser(const std::string& folder)
 }
 } // namespace
 
-static void Reference_WalkAndReadEachHeader(benchmark::State& state)
+// The reference: every file of the folder opened and its first 4 KB read; the files read.
+int WalkAndReadFirstBlocks(const std::string& folder)
+{
+    std::vector<char> block(4096);
+    int read = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+    {
+        const int fd = ::open(entry.path().c_str(), O_RDONLY);
+        if (fd < 0)
+            continue;
+        read += ::read(fd, block.data(), block.size()) > 0 ? 1 : 0;
+        ::close(fd);
+    }
+    return read;
+}
+
+static void MediaLog_ColdBuildAgainstPlainWalk(benchmark::State& state)
 {
     const std::string& folder = Cuts().folder;
-    AUDIO_METADATA_SETTINGS settings;
+    double buildSeconds = 0;
+    double walkSeconds = 0;
     for (auto _ : state)
     {
         int read = 0;
-        for (const auto& entry : std::filesystem::directory_iterator(folder))
-        {
-            CAudioFileHeader header;
-            read += header.Read(entry.path().string(), settings) ? 1 : 0;
-        }
-        benchmark::DoNotOptimize(read);
-    }
-}
-BENCHMARK(Reference_WalkAndReadEachHeader)->Unit(benchmark::kMillisecond);
-
-static void MediaLog_ColdBuild(benchmark::State& state)
-{
-    const std::string& folder = Cuts().folder;
-    for (auto _ : state)
-    {
-        state.PauseTiming();
+        walkSeconds += SecondsOf([&] { read = WalkAndReadFirstBlocks(folder); });
         std::filesystem::remove(folder + CWaveLogIdxData::kIndexFileName);
-        state.ResumeTiming();
-        RefreshMediaLog(folder);
+        buildSeconds += SecondsOf([&] { RefreshMediaLog(folder); });
+        if (read < kCuts)
+            state.SkipWithError("the walk did not read every cut");
     }
     std::filesystem::remove(folder + CWaveLogIdxData::kIndexFileName);
+    const double runs = static_cast<double>(state.iterations());
+    ReportGoalAtMost(state, "ms", buildSeconds / runs * 1e3, walkSeconds / runs * 1e3, buildSeconds / walkSeconds, 1.5);
 }
-BENCHMARK(MediaLog_ColdBuild)->Unit(benchmark::kMillisecond);
+BENCHMARK(MediaLog_ColdBuildAgainstPlainWalk)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 static void MediaLog_RescanUnchanged(benchmark::State& state)
 {
