@@ -1,7 +1,8 @@
 // The running program killed while its automation deck has a cut on air, then started again on
 // the same station home: only that cut plays again, from its start, and the confirmation log
 // marks it as resumed; the cuts that finished before the kill neither play nor log again, and
-// the deck's trace of the killed run has its last start and finish.
+// the deck's trace of the killed run has its last start and finish. Killed while a Load and
+// Start hands over, the program started again loads and runs the new playlist.
 #include "ProgramFixture.h"
 #include "support/CrashChild.h"
 
@@ -9,6 +10,9 @@
 #include "app/CQVApp.h"
 #include "automation/CMallowbyView.h"
 #include "automation/ui/CMallowbyViewWindow.h"
+
+#include <QAbstractItemModel>
+#include <QTableView>
 
 #include <unistd.h>
 
@@ -22,6 +26,8 @@ namespace deck_crash_program
 constexpr const char* kCrashHomeVariable = "DECK_CRASH_PROGRAM_HOME";
 constexpr const char* kCrashOnAir = "on air: DELTA";
 constexpr int kCrashStopType = 11;
+constexpr int kCrashLoadType = 16;
+constexpr const char* kCrashHandingOver = "handing over";
 
 struct CRASH_CUT
 {
@@ -80,6 +86,32 @@ protected:
             return line.find(text) != std::string::npos;
         }));
     }
+
+    // ON AIR, then a Load and Start of NEW.ply, whose first cut is NEXT.
+    void PutLoadPlaylists()
+    {
+        WritePlaylistFile(Home("USERS/PUBLIC/FILES/NEW.ply"),
+                          {PlayWaveLine(MakeCut("Audio/NEXT.wav", 2000, 9000)),
+                           TaggedLine(kCrashStopType, [](RecordBuffer&, int&) {})});
+        WriteDeckPlaylist(0, {PlayWaveLine(MakeCut("Audio/ONAIR.wav", 3000, 1000, 1000)),
+                              TaggedLine(kCrashLoadType, [](RecordBuffer& body, int& position) {
+                                  PutTaggedString(body, position, 0, "NEW.ply");
+                              })});
+    }
+
+    // The fields of the deck's play-state file.
+    std::vector<std::string> PlayStateFields() const
+    {
+        std::vector<std::string> fields;
+        const std::string line = Read(UserFolder("SYSDAT/WinPlayState0.DAT"));
+        for (size_t from = 0; from <= line.size();)
+        {
+            const size_t end = std::min(line.find(',', from), line.size());
+            fields.push_back(line.substr(from, end - from));
+            from = end + 1;
+        }
+        return fields;
+    }
 };
 
 class DeckCrashProgramChild : public DeckCrashFixture
@@ -118,6 +150,65 @@ TEST_F(DeckCrashProgramChild, Run)
     CrashChild::Report(kCrashOnAir);
     for (;;)
         ::pause();
+}
+
+// Started by the load test below: plays ON AIR into the Load and Start and, once the deck holds
+// the new lines but has not started them yet (they are being shown), says so and waits to be
+// killed there.
+TEST_F(DeckCrashProgramChild, HandOver)
+{
+    if (!CrashChild::IsChild())
+        GTEST_SKIP() << "runs only as the child of the crash test";
+    PutStation();
+    PutLoadPlaylists();
+    ASSERT_TRUE(Start());
+    CMallowbyDeckView* pView = OpenedDeck();
+    ASSERT_NE(pView, nullptr);
+    CMallowbyView& deck = pView->Deck();
+    QObject::connect(pView->Window().Table()->model(), &QAbstractItemModel::dataChanged, [&deck] {
+        if (deck.Playlist().m_strName == "NEW.ply" && !deck.IsRunning())
+        {
+            CrashChild::Report(kCrashHandingOver);
+            for (;;)
+                ::pause();
+        }
+    });
+    ASSERT_TRUE(Press(&pView->Window(), QKeySequence(Qt::Key_F3)));
+    Advance(20000);
+    FAIL() << "the deck never handed over; it is on line " << deck.Playlist().m_nCurrentCommand + 1;
+}
+
+// A kill while a Load and Start hands over (the new lines in, not yet saved and started): the
+// play state still names the load line, running, so the deck started again loads and runs the
+// new playlist instead of coming back stopped.
+TEST_F(DeckCrashProgramTest, AKillDuringALoadAndStartHandOverLoadsAgainAndRunsTheNewPlaylist)
+{
+    if (CrashChild::IsChild())
+        GTEST_SKIP();
+    {
+        CrashChild child("DeckCrashProgramChild.HandOver", {{kCrashHomeVariable, Home()}});
+        ASSERT_TRUE(child.IsStarted());
+        std::string line;
+        ASSERT_TRUE(child.ReadLine(line)) << "the child ended before the hand-over";
+        ASSERT_EQ(line, kCrashHandingOver);
+        child.Kill();
+    }
+    const std::vector<std::string> fields = PlayStateFields();
+    ASSERT_GE(fields.size(), 3u) << Read(UserFolder("SYSDAT/WinPlayState0.DAT"));
+    EXPECT_EQ(fields[1], "1") << "running";
+    EXPECT_EQ(fields[2], "2") << "on the load line";
+
+    PutStation();
+    ASSERT_TRUE(Start());
+    CMallowbyDeckView* pView = OpenedDeck();
+    ASSERT_NE(pView, nullptr);
+    CMallowbyView& deck = pView->Deck();
+    ASSERT_TRUE(AdvanceUntil([&] { return deck.Playlist().m_strName == "NEW.ply" && !deck.IsRunning(); }, 10000))
+        << "the deck is on line " << deck.Playlist().m_nCurrentCommand + 1 << " of " << deck.Playlist().m_strName;
+    const std::vector<NULL_OUTPUT_RECORD> outputs = PlayedOutputs();
+    ASSERT_EQ(outputs.size(), 1u) << "only the new playlist's first cut plays";
+    EXPECT_TRUE(PlayedWholeCut(outputs[0], 9000, 2000));
+    EXPECT_TRUE(messages.empty()) << messages.front();
 }
 
 TEST_F(DeckCrashProgramTest, AfterAKillOnlyTheCutOnAirPlaysAgainFromItsStartMarkedResumed)
