@@ -138,7 +138,6 @@ void CMallowbyView::OnSave()
         return;
     RemoveFile(InUseFileName(m_Playlist.m_strName, true));
     std::string path;
-    std::string chosenName;
     for (;;)
     {
         DECK_SAVE_FILE_DIALOG dialog;
@@ -148,7 +147,6 @@ void CMallowbyView::OnSave()
         dialog.strName = m_Playlist.m_strName;
         if (!m_hooks.RunSaveFileDialog || !m_hooks.RunSaveFileDialog(dialog) || dialog.strPath.empty())
             return;
-        chosenName = FileNameOf(dialog.strPath);
         path = WithExtension(dialog.strPath, ".ply");
         if (!FileExists(path))
             break;
@@ -174,7 +172,8 @@ void CMallowbyView::OnSave()
     // A file that could not be written was reported; the deck keeps its name and changes.
     if (!m_Playlist.Save(path))
         return;
-    m_Playlist.m_strName = chosenName;
+    // The name of the file as written, the same a load of it gives.
+    m_Playlist.m_strName = FileNameOf(path);
     m_Playlist.m_bModified = 0;
     m_Playlist.SaveToDefault();
     m_Playlist.SavePlayState();

@@ -205,7 +205,7 @@ TEST_F(DeckFileCommandsTest, OverwritingAnotherNameNeedsTheExactPasswordAndTheSa
     EXPECT_EQ(nWarnings, 1);
     EXPECT_EQ(errors, std::vector<std::string>{"Error: The password isn't correct. Please try again."});
     EXPECT_NE(ReadAll(folder.Path("load/Other.ply")), "old");
-    EXPECT_EQ(Deck().Playlist().m_strName, "Other");
+    EXPECT_EQ(Deck().Playlist().m_strName, "Other.ply") << "the name of the file written, as a load gives it";
     EXPECT_TRUE(questions.empty());
 
     // Its own name, saved as "Other" and typed again without the extension: the plain question,
