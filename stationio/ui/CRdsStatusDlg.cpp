@@ -128,8 +128,10 @@ CRdsStatusDlg::CRdsStatusDlg(CIniCache& store, QWidget* pParent) : QDialog(pPare
     auto* pButtons = new QHBoxLayout;
     auto* pSave = new QPushButton("Save");
     pSave->setObjectName("Save");
-    pSave->setDefault(true);
+    // The screen says it saves nothing: it offers no Save, and Cancel (or Enter) closes it.
+    pSave->setVisible(false);
     auto* pCancel = new QPushButton("Cancel");
+    pCancel->setDefault(true);
     pButtons->addStretch();
     pButtons->addWidget(pSave);
     pButtons->addWidget(pCancel);
