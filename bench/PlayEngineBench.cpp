@@ -1,20 +1,24 @@
-// Six channels mixed on the null device for 60 s of audio: two play engines of three slots each,
-// stepped every 50 ms like a deck's timer, every item fading in over 5 s and all of them fading
-// to a stop over the last 5 s. What one second of 44.1 kHz stereo audio costs in CPU time.
-#include "audio/CAudioFileHeader.h"
+// Six channels of compressed cuts, three MP3 and three AAC (in 3GP files), played for 60 s of audio on the null
+// device: two play engines of three slots each, stepped every 50 ms like a deck's timer, all of
+// them fading to a stop over the last 5 s. The device discards the bytes played. Against a bare
+// FFmpeg decode of the same six files measured in the same run, in CPU time of the whole process
+// (decoding threads included): each channel should play at least 0.7 times as fast as the decode.
 #include "audio/CAudioFileHeaderCache.h"
 #include "audio/CAudioMessageQueue.h"
 #include "audio/CPlayEngine.h"
 #include "platform/CNullAudioDevices.h"
 
-#include "bench/BenchCuts.h"
+#include "bench/BareDecode.h"
+#include "bench/BenchEncode.h"
+#include "bench/BenchGoal.h"
+#include "bench/BenchSeconds.h"
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
-#include <array>
 #include <filesystem>
-#include <fstream>
+#include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -26,24 +30,8 @@ constexpr int kTickMs = 50;
 constexpr int kFadeMs = 5000;
 constexpr int kEngines = 2;
 constexpr int kSlots = 3;
+constexpr int kChannels = kEngines * kSlots;
 constexpr int kIdBases[kEngines] = {0, 100};
-
-// A 16-bit stereo cut of a steady tone that fades in over its first 5 s.
-std::string CutBytes(int number)
-{
-    CAudioFileHeader header;
-    header.IntroTime = "5";
-    header.IntroFade = "FADE";
-    const uint32_t dataBytes = kSeconds * kRate * 4;
-    std::string data(dataBytes, '\0');
-    for (uint32_t n = 0; n + 1 < dataBytes; n += 2)
-    {
-        const int16_t sample = static_cast<int16_t>(((n / 2) * (number + 3) % 400) * 50 - 10000);
-        data[n] = static_cast<char>(sample & 0xFF);
-        data[n + 1] = static_cast<char>(sample >> 8);
-    }
-    return BenchCutBytes(header, data, kRate);
-}
 
 struct CUTS
 {
@@ -51,22 +39,32 @@ struct CUTS
     {
         dir = std::filesystem::temp_directory_path() / ("play_engine_bench_" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir);
-        for (int i = 0; i < kEngines * kSlots; ++i)
+        bMade = true;
+        for (int i = 0; i < kChannels; ++i)
         {
-            paths.push_back((dir / ("cut" + std::to_string(i) + ".wav")).string());
-            std::ofstream(paths.back(), std::ios::binary) << CutBytes(i);
+            // A changing tone of its own on each cut, so no two decode alike.
+            const auto tone = [i](int64_t nFrame, int nChannel) {
+                return static_cast<int16_t>((nFrame * (i + 3 + nChannel)) % 400 * 50 - 10000);
+            };
+            const bool bMp3 = i % 2 == 0;
+            paths.push_back((dir / ("cut" + std::to_string(i) + (bMp3 ? ".mp3" : ".3gp"))).string());
+            bMade = bMade && EncodeBenchFile(paths.back(), bMp3 ? "mp3" : "3gp", bMp3 ? "libmp3lame" : "aac", kRate,
+                                             2, kSeconds, tone);
         }
     }
     ~CUTS() { std::filesystem::remove_all(dir); }
 
     std::filesystem::path dir;
     std::vector<std::string> paths;
+    bool bMade = false;
 };
 
-void BM_SixChannelsWithFades(benchmark::State& state)
+// The six channels through two engines until the fade has stopped them; false when a channel
+// did not play its cut.
+bool PlayTheCuts(const CUTS& cuts)
 {
-    static const CUTS cuts;
     CNullAudioDevices devices;
+    devices.TakePlayedBytes([](const NULL_OUTPUT_RECORD&, int64_t, std::span<const uint8_t>) {});
     CAudioFileHeaderCache cache;
     CAudioMessageQueue owner;
     uint64_t nTick = 1000000;
@@ -80,46 +78,83 @@ void BM_SixChannelsWithFades(benchmark::State& state)
     services.channel.nCounterFrequency = 1000;
     services.pSettings = &settings;
 
-    for (auto _ : state)
+    std::vector<std::unique_ptr<CPlayEngine>> engines;
+    for (int e = 0; e < kEngines; ++e)
     {
-        std::vector<std::unique_ptr<CPlayEngine>> engines;
-        for (int e = 0; e < kEngines; ++e)
-        {
-            engines.push_back(std::make_unique<CPlayEngine>(services));
-            engines[e]->SetChannelIdBase(kIdBases[e]);
-            for (int slot = 0; slot < kSlots; ++slot)
-                engines[e]->SetDevice(slot, 0, &owner);
-            for (int slot = 0; slot < kSlots; ++slot)
-                engines[e]->Play(cuts.paths[static_cast<size_t>(e * kSlots + slot)], 0, true, false);
-        }
-        for (int ms = 0; ms < kSeconds * 1000; ms += kTickMs)
-        {
-            nTick += kTickMs;
-            devices.AdvanceClock(kTickMs);
-            unsigned nMessage = 0;
-            int nIdentifier = 0;
-            while (owner.Take(nMessage, nIdentifier))
-                if (nMessage == WM_AUDIO_FILL_OUT_BUF)
-                    engines[nIdentifier >= kIdBases[1] ? 1 : 0]->OnFillBuffers(nIdentifier);
-            for (auto& pEngine : engines)
-            {
-                if (ms == (kSeconds * 1000 - kFadeMs - kTickMs))
-                    pEngine->FadeToStop(kFadeMs);
-                pEngine->OnTimer();
-            }
-        }
+        engines.push_back(std::make_unique<CPlayEngine>(services));
+        engines[e]->SetChannelIdBase(kIdBases[e]);
+        for (int slot = 0; slot < kSlots; ++slot)
+            engines[e]->SetDevice(slot, 0, &owner);
+        for (int slot = 0; slot < kSlots; ++slot)
+            engines[e]->Play(cuts.paths[static_cast<size_t>(e * kSlots + slot)], 0, true, false);
+    }
+    for (int ms = 0; ms < kSeconds * 1000; ms += kTickMs)
+    {
+        nTick += kTickMs;
+        devices.AdvanceClock(kTickMs);
+        unsigned nMessage = 0;
+        int nIdentifier = 0;
+        while (owner.Take(nMessage, nIdentifier))
+            if (nMessage == WM_AUDIO_FILL_OUT_BUF)
+                engines[nIdentifier >= kIdBases[1] ? 1 : 0]->OnFillBuffers(nIdentifier);
         for (auto& pEngine : engines)
         {
-            pEngine->StopAll();
-            pEngine->DeleteAudioObjects();
+            if (ms == (kSeconds * 1000 - kFadeMs - kTickMs))
+                pEngine->FadeToStop(kFadeMs);
+            pEngine->OnTimer();
         }
-        state.PauseTiming();
-        devices.ClearOutputRecords();
-        state.ResumeTiming();
     }
-    // Seconds of audio (all six channels) per second of CPU time.
-    state.counters["audio_s_per_cpu_s"] =
-        benchmark::Counter(kSeconds, benchmark::Counter::kIsIterationInvariantRate);
+    for (auto& pEngine : engines)
+    {
+        pEngine->StopAll();
+        pEngine->DeleteAudioObjects();
+    }
+    // Each channel played at least the cut up to its fade.
+    const int64_t nFadeStartBytes = static_cast<int64_t>(kSeconds * 1000 - kFadeMs) * kRate / 1000 * 4;
+    int nPlayed = 0;
+    for (const NULL_OUTPUT_RECORD& output : devices.GetOutputRecords())
+        nPlayed += output.nPlayedBytes >= nFadeStartBytes ? 1 : 0;
+    return nPlayed == kChannels;
 }
-BENCHMARK(BM_SixChannelsWithFades)->Unit(benchmark::kMillisecond);
+
+void BM_SixCompressedChannelsAgainstBareDecode(benchmark::State& state)
+{
+    static const CUTS cuts;
+    if (!cuts.bMade)
+    {
+        state.SkipWithError("the MP3 and AAC cuts could not be encoded");
+        return;
+    }
+    double playCpuSeconds = 0;
+    double decodeCpuSeconds = 0;
+    double playSeconds = 0;
+    double decodeSeconds = 0;
+    for (auto _ : state)
+    {
+        bool bPlayed = false;
+        const double playCpuStart = ProcessCpuSeconds();
+        playSeconds += SecondsOf([&] { bPlayed = PlayTheCuts(cuts); });
+        const double decodeCpuStart = ProcessCpuSeconds();
+        int64_t nDecoded = 0;
+        decodeSeconds += SecondsOf([&] {
+            for (const std::string& path : cuts.paths)
+                nDecoded += BareDecode(path) > 0 ? 1 : 0;
+        });
+        playCpuSeconds += decodeCpuStart - playCpuStart;
+        decodeCpuSeconds += ProcessCpuSeconds() - decodeCpuStart;
+        if (!bPlayed || nDecoded != kChannels)
+        {
+            state.SkipWithError("a channel did not play its cut, or a decode failed");
+            return;
+        }
+    }
+    // Seconds of one channel's audio per CPU second, each channel taking its share of the time.
+    const double audioSeconds = static_cast<double>(state.iterations()) * kSeconds * kChannels;
+    const double playSpeed = audioSeconds / playCpuSeconds;
+    const double decodeSpeed = audioSeconds / decodeCpuSeconds;
+    state.counters["play_ms"] = playSeconds / static_cast<double>(state.iterations()) * 1e3;
+    state.counters["decode_ms"] = decodeSeconds / static_cast<double>(state.iterations()) * 1e3;
+    ReportGoalAtLeast(state, "x real time per channel", playSpeed, decodeSpeed, playSpeed / decodeSpeed, 0.7);
+}
+BENCHMARK(BM_SixCompressedChannelsAgainstBareDecode)->Unit(benchmark::kMillisecond)->Iterations(10);
 } // namespace
