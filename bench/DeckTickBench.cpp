@@ -1,23 +1,34 @@
-// Fifty automation decks of 2400 loaded lines each (waiting lines, flow lines and play lines),
-// all running: what one round of their 50 ms timers costs, with each deck's display refresh and
-// end-time cache, as a share of the tick period; and what loading their fifty default files
-// costs against a plain read of the same bytes, measured side by side in the same run.
+// Fifty automation decks of 2400 loaded lines each (flow lines, comments and Play Wave lines), all
+// running and playing: their Play Wave lines name 24 short WAV cuts that the lines look up in the
+// program's one header cache and play on the null device, which discards the bytes. What one
+// round of their 50 ms timers costs, with each deck's display refresh and end-time cache, as a
+// share of the tick period (goal under 5 %); and what loading their fifty default files costs
+// against a plain read of the same bytes, measured side by side in the same run.
+#include "audio/CAudioFileHeaderCache.h"
+#include "automation/AutomationServices.h"
 #include "automation/CCommandGoSub.h"
 #include "automation/CCommandGoto.h"
-#include "automation/CCommandIf.h"
 #include "automation/CCommandLabel.h"
 #include "automation/CMallowbyView.h"
+#include "automation/CPlayRotationEngine.h"
 #include "automation/CPlaylist.h"
 #include "automation/CreatePlaylistCommand.h"
 #include "automation/IDeckDisplay.h"
+#include "bench/BenchCuts.h"
+#include "bench/BenchGoal.h"
+#include "bench/BenchSeconds.h"
+#include "commands/CCommandPlayWave.h"
+#include "commands/PlayCommandServices.h"
+#include "platform/CNullAudioDevices.h"
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
-#include <chrono>
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -26,6 +37,21 @@ namespace
 constexpr int kDecks = 50;
 constexpr int kBlock = 40; // lines of one repeated block of the playlist
 constexpr int kVisibleRows = 40;
+constexpr int kCuts = 24;
+constexpr int kCutSeconds = 4;
+constexpr uint32_t kRate = 44100;
+
+// A short 16-bit stereo cut with its tagged block after the data.
+std::string CutBytes(int number)
+{
+    CAudioFileHeader header;
+    header.Description = "Cut " + std::to_string(number);
+    header.Category = "Music";
+    std::string data(static_cast<size_t>(kRate) * 4 * kCutSeconds, '\0');
+    for (size_t n = 0; n < data.size(); n += 2)
+        data[n] = static_cast<char>(n / 4 * static_cast<size_t>(number + 1) % 200);
+    return BenchCutBytes(header, data, kRate);
+}
 
 // A window that paints the rows it is asked to redraw (those in view), every column, the end
 // time included.
@@ -69,10 +95,9 @@ private:
     CMallowbyView& m_deck;
 };
 
-// Each block: a label, a GoSub to a short subroutine, play lines (held by the factory until the
-// play commands land), comments, and a Goto on to the next block; the last block goes back to the
-// top. Every fifth deck waits on an If that holds only after 23:59:58.
-void BuildPlaylist(CPlaylist& playlist, bool bWaiting)
+// Each block: a label, a GoSub to a short subroutine, Play Wave lines naming the cuts in turn,
+// comments, and a Goto on to the next block; the last block goes back to the top.
+void BuildPlaylist(CPlaylist& playlist, const std::string& audioFolder, int nDeck)
 {
     const auto put = [&playlist](int nLine, int nType) -> CPlaylistCommand& {
         playlist.ReplaceLine(nLine, CreatePlaylistCommand(nType));
@@ -83,22 +108,16 @@ void BuildPlaylist(CPlaylist& playlist, bool bWaiting)
         dynamic_cast<CCommandLabel&>(put(nBase, kTypeLabel)).m_strName = "Block" + std::to_string(nBase);
         dynamic_cast<CJumpCommand&>(put(nBase + 1, kTypeGoSub)).m_nTarget = nBase + 30;
         for (int n = 2; n < 20; ++n)
-            put(nBase + n, n % 3 == 0 ? kTypePlayWave : kTypeComment);
+            if (n % 3 == 0)
+                dynamic_cast<CCommandPlayWave&>(put(nBase + n, kTypePlayWave)).m_strFileName =
+                    audioFolder + "C" + std::to_string((nDeck + nBase + n) % kCuts) + ".wav";
+            else
+                put(nBase + n, kTypeComment);
         dynamic_cast<CJumpCommand&>(put(nBase + 20, kTypeGoto)).m_nTarget =
             nBase + kBlock < kPlaylistLines ? nBase + kBlock : 0;
         for (int n = 30; n < 35; ++n)
             put(nBase + n, kTypeComment);
         put(nBase + 35, kTypeReturnSub);
-    }
-    if (bWaiting)
-    {
-        auto& test = dynamic_cast<CCommandIf&>(put(2, kTypeIf));
-        test.m_settings = CCommandIf::SETTINGS{};
-        test.m_settings.bAfter = 1;
-        test.m_settings.nHour = 23;
-        test.m_settings.nMinute = 59;
-        test.m_settings.nSecond = 58;
-        test.m_settings.nTarget = 2;
     }
 }
 
@@ -107,22 +126,51 @@ class DeckTickBench : public benchmark::Fixture
 public:
     void SetUp(const benchmark::State&) override
     {
-        m_folder = (std::filesystem::temp_directory_path() / ("deck_tick_bench_" + std::to_string(::getpid()))).string() + "/";
+        const std::string root =
+            (std::filesystem::temp_directory_path() / ("deck_tick_bench_" + std::to_string(::getpid()))).string() + "/";
+        m_folder = root + "sysdat/";
+        m_home = root + "home/";
+        m_audio = root + "audio/";
         std::filesystem::create_directories(m_folder);
+        std::filesystem::create_directories(m_home);
+        std::filesystem::create_directories(m_audio);
+        for (int n = 0; n < kCuts; ++n)
+            std::ofstream(m_audio + "C" + std::to_string(n) + ".wav", std::ios::binary) << CutBytes(n);
         m_services.pCommandsToSkip = &m_skip;
         m_services.Now = [this] { return m_start + static_cast<int64_t>(m_nTick / 1000); };
         m_services.TickMs = [this] { return m_nTick; };
         m_services.AppTickMs = [this] { return m_nTick; };
         m_services.SysdatFolder = [this] { return m_folder; };
+        m_services.HomeFolder = [this] { return m_home; };
+        m_rotation.m_settings.strDefaultPlayPath = m_audio;
+        m_rotation.Now = m_services.Now;
+        m_rotation.TickMs = m_services.TickMs;
+        m_services.pRotationEngine = &m_rotation;
+        m_services.playEngine.channel.pDevices = &m_devices;
+        m_services.playEngine.channel.pHeaderCache = &m_cache;
+        m_services.playEngine.channel.TickMs = m_services.TickMs;
+        m_services.playEngine.channel.ReadCounter = [this] { return static_cast<int64_t>(m_nTick); };
+        m_services.playEngine.channel.nCounterFrequency = 1000;
+        m_services.playEngine.channel.TimeNow = [this] { return m_services.Now().GetTime(); };
+        m_services.playEngine.pSettings = &m_engineSettings;
+        m_services.playEngine.pRotations = &m_rotation;
+        m_engineSettings.bAllowSameAudioDevice = true;
+        m_play.pSettings = &m_playSettings;
+        m_play.pHeaderCache = &m_cache;
+        // Nothing keeps the bytes played: the decks run for minutes of audio.
+        m_devices.TakePlayedBytes([](const NULL_OUTPUT_RECORD&, int64_t, std::span<const uint8_t>) {});
         SetPlaylistCommandServices(&m_services);
+        RegisterPlayCommands(&m_play);
         for (int nDeck = 0; nDeck < kDecks; ++nDeck)
         {
             m_decks.push_back(std::make_unique<CMallowbyView>(m_services, DECK_HOOKS{}, nDeck));
             CMallowbyView& deck = *m_decks.back();
             deck.Create();
+            for (int slot = 0; slot < 2; ++slot)
+                deck.Playlist().m_PlayEngine.SetDevice(slot, 0, &deck.AudioOwner());
             m_displays.push_back(std::make_unique<PaintingDisplay>(deck));
             deck.SetDisplay(m_displays.back().get());
-            BuildPlaylist(deck.Playlist(), nDeck % 5 == 0);
+            BuildPlaylist(deck.Playlist(), m_audio, nDeck);
             deck.Playlist().SaveToDefault();
             deck.OnStart();
         }
@@ -131,47 +179,72 @@ public:
     {
         m_decks.clear();
         m_displays.clear();
+        RegisterPlayCommands(nullptr);
         SetPlaylistCommandServices(nullptr);
-        std::filesystem::remove_all(m_folder);
+        std::filesystem::remove_all(std::filesystem::path(m_folder).parent_path().parent_path());
+    }
+
+    // Output streams that played some audio.
+    int PlayedOutputs() const
+    {
+        int nPlayed = 0;
+        for (const NULL_OUTPUT_RECORD& output : m_devices.GetOutputRecords())
+            nPlayed += output.nPlayedBytes > 0 ? 1 : 0;
+        return nPlayed;
     }
 
 protected:
     std::string m_folder;
+    std::string m_home;
+    std::string m_audio;
     uint64_t m_nTick = 1000000;
     CTime m_start{CTime(2025, 3, 10, 9, 0, 0) - 1000};
     std::array<bool, kPlaylistCommandTypeCount> m_skip{};
+    CNullAudioDevices m_devices;
+    CAudioFileHeaderCache m_cache;
+    CPlayRotationEngine m_rotation{m_cache, 0};
+    PLAY_ENGINE_SETTINGS m_engineSettings;
+    PLAY_COMMAND_SETTINGS m_playSettings;
+    PLAY_COMMAND_SERVICES m_play;
     AUTOMATION_SERVICES m_services;
     std::vector<std::unique_ptr<CMallowbyView>> m_decks;
     std::vector<std::unique_ptr<PaintingDisplay>> m_displays;
 };
 
-double SecondsOf(const auto& work)
-{
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
 } // namespace
 
-// One round: every deck's timer once; the virtual clock moves 50 ms per round, so display
-// refreshes, play-state saves and the hourly full redraw fall due as they would.
+// One round: every deck's timer once; the virtual clock moves 50 ms per round, and the device
+// plays that much (untimed: the sound card's work), so display refreshes, play-state saves,
+// refills and the starts of the next cuts fall due as they would.
 BENCHMARK_DEFINE_F(DeckTickBench, FiftyDecksOneRound)(benchmark::State& state)
 {
     double seconds = 0;
+    double cpuSeconds = 0;
     for (auto _ : state)
     {
         m_nTick += CMallowbyView::kTimerIntervalMs;
+        m_devices.AdvanceClock(CMallowbyView::kTimerIntervalMs);
+        const double cpuStart = ProcessCpuSeconds();
         seconds += SecondsOf([this] {
             for (auto& pDeck : m_decks)
                 pDeck->OnTimer(CMallowbyView::kTimerId, m_nTick);
         });
+        cpuSeconds += ProcessCpuSeconds() - cpuStart;
     }
     for (auto& pDeck : m_decks)
         if (!pDeck->IsRunning())
             state.SkipWithError("a deck stopped");
+    // Each deck went on to at least a third cut.
+    const int nPlayed = PlayedOutputs();
+    if (nPlayed < kDecks * 3)
+        state.SkipWithError("the decks did not play their cuts");
+    state.counters["cuts_played"] = nPlayed;
+    // The goal is the wall clock's: the timer waits for whatever a round waits on (the disk's
+    // syncs of play-state saves among them), which the CPU time leaves out.
+    state.counters["round_cpu_ms"] = cpuSeconds / static_cast<double>(state.iterations()) * 1000;
     const double perRound = seconds / static_cast<double>(state.iterations());
-    state.counters["round_ms"] = perRound * 1000;
-    state.counters["share_of_tick"] = perRound * 1000 / CMallowbyView::kTimerIntervalMs;
+    ReportGoalAtMost(state, "ms", perRound * 1000, CMallowbyView::kTimerIntervalMs,
+                     perRound * 1000 / CMallowbyView::kTimerIntervalMs, 0.05);
 }
 BENCHMARK_REGISTER_F(DeckTickBench, FiftyDecksOneRound)->Unit(benchmark::kMicrosecond)->Iterations(2000);
 

@@ -1,6 +1,6 @@
-// Six channels of compressed cuts, three MP3 and three AAC (in 3GP files), played for 60 s of audio on the null
-// device: two play engines of three slots each, stepped every 50 ms like a deck's timer, all of
-// them fading to a stop over the last 5 s. The device discards the bytes played. Against a bare
+// Six channels of compressed cuts, three MP3 and three AAC (in 3GP files), played for 60 s of
+// audio on the null device: two play engines of three slots each, stepped every 50 ms like a
+// deck's timer, all of them fading to a stop over the last 5 s. The device discards the bytes played. Against a bare
 // FFmpeg decode of the same six files measured in the same run, in CPU time of the whole process
 // (decoding threads included): each channel should play at least 0.7 times as fast as the decode.
 #include "audio/CAudioFileHeaderCache.h"
