@@ -100,7 +100,7 @@ CAudioFileHeaderCache::HeaderPtr CAudioFileHeaderCache::GetHeader(const std::str
     ++m_statistics.nFilesExpired;
     if (!RefreshEntry(path, *header, now))
     {
-        folder.entries.erase(path);
+        folder.entries.erase(found);
         return nullptr;
     }
     return header;
@@ -155,7 +155,8 @@ void CAudioFileHeaderCache::RemoveFile(const std::string& path)
     if (path.empty())
         return;
     if (tagFolderCache* folder = FindFolder(FolderOf(path)))
-        folder->entries.erase(path);
+        if (const auto found = folder->entries.find(path); found != folder->entries.end())
+            folder->entries.erase(found);
 }
 
 void CAudioFileHeaderCache::ExpireOlderThan(int64_t ms)

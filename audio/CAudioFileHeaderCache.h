@@ -5,16 +5,34 @@
 
 #include <cstdint>
 #include <memory>
+#include <memory_resource>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 class CIniCache;
+
+// Paths are looked up as views, so that a look-up makes no copy of the path.
+struct tagPathHash
+{
+    using is_transparent = void;
+    size_t operator()(std::string_view path) const { return std::hash<std::string_view>{}(path); }
+};
+struct tagPathEqual
+{
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const { return a == b; }
+};
 
 // One folder's headers, by full path.
 struct tagFolderCache
 {
     std::string strFolder;
-    std::unordered_map<std::string, std::shared_ptr<CAudioFileHeader>> entries;
+    // The entries and their paths are kept together, away from the large headers, so that a
+    // look-up touches the same few pages however many headers the folder holds.
+    std::pmr::unsynchronized_pool_resource pool;
+    std::pmr::unordered_map<std::pmr::string, std::shared_ptr<CAudioFileHeader>, tagPathHash, tagPathEqual> entries{
+        &pool};
     size_t nTableSize = 0; // the bucket count asked for; grown before the table gets half full
     bool bDirty = false;   // holds entries that $Cache.idx does not hold yet
     bool bSaveFailed = false; // could not be saved in this round; tried again in the next

@@ -66,7 +66,7 @@ void CAudioFileHeaderCache::LoadCacheFile(tagFolderCache& folder)
         int at = position;
         header->FromCacheRecord(bytes, at, position + length);
         position += length;
-        folder.entries.insert_or_assign(header->Path, std::move(header));
+        folder.entries.insert_or_assign(std::pmr::string(header->Path, &folder.pool), std::move(header));
     }
 }
 

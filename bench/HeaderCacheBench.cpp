@@ -1,5 +1,6 @@
-// Header look-ups through the metadata cache in a folder of 10,000 cuts: cold, with the folder
-// taken from its $Cache.idx, and warm, with every header already held.
+// Header look-ups through the metadata cache in folders of 10,000 and 40,000 cuts: cold, with the
+// folder taken from its $Cache.idx, and warm, with every header already held. A warm look-up
+// should cost the same in either folder.
 #include "audio/CAudioFileHeaderCache.h"
 #include "core/CIniCache.h"
 
@@ -10,12 +11,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace
 {
-constexpr int kCuts = 10000;
 constexpr int64_t kAgeMs = 30000;
 
 // A short 16-bit stereo cut with its tagged block after the data.
@@ -28,16 +30,17 @@ std::string CutBytes(int number)
     return BenchCutBytes(header, std::string(4000, '\x11'));
 }
 
-// The folder of cuts and its $Cache.idx, made once per run and removed at exit.
+// A folder of cuts and its $Cache.idx, made once per run and removed at exit.
 struct CUT_FOLDER
 {
-    CUT_FOLDER()
+    explicit CUT_FOLDER(int cuts)
     {
-        dir = std::filesystem::temp_directory_path() / ("header_cache_bench_" + std::to_string(::getpid()));
+        dir = std::filesystem::temp_directory_path() /
+              ("header_cache_bench_" + std::to_string(::getpid()) + "_" + std::to_string(cuts));
         std::filesystem::create_directories(dir / "cuts");
         ini.m_strDefaultFile = (dir / "user.ini").string();
         ini.PutBool("Cache", "SaveFolderCacheToDisk", true);
-        for (int i = 0; i < kCuts; ++i)
+        for (int i = 0; i < cuts; ++i)
         {
             paths.push_back((dir / "cuts" / ("cut" + std::to_string(i) + ".wav")).string());
             std::ofstream(paths.back(), std::ios::binary) << CutBytes(i);
@@ -54,15 +57,18 @@ struct CUT_FOLDER
     CIniCache ini;
 };
 
-CUT_FOLDER& Folder()
+CUT_FOLDER& Folder(int cuts)
 {
-    static CUT_FOLDER folder;
-    return folder;
+    static std::map<int, std::unique_ptr<CUT_FOLDER>> folders;
+    std::unique_ptr<CUT_FOLDER>& folder = folders[cuts];
+    if (!folder)
+        folder = std::make_unique<CUT_FOLDER>(cuts);
+    return *folder;
 }
 
 void BM_HeaderLookUpCold(benchmark::State& state)
 {
-    CUT_FOLDER& folder = Folder();
+    CUT_FOLDER& folder = Folder(static_cast<int>(state.range(0)));
     for (auto _ : state)
     {
         CAudioFileHeaderCache cache(&folder.ini);
@@ -71,20 +77,20 @@ void BM_HeaderLookUpCold(benchmark::State& state)
         if (cache.GetStatistics().nFilesReadFromDisk != 0)
             state.SkipWithError("the cuts were read instead of the cache file");
     }
-    state.SetItemsProcessed(state.iterations() * kCuts);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_HeaderLookUpCold)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HeaderLookUpCold)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond);
 
 void BM_HeaderLookUpWarm(benchmark::State& state)
 {
-    CUT_FOLDER& folder = Folder();
+    CUT_FOLDER& folder = Folder(static_cast<int>(state.range(0)));
     CAudioFileHeaderCache cache(&folder.ini);
     for (const std::string& path : folder.paths)
         cache.GetHeader(path, kAgeMs);
     for (auto _ : state)
         for (const std::string& path : folder.paths)
             benchmark::DoNotOptimize(cache.GetHeader(path, kAgeMs));
-    state.SetItemsProcessed(state.iterations() * kCuts);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_HeaderLookUpWarm)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HeaderLookUpWarm)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond);
 } // namespace
