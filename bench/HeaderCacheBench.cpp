@@ -5,6 +5,8 @@
 #include "core/CIniCache.h"
 
 #include "bench/BenchCuts.h"
+#include "bench/BenchGoal.h"
+#include "bench/BenchSeconds.h"
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -93,4 +95,32 @@ void BM_HeaderLookUpWarm(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_HeaderLookUpWarm)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond);
+
+// A warm look-up at 40,000 cuts against one at 10,000, in the same run: every cut of each folder
+// once a pass. A look-up should not grow with the cache: at most 1.5 times.
+void BM_HeaderLookUpWarmFlat(benchmark::State& state)
+{
+    CUT_FOLDER& small = Folder(10000);
+    CUT_FOLDER& large = Folder(40000);
+    CAudioFileHeaderCache smallCache(&small.ini);
+    CAudioFileHeaderCache largeCache(&large.ini);
+    const auto pass = [](CAudioFileHeaderCache& cache, const CUT_FOLDER& folder) {
+        for (const std::string& path : folder.paths)
+            benchmark::DoNotOptimize(cache.GetHeader(path, kAgeMs));
+    };
+    pass(smallCache, small);
+    pass(largeCache, large);
+    double smallSeconds = 0;
+    double largeSeconds = 0;
+    for (auto _ : state)
+    {
+        smallSeconds += SecondsOf([&] { pass(smallCache, small); });
+        largeSeconds += SecondsOf([&] { pass(largeCache, large); });
+    }
+    const double runs = static_cast<double>(state.iterations());
+    const double smallUs = smallSeconds / runs / static_cast<double>(small.paths.size()) * 1e6;
+    const double largeUs = largeSeconds / runs / static_cast<double>(large.paths.size()) * 1e6;
+    ReportGoalAtMost(state, "us a look-up", largeUs, smallUs, largeUs / smallUs, 1.5);
+}
+BENCHMARK(BM_HeaderLookUpWarmFlat)->Unit(benchmark::kMillisecond)->Iterations(20);
 } // namespace

@@ -15,6 +15,7 @@
 #include "import/CBuildPlaylistDlg.h"
 
 #include "bench/BenchCuts.h"
+#include "bench/BenchGoal.h"
 #include "bench/BenchSeconds.h"
 
 #include <benchmark/benchmark.h>
@@ -142,6 +143,9 @@ void BM_PlaylistBuildAgainstPlainRead(benchmark::State& state)
     RegisterPlayCommands(nullptr);
     SetPlaylistCommandServices(nullptr);
     state.counters["build_x_plain"] = buildSeconds / plainSeconds;
+    // The goal is the time itself: 100 ms for the day's log.
+    const double buildMs = buildSeconds / static_cast<double>(state.iterations()) * 1e3;
+    ReportGoalAtMost(state, "ms", buildMs, 100, buildMs / 100, 1.0);
 }
 BENCHMARK(BM_PlaylistBuildAgainstPlainRead)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -2,6 +2,7 @@
 // CSalesUtility::CopyRecordToDatabase, against the same rows inserted by plain prepared statements
 // in the same run: once with one transaction per account (as the copy commits each account) and
 // once with all rows in one transaction. The ratio copy / plain is to stay at or below 2.
+#include "bench/BenchGoal.h"
 #include "bench/BenchSeconds.h"
 #include "sales/CSalesUtility.h"
 #include "sales/SalesApplication.h"
@@ -183,5 +184,6 @@ static void CopyAccounts(benchmark::State& state)
     state.counters["ratio_per_account_tx"] = copy / perAccount;
     state.counters["ratio_one_tx"] = copy / single;
     state.counters["copy_ms"] = copy / rounds * 1e3;
+    ReportGoalAtMost(state, "ms", copy / rounds * 1e3, single / rounds * 1e3, copy / single, 2.0);
 }
 BENCHMARK(CopyAccounts)->Unit(benchmark::kMillisecond)->Iterations(3);

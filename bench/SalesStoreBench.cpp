@@ -7,6 +7,7 @@
 // sorted by total buys. Each opens every store and selects, against the same SELECT on a fresh
 // connection; re-selects the open stores with another text or date range; and finds an account by
 // its ID against a SELECT by that column.
+#include "bench/BenchGoal.h"
 #include "bench/BenchSalesStore.h"
 #include "bench/BenchSeconds.h"
 #include "core/CScorecard.h"
@@ -355,6 +356,8 @@ void SalesStoreBench::Run(benchmark::State& state, SelectCase which)
     state.counters["find_ratio"] = findStore / findSql;
     state.counters["sqlite_select_ms"] = openSql / static_cast<double>(round) * 1e3;
     state.counters["rows"] = static_cast<double>(rows);
+    ReportGoalAtMost(state, "ms", openStore / static_cast<double>(round) * 1e3,
+                     openSql / static_cast<double>(round) * 1e3, openStore / openSql, 3.0);
 }
 
 BENCHMARK_DEFINE_F(SalesStoreBench, MatchingTextByCity)(benchmark::State& state)

@@ -3,6 +3,7 @@
 // take at most twice the decode.
 #include "audio/MergeAudioFiles.h"
 #include "bench/BareDecode.h"
+#include "bench/BenchGoal.h"
 #include "bench/BenchWave.h"
 #include "bench/BenchSeconds.h"
 #include "core/CFTPFile.h"
@@ -84,6 +85,8 @@ void BM_SpliceAgainstBareDecode(benchmark::State& state)
     state.counters["splice_ms"] = spliceSeconds / runs * 1e3;
     state.counters["decode_ms"] = decodeSeconds / runs * 1e3;
     state.counters["splice_share_of_decode"] = spliceSeconds / decodeSeconds;
+    ReportGoalAtMost(state, "ms", spliceSeconds / runs * 1e3, decodeSeconds / runs * 1e3,
+                     spliceSeconds / decodeSeconds, 2.0);
 }
 BENCHMARK(BM_SpliceAgainstBareDecode)->Unit(benchmark::kMillisecond)->Iterations(3);
 } // namespace
