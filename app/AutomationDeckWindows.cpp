@@ -233,7 +233,7 @@ bool RunDeckSaveFileDialog(DECK_SAVE_FILE_DIALOG& request)
     for (qsizetype n = 0; n < parts.size(); n += 2)
         filters << parts[n];
     QFileDialog dialog(QApplication::activeWindow(), QString::fromStdString(request.strTitle),
-                       QString::fromStdString(request.strFolder));
+                       QString::fromStdString(FileDialogFolder(request.strFolder)));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.bOverwritePrompt);
     dialog.setAcceptMode(QFileDialog::AcceptSave);

@@ -7,6 +7,7 @@
 #include "app/CMainFrame.h"
 #include "app/CQVApp.h"
 #include "automation/CMallowbyView.h"
+#include "core/PathText.h"
 #include "automation/CPlayRotationEngine.h"
 #include "automation/CPlaylist.h"
 #include "automation/CCommandCustomDlg.h"
@@ -22,6 +23,8 @@
 #include "automation/ui/CCommandCustomDlgWindow.h"
 #include "automation/ui/CPlaylistCommandSecondaryEventsDlgWindow.h"
 #include "import/ui/CLogImportRunner.h"
+#include "platform/PathMap.h"
+#include "platform/StartFolder.h"
 #include "ui/CPromptInputDlg.h"
 
 #include <QApplication>
@@ -100,12 +103,20 @@ bool RunEditor(CQVApp& app, CCommandDlg& dialog)
 
 } // namespace
 
+std::string FileDialogFolder(const std::string& folder)
+{
+    const START_FOLDER start = StartFolder(folder, theApp.m_stationConfig.szPublicFilesFolder, true);
+    return AppendBackslash(ResolvePath(start.strFolder));
+}
+
 bool RunFileDialog(bool bSave, const std::string& title, const std::string& filter, const std::string& folder,
                    std::string& path)
 {
     // "Name (*.ext)|*.ext||" as Qt writes it: "Name (*.ext)".
     const QString qtFilter = QString::fromStdString(filter.substr(0, filter.find('|')));
-    const QString start = QString::fromStdString(folder + path);
+    // A chosen path of its own starts the dialog there.
+    const bool bFullPath = path.find_first_of("/\\") != std::string::npos;
+    const QString start = QString::fromStdString(bFullPath ? path : FileDialogFolder(folder) + path);
     QWidget* pParent = QApplication::activeWindow();
     const QString chosen =
         bSave ? QFileDialog::getSaveFileName(pParent, QString::fromStdString(title), start, qtFilter, nullptr,

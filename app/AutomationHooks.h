@@ -18,6 +18,9 @@ class CQVApp;
 // the path chosen.
 bool RunFileDialog(bool bSave, const std::string& title, const std::string& filter, const std::string& folder,
                    std::string& path);
+// The folder a file dialog opens on, as this system writes it: the folder when it is here, else
+// the station's files folder, made when missing (never the folder the program was started in).
+std::string FileDialogFolder(const std::string& folder);
 
 // The main frame's channel set as the engine sees it, looked up on every call: the set comes and
 // goes with the frame. Without one no input is seen, the list is empty and nothing is asked.

@@ -149,8 +149,8 @@ void CBuildPlaylistDlg::StartBuild()
 bool CBuildPlaylistDlg::ChooseLog()
 {
     const std::string last =
-        m_services.pSettings ? m_services.pSettings->GetString(m_strSection, "InputLogPath", "C:\\*.log", false)
-                             : std::string("C:\\*.log");
+        m_services.pSettings ? m_services.pSettings->GetString(m_strSection, "InputLogPath", kFirstLogPattern, false)
+                             : std::string(kFirstLogPattern);
     return ChooseImportLogFile(m_hooks.ChooseLogFile, "Input Log Filename", last, m_strLogPath);
 }
 

@@ -15,6 +15,7 @@
 #include "core/CIniCache.h"
 #include "core/PathText.h"
 #include "core/TimeConversions.h"
+#include "import/ImportReportFiles.h"
 #include "platform/CFile.h"
 
 #include <fmt/printf.h>
@@ -191,7 +192,7 @@ void CImportLogStatusDlg::InitSetup()
         m_settings.nKind == kImportTraffic ? "DefaultImportTrafficPath" : "DefaultImportMusicPath";
     if (bLogKind && m_strLogPath.empty())
     {
-        const std::string last = m_pIni->GetString("Automation", pszPathKey, "C:\\*.log", false);
+        const std::string last = m_pIni->GetString("Automation", pszPathKey, kFirstLogPattern, false);
         std::string folder, extension;
         CFTPFile::SplitPathParts(last, &folder, nullptr, &extension);
         const std::string title = m_settings.nKind == kImportTraffic ? "Import Traffic Log Filename"

@@ -128,7 +128,7 @@ void CImportWebLogStatusDlg::StartImport()
 
 bool CImportWebLogStatusDlg::ChooseLog()
 {
-    std::string last = "C:\\*.log";
+    std::string last = kFirstLogPattern;
     if (m_pSettings)
         last = m_pSettings->GetString(m_strSection, "Import Web Log Name", last, true);
     if (!ChooseImportLogFile(m_hooks.ChooseLogFile, "Import Web Log Filename", last, m_strLogPath))

@@ -7,6 +7,10 @@
 // system's temporary folder when the report has no local folder (a remote one).
 std::string UniqueTemporaryReportPath(const std::string& reportFileName);
 
+// The last log of an import that never had one: a pattern without a folder, so that the file
+// dialog opens where the program keeps the station's files, not on a drive of another platform.
+constexpr const char* kFirstLogPattern = "*.log";
+
 // The file dialog of the imports (title, filter, initial folder, proposed name in and chosen path
 // out); false when cancelled.
 using IMPORT_LOG_CHOOSER = std::function<bool(const std::string& title, const std::string& filter,

@@ -7,10 +7,13 @@
 #include "automation/CMallowbyView.h"
 #include "automation/BulkEditLines.h"
 #include "automation/ui/CMallowbyViewWindow.h"
+#include "import/ui/ImportLogDialogs.h"
 #include "recording/VoiceTrackPass.h"
 #include "recording/ui/CStoppingRecordingDlg.h"
 #include "recording/ui/CVoiceTrackDlg.h"
 
+#include <QAction>
+#include <QFileDialog>
 #include <QTableView>
 
 #include <algorithm>
@@ -36,6 +39,7 @@ constexpr int kRecordByNameType = 1;
 constexpr int kSilenceSenseType = 73;
 constexpr int kLabelType = 20;
 constexpr int kStopType = 11;
+constexpr int kImportMusicScheduleCommand = 3089;
 
 RecordBuffer StopLine()
 {
@@ -270,5 +274,57 @@ TEST_F(AutomationDeckProgramTest, AVoiceTrackPassHearsTheEndOfTheFirstCutAndReco
     const auto* pLine = dynamic_cast<const IFileNameLine*>(pView->Deck().Playlist().GetLine(1));
     ASSERT_NE(pLine, nullptr);
     EXPECT_EQ(pLine->GetFileName(), voiceTrackPath);
+    EXPECT_TRUE(messages.empty()) << messages.front();
+}
+
+// Folders a station's settings still name in the form of the platform they were written on (the
+// deck's playlist folder, the music import's last log "C:\*.log") lead nowhere here: the deck's
+// Load and Save Playlist dialogs and the import's log dialog open in the station's files folder,
+// not in the folder the program was started in.
+TEST_F(AutomationDeckProgramTest, PlaylistAndLogDialogsOnFoldersThisSystemDoesNotHaveOpenInTheFilesFolder)
+{
+    WriteDeckPlaylist(0, {PlayWaveLine(MakeCut("Audio/ONE.wav", 1000, 1000))});
+    PutUserSetting("Automation Deck 1", "PlaylistLoadPath", "P:\\PLAYLISTS\\");
+    ASSERT_TRUE(Start());
+    AnswerWindowMessageBoxes();
+    CMallowbyDeckView* pView = OpenedDeck();
+    ASSERT_NE(pView, nullptr);
+    CMallowbyViewWindow& window = pView->Window();
+    const std::string files = Home("USERS/PUBLIC/FILES");
+
+    const struct
+    {
+        const char* pszDialog;
+        std::function<bool()> open;
+    } cases[] = {
+        {"Import Music Log Filename",
+         [this, &window] {
+             // The import's window asks for the log as its first step, on the program's time.
+             const auto pImport = WhenModal<CImportLogStatusWindow>([this](CImportLogStatusWindow& status) {
+                 AdvanceUntil([&status] { return !status.isVisible(); }, 5000);
+             });
+             window.UpdateMenuStates();
+             QAction* pImportMusic = window.MenuAction(kImportMusicScheduleCommand);
+             if (!pImportMusic || !pImportMusic->isEnabled())
+                 return false;
+             pImportMusic->trigger();
+             return *pImport;
+         }},
+        {"Load Playlist", [&window] { return Press(&window, QKeySequence(Qt::Key_F8)); }},
+        {"Save Playlist", [&window] { return Press(&window, QKeySequence(Qt::Key_F9)); }},
+    };
+    for (const auto& c : cases)
+    {
+        std::string title, folder;
+        const auto pShown = WhenModal<QFileDialog>([&title, &folder](QFileDialog& dialog) {
+            title = dialog.windowTitle().toStdString();
+            folder = dialog.directory().absolutePath().toStdString();
+            dialog.reject();
+        });
+        ASSERT_TRUE(c.open()) << c.pszDialog;
+        ASSERT_TRUE(*pShown) << c.pszDialog;
+        EXPECT_EQ(title, c.pszDialog);
+        EXPECT_EQ(folder, files) << c.pszDialog;
+    }
     EXPECT_TRUE(messages.empty()) << messages.front();
 }
