@@ -11,11 +11,13 @@
 #include "library/IndexFields.h"
 #include "library/ui/CFileSelectList.h"
 #include "platform/PathMap.h"
+#include "platform/StartFolder.h"
 #include "ui/DialogResult.h"
 
 #include <fmt/format.h>
 #include <fmt/printf.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QGridLayout>
@@ -333,6 +335,17 @@ void CFileSelectDlg::InitDialog()
     }
     if (m_strFolder.empty())
         m_strFolder = WithSeparator(m_hooks.strDefaultPlayPath);
+    // A folder this system does not have (a setting written on the station's original platform,
+    // or a placeholder) opens the station's audio folder.
+    if (const START_FOLDER start = StartFolder(m_strFolder, WithSeparator(m_hooks.strDefaultPlayPath));
+        start.bFellBack)
+    {
+        if (start.bFirstFallBack && m_hooks.Trace)
+            m_hooks.Trace(fmt::format("File Select: the folder {} does not exist on this system; the audio folder {} "
+                                      "is shown instead.",
+                                      m_strFolder, start.strFolder));
+        m_strFolder = start.strFolder;
+    }
     WriteLog(fmt::format("CFileSelectDlg::OnInitDialog Folder: {}\n", m_strFolder));
     m_bRefreshRequest = AutoLoadAlways();
     m_bDisplayRequest = !m_bRefreshRequest && m_hooks.pFlags->bDisplayListEveryTime;
@@ -666,6 +679,7 @@ void CFileSelectDlg::RunCommand(int nCode)
         break;
     }
     case kCmdRefresh:
+        TakeTypedFolder();
         m_strFilter.clear();
         bRefresh = true;
         break;
@@ -974,15 +988,25 @@ void CFileSelectDlg::PostAudioMessage(unsigned nMessage, int nIdentifier)
 // The folder typed into the folder field, as a change of folder followed by Refresh.
 void CFileSelectDlg::OnFolderEntered()
 {
-    const std::string typed = m_pFolder->text().trimmed().toStdString();
-    m_pFolder->setModified(false);
-    if (typed.empty())
+    if (!TakeTypedFolder())
     {
         ShowMembers();
         return;
     }
-    SetFolder(typed);
     RunCommand(kCmdRefresh);
+}
+
+// A folder typed into the Folder field becomes the chooser's folder; false when none was typed.
+bool CFileSelectDlg::TakeTypedFolder()
+{
+    if (!m_pFolder->isModified())
+        return false;
+    const std::string typed = m_pFolder->text().trimmed().toStdString();
+    m_pFolder->setModified(false);
+    if (typed.empty())
+        return false;
+    SetFolder(typed);
+    return true;
 }
 
 bool CFileSelectDlg::eventFilter(QObject* pObject, QEvent* pEvent)
@@ -999,8 +1023,17 @@ bool CFileSelectDlg::eventFilter(QObject* pObject, QEvent* pEvent)
     }
     if (pObject == m_pFolder && pEvent->type() == QEvent::FocusOut && m_pFolder->isModified())
     {
-        m_pFolder->setModified(false);
-        ShowMembers();
+        // Leaving the field drops what was typed, unless the person leaves it for Refresh, which
+        // goes there.
+        QWidget* pNext = QApplication::focusWidget();
+        const bool bToRefresh = std::any_of(m_Buttons.begin(), m_Buttons.end(), [pNext](const BUTTON& button) {
+            return button.nCode == kCmdRefresh && button.pButton && button.pButton == pNext;
+        });
+        if (!bToRefresh)
+        {
+            m_pFolder->setModified(false);
+            ShowMembers();
+        }
     }
     if (pObject == m_pFileName && pEvent->type() == QEvent::KeyPress)
     {

@@ -69,6 +69,8 @@ struct FILE_SELECT_DLG_HOOKS
     std::function<bool(CAudioFileHeader& header, uint32_t& nSegment)> EditSegment;
     // Drops a file from the metadata cache, so that its next header is read from the file.
     std::function<void(const std::string& path)> DropFromCache;
+    // A line of the program's trace log.
+    std::function<void(const std::string& text)> Trace;
 };
 
 // "File Select": the one dialog through which the program lets a person pick a file from a
@@ -219,6 +221,7 @@ private:
     bool Accept(int nCode);
     void ResolveSelection(bool bIgnoreDates);
     void OnFolderEntered();
+    bool TakeTypedFolder();
     void TypedNameSearch();
     void OnRowClicked();
     void TopOfList();

@@ -285,6 +285,7 @@ void RegisterFileSelect()
         chooser.pRotation = &theApp.PlayRotationEngine();
         chooser.Tick = [] { return theApp.GetTickCount64(); };
         chooser.strDefaultPlayPath = theApp.m_strDefaultPlayPath;
+        chooser.Trace = [](const std::string& text) { theApp.WriteTraceLog(text); };
         chooser.bShowHundredths = theApp.m_bShowHundredths;
         if (theApp.m_iniCache.GetBool("FileSelect", "EnableFileSelectLog", false, false))
             chooser.strLogFile = AppendBackslash(theApp.m_strPersonalFolder) + "FileSelect\\FileSelect.log";

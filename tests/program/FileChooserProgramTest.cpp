@@ -2,12 +2,14 @@
 // through the program's rotation engine, and a new station's first use of the chooser.
 #include "ProgramFixture.h"
 
+#include "app/AutomationDeckWindows.h"
 #include "app/CMultiDocTemplate.h"
 #include "app/CPersisIniMDIChildWnd.h"
 #include "app/CQVApp.h"
 #include "app/CView.h"
 #include "app/ProgramCommands.h"
 #include "audio/CAudioFileHeader.h"
+#include "automation/ui/CMallowbyViewWindow.h"
 #include "library/CFileSelectIndex.h"
 #include "library/ui/CFileSelectDlg.h"
 #include "library/ui/CFileSelectNewIdxDlg.h"
@@ -16,10 +18,12 @@
 #include "players/ui/C10DeckFrame.h"
 #include "players/ui/C10DeckView.h"
 
+#include <QAction>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <fmt/printf.h>
 #include <gmock/gmock.h>
 
 #include <filesystem>
@@ -34,6 +38,18 @@ namespace
 class FileChooserProgramTest : public ProgramFixture
 {
 protected:
+    static constexpr int kInsertPlayWaveCommand = 3108;
+
+    // The deck's menu entry as the person picks it: false when it is not there or disabled.
+    static bool PickDeckMenu(CMallowbyDeckView& view, int nId)
+    {
+        view.Window().UpdateMenuStates();
+        QAction* pAction = view.Window().MenuAction(nId);
+        if (!pAction || !pAction->isEnabled())
+            return false;
+        pAction->trigger();
+        return true;
+    }
     // The on-air screen from the Programs menu, with deck 1 selected for a load.
     C10DeckFrame* OpenOnAirDeck1()
     {
@@ -204,3 +220,94 @@ TEST_F(FileChooserProgramTest, ANotepadsLogItOfABareCueNameLogsTheCutItStandsFor
     EXPECT_EQ(header.TimesPlayed, "1");
     EXPECT_THAT(messages, Contains(HasSubstr("The audio files have been updated")));
 }
+
+// Folder settings a new station still holds from the platform they were written on (the deck's
+// Play Wave chooser's "w:\text&Audio\") or as placeholders (the ingest folder "NONE" of Index
+// File) lead nowhere here: the chooser opens on the station's audio folder, and the trace log
+// says so once per folder, however often the chooser opens.
+TEST_F(FileChooserProgramTest, ChoosersOnFoldersThisSystemDoesNotHaveOpenTheStationsAudioFolder)
+{
+    ASSERT_TRUE(Start());
+    AnswerWindowMessageBoxes();
+    CMallowbyDeckView* pDeck = OpenedDeck();
+    ASSERT_NE(pDeck, nullptr);
+
+    const struct
+    {
+        const char* pszChooser;
+        std::function<bool()> open;
+    } cases[] = {
+        {"deck Play Wave", [pDeck] { return PickDeckMenu(*pDeck, kInsertPlayWaveCommand); }},
+        {"deck Play Wave again", [pDeck] { return PickDeckMenu(*pDeck, kInsertPlayWaveCommand); }},
+        {"Index File", [this] { return RunMenuCommand(ID_INDEX_FILE); }},
+    };
+    for (const auto& c : cases)
+    {
+        std::string folder;
+        const auto pShown = WhenModal<CFileSelectDlg>([&folder](CFileSelectDlg& chooser) {
+            folder = chooser.m_strFolder;
+            chooser.RunCommand(CFileSelectDlg::kCmdCancel);
+        });
+        ASSERT_TRUE(c.open()) << c.pszChooser;
+        ASSERT_TRUE(*pShown) << c.pszChooser;
+        EXPECT_EQ(folder, Home("Audio/")) << c.pszChooser;
+    }
+    const std::string trace =
+        Read(theApp.m_strLogsPath + fmt::sprintf("App_%d_%d_%d.log", m_start.GetYear(), m_start.GetMonth(),
+                                                 m_start.GetDay()));
+    auto count = [&trace](const std::string& text) {
+        size_t nCount = 0;
+        for (size_t at = trace.find(text); at != std::string::npos; at = trace.find(text, at + 1))
+            ++nCount;
+        return nCount;
+    };
+    EXPECT_EQ(count("w:\\text&Audio\\ does not exist on this system"), 1u) << trace;
+    EXPECT_EQ(count("NONE/ does not exist on this system"), 1u) << trace;
+    EXPECT_TRUE(messages.empty()) << messages.front();
+}
+
+// A folder typed into the chooser's Folder field is where Refresh goes, whether the person
+// clicks the button (leaving the field for it) or presses its key.
+TEST_F(FileChooserProgramTest, RefreshGoesToTheFolderTypedIntoTheChooser)
+{
+    MakeCut("Jingles/JINGLE.wav", 1000, 300);
+    MakeCut("Promos/PROMO.wav", 1000, 400);
+    ASSERT_TRUE(Start());
+    AnswerWindowMessageBoxes();
+    CMallowbyDeckView* pDeck = OpenedDeck();
+    ASSERT_NE(pDeck, nullptr);
+
+    const struct
+    {
+        const char* pszFolder;
+        const char* pszCut;
+        bool bClick;
+    } cases[] = {{"Jingles", "JINGLE.wav", true}, {"Promos", "PROMO.wav", false}};
+    for (const auto& c : cases)
+    {
+        std::string folder;
+        std::vector<std::string> rows;
+        const auto pShown = WhenModal<CFileSelectDlg>([&, this](CFileSelectDlg& chooser) {
+            Type(*chooser.FolderEdit(), Home(c.pszFolder));
+            QPushButton* pRefresh = chooser.ButtonOfEntry(5);
+            if (c.bClick)
+            {
+                // A click takes the focus before the button acts.
+                pRefresh->setFocus(Qt::MouseFocusReason);
+                pRefresh->click();
+            }
+            else
+                chooser.RunCommand(CFileSelectDlg::kCmdRefresh); // Ctrl+R, the focus staying in the field
+            AdvanceUntil([&chooser, &c] { return chooser.RowNames() == std::vector<std::string>{c.pszCut}; }, 3000);
+            folder = chooser.m_strFolder;
+            rows = chooser.RowNames();
+            chooser.RunCommand(CFileSelectDlg::kCmdCancel);
+        });
+        ASSERT_TRUE(PickDeckMenu(*pDeck, kInsertPlayWaveCommand));
+        ASSERT_TRUE(*pShown) << c.pszFolder;
+        EXPECT_EQ(folder, Home(std::string(c.pszFolder) + "/")) << c.pszFolder;
+        EXPECT_EQ(rows, std::vector<std::string>{c.pszCut}) << c.pszFolder;
+    }
+    EXPECT_TRUE(messages.empty()) << messages.front();
+}
+
