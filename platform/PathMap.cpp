@@ -234,6 +234,14 @@ std::string ResolvePath(const std::string& path)
 
     std::string resolved = mapped.front() == '/' ? "/" : "";
     size_t start = resolved.size();
+    // Mostly only the file's own name is missing or differs in case: when its folder is there as
+    // written, each folder before it would be taken as it stands, so the walk starts at the name.
+    if (const size_t last = mapped.find_last_of('/'); last != std::string::npos && last > 0 && last + 1 < mapped.size() &&
+                                                      Exists(mapped.substr(0, last)))
+    {
+        resolved = mapped.substr(0, last + 1);
+        start = last + 1;
+    }
     bool searching = true;
     while (start < mapped.size())
     {

@@ -72,6 +72,11 @@ TEST_F(PathMapTest, MissingNamesResolveIgnoringCaseAndNewOnesKeepTheirCase)
     EXPECT_EQ(ResolvePath(base + "tarn\\AUDIO\\cut.wav"), base + "Tarn/Audio/Cut.WAV");
     EXPECT_EQ(ResolvePath(base + "TARN/audio/New.txt"), base + "Tarn/Audio/New.txt");
     EXPECT_EQ(ResolvePath(base + "tarn/Missing/Deeper/a.txt"), base + "Tarn/Missing/Deeper/a.txt");
+    // A folder written as it is: only the name is looked for, and the folder's form is kept.
+    EXPECT_EQ(ResolvePath(base + "Tarn/Audio/cut.wav"), base + "Tarn/Audio/Cut.WAV");
+    EXPECT_EQ(ResolvePath(base + "Tarn/./Audio//CUT.wav"), base + "Tarn/./Audio//Cut.WAV");
+    EXPECT_EQ(ResolvePath(base + "Tarn/Audio/Gone.wav"), base + "Tarn/Audio/Gone.wav");
+    EXPECT_EQ(ResolvePath(base + "Tarn/Audio/"), base + "Tarn/Audio/");
 
     // Through the drive letter and the file class, for reading and for creating.
     Make("Drive_X/Tarn/Cut.WAV", "data");
