@@ -46,8 +46,13 @@ bool CAudioFileHeader::ReadSidecarSource(const std::string& path, const AUDIO_ME
         int lengthSamples = 0;
         int lengthSeconds = 0;
         int64_t lengthMs = 0;
-        const bool bProbed = ProbeStream(path, &SampleRate, nullptr, nullptr, &lengthSamples, &lengthMs,
-                                         &lengthSeconds);
+        // A local file that is not there measures as nothing; starting a decoder to learn that
+        // costs more than the rest of the read (a log's missing names try several types each).
+        const bool bAbsent = !media.bFound && path.find("://") == std::string::npos;
+        if (bAbsent)
+            SampleRate = 0;
+        const bool bProbed = !bAbsent && ProbeStream(path, &SampleRate, nullptr, nullptr, &lengthSamples, &lengthMs,
+                                                     &lengthSeconds);
         LengthInSamples = lengthSamples;
         LengthInMS = lengthMs;
         LengthSeconds = lengthSeconds;

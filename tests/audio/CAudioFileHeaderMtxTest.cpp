@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace
 {
 std::string SizeBytes(uint32_t size, bool bSyncsafe)
@@ -245,4 +247,25 @@ TEST_F(SidecarTest, ASidecarThatCannotBeWrittenIsAFailure)
     EXPECT_FALSE(std::filesystem::exists(folder.Path("gone")));
     EXPECT_TRUE(header.Write(folder.Path("x.mp3"), false, settings));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Dir()), {}), 1) << "no temporary file is left";
+}
+
+TEST_F(SidecarTest, ACutGoneFromBesideItsSidecarHasNoLengthAndLeavesTheSidecar)
+{
+    // The sidecar written by the first read holds the probed length.
+    const std::string path = MakeFile("Gone.mp3", s_mp3);
+    ASSERT_TRUE(header.Read(path, settings));
+    ASSERT_GT(header.LengthInMS, 0);
+    const std::string before = ReadFileBytes(folder.Path("Gone.mtx"));
+    std::filesystem::remove(path);
+
+    for (const std::string& name : {"Gone.mp3", "Never.mp3"})
+    {
+        CAudioFileHeader read;
+        read.Read(folder.Path(name), settings);
+        EXPECT_EQ(read.LengthInMS, 0) << name;
+        EXPECT_EQ(read.LengthInSamples, 0) << name;
+        EXPECT_EQ(read.LengthSeconds, 0) << name;
+        EXPECT_EQ(read.SampleRate, 0) << name;
+    }
+    EXPECT_EQ(ReadFileBytes(folder.Path("Gone.mtx")), before);
 }
