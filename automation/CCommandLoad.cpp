@@ -131,7 +131,8 @@ int CCommandLoad::Process(int nLine)
     {
         pPlaylist->PutLoaded(path, loaded);
         pPlaylist->m_nCurrentCommand = 0;
-        pPlaylist->SaveToDefault();
+        // Written while the cut before this line played: here it is only renamed into place.
+        pPlaylist->PutPreparedDefault(loaded);
         pPlaylist->Start();
     }
     pPlaylist->m_bSuppressPlayStateSave = bWasSuppressed;

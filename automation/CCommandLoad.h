@@ -6,8 +6,9 @@
 // Load and Start: stops the deck, replaces its playlist with a file of the shared files folder
 // whose name may carry date macros, and runs the new playlist from its first line. While the
 // deck plays, the file is read and its lines made a slice a tick, from the time the line above
-// this one is at work, so that the deck's tick (which refills its channels) never waits for a
-// long playlist; the deck waits on this line until the lines are all made.
+// this one is at work, and the deck's next default file is written beside the current one, so
+// that the deck's tick (which refills its channels) never waits for a long playlist and the
+// hand-over only renames that file into place; the deck waits on this line until all is ready.
 class CCommandLoad : public CPlaylistCommand
 {
 public:

@@ -95,6 +95,9 @@ public:
     // Puts the lines of a whole file read beforehand (a Load and Start that read it while the
     // deck played) in place of all lines, as Load does.
     int PutLoaded(const std::string& path, LOADED_PLAYLIST& loaded);
+    // After PutLoaded: the default file becomes the one prepared beside it for those lines
+    // (renamed into place); without one, or when the rename fails, SaveToDefault.
+    int PutPreparedDefault(LOADED_PLAYLIST& loaded);
     void FirstLoad();
     int SavePlayState();
     int RestorePlayState();

@@ -10,10 +10,12 @@
 #include "core/CFTPFile.h"
 #include "core/CFileName.h"
 #include "platform/CFile.h"
+#include "platform/PathMap.h"
 #include "platform/WriteFileReplacing.h"
 
 #include <fmt/printf.h>
 
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <string_view>
@@ -175,6 +177,18 @@ int CPlaylist::SaveToDefault()
     const int result = Save(DefaultFileName());
     m_bTaggedFormat = bTagged;
     return result;
+}
+
+int CPlaylist::PutPreparedDefault(LOADED_PLAYLIST& loaded)
+{
+    const std::string prepared = std::move(loaded.strPreparedDefault);
+    loaded.strPreparedDefault.clear();
+    if (!prepared.empty() && !m_strFolder.empty() &&
+        std::rename(prepared.c_str(), ResolvePath(DefaultFileName()).c_str()) == 0)
+        return 1;
+    if (!prepared.empty())
+        std::remove(prepared.c_str());
+    return SaveToDefault();
 }
 
 int CPlaylist::Load(const std::string& path, bool bAppend, int* pInsertAt)

@@ -2,13 +2,73 @@
 #include "automation/CPlaylistLoader.h"
 
 #include "automation/CPlaylist.h"
+#include "automation/CommandTypes.h"
+#include "automation/CreatePlaylistCommand.h"
 
 #include "platform/PathMap.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <limits>
+#include <vector>
+
+namespace
+{
+
+// Writes the bytes, synced, to a new file beside the target; its path, or empty when it could
+// not be written whole (nothing is then left behind).
+std::string WriteBeside(const std::string& target, const std::string& bytes)
+{
+    std::vector<char> name(target.begin(), target.end());
+    for (const char c : std::string(".XXXXXX"))
+        name.push_back(c);
+    name.push_back('\0');
+    const int fd = ::mkstemp(name.data());
+    if (fd < 0)
+        return {};
+    bool bWritten = ::fchmod(fd, 0644) == 0;
+    for (size_t done = 0; bWritten && done < bytes.size();)
+    {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        bWritten = n > 0;
+        done += bWritten ? static_cast<size_t>(n) : 0;
+    }
+    bWritten = ::fsync(fd) == 0 && bWritten;
+    bWritten = ::close(fd) == 0 && bWritten;
+    if (!bWritten)
+    {
+        std::remove(name.data());
+        return {};
+    }
+    return name.data();
+}
+
+} // namespace
+
+std::string DefaultPlaylistFileBytes(const std::vector<std::unique_ptr<CPlaylistCommand>>& lines)
+{
+    RecordBuffer buffer;
+    buffer.reserve(200000);
+    int position = 0;
+    const size_t nCount = std::max(lines.size(), static_cast<size_t>(kPlaylistLines));
+    WriteBufferBytes(buffer, position, kPlaylistFileMagic, sizeof(kPlaylistFileMagic));
+    WriteBufferWord(buffer, position, static_cast<unsigned>(nCount));
+    for (const std::unique_ptr<CPlaylistCommand>& pLine : lines)
+        pLine->WriteTaggedRecord(buffer, position);
+    const std::unique_ptr<CPlaylistCommand> pSkip = CreatePlaylistCommand(kTypeSkip);
+    for (size_t n = lines.size(); n < nCount; ++n)
+        pSkip->WriteTaggedRecord(buffer, position);
+    return std::string(buffer.begin(), buffer.begin() + position);
+}
+
+CPlaylistLoader::~CPlaylistLoader()
+{
+    DropPreparedDefault();
+}
 
 CPlaylistLoader::FILE_STAMP CPlaylistLoader::StampOf(const std::string& path)
 {
@@ -34,9 +94,11 @@ bool CPlaylistLoader::Continue(const std::string& path, CPlaylist& owner)
         ReadPiece();
     if (m_state == kMaking)
         MakeSlice(owner);
-    // Rewritten or replaced while it was read: what was made is not the file as it is now, and the
-    // next call begins again.
-    return m_state == kEnded && StampOf(path) == m_stamp;
+    const bool bWrote = m_state == kPreparing && PrepareDefault(owner);
+    // No hand-over in the call that wrote the default file: it comes with the next, when the new
+    // first cut must start on time. Rewritten or replaced while it was read: what was
+    // made is not the file as it is now, and the next call begins again.
+    return !bWrote && m_state == kEnded && StampOf(path) == m_stamp;
 }
 
 void CPlaylistLoader::Begin(const std::string& path, const FILE_STAMP& stamp)
@@ -45,6 +107,7 @@ void CPlaylistLoader::Begin(const std::string& path, const FILE_STAMP& stamp)
     m_data.clear();
     m_records.clear();
     m_nNextRecord = 0;
+    DropPreparedDefault();
     m_loaded = LOADED_PLAYLIST{};
     m_bSucceeded = false;
     m_strPath = path;
@@ -126,7 +189,25 @@ void CPlaylistLoader::MakeSlice(CPlaylist& owner)
         m_loaded.lines.push_back(std::move(pLine));
     }
     if (m_nNextRecord == m_records.size())
-        End(true);
+        m_state = kPreparing;
+}
+
+bool CPlaylistLoader::PrepareDefault(const CPlaylist& owner)
+{
+    // The default file is written now, while the cut before the load plays, so that the
+    // hand-over (the moment the new first cut must start on time) only renames it into place.
+    if (!owner.m_strFolder.empty())
+        m_loaded.strPreparedDefault =
+            WriteBeside(ResolvePath(owner.DefaultFileName()), DefaultPlaylistFileBytes(m_loaded.lines));
+    End(true);
+    return !m_loaded.strPreparedDefault.empty();
+}
+
+void CPlaylistLoader::DropPreparedDefault()
+{
+    if (!m_loaded.strPreparedDefault.empty())
+        std::remove(m_loaded.strPreparedDefault.c_str());
+    m_loaded.strPreparedDefault.clear();
 }
 
 void CPlaylistLoader::End(bool bSucceeded)
@@ -134,7 +215,10 @@ void CPlaylistLoader::End(bool bSucceeded)
     m_file.Abort();
     m_bSucceeded = bSucceeded;
     if (!bSucceeded)
+    {
+        DropPreparedDefault();
         m_loaded = LOADED_PLAYLIST{};
+    }
     m_data.clear();
     m_data.shrink_to_fit();
     m_records.clear();

@@ -18,11 +18,15 @@ struct LOADED_PLAYLIST
     bool bTagged = false;
     std::vector<std::unique_ptr<CPlaylistCommand>> lines;
     int nDropped = 0;
+    // A file beside the deck's default playlist file, already holding what saving these lines
+    // there would write: the hand-over only renames it over the default file. Empty when none.
+    std::string strPreparedDefault;
 };
 
 // A playlist file loaded for a deck that goes on playing meanwhile: each call reads at most a
-// piece of the file and makes at most a slice of its lines, so that the deck's tick, which also
-// refills its channels, never waits for the whole of a long playlist.
+// piece of the file, makes at most a slice of its lines or writes the deck's next default file
+// beside the current one, so that the deck's tick, which also refills its channels, never waits
+// for the whole of a long playlist, and the hand-over has nothing left to write.
 class CPlaylistLoader
 {
 public:
@@ -30,6 +34,7 @@ public:
     static constexpr int kLinesPerSlice = 200;
 
     CPlaylistLoader() = default;
+    ~CPlaylistLoader();
     CPlaylistLoader(const CPlaylistLoader&) = delete;
     CPlaylistLoader& operator=(const CPlaylistLoader&) = delete;
 
@@ -42,7 +47,8 @@ public:
     bool Succeeded() const { return m_state == kEnded && m_bSucceeded; }
     // The file at the path has been read to its end (whether it changed since is not looked at).
     bool HasRead(const std::string& path) const { return m_state == kEnded && path == m_strPath; }
-    // The lines of the ended load (none when it failed); the loader is idle again.
+    // The lines of the ended load (none when it failed), with the default file prepared for them;
+    // the loader is idle again.
     LOADED_PLAYLIST Take();
 
     // What identifies a file's content: it is another file when any of them differs.
@@ -63,6 +69,7 @@ private:
         kIdle,
         kReading,
         kMaking,
+        kPreparing,
         kEnded,
     };
 
@@ -70,6 +77,9 @@ private:
     void ReadPiece();
     void FindRecords();
     void MakeSlice(CPlaylist& owner);
+    // True when it wrote the file.
+    bool PrepareDefault(const CPlaylist& owner);
+    void DropPreparedDefault();
     void End(bool bSucceeded);
 
     STATE m_state = kIdle;
@@ -83,3 +93,7 @@ private:
     size_t m_nNextRecord = 0;
     LOADED_PLAYLIST m_loaded;
 };
+
+// The bytes of the deck's default playlist file holding the lines, then Skip lines up to the
+// deck's 2400, in the tagged layout (as the deck saves its default file).
+std::string DefaultPlaylistFileBytes(const std::vector<std::unique_ptr<CPlaylistCommand>>& lines);

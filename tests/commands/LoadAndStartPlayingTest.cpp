@@ -7,6 +7,7 @@
 #include "automation/CreatePlaylistCommand.h"
 
 #include <filesystem>
+#include <fstream>
 
 namespace
 {
@@ -214,3 +215,74 @@ TEST_F(LoadAndStartPlayingTest, APlaylistRewrittenWhileItIsReadAheadIsReadAgainB
     ASSERT_TRUE(StepUntil([&] { return Deck().Playlist().m_strName == "NEW.ply"; }, 400));
     EXPECT_EQ(dynamic_cast<CCommandPlayWave&>(*Deck().Playlist().GetLine(0)).m_strFileName, audio + "REWRITTEN.wav");
 }
+
+namespace
+{
+
+// What this process has handed to write calls so far, in bytes.
+int64_t BytesWritten()
+{
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    int64_t nValue = 0;
+    while (io >> key >> nValue)
+        if (key == "wchar:")
+            return nValue;
+    return -1;
+}
+
+// The new playlist as it was read ahead, or rewritten (with this first cut) after that.
+class LoadAndStartHandOverTest : public LoadAndStartPlayingTest, public ::testing::WithParamInterface<const char*>
+{
+};
+
+} // namespace
+
+// The deck's default file for the new playlist is written while the cut before the load plays:
+// the step that hands over writes next to nothing (a play state, a log line), and the default
+// file is then the one a save of the new playlist writes, with no file left beside it. A
+// playlist rewritten after it was read ahead has its own lines in the default file.
+TEST_P(LoadAndStartHandOverTest, TheHandOverStepWritesNoPlaylistFile)
+{
+    const std::string rewrite = GetParam();
+    WriteCutOnAir(10000, 1000);
+    WriteMarkedCut(audio + "NEXT.wav", 2000, 9000, 0);
+    WriteMarkedCut(audio + "REWRITTEN.wav", 2000, 5000, 0);
+    WriteNewPlaylist();
+    MakeDeck();
+    nMade = 0;
+    display.nSelected = 0;
+    Deck().OnStart();
+    display.nSelected = -1;
+    ASSERT_TRUE(StepUntil([&] { return nMade == kPlaylistLines - 1; }, 100)) << "read ahead";
+    Step();
+    ASSERT_EQ(Deck().Playlist().m_nCurrentCommand, 0) << "the cut still plays";
+    if (!rewrite.empty())
+        WriteNewPlaylist(rewrite);
+
+    int64_t nHandOverBytes = -1;
+    for (int n = 0; n < 400 && nHandOverBytes < 0; ++n)
+    {
+        const int64_t nBefore = BytesWritten();
+        Step();
+        if (Deck().Playlist().m_strName == "NEW.ply")
+            nHandOverBytes = BytesWritten() - nBefore;
+    }
+    ASSERT_GE(nHandOverBytes, 0) << "never handed over";
+    EXPECT_TRUE(Deck().IsRunning());
+    EXPECT_EQ(dynamic_cast<CCommandPlayWave&>(*Deck().Playlist().GetLine(0)).m_strFileName,
+              audio + (rewrite.empty() ? "NEXT.wav" : rewrite));
+
+    const std::string defaultFile = Deck().Playlist().DefaultFileName();
+    const std::string stored = TestFolder::Read(defaultFile);
+    Deck().Playlist().m_bTaggedFormat = 1;
+    ASSERT_EQ(Deck().Playlist().Save(folder.Path("saved.DAT")), 1);
+    EXPECT_TRUE(stored == TestFolder::Read(folder.Path("saved.DAT"))) << "the default file is the new playlist";
+    EXPECT_LT(nHandOverBytes, static_cast<int64_t>(stored.size()) / 4)
+        << "the hand-over step wrote " << nHandOverBytes << " bytes; the playlist file has " << stored.size();
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path("sysdat")))
+        EXPECT_FALSE(entry.path().filename().string().starts_with("$PLAY30.DAT."))
+            << entry.path() << " left beside the default file";
+}
+
+INSTANTIATE_TEST_SUITE_P(AsReadAheadOrRewritten, LoadAndStartHandOverTest, ::testing::Values("", "REWRITTEN.wav"));
