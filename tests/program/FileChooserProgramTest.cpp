@@ -223,8 +223,8 @@ TEST_F(FileChooserProgramTest, ANotepadsLogItOfABareCueNameLogsTheCutItStandsFor
 
 // Folder settings a new station still holds from the platform they were written on (the deck's
 // Play Wave chooser's "w:\text&Audio\") or as placeholders (the ingest folder "NONE" of Index
-// File) lead nowhere here: the chooser opens on the station's audio folder, and the trace log
-// says so once per folder, however often the chooser opens.
+// File and Ingest) lead nowhere here: the chooser opens on the station's audio folder, and the
+// trace log says so once per folder, however often the chooser opens.
 TEST_F(FileChooserProgramTest, ChoosersOnFoldersThisSystemDoesNotHaveOpenTheStationsAudioFolder)
 {
     ASSERT_TRUE(Start());
@@ -240,6 +240,7 @@ TEST_F(FileChooserProgramTest, ChoosersOnFoldersThisSystemDoesNotHaveOpenTheStat
         {"deck Play Wave", [pDeck] { return PickDeckMenu(*pDeck, kInsertPlayWaveCommand); }},
         {"deck Play Wave again", [pDeck] { return PickDeckMenu(*pDeck, kInsertPlayWaveCommand); }},
         {"Index File", [this] { return RunMenuCommand(ID_INDEX_FILE); }},
+        {"Ingest", [this] { return RunMenuCommand(ID_INGEST); }},
     };
     for (const auto& c : cases)
     {
