@@ -113,13 +113,6 @@ std::vector<int16_t> DecodeToMemory(const std::string& path)
     return samples;
 }
 
-double ThreadCpuSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
 // The programme's audio in memory, handed out a block at a time; counts the time and CPU time
 // spent doing so, in ns, on whichever thread asks.
 class CapturedInput
