@@ -217,6 +217,37 @@ TEST_F(WireFileLogProgramTest, SaveRundownInTheFileLogMenuWritesADatedCopyOfTheO
     EXPECT_TRUE(messages.empty()) << messages.front();
 }
 
+// A dated copy that cannot be written (a folder stands where it would go) is reported with its
+// name; the order file and what stood there stay as they were.
+TEST_F(WireFileLogProgramTest, SaveRundownReportsADatedCopyThatCannotBeWritten)
+{
+    for (const char* name : {"one.txt", "two.txt"})
+        WriteStoryFile(Home(std::string("News/") + name), name);
+    PutUserSetting("CommonFileLog", "CurrentDir", Home("News/"));
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(RunMenuCommand(ID_FILELOG));
+    ASSERT_EQ(FileLogs().size(), 1u);
+    CFileLogView* pView = FileLogs().front();
+    ASSERT_TRUE(Settled(pView));
+    ASSERT_TRUE(Press(pView->GetFrame(), QKeySequence("Alt+U"))) << "Rundown";
+    ASSERT_TRUE(Settled(pView));
+    const std::string order = Read(pView->Folder().GetOrderFilePath());
+    ASSERT_FALSE(order.empty());
+
+    const std::string dated = Home("News/") + CFileLogFolder::DatedCopyName(Now().GetTime());
+    std::filesystem::create_directory(dated);
+    std::ofstream(dated + "/kept.txt") << "kept";
+    QAction* pSave = MenuItem(pView->GetFrame()->GetMenuBar(), "Sa&ve Rundown");
+    ASSERT_NE(pSave, nullptr);
+    pSave->trigger();
+    Advance(kStepMs);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], "Unable to save the rundown " + dated);
+    EXPECT_EQ(Read(dated + "/kept.txt"), "kept");
+    EXPECT_FALSE(std::filesystem::exists(dated + ".tmp"));
+    EXPECT_EQ(Read(pView->Folder().GetOrderFilePath()), order);
+}
+
 TEST_F(WireFileLogProgramTest, ADragOntoAnotherFileLogWindowCopiesTheStoriesAndWithCtrlMovesThem)
 {
     for (const char* name : {"one.txt", "two.txt"})

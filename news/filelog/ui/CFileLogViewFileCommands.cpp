@@ -442,13 +442,24 @@ void CFileLogView::OnLoadRundown()
         std::remove(temporary.c_str());
         Message(fmt::sprintf("Unable to load the rundown %s", chosen));
     }
+    else
+    {
+        // The loaded order may have the size and time of the one it replaced (file times move in
+        // clock ticks): the refresh must take it from the file, not keep the order in memory.
+        m_folder.m_RundownOrder.clear();
+    }
     m_folder.UnLockRundown();
     OnButtonFilelogRefresh();
 }
 
 void CFileLogView::OnFilelogSaveRundown()
 {
-    m_folder.SaveDatedCopy(theApp.m_clock.Now().GetTime());
+    // An empty list has no order to keep: nothing is written and nothing is said.
+    if (m_folder.GetRowKeys().empty())
+        return;
+    const std::time_t now = theApp.m_clock.Now().GetTime();
+    if (!m_folder.SaveDatedCopy(now))
+        Message(fmt::sprintf("Unable to save the rundown %s", m_folder.GetFolder() + CFileLogFolder::DatedCopyName(now)));
 }
 
 void CFileLogView::OnSuppressDeleteWarning()
