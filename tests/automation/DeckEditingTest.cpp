@@ -58,6 +58,10 @@ protected:
         };
     }
 
+    // A confirmed label editor makes its name the next new label's: the next test starts from the
+    // program's own.
+    ~DeckEditingTest() override { CCommandLabel::s_strDefaultName = "Label: "; }
+
     CCommandLabel& PutLabel(int nLine, const std::string& name)
     {
         auto& label = dynamic_cast<CCommandLabel&>(Put(nLine, kTypeLabel));
