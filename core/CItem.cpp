@@ -102,9 +102,10 @@ int CItem::AllocateBuffers()
     {
         m_pages.clear();
         m_pages.reserve(m_geometryPageCount);
+        // Not cleared: an open reads every page whole into its buffer or closes the file again.
         for (unsigned page = 0; page < m_geometryPageCount; ++page)
         {
-            m_pages.emplace_back(static_cast<unsigned char*>(std::calloc(1, m_geometryPageSize)));
+            m_pages.emplace_back(static_cast<unsigned char*>(std::malloc(m_geometryPageSize)));
             if (!m_pages.back())
                 return itemNoMemory;
         }
