@@ -21,6 +21,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -91,7 +92,7 @@ std::unique_ptr<FILE_SELECT_LIST> RefreshChooser(const std::string& folder)
 } // namespace
 
 // The reference: every file of the folder opened and its first 4 KB read; the files read.
-int WalkAndReadFirstBlocks(const std::string& folder)
+static int WalkAndReadFirstBlocks(const std::string& folder)
 {
     std::vector<char> block(4096);
     int read = 0;
@@ -126,22 +127,37 @@ static void MediaLog_ColdBuildAgainstPlainWalk(benchmark::State& state)
 }
 BENCHMARK(MediaLog_ColdBuildAgainstPlainWalk)->Unit(benchmark::kMillisecond)->Iterations(10);
 
+// A refresh of the unchanged folder with its index against the plain walk; the share of the
+// walk is printed beside it.
+static void RefreshAgainstPlainWalk(benchmark::State& state, const std::function<void()>& refresh)
+{
+    const std::string& folder = Cuts().folder;
+    refresh();
+    double refreshSeconds = 0;
+    double walkSeconds = 0;
+    for (auto _ : state)
+    {
+        walkSeconds += SecondsOf([&] { benchmark::DoNotOptimize(WalkAndReadFirstBlocks(folder)); });
+        refreshSeconds += SecondsOf(refresh);
+    }
+    const double runs = static_cast<double>(state.iterations());
+    state.counters["refresh_ms"] = refreshSeconds / runs * 1e3;
+    state.counters["walk_ms"] = walkSeconds / runs * 1e3;
+    state.counters["share_of_walk"] = refreshSeconds / walkSeconds;
+}
+
 static void MediaLog_RescanUnchanged(benchmark::State& state)
 {
     const std::string& folder = Cuts().folder;
-    RefreshMediaLog(folder);
-    for (auto _ : state)
-        RefreshMediaLog(folder);
+    RefreshAgainstPlainWalk(state, [&] { RefreshMediaLog(folder); });
     std::filesystem::remove(folder + CWaveLogIdxData::kIndexFileName);
 }
-BENCHMARK(MediaLog_RescanUnchanged)->Unit(benchmark::kMillisecond);
+BENCHMARK(MediaLog_RescanUnchanged)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 static void Chooser_RefreshUnchanged(benchmark::State& state)
 {
     const std::string& folder = Cuts().folder;
-    RefreshChooser(folder);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(RefreshChooser(folder)->rows.size());
+    RefreshAgainstPlainWalk(state, [&] { benchmark::DoNotOptimize(RefreshChooser(folder)->rows.size()); });
     std::filesystem::remove(folder + CFileSelectIndex::kIndexFileName);
 }
-BENCHMARK(Chooser_RefreshUnchanged)->Unit(benchmark::kMillisecond);
+BENCHMARK(Chooser_RefreshUnchanged)->Unit(benchmark::kMillisecond)->Iterations(10);
