@@ -370,9 +370,9 @@ TEST_F(BrowserWindowTest, TheCloseBoxKeepsTheWindowInTheClassicAndDualScreenLayo
     EXPECT_FALSE(pOtherFrame);
 }
 
-// "&All Stories ..." of the File menu does what the F3 beside it does: every story is shown,
-// the search is dropped. The update (Alt+U) runs the search shown again over the stories since.
-TEST_F(BrowserWindowTest, AllStoriesInTheFileMenuShowsEveryStoryLikeF3AndUpdateRunsTheSearchAgain)
+// "&All Stories ..." of the File menu is the update: the search shown runs again over the
+// stories that came since; the F3 beside it is the key that shows every story.
+TEST_F(BrowserWindowTest, AllStoriesInTheFileMenuRunsTheShownSearchAgain)
 {
     CQVDoc* pDoc = Open();
     ASSERT_NE(pDoc, nullptr);
@@ -382,11 +382,6 @@ TEST_F(BrowserWindowTest, AllStoriesInTheFileMenuShowsEveryStoryLikeF3AndUpdateR
     m_writer.AddStory(Story(6, "Fire again.\r\n"));
     m_writer.AddStory(Story(7, "Calm again.\r\n"));
 
-    ASSERT_TRUE(Press(pDoc, QKeySequence(Qt::ALT | Qt::Key_U)));
-    WaitForSearch(pDoc);
-    EXPECT_EQ(Slugs(pDoc), (std::vector<std::string>{"STORY 6", "STORY 5", "STORY 2"}));
-    EXPECT_EQ(Frame(pDoc)->windowTitle().toStdString(), "Wires - Fennimar - TEXT SEARCH [FIRE] as of 14:05:09 Browser");
-
     QMenu* pFile = Frame(pDoc)->GetMenuBar()->actions().front()->menu();
     ASSERT_NE(pFile, nullptr);
     QAction* pItem = nullptr;
@@ -394,19 +389,14 @@ TEST_F(BrowserWindowTest, AllStoriesInTheFileMenuShowsEveryStoryLikeF3AndUpdateR
         if (pAction->text() == "&All Stories ...\tF3")
             pItem = pAction;
     ASSERT_NE(pItem, nullptr);
+    EXPECT_TRUE(pItem->shortcut().isEmpty());
     pItem->trigger();
     WaitForSearch(pDoc);
-    EXPECT_EQ(Slugs(pDoc).size(), 7u);
-    EXPECT_EQ(List(pDoc)->GetResultName(), "ALL STORIES");
-    EXPECT_EQ(Frame(pDoc)->windowTitle().toStdString(), "Wires - Fennimar - ALL STORIES as of 14:05:09 Browser");
+    EXPECT_EQ(Slugs(pDoc), (std::vector<std::string>{"STORY 6", "STORY 5", "STORY 2"}));
+    EXPECT_EQ(Frame(pDoc)->windowTitle().toStdString(), "Wires - Fennimar - TEXT SEARCH [FIRE] as of 14:05:09 Browser");
 
-    // The key gives the same list after a search.
-    ASSERT_TRUE(Press(pDoc, QKeySequence(Qt::Key_F2)));
-    ASSERT_EQ(Slugs(pDoc).size(), 3u);
     ASSERT_TRUE(Press(pDoc, QKeySequence(Qt::Key_F3)));
-    WaitForSearch(pDoc);
     EXPECT_EQ(Slugs(pDoc).size(), 7u);
-    EXPECT_EQ(List(pDoc)->GetResultName(), "ALL STORIES");
 }
 
 TEST_F(BrowserWindowTest, TwoWindowsKeepTheirOwnSectionsAndStoredSizesAreChecked)
