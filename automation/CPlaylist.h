@@ -106,7 +106,8 @@ public:
     std::string DefaultFileName() const;
     std::string HandOverFileName() const;
     std::string PlayStateFileName() const;
-    // The play-state line as it is written.
+    // The play-state line as it is written; while the deck runs and its current line has not
+    // started yet, a second line says so.
     std::string PlayStateLine() const;
     // True, once, when the line is the one the deck was on when it went down while running
     // (restored from the play-state file): its start plays again what was on air then.

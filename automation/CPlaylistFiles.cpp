@@ -24,6 +24,9 @@ namespace
 {
 
 constexpr size_t kMaxPlayStateLine = 299;
+// The second line of the play state of a running deck whose current line has not started yet: a
+// deck back from a crash runs that line as a first airing, not as a repeat of one on air.
+constexpr char kNotStartedMark[] = "not started";
 constexpr char kEncodedComma[] = "%2C";
 constexpr char kEncodedPercent[] = "%25";
 
@@ -290,6 +293,11 @@ std::string CPlaylist::PlayStateLine() const
                                     m_nCurrentCommand + 1, m_bModified, m_bLocked);
     for (size_t n = 0; n < 4; ++n)
         line += n < m_GoSubStack.size() ? fmt::sprintf(",%d", m_GoSubStack[n]) : std::string(",");
+    // A line at work has cleared its done flag; the deck moved to it, it still has it set. A line
+    // that was on air when the deck went down stays so until it has started again.
+    const CPlaylistCommand* pCurrent = GetLine(m_nCurrentCommand);
+    if (bRunning && pCurrent && pCurrent->m_bDone != 0 && m_nResumeLine != m_nCurrentCommand)
+        line += std::string("\n") + kNotStartedMark;
     return line;
 }
 
@@ -328,7 +336,11 @@ int CPlaylist::RestorePlayState()
     if (m_strFolder.empty() || !ReadPlaylistFileBytes(PlayStateFileName(), data))
         return 0;
     std::string line(data.begin(), data.end());
-    line = line.substr(0, std::min({line.size(), kMaxPlayStateLine, line.find_first_of("\r\n")}));
+    const size_t nLineEnd = std::min(line.size(), line.find_first_of("\r\n"));
+    const std::string rest = line.substr(nLineEnd);
+    const bool bNotStarted = rest.find_first_not_of("\r\n") != std::string::npos &&
+                             rest.substr(rest.find_first_not_of("\r\n")).starts_with(kNotStartedMark);
+    line = line.substr(0, std::min(nLineEnd, kMaxPlayStateLine));
     const std::vector<std::string> fields = SplitPlayStateFields(line);
     for (size_t n = 0; n < fields.size() && n < 9; ++n)
     {
@@ -361,7 +373,7 @@ int CPlaylist::RestorePlayState()
         }
     }
     // A deck that was running went down without a stop: what its current line started was on
-    // air then, and plays again from its start.
-    m_nResumeLine = m_bWasRunning ? m_nCurrentCommand : -1;
+    // air then, and plays again from its start. A line the deck had only moved to never aired.
+    m_nResumeLine = m_bWasRunning && !bNotStarted ? m_nCurrentCommand : -1;
     return fields.size() >= 5 ? 1 : 0;
 }

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -63,6 +64,13 @@ bool IsLoop(CPlaylist& playlist)
 // builds the loop and starts it, a later one resumes from the files. Reports the state it resumed
 // with, then the play-state file after every tick; the default file is saved again every few
 // ticks, as edits do.
+// A play state as one report line: its second line, when it has one, joined by a '|'.
+std::string OneLine(std::string state)
+{
+    std::replace(state.begin(), state.end(), '\n', '|');
+    return state;
+}
+
 void RunDeck(const std::string& folder, int64_t nTicks, const std::function<void(const std::string&)>& report)
 {
     uint64_t tick = kFirstTick;
@@ -94,14 +102,14 @@ void RunDeck(const std::string& folder, int64_t nTicks, const std::function<void
         {
             deck.ShowInitialState();
         }
-        report("resume " + playlist.PlayStateLine());
+        report("resume " + OneLine(playlist.PlayStateLine()));
         for (int64_t n = 1; nTicks < 0 || n <= nTicks; ++n)
         {
             tick += CMallowbyView::kTimerIntervalMs;
             deck.OnTimer(CMallowbyView::kTimerId, tick);
             if (n % kDefaultSaveEveryTicks == 0)
                 playlist.SaveToDefault();
-            report("tick " + std::to_string(n) + " " + TestFolder::Read(playlist.PlayStateFileName()));
+            report("tick " + std::to_string(n) + " " + OneLine(TestFolder::Read(playlist.PlayStateFileName())));
         }
     }
     SetPlaylistCommandServices(nullptr);
@@ -197,7 +205,7 @@ TEST(DeckCrashResumeTest, AKilledDeckResumesFromWholeFilesWithItsGoSubStack)
         std::string defaultFile;
         const std::map<int64_t, std::string> states = Replay(start, folder.Path("replay/"), nLastTick + 1, defaultFile);
         ASSERT_EQ(states.at(nLastTick), lastState) << "the replay follows the child, round " << round;
-        const std::string disk = TestFolder::Read(deck + "WinPlayState0.DAT");
+        const std::string disk = OneLine(TestFolder::Read(deck + "WinPlayState0.DAT"));
         EXPECT_TRUE(disk == states.at(nLastTick) || disk == states.at(nLastTick + 1))
             << "round " << round << ": " << disk;
         EXPECT_EQ(TestFolder::Read(deck + "$PLAY30.DAT"), defaultFile) << "round " << round;

@@ -200,3 +200,46 @@ TEST_F(PlayWaveResumeTest, ACutShorterThanItsHeaderSaysIsLoggedSoAtItsStart)
         reports.clear();
     }
 }
+
+// The play state on disk while B is being started (the deck has moved to it, nothing of it has
+// aired) and once it has started. A deck back from a crash at the first moment airs B as a
+// first airing; at the second, as a repeat of the cut that was on air.
+TEST_F(PlayWaveResumeTest, OnlyACutThatHadStartedIsMarkedResumedAfterACrash)
+{
+    std::string whileStarting;
+    std::string started;
+    play.WriteNowPlaying = [&](int, const std::string& file, const CAudioFileHeader*, const std::string&,
+                               const std::string&, const std::string&, const std::string& status) {
+        reports.push_back({0, file, "", status});
+        if (file == cutB && whileStarting.empty())
+            whileStarting = TestFolder::Read(Deck().Playlist().PlayStateFileName());
+    };
+    UseDevices();
+    PutThreeCutsWithFlowBetween([this](int nLine, const std::string& file) { PutPlay(nLine, file); });
+    Start(0);
+    ASSERT_TRUE(StepUntil([&] { return !whileStarting.empty(); }));
+    started = TestFolder::Read(Deck().Playlist().PlayStateFileName());
+    Deck().OnStop();
+
+    const struct
+    {
+        const char* moment;
+        const std::string& state;
+        const char* status;
+    } cases[] = {
+        {"B being started", whileStarting, ""},
+        {"B on air", started, kNowPlayingResumedStatus},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.moment);
+        reports.clear();
+        TestFolder::Write(Deck().Playlist().PlayStateFileName(), c.state);
+        Deck().Playlist().RestorePlayState();
+        Deck().ShowInitialState();
+        ASSERT_TRUE(StepUntil([this] { return !Deck().IsRunning(); }));
+        ASSERT_EQ(reports.size(), 2u);
+        EXPECT_EQ(reports[0].file, cutB);
+        EXPECT_EQ(reports[0].status, c.status);
+    }
+}
