@@ -191,7 +191,8 @@ void CMallowbyView::RunTick(int nTimerId, uint64_t now)
         const bool bStoppedByItself = bRanBeforeLines && !m_bStopDeckRan;
         if (now >= m_n64NextDisplayRefresh || !IsRunning())
         {
-            RedrawRows(m_Playlist.m_nCurrentCommand, m_Playlist.m_nCurrentCommand);
+            if (CurrentRowDue())
+                RedrawRows(m_Playlist.m_nCurrentCommand, m_Playlist.m_nCurrentCommand);
             m_n64NextDisplayRefresh = now + static_cast<uint64_t>(m_nDisplayUpdateIntervalMS);
             if (m_Playlist.m_bLocked || !IsRunning())
             {
@@ -212,7 +213,7 @@ void CMallowbyView::RunTick(int nTimerId, uint64_t now)
             m_Playlist.SavePlayState();
             m_Playlist.m_bLineStarted = 0;
             if (m_pDisplay)
-                m_pDisplay->UpdateControls();
+                m_pDisplay->RefreshControls();
             TakeSelection();
         }
         if (now >= m_n64NextPlayStateSave && IsRunning())
@@ -245,6 +246,24 @@ void CMallowbyView::RunTick(int nTimerId, uint64_t now)
     m_Playlist.ReadNextPlaylistAhead();
     RunCountdowns();
     m_TechLog.Flush();
+}
+
+bool CMallowbyView::CurrentRowDue()
+{
+    if (IsRunning())
+    {
+        // The first tick after the deck stops draws the row again.
+        m_nIdleRowDrawn = -1;
+        return true;
+    }
+    // A stopped deck's row changes with its line, or with the clock for the times it shows;
+    // drawing it twenty times a second for nothing is what an idle deck must not cost.
+    const int64_t n64Second = m_services.GetNow().GetTime();
+    if (m_Playlist.m_nCurrentCommand == m_nIdleRowDrawn && n64Second == m_n64IdleRowSecond)
+        return false;
+    m_nIdleRowDrawn = m_Playlist.m_nCurrentCommand;
+    m_n64IdleRowSecond = n64Second;
+    return true;
 }
 
 void CMallowbyView::RunLines()

@@ -668,6 +668,8 @@ private:
     void RunTick(int nTimerId, uint64_t now);
     void TraceTickFailure(const std::string& what);
     void RunLines();
+    // Whether this tick's display refresh draws the current row.
+    bool CurrentRowDue();
     void ShowTitleBarAudio(uint64_t n64Tick);
     void SettleBudgets();
     void RunCountdowns();
@@ -715,5 +717,8 @@ private:
     bool m_bStopDeckRan = false; // StopDeck ran during this tick's lines
     int m_nControlsState = -1;   // the run state the controls were last enabled for
     int m_nLastSelectedLine = -1; // the row the deck itself selected last
+    // What a stopped deck's current row was last drawn for: the line and the second of the clock.
+    int m_nIdleRowDrawn = -1;
+    int64_t m_n64IdleRowSecond = -1;
     uint64_t m_n64LogHeaderTick = 0;
 };

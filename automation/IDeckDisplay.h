@@ -31,6 +31,9 @@ public:
     virtual void UpdateTitle() = 0;
     // The frame refreshes its toolbar and menu states.
     virtual void UpdateControls() = 0;
+    // The same from a timer: a display may leave the states alone while nothing they follow
+    // has changed.
+    virtual void RefreshControls() { UpdateControls(); }
     // The list's column widths are copied to the settings when the user changed them.
     virtual void SyncColumnWidths() = 0;
     // The widths of the shown columns, by display position.

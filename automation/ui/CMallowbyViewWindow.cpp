@@ -19,6 +19,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QStatusBar>
 #include <QTableView>
 #include <QTimer>
@@ -29,6 +30,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 // The deck's lines as rows and its shown columns, texts asked of each line when painted.
 class DeckLinesModel : public QAbstractTableModel
@@ -64,11 +66,66 @@ private:
     CMallowbyView& m_deck;
 };
 
+// One application filter for every deck window. Each event of the application passes every
+// application filter, and fifty decks' timer events through fifty filters cost more than the
+// idle decks themselves; only the input a window looks at is handed on, newest window first.
+class DeckInputFilter : public QObject
+{
+public:
+    static void Add(CMallowbyViewWindow* pWindow)
+    {
+        DeckInputFilter& filter = Instance();
+        filter.m_windows.push_back(pWindow);
+        // In front of the filters installed before this window, as the window's own would be.
+        qApp->removeEventFilter(&filter);
+        qApp->installEventFilter(&filter);
+    }
+    static void Remove(CMallowbyViewWindow* pWindow) { std::erase(Instance().m_windows, pWindow); }
+
+protected:
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override
+    {
+        switch (pEvent->type())
+        {
+        case QEvent::ShortcutOverride:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel: break;
+        default: return false;
+        }
+        // A window may close from its own key.
+        const std::vector<QPointer<CMallowbyViewWindow>> windows(m_windows.rbegin(), m_windows.rend());
+        for (const QPointer<CMallowbyViewWindow>& pWindow : windows)
+            if (pWindow && pWindow->eventFilter(pWatched, pEvent))
+                return true;
+        return false;
+    }
+
+private:
+    explicit DeckInputFilter(QObject* pParent) : QObject(pParent) {}
+    static DeckInputFilter& Instance()
+    {
+        static QPointer<DeckInputFilter> pFilter;
+        if (!pFilter)
+            pFilter = new DeckInputFilter(qApp);
+        return *pFilter;
+    }
+
+    std::vector<CMallowbyViewWindow*> m_windows;
+};
+
 CMallowbyViewWindow::CMallowbyViewWindow(CMallowbyView& deck, TickSource appTick, QWidget* pParent)
     : QWidget(pParent), m_deck(deck), m_appTick(std::move(appTick)), m_pModel(new DeckLinesModel(deck, this)),
       m_pTable(new QTableView(this)), m_pStatusBar(new QStatusBar(this)), m_pTimer(new QTimer(this))
 {
     m_pTable->setModel(m_pModel);
+    connect(m_pTable->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { m_nFirstSelectedRow.reset(); });
+    connect(m_pModel, &QAbstractItemModel::layoutChanged, this, [this] { m_nFirstSelectedRow.reset(); });
+    connect(m_pModel, &QAbstractItemModel::modelReset, this, [this] { m_nFirstSelectedRow.reset(); });
     m_pTable->setItemDelegate(new DeckRowDelegate(deck, m_pTable));
     m_pTable->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_pTable->setShowGrid(deck.m_bDisplayGridLines);
@@ -175,7 +232,7 @@ CMallowbyViewWindow::CMallowbyViewWindow(CMallowbyView& deck, TickSource appTick
         m_deck.OnTimer(CMallowbyView::kTimerId, m_appTick());
         UpdatePanes(m_appTick());
     });
-    qApp->installEventFilter(this);
+    DeckInputFilter::Add(this);
     // The event loop about to wait has no input left in its queue.
     if (auto* pDispatcher = QAbstractEventDispatcher::instance(thread()))
         connect(pDispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] { m_bInputPending = false; });
@@ -185,7 +242,7 @@ CMallowbyViewWindow::CMallowbyViewWindow(CMallowbyView& deck, TickSource appTick
 CMallowbyViewWindow::~CMallowbyViewWindow()
 {
     m_pTimer->stop();
-    qApp->removeEventFilter(this);
+    DeckInputFilter::Remove(this);
     m_deck.SetDisplay(nullptr);
     if (m_pBulkDialogs && m_deck.BulkDialogs() == m_pBulkDialogs.get())
         m_deck.SetBulkDialogs(nullptr);
@@ -200,6 +257,10 @@ void CMallowbyViewWindow::BuildStatusBar()
         auto* pPane = new QLabel(texts[n], m_pStatusBar);
         pPane->setObjectName(QString::number(kPaneIds[n]));
         pPane->setFixedWidth(widths[n]);
+        // Break Away and Jump blink in red; set once, since a style sheet set again re-lays
+        // the whole deck window out.
+        if (kPaneIds[n] == 3539 || kPaneIds[n] == 4225)
+            pPane->setStyleSheet(QStringLiteral("color: #ff0000"));
         m_pStatusBar->addPermanentWidget(pPane);
         m_panes[kPaneIds[n]] = pPane;
     }
@@ -207,14 +268,15 @@ void CMallowbyViewWindow::BuildStatusBar()
 
 void CMallowbyViewWindow::UpdatePanes(uint64_t n64Tick)
 {
-    for (const int nId : kPaneIds)
-        if (QLabel* pPane = Pane(nId))
+    for (size_t n = 0; n < kPaneIds.size(); ++n)
+        if (QLabel* pPane = Pane(kPaneIds[n]))
         {
-            const QString text = QString::fromStdString(m_deck.StatusPaneText(nId, n64Tick));
-            if (pPane->text() != text)
-                pPane->setText(text);
-            if (nId == 3539 || nId == 4225)
-                pPane->setStyleSheet(QStringLiteral("color: #ff0000"));
+            // Only a text that changed is handed to its label, which lays the bar out again.
+            std::string text = m_deck.StatusPaneText(kPaneIds[n], n64Tick);
+            if (m_paneTexts[n] && *m_paneTexts[n] == text)
+                continue;
+            pPane->setText(QString::fromStdString(text));
+            m_paneTexts[n] = std::move(text);
         }
 }
 
@@ -567,8 +629,12 @@ bool CMallowbyViewWindow::eventFilter(QObject* pWatched, QEvent* pEvent)
         {
             pEvent->accept();
             if (pEvent->type() == QEvent::KeyPress)
-                if (QAction* pAction = Action(kShowDeckIds[static_cast<size_t>(nDeck)]); pAction && pAction->isEnabled())
+                {
+                // Asked now: the keys' enabling is refreshed only when the deck's state moves.
+                const int nId = kShowDeckIds[static_cast<size_t>(nDeck)];
+                if (QAction* pAction = Action(nId); pAction && IsCommandEnabled(nId))
                     pAction->trigger();
+            }
             return true;
         }
     }
@@ -643,17 +709,27 @@ void CMallowbyViewWindow::ShowLine(int nLine)
 
 void CMallowbyViewWindow::EnsureVisible(int nRow)
 {
-    if (nRow >= 0 && nRow < kPlaylistLines && m_deck.m_nColumnCount > 0)
-        m_pTable->scrollTo(m_pModel->index(nRow, 0), QAbstractItemView::EnsureVisible);
+    if (nRow < 0 || nRow >= kPlaylistLines || m_deck.m_nColumnCount <= 0)
+        return;
+    // A stopped deck shows its line on every tick: a row already in view is left alone, since
+    // the list draws the row again on each request.
+    const int nTop = m_pTable->rowViewportPosition(nRow);
+    if (m_pTable->isVisible() && nTop >= 0 && nTop + m_pTable->rowHeight(nRow) <= m_pTable->viewport()->height())
+        return;
+    m_pTable->scrollTo(m_pModel->index(nRow, 0), QAbstractItemView::EnsureVisible);
 }
 
 int CMallowbyViewWindow::GetFirstSelectedRow() const
 {
+    // Asked several times a tick; the answer stands until the selection changes.
+    if (m_nFirstSelectedRow)
+        return *m_nFirstSelectedRow;
     const QModelIndexList rows = m_pTable->selectionModel()->selectedRows();
     int nFirst = -1;
     for (const QModelIndex& index : rows)
         if (nFirst < 0 || index.row() < nFirst)
             nFirst = index.row();
+    m_nFirstSelectedRow = nFirst;
     return nFirst;
 }
 
@@ -669,7 +745,7 @@ std::vector<int> CMallowbyViewWindow::GetSelectedRows() const
 void CMallowbyViewWindow::UpdateTitle()
 {
     // A start or stop changes which run commands the keys, menus and buttons offer.
-    UpdateControls();
+    RefreshControls();
 }
 
 void CMallowbyViewWindow::SetTitle(const std::string& title)
@@ -679,9 +755,41 @@ void CMallowbyViewWindow::SetTitle(const std::string& title)
 
 void CMallowbyViewWindow::UpdateControls()
 {
+    ++m_nControlUpdates;
+    m_controlsKey = ControlsKey();
+    m_n64NextControlsUpdate = m_appTick() + kControlsRecheckMs;
     for (const auto& [nId, pAction] : m_actions)
         pAction->setEnabled(IsCommandEnabled(nId));
     UpdateMenuStates();
+}
+
+void CMallowbyViewWindow::RefreshControls()
+{
+    // Asking every command of the menus, keys and buttons is most of what an idle deck would
+    // cost; it is done when the deck's state moved. The host's commands, whose state the deck
+    // does not see change, are asked again now and then on the keys and buttons; a menu asks
+    // its entries again as it opens.
+    if (ControlsKey() != m_controlsKey)
+    {
+        UpdateControls();
+        return;
+    }
+    const uint64_t n64Now = m_appTick();
+    if (n64Now < m_n64NextControlsUpdate)
+        return;
+    ++m_nControlUpdates;
+    m_n64NextControlsUpdate = n64Now + kControlsRecheckMs;
+    for (auto* pActions : {&m_actions, &m_toolActions})
+        for (const auto& [nId, pAction] : *pActions)
+            pAction->setEnabled(IsCommandEnabled(nId));
+}
+
+std::array<int, 7> CMallowbyViewWindow::ControlsKey() const
+{
+    const CPlaylist& playlist = m_deck.Playlist();
+    return {m_deck.IsRunning() ? 1 : 0,       playlist.m_bStopPending,        m_deck.m_bPaused ? 1 : 0,
+            playlist.m_bLocked,               m_deck.IsEditLocked() ? 1 : 0,  GetFirstSelectedRow(),
+            m_deck.AudioInfoEnabled() ? 1 : 0};
 }
 
 void CMallowbyViewWindow::SyncColumnWidths()

@@ -10,6 +10,7 @@
 #include <optional>
 #include <map>
 #include <memory>
+#include <string>
 
 class CMallowbyView;
 class QAction;
@@ -125,6 +126,10 @@ public:
     void SetDropMark(DropMark mark) { m_dropMark = std::move(mark); }
     // Enables the menu entries and buttons by the deck's state.
     void UpdateMenuStates();
+    // How often the keys, menus and buttons were enabled anew for the deck's state.
+    int ControlUpdates() const { return m_nControlUpdates; }
+    // A refresh asks the host's commands again at least this often while nothing else moves.
+    static constexpr uint64_t kControlsRecheckMs = 1000;
     // The status panes at the application's tick.
     void UpdatePanes(uint64_t n64Tick);
     QMenuBar* MenuBar() const { return m_pMenuBar; }
@@ -153,13 +158,16 @@ public:
     bool IsInputPending() override;
     void UpdateTitle() override;
     void UpdateControls() override;
+    void RefreshControls() override;
     void SyncColumnWidths() override;
     void SetColumnWidths(const std::array<int, 16>& widthsByPosition) override;
     void SetTitle(const std::string& title) override;
 
 protected:
-    // User input waiting for the window goes before the deck's next tick.
+    // User input waiting for the window goes before the deck's next tick. The application's
+    // input comes here through one filter shared by the deck windows.
     bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
+    friend class DeckInputFilter;
 
 private:
     void AddAction(int nId, const QKeySequence& key, const std::function<void()>& run);
@@ -174,6 +182,8 @@ private:
     void ChooseListFont();
     // A row is as high as the list font's text plus its leading.
     void MeasureRows();
+    // What the deck's own commands are enabled by: run state, locks and the selected row.
+    std::array<int, 7> ControlsKey() const;
 
     CMallowbyView& m_deck;
     TickSource m_appTick;
@@ -192,5 +202,11 @@ private:
     DropMark m_dropMark;
     bool m_bInputPending = false;
     bool m_bSettingWidths = false;
+    // The texts the panes were last given; none before the first update.
+    std::array<std::optional<std::string>, kPaneIds.size()> m_paneTexts;
+    mutable std::optional<int> m_nFirstSelectedRow;
+    std::array<int, 7> m_controlsKey{};
+    uint64_t m_n64NextControlsUpdate = 0;
+    int m_nControlUpdates = 0;
     std::unique_ptr<DeckBulkDialogWindows> m_pBulkDialogs;
 };

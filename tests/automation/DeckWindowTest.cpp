@@ -27,6 +27,8 @@
 
 #include <fstream>
 #include <functional>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -531,4 +533,101 @@ TEST_F(DeckWindowTest, CtrlBTwiceLetsTheDeckRunOnPastTheLine)
         Window().OnCommand(CMallowbyViewWindow::ID_STOP);
         ASSERT_FALSE(Deck().IsRunning());
     }
+}
+
+namespace
+{
+// Counts the rows the window's list was told to draw again.
+struct RowRedraws
+{
+    explicit RowRedraws(QTableView& table)
+    {
+        QObject::connect(table.model(), &QAbstractItemModel::dataChanged, &context,
+                         [this](const QModelIndex& first, const QModelIndex& last) {
+                             for (int nRow = first.row(); nRow <= last.row(); ++nRow)
+                                 rows.push_back(nRow);
+                         });
+    }
+    std::vector<int> Take() { return std::exchange(rows, {}); }
+
+    QObject context;
+    std::vector<int> rows;
+};
+
+// Counts the style changes a widget goes through.
+class StyleChanges : public QObject
+{
+public:
+    explicit StyleChanges(QWidget& widget) { widget.installEventFilter(this); }
+    int nChanges = 0;
+
+protected:
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override
+    {
+        if (pEvent->type() == QEvent::StyleChange)
+            ++nChanges;
+        return QObject::eventFilter(pWatched, pEvent);
+    }
+};
+} // namespace
+
+TEST_F(DeckWindowTest, AStoppedDeckDrawsItsRowAndEnablesItsCommandsOnlyWhenSomethingMoved)
+{
+    bool bHostOffers = false;
+    Window().BuildMenus(false, false, [&bHostOffers](int nId, bool bRun) {
+        return nId == CMallowbyViewWindow::ID_VOICE_TRACK && !bRun && bHostOffers;
+    });
+    RowRedraws redraws(*Window().Table());
+    // The clock stands at the start of a second: nineteen more ticks stay within it.
+    Tick();
+    EXPECT_FALSE(redraws.Take().empty()) << "the first tick draws the list";
+    const int nUpdates = Window().ControlUpdates();
+    for (int n = 0; n < 16; ++n)
+        Tick();
+    EXPECT_EQ(redraws.Take(), std::vector<int>{}) << "nothing moved: nothing is drawn";
+    EXPECT_EQ(Window().ControlUpdates(), nUpdates) << "nothing moved: no command is asked again";
+
+    // The user picks a row: the deck takes it as its current line and enables anew, and its
+    // next tick draws the new current row.
+    Window().Table()->selectRow(7);
+    Tick();
+    EXPECT_EQ(Deck().Playlist().m_nCurrentCommand, 7);
+    EXPECT_GT(Window().ControlUpdates(), nUpdates);
+    Tick();
+    EXPECT_EQ(redraws.Take(), std::vector<int>{7});
+
+    // The next second of the clock draws the row once, for the times it shows.
+    Tick();
+    Tick();
+    EXPECT_EQ(redraws.Take(), std::vector<int>{7});
+
+    // The host's commands, whose state the deck cannot see, are asked again on the keys and
+    // buttons within a second.
+    QAction* pVoiceTrack = Window().Action(CMallowbyViewWindow::ID_VOICE_TRACK);
+    EXPECT_FALSE(pVoiceTrack->isEnabled());
+    bHostOffers = true;
+    for (int n = 0; n < 20 && !pVoiceTrack->isEnabled(); ++n)
+        Tick();
+    EXPECT_TRUE(pVoiceTrack->isEnabled());
+
+    // A start shows at once, and a running deck draws its row on every display refresh.
+    Window().Action(CMallowbyViewWindow::ID_START_KEY)->trigger();
+    ASSERT_TRUE(Deck().IsRunning());
+    EXPECT_TRUE(Window().Action(CMallowbyViewWindow::ID_STOP_KEY)->isEnabled());
+    EXPECT_FALSE(Window().MenuAction(CMallowbyViewWindow::ID_START)->isEnabled());
+}
+
+TEST_F(DeckWindowTest, TheBlinkingPanesAreRedFromTheStartAndNotStyledAgainOnEachTick)
+{
+    StyleChanges breakAway(*Window().Pane(3539));
+    StyleChanges jump(*Window().Pane(4225));
+    for (const int nId : {3539, 4225})
+        EXPECT_TRUE(Window().Pane(nId)->styleSheet().contains("#ff0000")) << nId;
+    for (int n = 0; n < 10; ++n)
+    {
+        clock.tick += CMallowbyView::kTimerIntervalMs;
+        emit Window().Timer()->timeout({});
+    }
+    EXPECT_EQ(breakAway.nChanges, 0);
+    EXPECT_EQ(jump.nChanges, 0);
 }
