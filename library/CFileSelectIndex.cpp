@@ -270,9 +270,10 @@ std::unique_ptr<FILE_SELECT_LIST> CFileSelectIndex::ShowIndex(const FILE_SELECT_
                 text = text.substr(0, kLengthWithoutHundredths);
             row.emplace_back(text);
         }
-        SetLine1(fmt::sprintf(kDisplayedLine, examined, count));
+        SetLine1(fmt::sprintf(kDisplayedLine, static_cast<int>(list->rows.size()), count));
     }
-    SetLine1(fmt::sprintf(kDisplayedLine, examined, count));
+    // The rows listed, not the lines looked at: a filter leaves some out.
+    SetLine1(fmt::sprintf(kDisplayedLine, static_cast<int>(list->rows.size()), count));
     list->nExamined = examined;
     list->bAborted = Aborted();
     if (!list->bAborted)
