@@ -5,6 +5,7 @@
 
 #include <fmt/printf.h>
 
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -80,6 +81,9 @@ int CFileLogFolder::LineTimeMs(const std::string& line)
 
 std::string CFileLogFolder::FormatDuration(int ms)
 {
+    // A show that runs over shows its time with one sign in front, not a sign in every part.
+    if (ms < 0)
+        return "-" + FormatDuration(ms == INT_MIN ? INT_MAX : -ms);
     return fmt::sprintf("%02d:%02d:%02d.%02d", ms / 3600000, ms / 60000 % 60, ms / 1000 % 60, ms % 1000);
 }
 

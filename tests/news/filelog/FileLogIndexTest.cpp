@@ -164,7 +164,7 @@ TEST_F(FileLogIndexTest, RowTextsOfFolderRows)
     EXPECT_STREQ(second, "b.txt");
     EXPECT_STREQ(third, "A");
 
-    EXPECT_EQ(CFileLogFolder::FormatDuration(-61500), "00:-1:-1.-500");
+    EXPECT_EQ(CFileLogFolder::FormatDuration(-61500), "-00:01:01.500");
 }
 
 TEST_F(FileLogIndexTest, IndexHeldByAnotherWorkstationIsLeftAlone)
