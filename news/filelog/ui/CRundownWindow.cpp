@@ -204,7 +204,10 @@ void CRundownView::Refresh()
     if (CRundownFrame* pFrame = Frame())
     {
         const std::string title = m_strFolder.empty() ? std::string() : CFileLogView::FolderTitle(m_strFolder + "/");
-        pFrame->setWindowTitle(QString::fromStdString("Rundown - " + (title.empty() ? m_strFolder : title)));
+        // No folder yet: the window's own name, without a dangling separator.
+        pFrame->setWindowTitle(m_strFolder.empty()
+                                   ? QString("Rundown")
+                                   : QString::fromStdString("Rundown - " + (title.empty() ? m_strFolder : title)));
     }
     std::vector<std::string> order;
     const bool bRead = !m_strFolder.empty() && CRundownControl::ReadOrder(m_strFolder, order);
