@@ -8,6 +8,7 @@
 #include "ui/ControlId.h"
 #include "ui/DialogButtonRow.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
@@ -329,7 +330,9 @@ public:
     CWebSelectActionDlgWindow(CCommandWebSelectActionDlg& dialog, QWidget* pParent)
         : QDialog(pParent), m_dialog(dialog)
     {
-        setWindowTitle(Q(m_dialog.m_strCaption));
+        // A caption that names nothing gives way to the program's title.
+        setWindowTitle(m_dialog.m_strCaption == "Dialog" ? QApplication::applicationDisplayName()
+                                                           : Q(m_dialog.m_strCaption));
         auto* pLayout = new QVBoxLayout(this);
         pLayout->addWidget(new QLabel("Select the web command:", this));
         m_pAction = Make<QComboBox>(this, CCommandWebSelectActionDlg::IDC_ACTION);

@@ -9,6 +9,7 @@
 #include "ui/ControlId.h"
 #include "ui/DialogButtonRow.h"
 
+#include <QApplication>
 #include <QAbstractTableModel>
 #include <QComboBox>
 #include <QFormLayout>
@@ -371,7 +372,9 @@ public:
     CSyncListDlgWindow(CSynchronizeDlg& dialog, const CUiHooks& hooks, QWidget* pParent)
         : QDialog(pParent), m_dialog(dialog), m_hooks(hooks)
     {
-        setWindowTitle(Q(m_dialog.m_strCaption));
+        // A caption that names nothing gives way to the program's title.
+        setWindowTitle(m_dialog.m_strCaption == "Dialog" ? QApplication::applicationDisplayName()
+                                                           : Q(m_dialog.m_strCaption));
         auto* pLayout = new QVBoxLayout(this);
         m_pModel = new CSyncAliasModel(m_dialog, this);
         m_pTable = new QTableView(this);

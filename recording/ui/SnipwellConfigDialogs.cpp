@@ -4,6 +4,7 @@
 #include "ui/WithControlId.h"
 #include "ui/DialogResult.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -77,7 +78,7 @@ CSnipwellMasterConfigDlg::CSnipwellMasterConfigDlg(QWidget* pParent)
       m_pWriteClipPaths(WithControlId(new QCheckBox("W&rite Snipwell Save Paths To Ini", this), IDC_WRITE_CLIP_PATHS)),
       m_pAutoLoad(WithControlId(new QCheckBox("&AutoLoad Snipwell Files", this), IDC_AUTO_LOAD))
 {
-    setWindowTitle("Dialog");
+    setWindowTitle(QApplication::applicationDisplayName());
     auto* pLayout = new QVBoxLayout(this);
     auto* pForm = new QFormLayout;
     pForm->addRow("Master File &Name:", m_pName);

@@ -8,6 +8,7 @@
 
 #include <fmt/printf.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -60,7 +61,7 @@ CFilelogSearchDlg::CFilelogSearchDlg(QWidget* pParent, std::time_t start, std::t
       m_strEnd(DateText(end, "12/30/2036")), m_strCategory(category), m_bDateRange(bDateRange),
       m_bEntireContents(bEntireContents), m_bCategory(bCategory), m_bRefresh(bRefresh)
 {
-    setWindowTitle("Dialog");
+    setWindowTitle(QApplication::applicationDisplayName());
     auto* pLayout = new QGridLayout(this);
     pLayout->addWidget(new QLabel("Text Match:", this), 0, 0);
     pLayout->addWidget(m_pText = new QLineEdit(this), 0, 1, 1, 3);

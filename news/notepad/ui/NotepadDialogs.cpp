@@ -74,7 +74,8 @@ bool& CNotePadSaveDlg::RememberedRetain()
 
 CNotePadSaveDlg::CNotePadSaveDlg(QWidget* pParent) : QDialog(pParent)
 {
-    setWindowTitle("Dialog");
+    // The program's title, as its other questions carry.
+    setWindowTitle(QApplication::applicationDisplayName());
     auto* pLayout = new QVBoxLayout(this);
     pLayout->addWidget(new QLabel("Save Current Changes?", this));
     pLayout->addWidget(m_pRetain = new QCheckBox("&Retain current position in filelog", this));
