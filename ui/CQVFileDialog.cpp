@@ -60,7 +60,9 @@ QStringList CQVFileDialog::ConvertFilter(const std::string& filter)
             break;
         QString patterns = parts[i + 1];
         patterns.replace(';', ' ');
-        filters << QStringLiteral("%1 (%2)").arg(parts[i], patterns);
+        // A name that shows its patterns already ("Text Files (*.txt)") gets them only once.
+        const QString shown = QStringLiteral("(%1)").arg(patterns);
+        filters << (parts[i].trimmed().endsWith(shown) ? parts[i] : QStringLiteral("%1 %2").arg(parts[i], shown));
     }
     return filters;
 }
