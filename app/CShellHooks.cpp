@@ -9,6 +9,7 @@
 #include <QDesktopServices>
 #include <QDialog>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QInputDialog>
 #include <QProcess>
 #include <QStringList>
@@ -66,10 +67,18 @@ CShellHooks CShellHooks::Default()
         QStringList list;
         for (const std::string& item : items)
             list << QString::fromStdString(item);
-        bool bOk = false;
-        const QString choice = QInputDialog::getItem(QApplication::activeWindow(), QString::fromStdString(title),
-                                                     QString::fromStdString(prompt), list, 0, false, &bOk);
-        return bOk ? static_cast<int>(list.indexOf(choice)) : -1;
+        QInputDialog dialog(QApplication::activeWindow());
+        dialog.setWindowTitle(QString::fromStdString(title));
+        dialog.setLabelText(QString::fromStdString(prompt));
+        dialog.setComboBoxItems(list);
+        dialog.setComboBoxEditable(false);
+        // Wide enough for its whole title beside the title bar's icon and buttons, which the
+        // dialog's contents alone do not ask for.
+        const QFontMetrics metrics(dialog.font());
+        dialog.setMinimumWidth(metrics.horizontalAdvance(dialog.windowTitle()) + 4 * metrics.height());
+        if (dialog.exec() != QDialog::Accepted)
+            return -1;
+        return static_cast<int>(list.indexOf(dialog.textValue()));
     };
     hooks.ChooseFileToOpen = [](const std::string& filter) {
         return QFileDialog::getOpenFileName(QApplication::activeWindow(), QString(), QString(), QtFilter(filter))
