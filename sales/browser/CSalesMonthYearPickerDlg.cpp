@@ -1,6 +1,7 @@
 #include "sales/browser/CSalesMonthYearPickerDlg.h"
 
 #include "sales/browser/SalesDialogRun.h"
+#include "ui/BuddyLabel.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -42,14 +43,14 @@ CSalesMonthYearPickerDlg::CSalesMonthYearPickerDlg(QWidget* pParent, std::time_t
 {
     setWindowTitle("Month Year ");
     auto* pLayout = new QVBoxLayout(this);
-    pLayout->addWidget(new QLabel("&Select Month", this));
     m_pMonths = new QListWidget(this);
+    pLayout->addWidget(BuddyLabel("&Select Month", m_pMonths));
     for (const char* name : {"January", "February", "March", "April", "May", "June", "July", "August", "September",
                              "October", "November", "December"})
         m_pMonths->addItem(name);
     pLayout->addWidget(m_pMonths);
-    pLayout->addWidget(new QLabel("&Enter Year", this));
     m_pYear = new QLineEdit(this);
+    pLayout->addWidget(BuddyLabel("&Enter Year", m_pYear));
     std::tm local{};
     localtime_r(&now, &local);
     m_pYear->setText(QString::number(local.tm_year + 1900));

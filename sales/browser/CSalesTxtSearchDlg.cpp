@@ -3,6 +3,7 @@
 #include "sales/SalesShowSelection.h"
 #include "sales/browser/CSalesEnhancedSearchDlg.h"
 #include "sales/browser/SalesDialogRun.h"
+#include "ui/BuddyLabel.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -24,8 +25,8 @@ CSalesTxtSearchDlg::CSalesTxtSearchDlg(ShowSpec& spec, QWidget* pParent) : QDial
 {
     setWindowTitle("Sales Text Search");
     auto* pLayout = new QVBoxLayout(this);
-    pLayout->addWidget(new QLabel("&Search Text", this));
     m_pText = new QLineEdit(this);
+    pLayout->addWidget(BuddyLabel("&Search Text", m_pText));
     pLayout->addWidget(m_pText);
     m_pPhone = new QCheckBox("&Phone Number Search", this);
     pLayout->addWidget(m_pPhone);

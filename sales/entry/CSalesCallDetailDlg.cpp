@@ -13,6 +13,7 @@
 #include "sales/entry/SalesEvents.h"
 #include "sales/links/FaxRecipients.h"
 #include "sales/links/SalesLinkServices.h"
+#include "ui/BuddyLabel.h"
 #include "ui/CDateEdit.h"
 #include "ui/CMaskedDateTimeEntryDlg.h"
 #include "ui/CPhoneEdit.h"
@@ -217,7 +218,7 @@ void CSalesCallDetailDlg::BuildControls()
     SetControlId(m_pEventList, IDC_EVENT_NAME);
     pEvents->addWidget(new QLabel("Event Filter", this), 0, 0);
     pEvents->addWidget(m_pEventFilter, 0, 1);
-    pEvents->addWidget(new QLabel("E&vent Name", this), 1, 0);
+    pEvents->addWidget(BuddyLabel("E&vent Name", m_pEventText), 1, 0);
     pEvents->addWidget(m_pEventText, 1, 1);
     pEvents->addWidget(m_pEventList, 2, 1);
     pLayout->addLayout(pEvents);
@@ -259,7 +260,7 @@ void CSalesCallDetailDlg::BuildControls()
     m_pAmount = new QLineEdit(this);
     SetControlId(m_pAmount, IDC_AMOUNT);
     m_pAmount->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), m_pAmount));
-    pAmountRow->addWidget(new QLabel("Dollar Amount &Pitched", this));
+    pAmountRow->addWidget(BuddyLabel("Dollar Amount &Pitched", m_pAmount));
     pAmountRow->addWidget(m_pAmount);
     pLayout->addLayout(pAmountRow);
 
@@ -289,7 +290,7 @@ void CSalesCallDetailDlg::BuildControls()
     SetControlId(m_pCallNote, IDC_CALL_NOTE);
     m_pCallNote->setMaxLength(kCallNoteLength);
     auto* pNoteRow = new QHBoxLayout;
-    pNoteRow->addWidget(new QLabel("C&all Notes (10 character limit)", this));
+    pNoteRow->addWidget(BuddyLabel("C&all Notes (10 character limit)", m_pCallNote));
     pNoteRow->addWidget(m_pCallNote);
     pLayout->addLayout(pNoteRow);
     m_pNotes = new QPlainTextEdit(this);

@@ -2,6 +2,7 @@
 
 #include "sales/browser/SalesDialogRun.h"
 #include "sales/entry/SalesEvents.h"
+#include "ui/BuddyLabel.h"
 #include "ui/ControlId.h"
 
 #include <QComboBox>
@@ -61,7 +62,7 @@ CSalesEventEditDlg::CSalesEventEditDlg(const SalesConfig& config, int nId, QWidg
     m_pIdList = new QComboBox(this);
     m_pIdList->setEditable(true);
     SetControlId(m_pIdList, IDC_ID_LIST);
-    pGrid->addWidget(new QLabel("&Available IDs", this), 0, 0);
+    pGrid->addWidget(BuddyLabel("&Available IDs", m_pIdList), 0, 0);
     pGrid->addWidget(m_pIdList, 0, 1);
     int row = 1;
     for (const EDIT_FIELD& field : kFields)

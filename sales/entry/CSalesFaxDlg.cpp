@@ -3,6 +3,7 @@
 #include "sales/browser/SalesDialogRun.h"
 #include "sales/entry/CSalesExEventDialog.h"
 #include "sales/links/SalesDocuments.h"
+#include "ui/BuddyLabel.h"
 #include "ui/ControlId.h"
 
 #include <QComboBox>
@@ -38,11 +39,13 @@ CSalesFaxDlg::CSalesFaxDlg(SalesConfig& config, CSalesUtility& utility, int nEve
     pLayout->addWidget(new QLabel("Event Filter", this));
     pLayout->addWidget(m_pEventFilter = new QLineEdit(this));
     SetControlId(m_pEventFilter, IDC_EVENT_FILTER);
-    pLayout->addWidget(new QLabel("&Event", this));
-    pLayout->addWidget(m_pEventList = new QListWidget(this));
+    m_pEventList = new QListWidget(this);
+    pLayout->addWidget(BuddyLabel("&Event", m_pEventList));
+    pLayout->addWidget(m_pEventList);
     SetControlId(m_pEventList, IDC_EVENT_LIST);
-    pLayout->addWidget(new QLabel("&Attachment", this));
-    pLayout->addWidget(m_pAttachment = new QComboBox(this));
+    m_pAttachment = new QComboBox(this);
+    pLayout->addWidget(BuddyLabel("&Attachment", m_pAttachment));
+    pLayout->addWidget(m_pAttachment);
     SetControlId(m_pAttachment, IDC_ATTACHMENT);
     m_pAttachment->setEditable(true);
     m_pAttachment->setInsertPolicy(QComboBox::InsertAlphabetically);
@@ -56,11 +59,13 @@ CSalesFaxDlg::CSalesFaxDlg(SalesConfig& config, CSalesUtility& utility, int nEve
     m_pFine->setChecked(true);
     pLayout->addWidget(pResolution);
 
-    pLayout->addWidget(new QLabel("&Subject", this));
-    pLayout->addWidget(m_pSubject = new QLineEdit(this));
+    m_pSubject = new QLineEdit(this);
+    pLayout->addWidget(BuddyLabel("&Subject", m_pSubject));
+    pLayout->addWidget(m_pSubject);
     SetControlId(m_pSubject, IDC_SUBJECT);
-    pLayout->addWidget(new QLabel("Fax &Text", this));
-    pLayout->addWidget(m_pFaxText = new QPlainTextEdit(this));
+    m_pFaxText = new QPlainTextEdit(this);
+    pLayout->addWidget(BuddyLabel("Fax &Text", m_pFaxText));
+    pLayout->addWidget(m_pFaxText);
     SetControlId(m_pFaxText, IDC_FAX_TEXT);
 
     auto* pButtons = new QHBoxLayout;

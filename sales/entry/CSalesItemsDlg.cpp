@@ -5,6 +5,7 @@
 #include "sales/browser/SalesDialogRun.h"
 #include "sales/entry/CSalesEventSelectorDlg.h"
 #include "sales/entry/CSalesExEventDialog.h"
+#include "ui/BuddyLabel.h"
 #include "ui/CStandardEditDlg.h"
 #include "ui/ControlId.h"
 
@@ -160,8 +161,9 @@ void CSalesItemsDlg::BuildControls()
         connect(pType, &QRadioButton::clicked, this, [this, prefix = std::string(type.prefix)] { OnType(prefix); });
     }
     pLayout->addLayout(pTypes);
-    pLayout->addWidget(new QLabel("E&vent Filter", this));
-    pLayout->addWidget(m_pEventFilter = new QLineEdit(this));
+    m_pEventFilter = new QLineEdit(this);
+    pLayout->addWidget(BuddyLabel("E&vent Filter", m_pEventFilter));
+    pLayout->addWidget(m_pEventFilter);
     SetControlId(m_pEventFilter, IDC_EVENT_FILTER);
     auto* pLists = new QHBoxLayout;
     pLists->addWidget(m_pEventList = new QListWidget(this));

@@ -1,5 +1,6 @@
 #include "video/ui/CCommandRecordDlgWindow.h"
 
+#include "ui/BuddyLabel.h"
 #include "ui/ControlId.h"
 #include "ui/DialogButtonRow.h"
 #include "video/CCommandRecordDlg.h"
@@ -140,7 +141,7 @@ public:
         pLayout->addWidget(pProgram);
         auto* pWhen = new QGroupBox("Date/Time - Will Record if within start/stop on selected days:", this);
         auto* pGrid = new QGridLayout(pWhen);
-        pGrid->addWidget(new QLabel("&Days:", this), 0, 0);
+        pGrid->addWidget(BuddyLabel("&Days:", m_pEveryDay), 0, 0);
         pGrid->addWidget(m_pEveryDay, 0, 1);
         for (int n = 0; n < 7; ++n)
             pGrid->addWidget(m_pDays[static_cast<size_t>(n)], 1 + n / 4, n % 4);

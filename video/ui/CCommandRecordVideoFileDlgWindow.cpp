@@ -1,5 +1,6 @@
 #include "video/ui/CCommandRecordVideoFileDlgWindow.h"
 
+#include "ui/BuddyLabel.h"
 #include "ui/ControlId.h"
 #include "ui/DialogButtonRow.h"
 #include "video/CCommandRecordVideoFileDlg.h"
@@ -88,10 +89,10 @@ public:
         pFields->addRow("&Description:", m_pDescription);
         pFields->addRow("&Min length:", m_pMinLength);
         pFields->addRow("Ma&x length:", m_pMaxLength);
-        pFields->addRow("&Start date (MM/DD/YYYY):", Pair(m_pStartDate, m_pStartDateChoice));
-        pFields->addRow("Start &time (HH/MM/SS):", Pair(m_pStartTime, m_pStartTimeChoice));
-        pFields->addRow("Sto&p date (MM/DD/YYYY):", Pair(m_pStopDate, m_pStopDateChoice));
-        pFields->addRow("St&op time (HH/MM/SS):", Pair(m_pStopTime, m_pStopTimeChoice));
+        pFields->addRow(BuddyLabel("&Start date (MM/DD/YYYY):", m_pStartDate), Pair(m_pStartDate, m_pStartDateChoice));
+        pFields->addRow(BuddyLabel("Start &time (HH/MM/SS):", m_pStartTime), Pair(m_pStartTime, m_pStartTimeChoice));
+        pFields->addRow(BuddyLabel("Sto&p date (MM/DD/YYYY):", m_pStopDate), Pair(m_pStopDate, m_pStopDateChoice));
+        pFields->addRow(BuddyLabel("St&op time (HH/MM/SS):", m_pStopTime), Pair(m_pStopTime, m_pStopTimeChoice));
         pFields->addRow("Stop cha&nnel:", m_pStopChannel);
         pLayout->addLayout(pFields);
         auto* pGroup = new QGroupBox("Options that require the new playlist format", this);

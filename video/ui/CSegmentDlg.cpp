@@ -3,6 +3,7 @@
 #include "audio/CAudioFileHeader.h"
 #include "core/CIniCache.h"
 #include "core/DateText.h"
+#include "ui/BuddyLabel.h"
 
 #include <QDialogButtonBox>
 #include <QGridLayout>
@@ -61,11 +62,11 @@ CSegmentDlg::CSegmentDlg(QWidget* pParent, CIniCache* pSettings) : QDialog(pPare
     m_pName = new QLineEdit(pSelected);
     m_pStart = new QLineEdit(pSelected);
     m_pEnd = new QLineEdit(pSelected);
-    pSelectedGrid->addWidget(new QLabel("&Name:", pSelected), 0, 0);
+    pSelectedGrid->addWidget(BuddyLabel("&Name:", m_pName), 0, 0);
     pSelectedGrid->addWidget(m_pName, 0, 1);
-    pSelectedGrid->addWidget(new QLabel("&Start:", pSelected), 1, 0);
+    pSelectedGrid->addWidget(BuddyLabel("&Start:", m_pStart), 1, 0);
     pSelectedGrid->addWidget(m_pStart, 1, 1);
-    pSelectedGrid->addWidget(new QLabel("&End:", pSelected), 2, 0);
+    pSelectedGrid->addWidget(BuddyLabel("&End:", m_pEnd), 2, 0);
     pSelectedGrid->addWidget(m_pEnd, 2, 1);
     pLayout->addWidget(pSelected);
 
@@ -78,11 +79,11 @@ CSegmentDlg::CSegmentDlg(QWidget* pParent, CIniCache* pSettings) : QDialog(pPare
         pEdit->setReadOnly(true);
     m_pCopy = new QPushButton("Cop&y", pClip);
     m_pPaste = new QPushButton("&Paste", pClip);
-    pClipGrid->addWidget(new QLabel("Na&me:", pClip), 0, 0);
+    pClipGrid->addWidget(BuddyLabel("Na&me:", m_pClipName), 0, 0);
     pClipGrid->addWidget(m_pClipName, 0, 1);
-    pClipGrid->addWidget(new QLabel("S&tart:", pClip), 1, 0);
+    pClipGrid->addWidget(BuddyLabel("S&tart:", m_pClipStart), 1, 0);
     pClipGrid->addWidget(m_pClipStart, 1, 1);
-    pClipGrid->addWidget(new QLabel("En&d:", pClip), 2, 0);
+    pClipGrid->addWidget(BuddyLabel("En&d:", m_pClipEnd), 2, 0);
     pClipGrid->addWidget(m_pClipEnd, 2, 1);
     pClipGrid->addWidget(m_pCopy, 3, 0);
     pClipGrid->addWidget(m_pPaste, 3, 1);

@@ -1,6 +1,7 @@
 #include "video/ui/VideoEditorWindows.h"
 
 #include "ui/CTimeEdit.h"
+#include "ui/BuddyLabel.h"
 #include "ui/ControlId.h"
 #include "ui/DialogButtonRow.h"
 #include "video/CCommandPlayVideoFileDlg.h"
@@ -310,16 +311,17 @@ public:
 
         auto* pLayout = new QVBoxLayout(this);
         auto* pFields = new QFormLayout;
-        m_pCommandLabel = new QLabel("Co&mmand:", this);
+        m_pCommandLabel = BuddyLabel("Co&mmand:", m_pCommand);
         pFields->addRow(m_pCommandLabel, m_pCommand);
-        m_pFileLabel = new QLabel("&Filename:", this);
+        // The name and its browse button share the row; the key goes to the name.
+        m_pFileLabel = BuddyLabel("&Filename:", m_pFileName);
         auto* pFileRow = new QHBoxLayout;
         pFileRow->addWidget(m_pFileName);
         pFileRow->addWidget(m_pBrowse);
         pFields->addRow(m_pFileLabel, pFileRow);
-        m_pNotBeforeLabel = new QLabel("&Not Before:", this);
+        m_pNotBeforeLabel = BuddyLabel("&Not Before:", m_pNotBefore);
         pFields->addRow(m_pNotBeforeLabel, m_pNotBefore);
-        m_pExpiresLabel = new QLabel("&Expires:", this);
+        m_pExpiresLabel = BuddyLabel("&Expires:", m_pExpires);
         pFields->addRow(m_pExpiresLabel, m_pExpires);
         auto* pSegmentRow = new QHBoxLayout;
         pSegmentRow->addWidget(m_pSegment);
