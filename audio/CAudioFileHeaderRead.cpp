@@ -53,10 +53,13 @@ bool CAudioFileHeader::Read(const std::string& path, const AUDIO_METADATA_SETTIN
     bool bResult = false;
     bool bSidecarUsed = false;
     m_bWriteBack = false;
+    // A file that holds its own metadata and is not there has nothing to read: its folder is not
+    // searched for it again by the open (a log's missing names try several names each).
+    const bool bAbsent = !IsSidecarType(path) && !media.bFound && path.find("://") == std::string::npos;
     try
     {
         bResult = IsSidecarType(path) ? ReadSidecarSource(path, settings, media, bSidecarUsed)
-                                      : ReadWave(path, settings);
+                                      : !bAbsent && ReadWave(path, settings);
     }
     catch (...)
     {
@@ -80,7 +83,7 @@ bool CAudioFileHeader::Read(const std::string& path, const AUDIO_METADATA_SETTIN
         m_bWriteBack = false;
         Write(path, false, settings);
     }
-    MetaFileTime = QueryFileStatus(bSidecarUsed ? MtxPathFor(path) : path).time;
+    MetaFileTime = bAbsent ? media.time : QueryFileStatus(bSidecarUsed ? MtxPathFor(path) : path).time;
     return bResult;
 }
 

@@ -268,4 +268,15 @@ TEST_F(SidecarTest, ACutGoneFromBesideItsSidecarHasNoLengthAndLeavesTheSidecar)
         EXPECT_EQ(read.SampleRate, 0) << name;
     }
     EXPECT_EQ(ReadFileBytes(folder.Path("Gone.mtx")), before);
+
+    // A WAV file that is not there reads as nothing, with no file time.
+    CAudioFileHeader wave;
+    wave.Description = "Old";
+    wave.LengthInMS = 5;
+    EXPECT_FALSE(wave.Read(folder.Path("Never.wav"), settings));
+    EXPECT_EQ(wave.Description, "");
+    EXPECT_EQ(wave.LengthInMS, 0);
+    EXPECT_FALSE(wave.SourceFound);
+    EXPECT_EQ(wave.MetaFileTime, CTime());
+    EXPECT_EQ(wave.Path, folder.Path("Never.wav"));
 }
