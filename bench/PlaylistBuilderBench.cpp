@@ -22,6 +22,7 @@
 #include <fmt/printf.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -68,6 +69,10 @@ struct BUILD_DAY
                     << "\r\n";
         }
         logPath = (dir / "day.log").string();
+        // The audio folder as a day's log finds it: last changed a while before the build, not in
+        // the moment before, so its listing may be kept between look-ups.
+        std::filesystem::last_write_time(dir / "audio",
+                                         std::filesystem::file_time_type::clock::now() - std::chrono::minutes(1));
     }
     ~BUILD_DAY() { std::filesystem::remove_all(dir); }
 
