@@ -1,34 +1,51 @@
 // A newcomer's first steps on the demo station, through the program's own registration: the
 // Record button, a deck's music import, About, the macro buttons, the audio status window and
-// the utility launcher.
+// the utility launcher; and a whole first run that opens every window once, records, saves and
+// reopens, and finds nothing cut, mislabelled or fatal on the way.
 #include "ProgramFixture.h"
 
 #include "app/AutomationDeckWindows.h"
 #include "app/CAboutDlg.h"
 #include "app/CMacroWindowDlg.h"
 #include "app/CMainFrame.h"
+#include "app/CMultiDocTemplate.h"
 #include "app/CQVApp.h"
+#include "app/CView.h"
 #include "app/ProgramCommands.h"
 #include "audio/ui/CAudioStatusDlg.h"
 #include "automation/CMallowbyView.h"
 #include "automation/ui/CMallowbyViewWindow.h"
+#include "automation/CPlaylistCommand.h"
 #include "import/ui/ImportLogDialogs.h"
+#include "news/notepad/ui/CQVNoteDoc.h"
+#include "news/notepad/ui/CQVNoteView.h"
+#include "news/notepad/ui/CTextFileHeaderDlg.h"
+#include "news/notepad/ui/NotepadDialogs.h"
 #include "recording/ui/CRecordNewWavDlg.h"
+#include "recording/ui/CSnipwellDlgWindow.h"
 #include "ui/CMaskedDateDlg.h"
+#include "ui/CSelectFolderDlg.h"
+#include "ui/CXShadeButton2.h"
 #include "ui/ControlId.h"
 #include "ui/DialogResult.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QTextCursor>
+#include <QTextEdit>
 #include <QRadioButton>
 #include <QToolBar>
 
@@ -36,8 +53,9 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <set>
 #include <fstream>
+#include <optional>
+#include <set>
 
 namespace
 {
@@ -76,6 +94,65 @@ std::vector<std::string> LabelsShowingAmpersand(const QWidget& window)
     return shown;
 }
 
+std::string WindowName(const QWidget& window)
+{
+    return window.windowTitle().toStdString() + " (" + window.metaObject()->className() + ")";
+}
+
+std::string SizeText(const QSize& size)
+{
+    return std::to_string(size.width()) + "x" + std::to_string(size.height());
+}
+
+// A window smaller than the least its contents need, so that some of them are cut: the minimum
+// of its layout, or, for a window that places its children itself, the rectangle they cover.
+std::optional<std::string> CutWindow(const QWidget& window)
+{
+    QSize need;
+    if (const QLayout* pLayout = window.layout())
+        need = pLayout->totalMinimumSize();
+    else
+        for (const QWidget* pChild : window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (!pChild->isWindow() && pChild->isVisibleTo(&window))
+                need = need.expandedTo(QSize(pChild->geometry().right() + 1, pChild->geometry().bottom() + 1));
+    if (window.width() >= need.width() && window.height() >= need.height())
+        return std::nullopt;
+    return WindowName(window) + " is " + SizeText(window.size()) + " for contents of " + SizeText(need);
+}
+
+// What looking at the program's windows found wrong, each fault once.
+struct WINDOW_FAULTS
+{
+    std::set<std::string> ampersands;
+    std::set<std::string> cut;
+    std::set<std::string> titles;
+
+    void Look(const QWidget& window)
+    {
+        for (const std::string& label : LabelsShowingAmpersand(window))
+            ampersands.insert(label);
+        const auto* pFrame = qobject_cast<const QMdiSubWindow*>(&window);
+        const QWidget& contents = pFrame && pFrame->widget() ? *pFrame->widget() : window;
+        if (const std::optional<std::string> fault = CutWindow(contents))
+            cut.insert(*fault);
+        Title(window.windowTitle().toStdString(), WindowName(window));
+    }
+    // A box's caption that says nothing ("Dialog") or claims an end that did not come.
+    void Title(const std::string& title, const std::string& what)
+    {
+        if (title == "Dialog" || title == "Fatal Error")
+            titles.insert(what);
+    }
+
+    static std::string List(const std::set<std::string>& found)
+    {
+        std::string list;
+        for (const std::string& fault : found)
+            list += "\n  " + fault;
+        return list;
+    }
+};
+
 // The entries of a window's own menus that open a dialog ("...").
 std::vector<QAction*> DialogEntries(const QWidget& window)
 {
@@ -86,6 +163,36 @@ std::vector<QAction*> DialogEntries(const QWidget& window)
                 std::find(entries.begin(), entries.end(), pAction) == entries.end())
                 entries.push_back(pAction);
     return entries;
+}
+
+// A file dialog answered as the user would: the file typed in, then OK; false for another dialog.
+bool ChooseFile(QDialog& dialog, const std::string& path)
+{
+    auto* pFiles = qobject_cast<QFileDialog*>(&dialog);
+    if (!pFiles)
+        return false;
+    pFiles->selectFile(QString::fromStdString(path));
+    // Queued: the dialog's own question (replace a file?) then comes up where it can be answered.
+    QMetaObject::invokeMethod(pFiles, "accept", Qt::QueuedConnection);
+    return true;
+}
+
+// The deck's File menu.
+constexpr int kLoadPlaylist = 3105;
+constexpr int kSavePlaylist = 3102;
+constexpr int kClearPlaylist = 3103;
+
+// The deck's line as its list shows it: the command and its parameters.
+std::string LineText(CMallowbyView& deck, int nLine)
+{
+    std::string name;
+    std::string parameters;
+    if (CPlaylistCommand* pLine = deck.Playlist().GetLine(nLine))
+    {
+        pLine->GetName(name);
+        pLine->GetParameters(parameters, nLine);
+    }
+    return name + " " + parameters;
 }
 
 class FirstUseProgramTest : public ProgramFixture
@@ -157,17 +264,16 @@ protected:
     bool ImportMusic(CMallowbyDeckView& deck, const std::string& log)
     {
         AnswerModals([log](QDialog& dialog) {
-            if (auto* pFiles = qobject_cast<QFileDialog*>(&dialog))
+            if (ChooseFile(dialog, log))
+                return true;
+            if (auto* pDate = qobject_cast<CMaskedDateDlg*>(&dialog))
             {
-                pFiles->selectFile(QString::fromStdString(log));
-                QMetaObject::invokeMethod(pFiles, "accept");
-            }
-            else if (auto* pDate = qobject_cast<CMaskedDateDlg*>(&dialog))
                 pDate->OnOK();
-            else if (qobject_cast<CFileDisplayDlg*>(&dialog))
-                dialog.reject();
-            else
+                return true;
+            }
+            if (!qobject_cast<CFileDisplayDlg*>(&dialog))
                 return false;
+            dialog.reject();
             return true;
         });
         const auto pImported = WhenModal<CImportLogStatusWindow>(
@@ -177,6 +283,102 @@ protected:
             return false;
         m_pAnswers.reset();
         return *pImported;
+    }
+
+    // The entries of the Programs menu, then the main toolbar's buttons that are not among them.
+    std::vector<QAction*> ProgramsAndToolbarCommands()
+    {
+        std::vector<QAction*> commands;
+        for (QAction* pMenu : Frame().menuBar()->actions())
+            if (pMenu->text() == "&Programs" && pMenu->menu())
+                for (QAction* pEntry : pMenu->menu()->actions())
+                    commands.push_back(pEntry);
+        for (QAction* pButton : Frame().findChild<QToolBar*>("Toolbar")->actions())
+            if (std::find(commands.begin(), commands.end(), pButton) == commands.end())
+                commands.push_back(pButton);
+        return commands;
+    }
+
+    // Each command picked once, as the user would, and the windows then open looked at.
+    void OpenEachOnce(const std::vector<QAction*>& commands, WINDOW_FAULTS& faults)
+    {
+        for (QAction* pCommand : commands)
+        {
+            if (pCommand->isSeparator() || !pCommand->isEnabled())
+                continue;
+            Pick(pCommand);
+            Advance(100);
+            LookAtOpenWindows(faults);
+        }
+    }
+
+    // The windows on the screen and those inside the main window.
+    void LookAtOpenWindows(WINDOW_FAULTS& faults)
+    {
+        for (const QPointer<QWidget>& pWindow : OpenWindows())
+            if (pWindow && pWindow->isVisible())
+                faults.Look(*pWindow);
+        faults.Look(Frame());
+    }
+
+    // The open windows, those inside the main window among them.
+    std::vector<QPointer<QWidget>> OpenWindows()
+    {
+        std::vector<QPointer<QWidget>> windows;
+        for (QMdiSubWindow* pFrame : Frame().GetMdiArea()->subWindowList())
+            windows.emplace_back(pFrame);
+        for (QWidget* pWindow : QApplication::topLevelWidgets())
+            if (pWindow != &Frame() && pWindow->isVisible())
+                windows.emplace_back(pWindow);
+        return windows;
+    }
+
+    // Every dialog the open windows' own "..." entries open, each entry picked once.
+    void OpenTheWindowsDialogs(WINDOW_FAULTS& faults)
+    {
+        for (const QPointer<QWidget>& pWindow : OpenWindows())
+        {
+            if (!pWindow)
+                continue;
+            for (QAction* pEntry : DialogEntries(*pWindow))
+            {
+                if (!pWindow)
+                    break;
+                if (!pEntry->isEnabled())
+                    continue;
+                pEntry->trigger();
+                QCoreApplication::processEvents();
+                LookAtOpenWindows(faults);
+            }
+        }
+    }
+
+    // The open window of that class.
+    template <class Window>
+    static Window* OpenWindow()
+    {
+        for (QWidget* pWindow : QApplication::topLevelWidgets())
+            if (auto* pFound = qobject_cast<Window*>(pWindow); pFound && pFound->isVisible())
+                return pFound;
+        return nullptr;
+    }
+
+    static bool PickDeckCommand(CMallowbyDeckView& deck, int nId)
+    {
+        deck.Window().UpdateMenuStates();
+        return Pick(deck.Window().MenuAction(nId));
+    }
+
+    // The notepad window the Programs menu's Notepad brings up.
+    QWidget* OpenNotepad()
+    {
+        const auto before = theApp.m_pNotepadTemplate->GetFrames();
+        if (!RunMenuCommand(ID_NOTEPAD))
+            return nullptr;
+        for (auto* pFrame : theApp.m_pNotepadTemplate->GetFrames())
+            if (std::find(before.begin(), before.end(), pFrame) == before.end())
+                return pFrame;
+        return before.size() == 1 ? before.front() : nullptr;
     }
 
     std::string ActivityLog() const
@@ -426,67 +628,177 @@ TEST_F(FirstUseProgramTest, NoWindowOrDialogOfTheProgramShowsAnAmpersandInALabel
     theApp.m_shellHooks.ShellOpen = [](const std::string&) {};
     theApp.m_shellHooks.StartProgram = [](const std::string&) { return false; };
     bAnswerYes = false;
-    std::set<std::string> found;
-    auto check = [&found](const QWidget& window) {
-        for (const std::string& label : LabelsShowingAmpersand(window))
-            found.insert(label);
-    };
+    WINDOW_FAULTS faults;
     // Each dialog is looked at once it is up, then cancelled.
-    AnswerModals([&check](QDialog& dialog) {
-        check(dialog);
+    AnswerModals([&faults](QDialog& dialog) {
+        faults.Look(dialog);
         dialog.reject();
         return true;
     });
-    auto checkWindows = [&check] {
-        for (QWidget* pWindow : QApplication::topLevelWidgets())
-            if (pWindow->isVisible())
-                check(*pWindow);
-    };
-
-    std::vector<QAction*> commands;
-    for (QAction* pMenu : Frame().menuBar()->actions())
-        if (pMenu->text() == "&Programs" && pMenu->menu())
-            for (QAction* pEntry : pMenu->menu()->actions())
-                commands.push_back(pEntry);
-    for (QAction* pButton : Frame().findChild<QToolBar*>("Toolbar")->actions())
-        if (std::find(commands.begin(), commands.end(), pButton) == commands.end())
-            commands.push_back(pButton);
+    const std::vector<QAction*> commands = ProgramsAndToolbarCommands();
     ASSERT_FALSE(commands.empty());
-    for (QAction* pCommand : commands)
-    {
-        if (pCommand->isSeparator() || !pCommand->isEnabled())
-            continue;
-        Pick(pCommand);
-        Advance(100);
-        checkWindows();
-    }
+    OpenEachOnce(commands, faults);
+    OpenTheWindowsDialogs(faults);
+    EXPECT_TRUE(faults.ampersands.empty()) << "labels showing '&':" << WINDOW_FAULTS::List(faults.ampersands);
+}
 
-    // The open windows' own dialogs.
-    std::vector<QPointer<QWidget>> windows;
-    for (QMdiSubWindow* pFrame : Frame().GetMdiArea()->subWindowList())
-        windows.emplace_back(pFrame);
-    for (QWidget* pWindow : QApplication::topLevelWidgets())
-        if (pWindow != &Frame() && pWindow->isVisible())
-            windows.emplace_back(pWindow);
-    for (const QPointer<QWidget>& pWindow : windows)
-    {
-        if (!pWindow)
-            continue;
-        for (QAction* pEntry : DialogEntries(*pWindow))
+// A newcomer's first run on a fresh demo station: every entry of the Programs menu and of the
+// main toolbar opened once, a new cut made through Record and 3 s recorded into it, the deck's
+// playlist and a story saved and opened again. No box is captioned "Fatal Error" or "Dialog", no
+// label shows a '&' and no window is smaller than what it holds.
+TEST_F(FirstUseProgramTest, AFirstRunOpensEveryWindowRecordsSavesAndReopensWithoutAFault)
+{
+    WriteDeckPlaylist(0, {PlayWaveLine(MakeCut("Audio/OPENER.wav", 1000, 100))});
+    // The clip recorder on the null input, as on a machine without a sound card.
+    PutUserSetting("Snipwell", "Audio Device Name", kNullDevice);
+    ASSERT_TRUE(Start());
+    std::vector<std::string> opened;
+    theApp.m_shellHooks.ShellOpen = [&opened](const std::string& path) { opened.push_back(path); };
+    theApp.m_shellHooks.StartProgram = [](const std::string&) { return false; };
+    bAnswerYes = false;
+    WINDOW_FAULTS faults;
+    // The step under way answers the dialogs it expects (true when it did); any other is
+    // cancelled. Each is looked at first, and a box's caption and text kept.
+    std::function<bool(QDialog&)> step;
+    AnswerModals([this, &faults, &step](QDialog& dialog) {
+        faults.Look(dialog);
+        if (auto* pBox = qobject_cast<QMessageBox*>(&dialog))
+            messages.push_back(pBox->windowTitle().toStdString() + ": " + pBox->text().toStdString());
+        if (step && step(dialog))
+            return true;
+        dialog.reject();
+        return true;
+    });
+
+    OpenEachOnce(ProgramsAndToolbarCommands(), faults);
+
+    // Record: a name, then OK/Launch; the new cut goes to the desktop's program for it.
+    step = [](QDialog& dialog) {
+        if (!qobject_cast<CRecordNewWavDlg*>(&dialog))
+            return false;
+        ControlOf<QLineEdit>(dialog, CRecordNewWavDlg::IDC_FILENAME)->setText("firsttake");
+        ControlOf<QPushButton>(dialog, IDOK)->click();
+        if (dialog.isVisible())
+            dialog.reject();
+        return true;
+    };
+    opened.clear();
+    ASSERT_TRUE(Pick(ToolbarButton(ID_RECORD)));
+    const std::string take = Home("Audio/firsttake.wav");
+    EXPECT_EQ(opened, std::vector<std::string>{take});
+    EXPECT_EQ(ReadWave(take).nRate, 44100);
+
+    // The clip recorder records 3 s of the null input into the new cut, in the cut's format.
+    auto* pRecorder = OpenWindow<CSnipwellDlgWindow>();
+    ASSERT_NE(pRecorder, nullptr) << "the clip recorder is not open";
+    step = [&take](QDialog& dialog) {
+        if (ChooseFile(dialog, take))
+            return true;
+        auto* pBox = qobject_cast<QMessageBox*>(&dialog);
+        if (!pBox)
+            return false;
+        // Yes to record over the new cut; OK to stop.
+        for (const QMessageBox::StandardButton button : {QMessageBox::Yes, QMessageBox::Ok})
+            if (QAbstractButton* pButton = pBox->button(button))
+            {
+                pButton->click();
+                return true;
+            }
+        return false;
+    };
+    pRecorder->Button(CSnipwellDlgWindow::ID_RECORD)->click();
+    ASSERT_TRUE(pRecorder->Engine().HasRecorder()) << "the recording did not start";
+    Advance(3000);
+    pRecorder->Button(CSnipwellDlgWindow::ID_STOP)->click();
+    ASSERT_TRUE(AdvanceUntil([pRecorder] { return !pRecorder->Engine().HasRecorder(); }, 10000));
+    const WAVE_FILE recorded = ReadWave(take);
+    EXPECT_EQ(recorded.nRate, 44100);
+    ASSERT_GT(recorded.nChannels, 0);
+    const double dSeconds = static_cast<double>(recorded.samples.size()) / recorded.nChannels / recorded.nRate;
+    EXPECT_NEAR(dSeconds, 3.0, 0.25) << take;
+
+    // The deck's playlist saved, cleared and loaded again.
+    bAnswerYes = true;
+    CMallowbyDeckView* pDeck = GetDeckView(theApp, 0);
+    ASSERT_NE(pDeck, nullptr);
+    CMallowbyView& deck = pDeck->Deck();
+    const std::string firstLine = LineText(deck, 0);
+    ASSERT_NE(firstLine.find("OPENER"), std::string::npos) << firstLine;
+    const std::string playlist = UserFolder("FILES/Morning.ply");
+    step = [&playlist](QDialog& dialog) { return ChooseFile(dialog, playlist); };
+    ASSERT_TRUE(PickDeckCommand(*pDeck, kSavePlaylist));
+    ASSERT_TRUE(std::filesystem::exists(playlist));
+    ASSERT_TRUE(PickDeckCommand(*pDeck, kClearPlaylist));
+    EXPECT_EQ(LineText(deck, 0).find("OPENER"), std::string::npos) << "the deck was not cleared";
+    ASSERT_TRUE(PickDeckCommand(*pDeck, kLoadPlaylist));
+    EXPECT_EQ(LineText(deck, 0), firstLine);
+    EXPECT_EQ(deck.Playlist().m_bModified, 0);
+
+    // A story written in a notepad, saved in the audio folder under its slug and opened again in
+    // a cleared notepad.
+    QWidget* pNotepad = OpenNotepad();
+    ASSERT_NE(pNotepad, nullptr);
+    auto* pNote = dynamic_cast<CQVNoteView*>(ViewOfFrame(pNotepad));
+    ASSERT_NE(pNote, nullptr);
+    const std::string body = "The river bridge stays closed until noon.";
+    pNote->SetText("Bridge closed\n" + body + "\n");
+    step = [](QDialog& dialog) {
+        if (auto* pHeader = qobject_cast<CTextFileHeaderDlg*>(&dialog))
         {
-            if (!pWindow)
-                break;
-            if (!pEntry->isEnabled())
-                continue;
-            pEntry->trigger();
-            QCoreApplication::processEvents();
-            checkWindows();
+            pHeader->SlugEdit()->setText("Bridge");
+            if (pHeader->OnOK())
+                pHeader->accept();
+            else
+                pHeader->reject();
+            return true;
         }
-    }
-    EXPECT_TRUE(found.empty()) << [&found] {
-        std::string list;
-        for (const std::string& label : found)
-            list += "\n  " + label;
-        return "labels showing '&':" + list;
-    }();
+        if (auto* pFolders = qobject_cast<CSelectFolderDlg*>(&dialog))
+        {
+            const auto items = pFolders->m_pList->findItems("Audio", Qt::MatchExactly);
+            if (items.isEmpty())
+                return false;
+            pFolders->m_pList->setCurrentItem(items.front());
+            pFolders->OnOK();
+            if (pFolders->isVisible())
+                pFolders->reject();
+            return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(Press(pNotepad, QKeySequence(Qt::Key_F4)));
+    const std::string story = Home("Audio/Bridge.txt");
+    ASSERT_TRUE(std::filesystem::exists(story));
+    EXPECT_NE(Read(story).find(body), std::string::npos) << Read(story);
+    ASSERT_TRUE(Press(pNotepad, QKeySequence("Ctrl+N")));
+    EXPECT_EQ(pNote->GetText().find(body), std::string::npos) << "the notepad was not cleared";
+    step = [&story](QDialog& dialog) { return ChooseFile(dialog, story); };
+    ASSERT_TRUE(Press(pNotepad, QKeySequence("Ctrl+O")));
+    EXPECT_NE(pNote->GetText().find(body), std::string::npos) << pNote->GetText();
+    EXPECT_EQ(pNote->GetNoteDocument()->GetFileName(), "Bridge.txt");
+    // A change, then New: the notepad asks whether to save it, and No leaves the story as saved.
+    pNote->GetEdit()->textCursor().insertText("Update: ");
+    bool bAsked = false;
+    step = [&bAsked](QDialog& dialog) {
+        auto* pQuestion = qobject_cast<CNotePadSaveDlg*>(&dialog);
+        if (!pQuestion)
+            return false;
+        bAsked = true;
+        pQuestion->Answer(7);
+        return true;
+    };
+    ASSERT_TRUE(Press(pNotepad, QKeySequence("Ctrl+N")));
+    EXPECT_TRUE(bAsked);
+    EXPECT_EQ(pNote->GetText().find(body), std::string::npos) << "the notepad was not cleared";
+    EXPECT_EQ(Read(story).find("Update"), std::string::npos) << Read(story);
+    EXPECT_NE(Read(story).find(body), std::string::npos) << Read(story);
+
+    LookAtOpenWindows(faults);
+    for (const std::string& message : messages)
+        for (const char* title : {"Fatal Error", "Dialog"})
+            if (message.rfind(std::string(title) + ": ", 0) == 0)
+                faults.Title(title, message);
+    EXPECT_TRUE(faults.titles.empty()) << "boxes titled \"Fatal Error\" or \"Dialog\":"
+                                       << WINDOW_FAULTS::List(faults.titles);
+    EXPECT_TRUE(faults.ampersands.empty()) << "labels showing '&':" << WINDOW_FAULTS::List(faults.ampersands);
+    EXPECT_TRUE(faults.cut.empty()) << "windows smaller than what they hold:" << WINDOW_FAULTS::List(faults.cut);
 }
