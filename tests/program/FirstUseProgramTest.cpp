@@ -644,8 +644,9 @@ TEST_F(FirstUseProgramTest, NoWindowOrDialogOfTheProgramShowsAnAmpersandInALabel
 
 // A newcomer's first run on a fresh demo station: every entry of the Programs menu and of the
 // main toolbar opened once, a new cut made through Record and 3 s recorded into it, the deck's
-// playlist and a story saved and opened again. No box is captioned "Fatal Error" or "Dialog", no
-// label shows a '&' and no window is smaller than what it holds.
+// playlist and a story saved and opened again, then the dialogs of the open windows' "..." entries
+// opened. No box is captioned "Fatal Error" or "Dialog", no label shows a '&' and no window is
+// smaller than what it holds.
 TEST_F(FirstUseProgramTest, AFirstRunOpensEveryWindowRecordsSavesAndReopensWithoutAFault)
 {
     WriteDeckPlaylist(0, {PlayWaveLine(MakeCut("Audio/OPENER.wav", 1000, 100))});
@@ -792,6 +793,10 @@ TEST_F(FirstUseProgramTest, AFirstRunOpensEveryWindowRecordsSavesAndReopensWitho
     EXPECT_EQ(Read(story).find("Update"), std::string::npos) << Read(story);
     EXPECT_NE(Read(story).find(body), std::string::npos) << Read(story);
 
+    // The dialogs behind the open windows' own "..." entries, each opened once and cancelled.
+    step = nullptr;
+    bAnswerYes = false;
+    OpenTheWindowsDialogs(faults);
     LookAtOpenWindows(faults);
     for (const std::string& message : messages)
         for (const char* title : {"Fatal Error", "Dialog"})
