@@ -3,6 +3,7 @@
 
 #include "audio/CAudioFileHeader.h"
 
+#include "audio/FileReadWindow.h"
 #include "audio/MetadataFiles.h"
 #include "audio/MetadataText.h"
 #include "core/TimeConversions.h"
@@ -143,13 +144,13 @@ int CAudioFileHeader::FindChunk(MMCKINFO& chunk, const MMCKINFO* parent, uint32_
             bytesLeft = dataEnd - position;
         }
         else
-            bytesLeft = static_cast<int64_t>(m_file.GetLength());
+            bytesLeft = static_cast<int64_t>(CFileReadWindow::GetLength(m_file));
 
         while (bytesLeft > 0)
         {
             uint8_t header[12];
-            m_file.Seek(position, CFile::begin);
-            const unsigned got = m_file.Read(header, sizeof header);
+            CFileReadWindow::Seek(m_file, position);
+            const unsigned got = CFileReadWindow::Read(m_file, header, sizeof header);
             if (got < 8)
                 return 1;
             const uint32_t id = GetLe32(header);
@@ -166,7 +167,7 @@ int CAudioFileHeader::FindChunk(MMCKINFO& chunk, const MMCKINFO* parent, uint32_
                 // A list's size counts its type too; the record counts what follows the type.
                 chunk.cksize = bList ? (size < 4 ? 0 : size - 4) : size;
                 chunk.dwDataOffset = static_cast<uint32_t>(position + (bList ? 12 : 8));
-                m_file.Seek(chunk.dwDataOffset, CFile::begin);
+                CFileReadWindow::Seek(m_file, chunk.dwDataOffset);
                 return 0;
             }
             if (!parent)

@@ -3,6 +3,7 @@
 
 #include "audio/CAudioFileHeader.h"
 
+#include "audio/FileReadWindow.h"
 #include "audio/MetadataText.h"
 
 #include <algorithm>
@@ -33,7 +34,7 @@ const char* CAudioFileHeader::ReadWaveFormat(MMCKINFO& riff, MMCKINFO& data)
         return "File %s\n has no fmt chunk.";
     // A longer fmt chunk than the record holds is read as far as the record goes.
     const unsigned count = std::min<uint32_t>(fmt.cksize, sizeof Format);
-    if (m_file.Read(&Format, count) != count)
+    if (CFileReadWindow::Read(m_file, &Format, count) != count)
         return "File %s\n Can't read fmt chunk.";
     IsCompressed = Format.wfx.wFormatTag != kWaveFormatPcm;
     if (!IsCompressed)
@@ -51,8 +52,10 @@ bool CAudioFileHeader::ReadWave(const std::string& path, const AUDIO_METADATA_SE
     if (!OpenMediaFile(path))
         return false;
     SourceFound = true;
+    // The chunks are walked in memory: the file's first part, then its tail, each in one read.
+    CFileReadWindow window(m_file);
     uint8_t head[12];
-    if (m_file.Read(head, sizeof head) != sizeof head || std::memcmp(head, "RIFF", 4) != 0 ||
+    if (CFileReadWindow::Read(m_file, head, sizeof head) != sizeof head || std::memcmp(head, "RIFF", 4) != 0 ||
         std::memcmp(head + 8, "WAVE", 4) != 0)
         return false;
     const int64_t riffEnd = 8 + static_cast<int64_t>(GetLe32(head + 4));
@@ -101,8 +104,8 @@ bool CAudioFileHeader::ReadTaggedBlock(const MMCKINFO& riff, int64_t dataStart, 
         const int64_t align = Format.wfx.nBlockAlign;
         const int64_t probeAt = dataStart + dataSize + rem - align;
         uint8_t bytes[12] = {};
-        m_file.Seek(std::max<int64_t>(probeAt, 0), CFile::begin);
-        const unsigned got = probeAt >= 0 ? m_file.Read(bytes, sizeof bytes) : 0;
+        CFileReadWindow::Seek(m_file, std::max<int64_t>(probeAt, 0));
+        const unsigned got = probeAt >= 0 ? CFileReadWindow::Read(m_file, bytes, sizeof bytes) : 0;
         for (unsigned k = 0; k < 4 && k + 4 <= got; ++k)
             if (std::memcmp(bytes + k, "LIST", 4) == 0)
             {
@@ -130,12 +133,12 @@ bool CAudioFileHeader::ReadTaggedBlock(const MMCKINFO& riff, int64_t dataStart, 
 
 std::string CAudioFileHeader::ReadChunkBytes(const MMCKINFO& chunk)
 {
-    const uint64_t length = m_file.GetLength();
+    const uint64_t length = CFileReadWindow::GetLength(m_file);
     if (chunk.dwDataOffset >= length)
         return {};
     const auto count = static_cast<unsigned>(std::min<uint64_t>(chunk.cksize, length - chunk.dwDataOffset));
     std::string bytes(count, '\0');
-    m_file.Seek(chunk.dwDataOffset, CFile::begin);
-    bytes.resize(m_file.Read(bytes.data(), count));
+    CFileReadWindow::Seek(m_file, chunk.dwDataOffset);
+    bytes.resize(CFileReadWindow::Read(m_file, bytes.data(), count));
     return bytes;
 }

@@ -1,6 +1,7 @@
 #include "MetadataTestFiles.h"
 
 #include "audio/CAudioFileHeader.h"
+#include "audio/FileReadWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -187,5 +188,54 @@ TEST_F(HeaderReadTest, UnreadableFilesLeaveAResetHeader)
         EXPECT_FALSE(ReadBytes(bytes));
         EXPECT_TRUE(header.SourceFound);
         EXPECT_EQ(header.FileSize, static_cast<int64_t>(bytes.size()));
+    }
+}
+
+// The reader takes the file's first part in one read and goes back to the file only for what lies
+// beyond it; chunks on either side of that edge, or across it, read as they always have.
+TEST_F(HeaderReadTest, ChunksAroundAndAcrossTheFirstReadAreFound)
+{
+    constexpr size_t kEdge = CFileReadWindow::kSize;
+    CAudioFileHeader source;
+    source.Description = "Edge";
+    source.Tag1 = std::string(70000, 'x');
+    const std::string longBlock = InfoList(source.GetTaggedText());
+    const std::string block = InfoList(BlockWithTitle("Edge"));
+    const auto mono8 = [](size_t dataBytes, const std::string& after) {
+        return PcmWave(1, 8000, 8, dataBytes, "", after);
+    };
+    // 44 bytes come before the data of these files: RIFF and WAVE, fmt, the data chunk's header.
+    std::string cut = mono8(kEdge - 500, longBlock);
+    cut.resize(cut.find(std::string(16, 'x')) + 16);
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+        int64_t lengthMs;
+        size_t tagLength;
+    } cases[] = {
+        {"LIST header across the edge", mono8(kEdge - 44 - 6, block), (kEdge - 50) / 8, 0},
+        {"LIST right at the edge after a pad byte", mono8(kEdge - 44 - 1, block), (kEdge - 45) / 8, 0},
+        {"tagged text across the edge", mono8(kEdge - 500, block), (kEdge - 500) / 8, 0},
+        {"tagged text past the edge and longer than the first read", mono8(kEdge + 5000, longBlock), (kEdge + 5000) / 8,
+         70000},
+        {"fmt and data behind a long chunk",
+         RiffWave(Chunk("JUNK", TestPattern(kEdge + 5001)) + Chunk("fmt ", PcmFormatBody(1, 8000, 8)) +
+                  Chunk("data", TestPattern(800)) + block),
+         100, 0},
+        {"LIST a pad short of whole blocks, across the edge",
+         RiffWave(Chunk("fmt ", PcmFormatBody(2, 44100, 16)) + Chunk("data", TestPattern(kEdge - 44 - 2), false) +
+                  block),
+         (kEdge - 44) * 1000 / 176400, 0},
+        {"file cut inside the tagged text", cut, (kEdge - 500) / 8, 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(ReadBytes(c.bytes));
+        EXPECT_EQ(header.Description, "Edge");
+        EXPECT_EQ(header.LengthInMS, c.lengthMs);
+        EXPECT_EQ(header.Tag1.size(), c.tagLength);
+        EXPECT_EQ(header.FileSize, static_cast<int64_t>(c.bytes.size()));
     }
 }
