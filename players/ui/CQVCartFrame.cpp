@@ -34,6 +34,23 @@ public:
     QPointer<QWidget> m_pForm;
 };
 
+// Asks for the form whole and the script pane only as tall as it stands: the pane starts folded
+// away below the form, and a window sized for it would open with an empty area.
+class CCartSplitter : public QSplitter
+{
+public:
+    using QSplitter::QSplitter;
+
+    QSize sizeHint() const override
+    {
+        if (count() < 2)
+            return QSplitter::sizeHint();
+        QSize hint = widget(0)->sizeHint();
+        hint.rheight() += handleWidth() + sizes().value(1);
+        return hint;
+    }
+};
+
 constexpr const char* kEstimateText = "Estimated Time: 00:00:00";
 constexpr const char* kModeText = "Mode: Audition - Logging Disabled";
 } // namespace
@@ -77,7 +94,7 @@ void CQVCartFrame::BuildPanes()
     auto* pLayout = new QVBoxLayout(pContainer);
     pLayout->setContentsMargins(0, 0, 0, 0);
     pLayout->setSpacing(0);
-    pLayout->addWidget(m_wndSplitter = new QSplitter(Qt::Vertical, pContainer), 1);
+    pLayout->addWidget(m_wndSplitter = new CCartSplitter(Qt::Vertical, pContainer), 1);
     pLayout->addWidget(m_wndStatusBar = new QStatusBar(pContainer));
     m_wndSplitter->setObjectName("Splitter");
     m_wndSplitter->addWidget(pForm);
@@ -92,6 +109,9 @@ void CQVCartFrame::BuildPanes()
 void CQVCartFrame::AddStatusPanes()
 {
     m_wndStatusBar->setSizeGripEnabled(false);
+    // The panes do not set how narrow the window may be: in a narrow work area they are cut at the
+    // right and the form scrolls, rather than the window running past the work area.
+    m_wndStatusBar->setMinimumWidth(kDeckPaneWidth);
     auto* pPrompt = new QLabel(" ", m_wndStatusBar);
     m_wndStatusBar->addWidget(pPrompt, 1);
     m_panes[0] = pPrompt;
@@ -116,6 +136,10 @@ bool CQVCartFrame::OnCreate()
     if (!CKeepOpenMDIChildWnd::OnCreate() || !m_pCartView || !m_wndSplitter)
         return false;
     setWindowTitle("AudioPlayer");
+    // The Classic and Dual Screen layouts hand a frame the whole work area or half of it; the
+    // form has a fixed size, and the room beyond it would stay empty.
+    if (KeepsOpen())
+        setMaximumSize(sizeHint());
     return true;
 }
 

@@ -33,6 +33,20 @@ QColor ColorOf(COLORREF cr)
     return QColor(GetRValue(cr), GetGValue(cr), GetBValue(cr));
 }
 
+// The form's scroll area asks for the whole form, so that the window opens showing all of it; a
+// plain scroll area asks for a fraction of the screen and scrolls the rest.
+class CWholeFormArea : public QScrollArea
+{
+public:
+    using QScrollArea::QScrollArea;
+
+    QSize sizeHint() const override
+    {
+        const int nFrame = 2 * frameWidth();
+        return widget() ? widget()->size() + QSize(nFrame, nFrame) : QScrollArea::sizeHint();
+    }
+};
+
 void SetEnabled(QWidget* pControl, bool bEnabled)
 {
     if (pControl && pControl->isEnabled() != bEnabled)
@@ -59,7 +73,7 @@ CQVCartView::CQVCartView(AUDIOPLAYER_SERVICES services)
 {
     setObjectName("CQVCartView");
     m_model.Create();
-    auto* pScroll = new QScrollArea(this);
+    auto* pScroll = new CWholeFormArea(this);
     pScroll->setFrameShape(QFrame::NoFrame);
     auto* pForm = new QWidget;
     BuildForm(pForm);
