@@ -11,6 +11,7 @@
 #include "core/CIniCache.h"
 #include "core/PathText.h"
 #include "core/TimeConversions.h"
+#include "import/CFolderNameIndex.h"
 #include "import/ImportLogSettings.h"
 #include "import/ImportReportFiles.h"
 #include "platform/CFile.h"
@@ -168,6 +169,7 @@ void CBuildPlaylistDlg::AskDate()
 
 void CBuildPlaylistDlg::ReadSearchFolders()
 {
+    m_pFolderNames = std::make_unique<CFolderNameIndex>();
     m_searchFolders.clear();
     m_searchFolders.push_back(DefaultAudioFolder());
     if (m_hooks.CustomFolders)

@@ -11,6 +11,7 @@
 #include <vector>
 
 class CAudioFileHeader;
+class CFolderNameIndex;
 class CMallowbyView;
 class CPlaylist;
 struct AUTOMATION_SERVICES;
@@ -108,6 +109,7 @@ private:
     bool InsertMacro(const std::string& name, const std::string& breakText);
     void AdjustMacroLine(int nLine, int nStart, const std::string& breakText);
     bool ResolveAudioFile(const std::string& name, std::string& folder, std::string& path);
+    bool MayFindInFolder(const std::string& name, const std::string& searchFolder);
     bool FindVideoFile(std::string name, std::string& folder, std::string& path);
     void PlaceFile(const std::string& line, const std::string& name, int nSegment, bool bFound, std::string path);
     void PlaceVideo(const std::string& line, const std::string& path, int nSegment);
@@ -141,6 +143,8 @@ private:
     int m_nOffsetMinutes = 0;
     int m_nOffsetSeconds = 0;
     std::vector<std::string> m_searchFolders;
+    // The search folders' names, listed once a build.
+    std::unique_ptr<CFolderNameIndex> m_pFolderNames;
     // The file the radio lookup reported: its header is the one updated.
     std::string m_strResolvedFile;
     // Set when the playlist took no more lines: the build stops there.

@@ -24,6 +24,7 @@
 #include "core/CIniCache.h"
 #include "core/PathText.h"
 #include "core/TimeConversions.h"
+#include "import/CFolderNameIndex.h"
 #include "import/ImportLogSettings.h"
 #include "platform/CFile.h"
 #include "video/CCommandPlayVideoFile.h"
@@ -206,6 +207,16 @@ bool CBuildPlaylistDlg::ResolveAudioFile(const std::string& name, std::string& f
     const auto lookIn = [&](const std::string& searchFolder) {
         folder = searchFolder;
         bFound = 0;
+        if (!MayFindInFolder(name, searchFolder))
+        {
+            // What the lookup of a name without files gives.
+            listPath.clear();
+            resolved.clear();
+            pHeader.reset();
+            bValid = bInvalid = 0;
+            bFromRotation = false;
+            return;
+        }
         pEngine->GetNextFile(searchFolder, name, !bObeyDates, &m_buildDate, false, bUseRotations, bResolveRotations,
                              &listPath, &resolved, &pHeader, &bFound, &bValid, &bInvalid, &bFromRotation,
                              CPlayRotationEngine::kDefaultDepth, &extension);
@@ -234,6 +245,26 @@ bool CBuildPlaylistDlg::ResolveAudioFile(const std::string& name, std::string& f
     if (!bFound)
         folder.clear();
     return bFound != 0;
+}
+
+// Whether the engine could find a file or rotation for the name in the folder: false only when
+// the folder it would look in lists no entry of the name under any type.
+bool CBuildPlaylistDlg::MayFindInFolder(const std::string& name, const std::string& searchFolder)
+{
+    if (!m_pFolderNames)
+        return true;
+    std::string base, extension;
+    SplitCutName(name, base, extension);
+    if (!IsAbsoluteCutPath(base))
+    {
+        const bool bSeparated = !searchFolder.empty() && (searchFolder.back() == '/' || searchFolder.back() == '\\');
+        base = (bSeparated ? searchFolder : searchFolder + "/") + base;
+    }
+    const size_t separator = base.find_last_of("\\/");
+    // A folder relative to the default play folder or a drive's own current folder: asked as is.
+    if (!IsAbsoluteCutPath(base) || separator == std::string::npos)
+        return true;
+    return m_pFolderNames->MayHoldFilesOf(base.substr(0, separator + 1), base.substr(separator + 1));
 }
 
 bool CBuildPlaylistDlg::FindVideoFile(std::string name, std::string& folder, std::string& path)

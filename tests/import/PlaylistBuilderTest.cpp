@@ -23,6 +23,7 @@
 #include "video/CCommandPlayVideoFile.h"
 #include "video/VideoServices.h"
 
+#include <chrono>
 #include <filesystem>
 
 namespace
@@ -631,6 +632,58 @@ TEST_F(PlaylistBuilderTest, ATickFromInsideTheLogChoiceDoesNothing)
     EXPECT_EQ(build.LogLineCount(), 1);
     EXPECT_EQ(CommentAt(0), "ONE->");
     EXPECT_EQ(Type(1), kTypeSkip);
+}
+
+// A day's audio folder, last changed a while before the build, is listed once for the log's many
+// names that have no file. What it holds is still found under any letter case, as a second take,
+// as a rotation and in a sub-folder, and a file that comes in during the build is found by the
+// lines after it, whether the folder's time shows the change at once or (on a coarse file system)
+// seems older.
+TEST_F(PlaylistBuilderTest, NamesAreFoundAsTheFolderHoldsThemWhileTheBuildRuns)
+{
+    std::filesystem::create_directories(audio + "Sub");
+    Cut("Mixed.WAV", 1000);
+    Cut("ALT_1.wav", 1000);
+    Cut("SONG.wav", 1000);
+    WriteFile("audio/ROT.rpl", "[" + audio + "SONG.wav]\r\n");
+    Cut("Sub/Deep.wav", 1000);
+    const auto settle = [](const std::string& dir, int nSecondsAgo) {
+        std::filesystem::last_write_time(dir, std::filesystem::file_time_type::clock::now() -
+                                                  std::chrono::seconds(nSecondsAgo));
+    };
+    ini.PutBool(kSection, "TreatMissingFilesAsComments", true);
+    uint64_t nClock = rig.nTick;
+    services.TickMs = [&] { return nClock += 100; }; // one unit a tick
+    const std::vector<std::string> log = {"NEW", "MIXED", "alt", "rot", "sub\\DEEP", "NEW", "new", "GONE"};
+    for (const bool bSeemsOlder : {false, true})
+    {
+        SCOPED_TRACE(bSeemsOlder ? "folder time set back" : "folder time as changed");
+        std::filesystem::remove(audio + "NEW.wav");
+        settle(audio, 120);
+        settle(audio + "Sub", 120);
+        CBuildPlaylistDlg build(services, BUILD_PLAYLIST_HOOKS());
+        build.SetDeck(Deck());
+        build.m_strLogPath = WriteLog("late.log", log);
+        build.m_nYear = 2030;
+        build.m_nMonth = 1;
+        build.m_nDay = 2;
+        EXPECT_FALSE(build.Step(nClock)); // the start
+        EXPECT_FALSE(build.Step(nClock)); // NEW, not there yet
+        ASSERT_EQ(build.LogLineCount(), 1);
+        Cut("NEW.wav", 1000);
+        if (bSeemsOlder)
+            settle(audio, 60);
+        for (int nTick = 0; nTick < 20 && !build.Step(nClock); ++nTick)
+        {
+        }
+        EXPECT_EQ(build.State(), CBuildPlaylistDlg::kStateFinished);
+        EXPECT_EQ(CommentAt(0), "NEW->");
+        const std::vector<std::string> placed = {"MIXED", "alt", "rot", "sub\\DEEP", "NEW", "new"};
+        for (size_t n = 0; n < placed.size(); ++n)
+            EXPECT_EQ(FileAt(static_cast<int>(n) + 1), placed[n]) << n;
+        EXPECT_EQ(CommentAt(7), "GONE->");
+    }
+    services.TickMs = [this] { return rig.nTick; };
 }
 
 TEST_F(PlaylistBuilderTest, AnUnreadableLogLeavesThePlaylistAsItWas)
