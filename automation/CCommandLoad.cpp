@@ -112,8 +112,10 @@ int CCommandLoad::Process(int nLine)
     CPlaylist* const pPlaylist = m_pPlaylist;
     const bool bLoaded = m_loader.Succeeded();
     LOADED_PLAYLIST loaded = m_loader.Take();
-    // Until the new playlist is saved and started the play state keeps naming this line, running:
-    // a deck killed in between comes back on it and loads again instead of coming back stopped.
+    // Until the new playlist is in the default file and started, the play state keeps naming
+    // this line, running: a deck killed in between comes back on it and loads again instead of
+    // coming back stopped.
+    const std::string before = pPlaylist->PlayStateLine();
     const uint8_t bWasSuppressed = pPlaylist->m_bSuppressPlayStateSave;
     pPlaylist->m_bSuppressPlayStateSave = 1;
     pPlaylist->Stop();
@@ -131,11 +133,12 @@ int CCommandLoad::Process(int nLine)
     {
         pPlaylist->PutLoaded(path, loaded);
         pPlaylist->m_nCurrentCommand = 0;
-        // Written while the cut before this line played: here it is only renamed into place.
-        pPlaylist->PutPreparedDefault(loaded);
         pPlaylist->Start();
     }
     pPlaylist->m_bSuppressPlayStateSave = bWasSuppressed;
+    // Written while the cut before this line played: here it is only renamed into place.
+    if (bLoaded)
+        pPlaylist->PutPreparedDefault(loaded, before);
     pPlaylist->SavePlayState();
     if (IPlaylistView* pView = pPlaylist->m_pView)
     {

@@ -95,9 +95,12 @@ public:
     // Puts the lines of a whole file read beforehand (a Load and Start that read it while the
     // deck played) in place of all lines, as Load does.
     int PutLoaded(const std::string& path, LOADED_PLAYLIST& loaded);
-    // After PutLoaded: the default file becomes the one prepared beside it for those lines
-    // (renamed into place); without one, or when the rename fails, SaveToDefault.
-    int PutPreparedDefault(LOADED_PLAYLIST& loaded);
+    // After PutLoaded and Start: the default file becomes the one prepared beside it for those
+    // lines (renamed into place); without one, or when the rename fails, SaveToDefault. Before the
+    // rename the play state is written with the state before the hand-over (its first line), the
+    // prepared file's name and the state after, so that a deck killed on either side of the
+    // rename comes back on the lines its default file holds.
+    int PutPreparedDefault(LOADED_PLAYLIST& loaded, const std::string& before);
     void FirstLoad();
     int SavePlayState();
     int RestorePlayState();

@@ -15,6 +15,9 @@
 
 #include <fmt/printf.h>
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -27,6 +30,9 @@ constexpr size_t kMaxPlayStateLine = 299;
 // The second line of the play state of a running deck whose current line has not started yet: a
 // deck back from a crash runs that line as a first airing, not as a repeat of one on air.
 constexpr char kNotStartedMark[] = "not started";
+// The second line of the play state while a Load and Start renames the new playlist's file over
+// the default one: the name of that file; the state after the hand-over follows.
+constexpr char kHandOverMark[] = "handing over ";
 constexpr char kEncodedComma[] = "%2C";
 constexpr char kEncodedPercent[] = "%25";
 
@@ -85,6 +91,33 @@ int ParseInt(const std::string& text)
 int FlagOrZero(int value)
 {
     return value == 0 || value == 1 ? value : 0;
+}
+
+// The play state to restore from the file's text. A deck killed while a Load and Start handed
+// over left the state before the hand-over on the first line, then the name of the file being
+// renamed over the default playlist file, then the state after the hand-over. That file gone,
+// the default file holds the new playlist and the state after applies; still there, the old
+// playlist is in place and the deck comes back on the load line, which writes the file anew.
+std::string PlayStateToRestore(const std::string& text, const std::string& defaultFile)
+{
+    const size_t nLineEnd = std::min(text.size(), text.find_first_of("\r\n"));
+    const size_t nMark = std::min(text.size(), text.find_first_not_of("\r\n", nLineEnd));
+    if (text.compare(nMark, std::strlen(kHandOverMark), kHandOverMark) != 0)
+        return text;
+    const size_t nName = nMark + std::strlen(kHandOverMark);
+    const size_t nNameEnd = std::min(text.size(), text.find_first_of("\r\n", nName));
+    const std::string name = text.substr(nName, nNameEnd - nName);
+    const std::string after = text.substr(std::min(text.size(), text.find_first_not_of("\r\n", nNameEnd)));
+    const size_t nFolderEnd = defaultFile.rfind('/') + 1;
+    const std::string prepared = defaultFile.substr(0, nFolderEnd) + name;
+    // Only a file beside the default one, named after it, is looked at or removed.
+    if (!name.starts_with(defaultFile.substr(nFolderEnd) + ".") || name.find('/') != std::string::npos)
+        return text.substr(0, nLineEnd);
+    struct stat info;
+    if (::lstat(prepared.c_str(), &info) != 0 && errno == ENOENT && !after.empty())
+        return after;
+    std::remove(prepared.c_str());
+    return text.substr(0, nLineEnd);
 }
 
 } // namespace
@@ -182,13 +215,25 @@ int CPlaylist::SaveToDefault()
     return result;
 }
 
-int CPlaylist::PutPreparedDefault(LOADED_PLAYLIST& loaded)
+int CPlaylist::PutPreparedDefault(LOADED_PLAYLIST& loaded, const std::string& before)
 {
     const std::string prepared = std::move(loaded.strPreparedDefault);
     loaded.strPreparedDefault.clear();
-    if (!prepared.empty() && !m_strFolder.empty() &&
-        std::rename(prepared.c_str(), ResolvePath(DefaultFileName()).c_str()) == 0)
-        return 1;
+    if (!prepared.empty() && !m_strFolder.empty())
+    {
+        // A deck killed between the rename and the next play-state save would run the load
+        // line's number of the new playlist: the state first says which file comes into place.
+        const std::string target = ResolvePath(DefaultFileName());
+        if (!m_bSuppressPlayStateSave)
+        {
+            m_strSavedPlayStatePath.clear();
+            WriteFileReplacing(PlayStateFileName(), before.substr(0, before.find('\n')) + "\n" + kHandOverMark +
+                                                        prepared.substr(target.rfind('/') + 1) + "\n" +
+                                                        PlayStateLine());
+        }
+        if (std::rename(prepared.c_str(), target.c_str()) == 0)
+            return 1;
+    }
     if (!prepared.empty())
         std::remove(prepared.c_str());
     return SaveToDefault();
@@ -335,7 +380,7 @@ int CPlaylist::RestorePlayState()
     std::vector<uint8_t> data;
     if (m_strFolder.empty() || !ReadPlaylistFileBytes(PlayStateFileName(), data))
         return 0;
-    std::string line(data.begin(), data.end());
+    std::string line = PlayStateToRestore(std::string(data.begin(), data.end()), ResolvePath(DefaultFileName()));
     const size_t nLineEnd = std::min(line.size(), line.find_first_of("\r\n"));
     const std::string rest = line.substr(nLineEnd);
     const bool bNotStarted = rest.find_first_not_of("\r\n") != std::string::npos &&

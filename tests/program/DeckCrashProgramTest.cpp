@@ -1,8 +1,8 @@
 // The running program killed while its automation deck has a cut on air, then started again on
 // the same station home: only that cut plays again, from its start, and the confirmation log
 // marks it as resumed; the cuts that finished before the kill neither play nor log again, and
-// the deck's trace of the killed run has its last start and finish. Killed while a Load and
-// Start hands over, the program started again loads and runs the new playlist.
+// the deck's trace of the killed run has its last start and finish. Killed at any step of a Load
+// and Start's hand-over, the program started again runs the new playlist from its first line.
 #include "ProgramFixture.h"
 #include "support/CrashChild.h"
 
@@ -14,10 +14,14 @@
 #include <QAbstractItemModel>
 #include <QTableView>
 
+#include <fcntl.h>
+#include <stdio.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
 
 // Named: the program's tests are compiled in batches, where file-local names would meet.
 namespace deck_crash_program
@@ -28,6 +32,16 @@ constexpr const char* kCrashOnAir = "on air: DELTA";
 constexpr int kCrashStopType = 11;
 constexpr int kCrashLoadType = 16;
 constexpr const char* kCrashHandingOver = "handing over";
+// Where the hand-over child stops: the new lines shown, the play state rewritten for the
+// hand-over, or the new default playlist file renamed into place.
+constexpr const char* kCrashStopVariable = "DECK_CRASH_PROGRAM_STOP";
+constexpr const char* kStopShown = "shown";
+constexpr const char* kStopMarked = "marked";
+constexpr const char* kStopRenamed = "renamed";
+constexpr const char* kHandOverMark = "\nhanding over ";
+
+// Called with the target after each rename this program makes; set only in a crash child.
+std::function<void(const std::string& to)> afterRename;
 
 struct CRASH_CUT
 {
@@ -124,9 +138,24 @@ class DeckCrashProgramTest : public DeckCrashFixture
 {
 };
 
+class DeckCrashHandOverTest : public DeckCrashProgramTest, public ::testing::WithParamInterface<const char*>
+{
+};
+
 } // namespace deck_crash_program
 
 using namespace deck_crash_program;
+
+// Every rename of this test program comes through here, so that a crash child can stop right
+// after the program has renamed a file into place (the moments of a hand-over that a kill can
+// split).
+extern "C" int rename(const char* from, const char* to) noexcept
+{
+    const int result = ::renameat(AT_FDCWD, from, AT_FDCWD, to);
+    if (result == 0 && afterRename)
+        afterRename(to);
+    return result;
+}
 
 // Started by the test below: plays the playlist until the last cut has been on air for half a
 // second, says so and waits to be killed.
@@ -152,51 +181,74 @@ TEST_F(DeckCrashProgramChild, Run)
         ::pause();
 }
 
-// Started by the load test below: plays ON AIR into the Load and Start and, once the deck holds
-// the new lines but has not started them yet (they are being shown), says so and waits to be
-// killed there.
+// Started by the load test below: plays ON AIR into the Load and Start and stops at the step of
+// the hand-over it is told, says so and waits to be killed there.
 TEST_F(DeckCrashProgramChild, HandOver)
 {
     if (!CrashChild::IsChild())
         GTEST_SKIP() << "runs only as the child of the crash test";
+    const std::string stop = std::getenv(kCrashStopVariable) ? std::getenv(kCrashStopVariable) : "";
     PutStation();
     PutLoadPlaylists();
     ASSERT_TRUE(Start());
     CMallowbyDeckView* pView = OpenedDeck();
     ASSERT_NE(pView, nullptr);
     CMallowbyView& deck = pView->Deck();
-    QObject::connect(pView->Window().Table()->model(), &QAbstractItemModel::dataChanged, [&deck] {
-        if (deck.Playlist().m_strName == "NEW.ply" && !deck.IsRunning())
-        {
-            CrashChild::Report(kCrashHandingOver);
-            for (;;)
-                ::pause();
-        }
-    });
+    const auto StopHere = [] {
+        CrashChild::Report(kCrashHandingOver);
+        for (;;)
+            ::pause();
+    };
+    if (stop == kStopShown)
+        QObject::connect(pView->Window().Table()->model(), &QAbstractItemModel::dataChanged, [&deck, StopHere] {
+            if (deck.Playlist().m_strName == "NEW.ply" && !deck.IsRunning())
+                StopHere();
+        });
     ASSERT_TRUE(Press(&pView->Window(), QKeySequence(Qt::Key_F3)));
+    afterRename = [&deck, &stop, StopHere](const std::string& to) {
+        if (stop == kStopMarked && to.ends_with("/WinPlayState0.DAT") &&
+            Read(to).find(kHandOverMark) != std::string::npos)
+            StopHere();
+        if (stop == kStopRenamed && to.ends_with("/$PLAY30.DAT") && deck.Playlist().m_strName == "NEW.ply")
+            StopHere();
+    };
     Advance(20000);
-    FAIL() << "the deck never handed over; it is on line " << deck.Playlist().m_nCurrentCommand + 1;
+    afterRename = nullptr;
+    FAIL() << "the deck never got to " << stop << "; it is on line " << deck.Playlist().m_nCurrentCommand + 1;
 }
 
-// A kill while a Load and Start hands over (the new lines in, not yet saved and started): the
-// play state still names the load line, running, so the deck started again loads and runs the
-// new playlist instead of coming back stopped.
-TEST_F(DeckCrashProgramTest, AKillDuringALoadAndStartHandOverLoadsAgainAndRunsTheNewPlaylist)
+// A kill at any step of a Load and Start's hand-over: once the new lines are shown but nothing is
+// written, once the play state says a hand-over is under way, and once the new default playlist
+// file has been renamed into place but the play state not yet rewritten. The first line of the
+// play state still names the load line, running; the deck started again either loads again or
+// finds the new playlist in place, and in both cases runs it from its first line, as a first
+// airing; a file the play state named as coming into place is gone.
+TEST_P(DeckCrashHandOverTest, AKillDuringALoadAndStartHandOverRunsTheNewPlaylistFromItsFirstLine)
 {
     if (CrashChild::IsChild())
         GTEST_SKIP();
     {
-        CrashChild child("DeckCrashProgramChild.HandOver", {{kCrashHomeVariable, Home()}});
+        CrashChild child("DeckCrashProgramChild.HandOver",
+                         {{kCrashHomeVariable, Home()}, {kCrashStopVariable, GetParam()}});
         ASSERT_TRUE(child.IsStarted());
         std::string line;
         ASSERT_TRUE(child.ReadLine(line)) << "the child ended before the hand-over";
         ASSERT_EQ(line, kCrashHandingOver);
         child.Kill();
     }
+    const std::string state = Read(UserFolder("SYSDAT/WinPlayState0.DAT"));
     const std::vector<std::string> fields = PlayStateFields();
-    ASSERT_GE(fields.size(), 3u) << Read(UserFolder("SYSDAT/WinPlayState0.DAT"));
+    ASSERT_GE(fields.size(), 3u) << state;
     EXPECT_EQ(fields[1], "1") << "running";
     EXPECT_EQ(fields[2], "2") << "on the load line";
+    // The file the play state names as being renamed into place, if any.
+    std::string handedOver;
+    if (const size_t at = state.find(kHandOverMark); at != std::string::npos)
+    {
+        const size_t from = at + std::string(kHandOverMark).size();
+        handedOver = state.substr(from, state.find('\n', from) - from);
+    }
+    EXPECT_EQ(handedOver.empty(), std::string(GetParam()) == kStopShown) << state;
 
     PutStation();
     ASSERT_TRUE(Start());
@@ -208,8 +260,15 @@ TEST_F(DeckCrashProgramTest, AKillDuringALoadAndStartHandOverLoadsAgainAndRunsTh
     const std::vector<NULL_OUTPUT_RECORD> outputs = PlayedOutputs();
     ASSERT_EQ(outputs.size(), 1u) << "only the new playlist's first cut plays";
     EXPECT_TRUE(PlayedWholeCut(outputs[0], 9000, 2000));
+    EXPECT_EQ(CountHolding(ConfirmationLines(), "RESUMED"), 0u);
+    if (!handedOver.empty())
+    {
+        EXPECT_FALSE(std::filesystem::exists(UserFolder("SYSDAT/") + handedOver)) << handedOver << " left behind";
+    }
     EXPECT_TRUE(messages.empty()) << messages.front();
 }
+
+INSTANTIATE_TEST_SUITE_P(AtEachStep, DeckCrashHandOverTest, ::testing::Values(kStopShown, kStopMarked, kStopRenamed));
 
 TEST_F(DeckCrashProgramTest, AfterAKillOnlyTheCutOnAirPlaysAgainFromItsStartMarkedResumed)
 {
