@@ -10,6 +10,8 @@
 #include "platform/PathMap.h"
 
 #include <algorithm>
+#include <optional>
+#include <sys/stat.h>
 
 namespace
 {
@@ -21,6 +23,15 @@ uint32_t GetLe32(const uint8_t* bytes)
 {
     return bytes[0] | (static_cast<uint32_t>(bytes[1]) << 8) | (static_cast<uint32_t>(bytes[2]) << 16) |
            (static_cast<uint32_t>(bytes[3]) << 24);
+}
+
+// The modification time of the open file, without looking its path up again.
+std::optional<CTime> OpenFileTime(const CFile& file)
+{
+    struct stat st{};
+    if (!file.IsOpen() || ::fstat(file.m_hFile, &st) != 0)
+        return std::nullopt;
+    return CTime(static_cast<int64_t>(st.st_mtime));
 }
 
 bool IsChunkIdChar(uint8_t c)
@@ -78,13 +89,18 @@ bool CAudioFileHeader::Read(const std::string& path, const AUDIO_METADATA_SETTIN
         LengthInMS = 0;
         LengthSeconds = 0;
     }
+    // A WAV file that is not written back keeps the time it had when it was read.
+    const std::optional<CTime> readTime =
+        !IsSidecarType(path) && !m_bWriteBack ? OpenFileTime(m_file) : std::nullopt;
     m_file.Abort();
     if (m_bWriteBack)
     {
         m_bWriteBack = false;
         Write(path, false, settings);
     }
-    MetaFileTime = bAbsent ? media.time : QueryFileStatus(bSidecarUsed ? MtxPathFor(path) : path).time;
+    MetaFileTime = bAbsent    ? media.time
+                   : readTime ? *readTime
+                              : QueryFileStatus(bSidecarUsed ? MtxPathFor(path) : path).time;
     return bResult;
 }
 

@@ -10,7 +10,7 @@ thread_local CFileReadWindow* t_pWindow = nullptr;
 } // namespace
 
 CFileReadWindow::CFileReadWindow(CFile& file)
-    : m_file(file), m_pOuter(t_pWindow), m_bytes(std::make_unique_for_overwrite<uint8_t[]>(kSize))
+    : m_file(file), m_pOuter(t_pWindow)
 {
     t_pWindow = this;
 }
@@ -66,7 +66,7 @@ bool CFileReadWindow::Covers(uint64_t position, unsigned count) const
 
 bool CFileReadWindow::Fill(uint64_t position)
 {
-    const ssize_t got = ::pread(m_file.m_hFile, m_bytes.get(), kSize, static_cast<off_t>(position));
+    const ssize_t got = ::pread(m_file.m_hFile, m_bytes.data(), kSize, static_cast<off_t>(position));
     if (got < 0)
         return false;
     m_bFilled = true;
@@ -94,7 +94,7 @@ unsigned CFileReadWindow::ReadHere(void* buffer, unsigned count)
     const uint64_t end = m_nStart + m_nCount;
     const auto got = static_cast<unsigned>(m_nPosition >= end ? 0 : std::min<uint64_t>(count, end - m_nPosition));
     if (got > 0)
-        std::memcpy(buffer, m_bytes.get() + (m_nPosition - m_nStart), got);
+        std::memcpy(buffer, m_bytes.data() + (m_nPosition - m_nStart), got);
     m_nPosition += got;
     return got;
 }

@@ -2,8 +2,8 @@
 
 #include "platform/CFile.h"
 
+#include <array>
 #include <cstdint>
-#include <memory>
 
 // A header reader's view of an open file: the first read takes a whole window of it, and later
 // seeks and reads within the window come from memory. A read outside it moves the window there,
@@ -34,7 +34,8 @@ private:
 
     CFile& m_file;
     CFileReadWindow* m_pOuter;
-    std::unique_ptr<uint8_t[]> m_bytes;
+    // Kept in the object, which lives on the reader's stack: no allocation for each file.
+    std::array<uint8_t, kSize> m_bytes;
     uint64_t m_nStart = 0;
     uint64_t m_nCount = 0;
     bool m_bFilled = false;

@@ -239,3 +239,31 @@ TEST_F(HeaderReadTest, ChunksAroundAndAcrossTheFirstReadAreFound)
         EXPECT_EQ(header.FileSize, static_cast<int64_t>(c.bytes.size()));
     }
 }
+
+// The metadata time is the file's time once the read is over: the time it was read with, or the
+// time of the tagged block written back in place of a cart chunk.
+TEST_F(HeaderReadTest, TheMetadataTimeIsTheFileTimeAfterTheRead)
+{
+    const std::string cart = Chunk("cart", FieldBody(2048, '\0', {{4, "Cart Title"}}));
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+        bool bWrittenBack;
+    } cases[] = {
+        {"tagged block", PcmWave(1, 1000, 8, 1000, "", InfoList(BlockWithTitle("Timed"))), false},
+        {"cart chunk written back", PcmWave(1, 1000, 8, 1000, cart, ""), true},
+    };
+    settings.bLookForCartChunk = true;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        path = folder.Path("timed.wav");
+        WriteFileBytes(path, c.bytes);
+        ShiftModifiedTime(path, -3600);
+        const CTime before = QueryFileStatus(path).time;
+        ASSERT_TRUE(header.Read(path, settings));
+        EXPECT_EQ(header.MetaFileTime, QueryFileStatus(path).time);
+        EXPECT_EQ(header.MetaFileTime != before, c.bWrittenBack);
+    }
+}
