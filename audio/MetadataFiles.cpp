@@ -49,7 +49,8 @@ META_FILE_STATUS QueryFileStatus(const std::string& path)
 {
     META_FILE_STATUS status;
     struct stat st{};
-    if (path.empty() || ::stat(ResolvePath(path).c_str(), &st) != 0)
+    // A file that is there as named needs no search for its letter case.
+    if (path.empty() || (::stat(MapPath(path).c_str(), &st) != 0 && ::stat(ResolvePath(path).c_str(), &st) != 0))
         return status;
     status.bFound = true;
     status.time = CTime(static_cast<int64_t>(st.st_mtime));

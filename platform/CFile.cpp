@@ -27,6 +27,22 @@ bool HasShareMode(unsigned flags, FileShare& share)
     default: return false;
     }
 }
+
+// Opens the path as it stands, with the share marks when asked; -1 and errno on failure.
+int OpenPlain(const std::string& path, int mode, bool bShared, FileShare share)
+{
+    if (bShared)
+        return OpenSharedAt(AT_FDCWD, path.c_str(), mode, share);
+    const int fd = ::open(path.c_str(), mode | O_CLOEXEC, 0666);
+    struct stat st{};
+    if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode))
+    {
+        ::close(fd);
+        errno = EISDIR;
+        return -1;
+    }
+    return fd;
+}
 } // namespace
 
 bool CFile::Open(const std::string& path, unsigned flags, CFileException* pError)
@@ -39,26 +55,22 @@ bool CFile::Open(const std::string& path, unsigned flags, CFileException* pError
         mode = O_RDWR;
     if (flags & modeCreate)
         mode |= O_CREAT | ((flags & modeNoTruncate) ? 0 : O_TRUNC);
-    const std::string resolved = ResolvePath(path);
-    int fd = -1;
     FileShare share = FileShare::DenyNone;
-    if (HasShareMode(flags, share))
+    const bool bShared = HasShareMode(flags, share);
+    // The share marks are read locks, so even a write-only open needs read access.
+    if (bShared && (mode & O_ACCMODE) == O_WRONLY)
+        mode = (mode & ~O_ACCMODE) | O_RDWR;
+    // A file that is there as named is opened without looking for its letter case first; a
+    // create always takes the letter case of a file that is there.
+    const std::string mapped = MapPath(path);
+    const bool bCreates = (mode & O_CREAT) != 0;
+    const std::string first = bCreates ? ResolvePath(path) : mapped;
+    int fd = OpenPlain(first, mode, bShared, share);
+    if (fd < 0 && !bCreates && (errno == ENOENT || errno == ENOTDIR))
     {
-        // The share marks are read locks, so even a write-only open needs read access.
-        if ((mode & O_ACCMODE) == O_WRONLY)
-            mode = (mode & ~O_ACCMODE) | O_RDWR;
-        fd = OpenShared(resolved, mode, share);
-    }
-    else
-    {
-        fd = ::open(resolved.c_str(), mode | O_CLOEXEC, 0666);
-        struct stat st{};
-        if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode))
-        {
-            ::close(fd);
-            fd = -1;
-            errno = EISDIR;
-        }
+        const std::string resolved = ResolvePath(path);
+        if (resolved != first)
+            fd = OpenPlain(resolved, mode, bShared, share);
     }
     if (fd < 0)
     {

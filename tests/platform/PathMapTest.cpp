@@ -203,3 +203,24 @@ TEST_F(PathMapTest, ArchiveAttributeIsSetAgainByAWrite)
     EXPECT_TRUE(set) << "modified since it was cleared";
     EXPECT_FALSE(GetArchiveAttribute(m_home + "missing", set));
 }
+
+// Opens that name a file in another letter case reach the file that is there: with share marks
+// on it, and a create without truncation keeps it rather than making a second one.
+TEST_F(PathMapTest, SharedOpensAndCreatesTakeTheLetterCaseOfTheFileThere)
+{
+    Make("Lib/Cut.WAV", "data");
+    CFile reader;
+    ASSERT_TRUE(reader.Open(m_home + "lib/CUT.wav", CFile::modeRead | CFile::shareDenyWrite));
+    char buffer[8] = {};
+    EXPECT_EQ(reader.Read(buffer, sizeof buffer), 4u);
+    CFile writer;
+    EXPECT_FALSE(writer.Open(m_home + "Lib/Cut.WAV", CFile::modeReadWrite | CFile::shareDenyNone))
+        << "the reader denies writers";
+    reader.Close();
+
+    ASSERT_TRUE(writer.Open(m_home + "LIB/cut.wav",
+                            CFile::modeCreate | CFile::modeNoTruncate | CFile::modeReadWrite | CFile::shareDenyNone));
+    EXPECT_EQ(writer.GetLength(), 4u);
+    writer.Close();
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_dir / "Lib"), fs::directory_iterator()), 1);
+}
