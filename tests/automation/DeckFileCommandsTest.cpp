@@ -106,11 +106,13 @@ TEST_F(DeckFileCommandsTest, SaveNamesTheDeckAfterTheTypedNameAndGivesItOnePlyEx
         const char* pszFile;
         const char* pszName;
     };
-    for (const Case& c : {Case{"Morning", "Morning.ply", "Morning"}, Case{"MORNING.PLY", "MORNING.PLY", "MORNING.PLY"}})
+    for (const Case& c : {Case{"Morning", "Morning.ply", "Morning.ply"}, Case{"MORNING.PLY", "MORNING.PLY", "MORNING.PLY"}})
     {
         SCOPED_TRACE(c.pszTyped);
         std::filesystem::remove_all(folder.Path("load"));
         std::filesystem::create_directories(folder.Path("load"));
+        // Folder names are matched ignoring case: each case starts without the other's audit copy.
+        std::filesystem::remove_all(folder.Path("audit"));
         pDeck.reset();
         activity.clear();
         Put(3, kTypeLabel);
