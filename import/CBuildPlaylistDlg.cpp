@@ -11,7 +11,6 @@
 #include "core/CIniCache.h"
 #include "core/PathText.h"
 #include "core/TimeConversions.h"
-#include "import/CFolderNameIndex.h"
 #include "import/ImportLogSettings.h"
 #include "import/ImportReportFiles.h"
 #include "platform/CFile.h"
@@ -169,7 +168,7 @@ void CBuildPlaylistDlg::AskDate()
 
 void CBuildPlaylistDlg::ReadSearchFolders()
 {
-    m_pFolderNames = std::make_unique<CFolderNameIndex>();
+    m_folderNames = CFolderNameIndex();
     m_searchFolders.clear();
     m_searchFolders.push_back(DefaultAudioFolder());
     if (m_hooks.CustomFolders)

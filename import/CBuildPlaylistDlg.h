@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/CFileString.h"
+#include "import/CFolderNameIndex.h"
 #include "import/PlaylistBuilderSettings.h"
 #include "platform/CTime.h"
 
@@ -11,7 +12,6 @@
 #include <vector>
 
 class CAudioFileHeader;
-class CFolderNameIndex;
 class CMallowbyView;
 class CPlaylist;
 struct AUTOMATION_SERVICES;
@@ -109,7 +109,7 @@ private:
     bool InsertMacro(const std::string& name, const std::string& breakText);
     void AdjustMacroLine(int nLine, int nStart, const std::string& breakText);
     bool ResolveAudioFile(const std::string& name, std::string& folder, std::string& path);
-    bool MayFindInFolder(const std::string& name, const std::string& searchFolder);
+    CFolderNameIndex::NAME_FILES FilesInFolder(const std::string& name, const std::string& searchFolder);
     bool FindVideoFile(std::string name, std::string& folder, std::string& path);
     void PlaceFile(const std::string& line, const std::string& name, int nSegment, bool bFound, std::string path);
     void PlaceVideo(const std::string& line, const std::string& path, int nSegment);
@@ -144,7 +144,7 @@ private:
     int m_nOffsetSeconds = 0;
     std::vector<std::string> m_searchFolders;
     // The search folders' names, listed once a build.
-    std::unique_ptr<CFolderNameIndex> m_pFolderNames;
+    CFolderNameIndex m_folderNames;
     // The file the radio lookup reported: its header is the one updated.
     std::string m_strResolvedFile;
     // Set when the playlist took no more lines: the build stops there.

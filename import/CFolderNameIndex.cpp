@@ -32,13 +32,17 @@ bool SameState(const struct stat& st, dev_t device, ino_t inode, const timespec&
 
 } // namespace
 
-bool CFolderNameIndex::MayHoldFilesOf(const std::string& folder, const std::string& title)
+CFolderNameIndex::NAME_FILES CFolderNameIndex::FilesOf(const std::string& folder, const std::string& title)
 {
+    NAME_FILES files;
     const LISTING* pListing = Current(folder);
     if (!pListing)
-        return true;
+        return files;
     const std::string stem = LowerAscii(title);
-    return pListing->stems.contains(stem) || pListing->stems.contains(stem + "_1");
+    files.bAny = pListing->stems.contains(stem) || pListing->stems.contains(stem + "_1");
+    files.bList = files.bAny && (pListing->names.contains(stem + ".rpl") || pListing->names.contains(stem + ".rot") ||
+                                 pListing->names.contains(stem + ".txt"));
+    return files;
 }
 
 const CFolderNameIndex::LISTING* CFolderNameIndex::Current(const std::string& folder)
@@ -69,7 +73,11 @@ const CFolderNameIndex::LISTING* CFolderNameIndex::Current(const std::string& fo
     listing.inode = st.st_ino;
     listing.modified = st.st_mtim;
     while (const dirent* entry = ::readdir(dir))
-        listing.stems.insert(StemOf(LowerAscii(entry->d_name)));
+    {
+        const std::string name = LowerAscii(entry->d_name);
+        listing.stems.insert(StemOf(name));
+        listing.names.insert(name);
+    }
     ::closedir(dir);
     LISTING& kept = m_folders[path];
     kept = std::move(listing);

@@ -15,9 +15,14 @@
 class CFolderNameIndex
 {
 public:
-    // False when the folder surely holds no entry named title + "." + an extension or
-    // title + "_1." + an extension (ASCII letter case ignored); true when it may.
-    bool MayHoldFilesOf(const std::string& folder, const std::string& title);
+    // What the folder may hold of a name (ASCII letter case ignored). Each flag is false only
+    // when the listing shows the folder holds none.
+    struct NAME_FILES
+    {
+        bool bAny = true;  // an entry title + "." + an extension, or title + "_1." + an extension
+        bool bList = true; // a rotation list: title + ".rpl", ".rot" or ".txt"
+    };
+    NAME_FILES FilesOf(const std::string& folder, const std::string& title);
 
     // A folder's time moves in steps as long as this (FAT, older ext, many network shares): a
     // listing read sooner after the folder's last change could miss a change that keeps the time.
@@ -29,7 +34,8 @@ private:
         dev_t device = 0;
         ino_t inode = 0;
         timespec modified{};
-        // Lower-cased entry names without their last extension.
+        // Lower-cased entry names, and the same without their last extension.
+        std::unordered_set<std::string> names;
         std::unordered_set<std::string> stems;
     };
     // The folder's listing when it still holds; null when the lookup has to go to the disk.

@@ -24,7 +24,6 @@
 #include "core/CIniCache.h"
 #include "core/PathText.h"
 #include "core/TimeConversions.h"
-#include "import/CFolderNameIndex.h"
 #include "import/ImportLogSettings.h"
 #include "platform/CFile.h"
 #include "video/CCommandPlayVideoFile.h"
@@ -207,7 +206,8 @@ bool CBuildPlaylistDlg::ResolveAudioFile(const std::string& name, std::string& f
     const auto lookIn = [&](const std::string& searchFolder) {
         folder = searchFolder;
         bFound = 0;
-        if (!MayFindInFolder(name, searchFolder))
+        const CFolderNameIndex::NAME_FILES files = FilesInFolder(name, searchFolder);
+        if (!files.bAny)
         {
             // What the lookup of a name without files gives.
             listPath.clear();
@@ -217,9 +217,10 @@ bool CBuildPlaylistDlg::ResolveAudioFile(const std::string& name, std::string& f
             bFromRotation = false;
             return;
         }
-        pEngine->GetNextFile(searchFolder, name, !bObeyDates, &m_buildDate, false, bUseRotations, bResolveRotations,
-                             &listPath, &resolved, &pHeader, &bFound, &bValid, &bInvalid, &bFromRotation,
-                             CPlayRotationEngine::kDefaultDepth, &extension);
+        // Without a list of the name every rotation try fails: the lookup goes straight to the files.
+        pEngine->GetNextFile(searchFolder, name, !bObeyDates, &m_buildDate, false, bUseRotations && files.bList,
+                             bResolveRotations, &listPath, &resolved, &pHeader, &bFound, &bValid, &bInvalid,
+                             &bFromRotation, CPlayRotationEngine::kDefaultDepth, &extension);
     };
     lookIn(DefaultAudioFolder());
     if (!bFound && m_run.bCheckMultiplePaths)
@@ -247,12 +248,10 @@ bool CBuildPlaylistDlg::ResolveAudioFile(const std::string& name, std::string& f
     return bFound != 0;
 }
 
-// Whether the engine could find a file or rotation for the name in the folder: false only when
-// the folder it would look in lists no entry of the name under any type.
-bool CBuildPlaylistDlg::MayFindInFolder(const std::string& name, const std::string& searchFolder)
+// What the engine could find for the name in the search folder, as the listing of the folder it
+// would look in shows: nothing at all, or no rotation list.
+CFolderNameIndex::NAME_FILES CBuildPlaylistDlg::FilesInFolder(const std::string& name, const std::string& searchFolder)
 {
-    if (!m_pFolderNames)
-        return true;
     std::string base, extension;
     SplitCutName(name, base, extension);
     if (!IsAbsoluteCutPath(base))
@@ -263,8 +262,8 @@ bool CBuildPlaylistDlg::MayFindInFolder(const std::string& name, const std::stri
     const size_t separator = base.find_last_of("\\/");
     // A folder relative to the default play folder or a drive's own current folder: asked as is.
     if (!IsAbsoluteCutPath(base) || separator == std::string::npos)
-        return true;
-    return m_pFolderNames->MayHoldFilesOf(base.substr(0, separator + 1), base.substr(separator + 1));
+        return {};
+    return m_folderNames.FilesOf(base.substr(0, separator + 1), base.substr(separator + 1));
 }
 
 bool CBuildPlaylistDlg::FindVideoFile(std::string name, std::string& folder, std::string& path)
