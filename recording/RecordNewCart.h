@@ -80,7 +80,7 @@ NEW_CART_NAME MakeNewCartName(NewCartType type, const std::string& folder, const
 std::string WithoutCurrentFolder(const std::string& folder);
 
 // Writes a silent PCM WAV of the given length in the template's format. Empty on success,
-// otherwise the message to show (caption "Fatal Error"); nothing is left at newPath then.
+// otherwise the message to show; nothing is left at newPath then.
 std::string CreateSilentAnnouncement(const std::string& templatePath, const std::string& newPath, int64_t seconds);
 
 // The announcement length the operator last gave, in the user's settings.

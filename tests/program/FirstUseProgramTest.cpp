@@ -511,9 +511,13 @@ TEST_F(FirstUseProgramTest, AboutIsSizedFromItsLines)
                 << pLabel->text().toStdString();
             EXPECT_GE(pLabel->height(), pLabel->sizeHint().height()) << pLabel->text().toStdString();
             for (QLabel* pOther : labels)
+            {
                 if (pOther != pLabel && !pOther->text().isEmpty())
+                {
                     EXPECT_FALSE(pLabel->geometry().intersects(pOther->geometry()))
                         << pLabel->text().toStdString() << " over " << pOther->text().toStdString();
+                }
+            }
         }
         about.accept();
     });
