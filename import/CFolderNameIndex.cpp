@@ -47,10 +47,17 @@ CFolderNameIndex::NAME_FILES CFolderNameIndex::FilesOf(const std::string& folder
 
 const CFolderNameIndex::LISTING* CFolderNameIndex::Current(const std::string& folder)
 {
-    // The folder as the file lookups reach it: drive mapped, letter case resolved.
-    const std::string path = ResolvePath(folder.empty() ? std::string(".") : folder);
+    // The folder as the file lookups reach it: drive mapped, and letter case resolved when it is
+    // not there as written.
+    std::string path = MapPath(folder.empty() ? std::string(".") : folder);
     struct stat st{};
-    if (::stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+    if (::stat(path.c_str(), &st) != 0)
+    {
+        path = ResolvePath(path);
+        if (::stat(path.c_str(), &st) != 0)
+            return nullptr;
+    }
+    if (!S_ISDIR(st.st_mode))
         return nullptr;
     const auto found = m_folders.find(path);
     if (found != m_folders.end() && SameState(st, found->second.device, found->second.inode, found->second.modified))
