@@ -7,6 +7,7 @@
 #include "automation/CMallowbyView.h"
 #include "automation/BulkEditLines.h"
 #include "automation/ui/CMallowbyViewWindow.h"
+#include "commands/CRecordingLine.h"
 #include "import/ui/ImportLogDialogs.h"
 #include "recording/VoiceTrackPass.h"
 #include "recording/ui/CStoppingRecordingDlg.h"
@@ -17,6 +18,7 @@
 #include <QTableView>
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 
 namespace
@@ -129,17 +131,28 @@ TEST_F(AutomationDeckProgramTest, ARecordByNameLineRecordsThreeSecondsOfTheNullI
     NullDevice().SetInputSignal([](int64_t nFrame, int) { return static_cast<int16_t>(nFrame % 1000); });
 
     ASSERT_TRUE(Press(&pView->Window(), QKeySequence(Qt::Key_F3)));
+    // Minimised, the deck draws no row: the recording stops at its length all the same.
+    pView->Window().showMinimized();
     Advance(2500);
     EXPECT_EQ(deck.Playlist().m_nCurrentCommand, 0) << "the line records for its 3 seconds";
     EXPECT_TRUE(deck.IsRunning());
-    std::string status;
-    ASSERT_TRUE(AdvanceUntil(
-        [&] {
-            deck.Playlist().GetLine(0)->GetStatusText(0, status);
-            return !deck.IsRunning();
-        },
-        5000))
-        << "the deck never reached its Stop line: " << status;
+    auto* pLine = dynamic_cast<CRecordingLine*>(deck.Playlist().GetLine(0));
+    ASSERT_NE(pLine, nullptr);
+    const auto status = [&] {
+        std::string text;
+        pLine->GetStatusText(0, text);
+        return text;
+    };
+    // The input has handed over its 3 seconds. The recorder's thread then stops the device on the
+    // machine's clock, which the test's time does not move: its end is waited for, not stepped to.
+    Advance(1000);
+    if (pLine->m_pcRecorder)
+    {
+        ASSERT_TRUE(pLine->m_pcRecorder->WaitUntilEnded(std::chrono::seconds(30)))
+            << "the recording never stopped: " << status();
+    }
+    ASSERT_TRUE(AdvanceUntil([&] { return !deck.IsRunning(); }, 1000))
+        << "the deck never reached its Stop line: " << status();
 
     const std::string path = Home("Audio/TAKE.wav");
     const WAVE_FILE take = ReadWave(path);
