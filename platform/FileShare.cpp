@@ -36,14 +36,15 @@ bool DeclareMarker(int fd, Marker marker)
     return SetLock(fd, F_OFD_SETLK, F_RDLCK, kMarkerBase + marker, 1) == 0;
 }
 
-// True when another open holds the marker. Our own locks never conflict with our own test.
-bool OthersHoldMarker(int fd, Marker marker)
+// True when another open holds one of count markers from the first. Our own locks never
+// conflict with our own test.
+bool OthersHoldMarkers(int fd, off_t first, off_t count)
 {
     struct flock lock{};
     lock.l_type = F_WRLCK;
     lock.l_whence = SEEK_SET;
-    lock.l_start = kMarkerBase + marker;
-    lock.l_len = 1;
+    lock.l_start = kMarkerBase + first;
+    lock.l_len = count;
     if (::fcntl(fd, F_OFD_GETLK, &lock) != 0)
         return true;
     return lock.l_type != F_UNLCK;
@@ -69,9 +70,20 @@ int TakeShareMarks(int fd, bool reads, bool writes, FileShare share)
     for (const auto& mark : marks)
         if (mark.wanted && !DeclareMarker(fd, mark.marker))
             return errno ? errno : EIO;
+    // Neighbouring markers are tested together: one test finds another open on any of them.
+    bool conflicting[denyWrite + 1] = {};
     for (const auto& mark : marks)
-        if (mark.wanted && OthersHoldMarker(fd, mark.conflicting))
+        if (mark.wanted)
+            conflicting[mark.conflicting] = true;
+    for (off_t first = accessRead; first <= denyWrite;)
+    {
+        off_t end = first;
+        while (end <= denyWrite && conflicting[end])
+            ++end;
+        if (end > first && OthersHoldMarkers(fd, first, end - first))
             return kSharingViolation;
+        first = end > first ? end : first + 1;
+    }
     return 0;
 }
 

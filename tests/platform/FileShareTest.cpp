@@ -49,6 +49,9 @@ TEST_F(FileShareTest, SecondOpenIsAdmittedOnlyWhenNeitherDeniesWhatTheOtherDoes)
         {O_RDWR, FileShare::DenyWrite, O_RDWR, FileShare::DenyNone, false},
         {O_RDONLY, FileShare::DenyWrite, O_RDONLY, FileShare::DenyWrite, true},
         {O_RDONLY, FileShare::DenyRead, O_RDONLY, FileShare::DenyNone, false},
+        // A reader that denies writers meets a writer and a reader that denies readers alike.
+        {O_RDWR, FileShare::DenyNone, O_RDONLY, FileShare::DenyWrite, false},
+        {O_RDONLY, FileShare::DenyRead, O_RDONLY, FileShare::DenyWrite, false},
     };
     for (const auto& c : cases)
     {
