@@ -11,10 +11,13 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QLabel>
+#include <QMdiArea>
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolBar>
+
+#include <algorithm>
 
 namespace
 {
@@ -106,9 +109,29 @@ bool CSalesFrame::OnCreate()
     m_bWindowCreated = true;
     m_pView->RefreshRecords();
     m_pView->RebuildRows();
+    FitToContents();
     m_pSmartDial = &m_pView->GetUtility().GetSmartDialState();
     StartSmartDial();
     return true;
+}
+
+// The MDI area gave the frame its size before the bars and the browser were in it. It is grown to
+// what they ask for, as far as the work area has room, and kept inside the work area; a size kept
+// from last time that is larger stays.
+void CSalesFrame::FitToContents()
+{
+    const QMdiArea* pArea = mdiArea();
+    if (!pArea)
+        return;
+    const QRect area = pArea->viewport()->rect();
+    const QSize fitted = size().expandedTo(sizeHint().boundedTo(area.size()));
+    if (fitted == size())
+        return;
+    resize(fitted);
+    QPoint position = pos();
+    position.setX(std::max(0, std::min(position.x(), area.right() + 1 - width())));
+    position.setY(std::max(0, std::min(position.y(), area.bottom() + 1 - height())));
+    move(position);
 }
 
 void CSalesFrame::StartSmartDial()

@@ -59,6 +59,7 @@ protected:
 
 private:
     void CreateMenuAndToolBar();
+    void FitToContents();
     void StartSmartDial();
     bool IsSmartDialOn() const;
     // The countdown of a break or lunch; its "End Break" sets the clock running again.
