@@ -13,13 +13,18 @@
 #include "app/DemoHome.h"
 #include "app/ProgramCommands.h"
 #include "automation/CMallowbyView.h"
+#include "automation/CScheduledSlotCommand.h"
+#include "automation/CommandTypes.h"
 #include "automation/ui/CMallowbyViewWindow.h"
+#include "core/TaggedRecord.h"
 #include "import/ui/ImportLogDialogs.h"
 #include "library/ui/CWaveLogFrame.h"
 #include "library/ui/CWaveLogList.h"
 #include "library/ui/CWaveLogView.h"
 #include "library/ui/CWavelogEditorDlg.h"
 #include "news/CTextFileHeader.h"
+#include "news/filelog/ui/CFileLogFrame.h"
+#include "news/filelog/ui/CFileLogView.h"
 #include "sales/browser/CSelectDlg.h"
 
 #include <QAction>
@@ -134,6 +139,19 @@ protected:
         std::ofstream(path, std::ios::binary) << lines << body;
     }
 
+    // A Scheduled Music Sweep line: the slot a music import fills.
+    static RecordBuffer MusicSlotLine(int nHour, int nMinute, int nLengthSeconds, const std::string& description)
+    {
+        return TaggedLine(kTypeScheduledMusic, [&](RecordBuffer& body, int& position) {
+            PutTaggedString(body, position, CScheduledSlotCommand::kTagDescription, description);
+            PutTaggedWord(body, position, CScheduledSlotCommand::kTagHour, static_cast<unsigned>(nHour));
+            PutTaggedWord(body, position, CScheduledSlotCommand::kTagMinute, static_cast<unsigned>(nMinute));
+            PutTaggedWord(body, position, CScheduledSlotCommand::kTagSecond, 0);
+            PutTaggedInt(body, position, CScheduledSlotCommand::kTagLength, nLengthSeconds);
+            PutTaggedBool(body, position, CScheduledSlotCommand::kTagAutoFill, false);
+        });
+    }
+
     std::vector<std::string> saved;
 };
 
@@ -142,7 +160,8 @@ protected:
 TEST_F(ScreenshotsProgramTest, DISABLED_EachMainWindow)
 {
     std::filesystem::create_directories(Folder());
-    // A playlist of a few cuts for deck 1, the cuts the media log lists, stories for the file log.
+    // A playlist of a few cuts for deck 1 ending in a music slot for the import to fill, the cuts
+    // the media log lists, stories for the file log.
     std::vector<RecordBuffer> lines;
     const char* cuts[] = {"MORNING SHOW OPEN", "WEATHER", "NEWS HEADLINES", "TRAFFIC", "SONG ONE", "SONG TWO"};
     int16_t nMarker = 100;
@@ -153,6 +172,7 @@ TEST_F(ScreenshotsProgramTest, DISABLED_EachMainWindow)
         lines.push_back(PlayWaveLine(MakeCut("Audio/" + name + ".wav", 3000 + 700 * nMarker / 100, nMarker)));
         nMarker = static_cast<int16_t>(nMarker + 100);
     }
+    lines.push_back(MusicSlotLine(6, 0, 600, "Morning Music"));
     WriteDeckPlaylist(0, lines);
     WriteStory(Home("News/fire.txt"), "FIRE ON MAIN", "00:00:35", "Fire crews were called to Main Street.\r\n");
     WriteStory(Home("News/council.txt"), "COUNCIL BUDGET", "00:00:40", "The council approved the budget.\r\n");
@@ -162,6 +182,9 @@ TEST_F(ScreenshotsProgramTest, DISABLED_EachMainWindow)
     PutUserSetting("CommonAudioLog", "CurrentDir", Home("Audio/"));
     PutUserSetting(kUserSettingsSection, "AllowSnipwellBtn", "Yes");
     PutUserSetting(kUserSettingsSection, "AllowVideo3DeckBtn", "Yes");
+    // The music scheduler's log layout: the air time in the first columns, the cart from column 12.
+    PutUserSetting("Automation", "ImportMusicCartOffset", "12");
+    PutUserSetting("Automation", "ImportMusicCartLength", "20");
     ASSERT_TRUE(Start());
     AnswerWindowMessageBoxes();
     Frame().showNormal();
@@ -202,7 +225,23 @@ TEST_F(ScreenshotsProgramTest, DISABLED_EachMainWindow)
 
     OpenAndSave(ID_NOTEPAD, theApp.m_pNotepadTemplate, "notepad");
     OpenAndSave(ID_STORY_BROWSER, theApp.m_pBrowserTemplate, "wire-browser");
-    OpenAndSave(ID_FILELOG, theApp.m_pFileLogTemplate, "file-log");
+    // The file log, once its folder scan has found the stories and the list shows them.
+    EXPECT_TRUE(RunMenuCommand(ID_FILELOG));
+    if (auto* pFileLog = dynamic_cast<CFileLogFrame*>(NewestFrame(theApp.m_pFileLogTemplate)))
+    {
+        CFileLogView* pView = pFileLog->GetView();
+        EXPECT_TRUE(AdvanceUntil(
+            [pView] {
+                return !pView->IsSearchRunning() && !pView->m_bRefreshPending && pView->GetModel()->rowCount() > 0;
+            },
+            30000))
+            << "file log scan";
+        pView->SyncRows();
+        EXPECT_EQ(pFileLog->GetPaneText(CFileLogFrame::ID_PANE_FOUND), "3 Files Found");
+        Save(pFileLog, "file-log");
+    }
+    else
+        ADD_FAILURE() << "no file log window";
     OpenAndSave(ID_NEW_RUNDOWN, theApp.m_pRundownTemplate, "rundown");
     OpenAndSave(ID_VIDEO3DECK, theApp.m_pVideo3DeckTemplate, "video-three-deck-player");
 
@@ -218,9 +257,10 @@ TEST_F(ScreenshotsProgramTest, DISABLED_EachMainWindow)
         pSales->showMaximized();
     Save(NewestFrame(theApp.m_pSalesTemplate), "sales");
 
-    // Import Music Schedule on deck 1 with a small scheduler log: the report it shows.
+    // Import Music Schedule on deck 1 with a small scheduler log in the layout set above; one cart
+    // is not on disk. The report it shows.
     const std::string log = Home("Audio/monday.log");
-    std::ofstream(log) << "Monday's music\r\n06:00 SONG_ONE\r\n06:04 SONG_TWO\r\n";
+    std::ofstream(log) << "06:00:00   SONG_ONE\r\n06:03:30   NEW_RELEASE\r\n06:07:00   SONG_TWO\r\n";
     bool bReport = false;
     auto pAnswers = std::make_unique<QTimer>();
     QObject::connect(pAnswers.get(), &QTimer::timeout, [this, log, &bReport] {
