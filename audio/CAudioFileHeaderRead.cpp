@@ -4,6 +4,7 @@
 #include "audio/CAudioFileHeader.h"
 
 #include "audio/FileReadWindow.h"
+#include "audio/ListedFile.h"
 #include "audio/MetadataFiles.h"
 #include "audio/MetadataText.h"
 #include "core/TimeConversions.h"
@@ -34,6 +35,16 @@ std::optional<CTime> OpenFileTime(const CFile& file)
     return CTime(static_cast<int64_t>(st.st_mtime));
 }
 
+// The status the listing saw: the file was there, with that time and size.
+META_FILE_STATUS ListedStatus(const CListedFile& listed)
+{
+    META_FILE_STATUS status;
+    status.bFound = true;
+    status.time = CTime(listed.GetModified());
+    status.size = static_cast<int64_t>(listed.GetSize());
+    return status;
+}
+
 bool IsChunkIdChar(uint8_t c)
 {
     return c == ' ' || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
@@ -52,30 +63,57 @@ constexpr std::string CAudioFileHeader::* kCommaFreeFields[] = {
 
 bool CAudioFileHeader::Read(const std::string& path, const AUDIO_METADATA_SETTINGS& settings)
 {
-    ResetForRead();
     if (settings.pStatistics)
         ++settings.pStatistics->nFilesReadFromDisk;
-    const META_FILE_STATUS media = QueryFileStatus(path);
-    FileDate = media.time;
-    FileSize = media.size;
-    FileDateAtIngest = FormatDateTime(media.time);
-    FileSizeAtIngest = std::to_string(media.size);
-    Path = path;
-
+    // A WAV file its folder's listing has just seen is read as listed; when the listing's way in
+    // fails or the file changed since, the file is read again the usual way, from what the header
+    // held before.
+    CListedFile* pListed = IsSidecarType(path) ? nullptr : CListedFile::For(path);
+    const WAVE_FORMAT_RECORD formatBefore = Format;
+    const bool bCompressedBefore = IsCompressed;
+    META_FILE_STATUS media;
     bool bResult = false;
     bool bSidecarUsed = false;
-    m_bWriteBack = false;
-    // A file that holds its own metadata and is not there has nothing to read: its folder is not
-    // searched for it again by the open (a log's missing names try several names each).
-    const bool bAbsent = !IsSidecarType(path) && !media.bFound && path.find("://") == std::string::npos;
-    try
+    bool bAbsent = false;
+    std::optional<CTime> listedTime;
+    for (;;)
     {
-        bResult = IsSidecarType(path) ? ReadSidecarSource(path, settings, media, bSidecarUsed)
-                                      : !bAbsent && ReadWave(path, settings);
-    }
-    catch (...)
-    {
+        ResetForRead();
+        media = pListed ? ListedStatus(*pListed) : QueryFileStatus(path);
+        FileDate = media.time;
+        FileSize = media.size;
+        FileDateAtIngest = FormatDateTime(media.time);
+        FileSizeAtIngest = std::to_string(media.size);
+        Path = path;
+
         bResult = false;
+        bSidecarUsed = false;
+        m_bWriteBack = false;
+        // A file that holds its own metadata and is not there has nothing to read: its folder is
+        // not searched for it again by the open (a log's missing names try several names each).
+        bAbsent = !IsSidecarType(path) && !media.bFound && path.find("://") == std::string::npos;
+        try
+        {
+            bResult = IsSidecarType(path) ? ReadSidecarSource(path, settings, media, bSidecarUsed)
+                                          : !bAbsent && ReadWave(path, settings);
+        }
+        catch (...)
+        {
+            bResult = false;
+        }
+        if (!pListed)
+            break;
+        struct stat status{};
+        if (m_file.IsOpen() && ::fstat(m_file.m_hFile, &status) == 0 && pListed->IsUnchanged(status))
+        {
+            listedTime = CTime(static_cast<int64_t>(status.st_mtim.tv_sec));
+            break;
+        }
+        m_file.Abort();
+        pListed->GiveUp();
+        pListed = nullptr;
+        Format = formatBefore;
+        IsCompressed = bCompressedBefore;
     }
 
     if (!settings.bWriteAlbumYearIsrcNull)
@@ -90,8 +128,9 @@ bool CAudioFileHeader::Read(const std::string& path, const AUDIO_METADATA_SETTIN
         LengthSeconds = 0;
     }
     // A WAV file that is not written back keeps the time it had when it was read.
-    const std::optional<CTime> readTime =
-        !IsSidecarType(path) && !m_bWriteBack ? OpenFileTime(m_file) : std::nullopt;
+    const std::optional<CTime> readTime = IsSidecarType(path) || m_bWriteBack ? std::nullopt
+                                          : listedTime                        ? listedTime
+                                                                              : OpenFileTime(m_file);
     m_file.Abort();
     if (m_bWriteBack)
     {
@@ -127,6 +166,8 @@ void CAudioFileHeader::ResetForRead()
 
 bool CAudioFileHeader::OpenMediaFile(const std::string& path)
 {
+    if (const CListedFile* listed = CListedFile::For(path); listed && !IsSidecarType(path))
+        return listed->Open(m_file);
     return m_file.Open(path, CFile::modeRead | CFile::shareDenyWrite) ||
            m_file.Open(path, CFile::modeRead | CFile::shareDenyNone);
 }

@@ -160,7 +160,7 @@ private:
     // Files whose names hold characters that no index line may carry get new names, their
     // sidecars with them; false, with the user told, when a name cannot be given.
     bool RenameForIndex(FOLDER_ENTRY& entry, FOLDER_ENTRY* pSidecar);
-    bool ListFolder(EntryMap& entries, int& total);
+    bool ListFolder(CFolderEntries& folder, EntryMap& entries, int& total);
     void DeleteUnmarked();
     std::vector<tagIndexStruct*> OrderInPasses(std::vector<tagIndexStruct*> candidates) const;
     bool WriteLines(int fd) const;

@@ -3,6 +3,7 @@
 #include "library/CWaveLogIdxData.h"
 
 #include "audio/CAudioFileHeaderCache.h"
+#include "audio/ListedFile.h"
 #include "core/CFTPFile.h"
 #include "core/DateText.h"
 #include "core/PathText.h"
@@ -42,9 +43,8 @@ bool IsNeverIndexed(const FOLDER_ENTRY& entry, const std::string& extension)
 }
 } // namespace
 
-bool CWaveLogIdxData::ListFolder(EntryMap& entries, int& total)
+bool CWaveLogIdxData::ListFolder(CFolderEntries& folder, EntryMap& entries, int& total)
 {
-    CFolderEntries folder(m_strFolder);
     const CTime now = CTime::GetCurrentTime();
     CFTPFile files;
     FOLDER_ENTRY entry;
@@ -111,9 +111,11 @@ bool CWaveLogIdxData::ScanFolder(const std::string& folder, IWaitLines* pWait)
         record->mark = 0;
     SetLines(pWait, kScanningLine, "");
 
+    // The listing stays open while the files are read, so that each is opened inside it.
+    CFolderEntries listing(m_strFolder);
     EntryMap entries;
     int total = 0;
-    if (!ListFolder(entries, total))
+    if (!ListFolder(listing, entries, total))
     {
         m_scanStatus = ScanStatus::FolderUnreadable;
         return false;
@@ -141,7 +143,11 @@ bool CWaveLogIdxData::ScanFolder(const std::string& folder, IWaitLines* pWait)
         {
             m_view.clear();
             if (RenameForIndex(entry, pSidecar))
+            {
+                const CListedFile listed(m_strFolder + entry.name, listing.FolderFd(), entry.name, entry.size,
+                                         entry.modified.GetTime(), entry.modifiedNanoseconds);
                 BuildRecord(entry.name, entry, pSidecar, *AddRecord());
+            }
         }
         if (++processed % kProgressEvery == 0 && pWait)
             pWait->SetLine2(fmt::sprintf(kProgressLine, processed, total));

@@ -2,43 +2,67 @@
 
 #include "platform/PathMap.h"
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
 #include <sys/stat.h>
 
 namespace
 {
-bool FillFromStatus(const std::string& path, FOLDER_ENTRY& entry)
+void FillFromStatus(const struct stat& status, FOLDER_ENTRY& entry)
 {
-    struct stat status{};
-    if (::stat(path.c_str(), &status) != 0)
-        return false;
     entry.bDirectory = S_ISDIR(status.st_mode);
     entry.bReadOnly = (status.st_mode & S_IWUSR) == 0;
     entry.bHidden = !entry.name.empty() && entry.name[0] == '.';
-    entry.modified = CTime(static_cast<int64_t>(status.st_mtime));
+    entry.modified = CTime(static_cast<int64_t>(status.st_mtim.tv_sec));
+    entry.modifiedNanoseconds = static_cast<uint32_t>(status.st_mtim.tv_nsec);
     entry.size = static_cast<uint64_t>(status.st_size);
-    return true;
+}
+
+bool IsDotEntry(const char* name)
+{
+    return std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0;
 }
 } // namespace
 
 CFolderEntries::CFolderEntries(const std::string& folder)
 {
-    std::error_code error;
-    m_iterator = std::filesystem::directory_iterator(ResolvePath(folder), error);
-    m_bFailed = static_cast<bool>(error);
+    m_pFolder = ::opendir(ResolvePath(folder).c_str());
+    m_bFailed = m_pFolder == nullptr;
+}
+
+CFolderEntries::~CFolderEntries()
+{
+    if (m_pFolder)
+        ::closedir(m_pFolder);
+}
+
+int CFolderEntries::FolderFd() const
+{
+    return m_pFolder ? ::dirfd(m_pFolder) : -1;
 }
 
 bool CFolderEntries::Next(FOLDER_ENTRY& entry)
 {
-    while (!m_bFailed && m_iterator != std::filesystem::directory_iterator())
+    while (!m_bFailed)
     {
-        const std::filesystem::path path = m_iterator->path();
-        std::error_code error;
-        m_iterator.increment(error);
-        if (error)
-            m_bFailed = true;
-        entry.name = path.filename().string();
-        if (FillFromStatus(path.string(), entry))
-            return true;
+        errno = 0;
+        const dirent* item = ::readdir(m_pFolder);
+        if (!item)
+        {
+            m_bFailed = errno != 0;
+            return false;
+        }
+        if (IsDotEntry(item->d_name))
+            continue;
+        // The status is read inside the open folder: no walk of the folder's path for each entry.
+        struct stat status{};
+        if (::fstatat(::dirfd(m_pFolder), item->d_name, &status, 0) != 0)
+            continue;
+        entry.name = item->d_name;
+        FillFromStatus(status, entry);
+        return true;
     }
     return false;
 }
@@ -47,5 +71,9 @@ bool CFolderEntries::ReadEntry(const std::string& path, FOLDER_ENTRY& entry)
 {
     const std::string resolved = ResolvePath(path);
     entry.name = std::filesystem::path(resolved).filename().string();
-    return FillFromStatus(resolved, entry);
+    struct stat status{};
+    if (::stat(resolved.c_str(), &status) != 0)
+        return false;
+    FillFromStatus(status, entry);
+    return true;
 }

@@ -124,6 +124,11 @@ int OpenSharedAt(int dirFd, const char* name, int flags, FileShare share, struct
     return fd;
 }
 
+bool OthersDenyReading(int fd)
+{
+    return OthersHoldMarkers(fd, denyRead, 1);
+}
+
 int LockFileRegion(int fd, uint64_t position, uint64_t length)
 {
     // A length of 0 would mean "to the end of all offsets" to fcntl, share marks included.

@@ -34,6 +34,10 @@ int OpenShared(const std::string& path, int flags, FileShare share, unsigned mod
 int OpenSharedAt(int dirFd, const char* name, int flags, FileShare share, struct stat* status = nullptr,
                  unsigned mode = 0666);
 
+// True when another open of the file denies reading it (or its marks cannot be tested): what an
+// open for reading would be refused for, asked of a descriptor that takes no marks of its own.
+bool OthersDenyReading(int fd);
+
 // A non-blocking exclusive lock of a byte range of this open file: 0, or the errno of the failure
 // (EAGAIN when another open holds part of the range).
 int LockFileRegion(int fd, uint64_t position, uint64_t length);
