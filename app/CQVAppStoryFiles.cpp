@@ -5,7 +5,7 @@
 #include "app/StoryText.h"
 #include "core/CFileString.h"
 #include "core/PathText.h"
-#include "news/CTextFileHeader.h"
+#include "core/CTextFileHeader.h"
 #include "platform/PathMap.h"
 
 #include <fmt/printf.h>

@@ -4,7 +4,7 @@
 #include "app/StartupKeys.h"
 #include "app/StoryHeaderRewrite.h"
 #include "core/PathText.h"
-#include "news/CTextFileHeader.h"
+#include "core/CTextFileHeader.h"
 #include "platform/CFileFind.h"
 #include "platform/PathMap.h"
 

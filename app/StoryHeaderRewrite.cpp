@@ -4,7 +4,7 @@
 #include "platform/WriteFileReplacing.h"
 #include "core/CFileString.h"
 #include "core/PathText.h"
-#include "news/CTextFileHeader.h"
+#include "core/CTextFileHeader.h"
 #include "platform/PathMap.h"
 
 #include <fmt/printf.h>

@@ -12,7 +12,7 @@
 #include "core/CIniCache.h"
 #include "core/StationConfig.h"
 #include "core/TextEncodings.h"
-#include "news/CTextFileHeader.h"
+#include "core/CTextFileHeader.h"
 #include "platform/CFile.h"
 #include "platform/PathMap.h"
 #include "platform/WriteFileReplacing.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "news/CTextFileHeader.h"
+#include "core/CTextFileHeader.h"
 
 #include <cstdint>
 #include <ctime>

@@ -7,7 +7,7 @@
 #include "audio/CommentTags.h"
 #include "core/CFileString.h"
 #include "core/TextEncodings.h"
-#include "news/CTextFileHeader.h"
+#include "core/CTextFileHeader.h"
 #include "platform/PathMap.h"
 #include "players/CQVCartModel.h"
 

@@ -25,7 +25,7 @@
 #include "library/ui/LibraryWindows.h"
 #include "players/ui/C10DeckView.h"
 #include "recording/ui/RecordingWindows.h"
-#include "news/CTextFileHeader.h"
+#include "core/CTextFileHeader.h"
 #include "news/browser/ui/BrowserWindows.h"
 #include "news/filelog/ui/CFileLogFrame.h"
 #include "news/filelog/ui/CFileLogView.h"

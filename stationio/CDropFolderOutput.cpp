@@ -1,7 +1,7 @@
 #include "stationio/CDropFolderOutput.h"
 
 #include "core/CFTPFile.h"
-#include "news/CTextFileHeader.h"
+#include "core/CTextFileHeader.h"
 
 #include <fmt/printf.h>
 

@@ -7,7 +7,7 @@
 #include "core/CIniCache.h"
 #include "core/DateText.h"
 #include "core/TextEncodings.h"
-#include "news/CTextFileHeader.h"
+#include "core/CTextFileHeader.h"
 #include "newsroomlink/NewsMakerMedia.h"
 #include "newsroomlink/NewsroomLists.h"
 #include "platform/WriteFileReplacing.h"

@@ -12,7 +12,7 @@
 #include "library/IndexFields.h"
 #include "library/tagIndexStruct.h"
 #include "library/ui/CWaveLogList.h"
-#include "news/CTextFileHeader.h"
+#include "core/CTextFileHeader.h"
 #include "platform/PathMap.h"
 
 #include <sys/stat.h>

@@ -2,7 +2,7 @@
 
 #include "core/DebugLog.h"
 #include "core/TickCount.h"
-#include "news/CTextFileHeader.h"
+#include "core/CTextFileHeader.h"
 #include "platform/ArchiveAttribute.h"
 #include "platform/DiskSpace.h"
 #include "platform/PathMap.h"

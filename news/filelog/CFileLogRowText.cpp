@@ -1,7 +1,7 @@
 #include "news/filelog/CFileLogFolder.h"
 
 #include "core/CCommaParse.h"
-#include "news/CTextFileHeader.h"
+#include "core/CTextFileHeader.h"
 
 #include <fmt/printf.h>
 

@@ -1,7 +1,7 @@
 #include "news/filelog/StoryScan.h"
 
 #include "core/CCommaDelimit.h"
-#include "news/CTextFileHeader.h"
+#include "core/CTextFileHeader.h"
 #include "news/filelog/CFileLogFolder.h"
 #include "platform/ArchiveAttribute.h"
 #include "platform/FileShare.h"

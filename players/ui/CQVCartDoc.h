@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/CDocument.h"
-#include "news/CTextFileHeader.h"
+#include "core/CTextFileHeader.h"
 
 #include <functional>
 #include <string>

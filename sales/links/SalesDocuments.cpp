@@ -1,8 +1,8 @@
 #include "sales/links/SalesDocuments.h"
 
 #include "core/ShellOpenCheck.h"
-#include "news/CTextFileHeader.h"
-#include "news/StoryHeaderFile.h"
+#include "core/CTextFileHeader.h"
+#include "core/StoryHeaderFile.h"
 #include "platform/PathMap.h"
 #include "sales/SalesConfig.h"
 #include "sales/SalesEntry.h"

@@ -1,8 +1,8 @@
 #include "sales/orders/OrderSubmission.h"
 
 #include "core/CFileString.h"
-#include "news/CTextFileHeader.h"
-#include "news/StoryHeaderFile.h"
+#include "core/CTextFileHeader.h"
+#include "core/StoryHeaderFile.h"
 
 #include <fmt/printf.h>
 

@@ -3,7 +3,7 @@
 #include "sales/window/CSalesView.h"
 
 #include "core/CFileString.h"
-#include "news/CTextFileHeader.h"
+#include "core/CTextFileHeader.h"
 #include "platform/PathMap.h"
 #include "sales/CSalesUtility.h"
 #include "sales/browser/SalesBrowserPrints.h"

@@ -6,7 +6,7 @@
 #include "commands/CCommandWeb.h"
 #include "core/StationConfig.h"
 #include "core/TaggedRecord.h"
-#include "news/CTextFileHeader.h"
+#include "core/CTextFileHeader.h"
 
 #include <cstring>
 #include <filesystem>

@@ -22,7 +22,7 @@
 #include "library/ui/CWaveLogList.h"
 #include "library/ui/CWaveLogView.h"
 #include "library/ui/CWavelogEditorDlg.h"
-#include "news/CTextFileHeader.h"
+#include "core/CTextFileHeader.h"
 #include "news/filelog/ui/CFileLogFrame.h"
 #include "news/filelog/ui/CFileLogView.h"
 #include "sales/browser/CSelectDlg.h"

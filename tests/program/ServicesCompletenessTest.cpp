@@ -25,7 +25,7 @@
 #include "library/ui/CFileSelectDlg.h"
 #include "library/ui/CWaveLogView.h"
 #include "library/ui/CWavelogEditorDlg.h"
-#include "news/CTextFileHeader.h"
+#include "core/CTextFileHeader.h"
 #include "news/browser/ui/BrowserHooks.h"
 #include "news/filelog/ui/FileLogHooks.h"
 #include "news/notepad/ui/AddressBookDialogs.h"

@@ -13,7 +13,7 @@
 #include "automation/CMallowbyView.h"
 #include "automation/ui/CMallowbyViewWindow.h"
 #include "library/ui/CFileSelectDlg.h"
-#include "news/CTextFileHeader.h"
+#include "core/CTextFileHeader.h"
 #include "news/filelog/ui/CFileLogFrame.h"
 #include "news/filelog/ui/CFileLogView.h"
 #include "news/notepad/ui/CQVNoteDoc.h"

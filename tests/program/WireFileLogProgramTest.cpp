@@ -8,7 +8,7 @@
 #include "app/CSplitScreenMode.h"
 #include "app/CView.h"
 #include "app/ProgramCommands.h"
-#include "news/CTextFileHeader.h"
+#include "core/CTextFileHeader.h"
 #include "news/browser/ui/CChildFrame.h"
 #include "news/browser/ui/CQVBrowserView.h"
 #include "news/filelog/ui/CFileLogFrame.h"

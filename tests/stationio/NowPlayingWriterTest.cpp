@@ -1,6 +1,6 @@
 #include "NowPlayingFixture.h"
 
-#include "news/CTextFileHeader.h"
+#include "core/CTextFileHeader.h"
 
 namespace
 {

@@ -2,7 +2,7 @@
 
 #include "app/CDocument.h"
 #include "app/CView.h"
-#include "news/CTextFileHeader.h"
+#include "core/CTextFileHeader.h"
 
 #include <QFont>
 

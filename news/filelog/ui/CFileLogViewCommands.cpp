@@ -9,7 +9,7 @@
 #include "core/CFileString.h"
 #include "core/DebugLog.h"
 #include "core/FileAttributes.h"
-#include "news/CTextFileHeader.h"
+#include "core/CTextFileHeader.h"
 #include "news/filelog/CFileLogSearch.h"
 #include "news/filelog/ui/CFileLogDoc.h"
 #include "news/filelog/ui/CFileLogFrame.h"

@@ -4,7 +4,7 @@
 
 #include "app/CQVApp.h"
 #include "core/DebugLog.h"
-#include "news/CTextFileHeader.h"
+#include "core/CTextFileHeader.h"
 #include "news/filelog/FileLogFileOps.h"
 #include "news/filelog/ui/CFileLogFrame.h"
 #include "news/filelog/ui/FileLogDialogs.h"

@@ -5,7 +5,7 @@
 #include "app/CQVApp.h"
 #include "core/CFileString.h"
 #include "core/DebugLog.h"
-#include "news/CTextFileHeader.h"
+#include "core/CTextFileHeader.h"
 #include "news/filelog/FileLogFileOps.h"
 #include "news/filelog/ui/FileLogHooks.h"
 #include "news/notepad/CAddressBook.h"

@@ -2,7 +2,7 @@
 
 #include "app/CDocument.h"
 #include "app/IHeartbeatClients.h"
-#include "news/CTextFileHeader.h"
+#include "core/CTextFileHeader.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,7 +1,7 @@
 #include "news/notepad/ui/CTextFileHeaderDlg.h"
 
 #include "app/CQVApp.h"
-#include "news/CTextFileHeader.h"
+#include "core/CTextFileHeader.h"
 #include "news/notepad/NotepadRules.h"
 #include "ui/CDateEdit.h"
 #include "ui/CMultipleSelectionDlg.h"

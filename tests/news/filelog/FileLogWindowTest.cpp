@@ -11,7 +11,7 @@
 #include "app/StoryHeaderRewrite.h"
 #include "core/CFileString.h"
 #include "core/FileAttributes.h"
-#include "news/CTextFileHeader.h"
+#include "core/CTextFileHeader.h"
 #include "news/browser/CSearchFileLock.h"
 #include "news/filelog/CFileLogSearch.h"
 #include "news/filelog/ui/CFileLogDoc.h"

@@ -2,7 +2,7 @@
 #include "support/TestFolder.h"
 
 #include "core/CFileString.h"
-#include "news/CTextFileHeader.h"
+#include "core/CTextFileHeader.h"
 #include "news/filelog/StoryScan.h"
 #include "platform/FileShare.h"
 

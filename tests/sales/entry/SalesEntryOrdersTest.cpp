@@ -1,4 +1,4 @@
-#include "news/CTextFileHeader.h"
+#include "core/CTextFileHeader.h"
 #include "sales/CSalesUtility.h"
 #include "sales/SalesAccountFiles.h"
 #include "sales/SalesApplication.h"

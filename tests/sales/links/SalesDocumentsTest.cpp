@@ -1,4 +1,4 @@
-#include "news/CTextFileHeader.h"
+#include "core/CTextFileHeader.h"
 #include "sales/SalesConfig.h"
 #include "sales/SalesEntry.h"
 #include "sales/links/CFaxEngine.h"

@@ -1,4 +1,4 @@
-#include "news/CTextFileHeader.h"
+#include "core/CTextFileHeader.h"
 #include "sales/orders/OrderSubmission.h"
 #include "support/LocalTimes.h"
 #include "support/TestFolder.h"

@@ -1,6 +1,6 @@
 #include "SalesWindowTestSupport.h"
 
-#include "news/CTextFileHeader.h"
+#include "core/CTextFileHeader.h"
 #include "sales/browser/ui/CSalesListInfoDlg.h"
 #include "sales/browser/ui/CSalesPrintMode.h"
 #include "sales/entry/CSalesItemsDlg.h"

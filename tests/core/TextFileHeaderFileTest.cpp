@@ -1,4 +1,4 @@
-#include "news/CTextFileHeader.h"
+#include "core/CTextFileHeader.h"
 
 #include "core/CFileString.h"
 #include "platform/CFile.h"

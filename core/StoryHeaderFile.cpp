@@ -1,7 +1,7 @@
-#include "news/StoryHeaderFile.h"
+#include "core/StoryHeaderFile.h"
 
 #include "core/CFileString.h"
-#include "news/CTextFileHeader.h"
+#include "core/CTextFileHeader.h"
 
 #include <filesystem>
 #include <fstream>
