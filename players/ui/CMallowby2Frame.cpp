@@ -2,6 +2,9 @@
 
 #include "app/CQVApp.h"
 
+#include <QLayout>
+#include <QMdiArea>
+
 CMallowby2Frame::~CMallowby2Frame()
 {
     if (m_bRegistered)
@@ -24,6 +27,8 @@ void CMallowby2Frame::PreCreateWindow()
 
 bool CMallowby2Frame::OnCreate()
 {
+    WINDOWPLACEMENT placement;
+    m_bPlaced = LoadWindowPlacement(placement);
     if (!CKeepOpenMDIChildWnd::OnCreate())
         return false;
     ++theApp.m_nLiveAssistFrames;
@@ -35,4 +40,17 @@ bool CMallowby2Frame::OnCreate()
 void CMallowby2Frame::CloseConsole()
 {
     CloseAnyway();
+}
+
+void CMallowby2Frame::FitToContents()
+{
+    // The area sized the window before the menu bar was there, which then took its height from
+    // the form.
+    if (m_bPlaced)
+        return;
+    // The frame's own hint leaves the menu bar out; its layout's counts it with the borders.
+    QSize size = layout() ? layout()->totalSizeHint() : sizeHint();
+    if (const QMdiArea* pArea = mdiArea())
+        size = size.boundedTo(pArea->viewport()->size());
+    resize(size);
 }

@@ -26,10 +26,14 @@ public:
     bool OnCreate() override;
     // File Close: the frame closes and saves its placement.
     void CloseConsole();
+    // Once the console's menu bar is in place: unless the person placed the window before, it
+    // takes the size that shows the menu bar and the whole form, as far as the work area allows.
+    void FitToContents();
 
 protected:
     bool KeepsOpen() const override { return true; }
 
 private:
     bool m_bRegistered = false;
+    bool m_bPlaced = false;
 };

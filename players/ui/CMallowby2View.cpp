@@ -74,6 +74,8 @@ void CMallowby2View::OnInitialUpdate()
     {
         pFrame->layout()->setMenuBar(m_pMenuBar);
         m_pMenuBar->show();
+        if (auto* pConsole = qobject_cast<CMallowby2Frame*>(pFrame))
+            pConsole->FitToContents();
     }
     StyleInitialControls();
     m_model.OnInitialUpdate();

@@ -1,0 +1,124 @@
+// Windows opened as a user opens them on the demo station's main window hold all they show: each
+// control lies inside its window and is wide enough for its whole text in the font it is drawn in.
+#include "ProgramFixture.h"
+
+#include "app/AutomationDeckWindows.h"
+#include "app/CMainFrame.h"
+#include "app/CMultiDocTemplate.h"
+#include "app/CQVApp.h"
+#include "app/ProgramCommands.h"
+#include "automation/ui/CMallowbyViewWindow.h"
+#include "library/ui/CWaveLogList.h"
+#include "library/ui/CWaveLogView.h"
+#include "library/ui/CWavelogEditorDlg.h"
+#include "players/LiveAssist.h"
+#include "players/ui/C10DeckFrame.h"
+#include "players/ui/C10DeckView.h"
+#include "players/ui/CMallowby2Frame.h"
+#include "players/ui/CMallowby2View.h"
+#include "ui/CXShadeButton2.h"
+
+#include <QFontMetrics>
+#include <QImage>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QStyle>
+#include <QStyleOptionFrame>
+
+namespace
+{
+
+class WindowContentsProgramTest : public ProgramFixture
+{
+protected:
+    // The main window at the size the demo station's pictures are taken at.
+    bool StartAtPictureSize()
+    {
+        if (!Start())
+            return false;
+        Frame().showNormal();
+        Frame().resize(1280, 860);
+        QCoreApplication::processEvents();
+        return true;
+    }
+
+    static std::string Text(const QRect& rect)
+    {
+        return std::to_string(rect.width()) + "x" + std::to_string(rect.height()) + "+" + std::to_string(rect.x()) +
+               "+" + std::to_string(rect.y());
+    }
+
+    // Whether the control lies wholly inside the part of its window that shows contents.
+    static ::testing::AssertionResult InsideWindow(const QWidget& control, const QWidget& window)
+    {
+        const QRect inside = window.contentsRect();
+        const QRect place(control.mapTo(&window, QPoint(0, 0)), control.size());
+        if (inside.contains(place))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << place.x() << "," << place.y() << " " << place.width() << "x"
+                                             << place.height() << " runs past " << Text(inside);
+    }
+
+    // Whether each line of a shaded button's caption fits inside its focus margin in its font.
+    static ::testing::AssertionResult CaptionFits(const CXShadeButton2& button)
+    {
+        const int nPlace = button.GetCaptionRect().width();
+        const QFontMetrics metrics(button.GetCaptionFont());
+        for (const QString& line : QString(button.text()).remove('&').split('\n'))
+            if (metrics.horizontalAdvance(line) > nPlace)
+                return ::testing::AssertionFailure() << "\"" << line.toStdString() << "\" needs "
+                                                     << metrics.horizontalAdvance(line) << " of " << nPlace;
+        return ::testing::AssertionSuccess();
+    }
+
+    // Whether the edit is as wide as its text needs, with the margins and frame it draws around it.
+    static ::testing::AssertionResult ShowsWholeText(const QLineEdit& edit)
+    {
+        const QFontMetrics metrics(edit.font());
+        const QMargins margins = edit.textMargins() + edit.contentsMargins();
+        // The edit keeps two pixels each side of its text.
+        const int nText = metrics.horizontalAdvance(edit.text()) + 2 * 2 + margins.left() + margins.right();
+        QStyleOptionFrame option;
+        option.initFrom(&edit);
+        option.lineWidth = edit.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &edit);
+        const int nNeeded =
+            edit.style()->sizeFromContents(QStyle::CT_LineEdit, &option, QSize(nText, metrics.height()), &edit).width();
+        if (edit.width() >= nNeeded)
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "\"" << edit.text().toStdString() << "\" needs " << nNeeded << " of "
+                                             << edit.width();
+    }
+};
+
+} // namespace
+
+TEST_F(WindowContentsProgramTest, TheLiveAssistConsoleOpensShowingItsMetersAndTransportButtonsWhole)
+{
+    ASSERT_TRUE(StartAtPictureSize());
+    // Ctrl+A in the automation deck opens the console on it.
+    CMallowbyDeckView* pDeck = OpenedDeck();
+    ASSERT_NE(pDeck, nullptr);
+    ASSERT_TRUE(Press(&pDeck->Window(), QKeySequence(Qt::CTRL | Qt::Key_A)));
+    QCoreApplication::processEvents();
+    auto* pFrame = qobject_cast<CMallowby2Frame*>(theApp.m_pLiveAssistFrame);
+    ASSERT_NE(pFrame, nullptr);
+    auto* pView = qobject_cast<CMallowby2View*>(pFrame->widget());
+    ASSERT_NE(pView, nullptr);
+    Advance(500);
+
+    using namespace LiveAssistIds;
+    for (int k = 0; k < 3; ++k)
+        for (int nId : {kTakeVuLeft[k], kTakeVuRight[k], kTakeButton[k]})
+        {
+            const QWidget* pControl = pView->Control(nId);
+            ASSERT_NE(pControl, nullptr) << nId;
+            EXPECT_TRUE(InsideWindow(*pControl, *pFrame)) << "control " << nId;
+        }
+    for (int nId : {kDeckStop, kDeckPause, kDeckDump, kLineUp, kLineDown, kStopButton})
+    {
+        const auto* pButton = qobject_cast<const CXShadeButton2*>(pView->Control(nId));
+        ASSERT_NE(pButton, nullptr) << nId;
+        EXPECT_TRUE(InsideWindow(*pButton, *pFrame)) << "button " << nId;
+        EXPECT_TRUE(CaptionFits(*pButton)) << "button " << nId;
+    }
+}
