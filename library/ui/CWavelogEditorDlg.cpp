@@ -22,6 +22,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTextCursor>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -90,6 +92,25 @@ WAVELOG_EDITOR_DIALOGS DefaultDialogs()
         return true;
     };
     return dialogs;
+}
+
+// An edit never narrower than a whole text of the form (every 0 a digit) in its own font: a
+// layout short of room squeezes it otherwise to a few characters.
+void KeepWideEnoughFor(QLineEdit* pEdit, QString form)
+{
+    const QFontMetrics metrics(pEdit->font());
+    QChar widestDigit = '0';
+    for (const QChar digit : QString("0123456789"))
+        if (metrics.horizontalAdvance(digit) > metrics.horizontalAdvance(widestDigit))
+            widestDigit = digit;
+    form.replace('0', widestDigit);
+    // The room the edit keeps around its text, as its own size hint counts it.
+    const QMargins margins = pEdit->textMargins() + pEdit->contentsMargins();
+    const QSize text(metrics.horizontalAdvance(form) + 2 * 2 + margins.left() + margins.right(), metrics.height());
+    QStyleOptionFrame option;
+    option.initFrom(pEdit);
+    option.lineWidth = pEdit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, pEdit);
+    pEdit->setMinimumWidth(pEdit->style()->sizeFromContents(QStyle::CT_LineEdit, &option, text, pEdit).width());
 }
 
 const std::vector<std::string> kOutroFades = {"None", "Fade Down", "Talk over next cart", "EOM"};
@@ -254,7 +275,12 @@ void CWavelogEditorDlg::BuildRows()
                       }),
                       AddButton("Pick Stop Date", [this] { OnPickDate(false); }), pasteOne(kSavedStop)});
     for (int nRow : {kRowStart, kRowStop})
-        m_rows[static_cast<size_t>(nRow)].controls[0]->setToolTip("Enter in the format mm/dd/yyyy");
+    {
+        const std::vector<QWidget*>& controls = m_rows[static_cast<size_t>(nRow)].controls;
+        controls[0]->setToolTip("Enter in the format mm/dd/yyyy");
+        KeepWideEnoughFor(static_cast<QLineEdit*>(controls[0]), "00/00/0000");
+        KeepWideEnoughFor(static_cast<QLineEdit*>(controls[1]), "00:00:00");
+    }
     AddRow(kRowDayParts, {AddButton("&Day Parts", [this] { OnDayParts(); })});
     AddRow(kRowLastPlayed, {AddEdit(kRowLastPlayed, &CWavelogEditor::m_strLastPlayed)});
     AddRow(kRowTimesPlayed, {AddEdit(kRowTimesPlayed, &CWavelogEditor::m_strTimesPlayed)});

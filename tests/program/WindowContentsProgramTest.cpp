@@ -122,3 +122,36 @@ TEST_F(WindowContentsProgramTest, TheLiveAssistConsoleOpensShowingItsMetersAndTr
         EXPECT_TRUE(CaptionFits(*pButton)) << "button " << nId;
     }
 }
+
+TEST_F(WindowContentsProgramTest, TheMetadataEditorShowsTheWholeStartAndStopDatesAndTimes)
+{
+    MakeCut("Audio/MORNING_SHOW_OPEN.wav", 3000, 100);
+    PutUserSetting("CommonAudioLog", "CurrentDir", Home("Audio/"));
+    ASSERT_TRUE(StartAtPictureSize());
+    ASSERT_TRUE(RunMenuCommand(ID_MEDIA_LOG));
+    const auto frames = theApp.m_pMediaLogTemplate->GetFrames();
+    ASSERT_EQ(frames.size(), 1u);
+    auto* pLog = qobject_cast<CWaveLogView*>(frames.front()->widget());
+    ASSERT_NE(pLog, nullptr);
+    ASSERT_TRUE(AdvanceUntil([pLog] { return !pLog->IsRefreshing(); }, 10000));
+    pLog->GetList()->SelectRow(0, true);
+
+    int nChecked = 0;
+    const auto pEdited = WhenModal<CWavelogEditorDlg>([this, &nChecked](CWavelogEditorDlg& editor) {
+        Advance(100);
+        for (int nRow : {kRowStart, kRowStop})
+            for (int nField : {0, 1})
+            {
+                const auto* pEdit = qobject_cast<const QLineEdit*>(editor.Controls(nRow).at(nField));
+                ASSERT_NE(pEdit, nullptr);
+                ASSERT_FALSE(pEdit->text().isEmpty());
+                ++nChecked;
+                EXPECT_TRUE(InsideWindow(*pEdit, editor)) << "row " << nRow << " field " << nField;
+                EXPECT_TRUE(ShowsWholeText(*pEdit)) << "row " << nRow << " field " << nField;
+            }
+        editor.reject();
+    });
+    ASSERT_TRUE(Press(pLog->GetFrame(), QKeySequence(Qt::Key_F4)));
+    EXPECT_TRUE(*pEdited);
+    EXPECT_EQ(nChecked, 4);
+}
