@@ -162,7 +162,7 @@ TEST_F(ChooserResolveProgramTest, ResolveShowsTheCutARotationStandsForAndStaysOp
         bOpen = chooser.isVisible();
         folderShown = chooser.FolderEdit()->text().toStdString();
         nameShown = chooser.FileNameEdit()->text().toStdString();
-        AdvanceUntil([&chooser] { return chooser.RowNames() == std::vector<std::string>{"SPOT1.wav"}; }, 5000);
+        AdvanceUntil([&chooser] { chooser.Worker().Wait(); return chooser.RowNames() == std::vector<std::string>{"SPOT1.wav"}; }, 5000);
         rows = chooser.RowNames();
         chooser.reject();
     });

@@ -125,7 +125,7 @@ TEST_F(FileChooserProgramTest, OnAirLoadsChooserGoesToATypedFolderAndIndexesANew
         PressKey(*chooser.FolderEdit(), Qt::Key_Return);
         bStayedOpen = chooser.isVisible();
         folderShown = chooser.m_strFolder;
-        AdvanceUntil([&chooser] { return chooser.RowNames() == std::vector<std::string>{"JINGLE.wav"}; }, 5000);
+        AdvanceUntil([&chooser] { chooser.Worker().Wait(); return chooser.RowNames() == std::vector<std::string>{"JINGLE.wav"}; }, 5000);
         rows = chooser.RowNames();
         chooser.FileNameEdit()->setText("JINGLE.wav");
         chooser.RunCommand(CFileSelectDlg::kCmdOk);
@@ -299,7 +299,7 @@ TEST_F(FileChooserProgramTest, RefreshGoesToTheFolderTypedIntoTheChooser)
             }
             else
                 chooser.RunCommand(CFileSelectDlg::kCmdRefresh); // Ctrl+R, the focus staying in the field
-            AdvanceUntil([&chooser, &c] { return chooser.RowNames() == std::vector<std::string>{c.pszCut}; }, 3000);
+            AdvanceUntil([&chooser, &c] { chooser.Worker().Wait(); return chooser.RowNames() == std::vector<std::string>{c.pszCut}; }, 3000);
             folder = chooser.m_strFolder;
             rows = chooser.RowNames();
             chooser.RunCommand(CFileSelectDlg::kCmdCancel);

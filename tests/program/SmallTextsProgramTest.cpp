@@ -145,13 +145,15 @@ TEST_F(SmallTextsProgramTest, TheChoosersCountIsOfTheFilesItLists)
     size_t nListed = 0;
     std::string status;
     const auto pShown = WhenModal<CFileSelectDlg>([&, this](CFileSelectDlg& shown) {
-        AdvanceUntil([&shown] { return shown.RowNames().size() == 8; }, 5000);
+        // The list is made on the chooser's worker thread: each step waits for its pass to end, so
+        // the result does not hang on how fast that thread runs.
+        AdvanceUntil([&shown] { shown.Worker().Wait(); return shown.RowNames().size() == 8; }, 5000);
         const auto pAsked = WhenModal<CAudioSearchDlg>([](CAudioSearchDlg& search) {
             search.m_pEdit->setText("news");
             search.OnOK();
         });
         shown.RunCommand(CFileSelectDlg::kCmdFilter);
-        AdvanceUntil([&shown] { return shown.RowNames().size() == 5 && !shown.m_strStatus.empty(); }, 5000);
+        AdvanceUntil([&shown] { shown.Worker().Wait(); return shown.RowNames().size() == 5 && !shown.m_strStatus.empty(); }, 5000);
         Advance(500);
         nListed = shown.RowNames().size();
         status = shown.m_strStatus;
