@@ -316,7 +316,7 @@ void C10DeckView::DrawNameBox(QPainter& painter, const char* title, const std::s
 {
     const TENDECK_LAYOUT& layout = m_model.m_layout;
     painter.setPen(Qt::black);
-    DrawText(painter, layout.rcTitle, title, TEXT_PLAIN);
+    DrawFittedText(painter, layout.rcTitle, title);
     painter.setBrush(ToQColor(kWhite));
     painter.setPen(QPen(menu, 1));
     DrawBevel(painter, layout.rcNameBox, true);
@@ -330,7 +330,17 @@ void C10DeckView::DrawButton(QPainter& painter, const RECT& rc, const RECT& rcTe
     painter.setPen(QPen(menu, 1));
     DrawBevel(painter, rc, false);
     painter.setPen(Qt::black);
-    DrawText(painter, rcText, text, TEXT_PLAIN);
+    DrawFittedText(painter, rcText, text);
+}
+
+void C10DeckView::DrawFittedText(QPainter& painter, const RECT& rc, const char* text)
+{
+    // A label in the main font, smaller only where the face is too wide for the place.
+    const QFont previous = painter.font();
+    painter.setFont(
+        FittingFont(font(), "Lucida Sans", 700, MainFontHeight(), QString::fromUtf8(text), rc.right - rc.left));
+    DrawText(painter, rc, text, TEXT_PLAIN);
+    painter.setFont(previous);
 }
 
 void C10DeckView::DrawImportList(QPainter& painter, const QColor& menu)

@@ -161,6 +161,7 @@ private:
     void DrawTabs(QPainter& painter, const QFont& mainFont, const QColor& menu);
     void DrawNameBox(QPainter& painter, const char* title, const std::string& name, const QColor& menu);
     void DrawButton(QPainter& painter, const RECT& rc, const RECT& rcText, const char* text, const QColor& menu);
+    void DrawFittedText(QPainter& painter, const RECT& rc, const char* text);
     void DrawImportList(QPainter& painter, const QColor& menu);
     void DrawPresets(QPainter& painter, const QColor& menu);
     void ChooseImportList();

@@ -155,3 +155,37 @@ TEST_F(WindowContentsProgramTest, TheMetadataEditorShowsTheWholeStartAndStopDate
     EXPECT_TRUE(*pEdited);
     EXPECT_EQ(nChecked, 4);
 }
+
+TEST_F(WindowContentsProgramTest, TheOnAirScreensPlaylistButtonsAndTitleShowTheirWholeTexts)
+{
+    ASSERT_TRUE(StartAtPictureSize());
+    ASSERT_TRUE(RunMenuCommand(ID_ONAIR));
+    const auto frames = theApp.m_pTenDeckTemplate->GetFrames();
+    ASSERT_EQ(frames.size(), 1u);
+    auto* pView = qobject_cast<C10DeckView*>(frames.front()->widget());
+    ASSERT_NE(pView, nullptr);
+    Advance(500);
+
+    // Each text is drawn in black and clipped to its rectangle: a text that does not fit reaches
+    // the rectangle's last column.
+    const QImage screen = pView->grab(pView->DrawingArea()).toImage();
+    const TENDECK_LAYOUT& layout = pView->Model().m_layout;
+    const std::pair<const char*, const RECT*> texts[] = {{"Playlist:", &layout.rcTitle},
+                                                         {"Change", &layout.rcChangeText},
+                                                         {"Load", &layout.rcLoadText},
+                                                         {"LoadBreak", &layout.rcLoadBreakText}};
+    const auto isInk = [&screen](int x, int y) { return qGray(screen.pixel(x, y)) < 64; };
+    for (const auto& [text, pRect] : texts)
+    {
+        int nInk = 0;
+        int nInkInLastColumn = 0;
+        for (int y = pRect->top; y < pRect->bottom; ++y)
+        {
+            for (int x = pRect->left; x < pRect->right; ++x)
+                nInk += isInk(x, y) ? 1 : 0;
+            nInkInLastColumn += isInk(pRect->right - 1, y) ? 1 : 0;
+        }
+        EXPECT_GT(nInk, 0) << text << " is drawn";
+        EXPECT_EQ(nInkInLastColumn, 0) << text << " runs past its place";
+    }
+}
