@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <functional>
 
 namespace
@@ -109,6 +111,58 @@ TEST_F(WaveLogScanTest, NamesWithCommasAreGivenNewOnesThatNeverReplaceAFile)
                                  "x,y.wav\ncontains commas in the name.\nCommas are not allowed in an audio file "
                                  "name.\nWe tried to rename the file, but could not.\nThe file cannot be viewed at "
                                  "this time.\nPlease hit <Enter> to continue.");
+}
+
+// The scan reads each file after listing the folder; a file rewritten, removed or replaced
+// between the two is indexed as it is when read, never from what the listing saw.
+TEST_F(WaveLogScanTest, FilesChangedAfterTheListingAreIndexedAsTheyAreWhenRead)
+{
+    m_folder.Wave("grown.wav", "Before", "", 8000, 800);
+    m_folder.Wave("retitled.wav", "Before", "", 8000, 800);
+    m_folder.Wave("gone.wav", "Before");
+    m_folder.Wave("folder.wav", "Before");
+    m_folder.Wave("kept.wav", "Kept", "", 8000, 1600);
+    const int64_t listed = CTime::GetCurrentTime().GetTime() - kDay;
+    for (const char* name : {"grown.wav", "retitled.wav", "gone.wav", "folder.wav", "kept.wav"})
+        LibraryFolder::SetModified(m_folder.Path(name), listed);
+    bool bChanged = false;
+    m_lines.onLine2 = [&](const std::string& line) {
+        if (bChanged || line != fmt::sprintf(CWaveLogIdxData::kProgressLine, 0, 5))
+            return;
+        bChanged = true;
+        m_folder.Wave("grown.wav", "After", "", 8000, 2400);
+        // The same size within the listed second: only the time below the second differs.
+        m_folder.Wave("retitled.wav", "Afterx", "", 8000, 800);
+        std::filesystem::last_write_time(m_folder.Path("retitled.wav"),
+                                         std::filesystem::last_write_time(m_folder.Path("kept.wav")) +
+                                             std::chrono::milliseconds(1));
+        std::filesystem::remove(m_folder.Path("gone.wav"));
+        std::filesystem::remove(m_folder.Path("folder.wav"));
+        std::filesystem::create_directory(m_folder.Path("folder.wav"));
+    };
+
+    EXPECT_TRUE(Refresh());
+    ASSERT_TRUE(bChanged);
+    const struct
+    {
+        const char* name;
+        const char* category;
+        const char* length;
+    } expected[] = {
+        {"folder.wav", "", ""},
+        {"gone.wav", "", ""},
+        {"grown.wav", "After", "00:00:00.30"},
+        {"kept.wav", "Kept", "00:00:00.20"},
+        {"retitled.wav", "Afterx", "00:00:00.10"},
+    };
+    for (const auto& e : expected)
+    {
+        SCOPED_TRACE(e.name);
+        const tagIndexStruct* record = m_index.FindRecord(e.name);
+        ASSERT_NE(record, nullptr);
+        EXPECT_EQ(record->strCategory, e.category);
+        EXPECT_EQ(record->strLength, e.length);
+    }
 }
 
 TEST_F(WaveLogScanTest, UnchangedFilesKeepTheirRecordsWithoutAHeaderRead)
