@@ -4,7 +4,7 @@
 #include "app/AutomationDeckWindows.h"
 #include "app/AutomationHooks.h"
 #include "app/CQVApp.h"
-#include "app/CStradisVideoStandardDlg.h"
+#include "video/ui/CStradisVideoStandardDlg.h"
 #include "app/CSystemSettings.h"
 #include "app/CView.h"
 #include "video/StradisStandards.h"

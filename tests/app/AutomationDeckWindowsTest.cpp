@@ -2,7 +2,7 @@
 
 #include "app/AutomationDeckWindows.h"
 #include "app/AutomationHooks.h"
-#include "app/CStradisVideoStandardDlg.h"
+#include "video/ui/CStradisVideoStandardDlg.h"
 #include "app/IAutomationEngine.h"
 #include "app/PlayCommandHooks.h"
 #include "app/ProgramCommands.h"

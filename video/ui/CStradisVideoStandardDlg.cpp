@@ -1,4 +1,4 @@
-#include "app/CStradisVideoStandardDlg.h"
+#include "video/ui/CStradisVideoStandardDlg.h"
 
 #include "video/StradisStandards.h"
 #include "ui/ControlId.h"
