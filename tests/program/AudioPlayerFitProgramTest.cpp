@@ -1,62 +1,32 @@
 // The audio player opened from the Programs menu takes the room its form needs inside the main
 // window's work area: no empty area around the form, and scroll bars only when the work area is
 // smaller than the form.
-#include "ProgramFixture.h"
+#include "WorkAreaFixture.h"
 
-#include "app/CMainFrame.h"
 #include "app/CMultiDocTemplate.h"
 #include "app/CQVApp.h"
-#include "app/CQVAppUserSettings.h"
 #include "app/ProgramCommands.h"
 #include "players/ui/CQVCartFrame.h"
 #include "players/ui/CQVCartView.h"
 
-#include <QMdiArea>
-#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 
 namespace
 {
 
-std::string Text(const QSize& size)
-{
-    return std::to_string(size.width()) + "x" + std::to_string(size.height());
-}
-
-std::string Text(const QRect& rect)
-{
-    return Text(rect.size()) + "+" + std::to_string(rect.x()) + "+" + std::to_string(rect.y());
-}
-
-struct FIT_CASE
-{
-    const char* mode;
-    // The main window's size against the screen's, in percent.
-    int nMainPercent;
-};
-
-class AudioPlayerFitProgramTest : public ProgramFixture, public ::testing::WithParamInterface<FIT_CASE>
+class AudioPlayerFitProgramTest : public WorkAreaFixture,
+                                   public ::testing::WithParamInterface<WorkAreaFixture::LAYOUT_CASE>
 {
 protected:
     // The player as the Programs menu opens it, in a main window of the case's size.
     CQVCartFrame* OpenPlayer()
     {
-        PutUserSetting(kUserSettingsSection, "Mode", GetParam().mode);
-        if (!Start())
-            return nullptr;
-        Frame().showNormal();
-        Frame().resize(Frame().screen()->size() * GetParam().nMainPercent / 100);
-        QCoreApplication::processEvents();
-        if (!RunMenuCommand(ID_AUDIO_PLAYER))
+        if (!StartSized(GetParam().mode, GetParam().nMainPercent) || !RunMenuCommand(ID_AUDIO_PLAYER))
             return nullptr;
         QCoreApplication::processEvents();
-        const auto frames = theApp.m_pAudioPlayerTemplate ? theApp.m_pAudioPlayerTemplate->GetFrames()
-                                                          : std::vector<CPersisIniMDIChildWnd*>{};
-        return frames.size() == 1 ? qobject_cast<CQVCartFrame*>(frames.front()) : nullptr;
+        return qobject_cast<CQVCartFrame*>(OnlyFrame(theApp.m_pAudioPlayerTemplate));
     }
-
-    QRect WorkArea() const { return Frame().GetMdiArea()->viewport()->rect(); }
 };
 
 } // namespace
@@ -95,10 +65,5 @@ TEST_P(AudioPlayerFitProgramTest, ThePlayerShowsItsWholeFormWithoutEmptyAreaInsi
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Layouts, AudioPlayerFitProgramTest,
-                         ::testing::Values(FIT_CASE{"Classic", 300}, FIT_CASE{"Standard", 300},
-                                           FIT_CASE{"Classic", 60}, FIT_CASE{"Standard", 60}),
-                         [](const ::testing::TestParamInfo<FIT_CASE>& info) {
-                             return std::string(info.param.mode) +
-                                    (info.param.nMainPercent > 100 ? "RoomyWorkArea" : "SmallWorkArea");
-                         });
+INSTANTIATE_TEST_SUITE_P(Layouts, AudioPlayerFitProgramTest, ::testing::ValuesIn(WorkAreaFixture::LayoutCases()),
+                         WorkAreaFixture::LayoutCaseName);

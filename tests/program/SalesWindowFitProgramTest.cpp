@@ -1,53 +1,28 @@
 // The Sales window opened from the Programs menu on the demo station shows what it holds: it
 // opens at the size its bars and browser ask for, inside the main window's work area, and never
 // smaller than that while the work area has the room.
-#include "ProgramFixture.h"
+#include "WorkAreaFixture.h"
 
-#include "app/CMainFrame.h"
 #include "app/CMultiDocTemplate.h"
 #include "app/CQVApp.h"
-#include "app/CQVAppUserSettings.h"
 #include "app/ProgramCommands.h"
 #include "sales/browser/CSelectDlg.h"
 #include "sales/window/CSalesFrame.h"
 
 #include <QListWidget>
-#include <QMdiArea>
-#include <QScreen>
 
 namespace
 {
 
-std::string Text(const QSize& size)
-{
-    return std::to_string(size.width()) + "x" + std::to_string(size.height());
-}
-
-std::string Text(const QRect& rect)
-{
-    return Text(rect.size()) + "+" + std::to_string(rect.x()) + "+" + std::to_string(rect.y());
-}
-
-struct FIT_CASE
-{
-    const char* mode;
-    // The main window's size against the screen's, in percent.
-    int nMainPercent;
-};
-
-class SalesWindowOpening : public ProgramFixture
+class SalesWindowOpening : public WorkAreaFixture
 {
 protected:
     // Sales as the Programs menu opens it, the first caller taken, in a main window of that size
     // against the screen's; null when no window opened.
     CSalesFrame* OpenSales(const char* mode, int nMainPercent)
     {
-        PutUserSetting(kUserSettingsSection, "Mode", mode);
-        if (!Start())
+        if (!StartSized(mode, nMainPercent))
             return nullptr;
-        Frame().showNormal();
-        Frame().resize(Frame().screen()->size() * nMainPercent / 100);
-        QCoreApplication::processEvents();
         const auto pCallerChosen = WhenModal<CSelectDlg>([](CSelectDlg& choice) {
             choice.GetSingleList()->setCurrentRow(0);
             choice.OnOK();
@@ -55,15 +30,12 @@ protected:
         if (!RunMenuCommand(ID_SALES) || !*pCallerChosen)
             return nullptr;
         QCoreApplication::processEvents();
-        const auto frames = theApp.m_pSalesTemplate ? theApp.m_pSalesTemplate->GetFrames()
-                                                    : std::vector<CPersisIniMDIChildWnd*>{};
-        return frames.size() == 1 ? qobject_cast<CSalesFrame*>(frames.front()) : nullptr;
+        return qobject_cast<CSalesFrame*>(OnlyFrame(theApp.m_pSalesTemplate));
     }
-
-    QRect WorkArea() const { return Frame().GetMdiArea()->viewport()->rect(); }
 };
 
-class SalesWindowFitProgramTest : public SalesWindowOpening, public ::testing::WithParamInterface<FIT_CASE>
+class SalesWindowFitProgramTest : public SalesWindowOpening,
+                                  public ::testing::WithParamInterface<WorkAreaFixture::LAYOUT_CASE>
 {
 };
 
@@ -93,13 +65,8 @@ TEST_P(SalesWindowFitProgramTest, TheSalesWindowOpensAtItsContentsSizeInsideTheW
         EXPECT_EQ(pFrame->size(), fitting) << sizes;
 }
 
-INSTANTIATE_TEST_SUITE_P(Layouts, SalesWindowFitProgramTest,
-                         ::testing::Values(FIT_CASE{"Classic", 300}, FIT_CASE{"Standard", 300},
-                                           FIT_CASE{"Classic", 60}, FIT_CASE{"Standard", 60}),
-                         [](const ::testing::TestParamInfo<FIT_CASE>& info) {
-                             return std::string(info.param.mode) +
-                                    (info.param.nMainPercent > 100 ? "RoomyWorkArea" : "SmallWorkArea");
-                         });
+INSTANTIATE_TEST_SUITE_P(Layouts, SalesWindowFitProgramTest, ::testing::ValuesIn(WorkAreaFixture::LayoutCases()),
+                         WorkAreaFixture::LayoutCaseName);
 
 // Where the window was left last time is kept; a size kept from last time that is smaller than its
 // contents (as the window used to open) grows to them.
