@@ -1,7 +1,7 @@
 // The common chooser's resolving commands in the running program: a rotation list or a bare cut
 // name gives way to the cut it stands for, through the program's own rotation engine, in the
 // chooser the on-air Load opens.
-#include "ProgramFixture.h"
+#include "OnAirChooserFixture.h"
 
 #include "app/CMultiDocTemplate.h"
 #include "app/CQVApp.h"
@@ -23,7 +23,7 @@
 namespace chooser_resolve_program
 {
 
-class ChooserResolveProgramTest : public ProgramFixture
+class ChooserResolveProgramTest : public OnAirChooserFixture
 {
 protected:
     // A cut in its own folder and a rotation list in the audio folder that plays it.
@@ -38,29 +38,14 @@ protected:
         if (!Start())
             return nullptr;
         AnswerWindowMessageBoxes();
-        if (!RunMenuCommand(ID_ONAIR) || !theApp.m_pTenDeckTemplate)
-            return nullptr;
-        const auto frames = theApp.m_pTenDeckTemplate->GetFrames();
-        auto* pFrame = frames.size() == 1 ? qobject_cast<C10DeckFrame*>(frames.front()) : nullptr;
-        if (pFrame && !Press(pFrame, QKeySequence(Qt::CTRL | Qt::Key_1)))
-            return nullptr;
-        return pFrame;
+        return OpenOnAirDeck1();
     }
-    static C10DeckModel& Model(C10DeckFrame& frame) { return qobject_cast<C10DeckView*>(frame.widget())->Model(); }
     // The folder typed into the chooser's Folder field with Enter, as a person goes there, and
     // the name typed into its name field.
     static void GoTo(CFileSelectDlg& chooser, const std::string& folder, const std::string& name)
     {
         QLineEdit& edit = *chooser.FolderEdit();
-        edit.window()->activateWindow();
-        QCoreApplication::processEvents();
-        edit.setFocus();
-        edit.selectAll();
-        for (const char c : folder)
-        {
-            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(QChar(c)));
-            QApplication::sendEvent(&edit, &press);
-        }
+        Type(edit, folder);
         QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
         QApplication::sendEvent(&edit, &enter);
         chooser.FileNameEdit()->setText(QString::fromStdString(name));

@@ -1,6 +1,6 @@
 // The common audio-file chooser and the metadata editor in the running program: what they resolve
 // through the program's rotation engine, and a new station's first use of the chooser.
-#include "ProgramFixture.h"
+#include "OnAirChooserFixture.h"
 
 #include "app/AutomationDeckWindows.h"
 #include "app/CMultiDocTemplate.h"
@@ -35,7 +35,7 @@ using ::testing::HasSubstr;
 namespace
 {
 
-class FileChooserProgramTest : public ProgramFixture
+class FileChooserProgramTest : public OnAirChooserFixture
 {
 protected:
     static constexpr int kInsertPlayWaveCommand = 3108;
@@ -49,32 +49,6 @@ protected:
             return false;
         pAction->trigger();
         return true;
-    }
-    // The on-air screen from the Programs menu, with deck 1 selected for a load.
-    C10DeckFrame* OpenOnAirDeck1()
-    {
-        if (!RunMenuCommand(ID_ONAIR) || !theApp.m_pTenDeckTemplate)
-            return nullptr;
-        const auto frames = theApp.m_pTenDeckTemplate->GetFrames();
-        auto* pFrame = frames.size() == 1 ? qobject_cast<C10DeckFrame*>(frames.front()) : nullptr;
-        if (pFrame && !Press(pFrame, QKeySequence(Qt::CTRL | Qt::Key_1)))
-            return nullptr;
-        return pFrame;
-    }
-    static C10DeckModel& Model(C10DeckFrame& frame) { return qobject_cast<C10DeckView*>(frame.widget())->Model(); }
-    // Keys typed into a field as a person types them: its text is replaced.
-    static void Type(QLineEdit& edit, const std::string& text)
-    {
-        // The window a person types into is the active one, and its field has the focus.
-        edit.window()->activateWindow();
-        QCoreApplication::processEvents();
-        edit.setFocus();
-        edit.selectAll();
-        for (const char c : text)
-        {
-            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(QChar(c)));
-            QApplication::sendEvent(&edit, &press);
-        }
     }
     static void PressKey(QWidget& widget, int nKey)
     {
