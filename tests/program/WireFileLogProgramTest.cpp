@@ -73,6 +73,23 @@ protected:
     {
         return AdvanceUntil([pView] { return !pView->IsSearchRunning() && !pView->m_bRefreshPending; }, 5000);
     }
+    // A file log on the News folder, which holds stories of those names, its rundown shown (Alt+U)
+    // and its order file written.
+    void OpenNewsRundown(std::initializer_list<const char*> names, CFileLogView*& pView, std::string& order)
+    {
+        for (const char* name : names)
+            WriteStoryFile(Home(std::string("News/") + name), name);
+        PutUserSetting("CommonFileLog", "CurrentDir", Home("News/"));
+        ASSERT_TRUE(Start());
+        ASSERT_TRUE(RunMenuCommand(ID_FILELOG));
+        ASSERT_EQ(FileLogs().size(), 1u);
+        pView = FileLogs().front();
+        ASSERT_TRUE(Settled(pView));
+        ASSERT_TRUE(Press(pView->GetFrame(), QKeySequence("Alt+U"))) << "Rundown";
+        ASSERT_TRUE(Settled(pView));
+        order = Read(pView->Folder().GetOrderFilePath());
+        ASSERT_FALSE(order.empty());
+    }
     static std::vector<std::string> Names(CFileLogView* pView)
     {
         pView->SyncRows();
@@ -166,18 +183,9 @@ TEST_F(WireFileLogProgramTest, ABrowserOnAStationWithoutItsCaptureFileSaysWhereT
 
 TEST_F(WireFileLogProgramTest, SaveRundownInTheFileLogMenuWritesADatedCopyOfTheOrder)
 {
-    for (const char* name : {"one.txt", "two.txt", "three.txt"})
-        WriteStoryFile(Home(std::string("News/") + name), name);
-    PutUserSetting("CommonFileLog", "CurrentDir", Home("News/"));
-    ASSERT_TRUE(Start());
-    ASSERT_TRUE(RunMenuCommand(ID_FILELOG));
-    ASSERT_EQ(FileLogs().size(), 1u);
-    CFileLogView* pView = FileLogs().front();
-    ASSERT_TRUE(Settled(pView));
-    ASSERT_TRUE(Press(pView->GetFrame(), QKeySequence("Alt+U"))) << "Rundown";
-    ASSERT_TRUE(Settled(pView));
-    const std::string order = Read(pView->Folder().GetOrderFilePath());
-    ASSERT_FALSE(order.empty());
+    CFileLogView* pView = nullptr;
+    std::string order;
+    ASSERT_NO_FATAL_FAILURE(OpenNewsRundown({"one.txt", "two.txt", "three.txt"}, pView, order));
 
     QAction* pSave = MenuItem(pView->GetFrame()->GetMenuBar(), "Sa&ve Rundown");
     ASSERT_NE(pSave, nullptr);
@@ -195,18 +203,9 @@ TEST_F(WireFileLogProgramTest, SaveRundownInTheFileLogMenuWritesADatedCopyOfTheO
 // name; the order file and what stood there stay as they were.
 TEST_F(WireFileLogProgramTest, SaveRundownReportsADatedCopyThatCannotBeWritten)
 {
-    for (const char* name : {"one.txt", "two.txt"})
-        WriteStoryFile(Home(std::string("News/") + name), name);
-    PutUserSetting("CommonFileLog", "CurrentDir", Home("News/"));
-    ASSERT_TRUE(Start());
-    ASSERT_TRUE(RunMenuCommand(ID_FILELOG));
-    ASSERT_EQ(FileLogs().size(), 1u);
-    CFileLogView* pView = FileLogs().front();
-    ASSERT_TRUE(Settled(pView));
-    ASSERT_TRUE(Press(pView->GetFrame(), QKeySequence("Alt+U"))) << "Rundown";
-    ASSERT_TRUE(Settled(pView));
-    const std::string order = Read(pView->Folder().GetOrderFilePath());
-    ASSERT_FALSE(order.empty());
+    CFileLogView* pView = nullptr;
+    std::string order;
+    ASSERT_NO_FATAL_FAILURE(OpenNewsRundown({"one.txt", "two.txt"}, pView, order));
 
     const std::string dated = Home("News/") + CFileLogFolder::DatedCopyName(Now().GetTime());
     std::filesystem::create_directory(dated);
