@@ -60,6 +60,25 @@ protected:
         dynamic_cast<CCommandLoad&>(Put(1, kTypeLoad)).m_strName = "NEW.ply";
     }
 
+    // The deck started from line 1 as the user starts it, with the line selected; the lines made
+    // from then on counted afresh.
+    void StartDeck()
+    {
+        MakeDeck();
+        nMade = 0;
+        display.nSelected = 0;
+        Deck().OnStart();
+        display.nSelected = -1;
+    }
+
+    // Steps the started deck until NEW.ply's lines are all made ahead, the cut on air still playing.
+    void StepUntilReadAhead()
+    {
+        ASSERT_TRUE(StepUntil([&] { return nMade == kPlaylistLines - 1; }, 100)) << "read ahead";
+        Step();
+        ASSERT_EQ(Deck().Playlist().m_nCurrentCommand, 0) << "the cut still plays";
+    }
+
     // What one step did while the new playlist was loading.
     struct STEP
     {
@@ -113,10 +132,7 @@ TEST_F(LoadAndStartPlayingTest, TheLoadGoesInStepsThatRefillTheCutOnAirAndTheNex
     WriteCutOnAir(10000, 1000);
     WriteMarkedCut(audio + "NEXT.wav", 2000, 9000, 0);
     WriteNewPlaylist();
-    MakeDeck();
-    display.nSelected = 0;
-    Deck().OnStart();
-    display.nSelected = -1;
+    StartDeck();
     const std::vector<STEP> steps = StepThroughTheLoad(200);
     ASSERT_EQ(Deck().Playlist().m_strName, "NEW.ply");
     int nLines = 0;
@@ -149,10 +165,7 @@ TEST_F(LoadAndStartPlayingTest, ALoadNotReadyWhenItsLineComesHoldsTheDeckOnItWhi
     WriteCutOnAir(10000, 9900);
     WriteMarkedCut(audio + "NEXT.wav", 2000, 9000, 0);
     WriteNewPlaylist();
-    MakeDeck();
-    display.nSelected = 0;
-    Deck().OnStart();
-    display.nSelected = -1;
+    StartDeck();
     Step();
     Step();
     ASSERT_EQ(PlayedOutputs().size(), 1u) << "the cut plays";
@@ -183,14 +196,8 @@ TEST_F(LoadAndStartPlayingTest, APlaylistRewrittenAfterItWasReadAheadIsReadAgain
 {
     WriteCutOnAir(10000, 1000);
     WriteNewPlaylist();
-    MakeDeck();
-    nMade = 0;
-    display.nSelected = 0;
-    Deck().OnStart();
-    display.nSelected = -1;
-    ASSERT_TRUE(StepUntil([&] { return nMade == kPlaylistLines - 1; }, 100)) << "read ahead";
-    Step();
-    ASSERT_EQ(Deck().Playlist().m_nCurrentCommand, 0) << "the cut still plays";
+    StartDeck();
+    ASSERT_NO_FATAL_FAILURE(StepUntilReadAhead());
     WriteNewPlaylist("REWRITTEN.wav");
     nMade = 0;
     ASSERT_TRUE(StepUntil([&] { return Deck().Playlist().m_strName == "NEW.ply"; }, 400));
@@ -204,11 +211,7 @@ TEST_F(LoadAndStartPlayingTest, APlaylistRewrittenWhileItIsReadAheadIsReadAgainB
     WriteCutOnAir(10000, 9900);
     WriteMarkedCut(audio + "NEXT.wav", 2000, 9000, 0);
     WriteNewPlaylist();
-    MakeDeck();
-    nMade = 0;
-    display.nSelected = 0;
-    Deck().OnStart();
-    display.nSelected = -1;
+    StartDeck();
     ASSERT_TRUE(StepUntil([&] { return Deck().Playlist().m_nCurrentCommand == 1; }, 100)) << "on the load";
     ASSERT_LT(nMade, kPlaylistLines - 1) << "still making the lines";
     WriteNewPlaylist("REWRITTEN.wav");
@@ -249,14 +252,8 @@ TEST_P(LoadAndStartHandOverTest, TheHandOverStepWritesNoPlaylistFile)
     WriteMarkedCut(audio + "NEXT.wav", 2000, 9000, 0);
     WriteMarkedCut(audio + "REWRITTEN.wav", 2000, 5000, 0);
     WriteNewPlaylist();
-    MakeDeck();
-    nMade = 0;
-    display.nSelected = 0;
-    Deck().OnStart();
-    display.nSelected = -1;
-    ASSERT_TRUE(StepUntil([&] { return nMade == kPlaylistLines - 1; }, 100)) << "read ahead";
-    Step();
-    ASSERT_EQ(Deck().Playlist().m_nCurrentCommand, 0) << "the cut still plays";
+    StartDeck();
+    ASSERT_NO_FATAL_FAILURE(StepUntilReadAhead());
     if (!rewrite.empty())
         WriteNewPlaylist(rewrite);
 
