@@ -16,6 +16,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTest>
 #include <QTimer>
 
 using namespace LiveAssistIds;
@@ -59,6 +60,10 @@ protected:
     {
         theApp.m_programHooks.ShowLiveAssistConsole(0);
         ASSERT_TRUE(View());
+        // The test's own calls are the console's ticks: its timer must not tick in between, as it
+        // would on a busy machine while events are let through.
+        for (QTimer* pTimer : View()->findChildren<QTimer*>(Qt::FindDirectChildrenOnly))
+            pTimer->stop();
         QApplication::processEvents();
         View()->OnTimer();
         View()->OnTimer();
@@ -179,8 +184,9 @@ TEST_F(LiveAssistConsoleFormTest, ControlsChangingBetweenTicksAreNoUncoveringBut
     view.OnTimer();
     EXPECT_FALSE(view.Model().m_bRepaintAll);
     cover.hide();
-    QApplication::processEvents();
-    EXPECT_TRUE(view.Model().m_bRepaintAll);
+    // The uncovered part is painted on the window's next update request, which the platform may
+    // hold back a little: events run until it has come.
+    EXPECT_TRUE(QTest::qWaitFor([&view] { return view.Model().m_bRepaintAll; }));
     rowPaints.nPaints = 0;
     presetPaints.nPaints = 0;
     view.OnTimer();
