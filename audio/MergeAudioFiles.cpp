@@ -15,7 +15,9 @@
 namespace
 {
 constexpr uint32_t kOutputHeaderSize = 46;
-constexpr unsigned kCopyPiece = 32000;
+// Audio is copied in large pieces: with 32 KB pieces the system's work per write, not the copy,
+// took most of the time.
+constexpr unsigned kCopyPiece = 1 << 20;
 // A longer fmt chunk is no plain PCM file.
 constexpr uint32_t kMaxFormatSize = 1024;
 
@@ -50,6 +52,8 @@ private:
     void WriteSilence(uint64_t count);
     bool WriteOutput(MERGE_INPUT& first, MERGE_INPUT& second, uint64_t silence, uint64_t trailing,
                      const std::string& output);
+    // Opens the reserved temporary file for writing, emptied if it was not empty.
+    bool OpenEmpty(const std::string& temp);
     bool PutInPlace(const std::string& temp, const std::string& output);
     void ApplyCredentials(CFTPFile& file) const
     {
@@ -156,7 +160,7 @@ bool CMerge::CopyAudio(MERGE_INPUT& input, uint64_t count)
 
 void CMerge::WriteSilence(uint64_t count)
 {
-    const std::vector<char> zeros(kCopyPiece, 0);
+    const std::vector<char> zeros(std::min<uint64_t>(count, kCopyPiece), 0);
     while (count > 0)
     {
         const auto piece = static_cast<unsigned>(std::min<uint64_t>(count, kCopyPiece));
@@ -177,8 +181,7 @@ bool CMerge::WriteOutput(MERGE_INPUT& first, MERGE_INPUT& second, uint64_t silen
     ApplyCredentials(names);
     std::string temp = output;
     ApplyCredentials(m_output);
-    if (!names.MakeTempName(temp) ||
-        !m_output.Open(temp, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive | CFile::typeBinary))
+    if (!names.MakeTempName(temp) || !OpenEmpty(temp))
     {
         if (temp != output)
             names.Remove(temp);
@@ -207,6 +210,27 @@ bool CMerge::WriteOutput(MERGE_INPUT& first, MERGE_INPUT& second, uint64_t silen
     if (!bDone)
         names.Remove(temp);
     return bDone;
+}
+
+bool CMerge::OpenEmpty(const std::string& temp)
+{
+    // The temporary name was reserved by creating the file empty. Truncating it on open anyway
+    // would make the file system write the whole output out at its close (its guard for files
+    // rewritten in place), which the rename over an old output does when it matters.
+    if (!m_output.Open(temp, CFile::modeCreate | CFile::modeNoTruncate | CFile::modeWrite | CFile::shareExclusive |
+                                 CFile::typeBinary))
+        return false;
+    try
+    {
+        if (m_output.GetLength() != 0)
+            m_output.SetLength(0);
+        return true;
+    }
+    catch (const CFileException&)
+    {
+        m_output.Close();
+        return false;
+    }
 }
 
 bool CMerge::PutInPlace(const std::string& temp, const std::string& output)

@@ -86,6 +86,25 @@ TEST_F(MergeTest, JoinsAudioSilenceAudioAndTheSecondFilesBlock)
     EXPECT_EQ(Others({"first.wav", "second.wav", "out.wav"}), std::vector<std::string>{}) << "no temporary file is left";
 }
 
+TEST_F(MergeTest, JoinsFilesOfSeveralMegabytesByteForByte)
+{
+    // Long audio is copied in pieces; lengths that are no multiple of a power of two end mid-piece.
+    const PCM mono{1, 8000, 16};
+    const std::string firstData = TestPattern(2 * 1024 * 1024 + 6, 3);
+    const std::string secondData = TestPattern(1024 * 1024 + 1000, 4);
+    const std::string block = TaggedBlock("ZELKBEGN long ZELKENDL");
+    const std::string first = Write("first.wav", MakeWave(mono, firstData));
+    const std::string second = Write("second.wav", MakeWave(mono, secondData, block));
+
+    ASSERT_TRUE(MergeAudioFiles(m_credentials, first, second, m_folder.Path("out.wav"), 3, m_error)) << m_error;
+
+    const std::string out = ReadFileBytes(m_folder.Path("out.wav"));
+    const std::string silence(mono.BytesForMs(3), '\0');
+    ASSERT_EQ(out.size(), 46 + firstData.size() + silence.size() + secondData.size() + block.size());
+    EXPECT_EQ(GetLe32At(out, 42), firstData.size() + silence.size() + secondData.size());
+    EXPECT_TRUE(out.substr(46) == firstData + silence + secondData + block) << "the audio differs somewhere";
+}
+
 TEST_F(MergeTest, SilenceIsWholeFrames)
 {
     struct Case
