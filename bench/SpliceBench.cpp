@@ -9,6 +9,7 @@
 #include "core/CFTPFile.h"
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -45,6 +46,18 @@ struct WAVE_FILES
     }
     ~WAVE_FILES() { std::filesystem::remove_all(dir); }
 
+    // Waits until the files written so far are on disk, so that neither side times the other's
+    // write-back.
+    void Settle() const
+    {
+        for (const std::string& path : {first, second, output})
+            if (const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC); fd >= 0)
+            {
+                ::fsync(fd);
+                ::close(fd);
+            }
+    }
+
     std::filesystem::path dir;
     std::string first;
     std::string second;
@@ -67,10 +80,12 @@ void BM_SpliceAgainstBareDecode(benchmark::State& state)
     {
         bool bJoined = false;
         std::string error;
+        files.Settle();
         spliceSeconds += SecondsOf([&] {
             bJoined = MergeAudioFiles(CFTPFile(), files.first, files.second, files.output, kSilenceMs, error);
         });
         int64_t decoded = 0;
+        files.Settle();
         decodeSeconds += SecondsOf([&] { decoded = BareDecode(files.first) + BareDecode(files.second); });
         // Header, both sources' audio and the silence between them.
         const uint64_t dataBytes = 1ull * kRate * 60 * kMinutes * kChannels * 2;
