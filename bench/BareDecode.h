@@ -10,8 +10,10 @@ extern "C" {
 #include <cstdint>
 #include <string>
 
-// What FFmpeg does to decode a file with nothing around it: samples decoded, -1 on failure.
-inline int64_t BareDecode(const std::string& path)
+// FFmpeg's decode of a file's best audio stream, each frame handed to onFrame as it comes:
+// samples decoded, -1 when the file could not be opened or decoded.
+template <typename OnFrame>
+int64_t DecodeFrames(const std::string& path, OnFrame&& onFrame)
 {
     AVFormatContext* pFormat = nullptr;
     if (avformat_open_input(&pFormat, path.c_str(), nullptr, nullptr) < 0)
@@ -36,6 +38,7 @@ inline int64_t BareDecode(const std::string& path)
             if (received == 0)
             {
                 samples += pFrame->nb_samples;
+                onFrame(static_cast<const AVFrame&>(*pFrame));
                 continue;
             }
             if (bInputEnded || received == AVERROR_EOF)
@@ -56,4 +59,10 @@ inline int64_t BareDecode(const std::string& path)
     avcodec_free_context(&pCodec);
     avformat_close_input(&pFormat);
     return samples;
+}
+
+// What FFmpeg does to decode a file with nothing around it: samples decoded, -1 on failure.
+inline int64_t BareDecode(const std::string& path)
+{
+    return DecodeFrames(path, [](const AVFrame&) {});
 }

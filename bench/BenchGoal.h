@@ -2,6 +2,12 @@
 
 #include <benchmark/benchmark.h>
 
+// Seconds summed over the runs, as a counter of ms a run.
+inline void ReportMsPerRun(benchmark::State& state, const char* name, double seconds)
+{
+    state.counters[name] = seconds / static_cast<double>(state.iterations()) * 1e3;
+}
+
 // The figures of a goal, for the table scripts/bench prints at the end of a run: what was
 // measured and what it is held against (both in unit), their ratio as the goal states it, and
 // the bound the ratio must keep.

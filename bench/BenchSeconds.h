@@ -26,3 +26,19 @@ inline double ThreadCpuSeconds()
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
+
+// One side of a benchmark timed on the wall clock and in CPU time of the whole process, summed
+// over the runs.
+struct BENCH_TIMES
+{
+    double seconds = 0;
+    double cpuSeconds = 0;
+
+    // Runs the work, adding its time on both clocks.
+    void Add(const auto& work)
+    {
+        const double cpuStart = ProcessCpuSeconds();
+        seconds += SecondsOf(work);
+        cpuSeconds += ProcessCpuSeconds() - cpuStart;
+    }
+};

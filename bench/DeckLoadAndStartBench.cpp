@@ -5,26 +5,23 @@
 // Comment and the first cut of the loaded playlist stands below it). The load should add no step
 // longer than one tick. The overlap into the first cut of the new playlist (the outro, 2 s, when
 // it starts in the tick the cut reaches its outro) is reported for both.
-#include "audio/CAudioFileHeaderCache.h"
 #include "audio/CPlayEngine.h"
 #include "automation/AutomationServices.h"
 #include "automation/CCommandLoad.h"
 #include "automation/CMallowbyView.h"
-#include "automation/CPlayRotationEngine.h"
 #include "automation/CPlaylist.h"
 #include "automation/CreatePlaylistCommand.h"
 #include "automation/CommandTypes.h"
 #include "bench/BenchCuts.h"
+#include "bench/BenchDeckServices.h"
 #include "bench/BenchSeconds.h"
 #include "commands/CCommandPlayWave.h"
-#include "commands/PlayCommandServices.h"
 #include "platform/CNullAudioDevices.h"
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -74,57 +71,23 @@ void WriteCut(const std::string& path, int nOutroMs)
     std::ofstream(path, std::ios::binary) << BenchCutBytes(header, data, kRate);
 }
 
-// The program around one deck: its clocks, the null device, the metadata cache, the rotation
-// engine and the play lines' services.
+// One deck on the program around it.
 class DeckRun
 {
 public:
-    explicit DeckRun(const FOLDERS& folders) : m_rotation(m_cache, 0)
-    {
-        m_services.pCommandsToSkip = &m_skip;
-        m_services.Now = [this] { return m_start + static_cast<int64_t>((m_nTick - kFirstTick) / 1000); };
-        m_services.TickMs = [this] { return m_nTick; };
-        m_services.AppTickMs = [this] { return m_nTick; };
-        m_services.SysdatFolder = [&folders] { return folders.sysdat; };
-        m_services.HomeFolder = [&folders] { return folders.home; };
-        m_rotation.m_settings.strDefaultPlayPath = folders.audio;
-        m_rotation.Now = m_services.Now;
-        m_rotation.TickMs = m_services.TickMs;
-        m_services.pRotationEngine = &m_rotation;
-        m_services.playEngine.channel.pDevices = &m_devices;
-        m_services.playEngine.channel.pHeaderCache = &m_cache;
-        m_services.playEngine.channel.TickMs = m_services.TickMs;
-        m_services.playEngine.channel.ReadCounter = [this] { return static_cast<int64_t>(m_nTick); };
-        m_services.playEngine.channel.nCounterFrequency = 1000;
-        m_services.playEngine.channel.TimeNow = [this] { return m_services.Now().GetTime(); };
-        m_services.playEngine.pSettings = &m_engineSettings;
-        m_services.playEngine.pRotations = &m_rotation;
-        m_engineSettings.bAllowSameAudioDevice = true;
-        m_play.pSettings = &m_playSettings;
-        m_play.pHeaderCache = &m_cache;
-        SetPlaylistCommandServices(&m_services);
-        RegisterPlayCommands(&m_play);
-    }
-    ~DeckRun()
-    {
-        m_pDeck.reset();
-        RegisterPlayCommands(nullptr);
-        SetPlaylistCommandServices(nullptr);
-    }
-    DeckRun(const DeckRun&) = delete;
-    DeckRun& operator=(const DeckRun&) = delete;
+    explicit DeckRun(const FOLDERS& folders) : m_program(folders.sysdat, folders.home, folders.audio) {}
 
-    const AUTOMATION_SERVICES& Services() const { return m_services; }
+    const AUTOMATION_SERVICES& Services() const { return m_program.m_services; }
 
     // Line 1 plays the first cut; line 2 is the Load and Start, or a Comment with line 3 playing
     // the cut the loaded playlist begins with.
     void MakeDeck(const std::string& playing, const std::string& loadName, const std::string& firstNew)
     {
         // Each deck starts afresh: no playlist or play state of the run before.
-        const std::string sysdat = m_services.SysdatFolder();
+        const std::string sysdat = m_program.m_services.SysdatFolder();
         std::filesystem::remove_all(sysdat);
         std::filesystem::create_directories(sysdat);
-        m_pDeck = std::make_unique<CMallowbyView>(m_services, DECK_HOOKS{}, 0);
+        m_pDeck = std::make_unique<CMallowbyView>(m_program.m_services, DECK_HOOKS{}, 0);
         m_pDeck->Create();
         CPlaylist& playlist = m_pDeck->Playlist();
         for (int slot = 0; slot < 2; ++slot)
@@ -149,9 +112,9 @@ public:
         double longest = 0;
         for (int ms = 0; ms < kRunMs; ms += kStepMs)
         {
-            m_nTick += kStepMs;
-            m_devices.AdvanceClock(kStepMs);
-            longest = std::max(longest, SecondsOf([this] { m_pDeck->OnTimer(CMallowbyView::kTimerId, m_nTick); }));
+            m_program.Step(kStepMs);
+            longest = std::max(longest,
+                               SecondsOf([this] { m_pDeck->OnTimer(CMallowbyView::kTimerId, m_program.m_nTick); }));
         }
         return longest;
     }
@@ -161,7 +124,7 @@ public:
     double SecondStartMs() const
     {
         std::vector<double> starts;
-        for (const NULL_OUTPUT_RECORD& output : m_devices.GetOutputRecords())
+        for (const NULL_OUTPUT_RECORD& output : m_program.m_devices.GetOutputRecords())
             if (!output.played.empty())
                 starts.push_back(output.dStartMs);
         return starts.size() < 2 ? -1 : starts[1] - starts[0];
@@ -177,18 +140,8 @@ public:
     }
 
 private:
-    static constexpr uint64_t kFirstTick = 1000000;
-    uint64_t m_nTick = kFirstTick;
-    const CTime m_start{2025, 3, 10, 9, 0, 0};
-    std::array<bool, kPlaylistCommandTypeCount> m_skip{};
-    CNullAudioDevices m_devices;
-    CAudioFileHeaderCache m_cache;
-    CPlayRotationEngine m_rotation;
-    PLAY_ENGINE_SETTINGS m_engineSettings;
-    PLAY_COMMAND_SETTINGS m_playSettings;
-    PLAY_COMMAND_SERVICES m_play;
-    AUTOMATION_SERVICES m_services;
-    std::unique_ptr<CMallowbyView> m_pDeck;
+    CBenchDeckServices m_program;
+    std::unique_ptr<CMallowbyView> m_pDeck; // after the program: goes first
 };
 
 // The playlist to load: 2400 Play Wave lines naming the cuts in turn.

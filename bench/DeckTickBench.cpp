@@ -4,27 +4,23 @@
 // round of their 50 ms timers costs, with each deck's display refresh and end-time cache, as a
 // share of the tick period (goal under 5 %); and what loading their fifty default files costs
 // against a plain read of the same bytes, measured side by side in the same run.
-#include "audio/CAudioFileHeaderCache.h"
-#include "automation/AutomationServices.h"
 #include "automation/CCommandGoSub.h"
 #include "automation/CCommandGoto.h"
 #include "automation/CCommandLabel.h"
 #include "automation/CMallowbyView.h"
-#include "automation/CPlayRotationEngine.h"
 #include "automation/CPlaylist.h"
 #include "automation/CreatePlaylistCommand.h"
 #include "automation/IDeckDisplay.h"
 #include "bench/BenchCuts.h"
+#include "bench/BenchDeckServices.h"
 #include "bench/BenchGoal.h"
 #include "bench/BenchSeconds.h"
 #include "commands/CCommandPlayWave.h"
-#include "commands/PlayCommandServices.h"
 #include "platform/CNullAudioDevices.h"
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
-#include <array>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -136,34 +132,12 @@ public:
         std::filesystem::create_directories(m_audio);
         for (int n = 0; n < kCuts; ++n)
             std::ofstream(m_audio + "C" + std::to_string(n) + ".wav", std::ios::binary) << CutBytes(n);
-        m_services.pCommandsToSkip = &m_skip;
-        m_services.Now = [this] { return m_start + static_cast<int64_t>(m_nTick / 1000); };
-        m_services.TickMs = [this] { return m_nTick; };
-        m_services.AppTickMs = [this] { return m_nTick; };
-        m_services.SysdatFolder = [this] { return m_folder; };
-        m_services.HomeFolder = [this] { return m_home; };
-        m_rotation.m_settings.strDefaultPlayPath = m_audio;
-        m_rotation.Now = m_services.Now;
-        m_rotation.TickMs = m_services.TickMs;
-        m_services.pRotationEngine = &m_rotation;
-        m_services.playEngine.channel.pDevices = &m_devices;
-        m_services.playEngine.channel.pHeaderCache = &m_cache;
-        m_services.playEngine.channel.TickMs = m_services.TickMs;
-        m_services.playEngine.channel.ReadCounter = [this] { return static_cast<int64_t>(m_nTick); };
-        m_services.playEngine.channel.nCounterFrequency = 1000;
-        m_services.playEngine.channel.TimeNow = [this] { return m_services.Now().GetTime(); };
-        m_services.playEngine.pSettings = &m_engineSettings;
-        m_services.playEngine.pRotations = &m_rotation;
-        m_engineSettings.bAllowSameAudioDevice = true;
-        m_play.pSettings = &m_playSettings;
-        m_play.pHeaderCache = &m_cache;
+        m_pProgram = std::make_unique<CBenchDeckServices>(m_folder, m_home, m_audio);
         // Nothing keeps the bytes played: the decks run for minutes of audio.
-        m_devices.TakePlayedBytes([](const NULL_OUTPUT_RECORD&, int64_t, std::span<const uint8_t>) {});
-        SetPlaylistCommandServices(&m_services);
-        RegisterPlayCommands(&m_play);
+        m_pProgram->m_devices.TakePlayedBytes([](const NULL_OUTPUT_RECORD&, int64_t, std::span<const uint8_t>) {});
         for (int nDeck = 0; nDeck < kDecks; ++nDeck)
         {
-            m_decks.push_back(std::make_unique<CMallowbyView>(m_services, DECK_HOOKS{}, nDeck));
+            m_decks.push_back(std::make_unique<CMallowbyView>(m_pProgram->m_services, DECK_HOOKS{}, nDeck));
             CMallowbyView& deck = *m_decks.back();
             deck.Create();
             for (int slot = 0; slot < 2; ++slot)
@@ -179,8 +153,7 @@ public:
     {
         m_decks.clear();
         m_displays.clear();
-        RegisterPlayCommands(nullptr);
-        SetPlaylistCommandServices(nullptr);
+        m_pProgram.reset();
         std::filesystem::remove_all(std::filesystem::path(m_folder).parent_path().parent_path());
     }
 
@@ -188,7 +161,7 @@ public:
     int PlayedOutputs() const
     {
         int nPlayed = 0;
-        for (const NULL_OUTPUT_RECORD& output : m_devices.GetOutputRecords())
+        for (const NULL_OUTPUT_RECORD& output : m_pProgram->m_devices.GetOutputRecords())
             nPlayed += output.nPlayedBytes > 0 ? 1 : 0;
         return nPlayed;
     }
@@ -197,16 +170,7 @@ protected:
     std::string m_folder;
     std::string m_home;
     std::string m_audio;
-    uint64_t m_nTick = 1000000;
-    CTime m_start{CTime(2025, 3, 10, 9, 0, 0) - 1000};
-    std::array<bool, kPlaylistCommandTypeCount> m_skip{};
-    CNullAudioDevices m_devices;
-    CAudioFileHeaderCache m_cache;
-    CPlayRotationEngine m_rotation{m_cache, 0};
-    PLAY_ENGINE_SETTINGS m_engineSettings;
-    PLAY_COMMAND_SETTINGS m_playSettings;
-    PLAY_COMMAND_SERVICES m_play;
-    AUTOMATION_SERVICES m_services;
+    std::unique_ptr<CBenchDeckServices> m_pProgram;
     std::vector<std::unique_ptr<CMallowbyView>> m_decks;
     std::vector<std::unique_ptr<PaintingDisplay>> m_displays;
 };
@@ -218,18 +182,14 @@ protected:
 // refills and the starts of the next cuts fall due as they would.
 BENCHMARK_DEFINE_F(DeckTickBench, FiftyDecksOneRound)(benchmark::State& state)
 {
-    double seconds = 0;
-    double cpuSeconds = 0;
+    BENCH_TIMES round;
     for (auto _ : state)
     {
-        m_nTick += CMallowbyView::kTimerIntervalMs;
-        m_devices.AdvanceClock(CMallowbyView::kTimerIntervalMs);
-        const double cpuStart = ProcessCpuSeconds();
-        seconds += SecondsOf([this] {
+        m_pProgram->Step(CMallowbyView::kTimerIntervalMs);
+        round.Add([this] {
             for (auto& pDeck : m_decks)
-                pDeck->OnTimer(CMallowbyView::kTimerId, m_nTick);
+                pDeck->OnTimer(CMallowbyView::kTimerId, m_pProgram->m_nTick);
         });
-        cpuSeconds += ProcessCpuSeconds() - cpuStart;
     }
     for (auto& pDeck : m_decks)
         if (!pDeck->IsRunning())
@@ -241,8 +201,8 @@ BENCHMARK_DEFINE_F(DeckTickBench, FiftyDecksOneRound)(benchmark::State& state)
     state.counters["cuts_played"] = nPlayed;
     // The goal is the wall clock's: the timer waits for whatever a round waits on (the disk's
     // syncs of play-state saves among them), which the CPU time leaves out.
-    state.counters["round_cpu_ms"] = cpuSeconds / static_cast<double>(state.iterations()) * 1000;
-    const double perRound = seconds / static_cast<double>(state.iterations());
+    ReportMsPerRun(state, "round_cpu_ms", round.cpuSeconds);
+    const double perRound = round.seconds / static_cast<double>(state.iterations());
     ReportGoalAtMost(state, "ms", perRound * 1000, CMallowbyView::kTimerIntervalMs,
                      perRound * 1000 / CMallowbyView::kTimerIntervalMs, 0.05);
 }
@@ -275,7 +235,7 @@ BENCHMARK_DEFINE_F(DeckTickBench, LoadFiftyDefaultFiles)(benchmark::State& state
         });
     }
     state.counters["bytes_per_pass"] = static_cast<double>(bytes) / static_cast<double>(state.iterations());
-    state.counters["load_ms"] = loadSeconds / static_cast<double>(state.iterations()) * 1000;
+    ReportMsPerRun(state, "load_ms", loadSeconds);
     state.counters["load_x_plain_read"] = loadSeconds / readSeconds;
 }
 BENCHMARK_REGISTER_F(DeckTickBench, LoadFiftyDefaultFiles)->Unit(benchmark::kMillisecond)->Iterations(20);

@@ -129,24 +129,18 @@ void BM_SixCompressedChannelsAgainstBareDecode(benchmark::State& state)
         state.SkipWithError("the MP3 and AAC cuts could not be encoded");
         return;
     }
-    double playCpuSeconds = 0;
-    double decodeCpuSeconds = 0;
-    double playSeconds = 0;
-    double decodeSeconds = 0;
+    BENCH_TIMES play;
+    BENCH_TIMES decode;
     double deviceCpuSeconds = 0;
     for (auto _ : state)
     {
         bool bPlayed = false;
-        const double playCpuStart = ProcessCpuSeconds();
-        playSeconds += SecondsOf([&] { bPlayed = PlayTheCuts(cuts, deviceCpuSeconds); });
-        const double decodeCpuStart = ProcessCpuSeconds();
+        play.Add([&] { bPlayed = PlayTheCuts(cuts, deviceCpuSeconds); });
         int64_t nDecoded = 0;
-        decodeSeconds += SecondsOf([&] {
+        decode.Add([&] {
             for (const std::string& path : cuts.paths)
                 nDecoded += BareDecode(path) > 0 ? 1 : 0;
         });
-        playCpuSeconds += decodeCpuStart - playCpuStart;
-        decodeCpuSeconds += ProcessCpuSeconds() - decodeCpuStart;
         if (!bPlayed || nDecoded != kChannels)
         {
             state.SkipWithError("a channel did not play its cut, or a decode failed");
@@ -155,11 +149,11 @@ void BM_SixCompressedChannelsAgainstBareDecode(benchmark::State& state)
     }
     // Seconds of one channel's audio per CPU second, each channel taking its share of the time.
     const double audioSeconds = static_cast<double>(state.iterations()) * kSeconds * kChannels;
-    const double playSpeed = audioSeconds / (playCpuSeconds - deviceCpuSeconds);
-    const double decodeSpeed = audioSeconds / decodeCpuSeconds;
-    state.counters["play_ms"] = playSeconds / static_cast<double>(state.iterations()) * 1e3;
-    state.counters["device_cpu_ms"] = deviceCpuSeconds / static_cast<double>(state.iterations()) * 1e3;
-    state.counters["decode_ms"] = decodeSeconds / static_cast<double>(state.iterations()) * 1e3;
+    const double playSpeed = audioSeconds / (play.cpuSeconds - deviceCpuSeconds);
+    const double decodeSpeed = audioSeconds / decode.cpuSeconds;
+    ReportMsPerRun(state, "play_ms", play.seconds);
+    ReportMsPerRun(state, "device_cpu_ms", deviceCpuSeconds);
+    ReportMsPerRun(state, "decode_ms", decode.seconds);
     ReportGoalAtLeast(state, "x real time per channel", playSpeed, decodeSpeed, playSpeed / decodeSpeed, 0.7);
 }
 BENCHMARK(BM_SixCompressedChannelsAgainstBareDecode)->Unit(benchmark::kMillisecond)->Iterations(10);

@@ -58,17 +58,7 @@ int16_t Programme(int64_t nFrame, int nChannel)
 std::vector<int16_t> DecodeToMemory(const std::string& path)
 {
     std::vector<int16_t> samples;
-    AVFormatContext* pFormat = nullptr;
-    if (avformat_open_input(&pFormat, path.c_str(), nullptr, nullptr) < 0)
-        return samples;
-    const AVCodec* pDecoder = nullptr;
-    AVCodecContext* pCodec = nullptr;
-    AVPacket* pPacket = av_packet_alloc();
-    AVFrame* pFrame = av_frame_alloc();
-    const int stream = avformat_find_stream_info(pFormat, nullptr) < 0
-                           ? -1
-                           : av_find_best_stream(pFormat, AVMEDIA_TYPE_AUDIO, -1, -1, &pDecoder, 0);
-    const auto put = [&samples](const AVFrame& frame) {
+    DecodeFrames(path, [&samples](const AVFrame& frame) {
         const int channels = frame.ch_layout.nb_channels;
         for (int i = 0; i < frame.nb_samples; ++i)
             for (int c = 0; c < channels; ++c)
@@ -79,37 +69,7 @@ std::vector<int16_t> DecodeToMemory(const std::string& path)
                     samples.push_back(reinterpret_cast<const int16_t*>(frame.data[c])[i]);
                 else if (frame.format == AV_SAMPLE_FMT_S16)
                     samples.push_back(reinterpret_cast<const int16_t*>(frame.data[0])[i * channels + c]);
-    };
-    if (stream >= 0 && (pCodec = avcodec_alloc_context3(pDecoder)) &&
-        avcodec_parameters_to_context(pCodec, pFormat->streams[stream]->codecpar) >= 0 &&
-        avcodec_open2(pCodec, pDecoder, nullptr) >= 0)
-    {
-        bool bInputEnded = false;
-        while (true)
-        {
-            const int received = avcodec_receive_frame(pCodec, pFrame);
-            if (received == 0)
-            {
-                put(*pFrame);
-                continue;
-            }
-            if (bInputEnded || received == AVERROR_EOF)
-                break;
-            if (av_read_frame(pFormat, pPacket) < 0)
-            {
-                bInputEnded = true;
-                avcodec_send_packet(pCodec, nullptr);
-                continue;
-            }
-            if (pPacket->stream_index == stream)
-                avcodec_send_packet(pCodec, pPacket);
-            av_packet_unref(pPacket);
-        }
-    }
-    av_frame_free(&pFrame);
-    av_packet_free(&pPacket);
-    avcodec_free_context(&pCodec);
-    avformat_close_input(&pFormat);
+    });
     return samples;
 }
 
@@ -264,11 +224,9 @@ void BM_SilenceSenseAgainstBareDecode(benchmark::State& state)
         state.SkipWithError("the MP3 programme could not be made");
         return;
     }
-    double senseSeconds = 0;
-    double decodeSeconds = 0;
-    double senseCpuSeconds = 0;
+    BENCH_TIMES sense;
+    BENCH_TIMES decode;
     double waitSeconds = 0;
-    double decodeCpuSeconds = 0;
     double inputSeconds = 0;
     double inputCpuSeconds = 0;
     const std::string target = (files.dir / "recorded.wav").string();
@@ -276,17 +234,13 @@ void BM_SilenceSenseAgainstBareDecode(benchmark::State& state)
     {
         CapturedInput input(files.samples);
         bool bRecorded = false;
-        const double senseCpuStart = ProcessCpuSeconds();
-        {
+        sense.Add([&] {
             CNullAudioDevices devices;
             devices.SetInputBlocks(input.Blocks());
-            senseSeconds += SecondsOf([&] { bRecorded = RecordTheProgramme(files, devices, target, waitSeconds); });
-        }
-        const double decodeCpuStart = ProcessCpuSeconds();
+            bRecorded = RecordTheProgramme(files, devices, target, waitSeconds);
+        });
         int64_t decoded = 0;
-        decodeSeconds += SecondsOf([&] { decoded = BareDecode(files.source); });
-        senseCpuSeconds += decodeCpuStart - senseCpuStart;
-        decodeCpuSeconds += ProcessCpuSeconds() - decodeCpuStart;
+        decode.Add([&] { decoded = BareDecode(files.source); });
         inputSeconds += input.Seconds();
         inputCpuSeconds += input.CpuSeconds();
         // The recorder ends by the deck's clock, at most a buffer or two behind the input.
@@ -298,19 +252,19 @@ void BM_SilenceSenseAgainstBareDecode(benchmark::State& state)
         }
         std::filesystem::remove(target);
     }
-    const double runs = static_cast<double>(state.iterations());
     // Time the deck spent waiting for the recorder to catch up with the clock.
-    state.counters["wait_ms"] = waitSeconds / runs * 1e3;
+    ReportMsPerRun(state, "wait_ms", waitSeconds);
     // Time the device spent handing over the input, taken off the recording's figures.
-    state.counters["input_ms"] = inputSeconds / runs * 1e3;
-    state.counters["decode_ms"] = decodeSeconds / runs * 1e3;
-    state.counters["sense_ms"] = (senseSeconds - inputSeconds) / runs * 1e3;
+    ReportMsPerRun(state, "input_ms", inputSeconds);
+    ReportMsPerRun(state, "decode_ms", decode.seconds);
+    ReportMsPerRun(state, "sense_ms", sense.seconds - inputSeconds);
     // On a loaded machine the wall clock also counts time spent waiting for a CPU.
-    state.counters["sense_cpu_ms"] = (senseCpuSeconds - inputCpuSeconds) / runs * 1e3;
-    state.counters["decode_cpu_ms"] = decodeCpuSeconds / runs * 1e3;
-    state.counters["sense_cpu_share_of_decode"] = (senseCpuSeconds - inputCpuSeconds) / decodeCpuSeconds;
-    ReportGoalAtMost(state, "ms", (senseSeconds - inputSeconds) / runs * 1e3, decodeSeconds / runs * 1e3,
-                     (senseSeconds - inputSeconds) / decodeSeconds, 2.0);
+    ReportMsPerRun(state, "sense_cpu_ms", sense.cpuSeconds - inputCpuSeconds);
+    ReportMsPerRun(state, "decode_cpu_ms", decode.cpuSeconds);
+    state.counters["sense_cpu_share_of_decode"] = (sense.cpuSeconds - inputCpuSeconds) / decode.cpuSeconds;
+    const double runs = static_cast<double>(state.iterations());
+    ReportGoalAtMost(state, "ms", (sense.seconds - inputSeconds) / runs * 1e3, decode.seconds / runs * 1e3,
+                     (sense.seconds - inputSeconds) / decode.seconds, 2.0);
 }
 BENCHMARK(BM_SilenceSenseAgainstBareDecode)->Unit(benchmark::kMillisecond)->Iterations(3);
 } // namespace

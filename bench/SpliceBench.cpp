@@ -96,9 +96,9 @@ void BM_SpliceAgainstBareDecode(benchmark::State& state)
             return;
         }
     }
+    ReportMsPerRun(state, "splice_ms", spliceSeconds);
+    ReportMsPerRun(state, "decode_ms", decodeSeconds);
     const double runs = static_cast<double>(state.iterations());
-    state.counters["splice_ms"] = spliceSeconds / runs * 1e3;
-    state.counters["decode_ms"] = decodeSeconds / runs * 1e3;
     state.counters["splice_share_of_decode"] = spliceSeconds / decodeSeconds;
     ReportGoalAtMost(state, "ms", spliceSeconds / runs * 1e3, decodeSeconds / runs * 1e3,
                      spliceSeconds / decodeSeconds, 2.0);
