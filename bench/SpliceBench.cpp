@@ -87,10 +87,12 @@ void BM_SpliceAgainstBareDecode(benchmark::State& state)
         int64_t decoded = 0;
         files.Settle();
         decodeSeconds += SecondsOf([&] { decoded = BareDecode(files.first) + BareDecode(files.second); });
-        // Header, both sources' audio and the silence between them.
-        const uint64_t dataBytes = 1ull * kRate * 60 * kMinutes * kChannels * 2;
+        // Header, both sources' audio and the silence between them; the decode went through both
+        // files to their ends.
+        const int64_t frames = int64_t{kRate} * 60 * kMinutes;
+        const uint64_t dataBytes = 1ull * frames * kChannels * 2;
         const uint64_t expected = 46 + 2 * dataBytes + 1ull * kRate * kSilenceMs / 1000 * kChannels * 2;
-        if (!bJoined || decoded <= 0 || std::filesystem::file_size(files.output) != expected)
+        if (!bJoined || decoded != 2 * frames || std::filesystem::file_size(files.output) != expected)
         {
             state.SkipWithError(("the join or the decode failed: " + error).c_str());
             return;
