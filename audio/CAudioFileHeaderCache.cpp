@@ -21,18 +21,6 @@ bool EndsWithNoCase(const std::string& text, std::string_view suffix)
     return text.size() >= suffix.size() &&
            StartsWithNoCase(std::string_view(text).substr(text.size() - suffix.size()), suffix);
 }
-
-// Entry tables grow through these sizes, then double.
-size_t NextTableSize(size_t size)
-{
-    switch (size)
-    {
-    case 30011: return 60013;
-    case 60013: return 120011;
-    case 120011: return 250007;
-    default: return size * 2 + 1;
-    }
-}
 } // namespace
 
 CAudioFileHeaderCache::CAudioFileHeaderCache(CIniCache* pSettings) : m_pSettings(pSettings)
@@ -68,25 +56,19 @@ CAudioFileHeaderCache::HeaderPtr CAudioFileHeaderCache::GetHeader(const std::str
         LoadFolder(folderName);
     tagFolderCache& folder = *FindFolder(folderName);
 
-    const auto found = folder.entries.find(path);
-    if (found == folder.entries.end())
+    const HeaderPtr* found = folder.entries.Find(path);
+    if (!found)
     {
         ++m_statistics.nFilesAddedToCache;
-        // Rehashing keeps every header, so none that a caller holds is lost to the growth.
-        if (folder.nTableSize < 2 * folder.entries.size())
-        {
-            folder.nTableSize = NextTableSize(folder.nTableSize);
-            folder.entries.rehash(folder.nTableSize);
-        }
         auto header = std::make_shared<CAudioFileHeader>();
         // A file that cannot be read still gets its entry.
         RefreshEntry(path, *header, now);
-        folder.entries.emplace(path, header);
+        folder.entries.Assign(path, header);
         folder.bDirty = true;
         return header;
     }
 
-    HeaderPtr header = found->second;
+    HeaderPtr header = *found;
     const bool bAged = header->InUseCount == 0 && header->LastChecked < now - maxAgeMs / kMsPerSecond;
     const bool bOddRate = EndsWithNoCase(path, "wav") && header->LengthInMS > 1 &&
                           (header->SampleRate < 1 || header->SampleRate > kMaxTrustedSampleRate);
@@ -100,7 +82,7 @@ CAudioFileHeaderCache::HeaderPtr CAudioFileHeaderCache::GetHeader(const std::str
     ++m_statistics.nFilesExpired;
     if (!RefreshEntry(path, *header, now))
     {
-        folder.entries.erase(found);
+        folder.entries.Erase(path);
         return nullptr;
     }
     return header;
@@ -139,9 +121,9 @@ CAudioFileHeaderCache::HeaderPtr CAudioFileHeaderCache::FindCached(const std::st
     const std::string folderName = FolderOf(path);
     if (!FindFolder(folderName))
         LoadFolder(folderName);
-    const tagFolderCache& folder = *FindFolder(folderName);
-    const auto found = folder.entries.find(path);
-    return found == folder.entries.end() ? nullptr : found->second;
+    tagFolderCache& folder = *FindFolder(folderName);
+    const HeaderPtr* found = folder.entries.Find(path);
+    return found ? *found : nullptr;
 }
 
 void CAudioFileHeaderCache::InvalidateFile(const std::string& path)
@@ -155,8 +137,7 @@ void CAudioFileHeaderCache::RemoveFile(const std::string& path)
     if (path.empty())
         return;
     if (tagFolderCache* folder = FindFolder(FolderOf(path)))
-        if (const auto found = folder->entries.find(path); found != folder->entries.end())
-            folder->entries.erase(found);
+        folder->entries.Erase(path);
 }
 
 void CAudioFileHeaderCache::ExpireOlderThan(int64_t ms)
@@ -164,8 +145,8 @@ void CAudioFileHeaderCache::ExpireOlderThan(int64_t ms)
     const CTime threshold = CTime::GetCurrentTime() - ms / kMsPerSecond;
     // An age of 0 drops every entry, also those checked within the current second.
     for (auto& [name, folder] : m_folders)
-        std::erase_if(folder->entries, [&](const auto& entry) {
-            return (ms <= 0 || entry.second->LastChecked < threshold) && entry.second->InUseCount == 0;
+        folder->entries.EraseIf([&](const HeaderPtr& header) {
+            return (ms <= 0 || header->LastChecked < threshold) && header->InUseCount == 0;
         });
 }
 

@@ -2,6 +2,7 @@
 
 #include "audio/AudioMetadataSettings.h"
 #include "audio/CAudioFileHeader.h"
+#include "audio/CHeaderTable.h"
 
 #include <cstdint>
 #include <memory>
@@ -12,18 +13,6 @@
 
 class CIniCache;
 
-// Paths are looked up as views, so that a look-up makes no copy of the path.
-struct tagPathHash
-{
-    using is_transparent = void;
-    size_t operator()(std::string_view path) const { return std::hash<std::string_view>{}(path); }
-};
-struct tagPathEqual
-{
-    using is_transparent = void;
-    bool operator()(std::string_view a, std::string_view b) const { return a == b; }
-};
-
 // One folder's headers, by full path.
 struct tagFolderCache
 {
@@ -31,9 +20,7 @@ struct tagFolderCache
     // The entries and their paths are kept together, away from the large headers, so that a
     // look-up touches the same few pages however many headers the folder holds.
     std::pmr::unsynchronized_pool_resource pool;
-    std::pmr::unordered_map<std::pmr::string, std::shared_ptr<CAudioFileHeader>, tagPathHash, tagPathEqual> entries{
-        &pool};
-    size_t nTableSize = 0; // the bucket count asked for; grown before the table gets half full
+    CHeaderTable entries{&pool};
     bool bDirty = false;   // holds entries that $Cache.idx does not hold yet
     bool bSaveFailed = false; // could not be saved in this round; tried again in the next
 };
@@ -53,7 +40,6 @@ public:
 
     static constexpr uint64_t kSaveIntervalMs = 30000;
     static constexpr size_t kFolderTableSize = 1009;
-    static constexpr size_t kEntryTableSize = 30011;
     // Records are gathered up to this many bytes before they are written.
     static constexpr size_t kSavePieceSize = 500000;
     static constexpr const char* kCacheFileName = "$Cache.idx";

@@ -26,8 +26,6 @@ void CAudioFileHeaderCache::LoadFolder(const std::string& folderName)
     {
         folder = std::make_unique<tagFolderCache>();
         folder->strFolder = folderName;
-        folder->nTableSize = kEntryTableSize;
-        folder->entries.rehash(kEntryTableSize);
     }
     if (SaveToDisk())
         LoadCacheFile(*folder);
@@ -55,18 +53,25 @@ void CAudioFileHeaderCache::LoadCacheFile(tagFolderCache& folder)
         return;
     }
     const int end = static_cast<int>(bytes.size());
-    int position = 0;
-    // A file cut short (a workstation stopped while writing it) yields its whole records.
-    while (end - position >= 4)
-    {
+    // The length of the whole record at the position, read past; -1 once none is left. A file
+    // cut short (a workstation stopped while writing it) yields its whole records.
+    const auto nextRecord = [&](int& position) {
+        if (end - position < 4)
+            return -1;
         const int32_t length = ReadBufferInt(bytes, position);
-        if (length < 0 || length > end - position)
-            break;
+        return length > end - position ? -1 : length;
+    };
+    // Counted first, so that the folder's table is made once at its size.
+    size_t records = 0;
+    for (int position = 0, length; (length = nextRecord(position)) >= 0; position += length)
+        ++records;
+    folder.entries.Reserve(folder.entries.size() + records);
+    for (int position = 0, length; (length = nextRecord(position)) >= 0; position += length)
+    {
         auto header = std::make_shared<CAudioFileHeader>();
         int at = position;
         header->FromCacheRecord(bytes, at, position + length);
-        position += length;
-        folder.entries.insert_or_assign(std::pmr::string(header->Path, &folder.pool), std::move(header));
+        folder.entries.Assign(header->Path, header);
     }
 }
 
@@ -96,9 +101,9 @@ bool CAudioFileHeaderCache::WriteCacheFile(tagFolderCache& folder)
         RecordBuffer buffer;
         buffer.reserve(2 * kSavePieceSize);
         int position = 0;
-        for (auto& [path, header] : folder.entries)
+        for (auto& entry : folder.entries)
         {
-            header->ToCacheRecord(buffer, position);
+            entry.header->ToCacheRecord(buffer, position);
             if (static_cast<size_t>(position) > kSavePieceSize)
             {
                 file.Write(buffer.data(), static_cast<unsigned>(position));
