@@ -1,5 +1,6 @@
 #include "audio/CAudioFileHeaderCache.h"
 
+#include "audio/HeaderBlocks.h"
 #include "audio/MetadataFiles.h"
 #include "audio/MetadataText.h"
 #include "core/TextEncodings.h"
@@ -60,7 +61,7 @@ CAudioFileHeaderCache::HeaderPtr CAudioFileHeaderCache::GetHeader(const std::str
     if (!found)
     {
         ++m_statistics.nFilesAddedToCache;
-        auto header = std::make_shared<CAudioFileHeader>();
+        auto header = MakeCachedHeader();
         // A file that cannot be read still gets its entry.
         RefreshEntry(path, *header, now);
         folder.entries.Assign(path, header);

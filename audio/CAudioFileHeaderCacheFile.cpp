@@ -3,6 +3,7 @@
 
 #include "audio/CAudioFileHeaderCache.h"
 
+#include "audio/HeaderBlocks.h"
 #include "core/CFTPFile.h"
 #include "core/CIniCache.h"
 
@@ -68,7 +69,7 @@ void CAudioFileHeaderCache::LoadCacheFile(tagFolderCache& folder)
     folder.entries.Reserve(folder.entries.size() + records);
     for (int position = 0, length; (length = nextRecord(position)) >= 0; position += length)
     {
-        auto header = std::make_shared<CAudioFileHeader>();
+        auto header = MakeCachedHeader();
         int at = position;
         header->FromCacheRecord(bytes, at, position + length);
         folder.entries.Assign(header->Path, header);
