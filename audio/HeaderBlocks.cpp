@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <mutex>
 #include <new>
+#include <vector>
 
 namespace
 {
@@ -43,9 +44,9 @@ void* MapHugePages(size_t bytes)
 }
 
 // Blocks of the first size asked for, carved in order from pieces ("chunks") whose first line
-// keeps their count and free blocks. A chunk whose blocks are all free is carved again from its
-// start, so that the headers of a new scan lie in order rather than scattered over the holes
-// that a dropped cache left.
+// keeps their count and free blocks. A chunk whose blocks are all free is offered back to the
+// system and carved again from its start, so that the headers of a new scan lie in order rather
+// than scattered over the holes that a dropped cache left.
 class CBlockPool
 {
 public:
@@ -69,10 +70,13 @@ public:
         // A full chunk left behind joins the others once one of its blocks is freed.
         if (!m_pCarving || m_pCarving->nCarved + m_nBlockSize > kHugePageSize)
         {
-            tagChunk* empty = m_pEmpty;
-            if (empty)
-                m_pEmpty = empty->pNext;
-            m_pCarving = new (empty ? empty : MapHugePages(kHugePageSize)) tagChunk;
+            void* memory = nullptr;
+            if (!m_empty.empty())
+            {
+                memory = m_empty.back();
+                m_empty.pop_back();
+            }
+            m_pCarving = new (memory ? memory : MapHugePages(kHugePageSize)) tagChunk;
             m_pCarving->nCarved = kLineSize;
         }
         char* block = reinterpret_cast<char*>(m_pCarving) + m_pCarving->nCarved;
@@ -98,8 +102,18 @@ public:
                 chunk->nCarved = kLineSize;
                 return true;
             }
-            chunk->pNext = m_pEmpty;
-            m_pEmpty = chunk;
+            // The system may take the memory back when it runs short; until then the chunk is
+            // carved again without a page being faulted in. Nothing in it is to be read again.
+            try
+            {
+                m_empty.push_back(chunk);
+            }
+            catch (const std::bad_alloc&)
+            {
+                ::munmap(chunk, kHugePageSize);
+                return true;
+            }
+            ::madvise(chunk, kHugePageSize, MADV_FREE);
             return true;
         }
         auto* block = static_cast<tagFreeBlock*>(memory);
@@ -152,7 +166,7 @@ private:
     tagChunk* m_pPartial = nullptr;
     // Chunks whose blocks are all free, kept for carving: a scan that lets thousands of headers
     // go is followed by one that makes as many.
-    tagChunk* m_pEmpty = nullptr;
+    std::vector<void*> m_empty;
 };
 
 CBlockPool& Blocks()
