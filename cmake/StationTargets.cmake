@@ -1,9 +1,15 @@
 # One static library per source folder. Sources are picked up from the folder itself, so adding a
 # file needs no edit here; a folder's ui/ subfolder is a library of its own (name_ui).
 function(station_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE;SUBDIRS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  # A library whose files are sorted into subfolders by concern names them.
+  foreach(subdir IN LISTS ARG_SUBDIRS)
+    file(GLOB subdir_sources CONFIGURE_DEPENDS
+         ${CMAKE_CURRENT_SOURCE_DIR}/${subdir}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${subdir}/*.h)
+    list(APPEND sources ${subdir_sources})
+  endforeach()
   foreach(excluded IN LISTS ARG_EXCLUDE)
     list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${excluded})
   endforeach()

@@ -1,15 +1,18 @@
 #include "program/RegisterProgram.h"
 
-#include "app/AutomationDeckWindows.h"
-#include "app/CMainFrame.h"
-#include "app/CMultiDocTemplate.h"
-#include "app/CQVApp.h"
-#include "app/DeviceCommandHooks.h"
-#include "app/MessageCommandHooks.h"
-#include "app/ProgramAudio.h"
-#include "app/PlayCommandHooks.h"
-#include "app/Video3DeckWindows.h"
-#include "app/VideoHooks.h"
+#include "automation/ui/AutomationDeckWindows.h"
+#include "shell/frame/CMainFrame.h"
+#include "shell/frame/CMultiDocTemplate.h"
+#include "shell/app/CQVApp.h"
+#include "program/DeviceCommandHooks.h"
+#include "program/MessageCommandHooks.h"
+#include "program/AudioStatusWindow.h"
+#include "program/LibraryVideoWiring.h"
+#include "program/SalesWiring.h"
+#include "program/ShellWiring.h"
+#include "program/PlayCommandHooks.h"
+#include "video/ui/Video3DeckWindows.h"
+#include "program/VideoHooks.h"
 #include "automation/CMallowbyView.h"
 #include "commands/ui/AudioCommandEditorWindows.h"
 #include "commands/ui/DeviceCommandEditorWindows.h"
@@ -182,7 +185,9 @@ void ConnectLibraryToNewsroomWindows()
 
 void RegisterProgram()
 {
+    ConnectShellToProgram(theApp);
     RegisterLibraryWindows();
+    ConnectLibraryToVideoWindows();
     RegisterOnAirWindows();
     RegisterRecordingWindows();
     RegisterAutomationDeckWindows(theApp);
@@ -207,7 +212,7 @@ void RegisterProgram()
     RegisterFileLogWindows();
     ConnectLibraryToNewsroomWindows();
     RegisterSalesWindows();
-    theApp.ConnectSalesWindows();
+    ConnectSalesWindows(theApp);
     // The sales order submissions put the notepads' story header in front of what they write.
     SalesWindowProgramServices().editStoryHeader = [](CTextFileHeader& header) {
         CTextFileHeaderDlg dialog(false, QApplication::activeWindow());

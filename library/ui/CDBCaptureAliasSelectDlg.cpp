@@ -1,6 +1,6 @@
 #include "library/ui/CDBCaptureAliasSelectDlg.h"
 
-#include "app/CQVApp.h"
+#include "shell/app/CQVApp.h"
 #include "automation/CMallowbyView.h"
 #include "automation/IDeckLogImport.h"
 #include "ui/DialogResult.h"

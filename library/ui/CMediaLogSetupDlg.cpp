@@ -1,6 +1,6 @@
 #include "library/ui/CMediaLogSetupDlg.h"
 
-#include "app/CQVApp.h"
+#include "shell/app/CQVApp.h"
 #include "ui/ControlId.h"
 
 #include <QCheckBox>

@@ -1,8 +1,8 @@
 #include "library/ui/CWaveLogFrame.h"
 
-#include "app/CQVApp.h"
-#include "app/DocumentTemplates.h"
-#include "app/CMultiDocTemplate.h"
+#include "shell/app/CQVApp.h"
+#include "shell/frame/DocumentTemplates.h"
+#include "shell/frame/CMultiDocTemplate.h"
 #include "library/WaveLogFields.h"
 #include "core/PathText.h"
 #include "library/ui/CWaveLogView.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/CPersisIniMDIChildWnd.h"
+#include "shell/frame/CPersisIniMDIChildWnd.h"
 
 #include <array>
 #include <map>

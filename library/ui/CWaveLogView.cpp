@@ -1,8 +1,8 @@
 // The media log window: creation, columns, the timer and the refresh hand-over.
 #include "library/ui/CWaveLogView.h"
 
-#include "app/CQVApp.h"
-#include "app/DocumentTemplates.h"
+#include "shell/app/CQVApp.h"
+#include "shell/frame/DocumentTemplates.h"
 #include "audio/CAudioFileHeaderCache.h"
 #include "audio/CAudioObject.h"
 #include "core/PathText.h"

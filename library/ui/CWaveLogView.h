@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/CView.h"
+#include "shell/frame/CView.h"
 #include "audio/IAudioObjectOwner.h"
 #include "core/CTimers.h"
 #include "platform/CTime.h"

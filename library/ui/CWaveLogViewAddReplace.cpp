@@ -2,7 +2,7 @@
 // destination, rotation and copy work is CWaveLogAddReplace's.
 #include "library/ui/CWaveLogView.h"
 
-#include "app/CQVApp.h"
+#include "shell/app/CQVApp.h"
 #include "audio/CAudioFileHeaderCache.h"
 #include "core/CFTPFile.h"
 #include "core/CIniCache.h"

@@ -2,7 +2,7 @@
 #include "library/ui/CWaveLogView.h"
 #include "library/ui/PreviewStatus.h"
 
-#include "app/CQVApp.h"
+#include "shell/app/CQVApp.h"
 #include "audio/CAudioFileHeaderCache.h"
 #include "audio/CAudioObject.h"
 #include "core/PathText.h"

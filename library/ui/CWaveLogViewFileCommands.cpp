@@ -5,9 +5,9 @@
 
 #include <QPointer>
 
-#include "app/CQVApp.h"
-#include "app/RecordingPopup.h"
-#include "app/StationFolderContext.h"
+#include "shell/app/CQVApp.h"
+#include "shell/dialogs/RecordingPopup.h"
+#include "shell/services/StationFolderContext.h"
 #include "audio/CAudioFileHeader.h"
 #include "audio/CAudioFileHeaderCache.h"
 #include "audio/CAudioObject.h"

@@ -1,7 +1,7 @@
 // The media log window: sorting, type-ahead, quick search, selection and the copy for the decks.
 #include "library/ui/CWaveLogView.h"
 
-#include "app/CQVApp.h"
+#include "shell/app/CQVApp.h"
 #include "library/IndexFields.h"
 #include "library/WaveLogClipboard.h"
 #include "library/WaveLogFields.h"

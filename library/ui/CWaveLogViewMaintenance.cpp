@@ -2,7 +2,7 @@
 // Destroy and the bulk metadata updates.
 #include "library/ui/CWaveLogView.h"
 
-#include "app/CQVApp.h"
+#include "shell/app/CQVApp.h"
 #include "audio/CAudioFileHeader.h"
 #include "audio/CAudioFileHeaderCache.h"
 #include "core/PathText.h"

@@ -2,8 +2,8 @@
 // work files, optionally with an archive copy of the story.
 #include "library/ui/CWaveLogView.h"
 
-#include "app/CQVApp.h"
-#include "app/SiteRecord.h"
+#include "shell/app/CQVApp.h"
+#include "shell/services/SiteRecord.h"
 #include "audio/CAudioFileHeader.h"
 #include "audio/CAudioFileHeaderCache.h"
 #include "core/PathText.h"

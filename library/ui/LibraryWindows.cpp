@@ -1,13 +1,13 @@
 #include "library/ui/LibraryWindows.h"
 
-#include "app/CMainFrame.h"
-#include "app/CMultiDocTemplate.h"
-#include "app/CPersisIniMDIChildWnd.h"
-#include "app/CQVApp.h"
-#include "app/CView.h"
+#include "shell/frame/CMainFrame.h"
+#include "shell/frame/CMultiDocTemplate.h"
+#include "shell/frame/CPersisIniMDIChildWnd.h"
+#include "shell/app/CQVApp.h"
+#include "shell/frame/CView.h"
 #include "platform/Processes.h"
-#include "app/CRuntimeClass.h"
-#include "app/StationFolderContext.h"
+#include "shell/frame/CRuntimeClass.h"
+#include "shell/services/StationFolderContext.h"
 #include "audio/CAudioObject.h"
 #include "automation/CPlayRotationEngine.h"
 #include "core/CIniCache.h"
@@ -35,7 +35,6 @@
 #include "ui/AppMessage.h"
 #include "ui/CSelectFolderDlg.h"
 #include "ui/DialogResult.h"
-#include "video/ui/CSegmentDlg.h"
 
 #include <QApplication>
 #include <QMdiArea>
@@ -303,18 +302,6 @@ void RegisterFileSelect()
         return theApp.AudioFileHeaderCache().GetHeader(path, maxAgeMs);
     };
     hooks.DropFromCache = [](const std::string& path) { theApp.AudioFileHeaderCache().RemoveFile(path); };
-    // "Segment" as a picker on the chosen file's header.
-    hooks.EditSegment = [](CAudioFileHeader& header, uint32_t& nSegment) {
-        CSegmentDlg dialog(QApplication::activeWindow(), &theApp.m_iniCache);
-        dialog.m_strHeading = "Please select the segment of this video.";
-        dialog.m_bEditable = false;
-        dialog.m_nSelected = static_cast<int>(nSegment);
-        dialog.m_pHeader = &header;
-        if (dialog.DoModal() != QDialog::Accepted)
-            return false;
-        nSegment = static_cast<uint32_t>(dialog.m_nSelected);
-        return true;
-    };
     // Shown on the user-interface thread while the pass goes on.
     hooks.MissingIndexNotice = [] {
         QMetaObject::invokeMethod(
@@ -429,15 +416,6 @@ void RegisterWavelogEditor()
         theApp.SendNewsMakerObjectStatus(path, status, nullptr);
     };
     CWavelogEditorDlg::ProgramUiHooks().ShowHelpTopic = [](const std::string& topic) { theApp.ShowHelpTopic(topic); };
-    // "Segment" as an editor on the header the metadata editor holds and later saves.
-    CWavelogEditorDlg::ProgramDialogs().EditSegments = [](CAudioFileHeader* pHeader) {
-        if (!pHeader)
-            return;
-        CSegmentDlg dialog(QApplication::activeWindow(), &theApp.m_iniCache);
-        dialog.m_bEditable = true;
-        dialog.m_pHeader = pHeader;
-        dialog.DoModal();
-    };
     CWavelogEditorDlg::ProgramDialogs().ShellOpen = [](const std::string& path) {
         if (const auto& shellOpen = CWaveLogView::ProgramHooks().ShellOpen)
             shellOpen(path);

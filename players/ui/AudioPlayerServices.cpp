@@ -2,14 +2,14 @@
 // its model takes from the application object.
 #include "players/ui/CQVCartView.h"
 
-#include "app/AutomationDeckWindows.h"
-#include "app/AutomationHooks.h"
-#include "app/CMainFrame.h"
-#include "app/CMultiDocTemplate.h"
-#include "app/CQVApp.h"
-#include "app/CRuntimeClass.h"
-#include "app/StationChannels.h"
-#include "app/StationFolderContext.h"
+#include "automation/ui/AutomationDeckWindows.h"
+#include "automation/AutomationServices.h"
+#include "shell/frame/CMainFrame.h"
+#include "shell/frame/CMultiDocTemplate.h"
+#include "shell/app/CQVApp.h"
+#include "shell/frame/CRuntimeClass.h"
+#include "shell/frame/StationChannels.h"
+#include "shell/services/StationFolderContext.h"
 #include "audio/CAudioObject.h"
 #include "audio/ui/CWavePropSheet3.h"
 #include "audio/ui/CWavePropSheets.h"
@@ -195,8 +195,7 @@ AUDIOPLAYER_SERVICES ApplicationServices()
     services.pStore = &app.m_iniCache;
     services.strHomeFolder = app.m_stationConfig.szHomeFolder;
     services.channel = app.ChannelServices();
-    if (app.m_pAutomationHooks)
-        services.pAutomation = &app.m_pAutomationHooks->m_services;
+    services.pAutomation = app.m_pAutomationServices;
     AddDeviceServices(services, app);
     AddStationServices(services, app);
     services.GetClipboardBlock = GetDeckBlockFromClipboard;

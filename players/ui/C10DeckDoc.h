@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/CDocument.h"
+#include "shell/frame/CDocument.h"
 
 // The on-air screen's document: the screen keeps everything in the user's settings file, so
 // the document holds and stores nothing.

@@ -2,7 +2,7 @@
 // window in one block, so repaints at the timer's pace do not flicker.
 #include "players/ui/C10DeckView.h"
 
-#include "app/CQVApp.h"
+#include "shell/app/CQVApp.h"
 #include "core/CTimers.h"
 #include "ui/ColorRef.h"
 

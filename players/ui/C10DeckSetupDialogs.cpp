@@ -1,6 +1,6 @@
 #include "players/ui/C10DeckSetupDialogs.h"
 
-#include "app/CQVApp.h"
+#include "shell/app/CQVApp.h"
 #include "audio/CAudioObject.h"
 #include "core/CIniCache.h"
 #include "players/PresetGroupList.h"

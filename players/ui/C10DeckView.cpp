@@ -1,6 +1,6 @@
 #include "players/ui/C10DeckView.h"
 
-#include "app/CQVApp.h"
+#include "shell/app/CQVApp.h"
 #include "audio/IAudioObjectOwner.h"
 #include "library/ui/CWavelogEditorDlg.h"
 #include "ui/AppMessage.h"

@@ -1,6 +1,6 @@
 #include "players/ui/CAssignCartAliasEditor.h"
 
-#include "app/CQVApp.h"
+#include "shell/app/CQVApp.h"
 
 #include <QFormLayout>
 #include <QHeaderView>

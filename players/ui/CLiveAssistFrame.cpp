@@ -1,6 +1,6 @@
 #include "players/ui/CLiveAssistFrame.h"
 
-#include "app/CQVApp.h"
+#include "shell/app/CQVApp.h"
 #include "players/ui/CLiveAssistView.h"
 
 #include <QMdiArea>

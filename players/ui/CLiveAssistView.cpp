@@ -1,7 +1,7 @@
 #include "players/ui/CLiveAssistView.h"
 
-#include "app/CQVApp.h"
-#include "app/ProgramCommands.h"
+#include "shell/app/CQVApp.h"
+#include "shell/app/ProgramCommands.h"
 #include "players/ui/CLiveAssistFrame.h"
 #include "players/ui/ViewKeys.h"
 #include "ui/CWaveDeck.h"

@@ -1,6 +1,6 @@
 #include "players/ui/CMallowby2Frame.h"
 
-#include "app/CQVApp.h"
+#include "shell/app/CQVApp.h"
 
 #include <QLayout>
 #include <QMdiArea>

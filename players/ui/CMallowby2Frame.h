@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/CDocument.h"
-#include "app/CKeepOpenMDIChildWnd.h"
+#include "shell/frame/CDocument.h"
+#include "shell/frame/CKeepOpenMDIChildWnd.h"
 
 // The live-assist console's document: the console keeps its state elsewhere, so the document
 // holds and stores nothing.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/CDocument.h"
+#include "shell/frame/CDocument.h"
 #include "core/CTextFileHeader.h"
 
 #include <functional>

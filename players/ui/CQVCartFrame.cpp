@@ -1,6 +1,6 @@
 #include "players/ui/CQVCartFrame.h"
 
-#include "app/CQVApp.h"
+#include "shell/app/CQVApp.h"
 #include "core/CIniCache.h"
 #include "players/ui/CBroadcastView.h"
 #include "players/ui/CQVCartView.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/CKeepOpenMDIChildWnd.h"
+#include "shell/frame/CKeepOpenMDIChildWnd.h"
 #include "players/ui/CQVCartDoc.h"
 
 #include <QPointer>

@@ -4,7 +4,7 @@
 
 #include "players/ui/CQVCartView.h"
 
-#include "app/CQVApp.h"
+#include "shell/app/CQVApp.h"
 #include "automation/CPlayRotationEngine.h"
 #include "players/ui/C10DeckSetupDialogs.h"
 #include "players/ui/CQVCartFrame.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/CView.h"
+#include "shell/frame/CView.h"
 #include "audio/CPumpedAudioQueue.h"
 #include "players/CQVCartModel.h"
 

@@ -1,6 +1,6 @@
 #include "players/ui/CutChooser.h"
 
-#include "app/CQVApp.h"
+#include "shell/app/CQVApp.h"
 
 bool RunCutChooser(CUT_CHOICE_REQUEST& request)
 {

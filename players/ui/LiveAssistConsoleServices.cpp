@@ -2,15 +2,15 @@
 // the application object, and the seam through which the program's commands move it to a deck.
 #include "players/ui/CMallowby2View.h"
 
-#include "app/AutomationDeckWindows.h"
-#include "app/AutomationDeckSetupCommands.h"
-#include "app/AutomationHooks.h"
-#include "app/CQVApp.h"
-#include "app/CRuntimeClass.h"
-#include "app/CLoginDlg.h"
-#include "app/CMainFrame.h"
-#include "app/StationFolderContext.h"
-#include "app/CProgramHooks.h"
+#include "automation/ui/AutomationDeckWindows.h"
+#include "automation/ui/AutomationDeckSetupCommands.h"
+#include "automation/AutomationServices.h"
+#include "shell/app/CQVApp.h"
+#include "shell/frame/CRuntimeClass.h"
+#include "shell/dialogs/CLoginDlg.h"
+#include "shell/frame/CMainFrame.h"
+#include "shell/services/StationFolderContext.h"
+#include "shell/app/CProgramHooks.h"
 #include "audio/CAudioObject.h"
 #include "audio/ui/CAudioBoardSelectionDlg.h"
 #include "automation/CMallowbyView.h"
@@ -90,9 +90,9 @@ void AddDialogServices(LIVEASSIST_SERVICES& services)
         return true;
     };
     services.ChooseMacro = [](int& nMacro) {
-        const CAutomationHooks* pHooks = theApp.m_pAutomationHooks.get();
-        return pHooks && pHooks->m_services.ChooseCustomCommand &&
-               pHooks->m_services.ChooseCustomCommand("Select a Macro Custom Command", "", nullptr, nMacro);
+        const AUTOMATION_SERVICES* pServices = theApp.m_pAutomationServices;
+        return pServices && pServices->ChooseCustomCommand &&
+               pServices->ChooseCustomCommand("Select a Macro Custom Command", "", nullptr, nMacro);
     };
     services.EditFileMetadata = [](const std::string& path) {
         CWavelogEditorDlg editor(QApplication::activeWindow(), path);

@@ -1,8 +1,8 @@
 #include "players/ui/C10DeckView.h"
 
-#include "app/AutomationHooks.h"
-#include "app/CQVApp.h"
-#include "app/CRuntimeClass.h"
+#include "automation/AutomationServices.h"
+#include "shell/app/CQVApp.h"
+#include "shell/frame/CRuntimeClass.h"
 #include "audio/CAudioObject.h"
 #include "automation/CPlayRotationEngine.h"
 #include "players/ui/C10DeckDoc.h"

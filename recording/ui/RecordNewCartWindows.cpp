@@ -1,9 +1,9 @@
 #include "recording/ui/RecordNewCartWindows.h"
 
-#include "app/AutoFillDialogs.h"
-#include "app/CProgramHooks.h"
-#include "app/CQVApp.h"
-#include "app/StationFolderContext.h"
+#include "automation/ui/AutoFillDialogs.h"
+#include "shell/app/CProgramHooks.h"
+#include "shell/app/CQVApp.h"
+#include "shell/services/StationFolderContext.h"
 #include "platform/CTime.h"
 #include "recording/ui/CAnnouncementLengthDlg.h"
 #include "recording/ui/CRecordNewWavDlg.h"

@@ -1,9 +1,9 @@
 #include "recording/ui/RecordingWindows.h"
 
-#include "app/CDocument.h"
-#include "app/CMultiDocTemplate.h"
-#include "app/CQVApp.h"
-#include "app/ProgramAudio.h"
+#include "shell/frame/CDocument.h"
+#include "shell/frame/CMultiDocTemplate.h"
+#include "shell/app/CQVApp.h"
+#include "shell/app/ProgramAudio.h"
 #include "audio/CAudioObject.h"
 #include "library/ui/CWaveLogView.h"
 #include "players/ui/C10DeckView.h"

@@ -1,7 +1,7 @@
 #include "recording/ui/VoiceTrackWindows.h"
 
-#include "app/CQVApp.h"
-#include "app/ProgramAudio.h"
+#include "shell/app/CQVApp.h"
+#include "shell/app/ProgramAudio.h"
 #include "audio/CAudioObject.h"
 #include "automation/CMallowbyView.h"
 #include "automation/CPlaylist.h"

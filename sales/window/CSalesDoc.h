@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/CDocument.h"
+#include "shell/frame/CDocument.h"
 
 // The Sales window's document: it holds nothing; the view owns the record store. A window whose
 // view could not be created (no record file, no caller) does not open.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/CView.h"
+#include "shell/frame/CView.h"
 #include "sales/CSalesItem.h"
 #include "sales/browser/SalesBulkChanges.h"
 #include "sales/window/SalesBrowserLayout.h"

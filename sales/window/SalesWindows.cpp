@@ -1,6 +1,6 @@
 #include "sales/window/SalesWindows.h"
 
-#include "app/CRuntimeClass.h"
+#include "shell/frame/CRuntimeClass.h"
 #include "sales/window/CSalesDoc.h"
 #include "sales/window/CSalesFrame.h"
 #include "sales/window/CSalesView.h"

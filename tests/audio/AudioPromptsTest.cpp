@@ -1,6 +1,6 @@
 #include "audio/ui/CAudioRetryExternalDlg.h"
 #include "audio/ui/CAudioSearchDlg.h"
-#include "audio/ui/CMissingAudioDevicesSplashDlg.h"
+#include "ui/CMissingAudioDevicesSplashDlg.h"
 
 #include "AudioDialogTestSupport.h"
 #include "ui/DialogResult.h"

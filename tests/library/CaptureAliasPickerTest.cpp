@@ -2,7 +2,7 @@
 #include "library/ui/CDBCaptureAliasSelectDlg.h"
 
 #include "support/TestFolder.h"
-#include "app/CQVApp.h"
+#include "shell/app/CQVApp.h"
 #include "automation/CMallowbyView.h"
 #include "automation/IDeckLogImport.h"
 #include "core/CIniCache.h"

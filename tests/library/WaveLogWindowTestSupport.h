@@ -2,10 +2,10 @@
 
 #include "LibraryTestFiles.h"
 
-#include "app/CMultiDocTemplate.h"
-#include "app/CPersisIniMDIChildWnd.h"
-#include "app/CQVApp.h"
-#include "app/ProgramCommands.h"
+#include "shell/frame/CMultiDocTemplate.h"
+#include "shell/frame/CPersisIniMDIChildWnd.h"
+#include "shell/app/CQVApp.h"
+#include "shell/app/ProgramCommands.h"
 #include "audio/CAudioObject.h"
 #include "library/ui/CWaveLogFrame.h"
 #include "library/ui/CWaveLogList.h"

@@ -1,7 +1,7 @@
 #include "AudioPlayerFixture.h"
 #include "OnAirWindowHost.h"
 
-#include "app/CView.h"
+#include "shell/frame/CView.h"
 #include "audio/CAudioObject.h"
 #include "players/ui/CBroadcastView.h"
 #include "players/ui/CQVCartFrame.h"

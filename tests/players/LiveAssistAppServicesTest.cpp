@@ -1,6 +1,6 @@
 #include "LiveAssistFixture.h"
 
-#include "app/CQVApp.h"
+#include "shell/app/CQVApp.h"
 #include "automation/CPlaylist.h"
 #include "automation/CommandTypes.h"
 #include "automation/IVoiceTrackSession.h"

@@ -1,8 +1,8 @@
 #include "LiveAssistFixture.h"
 #include "OnAirWindowHost.h"
 
-#include "app/CRuntimeClass.h"
-#include "app/CView.h"
+#include "shell/frame/CRuntimeClass.h"
+#include "shell/frame/CView.h"
 #include "automation/CPlaylist.h"
 #include "players/ui/CMallowby2Frame.h"
 #include "players/ui/CMallowby2View.h"

@@ -1,7 +1,7 @@
 #include "TenDeckPlayFixture.h"
 
-#include "app/CQVApp.h"
-#include "app/StartupSettingsSteps.h"
+#include "shell/app/CQVApp.h"
+#include "shell/startup/StartupSettingsSteps.h"
 #include "players/ui/C10DeckView.h"
 
 #include <cstring>

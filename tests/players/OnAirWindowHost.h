@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/CMultiDocTemplate.h"
-#include "app/CPersisIniMDIChildWnd.h"
-#include "app/CQVApp.h"
+#include "shell/frame/CMultiDocTemplate.h"
+#include "shell/frame/CPersisIniMDIChildWnd.h"
+#include "shell/app/CQVApp.h"
 #include "core/CIniCache.h"
 #include "players/ui/C10DeckView.h"
 

@@ -1,8 +1,8 @@
 #include "OnAirWindowHost.h"
 #include "SixDeckFixture.h"
 
-#include "app/CView.h"
-#include "app/ProgramCommands.h"
+#include "shell/frame/CView.h"
+#include "shell/app/ProgramCommands.h"
 #include "players/ui/CLiveAssistAudioBoardSelectDlg.h"
 #include "players/ui/CLiveAssistFrame.h"
 #include "players/ui/CLiveAssistView.h"

@@ -1,6 +1,6 @@
 #include "TenDeckFixture.h"
 
-#include "app/CQVApp.h"
+#include "shell/app/CQVApp.h"
 #include "players/ui/C10DeckView.h"
 
 #include <QTest>

@@ -1,8 +1,8 @@
 #include "OnAirWindowHost.h"
 #include "TenDeckFixture.h"
 
-#include "app/CMultiDocTemplate.h"
-#include "app/CQVApp.h"
+#include "shell/frame/CMultiDocTemplate.h"
+#include "shell/app/CQVApp.h"
 #include "players/ui/C10DeckFrame.h"
 #include "players/ui/C10DeckView.h"
 

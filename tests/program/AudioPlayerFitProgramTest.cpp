@@ -3,9 +3,9 @@
 // smaller than the form.
 #include "WorkAreaFixture.h"
 
-#include "app/CMultiDocTemplate.h"
-#include "app/CQVApp.h"
-#include "app/ProgramCommands.h"
+#include "shell/frame/CMultiDocTemplate.h"
+#include "shell/app/CQVApp.h"
+#include "shell/app/ProgramCommands.h"
 #include "players/ui/CQVCartFrame.h"
 #include "players/ui/CQVCartView.h"
 

@@ -2,8 +2,8 @@
 // program's own devices.
 #include "ProgramFixture.h"
 
-#include "app/AutomationDeckWindows.h"
-#include "app/CQVApp.h"
+#include "automation/ui/AutomationDeckWindows.h"
+#include "shell/app/CQVApp.h"
 #include "automation/CMallowbyView.h"
 #include "automation/BulkEditLines.h"
 #include "automation/ui/CMallowbyViewWindow.h"

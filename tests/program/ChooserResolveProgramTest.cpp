@@ -3,9 +3,9 @@
 // chooser the on-air Load opens.
 #include "OnAirChooserFixture.h"
 
-#include "app/CMultiDocTemplate.h"
-#include "app/CQVApp.h"
-#include "app/ProgramCommands.h"
+#include "shell/frame/CMultiDocTemplate.h"
+#include "shell/app/CQVApp.h"
+#include "shell/app/ProgramCommands.h"
 #include "audio/CAudioObject.h"
 #include "library/ui/CFileSelectDlg.h"
 #include "players/TenDeck.h"

@@ -6,8 +6,8 @@
 #include "ProgramFixture.h"
 #include "support/CrashChild.h"
 
-#include "app/AutomationDeckWindows.h"
-#include "app/CQVApp.h"
+#include "automation/ui/AutomationDeckWindows.h"
+#include "shell/app/CQVApp.h"
 #include "automation/CMallowbyView.h"
 #include "automation/ui/CMallowbyViewWindow.h"
 

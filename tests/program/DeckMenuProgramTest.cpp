@@ -2,9 +2,9 @@
 // menu and the editors of the lines it inserts.
 #include "ProgramFixture.h"
 
-#include "app/AutomationDeckWindows.h"
-#include "app/CQVApp.h"
-#include "app/CSystemSettings.h"
+#include "automation/ui/AutomationDeckWindows.h"
+#include "shell/app/CQVApp.h"
+#include "shell/startup/CSystemSettings.h"
 #include "audio/ui/CAudioBoardSelectionDlg.h"
 #include "automation/CMallowbyView.h"
 #include "automation/ui/CMallowbyViewWindow.h"

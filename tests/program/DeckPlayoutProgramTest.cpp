@@ -2,8 +2,8 @@
 // replaced on disk between two plays, a whole playlist loaded by a Load and Start.
 #include "ProgramFixture.h"
 
-#include "app/AutomationDeckWindows.h"
-#include "app/CQVApp.h"
+#include "automation/ui/AutomationDeckWindows.h"
+#include "shell/app/CQVApp.h"
 #include "automation/CMallowbyView.h"
 #include "automation/CommandTypes.h"
 #include "automation/CreatePlaylistCommand.h"

@@ -2,7 +2,7 @@
 #include "ProgramFixture.h"
 
 #include "automation/CMallowbyView.h"
-#include "app/AutomationDeckWindows.h"
+#include "automation/ui/AutomationDeckWindows.h"
 #include "automation/ui/CMallowbyViewWindow.h"
 
 #include <filesystem>

@@ -2,12 +2,12 @@
 // through the program's rotation engine, and a new station's first use of the chooser.
 #include "OnAirChooserFixture.h"
 
-#include "app/AutomationDeckWindows.h"
-#include "app/CMultiDocTemplate.h"
-#include "app/CPersisIniMDIChildWnd.h"
-#include "app/CQVApp.h"
-#include "app/CView.h"
-#include "app/ProgramCommands.h"
+#include "automation/ui/AutomationDeckWindows.h"
+#include "shell/frame/CMultiDocTemplate.h"
+#include "shell/frame/CPersisIniMDIChildWnd.h"
+#include "shell/app/CQVApp.h"
+#include "shell/frame/CView.h"
+#include "shell/app/ProgramCommands.h"
 #include "audio/CAudioFileHeader.h"
 #include "automation/ui/CMallowbyViewWindow.h"
 #include "library/CFileSelectIndex.h"

@@ -2,7 +2,7 @@
 // commands alone while nothing changes, and a start shows at once.
 #include "ProgramFixture.h"
 
-#include "app/AutomationDeckWindows.h"
+#include "automation/ui/AutomationDeckWindows.h"
 #include "automation/CMallowbyView.h"
 #include "automation/ui/CMallowbyViewWindow.h"
 

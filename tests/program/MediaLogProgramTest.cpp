@@ -2,10 +2,10 @@
 // dialogs and windows of the rest of the program.
 #include "ProgramFixture.h"
 
-#include "app/CMultiDocTemplate.h"
-#include "app/CPersisIniMDIChildWnd.h"
-#include "app/CQVApp.h"
-#include "app/ProgramCommands.h"
+#include "shell/frame/CMultiDocTemplate.h"
+#include "shell/frame/CPersisIniMDIChildWnd.h"
+#include "shell/app/CQVApp.h"
+#include "shell/app/ProgramCommands.h"
 #include "audio/CAudioFileHeader.h"
 #include "library/RotationMaintenance.h"
 #include "library/ui/CCheckRotationsDlg.h"

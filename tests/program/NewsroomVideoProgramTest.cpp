@@ -2,9 +2,9 @@
 // newsroom system: its news service on loopback answers the program's own link.
 #include "ProgramFixture.h"
 
-#include "app/CQVApp.h"
-#include "app/ProgramCommands.h"
-#include "app/Video3DeckWindows.h"
+#include "shell/app/CQVApp.h"
+#include "shell/app/ProgramCommands.h"
+#include "video/ui/Video3DeckWindows.h"
 #include "library/ui/CFileSelectList.h"
 #include "library/ui/CWavelogEditorDlg.h"
 #include "newsroomlink/ui/CSelectPlaceHolderDlg.h"

@@ -1,11 +1,11 @@
 // A notepad of the running program plays the cues of its script on the program's devices.
 #include "ProgramFixture.h"
 
-#include "app/CMultiDocTemplate.h"
-#include "app/CPersisIniMDIChildWnd.h"
-#include "app/CQVApp.h"
-#include "app/CView.h"
-#include "app/ProgramCommands.h"
+#include "shell/frame/CMultiDocTemplate.h"
+#include "shell/frame/CPersisIniMDIChildWnd.h"
+#include "shell/app/CQVApp.h"
+#include "shell/frame/CView.h"
+#include "shell/app/ProgramCommands.h"
 #include "news/notepad/ui/CQVNoteView.h"
 
 #include <QTextCursor>

@@ -1,9 +1,9 @@
 #include "OnAirChooserFixture.h"
 
-#include "app/CMultiDocTemplate.h"
-#include "app/CPersisIniMDIChildWnd.h"
-#include "app/CQVApp.h"
-#include "app/ProgramCommands.h"
+#include "shell/frame/CMultiDocTemplate.h"
+#include "shell/frame/CPersisIniMDIChildWnd.h"
+#include "shell/app/CQVApp.h"
+#include "shell/app/ProgramCommands.h"
 #include "players/TenDeck.h"
 #include "players/ui/C10DeckFrame.h"
 #include "players/ui/C10DeckView.h"

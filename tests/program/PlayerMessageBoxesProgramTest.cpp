@@ -3,10 +3,10 @@
 // view) sees and answers it. A box that a window shows itself is caught here, closed and named.
 #include "ProgramFixture.h"
 
-#include "app/AutomationDeckWindows.h"
-#include "app/CMultiDocTemplate.h"
-#include "app/CQVApp.h"
-#include "app/ProgramCommands.h"
+#include "automation/ui/AutomationDeckWindows.h"
+#include "shell/frame/CMultiDocTemplate.h"
+#include "shell/app/CQVApp.h"
+#include "shell/app/ProgramCommands.h"
 #include "automation/ui/CMallowbyViewWindow.h"
 #include "players/AudioPlayer.h"
 #include "players/LiveAssistDecks.h"

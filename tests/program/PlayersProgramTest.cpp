@@ -2,10 +2,10 @@
 // reaches the program's own null output.
 #include "ProgramFixture.h"
 
-#include "app/AutomationDeckWindows.h"
-#include "app/CMultiDocTemplate.h"
-#include "app/CQVApp.h"
-#include "app/ProgramCommands.h"
+#include "automation/ui/AutomationDeckWindows.h"
+#include "shell/frame/CMultiDocTemplate.h"
+#include "shell/app/CQVApp.h"
+#include "shell/app/ProgramCommands.h"
 #include "audio/CAudioObject.h"
 #include "automation/ui/CMallowbyViewWindow.h"
 #include "players/AudioPlayer.h"

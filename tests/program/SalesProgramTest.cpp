@@ -2,9 +2,9 @@
 // on a station whose sales files are missing.
 #include "ProgramFixture.h"
 
-#include "app/CMultiDocTemplate.h"
-#include "app/CQVApp.h"
-#include "app/ProgramCommands.h"
+#include "shell/frame/CMultiDocTemplate.h"
+#include "shell/app/CQVApp.h"
+#include "shell/app/ProgramCommands.h"
 #include "sales/browser/CSelectDlg.h"
 #include "sales/entry/CSalesEntryDlg.h"
 #include "sales/window/CSalesFrame.h"

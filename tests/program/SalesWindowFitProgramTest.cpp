@@ -3,9 +3,9 @@
 // smaller than that while the work area has the room.
 #include "WorkAreaFixture.h"
 
-#include "app/CMultiDocTemplate.h"
-#include "app/CQVApp.h"
-#include "app/ProgramCommands.h"
+#include "shell/frame/CMultiDocTemplate.h"
+#include "shell/app/CQVApp.h"
+#include "shell/app/ProgramCommands.h"
 #include "sales/browser/CSelectDlg.h"
 #include "sales/window/CSalesFrame.h"
 

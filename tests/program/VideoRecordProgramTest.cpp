@@ -2,8 +2,8 @@
 // loopback: the main window reads the server's replies and the deck hands them to the line.
 #include "ProgramFixture.h"
 
-#include "app/AutomationDeckWindows.h"
-#include "app/CQVApp.h"
+#include "automation/ui/AutomationDeckWindows.h"
+#include "shell/app/CQVApp.h"
 #include "automation/CMallowbyView.h"
 #include "automation/ui/CMallowbyViewWindow.h"
 #include "peers/PlayoutServerPeer.h"

@@ -2,11 +2,11 @@
 // control lies inside its window and is wide enough for its whole text in the font it is drawn in.
 #include "ProgramFixture.h"
 
-#include "app/AutomationDeckWindows.h"
-#include "app/CMainFrame.h"
-#include "app/CMultiDocTemplate.h"
-#include "app/CQVApp.h"
-#include "app/ProgramCommands.h"
+#include "automation/ui/AutomationDeckWindows.h"
+#include "shell/frame/CMainFrame.h"
+#include "shell/frame/CMultiDocTemplate.h"
+#include "shell/app/CQVApp.h"
+#include "shell/app/ProgramCommands.h"
 #include "automation/ui/CMallowbyViewWindow.h"
 #include "library/ui/CWaveLogList.h"
 #include "library/ui/CWaveLogView.h"

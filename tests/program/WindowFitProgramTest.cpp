@@ -3,11 +3,11 @@
 // pixel figures of one machine's fonts.
 #include "ProgramFixture.h"
 
-#include "app/CMainFrame.h"
-#include "app/CMultiDocTemplate.h"
-#include "app/CQVApp.h"
-#include "app/CQVAppUserSettings.h"
-#include "app/ProgramCommands.h"
+#include "shell/frame/CMainFrame.h"
+#include "shell/frame/CMultiDocTemplate.h"
+#include "shell/app/CQVApp.h"
+#include "shell/app/CQVAppUserSettings.h"
+#include "shell/app/ProgramCommands.h"
 #include "library/ui/CWaveLogList.h"
 #include "library/ui/CWaveLogView.h"
 #include "players/C10DeckModel.h"

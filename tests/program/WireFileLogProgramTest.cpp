@@ -2,12 +2,12 @@
 // windows: the dated copy of a rundown and the drag of stories from one window to another.
 #include "ProgramFixture.h"
 
-#include "app/CMultiDocTemplate.h"
-#include "app/CPersisIniMDIChildWnd.h"
-#include "app/CQVApp.h"
-#include "app/CSplitScreenMode.h"
-#include "app/CView.h"
-#include "app/ProgramCommands.h"
+#include "shell/frame/CMultiDocTemplate.h"
+#include "shell/frame/CPersisIniMDIChildWnd.h"
+#include "shell/app/CQVApp.h"
+#include "shell/frame/CSplitScreenMode.h"
+#include "shell/frame/CView.h"
+#include "shell/app/ProgramCommands.h"
 #include "core/CTextFileHeader.h"
 #include "news/browser/ui/CChildFrame.h"
 #include "news/browser/ui/CQVBrowserView.h"

@@ -1,9 +1,9 @@
 #include "WorkAreaFixture.h"
 
-#include "app/CMainFrame.h"
-#include "app/CMultiDocTemplate.h"
-#include "app/CPersisIniMDIChildWnd.h"
-#include "app/CQVAppUserSettings.h"
+#include "shell/frame/CMainFrame.h"
+#include "shell/frame/CMultiDocTemplate.h"
+#include "shell/frame/CPersisIniMDIChildWnd.h"
+#include "shell/app/CQVAppUserSettings.h"
 
 #include <QCoreApplication>
 #include <QMdiArea>

@@ -1,6 +1,6 @@
 #include "RecordNewCartFixture.h"
 
-#include "app/CQVApp.h"
+#include "shell/app/CQVApp.h"
 #include "core/CIniCache.h"
 #include "recording/ui/CAnnouncementLengthDlg.h"
 #include "recording/ui/CRecordNewWavDlg.h"

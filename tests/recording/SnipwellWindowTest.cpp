@@ -1,7 +1,7 @@
 #include "SnipwellFixture.h"
 
-#include "app/CQVApp.h"
-#include "app/CShellHooks.h"
+#include "shell/app/CQVApp.h"
+#include "shell/app/CShellHooks.h"
 #include "library/ui/CWaveLogView.h"
 #include "recording/ui/CSnipwellDlgWindow.h"
 #include "recording/ui/CStoppingRecordingDlg.h"

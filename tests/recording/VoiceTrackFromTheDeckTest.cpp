@@ -1,11 +1,11 @@
 #include "audio/PlayTestRig.h"
 
-#include "app/AutomationDeckWindows.h"
-#include "app/CDocument.h"
-#include "app/CPersisIniMDIChildWnd.h"
-#include "app/CQVApp.h"
-#include "app/CRuntimeClass.h"
-#include "app/CView.h"
+#include "automation/ui/AutomationDeckWindows.h"
+#include "shell/frame/CDocument.h"
+#include "shell/frame/CPersisIniMDIChildWnd.h"
+#include "shell/app/CQVApp.h"
+#include "shell/frame/CRuntimeClass.h"
+#include "shell/frame/CView.h"
 #include "automation/CCommandLabel.h"
 #include "automation/CMallowbyView.h"
 #include "automation/CPlaylist.h"
@@ -20,6 +20,7 @@
 #include "recording/ui/RecordingWindows.h"
 #include "recording/ui/VoiceTrackDialogs.h"
 #include "support/TestFolder.h"
+#include "program/ShellWiring.h"
 
 #include <gtest/gtest.h>
 
@@ -93,6 +94,7 @@ protected:
         };
         theApp.RegisterDocumentTemplates();
         RegisterAutomationDeckWindows(theApp);
+        ConnectShellToProgram(theApp);
         RegisterRecordingWindows();
         m_main.show();
     }

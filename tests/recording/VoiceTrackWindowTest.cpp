@@ -1,6 +1,6 @@
 #include "audio/PlayTestRig.h"
 
-#include "app/CQVApp.h"
+#include "shell/app/CQVApp.h"
 #include "automation/AutomationServices.h"
 #include "automation/CCommandLabel.h"
 #include "automation/CPlaylist.h"

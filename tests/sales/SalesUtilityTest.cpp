@@ -1,7 +1,7 @@
 #include "sales/CSalesUtility.h"
 #include "sales/IRecordNewWav.h"
 #include "sales/SalesApplication.h"
-#include "sales/ui/SalesDesktop.h"
+#include "ui/SalesDesktop.h"
 
 #include "core/CIniCache.h"
 

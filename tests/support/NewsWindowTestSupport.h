@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/CPersisIniMDIChildWnd.h"
-#include "app/CQVApp.h"
+#include "shell/frame/CPersisIniMDIChildWnd.h"
+#include "shell/app/CQVApp.h"
 #include "news/notepad/ui/CTextFileHeaderDlg.h"
 
 #include <QMainWindow>

@@ -1,6 +1,6 @@
 #include "news/browser/ui/BrowserHooks.h"
 
-#include "app/CQVApp.h"
+#include "shell/app/CQVApp.h"
 
 #include <QDialog>
 #include <QMessageBox>

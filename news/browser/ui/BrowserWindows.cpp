@@ -1,6 +1,6 @@
 #include "news/browser/ui/BrowserWindows.h"
 
-#include "app/CRuntimeClass.h"
+#include "shell/frame/CRuntimeClass.h"
 #include "news/browser/ui/CChildFrame.h"
 #include "news/browser/ui/CPopViewer.h"
 #include "news/browser/ui/CQVBrowserView.h"

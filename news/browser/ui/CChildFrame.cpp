@@ -1,6 +1,6 @@
 #include "news/browser/ui/CChildFrame.h"
 
-#include "app/CQVApp.h"
+#include "shell/app/CQVApp.h"
 #include "news/browser/BrowserLayout.h"
 #include "news/browser/ui/CQVBrowserSearchButtons.h"
 #include "news/browser/ui/CQVBrowserView.h"

@@ -1,8 +1,8 @@
 #include "news/browser/ui/CPopViewer.h"
 
-#include "app/CMainFrame.h"
-#include "app/CQVApp.h"
-#include "app/CRuntimeClass.h"
+#include "shell/frame/CMainFrame.h"
+#include "shell/app/CQVApp.h"
+#include "shell/frame/CRuntimeClass.h"
 #include "audio/CAudioObject.h"
 #include "news/notepad/INotepadStation.h"
 #include "news/notepad/NotepadScript.h"

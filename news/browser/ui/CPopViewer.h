@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/CDocument.h"
-#include "app/CPersisIniMDIChildWnd.h"
-#include "app/CView.h"
+#include "shell/frame/CDocument.h"
+#include "shell/frame/CPersisIniMDIChildWnd.h"
+#include "shell/frame/CView.h"
 #include "audio/IAudioObjectOwner.h"
 #include "core/IniTypes.h"
 

@@ -1,9 +1,9 @@
 #include "news/browser/ui/CQVBrowserView.h"
 
-#include "app/CMainFrame.h"
-#include "app/CMultiDocTemplate.h"
-#include "app/CQVApp.h"
-#include "app/ProgramCommands.h"
+#include "shell/frame/CMainFrame.h"
+#include "shell/frame/CMultiDocTemplate.h"
+#include "shell/app/CQVApp.h"
+#include "shell/app/ProgramCommands.h"
 #include "core/IniValueText.h"
 #include "core/Windows1252.h"
 #include "news/browser/BrowserLayout.h"

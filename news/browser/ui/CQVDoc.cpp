@@ -1,6 +1,6 @@
 #include "news/browser/ui/CQVDoc.h"
 
-#include "app/CQVApp.h"
+#include "shell/app/CQVApp.h"
 #include "core/Windows1252.h"
 #include "news/browser/BrowserLayout.h"
 #include "news/browser/ui/BrowserHooks.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/CDocument.h"
-#include "app/CView.h"
+#include "shell/frame/CDocument.h"
+#include "shell/frame/CView.h"
 #include "core/CTextFileHeader.h"
 
 #include <QFont>

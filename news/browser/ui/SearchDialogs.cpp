@@ -1,6 +1,6 @@
 #include "news/browser/ui/SearchDialogs.h"
 
-#include "app/CQVApp.h"
+#include "shell/app/CQVApp.h"
 #include "core/CScorecard.h"
 #include "core/Windows1252.h"
 #include "news/browser/CWireSearch.h"

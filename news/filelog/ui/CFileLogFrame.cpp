@@ -1,6 +1,6 @@
 #include "news/filelog/ui/CFileLogFrame.h"
 
-#include "app/CQVApp.h"
+#include "shell/app/CQVApp.h"
 #include "news/filelog/ui/CFileLogView.h"
 
 #include <fmt/printf.h>

@@ -1,7 +1,7 @@
 #include "news/filelog/ui/CFileLogView.h"
 
-#include "app/CMultiDocTemplate.h"
-#include "app/CQVApp.h"
+#include "shell/frame/CMultiDocTemplate.h"
+#include "shell/app/CQVApp.h"
 #include "core/DebugLog.h"
 #include "core/IniValueText.h"
 #include "news/filelog/ui/CFileLogDoc.h"

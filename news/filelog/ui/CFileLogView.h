@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/CView.h"
-#include "app/IFileLogView.h"
+#include "shell/frame/CView.h"
+#include "shell/app/IFileLogView.h"
 #include "news/filelog/CFileLogFolder.h"
 
 #include <QAbstractTableModel>

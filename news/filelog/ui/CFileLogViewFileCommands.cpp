@@ -2,7 +2,7 @@
 // and the notices left for the wire browser.
 #include "news/filelog/ui/CFileLogView.h"
 
-#include "app/CQVApp.h"
+#include "shell/app/CQVApp.h"
 #include "core/DebugLog.h"
 #include "core/CTextFileHeader.h"
 #include "news/filelog/FileLogFileOps.h"

@@ -2,7 +2,7 @@
 // the printed list, Rip + Read, the use and owner of a story, and the local audio cache.
 #include "news/filelog/ui/CFileLogView.h"
 
-#include "app/CQVApp.h"
+#include "shell/app/CQVApp.h"
 #include "core/CFileString.h"
 #include "core/DebugLog.h"
 #include "core/CTextFileHeader.h"

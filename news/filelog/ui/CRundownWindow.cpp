@@ -1,7 +1,7 @@
 #include "news/filelog/ui/CRundownWindow.h"
 
-#include "app/CMultiDocTemplate.h"
-#include "app/CQVApp.h"
+#include "shell/frame/CMultiDocTemplate.h"
+#include "shell/app/CQVApp.h"
 #include "news/filelog/CRundownControl.h"
 #include "news/filelog/ui/CFileLogView.h"
 #include "news/filelog/ui/FileLogHooks.h"

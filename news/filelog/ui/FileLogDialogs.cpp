@@ -1,6 +1,6 @@
 #include "news/filelog/ui/FileLogDialogs.h"
 
-#include "app/CQVApp.h"
+#include "shell/app/CQVApp.h"
 #include "news/filelog/ui/FileLogHooks.h"
 #include "ui/CTimeEdit.h"
 

@@ -1,8 +1,8 @@
 #include "news/filelog/ui/FileLogHooks.h"
 
-#include "app/CQVApp.h"
+#include "shell/app/CQVApp.h"
 
-#include "app/StationFolderContext.h"
+#include "shell/services/StationFolderContext.h"
 #include "platform/Processes.h"
 #include "ui/CFolderSelectDlg.h"
 #include "ui/CQVFileDialog.h"

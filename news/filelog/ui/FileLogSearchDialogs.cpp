@@ -1,6 +1,6 @@
 #include "news/filelog/ui/FileLogSearchDialogs.h"
 
-#include "app/CQVApp.h"
+#include "shell/app/CQVApp.h"
 #include "news/browser/ui/SearchDialogs.h"
 #include "news/filelog/CFileLogSearch.h"
 #include "news/filelog/ui/FileLogHooks.h"

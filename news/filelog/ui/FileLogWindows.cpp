@@ -1,7 +1,7 @@
 #include "news/filelog/ui/FileLogWindows.h"
 
-#include "app/CQVApp.h"
-#include "app/CRuntimeClass.h"
+#include "shell/app/CQVApp.h"
+#include "shell/frame/CRuntimeClass.h"
 #include "news/filelog/ui/CFileLogDoc.h"
 #include "news/filelog/ui/CFileLogFrame.h"
 #include "news/filelog/ui/CFileLogView.h"

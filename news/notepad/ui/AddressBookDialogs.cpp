@@ -1,6 +1,6 @@
 #include "news/notepad/ui/AddressBookDialogs.h"
 
-#include "app/CQVApp.h"
+#include "shell/app/CQVApp.h"
 #include "news/notepad/ui/NotepadExportHooks.h"
 #include "ui/BuddyLabel.h"
 

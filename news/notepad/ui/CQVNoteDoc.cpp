@@ -1,7 +1,7 @@
 #include "news/notepad/ui/CQVNoteDoc.h"
 
-#include "app/CQVApp.h"
-#include "app/StationFolderContext.h"
+#include "shell/app/CQVApp.h"
+#include "shell/services/StationFolderContext.h"
 #include "core/Windows1252.h"
 #include "news/notepad/NoteStoryFile.h"
 #include "news/notepad/NotepadNames.h"

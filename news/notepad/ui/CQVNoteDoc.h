@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/CDocument.h"
-#include "app/IHeartbeatClients.h"
+#include "shell/frame/CDocument.h"
+#include "shell/app/IHeartbeatClients.h"
 #include "core/CTextFileHeader.h"
 
 #include <cstdint>

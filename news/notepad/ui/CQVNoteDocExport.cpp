@@ -2,8 +2,8 @@
 // sibling mail program, to Outlook or to the mail engine.
 #include "news/notepad/ui/CQVNoteDoc.h"
 
-#include "app/CQVApp.h"
-#include "app/SiteRecord.h"
+#include "shell/app/CQVApp.h"
+#include "shell/services/SiteRecord.h"
 #include "audio/ui/CConvertAudioFormatDlg.h"
 #include "core/TextEncodings.h"
 #include "library/CaptureSend.h"

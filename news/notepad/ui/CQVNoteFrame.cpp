@@ -1,6 +1,6 @@
 #include "news/notepad/ui/CQVNoteFrame.h"
 
-#include "app/CQVApp.h"
+#include "shell/app/CQVApp.h"
 #include "news/notepad/NotepadTools.h"
 #include "news/notepad/ui/CQVNoteDoc.h"
 #include "news/notepad/ui/CQVNoteView.h"

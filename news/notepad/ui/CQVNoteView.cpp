@@ -1,8 +1,8 @@
 #include "news/notepad/ui/CQVNoteView.h"
 #include "news/notepad/ui/AddressBookDialogs.h"
 
-#include "app/CMainFrame.h"
-#include "app/CQVApp.h"
+#include "shell/frame/CMainFrame.h"
+#include "shell/app/CQVApp.h"
 #include "audio/CAudioObject.h"
 #include "news/notepad/NotepadScript.h"
 #include "news/notepad/ui/CQVNoteDoc.h"

@@ -2,8 +2,8 @@
 // relays, cue blocks for chosen and recorded cuts, the cue commands and the timing record.
 #include "news/notepad/ui/CQVNoteView.h"
 
-#include "app/CProgramHooks.h"
-#include "app/CQVApp.h"
+#include "shell/app/CProgramHooks.h"
+#include "shell/app/CQVApp.h"
 #include "audio/CAudioFileHeader.h"
 #include "audio/CAudioObject.h"
 #include "audio/IPlayRotationEngine.h"

@@ -2,7 +2,7 @@
 // notepads, the font, and the script statistics.
 #include "news/notepad/ui/CQVNoteView.h"
 
-#include "app/CQVApp.h"
+#include "shell/app/CQVApp.h"
 #include "news/notepad/NotepadScript.h"
 #include "news/notepad/ui/CQVNoteDoc.h"
 #include "news/notepad/ui/CQVNoteFrame.h"

@@ -2,8 +2,8 @@
 // and the time, or double spaced; and the page margins of each kind of notepad.
 #include "news/notepad/ui/CQVNoteView.h"
 
-#include "app/AppStrings.h"
-#include "app/CQVApp.h"
+#include "shell/app/AppStrings.h"
+#include "shell/app/CQVApp.h"
 #include "news/notepad/NotepadScript.h"
 #include "news/notepad/ui/CQVNoteDoc.h"
 #include "news/notepad/ui/CQVNoteFrame.h"

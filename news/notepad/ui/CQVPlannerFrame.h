@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/CDocument.h"
-#include "app/CPersisIniMDIChildWnd.h"
+#include "shell/frame/CDocument.h"
+#include "shell/frame/CPersisIniMDIChildWnd.h"
 
 // The planner's document: it holds nothing; every note is its own file.
 class CQVPlannerDoc : public CDocument

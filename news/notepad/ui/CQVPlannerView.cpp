@@ -1,6 +1,6 @@
 #include "news/notepad/ui/CQVPlannerView.h"
 
-#include "app/CQVApp.h"
+#include "shell/app/CQVApp.h"
 #include "news/notepad/ui/CQVPlannerFrame.h"
 
 #include <QAction>

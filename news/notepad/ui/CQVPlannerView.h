@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/CView.h"
+#include "shell/frame/CView.h"
 #include "news/notepad/CPlannerDay.h"
 
 #include <QDate>

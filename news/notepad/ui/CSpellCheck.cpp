@@ -1,6 +1,6 @@
 #include "news/notepad/ui/CSpellCheck.h"
 
-#include "app/CQVApp.h"
+#include "shell/app/CQVApp.h"
 #include "news/notepad/CHunspellEngine.h"
 #include "news/notepad/ui/NotepadServices.h"
 #include "news/notepad/ui/SpellDialogs.h"

@@ -1,7 +1,7 @@
 #include "news/notepad/ui/CTextDisplayDlg.h"
 
-#include "app/CQVApp.h"
-#include "app/LiveReadDisplay.h"
+#include "shell/app/CQVApp.h"
+#include "shell/services/LiveReadDisplay.h"
 #include "ui/CXColorStatic.h"
 #include "ui/FaceNameFont.h"
 

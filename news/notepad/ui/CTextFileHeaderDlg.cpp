@@ -1,6 +1,6 @@
 #include "news/notepad/ui/CTextFileHeaderDlg.h"
 
-#include "app/CQVApp.h"
+#include "shell/app/CQVApp.h"
 #include "core/CTextFileHeader.h"
 #include "news/notepad/NotepadRules.h"
 #include "ui/CDateEdit.h"

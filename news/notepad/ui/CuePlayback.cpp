@@ -1,6 +1,6 @@
 #include "news/notepad/ui/CuePlayback.h"
 
-#include "app/CQVApp.h"
+#include "shell/app/CQVApp.h"
 #include "audio/CAudioFileHeader.h"
 #include "audio/CAudioObject.h"
 #include "audio/IPlayRotationEngine.h"

@@ -1,7 +1,7 @@
 #include "news/notepad/ui/NotepadDialogs.h"
 
-#include "app/CMultiDocTemplate.h"
-#include "app/CQVApp.h"
+#include "shell/frame/CMultiDocTemplate.h"
+#include "shell/app/CQVApp.h"
 #include "news/notepad/ui/CQVNoteFrame.h"
 #include "news/notepad/ui/CQVNoteView.h"
 #include "platform/PathMap.h"

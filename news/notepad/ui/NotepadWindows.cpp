@@ -1,6 +1,6 @@
 #include "news/notepad/ui/NotepadWindows.h"
 
-#include "app/CRuntimeClass.h"
+#include "shell/frame/CRuntimeClass.h"
 #include "news/notepad/ui/CQVNoteDoc.h"
 #include "news/notepad/ui/CQVNoteFrame.h"
 #include "news/notepad/ui/CQVNoteView.h"

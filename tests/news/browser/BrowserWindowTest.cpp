@@ -8,8 +8,8 @@
 #include "SearchLockHolder.h"
 #include "WireTestSupport.h"
 
-#include "app/CMultiDocTemplate.h"
-#include "app/CQVApp.h"
+#include "shell/frame/CMultiDocTemplate.h"
+#include "shell/app/CQVApp.h"
 #include "news/browser/ui/BrowserHooks.h"
 #include "news/browser/ui/BrowserWindows.h"
 #include "news/browser/ui/CChildFrame.h"

@@ -4,11 +4,11 @@
 
 #include "FileLogTestSupport.h"
 
-#include "app/CMultiDocTemplate.h"
-#include "app/CShellHooks.h"
-#include "app/CQVApp.h"
-#include "app/ProgramCommands.h"
-#include "app/StoryHeaderRewrite.h"
+#include "shell/frame/CMultiDocTemplate.h"
+#include "shell/app/CShellHooks.h"
+#include "shell/app/CQVApp.h"
+#include "shell/app/ProgramCommands.h"
+#include "shell/services/StoryHeaderRewrite.h"
 #include "core/CFileString.h"
 #include "core/FileAttributes.h"
 #include "core/CTextFileHeader.h"

@@ -2,8 +2,8 @@
 #include "support/NewsWindowTestSupport.h"
 #include "support/QApplicationEnvironment.h"
 
-#include "app/CMultiDocTemplate.h"
-#include "app/CQVApp.h"
+#include "shell/frame/CMultiDocTemplate.h"
+#include "shell/app/CQVApp.h"
 #include "audio/CConvertAudioFormat.h"
 #include "news/notepad/NotepadTools.h"
 #include "news/notepad/ui/AddressBookDialogs.h"

@@ -1,8 +1,8 @@
 #include "support/NewsWindowTestSupport.h"
 #include "support/QApplicationEnvironment.h"
 
-#include "app/CMultiDocTemplate.h"
-#include "app/CQVApp.h"
+#include "shell/frame/CMultiDocTemplate.h"
+#include "shell/app/CQVApp.h"
 #include "news/notepad/CPlannerDay.h"
 #include "news/notepad/ui/CQVPlannerFrame.h"
 #include "news/notepad/ui/CQVPlannerView.h"

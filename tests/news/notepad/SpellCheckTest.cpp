@@ -2,7 +2,7 @@
 #include "support/QApplicationEnvironment.h"
 #include "support/TestFolder.h"
 
-#include "app/CQVApp.h"
+#include "shell/app/CQVApp.h"
 #include "news/notepad/CHunspellEngine.h"
 #include "news/notepad/ui/CQVNoteView.h"
 #include "news/notepad/ui/CSpellCheck.h"

@@ -2,9 +2,9 @@
 #include "support/QApplicationEnvironment.h"
 #include "support/TestFolder.h"
 
-#include "app/CQVApp.h"
-#include "app/LiveReadDisplay.h"
-#include "app/StartupSettingsSteps.h"
+#include "shell/app/CQVApp.h"
+#include "shell/services/LiveReadDisplay.h"
+#include "shell/startup/StartupSettingsSteps.h"
 #include "core/IniFonts.h"
 #include "news/notepad/ui/CTextDisplayDlg.h"
 #include "ui/CXColorStatic.h"

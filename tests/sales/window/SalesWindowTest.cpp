@@ -10,6 +10,7 @@
 #include "sales/window/CStatusDisplay.h"
 #include "sales/window/SalesBrowserLayout.h"
 #include "sales/window/SalesBrowserModel.h"
+#include "program/SalesWiring.h"
 
 #include <QAction>
 #include <QHeaderView>
@@ -558,7 +559,7 @@ TEST_F(SalesWindowTest, AReportRunsAndTheShowSpecIsPutBack)
 TEST_F(SalesWindowTest, TheProgramsSalesCommandOpensTheWindow)
 {
     AddAccounts({Account("Acme", "A1", "JOHN")});
-    theApp.ConnectSalesWindows();
+    ConnectSalesWindows(theApp);
     SalesUiHooks().MessageBox = [this](const std::string& text) { m_messages.push_back(text); };
     theApp.m_bAllowSales = true;
     theApp.m_strUserName = "jsmith";

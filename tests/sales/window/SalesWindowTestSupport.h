@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/CDocument.h"
-#include "app/CMultiDocTemplate.h"
-#include "app/CPersisIniMDIChildWnd.h"
-#include "app/CQVApp.h"
+#include "shell/frame/CDocument.h"
+#include "shell/frame/CMultiDocTemplate.h"
+#include "shell/frame/CPersisIniMDIChildWnd.h"
+#include "shell/app/CQVApp.h"
 #include "sales/CSalesItem.h"
 #include "sales/browser/CSelectDlg.h"
 #include "sales/browser/SalesDialogRun.h"

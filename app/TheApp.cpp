@@ -1,4 +1,0 @@
-#include "app/CQVApp.h"
-
-// The one application object.
-CQVApp theApp;

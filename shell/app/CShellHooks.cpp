@@ -1,0 +1,88 @@
+#include "shell/app/CShellHooks.h"
+
+#include "platform/PathMap.h"
+#include "platform/Processes.h"
+#include "ui/CShellBrowserDlg.h"
+#include "ui/DialogResult.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDialog>
+#include <QFileDialog>
+#include <QFontMetrics>
+#include <QInputDialog>
+#include <QProcess>
+#include <QStringList>
+#include <QUrl>
+
+namespace
+{
+
+bool IsUrl(const std::string& target)
+{
+    const size_t colon = target.find(':');
+    // A drive letter ("C:\...") is a path, a longer scheme ("https:", "mailto:") a URL.
+    return colon != std::string::npos && colon > 1 && target.find_first_of("/\\") > colon;
+}
+
+// "Text Files (*.txt)|*.txt|All Files (*.*)|*.*||" as Qt's ";;" list of "name (patterns)".
+QString QtFilter(const std::string& filter)
+{
+    QStringList parts = QString::fromStdString(filter).split('|');
+    QStringList filters;
+    for (int i = 0; i + 1 < parts.size(); i += 2)
+        if (!parts[i].isEmpty())
+            filters << parts[i];
+    return filters.join(";;");
+}
+
+} // namespace
+
+CShellHooks CShellHooks::Default()
+{
+    CShellHooks hooks;
+    hooks.ShellOpen = [](const std::string& target) {
+        const QUrl url = IsUrl(target) ? QUrl(QString::fromStdString(target))
+                                       : QUrl::fromLocalFile(QString::fromStdString(ResolvePath(target)));
+        // Without a desktop session that opens files (a bare X server, a kiosk) the
+        // freedesktop opener is asked directly, the URL as its one argument.
+        if (!QDesktopServices::openUrl(url))
+            QProcess::startDetached(QStringLiteral("xdg-open"), {QString::fromUtf8(url.toEncoded())});
+    };
+    hooks.StartProgram = [](const std::string& commandLine) { return RunProgram(commandLine, true).IsValid(); };
+    hooks.IsProgramRunning = [](const std::string& fileName) {
+        return KillProcessByName(fileName, true) == kProcessRunning;
+    };
+    hooks.RunModal = [](QDialog& dialog) { return dialog.exec(); };
+    hooks.ChooseFolder = [](const std::string& prompt, const std::string& startFolder, std::string& chosen) {
+        CShellBrowserDlg dialog(startFolder, QApplication::activeWindow());
+        dialog.m_strPrompt = prompt;
+        if (dialog.DoModal() != IDOK)
+            return false;
+        chosen = dialog.m_strResultPath;
+        return true;
+    };
+    hooks.SelectFromList = [](const std::string& title, const std::string& prompt,
+                              const std::vector<std::string>& items) {
+        QStringList list;
+        for (const std::string& item : items)
+            list << QString::fromStdString(item);
+        QInputDialog dialog(QApplication::activeWindow());
+        dialog.setWindowTitle(QString::fromStdString(title));
+        dialog.setLabelText(QString::fromStdString(prompt));
+        dialog.setComboBoxItems(list);
+        dialog.setComboBoxEditable(false);
+        // Wide enough for its whole title beside the title bar's icon and buttons, which the
+        // dialog's contents alone do not ask for.
+        const QFontMetrics metrics(dialog.font());
+        dialog.setMinimumWidth(metrics.horizontalAdvance(dialog.windowTitle()) + 4 * metrics.height());
+        if (dialog.exec() != QDialog::Accepted)
+            return -1;
+        return static_cast<int>(list.indexOf(dialog.textValue()));
+    };
+    hooks.ChooseFileToOpen = [](const std::string& filter) {
+        return QFileDialog::getOpenFileName(QApplication::activeWindow(), QString(), QString(), QtFilter(filter))
+            .toStdString();
+    };
+    return hooks;
+}

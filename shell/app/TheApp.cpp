@@ -1,0 +1,4 @@
+#include "shell/app/CQVApp.h"
+
+// The one application object.
+CQVApp theApp;

@@ -1,0 +1,17 @@
+#include "shell/dialogs/RecordingPopup.h"
+
+#include "core/PathText.h"
+#include "platform/PathMap.h"
+
+#include <unistd.h>
+
+void HandOnNewRecording(const RECORDING_POPUP& popup, const std::string& newFile, const std::string& aliasForm)
+{
+    // No program folder known: there is no pop-up to look for.
+    const std::string folder = popup.strProgramFolder.empty() ? "" : ResolvePath(AppendBackslash(popup.strProgramFolder));
+    const std::string program = folder + "Vrendal.exe";
+    if (!folder.empty() && popup.bUsePopup && popup.StartProgram && ::access(program.c_str(), R_OK) == 0)
+        popup.StartProgram({program, folder + "USERS/PUBLIC/AUDIODAT/", ResolvePath(newFile), aliasForm}, folder);
+    if (popup.ShellOpen)
+        popup.ShellOpen(newFile);
+}

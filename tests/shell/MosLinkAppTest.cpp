@@ -1,0 +1,161 @@
+#include "StartupSettingsFixture.h"
+
+#include "shell/frame/CMainFrame.h"
+#include "core/TextEncodings.h"
+#include "newsroomlink/CMosLog.h"
+#include "newsroomlink/CMosLink.h"
+#include "peers/TcpPeer.h"
+#include "support/RelayFrames.h"
+#include "support/SocketPolling.h"
+
+#include <fmt/format.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+
+namespace
+{
+
+class MosLinkAppTest : public StartupSettingsTest
+{
+protected:
+    // Runs the frame's two heartbeat steps until the condition holds; bounded.
+    bool PumpUntil(CMainFrame& frame, const std::function<bool()>& done)
+    {
+        for (int i = 0; i < 5000 && !done(); ++i)
+        {
+            frame.PumpMosMessages();
+            frame.ServeCommandRelay();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return done();
+    }
+};
+
+TEST_F(MosLinkAppTest, TheHeartbeatStepsAnswerTheNcsAndRelayFramesOverTheConnectionsStartUpMade)
+{
+    // The newsroom system on 127.0.0.1; this computer on 127.0.0.2, so both may use the ports.
+    const TcpPeer mosPort = TcpPeer::Listen("127.0.0.1");
+    const TcpPeer ncsPort = TcpPeer::Listen("127.0.0.1");
+    const int relayPort = TcpPeer::FreePort();
+    WriteFiles(fmt::format("[MOS]\nProvider=ROSS_MOS\n[ROSS MOS]\nNCS TCPIP Address=127.0.0.1\n"
+                           "This PC TCPIP Address=127.0.0.2\nMOS 10540 Port number={}\nMOS 10541 Port number={}\n"
+                           "Message ID=41\n[TCPIP Command]\nEnable=Yes\nPort number={}\n",
+                           mosPort.Port(), ncsPort.Port(), relayPort),
+               "");
+    CQVApp& app = Start();
+    EXPECT_EQ(app.m_strTcpCommandListenAddress, "127.0.0.1") << "the relay stays on this PC by default";
+    CMainFrame frame(app);
+
+    TcpPeer ncs = TcpPeer::ConnectTo(mosPort.Port(), "127.0.0.2");
+    ncs.Write(Utf16("<mos>\n<mosID>QUILLATON</mosID>\n<ncsID>INCEPTION</ncsID>\n<messageID>7</messageID>\n"
+                    "<heartbeat></heartbeat></mos>"));
+    std::string got;
+    ASSERT_TRUE(PumpUntil(frame, [&] { ncs.TakeArrived(got); return Utf16BEToText(got, got.size() / 2).find("</mos>") != std::string::npos; }));
+    EXPECT_NE(Utf16BEToText(got, got.size() / 2).find("<messageID>7</messageID>\n<heartbeat><time>"), std::string::npos);
+
+    TcpPeer client = TcpPeer::ConnectTo(relayPort);
+    client.Write(Frame(Field(0, Le32(1)) + Field(1, Le32(1)) + Body("<roReq/>")));
+    std::string answer;
+    ASSERT_TRUE(PumpUntil(frame, [&] { client.TakeArrived(answer); return answer == "OK"; }));
+    TcpPeer toNcs = ncsPort.Accept();
+    std::string sent;
+    ASSERT_TRUE(PumpUntil(frame, [&] { toNcs.TakeArrived(sent); return Utf16BEToText(sent, sent.size() / 2).find("</mos>") != std::string::npos; }));
+    EXPECT_EQ(Utf16BEToText(sent, sent.size() / 2),
+              "<mos>\n<mosID>QUILLATON</mosID>\n<ncsID>INCEPTION</ncsID>\n<messageID>42</messageID>\n<roReq/></mos>");
+}
+
+TEST_F(MosLinkAppTest, AMessageTooLongForTheBufferGoesToTheMosLogAndACutOneSwallowsNothing)
+{
+    const TcpPeer mosPort = TcpPeer::Listen("127.0.0.1");
+    const TcpPeer ncsPort = TcpPeer::Listen("127.0.0.1");
+    WriteFiles(fmt::format("[MOS]\nProvider=ROSS_MOS\n[ROSS MOS]\nNCS TCPIP Address=127.0.0.1\n"
+                           "This PC TCPIP Address=127.0.0.2\nMOS 10540 Port number={}\nMOS 10541 Port number={}\n"
+                           "MOS Socket Buffer Size In MB=1\n[TraceLog]\nApp Trace Log MOS Enabled=Yes\n",
+                           mosPort.Port(), ncsPort.Port()),
+               "");
+    CQVApp& app = Start();
+    CMainFrame frame(app);
+    const std::string head = "<mos>\n<mosID>QUILLATON</mosID>\n<ncsID>INCEPTION</ncsID>\n<messageID>";
+    const std::string tooLong = head + "8</messageID>\n<roCreate>" + std::string(1'500'000, 'x') + "</roCreate></mos>";
+    const std::string cut = head + "9</messageID>\n<heart";
+    const std::string whole = head + "10</messageID>\n<heartbeat></heartbeat></mos>";
+
+    TcpPeer ncs = TcpPeer::ConnectTo(mosPort.Port(), "127.0.0.2");
+    // Far more than the connection holds unread: written while the program reads.
+    std::thread writer([&] { ncs.Write(Utf16(tooLong + cut + whole)); });
+    std::string got;
+    const bool bAnswered = PumpUntil(frame, [&] {
+        ncs.TakeArrived(got);
+        return Utf16BEToText(got, got.size() / 2).find("</mos>") != std::string::npos;
+    });
+    writer.join();
+    ASSERT_TRUE(bAnswered);
+    EXPECT_NE(Utf16BEToText(got, got.size() / 2).find("<messageID>10</messageID>\n<heartbeat><time>"), std::string::npos)
+        << "the whole message behind the cut one is answered";
+    CMosLog log;
+    log.m_strFolder = app.m_strLogsPath;
+    EXPECT_NE(TestHome::Read(log.FileName(app.m_clock.Now()))
+                  .find("MOS port 540 Incoming: Dropped a received message of " + std::to_string(tooLong.size()) +
+                        " bytes: longer than the receive buffer of 1000000 bytes. messageID: 8"),
+              std::string::npos);
+}
+
+TEST_F(MosLinkAppTest, ARunningOrderRequestNeedsTheMosProviderAndClearRundownItemsEmptiesThePlaceholders)
+{
+    WriteFiles("[MOS]\nProvider=None\n", "");
+    CQVApp& app = Start();
+    app.m_runDowns.push_back(std::make_unique<NM_RUN_DOWN>());
+    EXPECT_TRUE(app.RequestMosRunningOrder("R1", false));
+    EXPECT_EQ(app.m_runDowns.size(), 1u) << "nothing without the MOS provider";
+
+    app.m_nMosProvider = kMosProviderRossMos;
+    app.m_nPlaceHoldersTick = 5;
+    EXPECT_TRUE(app.RequestMosRunningOrder("R1", false));
+    EXPECT_TRUE(app.m_runDowns.empty());
+    EXPECT_TRUE(app.m_bMosPlaceHoldersOnly);
+    EXPECT_EQ(app.m_nPlaceHoldersTick, 0u) << "a picker waits for this running order's answer";
+    ASSERT_EQ(app.MosLink().NcsQueue().size(), 1u);
+    EXPECT_NE(app.MosLink().NcsQueue().front()->strMessage.find("<roReq><roID>R1</roID></roReq></mos>"),
+              std::string::npos);
+
+    app.m_placeHolders.push_back(std::make_unique<NM_PLACE_HOLDER>());
+    app.m_placeHolders.push_back(std::make_unique<NM_PLACE_HOLDER>());
+    app.ClearRundownItems();
+    EXPECT_TRUE(app.m_placeHolders.empty());
+}
+
+TEST_F(MosLinkAppTest, TheMosListRequestsQueueOnTheUpperPortAndTheDeckRequestEmptiesNothing)
+{
+    WriteFiles("[MOS]\nProvider=ross_mos\n", "");
+    CQVApp& app = Start();
+    ASSERT_EQ(app.m_nMosProvider, kMosProviderRossMos);
+    app.m_runDowns.push_back(std::make_unique<NM_RUN_DOWN>(NM_RUN_DOWN{"T", "RO1", ""}));
+    // The rundown's own identifier: the request keeps a copy before the list is emptied.
+    EXPECT_TRUE(app.RequestMosRunningOrder(app.m_runDowns[0]->Id, true));
+    EXPECT_NE(app.MosLink().NcsQueue().back()->strMessage.find("<roReq><roID>RO1</roID></roReq></mos>"),
+              std::string::npos);
+
+    app.m_runDowns.push_back(std::make_unique<NM_RUN_DOWN>(NM_RUN_DOWN{"T", "RO1", ""}));
+    EXPECT_TRUE(app.GetRundownList());
+    EXPECT_TRUE(app.m_runDowns.empty()) << "emptied at once; the answer fills it";
+    EXPECT_NE(app.MosLink().NcsQueue().back()->strMessage.find("<roReqAll><pause>0</pause></roReqAll></mos>"),
+              std::string::npos);
+    EXPECT_EQ(app.MosLink().NcsQueue().back()->nOrigin, 1);
+
+    app.m_runDowns.push_back(std::make_unique<NM_RUN_DOWN>(NM_RUN_DOWN{"T", "RO1", ""}));
+    app.m_placeHolders.push_back(std::make_unique<NM_PLACE_HOLDER>());
+    app.m_nPlaceHoldersTick = 5;
+    app.m_bMosPlaceHoldersOnly = true;
+    app.RequestMosRunningOrderForDeck("RO1");
+    EXPECT_EQ(app.m_nPlaceHoldersTick, 0u);
+    EXPECT_FALSE(app.m_bMosPlaceHoldersOnly);
+    EXPECT_EQ(app.m_runDowns.size() + app.m_placeHolders.size(), 2u);
+    EXPECT_NE(app.MosLink().NcsQueue().back()->strMessage.find("<roReq><roID>RO1</roID></roReq></mos>"),
+              std::string::npos);
+    EXPECT_EQ(app.MosLink().NcsQueue().size(), 3u);
+}
+
+} // namespace
