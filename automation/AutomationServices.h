@@ -1,8 +1,8 @@
 #pragma once
 
 #include "audio/PlayEngineSettings.h"
-#include "automation/CommandCatalogue.h"
-#include "automation/CommandTypes.h"
+#include "automation/commands/CommandCatalogue.h"
+#include "automation/commands/CommandTypes.h"
 #include "core/TickCount.h"
 #include "platform/CTime.h"
 

@@ -2,9 +2,9 @@
 
 #include "audio/CAudioFileHeaderCache.h"
 #include "automation/AutomationServices.h"
-#include "automation/CPlayRotationEngine.h"
-#include "automation/CommandTypes.h"
-#include "automation/CreatePlaylistCommand.h"
+#include "automation/playlist/CPlayRotationEngine.h"
+#include "automation/commands/CommandTypes.h"
+#include "automation/commands/CreatePlaylistCommand.h"
 #include "commands/PlayCommandServices.h"
 #include "platform/CNullAudioDevices.h"
 

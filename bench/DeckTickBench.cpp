@@ -4,13 +4,13 @@
 // round of their 50 ms timers costs, with each deck's display refresh and end-time cache, as a
 // share of the tick period (goal under 5 %); and what loading their fifty default files costs
 // against a plain read of the same bytes, measured side by side in the same run.
-#include "automation/CCommandGoSub.h"
-#include "automation/CCommandGoto.h"
-#include "automation/CCommandLabel.h"
-#include "automation/CMallowbyView.h"
-#include "automation/CPlaylist.h"
-#include "automation/CreatePlaylistCommand.h"
-#include "automation/IDeckDisplay.h"
+#include "automation/commands/CCommandGoSub.h"
+#include "automation/commands/CCommandGoto.h"
+#include "automation/commands/CCommandLabel.h"
+#include "automation/deck/CMallowbyView.h"
+#include "automation/playlist/CPlaylist.h"
+#include "automation/commands/CreatePlaylistCommand.h"
+#include "automation/deck/IDeckDisplay.h"
 #include "bench/BenchCuts.h"
 #include "bench/BenchDeckServices.h"
 #include "bench/BenchGoal.h"

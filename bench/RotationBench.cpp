@@ -2,7 +2,7 @@
 // same number of plain read-and-rename cycles of that list: the marker's move should cost little
 // more than the rewrite it needs.
 #include "audio/CAudioFileHeaderCache.h"
-#include "automation/CPlayRotationEngine.h"
+#include "automation/playlist/CPlayRotationEngine.h"
 #include "platform/WriteFileReplacing.h"
 
 #include "bench/BenchCuts.h"

@@ -11,9 +11,9 @@
 // whole programme goes through the recorder and its stop is seen in step however fast the machine
 // is.
 #include "automation/AutomationServices.h"
-#include "automation/CMallowbyView.h"
-#include "automation/CPlaylist.h"
-#include "automation/CreatePlaylistCommand.h"
+#include "automation/deck/CMallowbyView.h"
+#include "automation/playlist/CPlaylist.h"
+#include "automation/commands/CreatePlaylistCommand.h"
 #include "bench/BareDecode.h"
 #include "bench/BenchEncode.h"
 #include "bench/BenchGoal.h"

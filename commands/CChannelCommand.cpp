@@ -1,7 +1,7 @@
 #include "commands/CChannelCommand.h"
 
 #include "automation/AutomationServices.h"
-#include "automation/CreatePlaylistCommand.h"
+#include "automation/commands/CreatePlaylistCommand.h"
 #include "commands/CCommandForceInputChannel.h"
 #include "commands/CCommandLatchChannel.h"
 #include "commands/CCommandNetworkChannel.h"

@@ -1,7 +1,7 @@
 #include "commands/CCommandComTalk.h"
 
 #include "automation/AutomationServices.h"
-#include "automation/CPlaylist.h"
+#include "automation/playlist/CPlaylist.h"
 #include "automation/IInputChannels.h"
 #include "automation/SerialPortHelpers.h"
 #include "commands/CComTalkPort.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "automation/CCommandDlg.h"
-#include "automation/CPlaylistCommand.h"
+#include "automation/commands/CCommandDlg.h"
+#include "automation/commands/CPlaylistCommand.h"
 #include "core/CAscii2Brackets.h"
 
 #include <array>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "automation/CPlaylistCommand.h"
+#include "automation/commands/CPlaylistCommand.h"
 
 #include <string>
 #include <vector>

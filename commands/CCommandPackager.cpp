@@ -1,8 +1,8 @@
 #include "commands/CCommandPackager.h"
 
 #include "automation/AutomationServices.h"
-#include "automation/CCommandChangePath.h"
-#include "automation/CPlaylist.h"
+#include "automation/commands/CCommandChangePath.h"
+#include "automation/playlist/CPlaylist.h"
 #include "commands/CommandTexts.h"
 #include "commands/MessageCommandServices.h"
 #include "core/AudioFileTypes.h"

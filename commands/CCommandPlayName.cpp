@@ -5,10 +5,10 @@
 #include "audio/CAudioObject.h"
 #include "audio/CPlayEngine.h"
 #include "automation/AutomationServices.h"
-#include "automation/CCommandChangePath.h"
-#include "automation/CPlayRotationEngine.h"
-#include "automation/CPlaylist.h"
-#include "automation/CommandTypes.h"
+#include "automation/commands/CCommandChangePath.h"
+#include "automation/playlist/CPlayRotationEngine.h"
+#include "automation/playlist/CPlaylist.h"
+#include "automation/commands/CommandTypes.h"
 
 #include <fmt/printf.h>
 

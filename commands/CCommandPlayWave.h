@@ -1,7 +1,7 @@
 #pragma once
 
-#include "automation/BulkEditLines.h"
-#include "automation/CPlaylistCommand.h"
+#include "automation/deck/BulkEditLines.h"
+#include "automation/commands/CPlaylistCommand.h"
 #include "commands/PlayCommandServices.h"
 #include "platform/CTime.h"
 

@@ -3,8 +3,8 @@
 #include "audio/CAudioFileHeader.h"
 #include "audio/CAudioFileHeaderCache.h"
 #include "automation/AutomationServices.h"
-#include "automation/CPlayRotationEngine.h"
-#include "automation/CommandTypes.h"
+#include "automation/playlist/CPlayRotationEngine.h"
+#include "automation/commands/CommandTypes.h"
 
 #include <fmt/printf.h>
 

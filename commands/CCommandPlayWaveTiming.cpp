@@ -6,10 +6,10 @@
 #include "audio/CAudioFileHeaderCache.h"
 #include "audio/CPlayEngine.h"
 #include "automation/AutomationServices.h"
-#include "automation/CCommandBeHereAt.h"
-#include "automation/CPlayRotationEngine.h"
-#include "automation/CPlaylist.h"
-#include "automation/CommandTypes.h"
+#include "automation/commands/CCommandBeHereAt.h"
+#include "automation/playlist/CPlayRotationEngine.h"
+#include "automation/playlist/CPlaylist.h"
+#include "automation/commands/CommandTypes.h"
 
 #include <fmt/printf.h>
 

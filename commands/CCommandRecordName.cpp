@@ -1,8 +1,8 @@
 #include "commands/CCommandRecordName.h"
 
 #include "automation/AutomationServices.h"
-#include "automation/CPlayRotationEngine.h"
-#include "automation/CPlaylist.h"
+#include "automation/playlist/CPlayRotationEngine.h"
+#include "automation/playlist/CPlaylist.h"
 #include "automation/IInputChannels.h"
 #include "commands/PlayCommandServices.h"
 #include "core/CIniCache.h"

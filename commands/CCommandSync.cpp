@@ -1,7 +1,7 @@
 #include "commands/CCommandSync.h"
 
 #include "automation/AutomationServices.h"
-#include "automation/CPlaylist.h"
+#include "automation/playlist/CPlaylist.h"
 #include "commands/DeviceCommandServices.h"
 #include "commands/SyncAliasDlgs.h"
 #include "commands/SyncDirAlias.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "automation/BulkEditLines.h"
+#include "automation/deck/BulkEditLines.h"
 #include "commands/CInputWaitCommand.h"
 
 #include <array>

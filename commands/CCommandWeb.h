@@ -1,8 +1,8 @@
 #pragma once
 
-#include "automation/CCommandDlg.h"
-#include "automation/CPlaylistCommand.h"
-#include "automation/CommandTypes.h"
+#include "automation/commands/CCommandDlg.h"
+#include "automation/commands/CPlaylistCommand.h"
+#include "automation/commands/CommandTypes.h"
 #include "automation/IWebPublishLine.h"
 
 #include <string>

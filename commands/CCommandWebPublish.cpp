@@ -3,8 +3,8 @@
 #include "commands/CCommandWeb.h"
 
 #include "automation/AutomationServices.h"
-#include "automation/CPlayRotationEngine.h"
-#include "automation/CPlaylist.h"
+#include "automation/playlist/CPlayRotationEngine.h"
+#include "automation/playlist/CPlaylist.h"
 #include "commands/CommandTexts.h"
 #include "commands/MessageCommandFiles.h"
 #include "commands/MessageCommandServices.h"

@@ -1,8 +1,8 @@
 #include "commands/CInputWaitCommand.h"
 
 #include "automation/AutomationServices.h"
-#include "automation/CJumpCommand.h"
-#include "automation/CommandTypes.h"
+#include "automation/commands/CJumpCommand.h"
+#include "automation/commands/CommandTypes.h"
 #include "commands/CCommandWaitForClosure.h"
 #include "stationio/CChannel.h"
 

@@ -2,9 +2,9 @@
 
 #include "audio/AudioDeviceList.h"
 #include "automation/AutomationServices.h"
-#include "automation/CCommandChangePath.h"
-#include "automation/CPlayRotationEngine.h"
-#include "automation/CPlaylist.h"
+#include "automation/commands/CCommandChangePath.h"
+#include "automation/playlist/CPlayRotationEngine.h"
+#include "automation/playlist/CPlaylist.h"
 #include "commands/PlayCommandServices.h"
 #include "core/CIniCache.h"
 #include "core/TickCount.h"

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "audio/CAudioRecorder.h"
-#include "automation/CPlaylistCommand.h"
-#include "automation/IPlaylistView.h"
+#include "automation/commands/CPlaylistCommand.h"
+#include "automation/playlist/IPlaylistView.h"
 #include "commands/RecordNames.h"
 
 #include <memory>

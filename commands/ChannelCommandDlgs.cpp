@@ -1,8 +1,8 @@
 #include "commands/ChannelCommandDlgs.h"
 
-#include "automation/CJumpCommand.h"
-#include "automation/CWaitCommandDlg.h"
-#include "automation/CommandTypes.h"
+#include "automation/commands/CJumpCommand.h"
+#include "automation/commands/CWaitCommandDlg.h"
+#include "automation/commands/CommandTypes.h"
 #include "commands/ChannelCommandServices.h"
 #include "stationio/CChannel.h"
 

@@ -1,4 +1,4 @@
-#include "automation/CreatePlaylistCommand.h"
+#include "automation/commands/CreatePlaylistCommand.h"
 #include "commands/CCommandComTalk.h"
 #include "commands/CCommandFileTransfer.h"
 #include "commands/CCommandIpTalk.h"

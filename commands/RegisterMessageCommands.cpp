@@ -1,4 +1,4 @@
-#include "automation/CreatePlaylistCommand.h"
+#include "automation/commands/CreatePlaylistCommand.h"
 #include "commands/CCommandEmail.h"
 #include "commands/CCommandPackager.h"
 #include "commands/CCommandWeb.h"

@@ -1,5 +1,5 @@
-#include "automation/CommandTypes.h"
-#include "automation/CreatePlaylistCommand.h"
+#include "automation/commands/CommandTypes.h"
+#include "automation/commands/CreatePlaylistCommand.h"
 #include "commands/CCommandPlayName.h"
 #include "commands/CCommandPlayWave.h"
 #include "commands/CCommandPlayWaveRotation.h"

@@ -1,8 +1,8 @@
 #include "import/CImportWebLogStatusDlg.h"
 
-#include "automation/CPlaylist.h"
-#include "automation/CScheduledSlotCommand.h"
-#include "automation/CommandTypes.h"
+#include "automation/playlist/CPlaylist.h"
+#include "automation/commands/CScheduledSlotCommand.h"
+#include "automation/commands/CommandTypes.h"
 #include "automation/IWebPublishLine.h"
 #include "core/CFTPFile.h"
 #include "core/CIniCache.h"

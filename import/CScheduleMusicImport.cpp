@@ -2,7 +2,7 @@
 
 #include "audio/CAudioFileHeader.h"
 #include "automation/AutomationServices.h"
-#include "automation/CPlayRotationEngine.h"
+#include "automation/playlist/CPlayRotationEngine.h"
 #include "core/CIniCache.h"
 #include "core/PathText.h"
 #include "import/ScheduleMusicSetup.h"

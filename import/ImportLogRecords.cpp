@@ -6,7 +6,7 @@
 #include "audio/CAudioFileHeader.h"
 #include "audio/CAudioFileHeaderCache.h"
 #include "automation/AutomationServices.h"
-#include "automation/CPlayRotationEngine.h"
+#include "automation/playlist/CPlayRotationEngine.h"
 #include "core/CFTPFile.h"
 #include "core/DateText.h"
 #include "core/PathText.h"

@@ -3,7 +3,7 @@
 #include "import/CImportLogStatusDlg.h"
 
 #include "automation/AutomationServices.h"
-#include "automation/CPlaylist.h"
+#include "automation/playlist/CPlaylist.h"
 #include "core/CFTPFile.h"
 #include "core/CIniCache.h"
 #include "core/PathText.h"

@@ -7,7 +7,7 @@
 #include "audio/CAudioFileHeader.h"
 #include "audio/CAudioObject.h"
 #include "automation/AutomationServices.h"
-#include "automation/CPlayRotationEngine.h"
+#include "automation/playlist/CPlayRotationEngine.h"
 #include "core/CFileName.h"
 #include "core/CIniCache.h"
 #include "core/TextEncodings.h"

@@ -4,9 +4,9 @@
 #include "players/CQVCartModel.h"
 
 #include "audio/CAudioFileHeader.h"
-#include "automation/CPlaylistCommand.h"
-#include "automation/CreatePlaylistCommand.h"
-#include "automation/DeckClipboard.h"
+#include "automation/commands/CPlaylistCommand.h"
+#include "automation/commands/CreatePlaylistCommand.h"
+#include "automation/deck/DeckClipboard.h"
 #include "core/PathText.h"
 
 #include <fmt/printf.h>

@@ -1,7 +1,7 @@
 #include "players/C10DeckModel.h"
 
 #include "audio/CAudioFileHeader.h"
-#include "automation/CPlayRotationEngine.h"
+#include "automation/playlist/CPlayRotationEngine.h"
 #include "core/CTimers.h"
 #include "core/PathText.h"
 #include "players/RotationCut.h"

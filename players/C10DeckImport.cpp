@@ -3,9 +3,9 @@
 // in brackets, loaded ten at a time into decks 1 to 10).
 #include "players/C10DeckModel.h"
 
-#include "automation/BulkEditLines.h"
-#include "automation/CommandTypes.h"
-#include "automation/PlaylistFileRecords.h"
+#include "automation/deck/BulkEditLines.h"
+#include "automation/commands/CommandTypes.h"
+#include "automation/playlist/PlaylistFileRecords.h"
 #include "core/CFTPFile.h"
 #include "core/CIniCache.h"
 #include "core/PathText.h"

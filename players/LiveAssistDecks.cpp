@@ -2,7 +2,7 @@
 
 #include "audio/CAudioObject.h"
 #include "audio/IAudioObjectOwner.h"
-#include "automation/CPlayRotationEngine.h"
+#include "automation/playlist/CPlayRotationEngine.h"
 #include "core/CIniCache.h"
 
 #include <fmt/printf.h>

@@ -2,8 +2,8 @@
 // take, trigger, jump and fades. Each acts on the driven deck through its view and playlist.
 #include "players/CMallowby2Model.h"
 
-#include "automation/CMallowbyView.h"
-#include "automation/CPlaylist.h"
+#include "automation/deck/CMallowbyView.h"
+#include "automation/playlist/CPlaylist.h"
 
 #include <algorithm>
 

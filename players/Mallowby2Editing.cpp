@@ -3,12 +3,12 @@
 #include "players/CMallowby2Model.h"
 
 #include "audio/CAudioFileHeader.h"
-#include "automation/BulkEditLines.h"
-#include "automation/CMallowbyView.h"
-#include "automation/CPlayRotationEngine.h"
-#include "automation/CPlaylist.h"
-#include "automation/CommandTypes.h"
-#include "automation/DeckClipboard.h"
+#include "automation/deck/BulkEditLines.h"
+#include "automation/deck/CMallowbyView.h"
+#include "automation/playlist/CPlayRotationEngine.h"
+#include "automation/playlist/CPlaylist.h"
+#include "automation/commands/CommandTypes.h"
+#include "automation/deck/DeckClipboard.h"
 #include "automation/IVoiceTrackSession.h"
 #include "commands/CCommandPlayWave.h"
 

@@ -5,7 +5,7 @@
 #include "audio/CAudioFileHeader.h"
 #include "audio/CAudioObject.h"
 #include "audio/IAudioObjectOwner.h"
-#include "automation/CPlaylist.h"
+#include "automation/playlist/CPlaylist.h"
 
 #include <fmt/printf.h>
 

@@ -3,9 +3,9 @@
 #include "players/CMallowby2Model.h"
 
 #include "audio/CAudioFileHeader.h"
-#include "automation/BulkEditLines.h"
-#include "automation/CPlaylist.h"
-#include "automation/CommandTypes.h"
+#include "automation/deck/BulkEditLines.h"
+#include "automation/playlist/CPlaylist.h"
+#include "automation/commands/CommandTypes.h"
 #include "commands/CCommandPlayWave.h"
 
 #include <fmt/printf.h>

@@ -2,8 +2,8 @@
 // colours, the input channels and the device labels, all read from the user's settings.
 #include "players/CMallowby2Model.h"
 
-#include "automation/CommandTypes.h"
-#include "automation/DeckCommandColors.h"
+#include "automation/commands/CommandTypes.h"
+#include "automation/deck/DeckCommandColors.h"
 #include "core/CIniCache.h"
 #include "players/InputChannelComments.h"
 

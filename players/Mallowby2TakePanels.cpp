@@ -3,8 +3,8 @@
 
 #include "audio/CAudioFileHeader.h"
 #include "audio/CAudioObject.h"
-#include "automation/CMallowbyView.h"
-#include "automation/CPlaylist.h"
+#include "automation/deck/CMallowbyView.h"
+#include "automation/playlist/CPlaylist.h"
 #include "core/DateText.h"
 #include "core/PathText.h"
 

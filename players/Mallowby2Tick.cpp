@@ -3,8 +3,8 @@
 
 #include "audio/CAudioFileHeader.h"
 #include "audio/CAudioFileHeaderCache.h"
-#include "automation/CMallowbyView.h"
-#include "automation/CPlaylist.h"
+#include "automation/deck/CMallowbyView.h"
+#include "automation/playlist/CPlaylist.h"
 
 #include <algorithm>
 

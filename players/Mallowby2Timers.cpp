@@ -2,8 +2,8 @@
 #include "players/CMallowby2Model.h"
 
 #include "audio/CAudioFileHeader.h"
-#include "automation/CMallowbyView.h"
-#include "automation/CPlaylist.h"
+#include "automation/deck/CMallowbyView.h"
+#include "automation/playlist/CPlaylist.h"
 #include "commands/CCommandPlayWave.h"
 #include "core/PathText.h"
 

@@ -1,7 +1,7 @@
 #include "players/RotationCut.h"
 
 #include "audio/CAudioFileHeader.h"
-#include "automation/CPlayRotationEngine.h"
+#include "automation/playlist/CPlayRotationEngine.h"
 
 ROTATION_CUT LookUpRotationCut(CPlayRotationEngine& engine, const std::string& defaultPlayPath,
                                const std::string& name, bool bObeyDates, const CTime& now, bool bAllowRotations,

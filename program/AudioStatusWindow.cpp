@@ -4,7 +4,7 @@
 #include "shell/app/CQVApp.h"
 #include "audio/CPlayEngine.h"
 #include "audio/ui/CAudioStatusDlg.h"
-#include "automation/CMallowbyView.h"
+#include "automation/deck/CMallowbyView.h"
 
 namespace
 {

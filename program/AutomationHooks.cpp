@@ -7,13 +7,13 @@
 #include "shell/frame/CMainFrame.h"
 #include "shell/app/CQVApp.h"
 #include "shell/dialogs/FileDialog.h"
-#include "automation/CMallowbyView.h"
+#include "automation/deck/CMallowbyView.h"
 #include "core/PathText.h"
-#include "automation/CPlayRotationEngine.h"
-#include "automation/CPlaylist.h"
-#include "automation/CCommandCustomDlg.h"
-#include "automation/CCommandDlg.h"
-#include "automation/CreatePlaylistCommand.h"
+#include "automation/playlist/CPlayRotationEngine.h"
+#include "automation/playlist/CPlaylist.h"
+#include "automation/commands/CCommandCustomDlg.h"
+#include "automation/commands/CCommandDlg.h"
+#include "automation/commands/CreatePlaylistCommand.h"
 #include "program/VideoHooks.h"
 #include "program/DeviceCommandHooks.h"
 #include "program/MessageCommandHooks.h"
@@ -26,7 +26,7 @@
 #include "import/ui/CLogImportRunner.h"
 #include "platform/PathMap.h"
 #include "platform/StartFolder.h"
-#include "ui/CPromptInputDlg.h"
+#include "ui/dialogs/CPromptInputDlg.h"
 
 #include <QApplication>
 #include <QFileDialog>

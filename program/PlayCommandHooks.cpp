@@ -5,7 +5,7 @@
 #include "shell/services/LiveReadDisplay.h"
 #include "shell/frame/StationChannels.h"
 #include "audio/CAudioFileHeaderCache.h"
-#include "automation/CreatePlaylistCommand.h"
+#include "automation/commands/CreatePlaylistCommand.h"
 #include "automation/ui/CSelectFileInRotationDlg.h"
 #include "import/ui/ImportLogDialogs.h"
 #include "platform/TextToSpeech.h"

@@ -7,8 +7,8 @@
 #include "sales/orders/ProductionRules.h"
 #include "sales/window/SalesWindowServices.h"
 #include "stationio/CTapiConnection.h"
-#include "ui/CSelectFolderDlg.h"
-#include "ui/DialogResult.h"
+#include "ui/dialogs/CSelectFolderDlg.h"
+#include "ui/dialogs/DialogResult.h"
 
 #include <QApplication>
 

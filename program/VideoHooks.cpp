@@ -8,7 +8,7 @@
 #include "program/VideoIngestHooks.h"
 #include "video/ui/CVideo3DeckView.h"
 #include "audio/CAudioFileHeaderCache.h"
-#include "automation/CMallowbyView.h"
+#include "automation/deck/CMallowbyView.h"
 #include "stationio/CMyAsyncSocket.h"
 #include "video/IngestEngineLists.h"
 #include "video/PlayoutLink.h"

@@ -10,8 +10,8 @@
 #include "newsroomlink/ui/CSelectPlaceHolderDlg.h"
 #include "newsroomlink/ui/CSelectRundownDlg.h"
 #include "platform/Processes.h"
-#include "ui/CSelectFolderDlg.h"
-#include "ui/DialogResult.h"
+#include "ui/dialogs/CSelectFolderDlg.h"
+#include "ui/dialogs/DialogResult.h"
 #include "video/ui/CIngestDlg.h"
 #include "video/ui/CIngestProgressDlg.h"
 

@@ -1,9 +1,9 @@
 #include "recording/VoiceTrackLines.h"
 
-#include "automation/BulkEditLines.h"
-#include "automation/CPlaylist.h"
-#include "automation/CPlaylistCommand.h"
-#include "automation/CommandTypes.h"
+#include "automation/deck/BulkEditLines.h"
+#include "automation/playlist/CPlaylist.h"
+#include "automation/commands/CPlaylistCommand.h"
+#include "automation/commands/CommandTypes.h"
 #include "core/PathText.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 #include "video/CCommandGetMedia.h"
 
 #include "automation/AutomationServices.h"
-#include "automation/CPlaylist.h"
-#include "automation/CommandTypes.h"
+#include "automation/playlist/CPlaylist.h"
+#include "automation/commands/CommandTypes.h"
 #include "video/CVideoCommandDlgs.h"
 #include "video/PlayoutLink.h"
 

@@ -2,8 +2,8 @@
 
 #include "audio/CAudioFileHeader.h"
 #include "automation/AutomationServices.h"
-#include "automation/CPlaylist.h"
-#include "automation/CommandTypes.h"
+#include "automation/playlist/CPlaylist.h"
+#include "automation/commands/CommandTypes.h"
 #include "video/CVideoCommandDlgs.h"
 #include "stationio/CMyAsyncSocket.h"
 

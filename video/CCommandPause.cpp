@@ -1,8 +1,8 @@
 #include "video/CCommandPause.h"
 
 #include "automation/AutomationServices.h"
-#include "automation/CPlaylist.h"
-#include "automation/IPlaylistView.h"
+#include "automation/playlist/CPlaylist.h"
+#include "automation/playlist/IPlaylistView.h"
 
 #include <algorithm>
 

@@ -2,9 +2,9 @@
 
 #include "audio/CAudioFileHeader.h"
 #include "automation/AutomationServices.h"
-#include "automation/CPlaylist.h"
-#include "automation/CommandTypes.h"
-#include "automation/IPlaylistView.h"
+#include "automation/playlist/CPlaylist.h"
+#include "automation/commands/CommandTypes.h"
+#include "automation/playlist/IPlaylistView.h"
 #include "core/DateText.h"
 #include "video/CCommandPlayVideoFileDlg.h"
 #include "video/PlayoutLink.h"

@@ -4,7 +4,7 @@
 #include "video/CCommandRecord.h"
 
 #include "automation/AutomationServices.h"
-#include "automation/CPlaylist.h"
+#include "automation/playlist/CPlaylist.h"
 #include "video/RecordFiles.h"
 
 #include <fmt/printf.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "automation/CCommandDlg.h"
+#include "automation/commands/CCommandDlg.h"
 #include "platform/CTime.h"
 #include "video/CCommandRecordFormatDlg.h"
 #include "video/IngestEngineLists.h"

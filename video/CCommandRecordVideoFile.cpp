@@ -1,8 +1,8 @@
 #include "video/CCommandRecordVideoFile.h"
 
-#include "automation/CPlaylist.h"
+#include "automation/playlist/CPlaylist.h"
 #include "automation/IInputChannels.h"
-#include "automation/IPlaylistView.h"
+#include "automation/playlist/IPlaylistView.h"
 #include "core/DateText.h"
 #include "core/TaggedRecord.h"
 #include "video/CCommandRecordVideoFileDlg.h"

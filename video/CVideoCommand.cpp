@@ -1,7 +1,7 @@
 #include "video/CVideoCommand.h"
 
-#include "automation/CPlaylist.h"
-#include "automation/IPlaylistView.h"
+#include "automation/playlist/CPlaylist.h"
+#include "automation/playlist/IPlaylistView.h"
 #include "video/PlayoutLink.h"
 
 #include <algorithm>

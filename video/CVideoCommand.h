@@ -1,7 +1,7 @@
 #pragma once
 
-#include "automation/CPlaylistCommand.h"
-#include "automation/IPlaylistView.h"
+#include "automation/commands/CPlaylistCommand.h"
+#include "automation/playlist/IPlaylistView.h"
 #include "video/PlayoutServerLine.h"
 #include "video/VideoServices.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "automation/CCommandDlg.h"
+#include "automation/commands/CCommandDlg.h"
 
 // "Get Media": what the line asks of the playout servers and its numbers. Only the numbers of the
 // chosen action can be edited.

@@ -1,5 +1,5 @@
-#include "automation/CreatePlaylistCommand.h"
-#include "automation/CommandTypes.h"
+#include "automation/commands/CreatePlaylistCommand.h"
+#include "automation/commands/CommandTypes.h"
 #include "video/CCommandGetMedia.h"
 #include "video/CCommandLoadTextDisplay.h"
 #include "video/CCommandPause.h"

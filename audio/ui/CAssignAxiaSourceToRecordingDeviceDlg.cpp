@@ -1,7 +1,7 @@
 #include "audio/ui/CAssignAxiaSourceToRecordingDeviceDlg.h"
 
-#include "ui/ControlId.h"
-#include "ui/DialogResult.h"
+#include "ui/controls/ControlId.h"
+#include "ui/dialogs/DialogResult.h"
 
 #include <QComboBox>
 #include <QGridLayout>

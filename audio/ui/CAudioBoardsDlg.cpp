@@ -1,9 +1,9 @@
 #include "audio/ui/CAudioBoardsDlg.h"
 
 #include "audio/ui/DeviceEntryText.h"
-#include "ui/ControlId.h"
-#include "ui/DialogButtonRow.h"
-#include "ui/DialogResult.h"
+#include "ui/controls/ControlId.h"
+#include "ui/dialogs/DialogButtonRow.h"
+#include "ui/dialogs/DialogResult.h"
 
 #include <QHBoxLayout>
 #include <QListWidget>

@@ -3,8 +3,8 @@
 #include "audio/CAudioObject.h"
 #include "audio/PlayEngineRecords.h"
 #include "core/CIniCache.h"
-#include "ui/CVUCtrl.h"
-#include "ui/ControlId.h"
+#include "ui/controls/CVUCtrl.h"
+#include "ui/controls/ControlId.h"
 
 #include <QCloseEvent>
 #include <QComboBox>

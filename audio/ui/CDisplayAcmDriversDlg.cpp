@@ -1,6 +1,6 @@
 #include "audio/ui/CDisplayAcmDriversDlg.h"
 
-#include "ui/ControlId.h"
+#include "ui/controls/ControlId.h"
 
 #include <QFontDatabase>
 #include <QHBoxLayout>

@@ -1,10 +1,10 @@
 #include "audio/ui/CPlayFromTempPathDlg.h"
 
 #include "core/CIniCache.h"
-#include "ui/CFolderSelectDlg.h"
-#include "ui/CSelectFolderDlg.h"
-#include "ui/ControlId.h"
-#include "ui/DialogResult.h"
+#include "ui/dialogs/CFolderSelectDlg.h"
+#include "ui/dialogs/CSelectFolderDlg.h"
+#include "ui/controls/ControlId.h"
+#include "ui/dialogs/DialogResult.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

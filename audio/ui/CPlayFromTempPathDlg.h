@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ui/CUiHooks.h"
-#include "ui/FolderDialogContext.h"
+#include "ui/dialogs/FolderDialogContext.h"
 
 #include <QDialog>
 

@@ -3,7 +3,7 @@
 #include "audio/CAudioObject.h"
 #include "audio/ui/DeviceEntryText.h"
 #include "core/CIniCache.h"
-#include "ui/ControlId.h"
+#include "ui/controls/ControlId.h"
 
 #include <QComboBox>
 #include <QGridLayout>

@@ -1,7 +1,7 @@
 #include "audio/ui/CWavePropSheet3.h"
 
 #include "core/CIniCache.h"
-#include "ui/ControlId.h"
+#include "ui/controls/ControlId.h"
 
 #include <QGroupBox>
 #include <QPushButton>

@@ -5,7 +5,7 @@
 #include "audio/ui/CWavePropSheet2.h"
 #include "audio/ui/CWavePropSheet3.h"
 #include "platform/AudioDevices.h"
-#include "ui/DialogResult.h"
+#include "ui/dialogs/DialogResult.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>

@@ -1,15 +1,15 @@
 #include "automation/ui/AutoFillDialogs.h"
 
 #include "shell/app/CQVApp.h"
-#include "automation/CAutoFillSetupDlg.h"
-#include "automation/CCheckFileRotationsDlg.h"
-#include "automation/CMallowbyView.h"
+#include "automation/deck/CAutoFillSetupDlg.h"
+#include "automation/playlist/CCheckFileRotationsDlg.h"
+#include "automation/deck/CMallowbyView.h"
 #include "automation/ui/CAutoFillSetupDlgWindow.h"
 #include "shell/services/StationFolderContext.h"
 #include "import/ui/ImportLogDialogs.h"
-#include "ui/CFolderSelectDlg.h"
-#include "ui/CSelectFolderDlg.h"
-#include "ui/DialogResult.h"
+#include "ui/dialogs/CFolderSelectDlg.h"
+#include "ui/dialogs/CSelectFolderDlg.h"
+#include "ui/dialogs/DialogResult.h"
 
 namespace
 {

@@ -14,14 +14,14 @@
 #include "audio/ui/CAudioBoardSelectionDlg.h"
 #include "audio/ui/CWavePropSheets.h"
 #include "automation/AutomationServices.h"
-#include "automation/CMallowbyView.h"
+#include "automation/deck/CMallowbyView.h"
 #include "automation/IVoiceTrackSession.h"
 #include "automation/ui/CAutomationCommandColorSelectionDlg.h"
 #include "automation/ui/CMallowbyViewWindow.h"
 #include "core/CIniCache.h"
 #include "core/IniFonts.h"
-#include "ui/CRtfFileViewerSetupDlg.h"
-#include "ui/DialogResult.h"
+#include "ui/dialogs/CRtfFileViewerSetupDlg.h"
+#include "ui/dialogs/DialogResult.h"
 #include "ui/FaceNameFont.h"
 
 #include <QApplication>

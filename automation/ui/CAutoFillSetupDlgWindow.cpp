@@ -1,9 +1,9 @@
 #include "automation/ui/CAutoFillSetupDlgWindow.h"
 
-#include "automation/CAutoFillSetupDlg.h"
-#include "automation/CCheckFileRotationsDlg.h"
-#include "ui/ControlId.h"
-#include "ui/DialogButtonRow.h"
+#include "automation/deck/CAutoFillSetupDlg.h"
+#include "automation/playlist/CCheckFileRotationsDlg.h"
+#include "ui/controls/ControlId.h"
+#include "ui/dialogs/DialogButtonRow.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

@@ -1,8 +1,8 @@
 #include "automation/ui/CAutomateSelectorDlg.h"
 
-#include "automation/CAutomateSelector.h"
+#include "automation/deck/CAutomateSelector.h"
 #include "core/CIniCache.h"
-#include "ui/CCutTextDelegate.h"
+#include "ui/controls/CCutTextDelegate.h"
 
 #include <algorithm>
 #include <array>

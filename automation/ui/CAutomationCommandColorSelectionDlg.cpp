@@ -1,8 +1,8 @@
 #include "automation/ui/CAutomationCommandColorSelectionDlg.h"
 
-#include "automation/DeckCommandColors.h"
+#include "automation/deck/DeckCommandColors.h"
 #include "core/CIniCache.h"
-#include "ui/CXShadeButton2.h"
+#include "ui/controls/CXShadeButton2.h"
 #include "ui/ColorRef.h"
 
 #include <QColorDialog>

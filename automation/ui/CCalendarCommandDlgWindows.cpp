@@ -1,6 +1,6 @@
 #include "automation/ui/CCalendarCommandDlgWindows.h"
 
-#include "automation/CCalendarCommandDlg.h"
+#include "automation/commands/CCalendarCommandDlg.h"
 #include "automation/ui/EditorWindowParts.h"
 
 #include <QGridLayout>

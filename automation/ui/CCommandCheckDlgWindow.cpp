@@ -1,6 +1,6 @@
 #include "automation/ui/CCommandCheckDlgWindow.h"
 
-#include "automation/CCommandCheckCalcLengthDlg.h"
+#include "automation/commands/CCommandCheckCalcLengthDlg.h"
 #include "automation/ui/EditorWindowParts.h"
 
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "automation/CCommandCheckDlg.h"
+#include "automation/commands/CCommandCheckDlg.h"
 #include "ui/CUiHooks.h"
 
 #include <QDialog>

@@ -1,6 +1,6 @@
 #include "automation/ui/CCommandControlDeckDlgWindow.h"
 
-#include "automation/CCommandControlDeckDlg.h"
+#include "automation/commands/CCommandControlDeckDlg.h"
 #include "automation/ui/EditorWindowParts.h"
 
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #include "automation/ui/CCommandCustomDlgWindow.h"
 
-#include "automation/CCommandCustomDlg.h"
+#include "automation/commands/CCommandCustomDlg.h"
 #include "automation/ui/EditorWindowParts.h"
 #include "core/CIniCache.h"
 

@@ -1,6 +1,6 @@
 #include "automation/ui/CCommandGotoDlgWindow.h"
 
-#include "automation/CCommandGotoDlg.h"
+#include "automation/commands/CCommandGotoDlg.h"
 #include "automation/ui/EditorWindowParts.h"
 
 #include <QHBoxLayout>

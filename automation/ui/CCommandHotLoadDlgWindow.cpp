@@ -1,6 +1,6 @@
 #include "automation/ui/CCommandHotLoadDlgWindow.h"
 
-#include "automation/CCommandHotLoad.h"
+#include "automation/commands/CCommandHotLoad.h"
 #include "automation/ui/EditorWindowParts.h"
 
 #include <QHBoxLayout>

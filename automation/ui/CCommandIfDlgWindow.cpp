@@ -1,6 +1,6 @@
 #include "automation/ui/CCommandIfDlgWindow.h"
 
-#include "automation/CCommandIfDlg.h"
+#include "automation/commands/CCommandIfDlg.h"
 #include "automation/ui/EditorWindowParts.h"
 
 #include <QButtonGroup>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/CDateEdit.h"
-#include "ui/CTimeEdit.h"
+#include "ui/controls/CDateEdit.h"
+#include "ui/controls/CTimeEdit.h"
 #include "ui/CUiHooks.h"
 
 #include <QDialog>

@@ -1,6 +1,6 @@
 #include "automation/ui/CCommandLabelDlgWindow.h"
 
-#include "automation/CCommandLabelDlg.h"
+#include "automation/commands/CCommandLabelDlg.h"
 #include "automation/ui/EditorWindowParts.h"
 
 #include <QFormLayout>

@@ -1,6 +1,6 @@
 #include "automation/ui/CCommandLogDlgWindow.h"
 
-#include "automation/CCommandLogDlg.h"
+#include "automation/commands/CCommandLogDlg.h"
 #include "automation/ui/EditorWindowParts.h"
 
 #include <QComboBox>

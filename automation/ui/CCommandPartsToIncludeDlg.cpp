@@ -1,6 +1,6 @@
 #include "automation/ui/CCommandPartsToIncludeDlg.h"
 
-#include "automation/DeckReports.h"
+#include "automation/deck/DeckReports.h"
 #include "core/CIniCache.h"
 
 #include <QCheckBox>

@@ -1,6 +1,6 @@
 #include "automation/ui/CCommandScheduledBreakDlgWindow.h"
 
-#include "automation/CCommandScheduledBreakDlg.h"
+#include "automation/commands/CCommandScheduledBreakDlg.h"
 #include "automation/ui/EditorWindowParts.h"
 
 #include <QFormLayout>

@@ -1,8 +1,8 @@
 #include "automation/ui/CCommandSegueDlgWindow.h"
 
-#include "automation/CCommandSegueDlg.h"
-#include "ui/ControlId.h"
-#include "ui/DialogButtonRow.h"
+#include "automation/commands/CCommandSegueDlg.h"
+#include "ui/controls/ControlId.h"
+#include "ui/dialogs/DialogButtonRow.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

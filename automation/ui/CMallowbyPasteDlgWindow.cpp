@@ -1,8 +1,8 @@
 #include "automation/ui/CMallowbyPasteDlgWindow.h"
 
-#include "automation/CMallowbyPasteDlg.h"
-#include "ui/ControlId.h"
-#include "ui/DialogButtonRow.h"
+#include "automation/deck/CMallowbyPasteDlg.h"
+#include "ui/controls/ControlId.h"
+#include "ui/dialogs/DialogButtonRow.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

@@ -1,6 +1,6 @@
 #include "automation/ui/CMallowbyViewWindow.h"
 
-#include "automation/CMallowbyView.h"
+#include "automation/deck/CMallowbyView.h"
 #include "automation/ui/DeckBulkDialogWindows.h"
 #include "automation/ui/DeckMenus.h"
 #include "automation/ui/DeckRowDelegate.h"

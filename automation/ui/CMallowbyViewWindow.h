@@ -1,6 +1,6 @@
 #pragma once
 
-#include "automation/IDeckDisplay.h"
+#include "automation/deck/IDeckDisplay.h"
 
 #include <QWidget>
 

@@ -1,9 +1,9 @@
 #include "automation/ui/CMarkerCommandDlgWindows.h"
 
-#include "automation/CCommandBeHereAtDlg.h"
-#include "automation/CMarkerCommandDlgs.h"
+#include "automation/commands/CCommandBeHereAtDlg.h"
+#include "automation/commands/CMarkerCommandDlgs.h"
 #include "automation/ui/EditorWindowParts.h"
-#include "ui/CTimeEdit.h"
+#include "ui/controls/CTimeEdit.h"
 
 #include <QComboBox>
 #include <QFormLayout>

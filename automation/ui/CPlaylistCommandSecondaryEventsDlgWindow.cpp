@@ -1,6 +1,6 @@
 #include "automation/ui/CPlaylistCommandSecondaryEventsDlgWindow.h"
 
-#include "ui/CTimeEdit.h"
+#include "ui/controls/CTimeEdit.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "automation/CPlaylistCommandSecondaryEventsDlg.h"
+#include "automation/commands/CPlaylistCommandSecondaryEventsDlg.h"
 
 #include <QDialog>
 

@@ -1,8 +1,8 @@
 #include "automation/ui/CSelectCommand6DlgWindow.h"
 
-#include "automation/CSelectCommand6Dlg.h"
-#include "ui/ControlId.h"
-#include "ui/DialogResult.h"
+#include "automation/commands/CSelectCommand6Dlg.h"
+#include "ui/controls/ControlId.h"
+#include "ui/dialogs/DialogResult.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

@@ -1,8 +1,8 @@
 #include "automation/ui/CSelectCommandDlgWindow.h"
 
-#include "automation/CSelectCommandDlg.h"
-#include "ui/ControlId.h"
-#include "ui/DialogResult.h"
+#include "automation/commands/CSelectCommandDlg.h"
+#include "ui/controls/ControlId.h"
+#include "ui/dialogs/DialogResult.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

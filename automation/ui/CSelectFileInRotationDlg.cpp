@@ -2,12 +2,12 @@
 
 #include "audio/CAudioFileHeader.h"
 #include "automation/AutomationServices.h"
-#include "automation/CPlayRotationEngine.h"
+#include "automation/playlist/CPlayRotationEngine.h"
 #include "core/CIniCache.h"
 #include "core/DateText.h"
 #include "core/RotationList.h"
-#include "ui/ControlId.h"
-#include "ui/DialogButtonRow.h"
+#include "ui/controls/ControlId.h"
+#include "ui/dialogs/DialogButtonRow.h"
 
 #include <QHeaderView>
 #include <QTableWidget>

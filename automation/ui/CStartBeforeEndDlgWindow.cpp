@@ -1,8 +1,8 @@
 #include "automation/ui/CStartBeforeEndDlgWindow.h"
 
-#include "automation/CStartBeforeEndDlg.h"
-#include "ui/ControlId.h"
-#include "ui/DialogButtonRow.h"
+#include "automation/deck/CStartBeforeEndDlg.h"
+#include "ui/controls/ControlId.h"
+#include "ui/dialogs/DialogButtonRow.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

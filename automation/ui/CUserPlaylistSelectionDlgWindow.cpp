@@ -1,8 +1,8 @@
 #include "automation/ui/CUserPlaylistSelectionDlgWindow.h"
 
-#include "automation/CUserPlaylistSelectionDlg.h"
-#include "ui/ControlId.h"
-#include "ui/DialogButtonRow.h"
+#include "automation/deck/CUserPlaylistSelectionDlg.h"
+#include "ui/controls/ControlId.h"
+#include "ui/dialogs/DialogButtonRow.h"
 
 #include <QComboBox>
 #include <QGridLayout>

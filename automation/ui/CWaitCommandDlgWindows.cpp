@@ -1,8 +1,8 @@
 #include "automation/ui/CWaitCommandDlgWindows.h"
 
-#include "automation/CCommandDelayFor.h"
-#include "automation/CCommandWaitUntil.h"
-#include "automation/CWaitCommandDlg.h"
+#include "automation/commands/CCommandDelayFor.h"
+#include "automation/commands/CCommandWaitUntil.h"
+#include "automation/commands/CWaitCommandDlg.h"
 #include "automation/ui/EditorWindowParts.h"
 
 #include <QFormLayout>

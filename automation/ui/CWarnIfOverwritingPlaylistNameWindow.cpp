@@ -1,8 +1,8 @@
 #include "automation/ui/CWarnIfOverwritingPlaylistNameWindow.h"
 
 #include "automation/AutomationServices.h"
-#include "automation/CWarnIfOverwritingPlaylistName.h"
-#include "ui/ControlId.h"
+#include "automation/deck/CWarnIfOverwritingPlaylistName.h"
+#include "ui/controls/ControlId.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "automation/ui/CommandPickerWindows.h"
 
-#include "automation/CSelectCommand6Dlg.h"
-#include "automation/CSelectCommandDlg.h"
+#include "automation/commands/CSelectCommand6Dlg.h"
+#include "automation/commands/CSelectCommandDlg.h"
 #include "automation/ui/CSelectCommand6DlgWindow.h"
 #include "automation/ui/CSelectCommandDlgWindow.h"
 

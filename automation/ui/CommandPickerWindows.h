@@ -1,6 +1,6 @@
 #pragma once
 
-#include "automation/CommandCatalogue.h"
+#include "automation/commands/CommandCatalogue.h"
 #include "ui/CUiHooks.h"
 
 #include <functional>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "automation/DeckBulkDialogs.h"
+#include "automation/deck/DeckBulkDialogs.h"
 #include "ui/CUiHooks.h"
 
 #include <QDialog>

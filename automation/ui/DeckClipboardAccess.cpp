@@ -1,6 +1,6 @@
 #include "automation/ui/DeckClipboardAccess.h"
 
-#include "automation/DeckClipboard.h"
+#include "automation/deck/DeckClipboard.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -1,6 +1,6 @@
 #include "automation/ui/DeckRowDelegate.h"
 
-#include "automation/CMallowbyView.h"
+#include "automation/deck/CMallowbyView.h"
 #include "ui/ColorRef.h"
 
 #include <QEvent>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "automation/DeckRowStyle.h"
-#include "ui/CutCellText.h"
+#include "automation/deck/DeckRowStyle.h"
+#include "ui/controls/CutCellText.h"
 
 #include <QStyledItemDelegate>
 

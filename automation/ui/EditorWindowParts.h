@@ -1,8 +1,8 @@
 #pragma once
 
 #include "ui/CUiHooks.h"
-#include "ui/ControlId.h"
-#include "ui/DialogButtonRow.h"
+#include "ui/controls/ControlId.h"
+#include "ui/dialogs/DialogButtonRow.h"
 
 #include <QCheckBox>
 #include <QDialog>

@@ -3,8 +3,8 @@
 #include "commands/ui/RecordCommandEditorWindows.h"
 #include "commands/CCommandSplice.h"
 #include "commands/CCommandTextToWave.h"
-#include "ui/ControlId.h"
-#include "ui/DialogButtonRow.h"
+#include "ui/controls/ControlId.h"
+#include "ui/dialogs/DialogButtonRow.h"
 
 #include <QComboBox>
 #include <QDialog>

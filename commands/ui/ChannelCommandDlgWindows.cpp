@@ -1,9 +1,9 @@
 #include "commands/ui/ChannelCommandDlgWindows.h"
 
-#include "automation/CWaitCommandDlg.h"
+#include "automation/commands/CWaitCommandDlg.h"
 #include "automation/ui/EditorWindowParts.h"
 #include "commands/ChannelCommandDlgs.h"
-#include "ui/CTimeEdit.h"
+#include "ui/controls/CTimeEdit.h"
 
 #include <QComboBox>
 #include <QFormLayout>

@@ -4,8 +4,8 @@
 #include "commands/CCommandIpTalk.h"
 #include "commands/CCommandRouter.h"
 #include "commands/ui/TransferCommandEditorWindows.h"
-#include "ui/ControlId.h"
-#include "ui/DialogButtonRow.h"
+#include "ui/controls/ControlId.h"
+#include "ui/dialogs/DialogButtonRow.h"
 
 #include <QCheckBox>
 #include <QComboBox>

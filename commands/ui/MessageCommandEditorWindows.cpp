@@ -4,9 +4,9 @@
 #include "commands/CCommandPackager.h"
 #include "commands/CCommandWeb.h"
 #include "library/ui/CFileSelectDlg.h"
-#include "ui/BuddyLabel.h"
-#include "ui/ControlId.h"
-#include "ui/DialogButtonRow.h"
+#include "ui/controls/BuddyLabel.h"
+#include "ui/controls/ControlId.h"
+#include "ui/dialogs/DialogButtonRow.h"
 
 #include <QApplication>
 #include <QCheckBox>

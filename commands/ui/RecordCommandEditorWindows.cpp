@@ -4,10 +4,10 @@
 #include "commands/CCommandRecordWav.h"
 #include "commands/CCommandRun.h"
 #include "commands/CCommandSilenceSense.h"
-#include "ui/CDateEdit.h"
-#include "ui/CTimeEdit.h"
-#include "ui/ControlId.h"
-#include "ui/DialogButtonRow.h"
+#include "ui/controls/CDateEdit.h"
+#include "ui/controls/CTimeEdit.h"
+#include "ui/controls/ControlId.h"
+#include "ui/dialogs/DialogButtonRow.h"
 
 #include <QCheckBox>
 #include <QComboBox>

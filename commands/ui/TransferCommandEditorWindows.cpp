@@ -5,9 +5,9 @@
 #include "commands/ui/MessageCommandEditorWindows.h"
 #include "core/AudioFileTypes.h"
 #include "library/ui/CFileSelectDlg.h"
-#include "ui/BuddyLabel.h"
-#include "ui/ControlId.h"
-#include "ui/DialogButtonRow.h"
+#include "ui/controls/BuddyLabel.h"
+#include "ui/controls/ControlId.h"
+#include "ui/dialogs/DialogButtonRow.h"
 
 #include <QApplication>
 #include <QAbstractTableModel>

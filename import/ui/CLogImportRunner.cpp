@@ -1,8 +1,8 @@
 #include "import/ui/CLogImportRunner.h"
 
 #include "automation/AutomationServices.h"
-#include "automation/CMallowbyView.h"
-#include "automation/CommandTypes.h"
+#include "automation/deck/CMallowbyView.h"
+#include "automation/commands/CommandTypes.h"
 #include "core/PathText.h"
 #include "import/CBuildPlaylistDlg.h"
 #include "import/CImportWebLogStatusDlg.h"
@@ -10,7 +10,7 @@
 #include "import/ui/BuildPlaylistWindows.h"
 #include "import/ui/ImportLogDialogs.h"
 #include "platform/COleDateTime.h"
-#include "ui/CMaskedDateDlg.h"
+#include "ui/dialogs/CMaskedDateDlg.h"
 
 #include <QApplication>
 

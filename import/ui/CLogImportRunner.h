@@ -1,6 +1,6 @@
 #pragma once
 
-#include "automation/IDeckLogImport.h"
+#include "automation/deck/IDeckLogImport.h"
 #include "import/CImportLogStatusDlg.h"
 #include "ui/CUiHooks.h"
 

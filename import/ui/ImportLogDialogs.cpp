@@ -4,9 +4,9 @@
 #include "core/CFileString.h"
 #include "import/CImportLogStatusDlg.h"
 #include "platform/CFile.h"
-#include "ui/BuddyLabel.h"
+#include "ui/controls/BuddyLabel.h"
 #include "ui/CGenericPrint.h"
-#include "ui/CQVFileDialog.h"
+#include "ui/dialogs/CQVFileDialog.h"
 
 #include <QDialogButtonBox>
 #include <QFont>

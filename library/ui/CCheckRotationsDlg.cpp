@@ -1,10 +1,10 @@
 #include "library/ui/CCheckRotationsDlg.h"
 
 #include "library/RotationMaintenance.h"
-#include "ui/CCalendarPickerDlg.h"
-#include "ui/CDateEdit.h"
-#include "ui/ControlId.h"
-#include "ui/DialogResult.h"
+#include "ui/dialogs/CCalendarPickerDlg.h"
+#include "ui/controls/CDateEdit.h"
+#include "ui/controls/ControlId.h"
+#include "ui/dialogs/DialogResult.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>

@@ -1,9 +1,9 @@
 #include "library/ui/CDBCaptureAliasSelectDlg.h"
 
 #include "shell/app/CQVApp.h"
-#include "automation/CMallowbyView.h"
-#include "automation/IDeckLogImport.h"
-#include "ui/DialogResult.h"
+#include "automation/deck/CMallowbyView.h"
+#include "automation/deck/IDeckLogImport.h"
+#include "ui/dialogs/DialogResult.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>

@@ -1,6 +1,6 @@
 #include "library/ui/CDateSelectorDlg.h"
 
-#include "ui/DialogResult.h"
+#include "ui/dialogs/DialogResult.h"
 
 #include <QCalendarWidget>
 #include <QDialogButtonBox>

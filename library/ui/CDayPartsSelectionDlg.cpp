@@ -1,6 +1,6 @@
 #include "library/ui/CDayPartsSelectionDlg.h"
 
-#include "ui/DialogResult.h"
+#include "ui/dialogs/DialogResult.h"
 
 #include <QDialogButtonBox>
 #include <QGridLayout>

@@ -1,6 +1,6 @@
 #include "library/ui/CDeleteDlg.h"
 
-#include "ui/ControlId.h"
+#include "ui/controls/ControlId.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>

@@ -12,7 +12,7 @@
 #include "library/ui/CFileSelectList.h"
 #include "platform/PathMap.h"
 #include "platform/StartFolder.h"
-#include "ui/DialogResult.h"
+#include "ui/dialogs/DialogResult.h"
 
 #include <fmt/format.h>
 #include <fmt/printf.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/CCutTextDelegate.h"
+#include "ui/controls/CCutTextDelegate.h"
 
 #include <QTreeWidget>
 

@@ -1,8 +1,8 @@
 #include "library/ui/CFileSelectSetupDlg.h"
 
 #include "core/CIniCache.h"
-#include "ui/ControlId.h"
-#include "ui/DialogResult.h"
+#include "ui/controls/ControlId.h"
+#include "ui/dialogs/DialogResult.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>

@@ -1,7 +1,7 @@
 #include "library/ui/CMediaLogSetupDlg.h"
 
 #include "shell/app/CQVApp.h"
-#include "ui/ControlId.h"
+#include "ui/controls/ControlId.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

@@ -4,7 +4,7 @@
 #include "core/PathText.h"
 #include "library/MaintenanceFiles.h"
 #include "platform/PathMap.h"
-#include "ui/ControlId.h"
+#include "ui/controls/ControlId.h"
 
 #include <fmt/printf.h>
 

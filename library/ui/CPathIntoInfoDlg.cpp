@@ -1,7 +1,7 @@
 #include "library/ui/CPathIntoInfoDlg.h"
 
 #include "library/BulkMetadata.h"
-#include "ui/ControlId.h"
+#include "ui/controls/ControlId.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>

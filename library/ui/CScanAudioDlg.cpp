@@ -1,7 +1,7 @@
 #include "library/ui/CScanAudioDlg.h"
 
-#include "ui/CTimeEdit.h"
-#include "ui/ControlId.h"
+#include "ui/controls/CTimeEdit.h"
+#include "ui/controls/ControlId.h"
 
 #include <QDateEdit>
 #include <QDialogButtonBox>

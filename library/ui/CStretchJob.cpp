@@ -4,8 +4,8 @@
 #include "audio/CAudioFileHeaderCache.h"
 #include "library/ui/CStretchDlg.h"
 #include "platform/PathMap.h"
-#include "ui/CCopyFilesDlg.h"
-#include "ui/DialogResult.h"
+#include "ui/dialogs/CCopyFilesDlg.h"
+#include "ui/dialogs/DialogResult.h"
 
 #include <fmt/printf.h>
 

@@ -1,8 +1,8 @@
 #include "library/ui/CSyncronizeFoldersDlg.h"
 
-#include "ui/CCopyFilesDlg.h"
-#include "ui/ControlId.h"
-#include "ui/DialogResult.h"
+#include "ui/dialogs/CCopyFilesDlg.h"
+#include "ui/controls/ControlId.h"
+#include "ui/dialogs/DialogResult.h"
 
 #include <fmt/printf.h>
 

@@ -1,8 +1,8 @@
 #include "library/ui/CTrimDlg.h"
 
 #include "core/DateText.h"
-#include "ui/CTimeEdit.h"
-#include "ui/DialogResult.h"
+#include "ui/controls/CTimeEdit.h"
+#include "ui/dialogs/DialogResult.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "library/IWaitLines.h"
-#include "ui/CWaitDlg.h"
+#include "ui/dialogs/CWaitDlg.h"
 
 // The wait dialog as the progress lines of a folder scan; the dialog takes texts from any thread.
 class CWaitDlgLines : public IWaitLines

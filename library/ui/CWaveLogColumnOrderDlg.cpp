@@ -1,8 +1,8 @@
 #include "library/ui/CWaveLogColumnOrderDlg.h"
 
 #include "library/WaveLogFields.h"
-#include "ui/ControlId.h"
-#include "ui/DialogButtonRow.h"
+#include "ui/controls/ControlId.h"
+#include "ui/dialogs/DialogButtonRow.h"
 
 #include <fmt/format.h>
 

@@ -2,7 +2,7 @@
 
 #include "library/CWaveLogIdxData.h"
 #include "library/WaveLogFields.h"
-#include "ui/MouseKeyFlags.h"
+#include "ui/controls/MouseKeyFlags.h"
 
 #include <QHeaderView>
 #include <QContextMenuEvent>

@@ -1,6 +1,6 @@
 #include "library/ui/CWaveLogPrintOptionDlg.h"
 
-#include "ui/ControlId.h"
+#include "ui/controls/ControlId.h"
 
 #include <QDialogButtonBox>
 #include <QGroupBox>

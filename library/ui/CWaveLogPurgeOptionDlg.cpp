@@ -2,8 +2,8 @@
 
 #include "audio/CAudioObject.h"
 #include "library/ui/PreviewStatus.h"
-#include "ui/ControlId.h"
-#include "ui/DialogResult.h"
+#include "ui/controls/ControlId.h"
+#include "ui/dialogs/DialogResult.h"
 
 #include <QFormLayout>
 #include <QGridLayout>

@@ -12,9 +12,9 @@
 #include "library/ui/CWaveLogFrame.h"
 #include "library/ui/CWaveLogList.h"
 #include "platform/PathMap.h"
-#include "ui/CQVFileDialog.h"
-#include "ui/CQuickSearchTextDlg.h"
-#include "ui/CWaitDlg.h"
+#include "ui/dialogs/CQVFileDialog.h"
+#include "ui/dialogs/CQuickSearchTextDlg.h"
+#include "ui/dialogs/CWaitDlg.h"
 #include "ui/FaceNameFont.h"
 
 #include <QFontInfo>

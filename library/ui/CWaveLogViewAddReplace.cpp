@@ -10,7 +10,7 @@
 #include "library/IndexFields.h"
 #include "library/WaveLogAddReplace.h"
 #include "library/ui/CFileSelectDlg.h"
-#include "ui/DialogResult.h"
+#include "ui/dialogs/DialogResult.h"
 
 #include <fmt/printf.h>
 

@@ -15,7 +15,7 @@
 #include "library/ui/CWaveLogList.h"
 #include "library/ui/CWaveLogPrintOptionDlg.h"
 #include "platform/PathMap.h"
-#include "ui/CQVFileDialog.h"
+#include "ui/dialogs/CQVFileDialog.h"
 #include "ui/CTextReportPrinter.h"
 
 #include <fmt/printf.h>

@@ -29,11 +29,11 @@
 #include "platform/CTime.h"
 #include "platform/DiskSpace.h"
 #include "platform/PathMap.h"
-#include "ui/CFolderSelectDlg.h"
-#include "ui/CQVFileDialog.h"
-#include "ui/CRenameDlg.h"
-#include "ui/CSelectFolderDlg.h"
-#include "ui/DialogResult.h"
+#include "ui/dialogs/CFolderSelectDlg.h"
+#include "ui/dialogs/CQVFileDialog.h"
+#include "ui/dialogs/CRenameDlg.h"
+#include "ui/dialogs/CSelectFolderDlg.h"
+#include "ui/dialogs/DialogResult.h"
 
 #include <fmt/printf.h>
 

@@ -15,7 +15,7 @@
 #include "library/ui/CFileSelectDlg.h"
 #include "library/ui/CWaveLogList.h"
 #include "platform/PathMap.h"
-#include "ui/DialogResult.h"
+#include "ui/dialogs/DialogResult.h"
 
 #include <fmt/printf.h>
 

@@ -9,7 +9,7 @@
 #include "library/ui/CDateSelectorDlg.h"
 #include "library/ui/CDayPartsSelectionDlg.h"
 #include "library/ui/CTrimDlg.h"
-#include "ui/DialogResult.h"
+#include "ui/dialogs/DialogResult.h"
 
 #include <QCheckBox>
 #include <QClipboard>

@@ -9,7 +9,7 @@
 #include "shell/frame/CRuntimeClass.h"
 #include "shell/services/StationFolderContext.h"
 #include "audio/CAudioObject.h"
-#include "automation/CPlayRotationEngine.h"
+#include "automation/playlist/CPlayRotationEngine.h"
 #include "core/CIniCache.h"
 #include "core/PathText.h"
 #include "platform/PathMap.h"
@@ -30,11 +30,11 @@
 #include "library/ui/CSearchAndDestroyDlg.h"
 #include "library/ui/CWaveLogPurgeOptionDlg.h"
 #include "library/RotationMaintenance.h"
-#include "ui/CFolderSelectDlg.h"
-#include "ui/CQVFileDialog.h"
+#include "ui/dialogs/CFolderSelectDlg.h"
+#include "ui/dialogs/CQVFileDialog.h"
 #include "ui/AppMessage.h"
-#include "ui/CSelectFolderDlg.h"
-#include "ui/DialogResult.h"
+#include "ui/dialogs/CSelectFolderDlg.h"
+#include "ui/dialogs/DialogResult.h"
 
 #include <QApplication>
 #include <QMdiArea>

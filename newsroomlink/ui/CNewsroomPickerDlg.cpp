@@ -2,7 +2,7 @@
 
 #include "core/CIniCache.h"
 #include "library/ui/CFileSelectList.h"
-#include "ui/DialogResult.h"
+#include "ui/dialogs/DialogResult.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>

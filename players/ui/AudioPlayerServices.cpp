@@ -13,7 +13,7 @@
 #include "audio/CAudioObject.h"
 #include "audio/ui/CWavePropSheet3.h"
 #include "audio/ui/CWavePropSheets.h"
-#include "automation/CMallowbyView.h"
+#include "automation/deck/CMallowbyView.h"
 #include "automation/ui/DeckClipboardAccess.h"
 #include "players/ui/CBroadcastView.h"
 #include "players/ui/CQVCartFrame.h"
@@ -22,12 +22,12 @@
 #include "audio/ui/CDisplayAcmDriversDlg.h"
 #include "core/CFolderAliasList.h"
 #include "players/ui/CQVCartDoc.h"
-#include "ui/CDeckChoiceDlg.h"
-#include "ui/CPromptInputDlg.h"
-#include "ui/CQVFileDialog.h"
-#include "ui/CSelectFolderDlg.h"
-#include "ui/CWaitDlg.h"
-#include "ui/DialogResult.h"
+#include "ui/dialogs/CDeckChoiceDlg.h"
+#include "ui/dialogs/CPromptInputDlg.h"
+#include "ui/dialogs/CQVFileDialog.h"
+#include "ui/dialogs/CSelectFolderDlg.h"
+#include "ui/dialogs/CWaitDlg.h"
+#include "ui/dialogs/DialogResult.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -1,7 +1,7 @@
 #include "players/ui/CLiveAssistAudioBoardSelectDlg.h"
 
 #include "players/LiveAssistDecks.h"
-#include "ui/ControlId.h"
+#include "ui/controls/ControlId.h"
 
 #include <QComboBox>
 #include <QFormLayout>

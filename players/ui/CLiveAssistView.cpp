@@ -4,7 +4,7 @@
 #include "shell/app/ProgramCommands.h"
 #include "players/ui/CLiveAssistFrame.h"
 #include "players/ui/ViewKeys.h"
-#include "ui/CWaveDeck.h"
+#include "ui/controls/CWaveDeck.h"
 
 #include <QAction>
 #include <QApplication>

@@ -2,7 +2,7 @@
 // the mouse on line rows, presets and show buttons. Each command goes to the model.
 #include "players/ui/CMallowby2View.h"
 
-#include "automation/CMallowbyView.h"
+#include "automation/deck/CMallowbyView.h"
 #include "players/ui/ViewKeys.h"
 
 #include <QAbstractButton>

@@ -2,11 +2,11 @@
 // fonts and colours.
 #include "players/ui/CMallowby2View.h"
 
-#include "automation/CommandTypes.h"
+#include "automation/commands/CommandTypes.h"
 
-#include "ui/CVUCtrl.h"
-#include "ui/CXColorStatic.h"
-#include "ui/CXShadeButton2.h"
+#include "ui/controls/CVUCtrl.h"
+#include "ui/controls/CXColorStatic.h"
+#include "ui/controls/CXShadeButton2.h"
 #include "ui/ColorRef.h"
 
 #include <QRadioButton>

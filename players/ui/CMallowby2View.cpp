@@ -2,9 +2,9 @@
 
 #include "players/ui/CMallowby2Frame.h"
 
-#include "ui/CVUCtrl.h"
-#include "ui/CXColorStatic.h"
-#include "ui/CXShadeButton2.h"
+#include "ui/controls/CVUCtrl.h"
+#include "ui/controls/CXColorStatic.h"
+#include "ui/controls/CXShadeButton2.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -3,7 +3,7 @@
 
 #include "players/ui/CQVCartView.h"
 
-#include "ui/CWaveListCtrl.h"
+#include "ui/controls/CWaveListCtrl.h"
 
 #include <QAction>
 #include <QCheckBox>

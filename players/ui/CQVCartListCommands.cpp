@@ -4,7 +4,7 @@
 #include "players/ui/CQVCartView.h"
 
 #include "players/ui/CQVCartDoc.h"
-#include "ui/CWaveListCtrl.h"
+#include "ui/controls/CWaveListCtrl.h"
 
 #include <QAction>
 #include <QApplication>

@@ -5,11 +5,11 @@
 #include "players/ui/CQVCartView.h"
 
 #include "shell/app/CQVApp.h"
-#include "automation/CPlayRotationEngine.h"
+#include "automation/playlist/CPlayRotationEngine.h"
 #include "players/ui/C10DeckSetupDialogs.h"
 #include "players/ui/CQVCartFrame.h"
 #include "players/ui/CutChooser.h"
-#include "ui/CXShadeButton2.h"
+#include "ui/controls/CXShadeButton2.h"
 
 #include <QAction>
 #include <QApplication>

@@ -2,7 +2,7 @@
 
 #include "players/ui/CQVCartFrame.h"
 #include "ui/AppMessage.h"
-#include "ui/CWaveListCtrl.h"
+#include "ui/controls/CWaveListCtrl.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -4,7 +4,7 @@
 #include "shell/app/CQVApp.h"
 #include "shell/frame/CRuntimeClass.h"
 #include "audio/CAudioObject.h"
-#include "automation/CPlayRotationEngine.h"
+#include "automation/playlist/CPlayRotationEngine.h"
 #include "players/ui/C10DeckDoc.h"
 #include "players/ui/C10DeckFrame.h"
 #include "players/ui/CMallowby2Frame.h"
@@ -12,7 +12,7 @@
 #include "players/ui/CLiveAssistView.h"
 #include "players/ui/CQVCartView.h"
 #include "players/ui/CutChooser.h"
-#include "ui/CopyFileOnThread.h"
+#include "ui/dialogs/CopyFileOnThread.h"
 
 void RegisterOnAirWindows()
 {

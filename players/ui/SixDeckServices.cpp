@@ -7,7 +7,7 @@
 #include "shell/app/CQVApp.h"
 #include "shell/frame/CRuntimeClass.h"
 #include "audio/CAudioObject.h"
-#include "automation/CPlayRotationEngine.h"
+#include "automation/playlist/CPlayRotationEngine.h"
 #include "players/ui/CLiveAssistAudioBoardSelectDlg.h"
 #include "players/ui/CLiveAssistFrame.h"
 #include "players/ui/CutChooser.h"

@@ -1,8 +1,8 @@
 #include "recording/ui/CAnnouncementLengthDlg.h"
 
 #include "recording/RecordNewCart.h"
-#include "ui/DialogResult.h"
-#include "ui/WithControlId.h"
+#include "ui/dialogs/DialogResult.h"
+#include "ui/controls/WithControlId.h"
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>

@@ -2,11 +2,11 @@
 
 #include "core/PathText.h"
 #include "platform/COleDateTime.h"
-#include "ui/BuddyLabel.h"
-#include "ui/CDateEdit.h"
-#include "ui/CTimeEdit.h"
-#include "ui/DialogResult.h"
-#include "ui/WithControlId.h"
+#include "ui/controls/BuddyLabel.h"
+#include "ui/controls/CDateEdit.h"
+#include "ui/controls/CTimeEdit.h"
+#include "ui/dialogs/DialogResult.h"
+#include "ui/controls/WithControlId.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -3,11 +3,11 @@
 #include "players/C10DeckModel.h"
 #include "players/ui/C10DeckView.h"
 #include "recording/ui/CStoppingRecordingDlg.h"
-#include "ui/CVUCtrl.h"
-#include "ui/CXColorStatic.h"
-#include "ui/CXShadeButton2.h"
+#include "ui/controls/CVUCtrl.h"
+#include "ui/controls/CXColorStatic.h"
+#include "ui/controls/CXShadeButton2.h"
 #include "ui/ColorRef.h"
-#include "ui/WithControlId.h"
+#include "ui/controls/WithControlId.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "recording/CSnipwellDlg.h"
-#include "ui/CXButtonCallback.h"
+#include "ui/controls/CXButtonCallback.h"
 
 #include <QDialog>
 #include <QRect>

@@ -5,11 +5,11 @@
 #include "recording/VoiceTrackLines.h"
 #include "recording/VoiceTrackTexts.h"
 #include "recording/ui/CStoppingRecordingDlg.h"
-#include "ui/CColorEditCtrl.h"
-#include "ui/CVUCtrl.h"
-#include "ui/CXShadeButton2.h"
-#include "ui/DialogResult.h"
-#include "ui/WithControlId.h"
+#include "ui/controls/CColorEditCtrl.h"
+#include "ui/controls/CVUCtrl.h"
+#include "ui/controls/CXShadeButton2.h"
+#include "ui/dialogs/DialogResult.h"
+#include "ui/controls/WithControlId.h"
 
 #include <fmt/printf.h>
 

@@ -8,7 +8,7 @@
 #include "recording/ui/CAnnouncementLengthDlg.h"
 #include "recording/ui/CRecordNewWavDlg.h"
 #include "sales/IRecordNewWav.h"
-#include "ui/DialogResult.h"
+#include "ui/dialogs/DialogResult.h"
 
 #include <QApplication>
 

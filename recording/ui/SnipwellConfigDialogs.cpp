@@ -1,8 +1,8 @@
 #include "recording/ui/SnipwellConfigDialogs.h"
 
-#include "ui/CTimeEdit.h"
-#include "ui/WithControlId.h"
-#include "ui/DialogResult.h"
+#include "ui/controls/CTimeEdit.h"
+#include "ui/controls/WithControlId.h"
+#include "ui/dialogs/DialogResult.h"
 
 #include <QApplication>
 #include <QCheckBox>

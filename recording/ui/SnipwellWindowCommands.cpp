@@ -3,9 +3,9 @@
 #include "players/ui/C10DeckView.h"
 #include "recording/ui/CSnipwellDlgWindow.h"
 #include "recording/ui/SnipwellConfigDialogs.h"
-#include "ui/CValueEditorDlg.h"
-#include "ui/CXShadeButton2.h"
-#include "ui/DialogResult.h"
+#include "ui/dialogs/CValueEditorDlg.h"
+#include "ui/controls/CXShadeButton2.h"
+#include "ui/dialogs/DialogResult.h"
 
 void CSnipwellDlgWindow::OnSelectRecordDevice()
 {

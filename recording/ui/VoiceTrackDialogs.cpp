@@ -3,8 +3,8 @@
 #include "core/AudioFileTypes.h"
 #include "core/PathText.h"
 #include "library/ui/CFileSelectDlg.h"
-#include "ui/DialogResult.h"
-#include "ui/WithControlId.h"
+#include "ui/dialogs/DialogResult.h"
+#include "ui/controls/WithControlId.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -3,13 +3,13 @@
 #include "shell/app/CQVApp.h"
 #include "shell/app/ProgramAudio.h"
 #include "audio/CAudioObject.h"
-#include "automation/CMallowbyView.h"
-#include "automation/CPlaylist.h"
+#include "automation/deck/CMallowbyView.h"
+#include "automation/playlist/CPlaylist.h"
 #include "library/ui/CWavelogEditorDlg.h"
 #include "recording/VoiceTrackSession.h"
 #include "recording/ui/CVoiceTrackDlg.h"
 #include "recording/ui/VoiceTrackDialogs.h"
-#include "ui/DialogResult.h"
+#include "ui/dialogs/DialogResult.h"
 
 #include <QApplication>
 

@@ -1,7 +1,7 @@
 #include "sales/browser/CDateRangeEntry.h"
 
 #include "sales/browser/SalesDialogRun.h"
-#include "ui/CDateEdit.h"
+#include "ui/controls/CDateEdit.h"
 
 #include <QDialogButtonBox>
 #include <QGridLayout>

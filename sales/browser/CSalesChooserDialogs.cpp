@@ -6,8 +6,8 @@
 #include "sales/browser/CSalesTxtSearchDlg.h"
 #include "sales/browser/CSelectDlg.h"
 #include "sales/browser/SalesDialogRun.h"
-#include "ui/CMaskedDateDlg.h"
-#include "ui/CPromptInputDlg.h"
+#include "ui/dialogs/CMaskedDateDlg.h"
+#include "ui/dialogs/CPromptInputDlg.h"
 
 bool CSalesChooserDialogs::SelectFromList(const std::string& caption, const std::string& prompt,
                                           const std::vector<std::string>& texts, int& choice, bool* searchOldCalls)

@@ -1,7 +1,7 @@
 #include "sales/browser/CSalesMonthYearPickerDlg.h"
 
 #include "sales/browser/SalesDialogRun.h"
-#include "ui/BuddyLabel.h"
+#include "ui/controls/BuddyLabel.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>

@@ -3,7 +3,7 @@
 #include "sales/SalesShowSelection.h"
 #include "sales/browser/CSalesEnhancedSearchDlg.h"
 #include "sales/browser/SalesDialogRun.h"
-#include "ui/BuddyLabel.h"
+#include "ui/controls/BuddyLabel.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>

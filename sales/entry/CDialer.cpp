@@ -1,7 +1,7 @@
 #include "sales/entry/CDialer.h"
 
 #include "sales/browser/SalesDialogRun.h"
-#include "ui/ControlId.h"
+#include "ui/controls/ControlId.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>

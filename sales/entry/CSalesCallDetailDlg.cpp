@@ -13,12 +13,12 @@
 #include "sales/entry/SalesEvents.h"
 #include "sales/links/FaxRecipients.h"
 #include "sales/links/SalesLinkServices.h"
-#include "ui/BuddyLabel.h"
-#include "ui/CDateEdit.h"
-#include "ui/CMaskedDateTimeEntryDlg.h"
-#include "ui/CPhoneEdit.h"
-#include "ui/CTimeEdit.h"
-#include "ui/ControlId.h"
+#include "ui/controls/BuddyLabel.h"
+#include "ui/controls/CDateEdit.h"
+#include "ui/dialogs/CMaskedDateTimeEntryDlg.h"
+#include "ui/controls/CPhoneEdit.h"
+#include "ui/controls/CTimeEdit.h"
+#include "ui/controls/ControlId.h"
 
 #include <QComboBox>
 #include <QGridLayout>

@@ -2,7 +2,7 @@
 
 #include "sales/SalesText.h"
 #include "sales/browser/SalesDialogRun.h"
-#include "ui/ControlId.h"
+#include "ui/controls/ControlId.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "sales/entry/CSalesContactDlg.h"
 
 #include "sales/browser/SalesDialogRun.h"
-#include "ui/ControlId.h"
+#include "ui/controls/ControlId.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>

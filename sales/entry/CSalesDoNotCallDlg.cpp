@@ -1,7 +1,7 @@
 #include "sales/entry/CSalesDoNotCallDlg.h"
 
 #include "sales/browser/SalesDialogRun.h"
-#include "ui/ControlId.h"
+#include "ui/controls/ControlId.h"
 
 #include <QButtonGroup>
 #include <QDialogButtonBox>

@@ -9,11 +9,11 @@
 #include "sales/entry/CSalesCategorySelector.h"
 #include "sales/entry/CSalesContactDlg.h"
 #include "sales/profile/CSalesProfileMasterPropSheet.h"
-#include "ui/CDateEdit.h"
-#include "ui/CListCtrlStyled.h"
-#include "ui/CPhoneEdit.h"
-#include "ui/CTimeEdit.h"
-#include "ui/ControlId.h"
+#include "ui/controls/CDateEdit.h"
+#include "ui/controls/CListCtrlStyled.h"
+#include "ui/controls/CPhoneEdit.h"
+#include "ui/controls/CTimeEdit.h"
+#include "ui/controls/ControlId.h"
 
 #include <QAction>
 #include <QColor>

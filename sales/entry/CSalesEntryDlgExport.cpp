@@ -8,7 +8,7 @@
 #include "sales/browser/SalesDialogRun.h"
 #include "sales/entry/CSalesEntryImportDialog.h"
 #include "sales/entry/SalesEntryExport.h"
-#include "ui/CQVFileDialog.h"
+#include "ui/dialogs/CQVFileDialog.h"
 
 #include <fmt/printf.h>
 

@@ -6,8 +6,8 @@
 #include "sales/SalesConfig.h"
 #include "sales/browser/SalesDialogRun.h"
 #include "sales/entry/CSalesDoNotCallDlg.h"
-#include "ui/CPhoneEdit.h"
-#include "ui/CStandardEditDlg.h"
+#include "ui/controls/CPhoneEdit.h"
+#include "ui/dialogs/CStandardEditDlg.h"
 
 namespace
 {

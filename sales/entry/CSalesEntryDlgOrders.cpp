@@ -14,10 +14,10 @@
 #include "sales/orders/ui/CContractPasswordDlg.h"
 #include "sales/orders/ui/CSalesJobFairDlg.h"
 #include "sales/orders/ui/CSalesProductionEntryDlg.h"
-#include "ui/CDateEdit.h"
-#include "ui/CPhoneEdit.h"
+#include "ui/controls/CDateEdit.h"
+#include "ui/controls/CPhoneEdit.h"
 #include "ui/CTextReportPrinter.h"
-#include "ui/CTimeEdit.h"
+#include "ui/controls/CTimeEdit.h"
 
 #include <algorithm>
 #include <cctype>

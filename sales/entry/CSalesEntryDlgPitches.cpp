@@ -9,10 +9,10 @@
 #include "sales/browser/SalesDialogRun.h"
 #include "sales/entry/CSalesCallDetailDlg.h"
 #include "sales/entry/CSelectDateTimeDlg.h"
-#include "ui/CDateEdit.h"
-#include "ui/CListCtrlStyled.h"
-#include "ui/CMaskedDateTimeEntryDlg.h"
-#include "ui/CTimeEdit.h"
+#include "ui/controls/CDateEdit.h"
+#include "ui/controls/CListCtrlStyled.h"
+#include "ui/dialogs/CMaskedDateTimeEntryDlg.h"
+#include "ui/controls/CTimeEdit.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -2,8 +2,8 @@
 
 #include "sales/browser/SalesDialogRun.h"
 #include "sales/entry/SalesEvents.h"
-#include "ui/BuddyLabel.h"
-#include "ui/ControlId.h"
+#include "ui/controls/BuddyLabel.h"
+#include "ui/controls/ControlId.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>

@@ -3,7 +3,7 @@
 #include "sales/browser/SalesDialogRun.h"
 #include "sales/entry/CSalesExEventDialog.h"
 #include "sales/entry/SalesEvents.h"
-#include "ui/ControlId.h"
+#include "ui/controls/ControlId.h"
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>

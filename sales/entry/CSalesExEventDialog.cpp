@@ -5,10 +5,10 @@
 #include "sales/browser/SalesDialogRun.h"
 #include "sales/entry/CSalesEventEditDlg.h"
 #include "sales/entry/SalesEvents.h"
-#include "ui/CListCtrlStyled.h"
-#include "ui/CStandardEditDlg.h"
+#include "ui/controls/CListCtrlStyled.h"
+#include "ui/dialogs/CStandardEditDlg.h"
 #include "ui/ColorRef.h"
-#include "ui/ControlId.h"
+#include "ui/controls/ControlId.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

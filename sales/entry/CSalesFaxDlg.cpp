@@ -3,8 +3,8 @@
 #include "sales/browser/SalesDialogRun.h"
 #include "sales/entry/CSalesExEventDialog.h"
 #include "sales/links/SalesDocuments.h"
-#include "ui/BuddyLabel.h"
-#include "ui/ControlId.h"
+#include "ui/controls/BuddyLabel.h"
+#include "ui/controls/ControlId.h"
 
 #include <QComboBox>
 #include <QGroupBox>

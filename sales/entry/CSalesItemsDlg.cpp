@@ -5,9 +5,9 @@
 #include "sales/browser/SalesDialogRun.h"
 #include "sales/entry/CSalesEventSelectorDlg.h"
 #include "sales/entry/CSalesExEventDialog.h"
-#include "ui/BuddyLabel.h"
-#include "ui/CStandardEditDlg.h"
-#include "ui/ControlId.h"
+#include "ui/controls/BuddyLabel.h"
+#include "ui/dialogs/CStandardEditDlg.h"
+#include "ui/controls/ControlId.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

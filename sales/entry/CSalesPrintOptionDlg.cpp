@@ -1,7 +1,7 @@
 #include "sales/entry/CSalesPrintOptionDlg.h"
 
 #include "sales/browser/SalesDialogRun.h"
-#include "ui/ControlId.h"
+#include "ui/controls/ControlId.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>

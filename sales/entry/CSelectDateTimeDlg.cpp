@@ -1,8 +1,8 @@
 #include "sales/entry/CSelectDateTimeDlg.h"
 
 #include "sales/browser/SalesDialogRun.h"
-#include "ui/CTimeEdit.h"
-#include "ui/ControlId.h"
+#include "ui/controls/CTimeEdit.h"
+#include "ui/controls/ControlId.h"
 
 #include <QCalendarWidget>
 #include <QDialogButtonBox>

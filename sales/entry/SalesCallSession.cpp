@@ -3,7 +3,7 @@
 #include "platform/COleDateTime.h"
 #include "sales/CSalesUtility.h"
 #include "sales/SalesConfig.h"
-#include "ui/TimeEditText.h"
+#include "ui/controls/TimeEditText.h"
 
 #include <fmt/printf.h>
 

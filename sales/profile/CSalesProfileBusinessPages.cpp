@@ -1,7 +1,7 @@
 #include "sales/profile/CSalesProfileBusinessPages.h"
 
-#include "ui/CLimitedTextEdit.h"
-#include "ui/ControlId.h"
+#include "ui/controls/CLimitedTextEdit.h"
+#include "ui/controls/ControlId.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

@@ -2,9 +2,9 @@
 
 #include "sales/browser/SalesDialogRun.h"
 #include "sales/profile/ProfileColumns.h"
-#include "ui/CLimitedTextEdit.h"
-#include "ui/CPhoneEdit.h"
-#include "ui/ControlId.h"
+#include "ui/controls/CLimitedTextEdit.h"
+#include "ui/controls/CPhoneEdit.h"
+#include "ui/controls/ControlId.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>

@@ -8,7 +8,7 @@
 #include "sales/profile/CSalesProfilePrintSelectDlg.h"
 #include "sales/profile/ProfilePrintout.h"
 #include "ui/CTextReportPrinter.h"
-#include "ui/ControlId.h"
+#include "ui/controls/ControlId.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,9 +1,9 @@
 #include "sales/profile/CSalesProfilePage.h"
 
 #include "sales/browser/SalesDialogRun.h"
-#include "ui/CDateEdit.h"
-#include "ui/CLimitedTextEdit.h"
-#include "ui/ControlId.h"
+#include "ui/controls/CDateEdit.h"
+#include "ui/controls/CLimitedTextEdit.h"
+#include "ui/controls/ControlId.h"
 
 #include <QCheckBox>
 #include <QFocusEvent>

@@ -1,6 +1,6 @@
 #include "sales/profile/CSalesProfilePrintSelectDlg.h"
 
-#include "ui/ControlId.h"
+#include "ui/controls/ControlId.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

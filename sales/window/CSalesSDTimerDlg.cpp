@@ -3,7 +3,7 @@
 #include "sales/CSalesUtility.h"
 #include "sales/browser/SalesDialogRun.h"
 #include "sales/SalesShotClock.h"
-#include "ui/ControlId.h"
+#include "ui/controls/ControlId.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>

@@ -16,7 +16,7 @@
 #include "sales/window/SalesBrowserModel.h"
 #include "sales/window/SalesRowDelegate.h"
 #include "sales/window/SalesWaitScope.h"
-#include "ui/CWaitDlg.h"
+#include "ui/dialogs/CWaitDlg.h"
 
 #include <QAction>
 #include <QHeaderView>

@@ -17,8 +17,8 @@
 #include "sales/entry/SalesPitchCommands.h"
 #include "sales/window/SalesBrowserModel.h"
 #include "sales/window/SalesWaitScope.h"
-#include "ui/CMaskedDateTimeEntryDlg.h"
-#include "ui/CQVFileDialog.h"
+#include "ui/dialogs/CMaskedDateTimeEntryDlg.h"
+#include "ui/dialogs/CQVFileDialog.h"
 
 #include <QItemSelectionModel>
 #include <QTableView>

@@ -13,7 +13,7 @@
 #include "sales/links/SalesLinkServices.h"
 #include "sales/window/SalesBrowserModel.h"
 #include "sales/window/SalesWaitScope.h"
-#include "ui/CQVFileDialog.h"
+#include "ui/dialogs/CQVFileDialog.h"
 
 #include <QTableView>
 

@@ -11,7 +11,7 @@
 #include "sales/window/SalesBrowserModel.h"
 #include "sales/window/SalesWaitScope.h"
 #include "platform/PathMap.h"
-#include "ui/CPromptInputDlg.h"
+#include "ui/dialogs/CPromptInputDlg.h"
 
 #include <QItemSelectionModel>
 #include <QTableView>

@@ -1,7 +1,7 @@
 #include "sales/window/SalesRowDelegate.h"
 
 #include "sales/window/SalesBrowserModel.h"
-#include "ui/CutCellText.h"
+#include "ui/controls/CutCellText.h"
 
 #include <QAbstractItemView>
 #include <QFontMetrics>

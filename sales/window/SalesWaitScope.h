@@ -1,7 +1,7 @@
 #pragma once
 
 #include "sales/browser/SalesDialogRun.h"
-#include "ui/CWaitDlg.h"
+#include "ui/dialogs/CWaitDlg.h"
 
 #include <optional>
 #include <string>

@@ -6,7 +6,7 @@
 #include "shell/app/ProgramCommands.h"
 #include "audio/AudioMetadataSettings.h"
 #include "audio/CAudioFileHeaderCache.h"
-#include "automation/CPlayRotationEngine.h"
+#include "automation/playlist/CPlayRotationEngine.h"
 #include "ui/AppMessage.h"
 
 #include <QAction>

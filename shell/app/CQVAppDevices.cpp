@@ -6,7 +6,7 @@
 #include "audio/AudioDeviceList.h"
 #include "audio/CAudioObject.h"
 #include "audio/CDecodeStream.h"
-#include "automation/CPlayRotationEngine.h"
+#include "automation/playlist/CPlayRotationEngine.h"
 #include "platform/CAudioDeviceList.h"
 #include "platform/CNullAudioDevices.h"
 #include "platform/CRtAudioDevices.h"

@@ -7,8 +7,8 @@
 #include "platform/PathMap.h"
 #include "platform/Processes.h"
 #include "sales/links/SalesLinkServices.h"
-#include "ui/CSelectFolderDlg.h"
-#include "ui/DialogResult.h"
+#include "ui/dialogs/CSelectFolderDlg.h"
+#include "ui/dialogs/DialogResult.h"
 
 #include <QApplication>
 #include <QFileDialog>

@@ -2,8 +2,8 @@
 
 #include "platform/PathMap.h"
 #include "platform/Processes.h"
-#include "ui/CShellBrowserDlg.h"
-#include "ui/DialogResult.h"
+#include "ui/dialogs/CShellBrowserDlg.h"
+#include "ui/dialogs/DialogResult.h"
 
 #include <QApplication>
 #include <QDesktopServices>

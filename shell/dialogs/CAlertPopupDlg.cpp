@@ -1,7 +1,7 @@
 #include "shell/dialogs/CAlertPopupDlg.h"
 
-#include "ui/ControlId.h"
-#include "ui/DialogResult.h"
+#include "ui/controls/ControlId.h"
+#include "ui/dialogs/DialogResult.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>

@@ -1,6 +1,6 @@
 #include "shell/dialogs/CDisplayHistoryDlg.h"
 
-#include "ui/ControlId.h"
+#include "ui/controls/ControlId.h"
 
 #include <QDialogButtonBox>
 #include <QPlainTextEdit>

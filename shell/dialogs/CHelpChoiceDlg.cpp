@@ -1,7 +1,7 @@
 #include "shell/dialogs/CHelpChoiceDlg.h"
 
-#include "ui/ControlId.h"
-#include "ui/DialogResult.h"
+#include "ui/controls/ControlId.h"
+#include "ui/dialogs/DialogResult.h"
 
 #include <QLabel>
 #include <QPushButton>

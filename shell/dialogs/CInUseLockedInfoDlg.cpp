@@ -1,7 +1,7 @@
 #include "shell/dialogs/CInUseLockedInfoDlg.h"
 
-#include "ui/ControlId.h"
-#include "ui/DialogResult.h"
+#include "ui/controls/ControlId.h"
+#include "ui/dialogs/DialogResult.h"
 
 #include <QHBoxLayout>
 #include <QPlainTextEdit>

@@ -6,7 +6,7 @@
 #include "core/CFTPFile.h"
 #include "platform/PasswordHash.h"
 #include "platform/PathMap.h"
-#include "ui/DialogResult.h"
+#include "ui/dialogs/DialogResult.h"
 
 #include <cstdio>
 

@@ -1,8 +1,8 @@
 #include "shell/dialogs/CLoginDlgWindow.h"
 
 #include "shell/dialogs/CLoginDlg.h"
-#include "ui/ControlId.h"
-#include "ui/DialogResult.h"
+#include "ui/controls/ControlId.h"
+#include "ui/dialogs/DialogResult.h"
 
 #include <QCheckBox>
 #include <QFormLayout>

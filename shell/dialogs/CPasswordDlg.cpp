@@ -3,7 +3,7 @@
 #include "shell/dialogs/CPasswordDlgWindow.h"
 #include "core/CIniCache.h"
 #include "platform/PathMap.h"
-#include "ui/DialogResult.h"
+#include "ui/dialogs/DialogResult.h"
 
 #include <QApplication>
 #include <QMessageBox>

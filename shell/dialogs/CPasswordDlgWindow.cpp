@@ -1,8 +1,8 @@
 #include "shell/dialogs/CPasswordDlgWindow.h"
 
 #include "shell/dialogs/CPasswordDlg.h"
-#include "ui/ControlId.h"
-#include "ui/DialogResult.h"
+#include "ui/controls/ControlId.h"
+#include "ui/dialogs/DialogResult.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

@@ -1,8 +1,8 @@
 #include "shell/dialogs/CQVLoginDlg.h"
 
 #include "shell/app/AppStrings.h"
-#include "ui/ControlId.h"
-#include "ui/DialogResult.h"
+#include "ui/controls/ControlId.h"
+#include "ui/dialogs/DialogResult.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>

@@ -5,7 +5,7 @@
 #include "shell/frame/CDocument.h"
 #include "shell/dialogs/CMacroWindowDlg.h"
 #include "shell/dialogs/CPasswordDlg.h"
-#include "automation/DeckPasswords.h"
+#include "automation/deck/DeckPasswords.h"
 #include "shell/frame/CPersisIniMDIChildWnd.h"
 #include "shell/app/CQVApp.h"
 #include "shell/frame/CView.h"
@@ -14,7 +14,7 @@
 #include "platform/LocalFileCopy.h"
 #include "platform/PathMap.h"
 #include "stationio/CMyAsyncSocket.h"
-#include "ui/DialogResult.h"
+#include "ui/dialogs/DialogResult.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -1,8 +1,8 @@
 #include "shell/frame/CSplitScreenMode.h"
 
 #include "shell/app/CQVApp.h"
-#include "ui/ControlId.h"
-#include "ui/DialogResult.h"
+#include "ui/controls/ControlId.h"
+#include "ui/dialogs/DialogResult.h"
 
 #include <QButtonGroup>
 #include <QGroupBox>

@@ -1,7 +1,7 @@
 #include "shell/startup/CQVSplash.h"
 
 #include "shell/app/AppStrings.h"
-#include "ui/ControlId.h"
+#include "ui/controls/ControlId.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

@@ -5,7 +5,7 @@
 #include "shell/dialogs/CQVLoginDlg.h"
 #include "shell/startup/CQVSplash.h"
 #include "shell/services/SafeNames.h"
-#include "ui/DialogResult.h"
+#include "ui/dialogs/DialogResult.h"
 
 CStartupLogin::CStartupLogin(CQVApp& app) : m_runDialog([](CQVLoginDlg& dialog) { return dialog.DoModal(); }), m_app(app)
 {

@@ -11,14 +11,14 @@
 #include "shell/app/CQVApp.h"
 #include "shell/startup/CQVSplash.h"
 #include "shell/startup/StartupSettingsSteps.h"
-#include "ui/CMissingAudioDevicesSplashDlg.h"
+#include "ui/dialogs/CMissingAudioDevicesSplashDlg.h"
 #include "core/DebugLog.h"
 #include "core/FileMaintenance.h"
 #include "platform/LocalFileCopy.h"
 #include "platform/PathMap.h"
 #include "stationio/CMyAsyncSocket.h"
 #include "ui/AppMessage.h"
-#include "ui/DialogResult.h"
+#include "ui/dialogs/DialogResult.h"
 
 #include <QCoreApplication>
 

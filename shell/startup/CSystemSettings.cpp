@@ -2,8 +2,8 @@
 
 #include "shell/app/AppStrings.h"
 #include "shell/app/CQVApp.h"
-#include "ui/ControlId.h"
-#include "ui/DialogResult.h"
+#include "ui/controls/ControlId.h"
+#include "ui/dialogs/DialogResult.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 #include "audio/ui/CAssignAxiaSourceToRecordingDeviceDlg.h"
 
 #include "AudioDialogTestSupport.h"
-#include "ui/DialogResult.h"
+#include "ui/dialogs/DialogResult.h"
 
 #include <QComboBox>
 #include <QPushButton>

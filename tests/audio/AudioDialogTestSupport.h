@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/ControlId.h"
+#include "ui/controls/ControlId.h"
 
 #include <QWidget>
 

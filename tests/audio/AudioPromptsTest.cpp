@@ -1,9 +1,9 @@
 #include "audio/ui/CAudioRetryExternalDlg.h"
 #include "audio/ui/CAudioSearchDlg.h"
-#include "ui/CMissingAudioDevicesSplashDlg.h"
+#include "ui/dialogs/CMissingAudioDevicesSplashDlg.h"
 
 #include "AudioDialogTestSupport.h"
-#include "ui/DialogResult.h"
+#include "ui/dialogs/DialogResult.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -12,7 +12,7 @@
 #include <QComboBox>
 #include <QLabel>
 
-#include "ui/CVUCtrl.h"
+#include "ui/controls/CVUCtrl.h"
 
 #include <gtest/gtest.h>
 

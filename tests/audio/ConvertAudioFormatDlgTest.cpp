@@ -2,8 +2,8 @@
 #include "support/QApplicationEnvironment.h"
 
 #include "AudioTestFiles.h"
-#include "ui/ControlId.h"
-#include "ui/DialogResult.h"
+#include "ui/controls/ControlId.h"
+#include "ui/dialogs/DialogResult.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -4,7 +4,7 @@
 #include "audio/ui/CPreviewDeviceDlg.h"
 
 #include "AudioDialogTestSupport.h"
-#include "ui/DialogResult.h"
+#include "ui/dialogs/DialogResult.h"
 
 #include <QComboBox>
 #include <QListWidget>

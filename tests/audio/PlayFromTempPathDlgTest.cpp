@@ -3,7 +3,7 @@
 #include "AudioDialogTestSupport.h"
 #include "core/CIniCache.h"
 #include "support/TestFolder.h"
-#include "ui/DialogResult.h"
+#include "ui/dialogs/DialogResult.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

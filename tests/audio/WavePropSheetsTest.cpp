@@ -7,7 +7,7 @@
 #include "support/TestFolder.h"
 
 #include "AudioDialogTestSupport.h"
-#include "ui/DialogResult.h"
+#include "ui/dialogs/DialogResult.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -1,5 +1,5 @@
-#include "automation/CAutoFillSetupDlg.h"
-#include "automation/CCheckFileRotationsDlg.h"
+#include "automation/deck/CAutoFillSetupDlg.h"
+#include "automation/playlist/CCheckFileRotationsDlg.h"
 #include "automation/ui/CAutoFillSetupDlgWindow.h"
 #include "core/CIniCache.h"
 #include "support/QApplicationEnvironment.h"

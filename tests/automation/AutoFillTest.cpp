@@ -2,10 +2,10 @@
 #include "RotationTestSupport.h"
 
 #include "audio/CAudioFileHeaderCache.h"
-#include "automation/CCommandComment.h"
-#include "automation/CCommandScheduledBreak.h"
-#include "automation/CPlayRotationEngine.h"
-#include "automation/CommandTypes.h"
+#include "automation/commands/CCommandComment.h"
+#include "automation/commands/CCommandScheduledBreak.h"
+#include "automation/playlist/CPlayRotationEngine.h"
+#include "automation/commands/CommandTypes.h"
 
 #include <filesystem>
 

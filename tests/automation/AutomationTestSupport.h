@@ -1,10 +1,10 @@
 #pragma once
 
 #include "automation/AutomationServices.h"
-#include "automation/CPlaylist.h"
-#include "automation/CreatePlaylistCommand.h"
+#include "automation/playlist/CPlaylist.h"
+#include "automation/commands/CreatePlaylistCommand.h"
 #include "automation/IInputChannels.h"
-#include "automation/IPlaylistView.h"
+#include "automation/playlist/IPlaylistView.h"
 #include "core/CBufferedLog.h"
 #include "support/TestFolder.h"
 

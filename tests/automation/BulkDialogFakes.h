@@ -1,8 +1,8 @@
 #pragma once
 
-#include "automation/CMallowbyView.h"
-#include "automation/DeckBulkDialogs.h"
-#include "automation/IDeckLogImport.h"
+#include "automation/deck/CMallowbyView.h"
+#include "automation/deck/DeckBulkDialogs.h"
+#include "automation/deck/IDeckLogImport.h"
 
 #include <functional>
 #include <vector>

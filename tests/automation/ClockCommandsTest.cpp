@@ -1,11 +1,11 @@
 #include "AutomationTestSupport.h"
 #include "RecordFixtures.h"
 
-#include "automation/CCommandDelayFor.h"
-#include "automation/CCommandSetClock.h"
-#include "automation/CCommandWaitForHotKey.h"
-#include "automation/CCommandWaitUntil.h"
-#include "automation/CommandTypes.h"
+#include "automation/commands/CCommandDelayFor.h"
+#include "automation/commands/CCommandSetClock.h"
+#include "automation/commands/CCommandWaitForHotKey.h"
+#include "automation/commands/CCommandWaitUntil.h"
+#include "automation/commands/CommandTypes.h"
 #include "platform/ClockSetter.h"
 #include "support/ScopedTimeZone.h"
 

@@ -1,18 +1,18 @@
 #include "AutomationTestSupport.h"
 
-#include "automation/CCommandConfirm.h"
-#include "automation/CCommandDlg.h"
-#include "automation/CCommandDelayFor.h"
-#include "automation/CCommandLog.h"
-#include "automation/CCommandSetClock.h"
-#include "automation/CCommandWaitForHotKey.h"
-#include "automation/CCommandWaitUntil.h"
-#include "automation/CommandTypes.h"
+#include "automation/commands/CCommandConfirm.h"
+#include "automation/commands/CCommandDlg.h"
+#include "automation/commands/CCommandDelayFor.h"
+#include "automation/commands/CCommandLog.h"
+#include "automation/commands/CCommandSetClock.h"
+#include "automation/commands/CCommandWaitForHotKey.h"
+#include "automation/commands/CCommandWaitUntil.h"
+#include "automation/commands/CommandTypes.h"
 #include "automation/ui/CCommandLogDlgWindow.h"
 #include "automation/ui/CWaitCommandDlgWindows.h"
 #include "automation/ui/CommandEditorWindows.h"
 #include "support/QApplicationEnvironment.h"
-#include "ui/ControlId.h"
+#include "ui/controls/ControlId.h"
 
 #include <QCheckBox>
 #include <QComboBox>

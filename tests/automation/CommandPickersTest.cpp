@@ -1,14 +1,14 @@
 #include "automation/AutomationServices.h"
-#include "automation/CSelectCommand6Dlg.h"
-#include "automation/CSelectCommandDlg.h"
-#include "automation/CommandCatalogue.h"
+#include "automation/commands/CSelectCommand6Dlg.h"
+#include "automation/commands/CSelectCommandDlg.h"
+#include "automation/commands/CommandCatalogue.h"
 #include "automation/ui/CSelectCommand6DlgWindow.h"
 #include "automation/ui/CSelectCommandDlgWindow.h"
 #include "automation/ui/CommandPickerWindows.h"
 #include "core/CIniCache.h"
 #include "support/QApplicationEnvironment.h"
 #include "support/TestFolder.h"
-#include "ui/ControlId.h"
+#include "ui/controls/ControlId.h"
 
 #include <QApplication>
 #include <QCheckBox>

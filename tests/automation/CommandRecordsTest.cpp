@@ -1,7 +1,7 @@
 #include "AutomationTestSupport.h"
 
-#include "automation/CCommandComment.h"
-#include "automation/CCommandSegue.h"
+#include "automation/commands/CCommandComment.h"
+#include "automation/commands/CCommandSegue.h"
 
 #include <random>
 

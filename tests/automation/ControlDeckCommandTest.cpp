@@ -1,12 +1,12 @@
 #include "DeckTestSupport.h"
 
-#include "automation/CCommandComment.h"
-#include "automation/CCommandControlDeck.h"
-#include "automation/CCommandControlDeckDlg.h"
-#include "automation/CCommandLabel.h"
-#include "automation/CPlaylist.h"
-#include "automation/CommandTypes.h"
-#include "automation/IDeckLogImport.h"
+#include "automation/commands/CCommandComment.h"
+#include "automation/commands/CCommandControlDeck.h"
+#include "automation/commands/CCommandControlDeckDlg.h"
+#include "automation/commands/CCommandLabel.h"
+#include "automation/playlist/CPlaylist.h"
+#include "automation/commands/CommandTypes.h"
+#include "automation/deck/IDeckLogImport.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -1,13 +1,13 @@
 #include "AutomationTestSupport.h"
 
-#include "automation/CCommandCheck.h"
-#include "automation/CCommandComment.h"
-#include "automation/CCommandCustom.h"
-#include "automation/CCommandDelayFor.h"
-#include "automation/CCommandGoto.h"
-#include "automation/CCommandLoad.h"
-#include "automation/CCommandWaitUntil.h"
-#include "automation/CommandTypes.h"
+#include "automation/commands/CCommandCheck.h"
+#include "automation/commands/CCommandComment.h"
+#include "automation/commands/CCommandCustom.h"
+#include "automation/commands/CCommandDelayFor.h"
+#include "automation/commands/CCommandGoto.h"
+#include "automation/commands/CCommandLoad.h"
+#include "automation/commands/CCommandWaitUntil.h"
+#include "automation/commands/CommandTypes.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -322,7 +322,7 @@ TEST_F(CustomAndCheckCommandsTest, CheckRecordsAndParameters)
 
 } // namespace
 
-#include "automation/CCommandCheckCalcLengthDlg.h"
+#include "automation/commands/CCommandCheckCalcLengthDlg.h"
 
 namespace
 {

@@ -1,8 +1,8 @@
 #include "AutomationTestSupport.h"
 
-#include "automation/CCommandCustomDlg.h"
-#include "automation/CCommandDelayFor.h"
-#include "automation/CCommandDlg.h"
+#include "automation/commands/CCommandCustomDlg.h"
+#include "automation/commands/CCommandDelayFor.h"
+#include "automation/commands/CCommandDlg.h"
 #include "automation/ui/CCommandCustomDlgWindow.h"
 #include "core/CIniCache.h"
 #include "support/QApplicationEnvironment.h"

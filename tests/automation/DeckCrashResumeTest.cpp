@@ -2,12 +2,12 @@
 // playlist with nested GoSubs, the test kills it with SIGKILL at seeded random moments and starts
 // the next child on the same folder. The deck is deterministic on its virtual clock, so the test
 // replays the round itself to know which play states the kill may have left.
-#include "automation/CCommandGoSub.h"
-#include "automation/CCommandGoto.h"
-#include "automation/CCommandLabel.h"
-#include "automation/CMallowbyView.h"
-#include "automation/CPlaylist.h"
-#include "automation/CreatePlaylistCommand.h"
+#include "automation/commands/CCommandGoSub.h"
+#include "automation/commands/CCommandGoto.h"
+#include "automation/commands/CCommandLabel.h"
+#include "automation/deck/CMallowbyView.h"
+#include "automation/playlist/CPlaylist.h"
+#include "automation/commands/CreatePlaylistCommand.h"
 #include "core/CIniCache.h"
 #include "support/CrashChild.h"
 #include "support/TestFolder.h"

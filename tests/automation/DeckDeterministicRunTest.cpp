@@ -6,12 +6,12 @@
 #include "audio/PlayTestRig.h"
 
 #include "audio/CPlayEngine.h"
-#include "automation/CCommandGoto.h"
-#include "automation/CCommandIf.h"
-#include "automation/CCommandLabel.h"
-#include "automation/CCommandSegue.h"
-#include "automation/CPlaylist.h"
-#include "automation/CommandTypes.h"
+#include "automation/commands/CCommandGoto.h"
+#include "automation/commands/CCommandIf.h"
+#include "automation/commands/CCommandLabel.h"
+#include "automation/commands/CCommandSegue.h"
+#include "automation/playlist/CPlaylist.h"
+#include "automation/commands/CommandTypes.h"
 
 #include <cmath>
 #include <cstring>

@@ -1,7 +1,7 @@
 #include "DeckLineFakes.h"
 #include "DeckTestSupport.h"
 
-#include "automation/DeckCommandColors.h"
+#include "automation/deck/DeckCommandColors.h"
 
 namespace
 {

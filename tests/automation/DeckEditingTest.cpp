@@ -1,14 +1,14 @@
 #include "AutomationTestSupport.h"
 #include "DeckTestSupport.h"
 
-#include "automation/CCommandGoto.h"
-#include "automation/CCommandLabel.h"
-#include "automation/CCommandLabelDlg.h"
-#include "automation/CCommandPlaceholder.h"
-#include "automation/CCommandWaitUntil.h"
-#include "automation/CMallowbyPasteDlg.h"
-#include "automation/CommandTypes.h"
-#include "automation/DeckClipboard.h"
+#include "automation/commands/CCommandGoto.h"
+#include "automation/commands/CCommandLabel.h"
+#include "automation/commands/CCommandLabelDlg.h"
+#include "automation/commands/CCommandPlaceholder.h"
+#include "automation/commands/CCommandWaitUntil.h"
+#include "automation/deck/CMallowbyPasteDlg.h"
+#include "automation/commands/CommandTypes.h"
+#include "automation/deck/DeckClipboard.h"
 
 #include <cstring>
 #include <random>

@@ -1,9 +1,9 @@
 #include "AutomationTestSupport.h"
 #include "DeckTestSupport.h"
 
-#include "automation/CMallowbyPasteDlg.h"
-#include "automation/BulkEditLines.h"
-#include "automation/CommandTypes.h"
+#include "automation/deck/CMallowbyPasteDlg.h"
+#include "automation/deck/BulkEditLines.h"
+#include "automation/commands/CommandTypes.h"
 #include "automation/ui/CMallowbyPasteDlgWindow.h"
 #include "automation/ui/CMallowbyViewWindow.h"
 #include "automation/ui/DeckClipboardAccess.h"

@@ -3,9 +3,9 @@
 #include "DeckLineFakes.h"
 #include "DeckTestSupport.h"
 
-#include "automation/BulkEditLines.h"
-#include "automation/CommandTypes.h"
-#include "automation/DeckBulkDialogs.h"
+#include "automation/deck/BulkEditLines.h"
+#include "automation/commands/CommandTypes.h"
+#include "automation/deck/DeckBulkDialogs.h"
 
 #include <filesystem>
 

@@ -1,11 +1,11 @@
 #include "BulkDialogFakes.h"
 #include "DeckTestSupport.h"
 
-#include "automation/CommandTypes.h"
+#include "automation/commands/CommandTypes.h"
 #include "automation/ui/CMallowbyViewWindow.h"
 #include "automation/ui/DeckBulkDialogWindows.h"
 #include "support/QApplicationEnvironment.h"
-#include "ui/ControlId.h"
+#include "ui/controls/ControlId.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "audio/CAudioFileHeader.h"
-#include "automation/CPlaylistCommand.h"
+#include "automation/commands/CPlaylistCommand.h"
 #include "automation/IVoiceTrackSession.h"
 
 #include <memory>

@@ -1,8 +1,8 @@
 #include "DeckTestSupport.h"
 
 #include "audio/CAudioFileHeader.h"
-#include "automation/CCommandLabel.h"
-#include "automation/CommandTypes.h"
+#include "automation/commands/CCommandLabel.h"
+#include "automation/commands/CommandTypes.h"
 
 #include <fstream>
 #include <iterator>

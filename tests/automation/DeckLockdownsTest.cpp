@@ -1,9 +1,9 @@
 #include "DeckTestSupport.h"
 
-#include "automation/CommandCatalogue.h"
-#include "automation/CommandLockdowns.h"
-#include "automation/CommandTypes.h"
-#include "automation/DeckPasswords.h"
+#include "automation/commands/CommandCatalogue.h"
+#include "automation/commands/CommandLockdowns.h"
+#include "automation/commands/CommandTypes.h"
+#include "automation/deck/DeckPasswords.h"
 #include "platform/PasswordHash.h"
 
 #include <deque>

@@ -1,8 +1,8 @@
 #include "DeckTestSupport.h"
 
-#include "automation/CCommandLabel.h"
-#include "automation/CommandTypes.h"
-#include "automation/IDeckLogImport.h"
+#include "automation/commands/CCommandLabel.h"
+#include "automation/commands/CommandTypes.h"
+#include "automation/deck/IDeckLogImport.h"
 
 #include <fstream>
 

@@ -2,9 +2,9 @@
 // shortcuts, driven through the deck with its dialogs answered by the test.
 #include "DeckTestSupport.h"
 
-#include "automation/CCommandLabel.h"
-#include "automation/CommandTypes.h"
-#include "automation/DeckReports.h"
+#include "automation/commands/CCommandLabel.h"
+#include "automation/commands/CommandTypes.h"
+#include "automation/deck/DeckReports.h"
 #include "core/FtpServerPeer.h"
 
 #include <fmt/format.h>

@@ -1,12 +1,12 @@
 #include "DeckLineFakes.h"
 #include "DeckTestSupport.h"
 
-#include "automation/DeckCommandColors.h"
+#include "automation/deck/DeckCommandColors.h"
 #include "automation/ui/CAutomationCommandColorSelectionDlg.h"
 #include "automation/ui/CMallowbyViewWindow.h"
 #include "automation/ui/DeckRowDelegate.h"
 #include "support/QApplicationEnvironment.h"
-#include "ui/CXShadeButton2.h"
+#include "ui/controls/CXShadeButton2.h"
 
 #include <QApplication>
 #include <QHeaderView>

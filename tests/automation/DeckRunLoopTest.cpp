@@ -1,10 +1,10 @@
 #include "DeckTestSupport.h"
 
-#include "automation/CCommandGoto.h"
-#include "automation/CCommandLabel.h"
-#include "automation/CPlaylist.h"
-#include "automation/CStartBeforeEndDlg.h"
-#include "automation/CommandTypes.h"
+#include "automation/commands/CCommandGoto.h"
+#include "automation/commands/CCommandLabel.h"
+#include "automation/playlist/CPlaylist.h"
+#include "automation/deck/CStartBeforeEndDlg.h"
+#include "automation/commands/CommandTypes.h"
 
 #include <sys/stat.h>
 

@@ -1,4 +1,4 @@
-#include "automation/CAutomateSelector.h"
+#include "automation/deck/CAutomateSelector.h"
 #include "automation/ui/CAutomateSelectorDlg.h"
 #include "core/CIniCache.h"
 #include "support/QApplicationEnvironment.h"

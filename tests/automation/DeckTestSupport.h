@@ -1,9 +1,9 @@
 #pragma once
 
 #include "automation/AutomationServices.h"
-#include "automation/CMallowbyView.h"
-#include "automation/CreatePlaylistCommand.h"
-#include "automation/IDeckDisplay.h"
+#include "automation/deck/CMallowbyView.h"
+#include "automation/commands/CreatePlaylistCommand.h"
+#include "automation/deck/IDeckDisplay.h"
 #include "core/CIniCache.h"
 #include "support/TestFolder.h"
 

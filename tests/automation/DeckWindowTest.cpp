@@ -1,8 +1,8 @@
 #include "DeckTestSupport.h"
 
-#include "automation/CStartBeforeEndDlg.h"
-#include "automation/CommandTypes.h"
-#include "automation/CreatePlaylistCommand.h"
+#include "automation/deck/CStartBeforeEndDlg.h"
+#include "automation/commands/CommandTypes.h"
+#include "automation/commands/CreatePlaylistCommand.h"
 #include "automation/ui/CMallowbyViewWindow.h"
 #include "automation/ui/CStartBeforeEndDlgWindow.h"
 #include "support/KeyModifiers.h"

@@ -1,8 +1,8 @@
 #include "AutomationTestSupport.h"
 
-#include "automation/CCommandComment.h"
-#include "automation/CCommandSegue.h"
-#include "automation/CCommandSegueDlg.h"
+#include "automation/commands/CCommandComment.h"
+#include "automation/commands/CCommandSegue.h"
+#include "automation/commands/CCommandSegueDlg.h"
 
 namespace
 {

@@ -1,9 +1,9 @@
 #include "AutomationTestSupport.h"
 
-#include "automation/CCommandComment.h"
-#include "automation/CCommandHotLoad.h"
-#include "automation/CCommandLoad.h"
-#include "automation/CommandTypes.h"
+#include "automation/commands/CCommandComment.h"
+#include "automation/commands/CCommandHotLoad.h"
+#include "automation/commands/CCommandLoad.h"
+#include "automation/commands/CommandTypes.h"
 
 #include <filesystem>
 

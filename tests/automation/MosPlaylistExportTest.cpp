@@ -1,6 +1,6 @@
 #include "DeckTestSupport.h"
 
-#include "automation/MosPlaylistExport.h"
+#include "automation/deck/MosPlaylistExport.h"
 
 TEST(MosPlaylistExportTest, ChannelFilesSetTheChannelOfTheFilesAfterThem)
 {

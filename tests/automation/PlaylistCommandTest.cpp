@@ -2,8 +2,8 @@
 
 #include "audio/PlayTestRig.h"
 #include "audio/IAudioObjectOwner.h"
-#include "automation/CCommandComment.h"
-#include "automation/CFieldlessCommand.h"
+#include "automation/commands/CCommandComment.h"
+#include "automation/commands/CFieldlessCommand.h"
 
 namespace
 {

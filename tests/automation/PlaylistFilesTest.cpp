@@ -1,16 +1,16 @@
 #include "AutomationTestSupport.h"
 
-#include "automation/CCommandComment.h"
-#include "automation/CCommandGoSub.h"
-#include "automation/CCommandGoto.h"
-#include "automation/CCommandHotLoad.h"
-#include "automation/CCommandIf.h"
-#include "automation/CCommandIfDay.h"
-#include "automation/CCommandIfMonth.h"
-#include "automation/CCommandIfYear.h"
-#include "automation/CCommandLabel.h"
-#include "automation/CCommandLoad.h"
-#include "automation/CommandTypes.h"
+#include "automation/commands/CCommandComment.h"
+#include "automation/commands/CCommandGoSub.h"
+#include "automation/commands/CCommandGoto.h"
+#include "automation/commands/CCommandHotLoad.h"
+#include "automation/commands/CCommandIf.h"
+#include "automation/commands/CCommandIfDay.h"
+#include "automation/commands/CCommandIfMonth.h"
+#include "automation/commands/CCommandIfYear.h"
+#include "automation/commands/CCommandLabel.h"
+#include "automation/commands/CCommandLoad.h"
+#include "automation/commands/CommandTypes.h"
 
 #include <filesystem>
 #include <functional>

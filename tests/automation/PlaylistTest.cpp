@@ -1,11 +1,11 @@
 #include "AutomationTestSupport.h"
 
-#include "automation/CCommandBeHereAt.h"
-#include "automation/CCommandComment.h"
-#include "automation/CCommandDay.h"
-#include "automation/CCommandSkip.h"
-#include "automation/CJumpCommand.h"
-#include "automation/CommandTypes.h"
+#include "automation/commands/CCommandBeHereAt.h"
+#include "automation/commands/CCommandComment.h"
+#include "automation/commands/CCommandDay.h"
+#include "automation/commands/CCommandSkip.h"
+#include "automation/commands/CJumpCommand.h"
+#include "automation/commands/CommandTypes.h"
 
 #include <functional>
 #include <utility>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "automation/CPlaylistCommand.h"
-#include "automation/CreatePlaylistCommand.h"
+#include "automation/commands/CPlaylistCommand.h"
+#include "automation/commands/CreatePlaylistCommand.h"
 
 #include <gtest/gtest.h>
 

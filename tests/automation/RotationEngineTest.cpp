@@ -1,7 +1,7 @@
 #include "RotationTestSupport.h"
 
 #include "audio/CAudioFileHeaderCache.h"
-#include "automation/CPlayRotationEngine.h"
+#include "automation/playlist/CPlayRotationEngine.h"
 #include "core/RotationList.h"
 #include "platform/FileShare.h"
 #include "support/CrashChild.h"

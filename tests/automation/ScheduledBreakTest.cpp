@@ -1,8 +1,8 @@
 #include "AutomationTestSupport.h"
 
-#include "automation/CCommandScheduledBreak.h"
-#include "automation/CCommandScheduledBreakDlg.h"
-#include "automation/CommandTypes.h"
+#include "automation/commands/CCommandScheduledBreak.h"
+#include "automation/commands/CCommandScheduledBreakDlg.h"
+#include "automation/commands/CommandTypes.h"
 #include "automation/ui/CCommandScheduledBreakDlgWindow.h"
 #include "automation/ui/CommandEditorWindows.h"
 #include "support/QApplicationEnvironment.h"

@@ -1,8 +1,8 @@
-#include "automation/CCommandSegueDlg.h"
+#include "automation/commands/CCommandSegueDlg.h"
 #include "support/QApplicationEnvironment.h"
 #include "automation/ui/CCommandSegueDlgWindow.h"
 #include "automation/ui/CommandEditorWindows.h"
-#include "ui/ControlId.h"
+#include "ui/controls/ControlId.h"
 
 #include <QApplication>
 #include <QCheckBox>

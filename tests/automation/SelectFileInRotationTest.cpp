@@ -1,5 +1,5 @@
 #include "automation/AutomationServices.h"
-#include "automation/CPlayRotationEngine.h"
+#include "automation/playlist/CPlayRotationEngine.h"
 #include "automation/ui/CSelectFileInRotationDlg.h"
 #include "audio/CAudioFileHeaderCache.h"
 #include "core/CIniCache.h"

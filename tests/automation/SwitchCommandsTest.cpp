@@ -1,10 +1,10 @@
 #include "AutomationTestSupport.h"
 #include "RecordFixtures.h"
 
-#include "automation/CCommandChangePath.h"
-#include "automation/CCommandConfirm.h"
-#include "automation/CCommandLog.h"
-#include "automation/CommandTypes.h"
+#include "automation/commands/CCommandChangePath.h"
+#include "automation/commands/CCommandConfirm.h"
+#include "automation/commands/CCommandLog.h"
+#include "automation/commands/CommandTypes.h"
 #include "core/CIniCache.h"
 
 namespace

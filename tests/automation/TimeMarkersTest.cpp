@@ -1,15 +1,15 @@
 #include "AutomationTestSupport.h"
 
-#include "automation/CCommandBeHereAt.h"
-#include "automation/CCommandBeHereAtDlg.h"
-#include "automation/CCommandDay.h"
-#include "automation/CCommandSetEndTime.h"
-#include "automation/CMarkerCommandDlgs.h"
-#include "automation/CommandTypes.h"
+#include "automation/commands/CCommandBeHereAt.h"
+#include "automation/commands/CCommandBeHereAtDlg.h"
+#include "automation/commands/CCommandDay.h"
+#include "automation/commands/CCommandSetEndTime.h"
+#include "automation/commands/CMarkerCommandDlgs.h"
+#include "automation/commands/CommandTypes.h"
 #include "automation/ui/CMarkerCommandDlgWindows.h"
 #include "automation/ui/CommandEditorWindows.h"
 #include "support/QApplicationEnvironment.h"
-#include "ui/CTimeEdit.h"
+#include "ui/controls/CTimeEdit.h"
 
 #include <QCheckBox>
 #include <QComboBox>

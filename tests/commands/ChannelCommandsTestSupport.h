@@ -4,8 +4,8 @@
 #include "peers/SocatPair.h"
 #include "stationio/ChannelTestSupport.h"
 
-#include "automation/CCommandDlg.h"
-#include "automation/CommandTypes.h"
+#include "automation/commands/CCommandDlg.h"
+#include "automation/commands/CommandTypes.h"
 #include "commands/ChannelCommandServices.h"
 #include "core/CIniCache.h"
 #include "stationio/CChannel.h"

@@ -9,7 +9,7 @@
 #include "commands/CCommandWaitForChannel.h"
 #include "commands/ChannelCommandDlgs.h"
 #include "commands/ui/ChannelCommandDlgWindows.h"
-#include "ui/CTimeEdit.h"
+#include "ui/controls/CTimeEdit.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,7 +1,7 @@
 #include "PlayWaveTestSupport.h"
 
-#include "automation/CCommandCheck.h"
-#include "automation/CPlaylist.h"
+#include "automation/commands/CCommandCheck.h"
+#include "automation/playlist/CPlaylist.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -2,7 +2,7 @@
 #include "automation/AutomationTestSupport.h"
 #include "automation/BulkDialogFakes.h"
 
-#include "automation/DeckBulkDialogs.h"
+#include "automation/deck/DeckBulkDialogs.h"
 #include "commands/CCommandWaitForChannel.h"
 #include "commands/ChannelCommandServices.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "automation/AutomationServices.h"
-#include "automation/CPlaylist.h"
-#include "automation/CreatePlaylistCommand.h"
+#include "automation/playlist/CPlaylist.h"
+#include "automation/commands/CreatePlaylistCommand.h"
 #include "commands/CComTalkPort.h"
 #include "commands/DeviceCommandServices.h"
 #include "core/CIniCache.h"

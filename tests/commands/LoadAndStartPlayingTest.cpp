@@ -3,8 +3,8 @@
 // playlist's first cut overlaps the one that played before the load as it always did.
 #include "PlayWaveTestSupport.h"
 
-#include "automation/CCommandLoad.h"
-#include "automation/CreatePlaylistCommand.h"
+#include "automation/commands/CCommandLoad.h"
+#include "automation/commands/CreatePlaylistCommand.h"
 
 #include <filesystem>
 #include <fstream>

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "automation/AutomationServices.h"
-#include "automation/CCommandDlg.h"
-#include "automation/CPlaylist.h"
-#include "automation/CreatePlaylistCommand.h"
+#include "automation/commands/CCommandDlg.h"
+#include "automation/playlist/CPlaylist.h"
+#include "automation/commands/CreatePlaylistCommand.h"
 #include "commands/MessageCommandServices.h"
 #include "core/CIniCache.h"
 #include "support/TestFolder.h"

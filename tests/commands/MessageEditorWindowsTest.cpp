@@ -9,7 +9,7 @@
 #include "commands/ui/MessageCommandEditorWindows.h"
 #include "library/ui/CFileSelectDlg.h"
 #include "support/QApplicationEnvironment.h"
-#include "ui/ControlId.h"
+#include "ui/controls/ControlId.h"
 
 #include <QCheckBox>
 #include <QComboBox>

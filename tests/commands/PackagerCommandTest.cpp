@@ -3,7 +3,7 @@
 #include "MessageCommandTestSupport.h"
 #include "automation/DeckTestSupport.h"
 
-#include "automation/CCommandChangePath.h"
+#include "automation/commands/CCommandChangePath.h"
 #include "commands/CCommandPackager.h"
 #include "core/TaggedRecord.h"
 

@@ -2,7 +2,7 @@
 // from the file as it is then, whatever time the copy that replaced it carries.
 #include "PlayWaveTestSupport.h"
 
-#include "automation/CCommandBeHereAt.h"
+#include "automation/commands/CCommandBeHereAt.h"
 
 #include <filesystem>
 

@@ -4,8 +4,8 @@
 // is reported as resumed. Also the start lines of the trace: a cut shorter than its header says.
 #include "PlayWaveTestSupport.h"
 
-#include "automation/CCommandLabel.h"
-#include "automation/CPlaylist.h"
+#include "automation/commands/CCommandLabel.h"
+#include "automation/playlist/CPlaylist.h"
 #include "stationio/NowPlayingItem.h"
 
 #include <filesystem>

@@ -5,7 +5,7 @@
 #include "peers/UnansweringServer.h"
 #include "support/RefusedPort.h"
 
-#include "automation/CCommandBeHereAt.h"
+#include "automation/commands/CCommandBeHereAt.h"
 #include "stationio/CMyAsyncSocket.h"
 #include "stationio/ServerSend.h"
 

@@ -5,8 +5,8 @@
 #include "automation/RotationTestSupport.h"
 
 #include "audio/CPlayEngine.h"
-#include "automation/CPlayRotationEngine.h"
-#include "automation/CommandTypes.h"
+#include "automation/playlist/CPlayRotationEngine.h"
+#include "automation/commands/CommandTypes.h"
 #include "commands/CCommandPlayWave.h"
 #include "commands/PlayCommandServices.h"
 

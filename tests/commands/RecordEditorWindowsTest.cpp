@@ -5,7 +5,7 @@
 #include "commands/CCommandSilenceSense.h"
 #include "commands/ui/AudioCommandEditorWindows.h"
 #include "support/QApplicationEnvironment.h"
-#include "ui/CTimeEdit.h"
+#include "ui/controls/CTimeEdit.h"
 
 #include <QCheckBox>
 #include <QComboBox>

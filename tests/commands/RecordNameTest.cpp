@@ -4,7 +4,7 @@
 #include "RecordCommandsTest.h"
 
 #include "automation/AutomationTestSupport.h"
-#include "automation/CCommandChangePath.h"
+#include "automation/commands/CCommandChangePath.h"
 #include "core/TaggedRecord.h"
 #include "platform/FileShare.h"
 

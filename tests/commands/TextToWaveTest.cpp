@@ -1,6 +1,6 @@
 #include "automation/AutomationServices.h"
-#include "automation/CPlaylist.h"
-#include "automation/CreatePlaylistCommand.h"
+#include "automation/playlist/CPlaylist.h"
+#include "automation/commands/CreatePlaylistCommand.h"
 #include "commands/CCommandTextToWave.h"
 #include "commands/PlayCommandServices.h"
 #include "core/CIniCache.h"

@@ -3,8 +3,8 @@
 // it proposes, and a run closed or re-entered half way.
 #include "ImportTestSupport.h"
 
-#include "automation/CCommandDay.h"
-#include "automation/CCommandLabel.h"
+#include "automation/commands/CCommandDay.h"
+#include "automation/commands/CCommandLabel.h"
 
 namespace
 {

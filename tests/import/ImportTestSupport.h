@@ -2,8 +2,8 @@
 
 #include "commands/PlayWaveTestSupport.h"
 
-#include "automation/CScheduledSlotCommand.h"
-#include "automation/CommandTypes.h"
+#include "automation/commands/CScheduledSlotCommand.h"
+#include "automation/commands/CommandTypes.h"
 #include "import/CImportLogStatusDlg.h"
 
 #include <fstream>

@@ -3,9 +3,9 @@
 // report it writes.
 #include "ImportTestSupport.h"
 
-#include "automation/CFieldlessCommand.h"
-#include "automation/CreatePlaylistCommand.h"
-#include "automation/CommandTypes.h"
+#include "automation/commands/CFieldlessCommand.h"
+#include "automation/commands/CreatePlaylistCommand.h"
+#include "automation/commands/CommandTypes.h"
 #include "automation/IWebPublishLine.h"
 #include "commands/CCommandWeb.h"
 #include "commands/MessageCommandServices.h"

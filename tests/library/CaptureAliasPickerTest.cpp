@@ -3,10 +3,10 @@
 
 #include "support/TestFolder.h"
 #include "shell/app/CQVApp.h"
-#include "automation/CMallowbyView.h"
-#include "automation/IDeckLogImport.h"
+#include "automation/deck/CMallowbyView.h"
+#include "automation/deck/IDeckLogImport.h"
 #include "core/CIniCache.h"
-#include "ui/DialogResult.h"
+#include "ui/dialogs/DialogResult.h"
 
 #include <QComboBox>
 #include <QLabel>

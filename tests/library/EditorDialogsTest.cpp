@@ -1,6 +1,6 @@
 #include "library/ui/CDateSelectorDlg.h"
 #include "library/ui/CDayPartsSelectionDlg.h"
-#include "ui/DialogResult.h"
+#include "ui/dialogs/DialogResult.h"
 
 #include <gtest/gtest.h>
 
@@ -91,7 +91,7 @@ TEST(DateSelectorDlgTest, OpensOnTheDateAndCancelKeepsIt)
 } // namespace
 
 #include "library/ui/CTrimDlg.h"
-#include "ui/CTimeEdit.h"
+#include "ui/controls/CTimeEdit.h"
 
 #include <QLineEdit>
 #include <QSlider>

@@ -6,7 +6,7 @@
 #include "audio/CAudioObject.h"
 #include "core/CIniCache.h"
 #include "platform/CNullAudioDevices.h"
-#include "ui/DialogResult.h"
+#include "ui/dialogs/DialogResult.h"
 
 #include <QApplication>
 #include <QCheckBox>

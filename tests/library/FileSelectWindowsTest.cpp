@@ -8,7 +8,7 @@
 #include "audio/AudioDialogTestSupport.h"
 #include "core/CIniCache.h"
 #include "library/CWaveLogIdxData.h"
-#include "ui/DialogResult.h"
+#include "ui/dialogs/DialogResult.h"
 
 #include <QApplication>
 #include <QCheckBox>

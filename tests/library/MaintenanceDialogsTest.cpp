@@ -9,8 +9,8 @@
 #include "audio/CAudioFileHeaderCache.h"
 #include "audio/CAudioObject.h"
 #include "platform/CNullAudioDevices.h"
-#include "ui/DialogResult.h"
-#include "ui/ControlId.h"
+#include "ui/dialogs/DialogResult.h"
+#include "ui/controls/ControlId.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -6,7 +6,7 @@
 #include "library/StretchSqueeze.h"
 #include "library/ui/CStretchDlg.h"
 #include "library/ui/CStretchJob.h"
-#include "ui/DialogResult.h"
+#include "ui/dialogs/DialogResult.h"
 
 #include <QLineEdit>
 #include <QTimer>

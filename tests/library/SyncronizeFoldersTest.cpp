@@ -3,7 +3,7 @@
 #include "library/CSyncronizeFolders.h"
 #include "library/ui/CSyncronizeFoldersDlg.h"
 #include "platform/PathMap.h"
-#include "ui/DialogResult.h"
+#include "ui/dialogs/DialogResult.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -7,7 +7,7 @@
 #include "audio/IPlayRotationEngine.h"
 #include "audio/ui/CAudioSearchDlg.h"
 #include "library/ui/CWaveLogColumnOrderDlg.h"
-#include "ui/CRenameDlg.h"
+#include "ui/dialogs/CRenameDlg.h"
 
 #include <QAction>
 #include <QApplication>

@@ -5,7 +5,7 @@
 #include "library/RotationMaintenance.h"
 #include "library/ui/CSearchAndDestroyDlg.h"
 
-#include "ui/DialogResult.h"
+#include "ui/dialogs/DialogResult.h"
 
 #include <fmt/printf.h>
 

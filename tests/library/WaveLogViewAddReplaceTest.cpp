@@ -3,7 +3,7 @@
 
 #include "library/ui/CFileSelectDlg.h"
 #include "library/ui/CWavelogEditorDlg.h"
-#include "ui/DialogResult.h"
+#include "ui/dialogs/DialogResult.h"
 
 #include <QApplication>
 #include <QLineEdit>

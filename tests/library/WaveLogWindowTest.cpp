@@ -11,7 +11,7 @@
 #include "library/ui/CWaveLogFrame.h"
 #include "library/ui/CWaveLogList.h"
 #include "library/ui/CWaveLogPrintOptionDlg.h"
-#include "ui/CXButtonCallback.h"
+#include "ui/controls/CXButtonCallback.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -3,7 +3,7 @@
 #include "audio/CAudioObject.h"
 #include "library/ui/CWavelogEditorDlg.h"
 #include "platform/CNullAudioDevices.h"
-#include "ui/DialogResult.h"
+#include "ui/dialogs/DialogResult.h"
 
 #include <gtest/gtest.h>
 

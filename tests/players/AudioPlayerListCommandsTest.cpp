@@ -2,9 +2,9 @@
 
 #include "audio/CAudioObject.h"
 #include "automation/AutomationServices.h"
-#include "automation/CPlayRotationEngine.h"
-#include "automation/CPlaylistCommand.h"
-#include "automation/CreatePlaylistCommand.h"
+#include "automation/playlist/CPlayRotationEngine.h"
+#include "automation/commands/CPlaylistCommand.h"
+#include "automation/commands/CreatePlaylistCommand.h"
 #include "automation/RotationTestSupport.h"
 #include "automation/ui/DeckClipboardAccess.h"
 #include "commands/PlayCommandServices.h"

@@ -2,7 +2,7 @@
 
 #include "AudioPlayerFixture.h"
 
-#include "automation/CPlayRotationEngine.h"
+#include "automation/playlist/CPlayRotationEngine.h"
 #include "core/RotationList.h"
 
 #include <fmt/printf.h>

@@ -3,7 +3,7 @@
 
 #include "players/ui/CQVCartFrame.h"
 #include "players/ui/CQVCartView.h"
-#include "ui/CXShadeButton2.h"
+#include "ui/controls/CXShadeButton2.h"
 
 #include <QApplication>
 #include <QMdiArea>

@@ -7,7 +7,7 @@
 #include "players/ui/CQVCartDoc.h"
 #include "players/ui/CQVCartFrame.h"
 #include "players/ui/CQVCartView.h"
-#include "ui/CWaveListCtrl.h"
+#include "ui/controls/CWaveListCtrl.h"
 
 #include <QAction>
 #include <QApplication>

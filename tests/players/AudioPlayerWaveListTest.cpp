@@ -1,9 +1,9 @@
 #include "AudioPlayerFixture.h"
 
 #include "automation/AutomationServices.h"
-#include "automation/CPlayRotationEngine.h"
-#include "automation/CreatePlaylistCommand.h"
-#include "automation/CPlaylistCommand.h"
+#include "automation/playlist/CPlayRotationEngine.h"
+#include "automation/commands/CreatePlaylistCommand.h"
+#include "automation/commands/CPlaylistCommand.h"
 #include "commands/PlayCommandServices.h"
 #include "core/TaggedRecord.h"
 

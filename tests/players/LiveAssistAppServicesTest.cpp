@@ -1,8 +1,8 @@
 #include "LiveAssistFixture.h"
 
 #include "shell/app/CQVApp.h"
-#include "automation/CPlaylist.h"
-#include "automation/CommandTypes.h"
+#include "automation/playlist/CPlaylist.h"
+#include "automation/commands/CommandTypes.h"
 #include "automation/IVoiceTrackSession.h"
 #include "players/ui/CMallowby2View.h"
 

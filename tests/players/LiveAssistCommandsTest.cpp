@@ -1,8 +1,8 @@
 #include "LiveAssistFixture.h"
 
-#include "automation/BulkEditLines.h"
-#include "automation/CPlaylist.h"
-#include "automation/CommandTypes.h"
+#include "automation/deck/BulkEditLines.h"
+#include "automation/playlist/CPlaylist.h"
+#include "automation/commands/CommandTypes.h"
 #include "core/RotationList.h"
 
 #include <filesystem>

@@ -3,12 +3,12 @@
 
 #include "shell/frame/CRuntimeClass.h"
 #include "shell/frame/CView.h"
-#include "automation/CPlaylist.h"
+#include "automation/playlist/CPlaylist.h"
 #include "players/ui/CMallowby2Frame.h"
 #include "players/ui/CMallowby2View.h"
 
-#include "ui/CVUCtrl.h"
-#include "ui/CXColorStatic.h"
+#include "ui/controls/CVUCtrl.h"
+#include "ui/controls/CXColorStatic.h"
 
 #include <QApplication>
 #include <QFontMetrics>

@@ -3,8 +3,8 @@
 
 #include "shell/frame/CRuntimeClass.h"
 #include "shell/frame/CView.h"
-#include "automation/BulkEditLines.h"
-#include "automation/CPlaylist.h"
+#include "automation/deck/BulkEditLines.h"
+#include "automation/playlist/CPlaylist.h"
 #include "players/ui/CMallowby2Frame.h"
 #include "players/ui/CMallowby2View.h"
 #include "support/KeyModifiers.h"

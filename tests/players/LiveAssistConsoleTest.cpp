@@ -1,8 +1,8 @@
 #include "LiveAssistFixture.h"
 
 #include "audio/CAudioObject.h"
-#include "automation/CPlaylist.h"
-#include "automation/CommandTypes.h"
+#include "automation/playlist/CPlaylist.h"
+#include "automation/commands/CommandTypes.h"
 
 using namespace LiveAssistIds;
 

@@ -5,8 +5,8 @@
 #include "automation/RotationTestSupport.h"
 
 #include "audio/CAudioFileHeader.h"
-#include "automation/CPlayRotationEngine.h"
-#include "automation/BulkEditLines.h"
+#include "automation/playlist/CPlayRotationEngine.h"
+#include "automation/deck/BulkEditLines.h"
 #include "commands/CCommandPlayWave.h"
 #include "commands/PlayCommandServices.h"
 #include "core/CIniCache.h"

@@ -1,7 +1,7 @@
 #include "LiveAssistFixture.h"
 
 #include "audio/IAudioObjectOwner.h"
-#include "automation/CommandTypes.h"
+#include "automation/commands/CommandTypes.h"
 #include "core/TaggedRecord.h"
 
 namespace

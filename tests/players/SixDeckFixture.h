@@ -3,7 +3,7 @@
 #include "audio/PlayTestRig.h"
 
 #include "audio/CAudioFileHeader.h"
-#include "automation/CPlayRotationEngine.h"
+#include "automation/playlist/CPlayRotationEngine.h"
 #include "core/CIniCache.h"
 #include "players/LiveAssistDecks.h"
 #include "support/TestFolder.h"

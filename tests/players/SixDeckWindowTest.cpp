@@ -6,7 +6,7 @@
 #include "players/ui/CLiveAssistAudioBoardSelectDlg.h"
 #include "players/ui/CLiveAssistFrame.h"
 #include "players/ui/CLiveAssistView.h"
-#include "ui/CWaveDeck.h"
+#include "ui/controls/CWaveDeck.h"
 
 #include <QAction>
 #include <QApplication>

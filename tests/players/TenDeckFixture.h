@@ -1,7 +1,7 @@
 #pragma once
 
 #include "audio/CAudioFileHeaderCache.h"
-#include "automation/CPlayRotationEngine.h"
+#include "automation/playlist/CPlayRotationEngine.h"
 #include "automation/RotationTestSupport.h"
 #include "core/CIniCache.h"
 #include "core/RotationList.h"

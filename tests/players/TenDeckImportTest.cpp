@@ -1,7 +1,7 @@
 #include "TenDeckFixture.h"
 
-#include "automation/CommandTypes.h"
-#include "automation/CreatePlaylistCommand.h"
+#include "automation/commands/CommandTypes.h"
+#include "automation/commands/CreatePlaylistCommand.h"
 #include "commands/PlayCommandServices.h"
 
 #include <filesystem>

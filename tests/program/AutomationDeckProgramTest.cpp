@@ -4,8 +4,8 @@
 
 #include "automation/ui/AutomationDeckWindows.h"
 #include "shell/app/CQVApp.h"
-#include "automation/CMallowbyView.h"
-#include "automation/BulkEditLines.h"
+#include "automation/deck/CMallowbyView.h"
+#include "automation/deck/BulkEditLines.h"
 #include "automation/ui/CMallowbyViewWindow.h"
 #include "commands/CRecordingLine.h"
 #include "import/ui/ImportLogDialogs.h"

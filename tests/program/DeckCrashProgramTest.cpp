@@ -8,7 +8,7 @@
 
 #include "automation/ui/AutomationDeckWindows.h"
 #include "shell/app/CQVApp.h"
-#include "automation/CMallowbyView.h"
+#include "automation/deck/CMallowbyView.h"
 #include "automation/ui/CMallowbyViewWindow.h"
 
 #include <QAbstractItemModel>

@@ -6,7 +6,7 @@
 #include "shell/app/CQVApp.h"
 #include "shell/startup/CSystemSettings.h"
 #include "audio/ui/CAudioBoardSelectionDlg.h"
-#include "automation/CMallowbyView.h"
+#include "automation/deck/CMallowbyView.h"
 #include "automation/ui/CMallowbyViewWindow.h"
 #include "commands/CCommandPlayWaveRotation.h"
 #include "library/ui/CFileSelectDlg.h"

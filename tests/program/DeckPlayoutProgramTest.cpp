@@ -4,10 +4,10 @@
 
 #include "automation/ui/AutomationDeckWindows.h"
 #include "shell/app/CQVApp.h"
-#include "automation/CMallowbyView.h"
-#include "automation/CommandTypes.h"
-#include "automation/CreatePlaylistCommand.h"
-#include "automation/PlaylistFileRecords.h"
+#include "automation/deck/CMallowbyView.h"
+#include "automation/commands/CommandTypes.h"
+#include "automation/commands/CreatePlaylistCommand.h"
+#include "automation/playlist/PlaylistFileRecords.h"
 #include "automation/ui/CMallowbyViewWindow.h"
 
 #include <filesystem>

@@ -1,7 +1,7 @@
 // The automation deck's trace log in the running program.
 #include "ProgramFixture.h"
 
-#include "automation/CMallowbyView.h"
+#include "automation/deck/CMallowbyView.h"
 #include "automation/ui/AutomationDeckWindows.h"
 #include "automation/ui/CMallowbyViewWindow.h"
 

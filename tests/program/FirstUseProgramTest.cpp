@@ -13,9 +13,9 @@
 #include "shell/frame/CView.h"
 #include "shell/app/ProgramCommands.h"
 #include "audio/ui/CAudioStatusDlg.h"
-#include "automation/CMallowbyView.h"
+#include "automation/deck/CMallowbyView.h"
 #include "automation/ui/CMallowbyViewWindow.h"
-#include "automation/CPlaylistCommand.h"
+#include "automation/commands/CPlaylistCommand.h"
 #include "import/ui/ImportLogDialogs.h"
 #include "news/notepad/ui/CQVNoteDoc.h"
 #include "news/notepad/ui/CQVNoteView.h"
@@ -23,11 +23,11 @@
 #include "news/notepad/ui/NotepadDialogs.h"
 #include "recording/ui/CRecordNewWavDlg.h"
 #include "recording/ui/CSnipwellDlgWindow.h"
-#include "ui/CMaskedDateDlg.h"
-#include "ui/CSelectFolderDlg.h"
-#include "ui/CXShadeButton2.h"
-#include "ui/ControlId.h"
-#include "ui/DialogResult.h"
+#include "ui/dialogs/CMaskedDateDlg.h"
+#include "ui/dialogs/CSelectFolderDlg.h"
+#include "ui/controls/CXShadeButton2.h"
+#include "ui/controls/ControlId.h"
+#include "ui/dialogs/DialogResult.h"
 
 #include <QAbstractButton>
 #include <QAction>

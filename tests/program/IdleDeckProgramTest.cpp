@@ -3,7 +3,7 @@
 #include "ProgramFixture.h"
 
 #include "automation/ui/AutomationDeckWindows.h"
-#include "automation/CMallowbyView.h"
+#include "automation/deck/CMallowbyView.h"
 #include "automation/ui/CMallowbyViewWindow.h"
 
 #include <QAbstractItemModel>

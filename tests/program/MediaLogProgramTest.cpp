@@ -18,10 +18,10 @@
 #include "news/filelog/ui/FileLogDialogs.h"
 #include "news/notepad/ui/CTextFileHeaderDlg.h"
 #include "news/notepad/ui/NotepadDialogs.h"
-#include "ui/CCreateCustomFolderDlg.h"
-#include "ui/CDateEdit.h"
-#include "ui/CQVFileDialog.h"
-#include "ui/CSelectFolderDlg.h"
+#include "ui/dialogs/CCreateCustomFolderDlg.h"
+#include "ui/controls/CDateEdit.h"
+#include "ui/dialogs/CQVFileDialog.h"
+#include "ui/dialogs/CSelectFolderDlg.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -10,7 +10,7 @@
 #include "newsroomlink/ui/CSelectPlaceHolderDlg.h"
 #include "newsroomlink/ui/CSelectRundownDlg.h"
 #include "peers/NewsServicePeer.h"
-#include "ui/CSelectFolderDlg.h"
+#include "ui/dialogs/CSelectFolderDlg.h"
 #include "video/CVideo3DeckEngine.h"
 #include "video/Video3DeckCommands.h"
 #include "video/ui/CIngestDlg.h"

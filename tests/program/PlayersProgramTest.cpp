@@ -21,7 +21,7 @@
 #include "players/ui/CMallowby2View.h"
 #include "players/ui/CQVCartFrame.h"
 #include "players/ui/CQVCartView.h"
-#include "ui/CWaveListCtrl.h"
+#include "ui/controls/CWaveListCtrl.h"
 
 #include <QPushButton>
 #include <QTreeWidgetItem>

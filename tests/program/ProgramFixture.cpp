@@ -8,7 +8,7 @@
 #include "shell/app/CQVApp.h"
 #include "shell/startup/DemoHome.h"
 #include "audio/CAudioObject.h"
-#include "automation/PlaylistFileRecords.h"
+#include "automation/playlist/PlaylistFileRecords.h"
 #include "library/ui/CFileSelectDlg.h"
 #include "program/RegisterProgram.h"
 

@@ -9,7 +9,7 @@
 #include "sales/entry/CSalesEntryDlg.h"
 #include "sales/window/CSalesFrame.h"
 #include "sales/window/CSalesView.h"
-#include "ui/CWaitDlg.h"
+#include "ui/dialogs/CWaitDlg.h"
 
 #include <QApplication>
 #include <QListWidget>

@@ -16,9 +16,9 @@
 #include "shell/app/ProgramCommands.h"
 #include "program/VideoHooks.h"
 #include "audio/CAudioFileHeader.h"
-#include "automation/CMallowbyView.h"
-#include "automation/CPlaylist.h"
-#include "automation/CreatePlaylistCommand.h"
+#include "automation/deck/CMallowbyView.h"
+#include "automation/playlist/CPlaylist.h"
+#include "automation/commands/CreatePlaylistCommand.h"
 #include "commands/CCommandWeb.h"
 #include "import/CImportLogStatusDlg.h"
 #include "import/ui/CLogImportRunner.h"
@@ -45,7 +45,7 @@
 #include "recording/ui/VoiceTrackWindows.h"
 #include "sales/links/SalesLinkServices.h"
 #include "sales/window/SalesWindowServices.h"
-#include "ui/CWaitDlg.h"
+#include "ui/dialogs/CWaitDlg.h"
 
 #include <QApplication>
 #include <QLabel>

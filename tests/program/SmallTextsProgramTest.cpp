@@ -10,7 +10,7 @@
 #include "shell/frame/CView.h"
 #include "shell/app/ProgramCommands.h"
 #include "audio/ui/CAudioSearchDlg.h"
-#include "automation/CMallowbyView.h"
+#include "automation/deck/CMallowbyView.h"
 #include "automation/ui/CMallowbyViewWindow.h"
 #include "library/ui/CFileSelectDlg.h"
 #include "core/CTextFileHeader.h"
@@ -30,7 +30,7 @@
 #include "sales/window/CSalesFrame.h"
 #include "sales/window/CSalesView.h"
 #include "stationio/ui/CRdsStatusDlg.h"
-#include "ui/CQVFileDialog.h"
+#include "ui/dialogs/CQVFileDialog.h"
 #include "video/ui/CSegmentDlg.h"
 
 #include <QAbstractItemModel>

@@ -4,7 +4,7 @@
 
 #include "automation/ui/AutomationDeckWindows.h"
 #include "shell/app/CQVApp.h"
-#include "automation/CMallowbyView.h"
+#include "automation/deck/CMallowbyView.h"
 #include "automation/ui/CMallowbyViewWindow.h"
 #include "peers/PlayoutServerPeer.h"
 #include "video/CCommandRecord.h"

@@ -16,7 +16,7 @@
 #include "players/ui/C10DeckView.h"
 #include "players/ui/CMallowby2Frame.h"
 #include "players/ui/CMallowby2View.h"
-#include "ui/CXShadeButton2.h"
+#include "ui/controls/CXShadeButton2.h"
 
 #include <QFontMetrics>
 #include <QImage>

@@ -17,7 +17,7 @@
 #include "players/ui/CLiveAssistFrame.h"
 #include "players/ui/CLiveAssistView.h"
 #include "recording/ui/CSnipwellDlgWindow.h"
-#include "ui/CXShadeButton2.h"
+#include "ui/controls/CXShadeButton2.h"
 
 #include <QFontMetrics>
 #include <QHeaderView>

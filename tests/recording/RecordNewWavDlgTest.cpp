@@ -6,7 +6,7 @@
 #include "recording/ui/CRecordNewWavDlg.h"
 #include "recording/ui/RecordNewCartWindows.h"
 #include "sales/CSalesUtility.h"
-#include "ui/DialogResult.h"
+#include "ui/dialogs/DialogResult.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -6,8 +6,8 @@
 #include "recording/ui/CSnipwellDlgWindow.h"
 #include "recording/ui/CStoppingRecordingDlg.h"
 #include "recording/ui/RecordingWindows.h"
-#include "ui/CXShadeButton2.h"
-#include "ui/DialogResult.h"
+#include "ui/controls/CXShadeButton2.h"
+#include "ui/dialogs/DialogResult.h"
 
 #include <QAction>
 #include <QApplication>

@@ -2,10 +2,10 @@
 
 #include "shell/app/CQVApp.h"
 #include "automation/AutomationServices.h"
-#include "automation/CCommandLabel.h"
-#include "automation/CPlaylist.h"
-#include "automation/CommandTypes.h"
-#include "automation/CreatePlaylistCommand.h"
+#include "automation/commands/CCommandLabel.h"
+#include "automation/playlist/CPlaylist.h"
+#include "automation/commands/CommandTypes.h"
+#include "automation/commands/CreatePlaylistCommand.h"
 #include "commands/CCommandPlayWave.h"
 #include "commands/PlayCommandServices.h"
 #include "core/CIniCache.h"
@@ -15,8 +15,8 @@
 #include "recording/ui/VoiceTrackDialogs.h"
 #include "platform/CNullAudioDevices.h"
 #include "support/TestFolder.h"
-#include "ui/CColorEditCtrl.h"
-#include "ui/DialogResult.h"
+#include "ui/controls/CColorEditCtrl.h"
+#include "ui/dialogs/DialogResult.h"
 
 #include <gtest/gtest.h>
 

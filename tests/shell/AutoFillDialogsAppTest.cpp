@@ -2,7 +2,7 @@
 
 #include "automation/ui/AutoFillDialogs.h"
 #include "automation/ui/AutomationDeckWindows.h"
-#include "automation/CMallowbyView.h"
+#include "automation/deck/CMallowbyView.h"
 #include "automation/ui/CMallowbyViewWindow.h"
 #include "program/ShellWiring.h"
 

@@ -4,7 +4,7 @@
 
 #include "program/MessageCommandHooks.h"
 #include "automation/AutomationServices.h"
-#include "automation/CPlaylist.h"
+#include "automation/playlist/CPlaylist.h"
 #include "commands/CCommandEmail.h"
 #include "peers/SmtpServerPeer.h"
 

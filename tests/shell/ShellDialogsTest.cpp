@@ -7,7 +7,7 @@
 #include "shell/frame/CSplitScreenMode.h"
 #include "shell/startup/CSystemSettings.h"
 #include "shell/app/ProgramCommands.h"
-#include "ui/DialogResult.h"
+#include "ui/dialogs/DialogResult.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>

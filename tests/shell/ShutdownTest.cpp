@@ -4,7 +4,7 @@
 
 #include "shell/frame/CMainFrame.h"
 #include "shell/dialogs/CPasswordDlg.h"
-#include "ui/DialogResult.h"
+#include "ui/dialogs/DialogResult.h"
 
 #include <cstring>
 #include <filesystem>

@@ -4,7 +4,7 @@
 #include "shell/dialogs/CQVLoginDlg.h"
 #include "shell/startup/CQVSplash.h"
 #include "shell/startup/CStartupLogin.h"
-#include "ui/DialogResult.h"
+#include "ui/dialogs/DialogResult.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -14,10 +14,10 @@
 #include "shell/startup/CStartupSequence.h"
 #include "shell/frame/CView.h"
 #include "shell/app/ProgramCommands.h"
-#include "ui/CMissingAudioDevicesSplashDlg.h"
+#include "ui/dialogs/CMissingAudioDevicesSplashDlg.h"
 #include "platform/PathMap.h"
 #include "stationio/CMyAsyncSocket.h"
-#include "ui/DialogResult.h"
+#include "ui/dialogs/DialogResult.h"
 
 #include <QDir>
 

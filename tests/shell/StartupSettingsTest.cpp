@@ -2,7 +2,7 @@
 
 #include "shell/startup/StartupSettingsSteps.h"
 #include "video/StradisStandards.h"
-#include "automation/CPlayRotationEngine.h"
+#include "automation/playlist/CPlayRotationEngine.h"
 
 #include <array>
 #include <filesystem>

@@ -1,4 +1,4 @@
-#include "ui/CListCtrlStyled.h"
+#include "ui/controls/CListCtrlStyled.h"
 
 #include <QHeaderView>
 #include <QImage>

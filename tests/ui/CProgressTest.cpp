@@ -1,4 +1,4 @@
-#include "ui/CProgress.h"
+#include "ui/controls/CProgress.h"
 
 #include <gtest/gtest.h>
 

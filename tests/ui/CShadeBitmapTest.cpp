@@ -1,4 +1,4 @@
-#include "ui/CShadeBitmap.h"
+#include "ui/controls/CShadeBitmap.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "ui/CListCtrlStyled.h"
-#include "ui/CSortListCtrl.h"
+#include "ui/controls/CListCtrlStyled.h"
+#include "ui/controls/CSortListCtrl.h"
 
 #include <QTreeWidget>
 

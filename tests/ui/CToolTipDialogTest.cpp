@@ -1,6 +1,6 @@
-#include "ui/CStringTable.h"
-#include "ui/CToolTipDialog.h"
-#include "ui/ControlId.h"
+#include "ui/dialogs/CStringTable.h"
+#include "ui/dialogs/CToolTipDialog.h"
+#include "ui/controls/ControlId.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "ui/CVUCtrl.h"
+#include "ui/controls/CVUCtrl.h"
 
 #include <gtest/gtest.h>
 

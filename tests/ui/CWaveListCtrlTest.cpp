@@ -1,6 +1,6 @@
-#include "ui/CQVListView.h"
-#include "ui/CWaveListCtrl.h"
-#include "ui/CutCellText.h"
+#include "ui/controls/CQVListView.h"
+#include "ui/controls/CWaveListCtrl.h"
+#include "ui/controls/CutCellText.h"
 
 #include <gtest/gtest.h>
 

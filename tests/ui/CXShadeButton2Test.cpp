@@ -1,5 +1,5 @@
-#include "ui/CXShadeButton2.h"
-#include "ui/DrawTextFlags.h"
+#include "ui/controls/CXShadeButton2.h"
+#include "ui/controls/DrawTextFlags.h"
 
 #include "WidgetEvents.h"
 

@@ -1,7 +1,7 @@
-#include "ui/CColorEditCtrl.h"
-#include "ui/CTimerWindow.h"
-#include "ui/CWaveDeck.h"
-#include "ui/CXColorStatic.h"
+#include "ui/controls/CColorEditCtrl.h"
+#include "ui/controls/CTimerWindow.h"
+#include "ui/controls/CWaveDeck.h"
+#include "ui/controls/CXColorStatic.h"
 
 #include <gtest/gtest.h>
 

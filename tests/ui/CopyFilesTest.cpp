@@ -1,7 +1,7 @@
-#include "ui/CCopyFilesDlg.h"
-#include "ui/CopyFileOnThread.h"
-#include "ui/ControlId.h"
-#include "ui/DialogResult.h"
+#include "ui/dialogs/CCopyFilesDlg.h"
+#include "ui/dialogs/CopyFileOnThread.h"
+#include "ui/controls/ControlId.h"
+#include "ui/dialogs/DialogResult.h"
 
 #include "support/TestFolder.h"
 

@@ -1,4 +1,4 @@
-#include "ui/CutCellText.h"
+#include "ui/controls/CutCellText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "ui/CCalendarPickerDlg.h"
-#include "ui/CMaskedDateDlg.h"
-#include "ui/CMaskedDateTimeEntryDlg.h"
+#include "ui/dialogs/CCalendarPickerDlg.h"
+#include "ui/dialogs/CMaskedDateDlg.h"
+#include "ui/dialogs/CMaskedDateTimeEntryDlg.h"
 
 #include <QApplication>
 #include <QCalendarWidget>

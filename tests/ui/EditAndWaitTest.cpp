@@ -1,6 +1,6 @@
-#include "ui/CStandardEditDlg.h"
-#include "ui/CWaitDlg.h"
-#include "ui/DialogResult.h"
+#include "ui/dialogs/CStandardEditDlg.h"
+#include "ui/dialogs/CWaitDlg.h"
+#include "ui/dialogs/DialogResult.h"
 
 #include "support/TestFolder.h"
 

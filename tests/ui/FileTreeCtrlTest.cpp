@@ -1,5 +1,5 @@
-#include "ui/CFileTreeCtrl.h"
-#include "ui/FileTreeRules.h"
+#include "ui/controls/CFileTreeCtrl.h"
+#include "ui/controls/FileTreeRules.h"
 
 #include "WidgetEvents.h"
 #include "support/TestFolder.h"

@@ -1,4 +1,4 @@
-#include "ui/ListCellStyle.h"
+#include "ui/controls/ListCellStyle.h"
 
 #include <gtest/gtest.h>
 

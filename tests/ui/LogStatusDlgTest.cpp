@@ -1,7 +1,7 @@
-#include "ui/CLogStatusDlg.h"
+#include "ui/dialogs/CLogStatusDlg.h"
 
 #include "core/CIniCache.h"
-#include "ui/ControlId.h"
+#include "ui/controls/ControlId.h"
 
 #include "support/TestFolder.h"
 

@@ -1,6 +1,6 @@
-#include "ui/CDateEdit.h"
-#include "ui/CPhoneEdit.h"
-#include "ui/CTimeEdit.h"
+#include "ui/controls/CDateEdit.h"
+#include "ui/controls/CPhoneEdit.h"
+#include "ui/controls/CTimeEdit.h"
 
 #include <QApplication>
 #include <QKeyEvent>

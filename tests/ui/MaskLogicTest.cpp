@@ -1,4 +1,4 @@
-#include "ui/CMaskLogic.h"
+#include "ui/controls/CMaskLogic.h"
 
 #include <gtest/gtest.h>
 

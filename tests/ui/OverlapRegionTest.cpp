@@ -1,6 +1,6 @@
-#include "ui/COverlappedButton.h"
-#include "ui/COverlappedStatic.h"
-#include "ui/OverlapRegion.h"
+#include "ui/controls/COverlappedButton.h"
+#include "ui/controls/COverlappedStatic.h"
+#include "ui/controls/OverlapRegion.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "ui/CQVFileDialog.h"
+#include "ui/dialogs/CQVFileDialog.h"
 
 #include "support/TestFolder.h"
 

@@ -1,4 +1,4 @@
-#include "ui/ShadeFaces.h"
+#include "ui/controls/ShadeFaces.h"
 
 #include <gtest/gtest.h>
 

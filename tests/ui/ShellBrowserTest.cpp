@@ -1,4 +1,4 @@
-#include "ui/CShellBrowserDlg.h"
+#include "ui/dialogs/CShellBrowserDlg.h"
 
 #include "support/TestFolder.h"
 

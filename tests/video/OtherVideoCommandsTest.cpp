@@ -2,7 +2,7 @@
 
 #include "peers/UnansweringServer.h"
 
-#include "automation/CCommandLabel.h"
+#include "automation/commands/CCommandLabel.h"
 #include "video/CCommandGetMedia.h"
 #include "video/CCommandLoadTextDisplay.h"
 #include "video/CCommandPause.h"

@@ -1,8 +1,8 @@
 #include "VideoTestSupport.h"
 
-#include "automation/CPlaylistCommandSecondaryEventsDlg.h"
-#include "ui/CTimeEdit.h"
-#include "ui/ControlId.h"
+#include "automation/commands/CPlaylistCommandSecondaryEventsDlg.h"
+#include "ui/controls/CTimeEdit.h"
+#include "ui/controls/ControlId.h"
 #include "ui/CUiHooks.h"
 #include "video/CCommandPlayVideoFileDlg.h"
 #include "video/ui/CSegmentDlg.h"

@@ -1,6 +1,6 @@
 #include "VideoTestSupport.h"
 
-#include "automation/CCommandLabel.h"
+#include "automation/commands/CCommandLabel.h"
 #include "sales/SalesTimeZone.h"
 
 #include <fmt/format.h>

@@ -1,6 +1,6 @@
 #include "VideoTestSupport.h"
 
-#include "automation/CommandTypes.h"
+#include "automation/commands/CommandTypes.h"
 #include "video/CCommandRecord.h"
 
 #include <fmt/format.h>

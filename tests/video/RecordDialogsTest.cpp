@@ -1,6 +1,6 @@
 #include "ui/CUiHooks.h"
-#include "ui/CXColorStatic.h"
-#include "ui/ControlId.h"
+#include "ui/controls/CXColorStatic.h"
+#include "ui/controls/ControlId.h"
 #include "video/CCommandRecordFormatDlg.h"
 #include "video/ui/CCommandRecordEncoderJammedDlg.h"
 #include "video/ui/VideoEditorWindows.h"

@@ -3,7 +3,7 @@
 #include "core/CIniCache.h"
 #include "peers/IngestEnginePeer.h"
 #include "ui/CUiHooks.h"
-#include "ui/ControlId.h"
+#include "ui/controls/ControlId.h"
 #include "video/CCommandRecord.h"
 #include "video/CCommandRecordDlg.h"
 #include "video/IngestEngineLists.h"

@@ -4,7 +4,7 @@
 #include "peers/IngestEnginePeer.h"
 #include "video/IngestEngineLists.h"
 #include "ui/CUiHooks.h"
-#include "ui/ControlId.h"
+#include "ui/controls/ControlId.h"
 #include "video/CCommandRecordVideoFile.h"
 #include "video/ui/VideoEditorWindows.h"
 

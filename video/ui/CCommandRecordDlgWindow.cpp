@@ -1,8 +1,8 @@
 #include "video/ui/CCommandRecordDlgWindow.h"
 
-#include "ui/BuddyLabel.h"
-#include "ui/ControlId.h"
-#include "ui/DialogButtonRow.h"
+#include "ui/controls/BuddyLabel.h"
+#include "ui/controls/ControlId.h"
+#include "ui/dialogs/DialogButtonRow.h"
 #include "video/CCommandRecordDlg.h"
 #include "video/CCommandRecordFormatDlg.h"
 #include "video/IngestEngineLists.h"

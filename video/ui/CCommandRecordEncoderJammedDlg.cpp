@@ -1,7 +1,7 @@
 #include "video/ui/CCommandRecordEncoderJammedDlg.h"
 
-#include "ui/CXColorStatic.h"
-#include "ui/ControlId.h"
+#include "ui/controls/CXColorStatic.h"
+#include "ui/controls/ControlId.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>

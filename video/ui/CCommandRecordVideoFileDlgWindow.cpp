@@ -1,8 +1,8 @@
 #include "video/ui/CCommandRecordVideoFileDlgWindow.h"
 
-#include "ui/BuddyLabel.h"
-#include "ui/ControlId.h"
-#include "ui/DialogButtonRow.h"
+#include "ui/controls/BuddyLabel.h"
+#include "ui/controls/ControlId.h"
+#include "ui/dialogs/DialogButtonRow.h"
 #include "video/CCommandRecordVideoFileDlg.h"
 #include "video/ui/VideoEditorWindows.h"
 

@@ -1,7 +1,7 @@
 #include "video/ui/CIngestDlg.h"
 
 #include "core/CIniCache.h"
-#include "ui/ControlId.h"
+#include "ui/controls/ControlId.h"
 
 #include <QCheckBox>
 #include <QFormLayout>

@@ -1,6 +1,6 @@
 #include "video/ui/CIngestProgressDlg.h"
 
-#include "ui/ControlId.h"
+#include "ui/controls/ControlId.h"
 
 #include <QGridLayout>
 #include <QLabel>

@@ -3,7 +3,7 @@
 #include "audio/CAudioFileHeader.h"
 #include "core/CIniCache.h"
 #include "core/DateText.h"
-#include "ui/BuddyLabel.h"
+#include "ui/controls/BuddyLabel.h"
 
 #include <QDialogButtonBox>
 #include <QGridLayout>

@@ -1,7 +1,7 @@
 #include "video/ui/CSorrendoSetupDlgWindow.h"
 
-#include "ui/ControlId.h"
-#include "ui/DialogButtonRow.h"
+#include "ui/controls/ControlId.h"
+#include "ui/dialogs/DialogButtonRow.h"
 #include "video/CSorrendoSetupDlg.h"
 
 #include <QFormLayout>

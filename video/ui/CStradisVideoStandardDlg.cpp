@@ -1,8 +1,8 @@
 #include "video/ui/CStradisVideoStandardDlg.h"
 
 #include "video/StradisStandards.h"
-#include "ui/ControlId.h"
-#include "ui/DialogResult.h"
+#include "ui/controls/ControlId.h"
+#include "ui/dialogs/DialogResult.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

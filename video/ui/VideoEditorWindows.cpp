@@ -1,9 +1,9 @@
 #include "video/ui/VideoEditorWindows.h"
 
-#include "ui/CTimeEdit.h"
-#include "ui/BuddyLabel.h"
-#include "ui/ControlId.h"
-#include "ui/DialogButtonRow.h"
+#include "ui/controls/CTimeEdit.h"
+#include "ui/controls/BuddyLabel.h"
+#include "ui/controls/ControlId.h"
+#include "ui/dialogs/DialogButtonRow.h"
 #include "video/CCommandPlayVideoFileDlg.h"
 #include "video/CCommandRecordFormatDlg.h"
 #include "video/CCommandRecordDlg.h"

@@ -14,7 +14,7 @@
 #include "news/notepad/ui/CTextFileHeaderDlg.h"
 #include "news/notepad/ui/NotepadDialogs.h"
 #include "ui/AppMessage.h"
-#include "ui/CCopyFilesDlg.h"
+#include "ui/dialogs/CCopyFilesDlg.h"
 
 #include <fmt/printf.h>
 

@@ -2,7 +2,7 @@
 
 #include "shell/app/CQVApp.h"
 #include "news/filelog/ui/FileLogHooks.h"
-#include "ui/CTimeEdit.h"
+#include "ui/controls/CTimeEdit.h"
 
 #include <fmt/printf.h>
 

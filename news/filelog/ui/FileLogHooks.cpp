@@ -4,9 +4,9 @@
 
 #include "shell/services/StationFolderContext.h"
 #include "platform/Processes.h"
-#include "ui/CFolderSelectDlg.h"
-#include "ui/CQVFileDialog.h"
-#include "ui/CSelectFolderDlg.h"
+#include "ui/dialogs/CFolderSelectDlg.h"
+#include "ui/dialogs/CQVFileDialog.h"
+#include "ui/dialogs/CSelectFolderDlg.h"
 
 #include <QApplication>
 #include <QDialog>

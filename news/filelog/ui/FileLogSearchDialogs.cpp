@@ -4,7 +4,7 @@
 #include "news/browser/ui/SearchDialogs.h"
 #include "news/filelog/CFileLogSearch.h"
 #include "news/filelog/ui/FileLogHooks.h"
-#include "ui/CPromptInputDlg.h"
+#include "ui/dialogs/CPromptInputDlg.h"
 
 #include <fmt/printf.h>
 

@@ -2,7 +2,7 @@
 
 #include "shell/app/CQVApp.h"
 #include "news/notepad/ui/NotepadExportHooks.h"
-#include "ui/BuddyLabel.h"
+#include "ui/controls/BuddyLabel.h"
 
 #include <fmt/printf.h>
 

@@ -10,12 +10,12 @@
 #include "news/notepad/ui/CQVNoteView.h"
 #include "news/notepad/ui/CTextFileHeaderDlg.h"
 #include "news/notepad/ui/NotepadDialogs.h"
-#include "ui/CFolderSelectDlg.h"
-#include "ui/CMessageBoxOKCancel.h"
-#include "ui/CQVFileDialog.h"
-#include "ui/CSelectFolderDlg.h"
-#include "ui/CShellBrowserDlg.h"
-#include "ui/DialogResult.h"
+#include "ui/dialogs/CFolderSelectDlg.h"
+#include "ui/dialogs/CMessageBoxOKCancel.h"
+#include "ui/dialogs/CQVFileDialog.h"
+#include "ui/dialogs/CSelectFolderDlg.h"
+#include "ui/dialogs/CShellBrowserDlg.h"
+#include "ui/dialogs/DialogResult.h"
 
 #include <QApplication>
 

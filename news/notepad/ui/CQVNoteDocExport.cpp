@@ -16,7 +16,7 @@
 #include "news/notepad/ui/NotepadExportHooks.h"
 #include "platform/PathMap.h"
 #include "platform/Processes.h"
-#include "ui/DialogResult.h"
+#include "ui/dialogs/DialogResult.h"
 
 #include <QApplication>
 

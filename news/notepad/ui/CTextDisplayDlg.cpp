@@ -2,7 +2,7 @@
 
 #include "shell/app/CQVApp.h"
 #include "shell/services/LiveReadDisplay.h"
-#include "ui/CXColorStatic.h"
+#include "ui/controls/CXColorStatic.h"
 #include "ui/FaceNameFont.h"
 
 #include <QApplication>

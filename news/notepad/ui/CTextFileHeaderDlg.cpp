@@ -3,9 +3,9 @@
 #include "shell/app/CQVApp.h"
 #include "core/CTextFileHeader.h"
 #include "news/notepad/NotepadRules.h"
-#include "ui/CDateEdit.h"
-#include "ui/CMultipleSelectionDlg.h"
-#include "ui/CTimeEdit.h"
+#include "ui/controls/CDateEdit.h"
+#include "ui/dialogs/CMultipleSelectionDlg.h"
+#include "ui/controls/CTimeEdit.h"
 
 #include <QCheckBox>
 #include <QComboBox>

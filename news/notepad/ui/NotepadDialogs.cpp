@@ -5,7 +5,7 @@
 #include "news/notepad/ui/CQVNoteFrame.h"
 #include "news/notepad/ui/CQVNoteView.h"
 #include "platform/PathMap.h"
-#include "ui/BuddyLabel.h"
+#include "ui/controls/BuddyLabel.h"
 
 #include <QApplication>
 #include <QCheckBox>

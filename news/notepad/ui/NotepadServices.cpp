@@ -7,7 +7,7 @@
 #include "shell/frame/StationChannels.h"
 #include "audio/CAudioFileHeaderCache.h"
 #include "audio/ui/CAudioRetryExternalDlg.h"
-#include "automation/CPlayRotationEngine.h"
+#include "automation/playlist/CPlayRotationEngine.h"
 #include "news/notepad/INotepadStation.h"
 #include "news/notepad/NotepadTools.h"
 #include "news/notepad/ui/CQVNoteFrame.h"
@@ -15,8 +15,8 @@
 #include "news/notepad/ui/NotepadDialogs.h"
 #include "platform/PathMap.h"
 #include "stationio/CChannel.h"
-#include "ui/CCopyFilesDlg.h"
-#include "ui/CPromptInputDlg.h"
+#include "ui/dialogs/CCopyFilesDlg.h"
+#include "ui/dialogs/CPromptInputDlg.h"
 
 #include <QApplication>
 #include <QFontDialog>

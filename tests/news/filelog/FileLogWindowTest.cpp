@@ -33,7 +33,7 @@
 #include "news/notepad/ui/NotepadServices.h"
 #include "news/notepad/ui/NotepadWindows.h"
 #include "ui/AppMessage.h"
-#include "ui/CTimeEdit.h"
+#include "ui/controls/CTimeEdit.h"
 
 #include <QAction>
 #include <QPageSize>

@@ -15,8 +15,8 @@
 #include "news/notepad/ui/CTextFileHeaderDlg.h"
 #include "news/notepad/ui/NotepadDialogs.h"
 #include "news/notepad/ui/NotepadWindows.h"
-#include "ui/CDateEdit.h"
-#include "ui/CTimeEdit.h"
+#include "ui/controls/CDateEdit.h"
+#include "ui/controls/CTimeEdit.h"
 
 #include <QAction>
 #include <QApplication>

@@ -7,7 +7,7 @@
 #include "shell/startup/StartupSettingsSteps.h"
 #include "core/IniFonts.h"
 #include "news/notepad/ui/CTextDisplayDlg.h"
-#include "ui/CXColorStatic.h"
+#include "ui/controls/CXColorStatic.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -13,7 +13,7 @@
 #include "sales/browser/CSalesTxtSearchDlg.h"
 #include "sales/browser/CSelectDlg.h"
 #include "sales/browser/SalesDialogRun.h"
-#include "ui/CDateEdit.h"
+#include "ui/controls/CDateEdit.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

@@ -12,7 +12,7 @@
 #include "sales/orders/ui/CSalesJobFairDlg.h"
 #include "sales/orders/ui/CSalesProdPasswordDlg.h"
 #include "sales/orders/ui/CSalesProductionEntryDlg.h"
-#include "ui/CPhoneEdit.h"
+#include "ui/controls/CPhoneEdit.h"
 
 #include "support/LocalTimes.h"
 #include "support/PdfText.h"

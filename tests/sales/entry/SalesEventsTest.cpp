@@ -7,7 +7,7 @@
 #include "sales/entry/CSalesEventSelectorDlg.h"
 #include "sales/entry/CSalesExEventDialog.h"
 #include "sales/entry/SalesEvents.h"
-#include "ui/CListCtrlStyled.h"
+#include "ui/controls/CListCtrlStyled.h"
 #include "ui/ColorRef.h"
 
 #include "core/IniFileAccess.h"

@@ -7,7 +7,7 @@
 #include "sales/profile/CSalesProfileBusinessPages.h"
 #include "sales/profile/CSalesProfileDecisionMakerPages.h"
 #include "sales/profile/CSalesProfileMasterPropSheet.h"
-#include "ui/CLimitedTextEdit.h"
+#include "ui/controls/CLimitedTextEdit.h"
 
 #include "sales/SalesDatabaseSupport.h"
 #include "support/QApplicationEnvironment.h"

@@ -8,9 +8,9 @@
 #include "sales/browser/ui/CSalesMaintenanceDlgs.h"
 #include "sales/browser/ui/CSalesMassUpdateDlgs.h"
 #include "sales/entry/CSalesCallDetailDlg.h"
-#include "ui/CMaskedDateTimeEntryDlg.h"
+#include "ui/dialogs/CMaskedDateTimeEntryDlg.h"
 #include "support/QApplicationEnvironment.h"
-#include "ui/CQVFileDialog.h"
+#include "ui/dialogs/CQVFileDialog.h"
 
 #include <QItemSelectionModel>
 #include <QLabel>

@@ -5,7 +5,7 @@
 #include "sales/browser/ui/CSalesPrintMode.h"
 #include "sales/entry/CSalesItemsDlg.h"
 #include "sales/links/SalesLinkServices.h"
-#include "ui/CQVFileDialog.h"
+#include "ui/dialogs/CQVFileDialog.h"
 
 #include "support/PdfText.h"
 #include "support/SalesLinksSupport.h"

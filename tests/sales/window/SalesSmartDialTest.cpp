@@ -3,7 +3,7 @@
 #include "sales/SalesShotClock.h"
 #include "sales/entry/CSalesExEventDialog.h"
 #include "sales/window/CSalesSDTimerDlg.h"
-#include "ui/CListCtrlStyled.h"
+#include "ui/controls/CListCtrlStyled.h"
 
 #include "support/LocalTimes.h"
 

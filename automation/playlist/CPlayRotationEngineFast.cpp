@@ -1,0 +1,196 @@
+// The rotation engine's fast lookup: folder listings kept in memory, so that a name whose files
+// do not exist is turned down without touching the disk.
+#include "automation/playlist/CPlayRotationEngine.h"
+
+#include "audio/CAudioFileHeader.h"
+#include "platform/CFileFind.h"
+
+#include <fmt/printf.h>
+
+#include <algorithm>
+#include <strings.h>
+
+namespace
+{
+
+std::string ToLower(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+    return text;
+}
+
+bool IsSeparator(char c)
+{
+    return c == '\\' || c == '/';
+}
+
+bool ExtensionIs(const std::string& extension, const char* wanted)
+{
+    return extension.empty() || ::strcasecmp(extension.c_str(), wanted) == 0;
+}
+
+int ElapsedMs(uint64_t from, uint64_t to)
+{
+    return static_cast<int>(to - from);
+}
+
+} // namespace
+
+tagDIR_CACHE* CPlayRotationEngine::GetpDirCache(const std::string& folder, int64_t maxAgeMs)
+{
+    const uint64_t now = GetTick();
+    std::string key = folder;
+    if (key.empty() || !IsSeparator(key.back()))
+        key += '/';
+    key = ToLower(key);
+    // Asked once per lookup: the line is made only while the timing log is on.
+    if (TimingLine)
+        Timing("CPlayRotationEngine::GetpDirCache was called.");
+    auto found = m_dirCaches.find(key);
+    if (found != m_dirCaches.end() && found->second->n64LastRead != 0 &&
+        found->second->n64LastRead + static_cast<uint64_t>(std::max<int64_t>(maxAgeMs, 0)) > now)
+        return found->second.get();
+    if (found != m_dirCaches.end() && found->second->n64LastRead != 0)
+    {
+        found->second->Clear();
+        Timing(fmt::sprintf("CPlayRotationEngine::GetpDirCache Deleting pDirCache took %d ms.", ElapsedMs(now, GetTick())));
+    }
+    if (found == m_dirCaches.end())
+    {
+        auto listing = std::make_unique<tagDIR_CACHE>();
+        listing->strFolder = key;
+        listing->files.reserve(tagDIR_CACHE::kBuckets);
+        found = m_dirCaches.emplace(key, std::move(listing)).first;
+    }
+    tagDIR_CACHE& listing = *found->second;
+    CFileFind finder;
+    bool bMore = finder.FindFile(key + "*.*");
+    while (bMore)
+    {
+        bMore = finder.FindNextFile();
+        if (finder.IsDots() || finder.IsDirectory())
+            continue;
+        if (listing.blocks.empty() || listing.blocks.back()->size() == tagDIR_CACHE::kBlockRecords)
+        {
+            listing.blocks.push_back(std::make_unique<std::vector<tagFIND_RECORD>>());
+            listing.blocks.back()->reserve(tagDIR_CACHE::kBlockRecords);
+        }
+        listing.blocks.back()->push_back(
+            tagFIND_RECORD{finder.GetFileName(), finder.GetLength(), finder.GetLastWriteTime().GetTime()});
+        listing.files[ToLower(finder.GetFileName())] = &listing.blocks.back()->back();
+    }
+    listing.n64LastRead = now;
+    Timing(fmt::sprintf("CPlayRotationEngine::GetpDirCache Reading and creating a pDirCache for path: %s took %d ms.",
+                        key, ElapsedMs(now, GetTick())));
+    return &listing;
+}
+
+void CPlayRotationEngine::DeleteAllpDirCaches()
+{
+    const uint64_t start = GetTick();
+    Timing("CPlayRotationEngine::DeleteAllpDirCaches was called.");
+    m_dirCaches.clear();
+    Timing(fmt::sprintf("CPlayRotationEngine::DeleteAllpDirCaches Finished and it took %d ms.", ElapsedMs(start, GetTick())));
+}
+
+int CPlayRotationEngine::GetAudioFileFast(const std::string& folder, const std::string& name, bool bIgnoreValidity,
+                                          const CTime* pWhen, bool bForPlay, bool bAllowRotations, bool bAdvance,
+                                          std::string* pListPath, std::string* pPath, HeaderPtr* pHeader, int* pFound,
+                                          int* pValid, int* pInvalid, bool* pFromRotation, int nDepth,
+                                          std::string* pExtension)
+{
+    const uint64_t start = GetTick();
+    uint64_t lookedUp = start;
+    const auto fail = [&] {
+        if (pPath)
+            pPath->clear();
+        if (pHeader)
+            pHeader->reset();
+        for (int* pValue : {pFound, pValid, pInvalid})
+            if (pValue)
+                *pValue = 0;
+        if (pFromRotation)
+            *pFromRotation = false;
+        return 0;
+    };
+    const auto failTimed = [&] {
+        if (!TimingLine)
+            return fail();
+        const uint64_t end = GetTick();
+        Timing(fmt::sprintf("CPlayRotationEngine::GetAudioFileFast Finished. Looking for a missing file took %d ms, "
+                            "and getting the final information took %d ms.",
+                            ElapsedMs(start, lookedUp), ElapsedMs(lookedUp, end)));
+        return fail();
+    };
+    if (name.empty() || nDepth < 0)
+        return fail();
+    --nDepth;
+    if (pListPath)
+        pListPath->clear();
+    fail();
+
+    std::string base, extension;
+    SplitCutName(ToLower(name), base, extension);
+    std::string dir = ToLower(folder);
+    if (dir.empty() || !IsSeparator(dir.back()))
+        dir += '/';
+    base = AbsoluteBase(base, dir);
+    const size_t separator = base.find_last_of("\\/");
+    const std::string baseFolder = separator == std::string::npos ? std::string() : base.substr(0, separator + 1);
+    const std::string title = separator == std::string::npos ? base : base.substr(separator + 1);
+    const tagDIR_CACHE* pListing = GetpDirCache(baseFolder, m_nMaxListingAgeMs);
+    if (!pListing)
+        return failTimed();
+
+    const int64_t maxAgeMs = bForPlay ? m_settings.nPlayAgeMs : m_settings.nDisplayAgeMs;
+    const auto tries = ExtensionTries(bAllowRotations);
+    std::string found;
+    HeaderPtr pFoundHeader;
+    int nFound = 0, nValid = 0, nInvalid = 0;
+    bool bSucceeded = false;
+    const EXTENSION_TRY* pPicked = nullptr;
+    for (const EXTENSION_TRY& attempt : tries)
+    {
+        const std::string fileName = title + "." + attempt.extension;
+        if (!attempt.bEnabled || !ExtensionIs(extension, attempt.extension) || !pListing->files.contains(fileName))
+            continue;
+        const std::string path = baseFolder + fileName;
+        if (attempt.bRotation)
+            bSucceeded = AdvanceMarker(path, bIgnoreValidity, pWhen, bForPlay, maxAgeMs, bAdvance, nullptr, &found,
+                                       &pFoundHeader, &nFound, &nValid, &nInvalid, nDepth) &&
+                         nFound == 1;
+        else
+            bSucceeded = ResolveCut(path, bIgnoreValidity, pWhen, maxAgeMs, nullptr, &found, &pFoundHeader, &nFound,
+                                    &nValid, &nInvalid) != 0;
+        if (bSucceeded)
+        {
+            pPicked = &attempt;
+            break;
+        }
+    }
+    lookedUp = GetTick();
+    if (!bSucceeded)
+        return failTimed();
+    if (!pPicked->bRotation)
+    {
+        // A plain cut is already the final file: looking it up again would only repeat this lookup.
+        if (pPath)
+            *pPath = found;
+        if (pHeader)
+            *pHeader = pFoundHeader;
+        if (pFound)
+            *pFound = nFound;
+        if (pValid)
+            *pValid = nValid;
+        if (pInvalid)
+            *pInvalid = nInvalid;
+        if (pExtension)
+            *pExtension = "." + std::string(pPicked->extension);
+        return 1;
+    }
+    // The final lookup gives the caller the picked file's own information.
+    std::string scratchList;
+    return GetNextFile(folder, found, bIgnoreValidity, pWhen, bForPlay, bAllowRotations, bAdvance, &scratchList, pPath,
+                       pHeader, pFound, pValid, pInvalid, pFromRotation, nDepth + 1, pExtension);
+}

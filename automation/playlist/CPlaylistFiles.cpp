@@ -1,0 +1,424 @@
+// The deck's files: the playlist file in its tagged and legacy layouts, the default and hand-over
+// files read at start-up, and the one-line play-state file from which a restarted deck resumes.
+#include "automation/playlist/CPlaylist.h"
+
+#include "automation/playlist/CPlaylistLoader.h"
+#include "automation/commands/CreatePlaylistCommand.h"
+#include "automation/commands/CommandTypes.h"
+#include "automation/playlist/IPlaylistView.h"
+#include "automation/playlist/PlaylistFileRecords.h"
+#include "core/CFTPFile.h"
+#include "core/CFileName.h"
+#include "platform/CFile.h"
+#include "platform/PathMap.h"
+#include "platform/WriteFileReplacing.h"
+
+#include <fmt/printf.h>
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <string_view>
+
+namespace
+{
+
+constexpr size_t kMaxPlayStateLine = 299;
+// The second line of the play state of a running deck whose current line has not started yet: a
+// deck back from a crash runs that line as a first airing, not as a repeat of one on air.
+constexpr char kNotStartedMark[] = "not started";
+// The second line of the play state while a Load and Start renames the new playlist's file over
+// the default one: the name of that file; the state after the hand-over follows.
+constexpr char kHandOverMark[] = "handing over ";
+constexpr char kEncodedComma[] = "%2C";
+constexpr char kEncodedPercent[] = "%25";
+
+// Reads every record of the file into new lines; false for a file that is empty, counts no
+// line, or whose records run past its end. An append stops at the first Skip record.
+bool ParsePlaylistFile(std::span<const uint8_t> data, bool bAppend, CPlaylist* pOwner, LOADED_PLAYLIST& loaded)
+{
+    int nCount = 0;
+    const bool bWhole = WalkPlaylistFileRecords(data, loaded.bTagged, nCount, [&](const PLAYLIST_FILE_RECORD& record) {
+        if (bAppend && record.nType == kTypeSkip)
+            return false;
+        if (static_cast<int>(loaded.lines.size()) >= kPlaylistLines)
+        {
+            ++loaded.nDropped;
+            return true;
+        }
+        std::unique_ptr<CPlaylistCommand> pLine = ReadPlaylistFileRecord(data, record, loaded.bTagged);
+        pLine->m_pPlaylist = pOwner;
+        pLine->m_bDone = 1;
+        loaded.lines.push_back(std::move(pLine));
+        return true;
+    });
+    return bWhole && nCount != 0;
+}
+
+// A comma in the name would shift the fields, so it is written as "%2C"; "%" itself is written as
+// "%25" so that a name holding "%2C" comes back as it was. Other names are written unchanged.
+std::string EncodePlayStateName(const std::string& name)
+{
+    std::string encoded;
+    for (const char c : name)
+        encoded += c == ',' ? std::string(kEncodedComma) : c == '%' ? std::string(kEncodedPercent) : std::string(1, c);
+    return encoded;
+}
+
+// The fields of a line split at commas; runs of commas count as one separator.
+std::vector<std::string> SplitPlayStateFields(const std::string& line)
+{
+    std::vector<std::string> fields;
+    size_t start = 0;
+    while (start < line.size())
+    {
+        const size_t end = std::min(line.find(',', start), line.size());
+        if (end > start)
+            fields.push_back(line.substr(start, end - start));
+        start = end + 1;
+    }
+    return fields;
+}
+
+int ParseInt(const std::string& text)
+{
+    return static_cast<int>(std::strtol(text.c_str(), nullptr, 10));
+}
+
+int FlagOrZero(int value)
+{
+    return value == 0 || value == 1 ? value : 0;
+}
+
+// The play state to restore from the file's text. A deck killed while a Load and Start handed
+// over left the state before the hand-over on the first line, then the name of the file being
+// renamed over the default playlist file, then the state after the hand-over. That file gone,
+// the default file holds the new playlist and the state after applies; still there, the old
+// playlist is in place and the deck comes back on the load line, which writes the file anew.
+std::string PlayStateToRestore(const std::string& text, const std::string& defaultFile)
+{
+    const size_t nLineEnd = std::min(text.size(), text.find_first_of("\r\n"));
+    const size_t nMark = std::min(text.size(), text.find_first_not_of("\r\n", nLineEnd));
+    if (text.compare(nMark, std::strlen(kHandOverMark), kHandOverMark) != 0)
+        return text;
+    const size_t nName = nMark + std::strlen(kHandOverMark);
+    const size_t nNameEnd = std::min(text.size(), text.find_first_of("\r\n", nName));
+    const std::string name = text.substr(nName, nNameEnd - nName);
+    const std::string after = text.substr(std::min(text.size(), text.find_first_not_of("\r\n", nNameEnd)));
+    const size_t nFolderEnd = defaultFile.rfind('/') + 1;
+    const std::string prepared = defaultFile.substr(0, nFolderEnd) + name;
+    // Only a file beside the default one, named after it, is looked at or removed.
+    if (!name.starts_with(defaultFile.substr(nFolderEnd) + ".") || name.find('/') != std::string::npos)
+        return text.substr(0, nLineEnd);
+    struct stat info;
+    if (::lstat(prepared.c_str(), &info) != 0 && errno == ENOENT && !after.empty())
+        return after;
+    std::remove(prepared.c_str());
+    return text.substr(0, nLineEnd);
+}
+
+} // namespace
+
+std::string DecodePlayStateName(const std::string& name)
+{
+    std::string decoded;
+    for (size_t at = 0; at < name.size(); ++at)
+    {
+        const std::string_view rest = std::string_view(name).substr(at, 3);
+        if (rest == kEncodedComma || rest == kEncodedPercent)
+        {
+            decoded += rest == kEncodedComma ? ',' : '%';
+            at += 2;
+            continue;
+        }
+        decoded += name[at];
+    }
+    return decoded;
+}
+
+std::string CPlaylist::DefaultFileName() const
+{
+    return fmt::sprintf("%s$PLAY3%u.DAT", m_strFolder, static_cast<unsigned>(m_nDeck));
+}
+
+std::string CPlaylist::HandOverFileName() const
+{
+    return fmt::sprintf("%s$PLAY3%uB.DAT", m_strFolder, static_cast<unsigned>(m_nDeck));
+}
+
+std::string CPlaylist::PlayStateFileName() const
+{
+    return fmt::sprintf("%sWinPlayState%d.DAT", m_strFolder, m_nDeck);
+}
+
+int CPlaylist::Save(const std::string& path)
+{
+    bool bTagged = m_services.UseNewPlaylistFileFormat() || m_bTaggedFormat;
+    const int nUnfit = bTagged ? -1 : FirstLineUnfitForOldRecord();
+    if (nUnfit >= 0)
+    {
+        // The legacy record would cut the line (a Load and Start name, say), and the cut line
+        // would fail later; both layouts load, so the whole file goes tagged.
+        bTagged = true;
+        TraceLine(fmt::sprintf("Playlist %s saved in the new file format: line %d does not fit the old one.", path,
+                               nUnfit + 1));
+    }
+    RecordBuffer buffer;
+    buffer.reserve(200000);
+    int position = 0;
+    if (bTagged)
+        WriteBufferBytes(buffer, position, kPlaylistFileMagic, sizeof(kPlaylistFileMagic));
+    WriteBufferWord(buffer, position, static_cast<unsigned>(GetLineCount()));
+    for (const std::unique_ptr<CPlaylistCommand>& pLine : m_Commands)
+    {
+        if (bTagged)
+        {
+            pLine->WriteTaggedRecord(buffer, position);
+            continue;
+        }
+        WriteBufferWord(buffer, position, static_cast<unsigned>(pLine->GetType()));
+        const int nRecord = position;
+        pLine->WriteOldRecord(buffer, position);
+        // Every line fills its 52 bytes, so that the file stays readable record by record.
+        buffer.resize(static_cast<size_t>(nRecord + CPlaylistCommand::kOldRecordSize), 0);
+        position = nRecord + CPlaylistCommand::kOldRecordSize;
+    }
+    buffer.resize(static_cast<size_t>(position));
+    // A temporary file renamed over the target: a crash or a full disk leaves the old file whole.
+    if (!WriteFileReplacing(path, std::string(buffer.begin(), buffer.end())))
+    {
+        m_services.Message(fmt::sprintf("Unable to Save to %s", path), "");
+        return 0;
+    }
+    return 1;
+}
+
+int CPlaylist::FirstLineUnfitForOldRecord() const
+{
+    for (size_t n = 0; n < m_Commands.size(); ++n)
+        if (!m_Commands[n]->FitsOldRecord())
+            return static_cast<int>(n);
+    return -1;
+}
+
+int CPlaylist::SaveToDefault()
+{
+    if (m_strFolder.empty())
+        return 0;
+    const uint8_t bTagged = m_bTaggedFormat;
+    m_bTaggedFormat = 1;
+    const int result = Save(DefaultFileName());
+    m_bTaggedFormat = bTagged;
+    return result;
+}
+
+int CPlaylist::PutPreparedDefault(LOADED_PLAYLIST& loaded, const std::string& before)
+{
+    const std::string prepared = std::move(loaded.strPreparedDefault);
+    loaded.strPreparedDefault.clear();
+    if (!prepared.empty() && !m_strFolder.empty())
+    {
+        // A deck killed between the rename and the next play-state save would run the load
+        // line's number of the new playlist: the state first says which file comes into place.
+        const std::string target = ResolvePath(DefaultFileName());
+        if (!m_bSuppressPlayStateSave)
+        {
+            m_strSavedPlayStatePath.clear();
+            WriteFileReplacing(PlayStateFileName(), before.substr(0, before.find('\n')) + "\n" + kHandOverMark +
+                                                        prepared.substr(target.rfind('/') + 1) + "\n" +
+                                                        PlayStateLine());
+        }
+        if (std::rename(prepared.c_str(), target.c_str()) == 0)
+            return 1;
+    }
+    if (!prepared.empty())
+        std::remove(prepared.c_str());
+    return SaveToDefault();
+}
+
+int CPlaylist::Load(const std::string& path, bool bAppend, int* pInsertAt)
+{
+    std::vector<uint8_t> data;
+    if (!ReadPlaylistFileBytes(path, data) || data.empty())
+        return 0;
+    LOADED_PLAYLIST loaded;
+    if (!ParsePlaylistFile(data, bAppend, this, loaded))
+        return 0;
+    if (!bAppend)
+        return PutLoaded(path, loaded);
+    TraceDropped(path, loaded.nDropped);
+    // An append keeps the playlist's layout, only widening it: a legacy part must not make a
+    // tagged playlist save in the layout that cuts names and drops unknown items.
+    m_bTaggedFormat |= loaded.bTagged ? 1 : 0;
+    CommitLoaded(loaded.lines, true, pInsertAt);
+    return 1;
+}
+
+void CPlaylist::TraceDropped(const std::string& path, int nDropped)
+{
+    if (nDropped > 0)
+        TraceLine(fmt::sprintf("Playlist %s: %d lines past line %d were dropped.", path, nDropped, kPlaylistLines));
+}
+
+int CPlaylist::PutLoaded(const std::string& path, LOADED_PLAYLIST& loaded)
+{
+    TraceDropped(path, loaded.nDropped);
+    m_bTaggedFormat = loaded.bTagged ? 1 : 0;
+    CommitLoaded(loaded.lines, false, nullptr);
+    m_strName = CFileName(path).GetFileName();
+    m_bModified = 0;
+    m_nCurrentCommand = 0;
+    if (m_pView)
+    {
+        m_pView->RedrawRows(0, kPlaylistLines - 1);
+        m_pView->DeselectAll();
+        m_pView->ShowLine(0);
+    }
+    if (m_services.HomeFolder)
+        CFTPFile().CreateDirectoryPath(m_services.GetHomeFolder() + "Confirm");
+    return 1;
+}
+
+void CPlaylist::CommitLoaded(std::vector<std::unique_ptr<CPlaylistCommand>>& lines, bool bAppend, int* pInsertAt)
+{
+    if (!bAppend)
+    {
+        while (!m_Commands.empty())
+        {
+            Retire(std::move(m_Commands.back()));
+            m_Commands.pop_back();
+        }
+        m_Commands = std::move(lines);
+        FillWithSkips();
+        return;
+    }
+    int nLocalInsert = 0;
+    int& nInsert = pInsertAt ? *pInsertAt : nLocalInsert;
+    for (std::unique_ptr<CPlaylistCommand>& pLine : lines)
+    {
+        // A line that cannot be inserted (the user keeps line 2400, or the end is reached)
+        // ends the append: its record never lands on another line.
+        const CPlaylistCommand* pBefore = GetLine(nInsert);
+        if (!pBefore)
+            break;
+        InsertLine(nInsert, kTypeSkip, true, false);
+        if (GetLine(nInsert) == pBefore)
+            break;
+        ReplaceLine(nInsert, std::move(pLine));
+        ++nInsert;
+    }
+}
+
+void CPlaylist::FirstLoad()
+{
+    if (m_bFirstLoadDone)
+        return;
+    if (!m_strFolder.empty() && Load(HandOverFileName(), false, nullptr))
+        CFTPFile().Remove(HandOverFileName());
+    else if (m_strFolder.empty() || !Load(DefaultFileName(), false, nullptr))
+    {
+        while (!m_Commands.empty())
+        {
+            Retire(std::move(m_Commands.back()));
+            m_Commands.pop_back();
+        }
+        FillWithSkips();
+    }
+    m_bFirstLoadDone = 1;
+    m_strName = "New Playlist";
+}
+
+std::string CPlaylist::PlayStateLine() const
+{
+    const int bRunning = m_bRunning && !m_bStopAfterLine ? 1 : 0;
+    std::string line = fmt::sprintf("%s,%d,%d,%d,%d", EncodePlayStateName(m_strName), bRunning,
+                                    m_nCurrentCommand + 1, m_bModified, m_bLocked);
+    for (size_t n = 0; n < 4; ++n)
+        line += n < m_GoSubStack.size() ? fmt::sprintf(",%d", m_GoSubStack[n]) : std::string(",");
+    // A line at work has cleared its done flag; the deck moved to it, it still has it set. A line
+    // that was on air when the deck went down stays so until it has started again.
+    const CPlaylistCommand* pCurrent = GetLine(m_nCurrentCommand);
+    if (bRunning && pCurrent && pCurrent->m_bDone != 0 && m_nResumeLine != m_nCurrentCommand)
+        line += std::string("\n") + kNotStartedMark;
+    return line;
+}
+
+int CPlaylist::SavePlayState()
+{
+    if (m_bSuppressPlayStateSave)
+        return 1;
+    if (m_strFolder.empty())
+        return 0;
+    // A stopped deck saves on every tick; the file already holding this line is left alone
+    // rather than rewritten and synced twenty times a second.
+    std::string path = PlayStateFileName();
+    std::string line = PlayStateLine();
+    if (path == m_strSavedPlayStatePath && line == m_strSavedPlayState)
+        return 1;
+    if (!WriteFileReplacing(path, line))
+    {
+        m_strSavedPlayStatePath.clear();
+        return 0;
+    }
+    m_strSavedPlayStatePath = std::move(path);
+    m_strSavedPlayState = std::move(line);
+    return 1;
+}
+
+int CPlaylist::RestorePlayState()
+{
+    m_strName = "New Playlist";
+    m_nCurrentCommand = 0;
+    m_bWasRunning = 0;
+    m_bModified = 0;
+    m_bLocked = 0;
+    m_GoSubStack.clear();
+    m_nResumeLine = -1;
+    std::vector<uint8_t> data;
+    if (m_strFolder.empty() || !ReadPlaylistFileBytes(PlayStateFileName(), data))
+        return 0;
+    std::string line = PlayStateToRestore(std::string(data.begin(), data.end()), ResolvePath(DefaultFileName()));
+    const size_t nLineEnd = std::min(line.size(), line.find_first_of("\r\n"));
+    const std::string rest = line.substr(nLineEnd);
+    const bool bNotStarted = rest.find_first_not_of("\r\n") != std::string::npos &&
+                             rest.substr(rest.find_first_not_of("\r\n")).starts_with(kNotStartedMark);
+    line = line.substr(0, std::min(nLineEnd, kMaxPlayStateLine));
+    const std::vector<std::string> fields = SplitPlayStateFields(line);
+    for (size_t n = 0; n < fields.size() && n < 9; ++n)
+    {
+        const int value = ParseInt(fields[n]);
+        switch (n)
+        {
+        case 0:
+            m_strName = DecodePlayStateName(fields[0]);
+            break;
+        case 1:
+            m_bWasRunning = FlagOrZero(value);
+            break;
+        case 2:
+            m_nCurrentCommand = value - 1 >= 0 && value - 1 < GetLineCount() ? value - 1 : 0;
+            if (m_pView)
+            {
+                m_pView->SelectLine(m_nCurrentCommand);
+                m_pView->ShowLine(m_nCurrentCommand);
+            }
+            break;
+        case 3:
+            m_bModified = FlagOrZero(value);
+            break;
+        case 4:
+            m_bLocked = FlagOrZero(value);
+            break;
+        default:
+            m_GoSubStack.push_back(std::max(value, 0));
+            break;
+        }
+    }
+    // A deck that was running went down without a stop: what its current line started was on
+    // air then, and plays again from its start. A line the deck had only moved to never aired.
+    m_nResumeLine = m_bWasRunning && !bNotStarted ? m_nCurrentCommand : -1;
+    return fields.size() >= 5 ? 1 : 0;
+}

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "automation/commands/CPlaylistCommand.h"
+#include "automation/playlist/PlaylistFileRecords.h"
+#include "platform/CFile.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CPlaylist;
+
+// What a whole playlist file held: its layout, its lines (at most 2400) and how many more were
+// dropped.
+struct LOADED_PLAYLIST
+{
+    bool bTagged = false;
+    std::vector<std::unique_ptr<CPlaylistCommand>> lines;
+    int nDropped = 0;
+    // A file beside the deck's default playlist file, already holding what saving these lines
+    // there would write: the hand-over only renames it over the default file. Empty when none.
+    std::string strPreparedDefault;
+};
+
+// A playlist file loaded for a deck that goes on playing meanwhile: each call reads at most a
+// piece of the file, makes at most a slice of its lines or writes the deck's next default file
+// beside the current one, so that the deck's tick, which also refills its channels, never waits
+// for the whole of a long playlist, and the hand-over has nothing left to write.
+class CPlaylistLoader
+{
+public:
+    static constexpr unsigned kBytesPerPiece = 256 * 1024;
+    static constexpr int kLinesPerSlice = 200;
+
+    CPlaylistLoader() = default;
+    ~CPlaylistLoader();
+    CPlaylistLoader(const CPlaylistLoader&) = delete;
+    CPlaylistLoader& operator=(const CPlaylistLoader&) = delete;
+
+    // Takes the load of the file one step on, for the playlist that will own its lines. The load
+    // begins again when the path is another than last time, or when it has ended and the file is
+    // no longer the one read (it was replaced or written since). True once the load has ended,
+    // whether the file gave lines or not.
+    bool Continue(const std::string& path, CPlaylist& owner);
+    // Whether the ended load read the whole file and found lines in it.
+    bool Succeeded() const { return m_state == kEnded && m_bSucceeded; }
+    // The file at the path has been read to its end (whether it changed since is not looked at).
+    bool HasRead(const std::string& path) const { return m_state == kEnded && path == m_strPath; }
+    // The lines of the ended load (none when it failed), with the default file prepared for them;
+    // the loader is idle again.
+    LOADED_PLAYLIST Take();
+
+    // What identifies a file's content: it is another file when any of them differs.
+    struct FILE_STAMP
+    {
+        bool bFound = false;
+        int64_t nSize = 0;
+        int64_t nModifiedNs = 0;
+        uint64_t nDevice = 0;
+        uint64_t nInode = 0;
+        bool operator==(const FILE_STAMP&) const = default;
+    };
+    static FILE_STAMP StampOf(const std::string& path);
+
+private:
+    enum STATE
+    {
+        kIdle,
+        kReading,
+        kMaking,
+        kPreparing,
+        kEnded,
+    };
+
+    void Begin(const std::string& path, const FILE_STAMP& stamp);
+    void ReadPiece();
+    void FindRecords();
+    void MakeSlice(CPlaylist& owner);
+    // True when it wrote the file.
+    bool PrepareDefault(const CPlaylist& owner);
+    void DropPreparedDefault();
+    void End(bool bSucceeded);
+
+    STATE m_state = kIdle;
+    bool m_bSucceeded = false;
+    std::string m_strPath;
+    FILE_STAMP m_stamp;
+    CFile m_file;
+    uint64_t m_nLength = 0;
+    std::vector<uint8_t> m_data;
+    std::vector<PLAYLIST_FILE_RECORD> m_records;
+    size_t m_nNextRecord = 0;
+    LOADED_PLAYLIST m_loaded;
+};
+
+// The bytes of the deck's default playlist file holding the lines, then Skip lines up to the
+// deck's 2400, in the tagged layout (as the deck saves its default file).
+std::string DefaultPlaylistFileBytes(const std::vector<std::unique_ptr<CPlaylistCommand>>& lines);

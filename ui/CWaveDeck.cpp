@@ -1,7 +1,0 @@
-#include "ui/CWaveDeck.h"
-
-CWaveDeck::CWaveDeck(QWidget* pParent) : CColorEdit(pParent)
-{
-    SetMultiLine(true);
-    setFocusPolicy(Qt::ClickFocus);
-}

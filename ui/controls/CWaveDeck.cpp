@@ -1,0 +1,7 @@
+#include "ui/controls/CWaveDeck.h"
+
+CWaveDeck::CWaveDeck(QWidget* pParent) : CColorEdit(pParent)
+{
+    SetMultiLine(true);
+    setFocusPolicy(Qt::ClickFocus);
+}
