@@ -4,7 +4,7 @@
 #include "audio/CMmioFile.h"
 #include "audio/MetadataFiles.h"
 #include "audio/WaveFormat.h"
-#include "core/TaggedRecord.h"
+#include "core/records/TaggedRecord.h"
 #include "platform/CFile.h"
 #include "platform/CTime.h"
 

@@ -4,8 +4,8 @@
 #include "audio/CAudioFileHeaderCache.h"
 
 #include "audio/HeaderBlocks.h"
-#include "core/CFTPFile.h"
-#include "core/CIniCache.h"
+#include "core/files/CFTPFile.h"
+#include "core/settings/CIniCache.h"
 
 #include <climits>
 

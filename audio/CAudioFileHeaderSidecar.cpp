@@ -5,7 +5,7 @@
 
 #include "audio/MetadataFiles.h"
 #include "audio/ProbeStream.h"
-#include "core/CFTPFile.h"
+#include "core/files/CFTPFile.h"
 #include "core/TextEncodings.h"
 #include "core/TimeConversions.h"
 #include "platform/PathMap.h"

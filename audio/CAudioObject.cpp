@@ -8,7 +8,7 @@
 #include "audio/IAudioObjectOwner.h"
 #include "audio/IHdRadioPsdSender.h"
 #include "audio/ProbeStream.h"
-#include "core/CFTPFile.h"
+#include "core/files/CFTPFile.h"
 #include "core/TextEncodings.h"
 #include "core/TickCount.h"
 

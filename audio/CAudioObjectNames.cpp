@@ -5,7 +5,7 @@
 
 #include "audio/CAudioTraceLog.h"
 #include "audio/DeviceNames.h"
-#include "core/CIniCache.h"
+#include "core/settings/CIniCache.h"
 #include "core/PathText.h"
 
 #include <fmt/printf.h>

@@ -2,7 +2,7 @@
 // recorder's lock held.
 #include "audio/CAudioRecorder.h"
 
-#include "core/CFTPFile.h"
+#include "core/files/CFTPFile.h"
 #include "core/CFileName.h"
 
 #include <fmt/printf.h>

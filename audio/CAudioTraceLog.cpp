@@ -1,6 +1,6 @@
 #include "audio/CAudioTraceLog.h"
 
-#include "core/CFTPFile.h"
+#include "core/files/CFTPFile.h"
 #include "core/TickCount.h"
 #include "platform/AudioLibraryErrors.h"
 

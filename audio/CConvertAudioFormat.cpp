@@ -2,7 +2,7 @@
 
 #include "audio/CDecodeStream.h"
 #include "audio/CMpegAudioEncoder.h"
-#include "core/CFTPFile.h"
+#include "core/files/CFTPFile.h"
 
 #include <fmt/printf.h>
 

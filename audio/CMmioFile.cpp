@@ -1,6 +1,6 @@
 #include "audio/CMmioFile.h"
 
-#include "core/CFTPFile.h"
+#include "core/files/CFTPFile.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -5,7 +5,7 @@
 #include "audio/CPlayEngine.h"
 
 #include "audio/CAudioObject.h"
-#include "core/CIniCache.h"
+#include "core/settings/CIniCache.h"
 
 #include <fmt/printf.h>
 

@@ -2,7 +2,7 @@
 
 #include "audio/RiffSharedFile.h"
 #include "audio/WaveFormat.h"
-#include "core/CFTPFile.h"
+#include "core/files/CFTPFile.h"
 #include "platform/PathMap.h"
 
 #include <fmt/printf.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/CFTPFile.h"
+#include "core/files/CFTPFile.h"
 
 #include <array>
 #include <cstdint>

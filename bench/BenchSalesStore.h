@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/CScorecard.h"
-#include "core/ItemLayout.h"
+#include "core/records/ItemLayout.h"
 #include "sales/CSalesItem.h"
 
 #include <cstring>

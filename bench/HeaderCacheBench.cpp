@@ -2,7 +2,7 @@
 // folder taken from its $Cache.idx, and warm, with every header already held. A warm look-up
 // should cost the same in either folder.
 #include "audio/CAudioFileHeaderCache.h"
-#include "core/CIniCache.h"
+#include "core/settings/CIniCache.h"
 
 #include "bench/BenchCuts.h"
 #include "bench/BenchGoal.h"

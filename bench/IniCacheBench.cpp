@@ -1,7 +1,7 @@
 // Typed reads from the configuration store against QSettings on the same settings file, measured
 // side by side in every iteration so that both see the same machine and the same caches.
 #include "bench/BenchSeconds.h"
-#include "core/CIniCache.h"
+#include "core/settings/CIniCache.h"
 
 #include <QSettings>
 #include <QString>

@@ -11,7 +11,7 @@
 #include "automation/commands/CreatePlaylistCommand.h"
 #include "commands/PlayCommandServices.h"
 #include "core/CFileString.h"
-#include "core/CIniCache.h"
+#include "core/settings/CIniCache.h"
 #include "import/CBuildPlaylistDlg.h"
 
 #include "bench/BenchCuts.h"

@@ -12,7 +12,7 @@
 #include "bench/BenchSeconds.h"
 #include "core/CScorecard.h"
 #include "core/DescriptorIo.h"
-#include "core/ItemLayout.h"
+#include "core/records/ItemLayout.h"
 #include "sales/CSalesItem.h"
 
 #include <benchmark/benchmark.h>

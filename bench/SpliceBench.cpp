@@ -6,7 +6,7 @@
 #include "bench/BenchGoal.h"
 #include "bench/BenchWave.h"
 #include "bench/BenchSeconds.h"
-#include "core/CFTPFile.h"
+#include "core/files/CFTPFile.h"
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>

@@ -7,7 +7,7 @@
 #include "commands/CComTalkPort.h"
 #include "commands/DeviceCommandServices.h"
 #include "commands/DeviceTextMacros.h"
-#include "core/CIniCache.h"
+#include "core/settings/CIniCache.h"
 #include "core/TickCount.h"
 
 #include <fmt/printf.h>

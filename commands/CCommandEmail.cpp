@@ -4,7 +4,7 @@
 #include "commands/CommandTexts.h"
 #include "commands/MessageCommandFiles.h"
 #include "commands/MessageCommandServices.h"
-#include "core/TaggedRecord.h"
+#include "core/records/TaggedRecord.h"
 #include "core/TextEncodings.h"
 #include "platform/CFile.h"
 #include "platform/PathMap.h"

@@ -3,7 +3,7 @@
 #include "commands/CommandTexts.h"
 #include "commands/MessageCommandFiles.h"
 #include "commands/MessageCommandServices.h"
-#include "core/CIniCache.h"
+#include "core/settings/CIniCache.h"
 #include "platform/CFile.h"
 
 #include <fmt/printf.h>

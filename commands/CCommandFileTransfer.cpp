@@ -1,9 +1,9 @@
 #include "commands/CCommandFileTransfer.h"
 
 #include "automation/AutomationServices.h"
-#include "core/CFTPFile.h"
-#include "core/CIniCache.h"
-#include "core/TaggedRecord.h"
+#include "core/files/CFTPFile.h"
+#include "core/settings/CIniCache.h"
+#include "core/records/TaggedRecord.h"
 
 #include <fmt/printf.h>
 

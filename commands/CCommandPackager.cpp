@@ -6,7 +6,7 @@
 #include "commands/CommandTexts.h"
 #include "commands/MessageCommandServices.h"
 #include "core/AudioFileTypes.h"
-#include "core/TaggedRecord.h"
+#include "core/records/TaggedRecord.h"
 #include "platform/FileLease.h"
 
 #include <fmt/printf.h>

@@ -2,7 +2,7 @@
 
 #include "automation/commands/CCommandDlg.h"
 #include "automation/commands/CPlaylistCommand.h"
-#include "core/CFTPFile.h"
+#include "core/files/CFTPFile.h"
 
 #include <string>
 

@@ -5,8 +5,8 @@
 #include "automation/playlist/CPlaylist.h"
 #include "automation/IInputChannels.h"
 #include "commands/PlayCommandServices.h"
-#include "core/CIniCache.h"
-#include "core/TaggedRecord.h"
+#include "core/settings/CIniCache.h"
+#include "core/records/TaggedRecord.h"
 #include "core/TimeConversions.h"
 
 #include <fmt/printf.h>

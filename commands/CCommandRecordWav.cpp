@@ -6,7 +6,7 @@
 #include "commands/CommandTexts.h"
 #include "commands/PlayCommandServices.h"
 #include "commands/RecordNames.h"
-#include "core/TaggedRecord.h"
+#include "core/records/TaggedRecord.h"
 #include "platform/PathMap.h"
 
 #include <fmt/printf.h>

@@ -2,7 +2,7 @@
 
 #include "automation/AutomationServices.h"
 #include "commands/PlayCommandServices.h"
-#include "core/TaggedRecord.h"
+#include "core/records/TaggedRecord.h"
 #include "platform/Processes.h"
 
 #include <fmt/printf.h>

@@ -4,7 +4,7 @@
 #include "automation/playlist/CPlayRotationEngine.h"
 #include "automation/playlist/CPlaylist.h"
 #include "commands/PlayCommandServices.h"
-#include "core/TaggedRecord.h"
+#include "core/records/TaggedRecord.h"
 #include "core/TimeConversions.h"
 
 #include <fmt/printf.h>

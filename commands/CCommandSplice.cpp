@@ -7,8 +7,8 @@
 #include "automation/playlist/CPlayRotationEngine.h"
 #include "automation/commands/CommandTypes.h"
 #include "commands/PlayCommandServices.h"
-#include "core/CFTPFile.h"
-#include "core/TaggedRecord.h"
+#include "core/files/CFTPFile.h"
+#include "core/records/TaggedRecord.h"
 
 #include <fmt/printf.h>
 

@@ -5,8 +5,8 @@
 #include "commands/DeviceCommandServices.h"
 #include "commands/SyncAliasDlgs.h"
 #include "commands/SyncDirAlias.h"
-#include "core/CIniCache.h"
-#include "core/TaggedRecord.h"
+#include "core/settings/CIniCache.h"
+#include "core/records/TaggedRecord.h"
 
 #include <fmt/printf.h>
 

@@ -3,7 +3,7 @@
 #include "automation/AutomationServices.h"
 #include "commands/CommandTexts.h"
 #include "commands/MessageCommandServices.h"
-#include "core/TaggedRecord.h"
+#include "core/records/TaggedRecord.h"
 
 #include <algorithm>
 #include <array>

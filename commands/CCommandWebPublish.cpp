@@ -9,7 +9,7 @@
 #include "commands/MessageCommandFiles.h"
 #include "commands/MessageCommandServices.h"
 #include "core/CFileString.h"
-#include "core/CIniCache.h"
+#include "core/settings/CIniCache.h"
 #include "core/StationConfig.h"
 #include "core/TextEncodings.h"
 #include "core/CTextFileHeader.h"

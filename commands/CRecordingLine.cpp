@@ -6,7 +6,7 @@
 #include "automation/playlist/CPlayRotationEngine.h"
 #include "automation/playlist/CPlaylist.h"
 #include "commands/PlayCommandServices.h"
-#include "core/CIniCache.h"
+#include "core/settings/CIniCache.h"
 #include "core/TickCount.h"
 
 #include <fmt/printf.h>

@@ -1,6 +1,6 @@
 #include "core/CTimers.h"
 
-#include "core/CFTPFile.h"
+#include "core/files/CFTPFile.h"
 
 #include <fmt/printf.h>
 

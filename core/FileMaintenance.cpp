@@ -1,6 +1,6 @@
 #include "core/FileMaintenance.h"
 
-#include "core/CFTPFile.h"
+#include "core/files/CFTPFile.h"
 #include "core/TickCount.h"
 #include "platform/CFileFind.h"
 

@@ -1,6 +1,6 @@
 #include "core/PointFont.h"
 
-#include "core/IniValueText.h"
+#include "core/settings/IniValueText.h"
 
 #include <atomic>
 #include <cstdint>

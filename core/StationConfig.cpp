@@ -1,6 +1,6 @@
 #include "core/StationConfig.h"
 
-#include "core/CFTPFile.h"
+#include "core/files/CFTPFile.h"
 
 #include <fmt/printf.h>
 

@@ -1,8 +1,8 @@
 // The commands of "$CONFIG.QV": what each line does to the station configuration record.
 #include "core/StationConfig.h"
 
-#include "core/CFTPFile.h"
-#include "core/IniValueText.h"
+#include "core/files/CFTPFile.h"
+#include "core/settings/IniValueText.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 // The station's user list, "SYSTEM\$USER.CFG" under the home folder: lines "u <name> <number>".
 #include "core/StationConfig.h"
 
-#include "core/CFTPFile.h"
-#include "core/IniValueText.h"
+#include "core/files/CFTPFile.h"
+#include "core/settings/IniValueText.h"
 
 #include <fmt/printf.h>
 

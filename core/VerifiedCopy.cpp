@@ -1,6 +1,6 @@
 #include "core/VerifiedCopy.h"
 
-#include "core/CFTPFile.h"
+#include "core/files/CFTPFile.h"
 #include "core/CFileName.h"
 #include "core/TextEncodings.h"
 #include "platform/LocalFileCopy.h"

@@ -3,7 +3,7 @@
 #include "audio/CAudioFileHeader.h"
 #include "automation/AutomationServices.h"
 #include "automation/playlist/CPlayRotationEngine.h"
-#include "core/CIniCache.h"
+#include "core/settings/CIniCache.h"
 #include "core/PathText.h"
 #include "import/ScheduleMusicSetup.h"
 #include "platform/PathMap.h"

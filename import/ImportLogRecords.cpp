@@ -7,7 +7,7 @@
 #include "audio/CAudioFileHeaderCache.h"
 #include "automation/AutomationServices.h"
 #include "automation/playlist/CPlayRotationEngine.h"
-#include "core/CFTPFile.h"
+#include "core/files/CFTPFile.h"
 #include "core/DateText.h"
 #include "core/PathText.h"
 #include "core/TextEncodings.h"

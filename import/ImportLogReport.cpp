@@ -4,8 +4,8 @@
 
 #include "automation/AutomationServices.h"
 #include "automation/playlist/CPlaylist.h"
-#include "core/CFTPFile.h"
-#include "core/CIniCache.h"
+#include "core/files/CFTPFile.h"
+#include "core/settings/CIniCache.h"
 #include "core/PathText.h"
 #include "import/ImportReportFiles.h"
 #include "platform/CFile.h"

@@ -1,7 +1,7 @@
 // The import's settings keys and the rules that turn one log line into one import record.
 #include "import/ImportLogSettings.h"
 
-#include "core/CIniCache.h"
+#include "core/settings/CIniCache.h"
 #include "core/DateText.h"
 
 #include <fmt/printf.h>

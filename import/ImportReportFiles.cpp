@@ -1,6 +1,6 @@
 #include "import/ImportReportFiles.h"
 
-#include "core/CFTPFile.h"
+#include "core/files/CFTPFile.h"
 #include "core/PathText.h"
 #include "import/ImportLogSettings.h"
 

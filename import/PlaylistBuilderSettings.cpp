@@ -1,6 +1,6 @@
 #include "import/PlaylistBuilderSettings.h"
 
-#include "core/CIniCache.h"
+#include "core/settings/CIniCache.h"
 #include "import/ImportLogSettings.h"
 
 namespace

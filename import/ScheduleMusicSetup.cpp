@@ -1,6 +1,6 @@
 #include "import/ScheduleMusicSetup.h"
 
-#include "core/CIniCache.h"
+#include "core/settings/CIniCache.h"
 #include "core/PathText.h"
 
 namespace

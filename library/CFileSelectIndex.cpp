@@ -2,7 +2,7 @@
 
 #include "audio/CAudioFileHeaderCache.h"
 #include "core/CCommaDelimit.h"
-#include "core/CFTPFile.h"
+#include "core/files/CFTPFile.h"
 #include "core/DateText.h"
 #include "core/PathText.h"
 #include "core/TextEncodings.h"

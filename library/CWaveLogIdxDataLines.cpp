@@ -4,7 +4,7 @@
 
 #include "core/CCommaDelimit.h"
 #include "core/CCommaParse.h"
-#include "core/CFTPFile.h"
+#include "core/files/CFTPFile.h"
 #include "core/DateText.h"
 #include "core/DescriptorIo.h"
 #include "core/TimeConversions.h"

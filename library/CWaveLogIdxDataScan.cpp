@@ -4,7 +4,7 @@
 
 #include "audio/CAudioFileHeaderCache.h"
 #include "audio/ListedFile.h"
-#include "core/CFTPFile.h"
+#include "core/files/CFTPFile.h"
 #include "core/DateText.h"
 #include "core/PathText.h"
 #include "core/TextEncodings.h"

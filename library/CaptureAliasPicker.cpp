@@ -1,6 +1,6 @@
 #include "library/CaptureAliasPicker.h"
 
-#include "core/CIniCache.h"
+#include "core/settings/CIniCache.h"
 #include "core/PathText.h"
 #include "platform/PathMap.h"
 

@@ -1,7 +1,7 @@
 #include "library/WaveLogClipboard.h"
 
 #include "core/PathText.h"
-#include "core/TaggedRecord.h"
+#include "core/records/TaggedRecord.h"
 #include "core/TextEncodings.h"
 #include "library/IndexFields.h"
 

@@ -1,6 +1,6 @@
 #include "library/WaveLogFields.h"
 
-#include "core/CIniCache.h"
+#include "core/settings/CIniCache.h"
 #include "core/PathText.h"
 #include "library/tagIndexStruct.h"
 

@@ -1,6 +1,6 @@
 #include "newsroomlink/CMosLink.h"
 
-#include "core/CIniCache.h"
+#include "core/settings/CIniCache.h"
 #include "core/XmlTagSearch.h"
 #include "newsroomlink/MosMessages.h"
 #include "newsroomlink/NewsroomLists.h"

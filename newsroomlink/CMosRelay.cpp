@@ -1,6 +1,6 @@
 #include "newsroomlink/CMosRelay.h"
 
-#include "core/TaggedRecord.h"
+#include "core/records/TaggedRecord.h"
 #include "newsroomlink/CMosLink.h"
 #include "stationio/CMyAsyncSocket.h"
 

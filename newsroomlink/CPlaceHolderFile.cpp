@@ -1,6 +1,6 @@
 #include "newsroomlink/CPlaceHolderFile.h"
 
-#include "core/CFTPFile.h"
+#include "core/files/CFTPFile.h"
 #include "core/DescriptorIo.h"
 #include "newsroomlink/NewsroomText.h"
 #include "platform/FileShare.h"

@@ -7,7 +7,7 @@
 #include "audio/CAudioFileHeaderCache.h"
 #include "audio/CAudioObject.h"
 #include "audio/IAudioObjectOwner.h"
-#include "core/CIniCache.h"
+#include "core/settings/CIniCache.h"
 
 #include <fmt/printf.h>
 

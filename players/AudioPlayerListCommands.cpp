@@ -9,7 +9,7 @@
 #include "automation/AutomationServices.h"
 #include "automation/playlist/CPlayRotationEngine.h"
 #include "core/CFileName.h"
-#include "core/CIniCache.h"
+#include "core/settings/CIniCache.h"
 #include "core/TextEncodings.h"
 #include "players/AudioPlayerScript.h"
 

@@ -4,7 +4,7 @@
 #include "players/CQVCartModel.h"
 
 #include "audio/CAudioObject.h"
-#include "core/CIniCache.h"
+#include "core/settings/CIniCache.h"
 
 #include <fmt/printf.h>
 

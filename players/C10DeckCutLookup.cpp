@@ -2,7 +2,7 @@
 
 #include "audio/CAudioFileHeader.h"
 #include "audio/CAudioFileHeaderCache.h"
-#include "core/CFTPFile.h"
+#include "core/files/CFTPFile.h"
 #include "core/PathText.h"
 #include "players/TenDeckText.h"
 

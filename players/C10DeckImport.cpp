@@ -6,8 +6,8 @@
 #include "automation/deck/BulkEditLines.h"
 #include "automation/commands/CommandTypes.h"
 #include "automation/playlist/PlaylistFileRecords.h"
-#include "core/CFTPFile.h"
-#include "core/CIniCache.h"
+#include "core/files/CFTPFile.h"
+#include "core/settings/CIniCache.h"
 #include "core/PathText.h"
 #include "players/TenDeckText.h"
 

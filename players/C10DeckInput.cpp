@@ -1,6 +1,6 @@
 #include "players/C10DeckModel.h"
 
-#include "core/CIniCache.h"
+#include "core/settings/CIniCache.h"
 
 #include <algorithm>
 

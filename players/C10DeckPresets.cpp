@@ -5,7 +5,7 @@
 #include "audio/CAudioFileHeader.h"
 #include "audio/CAudioFileHeaderCache.h"
 #include "audio/CPlayEngine.h"
-#include "core/CIniCache.h"
+#include "core/settings/CIniCache.h"
 #include "players/PresetGroupList.h"
 #include "players/TenDeckText.h"
 

@@ -1,8 +1,8 @@
 #include "players/C10DeckModel.h"
 #include "players/InputChannelComments.h"
 
-#include "core/CFTPFile.h"
-#include "core/CIniCache.h"
+#include "core/files/CFTPFile.h"
+#include "core/settings/CIniCache.h"
 #include "core/CTimers.h"
 #include "audio/CAudioObject.h"
 #include "audio/CPlayEngine.h"

@@ -4,7 +4,7 @@
 
 #include "audio/CAudioFileHeader.h"
 #include "audio/CAudioFileHeaderCache.h"
-#include "core/CIniCache.h"
+#include "core/settings/CIniCache.h"
 #include "core/PathText.h"
 #include "players/PresetGroupList.h"
 #include "players/RotationCut.h"

@@ -3,7 +3,7 @@
 #include "audio/CAudioObject.h"
 #include "audio/IAudioObjectOwner.h"
 #include "automation/playlist/CPlayRotationEngine.h"
-#include "core/CIniCache.h"
+#include "core/settings/CIniCache.h"
 
 #include <fmt/printf.h>
 

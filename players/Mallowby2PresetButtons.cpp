@@ -9,8 +9,8 @@
 #include "automation/commands/CreatePlaylistCommand.h"
 #include "automation/deck/DeckClipboard.h"
 #include "commands/CCommandPlayWave.h"
-#include "core/CIniCache.h"
-#include "core/TaggedRecord.h"
+#include "core/settings/CIniCache.h"
+#include "core/records/TaggedRecord.h"
 
 #include <fmt/printf.h>
 

@@ -2,7 +2,7 @@
 // the user's own preset file.
 #include "players/CMallowby2Model.h"
 
-#include "core/CIniCache.h"
+#include "core/settings/CIniCache.h"
 #include "players/CMallowby2UserSetup.h"
 
 #include <fmt/printf.h>

@@ -4,7 +4,7 @@
 
 #include "automation/commands/CommandTypes.h"
 #include "automation/deck/DeckCommandColors.h"
-#include "core/CIniCache.h"
+#include "core/settings/CIniCache.h"
 #include "players/InputChannelComments.h"
 
 #include <fmt/printf.h>

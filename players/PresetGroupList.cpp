@@ -1,6 +1,6 @@
 #include "players/PresetGroupList.h"
 
-#include "core/CIniCache.h"
+#include "core/settings/CIniCache.h"
 
 #include <fmt/printf.h>
 

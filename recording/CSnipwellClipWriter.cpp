@@ -2,7 +2,7 @@
 
 #include "audio/CAudioRiffFile.h"
 #include "audio/RiffSharedFile.h"
-#include "core/CFTPFile.h"
+#include "core/files/CFTPFile.h"
 #include "recording/CSnipwellClock.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 #include "audio/CAudioFileHeaderCache.h"
 #include "audio/MetadataText.h"
 #include "core/CFileName.h"
-#include "core/CIniCache.h"
+#include "core/settings/CIniCache.h"
 #include "core/PathText.h"
 #include "core/RotationList.h"
 #include "platform/CFile.h"

@@ -1,5 +1,5 @@
 #include "audio/CAudioRecorder.h"
-#include "core/CIniCache.h"
+#include "core/settings/CIniCache.h"
 #include "core/PathText.h"
 #include "players/C10DeckModel.h"
 #include "recording/CSnipwellClipWriter.h"

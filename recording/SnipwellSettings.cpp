@@ -1,7 +1,7 @@
 #include "recording/SnipwellSettings.h"
 
 #include "audio/DeviceNames.h"
-#include "core/CIniCache.h"
+#include "core/settings/CIniCache.h"
 
 #include <algorithm>
 #include <fmt/format.h>

@@ -1,6 +1,6 @@
 #include "audio/CPlayEngine.h"
 #include "audio/DeviceNames.h"
-#include "core/CIniCache.h"
+#include "core/settings/CIniCache.h"
 #include "players/C10DeckModel.h"
 #include "recording/CSnipwellDlg.h"
 

@@ -1,6 +1,6 @@
 #include "recording/VoiceTrackNaming.h"
 
-#include "core/CIniCache.h"
+#include "core/settings/CIniCache.h"
 #include "core/PathText.h"
 #include "recording/SnipwellClipNames.h"
 

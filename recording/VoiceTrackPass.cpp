@@ -3,7 +3,7 @@
 #include "audio/CAudioObject.h"
 #include "audio/CPlayEngine.h"
 #include "audio/DeviceNames.h"
-#include "core/CIniCache.h"
+#include "core/settings/CIniCache.h"
 #include "platform/PathMap.h"
 #include "recording/SnipwellClipNames.h"
 #include "recording/VoiceTrackTexts.h"

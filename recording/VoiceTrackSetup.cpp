@@ -1,7 +1,7 @@
 #include "recording/VoiceTrackSetup.h"
 
 #include "audio/DeviceNames.h"
-#include "core/CIniCache.h"
+#include "core/settings/CIniCache.h"
 
 #include <fmt/format.h>
 

@@ -2,7 +2,7 @@
 // and event reps reports over the pitches of every account, and the old-call search.
 #include "sales/CSalesItem.h"
 
-#include "core/ItemLayout.h"
+#include "core/records/ItemLayout.h"
 #include "platform/PathMap.h"
 #include "sales/CSalesUtility.h"
 #include "sales/SalesApplication.h"

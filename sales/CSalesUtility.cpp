@@ -1,6 +1,6 @@
 #include "sales/CSalesUtility.h"
 
-#include "core/CIniCache.h"
+#include "core/settings/CIniCache.h"
 #include "sales/IRecordNewWav.h"
 #include "sales/SalesApplication.h"
 #include "sales/SalesDates.h"

@@ -1,6 +1,6 @@
 #include "sales/SalesConfig.h"
 
-#include "core/IniFileAccess.h"
+#include "core/settings/IniFileAccess.h"
 #include "platform/PathMap.h"
 #include "platform/WriteFileReplacing.h"
 

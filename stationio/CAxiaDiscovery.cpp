@@ -1,6 +1,6 @@
 #include "stationio/CAxiaDiscovery.h"
 
-#include "core/CIniCache.h"
+#include "core/settings/CIniCache.h"
 #include "platform/WaitPump.h"
 #include "stationio/CMyAsyncSocket.h"
 

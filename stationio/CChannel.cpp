@@ -1,7 +1,7 @@
 // The channel set's records, input map, outputs and pulses.
 #include "stationio/CChannel.h"
 
-#include "core/CIniCache.h"
+#include "core/settings/CIniCache.h"
 #include "stationio/IChannelOwner.h"
 
 #include <fmt/printf.h>

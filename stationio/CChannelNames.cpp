@@ -1,7 +1,7 @@
 // The channel set's name tables and selection lists.
 #include "stationio/CChannel.h"
 
-#include "core/CIniCache.h"
+#include "core/settings/CIniCache.h"
 
 #include <fmt/printf.h>
 

@@ -1,7 +1,7 @@
 // The channel set's two PIP units: opening, input messages, output commands and keep-alive.
 #include "stationio/CChannel.h"
 
-#include "core/CIniCache.h"
+#include "core/settings/CIniCache.h"
 #include "stationio/CMyAsyncSocket.h"
 #include "stationio/IChannelOwner.h"
 

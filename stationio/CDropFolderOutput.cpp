@@ -1,6 +1,6 @@
 #include "stationio/CDropFolderOutput.h"
 
-#include "core/CFTPFile.h"
+#include "core/files/CFTPFile.h"
 #include "core/CTextFileHeader.h"
 
 #include <fmt/printf.h>

@@ -1,6 +1,6 @@
 #include "stationio/CNowPlayingFileOutput.h"
 
-#include "core/CFTPFile.h"
+#include "core/files/CFTPFile.h"
 #include "core/Windows1252.h"
 
 #include <curl/curl.h>

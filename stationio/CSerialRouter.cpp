@@ -1,6 +1,6 @@
 #include "stationio/CSerialRouter.h"
 
-#include "core/CIniCache.h"
+#include "core/settings/CIniCache.h"
 #include "core/TextEncodings.h"
 #include "core/TickCount.h"
 #include "platform/CTime.h"

@@ -1,6 +1,6 @@
 #include "stationio/CZir1616.h"
 
-#include "core/CIniCache.h"
+#include "core/settings/CIniCache.h"
 #include "core/TextEncodings.h"
 #include "stationio/IChannelOwner.h"
 

@@ -1,7 +1,7 @@
 #include "stationio/ConfirmationLogLines.h"
 
-#include "core/CFTPFile.h"
-#include "core/CIniCache.h"
+#include "core/files/CFTPFile.h"
+#include "core/settings/CIniCache.h"
 #include "platform/FileShare.h"
 #include "stationio/NowPlayingDeckSettings.h"
 

@@ -1,7 +1,7 @@
 #include "stationio/NowPlayingDeckSettings.h"
 
-#include "core/CFTPFile.h"
-#include "core/CIniCache.h"
+#include "core/files/CFTPFile.h"
+#include "core/settings/CIniCache.h"
 #include "stationio/CComPort.h"
 
 #include <fmt/format.h>

@@ -1,6 +1,6 @@
 #include "stationio/PipDevice.h"
 
-#include "core/CIniCache.h"
+#include "core/settings/CIniCache.h"
 #include "core/TextEncodings.h"
 
 #include <fmt/printf.h>

@@ -1,7 +1,7 @@
 // The Record line's tagged record: the format values, the recording's schedule and targets.
 #include "video/CCommandRecord.h"
 
-#include "core/CFTPFile.h"
+#include "core/files/CFTPFile.h"
 
 namespace
 {

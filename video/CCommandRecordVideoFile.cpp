@@ -4,7 +4,7 @@
 #include "automation/IInputChannels.h"
 #include "automation/playlist/IPlaylistView.h"
 #include "core/DateText.h"
-#include "core/TaggedRecord.h"
+#include "core/records/TaggedRecord.h"
 #include "video/CCommandRecordVideoFileDlg.h"
 
 #include <fmt/printf.h>

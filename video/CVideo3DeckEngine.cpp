@@ -1,7 +1,7 @@
 #include "video/CVideo3DeckEngine.h"
 
 #include "audio/CAudioFileHeader.h"
-#include "core/CIniCache.h"
+#include "core/settings/CIniCache.h"
 #include "core/TextEncodings.h"
 #include "stationio/CMyAsyncSocket.h"
 #include "video/PlayoutServerLine.h"

@@ -2,8 +2,8 @@
 // read from fixed columns or from a bracketed name with "Channel=" and "Segment=" items.
 #include "video/CVideo3DeckEngine.h"
 
-#include "core/CFTPFile.h"
-#include "core/CIniCache.h"
+#include "core/files/CFTPFile.h"
+#include "core/settings/CIniCache.h"
 
 #include <fmt/printf.h>
 

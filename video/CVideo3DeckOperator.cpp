@@ -4,7 +4,7 @@
 #include "video/CVideo3DeckEngine.h"
 
 #include "audio/CAudioFileHeader.h"
-#include "core/CIniCache.h"
+#include "core/settings/CIniCache.h"
 #include "core/DateText.h"
 #include "core/TextEncodings.h"
 #include "core/CTextFileHeader.h"

@@ -1,6 +1,6 @@
 #include "video/IngestEngineLists.h"
 
-#include "core/CIniCache.h"
+#include "core/settings/CIniCache.h"
 
 #include <fmt/format.h>
 

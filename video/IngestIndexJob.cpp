@@ -3,7 +3,7 @@
 #include "audio/CAudioFileHeader.h"
 #include "audio/MetadataFiles.h"
 #include "audio/ProbeStream.h"
-#include "core/CFTPFile.h"
+#include "core/files/CFTPFile.h"
 #include "platform/ThreadPriority.h"
 
 #include <fmt/format.h>

@@ -1,6 +1,6 @@
 #include "video/Video3DeckSetup.h"
 
-#include "core/CIniCache.h"
+#include "core/settings/CIniCache.h"
 #include "core/TextEncodings.h"
 
 #include <fmt/printf.h>

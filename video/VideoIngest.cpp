@@ -2,7 +2,7 @@
 
 #include "audio/CAudioFileHeader.h"
 #include "core/AudioFileTypes.h"
-#include "core/CFTPFile.h"
+#include "core/files/CFTPFile.h"
 #include "core/CFileString.h"
 #include "core/FolderListFile.h"
 #include "core/PathText.h"

@@ -1,6 +1,6 @@
 #include "audio/ui/CPlayFromTempPathDlg.h"
 
-#include "core/CIniCache.h"
+#include "core/settings/CIniCache.h"
 #include "ui/dialogs/CFolderSelectDlg.h"
 #include "ui/dialogs/CSelectFolderDlg.h"
 #include "ui/controls/ControlId.h"

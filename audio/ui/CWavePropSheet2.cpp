@@ -2,7 +2,7 @@
 
 #include "audio/CAudioObject.h"
 #include "audio/ui/DeviceEntryText.h"
-#include "core/CIniCache.h"
+#include "core/settings/CIniCache.h"
 #include "ui/controls/ControlId.h"
 
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #include "audio/ui/CWavePropSheet3.h"
 
-#include "core/CIniCache.h"
+#include "core/settings/CIniCache.h"
 #include "ui/controls/ControlId.h"
 
 #include <QGroupBox>

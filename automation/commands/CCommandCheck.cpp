@@ -11,7 +11,7 @@
 #include "automation/commands/CommandTypes.h"
 #include "automation/commands/CreatePlaylistCommand.h"
 #include "core/AudioFileTypes.h"
-#include "core/CIniCache.h"
+#include "core/settings/CIniCache.h"
 #include "platform/CFileFind.h"
 #include "platform/PathMap.h"
 

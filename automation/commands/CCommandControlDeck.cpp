@@ -8,9 +8,9 @@
 #include "automation/playlist/CPlaylist.h"
 #include "automation/commands/CommandTypes.h"
 #include "automation/deck/IDeckLogImport.h"
-#include "core/CFTPFile.h"
+#include "core/files/CFTPFile.h"
 #include "core/CFileName.h"
-#include "core/CIniCache.h"
+#include "core/settings/CIniCache.h"
 #include "platform/CFileFind.h"
 
 #include <fmt/printf.h>

@@ -7,7 +7,7 @@
 #include "automation/playlist/CPlaylist.h"
 #include "automation/commands/CommandTypes.h"
 #include "automation/playlist/IPlaylistView.h"
-#include "core/CFTPFile.h"
+#include "core/files/CFTPFile.h"
 #include "core/CFileName.h"
 
 #include <fmt/printf.h>

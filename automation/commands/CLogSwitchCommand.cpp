@@ -9,7 +9,7 @@
 #include "automation/commands/CommandTypes.h"
 #include "automation/playlist/IPlaylistView.h"
 #include "core/CBufferedLog.h"
-#include "core/CIniCache.h"
+#include "core/settings/CIniCache.h"
 
 int CCommandLog::s_bDefaultOn = 0;
 int CCommandConfirm::s_bDefaultOn = 0;

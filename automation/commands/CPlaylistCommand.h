@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/TaggedRecord.h"
+#include "core/records/TaggedRecord.h"
 #include "platform/CTime.h"
 
 #include <array>

@@ -1,6 +1,6 @@
 #include "automation/commands/CSelectCommand6Dlg.h"
 
-#include "core/CIniCache.h"
+#include "core/settings/CIniCache.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "automation/commands/CSelectCommandDlg.h"
 
-#include "core/CIniCache.h"
+#include "core/settings/CIniCache.h"
 
 #include <fmt/format.h>
 

@@ -1,7 +1,7 @@
 #include "automation/commands/CommandCatalogue.h"
 
 #include "automation/AutomationServices.h"
-#include "core/CIniCache.h"
+#include "core/settings/CIniCache.h"
 
 #include <algorithm>
 #include <cstring>

@@ -2,7 +2,7 @@
 
 #include "automation/playlist/PlaylistFileRecords.h"
 
-#include "core/CIniCache.h"
+#include "core/settings/CIniCache.h"
 #include "platform/CFile.h"
 
 #include <fmt/printf.h>

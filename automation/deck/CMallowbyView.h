@@ -10,7 +10,7 @@
 #include "automation/playlist/IPlaylistView.h"
 #include "core/CBufferedLog.h"
 #include "core/CTimers.h"
-#include "core/IniTypes.h"
+#include "core/settings/IniTypes.h"
 #include "stationio/NowPlayingDeckSettings.h"
 
 #include <array>

@@ -7,7 +7,7 @@
 #include "automation/deck/DeckBulkDialogs.h"
 #include "automation/deck/IDeckDisplay.h"
 #include "automation/IInputChannels.h"
-#include "core/CIniCache.h"
+#include "core/settings/CIniCache.h"
 
 #include <fmt/printf.h>
 

@@ -7,7 +7,7 @@
 #include "audio/IAudioObjectOwner.h"
 #include "automation/deck/IDeckDisplay.h"
 #include "automation/IVoiceTrackSession.h"
-#include "core/CIniCache.h"
+#include "core/settings/CIniCache.h"
 #include "core/PathText.h"
 #include "platform/AudioDevices.h"
 #include "platform/CNullAudioDevices.h"

@@ -5,7 +5,7 @@
 #include "audio/CAudioFileHeader.h"
 #include "automation/deck/DeckCommandColors.h"
 #include "automation/deck/IDeckDisplay.h"
-#include "core/CIniCache.h"
+#include "core/settings/CIniCache.h"
 
 #include <algorithm>
 

@@ -8,7 +8,7 @@
 #include "automation/commands/CreatePlaylistCommand.h"
 #include "automation/deck/DeckClipboard.h"
 #include "automation/deck/IDeckDisplay.h"
-#include "core/CIniCache.h"
+#include "core/settings/CIniCache.h"
 
 #include <fmt/printf.h>
 

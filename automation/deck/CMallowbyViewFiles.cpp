@@ -9,7 +9,7 @@
 #include "automation/commands/CommandTypes.h"
 #include "automation/deck/IDeckDisplay.h"
 #include "automation/deck/IDeckLogImport.h"
-#include "core/CIniCache.h"
+#include "core/settings/CIniCache.h"
 #include "core/RotationList.h"
 #include "platform/PathMap.h"
 

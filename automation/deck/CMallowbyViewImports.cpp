@@ -6,7 +6,7 @@
 #include "automation/commands/CPlaylistCommand.h"
 #include "automation/deck/IDeckDisplay.h"
 #include "automation/deck/IDeckLogImport.h"
-#include "core/CIniCache.h"
+#include "core/settings/CIniCache.h"
 #include "core/PathText.h"
 #include "platform/PathMap.h"
 

@@ -7,7 +7,7 @@
 #include "audio/MergeAudioFiles.h"
 #include "automation/commands/CommandTypes.h"
 #include "automation/deck/IDeckDisplay.h"
-#include "core/CFTPFile.h"
+#include "core/files/CFTPFile.h"
 #include "core/CFileName.h"
 
 #include <fmt/printf.h>

@@ -3,7 +3,7 @@
 #include "automation/deck/CMallowbyView.h"
 
 #include "automation/deck/IDeckDisplay.h"
-#include "core/CIniCache.h"
+#include "core/settings/CIniCache.h"
 
 #include <fmt/format.h>
 

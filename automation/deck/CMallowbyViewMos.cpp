@@ -2,7 +2,7 @@
 #include "automation/deck/CMallowbyView.h"
 
 #include "automation/deck/MosPlaylistExport.h"
-#include "core/CIniCache.h"
+#include "core/settings/CIniCache.h"
 #include "platform/PathMap.h"
 #include "platform/WriteFileReplacing.h"
 

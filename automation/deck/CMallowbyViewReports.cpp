@@ -5,8 +5,8 @@
 #include "automation/deck/BulkEditLines.h"
 #include "automation/commands/CommandTypes.h"
 #include "automation/deck/IDeckDisplay.h"
-#include "core/CFTPFile.h"
-#include "core/CIniCache.h"
+#include "core/files/CFTPFile.h"
+#include "core/settings/CIniCache.h"
 #include "platform/PathMap.h"
 
 #include <fmt/printf.h>

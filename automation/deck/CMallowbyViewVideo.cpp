@@ -5,7 +5,7 @@
 #include "automation/commands/CommandTypes.h"
 #include "automation/commands/CreatePlaylistCommand.h"
 #include "automation/deck/IDeckDisplay.h"
-#include "core/CIniCache.h"
+#include "core/settings/CIniCache.h"
 
 DECK_VIDEO_SETTINGS CMallowbyView::GetVideoSettings() const
 {

@@ -1,6 +1,6 @@
 #include "automation/deck/CUserPlaylistSelectionDlg.h"
 
-#include "core/CIniCache.h"
+#include "core/settings/CIniCache.h"
 
 #include <fmt/format.h>
 

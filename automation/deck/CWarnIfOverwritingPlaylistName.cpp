@@ -1,7 +1,7 @@
 #include "automation/deck/CWarnIfOverwritingPlaylistName.h"
 
 #include "automation/deck/DeckPasswords.h"
-#include "core/CIniCache.h"
+#include "core/settings/CIniCache.h"
 
 CWarnIfOverwritingPlaylistName::CWarnIfOverwritingPlaylistName(CIniCache* pSettings)
 {

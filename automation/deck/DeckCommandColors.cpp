@@ -1,7 +1,7 @@
 #include "automation/deck/DeckCommandColors.h"
 
 #include "automation/commands/CommandTypes.h"
-#include "core/CIniCache.h"
+#include "core/settings/CIniCache.h"
 
 #include <array>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 #include "automation/playlist/CCheckFileRotationsDlg.h"
 
-#include "core/CFTPFile.h"
-#include "core/CIniCache.h"
+#include "core/files/CFTPFile.h"
+#include "core/settings/CIniCache.h"
 
 #include <fmt/format.h>
 

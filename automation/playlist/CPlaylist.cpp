@@ -7,7 +7,7 @@
 #include "automation/commands/CommandTypes.h"
 #include "automation/playlist/IPlaylistView.h"
 #include "core/CBufferedLog.h"
-#include "core/CIniCache.h"
+#include "core/settings/CIniCache.h"
 
 #include <algorithm>
 

@@ -7,7 +7,7 @@
 #include "automation/commands/CommandTypes.h"
 #include "automation/playlist/IPlaylistView.h"
 #include "automation/playlist/PlaylistFileRecords.h"
-#include "core/CFTPFile.h"
+#include "core/files/CFTPFile.h"
 #include "core/CFileName.h"
 #include "platform/CFile.h"
 #include "platform/PathMap.h"

@@ -3,7 +3,7 @@
 #include "automation/playlist/CPlaylist.h"
 
 #include "automation/playlist/IPlaylistView.h"
-#include "core/CIniCache.h"
+#include "core/settings/CIniCache.h"
 
 #include <array>
 #include <cstring>

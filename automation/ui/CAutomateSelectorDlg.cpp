@@ -1,7 +1,7 @@
 #include "automation/ui/CAutomateSelectorDlg.h"
 
 #include "automation/deck/CAutomateSelector.h"
-#include "core/CIniCache.h"
+#include "core/settings/CIniCache.h"
 #include "ui/controls/CCutTextDelegate.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "automation/ui/CAutomationCommandColorSelectionDlg.h"
 
 #include "automation/deck/DeckCommandColors.h"
-#include "core/CIniCache.h"
+#include "core/settings/CIniCache.h"
 #include "ui/controls/CXShadeButton2.h"
 #include "ui/ColorRef.h"
 

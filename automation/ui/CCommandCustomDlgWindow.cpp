@@ -2,7 +2,7 @@
 
 #include "automation/commands/CCommandCustomDlg.h"
 #include "automation/ui/EditorWindowParts.h"
-#include "core/CIniCache.h"
+#include "core/settings/CIniCache.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

@@ -1,7 +1,7 @@
 #include "automation/ui/CCommandPartsToIncludeDlg.h"
 
 #include "automation/deck/DeckReports.h"
-#include "core/CIniCache.h"
+#include "core/settings/CIniCache.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>

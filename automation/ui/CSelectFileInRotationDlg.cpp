@@ -3,7 +3,7 @@
 #include "audio/CAudioFileHeader.h"
 #include "automation/AutomationServices.h"
 #include "automation/playlist/CPlayRotationEngine.h"
-#include "core/CIniCache.h"
+#include "core/settings/CIniCache.h"
 #include "core/DateText.h"
 #include "core/RotationList.h"
 #include "ui/controls/ControlId.h"

@@ -1,6 +1,6 @@
 #include "import/ui/ImportLogDialogs.h"
 
-#include "core/CFTPFile.h"
+#include "core/files/CFTPFile.h"
 #include "core/CFileString.h"
 #include "import/CImportLogStatusDlg.h"
 #include "platform/CFile.h"

@@ -4,7 +4,7 @@
 #include "audio/CAudioFileHeader.h"
 #include "audio/CAudioObject.h"
 #include "audio/IPlayRotationEngine.h"
-#include "core/CIniCache.h"
+#include "core/settings/CIniCache.h"
 #include "core/PathText.h"
 #include "core/ShellOpenCheck.h"
 #include "core/TextEncodings.h"

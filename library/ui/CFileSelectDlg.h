@@ -2,7 +2,7 @@
 
 #include "audio/CAudioFileHeaderCache.h"
 #include "audio/IAudioObjectOwner.h"
-#include "core/IniTypes.h"
+#include "core/settings/IniTypes.h"
 #include "library/CFileSelectWorker.h"
 #include "library/FileSelectFlags.h"
 #include "ui/CUiHooks.h"

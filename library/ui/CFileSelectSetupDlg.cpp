@@ -1,6 +1,6 @@
 #include "library/ui/CFileSelectSetupDlg.h"
 
-#include "core/CIniCache.h"
+#include "core/settings/CIniCache.h"
 #include "ui/controls/ControlId.h"
 #include "ui/dialogs/DialogResult.h"
 

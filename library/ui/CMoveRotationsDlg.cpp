@@ -1,6 +1,6 @@
 #include "library/ui/CMoveRotationsDlg.h"
 
-#include "core/CIniCache.h"
+#include "core/settings/CIniCache.h"
 #include "core/PathText.h"
 #include "library/MaintenanceFiles.h"
 #include "platform/PathMap.h"

@@ -4,8 +4,8 @@
 
 #include "shell/app/CQVApp.h"
 #include "audio/CAudioFileHeaderCache.h"
-#include "core/CFTPFile.h"
-#include "core/CIniCache.h"
+#include "core/files/CFTPFile.h"
+#include "core/settings/CIniCache.h"
 #include "core/PathText.h"
 #include "library/IndexFields.h"
 #include "library/WaveLogAddReplace.h"

@@ -14,7 +14,7 @@
 #include "audio/IPlayRotationEngine.h"
 #include "audio/ui/CAudioSearchDlg.h"
 #include "audio/ui/CPreviewDeviceDlg.h"
-#include "core/CIniCache.h"
+#include "core/settings/CIniCache.h"
 #include "core/FileAttributes.h"
 #include "core/PathText.h"
 #include "core/ShellOpenCheck.h"

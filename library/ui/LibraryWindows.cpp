@@ -10,7 +10,7 @@
 #include "shell/services/StationFolderContext.h"
 #include "audio/CAudioObject.h"
 #include "automation/playlist/CPlayRotationEngine.h"
-#include "core/CIniCache.h"
+#include "core/settings/CIniCache.h"
 #include "core/PathText.h"
 #include "platform/PathMap.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/RecordFile.h"
+#include "core/records/RecordFile.h"
 #include "core/StationConfig.h"
 #include "news/browser/WireSearchRecord.h"
 

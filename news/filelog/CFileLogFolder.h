@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/CCommaDelimit.h"
-#include "core/CIniCache.h"
+#include "core/settings/CIniCache.h"
 #include "core/StationConfig.h"
 #include "news/browser/WireSearchRecord.h"
 #include "news/filelog/StoryScan.h"

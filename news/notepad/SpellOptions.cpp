@@ -1,6 +1,6 @@
 #include "news/notepad/SpellOptions.h"
 
-#include "core/CIniCache.h"
+#include "core/settings/CIniCache.h"
 
 namespace
 {

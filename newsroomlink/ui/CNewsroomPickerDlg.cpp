@@ -1,6 +1,6 @@
 #include "newsroomlink/ui/CNewsroomPickerDlg.h"
 
-#include "core/CIniCache.h"
+#include "core/settings/CIniCache.h"
 #include "library/ui/CFileSelectList.h"
 #include "ui/dialogs/DialogResult.h"
 

@@ -2,7 +2,7 @@
 
 #include "shell/app/CQVApp.h"
 #include "audio/CAudioObject.h"
-#include "core/CIniCache.h"
+#include "core/settings/CIniCache.h"
 #include "players/ui/C10DeckView.h"
 
 #include <QCloseEvent>

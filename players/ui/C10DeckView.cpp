@@ -7,7 +7,7 @@
 #include "ui/dialogs/CCopyFilesDlg.h"
 #include "ui/dialogs/DialogResult.h"
 #include "audio/ui/CPlayFromTempPathDlg.h"
-#include "core/CIniCache.h"
+#include "core/settings/CIniCache.h"
 #include "core/PathText.h"
 #include "players/ui/C10DeckSetupDialogs.h"
 

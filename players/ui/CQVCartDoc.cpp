@@ -3,7 +3,7 @@
 #include "audio/CACMDriver.h"
 #include "audio/ui/CDisplayAcmDriversDlg.h"
 #include "core/CFileString.h"
-#include "core/CFTPFile.h"
+#include "core/files/CFTPFile.h"
 #include "core/PathText.h"
 #include "players/AudioPlayerScript.h"
 #include "players/ui/CBroadcastView.h"

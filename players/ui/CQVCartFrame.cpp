@@ -1,7 +1,7 @@
 #include "players/ui/CQVCartFrame.h"
 
 #include "shell/app/CQVApp.h"
-#include "core/CIniCache.h"
+#include "core/settings/CIniCache.h"
 #include "players/ui/CBroadcastView.h"
 #include "players/ui/CQVCartView.h"
 #include "ui/AppMessage.h"

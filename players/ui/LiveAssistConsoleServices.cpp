@@ -16,7 +16,7 @@
 #include "automation/deck/CMallowbyView.h"
 #include "automation/IVoiceTrackSession.h"
 #include "automation/ui/DeckClipboardAccess.h"
-#include "core/IniFonts.h"
+#include "core/settings/IniFonts.h"
 #include "ui/dialogs/CFolderSelectDlg.h"
 #include "ui/dialogs/CSelectFolderDlg.h"
 #include "ui/dialogs/DialogResult.h"

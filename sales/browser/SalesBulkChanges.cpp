@@ -1,6 +1,6 @@
 #include "sales/browser/SalesBulkChanges.h"
 
-#include "core/CItem.h"
+#include "core/records/CItem.h"
 #include "platform/PathMap.h"
 #include "sales/CSalesItem.h"
 #include "sales/CSalesUtility.h"

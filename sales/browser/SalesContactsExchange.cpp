@@ -1,6 +1,6 @@
 #include "sales/browser/SalesContactsExchange.h"
 
-#include "core/CItem.h"
+#include "core/records/CItem.h"
 #include "sales/CSalesItem.h"
 #include "sales/CSalesUtility.h"
 

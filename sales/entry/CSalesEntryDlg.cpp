@@ -1,6 +1,6 @@
 #include "sales/entry/CSalesEntryDlg.h"
 
-#include "core/CIniCache.h"
+#include "core/settings/CIniCache.h"
 #include "platform/CTime.h"
 #include "sales/CSalesUtility.h"
 #include "sales/SalesConfig.h"

@@ -2,7 +2,7 @@
 #include "sales/entry/CSalesEntryDlg.h"
 
 #include "core/CFileName.h"
-#include "core/CIniCache.h"
+#include "core/settings/CIniCache.h"
 #include "sales/CSalesUtility.h"
 #include "sales/SalesAccountFiles.h"
 #include "sales/browser/SalesDialogRun.h"

@@ -1,7 +1,7 @@
 // The call-entry screen's printout of the account and its order submissions.
 #include "sales/entry/CSalesEntryDlg.h"
 
-#include "core/CIniCache.h"
+#include "core/settings/CIniCache.h"
 #include "sales/CSalesUtility.h"
 #include "sales/SalesAccountFiles.h"
 #include "sales/SalesConfig.h"

@@ -1,6 +1,6 @@
 #include "sales/orders/ProductionRules.h"
 
-#include "core/CIniCache.h"
+#include "core/settings/CIniCache.h"
 
 #include <fmt/printf.h>
 

@@ -1,6 +1,6 @@
 #include "sales/window/CSalesView.h"
 
-#include "core/CIniCache.h"
+#include "core/settings/CIniCache.h"
 #include "platform/PathMap.h"
 #include "sales/CSalesUtility.h"
 #include "sales/SalesApplication.h"

@@ -3,7 +3,7 @@
 #include "shell/dialogs/CLoginDlgWindow.h"
 #include "shell/services/SafeNames.h"
 #include "shell/services/Scramble.h"
-#include "core/CFTPFile.h"
+#include "core/files/CFTPFile.h"
 #include "platform/PasswordHash.h"
 #include "platform/PathMap.h"
 #include "ui/dialogs/DialogResult.h"

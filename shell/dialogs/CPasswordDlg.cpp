@@ -1,7 +1,7 @@
 #include "shell/dialogs/CPasswordDlg.h"
 
 #include "shell/dialogs/CPasswordDlgWindow.h"
-#include "core/CIniCache.h"
+#include "core/settings/CIniCache.h"
 #include "platform/PathMap.h"
 #include "ui/dialogs/DialogResult.h"
 

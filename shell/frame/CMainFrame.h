@@ -5,7 +5,7 @@
 #include "shell/startup/CSystemdWatchdog.h"
 #include "shell/app/IHeartbeatClients.h"
 #include "automation/IInputChannels.h"
-#include "core/IniTypes.h"
+#include "core/settings/IniTypes.h"
 
 #include <QMainWindow>
 

@@ -3,8 +3,8 @@
 #include "shell/frame/CDocument.h"
 #include "shell/app/CQVApp.h"
 #include "shell/frame/CView.h"
-#include "core/CIniCache.h"
-#include "core/IniValueText.h"
+#include "core/settings/CIniCache.h"
+#include "core/settings/IniValueText.h"
 #include "core/PointFont.h"
 #include "ui/AppMessage.h"
 

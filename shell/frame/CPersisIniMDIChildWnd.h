@@ -1,7 +1,7 @@
 #pragma once
 
 #include "shell/frame/WindowPlacement.h"
-#include "core/IniTypes.h"
+#include "core/settings/IniTypes.h"
 
 #include <QMdiSubWindow>
 #include <QPointer>

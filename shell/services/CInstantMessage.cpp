@@ -2,7 +2,7 @@
 
 #include "shell/services/InstantMessageFile.h"
 #include "shell/services/Scramble.h"
-#include "core/CFTPFile.h"
+#include "core/files/CFTPFile.h"
 #include "platform/FileShare.h"
 
 #include <chrono>

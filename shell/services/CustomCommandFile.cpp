@@ -1,6 +1,6 @@
 #include "shell/services/CustomCommandFile.h"
 
-#include "core/TaggedRecord.h"
+#include "core/records/TaggedRecord.h"
 
 #include <algorithm>
 

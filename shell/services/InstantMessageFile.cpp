@@ -1,6 +1,6 @@
 #include "shell/services/InstantMessageFile.h"
 
-#include "core/CFTPFile.h"
+#include "core/files/CFTPFile.h"
 #include "platform/PathMap.h"
 
 #include <fmt/printf.h>

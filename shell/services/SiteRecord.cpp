@@ -1,6 +1,6 @@
 #include "shell/services/SiteRecord.h"
 
-#include "core/CIniCache.h"
+#include "core/settings/CIniCache.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "shell/startup/StartupKeys.h"
 
-#include "core/CIniCache.h"
+#include "core/settings/CIniCache.h"
 
 #include <algorithm>
 

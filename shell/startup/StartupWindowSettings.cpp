@@ -5,7 +5,7 @@
 
 #include "shell/startup/StartupKeys.h"
 #include "shell/startup/StartupSettingsSteps.h"
-#include "core/IniFonts.h"
+#include "core/settings/IniFonts.h"
 #include "core/PathText.h"
 
 #include <fmt/printf.h>

@@ -1,6 +1,6 @@
 #include "shell/startup/UserSettingsKeys.h"
 
-#include "core/CIniCache.h"
+#include "core/settings/CIniCache.h"
 #include "core/PathText.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "stationio/ui/CChannelDisplayDlg.h"
 
-#include "core/CIniCache.h"
+#include "core/settings/CIniCache.h"
 #include "stationio/CChannel.h"
 
 #include <QAbstractTableModel>

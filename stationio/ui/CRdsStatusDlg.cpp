@@ -1,6 +1,6 @@
 #include "stationio/ui/CRdsStatusDlg.h"
 
-#include "core/CIniCache.h"
+#include "core/settings/CIniCache.h"
 #include "stationio/NowPlayingDeckSettings.h"
 
 #include <QCheckBox>

@@ -4,7 +4,7 @@
 #include "audio/IAudioObjectOwner.h"
 #include "audio/PlayEngineRecords.h"
 #include "audio/ui/CAudioStatusDlg.h"
-#include "core/CIniCache.h"
+#include "core/settings/CIniCache.h"
 #include "support/TestFolder.h"
 
 #include "AudioDialogTestSupport.h"

@@ -1,7 +1,7 @@
 #include "MetadataTestFiles.h"
 
 #include "audio/CAudioFileHeaderCache.h"
-#include "core/CIniCache.h"
+#include "core/settings/CIniCache.h"
 
 #include <gtest/gtest.h>
 

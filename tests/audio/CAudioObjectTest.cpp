@@ -7,7 +7,7 @@
 #include "audio/CAudioTraceLog.h"
 #include "audio/CDecodeStream.h"
 #include "audio/IAudioObjectOwner.h"
-#include "core/CIniCache.h"
+#include "core/settings/CIniCache.h"
 
 #include <gtest/gtest.h>
 

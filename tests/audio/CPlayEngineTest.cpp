@@ -4,7 +4,7 @@
 #include "audio/CPlayEngine.h"
 #include "audio/IAudioObjectOwner.h"
 #include "audio/IPlayRotationEngine.h"
-#include "core/CIniCache.h"
+#include "core/settings/CIniCache.h"
 
 #include <gtest/gtest.h>
 

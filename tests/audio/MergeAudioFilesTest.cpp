@@ -1,7 +1,7 @@
 #include "audio/MergeAudioFiles.h"
 
 #include "AudioTestFiles.h"
-#include "core/CFTPFile.h"
+#include "core/files/CFTPFile.h"
 
 #include <gtest/gtest.h>
 

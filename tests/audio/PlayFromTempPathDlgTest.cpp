@@ -1,7 +1,7 @@
 #include "audio/ui/CPlayFromTempPathDlg.h"
 
 #include "AudioDialogTestSupport.h"
-#include "core/CIniCache.h"
+#include "core/settings/CIniCache.h"
 #include "support/TestFolder.h"
 #include "ui/dialogs/DialogResult.h"
 

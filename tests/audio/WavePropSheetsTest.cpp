@@ -2,7 +2,7 @@
 #include "audio/ui/CWavePropSheet2.h"
 #include "audio/ui/CWavePropSheet3.h"
 #include "audio/ui/CWavePropSheets.h"
-#include "core/CIniCache.h"
+#include "core/settings/CIniCache.h"
 #include "platform/AudioDevices.h"
 #include "support/TestFolder.h"
 

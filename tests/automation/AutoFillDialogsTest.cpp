@@ -1,7 +1,7 @@
 #include "automation/deck/CAutoFillSetupDlg.h"
 #include "automation/playlist/CCheckFileRotationsDlg.h"
 #include "automation/ui/CAutoFillSetupDlgWindow.h"
-#include "core/CIniCache.h"
+#include "core/settings/CIniCache.h"
 #include "support/QApplicationEnvironment.h"
 #include "support/TestFolder.h"
 

@@ -5,7 +5,7 @@
 #include "automation/ui/CSelectCommand6DlgWindow.h"
 #include "automation/ui/CSelectCommandDlgWindow.h"
 #include "automation/ui/CommandPickerWindows.h"
-#include "core/CIniCache.h"
+#include "core/settings/CIniCache.h"
 #include "support/QApplicationEnvironment.h"
 #include "support/TestFolder.h"
 #include "ui/controls/ControlId.h"

@@ -4,7 +4,7 @@
 #include "automation/commands/CCommandDelayFor.h"
 #include "automation/commands/CCommandDlg.h"
 #include "automation/ui/CCommandCustomDlgWindow.h"
-#include "core/CIniCache.h"
+#include "core/settings/CIniCache.h"
 #include "support/QApplicationEnvironment.h"
 
 #include <QHeaderView>

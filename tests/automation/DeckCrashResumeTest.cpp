@@ -8,7 +8,7 @@
 #include "automation/deck/CMallowbyView.h"
 #include "automation/playlist/CPlaylist.h"
 #include "automation/commands/CreatePlaylistCommand.h"
-#include "core/CIniCache.h"
+#include "core/settings/CIniCache.h"
 #include "support/CrashChild.h"
 #include "support/TestFolder.h"
 

@@ -7,7 +7,7 @@
 #include "automation/ui/CPlaylistCommandSecondaryEventsDlgWindow.h"
 #include "automation/ui/CCommandPartsToIncludeDlg.h"
 #include "automation/ui/DeckReportDialogs.h"
-#include "core/CIniCache.h"
+#include "core/settings/CIniCache.h"
 #include "ui/CTextReportPrinter.h"
 #include "ui/controls/CTimeEdit.h"
 

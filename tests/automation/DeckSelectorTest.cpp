@@ -1,6 +1,6 @@
 #include "automation/deck/CAutomateSelector.h"
 #include "automation/ui/CAutomateSelectorDlg.h"
-#include "core/CIniCache.h"
+#include "core/settings/CIniCache.h"
 #include "support/QApplicationEnvironment.h"
 #include "support/TestFolder.h"
 

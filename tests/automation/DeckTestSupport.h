@@ -4,7 +4,7 @@
 #include "automation/deck/CMallowbyView.h"
 #include "automation/commands/CreatePlaylistCommand.h"
 #include "automation/deck/IDeckDisplay.h"
-#include "core/CIniCache.h"
+#include "core/settings/CIniCache.h"
 #include "support/TestFolder.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 #include "automation/playlist/CPlayRotationEngine.h"
 #include "automation/ui/CSelectFileInRotationDlg.h"
 #include "audio/CAudioFileHeaderCache.h"
-#include "core/CIniCache.h"
+#include "core/settings/CIniCache.h"
 #include "core/RotationList.h"
 #include "platform/FileShare.h"
 #include "platform/PathMap.h"

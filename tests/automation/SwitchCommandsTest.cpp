@@ -5,7 +5,7 @@
 #include "automation/commands/CCommandConfirm.h"
 #include "automation/commands/CCommandLog.h"
 #include "automation/commands/CommandTypes.h"
-#include "core/CIniCache.h"
+#include "core/settings/CIniCache.h"
 
 namespace
 {

@@ -11,7 +11,7 @@
 #include "automation/commands/CreatePlaylistCommand.h"
 #include "commands/ui/PlayWaveChooser.h"
 #include "core/RotationList.h"
-#include "core/TaggedRecord.h"
+#include "core/records/TaggedRecord.h"
 #include "library/ui/CFileSelectDlg.h"
 
 #include <QLineEdit>

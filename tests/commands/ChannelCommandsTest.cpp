@@ -9,7 +9,7 @@
 #include "commands/CCommandPulseChannel.h"
 #include "commands/CCommandWaitForChannel.h"
 #include "commands/CCommandWaitForClosure.h"
-#include "core/TaggedRecord.h"
+#include "core/records/TaggedRecord.h"
 
 namespace
 {

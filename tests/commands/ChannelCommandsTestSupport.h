@@ -7,7 +7,7 @@
 #include "automation/commands/CCommandDlg.h"
 #include "automation/commands/CommandTypes.h"
 #include "commands/ChannelCommandServices.h"
-#include "core/CIniCache.h"
+#include "core/settings/CIniCache.h"
 #include "stationio/CChannel.h"
 #include "support/TestFolder.h"
 

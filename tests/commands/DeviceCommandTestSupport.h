@@ -5,7 +5,7 @@
 #include "automation/commands/CreatePlaylistCommand.h"
 #include "commands/CComTalkPort.h"
 #include "commands/DeviceCommandServices.h"
-#include "core/CIniCache.h"
+#include "core/settings/CIniCache.h"
 #include "support/TestFolder.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 
 #include "commands/CCommandEmail.h"
 #include "commands/CCommandEmailDlg.h"
-#include "core/TaggedRecord.h"
+#include "core/records/TaggedRecord.h"
 
 #include <filesystem>
 #include <poll.h>

@@ -2,7 +2,7 @@
 
 #include "commands/CCommandFileTransfer.h"
 #include "core/FtpServerPeer.h"
-#include "core/TaggedRecord.h"
+#include "core/records/TaggedRecord.h"
 
 #include <filesystem>
 #include <fstream>

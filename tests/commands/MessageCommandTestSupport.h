@@ -5,7 +5,7 @@
 #include "automation/playlist/CPlaylist.h"
 #include "automation/commands/CreatePlaylistCommand.h"
 #include "commands/MessageCommandServices.h"
-#include "core/CIniCache.h"
+#include "core/settings/CIniCache.h"
 #include "support/TestFolder.h"
 
 #include <gtest/gtest.h>

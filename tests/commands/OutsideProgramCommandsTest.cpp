@@ -5,7 +5,7 @@
 
 #include "commands/CCommandRecordWav.h"
 #include "commands/CCommandRun.h"
-#include "core/TaggedRecord.h"
+#include "core/records/TaggedRecord.h"
 #include "platform/FileShare.h"
 #include "platform/PathMap.h"
 

@@ -5,7 +5,7 @@
 
 #include "automation/commands/CCommandChangePath.h"
 #include "commands/CCommandPackager.h"
-#include "core/TaggedRecord.h"
+#include "core/records/TaggedRecord.h"
 
 #include <algorithm>
 #include <fcntl.h>

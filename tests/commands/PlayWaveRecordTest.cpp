@@ -2,7 +2,7 @@
 // Parameters column.
 #include "PlayWaveTestSupport.h"
 
-#include "core/TaggedRecord.h"
+#include "core/records/TaggedRecord.h"
 
 namespace
 {

@@ -5,7 +5,7 @@
 
 #include "automation/AutomationTestSupport.h"
 #include "automation/commands/CCommandChangePath.h"
-#include "core/TaggedRecord.h"
+#include "core/records/TaggedRecord.h"
 #include "platform/FileShare.h"
 
 #include <algorithm>

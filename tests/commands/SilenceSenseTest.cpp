@@ -3,7 +3,7 @@
 
 #include "RecordCommandsTest.h"
 
-#include "core/TaggedRecord.h"
+#include "core/records/TaggedRecord.h"
 
 #include <filesystem>
 

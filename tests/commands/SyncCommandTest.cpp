@@ -2,7 +2,7 @@
 
 #include "commands/CCommandSync.h"
 #include "commands/SyncDirAlias.h"
-#include "core/TaggedRecord.h"
+#include "core/records/TaggedRecord.h"
 #include "platform/FileShare.h"
 
 #include <fcntl.h>

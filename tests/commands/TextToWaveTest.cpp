@@ -3,7 +3,7 @@
 #include "automation/commands/CreatePlaylistCommand.h"
 #include "commands/CCommandTextToWave.h"
 #include "commands/PlayCommandServices.h"
-#include "core/CIniCache.h"
+#include "core/settings/CIniCache.h"
 #include "support/TestFolder.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 
 #include "commands/CCommandWeb.h"
 #include "core/StationConfig.h"
-#include "core/TaggedRecord.h"
+#include "core/records/TaggedRecord.h"
 #include "core/CTextFileHeader.h"
 
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "core/CFTPFile.h"
+#include "core/files/CFTPFile.h"
 
 #include "platform/PathMap.h"
 

@@ -1,7 +1,7 @@
 // Section and key lookups go through name indexes: these cases are where an index could answer
 // differently from a walk of the arrays.
-#include "core/CIniCache.h"
-#include "core/IniNames.h"
+#include "core/settings/CIniCache.h"
+#include "core/settings/IniNames.h"
 
 #include "support/TestFolder.h"
 

@@ -1,7 +1,7 @@
 // Several processes writing one settings file back, as the workstations of a station do on their
 // shared home folder.
-#include "core/CIniCache.h"
-#include "core/IniFileAccess.h"
+#include "core/settings/CIniCache.h"
+#include "core/settings/IniFileAccess.h"
 
 #include "support/TestFolder.h"
 

@@ -1,5 +1,5 @@
-#include "core/CIniCache.h"
-#include "core/IniValueText.h"
+#include "core/settings/CIniCache.h"
+#include "core/settings/IniValueText.h"
 #include "core/PointFont.h"
 
 #include "support/TestFolder.h"

@@ -1,4 +1,4 @@
-#include "core/CIniCache.h"
+#include "core/settings/CIniCache.h"
 
 #include "support/TestFolder.h"
 

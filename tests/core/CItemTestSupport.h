@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/CItem.h"
+#include "core/records/CItem.h"
 
 #include "support/TestFolder.h"
 

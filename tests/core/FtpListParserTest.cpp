@@ -1,4 +1,4 @@
-#include "core/FtpListParser.h"
+#include "core/files/FtpListParser.h"
 
 #include <gtest/gtest.h>
 

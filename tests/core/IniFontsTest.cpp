@@ -1,5 +1,5 @@
-#include "core/CIniCache.h"
-#include "core/IniFonts.h"
+#include "core/settings/CIniCache.h"
+#include "core/settings/IniFonts.h"
 #include "core/PointFont.h"
 
 #include "support/TestFolder.h"

@@ -1,4 +1,4 @@
-#include "core/IniValueText.h"
+#include "core/settings/IniValueText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "core/LogStatusSettings.h"
+#include "core/settings/LogStatusSettings.h"
 
-#include "core/CIniCache.h"
+#include "core/settings/CIniCache.h"
 
 #include "support/TestFolder.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/RecordFile.h"
+#include "core/records/RecordFile.h"
 
 #include "support/TestFolder.h"
 

@@ -1,4 +1,4 @@
-#include "core/TaggedRecord.h"
+#include "core/records/TaggedRecord.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // becomes.
 #include "import/ImportLogSettings.h"
 
-#include "core/CIniCache.h"
+#include "core/settings/CIniCache.h"
 #include "support/TestFolder.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include "shell/app/CQVApp.h"
 #include "automation/deck/CMallowbyView.h"
 #include "automation/deck/IDeckLogImport.h"
-#include "core/CIniCache.h"
+#include "core/settings/CIniCache.h"
 #include "ui/dialogs/DialogResult.h"
 
 #include <QComboBox>

@@ -4,7 +4,7 @@
 #include "LibraryTestFiles.h"
 #include "audio/CAudioFileHeaderCache.h"
 #include "audio/CAudioObject.h"
-#include "core/CIniCache.h"
+#include "core/settings/CIniCache.h"
 #include "platform/CNullAudioDevices.h"
 #include "ui/dialogs/DialogResult.h"
 

@@ -6,7 +6,7 @@
 
 #include "LibraryTestFiles.h"
 #include "audio/AudioDialogTestSupport.h"
-#include "core/CIniCache.h"
+#include "core/settings/CIniCache.h"
 #include "library/CWaveLogIdxData.h"
 #include "ui/dialogs/DialogResult.h"
 

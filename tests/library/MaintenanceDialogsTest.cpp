@@ -1,6 +1,6 @@
 #include "LibraryTestFiles.h"
 
-#include "core/CIniCache.h"
+#include "core/settings/CIniCache.h"
 #include "library/ui/CCheckRotationsDlg.h"
 #include "library/ui/CDeleteDlg.h"
 #include "library/ui/CMoveRotationsDlg.h"

@@ -3,7 +3,7 @@
 
 #include "audio/AudioDialogTestSupport.h"
 #include "audio/CAudioFileHeaderCache.h"
-#include "core/TaggedRecord.h"
+#include "core/records/TaggedRecord.h"
 #include "library/WaveLogClipboard.h"
 #include "library/WaveLogReports.h"
 #include "library/ui/CMediaLogSetupDlg.h"

@@ -2,7 +2,7 @@
 
 #include "FolderLockHolder.h"
 
-#include "core/CFTPFile.h"
+#include "core/files/CFTPFile.h"
 #include "platform/FileShare.h"
 #include "support/TestFolder.h"
 

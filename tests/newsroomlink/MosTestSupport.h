@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/CIniCache.h"
+#include "core/settings/CIniCache.h"
 #include "core/TextEncodings.h"
 #include "newsroomlink/CMosLink.h"
 #include "newsroomlink/NewsroomLists.h"

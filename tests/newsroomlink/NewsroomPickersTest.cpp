@@ -2,7 +2,7 @@
 #include "newsroomlink/ui/CSelectPlaceHolderDlg.h"
 #include "newsroomlink/ui/CSelectRundownDlg.h"
 
-#include "core/CIniCache.h"
+#include "core/settings/CIniCache.h"
 #include "library/ui/CFileSelectList.h"
 #include "support/QApplicationEnvironment.h"
 

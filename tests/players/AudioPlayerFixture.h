@@ -3,7 +3,7 @@
 #include "audio/PlayTestRig.h"
 
 #include "audio/CAudioFileHeader.h"
-#include "core/CIniCache.h"
+#include "core/settings/CIniCache.h"
 #include "players/CQVCartModel.h"
 #include "support/TestFolder.h"
 

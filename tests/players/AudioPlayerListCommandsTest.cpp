@@ -8,7 +8,7 @@
 #include "automation/RotationTestSupport.h"
 #include "automation/ui/DeckClipboardAccess.h"
 #include "commands/PlayCommandServices.h"
-#include "core/TaggedRecord.h"
+#include "core/records/TaggedRecord.h"
 #include "core/RotationList.h"
 #include "players/AudioPlayerScript.h"
 

@@ -5,7 +5,7 @@
 #include "automation/commands/CreatePlaylistCommand.h"
 #include "automation/commands/CPlaylistCommand.h"
 #include "commands/PlayCommandServices.h"
-#include "core/TaggedRecord.h"
+#include "core/records/TaggedRecord.h"
 
 #include <filesystem>
 

@@ -9,7 +9,7 @@
 #include "automation/deck/BulkEditLines.h"
 #include "commands/CCommandPlayWave.h"
 #include "commands/PlayCommandServices.h"
-#include "core/CIniCache.h"
+#include "core/settings/CIniCache.h"
 #include "players/CMallowby2Model.h"
 
 #include <fmt/printf.h>

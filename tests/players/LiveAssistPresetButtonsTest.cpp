@@ -2,7 +2,7 @@
 
 #include "audio/IAudioObjectOwner.h"
 #include "automation/commands/CommandTypes.h"
-#include "core/TaggedRecord.h"
+#include "core/records/TaggedRecord.h"
 
 namespace
 {

@@ -3,7 +3,7 @@
 #include "shell/frame/CMultiDocTemplate.h"
 #include "shell/frame/CPersisIniMDIChildWnd.h"
 #include "shell/app/CQVApp.h"
-#include "core/CIniCache.h"
+#include "core/settings/CIniCache.h"
 #include "players/ui/C10DeckView.h"
 
 #include <QMainWindow>

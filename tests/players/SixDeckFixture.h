@@ -4,7 +4,7 @@
 
 #include "audio/CAudioFileHeader.h"
 #include "automation/playlist/CPlayRotationEngine.h"
-#include "core/CIniCache.h"
+#include "core/settings/CIniCache.h"
 #include "players/LiveAssistDecks.h"
 #include "support/TestFolder.h"
 

@@ -3,7 +3,7 @@
 #include "audio/CAudioFileHeaderCache.h"
 #include "automation/playlist/CPlayRotationEngine.h"
 #include "automation/RotationTestSupport.h"
-#include "core/CIniCache.h"
+#include "core/settings/CIniCache.h"
 #include "core/RotationList.h"
 #include "players/C10DeckModel.h"
 #include "support/TestFolder.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "audio/PlayTestRig.h"
-#include "core/TaggedRecord.h"
+#include "core/records/TaggedRecord.h"
 #include "platform/CNullAudioDevices.h"
 #include "platform/CTime.h"
 

@@ -16,7 +16,7 @@
 #include "automation/commands/CScheduledSlotCommand.h"
 #include "automation/commands/CommandTypes.h"
 #include "automation/ui/CMallowbyViewWindow.h"
-#include "core/TaggedRecord.h"
+#include "core/records/TaggedRecord.h"
 #include "import/ui/ImportLogDialogs.h"
 #include "library/ui/CWaveLogFrame.h"
 #include "library/ui/CWaveLogList.h"

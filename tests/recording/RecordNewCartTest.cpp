@@ -1,5 +1,5 @@
 #include "audio/CAudioFileHeader.h"
-#include "core/CIniCache.h"
+#include "core/settings/CIniCache.h"
 #include "recording/RecordNewCart.h"
 #include "RecordNewCartFixture.h"
 

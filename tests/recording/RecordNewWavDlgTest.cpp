@@ -1,7 +1,7 @@
 #include "RecordNewCartFixture.h"
 
 #include "shell/app/CQVApp.h"
-#include "core/CIniCache.h"
+#include "core/settings/CIniCache.h"
 #include "recording/ui/CAnnouncementLengthDlg.h"
 #include "recording/ui/CRecordNewWavDlg.h"
 #include "recording/ui/RecordNewCartWindows.h"

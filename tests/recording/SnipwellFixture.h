@@ -1,7 +1,7 @@
 #pragma once
 
 #include "audio/AudioTestFiles.h"
-#include "core/CIniCache.h"
+#include "core/settings/CIniCache.h"
 #include "platform/CNullAudioDevices.h"
 #include "recording/CSnipwellDlg.h"
 #include "support/TestFolder.h"

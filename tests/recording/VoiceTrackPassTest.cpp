@@ -2,7 +2,7 @@
 
 #include "audio/CAudioObject.h"
 #include "audio/CPlayEngine.h"
-#include "core/CIniCache.h"
+#include "core/settings/CIniCache.h"
 #include "recording/VoiceTrackPass.h"
 #include "support/ScopedTimeZone.h"
 

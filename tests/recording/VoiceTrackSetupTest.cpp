@@ -1,4 +1,4 @@
-#include "core/CIniCache.h"
+#include "core/settings/CIniCache.h"
 #include "recording/VoiceTrackSetup.h"
 #include "support/TestFolder.h"
 

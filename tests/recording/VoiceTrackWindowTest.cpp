@@ -8,7 +8,7 @@
 #include "automation/commands/CreatePlaylistCommand.h"
 #include "commands/CCommandPlayWave.h"
 #include "commands/PlayCommandServices.h"
-#include "core/CIniCache.h"
+#include "core/settings/CIniCache.h"
 #include "recording/VoiceTrackLines.h"
 #include "recording/ui/CVoiceTrackDlg.h"
 #include "recording/ui/RecordingWindows.h"

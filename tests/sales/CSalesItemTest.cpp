@@ -1,6 +1,6 @@
 #include "SalesStoreSupport.h"
 
-#include "core/CItem.h"
+#include "core/records/CItem.h"
 
 #include <gtest/gtest.h>
 

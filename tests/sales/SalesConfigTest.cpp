@@ -1,7 +1,7 @@
 #include "sales/CSalesItem.h"
 #include "sales/SalesConfig.h"
 
-#include "core/IniFileAccess.h"
+#include "core/settings/IniFileAccess.h"
 
 #include "support/TestFolder.h"
 

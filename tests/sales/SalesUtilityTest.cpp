@@ -3,7 +3,7 @@
 #include "sales/SalesApplication.h"
 #include "ui/SalesDesktop.h"
 
-#include "core/CIniCache.h"
+#include "core/settings/CIniCache.h"
 
 #include "SalesTimeZone.h"
 #include "UrlCatcher.h"

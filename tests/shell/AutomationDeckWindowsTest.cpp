@@ -19,7 +19,7 @@
 #include "newsroomlink/ui/CSelectRundownDlg.h"
 #include "automation/deck/CMallowbyView.h"
 #include "automation/ui/CMallowbyViewWindow.h"
-#include "core/IniFonts.h"
+#include "core/settings/IniFonts.h"
 #include "ui/dialogs/CRtfFileViewerSetupDlg.h"
 #include "peers/SocatPair.h"
 #include "peers/TcpPeer.h"

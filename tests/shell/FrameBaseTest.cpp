@@ -1,7 +1,7 @@
 #include "AppTestSupport.h"
 
 #include "shell/frame/CPersisIniMDIChildWnd.h"
-#include "core/CIniCache.h"
+#include "core/settings/CIniCache.h"
 #include "ui/AppMessage.h"
 
 #include <QCoreApplication>

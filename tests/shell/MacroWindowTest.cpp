@@ -1,6 +1,6 @@
 #include "shell/dialogs/CMacroWindowDlg.h"
 
-#include "core/CIniCache.h"
+#include "core/settings/CIniCache.h"
 #include "support/TestFolder.h"
 
 #include <QAction>

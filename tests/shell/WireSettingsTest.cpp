@@ -1,6 +1,6 @@
 #include "AppTestSupport.h"
 
-#include "core/CIniCache.h"
+#include "core/settings/CIniCache.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 #include "stationio/CSerialRouter.h"
 
 #include "ChannelTestSupport.h"
-#include "core/CIniCache.h"
+#include "core/settings/CIniCache.h"
 #include "peers/SocatPair.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "stationio/CZir1616.h"
 
 #include "ChannelTestSupport.h"
-#include "core/CIniCache.h"
+#include "core/settings/CIniCache.h"
 #include "peers/SocatPair.h"
 
 #include <gtest/gtest.h>

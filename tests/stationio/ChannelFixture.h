@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ChannelTestSupport.h"
-#include "core/CIniCache.h"
+#include "core/settings/CIniCache.h"
 #include "peers/SocatPair.h"
 #include "stationio/CChannel.h"
 

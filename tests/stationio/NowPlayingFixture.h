@@ -1,7 +1,7 @@
 #pragma once
 
 #include "audio/CAudioFileHeader.h"
-#include "core/CIniCache.h"
+#include "core/settings/CIniCache.h"
 #include "stationio/CNowPlayingWriter.h"
 
 #include <gtest/gtest.h>

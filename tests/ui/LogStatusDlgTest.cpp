@@ -1,6 +1,6 @@
 #include "ui/dialogs/CLogStatusDlg.h"
 
-#include "core/CIniCache.h"
+#include "core/settings/CIniCache.h"
 #include "ui/controls/ControlId.h"
 
 #include "support/TestFolder.h"

@@ -1,4 +1,4 @@
-#include "core/CIniCache.h"
+#include "core/settings/CIniCache.h"
 #include "support/TestFolder.h"
 #include "video/ui/CIngestDlg.h"
 #include "video/ui/CIngestProgressDlg.h"

@@ -1,6 +1,6 @@
 #include "peers/IngestEnginePeer.h"
 #include "peers/TcpPeer.h"
-#include "core/CIniCache.h"
+#include "core/settings/CIniCache.h"
 #include "video/IngestEngineLists.h"
 
 #include <gtest/gtest.h>

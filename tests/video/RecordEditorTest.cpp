@@ -1,6 +1,6 @@
 #include "VideoTestSupport.h"
 
-#include "core/CIniCache.h"
+#include "core/settings/CIniCache.h"
 #include "peers/IngestEnginePeer.h"
 #include "ui/CUiHooks.h"
 #include "ui/controls/ControlId.h"

@@ -1,6 +1,6 @@
 #include "VideoTestSupport.h"
 
-#include "core/TaggedRecord.h"
+#include "core/records/TaggedRecord.h"
 #include "peers/IngestEnginePeer.h"
 #include "video/IngestEngineLists.h"
 #include "ui/CUiHooks.h"

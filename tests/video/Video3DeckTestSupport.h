@@ -1,7 +1,7 @@
 #pragma once
 
 #include "audio/CAudioFileHeader.h"
-#include "core/CIniCache.h"
+#include "core/settings/CIniCache.h"
 #include "peers/PlayoutServerPeer.h"
 #include "peers/TcpPeer.h"
 #include "stationio/CMyAsyncSocket.h"

@@ -1,6 +1,6 @@
 #include "ui/dialogs/CCopyFilesJob.h"
 
-#include "core/CFTPFile.h"
+#include "core/files/CFTPFile.h"
 #include "core/CFileName.h"
 #include "platform/CFile.h"
 #include "platform/DiskSpace.h"

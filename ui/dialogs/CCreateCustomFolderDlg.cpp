@@ -1,6 +1,6 @@
 #include "ui/dialogs/CCreateCustomFolderDlg.h"
 
-#include "core/CFTPFile.h"
+#include "core/files/CFTPFile.h"
 #include "core/FolderListFile.h"
 #include "ui/controls/ControlId.h"
 #include "ui/dialogs/DialogResult.h"

@@ -1,6 +1,6 @@
 #include "ui/dialogs/CCreateSubFolderDlg.h"
 
-#include "core/CFTPFile.h"
+#include "core/files/CFTPFile.h"
 #include "core/FolderListFile.h"
 #include "core/PathText.h"
 #include "ui/controls/ControlId.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/LogStatusSettings.h"
+#include "core/settings/LogStatusSettings.h"
 #include "ui/CUiHooks.h"
 
 #include <QDialog>

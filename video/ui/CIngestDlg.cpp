@@ -1,6 +1,6 @@
 #include "video/ui/CIngestDlg.h"
 
-#include "core/CIniCache.h"
+#include "core/settings/CIniCache.h"
 #include "ui/controls/ControlId.h"
 
 #include <QCheckBox>

@@ -1,7 +1,7 @@
 #include "video/ui/CSegmentDlg.h"
 
 #include "audio/CAudioFileHeader.h"
-#include "core/CIniCache.h"
+#include "core/settings/CIniCache.h"
 #include "core/DateText.h"
 #include "ui/controls/BuddyLabel.h"
 

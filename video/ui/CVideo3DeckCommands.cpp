@@ -3,7 +3,7 @@
 #include "video/ui/CVideo3DeckView.h"
 
 #include "audio/CAudioFileHeader.h"
-#include "core/CIniCache.h"
+#include "core/settings/CIniCache.h"
 #include "core/DateText.h"
 #include "video/ui/CSegmentDlg.h"
 

@@ -8,7 +8,7 @@
 #include "shell/services/StationFolderContext.h"
 #include "audio/CAudioFileHeader.h"
 #include "audio/CAudioFileHeaderCache.h"
-#include "core/CFTPFile.h"
+#include "core/files/CFTPFile.h"
 #include "library/ui/CWavelogEditorDlg.h"
 #include "newsroomlink/ui/CSelectPlaceHolderDlg.h"
 #include "newsroomlink/ui/CSelectRundownDlg.h"

@@ -4,7 +4,7 @@
 #include "shell/frame/CPersisIniMDIChildWnd.h"
 #include "shell/frame/CView.h"
 #include "audio/IAudioObjectOwner.h"
-#include "core/IniTypes.h"
+#include "core/settings/IniTypes.h"
 
 #include <QPointer>
 

@@ -4,7 +4,7 @@
 #include "shell/frame/CMultiDocTemplate.h"
 #include "shell/app/CQVApp.h"
 #include "shell/app/ProgramCommands.h"
-#include "core/IniValueText.h"
+#include "core/settings/IniValueText.h"
 #include "core/Windows1252.h"
 #include "news/browser/BrowserLayout.h"
 #include "news/browser/ui/BrowserHooks.h"

@@ -3,7 +3,7 @@
 #include "shell/frame/CMultiDocTemplate.h"
 #include "shell/app/CQVApp.h"
 #include "core/DebugLog.h"
-#include "core/IniValueText.h"
+#include "core/settings/IniValueText.h"
 #include "news/filelog/ui/CFileLogDoc.h"
 #include "news/filelog/ui/CFileLogFrame.h"
 #include "news/filelog/ui/FileLogHooks.h"

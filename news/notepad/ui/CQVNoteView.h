@@ -2,7 +2,7 @@
 
 #include "shell/frame/CView.h"
 #include "audio/IAudioObjectOwner.h"
-#include "core/IniTypes.h"
+#include "core/settings/IniTypes.h"
 
 #include <QPointer>
 #include <QTextEdit>

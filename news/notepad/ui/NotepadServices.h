@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/IniTypes.h"
+#include "core/settings/IniTypes.h"
 
 #include <functional>
 #include <string>

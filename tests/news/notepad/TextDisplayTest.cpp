@@ -5,7 +5,7 @@
 #include "shell/app/CQVApp.h"
 #include "shell/services/LiveReadDisplay.h"
 #include "shell/startup/StartupSettingsSteps.h"
-#include "core/IniFonts.h"
+#include "core/settings/IniFonts.h"
 #include "news/notepad/ui/CTextDisplayDlg.h"
 #include "ui/controls/CXColorStatic.h"
 

@@ -2,7 +2,7 @@
 // that holds a record on the same folder.
 #include "../SalesStoreSupport.h"
 
-#include "core/ItemLayout.h"
+#include "core/records/ItemLayout.h"
 #include "core/RecordTestChild.h"
 #include "sales/CSalesUtility.h"
 #include "sales/SalesAccountFiles.h"

@@ -10,7 +10,7 @@
 #include "ui/controls/CListCtrlStyled.h"
 #include "ui/ColorRef.h"
 
-#include "core/IniFileAccess.h"
+#include "core/settings/IniFileAccess.h"
 
 #include "support/LocalTimes.h"
 #include "support/TestFolder.h"

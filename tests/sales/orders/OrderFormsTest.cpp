@@ -2,7 +2,7 @@
 #include "sales/orders/ui/CSalesProdPasswordDlg.h"
 #include "sales/orders/ui/CSalesProductionEntryDlg.h"
 
-#include "core/CIniCache.h"
+#include "core/settings/CIniCache.h"
 #include "support/LocalTimes.h"
 #include "support/QApplicationEnvironment.h"
 #include "support/TestFolder.h"

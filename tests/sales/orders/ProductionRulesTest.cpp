@@ -1,4 +1,4 @@
-#include "core/CIniCache.h"
+#include "core/settings/CIniCache.h"
 #include "sales/orders/ProductionRules.h"
 #include "support/LocalTimes.h"
 #include "support/TestFolder.h"

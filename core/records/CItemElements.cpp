@@ -1,0 +1,247 @@
+#include "core/records/CItem.h"
+
+#include "core/CScorecard.h"
+
+#include <cstring>
+
+// Chosen means in use and accepted by the filter; it is worked out in memory, whatever the file
+// holds.
+void CItem::UpdateChosen(ITEM_ELEMENT_HEADER* element) const
+{
+    if (!(element->wFlags & kElementFree) && IsElementSelected(element))
+        element->wFlags |= kElementChosen;
+    else
+        element->wFlags &= static_cast<uint16_t>(~kElementChosen);
+}
+
+void CItem::UpdateMemory(ITEM_ELEMENT_HEADER* element, bool sorted)
+{
+    if (sorted)
+        UpdateChosen(element);
+    std::memcpy(GetElement(element->wIndex), element, m_geometryElementSize);
+    if (sorted)
+    {
+        SortIndex();
+        CountIndex();
+    }
+}
+
+// Locks and reads the item header; on success the header stays locked for the caller.
+int CItem::LockAndReadHeader()
+{
+    if (const int code = LockHeader())
+        return code;
+    if (const int code = ReadItemHeader())
+    {
+        UnlockHeader();
+        return code;
+    }
+    return itemOk;
+}
+
+int CItem::AddElement(ITEM_ELEMENT_HEADER* element)
+{
+    if (!m_bOpen)
+        return itemNotOpen;
+    if (const int code = LockAndReadHeader())
+        return code;
+    const int slot = CScorecard::FindFirstClear(m_pHeader->slotMap, m_nCapacity);
+    m_nLastAdded = slot;
+    if (slot >= m_nCapacity)
+    {
+        UnlockHeader();
+        return itemFull;
+    }
+    ++m_pHeader->nChangeCounter;
+    ++m_pHeader->nAdds;
+    CScorecard::Set(m_pHeader->slotMap, slot);
+    if (const int code = WriteItemHeader())
+    {
+        UnlockHeader();
+        return code;
+    }
+
+    element->nChange = m_pHeader->nChangeCounter;
+    element->wFlags &= static_cast<uint16_t>(~(kElementFree | kElementOwnerFlag));
+    element->wIndex = static_cast<uint16_t>(slot);
+    element->wOwner = 0;
+
+    // The slot is locked before the header is let go: the order is always header, then slot.
+    LockSlot(slot);
+    UnlockHeader();
+    const int written = WriteSlot(element);
+    UnlockSlot(slot);
+    if (written)
+        return written;
+    UpdateMemory(element, true);
+    return WriteJournal(element);
+}
+
+int CItem::LockElement(ITEM_ELEMENT_HEADER* element, uint16_t* owner)
+{
+    *owner = 0;
+    if (const int code = WriteOwner(element, m_nOwner, owner))
+        return code;
+    *owner = m_nOwner;
+    UpdateMemory(element, true);
+    return itemOk;
+}
+
+int CItem::ReleaseElement(ITEM_ELEMENT_HEADER* element)
+{
+    uint16_t holder = 0;
+    if (const int code = WriteOwner(element, 0, &holder))
+        return code;
+    // The data is as it was: neither the selection nor the order changes.
+    UpdateMemory(element, false);
+    return itemOk;
+}
+
+// Re-reads the element and writes it back with another owner, refusing one checked out to another
+// user. The owner is no change of the data: no new change number, no journal copy.
+int CItem::WriteOwner(ITEM_ELEMENT_HEADER* element, uint16_t newOwner, uint16_t* holder)
+{
+    if (!m_bOpen)
+        return itemNotOpen;
+    std::memcpy(m_pScratch.get(), element, m_geometryElementSize);
+    auto* stored = reinterpret_cast<ITEM_ELEMENT_HEADER*>(m_pScratch.get());
+    const int slot = element->wIndex;
+    if (const int code = LockSlot(slot))
+        return code;
+    int code = ReadSlot(slot, stored);
+    if (code == itemOk)
+    {
+        // A save that died in the element is finished from its journal copy, never checked out torn.
+        MendStoredElement(slot, stored);
+        if (stored->wFlags & kElementFree)
+            code = itemSlotFree;
+        else if (stored->wIndex != element->wIndex)
+            code = itemIndexChanged;
+        else if (stored->wOwner != 0 && stored->wOwner != m_nOwner)
+        {
+            *holder = stored->wOwner;
+            code = itemNotOwner;
+        }
+    }
+    if (code == itemOk)
+    {
+        stored->wOwner = newOwner;
+        code = WriteSlot(stored);
+    }
+    UnlockSlot(slot);
+    if (code == itemOk)
+        std::memcpy(element, stored, m_geometryElementSize);
+    return code;
+}
+
+int CItem::SaveElement(ITEM_ELEMENT_HEADER* element)
+{
+    return SaveElement(element, true);
+}
+
+int CItem::SaveElementUnsorted(ITEM_ELEMENT_HEADER* element)
+{
+    return SaveElement(element, false);
+}
+
+// Locks the header, then the slot, and checks that the file still has the element checked out to
+// this user: the caller's copy may say so while another workstation has taken the element over
+// since maintenance cleared the check-out. On success both stay locked for the caller.
+int CItem::LockStillCheckedOut(int slot)
+{
+    if (const int code = LockAndReadHeader())
+        return code;
+    int code = LockSlot(slot);
+    if (code == itemOk)
+    {
+        auto* stored = reinterpret_cast<ITEM_ELEMENT_HEADER*>(m_pScratch.get());
+        code = ReadSlot(slot, stored);
+        if (code == itemOk && stored->wOwner != m_nOwner)
+            code = itemNotOwner;
+        if (code)
+            UnlockSlot(slot);
+    }
+    if (code)
+        UnlockHeader();
+    return code;
+}
+
+int CItem::SaveElement(ITEM_ELEMENT_HEADER* element, bool sorted)
+{
+    if (element->wOwner != m_nOwner)
+        return itemNotOwner;
+    if (!m_bOpen)
+        return itemNotOpen;
+    const int slot = element->wIndex;
+    if (const int code = LockStillCheckedOut(slot))
+        return code;
+    ++m_pHeader->nChangeCounter;
+    ++m_pHeader->nSaves;
+    if (const int code = WriteItemHeader())
+    {
+        UnlockSlot(slot);
+        UnlockHeader();
+        return code;
+    }
+    element->nChange = m_pHeader->nChangeCounter;
+    element->wFlags &= static_cast<uint16_t>(~kElementFree);
+    element->wOwner = 0;
+
+    // The journal copy is whole before the element is rewritten in place, so a death in the
+    // element's write leaves a copy for the next open to restore it from.
+    UnlockHeader();
+    int code = WriteJournal(element);
+    if (code == itemOk)
+        code = WriteSlot(element);
+    UnlockSlot(slot);
+    if (code)
+        return code;
+    UpdateMemory(element, sorted);
+    return itemOk;
+}
+
+// The element is freed before its bit is cleared, both under the header lock: a death in between
+// leaves a slot marked taken that holds nothing, which the next open gives back, never an element
+// in use whose slot a new add may take.
+int CItem::DeleteElement(ITEM_ELEMENT_HEADER* element)
+{
+    if (element->wOwner != m_nOwner)
+        return itemNotOwner;
+    if (element->wIndex >= m_nCapacity)
+        return itemOutOfRange;
+    if (!m_bOpen)
+        return itemNotOpen;
+    const int slot = element->wIndex;
+    if (const int code = LockStillCheckedOut(slot))
+        return code;
+    // The check-out alone does not name the record: since the caller's copy was made the slot may
+    // have been freed and taken by another record. A record keeps its change number while it is
+    // checked out, so the stored one must be the copy's.
+    const auto* stored = reinterpret_cast<const ITEM_ELEMENT_HEADER*>(m_pScratch.get());
+    if ((stored->wFlags & kElementFree) || stored->nChange != element->nChange)
+    {
+        UnlockSlot(slot);
+        UnlockHeader();
+        return itemNotOwner;
+    }
+    element->nChange = m_pHeader->nChangeCounter + 1;
+    element->wFlags |= kElementFree;
+    element->wFlags &= static_cast<uint16_t>(~kElementOwnerFlag);
+    element->wOwner = 0;
+    std::memset(reinterpret_cast<unsigned char*>(element) + kElementHeaderSize, kEmptyFill,
+                m_geometryElementSize - kElementHeaderSize);
+    int code = WriteSlot(element);
+    if (code == itemOk)
+    {
+        ++m_pHeader->nChangeCounter;
+        ++m_pHeader->nDeletes;
+        CScorecard::Clear(m_pHeader->slotMap, slot);
+        code = WriteItemHeader();
+    }
+    UnlockHeader();
+    UnlockSlot(slot);
+    if (code)
+        return code;
+    UpdateMemory(element, true);
+    return WriteJournal(element);
+}

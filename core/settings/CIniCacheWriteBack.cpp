@@ -1,0 +1,140 @@
+// Write-back: the timed flush thread and the merge of a cached file into its file on disk.
+#include "core/settings/CIniCache.h"
+
+#include "core/settings/IniFileAccess.h"
+#include "core/settings/IniMerge.h"
+
+#include <chrono>
+#include <fmt/printf.h>
+
+void CIniCache::FlushIfDue(unsigned /*timerId*/)
+{
+    if (m_tick() < m_nFlushTick.load() + kFlushIntervalMs)
+        return;
+    if (m_bFlushRunning.load())
+        return;
+    // Moves on by one interval only; an idle store therefore catches up over several calls.
+    m_nFlushTick.fetch_add(kFlushIntervalMs);
+    // The flag is set here rather than by the thread, so two calls can never start two threads.
+    m_bFlushRunning.store(true);
+    if (m_flushThread.joinable())
+        m_flushThread.join();
+    m_flushThread = std::jthread([this] { FlushThreadProc(this); });
+}
+
+unsigned CIniCache::FlushThreadProc(CIniCache* store)
+{
+    for (const std::shared_ptr<INI_FILE>& file : store->DirtyFilesLastFirst())
+    {
+        std::lock_guard writeLock(store->m_writeMutex);
+        store->WriteFileEntry(file, false);
+    }
+    store->m_bFlushRunning.store(false);
+    return 0;
+}
+
+void CIniCache::FlushFile(const std::string& path, bool force)
+{
+    WriteFile(GetFileIndex(path), force);
+}
+
+void CIniCache::WriteFile(int fileIndex, bool force)
+{
+    std::lock_guard writeLock(m_writeMutex);
+    if (fileIndex < 0)
+        return;
+    std::shared_ptr<INI_FILE> file;
+    {
+        std::lock_guard lock(m_dataMutex);
+        FileAtLocked(fileIndex);
+        file = m_files[fileIndex];
+    }
+    WriteFileEntry(file, force);
+}
+
+void CIniCache::FlushAll()
+{
+    WaitForFlush();
+    for (const std::shared_ptr<INI_FILE>& file : DirtyFilesLastFirst())
+    {
+        std::lock_guard writeLock(m_writeMutex);
+        WriteFileEntry(file, false);
+    }
+}
+
+void CIniCache::WaitForFlush()
+{
+    if (m_flushThread.joinable())
+        m_flushThread.join();
+}
+
+std::vector<std::shared_ptr<INI_FILE>> CIniCache::DirtyFilesLastFirst() const
+{
+    std::lock_guard lock(m_dataMutex);
+    std::vector<std::shared_ptr<INI_FILE>> dirty;
+    for (auto it = m_files.rbegin(); it != m_files.rend(); ++it)
+        if ((*it)->dirty)
+            dirty.push_back(*it);
+    return dirty;
+}
+
+void CIniCache::WriteFileEntry(const std::shared_ptr<INI_FILE>& file, bool force)
+{
+    // Merge a copy, so that the accessors can go on while the disk is written.
+    INI_FILE copy;
+    uint64_t changeCount = 0;
+    {
+        std::lock_guard lock(m_dataMutex);
+        if (!file->dirty && !force)
+        {
+            m_nFlushTick.store(m_tick());
+            return;
+        }
+        copy = *file;
+        changeCount = file->changeCount;
+    }
+
+    std::vector<INI_DISCOVERED_KEY> discovered;
+    const bool written = MergeIntoDisk(copy, discovered);
+
+    std::lock_guard lock(m_dataMutex);
+    // Keys that another writer put into the file join the cache, without making it dirty.
+    for (const INI_DISCOVERED_KEY& key : discovered)
+    {
+        INI_SECTION* section = FindSection(file.get(), key.section);
+        const uint32_t hash = HashName(key.name);
+        if (!section->FindKey(key.name, hash))
+            section->AddKey(key.name, hash, key.value);
+    }
+    if (!written)
+        return; // stays dirty; the next pass tries again
+    // A change made while the copy was written is not on disk yet.
+    if (file->changeCount == changeCount)
+        file->dirty = false;
+    m_nFlushTick.store(m_tick());
+}
+
+bool CIniCache::MergeIntoDisk(INI_FILE& copy, std::vector<INI_DISCOVERED_KEY>& discovered) const
+{
+    // Other processes and stores write the same file back: the lock keeps each read, merge and
+    // replace whole, so no writer replaces a file that already holds another's keys.
+    const CIniWriteLock lock(copy.path, std::chrono::milliseconds(kWriteLockWaitMs));
+    if (!lock.Held())
+        return false;
+    MakeBackupCopy(copy.path);
+    std::vector<std::string> lines;
+    const bool exists = IniFileExists(copy.path);
+    if (exists && !ReadAllLines(copy.path, lines))
+        return false;
+    const std::string contents = MergeIniFile(copy, exists ? &lines : nullptr, discovered);
+    return ReplaceIniFile(copy.path, contents);
+}
+
+void CIniCache::MakeBackupCopy(const std::string& path) const
+{
+    if (m_strProgramVersion.empty())
+        return;
+    const std::string backupPath = fmt::sprintf("%s.%s", path, m_strProgramVersion);
+    if (!IniFileExists(backupPath) && IniFileExists(path))
+        CopyIniFile(path, backupPath);
+}

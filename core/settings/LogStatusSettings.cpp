@@ -1,0 +1,23 @@
+#include "core/settings/LogStatusSettings.h"
+
+#include "core/settings/CIniCache.h"
+
+LOG_STATUS_SETTINGS ReadLogStatusSettings(CIniCache& ini)
+{
+    LOG_STATUS_SETTINGS s;
+    s.bAppTraceLog = ini.GetBool("TraceLog", "AppTraceLogEnabled", false, true);
+    s.bAppTraceLogMos = ini.GetBool("TraceLog", "App Trace Log MOS Enabled", false, true);
+    s.bExtraRecordNameLogging = ini.GetBool("Automation", "Enable Extra Record Name Logging", false, true);
+    s.bSkipLogCommand = ini.GetBool("Automation Commands To Skip", "Log", false, true);
+    s.bConfirmAllDecks = ini.GetBool("Confirmation Log", "AllDecks", false, true);
+    s.nFilenameWidth = ini.GetInt("Confirmation Log", "FilenameWidth", 8, true);
+    s.nNonAutomationConfirm = ini.GetInt("NonAutomation Confirmation Log", "ConfirmationLogEnable", 0, true);
+    for (int deck = 0; deck < LOG_STATUS_SETTINGS::kDecks; ++deck)
+    {
+        const std::string key = std::to_string(deck + 1);
+        s.strDeckFormat[deck] = ini.GetString("Confirmation Log", key, "None", true);
+        s.bDeckConfirm[deck] = ini.GetBool("Confirm", key, false, true);
+        s.bDeckLog[deck] = ini.GetBool("Log", key, false, true);
+    }
+    return s;
+}
