@@ -9,10 +9,10 @@
 #include <string_view>
 #include <vector>
 
-// One folder's headers by full path (exact text). The entries lie side by side in one list, each
-// with its path and hash on one line, and an open-addressed table of slots points into it: a
-// look-up reads one or two neighbouring slots and the entry it finds, so that it touches about
-// the same memory in a folder of 40,000 headers as in one of 10,000.
+// One folder's headers by full path (exact text). The entries (path, hash, header) lie side by
+// side in one list, and an open-addressed table of slots points into it: a look-up reads one or
+// two neighbouring slots and the entry it finds, so that it touches about the same memory in a
+// folder of 40,000 headers as in one of 10,000.
 class CHeaderTable
 {
 public:

@@ -116,8 +116,7 @@ public:
             ::madvise(chunk, kHugePageSize, MADV_FREE);
             return true;
         }
-        auto* block = static_cast<tagFreeBlock*>(memory);
-        block->pNext = chunk->pFree;
+        auto* block = new (memory) tagFreeBlock{chunk->pFree};
         if (!chunk->pFree)
             Link(chunk);
         chunk->pFree = block;
