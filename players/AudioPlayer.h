@@ -77,7 +77,7 @@ struct WAVE_LIST_ROW
     std::string strExtension;
 };
 
-// What the audio player takes from the rest of the program. app/ fills it from the application
+// What the audio player takes from the rest of the program. Its windows fill it from the application
 // object; tests fill it with a real settings file, real WAV files and the null audio device.
 struct AUDIOPLAYER_SERVICES
 {

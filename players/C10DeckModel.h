@@ -30,7 +30,7 @@ enum class MessageIcon
     None,
 };
 
-// What the on-air screen takes from the rest of the program. app/ fills it from the application
+// What the on-air screen takes from the rest of the program. Its windows fill it from the application
 // object; tests fill it with real stores and folders and record the messages.
 struct TENDECK_SERVICES
 {

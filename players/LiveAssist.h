@@ -162,7 +162,7 @@ enum class LiveAssistIcon
     Warning,
 };
 
-// What the console takes from the rest of the program. app/ fills it from the application
+// What the console takes from the rest of the program. Its windows fill it from the application
 // object; tests fill it with real stores, folders, decks and the null audio device.
 struct LIVEASSIST_SERVICES
 {

@@ -56,7 +56,7 @@ struct LIVEASSIST_DECK_FILE_CHOICE
     std::string strFile;   // out
 };
 
-// What the six-deck player takes from the rest of the program. app/ fills it from the
+// What the six-deck player takes from the rest of the program. Its windows fill it from the
 // application object; tests fill it with a real settings file, WAV files and the null device.
 struct LIVEASSIST_DECK_SERVICES
 {

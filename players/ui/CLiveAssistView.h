@@ -25,7 +25,8 @@ public:
     explicit CLiveAssistView(LIVEASSIST_DECK_SERVICES services);
     ~CLiveAssistView() override;
 
-    // The services of every six-deck player the template makes; app/ sets the factory at start-up.
+    // The services of every six-deck player the template makes; the windows' registration sets the
+    // factory.
     static std::function<LIVEASSIST_DECK_SERVICES()>& ServicesFactory();
 
     void OnInitialUpdate() override;

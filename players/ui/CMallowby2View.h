@@ -28,7 +28,8 @@ public:
     explicit CMallowby2View(LIVEASSIST_SERVICES services);
     ~CMallowby2View() override;
 
-    // The services of every console the template makes; app/ sets the factory at start-up.
+    // The services of every console the template makes; the windows' registration sets the
+    // factory.
     static std::function<LIVEASSIST_SERVICES()>& ServicesFactory();
 
     void OnInitialUpdate() override;

@@ -11,7 +11,7 @@ class CDisplayAcmDriversDlg;
 class CQVCartView;
 
 // What the audio player's document asks of the program: its questions, choosers and messages.
-// app/ fills it; tests answer them in process.
+// The windows' registration fills it; tests answer them in process.
 struct QVCART_DOC_SERVICES
 {
     // One line of text under a caption and label, cleaned as a name; false on Cancel.

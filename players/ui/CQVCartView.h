@@ -28,7 +28,8 @@ public:
     explicit CQVCartView(AUDIOPLAYER_SERVICES services);
     ~CQVCartView() override;
 
-    // The services of every player the template makes; app/ sets the factory at start-up.
+    // The services of every player the template makes; the windows' registration sets the
+    // factory.
     static std::function<AUDIOPLAYER_SERVICES()>& ServicesFactory();
 
     void OnInitialUpdate() override;

@@ -338,7 +338,7 @@ int CMainFrame::OnInputChange(int nInput, int nState)
     m_inputFilter.Store(nInput, bOn, now);
     if (pView)
         SendAppMessage(pView, WM_INPUT_CHANGE, nInput, nState);
-    if (bPlayer)
+    if (bPlayer && hooks.SendInputToVideoPlayer)
         hooks.SendInputToVideoPlayer(nInput, nState);
     if (bOn && m_app.m_bForceMomentary)
         m_timedInputChanges.push_back(
