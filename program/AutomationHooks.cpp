@@ -8,7 +8,6 @@
 #include "shell/app/CQVApp.h"
 #include "shell/dialogs/FileDialog.h"
 #include "automation/deck/CMallowbyView.h"
-#include "core/PathText.h"
 #include "automation/playlist/CPlayRotationEngine.h"
 #include "automation/playlist/CPlaylist.h"
 #include "automation/commands/CCommandCustomDlg.h"
@@ -24,12 +23,9 @@
 #include "automation/ui/CCommandCustomDlgWindow.h"
 #include "automation/ui/CPlaylistCommandSecondaryEventsDlgWindow.h"
 #include "import/ui/CLogImportRunner.h"
-#include "platform/PathMap.h"
-#include "platform/StartFolder.h"
 #include "ui/dialogs/CPromptInputDlg.h"
 
 #include <QApplication>
-#include <QFileDialog>
 #include <QMessageBox>
 
 #include <algorithm>
