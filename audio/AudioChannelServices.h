@@ -23,8 +23,6 @@ struct AUDIO_CHANNEL_SERVICES
     // negation of [Audio] "disable-file-size-header-length-mismatch-truncation").
     bool bTruncateToFileSize = false;
     std::function<uint64_t()> TickMs;        // GetTickCount64Ms
-    // The wall clock in seconds, as time() gives it: when the card last asked for data.
-    std::function<int64_t()> TimeNow;
     std::function<int64_t()> ReadCounter;    // the high-resolution counter
     int64_t nCounterFrequency = 0;           // its units a second; 0 with an empty ReadCounter
 };

@@ -130,8 +130,9 @@ public:
     // Field index of the comma list under [AudioPlayer] key in the user's settings.
     static int GetAudioBoardsFlag(CIniCache& settings, const std::string& key, int index);
 
-    // Time (seconds) of the last refill; the play engine reads and refreshes it.
-    int64_t m_tLastFill = 0;
+    // Tick (ms) of the last refill; the play engine reads and refreshes it. On the tick, so that
+    // a change of the time of day is not taken for a card that stopped asking for data.
+    int64_t m_n64LastFillTick = 0;
 
 protected:
     // The device and its buffers.

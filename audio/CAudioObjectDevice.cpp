@@ -12,7 +12,6 @@
 #include <fmt/printf.h>
 
 #include <algorithm>
-#include <ctime>
 #include <new>
 
 namespace
@@ -110,7 +109,7 @@ void CAudioObject::AudioOutCloseDevice()
 
 bool CAudioObject::AudioOutFillBuffers(int requestCode)
 {
-    m_tLastFill = m_services.TimeNow ? m_services.TimeNow() : static_cast<int64_t>(std::time(nullptr));
+    m_n64LastFillTick = static_cast<int64_t>(NowTick());
     WriteTrace(fmt::sprintf("AudioOutFillBuffers: Device: %d, n64Now: %d", DeviceNumberShown(),
                             static_cast<long long>(NowTick())));
     if (!(m_nState & AO_PLAYING))

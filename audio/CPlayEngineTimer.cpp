@@ -10,7 +10,6 @@
 #include <fmt/printf.h>
 
 #include <algorithm>
-#include <ctime>
 #include <thread>
 
 namespace
@@ -98,8 +97,7 @@ void CPlayEngine::StepSlot(int nSlot, int64_t now, int64_t elapsed)
         Shift(device.n64FadeToStopStartTime, elapsed);
         // The players' check for a device that stopped asking for data must not fire.
         if (device.pAudio)
-            device.pAudio->m_tLastFill = m_services.channel.TimeNow ? m_services.channel.TimeNow()
-                                                                    : static_cast<int64_t>(std::time(nullptr));
+            device.pAudio->m_n64LastFillTick = Now();
     }
     int v = 100;
     if (device.bHasVolume)

@@ -37,7 +37,6 @@ public:
         m_services.playEngine.channel.TickMs = m_services.TickMs;
         m_services.playEngine.channel.ReadCounter = [this] { return static_cast<int64_t>(m_nTick); };
         m_services.playEngine.channel.nCounterFrequency = 1000;
-        m_services.playEngine.channel.TimeNow = [this] { return m_services.Now().GetTime(); };
         m_services.playEngine.pSettings = &m_engineSettings;
         m_services.playEngine.pRotations = &m_rotation;
         m_engineSettings.bAllowSameAudioDevice = true;

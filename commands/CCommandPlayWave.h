@@ -149,8 +149,6 @@ protected:
         // "Call GetInfo", "GetInfo Returned", "Queued playing", "Started playing of" and the
         // device lists.
         bool bPlayWaveTraces = true;
-        // The resolved file's metadata is read afresh at the start.
-        bool bInvalidateOnStart = true;
         // The start counts as the device's last request for data and clears a stall.
         bool bMarkDeviceOnStart = true;
         bool bPlayoutLines = true;
@@ -198,10 +196,10 @@ protected:
     STEP_RESULT StartAttempt(int nLine, const CTime& now);
     void ReportNoFile(int nLine);
     STEP_RESULT CheckDeadline(int nLine, const CTime& now);
-    STEP_RESULT StartPlaying(int nLine, const CTime& now);
+    STEP_RESULT StartPlaying(int nLine, uint64_t tick);
     void SendPlayoutStart(int nLine);
     STEP_RESULT Watch(int nLine, const CTime& now, uint64_t tick);
-    STEP_RESULT WatchDevice(int nLine, const CTime& now, uint64_t tick, tagPLAY_FILE& file);
+    STEP_RESULT WatchDevice(int nLine, uint64_t tick, tagPLAY_FILE& file);
     STEP_RESULT FadeForDeadline(int nLine, const CTime& now, uint64_t tick);
     STEP_RESULT AdvanceEarly(int nLine, uint64_t tick);
     void FinishRun(int nLine);

@@ -23,8 +23,8 @@
 namespace
 {
 
-// A sound card silent this long has stopped asking for data.
-constexpr int64_t kStallSeconds = 5;
+// A sound card silent this long on the tick has stopped asking for data.
+constexpr int64_t kStallMs = 5000;
 constexpr int kStallPulseMs = 1000;
 // Restarts after a stalled card; the next stall ends the line.
 constexpr int kMaxRestarts = 3;
@@ -216,12 +216,13 @@ void CCommandPlayWave::BeginRun(int nLine, const CTime& now, uint64_t tick)
     m_n64StartTick = tick;
     m_nRestartCount = 0;
     m_bPlayoutUnanswered = false;
+    // A restart after a stall goes on with the same airing: it is not reported again.
+    m_bStartReported = false;
     m_StartTime = now;
 }
 
 CCommandPlayWave::STEP_RESULT CCommandPlayWave::StartAttempt(int nLine, const CTime&)
 {
-    m_bStartReported = false;
     PrepareDeadline(nLine);
     m_n64HeaderCheckTick = 0;
     std::string name;
@@ -229,7 +230,7 @@ CCommandPlayWave::STEP_RESULT CCommandPlayWave::StartAttempt(int nLine, const CT
     // The cut may have been replaced since its header was last read (for the display, or by a
     // play moments ago): the header is checked against the file now and the line resolved with
     // it, so that the deadline, the length and the overlap are those of the file that plays.
-    if (bFound && m_play.pHeaderCache && m_style.bInvalidateOnStart)
+    if (bFound && m_play.pHeaderCache)
     {
         m_play.pHeaderCache->InvalidateFile(m_strResolvedFile);
         bFound = LookForFileHeader(nullptr, &name, nLine, true, false, true) != 0;
@@ -270,7 +271,7 @@ CCommandPlayWave::STEP_RESULT CCommandPlayWave::CheckDeadline(int nLine, const C
     return kStepGoOn;
 }
 
-CCommandPlayWave::STEP_RESULT CCommandPlayWave::StartPlaying(int nLine, const CTime& now)
+CCommandPlayWave::STEP_RESULT CCommandPlayWave::StartPlaying(int nLine, uint64_t tick)
 {
     // Now the rotation gives up its cut and moves its marker.
     m_n64HeaderCheckTick = 0;
@@ -279,7 +280,7 @@ CCommandPlayWave::STEP_RESULT CCommandPlayWave::StartPlaying(int nLine, const CT
         ReportNoFile(nLine);
         return ErrorEnd();
     }
-    if (m_play.pHeaderCache && m_style.bInvalidateOnStart)
+    if (m_play.pHeaderCache)
         m_play.pHeaderCache->InvalidateFile(m_strResolvedFile);
     const int64_t nHeaderMs = HeaderLength();
     if (m_style.bPlayWaveTraces)
@@ -300,7 +301,7 @@ CCommandPlayWave::STEP_RESULT CCommandPlayWave::StartPlaying(int nLine, const CT
     if (m_style.bMarkDeviceOnStart)
         if (tagPLAY_FILE* pFile = engine.FindChannel(m_nPlayId); pFile && pFile->nDeviceSlot >= 0)
             if (tagPLAY_DEVICE* pDevice = engine.GetAudioObject(pFile->nDeviceSlot); pDevice && pDevice->pAudio)
-                pDevice->pAudio->m_tLastFill = now.GetTime();
+                pDevice->pAudio->m_n64LastFillTick = static_cast<int64_t>(tick);
     if (const std::string shortText = ShortWaveText(m_strResolvedFile); !shortText.empty())
         LogEvent(nLine, shortText, 1);
     m_nStartOffset = 0;
@@ -321,7 +322,6 @@ CCommandPlayWave::RUN_STYLE CCommandPlayWave::CartLineStyle()
 {
     RUN_STYLE style;
     style.bPlayWaveTraces = false;
-    style.bInvalidateOnStart = false;
     style.bMarkDeviceOnStart = false;
     style.bPlayoutLines = false;
     style.bErrorsTraceFinish = false;
@@ -392,7 +392,7 @@ CCommandPlayWave::STEP_RESULT CCommandPlayWave::Watch(int nLine, const CTime& no
     }
     if (pAudio)
     {
-        const STEP_RESULT result = WatchDevice(nLine, now, tick, *pFile);
+        const STEP_RESULT result = WatchDevice(nLine, tick, *pFile);
         if (result != kStepGoOn)
             return result;
     }
@@ -402,14 +402,14 @@ CCommandPlayWave::STEP_RESULT CCommandPlayWave::Watch(int nLine, const CTime& no
     return AdvanceEarly(nLine, tick);
 }
 
-CCommandPlayWave::STEP_RESULT CCommandPlayWave::WatchDevice(int nLine, const CTime& now, uint64_t tick,
-                                                            tagPLAY_FILE& file)
+CCommandPlayWave::STEP_RESULT CCommandPlayWave::WatchDevice(int nLine, uint64_t tick, tagPLAY_FILE& file)
 {
     CPlayEngine& engine = *Engine();
     tagPLAY_DEVICE* pDevice = engine.GetAudioObject(file.nDeviceSlot);
     CAudioObject& audio = *pDevice->pAudio;
-    const int64_t nSilent = now.GetTime() - audio.m_tLastFill;
-    if (nSilent >= kStallSeconds && !m_bStalled)
+    // The tick, not the time of day: a clock set forward is not a silent card.
+    const int64_t nSilentMs = static_cast<int64_t>(tick) - audio.m_n64LastFillTick;
+    if (nSilentMs >= kStallMs && !m_bStalled)
     {
         m_bStalled = true;
         const int nOutput = PlaySettings().nNotAskingForDataOutput;
@@ -428,9 +428,14 @@ CCommandPlayWave::STEP_RESULT CCommandPlayWave::WatchDevice(int nLine, const CTi
         if (nRemainder <= 0)
             return kStepFinish;
         m_nStartOffset = static_cast<int>(nRemainder);
+        // Logged whatever the verbose flag says; the airing goes on, so nothing is reported again.
+        LogEvent(nLine,
+                 fmt::sprintf("Restarting %s at %d ms: the audio card had stopped asking for data.",
+                              m_strResolvedFile, HeaderLength() - nRemainder),
+                 1);
         return kStepRestart;
     }
-    if (nSilent < kStallSeconds && m_bStalled)
+    if (nSilentMs < kStallMs && m_bStalled)
     {
         m_bStalled = false;
         Trace(nLine, fmt::sprintf("Audio card is asking for data again for %s on device %d %s", m_strResolvedFile,
@@ -541,7 +546,7 @@ int CCommandPlayWave::Process(int nLine)
         if (result == kStepGoOn)
             result = CheckDeadline(nLine, now);
         if (result == kStepGoOn)
-            result = StartPlaying(nLine, now);
+            result = StartPlaying(nLine, tick);
         if (result == kStepGoOn)
             result = Watch(nLine, now, tick);
     }
@@ -602,7 +607,7 @@ void CCommandPlayWave::GetStatusText(int nLine, std::string& text)
         if (m_bStalled && m_style.bStalledInStatus)
             if (tagPLAY_DEVICE* pDevice = pEngine->GetAudioObject(pFile->nDeviceSlot); pDevice && pDevice->pAudio)
                 text += fmt::sprintf(" Audio card has not asked for data for %d seconds",
-                                     Services().GetNow().GetTime() - pDevice->pAudio->m_tLastFill);
+                                     (tick - pDevice->pAudio->m_n64LastFillTick) / 1000);
         return;
     }
     if (m_StartTime > CTime(2000, 1, 1, 0, 0, 0))

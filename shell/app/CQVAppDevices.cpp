@@ -70,7 +70,6 @@ AUDIO_CHANNEL_SERVICES CQVApp::ChannelServices()
     services.pTrace = &m_audioTrace;
     // Every clock of a channel is the application's, so that a stepped tick steps play too.
     services.TickMs = [this] { return m_clock.Tick(); };
-    services.TimeNow = [this] { return static_cast<int64_t>(m_clock.Now().GetTime()); };
     services.ReadCounter = [this] { return static_cast<int64_t>(m_clock.Tick()); };
     services.nCounterFrequency = 1000;
     return services;

@@ -62,7 +62,6 @@ protected:
         rotation.m_nOpenRetryWaitMs = 1;
         services.pRotationEngine = &rotation;
         services.playEngine.channel = rig.Services();
-        services.playEngine.channel.TimeNow = [this] { return Now().GetTime(); };
         services.playEngine.pSettings = &engineSettings;
         services.playEngine.pRotations = &rotation;
         engineSettings.bAllowSameAudioDevice = true;

@@ -281,7 +281,7 @@ std::shared_ptr<bool> ProgramFixture::AnswerFileChooser(const std::string& path)
 
 CTime ProgramFixture::Now() const
 {
-    return m_start + static_cast<int64_t>((m_nTick - kFirstTick) / 1000);
+    return m_start + static_cast<int64_t>((m_nTick - kFirstTick) / 1000) + m_nTimeOfDayShift;
 }
 
 void ProgramFixture::Advance(int nMs)

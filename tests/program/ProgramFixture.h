@@ -106,6 +106,9 @@ protected:
     // Advances until the condition holds, at most nMaxMs; true when it held.
     bool AdvanceUntil(const std::function<bool()>& condition, int nMaxMs);
     CTime Now() const;
+    // Sets the time of day on by that much (back when below 0), the tick left as it is: a clock
+    // corrected, or a machine paused and woken.
+    void MoveTimeOfDay(int64_t nSeconds) { m_nTimeOfDayShift += nSeconds; }
 
     CNullAudioDevices& NullDevice() const;
     // The null device's outputs that played something, in the order they began.
@@ -150,6 +153,7 @@ private:
     // The user's settings as the test gives them, added to the demo user's own file.
     std::map<std::string, std::map<std::string, std::string>> m_userSettings;
     uint64_t m_nTick;
+    int64_t m_nTimeOfDayShift = 0;
     bool m_bStarted = false;
     struct DUE_TIMER
     {
