@@ -41,7 +41,6 @@ int CItem::Open(const std::string& path, uint32_t fileType, uint16_t owner)
         Close();
         return code;
     }
-    RepairTornElements(true);
     RepairSlotMap();
     return itemOk;
 }
@@ -137,12 +136,16 @@ int CItem::Close()
     return itemOk;
 }
 
+// The pages are read without the slots' locks: an element another workstation was writing at the
+// time is read again under its lock.
 int CItem::Reload()
 {
     int code = ReadItemHeader();
     for (unsigned page = 0; code == itemOk && page < m_geometryPageCount; ++page)
         code = ReadPage(static_cast<int>(page));
     RefreshSelection();
+    if (code == itemOk)
+        RepairTornElements(true);
     return code;
 }
 
@@ -182,7 +185,10 @@ int CItem::ApplyJournal()
         // An entry cut short by a death is no change that anybody made.
         if (logged->wIndex >= m_nCapacity || !ElementChecksumHolds(bytes, m_geometryElementSize))
             continue;
-        if (logged->nChange > GetElement(logged->wIndex)->nChange)
+        // An element read half-written, its lock then not to be had, is read again too.
+        const auto* held = GetElement(logged->wIndex);
+        if (logged->nChange > held->nChange ||
+            !ElementChecksumHolds(reinterpret_cast<const unsigned char*>(held), m_geometryElementSize))
             code = ReadSlotIntoMemory(logged->wIndex);
     }
     SortIndex();

@@ -5,10 +5,13 @@
 #include <cstring>
 
 // Chosen means in use and accepted by the filter; it is worked out in memory, whatever the file
-// holds.
+// holds. An element whose checksum fails was read while another workstation wrote it, and its
+// lock could not be had to read it again: it is busy, no record, until a later read.
 void CItem::UpdateChosen(ITEM_ELEMENT_HEADER* element) const
 {
-    if (!(element->wFlags & kElementFree) && IsElementSelected(element))
+    if (!(element->wFlags & kElementFree) &&
+        ElementChecksumHolds(reinterpret_cast<const unsigned char*>(element), m_geometryElementSize) &&
+        IsElementSelected(element))
         element->wFlags |= kElementChosen;
     else
         element->wFlags &= static_cast<uint16_t>(~kElementChosen);

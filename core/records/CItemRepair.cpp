@@ -116,8 +116,8 @@ void CItem::MendStoredElement(int slot, ITEM_ELEMENT_HEADER* stored)
         WriteSlot(stored);
 }
 
-// Shared on open; with the file to itself, maintenance mends the elements in memory, which it
-// then writes.
+// Shared on open and on a reload; with the file to itself, maintenance mends the elements in
+// memory, which it then writes.
 void CItem::RepairTornElements(bool shared)
 {
     if (!AnyElementTorn())

@@ -144,6 +144,19 @@ protected:
         ASSERT_EQ(StoredBytes(kJournalOffset + m_change % 10 * sizeof(TestElement)), m_new);
     }
     void TearSlot() { Patch(kItemPagesOffset + sizeof(TestElement), m_new.substr(0, 50) + m_old.substr(50)); }
+    // Torn while another workstation holds the slot's lock (a descriptor of its own); the holder.
+    int TearHeldSlot()
+    {
+        TearSlot();
+        const int holder = OpenShared(m_path, O_RDWR, FileShare::DenyNone);
+        EXPECT_EQ(LockFileRegion(holder, kItemPagesOffset + sizeof(TestElement), sizeof(TestElement)), 0);
+        return holder;
+    }
+    // Lock waits of the item give up at their first retry.
+    static void GiveUpAtOnce(TestItem& item)
+    {
+        item.SetTickSource([tick = uint64_t{0}]() mutable { return tick += 500; });
+    }
 
     std::string m_old;
     std::string m_new;
@@ -233,12 +246,9 @@ TEST_F(CItemRepairTest, ASaveThatDiedBeforeItsElementIsNotTakenFromTheJournal)
 // the element it holds in memory and writes it.
 TEST_F(CItemTornElementTest, MaintenanceRestoresAnElementThatAnOpenCouldNotLock)
 {
-    TearSlot();
-    const int holder = OpenShared(m_path, O_RDWR, FileShare::DenyNone);
-    ASSERT_EQ(LockFileRegion(holder, kItemPagesOffset + sizeof(TestElement), sizeof(TestElement)), 0);
-    uint64_t tick = 0;
+    const int holder = TearHeldSlot();
     TestItem item;
-    item.SetTickSource([&tick] { return tick += 500; });
+    GiveUpAtOnce(item);
     DebugLogCapture trace(m_folder);
     ASSERT_EQ(item.Open(m_path, kTestFileType, 2), 0);
     EXPECT_TRUE(trace.Lines().empty());
@@ -248,6 +258,29 @@ TEST_F(CItemTornElementTest, MaintenanceRestoresAnElementThatAnOpenCouldNotLock)
     EXPECT_EQ(trace.Lines().size(), 1u);
     EXPECT_EQ(Text(item.GetElement(1)), std::string(70, 'B'));
     EXPECT_EQ(StoredSlot(1).substr(14), m_new.substr(14));
+}
+
+// An open that meets an element another workstation is writing, and cannot have its lock to read
+// it again, shows no record of it; the next catching up, once the write is done, reads it whole.
+TEST_F(CItemTornElementTest, AnElementBeingWrittenIsNoRecordUntilItIsReadWhole)
+{
+    const int writer = TearHeldSlot();
+    TestItem item;
+    GiveUpAtOnce(item);
+    ASSERT_EQ(item.Open(m_path, kTestFileType, 2), 0);
+    ASSERT_EQ(item.GetChosenCount(), 2);
+    EXPECT_EQ(Text(item.GetSortedElement(0)), "a");
+    EXPECT_EQ(Text(item.GetSortedElement(1)), "c");
+
+    // The write ends as a change does: the element whole, the header's counter moved on.
+    Patch(kItemPagesOffset + sizeof(TestElement), m_new);
+    ITEM_HEADER stored = StoredHeader();
+    ++stored.nChangeCounter;
+    Patch(kItemHeaderOffset, std::string(reinterpret_cast<const char*>(&stored), sizeof stored));
+    ::close(writer);
+    ASSERT_EQ(item.Refresh(), 0);
+    ASSERT_EQ(item.GetChosenCount(), 3);
+    EXPECT_EQ(Text(item.GetSortedElement(0)), std::string(70, 'B'));
 }
 
 // A workstation that had the file open before the death checks the element out whole.
