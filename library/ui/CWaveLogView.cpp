@@ -489,6 +489,8 @@ void CWaveLogView::OnTimer()
 void CWaveLogView::UpdateCommands()
 {
     const bool bOutputDevice = m_pPreview && !m_pPreview->GetOutputDevices().empty();
+    // A new listing replaces the rows without a selection change.
+    UpdateSelectedPath();
     const bool bSelected = !m_strSelectedPath.empty();
     for (QAction* pAction : m_commandActions)
         switch (pAction->data().toInt())

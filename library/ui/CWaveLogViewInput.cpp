@@ -45,11 +45,12 @@ std::string CWaveLogView::PathOfRow(int nRow) const
     return pRecord ? m_strCurrentFolder + pRecord->strFileName : std::string();
 }
 
+// The commands act on the selected path: with no row selected (a folder that lists nothing) there
+// is none, never the cut of a folder shown before.
 void CWaveLogView::UpdateSelectedPath()
 {
     const int nRow = m_pList->FirstSelectedRow();
-    if (nRow >= 0 && m_pIndex->GetAt(nRow))
-        m_strSelectedPath = PathOfRow(nRow);
+    m_strSelectedPath = nRow >= 0 && m_pIndex->GetAt(nRow) ? PathOfRow(nRow) : std::string();
 }
 
 std::string CWaveLogView::GetCurrentFileName() const

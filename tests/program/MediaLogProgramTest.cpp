@@ -7,6 +7,7 @@
 #include "shell/app/CQVApp.h"
 #include "shell/app/ProgramCommands.h"
 #include "audio/CAudioFileHeader.h"
+#include "core/FileAttributes.h"
 #include "library/RotationMaintenance.h"
 #include "library/ui/CCheckRotationsDlg.h"
 #include "library/ui/CDBCaptureAliasSelectDlg.h"
@@ -65,6 +66,18 @@ protected:
     {
         // The window's timer starts the refresh; its worker ends it.
         return AdvanceUntil([&view] { return !view.IsRefreshing(); }, 10000);
+    }
+    // Select (Ctrl+L): the custom folder of that name chosen, once the new folder is listed.
+    bool SelectCustomFolder(CWaveLogView& view, const std::string& alias)
+    {
+        const auto pSelectShown = WhenModal<CSelectFolderDlg>([alias](CSelectFolderDlg& select) {
+            const auto items = select.m_pList->findItems(QString::fromStdString(alias), Qt::MatchExactly);
+            if (items.isEmpty())
+                return select.reject();
+            select.m_pList->setCurrentItem(items.front());
+            select.OnOK();
+        });
+        return Press(view.GetFrame(), QKeySequence("Ctrl+L")) && *pSelectShown && WaitForFolder(view);
     }
     static std::vector<std::string> Names(const CWaveLogView& view)
     {
@@ -286,6 +299,40 @@ TEST_F(MediaLogProgramTest, TheFileCommandsWaitForASelectionAndDeleteObeysTheUse
     EXPECT_FALSE(Press(pView->GetFrame(), QKeySequence(Qt::Key_Delete)));
     pView->OnCommand(CWaveLogView::ID_DELETE);
     EXPECT_TRUE(std::filesystem::exists(Home("Audio/NEWS1.wav")));
+    EXPECT_TRUE(messages.empty()) << messages.front();
+}
+
+// Select (Ctrl+L) a folder that lists nothing: the cut selected in the folder before is no longer
+// shown, so no command acts on it, by key or menu.
+TEST_F(MediaLogProgramTest, AFolderThatListsNothingLeavesNoCutOfTheFolderBeforeToActOn)
+{
+    const std::string cut = MakeCut("Audio/NEWS1.wav", 500, 100);
+    const std::string empty = Home("Empty/");
+    std::filesystem::create_directories(empty);
+    std::ofstream(Home("System/CusDir32.dat"), std::ios::binary) << "Empty;" << empty << "\n";
+    ASSERT_TRUE(Start());
+    AnswerWindowMessageBoxes();
+    CWaveLogView* pView = OpenMediaLog();
+    ASSERT_NE(pView, nullptr);
+    ASSERT_GE(SelectFile(*pView, "NEWS1.wav"), 0);
+    Advance(100);
+    ASSERT_TRUE(Command(*pView, CWaveLogView::ID_LOCK)->isEnabled());
+
+    ASSERT_TRUE(SelectCustomFolder(*pView, "Empty"));
+    ASSERT_EQ(pView->m_strCurrentFolder, empty);
+    ASSERT_TRUE(Names(*pView).empty());
+    Advance(100);
+
+    for (const int nId : {CWaveLogView::ID_DUP, CWaveLogView::ID_LOCK, CWaveLogView::ID_EDIT_INFORMATION,
+                          CWaveLogView::ID_LOG_IT, CWaveLogView::ID_STRETCH_SQUEEZE, CWaveLogView::ID_EDIT_SOUND,
+                          CWaveLogView::ID_PREVIEW})
+        EXPECT_FALSE(Command(*pView, nId)->isEnabled()) << "command " << nId << " with nothing shown";
+    EXPECT_FALSE(Press(pView->GetFrame(), QKeySequence("Ctrl+O")));
+    EXPECT_FALSE(Press(pView->GetFrame(), QKeySequence("Ctrl+D")));
+    // Reached by another way than its disabled item, a command still finds nothing to act on.
+    pView->OnCommand(CWaveLogView::ID_LOCK);
+    EXPECT_FALSE(IsReadOnlyFile(cut)) << "Lock acted on the cut of the folder before";
+    EXPECT_TRUE(std::filesystem::exists(cut));
     EXPECT_TRUE(messages.empty()) << messages.front();
 }
 
