@@ -58,34 +58,26 @@ void RegisterLibraryWindows()
 
 namespace
 {
-// The file name a notepad window's caption shows: after the program's name, before the time the
-// file was opened.
-std::string NotepadCaptionName(const std::string& caption)
-{
-    static const std::string kProgram = " - Fennimar - ";
-    const size_t at = caption.find(kProgram);
-    const std::string name = at == std::string::npos ? caption : caption.substr(at + kProgram.size());
-    return name.substr(0, name.find("  Opened as of"));
-}
-
-bool IsNotepadFrame(const CPersisIniMDIChildWnd* pFrame)
+// Whether the frame is a notepad on that file. The caption shows the file's name only, and lists of
+// one name lie in several folders: the document's whole path tells them apart.
+bool IsNotepadOn(const CPersisIniMDIChildWnd* pFrame, const std::string& path)
 {
     const CView* pView = ViewOfFrame(pFrame);
-    const CMultiDocTemplate* pTemplate =
-        pView && pView->GetDocument() ? pView->GetDocument()->GetDocTemplate() : nullptr;
-    return pTemplate && (pTemplate == theApp.m_pNotepadTemplate || pTemplate == theApp.m_pFileLogNotepadTemplate ||
-                         pTemplate == theApp.m_pRundownNotepadTemplate);
+    const CDocument* pDocument = pView ? pView->GetDocument() : nullptr;
+    const CMultiDocTemplate* pTemplate = pDocument ? pDocument->GetDocTemplate() : nullptr;
+    return pTemplate &&
+           (pTemplate == theApp.m_pNotepadTemplate || pTemplate == theApp.m_pFileLogNotepadTemplate ||
+            pTemplate == theApp.m_pRundownNotepadTemplate) &&
+           ResolvePath(pDocument->GetPathName()) == ResolvePath(path);
 }
 
 // A rotation list from the media log: the notepad that already shows it comes forward (restored
 // when minimised), otherwise the list opens in a new notepad.
 void OpenRotationInNotepad(const std::string& path)
 {
-    const std::string name = GetFileNameFromPath(path);
     for (CPersisIniMDIChildWnd* pFrame : CPersisIniMDIChildWnd::GetFrameList())
     {
-        if (!IsNotepadFrame(pFrame) ||
-            CompareNoCase(NotepadCaptionName(pFrame->windowTitle().toStdString()), name) != 0)
+        if (!IsNotepadOn(pFrame, path))
             continue;
         if (pFrame->isMinimized())
         {

@@ -4,6 +4,8 @@
 
 #include "shell/frame/CMultiDocTemplate.h"
 #include "shell/frame/CPersisIniMDIChildWnd.h"
+#include "shell/frame/CDocument.h"
+#include "shell/frame/CView.h"
 #include "shell/app/CQVApp.h"
 #include "shell/app/ProgramCommands.h"
 #include "audio/CAudioFileHeader.h"
@@ -253,6 +255,38 @@ TEST_F(MediaLogProgramTest, ARotationListOpensInANotepadFromADoubleClickAndInThe
     EXPECT_EQ(theApp.m_pFileLogTemplate->GetFrames().size(), 1u) << "no file log window opened";
     EXPECT_EQ(FramesShowing(theApp.m_pFileLogNotepadTemplate, "PROMOS.rpl").size(), 1u)
         << "the file log did not open the list";
+    EXPECT_TRUE(messages.empty()) << messages.front();
+}
+
+// A rotation list of the same name in another folder is another list: it opens a notepad of its
+// own, never bringing forward the one of the first folder.
+TEST_F(MediaLogProgramTest, ARotationListOfTheSameNameInAnotherFolderOpensItsOwnNotepad)
+{
+    const std::string cut = MakeCut("Audio/SPOT1.wav", 500, 100);
+    std::ofstream(Home("Audio/PROMOS.rpl"), std::ios::binary) << "[" << cut << "]\r\n";
+    std::filesystem::create_directories(Home("Other"));
+    const std::string other = Home("Other/PROMOS.rpl");
+    std::ofstream(other, std::ios::binary) << "[" << cut << "]\r\n[" << cut << "]\r\n";
+    std::ofstream(Home("System/CusDir32.dat"), std::ios::binary) << "Other;" << Home("Other/") << "\n";
+    ASSERT_TRUE(Start());
+    AnswerWindowMessageBoxes();
+    CWaveLogView* pView = OpenMediaLog();
+    ASSERT_NE(pView, nullptr);
+    int nRow = SelectFile(*pView, "PROMOS.rpl");
+    ASSERT_GE(nRow, 0);
+    DoubleClickRow(*pView, nRow);
+    ASSERT_EQ(FramesShowing(theApp.m_pNotepadTemplate, "PROMOS.rpl").size(), 1u);
+
+    ASSERT_TRUE(SelectCustomFolder(*pView, "Other"));
+    nRow = SelectFile(*pView, "PROMOS.rpl");
+    ASSERT_GE(nRow, 0);
+    DoubleClickRow(*pView, nRow);
+    const auto notepads = FramesShowing(theApp.m_pNotepadTemplate, "PROMOS.rpl");
+    ASSERT_EQ(notepads.size(), 2u) << "the list of the first folder came forward in place of this one";
+    std::vector<std::string> paths;
+    for (CPersisIniMDIChildWnd* pFrame : notepads)
+        paths.push_back(ViewOfFrame(pFrame)->GetDocument()->GetPathName());
+    EXPECT_THAT(paths, ::testing::UnorderedElementsAre(Home("Audio/PROMOS.rpl"), other));
     EXPECT_TRUE(messages.empty()) << messages.front();
 }
 
