@@ -160,7 +160,7 @@ private:
 
     // Changes of elements (CItemElements.cpp).
     int SaveElement(ITEM_ELEMENT_HEADER* element, bool sorted);
-    int LockStillCheckedOut(int slot);
+    int LockStillCheckedOut(const ITEM_ELEMENT_HEADER* element);
     int LockAndReadHeader();
     void UpdateMemory(ITEM_ELEMENT_HEADER* element, bool sorted);
     void UpdateChosen(ITEM_ELEMENT_HEADER* element) const;

@@ -147,11 +147,16 @@ int CItem::SaveElementUnsorted(ITEM_ELEMENT_HEADER* element)
     return SaveElement(element, false);
 }
 
-// Locks the header, then the slot, and checks that the file still has the element checked out to
-// this user: the caller's copy may say so while another workstation has taken the element over
-// since maintenance cleared the check-out. On success both stay locked for the caller.
-int CItem::LockStillCheckedOut(int slot)
+// Locks the header, then the slot, and checks that the file still holds the caller's copy checked
+// out to this user. The owner alone does not say so: maintenance may have cleared the check-out and
+// another workstation taken the element over, and the owner is the user's number, so the same user
+// in another window or at another workstation may have saved a newer copy and checked it out again,
+// or the slot may have been freed and taken by another record. A record keeps its change number
+// while it is checked out, so the stored one must be the copy's. On success both stay locked for
+// the caller.
+int CItem::LockStillCheckedOut(const ITEM_ELEMENT_HEADER* element)
 {
+    const int slot = element->wIndex;
     if (const int code = LockAndReadHeader())
         return code;
     int code = LockSlot(slot);
@@ -159,7 +164,8 @@ int CItem::LockStillCheckedOut(int slot)
     {
         auto* stored = reinterpret_cast<ITEM_ELEMENT_HEADER*>(m_pScratch.get());
         code = ReadSlot(slot, stored);
-        if (code == itemOk && stored->wOwner != m_nOwner)
+        if (code == itemOk && (stored->wOwner != m_nOwner || (stored->wFlags & kElementFree) ||
+                               stored->nChange != element->nChange))
             code = itemNotOwner;
         if (code)
             UnlockSlot(slot);
@@ -176,7 +182,7 @@ int CItem::SaveElement(ITEM_ELEMENT_HEADER* element, bool sorted)
     if (!m_bOpen)
         return itemNotOpen;
     const int slot = element->wIndex;
-    if (const int code = LockStillCheckedOut(slot))
+    if (const int code = LockStillCheckedOut(element))
         return code;
     ++m_pHeader->nChangeCounter;
     ++m_pHeader->nSaves;
@@ -215,18 +221,8 @@ int CItem::DeleteElement(ITEM_ELEMENT_HEADER* element)
     if (!m_bOpen)
         return itemNotOpen;
     const int slot = element->wIndex;
-    if (const int code = LockStillCheckedOut(slot))
+    if (const int code = LockStillCheckedOut(element))
         return code;
-    // The check-out alone does not name the record: since the caller's copy was made the slot may
-    // have been freed and taken by another record. A record keeps its change number while it is
-    // checked out, so the stored one must be the copy's.
-    const auto* stored = reinterpret_cast<const ITEM_ELEMENT_HEADER*>(m_pScratch.get());
-    if ((stored->wFlags & kElementFree) || stored->nChange != element->nChange)
-    {
-        UnlockSlot(slot);
-        UnlockHeader();
-        return itemNotOwner;
-    }
     element->nChange = m_pHeader->nChangeCounter + 1;
     element->wFlags |= kElementFree;
     element->wFlags &= static_cast<uint16_t>(~kElementOwnerFlag);

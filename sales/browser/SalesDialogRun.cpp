@@ -26,6 +26,11 @@ void ShowSalesMessage(const std::string& text)
         SalesUiHooks().MessageBox(text);
 }
 
+bool AskSalesYesNo(const std::string& text)
+{
+    return SalesUiHooks().AskYesNo && SalesUiHooks().AskYesNo(text);
+}
+
 void ShowSalesHelp(const std::string& topic)
 {
     if (SalesUiHooks().ShowHelpTopic)

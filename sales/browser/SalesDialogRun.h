@@ -15,4 +15,6 @@ int RunSalesDialog(QDialog& dialog);
 // The message boxes and help of the sales windows and dialogs; the program hands its help over.
 CUiHooks& SalesUiHooks();
 void ShowSalesMessage(const std::string& text);
+// False when no one can answer.
+bool AskSalesYesNo(const std::string& text);
 void ShowSalesHelp(const std::string& topic);

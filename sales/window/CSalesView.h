@@ -193,6 +193,7 @@ private:
     // The access mode the account opens in after trying to reserve it; -1: it is not opened.
     int ReserveForScreen(SalesEntry& entry, bool bNameHolder);
     int RunEntryScreen(SalesEntry& entry, int nMode);
+    int EditInScreen(SalesEntry& entry, int& nMode, bool bNameHolder);
     std::string HolderText(uint16_t holder) const;
     void SelectRow(int nRow);
 

@@ -55,11 +55,6 @@ void FollowSteps(SalesBulkChanges& bulk, std::optional<SalesWaitScope>& wait, QW
     });
 }
 
-bool AskSalesYesNo(const std::string& text)
-{
-    return SalesUiHooks().AskYesNo && SalesUiHooks().AskYesNo(text);
-}
-
 std::vector<std::string> RepInitials(const SalesConfig& config)
 {
     std::vector<std::string> initials;

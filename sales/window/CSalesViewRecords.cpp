@@ -29,6 +29,8 @@ constexpr const char* kDeletedByOther = "This Record has been deleted by another
 constexpr const char* kInUseBy = "This record is in use by %s (%d).  You cannot save changes";
 constexpr const char* kInUseByUnknown = "This record is in use by an UNKNOWN user (#=%d).  You cannot save changes";
 constexpr const char* kInUseByOther = "This record is in use by another user.  You cannot save changes";
+constexpr const char* kSavedSince = "Another copy of this record has been saved since you opened it.  Your changes "
+                                    "were not saved.\nOpen the saved copy?";
 constexpr const char* kIdNotFound = "ID Not found";
 constexpr const char* kCategoryIndexFile = "Category.idx";
 constexpr const char* kCannotCreateIndex = "Could not create index file:\n%s\n";
@@ -92,6 +94,27 @@ int CSalesView::RunEntryScreen(SalesEntry& entry, int nMode)
     return screen.DoModal();
 }
 
+// Runs the screen and saves what it changed; the last screen's result. The store refuses a copy
+// this user no longer holds as it was opened: another copy saved since (the same user in another
+// window or at another workstation) is never written over, and the user may open that copy.
+int CSalesView::EditInScreen(SalesEntry& entry, int& nMode, bool bNameHolder)
+{
+    for (;;)
+    {
+        const int nResult = RunEntryScreen(entry, nMode);
+        if (nMode != CSalesEntryDlg::modeEdit || m_store.SaveEntry(entry) != CItem::itemNotOwner ||
+            !AskSalesYesNo(kSavedSince))
+            return nResult;
+        const int nSlot = entry.wRecordNumber;
+        RefreshRecords();
+        if (!m_store.GetEntry(nSlot, entry))
+            return nResult;
+        nMode = ReserveForScreen(entry, bNameHolder);
+        if (nMode < 0)
+            return nResult;
+    }
+}
+
 void CSalesView::SelectRow(int nRow)
 {
     if (nRow < 0 || nRow >= m_pModel->rowCount())
@@ -113,13 +136,11 @@ void CSalesView::OnOpenRecord()
     SalesEntry entry;
     if (!m_store.GetSortedEntry(nRow, entry) || !CanViewRecord(entry))
         return;
-    const int nMode = ReserveForScreen(entry, true);
+    int nMode = ReserveForScreen(entry, true);
     if (nMode < 0)
         return;
-    RunEntryScreen(entry, nMode);
     // Whatever ended the screen: the store refuses a copy this user does not hold.
-    if (nMode == CSalesEntryDlg::modeEdit)
-        m_store.SaveEntry(entry);
+    EditInScreen(entry, nMode, true);
     {
         SalesWaitScope wait("Refreshing", this);
         RefreshRecords();
@@ -149,14 +170,11 @@ void CSalesView::OnFindId()
         return;
     const QModelIndex current = m_pTable->selectionModel()->currentIndex();
     const int nRemembered = current.isValid() ? current.row() : -1;
-    const int nMode = ReserveForScreen(entry, false);
+    int nMode = ReserveForScreen(entry, false);
     if (nMode < 0)
         return;
-    const int nResult = RunEntryScreen(entry, nMode);
-    if (nMode != CSalesEntryDlg::modeEdit)
-        return;
-    m_store.SaveEntry(entry);
-    if (nResult != QDialog::Accepted)
+    const int nResult = EditInScreen(entry, nMode, false);
+    if (nMode != CSalesEntryDlg::modeEdit || nResult != QDialog::Accepted)
         return;
     {
         SalesWaitScope wait("Refreshing", this);

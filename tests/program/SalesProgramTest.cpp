@@ -5,16 +5,26 @@
 #include "shell/frame/CMultiDocTemplate.h"
 #include "shell/app/CQVApp.h"
 #include "shell/app/ProgramCommands.h"
+#include "sales/CSalesItem.h"
 #include "sales/browser/CSelectDlg.h"
 #include "sales/entry/CSalesEntryDlg.h"
 #include "sales/window/CSalesFrame.h"
 #include "sales/window/CSalesView.h"
 #include "ui/dialogs/CWaitDlg.h"
 
+#include <gmock/gmock.h>
+
 #include <QApplication>
+#include <QItemSelectionModel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTableView>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -113,4 +123,71 @@ TEST_F(SalesProgramTest, CustomerProfileIsOfferedOnlyWhileTheConfiguredDatabaseC
     std::ofstream(Home("SalesDb/SalesData.sqlite"), std::ios::binary) << "";
     EXPECT_TRUE(ProfileOfferedForANewAccount(*pView));
     EXPECT_TRUE(messages.empty()) << messages.front();
+}
+
+// The same user holds an account at another workstation: that one saves its copy and opens the
+// account again while this screen is up. This screen's older copy is not written over the newer
+// one; the user is told, and may open the saved copy.
+TEST_F(SalesProgramTest, AnOlderCopyOfAnAccountIsNotSavedOverANewerOne)
+{
+    constexpr uint16_t kDemoUser = 1; // the demo station's user list
+    {
+        CSalesItem store;
+        ASSERT_EQ(store.OpenSalesFile(SalesFolder(), kDemoUser), 0);
+        SalesEntry account;
+        std::strcpy(account.szAccountName, "Acme");
+        std::strcpy(account.szAccountId, "AC0001");
+        ASSERT_EQ(store.AddEntry(account), 0);
+    }
+    ASSERT_TRUE(Start());
+    CSalesView* pView = OpenSales();
+    ASSERT_NE(pView, nullptr);
+    QTableView* pTable = pView->GetTable();
+    ASSERT_EQ(pTable->model()->rowCount(), 1);
+    pTable->selectionModel()->select(pTable->model()->index(0, 0),
+                                     QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+
+    // The other workstation is another process: it saves its copy under another name and opens
+    // the account again, as its user's next Enter would.
+    const std::string folder = SalesFolder();
+    const auto saveElsewhere = [folder] {
+        const pid_t pid = ::fork();
+        if (pid == 0)
+        {
+            CSalesItem store;
+            SalesEntry entry;
+            uint16_t owner = 0;
+            bool bDone = store.OpenSalesFile(folder, kDemoUser) == 0 && store.GetEntry(0, entry) &&
+                         store.LockEntry(entry, owner) == 0;
+            std::strcpy(entry.szAccountName, "Newer");
+            bDone = bDone && store.SaveEntry(entry) == 0 && store.LockEntry(entry, owner) == 0;
+            ::_exit(bDone ? 0 : 1);
+        }
+        int status = -1;
+        ::waitpid(pid, &status, 0);
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    };
+    bool bSavedElsewhere = false;
+    std::string reopened;
+    const auto pScreen = WhenModal<CSalesEntryDlg>([&](CSalesEntryDlg& screen) {
+        bSavedElsewhere = saveElsewhere();
+        WhenModal<CSalesEntryDlg>([&reopened](CSalesEntryDlg& again) {
+            reopened = again.GetEdit(CSalesEntryDlg::IDC_ACCOUNT_NAME)->text().toStdString();
+            again.reject();
+        });
+        screen.GetButton(CSalesEntryDlg::ID_DONE)->click();
+    });
+    ASSERT_TRUE(Press(pView->parentWidget(), QKeySequence(Qt::Key_Return)));
+    ASSERT_TRUE(*pScreen) << "Enter opened no entry screen";
+    ASSERT_TRUE(bSavedElsewhere);
+
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_THAT(messages.front(),
+                ::testing::HasSubstr("Another copy of this record has been saved since you opened it"));
+    EXPECT_EQ(reopened, "Newer") << "the saved copy was not opened";
+    CSalesItem store;
+    SalesEntry stored;
+    ASSERT_EQ(store.OpenSalesFile(SalesFolder(), 0), 0);
+    ASSERT_TRUE(store.GetEntry(0, stored));
+    EXPECT_STREQ(stored.szAccountName, "Newer");
 }
