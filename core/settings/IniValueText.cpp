@@ -109,6 +109,15 @@ bool IniTextToBool(std::string_view text)
            text == "1";
 }
 
+int32_t IniFlagOrNumberToInt(std::string_view text)
+{
+    if (IniTextToBool(text))
+        return 1;
+    if (EqualsNoCase(text, "No") || EqualsNoCase(text, "False") || EqualsNoCase(text, "Off"))
+        return 0;
+    return IniTextToInt(text);
+}
+
 std::string IniIntToText(int32_t value)
 {
     return std::to_string(value);

@@ -22,6 +22,10 @@ const char* IniBoolToText(bool value);
 // True for "Yes", "True", "On" or "1" in any letter case; anything else is false.
 bool IniTextToBool(std::string_view text);
 
+// A setting kept as a flag by some stations and as a number by others: "Yes", "True" and "On" read
+// as 1 and "No", "False" and "Off" as 0, in any letter case; anything else as IniTextToInt reads it.
+int32_t IniFlagOrNumberToInt(std::string_view text);
+
 std::string IniIntToText(int32_t value);
 // "%f": six digits after the point, no exponent.
 std::string IniDoubleToText(double value);

@@ -16,11 +16,11 @@ constexpr SettingsFile kUser = SettingsFile::User;
 
 const SETTINGS_KEY kLayoutKeys[] = {
     {kUser, kUserSettingsSection, "Display FileLog NotePad", true, FlagKey{&S::m_bDisplayFileLogNotePad, false}},
-    {kUser, kUserSettingsSection, "AllowMultipleBrowsers", false, IntKey{&S::m_nAllowMultipleBrowsers, 0}},
-    {kUser, kUserSettingsSection, "AllowMultipleFileLogs", false, IntKey{&S::m_nAllowMultipleFileLogs, 0}},
-    {kUser, kUserSettingsSection, "AllowMultipleNotePads", false, IntKey{&S::m_nAllowMultipleNotePads, 0}},
+    {kUser, kUserSettingsSection, "AllowMultipleBrowsers", false, IntKey{&S::m_nAllowMultipleBrowsers, 0, true}},
+    {kUser, kUserSettingsSection, "AllowMultipleFileLogs", false, IntKey{&S::m_nAllowMultipleFileLogs, 0, true}},
+    {kUser, kUserSettingsSection, "AllowMultipleNotePads", false, IntKey{&S::m_nAllowMultipleNotePads, 0, true}},
     {kUser, kUserSettingsSection, "MaxNotePadCount", false, IntKey{&S::m_nMaxNotePadCount, 6}},
-    {kUser, kUserSettingsSection, "AllowMultipleAudioLogs", false, IntKey{&S::m_nAllowMultipleAudioLogs, 0}},
+    {kUser, kUserSettingsSection, "AllowMultipleAudioLogs", false, IntKey{&S::m_nAllowMultipleAudioLogs, 0, true}},
     {kUser, kUserSettingsSection, "Browsers", false, IntKey{&S::m_nBrowsers, 0}},
     {kUser, kUserSettingsSection, "Notepads", false, IntKey{&S::m_nNotepads, 0}},
     {kUser, kUserSettingsSection, "AudioPlayers", false, IntKey{&S::m_nAudioPlayers, 0}},
@@ -33,11 +33,11 @@ const SETTINGS_KEY kLayoutKeys[] = {
 };
 
 const SETTINGS_KEY kPermissionKeys[] = {
-    {kUser, kUserSettingsSection, "Allow Filelog Delete", false, IntKey{&S::m_nAllowFilelogDelete, 1}},
-    {kUser, kUserSettingsSection, "Allow Audiolog Delete", false, IntKey{&S::m_nAllowAudiologDelete, 1}},
-    {kUser, kUserSettingsSection, "Allow F4Save", false, IntKey{&S::m_nAllowF4Save, 1}},
-    {kUser, kUserSettingsSection, "Allow F6Archive", false, IntKey{&S::m_nAllowF6Archive, 1}},
-    {kUser, kUserSettingsSection, "Allow F9Filelog", false, IntKey{&S::m_nAllowF9Filelog, 1}},
+    {kUser, kUserSettingsSection, "Allow Filelog Delete", false, IntKey{&S::m_nAllowFilelogDelete, 1, true}},
+    {kUser, kUserSettingsSection, "Allow Audiolog Delete", false, IntKey{&S::m_nAllowAudiologDelete, 1, true}},
+    {kUser, kUserSettingsSection, "Allow F4Save", false, IntKey{&S::m_nAllowF4Save, 1, true}},
+    {kUser, kUserSettingsSection, "Allow F6Archive", false, IntKey{&S::m_nAllowF6Archive, 1, true}},
+    {kUser, kUserSettingsSection, "Allow F9Filelog", false, IntKey{&S::m_nAllowF9Filelog, 1, true}},
 };
 
 // Copying a file over itself would empty it (the user "standard" has the standard files).

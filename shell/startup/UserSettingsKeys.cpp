@@ -1,6 +1,7 @@
 #include "shell/startup/UserSettingsKeys.h"
 
 #include "core/settings/CIniCache.h"
+#include "core/settings/IniValueText.h"
 #include "core/PathText.h"
 
 #include <algorithm>
@@ -22,15 +23,19 @@ struct RowReader
     }
     void operator()(const IntKey& key) const
     {
-        fields.*key.pField = row.file == SettingsFile::System
-                                 ? store.GetSystemInt(row.pszSection, row.pszKey, key.nDefault, row.bCreate)
-                                 : store.GetInt(row.pszSection, row.pszKey, key.nDefault, row.bCreate);
+        if (key.bFlagWords)
+            fields.*key.pField = IniFlagOrNumberToInt(Text(IniIntToText(key.nDefault)));
+        else
+            fields.*key.pField = row.file == SettingsFile::System
+                                     ? store.GetSystemInt(row.pszSection, row.pszKey, key.nDefault, row.bCreate)
+                                     : store.GetInt(row.pszSection, row.pszKey, key.nDefault, row.bCreate);
     }
-    void operator()(const TextKey& key) const
+    void operator()(const TextKey& key) const { fields.*key.pField = Text(key.pszDefault); }
+    std::string Text(const std::string& defaultText) const
     {
-        fields.*key.pField = row.file == SettingsFile::System
-                                 ? store.GetSystemString(row.pszSection, row.pszKey, key.pszDefault, row.bCreate)
-                                 : store.GetString(row.pszSection, row.pszKey, key.pszDefault, row.bCreate);
+        return row.file == SettingsFile::System
+                   ? store.GetSystemString(row.pszSection, row.pszKey, defaultText, row.bCreate)
+                   : store.GetString(row.pszSection, row.pszKey, defaultText, row.bCreate);
     }
 };
 

@@ -28,6 +28,8 @@ struct IntKey
 {
     int32_t CQVAppUserSettings::*pField;
     int32_t nDefault;
+    // Also read as a flag ("Yes", "No", ...): stations keep such a key either way.
+    bool bFlagWords = false;
 };
 
 struct TextKey

@@ -18,6 +18,20 @@ TEST(IniValueText, FlagsReadTrueOnlyForTheFourWords)
     EXPECT_STREQ(IniBoolToText(false), "No");
 }
 
+TEST(IniValueText, FlagOrNumberReadsBothForms)
+{
+    const struct
+    {
+        const char* text;
+        int32_t value;
+    } cases[] = {
+        {"Yes", 1}, {"true", 1}, {"ON", 1}, {"1", 1}, {"No", 0}, {"FALSE", 0}, {"off", 0},
+        {"0", 0},   {"3", 3},    {"-2", -2}, {"", 0}, {"Maybe", 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IniFlagOrNumberToInt(c.text), c.value) << '"' << c.text << '"';
+}
+
 TEST(IniValueText, NumbersReadAsFarAsTheyGo)
 {
     const struct

@@ -206,6 +206,21 @@ TEST_F(UserSettingsTest, ValuesAreCorrectedAsTheyAreRead)
          }},
         {"dos is the classic layout", "", "[Fennimar32 - Vorlund32]\nMode=dos\n",
          [](const CQVApp& a) { EXPECT_TRUE(a.m_bSplitScreenMode); }},
+        {"permissions and multiples kept as flags", "",
+         "[Fennimar32 - Vorlund32]\nMode=Standard\nAllowMultipleFileLogs=Yes\nAllowMultipleNotePads=on\n"
+         "AllowMultipleBrowsers=TRUE\nAllowMultipleAudioLogs=2\nAllow Audiolog Delete=Yes\n"
+         "Allow Filelog Delete=No\nAllow F4Save=off\nAllow F6Archive=False\nAllow F9Filelog=1\n",
+         [](const CQVApp& a) {
+             EXPECT_EQ(a.m_nAllowMultipleFileLogs, 1);
+             EXPECT_EQ(a.m_nAllowMultipleNotePads, 1);
+             EXPECT_EQ(a.m_nAllowMultipleBrowsers, 1);
+             EXPECT_EQ(a.m_nAllowMultipleAudioLogs, 2) << "a number reads as before";
+             EXPECT_EQ(a.m_nAllowAudiologDelete, 1);
+             EXPECT_EQ(a.m_nAllowFilelogDelete, 0);
+             EXPECT_EQ(a.m_nAllowF4Save, 0);
+             EXPECT_EQ(a.m_nAllowF6Archive, 0);
+             EXPECT_EQ(a.m_nAllowF9Filelog, 1);
+         }},
     };
     for (const LOADER_CASE& c : cases)
     {
