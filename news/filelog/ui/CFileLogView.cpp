@@ -965,11 +965,12 @@ void CFileLogView::DropFrom(CFileLogView& source, const QPoint& point, bool bCtr
             return FILELOG_HOOKS::Get().MessageBoxCaptioned(kDropOutsideText, "Error");
         target = m_pModel->rowCount();
     }
+    // The dragged stories go straight across: the user's file clipboard keeps what was copied.
     source.SelectNamedRows(source.m_dragStories);
-    source.OnEditCopy();
+    const std::vector<std::string> dragged = source.SelectedNames();
     m_pTable->clearSelection();
     SelectRow(target);
-    const std::vector<std::string> pasted = OnEditPaste();
+    const std::vector<std::string> pasted = PasteStories(source.m_folder.GetFolder(), dragged);
     if (!bCtrl || pasted.empty())
         return;
     // A move takes from the other folder only the stories that arrived here.

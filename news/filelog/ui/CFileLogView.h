@@ -234,6 +234,8 @@ public:
     void OnEditCopy();
     // The names of the stories pasted.
     std::vector<std::string> OnEditPaste();
+    // The stories of the folder copied in front of the selected one; the names of those pasted.
+    std::vector<std::string> PasteStories(std::string source, const std::vector<std::string>& names);
     void OnLoadRundown();
     // A copy of the rundown order under the date and time of the moment, for Load Rundown.
     void OnFilelogSaveRundown();
@@ -255,8 +257,9 @@ public:
     void OnCacheAllEmbeddedFilesLocally();
     void OnPurgeLocalAudioCache();
     void OnFilelogPrior();
-    // The selected rows in list order.
+    // The selected rows in list order, and their file names.
     std::vector<int> SelectedRows() const;
+    std::vector<std::string> SelectedNames();
 
     // Search commands.
     void OnSearch();

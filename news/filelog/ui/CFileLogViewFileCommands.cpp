@@ -332,12 +332,17 @@ void CFileLogView::OnFilelogMove()
 
 // ---- the file clipboard ----
 
-void CFileLogView::OnEditCopy()
+std::vector<std::string> CFileLogView::SelectedNames()
 {
     std::vector<std::string> names;
     for (const int row : SelectedRows())
         names.push_back(RowFileName(row));
-    FileLogOps::WriteClipFile(ClipFilePath(), m_folder.GetFolder(), names);
+    return names;
+}
+
+void CFileLogView::OnEditCopy()
+{
+    FileLogOps::WriteClipFile(ClipFilePath(), m_folder.GetFolder(), SelectedNames());
 }
 
 std::vector<std::string> CFileLogView::OnEditPaste()
@@ -346,6 +351,14 @@ std::vector<std::string> CFileLogView::OnEditPaste()
     std::vector<std::string> names;
     if (!FileLogOps::ReadClipFile(ClipFilePath(), source, names))
         return {};
+    std::vector<std::string> pasted = PasteStories(source, names);
+    if (!pasted.empty())
+        std::remove(ClipFilePath().c_str());
+    return pasted;
+}
+
+std::vector<std::string> CFileLogView::PasteStories(std::string source, const std::vector<std::string>& names)
+{
     const std::string folder = m_folder.GetFolder();
     source = WithSeparator(source);
     // The same folder by any path; names alone where either cannot be looked at.
@@ -421,7 +434,6 @@ std::vector<std::string> CFileLogView::OnEditPaste()
         m_folder.UnLockRundown();
     }
     OnButtonFilelogRefresh();
-    std::remove(ClipFilePath().c_str());
     return pasted;
 }
 

@@ -2257,6 +2257,25 @@ TEST_F(FileLogDragTest, ADropOnARowOfAnotherWindowCopiesAndWithCtrlMovesTheStori
     EXPECT_EQ(m_messages, std::vector<std::string>{"Are you sure?"}) << "deleting several asks once more";
 }
 
+// Ctrl+C, a drag of other stories, then Ctrl+V: the paste takes what was copied.
+TEST_F(FileLogDragTest, ADragLeavesTheCopiedStoriesOnTheFileClipboard)
+{
+    m_pNews->SelectRow(RowOf(m_pNews, "c.txt"));
+    ASSERT_TRUE(Press(m_pNews, QKeySequence("Ctrl+C")));
+    const std::string copied = ReadWhole(CFileLogView::ClipFilePath());
+    ASSERT_FALSE(copied.empty());
+
+    m_pNews->SelectRow(RowOf(m_pNews, "a.txt"));
+    Drag(RowOf(m_pNews, "a.txt"), RowCenter(m_pOut, 0));
+    ASSERT_TRUE(fs::exists(m_out + "a.txt"));
+    EXPECT_EQ(ReadWhole(CFileLogView::ClipFilePath()), copied);
+
+    ASSERT_TRUE(Press(m_pOut, QKeySequence("Ctrl+V")));
+    Wait(m_pOut);
+    EXPECT_EQ(ReadWhole(m_out + "c.txt"), ReadWhole(m_news + "c.txt"));
+    EXPECT_TRUE(m_messages.empty()) << m_messages.front();
+}
+
 TEST_F(FileLogDragTest, AMoveDeletesOnlyTheStoriesThatArrivedAndADropBesideTheRowsIsRefused)
 {
     // Another folder's story of the same name is kept: the one dragged stays where it was.
