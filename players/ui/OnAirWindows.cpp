@@ -44,9 +44,7 @@ void RegisterOnAirWindows()
         services.OutputDeviceName = [](int n) { return theApp.DeviceLister().GetOutputDeviceName(n); };
         services.FindOutputDevice = [](const std::string& name) { return theApp.DeviceLister().FindOutputDevice(name); };
         services.CopyFileOnThread = [](const std::string& source, const std::string& destination) {
-            COPY_FILES_SETTINGS settings;
-            settings.strUserFolder = theApp.m_stationConfig.szUserFolder;
-            ::CopyFileOnThread(source, destination, true, settings);
+            ::CopyFileOnThread(source, destination, true, ProgramCopySettings());
         };
         services.RunChooser = RunCutChooser;
         services.nFadeToStopMs = app.m_nFadeToStopMaxTimeMs;

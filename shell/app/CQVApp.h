@@ -26,6 +26,7 @@
 #include "platform/CTime.h"
 #include "sales/SalesApplication.h"
 #include "ui/CUiHooks.h"
+#include "ui/dialogs/CCopyFilesJob.h"
 
 #include <array>
 #include <cstdint>
@@ -115,6 +116,9 @@ public:
     // The mail server, its login and the sender, for a mailer; the address book chooser is the
     // notepads' and is added by the program.
     MailerSettings ProgramMailerSettings() const;
+    // The user's folder for the copy log, the temporary-audio space settings, and the keeping of a
+    // maximum a copy lowered (CQVAppTempFolder.cpp).
+    COPY_FILES_SETTINGS ProgramCopySettings();
     bool ResetTempPathIfShared(const std::string& folder, std::string* pField, const std::string& unused);
     void MakeFolderPath(const std::string& path);
 

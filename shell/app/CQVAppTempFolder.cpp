@@ -1,5 +1,5 @@
-// The application's clean-up of the audio temporary folder, the outside wave editor's folder
-// groups and the current screen of the split-screen layout.
+// The application's copy settings, the clean-up of the audio temporary folder, the outside wave
+// editor's folder groups and the current screen of the split-screen layout.
 #include "shell/app/CQVAppHelpers.h"
 
 #include "shell/app/CQVApp.h"
@@ -13,6 +13,17 @@
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
+
+COPY_FILES_SETTINGS CQVApp::ProgramCopySettings()
+{
+    COPY_FILES_SETTINGS settings;
+    settings.strUserFolder = m_stationConfig.szUserFolder;
+    settings.nTempAudioThreshold = m_nTempAudioThreshold;
+    settings.nMaxTempAudioFiles = m_nMaxTempAudioFiles;
+    // Kept for the run and saved with the user's settings at the end.
+    settings.SetMaxTempAudioFiles = [this](int nMaxTempAudioFiles) { m_nMaxTempAudioFiles = nMaxTempAudioFiles; };
+    return settings;
+}
 
 int CQVAppHelpers::UpdateCurrentScreen()
 {

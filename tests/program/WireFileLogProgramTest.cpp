@@ -13,6 +13,9 @@
 #include "news/browser/ui/CQVBrowserView.h"
 #include "news/filelog/ui/CFileLogFrame.h"
 #include "news/filelog/ui/CFileLogView.h"
+#include "ui/dialogs/CCopyFilesDlg.h"
+
+#include <gmock/gmock.h>
 
 #include <QAction>
 #include <QApplication>
@@ -261,6 +264,37 @@ TEST_F(WireFileLogProgramTest, ADragOntoAnotherFileLogWindowCopiesTheStoriesAndW
     EXPECT_TRUE(std::filesystem::exists(Home("Out/two.txt")));
     EXPECT_FALSE(std::filesystem::exists(Home("News/two.txt")));
     EXPECT_EQ(Names(pNews), std::vector<std::string>{"one.txt"});
+    EXPECT_TRUE(messages.empty()) << messages.front();
+}
+
+// "Cache All Embedded Audio Files Locally" copies with the user's own settings: a space margin the
+// disk cannot give stops the copy and lowers the user's maximum of temporary files, and the copy
+// logs into the user's folder.
+TEST_F(WireFileLogProgramTest, CachingARundownsAudioKeepsTheUsersSpaceSettingsAndLogsInTheUsersFolder)
+{
+    const std::string cut = MakeCut("Audio/SPOT1.wav", 500, 100);
+    WriteStoryFile(Home("News/one.txt"), "one");
+    std::ofstream(Home("News/one.txt"), std::ios::binary | std::ios::app) << "[" << cut << "]\r\n";
+    PutUserSetting("Fennimar32 - Vorlund32", "PlayFromTempPath", "Yes");
+    PutUserSetting("Fennimar32 - Vorlund32", "AudioTempPath", Home("Cache/"));
+    PutUserSetting("Fennimar32 - Vorlund32", "TempAudioThreshold", "2000000000");
+    PutUserSetting("Fennimar32 - Vorlund32", "MaxTempAudioFiles", "120");
+    std::filesystem::create_directories(UserFolder("temp"));
+    CFileLogView* pView = nullptr;
+    std::string order;
+    OpenNewsRundown({}, pView, order);
+    ASSERT_NE(pView, nullptr);
+    ASSERT_EQ(theApp.m_nMaxTempAudioFiles, 120);
+
+    const auto pCopied = WhenModal<CCopyFilesDlg>(
+        [this](CCopyFilesDlg& copy) { AdvanceUntil([&copy] { return !copy.isVisible(); }, 5000); });
+    QAction* pCache = MenuItem(pView->GetFrame()->GetMenuBar(), "Cache All Embedded Audio Files Locally");
+    ASSERT_NE(pCache, nullptr);
+    pCache->trigger();
+    ASSERT_TRUE(*pCopied) << "no copy ran";
+    EXPECT_TRUE(FilesIn(Home("Cache/"), ".wav").empty()) << "the copy did not keep the user's margin";
+    EXPECT_EQ(theApp.m_nMaxTempAudioFiles, 70);
+    EXPECT_THAT(Read(UserFolder("temp/ImportLog.txt")), ::testing::HasSubstr("Free DiskSpace"));
     EXPECT_TRUE(messages.empty()) << messages.front();
 }
 

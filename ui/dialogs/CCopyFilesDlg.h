@@ -45,7 +45,7 @@ public:
 
     std::string m_strHeading;     // in: the top line
     bool m_bWarnMissing = true;   // in: report the files that failed
-    COPY_FILES_SETTINGS m_settings; // in; nMaxTempAudioFiles is also out
+    COPY_FILES_SETTINGS m_settings = ProgramCopySettings(); // in; nMaxTempAudioFiles is also out
     CopyOutcome m_nOutcome = CopyOutcome::Done; // out
 
 public slots:

@@ -50,6 +50,17 @@ void RemoveFile(const std::string& path)
 }
 } // namespace
 
+std::function<COPY_FILES_SETTINGS()>& ProgramCopySettingsSource()
+{
+    static std::function<COPY_FILES_SETTINGS()> source;
+    return source;
+}
+
+COPY_FILES_SETTINGS ProgramCopySettings()
+{
+    return ProgramCopySettingsSource() ? ProgramCopySettingsSource()() : COPY_FILES_SETTINGS();
+}
+
 int CopyPercent(uint64_t part, uint64_t whole)
 {
     if (whole == 0)
@@ -104,7 +115,7 @@ void CCopyFilesJob::PostMessage(const std::string& text)
 
 void CCopyFilesJob::Log(const std::string& text)
 {
-    if (!AppendImportLog(m_settings.strUserFolder, text))
+    if (!AppendImportLog(m_settings.strUserFolder, text) && !std::exchange(m_bLogFailureTold, true))
         PostMessage("Could not open log file");
 }
 

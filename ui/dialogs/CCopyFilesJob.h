@@ -20,6 +20,13 @@ struct COPY_FILES_SETTINGS
     std::function<bool(const std::string& path, uint64_t& freeBytes)> GetFreeSpace;
 };
 
+// The program's copy settings: the user's folder for the log, "TempAudioThreshold",
+// "MaxTempAudioFiles" and the keeping of a lowered maximum. The program sets the source when it
+// registers its windows; every copy window starts from it, so that no caller builds its own.
+std::function<COPY_FILES_SETTINGS()>& ProgramCopySettingsSource();
+// The source's settings; the defaults above without one.
+COPY_FILES_SETTINGS ProgramCopySettings();
+
 enum class CopyOutcome
 {
     Done,         // every listed file copied or already equal
@@ -104,6 +111,7 @@ private:
     uint64_t m_nTotalBytes = 0; // fixed before the copy starts
     int m_nSpaceCheck = 0;
     std::string m_strMissing;
+    bool m_bLogFailureTold = false; // the log that cannot be opened is told once per copy
 
     std::atomic<int> m_nCurrentIndex{0};
     std::atomic<uint64_t> m_nCopiedBytes{0};
