@@ -13,6 +13,10 @@ namespace
 {
 
 constexpr const char* kRossMos = "ROSS MOS";
+// The message-ID write-back waits this long for another writer of the settings file, so that the
+// window stays responsive; a message that cannot have its ID is not sent.
+constexpr int kMessageIdLockWaitMs = 250;
+constexpr const char* kNoMessageId = "The message ID could not be saved: the message was not sent.";
 
 // The running-order commands the NCS may send on the upper port; each is accepted as it is.
 constexpr const char* kRunningOrderCommands[] = {"roCreate", "roReplace", "roMetadataReplace", "roDelete",
@@ -85,11 +89,14 @@ void CMosLink::SendNow(CMyAsyncSocket& socket, const std::string& text)
 
 int CMosLink::NextMessageId()
 {
-    m_nMessageId = m_store.GetInt(kRossMos, "Message ID", 1, true) + 1;
-    m_store.PutInt(kRossMos, "Message ID", m_nMessageId);
+    const int nNext = m_store.GetInt(kRossMos, "Message ID", 1, true) + 1;
+    m_store.PutInt(kRossMos, "Message ID", nNext);
     // On disk before the message leaves: a program that dies before the timed flush must not
-    // start again at identifiers the newsroom system has already seen.
-    m_store.FlushFile(m_store.m_strDefaultFile, false);
+    // start again at identifiers the newsroom system has already seen. The counter stays raised
+    // in memory, so an identifier not written is never given again.
+    if (!m_store.FlushFile(m_store.m_strDefaultFile, false, kMessageIdLockWaitMs))
+        return 0;
+    m_nMessageId = nNext;
     return m_nMessageId;
 }
 
@@ -97,9 +104,13 @@ void CMosLink::QueueTimedHeartbeat(uint64_t now)
 {
     if (m_settings.nHeartbeatMs <= 0 || static_cast<int64_t>(now) <= m_settings.nNextHeartbeat)
         return;
+    // Without an identifier on disk the heartbeat waits for the next pump.
+    const int nId = NextMessageId();
+    if (nId == 0)
+        return;
     auto entry = std::make_unique<MOS_QUEUE_ENTRY>();
-    entry->strMessage = MosHeartbeatMessage(m_settings.strMosId, m_settings.strNcsId, std::to_string(NextMessageId()),
-                                            m_clock.Now());
+    entry->strMessage =
+        MosHeartbeatMessage(m_settings.strMosId, m_settings.strNcsId, std::to_string(nId), m_clock.Now());
     entry->nOrigin = 2;
     m_log.WriteMosLog("Queue Heartbeat msg to be sent out because of timer.", m_mosPort.outgoing.get(),
                       entry->strMessage);
@@ -119,9 +130,11 @@ void CMosLink::QueueNcsMessage(const std::string& body, int nOrigin, int /*nRese
 
 void CMosLink::Enqueue(Port& port, const std::string& body, int nOrigin, CMyAsyncSocket* pRelay)
 {
+    const int nId = NextMessageId();
+    if (nId == 0)
+        return m_log.WriteMosLog(kNoMessageId, port.outgoing.get(), body);
     auto entry = std::make_unique<MOS_QUEUE_ENTRY>();
-    entry->strMessage =
-        MosEnvelope(m_settings.strMosId, m_settings.strNcsId, std::to_string(NextMessageId()), body);
+    entry->strMessage = MosEnvelope(m_settings.strMosId, m_settings.strNcsId, std::to_string(nId), body);
     entry->nOrigin = nOrigin;
     entry->pRelay = pRelay;
     m_log.WriteMosLog("Queueing command to be sent out.", port.outgoing.get(), entry->strMessage);
@@ -143,7 +156,10 @@ void CMosLink::SendReply(Port& port, const std::string& body, const std::string&
     CMyAsyncSocket* socket = port.incoming.get();
     if (!socket)
         return;
-    const std::string id = messageId.empty() ? std::to_string(NextMessageId()) : messageId;
+    const int nId = messageId.empty() ? NextMessageId() : -1;
+    if (nId == 0)
+        return m_log.WriteMosLog(kNoMessageId, socket, body);
+    const std::string id = messageId.empty() ? std::to_string(nId) : messageId;
     const std::string message = MosEnvelope(m_settings.strMosId, m_settings.strNcsId, id, body);
     m_log.WriteMosLog(fmt::sprintf("Sending reply out %s.", socket->m_strLogLabel), socket, message);
     SendNow(*socket, message);

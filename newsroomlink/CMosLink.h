@@ -118,7 +118,8 @@ public:
     // as a blocking send would: a socket holds one pending text, and the next send replaces it.
     static void SendNow(CMyAsyncSocket& socket, const std::string& text);
 
-    // The [ROSS MOS] "Message ID" counter plus one, written back at once.
+    // The [ROSS MOS] "Message ID" counter plus one, written back at once; 0 when it could not be
+    // written, and no message may go out with it.
     int NextMessageId();
     // A relay client that went away: queued messages stop pointing at it.
     void ForgetRelay(const CMyAsyncSocket* pRelay);

@@ -75,6 +75,10 @@ public:
     // The program's version; names the one-time backup copy of each settings file ("System.ini"
     // gets "System.ini.<version>"). No backup is made while it is empty.
     std::string m_strProgramVersion;
+    // Told the path of a file that a write-back on the caller's thread could not write: the
+    // program puts it into its trace log. The timed flush, off the window thread, tries again at
+    // every pass without telling.
+    std::function<void(const std::string& path)> m_reportWriteFailure;
 
     // Files, sections and keys.
 
@@ -270,10 +274,13 @@ public:
     // The flush thread's body: writes every dirty file back.
     static unsigned FlushThreadProc(CIniCache* store);
     // Writes the file with that path back now, on the caller's thread; with force also when it
-    // is not dirty.
-    void FlushFile(const std::string& path, bool force);
-    // Writes the file back when it is dirty or forced. A negative index does nothing.
-    void WriteFile(int fileIndex, bool force);
+    // is not dirty. False when it could not be written (its lock held elsewhere for longer than
+    // the wait, or the disk refused): the failure is reported and the file stays dirty, so its
+    // changes go out with the next write-back.
+    bool FlushFile(const std::string& path, bool force, int nLockWaitMs = kWriteLockWaitMs);
+    // Writes the file back when it is dirty or forced, as FlushFile. A negative index does
+    // nothing and is no failure.
+    bool WriteFile(int fileIndex, bool force, int nLockWaitMs = kWriteLockWaitMs);
     // Writes every dirty file back now, after a running flush thread has ended; the last step at
     // shutdown before the files are dropped.
     void FlushAll();
@@ -333,11 +340,11 @@ private:
     INI_FILE& FileAtLocked(int fileIndex) const;
 
     static std::shared_ptr<INI_FILE> ReadIniFile(const std::string& path);
-    // Under m_writeMutex.
-    void WriteFileEntry(const std::shared_ptr<INI_FILE>& file, bool force);
+    // Under m_writeMutex. False when the file needed writing and was not written.
+    bool WriteFileEntry(const std::shared_ptr<INI_FILE>& file, bool force, int nLockWaitMs = kWriteLockWaitMs);
     // Reads the file on disk, merges the copy into it and replaces it, all under the file's
     // write lock; false when the lock, the read or the replace failed.
-    bool MergeIntoDisk(INI_FILE& copy, std::vector<INI_DISCOVERED_KEY>& discovered) const;
+    bool MergeIntoDisk(INI_FILE& copy, std::vector<INI_DISCOVERED_KEY>& discovered, int nLockWaitMs) const;
     void MakeBackupCopy(const std::string& path) const;
     std::vector<std::shared_ptr<INI_FILE>> DirtyFilesLastFirst() const;
 

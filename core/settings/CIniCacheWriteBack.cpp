@@ -33,23 +33,29 @@ unsigned CIniCache::FlushThreadProc(CIniCache* store)
     return 0;
 }
 
-void CIniCache::FlushFile(const std::string& path, bool force)
+bool CIniCache::FlushFile(const std::string& path, bool force, int nLockWaitMs)
 {
-    WriteFile(GetFileIndex(path), force);
+    return WriteFile(GetFileIndex(path), force, nLockWaitMs);
 }
 
-void CIniCache::WriteFile(int fileIndex, bool force)
+bool CIniCache::WriteFile(int fileIndex, bool force, int nLockWaitMs)
 {
-    std::lock_guard writeLock(m_writeMutex);
-    if (fileIndex < 0)
-        return;
     std::shared_ptr<INI_FILE> file;
     {
-        std::lock_guard lock(m_dataMutex);
-        FileAtLocked(fileIndex);
-        file = m_files[fileIndex];
+        std::lock_guard writeLock(m_writeMutex);
+        if (fileIndex < 0)
+            return true;
+        {
+            std::lock_guard lock(m_dataMutex);
+            FileAtLocked(fileIndex);
+            file = m_files[fileIndex];
+        }
+        if (WriteFileEntry(file, force, nLockWaitMs))
+            return true;
     }
-    WriteFileEntry(file, force);
+    if (m_reportWriteFailure)
+        m_reportWriteFailure(file->path);
+    return false;
 }
 
 void CIniCache::FlushAll()
@@ -78,7 +84,7 @@ std::vector<std::shared_ptr<INI_FILE>> CIniCache::DirtyFilesLastFirst() const
     return dirty;
 }
 
-void CIniCache::WriteFileEntry(const std::shared_ptr<INI_FILE>& file, bool force)
+bool CIniCache::WriteFileEntry(const std::shared_ptr<INI_FILE>& file, bool force, int nLockWaitMs)
 {
     // Merge a copy, so that the accessors can go on while the disk is written.
     INI_FILE copy;
@@ -88,14 +94,14 @@ void CIniCache::WriteFileEntry(const std::shared_ptr<INI_FILE>& file, bool force
         if (!file->dirty && !force)
         {
             m_nFlushTick.store(m_tick());
-            return;
+            return true;
         }
         copy = *file;
         changeCount = file->changeCount;
     }
 
     std::vector<INI_DISCOVERED_KEY> discovered;
-    const bool written = MergeIntoDisk(copy, discovered);
+    const bool written = MergeIntoDisk(copy, discovered, nLockWaitMs);
 
     std::lock_guard lock(m_dataMutex);
     // Keys that another writer put into the file join the cache, without making it dirty.
@@ -107,18 +113,19 @@ void CIniCache::WriteFileEntry(const std::shared_ptr<INI_FILE>& file, bool force
             section->AddKey(key.name, hash, key.value);
     }
     if (!written)
-        return; // stays dirty; the next pass tries again
+        return false; // stays dirty; the next pass tries again
     // A change made while the copy was written is not on disk yet.
     if (file->changeCount == changeCount)
         file->dirty = false;
     m_nFlushTick.store(m_tick());
+    return true;
 }
 
-bool CIniCache::MergeIntoDisk(INI_FILE& copy, std::vector<INI_DISCOVERED_KEY>& discovered) const
+bool CIniCache::MergeIntoDisk(INI_FILE& copy, std::vector<INI_DISCOVERED_KEY>& discovered, int nLockWaitMs) const
 {
     // Other processes and stores write the same file back: the lock keeps each read, merge and
     // replace whole, so no writer replaces a file that already holds another's keys.
-    const CIniWriteLock lock(copy.path, std::chrono::milliseconds(kWriteLockWaitMs));
+    const CIniWriteLock lock(copy.path, std::chrono::milliseconds(nLockWaitMs));
     if (!lock.Held())
         return false;
     MakeBackupCopy(copy.path);

@@ -22,6 +22,10 @@ CQVApp::CQVApp() : m_uiHooks(CUiHooks::Default()), m_endProcess([](int status) {
     };
     // A machine without a sound card makes the sound library complain at every device probe.
     m_audioTrace.TakeAudioLibraryErrors();
+    m_iniCache.m_reportWriteFailure = [this](const std::string& path) {
+        WriteTraceLog("Settings file " + path + " could not be written: another writer holds it. Its changes wait for "
+                      "the next write-back.");
+    };
     m_salesApp.pIniCache = &m_iniCache;
     m_salesApp.openFile = OpenWithDesktop;
     m_salesApp.now = [this] { return static_cast<std::time_t>(m_clock.Now().GetTime()); };

@@ -166,10 +166,11 @@ void SaveNewsroomKeys(CQVApp& app)
     }
 }
 
+// A file that could not be written is kept, changes and all, for the next write-back.
 void FlushAndDrop(CIniCache& store, const std::string& path)
 {
-    store.FlushFile(path, true);
-    store.UnloadFile(path);
+    if (store.FlushFile(path, true))
+        store.UnloadFile(path);
 }
 
 } // namespace

@@ -87,10 +87,11 @@ void CQVAppShellData::LoadCartAliases(bool bForce)
     aliases.clear();
 
     // Read fresh from the disk, where the alias editor of any workstation may have changed it;
-    // what this program still holds unwritten goes out first.
+    // what this program still holds unwritten goes out first. When it cannot, the file stays
+    // as this program holds it, for the next write-back.
     CIniCache& store = app.m_iniCache;
-    store.FlushFile(store.m_strSystemFile, false);
-    store.UnloadFile(store.m_strSystemFile);
+    if (store.FlushFile(store.m_strSystemFile, false))
+        store.UnloadFile(store.m_strSystemFile);
 
     for (size_t i = 0; i < std::size(kAliasComments); ++i)
         store.GetSystemString(kAliasSection, fmt::sprintf("Comment%d", static_cast<int>(i + 1)), kAliasComments[i],

@@ -123,6 +123,16 @@ std::set<std::string> FolderEntries(const std::filesystem::path& folder)
     return names;
 }
 
+// The child's body: takes the file's write lock, says so, and holds it until told to go on.
+int HoldWriteLock(ChildProcess& self, const std::string& path)
+{
+    const CIniWriteLock lock(path, 10s);
+    if (!lock.Held())
+        return 1;
+    self.Signal();
+    return self.Wait(60s) ? 0 : 2;
+}
+
 class IniSharedWriteBack : public ::testing::Test
 {
 protected:
@@ -190,13 +200,7 @@ TEST_F(IniSharedWriteBack, ProcessesWritingBackTogetherKeepEveryKey)
 TEST_F(IniSharedWriteBack, WriterGivesUpWhileAStoppedProcessHoldsTheLockAndWritesAtTheNextPass)
 {
     TestFolder::Write(path, "; theirs\r\n[S]\r\nold=1\r\n");
-    ChildProcess holder([&](ChildProcess& self) {
-        const CIniWriteLock lock(path, 10s);
-        if (!lock.Held())
-            return 1;
-        self.Signal();
-        return self.Wait(60s) ? 0 : 2; // holds the lock until told to go on
-    });
+    ChildProcess holder([&](ChildProcess& self) { return HoldWriteLock(self, path); });
     ASSERT_TRUE(holder.Started());
     ASSERT_TRUE(holder.Wait(10s));
     ASSERT_TRUE(holder.Stop());
@@ -218,4 +222,30 @@ TEST_F(IniSharedWriteBack, WriterGivesUpWhileAStoppedProcessHoldsTheLockAndWrite
     ini.WaitForFlush();
     EXPECT_EQ(TestFolder::Read(path), "; theirs\r\n[S]\r\nold=1\r\nmine=2\r\n");
     EXPECT_FALSE(ini.IsFileDirty(ini.GetFileIndex(path)));
+}
+
+// A write-back on the caller's thread that cannot take the lock says so, to the caller and to the
+// program's report, and keeps the change for the next write-back.
+TEST_F(IniSharedWriteBack, AFlushThatCannotTakeTheLockTellsTheCallerAndTheNextWritesTheChange)
+{
+    TestFolder::Write(path, "[S]\r\nold=1\r\n");
+    ChildProcess holder([&](ChildProcess& self) { return HoldWriteLock(self, path); });
+    ASSERT_TRUE(holder.Started());
+    ASSERT_TRUE(holder.Wait(10s));
+
+    CIniCache ini;
+    std::vector<std::string> reported;
+    ini.m_reportWriteFailure = [&reported](const std::string& failed) { reported.push_back(failed); };
+    ini.PutStringFromFile("S", "mine", "2", path);
+    EXPECT_FALSE(ini.FlushFile(path, false, 0));
+    EXPECT_EQ(reported, std::vector<std::string>{path});
+    EXPECT_EQ(TestFolder::Read(path), "[S]\r\nold=1\r\n");
+    EXPECT_TRUE(ini.IsFileDirty(ini.GetFileIndex(path)));
+
+    holder.Signal();
+    ASSERT_EQ(holder.Join(10s), 0);
+    EXPECT_TRUE(ini.FlushFile(path, false));
+    EXPECT_EQ(TestFolder::Read(path), "[S]\r\nold=1\r\nmine=2\r\n");
+    EXPECT_FALSE(ini.IsFileDirty(ini.GetFileIndex(path)));
+    EXPECT_EQ(reported.size(), 1u);
 }

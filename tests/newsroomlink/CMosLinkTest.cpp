@@ -1,10 +1,13 @@
 #include "MosTestSupport.h"
 
 #include "newsroomlink/MosMessages.h"
+#include "core/settings/IniFileAccess.h"
 #include "support/CrashChild.h"
 
+#include <filesystem>
 #include <numeric>
 #include <sys/prctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -105,6 +108,49 @@ TEST_F(MosLink, TheMessageIdCounterIsTakenFromTheSettingsAndWrittenBack)
     store.FlushFile(store.m_strDefaultFile, false);
     EXPECT_NE(TestFolder::Read(store.m_strDefaultFile).find("Message ID=42"), std::string::npos);
     EXPECT_EQ(link->NextMessageId(), 43);
+}
+
+// Another workstation holds the settings file's write lock: no message is queued with an
+// identifier that is not on disk. Once the lock is free the next one goes out with the next
+// identifier the file holds.
+TEST_F(MosLink, NoMessageIsQueuedWithAnIdentifierThatCouldNotBeWritten)
+{
+    StartLink();
+    int toChild[2];
+    int toParent[2];
+    ASSERT_EQ(::pipe(toChild), 0);
+    ASSERT_EQ(::pipe(toParent), 0);
+    const pid_t holder = ::fork();
+    if (holder == 0)
+    {
+        const CIniWriteLock lock(store.m_strDefaultFile, std::chrono::milliseconds(10000));
+        (void)!::write(toParent[1], lock.Held() ? "y" : "n", 1);
+        char go = 0;
+        (void)!::read(toChild[0], &go, 1);
+        ::_exit(0);
+    }
+    char held = 0;
+    ASSERT_EQ(::read(toParent[0], &held, 1), 1);
+    ASSERT_EQ(held, 'y');
+
+    std::filesystem::create_directories(link->Log().m_strFolder);
+    link->QueueMosMessage("<reqMachInfo/>", 0, 0, nullptr);
+    EXPECT_TRUE(link->MosQueue().empty()) << "a message went out with an identifier not on disk";
+    std::string logged;
+    for (const auto& entry : std::filesystem::directory_iterator(link->Log().m_strFolder))
+        logged += TestFolder::Read(entry.path().string());
+    EXPECT_NE(logged.find("The message ID could not be saved"), std::string::npos) << "the link told nobody";
+
+    (void)!::write(toChild[1], "x", 1);
+    ::waitpid(holder, nullptr, 0);
+    link->QueueMosMessage("<reqMachInfo/>", 0, 0, nullptr);
+    ASSERT_EQ(link->MosQueue().size(), 1u);
+    const std::string& message = link->MosQueue().back()->strMessage;
+    const size_t start = message.find("<messageID>") + 11;
+    const std::string id = message.substr(start, message.find("</messageID>") - start);
+    EXPECT_NE(TestFolder::Read(store.m_strDefaultFile).find("Message ID=" + id), std::string::npos);
+    for (int fd : {toChild[0], toChild[1], toParent[0], toParent[1]})
+        ::close(fd);
 }
 
 constexpr const char* kMessageIdFolderVariable = "MOS_MESSAGE_ID_FOLDER";
