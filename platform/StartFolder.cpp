@@ -35,6 +35,7 @@ START_FOLDER StartFolder(const std::string& folder, const std::string& fallback,
         MakeFolder(fallback);
     start.strFolder = fallback;
     start.bFellBack = true;
+    start.bFallbackMissing = !FolderExists(fallback);
     // One report per folder for the whole run, whichever dialog met it.
     static std::mutex guard;
     static std::set<std::string> reported;

@@ -11,6 +11,8 @@ struct START_FOLDER
     // The folder as given, or the fallback.
     std::string strFolder;
     bool bFellBack = false;
+    // The fallback is not there either: nothing can be shown.
+    bool bFallbackMissing = false;
     // The first fall-back from that folder in this run: worth one line in the trace log.
     bool bFirstFallBack = false;
 };

@@ -50,7 +50,7 @@ namespace
 {
 constexpr const char* kFrameSection = "Mallowby";
 // The programs the deck's menu opens through the application.
-constexpr int kProgramCommands[] = {2792, 2871, 2783, 2785, 2845, 2985, 2915, 3001, 2789, 3165, 3019};
+constexpr int kProgramCommands[] = {2792, 2871, 2783, 2785, 2845, 2985, 2915, 3001, 3002, 2789, 3165, 3019};
 // The application's status windows, the same on every deck.
 constexpr int kApplicationCommands[] = {ID_DISPLAY_AUDIO_STATUS, ID_DISPLAY_AUDIO_CACHE_INFO, ID_RDS_STATUS};
 // "Automation Deck 1" to "Automation Deck 8": the ids of decks 2 and 3 are swapped.

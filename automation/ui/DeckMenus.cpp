@@ -155,7 +155,7 @@ constexpr DECK_MENU_ITEM kItems[] = {
     {"&Programs", 2985, "&Utilities... ", nullptr, 0},
     {"&Programs", 2915, "Pla&nner - Fennimar... ", nullptr, 0},
     {"&Programs", 3001, "&Record... ", nullptr, 0},
-    {"&Programs", 2786, "&Sales - Trovella... ", nullptr, 0},
+    {"&Programs", 3002, "&Sales - Trovella... ", nullptr, 0},
     {"&Programs", 2789, "Auto&mate - Mallowby... ", "Sorrendo &Master Control... ", 0},
     {"&Programs", 3165, "OnAir... ", nullptr, 0},
     {"&Programs", 3019, "6-&Deck...", nullptr, 0},
@@ -217,7 +217,7 @@ constexpr std::array<DECK_TOOL_BUTTON, 18> kVideoButtons = [] {
     return buttons;
 }();
 
-constexpr int kOtherPrograms[] = {2792, 2871, 2783, 2785, 2985, 2915, 3001, 2786, 3165};
+constexpr int kOtherPrograms[] = {2792, 2871, 2783, 2785, 2985, 2915, 3001, 3002, 3165};
 constexpr int kNotInVideoMode[] = {3142, 3144, 3498, 3153, 3596, 3597, 3089, 3483, 3758, 3558,
                                    3505, 3506, 3509, 3686, 3684, 3685, 3687};
 

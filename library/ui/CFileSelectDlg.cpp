@@ -52,6 +52,18 @@ constexpr const char* kWidthKeys[CFileSelectIndex::kFieldCount] = {
 
 constexpr int kDefaultWidth = 100;
 
+// The trace log's line on a chooser that could not open its folder: the folder missing and the
+// one shown instead, or, when the audio folder is missing too, that nothing is shown.
+std::string FallBackTraceLine(const std::string& folder, const START_FOLDER& start)
+{
+    if (!start.bFallbackMissing)
+        return fmt::format("File Select: the folder {} does not exist on this system; the audio folder {} is shown "
+                           "instead.",
+                           folder, start.strFolder);
+    return fmt::format("File Select: the audio folder {} does not exist on this system{}; no files are shown.",
+                       start.strFolder, folder == start.strFolder ? "" : ", nor does the folder " + folder);
+}
+
 QString ToQ(const std::string& text)
 {
     return QString::fromStdString(text);
@@ -341,9 +353,7 @@ void CFileSelectDlg::InitDialog()
         start.bFellBack)
     {
         if (start.bFirstFallBack && m_hooks.Trace)
-            m_hooks.Trace(fmt::format("File Select: the folder {} does not exist on this system; the audio folder {} "
-                                      "is shown instead.",
-                                      m_strFolder, start.strFolder));
+            m_hooks.Trace(FallBackTraceLine(m_strFolder, start));
         m_strFolder = start.strFolder;
     }
     WriteLog(fmt::format("CFileSelectDlg::OnInitDialog Folder: {}\n", m_strFolder));

@@ -158,7 +158,10 @@ public:
     // Single instance and exit (CQVAppInstance.cpp).
     // The program's start (CStartupSequence): false ends the program with m_nStartupExitStatus.
     bool InitInstance(int argc, char** argv);
+    // A running copy found is raised, and the line below printed; false then.
     bool CheckSingleInstance(bool bAllowSecondInstance);
+    static constexpr const char* kRaisedRunningCopyText =
+        "Station Suite runs already: its window was brought to the front (/m starts a second copy).";
     // Takes this program's place as the copy that later starts hand over to.
     bool RegisterWindowClass();
     int ExitInstance();

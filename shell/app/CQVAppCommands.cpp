@@ -172,7 +172,11 @@ bool CQVAppCommands::OnUpdateCommand(int nId, CMD_UI_STATE& state)
     case ID_IMPORTS: state.bEnabled = true; return true;
     case ID_SEND_MESSAGE:
     case ID_CLEAR_MESSAGE:
-    case ID_MESSAGE_HISTORY: state.bEnabled = !app.m_instantMessage.GetUserName().empty(); return true;
+    case ID_MESSAGE_HISTORY:
+        // Only a secure login gives the user a message file; greyed, the command says so.
+        state.bEnabled = !app.m_instantMessage.GetUserName().empty();
+        state.statusTip = state.bEnabled ? std::string() : std::string(kNoInstantMessagesTip);
+        return true;
     default: return false;
     }
 }
@@ -187,6 +191,8 @@ void CQVAppCommands::UpdateActions(const std::map<int, QAction*>& actions)
         pAction->setEnabled(state.bEnabled);
         if (!state.strText.empty())
             pAction->setText(QString::fromStdString(state.strText));
+        if (state.statusTip)
+            pAction->setStatusTip(QString::fromStdString(*state.statusTip));
     }
 }
 

@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 class CAudioFileHeaderCache;
@@ -20,12 +21,14 @@ enum : int
     ID_DISPLAY_AUDIO_CACHE_INFO = 4296,
 };
 
-// How a menu item or toolbar button of a command shows: enabled or greyed, and a text of its
-// own where the mode changes it (empty: the item keeps its text).
+// How a menu item or toolbar button of a command shows: enabled or greyed, a text of its own
+// where the mode changes it (empty: the item keeps its text), and the status bar's line for it
+// where that depends on the state (none: the item keeps its line).
 struct CMD_UI_STATE
 {
     bool bEnabled = true;
     std::string strText;
+    std::optional<std::string> statusTip;
 };
 
 // The application's second share of commands: the live-assist console, the instant-message
@@ -43,6 +46,9 @@ public:
     void OnZureZizero();
     void OnSendMessage();
     void OnDisplayAudioCacheInfo();
+    // The status line of a greyed instant-message command.
+    static constexpr const char* kNoInstantMessagesTip =
+        "Instant messages need a secure login: [SECURITY] \"STARTUP\"=SECURE in the system settings";
     // False for an id without an update handler here; the item is then left as it is.
     bool OnUpdateCommand(int nId, CMD_UI_STATE& state);
     // Greys or enables the actions (and sets their mode's texts) before a menu or toolbar shows.

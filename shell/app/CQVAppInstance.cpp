@@ -6,13 +6,19 @@
 #include <QApplication>
 #include <QWidget>
 
+#include <cstdio>
+
 bool CQVApp::CheckSingleInstance(bool bAllowSecondInstance)
 {
     m_bAllowSecondInstance = bAllowSecondInstance ? 1 : 0;
     if (m_bAllowSecondInstance == 1)
         return true;
     CSingleInstance runningCopy(CSingleInstance::DefaultServerName());
-    return !runningCopy.RaiseRunningCopy();
+    if (!runningCopy.RaiseRunningCopy())
+        return true;
+    std::printf("%s\n", kRaisedRunningCopyText);
+    std::fflush(stdout);
+    return false;
 }
 
 bool CQVApp::RegisterWindowClass()

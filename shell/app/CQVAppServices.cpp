@@ -15,9 +15,6 @@
 namespace
 {
 
-// The site that serves the online help pages.
-constexpr const char* kWebHelpHost = "help.quillaton.example";
-
 // "13" of "Version 13.014I": between the first blank and the first point.
 std::string VersionNumber(const std::string& versionText)
 {
@@ -69,15 +66,20 @@ void CQVAppServices::ShowHelpTopic(const std::string& topic)
     const std::string version = VersionNumber(kVersionText);
     const std::string localPage =
         fmt::sprintf("%ssystem/help/qv32/Version_%s/%s.htm", app.m_stationConfig.szHomeFolder, version, topic);
-    const std::string webPage = fmt::sprintf("https://%s/help/qv32/Version_%s/%s.htm", kWebHelpHost, version, topic);
+    // The site that serves the help pages online, if the station has one ("https://help.example").
+    std::string site = app.m_iniCache.GetSystemString(kHelpSection, kOnlineHelpKey, "", false);
+    while (!site.empty() && site.back() == '/')
+        site.pop_back();
+    const std::string webPage = fmt::sprintf("%s/help/qv32/Version_%s/%s.htm", site, version, topic);
 
     CHelpChoiceDlg dialog(app.m_pMainWnd);
+    dialog.m_bOnlineHelpAvailable = !site.empty();
     dialog.m_bLocalHelpAvailable = app.m_fileAccess.FileExists(localPage);
     dialog.m_strLocalHelpText = dialog.m_bLocalHelpAvailable ? localPage : localPage + " IS MISSING";
     m_shellHooks.RunModal(dialog);
     if (dialog.m_nChoice == CHelpChoiceDlg::kChoiceLocal)
         m_shellHooks.ShellOpen(localPage);
-    else if (dialog.m_nChoice == CHelpChoiceDlg::kChoiceOnline)
+    else if (dialog.m_nChoice == CHelpChoiceDlg::kChoiceOnline && dialog.m_bOnlineHelpAvailable)
         m_shellHooks.ShellOpen(webPage);
 }
 

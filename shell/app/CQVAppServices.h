@@ -61,8 +61,11 @@ public:
     CQVAppServices(const CQVAppServices&) = delete;
     CQVAppServices& operator=(const CQVAppServices&) = delete;
 
-    // Help: asks every time whether to open the local page or the online one.
+    // Help: asks every time whether to open the local page or the online one; the online one
+    // only where the system settings name the site that serves it.
     void ShowHelpTopic(const std::string& topic);
+    static constexpr const char* kHelpSection = "Help";
+    static constexpr const char* kOnlineHelpKey = "Online Help Address";
 
     // The custom folder list ("CusDir32.dat"), or the ingest list with bIngest. Without a list
     // file the folders are found by walking the tree beside the home folder; bAsk first lets

@@ -1,5 +1,7 @@
 #include "shell/app/CShellHooks.h"
 
+#include "shell/app/CQVApp.h"
+
 #include "platform/PathMap.h"
 #include "platform/Processes.h"
 #include "ui/dialogs/CShellBrowserDlg.h"
@@ -38,17 +40,31 @@ QString QtFilter(const std::string& filter)
 
 } // namespace
 
+bool CShellHooks::OpenOnDesktop(const std::string& target)
+{
+    const QUrl url = IsUrl(target) ? QUrl(QString::fromStdString(target))
+                                   : QUrl::fromLocalFile(QString::fromStdString(ResolvePath(target)));
+    // Without a desktop session that opens files (a bare X server, a kiosk) the freedesktop
+    // opener is asked directly, the URL as its one argument.
+    if (QDesktopServices::openUrl(url) ||
+        QProcess::startDetached(QStringLiteral("xdg-open"), {QString::fromUtf8(url.toEncoded())}))
+        return true;
+    if (theApp.m_uiHooks.MessageBoxCaptioned)
+        theApp.m_uiHooks.MessageBoxCaptioned(NoOpenerText(target), kNoOpenerCaption);
+    return false;
+}
+
+std::string CShellHooks::NoOpenerText(const std::string& target)
+{
+    return "Nothing on this system opens\n" + target +
+           "\n\nInstall the desktop's file opener, \"xdg-open\" (the package xdg-utils), and a program for "
+           "this kind of file, then try again.";
+}
+
 CShellHooks CShellHooks::Default()
 {
     CShellHooks hooks;
-    hooks.ShellOpen = [](const std::string& target) {
-        const QUrl url = IsUrl(target) ? QUrl(QString::fromStdString(target))
-                                       : QUrl::fromLocalFile(QString::fromStdString(ResolvePath(target)));
-        // Without a desktop session that opens files (a bare X server, a kiosk) the
-        // freedesktop opener is asked directly, the URL as its one argument.
-        if (!QDesktopServices::openUrl(url))
-            QProcess::startDetached(QStringLiteral("xdg-open"), {QString::fromUtf8(url.toEncoded())});
-    };
+    hooks.ShellOpen = [](const std::string& target) { OpenOnDesktop(target); };
     hooks.StartProgram = [](const std::string& commandLine) { return RunProgram(commandLine, true).IsValid(); };
     hooks.IsProgramRunning = [](const std::string& fileName) {
         return KillProcessByName(fileName, true) == kProcessRunning;

@@ -29,4 +29,11 @@ struct CShellHooks
     std::function<std::string(const std::string& filter)> ChooseFileToOpen;
 
     static CShellHooks Default();
+
+    // The shell's "open" on this system, the default ShellOpen: the desktop's opener takes the
+    // file or URL. On a system without one (no desktop session that opens files and no
+    // "xdg-open") the user is told in a box what to install, and the result is false.
+    static bool OpenOnDesktop(const std::string& target);
+    static constexpr const char* kNoOpenerCaption = "Cannot Open";
+    static std::string NoOpenerText(const std::string& target);
 };

@@ -102,13 +102,5 @@ std::map<int, QAction*> CreateProgramActions(QObject* pParent, CQVAppPrograms& a
         actions[nId]->setIconText(text);
         actions[nId]->setToolTip(text);
     }
-    if (!bTVMode)
-    {
-        // Menu 128 lists Sales under an id without a handler, so the entry stays disabled there;
-        // the toolbar and the keys reach the sales command itself.
-        auto* pSales = new QAction("&Sales - Trovella... ", pParent);
-        pSales->setEnabled(false);
-        actions[ID_SALES_MENU_128] = pSales;
-    }
     return actions;
 }

@@ -6,7 +6,6 @@ enum : int
     ID_INGEST = 1600,
     ID_STORY_BROWSER = 2783,
     ID_AUDIO_PLAYER = 2785,
-    ID_SALES_MENU_128 = 2786, // menu 128's Sales entry: no handler, so it stays disabled
     ID_AUTOMATE = 2789,
     ID_NOTEPAD = 2792,
     ID_MEDIA_LOG = 2845,

@@ -17,7 +17,6 @@ CHelpChoiceDlg::CHelpChoiceDlg(QWidget* pParent)
     SetControlId(m_pLocal, IDC_OPEN_LOCAL_HELP);
     SetControlId(m_pOnline, IDC_OPEN_ONLINE_HELP);
     SetControlId(m_pExit, IDCANCEL);
-    m_pText->setWordWrap(true);
     auto* pLayout = new QVBoxLayout(this);
     for (QWidget* pControl : std::initializer_list<QWidget*>{m_pText, m_pLocal, m_pOnline, m_pExit})
         pLayout->addWidget(pControl);
@@ -39,7 +38,10 @@ void CHelpChoiceDlg::showEvent(QShowEvent* pEvent)
 void CHelpChoiceDlg::OnInitDialog()
 {
     m_pLocal->setEnabled(m_bLocalHelpAvailable);
+    m_pOnline->setVisible(m_bOnlineHelpAvailable);
     m_pText->setText(QString::fromStdString(m_strLocalHelpText));
+    // The size was taken before the text came; a path has no blanks to wrap at.
+    adjustSize();
 }
 
 void CHelpChoiceDlg::Choose(int nChoice)

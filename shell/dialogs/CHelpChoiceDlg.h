@@ -9,8 +9,9 @@ class QLabel;
 class QPushButton;
 
 // "Help File Choice": open the local help page, the online one, or nothing. The caller sets the
-// local page's text (its path, with " IS MISSING" when it is not there) and whether it exists,
-// runs the dialog and reads m_nChoice.
+// local page's text (its path, with " IS MISSING" when it is not there), whether it exists and
+// whether there is an online page, runs the dialog and reads m_nChoice. The box is as wide as
+// the page's path.
 class CHelpChoiceDlg : public QDialog
 {
     Q_OBJECT
@@ -34,6 +35,8 @@ public:
 
     int32_t m_nChoice = kChoiceNothing;
     bool m_bLocalHelpAvailable = true;
+    // Without it the online choice is not offered.
+    bool m_bOnlineHelpAvailable = true;
     std::string m_strLocalHelpText = "Missing";
 
     QPushButton* GetLocalButton() const { return m_pLocal; }

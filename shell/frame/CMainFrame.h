@@ -71,6 +71,8 @@ public:
     static constexpr uint32_t WM_INPUT_CHANGE = 0x803C;
     static constexpr uint32_t WM_INPUT_NOTIFY = 0x803D;
     static constexpr uint32_t WM_STATUS_PANE_DBLCLK = 0x062B;
+    // The box of "Help Topics" when the station has no manual (SYSTEM/MANUAL.HTM).
+    static constexpr const char* kHelpTopicsCaption = "Help Topics";
     // Timer ids.
     static constexpr int kAlertTimer = 1, kMessageTimer = 2, kBackupTimer = 3, kTitleTimer = 100,
                          kIdleTimer = 1000;

@@ -277,6 +277,13 @@ void CMainFrame::OnZoomSplitNotepad()
 
 void CMainFrame::OnHelpTopics()
 {
+    const std::string manual = std::string(m_app.m_stationConfig.szHomeFolder) + "SYSTEM/MANUAL.HTM";
+    if (!m_app.m_fileAccess.FileExists(manual))
+    {
+        if (m_app.m_uiHooks.MessageBoxCaptioned)
+            m_app.m_uiHooks.MessageBoxCaptioned(manual + " IS MISSING", kHelpTopicsCaption);
+        return;
+    }
     if (m_app.m_shellHooks.ShellOpen)
-        m_app.m_shellHooks.ShellOpen(std::string(m_app.m_stationConfig.szHomeFolder) + "SYSTEM/MANUAL.HTM");
+        m_app.m_shellHooks.ShellOpen(manual);
 }

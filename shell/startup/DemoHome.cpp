@@ -1,6 +1,8 @@
 #include "shell/startup/DemoHome.h"
 #include "shell/startup/DemoWire.h"
 
+#include "audio/CAudioFileHeader.h"
+#include "core/settings/CIniCache.h"
 #include "sales/CSalesItem.h"
 #include "sales/SalesConfig.h"
 
@@ -8,10 +10,14 @@
 #include <QByteArray>
 #include <QImage>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
+#include <numbers>
+#include <vector>
 
 namespace
 {
@@ -36,17 +42,98 @@ std::string LittleEndian(uint32_t value, int nBytes)
     return bytes;
 }
 
+// A 16-bit PCM WAV file of the channels and rate holding the interleaved samples.
+std::string WaveFile(uint32_t nChannels, uint32_t nRate, const std::vector<int16_t>& samples)
+{
+    const uint32_t nBlockAlign = 2 * nChannels;
+    const std::string format = LittleEndian(1, 2) + LittleEndian(nChannels, 2) + LittleEndian(nRate, 4) +
+                               LittleEndian(nRate * nBlockAlign, 4) + LittleEndian(nBlockAlign, 2) + LittleEndian(16, 2);
+    std::string data;
+    for (const int16_t sample : samples)
+        data += LittleEndian(static_cast<uint16_t>(sample), 2);
+    const std::string chunks = "fmt " + LittleEndian(static_cast<uint32_t>(format.size()), 4) + format + "data" +
+                               LittleEndian(static_cast<uint32_t>(data.size()), 4) + data;
+    return "RIFF" + LittleEndian(static_cast<uint32_t>(4 + chunks.size()), 4) + "WAVE" + chunks;
+}
+
 // The template whose audio format new recordings take (voice tracks, the recording tools): an
 // empty 16-bit stereo PCM file at 44.1 kHz.
 std::string RecordingTemplate()
 {
-    constexpr uint32_t kRate = 44100;
-    constexpr uint32_t kBlockAlign = 4;
-    const std::string format = LittleEndian(1, 2) + LittleEndian(2, 2) + LittleEndian(kRate, 4) +
-                               LittleEndian(kRate * kBlockAlign, 4) + LittleEndian(kBlockAlign, 2) + LittleEndian(16, 2);
-    const std::string chunks = "fmt " + LittleEndian(static_cast<uint32_t>(format.size()), 4) + format + "data" +
-                               LittleEndian(0, 4);
-    return "RIFF" + LittleEndian(static_cast<uint32_t>(4 + chunks.size()), 4) + "WAVE" + chunks;
+    return WaveFile(2, 44100, {});
+}
+
+// A note of a demo cut: its pitch and length.
+struct NOTE
+{
+    double dHz;
+    int nMs;
+};
+
+// The notes one after the other as a mono cut, each faded in and out so that none clicks.
+std::string Tune(std::initializer_list<NOTE> notes)
+{
+    constexpr uint32_t kRate = 16000;
+    constexpr double kLevel = 0.3 * 32767;
+    constexpr int kFadeFrames = kRate / 100;
+    std::vector<int16_t> samples;
+    for (const NOTE& note : notes)
+    {
+        const int nFrames = static_cast<int>(kRate) * note.nMs / 1000;
+        for (int n = 0; n < nFrames; ++n)
+        {
+            const double dFade = std::min({1.0, static_cast<double>(n) / kFadeFrames,
+                                           static_cast<double>(nFrames - n) / kFadeFrames});
+            samples.push_back(static_cast<int16_t>(
+                kLevel * dFade * std::sin(2 * std::numbers::pi * note.dHz * n / kRate)));
+        }
+    }
+    return WaveFile(1, kRate, samples);
+}
+
+// A few short cuts, so that the choosers, the media log and the players have something to show
+// and play on the first day. A cut that is there already is left as it is.
+bool LayOutDemoCuts(const fs::path& audio)
+{
+    const struct
+    {
+        const char* name;
+        const char* description;
+        std::string wave;
+    } cuts[] = {
+        {"DEMOID.wav", "Demo station ID", Tune({{523.25, 400}, {659.25, 400}, {783.99, 700}})},
+        {"JINGLE1.wav", "Demo jingle", Tune({{392, 250}, {523.25, 250}, {659.25, 250}, {783.99, 250}, {1046.5, 600}})},
+        {"BED1.wav", "Demo music bed", Tune({{261.63, 750}, {329.63, 750}, {392, 750}, {329.63, 750}})},
+    };
+    std::error_code error;
+    for (const auto& cut : cuts)
+    {
+        const fs::path path = audio / cut.name;
+        if (fs::exists(path, error))
+            continue;
+        if (!WriteIfMissing(path, cut.wave))
+            return false;
+        CAudioFileHeader header;
+        header.Description = cut.description;
+        header.Artist = "Station Suite";
+        if (!header.Write(path.string(), false, {}))
+            return false;
+    }
+    return true;
+}
+
+// The user's audio folder, where cuts named without a folder are and where every chooser and
+// the media log open, is the Audio folder of the demo's home rather than the one beside it.
+// Keys a demo home of an earlier version lacks are added; a value the user set is kept.
+bool SetAudioFolder(const fs::path& userSettings, const std::string& audio)
+{
+    CIniCache store([] { return uint64_t{0}; });
+    const int nFile = store.GetFileIndex(userSettings.string());
+    store.GetStringByFileIndex(nFile, "Automation", "DefaultPlayPath", audio, true);
+    store.GetStringByFileIndex(nFile, "CommonAudioLog", "CurrentDir", audio, true);
+    store.FlushAll();
+    std::error_code error;
+    return fs::exists(userSettings, error);
 }
 
 // A white picture, the template that new pictures of the record dialog start as; empty when this
@@ -71,7 +158,7 @@ bool LayOutStationFiles(const fs::path& home, const fs::path& user)
     std::error_code error;
     fs::create_directories(home / "Audio", error);
     fs::create_directories(user / "FILES", error);
-    if (error)
+    if (error || !LayOutDemoCuts(home / "Audio"))
         return false;
     const std::string picture = PictureTemplate();
     return (picture.empty() || WriteIfMissing(home / "System" / "NEW.JPG", picture)) &&
@@ -138,5 +225,6 @@ bool DemoHome::LayOut(const std::string& folder)
            WriteIfMissing(home / "System" / "new.wav", RecordingTemplate()) && LayOutStationFiles(home, user) &&
            LayOutSales(home / "USERS" / "PUBLIC" / "SALES") &&
            WriteIfMissing(user / (userName + ".ini"), std::string("[TraceLog]\r\nAppTraceLogEnabled=Yes\r\n") +
-                                                          SixDeckOnDefaultOutput());
+                                                          SixDeckOnDefaultOutput()) &&
+           SetAudioFolder(user / (userName + ".ini"), (home / "Audio").string() + "/");
 }

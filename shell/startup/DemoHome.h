@@ -4,9 +4,10 @@
 
 // The demo station that a newcomer's first start runs on: a home folder outside the source tree
 // with the system settings, the station's user list holding one user, the templates of new
-// recordings, pictures and videos, a custom folder list naming the station's audio folder, that
-// user's folder with its files folder and station configuration, settings that keep the
-// application trace log, and an empty sales account file with its configuration. What exists already is left
+// recordings, pictures and videos, the station's audio folder holding a few short cuts, a custom
+// folder list naming it, that user's folder with its files folder and station configuration,
+// settings that keep the application trace log and make that audio folder the user's, and an
+// empty sales account file with its configuration. What exists already is left
 // as it is, so the demo keeps what the user changed.
 namespace DemoHome
 {

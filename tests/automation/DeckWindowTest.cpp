@@ -215,9 +215,9 @@ TEST_F(DeckWindowTest, TheMenusAndToolbarOfEachMode)
     };
     const Mode modes[] = {
         {false, false, "&File,&Edit,&Command,&Run,&Import,&View,&Logs,&Setup,&Programs,&User,&Window,&Help", 23,
-         {3105, 3099, 3142, 3116, 2792, 2786, 3091, 3596, 3940, 4296, 4335}, {4266, 3933, 3756, 3153}},
+         {3105, 3099, 3142, 3116, 2792, 3002, 3091, 3596, 3940, 4296, 4335}, {4266, 3933, 3756, 3153}},
         {false, true, "&File,&Edit,&Command,&Run,&Import,&View,&Logs,&Setup,&Programs,&User,&Window,&Help", 23,
-         {2789, 2845, 3019}, {2792, 2871, 2783, 2785, 2985, 2915, 3001, 2786, 3165}},
+         {2789, 2845, 3019}, {2792, 2871, 2783, 2785, 2985, 2915, 3001, 3002, 3165}},
         {true, false, "&File,&Edit,&Run,&Import,&View,&Logs,&Setup,&Programs,&Help", 18,
          {4266, 3933, 3934, 3756, 4065, 3099, 3100, 3940, 4335}, {4296, 3142, 3144, 3498, 3153, 3596, 3089, 3558, 3505, 3509, 3116, 3091}},
     };

@@ -3,6 +3,7 @@
 #include "OnAirChooserFixture.h"
 
 #include "automation/ui/AutomationDeckWindows.h"
+#include "shell/frame/CMainFrame.h"
 #include "shell/frame/CMultiDocTemplate.h"
 #include "shell/frame/CPersisIniMDIChildWnd.h"
 #include "shell/app/CQVApp.h"
@@ -14,6 +15,7 @@
 #include "library/ui/CFileSelectDlg.h"
 #include "library/ui/CFileSelectNewIdxDlg.h"
 #include "news/notepad/ui/CQVNoteView.h"
+#include "players/LiveAssistDecks.h"
 #include "players/TenDeck.h"
 #include "players/ui/C10DeckFrame.h"
 #include "players/ui/C10DeckView.h"
@@ -22,10 +24,12 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include <fmt/printf.h>
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -286,3 +290,104 @@ TEST_F(FileChooserProgramTest, RefreshGoesToTheFolderTypedIntoTheChooser)
     EXPECT_TRUE(messages.empty()) << messages.front();
 }
 
+
+namespace
+{
+
+// A chooser as it opened: its folder and, once listed, its rows in name order.
+struct CHOOSER_SHOWN
+{
+    std::string folder;
+    std::vector<std::string> rows;
+};
+
+class DemoChoosersProgramTest : public FileChooserProgramTest
+{
+protected:
+    // The demo user's own audio folder, not the fixture's.
+    DemoChoosersProgramTest() { KeepDemoUserSetting("Automation", "DefaultPlayPath"); }
+
+    // Looks at the next chooser the program opens, then cancels it.
+    std::shared_ptr<bool> LookAtChooser(CHOOSER_SHOWN& shown)
+    {
+        return WhenModal<CFileSelectDlg>([this, &shown](CFileSelectDlg& chooser) {
+            shown.folder = chooser.m_strFolder;
+            AdvanceUntil([&chooser] { chooser.Worker().Wait(); return chooser.RowNames().size() >= 3; }, 5000);
+            shown.rows = chooser.RowNames();
+            std::sort(shown.rows.begin(), shown.rows.end());
+            chooser.RunCommand(CFileSelectDlg::kCmdCancel);
+        });
+    }
+
+    std::string TraceLog() const
+    {
+        return Read(theApp.m_strLogsPath +
+                    fmt::sprintf("App_%d_%d_%d.log", m_start.GetYear(), m_start.GetMonth(), m_start.GetDay()));
+    }
+
+    const std::vector<std::string> m_demoCuts = {"BED1.wav", "DEMOID.wav", "JINGLE1.wav"};
+};
+
+} // namespace
+
+// On the demo station the deck's F1 and the six-deck player's Load open on the demo's Audio
+// folder with its cuts listed, and no chooser reports a missing folder.
+TEST_F(DemoChoosersProgramTest, TheDeckAndSixDeckChoosersOpenOnTheDemosCuts)
+{
+    ASSERT_TRUE(Start());
+    AnswerWindowMessageBoxes();
+    CMallowbyDeckView* pDeck = OpenedDeck();
+    ASSERT_NE(pDeck, nullptr);
+
+    CHOOSER_SHOWN deck;
+    const auto pDeckChooser = LookAtChooser(deck);
+    Frame().activateWindow();
+    pDeck->Window().setFocus();
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+    ASSERT_TRUE(*pDeckChooser) << "F1 in the deck opened no chooser";
+    EXPECT_EQ(deck.folder, Home("Audio/"));
+    EXPECT_EQ(deck.rows, m_demoCuts);
+
+    ASSERT_TRUE(RunMenuCommand(ID_SIX_DECK));
+    const auto frames = theApp.m_pSixDeckTemplate->GetFrames();
+    ASSERT_EQ(frames.size(), 1u);
+    auto* pLoad = frames.front()->findChild<QPushButton*>(QString::number(SixDeckIds::kLoad));
+    ASSERT_NE(pLoad, nullptr);
+    CHOOSER_SHOWN sixDeck;
+    const auto pSixDeckChooser = LookAtChooser(sixDeck);
+    QTest::mouseClick(pLoad, Qt::LeftButton);
+    ASSERT_TRUE(*pSixDeckChooser) << "the six-deck player's Load opened no chooser";
+    EXPECT_EQ(sixDeck.folder, Home("Audio/"));
+    EXPECT_EQ(sixDeck.rows, m_demoCuts);
+
+    // The deck's own folder setting may name what this system lacks; the audio folder is there.
+    for (const std::string& missing : {"the folder " + Home("Audio/"), "the audio folder " + Home("Audio/")})
+        EXPECT_EQ(TraceLog().find(missing + " does not exist"), std::string::npos) << TraceLog();
+    EXPECT_TRUE(messages.empty()) << messages.front();
+}
+
+// A station whose audio folder is missing: the trace line names that folder once and says that
+// nothing is shown, rather than naming it twice as the folder shown instead.
+TEST_F(DemoChoosersProgramTest, AMissingAudioFolderIsNamedOnceInTheTraceLog)
+{
+    PutUserSetting("Automation", "DefaultPlayPath", Home("Gone/"));
+    ASSERT_TRUE(Start());
+    AnswerWindowMessageBoxes();
+    CMallowbyDeckView* pDeck = OpenedDeck();
+    ASSERT_NE(pDeck, nullptr);
+
+    CHOOSER_SHOWN deck;
+    const auto pShown = LookAtChooser(deck);
+    ASSERT_TRUE(PickDeckMenu(*pDeck, kInsertPlayWaveCommand));
+    ASSERT_TRUE(*pShown);
+    EXPECT_EQ(deck.folder, Home("Gone/"));
+    EXPECT_EQ(deck.rows, std::vector<std::string>{});
+    const std::string trace = TraceLog();
+    // The Play Wave chooser's own folder is a placeholder this system lacks too.
+    EXPECT_NE(trace.find("File Select: the audio folder " + Home("Gone/") +
+                         " does not exist on this system, nor does the folder w:\\text&Audio\\; no files are shown."),
+              std::string::npos)
+        << trace;
+    EXPECT_EQ(trace.find("shown instead"), std::string::npos) << trace;
+}

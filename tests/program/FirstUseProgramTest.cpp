@@ -6,6 +6,7 @@
 
 #include "automation/ui/AutomationDeckWindows.h"
 #include "shell/dialogs/CAboutDlg.h"
+#include "shell/dialogs/CHelpChoiceDlg.h"
 #include "shell/dialogs/CMacroWindowDlg.h"
 #include "shell/frame/CMainFrame.h"
 #include "shell/frame/CMultiDocTemplate.h"
@@ -22,6 +23,7 @@
 #include "news/notepad/ui/CTextFileHeaderDlg.h"
 #include "news/notepad/ui/NotepadDialogs.h"
 #include "recording/ui/CRecordNewWavDlg.h"
+#include "sales/browser/CSelectDlg.h"
 #include "recording/ui/CSnipwellDlgWindow.h"
 #include "ui/dialogs/CMaskedDateDlg.h"
 #include "ui/dialogs/CSelectFolderDlg.h"
@@ -47,11 +49,14 @@
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QRadioButton>
+#include <QStatusBar>
+#include <QTest>
 #include <QToolBar>
 
 #include <fmt/printf.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -810,4 +815,106 @@ TEST_F(FirstUseProgramTest, AFirstRunOpensEveryWindowRecordsSavesAndReopensWitho
                                        << WINDOW_FAULTS::List(faults.titles);
     EXPECT_TRUE(faults.ampersands.empty()) << "labels showing '&':" << WINDOW_FAULTS::List(faults.ampersands);
     EXPECT_TRUE(faults.cut.empty()) << "windows smaller than what they hold:" << WINDOW_FAULTS::List(faults.cut);
+}
+
+// Help on a station without help pages: the choice box shows the whole missing page's path, offers
+// no online page until the station names its site, and the main window's Help Topics says that the
+// manual is missing.
+TEST_F(FirstUseProgramTest, HelpSaysWhichPageIsMissingAndOffersNoSiteThatCannotAnswer)
+{
+    ASSERT_TRUE(Start());
+    CMallowbyDeckView* pDeck = DeckOne();
+    ASSERT_NE(pDeck, nullptr);
+
+    std::string text;
+    int nTextWidth = 0;
+    int nLabelWidth = 0;
+    bool bOnlineOffered = true;
+    const auto pShown = WhenModal<CHelpChoiceDlg>([&](CHelpChoiceDlg& dialog) {
+        QLabel* pText = dialog.GetLocalHelpLabel();
+        text = pText->text().toStdString();
+        nTextWidth = pText->fontMetrics().horizontalAdvance(pText->text());
+        nLabelWidth = pText->width();
+        bOnlineOffered = dialog.GetOnlineButton()->isVisible();
+        QTest::mouseClick(dialog.GetExitButton(), Qt::LeftButton);
+    });
+    ASSERT_TRUE(PickDeckCommand(*pDeck, CMallowbyDeckView::ID_HELP_TOPICS));
+    ASSERT_TRUE(*pShown);
+    EXPECT_EQ(text, Home("system/help/qv32/Version_13/Mallowby.htm IS MISSING"));
+    EXPECT_GE(nLabelWidth, nTextWidth) << "the box cuts its text";
+    EXPECT_FALSE(bOnlineOffered);
+
+    std::vector<std::string> opened;
+    theApp.m_shellHooks.ShellOpen = [&opened](const std::string& path) { opened.push_back(path); };
+    ASSERT_TRUE(RunMenuCommand(CMainFrame::ID_HELP_TOPICS));
+    EXPECT_EQ(messages, std::vector<std::string>{"Help Topics: " + Home("SYSTEM/MANUAL.HTM IS MISSING")});
+    EXPECT_TRUE(opened.empty());
+}
+
+// Sales is in the main window's Programs menu once, and a deck's Programs menu opens it as the
+// main window's does.
+TEST_F(FirstUseProgramTest, SalesIsOnceInTheProgramsMenuAndOpensFromADeck)
+{
+    ASSERT_TRUE(Start());
+    CMallowbyDeckView* pDeck = DeckOne();
+    ASSERT_NE(pDeck, nullptr);
+    std::vector<QAction*> sales;
+    for (QAction* pMenu : Frame().menuBar()->actions())
+        if (pMenu->text() == "&Programs" && pMenu->menu())
+            for (QAction* pEntry : pMenu->menu()->actions())
+                if (pEntry->text() == "&Sales - Trovella... ")
+                    sales.push_back(pEntry);
+    ASSERT_EQ(sales.size(), 1u);
+    EXPECT_TRUE(sales[0]->isEnabled());
+
+    pDeck->Window().UpdateMenuStates();
+    QAction* pDeckSales = pDeck->Window().MenuAction(ID_SALES);
+    ASSERT_NE(pDeckSales, nullptr) << "the deck's Programs menu has no Sales";
+    EXPECT_EQ(pDeckSales->text(), "&Sales - Trovella... ");
+    // The sales window asks who calls first.
+    const auto pCallerChosen = WhenModal<CSelectDlg>([](CSelectDlg& choice) {
+        choice.GetSingleList()->setCurrentRow(0);
+        choice.OnOK();
+    });
+    ASSERT_TRUE(Pick(pDeckSales)) << "the deck's Sales is greyed";
+    EXPECT_TRUE(*pCallerChosen);
+    EXPECT_EQ(theApp.m_pSalesTemplate->GetFrames().size(), 1u);
+}
+
+// The instant-message commands of the main window's menu are greyed without a secure login, and
+// their status tip says why.
+TEST_F(FirstUseProgramTest, AGreyedInstantMessageCommandSaysWhyInItsStatusTip)
+{
+    ASSERT_TRUE(Start());
+    Advance(1000);
+    for (const int nId : {ID_SEND_MESSAGE, ID_MESSAGE_HISTORY, ID_CLEAR_MESSAGE})
+    {
+        QAction* pCommand = Frame().GetAction(nId);
+        ASSERT_NE(pCommand, nullptr);
+        EXPECT_FALSE(pCommand->isEnabled()) << nId;
+        EXPECT_EQ(pCommand->statusTip().toStdString(), CQVApp::kNoInstantMessagesTip) << nId;
+    }
+}
+
+// A deck's notes on a system without the desktop's opener: a box says what to install.
+TEST_F(FirstUseProgramTest, DeckNotesWithoutADesktopOpenerSayWhatToInstall)
+{
+    ASSERT_TRUE(Start());
+    CMallowbyDeckView* pDeck = DeckOne();
+    ASSERT_NE(pDeck, nullptr);
+    // No "xdg-open" on the path.
+    const std::string empty = Home("no-programs");
+    std::filesystem::create_directories(empty);
+    const std::string savedPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+    ::setenv("PATH", empty.c_str(), 1);
+
+    Frame().activateWindow();
+    pDeck->Window().setFocus();
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_N, Qt::ControlModifier);
+    ::setenv("PATH", savedPath.c_str(), 1);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].rfind("Cannot Open: Nothing on this system opens\n", 0), 0u) << messages[0];
+    EXPECT_NE(messages[0].find("Deck1Notes.rtf"), std::string::npos) << messages[0];
+    EXPECT_NE(messages[0].find("\"xdg-open\" (the package xdg-utils)"), std::string::npos) << messages[0];
 }

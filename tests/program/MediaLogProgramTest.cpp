@@ -37,6 +37,7 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -297,7 +298,8 @@ TEST_F(MediaLogProgramTest, TheFileCommandsWaitForASelectionAndDeleteObeysTheUse
     std::filesystem::create_directories(Home("Empty"));
     PutUserSetting("CommonAudioLog", "CurrentDir", Home("Empty/"));
     PutUserSetting("Fennimar32 - Vorlund32", "Allow Audiolog Delete", "0");
-    MakeCut("Audio/NEWS1.wav", 500, 100);
+    // A folder of its own: the demo's cuts are in Audio.
+    MakeCut("News/NEWS1.wav", 500, 100);
     ASSERT_TRUE(Start());
     AnswerWindowMessageBoxes();
     CWaveLogView* pView = OpenMediaLog();
@@ -324,7 +326,7 @@ TEST_F(MediaLogProgramTest, TheFileCommandsWaitForASelectionAndDeleteObeysTheUse
         EXPECT_FALSE(pAction->isEnabled()) << command.name << " without a selection";
     }
 
-    pView->SelectFolder(Home("Audio/"));
+    pView->SelectFolder(Home("News/"));
     ASSERT_TRUE(WaitForFolder(*pView));
     ASSERT_EQ(Names(*pView), std::vector<std::string>{"NEWS1.wav"});
     Advance(100);
@@ -332,7 +334,7 @@ TEST_F(MediaLogProgramTest, TheFileCommandsWaitForASelectionAndDeleteObeysTheUse
         EXPECT_EQ(Command(*pView, command.nId)->isEnabled(), command.bWithSelection) << command.name;
     EXPECT_FALSE(Press(pView->GetFrame(), QKeySequence(Qt::Key_Delete)));
     pView->OnCommand(CWaveLogView::ID_DELETE);
-    EXPECT_TRUE(std::filesystem::exists(Home("Audio/NEWS1.wav")));
+    EXPECT_TRUE(std::filesystem::exists(Home("News/NEWS1.wav")));
     EXPECT_TRUE(messages.empty()) << messages.front();
 }
 
@@ -485,5 +487,18 @@ TEST_F(MediaLogProgramTest, CheckRotationsFollowsANestedRotationToTheCutItWouldP
     EXPECT_THAT(Read(reports[0]), HasSubstr("OUTER.rpl, " + inner +
                                             ", Old promo, 0.500, , 03/12/2026 23:59:59, WITHIN 4 DAYS OF EXPIRATION."));
     EXPECT_EQ(Read(Home("Audio/OUTER.rpl")), "[" + inner + "]\r\n") << "an ignored entry stays";
+    EXPECT_TRUE(messages.empty()) << messages.front();
+}
+
+// On the demo station the media log opens on the demo's Audio folder and lists its cuts.
+TEST_F(MediaLogProgramTest, OnTheDemoStationItOpensOnTheDemosCuts)
+{
+    KeepDemoUserSetting("CommonAudioLog", "CurrentDir");
+    ASSERT_TRUE(Start());
+    CWaveLogView* pView = OpenMediaLog();
+    ASSERT_NE(pView, nullptr);
+    std::vector<std::string> names = Names(*pView);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"BED1.wav", "DEMOID.wav", "JINGLE1.wav"}));
     EXPECT_TRUE(messages.empty()) << messages.front();
 }

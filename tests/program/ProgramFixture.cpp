@@ -8,6 +8,7 @@
 #include "shell/app/CQVApp.h"
 #include "shell/startup/DemoHome.h"
 #include "audio/CAudioObject.h"
+#include "core/settings/CIniCache.h"
 #include "automation/playlist/PlaylistFileRecords.h"
 #include "library/ui/CFileSelectDlg.h"
 #include "program/RegisterProgram.h"
@@ -113,6 +114,15 @@ void ProgramFixture::PutUserSetting(const std::string& section, const std::strin
 void ProgramFixture::RemoveUserSetting(const std::string& section, const std::string& key)
 {
     m_userSettings[section].erase(key);
+}
+
+void ProgramFixture::KeepDemoUserSetting(const std::string& section, const std::string& key)
+{
+    CIniCache demo([] { return uint64_t{0}; });
+    const std::string value = demo.GetStringByFileIndex(
+        demo.GetFileIndex(UserFolder(std::string(DemoHome::kUserName) + ".ini")), section, key, "", false);
+    EXPECT_NE(value, "") << "the demo lays out no [" << section << "] \"" << key << "\"";
+    PutUserSetting(section, key, value);
 }
 
 void ProgramFixture::AnswerWindowMessageBoxes()

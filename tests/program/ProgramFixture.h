@@ -67,6 +67,9 @@ protected:
     void PutUserSetting(const std::string& section, const std::string& key, const std::string& value);
     // Leaves a setting the fixture gives out, so that the program takes its own default.
     void RemoveUserSetting(const std::string& section, const std::string& key);
+    // The demo's own value of a setting it lays out in the user's settings file, in place of the
+    // fixture's (whose file replaces the demo's at Start).
+    void KeepDemoUserSetting(const std::string& section, const std::string& key);
 
     // A 16-bit mono cut of the length whose frame n carries the sample CutSample(marker, n), with
     // an end-of-music outro of nOutroMs (the overlap with the next line) when not 0.

@@ -57,10 +57,10 @@ TestApp::TestApp(const std::string& homeFolder) : app(std::make_unique<CQVApp>()
     app->m_pAudioDevices = std::move(cards);
 }
 
-int RunTestHelper(const QStringList& arguments)
+int RunTestHelper(const QStringList& arguments, std::string* pOutput)
 {
     QProcess helper;
-    helper.setProcessChannelMode(QProcess::ForwardedChannels);
+    helper.setProcessChannelMode(pOutput ? QProcess::ForwardedErrorChannel : QProcess::ForwardedChannels);
     QEventLoop loop;
     QObject::connect(&helper, &QProcess::finished, &loop, &QEventLoop::quit);
     QObject::connect(&helper, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
@@ -68,6 +68,8 @@ int RunTestHelper(const QStringList& arguments)
     QTimer::singleShot(60000, &loop, &QEventLoop::quit);
     helper.start(QCoreApplication::applicationFilePath(), arguments);
     loop.exec();
+    if (pOutput)
+        *pOutput = helper.readAllStandardOutput().toStdString();
     if (helper.state() != QProcess::NotRunning)
     {
         helper.kill();

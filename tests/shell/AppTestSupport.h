@@ -46,7 +46,7 @@ struct TestApp
 
 // Runs this test program again as a helper (see AppTestMain.cpp) and returns its exit code;
 // the event loop keeps running meanwhile, so this process can answer the helper.
-int RunTestHelper(const QStringList& arguments);
+int RunTestHelper(const QStringList& arguments, std::string* pOutput = nullptr);
 
 // Helper modes of the test program.
 constexpr char kInUseHelper[] = "--in-use-helper";       // <user folder>: exit code -CheckInUse()

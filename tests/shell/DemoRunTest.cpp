@@ -1,5 +1,8 @@
 #include "AppTestSupport.h"
 
+#include "core/settings/CIniCache.h"
+#include "shell/startup/DemoHome.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -43,6 +46,8 @@ TEST(DemoRunTest, StartsOnTheDemoHomeAndEndsCleanlyOnSigterm)
     EXPECT_TRUE(std::filesystem::exists(home + "System/NEW.JPG")) << "the template of new pictures";
     EXPECT_TRUE(std::filesystem::exists(home + "System/NEW.stu")) << "the template of new videos";
     EXPECT_EQ(TestHome::Read(home + "System/CusDir32.dat"), "Audio;" + home + "Audio/\r\n");
+    for (const char* cut : {"DEMOID.wav", "JINGLE1.wav", "BED1.wav"})
+        EXPECT_TRUE(std::filesystem::exists(home + "Audio/" + cut)) << cut;
     EXPECT_TRUE(std::filesystem::is_directory(home + "USERS/DEMO/FILES")) << "the user's files folder";
     EXPECT_TRUE(std::filesystem::exists(home + "USERS/DEMO/$CONFIG.QV"));
     const QStringList traceLogs = QDir(QString::fromStdString(home + "USERS/DEMO/Logs")).entryList({"App_*.log"});
@@ -58,4 +63,23 @@ TEST(DemoRunTest, StartsOnTheDemoHomeAndEndsCleanlyOnSigterm)
     const std::string settings = TestHome::Read(home + "USERS/DEMO/DEMO.ini");
     EXPECT_NE(settings.find("AutomationOnlyMode="), std::string::npos);
     EXPECT_NE(settings.find("AppTraceLogEnabled=Yes"), std::string::npos);
+    EXPECT_NE(settings.find("DefaultPlayPath=" + home + "Audio/"), std::string::npos) << settings;
+}
+
+// A demo home laid out by an earlier version gets the audio folder setting it lacks; a value the
+// user set is kept.
+TEST(DemoRunTest, AnEarlierDemoHomeGetsItsAudioFolderAndKeepsTheUsersOwn)
+{
+    TestHome data;
+    const std::string home = data.Path("demo-home/");
+    const std::string settings = home + "USERS/DEMO/DEMO.ini";
+    std::filesystem::create_directories(home + "USERS/DEMO");
+    TestHome::Write(settings, "[TraceLog]\r\nAppTraceLogEnabled=Yes\r\n[CommonAudioLog]\r\nCurrentDir=/srv/Jingles/\r\n");
+    ASSERT_TRUE(DemoHome::LayOut(home));
+    CIniCache store;
+    const int nFile = store.GetFileIndex(settings);
+    EXPECT_EQ(store.GetStringByFileIndex(nFile, "Automation", "DefaultPlayPath", "", false), home + "Audio/");
+    EXPECT_EQ(store.GetStringByFileIndex(nFile, "CommonAudioLog", "CurrentDir", "", false), "/srv/Jingles/");
+    EXPECT_EQ(store.GetStringByFileIndex(nFile, "TraceLog", "AppTraceLogEnabled", "", false), "Yes");
+    EXPECT_TRUE(std::filesystem::exists(home + "Audio/DEMOID.wav"));
 }

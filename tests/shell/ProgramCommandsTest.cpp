@@ -41,7 +41,6 @@ TEST_F(ProgramCommandsTest, AKindWithoutItsWindowClassesOpensNothingYet)
     Register({app().m_pPlannerTemplate});
     app().OnCommand(ID_PLANNER);
     EXPECT_EQ(app().m_pPlannerTemplate->GetDocumentCount(), 1);
-    EXPECT_FALSE(app().OnCommand(ID_SALES_MENU_128));
 }
 
 TEST_F(ProgramCommandsTest, NotepadLimitActivatesTheLeastRecentlyUsedPlainNotepad)
@@ -281,8 +280,11 @@ TEST_F(ProgramCommandsTest, ActionsCarryTheMenuTextsAndKeysAndRunTheirCommands)
     EXPECT_EQ(actions.at(ID_NOTEPAD)->shortcut(), QKeySequence("Ctrl+Alt+Shift+1"));
     EXPECT_EQ(actions.at(ID_ONAIR)->shortcuts(), (QList<QKeySequence>{QKeySequence("Alt+Shift+1"), QKeySequence("Alt+]")}));
     EXPECT_EQ(actions.at(ID_AUTOMATE)->text(), "Auto&mate - Mallowby... ");
-    EXPECT_FALSE(actions.at(ID_SALES_MENU_128)->isEnabled());
+    // Sales has one entry, the sales command itself.
     EXPECT_TRUE(actions.at(ID_SALES)->isEnabled());
+    EXPECT_EQ(std::count_if(actions.begin(), actions.end(),
+                            [](const auto& action) { return action.second->text() == "&Sales - Trovella... "; }),
+              1);
 
     actions.at(ID_PROGRAM_SHORTCUT_1)->trigger();
     EXPECT_EQ(app().m_pNotepadTemplate->GetDocumentCount(), 1);
@@ -293,7 +295,6 @@ TEST_F(ProgramCommandsTest, ActionsCarryTheMenuTextsAndKeysAndRunTheirCommands)
     EXPECT_EQ(tv.at(ID_AUTOMATE)->text(), "Sorrendo &Master Control... ");
     EXPECT_EQ(tv.at(ID_MEDIA_LOG)->text(), "Media&Log... ");
     EXPECT_EQ(tv.at(ID_INDEX_FILE)->shortcut(), QKeySequence("Ctrl+N"));
-    EXPECT_EQ(tv.count(ID_SALES_MENU_128), 0u);
 }
 
 } // namespace

@@ -36,22 +36,27 @@ protected:
     std::vector<std::string> opened;
 };
 
+// The local page only when it is there, the online one only where the station names its site.
 TEST_F(ShellDialogsTest, HelpChoiceOpensTheLocalPageOnlyWhenItIsThere)
 {
     const std::string page = home.Path("system/help/qv32/Version_13/SplitScreenModeDlg.htm");
     const struct
     {
         bool bPagePresent;
-        int nButton; // the button pressed, or IDCANCEL for the close box
+        const char* site; // [Help] "Online Help Address" of the system settings
+        int nButton;      // the button pressed, or IDCANCEL for the close box
         const char* opened;
     } cases[] = {
-        {true, CHelpChoiceDlg::IDC_OPEN_LOCAL_HELP, "local"},
-        {false, CHelpChoiceDlg::IDC_OPEN_LOCAL_HELP, nullptr},
-        {false, CHelpChoiceDlg::IDC_OPEN_ONLINE_HELP, "https://help.quillaton.example/help/qv32/Version_13/SplitScreenModeDlg.htm"},
-        {true, IDCANCEL, nullptr},
+        {true, "", CHelpChoiceDlg::IDC_OPEN_LOCAL_HELP, "local"},
+        {false, "", CHelpChoiceDlg::IDC_OPEN_LOCAL_HELP, nullptr},
+        {false, "", CHelpChoiceDlg::IDC_OPEN_ONLINE_HELP, nullptr},
+        {false, "https://help.example.org/", CHelpChoiceDlg::IDC_OPEN_ONLINE_HELP,
+         "https://help.example.org/help/qv32/Version_13/SplitScreenModeDlg.htm"},
+        {true, "https://help.example.org", IDCANCEL, nullptr},
     };
     for (const auto& c : cases)
     {
+        app().m_iniCache.PutSystemString("Help", "Online Help Address", c.site);
         std::filesystem::remove_all(home.Path("system"));
         if (c.bPagePresent)
         {
@@ -60,11 +65,13 @@ TEST_F(ShellDialogsTest, HelpChoiceOpensTheLocalPageOnlyWhenItIsThere)
         }
         std::string shownText;
         bool bLocalEnabled = false;
+        bool bOnlineOffered = false;
         app().m_shellHooks.RunModal = [&](QDialog& dialog) {
             auto& help = static_cast<CHelpChoiceDlg&>(dialog);
             help.show();
             shownText = help.GetLocalHelpLabel()->text().toStdString();
             bLocalEnabled = help.GetLocalButton()->isEnabled();
+            bOnlineOffered = help.GetOnlineButton()->isVisible();
             if (c.nButton == IDCANCEL)
                 help.close();
             else if (c.nButton == CHelpChoiceDlg::IDC_OPEN_LOCAL_HELP)
@@ -77,6 +84,7 @@ TEST_F(ShellDialogsTest, HelpChoiceOpensTheLocalPageOnlyWhenItIsThere)
         app().ShowHelpTopic("SplitScreenModeDlg");
         EXPECT_EQ(shownText, c.bPagePresent ? page : page + " IS MISSING");
         EXPECT_EQ(bLocalEnabled, c.bPagePresent);
+        EXPECT_EQ(bOnlineOffered, *c.site != '\0') << c.site;
         const std::string expected = !c.opened ? "" : std::string(c.opened) == "local" ? page : c.opened;
         EXPECT_EQ(opened, expected.empty() ? std::vector<std::string>{} : std::vector<std::string>{expected});
     }

@@ -51,11 +51,15 @@ TEST_F(SingleInstanceTest, SecondCopyRaisesTheFirstAndEndsUnlessAllowed)
     ASSERT_TRUE(first.app->CheckSingleInstance(false));
     ASSERT_TRUE(first.app->RegisterWindowClass());
 
-    EXPECT_EQ(RunTestHelper({kInstanceHelper, "1"}), 0) << "allowed beside the first";
+    std::string said;
+    EXPECT_EQ(RunTestHelper({kInstanceHelper, "1"}, &said), 0) << "allowed beside the first";
     EXPECT_TRUE(mainWindow.isMinimized());
+    EXPECT_EQ(said, "");
 
-    EXPECT_EQ(RunTestHelper({kInstanceHelper, "0"}), 1) << "hands over and ends";
+    EXPECT_EQ(RunTestHelper({kInstanceHelper, "0"}, &said), 1) << "hands over and ends";
     EXPECT_FALSE(mainWindow.isMinimized());
+    // One line, so that a start from a terminal does not seem to have done nothing.
+    EXPECT_EQ(said, std::string(CQVApp::kRaisedRunningCopyText) + "\n");
 
     first.app->ExitInstance();
     EXPECT_EQ(RunTestHelper({kInstanceHelper, "0"}), 0) << "the first copy has ended";

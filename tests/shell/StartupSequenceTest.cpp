@@ -309,10 +309,8 @@ TEST_F(StartupSequenceTest, TvSwitchOverridesTheUserSettings)
         ASSERT_TRUE(startup.Run(6, argv)) << value;
         EXPECT_EQ(run.app->m_bTVMode, bOn) << value;
         EXPECT_EQ(run.app->m_bAutomationOnlyMode, bOn) << value;
-        // Only menu 128 has its disabled Sales entry; the TV layout's menu 434 has none.
         auto* pFrame = qobject_cast<CMainFrame*>(run.app->m_pMainWnd);
         ASSERT_NE(pFrame, nullptr);
-        EXPECT_EQ(pFrame->GetAction(ID_SALES_MENU_128) == nullptr, bOn) << value;
         const std::string title = bOn ? "Quillaton32 / Sorrendo Master Control" : "Quillaton32";
         EXPECT_EQ(pFrame->windowTitle().toStdString(), title) << value;
         EXPECT_EQ(run.app->m_strMainTitle, title) << value;
