@@ -1,0 +1,286 @@
+// Keys as a user presses them in the running program: each goes through Qt's own key path (the
+// shortcut override, the shortcut map and the focus) to the window that has the focus, beside the
+// main window's menus, whose keys (F7, F8, Escape, Ctrl+I, Ctrl+O, Ctrl+M, ...) the windows share.
+#include "ProgramFixture.h"
+
+#include "shell/app/CQVApp.h"
+#include "shell/app/ProgramCommands.h"
+#include "shell/frame/CMainFrame.h"
+#include "shell/frame/CMultiDocTemplate.h"
+#include "shell/frame/CPersisIniMDIChildWnd.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QMdiArea>
+#include <QMenu>
+#include <QKeyEvent>
+#include <QTest>
+
+#include <set>
+
+namespace
+{
+
+// Every key press that the shortcut map found two owners for, as "key: receiver".
+class AmbiguityWatch : public QObject
+{
+public:
+    AmbiguityWatch() { qApp->installEventFilter(this); }
+    std::vector<std::string> found;
+
+protected:
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override
+    {
+        if (pEvent->type() == QEvent::Shortcut && static_cast<QShortcutEvent*>(pEvent)->isAmbiguous())
+        {
+            const auto* pAction = qobject_cast<QAction*>(pWatched);
+            found.push_back(static_cast<QShortcutEvent*>(pEvent)->key().toString().toStdString() + ": " +
+                            (pAction ? pAction->text().toStdString() : pWatched->metaObject()->className()));
+        }
+        return false;
+    }
+};
+
+// Closes every dialog and popup menu that a command opens, while it lives.
+class ModalCloser
+{
+public:
+    ModalCloser()
+    {
+        // A guard against a dialog waiting for the user, not a time.
+        QObject::connect(&m_poll, &QTimer::timeout, [] {
+            if (QWidget* pPopup = QApplication::activePopupWidget())
+                pPopup->close();
+            else if (auto* pDialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                pDialog->reject();
+            else if (QWidget* pModal = QApplication::activeModalWidget())
+                pModal->close();
+        });
+        m_poll.start(1);
+    }
+
+private:
+    QTimer m_poll;
+};
+
+// Every action of the program's windows.
+QList<QAction*> AllActions()
+{
+    QList<QAction*> actions;
+    for (QWidget* pWidget : QApplication::allWidgets())
+        for (QAction* pAction : pWidget->actions())
+            if (!actions.contains(pAction))
+                actions << pAction;
+    for (QWidget* pWindow : QApplication::topLevelWidgets())
+        for (QAction* pAction : pWindow->findChildren<QAction*>())
+            if (!actions.contains(pAction))
+                actions << pAction;
+    return actions;
+}
+
+class WindowKeysProgramTest : public ProgramFixture
+{
+protected:
+    using TEMPLATE = CMultiDocTemplate* CQVAppPrograms::*;
+
+    // The newest window of the template, opened by the main window's command when none is open.
+    CPersisIniMDIChildWnd* OpenWindow(int nCommand, TEMPLATE pTemplate)
+    {
+        if ((theApp.*pTemplate)->GetFrames().empty() && !RunMenuCommand(nCommand))
+            return nullptr;
+        Advance(100);
+        const auto frames = (theApp.*pTemplate)->GetFrames();
+        return frames.empty() ? nullptr : frames.back();
+    }
+
+    // Activates the window in the active main window and gives it the focus it takes; the
+    // focused control, or null when it takes none.
+    QWidget* FocusWindow(CPersisIniMDIChildWnd* pWindow)
+    {
+        QApplication::setActiveWindow(&Frame());
+        Frame().GetMdiArea()->setActiveSubWindow(pWindow);
+        QCoreApplication::processEvents();
+        QWidget* pFocus = QApplication::focusWidget();
+        if (pFocus && pWindow->isAncestorOf(pFocus))
+            return pFocus;
+        for (QWidget* pChild : pWindow->widget()->findChildren<QWidget*>())
+            if (pChild->isVisible() && (pChild->focusPolicy() & Qt::TabFocus))
+            {
+                pChild->setFocus();
+                QCoreApplication::processEvents();
+                return QApplication::focusWidget() == pChild ? pChild : nullptr;
+            }
+        return nullptr;
+    }
+
+    // Presses the key on the focused control as the keyboard would.
+    static void PressKey(QWidget* pFocus, const QKeySequence& key)
+    {
+        pFocus->setFocus();
+        QTest::keyClick(pFocus, key[0].key(), key[0].keyboardModifiers());
+        QCoreApplication::processEvents();
+    }
+
+    // Presses each key, as the user guide lists them, on the window's focus: each runs the window's
+    // own command for it and nothing else (no command of the main window on the same key).
+    void ExpectKeysRunWindowCommands(CPersisIniMDIChildWnd* pWindow, const std::vector<const char*>& keys)
+    {
+        for (const char* text : keys)
+        {
+            QWidget* pFocus = FocusWindow(pWindow);
+            ASSERT_NE(pFocus, nullptr) << text;
+            const QKeySequence key(QString::fromUtf8(text));
+            QAction* pOwn = WindowAction(pFocus, key);
+            if (!pOwn)
+            {
+                ADD_FAILURE() << text << ": the window has no command on the key";
+                continue;
+            }
+            EXPECT_TRUE(pOwn->isEnabled()) << text;
+            std::vector<std::string> ran;
+            QObject spy;
+            for (QAction* pAction : AllActions())
+                QObject::connect(pAction, &QAction::triggered, &spy, [&ran, pAction, pOwn] {
+                    ran.push_back(pAction == pOwn ? "own" : pAction->text().toStdString());
+                });
+            PressKey(pFocus, key);
+            EXPECT_EQ(ran, std::vector<std::string>{"own"}) << text;
+        }
+    }
+
+    // The action of the window around the focus that holds the key, nearest first.
+    static QAction* WindowAction(QWidget* pFocus, const QKeySequence& key)
+    {
+        for (QWidget* pWidget = pFocus; pWidget && !pWidget->isWindow(); pWidget = pWidget->parentWidget())
+            for (QAction* pAction : pWidget->actions())
+                if (pAction->shortcutContext() != Qt::WindowShortcut && pAction->shortcuts().contains(key))
+                    return pAction;
+        return nullptr;
+    }
+};
+
+struct WINDOW_KIND
+{
+    const char* name;
+    int nCommand;
+    CMultiDocTemplate* CQVAppPrograms::*pTemplate;
+};
+
+// Each kind of window beside the main window: with its focus, every key that any action of the
+// program holds reaches one owner at most.
+TEST_F(WindowKeysProgramTest, EveryWindowKindLeavesEachKeyOneOwner)
+{
+    const WINDOW_KIND kinds[] = {
+        {"automation deck", ID_OPEN_DECK_1, &CQVAppPrograms::m_pAutomationTemplate},
+        {"notepad", ID_NOTEPAD, &CQVAppPrograms::m_pNotepadTemplate},
+        {"wire browser", ID_STORY_BROWSER, &CQVAppPrograms::m_pBrowserTemplate},
+        {"file log", ID_FILELOG, &CQVAppPrograms::m_pFileLogTemplate},
+        {"rundown", ID_NEW_RUNDOWN, &CQVAppPrograms::m_pRundownTemplate},
+        {"planner", ID_PLANNER, &CQVAppPrograms::m_pPlannerTemplate},
+        {"audio player", ID_AUDIO_PLAYER, &CQVAppPrograms::m_pAudioPlayerTemplate},
+        {"media log", ID_MEDIA_LOG, &CQVAppPrograms::m_pMediaLogTemplate},
+        {"on-air screen", ID_ONAIR, &CQVAppPrograms::m_pTenDeckTemplate},
+        {"six-deck player", ID_SIX_DECK, &CQVAppPrograms::m_pSixDeckTemplate},
+        {"live-assist console", ID_ZURE_ZIZERO, &CQVAppPrograms::m_pLiveAssistTemplate},
+        {"sales", ID_SALES, &CQVAppPrograms::m_pSalesTemplate},
+    };
+    // The console's command in the main window's Programs menu.
+    PutUserSetting("Fennimar32 - Vorlund32", "AllowDuroVevoda2Btn", "Yes");
+    ASSERT_TRUE(Start());
+    AnswerWindowMessageBoxes();
+    const ModalCloser closer;
+    for (const WINDOW_KIND& kind : kinds)
+    {
+        CPersisIniMDIChildWnd* pWindow = OpenWindow(kind.nCommand, kind.pTemplate);
+        ASSERT_NE(pWindow, nullptr) << kind.name;
+        QWidget* pFocus = FocusWindow(pWindow);
+        ASSERT_NE(pFocus, nullptr) << kind.name;
+        // Every key is pressed with the commands silenced: only who receives it counts here.
+        const QList<QAction*> actions = AllActions();
+        std::set<QKeyCombination> keys;
+        for (QAction* pAction : actions)
+            for (const QKeySequence& key : pAction->shortcuts())
+                if (key.count() == 1)
+                    keys.insert(key[0]);
+        QList<QObject*> silenced;
+        for (QAction* pAction : actions)
+            silenced << pAction;
+        for (QAbstractButton* pButton : Frame().findChildren<QAbstractButton*>())
+            silenced << pButton;
+        for (QObject* pObject : silenced)
+            pObject->blockSignals(true);
+        AmbiguityWatch watch;
+        for (const QKeyCombination& key : keys)
+            if (pFocus)
+                PressKey(pFocus, QKeySequence(key));
+        for (QObject* pObject : silenced)
+            pObject->blockSignals(false);
+        EXPECT_EQ(watch.found, std::vector<std::string>()) << kind.name;
+    }
+}
+
+// The keys the user guide lists for a deck, pressed as the user presses them, each run the deck's
+// command: F7, F8, Ctrl+I, Ctrl+O and Ctrl+M are the main window's keys as well.
+TEST_F(WindowKeysProgramTest, TheDecksKeysRunTheDecksCommands)
+{
+    WriteDeckPlaylist(0, {PlayWaveLine(MakeCut("Audio/one.wav", 2000, 100)), PlayWaveLine(MakeCut("Audio/two.wav", 2000, 200)),
+                          PlayWaveLine(MakeCut("Audio/three.wav", 2000, 300))});
+    ASSERT_TRUE(Start());
+    AnswerWindowMessageBoxes();
+    const ModalCloser closer;
+    CPersisIniMDIChildWnd* pDeck = OpenWindow(ID_OPEN_DECK_1, &CQVAppPrograms::m_pAutomationTemplate);
+    ASSERT_NE(pDeck, nullptr);
+    AmbiguityWatch watch;
+    ExpectKeysRunWindowCommands(pDeck, {"Ctrl+C", "Ctrl+F", "F2", "Ctrl+Shift+F", "Ctrl+S", "Alt+Home", "Alt+End",
+                                        "Ctrl+R", "Ctrl+I", "Ctrl+O", "Ctrl+M", "F5", "F9", "F6", "Return", "Ctrl+N",
+                                        "Ctrl+T", "Ctrl+A", "Ctrl+1", "Alt+F3", "Ctrl+J", "Ctrl+B", "Tab", "Ctrl+P",
+                                        "F8", "Insert", "F1", "Ctrl+X", "Ctrl+V", "Delete", "Ctrl+Shift+L", "F3",
+                                        "Ctrl+L", "Ctrl+L", "F7", "Shift+F4", "F4", "Shift+F3", "Ctrl+E"});
+    EXPECT_EQ(watch.found, std::vector<std::string>());
+}
+
+TEST_F(WindowKeysProgramTest, TheNotepadsKeysRunTheNotepadsCommands)
+{
+    ASSERT_TRUE(Start());
+    AnswerWindowMessageBoxes();
+    const ModalCloser closer;
+    CPersisIniMDIChildWnd* pNotepad = OpenWindow(ID_NOTEPAD, &CQVAppPrograms::m_pNotepadTemplate);
+    ASSERT_NE(pNotepad, nullptr);
+    AmbiguityWatch watch;
+    ExpectKeysRunWindowCommands(pNotepad, {"Ctrl+M", "Ctrl+O", "Ctrl+I", "Ctrl+K", "Alt+K", "Alt+7", "Alt+B",
+                                           "Alt+S", "F1", "F2", "F3"});
+    EXPECT_EQ(watch.found, std::vector<std::string>());
+}
+
+TEST_F(WindowKeysProgramTest, TheWireBrowsersKeysRunTheBrowsersCommands)
+{
+    ASSERT_TRUE(Start());
+    AnswerWindowMessageBoxes();
+    const ModalCloser closer;
+    const QPointer<CPersisIniMDIChildWnd> pBrowser = OpenWindow(ID_STORY_BROWSER, &CQVAppPrograms::m_pBrowserTemplate);
+    ASSERT_NE(pBrowser, nullptr);
+    AmbiguityWatch watch;
+    ExpectKeysRunWindowCommands(pBrowser, {"F2", "F3", "Escape"});
+    Advance(100);
+    EXPECT_TRUE(theApp.m_pBrowserTemplate->GetFrames().empty()) << "Close Browser closes it";
+    EXPECT_EQ(watch.found, std::vector<std::string>());
+}
+
+TEST_F(WindowKeysProgramTest, TheFileLogsKeysRunTheFileLogsCommands)
+{
+    ASSERT_TRUE(Start());
+    AnswerWindowMessageBoxes();
+    const ModalCloser closer;
+    CPersisIniMDIChildWnd* pFileLog = OpenWindow(ID_FILELOG, &CQVAppPrograms::m_pFileLogTemplate);
+    ASSERT_NE(pFileLog, nullptr);
+    AmbiguityWatch watch;
+    ExpectKeysRunWindowCommands(pFileLog, {"Ctrl+R", "Ctrl+I", "Ctrl+U", "F2", "F3", "Shift+F2", "Ctrl+L", "F5",
+                                           "Ctrl+C", "Ctrl+V", "Ctrl+E", "Alt+P", "Alt+L", "Ctrl+O", "F11", "F6",
+                                           "Alt+M", "Shift+F6", "Alt+U", "Num++", "Num+-", "F10", "Return",
+                                           "Ctrl+N", "Delete"});
+    EXPECT_EQ(watch.found, std::vector<std::string>());
+}
+
+} // namespace
