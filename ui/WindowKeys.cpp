@@ -1,18 +1,33 @@
 #include "ui/WindowKeys.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMdiSubWindow>
+#include <QMenuBar>
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
+
 namespace
 {
+// The widgets from the focus out to its top-level window.
+QList<QWidget*> AroundFocus(QWidget& focus)
+{
+    QList<QWidget*> widgets;
+    for (QWidget* pWidget = &focus; pWidget; pWidget = pWidget->isWindow() ? nullptr : pWidget->parentWidget())
+        widgets << pWidget;
+    return widgets;
+}
+
 // The action a window around the focus holds for the key: the nearest widget's, the focus itself
 // first (the only one whose widget-only keys count).
 QAction* OwnerAction(QWidget& focus, const QKeyEvent& key)
 {
-    for (QWidget* pWidget = &focus; pWidget; pWidget = pWidget->isWindow() ? nullptr : pWidget->parentWidget())
+    for (QWidget* pWidget : AroundFocus(focus))
     {
         QList<QAction*> inReach;
         for (QAction* pAction : pWidget->actions())
@@ -23,6 +38,72 @@ QAction* OwnerAction(QWidget& focus, const QKeyEvent& key)
             return pAction;
     }
     return nullptr;
+}
+
+// Whether a shown widget holds the action, itself or through the menus that lead to it.
+bool Shown(const QAction& action)
+{
+    for (QObject* pObject : action.associatedObjects())
+        if (auto* pMenu = qobject_cast<QMenu*>(pObject))
+        {
+            if (Shown(*pMenu->menuAction()))
+                return true;
+        }
+        else if (auto* pWidget = qobject_cast<QWidget*>(pObject); pWidget && pWidget->isVisible())
+            return true;
+    return false;
+}
+
+// The top-level window's own enabled command on the key (its menus' and its keys without a menu).
+QAction* TopLevelAction(QWidget& window, const QKeyEvent& key)
+{
+    QList<QAction*> inReach;
+    for (QAction* pAction : window.actions() + window.findChildren<QAction*>())
+        if (pAction->isEnabled() && pAction->shortcutContext() == Qt::WindowShortcut && !pAction->shortcuts().empty() &&
+            Shown(*pAction))
+            inReach << pAction;
+    return KeyAction(inReach, key);
+}
+
+// What a key of the window around the focus runs: its command, or the menu or button it names.
+using KeyRun = std::function<void()>;
+
+KeyRun RunAction(QAction* pAction)
+{
+    return [pAction = QPointer<QAction>(pAction)] {
+        if (pAction && pAction->isEnabled())
+            pAction->trigger();
+    };
+}
+
+// A menu or button of the window (the document window) around the focus whose letter is the key:
+// it goes ahead of the main window's menu of the same letter, as the window's own menus and
+// buttons stand in front of the main window's.
+KeyRun RunMnemonic(QWidget& focus, const QKeyEvent& key)
+{
+    QWidget* pWindow = &focus;
+    while (pWindow && !qobject_cast<QMdiSubWindow*>(pWindow))
+        pWindow = pWindow->isWindow() ? nullptr : pWindow->parentWidget();
+    if (!pWindow)
+        return {};
+    const QKeySequence pressed(key.keyCombination());
+    for (QMenuBar* pBar : pWindow->findChildren<QMenuBar*>())
+        for (QAction* pMenu : pBar->actions())
+            if (pBar->isVisible() && pMenu->isVisible() && QKeySequence::mnemonic(pMenu->text()) == pressed)
+                return [pBar = QPointer<QMenuBar>(pBar), pMenu = QPointer<QAction>(pMenu)] {
+                    if (pBar && pMenu && pMenu->isEnabled())
+                        pBar->setActiveAction(pMenu);
+                };
+    for (QAbstractButton* pButton : pWindow->findChildren<QAbstractButton*>())
+        if (pButton->isVisible() && pButton->isEnabled() && QKeySequence::mnemonic(pButton->text()) == pressed)
+            return [pButton = QPointer<QAbstractButton>(pButton)] {
+                if (pButton)
+                {
+                    pButton->setFocus(Qt::ShortcutFocusReason);
+                    pButton->click();
+                }
+            };
+    return {};
 }
 
 class WindowKeyFilter : public QObject
@@ -41,15 +122,23 @@ protected:
         auto* pKey = static_cast<QKeyEvent*>(pEvent);
         if (pEvent->type() == QEvent::KeyPress)
             return RunTaken(*pWidget, *pKey);
-        QAction* pAction = OwnerAction(*pWidget, *pKey);
-        if (!pAction || FocusTakesKey(*pWidget, *pKey))
+        // A window's own command first, then the top-level window's (a menu's letter never weighs
+        // against a command's key), then the window's own menus and buttons.
+        KeyRun run;
+        if (QAction* pAction = OwnerAction(*pWidget, *pKey))
+            run = RunAction(pAction);
+        else if (QAction* pTopLevel = TopLevelAction(*pWidget->window(), *pKey))
+            run = RunAction(pTopLevel);
+        else
+            run = RunMnemonic(*pWidget, *pKey);
+        if (!run || FocusTakesKey(*pWidget, *pKey))
             return false;
-        // Claimed here, so that the shortcut map never weighs the top-level window's action on the
-        // same key; the key press that follows runs the action.
+        // Claimed here, so that the shortcut map never weighs two owners of the key; the key
+        // press that follows runs the owner's command.
         pEvent->accept();
         m_pTakenBy = pWidget;
         m_taken = pKey->keyCombination();
-        m_pTakenAction = pAction;
+        m_run = std::move(run);
         return true;
     }
 
@@ -68,19 +157,18 @@ private:
     {
         if (m_pTakenBy != &widget || m_taken != key.keyCombination())
             return false;
-        const QPointer<QAction> pAction = m_pTakenAction;
+        const KeyRun run = std::move(m_run);
         m_pTakenBy = nullptr;
-        m_pTakenAction = nullptr;
+        m_run = {};
         key.accept();
-        if (pAction && pAction->isEnabled())
-            pAction->trigger();
+        run();
         return true;
     }
 
     bool m_bAskingFocus = false;
     QPointer<QWidget> m_pTakenBy;
     QKeyCombination m_taken;
-    QPointer<QAction> m_pTakenAction;
+    KeyRun m_run;
 };
 } // namespace
 
