@@ -177,6 +177,30 @@ protected:
         }
     }
 
+    // Starts the program, opens the window from the main window's menu and presses the keys on
+    // it (see ExpectKeysRunWindowCommands); no key meets two owners on the way. The window.
+    QPointer<CPersisIniMDIChildWnd> PressTheGuidesKeys(int nCommand, TEMPLATE pTemplate,
+                                                       const std::vector<const char*>& keys)
+    {
+        if (!Start())
+        {
+            ADD_FAILURE() << "the program did not start";
+            return nullptr;
+        }
+        AnswerWindowMessageBoxes();
+        const ModalCloser closer;
+        const QPointer<CPersisIniMDIChildWnd> pWindow = OpenWindow(nCommand, pTemplate);
+        if (!pWindow)
+        {
+            ADD_FAILURE() << "the window did not open";
+            return nullptr;
+        }
+        AmbiguityWatch watch;
+        ExpectKeysRunWindowCommands(pWindow, keys);
+        EXPECT_EQ(watch.found, std::vector<std::string>());
+        return pWindow;
+    }
+
     // The action of the window around the focus that holds the key, nearest first.
     static QAction* WindowAction(QWidget* pFocus, const QKeySequence& key)
     {
@@ -260,60 +284,38 @@ TEST_F(WindowKeysProgramTest, TheDecksKeysRunTheDecksCommands)
 {
     WriteDeckPlaylist(0, {PlayWaveLine(MakeCut("Audio/one.wav", 2000, 100)), PlayWaveLine(MakeCut("Audio/two.wav", 2000, 200)),
                           PlayWaveLine(MakeCut("Audio/three.wav", 2000, 300))});
-    ASSERT_TRUE(Start());
-    AnswerWindowMessageBoxes();
-    const ModalCloser closer;
-    CPersisIniMDIChildWnd* pDeck = OpenWindow(ID_OPEN_DECK_1, &CQVAppPrograms::m_pAutomationTemplate);
-    ASSERT_NE(pDeck, nullptr);
-    AmbiguityWatch watch;
-    ExpectKeysRunWindowCommands(pDeck, {"!F8", "!F7", "!Ctrl+I", "!Ctrl+O", "!Ctrl+M", "Ctrl+C", "Ctrl+F", "F2",
-                                        "Ctrl+Shift+F", "Ctrl+S", "Alt+Home", "Alt+End", "Ctrl+R", "F5", "F9", "F6",
-                                        "Return", "Ctrl+N", "Ctrl+T", "Ctrl+A", "Ctrl+1", "Alt+F3", "Ctrl+J", "Ctrl+B",
-                                        "Tab", "Ctrl+P", "Insert", "F1", "Ctrl+X", "Ctrl+V", "Delete", "Ctrl+Shift+L",
-                                        "F3", "Ctrl+L", "Ctrl+L", "Shift+F4", "F4", "Shift+F3", "Ctrl+E"});
-    EXPECT_EQ(watch.found, std::vector<std::string>());
+    PressTheGuidesKeys(ID_OPEN_DECK_1, &CQVAppPrograms::m_pAutomationTemplate,
+                       {"!F8", "!F7", "!Ctrl+I", "!Ctrl+O", "!Ctrl+M", "Ctrl+C", "Ctrl+F", "F2", "Ctrl+Shift+F",
+                        "Ctrl+S", "Alt+Home", "Alt+End", "Ctrl+R", "F5", "F9", "F6", "Return", "Ctrl+N", "Ctrl+T",
+                        "Ctrl+A", "Ctrl+1", "Alt+F3", "Ctrl+J", "Ctrl+B", "Tab", "Ctrl+P", "Insert", "F1", "Ctrl+X",
+                        "Ctrl+V", "Delete", "Ctrl+Shift+L", "F3", "Ctrl+L", "Ctrl+L", "Shift+F4", "F4", "Shift+F3",
+                        "Ctrl+E"});
 }
 
+// Ctrl+M (Mail), Ctrl+O and Ctrl+I are the main window's keys as well.
 TEST_F(WindowKeysProgramTest, TheNotepadsKeysRunTheNotepadsCommands)
 {
-    ASSERT_TRUE(Start());
-    AnswerWindowMessageBoxes();
-    const ModalCloser closer;
-    CPersisIniMDIChildWnd* pNotepad = OpenWindow(ID_NOTEPAD, &CQVAppPrograms::m_pNotepadTemplate);
-    ASSERT_NE(pNotepad, nullptr);
-    AmbiguityWatch watch;
-    ExpectKeysRunWindowCommands(pNotepad, {"!Ctrl+M", "Ctrl+O", "Ctrl+I", "Ctrl+K", "Alt+K", "Alt+B",
-                                           "Alt+S", "F1", "F2", "F3"});
-    EXPECT_EQ(watch.found, std::vector<std::string>());
+    PressTheGuidesKeys(ID_NOTEPAD, &CQVAppPrograms::m_pNotepadTemplate,
+                       {"!Ctrl+M", "Ctrl+O", "Ctrl+I", "Ctrl+K", "Alt+K", "Alt+B", "Alt+S", "F1", "F2", "F3"});
 }
 
+// Escape (Close Browser) is the main window's Previous Window as well.
 TEST_F(WindowKeysProgramTest, TheWireBrowsersKeysRunTheBrowsersCommands)
 {
-    ASSERT_TRUE(Start());
-    AnswerWindowMessageBoxes();
-    const ModalCloser closer;
-    const QPointer<CPersisIniMDIChildWnd> pBrowser = OpenWindow(ID_STORY_BROWSER, &CQVAppPrograms::m_pBrowserTemplate);
-    ASSERT_NE(pBrowser, nullptr);
-    AmbiguityWatch watch;
-    ExpectKeysRunWindowCommands(pBrowser, {"!F2", "F3", "!Escape"});
+    const QPointer<CPersisIniMDIChildWnd> pBrowser =
+        PressTheGuidesKeys(ID_STORY_BROWSER, &CQVAppPrograms::m_pBrowserTemplate, {"!F2", "F3", "!Escape"});
     Advance(100);
     EXPECT_TRUE(!pBrowser || !pBrowser->isVisible()) << "Close Browser closes it";
-    EXPECT_EQ(watch.found, std::vector<std::string>());
 }
 
+// Ctrl+I (the header), Ctrl+O (the owner) and Alt+M are the main window's keys as well; a key whose
+// command is disabled with no story picked runs nothing, not the main window's command.
 TEST_F(WindowKeysProgramTest, TheFileLogsKeysRunTheFileLogsCommands)
 {
-    ASSERT_TRUE(Start());
-    AnswerWindowMessageBoxes();
-    const ModalCloser closer;
-    CPersisIniMDIChildWnd* pFileLog = OpenWindow(ID_FILELOG, &CQVAppPrograms::m_pFileLogTemplate);
-    ASSERT_NE(pFileLog, nullptr);
-    AmbiguityWatch watch;
-    ExpectKeysRunWindowCommands(pFileLog, {"!Ctrl+R", "Ctrl+I", "Ctrl+U", "F2", "F3", "Shift+F2", "Ctrl+L", "F5",
-                                           "Ctrl+C", "Ctrl+V", "Ctrl+E", "Alt+P", "Alt+L", "Ctrl+O", "F11", "F6",
-                                           "Alt+M", "Shift+F6", "Alt+U", "Num++", "Num+-", "F10", "Return",
-                                           "Ctrl+N", "Delete"});
-    EXPECT_EQ(watch.found, std::vector<std::string>());
+    PressTheGuidesKeys(ID_FILELOG, &CQVAppPrograms::m_pFileLogTemplate,
+                       {"!Ctrl+R", "Ctrl+I", "Ctrl+U", "F2", "F3", "Shift+F2", "Ctrl+L", "F5", "Ctrl+C", "Ctrl+V",
+                        "Ctrl+E", "Alt+P", "Alt+L", "Ctrl+O", "F11", "F6", "Alt+M", "Shift+F6", "Alt+U", "Num++",
+                        "Num+-", "F10", "Return", "Ctrl+N", "Delete"});
 }
 
 } // namespace
