@@ -638,11 +638,14 @@ bool CMallowbyViewWindow::eventFilter(QObject* pWatched, QEvent* pEvent)
             return true;
         }
     }
-    // Ctrl+A is the live-assist key: while it is disabled the list must not take it as select-all.
-    if (pWatched == m_pTable && pEvent->type() == QEvent::KeyPress &&
+    // Ctrl+A is the live-assist key, never the list's select-all (also while it is disabled): the
+    // list would claim it for itself ahead of the deck's key.
+    if (pWatched == m_pTable && (pEvent->type() == QEvent::KeyPress || pEvent->type() == QEvent::ShortcutOverride) &&
         static_cast<QKeyEvent*>(pEvent)->matches(QKeySequence::SelectAll))
     {
         pEvent->accept();
+        if (QAction* pAction = Action(ID_LIVE_ASSIST); pAction && pEvent->type() == QEvent::KeyPress && pAction->isEnabled())
+            pAction->trigger();
         return true;
     }
     switch (pEvent->type())

@@ -13,8 +13,8 @@ constexpr uint8_t S = kDeckMenuSeparatorBefore;
 constexpr uint8_t R = kDeckMenuRadioOnly;
 
 constexpr DECK_MENU_ITEM kItems[] = {
-    {"&File", 3105, "&Open/Load...\tF8", "&Open/Load...\tCtrl+O", 0},
-    {"&File", 3102, "&Save...\tCtrl+S or F9", nullptr, 0},
+    {"&File", 3105, "&Open/Load...\tF8", nullptr, 0},
+    {"&File", 3102, "&Save...\tF9", nullptr, 0},
     {"&File", 3104, "Save &as...", nullptr, 0},
     {"&File", 3103, "&Clear Playlist", nullptr, 0},
     {"&File", 3596, "Open &User Playlist...", nullptr, S},
@@ -113,7 +113,7 @@ constexpr DECK_MENU_ITEM kItems[] = {
     {"&View", 4289, "Don't Reset Edit Cursor To Stop Position", nullptr, C},
     {"&View", 3509, "&Use Old Command Selection Dialog", nullptr, C},
     {"&View", 3693, "Audio &Info...\tCtrl+I", "Media &Info...\tCtrl+I", S},
-    {"&View", 3694, "Audio Recon &Log Info...\tCtrl+L", nullptr, 0},
+    {"&View", 3694, "Audio Recon &Log Info...\tCtrl+O", nullptr, 0},
     {"&View", 3498, "&Voice Track...\tCtrl+T", nullptr, 0},
     {"&View", 3903, "Enable &Text Display Window", nullptr, S | C},
     {"&View", 3905, "Set Text Display Window Font...", nullptr, 0},

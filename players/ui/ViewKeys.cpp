@@ -1,23 +1,10 @@
 #include "players/ui/ViewKeys.h"
 
+#include "ui/WindowKeys.h"
+
 #include <QAction>
 #include <QKeyEvent>
 #include <QWidget>
-
-namespace
-{
-QAction* KeyAction(const QWidget& view, const QKeyEvent& key)
-{
-    const QKeyCombination pressed = key.keyCombination();
-    const QKeyCombination offKeypad(pressed.keyboardModifiers() & ~Qt::KeypadModifier, pressed.key());
-    for (const QKeyCombination& combination : {pressed, offKeypad})
-        for (QAction* pAction : view.actions())
-            for (const QKeySequence& sequence : pAction->shortcuts())
-                if (sequence.count() == 1 && sequence[0] == combination)
-                    return pAction;
-    return nullptr;
-}
-} // namespace
 
 bool TakeViewKey(QWidget* pView, QObject* pWatched, QEvent* pEvent)
 {
@@ -26,7 +13,7 @@ bool TakeViewKey(QWidget* pView, QObject* pWatched, QEvent* pEvent)
     auto* pWidget = qobject_cast<QWidget*>(pWatched);
     if (!pWidget || (pWidget != pView && !pView->isAncestorOf(pWidget)))
         return false;
-    QAction* pAction = KeyAction(*pView, *static_cast<QKeyEvent*>(pEvent));
+    QAction* pAction = KeyAction(pView->actions(), *static_cast<QKeyEvent*>(pEvent));
     if (!pAction)
         return false;
     pEvent->accept();

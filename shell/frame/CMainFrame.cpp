@@ -9,6 +9,7 @@
 #include "shell/frame/StationChannels.h"
 #include "stationio/CChannel.h"
 #include "ui/AppMessage.h"
+#include "ui/WindowKeys.h"
 
 #include <QAction>
 #include <QLabel>
@@ -69,6 +70,9 @@ CMainFrame::CMainFrame(CQVApp& app, CMainFrameAlerts::Beeper beeper)
 bool CMainFrame::OnCreate()
 {
     CreateMenusAndToolbar();
+    // The window keys and these menus share keys (F7, F8, Escape, Ctrl+I, Ctrl+O, Ctrl+M, ...):
+    // the window with the focus owns its own, the main window's run where it has none.
+    InstallWindowKeys();
     ReadLayoutSettings();
     StartTimer(kBackupTimer, 60000);
     StartTimer(kMessageTimer, std::max(1, m_app.m_nInstantMessageDelay) * 1000);

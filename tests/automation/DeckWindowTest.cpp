@@ -234,7 +234,8 @@ TEST_F(DeckWindowTest, TheMenusAndToolbarOfEachMode)
     }
     CMallowbyViewWindow video(Deck(), [this] { return clock.tick; });
     video.BuildMenus(true, false, nullptr);
-    EXPECT_EQ(video.MenuAction(3105)->text(), "&Open/Load...\tCtrl+O");
+    // F8 loads in both modes; Ctrl+O is the import-log information.
+    EXPECT_EQ(video.MenuAction(3105)->text(), "&Open/Load...\tF8");
     EXPECT_EQ(video.MenuAction(3756)->text(), "&Sorrendo Setup...");
     const QList<QAction*> buttons = video.ToolBar()->actions();
     EXPECT_EQ(buttons[16]->toolTip(), "Ctrl+N Notes");
@@ -243,6 +244,9 @@ TEST_F(DeckWindowTest, TheMenusAndToolbarOfEachMode)
 
     CMallowbyViewWindow radio(Deck(), [this] { return clock.tick; });
     radio.BuildMenus(false, false, nullptr);
+    // The menus show the keys that run their commands: Ctrl+S goes to a line, Ctrl+L locks.
+    EXPECT_EQ(radio.MenuAction(3102)->text(), "&Save...\tF9");
+    EXPECT_EQ(radio.MenuAction(3694)->text(), "Audio Recon &Log Info...\tCtrl+O");
     const QList<QAction*> radioButtons = radio.ToolBar()->actions();
     EXPECT_EQ(radioButtons[21]->iconText(), "F7");
     EXPECT_EQ(radioButtons[22]->iconText(), "Ctrl+J");

@@ -1,0 +1,321 @@
+// Keys as a user presses them in the running program: each goes through Qt's own key path (the
+// shortcut override, the shortcut map and the focus) to the window that has the focus, beside the
+// main window's menus, whose keys (F7, F8, Escape, Ctrl+I, Ctrl+O, Ctrl+M, ...) the windows share.
+#include "ProgramFixture.h"
+
+#include "shell/app/CQVApp.h"
+#include "shell/app/ProgramCommands.h"
+#include "shell/frame/CMainFrame.h"
+#include "shell/frame/CMultiDocTemplate.h"
+#include "shell/frame/CPersisIniMDIChildWnd.h"
+#include "sales/browser/CSelectDlg.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QMdiArea>
+#include <QMenu>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QTest>
+
+#include <set>
+
+namespace
+{
+
+// Every key press that the shortcut map found two owners for, as "key: receiver".
+class AmbiguityWatch : public QObject
+{
+public:
+    AmbiguityWatch() { qApp->installEventFilter(this); }
+    std::vector<std::string> found;
+
+protected:
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override
+    {
+        if (pEvent->type() == QEvent::Shortcut && static_cast<QShortcutEvent*>(pEvent)->isAmbiguous())
+        {
+            const auto* pAction = qobject_cast<QAction*>(pWatched);
+            found.push_back(static_cast<QShortcutEvent*>(pEvent)->key().toString().toStdString() + ": " +
+                            (pAction ? pAction->text().toStdString() : pWatched->metaObject()->className()));
+        }
+        return false;
+    }
+};
+
+// Closes every dialog and popup menu that a command opens, while it lives.
+class ModalCloser
+{
+public:
+    ModalCloser()
+    {
+        // A guard against a dialog waiting for the user, not a time.
+        QObject::connect(&m_poll, &QTimer::timeout, [] {
+            if (QWidget* pPopup = QApplication::activePopupWidget())
+                pPopup->close();
+            else if (auto* pDialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                pDialog->reject();
+            else if (QWidget* pModal = QApplication::activeModalWidget())
+                pModal->close();
+        });
+        m_poll.start(1);
+    }
+    // Leaves the dialogs that come up meanwhile to the test.
+    void Pause(bool bPause)
+    {
+        if (bPause)
+            m_poll.stop();
+        else
+            m_poll.start(1);
+    }
+
+private:
+    QTimer m_poll;
+};
+
+// Every action of the program's windows.
+QList<QAction*> AllActions()
+{
+    QList<QAction*> actions;
+    for (QWidget* pWidget : QApplication::allWidgets())
+        for (QAction* pAction : pWidget->actions())
+            if (!actions.contains(pAction))
+                actions << pAction;
+    for (QWidget* pWindow : QApplication::topLevelWidgets())
+        for (QAction* pAction : pWindow->findChildren<QAction*>())
+            if (!actions.contains(pAction))
+                actions << pAction;
+    return actions;
+}
+
+class WindowKeysProgramTest : public ProgramFixture
+{
+protected:
+    using TEMPLATE = CMultiDocTemplate* CQVAppPrograms::*;
+
+    // The newest window of the template, opened by the main window's command when none is open.
+    // Without a command: the live-assist console, which Ctrl+A opens in deck 1.
+    CPersisIniMDIChildWnd* OpenWindow(int nCommand, TEMPLATE pTemplate)
+    {
+        if (!nCommand)
+        {
+            CPersisIniMDIChildWnd* pDeck = OpenWindow(ID_OPEN_DECK_1, &CQVAppPrograms::m_pAutomationTemplate);
+            if (QWidget* pFocus = pDeck ? FocusWindow(pDeck) : nullptr)
+                PressKey(pFocus, QKeySequence("Ctrl+A"));
+        }
+        else if ((theApp.*pTemplate)->GetFrames().empty() && !RunMenuCommand(nCommand))
+            return nullptr;
+        Advance(100);
+        const auto frames = (theApp.*pTemplate)->GetFrames();
+        return frames.empty() ? nullptr : frames.back();
+    }
+
+    // Activates the window in the active main window and gives it the focus it takes; the
+    // focused control, or null when it takes none.
+    QWidget* FocusWindow(CPersisIniMDIChildWnd* pWindow)
+    {
+        QApplication::setActiveWindow(&Frame());
+        Frame().GetMdiArea()->setActiveSubWindow(pWindow);
+        QCoreApplication::processEvents();
+        QWidget* pFocus = QApplication::focusWidget();
+        if (pFocus && pWindow->isAncestorOf(pFocus))
+            return pFocus;
+        for (QWidget* pChild : pWindow->widget()->findChildren<QWidget*>())
+            if (pChild->isVisible() && pChild->isEnabled() && (pChild->focusPolicy() & Qt::TabFocus))
+            {
+                pChild->setFocus();
+                QCoreApplication::processEvents();
+                if (QApplication::focusWidget() == pChild)
+                    return pChild;
+            }
+        // Nothing inside takes the focus: the window's frame holds it, as a click gives it.
+        pWindow->setFocus();
+        QCoreApplication::processEvents();
+        return QApplication::focusWidget() == pWindow ? pWindow : nullptr;
+    }
+
+    // Presses the key on the focused control as the keyboard would.
+    static void PressKey(QWidget* pFocus, const QKeySequence& key)
+    {
+        pFocus->setFocus();
+        QTest::keyClick(pFocus, key[0].key(), key[0].keyboardModifiers());
+        QCoreApplication::processEvents();
+    }
+
+    // Presses each key, as the user guide lists them, on the window's focus: each runs the window's
+    // own command for it when that is enabled, and nothing else (no command of the main window on
+    // the same key, also while the window's own is disabled). The keys marked with a leading '!'
+    // must find their command enabled.
+    void ExpectKeysRunWindowCommands(CPersisIniMDIChildWnd* pWindow, const std::vector<const char*>& keys)
+    {
+        for (const char* pszKey : keys)
+        {
+            const bool bMustRun = *pszKey == '!';
+            const char* text = bMustRun ? pszKey + 1 : pszKey;
+            QWidget* pFocus = FocusWindow(pWindow);
+            ASSERT_NE(pFocus, nullptr) << text;
+            const QKeySequence key(QString::fromUtf8(text));
+            QAction* pOwn = WindowAction(pFocus, key);
+            if (!pOwn)
+            {
+                ADD_FAILURE() << text << ": the window has no command on the key";
+                continue;
+            }
+            if (bMustRun)
+                EXPECT_TRUE(pOwn->isEnabled()) << text;
+            const bool bEnabled = pOwn->isEnabled();
+            std::vector<std::string> ran;
+            QObject spy;
+            for (QAction* pAction : AllActions())
+                QObject::connect(pAction, &QAction::triggered, &spy, [&ran, pAction, pOwn] {
+                    ran.push_back(pAction == pOwn ? "own" : pAction->text().toStdString());
+                });
+            PressKey(pFocus, key);
+            EXPECT_EQ(ran, bEnabled ? std::vector<std::string>{"own"} : std::vector<std::string>()) << text;
+        }
+    }
+
+    // Starts the program, opens the window from the main window's menu and presses the keys on
+    // it (see ExpectKeysRunWindowCommands); no key meets two owners on the way. The window.
+    QPointer<CPersisIniMDIChildWnd> PressTheGuidesKeys(int nCommand, TEMPLATE pTemplate,
+                                                       const std::vector<const char*>& keys)
+    {
+        if (!Start())
+        {
+            ADD_FAILURE() << "the program did not start";
+            return nullptr;
+        }
+        AnswerWindowMessageBoxes();
+        const ModalCloser closer;
+        const QPointer<CPersisIniMDIChildWnd> pWindow = OpenWindow(nCommand, pTemplate);
+        if (!pWindow)
+        {
+            ADD_FAILURE() << "the window did not open";
+            return nullptr;
+        }
+        AmbiguityWatch watch;
+        ExpectKeysRunWindowCommands(pWindow, keys);
+        EXPECT_EQ(watch.found, std::vector<std::string>());
+        return pWindow;
+    }
+
+    // The action of the window around the focus that holds the key, nearest first.
+    static QAction* WindowAction(QWidget* pFocus, const QKeySequence& key)
+    {
+        for (QWidget* pWidget = pFocus; pWidget && !pWidget->isWindow(); pWidget = pWidget->parentWidget())
+            for (QAction* pAction : pWidget->actions())
+                if (pAction->shortcutContext() != Qt::WindowShortcut && pAction->shortcuts().contains(key))
+                    return pAction;
+        return nullptr;
+    }
+};
+
+struct WINDOW_KIND
+{
+    const char* name;
+    int nCommand;
+    CMultiDocTemplate* CQVAppPrograms::*pTemplate;
+};
+
+// Each kind of window beside the main window: with its focus, every key that any action of the
+// program holds reaches one owner at most.
+TEST_F(WindowKeysProgramTest, EveryWindowKindLeavesEachKeyOneOwner)
+{
+    const WINDOW_KIND kinds[] = {
+        {"automation deck", ID_OPEN_DECK_1, &CQVAppPrograms::m_pAutomationTemplate},
+        {"notepad", ID_NOTEPAD, &CQVAppPrograms::m_pNotepadTemplate},
+        {"wire browser", ID_STORY_BROWSER, &CQVAppPrograms::m_pBrowserTemplate},
+        {"file log", ID_FILELOG, &CQVAppPrograms::m_pFileLogTemplate},
+        {"rundown", ID_NEW_RUNDOWN, &CQVAppPrograms::m_pRundownTemplate},
+        {"planner", ID_PLANNER, &CQVAppPrograms::m_pPlannerTemplate},
+        {"audio player", ID_AUDIO_PLAYER, &CQVAppPrograms::m_pAudioPlayerTemplate},
+        {"media log", ID_MEDIA_LOG, &CQVAppPrograms::m_pMediaLogTemplate},
+        {"on-air screen", ID_ONAIR, &CQVAppPrograms::m_pTenDeckTemplate},
+        {"six-deck player", ID_SIX_DECK, &CQVAppPrograms::m_pSixDeckTemplate},
+        {"live-assist console", 0, &CQVAppPrograms::m_pLiveAssistTemplate},
+        {"sales", ID_SALES, &CQVAppPrograms::m_pSalesTemplate},
+    };
+    ASSERT_TRUE(Start());
+    AnswerWindowMessageBoxes();
+    ModalCloser closer;
+    for (const WINDOW_KIND& kind : kinds)
+    {
+        // Sales opens on the first caller offered.
+        const bool bSales = kind.pTemplate == &CQVAppPrograms::m_pSalesTemplate;
+        closer.Pause(bSales);
+        if (bSales)
+            WhenModal<CSelectDlg>([](CSelectDlg& choice) {
+                choice.GetSingleList()->setCurrentRow(0);
+                choice.OnOK();
+            });
+        CPersisIniMDIChildWnd* pWindow = OpenWindow(kind.nCommand, kind.pTemplate);
+        closer.Pause(false);
+        ASSERT_NE(pWindow, nullptr) << kind.name;
+        QWidget* pFocus = FocusWindow(pWindow);
+        ASSERT_NE(pFocus, nullptr) << kind.name;
+        // Every key is pressed with the commands silenced: only who receives it counts here.
+        const QList<QAction*> actions = AllActions();
+        std::set<int> keys;
+        for (QAction* pAction : actions)
+            for (const QKeySequence& key : pAction->shortcuts())
+                if (key.count() == 1)
+                    keys.insert(key[0].toCombined());
+        QList<QObject*> silenced;
+        for (QAction* pAction : actions)
+            silenced << pAction;
+        for (QAbstractButton* pButton : Frame().findChildren<QAbstractButton*>())
+            silenced << pButton;
+        for (QObject* pObject : silenced)
+            pObject->blockSignals(true);
+        AmbiguityWatch watch;
+        for (const int nKey : keys)
+            PressKey(pFocus, QKeySequence(QKeyCombination::fromCombined(nKey)));
+        for (QObject* pObject : silenced)
+            pObject->blockSignals(false);
+        EXPECT_EQ(watch.found, std::vector<std::string>()) << kind.name;
+    }
+}
+
+// The keys the user guide lists for a deck, pressed as the user presses them, each run the deck's
+// command: F7, F8, Ctrl+I, Ctrl+O and Ctrl+M are the main window's keys as well.
+TEST_F(WindowKeysProgramTest, TheDecksKeysRunTheDecksCommands)
+{
+    WriteDeckPlaylist(0, {PlayWaveLine(MakeCut("Audio/one.wav", 2000, 100)), PlayWaveLine(MakeCut("Audio/two.wav", 2000, 200)),
+                          PlayWaveLine(MakeCut("Audio/three.wav", 2000, 300))});
+    PressTheGuidesKeys(ID_OPEN_DECK_1, &CQVAppPrograms::m_pAutomationTemplate,
+                       {"!F8", "!F7", "!Ctrl+I", "!Ctrl+O", "!Ctrl+M", "Ctrl+C", "Ctrl+F", "F2", "Ctrl+Shift+F",
+                        "Ctrl+S", "Alt+Home", "Alt+End", "Ctrl+R", "F5", "F9", "F6", "Return", "Ctrl+N", "Ctrl+T",
+                        "Ctrl+A", "Ctrl+1", "Alt+F3", "Ctrl+J", "Ctrl+B", "Tab", "Ctrl+P", "Insert", "F1", "Ctrl+X",
+                        "Ctrl+V", "Delete", "Ctrl+Shift+L", "F3", "Ctrl+L", "Ctrl+L", "Shift+F4", "F4", "Shift+F3",
+                        "Ctrl+E"});
+}
+
+// Ctrl+M (Mail), Ctrl+O and Ctrl+I are the main window's keys as well.
+TEST_F(WindowKeysProgramTest, TheNotepadsKeysRunTheNotepadsCommands)
+{
+    PressTheGuidesKeys(ID_NOTEPAD, &CQVAppPrograms::m_pNotepadTemplate,
+                       {"!Ctrl+M", "Ctrl+O", "Ctrl+I", "Ctrl+K", "Alt+K", "Alt+B", "Alt+S", "F1", "F2", "F3"});
+}
+
+// Escape (Close Browser) is the main window's Previous Window as well.
+TEST_F(WindowKeysProgramTest, TheWireBrowsersKeysRunTheBrowsersCommands)
+{
+    const QPointer<CPersisIniMDIChildWnd> pBrowser =
+        PressTheGuidesKeys(ID_STORY_BROWSER, &CQVAppPrograms::m_pBrowserTemplate, {"!F2", "F3", "!Escape"});
+    Advance(100);
+    EXPECT_TRUE(!pBrowser || !pBrowser->isVisible()) << "Close Browser closes it";
+}
+
+// Ctrl+I (the header), Ctrl+O (the owner) and Alt+M are the main window's keys as well; a key whose
+// command is disabled with no story picked runs nothing, not the main window's command.
+TEST_F(WindowKeysProgramTest, TheFileLogsKeysRunTheFileLogsCommands)
+{
+    PressTheGuidesKeys(ID_FILELOG, &CQVAppPrograms::m_pFileLogTemplate,
+                       {"!Ctrl+R", "Ctrl+I", "Ctrl+U", "F2", "F3", "Shift+F2", "Ctrl+L", "F5", "Ctrl+C", "Ctrl+V",
+                        "Ctrl+E", "Alt+P", "Alt+L", "Ctrl+O", "F11", "F6", "Alt+M", "Shift+F6", "Alt+U", "Num++",
+                        "Num+-", "F10", "Return", "Ctrl+N", "Delete"});
+}
+
+} // namespace

@@ -1,0 +1,194 @@
+#include "ui/WindowKeys.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+namespace
+{
+// The widgets from the focus out to its top-level window.
+QList<QWidget*> AroundFocus(QWidget& focus)
+{
+    QList<QWidget*> widgets;
+    for (QWidget* pWidget = &focus; pWidget; pWidget = pWidget->isWindow() ? nullptr : pWidget->parentWidget())
+        widgets << pWidget;
+    return widgets;
+}
+
+// The action a window around the focus holds for the key: the nearest widget's, the focus itself
+// first (the only one whose widget-only keys count).
+QAction* OwnerAction(QWidget& focus, const QKeyEvent& key)
+{
+    for (QWidget* pWidget : AroundFocus(focus))
+    {
+        QList<QAction*> inReach;
+        for (QAction* pAction : pWidget->actions())
+            if (pAction->shortcutContext() == Qt::WidgetWithChildrenShortcut ||
+                (pAction->shortcutContext() == Qt::WidgetShortcut && pWidget == &focus))
+                inReach << pAction;
+        if (QAction* pAction = KeyAction(inReach, key))
+            return pAction;
+    }
+    return nullptr;
+}
+
+// Whether a shown widget holds the action, itself or through the menus that lead to it.
+bool Shown(const QAction& action)
+{
+    for (QObject* pObject : action.associatedObjects())
+        if (auto* pMenu = qobject_cast<QMenu*>(pObject))
+        {
+            if (Shown(*pMenu->menuAction()))
+                return true;
+        }
+        else if (auto* pWidget = qobject_cast<QWidget*>(pObject); pWidget && pWidget->isVisible())
+            return true;
+    return false;
+}
+
+// The top-level window's own enabled command on the key (its menus' and its keys without a menu).
+QAction* TopLevelAction(QWidget& window, const QKeyEvent& key)
+{
+    QList<QAction*> inReach;
+    for (QAction* pAction : window.actions() + window.findChildren<QAction*>())
+        if (pAction->isEnabled() && pAction->shortcutContext() == Qt::WindowShortcut && !pAction->shortcuts().empty() &&
+            Shown(*pAction))
+            inReach << pAction;
+    return KeyAction(inReach, key);
+}
+
+// What a key of the window around the focus runs: its command, or the menu or button it names.
+using KeyRun = std::function<void()>;
+
+KeyRun RunAction(QAction* pAction)
+{
+    return [pAction = QPointer<QAction>(pAction)] {
+        if (pAction && pAction->isEnabled())
+            pAction->trigger();
+    };
+}
+
+// A menu or button of the window (the document window) around the focus whose letter is the key:
+// it goes ahead of the main window's menu of the same letter, as the window's own menus and
+// buttons stand in front of the main window's.
+KeyRun RunMnemonic(QWidget& focus, const QKeyEvent& key)
+{
+    QWidget* pWindow = &focus;
+    while (pWindow && !qobject_cast<QMdiSubWindow*>(pWindow))
+        pWindow = pWindow->isWindow() ? nullptr : pWindow->parentWidget();
+    if (!pWindow)
+        return {};
+    const QKeySequence pressed(key.keyCombination());
+    for (QMenuBar* pBar : pWindow->findChildren<QMenuBar*>())
+        for (QAction* pMenu : pBar->actions())
+            if (pBar->isVisible() && pMenu->isVisible() && QKeySequence::mnemonic(pMenu->text()) == pressed)
+                return [pBar = QPointer<QMenuBar>(pBar), pMenu = QPointer<QAction>(pMenu)] {
+                    if (pBar && pMenu && pMenu->isEnabled())
+                        pBar->setActiveAction(pMenu);
+                };
+    for (QAbstractButton* pButton : pWindow->findChildren<QAbstractButton*>())
+        if (pButton->isVisible() && pButton->isEnabled() && QKeySequence::mnemonic(pButton->text()) == pressed)
+            return [pButton = QPointer<QAbstractButton>(pButton)] {
+                if (pButton)
+                {
+                    pButton->setFocus(Qt::ShortcutFocusReason);
+                    pButton->click();
+                }
+            };
+    return {};
+}
+
+class WindowKeyFilter : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override
+    {
+        if (m_bAskingFocus || (pEvent->type() != QEvent::ShortcutOverride && pEvent->type() != QEvent::KeyPress))
+            return false;
+        auto* pWidget = qobject_cast<QWidget*>(pWatched);
+        if (!pWidget)
+            return false;
+        auto* pKey = static_cast<QKeyEvent*>(pEvent);
+        if (pEvent->type() == QEvent::KeyPress)
+            return RunTaken(*pWidget, *pKey);
+        // A window's own command first, then the top-level window's (a menu's letter never weighs
+        // against a command's key), then the window's own menus and buttons.
+        KeyRun run;
+        if (QAction* pAction = OwnerAction(*pWidget, *pKey))
+            run = RunAction(pAction);
+        else if (QAction* pTopLevel = TopLevelAction(*pWidget->window(), *pKey))
+            run = RunAction(pTopLevel);
+        else
+            run = RunMnemonic(*pWidget, *pKey);
+        if (!run || FocusTakesKey(*pWidget, *pKey))
+            return false;
+        // Claimed here, so that the shortcut map never weighs two owners of the key; the key
+        // press that follows runs the owner's command.
+        pEvent->accept();
+        m_pTakenBy = pWidget;
+        m_taken = pKey->keyCombination();
+        m_run = std::move(run);
+        return true;
+    }
+
+private:
+    bool FocusTakesKey(QWidget& widget, const QKeyEvent& key)
+    {
+        QKeyEvent ask(QEvent::ShortcutOverride, key.key(), key.modifiers(), key.text(), key.isAutoRepeat());
+        ask.ignore();
+        m_bAskingFocus = true;
+        QCoreApplication::sendEvent(&widget, &ask);
+        m_bAskingFocus = false;
+        return ask.isAccepted();
+    }
+
+    bool RunTaken(QWidget& widget, QKeyEvent& key)
+    {
+        if (m_pTakenBy != &widget || m_taken != key.keyCombination())
+            return false;
+        const KeyRun run = std::move(m_run);
+        m_pTakenBy = nullptr;
+        m_run = {};
+        key.accept();
+        run();
+        return true;
+    }
+
+    bool m_bAskingFocus = false;
+    QPointer<QWidget> m_pTakenBy;
+    QKeyCombination m_taken;
+    KeyRun m_run;
+};
+} // namespace
+
+QAction* KeyAction(const QList<QAction*>& actions, const QKeyEvent& key)
+{
+    const QKeyCombination pressed = key.keyCombination();
+    const QKeyCombination offKeypad(pressed.keyboardModifiers() & ~Qt::KeypadModifier, pressed.key());
+    for (const QKeyCombination& combination : {pressed, offKeypad})
+        for (QAction* pAction : actions)
+            for (const QKeySequence& sequence : pAction->shortcuts())
+                if (sequence.count() == 1 && sequence[0] == combination)
+                    return pAction;
+    return nullptr;
+}
+
+void InstallWindowKeys()
+{
+    static QPointer<WindowKeyFilter> pFilter;
+    if (pFilter)
+        return;
+    pFilter = new WindowKeyFilter(qApp);
+    qApp->installEventFilter(pFilter);
+}
