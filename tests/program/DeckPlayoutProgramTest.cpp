@@ -332,13 +332,7 @@ TEST_F(DeckPlayoutProgramTest, APlayStateWriteHeldForTwoSecondsHoldsNoCut)
     });
     ASSERT_TRUE(Press(&pView->Window(), QKeySequence(Qt::Key_F3)));
     Advance(2000);
-    const auto AsRun = [this] {
-        std::string text;
-        for (const std::string& file : FilesIn(UserFolder("Confirm/"), ".LOG"))
-            text += Read(file);
-        return text;
-    };
-    const std::string whileHeld = AsRun();
+    const std::string whileHeld = Logs("Confirm/");
     {
         std::lock_guard hold(lock);
         EXPECT_GT(nHeld, 0) << "the writer was held";
@@ -361,7 +355,7 @@ TEST_F(DeckPlayoutProgramTest, APlayStateWriteHeldForTwoSecondsHoldsNoCut)
         EXPECT_LE(dGap, CMallowbyView::kTimerIntervalMs) << "cut " << n << " started " << dGap << " ms late";
     }
     EXPECT_EQ(whileHeld.find("CUT"), std::string::npos) << "an entry went out before its play state: " << whileHeld;
-    const std::string asRun = AsRun();
+    const std::string asRun = Logs("Confirm/");
     size_t nAt = 0;
     for (int n = 0; n < kCuts; ++n)
     {
