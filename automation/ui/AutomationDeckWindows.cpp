@@ -802,6 +802,14 @@ CMallowbyDeckView* GetDeckView(CQVApp& app, int nDeckIndex)
     return pFrame ? qobject_cast<CMallowbyDeckView*>(pFrame->widget()) : nullptr;
 }
 
+int LastOpenDeck(CQVApp& app)
+{
+    for (int nDeckIndex = CQVApp::kDeckSlots - 1; nDeckIndex >= 0; --nDeckIndex)
+        if (GetDeckView(app, nDeckIndex))
+            return nDeckIndex + 1;
+    return 0;
+}
+
 CMallowbyDeckView* OpenDeckView(CQVApp& app, int nDeckIndex)
 {
     if (CMallowbyDeckView* pView = GetDeckView(app, nDeckIndex))

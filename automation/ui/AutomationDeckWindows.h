@@ -85,6 +85,8 @@ private:
 
 // The deck view of the application's deck table entry; null when that deck has no window.
 CMallowbyDeckView* GetDeckView(CQVApp& app, int nDeckIndex);
+// The number (from 1) of the last deck with a window; 0 when none is open.
+int LastOpenDeck(CQVApp& app);
 // The same, opening the deck's window first as the Automate menu would when it is closed; null
 // when the deck will not open (not configured, automation not allowed).
 CMallowbyDeckView* OpenDeckView(CQVApp& app, int nDeckIndex);
