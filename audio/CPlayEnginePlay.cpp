@@ -183,10 +183,12 @@ int CPlayEngine::StartChannel(tagPLAY_FILE& file, int msBeforeEnd)
     }
     const int nFirst = m_nLastDeviceUsed + 1 >= m_nDeviceCount ? 0 : m_nLastDeviceUsed + 1;
     bool bCandidate = false;
+    bool bAnyDevice = false;
     for (int n = 0; n < m_nDeviceCount; ++n)
     {
         const int slot = (nFirst + n) % m_nDeviceCount;
         const tagPLAY_DEVICE& device = m_devices[static_cast<size_t>(slot)];
+        bAnyDevice = bAnyDevice || device.nDeviceNumber < CAudioObject::kNoDevice;
         if (device.nPlayId != 0 || device.nDeviceNumber >= CAudioObject::kNoDevice)
             continue;
         bCandidate = true;
@@ -195,6 +197,13 @@ int CPlayEngine::StartChannel(tagPLAY_FILE& file, int msBeforeEnd)
             m_nLastDeviceUsed = slot;
             return kStarted;
         }
+    }
+    // Without any device (none chosen, or its name not found) no slot ever frees for the item:
+    // it fails at once, as a start every device refused does, instead of waiting for ever.
+    if (!bAnyDevice)
+    {
+        RemoveChannel(file.nPlayId);
+        return kStartGivenUp;
     }
     if (!bCandidate)
         return kStartLater;

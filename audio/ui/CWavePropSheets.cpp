@@ -12,7 +12,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-CWavePropSheets::CWavePropSheets(CIniCache& settings, IAudioDevices& devices, const CUiHooks& hooks, QWidget* pParent)
+CWavePropSheets::CWavePropSheets(CIniCache& settings, IAudioDevices& devices, const CUiHooks& hooks, QWidget* pParent,
+                                 int nDecks)
     : QDialog(pParent)
 {
     setWindowTitle("Configure Audio Devices");
@@ -24,7 +25,7 @@ CWavePropSheets::CWavePropSheets(CIniCache& settings, IAudioDevices& devices, co
 
     auto* pLayout = new QVBoxLayout(this);
     m_pTabs = new QTabWidget(this);
-    m_pPage1 = new CWavePropSheet1(settings, *m_pNames, outputs, inputs, hooks, m_pTabs);
+    m_pPage1 = new CWavePropSheet1(settings, *m_pNames, outputs, inputs, hooks, nDecks, m_pTabs);
     m_pPage2 = new CWavePropSheet2(settings, *m_pNames, outputs, hooks, m_pTabs);
     m_pPage3 = new CWavePropSheet3(settings, hooks, m_pTabs);
     m_pTabs->addTab(m_pPage1, "Automation Wave Decks");

@@ -16,14 +16,15 @@ class QTabWidget;
 
 // "Configure Audio Devices": the automation decks', the audio player's devices and the timer
 // direction, stored by device name in the user's settings. OK saves all three pages, Cancel
-// nothing; the callers re-apply their devices after OK.
+// nothing; the callers re-apply their devices after OK. The automation page shows decks 1 to 8,
+// and up to deck nDecks when that is more.
 class CWavePropSheets : public QDialog
 {
     Q_OBJECT
 
 public:
     CWavePropSheets(CIniCache& settings, IAudioDevices& devices, const CUiHooks& hooks = CUiHooks::Default(),
-                    QWidget* pParent = nullptr);
+                    QWidget* pParent = nullptr, int nDecks = 0);
     ~CWavePropSheets() override;
 
     int DoModal();

@@ -38,6 +38,15 @@ bool IsListedOrNone(const std::vector<std::string>& names, int nCard)
     return nCard >= kFirstNonCard || (nCard >= 0 && nCard < nCards);
 }
 
+// The legacy lists' numbers of a deck (from 1) stored as its own.
+void MigrateLegacyCards(CIniCache& store, int nDeck)
+{
+    const std::string section = fmt::format("Automation Deck {}", nDeck);
+    store.PutInt(section, "Audio Card 1", GetAudioBoardFromList(&store, "Audio Boards", nDeck - 1));
+    store.PutInt(section, "Audio Card 2", GetAudioBoardFromList(&store, "Overlapping Audio Boards", nDeck - 1));
+    store.PutInt(section, "Audio Card 3", kNoCard);
+}
+
 bool IsVideoReplyType(int nType)
 {
     return nType == 59 || nType == 64 || nType == 65;
@@ -82,12 +91,11 @@ int CMallowbyView::ChooseOutputDevice(int nSlot, const std::array<int, 3>& chose
             if (nCard == kMissingCard && pStore)
             {
                 for (int k = 1; k <= kLegacyDecks; ++k)
-                {
-                    const std::string legacy = fmt::format("Automation Deck {}", k);
-                    pStore->PutInt(legacy, "Audio Card 1", GetAudioBoardFromList(pStore, "Audio Boards", k - 1));
-                    pStore->PutInt(legacy, "Audio Card 2", GetAudioBoardFromList(pStore, "Overlapping Audio Boards", k - 1));
-                    pStore->PutInt(legacy, "Audio Card 3", kNoCard);
-                }
+                    MigrateLegacyCards(*pStore, k);
+                // A deck past the lists' eight takes its field the same way (the lists' last one
+                // when they are shorter), so that it plays on the default output as they do.
+                if (m_nDeckIndex >= kLegacyDecks)
+                    MigrateLegacyCards(*pStore, m_nDeckIndex + 1);
                 nCard = pStore->GetInt(section, cardKey, kMissingCard, false);
             }
             if (nCard == kMissingCard)

@@ -82,7 +82,7 @@ void ConfigureAudioDevices(CQVApp& app)
     IAudioDevices* pDevices = app.m_pAutomationServices->playEngine.channel.pDevices;
     if (!pDevices)
         return;
-    CWavePropSheets sheet(app.m_iniCache, *pDevices, app.m_uiHooks, QApplication::activeWindow());
+    CWavePropSheets sheet(app.m_iniCache, *pDevices, app.m_uiHooks, QApplication::activeWindow(), LastOpenDeck(app));
     if (sheet.DoModal() != IDOK)
         return;
     if (app.m_programHooks.ReapplyAudioPlayerDevices)

@@ -820,6 +820,14 @@ void AfterDeckPlayState(CQVApp& app, int nDeck, std::function<void()> job)
         job();
 }
 
+int LastOpenDeck(CQVApp& app)
+{
+    for (int nDeckIndex = CQVApp::kDeckSlots - 1; nDeckIndex >= 0; --nDeckIndex)
+        if (GetDeckView(app, nDeckIndex))
+            return nDeckIndex + 1;
+    return 0;
+}
+
 CMallowbyDeckView* OpenDeckView(CQVApp& app, int nDeckIndex)
 {
     if (CMallowbyDeckView* pView = GetDeckView(app, nDeckIndex))

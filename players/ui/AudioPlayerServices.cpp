@@ -55,7 +55,8 @@ bool ChooseAudioFolder(std::string& folder)
 
 bool RunDeviceSheet(bool& bCountDown)
 {
-    CWavePropSheets sheet(theApp.m_iniCache, theApp.AudioDevices(), theApp.m_uiHooks, QApplication::activeWindow());
+    CWavePropSheets sheet(theApp.m_iniCache, theApp.AudioDevices(), theApp.m_uiHooks, QApplication::activeWindow(),
+                          LastOpenDeck(theApp));
     if (sheet.DoModal() != IDOK)
         return false;
     bCountDown = sheet.m_pPage3->m_bTimerOrientation;

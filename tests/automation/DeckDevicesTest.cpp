@@ -69,6 +69,31 @@ TEST_F(DeckDevicesTest, EmptyNamesWithoutALegacyCardMigrateTheOldListsOfDecksOne
     EXPECT_EQ(engine.GetAudioObject(1)->nDeviceNumber, 0);
 }
 
+// A deck past the legacy lists' eight plays on the output its field of the lists gives (their
+// last number when they are shorter, the first output when they are missing), as decks 1 to 8.
+TEST_F(DeckDevicesTest, ADeckPastTheEighthTakesTheDefaultOutputAndStoresItInItsOwnSection)
+{
+    const struct
+    {
+        const char* boards;
+        int nCard;
+        const char* name;
+    } cases[] = {{nullptr, 0, "Card A"}, {"1,2,3", 3, "Card D"}, {"0,0,0,0,0,0,0,0,1,3", 1, "Card B"}};
+    for (const auto& c : cases)
+    {
+        ini.PutString("Automation Deck 9", "Audio Device Name 1", "");
+        ini.PutInt("Automation Deck 9", "Audio Card 1", 999); // read as missing
+        if (c.boards)
+            ini.PutString("AudioPlayer", "Audio Boards", c.boards);
+        pDeck.reset();
+        CMallowbyView& deck = Deck(8);
+        EXPECT_EQ(deck.m_nAudioDevices[0], c.nCard) << (c.boards ? c.boards : "no lists");
+        EXPECT_EQ(ini.GetString("Automation Deck 9", "Audio Device Name 1", "", false), c.name);
+        EXPECT_EQ(deck.Playlist().m_PlayEngine.GetAudioObject(0)->nDeviceNumber, c.nCard);
+    }
+    pDeck.reset();
+}
+
 // A card that is missing at start (unplugged, its sound system not running) must not be
 // replaced by "None" for good: the number stays, and the card is found once it is listed again.
 TEST_F(DeckDevicesTest, ALegacyCardNumberTheListLacksStaysANumberAndIsFoundOnceTheCardIsBack)

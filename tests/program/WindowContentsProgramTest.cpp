@@ -8,6 +8,7 @@
 #include "shell/app/CQVApp.h"
 #include "shell/app/ProgramCommands.h"
 #include "automation/ui/CMallowbyViewWindow.h"
+#include "library/ui/CWaveLogFrame.h"
 #include "library/ui/CWaveLogList.h"
 #include "library/ui/CWaveLogView.h"
 #include "library/ui/CWavelogEditorDlg.h"
