@@ -951,8 +951,10 @@ void CMyAsyncSocket::FileFramed()
         size_t rest = std::min(next, end == std::string::npos ? end : end + endMarker.size());
         if (rest == std::string::npos)
         {
-            // A marker cut by the read may still complete.
+            // A marker cut by the read may still complete; a character is counted whole.
             rest = std::min(scanned, m_held.size() - std::min(m_held.size(), endMarker.size() - 1));
+            while (rest > 0 && (static_cast<unsigned char>(m_held[rest]) & 0xC0) == 0x80)
+                --rest;
             dropped->nSize += ReceivedSize(std::string_view(m_held).substr(0, rest));
             m_held.erase(0, rest);
             return;

@@ -374,7 +374,9 @@ TEST_F(MediaLogProgramTest, SavingInTheMetadataEditorPublishesTheNewsroomsOwnTex
     ASSERT_TRUE(peer.IsRunning());
     PutUserSetting("MOS", "Provider", "NewsMaker");
     PutUserSetting("NewsMaker", "Server", peer.Endpoint());
-    const std::string cut = MakeCut("Audio/NEWS1.wav", 500, 100);
+    // An ingested video, whose metadata lives in its sidecar.
+    const std::string cut = Home("Audio/FIRE7.mpg");
+    std::ofstream(cut, std::ios::binary) << std::string(4096, 'v');
     WriteCutInfo(cut, [](CAudioFileHeader& header) {
         header.NewsMakerFileID = "fire&amp;7";
         header.Description = "Fire &amp; Ice";
@@ -384,7 +386,7 @@ TEST_F(MediaLogProgramTest, SavingInTheMetadataEditorPublishesTheNewsroomsOwnTex
     AnswerWindowMessageBoxes();
     CWaveLogView* pView = OpenMediaLog();
     ASSERT_NE(pView, nullptr);
-    ASSERT_GE(SelectFile(*pView, "NEWS1.wav"), 0);
+    ASSERT_GE(SelectFile(*pView, "FIRE7.mpg"), 0) << ::testing::PrintToString(Names(*pView));
 
     const auto pEditorShown = WhenModal<CWavelogEditorDlg>([](CWavelogEditorDlg& editor) { editor.OnSave(); });
     ASSERT_TRUE(Press(pView->GetFrame(), QKeySequence(Qt::Key_F4)));

@@ -32,6 +32,27 @@ protected:
         }
         return done();
     }
+
+    // The program on 127.0.0.2 with its MOS log on, towards a newsroom computer whose two ports
+    // listen on 127.0.0.1; extra settings go into [ROSS MOS].
+    CQVApp& StartLoggedLink(const std::string& extra = "")
+    {
+        WriteFiles(fmt::format("[MOS]\nProvider=ROSS_MOS\n[ROSS MOS]\nNCS TCPIP Address=127.0.0.1\n"
+                               "This PC TCPIP Address=127.0.0.2\nMOS 10540 Port number={}\nMOS 10541 Port number={}\n"
+                               "{}[TraceLog]\nApp Trace Log MOS Enabled=Yes\n",
+                               ncsMosPort.Port(), ncsNcsPort.Port(), extra),
+                   "");
+        return Start();
+    }
+    static std::string MosLogText(CQVApp& app)
+    {
+        CMosLog log;
+        log.m_strFolder = app.m_strLogsPath;
+        return TestHome::Read(log.FileName(app.m_clock.Now()));
+    }
+
+    const TcpPeer ncsMosPort = TcpPeer::Listen("127.0.0.1");
+    const TcpPeer ncsNcsPort = TcpPeer::Listen("127.0.0.1");
 };
 
 TEST_F(MosLinkAppTest, TheHeartbeatStepsAnswerTheNcsAndRelayFramesOverTheConnectionsStartUpMade)
@@ -69,21 +90,14 @@ TEST_F(MosLinkAppTest, TheHeartbeatStepsAnswerTheNcsAndRelayFramesOverTheConnect
 
 TEST_F(MosLinkAppTest, AMessageTooLongForTheBufferGoesToTheMosLogAndACutOneSwallowsNothing)
 {
-    const TcpPeer mosPort = TcpPeer::Listen("127.0.0.1");
-    const TcpPeer ncsPort = TcpPeer::Listen("127.0.0.1");
-    WriteFiles(fmt::format("[MOS]\nProvider=ROSS_MOS\n[ROSS MOS]\nNCS TCPIP Address=127.0.0.1\n"
-                           "This PC TCPIP Address=127.0.0.2\nMOS 10540 Port number={}\nMOS 10541 Port number={}\n"
-                           "MOS Socket Buffer Size In MB=1\n[TraceLog]\nApp Trace Log MOS Enabled=Yes\n",
-                           mosPort.Port(), ncsPort.Port()),
-               "");
-    CQVApp& app = Start();
+    CQVApp& app = StartLoggedLink("MOS Socket Buffer Size In MB=1\n");
     CMainFrame frame(app);
     const std::string head = "<mos>\n<mosID>QUILLATON</mosID>\n<ncsID>INCEPTION</ncsID>\n<messageID>";
     const std::string tooLong = head + "8</messageID>\n<roCreate>" + std::string(1'500'000, 'x') + "</roCreate></mos>";
     const std::string cut = head + "9</messageID>\n<heart";
     const std::string whole = head + "10</messageID>\n<heartbeat></heartbeat></mos>";
 
-    TcpPeer ncs = TcpPeer::ConnectTo(mosPort.Port(), "127.0.0.2");
+    TcpPeer ncs = TcpPeer::ConnectTo(ncsMosPort.Port(), "127.0.0.2");
     // Far more than the connection holds unread: written while the program reads.
     std::thread writer([&] { ncs.Write(Utf16(tooLong + cut + whole)); });
     std::string got;
@@ -95,9 +109,7 @@ TEST_F(MosLinkAppTest, AMessageTooLongForTheBufferGoesToTheMosLogAndACutOneSwall
     ASSERT_TRUE(bAnswered);
     EXPECT_NE(Utf16BEToText(got, got.size() / 2).find("<messageID>10</messageID>\n<heartbeat><time>"), std::string::npos)
         << "the whole message behind the cut one is answered";
-    CMosLog log;
-    log.m_strFolder = app.m_strLogsPath;
-    const std::string logText = TestHome::Read(log.FileName(app.m_clock.Now()));
+    const std::string logText = MosLogText(app);
     EXPECT_NE(logText.find("MOS port 540 Incoming: Dropped a received message of " +
                            std::to_string(Utf16(tooLong).size()) +
                            " bytes: longer than the receive buffer of 1000000 bytes. messageID: 8"),
@@ -113,14 +125,7 @@ TEST_F(MosLinkAppTest, AMessageTooLongForTheBufferGoesToTheMosLogAndACutOneSwall
 // characters take once read; a "<mos>" in a story's CDATA section is the story's text.
 TEST_F(MosLinkAppTest, TheReceiveLimitCountsTheBytesReceivedAndAMosTagInACdataSectionDoesNotCutTheStory)
 {
-    const TcpPeer mosPort = TcpPeer::Listen("127.0.0.1");
-    const TcpPeer ncsPort = TcpPeer::Listen("127.0.0.1");
-    WriteFiles(fmt::format("[MOS]\nProvider=ROSS_MOS\n[ROSS MOS]\nNCS TCPIP Address=127.0.0.1\n"
-                           "This PC TCPIP Address=127.0.0.2\nMOS 10540 Port number={}\nMOS 10541 Port number={}\n"
-                           "[TraceLog]\nApp Trace Log MOS Enabled=Yes\n",
-                           mosPort.Port(), ncsPort.Port()),
-               "");
-    CQVApp& app = Start();
+    CQVApp& app = StartLoggedLink();
     ASSERT_EQ(app.m_nMosSocketBufferSize, 2000000);
     CMainFrame frame(app);
     const auto story = [](const char* messageId, const std::string& text) {
@@ -135,7 +140,7 @@ TEST_F(MosLinkAppTest, TheReceiveLimitCountsTheBytesReceivedAndAMosTagInACdataSe
     const std::string tooLong = story("22", cjk + cjk.substr(0, 1'500'000)); // 2.4 MB
     const std::string cdata = story("23", "<![CDATA[see <mos> tag]]>");
 
-    TcpPeer ncs = TcpPeer::ConnectTo(ncsPort.Port(), "127.0.0.2");
+    TcpPeer ncs = TcpPeer::ConnectTo(ncsNcsPort.Port(), "127.0.0.2");
     std::thread writer([&] { ncs.Write(Utf16(kept + tooLong + cdata)); });
     std::string got;
     const bool bAnswered = PumpUntil(frame, [&] {
@@ -149,15 +154,13 @@ TEST_F(MosLinkAppTest, TheReceiveLimitCountsTheBytesReceivedAndAMosTagInACdataSe
     EXPECT_NE(answers.find("<messageID>21</messageID>\n<roAck></roAck></mos>"), std::string::npos)
         << "a message under the limit on the wire is kept";
     EXPECT_EQ(answers.find("<messageID>22</messageID>"), std::string::npos);
-    CMosLog log;
-    log.m_strFolder = app.m_strLogsPath;
-    const std::string logText = TestHome::Read(log.FileName(app.m_clock.Now()));
+    const std::string logText = MosLogText(app);
     const std::string dropped = "NCS port 541 Incoming: Dropped a received message of " +
                                 std::to_string(Utf16(tooLong).size()) +
                                 " bytes: longer than the receive buffer of 2000000 bytes. messageID: 22";
-    const size_t at = logText.find(dropped);
-    EXPECT_NE(at, std::string::npos);
-    EXPECT_EQ(logText.find("Dropped a received message", at + 1), std::string::npos) << "one line, for that message";
+    const size_t first = logText.find("Dropped a received message");
+    EXPECT_NE(logText.find(dropped), std::string::npos) << logText.substr(std::min(logText.size(), first), 300);
+    EXPECT_EQ(logText.find("Dropped a received message", first + 1), std::string::npos) << "one line, for that message";
 }
 
 TEST_F(MosLinkAppTest, ARunningOrderRequestNeedsTheMosProviderAndClearRundownItemsEmptiesThePlaceholders)

@@ -161,6 +161,9 @@ TEST(MyAsyncSocket, AMessageLongerThanTheBufferIsDroppedAndLoggedWithItsSizeAndM
     const std::string head = "<mos>\n<mosID>QUILLATON</mosID>\n<messageID>77</messageID>\n";
     const std::string body(5000, 'x');
     const std::string buffer = "longer than the receive buffer of 3000 bytes.";
+    std::string cjk;
+    for (int n = 0; n < 2500; ++n)
+        cjk += "\xE6\x96\xB0"; // U+65B0: two bytes on the wire, three once read
     const TooLongCase cases[] = {
         {"ended", head + body + "</mos>", "Dropped a received message of 10126 bytes: " + buffer + " messageID: 77"},
         {"without an identifier", "<mos>" + body + "</mos>",
@@ -168,6 +171,9 @@ TEST(MyAsyncSocket, AMessageLongerThanTheBufferIsDroppedAndLoggedWithItsSizeAndM
         {"broken off by the next", head + body, "Dropped a received message of 10114 bytes: " + buffer + " messageID: 77"},
         {"with a start marker in its CDATA section", head + "<![CDATA[" + body + "<mos>x]]></mos>",
          "Dropped a received message of 10162 bytes: " + buffer + " messageID: 77"},
+        {"in Chinese, counted as it came over the wire", head + cjk + "</mos>",
+         "Dropped a received message of " + std::to_string(Utf16(head + cjk + "</mos>").size()) + " bytes: " + buffer +
+             " messageID: 77"},
     };
     for (const TooLongCase& c : cases)
     {
