@@ -283,6 +283,30 @@ std::string TextToUtf16BE(std::string_view text)
     return out;
 }
 
+std::size_t Utf16ByteCount(std::string_view text)
+{
+    std::size_t count = 0;
+    for (std::size_t pos = 0; pos < text.size();)
+        count += NextCodePoint(text, pos) >= 0x10000 ? 4 : 2;
+    return count;
+}
+
+std::size_t Utf8Length(std::string_view text)
+{
+    std::size_t count = 0;
+    for (std::size_t pos = 0; pos < text.size(); ++count)
+        NextCodePoint(text, pos);
+    return count;
+}
+
+std::string Utf8Left(std::string_view text, std::size_t count)
+{
+    std::size_t pos = 0;
+    for (std::size_t taken = 0; taken < count && pos < text.size(); ++taken)
+        NextCodePoint(text, pos);
+    return std::string(text.substr(0, pos));
+}
+
 std::string Utf16BEToText(std::string_view bytes, std::size_t count)
 {
     count = std::min(count, bytes.size() / 2);

@@ -59,6 +59,13 @@ std::string TextToUtf16BE(std::string_view text);
 // The first count UTF-16 units of big-endian bytes as UTF-8 text, ending early at a zero unit or
 // at the end of the bytes. Unpaired surrogates become U+FFFD.
 std::string Utf16BEToText(std::string_view bytes, std::size_t count);
+// The bytes the UTF-8 text takes as big-endian UTF-16 without the terminator.
+std::size_t Utf16ByteCount(std::string_view text);
+
+// Characters of UTF-8 text (a byte that starts no valid character counts as one), and its
+// first count characters: a limit cut this way never splits a character.
+std::size_t Utf8Length(std::string_view text);
+std::string Utf8Left(std::string_view text, std::size_t count);
 
 // Percent-encoding for web requests: letters, digits and - _ . ~ stay, every other byte becomes
 // "%XX". The output never exceeds the maximum (nor kMaxUrlEncodedLength); an escape that would

@@ -43,9 +43,9 @@ CMosLink::CMosLink(MOS_LINK_SETTINGS settings, MOS_CONNECTIONS connections, CIni
       m_store(store),
       m_lists(lists),
       m_clock(std::move(clock)),
-      m_mosPort{m_connections.mosOutgoing, m_connections.mosIncoming, m_mosQueue, m_settings.nMosPort,
+      m_mosPort{m_connections.mosOutgoing, m_connections.mosIncoming, m_mosQueue, m_mosWaiting, m_settings.nMosPort,
                 "MOS port %d Outgoing:", false},
-      m_ncsPort{m_connections.ncsOutgoing, m_connections.ncsIncoming, m_ncsQueue, m_settings.nNcsPort,
+      m_ncsPort{m_connections.ncsOutgoing, m_connections.ncsIncoming, m_ncsQueue, m_ncsWaiting, m_settings.nNcsPort,
                 "NCS port %d Outgoing:", true}
 {
     m_log.Now = m_clock.Now;
@@ -61,14 +61,17 @@ void CMosLink::PumpMosMessages()
 {
     PollConnections();
     QueueTimedHeartbeat(m_clock.Tick());
+    bool bNcsThere = HasMessages(m_mosPort.incoming) || HasMessages(m_ncsPort.incoming);
     while (HasMessages(m_mosPort.incoming))
         HandleMosCommand(TakeFirst(*m_mosPort.incoming));
-    ReplyStep(m_mosPort);
-    SendStep(m_mosPort);
+    bNcsThere |= ReplyStep(m_mosPort);
+    bNcsThere |= SendStep(m_mosPort);
     while (HasMessages(m_ncsPort.incoming))
         HandleNcsCommand(TakeFirst(*m_ncsPort.incoming));
-    ReplyStep(m_ncsPort);
-    SendStep(m_ncsPort);
+    bNcsThere |= ReplyStep(m_ncsPort);
+    bNcsThere |= SendStep(m_ncsPort);
+    if (bNcsThere)
+        SendWaitingAgain();
     // What this pass sent starts out now rather than a heartbeat later.
     PollConnections();
 }
@@ -81,10 +84,10 @@ void CMosLink::PollConnections()
             (*socket)->Poll();
 }
 
-void CMosLink::SendNow(CMyAsyncSocket& socket, const std::string& text)
+bool CMosLink::SendNow(CMyAsyncSocket& socket, const std::string& text)
 {
     // The send waits, bounded by the socket's own limit, until the bytes are out.
-    socket.Send(text);
+    return socket.Send(text);
 }
 
 int CMosLink::NextMessageId()
@@ -168,7 +171,9 @@ void CMosLink::SendReply(Port& port, const std::string& body, const std::string&
 void CMosLink::RequestMosRunningOrderList()
 {
     m_lists.ClearRunDowns();
+    m_lists.m_bRunDownsUnanswered = false;
     QueueNcsMessage("<roReqAll><pause>0</pause></roReqAll>", 1, 0, nullptr);
+    m_ncsQueue.back()->answerList = MosAnswerList::RunDowns;
 }
 
 bool CMosLink::RequestMosRunningOrder(std::string roId, bool bAllItems)
@@ -177,7 +182,7 @@ bool CMosLink::RequestMosRunningOrder(std::string roId, bool bAllItems)
     m_lists.m_bMosPlaceHoldersOnly = !bAllItems;
     // A picker opened now waits for this running order instead of offering the last one's items.
     m_lists.m_nPlaceHoldersTick = 0;
-    QueueNcsMessage(fmt::sprintf("<roReq><roID>%s</roID></roReq>", roId), 1, 0, nullptr);
+    QueueRunningOrderRequest(roId);
     return true;
 }
 
@@ -185,12 +190,19 @@ void CMosLink::RequestMosRunningOrderForDeck(const std::string& roId)
 {
     m_lists.m_nPlaceHoldersTick = 0;
     m_lists.m_bMosPlaceHoldersOnly = false;
+    QueueRunningOrderRequest(roId);
+}
+
+void CMosLink::QueueRunningOrderRequest(const std::string& roId)
+{
+    m_lists.m_bPlaceHoldersUnanswered = false;
     QueueNcsMessage(fmt::sprintf("<roReq><roID>%s</roID></roReq>", roId), 1, 0, nullptr);
+    m_ncsQueue.back()->answerList = MosAnswerList::PlaceHolders;
 }
 
 void CMosLink::ForgetRelay(const CMyAsyncSocket* pRelay)
 {
-    for (Queue* queue : {&m_mosQueue, &m_ncsQueue})
+    for (Queue* queue : {&m_mosQueue, &m_ncsQueue, &m_mosWaiting, &m_ncsWaiting})
         for (auto& entry : *queue)
             if (entry->pRelay == pRelay)
                 entry->pRelay = nullptr;
@@ -307,10 +319,10 @@ void CMosLink::HandleNcsCommand(const std::string& message)
     SendNcsReply("<roAck></roAck>", messageId);
 }
 
-void CMosLink::ReplyStep(Port& port)
+bool CMosLink::ReplyStep(Port& port)
 {
     if (!HasMessages(port.outgoing))
-        return;
+        return false;
     CMyAsyncSocket* socket = port.outgoing.get();
     const std::string message = TakeFirst(*socket);
     if (port.bUpper)
@@ -339,6 +351,7 @@ void CMosLink::ReplyStep(Port& port)
     }
     if (answered && head && head->nDeadline != 0)
         port.queue.pop_front();
+    return true;
 }
 
 // The upper port's answers; false for one that does not acknowledge the head (a heartbeat).
@@ -358,28 +371,29 @@ bool CMosLink::HandleNcsReply(const std::string& message)
     return true;
 }
 
-void CMosLink::SendStep(Port& port)
+bool CMosLink::SendStep(Port& port)
 {
     if (port.queue.empty())
-        return;
+        return false;
     if (!port.outgoing)
     {
         port.outgoing = MakeOutgoing(port);
         port.outgoing->Connect(m_settings.strNcsAddress, port.nPort);
-        return;
+        return false;
     }
     const int64_t now = static_cast<int64_t>(m_clock.Tick());
     MOS_QUEUE_ENTRY& head = *port.queue.front();
     if (head.nDeadline == 0)
     {
         m_log.WriteMosLog("Send msg out.", port.outgoing.get(), head.strMessage);
-        SendNow(*port.outgoing, head.strMessage);
+        const bool bDelivered = SendNow(*port.outgoing, head.strMessage);
+        head.bDelivered |= bDelivered;
         --head.nRetriesLeft;
         head.nDeadline = now + m_settings.nAckTimeoutMs;
-        return;
+        return bDelivered;
     }
     if (now <= head.nDeadline)
-        return;
+        return false;
     m_log.WriteMosLog(fmt::sprintf("Closing and reopening the socket. Retries left: %d", head.nRetriesLeft),
                       port.outgoing.get(), head.strMessage);
     // The next pass builds a new connection; whatever the old one held is gone with it.
@@ -387,11 +401,44 @@ void CMosLink::SendStep(Port& port)
     port.outgoing.reset();
     if (head.nRetriesLeft <= 0)
     {
+        std::unique_ptr<MOS_QUEUE_ENTRY> entry = std::move(port.queue.front());
         port.queue.pop_front();
-        return;
+        GiveUp(port, std::move(entry));
+        return false;
     }
     --head.nRetriesLeft;
     head.nDeadline = 0;
+    return false;
+}
+
+// No answer will come: the list's window learns it now. A request that neither transmission got
+// out is sent once more when the newsroom computer is back; the link's own heartbeats and
+// answers are out of date by then.
+void CMosLink::GiveUp(Port& port, std::unique_ptr<MOS_QUEUE_ENTRY> entry)
+{
+    if (entry->answerList == MosAnswerList::RunDowns)
+        m_lists.m_bRunDownsUnanswered = true;
+    else if (entry->answerList == MosAnswerList::PlaceHolders)
+        m_lists.m_bPlaceHoldersUnanswered = true;
+    if (entry->bDelivered || entry->bSentAgain || entry->nOrigin == 2)
+        return;
+    entry->bSentAgain = true;
+    entry->nRetriesLeft = 3;
+    entry->nDeadline = 0;
+    port.waiting.push_back(std::move(entry));
+}
+
+void CMosLink::SendWaitingAgain()
+{
+    for (Port* port : {&m_mosPort, &m_ncsPort})
+    {
+        for (auto& entry : port->waiting)
+        {
+            m_log.WriteMosLog("Queueing command to be sent out again.", port->outgoing.get(), entry->strMessage);
+            port->queue.push_back(std::move(entry));
+        }
+        port->waiting.clear();
+    }
 }
 
 std::unique_ptr<CMyAsyncSocket> MakeMosSocket(

@@ -60,6 +60,14 @@ std::unique_ptr<CMyAsyncSocket> MakeMosSocket(
     std::function<void(const std::string& text, const std::string& caption)> messageBox = {},
     std::function<void(const std::string& text, const CMyAsyncSocket& socket, const std::string& detail)> log = {});
 
+// The newsroom list that the answer to a queued request fills.
+enum class MosAnswerList
+{
+    None,
+    RunDowns,
+    PlaceHolders,
+};
+
 // One queued outgoing message. Only the head of a queue is ever in flight.
 struct MOS_QUEUE_ENTRY
 {
@@ -68,6 +76,9 @@ struct MOS_QUEUE_ENTRY
     int nRetriesLeft = 3;
     CMyAsyncSocket* pRelay = nullptr; // the relay client that wants the answer; not owned
     int64_t nDeadline = 0;            // 0 while not sent (or to be sent again)
+    MosAnswerList answerList = MosAnswerList::None;
+    bool bDelivered = false;  // a transmission's bytes went out
+    bool bSentAgain = false;  // queued once more after the newsroom computer came back
 };
 
 // The program as a MOS device towards one newsroom computer system (NCS): the message pump the
@@ -116,7 +127,8 @@ public:
 
     // Sends and, on a connected socket, polls until the bytes are out (at most about 100 ms),
     // as a blocking send would: a socket holds one pending text, and the next send replaces it.
-    static void SendNow(CMyAsyncSocket& socket, const std::string& text);
+    // True when they went out.
+    static bool SendNow(CMyAsyncSocket& socket, const std::string& text);
 
     // The [ROSS MOS] "Message ID" counter plus one, written back at once; 0 when it could not be
     // written, and no message may go out with it.
@@ -127,6 +139,8 @@ public:
     CMosLog& Log() { return m_log; }
     const std::deque<std::unique_ptr<MOS_QUEUE_ENTRY>>& MosQueue() const { return m_mosQueue; }
     const std::deque<std::unique_ptr<MOS_QUEUE_ENTRY>>& NcsQueue() const { return m_ncsQueue; }
+    // Requests that neither transmission got out, waiting for the newsroom computer to come back.
+    size_t WaitingForNcsCount() const { return m_mosWaiting.size() + m_ncsWaiting.size(); }
     const MOS_LINK_SETTINGS& Settings() const { return m_settings; }
 
 private:
@@ -137,6 +151,7 @@ private:
         std::unique_ptr<CMyAsyncSocket>& outgoing;
         std::unique_ptr<CMyAsyncSocket>& incoming;
         Queue& queue;
+        Queue& waiting; // given up undelivered, sent again once the newsroom computer is back
         int nPort;
         const char* labelFormat;
         bool bUpper;
@@ -146,6 +161,7 @@ private:
     void QueueTimedHeartbeat(uint64_t now);
     void Enqueue(Port& port, const std::string& body, int nOrigin, CMyAsyncSocket* pRelay);
     void SendReply(Port& port, const std::string& body, const std::string& messageId);
+    void QueueRunningOrderRequest(const std::string& roId);
     bool HasMatchingIds(const std::string& message, bool* pForeign) const;
 
     void HandleMosCommand(const std::string& message);
@@ -154,9 +170,12 @@ private:
     // A mosAck with a known status is logged; false for one with another status (or none at all).
     bool LogMosAck(const std::string& message, const CMyAsyncSocket* pSocket);
 
-    void ReplyStep(Port& port);
+    bool ReplyStep(Port& port);
     bool HandleNcsReply(const std::string& message);
-    void SendStep(Port& port);
+    // True when something came from the newsroom computer or got out to it.
+    bool SendStep(Port& port);
+    void GiveUp(Port& port, std::unique_ptr<MOS_QUEUE_ENTRY> entry);
+    void SendWaitingAgain();
     std::unique_ptr<CMyAsyncSocket> MakeOutgoing(const Port& port) const;
 
     MOS_LINK_SETTINGS m_settings;
@@ -168,6 +187,8 @@ private:
     int m_nMessageId = 0;
     Queue m_mosQueue;
     Queue m_ncsQueue;
+    Queue m_mosWaiting;
+    Queue m_ncsWaiting;
     Port m_mosPort;
     Port m_ncsPort;
 };

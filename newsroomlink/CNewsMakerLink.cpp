@@ -5,6 +5,9 @@
 
 #include <fmt/printf.h>
 
+#include <algorithm>
+#include <cctype>
+#include <string_view>
 #include <utility>
 
 namespace
@@ -24,6 +27,49 @@ std::string EscapeXml(const std::string& text)
         case '"': escaped += "&quot;"; break;
         default: escaped += c;
         }
+    }
+    return escaped;
+}
+
+// The length of the entity or character reference at text[pos] ("&amp;", "&#38;", "&#x26;"), or 0.
+size_t ReferenceLength(const std::string& text, size_t pos)
+{
+    const size_t end = text.find(';', pos + 1);
+    if (end == std::string::npos || end == pos + 1)
+        return 0;
+    const std::string_view name = std::string_view(text).substr(pos + 1, end - pos - 1);
+    const auto all = [](std::string_view chars, auto test) {
+        return !chars.empty() && std::all_of(chars.begin(), chars.end(), [&](unsigned char c) { return test(c); });
+    };
+    bool bValid = false;
+    if (name.starts_with("#x") || name.starts_with("#X"))
+        bValid = all(name.substr(2), [](unsigned char c) { return std::isxdigit(c) != 0; });
+    else if (name.starts_with('#'))
+        bValid = all(name.substr(1), [](unsigned char c) { return std::isdigit(c) != 0; });
+    else
+        bValid = (std::isalpha(static_cast<unsigned char>(name[0])) || name[0] == '_') &&
+                 all(name, [](unsigned char c) { return std::isalnum(c) || c == '_' || c == '-' || c == '.'; });
+    return bValid ? name.size() + 2 : 0;
+}
+
+// A header's ID or description as element text. The ingest keeps the newsroom's own texts there
+// as the newsroom wrote them (XML text, "Fire &amp; Ice"), the metadata editor what the user
+// typed ("Fire & Ice"): a reference stays as written and only what would break the XML is escaped,
+// so the newsroom gets its own text back unchanged and a typed one as valid XML.
+std::string XmlTextKeepingReferences(const std::string& text)
+{
+    std::string escaped;
+    for (size_t pos = 0; pos < text.size(); ++pos)
+    {
+        const char c = text[pos];
+        if (c == '&' && ReferenceLength(text, pos) == 0)
+            escaped += "&amp;";
+        else if (c == '<')
+            escaped += "&lt;";
+        else if (c == '>' && escaped.ends_with("]]"))
+            escaped += "&gt;";
+        else
+            escaped += c;
     }
     return escaped;
 }
@@ -283,8 +329,8 @@ std::string NewsMakerStatusProperty(const std::string& status)
 
 std::string NewsMakerObjectText(const NEWSMAKER_OBJECT_STATUS& object, const std::string& status)
 {
-    const std::string fileId = object.bFromFile ? EscapeXml(object.strFileId) : object.strFileId;
-    const std::string description = object.bFromFile ? EscapeXml(object.strDescription) : object.strDescription;
+    const std::string fileId = XmlTextKeepingReferences(object.strFileId);
+    const std::string description = XmlTextKeepingReferences(object.strDescription);
     const std::string path = EscapeXml(object.strPath);
     const bool bDeleted = status == "DELETED";
     const std::string duration =
@@ -309,7 +355,7 @@ bool CNewsMakerLink::PutObjectStatus(const NEWSMAKER_LOGIN& login, const NEWSMAK
                                         NewsMakerObjectText(object, status).c_str(), result);
     if (status == "DELETED")
     {
-        const std::string fileId = object.bFromFile ? EscapeXml(object.strFileId) : object.strFileId;
+        const std::string fileId = XmlTextKeepingReferences(object.strFileId);
         const std::string withdrawn =
             fmt::sprintf("<object>\r\n  <id>%s</id>\r\n  <status>DELETED</status>\r\n</object>\r\n", fileId);
         callStatus = m_client.putObject(HandleText(), object.strFileId.c_str(), withdrawn.c_str(), result);

@@ -28,9 +28,10 @@ constexpr int kMaxEventsPerPoll = 100;
 // 2 deleted, 3 not deleted, 4 every item, any other mode none. An item without ItemId never.
 bool NewsMakerItemAdmitted(const NM_PLACE_HOLDER& item, int mode);
 
-// One video file's state as the news service is to keep it. Texts from the file's own metadata
-// are escaped on the way into the object; texts that came from a newsroom answer (a placeholder's
-// Id and Abstract) are XML text already and go in unchanged.
+// One video file's state as the news service is to keep it. The ID and the description may be
+// the newsroom's own XML text (a placeholder's Id and Abstract, also as the ingest keeps them in
+// the file's header) or typed here: their references go in as written, a bare "&" or "<" escaped.
+// The path is escaped whole.
 struct NEWSMAKER_OBJECT_STATUS
 {
     std::string strFileId;      // the NewsMaker file ID
@@ -39,7 +40,6 @@ struct NEWSMAKER_OBJECT_STATUS
     std::string strPath;        // the file; empty when a placeholder is withdrawn
     int64_t nLengthMs = 0;
     int32_t nFrameRateX1000 = 0;
-    bool bFromFile = true;      // whether file ID and description come from the file
 };
 
 // The object text of a status: "UPDATED" publishes the file as ready, "DELETED" first withdraws

@@ -1,6 +1,7 @@
 #include "newsroomlink/MosMessages.h"
 
 #include "core/MakerAddresses.h"
+#include "core/TextEncodings.h"
 #include "core/XmlTagSearch.h"
 #include "newsroomlink/NewsroomLists.h"
 
@@ -13,6 +14,7 @@ namespace
 {
 
 constexpr size_t kMaxMessageIdDigits = 18;
+constexpr size_t kMaxSlugCharacters = 127;
 
 bool EqualsIgnoringCase(const std::string& a, const std::string& b)
 {
@@ -155,6 +157,7 @@ void ParseMosRunningOrderList(const std::string& message, CNewsroomLists& lists,
         lists.m_runDowns.push_back(std::move(record));
     }
     lists.m_nRunDownsTick = now;
+    lists.m_bRunDownsUnanswered = false;
 }
 
 void ParseMosRunningOrder(const std::string& message, const std::string& mosId, CNewsroomLists& lists, uint64_t now)
@@ -179,6 +182,7 @@ void ParseMosRunningOrder(const std::string& message, const std::string& mosId, 
         }
     }
     lists.m_nPlaceHoldersTick = now;
+    lists.m_bPlaceHoldersUnanswered = false;
 }
 
 namespace
@@ -232,7 +236,7 @@ std::string MosObjBody(const MOS_OBJECT_ANNOUNCEMENT& object)
         "<mosSchema>%s</mosSchema><mosPayload><Owner>QUILLATON</Owner><ModTime>%s</ModTime><mediaTime>60</mediaTime>"
         "<TextTime>60</TextTime><ModBy>QUILLATON</ModBy><Approved>0</Approved><Creator>QUILLATON</Creator>"
         "</mosPayload></mosExternalMetadata></mosObj>",
-        objectId, EscapeMosText(object.strSlug.substr(0, 127)), abstract, "NEW", EscapeMosText(object.strPath),
+        objectId, EscapeMosText(Utf8Left(object.strSlug, kMaxSlugCharacters)), abstract, "NEW", EscapeMosText(object.strPath),
         kMakerWebSite, kMakerWebSite, stamp, stamp, kMosSchema, fmt::sprintf("%04d%02d%02d%02d%02d%02d", object.time.GetYear(), object.time.GetMonth(),
                      object.time.GetDay(), object.time.GetHour(), object.time.GetMinute(), object.time.GetSecond()));
 }

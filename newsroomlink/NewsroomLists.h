@@ -61,4 +61,8 @@ public:
     uint64_t m_nPlaceHoldersTick = 0;
     // Set by a running-order request: the answer keeps only the items marked as placeholders.
     bool m_bMosPlaceHoldersOnly = false;
+    // Set when the newsroom computer did not answer the request for the list; the next request,
+    // or an answer that comes after all, clears it.
+    bool m_bRunDownsUnanswered = false;
+    bool m_bPlaceHoldersUnanswered = false;
 };

@@ -58,20 +58,90 @@ struct DROPPED_MESSAGE
     std::string strMessageId;
 };
 
-std::string MessageIdIn(const std::string& message)
+std::string MessageIdIn(std::string_view message)
 {
     const size_t start = message.find("<messageID>");
     const size_t end = start == std::string::npos ? start : message.find("</messageID>", start);
-    return end == std::string::npos ? std::string() : message.substr(start + 11, end - start - 11);
+    return end == std::string::npos ? std::string() : std::string(message.substr(start + 11, end - start - 11));
+}
+
+std::string WithMessageId(std::string line, const DROPPED_MESSAGE& dropped)
+{
+    if (!dropped.strMessageId.empty())
+        line += fmt::format(" messageID: {}", dropped.strMessageId);
+    return line;
 }
 
 std::string DroppedMessageLine(const DROPPED_MESSAGE& dropped, int nBufferSize)
 {
-    std::string line = fmt::format("Dropped a received message of {} bytes: longer than the receive buffer of {} bytes.",
-                                   dropped.nSize, nBufferSize);
-    if (!dropped.strMessageId.empty())
-        line += fmt::format(" messageID: {}", dropped.strMessageId);
-    return line;
+    return WithMessageId(fmt::format("Dropped a received message of {} bytes: longer than the receive buffer of {} bytes.",
+                                     dropped.nSize, nBufferSize),
+                         dropped);
+}
+
+std::string CutMessageLine(const DROPPED_MESSAGE& dropped)
+{
+    return WithMessageId(
+        fmt::format("Dropped a received message of {} bytes: the next message began before it ended.", dropped.nSize),
+        dropped);
+}
+
+// Markup whose text may hold anything, a start marker included.
+struct SECTION
+{
+    std::string_view opener;
+    std::string_view closer;
+};
+constexpr SECTION kSections[] = {{"<![CDATA[", "]]>"}, {"<!--", "-->"}};
+
+// The first marker at or after pos that lies outside CDATA sections and comments, or npos. The
+// scan starts outside such markup unless closer names the end of the one it is in; it leaves
+// closer set when the text ends inside one and pos where a later call carries on, short of a
+// marker or an opener that the next read may complete.
+size_t FindOutsideSections(std::string_view text, std::string_view marker, size_t& pos, std::string_view& closer)
+{
+    while (pos < text.size())
+    {
+        if (!closer.empty())
+        {
+            const size_t end = text.find(closer, pos);
+            if (end == std::string_view::npos)
+            {
+                pos = std::max(pos, text.size() - std::min(text.size(), closer.size() - 1));
+                return std::string_view::npos;
+            }
+            pos = end + closer.size();
+            closer = {};
+            continue;
+        }
+        const size_t open = text.find('<', pos);
+        if (open == std::string_view::npos)
+        {
+            pos = text.size();
+            return open;
+        }
+        pos = open;
+        const std::string_view rest = text.substr(open);
+        if (rest.starts_with(marker))
+            return open;
+        bool bCut = marker.starts_with(rest);
+        for (const SECTION& section : kSections)
+        {
+            if (rest.starts_with(section.opener))
+            {
+                closer = section.closer;
+                pos += section.opener.size();
+                break;
+            }
+            bCut = bCut || section.opener.starts_with(rest);
+        }
+        if (!closer.empty())
+            continue;
+        if (bCut)
+            return std::string_view::npos;
+        ++pos;
+    }
+    return std::string_view::npos;
 }
 
 int ErrorNumber(const asio::error_code& error)
@@ -128,8 +198,10 @@ struct CMyAsyncSocket::Impl
     uint64_t nLookUpGeneration = 0;
     std::optional<std::chrono::steady_clock::time_point> lastLookUp;
     std::vector<WAITING_PEER> waitingPeers;
-    // Set while the rest of a message too long for the buffer is skipped.
+    // Set while the rest of a message too long for the buffer is skipped, with the end of the
+    // CDATA section or comment the skip is inside.
     std::optional<DROPPED_MESSAGE> dropped;
+    std::string_view droppedCloser;
 };
 
 CMyAsyncSocket::CMyAsyncSocket() : m_pImpl(std::make_unique<Impl>()) {}
@@ -767,12 +839,18 @@ void CMyAsyncSocket::OnReceive(const char* bytes, size_t length)
     if (m_bUtf16)
         text = TakeUtf16Text(std::move(text));
     const size_t limit = m_nBufferSize > 0 ? static_cast<size_t>(m_nBufferSize) : 0;
-    if (m_held.size() + kMinReadRoom + 1 > limit)
+    // The limit is on the bytes the peer sent, whatever the held text takes once decoded.
+    if (ReceivedSize(m_held) + kMinReadRoom + 1 > limit)
     {
         // Held framed text is a message begun and not ended: its rest is skipped and the drop
         // logged once its size is known.
         if (!m_strStartMarker.empty() && !m_strEndMarker.empty() && m_held.starts_with(m_strStartMarker))
-            m_pImpl->dropped = DROPPED_MESSAGE{m_held.size(), MessageIdIn(m_held)};
+        {
+            m_pImpl->dropped = DROPPED_MESSAGE{ReceivedSize(m_held), MessageIdIn(m_held)};
+            size_t scanned = m_strStartMarker.size();
+            m_pImpl->droppedCloser = {};
+            FindOutsideSections(m_held, m_strStartMarker, scanned, m_pImpl->droppedCloser);
+        }
         m_held.clear();
     }
     m_held += text;
@@ -797,13 +875,18 @@ std::string CMyAsyncSocket::TakeUtf16Text(std::string bytes)
     return Utf16BEToText(units, units.size() / 2);
 }
 
+size_t CMyAsyncSocket::ReceivedSize(std::string_view text) const
+{
+    return m_bUtf16 ? Utf16ByteCount(text) : text.size();
+}
+
 void CMyAsyncSocket::ForgetHalfReceived()
 {
     ++m_pImpl->nTailGeneration;
     if (m_pImpl->dropped)
     {
         // The too-long message ended with its connection.
-        m_pImpl->dropped->nSize += m_held.size();
+        m_pImpl->dropped->nSize += ReceivedSize(m_held);
         LogLine(DroppedMessageLine(*m_pImpl->dropped, m_nBufferSize));
         m_pImpl->dropped.reset();
     }
@@ -860,20 +943,23 @@ void CMyAsyncSocket::FileFramed()
     const std::string& endMarker = m_strEndMarker;
     if (std::optional<DROPPED_MESSAGE>& dropped = m_pImpl->dropped)
     {
-        // The too-long message runs to its end marker, or to the next start marker when its
-        // sender broke it off.
+        // The too-long message runs to its end marker, or to the next start marker outside its
+        // CDATA sections and comments when its sender broke it off.
+        size_t scanned = 0;
+        const size_t next = FindOutsideSections(m_held, startMarker, scanned, m_pImpl->droppedCloser);
         const size_t end = m_held.find(endMarker);
-        size_t rest = std::min(m_held.find(startMarker), end == std::string::npos ? end : end + endMarker.size());
+        size_t rest = std::min(next, end == std::string::npos ? end : end + endMarker.size());
         if (rest == std::string::npos)
         {
-            // A marker cut by the read may still complete.
-            const size_t keep = std::max(startMarker.size(), endMarker.size()) - 1;
-            rest = m_held.size() - std::min(m_held.size(), keep);
-            dropped->nSize += rest;
+            // A marker cut by the read may still complete; a character is counted whole.
+            rest = std::min(scanned, m_held.size() - std::min(m_held.size(), endMarker.size() - 1));
+            while (rest > 0 && (static_cast<unsigned char>(m_held[rest]) & 0xC0) == 0x80)
+                --rest;
+            dropped->nSize += ReceivedSize(std::string_view(m_held).substr(0, rest));
             m_held.erase(0, rest);
             return;
         }
-        dropped->nSize += rest;
+        dropped->nSize += ReceivedSize(std::string_view(m_held).substr(0, rest));
         m_held.erase(0, rest);
         LogLine(DroppedMessageLine(*dropped, m_nBufferSize));
         dropped.reset();
@@ -897,10 +983,18 @@ void CMyAsyncSocket::FileFramed()
         {
             const size_t found = m_held.find(endMarker);
             // A start marker before the end marker begins the next message: the sender broke
-            // this one off, and it is dropped rather than merged with the next.
-            const size_t next = startMarker.empty() ? std::string::npos : m_held.find(startMarker, startMarker.size());
+            // this one off, and it is dropped rather than merged with the next. One inside a
+            // CDATA section or a comment is the message's own text.
+            size_t scanned = startMarker.size();
+            std::string_view closer;
+            const size_t next =
+                startMarker.empty()
+                    ? std::string::npos
+                    : FindOutsideSections(std::string_view(m_held).substr(0, found), startMarker, scanned, closer);
             if (next < found)
             {
+                const std::string_view cut = std::string_view(m_held).substr(0, next);
+                LogLine(CutMessageLine({ReceivedSize(cut), MessageIdIn(cut)}));
                 m_held.erase(0, next);
                 continue;
             }

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The station's TCP endpoint: a client that connects to a host and port, or a listener that
@@ -205,6 +206,8 @@ private:
     void ForgetHalfReceived();
     // The text of received UTF-16 bytes; a cut code unit or surrogate pair waits for the rest.
     std::string TakeUtf16Text(std::string bytes);
+    // The bytes the text arrived as.
+    size_t ReceivedSize(std::string_view text) const;
     void FileLines();
     void FileFramed();
     void ServeWaitingPeers();

@@ -6,6 +6,7 @@
 #include "core/CFileString.h"
 #include "core/FolderListFile.h"
 #include "core/PathText.h"
+#include "core/TextEncodings.h"
 #include "newsroomlink/MosMessages.h"
 #include "newsroomlink/NewsroomLists.h"
 #include "platform/PathMap.h"
@@ -73,7 +74,9 @@ std::string PlaceHolderDestinationName(const std::string& sourceName, const std:
     std::string name = placeHolderName;
     if (!prefix.empty() && name.compare(0, prefix.size(), prefix) == 0)
         name = name.substr(prefix.size());
-    const std::string stem = sourceName.size() > 4 ? sourceName.substr(0, sourceName.size() - 4) : std::string();
+    // Characters, not bytes: a name in another script is never cut inside a character.
+    const size_t length = Utf8Length(sourceName);
+    const std::string stem = length > 4 ? Utf8Left(sourceName, length - 4) : std::string();
     return fmt::sprintf("%s_%s.mpg", stem, name);
 }
 

@@ -91,6 +91,11 @@ void CNewsroomPickerDlg::closeEvent(QCloseEvent* pEvent)
 
 void CNewsroomPickerDlg::OnTimer()
 {
+    // An answer that comes after all still fills the list.
+    const QString prompt =
+        QString::fromStdString(IsUnanswered() ? std::string(kNoAnswerText) : m_strPrompt);
+    if (m_pPrompt->text() != prompt)
+        m_pPrompt->setText(prompt);
     const uint64_t tick = ListTick();
     if (!IsNewTick(tick))
         return;

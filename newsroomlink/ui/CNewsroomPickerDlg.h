@@ -26,6 +26,7 @@ public:
     static constexpr int IDC_LIST = 1592;
     static constexpr int IDC_PROMPT = 3991;
     static constexpr int IDC_HELP = 1594;
+    static constexpr const char* kNoAnswerText = "The newsroom computer did not answer.";
 
     int DoModal();
 
@@ -36,7 +37,8 @@ public:
     QTimer* m_pTimer;
 
 public slots:
-    // Refills the list when its received tick says it changed since the last fill.
+    // Refills the list when its received tick says it changed since the last fill; while the
+    // newsroom computer has not answered the request, the prompt says so.
     void OnTimer();
     void OnOK();
     void OnHelp();
@@ -55,6 +57,8 @@ protected:
     virtual uint64_t ListTick() const = 0;
     // The rundown picker refills on any change of the tick, the placeholder picker on a newer one.
     virtual bool IsNewTick(uint64_t tick) const = 0;
+    // The newsroom computer did not answer the request for the list.
+    virtual bool IsUnanswered() const = 0;
     virtual int RecordCount() const = 0;
     virtual std::array<std::string, 3> RowTexts(int nIndex) const = 0;
     virtual void MarkSelection(int nIndex) = 0;

@@ -18,6 +18,11 @@ uint64_t CSelectPlaceHolderDlg::ListTick() const
     return m_lists.m_nPlaceHoldersTick;
 }
 
+bool CSelectPlaceHolderDlg::IsUnanswered() const
+{
+    return m_lists.m_bPlaceHoldersUnanswered;
+}
+
 int CSelectPlaceHolderDlg::RecordCount() const
 {
     return static_cast<int>(m_lists.m_placeHolders.size());

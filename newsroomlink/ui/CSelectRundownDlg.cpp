@@ -18,6 +18,11 @@ uint64_t CSelectRundownDlg::ListTick() const
     return m_lists.m_nRunDownsTick;
 }
 
+bool CSelectRundownDlg::IsUnanswered() const
+{
+    return m_lists.m_bRunDownsUnanswered;
+}
+
 int CSelectRundownDlg::RecordCount() const
 {
     return static_cast<int>(m_lists.m_runDowns.size());

@@ -17,6 +17,7 @@ public:
 protected:
     uint64_t ListTick() const override;
     bool IsNewTick(uint64_t tick) const override { return tick != m_nLastSeenTick; }
+    bool IsUnanswered() const override;
     int RecordCount() const override;
     std::array<std::string, 3> RowTexts(int nIndex) const override;
     void MarkSelection(int nIndex) override;

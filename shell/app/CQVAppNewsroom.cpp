@@ -260,11 +260,11 @@ bool CQVAppNewsroom::SendNewsMakerObjectStatus(const std::string& path, const st
     {
         header.Read(path, metadata);
         object = {header.NewsMakerFileID, header.Description, header.Tag1, path, header.LengthInMS,
-                  header.FrameRateX1000, true};
+                  header.FrameRateX1000};
     }
     else
     {
-        object = {pPlaceHolder->Id, pPlaceHolder->Abstract, "", "", 0, header.FrameRateX1000, false};
+        object = {pPlaceHolder->Id, pPlaceHolder->Abstract, "", "", 0, header.FrameRateX1000};
     }
     if (object.strFileId.empty())
         return false;

@@ -2,8 +2,11 @@
 
 #include "newsroomlink/MosMessages.h"
 #include "core/settings/IniFileAccess.h"
+#include "library/ui/CFileSelectList.h"
+#include "newsroomlink/ui/CSelectRundownDlg.h"
 #include "support/CrashChild.h"
 
+#include <QLabel>
 #include <filesystem>
 #include <numeric>
 #include <sys/prctl.h>
@@ -351,6 +354,54 @@ TEST_F(MosLink, ARunningOrderListAnswerFillsTheRundownListAndAcknowledgesTheRequ
     EXPECT_EQ(lists.m_runDowns[0]->Id, "A");
     EXPECT_EQ(lists.m_runDowns[1]->Id, "C");
     EXPECT_EQ(lists.m_nRunDownsTick, 5000u);
+}
+
+// The newsroom computer is away for 9 s, longer than two acknowledgement time-outs of 3 s.
+TEST_F(MosLink, ARequestNeitherTransmissionGotOutIsSentAgainOnceTheNcsIsBackAndItsPickerLearnsNoAnswerCame)
+{
+    settings.nAckTimeoutMs = 3000;
+    settings.nNcsPort = TcpPeer::FreePort(); // nobody listens there while the newsroom computer is away
+    StartLink();
+    CSelectRundownDlg picker(lists, store, {});
+    picker.m_strPrompt = "Pick a rundown";
+    picker.show();
+    const QLabel* prompt = picker.findChild<QLabel*>();
+    ASSERT_NE(prompt, nullptr);
+    link->RequestMosRunningOrderList();
+    const auto head = [this] { return link->NcsQueue().empty() ? nullptr : link->NcsQueue().front().get(); };
+
+    tick = 1000;
+    ASSERT_TRUE(PumpUntil([&] { return head() && head()->nDeadline != 0; })) << "the first transmission";
+    tick = 4001;
+    ASSERT_TRUE(PumpUntil([&] { return head() && head()->nRetriesLeft == 0 && head()->nDeadline != 0; }))
+        << "the second transmission";
+    EXPECT_FALSE(head()->bDelivered);
+    tick = 7002;
+    link->PumpMosMessages();
+    EXPECT_TRUE(link->NcsQueue().empty());
+    EXPECT_EQ(link->WaitingForNcsCount(), 1u);
+    picker.OnTimer();
+    EXPECT_EQ(prompt->text().toStdString(), "The newsroom computer did not answer.");
+
+    // Back at 10 s: its heartbeat says so, and the request goes out once more, as it was.
+    tick = 10000;
+    const TcpPeer ncsBack = TcpPeer::Listen("127.0.0.1", settings.nNcsPort);
+    TcpPeer ncs = TcpPeer::ConnectTo(ncsIncomingPort);
+    ncs.Write(Utf16(Envelope("5", "<heartbeat></heartbeat>")));
+    std::string got;
+    EXPECT_EQ(NextMessageFrom(ncs, got), Envelope("5", kHeartbeatReply));
+    ASSERT_TRUE(PumpUntil([&] { return head() && head()->nDeadline != 0; }));
+    TcpPeer toNcs = ncsBack.Accept();
+    ASSERT_TRUE(toNcs.IsValid());
+    got.clear();
+    EXPECT_EQ(NextMessageFrom(toNcs, got), Envelope("42", "<roReqAll><pause>0</pause></roReqAll>"));
+    toNcs.Write(Utf16(Envelope("6", "<roListAll><ro><roID>A</roID><roSlug>Noon</roSlug></ro></roListAll>")));
+    ASSERT_TRUE(PumpUntil([&] { return link->NcsQueue().empty(); }));
+    ASSERT_EQ(lists.m_runDowns.size(), 1u);
+    EXPECT_EQ(link->WaitingForNcsCount(), 0u);
+    picker.OnTimer();
+    EXPECT_EQ(prompt->text().toStdString(), "Pick a rundown");
+    EXPECT_EQ(picker.m_pList->topLevelItemCount(), 1) << "the answer that came after all fills the picker";
 }
 
 TEST_F(MosLink, ARelayClientWaitingForTheAnswerGetsTheNextReplyUnchanged)

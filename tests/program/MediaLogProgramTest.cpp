@@ -21,6 +21,7 @@
 #include "news/filelog/ui/FileLogDialogs.h"
 #include "news/notepad/ui/CTextFileHeaderDlg.h"
 #include "news/notepad/ui/NotepadDialogs.h"
+#include "peers/NewsServicePeer.h"
 #include "ui/dialogs/CCreateCustomFolderDlg.h"
 #include "ui/controls/CDateEdit.h"
 #include "ui/dialogs/CQVFileDialog.h"
@@ -444,6 +445,42 @@ TEST_F(MediaLogProgramTest, TheMetadataEditorsUrlButtonPutsALinkIntoTag1)
     CAudioFileHeader header;
     header.Read(cut, AUDIO_METADATA_SETTINGS());
     EXPECT_EQ(header.Tag1, link);
+    EXPECT_TRUE(messages.empty()) << messages.front();
+}
+
+// The ingest keeps a placeholder's Id and Abstract in the file's header as the newsroom wrote them
+// (XML text); saving the file's metadata publishes them to the news service unchanged.
+TEST_F(MediaLogProgramTest, SavingInTheMetadataEditorPublishesTheNewsroomsOwnTextsToTheNewsServiceUnchanged)
+{
+    std::filesystem::create_directories(Home("peer"));
+    NewsServicePeer peer(Home("peer"), R"({"Login": {"result": "h"}, "putObject": {"result": 0}})");
+    ASSERT_TRUE(peer.IsRunning());
+    PutUserSetting("MOS", "Provider", "NewsMaker");
+    PutUserSetting("NewsMaker", "Server", peer.Endpoint());
+    // An ingested video, whose metadata lives in its sidecar.
+    const std::string cut = Home("Audio/FIRE7.mpg");
+    std::ofstream(cut, std::ios::binary) << std::string(4096, 'v');
+    WriteCutInfo(cut, [](CAudioFileHeader& header) {
+        header.NewsMakerFileID = "fire&amp;7";
+        header.Description = "Fire &amp; Ice";
+        header.NewsMakerStatus = "READY";
+    });
+    ASSERT_TRUE(Start());
+    AnswerWindowMessageBoxes();
+    CWaveLogView* pView = OpenMediaLog();
+    ASSERT_NE(pView, nullptr);
+    ASSERT_GE(SelectFile(*pView, "FIRE7.mpg"), 0) << ::testing::PrintToString(Names(*pView));
+
+    const auto pEditorShown = WhenModal<CWavelogEditorDlg>([](CWavelogEditorDlg& editor) { editor.OnSave(); });
+    ASSERT_TRUE(Press(pView->GetFrame(), QKeySequence(Qt::Key_F4)));
+    ASSERT_TRUE(*pEditorShown);
+    std::string object;
+    for (int n = 1; n <= peer.RequestCount(); ++n)
+        if (peer.Request(n).action.find("#putObject") != std::string::npos)
+            object = peer.Request(n).args;
+    ASSERT_FALSE(object.empty()) << "the save publishes the file's status";
+    EXPECT_THAT(object, HasSubstr("<id>fire&amp;7</id>"));
+    EXPECT_THAT(object, HasSubstr("<slug>Fire &amp; Ice</slug>"));
     EXPECT_TRUE(messages.empty()) << messages.front();
 }
 

@@ -32,6 +32,27 @@ protected:
         }
         return done();
     }
+
+    // The program on 127.0.0.2 with its MOS log on, towards a newsroom computer whose two ports
+    // listen on 127.0.0.1; extra settings go into [ROSS MOS].
+    CQVApp& StartLoggedLink(const std::string& extra = "")
+    {
+        WriteFiles(fmt::format("[MOS]\nProvider=ROSS_MOS\n[ROSS MOS]\nNCS TCPIP Address=127.0.0.1\n"
+                               "This PC TCPIP Address=127.0.0.2\nMOS 10540 Port number={}\nMOS 10541 Port number={}\n"
+                               "{}[TraceLog]\nApp Trace Log MOS Enabled=Yes\n",
+                               ncsMosPort.Port(), ncsNcsPort.Port(), extra),
+                   "");
+        return Start();
+    }
+    static std::string MosLogText(CQVApp& app)
+    {
+        CMosLog log;
+        log.m_strFolder = app.m_strLogsPath;
+        return TestHome::Read(log.FileName(app.m_clock.Now()));
+    }
+
+    const TcpPeer ncsMosPort = TcpPeer::Listen("127.0.0.1");
+    const TcpPeer ncsNcsPort = TcpPeer::Listen("127.0.0.1");
 };
 
 TEST_F(MosLinkAppTest, TheHeartbeatStepsAnswerTheNcsAndRelayFramesOverTheConnectionsStartUpMade)
@@ -69,21 +90,14 @@ TEST_F(MosLinkAppTest, TheHeartbeatStepsAnswerTheNcsAndRelayFramesOverTheConnect
 
 TEST_F(MosLinkAppTest, AMessageTooLongForTheBufferGoesToTheMosLogAndACutOneSwallowsNothing)
 {
-    const TcpPeer mosPort = TcpPeer::Listen("127.0.0.1");
-    const TcpPeer ncsPort = TcpPeer::Listen("127.0.0.1");
-    WriteFiles(fmt::format("[MOS]\nProvider=ROSS_MOS\n[ROSS MOS]\nNCS TCPIP Address=127.0.0.1\n"
-                           "This PC TCPIP Address=127.0.0.2\nMOS 10540 Port number={}\nMOS 10541 Port number={}\n"
-                           "MOS Socket Buffer Size In MB=1\n[TraceLog]\nApp Trace Log MOS Enabled=Yes\n",
-                           mosPort.Port(), ncsPort.Port()),
-               "");
-    CQVApp& app = Start();
+    CQVApp& app = StartLoggedLink("MOS Socket Buffer Size In MB=1\n");
     CMainFrame frame(app);
     const std::string head = "<mos>\n<mosID>QUILLATON</mosID>\n<ncsID>INCEPTION</ncsID>\n<messageID>";
     const std::string tooLong = head + "8</messageID>\n<roCreate>" + std::string(1'500'000, 'x') + "</roCreate></mos>";
     const std::string cut = head + "9</messageID>\n<heart";
     const std::string whole = head + "10</messageID>\n<heartbeat></heartbeat></mos>";
 
-    TcpPeer ncs = TcpPeer::ConnectTo(mosPort.Port(), "127.0.0.2");
+    TcpPeer ncs = TcpPeer::ConnectTo(ncsMosPort.Port(), "127.0.0.2");
     // Far more than the connection holds unread: written while the program reads.
     std::thread writer([&] { ncs.Write(Utf16(tooLong + cut + whole)); });
     std::string got;
@@ -95,12 +109,58 @@ TEST_F(MosLinkAppTest, AMessageTooLongForTheBufferGoesToTheMosLogAndACutOneSwall
     ASSERT_TRUE(bAnswered);
     EXPECT_NE(Utf16BEToText(got, got.size() / 2).find("<messageID>10</messageID>\n<heartbeat><time>"), std::string::npos)
         << "the whole message behind the cut one is answered";
-    CMosLog log;
-    log.m_strFolder = app.m_strLogsPath;
-    EXPECT_NE(TestHome::Read(log.FileName(app.m_clock.Now()))
-                  .find("MOS port 540 Incoming: Dropped a received message of " + std::to_string(tooLong.size()) +
-                        " bytes: longer than the receive buffer of 1000000 bytes. messageID: 8"),
-              std::string::npos);
+    const std::string logText = MosLogText(app);
+    EXPECT_NE(logText.find("MOS port 540 Incoming: Dropped a received message of " +
+                           std::to_string(Utf16(tooLong).size()) +
+                           " bytes: longer than the receive buffer of 1000000 bytes. messageID: 8"),
+              std::string::npos)
+        << "the size is what came over the wire";
+    EXPECT_NE(logText.find("MOS port 540 Incoming: Dropped a received message of " + std::to_string(Utf16(cut).size()) +
+                           " bytes: the next message began before it ended. messageID: 9"),
+              std::string::npos)
+        << logText.substr(0, 2000);
+}
+
+// Two megabytes of buffer hold a message of two megabytes on the wire, however many bytes its
+// characters take once read; a "<mos>" in a story's CDATA section is the story's text.
+TEST_F(MosLinkAppTest, TheReceiveLimitCountsTheBytesReceivedAndAMosTagInACdataSectionDoesNotCutTheStory)
+{
+    CQVApp& app = StartLoggedLink();
+    ASSERT_EQ(app.m_nMosSocketBufferSize, 2000000);
+    CMainFrame frame(app);
+    const auto story = [](const char* messageId, const std::string& text) {
+        return "<mos>\n<mosID>QUILLATON</mosID>\n<ncsID>INCEPTION</ncsID>\n<messageID>" + std::string(messageId) +
+               "</messageID>\n<roStorySend><roID>R1</roID><storyID>S1</storyID><storyBody><p>" + text +
+               "</p></storyBody></roStorySend></mos>";
+    };
+    std::string cjk;
+    for (int n = 0; n < 700'000; ++n)
+        cjk += "\xE6\x96\xB0"; // U+65B0, two bytes on the wire and three once read
+    const std::string kept = story("21", cjk);           // 1.4 MB on the wire
+    const std::string tooLong = story("22", cjk + cjk.substr(0, 1'500'000)); // 2.4 MB
+    const std::string cdata = story("23", "<![CDATA[see <mos> tag]]>");
+
+    TcpPeer ncs = TcpPeer::ConnectTo(ncsNcsPort.Port(), "127.0.0.2");
+    std::thread writer([&] { ncs.Write(Utf16(kept + tooLong + cdata)); });
+    std::string got;
+    const bool bAnswered = PumpUntil(frame, [&] {
+        ncs.TakeArrived(got);
+        return Utf16BEToText(got, got.size() / 2).find("<messageID>23</messageID>\n<roAck></roAck></mos>") !=
+               std::string::npos;
+    });
+    writer.join();
+    ASSERT_TRUE(bAnswered) << "the story with a \"<mos>\" in its CDATA section is answered";
+    const std::string answers = Utf16BEToText(got, got.size() / 2);
+    EXPECT_NE(answers.find("<messageID>21</messageID>\n<roAck></roAck></mos>"), std::string::npos)
+        << "a message under the limit on the wire is kept";
+    EXPECT_EQ(answers.find("<messageID>22</messageID>"), std::string::npos);
+    const std::string logText = MosLogText(app);
+    const std::string dropped = "NCS port 541 Incoming: Dropped a received message of " +
+                                std::to_string(Utf16(tooLong).size()) +
+                                " bytes: longer than the receive buffer of 2000000 bytes. messageID: 22";
+    const size_t first = logText.find("Dropped a received message");
+    EXPECT_NE(logText.find(dropped), std::string::npos) << logText.substr(std::min(logText.size(), first), 300);
+    EXPECT_EQ(logText.find("Dropped a received message", first + 1), std::string::npos) << "one line, for that message";
 }
 
 TEST_F(MosLinkAppTest, ARunningOrderRequestNeedsTheMosProviderAndClearRundownItemsEmptiesThePlaceholders)

@@ -182,4 +182,31 @@ TEST_F(MosNcsPeerAppTest, TheIngestsObjectAndItemStatusReachTheNewsroomComputer)
         << "the newsroom computer's acknowledgements take both off their queues";
 }
 
+// A slug from a file name in Chinese: 60 characters, 180 bytes, more than the 127 characters
+// the announcement may carry of it only when counted in bytes.
+TEST_F(MosNcsPeerAppTest, ALongSlugAndAbstractInChineseReachTheNewsroomComputerWhole)
+{
+    ASSERT_TRUE(ncs.IsRunning()) << "node with tests/peers/mos installed (scripts/setup) and socat are needed";
+    WriteFiles(LinkSettings("ROSS_MOS"), "");
+    CQVApp& app = Start();
+    CMainFrame frame(app);
+    ASSERT_TRUE(ConnectNcs(frame)) << NcsLog();
+
+    std::string slug;
+    std::string abstract;
+    for (int n = 0; n < 60; ++n)
+    {
+        slug += "\xE7\x81\xAB"; // U+706B
+        abstract += "\xE6\xB0\xB4"; // U+6C34
+    }
+    const MOS_OBJECT_ANNOUNCEMENT object{"O7", slug, abstract, true, false, "/media/fire.mpg",
+                                         CTime(2024, 3, 7, 10, 59, 30)};
+    frame.QueueMosMessage(MosObjBody(object), 0, 0, nullptr);
+    ASSERT_TRUE(PumpUntil(frame, [&] { return !ncs.Objects().empty(); })) << NcsLog();
+    const std::string objects = ncs.Objects();
+    EXPECT_NE(objects.find("\"Slug\":\"" + slug + "\""), std::string::npos) << objects;
+    EXPECT_NE(objects.find("\"" + abstract + "\""), std::string::npos) << objects;
+    EXPECT_EQ(objects.find("\xEF\xBF\xBD"), std::string::npos) << "no broken character";
+}
+
 } // namespace

@@ -103,15 +103,30 @@ struct BrokenOffCase
     const char* name;
     std::string stream;
     std::vector<std::string> messages;
+    std::vector<std::string> logged; // a line for each message broken off
 };
 
-TEST(MyAsyncSocket, AMessageBrokenOffByTheNextStartMarkerIsDroppedAndTheNextOneFiledWhole)
+// "Dropped a received message of <bytes on the wire> bytes: ..." for a message cut off as sent.
+std::string CutLine(const std::string& cut, const std::string& messageId = {})
 {
+    return "Dropped a received message of " + std::to_string(Utf16(cut).size()) +
+           " bytes: the next message began before it ended." + (messageId.empty() ? "" : " messageID: " + messageId);
+}
+
+TEST(MyAsyncSocket, AMessageBrokenOffByTheNextStartMarkerIsDroppedAndLoggedAndTheNextOneFiledWhole)
+{
+    const std::string cdata = "<mos><roStorySend><p><![CDATA[see <mos> tag]]></p></roStorySend></mos>";
+    const std::string comment = "<mos><!-- <mos> is the envelope --></mos>";
     const BrokenOffCase cases[] = {
-        {"a cut message, then a whole one", "<mos><heartbeat><mos>b</mos>", {"<mos>b</mos>"}},
-        {"two cut ones", "<mos>a<mos><mos>b</mos>", {"<mos>b</mos>"}},
+        {"a cut message, then a whole one", "<mos><messageID>5</messageID><heartbeat><mos>b</mos>", {"<mos>b</mos>"},
+         {CutLine("<mos><messageID>5</messageID><heartbeat>", "5")}},
+        {"two cut ones", "<mos>a<mos><mos>b</mos>", {"<mos>b</mos>"}, {CutLine("<mos>a"), CutLine("<mos>")}},
         {"between whole ones", "<mos>a</mos><mos>cut<mos>b</mos><mos>c</mos>",
-         {"<mos>a</mos>", "<mos>b</mos>", "<mos>c</mos>"}},
+         {"<mos>a</mos>", "<mos>b</mos>", "<mos>c</mos>"}, {CutLine("<mos>cut")}},
+        {"a start marker inside a CDATA section", cdata + "<mos>b</mos>", {cdata, "<mos>b</mos>"}, {}},
+        {"a start marker inside a comment", comment, {comment}, {}},
+        {"a real start marker after a CDATA section", "<mos>é<![CDATA[<mos>]]>ü<mos>b</mos>", {"<mos>b</mos>"},
+         {CutLine("<mos>é<![CDATA[<mos>]]>ü")}},
     };
     for (const BrokenOffCase& c : cases)
     {
@@ -122,11 +137,14 @@ TEST(MyAsyncSocket, AMessageBrokenOffByTheNextStartMarkerIsDroppedAndTheNextOneF
         {
             CMyAsyncSocket socket;
             Framed(socket);
+            std::vector<std::string> logged;
+            socket.Log = [&](const std::string& text, const CMyAsyncSocket&, const std::string&) { logged.push_back(text); };
             socket.OnReceive(bytes.data(), cut);
             socket.OnReceive(bytes.data() + cut, bytes.size() - cut);
             EXPECT_EQ(std::vector<std::string>(socket.m_arrCommandLines.begin(), socket.m_arrCommandLines.end()),
                       c.messages)
                 << "cut at " << cut;
+            EXPECT_EQ(logged, c.logged) << "cut at " << cut;
         }
     }
 }
@@ -143,11 +161,19 @@ TEST(MyAsyncSocket, AMessageLongerThanTheBufferIsDroppedAndLoggedWithItsSizeAndM
     const std::string head = "<mos>\n<mosID>QUILLATON</mosID>\n<messageID>77</messageID>\n";
     const std::string body(5000, 'x');
     const std::string buffer = "longer than the receive buffer of 3000 bytes.";
+    std::string cjk;
+    for (int n = 0; n < 2500; ++n)
+        cjk += "\xE6\x96\xB0"; // U+65B0: two bytes on the wire, three once read
     const TooLongCase cases[] = {
-        {"ended", head + body + "</mos>", "Dropped a received message of 5063 bytes: " + buffer + " messageID: 77"},
+        {"ended", head + body + "</mos>", "Dropped a received message of 10126 bytes: " + buffer + " messageID: 77"},
         {"without an identifier", "<mos>" + body + "</mos>",
-         "Dropped a received message of 5011 bytes: " + buffer},
-        {"broken off by the next", head + body, "Dropped a received message of 5057 bytes: " + buffer + " messageID: 77"},
+         "Dropped a received message of 10022 bytes: " + buffer},
+        {"broken off by the next", head + body, "Dropped a received message of 10114 bytes: " + buffer + " messageID: 77"},
+        {"with a start marker in its CDATA section", head + "<![CDATA[" + body + "<mos>x]]></mos>",
+         "Dropped a received message of 10162 bytes: " + buffer + " messageID: 77"},
+        {"in Chinese, counted as it came over the wire", head + cjk + "</mos>",
+         "Dropped a received message of " + std::to_string(Utf16(head + cjk + "</mos>").size()) + " bytes: " + buffer +
+             " messageID: 77"},
     };
     for (const TooLongCase& c : cases)
     {

@@ -259,6 +259,9 @@ TEST(VideoIngestNames, NamesFollowTheIngestRules)
     EXPECT_EQ(CleanIngestFileName("a:b/c\\d "), "a_b_c_d");
     EXPECT_EQ(PlaceHolderDestinationName("clip.mpg", "ZZ_story7", "ZZ_"), "clip_story7.mpg");
     EXPECT_EQ(PlaceHolderDestinationName("clip.mpg", "zz_story7", "ZZ_"), "clip_zz_story7.mpg");
+    // Four characters come off a name in any script, never part of one.
+    EXPECT_EQ(PlaceHolderDestinationName("\xE7\x81\xAB\xE7\x81\xBE\xE6\x96\xB0\xE9\x97\xBB\xE7\x89\x87", "s7", ""),
+              "\xE7\x81\xAB_s7.mpg");
     EXPECT_EQ(NewsroomFileId("clip.mpg", CTime(2021, 3, 4, 5, 6, 7)), "clip_2021_03_04__05_06_07");
     EXPECT_EQ(IngestReportFile("/home/", CTime(2021, 3, 4, 5, 6, 7)), "/home/USERS/Ingest_Logs/Thursday.log");
 }
