@@ -20,10 +20,12 @@
 #include "players/ui/C10DeckFrame.h"
 #include "players/ui/C10DeckView.h"
 
+#include <QAbstractItemModel>
 #include <QAction>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
 
 #include <fmt/printf.h>
@@ -364,6 +366,51 @@ TEST_F(DemoChoosersProgramTest, TheDeckAndSixDeckChoosersOpenOnTheDemosCuts)
     // The deck's own folder setting may name what this system lacks; the audio folder is there.
     for (const std::string& missing : {"the folder " + Home("Audio/"), "the audio folder " + Home("Audio/")})
         EXPECT_EQ(TraceLog().find(missing + " does not exist"), std::string::npos) << TraceLog();
+    EXPECT_TRUE(messages.empty()) << messages.front();
+}
+
+// The README's quick start on the demo station, as its lines say: a click on deck 1's first line,
+// F1, BED1.wav picked in the chooser, F3; the deck runs, the line's Status column counts down the
+// time left and the whole cut plays on the deck's output.
+TEST_F(DemoChoosersProgramTest, TheQuickStartPlaysADemoCutOnDeckOne)
+{
+    ASSERT_TRUE(Start());
+    AnswerWindowMessageBoxes();
+    CMallowbyDeckView* pDeck = OpenedDeck();
+    ASSERT_NE(pDeck, nullptr);
+    QTableView* pList = pDeck->Window().Table();
+    Frame().activateWindow();
+    QTest::mouseClick(pList->viewport(), Qt::LeftButton, {}, pList->visualRect(pList->model()->index(0, 0)).center());
+    ASSERT_TRUE(pList->hasFocus());
+
+    const auto pPicked = WhenModal<CFileSelectDlg>([this](CFileSelectDlg& chooser) {
+        AdvanceUntil([&chooser] { chooser.Worker().Wait(); return chooser.RowNames().size() >= 3; }, 5000);
+        chooser.FileNameEdit()->setText("BED1.wav");
+        chooser.RunCommand(CFileSelectDlg::kCmdOk);
+    });
+    QTest::keyClick(pList, Qt::Key_F1);
+    ASSERT_TRUE(*pPicked) << "F1 opened no chooser";
+    EXPECT_THAT(pDeck->Window().windowTitle().toStdString(), HasSubstr("Stopped"));
+
+    QTest::keyClick(pList, Qt::Key_F3);
+    Advance(1000);
+    EXPECT_THAT(pDeck->Window().windowTitle().toStdString(), HasSubstr("Running 0:00:00:0"));
+    const QAbstractItemModel& lines = *pList->model();
+    std::string status;
+    for (int nColumn = 0; nColumn < lines.columnCount(); ++nColumn)
+        if (lines.headerData(nColumn, Qt::Horizontal).toString() == "Status")
+            status = lines.index(0, nColumn).data().toString().toStdString();
+    EXPECT_EQ(status, "00:02 Playing Time remaining.");
+
+    // BED1.wav is three seconds of 16-bit mono.
+    Advance(3000);
+    std::vector<NULL_OUTPUT_RECORD> played;
+    for (const NULL_OUTPUT_RECORD& output : PlayedOutputs())
+        if (!output.played.empty())
+            played.push_back(output);
+    ASSERT_EQ(played.size(), 1u);
+    const AUDIO_FORMAT& format = played[0].format;
+    EXPECT_EQ(played[0].played.size(), static_cast<size_t>(3 * format.nSamplesPerSec * format.BlockAlign()));
     EXPECT_TRUE(messages.empty()) << messages.front();
 }
 

@@ -1,24 +1,18 @@
 // Keys as a user presses them in the running program: each goes through Qt's own key path (the
 // shortcut override, the shortcut map and the focus) to the window that has the focus, beside the
 // main window's menus, whose keys (F7, F8, Escape, Ctrl+I, Ctrl+O, Ctrl+M, ...) the windows share.
-#include "ProgramFixture.h"
+#include "WindowKindsFixture.h"
 
 #include "shell/app/CQVApp.h"
 #include "shell/app/ProgramCommands.h"
 #include "shell/frame/CMainFrame.h"
-#include "shell/frame/CMultiDocTemplate.h"
 #include "shell/frame/CPersisIniMDIChildWnd.h"
-#include "sales/browser/CSelectDlg.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
-#include <QDialog>
-#include <QMdiArea>
 #include <QMenu>
 #include <QKeyEvent>
-#include <QListWidget>
-#include <QTest>
 
 #include <set>
 
@@ -45,36 +39,6 @@ protected:
     }
 };
 
-// Closes every dialog and popup menu that a command opens, while it lives.
-class ModalCloser
-{
-public:
-    ModalCloser()
-    {
-        // A guard against a dialog waiting for the user, not a time.
-        QObject::connect(&m_poll, &QTimer::timeout, [] {
-            if (QWidget* pPopup = QApplication::activePopupWidget())
-                pPopup->close();
-            else if (auto* pDialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
-                pDialog->reject();
-            else if (QWidget* pModal = QApplication::activeModalWidget())
-                pModal->close();
-        });
-        m_poll.start(1);
-    }
-    // Leaves the dialogs that come up meanwhile to the test.
-    void Pause(bool bPause)
-    {
-        if (bPause)
-            m_poll.stop();
-        else
-            m_poll.start(1);
-    }
-
-private:
-    QTimer m_poll;
-};
-
 // Every action of the program's windows.
 QList<QAction*> AllActions()
 {
@@ -90,60 +54,9 @@ QList<QAction*> AllActions()
     return actions;
 }
 
-class WindowKeysProgramTest : public ProgramFixture
+class WindowKeysProgramTest : public WindowKindsFixture
 {
 protected:
-    using TEMPLATE = CMultiDocTemplate* CQVAppPrograms::*;
-
-    // The newest window of the template, opened by the main window's command when none is open.
-    // Without a command: the live-assist console, which Ctrl+A opens in deck 1.
-    CPersisIniMDIChildWnd* OpenWindow(int nCommand, TEMPLATE pTemplate)
-    {
-        if (!nCommand)
-        {
-            CPersisIniMDIChildWnd* pDeck = OpenWindow(ID_OPEN_DECK_1, &CQVAppPrograms::m_pAutomationTemplate);
-            if (QWidget* pFocus = pDeck ? FocusWindow(pDeck) : nullptr)
-                PressKey(pFocus, QKeySequence("Ctrl+A"));
-        }
-        else if ((theApp.*pTemplate)->GetFrames().empty() && !RunMenuCommand(nCommand))
-            return nullptr;
-        Advance(100);
-        const auto frames = (theApp.*pTemplate)->GetFrames();
-        return frames.empty() ? nullptr : frames.back();
-    }
-
-    // Activates the window in the active main window and gives it the focus it takes; the
-    // focused control, or null when it takes none.
-    QWidget* FocusWindow(CPersisIniMDIChildWnd* pWindow)
-    {
-        QApplication::setActiveWindow(&Frame());
-        Frame().GetMdiArea()->setActiveSubWindow(pWindow);
-        QCoreApplication::processEvents();
-        QWidget* pFocus = QApplication::focusWidget();
-        if (pFocus && pWindow->isAncestorOf(pFocus))
-            return pFocus;
-        for (QWidget* pChild : pWindow->widget()->findChildren<QWidget*>())
-            if (pChild->isVisible() && pChild->isEnabled() && (pChild->focusPolicy() & Qt::TabFocus))
-            {
-                pChild->setFocus();
-                QCoreApplication::processEvents();
-                if (QApplication::focusWidget() == pChild)
-                    return pChild;
-            }
-        // Nothing inside takes the focus: the window's frame holds it, as a click gives it.
-        pWindow->setFocus();
-        QCoreApplication::processEvents();
-        return QApplication::focusWidget() == pWindow ? pWindow : nullptr;
-    }
-
-    // Presses the key on the focused control as the keyboard would.
-    static void PressKey(QWidget* pFocus, const QKeySequence& key)
-    {
-        pFocus->setFocus();
-        QTest::keyClick(pFocus, key[0].key(), key[0].keyboardModifiers());
-        QCoreApplication::processEvents();
-    }
-
     // Presses each key, as the user guide lists them, on the window's focus: each runs the window's
     // own command for it when that is enabled, and nothing else (no command of the main window on
     // the same key, also while the window's own is disabled). The keys marked with a leading '!'
@@ -212,46 +125,16 @@ protected:
     }
 };
 
-struct WINDOW_KIND
-{
-    const char* name;
-    int nCommand;
-    CMultiDocTemplate* CQVAppPrograms::*pTemplate;
-};
-
 // Each kind of window beside the main window: with its focus, every key that any action of the
 // program holds reaches one owner at most.
 TEST_F(WindowKeysProgramTest, EveryWindowKindLeavesEachKeyOneOwner)
 {
-    const WINDOW_KIND kinds[] = {
-        {"automation deck", ID_OPEN_DECK_1, &CQVAppPrograms::m_pAutomationTemplate},
-        {"notepad", ID_NOTEPAD, &CQVAppPrograms::m_pNotepadTemplate},
-        {"wire browser", ID_STORY_BROWSER, &CQVAppPrograms::m_pBrowserTemplate},
-        {"file log", ID_FILELOG, &CQVAppPrograms::m_pFileLogTemplate},
-        {"rundown", ID_NEW_RUNDOWN, &CQVAppPrograms::m_pRundownTemplate},
-        {"planner", ID_PLANNER, &CQVAppPrograms::m_pPlannerTemplate},
-        {"audio player", ID_AUDIO_PLAYER, &CQVAppPrograms::m_pAudioPlayerTemplate},
-        {"media log", ID_MEDIA_LOG, &CQVAppPrograms::m_pMediaLogTemplate},
-        {"on-air screen", ID_ONAIR, &CQVAppPrograms::m_pTenDeckTemplate},
-        {"six-deck player", ID_SIX_DECK, &CQVAppPrograms::m_pSixDeckTemplate},
-        {"live-assist console", 0, &CQVAppPrograms::m_pLiveAssistTemplate},
-        {"sales", ID_SALES, &CQVAppPrograms::m_pSalesTemplate},
-    };
     ASSERT_TRUE(Start());
     AnswerWindowMessageBoxes();
     ModalCloser closer;
-    for (const WINDOW_KIND& kind : kinds)
+    for (const WINDOW_KIND& kind : WindowKinds())
     {
-        // Sales opens on the first caller offered.
-        const bool bSales = kind.pTemplate == &CQVAppPrograms::m_pSalesTemplate;
-        closer.Pause(bSales);
-        if (bSales)
-            WhenModal<CSelectDlg>([](CSelectDlg& choice) {
-                choice.GetSingleList()->setCurrentRow(0);
-                choice.OnOK();
-            });
-        CPersisIniMDIChildWnd* pWindow = OpenWindow(kind.nCommand, kind.pTemplate);
-        closer.Pause(false);
+        CPersisIniMDIChildWnd* pWindow = OpenKind(kind, closer);
         ASSERT_NE(pWindow, nullptr) << kind.name;
         QWidget* pFocus = FocusWindow(pWindow);
         ASSERT_NE(pFocus, nullptr) << kind.name;

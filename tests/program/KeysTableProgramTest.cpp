@@ -1,0 +1,186 @@
+// docs/keys.md is the table of each window's menus and keys as the program registers them: this
+// test opens every window kind as a user opens it, lists its menus' commands and its keys, and
+// fails when the file says otherwise. With STATION_WRITE_KEYS set it writes the file instead
+// (scripts/keys does that).
+#include "WindowKindsFixture.h"
+
+#include "shell/app/CQVApp.h"
+#include "shell/app/CQVAppUserSettings.h"
+#include "shell/app/ProgramCommands.h"
+#include "shell/frame/CMainFrame.h"
+#include "shell/frame/CMultiDocTemplate.h"
+#include "shell/frame/CPersisIniMDIChildWnd.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+namespace
+{
+
+const char* const kHeader =
+    "# Menus and keys of each window\n"
+    "\n"
+    "Made by `scripts/keys` from the program itself: each window is opened as a user opens it, on the\n"
+    "demo station in the Classic layout, in radio (not video) mode, with \"AllowVideo3DeckBtn\",\n"
+    "\"AllowSnipwellBtn\" and \"AllowDuroVevoda2Btn\" on. A test fails when this file and the program\n"
+    "differ. \"Shown\" is the key the menu shows beside the command; \"Keys\" are the keys registered\n"
+    "for it, which reach it while the window has the focus (a window's own key goes ahead of the main\n"
+    "window's same key). A key without a menu entry is listed under \"(no menu)\" by the name of its\n"
+    "tool button, or among the keys of commands without a name, which the [user guide](user-guide.md)\n"
+    "describes; so are the keys a window reads itself without a command.\n";
+
+// A cell of a Markdown table.
+std::string Cell(QString text)
+{
+    return text.replace("|", "\\|").toStdString();
+}
+
+std::string Keys(const QAction& action)
+{
+    QStringList keys;
+    for (const QKeySequence& key : action.shortcuts())
+        keys << "`" + key.toString(QKeySequence::PortableText) + "`";
+    return keys.join(", ").toStdString();
+}
+
+// A menu text without its mnemonic marks; the key the menu shows after a tab, split off.
+std::pair<QString, QString> MenuText(const QAction& action)
+{
+    QString text = action.text();
+    text.replace("&&", "\x01").remove('&').replace("\x01", "&");
+    return {text.section('\t', 0, 0), text.section('\t', 1)};
+}
+
+class KeysTable
+{
+public:
+    // The rows of a window: its menus' commands in order, then the keys without a menu entry.
+    std::string Window(const std::string& title, const QList<QMenuBar*>& bars, const QList<QAction*>& keyed)
+    {
+        m_listed.clear();
+        m_rows.str({});
+        for (QMenuBar* pBar : bars)
+            for (QAction* pAction : pBar->actions())
+                if (pAction->menu())
+                    Menu(*pAction->menu(), MenuText(*pAction).first);
+        // Keys without a menu entry, by the name their tool button shows (a tooltip falls back to
+        // the action's text); those without any name share one row.
+        QStringList unnamed;
+        for (QAction* pAction : keyed)
+            if (!m_listed.count(pAction) && !pAction->shortcuts().isEmpty())
+            {
+                m_listed.insert(pAction);
+                if (pAction->toolTip().isEmpty())
+                    unnamed << QString::fromStdString(Keys(*pAction));
+                else
+                    m_rows << "| (no menu) | " << Cell(pAction->toolTip()) << " | | " << Keys(*pAction) << " |\n";
+            }
+        if (!unnamed.isEmpty())
+            m_rows << "| (no menu) | (keys of commands without a name) | | " << unnamed.join(", ").toStdString() << " |\n";
+        return "\n## " + title + "\n\n| Menu | Command | Shown | Keys |\n|---|---|---|---|\n" + m_rows.str();
+    }
+
+private:
+    void Menu(QMenu& menu, const QString& path)
+    {
+        for (QAction* pAction : menu.actions())
+        {
+            if (pAction->isSeparator() || !pAction->isVisible())
+                continue;
+            const auto [text, shown] = MenuText(*pAction);
+            if (pAction->menu())
+            {
+                Menu(*pAction->menu(), path + " > " + text);
+                continue;
+            }
+            m_listed.insert(pAction);
+            m_rows << "| " << Cell(path) << " | " << Cell(text) << " | " << (shown.isEmpty() ? "" : "`" + Cell(shown) + "`")
+                   << " | " << Keys(*pAction) << " |\n";
+        }
+    }
+
+    std::set<QAction*> m_listed;
+    std::ostringstream m_rows;
+};
+
+// Every action of the widget and the widgets inside it, in the order they were made.
+QList<QAction*> ActionsWithin(QWidget& window)
+{
+    QList<QAction*> actions = window.actions();
+    for (QWidget* pWidget : window.findChildren<QWidget*>())
+        for (QAction* pAction : pWidget->actions())
+            if (!actions.contains(pAction))
+                actions << pAction;
+    return actions;
+}
+
+// The menu bars inside the window, not those of windows inside it.
+QList<QMenuBar*> OwnMenuBars(QWidget& window, QWidget* pInner = nullptr)
+{
+    QList<QMenuBar*> bars;
+    for (QMenuBar* pBar : window.findChildren<QMenuBar*>())
+        if (!pInner || !pInner->isAncestorOf(pBar))
+            bars << pBar;
+    return bars;
+}
+
+class KeysTableProgramTest : public WindowKindsFixture
+{
+};
+
+TEST_F(KeysTableProgramTest, DocsKeysShowsEachWindowsMenusAndKeys)
+{
+    PutUserSetting(kUserSettingsSection, "AllowVideo3DeckBtn", "Yes");
+    PutUserSetting(kUserSettingsSection, "AllowSnipwellBtn", "Yes");
+    PutUserSetting(kUserSettingsSection, "AllowDuroVevoda2Btn", "Yes");
+    ASSERT_TRUE(Start());
+    AnswerWindowMessageBoxes();
+    ModalCloser closer;
+
+    KeysTable table;
+    std::string text = kHeader;
+    text += table.Window("Main window", {Frame().menuBar()}, Frame().actions());
+
+    std::vector<WINDOW_KIND> kinds = WindowKinds();
+    kinds.push_back({"three-deck video player", ID_VIDEO3DECK, &CQVAppPrograms::m_pVideo3DeckTemplate});
+    for (const WINDOW_KIND& kind : kinds)
+    {
+        CPersisIniMDIChildWnd* pWindow = OpenKind(kind, closer);
+        ASSERT_NE(pWindow, nullptr) << kind.name;
+        std::string title = kind.name;
+        title[0] = static_cast<char>(std::toupper(title[0]));
+        text += table.Window(title, OwnMenuBars(*pWindow), ActionsWithin(*pWindow));
+    }
+    ASSERT_TRUE(RunMenuCommand(ID_SNIPWELL));
+    Advance(100);
+    ASSERT_TRUE(theApp.m_pSnipwellWnd);
+    text += table.Window("Clip recorder", OwnMenuBars(*theApp.m_pSnipwellWnd), ActionsWithin(*theApp.m_pSnipwellWnd));
+
+    const std::filesystem::path path = std::filesystem::path(STATION_SOURCE_DIR) / "docs" / "keys.md";
+    if (std::getenv("STATION_WRITE_KEYS"))
+    {
+        std::ofstream(path, std::ios::binary) << text;
+        return;
+    }
+    const QStringList written = QString::fromStdString(Read(path.string())).split('\n');
+    const QStringList registered = QString::fromStdString(text).split('\n');
+    for (qsizetype nLine = 0; nLine < std::max(written.size(), registered.size()); ++nLine)
+        if (written.value(nLine) != registered.value(nLine))
+        {
+            ADD_FAILURE() << "docs/keys.md is not what the program registers; after changing a window's menus or "
+                             "keys, make it again with scripts/keys. First difference, line "
+                          << nLine + 1 << ":\n  docs/keys.md: " << written.value(nLine).toStdString()
+                          << "\n  the program:  " << registered.value(nLine).toStdString();
+            break;
+        }
+}
+
+} // namespace
