@@ -28,14 +28,15 @@ namespace
 const char* const kHeader =
     "# Menus and keys of each window\n"
     "\n"
-    "Made by `scripts/keys` from the program itself: each window is opened as a user opens it, on the\n"
-    "demo station in the Classic layout, in radio (not video) mode, with \"AllowVideo3DeckBtn\",\n"
-    "\"AllowSnipwellBtn\" and \"AllowDuroVevoda2Btn\" on. A test fails when this file and the program\n"
-    "differ. \"Shown\" is the key the menu shows beside the command; \"Keys\" are the keys registered\n"
-    "for it, which reach it while the window has the focus (a window's own key goes ahead of the main\n"
-    "window's same key). A key without a menu entry is listed under \"(no menu)\" by the name of its\n"
-    "tool button, or among the keys of commands without a name, which the [user guide](user-guide.md)\n"
-    "describes; so are the keys a window reads itself without a command.\n";
+    "Made by `scripts/keys` from the program itself: each window is opened as a user opens it, on a\n"
+    "station laid out as the demo is, in the Classic layout and radio (not video) mode, with\n"
+    "\"AllowVideo3DeckBtn\", \"AllowSnipwellBtn\" and \"AllowDuroVevoda2Btn\" on. A test fails when this\n"
+    "file and the program differ. \"Shown\" is the key the menu shows beside the command; \"Keys\"\n"
+    "are the keys registered for it, which reach it while the window has the focus (a window's own\n"
+    "key goes ahead of the main window's same key). A key without a menu entry is listed under\n"
+    "\"(no menu)\" by the name of its tool button, or among the keys of commands without a name, which\n"
+    "the [user guide](user-guide.md) describes; so are the keys a window reads itself without a\n"
+    "command.\n";
 
 // A cell of a Markdown table.
 std::string Cell(QString text)
