@@ -501,7 +501,8 @@ void CWaveLogView::UpdateCommands()
         case ID_EMBED_WAVE_ALIAS:
         case ID_LOG_IT:
         case ID_DUP:
-        case ID_LOCK: pAction->setEnabled(bSelected); break;
+        case ID_LOCK:
+        case ID_INDEX_FILE: pAction->setEnabled(bSelected); break;
         case ID_EDIT_SOUND: pAction->setEnabled(bOutputDevice && bSelected); break;
         case ID_NEW: pAction->setEnabled(theApp.m_bAllowMedialogNewButton); break;
         case ID_STRETCH_SQUEEZE: pAction->setEnabled(theApp.m_bAllowStretchShrink && bSelected); break;

@@ -354,6 +354,7 @@ TEST_F(MediaLogProgramTest, AFolderThatListsNothingLeavesNoCutOfTheFolderBeforeT
     ASSERT_GE(SelectFile(*pView, "NEWS1.wav"), 0);
     Advance(100);
     ASSERT_TRUE(Command(*pView, CWaveLogView::ID_LOCK)->isEnabled());
+    ASSERT_TRUE(Command(*pView, CWaveLogView::ID_INDEX_FILE)->isEnabled());
 
     ASSERT_TRUE(SelectCustomFolder(*pView, "Empty"));
     ASSERT_EQ(pView->m_strCurrentFolder, empty);
@@ -362,13 +363,15 @@ TEST_F(MediaLogProgramTest, AFolderThatListsNothingLeavesNoCutOfTheFolderBeforeT
 
     for (const int nId : {CWaveLogView::ID_DUP, CWaveLogView::ID_LOCK, CWaveLogView::ID_EDIT_INFORMATION,
                           CWaveLogView::ID_LOG_IT, CWaveLogView::ID_STRETCH_SQUEEZE, CWaveLogView::ID_EDIT_SOUND,
-                          CWaveLogView::ID_PREVIEW})
+                          CWaveLogView::ID_PREVIEW, CWaveLogView::ID_INDEX_FILE})
         EXPECT_FALSE(Command(*pView, nId)->isEnabled()) << "command " << nId << " with nothing shown";
     EXPECT_FALSE(Press(pView->GetFrame(), QKeySequence("Ctrl+O")));
     EXPECT_FALSE(Press(pView->GetFrame(), QKeySequence("Ctrl+D")));
     // Reached by another way than its disabled item, a command still finds nothing to act on.
     pView->OnCommand(CWaveLogView::ID_LOCK);
     EXPECT_FALSE(IsReadOnlyFile(cut)) << "Lock acted on the cut of the folder before";
+    pView->OnCommand(CWaveLogView::ID_INDEX_FILE);
+    EXPECT_EQ(theApp.m_pIngestProgressDlg, nullptr) << "Index File started a job on the cut of the folder before";
     EXPECT_TRUE(std::filesystem::exists(cut));
     EXPECT_TRUE(messages.empty()) << messages.front();
 }
