@@ -13,7 +13,7 @@
 void ConnectShellToProgram(CQVApp& app)
 {
     CProgramHooks& hooks = app.m_programHooks;
-    ProgramCopySettingsSource() = [&app] { return app.ProgramCopySettings(); };
+    app.ProvideCopySettings();
     hooks.ConnectAutomation = ConnectAutomation;
     hooks.ConnectAutomationChannels = ConnectAutomationChannels;
     hooks.ReadPlayCommandSettings = [&app] {

@@ -23,8 +23,8 @@ CQVApp::CQVApp() : m_uiHooks(CUiHooks::Default()), m_endProcess([](int status) {
     // A machine without a sound card makes the sound library complain at every device probe.
     m_audioTrace.TakeAudioLibraryErrors();
     m_iniCache.m_reportWriteFailure = [this](const std::string& path) {
-        WriteTraceLog("Settings file " + path + " could not be written: another writer holds it. Its changes wait for "
-                      "the next write-back.");
+        WriteTraceLog("Settings file " + path + " could not be written: another writer holds it, or the disk refused. "
+                      "Its changes are not on disk.");
     };
     m_salesApp.pIniCache = &m_iniCache;
     m_salesApp.openFile = OpenWithDesktop;
@@ -48,6 +48,7 @@ CQVApp::CQVApp() : m_uiHooks(CUiHooks::Default()), m_endProcess([](int status) {
 CQVApp::~CQVApp()
 {
     FreeOwnedObjects();
+    WithdrawCopySettings();
     // Lines made after this would reach services that are gone.
     if (m_pVideoHooks)
         RegisterVideoCommands(nullptr);

@@ -119,6 +119,8 @@ public:
     // The user's folder for the copy log, the temporary-audio space settings, and the keeping of a
     // maximum a copy lowered (CQVAppTempFolder.cpp).
     COPY_FILES_SETTINGS ProgramCopySettings();
+    // Makes this application the copy windows' source of copy settings, until it is destroyed.
+    void ProvideCopySettings();
     bool ResetTempPathIfShared(const std::string& folder, std::string* pField, const std::string& unused);
     void MakeFolderPath(const std::string& path);
 
@@ -284,6 +286,8 @@ public:
     CPersisIniMDIChildWnd* m_pSalesFrame = nullptr;
 
 private:
+    void WithdrawCopySettings();
+
     std::unique_ptr<CSingleInstance> m_pSingleInstance;
     bool m_bOwnedObjectsFreed = false;
 };

@@ -14,13 +14,37 @@
 #include <filesystem>
 #include <system_error>
 
+namespace
+{
+// The copy windows' source of settings, naming the application it reads.
+struct AppCopySettings
+{
+    CQVApp* pApp;
+    COPY_FILES_SETTINGS operator()() const { return pApp->ProgramCopySettings(); }
+};
+} // namespace
+
+void CQVApp::ProvideCopySettings()
+{
+    ProgramCopySettingsSource() = AppCopySettings{this};
+}
+
+// The source outlives any one application: a copy started after this one is gone gets the
+// defaults, never this application's freed settings.
+void CQVApp::WithdrawCopySettings()
+{
+    const auto* pSource = ProgramCopySettingsSource().target<AppCopySettings>();
+    if (pSource && pSource->pApp == this)
+        ProgramCopySettingsSource() = nullptr;
+}
+
 COPY_FILES_SETTINGS CQVApp::ProgramCopySettings()
 {
     COPY_FILES_SETTINGS settings;
     settings.strUserFolder = m_stationConfig.szUserFolder;
     settings.nTempAudioThreshold = m_nTempAudioThreshold;
     settings.nMaxTempAudioFiles = m_nMaxTempAudioFiles;
-    // Kept for the run and saved with the user's settings at the end.
+    // Lowered in memory for the rest of the run; the user's settings file keeps its own value.
     settings.SetMaxTempAudioFiles = [this](int nMaxTempAudioFiles) { m_nMaxTempAudioFiles = nMaxTempAudioFiles; };
     return settings;
 }

@@ -58,6 +58,28 @@ QAction* MenuItem(QMenuBar* pMenuBar, const QString& text)
 class WireFileLogProgramTest : public ProgramFixture
 {
 protected:
+    // A News story that embeds a cut, cached into Cache/ on play, with that margin of free space.
+    void StoryWithAudioToCache(const char* pszThreshold)
+    {
+        const std::string cut = MakeCut("Audio/SPOT1.wav", 500, 100);
+        WriteStoryFile(Home("News/one.txt"), "one");
+        std::ofstream(Home("News/one.txt"), std::ios::binary | std::ios::app) << "[" << cut << "]\r\n";
+        PutUserSetting("Fennimar32 - Vorlund32", "PlayFromTempPath", "Yes");
+        PutUserSetting("Fennimar32 - Vorlund32", "AudioTempPath", Home("Cache/"));
+        PutUserSetting("Fennimar32 - Vorlund32", "TempAudioThreshold", pszThreshold);
+    }
+    // "Cache All Embedded Audio Files Locally" from the window's menu, once its copy has ended;
+    // false when no copy ran.
+    bool CacheAllAudio(CFileLogView& view)
+    {
+        const auto pCopied = WhenModal<CCopyFilesDlg>(
+            [this](CCopyFilesDlg& copy) { AdvanceUntil([&copy] { return !copy.isVisible(); }, 5000); });
+        QAction* pCache = MenuItem(view.GetFrame()->GetMenuBar(), "Cache All Embedded Audio Files Locally");
+        if (!pCache)
+            return false;
+        pCache->trigger();
+        return *pCopied;
+    }
     CChildFrame* Browser() const
     {
         const auto frames = theApp.m_pBrowserTemplate->GetFrames();
@@ -272,12 +294,7 @@ TEST_F(WireFileLogProgramTest, ADragOntoAnotherFileLogWindowCopiesTheStoriesAndW
 // logs into the user's folder.
 TEST_F(WireFileLogProgramTest, CachingARundownsAudioKeepsTheUsersSpaceSettingsAndLogsInTheUsersFolder)
 {
-    const std::string cut = MakeCut("Audio/SPOT1.wav", 500, 100);
-    WriteStoryFile(Home("News/one.txt"), "one");
-    std::ofstream(Home("News/one.txt"), std::ios::binary | std::ios::app) << "[" << cut << "]\r\n";
-    PutUserSetting("Fennimar32 - Vorlund32", "PlayFromTempPath", "Yes");
-    PutUserSetting("Fennimar32 - Vorlund32", "AudioTempPath", Home("Cache/"));
-    PutUserSetting("Fennimar32 - Vorlund32", "TempAudioThreshold", "2000000000");
+    StoryWithAudioToCache("2000000000");
     PutUserSetting("Fennimar32 - Vorlund32", "MaxTempAudioFiles", "120");
     std::filesystem::create_directories(UserFolder("temp"));
     CFileLogView* pView = nullptr;
@@ -286,16 +303,29 @@ TEST_F(WireFileLogProgramTest, CachingARundownsAudioKeepsTheUsersSpaceSettingsAn
     ASSERT_NE(pView, nullptr);
     ASSERT_EQ(theApp.m_nMaxTempAudioFiles, 120);
 
-    const auto pCopied = WhenModal<CCopyFilesDlg>(
-        [this](CCopyFilesDlg& copy) { AdvanceUntil([&copy] { return !copy.isVisible(); }, 5000); });
-    QAction* pCache = MenuItem(pView->GetFrame()->GetMenuBar(), "Cache All Embedded Audio Files Locally");
-    ASSERT_NE(pCache, nullptr);
-    pCache->trigger();
-    ASSERT_TRUE(*pCopied) << "no copy ran";
+    ASSERT_TRUE(CacheAllAudio(*pView)) << "no copy ran";
     EXPECT_TRUE(FilesIn(Home("Cache/"), ".wav").empty()) << "the copy did not keep the user's margin";
     EXPECT_EQ(theApp.m_nMaxTempAudioFiles, 70);
     EXPECT_THAT(Read(UserFolder("temp/ImportLog.txt")), ::testing::HasSubstr("Free DiskSpace"));
     EXPECT_TRUE(messages.empty()) << messages.front();
+}
+
+// A user folder without its "temp" folder: the copy cannot open its log, and says so once for the
+// whole copy, not once for every line it could not write.
+TEST_F(WireFileLogProgramTest, ACopyWhoseLogCannotBeOpenedSaysSoOnce)
+{
+    StoryWithAudioToCache("0");
+    CFileLogView* pView = nullptr;
+    std::string order;
+    OpenNewsRundown({}, pView, order);
+    ASSERT_NE(pView, nullptr);
+    ASSERT_FALSE(std::filesystem::exists(UserFolder("temp")));
+    AnswerWindowMessageBoxes();
+
+    ASSERT_TRUE(CacheAllAudio(*pView)) << "no copy ran";
+    EXPECT_EQ(FilesIn(Home("Cache/"), ".wav").size(), 1u) << "the copy stopped";
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_THAT(messages.front(), ::testing::EndsWith(": Could not open log file"));
 }
 
 } // namespace

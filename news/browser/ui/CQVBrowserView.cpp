@@ -235,7 +235,7 @@ void CQVBrowserView::UpdateCommandStates()
     enable(ID_RIP_AND_READ, bStory);
     enable(CQVDoc::ID_ARCHIVE, theApp.m_nAllowF6Archive != 0);
     enable(ID_FILE_LOG, theApp.m_nAllowF9Filelog != 0 &&
-                            theApp.m_iniCache.GetAltInt("Fennimar32 - Vorlund32", "AllowFileLogBtn", 1, false) != 0);
+                            theApp.m_iniCache.GetAltBool("Fennimar32 - Vorlund32", "AllowFileLogBtn", true, false));
 }
 
 void CQVBrowserView::OnInitialUpdate()

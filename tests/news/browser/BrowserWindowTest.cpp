@@ -47,6 +47,7 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QTableView>
+#include <QToolBar>
 #include <QTextCursor>
 
 #include <gtest/gtest.h>
@@ -246,6 +247,29 @@ TEST_F(BrowserWindowTest, OpensOnEveryStoryWithItsThreePanes)
     CQVDoc* pCapture = Open(theApp.m_pCaptureTemplate);
     ASSERT_NE(pCapture, nullptr);
     EXPECT_EQ(Slugs(pCapture).size(), 5u);
+}
+
+// The user's right to the file log is a flag: a station may write it in any of the flag's words.
+TEST_F(BrowserWindowTest, TheFileLogRightReadsEveryWordOfAFlag)
+{
+    const struct
+    {
+        const char* pszValue;
+        bool bEnabled;
+    } cases[] = {{"Yes", true}, {"True", true}, {"on", true}, {"1", true}, {"No", false}, {"0", false}};
+    for (const auto& c : cases)
+    {
+        theApp.m_iniCache.PutAltString("Fennimar32 - Vorlund32", "AllowFileLogBtn", c.pszValue);
+        CQVDoc* pDoc = Open();
+        ASSERT_NE(pDoc, nullptr);
+        QAction* pFileLog = nullptr;
+        for (QAction* pAction : Frame(pDoc)->GetToolBar()->actions())
+            if (pAction->text() == "File Log")
+                pFileLog = pAction;
+        ASSERT_NE(pFileLog, nullptr);
+        EXPECT_EQ(pFileLog->isEnabled(), c.bEnabled) << "AllowFileLogBtn=" << c.pszValue;
+        delete Frame(pDoc);
+    }
 }
 
 TEST_F(BrowserWindowTest, MissingCaptureFileOpensNoWindow)
