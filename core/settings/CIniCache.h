@@ -43,6 +43,10 @@ public:
     // How long a write-back waits while another process or store writes the same file back;
     // then it gives up and the file stays dirty for the next pass.
     static constexpr int kWriteLockWaitMs = 3000;
+    // How long a write-back on the caller's thread (the window's) waits for the write-back mutex
+    // and the file's lock together; a write that cannot happen by then is left to the flush
+    // thread, so the window never stands still for another writer.
+    static constexpr int kCallerWaitMs = 250;
 
     // A value text that may be null; null is stored as the empty text.
     class CValueText
@@ -75,9 +79,9 @@ public:
     // The program's version; names the one-time backup copy of each settings file ("System.ini"
     // gets "System.ini.<version>"). No backup is made while it is empty.
     std::string m_strProgramVersion;
-    // Told the path of a file that a write-back on the caller's thread could not write: the
-    // program puts it into its trace log. The timed flush, off the window thread, tries again at
-    // every pass without telling.
+    // Told the path of a file that a write-back on the caller's thread or FlushAll could not
+    // write: the program puts it into its trace log. The timed flush, off the window thread, tries
+    // again at every pass without telling.
     std::function<void(const std::string& path)> m_reportWriteFailure;
 
     // Files, sections and keys.
@@ -274,16 +278,20 @@ public:
     // The flush thread's body: writes every dirty file back.
     static unsigned FlushThreadProc(CIniCache* store);
     // Writes the file with that path back now, on the caller's thread; with force also when it
-    // is not dirty. False when it could not be written (its lock held elsewhere for longer than
-    // the wait, or the disk refused): the failure is reported and the file stays dirty, so its
-    // changes go out with the next write-back.
-    bool FlushFile(const std::string& path, bool force, int nLockWaitMs = kWriteLockWaitMs);
+    // is not dirty. False when it could not be written within the wait (another write-back or
+    // another writer's lock in the way, or the disk refused): the failure is reported, the file
+    // stays dirty and the next timed flush, due at once, tries again off the caller's thread.
+    bool FlushFile(const std::string& path, bool force, int nWaitMs = kCallerWaitMs);
     // Writes the file back when it is dirty or forced, as FlushFile. A negative index does
     // nothing and is no failure.
-    bool WriteFile(int fileIndex, bool force, int nLockWaitMs = kWriteLockWaitMs);
+    bool WriteFile(int fileIndex, bool force, int nWaitMs = kCallerWaitMs);
+    // FlushFile, then drops the file from the cache so that it is read afresh; a file that could
+    // not be written is kept, changes and all. False then.
+    bool FlushAndUnload(const std::string& path, bool force);
     // Writes every dirty file back now, after a running flush thread has ended; the last step at
-    // shutdown before the files are dropped.
-    void FlushAll();
+    // shutdown before the files are dropped. False when a file could not be written; each such
+    // file is reported.
+    bool FlushAll();
     // Returns once a flush thread that is running has ended.
     void WaitForFlush();
 
@@ -346,11 +354,14 @@ private:
     // write lock; false when the lock, the read or the replace failed.
     bool MergeIntoDisk(INI_FILE& copy, std::vector<INI_DISCOVERED_KEY>& discovered, int nLockWaitMs) const;
     void MakeBackupCopy(const std::string& path) const;
+    void ReportWriteFailure(const INI_FILE& file) const;
     std::vector<std::shared_ptr<INI_FILE>> DirtyFilesLastFirst() const;
 
     TickSource m_tick;
     std::atomic<uint64_t> m_nFlushTick;
-    std::mutex m_writeMutex; // keeps write-backs apart
+    std::timed_mutex m_writeMutex; // keeps write-backs apart
+    // A write-back on the caller's thread failed: the next timed flush is due at once.
+    std::atomic<bool> m_bRetrySoon{false};
     std::atomic<bool> m_bFlushRunning{false};
     mutable std::mutex m_dataMutex; // guards m_files and everything in it
     // Shared so that a write-back can finish with a file that was dropped meanwhile.

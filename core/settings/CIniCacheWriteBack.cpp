@@ -4,15 +4,17 @@
 #include "core/settings/IniFileAccess.h"
 #include "core/settings/IniMerge.h"
 
+#include <algorithm>
 #include <chrono>
 #include <fmt/printf.h>
 
 void CIniCache::FlushIfDue(unsigned /*timerId*/)
 {
-    if (m_tick() < m_nFlushTick.load() + kFlushIntervalMs)
+    if (m_tick() < m_nFlushTick.load() + kFlushIntervalMs && !m_bRetrySoon.load())
         return;
     if (m_bFlushRunning.load())
         return;
+    m_bRetrySoon.store(false);
     // Moves on by one interval only; an idle store therefore catches up over several calls.
     m_nFlushTick.fetch_add(kFlushIntervalMs);
     // The flag is set here rather than by the thread, so two calls can never start two threads.
@@ -33,39 +35,64 @@ unsigned CIniCache::FlushThreadProc(CIniCache* store)
     return 0;
 }
 
-bool CIniCache::FlushFile(const std::string& path, bool force, int nLockWaitMs)
+bool CIniCache::FlushFile(const std::string& path, bool force, int nWaitMs)
 {
-    return WriteFile(GetFileIndex(path), force, nLockWaitMs);
+    return WriteFile(GetFileIndex(path), force, nWaitMs);
 }
 
-bool CIniCache::WriteFile(int fileIndex, bool force, int nLockWaitMs)
+bool CIniCache::WriteFile(int fileIndex, bool force, int nWaitMs)
 {
+    if (fileIndex < 0)
+        return true;
     std::shared_ptr<INI_FILE> file;
     {
-        std::lock_guard writeLock(m_writeMutex);
-        if (fileIndex < 0)
-            return true;
-        {
-            std::lock_guard lock(m_dataMutex);
-            FileAtLocked(fileIndex);
-            file = m_files[fileIndex];
-        }
-        if (WriteFileEntry(file, force, nLockWaitMs))
-            return true;
+        std::lock_guard lock(m_dataMutex);
+        FileAtLocked(fileIndex);
+        file = m_files[fileIndex];
     }
-    if (m_reportWriteFailure)
-        m_reportWriteFailure(file->path);
+    // A flush thread waiting on another writer's lock holds the mutex: the caller does not wait
+    // that out.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(nWaitMs);
+    std::unique_lock writeLock(m_writeMutex, std::defer_lock);
+    if (writeLock.try_lock_until(deadline))
+    {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (WriteFileEntry(file, force, static_cast<int>(std::max<int64_t>(0, left.count()))))
+            return true;
+        writeLock.unlock();
+    }
+    m_bRetrySoon.store(true);
+    ReportWriteFailure(*file);
     return false;
 }
 
-void CIniCache::FlushAll()
+bool CIniCache::FlushAndUnload(const std::string& path, bool force)
+{
+    if (!FlushFile(path, force))
+        return false;
+    UnloadFile(path);
+    return true;
+}
+
+bool CIniCache::FlushAll()
 {
     WaitForFlush();
+    bool bAllWritten = true;
     for (const std::shared_ptr<INI_FILE>& file : DirtyFilesLastFirst())
     {
         std::lock_guard writeLock(m_writeMutex);
-        WriteFileEntry(file, false);
+        if (WriteFileEntry(file, false))
+            continue;
+        bAllWritten = false;
+        ReportWriteFailure(*file);
     }
+    return bAllWritten;
+}
+
+void CIniCache::ReportWriteFailure(const INI_FILE& file) const
+{
+    if (m_reportWriteFailure)
+        m_reportWriteFailure(file.path);
 }
 
 void CIniCache::WaitForFlush()

@@ -64,12 +64,13 @@ void CopyStandardSettings(CQVApp& app)
     CIniCache& store = app.m_iniCache;
     std::string currentDir;
     const bool bHasCurrentDir = ReadCurrentDir(store, currentDir);
-    store.FlushFile(app.m_strSecondIni, true);
-    store.UnloadFile(app.m_strSecondIni);
+    // A file this program could not write stays as it holds it: the standard copy under it would
+    // be written over by its changes at the next write-back.
+    const bool bFlushed = store.FlushAndUnload(app.m_strSecondIni, true);
 
     const std::string standardIni = app.m_strStandardFolder + "standard.ini";
     CFTPFile destinationSide;
-    if (!app.m_fileAccess.CopyFile(standardIni, app.m_strSecondIni, destinationSide, false, false))
+    if (!bFlushed || !app.m_fileAccess.CopyFile(standardIni, app.m_strSecondIni, destinationSide, false, false))
     {
         if (!app.m_fileAccess.FileExists(standardIni))
             app.m_uiHooks.MessageBox("No Standard 'INI File' Present.\nLocking Feature Will NOT function\n"

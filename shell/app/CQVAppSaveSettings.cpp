@@ -166,13 +166,6 @@ void SaveNewsroomKeys(CQVApp& app)
     }
 }
 
-// A file that could not be written is kept, changes and all, for the next write-back.
-void FlushAndDrop(CIniCache& store, const std::string& path)
-{
-    if (store.FlushFile(path, true))
-        store.UnloadFile(path);
-}
-
 } // namespace
 
 void CQVApp::SaveUserSettings()
@@ -182,11 +175,11 @@ void CQVApp::SaveUserSettings()
     SaveStationKeys(*this);
     SaveInputPanels(*this);
     SaveNewsroomKeys(*this);
-    FlushAndDrop(m_iniCache, m_strUserIni);
-    FlushAndDrop(m_iniCache, m_strSecondIni);
+    m_iniCache.FlushAndUnload(m_strUserIni, true);
+    m_iniCache.FlushAndUnload(m_strSecondIni, true);
 
     WriteSettingsKeys(m_iniCache, *this, kSalesRightsToSave);
-    FlushAndDrop(m_iniCache, m_strSecondIni);
+    m_iniCache.FlushAndUnload(m_strSecondIni, true);
 
     // The file keeps the count written; the program opens between 1 and 10 notepads.
     WriteSettingsKeys(m_iniCache, *this, kButtonsToSave);

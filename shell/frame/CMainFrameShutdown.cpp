@@ -178,7 +178,8 @@ void CMainFrame::TidyUpForExit()
     CQVApp& app = m_app;
     if (app.m_bPlayFromTempPath)
         app.m_fileAccess.Remove(std::string(app.m_stationConfig.szUserFolder) + "temp/ImportLog.txt");
-    // What the session changed reaches the files before they leave the cache.
+    // What the session changed reaches the files before they leave the cache. A file that could
+    // not be written is named in the trace log; nothing after this would write it, so it goes too.
     app.m_iniCache.FlushAll();
     app.m_iniCache.UnloadFile(app.m_strUserIni);
     app.m_iniCache.UnloadFile(app.m_strSecondIni);

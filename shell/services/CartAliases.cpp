@@ -90,8 +90,7 @@ void CQVAppShellData::LoadCartAliases(bool bForce)
     // what this program still holds unwritten goes out first. When it cannot, the file stays
     // as this program holds it, for the next write-back.
     CIniCache& store = app.m_iniCache;
-    if (store.FlushFile(store.m_strSystemFile, false))
-        store.UnloadFile(store.m_strSystemFile);
+    store.FlushAndUnload(store.m_strSystemFile, false);
 
     for (size_t i = 0; i < std::size(kAliasComments); ++i)
         store.GetSystemString(kAliasSection, fmt::sprintf("Comment%d", static_cast<int>(i + 1)), kAliasComments[i],

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <set>
 #include <thread>
 #include <vector>
@@ -136,8 +137,23 @@ int HoldWriteLock(ChildProcess& self, const std::string& path)
 class IniSharedWriteBack : public ::testing::Test
 {
 protected:
+    // The file "[S] old=1", its lock taken by another process that holds it until signalled;
+    // null when that process did not take it.
+    std::unique_ptr<ChildProcess> HoldTheFileElsewhere()
+    {
+        TestFolder::Write(path, "[S]\r\nold=1\r\n");
+        auto holder = std::make_unique<ChildProcess>([this](ChildProcess& self) { return HoldWriteLock(self, path); });
+        return holder->Started() && holder->Wait(10s) ? std::move(holder) : nullptr;
+    }
+    // The store's reports of files it could not write go into reported.
+    void NoteReports(CIniCache& ini)
+    {
+        ini.m_reportWriteFailure = [this](const std::string& failed) { reported.push_back(failed); };
+    }
+
     TestFolder folder;
     std::string path = folder.Path("System.ini");
+    std::vector<std::string> reported;
 };
 } // namespace
 
@@ -228,24 +244,63 @@ TEST_F(IniSharedWriteBack, WriterGivesUpWhileAStoppedProcessHoldsTheLockAndWrite
 // program's report, and keeps the change for the next write-back.
 TEST_F(IniSharedWriteBack, AFlushThatCannotTakeTheLockTellsTheCallerAndTheNextWritesTheChange)
 {
-    TestFolder::Write(path, "[S]\r\nold=1\r\n");
-    ChildProcess holder([&](ChildProcess& self) { return HoldWriteLock(self, path); });
-    ASSERT_TRUE(holder.Started());
-    ASSERT_TRUE(holder.Wait(10s));
+    const auto holder = HoldTheFileElsewhere();
+    ASSERT_NE(holder, nullptr);
 
     CIniCache ini;
-    std::vector<std::string> reported;
-    ini.m_reportWriteFailure = [&reported](const std::string& failed) { reported.push_back(failed); };
+    NoteReports(ini);
     ini.PutStringFromFile("S", "mine", "2", path);
     EXPECT_FALSE(ini.FlushFile(path, false, 0));
     EXPECT_EQ(reported, std::vector<std::string>{path});
     EXPECT_EQ(TestFolder::Read(path), "[S]\r\nold=1\r\n");
     EXPECT_TRUE(ini.IsFileDirty(ini.GetFileIndex(path)));
 
-    holder.Signal();
-    ASSERT_EQ(holder.Join(10s), 0);
+    holder->Signal();
+    ASSERT_EQ(holder->Join(10s), 0);
     EXPECT_TRUE(ini.FlushFile(path, false));
     EXPECT_EQ(TestFolder::Read(path), "[S]\r\nold=1\r\nmine=2\r\n");
     EXPECT_FALSE(ini.IsFileDirty(ini.GetFileIndex(path)));
     EXPECT_EQ(reported.size(), 1u);
+}
+
+// A write-back on the window's thread does not wait for another writer: it gives up at once, and
+// the next timed flush, due at once, writes the change off that thread as soon as the lock is free.
+TEST_F(IniSharedWriteBack, AWriteTheCallerCouldNotMakeIsMadeByTheNextTimedFlush)
+{
+    const auto holder = HoldTheFileElsewhere();
+    ASSERT_NE(holder, nullptr);
+
+    const uint64_t now = 0;
+    CIniCache ini{[&now] { return now; }};
+    NoteReports(ini);
+    ini.PutStringFromFile("S", "mine", "2", path);
+    EXPECT_FALSE(ini.FlushFile(path, false));
+    EXPECT_EQ(reported, std::vector<std::string>{path});
+
+    holder->Signal();
+    ASSERT_EQ(holder->Join(10s), 0);
+    ini.FlushIfDue(1);
+    ini.WaitForFlush();
+    EXPECT_EQ(TestFolder::Read(path), "[S]\r\nold=1\r\nmine=2\r\n");
+    EXPECT_FALSE(ini.IsFileDirty(ini.GetFileIndex(path)));
+}
+
+// The last write-back at shutdown says which files it could not write.
+TEST_F(IniSharedWriteBack, FlushAllTellsEveryFileItCouldNotWrite)
+{
+    const auto holder = HoldTheFileElsewhere();
+    ASSERT_NE(holder, nullptr);
+
+    const std::string other = folder.Path("user.ini");
+    CIniCache ini;
+    NoteReports(ini);
+    ini.PutStringFromFile("S", "mine", "2", path);
+    ini.PutStringFromFile("S", "mine", "3", other);
+    EXPECT_FALSE(ini.FlushAll());
+    EXPECT_EQ(reported, std::vector<std::string>{path});
+    EXPECT_EQ(TestFolder::Read(path), "[S]\r\nold=1\r\n");
+    EXPECT_TRUE(ini.IsFileDirty(ini.GetFileIndex(path)));
+    EXPECT_EQ(TestFolder::Read(other), "\r\n[S]\r\nmine=3\r\n");
+    holder->Signal();
+    EXPECT_EQ(holder->Join(10s), 0);
 }

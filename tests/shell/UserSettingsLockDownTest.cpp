@@ -1,6 +1,13 @@
 #include "UserSettingsFixture.h"
 
+#include "core/settings/IniFileAccess.h"
+
+#include <fmt/printf.h>
+#include <gmock/gmock.h>
+
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace
 {
@@ -73,6 +80,53 @@ TEST_F(LockDownTest, WhenTheCopyRunsAndWhatItReports)
         EXPECT_EQ(Reload().m_nBrowsers, c.browsersAfter);
         EXPECT_EQ(Messages(), c.message ? std::vector<std::string>{c.message} : std::vector<std::string>{});
     }
+}
+
+// Another workstation holds the user's settings file for writing: the lock-down cannot write the
+// file out first, so it keeps it as this program holds it and lays no standard copy under it,
+// which the next write-back would cover with the user's own keys. The user and the trace log are
+// told.
+TEST_F(LockDownTest, AUsersFileThatCannotBeWrittenIsNeitherDroppedNorReplaced)
+{
+    const std::string own =
+        "[Fennimar32]\nLockDownUserConfig=yes\n[Fennimar32 - Vorlund32]\nMode=Standard\nBrowsers=1\n";
+    TestHome::Write(UserIni(), own);
+    TestHome::Write(StandardIni(), "[Fennimar32 - Vorlund32]\nMode=Standard\nBrowsers=4\n");
+    int toHolder[2];
+    int fromHolder[2];
+    ASSERT_EQ(::pipe(toHolder), 0);
+    ASSERT_EQ(::pipe(fromHolder), 0);
+    const pid_t holder = ::fork();
+    if (holder == 0)
+    {
+        const CIniWriteLock lock(UserIni(), std::chrono::seconds(10));
+        char c = lock.Held() ? 'y' : 'n';
+        (void)!::write(fromHolder[1], &c, 1);
+        (void)!::read(toHolder[0], &c, 1);
+        ::_exit(0);
+    }
+    char held = 0;
+    ASSERT_EQ(::read(fromHolder[0], &held, 1), 1);
+    ASSERT_EQ(held, 'y');
+
+    test = std::make_unique<TestApp>(home.Path());
+    Prepare(*test->app, "ann");
+    test->app->m_strLogsPath = home.Path();
+    test->app->m_bAppTraceLog = true;
+    test->app->LoadUserSettings();
+    (void)!::write(toHolder[1], "x", 1);
+    ::waitpid(holder, nullptr, 0);
+    for (int fd : {toHolder[0], toHolder[1], fromHolder[0], fromHolder[1]})
+        ::close(fd);
+
+    EXPECT_EQ(test->app->m_nBrowsers, 1);
+    EXPECT_EQ(Messages(), std::vector<std::string>{kCouldNotCopy});
+    EXPECT_EQ(TestHome::Read(UserIni()), own) << "the standard copy was laid under the user's keys";
+    EXPECT_TRUE(test->app->m_iniCache.IsFileDirty(test->app->m_iniCache.GetFileIndex(UserIni())))
+        << "the user's file was dropped with what it had not written";
+    const CTime now = test->app->m_clock.Now();
+    const std::string trace = home.Path(fmt::sprintf("App_%d_%d_%d.log", now.GetYear(), now.GetMonth(), now.GetDay()));
+    EXPECT_THAT(TestHome::Read(trace), ::testing::HasSubstr("Settings file " + UserIni() + " could not be written"));
 }
 
 TEST_F(LockDownTest, TheStandardUserIsNeverLockedToItself)
