@@ -73,6 +73,7 @@ int SalesBulkChanges::ChangeEach(const std::vector<SalesEntry>& records,
                                  std::vector<std::string>* skipped)
 {
     int stored = 0;
+    std::vector<std::string> notStored;
     for (SalesEntry record : records)
     {
         if (!Reserve(record))
@@ -83,9 +84,22 @@ int SalesBulkChanges::ChangeEach(const std::vector<SalesEntry>& records,
         }
         change(record);
         const int code = bSorted ? m_store.SaveEntry(record) : m_store.SaveEntryUnsorted(record);
-        stored += code == CItem::itemOk ? 1 : 0;
+        if (code == CItem::itemOk)
+            ++stored;
+        else
+            notStored.push_back(GetSalesText(record.szAccountName));
     }
+    if (!notStored.empty())
+        ShowMessage(fmt::sprintf(kNotStored, NameLines(notStored)));
     return stored;
+}
+
+std::string SalesBulkChanges::NameLines(const std::vector<std::string>& names)
+{
+    std::string lines;
+    for (const std::string& name : names)
+        lines += name + "\n";
+    return lines;
 }
 
 bool SalesBulkChanges::ChangeAreaCode(const std::vector<SalesEntry>& records, const std::string& oldCode,
@@ -261,6 +275,7 @@ bool SalesBulkChanges::ConvertPitchAmounts(int factor)
     int64_t cutTotal = 0;
     const std::vector<SalesEntry> records = Collect(MassUpdateScope::allRecords, {});
     std::vector<std::string> skipped;
+    std::vector<std::string> notStored;
     for (SalesEntry record : records)
     {
         if (!Reserve(record))
@@ -281,7 +296,8 @@ bool SalesBulkChanges::ConvertPitchAmounts(int factor)
             beforeTotal += amount;
             cutTotal += static_cast<int64_t>(amount - AmountTextValue(stored) * factor);
         }
-        m_store.SaveEntry(record);
+        if (m_store.SaveEntry(record) != CItem::itemOk)
+            notStored.push_back(GetSalesText(record.szAccountName));
     }
     std::ofstream out(ResolvePath(StatsFilePath()), std::ios::binary | std::ios::trunc);
     // Each line as the line file writes "...\r\n": its LF becomes CR LF.
@@ -290,12 +306,9 @@ bool SalesBulkChanges::ConvertPitchAmounts(int factor)
     if (!out.flush())
         ShowMessage(kNoStatsFile);
     if (!skipped.empty())
-    {
-        std::string names;
-        for (const std::string& name : skipped)
-            names += name + "\n";
-        ShowMessage(fmt::sprintf(kNotConverted, names));
-    }
+        ShowMessage(fmt::sprintf(kNotConverted, NameLines(skipped)));
+    if (!notStored.empty())
+        ShowMessage(fmt::sprintf(kNotStored, NameLines(notStored)));
     return true;
 }
 

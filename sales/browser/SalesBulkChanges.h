@@ -69,6 +69,8 @@ public:
     static constexpr const char* kBackingUp = "Backing up Database...";
     static constexpr const char* kUpdatingPitches = "Updating Pitches...";
     static constexpr const char* kNotConverted = "These records could not be reserved and were not converted:\n%s";
+    static constexpr const char* kNotStored = "These records were not changed: another copy of each was saved since "
+                                              "it was read, or the record file refused it:\n%s";
 
     enum class TextField
     {
@@ -92,7 +94,8 @@ public:
 
     // Reserves each record, lets the change work on the stored copy and stores it; sorted stores
     // re-test the show filter and re-sort. A record that cannot be reserved is passed by (its
-    // account name goes into skipped when given). The number of records stored.
+    // account name goes into skipped when given); those the store refused are named in one
+    // message at the end. The number of records stored.
     int ChangeEach(const std::vector<SalesEntry>& records, const std::function<void(SalesEntry&)>& change,
                    bool bSorted, std::vector<std::string>* skipped = nullptr);
 
@@ -118,6 +121,9 @@ public:
     // Divides every stored pitch amount by the factor and writes the statistics file; false when
     // refused before any record changed.
     bool ConvertPitchAmounts(int factor);
+
+    // The account names, one a line.
+    static std::string NameLines(const std::vector<std::string>& names);
     // Compares the amounts now with what the conversion recorded; false when there is no record
     // of a conversion.
     bool CheckPitchConversion();

@@ -31,7 +31,8 @@ bool SalesContactsExchange::ExportAccounts(const std::vector<SalesEntry>& record
     return true;
 }
 
-int SalesContactsExchange::UpdateAccounts(const std::vector<SalesEntry>& records, const AccessCheck& canView)
+int SalesContactsExchange::UpdateAccounts(const std::vector<SalesEntry>& records, const AccessCheck& canView,
+                                          std::vector<std::string>* pNotStored)
 {
     CDavSession session;
     if (!m_utility.ConnectOutlook(session))
@@ -46,7 +47,10 @@ int SalesContactsExchange::UpdateAccounts(const std::vector<SalesEntry>& records
         if (m_store.LockEntry(record, holder) != CItem::itemOk)
             continue;
         m_utility.ImportContactFromOutlook(session, record);
-        updated += m_store.SaveEntry(record) == CItem::itemOk ? 1 : 0;
+        if (m_store.SaveEntry(record) == CItem::itemOk)
+            ++updated;
+        else if (pNotStored)
+            pNotStored->push_back(GetSalesText(record.szAccountName));
     }
     return updated;
 }

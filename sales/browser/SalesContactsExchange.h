@@ -3,6 +3,7 @@
 #include "sales/SalesEntry.h"
 
 #include <functional>
+#include <string>
 #include <vector>
 
 class CSalesItem;
@@ -27,8 +28,10 @@ public:
     // False when the address book could not be reached (told once; no record is touched then) or
     // stopped listing its cards part-way (the run ends at that account).
     bool ExportAccounts(const std::vector<SalesEntry>& records, const ExportOptions& options);
-    // The number of records updated; stops at the first record the check refuses.
-    int UpdateAccounts(const std::vector<SalesEntry>& records, const AccessCheck& canView);
+    // The number of records updated; stops at the first record the check refuses. The account
+    // names of records the store refused go into notStored when given.
+    int UpdateAccounts(const std::vector<SalesEntry>& records, const AccessCheck& canView,
+                       std::vector<std::string>* pNotStored = nullptr);
 
 private:
     CSalesItem& m_store;

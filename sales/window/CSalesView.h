@@ -194,6 +194,7 @@ private:
     int ReserveForScreen(SalesEntry& entry, bool bNameHolder);
     int RunEntryScreen(SalesEntry& entry, int nMode);
     int EditInScreen(SalesEntry& entry, int& nMode, bool bNameHolder);
+    bool ReloadSavedCopy(SalesEntry& entry, const std::string& accountId);
     std::string HolderText(uint16_t holder) const;
     void SelectRow(int nRow);
 

@@ -96,23 +96,44 @@ int CSalesView::RunEntryScreen(SalesEntry& entry, int nMode)
 
 // Runs the screen and saves what it changed; the last screen's result. The store refuses a copy
 // this user no longer holds as it was opened: another copy saved since (the same user in another
-// window or at another workstation) is never written over, and the user may open that copy.
+// window or at another workstation) is never written over. The user may open the saved copy, or
+// else sees the changes that were not saved once more, to take them over by hand.
 int CSalesView::EditInScreen(SalesEntry& entry, int& nMode, bool bNameHolder)
 {
     for (;;)
     {
+        const std::string accountId = GetSalesText(entry.szAccountId);
         const int nResult = RunEntryScreen(entry, nMode);
-        if (nMode != CSalesEntryDlg::modeEdit || m_store.SaveEntry(entry) != CItem::itemNotOwner ||
-            !AskSalesYesNo(kSavedSince))
+        if (nMode != CSalesEntryDlg::modeEdit || m_store.SaveEntry(entry) != CItem::itemNotOwner)
             return nResult;
-        const int nSlot = entry.wRecordNumber;
-        RefreshRecords();
-        if (!m_store.GetEntry(nSlot, entry))
+        if (!AskSalesYesNo(kSavedSince))
+        {
+            nMode = CSalesEntryDlg::modeViewOnly;
+            RunEntryScreen(entry, nMode);
+            return nResult;
+        }
+        if (!ReloadSavedCopy(entry, accountId))
             return nResult;
         nMode = ReserveForScreen(entry, bNameHolder);
         if (nMode < 0)
             return nResult;
     }
+}
+
+// A record keeps its slot while it lives, but a slot freed by a delete may hold another account
+// since: the saved copy is the slot's record only while it carries the account's ID.
+bool CSalesView::ReloadSavedCopy(SalesEntry& entry, const std::string& accountId)
+{
+    const int nSlot = entry.wRecordNumber;
+    RefreshRecords();
+    SalesEntry saved;
+    if (!m_store.GetEntry(nSlot, saved) || GetSalesText(saved.szAccountId) != accountId)
+    {
+        ShowSalesMessage(kDeletedByOther);
+        return false;
+    }
+    entry = saved;
+    return true;
 }
 
 void CSalesView::SelectRow(int nRow)

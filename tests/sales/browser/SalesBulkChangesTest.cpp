@@ -10,6 +10,7 @@
 #include "sales/browser/SalesBulkChanges.h"
 #include "sales/browser/SalesRecordImport.h"
 
+#include <fmt/printf.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -149,6 +150,45 @@ TEST_F(SalesMassUpdateTest, AreaCodeChangeReplacesTheLeadingCodeAndPassesByAHeld
 
     ASSERT_TRUE(bulk.ChangeAreaCode(bulk.Collect(MassUpdateScope::allRecords, {}), "6080", "608"));
     EXPECT_EQ(GetSalesText(Stored(firstSlot).szPhone), "608-715-7150");
+}
+
+// The same user at another workstation saves a record between this run's reservation and its
+// store: the run's older copy is refused, never written over the newer one, and the user is told
+// which record kept the other copy.
+TEST_F(SalesMassUpdateTest, ARecordSavedElsewhereDuringTheRunIsNamedAndKeepsTheNewerCopy)
+{
+    const int firstSlot = Add(MakeAccount("First"));
+    const int secondSlot = Add(MakeAccount("Second"));
+    const std::string folder = m_dataFolder;
+    const auto saveElsewhere = [folder](int slot) {
+        RecordTestChild other([folder, slot](RecordTestChild&) {
+            CSalesItem store;
+            SalesEntry entry;
+            uint16_t holder = 0;
+            if (store.OpenSalesFile(folder, 1) != 0 || !store.GetEntry(slot, entry) ||
+                store.LockEntry(entry, holder) != 0)
+                return 10;
+            SetSalesText(entry.szCity, "Elsewhere");
+            return store.SaveEntry(entry);
+        });
+        return other.Started() && other.Join() == 0;
+    };
+
+    SalesBulkChanges bulk = Bulk();
+    bool bSavedElsewhere = false;
+    const int stored = bulk.ChangeEach(
+        bulk.Collect(MassUpdateScope::allRecords, {}),
+        [&](SalesEntry& record) {
+            if (record.wRecordNumber == secondSlot)
+                bSavedElsewhere = saveElsewhere(secondSlot);
+            SetSalesText(record.szCity, "Here");
+        },
+        false);
+    ASSERT_TRUE(bSavedElsewhere);
+    EXPECT_EQ(stored, 1);
+    EXPECT_EQ(GetSalesText(Stored(firstSlot).szCity), "Here");
+    EXPECT_EQ(GetSalesText(Stored(secondSlot).szCity), "Elsewhere");
+    EXPECT_EQ(messages, std::vector<std::string>{fmt::sprintf(SalesBulkChanges::kNotStored, "Second\n")});
 }
 
 TEST_F(SalesMassUpdateTest, AllRecordsReachesRecordsTheBrowserHidesAndTheCurrentBrowserDoesNot)
