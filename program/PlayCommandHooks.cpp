@@ -6,12 +6,16 @@
 #include "shell/frame/StationChannels.h"
 #include "audio/CAudioFileHeaderCache.h"
 #include "automation/commands/CreatePlaylistCommand.h"
+#include "automation/ui/AutomationDeckWindows.h"
 #include "automation/ui/CSelectFileInRotationDlg.h"
 #include "import/ui/ImportLogDialogs.h"
 #include "platform/TextToSpeech.h"
 #include "stationio/CChannel.h"
+#include "stationio/CNowPlayingWriter.h"
 
 #include <QApplication>
+
+#include <optional>
 
 CPlayCommandHooks::CPlayCommandHooks(CQVApp& app) : m_app(app)
 {
@@ -22,10 +26,17 @@ CPlayCommandHooks::CPlayCommandHooks(CQVApp& app) : m_app(app)
         CImportLogLineDlg dialog(texts.strLine, texts.strFile, texts.strAudioFile, QApplication::activeWindow());
         return dialog.exec() == QDialog::Accepted;
     };
+    // Made at the start from the header then, written once the deck's play state says the line
+    // has started: a deck killed before that airs the line again as new, without a second entry.
     m_services.WriteNowPlaying = [&app](int nDeck, const std::string& file, const CAudioFileHeader* pHeader,
                                         const std::string& logLine, const std::string& logFile,
                                         const std::string& code, const std::string& status) {
-        app.WriteNowPlaying(nDeck, file, pHeader, logLine, logFile, code, status);
+        std::optional<NOW_PLAYING_ITEM> item =
+            CNowPlayingWriter::AiredItem(file, pHeader, logLine, logFile, code, status, app.m_clock.Now());
+        if (item)
+            AfterDeckPlayState(app, nDeck, [&app, nDeck, aired = std::move(*item)] {
+                app.WriteNowPlayingItem(nDeck, aired);
+            });
     };
     m_services.GetTcpConnection = [&app](const std::string& address, int nPort, bool bCreate, bool bConnect) {
         return app.GetTcpConnection(address, nPort, bCreate, bConnect);

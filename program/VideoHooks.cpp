@@ -10,6 +10,7 @@
 #include "audio/CAudioFileHeaderCache.h"
 #include "automation/deck/CMallowbyView.h"
 #include "stationio/CMyAsyncSocket.h"
+#include "stationio/CNowPlayingWriter.h"
 #include "video/IngestEngineLists.h"
 #include "video/PlayoutLink.h"
 #include "video/ui/CCommandRecordEncoderJammedDlg.h"
@@ -17,6 +18,7 @@
 #include <QApplication>
 #include <QLocale>
 
+#include <optional>
 #include <thread>
 
 std::function<bool(VIDEO_FILE_CHOICE& choice)>& CVideoHooks::ChooserWindow()
@@ -46,9 +48,12 @@ CVideoHooks::CVideoHooks(CQVApp& app) : m_app(app)
         return app.AudioFileHeaderCache().GetHeader(path, 99999999);
     };
     m_services.InvalidateHeader = [&app](const std::string& path) { app.AudioFileHeaderCache().InvalidateFile(path); };
+    // As a play line's: written once the deck's play state says the line has started.
     m_services.WriteNowPlaying = [&app](int nDeck, const std::string& file,
                                         const std::shared_ptr<CAudioFileHeader>& header) {
-        app.WriteNowPlaying(nDeck, file, header.get(), "", "", "", "");
+        std::optional<NOW_PLAYING_ITEM> item =
+            CNowPlayingWriter::AiredItem(file, header.get(), "", "", "", "", app.m_clock.Now());
+        AfterDeckPlayState(app, nDeck, [&app, nDeck, aired = std::move(*item)] { app.WriteNowPlayingItem(nDeck, aired); });
     };
     m_services.TextDisplay = [&app]() -> ITextDisplay* {
         return app.m_bEnableTextDisplayDialog ? OpenTextDisplay(app) : nullptr;

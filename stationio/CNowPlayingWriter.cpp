@@ -19,9 +19,25 @@ void CNowPlayingWriter::WriteNowPlaying(int32_t nDeck, const std::string& path, 
                                         const std::string& errorCode, const std::string& errorStatus,
                                         const CTime& now)
 {
+    if (std::optional<NOW_PLAYING_ITEM> item = AiredItem(path, pHeader, sourceLine, sourceName, errorCode, errorStatus, now))
+        WriteItem(nDeck, std::move(*item));
+}
+
+std::optional<NOW_PLAYING_ITEM> CNowPlayingWriter::AiredItem(const std::string& path, const CAudioFileHeader* pHeader,
+                                                             const std::string& sourceLine, const std::string& sourceName,
+                                                             const std::string& errorCode,
+                                                             const std::string& errorStatus, const CTime& now)
+{
     // A failed item is not on air: nothing anywhere.
     if (!errorCode.empty())
-        return;
+        return std::nullopt;
+    NOW_PLAYING_ITEM item = MakeNowPlayingItem(now, path, pHeader, sourceLine, sourceName);
+    item.bResumed = errorStatus == kNowPlayingResumedStatus;
+    return item;
+}
+
+void CNowPlayingWriter::WriteItem(int32_t nDeck, NOW_PLAYING_ITEM item)
+{
     if (nDeck == 0)
     {
         if (!m_services.bNonAutomationConfirmLog)
@@ -33,8 +49,6 @@ void CNowPlayingWriter::WriteNowPlaying(int32_t nDeck, const std::string& path, 
     if (!m_services.GetDeckSettings || !m_services.GetDeckSettings(nDeck, deck) || !m_services.pConfirmSettings ||
         !m_services.pConfirmSettings->GetConfirmationLogSettings(nDeck, confirm) || !confirm.bConfirm)
         return;
-    NOW_PLAYING_ITEM item = MakeNowPlayingItem(now, path, pHeader, sourceLine, sourceName);
-    item.bResumed = errorStatus == kNowPlayingResumedStatus;
     if (deck.nFormat == kEncoderSXM)
     {
         if (item.strArtist.empty())

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,14 @@ public:
     void WriteNowPlaying(int32_t nDeck, const std::string& path, const CAudioFileHeader* pHeader,
                          const std::string& sourceLine, const std::string& sourceName, const std::string& errorCode,
                          const std::string& errorStatus, const CTime& now = CTime::GetCurrentTime());
+    // What WriteNowPlaying writes, made from the header as it is now, so that it can be written
+    // later; none for a failed item (an error code), which is written nowhere.
+    static std::optional<NOW_PLAYING_ITEM> AiredItem(const std::string& path, const CAudioFileHeader* pHeader,
+                                                     const std::string& sourceLine, const std::string& sourceName,
+                                                     const std::string& errorCode, const std::string& errorStatus,
+                                                     const CTime& now);
+    // Writes an item made by AiredItem into the deck's outputs.
+    void WriteItem(int32_t nDeck, NOW_PLAYING_ITEM item);
 
     NOW_PLAYING_SERVICES& Services() { return m_services; }
 

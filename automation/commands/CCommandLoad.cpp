@@ -134,6 +134,7 @@ int CCommandLoad::Process(int nLine)
         pPlaylist->PutLoaded(path, loaded);
         pPlaylist->m_nCurrentCommand = 0;
         pPlaylist->Start();
+        pPlaylist->NoteHandOver();
     }
     pPlaylist->m_bSuppressPlayStateSave = bWasSuppressed;
     // Written while the cut before this line played: here it is only renamed into place.

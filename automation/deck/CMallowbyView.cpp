@@ -125,6 +125,8 @@ void CMallowbyView::OnTimer(int nTimerId, uint64_t now)
     {
         // Refills and ends of the deck's channels that no wake-up has handled yet.
         m_audioQueue.Drain();
+        // As-run entries whose play state the writer has put on disk since the last tick.
+        m_Playlist.RunJobsAfterPlayState();
         RunTick(nTimerId, now);
     }
     catch (const std::exception& error)
@@ -279,6 +281,14 @@ void CMallowbyView::RunLines()
         nBefore = playlist.m_nCurrentCommand;
         if (playlist.Step() == 0)
             break;
+        // A new playlist was put in: its first cut starts in this tick, whatever the time the lines
+        // before it took. The hand-over was prepared while the cut before it played; the time
+        // budget counts from here.
+        if (playlist.TakeHandOver())
+        {
+            m_Profiler.ResetAll();
+            m_Profiler.Start();
+        }
         const int nNow = playlist.m_nCurrentCommand;
         if (nNow != nBefore && nNow != nBefore + 1)
         {

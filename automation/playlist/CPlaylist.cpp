@@ -54,7 +54,13 @@ CPlaylist::CPlaylist(const AUTOMATION_SERVICES& services)
     m_bSuppressPlayStateSave = 0;
 }
 
-CPlaylist::~CPlaylist() = default;
+CPlaylist::~CPlaylist()
+{
+    // The lines go before the writer they queue their clean-up on; the writer ends once all it
+    // was given is on disk.
+    m_Commands.clear();
+    m_retired.clear();
+}
 
 std::unique_ptr<CPlaylistCommand> CPlaylist::NewLine(int nType)
 {
@@ -309,14 +315,80 @@ int CPlaylist::ProcessCurrentLine(CPlaylistCommand& line)
     // holds the state.
     SavePlayState();
     const bool bStarting = line.m_bDone != 0;
-    const int result = line.Process(nLine);
-    const CPlaylistCommand* pNow = GetLine(nLine);
-    if (bStarting || m_nCurrentCommand != nLine || pNow != &line || line.m_bDone != 0)
+    const size_t nHeld = m_afterPlayState.size();
+    // What the line puts out (its as-run entry) waits for the state written below: a deck killed
+    // before that state is on disk airs the line again as new, and must find no entry for it.
+    struct RunningLine
     {
-        SavePlayState();
-        WriteTechLogThrough();
+        explicit RunningLine(CPlaylist& owner) : playlist(owner) { playlist.m_bRunningLine = true; }
+        ~RunningLine()
+        {
+            playlist.m_bRunningLine = false;
+            playlist.NumberHeldJobs();
+        }
+        RunningLine(const RunningLine&) = delete;
+        RunningLine& operator=(const RunningLine&) = delete;
+        CPlaylist& playlist;
+    };
+    int result = 0;
+    {
+        RunningLine running(*this);
+        result = line.Process(nLine);
+        const CPlaylistCommand* pNow = GetLine(nLine);
+        if (bStarting || m_nCurrentCommand != nLine || pNow != &line || line.m_bDone != 0 ||
+            m_afterPlayState.size() != nHeld)
+        {
+            SavePlayState();
+            WriteTechLogThrough();
+        }
     }
+    RunJobsAfterPlayState();
     return result;
+}
+
+void CPlaylist::AfterPlayState(std::function<void()> job)
+{
+    if (m_bRunningLine)
+    {
+        m_afterPlayState.emplace_back(0, std::move(job));
+        return;
+    }
+    const uint64_t nNumber = m_stateWriter.Queued();
+    if (m_afterPlayState.empty() && m_stateWriter.Done() >= nNumber)
+    {
+        job();
+        return;
+    }
+    m_afterPlayState.emplace_back(nNumber, std::move(job));
+}
+
+void CPlaylist::FinishPlayState()
+{
+    m_stateWriter.Wait();
+    NumberHeldJobs();
+    RunJobsAfterPlayState();
+}
+
+void CPlaylist::NumberHeldJobs()
+{
+    const uint64_t nNumber = m_stateWriter.Queued();
+    for (auto& [nWaitFor, job] : m_afterPlayState)
+        if (nWaitFor == 0)
+            nWaitFor = nNumber;
+}
+
+void CPlaylist::RunJobsAfterPlayState()
+{
+    const uint64_t nDone = m_stateWriter.Done();
+    while (!m_afterPlayState.empty() && m_afterPlayState.front().first != 0 && m_afterPlayState.front().first <= nDone)
+    {
+        std::function<void()> job = std::move(m_afterPlayState.front().second);
+        m_afterPlayState.pop_front();
+        job();
+    }
+    // The new playlist's file did not come into place: the lines in memory are written instead.
+    if (m_pHandOverFailed->exchange(false))
+        SaveToDefault();
 }
 
 bool CPlaylist::TakeResume(int nLine)

@@ -3,12 +3,17 @@
 #include "audio/CPlayEngine.h"
 #include "automation/AutomationServices.h"
 #include "automation/commands/CPlaylistCommand.h"
+#include "automation/playlist/CPlayStateWriter.h"
 #include "core/CBufferedLog.h"
 #include "platform/CTime.h"
 
+#include <atomic>
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class IPlaylistView;
@@ -75,6 +80,9 @@ public:
     void OnTimer(int nTimerId);
     // Once a tick: a Load and Start below the line at work reads its playlist meanwhile.
     void ReadNextPlaylistAhead();
+    // A Load and Start has put a new playlist in and started it; the deck's loop takes the note.
+    void NoteHandOver() { m_bHandedOver = true; }
+    bool TakeHandOver() { return std::exchange(m_bHandedOver, false); }
     void DeleteAll();
 
     // Tops up a scheduled slot with one fill cut from the deck's AutoFill folder: inserts a
@@ -96,14 +104,31 @@ public:
     // deck played) in place of all lines, as Load does.
     int PutLoaded(const std::string& path, LOADED_PLAYLIST& loaded);
     // After PutLoaded and Start: the default file becomes the one prepared beside it for those
-    // lines (renamed into place); without one, or when the rename fails, SaveToDefault. Before the
-    // rename the play state is written with the state before the hand-over (its first line), the
-    // prepared file's name and the state after, so that a deck killed on either side of the
-    // rename comes back on the lines its default file holds.
+    // lines, renamed into place by the play-state writer; without one SaveToDefault, and when the
+    // rename fails, SaveToDefault on a later tick. Before the rename the play state is written
+    // with the state before the hand-over (its first line), the prepared file's name and the
+    // state after, so that a deck killed on either side of the rename comes back on the lines its
+    // default file holds.
     int PutPreparedDefault(LOADED_PLAYLIST& loaded, const std::string& before);
+    // Writes the bytes of a next default file beside the default file, synced, on the play-state
+    // writer; its path. Dropped, it is removed there.
+    std::string PrepareDefaultFile(std::string bytes);
+    void DropPreparedDefaultFile(const std::string& path);
     void FirstLoad();
+    // Hands the play-state line to the deck's play-state writer (nothing when the file already
+    // holds it or will); 0 without a system data folder.
     int SavePlayState();
     int RestorePlayState();
+    // Runs the job (a now-playing output: the as-run entry and what follows it) once the play
+    // state is on disk: the state written when the line at work ends its run, or outside a line's
+    // run everything written so far. At once when that is on disk already.
+    void AfterPlayState(std::function<void()> job);
+    // Runs the jobs whose play state has reached the disk, in order; the deck's tick calls it.
+    void RunJobsAfterPlayState();
+    // Waits until every play state asked for is on disk (a test, a closing deck).
+    void WaitForPlayState() { m_stateWriter.Wait(); }
+    // Waits for the writer, then runs every job that waited for it: the deck's window closes.
+    void FinishPlayState();
     // "$PLAY3<deck index>.DAT", "$PLAY3<deck index>B.DAT" and "WinPlayState<deck index>.DAT" in
     // the system data folder.
     std::string DefaultFileName() const;
@@ -197,6 +222,8 @@ private:
     // Puts the loaded lines in place of all lines, or inserts them at *pInsertAt.
     void CommitLoaded(std::vector<std::unique_ptr<CPlaylistCommand>>& lines, bool bAppend, int* pInsertAt);
     int FirstLineUnfitForOldRecord() const;
+    // Gives the jobs held during the line's run the number of everything queued on the writer now.
+    void NumberHeldJobs();
     void FillWithSkips();
     // Forgets what the Day-line memo knew from line nFrom on.
     void ShortenDayMemo(int nFrom) const;
@@ -208,6 +235,16 @@ private:
     void InsertMadeLine(int nPos, std::unique_ptr<CPlaylistCommand> pLine, bool bOnlyOne, bool bRenumber);
 
     const AUTOMATION_SERVICES& m_services;
+    // Writes the play state and the hand-over's files off the deck's thread. The destructor lets
+    // the lines go first: their loads queue their clean-up on it.
+    CPlayStateWriter m_stateWriter;
+    // Jobs waiting for the writer to reach their number; 0: held while the line at work runs.
+    std::deque<std::pair<uint64_t, std::function<void()>>> m_afterPlayState;
+    bool m_bRunningLine = false;
+    bool m_bHandedOver = false;
+    // The writer's number of the last hand-over's rename, and whether that rename failed.
+    uint64_t m_nHandOverRename = 0;
+    std::shared_ptr<std::atomic<bool>> m_pHandOverFailed = std::make_shared<std::atomic<bool>>(false);
     bool m_bInsideStep = false;
     std::vector<std::unique_ptr<CPlaylistCommand>> m_retired;
     // The play-state file and line this playlist wrote last.

@@ -15,8 +15,11 @@
 
 #include <fmt/printf.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -35,6 +38,23 @@ constexpr char kNotStartedMark[] = "not started";
 constexpr char kHandOverMark[] = "handing over ";
 constexpr char kEncodedComma[] = "%2C";
 constexpr char kEncodedPercent[] = "%25";
+
+// Writes the bytes to a new file at the path and syncs them; false when not written whole.
+bool WriteFileSynced(const std::string& path, const std::string& bytes)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+    bool bWritten = true;
+    for (size_t done = 0; bWritten && done < bytes.size();)
+    {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        bWritten = n > 0;
+        done += bWritten ? static_cast<size_t>(n) : 0;
+    }
+    bWritten = ::fsync(fd) == 0 && bWritten;
+    return ::close(fd) == 0 && bWritten;
+}
 
 // Reads every record of the file into new lines; false for a file that is empty, counts no
 // line, or whose records run past its end. An append stops at the first Skip record.
@@ -208,6 +228,9 @@ int CPlaylist::SaveToDefault()
 {
     if (m_strFolder.empty())
         return 0;
+    // A hand-over's rename still to come would put the older lines back over these.
+    if (m_stateWriter.Done() < m_nHandOverRename)
+        m_stateWriter.Wait();
     const uint8_t bTagged = m_bTaggedFormat;
     m_bTaggedFormat = 1;
     const int result = Save(DefaultFileName());
@@ -219,24 +242,43 @@ int CPlaylist::PutPreparedDefault(LOADED_PLAYLIST& loaded, const std::string& be
 {
     const std::string prepared = std::move(loaded.strPreparedDefault);
     loaded.strPreparedDefault.clear();
-    if (!prepared.empty() && !m_strFolder.empty())
+    if (prepared.empty() || m_strFolder.empty())
+        return SaveToDefault();
+    // A deck killed between the rename and the next play-state save would run the load line's
+    // number of the new playlist: the state first says which file comes into place. The writer
+    // puts both on disk in this order, after the prepared file itself, without the deck waiting.
+    const std::string target = ResolvePath(DefaultFileName());
+    if (!m_bSuppressPlayStateSave)
     {
-        // A deck killed between the rename and the next play-state save would run the load
-        // line's number of the new playlist: the state first says which file comes into place.
-        const std::string target = ResolvePath(DefaultFileName());
-        if (!m_bSuppressPlayStateSave)
-        {
-            m_strSavedPlayStatePath.clear();
-            WriteFileReplacing(PlayStateFileName(), before.substr(0, before.find('\n')) + "\n" + kHandOverMark +
-                                                        prepared.substr(target.rfind('/') + 1) + "\n" +
-                                                        PlayStateLine());
-        }
-        if (std::rename(prepared.c_str(), target.c_str()) == 0)
-            return 1;
+        m_strSavedPlayStatePath.clear();
+        m_stateWriter.Write(PlayStateFileName(), before.substr(0, before.find('\n')) + "\n" + kHandOverMark +
+                                                     prepared.substr(target.rfind('/') + 1) + "\n" + PlayStateLine());
     }
-    if (!prepared.empty())
+    m_nHandOverRename = m_stateWriter.Then([prepared, target, pFailed = m_pHandOverFailed] {
+        if (std::rename(prepared.c_str(), target.c_str()) == 0)
+            return;
         std::remove(prepared.c_str());
-    return SaveToDefault();
+        pFailed->store(true);
+    });
+    return 1;
+}
+
+std::string CPlaylist::PrepareDefaultFile(std::string bytes)
+{
+    static std::atomic<unsigned> s_nPrepared{0};
+    const std::string path = fmt::format("{}.{}-{}", ResolvePath(DefaultFileName()), ::getpid(), ++s_nPrepared);
+    m_stateWriter.Then([path, bytes = std::move(bytes)] {
+        // Synced, not renamed: the hand-over renames it. A file not written whole is not left.
+        if (!WriteFileSynced(path, bytes))
+            std::remove(path.c_str());
+    });
+    return path;
+}
+
+void CPlaylist::DropPreparedDefaultFile(const std::string& path)
+{
+    if (!path.empty())
+        m_stateWriter.Then([path] { std::remove(path.c_str()); });
 }
 
 int CPlaylist::Load(const std::string& path, bool bAppend, int* pInsertAt)
@@ -352,17 +394,16 @@ int CPlaylist::SavePlayState()
         return 1;
     if (m_strFolder.empty())
         return 0;
-    // A stopped deck saves on every tick; the file already holding this line is left alone
-    // rather than rewritten and synced twenty times a second.
+    // A write that failed is tried again with the next save, whatever it holds.
+    if (m_stateWriter.TakeFailure())
+        m_strSavedPlayStatePath.clear();
+    // A stopped deck saves on every tick; the file already holding this line (or about to) is
+    // left alone rather than rewritten and synced twenty times a second.
     std::string path = PlayStateFileName();
     std::string line = PlayStateLine();
     if (path == m_strSavedPlayStatePath && line == m_strSavedPlayState)
         return 1;
-    if (!WriteFileReplacing(path, line))
-    {
-        m_strSavedPlayStatePath.clear();
-        return 0;
-    }
+    m_stateWriter.Write(path, line);
     m_strSavedPlayStatePath = std::move(path);
     m_strSavedPlayState = std::move(line);
     return 1;
@@ -377,6 +418,7 @@ int CPlaylist::RestorePlayState()
     m_bLocked = 0;
     m_GoSubStack.clear();
     m_nResumeLine = -1;
+    m_stateWriter.Wait();
     std::vector<uint8_t> data;
     if (m_strFolder.empty() || !ReadPlaylistFileBytes(PlayStateFileName(), data))
         return 0;

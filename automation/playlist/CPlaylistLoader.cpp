@@ -7,47 +7,11 @@
 
 #include "platform/PathMap.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <limits>
 #include <vector>
-
-namespace
-{
-
-// Writes the bytes, synced, to a new file beside the target; its path, or empty when it could
-// not be written whole (nothing is then left behind).
-std::string WriteBeside(const std::string& target, const std::string& bytes)
-{
-    std::vector<char> name(target.begin(), target.end());
-    for (const char c : std::string(".XXXXXX"))
-        name.push_back(c);
-    name.push_back('\0');
-    const int fd = ::mkstemp(name.data());
-    if (fd < 0)
-        return {};
-    bool bWritten = ::fchmod(fd, 0644) == 0;
-    for (size_t done = 0; bWritten && done < bytes.size();)
-    {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        bWritten = n > 0;
-        done += bWritten ? static_cast<size_t>(n) : 0;
-    }
-    bWritten = ::fsync(fd) == 0 && bWritten;
-    bWritten = ::close(fd) == 0 && bWritten;
-    if (!bWritten)
-    {
-        std::remove(name.data());
-        return {};
-    }
-    return name.data();
-}
-
-} // namespace
 
 std::string DefaultPlaylistFileBytes(const std::vector<std::unique_ptr<CPlaylistCommand>>& lines)
 {
@@ -192,21 +156,24 @@ void CPlaylistLoader::MakeSlice(CPlaylist& owner)
         m_state = kPreparing;
 }
 
-bool CPlaylistLoader::PrepareDefault(const CPlaylist& owner)
+bool CPlaylistLoader::PrepareDefault(CPlaylist& owner)
 {
-    // The default file is written now, while the cut before the load plays, so that the
-    // hand-over (the moment the new first cut must start on time) only renames it into place.
+    // The default file is made now, while the cut before the load plays, and written by the
+    // deck's play-state writer, so that the hand-over (the moment the new first cut must start
+    // on time) only has it renamed into place there.
     if (!owner.m_strFolder.empty())
-        m_loaded.strPreparedDefault =
-            WriteBeside(ResolvePath(owner.DefaultFileName()), DefaultPlaylistFileBytes(m_loaded.lines));
+    {
+        m_loaded.strPreparedDefault = owner.PrepareDefaultFile(DefaultPlaylistFileBytes(m_loaded.lines));
+        m_pPreparedFor = &owner;
+    }
     End(true);
     return !m_loaded.strPreparedDefault.empty();
 }
 
 void CPlaylistLoader::DropPreparedDefault()
 {
-    if (!m_loaded.strPreparedDefault.empty())
-        std::remove(m_loaded.strPreparedDefault.c_str());
+    if (!m_loaded.strPreparedDefault.empty() && m_pPreparedFor)
+        m_pPreparedFor->DropPreparedDefaultFile(m_loaded.strPreparedDefault);
     m_loaded.strPreparedDefault.clear();
 }
 

@@ -24,8 +24,8 @@ struct LOADED_PLAYLIST
 };
 
 // A playlist file loaded for a deck that goes on playing meanwhile: each call reads at most a
-// piece of the file, makes at most a slice of its lines or writes the deck's next default file
-// beside the current one, so that the deck's tick, which also refills its channels, never waits
+// piece of the file, makes at most a slice of its lines or hands the deck's next default file to
+// its play-state writer, to be written beside the current one, so that the deck's tick, which also refills its channels, never waits
 // for the whole of a long playlist, and the hand-over has nothing left to write.
 class CPlaylistLoader
 {
@@ -78,7 +78,7 @@ private:
     void FindRecords();
     void MakeSlice(CPlaylist& owner);
     // True when it wrote the file.
-    bool PrepareDefault(const CPlaylist& owner);
+    bool PrepareDefault(CPlaylist& owner);
     void DropPreparedDefault();
     void End(bool bSucceeded);
 
@@ -92,6 +92,8 @@ private:
     std::vector<PLAYLIST_FILE_RECORD> m_records;
     size_t m_nNextRecord = 0;
     LOADED_PLAYLIST m_loaded;
+    // The playlist whose writer writes the prepared file, and removes it when it is dropped.
+    CPlaylist* m_pPreparedFor = nullptr;
 };
 
 // The bytes of the deck's default playlist file holding the lines, then Skip lines up to the

@@ -618,6 +618,16 @@ DECK_HOOKS CMallowbyDeckView::MakeDeckHooks()
 
 CMallowbyDeckView::~CMallowbyDeckView()
 {
+    // As-run entries still waiting for their play state go out while the deck can name its log.
+    try
+    {
+        if (m_pDeck)
+            m_pDeck->Playlist().FinishPlayState();
+    }
+    catch (...)
+    {
+        // A closing deck loses an entry rather than the program.
+    }
     ReleaseTitleBarText();
     // The window goes before the deck it shows.
     delete m_pWindow;
@@ -800,6 +810,14 @@ CMallowbyDeckView* GetDeckView(CQVApp& app, int nDeckIndex)
         return nullptr;
     CPersisIniMDIChildWnd* pFrame = app.m_deckFrames[static_cast<size_t>(nDeckIndex)];
     return pFrame ? qobject_cast<CMallowbyDeckView*>(pFrame->widget()) : nullptr;
+}
+
+void AfterDeckPlayState(CQVApp& app, int nDeck, std::function<void()> job)
+{
+    if (CMallowbyDeckView* pView = GetDeckView(app, nDeck - 1))
+        pView->Deck().Playlist().AfterPlayState(std::move(job));
+    else
+        job();
 }
 
 int LastOpenDeck(CQVApp& app)

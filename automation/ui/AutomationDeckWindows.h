@@ -6,6 +6,7 @@
 #include "shell/app/IHeartbeatClients.h"
 #include "stationio/ConfirmationLogLines.h"
 
+#include <functional>
 #include <memory>
 
 class CMallowbyView;
@@ -85,6 +86,9 @@ private:
 
 // The deck view of the application's deck table entry; null when that deck has no window.
 CMallowbyDeckView* GetDeckView(CQVApp& app, int nDeckIndex);
+// Runs the job (a deck's now-playing output) once deck n's (from 1) play state is on disk, as the
+// deck's playlist holds it; at once for a deck without a window.
+void AfterDeckPlayState(CQVApp& app, int nDeck, std::function<void()> job);
 // The number (from 1) of the last deck with a window; 0 when none is open.
 int LastOpenDeck(CQVApp& app);
 // The same, opening the deck's window first as the Automate menu would when it is closed; null

@@ -59,6 +59,17 @@ void CQVAppNowPlaying::WriteNowPlaying(int nDeck, const std::string& path, const
                                        const std::string& sourceLine, const std::string& sourceName,
                                        const std::string& errorCode, const std::string& errorStatus)
 {
+    MakeWriter().WriteNowPlaying(nDeck, path, pHeader, sourceLine, sourceName, errorCode, errorStatus,
+                                 App().m_clock.Now());
+}
+
+void CQVAppNowPlaying::WriteNowPlayingItem(int nDeck, NOW_PLAYING_ITEM item)
+{
+    MakeWriter().WriteItem(nDeck, std::move(item));
+}
+
+CNowPlayingWriter CQVAppNowPlaying::MakeWriter()
+{
     CQVApp& app = App();
     if (!m_pConfirmSettings)
         m_pConfirmSettings = std::make_unique<CIniConfirmationLogSettings>(app.m_iniCache);
@@ -93,8 +104,7 @@ void CQVAppNowPlaying::WriteNowPlaying(int nDeck, const std::string& path, const
     if (const USER_ENTRY* pUser = UserListLookup(app.m_stationConfig, app.m_strUserName))
         services.identity.nUserNumber = pUser->nUserNumber;
     services.Trace = [&app](const std::string& text) { app.WriteTraceLog(text); };
-    CNowPlayingWriter writer(std::move(services));
-    writer.WriteNowPlaying(nDeck, path, pHeader, sourceLine, sourceName, errorCode, errorStatus, app.m_clock.Now());
+    return CNowPlayingWriter(std::move(services));
 }
 
 IHdRadioPsdSender* CQVAppNowPlaying::GetPsdSender()

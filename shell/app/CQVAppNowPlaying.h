@@ -3,6 +3,7 @@
 #include "stationio/CHdRadioPsdSender.h"
 #include "stationio/ConfirmationLogLines.h"
 #include "stationio/NowPlayingDeckSettings.h"
+#include "stationio/NowPlayingItem.h"
 
 #include <map>
 #include <memory>
@@ -11,6 +12,7 @@
 
 class CAudioFileHeader;
 class CIniCache;
+class CNowPlayingWriter;
 class CQVApp;
 class QObject;
 
@@ -42,6 +44,9 @@ public:
     void WriteNowPlaying(int nDeck, const std::string& path, const CAudioFileHeader* pHeader,
                          const std::string& sourceLine, const std::string& sourceName, const std::string& errorCode,
                          const std::string& errorStatus);
+    // The same for an item made earlier from its header (CNowPlayingWriter::AiredItem): an
+    // automation deck holds its items until its play state is on disk.
+    void WriteNowPlayingItem(int nDeck, NOW_PLAYING_ITEM item);
     // The deck's now-playing settings, read on first use; the deck's port is opened then and an
     // SXM deck joins the heartbeat's keep-alives.
     const NOW_PLAYING_DECK_SETTINGS& GetNowPlayingDeck(int nDeck);
@@ -57,6 +62,7 @@ public:
 
 private:
     CQVApp& App();
+    CNowPlayingWriter MakeWriter();
     void SendEncoderLines(const NOW_PLAYING_DECK_SETTINGS& deck, const std::vector<std::string>& lines);
 
     std::map<int, NOW_PLAYING_DECK_SETTINGS> m_nowPlayingDecks;

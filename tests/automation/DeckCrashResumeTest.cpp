@@ -109,6 +109,8 @@ void RunDeck(const std::string& folder, int64_t nTicks, const std::function<void
             deck.OnTimer(CMallowbyView::kTimerId, tick);
             if (n % kDefaultSaveEveryTicks == 0)
                 playlist.SaveToDefault();
+            // The tick's play state reaches the disk on the deck's writer: reported once it has.
+            playlist.WaitForPlayState();
             report("tick " + std::to_string(n) + " " + OneLine(TestFolder::Read(playlist.PlayStateFileName())));
         }
     }

@@ -258,6 +258,7 @@ TEST_F(DeckRunLoopTest, ThrottlingValuesThatCannotWorkFallBackToTheDefaults)
 TEST_F(DeckRunLoopTest, AStoppedDeckRewritesItsPlayStateOnlyWhenItChanged)
 {
     Tick();
+    Deck().Playlist().WaitForPlayState();
     const std::string path = Deck().Playlist().PlayStateFileName();
     ASSERT_TRUE(std::filesystem::exists(path));
     const std::string first = ReadText(path);
@@ -266,11 +267,13 @@ TEST_F(DeckRunLoopTest, AStoppedDeckRewritesItsPlayStateOnlyWhenItChanged)
     ASSERT_EQ(::stat(path.c_str(), &before), 0);
     for (int n = 0; n < 5; ++n)
         Tick();
+    Deck().Playlist().WaitForPlayState();
     struct stat after{};
     ASSERT_EQ(::stat(path.c_str(), &after), 0);
     EXPECT_EQ(after.st_ino, before.st_ino);
     display.nSelected = 9;
     Tick();
+    Deck().Playlist().WaitForPlayState();
     EXPECT_EQ(Current(), 9);
     EXPECT_EQ(ReadText(path), Deck().Playlist().PlayStateLine()) << "the file follows the change";
     EXPECT_NE(ReadText(path), first);

@@ -536,6 +536,7 @@ TEST_F(PlaylistFilesTest, ThePlayStateLineOfAStoppedDeck)
     playlist.m_nCurrentCommand = 11;
     playlist.m_bLocked = 0;
     ASSERT_EQ(playlist.SavePlayState(), 1);
+    playlist.WaitForPlayState();
     EXPECT_EQ(TestFolder::Read(folder.Path("sysdat/WinPlayState0.DAT")), "Morning.ply,0,12,0,0,,,,");
 
     playlist.m_GoSubStack = {5, 17};
@@ -560,6 +561,7 @@ TEST_F(PlaylistFilesTest, ThePlayStateLineOfAStoppedDeck)
         playlist.m_strName = c.name;
         ASSERT_EQ(playlist.SavePlayState(), 1);
         EXPECT_EQ(playlist.PlayStateLine().substr(0, c.written.size() + 1), c.written + ",") << c.name;
+        playlist.WaitForPlayState();
         CPlaylist restored(services);
         EXPECT_EQ(restored.RestorePlayState(), 1) << c.name;
         EXPECT_EQ(restored.m_strName, c.name);

@@ -260,6 +260,8 @@ TEST_P(LoadAndStartHandOverTest, TheHandOverStepWritesNoPlaylistFile)
     int64_t nHandOverBytes = -1;
     for (int n = 0; n < 400 && nHandOverBytes < 0; ++n)
     {
+        // The writer's work queued before (the prepared file) is not the step's.
+        Deck().Playlist().WaitForPlayState();
         const int64_t nBefore = BytesWritten();
         Step();
         if (Deck().Playlist().m_strName == "NEW.ply")
@@ -270,6 +272,7 @@ TEST_P(LoadAndStartHandOverTest, TheHandOverStepWritesNoPlaylistFile)
     EXPECT_EQ(dynamic_cast<CCommandPlayWave&>(*Deck().Playlist().GetLine(0)).m_strFileName,
               audio + (rewrite.empty() ? "NEXT.wav" : rewrite));
 
+    Deck().Playlist().WaitForPlayState();
     const std::string defaultFile = Deck().Playlist().DefaultFileName();
     const std::string stored = TestFolder::Read(defaultFile);
     Deck().Playlist().m_bTaggedFormat = 1;

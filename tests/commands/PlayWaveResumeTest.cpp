@@ -25,6 +25,7 @@ protected:
     };
     SAVED_STATE Saved()
     {
+        Deck().Playlist().WaitForPlayState();
         const std::string text = TestFolder::Read(Deck().Playlist().PlayStateFileName());
         std::vector<std::string> fields(1);
         for (char c : text)
@@ -212,12 +213,16 @@ TEST_F(PlayWaveResumeTest, OnlyACutThatHadStartedIsMarkedResumedAfterACrash)
                                const std::string&, const std::string&, const std::string& status) {
         reports.push_back({0, file, "", status});
         if (file == cutB && whileStarting.empty())
+        {
+            Deck().Playlist().WaitForPlayState();
             whileStarting = TestFolder::Read(Deck().Playlist().PlayStateFileName());
+        }
     };
     UseDevices();
     PutThreeCutsWithFlowBetween([this](int nLine, const std::string& file) { PutPlay(nLine, file); });
     Start(0);
     ASSERT_TRUE(StepUntil([&] { return !whileStarting.empty(); }));
+    Deck().Playlist().WaitForPlayState();
     started = TestFolder::Read(Deck().Playlist().PlayStateFileName());
     Deck().OnStop();
 

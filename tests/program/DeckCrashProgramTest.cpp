@@ -16,6 +16,7 @@
 
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -40,8 +41,17 @@ constexpr const char* kStopMarked = "marked";
 constexpr const char* kStopRenamed = "renamed";
 constexpr const char* kHandOverMark = "\nhanding over ";
 
-// Called with the target after each rename this program makes; set only in a crash child.
+// Called with the target after each rename this program makes, and with the file and what it
+// holds before each sync; set only in a crash child.
 std::function<void(const std::string& to)> afterRename;
+std::function<void(const std::string& path, const std::string& text)> beforeSync;
+
+// Where the change-of-cut child stops: CHARLIE's started state being synced (not yet on disk),
+// renamed into place (on disk), or its as-run entry written.
+constexpr const char* kStopSyncing = "syncing";
+constexpr const char* kStopOnDisk = "on disk";
+constexpr const char* kStopEntered = "entered";
+constexpr const char* kCrashChangingCut = "changing cut";
 
 struct CRASH_CUT
 {
@@ -53,6 +63,19 @@ struct CRASH_CUT
 // Each cut but the last overlaps the next by its outro.
 const CRASH_CUT kCrashCuts[] = {{"ALPHA", 3000, 1000, 1000}, {"BRAVO", 3000, 1000, 5000}, {"CHARLIE", 4000, 1000, 9000},
                      {"DELTA", 2000, 0, 13000}};
+
+// The comma-separated fields of a play-state line.
+std::vector<std::string> FieldsOf(const std::string& line)
+{
+    std::vector<std::string> fields;
+    for (size_t from = 0; from <= line.size();)
+    {
+        const size_t end = std::min(line.find(',', from), line.size());
+        fields.push_back(line.substr(from, end - from));
+        from = end + 1;
+    }
+    return fields;
+}
 
 // The same station for the killed run and the one after it.
 class DeckCrashFixture : public ProgramFixture
@@ -114,18 +137,7 @@ protected:
     }
 
     // The fields of the deck's play-state file.
-    std::vector<std::string> PlayStateFields() const
-    {
-        std::vector<std::string> fields;
-        const std::string line = Read(UserFolder("SYSDAT/WinPlayState0.DAT"));
-        for (size_t from = 0; from <= line.size();)
-        {
-            const size_t end = std::min(line.find(',', from), line.size());
-            fields.push_back(line.substr(from, end - from));
-            from = end + 1;
-        }
-        return fields;
-    }
+    std::vector<std::string> PlayStateFields() const { return FieldsOf(Read(UserFolder("SYSDAT/WinPlayState0.DAT"))); }
 };
 
 class DeckCrashProgramChild : public DeckCrashFixture
@@ -157,6 +169,34 @@ extern "C" int rename(const char* from, const char* to) noexcept
     return result;
 }
 
+// And every sync, so that a crash child can stop while a file is written but not yet on disk.
+extern "C" int fsync(int fd)
+{
+    if (beforeSync)
+    {
+        char path[4096];
+        const ssize_t nPath = ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), path, sizeof(path) - 1);
+        std::string text(4096, '\0');
+        const ssize_t nText = ::pread(fd, text.data(), text.size(), 0);
+        if (nPath > 0 && nText >= 0)
+            beforeSync(std::string(path, static_cast<size_t>(nPath)), text.substr(0, static_cast<size_t>(nText)));
+    }
+    return static_cast<int>(::syscall(SYS_fsync, fd));
+}
+
+namespace deck_crash_program
+{
+
+// A play state that has the deck at CHARLIE (line 3) started, or further on.
+bool CharlieStartedOrLater(const std::string& state)
+{
+    const std::vector<std::string> fields = FieldsOf(state.substr(0, state.find('\n')));
+    const int nLine = fields.size() > 2 ? std::atoi(fields[2].c_str()) : 0;
+    return nLine > 3 || (nLine == 3 && state.find("\nnot started") == std::string::npos);
+}
+
+} // namespace deck_crash_program
+
 // Started by the test below: plays the playlist until the last cut has been on air for half a
 // second, says so and waits to be killed.
 TEST_F(DeckCrashProgramChild, Run)
@@ -173,7 +213,8 @@ TEST_F(DeckCrashProgramChild, Run)
     ASSERT_TRUE(AdvanceUntil(
         [&] {
             const std::vector<NULL_OUTPUT_RECORD> outputs = PlayedOutputs();
-            return outputs.size() == nLast + 1 && outputs[nLast].played.size() >= kRate / 2 * 2;
+            return outputs.size() == nLast + 1 && outputs[nLast].played.size() >= kRate / 2 * 2 &&
+                   CountHolding(ConfirmationLines(), kCrashCuts[nLast].name) == 1;
         },
         20000));
     CrashChild::Report(kCrashOnAir);
@@ -201,8 +242,11 @@ TEST_F(DeckCrashProgramChild, HandOver)
     };
     if (stop == kStopShown)
         QObject::connect(pView->Window().Table()->model(), &QAbstractItemModel::dataChanged, [&deck, StopHere] {
-            if (deck.Playlist().m_strName == "NEW.ply" && !deck.IsRunning())
-                StopHere();
+            if (deck.Playlist().m_strName != "NEW.ply" || deck.IsRunning())
+                return;
+            // The states written before the hand-over began are on disk; nothing of it is.
+            deck.Playlist().WaitForPlayState();
+            StopHere();
         });
     ASSERT_TRUE(Press(&pView->Window(), QKeySequence(Qt::Key_F3)));
     afterRename = [&deck, &stop, StopHere](const std::string& to) {
@@ -269,6 +313,86 @@ TEST_P(DeckCrashHandOverTest, AKillDuringALoadAndStartHandOverRunsTheNewPlaylist
 }
 
 INSTANTIATE_TEST_SUITE_P(AtEachStep, DeckCrashHandOverTest, ::testing::Values(kStopShown, kStopMarked, kStopRenamed));
+
+// Started by the change-of-cut test below: plays the four cuts and stops at the step of
+// CHARLIE's start it is told, says so and waits to be killed there.
+TEST_F(DeckCrashProgramChild, ChangeOfCut)
+{
+    if (!CrashChild::IsChild())
+        GTEST_SKIP() << "runs only as the child of the crash test";
+    const std::string stop = std::getenv(kCrashStopVariable) ? std::getenv(kCrashStopVariable) : "";
+    PutStation();
+    PutPlaylist();
+    ASSERT_TRUE(Start());
+    CMallowbyDeckView* pView = OpenedDeck();
+    ASSERT_NE(pView, nullptr);
+    const auto StopHere = [] {
+        CrashChild::Report(kCrashChangingCut);
+        for (;;)
+            ::pause();
+    };
+    const auto IsState = [](const std::string& path) {
+        return path.find("/WinPlayState0.DAT") != std::string::npos;
+    };
+    beforeSync = [&](const std::string& path, const std::string& text) {
+        if (stop == kStopSyncing && IsState(path) && CharlieStartedOrLater(text))
+            StopHere();
+    };
+    afterRename = [&](const std::string& to) {
+        if (stop == kStopOnDisk && IsState(to) && CharlieStartedOrLater(Read(to)))
+            StopHere();
+    };
+    ASSERT_TRUE(Press(&pView->Window(), QKeySequence(Qt::Key_F3)));
+    if (AdvanceUntil([&] { return stop == kStopEntered && CountHolding(ConfirmationLines(), "CHARLIE") > 0; }, 20000))
+        StopHere();
+    beforeSync = nullptr;
+    afterRename = nullptr;
+    FAIL() << "the deck never got to " << stop;
+}
+
+class DeckCrashChangeOfCutTest : public DeckCrashProgramTest, public ::testing::WithParamInterface<const char*>
+{
+};
+
+// A kill at each step of CHARLIE's start: while its started state is being synced, once that
+// state is on disk, and once its as-run entry is written. Started again, the deck plays on from
+// what the disk says, and no cut is in the as-run log twice unless the second is marked RESUMED.
+TEST_P(DeckCrashChangeOfCutTest, NoCutIsLoggedTwiceWithoutTheResumedMark)
+{
+    if (CrashChild::IsChild())
+        GTEST_SKIP();
+    {
+        CrashChild child("DeckCrashProgramChild.ChangeOfCut",
+                         {{kCrashHomeVariable, Home()}, {kCrashStopVariable, GetParam()}});
+        ASSERT_TRUE(child.IsStarted());
+        std::string line;
+        ASSERT_TRUE(child.ReadLine(line)) << "the child ended before CHARLIE started";
+        ASSERT_EQ(line, kCrashChangingCut);
+        child.Kill();
+    }
+    PutStation();
+    ASSERT_TRUE(Start());
+    CMallowbyDeckView* pView = OpenedDeck();
+    ASSERT_NE(pView, nullptr);
+    CMallowbyView& deck = pView->Deck();
+    ASSERT_TRUE(AdvanceUntil([&] { return !deck.IsRunning(); }, 20000))
+        << "the deck is on line " << deck.Playlist().m_nCurrentCommand + 1;
+    deck.Playlist().WaitForPlayState();
+    Advance(2 * CMallowbyView::kTimerIntervalMs);
+    const std::vector<std::string> confirmed = ConfirmationLines();
+    for (const CRASH_CUT& cut : kCrashCuts)
+    {
+        std::vector<std::string> plain;
+        for (const std::string& entry : confirmed)
+            if (entry.find(cut.name) != std::string::npos && entry.find("RESUMED") == std::string::npos)
+                plain.push_back(entry);
+        EXPECT_LE(plain.size(), 1u) << cut.name << " logged twice as a first airing";
+        EXPECT_GE(CountHolding(confirmed, cut.name), 1u) << cut.name << " never logged";
+    }
+    EXPECT_TRUE(messages.empty()) << messages.front();
+}
+
+INSTANTIATE_TEST_SUITE_P(AtEachStep, DeckCrashChangeOfCutTest, ::testing::Values(kStopSyncing, kStopOnDisk, kStopEntered));
 
 TEST_F(DeckCrashProgramTest, AfterAKillOnlyTheCutOnAirPlaysAgainFromItsStartMarkedResumed)
 {

@@ -8,11 +8,15 @@
 #include "automation/deck/CMallowbyView.h"
 #include "automation/commands/CommandTypes.h"
 #include "automation/commands/CreatePlaylistCommand.h"
+#include "automation/playlist/CPlayStateWriter.h"
+#include "automation/playlist/CPlaylist.h"
 #include "automation/playlist/PlaylistFileRecords.h"
 #include "automation/ui/CMallowbyViewWindow.h"
 
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 
 namespace
 {
@@ -240,5 +244,124 @@ TEST_F(DeckPlayoutProgramTest, AClockSetForwardIsNoStallAndAStalledCardPlaysTheS
     const std::string confirmed = Logs("Confirm/");
     EXPECT_EQ(Count(confirmed, "LONG"), 1u) << confirmed;
     EXPECT_EQ(Count(confirmed, "RESUMED"), 0u) << confirmed;
+    EXPECT_TRUE(messages.empty()) << messages.front();
+}
+
+// The end of one day's log and of the next: FIRST, then a Load and Start of DAY2.ply (SECOND,
+// then a Load and Start of DAY3.ply), whose THIRD ends the run; each a whole playlist of 2,400
+// lines, no cut overlapping the next. Each new first cut follows the last cut's last frame
+// within the deck's tick, as a cut within one playlist does.
+TEST_F(DeckPlayoutProgramTest, ALoadAndStartAfterACutWithoutOverlapStartsTheNewFirstCutWithinTheTick)
+{
+    MakeCut("Audio/FIRST.wav", 3000, 1000);
+    MakeCut("Audio/SECOND.wav", 3000, 5000);
+    MakeCut("Audio/THIRD.wav", 2000, 9000);
+    const auto LoadLine = [](const char* name) {
+        return TaggedLine(kLoadLineType, [name](RecordBuffer& body, int& position) {
+            PutTaggedString(body, position, 0, name);
+        });
+    };
+    const auto DayPlaylist = [&](const char* first, RecordBuffer second) {
+        std::vector<RecordBuffer> lines = {PlayWaveLine(Home(std::string("Audio/") + first)), std::move(second)};
+        while (lines.size() < kPlaylistLines)
+            lines.push_back(PlayWaveLine(Home("Audio/OTHER" + std::to_string(lines.size()) + ".wav")));
+        return lines;
+    };
+    WritePlaylistFile(Home("USERS/PUBLIC/FILES/DAY2.ply"), DayPlaylist("SECOND.wav", LoadLine("DAY3.ply")));
+    WritePlaylistFile(Home("USERS/PUBLIC/FILES/DAY3.ply"),
+                      DayPlaylist("THIRD.wav", TaggedLine(kStopLineType, [](RecordBuffer&, int&) {})));
+    WriteDeckPlaylist(0, {PlayWaveLine(Home("Audio/FIRST.wav")), LoadLine("DAY2.ply")});
+    ASSERT_TRUE(Start());
+    CMallowbyDeckView* pView = OpenedDeck();
+    ASSERT_NE(pView, nullptr);
+    CMallowbyView& deck = pView->Deck();
+    ASSERT_TRUE(Press(&pView->Window(), QKeySequence(Qt::Key_F3)));
+    ASSERT_TRUE(AdvanceUntil([&] { return !deck.IsRunning(); }, 15000))
+        << "the deck is on line " << deck.Playlist().m_nCurrentCommand + 1 << " of " << deck.Playlist().m_strName;
+    ASSERT_EQ(deck.Playlist().m_strName, "DAY3.ply");
+
+    const std::vector<NULL_OUTPUT_RECORD> played = Played();
+    ASSERT_EQ(played.size(), 3u);
+    const struct
+    {
+        int16_t nMarker;
+        int nLengthMs;
+    } cuts[] = {{1000, 3000}, {5000, 3000}, {9000, 2000}};
+    for (size_t n = 0; n < played.size(); ++n)
+        EXPECT_TRUE(PlayedWholeCut(played[n], cuts[n].nMarker, cuts[n].nLengthMs)) << n;
+    for (size_t n = 1; n < played.size(); ++n)
+    {
+        const double dGap = played[n].dStartMs - (played[n - 1].dStartMs + cuts[n - 1].nLengthMs);
+        EXPECT_GE(dGap, 0) << "hand-over " << n;
+        EXPECT_LE(dGap, CMallowbyView::kTimerIntervalMs) << "hand-over " << n << ": " << dGap << " ms of silence";
+    }
+    EXPECT_TRUE(messages.empty()) << messages.front();
+}
+
+// Six cuts of 0.6 s, one after the other; for two seconds from the first cut's start on, the
+// play-state writer is held before each write, as a disk busy with another program holds a
+// sync. The deck does not wait for it: every cut follows the one before within the deck's tick.
+// The as-run entries of the cuts that started meanwhile wait for their play state, and come, in
+// order, once it is on disk.
+TEST_F(DeckPlayoutProgramTest, APlayStateWriteHeldForTwoSecondsHoldsNoCut)
+{
+    PutUserSetting("Confirmation Log", "1", "New");
+    constexpr int kCuts = 6;
+    constexpr int kLengthMs = 600;
+    std::vector<RecordBuffer> lines;
+    for (int n = 0; n < kCuts; ++n)
+        lines.push_back(PlayWaveLine(MakeCut("Audio/CUT" + std::to_string(n) + ".wav", kLengthMs,
+                                             static_cast<int16_t>(1000 * (n + 1)))));
+    lines.push_back(TaggedLine(kStopLineType, [](RecordBuffer&, int&) {}));
+    WriteDeckPlaylist(0, lines);
+    ASSERT_TRUE(Start());
+    CMallowbyDeckView* pView = OpenedDeck();
+    ASSERT_NE(pView, nullptr);
+    CMallowbyView& deck = pView->Deck();
+    deck.Playlist().WaitForPlayState();
+
+    std::mutex lock;
+    std::condition_variable changed;
+    bool bReleased = false;
+    int nHeld = 0;
+    CPlayStateWriter::HoldBeforeEachWrite([&] {
+        std::unique_lock hold(lock);
+        ++nHeld;
+        changed.notify_all();
+        changed.wait(hold, [&] { return bReleased; });
+    });
+    ASSERT_TRUE(Press(&pView->Window(), QKeySequence(Qt::Key_F3)));
+    Advance(2000);
+    const std::string whileHeld = Logs("Confirm/");
+    {
+        std::lock_guard hold(lock);
+        EXPECT_GT(nHeld, 0) << "the writer was held";
+        bReleased = true;
+    }
+    changed.notify_all();
+    CPlayStateWriter::HoldBeforeEachWrite({});
+    ASSERT_TRUE(AdvanceUntil([&] { return !deck.IsRunning(); }, 10000));
+    deck.Playlist().WaitForPlayState();
+    Advance(2 * CMallowbyView::kTimerIntervalMs);
+
+    const std::vector<NULL_OUTPUT_RECORD> played = Played();
+    ASSERT_EQ(played.size(), static_cast<size_t>(kCuts));
+    for (int n = 0; n < kCuts; ++n)
+        EXPECT_TRUE(PlayedWholeCut(played[n], static_cast<int16_t>(1000 * (n + 1)), kLengthMs)) << n;
+    for (int n = 1; n < kCuts; ++n)
+    {
+        const double dGap = played[n].dStartMs - (played[n - 1].dStartMs + kLengthMs);
+        EXPECT_GE(dGap, 0) << "cut " << n;
+        EXPECT_LE(dGap, CMallowbyView::kTimerIntervalMs) << "cut " << n << " started " << dGap << " ms late";
+    }
+    EXPECT_EQ(whileHeld.find("CUT"), std::string::npos) << "an entry went out before its play state: " << whileHeld;
+    const std::string asRun = Logs("Confirm/");
+    size_t nAt = 0;
+    for (int n = 0; n < kCuts; ++n)
+    {
+        const size_t nFound = asRun.find("CUT" + std::to_string(n), nAt);
+        EXPECT_NE(nFound, std::string::npos) << "CUT" << n << " logged in order";
+        nAt = nFound == std::string::npos ? nAt : nFound;
+    }
     EXPECT_TRUE(messages.empty()) << messages.front();
 }

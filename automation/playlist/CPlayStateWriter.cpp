@@ -1,0 +1,123 @@
+// The play state's own writer thread.
+#include "automation/playlist/CPlayStateWriter.h"
+
+#include "platform/WriteFileReplacing.h"
+
+namespace
+{
+
+std::mutex s_holdLock;
+std::function<void()> s_hold;
+
+} // namespace
+
+CPlayStateWriter::~CPlayStateWriter()
+{
+    {
+        std::lock_guard lock(m_lock);
+        m_bStopping = true;
+    }
+    m_queued.notify_all();
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+void CPlayStateWriter::HoldBeforeEachWrite(std::function<void()> hold)
+{
+    std::lock_guard lock(s_holdLock);
+    s_hold = std::move(hold);
+}
+
+uint64_t CPlayStateWriter::Write(const std::string& path, const std::string& text)
+{
+    std::unique_lock lock(m_lock);
+    // A state not yet begun is only replaced: the file need not pass through it.
+    if (!m_items.empty() && !m_items.back().job && m_items.back().path == path)
+    {
+        m_items.back().text = text;
+        m_items.back().nNumber = ++m_nQueued;
+        return m_nQueued;
+    }
+    lock.unlock();
+    ITEM item;
+    item.path = path;
+    item.text = text;
+    return Queue(std::move(item));
+}
+
+uint64_t CPlayStateWriter::Then(std::function<void()> job)
+{
+    ITEM item;
+    item.job = std::move(job);
+    return Queue(std::move(item));
+}
+
+uint64_t CPlayStateWriter::Queue(ITEM item)
+{
+    uint64_t nNumber = 0;
+    {
+        std::lock_guard lock(m_lock);
+        nNumber = item.nNumber = ++m_nQueued;
+        m_items.push_back(std::move(item));
+        if (!m_thread.joinable())
+            m_thread = std::thread([this] { Run(); });
+    }
+    m_queued.notify_one();
+    return nNumber;
+}
+
+uint64_t CPlayStateWriter::Queued() const
+{
+    std::lock_guard lock(m_lock);
+    return m_nQueued;
+}
+
+void CPlayStateWriter::Wait()
+{
+    std::unique_lock lock(m_lock);
+    m_done.wait(lock, [this] { return m_nDone.load() >= m_nQueued; });
+}
+
+void CPlayStateWriter::Run()
+{
+    std::unique_lock lock(m_lock);
+    for (;;)
+    {
+        m_queued.wait(lock, [this] { return m_bStopping || !m_items.empty(); });
+        if (m_items.empty())
+            return;
+        ITEM item = std::move(m_items.front());
+        m_items.pop_front();
+        lock.unlock();
+        Do(item);
+        lock.lock();
+        m_nDone.store(item.nNumber);
+        m_done.notify_all();
+    }
+}
+
+void CPlayStateWriter::Do(ITEM& item)
+{
+    if (item.job)
+    {
+        try
+        {
+            item.job();
+        }
+        catch (...)
+        {
+            // A job that fails must not take the deck's play state down with it.
+            m_bFailed.store(true);
+        }
+        return;
+    }
+    std::function<void()> hold;
+    {
+        std::lock_guard lock(s_holdLock);
+        hold = s_hold;
+    }
+    if (hold)
+        hold();
+    if (!WriteFileReplacing(item.path, item.text))
+        m_bFailed.store(true);
+}
