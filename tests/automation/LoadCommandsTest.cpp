@@ -91,6 +91,8 @@ TEST_F(LoadCommandsTest, LoadAndStartRunsTheDatedPlaylistFromItsFirstLine)
     EXPECT_EQ(Playlist().m_strName, "AUTO_01012026.ply");
     EXPECT_GT(view.nTitleUpdates, 0);
 
+    // The deck's play-state writer puts the new default file in place, off the deck's thread.
+    Playlist().WaitForPlayState();
     CPlaylist restarted(services);
     ASSERT_EQ(restarted.Load(folder.Path("sysdat/$PLAY30.DAT"), false, nullptr), 1);
     std::string text;

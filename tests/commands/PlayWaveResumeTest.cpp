@@ -239,6 +239,8 @@ TEST_F(PlayWaveResumeTest, OnlyACutThatHadStartedIsMarkedResumedAfterACrash)
     {
         SCOPED_TRACE(c.moment);
         reports.clear();
+        // The deck's own writer has its stop to put on disk yet: the state a crash left comes after.
+        Deck().Playlist().WaitForPlayState();
         TestFolder::Write(Deck().Playlist().PlayStateFileName(), c.state);
         Deck().Playlist().RestorePlayState();
         Deck().ShowInitialState();
