@@ -49,8 +49,9 @@ public:
         m_pid = fork();
         if (m_pid == 0)
         {
-            dup2(fds[1], kReportFd);
+            // The read end first: it may be the report descriptor itself.
             close(fds[0]);
+            dup2(fds[1], kReportFd);
             if (fds[1] != kReportFd)
                 close(fds[1]);
             execve(program, argv, envp.data());
@@ -115,6 +116,8 @@ public:
     }
 
     bool IsStarted() const { return m_pid > 0 && m_fd >= 0; }
+    // The child's process, while it runs.
+    pid_t Pid() const { return m_pid; }
 
 private:
     pid_t m_pid = -1;
