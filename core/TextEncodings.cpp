@@ -307,6 +307,13 @@ std::string Utf8Left(std::string_view text, std::size_t count)
     return std::string(text.substr(0, pos));
 }
 
+std::string Utf8FromCodePoint(uint32_t code)
+{
+    std::string out;
+    AppendUtf8(out, code);
+    return out;
+}
+
 std::string Utf16BEToText(std::string_view bytes, std::size_t count)
 {
     count = std::min(count, bytes.size() / 2);

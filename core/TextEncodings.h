@@ -66,6 +66,8 @@ std::size_t Utf16ByteCount(std::string_view text);
 // first count characters: a limit cut this way never splits a character.
 std::size_t Utf8Length(std::string_view text);
 std::string Utf8Left(std::string_view text, std::size_t count);
+// One code point as UTF-8.
+std::string Utf8FromCodePoint(uint32_t code);
 
 // Percent-encoding for web requests: letters, digits and - _ . ~ stay, every other byte becomes
 // "%XX". The output never exceeds the maximum (nor kMaxUrlEncodedLength); an escape that would

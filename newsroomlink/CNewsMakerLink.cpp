@@ -2,10 +2,10 @@
 
 #include "newsroomlink/NewsMakerMedia.h"
 #include "newsroomlink/NewsroomText.h"
+#include "core/TextEncodings.h"
 
 #include <fmt/printf.h>
 
-#include <algorithm>
 #include <cctype>
 #include <string_view>
 #include <utility>
@@ -31,38 +31,63 @@ std::string EscapeXml(const std::string& text)
     return escaped;
 }
 
-// The length of the entity or character reference at text[pos] ("&amp;", "&#38;", "&#x26;"), or 0.
-size_t ReferenceLength(const std::string& text, size_t pos)
+// A character XML 1.0 allows in a document.
+bool IsXmlChar(uint32_t code)
+{
+    return code == 0x9 || code == 0xA || code == 0xD || (code >= 0x20 && code <= 0xD7FF) ||
+           (code >= 0xE000 && code <= 0xFFFD) || (code >= 0x10000 && code <= 0x10FFFF);
+}
+
+// A reference at text[pos] that an XML parser accepts without a DTD: one of the five predefined
+// entities, or a character reference to a character XML allows. Its length (0: none) and the
+// text it stands for.
+struct XML_REFERENCE
+{
+    size_t nLength = 0;
+    std::string text;
+};
+
+XML_REFERENCE ReferenceAt(std::string_view text, size_t pos)
 {
     const size_t end = text.find(';', pos + 1);
-    if (end == std::string::npos || end == pos + 1)
-        return 0;
-    const std::string_view name = std::string_view(text).substr(pos + 1, end - pos - 1);
-    const auto all = [](std::string_view chars, auto test) {
-        return !chars.empty() && std::all_of(chars.begin(), chars.end(), [&](unsigned char c) { return test(c); });
-    };
-    bool bValid = false;
-    if (name.starts_with("#x") || name.starts_with("#X"))
-        bValid = all(name.substr(2), [](unsigned char c) { return std::isxdigit(c) != 0; });
-    else if (name.starts_with('#'))
-        bValid = all(name.substr(1), [](unsigned char c) { return std::isdigit(c) != 0; });
-    else
-        bValid = (std::isalpha(static_cast<unsigned char>(name[0])) || name[0] == '_') &&
-                 all(name, [](unsigned char c) { return std::isalnum(c) || c == '_' || c == '-' || c == '.'; });
-    return bValid ? name.size() + 2 : 0;
+    if (end == std::string_view::npos)
+        return {};
+    const std::string_view name = text.substr(pos + 1, end - pos - 1);
+    const size_t length = name.size() + 2;
+    static constexpr std::pair<std::string_view, char> kEntities[] = {
+        {"amp", '&'}, {"lt", '<'}, {"gt", '>'}, {"quot", '"'}, {"apos", '\''}};
+    for (const auto& [entity, c] : kEntities)
+        if (name == entity)
+            return {length, std::string(1, c)};
+    if (!name.starts_with('#'))
+        return {};
+    const bool hex = name.starts_with("#x");
+    const std::string_view digits = name.substr(hex ? 2 : 1);
+    if (digits.empty())
+        return {};
+    uint32_t code = 0;
+    for (const char c : digits)
+    {
+        const int digit = hex ? HexDigitValue(c) : (std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : -1);
+        code = code * (hex ? 16 : 10) + static_cast<uint32_t>(digit);
+        if (digit < 0 || code > 0x10FFFF)
+            return {};
+    }
+    return IsXmlChar(code) ? XML_REFERENCE{length, Utf8FromCodePoint(code)} : XML_REFERENCE{};
 }
 
 // A header's ID or description as element text. The ingest keeps the newsroom's own texts there
 // as the newsroom wrote them (XML text, "Fire &amp; Ice"), the metadata editor what the user
-// typed ("Fire & Ice"): a reference stays as written and only what would break the XML is escaped,
-// so the newsroom gets its own text back unchanged and a typed one as valid XML.
+// typed ("AT&T"): a reference an XML parser accepts stays as written, and every other "&" (an
+// undefined entity, a reference to a character XML forbids) and a "<" are escaped, so the
+// newsroom gets its own text back unchanged and any other text arrives whole as valid XML.
 std::string XmlTextKeepingReferences(const std::string& text)
 {
     std::string escaped;
     for (size_t pos = 0; pos < text.size(); ++pos)
     {
         const char c = text[pos];
-        if (c == '&' && ReferenceLength(text, pos) == 0)
+        if (c == '&' && ReferenceAt(text, pos).nLength == 0)
             escaped += "&amp;";
         else if (c == '<')
             escaped += "&lt;";
@@ -72,6 +97,25 @@ std::string XmlTextKeepingReferences(const std::string& text)
             escaped += c;
     }
     return escaped;
+}
+
+// What XmlTextKeepingReferences' element text reads as: a parameter the SOAP layer escapes
+// itself takes this, so that it goes out escaped once, as the element does.
+std::string XmlTextRead(const std::string& text)
+{
+    std::string read;
+    for (size_t pos = 0; pos < text.size(); ++pos)
+    {
+        const XML_REFERENCE reference = text[pos] == '&' ? ReferenceAt(text, pos) : XML_REFERENCE{};
+        if (reference.nLength == 0)
+        {
+            read += text[pos];
+            continue;
+        }
+        read += reference.text;
+        pos += reference.nLength - 1;
+    }
+    return read;
 }
 
 // Text for a CDATA section: a "]]>" inside would end it early, so it is split across two sections.
@@ -351,14 +395,15 @@ bool CNewsMakerLink::PutObjectStatus(const NEWSMAKER_LOGIN& login, const NEWSMAK
 {
     Login(login);
     int result = 0;
-    int callStatus = m_client.putObject(HandleText(), object.strFileId.c_str(),
-                                        NewsMakerObjectText(object, status).c_str(), result);
+    const std::string objectId = XmlTextRead(object.strFileId);
+    int callStatus =
+        m_client.putObject(HandleText(), objectId.c_str(), NewsMakerObjectText(object, status).c_str(), result);
     if (status == "DELETED")
     {
         const std::string fileId = XmlTextKeepingReferences(object.strFileId);
         const std::string withdrawn =
             fmt::sprintf("<object>\r\n  <id>%s</id>\r\n  <status>DELETED</status>\r\n</object>\r\n", fileId);
-        callStatus = m_client.putObject(HandleText(), object.strFileId.c_str(), withdrawn.c_str(), result);
+        callStatus = m_client.putObject(HandleText(), objectId.c_str(), withdrawn.c_str(), result);
     }
     return callStatus == 0;
 }

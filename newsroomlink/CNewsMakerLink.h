@@ -30,8 +30,9 @@ bool NewsMakerItemAdmitted(const NM_PLACE_HOLDER& item, int mode);
 
 // One video file's state as the news service is to keep it. The ID and the description may be
 // the newsroom's own XML text (a placeholder's Id and Abstract, also as the ingest keeps them in
-// the file's header) or typed here: their references go in as written, a bare "&" or "<" escaped.
-// The path is escaped whole.
+// the file's header) or typed here: a reference an XML parser accepts goes in as written, any
+// other "&" and a "<" escaped. putObject's ObjectID is the text the ID reads as, since the SOAP
+// layer escapes it. The path is escaped whole.
 struct NEWSMAKER_OBJECT_STATUS
 {
     std::string strFileId;      // the NewsMaker file ID

@@ -483,6 +483,7 @@ TEST_F(MediaLogProgramTest, SavingInTheMetadataEditorPublishesTheNewsroomsOwnTex
             object = peer.Request(n).args;
     ASSERT_FALSE(object.empty()) << "the save publishes the file's status";
     EXPECT_THAT(object, HasSubstr("<id>fire&amp;7</id>"));
+    EXPECT_THAT(object, HasSubstr(R"("ObjectID":"fire&7")")) << "the SOAP layer escapes the ID itself, once";
     EXPECT_THAT(object, HasSubstr("<slug>Fire &amp; Ice</slug>"));
     EXPECT_TRUE(messages.empty()) << messages.front();
 }

@@ -233,6 +233,60 @@ TEST_F(NewsMakerAppTest, AFilesStatusIsPublishedFromItsHeaderAndWrittenBack)
     EXPECT_EQ(PutObjects(peer).size(), 5u);
 }
 
+// A placeholder's Id and Abstract as the newsroom wrote them, or as typed: each reaches the news
+// service whole. A reference an XML parser accepts stays as written; any other "&" (an entity XML
+// does not define, a reference to a character XML forbids) is escaped, so the object is valid XML
+// and reads as the text given. The ObjectID argument is escaped once, by the SOAP layer.
+TEST_F(NewsMakerAppTest, AWithdrawnPlaceholdersTextsReachTheServiceWholeAndEscapedOnce)
+{
+    struct Case
+    {
+        const char* given;     // the placeholder's Id, also its Abstract
+        const char* element;   // the <id> and <slug> text in the object
+        const char* objectId;  // the ObjectID the service reads, as JSON
+    };
+    const Case cases[] = {
+        {"Fire &amp; Ice", "Fire &amp; Ice", "Fire & Ice"},
+        {"AT&T", "AT&amp;T", "AT&T"},
+        {"AT&T;", "AT&amp;T;", "AT&T;"},
+        {"&nbsp;x", "&amp;nbsp;x", "&nbsp;x"},
+        {"&lt;b&gt; &quot;q&quot; &apos;", "&lt;b&gt; &quot;q&quot; &apos;", "<b> \\\"q\\\" '"},
+        {"a<b", "a&lt;b", "a<b"},
+        {"&#38;&#x6C34;&#9;", "&#38;&#x6C34;&#9;", "&\xE6\xB0\xB4\\t"},
+        {"&#0;", "&amp;#0;", "&#0;"},
+        {"&#1;", "&amp;#1;", "&#1;"},
+        {"&#xD800;", "&amp;#xD800;", "&#xD800;"},
+        {"&#xFFFE;", "&amp;#xFFFE;", "&#xFFFE;"},
+        {"&#x110000;", "&amp;#x110000;", "&#x110000;"},
+        {"&#99999999999999999999;", "&amp;#99999999999999999999;", "&#99999999999999999999;"},
+        {"&#X26;", "&amp;#X26;", "&#X26;"},
+        {"&#;&#x;&;", "&amp;#;&amp;#x;&amp;;", "&#;&#x;&;"},
+        {"& no end", "&amp; no end", "& no end"},
+    };
+    NewsServicePeer peer(home.Path("peer"), R"({"Login": {"result": "h"}, "putObject": {"result": 0}})");
+    ASSERT_TRUE(peer.IsRunning());
+    app.m_nMosProvider = kMosProviderNewsMaker;
+    app.m_strNewsMakerServer = peer.Endpoint();
+    for (const Case& c : cases)
+    {
+        NM_PLACE_HOLDER placeHolder;
+        placeHolder.Id = c.given;
+        placeHolder.Abstract = c.given;
+        const size_t before = PutObjects(peer).size();
+        EXPECT_TRUE(app.SendNewsMakerObjectStatus("", "DELETED", &placeHolder)) << c.given;
+        const std::vector<std::string> calls = PutObjects(peer);
+        ASSERT_EQ(calls.size(), before + 2) << c.given;
+        const std::string objectId = std::string(R"("ObjectID":")") + c.objectId + "\"";
+        for (const std::string& call : {calls[before], calls[before + 1]})
+        {
+            EXPECT_NE(call.find(objectId), std::string::npos) << c.given << ": " << call;
+            EXPECT_NE(call.find(std::string("<id>") + c.element + "</id>"), std::string::npos) << c.given << ": " << call;
+        }
+        EXPECT_NE(calls[before].find(std::string("<slug>*** DELETED ***") + c.element + "</slug>"), std::string::npos)
+            << c.given << ": " << calls[before];
+    }
+}
+
 // Keeps a folder from changing (no file made, renamed or removed in it) while it lives.
 class ImmutableFolder
 {
