@@ -80,9 +80,10 @@ public:
     // gets "System.ini.<version>"). No backup is made while it is empty.
     std::string m_strProgramVersion;
     // Told the path of a file that a write-back on the caller's thread or FlushAll could not
-    // write: the program puts it into its trace log. The timed flush, off the window thread, tries
-    // again at every pass without telling.
-    std::function<void(const std::string& path)> m_reportWriteFailure;
+    // write, and a sentence saying why and what became of its changes: the program puts it into
+    // its trace log. The timed flush, off the window thread, tries again at every pass without
+    // telling.
+    std::function<void(const std::string& path, const std::string& what)> m_reportWriteFailure;
 
     // Files, sections and keys.
 
@@ -288,6 +289,11 @@ public:
     // FlushFile, then drops the file from the cache so that it is read afresh; a file that could
     // not be written is kept, changes and all. False then.
     bool FlushAndUnload(const std::string& path, bool force);
+    // Writes the file back now only when neither another write-back of this store nor another
+    // writer's lock is in the way, never waiting for either; false when it was not written. A
+    // caller that tries again at every pass uses it: nothing is reported, and the next timed
+    // flush, due at once, tries again off the caller's thread.
+    bool TryFlushFile(const std::string& path);
     // Writes every dirty file back now, after a running flush thread has ended; the last step at
     // shutdown before the files are dropped. False when a file could not be written; each such
     // file is reported.
@@ -348,13 +354,24 @@ private:
     INI_FILE& FileAtLocked(int fileIndex) const;
 
     static std::shared_ptr<INI_FILE> ReadIniFile(const std::string& path);
-    // Under m_writeMutex. False when the file needed writing and was not written.
-    bool WriteFileEntry(const std::shared_ptr<INI_FILE>& file, bool force, int nLockWaitMs = kWriteLockWaitMs);
+    enum class WriteOutcome
+    {
+        Written,     // also when the file needed no writing
+        LockHeld,    // another write-back or another writer's lock in the way past the wait
+        DiskRefused, // the file could not be read or replaced
+    };
+    // Under m_writeMutex.
+    WriteOutcome WriteFileEntry(const std::shared_ptr<INI_FILE>& file, bool force,
+                                int nLockWaitMs = kWriteLockWaitMs);
     // Reads the file on disk, merges the copy into it and replaces it, all under the file's
-    // write lock; false when the lock, the read or the replace failed.
-    bool MergeIntoDisk(INI_FILE& copy, std::vector<INI_DISCOVERED_KEY>& discovered, int nLockWaitMs) const;
+    // write lock.
+    WriteOutcome MergeIntoDisk(INI_FILE& copy, std::vector<INI_DISCOVERED_KEY>& discovered, int nLockWaitMs) const;
+    // A write-back on the caller's thread, waiting at most that long for the write-back mutex and
+    // the file's lock together; one that fails makes the next timed flush due at once.
+    WriteOutcome WriteWithin(const std::shared_ptr<INI_FILE>& file, bool force, int nWaitMs);
+    std::shared_ptr<INI_FILE> SharedFileAt(int fileIndex) const;
     void MakeBackupCopy(const std::string& path) const;
-    void ReportWriteFailure(const INI_FILE& file) const;
+    void ReportWriteFailure(const INI_FILE& file, WriteOutcome outcome, bool bChangesKept) const;
     std::vector<std::shared_ptr<INI_FILE>> DirtyFilesLastFirst() const;
 
     TickSource m_tick;

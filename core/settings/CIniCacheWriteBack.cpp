@@ -44,26 +44,41 @@ bool CIniCache::WriteFile(int fileIndex, bool force, int nWaitMs)
 {
     if (fileIndex < 0)
         return true;
-    std::shared_ptr<INI_FILE> file;
-    {
-        std::lock_guard lock(m_dataMutex);
-        FileAtLocked(fileIndex);
-        file = m_files[fileIndex];
-    }
+    const std::shared_ptr<INI_FILE> file = SharedFileAt(fileIndex);
+    const WriteOutcome outcome = WriteWithin(file, force, nWaitMs);
+    if (outcome == WriteOutcome::Written)
+        return true;
+    ReportWriteFailure(*file, outcome, true);
+    return false;
+}
+
+bool CIniCache::TryFlushFile(const std::string& path)
+{
+    return WriteWithin(SharedFileAt(GetFileIndex(path)), false, 0) == WriteOutcome::Written;
+}
+
+CIniCache::WriteOutcome CIniCache::WriteWithin(const std::shared_ptr<INI_FILE>& file, bool force, int nWaitMs)
+{
     // A flush thread waiting on another writer's lock holds the mutex: the caller does not wait
     // that out.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(nWaitMs);
     std::unique_lock writeLock(m_writeMutex, std::defer_lock);
+    WriteOutcome outcome = WriteOutcome::LockHeld;
     if (writeLock.try_lock_until(deadline))
     {
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (WriteFileEntry(file, force, static_cast<int>(std::max<int64_t>(0, left.count()))))
-            return true;
-        writeLock.unlock();
+        outcome = WriteFileEntry(file, force, static_cast<int>(std::max<int64_t>(0, left.count())));
     }
-    m_bRetrySoon.store(true);
-    ReportWriteFailure(*file);
-    return false;
+    if (outcome != WriteOutcome::Written)
+        m_bRetrySoon.store(true);
+    return outcome;
+}
+
+std::shared_ptr<INI_FILE> CIniCache::SharedFileAt(int fileIndex) const
+{
+    std::lock_guard lock(m_dataMutex);
+    FileAtLocked(fileIndex);
+    return m_files[fileIndex];
 }
 
 bool CIniCache::FlushAndUnload(const std::string& path, bool force)
@@ -80,19 +95,28 @@ bool CIniCache::FlushAll()
     bool bAllWritten = true;
     for (const std::shared_ptr<INI_FILE>& file : DirtyFilesLastFirst())
     {
-        std::lock_guard writeLock(m_writeMutex);
-        if (WriteFileEntry(file, false))
+        WriteOutcome outcome = WriteOutcome::Written;
+        {
+            std::lock_guard writeLock(m_writeMutex);
+            outcome = WriteFileEntry(file, false);
+        }
+        if (outcome == WriteOutcome::Written)
             continue;
         bAllWritten = false;
-        ReportWriteFailure(*file);
+        // The last write-back: its callers drop the files next.
+        ReportWriteFailure(*file, outcome, false);
     }
     return bAllWritten;
 }
 
-void CIniCache::ReportWriteFailure(const INI_FILE& file) const
+void CIniCache::ReportWriteFailure(const INI_FILE& file, WriteOutcome outcome, bool bChangesKept) const
 {
-    if (m_reportWriteFailure)
-        m_reportWriteFailure(file.path);
+    if (!m_reportWriteFailure)
+        return;
+    const char* why = outcome == WriteOutcome::LockHeld ? "another write-back or writer held it"
+                                                        : "it could not be read or replaced";
+    const char* then = bChangesKept ? "Its changes wait for the next write-back." : "Its changes are lost.";
+    m_reportWriteFailure(file.path, fmt::sprintf("Settings file %s could not be written: %s. %s", file.path, why, then));
 }
 
 void CIniCache::WaitForFlush()
@@ -111,7 +135,7 @@ std::vector<std::shared_ptr<INI_FILE>> CIniCache::DirtyFilesLastFirst() const
     return dirty;
 }
 
-bool CIniCache::WriteFileEntry(const std::shared_ptr<INI_FILE>& file, bool force, int nLockWaitMs)
+CIniCache::WriteOutcome CIniCache::WriteFileEntry(const std::shared_ptr<INI_FILE>& file, bool force, int nLockWaitMs)
 {
     // Merge a copy, so that the accessors can go on while the disk is written.
     INI_FILE copy;
@@ -121,14 +145,14 @@ bool CIniCache::WriteFileEntry(const std::shared_ptr<INI_FILE>& file, bool force
         if (!file->dirty && !force)
         {
             m_nFlushTick.store(m_tick());
-            return true;
+            return WriteOutcome::Written;
         }
         copy = *file;
         changeCount = file->changeCount;
     }
 
     std::vector<INI_DISCOVERED_KEY> discovered;
-    const bool written = MergeIntoDisk(copy, discovered, nLockWaitMs);
+    const WriteOutcome outcome = MergeIntoDisk(copy, discovered, nLockWaitMs);
 
     std::lock_guard lock(m_dataMutex);
     // Keys that another writer put into the file join the cache, without making it dirty.
@@ -139,29 +163,30 @@ bool CIniCache::WriteFileEntry(const std::shared_ptr<INI_FILE>& file, bool force
         if (!section->FindKey(key.name, hash))
             section->AddKey(key.name, hash, key.value);
     }
-    if (!written)
-        return false; // stays dirty; the next pass tries again
+    if (outcome != WriteOutcome::Written)
+        return outcome; // stays dirty; the next pass tries again
     // A change made while the copy was written is not on disk yet.
     if (file->changeCount == changeCount)
         file->dirty = false;
     m_nFlushTick.store(m_tick());
-    return true;
+    return WriteOutcome::Written;
 }
 
-bool CIniCache::MergeIntoDisk(INI_FILE& copy, std::vector<INI_DISCOVERED_KEY>& discovered, int nLockWaitMs) const
+CIniCache::WriteOutcome CIniCache::MergeIntoDisk(INI_FILE& copy, std::vector<INI_DISCOVERED_KEY>& discovered,
+                                                 int nLockWaitMs) const
 {
     // Other processes and stores write the same file back: the lock keeps each read, merge and
     // replace whole, so no writer replaces a file that already holds another's keys.
     const CIniWriteLock lock(copy.path, std::chrono::milliseconds(nLockWaitMs));
     if (!lock.Held())
-        return false;
+        return WriteOutcome::LockHeld;
     MakeBackupCopy(copy.path);
     std::vector<std::string> lines;
     const bool exists = IniFileExists(copy.path);
     if (exists && !ReadAllLines(copy.path, lines))
-        return false;
+        return WriteOutcome::DiskRefused;
     const std::string contents = MergeIniFile(copy, exists ? &lines : nullptr, discovered);
-    return ReplaceIniFile(copy.path, contents);
+    return ReplaceIniFile(copy.path, contents) ? WriteOutcome::Written : WriteOutcome::DiskRefused;
 }
 
 void CIniCache::MakeBackupCopy(const std::string& path) const

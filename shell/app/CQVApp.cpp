@@ -22,10 +22,7 @@ CQVApp::CQVApp() : m_uiHooks(CUiHooks::Default()), m_endProcess([](int status) {
     };
     // A machine without a sound card makes the sound library complain at every device probe.
     m_audioTrace.TakeAudioLibraryErrors();
-    m_iniCache.m_reportWriteFailure = [this](const std::string& path) {
-        WriteTraceLog("Settings file " + path + " could not be written: another writer holds it, or the disk refused. "
-                      "Its changes are not on disk.");
-    };
+    m_iniCache.m_reportWriteFailure = [this](const std::string&, const std::string& what) { WriteTraceLog(what); };
     m_salesApp.pIniCache = &m_iniCache;
     m_salesApp.openFile = OpenWithDesktop;
     m_salesApp.now = [this] { return static_cast<std::time_t>(m_clock.Now().GetTime()); };

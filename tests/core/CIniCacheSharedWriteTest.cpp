@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -145,15 +146,19 @@ protected:
         auto holder = std::make_unique<ChildProcess>([this](ChildProcess& self) { return HoldWriteLock(self, path); });
         return holder->Started() && holder->Wait(10s) ? std::move(holder) : nullptr;
     }
-    // The store's reports of files it could not write go into reported.
+    // The store's reports of files it could not write go into reported, what they say into said.
     void NoteReports(CIniCache& ini)
     {
-        ini.m_reportWriteFailure = [this](const std::string& failed) { reported.push_back(failed); };
+        ini.m_reportWriteFailure = [this](const std::string& failed, const std::string& what) {
+            reported.push_back(failed);
+            said.push_back(what);
+        };
     }
 
     TestFolder folder;
     std::string path = folder.Path("System.ini");
     std::vector<std::string> reported;
+    std::vector<std::string> said;
 };
 } // namespace
 
@@ -303,4 +308,54 @@ TEST_F(IniSharedWriteBack, FlushAllTellsEveryFileItCouldNotWrite)
     EXPECT_EQ(TestFolder::Read(other), "\r\n[S]\r\nmine=3\r\n");
     holder->Signal();
     EXPECT_EQ(holder->Join(10s), 0);
+}
+
+// Each write-back that cannot write says why and what became of the change: the caller's keeps
+// it for the next write-back, the last one at shutdown loses it (its callers drop the files
+// next), and a trying one, which a caller runs at every pass, gives up without a word and leaves
+// it to the next timed flush. Once the lock is free the trying one writes.
+TEST_F(IniSharedWriteBack, EachWriteBackThatCannotWriteSaysWhyAndWhatBecameOfTheChange)
+{
+    const auto holder = HoldTheFileElsewhere();
+    ASSERT_NE(holder, nullptr);
+    const std::string refused = folder.Path("refused.ini");
+    std::filesystem::create_directories(refused); // a folder stands where the file would be
+
+    const uint64_t now = 0;
+    CIniCache ini{[&now] { return now; }};
+    NoteReports(ini);
+    ini.PutStringFromFile("S", "mine", "2", path);
+    ini.PutStringFromFile("S", "mine", "3", refused);
+    const std::string held = "Settings file " + path + " could not be written: another write-back or writer held it. ";
+    const std::string disk = "Settings file " + refused + " could not be written: it could not be read or replaced. ";
+    struct Case
+    {
+        const char* name;
+        std::function<bool()> writeBack;
+        std::vector<std::string> says;
+    };
+    const Case cases[] = {
+        {"on the caller's thread, lock held", [&] { return ini.FlushFile(path, false, 0); },
+         {held + "Its changes wait for the next write-back."}},
+        {"on the caller's thread, disk refused", [&] { return ini.FlushFile(refused, false, 0); },
+         {disk + "Its changes wait for the next write-back."}},
+        {"the last, at shutdown", [&] { return ini.FlushAll(); },
+         {held + "Its changes are lost.", disk + "Its changes are lost."}},
+        {"trying", [&] { return ini.TryFlushFile(path); }, {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        said.clear();
+        EXPECT_FALSE(c.writeBack());
+        std::sort(said.begin(), said.end());
+        EXPECT_EQ(said, c.says);
+        EXPECT_EQ(TestFolder::Read(path), "[S]\r\nold=1\r\n");
+        EXPECT_TRUE(ini.IsFileDirty(ini.GetFileIndex(path)));
+    }
+
+    holder->Signal();
+    ASSERT_EQ(holder->Join(10s), 0);
+    EXPECT_TRUE(ini.TryFlushFile(path));
+    EXPECT_EQ(TestFolder::Read(path), "[S]\r\nold=1\r\nmine=2\r\n");
 }
