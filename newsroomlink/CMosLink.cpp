@@ -8,15 +8,19 @@
 
 #include <fmt/printf.h>
 
+#include <algorithm>
+#include <utility>
+
 
 namespace
 {
 
 constexpr const char* kRossMos = "ROSS MOS";
-// The message-ID write-back waits this long for another writer of the settings file, so that the
-// window stays responsive; a message that cannot have its ID is not sent.
+// A taker outside the queues waits this long for another writer of the settings file.
 constexpr int kMessageIdLockWaitMs = 250;
-constexpr const char* kNoMessageId = "The message ID could not be saved: the message was not sent.";
+constexpr const char* kMessageWaits =
+    "The message ID %d could not be written to %s: the message waits until it can be.";
+constexpr const char* kReplyNotSent = "A new message ID could not be written to %s: the reply was not sent.";
 
 // The running-order commands the NCS may send on the upper port; each is accepted as it is.
 constexpr const char* kRunningOrderCommands[] = {"roCreate", "roReplace", "roMetadataReplace", "roDelete",
@@ -61,19 +65,26 @@ void CMosLink::PumpMosMessages()
 {
     PollConnections();
     QueueTimedHeartbeat(m_clock.Tick());
-    bool bNcsThere = HasMessages(m_mosPort.incoming) || HasMessages(m_ncsPort.incoming);
-    while (HasMessages(m_mosPort.incoming))
-        HandleMosCommand(TakeFirst(*m_mosPort.incoming));
-    bNcsThere |= ReplyStep(m_mosPort);
-    bNcsThere |= SendStep(m_mosPort);
-    while (HasMessages(m_ncsPort.incoming))
-        HandleNcsCommand(TakeFirst(*m_ncsPort.incoming));
-    bNcsThere |= ReplyStep(m_ncsPort);
-    bNcsThere |= SendStep(m_ncsPort);
+    const bool bMosThere = ServePort(m_mosPort, &CMosLink::HandleMosCommand);
+    const bool bNcsThere = ServePort(m_ncsPort, &CMosLink::HandleNcsCommand);
+    // A port's held requests go out again only when the newsroom computer answers on that port:
+    // the other one may be served by a process that is up while this one is not.
+    if (bMosThere)
+        SendWaitingAgain(m_mosPort);
     if (bNcsThere)
-        SendWaitingAgain();
+        SendWaitingAgain(m_ncsPort);
     // What this pass sent starts out now rather than a heartbeat later.
     PollConnections();
+}
+
+bool CMosLink::ServePort(Port& port, void (CMosLink::*handleCommand)(const std::string&))
+{
+    bool bThere = HasMessages(port.incoming);
+    while (HasMessages(port.incoming))
+        (this->*handleCommand)(TakeFirst(*port.incoming));
+    bThere |= ReplyStep(port);
+    bThere |= SendStep(port);
+    return bThere;
 }
 
 void CMosLink::PollConnections()
@@ -92,29 +103,49 @@ bool CMosLink::SendNow(CMyAsyncSocket& socket, const std::string& text)
 
 int CMosLink::NextMessageId()
 {
-    const int nNext = m_store.GetInt(kRossMos, "Message ID", 1, true) + 1;
-    m_store.PutInt(kRossMos, "Message ID", nNext);
-    // On disk before the message leaves: a program that dies before the timed flush must not
-    // start again at identifiers the newsroom system has already seen. The counter stays raised
-    // in memory, so an identifier not written is never given again.
+    const int nId = TakeMessageId();
+    // A failure is reported by the store, with the file.
     if (!m_store.FlushFile(m_store.m_strDefaultFile, false, kMessageIdLockWaitMs))
         return 0;
-    m_nMessageId = nNext;
+    m_nMessageIdOnDisk = std::max(m_nMessageIdOnDisk, nId);
+    return nId;
+}
+
+int CMosLink::TakeMessageId()
+{
+    m_nMessageId = m_store.GetInt(kRossMos, "Message ID", 1, true) + 1;
+    m_store.PutInt(kRossMos, "Message ID", m_nMessageId);
+    // Written back at once when it can be; a message with it waits otherwise.
+    MessageIdOnDisk(m_nMessageId);
     return m_nMessageId;
+}
+
+// On disk before the message leaves: a program that dies before the timed flush must not start
+// again at identifiers the newsroom system has already seen. The counter stays raised in memory,
+// so an identifier not yet written is never given again.
+bool CMosLink::MessageIdOnDisk(int nId)
+{
+    if (nId <= m_nMessageIdOnDisk)
+        return true;
+    // Never waits: this runs on the window thread at every pass, and another workstation may
+    // hold the settings file for seconds.
+    if (!m_store.TryFlushFile(m_store.m_strDefaultFile))
+        return false;
+    m_bMessageIdFailureLogged = false;
+    m_nMessageIdOnDisk = m_nMessageId;
+    return true;
 }
 
 void CMosLink::QueueTimedHeartbeat(uint64_t now)
 {
     if (m_settings.nHeartbeatMs <= 0 || static_cast<int64_t>(now) <= m_settings.nNextHeartbeat)
         return;
-    // Without an identifier on disk the heartbeat waits for the next pump.
-    const int nId = NextMessageId();
-    if (nId == 0)
-        return;
     auto entry = std::make_unique<MOS_QUEUE_ENTRY>();
+    entry->nMessageId = TakeMessageId();
     entry->strMessage =
-        MosHeartbeatMessage(m_settings.strMosId, m_settings.strNcsId, std::to_string(nId), m_clock.Now());
+        MosHeartbeatMessage(m_settings.strMosId, m_settings.strNcsId, std::to_string(entry->nMessageId), m_clock.Now());
     entry->nOrigin = 2;
+    entry->bSendAgainOnce = false;
     m_log.WriteMosLog("Queue Heartbeat msg to be sent out because of timer.", m_mosPort.outgoing.get(),
                       entry->strMessage);
     m_mosQueue.push_back(std::move(entry));
@@ -131,17 +162,16 @@ void CMosLink::QueueNcsMessage(const std::string& body, int nOrigin, int /*nRese
     Enqueue(m_ncsPort, body, nOrigin, pRelay);
 }
 
-void CMosLink::Enqueue(Port& port, const std::string& body, int nOrigin, CMyAsyncSocket* pRelay)
+MOS_QUEUE_ENTRY& CMosLink::Enqueue(Port& port, const std::string& body, int nOrigin, CMyAsyncSocket* pRelay)
 {
-    const int nId = NextMessageId();
-    if (nId == 0)
-        return m_log.WriteMosLog(kNoMessageId, port.outgoing.get(), body);
     auto entry = std::make_unique<MOS_QUEUE_ENTRY>();
-    entry->strMessage = MosEnvelope(m_settings.strMosId, m_settings.strNcsId, std::to_string(nId), body);
+    entry->nMessageId = TakeMessageId();
+    entry->strMessage = MosEnvelope(m_settings.strMosId, m_settings.strNcsId, std::to_string(entry->nMessageId), body);
     entry->nOrigin = nOrigin;
     entry->pRelay = pRelay;
     m_log.WriteMosLog("Queueing command to be sent out.", port.outgoing.get(), entry->strMessage);
     port.queue.push_back(std::move(entry));
+    return *port.queue.back();
 }
 
 void CMosLink::SendMosReply(const std::string& body, const std::string& messageId)
@@ -159,21 +189,32 @@ void CMosLink::SendReply(Port& port, const std::string& body, const std::string&
     CMyAsyncSocket* socket = port.incoming.get();
     if (!socket)
         return;
-    const int nId = messageId.empty() ? NextMessageId() : -1;
-    if (nId == 0)
-        return m_log.WriteMosLog(kNoMessageId, socket, body);
-    const std::string id = messageId.empty() ? std::to_string(nId) : messageId;
+    const std::string id = ReplyId(messageId, socket, body);
+    if (id.empty())
+        return;
     const std::string message = MosEnvelope(m_settings.strMosId, m_settings.strNcsId, id, body);
     m_log.WriteMosLog(fmt::sprintf("Sending reply out %s.", socket->m_strLogLabel), socket, message);
     SendNow(*socket, message);
+}
+
+// A reply cannot wait for its identifier: the newsroom computer's own time-out covers one that
+// does not come.
+std::string CMosLink::ReplyId(const std::string& messageId, const CMyAsyncSocket* pSocket, const std::string& text)
+{
+    if (!messageId.empty())
+        return messageId;
+    const int nId = TakeMessageId();
+    if (MessageIdOnDisk(nId))
+        return std::to_string(nId);
+    m_log.WriteMosLog(fmt::sprintf(kReplyNotSent, m_store.m_strDefaultFile), pSocket, text);
+    return {};
 }
 
 void CMosLink::RequestMosRunningOrderList()
 {
     m_lists.ClearRunDowns();
     m_lists.m_bRunDownsUnanswered = false;
-    QueueNcsMessage("<roReqAll><pause>0</pause></roReqAll>", 1, 0, nullptr);
-    m_ncsQueue.back()->answerList = MosAnswerList::RunDowns;
+    QueueListRequest("<roReqAll><pause>0</pause></roReqAll>", MosAnswerList::RunDowns);
 }
 
 bool CMosLink::RequestMosRunningOrder(std::string roId, bool bAllItems)
@@ -196,8 +237,25 @@ void CMosLink::RequestMosRunningOrderForDeck(const std::string& roId)
 void CMosLink::QueueRunningOrderRequest(const std::string& roId)
 {
     m_lists.m_bPlaceHoldersUnanswered = false;
-    QueueNcsMessage(fmt::sprintf("<roReq><roID>%s</roID></roReq>", roId), 1, 0, nullptr);
-    m_ncsQueue.back()->answerList = MosAnswerList::PlaceHolders;
+    QueueListRequest(fmt::sprintf("<roReq><roID>%s</roID></roReq>", roId), MosAnswerList::PlaceHolders);
+}
+
+void CMosLink::QueueListRequest(const std::string& body, MosAnswerList list)
+{
+    // A held older request would fill the list a second time, or with another running order.
+    std::erase_if(m_ncsWaiting, [list](const auto& entry) { return entry->answerList == list; });
+    Enqueue(m_ncsPort, body, 1, nullptr).answerList = list;
+}
+
+bool CMosLink::IsSuperseded(const Port& port, const MOS_QUEUE_ENTRY& entry) const
+{
+    if (entry.answerList == MosAnswerList::None)
+        return false;
+    for (const Queue* queue : {&port.queue, &port.waiting})
+        for (const auto& other : *queue)
+            if (other->answerList == entry.answerList && other->nMessageId > entry.nMessageId)
+                return true;
+    return false;
 }
 
 void CMosLink::ForgetRelay(const CMyAsyncSocket* pRelay)
@@ -260,7 +318,7 @@ void CMosLink::HandleMosCommand(const std::string& message)
     {
         m_log.WriteMosLog("Got Incoming mosReqAll command.", socket, message);
         SendMosReply(MosAckBody(""), messageId);
-        QueueMosMessage("<mosListAll><mosObj></mosObj></mosListAll>", 2, 0, nullptr);
+        Enqueue(m_mosPort, "<mosListAll><mosObj></mosObj></mosListAll>", 2, nullptr).bSendAgainOnce = false;
     }
     else if (XmlHasEmptyTag(message, "reqMachInfo", nullptr))
     {
@@ -272,9 +330,10 @@ void CMosLink::HandleMosCommand(const std::string& message)
     else if (MosHasElement(message, "mosObjCreate"))
     {
         m_log.WriteMosLog("Got Incoming mosObjCreate command.", socket, message);
-        if (messageId.empty())
-            messageId = std::to_string(NextMessageId());
-        SendMosReply(MosAckBody(MosPlaceholderName(messageId, now)), messageId);
+        // The placeholder is named after the identifier the answer goes out under.
+        messageId = ReplyId(messageId, socket, message);
+        if (!messageId.empty())
+            SendMosReply(MosAckBody(MosPlaceholderName(messageId, now)), messageId);
     }
     else
     {
@@ -377,14 +436,20 @@ bool CMosLink::SendStep(Port& port)
         return false;
     if (!port.outgoing)
     {
-        port.outgoing = MakeOutgoing(port);
-        port.outgoing->Connect(m_settings.strNcsAddress, port.nPort);
+        Outgoing(port);
         return false;
     }
     const int64_t now = static_cast<int64_t>(m_clock.Tick());
     MOS_QUEUE_ENTRY& head = *port.queue.front();
     if (head.nDeadline == 0)
     {
+        if (!MessageIdOnDisk(head.nMessageId))
+        {
+            if (!std::exchange(m_bMessageIdFailureLogged, true))
+                m_log.WriteMosLog(fmt::sprintf(kMessageWaits, head.nMessageId, m_store.m_strDefaultFile),
+                                  port.outgoing.get(), head.strMessage);
+            return false;
+        }
         m_log.WriteMosLog("Send msg out.", port.outgoing.get(), head.strMessage);
         const bool bDelivered = SendNow(*port.outgoing, head.strMessage);
         head.bDelivered |= bDelivered;
@@ -411,16 +476,18 @@ bool CMosLink::SendStep(Port& port)
     return false;
 }
 
-// No answer will come: the list's window learns it now. A request that neither transmission got
-// out is sent once more when the newsroom computer is back; the link's own heartbeats and
-// answers are out of date by then.
+// No answer will come: the list's window learns it now, unless a newer request for the list
+// waits for its own. A message that neither transmission got out is sent once more when the
+// newsroom computer is back; the link's own heartbeats and answers are out of date by then.
 void CMosLink::GiveUp(Port& port, std::unique_ptr<MOS_QUEUE_ENTRY> entry)
 {
+    if (IsSuperseded(port, *entry))
+        return;
     if (entry->answerList == MosAnswerList::RunDowns)
         m_lists.m_bRunDownsUnanswered = true;
     else if (entry->answerList == MosAnswerList::PlaceHolders)
         m_lists.m_bPlaceHoldersUnanswered = true;
-    if (entry->bDelivered || entry->bSentAgain || entry->nOrigin == 2)
+    if (entry->bDelivered || entry->bSentAgain || !entry->bSendAgainOnce)
         return;
     entry->bSentAgain = true;
     entry->nRetriesLeft = 3;
@@ -428,17 +495,29 @@ void CMosLink::GiveUp(Port& port, std::unique_ptr<MOS_QUEUE_ENTRY> entry)
     port.waiting.push_back(std::move(entry));
 }
 
-void CMosLink::SendWaitingAgain()
+void CMosLink::SendWaitingAgain(Port& port)
 {
-    for (Port* port : {&m_mosPort, &m_ncsPort})
+    if (port.waiting.empty())
+        return;
+    // The time-out took the outgoing connection away; it is built now, as the sending step
+    // would, so that the log line has its name.
+    CMyAsyncSocket& outgoing = Outgoing(port);
+    for (auto& entry : port.waiting)
     {
-        for (auto& entry : port->waiting)
-        {
-            m_log.WriteMosLog("Queueing command to be sent out again.", port->outgoing.get(), entry->strMessage);
-            port->queue.push_back(std::move(entry));
-        }
-        port->waiting.clear();
+        m_log.WriteMosLog("Queueing command to be sent out again.", &outgoing, entry->strMessage);
+        port.queue.push_back(std::move(entry));
     }
+    port.waiting.clear();
+}
+
+CMyAsyncSocket& CMosLink::Outgoing(Port& port)
+{
+    if (!port.outgoing)
+    {
+        port.outgoing = MakeOutgoing(port);
+        port.outgoing->Connect(m_settings.strNcsAddress, port.nPort);
+    }
+    return *port.outgoing;
 }
 
 std::unique_ptr<CMyAsyncSocket> MakeMosSocket(

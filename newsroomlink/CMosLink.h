@@ -77,8 +77,10 @@ struct MOS_QUEUE_ENTRY
     CMyAsyncSocket* pRelay = nullptr; // the relay client that wants the answer; not owned
     int64_t nDeadline = 0;            // 0 while not sent (or to be sent again)
     MosAnswerList answerList = MosAnswerList::None;
-    bool bDelivered = false;  // a transmission's bytes went out
-    bool bSentAgain = false;  // queued once more after the newsroom computer came back
+    int nMessageId = 0;           // the identifier in its envelope; it leaves only once that is on disk
+    bool bDelivered = false;      // a transmission's bytes went out
+    bool bSendAgainOnce = true;   // not the link's own heartbeat or answer, out of date by then
+    bool bSentAgain = false;      // queued once more after the newsroom computer came back
 };
 
 // The program as a MOS device towards one newsroom computer system (NCS): the message pump the
@@ -130,8 +132,10 @@ public:
     // True when they went out.
     static bool SendNow(CMyAsyncSocket& socket, const std::string& text);
 
-    // The [ROSS MOS] "Message ID" counter plus one, written back at once; 0 when it could not be
-    // written, and no message may go out with it.
+    // The [ROSS MOS] "Message ID" counter plus one for a taker outside the queues (the ingest),
+    // written back at once, waiting a quarter second at most for another writer of the settings
+    // file; 0 when it could not be written, and nothing may go out with it (the counter stays
+    // raised, so it is never given again). The queues and replies never wait: their messages do.
     int NextMessageId();
     // A relay client that went away: queued messages stop pointing at it.
     void ForgetRelay(const CMyAsyncSocket* pRelay);
@@ -158,10 +162,25 @@ private:
     };
 
     void PollConnections();
+    // Every command of the port's incoming connection, then one reply and the sending step of
+    // the port; true when the newsroom computer showed itself on the port.
+    bool ServePort(Port& port, void (CMosLink::*handleCommand)(const std::string&));
     void QueueTimedHeartbeat(uint64_t now);
-    void Enqueue(Port& port, const std::string& body, int nOrigin, CMyAsyncSocket* pRelay);
+    MOS_QUEUE_ENTRY& Enqueue(Port& port, const std::string& body, int nOrigin, CMyAsyncSocket* pRelay);
+    // The counter plus one, kept in the settings store and written back when the file's lock is
+    // free; MessageIdOnDisk says whether it is on disk.
+    int TakeMessageId();
+    // Whether the identifier is on disk; when it is not, tries once to write it without waiting.
+    bool MessageIdOnDisk(int nId);
     void SendReply(Port& port, const std::string& body, const std::string& messageId);
+    // The identifier a reply goes out under: the command's, or a new one once it is on disk;
+    // empty (and logged) when no identifier could be had.
+    std::string ReplyId(const std::string& messageId, const CMyAsyncSocket* pSocket, const std::string& text);
     void QueueRunningOrderRequest(const std::string& roId);
+    // Queues a request whose answer fills the list; a held older request for it goes.
+    void QueueListRequest(const std::string& body, MosAnswerList list);
+    // Whether a request queued after this one waits for the same list's answer.
+    bool IsSuperseded(const Port& port, const MOS_QUEUE_ENTRY& entry) const;
     bool HasMatchingIds(const std::string& message, bool* pForeign) const;
 
     void HandleMosCommand(const std::string& message);
@@ -175,8 +194,11 @@ private:
     // True when something came from the newsroom computer or got out to it.
     bool SendStep(Port& port);
     void GiveUp(Port& port, std::unique_ptr<MOS_QUEUE_ENTRY> entry);
-    void SendWaitingAgain();
+    // The newsroom computer answered on this port: what it missed there goes out again.
+    void SendWaitingAgain(Port& port);
     std::unique_ptr<CMyAsyncSocket> MakeOutgoing(const Port& port) const;
+    // The port's outgoing connection, built and told to connect when absent.
+    CMyAsyncSocket& Outgoing(Port& port);
 
     MOS_LINK_SETTINGS m_settings;
     MOS_CONNECTIONS m_connections;
@@ -185,6 +207,8 @@ private:
     Clock m_clock;
     CMosLog m_log;
     int m_nMessageId = 0;
+    int m_nMessageIdOnDisk = 0; // the highest identifier known to be in the settings file
+    bool m_bMessageIdFailureLogged = false; // once for each run of failed writes
     Queue m_mosQueue;
     Queue m_ncsQueue;
     Queue m_mosWaiting;

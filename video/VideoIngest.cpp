@@ -350,6 +350,12 @@ bool CVideoIngest::IngestVideoFile(bool bDeleteSourceWhenDone)
     }
     files.CreateDirectoryPath(job.strReportFile.substr(0, job.strReportFile.find_last_of("/\\") + 1));
     job.nMessageId = m_host.TakeMessageId();
+    // The outside ingest sends its messages under this number: one not on disk could be given again.
+    if (job.nMessageId == 0)
+    {
+        m_host.ShowError("We can't save the MOS message number: the ingest was not started.");
+        return false;
+    }
     if (!WriteIngestJobFile(s, job, *pHeader))
     {
         m_host.ShowError(fmt::sprintf("We can't open %s", s.strJobFile));

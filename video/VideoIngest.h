@@ -121,7 +121,8 @@ public:
     virtual const NM_PLACE_HOLDER* PickPlaceHolder(const NM_RUN_DOWN& rundown, const std::string& caption) = 0;
     virtual void QueueMosMessage(const std::string& body) = 0;
     virtual void QueueNcsMessage(const std::string& body) = 0;
-    // [ROSS MOS] "Message ID" raised by one and stored; the new number.
+    // [ROSS MOS] "Message ID" raised by one and stored; the new number, or 0 when it could not be
+    // stored.
     virtual int TakeMessageId() = 0;
     // Starts the program with its arguments, without a shell; false when it cannot start.
     virtual bool StartProgram(const std::vector<std::string>& args) = 0;

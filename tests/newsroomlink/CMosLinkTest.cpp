@@ -8,6 +8,7 @@
 
 #include <QLabel>
 #include <filesystem>
+#include <limits>
 #include <numeric>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -113,47 +114,121 @@ TEST_F(MosLink, TheMessageIdCounterIsTakenFromTheSettingsAndWrittenBack)
     EXPECT_EQ(link->NextMessageId(), 43);
 }
 
-// Another workstation holds the settings file's write lock: no message is queued with an
-// identifier that is not on disk. Once the lock is free the next one goes out with the next
-// identifier the file holds.
-TEST_F(MosLink, NoMessageIsQueuedWithAnIdentifierThatCouldNotBeWritten)
+// A second process, as another workstation, holding the settings file's write lock until Release().
+class SettingsLockHolder
+{
+public:
+    explicit SettingsLockHolder(const std::string& path)
+    {
+        if (::pipe(m_toChild) != 0 || ::pipe(m_toParent) != 0)
+            return;
+        m_child = ::fork();
+        if (m_child == 0)
+        {
+            const CIniWriteLock lock(path, std::chrono::milliseconds(10000));
+            (void)!::write(m_toParent[1], lock.Held() ? "y" : "n", 1);
+            char go = 0;
+            (void)!::read(m_toChild[0], &go, 1);
+            ::_exit(0);
+        }
+        char held = 0;
+        m_bHeld = m_child > 0 && ::read(m_toParent[0], &held, 1) == 1 && held == 'y';
+    }
+    ~SettingsLockHolder()
+    {
+        Release();
+        for (int fd : {m_toChild[0], m_toChild[1], m_toParent[0], m_toParent[1]})
+            if (fd >= 0)
+                ::close(fd);
+    }
+    SettingsLockHolder(const SettingsLockHolder&) = delete;
+    SettingsLockHolder& operator=(const SettingsLockHolder&) = delete;
+
+    bool IsHeld() const { return m_bHeld; }
+    void Release()
+    {
+        if (m_child <= 0)
+            return;
+        (void)!::write(m_toChild[1], "x", 1);
+        ::waitpid(m_child, nullptr, 0);
+        m_child = -1;
+    }
+
+private:
+    int m_toChild[2] = {-1, -1};
+    int m_toParent[2] = {-1, -1};
+    pid_t m_child = -1;
+    bool m_bHeld = false;
+};
+
+size_t Count(const std::string& text, const std::string& part)
+{
+    size_t count = 0;
+    for (size_t pos = text.find(part); pos != std::string::npos; pos = text.find(part, pos + part.size()))
+        ++count;
+    return count;
+}
+
+// Another workstation holds the settings file's write lock: the queued message and the timed
+// heartbeat wait, unsent, while the link goes on (the MOS log says so once); once the lock is
+// free they leave with identifiers the file holds.
+TEST_F(MosLink, AMessageWhoseIdentifierCannotBeWrittenWaitsAndLeavesOnceItIsOnDisk)
+{
+    settings.nHeartbeatMs = 5000;
+    settings.nNextHeartbeat = 0;
+    StartLink();
+    TcpPeer ncs = ncsMosListener.Accept();
+    SettingsLockHolder holder(store.m_strDefaultFile);
+    ASSERT_TRUE(holder.IsHeld());
+
+    link->QueueMosMessage("<reqMachInfo/>", 0, 0, nullptr);
+    for (int pass = 0; pass < 20; ++pass)
+    {
+        tick += 100;
+        link->PumpMosMessages();
+    }
+    ASSERT_EQ(link->MosQueue().size(), 2u) << "one heartbeat in the period, and the message";
+    for (const auto& entry : link->MosQueue())
+        EXPECT_EQ(entry->nDeadline, 0) << "sent with an identifier not on disk: " << entry->strMessage;
+    std::string got;
+    ncs.TakeArrived(got);
+    EXPECT_TRUE(got.empty());
+    EXPECT_NE(TestFolder::Read(store.m_strDefaultFile).find("Message ID=41"), std::string::npos);
+    EXPECT_EQ(Count(LogText(), "MOS port 540 Outgoing: The message ID 42 could not be written to " +
+                                   store.m_strDefaultFile + ": the message waits until it can be."),
+              1u)
+        << LogText();
+
+    holder.Release();
+    EXPECT_EQ(NextMessageFrom(ncs, got), Envelope("42", "<reqMachInfo/>"));
+    EXPECT_NE(TestFolder::Read(store.m_strDefaultFile).find("Message ID=43"), std::string::npos);
+    ncs.Write(Utf16(Envelope("1", "<mosAck><status>ACK</status></mosAck>")));
+    EXPECT_EQ(NextMessageFrom(ncs, got), "<mos><mosID>QUILLATON</mosID><ncsID>INCEPTION</ncsID><messageID>43"
+                                         "</messageID><heartbeat><time>2019-07-04T15:30:05</time></heartbeat></mos>");
+}
+
+// A mosObjCreate whose messageID cannot go back is answered under a new identifier of the
+// link's, which must be on disk first; while it cannot be written no answer goes out at all.
+TEST_F(MosLink, AMosObjCreateAnswerTakesAnIdentifierOnDiskOrIsNotSent)
 {
     StartLink();
-    int toChild[2];
-    int toParent[2];
-    ASSERT_EQ(::pipe(toChild), 0);
-    ASSERT_EQ(::pipe(toParent), 0);
-    const pid_t holder = ::fork();
-    if (holder == 0)
+    TcpPeer ncs = TcpPeer::ConnectTo(mosIncomingPort);
+    const std::string command = Envelope("57<x/>", "<mosObjCreate><objSlug>a</objSlug></mosObjCreate>");
+    std::string got;
     {
-        const CIniWriteLock lock(store.m_strDefaultFile, std::chrono::milliseconds(10000));
-        (void)!::write(toParent[1], lock.Held() ? "y" : "n", 1);
-        char go = 0;
-        (void)!::read(toChild[0], &go, 1);
-        ::_exit(0);
+        SettingsLockHolder holder(store.m_strDefaultFile);
+        ASSERT_TRUE(holder.IsHeld());
+        // The heartbeat after it shows whether an answer went out first.
+        ncs.Write(Utf16(command + Envelope("6", "<heartbeat></heartbeat>")));
+        EXPECT_EQ(NextMessageFrom(ncs, got), Envelope("6", kHeartbeatReply));
+        EXPECT_NE(LogText().find("MOS port 540 Incoming: A new message ID could not be written to " +
+                                 store.m_strDefaultFile + ": the reply was not sent."),
+                  std::string::npos)
+            << LogText();
     }
-    char held = 0;
-    ASSERT_EQ(::read(toParent[0], &held, 1), 1);
-    ASSERT_EQ(held, 'y');
-
-    std::filesystem::create_directories(link->Log().m_strFolder);
-    link->QueueMosMessage("<reqMachInfo/>", 0, 0, nullptr);
-    EXPECT_TRUE(link->MosQueue().empty()) << "a message went out with an identifier not on disk";
-    std::string logged;
-    for (const auto& entry : std::filesystem::directory_iterator(link->Log().m_strFolder))
-        logged += TestFolder::Read(entry.path().string());
-    EXPECT_NE(logged.find("The message ID could not be saved"), std::string::npos) << "the link told nobody";
-
-    (void)!::write(toChild[1], "x", 1);
-    ::waitpid(holder, nullptr, 0);
-    link->QueueMosMessage("<reqMachInfo/>", 0, 0, nullptr);
-    ASSERT_EQ(link->MosQueue().size(), 1u);
-    const std::string& message = link->MosQueue().back()->strMessage;
-    const size_t start = message.find("<messageID>") + 11;
-    const std::string id = message.substr(start, message.find("</messageID>") - start);
-    EXPECT_NE(TestFolder::Read(store.m_strDefaultFile).find("Message ID=" + id), std::string::npos);
-    for (int fd : {toChild[0], toChild[1], toParent[0], toParent[1]})
-        ::close(fd);
+    ncs.Write(Utf16(command));
+    EXPECT_EQ(NextMessageFrom(ncs, got), Envelope("43", MosAckBody("placeholder_43_2019_07_04__15_30_05")));
+    EXPECT_NE(TestFolder::Read(store.m_strDefaultFile).find("Message ID=43"), std::string::npos);
 }
 
 constexpr const char* kMessageIdFolderVariable = "MOS_MESSAGE_ID_FOLDER";
@@ -402,6 +477,186 @@ TEST_F(MosLink, ARequestNeitherTransmissionGotOutIsSentAgainOnceTheNcsIsBackAndI
     picker.OnTimer();
     EXPECT_EQ(prompt->text().toStdString(), "Pick a rundown");
     EXPECT_EQ(picker.m_pList->topLevelItemCount(), 1) << "the answer that came after all fills the picker";
+}
+
+// The newsroom computer is away on both ports; acknowledgement time-outs of 3 s.
+class MosLinkAway : public MosLinkFixture
+{
+protected:
+    void SetUp() override
+    {
+        MosLinkFixture::SetUp();
+        settings.nAckTimeoutMs = 3000;
+        settings.nMosPort = TcpPeer::FreePort();
+        settings.nNcsPort = TcpPeer::FreePort();
+    }
+
+    const MOS_QUEUE_ENTRY* Head(bool bUpper) const
+    {
+        const auto& queue = bUpper ? link->NcsQueue() : link->MosQueue();
+        return queue.empty() ? nullptr : queue.front().get();
+    }
+
+    // Both transmissions of the head fail, and the time-out after the second gives it up.
+    void GiveUpHead(bool bUpper)
+    {
+        const auto head = [&] { return Head(bUpper); };
+        ASSERT_NE(head(), nullptr);
+        const std::string message = head()->strMessage;
+        ASSERT_TRUE(PumpUntil([&] { return head() && head()->nDeadline != 0; })) << "the first transmission";
+        tick += 3001;
+        ASSERT_TRUE(PumpUntil([&] { return head() && head()->nRetriesLeft == 0 && head()->nDeadline != 0; }))
+            << "the second transmission";
+        EXPECT_FALSE(head()->bDelivered);
+        tick += 3001;
+        link->PumpMosMessages();
+        ASSERT_TRUE(!head() || head()->strMessage != message) << "given up";
+    }
+
+    // The newsroom computer's heartbeat on one of the link's listeners, and its answer.
+    void HeartbeatFromNcs(int nListenerPort)
+    {
+        TcpPeer ncs = TcpPeer::ConnectTo(nListenerPort);
+        ncs.Write(Utf16(Envelope("5", "<heartbeat></heartbeat>")));
+        std::string got;
+        EXPECT_EQ(NextMessageFrom(ncs, got), Envelope("5", kHeartbeatReply));
+    }
+};
+
+// Each kind of message that the link's callers queue, given up undelivered: it goes out once more
+// when the newsroom computer is back, except the link's own heartbeat and its answer to
+// mosReqAll, out of date by then. The origin a caller gives decides nothing.
+TEST_F(MosLinkAway, WhatNeitherTransmissionGotOutIsHeldUnlessItIsTheLinksOwnHeartbeatOrAnswer)
+{
+    CMyAsyncSocket relayClient; // waits for the answer
+    TcpPeer asker;
+    struct Case
+    {
+        const char* name;
+        bool bUpper;
+        bool bHeartbeat;
+        std::function<void()> queue;
+        bool bHeld;
+    };
+    const Case cases[] = {
+        {"the timed heartbeat, origin 2", false, true, [] {}, false},
+        {"the answer to mosReqAll, origin 2", false, false,
+         [&] {
+             asker = TcpPeer::ConnectTo(mosIncomingPort);
+             asker.Write(Utf16(Envelope("8", "<mosReqAll><pause>0</pause></mosReqAll>")));
+             ASSERT_TRUE(PumpUntil([&] { return !link->MosQueue().empty(); }));
+         },
+         false},
+        {"the ingest's object announcement, origin 0", false, false,
+         [&] { link->QueueMosMessage("<mosObj><objID>O1</objID></mosObj>", 0, 0, nullptr); }, true},
+        {"the ingest's item status, origin 0", true, false,
+         [&] { link->QueueNcsMessage(R"(<roElementStat element = "ITEM"></roElementStat>)", 0, 0, nullptr); }, true},
+        {"the running-order list request, origin 1", true, false, [&] { link->RequestMosRunningOrderList(); }, true},
+        {"a running-order request, origin 1", true, false, [&] { link->RequestMosRunningOrder("R1", false); }, true},
+        {"a relay client's message it waits on, origin 1", false, false,
+         [&] { link->QueueMosMessage("<mosObj></mosObj>", 1, 0, &relayClient); }, true},
+        {"a relay client's message, origin 0", true, false,
+         [&] { link->QueueNcsMessage("<roElementStat></roElementStat>", 0, 0, nullptr); }, true},
+        {"a caller's message given origin 2", false, false,
+         [&] { link->QueueMosMessage("<mosObj></mosObj>", 2, 0, nullptr); }, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        settings.nHeartbeatMs = c.bHeartbeat ? 1000000000 : 0;
+        settings.nNextHeartbeat = c.bHeartbeat ? 0 : std::numeric_limits<int64_t>::max();
+        StartLink();
+        c.queue();
+        link->PumpMosMessages();
+        ASSERT_NE(Head(c.bUpper), nullptr);
+        GiveUpHead(c.bUpper);
+        EXPECT_EQ(link->WaitingForNcsCount(), c.bHeld ? 1u : 0u);
+    }
+}
+
+// The lower port's process is back while the upper port's is not: the upper port's request stays
+// held until the newsroom computer answers there; the line that says it is queued again is logged.
+TEST_F(MosLinkAway, AHeldRequestGoesOutAgainOnlyWhenTheNcsAnswersOnItsOwnPort)
+{
+    StartLink();
+    link->RequestMosRunningOrderList();
+    GiveUpHead(true);
+    ASSERT_EQ(link->WaitingForNcsCount(), 1u);
+
+    HeartbeatFromNcs(mosIncomingPort);
+    link->PumpMosMessages();
+    EXPECT_EQ(link->WaitingForNcsCount(), 1u) << "sent again on a port the newsroom computer has not answered on";
+    EXPECT_TRUE(link->NcsQueue().empty());
+
+    const TcpPeer ncsBack = TcpPeer::Listen("127.0.0.1", settings.nNcsPort);
+    HeartbeatFromNcs(ncsIncomingPort);
+    EXPECT_EQ(link->WaitingForNcsCount(), 0u);
+    ASSERT_EQ(link->NcsQueue().size(), 1u);
+    EXPECT_NE(LogText().find("NCS port " + std::to_string(settings.nNcsPort) +
+                             " Outgoing: Queueing command to be sent out again.\r\n<mos>"),
+              std::string::npos)
+        << LogText();
+    TcpPeer toNcs = ncsBack.Accept();
+    std::string got;
+    EXPECT_EQ(NextMessageFrom(toNcs, got), Envelope("42", "<roReqAll><pause>0</pause></roReqAll>"));
+}
+
+// A request for one running order is held; the user then asks for another: only the newer one
+// goes out, and the placeholder list ends with its items.
+TEST_F(MosLinkAway, ANewerRunningOrderRequestReplacesAHeldOne)
+{
+    StartLink();
+    link->RequestMosRunningOrder("A", true);
+    GiveUpHead(true);
+    ASSERT_EQ(link->WaitingForNcsCount(), 1u);
+    EXPECT_TRUE(lists.m_bPlaceHoldersUnanswered);
+    link->RequestMosRunningOrder("B", true);
+    EXPECT_EQ(link->WaitingForNcsCount(), 0u);
+    EXPECT_FALSE(lists.m_bPlaceHoldersUnanswered);
+
+    const TcpPeer ncsBack = TcpPeer::Listen("127.0.0.1", settings.nNcsPort);
+    ASSERT_TRUE(PumpUntil([&] { return Head(true) && Head(true)->nDeadline != 0; }));
+    TcpPeer toNcs = ncsBack.Accept();
+    std::string got;
+    EXPECT_EQ(NextMessageFrom(toNcs, got), Envelope("43", "<roReq><roID>B</roID></roReq>"));
+    toNcs.Write(Utf16(Envelope("7", "<roList><roID>B</roID><story><storyID>S1</storyID><item><itemID>I1</itemID>"
+                                    "<mosID>QUILLATON</mosID><itemSlug>b</itemSlug></item></story></roList>")));
+    ASSERT_TRUE(PumpUntil([&] { return link->NcsQueue().empty(); }));
+    for (int pass = 0; pass < 5; ++pass)
+        link->PumpMosMessages();
+    EXPECT_TRUE(link->NcsQueue().empty()) << "the request for A went out after B's answer";
+    ASSERT_EQ(lists.m_placeHolders.size(), 1u);
+    EXPECT_EQ(lists.m_placeHolders[0]->RunningOrderId, "B");
+}
+
+// Two running-order list requests wait while the newsroom computer is away: the older one, given
+// up while the newer still waits, is not held and does not tell the picker that no answer came.
+// Once the newsroom computer is back the rundowns arrive once.
+TEST_F(MosLinkAway, AnOlderRequestGivenUpBehindANewerOneForTheSameListIsNotHeld)
+{
+    StartLink();
+    link->RequestMosRunningOrderList();
+    link->RequestMosRunningOrderList();
+    GiveUpHead(true);
+    EXPECT_EQ(link->WaitingForNcsCount(), 0u);
+    EXPECT_FALSE(lists.m_bRunDownsUnanswered) << "the newer request still waits for its answer";
+    GiveUpHead(true);
+    EXPECT_EQ(link->WaitingForNcsCount(), 1u);
+    EXPECT_TRUE(lists.m_bRunDownsUnanswered);
+
+    const TcpPeer ncsBack = TcpPeer::Listen("127.0.0.1", settings.nNcsPort);
+    HeartbeatFromNcs(ncsIncomingPort);
+    ASSERT_TRUE(PumpUntil([&] { return Head(true) && Head(true)->nDeadline != 0; }));
+    TcpPeer toNcs = ncsBack.Accept();
+    std::string got;
+    EXPECT_EQ(NextMessageFrom(toNcs, got), Envelope("43", "<roReqAll><pause>0</pause></roReqAll>"));
+    toNcs.Write(Utf16(Envelope("6", "<roListAll><ro><roID>A</roID><roSlug>Noon</roSlug></ro></roListAll>")));
+    ASSERT_TRUE(PumpUntil([&] { return link->NcsQueue().empty(); }));
+    for (int pass = 0; pass < 5; ++pass)
+        link->PumpMosMessages();
+    EXPECT_TRUE(link->NcsQueue().empty());
+    EXPECT_EQ(lists.m_runDowns.size(), 1u);
+    EXPECT_FALSE(lists.m_bRunDownsUnanswered);
 }
 
 TEST_F(MosLink, ARelayClientWaitingForTheAnswerGetsTheNextReplyUnchanged)

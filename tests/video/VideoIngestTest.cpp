@@ -89,7 +89,7 @@ public:
     }
     void QueueMosMessage(const std::string& body) override { mos.push_back(body); }
     void QueueNcsMessage(const std::string& body) override { ncs.push_back(body); }
-    int TakeMessageId() override { return ++nMessageId; }
+    int TakeMessageId() override { return bMessageIdStored ? ++nMessageId : 0; }
     bool StartProgram(const std::vector<std::string>& args) override
     {
         CProcessHandle program = RunProgramArguments(args);
@@ -100,6 +100,7 @@ public:
     std::string sourceFolder, sourceName, destination, storedFrom;
     int nMode = kIngestNoUpdate;
     int nMessageId = 41;
+    bool bMessageIdStored = true;
     NM_RUN_DOWN rundown;
     NM_PLACE_HOLDER placeHolder;
     std::vector<std::string> questions, errors, edits, captions, mos, ncs, dialogTexts;
@@ -225,6 +226,20 @@ TEST_F(VideoIngestTest, TheJobFileListsEveryValueInOrderAndTheProgramGetsItsPath
     std::filesystem::remove(settings.strJobFile);
     ASSERT_TRUE(CVideoIngest(host, settings, "").IngestVideoFile(true));
     EXPECT_NE(ReadFile(settings.strJobFile).find("\r\nNewsMakerPassword=\r\n"), std::string::npos);
+}
+
+// The outside ingest would send its messages under a number the settings file does not hold, and
+// a later message could repeat it: the ingest stops and says so.
+TEST_F(VideoIngestTest, AMessageNumberThatCouldNotBeStoredStartsNoIngest)
+{
+    host.sourceName = "clip.mpg";
+    WriteFile(host.sourceFolder + host.sourceName, "not really video");
+    host.bMessageIdStored = false;
+    CVideoIngest ingest(host, settings, "");
+    EXPECT_FALSE(ingest.IngestVideoFile(true));
+    EXPECT_EQ(host.errors, std::vector<std::string>{"We can't save the MOS message number: the ingest was not started."});
+    EXPECT_FALSE(std::filesystem::exists(folder.Path("home/capture/job"))) << "the outside ingest was started";
+    EXPECT_EQ(ReadFile(settings.strJobFile).find("MessageID=0"), std::string::npos);
 }
 
 TEST_F(VideoIngestTest, AJobFileLeftBehindIsKeptUnlessTheOperatorSaysYes)
