@@ -252,7 +252,7 @@ TEST_F(NewsMakerAppTest, AWithdrawnPlaceholdersTextsReachTheServiceWholeAndEscap
         {"&nbsp;x", "&amp;nbsp;x", "&nbsp;x"},
         {"&lt;b&gt; &quot;q&quot; &apos;", "&lt;b&gt; &quot;q&quot; &apos;", "<b> \\\"q\\\" '"},
         {"a<b", "a&lt;b", "a<b"},
-        {"&#38;&#x6C34;&#9;", "&#38;&#x6C34;&#9;", "&\xE6\xB0\xB4\\t"},
+        {"&#38;&#9;&#x6C34;", "&#38;&#9;&#x6C34;", "&\\t\xE6\xB0\xB4"},
         {"&#0;", "&amp;#0;", "&#0;"},
         {"&#1;", "&amp;#1;", "&#1;"},
         {"&#xD800;", "&amp;#xD800;", "&#xD800;"},
