@@ -16,8 +16,6 @@ namespace
 {
 
 constexpr const char* kRossMos = "ROSS MOS";
-// A taker outside the queues waits this long for another writer of the settings file.
-constexpr int kMessageIdLockWaitMs = 250;
 constexpr const char* kMessageWaits =
     "The message ID %d could not be written to %s: the message waits until it can be.";
 constexpr const char* kReplyNotSent = "A new message ID could not be written to %s: the reply was not sent.";
@@ -104,8 +102,8 @@ bool CMosLink::SendNow(CMyAsyncSocket& socket, const std::string& text)
 int CMosLink::NextMessageId()
 {
     const int nId = TakeMessageId();
-    // A failure is reported by the store, with the file.
-    if (!m_store.FlushFile(m_store.m_strDefaultFile, false, kMessageIdLockWaitMs))
+    // Waits the store's bounded time for a caller; a failure is reported by the store, with the file.
+    if (!m_store.FlushFile(m_store.m_strDefaultFile, false))
         return 0;
     m_nMessageIdOnDisk = std::max(m_nMessageIdOnDisk, nId);
     return nId;
