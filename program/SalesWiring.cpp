@@ -1,6 +1,7 @@
 #include "program/SalesWiring.h"
 
 #include "shell/app/CQVApp.h"
+#include "shell/frame/CPersisIniMDIChildWnd.h"
 #include "shell/services/StationFolderContext.h"
 #include "shell/services/TelephoneDialer.h"
 #include "sales/browser/SalesDialogRun.h"
@@ -42,7 +43,7 @@ void ConnectSalesWindows(CQVApp& app)
                                     static_cast<uint16_t>(app.m_stationConfig.users[n].nUserNumber)});
         values.bSecureMode = app.m_bSecureMode;
         values.strSecureUserName = app.m_bSecureMode ? app.m_strLoggedInPerson : std::string();
-        values.bFixedScreenMode = app.m_bSplitScreenMode || app.m_bDualScreenMode;
+        values.bFixedScreenMode = CPersisIniMDIChildWnd::LayoutKeepsWindowsOpen();
         values.bAllowSalesDelBtn = app.m_bAllowSalesDelBtn;
         values.bAllowSalesImportExport = app.m_bAllowSalesImportExport;
         values.bAllowSalesMassUpdate = app.m_bAllowSalesMassUpdate;

@@ -194,8 +194,6 @@ NEW_CART_NAME MakeNewCartName(NewCartType type, const std::string& folder, const
     const std::string extension = NewCartExtension(type);
     const std::string folderPath = AppendBackslash(RemoveTrailingBackslash(folder));
     std::string name = Trimmed(typedName);
-    if (type == NewCartType::AudioCut)
-        name = Lower(name);
     NEW_CART_NAME result;
     if (name.empty())
     {
@@ -208,7 +206,8 @@ NEW_CART_NAME MakeNewCartName(NewCartType type, const std::string& folder, const
     for (char& c : name)
         if (c == ':' || c == ',' || c == '/' || c == '\\' || c == '"')
             c = '-';
-    if (name.find(extension) == std::string::npos)
+    // An audio cut keeps the name as typed, and a typed ".WAV" is its extension too.
+    if ((type == NewCartType::AudioCut ? Lower(name) : name).find(extension) == std::string::npos)
         name += extension;
     result.strFileName = name;
     result.strPath = folderPath + name;
@@ -543,7 +542,11 @@ bool CRecordNewCart::CreateAudioCut()
                 RefuseExistingFile();
                 return false;
             }
-            const std::string existing = m_strNewFilePath;
+            // The rotation goes on under the name the cut has on the disk, in whatever letter
+            // case the name was typed.
+            const std::string typed = GetFileNameFromPath(m_strNewFilePath);
+            const std::string existing = m_strNewFilePath.substr(0, m_strNewFilePath.size() - typed.size()) +
+                                         GetFileNameFromPath(ResolvePath(m_strNewFilePath));
             const size_t cut = existing.size() >= 4 ? existing.size() - 4 : 0;
             return CreateRotationCut(existing, existing.substr(0, cut), existing.substr(cut));
         }

@@ -71,8 +71,8 @@ struct NEW_CART_NAME
 };
 
 // An empty typed name becomes "<user>-MM-DD-hh-mm-ss"; a typed one loses its separators and
-// quotes to hyphens. Audio cuts are lower case. The type's extension is added when the name
-// does not hold it (letter case counts). The folder ends with a separator.
+// quotes to hyphens; the letters stay as typed. The type's extension is added when the name does
+// not hold it (letter case counts, except for an audio cut). The folder ends with a separator.
 NEW_CART_NAME MakeNewCartName(NewCartType type, const std::string& folder, const std::string& typedName,
                               const std::string& userName, const NEW_CART_TIME& now);
 

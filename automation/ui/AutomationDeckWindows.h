@@ -36,6 +36,10 @@ public:
 protected:
     // Only File Close closes a deck.
     bool KeepsOpen() const override { return true; }
+    std::string WhyKeptOpen() const override
+    {
+        return "An automation deck stays open until Close on its File menu closes it.";
+    }
 
 private:
     CQVApp& m_app;

@@ -120,19 +120,11 @@ std::string CWaveLogFrame::GetPaneText(int nPane) const
     return found == m_panes.end() ? std::string() : found->second->text().toStdString();
 }
 
-bool CWaveLogFrame::IsFixedScreenMode() const
-{
-    return theApp.m_bSplitScreenMode || theApp.m_bDualScreenMode;
-}
-
 void CWaveLogFrame::closeEvent(QCloseEvent* pEvent)
 {
-    // The split layouts keep their media log; only the close command takes it away.
-    if (IsFixedScreenMode() && !m_bClosing)
-    {
-        pEvent->ignore();
+    // The Dual Screen layout keeps its media log; only the close command takes it away.
+    if (!m_bClosing && RefusedByLayout(pEvent))
         return;
-    }
     CPersisIniMDIChildWnd::closeEvent(pEvent);
 }
 

@@ -70,7 +70,6 @@ private:
     void AddPane(int nPane, const char* initialText, int nWidth);
     // Writes the value to the user settings file's section, whatever section the frame reads.
     void WriteUserValue(const std::string& section, const std::string& key, const std::string& value);
-    bool IsFixedScreenMode() const;
 
     QMenuBar* m_pMenuBar = nullptr;
     QToolBar* m_pToolBar = nullptr;

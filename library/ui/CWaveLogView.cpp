@@ -59,8 +59,7 @@ WAVE_LOG_VIEW_HOOKS& CWaveLogView::ProgramHooks()
     static WAVE_LOG_VIEW_HOOKS hooks = [] {
         WAVE_LOG_VIEW_HOOKS defaults;
         defaults.ShellOpen = [](const std::string& path) {
-            if (theApp.m_shellHooks.ShellOpen)
-                theApp.m_shellHooks.ShellOpen(path);
+            return theApp.m_shellHooks.ShellOpen && theApp.m_shellHooks.ShellOpen(path);
         };
         defaults.ChooseSaveFile = [](const std::string& filter, const std::string& extension,
                                      const std::string& folder, const std::string& fileName) {

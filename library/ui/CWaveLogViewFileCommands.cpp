@@ -263,11 +263,11 @@ void CWaveLogView::OnNew()
     popup.ShellOpen = [this](const std::string& path) {
         const ShellOpenCheck check = CheckForShellOpen(path);
         if (check == ShellOpenCheck::Runnable || check == ShellOpenCheck::NotAFile)
-            OpenWithShell(path);
-        else if (m_hooks.ShellOpen)
-            m_hooks.ShellOpen(path);
+            return OpenWithShell(path);
+        return m_hooks.ShellOpen && m_hooks.ShellOpen(path);
     };
-    HandOnNewRecording(popup, cut.strFile, cut.strSecondText);
+    if (!HandOnNewRecording(popup, cut.strFile, cut.strSecondText))
+        ShowError(UntakenRecordingText(cut.strFile), "Record");
 }
 
 void CWaveLogView::OnPreviewDevice()

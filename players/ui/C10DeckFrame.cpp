@@ -107,7 +107,7 @@ void C10DeckFrame::UpdateToolBar()
 
 bool C10DeckFrame::KeepsOpen() const
 {
-    return theApp.m_bSplitScreenMode || theApp.m_bDualScreenMode;
+    return LayoutKeepsWindowsOpen();
 }
 
 void C10DeckFrame::closeEvent(QCloseEvent* pEvent)

@@ -50,5 +50,5 @@ CLiveAssistView* CLiveAssistFrame::View() const
 
 bool CLiveAssistFrame::KeepsOpen() const
 {
-    return theApp.m_bSplitScreenMode || theApp.m_bDualScreenMode;
+    return LayoutKeepsWindowsOpen();
 }

@@ -250,6 +250,8 @@ QMenuBar* CLiveAssistView::CreateMenus()
         AddCommand(pSelect, "Select Deck &" + n + "\t" + n, kSelect + nDeck,
                    {key(Qt::Key_1 + nDeck), key(Qt::KeypadModifier | (Qt::Key_1 + nDeck))});
     }
+    pSixDeck->addSeparator();
+    AddCommand(pSixDeck, "&Close", CPersisIniMDIChildWnd::ID_FILE_CLOSE, {});
     AddCommand(nullptr, "", kDown, {key(Qt::Key_Down)});
     AddCommand(nullptr, "", kUp, {key(Qt::Key_Up)});
     AddCommand(nullptr, "", kRight, {key(Qt::Key_Right)});
@@ -311,6 +313,8 @@ bool CLiveAssistView::OnCommand(int nId)
     // The About box is the application's.
     if (nId == ID_APP_ABOUT)
         return theApp.OnCommand(nId);
+    if (nId == CPersisIniMDIChildWnd::ID_FILE_CLOSE)
+        return CKeepOpenMDIChildWnd::CloseFrameOf(this);
     if (!m_decks.OnCommand(nId))
         return false;
     UpdateAllDecks();

@@ -113,6 +113,9 @@ void CMallowby2View::CreateKeys()
         pJump->setChecked(bChecked);
     });
     add(pConsole, "&Preset Audio Boards", ID_PRESET_AUDIO_BOARDS, {});
+    // The console has no File menu; its close command goes at the foot of its own.
+    pConsole->addSeparator();
+    add(pConsole, "&Close", ID_FILE_CLOSE, {});
     // The deck window's own setup commands, run for the driven deck.
     QMenu* pSetup = pMenuBar->addMenu("&Setup");
     add(pSetup, "&Audio Boards...", ID_AUDIO_BOARDS, {});

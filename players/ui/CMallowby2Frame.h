@@ -10,8 +10,9 @@ class CMallowby2Doc : public CDocument
 };
 
 // The live-assist console's frame: placement under [Mallowby2] of the window settings file. The
-// close box leaves the console open; only File Close closes it. While open, the frame is the
-// application's console frame, so that an automation deck can bring it forward.
+// close box leaves the console open; only File Close (Close on its Live-Assist menu) closes it.
+// While open, the frame is the application's console frame, so that an automation deck can bring
+// it forward.
 class CMallowby2Frame : public CKeepOpenMDIChildWnd
 {
     Q_OBJECT
@@ -32,6 +33,10 @@ public:
 
 protected:
     bool KeepsOpen() const override { return true; }
+    std::string WhyKeptOpen() const override
+    {
+        return "The live-assist console stays open until Close on its Live-Assist menu closes it.";
+    }
 
 private:
     bool m_bRegistered = false;

@@ -88,16 +88,8 @@ bool CMallowby2View::OnCommand(int nId)
 {
     if (RunConsoleCommand(nId))
         return true;
-    if (nId != ID_FILE_CLOSE)
-        return false;
     // File Close closes the console the frame's way, which its close box does not.
-    for (QWidget* pParent = parentWidget(); pParent; pParent = pParent->parentWidget())
-        if (auto* pFrame = qobject_cast<CMallowby2Frame*>(pParent))
-        {
-            pFrame->CloseConsole();
-            return true;
-        }
-    return false;
+    return nId == ID_FILE_CLOSE && CKeepOpenMDIChildWnd::CloseFrameOf(this);
 }
 
 void CMallowby2View::OnTimer()

@@ -2,6 +2,7 @@
 // commands.
 
 #include "players/ui/CQVCartView.h"
+#include "shell/frame/CPersisIniMDIChildWnd.h"
 
 #include "ui/controls/CWaveListCtrl.h"
 
@@ -184,6 +185,7 @@ QMenuBar* CQVCartView::CreateMenus()
     add(pPlayer, "&Reset Broadcast to Top...\t Alt+R", kResetBroadcast, {QKeySequence(Qt::ALT | Qt::Key_R)});
     add(pPlayer, "Load from &Directory.. \t Alt+D", kLoadFromDirectory, {QKeySequence(Qt::ALT | Qt::Key_D)});
     add(nullptr, "", kPlayNext, {QKeySequence(Qt::Key_F11)});
+    add(pMenuBar->addMenu("&File"), "&Close", CPersisIniMDIChildWnd::ID_FILE_CLOSE, {});
     QMenu* pSetup = pMenuBar->addMenu("Se&tup");
     add(pSetup, "&Configurations", kConfigurations, {});
     add(pSetup, "&On Air Mode", kOnAirMode, {})->setCheckable(true);

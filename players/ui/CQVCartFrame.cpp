@@ -138,7 +138,7 @@ bool CQVCartFrame::OnCreate()
     setWindowTitle("AudioPlayer");
     // The Classic and Dual Screen layouts hand a frame the whole work area or half of it; the
     // form has a fixed size, and the room beyond it would stay empty.
-    if (KeepsOpen())
+    if (IsArrangedLayout())
         setMaximumSize(sizeHint());
     return true;
 }
@@ -165,5 +165,5 @@ void CQVCartFrame::UpdatePanes()
 
 bool CQVCartFrame::KeepsOpen() const
 {
-    return theApp.m_bSplitScreenMode || theApp.m_bDualScreenMode;
+    return LayoutKeepsWindowsOpen();
 }

@@ -191,6 +191,8 @@ bool CQVCartView::OnCommand(int nId)
     case kLoadFromDirectory:
         m_model.LoadFromDirectory();
         break;
+    case CPersisIniMDIChildWnd::ID_FILE_CLOSE:
+        return CKeepOpenMDIChildWnd::CloseFrameOf(this);
     default:
         return OnListCommand(nId);
     }

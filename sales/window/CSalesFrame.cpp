@@ -288,13 +288,9 @@ std::string CSalesFrame::GetPaneText(int nPane) const
     return m_panes[static_cast<size_t>(nPane)]->text().toStdString();
 }
 
-// The split and dual-screen layouts keep their document windows.
 void CSalesFrame::closeEvent(QCloseEvent* pEvent)
 {
     if (m_pView && m_pView->GetValues().bFixedScreenMode)
-    {
-        pEvent->ignore();
-        return;
-    }
+        return RefuseClose(pEvent, kLayoutKeepsOpen);
     CPersisIniMDIChildWnd::closeEvent(pEvent);
 }

@@ -38,7 +38,7 @@ struct SalesWindowSettings
     std::vector<SalesUser> users; // sorted by name
     bool bSecureMode = false;
     std::string strSecureUserName;
-    // The "DOS", "Classic" and "Dual Screen" modes: document frames ignore close requests.
+    // The layout keeps document windows open against their close box (Dual Screen).
     bool bFixedScreenMode = false;
     bool bAllowSalesDelBtn = false;
     bool bAllowSalesImportExport = false;

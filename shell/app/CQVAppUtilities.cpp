@@ -156,7 +156,8 @@ void CQVAppPrograms::OnRecord()
         return app.m_shellHooks.StartProgram && app.m_shellHooks.StartProgram(commandLine);
     };
     popup.ShellOpen = app.m_shellHooks.ShellOpen;
-    HandOnNewRecording(popup, cut.strFile, cut.strSecondText);
+    if (!HandOnNewRecording(popup, cut.strFile, cut.strSecondText))
+        app.m_uiHooks.MessageBoxCaptioned(UntakenRecordingText(cut.strFile), "Record");
 }
 
 void CQVAppPrograms::OnSnipwell()

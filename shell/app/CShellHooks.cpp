@@ -64,7 +64,7 @@ std::string CShellHooks::NoOpenerText(const std::string& target)
 CShellHooks CShellHooks::Default()
 {
     CShellHooks hooks;
-    hooks.ShellOpen = [](const std::string& target) { OpenOnDesktop(target); };
+    hooks.ShellOpen = OpenOnDesktop;
     hooks.StartProgram = [](const std::string& commandLine) { return RunProgram(commandLine, true).IsValid(); };
     hooks.IsProgramRunning = [](const std::string& fileName) {
         return KillProcessByName(fileName, true) == kProcessRunning;

@@ -11,8 +11,9 @@ class QDialog;
 // what would have been opened, started or asked.
 struct CShellHooks
 {
-    // Opens a file path or a URL ("https:", "mailto:") with the desktop's program for it.
-    std::function<void(const std::string& target)> ShellOpen;
+    // Opens a file path or a URL ("https:", "mailto:") with the desktop's program for it; false
+    // when nothing opened it.
+    std::function<bool(const std::string& target)> ShellOpen;
     // Starts the program of the command line (split into an argument vector, never through a
     // shell) without waiting for it; false when it could not be started.
     std::function<bool(const std::string& commandLine)> StartProgram;

@@ -14,7 +14,11 @@ struct RECORDING_POPUP
     std::string strProgramFolder;
     bool bUsePopup = false; // [Record] "UsePopupUtility"
     std::function<bool(const std::vector<std::string>& args, const std::string& workingFolder)> StartProgram;
-    std::function<void(const std::string& path)> ShellOpen;
+    // False when nothing opened the file (the opener has told the user why).
+    std::function<bool(const std::string& path)> ShellOpen;
 };
 
-void HandOnNewRecording(const RECORDING_POPUP& popup, const std::string& newFile, const std::string& aliasForm);
+// Hands the new file on; false when neither the pop-up nor the desktop took it.
+bool HandOnNewRecording(const RECORDING_POPUP& popup, const std::string& newFile, const std::string& aliasForm);
+// What the user is told then: the new cut is there, empty.
+std::string UntakenRecordingText(const std::string& newFile);

@@ -10,12 +10,20 @@ void CKeepOpenMDIChildWnd::CloseAnyway()
     m_bCloseAllowed = false;
 }
 
+bool CKeepOpenMDIChildWnd::CloseFrameOf(QWidget* pView)
+{
+    for (QWidget* pParent = pView; pParent; pParent = pParent->parentWidget())
+        if (auto* pFrame = qobject_cast<CKeepOpenMDIChildWnd*>(pParent))
+        {
+            pFrame->CloseAnyway();
+            return true;
+        }
+    return false;
+}
+
 void CKeepOpenMDIChildWnd::closeEvent(QCloseEvent* pEvent)
 {
     if (!m_bCloseAllowed && KeepsOpen())
-    {
-        pEvent->ignore();
-        return;
-    }
+        return RefuseClose(pEvent, WhyKeptOpen());
     CPersisIniMDIChildWnd::closeEvent(pEvent);
 }

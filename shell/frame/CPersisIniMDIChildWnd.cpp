@@ -9,6 +9,8 @@
 #include "ui/AppMessage.h"
 
 #include <QCloseEvent>
+#include <QMainWindow>
+#include <QStatusBar>
 
 #include <algorithm>
 #include <cstring>
@@ -318,6 +320,31 @@ void CPersisIniMDIChildWnd::closeEvent(QCloseEvent* pEvent)
         return;
     }
     QMdiSubWindow::closeEvent(pEvent);
+}
+
+bool CPersisIniMDIChildWnd::IsArrangedLayout()
+{
+    return theApp.m_bSplitScreenMode || theApp.m_bDualScreenMode;
+}
+
+bool CPersisIniMDIChildWnd::LayoutKeepsWindowsOpen()
+{
+    return theApp.m_bDualScreenMode;
+}
+
+void CPersisIniMDIChildWnd::RefuseClose(QCloseEvent* pEvent, const std::string& why)
+{
+    pEvent->ignore();
+    if (auto* pMain = qobject_cast<QMainWindow*>(window()))
+        pMain->statusBar()->showMessage(QString::fromStdString(why));
+}
+
+bool CPersisIniMDIChildWnd::RefusedByLayout(QCloseEvent* pEvent)
+{
+    if (!LayoutKeepsWindowsOpen())
+        return false;
+    RefuseClose(pEvent, kLayoutKeepsOpen);
+    return true;
 }
 
 void CPersisIniMDIChildWnd::OnClose()

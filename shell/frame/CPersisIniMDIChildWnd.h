@@ -26,6 +26,9 @@ class CPersisIniMDIChildWnd : public QMdiSubWindow
 
 public:
     static constexpr int ID_FILE_CLOSE = 57602;
+    // What the status bar says when the layout keeps a window open against its close box.
+    static constexpr const char* kLayoutKeepsOpen =
+        "The Dual Screen layout keeps this window open; Close in its menu, where it has one, closes it.";
 
     explicit CPersisIniMDIChildWnd(QWidget* pParent = nullptr);
     ~CPersisIniMDIChildWnd() override;
@@ -84,6 +87,11 @@ public:
     static void SetMoveNotify(QObject* pWindow, uint32_t message);
     // Frames created from now on get no minimize and maximize buttons.
     static void SetNoMinMaxBoxes(int bNoMinMaxBoxes) { s_bNoMinMaxBoxes = bNoMinMaxBoxes; }
+    // The Classic and Dual Screen layouts, in which the main window arranges the frames.
+    static bool IsArrangedLayout();
+    // Whether the layout holds document windows against their close box: the Dual Screen layout,
+    // which has given each screen its windows, does; the Classic and Standard layouts do not.
+    static bool LayoutKeepsWindowsOpen();
 
     // Shown zoomed (alone, 1) or split with a notepad (0). Frames paired with a notepad keep
     // one value for their whole class.
@@ -102,6 +110,11 @@ protected:
     void moveEvent(QMoveEvent* pEvent) override;
     void resizeEvent(QResizeEvent* pEvent) override;
     void closeEvent(QCloseEvent* pEvent) override;
+    // Refuses a close request: the window stays, and the main window's status bar says why.
+    void RefuseClose(QCloseEvent* pEvent, const std::string& why);
+    // In a layout that keeps document windows open, refuses the close request as the layout's;
+    // true when it did.
+    bool RefusedByLayout(QCloseEvent* pEvent);
 
     void OnMove();
     void OnSize();

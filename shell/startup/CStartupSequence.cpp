@@ -21,6 +21,9 @@
 #include "ui/dialogs/DialogResult.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QLayout>
+#include <QScreen>
 
 #include <fmt/printf.h>
 
@@ -75,6 +78,27 @@ constexpr DEVICE_KEY kTrailingDevices[] = {
     {"Voice Track", "Audio Device Name 2", true},
     {"Voice Track", "Audio Device Name 3", true},
 };
+
+// Brings the window inside the work area of the screen it mostly stands on (or of the main
+// screen): no larger than it, as far as the window can shrink, and moved in as far as it stood out.
+void KeepInsideScreen(QWidget& window)
+{
+    // The layout gives the window its least size, which no resize goes below.
+    if (QLayout* pLayout = window.layout())
+        pLayout->activate();
+    const QRect frame = window.frameGeometry();
+    const QScreen* pScreen = QGuiApplication::screenAt(frame.center());
+    if (!pScreen)
+        pScreen = QGuiApplication::primaryScreen();
+    if (!pScreen)
+        return;
+    const QRect area = pScreen->availableGeometry();
+    const QSize margins = frame.size() - window.size();
+    window.resize(window.size().boundedTo(area.size() - margins));
+    const QSize size = window.size() + margins;
+    window.move(std::max(area.left(), std::min(frame.left(), area.right() + 1 - size.width())),
+                std::max(area.top(), std::min(frame.top(), area.bottom() + 1 - size.height())));
+}
 
 // The reverse of the main frame's MainFrameKept* conversions.
 int WindowLeftOf(int nLeft) { return nLeft >= -5 ? nLeft + 5 : nLeft - 5; }
@@ -375,10 +399,21 @@ void CStartupSequence::PlaceMainWindow()
     // The stored rectangle is the one the frame's move and size handlers keep, converted from
     // the window's position and client size; the same conversion backwards places the window,
     // so that a session that does not move it stores it where it was.
-    // The window opens in the normal state; the stored size type is kept up to date by the frame.
+    // The platform's window is made first, so that the frame around it counts.
+    m_pMainFrame->winId();
     m_pMainFrame->move(WindowLeftOf(nLeft), WindowTopOf(m_app.m_nMainFrameTop));
     m_pMainFrame->resize(ClientWidthOf(m_app.m_nMainFrameWidth), ClientHeightOf(m_app.m_nMainFrameHeight));
-    m_pMainFrame->showNormal();
+    // A placement kept on a larger or another screen comes back inside this one; only the
+    // clip-recorder-only display keeps the window beyond it.
+    if (!m_app.m_bDisplayOnlySnipwellWindow)
+        KeepInsideScreen(*m_pMainFrame);
+    // The window opens maximised when it was left so. The size type is stored only by the
+    // window's own sizing, never from its default; a reset placement opens normal.
+    const bool bKept = !m_app.m_iniCache.GetString("MainFrame", "Size Type", "", false).empty();
+    if (bKept && !m_commandLine.m_bResetWindow && m_app.m_nMainFrameSizeType == 2)
+        m_pMainFrame->showMaximized();
+    else
+        m_pMainFrame->showNormal();
     m_pMainFrame->repaint();
     m_pMainFrame->SetPlacementSaving(true);
 }

@@ -62,7 +62,8 @@ const STARTUP_KEY kPlacementKeys[] = {
     {"Audio Status Dialog", "EnableAudioStatusDialog", StartupFlag{&SS::m_bEnableAudioStatusDialog, false}},
     {"Audio Status Dialog", "Left", StartupInt{&SS::m_nAudioStatusLeft, 100}},
     {"Audio Status Dialog", "Top", StartupInt{&SS::m_nAudioStatusTop, 100}},
-    {"MainFrame", "Size Type", StartupInt{&SS::m_nMainFrameSizeType, 2}},
+    // Written by the main window when it is sized, so that a stored value is a state it was in.
+    {"MainFrame", "Size Type", StartupInt{&SS::m_nMainFrameSizeType, 2}, SettingsFile::User, false},
     {"MainFrame", "Left", StartupInt{&SS::m_nMainFrameLeft, 0}},
     {"MainFrame", "Top", StartupInt{&SS::m_nMainFrameTop, 0}},
     {"MainFrame", "Width", StartupInt{&SS::m_nMainFrameWidth, 1024}},

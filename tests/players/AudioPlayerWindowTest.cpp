@@ -124,11 +124,11 @@ TEST_F(AudioPlayerWindowTest, ClosingSavesTheSplitterAndTheColumnsOfTheWindow)
     const int nClosingHeight = Frame()->Splitter()->sizes()[0];
     ASSERT_NE(nClosingHeight, nHeight);
     QPointer<CQVCartFrame> pFrame = Frame();
-    theApp.m_bSplitScreenMode = true;
+    theApp.m_bDualScreenMode = true;
     pFrame->close();
     QApplication::processEvents();
-    EXPECT_TRUE(pFrame && pFrame->isVisible()) << "the Classic layout keeps the player open";
-    theApp.m_bSplitScreenMode = false;
+    EXPECT_TRUE(pFrame && pFrame->isVisible()) << "the Dual Screen layout keeps the player open";
+    theApp.m_bDualScreenMode = false;
     pFrame->close();
     QApplication::processEvents();
     delete pFrame.data();

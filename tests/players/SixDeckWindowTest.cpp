@@ -233,12 +233,12 @@ TEST_F(SixDeckWindowTest, AFixedLayoutKeepsTheWindowOpenAndClosingStopsEveryDeck
     LoadByButton(1, "One.wav");
     QTest::mouseClick(Button(kPlay + 1), Qt::LeftButton);
     ASSERT_EQ(rig.devices.GetOpenOutputCount(), 1);
-    theApp.m_bSplitScreenMode = true;
+    theApp.m_bDualScreenMode = true;
     Frame()->close();
     QCoreApplication::processEvents();
-    ASSERT_TRUE(View()) << "the close box does nothing in a fixed layout";
+    ASSERT_TRUE(View()) << "the close box does not close it in the Dual Screen layout";
     EXPECT_EQ(View()->Decks().State(1), LiveAssistDeckState::Playing);
-    theApp.m_bSplitScreenMode = false;
+    theApp.m_bDualScreenMode = false;
     Frame()->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(theApp.m_pSixDeckTemplate->GetFrames().empty());

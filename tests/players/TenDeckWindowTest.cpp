@@ -51,11 +51,11 @@ protected:
     OnAirWindowHost m_host{store, ini};
 };
 
-TEST_F(TenDeckWindowTest, TheProgramCommandOpensOneScreenThatClosesOnlyInTheStandardLayout)
+TEST_F(TenDeckWindowTest, TheProgramCommandOpensOneScreenThatTheDualScreenLayoutKeepsOpen)
 {
     Put("10Deck AllDecks", "RefreshTimer", "10");
     store.RemoveAll();
-    theApp.m_bSplitScreenMode = true;
+    theApp.m_bDualScreenMode = true;
     QPointer<C10DeckFrame> pFrame = OpenFrame();
     ASSERT_TRUE(pFrame);
     EXPECT_EQ(pFrame->windowTitle(), "On Air");
@@ -73,12 +73,12 @@ TEST_F(TenDeckWindowTest, TheProgramCommandOpensOneScreenThatClosesOnlyInTheStan
 
     pFrame->close();
     QApplication::processEvents();
-    ASSERT_TRUE(pFrame) << "the fixed layouts keep the on-air screen";
+    ASSERT_TRUE(pFrame) << "the Dual Screen layout keeps the on-air screen";
 
     const std::string copy = folder.Path("script-copy.txt");
     TestFolder::Write(copy, "[news01]\r\n");
     pView->Model().m_astrTempCopies.push_back(copy);
-    theApp.m_bSplitScreenMode = false;
+    theApp.m_bDualScreenMode = false;
     pFrame->close();
     for (int i = 0; i < 100 && pFrame; ++i)
     {

@@ -404,14 +404,14 @@ TEST_F(FirstUseProgramTest, TheRecordButtonMakesEachKindOfNewFileInTheDemoStatio
 {
     ASSERT_TRUE(Start());
     std::vector<std::string> opened;
-    theApp.m_shellHooks.ShellOpen = [&opened](const std::string& path) { opened.push_back(path); };
+    theApp.m_shellHooks.ShellOpen = [&opened](const std::string& path) { opened.push_back(path); return true; };
     struct KIND
     {
         int nRadio;
         const char* name;
         const char* file;
     } const kinds[] = {
-        {CRecordNewWavDlg::IDC_AUDIO, "First", "first.wav"},
+        {CRecordNewWavDlg::IDC_AUDIO, "First", "First.wav"},
         {CRecordNewWavDlg::IDC_PICTURE, "Still", "Still.jpg"},
         {CRecordNewWavDlg::IDC_VIDEO, "Clip", "Clip.stu"},
     };
@@ -439,7 +439,7 @@ TEST_F(FirstUseProgramTest, TheRecordButtonMakesEachKindOfNewFileInTheDemoStatio
         ASSERT_FALSE(opened.empty()) << kind.file;
         EXPECT_EQ(opened.back(), Home("Audio/") + kind.file);
     }
-    EXPECT_EQ(ReadWave(Home("Audio/first.wav")).nRate, 44100) << "the template's format";
+    EXPECT_EQ(ReadWave(Home("Audio/First.wav")).nRate, 44100) << "the template's format";
     EXPECT_TRUE(messages.empty()) << messages.front();
 }
 
@@ -449,7 +449,10 @@ TEST_F(FirstUseProgramTest, RecordOnAStationWithoutItsTemplateNamesTheFileAndWha
 {
     std::filesystem::remove(Home("System/new.wav"));
     ASSERT_TRUE(Start());
-    theApp.m_shellHooks.ShellOpen = [](const std::string&) { ADD_FAILURE() << "nothing was made to open"; };
+    theApp.m_shellHooks.ShellOpen = [](const std::string&) {
+        ADD_FAILURE() << "nothing was made to open";
+        return true;
+    };
     bool bStayedOpen = false;
     const auto pShown = WhenModal<CRecordNewWavDlg>([&bStayedOpen](CRecordNewWavDlg& dialog) {
         ControlOf<QLineEdit>(dialog, CRecordNewWavDlg::IDC_FILENAME)->setText("first");
@@ -634,7 +637,7 @@ TEST_F(FirstUseProgramTest, QuickRecorderWithoutItsProgramSaysWhatIsMissingAtEve
 TEST_F(FirstUseProgramTest, NoWindowOrDialogOfTheProgramShowsAnAmpersandInALabel)
 {
     ASSERT_TRUE(Start());
-    theApp.m_shellHooks.ShellOpen = [](const std::string&) {};
+    theApp.m_shellHooks.ShellOpen = [](const std::string&) { return true; };
     theApp.m_shellHooks.StartProgram = [](const std::string&) { return false; };
     bAnswerYes = false;
     WINDOW_FAULTS faults;
@@ -663,7 +666,7 @@ TEST_F(FirstUseProgramTest, AFirstRunOpensEveryWindowRecordsSavesAndReopensWitho
     PutUserSetting("Snipwell", "Audio Device Name", kNullDevice);
     ASSERT_TRUE(Start());
     std::vector<std::string> opened;
-    theApp.m_shellHooks.ShellOpen = [&opened](const std::string& path) { opened.push_back(path); };
+    theApp.m_shellHooks.ShellOpen = [&opened](const std::string& path) { opened.push_back(path); return true; };
     theApp.m_shellHooks.StartProgram = [](const std::string&) { return false; };
     bAnswerYes = false;
     WINDOW_FAULTS faults;
@@ -845,7 +848,7 @@ TEST_F(FirstUseProgramTest, HelpSaysWhichPageIsMissingAndOffersNoSiteThatCannotA
     EXPECT_FALSE(bOnlineOffered);
 
     std::vector<std::string> opened;
-    theApp.m_shellHooks.ShellOpen = [&opened](const std::string& path) { opened.push_back(path); };
+    theApp.m_shellHooks.ShellOpen = [&opened](const std::string& path) { opened.push_back(path); return true; };
     ASSERT_TRUE(RunMenuCommand(CMainFrame::ID_HELP_TOPICS));
     EXPECT_EQ(messages, std::vector<std::string>{"Help Topics: " + Home("SYSTEM/MANUAL.HTM IS MISSING")});
     EXPECT_TRUE(opened.empty());

@@ -154,7 +154,7 @@ protected:
     }
 };
 
-TEST_F(WireFileLogProgramTest, TheDemoBrowserOpensOnItsSampleStoriesAndKeepsItsPlaceInTheClassicLayout)
+TEST_F(WireFileLogProgramTest, TheDemoBrowserOpensOnItsSampleStoriesAndItsCloseBoxClosesItInTheClassicLayout)
 {
     ASSERT_TRUE(Start());
     ASSERT_TRUE(RunMenuCommand(ID_STORY_BROWSER));
@@ -176,22 +176,21 @@ TEST_F(WireFileLogProgramTest, TheDemoBrowserOpensOnItsSampleStoriesAndKeepsItsP
     Advance(kStepMs);
     EXPECT_GE(pList->GetShownCount(), 3);
 
-    // The demo runs the Classic layout: the close box leaves the browser where it is.
-    EXPECT_FALSE(pBrowser->close());
+    // The demo runs the Classic layout, in which the close box closes the browser.
+    ASSERT_TRUE(theApp.m_bSplitScreenMode);
+    EXPECT_TRUE(pBrowser->close());
     Advance(kStepMs);
-    ASSERT_TRUE(pBrowser);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(pBrowser);
 
-    // Opening the split-screen choice (from the file log's Setup menu) clears the layout's flags:
-    // from then on the browser closes.
+    // Opening the split-screen choice (from the file log's Setup menu) clears the layout's flags
+    // until the restart.
     ASSERT_TRUE(RunMenuCommand(ID_FILELOG));
     ASSERT_EQ(FileLogs().size(), 1u);
     auto pChosen = WhenModal<CSplitScreenMode>([](CSplitScreenMode& dialog) { dialog.reject(); });
     FileLogs().front()->OnCommand(CFileLogView::ID_SPLIT_SCREEN_MODE);
     ASSERT_TRUE(*pChosen);
     EXPECT_FALSE(theApp.m_bSplitScreenMode || theApp.m_bDualScreenMode);
-    EXPECT_TRUE(pBrowser->close());
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_FALSE(pBrowser);
 }
 
 TEST_F(WireFileLogProgramTest, ABrowserOnAStationWithoutItsCaptureFileSaysWhereToLook)

@@ -140,7 +140,7 @@ TEST_F(RecordNewWavDlg, OkOpensAFolderThenMakesTheCutWithTheTypedMetadata)
     Click(dialog, IDOK);
 
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
-    const std::string path = Music() + "Jazz/bed.wav";
+    const std::string path = Music() + "Jazz/Bed.wav";
     EXPECT_EQ(dialog.GetNewFilePath(), path);
     EXPECT_EQ(dialog.GetTargetFolder(), Music() + "Jazz/");
     EXPECT_EQ(dialog.GetAliasForm(), "Music/Jazz");
@@ -183,8 +183,8 @@ TEST_F(RecordNewWavDlg, AnAssignedCartWarnsOnEveryFolderChangeAndStillMakesTheCu
     Click(dialog, IDOK);
     EXPECT_EQ(m_messages.size(), 4U);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
-    // An audio cut's name is lower case, the assigned one too.
-    EXPECT_EQ(dialog.GetNewFilePath(), Music() + "Rock/id101.wav");
+    // An audio cut keeps its name as given, the assigned one too.
+    EXPECT_EQ(dialog.GetNewFilePath(), Music() + "Rock/ID101.wav");
     EXPECT_TRUE(std::filesystem::exists(dialog.GetNewFilePath()));
 }
 
@@ -279,7 +279,7 @@ protected:
         theApp.m_strUserName = "ann";
         theApp.m_bAllowRecord = true;
         theApp.m_bUsePopupUtility = true;
-        theApp.m_shellHooks.ShellOpen = [this](const std::string& path) { m_opened.push_back(path); };
+        theApp.m_shellHooks.ShellOpen = [this](const std::string& path) { m_opened.push_back(path); return true; };
         theApp.m_shellHooks.StartProgram = [this](const std::string& commandLine) {
             m_started.push_back(commandLine);
             return true;
@@ -369,7 +369,7 @@ TEST_F(ProgramRecordNewWav, TheRecordCommandMakesTheCutAndHandsItOn)
     const std::string program = m_folder.Path("program/");
     TestFolder::Write(program + "Vrendal.exe", "");
     for (const auto& [typed, nRadio, file, folderAfter] :
-         {std::tuple{"Hello", 0, "hello.wav", "Jazz/"}, std::tuple{"Promo", 3, "Promo.wav", "Jazz"}})
+         {std::tuple{"Hello", 0, "Hello.wav", "Jazz/"}, std::tuple{"Promo", 3, "Promo.wav", "Jazz"}})
     {
         theApp.m_nRecordNewWaveRadioButton = nRadio;
         theApp.m_iniCache.PutInt("Record New Wave", "Announcement Length", 1);
@@ -416,8 +416,8 @@ TEST_F(ProgramRecordNewWav, TheSalesScreenRecordsANoteUnderTheProposedName)
     });
     utility.RecordAccountAudio("Acme Radio");
     EXPECT_EQ(shownName, "Acme_Radio-07-03-26-14-05");
-    EXPECT_EQ(m_opened, std::vector<std::string>{Music() + "Jazz/acme_radio-07-03-26-14-05.wav"});
-    EXPECT_TRUE(std::filesystem::exists(Music() + "Jazz/acme_radio-07-03-26-14-05.wav"));
+    EXPECT_EQ(m_opened, std::vector<std::string>{Music() + "Jazz/Acme_Radio-07-03-26-14-05.wav"});
+    EXPECT_TRUE(std::filesystem::exists(Music() + "Jazz/Acme_Radio-07-03-26-14-05.wav"));
     EXPECT_EQ(theApp.m_salesApp.strAudioNoteFolder, Music() + "Jazz/");
     EXPECT_TRUE(m_started.empty()) << "the sales screen hands the note to the shell alone";
 

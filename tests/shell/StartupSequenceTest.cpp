@@ -203,8 +203,9 @@ TEST_F(StartupSequenceTest, WithAxiaOnTheAudioNetworkNodeIsConnected)
 
 TEST_F(StartupSequenceTest, MainWindowTakesItsStoredPlaceAndKeepsItFromThenOn)
 {
-    WriteUserSettings("[Automation]\r\nAutostart=No\r\n[MainFrame]\r\nLeft=100\r\nTop=80\r\nWidth=900\r\n"
-                      "Height=700\r\n");
+    // A place inside the test's screen (800 by 600), which a kept place is brought into.
+    WriteUserSettings("[Automation]\r\nAutostart=No\r\n[MainFrame]\r\nLeft=100\r\nTop=80\r\nWidth=600\r\n"
+                      "Height=400\r\n");
     ASSERT_TRUE(Start({"/u", "FRED"}));
     CIniCache& store = app().m_iniCache;
     // Placed without storing anything; from then on a move or resize stores the new place, and
@@ -214,8 +215,8 @@ TEST_F(StartupSequenceTest, MainWindowTakesItsStoredPlaceAndKeepsItFromThenOn)
     EXPECT_EQ(store.GetInt("MainFrame", "Left", -1, false), 110);
     EXPECT_EQ(store.GetInt("MainFrame", "Top", -1, false), 80);
     MainFrame()->resize(MainFrame()->width() + 20, MainFrame()->height());
-    EXPECT_EQ(store.GetInt("MainFrame", "Width", -1, false), 920);
-    EXPECT_EQ(store.GetInt("MainFrame", "Height", -1, false), 700);
+    EXPECT_EQ(store.GetInt("MainFrame", "Width", -1, false), 620);
+    EXPECT_EQ(store.GetInt("MainFrame", "Height", -1, false), 400);
 }
 
 TEST_F(StartupSequenceTest, UnknownUserOnTheCommandLineFallsBackToTheLoginDialog)

@@ -330,8 +330,7 @@ void CVideo3DeckFrame::SetZoomMode(int nZoomMode)
 
 void CVideo3DeckFrame::closeEvent(QCloseEvent* pEvent)
 {
-    // The player stays open; it ends with the program.
-    pEvent->ignore();
+    RefuseClose(pEvent, "The three-deck video player stays open until the program ends.");
 }
 
 CVideo3DeckHostView::CVideo3DeckHostView(CQVApp& app) : m_app(app)

@@ -25,11 +25,6 @@ constexpr const char* kCommon = "CommonBrowser";
 // Taken from the layout when a browser window first asks for it.
 int s_nZoomMode = -1;
 
-bool IsWindowLayoutLocked()
-{
-    return theApp.m_bSplitScreenMode || theApp.m_bDualScreenMode;
-}
-
 } // namespace
 
 int CChildFrame::s_nOpenBrowsers = 0;
@@ -199,7 +194,7 @@ void CChildFrame::UpdateStatusPanes()
 int CChildFrame::GetZoomMode()
 {
     if (s_nZoomMode < 0)
-        s_nZoomMode = IsWindowLayoutLocked() ? 1 : 0;
+        s_nZoomMode = IsArrangedLayout() ? 1 : 0;
     return s_nZoomMode;
 }
 
@@ -217,11 +212,8 @@ void CChildFrame::CloseBrowser()
 
 void CChildFrame::closeEvent(QCloseEvent* pEvent)
 {
-    if (IsWindowLayoutLocked() && !m_bClosingBrowser)
-    {
-        pEvent->ignore();
+    if (!m_bClosingBrowser && RefusedByLayout(pEvent))
         return;
-    }
     // The window goes only once its search worker has ended.
     if (m_pList)
         m_pList->Engine().StopAndJoin();

@@ -48,11 +48,6 @@ constexpr int kTimerMs = 50;
 constexpr int kPlayerId = 1;
 int s_nViewerZoomMode = 0;
 
-bool KeepsOpen()
-{
-    return theApp.m_bSplitScreenMode || theApp.m_bDualScreenMode;
-}
-
 void Message(const std::string& text, const std::string& caption)
 {
     if (NOTEPAD_SERVICES::Get().MessageBox)
@@ -174,7 +169,7 @@ bool CPopViewerFrame::OnCreate()
             setWindowState(windowState() | Qt::WindowMaximized);
     }
     SetIniSection(kSection);
-    if (KeepsOpen() && theApp.m_pMainWnd)
+    if (IsArrangedLayout() && theApp.m_pMainWnd)
         PostAppMessage(theApp.m_pMainWnd, WM_REARRANGE);
     return true;
 }
@@ -210,11 +205,8 @@ void CPopViewerFrame::SetZoomMode(int nZoomMode)
 
 void CPopViewerFrame::closeEvent(QCloseEvent* pEvent)
 {
-    if (KeepsOpen() && !theApp.m_bDiscardUnsavedNotepads)
-    {
-        pEvent->ignore();
+    if (!theApp.m_bDiscardUnsavedNotepads && RefusedByLayout(pEvent))
         return;
-    }
     CPersisIniMDIChildWnd::closeEvent(pEvent);
 }
 

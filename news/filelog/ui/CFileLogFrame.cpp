@@ -134,11 +134,7 @@ std::string CFileLogFrame::GetPaneText(int nPane) const
 
 void CFileLogFrame::closeEvent(QCloseEvent* pEvent)
 {
-    // The layouts that keep every window in its place keep this one open.
-    if (theApp.m_bSplitScreenMode || theApp.m_bDualScreenMode)
-    {
-        pEvent->ignore();
+    if (RefusedByLayout(pEvent))
         return;
-    }
     CPersisIniMDIChildWnd::closeEvent(pEvent);
 }

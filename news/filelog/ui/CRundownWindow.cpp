@@ -64,8 +64,8 @@ void CRundownFrame::PreCreateWindow()
 
 void CRundownFrame::closeEvent(QCloseEvent* pEvent)
 {
-    if (theApp.m_bSplitScreenMode || theApp.m_bDualScreenMode)
-        return pEvent->ignore();
+    if (RefusedByLayout(pEvent))
+        return;
     CPersisIniMDIChildWnd::closeEvent(pEvent);
 }
 

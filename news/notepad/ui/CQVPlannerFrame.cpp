@@ -73,10 +73,7 @@ void CQVPlannerFrame::CloseWindow()
 
 void CQVPlannerFrame::closeEvent(QCloseEvent* pEvent)
 {
-    if (!m_bClosing && (theApp.m_bSplitScreenMode || theApp.m_bDualScreenMode) && !theApp.m_bDiscardUnsavedNotepads)
-    {
-        pEvent->ignore();
+    if (!m_bClosing && !theApp.m_bDiscardUnsavedNotepads && RefusedByLayout(pEvent))
         return;
-    }
     CPersisIniMDIChildWnd::closeEvent(pEvent);
 }

@@ -354,9 +354,9 @@ TEST_F(BrowserWindowTest, WindowStaysResponsiveWhileTheWorkerIsHeldAndCloseJoins
     EXPECT_FALSE(list.IsSearching()) << "the close joined the worker";
 }
 
-// The Classic and Dual Screen layouts keep the window where it is: its close box does nothing,
-// Close Browser (Escape) closes it all the same, and every browser window shares one zoom mode.
-TEST_F(BrowserWindowTest, TheCloseBoxKeepsTheWindowInTheClassicAndDualScreenLayouts)
+// The Dual Screen layout keeps the window where it is: its close box does not close it, Close
+// Browser (Escape) closes it all the same, and every browser window shares one zoom mode.
+TEST_F(BrowserWindowTest, TheCloseBoxKeepsTheWindowInTheDualScreenLayout)
 {
     CQVDoc* pDoc = Open();
     CQVDoc* pOther = Open();
@@ -364,25 +364,22 @@ TEST_F(BrowserWindowTest, TheCloseBoxKeepsTheWindowInTheClassicAndDualScreenLayo
     ASSERT_NE(pOther, nullptr);
     QPointer<CChildFrame> pFrame = Frame(pDoc);
     pFrame->show();
-    for (bool* pMode : {&theApp.m_bSplitScreenMode, &theApp.m_bDualScreenMode})
-    {
-        *pMode = true;
-        const bool bClosed = pFrame->close();
-        *pMode = false;
-        EXPECT_FALSE(bClosed);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        ASSERT_TRUE(pFrame);
-        EXPECT_TRUE(pFrame->isVisible());
-    }
+    theApp.m_bDualScreenMode = true;
+    const bool bClosed = pFrame->close();
+    theApp.m_bDualScreenMode = false;
+    EXPECT_FALSE(bClosed);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(pFrame);
+    EXPECT_TRUE(pFrame->isVisible());
 
     Frame(pOther)->SetZoomMode(0);
     EXPECT_EQ(pFrame->GetZoomMode(), 0);
     pFrame->SetZoomMode(1);
     EXPECT_EQ(Frame(pOther)->GetZoomMode(), 1);
 
-    theApp.m_bSplitScreenMode = true;
+    theApp.m_bDualScreenMode = true;
     const bool bEscape = Press(pDoc, QKeySequence(Qt::Key_Escape));
-    theApp.m_bSplitScreenMode = false;
+    theApp.m_bDualScreenMode = false;
     ASSERT_TRUE(bEscape);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(pFrame) << "Close Browser closes the window in any layout";

@@ -382,30 +382,27 @@ TEST_F(FileLogWindowTest, AWindowWithoutAFolderStaysEmptyUntilOneIsChosen)
     EXPECT_EQ(pView->GetCurrentFolder(), m_home);
 }
 
-TEST_F(FileLogWindowTest, TheCloseBoxKeepsTheWindowInTheClassicAndDualScreenLayouts)
+TEST_F(FileLogWindowTest, TheCloseBoxKeepsTheWindowInTheDualScreenLayout)
 {
     CFileLogView* pView = Open();
     QPointer<CFileLogFrame> pFrame = pView->GetFrame();
     pFrame->show();
-    for (bool* pMode : {&theApp.m_bSplitScreenMode, &theApp.m_bDualScreenMode})
-    {
-        *pMode = true;
-        const bool bClosed = pFrame->close();
-        *pMode = false;
-        EXPECT_FALSE(bClosed);
-        QCoreApplication::processEvents();
-        ASSERT_TRUE(pFrame);
-        EXPECT_TRUE(pFrame->isVisible());
-    }
+    theApp.m_bDualScreenMode = true;
+    const bool bClosed = pFrame->close();
+    theApp.m_bDualScreenMode = false;
+    EXPECT_FALSE(bClosed);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(pFrame);
+    EXPECT_TRUE(pFrame->isVisible());
     // The menu's Close closes it as the close box does.
     QAction* pClose = nullptr;
     for (QAction* pAction : pFrame->GetMenuBar()->actions().front()->menu()->actions())
         if (pAction->data().toInt() == CFileLogView::ID_CLOSE_WINDOW)
             pClose = pAction;
     ASSERT_NE(pClose, nullptr);
-    theApp.m_bSplitScreenMode = true;
+    theApp.m_bDualScreenMode = true;
     pClose->trigger();
-    theApp.m_bSplitScreenMode = false;
+    theApp.m_bDualScreenMode = false;
     ASSERT_TRUE(pFrame);
     pClose->trigger();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

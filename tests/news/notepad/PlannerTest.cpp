@@ -144,6 +144,7 @@ protected:
     ~PlannerTest() override
     {
         theApp.m_bSplitScreenMode = false;
+        theApp.m_bDualScreenMode = false;
         for (CPersisIniMDIChildWnd* pOpen : theApp.m_pPlannerTemplate->GetFrames())
             delete pOpen;
         theApp.m_docManager.SetMdiArea(nullptr);
@@ -234,7 +235,7 @@ TEST_F(PlannerTest, CloseBoxDoesNothingInTheSplitScreenLayout)
     EXPECT_TRUE(pFrame->grab().save(QString::fromStdString(path)));
     EXPECT_TRUE(fs::exists(path));
 
-    theApp.m_bSplitScreenMode = true;
+    theApp.m_bDualScreenMode = true;
     EXPECT_FALSE(pFrame->close());
     ASSERT_EQ(theApp.m_pPlannerTemplate->GetFrames().size(), 1u);
     EXPECT_EQ(CQVPlannerFrame::OpenPlanners(), 1);
