@@ -15,7 +15,7 @@
 namespace
 {
 
-constexpr int kStopLineType = 11;
+constexpr int kDeckLogStopType = 11;
 constexpr int kOpenPastTechLog = 3935;
 
 class DeckLogProgramTest : public ProgramFixture
@@ -53,7 +53,7 @@ protected:
 TEST_F(DeckLogProgramTest, EveryStopSaysWhatStoppedTheDeckInBothLogs)
 {
     WriteDeckPlaylist(0, {PlayWaveLine(MakeCut("Audio/LONG.wav", 4000, 100)),
-                          TaggedLine(kStopLineType, [](RecordBuffer&, int&) {}),
+                          TaggedLine(kDeckLogStopType, [](RecordBuffer&, int&) {}),
                           PlayWaveLine(MakeCut("Audio/LAST.wav", 1000, 200))});
     PutUserSetting("TalkOver", "FadeToStopMaxTimeInSeconds", "1");
     ASSERT_TRUE(Start());
