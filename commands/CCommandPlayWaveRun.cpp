@@ -351,7 +351,9 @@ CCommandPlayWave::STEP_RESULT CCommandPlayWave::Watch(int nLine, const CTime& no
     tagPLAY_FILE* pFile = engine.FindChannel(m_nPlayId);
     if (!pFile)
     {
-        Trace(nLine, fmt::sprintf("Finished playing %s", m_strResolvedFile));
+        // A line whose finish says "Finished playing" itself says it once.
+        if (!m_style.bErrorsTraceFinish)
+            Trace(nLine, fmt::sprintf("Finished playing %s", m_strResolvedFile));
         return ErrorEnd();
     }
     const int nLeft = engine.GetTimeRemainingMs(m_nPlayId);

@@ -1,9 +1,16 @@
 #include "core/CBufferedLog.h"
 
-#include "core/ExclusiveAppend.h"
 #include "core/TickCount.h"
+#include "platform/FileShare.h"
 
 #include <fmt/printf.h>
+
+namespace
+{
+// The byte whose lock a writer holds while it appends a piece: two workstations writing one file
+// never interleave inside a piece.
+constexpr uint64_t kAppendLock = uint64_t{1} << 61;
+} // namespace
 
 CBufferedLog::CBufferedLog() : CBufferedLog(&GetTickCount64Ms, &CTime::GetCurrentTime) {}
 
@@ -23,7 +30,8 @@ std::string CBufferedLog::EventFileName(const CTime& day) const
 
 void CBufferedLog::WriteEvent(const std::string& text, int lineNumber)
 {
-    if (!m_bEnabled)
+    // Without a log folder the file would land in whatever folder the program runs in.
+    if (!m_bEnabled || m_strLogFolder.empty())
         return;
     const CTime now = m_clock();
     int64_t elapsed = 0;
@@ -92,10 +100,38 @@ void CBufferedLog::WritePending()
 {
     if (!m_pending)
         return;
-    if (AppendToExclusiveFile(m_pending->fileName, {m_pending->bytes}, kBusyLimitMs) ||
-        ++m_nFailedWrites >= kMaxFailedWrites)
+    if (Append(*m_pending) || ++m_nFailedWrites >= kMaxFailedWrites)
     {
         m_pending.reset();
         m_nFailedWrites = 0;
     }
+}
+
+bool CBufferedLog::Append(const Piece& piece)
+{
+    if (m_file.IsOpen() && m_strOpenName != piece.fileName)
+        m_file.Abort();
+    if (!m_file.IsOpen())
+    {
+        if (!m_file.Open(piece.fileName, CFile::modeWrite | CFile::modeCreate | CFile::modeNoTruncate |
+                                             CFile::shareDenyNone))
+            return false;
+        m_strOpenName = piece.fileName;
+    }
+    if (LockFileRegionWaiting(m_file.m_hFile, kAppendLock, 1, std::chrono::milliseconds(kBusyLimitMs)) != 0)
+        return false;
+    bool bWritten = true;
+    try
+    {
+        m_file.SeekToEnd();
+        m_file.Write(piece.bytes.data(), static_cast<unsigned>(piece.bytes.size()));
+    }
+    catch (const CFileException&)
+    {
+        bWritten = false;
+    }
+    UnlockFileRegion(m_file.m_hFile, kAppendLock, 1);
+    if (!bWritten)
+        m_file.Abort(); // opened again for the next try
+    return bWritten;
 }

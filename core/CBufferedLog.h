@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/CFile.h"
 #include "platform/CTime.h"
 
 #include <cstdint>
@@ -22,7 +23,9 @@ public:
 // code that logs often never waits for the disk: the automation decks' event logs and the
 // program's timing log. Lines gather in the active buffer; a handed-over piece waits as the
 // pending buffer until the owner's Flush writes it. A piece keeps the file name it was started
-// with. Used from the user-interface thread only.
+// with. The file stays open from one piece to the next while it keeps its name, and each piece
+// goes to it in one write, so what is written survives the program being killed. Used from the
+// user-interface thread only.
 class CBufferedLog
 {
 public:
@@ -77,6 +80,8 @@ private:
     void HandOver();
     // Writes the pending piece; it stays pending when that fails.
     void WritePending();
+    // Appends the piece to its file, opening that in place of the open one when it is another.
+    bool Append(const Piece& piece);
 
     TickSource m_tick;
     Clock m_clock;
@@ -88,4 +93,6 @@ private:
     std::optional<Piece> m_active;
     std::optional<Piece> m_pending;
     int m_nFailedWrites = 0;
+    CFile m_file;
+    std::string m_strOpenName;
 };

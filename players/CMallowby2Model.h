@@ -29,6 +29,13 @@ struct tagTAKE_PANEL
 // The live-assist console: it drives one automation deck by hand and plays fifteen presets on
 // three channels of its own. No widgets: the window (CMallowby2View) hands it the 250 ms tick
 // and shows what it writes through IMallowby2Form.
+// Who starts, stops or pauses the console's deck, as the deck's logs name them.
+inline constexpr const char* kByConsoleStart = "Console Start";
+inline constexpr const char* kByConsoleStop = "Console Stop";
+inline constexpr const char* kByConsoleFadeToStop = "Console Fade To Stop";
+inline constexpr const char* kByConsolePause = "Console Pause";
+inline constexpr const char* kByConsoleDump = "Console Dump";
+
 class CMallowby2Model
 {
 public:
@@ -99,9 +106,10 @@ public:
     static constexpr int kArmVoiceTrack = 9;
 
     // Deck commands (Mallowby2Commands.cpp).
-    void OnStart();
+    // The deck's logs name who started or stopped it: the console's button, or a remote input.
+    void OnStart(const std::string& by = kByConsoleStart);
     void OnStartFromEnd();
-    void OnStop();
+    void OnStop(const std::string& by = kByConsoleStop);
     void OnFadeToStop();
     void OnPause();
     void OnDump();

@@ -50,7 +50,7 @@ void CMallowby2Model::Message(const std::string& text, const std::string& captio
         m_services.ShowMessage(text, caption, icon);
 }
 
-void CMallowby2Model::OnStart()
+void CMallowby2Model::OnStart(const std::string& by)
 {
     CMallowbyView* pDeck = DeckView();
     if (!pDeck)
@@ -58,14 +58,14 @@ void CMallowby2Model::OnStart()
     CPlaylist& playlist = pDeck->Playlist();
     if (playlist.m_bRunning && playlist.m_PlayEngine.IsPaused())
     {
-        playlist.m_PlayEngine.TogglePause();
+        pDeck->ToggleAudioPause(by);
         return;
     }
     m_nHistoryLine = -1;
     if (playlist.m_bManual)
         pDeck->OnStep();
     else
-        pDeck->OnStart();
+        pDeck->OnStart(by);
 }
 
 void CMallowby2Model::OnStartFromEnd()
@@ -74,12 +74,12 @@ void CMallowby2Model::OnStartFromEnd()
         pDeck->OnStartBeforeEnd();
 }
 
-void CMallowby2Model::OnStop()
+void CMallowby2Model::OnStop(const std::string& by)
 {
     CMallowbyView* pDeck = DeckView();
     if (!pDeck || !pDeck->IsRunning())
         return;
-    pDeck->OnStop();
+    pDeck->OnStop(by);
     // The engine is not left paused under a stopped deck.
     if (pDeck->Playlist().m_PlayEngine.IsPaused())
         pDeck->Playlist().m_PlayEngine.TogglePause();
@@ -88,26 +88,26 @@ void CMallowby2Model::OnStop()
 void CMallowby2Model::OnFadeToStop()
 {
     if (CMallowbyView* pDeck = DeckView())
-        pDeck->OnFadeToStop();
+        pDeck->OnFadeToStop(kByConsoleFadeToStop);
 }
 
 void CMallowby2Model::OnLineFadeToStop()
 {
     if (CPlaylist* pPlaylist = Playlist())
-        pPlaylist->FadeToStop(m_services.nFadeToStopMs);
+        pPlaylist->FadeToStop(m_services.nFadeToStopMs, kByConsoleFadeToStop);
 }
 
 void CMallowby2Model::OnPause()
 {
     if (IsDeckRunning())
-        Playlist()->m_PlayEngine.TogglePause();
+        DeckView()->ToggleAudioPause(kByConsolePause);
 }
 
 void CMallowby2Model::OnDump()
 {
-    OnStop();
+    OnStop(kByConsoleDump);
     OnLineDown();
-    OnStart();
+    OnStart(kByConsoleDump);
 }
 
 // The selection stays within the deck's lines at both ends.
@@ -221,7 +221,7 @@ void CMallowby2Model::OnTake(int nTake)
         if (playlist.m_bManual)
             pDeck->OnStep();
         else
-            pDeck->OnStart();
+            pDeck->OnStart("Console Take");
         return;
     }
     if (CPlaylistCommand* pCurrent = playlist.GetLine(playlist.m_nCurrentCommand))

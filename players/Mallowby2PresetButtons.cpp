@@ -295,11 +295,11 @@ void CMallowby2Model::OnInputChannel(int nChannel, int nState)
     if (bTable && m_nStopPresetByChannel[static_cast<size_t>(nChannel)] >= 0)
         StopPreset(m_nStopPresetByChannel[static_cast<size_t>(nChannel)]);
     if (nChannel == m_nRemoteStartChannel)
-        OnStart();
+        OnStart("Remote Start input");
     if (nChannel == m_nRemoteDumpChannel)
         OnDump();
     if (nChannel == m_nRemoteStopChannel)
-        OnStop();
+        OnStop("Remote Stop input");
     if (nChannel == m_nRemoteToggleChannel)
         ToggleManualMode();
     for (int k = 0; k < kPresetChannels; ++k)

@@ -390,7 +390,7 @@ void CAutomationHooks::StartDeckAtLine(int nDeckIndex, int nLine)
     // The start takes a selected row as its line: none may be left to override this one.
     deck.DeselectAll();
     deck.Playlist().m_nCurrentCommand = nLine;
-    deck.StartDeck();
+    deck.StartDeck(kByRemoteControl);
 }
 
 void CAutomationHooks::StopDeck(int nDeckIndex)
@@ -398,7 +398,7 @@ void CAutomationHooks::StopDeck(int nDeckIndex)
     if (CMallowbyDeckView* pView = GetDeckView(m_app, nDeckIndex))
     {
         pView->Deck().m_n64PendingStart = 0;
-        pView->Deck().StopDeck();
+        pView->Deck().StopDeck("User exited the program");
     }
 }
 

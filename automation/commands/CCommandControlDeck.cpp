@@ -96,6 +96,7 @@ CTime CCommandControlDeck::NextWeekday(const CTime& today, int nDayOfWeek)
 
 bool CCommandControlDeck::LoadTarget(int nLine, CPlaylist& target, std::string path, int nStartLine, bool bStart)
 {
+    target.NoteStopReason(fmt::sprintf("Control Deck Load from deck %d", m_pPlaylist ? m_pPlaylist->m_nDeck + 1 : 0));
     target.Stop();
     const size_t nDot = path.rfind('.');
     const size_t nSlash = path.find_last_of("\\/");
@@ -256,8 +257,13 @@ int CCommandControlDeck::Process(int nLine)
     const std::string shared = services.SharedFilesFolder();
     bool bAdvance = true;
     bool bSuccess = true;
+    // What the target deck's logs say stopped it.
+    const int nOwnDeck = m_pPlaylist ? m_pPlaylist->m_nDeck + 1 : 0;
+    const auto by = [nOwnDeck](const char* pszOperation) {
+        return fmt::sprintf("Control Deck %s from deck %d", pszOperation, nOwnDeck);
+    };
     auto moveCurrent = [&](int nDelta, bool bStart) {
-        target.StopDeck();
+        target.StopDeck(by(bStart ? "Dump" : "Move"));
         playlist.m_nCurrentCommand = std::clamp(playlist.m_nCurrentCommand + nDelta, 0, kPlaylistLines - 1);
         target.SelectLine(playlist.m_nCurrentCommand);
         playlist.SaveToDefault();
@@ -267,7 +273,7 @@ int CCommandControlDeck::Process(int nLine)
     switch (nOperation)
     {
     case kStop:
-        target.StopDeck();
+        target.StopDeck(by("Stop"));
         bAdvance = !bOwn;
         break;
     case kStartAtCurrent:
@@ -316,7 +322,7 @@ int CCommandControlDeck::Process(int nLine)
         break;
     }
     case kClear:
-        target.StopDeck();
+        target.StopDeck(by("Clear"));
         playlist.Clear();
         playlist.m_nCurrentCommand = 0;
         playlist.SaveToDefault();
@@ -342,7 +348,7 @@ int CCommandControlDeck::Process(int nLine)
         moveCurrent(1, true);
         break;
     case kFadeToStop:
-        playlist.FadeToStop(target.m_nFadeToStopMaxTimeSeconds * 1000);
+        playlist.FadeToStop(target.m_nFadeToStopMaxTimeSeconds * 1000, by("Fade To Stop"));
         break;
     case kExportToWave:
         target.SpliceAudio(name);

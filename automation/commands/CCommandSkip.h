@@ -9,4 +9,7 @@ public:
     int Process(int nLine) override;
     int GetType() const override;
     void GetName(std::string& text) const override;
+
+private:
+    void LogRun(int nLine);
 };

@@ -13,7 +13,7 @@ int CCommandStop::Process(int nLine)
         // The window's stop runs while the deck still runs, so that its own steps (the play
         // engine, the times, the playout server, the activity log) are not passed over.
         if (m_pPlaylist->m_pView)
-            m_pPlaylist->m_pView->StopDeck();
+            m_pPlaylist->m_pView->StopDeck("Stop line");
         m_pPlaylist->Stop();
     }
     Advance();

@@ -150,7 +150,10 @@ void CPlaylistCommand::AdvanceToLine(int nLine)
         pCurrent->m_bRan = 1;
     }
     if (nLine >= kPlaylistLines)
+    {
+        playlist.NoteStopReason(CPlaylist::kEndOfPlaylist);
         playlist.Stop();
+    }
     else
         playlist.m_nCurrentCommand = nLine < 0 ? 0 : nLine;
     playlist.m_nNextCommand = playlist.m_nCurrentCommand + 1;

@@ -172,6 +172,8 @@ protected:
     // A tagged record of one text item under the tag; other items are kept as unknown.
     void ReadTextTaggedRecord(std::span<const uint8_t> data, int& position, int end, uint16_t nTag, std::string& text);
     void WriteTextTaggedRecord(RecordBuffer& buffer, int& position, uint16_t nTag, const std::string& text) const;
+    // The start entry in the deck's tech log with that text in place of the name and parameters.
+    void LogStartAs(int nLine, const std::string& text);
     // The line before this one in the owner playlist; null for line 0 or a detached line.
     CPlaylistCommand* PreviousLine(int nLine) const;
     // Time of day in whole seconds, as milliseconds since midnight.

@@ -26,13 +26,20 @@ void CPlaylistCommand::LogStart(int nLine)
 {
     if (!m_pPlaylist || !m_pPlaylist->m_bTechLog)
         return;
-    if (m_pPlaylist->m_pView)
-        WriteLogHeader(nLine);
     std::string name;
     std::string parameters;
     GetName(name);
     GetParameters(parameters, nLine);
-    LogEvent(nLine, name + " " + parameters, 1);
+    LogStartAs(nLine, name + " " + parameters);
+}
+
+void CPlaylistCommand::LogStartAs(int nLine, const std::string& text)
+{
+    if (!m_pPlaylist || !m_pPlaylist->m_bTechLog)
+        return;
+    if (m_pPlaylist->m_pView)
+        WriteLogHeader(nLine);
+    LogEvent(nLine, text, 1);
 }
 
 void CPlaylistCommand::WriteLogHeader(int nLine)

@@ -34,14 +34,19 @@ CMallowbyView::CMallowbyView(const AUTOMATION_SERVICES& services, DECK_HOOKS hoo
     m_Playlist.m_pView = this;
     m_Playlist.m_nDeck = nDeckIndex;
     m_TechLog.SetOwner(&m_Playlist);
-    if (m_services.SysdatFolder)
-        m_TechLog.SetLogFolder(m_services.SysdatFolder());
+    // The logs folder, where the deck's Logs menu looks for it.
+    if (m_hooks.ActivityLogFolder)
+        m_TechLog.SetLogFolder(m_hooks.ActivityLogFolder());
     LoadCommandColors();
     LoadCategoryColors();
 }
 
 CMallowbyView::~CMallowbyView()
 {
+    // The program ending (a SIGTERM too) or the window closing ends the run; the play state
+    // keeps it for the next start.
+    if (IsRunning())
+        LogStop(m_hooks.IsAppClosing && m_hooks.IsAppClosing() ? "The program was ended" : "The deck window was closed");
     m_TechLog.Close();
 }
 
@@ -58,7 +63,7 @@ void CMallowbyView::ShowInitialState()
     UpdateTitle();
     if (m_Playlist.m_bWasRunning)
     {
-        StartDeck();
+        StartDeck(kByResume);
         SelectLine(m_Playlist.m_nCurrentCommand);
         ShowLine(m_Playlist.m_nCurrentCommand);
     }
@@ -127,7 +132,9 @@ void CMallowbyView::OnTimer(int nTimerId, uint64_t now)
         m_audioQueue.Drain();
         // As-run entries whose play state the writer has put on disk since the last tick.
         m_Playlist.RunJobsAfterPlayState();
+        LogEndedRun(); // a run another deck ended or started since the last tick
         RunTick(nTimerId, now);
+        LogEndedRun();
     }
     catch (const std::exception& error)
     {
@@ -276,7 +283,8 @@ void CMallowbyView::RunLines()
     int nFirstRow = playlist.m_nCurrentCommand;
     int nBefore = nFirstRow;
     bool bRowsNoted = false;
-    while (m_nLineBudget != 0 && IsRunning() && !m_bPaused)
+    // A paused deck fading to a stop still steps: the step ends its run once the fade is over.
+    while (m_nLineBudget != 0 && IsRunning() && (!m_bPaused || playlist.m_bStopPending))
     {
         nBefore = playlist.m_nCurrentCommand;
         if (playlist.Step() == 0)
@@ -390,8 +398,27 @@ void CMallowbyView::TakeSelection()
 
 void CMallowbyView::TechLogLine(const std::string& text)
 {
-    if (CPlaylistCommand* pLine = m_Playlist.GetLine(m_Playlist.m_nCurrentCommand))
-        pLine->LogEvent(m_Playlist.m_nCurrentCommand, text, 1);
+    // Written for a current line past the end too: the end of the playlist is logged there.
+    if (m_Playlist.m_bTechLog)
+        m_TechLog.WriteEvent(text, m_Playlist.m_nCurrentCommand);
+}
+
+void CMallowbyView::LogStop(const std::string& reason)
+{
+    m_bRunLogged = false;
+    TechLogLine(reason + " - Stopping the playlist.");
+    LogActivity("Stopped: " + reason);
+}
+
+void CMallowbyView::LogEndedRun()
+{
+    if (m_bRunLogged && !IsRunning())
+    {
+        // A fade that ended the run of a paused deck leaves no pause behind.
+        m_bPaused = false;
+        LogStop(m_Playlist.TakeStopReason());
+    }
+    m_bRunLogged = IsRunning();
 }
 
 void CMallowbyView::LogActivity(const std::string& text)
@@ -449,7 +476,7 @@ bool CMallowbyView::AnotherDeckRunsThisPlaylist() const
     return false;
 }
 
-void CMallowbyView::StartDeck()
+void CMallowbyView::StartDeck(const std::string& by)
 {
     m_n64Now = m_services.GetAppTick();
     const uint64_t n64Allowed = m_n64LastStop + static_cast<uint64_t>(std::max<int64_t>(0, m_n64MinTimeDelayBetweenStopAndStart));
@@ -457,11 +484,11 @@ void CMallowbyView::StartDeck()
     // The trace counts the running time from this start, its own first line included.
     if (!m_bPaused && !bDeferred)
         m_DeckStartTime = m_Playlist.m_StartTime = m_services.GetNow();
-    TechLogLine("User presses F3 Start - Starting the playlist.");
+    TechLogLine(by + " - Starting the playlist.");
     if (m_bPaused)
     {
         m_bPaused = false;
-        LogActivity("Started");
+        LogActivity("Started: " + by);
         UpdateTitle();
         return;
     }
@@ -485,20 +512,23 @@ void CMallowbyView::StartDeck()
         }
     }
     m_Playlist.Start();
+    m_bRunLogged = IsRunning();
     ShowLine(m_Playlist.m_nCurrentCommand);
     if (!IsRunning())
         SelectLine(m_Playlist.m_nCurrentCommand);
-    LogActivity("Started");
+    LogActivity("Started: " + by);
     UpdateTitle();
 }
 
-void CMallowbyView::StopDeck()
+void CMallowbyView::StopDeck(const std::string& reason)
 {
     m_bPaused = false;
     m_n64PendingStart = 0; // a start put off by the stop-start delay is called off too
     if (!IsRunning())
         return;
     m_bStopDeckRan = true;
+    LogStop(reason);
+    m_Playlist.TakeStopReason(); // a fade or line under way that noted one no longer stops it
     m_Playlist.Stop();
     m_Playlist.m_PlayEngine.StopAll();
     m_Playlist.ResetTimesFrom(m_Playlist.m_nCurrentCommand);
@@ -517,11 +547,10 @@ void CMallowbyView::StopDeck()
     m_n64LastStop = m_services.GetAppTick();
     if (m_n64LastStop == 0)
         m_n64LastStop = 1;
-    LogActivity("Stopped");
     UpdateTitle();
 }
 
-void CMallowbyView::OnStart()
+void CMallowbyView::OnStart(const std::string& by)
 {
     if (m_pDisplay)
         m_pDisplay->UpdateControls();
@@ -530,10 +559,10 @@ void CMallowbyView::OnStart()
     if (!ConfirmDeckLockdown(
             "You are about to start this automation deck.\n\n\n\nAre you sure you want to start this deck?\n"))
         return;
-    StartDeck();
+    StartDeck(by);
 }
 
-void CMallowbyView::OnStop()
+void CMallowbyView::OnStop(const std::string& by)
 {
     if (!IsRunning())
     {
@@ -551,8 +580,7 @@ void CMallowbyView::OnStop()
     if (!ConfirmDeckLockdown("You are about to stop this automation deck.\nAnything playing or recording\n(or doing "
                              "anything else) will stop.\n\nAre you sure you want to stop this deck?"))
         return;
-    TechLogLine("User pressed F4 Stop - Stopping the playlist.");
-    StopDeck();
+    StopDeck(by);
     if (m_pDisplay)
         m_pDisplay->UpdateControls();
 }
@@ -570,15 +598,27 @@ void CMallowbyView::OnStep()
     TechLogLine("Single stepping the playlist.");
     m_Playlist.m_bStopAfterLine = 1;
     m_Playlist.Start();
+    m_bRunLogged = IsRunning();
     SelectLine(m_Playlist.m_nCurrentCommand);
     ShowLine(m_Playlist.m_nCurrentCommand);
     UpdateTitle();
 }
 
-void CMallowbyView::OnFadeToStop()
+void CMallowbyView::OnFadeToStop(const std::string& by)
 {
-    m_Playlist.FadeToStop(m_nFadeToStopMaxTimeSeconds * 1000);
+    m_Playlist.FadeToStop(m_nFadeToStopMaxTimeSeconds * 1000, by);
     RefreshControlsOnStateChange();
+}
+
+void CMallowbyView::ToggleAudioPause(const std::string& by)
+{
+    if (!IsRunning())
+        return;
+    CPlayEngine& engine = m_Playlist.m_PlayEngine;
+    engine.TogglePause();
+    const bool bPaused = engine.IsPaused();
+    TechLogLine(by + (bPaused ? " - Pausing the playlist." : " - Resuming the playlist."));
+    LogActivity((bPaused ? "Paused: " : "Resumed: ") + by);
 }
 
 void CMallowbyView::OnStartBeforeEnd()
@@ -601,6 +641,7 @@ void CMallowbyView::OnStartBeforeEnd()
     TechLogLine("Starting the playlist.");
     pLine->SetStartOffset(nSeconds * 1000);
     m_Playlist.Start();
+    m_bRunLogged = IsRunning();
     ShowLine(nLine);
     if (!IsRunning())
         SelectLine(nLine);

@@ -219,6 +219,13 @@ struct DECK_COLUMN
 // window's 50 ms timer within a line and time budget, keeps the display and the play state up
 // to date, and carries out the run controls (start, stop, single step, fade to stop, start before
 // end). No widgets: the window hands it the timer's ticks and shows what it asks for.
+// Who starts, stops or pauses a deck, as the deck's tech and activity logs name them.
+inline constexpr const char* kByF3Start = "User presses F3 Start";
+inline constexpr const char* kByF4Stop = "User pressed F4 Stop";
+inline constexpr const char* kByFadeToStop = "User pressed Shift+F4 Fade To Stop";
+inline constexpr const char* kByRemoteControl = "Remote control start";
+inline constexpr const char* kByResume = "The deck was running when the program last ended";
+
 class CMallowbyView : public IPlaylistView
 {
 public:
@@ -246,12 +253,15 @@ public:
     // The window's timer, with the application's tick.
     void OnTimer(int nTimerId, uint64_t now);
 
-    void StartDeck();
-    void StopDeck() override;
-    void OnStart();
-    void OnStop();
+    // Each writes one tech-log and one activity-log line naming who (or what) did it.
+    void StartDeck(const std::string& by = kByF3Start);
+    void StopDeck(const std::string& reason) override;
+    void OnStart(const std::string& by = kByF3Start);
+    void OnStop(const std::string& by = kByF4Stop);
     void OnStep();
-    void OnFadeToStop();
+    void OnFadeToStop(const std::string& by = kByFadeToStop);
+    // The console's Pause: the deck's audio holds, or goes on when it held.
+    void ToggleAudioPause(const std::string& by);
     void OnStartBeforeEnd();
     // Alt+F3 (command 3055): the program-wide hot key that every Wait For Hot Key line waits for.
     void OnHotKey();
@@ -679,6 +689,11 @@ private:
     // The first selected row becomes the current line.
     void TakeSelection();
     void TechLogLine(const std::string& text);
+    // The tech-log and activity-log lines of a stop.
+    void LogStop(const std::string& reason);
+    // A run that ended since the last tick without StopDeck (the playlist's own end, a fade, a
+    // line of another deck) is logged with the reason its playlist noted.
+    void LogEndedRun();
     // Selects a line and shows it with the row twenty below it in view.
     void SelectAndShowFromTop(int nLine);
     // After a replacement changed lines: saved, marked changed, re-prepared and redrawn.
@@ -715,6 +730,7 @@ private:
     bool m_bSkippedLastTick = false; // the last tick gave way to waiting input
     bool m_bQueueMark = false;
     bool m_bStopDeckRan = false; // StopDeck ran during this tick's lines
+    bool m_bRunLogged = false;   // a run is under way whose stop the logs have not had yet
     int m_nControlsState = -1;   // the run state the controls were last enabled for
     int m_nLastSelectedLine = -1; // the row the deck itself selected last
     // What a stopped deck's current row was last drawn for: the line and the second of the clock.

@@ -40,9 +40,9 @@ void CMallowbyView::OnNextLine()
     const bool bJump = m_Playlist.m_bJump != 0;
     const int nTarget = m_Playlist.m_nNextCommand;
     const int nSelected = m_pDisplay ? m_pDisplay->GetFirstSelectedRow() : -1;
-    OnStop();
+    OnStop("User pressed F7 Next Line");
     SelectLine(bJump ? nTarget : nSelected + 1);
-    OnStart();
+    OnStart("User pressed F7 Next Line");
 }
 
 void CMallowbyView::OnJump()

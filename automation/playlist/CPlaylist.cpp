@@ -156,6 +156,8 @@ void CPlaylist::Start()
     if (m_bRunning || m_bStopPending)
         return;
     m_bRunning = 1;
+    m_strStopReason.clear();
+    m_nSkipRunStart = m_nSkipRunEnd = -1; // a new run writes its Skip lines again
     m_nNextCommand = m_nCurrentCommand + 1;
     m_StartTime = m_services.GetNow();
     if (CPlaylistCommand* pCurrent = GetLine(m_nCurrentCommand))
@@ -181,7 +183,7 @@ void CPlaylist::Stop()
     m_bLineStarted = 0;
 }
 
-void CPlaylist::FadeToStop(int ms)
+void CPlaylist::FadeToStop(int ms, const std::string& reason)
 {
     if (!m_bRunning || m_bStopPending)
         return;
@@ -189,7 +191,21 @@ void CPlaylist::FadeToStop(int ms)
     if (!pCurrent || !IsAudioPlayType(pCurrent->GetType()))
         return;
     m_bStopPending = 1;
+    NoteStopReason(reason);
     m_PlayEngine.FadeToStop(ms);
+}
+
+void CPlaylist::NoteStopReason(const std::string& reason)
+{
+    if (m_strStopReason.empty())
+        m_strStopReason = reason;
+}
+
+std::string CPlaylist::TakeStopReason()
+{
+    std::string reason = m_strStopReason.empty() ? std::string(kStoppedByPlaylist) : m_strStopReason;
+    m_strStopReason.clear();
+    return reason;
 }
 
 void CPlaylist::OnTimer(int nTimerId)
@@ -221,6 +237,7 @@ int CPlaylist::Step()
 {
     if (m_nCurrentCommand >= kPlaylistLines)
     {
+        NoteStopReason(kEndOfPlaylist);
         Stop();
         return 0;
     }
@@ -265,7 +282,10 @@ int CPlaylist::Step()
     if (pLine && m_services.IsSkipType(pLine->GetType()))
     {
         if (++m_nCurrentCommand >= kPlaylistLines)
+        {
+            NoteStopReason(kEndOfPlaylist);
             Stop();
+        }
     }
     else if (pLine)
     {
@@ -280,6 +300,7 @@ int CPlaylist::Step()
                 m_bSegueArmed = 1;
             if (m_bStopAfterLine)
             {
+                NoteStopReason(kStoppedAfterLine);
                 EndStoppedRun();
                 SavePlayState();
                 m_bLineStarted = 0;
@@ -287,7 +308,10 @@ int CPlaylist::Step()
             else
             {
                 if (m_nCurrentCommand >= kPlaylistLines)
+                {
+                    NoteStopReason(kEndOfPlaylist);
                     Stop();
+                }
                 if (m_bRunning)
                     result = 1;
             }

@@ -42,6 +42,10 @@ class CPlaylist : public CBufferedLogOwner
 public:
     // GoSub calls deeper than this are refused, so a GoSub that calls itself cannot eat memory.
     static constexpr size_t kMaxGoSubDepth = 10000;
+    // What the deck's logs say stopped a run that the playlist ended itself.
+    static constexpr const char* kEndOfPlaylist = "End of the playlist";
+    static constexpr const char* kStoppedAfterLine = "Break away or single step after the line";
+    static constexpr const char* kStoppedByPlaylist = "The playlist stopped";
 
     explicit CPlaylist(const AUTOMATION_SERVICES& services);
     virtual ~CPlaylist();
@@ -75,7 +79,14 @@ public:
     CPlaylistCommand* FindNextBeHereAt(int nFrom) const;
     void Start();
     void Stop();
-    void FadeToStop(int ms);
+    // Fades the playing line out and stops the deck at its end; the reason is what the deck's
+    // logs say stopped it.
+    void FadeToStop(int ms, const std::string& reason);
+    // What stops the run now under way, as the deck's logs say it; the first noted since the
+    // start counts.
+    void NoteStopReason(const std::string& reason);
+    // The noted reason (a default when none was noted), cleared.
+    std::string TakeStopReason();
     int Step();
     void OnTimer(int nTimerId);
     // Once a tick: a Load and Start below the line at work reads its playlist meanwhile.
@@ -207,6 +218,10 @@ public:
     std::vector<std::string> m_directLicenseCategories;
     std::vector<std::string> m_radioTextCategories;
     uint8_t m_bSuppressPlayStateSave = 0;
+    std::string m_strStopReason;
+    // The run of Skip lines whose one tech-log entry was written last (end not included).
+    int m_nSkipRunStart = -1;
+    int m_nSkipRunEnd = -1;
 
 private:
     std::unique_ptr<CPlaylistCommand> NewLine(int nType);

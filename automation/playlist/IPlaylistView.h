@@ -67,8 +67,9 @@ public:
     // Set for the duration of a playlist step: the window's timer does nothing meanwhile.
     virtual void SetInsideStep(bool bInside) = 0;
     virtual void UpdateTitle() = 0;
-    // The window's stop: the playlist, its play engine and the deck's outside operations.
-    virtual void StopDeck() = 0;
+    // The window's stop: the playlist, its play engine and the deck's outside operations; the
+    // reason is what the deck's logs say stopped it.
+    virtual void StopDeck(const std::string& reason) = 0;
 
     // The deck's tech log and the tick of its last hourly header.
     virtual CBufferedLog& TechLog() = 0;

@@ -259,7 +259,12 @@ bool RunStatusWindow(CQVApp& app, int nId)
     case kLogStatus:
     {
         CLogStatusDlg dialog(app.m_iniCache, app.m_uiHooks, QApplication::activeWindow());
-        dialog.exec();
+        if (dialog.exec() != QDialog::Accepted)
+            return true;
+        // The open decks log as the saved settings say from now on.
+        for (int nDeck = 0; nDeck < CQVApp::kDeckSlots; ++nDeck)
+            if (CMallowbyDeckView* pView = GetDeckView(app, nDeck))
+                pView->Deck().Playlist().SetupConfirmationLog(nDeck);
         return true;
     }
     case kAudioSearch:

@@ -21,3 +21,21 @@ LOG_STATUS_SETTINGS ReadLogStatusSettings(CIniCache& ini)
     }
     return s;
 }
+
+void WriteLogStatusSettings(CIniCache& ini, const LOG_STATUS_SETTINGS& s)
+{
+    ini.PutBool("TraceLog", "AppTraceLogEnabled", s.bAppTraceLog);
+    ini.PutBool("TraceLog", "App Trace Log MOS Enabled", s.bAppTraceLogMos);
+    ini.PutBool("Automation", "Enable Extra Record Name Logging", s.bExtraRecordNameLogging);
+    ini.PutBool("Automation Commands To Skip", "Log", s.bSkipLogCommand);
+    ini.PutBool("Confirmation Log", "AllDecks", s.bConfirmAllDecks);
+    ini.PutInt("Confirmation Log", "FilenameWidth", s.nFilenameWidth);
+    ini.PutInt("NonAutomation Confirmation Log", "ConfirmationLogEnable", s.nNonAutomationConfirm);
+    for (int deck = 0; deck < LOG_STATUS_SETTINGS::kDecks; ++deck)
+    {
+        const std::string key = std::to_string(deck + 1);
+        ini.PutString("Confirmation Log", key, s.strDeckFormat[deck]);
+        ini.PutBool("Confirm", key, s.bDeckConfirm[deck]);
+        ini.PutBool("Log", key, s.bDeckLog[deck]);
+    }
+}

@@ -5,7 +5,7 @@
 
 class CIniCache;
 
-// What the view-only "Log Status" screen of the automation decks shows: the logging settings of
+// What the "Log Status" screen of the automation decks shows and saves: the logging settings of
 // the user's settings file.
 struct LOG_STATUS_SETTINGS
 {
@@ -27,11 +27,8 @@ struct LOG_STATUS_SETTINGS
 inline constexpr std::array<const char*, 8> kConfirmationFormatNames = {
     "None", "Old", "New", "VT", "CounterPoint", "Deltaflex", "SiriusXM", "RadioTraffic"};
 
-inline constexpr const char* kLogStatusSaveCaption = "NOT SUPPORTED";
-inline constexpr const char* kLogStatusSaveMessage =
-    "This is a view only screen.\nSaving changes are NOT yet supported in this version.\n"
-    "Use the INI file until further notice.";
-
 // Reads every value from the user's settings file with its default, adding missing keys, so that
 // opening the screen fills the file with what it shows.
 LOG_STATUS_SETTINGS ReadLogStatusSettings(CIniCache& ini);
+// Writes every value to the user's settings file.
+void WriteLogStatusSettings(CIniCache& ini, const LOG_STATUS_SETTINGS& settings);

@@ -3,6 +3,7 @@
 
 #include "audio/CAudioFileHeader.h"
 #include "core/settings/CIniCache.h"
+#include "core/settings/LogStatusSettings.h"
 #include "sales/CSalesItem.h"
 #include "sales/SalesConfig.h"
 
@@ -176,6 +177,23 @@ std::string SixDeckOnDefaultOutput()
     return text;
 }
 
+// Every deck keeps its tech log and its confirmation (as-played) log, so that a deck's Logs menu
+// shows what it did.
+std::string DeckLogsOn()
+{
+    std::string log = "[Log]\r\n";
+    std::string confirm = "[Confirm]\r\n";
+    std::string format = "[Confirmation Log]\r\n";
+    for (int nDeck = 1; nDeck <= LOG_STATUS_SETTINGS::kDecks; ++nDeck)
+    {
+        const std::string key = std::to_string(nDeck);
+        log += key + "=Yes\r\n";
+        confirm += key + "=Yes\r\n";
+        format += key + "=New\r\n";
+    }
+    return log + confirm + format;
+}
+
 // Sales opens on an account file without accounts and a configuration whose one sales rep is the
 // demo user, so that the first account can be added at once.
 bool LayOutSales(const fs::path& sales)
@@ -225,6 +243,6 @@ bool DemoHome::LayOut(const std::string& folder)
            WriteIfMissing(home / "System" / "new.wav", RecordingTemplate()) && LayOutStationFiles(home, user) &&
            LayOutSales(home / "USERS" / "PUBLIC" / "SALES") &&
            WriteIfMissing(user / (userName + ".ini"), std::string("[TraceLog]\r\nAppTraceLogEnabled=Yes\r\n") +
-                                                          SixDeckOnDefaultOutput()) &&
+                                                          SixDeckOnDefaultOutput() + DeckLogsOn()) &&
            SetAudioFolder(user / (userName + ".ini"), (home / "Audio").string() + "/");
 }

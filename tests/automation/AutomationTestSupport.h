@@ -52,7 +52,7 @@ public:
     void ShowLine(int nLine) override { shownLines.push_back(nLine); }
     void SetInsideStep(bool bInside) override { bInsideStep = bInside; }
     void UpdateTitle() override { ++nTitleUpdates; }
-    void StopDeck() override
+    void StopDeck(const std::string&) override
     {
         stopDeckWhileRunning.push_back(pPlaylist && pPlaylist->m_bRunning);
         if (pPlaylist)

@@ -437,7 +437,7 @@ TEST_F(DeckRunLoopTest, StopSendsStopAllOperationsOnlyToAConfiguredServer)
             EXPECT_EQ(sent[0].second, "C 1 8 0 StopAllOperations\n");
         }
         EXPECT_EQ(display.nSelected, 7) << "the stop position is selected";
-        EXPECT_EQ(activity.back(), "Stopped");
+        EXPECT_EQ(activity.back(), "Stopped: User pressed F4 Stop");
     }
 }
 
@@ -554,7 +554,8 @@ TEST_F(DeckRunLoopTest, StartAndStopGoToTheDecksActivityLogOfTheYear)
     clock.tick += 65000;
     Deck().OnStop();
     EXPECT_EQ(ReadText(folder.Path("logs/Activity-2025-Log-2.Log")),
-              "03/10/2025 00:00:00 \"New Playlist\" Started\r\n03/10/2025 00:01:05 \"New Playlist\" Stopped\r\n");
+              "03/10/2025 00:00:00 \"New Playlist\" Started: User presses F3 Start\r\n"
+              "03/10/2025 00:01:05 \"New Playlist\" Stopped: User pressed F4 Stop\r\n");
 
     // A log that cannot be written loses the line, and the deck runs on.
     hooks.ActivityLogFolder = [this] { return folder.Path("") + "missing/folder/"; };
@@ -708,7 +709,7 @@ TEST_F(DeckRunLoopTest, APausedDeckRunsNoLineAndF3ResumesItWhereItWas)
     Deck().OnStart();
     EXPECT_FALSE(Deck().m_bPaused);
     EXPECT_EQ(Current(), nAt) << "a resume does not start again from the selection";
-    EXPECT_EQ(activity, std::vector<std::string>{"Started"});
+    EXPECT_EQ(activity, std::vector<std::string>{"Started: User presses F3 Start"});
     Tick();
     EXPECT_GT(Current(), nAt);
     Deck().m_bPaused = true;
@@ -730,7 +731,7 @@ TEST_F(DeckRunLoopTest, FadeToStopActsOnlyOnAPlayingLine)
     EXPECT_EQ(Deck().Playlist().m_bStopPending, 1);
     EXPECT_EQ(Deck().m_nFadeToStopMaxTimeSeconds, 2);
 
-    Deck().StopDeck();
+    Deck().StopDeck(kByF4Stop);
     Deck().Playlist().m_bStopPending = 0;
     Put(0, kTypeLabel);
     Deck().OnStart();
@@ -881,19 +882,19 @@ TEST_F(DeckRunLoopTest, TheFirstTraceLineAfterAStartCountsTheRunningTimeFromThat
     {
         SCOPED_TRACE(c.what);
         pDeck.reset();
-        std::filesystem::remove_all(folder.Path("sysdat"));
-        std::filesystem::create_directories(folder.Path("sysdat"));
+        std::filesystem::remove_all(folder.Path("logs"));
+        std::filesystem::create_directories(folder.Path("logs"));
         clock.tick += 5 * 3600000;
         if (c.before)
             c.before();
         Deck().TechLog().Close();
         std::map<std::string, size_t> before;
-        for (const auto& entry : std::filesystem::directory_iterator(folder.Path("sysdat")))
+        for (const auto& entry : std::filesystem::directory_iterator(folder.Path("logs")))
             before[entry.path().string()] = ReadText(entry.path().string()).size();
         c.start();
         Deck().TechLog().Close();
         std::string added;
-        for (const auto& entry : std::filesystem::directory_iterator(folder.Path("sysdat")))
+        for (const auto& entry : std::filesystem::directory_iterator(folder.Path("logs")))
             if (entry.path().extension() == ".LOG")
                 added += ReadText(entry.path().string()).substr(before[entry.path().string()]);
         const std::string first = added.substr(0, added.find('\r'));

@@ -100,8 +100,10 @@ protected:
             return bAnswerYes;
         };
         hooks.LogDeckActivity = [this](int, const std::string& text) { activity.push_back(text); };
+        hooks.ActivityLogFolder = [this] { return folder.Path("logs/"); };
         SetPlaylistCommandServices(&services);
         std::filesystem::create_directories(folder.Path("sysdat"));
+        std::filesystem::create_directories(folder.Path("logs"));
     }
     ~DeckFixture() override
     {

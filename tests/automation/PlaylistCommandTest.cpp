@@ -194,7 +194,7 @@ TEST_F(FadeToStopTest, AFadeStopsTheDeckOnceTheEngineIsSilent)
         Tick();
     ASSERT_TRUE(playlist.m_PlayEngine.IsPlaying());
 
-    playlist.FadeToStop(500);
+    playlist.FadeToStop(500, "test fade");
     EXPECT_EQ(playlist.m_bStopPending, 1);
     playlist.Stop();
     EXPECT_EQ(playlist.m_bRunning, 1) << "a stop during the fade is ignored";
@@ -217,7 +217,7 @@ TEST_F(FadeToStopTest, AFadeOnALineThatPlaysNothingDoesNothing)
     CPlaylist& playlist = Playlist();
     Put(0, 62);
     playlist.Start();
-    playlist.FadeToStop(500);
+    playlist.FadeToStop(500, "test fade");
     EXPECT_EQ(playlist.m_bStopPending, 0);
     EXPECT_EQ(playlist.m_bRunning, 1);
 }

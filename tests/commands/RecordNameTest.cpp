@@ -231,7 +231,7 @@ TEST_F(RecordNameTest, ALineDeletedWhileItRecordsFinishesItsFileWithItsOwnHeader
         EXPECT_NE(bytes.find("ZELKDESC:Cut short\r\n"), std::string::npos) << name;
         EXPECT_NE(bytes.find(c.start), std::string::npos) << name;
         EXPECT_NE(bytes.find(c.stop), std::string::npos) << name;
-        Deck().StopDeck();
+        Deck().StopDeck(kByF4Stop);
     }
 }
 
@@ -313,7 +313,7 @@ TEST_F(RecordNameTest, StoppingTheDeckFinishesTheRecording)
     line.m_strDescription = "Stopped";
     Start(0);
     ASSERT_TRUE(StepUntil([&] { return line.m_pcRecorder && line.m_pcRecorder->m_nRecordedMs >= 2000; }));
-    Deck().StopDeck();
+    Deck().StopDeck(kByF4Stop);
 
     const std::string path = audio + "stopped.wav";
     EXPECT_EQ(line.m_bDone, 1);
@@ -348,7 +348,7 @@ TEST_F(RecordNameTest, AnEndTimeStopsTheRecordingAndLargeSpansAreCappedByBytes)
     EXPECT_FALSE(line.Logged("CCommandRecordName::Process Error"));
     EXPECT_NE(TestFolder::Read(path).find("ZELKDESC:"), std::string::npos) << "header written";
     EXPECT_GE(Deck().Playlist().m_nCurrentCommand, 1) << "the deck moved on";
-    Deck().StopDeck();
+    Deck().StopDeck(kByF4Stop);
 
     // 1,300,000,000 bytes of 48 kHz stereo are 6770 seconds, less than the span.
     auto& capped = PutRecord(0, "capped");
@@ -374,7 +374,7 @@ TEST_F(RecordNameTest, ExtraLoggingBringsTheRecordersTraceIntoTheDeckLog)
         EXPECT_EQ(Traced(line, "CAudioRecorder::Record - WM_RECORDSOUND_STARTRECORDING."), bExtra);
         EXPECT_EQ(Traced(line, "Record - End time set to"), bExtra);
         EXPECT_EQ(SoxInfo(audio + line.m_strFileName + ".wav"), "1 8000 16000") << bExtra;
-        Deck().StopDeck();
+        Deck().StopDeck(kByF4Stop);
     }
 }
 
@@ -396,7 +396,7 @@ TEST_F(RecordNameTest, ALineStartedAgainWhileItRecordsSaysSoAtMostOnceASecond)
     EXPECT_EQ(line.m_pcRecorder.get(), pRecorder) << "the running recording is kept";
     EXPECT_TRUE(pRecorder->IsRecording());
     EXPECT_EQ(Deck().Playlist().m_nCurrentCommand, 0);
-    Deck().StopDeck();
+    Deck().StopDeck(kByF4Stop);
     EXPECT_TRUE(line.Logged("RecordByName - Finished recording " + audio + "busy.wav"));
 }
 
@@ -418,7 +418,7 @@ TEST_F(RecordNameTest, PipelinedRecordingNeitherWatchesNorOffersTheStopChannel)
     EXPECT_FALSE(line.Logged("Stopping recording because channel"));
     EXPECT_TRUE(inputs.asked.empty()) << "the input is not even asked";
     EXPECT_EQ(SoxInfo(audio + "piped.wav"), "1 8000 32000") << "the whole length";
-    Deck().StopDeck();
+    Deck().StopDeck(kByF4Stop);
 
     // The editor shows the first entry of a closed stop channel list.
     int nShownIndex = -1;

@@ -148,6 +148,31 @@ TEST_F(CBufferedLogTest, APieceThatCannotBeWrittenWaitsForALaterFlush)
     EXPECT_EQ(Read("never/timing.log"), "kept\n");
 }
 
+// The deck writes its log after every line it starts: the file is opened once, not per piece,
+// and holds what was written at once.
+TEST_F(CBufferedLogTest, TheFileStaysOpenFromOnePieceToTheNext)
+{
+    const std::string file = "3_2019_3_5_Morning.ply.LOG";
+    log.WriteEvent("A", 0);
+    log.Close();
+    EXPECT_EQ(Read(file), "1-14:07:09- 0:04:07:09 100000 ms A\r\n");
+    CFile other;
+    EXPECT_FALSE(other.Open(folder.Path(file), CFile::modeWrite | CFile::shareExclusive))
+        << "the log still has the file open";
+    log.WriteEvent("B", 1);
+    log.Close();
+    EXPECT_EQ(Read(file), "1-14:07:09- 0:04:07:09 100000 ms A\r\n2-14:07:09- 0:04:07:09 100000 ms B\r\n");
+}
+
+// A deck whose logs folder is not known writes no event log beside the running program.
+TEST_F(CBufferedLogTest, EventsWithoutALogFolderAreNotWritten)
+{
+    log.SetLogFolder("");
+    log.WriteEvent("nowhere", 0);
+    log.Close();
+    EXPECT_FALSE(std::filesystem::exists("3_2019_3_5_Morning.ply.LOG"));
+}
+
 TEST_F(CBufferedLogTest, ADisabledLogWritesNothing)
 {
     log.SetEnabled(0x100); // only the low byte counts

@@ -99,11 +99,11 @@ protected:
         WriteDeckPlaylist(0, lines);
     }
 
-    // The lines of every file below the folder whose name ends with the extension.
-    std::vector<std::string> LinesOf(const std::string& folder, const std::string& extension) const
+    // The lines of the files.
+    static std::vector<std::string> LinesOf(const std::vector<std::string>& files)
     {
         std::vector<std::string> lines;
-        for (const std::string& file : FilesIn(folder, extension))
+        for (const std::string& file : files)
         {
             const std::string text = Read(file);
             for (size_t from = 0; from < text.size();)
@@ -115,7 +115,7 @@ protected:
         }
         return lines;
     }
-    std::vector<std::string> ConfirmationLines() const { return LinesOf(UserFolder("Confirm/"), ".LOG"); }
+    std::vector<std::string> ConfirmationLines() const { return LinesOf(FilesIn(UserFolder("Confirm/"), ".LOG")); }
 
     static size_t CountHolding(const std::vector<std::string>& lines, const std::string& text)
     {
@@ -412,7 +412,7 @@ TEST_F(DeckCrashProgramTest, AfterAKillOnlyTheCutOnAirPlaysAgainFromItsStartMark
     std::vector<std::string> confirmed = ConfirmationLines();
     for (const CRASH_CUT& cut : kCrashCuts)
         EXPECT_EQ(CountHolding(confirmed, cut.name), 1u) << cut.name;
-    const std::vector<std::string> trace = LinesOf(UserFolder("SYSDAT/"), ".LOG");
+    const std::vector<std::string> trace = LinesOf(TechLogFiles());
     const auto Traced = [&trace](const std::string& start, const std::string& name) {
         return std::any_of(trace.begin(), trace.end(), [&](const std::string& line) {
             return line.find(start) != std::string::npos && line.find(name + ".wav") != std::string::npos;

@@ -150,9 +150,7 @@ TEST_F(DeckDevicesProgramTest, APlayLineWhoseDeviceIsMissingTracesThePlayFailure
     EXPECT_TRUE(PlayedOutputs().empty());
 
     deck.TechLog().Close();
-    std::string trace;
-    for (const std::string& path : FilesIn(UserFolder("SYSDAT/"), ".LOG"))
-        trace += Read(path);
+    const std::string trace = TechLogText();
     EXPECT_NE(trace.find("Could not play " + Home("Audio/LOST.wav") + " on Device: 100 None"), std::string::npos)
         << trace;
     EXPECT_TRUE(FilesIn(UserFolder("Confirm/"), ".LOG").empty()) << "a failed cut is not logged as played";

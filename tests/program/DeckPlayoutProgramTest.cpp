@@ -33,8 +33,7 @@ protected:
                 played.push_back(output);
         return played;
     }
-    // The text of the user's log files in that folder: the deck's trace in "SYSDAT/", the
-    // confirmation log in "Confirm/".
+    // The text of the user's log files in that folder: the confirmation log in "Confirm/".
     std::string Logs(const std::string& folder) const
     {
         std::string text;
@@ -227,7 +226,7 @@ TEST_F(DeckPlayoutProgramTest, AClockSetForwardIsNoStallAndAStalledCardPlaysTheS
     Advance(8000);
     deck.TechLog().Close();
     EXPECT_EQ(Played().size(), 1u) << "the cut was started again";
-    EXPECT_EQ(Count(Logs("SYSDAT/"), "Audio card is not asking for data"), 0u);
+    EXPECT_EQ(Count(TechLogText(), "Audio card is not asking for data"), 0u);
     EXPECT_EQ(Count(Logs("Confirm/"), "LONG"), 1u);
 
     NullDevice().StallOutputs(true);
@@ -238,7 +237,7 @@ TEST_F(DeckPlayoutProgramTest, AClockSetForwardIsNoStallAndAStalledCardPlaysTheS
     const std::vector<NULL_OUTPUT_RECORD> played = Played();
     ASSERT_EQ(played.size(), 2u);
     EXPECT_LE(PlayedMs(played[1]), 30000 - PlayedMs(played[0])) << "the cut plays on, not from its start";
-    const std::string trace = Logs("SYSDAT/");
+    const std::string trace = TechLogText();
     EXPECT_EQ(Count(trace, "Audio card is not asking for data for " + cut), 1u) << trace;
     EXPECT_EQ(Count(trace, "Restarting " + cut + " at "), 1u) << trace;
     const std::string confirmed = Logs("Confirm/");

@@ -16,13 +16,7 @@ namespace
 class DeckTraceProgramTest : public ProgramFixture
 {
 protected:
-    std::string DeckTrace() const
-    {
-        std::string text;
-        for (const std::string& path : FilesIn(UserFolder("SYSDAT/"), ".LOG"))
-            text += Read(path);
-        return text;
-    }
+    std::string DeckTrace() const { return TechLogText(); }
 };
 
 } // namespace

@@ -421,6 +421,24 @@ std::string ProgramFixture::Read(const std::string& path)
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+std::vector<std::string> ProgramFixture::TechLogFiles() const
+{
+    std::vector<std::string> files = FilesIn(UserFolder("Logs/"), ".LOG");
+    // The trace log and the activity logs beside them are named by words, the tech logs by deck.
+    std::erase_if(files, [](const std::string& path) {
+        return !std::isdigit(static_cast<unsigned char>(std::filesystem::path(path).filename().string()[0]));
+    });
+    return files;
+}
+
+std::string ProgramFixture::TechLogText() const
+{
+    std::string text;
+    for (const std::string& path : TechLogFiles())
+        text += Read(path);
+    return text;
+}
+
 std::vector<std::string> ProgramFixture::FilesIn(const std::string& folder, const std::string& extension)
 {
     std::vector<std::string> files;

@@ -132,6 +132,10 @@ protected:
     static std::string Read(const std::string& path);
     // The files of a folder whose names end with the extension (any case), sorted.
     static std::vector<std::string> FilesIn(const std::string& folder, const std::string& extension);
+    // The decks' tech logs in the user's logs folder ("<deck>_<year>_<month>_<day>_<playlist>.LOG"),
+    // sorted, and the text of them all.
+    std::vector<std::string> TechLogFiles() const;
+    std::string TechLogText() const;
 
     // Windows that show the platform's message boxes themselves: from now on each such box is
     // answered with its Escape button (OK, or No for a question) once it is up, and its

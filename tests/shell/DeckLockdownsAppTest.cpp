@@ -124,7 +124,7 @@ TEST_F(DeckLockdownsAppTest, TheDecksStartPromptChecksTheHashedDeckPassword)
     pView->Deck().OnStart();
     EXPECT_TRUE(pView->Deck().IsRunning());
     EXPECT_EQ(test.messages, std::vector<std::string>{"Error: Incorrect Password."});
-    pView->Deck().StopDeck();
+    pView->Deck().StopDeck(kByF4Stop);
 }
 
 TEST_F(DeckLockdownsAppTest, TheProgramsPickersAreTheDecksPickers)

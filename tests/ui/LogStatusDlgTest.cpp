@@ -24,7 +24,7 @@ Control* ControlOf(QWidget& dialog, int nId)
 }
 } // namespace
 
-TEST(LogStatusDlgTest, ShowsTheStoredLoggingSettingsAndSavesNothing)
+TEST(LogStatusDlgTest, ShowsTheStoredLoggingSettingsAndSavesWhatItShows)
 {
     TestFolder folder;
     CIniCache ini;
@@ -53,13 +53,29 @@ TEST(LogStatusDlgTest, ShowsTheStoredLoggingSettingsAndSavesNothing)
     ini.FlushAll();
     const std::string before = TestFolder::Read(ini.m_strDefaultFile);
     EXPECT_NE(before.find("AllDecks=No"), std::string::npos) << "opening adds the missing keys";
-    ControlOf<QCheckBox>(dialog, 1390)->setChecked(true);
-    ControlOf<QPushButton>(dialog, CLogStatusDlg::IDC_SAVE)->click();
-    ini.FlushAll();
-    EXPECT_EQ(TestFolder::Read(ini.m_strDefaultFile), before) << "view only";
-    EXPECT_EQ(messages, std::vector<std::string>{"NOT SUPPORTED: This is a view only screen.\nSaving changes are "
-                                                 "NOT yet supported in this version.\nUse the INI file until "
-                                                 "further notice."});
     ControlOf<QPushButton>(dialog, 2)->click();
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    ini.FlushAll();
+    EXPECT_EQ(TestFolder::Read(ini.m_strDefaultFile), before) << "Close saves nothing";
+
+    // What the screen shows after the user's changes is what the file holds after Save.
+    ControlOf<QCheckBox>(dialog, 1390)->setChecked(true);
+    ControlOf<QCheckBox>(dialog, 1402)->setChecked(true);
+    ControlOf<QCheckBox>(dialog, 1403)->setChecked(false);
+    ControlOf<QLineEdit>(dialog, 4164)->setText("20");
+    ControlOf<QComboBox>(dialog, 2475)->setCurrentText("New");
+    ControlOf<QPushButton>(dialog, CLogStatusDlg::IDC_SAVE)->click();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_TRUE(messages.empty()) << messages.front();
+    ini.FlushAll();
+    CIniCache reread;
+    reread.m_strDefaultFile = ini.m_strDefaultFile;
+    const LOG_STATUS_SETTINGS saved = ReadLogStatusSettings(reread);
+    EXPECT_TRUE(saved.bConfirmAllDecks);
+    EXPECT_TRUE(saved.bDeckLog[0]);
+    EXPECT_FALSE(saved.bDeckLog[1]);
+    EXPECT_EQ(saved.nFilenameWidth, 20);
+    EXPECT_EQ(saved.strDeckFormat[0], "New");
+    EXPECT_EQ(saved.strDeckFormat[4], "Mystery") << "an unknown format is kept";
+    EXPECT_TRUE(saved.bAppTraceLog);
 }

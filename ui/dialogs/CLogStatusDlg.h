@@ -5,10 +5,15 @@
 
 #include <QDialog>
 
-class CIniCache;
+#include <array>
 
-// "Log Status": the logging settings of the automation decks, shown and not changed. Opening it
-// adds every missing key with its default; Save only says that the screen is view only.
+class CIniCache;
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+
+// "Log Status": the logging settings of the automation decks. Opening it adds every missing key
+// with its default; Save writes what it shows to the user's settings file and closes it.
 class CLogStatusDlg : public QDialog
 {
     Q_OBJECT
@@ -23,6 +28,19 @@ public:
     void OnSave();
 
 private:
+    QCheckBox* AddCheck(int nId, const char* pszText, bool bChecked);
+
+    CIniCache& m_ini;
     LOG_STATUS_SETTINGS m_settings;
     CUiHooks m_hooks;
+    QCheckBox* m_pAppTraceLog = nullptr;
+    QCheckBox* m_pAppTraceLogMos = nullptr;
+    QCheckBox* m_pExtraRecordNameLogging = nullptr;
+    QCheckBox* m_pSkipLogCommand = nullptr;
+    QCheckBox* m_pConfirmAllDecks = nullptr;
+    QLineEdit* m_pFilenameWidth = nullptr;
+    QCheckBox* m_pNonAutomationConfirm = nullptr;
+    std::array<QComboBox*, LOG_STATUS_SETTINGS::kDecks> m_deckFormats{};
+    std::array<QCheckBox*, LOG_STATUS_SETTINGS::kDecks> m_deckConfirms{};
+    std::array<QCheckBox*, LOG_STATUS_SETTINGS::kDecks> m_deckLogs{};
 };
