@@ -88,6 +88,7 @@ public:
     int Process(int nLine) override;
     void Stop(int nLine) override;
     void GetStatusText(int nLine, std::string& text) override;
+    void ForgetRun() override;
     int GetTimeRemainingMS() override;
 
     // Stored fields.
@@ -114,6 +115,8 @@ public:
     int nAdvanceTimeMsBeforeEnd = 0;
     int m_nStartOffset = 0;
     CTime m_StartTime;
+    // Why the last run aired nothing; shown in place of the time it played.
+    std::string m_strFailure;
     // What HoldLookup was given, for the file name and on the tick it was given with.
     std::shared_ptr<CAudioFileHeader> m_pHeldHeader;
     std::string m_strHeldName;

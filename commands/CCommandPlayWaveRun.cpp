@@ -219,6 +219,7 @@ void CCommandPlayWave::BeginRun(int nLine, const CTime& now, uint64_t tick)
     // A restart after a stall goes on with the same airing: it is not reported again.
     m_bStartReported = false;
     m_StartTime = now;
+    m_strFailure.clear();
 }
 
 CCommandPlayWave::STEP_RESULT CCommandPlayWave::StartAttempt(int nLine, const CTime&)
@@ -245,11 +246,20 @@ void CCommandPlayWave::ReportNoFile(int nLine)
 {
     Trace(nLine, fmt::sprintf("No valid file found to play. %s", m_strResolvedFile));
     if (!m_pHeader)
+    {
+        m_strFailure = "MISSING !!!";
         ReportNowPlaying("M", "ERROR-MISSING");
+    }
     else if (m_bNotValidForDate)
+    {
+        m_strFailure = "NOT VALID FOR THIS DATE/TIME !!!";
         ReportNowPlaying("D", "ERROR-DATE");
+    }
     else
+    {
+        m_strFailure = "NOT PLAYABLE !!!";
         ReportNowPlaying("O", "ERROR-OTHER");
+    }
 }
 
 CCommandPlayWave::STEP_RESULT CCommandPlayWave::CheckDeadline(int nLine, const CTime& now)
@@ -294,6 +304,7 @@ CCommandPlayWave::STEP_RESULT CCommandPlayWave::StartPlaying(int nLine, uint64_t
         Trace(nLine, fmt::sprintf("Could not play %s on Device: %d %s", m_strResolvedFile, nDevice,
                                   OutputDeviceName(nDevice)));
         ReportNowPlaying("P", "ERROR-PLAY FAILURE");
+        m_strFailure = "PLAY FAILURE !!!";
         m_nStartOffset = 0;
         m_nPlayId = -1;
         return ErrorEnd();
@@ -612,7 +623,16 @@ void CCommandPlayWave::GetStatusText(int nLine, std::string& text)
                                      (tick - pDevice->pAudio->m_n64LastFillTick) / 1000);
         return;
     }
-    if (m_StartTime > CTime(2000, 1, 1, 0, 0, 0))
+    if (!m_strFailure.empty())
+        text = m_strFailure;
+    else if (m_StartTime > CTime(2000, 1, 1, 0, 0, 0))
         text = fmt::sprintf("Played %02d:%02d:%02d", m_StartTime.GetHour(), m_StartTime.GetMinute(),
                             m_StartTime.GetSecond());
+}
+
+void CCommandPlayWave::ForgetRun()
+{
+    CPlaylistCommand::ForgetRun();
+    m_StartTime = CTime();
+    m_strFailure.clear();
 }

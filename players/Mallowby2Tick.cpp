@@ -83,7 +83,9 @@ void CMallowby2Model::StepDeck(CMallowbyView& deck, CPlaylist& playlist, const C
             m_pForm->SetScrollPos(nSelected);
     }
     const auto pCurrentHeader = UpdateLineRow(playlist, 0, playlist.m_nCurrentCommand);
-    const int nFirst = std::min(nSelected + 1, kPlaylistLines - 8);
+    // Row 0 is the line on air; the rows below show what comes after it and after the selection,
+    // never the line on air again or a line it has passed.
+    const int nFirst = std::min(std::max(nSelected, playlist.m_nCurrentCommand) + 1, kPlaylistLines - 8);
     for (int nRow = 1; nRow < kRows; ++nRow)
         UpdateLineRow(playlist, nRow, nFirst + nRow - 1);
     const int nFreeSlot = playlist.m_PlayEngine.GetFreeDevice();

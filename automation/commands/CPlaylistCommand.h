@@ -89,6 +89,8 @@ public:
     virtual void FormatStartTime(std::string& text, int nLine, bool bForce);
     virtual void FormatEndTime(std::string& text, int nLine, bool bForce);
     virtual void GetStatusText(int nLine, std::string& text);
+    // Forgets what the line shows of an earlier run: a new start has not reached it yet.
+    virtual void ForgetRun() { m_bRan = 0; }
     virtual int GetTimeRemainingMS();
     // Day of week (0 = Sunday) and hour in force at the line; either pointer may be null.
     virtual void GetDayAndHour(int* pDay, int* pHour, int nLine);

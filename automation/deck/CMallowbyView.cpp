@@ -203,17 +203,10 @@ void CMallowbyView::RunTick(int nTimerId, uint64_t now)
             if (CurrentRowDue())
                 RedrawRows(m_Playlist.m_nCurrentCommand, m_Playlist.m_nCurrentCommand);
             m_n64NextDisplayRefresh = now + static_cast<uint64_t>(m_nDisplayUpdateIntervalMS);
-            if (m_Playlist.m_bLocked || !IsRunning())
-            {
-                // A row the user picked since the deck last selected one wins over the current
-                // line, or the selection below would undo the user's click; but a deck that has
-                // just stopped by itself shows where it stopped, whatever was clicked meanwhile.
-                if (!IsRunning() && !bStoppedByItself && m_pDisplay &&
-                    m_pDisplay->GetFirstSelectedRow() != m_nLastSelectedLine)
-                    TakeSelection();
-                SelectLine(m_Playlist.m_nCurrentCommand);
-                ShowLine(m_Playlist.m_nCurrentCommand);
-            }
+            if (!IsRunning())
+                FollowStoppedDeck(bStoppedByItself);
+            else if (m_Playlist.m_bLocked)
+                ShowCurrentLine();
             UpdateTitle();
         }
         if (!IsRunning())
@@ -385,6 +378,48 @@ void CMallowbyView::ShowTitleBarAudio(uint64_t n64Tick)
         m_hooks.SetTitleBarText(text);
         m_n64NextTitleBarText = n64Tick + static_cast<uint64_t>(m_nMinTimeBetweenTitleBarUpdatesSeconds) * 1000;
     }
+}
+
+void CMallowbyView::ShowCurrentLine()
+{
+    SelectLine(m_Playlist.m_nCurrentCommand);
+    ShowLine(m_Playlist.m_nCurrentCommand);
+    m_nShownCurrentLine = m_Playlist.m_nCurrentCommand;
+}
+
+void CMallowbyView::FollowStoppedDeck(bool bStoppedByItself)
+{
+    const bool bUserSelected = m_bUserSelected;
+    m_bUserSelected = false;
+    // A deck that has just stopped by itself shows where it stopped, whatever was clicked meanwhile.
+    if (bStoppedByItself)
+    {
+        ShowCurrentLine();
+        return;
+    }
+    // Otherwise a row the user selected (a click, the page keys, go to line) becomes the stopped
+    // deck's position and the view stays where the user scrolled it. Only a deck that moved on
+    // by itself (a Stop line, another deck's Control Deck line, a load) is shown again.
+    const int nRow = m_pDisplay ? m_pDisplay->GetFirstSelectedRow() : -1;
+    if (nRow >= 0 && nRow < kPlaylistLines)
+    {
+        if (nRow != m_nLastSelectedLine || bUserSelected)
+        {
+            TakeSelection();
+            m_nLastSelectedLine = nRow;
+            m_nShownCurrentLine = nRow;
+        }
+    }
+    else
+        SelectLine(m_Playlist.m_nCurrentCommand);
+    if (m_Playlist.m_nCurrentCommand != m_nShownCurrentLine)
+        ShowCurrentLine();
+}
+
+void CMallowbyView::SelectLineForUser(int nLine)
+{
+    SelectLine(nLine);
+    m_bUserSelected = true;
 }
 
 // --- Run controls --------------------------------------------------------------------------

@@ -688,6 +688,13 @@ private:
     void RefreshControlsOnStateChange();
     // The first selected row becomes the current line.
     void TakeSelection();
+    // Selects the current line and scrolls to it.
+    void ShowCurrentLine();
+    // The display refresh of a stopped deck: the user's selection and view stay.
+    void FollowStoppedDeck(bool bStoppedByItself);
+    // Selects a row for the user (go to line, find, first and last command, PgUp): a stopped deck
+    // takes it.
+    void SelectLineForUser(int nLine);
     void TechLogLine(const std::string& text);
     // The tech-log and activity-log lines of a stop.
     void LogStop(const std::string& reason);
@@ -733,6 +740,8 @@ private:
     bool m_bRunLogged = false;   // a run is under way whose stop the logs have not had yet
     int m_nControlsState = -1;   // the run state the controls were last enabled for
     int m_nLastSelectedLine = -1; // the row the deck itself selected last
+    int m_nShownCurrentLine = -1; // the current line the list last followed
+    bool m_bUserSelected = false;  // a command selected a row for the user since the last refresh
     // What a stopped deck's current row was last drawn for: the line and the second of the clock.
     int m_nIdleRowDrawn = -1;
     int64_t m_n64IdleRowSecond = -1;

@@ -33,13 +33,13 @@ void CMallowbyView::OnGoToLine()
         return;
     // A number outside the list would select no row and scroll nowhere.
     m_nGoToLine = std::clamp(dialog.m_nLine, 1, kPlaylistLines);
-    SelectLine(m_nGoToLine - 1);
+    SelectLineForUser(m_nGoToLine - 1);
     ShowLine(m_nGoToLine - 1);
 }
 
 void CMallowbyView::SelectAndShowFromTop(int nLine)
 {
-    SelectLine(nLine);
+    SelectLineForUser(nLine);
     if (m_pDisplay)
     {
         m_pDisplay->EnsureVisible(std::min(kPlaylistLines - 1, nLine + 20));

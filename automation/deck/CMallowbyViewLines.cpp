@@ -291,7 +291,7 @@ void CMallowbyView::FindText()
         if (joined.find(m_strFindText) != std::string::npos)
         {
             DeselectAll();
-            SelectLine(nLine);
+            SelectLineForUser(nLine);
             ShowLine(nLine);
             return;
         }

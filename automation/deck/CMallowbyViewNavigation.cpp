@@ -82,7 +82,7 @@ void CMallowbyView::OnPageUp(int nRowsPerPage)
 {
     const int nFirst = m_pDisplay ? std::max(m_pDisplay->GetFirstSelectedRow(), 0) : 0;
     const int nLine = std::max(nFirst + 1 - nRowsPerPage, 0);
-    SelectLine(nLine);
+    SelectLineForUser(nLine);
     if (m_pDisplay)
         m_pDisplay->EnsureVisible(nLine);
 }

@@ -160,6 +160,10 @@ void CPlaylist::Start()
     m_nSkipRunStart = m_nSkipRunEnd = -1; // a new run writes its Skip lines again
     m_nNextCommand = m_nCurrentCommand + 1;
     m_StartTime = m_services.GetNow();
+    // The lines from here on show this run's outcome, not the last one's.
+    for (int nLine = std::max(0, m_nCurrentCommand); nLine < GetLineCount(); ++nLine)
+        m_Commands[static_cast<size_t>(nLine)]->ForgetRun();
+    RedrawRows(m_nCurrentCommand, kPlaylistLines - 1);
     if (CPlaylistCommand* pCurrent = GetLine(m_nCurrentCommand))
         pCurrent->m_bDone = 1;
     m_bLineStarted = 1;

@@ -35,8 +35,11 @@ CAutomateSelectorDlg::CAutomateSelectorDlg(CAutomateSelector& selector, DeckName
     m_pList->setShowGrid(true);
     m_pList->setItemDelegate(new CCutTextDelegate(m_pList));
     const std::array<int, CAutomateSelector::kColumns> widths = CAutomateSelector::ReadColumnWidths(pSettings);
+    // A column is never narrower than its heading.
     for (int n = 0; n < CAutomateSelector::kColumns; ++n)
-        m_pList->setColumnWidth(n, bVideoMode && n == 2 ? 0 : widths[static_cast<size_t>(n)]);
+        m_pList->setColumnWidth(n, bVideoMode && n == 2 ? 0
+                                                        : std::max(widths[static_cast<size_t>(n)],
+                                                                   m_pList->horizontalHeader()->sectionSizeHint(n)));
     m_pStart->setObjectName(QStringLiteral("3"));
     m_pStop->setObjectName(QStringLiteral("4"));
     m_pEdit->setObjectName(QString::number(IDC_EDIT));

@@ -252,11 +252,15 @@ void CMallowbyViewWindow::BuildStatusBar()
 {
     const char* texts[] = {" ", " ", " ", "Break Away", "Jump", "Logic Locked", "OutroTime", "00:00:00", "00:00:00"};
     const int widths[] = {120, 120, 120, 70, 120, 70, 85, 85, 80};
+    // The longest text each pane shows, which its width must hold in the bar's font.
+    const char* widest[] = {" ", " ", " ", "BREAK AWAY", "JUMP 2400", "Logic Locked", "Outro: 00:00:00",
+                            "Played: 00:00:00", "Left: 00:00:00"};
     for (size_t n = 0; n < kPaneIds.size(); ++n)
     {
-        auto* pPane = new QLabel(texts[n], m_pStatusBar);
+        auto* pPane = new QLabel(widest[n], m_pStatusBar);
         pPane->setObjectName(QString::number(kPaneIds[n]));
-        pPane->setFixedWidth(widths[n]);
+        pPane->setFixedWidth(std::max(widths[n], pPane->sizeHint().width()));
+        pPane->setText(texts[n]);
         // Break Away and Jump blink in red; set once, since a style sheet set again re-lays
         // the whole deck window out.
         if (kPaneIds[n] == 3539 || kPaneIds[n] == 4225)
@@ -282,8 +286,10 @@ void CMallowbyViewWindow::UpdatePanes(uint64_t n64Tick)
 
 void CMallowbyViewWindow::MeasureRows()
 {
+    // The text with its leading, the pixel the rows draw it below their top and the grid line the
+    // row gives up: less cuts off the underscores of the names.
     const QFontMetrics metrics(m_pTable->font());
-    m_pTable->verticalHeader()->setDefaultSectionSize(std::max(1, metrics.height() + metrics.leading()));
+    m_pTable->verticalHeader()->setDefaultSectionSize(std::max(1, metrics.height() + metrics.leading() + 2));
 }
 
 void CMallowbyViewWindow::ChooseListFont()
@@ -714,7 +720,7 @@ void CMallowbyViewWindow::EnsureVisible(int nRow)
 {
     if (nRow < 0 || nRow >= kPlaylistLines || m_deck.m_nColumnCount <= 0)
         return;
-    // A stopped deck shows its line on every tick: a row already in view is left alone, since
+    // A locked deck shows its line on every refresh: a row already in view is left alone, since
     // the list draws the row again on each request.
     const int nTop = m_pTable->rowViewportPosition(nRow);
     if (m_pTable->isVisible() && nTop >= 0 && nTop + m_pTable->rowHeight(nRow) <= m_pTable->viewport()->height())

@@ -197,13 +197,14 @@ std::string CMallowby2View::FitText(int nId, const std::string& text)
     if (!pControl)
         return text;
     // Each line is fitted on its own, so that a long first line does not take the others away,
-    // and measured in the font the control draws it in.
+    // and measured in the font the control draws it in; a line that ran past the control would
+    // be cut through a letter.
     const auto* pStatic = qobject_cast<CXColorStatic*>(pControl);
     const QFontMetrics metrics(pStatic ? pStatic->GetOwnFont() : pControl->font());
-    const int nWidth = pControl->width() + 20;
+    const int nWidth = pControl->width();
     QStringList lines = QString::fromStdString(text).split('\n');
     for (QString& line : lines)
-        while (!line.isEmpty() && metrics.horizontalAdvance(line) >= nWidth)
+        while (!line.isEmpty() && metrics.horizontalAdvance(line) > nWidth)
             line.chop(1);
     return lines.join('\n').toStdString();
 }

@@ -9,10 +9,12 @@
 #include <QAction>
 #include <QPushButton>
 #include <QImage>
+#include <QHeaderView>
 #include <QPainter>
 #include <QStyleOptionViewItem>
 #include <QTableWidget>
 
+#include <algorithm>
 #include <fstream>
 
 namespace
@@ -125,7 +127,9 @@ TEST_F(DeckSelectorTest, ColumnWidthsAreCreatedWithDefaultsAndStartStopActOnTheC
     for (int n = 0; n < 8; ++n)
     {
         EXPECT_EQ(ini.GetInt("Automation Selector", "Width " + std::to_string(n + 1), -1, false), defaults[n]);
-        EXPECT_EQ(dialog.List()->columnWidth(n), defaults[n]);
+        // No column narrower than its heading.
+        EXPECT_EQ(dialog.List()->columnWidth(n),
+                  std::max(defaults[n], dialog.List()->horizontalHeader()->sectionSizeHint(n)));
     }
     EXPECT_EQ(dialog.List()->item(0, 6)->text(), "Playlist not loaded yet.");
 
@@ -274,7 +278,8 @@ TEST_F(DeckSelectorTest, AnOverLongCellEndsInThreeDotsAndKeepsAtLeastOneCharacte
         reference.fillRect(option.rect, option.palette.base());
         reference.setPen(option.palette.text().color());
         reference.setFont(option.font);
-        reference.drawText(option.rect.adjusted(2, 1, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, expected);
+        reference.drawText(option.rect.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                           expected);
         reference.end();
         return drawn == wanted;
     };

@@ -388,7 +388,8 @@ TEST_F(DeckWindowTest, FontTakesTheChosenFontMeasuresTheRowsAgainAndStoresIt)
 
     EXPECT_EQ(Window().Table()->font().pixelSize(), 31);
     const QFontMetrics metrics(Window().Table()->font());
-    EXPECT_EQ(Window().Table()->verticalHeader()->defaultSectionSize(), metrics.height() + metrics.leading());
+    // A pixel above the text and one for the grid line, so that the underscores are not cut off.
+    EXPECT_EQ(Window().Table()->verticalHeader()->defaultSectionSize(), metrics.height() + metrics.leading() + 2);
     EXPECT_TRUE(Deck().m_bFontChosen);
     LOGFONT stored{};
     ini.GetFont("Automation", "Font", stored, "Tahoma", 80, false);

@@ -206,9 +206,10 @@ TEST_F(LiveAssistConsoleFormTest, RowTextIsFittedInTheFontItIsDrawnIn)
     const QStringList lines = fitted.split('\n');
     ASSERT_EQ(lines.size(), 2);
     const QFontMetrics own(pColumn->GetOwnFont());
-    const int nLimit = pColumn->width() + 20;
-    EXPECT_LT(own.horizontalAdvance(lines[0]), nLimit);
-    EXPECT_GE(own.horizontalAdvance(lines[0] + "W"), nLimit) << "cut no shorter than needed";
+    // Whole letters inside the control, none cut at its edge.
+    const int nLimit = pColumn->width();
+    EXPECT_LE(own.horizontalAdvance(lines[0]), nLimit);
+    EXPECT_GT(own.horizontalAdvance(lines[0] + "W"), nLimit) << "cut no shorter than needed";
     EXPECT_EQ(lines[1], "second line");
 }
 

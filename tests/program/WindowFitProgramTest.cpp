@@ -3,6 +3,10 @@
 // pixel figures of one machine's fonts.
 #include "ProgramFixture.h"
 
+#include "automation/deck/CMallowbyView.h"
+#include "automation/ui/AutomationDeckWindows.h"
+#include "automation/ui/CAutomateSelectorDlg.h"
+#include "automation/ui/CMallowbyViewWindow.h"
 #include "shell/frame/CMainFrame.h"
 #include "shell/frame/CMultiDocTemplate.h"
 #include "shell/app/CQVApp.h"
@@ -16,12 +20,17 @@
 #include "players/ui/C10DeckView.h"
 #include "players/ui/CLiveAssistFrame.h"
 #include "players/ui/CLiveAssistView.h"
+#include "players/LiveAssist.h"
+#include "players/ui/CMallowby2Frame.h"
+#include "players/ui/CMallowby2View.h"
 #include "recording/ui/CSnipwellDlgWindow.h"
+#include "ui/controls/CXColorStatic.h"
 #include "ui/controls/CXShadeButton2.h"
 
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QImage>
+#include <QLabel>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QScreen>
@@ -29,6 +38,8 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QTableView>
+#include <QTableWidget>
 
 namespace
 {
@@ -183,4 +194,100 @@ TEST_F(WindowFitProgramTest, TheMediaLogsColumnsShowTheirWholeHeadings)
         if (!pHeader->isSectionHidden(nColumn) && pHeader->sectionSize(nColumn) > 0)
             EXPECT_GE(pHeader->sectionSize(nColumn), pHeader->sectionSizeHint(nColumn))
                 << pView->GetList()->model()->headerData(nColumn, Qt::Horizontal).toString().toStdString();
+}
+
+TEST_F(WindowFitProgramTest, TheDecksStatusBarShowsItsWholeTimersWhileACutPlays)
+{
+    WriteDeckPlaylist(0, {PlayWaveLine(MakeCut("Audio/T01_ID_JINGLE.wav", 4000, 100, 1000))});
+    ASSERT_TRUE(StartRoomy());
+    CMallowbyDeckView* pDeck = OpenedDeck();
+    ASSERT_NE(pDeck, nullptr);
+    ASSERT_TRUE(Press(&pDeck->Window(), QKeySequence(Qt::Key_F3)));
+    Advance(1500);
+
+    int nTimers = 0;
+    for (int nId : {3536, 3537, 3538})
+    {
+        const QLabel* pPane = pDeck->Window().Pane(nId);
+        ASSERT_NE(pPane, nullptr) << nId;
+        EXPECT_NE(pPane->text().indexOf(':'), -1) << "a time shows in " << nId;
+        nTimers += pPane->text().count(':') == 3 ? 1 : 0;
+        EXPECT_GE(pPane->width(), pPane->sizeHint().width()) << pPane->text().toStdString();
+    }
+    EXPECT_EQ(nTimers, 3) << "each pane shows its caption and hours, minutes and seconds";
+}
+
+TEST_F(WindowFitProgramTest, TheDeckSelectorShowsItsWholeHeadings)
+{
+    ASSERT_TRUE(StartRoomy());
+    int nHeadings = 0;
+    const auto pShown = WhenModal<CAutomateSelectorDlg>([&nHeadings](CAutomateSelectorDlg& selector) {
+        const QHeaderView* pHeader = selector.List()->horizontalHeader();
+        for (int nColumn = 0; nColumn < pHeader->count(); ++nColumn)
+        {
+            const QString heading = selector.List()->model()->headerData(nColumn, Qt::Horizontal).toString();
+            if (heading.isEmpty())
+                continue;
+            ++nHeadings;
+            EXPECT_GE(pHeader->sectionSize(nColumn), pHeader->sectionSizeHint(nColumn)) << heading.toStdString();
+        }
+        selector.reject();
+    });
+    ASSERT_TRUE(RunMenuCommand(ID_AUTOMATE));
+    ASSERT_TRUE(*pShown);
+    EXPECT_EQ(nHeadings, 8);
+}
+
+TEST_F(WindowFitProgramTest, TheConsoleRowsShowTheirWholeTextsAndNamesWithUnderscores)
+{
+    std::vector<RecordBuffer> lines;
+    for (int n = 0; n < 9; ++n)
+        lines.push_back(PlayWaveLine(
+            MakeCut("Audio/T0" + std::to_string(n) + "_ID_JINGLE_WITH_A_NAME_AS_LONG_AS_THEY_COME.wav", 2000, 100)));
+    WriteDeckPlaylist(0, lines);
+    ASSERT_TRUE(StartRoomy());
+    CMallowbyDeckView* pDeck = OpenedDeck();
+    ASSERT_NE(pDeck, nullptr);
+    ASSERT_TRUE(Press(&pDeck->Window(), QKeySequence(Qt::CTRL | Qt::Key_A)));
+    auto* pFrame = qobject_cast<CMallowby2Frame*>(theApp.m_pLiveAssistFrame);
+    ASSERT_NE(pFrame, nullptr);
+    auto* pView = qobject_cast<CMallowby2View*>(pFrame->widget());
+    ASSERT_NE(pView, nullptr);
+    ASSERT_TRUE(Press(&pDeck->Window(), QKeySequence(Qt::Key_F3)));
+    Advance(1000);
+
+    using namespace LiveAssistIds;
+    int nUnderscores = 0;
+    for (int nRow = 0; nRow < 8; ++nRow)
+        for (int nId : {kRowColumn1 + 3 * nRow, kRowColumn2 + 3 * nRow, kRowFourthLine + nRow, kRowColumn3 + 3 * nRow})
+        {
+            const auto* pText = qobject_cast<const CXColorStatic*>(pView->Control(nId));
+            ASSERT_NE(pText, nullptr) << nId;
+            const QSize needed = QFontMetrics(pText->GetOwnFont()).size(0, pText->text());
+            EXPECT_LE(needed.width(), pText->width()) << pText->text().toStdString();
+            EXPECT_LE(needed.height(), pText->height()) << pText->text().toStdString();
+            nUnderscores += pText->text().contains("T0") && pText->text().contains("_ID_") ? 1 : 0;
+        }
+    EXPECT_EQ(nUnderscores, 8) << "each row shows its cut's name";
+}
+
+TEST_F(WindowFitProgramTest, TheDeckListShowsTheUnderscoresOfANamesWholeRow)
+{
+    // Two lines that differ only in the underscores of their cuts' names.
+    WriteDeckPlaylist(0, {PlayWaveLine(MakeCut("Audio/FIRST.wav", 500, 100)),
+                          PlayWaveLine(MakeCut("Audio/T01_ID_JINGLE.wav", 500, 100)),
+                          PlayWaveLine(MakeCut("Audio/T01 ID JINGLE.wav", 500, 100))});
+    PutUserSetting("Automation", "HideAudioPathsExtensions", "1");
+    ASSERT_TRUE(StartRoomy());
+    CMallowbyDeckView* pDeck = OpenedDeck();
+    ASSERT_NE(pDeck, nullptr);
+    QTableView& table = *pDeck->Window().Table();
+    const int nParameters = pDeck->Deck().PositionOfColumn(4);
+    ASSERT_LT(nParameters, 16);
+    ASSERT_NE(pDeck->Deck().GetCellText(1, nParameters).find("T01_ID_JINGLE"), std::string::npos);
+
+    const auto cell = [&table, nParameters](int nLine) {
+        return table.viewport()->grab(table.visualRect(table.model()->index(nLine, nParameters))).toImage();
+    };
+    EXPECT_NE(cell(1), cell(2)) << "the underscores are drawn";
 }

@@ -40,7 +40,9 @@ void CCutTextDelegate::paint(QPainter* pPainter, const QStyleOptionViewItem& opt
     pPainter->setClipRect(rcCell);
     const QString strText =
         CellText(index.data(Qt::DisplayRole).toString(), rcCell.width(), option.fontMetrics, m_nMaxText);
-    pPainter->drawText(rcCell.adjusted(2, 1, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, strText);
+    // Centred in the row: a row as high as the font leaves no pixel for the top gap, and the
+    // underscores of a name lie on its last one.
+    pPainter->drawText(rcCell.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, strText);
     // One focus frame round the whole row: each cell draws its own part of it.
     if (const QRect rcRow = FocusedRowRect(option, index); rcRow.isValid())
     {

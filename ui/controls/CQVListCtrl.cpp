@@ -210,7 +210,9 @@ void CQVListCtrl::DrawCells(QPainter& painter, const QRect& rcItem, int nItem, c
         const QString strText = CutCellText(pItem->text(nCol).left(kMaxCellText), rcCell.width(), extent);
         painter.setClipRect(rcCell);
         painter.fillRect(rcCell, crBack);
-        painter.drawText(rcCell.adjusted(2, 1, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, strText);
+        // Centred in the row: a row as high as the font leaves no pixel for the top gap, and the
+        // underscores of a name lie on its last one.
+        painter.drawText(rcCell.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, strText);
     }
     painter.restore();
 }
