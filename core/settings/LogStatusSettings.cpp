@@ -9,7 +9,10 @@ LOG_STATUS_SETTINGS ReadLogStatusSettings(CIniCache& ini)
     s.bAppTraceLogMos = ini.GetBool("TraceLog", "App Trace Log MOS Enabled", false, true);
     s.bExtraRecordNameLogging = ini.GetBool("Automation", "Enable Extra Record Name Logging", false, true);
     s.bSkipLogCommand = ini.GetBool("Automation Commands To Skip", "Log", false, true);
-    s.bConfirmAllDecks = ini.GetBool("Confirmation Log", "AllDecks", false, true);
+    // The decks take any text in "AllDecks" as the one format of every deck: the screen shows a
+    // tick for it, and never writes a word like "No" that the decks would take for a format.
+    s.strAllDecksFormat = ini.GetString("Confirmation Log", "AllDecks", "", true);
+    s.bConfirmAllDecks = !s.strAllDecksFormat.empty();
     s.nFilenameWidth = ini.GetInt("Confirmation Log", "FilenameWidth", 8, true);
     s.nNonAutomationConfirm = ini.GetInt("NonAutomation Confirmation Log", "ConfirmationLogEnable", 0, true);
     for (int deck = 0; deck < LOG_STATUS_SETTINGS::kDecks; ++deck)
@@ -28,7 +31,10 @@ void WriteLogStatusSettings(CIniCache& ini, const LOG_STATUS_SETTINGS& s)
     ini.PutBool("TraceLog", "App Trace Log MOS Enabled", s.bAppTraceLogMos);
     ini.PutBool("Automation", "Enable Extra Record Name Logging", s.bExtraRecordNameLogging);
     ini.PutBool("Automation Commands To Skip", "Log", s.bSkipLogCommand);
-    ini.PutBool("Confirmation Log", "AllDecks", s.bConfirmAllDecks);
+    const std::string allDecks = !s.bConfirmAllDecks               ? std::string()
+                                 : !s.strAllDecksFormat.empty() ? s.strAllDecksFormat
+                                                                : std::string("New");
+    ini.PutString("Confirmation Log", "AllDecks", allDecks);
     ini.PutInt("Confirmation Log", "FilenameWidth", s.nFilenameWidth);
     ini.PutInt("NonAutomation Confirmation Log", "ConfirmationLogEnable", s.nNonAutomationConfirm);
     for (int deck = 0; deck < LOG_STATUS_SETTINGS::kDecks; ++deck)

@@ -15,7 +15,8 @@ struct LOG_STATUS_SETTINGS
     bool bAppTraceLogMos = false;        // [TraceLog] "App Trace Log MOS Enabled"
     bool bExtraRecordNameLogging = false; // [Automation] "Enable Extra Record Name Logging"
     bool bSkipLogCommand = false;        // [Automation Commands To Skip] "Log"
-    bool bConfirmAllDecks = false;       // [Confirmation Log] "AllDecks"
+    bool bConfirmAllDecks = false;       // [Confirmation Log] "AllDecks" names a format
+    std::string strAllDecksFormat;       // that format as read; empty: each deck its own
     int nFilenameWidth = 8;              // [Confirmation Log] "FilenameWidth"
     int nNonAutomationConfirm = 0;       // [NonAutomation Confirmation Log] "ConfirmationLogEnable"
     std::array<std::string, kDecks> strDeckFormat;  // [Confirmation Log] "1" to "8"

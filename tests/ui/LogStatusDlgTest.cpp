@@ -52,7 +52,7 @@ TEST(LogStatusDlgTest, ShowsTheStoredLoggingSettingsAndSavesWhatItShows)
 
     ini.FlushAll();
     const std::string before = TestFolder::Read(ini.m_strDefaultFile);
-    EXPECT_NE(before.find("AllDecks=No"), std::string::npos) << "opening adds the missing keys";
+    EXPECT_NE(before.find("AllDecks=\r\n"), std::string::npos) << "opening adds the missing keys";
     ControlOf<QPushButton>(dialog, 2)->click();
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
     ini.FlushAll();
@@ -72,6 +72,7 @@ TEST(LogStatusDlgTest, ShowsTheStoredLoggingSettingsAndSavesWhatItShows)
     reread.m_strDefaultFile = ini.m_strDefaultFile;
     const LOG_STATUS_SETTINGS saved = ReadLogStatusSettings(reread);
     EXPECT_TRUE(saved.bConfirmAllDecks);
+    EXPECT_EQ(saved.strAllDecksFormat, "New") << "the decks read the tick as a format";
     EXPECT_TRUE(saved.bDeckLog[0]);
     EXPECT_FALSE(saved.bDeckLog[1]);
     EXPECT_EQ(saved.nFilenameWidth, 20);
