@@ -308,16 +308,7 @@ bool CVideoIngest::IngestVideoFile(bool bDeleteSourceWhenDone)
         object.strObjectId = newsroomFileId;
         object.strAbstract = object.strSlug;
     }
-    std::string mosStatus = "NEW";
-    if (s.bSendMosBeforeIngesting)
-    {
-        m_host.QueueMosMessage(MosObjBody(object));
-        if (pPlaceHolder)
-        {
-            mosStatus = "UPDATED";
-            m_host.QueueNcsMessage(MosElementStatBody(*pPlaceHolder, object, ingestTime));
-        }
-    }
+    const std::string mosStatus = s.bSendMosBeforeIngesting && pPlaceHolder ? "UPDATED" : "NEW";
 
     INGEST_JOB job;
     job.strSourceFolder = m_strIngestFromPath;
@@ -360,6 +351,14 @@ bool CVideoIngest::IngestVideoFile(bool bDeleteSourceWhenDone)
     {
         m_host.ShowError(fmt::sprintf("We can't open %s", s.strJobFile));
         return false;
+    }
+    // Only an ingest that will run is announced: a refused one would leave the newsroom an item
+    // marked ready with no media behind it.
+    if (s.bSendMosBeforeIngesting)
+    {
+        m_host.QueueMosMessage(MosObjBody(object));
+        if (pPlaceHolder)
+            m_host.QueueNcsMessage(MosElementStatBody(*pPlaceHolder, object, ingestTime));
     }
 
     const std::string program = AppendBackslash(s.strHomeFolder) + s.strProgramName;

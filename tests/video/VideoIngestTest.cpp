@@ -235,11 +235,15 @@ TEST_F(VideoIngestTest, AMessageNumberThatCouldNotBeStoredStartsNoIngest)
     host.sourceName = "clip.mpg";
     WriteFile(host.sourceFolder + host.sourceName, "not really video");
     host.bMessageIdStored = false;
+    settings.bSendMosBeforeIngesting = true;
     CVideoIngest ingest(host, settings, "");
     EXPECT_FALSE(ingest.IngestVideoFile(true));
     EXPECT_EQ(host.errors, std::vector<std::string>{"We can't save the MOS message number: the ingest was not started."});
     EXPECT_FALSE(std::filesystem::exists(folder.Path("home/capture/job"))) << "the outside ingest was started";
     EXPECT_EQ(ReadFile(settings.strJobFile).find("MessageID=0"), std::string::npos);
+    // Nothing tells the newsroom of an object that will not come.
+    EXPECT_TRUE(host.mos.empty());
+    EXPECT_TRUE(host.ncs.empty());
 }
 
 TEST_F(VideoIngestTest, AJobFileLeftBehindIsKeptUnlessTheOperatorSaysYes)
