@@ -51,7 +51,7 @@ protected:
     std::string TraceOnDisk()
     {
         std::string text;
-        for (const auto& entry : std::filesystem::directory_iterator(folder.Path("sysdat")))
+        for (const auto& entry : std::filesystem::directory_iterator(folder.Path("logs")))
             if (entry.path().extension() == ".LOG")
                 text += TestFolder::Read(entry.path().string());
         return text;

@@ -172,8 +172,8 @@ TEST_F(WaveListTest, CellTextThatDoesNotFitIsDrawnCut)
         QPainter painter(&image);
         painter.setFont(m_list.font());
         painter.setPen(Qt::black);
-        painter.drawText(QRect(QPoint(0, 0), rcCell.size()).adjusted(2, 1, 0, 0),
-                         Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, shown);
+        painter.drawText(QRect(QPoint(0, 0), rcCell.size()).adjusted(2, 0, 0, 0),
+                         Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
         return image;
     };
     const QImage drawn = m_list.viewport()->grab().toImage().copy(rcCell).convertToFormat(QImage::Format_RGB32);
