@@ -46,11 +46,13 @@ std::string CWaveLogView::PathOfRow(int nRow) const
 }
 
 // The commands act on the selected path: with no row selected (a folder that lists nothing) there
-// is none, never the cut of a folder shown before.
+// is none, never the cut of a folder shown before. Until a new folder's listing is in, the rows
+// still name the old folder's cuts while the current folder is already the new one: no path then.
 void CWaveLogView::UpdateSelectedPath()
 {
     const int nRow = m_pList->FirstSelectedRow();
-    m_strSelectedPath = nRow >= 0 && m_pIndex->GetAt(nRow) ? PathOfRow(nRow) : std::string();
+    const bool bListed = !m_bRefreshRequest && !IsBusy();
+    m_strSelectedPath = bListed && nRow >= 0 && m_pIndex->GetAt(nRow) ? PathOfRow(nRow) : std::string();
 }
 
 std::string CWaveLogView::GetCurrentFileName() const

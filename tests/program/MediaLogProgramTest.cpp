@@ -376,6 +376,37 @@ TEST_F(MediaLogProgramTest, AFolderThatListsNothingLeavesNoCutOfTheFolderBeforeT
     EXPECT_TRUE(messages.empty()) << messages.front();
 }
 
+// Between the choice of a folder and its listing the rows are still the old folder's: a command
+// in that time acts on neither the old cut nor a cut of the same name in the new folder.
+TEST_F(MediaLogProgramTest, ACommandBeforeTheNewFoldersListingActsOnNoCut)
+{
+    const std::string cut = MakeCut("Audio/NEWS1.wav", 500, 100);
+    const std::string twin = MakeCut("Other/NEWS1.wav", 500, 100);
+    ASSERT_TRUE(Start());
+    AnswerWindowMessageBoxes();
+    CWaveLogView* pView = OpenMediaLog();
+    ASSERT_NE(pView, nullptr);
+    ASSERT_GE(SelectFile(*pView, "NEWS1.wav"), 0);
+    Advance(100);
+    ASSERT_TRUE(Command(*pView, CWaveLogView::ID_LOCK)->isEnabled());
+
+    pView->SelectFolder(Home("Other/"));
+    pView->UpdateCommands(); // the window's next update, before the listing is in
+    for (const int nId : {CWaveLogView::ID_DUP, CWaveLogView::ID_LOCK, CWaveLogView::ID_EDIT_INFORMATION,
+                          CWaveLogView::ID_LOG_IT, CWaveLogView::ID_INDEX_FILE})
+        EXPECT_FALSE(Command(*pView, nId)->isEnabled()) << "command " << nId << " before the listing";
+    pView->OnCommand(CWaveLogView::ID_LOCK);
+    EXPECT_FALSE(IsReadOnlyFile(twin)) << "Lock acted on a cut the list does not show";
+    EXPECT_FALSE(IsReadOnlyFile(cut));
+
+    // Once listed, the new folder's cut is the one acted on.
+    ASSERT_TRUE(WaitForFolder(*pView));
+    ASSERT_EQ(pView->m_strCurrentFolder, Home("Other/"));
+    ASSERT_GE(SelectFile(*pView, "NEWS1.wav"), 0);
+    Advance(100);
+    EXPECT_TRUE(Command(*pView, CWaveLogView::ID_LOCK)->isEnabled());
+}
+
 // A station without a custom folder list yet: Select's "Create Custom Folder" starts it, and the
 // new folder can be chosen at once.
 TEST_F(MediaLogProgramTest, AStationsFirstCustomFolderIsMadeFromTheMediaLogsSelect)
