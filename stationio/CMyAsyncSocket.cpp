@@ -94,11 +94,12 @@ struct SECTION
 };
 constexpr SECTION kSections[] = {{"<![CDATA[", "]]>"}, {"<!--", "-->"}};
 
-// The first marker at or after pos that lies outside CDATA sections and comments, or npos. The
-// scan starts outside such markup unless closer names the end of the one it is in; it leaves
-// closer set when the text ends inside one and pos where a later call carries on, short of a
-// marker or an opener that the next read may complete.
-size_t FindOutsideSections(std::string_view text, std::string_view marker, size_t& pos, std::string_view& closer)
+// The first of the (non-empty) markers at or after pos that lies outside CDATA sections and
+// comments, or npos. The scan starts outside such markup unless closer names the end of the one it is in; it
+// leaves closer set when the text ends inside one and pos where a later call carries on, short of
+// a marker or an opener that the next read may complete.
+size_t FindOutsideSections(std::string_view text, std::initializer_list<std::string_view> markers, size_t& pos,
+                           std::string_view& closer)
 {
     while (pos < text.size())
     {
@@ -122,9 +123,15 @@ size_t FindOutsideSections(std::string_view text, std::string_view marker, size_
         }
         pos = open;
         const std::string_view rest = text.substr(open);
-        if (rest.starts_with(marker))
-            return open;
-        bool bCut = marker.starts_with(rest);
+        bool bCut = false;
+        for (const std::string_view marker : markers)
+        {
+            if (marker.empty())
+                continue;
+            if (rest.starts_with(marker))
+                return open;
+            bCut = bCut || marker.starts_with(rest);
+        }
         for (const SECTION& section : kSections)
         {
             if (rest.starts_with(section.opener))
@@ -669,14 +676,15 @@ std::string CMyAsyncSocket::PendingDetail() const
         shown = "LOGIN ***";
     else
     {
-        size_t cut = std::min(text.size(), kLogPrefix);
+        size_t cut = text.size();
         const size_t url = text.find("://");
         if (url != std::string::npos)
         {
             const size_t word = text.find_last_of(" \t\"'<>=", url);
-            cut = std::min(cut, word == std::string::npos ? 0 : word + 1);
+            cut = word == std::string::npos ? 0 : word + 1;
         }
-        shown = text.substr(0, cut);
+        // Whole characters: a cut one would make the log line invalid UTF-8.
+        shown = Utf8Left(std::string_view(text).substr(0, cut), kLogPrefix);
         for (char& c : shown)
             if (static_cast<unsigned char>(c) < 0x20)
                 c = '.';
@@ -849,7 +857,7 @@ void CMyAsyncSocket::OnReceive(const char* bytes, size_t length)
             m_pImpl->dropped = DROPPED_MESSAGE{ReceivedSize(m_held), MessageIdIn(m_held)};
             size_t scanned = m_strStartMarker.size();
             m_pImpl->droppedCloser = {};
-            FindOutsideSections(m_held, m_strStartMarker, scanned, m_pImpl->droppedCloser);
+            FindOutsideSections(m_held, {m_strStartMarker, m_strEndMarker}, scanned, m_pImpl->droppedCloser);
         }
         m_held.clear();
     }
@@ -943,22 +951,21 @@ void CMyAsyncSocket::FileFramed()
     const std::string& endMarker = m_strEndMarker;
     if (std::optional<DROPPED_MESSAGE>& dropped = m_pImpl->dropped)
     {
-        // The too-long message runs to its end marker, or to the next start marker outside its
-        // CDATA sections and comments when its sender broke it off.
+        // The too-long message runs to its end marker, or to the next start marker when its
+        // sender broke it off; either counts only outside its CDATA sections and comments.
         size_t scanned = 0;
-        const size_t next = FindOutsideSections(m_held, startMarker, scanned, m_pImpl->droppedCloser);
-        const size_t end = m_held.find(endMarker);
-        size_t rest = std::min(next, end == std::string::npos ? end : end + endMarker.size());
-        if (rest == std::string::npos)
+        const size_t next = FindOutsideSections(m_held, {startMarker, endMarker}, scanned, m_pImpl->droppedCloser);
+        if (next == std::string::npos)
         {
             // A marker cut by the read may still complete; a character is counted whole.
-            rest = std::min(scanned, m_held.size() - std::min(m_held.size(), endMarker.size() - 1));
-            while (rest > 0 && (static_cast<unsigned char>(m_held[rest]) & 0xC0) == 0x80)
+            size_t rest = scanned;
+            while (rest > 0 && rest < m_held.size() && (static_cast<unsigned char>(m_held[rest]) & 0xC0) == 0x80)
                 --rest;
             dropped->nSize += ReceivedSize(std::string_view(m_held).substr(0, rest));
             m_held.erase(0, rest);
             return;
         }
+        const size_t rest = m_held.compare(next, endMarker.size(), endMarker) == 0 ? next + endMarker.size() : next;
         dropped->nSize += ReceivedSize(std::string_view(m_held).substr(0, rest));
         m_held.erase(0, rest);
         LogLine(DroppedMessageLine(*dropped, m_nBufferSize));
@@ -981,25 +988,21 @@ void CMyAsyncSocket::FileFramed()
         size_t end = m_held.size();
         if (!endMarker.empty())
         {
-            const size_t found = m_held.find(endMarker);
-            // A start marker before the end marker begins the next message: the sender broke
-            // this one off, and it is dropped rather than merged with the next. One inside a
-            // CDATA section or a comment is the message's own text.
+            // The message ends at the first end marker outside its CDATA sections and comments. A
+            // start marker before it begins the next message: the sender broke this one off, and
+            // it is dropped rather than merged with the next.
             size_t scanned = startMarker.size();
             std::string_view closer;
-            const size_t next =
-                startMarker.empty()
-                    ? std::string::npos
-                    : FindOutsideSections(std::string_view(m_held).substr(0, found), startMarker, scanned, closer);
-            if (next < found)
-            {
-                const std::string_view cut = std::string_view(m_held).substr(0, next);
-                LogLine(CutMessageLine({ReceivedSize(cut), MessageIdIn(cut)}));
-                m_held.erase(0, next);
-                continue;
-            }
+            const size_t found = FindOutsideSections(m_held, {startMarker, endMarker}, scanned, closer);
             if (found == std::string::npos)
                 return;
+            if (m_held.compare(found, endMarker.size(), endMarker) != 0)
+            {
+                const std::string_view cut = std::string_view(m_held).substr(0, found);
+                LogLine(CutMessageLine({ReceivedSize(cut), MessageIdIn(cut)}));
+                m_held.erase(0, found);
+                continue;
+            }
             end = found + endMarker.size();
         }
         m_arrCommandLines.push_back(m_held.substr(0, end));

@@ -163,6 +163,31 @@ TEST_F(MosLinkAppTest, TheReceiveLimitCountsTheBytesReceivedAndAMosTagInACdataSe
     EXPECT_EQ(logText.find("Dropped a received message", first + 1), std::string::npos) << "one line, for that message";
 }
 
+// A "</mos>" in a story's CDATA section is the story's text too: the story is taken whole, as the
+// MOS log shows, and answered, and the message behind it is framed on its own.
+TEST_F(MosLinkAppTest, AStoryWithAnEndTagInItsCdataSectionIsTakenWholeAndAnswered)
+{
+    CQVApp& app = StartLoggedLink();
+    CMainFrame frame(app);
+    const std::string head = "<mos><mosID>QUILLATON</mosID><ncsID>INCEPTION</ncsID><messageID>";
+    const std::string story = head + "31</messageID><roStorySend><roID>R1</roID><storyID>S1</storyID><storyBody>"
+                                     "<p><![CDATA[close with </mos> and go on]]></p></storyBody></roStorySend></mos>";
+    const std::string heartbeat = head + "32</messageID><heartbeat></heartbeat></mos>";
+
+    TcpPeer ncs = TcpPeer::ConnectTo(ncsNcsPort.Port(), "127.0.0.2");
+    ncs.Write(Utf16(story + heartbeat));
+    std::string got;
+    ASSERT_TRUE(PumpUntil(frame, [&] {
+        ncs.TakeArrived(got);
+        return Utf16BEToText(got, got.size() / 2).find("<messageID>32</messageID>\n<heartbeat>") != std::string::npos;
+    }));
+    EXPECT_NE(Utf16BEToText(got, got.size() / 2).find("<messageID>31</messageID>\n<roAck></roAck></mos>"),
+              std::string::npos);
+    const std::string logText = MosLogText(app);
+    EXPECT_NE(logText.find("NCS port 541 Incoming: Got Incoming command.\r\n" + story + "\r\n"), std::string::npos)
+        << logText;
+}
+
 TEST_F(MosLinkAppTest, ARunningOrderRequestNeedsTheMosProviderAndClearRundownItemsEmptiesThePlaceholders)
 {
     WriteFiles("[MOS]\nProvider=None\n", "");

@@ -154,6 +154,27 @@ TEST_F(SocketSendTest, AgainstARefusingPortASendFailsAfterItsRetriesWithNothingP
     EXPECT_EQ(logged.back().rfind("Hard Error. nError = 10061", 0), 0u) << logged.back();
 }
 
+// The log shows 32 characters of the text waiting to go out, never part of one.
+TEST_F(SocketSendTest, TheLogShowsWholeCharactersOfThePendingText)
+{
+    client.Log = [this](const std::string&, const CMyAsyncSocket&, const std::string& detail) { logged.push_back(detail); };
+    std::string text;
+    for (int n = 0; n < 40; ++n)
+        text += "\xE7\x81\xAB"; // U+706B, three bytes
+    client.Connect("127.0.0.1", TcpPeer::FreePort());
+    EXPECT_FALSE(client.Send(text));
+    const std::string shown = "120 bytes: " + text.substr(0, 32 * 3);
+    int nShown = 0;
+    for (const std::string& detail : logged)
+    {
+        if (detail.rfind("120 bytes: ", 0) != 0)
+            continue;
+        EXPECT_EQ(detail, shown);
+        ++nShown;
+    }
+    EXPECT_GT(nShown, 0);
+}
+
 TEST_F(SocketSendTest, ASendToAPeerThatNeverReadsEndsAtTheWaitLimitAndClosesTheConnection)
 {
     Connect();

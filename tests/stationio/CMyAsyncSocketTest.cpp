@@ -113,10 +113,14 @@ std::string CutLine(const std::string& cut, const std::string& messageId = {})
            " bytes: the next message began before it ended." + (messageId.empty() ? "" : " messageID: " + messageId);
 }
 
+// Markers inside a CDATA section or a comment are the message's own text, an end marker as much
+// as a start marker.
 TEST(MyAsyncSocket, AMessageBrokenOffByTheNextStartMarkerIsDroppedAndLoggedAndTheNextOneFiledWhole)
 {
     const std::string cdata = "<mos><roStorySend><p><![CDATA[see <mos> tag]]></p></roStorySend></mos>";
     const std::string comment = "<mos><!-- <mos> is the envelope --></mos>";
+    const std::string cdataEnd = "<mos><roStorySend><p><![CDATA[see </mos> tag]]></p></roStorySend></mos>";
+    const std::string commentEnd = "<mos><!-- </mos> ends it --></mos>";
     const BrokenOffCase cases[] = {
         {"a cut message, then a whole one", "<mos><messageID>5</messageID><heartbeat><mos>b</mos>", {"<mos>b</mos>"},
          {CutLine("<mos><messageID>5</messageID><heartbeat>", "5")}},
@@ -127,6 +131,10 @@ TEST(MyAsyncSocket, AMessageBrokenOffByTheNextStartMarkerIsDroppedAndLoggedAndTh
         {"a start marker inside a comment", comment, {comment}, {}},
         {"a real start marker after a CDATA section", "<mos>é<![CDATA[<mos>]]>ü<mos>b</mos>", {"<mos>b</mos>"},
          {CutLine("<mos>é<![CDATA[<mos>]]>ü")}},
+        {"an end marker inside a CDATA section", cdataEnd + "<mos>b</mos>", {cdataEnd, "<mos>b</mos>"}, {}},
+        {"an end marker inside a comment", commentEnd, {commentEnd}, {}},
+        {"a real end marker after a CDATA section", "<mos>é<![CDATA[</mos>]]>ü</mos><mos>b</mos>",
+         {"<mos>é<![CDATA[</mos>]]>ü</mos>", "<mos>b</mos>"}, {}},
     };
     for (const BrokenOffCase& c : cases)
     {
@@ -171,6 +179,8 @@ TEST(MyAsyncSocket, AMessageLongerThanTheBufferIsDroppedAndLoggedWithItsSizeAndM
         {"broken off by the next", head + body, "Dropped a received message of 10114 bytes: " + buffer + " messageID: 77"},
         {"with a start marker in its CDATA section", head + "<![CDATA[" + body + "<mos>x]]></mos>",
          "Dropped a received message of 10162 bytes: " + buffer + " messageID: 77"},
+        {"with an end marker in its CDATA section", head + "<![CDATA[" + body + "</mos>x]]></mos>",
+         "Dropped a received message of 10164 bytes: " + buffer + " messageID: 77"},
         {"in Chinese, counted as it came over the wire", head + cjk + "</mos>",
          "Dropped a received message of " + std::to_string(Utf16(head + cjk + "</mos>").size()) + " bytes: " + buffer +
              " messageID: 77"},
