@@ -65,7 +65,7 @@ void CMosLink::PumpMosMessages()
     QueueTimedHeartbeat(m_clock.Tick());
     const bool bMosThere = ServePort(m_mosPort, &CMosLink::HandleMosCommand);
     const bool bNcsThere = ServePort(m_ncsPort, &CMosLink::HandleNcsCommand);
-    // A port's held requests go out again only when the newsroom computer answers on that port:
+    // A port's held requests go out again only when the newsroom computer is back on that port:
     // the other one may be served by a process that is up while this one is not.
     if (bMosThere)
         SendWaitingAgain(m_mosPort);
@@ -82,6 +82,7 @@ bool CMosLink::ServePort(Port& port, void (CMosLink::*handleCommand)(const std::
         (this->*handleCommand)(TakeFirst(*port.incoming));
     bThere |= ReplyStep(port);
     bThere |= SendStep(port);
+    bThere |= LookForNcs(port);
     return bThere;
 }
 
@@ -491,6 +492,26 @@ void CMosLink::GiveUp(Port& port, std::unique_ptr<MOS_QUEUE_ENTRY> entry)
     entry->nRetriesLeft = 3;
     entry->nDeadline = 0;
     port.waiting.push_back(std::move(entry));
+}
+
+// The newsroom computer may come back without a word on the port, so a connection that gets
+// through says it is back. One that fails leaves the port without a connection, as a time-out
+// does, and the next is tried an acknowledgement time-out after it.
+bool CMosLink::LookForNcs(Port& port)
+{
+    if (port.waiting.empty() || !port.queue.empty())
+        return false;
+    if (port.outgoing && !port.outgoing->IsConnected() && !port.outgoing->IsBusy())
+        port.outgoing.reset();
+    if (port.outgoing)
+        return port.outgoing->m_nState == CMyAsyncSocket::kStateConnected;
+    const int64_t now = static_cast<int64_t>(m_clock.Tick());
+    if (now > port.nNextLook)
+    {
+        Outgoing(port);
+        port.nNextLook = now + m_settings.nAckTimeoutMs;
+    }
+    return false;
 }
 
 void CMosLink::SendWaitingAgain(Port& port)

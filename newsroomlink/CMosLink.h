@@ -159,6 +159,7 @@ private:
         int nPort;
         const char* labelFormat;
         bool bUpper;
+        int64_t nNextLook = 0; // when a connection that could not be made is tried again
     };
 
     void PollConnections();
@@ -194,7 +195,10 @@ private:
     // True when something came from the newsroom computer or got out to it.
     bool SendStep(Port& port);
     void GiveUp(Port& port, std::unique_ptr<MOS_QUEUE_ENTRY> entry);
-    // The newsroom computer answered on this port: what it missed there goes out again.
+    // True when a connection to the port gets through while messages wait for the newsroom
+    // computer to come back there.
+    bool LookForNcs(Port& port);
+    // The newsroom computer is back on this port: what it missed there goes out again.
     void SendWaitingAgain(Port& port);
     std::unique_ptr<CMyAsyncSocket> MakeOutgoing(const Port& port) const;
     // The port's outgoing connection, built and told to connect when absent.

@@ -601,6 +601,31 @@ TEST_F(MosLinkAway, AHeldRequestGoesOutAgainOnlyWhenTheNcsAnswersOnItsOwnPort)
     EXPECT_EQ(NextMessageFrom(toNcs, got), Envelope("42", "<roReqAll><pause>0</pause></roReqAll>"));
 }
 
+// The newsroom computer is away 9 s and comes back without a word on either port: its upper port
+// taking a connection again is enough for the held request to go out, and the answer fills the list.
+TEST_F(MosLinkAway, AHeldRequestGoesOutOnceItsPortTakesAConnectionThoughTheNcsSaysNothing)
+{
+    StartLink();
+    link->RequestMosRunningOrderList();
+    GiveUpHead(true);
+    ASSERT_EQ(link->WaitingForNcsCount(), 1u);
+    EXPECT_TRUE(lists.m_bRunDownsUnanswered);
+
+    tick = 10000;
+    const TcpPeer ncsBack = TcpPeer::Listen("127.0.0.1", settings.nNcsPort);
+    tick += settings.nAckTimeoutMs; // the link tries again an acknowledgement time-out after its last try
+    ASSERT_TRUE(PumpUntil([&] { return Head(true) && Head(true)->nDeadline != 0; })) << LogText();
+    EXPECT_EQ(link->WaitingForNcsCount(), 0u);
+    TcpPeer toNcs = ncsBack.Accept();
+    ASSERT_TRUE(toNcs.IsValid());
+    std::string got;
+    EXPECT_EQ(NextMessageFrom(toNcs, got), Envelope("42", "<roReqAll><pause>0</pause></roReqAll>"));
+    toNcs.Write(Utf16(Envelope("6", "<roListAll><ro><roID>A</roID><roSlug>Noon</roSlug></ro></roListAll>")));
+    ASSERT_TRUE(PumpUntil([&] { return link->NcsQueue().empty(); }));
+    EXPECT_EQ(lists.m_runDowns.size(), 1u);
+    EXPECT_FALSE(lists.m_bRunDownsUnanswered);
+}
+
 // A request for one running order is held; the user then asks for another: only the newer one
 // goes out, and the placeholder list ends with its items.
 TEST_F(MosLinkAway, ANewerRunningOrderRequestReplacesAHeldOne)
