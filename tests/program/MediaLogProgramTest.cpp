@@ -483,7 +483,7 @@ TEST_F(MediaLogProgramTest, TheMetadataEditorsUrlButtonPutsALinkIntoTag1)
 }
 
 // The ingest keeps a placeholder's Id and Abstract in the file's header as the newsroom wrote them
-// (XML text); saving the file's metadata publishes them to the news service unchanged.
+// (XML text), and its Tag1; saving the file's metadata publishes them to the news service unchanged.
 TEST_F(MediaLogProgramTest, SavingInTheMetadataEditorPublishesTheNewsroomsOwnTextsToTheNewsServiceUnchanged)
 {
     std::filesystem::create_directories(Home("peer"));
@@ -497,6 +497,7 @@ TEST_F(MediaLogProgramTest, SavingInTheMetadataEditorPublishesTheNewsroomsOwnTex
     WriteCutInfo(cut, [](CAudioFileHeader& header) {
         header.NewsMakerFileID = "fire&amp;7";
         header.Description = "Fire &amp; Ice";
+        header.Tag1 = "see ]]> here";
         header.NewsMakerStatus = "READY";
     });
     ASSERT_TRUE(Start());
@@ -516,6 +517,8 @@ TEST_F(MediaLogProgramTest, SavingInTheMetadataEditorPublishesTheNewsroomsOwnTex
     EXPECT_THAT(object, HasSubstr("<id>fire&amp;7</id>"));
     EXPECT_THAT(object, HasSubstr(R"("ObjectID":"fire&7")")) << "the SOAP layer escapes the ID itself, once";
     EXPECT_THAT(object, HasSubstr("<slug>Fire &amp; Ice</slug>"));
+    EXPECT_THAT(object, HasSubstr("<description><![CDATA[see ]]]]><![CDATA[> here]]></description>"))
+        << "a \"]]>\" in Tag1 does not end the section";
     EXPECT_TRUE(messages.empty()) << messages.front();
 }
 
