@@ -55,12 +55,15 @@ int CCommandDelayFor::Process(int nLine)
             Advance();
             return 1;
         }
+        m_n64StartTick = tick;
         m_n64Deadline = tick;
         if (nBefore <= nAfter || (nAfter <= nNow && nNow < nBefore))
             m_n64Deadline += static_cast<uint64_t>(LengthMs());
     }
     m_n64LastTick = tick;
-    if (tick <= m_n64Deadline)
+    // The deck goes on in the step that reaches the deadline, so the next line starts where the
+    // delay ends and not a tick later; a delay of no length still holds the tick it started in.
+    if (tick < m_n64Deadline || tick == m_n64StartTick)
         return 0;
     m_bDone = 1;
     Advance();

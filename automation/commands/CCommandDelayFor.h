@@ -58,6 +58,7 @@ public:
     std::string m_strDescription;
     uint64_t m_n64Deadline = 0;
     uint64_t m_n64LastTick = 0;
+    uint64_t m_n64StartTick = 0;
 
     // The values last confirmed in a Delay For editor during this run.
     static TIMES s_defaultTimes;

@@ -249,12 +249,12 @@ TEST_F(ClockCommandsTest, DelayForWaitsItsLengthOnlyInsideItsWindow)
     };
     const std::vector<CASE> cases = {
         {At(10, 0, 0), 8, 9, 50},     // outside the window: on at the first step after the start
-        {At(8, 30, 0), 8, 9, 10050},  // inside: ten seconds
-        {At(10, 0, 0), 9, 9, 10050},  // After equal to Before: the window is ignored
-        {At(10, 0, 0), 0, 0, 10050},  // no window
+        {At(8, 30, 0), 8, 9, 10000},  // inside: ten seconds, on in the step that reaches them
+        {At(10, 0, 0), 9, 9, 10000},  // After equal to Before: the window is ignored
+        {At(10, 0, 0), 0, 0, 10000},  // no window
         // If After 23:59:59 takes the small hours as after it: done at once until 02:00.
         {At(0, 30, 0), 23, 0, 0, 59, 59},
-        {At(2, 0, 0), 23, 0, 10050, 59, 59},
+        {At(2, 0, 0), 23, 0, 10000, 59, 59},
     };
     for (const CASE& c : cases)
     {

@@ -204,6 +204,64 @@ TEST_F(DeckPlayoutProgramTest, ALoadAndStartWhileACutPlaysOverlapsItsOutroWithTh
     EXPECT_TRUE(messages.empty()) << messages.front();
 }
 
+// Two cuts with the lines of a log between them: a Delay For of 2 s, a cut that is not there, a
+// time marker already passed, and those together. The second cut starts where the first ends
+// plus the delay, in the deck's tick that reaches it: the lines between cost no tick of silence.
+TEST_F(DeckPlayoutProgramTest, TheLinesBetweenTwoCutsHoldTheDeckForTheirOwnTimeAndNotATickMore)
+{
+    const RecordBuffer delay = TaggedLine(kTypeDelayFor, [](RecordBuffer& body, int& position) {
+        PutTaggedWord(body, position, 2, 2);
+    });
+    const RecordBuffer missing = PlayWaveLine(Home("Audio/NOTHERE.wav"));
+    // The fixture's day starts at noon: a marker at one past midnight has passed.
+    const RecordBuffer passed = TaggedLine(kTypeWaitUntil, [](RecordBuffer& body, int& position) {
+        PutTaggedWord(body, position, 0, 0);
+        PutTaggedWord(body, position, 1, 1);
+    });
+    struct CASE
+    {
+        const char* between;
+        std::vector<RecordBuffer> lines;
+        int nHeldMs;
+    };
+    const CASE cases[] = {{"Delay For", {delay}, 2000},
+                          {"missing cut", {missing}, 0},
+                          {"passed Wait Until", {passed}, 0},
+                          {"Delay For, missing cut, passed Wait Until", {delay, missing, passed}, 2000}};
+    const std::string first = MakeCut("Audio/FIRST.wav", 3000, 1000);
+    const std::string second = MakeCut("Audio/SECOND.wav", 2000, 5000);
+    std::vector<RecordBuffer> lines;
+    for (const CASE& c : cases)
+    {
+        lines.push_back(PlayWaveLine(first));
+        lines.insert(lines.end(), c.lines.begin(), c.lines.end());
+        lines.push_back(PlayWaveLine(second));
+    }
+    lines.push_back(TaggedLine(kStopLineType, [](RecordBuffer&, int&) {}));
+    WriteDeckPlaylist(0, lines);
+    ASSERT_TRUE(Start());
+    CMallowbyDeckView* pView = OpenedDeck();
+    ASSERT_NE(pView, nullptr);
+    CMallowbyView& deck = pView->Deck();
+    ASSERT_TRUE(Press(&pView->Window(), QKeySequence(Qt::Key_F3)));
+    ASSERT_TRUE(AdvanceUntil([&] { return !deck.IsRunning(); }, 40000))
+        << "the deck is on line " << deck.Playlist().m_nCurrentCommand + 1;
+
+    const std::vector<NULL_OUTPUT_RECORD> played = Played();
+    ASSERT_EQ(played.size(), 2 * std::size(cases));
+    for (size_t n = 0; n < std::size(cases); ++n)
+    {
+        SCOPED_TRACE(cases[n].between);
+        EXPECT_TRUE(PlayedWholeCut(played[2 * n], 1000, 3000));
+        EXPECT_TRUE(PlayedWholeCut(played[2 * n + 1], 5000, 2000));
+        const double dSilence = played[2 * n + 1].dStartMs - (played[2 * n].dStartMs + 3000);
+        EXPECT_GE(dSilence, cases[n].nHeldMs);
+        EXPECT_LT(dSilence, cases[n].nHeldMs + CMallowbyView::kTimerIntervalMs)
+            << "the second cut started " << dSilence << " ms after the first ended";
+    }
+    EXPECT_TRUE(messages.empty()) << messages.front();
+}
+
 // A 30-second cut on air. The time of day is set 10 s on: the cut plays on, once, and is logged
 // once. Then the card stops asking for data for 6 s: the deck logs the stall, plays the cut on
 // from where its time has got to and does not log it as a new airing.
