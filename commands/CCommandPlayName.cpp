@@ -163,9 +163,10 @@ CCommandPlayWave::STEP_RESULT CCommandPlayName::ReportStarted(int nLine, int nDe
     tagPLAY_FILE* pFile = engine.FindChannel(m_nPlayId);
     if (!pFile)
     {
-        Trace(nLine, fmt::sprintf("Failed to start playing %s on Device: %d %s", m_strResolvedFile, nDevice,
-                                  OutputDeviceName(nDevice)));
         ReportNowPlaying("P", "ERROR-PLAY FAILURE");
+        m_strFailure = "PLAY FAILURE !!!";
+        ReportNotPlayed(nLine, fmt::sprintf("Failed to start playing %s on Device: %d %s", m_strResolvedFile, nDevice,
+                                            OutputDeviceName(nDevice)));
         m_nStartOffset = 0;
         return kStepDone;
     }

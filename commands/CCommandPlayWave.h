@@ -198,6 +198,8 @@ protected:
     void BeginRun(int nLine, const CTime& now, uint64_t tick);
     STEP_RESULT StartAttempt(int nLine, const CTime& now);
     void ReportNoFile(int nLine);
+    // A cut that does not go on air: the tech log says what, the activity log names the cut.
+    void ReportNotPlayed(int nLine, const std::string& what);
     STEP_RESULT CheckDeadline(int nLine, const CTime& now);
     STEP_RESULT StartPlaying(int nLine, uint64_t tick);
     void SendPlayoutStart(int nLine);

@@ -244,7 +244,6 @@ CCommandPlayWave::STEP_RESULT CCommandPlayWave::StartAttempt(int nLine, const CT
 
 void CCommandPlayWave::ReportNoFile(int nLine)
 {
-    Trace(nLine, fmt::sprintf("No valid file found to play. %s", m_strResolvedFile));
     if (!m_pHeader)
     {
         m_strFailure = "MISSING !!!";
@@ -260,6 +259,17 @@ void CCommandPlayWave::ReportNoFile(int nLine)
         m_strFailure = "NOT PLAYABLE !!!";
         ReportNowPlaying("O", "ERROR-OTHER");
     }
+    ReportNotPlayed(nLine, fmt::sprintf("No valid file found to play. %s", m_strResolvedFile));
+}
+
+void CCommandPlayWave::ReportNotPlayed(int nLine, const std::string& what)
+{
+    // The deck moves on past the cut: whoever reads either log afterwards sees why it was not on air.
+    LogEvent(nLine, what, 1);
+    if (m_pPlaylist && m_pPlaylist->m_pView)
+        m_pPlaylist->m_pView->LogDeckActivity(
+            fmt::sprintf("Line %d not played: %s %s", nLine + 1,
+                         m_strResolvedFile.empty() ? UnresolvedName() : m_strResolvedFile, m_strFailure));
 }
 
 CCommandPlayWave::STEP_RESULT CCommandPlayWave::CheckDeadline(int nLine, const CTime& now)
@@ -301,10 +311,10 @@ CCommandPlayWave::STEP_RESULT CCommandPlayWave::StartPlaying(int nLine, uint64_t
     m_nPlayId = engine.Play(m_strResolvedFile, m_nStartOffset, false, false);
     if (m_nPlayId == 0)
     {
-        Trace(nLine, fmt::sprintf("Could not play %s on Device: %d %s", m_strResolvedFile, nDevice,
-                                  OutputDeviceName(nDevice)));
         ReportNowPlaying("P", "ERROR-PLAY FAILURE");
         m_strFailure = "PLAY FAILURE !!!";
+        ReportNotPlayed(nLine, fmt::sprintf("Could not play %s on Device: %d %s", m_strResolvedFile, nDevice,
+                                            OutputDeviceName(nDevice)));
         m_nStartOffset = 0;
         m_nPlayId = -1;
         return ErrorEnd();

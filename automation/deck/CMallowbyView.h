@@ -399,7 +399,7 @@ public:
     // Warns other workstations that this deck has the playlist open.
     void WriteInUseWarning(const std::string& playlistPath);
     // One line in the deck's activity log of this year.
-    void LogDeckActivity(const std::string& text) { LogActivity(text); }
+    void LogDeckActivity(const std::string& text) override { LogActivity(text); }
     // F8: loads a playlist chosen in the open dialog.
     void LoadPlaylistWithDialog();
     // Joins the WAV files of the play and record lines into one WAV file; false when nothing

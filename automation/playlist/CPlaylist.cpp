@@ -196,7 +196,11 @@ void CPlaylist::FadeToStop(int ms, const std::string& reason)
         return;
     m_bStopPending = 1;
     NoteStopReason(reason);
-    m_PlayEngine.FadeToStop(ms);
+    // A paused deck is silent already, and its fade would wait for the pause to end: it stops now.
+    if (m_PlayEngine.IsPaused())
+        m_PlayEngine.StopAll();
+    else
+        m_PlayEngine.FadeToStop(ms);
 }
 
 void CPlaylist::NoteStopReason(const std::string& reason)

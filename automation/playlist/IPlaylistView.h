@@ -70,6 +70,8 @@ public:
     // The window's stop: the playlist, its play engine and the deck's outside operations; the
     // reason is what the deck's logs say stopped it.
     virtual void StopDeck(const std::string& reason) = 0;
+    // One line of the deck's activity log; a window without one keeps nothing.
+    virtual void LogDeckActivity(const std::string&) {}
 
     // The deck's tech log and the tick of its last hourly header.
     virtual CBufferedLog& TechLog() = 0;

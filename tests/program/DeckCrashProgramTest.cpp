@@ -10,10 +10,13 @@
 #include "shell/app/CQVApp.h"
 #include "automation/deck/CMallowbyView.h"
 #include "automation/ui/CMallowbyViewWindow.h"
+#include "shell/frame/CMainFrame.h"
+#include "shell/startup/CTerminationSignals.h"
 
 #include <QAbstractItemModel>
 #include <QTableView>
 
+#include <csignal>
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/syscall.h>
@@ -136,6 +139,35 @@ protected:
                               })});
     }
 
+    // Starts the program on the station and plays its playlist until the last cut has been on air
+    // for half a second.
+    void PlayUntilTheLastCutIsOnAir()
+    {
+        PutStation();
+        PutPlaylist();
+        ASSERT_TRUE(Start());
+        CMallowbyDeckView* pView = OpenedDeck();
+        ASSERT_NE(pView, nullptr);
+        ASSERT_TRUE(Press(&pView->Window(), QKeySequence(Qt::Key_F3)));
+        const size_t nLast = std::size(kCrashCuts) - 1;
+        ASSERT_TRUE(AdvanceUntil(
+            [&] {
+                const std::vector<NULL_OUTPUT_RECORD> outputs = PlayedOutputs();
+                return outputs.size() == nLast + 1 && outputs[nLast].played.size() >= kRate / 2 * 2 &&
+                       CountHolding(ConfirmationLines(), kCrashCuts[nLast].name) == 1;
+            },
+            20000));
+    }
+
+    // The lines of the deck's tech log and of its activity log.
+    std::vector<std::string> TechLogLines() const { return LinesOf(TechLogFiles()); }
+    std::vector<std::string> ActivityLines() const
+    {
+        std::vector<std::string> files = FilesIn(UserFolder("Logs/"), ".Log");
+        std::erase_if(files, [](const std::string& path) { return path.find("Activity-") == std::string::npos; });
+        return LinesOf(files);
+    }
+
     // The fields of the deck's play-state file.
     std::vector<std::string> PlayStateFields() const { return FieldsOf(Read(UserFolder("SYSDAT/WinPlayState0.DAT"))); }
 };
@@ -203,23 +235,23 @@ TEST_F(DeckCrashProgramChild, Run)
 {
     if (!CrashChild::IsChild())
         GTEST_SKIP() << "runs only as the child of the crash test";
-    PutStation();
-    PutPlaylist();
-    ASSERT_TRUE(Start());
-    CMallowbyDeckView* pView = OpenedDeck();
-    ASSERT_NE(pView, nullptr);
-    ASSERT_TRUE(Press(&pView->Window(), QKeySequence(Qt::Key_F3)));
-    const size_t nLast = std::size(kCrashCuts) - 1;
-    ASSERT_TRUE(AdvanceUntil(
-        [&] {
-            const std::vector<NULL_OUTPUT_RECORD> outputs = PlayedOutputs();
-            return outputs.size() == nLast + 1 && outputs[nLast].played.size() >= kRate / 2 * 2 &&
-                   CountHolding(ConfirmationLines(), kCrashCuts[nLast].name) == 1;
-        },
-        20000));
+    ASSERT_NO_FATAL_FAILURE(PlayUntilTheLastCutIsOnAir());
     CrashChild::Report(kCrashOnAir);
     for (;;)
         ::pause();
+}
+
+// Started by the termination test below: the same, then it ends as the program does on a
+// termination signal, with the program's time standing still until the signal comes.
+TEST_F(DeckCrashProgramChild, Terminated)
+{
+    if (!CrashChild::IsChild())
+        GTEST_SKIP() << "runs only as the child of the crash test";
+    ASSERT_NO_FATAL_FAILURE(PlayUntilTheLastCutIsOnAir());
+    CTerminationSignals termination([this](int) { Frame().CloseWithoutQuestions(); });
+    CrashChild::Report(kCrashOnAir);
+    while (!Frame().IsClosed())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 // Started by the load test below: plays ON AIR into the Load and Start and stops at the step of
@@ -421,7 +453,7 @@ TEST_F(DeckCrashProgramTest, AfterAKillOnlyTheCutOnAirPlaysAgainFromItsStartMark
     EXPECT_TRUE(Traced("Finished playing", "CHARLIE"));
     EXPECT_TRUE(Traced("Play Wave", "DELTA"));
 
-    // Started again, the deck goes on where it went down.
+    // Started again, the deck goes on where it went down, and both its logs say why it started.
     PutStation();
     ASSERT_TRUE(Start());
     CMallowbyDeckView* pView = OpenedDeck();
@@ -429,6 +461,9 @@ TEST_F(DeckCrashProgramTest, AfterAKillOnlyTheCutOnAirPlaysAgainFromItsStartMark
     CMallowbyView& deck = pView->Deck();
     ASSERT_TRUE(AdvanceUntil([&] { return !deck.IsRunning(); }, 20000))
         << "the deck is on line " << deck.Playlist().m_nCurrentCommand + 1;
+    EXPECT_EQ(CountHolding(TechLogLines(), std::string(kByResume) + " - Starting the playlist."), 1u);
+    EXPECT_EQ(CountHolding(ActivityLines(), std::string("Started: ") + kByResume), 1u);
+    EXPECT_EQ(CountHolding(ActivityLines(), "Started: "), 2u) << "the F3 before the kill, and the resume";
     const std::vector<NULL_OUTPUT_RECORD> outputs = PlayedOutputs();
     ASSERT_EQ(outputs.size(), 1u) << "only the cut on air plays again";
     const CRASH_CUT& last = kCrashCuts[std::size(kCrashCuts) - 1];
@@ -442,5 +477,41 @@ TEST_F(DeckCrashProgramTest, AfterAKillOnlyTheCutOnAirPlaysAgainFromItsStartMark
     const std::string& resumed = confirmed.back();
     EXPECT_NE(resumed.find(last.name), std::string::npos) << resumed;
     EXPECT_NE(resumed.find("RESUMED"), std::string::npos) << resumed;
+    EXPECT_TRUE(messages.empty()) << messages.front();
+}
+
+// A termination signal while a cut is on air ends the program as an agreed close does: the
+// deck's tech log and its activity log each say once that the program's end stopped it, and the
+// program started again resumes the deck, which both logs say once.
+TEST_F(DeckCrashProgramTest, ASigtermWithACutOnAirIsLoggedAsTheStopAndTheNextStartAsTheResume)
+{
+    if (CrashChild::IsChild())
+        GTEST_SKIP();
+    {
+        CrashChild child("DeckCrashProgramChild.Terminated", {{kCrashHomeVariable, Home()}});
+        ASSERT_TRUE(child.IsStarted());
+        std::string line;
+        ASSERT_TRUE(child.ReadLine(line)) << "the child ended before its last cut went on air";
+        ASSERT_EQ(line, kCrashOnAir);
+        ::kill(child.Pid(), SIGTERM);
+        // Its report pipe closes when it has ended.
+        while (child.ReadLine(line))
+        {
+        }
+    }
+    const std::string stop = "The program was ended";
+    EXPECT_EQ(CountHolding(TechLogLines(), "Stopping the playlist."), 1u);
+    EXPECT_EQ(CountHolding(TechLogLines(), stop + " - Stopping the playlist."), 1u);
+    EXPECT_EQ(CountHolding(ActivityLines(), "Stopped: "), 1u);
+    EXPECT_EQ(CountHolding(ActivityLines(), "Stopped: " + stop), 1u);
+
+    PutStation();
+    ASSERT_TRUE(Start());
+    CMallowbyDeckView* pView = OpenedDeck();
+    ASSERT_NE(pView, nullptr);
+    ASSERT_TRUE(AdvanceUntil([&] { return !pView->Deck().IsRunning(); }, 20000));
+    EXPECT_EQ(CountHolding(TechLogLines(), std::string(kByResume) + " - Starting the playlist."), 1u);
+    EXPECT_EQ(CountHolding(ActivityLines(), std::string("Started: ") + kByResume), 1u);
+    EXPECT_EQ(CountHolding(ActivityLines(), "Stopped: Stop line"), 1u);
     EXPECT_TRUE(messages.empty()) << messages.front();
 }

@@ -1,14 +1,19 @@
 // The automation deck's tech log and activity log in the running program: what stopped a deck,
-// runs of Skip lines, and the folder the deck's Logs menu opens.
+// what paused it, a cut it could not play, runs of Skip lines, and the folder the deck's Logs
+// menu opens.
 #include "ProgramFixture.h"
 
 #include "automation/deck/CMallowbyView.h"
 #include "automation/ui/AutomationDeckWindows.h"
 #include "automation/ui/CMallowbyViewWindow.h"
+#include "players/ui/CMallowby2Frame.h"
+#include "shell/app/CQVApp.h"
 
 #include <QAction>
 #include <QDir>
 #include <QFileDialog>
+#include <QTableView>
+#include <QTest>
 
 #include <algorithm>
 
@@ -16,6 +21,9 @@ namespace
 {
 
 constexpr int kDeckLogStopType = 11;
+constexpr int kDeckLogControlDeckType = 45;
+constexpr int kDeckLogControlStop = 0;
+constexpr int kDeckLogControlFadeToStop = 15;
 constexpr int kOpenPastTechLog = 3935;
 
 class DeckLogProgramTest : public ProgramFixture
@@ -29,13 +37,39 @@ protected:
         OpenedDeck()->Deck().TechLog().Close();
         return TechLogText();
     }
-    std::string ActivityLog() const
+    std::string ActivityLog() const { return DeckActivityLog(0); }
+    // The same of one deck (from 0) among several.
+    std::string DeckTechLog(int nDeck)
+    {
+        GetDeckView(theApp, nDeck)->Deck().TechLog().Close();
+        std::string text;
+        for (const std::string& path : TechLogFiles())
+            if (std::filesystem::path(path).filename().string().starts_with(std::to_string(nDeck + 1) + "_"))
+                text += Read(path);
+        return text;
+    }
+    std::string DeckActivityLog(int nDeck) const
     {
         std::string text;
         for (const std::string& path : FilesIn(UserFolder("Logs/"), ".Log"))
-            if (path.find("Activity-") != std::string::npos)
+            if (path.find("Activity-") != std::string::npos && path.ends_with("-Log-" + std::to_string(nDeck + 1) + ".Log"))
                 text += Read(path);
         return text;
+    }
+    static RecordBuffer ControlDeckLine(int nOperation)
+    {
+        return TaggedLine(kDeckLogControlDeckType, [nOperation](RecordBuffer& body, int& position) {
+            PutTaggedByte(body, position, 0, 0); // deck 1
+            PutTaggedByte(body, position, 1, nOperation);
+        });
+    }
+    // A click on the row of a stopped deck: the line its next start begins at.
+    void ClickRow(CMallowbyDeckView& view, int nRow)
+    {
+        QTableView& table = *view.Window().Table();
+        const QRect row = table.visualRect(table.model()->index(nRow, 0));
+        QTest::mouseClick(table.viewport(), Qt::LeftButton, {}, row.center());
+        Advance(100);
     }
     static size_t Count(const std::string& text, const std::string& part)
     {
@@ -135,4 +169,156 @@ TEST_F(DeckLogProgramTest, ARunToTheEndLogsItsSkipLinesOnceAndThePastTechLogsLis
     EXPECT_EQ(folder + "/", QDir(QString::fromStdString(UserFolder("Logs/"))).absolutePath().toStdString() + "/");
     EXPECT_TRUE(listed.contains(QString::fromStdString(std::filesystem::path(logs[0]).filename().string())))
         << listed.join(", ").toStdString();
+}
+
+// The console's F2 pauses and resumes the deck it is on, and a Control Deck line of deck 2 stops
+// deck 1 or fades it to a stop, playing or paused: each leaves one line in deck 1's tech log and
+// one in its activity log that say who did it.
+TEST_F(DeckLogProgramTest, TheConsolesPauseAndAnotherDecksControlDeckLinesSayWhoDidItInBothLogs)
+{
+    PutUserSetting("Automation", "MaxAutomates", "2");
+    PutUserSetting("TalkOver", "FadeToStopMaxTimeInSeconds", "1");
+    WriteDeckPlaylist(0, {PlayWaveLine(MakeCut("Audio/LONG.wav", 8000, 100))});
+    WriteDeckPlaylist(1, {ControlDeckLine(kDeckLogControlStop), TaggedLine(kDeckLogStopType, [](RecordBuffer&, int&) {}),
+                          ControlDeckLine(kDeckLogControlFadeToStop),
+                          TaggedLine(kDeckLogStopType, [](RecordBuffer&, int&) {})});
+    ASSERT_TRUE(Start());
+    CMallowbyDeckView* pView = OpenedDeck();
+    ASSERT_NE(pView, nullptr);
+    CMallowbyDeckView* pOther = GetDeckView(theApp, 1);
+    ASSERT_NE(pOther, nullptr);
+    CMallowbyView& deck = pView->Deck();
+    QWidget* pWindow = &pView->Window();
+    ASSERT_TRUE(Press(pWindow, QKeySequence(Qt::CTRL | Qt::Key_A)));
+    QWidget* pConsole = theApp.m_pLiveAssistFrame;
+    ASSERT_NE(pConsole, nullptr);
+    const auto startDeck = [&] {
+        ASSERT_TRUE(Press(pWindow, QKeySequence(Qt::Key_F3)));
+        ASSERT_TRUE(AdvanceUntil([&] { return deck.IsRunning(); }, 1000));
+        Advance(500);
+    };
+
+    {
+        SCOPED_TRACE("the console's pause and resume");
+        startDeck();
+        const size_t nTech = DeckTechLog(0).size();
+        const size_t nActivity = DeckActivityLog(0).size();
+        ASSERT_TRUE(Press(pConsole, QKeySequence(Qt::Key_F2)));
+        Advance(500);
+        EXPECT_TRUE(deck.Playlist().m_PlayEngine.IsPaused());
+        ASSERT_TRUE(Press(pConsole, QKeySequence(Qt::Key_F2)));
+        Advance(500);
+        EXPECT_FALSE(deck.Playlist().m_PlayEngine.IsPaused());
+        EXPECT_TRUE(deck.IsRunning());
+        const std::string tech = DeckTechLog(0).substr(nTech);
+        const std::string activity = DeckActivityLog(0).substr(nActivity);
+        EXPECT_EQ(Count(tech, "Console Pause - Pausing the playlist.\r\n"), 1u) << tech;
+        EXPECT_EQ(Count(tech, "Console Pause - Resuming the playlist.\r\n"), 1u) << tech;
+        EXPECT_EQ(Count(activity, "\n"), 2u) << activity;
+        EXPECT_EQ(Count(activity, "Paused: Console Pause"), 1u) << activity;
+        EXPECT_EQ(Count(activity, "Resumed: Console Pause"), 1u) << activity;
+        ASSERT_TRUE(Press(pWindow, QKeySequence(Qt::Key_F4)));
+        Advance(100);
+    }
+
+    const struct
+    {
+        int nRow; // deck 2's line
+        bool bPaused;
+        const char* pszReason;
+    } cases[] = {
+        {0, false, "Control Deck Stop from deck 2"},
+        {2, false, "Control Deck Fade To Stop from deck 2"},
+        {0, true, "Control Deck Stop from deck 2"},
+        {2, true, "Control Deck Fade To Stop from deck 2"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.pszReason) + (c.bPaused ? ", paused" : ", playing"));
+        startDeck();
+        if (c.bPaused)
+        {
+            ASSERT_TRUE(Press(pConsole, QKeySequence(Qt::Key_F2)));
+            Advance(100);
+            ASSERT_TRUE(deck.Playlist().m_PlayEngine.IsPaused());
+        }
+        const size_t nTech = DeckTechLog(0).size();
+        const size_t nActivity = DeckActivityLog(0).size();
+        ClickRow(*pOther, c.nRow);
+        ASSERT_TRUE(Press(&pOther->Window(), QKeySequence(Qt::Key_F3)));
+        ASSERT_TRUE(AdvanceUntil([&] { return !deck.IsRunning(); }, 5000));
+        ASSERT_TRUE(AdvanceUntil([&] { return !pOther->Deck().IsRunning(); }, 1000));
+        Advance(100);
+        EXPECT_FALSE(deck.Playlist().m_PlayEngine.IsPaused()) << "a stopped deck's next start would play nothing";
+        const std::string tech = DeckTechLog(0).substr(nTech);
+        const std::string activity = DeckActivityLog(0).substr(nActivity);
+        EXPECT_EQ(Count(tech, "Stopping the playlist."), 1u) << tech;
+        EXPECT_EQ(Count(tech, std::string(c.pszReason) + " - Stopping the playlist.\r\n"), 1u) << tech;
+        EXPECT_EQ(Count(activity, "\n"), 1u) << activity;
+        EXPECT_EQ(Count(activity, std::string("Stopped: ") + c.pszReason), 1u) << activity;
+    }
+}
+
+// A cut that is not there and a cut whose device will not open do not stop the deck: it moves on
+// to the next line, and its tech log (without verbose logging) and its activity log each say
+// once which cut did not play and why.
+TEST_F(DeckLogProgramTest, ACutThatCannotPlayIsLoggedInBothLogsAndTheDeckMovesOn)
+{
+    const std::string gone = Home("Audio/GONE.wav");
+    const std::string busy = MakeCut("Audio/BUSY.wav", 1000, 100);
+    WriteDeckPlaylist(0, {PlayWaveLine(gone), PlayWaveLine(busy), PlayWaveLine(MakeCut("Audio/AIRED.wav", 1000, 5000)),
+                          TaggedLine(kDeckLogStopType, [](RecordBuffer&, int&) {})});
+    ASSERT_TRUE(Start());
+    CMallowbyDeckView* pView = OpenedDeck();
+    ASSERT_NE(pView, nullptr);
+    CMallowbyView& deck = pView->Deck();
+    // Both of the deck's outputs (the null device twice) refuse the next cut.
+    NullDevice().FailNextOpens(2);
+    ASSERT_TRUE(Press(&pView->Window(), QKeySequence(Qt::Key_F3)));
+    ASSERT_TRUE(AdvanceUntil([&] { return !deck.IsRunning(); }, 10000));
+    Advance(100);
+    EXPECT_EQ(deck.Playlist().m_nCurrentCommand, 4) << "the Stop line after the cuts ran";
+    const std::vector<NULL_OUTPUT_RECORD> outputs = PlayedOutputs();
+    ASSERT_EQ(outputs.size(), 1u);
+    EXPECT_TRUE(PlayedWholeCut(outputs[0], 5000, 1000));
+
+    const std::string tech = TechLog();
+    const std::string activity = ActivityLog();
+    const struct
+    {
+        std::string tech;
+        std::string activity;
+    } cases[] = {
+        {"No valid file found to play. " + gone + "\r\n", "Line 1 not played: " + gone + " MISSING !!!"},
+        {"Could not play " + busy + " on Device: ", "Line 2 not played: " + busy + " PLAY FAILURE !!!"},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(Count(tech, c.tech), 1u) << tech;
+        EXPECT_EQ(Count(activity, c.activity), 1u) << activity;
+    }
+    EXPECT_EQ(Count(activity, "not played"), 2u) << activity;
+    EXPECT_EQ(Count(activity, "Stopped"), 1u) << "only the Stop line stopped the deck: " << activity;
+}
+
+// The demo station as it is laid out keeps each deck's tech log and confirmation log: a cut that a
+// deck of the demo plays is in both.
+TEST_F(DeckLogProgramTest, TheDemoStationKeepsItsDecksTechAndConfirmationLogs)
+{
+    for (const char* section : {"Log", "Confirm", "Confirmation Log"})
+        KeepDemoUserSetting(section, "1");
+    WriteDeckPlaylist(0, {PlayWaveLine(MakeCut("Audio/DEMO_CUT.wav", 1000, 100)),
+                          TaggedLine(kDeckLogStopType, [](RecordBuffer&, int&) {})});
+    ASSERT_TRUE(Start());
+    CMallowbyDeckView* pView = OpenedDeck();
+    ASSERT_NE(pView, nullptr);
+    ASSERT_TRUE(Press(&pView->Window(), QKeySequence(Qt::Key_F3)));
+    ASSERT_TRUE(AdvanceUntil([&] { return !pView->Deck().IsRunning(); }, 10000));
+    Advance(100);
+
+    EXPECT_EQ(Count(TechLog(), "Play Wave " + Home("Audio/DEMO_CUT.wav")), 1u) << TechLog();
+    std::string confirmed;
+    for (const std::string& path : FilesIn(UserFolder("Confirm/"), ".LOG"))
+        confirmed += Read(path);
+    EXPECT_EQ(Count(confirmed, "DEMO_CUT"), 1u) << confirmed;
 }

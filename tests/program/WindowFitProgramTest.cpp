@@ -12,6 +12,8 @@
 #include "shell/app/CQVApp.h"
 #include "shell/app/CQVAppUserSettings.h"
 #include "shell/app/ProgramCommands.h"
+#include "library/ui/CFileSelectDlg.h"
+#include "library/ui/CFileSelectList.h"
 #include "library/ui/CWaveLogList.h"
 #include "library/ui/CWaveLogView.h"
 #include "players/C10DeckModel.h"
@@ -23,6 +25,10 @@
 #include "players/LiveAssist.h"
 #include "players/ui/CMallowby2Frame.h"
 #include "players/ui/CMallowby2View.h"
+#include "players/AudioPlayer.h"
+#include "players/ui/CQVCartFrame.h"
+#include "players/ui/CQVCartView.h"
+#include "ui/controls/CWaveListCtrl.h"
 #include "recording/ui/CSnipwellDlgWindow.h"
 #include "ui/controls/CXColorStatic.h"
 #include "ui/controls/CXShadeButton2.h"
@@ -40,6 +46,8 @@
 #include <QStyleOptionButton>
 #include <QTableView>
 #include <QTableWidget>
+#include <QTest>
+#include <QTreeWidget>
 
 namespace
 {
@@ -94,6 +102,24 @@ protected:
                 return ::testing::AssertionFailure() << "\"" << line.toStdString() << "\" needs "
                                                      << metrics.horizontalAdvance(line) << " of " << nPlace;
         return ::testing::AssertionSuccess();
+    }
+
+    // The cells of the list that show the two names, as drawn with nothing selected: a list that
+    // cuts off the underscores draws both alike.
+    static std::pair<QImage, QImage> NameCells(QTreeWidget& list, const QString& first, const QString& second)
+    {
+        list.selectionModel()->clear();
+        QCoreApplication::processEvents();
+        QImage cells[2];
+        for (int nRow = 0; nRow < list.topLevelItemCount(); ++nRow)
+            for (int nColumn = 0; nColumn < list.columnCount(); ++nColumn)
+            {
+                const QString text = list.topLevelItem(nRow)->text(nColumn);
+                for (int n = 0; n < 2; ++n)
+                    if (text.contains(n == 0 ? first : second))
+                        cells[n] = list.viewport()->grab(list.visualRect(list.model()->index(nRow, nColumn))).toImage();
+            }
+        return {cells[0], cells[1]};
     }
 };
 
@@ -290,4 +316,52 @@ TEST_F(WindowFitProgramTest, TheDeckListShowsTheUnderscoresOfANamesWholeRow)
         return table.viewport()->grab(table.visualRect(table.model()->index(nLine, nParameters))).toImage();
     };
     EXPECT_NE(cell(1), cell(2)) << "the underscores are drawn";
+}
+
+// The deck's file chooser and the audio player's list, each with two cuts whose names differ only
+// in their underscores: both lists draw the underscores.
+TEST_F(WindowFitProgramTest, TheFileChooserAndTheAudioPlayersListShowTheUnderscoresOfNames)
+{
+    const QString underscored = "T01_ID_JINGLE";
+    const QString spaced = "T01 ID JINGLE";
+    const std::string first = MakeCut("Audio/" + underscored.toStdString() + ".wav", 500, 100);
+    const std::string second = MakeCut("Audio/" + spaced.toStdString() + ".wav", 500, 100);
+    ASSERT_TRUE(StartRoomy());
+    CMallowbyDeckView* pDeck = OpenedDeck();
+    ASSERT_NE(pDeck, nullptr);
+
+    std::pair<QImage, QImage> chooser;
+    const auto pChooser = WhenModal<CFileSelectDlg>([&](CFileSelectDlg& dialog) {
+        AdvanceUntil([&dialog] { dialog.Worker().Wait(); return dialog.RowNames().size() >= 2; }, 5000);
+        chooser = NameCells(*dialog.List(), underscored, spaced);
+        dialog.RunCommand(CFileSelectDlg::kCmdCancel);
+    });
+    Frame().activateWindow();
+    pDeck->Window().setFocus();
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+    ASSERT_TRUE(*pChooser) << "F1 in the deck opened no chooser";
+    ASSERT_FALSE(chooser.first.isNull());
+    ASSERT_FALSE(chooser.second.isNull());
+    EXPECT_NE(chooser.first, chooser.second) << "the chooser draws the underscores";
+
+    ASSERT_TRUE(RunMenuCommand(ID_AUDIO_PLAYER));
+    auto* pFrame = OnlyFrame<CQVCartFrame>(theApp.m_pAudioPlayerTemplate);
+    ASSERT_NE(pFrame, nullptr);
+    CQVCartView* pView = pFrame->CartView();
+    ASSERT_NE(pView, nullptr);
+    auto* pAdd = pView->findChild<QPushButton*>(QString::number(AudioPlayerIds::kAddAudio));
+    ASSERT_NE(pAdd, nullptr);
+    for (const std::string& cut : {first, second})
+    {
+        const auto pAnswered = AnswerFileChooser(cut);
+        pAdd->click();
+        ASSERT_TRUE(*pAnswered);
+        Advance(200);
+    }
+    ASSERT_EQ(pView->WaveList()->topLevelItemCount(), 2);
+    const std::pair<QImage, QImage> player = NameCells(*pView->WaveList(), underscored, spaced);
+    ASSERT_FALSE(player.first.isNull());
+    ASSERT_FALSE(player.second.isNull());
+    EXPECT_NE(player.first, player.second) << "the audio player's list draws the underscores";
 }
