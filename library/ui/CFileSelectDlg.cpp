@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -51,6 +52,9 @@ constexpr const char* kWidthKeys[CFileSelectIndex::kFieldCount] = {
 };
 
 constexpr int kDefaultWidth = 100;
+// The default width was chosen for a face of about five pixels a character; in a wider face it
+// holds as many characters, so that a name such as "T01_ID_JINGLE.wav" is not cut short.
+constexpr int kDefaultWidthCharacters = 20;
 
 // The trace log's line on a chooser that could not open its folder: the folder missing and the
 // one shown instead, or, when the audio folder is missing too, that nothing is shown.
@@ -334,11 +338,13 @@ void CFileSelectDlg::InitDialog()
     m_pList->setColumnCount(nColumns);
     m_pList->setHeaderLabels(headings);
     CIniCache* pSettings = m_hooks.pSettings;
+    const int nDefaultWidth =
+        std::max(kDefaultWidth, QFontMetrics(m_pList->font()).averageCharWidth() * kDefaultWidthCharacters);
     for (int i = 0; i < nColumns; ++i)
     {
         const std::string key = WidthKey(m_Columns[static_cast<size_t>(i)].nField);
-        m_pList->setColumnWidth(i, pSettings && !key.empty() ? pSettings->GetInt(m_strSection, key, kDefaultWidth, true)
-                                                             : kDefaultWidth);
+        m_pList->setColumnWidth(i, pSettings && !key.empty() ? pSettings->GetInt(m_strSection, key, nDefaultWidth, true)
+                                                             : nDefaultWidth);
     }
     if (pSettings)
     {

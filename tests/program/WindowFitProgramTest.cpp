@@ -117,7 +117,13 @@ protected:
                 const QString text = list.topLevelItem(nRow)->text(nColumn);
                 for (int n = 0; n < 2; ++n)
                     if (text.contains(n == 0 ? first : second))
-                        cells[n] = list.viewport()->grab(list.visualRect(list.model()->index(nRow, nColumn))).toImage();
+                    {
+                        const QRect cell = list.visualRect(list.model()->index(nRow, nColumn));
+                        cells[n] = list.viewport()->grab(cell).toImage();
+                        // The whole name, after the cell's margin of two pixels.
+                        EXPECT_GE(cell.width(), QFontMetrics(list.font()).horizontalAdvance(text) + 2)
+                            << list.metaObject()->className() << ": " << text.toStdString();
+                    }
             }
         return {cells[0], cells[1]};
     }
