@@ -110,7 +110,7 @@ protected:
             PutUserSetting("Confirmation Log", std::to_string(d), "New");
         }
         PutUserSetting("HeartBeat", "Enable", "Yes");
-        PutUserSetting("HeartBeat", "Filename", Home("heartbeat.txt"));
+        PutUserSetting("HeartBeat", "Filename", Home(kHeartbeatFile));
         AnswerWindowMessageBoxes();
     }
 };

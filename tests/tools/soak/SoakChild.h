@@ -11,6 +11,8 @@ constexpr const char* kStartVariable = "SOAK_START_MS";
 // "1" on the run's first start: the child starts every deck as an operator does.
 constexpr const char* kFirstVariable = "SOAK_FIRST";
 constexpr const char* kChildTest = "SoakChild.Run";
+// The program's heartbeat file on the home.
+constexpr const char* kHeartbeatFile = "heartbeat.txt";
 // The child reports its time and streams every this many ticks.
 constexpr int kReportEveryTicks = 10;
 

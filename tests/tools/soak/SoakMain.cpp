@@ -20,7 +20,6 @@
 
 #include <unistd.h>
 
-#include <cctype>
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -101,8 +100,10 @@ std::string ReadFile(const std::string& path)
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// The program's resident memory, open files and CPU seconds so far.
-void Measure(pid_t pid, SAMPLE& sample)
+// The program's resident memory, open files and CPU seconds so far. The cuts on air are open
+// by design, more of them in an overlap and none in a Delay For: they are left out, so that
+// what is counted can only grow by a leak.
+void Measure(pid_t pid, const std::string& audio, SAMPLE& sample)
 {
     const std::string proc = "/proc/" + std::to_string(pid) + "/";
     std::istringstream status(ReadFile(proc + "status"));
@@ -112,7 +113,11 @@ void Measure(pid_t pid, SAMPLE& sample)
     std::error_code error;
     for (auto it = std::filesystem::directory_iterator(proc + "fd", error); !error && it != std::filesystem::directory_iterator();
          it.increment(error))
-        ++sample.nOpenFiles;
+    {
+        std::error_code unreadable;
+        const std::string target = std::filesystem::read_symlink(it->path(), unreadable).string();
+        sample.nOpenFiles += target.rfind(audio, 0) == 0 ? 0 : 1;
+    }
     const std::string stat = ReadFile(proc + "stat");
     std::istringstream fields(stat.substr(stat.rfind(')') + 2));
     std::vector<std::string> values{std::istream_iterator<std::string>(fields), {}};
@@ -177,7 +182,7 @@ void RunLife(const OPTIONS& options, RUN& run, int64_t nStartMs, std::optional<i
         if (nNow >= nNextSample)
         {
             SAMPLE sample{nLife, nNow, nNow - nStartMs};
-            Measure(child.Pid(), sample);
+            Measure(child.Pid(), options.home + "Audio/", sample);
             run.samples.push_back(sample);
             journal << "S " << sample.nProgramMs << " " << sample.nUptimeMs << " " << sample.nRssKb << " "
                     << sample.nOpenFiles << " " << sample.cpuSeconds << "\n";
@@ -228,36 +233,39 @@ void Replay(std::istream& journal, RUN& run)
     }
 }
 
-// What the program wrote of logs on the home: sizes, and the as-run entries marked RESUMED.
+// What the program wrote of logs: the users' tech and confirmation logs and the heartbeat file
+// (not the driver's journal or anything else on the home); sizes, and the as-run entries
+// marked RESUMED.
 void CountLogs(const std::string& home, RUN& run)
 {
     namespace fs = std::filesystem;
-    std::error_code error;
-    for (auto it = fs::recursive_directory_iterator(home, error); !error && it != fs::recursive_directory_iterator();
-         it.increment(error))
-    {
-        if (!it->is_regular_file())
-            continue;
-        std::string extension = it->path().extension().string();
-        for (char& c : extension)
-            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        if ((extension != ".log" && extension != ".txt") || it->path().filename() == "soak-journal.txt")
-            continue;
-        const int64_t nBytes = static_cast<int64_t>(it->file_size());
+    const auto count = [&](const fs::path& path) {
+        const int64_t nBytes = static_cast<int64_t>(fs::file_size(path));
         ++run.nLogFiles;
         run.nLogBytes += nBytes;
         if (nBytes > run.nLargestLogBytes)
         {
             run.nLargestLogBytes = nBytes;
-            run.largestLog = fs::relative(it->path(), home).string();
+            run.largestLog = fs::relative(path, home).string();
         }
-        if (it->path().parent_path().filename() == "Confirm")
+    };
+    std::error_code error;
+    for (auto it = fs::recursive_directory_iterator(home + "USERS/", error);
+         !error && it != fs::recursive_directory_iterator(); it.increment(error))
+    {
+        const std::string folder = it->path().parent_path().filename().string();
+        if (!it->is_regular_file() || (folder != "Logs" && folder != "Confirm"))
+            continue;
+        count(it->path());
+        if (folder == "Confirm")
         {
             std::istringstream lines(ReadFile(it->path().string()));
             for (std::string line; std::getline(lines, line);)
                 run.nResumedMarks += line.find("RESUMED") != std::string::npos ? 1 : 0;
         }
     }
+    if (fs::exists(home + kHeartbeatFile))
+        count(home + kHeartbeatFile);
 }
 
 int Soak(const OPTIONS& given)

@@ -1,5 +1,7 @@
 #include "SoakTally.h"
 
+#include "automation/deck/CMallowbyView.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -18,6 +20,7 @@ namespace
 constexpr double kLengthSlackMs = 30;
 constexpr double kFlatGrowth = 0.02;
 constexpr double kCpuFlatGrowth = 0.10;
+constexpr int64_t kCpuJudgedFromMs = 4 * kHourMs;
 
 std::string ClockText(double ms)
 {
@@ -36,10 +39,11 @@ std::string Fixed(double value, int decimals = 0)
     return text;
 }
 
-// A change is on time when its cut starts within the tick it is due in: one tick late is late.
+// The deck runs its lines on its timer: a cut that ends between two of its ticks is followed at
+// the next one, so a change is on time within a deck tick; a whole tick late is late.
 bool IsLate(double excessMs)
 {
-    return excessMs > kTickMs - 0.5;
+    return excessMs > CMallowbyView::kTimerIntervalMs - 0.5;
 }
 
 bool IsAirable(const LINE& line)
@@ -408,7 +412,7 @@ bool PrintTally(const RUN& run, std::ostream& out)
     table.Row("worst in log / log change / restart",
               Fixed(counts.worstInLogMs) + " / " + Fixed(counts.worstLogChangeMs) + " / " + Fixed(counts.worstRestartMs) +
                   " ms",
-              "< 10 ms each",
+              "< " + std::to_string(CMallowbyView::kTimerIntervalMs) + " ms each",
               !IsLate(counts.worstInLogMs) && !IsLate(counts.worstLogChangeMs) && !IsLate(counts.worstRestartMs));
     for (const auto& [between, figures] : counts.byBetween)
         table.Row("  " + between, std::to_string(std::get<1>(figures)) + " late of " + std::to_string(std::get<0>(figures)) +
@@ -441,9 +445,12 @@ bool PrintTally(const RUN& run, std::ostream& out)
     const std::optional<double> cpuLast = CpuPerDeckHour(run, run.nProgramMs - nWindow, run.nProgramMs);
     const bool bCpuKnown = cpuFirst && cpuLast && *cpuFirst > 0;
     const double cpuGrowth = bCpuKnown ? (*cpuLast - *cpuFirst) / *cpuFirst : 0;
+    // Within a short run the two windows differ in what they play (decoding an AAC cut costs
+    // more than a WAV one); only hours of each even that out.
+    const bool bJudgeCpu = run.nProgramMs >= kCpuJudgedFromMs;
     table.Row("CPU s per deck-hour, first/last",
               bCpuKnown ? Fixed(*cpuFirst, 2) + " -> " + Fixed(*cpuLast, 2) + " s, " + Percent(cpuGrowth) : "too short to tell",
-              "< 10 % growth", bCpuKnown ? cpuGrowth < kCpuFlatGrowth : 0);
+              bJudgeCpu ? "< 10 % growth" : "", !bJudgeCpu ? -1 : bCpuKnown ? cpuGrowth < kCpuFlatGrowth : 0);
     table.Row("logs written", std::to_string(run.nLogFiles) + " files, " + Fixed(run.nLogBytes / 1048576.0, 2) + " MB, " +
                                   Fixed(run.nLogBytes / 1024.0 / std::max(programHours * nDecks, 0.01), 1) + " KB a deck-hour");
     table.Row("largest log", run.largestLog + ", " + Fixed(run.nLargestLogBytes / 1048576.0, 2) + " MB");
