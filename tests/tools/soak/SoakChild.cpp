@@ -109,6 +109,10 @@ protected:
             PutUserSetting("Log", std::to_string(d), "Yes");
             PutUserSetting("Confirmation Log", std::to_string(d), "New");
         }
+        // The deck's time slice is counted on the machine's clock, not the program's: on a slow or
+        // busy machine a tick that overran it would hold the next line a tick, so the counts would
+        // tell the machine's speed. The widest slice (0) keeps the run in program time alone.
+        PutUserSetting("Automation Throttling DO NOT MODIFY", "MaxMSPerTimeSlice", "0");
         PutUserSetting("HeartBeat", "Enable", "Yes");
         PutUserSetting("HeartBeat", "Filename", Home(kHeartbeatFile));
         AnswerWindowMessageBoxes();

@@ -311,7 +311,19 @@ void Flatness(const RUN& run, GROWTH& rss, GROWTH& files, int64_t nSettleMs)
     if (!pFirst || pFirst == pLast)
         return;
     rss = {static_cast<double>(pFirst->nRssKb), static_cast<double>(pLast->nRssKb), true};
-    files = {static_cast<double>(pFirst->nOpenFiles), static_cast<double>(pLast->nOpenFiles), true};
+    // Files open for a moment (a log being written, the play state on its way to disk) come and
+    // go between samples; a leak raises the fewest open in a stretch. So the fewest of the first
+    // quarter after settling against the fewest of the last.
+    const int64_t nSpan = pLast->nUptimeMs - pFirst->nUptimeMs;
+    int nFirstFewest = pFirst->nOpenFiles, nLastFewest = pLast->nOpenFiles;
+    for (const SAMPLE* pSample : *pLongest)
+    {
+        if (pSample->nUptimeMs >= pFirst->nUptimeMs && pSample->nUptimeMs <= pFirst->nUptimeMs + nSpan / 4)
+            nFirstFewest = std::min(nFirstFewest, pSample->nOpenFiles);
+        if (pSample->nUptimeMs >= pLast->nUptimeMs - nSpan / 4)
+            nLastFewest = std::min(nLastFewest, pSample->nOpenFiles);
+    }
+    files = {static_cast<double>(nFirstFewest), static_cast<double>(nLastFewest), true};
 }
 
 // CPU seconds per deck-hour in the window of program time, from samples of one start each.
@@ -436,7 +448,7 @@ bool PrintTally(const RUN& run, std::ostream& out)
               rss.bKnown ? Fixed(rss.first / 1024, 1) + " -> " + Fixed(rss.last / 1024, 1) + " MB, " + Percent(rss.Growth())
                          : "too short to tell",
               "< 2 % growth", rss.bKnown ? rss.Growth() < kFlatGrowth : 0);
-    table.Row("open files (longest start)",
+    table.Row("open files, fewest (longest start)",
               files.bKnown ? Fixed(files.first) + " -> " + Fixed(files.last) + ", " + Percent(files.Growth())
                            : "too short to tell",
               "< 2 % growth", files.bKnown ? files.Growth() < kFlatGrowth : 0);
