@@ -94,12 +94,13 @@ struct SECTION
 };
 constexpr SECTION kSections[] = {{"<![CDATA[", "]]>"}, {"<!--", "-->"}};
 
-// The first of the (non-empty) markers at or after pos that lies outside CDATA sections and
-// comments, or npos. The scan starts outside such markup unless closer names the end of the one it is in; it
-// leaves closer set when the text ends inside one and pos where a later call carries on, short of
-// a marker or an opener that the next read may complete.
-size_t FindOutsideSections(std::string_view text, std::initializer_list<std::string_view> markers, size_t& pos,
-                           std::string_view& closer)
+// The first marker at or after pos that lies outside CDATA sections and comments, or npos. The
+// scan starts outside such markup unless closer names the end of the one it is in; it leaves
+// closer set when the text ends inside one, with sectionText where that one's text begins (0 when
+// it began before text), and pos where a later call carries on, short of a marker or an opener
+// that the next read may complete.
+size_t FindOutsideSections(std::string_view text, std::string_view marker, size_t& pos, std::string_view& closer,
+                           size_t& sectionText)
 {
     while (pos < text.size())
     {
@@ -123,21 +124,16 @@ size_t FindOutsideSections(std::string_view text, std::initializer_list<std::str
         }
         pos = open;
         const std::string_view rest = text.substr(open);
-        bool bCut = false;
-        for (const std::string_view marker : markers)
-        {
-            if (marker.empty())
-                continue;
-            if (rest.starts_with(marker))
-                return open;
-            bCut = bCut || marker.starts_with(rest);
-        }
+        if (rest.starts_with(marker))
+            return open;
+        bool bCut = marker.starts_with(rest);
         for (const SECTION& section : kSections)
         {
             if (rest.starts_with(section.opener))
             {
                 closer = section.closer;
                 pos += section.opener.size();
+                sectionText = pos;
                 break;
             }
             bCut = bCut || section.opener.starts_with(rest);
@@ -149,6 +145,21 @@ size_t FindOutsideSections(std::string_view text, std::initializer_list<std::str
         ++pos;
     }
     return std::string_view::npos;
+}
+
+// Where the next message begins inside text, the part of a message before its end marker (all
+// that came so far when bEnded is false): at a start marker outside its CDATA sections and
+// comments; and when a section is still open at the end marker, it never closed, so the first
+// start marker in its text begins the next message. npos when neither.
+size_t FindNextStart(std::string_view text, bool bEnded, std::string_view startMarker, size_t& pos,
+                     std::string_view& closer, size_t& sectionText)
+{
+    if (startMarker.empty())
+        return std::string_view::npos;
+    const size_t next = FindOutsideSections(text, startMarker, pos, closer, sectionText);
+    if (next == std::string_view::npos && bEnded && !closer.empty())
+        return text.find(startMarker, sectionText);
+    return next;
 }
 
 int ErrorNumber(const asio::error_code& error)
@@ -851,13 +862,17 @@ void CMyAsyncSocket::OnReceive(const char* bytes, size_t length)
     if (ReceivedSize(m_held) + kMinReadRoom + 1 > limit)
     {
         // Held framed text is a message begun and not ended: its rest is skipped and the drop
-        // logged once its size is known.
-        if (!m_strStartMarker.empty() && !m_strEndMarker.empty() && m_held.starts_with(m_strStartMarker))
+        // logged once its size is known. Text a skip held, from a start marker inside a section
+        // not closed yet, is part of the skipped message.
+        if (m_pImpl->dropped)
+            m_pImpl->dropped->nSize += ReceivedSize(m_held);
+        else if (!m_strStartMarker.empty() && !m_strEndMarker.empty() && m_held.starts_with(m_strStartMarker))
         {
             m_pImpl->dropped = DROPPED_MESSAGE{ReceivedSize(m_held), MessageIdIn(m_held)};
             size_t scanned = m_strStartMarker.size();
+            size_t sectionText = 0;
             m_pImpl->droppedCloser = {};
-            FindOutsideSections(m_held, {m_strStartMarker, m_strEndMarker}, scanned, m_pImpl->droppedCloser);
+            FindOutsideSections(m_held, m_strStartMarker, scanned, m_pImpl->droppedCloser, sectionText);
         }
         m_held.clear();
     }
@@ -951,25 +966,33 @@ void CMyAsyncSocket::FileFramed()
     const std::string& endMarker = m_strEndMarker;
     if (std::optional<DROPPED_MESSAGE>& dropped = m_pImpl->dropped)
     {
-        // The too-long message runs to its end marker, or to the next start marker when its
-        // sender broke it off; either counts only outside its CDATA sections and comments.
+        // The too-long message runs to its end marker, or to where the next message begins when
+        // its sender broke it off.
+        const size_t found = m_held.find(endMarker);
+        const std::string_view text = std::string_view(m_held).substr(0, found);
         size_t scanned = 0;
-        const size_t next = FindOutsideSections(m_held, {startMarker, endMarker}, scanned, m_pImpl->droppedCloser);
-        if (next == std::string::npos)
+        size_t sectionText = 0;
+        const size_t next = FindNextStart(text, found != std::string::npos, startMarker, scanned,
+                                          m_pImpl->droppedCloser, sectionText);
+        if (next == std::string::npos && found == std::string::npos)
         {
-            // A marker cut by the read may still complete; a character is counted whole.
-            size_t rest = scanned;
+            // A marker cut by the read may still complete, and a start marker in a section not
+            // closed yet may begin the next message; a character is counted whole.
+            size_t rest = std::min(scanned, m_held.size() - std::min(m_held.size(), endMarker.size() - 1));
+            if (!m_pImpl->droppedCloser.empty())
+                rest = std::min(rest, m_held.find(startMarker, sectionText));
             while (rest > 0 && rest < m_held.size() && (static_cast<unsigned char>(m_held[rest]) & 0xC0) == 0x80)
                 --rest;
             dropped->nSize += ReceivedSize(std::string_view(m_held).substr(0, rest));
             m_held.erase(0, rest);
             return;
         }
-        const size_t rest = m_held.compare(next, endMarker.size(), endMarker) == 0 ? next + endMarker.size() : next;
+        const size_t rest = next != std::string::npos ? next : found + endMarker.size();
         dropped->nSize += ReceivedSize(std::string_view(m_held).substr(0, rest));
         m_held.erase(0, rest);
         LogLine(DroppedMessageLine(*dropped, m_nBufferSize));
         dropped.reset();
+        m_pImpl->droppedCloser = {};
     }
     while (m_held.size() > startMarker.size())
     {
@@ -988,21 +1011,23 @@ void CMyAsyncSocket::FileFramed()
         size_t end = m_held.size();
         if (!endMarker.empty())
         {
-            // The message ends at the first end marker outside its CDATA sections and comments. A
-            // start marker before it begins the next message: the sender broke this one off, and
-            // it is dropped rather than merged with the next.
+            // The message ends at the first end marker. Where the next message begins before it,
+            // the sender broke this one off, and it is dropped rather than merged with the next.
+            const size_t found = m_held.find(endMarker);
             size_t scanned = startMarker.size();
             std::string_view closer;
-            const size_t found = FindOutsideSections(m_held, {startMarker, endMarker}, scanned, closer);
-            if (found == std::string::npos)
-                return;
-            if (m_held.compare(found, endMarker.size(), endMarker) != 0)
+            size_t sectionText = 0;
+            const size_t next = FindNextStart(std::string_view(m_held).substr(0, found), found != std::string::npos,
+                                              startMarker, scanned, closer, sectionText);
+            if (next != std::string::npos)
             {
-                const std::string_view cut = std::string_view(m_held).substr(0, found);
+                const std::string_view cut = std::string_view(m_held).substr(0, next);
                 LogLine(CutMessageLine({ReceivedSize(cut), MessageIdIn(cut)}));
-                m_held.erase(0, found);
+                m_held.erase(0, next);
                 continue;
             }
+            if (found == std::string::npos)
+                return;
             end = found + endMarker.size();
         }
         m_arrCommandLines.push_back(m_held.substr(0, end));

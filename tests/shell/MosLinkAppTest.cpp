@@ -163,29 +163,50 @@ TEST_F(MosLinkAppTest, TheReceiveLimitCountsTheBytesReceivedAndAMosTagInACdataSe
     EXPECT_EQ(logText.find("Dropped a received message", first + 1), std::string::npos) << "one line, for that message";
 }
 
-// A "</mos>" in a story's CDATA section is the story's text too: the story is taken whole, as the
-// MOS log shows, and answered, and the message behind it is framed on its own.
-TEST_F(MosLinkAppTest, AStoryWithAnEndTagInItsCdataSectionIsTakenWholeAndAnswered)
+// A story broken off inside its CDATA section ends where the next message begins: the heartbeat
+// behind it is answered and the lost story logged, whether it fitted the buffer or was skipped.
+TEST_F(MosLinkAppTest, AStoryBrokenOffInItsCdataSectionIsLoggedAndTheHeartbeatBehindItAnswered)
 {
-    CQVApp& app = StartLoggedLink();
+    CQVApp& app = StartLoggedLink("MOS Socket Buffer Size In MB=1\n");
     CMainFrame frame(app);
     const std::string head = "<mos><mosID>QUILLATON</mosID><ncsID>INCEPTION</ncsID><messageID>";
-    const std::string story = head + "31</messageID><roStorySend><roID>R1</roID><storyID>S1</storyID><storyBody>"
-                                     "<p><![CDATA[close with </mos> and go on]]></p></storyBody></roStorySend></mos>";
-    const std::string heartbeat = head + "32</messageID><heartbeat></heartbeat></mos>";
+    const auto brokenStory = [&](const char* messageId, const std::string& text) {
+        return head + messageId + "</messageID><roStorySend><roID>R1</roID><storyID>S1</storyID><storyBody><p><![CDATA[" +
+               text;
+    };
+    const auto heartbeat = [&](const char* messageId) {
+        return head + messageId + "</messageID><heartbeat></heartbeat></mos>";
+    };
+    const std::string shortStory = brokenStory("31", "broken");
+    const std::string longStory = brokenStory("33", std::string(1'500'000, 'x'));
 
     TcpPeer ncs = TcpPeer::ConnectTo(ncsNcsPort.Port(), "127.0.0.2");
-    ncs.Write(Utf16(story + heartbeat));
+    std::thread writer([&] {
+        ncs.Write(Utf16(shortStory));
+        ncs.Write(Utf16(heartbeat("32")));
+        ncs.Write(Utf16(longStory));
+        ncs.Write(Utf16(heartbeat("34")));
+    });
     std::string got;
-    ASSERT_TRUE(PumpUntil(frame, [&] {
+    const bool bAnswered = PumpUntil(frame, [&] {
         ncs.TakeArrived(got);
-        return Utf16BEToText(got, got.size() / 2).find("<messageID>32</messageID>\n<heartbeat>") != std::string::npos;
-    }));
-    EXPECT_NE(Utf16BEToText(got, got.size() / 2).find("<messageID>31</messageID>\n<roAck></roAck></mos>"),
-              std::string::npos);
+        return Utf16BEToText(got, got.size() / 2).find("<messageID>34</messageID>\n<heartbeat>") != std::string::npos;
+    });
+    writer.join();
+    ASSERT_TRUE(bAnswered);
+    const std::string answers = Utf16BEToText(got, got.size() / 2);
+    EXPECT_NE(answers.find("<messageID>32</messageID>\n<heartbeat>"), std::string::npos);
+    EXPECT_EQ(answers.find("<roAck>"), std::string::npos) << "neither story is taken";
     const std::string logText = MosLogText(app);
-    EXPECT_NE(logText.find("NCS port 541 Incoming: Got Incoming command.\r\n" + story + "\r\n"), std::string::npos)
-        << logText;
+    EXPECT_NE(logText.find("NCS port 541 Incoming: Dropped a received message of " +
+                           std::to_string(Utf16(shortStory).size()) +
+                           " bytes: the next message began before it ended. messageID: 31"),
+              std::string::npos)
+        << logText.substr(0, 2000);
+    EXPECT_NE(logText.find("NCS port 541 Incoming: Dropped a received message of " +
+                           std::to_string(Utf16(longStory).size()) +
+                           " bytes: longer than the receive buffer of 1000000 bytes. messageID: 33"),
+              std::string::npos);
 }
 
 TEST_F(MosLinkAppTest, ARunningOrderRequestNeedsTheMosProviderAndClearRundownItemsEmptiesThePlaceholders)

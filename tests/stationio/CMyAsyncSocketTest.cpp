@@ -113,14 +113,13 @@ std::string CutLine(const std::string& cut, const std::string& messageId = {})
            " bytes: the next message began before it ended." + (messageId.empty() ? "" : " messageID: " + messageId);
 }
 
-// Markers inside a CDATA section or a comment are the message's own text, an end marker as much
-// as a start marker.
+// A start marker inside a CDATA section or a comment is the message's own text; the first end
+// marker ends the message wherever it stands, and a section still open there never closed, so the
+// first start marker in it begins the next message.
 TEST(MyAsyncSocket, AMessageBrokenOffByTheNextStartMarkerIsDroppedAndLoggedAndTheNextOneFiledWhole)
 {
     const std::string cdata = "<mos><roStorySend><p><![CDATA[see <mos> tag]]></p></roStorySend></mos>";
     const std::string comment = "<mos><!-- <mos> is the envelope --></mos>";
-    const std::string cdataEnd = "<mos><roStorySend><p><![CDATA[see </mos> tag]]></p></roStorySend></mos>";
-    const std::string commentEnd = "<mos><!-- </mos> ends it --></mos>";
     const BrokenOffCase cases[] = {
         {"a cut message, then a whole one", "<mos><messageID>5</messageID><heartbeat><mos>b</mos>", {"<mos>b</mos>"},
          {CutLine("<mos><messageID>5</messageID><heartbeat>", "5")}},
@@ -131,10 +130,13 @@ TEST(MyAsyncSocket, AMessageBrokenOffByTheNextStartMarkerIsDroppedAndLoggedAndTh
         {"a start marker inside a comment", comment, {comment}, {}},
         {"a real start marker after a CDATA section", "<mos>é<![CDATA[<mos>]]>ü<mos>b</mos>", {"<mos>b</mos>"},
          {CutLine("<mos>é<![CDATA[<mos>]]>ü")}},
-        {"an end marker inside a CDATA section", cdataEnd + "<mos>b</mos>", {cdataEnd, "<mos>b</mos>"}, {}},
-        {"an end marker inside a comment", commentEnd, {commentEnd}, {}},
-        {"a real end marker after a CDATA section", "<mos>é<![CDATA[</mos>]]>ü</mos><mos>b</mos>",
-         {"<mos>é<![CDATA[</mos>]]>ü</mos>", "<mos>b</mos>"}, {}},
+        {"an end marker inside a CDATA section", "<mos>a<![CDATA[see </mos> tag]]></mos><mos>b</mos>",
+         {"<mos>a<![CDATA[see </mos>", "<mos>b</mos>"}, {}},
+        {"a CDATA section broken off", "<mos><messageID>6</messageID><p><![CDATA[broken<mos>b</mos><mos>c</mos>",
+         {"<mos>b</mos>", "<mos>c</mos>"}, {CutLine("<mos><messageID>6</messageID><p><![CDATA[broken", "6")}},
+        {"a comment broken off", "<mos>a<!-- broken<mos>b</mos>", {"<mos>b</mos>"}, {CutLine("<mos>a<!-- broken")}},
+        {"a section broken off after a whole one", "<mos>a<![CDATA[<mos>]]>é<![CDATA[ü<mos>b</mos>", {"<mos>b</mos>"},
+         {CutLine("<mos>a<![CDATA[<mos>]]>é<![CDATA[ü")}},
     };
     for (const BrokenOffCase& c : cases)
     {
@@ -179,8 +181,12 @@ TEST(MyAsyncSocket, AMessageLongerThanTheBufferIsDroppedAndLoggedWithItsSizeAndM
         {"broken off by the next", head + body, "Dropped a received message of 10114 bytes: " + buffer + " messageID: 77"},
         {"with a start marker in its CDATA section", head + "<![CDATA[" + body + "<mos>x]]></mos>",
          "Dropped a received message of 10162 bytes: " + buffer + " messageID: 77"},
-        {"with an end marker in its CDATA section", head + "<![CDATA[" + body + "</mos>x]]></mos>",
-         "Dropped a received message of 10164 bytes: " + buffer + " messageID: 77"},
+        {"ended inside its CDATA section", head + "<![CDATA[" + body + "</mos>x]]></mos>",
+         "Dropped a received message of 10144 bytes: " + buffer + " messageID: 77"},
+        {"broken off inside its CDATA section", head + "<![CDATA[" + body,
+         "Dropped a received message of 10132 bytes: " + buffer + " messageID: 77"},
+        {"broken off inside a CDATA section begun after the drop", head + body + "<![CDATA[x",
+         "Dropped a received message of 10134 bytes: " + buffer + " messageID: 77"},
         {"in Chinese, counted as it came over the wire", head + cjk + "</mos>",
          "Dropped a received message of " + std::to_string(Utf16(head + cjk + "</mos>").size()) + " bytes: " + buffer +
              " messageID: 77"},
@@ -188,16 +194,21 @@ TEST(MyAsyncSocket, AMessageLongerThanTheBufferIsDroppedAndLoggedWithItsSizeAndM
     for (const TooLongCase& c : cases)
     {
         SCOPED_TRACE(c.name);
-        CMyAsyncSocket socket;
-        Framed(socket).m_nBufferSize = 3000;
-        std::vector<std::string> logged;
-        socket.Log = [&](const std::string& text, const CMyAsyncSocket&, const std::string&) { logged.push_back(text); };
         const std::string bytes = Utf16(c.tooLong + "<mos>b</mos>");
-        for (size_t done = 0; done < bytes.size(); done += 1000)
-            socket.OnReceive(bytes.data() + done, std::min<size_t>(1000, bytes.size() - done));
-        EXPECT_EQ(logged, std::vector<std::string>{c.line});
-        EXPECT_EQ(std::vector<std::string>(socket.m_arrCommandLines.begin(), socket.m_arrCommandLines.end()),
-                  std::vector<std::string>{"<mos>b</mos>"});
+        // Large reads, and small odd ones that cut the markers and the code units.
+        for (const size_t read : {1000, 7})
+        {
+            SCOPED_TRACE(read);
+            CMyAsyncSocket socket;
+            Framed(socket).m_nBufferSize = 3000;
+            std::vector<std::string> logged;
+            socket.Log = [&](const std::string& text, const CMyAsyncSocket&, const std::string&) { logged.push_back(text); };
+            for (size_t done = 0; done < bytes.size(); done += read)
+                socket.OnReceive(bytes.data() + done, std::min<size_t>(read, bytes.size() - done));
+            EXPECT_EQ(logged, std::vector<std::string>{c.line});
+            EXPECT_EQ(std::vector<std::string>(socket.m_arrCommandLines.begin(), socket.m_arrCommandLines.end()),
+                      std::vector<std::string>{"<mos>b</mos>"});
+        }
     }
 }
 
