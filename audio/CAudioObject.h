@@ -129,6 +129,13 @@ public:
     int GetInputDeviceFormats(int nDevice);
     // Field index of the comma list under [AudioPlayer] key in the user's settings.
     static int GetAudioBoardsFlag(CIniCache& settings, const std::string& key, int index);
+    // An automation deck's field (deck index from 0) of one of those lists. They were kept for
+    // eight decks: a deck past them without a field of its own takes the lists' default, the
+    // first device, not the eighth deck's.
+    static int GetDeckAudioBoard(CIniCache& settings, const std::string& key, int nDeckIndex);
+    // Whether a deck's stored Play 1 name is the "None" that builds unable to set decks past the
+    // eighth wrote for them: "None" without the device number that a choice stores beside it.
+    static bool IsUnsetDeckPlayDevice(CIniCache& settings, int nDeckIndex, const std::string& name);
 
     // Tick (ms) of the last refill; the play engine reads and refreshes it. On the tick, so that
     // a change of the time of day is not taken for a card that stopped asking for data.

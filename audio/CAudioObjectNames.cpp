@@ -16,6 +16,24 @@ namespace
 {
 // The 16-bit mono and stereo formats at 11, 22 and 44 kHz: what every input here records.
 constexpr int kInput16BitFormats = 0x0004 | 0x0008 | 0x0040 | 0x0080 | 0x0400 | 0x0800;
+// The automation decks that the legacy device lists were kept for.
+constexpr int kListedDecks = 8;
+
+// The fields of a legacy device list under [AudioPlayer]; none for an empty value.
+std::vector<std::string> AudioBoardFields(CIniCache& settings, const std::string& key)
+{
+    const std::string value = settings.GetString("AudioPlayer", key, "0,0,0,0,0,0,0,0", false);
+    std::vector<std::string> fields;
+    for (size_t start = 0; !value.empty();)
+    {
+        const size_t comma = value.find(',', start);
+        fields.push_back(value.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+        if (comma == std::string::npos)
+            break;
+        start = comma + 1;
+    }
+    return fields;
+}
 } // namespace
 
 // The devices keep what they found until told to look again: a forced refresh has them probed
@@ -75,20 +93,26 @@ int CAudioObject::GetInputDeviceFormats(int nDevice)
 
 int CAudioObject::GetAudioBoardsFlag(CIniCache& settings, const std::string& key, int index)
 {
-    const std::string value = settings.GetString("AudioPlayer", key, "0,0,0,0,0,0,0,0", false);
-    if (value.empty())
+    const std::vector<std::string> fields = AudioBoardFields(settings, key);
+    if (fields.empty())
         return 0;
-    std::vector<std::string> fields;
-    for (size_t start = 0;;)
-    {
-        const size_t comma = value.find(',', start);
-        fields.push_back(value.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
-        if (comma == std::string::npos)
-            break;
-        start = comma + 1;
-    }
     const size_t field = index < 0 ? 0 : std::min(static_cast<size_t>(index), fields.size() - 1);
     return static_cast<int>(std::strtol(fields[field].c_str(), nullptr, 10));
+}
+
+int CAudioObject::GetDeckAudioBoard(CIniCache& settings, const std::string& key, int nDeckIndex)
+{
+    if (nDeckIndex >= kListedDecks && static_cast<size_t>(nDeckIndex) >= AudioBoardFields(settings, key).size())
+        return 0;
+    return GetAudioBoardsFlag(settings, key, nDeckIndex);
+}
+
+bool CAudioObject::IsUnsetDeckPlayDevice(CIniCache& settings, int nDeckIndex, const std::string& name)
+{
+    constexpr int kNoNumber = 999;
+    return nDeckIndex >= kListedDecks && name == "None" &&
+           settings.GetInt(fmt::sprintf("Automation Deck %d", nDeckIndex + 1), "Audio Card 1", kNoNumber, false) ==
+               kNoNumber;
 }
 
 void CAudioObject::WriteTrace(const std::string& text)

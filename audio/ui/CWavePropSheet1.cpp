@@ -86,14 +86,16 @@ void CWavePropSheet1::ReadDeck(int d)
     {
         const std::string nameKey = fmt::sprintf("Audio Device Name %d", j);
         std::string name = m_settings.GetString(section, nameKey, "", false);
+        if (j == 1 && CAudioObject::IsUnsetDeckPlayDevice(m_settings, d - 1, name))
+            name.clear();
         if (name.empty())
         {
             const std::string cardKey = fmt::sprintf("Audio Card %d", j);
             int number = m_settings.GetInt(section, cardKey, j < 3 ? kLegacyUnset : CAudioObject::kNoDevice, false);
             if (j < 3 && number == kLegacyUnset)
             {
-                number = CAudioObject::GetAudioBoardsFlag(m_settings,
-                                                          j == 1 ? "Audio Boards" : "Overlapping Audio Boards", d - 1);
+                number = CAudioObject::GetDeckAudioBoard(m_settings,
+                                                         j == 1 ? "Audio Boards" : "Overlapping Audio Boards", d - 1);
                 m_settings.PutInt(section, cardKey, number);
                 if (number == kLegacyUnset)
                     number = CAudioObject::kNoDevice;
@@ -106,7 +108,7 @@ void CWavePropSheet1::ReadDeck(int d)
     std::string record = m_settings.GetString(section, "Recording Audio Device Name", "", false);
     if (record.empty())
     {
-        record = m_names.GetInputDeviceName(CAudioObject::GetAudioBoardsFlag(m_settings, "Recording Audio Boards", d - 1));
+        record = m_names.GetInputDeviceName(CAudioObject::GetDeckAudioBoard(m_settings, "Recording Audio Boards", d - 1));
         m_settings.PutString(section, "Recording Audio Device Name", record);
     }
     m_nRecord[d - 1] = m_names.FindInputDevice(record) + 1;

@@ -194,7 +194,7 @@ struct DECK_HOOKS
 // then "%dth Automation Deck".
 std::string DefaultDeckName(int nDeckIndex);
 // The deck index-th number (from 0) of a comma list in [AudioPlayer]; the last number present
-// when the list is shorter, 0 when it holds none.
+// when the list is shorter, 0 when it holds none or the deck is past the list's eight.
 int GetAudioBoardFromList(CIniCache* pSettings, const std::string& key, int nDeckIndex);
 
 // The outro (3536), played (3537) and left (3538) pane of the channel that ends first, from its

@@ -67,7 +67,7 @@ std::string DefaultDeckName(int nDeckIndex)
 int GetAudioBoardFromList(CIniCache* pSettings, const std::string& key, int nDeckIndex)
 {
     // The device layer reads the same lists for the players; one reading serves both.
-    return pSettings ? CAudioObject::GetAudioBoardsFlag(*pSettings, key, nDeckIndex) : 0;
+    return pSettings ? CAudioObject::GetDeckAudioBoard(*pSettings, key, nDeckIndex) : 0;
 }
 
 // --- Devices -------------------------------------------------------------------------------
@@ -81,6 +81,12 @@ int CMallowbyView::ChooseOutputDevice(int nSlot, const std::array<int, 3>& chose
     const std::string nameKey = fmt::format("Audio Device Name {}", nSlot + 1);
     const std::string cardKey = fmt::format("Audio Card {}", nSlot + 1);
     std::string name = pStore ? pStore->GetString(section, nameKey, "", true) : std::string();
+    if (nSlot == 0 && pStore && CAudioObject::IsUnsetDeckPlayDevice(*pStore, m_nDeckIndex, name))
+    {
+        // Gone for good: the card number stored below would make the "None" look chosen.
+        name.clear();
+        pStore->PutString(section, nameKey, name);
+    }
     // Names win over numbers: the legacy numbers are read only until a name is stored.
     if (name.empty())
     {
@@ -92,8 +98,8 @@ int CMallowbyView::ChooseOutputDevice(int nSlot, const std::array<int, 3>& chose
             {
                 for (int k = 1; k <= kLegacyDecks; ++k)
                     MigrateLegacyCards(*pStore, k);
-                // A deck past the lists' eight takes its field the same way (the lists' last one
-                // when they are shorter), so that it plays on the default output as they do.
+                // A deck past the lists' eight takes its field the same way, the default output
+                // when the lists have none for it.
                 if (m_nDeckIndex >= kLegacyDecks)
                     MigrateLegacyCards(*pStore, m_nDeckIndex + 1);
                 nCard = pStore->GetInt(section, cardKey, kMissingCard, false);

@@ -69,27 +69,37 @@ TEST_F(DeckDevicesTest, EmptyNamesWithoutALegacyCardMigrateTheOldListsOfDecksOne
     EXPECT_EQ(engine.GetAudioObject(1)->nDeviceNumber, 0);
 }
 
-// A deck past the legacy lists' eight plays on the output its field of the lists gives (their
-// last number when they are shorter, the first output when they are missing), as decks 1 to 8.
+// A deck past the legacy lists' eight plays on its own field of the lists, and on the first
+// output when they have none for it (not on the eighth deck's); the "None" that builds unable to
+// set such a deck stored without a number is no choice, a "None" chosen (stored with 99) is.
 TEST_F(DeckDevicesTest, ADeckPastTheEighthTakesTheDefaultOutputAndStoresItInItsOwnSection)
 {
     const struct
     {
         const char* boards;
+        const char* storedName;
+        int nStoredCard;
         int nCard;
         const char* name;
-    } cases[] = {{nullptr, 0, "Card A"}, {"1,2,3", 3, "Card D"}, {"0,0,0,0,0,0,0,0,1,3", 1, "Card B"}};
+    } cases[] = {{nullptr, "", 999, 0, "Card A"},
+                 {"1,2,3", "", 999, 0, "Card A"},
+                 {"0,0,0,0,0,0,0,0,1,3", "", 999, 1, "Card B"},
+                 {"1,2,3", "None", 999, 0, "Card A"},
+                 {"1,2,3", "None", 99, 99, "None"}};
     for (const auto& c : cases)
     {
-        ini.PutString("Automation Deck 9", "Audio Device Name 1", "");
-        ini.PutInt("Automation Deck 9", "Audio Card 1", 999); // read as missing
+        ini.PutString("Automation Deck 9", "Audio Device Name 1", c.storedName);
+        ini.PutInt("Automation Deck 9", "Audio Card 1", c.nStoredCard); // 999 reads as missing
         if (c.boards)
             ini.PutString("AudioPlayer", "Audio Boards", c.boards);
         pDeck.reset();
         CMallowbyView& deck = Deck(8);
-        EXPECT_EQ(deck.m_nAudioDevices[0], c.nCard) << (c.boards ? c.boards : "no lists");
-        EXPECT_EQ(ini.GetString("Automation Deck 9", "Audio Device Name 1", "", false), c.name);
-        EXPECT_EQ(deck.Playlist().m_PlayEngine.GetAudioObject(0)->nDeviceNumber, c.nCard);
+        const std::string label = fmt::format("{} with \"{}\" and {}", c.boards ? c.boards : "no lists", c.storedName,
+                                              c.nStoredCard);
+        EXPECT_EQ(deck.m_nAudioDevices[0], c.nCard) << label;
+        EXPECT_EQ(ini.GetString("Automation Deck 9", "Audio Device Name 1", "", false), c.name) << label;
+        if (c.nCard != 99)
+            EXPECT_EQ(deck.Playlist().m_PlayEngine.GetAudioObject(0)->nDeviceNumber, c.nCard) << label;
     }
     pDeck.reset();
 }

@@ -17,6 +17,9 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <array>
+#include <vector>
+
 namespace
 {
 
@@ -76,15 +79,33 @@ protected:
     }
 };
 
+// What a station may have stored before it adds a ninth deck.
+struct NINTH_DECK_CASE
+{
+    const char* name;
+    std::vector<std::array<const char*, 3>> settings;
+};
+
+void PrintTo(const NINTH_DECK_CASE& stored, std::ostream* pOut)
+{
+    *pOut << stored.name;
+}
+
+class NinthDeckProgramTest : public DeckDevicesProgramTest, public ::testing::WithParamInterface<NINTH_DECK_CASE>
+{
+};
+
 } // namespace
 
 // MaxAutomates 9 and a name for deck 9, as a station adds a deck: it opens on the default output
-// (the first of the list), "Audio Boards..." in its Setup menu lists it and sets it, and a cut
-// started on it plays to its end on the device chosen.
-TEST_F(DeckDevicesProgramTest, ANinthDeckPlaysOnTheDefaultOutputAndTakesTheDeviceSetInAudioBoards)
+// (the first of the list) whatever the eighth deck plays on, "Audio Boards..." in its Setup menu
+// lists it there and sets it, and a cut started on it plays to its end on the device chosen.
+TEST_P(NinthDeckProgramTest, ANinthDeckPlaysOnTheDefaultOutputAndTakesTheDeviceSetInAudioBoards)
 {
     PutUserSetting("Automation", "MaxAutomates", "9");
     PutUserSetting("Automation", "Deck 9 Name", "Night Deck");
+    for (const auto& [section, key, value] : GetParam().settings)
+        PutUserSetting(section, key, value);
     const std::string cut = MakeCut("Audio/NIGHT.wav", 2000, 3000);
     WriteDeckPlaylist(8, {PlayWaveLine(cut), StopLine()});
     ASSERT_TRUE(Start());
@@ -97,10 +118,12 @@ TEST_F(DeckDevicesProgramTest, ANinthDeckPlaysOnTheDefaultOutputAndTakesTheDevic
     // Setup > Audio Boards...: deck 9's Play 1 moved to the last output, the program's null
     // device, then OK.
     QString chosen;
-    const auto pSet = WhenModal<CWavePropSheets>([&chosen](CWavePropSheets& sheet) {
+    int nShown = -1;
+    const auto pSet = WhenModal<CWavePropSheets>([&chosen, &nShown](CWavePropSheets& sheet) {
         QComboBox* pPlay1 = DeckDeviceList(sheet, 9, "Play 1");
         if (!pPlay1)
             return sheet.reject();
+        nShown = pPlay1->currentIndex();
         QTest::keyClick(pPlay1, Qt::Key_End);
         chosen = pPlay1->currentText();
         if (QPushButton* pOK = Button(sheet, "OK"))
@@ -109,6 +132,7 @@ TEST_F(DeckDevicesProgramTest, ANinthDeckPlaysOnTheDefaultOutputAndTakesTheDevic
     ASSERT_TRUE(ClickMenuItem(pView->Window().MenuBar(), "&Setup", "&Audio Boards..."));
     ASSERT_TRUE(*pSet);
     ASSERT_TRUE(chosen.endsWith(kNullDevice)) << "the sheet lists deck 9: " << chosen.toStdString();
+    EXPECT_EQ(nShown, 1) << "the sheet shows deck 9 on the first output before it is set";
     EXPECT_EQ(theApp.m_iniCache.GetString("Automation Deck 9", "Audio Device Name 1", "", false), kNullDevice);
     EXPECT_EQ(pView->Deck().m_nAudioDevices[0], NullOutputNumber());
     Advance(1000);
@@ -123,6 +147,19 @@ TEST_F(DeckDevicesProgramTest, ANinthDeckPlaysOnTheDefaultOutputAndTakesTheDevic
     EXPECT_TRUE(PlayedWholeCut(played[0], 3000, 2000));
     EXPECT_TRUE(messages.empty()) << messages.front();
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Stored, NinthDeckProgramTest,
+    ::testing::Values(NINTH_DECK_CASE{"Nothing", {}},
+                      NINTH_DECK_CASE{"EighthDeckOnNoDevice", {{{"AudioPlayer", "Audio Boards", "0,0,0,0,0,0,0,99"}}}},
+                      // What a build that could not set a ninth deck stored when it opened one.
+                      NINTH_DECK_CASE{"LeftSilentByAnOlderBuild",
+                                      {{{"Automation Deck 9", "Audio Device Name 1", "None"}},
+                                       {{"Automation Deck 9", "Audio Device Name 2", "None"}},
+                                       {{"Automation Deck 9", "Audio Device Name 3", "None"}},
+                                       {{"Automation Deck 9", "Audio Card 2", "99"}},
+                                       {{"Automation Deck 9", "Audio Card 3", "99"}}}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Deck 1's devices name a card that is not there: its Play Wave line fails as a refused start
 // does ("Could not play" in the deck's trace log, "ERROR-PLAY FAILURE" to now playing, which
