@@ -10,6 +10,7 @@
 #include "core/settings/CIniCache.h"
 #include "core/PathText.h"
 #include "players/ui/C10DeckSetupDialogs.h"
+#include "shell/frame/CKeepOpenMDIChildWnd.h"
 
 #include <fmt/format.h>
 
@@ -256,6 +257,7 @@ void C10DeckView::CreateKeys()
     };
     QMenu* pFile = pMenuBar->addMenu("&File");
     add(pFile, "Clear Cache", ID_CLEAR_CACHE, {});
+    add(pFile, "&Close", ID_FILE_CLOSE, {});
     QMenu* pDeck = pMenuBar->addMenu("&Deck");
     QMenu* pAllDecks = pDeck->addMenu("&All Decks");
     add(pAllDecks, "Rese&t All To Loaded Status\tCtrl+Shift+F8", ID_RESET_ALL_TO_LOADED, {Qt::CTRL | Qt::SHIFT | Qt::Key_F8});
@@ -492,6 +494,7 @@ bool C10DeckView::OnCommand(int nId)
     case ID_RESET_ALL_TO_LOADED: model.ResetAllToLoaded(); break;
     case ID_SELECT_NEXT_DECK: model.SelectNextDeck(); break;
     case ID_CLEAR_CACHE: model.OnClearCache(); return true;
+    case ID_FILE_CLOSE: return CKeepOpenMDIChildWnd::CloseFrameOf(this);
     // The six-deck player and the About box are the application's.
     case ID_ACTIVATE_6_DECK:
     case ID_APP_ABOUT: return theApp.OnCommand(nId);

@@ -51,6 +51,7 @@ public:
         ID_LOAD_FROM_IMPORT = 3277,
         ID_RESET_ALL_TO_LOADED = 3303,
         ID_CLEAR_CACHE = 4265,
+        ID_FILE_CLOSE = 57602,
         ID_APP_ABOUT = 57664,
         ID_CTRL_DIGIT_0 = 3431,       // 3432..3440: Ctrl+1..Ctrl+9
         ID_CTRL_SHIFT_DIGIT_0 = 3451, // 3452..3460

@@ -46,7 +46,8 @@ const std::pair<const char*, std::vector<MENU_ITEM>> kMenus[] = {
      {{"Save &As", V::ID_SAVE_AS, nullptr},
       {"Print &Selected (F5)", V::ID_PRINT_SELECTED, "F5"},
       {"Print &Browser (Shft-F5)", V::ID_PRINT_BROWSER, "Shift+F5"},
-      {"&Export To CSV", V::ID_EXPORT_CSV, nullptr}}},
+      {"&Export To CSV", V::ID_EXPORT_CSV, nullptr},
+      {"&Close", CPersisIniMDIChildWnd::ID_FILE_CLOSE, nullptr}}},
     {"SmartDialer",
      {{"Start Break \tCtrl+B", V::ID_START_BREAK, "Ctrl+B"}, {"Start Lunch \tCtrl+L", V::ID_START_LUNCH, "Ctrl+L"}}},
     {"&Help", {{"&Sales Help", V::ID_SALES_HELP, nullptr}}},
@@ -288,9 +289,7 @@ std::string CSalesFrame::GetPaneText(int nPane) const
     return m_panes[static_cast<size_t>(nPane)]->text().toStdString();
 }
 
-void CSalesFrame::closeEvent(QCloseEvent* pEvent)
+bool CSalesFrame::KeepsOpen() const
 {
-    if (m_pView && m_pView->GetValues().bFixedScreenMode)
-        return RefuseClose(pEvent, kLayoutKeepsOpen);
-    CPersisIniMDIChildWnd::closeEvent(pEvent);
+    return m_pView && m_pView->GetValues().bFixedScreenMode;
 }

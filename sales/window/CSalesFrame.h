@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/frame/CPersisIniMDIChildWnd.h"
+#include "shell/frame/CKeepOpenMDIChildWnd.h"
 
 #include <QTimer>
 
@@ -16,7 +16,7 @@ struct SalesSmartDialState;
 
 // The Sales window's frame: the toolbar of nine buttons, the menu, the five-pane status bar and
 // the stats line of the title. Its placement is kept in section "Sales" of the user's settings.
-class CSalesFrame : public CPersisIniMDIChildWnd
+class CSalesFrame : public CKeepOpenMDIChildWnd
 {
     Q_OBJECT
 
@@ -55,7 +55,7 @@ public:
     QLabel* GetPane(int nPane) const { return m_panes[static_cast<size_t>(nPane)]; }
 
 protected:
-    void closeEvent(QCloseEvent* pEvent) override;
+    bool KeepsOpen() const override;
 
 private:
     void CreateMenuAndToolBar();

@@ -401,6 +401,11 @@ bool CSalesView::OnCommand(int nId)
         return true;
     case ID_EVENT_DETAIL: OnEventDetail(); return true;
     case ID_LISTS: OnGenerateList(); return true;
+    case CPersisIniMDIChildWnd::ID_FILE_CLOSE:
+        // The layout's hold on the window is for its close box; Close in its menu closes it.
+        if (m_pFrame)
+            m_pFrame->CloseAnyway();
+        return true;
     default: return false;
     }
 }

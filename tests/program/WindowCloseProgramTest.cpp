@@ -137,39 +137,50 @@ TEST_F(WindowCloseProgramTest, TheConsoleOpenedFromADeckClosesFromItsMenuAndItsC
 namespace
 {
 
-// A player opened from the Programs menu, and where its Close is.
-struct PLAYER_CASE
+// A window opened from the Programs menu, the layout it opens in (the station's own when none),
+// and where its Close is.
+struct MENU_CLOSE_CASE
 {
     const char* name;
     int nCommand;
     const char* popup;
+    const char* mode = nullptr;
 };
 
-void PrintTo(const PLAYER_CASE& player, std::ostream* pOut)
+void PrintTo(const MENU_CLOSE_CASE& window, std::ostream* pOut)
 {
-    *pOut << player.name;
+    *pOut << window.name;
 }
 
-class PlayerCloseProgramTest : public WindowCloseProgramTest, public ::testing::WithParamInterface<PLAYER_CASE>
+class MenuCloseProgramTest : public WindowCloseProgramTest, public ::testing::WithParamInterface<MENU_CLOSE_CASE>
 {
 };
 
 } // namespace
 
-TEST_P(PlayerCloseProgramTest, ThePlayerClosesFromItsMenuAndOpensAgain)
+TEST_P(MenuCloseProgramTest, TheWindowClosesFromItsMenuAndOpensAgain)
 {
+    if (GetParam().mode)
+        PutUserSetting(kUserSettingsSection, "Mode", GetParam().mode);
     ASSERT_TRUE(Start());
-    QMdiSubWindow* pPlayer = OpenFromProgramsMenu(GetParam().nCommand);
-    ASSERT_NE(pPlayer, nullptr);
-    ASSERT_TRUE(ClickMenu(pPlayer, GetParam().popup, "&Close")) << "no Close in " << GetParam().popup;
-    EXPECT_FALSE(IsOpen(pPlayer));
+    QMdiSubWindow* pWindow = OpenFromProgramsMenu(GetParam().nCommand);
+    ASSERT_NE(pWindow, nullptr);
+    ASSERT_TRUE(ClickMenu(pWindow, GetParam().popup, "&Close")) << "no Close in " << GetParam().popup;
+    EXPECT_FALSE(IsOpen(pWindow));
     EXPECT_NE(OpenFromProgramsMenu(GetParam().nCommand), nullptr) << "the Programs menu opens it again";
     EXPECT_TRUE(messages.empty()) << messages.front();
 }
 
-INSTANTIATE_TEST_SUITE_P(Players, PlayerCloseProgramTest,
-                         ::testing::Values(PLAYER_CASE{"AudioPlayer", ID_AUDIO_PLAYER, "&File"},
-                                           PLAYER_CASE{"SixDeck", ID_SIX_DECK, "&Six Deck"}),
+INSTANTIATE_TEST_SUITE_P(Players, MenuCloseProgramTest,
+                         ::testing::Values(MENU_CLOSE_CASE{"AudioPlayer", ID_AUDIO_PLAYER, "&File"},
+                                           MENU_CLOSE_CASE{"SixDeck", ID_SIX_DECK, "&Six Deck"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The windows whose close box the Dual Screen layout refuses.
+INSTANTIATE_TEST_SUITE_P(DualScreen, MenuCloseProgramTest,
+                         ::testing::Values(MENU_CLOSE_CASE{"Sales", ID_SALES, "&File", "Dual Screen"},
+                                           MENU_CLOSE_CASE{"Rundown", ID_NEW_RUNDOWN, "&Rundown", "Dual Screen"},
+                                           MENU_CLOSE_CASE{"OnAir", ID_ONAIR, "&File", "Dual Screen"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 namespace

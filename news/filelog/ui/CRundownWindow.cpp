@@ -14,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -60,13 +61,6 @@ void CRundownFrame::PreCreateWindow()
     SetIniSection(fmt::sprintf("Rundown%d", s_nOpenRundowns));
     SetPlacementSection(kCommonSection);
     SetKind(1);
-}
-
-void CRundownFrame::closeEvent(QCloseEvent* pEvent)
-{
-    if (RefusedByLayout(pEvent))
-        return;
-    CPersisIniMDIChildWnd::closeEvent(pEvent);
 }
 
 std::string CRundownFrame::GetCurrentDir() const
@@ -126,6 +120,12 @@ void CRundownListCtrl::dropEvent(QDropEvent* pEvent)
 CRundownView::CRundownView()
 {
     auto* pLayout = new QVBoxLayout(this);
+    // The window's own menu, for its Close: the layouts that keep it open refuse its close box.
+    auto* pMenuBar = new QMenuBar(this);
+    pMenuBar->setNativeMenuBar(false);
+    QAction* pClose = pMenuBar->addMenu("&Rundown")->addAction("&Close");
+    connect(pClose, &QAction::triggered, this, [this] { OnCommand(ID_FILE_CLOSE); });
+    pLayout->setMenuBar(pMenuBar);
     pLayout->addWidget(new QLabel("File List", this));
     pLayout->addWidget(m_pList = new CRundownListCtrl(this));
     auto* pButtons = new QHBoxLayout;
@@ -189,6 +189,7 @@ bool CRundownView::OnCommand(int nId)
     case ID_NEXT: OnNext(); return true;
     case ID_PREVIOUS: OnPrevious(); return true;
     case ID_HELP: theApp.ShowHelpTopic("RunDown"); return true;
+    case ID_FILE_CLOSE: return CKeepOpenMDIChildWnd::CloseFrameOf(this);
     default: return false;
     }
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "shell/frame/CDocument.h"
-#include "shell/frame/CPersisIniMDIChildWnd.h"
+#include "shell/frame/CKeepOpenMDIChildWnd.h"
 #include "shell/frame/CView.h"
 
 #include <QTreeWidget>
@@ -21,7 +21,7 @@ class CRundownDoc : public CDocument
 // The rundown window's frame: settings section "Rundown<n>" (n = the rundown windows open when
 // it was made), "CommonRundown" as the fall-back and for placements saved on moves; one zoom
 // state for every rundown frame.
-class CRundownFrame : public CPersisIniMDIChildWnd
+class CRundownFrame : public CKeepOpenMDIChildWnd
 {
     Q_OBJECT
 public:
@@ -39,7 +39,7 @@ public:
     CRundownView* GetView() const;
 
 protected:
-    void closeEvent(QCloseEvent* pEvent) override;
+    bool KeepsOpen() const override { return LayoutKeepsWindowsOpen(); }
     // Once made, the frame's moves and sizes go to "CommonRundown", where the next new rundown
     // window finds them.
 
@@ -77,6 +77,7 @@ public:
         ID_NEXT = 2930,
         ID_PREVIOUS = 1303,
         ID_HELP = 3063,
+        ID_FILE_CLOSE = CPersisIniMDIChildWnd::ID_FILE_CLOSE,
     };
     CRundownView();
     void OnInitialUpdate() override;
