@@ -13,12 +13,42 @@
 #include <QFileDialog>
 #include <QFontMetrics>
 #include <QInputDialog>
-#include <QProcess>
 #include <QStringList>
 #include <QUrl>
 
+#include <chrono>
+#include <thread>
+
 namespace
 {
+
+// How long the desktop's opener gets to refuse a file. An opener that runs the file's program
+// itself (no desktop session) goes on past this while the program is open: it opened the file.
+constexpr std::chrono::milliseconds kOpenerAnswerTime{2000};
+constexpr std::chrono::milliseconds kOpenerPoll{10};
+
+enum class OPENER_ANSWER
+{
+    kOpened,
+    kRefused, // no program for the file, or no such file
+    kMissing,
+};
+
+// The freedesktop opener's answer for the URL, its one argument.
+OPENER_ANSWER AskDesktopOpener(const QUrl& url)
+{
+    CProcessHandle opener = RunProgramArguments({"xdg-open", url.toEncoded().toStdString()});
+    if (!opener)
+        return OPENER_ANSWER::kMissing;
+    const auto deadline = std::chrono::steady_clock::now() + kOpenerAnswerTime;
+    while (opener.IsRunning())
+    {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return OPENER_ANSWER::kOpened;
+        std::this_thread::sleep_for(kOpenerPoll);
+    }
+    return opener.Wait() == 0 ? OPENER_ANSWER::kOpened : OPENER_ANSWER::kRefused;
+}
 
 bool IsUrl(const std::string& target)
 {
@@ -44,10 +74,11 @@ bool CShellHooks::OpenOnDesktop(const std::string& target)
 {
     const QUrl url = IsUrl(target) ? QUrl(QString::fromStdString(target))
                                    : QUrl::fromLocalFile(QString::fromStdString(ResolvePath(target)));
-    // Without a desktop session that opens files (a bare X server, a kiosk) the freedesktop
-    // opener is asked directly, the URL as its one argument.
-    if (QDesktopServices::openUrl(url) ||
-        QProcess::startDetached(QStringLiteral("xdg-open"), {QString::fromUtf8(url.toEncoded())}))
+    // The freedesktop opener first, for its answer: a file that no program takes is refused
+    // there, where the desktop's own services only say that they handed it on. Without it, a
+    // desktop session may still open files.
+    const OPENER_ANSWER answer = AskDesktopOpener(url);
+    if (answer == OPENER_ANSWER::kOpened || (answer == OPENER_ANSWER::kMissing && QDesktopServices::openUrl(url)))
         return true;
     if (theApp.m_uiHooks.MessageBoxCaptioned)
         theApp.m_uiHooks.MessageBoxCaptioned(NoOpenerText(target), kNoOpenerCaption);

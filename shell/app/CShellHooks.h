@@ -32,8 +32,9 @@ struct CShellHooks
     static CShellHooks Default();
 
     // The shell's "open" on this system, the default ShellOpen: the desktop's opener takes the
-    // file or URL. On a system without one (no desktop session that opens files and no
-    // "xdg-open") the user is told in a box what to install, and the result is false.
+    // file or URL. When nothing takes it (no desktop session that opens files and no
+    // "xdg-open", or an opener that finds no program for it) the user is told in a box what to
+    // install, and the result is false.
     static bool OpenOnDesktop(const std::string& target);
     static constexpr const char* kNoOpenerCaption = "Cannot Open";
     static std::string NoOpenerText(const std::string& target);

@@ -16,7 +16,20 @@
 namespace
 {
 
-class RecordProgramTest : public ProgramFixture, public ::testing::WithParamInterface<bool>
+// The desktop's opener as the station has it.
+struct OPENER_CASE
+{
+    const char* name;
+    bool bThere;
+    int nExitStatus; // 3: the opener found no program for the cut
+};
+
+void PrintTo(const OPENER_CASE& opener, std::ostream* pOut)
+{
+    *pOut << opener.name;
+}
+
+class RecordProgramTest : public ProgramFixture, public ::testing::WithParamInterface<OPENER_CASE>
 {
 protected:
     RecordProgramTest()
@@ -44,13 +57,14 @@ private:
 
 } // namespace
 
-// The station has no recording pop-up; the desktop's opener is there or not.
+// The station has no recording pop-up; the desktop's opener is there or not, and takes the cut
+// or finds no program for it.
 TEST_P(RecordProgramTest, TheCutKeepsItsTypedNameAndTheUserHearsWhenNothingTakesIt)
 {
-    const bool bOpener = GetParam();
+    const OPENER_CASE& opener = GetParam();
     std::unique_ptr<OpenerStub> pOpener;
-    if (bOpener)
-        pOpener = std::make_unique<OpenerStub>(Home("opener/"));
+    if (opener.bThere)
+        pOpener = std::make_unique<OpenerStub>(Home("opener/"), opener.nExitStatus);
     else
         ::setenv("PATH", Home("no-programs").c_str(), 1);
     ASSERT_TRUE(Start());
@@ -58,10 +72,10 @@ TEST_P(RecordProgramTest, TheCutKeepsItsTypedNameAndTheUserHearsWhenNothingTakes
     ASSERT_TRUE(RecordNamed("Morning Show"));
     const std::string cut = Home("Audio/Morning Show.wav");
     EXPECT_TRUE(std::filesystem::exists(cut)) << "the cut is made under the name as typed";
-    if (bOpener)
+    if (pOpener)
+        EXPECT_NE(pOpener->ReadArguments().find("Show.wav"), std::string::npos) << "the desktop's opener gets the cut";
+    if (opener.bThere && opener.nExitStatus == 0)
     {
-        EXPECT_NE(pOpener->ReadArguments().find("Show.wav"), std::string::npos)
-            << "the desktop's program for the cut gets it";
         EXPECT_TRUE(messages.empty()) << messages.front();
     }
     else
@@ -75,5 +89,7 @@ TEST_P(RecordProgramTest, TheCutKeepsItsTypedNameAndTheUserHearsWhenNothingTakes
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Desktop, RecordProgramTest, ::testing::Bool(),
-                         [](const auto& info) { return info.param ? "WithOpener" : "WithoutOpener"; });
+INSTANTIATE_TEST_SUITE_P(Desktop, RecordProgramTest,
+                         ::testing::Values(OPENER_CASE{"WithOpener", true, 0}, OPENER_CASE{"WithoutOpener", false, 0},
+                                           OPENER_CASE{"OpenerFindsNoProgram", true, 3}),
+                         [](const auto& info) { return std::string(info.param.name); });

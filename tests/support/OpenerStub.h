@@ -12,17 +12,18 @@
 #include <unistd.h>
 
 // The desktop's opener for one test: an xdg-open script first on PATH that writes the arguments
-// it was given into a pipe the test reads. PATH is put back when the stub goes, however the test
-// ends.
+// it was given into a pipe the test reads, then ends with its exit status (not 0: it found no
+// program for the file). PATH is put back when the stub goes, however the test ends.
 class OpenerStub
 {
 public:
     // The script and its pipe go into folder (which ends with a separator).
-    explicit OpenerStub(const std::string& folder) : m_pipe(folder + "opened")
+    explicit OpenerStub(const std::string& folder, int nExitStatus = 0) : m_pipe(folder + "opened")
     {
         const std::string bin = folder + "bin/";
         std::filesystem::create_directories(bin);
-        std::ofstream(bin + "xdg-open") << "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" << m_pipe << "'\n";
+        std::ofstream(bin + "xdg-open") << "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" << m_pipe << "'\nexit "
+                                        << nExitStatus << "\n";
         std::filesystem::permissions(bin + "xdg-open", std::filesystem::perms::owner_all);
         if (::mkfifo(m_pipe.c_str(), 0600) == 0)
             m_reader = ::open(m_pipe.c_str(), O_RDONLY | O_NONBLOCK);
