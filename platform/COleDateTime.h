@@ -61,6 +61,7 @@ public:
 
     // Adds days; fractions are parts of a day.
     COleDateTime operator+(double days) const;
+    bool operator==(const COleDateTime&) const = default;
 
     double m_dt = 0.0;
 

@@ -58,6 +58,20 @@ bool CSalesItem::GetEntry(int slot, SalesEntry& entry) const
     return true;
 }
 
+bool CSalesItem::ReadSortedAccount(int position, SalesRecordImage& image)
+{
+    return GetElementSize() == kSalesRecordSize && ReadSortedElement(position, image.data());
+}
+
+bool CSalesItem::ReadSortedAccount(int position, SalesEntry& entry)
+{
+    SalesRecordImage image;
+    if (!ReadSortedAccount(position, image))
+        return false;
+    entry.Read(image.data());
+    return true;
+}
+
 // The engine works on the record's byte image and rewrites its header; the entry takes back what
 // the engine made of it.
 template <typename Operation>

@@ -76,6 +76,10 @@ public:
     // The account at a position of the sorted index, or in a slot; false outside them.
     bool GetSortedEntry(int position, SalesEntry& entry) const;
     bool GetEntry(int slot, SalesEntry& entry) const;
+    // The account at a position of the sorted index as a reader of every account may take it:
+    // false for a free slot and for one that another workstation is writing (ReadSortedElement).
+    bool ReadSortedAccount(int position, SalesRecordImage& image);
+    bool ReadSortedAccount(int position, SalesEntry& entry);
     // The engine's record operations on an account; the entry comes back as the file now holds it.
     // A store opened as user 0 refuses them all (itemNotOwner, the user told): it only views.
     int LockEntry(SalesEntry& entry, uint16_t& owner);

@@ -257,14 +257,14 @@ public:
         // An unset from key lies after every day, an unset to key bounds nothing.
         const int64_t lowest = IsPositive(from) ? LocalDayStart(from, 0) : INT64_MAX;
         const int64_t beyond = IsPositive(to) ? LocalDayStart(to, 1) : INT64_MAX;
+        SalesRecordImage image;
         for (int position = 0; position < m_store.GetCapacity(); ++position)
         {
-            const ITEM_ELEMENT_HEADER* header = m_store.GetSortedElement(position);
             // The free flag, not the name, tells a free slot from an account ("Eat@Joe's").
-            if (!header || (header->wFlags & kElementFree))
+            if (!m_store.ReadSortedAccount(position, image))
                 continue;
-            const int slot = header->wIndex;
-            const SalesRecordView record(reinterpret_cast<const unsigned char*>(header));
+            const int slot = reinterpret_cast<const ITEM_ELEMENT_HEADER*>(image.data())->wIndex;
+            const SalesRecordView record(image.data());
             for (int k = 0; k < record.ValidPitchCount(); ++k)
             {
                 const SalesPitch pitch = record.Pitch(record.NewestPitchSlot(k));

@@ -201,18 +201,41 @@ int CItem::ApplyJournal()
 int CItem::ReadSlotIntoMemory(int slot)
 {
     auto* stored = reinterpret_cast<ITEM_ELEMENT_HEADER*>(m_pScratch.get());
-    if (const int code = LockSlot(slot))
-        return code;
-    const int code = ReadSlot(slot, stored);
+    const int code = ReadSlotLocked(slot, stored);
     if (code == itemOk)
     {
-        MendStoredElement(slot, stored);
         auto* element = GetElement(slot);
         std::memcpy(element, stored, m_geometryElementSize);
         UpdateChosen(element);
     }
+    return code;
+}
+
+int CItem::ReadSlotLocked(int slot, ITEM_ELEMENT_HEADER* stored)
+{
+    if (const int code = LockSlot(slot))
+        return code;
+    const int code = ReadSlot(slot, stored);
+    if (code == itemOk)
+        MendStoredElement(slot, stored);
     UnlockSlot(slot);
     return code;
+}
+
+// The copy in memory stays as it is: the index is not disturbed under a caller walking it.
+bool CItem::ReadSortedElement(int position, void* buffer)
+{
+    const ITEM_ELEMENT_HEADER* held = GetSortedElement(position);
+    if (!held || (held->wFlags & kElementFree))
+        return false;
+    auto* copy = static_cast<ITEM_ELEMENT_HEADER*>(buffer);
+    if (ElementChecksumHolds(reinterpret_cast<const unsigned char*>(held), m_geometryElementSize))
+    {
+        std::memcpy(copy, held, m_geometryElementSize);
+        return true;
+    }
+    return ReadSlotLocked(held->wIndex, copy) == itemOk && !(copy->wFlags & kElementFree) &&
+           ElementChecksumHolds(static_cast<const unsigned char*>(buffer), m_geometryElementSize);
 }
 
 int CItem::RefreshSelection()

@@ -67,6 +67,7 @@ public:
     int AddElement(ITEM_ELEMENT_HEADER* element);
     int LockElement(ITEM_ELEMENT_HEADER* element, uint16_t* owner);
     // Gives a checked-out element back unchanged: the file's copy loses its owner, nothing else.
+    // Refused (itemNotOwner) when another copy was saved since the caller's.
     int ReleaseElement(ITEM_ELEMENT_HEADER* element);
     int SaveElement(ITEM_ELEMENT_HEADER* element);
     // For runs of saves that end with one RefreshSelection: the index is not re-sorted.
@@ -91,6 +92,12 @@ public:
     ITEM_ELEMENT_HEADER* GetElement(int slot) const;
     // The element at a position of the sorted index; null outside the index.
     ITEM_ELEMENT_HEADER* GetSortedElement(int position) const;
+    // Copies the element in use at a position of the sorted index into the buffer (element size
+    // bytes), as a reader may take it. One whose checksum fails was read while another workstation
+    // wrote it: it is read again under its slot's lock, a save cut short by a death finished from
+    // its journal copy. False outside the index, for a free slot and for an element still not
+    // whole: busy, no record.
+    bool ReadSortedElement(int position, void* buffer);
     int GetLastAddedIndex() const { return m_nLastAdded; }
     bool IsOpen() const { return m_bOpen; }
     uint16_t GetCapacity() const { return m_nCapacity; }
@@ -136,6 +143,7 @@ private:
     int Reload();
     int ApplyJournal();
     int ReadSlotIntoMemory(int slot);
+    int ReadSlotLocked(int slot, ITEM_ELEMENT_HEADER* stored);
 
     // File regions and the retry rule (CItemIo.cpp).
     int Retry(const std::function<Attempt()>& attempt, int failure);
@@ -175,7 +183,7 @@ private:
     void RepairTornElements(bool shared);
     void RepairTornSlot(int slot);
     void MendStoredElement(int slot, ITEM_ELEMENT_HEADER* stored);
-    int WriteOwner(ITEM_ELEMENT_HEADER* element, uint16_t newOwner, uint16_t* holder);
+    int WriteOwner(ITEM_ELEMENT_HEADER* element, uint16_t newOwner, uint16_t* holder, bool sameCopy);
     bool RestoreFromJournal(int slot, ITEM_ELEMENT_HEADER* element);
 
     // The index (CItemSort.cpp).

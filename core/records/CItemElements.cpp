@@ -83,17 +83,20 @@ int CItem::AddElement(ITEM_ELEMENT_HEADER* element)
 int CItem::LockElement(ITEM_ELEMENT_HEADER* element, uint16_t* owner)
 {
     *owner = 0;
-    if (const int code = WriteOwner(element, m_nOwner, owner))
+    if (const int code = WriteOwner(element, m_nOwner, owner, false))
         return code;
     *owner = m_nOwner;
     UpdateMemory(element, true);
     return itemOk;
 }
 
+// Only the copy that was checked out gives it back: the owner is the user's number, so the same
+// user in another window or at another workstation may have saved a newer copy since and checked it
+// out again, which a release by the older copy would take from them.
 int CItem::ReleaseElement(ITEM_ELEMENT_HEADER* element)
 {
     uint16_t holder = 0;
-    if (const int code = WriteOwner(element, 0, &holder))
+    if (const int code = WriteOwner(element, 0, &holder, true))
         return code;
     // The data is as it was: neither the selection nor the order changes.
     UpdateMemory(element, false);
@@ -101,8 +104,9 @@ int CItem::ReleaseElement(ITEM_ELEMENT_HEADER* element)
 }
 
 // Re-reads the element and writes it back with another owner, refusing one checked out to another
-// user. The owner is no change of the data: no new change number, no journal copy.
-int CItem::WriteOwner(ITEM_ELEMENT_HEADER* element, uint16_t newOwner, uint16_t* holder)
+// user, and with sameCopy one saved since the caller's copy. The owner is no change of the data: no
+// new change number, no journal copy.
+int CItem::WriteOwner(ITEM_ELEMENT_HEADER* element, uint16_t newOwner, uint16_t* holder, bool sameCopy)
 {
     if (!m_bOpen)
         return itemNotOpen;
@@ -125,6 +129,8 @@ int CItem::WriteOwner(ITEM_ELEMENT_HEADER* element, uint16_t newOwner, uint16_t*
             *holder = stored->wOwner;
             code = itemNotOwner;
         }
+        else if (sameCopy && stored->nChange != element->nChange)
+            code = itemNotOwner;
     }
     if (code == itemOk)
     {

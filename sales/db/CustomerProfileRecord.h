@@ -261,6 +261,8 @@ struct CustomerProfileRecord
 #undef SALES_PROFILE_INT_FIELD
 #undef SALES_PROFILE_TEXT_FIELD
 #undef SALES_PROFILE_DATE_FIELD
+
+    bool operator==(const CustomerProfileRecord&) const = default;
 };
 
 // The number of columns of the table, the key included.

@@ -46,6 +46,8 @@ struct ContactDataRecord
     int32_t MaxNPitch = 0;
     int32_t MinYPitch = 0;
     int32_t MinNPitch = 0;
+
+    bool operator==(const ContactDataRecord&) const = default;
 };
 
 // A row of "PitchData". PitchID holds the decimal digits of the number the database gave.
@@ -80,4 +82,6 @@ struct AdAgencyInfoRecord
     std::string EmailAddress;
     std::string WebSite;
     std::string Notes;
+
+    bool operator==(const AdAgencyInfoRecord&) const = default;
 };

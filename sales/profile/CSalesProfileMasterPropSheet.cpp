@@ -16,6 +16,9 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <iterator>
+
 CProfileTabs::CProfileTabs(QWidget* pParent) : QTabWidget(pParent)
 {
     // One scrolling row of tabs.
@@ -236,15 +239,38 @@ void CSalesProfileMasterPropSheet::LoadRows()
         m_contactRow = ContactDataRecord{};
         m_contactRow.UniqueID = m_nUniqueId;
     }
+    KeepReadCopies();
     for (QvADO::CADO* pTable : std::initializer_list<QvADO::CADO*>{&m_profileTable, &m_contactTable, &m_agencyTable})
         if (pTable->IsOpen())
             pTable->Close();
 }
 
+// Each row is written over the one the database holds now, or added where it holds none. A row
+// stored now that is not the one the sheet read, or one where the sheet read none, was saved by
+// another copy since: nothing is written over it.
+template <typename Table, typename Row>
+CSalesProfileMasterPropSheet::WriteResult CSalesProfileMasterPropSheet::WriteRow(Table& table, bool bOpened,
+                                                                                 Row& row, const Row& read,
+                                                                                 bool bNew)
+{
+    if (!bOpened)
+        return WriteResult::failed;
+    Row stored;
+    const bool bStored = table.Read(&stored) == 1;
+    WriteResult result = WriteResult::saved;
+    if (bStored != !bNew || (bStored && stored != read))
+        result = WriteResult::savedSince;
+    else if (bStored)
+        table.Update(&row);
+    else
+        table.Insert(&row);
+    table.Close();
+    return result;
+}
+
 // The three rows in one transaction: another workstation sees the profile before or after, and
-// a failure leaves the database as it was. Each row is updated when the database holds it now,
-// else added.
-bool CSalesProfileMasterPropSheet::WriteRows()
+// a failure or a row saved since leaves the database as it was.
+CSalesProfileMasterPropSheet::WriteResult CSalesProfileMasterPropSheet::WriteRows()
 {
     QvADO::Connection& connection = *m_connection.m_pConnection;
     try
@@ -256,62 +282,32 @@ bool CSalesProfileMasterPropSheet::WriteRows()
     {
         QvADO::ShowProviderErrors(m_prompts, m_connection.m_pConnection);
         QvADO::ShowComError(m_prompts, error);
-        return false;
+        return WriteResult::failed;
     }
     const int32_t failuresBefore = connection.FailureCount();
     const std::vector<QvADO::Value> key{int64_t{m_nUniqueId}};
-    bool bFailed = false;
-
-    if (m_profileTable.Open("SELECT * FROM " + m_profileTable.m_strTableName + " WHERE UniqueID = ?", key))
-    {
-        CustomerProfileRecord stored;
-        if (m_profileTable.Read(&stored) == 1)
-            m_profileTable.Update(&m_profileTable.m_record);
-        else
-            m_profileTable.Insert(&m_profileTable.m_record);
-        m_profileTable.Close();
-    }
-    else
-    {
-        bFailed = true;
-    }
-
-    if (m_contactTable.OpenStaticQuery("SELECT * FROM ContactData WHERE UniqueID = ? ORDER BY AccountName", key))
-    {
-        ContactDataRecord stored;
-        if (m_contactTable.Read(&stored) == 1)
-            m_contactTable.Update(&m_contactRow);
-        else
-            m_contactTable.Insert(&m_contactRow);
-        m_contactTable.Close();
-    }
-    else
-    {
-        bFailed = true;
-    }
-
-    if (m_agencyTable.Open("SELECT * FROM " + m_agencyTable.m_strTableName + " WHERE UniqueID = ?", key))
-    {
-        AdAgencyInfoRecord stored;
-        if (m_agencyTable.Read(&stored) == 1)
-            m_agencyTable.Update(&m_agencyTable.m_record);
-        else
-            m_agencyTable.Insert(&m_agencyTable.m_record);
-        m_agencyTable.Close();
-    }
-    else
-    {
-        bFailed = true;
-    }
-
-    bFailed = bFailed || connection.FailureCount() != failuresBefore;
+    const WriteResult results[] = {
+        WriteRow(m_profileTable,
+                 m_profileTable.Open("SELECT * FROM " + m_profileTable.m_strTableName + " WHERE UniqueID = ?", key) != 0,
+                 m_profileTable.m_record, m_profileRead, m_bProfileNew),
+        WriteRow(m_contactTable,
+                 m_contactTable.OpenStaticQuery("SELECT * FROM ContactData WHERE UniqueID = ? ORDER BY AccountName",
+                                                key) != 0,
+                 m_contactRow, m_contactRead, m_bContactNew),
+        WriteRow(m_agencyTable,
+                 m_agencyTable.Open("SELECT * FROM " + m_agencyTable.m_strTableName + " WHERE UniqueID = ?", key) != 0,
+                 m_agencyTable.m_record, m_agencyRead, m_bAgencyNew),
+    };
+    WriteResult result = *std::max_element(std::begin(results), std::end(results));
+    if (result == WriteResult::saved && connection.FailureCount() != failuresBefore)
+        result = WriteResult::failed;
     try
     {
-        connection.Execute(bFailed ? "ROLLBACK" : "COMMIT", {}, "Connection.CommitTrans");
+        connection.Execute(result == WriteResult::saved ? "COMMIT" : "ROLLBACK", {}, "Connection.CommitTrans");
     }
     catch (const QvADO::ComError& error)
     {
-        bFailed = true;
+        result = WriteResult::failed;
         QvADO::ShowProviderErrors(m_prompts, m_connection.m_pConnection);
         QvADO::ShowComError(m_prompts, error);
         try
@@ -322,9 +318,19 @@ bool CSalesProfileMasterPropSheet::WriteRows()
         {
         }
     }
-    if (!bFailed)
+    if (result == WriteResult::saved)
+    {
+        KeepReadCopies();
         m_bProfileNew = m_bAgencyNew = m_bContactNew = false;
-    return !bFailed;
+    }
+    return result;
+}
+
+void CSalesProfileMasterPropSheet::KeepReadCopies()
+{
+    m_profileRead = m_profileTable.m_record;
+    m_contactRead = m_contactRow;
+    m_agencyRead = m_agencyTable.m_record;
 }
 
 void CSalesProfileMasterPropSheet::SaveProfile()
@@ -334,13 +340,31 @@ void CSalesProfileMasterPropSheet::SaveProfile()
     // The page on show is checked and stored first: a refused page writes nothing.
     if (!m_pOuter->KillActive())
         return;
-    if (!WriteRows())
+    switch (WriteRows())
     {
+    case WriteResult::saved:
+        accept();
+        return;
+    case WriteResult::failed:
         // The edits stay on the sheet, so that the user may try again or cancel.
         m_prompts.Show(kNotSaved, "");
         return;
+    case WriteResult::savedSince:
+        // Declined, the user's edits stay on the sheet to read or cancel; OK is refused again.
+        if (m_prompts.Ask(kSavedSince))
+            ReloadRows();
+        return;
     }
-    accept();
+}
+
+// The page on show was left when OK stored it; it is shown again on the rows as saved.
+void CSalesProfileMasterPropSheet::ReloadRows()
+{
+    LoadRows();
+    m_pOk->setEnabled(!m_bReadOnly);
+    m_pReadOnlyNote->setVisible(m_bReadOnly);
+    if (CSalesProfilePage* pPage = m_pOuter->GetActivePage())
+        pPage->OnSetActive();
 }
 
 void CSalesProfileMasterPropSheet::PrintProfile(const CustomerProfileRecord& row,

@@ -82,6 +82,9 @@ public:
     static constexpr const char* kTitle = "Trovella Profile Database Entry Dialog";
     static constexpr const char* kNotSaved =
         "The customer profile was not saved; the sales database keeps it as it was.";
+    static constexpr const char* kSavedSince =
+        "Another copy of this profile has been saved since you opened it.  Your changes were not saved.\n"
+        "Open the saved copy?";
     static constexpr const char* kReadOnly =
         "A table of the sales database could not be read: this profile can be viewed but not saved.";
     static constexpr const char* kNothingToPrint =
@@ -128,13 +131,28 @@ public:
     CSalesProfileAgencyPropPage* m_pAgencyPage;
 
 private:
+    // In the order of precedence of the rows' results.
+    enum class WriteResult
+    {
+        saved,
+        savedSince,
+        failed,
+    };
     void LoadRows();
-    bool WriteRows();
+    void ReloadRows();
+    WriteResult WriteRows();
+    template <typename Table, typename Row>
+    static WriteResult WriteRow(Table& table, bool bOpened, Row& row, const Row& read, bool bNew);
+    void KeepReadCopies();
 
     CSalesProfileADO m_profileTable;
     CSalesContactADO m_contactTable;
     ContactDataRecord m_contactRow;
     CSalesADOAgency m_agencyTable;
+    // The rows as read, to tell a row another copy saved since.
+    CustomerProfileRecord m_profileRead;
+    ContactDataRecord m_contactRead;
+    AdAgencyInfoRecord m_agencyRead;
     int32_t m_nUniqueId;
     bool m_bProfileNew = false;
     bool m_bAgencyNew = false;

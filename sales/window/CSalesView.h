@@ -148,7 +148,7 @@ public:
     // List and CSV lines of the account at a browser row (a position of the sorted index).
     std::string FormatCallingListRow(int row, int delimiter) const;
     std::string FormatMailingLabelRow(int row, int delimiter) const;
-    std::string FormatCsvRow(int position) const;
+    std::string FormatCsvRow(int position);
     void OnGenerateList();
     void OnExportCsv();
     void OnSaveAs();

@@ -199,10 +199,10 @@ std::string CSalesView::FormatMailingLabelRow(int row, int delimiter) const
     return m_store.GetSortedEntry(row, entry) ? SalesBrowserPrints::MailingLabelRow(entry, delimiter) : std::string();
 }
 
-std::string CSalesView::FormatCsvRow(int position) const
+std::string CSalesView::FormatCsvRow(int position)
 {
     SalesEntry entry;
-    return m_store.GetSortedEntry(position, entry) ? SalesBrowserPrints::CsvRow(entry) : std::string();
+    return m_store.ReadSortedAccount(position, entry) ? SalesBrowserPrints::CsvRow(entry) : std::string();
 }
 
 // Where the list goes: the printer, the merge file beside a chosen merge document, or a chosen

@@ -31,6 +31,7 @@ constexpr const char* kInUseByUnknown = "This record is in use by an UNKNOWN use
 constexpr const char* kInUseByOther = "This record is in use by another user.  You cannot save changes";
 constexpr const char* kSavedSince = "Another copy of this record has been saved since you opened it.  Your changes "
                                     "were not saved.\nOpen the saved copy?";
+constexpr const char* kCannotSave = "Error: Could not save record.  Your changes were not saved.";
 constexpr const char* kIdNotFound = "ID Not found";
 constexpr const char* kCategoryIndexFile = "Category.idx";
 constexpr const char* kCannotCreateIndex = "Could not create index file:\n%s\n";
@@ -104,8 +105,15 @@ int CSalesView::EditInScreen(SalesEntry& entry, int& nMode, bool bNameHolder)
     {
         const std::string accountId = GetSalesText(entry.szAccountId);
         const int nResult = RunEntryScreen(entry, nMode);
-        if (nMode != CSalesEntryDlg::modeEdit || m_store.SaveEntry(entry) != CItem::itemNotOwner)
+        if (nMode != CSalesEntryDlg::modeEdit)
             return nResult;
+        const int nSaved = m_store.SaveEntry(entry);
+        if (nSaved != CItem::itemNotOwner)
+        {
+            if (nSaved != CItem::itemOk)
+                ShowSalesMessage(kCannotSave);
+            return nResult;
+        }
         if (!AskSalesYesNo(kSavedSince))
         {
             nMode = CSalesEntryDlg::modeViewOnly;
@@ -268,7 +276,7 @@ void CSalesView::CollectCategories()
     SalesEntry entry;
     for (int n = 0; n < m_store.GetInUseCount(); ++n)
     {
-        if (!m_store.GetSortedEntry(n, entry))
+        if (!m_store.ReadSortedAccount(n, entry))
             continue;
         const std::string stored = GetSalesText(entry.szCategory);
         const int nIndex = FindCategoryCode(stored);

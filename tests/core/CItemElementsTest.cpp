@@ -134,6 +134,28 @@ TEST_F(CItemElementsTest, ReleaseGivesACheckOutBackWithoutAChange)
     EXPECT_EQ(Stored(0).wOwner, kUser + 1);
 }
 
+// The same user holds the element in two places: the other one saves and checks it out again. The
+// older copy's release does not take that newer check-out away.
+TEST_F(CItemElementsTest, AnOlderCopysReleaseLeavesANewerCheckOut)
+{
+    TestElement element = MakeElement("first");
+    ASSERT_EQ(m_item.AddElement(&element), 0);
+    uint16_t owner = 0;
+    ASSERT_EQ(m_item.LockElement(&element, &owner), 0);
+
+    CItem elsewhere;
+    ASSERT_EQ(elsewhere.Open(m_path, kTestFileType, kUser), 0);
+    TestElement newer = element;
+    ASSERT_EQ(elsewhere.LockElement(&newer, &owner), 0);
+    std::strcpy(newer.text, "newer");
+    ASSERT_EQ(elsewhere.SaveElement(&newer), 0);
+    ASSERT_EQ(elsewhere.LockElement(&newer, &owner), 0);
+
+    EXPECT_EQ(m_item.ReleaseElement(&element), CItem::itemNotOwner);
+    EXPECT_EQ(Stored(0).wOwner, kUser);
+    EXPECT_EQ(elsewhere.SaveElement(&newer), 0) << "the newer copy lost its check-out";
+}
+
 TEST_F(CItemElementsTest, DeletedSlotReadsAsEmptyFillAndIsTakenAgain)
 {
     TestElement elements[3] = {MakeElement("a"), MakeElement("b"), MakeElement("c")};

@@ -283,6 +283,46 @@ TEST_F(CItemTornElementTest, AnElementBeingWrittenIsNoRecordUntilItIsReadWhole)
     EXPECT_EQ(Text(item.GetSortedElement(0)), std::string(70, 'B'));
 }
 
+// A reader of every element in use meets one that another workstation is writing. While the
+// writer holds its slot the element is busy, no record; once the write is done it is read again
+// under the slot's lock, before any catching up: whole when saved, nothing when deleted.
+TEST_F(CItemTornElementTest, AReaderOfElementsInUseTakesAHalfWrittenOneOnlyWhole)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void()> finish;
+        bool whole;
+    };
+    const Case cases[] = {
+        {"saved", [this] { Patch(kItemPagesOffset + sizeof(TestElement), m_new); }, true},
+        {"deleted", [this] { EmptyStoredElement(1); }, false},
+    };
+    for (const Case& c : cases)
+    {
+        const int writer = TearHeldSlot();
+        TestItem item;
+        GiveUpAtOnce(item);
+        ASSERT_EQ(item.Open(m_path, kTestFileType, 2), 0) << c.name;
+        ASSERT_EQ(item.GetInUseCount(), 3) << c.name;
+        TestElement copy;
+        ASSERT_TRUE(item.ReadSortedElement(0, &copy)) << c.name;
+        EXPECT_EQ(Text(&copy), "a") << c.name;
+        ASSERT_TRUE(item.ReadSortedElement(1, &copy)) << c.name;
+        EXPECT_EQ(Text(&copy), "c") << c.name;
+        EXPECT_FALSE(item.ReadSortedElement(2, &copy)) << c.name << ": the half-written element was taken";
+
+        c.finish();
+        ::close(writer);
+        EXPECT_EQ(item.ReadSortedElement(2, &copy), c.whole) << c.name;
+        if (c.whole)
+        {
+            EXPECT_EQ(Text(&copy), std::string(70, 'B')) << c.name;
+        }
+        EXPECT_FALSE(item.ReadSortedElement(3, &copy)) << c.name << ": a free slot";
+    }
+}
+
 // A workstation that had the file open before the death checks the element out whole.
 TEST_F(CItemTornElementTest, ACheckOutOfAHalfWrittenElementTakesItsJournalCopy)
 {

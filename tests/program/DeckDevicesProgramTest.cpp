@@ -32,27 +32,6 @@ protected:
         return TaggedLine(kStopLineType, [](RecordBuffer&, int&) {});
     }
 
-    // The menu of that title in the window's menu bar clicked, then its item of that text.
-    static bool ClickMenuItem(QMenuBar* pBar, const QString& title, const QString& text)
-    {
-        for (QAction* pMenu : pBar->actions())
-        {
-            if (pMenu->text() != title || !pMenu->menu())
-                continue;
-            QTest::mouseClick(pBar, Qt::LeftButton, {}, pBar->actionGeometry(pMenu).center());
-            QMenu* pPopup = pMenu->menu();
-            if (!pPopup->isVisible())
-                return false;
-            for (QAction* pItem : pPopup->actions())
-                if (pItem->text() == text && pItem->isEnabled())
-                {
-                    QTest::mouseClick(pPopup, Qt::LeftButton, {}, pPopup->actionGeometry(pItem).center());
-                    return true;
-                }
-        }
-        return false;
-    }
-
     // The device list of a deck's group on the sheet's deck page, found by its caption.
     static QComboBox* DeckDeviceList(QWidget& sheet, int nDeck, const QString& caption)
     {

@@ -13,11 +13,14 @@
 #include "library/ui/CFileSelectDlg.h"
 #include "program/RegisterProgram.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QWidget>
+#include <QMenu>
+#include <QTest>
 
 #include <algorithm>
 #include <cctype>
@@ -125,16 +128,19 @@ void ProgramFixture::KeepDemoUserSetting(const std::string& section, const std::
     PutUserSetting(section, key, value);
 }
 
-void ProgramFixture::AnswerWindowMessageBoxes()
+void ProgramFixture::AnswerWindowMessageBoxes(bool bYes)
 {
     // A poll of the event loop that runs while a box is up, not a time.
     m_pBoxAnswers = std::make_unique<QTimer>();
-    QObject::connect(m_pBoxAnswers.get(), &QTimer::timeout, [this] {
+    QObject::connect(m_pBoxAnswers.get(), &QTimer::timeout, [this, bYes] {
         auto* pBox = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (!pBox || !pBox->isVisible())
             return;
         messages.push_back(pBox->windowTitle().toStdString() + ": " + pBox->text().toStdString());
-        pBox->reject();
+        if (QAbstractButton* pYes = bYes ? pBox->button(QMessageBox::Yes) : nullptr)
+            pYes->click();
+        else
+            pBox->reject();
     });
     m_pBoxAnswers->start(1);
 }
@@ -261,6 +267,26 @@ bool ProgramFixture::RunMenuCommand(int nId)
     pAction->trigger();
     QCoreApplication::processEvents();
     return true;
+}
+
+bool ProgramFixture::ClickMenuItem(QMenuBar* pBar, const QString& title, const QString& text)
+{
+    for (QAction* pMenu : pBar->actions())
+    {
+        if (pMenu->text() != title || !pMenu->menu())
+            continue;
+        QTest::mouseClick(pBar, Qt::LeftButton, {}, pBar->actionGeometry(pMenu).center());
+        QMenu* pPopup = pMenu->menu();
+        if (!pPopup->isVisible())
+            return false;
+        for (QAction* pItem : pPopup->actions())
+            if (pItem->text() == text && pItem->isEnabled())
+            {
+                QTest::mouseClick(pPopup, Qt::LeftButton, {}, pPopup->actionGeometry(pItem).center());
+                return true;
+            }
+    }
+    return false;
 }
 
 bool ProgramFixture::Press(QWidget* pWindow, const QKeySequence& keys)

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QKeySequence>
+#include <QMenuBar>
 #include <QPointer>
 #include <QTimer>
 
@@ -91,6 +92,9 @@ protected:
     // The window's (or one of its children's) enabled action of that key, triggered as the key
     // would; false when there is none.
     static bool Press(QWidget* pWindow, const QKeySequence& keys);
+    // The menu of that title in a window's menu bar clicked, then its enabled item of that text;
+    // false when either is not there.
+    static bool ClickMenuItem(QMenuBar* pBar, const QString& title, const QString& text);
 
     // Answers the next common file chooser the program opens, as the user would: the file's
     // folder and name typed in, then OK. Call before the command that opens it; the flag is set
@@ -138,9 +142,9 @@ protected:
     std::string TechLogText() const;
 
     // Windows that show the platform's message boxes themselves: from now on each such box is
-    // answered with its Escape button (OK, or No for a question) once it is up, and its
-    // "caption: text" joins messages.
-    void AnswerWindowMessageBoxes();
+    // answered with its Escape button (OK, or No for a question; Yes when bYes) once it is up, and
+    // its "caption: text" joins messages.
+    void AnswerWindowMessageBoxes(bool bYes = false);
 
     // What the program's message boxes said, and how its questions are answered.
     std::vector<std::string> messages;

@@ -8,8 +8,12 @@
 #include "sales/CSalesItem.h"
 #include "sales/browser/CSelectDlg.h"
 #include "sales/entry/CSalesEntryDlg.h"
+#include "sales/profile/CSalesProfileDecisionMakerPages.h"
+#include "sales/profile/CSalesProfileMasterPropSheet.h"
 #include "sales/window/CSalesFrame.h"
 #include "sales/window/CSalesView.h"
+#include "platform/FileShare.h"
+#include "ui/dialogs/CQVFileDialog.h"
 #include "ui/dialogs/CWaitDlg.h"
 
 #include <gmock/gmock.h>
@@ -22,6 +26,8 @@
 #include <QTableView>
 #include <QTest>
 
+#include <sqlite3.h>
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -29,6 +35,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <sstream>
 
 namespace
 {
@@ -152,6 +159,67 @@ protected:
             return false;
         std::strcpy(entry.szAccountName, "Newer");
         return store.SaveEntry(entry) == 0 && store.LockEntry(entry, owner) == 0;
+    }
+
+    // The station's sales database, made from the shipped tables, named in the station's settings.
+    std::string MakeSalesDatabase()
+    {
+        std::ofstream(Home("System/System.ini"), std::ios::binary | std::ios::app)
+            << "[SalesDatabase]\r\nMasterdb-location=" << Home("SalesDb/") << "\r\n";
+        std::filesystem::create_directories(Home("SalesDb"));
+        std::stringstream tables;
+        tables << std::ifstream(std::string(STATION_SOURCE_DIR) + "/sales/db/SalesDatabase.sql").rdbuf();
+        const std::string path = Home("SalesDb/SalesData.sqlite");
+        EXPECT_EQ(Sql(path, tables.str()), "");
+        return path;
+    }
+    // Runs statements on a connection of its own, as another workstation would; the error or "".
+    static std::string Sql(const std::string& path, const std::string& statements)
+    {
+        sqlite3* db = nullptr;
+        char* error = nullptr;
+        sqlite3_open(path.c_str(), &db);
+        const int rc = sqlite3_exec(db, statements.c_str(), nullptr, nullptr, &error);
+        std::string text = rc == SQLITE_OK ? "" : (error ? error : "error");
+        sqlite3_free(error);
+        sqlite3_close(db);
+        return text;
+    }
+    static std::string SqlText(const std::string& path, const std::string& query)
+    {
+        sqlite3* db = nullptr;
+        sqlite3_stmt* statement = nullptr;
+        sqlite3_open(path.c_str(), &db);
+        std::string value = "<none>";
+        if (sqlite3_prepare_v2(db, query.c_str(), -1, &statement, nullptr) == SQLITE_OK &&
+            sqlite3_step(statement) == SQLITE_ROW)
+            value = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+        sqlite3_finalize(statement);
+        sqlite3_close(db);
+        return value;
+    }
+
+    // The account in a slot as a workstation writing it leaves it when this one opens the file:
+    // its old data, in use, a checksum that fails, and no whole copy in the journal to finish it.
+    void TearAccount(int nSlot)
+    {
+        CSalesItem store;
+        ASSERT_EQ(store.OpenSalesFile(SalesFolder(), 0), 0);
+        const ITEM_HEADER header = *store.GetHeader();
+        const unsigned elementSize = store.GetElementSize();
+        store.Close();
+        std::fstream file(SalesFolder("$SALES.DAT"), std::ios::in | std::ios::out | std::ios::binary);
+        const std::streamoff element = kItemPagesOffset + std::streamoff{nSlot} * elementSize;
+        uint32_t checksum = 0;
+        file.seekg(element);
+        file.read(reinterpret_cast<char*>(&checksum), sizeof checksum);
+        checksum += 1000;
+        file.seekp(element);
+        file.write(reinterpret_cast<const char*>(&checksum), sizeof checksum);
+        file.seekp(kItemPagesOffset + std::streamoff{header.wPageCount - 1} * header.wPageSize);
+        const std::string spoiled(header.wPageSize, '\xff');
+        file.write(spoiled.data(), static_cast<std::streamsize>(spoiled.size()));
+        ASSERT_TRUE(file.good());
     }
 
     std::vector<std::string> callers;
@@ -297,4 +365,98 @@ TEST_F(SalesProgramTest, TheSavedCopyOfAnAccountDeletedSinceIsNotTakenFromTheAcc
     const SalesEntry stored = StoredAccount();
     EXPECT_STREQ(stored.szAccountName, "Other");
     EXPECT_EQ(stored.wLockOwner, 0) << "the account in its place was taken";
+}
+
+// The account's profile is open in this window while another copy of it (another window, or the
+// same user at another workstation) is saved. OK here does not write the older rows over the newer
+// ones: the user is told, and asked, the sheet shows the profile as saved.
+TEST_F(SalesProgramTest, AnOlderCopyOfAProfileIsNotSavedOverANewerOne)
+{
+    const std::string database = MakeSalesDatabase();
+    AddAccount("Acme", "AC0001");
+    ASSERT_TRUE(Start());
+    CSalesView* pView = OpenSalesOnTheAccount();
+    ASSERT_NE(pView, nullptr);
+
+    std::string savedElsewhere;
+    std::string shownAfterOk;
+    bool bSheetStayed = false;
+    const auto pSheetShown = WhenModal<CSalesProfileMasterPropSheet>([&](CSalesProfileMasterPropSheet& sheet) {
+        QWidget* pName = sheet.m_pPage1->GetControl(2052);
+        pName->setFocus();
+        QTest::keyClicks(pName, "Mine");
+        savedElsewhere = Sql(database, "INSERT INTO CustomerProfile (UniqueID, DecisionMakerName1) VALUES (0, 'Newer')");
+        QTest::mouseClick(sheet.GetOkButton(), Qt::LeftButton);
+        bSheetStayed = sheet.isVisible();
+        shownAfterOk = qobject_cast<QLineEdit*>(pName)->text().toStdString();
+        sheet.reject();
+    });
+    const auto pScreen = WhenModal<CSalesEntryDlg>([](CSalesEntryDlg& screen) {
+        QTest::mouseClick(screen.GetButton(CSalesEntryDlg::ID_CUSTOMER_PROFILE), Qt::LeftButton);
+        screen.reject();
+    });
+    ASSERT_TRUE(Press(pView->parentWidget(), QKeySequence(Qt::Key_Return)));
+    ASSERT_TRUE(*pScreen);
+    ASSERT_TRUE(*pSheetShown);
+
+    EXPECT_EQ(savedElsewhere, "");
+    ASSERT_EQ(messages.size(), 1u) << messages.back();
+    EXPECT_THAT(messages.front(), ::testing::HasSubstr("Another copy of this profile has been saved since you opened it"));
+    EXPECT_TRUE(bSheetStayed);
+    EXPECT_EQ(shownAfterOk, "Newer") << "the saved copy was not shown";
+    EXPECT_EQ(SqlText(database, "SELECT DecisionMakerName1 FROM CustomerProfile WHERE UniqueID = 0"), "Newer");
+    EXPECT_EQ(SqlText(database, "SELECT count(*) FROM CustomerProfile"), "1");
+}
+
+// Another workstation holds the record file's header for longer than the store waits while this
+// screen saves: the save cannot happen, and the user is told so.
+TEST_F(SalesProgramTest, ASaveThatCannotHappenIsTold)
+{
+    AddAccount("Acme", "AC0001");
+    ASSERT_TRUE(Start());
+    CSalesView* pView = OpenSalesOnTheAccount();
+    ASSERT_NE(pView, nullptr);
+    // The store's retries run on a clock that moves on at each look.
+    pView->GetStore().SetTickSource([tick = uint64_t{0}]() mutable { return tick += 250; });
+
+    const int other = OpenShared(SalesFolder("$SALES.DAT"), O_RDWR, FileShare::DenyNone);
+    ASSERT_GE(other, 0);
+    const auto pScreen = WhenModal<CSalesEntryDlg>([other](CSalesEntryDlg& screen) {
+        QLineEdit* pName = screen.GetEdit(CSalesEntryDlg::IDC_ACCOUNT_NAME);
+        pName->setFocus();
+        pName->selectAll();
+        QTest::keyClicks(pName, "Mine");
+        EXPECT_EQ(LockFileRegion(other, 512, 2082), 0);
+        QTest::mouseClick(screen.GetButton(CSalesEntryDlg::ID_DONE), Qt::LeftButton);
+    });
+    ASSERT_TRUE(Press(pView->parentWidget(), QKeySequence(Qt::Key_Return)));
+    ASSERT_TRUE(*pScreen);
+    ::close(other);
+
+    EXPECT_EQ(messages, std::vector<std::string>{"Error: Could not save record.  Your changes were not saved."});
+    EXPECT_STREQ(StoredAccount().szAccountName, "Acme");
+}
+
+// Another workstation was writing an account when this one opened the record file, and it is still
+// half written. Export To CSV takes every whole account and never the half-written one.
+TEST_F(SalesProgramTest, ExportToCsvLeavesOutAHalfWrittenAccount)
+{
+    AddAccount("Acme", "AC0001");
+    AddAccount("Gone", "GO0001");
+    TearAccount(1);
+    ASSERT_TRUE(Start());
+    CSalesView* pView = OpenSales();
+    ASSERT_NE(pView, nullptr);
+
+    const std::string exported = Home("accounts.txt");
+    const auto pAnswered = WhenModal<CQVFileDialog>([exported](CQVFileDialog& dialog) {
+        dialog.selectFile(QString::fromStdString(exported));
+        static_cast<QDialog&>(dialog).accept();
+    });
+    ASSERT_TRUE(ClickMenuItem(pView->findChild<QMenuBar*>(), "&File", "&Export To CSV"));
+    ASSERT_TRUE(*pAnswered);
+    const std::string text = Read(exported);
+    EXPECT_THAT(text, ::testing::HasSubstr("Acme,AC0001"));
+    EXPECT_THAT(text, ::testing::Not(::testing::HasSubstr("GO0001"))) << text;
+    EXPECT_EQ(messages, std::vector<std::string>{"Finished Export!"});
 }
