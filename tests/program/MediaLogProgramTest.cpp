@@ -74,6 +74,11 @@ protected:
     // Select (Ctrl+L): the custom folder of that name chosen, once the new folder is listed.
     bool SelectCustomFolder(CWaveLogView& view, const std::string& alias)
     {
+        return ChooseCustomFolder(view, alias) && WaitForFolder(view);
+    }
+    // Select (Ctrl+L): the custom folder of that name chosen, its listing not yet in.
+    bool ChooseCustomFolder(CWaveLogView& view, const std::string& alias)
+    {
         const auto pSelectShown = WhenModal<CSelectFolderDlg>([alias](CSelectFolderDlg& select) {
             const auto items = select.m_pList->findItems(QString::fromStdString(alias), Qt::MatchExactly);
             if (items.isEmpty())
@@ -81,7 +86,7 @@ protected:
             select.m_pList->setCurrentItem(items.front());
             select.OnOK();
         });
-        return Press(view.GetFrame(), QKeySequence("Ctrl+L")) && *pSelectShown && WaitForFolder(view);
+        return Press(view.GetFrame(), QKeySequence("Ctrl+L")) && *pSelectShown;
     }
     static std::vector<std::string> Names(const CWaveLogView& view)
     {
@@ -405,6 +410,38 @@ TEST_F(MediaLogProgramTest, ACommandBeforeTheNewFoldersListingActsOnNoCut)
     ASSERT_GE(SelectFile(*pView, "NEWS1.wav"), 0);
     Advance(100);
     EXPECT_TRUE(Command(*pView, CWaveLogView::ID_LOCK)->isEnabled());
+}
+
+// The same as a user meets it: Select (Ctrl+L) chooses the other folder, and Lock's key (Ctrl+O)
+// comes before the folder's listing is in. It locks neither the cut selected in the folder before
+// nor the cut of the same name in the new one.
+TEST_F(MediaLogProgramTest, TheKeyOfACommandBeforeTheNewFoldersListingActsOnNoCut)
+{
+    const std::string cut = MakeCut("Audio/NEWS1.wav", 500, 100);
+    const std::string twin = MakeCut("Other/NEWS1.wav", 500, 100);
+    std::ofstream(Home("System/CusDir32.dat"), std::ios::binary) << "Other;" << Home("Other/") << "\n";
+    ASSERT_TRUE(Start());
+    AnswerWindowMessageBoxes(true);
+    CWaveLogView* pView = OpenMediaLog();
+    ASSERT_NE(pView, nullptr);
+    ASSERT_GE(SelectFile(*pView, "NEWS1.wav"), 0);
+    Advance(100);
+    ASSERT_TRUE(Command(*pView, CWaveLogView::ID_LOCK)->isEnabled());
+
+    ASSERT_TRUE(ChooseCustomFolder(*pView, "Other"));
+    ASSERT_TRUE(pView->IsRefreshing()) << "the listing was in before the key";
+    Press(pView->GetFrame(), QKeySequence("Ctrl+O"));
+    EXPECT_FALSE(IsReadOnlyFile(twin)) << "Lock acted on a cut the list does not show";
+    EXPECT_FALSE(IsReadOnlyFile(cut)) << "Lock acted on the cut of the folder before";
+    EXPECT_TRUE(messages.empty()) << messages.front();
+
+    ASSERT_TRUE(WaitForFolder(*pView));
+    ASSERT_GE(SelectFile(*pView, "NEWS1.wav"), 0);
+    Advance(100);
+    ASSERT_TRUE(Press(pView->GetFrame(), QKeySequence("Ctrl+O")));
+    EXPECT_TRUE(IsReadOnlyFile(twin)) << "once listed, the new folder's cut is the one locked";
+    EXPECT_FALSE(IsReadOnlyFile(cut));
+    EXPECT_EQ(messages.size(), 1u);
 }
 
 // A station without a custom folder list yet: Select's "Create Custom Folder" starts it, and the
