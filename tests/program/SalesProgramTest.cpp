@@ -400,8 +400,8 @@ TEST_F(SalesProgramTest, AnOlderCopyOfAProfileIsNotSavedOverANewerOne)
     ASSERT_TRUE(*pSheetShown);
 
     EXPECT_EQ(savedElsewhere, "");
-    ASSERT_EQ(messages.size(), 1u) << messages.back();
-    EXPECT_THAT(messages.front(), ::testing::HasSubstr("Another copy of this profile has been saved since you opened it"));
+    EXPECT_THAT(messages, ::testing::ElementsAre(::testing::HasSubstr(
+                              "Another copy of this profile has been saved since you opened it")));
     EXPECT_TRUE(bSheetStayed);
     EXPECT_EQ(shownAfterOk, "Newer") << "the saved copy was not shown";
     EXPECT_EQ(SqlText(database, "SELECT DecisionMakerName1 FROM CustomerProfile WHERE UniqueID = 0"), "Newer");
