@@ -374,6 +374,13 @@ bool CAutomationHooks::IsDeckRunning(int nDeckIndex)
     return pView && pView->Deck().IsRunning();
 }
 
+void CAutomationHooks::FinishDeckWrites()
+{
+    for (int nDeckIndex = 0; nDeckIndex < CQVApp::kDeckSlots; ++nDeckIndex)
+        if (CMallowbyDeckView* pView = GetDeckView(m_app, nDeckIndex))
+            pView->Deck().Playlist().FinishPlayState();
+}
+
 bool CAutomationHooks::GetLabelText(int nDeckIndex, int nLine, std::string& text)
 {
     CMallowbyDeckView* pView = GetDeckView(m_app, nDeckIndex);

@@ -57,6 +57,7 @@ public:
     bool GetLabelText(int nDeckIndex, int nLine, std::string& text) override;
     void StartDeckAtLine(int nDeckIndex, int nLine) override;
     void StopDeck(int nDeckIndex) override;
+    void FinishDeckWrites() override;
 
     // Takes over the start-up settings the decks' play engines follow.
     void ReadPlayEngineSettings();

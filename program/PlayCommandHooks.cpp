@@ -34,9 +34,7 @@ CPlayCommandHooks::CPlayCommandHooks(CQVApp& app) : m_app(app)
         std::optional<NOW_PLAYING_ITEM> item =
             CNowPlayingWriter::AiredItem(file, pHeader, logLine, logFile, code, status, app.m_clock.Now());
         if (item)
-            AfterDeckPlayState(app, nDeck, [&app, nDeck, aired = std::move(*item)] {
-                app.WriteNowPlayingItem(nDeck, aired);
-            });
+            WriteDeckNowPlaying(app, nDeck, std::move(*item));
     };
     m_services.GetTcpConnection = [&app](const std::string& address, int nPort, bool bCreate, bool bConnect) {
         return app.GetTcpConnection(address, nPort, bCreate, bConnect);

@@ -53,7 +53,7 @@ CVideoHooks::CVideoHooks(CQVApp& app) : m_app(app)
                                         const std::shared_ptr<CAudioFileHeader>& header) {
         std::optional<NOW_PLAYING_ITEM> item =
             CNowPlayingWriter::AiredItem(file, header.get(), "", "", "", "", app.m_clock.Now());
-        AfterDeckPlayState(app, nDeck, [&app, nDeck, aired = std::move(*item)] { app.WriteNowPlayingItem(nDeck, aired); });
+        WriteDeckNowPlaying(app, nDeck, std::move(*item));
     };
     m_services.TextDisplay = [&app]() -> ITextDisplay* {
         return app.m_bEnableTextDisplayDialog ? OpenTextDisplay(app) : nullptr;

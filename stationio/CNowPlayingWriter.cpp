@@ -38,17 +38,25 @@ std::optional<NOW_PLAYING_ITEM> CNowPlayingWriter::AiredItem(const std::string& 
 
 void CNowPlayingWriter::WriteItem(int32_t nDeck, NOW_PLAYING_ITEM item)
 {
+    NOW_PLAYING_WRITES writes = PlanItem(nDeck, std::move(item));
+    const bool bConfirmed = writes.confirmation && writes.confirmation();
+    if (writes.outputs)
+        writes.outputs(bConfirmed);
+}
+
+NOW_PLAYING_WRITES CNowPlayingWriter::PlanItem(int32_t nDeck, NOW_PLAYING_ITEM item)
+{
     if (nDeck == 0)
     {
         if (!m_services.bNonAutomationConfirmLog)
-            return;
+            return {};
         nDeck = 1;
     }
     NOW_PLAYING_DECK_SETTINGS deck;
     CONFIRMATION_LOG_SETTINGS confirm;
     if (!m_services.GetDeckSettings || !m_services.GetDeckSettings(nDeck, deck) || !m_services.pConfirmSettings ||
         !m_services.pConfirmSettings->GetConfirmationLogSettings(nDeck, confirm) || !confirm.bConfirm)
-        return;
+        return {};
     if (deck.nFormat == kEncoderSXM)
     {
         if (item.strArtist.empty())
@@ -58,22 +66,31 @@ void CNowPlayingWriter::WriteItem(int32_t nDeck, NOW_PLAYING_ITEM item)
         if (item.strAlbum.empty())
             item.strAlbum = deck.sxm.strDefaultAlbum;
     }
-    WriteConfirmation(nDeck, confirm, item);
-    if (deck.bNowPlayingEnable && item.bHasHeader)
-        WriteOutputs(deck, std::move(item));
+    NOW_PLAYING_WRITES writes;
+    std::string logPath;
+    writes.confirmation = PlanConfirmation(nDeck, confirm, item, logPath);
+    const bool bOutputs = deck.bNowPlayingEnable && item.bHasHeader;
+    writes.outputs = [writer = *this, deck = std::move(deck), item = std::move(item), bOutputs,
+                      logPath](bool bConfirmed) mutable {
+        if (!logPath.empty() && !bConfirmed && writer.m_services.Trace)
+            writer.m_services.Trace("Confirmation log not written: " + logPath);
+        if (bOutputs)
+            writer.WriteOutputs(deck, std::move(item));
+    };
+    return writes;
 }
 
-void CNowPlayingWriter::WriteConfirmation(int32_t nDeck, const CONFIRMATION_LOG_SETTINGS& settings,
-                                          const NOW_PLAYING_ITEM& item)
+std::function<bool()> CNowPlayingWriter::PlanConfirmation(int32_t nDeck, const CONFIRMATION_LOG_SETTINGS& settings,
+                                                          const NOW_PLAYING_ITEM& item, std::string& logPath)
 {
-    const std::string line = RenderConfirmationLine(settings, item);
+    std::string line = RenderConfirmationLine(settings, item);
     if (line.empty() || !m_services.ConfirmationLogPath || !m_services.pConfirmLock)
-        return;
-    const std::string logPath = m_services.ConfirmationLogPath(nDeck, settings, item.strSourceName, item.time);
-    if (!AppendConfirmationLine(logPath, settings.nFormat, line, item.time, settings.strStationNumber,
-                                *m_services.pConfirmLock) &&
-        m_services.Trace)
-        m_services.Trace("Confirmation log not written: " + logPath);
+        return {};
+    logPath = m_services.ConfirmationLogPath(nDeck, settings, item.strSourceName, item.time);
+    return [logPath, nFormat = settings.nFormat, line = std::move(line), day = item.time,
+            station = settings.strStationNumber, pLock = m_services.pConfirmLock] {
+        return AppendConfirmationLine(logPath, nFormat, line, day, station, *pLock);
+    };
 }
 
 void CNowPlayingWriter::WriteOutputs(const NOW_PLAYING_DECK_SETTINGS& deck, NOW_PLAYING_ITEM item)

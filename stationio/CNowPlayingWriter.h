@@ -13,6 +13,17 @@
 
 class CAudioFileHeader;
 
+// An item's writes as WriteItem does them, split in two: the confirmation-log append, which
+// syncs and may wait for another workstation's lock, and the outputs after it. Either may be
+// empty. The settings were read when they were made.
+struct NOW_PLAYING_WRITES
+{
+    // False when the line could not be appended.
+    std::function<bool()> confirmation;
+    // Given the append's result: a failed one is traced, then the outputs are written.
+    std::function<void(bool bConfirmed)> outputs;
+};
+
 // What the now-playing writer needs of the application: the decks' settings, the
 // confirmation-log names, the serial encoder send, the web request worker and who is on duty.
 struct NOW_PLAYING_SERVICES
@@ -55,6 +66,8 @@ public:
                                                      const CTime& now);
     // Writes an item made by AiredItem into the deck's outputs.
     void WriteItem(int32_t nDeck, NOW_PLAYING_ITEM item);
+    // The same writes, to be done later, the append on another thread than the outputs.
+    NOW_PLAYING_WRITES PlanItem(int32_t nDeck, NOW_PLAYING_ITEM item);
 
     NOW_PLAYING_SERVICES& Services() { return m_services; }
 
@@ -63,7 +76,9 @@ public:
     static bool PassesCategoryFilter(const NOW_PLAYING_DECK_SETTINGS& deck, std::string& category);
 
 private:
-    void WriteConfirmation(int32_t nDeck, const CONFIRMATION_LOG_SETTINGS& settings, const NOW_PLAYING_ITEM& item);
+    // The append of the item's confirmation line, and its log's path; empty when none is written.
+    std::function<bool()> PlanConfirmation(int32_t nDeck, const CONFIRMATION_LOG_SETTINGS& settings,
+                                           const NOW_PLAYING_ITEM& item, std::string& logPath);
     void WriteOutputs(const NOW_PLAYING_DECK_SETTINGS& deck, NOW_PLAYING_ITEM item);
 
     NOW_PLAYING_SERVICES m_services;

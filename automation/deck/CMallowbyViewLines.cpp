@@ -75,6 +75,9 @@ void CMallowbyView::BackupPlaylist(const std::string& prefix, const std::string&
         fmt::sprintf("%s-%s-%04d-%02d-%02d----%02d-%02d-%02d.ply", FileSafeName(prefix), FileSafeName(user),
                      now.GetYear(), now.GetMonth(), now.GetDay(), now.GetHour(), now.GetMinute(), now.GetSecond());
     const std::string source = playlistPath.empty() ? m_Playlist.DefaultFileName() : playlistPath;
+    // The copy is of the default file as the last save left it.
+    if (playlistPath.empty())
+        m_Playlist.WaitForPlayState();
     const std::string playlistName = FileSafeName(m_Playlist.m_strName);
     for (const std::string& folder : m_auditFolders)
     {

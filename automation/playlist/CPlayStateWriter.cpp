@@ -3,11 +3,15 @@
 
 #include "platform/WriteFileReplacing.h"
 
+#include <chrono>
+
 namespace
 {
 
 std::mutex s_holdLock;
 std::function<void()> s_hold;
+// A state that could not be written is tried again at least this often.
+constexpr std::chrono::seconds kRetryInterval{1};
 
 } // namespace
 
@@ -72,10 +76,16 @@ uint64_t CPlayStateWriter::Queued() const
     return m_nQueued;
 }
 
+std::string CPlayStateWriter::TakeFailure()
+{
+    std::lock_guard lock(m_lock);
+    return std::exchange(m_strFailed, std::string());
+}
+
 void CPlayStateWriter::Wait()
 {
     std::unique_lock lock(m_lock);
-    m_done.wait(lock, [this] { return m_nDone.load() >= m_nQueued; });
+    m_done.wait(lock, [this] { return m_nDone.load() >= m_nQueued || m_bStuck; });
 }
 
 void CPlayStateWriter::Run()
@@ -89,28 +99,45 @@ void CPlayStateWriter::Run()
         ITEM item = std::move(m_items.front());
         m_items.pop_front();
         lock.unlock();
-        Do(item);
+        const bool bDone = Do(item);
         lock.lock();
+        if (!bDone && !Retry(lock, item))
+        {
+            // Nothing behind a state that is not on disk may reach it.
+            m_items.clear();
+            m_done.notify_all();
+            return;
+        }
         m_nDone.store(item.nNumber);
         m_done.notify_all();
     }
 }
 
-void CPlayStateWriter::Do(ITEM& item)
+bool CPlayStateWriter::Retry(std::unique_lock<std::mutex>& lock, ITEM& item)
 {
-    if (item.job)
+    m_strFailed = item.path;
+    m_bStuck = true;
+    m_done.notify_all();
+    for (bool bLast = false; !bLast;)
     {
-        try
+        bLast = m_bStopping;
+        const uint64_t nSeen = m_nQueued;
+        if (!bLast)
+            m_queued.wait_for(lock, kRetryInterval, [&] { return m_bStopping || m_nQueued != nSeen; });
+        lock.unlock();
+        const bool bDone = Do(item);
+        lock.lock();
+        if (bDone)
         {
-            item.job();
+            m_bStuck = false;
+            return true;
         }
-        catch (...)
-        {
-            // A job that fails must not take the deck's play state down with it.
-            m_bFailed.store(true);
-        }
-        return;
     }
+    return false;
+}
+
+bool CPlayStateWriter::Do(ITEM& item)
+{
     std::function<void()> hold;
     {
         std::lock_guard lock(s_holdLock);
@@ -118,6 +145,15 @@ void CPlayStateWriter::Do(ITEM& item)
     }
     if (hold)
         hold();
-    if (!WriteFileReplacing(item.path, item.text))
-        m_bFailed.store(true);
+    if (!item.job)
+        return WriteFileReplacing(item.path, item.text);
+    try
+    {
+        item.job();
+    }
+    catch (...)
+    {
+        // A job that fails must not take the deck's play state down with it.
+    }
+    return true;
 }

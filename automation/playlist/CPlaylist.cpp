@@ -60,6 +60,9 @@ CPlaylist::~CPlaylist()
     // was given is on disk.
     m_Commands.clear();
     m_retired.clear();
+    // As-run entries the closing deck still held go to the writer, which ends once they are out.
+    m_bRunningLine = false;
+    NumberHeldJobs();
 }
 
 std::unique_ptr<CPlaylistCommand> CPlaylist::NewLine(int nType)
@@ -378,49 +381,68 @@ int CPlaylist::ProcessCurrentLine(CPlaylistCommand& line)
     return result;
 }
 
-void CPlaylist::AfterPlayState(std::function<void()> job)
+void CPlaylist::AfterPlayState(std::function<bool()> onWriter, std::function<void(bool)> then)
 {
+    HELD_JOB held;
+    held.then = std::move(then);
+    if (onWriter)
+    {
+        held.pDone = std::make_shared<bool>(false);
+        held.onWriter = [onWriter = std::move(onWriter), pDone = held.pDone] { *pDone = onWriter(); };
+    }
     if (m_bRunningLine)
     {
-        m_afterPlayState.emplace_back(0, std::move(job));
+        m_afterPlayState.push_back(std::move(held));
         return;
     }
-    const uint64_t nNumber = m_stateWriter.Queued();
-    if (m_afterPlayState.empty() && m_stateWriter.Done() >= nNumber)
+    QueueHeldJob(held);
+    if (m_afterPlayState.empty() && m_stateWriter.Done() >= held.nWaitFor)
     {
-        job();
+        if (held.then)
+            held.then(held.pDone && *held.pDone);
         return;
     }
-    m_afterPlayState.emplace_back(nNumber, std::move(job));
+    m_afterPlayState.push_back(std::move(held));
+}
+
+void CPlaylist::QueueHeldJob(HELD_JOB& held)
+{
+    held.nWaitFor = held.onWriter ? m_stateWriter.Then(std::move(held.onWriter)) : m_stateWriter.Queued();
+    held.onWriter = nullptr;
 }
 
 void CPlaylist::FinishPlayState()
 {
-    m_stateWriter.Wait();
     NumberHeldJobs();
+    m_stateWriter.Wait();
     RunJobsAfterPlayState();
 }
 
 void CPlaylist::NumberHeldJobs()
 {
-    const uint64_t nNumber = m_stateWriter.Queued();
-    for (auto& [nWaitFor, job] : m_afterPlayState)
-        if (nWaitFor == 0)
-            nWaitFor = nNumber;
+    for (HELD_JOB& held : m_afterPlayState)
+        if (held.nWaitFor == 0)
+            QueueHeldJob(held);
 }
 
 void CPlaylist::RunJobsAfterPlayState()
 {
+    if (const std::string failed = m_stateWriter.TakeFailure(); !failed.empty())
+        TraceLine(fmt::sprintf("Play state not written to %s: the deck's as-run entries wait until it is.", failed));
     const uint64_t nDone = m_stateWriter.Done();
-    while (!m_afterPlayState.empty() && m_afterPlayState.front().first != 0 && m_afterPlayState.front().first <= nDone)
+    while (!m_afterPlayState.empty() && m_afterPlayState.front().nWaitFor != 0 &&
+           m_afterPlayState.front().nWaitFor <= nDone)
     {
-        std::function<void()> job = std::move(m_afterPlayState.front().second);
+        HELD_JOB held = std::move(m_afterPlayState.front());
         m_afterPlayState.pop_front();
-        job();
+        if (held.then)
+            held.then(held.pDone && *held.pDone);
     }
     // The new playlist's file did not come into place: the lines in memory are written instead.
     if (m_pHandOverFailed->exchange(false))
         SaveToDefault();
+    if (m_pDefaultSaveFailed->exchange(false))
+        m_services.Message(fmt::sprintf("Unable to Save to %s", DefaultFileName()), "");
 }
 
 bool CPlaylist::TakeResume(int nLine)

@@ -109,6 +109,7 @@ public:
     // or the playlist came from a tagged file, else the legacy one; every save replaces its
     // file whole. Load reads either layout and changes nothing unless the whole file reads.
     int Save(const std::string& path);
+    // Saves to the default file on the play-state writer: the deck's thread never waits for it.
     int SaveToDefault();
     int Load(const std::string& path, bool bAppend, int* pInsertAt);
     // Puts the lines of a whole file read beforehand (a Load and Start that read it while the
@@ -123,17 +124,18 @@ public:
     int PutPreparedDefault(LOADED_PLAYLIST& loaded, const std::string& before);
     // Writes the bytes of a next default file beside the default file, synced, on the play-state
     // writer; its path. Dropped, it is removed there.
-    std::string PrepareDefaultFile(std::string bytes);
+    std::string PrepareDefaultFile(std::shared_ptr<const std::string> pBytes);
     void DropPreparedDefaultFile(const std::string& path);
     void FirstLoad();
     // Hands the play-state line to the deck's play-state writer (nothing when the file already
     // holds it or will); 0 without a system data folder.
     int SavePlayState();
     int RestorePlayState();
-    // Runs the job (a now-playing output: the as-run entry and what follows it) once the play
-    // state is on disk: the state written when the line at work ends its run, or outside a line's
-    // run everything written so far. At once when that is on disk already.
-    void AfterPlayState(std::function<void()> job);
+    // Runs onWriter (an as-run entry; true when written) on the play-state writer once the play
+    // state is on disk, then, on this thread, then with its result (the outputs after the entry):
+    // the state written when the line at work ends its run, or outside a line's run everything
+    // written so far. Either may be empty; then runs at once when all is on disk already.
+    void AfterPlayState(std::function<bool()> onWriter, std::function<void(bool)> then);
     // Runs the jobs whose play state has reached the disk, in order; the deck's tick calls it.
     void RunJobsAfterPlayState();
     // Waits until every play state asked for is on disk (a test, a closing deck).
@@ -237,6 +239,10 @@ private:
     // Puts the loaded lines in place of all lines, or inserts them at *pInsertAt.
     void CommitLoaded(std::vector<std::unique_ptr<CPlaylistCommand>>& lines, bool bAppend, int* pInsertAt);
     int FirstLineUnfitForOldRecord() const;
+    // The bytes Save writes to the path.
+    std::string FileBytes(const std::string& path);
+    // Removes the prepared default files that killed runs of the program left behind.
+    void RemoveStalePreparedFiles() const;
     // Gives the jobs held during the line's run the number of everything queued on the writer now.
     void NumberHeldJobs();
     void FillWithSkips();
@@ -253,13 +259,23 @@ private:
     // Writes the play state and the hand-over's files off the deck's thread. The destructor lets
     // the lines go first: their loads queue their clean-up on it.
     CPlayStateWriter m_stateWriter;
-    // Jobs waiting for the writer to reach their number; 0: held while the line at work runs.
-    std::deque<std::pair<uint64_t, std::function<void()>>> m_afterPlayState;
+    struct HELD_JOB
+    {
+        // The writer's number to wait for; 0: held while the line at work runs.
+        uint64_t nWaitFor = 0;
+        std::function<void()> onWriter;
+        std::shared_ptr<bool> pDone;
+        std::function<void(bool)> then;
+    };
+    // Queues the job's writer part; it waits for that, or for everything queued now.
+    void QueueHeldJob(HELD_JOB& held);
+    std::deque<HELD_JOB> m_afterPlayState;
     bool m_bRunningLine = false;
     bool m_bHandedOver = false;
-    // The writer's number of the last hand-over's rename, and whether that rename failed.
-    uint64_t m_nHandOverRename = 0;
+    // Whether the last hand-over's rename failed.
     std::shared_ptr<std::atomic<bool>> m_pHandOverFailed = std::make_shared<std::atomic<bool>>(false);
+    // A default file written on the writer could not be written: the deck says so.
+    std::shared_ptr<std::atomic<bool>> m_pDefaultSaveFailed = std::make_shared<std::atomic<bool>>(false);
     bool m_bInsideStep = false;
     std::vector<std::unique_ptr<CPlaylistCommand>> m_retired;
     // The play-state file and line this playlist wrote last.

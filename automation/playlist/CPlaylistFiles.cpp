@@ -16,6 +16,7 @@
 #include <fmt/printf.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,6 +24,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 #include <string_view>
 
@@ -36,6 +38,8 @@ constexpr char kNotStartedMark[] = "not started";
 // The second line of the play state while a Load and Start renames the new playlist's file over
 // the default one: the name of that file; the state after the hand-over follows.
 constexpr char kHandOverMark[] = "handing over ";
+// Between the default file's name and the process and number of a file prepared beside it.
+constexpr char kPreparedSeparator[] = ".";
 constexpr char kEncodedComma[] = "%2C";
 constexpr char kEncodedPercent[] = "%25";
 
@@ -174,7 +178,7 @@ std::string CPlaylist::PlayStateFileName() const
     return fmt::sprintf("%sWinPlayState%d.DAT", m_strFolder, m_nDeck);
 }
 
-int CPlaylist::Save(const std::string& path)
+std::string CPlaylist::FileBytes(const std::string& path)
 {
     bool bTagged = m_services.UseNewPlaylistFileFormat() || m_bTaggedFormat;
     const int nUnfit = bTagged ? -1 : FirstLineUnfitForOldRecord();
@@ -207,8 +211,13 @@ int CPlaylist::Save(const std::string& path)
         position = nRecord + CPlaylistCommand::kOldRecordSize;
     }
     buffer.resize(static_cast<size_t>(position));
+    return std::string(buffer.begin(), buffer.end());
+}
+
+int CPlaylist::Save(const std::string& path)
+{
     // A temporary file renamed over the target: a crash or a full disk leaves the old file whole.
-    if (!WriteFileReplacing(path, std::string(buffer.begin(), buffer.end())))
+    if (!WriteFileReplacing(path, FileBytes(path)))
     {
         m_services.Message(fmt::sprintf("Unable to Save to %s", path), "");
         return 0;
@@ -228,14 +237,18 @@ int CPlaylist::SaveToDefault()
 {
     if (m_strFolder.empty())
         return 0;
-    // A hand-over's rename still to come would put the older lines back over these.
-    if (m_stateWriter.Done() < m_nHandOverRename)
-        m_stateWriter.Wait();
     const uint8_t bTagged = m_bTaggedFormat;
     m_bTaggedFormat = 1;
-    const int result = Save(DefaultFileName());
+    const std::string path = DefaultFileName();
+    std::string bytes = FileBytes(path);
     m_bTaggedFormat = bTagged;
-    return result;
+    // Written and synced by the play-state writer, after a hand-over's rename still to come, so
+    // that the deck's thread never waits for the disk; a failure is told on a later tick.
+    m_stateWriter.Then([path, bytes = std::move(bytes), pFailed = m_pDefaultSaveFailed] {
+        if (!WriteFileReplacing(path, bytes))
+            pFailed->store(true);
+    });
+    return 1;
 }
 
 int CPlaylist::PutPreparedDefault(LOADED_PLAYLIST& loaded, const std::string& before)
@@ -246,33 +259,63 @@ int CPlaylist::PutPreparedDefault(LOADED_PLAYLIST& loaded, const std::string& be
         return SaveToDefault();
     // A deck killed between the rename and the next play-state save would run the load line's
     // number of the new playlist: the state first says which file comes into place. The writer
-    // puts both on disk in this order, after the prepared file itself, without the deck waiting.
+    // puts both on disk in this order, without the deck waiting, and only once the prepared file
+    // is on disk: a mark naming a file that never came would bring the deck back on the old lines
+    // under the new state.
     const std::string target = ResolvePath(DefaultFileName());
+    std::string before1;
+    std::string after;
     if (!m_bSuppressPlayStateSave)
     {
         m_strSavedPlayStatePath.clear();
-        m_stateWriter.Write(PlayStateFileName(), before.substr(0, before.find('\n')) + "\n" + kHandOverMark +
-                                                     prepared.substr(target.rfind('/') + 1) + "\n" + PlayStateLine());
+        before1 = before.substr(0, before.find('\n'));
+        after = PlayStateLine();
     }
-    m_nHandOverRename = m_stateWriter.Then([prepared, target, pFailed = m_pHandOverFailed] {
-        if (std::rename(prepared.c_str(), target.c_str()) == 0)
+    m_stateWriter.Then([prepared, pBytes = loaded.pPreparedBytes, target, statePath = PlayStateFileName(), before1,
+                        after, pFailed = m_pHandOverFailed] {
+        // A file that did not reach the disk when it was prepared is written again now.
+        struct stat info;
+        const bool bThere = ::lstat(prepared.c_str(), &info) == 0 || (pBytes && WriteFileSynced(prepared, *pBytes));
+        const std::string state =
+            after.empty() ? "" : before1 + "\n" + kHandOverMark + prepared.substr(target.rfind('/') + 1) + "\n" + after;
+        if (bThere && (state.empty() || WriteFileReplacing(statePath, state)) &&
+            std::rename(prepared.c_str(), target.c_str()) == 0)
             return;
         std::remove(prepared.c_str());
         pFailed->store(true);
     });
+    loaded.pPreparedBytes.reset();
     return 1;
 }
 
-std::string CPlaylist::PrepareDefaultFile(std::string bytes)
+std::string CPlaylist::PrepareDefaultFile(std::shared_ptr<const std::string> pBytes)
 {
     static std::atomic<unsigned> s_nPrepared{0};
-    const std::string path = fmt::format("{}.{}-{}", ResolvePath(DefaultFileName()), ::getpid(), ++s_nPrepared);
-    m_stateWriter.Then([path, bytes = std::move(bytes)] {
+    const std::string path =
+        fmt::format("{}{}{}-{}", ResolvePath(DefaultFileName()), kPreparedSeparator, ::getpid(), ++s_nPrepared);
+    m_stateWriter.Then([path, pBytes = std::move(pBytes)] {
         // Synced, not renamed: the hand-over renames it. A file not written whole is not left.
-        if (!WriteFileSynced(path, bytes))
+        if (!WriteFileSynced(path, *pBytes))
             std::remove(path.c_str());
     });
     return path;
+}
+
+void CPlaylist::RemoveStalePreparedFiles() const
+{
+    const std::string target = ResolvePath(DefaultFileName());
+    const std::string prefix = target.substr(target.rfind('/') + 1) + kPreparedSeparator;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(target.substr(0, target.rfind('/') + 1), error))
+    {
+        const std::string name = entry.path().filename().string();
+        if (!name.starts_with(prefix))
+            continue;
+        // Only a file of a program no longer running: one of a running copy may be its hand-over.
+        const pid_t pid = static_cast<pid_t>(std::strtol(name.c_str() + prefix.size(), nullptr, 10));
+        if (pid > 0 && pid != ::getpid() && ::kill(pid, 0) != 0 && errno == ESRCH)
+            std::remove(entry.path().c_str());
+    }
 }
 
 void CPlaylist::DropPreparedDefaultFile(const std::string& path)
@@ -283,6 +326,9 @@ void CPlaylist::DropPreparedDefaultFile(const std::string& path)
 
 int CPlaylist::Load(const std::string& path, bool bAppend, int* pInsertAt)
 {
+    // The deck's own default file is read as its last save left it.
+    if (!m_strFolder.empty() && ResolvePath(path) == ResolvePath(DefaultFileName()))
+        m_stateWriter.Wait();
     std::vector<uint8_t> data;
     if (!ReadPlaylistFileBytes(path, data) || data.empty())
         return 0;
@@ -394,9 +440,6 @@ int CPlaylist::SavePlayState()
         return 1;
     if (m_strFolder.empty())
         return 0;
-    // A write that failed is tried again with the next save, whatever it holds.
-    if (m_stateWriter.TakeFailure())
-        m_strSavedPlayStatePath.clear();
     // A stopped deck saves on every tick; the file already holding this line (or about to) is
     // left alone rather than rewritten and synced twenty times a second.
     std::string path = PlayStateFileName();
@@ -421,7 +464,11 @@ int CPlaylist::RestorePlayState()
     m_stateWriter.Wait();
     std::vector<uint8_t> data;
     if (m_strFolder.empty() || !ReadPlaylistFileBytes(PlayStateFileName(), data))
+    {
+        if (!m_strFolder.empty())
+            RemoveStalePreparedFiles();
         return 0;
+    }
     std::string line = PlayStateToRestore(std::string(data.begin(), data.end()), ResolvePath(DefaultFileName()));
     const size_t nLineEnd = std::min(line.size(), line.find_first_of("\r\n"));
     const std::string rest = line.substr(nLineEnd);
@@ -462,5 +509,7 @@ int CPlaylist::RestorePlayState()
     // A deck that was running went down without a stop: what its current line started was on
     // air then, and plays again from its start. A line the deck had only moved to never aired.
     m_nResumeLine = m_bWasRunning && !bNotStarted ? m_nCurrentCommand : -1;
+    // The hand-over the state named is settled: what other killed runs prepared is of no use.
+    RemoveStalePreparedFiles();
     return fields.size() >= 5 ? 1 : 0;
 }

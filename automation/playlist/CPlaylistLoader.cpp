@@ -163,7 +163,8 @@ bool CPlaylistLoader::PrepareDefault(CPlaylist& owner)
     // on time) only has it renamed into place there.
     if (!owner.m_strFolder.empty())
     {
-        m_loaded.strPreparedDefault = owner.PrepareDefaultFile(DefaultPlaylistFileBytes(m_loaded.lines));
+        m_loaded.pPreparedBytes = std::make_shared<const std::string>(DefaultPlaylistFileBytes(m_loaded.lines));
+        m_loaded.strPreparedDefault = owner.PrepareDefaultFile(m_loaded.pPreparedBytes);
         m_pPreparedFor = &owner;
     }
     End(true);
@@ -175,6 +176,7 @@ void CPlaylistLoader::DropPreparedDefault()
     if (!m_loaded.strPreparedDefault.empty() && m_pPreparedFor)
         m_pPreparedFor->DropPreparedDefaultFile(m_loaded.strPreparedDefault);
     m_loaded.strPreparedDefault.clear();
+    m_loaded.pPreparedBytes.reset();
 }
 
 void CPlaylistLoader::End(bool bSucceeded)

@@ -21,6 +21,8 @@ struct LOADED_PLAYLIST
     // A file beside the deck's default playlist file, already holding what saving these lines
     // there would write: the hand-over only renames it over the default file. Empty when none.
     std::string strPreparedDefault;
+    // Its bytes, written again at the hand-over when the file did not reach the disk.
+    std::shared_ptr<const std::string> pPreparedBytes;
 };
 
 // A playlist file loaded for a deck that goes on playing meanwhile: each call reads at most a

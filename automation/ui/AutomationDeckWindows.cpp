@@ -817,12 +817,17 @@ CMallowbyDeckView* GetDeckView(CQVApp& app, int nDeckIndex)
     return pFrame ? qobject_cast<CMallowbyDeckView*>(pFrame->widget()) : nullptr;
 }
 
-void AfterDeckPlayState(CQVApp& app, int nDeck, std::function<void()> job)
+void WriteDeckNowPlaying(CQVApp& app, int nDeck, NOW_PLAYING_ITEM item)
 {
+    NOW_PLAYING_WRITES writes = app.PlanNowPlayingItem(nDeck, std::move(item));
     if (CMallowbyDeckView* pView = GetDeckView(app, nDeck - 1))
-        pView->Deck().Playlist().AfterPlayState(std::move(job));
-    else
-        job();
+    {
+        pView->Deck().Playlist().AfterPlayState(std::move(writes.confirmation), std::move(writes.outputs));
+        return;
+    }
+    const bool bConfirmed = writes.confirmation && writes.confirmation();
+    if (writes.outputs)
+        writes.outputs(bConfirmed);
 }
 
 int LastOpenDeck(CQVApp& app)

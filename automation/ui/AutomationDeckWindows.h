@@ -5,6 +5,7 @@
 #include "shell/frame/CView.h"
 #include "shell/app/IHeartbeatClients.h"
 #include "stationio/ConfirmationLogLines.h"
+#include "stationio/NowPlayingItem.h"
 
 #include <functional>
 #include <memory>
@@ -90,9 +91,10 @@ private:
 
 // The deck view of the application's deck table entry; null when that deck has no window.
 CMallowbyDeckView* GetDeckView(CQVApp& app, int nDeckIndex);
-// Runs the job (a deck's now-playing output) once deck n's (from 1) play state is on disk, as the
-// deck's playlist holds it; at once for a deck without a window.
-void AfterDeckPlayState(CQVApp& app, int nDeck, std::function<void()> job);
+// Writes the item aired on deck n (from 1) into its now-playing outputs once the deck's play state
+// is on disk, as the deck's playlist holds it: the confirmation line on the deck's play-state
+// writer, the outputs after it on this thread. At once for a deck without a window.
+void WriteDeckNowPlaying(CQVApp& app, int nDeck, NOW_PLAYING_ITEM item);
 // The number (from 1) of the last deck with a window; 0 when none is open.
 int LastOpenDeck(CQVApp& app);
 // The same, opening the deck's window first as the Automate menu would when it is closed; null

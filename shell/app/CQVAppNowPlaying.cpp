@@ -63,9 +63,9 @@ void CQVAppNowPlaying::WriteNowPlaying(int nDeck, const std::string& path, const
                                  App().m_clock.Now());
 }
 
-void CQVAppNowPlaying::WriteNowPlayingItem(int nDeck, NOW_PLAYING_ITEM item)
+NOW_PLAYING_WRITES CQVAppNowPlaying::PlanNowPlayingItem(int nDeck, NOW_PLAYING_ITEM item)
 {
-    MakeWriter().WriteItem(nDeck, std::move(item));
+    return MakeWriter().PlanItem(nDeck, std::move(item));
 }
 
 CNowPlayingWriter CQVAppNowPlaying::MakeWriter()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "stationio/CHdRadioPsdSender.h"
+#include "stationio/CNowPlayingWriter.h"
 #include "stationio/ConfirmationLogLines.h"
 #include "stationio/NowPlayingDeckSettings.h"
 #include "stationio/NowPlayingItem.h"
@@ -12,7 +13,6 @@
 
 class CAudioFileHeader;
 class CIniCache;
-class CNowPlayingWriter;
 class CQVApp;
 class QObject;
 
@@ -44,9 +44,9 @@ public:
     void WriteNowPlaying(int nDeck, const std::string& path, const CAudioFileHeader* pHeader,
                          const std::string& sourceLine, const std::string& sourceName, const std::string& errorCode,
                          const std::string& errorStatus);
-    // The same for an item made earlier from its header (CNowPlayingWriter::AiredItem): an
-    // automation deck holds its items until its play state is on disk.
-    void WriteNowPlayingItem(int nDeck, NOW_PLAYING_ITEM item);
+    // The writes of an item made from its header (CNowPlayingWriter::AiredItem), the settings
+    // read now: an automation deck holds them until its play state is on disk.
+    NOW_PLAYING_WRITES PlanNowPlayingItem(int nDeck, NOW_PLAYING_ITEM item);
     // The deck's now-playing settings, read on first use; the deck's port is opened then and an
     // SXM deck joins the heartbeat's keep-alives.
     const NOW_PLAYING_DECK_SETTINGS& GetNowPlayingDeck(int nDeck);

@@ -32,4 +32,7 @@ public:
     // Stops the deck for good: the automation warning at exit stops every open deck, and a deck
     // stopped so does not start again.
     virtual void StopDeck(int nDeckIndex) = 0;
+    // Puts on disk what the open decks still hold for it (play states, as-run entries): the
+    // program is ending, and their settings are about to leave the cache.
+    virtual void FinishDeckWrites() {}
 };

@@ -178,6 +178,9 @@ void CMainFrame::TidyUpForExit()
     CQVApp& app = m_app;
     if (app.m_bPlayFromTempPath)
         app.m_fileAccess.Remove(std::string(app.m_stationConfig.szUserFolder) + "temp/ImportLog.txt");
+    // The decks' held as-run entries go out while the settings that name their logs are there.
+    if (app.m_pAutomation)
+        app.m_pAutomation->FinishDeckWrites();
     // What the session changed reaches the files before they leave the cache. A file that could
     // not be written is named in the trace log; nothing after this would write it, so it goes too.
     app.m_iniCache.FlushAll();

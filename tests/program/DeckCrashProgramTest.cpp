@@ -4,6 +4,7 @@
 // the deck's trace of the killed run has its last start and finish. Killed at any step of a Load
 // and Start's hand-over, the program started again runs the new playlist from its first line.
 #include "ProgramFixture.h"
+#include "SyncWatch.h"
 #include "support/CrashChild.h"
 
 #include "automation/ui/AutomationDeckWindows.h"
@@ -23,6 +24,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <memory>
+#include <regex>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -42,6 +47,8 @@ constexpr const char* kCrashStopVariable = "DECK_CRASH_PROGRAM_STOP";
 constexpr const char* kStopShown = "shown";
 constexpr const char* kStopMarked = "marked";
 constexpr const char* kStopRenamed = "renamed";
+// The play state rewritten for the hand-over after the new default file's first write failed.
+constexpr const char* kStopUnprepared = "marked after a failed write";
 constexpr const char* kHandOverMark = "\nhanding over ";
 
 // Called with the target after each rename this program makes, and with the file and what it
@@ -202,16 +209,27 @@ extern "C" int rename(const char* from, const char* to) noexcept
 }
 
 // And every sync, so that a crash child can stop while a file is written but not yet on disk.
+std::function<void(const std::string& path)> sync_watch::onSync;
+std::function<bool(const std::string& path)> sync_watch::failSync;
+
 extern "C" int fsync(int fd)
 {
-    if (beforeSync)
+    if (beforeSync || sync_watch::onSync || sync_watch::failSync)
     {
         char path[4096];
         const ssize_t nPath = ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), path, sizeof(path) - 1);
+        const std::string file = nPath > 0 ? std::string(path, static_cast<size_t>(nPath)) : std::string();
+        if (sync_watch::onSync)
+            sync_watch::onSync(file);
+        if (sync_watch::failSync && sync_watch::failSync(file))
+        {
+            errno = EIO;
+            return -1;
+        }
         std::string text(4096, '\0');
         const ssize_t nText = ::pread(fd, text.data(), text.size(), 0);
-        if (nPath > 0 && nText >= 0)
-            beforeSync(std::string(path, static_cast<size_t>(nPath)), text.substr(0, static_cast<size_t>(nText)));
+        if (beforeSync && nPath > 0 && nText >= 0)
+            beforeSync(file, text.substr(0, static_cast<size_t>(nText)));
     }
     return static_cast<int>(::syscall(SYS_fsync, fd));
 }
@@ -280,9 +298,15 @@ TEST_F(DeckCrashProgramChild, HandOver)
             deck.Playlist().WaitForPlayState();
             StopHere();
         });
+    if (stop == kStopUnprepared)
+        sync_watch::failSync = [pFailed = std::make_shared<std::atomic<bool>>(false)](const std::string& path) {
+            // The new default file written beside the old one while ON AIR plays.
+            static const std::regex prepared(R"(.*/\$PLAY30\.DAT\.[0-9]+-[0-9]+)");
+            return std::regex_match(path, prepared) && !pFailed->exchange(true);
+        };
     ASSERT_TRUE(Press(&pView->Window(), QKeySequence(Qt::Key_F3)));
     afterRename = [&deck, &stop, StopHere](const std::string& to) {
-        if (stop == kStopMarked && to.ends_with("/WinPlayState0.DAT") &&
+        if ((stop == kStopMarked || stop == kStopUnprepared) && to.ends_with("/WinPlayState0.DAT") &&
             Read(to).find(kHandOverMark) != std::string::npos)
             StopHere();
         if (stop == kStopRenamed && to.ends_with("/$PLAY30.DAT") && deck.Playlist().m_strName == "NEW.ply")
@@ -294,8 +318,9 @@ TEST_F(DeckCrashProgramChild, HandOver)
 }
 
 // A kill at any step of a Load and Start's hand-over: once the new lines are shown but nothing is
-// written, once the play state says a hand-over is under way, and once the new default playlist
-// file has been renamed into place but the play state not yet rewritten. The first line of the
+// written, once the play state says a hand-over is under way (also after the first write of the
+// new default playlist file failed), and once the new default playlist file has been renamed
+// into place but the play state not yet rewritten. The first line of the
 // play state still names the load line, running; the deck started again either loads again or
 // finds the new playlist in place, and in both cases runs it from its first line, as a first
 // airing; a file the play state named as coming into place is gone.
@@ -344,7 +369,8 @@ TEST_P(DeckCrashHandOverTest, AKillDuringALoadAndStartHandOverRunsTheNewPlaylist
     EXPECT_TRUE(messages.empty()) << messages.front();
 }
 
-INSTANTIATE_TEST_SUITE_P(AtEachStep, DeckCrashHandOverTest, ::testing::Values(kStopShown, kStopMarked, kStopRenamed));
+INSTANTIATE_TEST_SUITE_P(AtEachStep, DeckCrashHandOverTest, ::testing::Values(kStopShown, kStopMarked, kStopRenamed,
+                                                                        kStopUnprepared));
 
 // Started by the change-of-cut test below: plays the four cuts and stops at the step of
 // CHARLIE's start it is told, says so and waits to be killed there.

@@ -2,6 +2,7 @@
 // replaced on disk between two plays, a whole playlist loaded by a Load and Start, the time of
 // day set on, a sound card that stops asking for data.
 #include "ProgramFixture.h"
+#include "SyncWatch.h"
 
 #include "automation/ui/AutomationDeckWindows.h"
 #include "shell/app/CQVApp.h"
@@ -17,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <thread>
 
 namespace
 {
@@ -355,20 +357,27 @@ TEST_F(DeckPlayoutProgramTest, ALoadAndStartAfterACutWithoutOverlapStartsTheNewF
     EXPECT_TRUE(messages.empty()) << messages.front();
 }
 
-// Six cuts of 0.6 s, one after the other; for two seconds from the first cut's start on, the
-// play-state writer is held before each write, as a disk busy with another program holds a
-// sync. The deck does not wait for it: every cut follows the one before within the deck's tick.
-// The as-run entries of the cuts that started meanwhile wait for their play state, and come, in
-// order, once it is on disk.
+// Six cuts of 0.6 s, one after the other, a Scheduled Break (which saves the playlist) between
+// the third and the fourth; for two seconds from the first cut's start on, the play-state writer
+// is held before each write, as a disk busy with another program holds a sync. The deck does not
+// wait for it: every cut follows the one before within the deck's tick, and the deck's thread
+// syncs none of the deck's files (play state, playlist, as-run log) itself. The as-run entries of
+// the cuts that started meanwhile wait for their play state, and come, in order, once it is on
+// disk.
 TEST_F(DeckPlayoutProgramTest, APlayStateWriteHeldForTwoSecondsHoldsNoCut)
 {
     PutUserSetting("Confirmation Log", "1", "New");
     constexpr int kCuts = 6;
     constexpr int kLengthMs = 600;
+    constexpr int kScheduledBreakType = 30;
     std::vector<RecordBuffer> lines;
     for (int n = 0; n < kCuts; ++n)
+    {
         lines.push_back(PlayWaveLine(MakeCut("Audio/CUT" + std::to_string(n) + ".wav", kLengthMs,
                                              static_cast<int16_t>(1000 * (n + 1)))));
+        if (n == 2)
+            lines.push_back(TaggedLine(kScheduledBreakType, [](RecordBuffer&, int&) {}));
+    }
     lines.push_back(TaggedLine(kStopLineType, [](RecordBuffer&, int&) {}));
     WriteDeckPlaylist(0, lines);
     ASSERT_TRUE(Start());
@@ -387,6 +396,26 @@ TEST_F(DeckPlayoutProgramTest, APlayStateWriteHeldForTwoSecondsHoldsNoCut)
         changed.notify_all();
         changed.wait(hold, [&] { return bReleased; });
     });
+    // The deck's own files synced on the deck's thread from here on.
+    struct DECK_THREAD_SYNCS
+    {
+        std::thread::id deckThread = std::this_thread::get_id();
+        std::vector<std::string> folders;
+        std::mutex lock;
+        std::vector<std::string> paths;
+    };
+    const auto pSyncs = std::make_shared<DECK_THREAD_SYNCS>();
+    pSyncs->folders = {UserFolder("SYSDAT/"), UserFolder("Confirm/")};
+    sync_watch::onSync = [pSyncs](const std::string& path) {
+        if (std::this_thread::get_id() != pSyncs->deckThread)
+            return;
+        for (const std::string& folder : pSyncs->folders)
+            if (path.starts_with(folder))
+            {
+                std::lock_guard hold(pSyncs->lock);
+                pSyncs->paths.push_back(path);
+            }
+    };
     ASSERT_TRUE(Press(&pView->Window(), QKeySequence(Qt::Key_F3)));
     Advance(2000);
     const std::string whileHeld = Logs("Confirm/");
@@ -412,6 +441,10 @@ TEST_F(DeckPlayoutProgramTest, APlayStateWriteHeldForTwoSecondsHoldsNoCut)
         EXPECT_LE(dGap, CMallowbyView::kTimerIntervalMs) << "cut " << n << " started " << dGap << " ms late";
     }
     EXPECT_EQ(whileHeld.find("CUT"), std::string::npos) << "an entry went out before its play state: " << whileHeld;
+    {
+        std::lock_guard hold(pSyncs->lock);
+        EXPECT_TRUE(pSyncs->paths.empty()) << "the deck's thread synced " << pSyncs->paths.front();
+    }
     const std::string asRun = Logs("Confirm/");
     size_t nAt = 0;
     for (int n = 0; n < kCuts; ++n)
