@@ -171,6 +171,7 @@ TEST_F(AutoFillTest, ABreakRunFillsItsSlotAfterItsAudioLines)
     EXPECT_EQ(PlayedFiles(), (std::vector<std::string>{"play1.wav", "A31.wav", "B31.wav"}));
     EXPECT_EQ(Playlist().GetLine(4)->GetType(), kTypeComment);
     EXPECT_EQ(TestFolder::Read(fill + "30.rpl"), "[A31.wav]\r\n[B31.wav]\r\n") << "the rotation moved on twice";
+    Playlist().WaitForPlayState();
     EXPECT_TRUE(std::filesystem::exists(Playlist().DefaultFileName()));
     EXPECT_EQ(Playlist().GetLineCount(), kPlaylistLines);
 }

@@ -104,6 +104,8 @@ TEST_F(ControlDeckCommandTest, FailedLoadClearsTheTargetAndSendsTheOwnDeckToTheF
     Step();
     EXPECT_EQ(Other().Playlist().m_strName, "New Playlist");
     EXPECT_FALSE(Other().Playlist().m_bRunning);
+    // The default file is written by the deck's play-state writer.
+    Other().Playlist().WaitForPlayState();
     EXPECT_TRUE(std::filesystem::exists(Other().Playlist().DefaultFileName()));
     EXPECT_EQ(Deck().Playlist().m_nCurrentCommand, 7);
 }

@@ -70,7 +70,12 @@ protected:
         return line;
     }
 
-    std::string DefaultFile() { return Deck().Playlist().DefaultFileName(); }
+    // The deck's default file, once what the deck's play-state writer was given is on disk.
+    std::string DefaultFile()
+    {
+        Deck().Playlist().WaitForPlayState();
+        return Deck().Playlist().DefaultFileName();
+    }
 
     ScriptedBulkDialogs dialogs;
 };

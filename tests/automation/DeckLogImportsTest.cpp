@@ -147,6 +147,7 @@ TEST_F(DeckLogImportsTest, WebLogImportStoresTheAliasChoiceAndNamesItsReportAfte
     std::filesystem::remove(Deck().Playlist().DefaultFileName());
     Deck().OnImportWebLog();
     EXPECT_EQ(import.calls, std::vector<std::string>{"alias deck 1"});
+    Deck().Playlist().WaitForPlayState();
     EXPECT_TRUE(std::filesystem::exists(Deck().Playlist().DefaultFileName()));
 }
 

@@ -136,6 +136,8 @@ TEST_F(PlaylistFilesTest, TheDefaultFileIsTaggedWhateverTheProgramFlagSays)
 {
     PutComment(0, "top");
     ASSERT_EQ(Playlist().SaveToDefault(), 1);
+    // Written by the playlist's play-state writer.
+    Playlist().WaitForPlayState();
     const std::string bytes = TestFolder::Read(folder.Path("sysdat/$PLAY30.DAT"));
     EXPECT_EQ(bytes.substr(0, 6), std::string("\x31\x6E\x69\x57\x60\x09", 6));
     EXPECT_EQ(Playlist().m_bTaggedFormat, 0) << "the playlist's own layout is kept";

@@ -23,6 +23,8 @@ protected:
 
     std::string DefaultFileBytes()
     {
+        // As the deck's play-state writer leaves it once it has written all it was given.
+        Deck().Playlist().WaitForPlayState();
         std::ifstream file(Deck().Playlist().DefaultFileName(), std::ios::binary);
         return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
     }
