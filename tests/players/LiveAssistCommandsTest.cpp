@@ -163,6 +163,7 @@ TEST_F(LiveAssistCommandsTest, ALineTheDeckRefusesToDeleteLeavesThePlaylistUnsav
         run();
         EXPECT_EQ(Playlist().GetLine(7)->GetType(), kTypeLabel) << pszWay;
         EXPECT_EQ(Playlist().m_bModified, 0) << pszWay;
+        Playlist().WaitForPlayState();
         EXPECT_FALSE(std::filesystem::exists(Playlist().DefaultFileName())) << pszWay << ": not saved";
     }
 }
@@ -179,6 +180,7 @@ TEST_F(LiveAssistCommandsTest, AnArmedFileGoesInBeforeTheClickedLineAndTheDeckIs
     EXPECT_EQ(FileOf(4), cut);
     EXPECT_EQ(FileOf(5), "was-four.wav");
     EXPECT_EQ(console->m_nPendingAction, 0);
+    Playlist().WaitForPlayState();
     EXPECT_TRUE(std::filesystem::exists(Playlist().DefaultFileName()));
     EXPECT_TRUE(Playlist().m_bModified);
 }
@@ -200,6 +202,7 @@ TEST_F(LiveAssistCommandsTest, AnArmedMacroGoesInAsACustomLineBeforeTheClickedLi
     EXPECT_EQ(pCustom->GetCustomEntry(), 17);
     EXPECT_EQ(FileOf(5), "was-four.wav") << "the clicked line moved down";
     EXPECT_EQ(console->m_nPendingAction, 0);
+    Playlist().WaitForPlayState();
     EXPECT_TRUE(std::filesystem::exists(Playlist().DefaultFileName())) << "the deck was saved";
     EXPECT_TRUE(Playlist().m_bModified);
 

@@ -94,6 +94,7 @@ TEST_F(VoiceTrackLines, ALabelAloneGetsItsPlayLineInsertedAndThePlaylistSaved)
     EXPECT_EQ(pLine->GetFileName(), PlayFolder() + "VT_9002.wav");
     EXPECT_EQ(LabelAt(21), "VT_9002");
     EXPECT_EQ(m_pPlaylist->GetLineCount(), 2400);
+    m_pPlaylist->WaitForPlayState();
     EXPECT_TRUE(std::filesystem::exists(m_pPlaylist->DefaultFileName()));
     // Found again, the Label now has its line and nothing more is inserted.
     EXPECT_EQ(lines.FindNextVoiceTrackLine(0, false), 20);
