@@ -857,25 +857,8 @@ void CMyAsyncSocket::OnReceive(const char* bytes, size_t length)
     std::string text(bytes, length);
     if (m_bUtf16)
         text = TakeUtf16Text(std::move(text));
-    const size_t limit = m_nBufferSize > 0 ? static_cast<size_t>(m_nBufferSize) : 0;
-    // The limit is on the bytes the peer sent, whatever the held text takes once decoded.
-    if (ReceivedSize(m_held) + kMinReadRoom + 1 > limit)
-    {
-        // Held framed text is a message begun and not ended: its rest is skipped and the drop
-        // logged once its size is known. Text a skip held, from a start marker inside a section
-        // not closed yet, is part of the skipped message.
-        if (m_pImpl->dropped)
-            m_pImpl->dropped->nSize += ReceivedSize(m_held);
-        else if (!m_strStartMarker.empty() && !m_strEndMarker.empty() && m_held.starts_with(m_strStartMarker))
-        {
-            m_pImpl->dropped = DROPPED_MESSAGE{ReceivedSize(m_held), MessageIdIn(m_held)};
-            size_t scanned = m_strStartMarker.size();
-            size_t sectionText = 0;
-            m_pImpl->droppedCloser = {};
-            FindOutsideSections(m_held, m_strStartMarker, scanned, m_pImpl->droppedCloser, sectionText);
-        }
-        m_held.clear();
-    }
+    if (ReachesLimit(ReceivedSize(m_held)))
+        DropHeldAtLimit();
     m_held += text;
     if (m_strStartMarker.empty() && m_strEndMarker.empty())
         FileLines();
@@ -901,6 +884,61 @@ std::string CMyAsyncSocket::TakeUtf16Text(std::string bytes)
 size_t CMyAsyncSocket::ReceivedSize(std::string_view text) const
 {
     return m_bUtf16 ? Utf16ByteCount(text) : text.size();
+}
+
+// The limit is on the bytes the peer sent, whatever the held text takes once decoded.
+bool CMyAsyncSocket::ReachesLimit(size_t nReceived) const
+{
+    const size_t limit = m_nBufferSize > 0 ? static_cast<size_t>(m_nBufferSize) : 0;
+    return nReceived + kMinReadRoom + 1 > limit;
+}
+
+// Held framed text is a message begun and not ended: its rest is skipped and the drop logged once
+// its size is known. What may still begin the next message is kept, as the skip keeps it.
+void CMyAsyncSocket::DropHeldAtLimit()
+{
+    Impl& impl = *m_pImpl;
+    const std::string& startMarker = m_strStartMarker;
+    if (startMarker.empty() || m_strEndMarker.empty() || !m_held.starts_with(startMarker))
+    {
+        if (impl.dropped)
+            impl.dropped->nSize += ReceivedSize(m_held);
+        m_held.clear();
+        return;
+    }
+    size_t from = startMarker.size();
+    if (!impl.dropped)
+    {
+        impl.dropped = DROPPED_MESSAGE{0, MessageIdIn(m_held)};
+        impl.droppedCloser = {};
+    }
+    else
+    {
+        // The skip holds text from a start marker in a section not closed yet; grown to the limit,
+        // it is dropped up to the first later start marker whose text still fits.
+        from = m_held.find(startMarker, 1);
+        while (from != std::string::npos && ReachesLimit(ReceivedSize(std::string_view(m_held).substr(from))))
+            from = m_held.find(startMarker, from + 1);
+        from = std::min(from, m_held.size());
+    }
+    size_t scanned = from;
+    size_t sectionText = from;
+    FindOutsideSections(m_held, startMarker, scanned, impl.droppedCloser, sectionText);
+    KeepSkippedTail(scanned, sectionText);
+}
+
+// Counts the skipped text into the drop, keeping from scanned a marker the next read may complete,
+// and from sectionText a start marker in a section not closed yet, which may begin the next message.
+void CMyAsyncSocket::KeepSkippedTail(size_t scanned, size_t sectionText)
+{
+    size_t rest = std::min(scanned, m_held.size() - std::min(m_held.size(), m_strEndMarker.size() - 1));
+    if (!m_pImpl->droppedCloser.empty())
+        rest = std::min(rest, m_held.find(m_strStartMarker, sectionText));
+    // A character is counted whole.
+    while (rest > 0 && rest < m_held.size() && (static_cast<unsigned char>(m_held[rest]) & 0xC0) == 0x80)
+        --rest;
+    m_pImpl->dropped->nSize += ReceivedSize(std::string_view(m_held).substr(0, rest));
+    m_held.erase(0, rest);
 }
 
 void CMyAsyncSocket::ForgetHalfReceived()
@@ -976,21 +1014,16 @@ void CMyAsyncSocket::FileFramed()
                                           m_pImpl->droppedCloser, sectionText);
         if (next == std::string::npos && found == std::string::npos)
         {
-            // A marker cut by the read may still complete, and a start marker in a section not
-            // closed yet may begin the next message; a character is counted whole.
-            size_t rest = std::min(scanned, m_held.size() - std::min(m_held.size(), endMarker.size() - 1));
-            if (!m_pImpl->droppedCloser.empty())
-                rest = std::min(rest, m_held.find(startMarker, sectionText));
-            while (rest > 0 && rest < m_held.size() && (static_cast<unsigned char>(m_held[rest]) & 0xC0) == 0x80)
-                --rest;
-            dropped->nSize += ReceivedSize(std::string_view(m_held).substr(0, rest));
-            m_held.erase(0, rest);
+            KeepSkippedTail(scanned, sectionText);
             return;
         }
         const size_t rest = next != std::string::npos ? next : found + endMarker.size();
         dropped->nSize += ReceivedSize(std::string_view(m_held).substr(0, rest));
         m_held.erase(0, rest);
-        LogLine(DroppedMessageLine(*dropped, m_nBufferSize));
+        // Where the next message, kept from a section not closed, filled the buffer, this one was
+        // not too long but broken off.
+        const bool bCut = next != std::string::npos && !ReachesLimit(dropped->nSize);
+        LogLine(bCut ? CutMessageLine(*dropped) : DroppedMessageLine(*dropped, m_nBufferSize));
         dropped.reset();
         m_pImpl->droppedCloser = {};
     }

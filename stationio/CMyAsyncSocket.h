@@ -208,6 +208,9 @@ private:
     std::string TakeUtf16Text(std::string bytes);
     // The bytes the text arrived as.
     size_t ReceivedSize(std::string_view text) const;
+    bool ReachesLimit(size_t nReceived) const;
+    void DropHeldAtLimit();
+    void KeepSkippedTail(size_t scanned, size_t sectionText);
     void FileLines();
     void FileFramed();
     void ServeWaitingPeers();

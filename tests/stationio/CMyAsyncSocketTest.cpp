@@ -164,6 +164,7 @@ struct TooLongCase
     const char* name;
     std::string tooLong; // what the too-long message is, up to the next one
     std::string line;    // the log line of its drop
+    std::string fits = {}; // a whole message behind it, filed
 };
 
 TEST(MyAsyncSocket, AMessageLongerThanTheBufferIsDroppedAndLoggedWithItsSizeAndMessageId)
@@ -174,6 +175,15 @@ TEST(MyAsyncSocket, AMessageLongerThanTheBufferIsDroppedAndLoggedWithItsSizeAndM
     std::string cjk;
     for (int n = 0; n < 2500; ++n)
         cjk += "\xE6\x96\xB0"; // U+65B0: two bytes on the wire, three once read
+    const auto dropped = [&](const std::string& tooLong) {
+        return "Dropped a received message of " + std::to_string(Utf16(tooLong).size()) + " bytes: " + buffer +
+               " messageID: 77";
+    };
+    const auto upToLimit = [&](size_t characters) { return head + std::string(characters - head.size(), 'y'); };
+    const std::string hidden = "see <mos> tag";
+    const std::string fits = "<mos><messageID>32</messageID><roStorySend>" + std::string(800, 'z') + "</roStorySend></mos>";
+    const std::string openStory =
+        head + "<p><![CDATA[" + std::string(1200, 'y') + "see <mos> tag" + std::string(800, 'y');
     const TooLongCase cases[] = {
         {"ended", head + body + "</mos>", "Dropped a received message of 10126 bytes: " + buffer + " messageID: 77"},
         {"without an identifier", "<mos>" + body + "</mos>",
@@ -187,14 +197,29 @@ TEST(MyAsyncSocket, AMessageLongerThanTheBufferIsDroppedAndLoggedWithItsSizeAndM
          "Dropped a received message of 10132 bytes: " + buffer + " messageID: 77"},
         {"broken off inside a CDATA section begun after the drop", head + body + "<![CDATA[x",
          "Dropped a received message of 10134 bytes: " + buffer + " messageID: 77"},
-        {"in Chinese, counted as it came over the wire", head + cjk + "</mos>",
-         "Dropped a received message of " + std::to_string(Utf16(head + cjk + "</mos>").size()) + " bytes: " + buffer +
-             " messageID: 77"},
+        {"in Chinese, counted as it came over the wire", head + cjk + "</mos>", dropped(head + cjk + "</mos>")},
+        // The held text reaches the limit at its 1000th character (1001st in reads of 7 bytes).
+        {"broken off by the next start marker cut at the limit", upToLimit(998), CutLine(upToLimit(998), "77")},
+        {"with a CDATA opener cut at the limit", upToLimit(996) + "<![CDATA[" + hidden + "]]></mos>",
+         dropped(upToLimit(996) + "<![CDATA[" + hidden + "]]></mos>")},
+        {"with a comment opener cut at the limit", upToLimit(998) + "<!--" + hidden + "--></mos>",
+         dropped(upToLimit(998) + "<!--" + hidden + "--></mos>")},
+        // The next message fills the buffer, begun inside the one broken off.
+        {"broken off inside its CDATA section, the next one fitting", head + "<p><![CDATA[" + std::string(200, 'x'),
+         CutLine(head + "<p><![CDATA[" + std::string(200, 'x'), "77"), fits},
+        {"broken off inside its comment, the next one fitting", head + "<p><!-- " + std::string(200, 'x'),
+         CutLine(head + "<p><!-- " + std::string(200, 'x'), "77"), fits},
+        // Story text "<mos>" in a section never closed: held from there, it reaches the limit.
+        {"broken off inside its CDATA section with a start marker in it, the next one fitting", openStory,
+         dropped(openStory), fits},
     };
     for (const TooLongCase& c : cases)
     {
         SCOPED_TRACE(c.name);
-        const std::string bytes = Utf16(c.tooLong + "<mos>b</mos>");
+        const std::string bytes = Utf16(c.tooLong + c.fits + "<mos>b</mos>");
+        std::vector<std::string> messages{"<mos>b</mos>"};
+        if (!c.fits.empty())
+            messages.insert(messages.begin(), c.fits);
         // Large reads, and small odd ones that cut the markers and the code units.
         for (const size_t read : {1000, 7})
         {
@@ -207,7 +232,7 @@ TEST(MyAsyncSocket, AMessageLongerThanTheBufferIsDroppedAndLoggedWithItsSizeAndM
                 socket.OnReceive(bytes.data() + done, std::min<size_t>(read, bytes.size() - done));
             EXPECT_EQ(logged, std::vector<std::string>{c.line});
             EXPECT_EQ(std::vector<std::string>(socket.m_arrCommandLines.begin(), socket.m_arrCommandLines.end()),
-                      std::vector<std::string>{"<mos>b</mos>"});
+                      messages);
         }
     }
 }
