@@ -916,9 +916,15 @@ void CMyAsyncSocket::DropHeldAtLimit()
     {
         // The skip holds text from a start marker in a section not closed yet; grown to the limit,
         // it is dropped up to the first later start marker whose text still fits.
-        from = m_held.find(startMarker, 1);
-        while (from != std::string::npos && ReachesLimit(ReceivedSize(std::string_view(m_held).substr(from))))
-            from = m_held.find(startMarker, from + 1);
+        size_t rest = ReceivedSize(m_held);
+        size_t counted = 0;
+        for (from = m_held.find(startMarker, 1); from != std::string::npos; from = m_held.find(startMarker, from + 1))
+        {
+            rest -= ReceivedSize(std::string_view(m_held).substr(counted, from - counted));
+            counted = from;
+            if (!ReachesLimit(rest))
+                break;
+        }
         from = std::min(from, m_held.size());
     }
     size_t scanned = from;

@@ -209,6 +209,37 @@ TEST_F(MosLinkAppTest, AStoryBrokenOffInItsCdataSectionIsLoggedAndTheHeartbeatBe
               std::string::npos);
 }
 
+// The story behind one broken off inside its CDATA section is taken though the two together pass
+// the buffer: only the broken-off one is lost.
+TEST_F(MosLinkAppTest, AStoryBehindOneBrokenOffInItsCdataSectionIsAnsweredThoughTogetherTheyPassTheBuffer)
+{
+    CQVApp& app = StartLoggedLink("MOS Socket Buffer Size In MB=1\n");
+    CMainFrame frame(app);
+    const std::string head = "<mos><mosID>QUILLATON</mosID><ncsID>INCEPTION</ncsID><messageID>";
+    const std::string story = "</messageID><roStorySend><roID>R1</roID><storyID>S1</storyID><storyBody><p>";
+    const std::string broken = head + "41" + story + "<![CDATA[" + std::string(350'000, 'x'); // 0.7 MB on the wire
+    const std::string whole = head + "42" + story + std::string(200'000, 'z') + "</p></storyBody></roStorySend></mos>";
+
+    TcpPeer ncs = TcpPeer::ConnectTo(ncsNcsPort.Port(), "127.0.0.2");
+    std::thread writer([&] { ncs.Write(Utf16(broken + whole)); });
+    std::string got;
+    const bool bAnswered = PumpUntil(frame, [&] {
+        ncs.TakeArrived(got);
+        return Utf16BEToText(got, got.size() / 2).find("<messageID>42</messageID>\n<roAck></roAck></mos>") !=
+               std::string::npos;
+    });
+    writer.join();
+    ASSERT_TRUE(bAnswered);
+    const std::string logText = MosLogText(app);
+    const size_t first = logText.find("Dropped a received message");
+    EXPECT_NE(logText.find("NCS port 541 Incoming: Dropped a received message of " +
+                           std::to_string(Utf16(broken).size()) +
+                           " bytes: the next message began before it ended. messageID: 41"),
+              std::string::npos)
+        << logText.substr(std::min(logText.size(), first), 300);
+    EXPECT_EQ(logText.find("Dropped a received message", first + 1), std::string::npos) << "one line, for that message";
+}
+
 TEST_F(MosLinkAppTest, ARunningOrderRequestNeedsTheMosProviderAndClearRundownItemsEmptiesThePlaceholders)
 {
     WriteFiles("[MOS]\nProvider=None\n", "");
