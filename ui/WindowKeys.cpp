@@ -23,46 +23,56 @@ QList<QWidget*> AroundFocus(QWidget& focus)
     return widgets;
 }
 
-// The action a window around the focus holds for the key: the nearest widget's, the focus itself
-// first (the only one whose widget-only keys count).
-QAction* OwnerAction(QWidget& focus, const QKeyEvent& key)
+// The actions of the widget that reach the focus: those for it and its children, and its
+// widget-only ones when it is the focus itself.
+QList<QAction*> InReach(QWidget& widget, const QWidget& focus)
 {
-    for (QWidget* pWidget : AroundFocus(focus))
-    {
-        QList<QAction*> inReach;
-        for (QAction* pAction : pWidget->actions())
-            if (pAction->shortcutContext() == Qt::WidgetWithChildrenShortcut ||
-                (pAction->shortcutContext() == Qt::WidgetShortcut && pWidget == &focus))
-                inReach << pAction;
-        if (QAction* pAction = KeyAction(inReach, key))
-            return pAction;
-    }
-    return nullptr;
+    QList<QAction*> inReach;
+    for (QAction* pAction : widget.actions())
+        if (pAction->shortcutContext() == Qt::WidgetWithChildrenShortcut ||
+            (pAction->shortcutContext() == Qt::WidgetShortcut && &widget == &focus))
+            inReach << pAction;
+    return inReach;
 }
 
-// Whether a shown widget holds the action, itself or through the menus that lead to it.
-bool Shown(const QAction& action)
+// Whether a shown widget of the window holds the action, itself or through the menus that lead to
+// it. A separate window parented to it (a tool window, a dialog) keeps its keys to itself.
+bool ShownIn(const QAction& action, const QWidget& window)
 {
     for (QObject* pObject : action.associatedObjects())
         if (auto* pMenu = qobject_cast<QMenu*>(pObject))
         {
-            if (Shown(*pMenu->menuAction()))
+            if (ShownIn(*pMenu->menuAction(), window))
                 return true;
         }
-        else if (auto* pWidget = qobject_cast<QWidget*>(pObject); pWidget && pWidget->isVisible())
+        else if (auto* pWidget = qobject_cast<QWidget*>(pObject);
+                 pWidget && pWidget->isVisible() && pWidget->window() == &window)
             return true;
     return false;
 }
 
-// The top-level window's own enabled command on the key (its menus' and its keys without a menu).
-QAction* TopLevelAction(QWidget& window, const QKeyEvent& key)
+// The top-level window's own enabled commands (its menus' and its keys without a menu).
+QList<QAction*> TopLevelActions(QWidget& window)
 {
     QList<QAction*> inReach;
     for (QAction* pAction : window.actions() + window.findChildren<QAction*>())
         if (pAction->isEnabled() && pAction->shortcutContext() == Qt::WindowShortcut && !pAction->shortcuts().empty() &&
-            Shown(*pAction))
+            !inReach.contains(pAction) && ShownIn(*pAction, window))
             inReach << pAction;
-    return KeyAction(inReach, key);
+    return inReach;
+}
+
+// Set while the focused control is asked whether it takes a key, so that the asking passes by.
+bool g_bAskingFocus = false;
+
+bool FocusTakesKey(QWidget& focus, const QKeyEvent& key)
+{
+    QKeyEvent ask(QEvent::ShortcutOverride, key.key(), key.modifiers(), key.text(), key.isAutoRepeat());
+    ask.ignore();
+    g_bAskingFocus = true;
+    QCoreApplication::sendEvent(&focus, &ask);
+    g_bAskingFocus = false;
+    return ask.isAccepted();
 }
 
 // What a key of the window around the focus runs: its command, or the menu or button it names.
@@ -114,7 +124,7 @@ public:
 protected:
     bool eventFilter(QObject* pWatched, QEvent* pEvent) override
     {
-        if (m_bAskingFocus || (pEvent->type() != QEvent::ShortcutOverride && pEvent->type() != QEvent::KeyPress))
+        if (g_bAskingFocus || (pEvent->type() != QEvent::ShortcutOverride && pEvent->type() != QEvent::KeyPress))
             return false;
         auto* pWidget = qobject_cast<QWidget*>(pWatched);
         if (!pWidget)
@@ -124,13 +134,8 @@ protected:
             return RunTaken(*pWidget, *pKey);
         // A window's own command first, then the top-level window's (a menu's letter never weighs
         // against a command's key), then the window's own menus and buttons.
-        KeyRun run;
-        if (QAction* pAction = OwnerAction(*pWidget, *pKey))
-            run = RunAction(pAction);
-        else if (QAction* pTopLevel = TopLevelAction(*pWidget->window(), *pKey))
-            run = RunAction(pTopLevel);
-        else
-            run = RunMnemonic(*pWidget, *pKey);
+        const QList<QAction*> claimants = KeyClaimants(*pWidget, *pKey);
+        KeyRun run = claimants.empty() ? RunMnemonic(*pWidget, *pKey) : RunAction(claimants.first());
         if (!run || FocusTakesKey(*pWidget, *pKey))
             return false;
         // Claimed here, so that the shortcut map never weighs two owners of the key; the key
@@ -143,16 +148,6 @@ protected:
     }
 
 private:
-    bool FocusTakesKey(QWidget& widget, const QKeyEvent& key)
-    {
-        QKeyEvent ask(QEvent::ShortcutOverride, key.key(), key.modifiers(), key.text(), key.isAutoRepeat());
-        ask.ignore();
-        m_bAskingFocus = true;
-        QCoreApplication::sendEvent(&widget, &ask);
-        m_bAskingFocus = false;
-        return ask.isAccepted();
-    }
-
     bool RunTaken(QWidget& widget, QKeyEvent& key)
     {
         if (m_pTakenBy != &widget || m_taken != key.keyCombination())
@@ -165,23 +160,43 @@ private:
         return true;
     }
 
-    bool m_bAskingFocus = false;
     QPointer<QWidget> m_pTakenBy;
     QKeyCombination m_taken;
     KeyRun m_run;
 };
 } // namespace
 
-QAction* KeyAction(const QList<QAction*>& actions, const QKeyEvent& key)
+QList<QAction*> KeyActions(const QList<QAction*>& actions, const QKeyEvent& key)
 {
     const QKeyCombination pressed = key.keyCombination();
     const QKeyCombination offKeypad(pressed.keyboardModifiers() & ~Qt::KeypadModifier, pressed.key());
+    QList<QAction*> holders;
     for (const QKeyCombination& combination : {pressed, offKeypad})
         for (QAction* pAction : actions)
             for (const QKeySequence& sequence : pAction->shortcuts())
-                if (sequence.count() == 1 && sequence[0] == combination)
-                    return pAction;
-    return nullptr;
+                if (sequence.count() == 1 && sequence[0] == combination && !holders.contains(pAction))
+                    holders << pAction;
+    return holders;
+}
+
+QAction* KeyAction(const QList<QAction*>& actions, const QKeyEvent& key)
+{
+    const QList<QAction*> holders = KeyActions(actions, key);
+    return holders.empty() ? nullptr : holders.first();
+}
+
+QList<QAction*> KeyClaimants(QWidget& focus, const QKeyEvent& key)
+{
+    for (QWidget* pWidget : AroundFocus(focus))
+        if (QList<QAction*> holders = KeyActions(InReach(*pWidget, focus), key); !holders.empty())
+            return holders;
+    return KeyActions(TopLevelActions(*focus.window()), key);
+}
+
+QAction* KeyOwner(QWidget& focus, const QKeyEvent& key)
+{
+    const QList<QAction*> claimants = KeyClaimants(focus, key);
+    return claimants.empty() || FocusTakesKey(focus, key) ? nullptr : claimants.first();
 }
 
 void InstallWindowKeys()

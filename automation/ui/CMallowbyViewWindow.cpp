@@ -308,6 +308,7 @@ void CMallowbyViewWindow::ChooseListFont()
 void CMallowbyViewWindow::AddAction(int nId, const QKeySequence& key, const std::function<void()>& run)
 {
     auto* pAction = new QAction(this);
+    pAction->setData(nId);
     pAction->setShortcut(key);
     pAction->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     connect(pAction, &QAction::triggered, this, run);
@@ -333,6 +334,17 @@ QAction* CMallowbyViewWindow::MenuAction(int nId) const
     return found == m_menuActions.end() ? nullptr : found->second;
 }
 
+int CMallowbyViewWindow::KeyCommand(int nMenuId)
+{
+    // The entries whose shown key has a command of its own: the same operation, enabled apart.
+    constexpr std::pair<int, int> kKeyCommands[] = {
+        {ID_START, ID_START_KEY}, {ID_STOP, ID_STOP_KEY}, {ID_LOAD, ID_LOAD_KEY}, {ID_SAVE, ID_SAVE_KEY}};
+    for (const auto& [nMenu, nKey] : kKeyCommands)
+        if (nMenu == nMenuId)
+            return nKey;
+    return nMenuId;
+}
+
 void CMallowbyViewWindow::BuildMenus(bool bVideoMode, bool bAutomationOnly, HostCommand host)
 {
     m_host = std::move(host);
@@ -356,6 +368,7 @@ void CMallowbyViewWindow::BuildMenus(bool bVideoMode, bool bAutomationOnly, Host
         QAction* pAction = pPopup->addAction(QString::fromUtf8(pszCaption));
         pAction->setCheckable((item.nFlags & kDeckMenuCheckable) != 0);
         const int nId = item.nId;
+        pAction->setData(KeyCommand(nId));
         connect(pAction, &QAction::triggered, this, [this, nId] {
             if (!OnCommand(nId) && m_host)
                 m_host(nId, true);

@@ -54,6 +54,7 @@ public:
     static constexpr int ID_EDIT_CUT = 57635;
     static constexpr int ID_EDIT_PASTE = 57637;
     static constexpr int ID_LOAD = 3105;
+    static constexpr int ID_SAVE = 3102;
     static constexpr int ID_LOAD_KEY = 3011;
     // Find, go to and path commands.
     static constexpr int ID_FIND = 3004;
@@ -170,6 +171,8 @@ protected:
     friend class DeckInputFilter;
 
 private:
+    // The command that a menu entry's shown key runs (its data): the entry's own, or the key's.
+    static int KeyCommand(int nMenuId);
     void AddAction(int nId, const QKeySequence& key, const std::function<void()>& run);
     bool IsCommandEnabled(int nId) const;
     // The deck's own editing and file commands: whether it offers them, and running them.

@@ -92,6 +92,7 @@ CDocument* CMultiDocTemplate::OpenDocumentFile(const std::string& path, bool bMa
     SetSlot(nSlot, pNewFrame);
 
     pNewView->OnInitialUpdate();
+    pNewFrame->KeepCloseKeysInside();
     if (bMakeVisible)
     {
         pNewFrame->show();

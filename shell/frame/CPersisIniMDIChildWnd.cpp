@@ -8,8 +8,10 @@
 #include "core/PointFont.h"
 #include "ui/AppMessage.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QMainWindow>
+#include <QMenu>
 #include <QStatusBar>
 
 #include <algorithm>
@@ -50,8 +52,16 @@ CPersisIniMDIChildWnd::CPersisIniMDIChildWnd(QWidget* pParent) : QMdiSubWindow(p
     connect(this, &QMdiSubWindow::windowStateChanged, this,
             [this](Qt::WindowStates oldState, Qt::WindowStates newState) {
                 if ((newState & Qt::WindowActive) && !(oldState & Qt::WindowActive))
+                {
+                    KeepCloseKeysInside();
                     OnMDIActivate(true);
+                }
             });
+    // The window's commands may come after its activation: settled again before a key reaches it.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* pNow) {
+        if (pNow && (pNow == this || isAncestorOf(pNow)))
+            KeepCloseKeysInside();
+    });
 }
 
 CPersisIniMDIChildWnd::~CPersisIniMDIChildWnd()
@@ -345,6 +355,32 @@ bool CPersisIniMDIChildWnd::RefusedByLayout(QCloseEvent* pEvent)
         return false;
     RefuseClose(pEvent, kLayoutKeepsOpen);
     return true;
+}
+
+void CPersisIniMDIChildWnd::KeepCloseKeysInside()
+{
+    QMenu* pMenu = systemMenu();
+    if (!pMenu)
+        return;
+    QList<QAction*> commands;
+    for (QWidget* pWidget : findChildren<QWidget*>())
+        if (pWidget != pMenu)
+            commands += pWidget->actions();
+    const auto held = [&commands](const QKeySequence& key) {
+        return std::any_of(commands.begin(), commands.end(),
+                           [&key](const QAction* pCommand) { return pCommand->shortcuts().contains(key); });
+    };
+    for (QAction* pAction : pMenu->actions())
+        if (pAction->text() == QMdiSubWindow::tr("&Close"))
+        {
+            QList<QKeySequence> keys;
+            for (const QKeySequence& key : QKeySequence::keyBindings(QKeySequence::Close))
+                if (!held(key))
+                    keys << key;
+            pAction->setShortcuts(keys);
+            pAction->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+            addAction(pAction);
+        }
 }
 
 void CPersisIniMDIChildWnd::OnClose()

@@ -106,6 +106,10 @@ public:
     // The file-close command.
     void OnFileClose();
 
+    // The system menu's Close keys reach only this window's own focus and give way to its
+    // commands on the same keys; settled again whenever the window's commands may have changed.
+    void KeepCloseKeysInside();
+
 protected:
     void moveEvent(QMoveEvent* pEvent) override;
     void resizeEvent(QResizeEvent* pEvent) override;

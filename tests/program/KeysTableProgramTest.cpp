@@ -123,16 +123,6 @@ QList<QAction*> ActionsWithin(QWidget& window)
     return actions;
 }
 
-// The menu bars inside the window, not those of windows inside it.
-QList<QMenuBar*> OwnMenuBars(QWidget& window, QWidget* pInner = nullptr)
-{
-    QList<QMenuBar*> bars;
-    for (QMenuBar* pBar : window.findChildren<QMenuBar*>())
-        if (!pInner || !pInner->isAncestorOf(pBar))
-            bars << pBar;
-    return bars;
-}
-
 class KeysTableProgramTest : public WindowKindsFixture
 {
 };
@@ -151,11 +141,12 @@ TEST_F(KeysTableProgramTest, DocsKeysShowsEachWindowsMenusAndKeys)
     text += table.Window("Main window", {Frame().menuBar()}, Frame().actions());
 
     std::vector<WINDOW_KIND> kinds = WindowKinds();
-    kinds.push_back({"three-deck video player", ID_VIDEO3DECK, &CQVAppPrograms::m_pVideo3DeckTemplate});
+    kinds.push_back(Video3DeckKind());
     for (const WINDOW_KIND& kind : kinds)
     {
         CPersisIniMDIChildWnd* pWindow = OpenKind(kind, closer);
         ASSERT_NE(pWindow, nullptr) << kind.name;
+        ASSERT_NE(FocusWindow(pWindow), nullptr) << kind.name;
         std::string title = kind.name;
         title[0] = static_cast<char>(std::toupper(title[0]));
         text += table.Window(title, OwnMenuBars(*pWindow), ActionsWithin(*pWindow));

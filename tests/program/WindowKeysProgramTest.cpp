@@ -4,16 +4,20 @@
 #include "WindowKindsFixture.h"
 
 #include "shell/app/CQVApp.h"
+#include "shell/app/CQVAppUserSettings.h"
 #include "shell/app/ProgramCommands.h"
 #include "shell/frame/CMainFrame.h"
 #include "shell/frame/CPersisIniMDIChildWnd.h"
+#include "ui/WindowKeys.h"
 
-#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
+#include <QMenuBar>
 #include <QKeyEvent>
 
+#include <algorithm>
+#include <functional>
 #include <set>
 
 namespace
@@ -114,6 +118,37 @@ protected:
         return pWindow;
     }
 
+    // Starts the program with every window kind offered, opens each as the user opens it and
+    // runs the check on it with its focus.
+    void ForEachWindowKind(const std::function<void(const WINDOW_KIND&, CPersisIniMDIChildWnd&, QWidget&)>& check)
+    {
+        PutUserSetting(kUserSettingsSection, "AllowVideo3DeckBtn", "Yes");
+        ASSERT_TRUE(Start());
+        AnswerWindowMessageBoxes();
+        ModalCloser closer;
+        std::vector<WINDOW_KIND> kinds = WindowKinds();
+        kinds.push_back(Video3DeckKind());
+        for (const WINDOW_KIND& kind : kinds)
+        {
+            CPersisIniMDIChildWnd* pWindow = OpenKind(kind, closer);
+            ASSERT_NE(pWindow, nullptr) << kind.name;
+            QWidget* pFocus = FocusWindow(pWindow);
+            ASSERT_NE(pFocus, nullptr) << kind.name;
+            check(kind, *pWindow, *pFocus);
+        }
+    }
+
+    // An action as a reader finds it: its text, tooltip or command id.
+    static QString Name(const QAction& action)
+    {
+        QString name = action.text().section('\t', 0, 0).remove('&');
+        if (name.isEmpty())
+            name = action.toolTip();
+        if (action.data().isValid())
+            name += " (" + action.data().toString() + ")";
+        return name.isEmpty() ? QString("an unnamed command") : name;
+    }
+
     // The action of the window around the focus that holds the key, nearest first.
     static QAction* WindowAction(QWidget* pFocus, const QKeySequence& key)
     {
@@ -125,40 +160,78 @@ protected:
     }
 };
 
-// Each kind of window beside the main window: with its focus, every key that any action of the
-// program holds reaches one owner at most.
+// Each kind of window beside the main window, with its focus: no key that any action of the
+// program holds has two enabled owners where the key is decided (two commands of one window, or
+// of the window and the main window's menus when the window has none on it).
 TEST_F(WindowKeysProgramTest, EveryWindowKindLeavesEachKeyOneOwner)
 {
-    ASSERT_TRUE(Start());
-    AnswerWindowMessageBoxes();
-    ModalCloser closer;
-    for (const WINDOW_KIND& kind : WindowKinds())
-    {
-        CPersisIniMDIChildWnd* pWindow = OpenKind(kind, closer);
-        ASSERT_NE(pWindow, nullptr) << kind.name;
-        QWidget* pFocus = FocusWindow(pWindow);
-        ASSERT_NE(pFocus, nullptr) << kind.name;
-        // Every key is pressed with the commands silenced: only who receives it counts here.
-        const QList<QAction*> actions = AllActions();
+    ForEachWindowKind([](const WINDOW_KIND& kind, CPersisIniMDIChildWnd&, QWidget& focus) {
         std::set<int> keys;
-        for (QAction* pAction : actions)
+        for (QAction* pAction : AllActions())
             for (const QKeySequence& key : pAction->shortcuts())
                 if (key.count() == 1)
                     keys.insert(key[0].toCombined());
-        QList<QObject*> silenced;
-        for (QAction* pAction : actions)
-            silenced << pAction;
-        for (QAbstractButton* pButton : Frame().findChildren<QAbstractButton*>())
-            silenced << pButton;
-        for (QObject* pObject : silenced)
-            pObject->blockSignals(true);
-        AmbiguityWatch watch;
+        std::vector<std::string> clashes;
         for (const int nKey : keys)
-            PressKey(pFocus, QKeySequence(QKeyCombination::fromCombined(nKey)));
-        for (QObject* pObject : silenced)
-            pObject->blockSignals(false);
-        EXPECT_EQ(watch.found, std::vector<std::string>()) << kind.name;
+        {
+            const QKeyCombination combination = QKeyCombination::fromCombined(nKey);
+            const QKeyEvent press(QEvent::KeyPress, combination.key(), combination.keyboardModifiers());
+            QStringList owners;
+            for (QAction* pAction : KeyClaimants(focus, press))
+                if (pAction->isEnabled())
+                    owners << Name(*pAction);
+            if (owners.size() > 1)
+                clashes.push_back(QKeySequence(combination).toString().toStdString() + ": " +
+                                  owners.join(" / ").toStdString());
+        }
+        EXPECT_EQ(clashes, std::vector<std::string>()) << kind.name;
+    });
+}
+
+// A window of its own parented to the main window (Macro Buttons, the clip recorder) keeps its keys
+// to itself: pressed in a document window, they run none of its commands.
+TEST_F(WindowKeysProgramTest, SeparateWindowsKeepTheirKeys)
+{
+    PutUserSetting(kUserSettingsSection, "AllowSnipwellBtn", "Yes");
+    ASSERT_TRUE(Start());
+    AnswerWindowMessageBoxes();
+    ModalCloser closer;
+    struct CASE
+    {
+        int nOpen;
+        WINDOW_KIND pressedIn;
+        const char* key;
+    };
+    const CASE cases[] = {
+        {ID_MACRO, {"notepad", ID_NOTEPAD, &CQVAppPrograms::m_pNotepadTemplate}, "Ctrl+1"},
+        {ID_SNIPWELL, {"automation deck", ID_OPEN_DECK_1, &CQVAppPrograms::m_pAutomationTemplate}, "Ctrl+Shift+R"},
+    };
+    for (const CASE& test : cases)
+    {
+        const QWidgetList before = QApplication::topLevelWidgets();
+        ASSERT_TRUE(RunMenuCommand(test.nOpen)) << test.key;
+        Advance(100);
+        QWidget* pSeparate = nullptr;
+        for (QWidget* pWidget : QApplication::topLevelWidgets())
+            if (pWidget->isVisible() && !before.contains(pWidget))
+                pSeparate = pWidget;
+        ASSERT_NE(pSeparate, nullptr) << test.key;
+        ASSERT_FALSE(pSeparate->findChildren<QAction*>().empty() && pSeparate->actions().empty()) << test.key;
+
+        CPersisIniMDIChildWnd* pWindow = OpenKind(test.pressedIn, closer);
+        ASSERT_NE(pWindow, nullptr) << test.pressedIn.name;
+        QWidget* pFocus = FocusWindow(pWindow);
+        ASSERT_NE(pFocus, nullptr) << test.pressedIn.name;
+        std::vector<std::string> ran;
+        QObject spy;
+        for (QAction* pAction : pSeparate->actions() + pSeparate->findChildren<QAction*>())
+            QObject::connect(pAction, &QAction::triggered, &spy,
+                             [&ran, pAction] { ran.push_back(pAction->shortcut().toString().toStdString()); });
+        PressKey(pFocus, QKeySequence(test.key));
+        Advance(100);
+        EXPECT_EQ(ran, std::vector<std::string>()) << test.key << " in the " << test.pressedIn.name;
     }
+    EXPECT_EQ(std::count(closer.Closed().begin(), closer.Closed().end(), "Select a Macro Custom Command"), 0);
 }
 
 // The keys the user guide lists for a deck, pressed as the user presses them, each run the deck's

@@ -11,6 +11,7 @@
 #include <QDialog>
 #include <QListWidget>
 #include <QMdiArea>
+#include <QMenuBar>
 #include <QTest>
 
 const std::vector<WINDOW_KIND>& WindowKinds()
@@ -32,16 +33,35 @@ const std::vector<WINDOW_KIND>& WindowKinds()
     return kinds;
 }
 
+const WINDOW_KIND& Video3DeckKind()
+{
+    static const WINDOW_KIND kind{"three-deck video player", ID_VIDEO3DECK, &CQVAppPrograms::m_pVideo3DeckTemplate};
+    return kind;
+}
+
+QList<QMenuBar*> OwnMenuBars(QWidget& window, QWidget* pInner)
+{
+    QList<QMenuBar*> bars;
+    for (QMenuBar* pBar : window.findChildren<QMenuBar*>())
+        if (!pInner || !pInner->isAncestorOf(pBar))
+            bars << pBar;
+    return bars;
+}
+
 ModalCloser::ModalCloser()
 {
     // A guard against a dialog waiting for the user, not a time.
-    QObject::connect(&m_poll, &QTimer::timeout, [] {
+    QObject::connect(&m_poll, &QTimer::timeout, [pClosed = m_pClosed] {
         if (QWidget* pPopup = QApplication::activePopupWidget())
             pPopup->close();
-        else if (auto* pDialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
-            pDialog->reject();
         else if (QWidget* pModal = QApplication::activeModalWidget())
-            pModal->close();
+        {
+            pClosed->push_back(pModal->windowTitle().toStdString());
+            if (auto* pDialog = qobject_cast<QDialog*>(pModal))
+                pDialog->reject();
+            else
+                pModal->close();
+        }
     });
     m_poll.start(1);
 }

@@ -6,10 +6,13 @@
 
 #include <QTimer>
 
+#include <memory>
+#include <string>
 #include <vector>
 
 class CMultiDocTemplate;
 class CPersisIniMDIChildWnd;
+class QMenuBar;
 
 // A kind of window beside the main window: the main window's command that opens it (0 for the
 // live-assist console, which Ctrl+A opens in deck 1) and the template that holds its windows.
@@ -22,6 +25,11 @@ struct WINDOW_KIND
 
 // Every kind of window the keys are checked in, in the order of the main window's menus.
 const std::vector<WINDOW_KIND>& WindowKinds();
+// The three-deck video player, offered with "AllowVideo3DeckBtn" on.
+const WINDOW_KIND& Video3DeckKind();
+
+// The menu bars inside the window, not those of the window inside it.
+QList<QMenuBar*> OwnMenuBars(QWidget& window, QWidget* pInner = nullptr);
 
 // Closes every dialog and popup menu that a command opens, while it lives.
 class ModalCloser
@@ -30,8 +38,11 @@ public:
     ModalCloser();
     // Leaves the dialogs that come up meanwhile to the test.
     void Pause(bool bPause);
+    // The titles of the dialogs closed so far, in order.
+    const std::vector<std::string>& Closed() const { return *m_pClosed; }
 
 private:
+    std::shared_ptr<std::vector<std::string>> m_pClosed = std::make_shared<std::vector<std::string>>();
     QTimer m_poll;
 };
 
