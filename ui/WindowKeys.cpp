@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <algorithm>
 #include <functional>
 
 namespace
@@ -187,16 +188,15 @@ QAction* KeyAction(const QList<QAction*>& actions, const QKeyEvent& key)
 
 QList<QAction*> KeyClaimants(QWidget& focus, const QKeyEvent& key)
 {
+    QList<QAction*> holders;
     for (QWidget* pWidget : AroundFocus(focus))
-        if (QList<QAction*> holders = KeyActions(InReach(*pWidget, focus), key); !holders.empty())
-            return holders;
-    return KeyActions(TopLevelActions(*focus.window()), key);
-}
-
-QAction* KeyOwner(QWidget& focus, const QKeyEvent& key)
-{
-    const QList<QAction*> claimants = KeyClaimants(focus, key);
-    return claimants.empty() || FocusTakesKey(focus, key) ? nullptr : claimants.first();
+        if (holders = KeyActions(InReach(*pWidget, focus), key); !holders.empty())
+            break;
+    if (holders.empty())
+        holders = KeyActions(TopLevelActions(*focus.window()), key);
+    // Of two commands on one key that are never enabled together, the enabled one takes it.
+    std::stable_partition(holders.begin(), holders.end(), [](const QAction* pAction) { return pAction->isEnabled(); });
+    return holders;
 }
 
 void InstallWindowKeys()

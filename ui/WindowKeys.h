@@ -15,12 +15,9 @@ QAction* KeyAction(const QList<QAction*>& actions, const QKeyEvent& key);
 
 // The actions that claim the key pressed on the focus, enabled or not: those of the nearest widget
 // around it (up to its top-level window) that has an action on the key, else the top-level
-// window's own enabled commands on it. The first is the one the key goes to; two enabled ones are
-// two owners of one key.
+// window's own enabled commands on it; the enabled ones first. The first is the one the key goes
+// to; two enabled ones are two owners of one key.
 QList<QAction*> KeyClaimants(QWidget& focus, const QKeyEvent& key);
-// The action the key pressed on the focus runs (when enabled): the first claimant, unless the
-// focused control takes the key for itself; null when none.
-QAction* KeyOwner(QWidget& focus, const QKeyEvent& key);
 
 // One owner for each key in a window: a key pressed where a widget around the focus (up to its
 // top-level window) has an action on it goes to that nearest action, ahead of the top-level

@@ -207,6 +207,7 @@ CMallowbyViewWindow::CMallowbyViewWindow(CMallowbyView& deck, TickSource appTick
                                                      {ID_LOAD_ROTATION, Qt::CTRL | Qt::SHIFT | Qt::Key_L}};
     for (const auto& [nId, key] : fileKeys)
         AddAction(nId, key, [this, nId = nId] { RunEditCommand(nId); });
+    AddAction(ID_SCHEDULE_ROTATION, Qt::CTRL | Qt::SHIFT | Qt::Key_R, [this] { RunEditCommand(ID_SCHEDULE_ROTATION); });
     connect(m_pTable, &QAbstractItemView::doubleClicked, this, [this] { RunEditCommand(ID_CHANGE_LINE); });
     // The list has extended the selection by the click (Ctrl or Shift) when this arrives.
     connect(m_pTable, &QAbstractItemView::pressed, this, [this] { m_deck.CheckSelectionContiguous(); });

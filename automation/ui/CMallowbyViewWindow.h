@@ -73,6 +73,7 @@ public:
     static constexpr int ID_SAVE_KEY = 2804;
     static constexpr int ID_CLEAR_KEY = 3080;
     static constexpr int ID_LOAD_ROTATION = 3989;
+    static constexpr int ID_SCHEDULE_ROTATION = 4206;
     // Run shortcuts, notes, printing and logs.
     static constexpr int ID_BREAK_AWAY = 3142;
     static constexpr int ID_NEXT_LINE = 2285;

@@ -204,7 +204,7 @@ void CWaveLogView::CreateFrameBars(CWaveLogFrame* pFrame, int nResource, QMenuBa
         add(pFile, "&Import\tAlt+I", ID_IMPORT, QKeySequence("Alt+I"));
         add(pFile, "&Send", ID_SEND, QKeySequence("Ctrl+S"));
     }
-    add(pFile, "&Ingest File...\tCtrl+I", ID_INGEST);
+    add(pFile, "&Ingest File...", ID_INGEST);
     add(pFile, "Reingest...", ID_REINGEST);
     add(pFile, "I&ndex File...", ID_INDEX_FILE);
     add(pFile, "&Print...\tF5", ID_PRINT, QKeySequence(Qt::Key_F5));

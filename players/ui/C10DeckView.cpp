@@ -263,13 +263,12 @@ void C10DeckView::CreateKeys()
     add(pAllDecks, "Rese&t All To Loaded Status\tCtrl+Shift+F8", ID_RESET_ALL_TO_LOADED, {Qt::CTRL | Qt::SHIFT | Qt::Key_F8});
     add(pAllDecks, "E&ject All\tCtrl+F7", ID_EJECT_ALL, {Qt::CTRL | Qt::Key_F7});
     add(pDeck, "C&ue\tF9", ID_CUE, {Qt::Key_F9});
-    add(pDeck, "Cue\tSpace Bar", ID_SPACE_BAR_CUE, {});
-    add(pDeck, "Play Selected\tSpace Bar", ID_SPACE_BAR_PLAY_SELECTED, {});
+    // Space runs the one of these two that the "Space Bar Plays the Deck" switch enables.
+    const QList<QAction*> spaceBar = {add(pDeck, "Cue\tSpace Bar", ID_SPACE_BAR_CUE, {Qt::Key_Space}),
+                                      add(pDeck, "Play Selected\tSpace Bar", ID_SPACE_BAR_PLAY_SELECTED, {Qt::Key_Space})};
     QMenu* pSelect = pDeck->addMenu("Select Deck");
-    add(pSelect, "&Previous\tUp Arrow", ID_PREVIOUS_DECK, {Qt::Key_Left});
-    add(pSelect, "&Next Deck\tDown Arrow", ID_NEXT_DECK, {Qt::Key_Right});
-    add(nullptr, "", ID_PREVIOUS_DECK_UP, {Qt::Key_Up});
-    add(nullptr, "", ID_SELECT_NEXT_DECK, {Qt::Key_Down});
+    add(pSelect, "&Previous\tUp Arrow", ID_PREVIOUS_DECK, {Qt::Key_Up, Qt::Key_Left});
+    add(pSelect, "&Next Deck\tDown Arrow", ID_NEXT_DECK, {Qt::Key_Down, Qt::Key_Right});
     QMenu* pInfo = pDeck->addMenu("Info");
     for (int i = 0; i < kTenDeckCount; ++i)
     {
@@ -287,7 +286,6 @@ void C10DeckView::CreateKeys()
     add(pDeck, "Stop\tF4", ID_STOP, {Qt::Key_F4});
     add(pDeck, "Stop - Deck Only\tBackspace", ID_STOP_DECK_ONLY, {Qt::Key_Backspace});
     add(pDeck, "Pause\tF2", ID_PAUSE, {Qt::Key_F2});
-    add(nullptr, "", ID_SPACE_BAR, {Qt::Key_Space});
     QMenu* pImport = pMenuBar->addMenu("&Import");
     add(pImport, "Switch to &Import\tAlt+I", ID_SWITCH_TO_IMPORT, {Qt::ALT | Qt::Key_I});
     add(pImport, "&Change\tAlt+C", ID_CHANGE, {Qt::ALT | Qt::Key_C});
@@ -339,12 +337,15 @@ void C10DeckView::CreateKeys()
     add(pSetup, "Setup &Deck Keys...", ID_SETUP_DECK_KEYS, {});
     add(pSetup, "Setup &Preset Keys...", ID_SETUP_PRESET_KEYS, {});
     add(pSetup, "F3 Play Key Stacks", ID_PLAY_KEY_STACKS, {});
-    add(pSetup, "Space Bar Plays the Deck", ID_SPACE_BAR_PLAYS, {});
+    connect(add(pSetup, "Space Bar Plays the Deck", ID_SPACE_BAR_PLAYS, {}), &QAction::triggered, this,
+            [this, spaceBar] { UpdateCommandActions(spaceBar); });
+    UpdateCommandActions(spaceBar);
     add(pSetup, "Onair Screen Opens on Right  ", ID_OPENS_ON_RIGHT, {});
     add(pSetup, "Play From Temp Path", ID_PLAY_FROM_TEMP_PATH, {});
     QMenu* pOnAir = pMenuBar->addMenu("&OnAir");
     add(pOnAir, "Activate &6 Deck...", ID_ACTIVATE_6_DECK, {});
-    add(pOnAir, "&Help\tF1", ID_HELP_MENU, {});
+    // F1 is the help topic's key (below); this entry has nothing to run here.
+    add(pOnAir, "&Help", ID_HELP_MENU, {});
     add(nullptr, "", ID_HELP, {Qt::Key_F1});
     QMenu* pHelp = pMenuBar->addMenu("&Help");
     add(pHelp, "On Air &Help", ID_ONAIR_HELP, {});

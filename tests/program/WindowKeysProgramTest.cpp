@@ -138,6 +138,57 @@ protected:
         }
     }
 
+    // The keys a menu text shows after its tab: "F8", "Ctrl+F,F2", "Alt-Home", "Up Arrow",
+    // "Space Bar", "Alt+F8, Enter".
+    static QList<QKeySequence> ShownKeys(const QString& text)
+    {
+        QList<QKeySequence> keys;
+        for (QString shown : text.section('\t', 1).split(',', Qt::SkipEmptyParts))
+        {
+            shown = shown.trimmed().remove(" Arrow").remove(" Bar");
+            for (const char* pszModifier : {"Ctrl", "Alt", "Shift"})
+                shown.replace(QString(pszModifier) + "-", QString(pszModifier) + "+");
+            keys << QKeySequence::fromString(shown, QKeySequence::PortableText);
+        }
+        return keys;
+    }
+
+    // Adds to wrong each command of the menu whose shown key, pressed on the focus, goes to
+    // another command or to none.
+    static void CheckShownKeys(QMenu& menu, QWidget& focus, std::vector<std::string>& wrong)
+    {
+        for (QAction* pAction : menu.actions())
+        {
+            if (pAction->menu())
+                CheckShownKeys(*pAction->menu(), focus, wrong);
+            // A disabled command runs on no key: another that is enabled may take its key meanwhile.
+            if (pAction->isSeparator() || !pAction->isVisible() || !pAction->isEnabled() ||
+                !pAction->text().contains('\t'))
+                continue;
+            for (const QKeySequence& key : ShownKeys(pAction->text()))
+            {
+                QAction* pOwner = nullptr;
+                if (key.count() == 1)
+                {
+                    // A shown Enter is the main keyboard's Return as well.
+                    const bool bEnter = key[0].key() == Qt::Key_Enter;
+                    for (const Qt::Key pressed : {key[0].key(), bEnter ? Qt::Key_Return : key[0].key()})
+                    {
+                        const QList<QAction*> claimants =
+                            KeyClaimants(focus, QKeyEvent(QEvent::KeyPress, pressed, key[0].keyboardModifiers()));
+                        if (!claimants.empty() && !pOwner)
+                            pOwner = claimants.first();
+                    }
+                }
+                const bool bSame = pOwner && (pOwner == pAction ||
+                                              (pOwner->data().isValid() && pOwner->data() == pAction->data()));
+                if (!bSame)
+                    wrong.push_back(pAction->text().toStdString() + " runs " +
+                                    (pOwner ? Name(*pOwner).toStdString() : std::string("nothing")));
+            }
+        }
+    }
+
     // An action as a reader finds it: its text, tooltip or command id.
     static QString Name(const QAction& action)
     {
@@ -185,6 +236,20 @@ TEST_F(WindowKeysProgramTest, EveryWindowKindLeavesEachKeyOneOwner)
                                   owners.join(" / ").toStdString());
         }
         EXPECT_EQ(clashes, std::vector<std::string>()) << kind.name;
+    });
+}
+
+// Each kind of window beside the main window, with its focus: the key a menu shows beside a
+// command runs that command (or the command of the same id the key stands for).
+TEST_F(WindowKeysProgramTest, MenusShowTheKeysThatRunTheirCommands)
+{
+    ForEachWindowKind([](const WINDOW_KIND& kind, CPersisIniMDIChildWnd& window, QWidget& focus) {
+        std::vector<std::string> wrong;
+        for (QMenuBar* pBar : OwnMenuBars(window))
+            for (QAction* pMenu : pBar->actions())
+                if (pMenu->menu())
+                    CheckShownKeys(*pMenu->menu(), focus, wrong);
+        EXPECT_EQ(wrong, std::vector<std::string>()) << kind.name;
     });
 }
 

@@ -169,7 +169,7 @@ TEST_F(WireFileLogProgramTest, TheDemoBrowserOpensOnItsSampleStoriesAndItsCloseB
     EXPECT_EQ(pList->Engine().Search().GetListCount(), 4) << "the built-in searches, from the user's searches file";
 
     // "&All Stories ..." of the File menu runs the update of the search shown.
-    QAction* pAllStories = MenuItem(pBrowser->GetMenuBar(), "&All Stories ...\tF3");
+    QAction* pAllStories = MenuItem(pBrowser->GetMenuBar(), "&All Stories ...");
     ASSERT_NE(pAllStories, nullptr);
     pAllStories->trigger();
     ASSERT_TRUE(AdvanceUntil([pList] { return !pList->Engine().IsSearching(); }, 5000));

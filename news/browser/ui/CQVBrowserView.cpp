@@ -157,8 +157,8 @@ void CQVBrowserView::BuildCommands(CChildFrame* pFrame)
     CQVDoc* pDoc = GetDoc();
     command(ID_SEARCH, "S&earch...", QKeySequence(Qt::Key_F2), pFile, [this] { OpenSearchDialog(-1); });
     command(ID_ALL_STORIES, "All Stories", QKeySequence(Qt::Key_F3), nullptr, [this] { ShowAllStories(); });
-    // The menu shows F3 beside the update; the key itself shows all stories.
-    pFile->addAction("&All Stories ...\tF3", this, [this] { UpdateNow(); });
+    // F3 shows all stories; this entry updates, so it shows no key.
+    pFile->addAction("&All Stories ...", this, [this] { UpdateNow(); });
     command(ID_UPDATE, "&Update...", QKeySequence(Qt::ALT | Qt::Key_U), pFile, [this] { UpdateNow(); });
     command(CQVDoc::ID_FILE_SAVE, "&Save...", QKeySequence(Qt::Key_F4), pFile, [pDoc] { pDoc->OnFileSave(); });
     command(ID_PRINT, "&Print Story ...", QKeySequence(Qt::Key_F5), pFile, [this, pDoc] {

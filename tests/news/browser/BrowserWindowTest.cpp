@@ -392,7 +392,7 @@ TEST_F(BrowserWindowTest, TheCloseBoxKeepsTheWindowInTheDualScreenLayout)
 }
 
 // "&All Stories ..." of the File menu is the update: the search shown runs again over the
-// stories that came since; the F3 beside it is the key that shows every story.
+// stories that came since; F3, which it no longer shows, is the key that shows every story.
 TEST_F(BrowserWindowTest, AllStoriesInTheFileMenuRunsTheShownSearchAgain)
 {
     CQVDoc* pDoc = Open();
@@ -407,7 +407,7 @@ TEST_F(BrowserWindowTest, AllStoriesInTheFileMenuRunsTheShownSearchAgain)
     ASSERT_NE(pFile, nullptr);
     QAction* pItem = nullptr;
     for (QAction* pAction : pFile->actions())
-        if (pAction->text() == "&All Stories ...\tF3")
+        if (pAction->text() == "&All Stories ...")
             pItem = pAction;
     ASSERT_NE(pItem, nullptr);
     EXPECT_TRUE(pItem->shortcut().isEmpty());
