@@ -24,6 +24,8 @@
 #include <QAction>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -369,17 +371,32 @@ TEST_F(DemoChoosersProgramTest, TheDeckAndSixDeckChoosersOpenOnTheDemosCuts)
     EXPECT_TRUE(messages.empty()) << messages.front();
 }
 
-// The README's quick start on the demo station, as its lines say: a click on deck 1's first line,
-// F1, BED1.wav picked in the chooser, F3; the deck runs, the line's Status column counts down the
-// time left and the whole cut plays on the deck's output.
+// The README's quick start on the demo station with the demo's eight decks, as its lines say:
+// Ctrl+1 brings deck 1 forward from the last deck opened, a click on its first line, F1, BED1.wav
+// picked in the chooser, F3; the deck runs, the line's Status column counts down the time left and
+// the whole cut plays on the deck's output.
 TEST_F(DemoChoosersProgramTest, TheQuickStartPlaysADemoCutOnDeckOne)
 {
+    RemoveUserSetting("Automation", "MaxAutomates");
     ASSERT_TRUE(Start());
     AnswerWindowMessageBoxes();
     CMallowbyDeckView* pDeck = OpenedDeck();
     ASSERT_NE(pDeck, nullptr);
+    ASSERT_NE(GetDeckView(theApp, 7), nullptr) << "the demo opens eight decks";
+    QApplication::setActiveWindow(&Frame());
+    QCoreApplication::processEvents();
+    QMdiSubWindow* pFront = Frame().GetMdiArea()->activeSubWindow();
+    ASSERT_NE(pFront, nullptr);
+    EXPECT_TRUE(pFront->windowTitle().startsWith("8: ")) << pFront->windowTitle().toStdString();
+    QWidget* pFocus = QApplication::focusWidget();
+    ASSERT_TRUE(pFocus && pFront->isAncestorOf(pFocus));
+    QTest::keyClick(pFocus, Qt::Key_1, Qt::ControlModifier);
+    Advance(100);
+    pFront = Frame().GetMdiArea()->activeSubWindow();
+    ASSERT_NE(pFront, nullptr);
+    EXPECT_TRUE(pFront->windowTitle().startsWith("1: Automate - Mallowby")) << pFront->windowTitle().toStdString();
     QTableView* pList = pDeck->Window().Table();
-    Frame().activateWindow();
+    ASSERT_TRUE(pFront->isAncestorOf(pList)) << "Ctrl+1 did not bring deck 1 forward";
     QTest::mouseClick(pList->viewport(), Qt::LeftButton, {}, pList->visualRect(pList->model()->index(0, 0)).center());
     ASSERT_TRUE(pList->hasFocus());
 
