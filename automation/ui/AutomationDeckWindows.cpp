@@ -286,6 +286,9 @@ int64_t NowMsOfDay(CQVApp& app)
 DECK_HOOKS DeckHooks(CQVApp& app)
 {
     DECK_HOOKS hooks;
+    // The time budget of a tick counts the program's own tick, which tests step.
+    hooks.Counter = [&app] { return static_cast<int64_t>(app.GetTickCount64()); };
+    hooks.nCounterFrequency = 1000;
     hooks.IsStartupDone = [&app] { return app.m_bStartupComplete; };
     hooks.IsAppClosing = [&app] { return app.m_bExitInProgress; };
     hooks.WriteTrace = [&app](const std::string& text) { app.WriteTraceLog(text + "\n"); };
