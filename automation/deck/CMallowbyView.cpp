@@ -77,6 +77,14 @@ void CMallowbyView::ShowInitialState()
 
 // --- IPlaylistView -------------------------------------------------------------------------
 
+void CMallowbyView::RunAfterTick(std::function<void()> job)
+{
+    if (m_hooks.RunAfterTick)
+        m_hooks.RunAfterTick(std::move(job));
+    else
+        job();
+}
+
 void CMallowbyView::RedrawRows(int nFirst, int nLast)
 {
     if (m_pDisplay)
@@ -331,10 +339,8 @@ void CMallowbyView::RunCountdowns()
         // The paste dialog must not hold the tick that opened it.
         if (m_hooks.RunPaste)
             m_hooks.RunPaste();
-        else if (m_hooks.RunAfterTick)
-            m_hooks.RunAfterTick([this] { OnPaste(); });
         else
-            OnPaste();
+            RunAfterTick([this] { OnPaste(); });
     }
     if (m_n64MosCountdown != 0)
     {
@@ -347,10 +353,7 @@ void CMallowbyView::RunCountdowns()
         {
             m_n64MosCountdown = 0;
             // The export asks for a file name: the deck keeps running while that question waits.
-            if (m_hooks.RunAfterTick)
-                m_hooks.RunAfterTick([this, bArrived] { ExportMosPlaylist(bArrived); });
-            else
-                ExportMosPlaylist(bArrived);
+            RunAfterTick([this, bArrived] { ExportMosPlaylist(bArrived); });
         }
     }
 }

@@ -256,6 +256,7 @@ public:
     // Each writes one tech-log and one activity-log line naming who (or what) did it.
     void StartDeck(const std::string& by = kByF3Start);
     void StopDeck(const std::string& reason) override;
+    void RunAfterTick(std::function<void()> job) override;
     void OnStart(const std::string& by = kByF3Start);
     void OnStop(const std::string& by = kByF4Stop);
     void OnStep();

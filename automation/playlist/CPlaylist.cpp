@@ -442,7 +442,16 @@ void CPlaylist::RunJobsAfterPlayState()
     if (m_pHandOverFailed->exchange(false))
         SaveToDefault();
     if (m_pDefaultSaveFailed->exchange(false))
-        m_services.Message(fmt::sprintf("Unable to Save to %s", DefaultFileName()), "");
+    {
+        auto show = [message = m_services.ShowMessage, text = fmt::sprintf("Unable to Save to %s", DefaultFileName())] {
+            if (message)
+                message(text, "");
+        };
+        if (m_pView)
+            m_pView->RunAfterTick(std::move(show));
+        else
+            show();
+    }
 }
 
 bool CPlaylist::TakeResume(int nLine)

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 class CBufferedLog;
@@ -70,6 +71,9 @@ public:
     // The window's stop: the playlist, its play engine and the deck's outside operations; the
     // reason is what the deck's logs say stopped it.
     virtual void StopDeck(const std::string& reason) = 0;
+    // Runs the job once the deck's tick has ended (a box waiting on the user must not hold the
+    // deck's lines); a view without a tick runs it now.
+    virtual void RunAfterTick(std::function<void()> job) { job(); }
     // One line of the deck's activity log; a window without one keeps nothing.
     virtual void LogDeckActivity(const std::string&) {}
 

@@ -14,6 +14,9 @@
 #include "automation/playlist/PlaylistFileRecords.h"
 #include "automation/ui/CMallowbyViewWindow.h"
 
+#include <QScopeGuard>
+
+#include <atomic>
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
@@ -380,34 +383,21 @@ TEST_F(DeckPlayoutProgramTest, APlayStateWriteHeldForTwoSecondsHoldsNoCut)
     }
     lines.push_back(TaggedLine(kStopLineType, [](RecordBuffer&, int&) {}));
     WriteDeckPlaylist(0, lines);
-    ASSERT_TRUE(Start());
-    CMallowbyDeckView* pView = OpenedDeck();
-    ASSERT_NE(pView, nullptr);
-    CMallowbyView& deck = pView->Deck();
-    deck.Playlist().WaitForPlayState();
 
-    std::mutex lock;
-    std::condition_variable changed;
-    bool bReleased = false;
-    int nHeld = 0;
-    CPlayStateWriter::HoldBeforeEachWrite([&] {
-        std::unique_lock hold(lock);
-        ++nHeld;
-        changed.notify_all();
-        changed.wait(hold, [&] { return bReleased; });
-    });
-    // The deck's own files synced on the deck's thread from here on.
+    // The deck's own files synced on the deck's thread once the deck runs. The hooks share their
+    // state with the test, so a writer still holding a copy never reaches the test's locals.
     struct DECK_THREAD_SYNCS
     {
         std::thread::id deckThread = std::this_thread::get_id();
         std::vector<std::string> folders;
+        std::atomic<bool> bWatching = false;
         std::mutex lock;
         std::vector<std::string> paths;
     };
     const auto pSyncs = std::make_shared<DECK_THREAD_SYNCS>();
     pSyncs->folders = {UserFolder("SYSDAT/"), UserFolder("Confirm/")};
     sync_watch::onSync = [pSyncs](const std::string& path) {
-        if (std::this_thread::get_id() != pSyncs->deckThread)
+        if (!pSyncs->bWatching || std::this_thread::get_id() != pSyncs->deckThread)
             return;
         for (const std::string& folder : pSyncs->folders)
             if (path.starts_with(folder))
@@ -416,15 +406,50 @@ TEST_F(DeckPlayoutProgramTest, APlayStateWriteHeldForTwoSecondsHoldsNoCut)
                 pSyncs->paths.push_back(path);
             }
     };
+    struct HOLD
+    {
+        std::mutex lock;
+        std::condition_variable changed;
+        bool bReleased = false;
+        int nHeld = 0;
+        void Release()
+        {
+            {
+                std::lock_guard hold(lock);
+                bReleased = true;
+            }
+            changed.notify_all();
+        }
+    };
+    const auto pHold = std::make_shared<HOLD>();
+    // Whatever way the test ends: the writer let go, then the program ended, then the hooks gone.
+    const auto cleanUp = qScopeGuard([this, pHold] {
+        pHold->Release();
+        CPlayStateWriter::HoldBeforeEachWrite({});
+        EndProgram();
+        sync_watch::onSync = nullptr;
+    });
+    ASSERT_TRUE(Start());
+    CMallowbyDeckView* pView = OpenedDeck();
+    ASSERT_NE(pView, nullptr);
+    CMallowbyView& deck = pView->Deck();
+    deck.Playlist().WaitForPlayState();
+
+    CPlayStateWriter::HoldBeforeEachWrite([pHold] {
+        std::unique_lock hold(pHold->lock);
+        ++pHold->nHeld;
+        pHold->changed.notify_all();
+        pHold->changed.wait(hold, [&pHold] { return pHold->bReleased; });
+    });
+    pSyncs->bWatching = true;
     ASSERT_TRUE(Press(&pView->Window(), QKeySequence(Qt::Key_F3)));
     Advance(2000);
     const std::string whileHeld = Logs("Confirm/");
     {
-        std::lock_guard hold(lock);
-        EXPECT_GT(nHeld, 0) << "the writer was held";
-        bReleased = true;
+        std::lock_guard hold(pHold->lock);
+        EXPECT_GT(pHold->nHeld, 0) << "the writer was held";
     }
-    changed.notify_all();
+    pHold->Release();
     CPlayStateWriter::HoldBeforeEachWrite({});
     ASSERT_TRUE(AdvanceUntil([&] { return !deck.IsRunning(); }, 10000));
     deck.Playlist().WaitForPlayState();
@@ -454,4 +479,61 @@ TEST_F(DeckPlayoutProgramTest, APlayStateWriteHeldForTwoSecondsHoldsNoCut)
         nAt = nFound == std::string::npos ? nAt : nFound;
     }
     EXPECT_TRUE(messages.empty()) << messages.front();
+}
+
+// Six cuts of 0.6 s with a Scheduled Break (which saves the playlist) after the third, on a disk
+// that cannot take the deck's playlist file. The box that says so waits for the user for 1.5 s
+// while the deck plays on: every cut still follows the one before within the deck's tick.
+TEST_F(DeckPlayoutProgramTest, AFailedPlaylistSaveBoxHoldsNoCutWhileItIsOpen)
+{
+    constexpr int kCuts = 6;
+    constexpr int kLengthMs = 600;
+    constexpr int kScheduledBreakType = 30;
+    std::vector<RecordBuffer> lines;
+    for (int n = 0; n < kCuts; ++n)
+    {
+        lines.push_back(PlayWaveLine(MakeCut("Audio/CUT" + std::to_string(n) + ".wav", kLengthMs,
+                                             static_cast<int16_t>(1000 * (n + 1)))));
+        if (n == 2)
+            lines.push_back(TaggedLine(kScheduledBreakType, [](RecordBuffer&, int&) {}));
+    }
+    lines.push_back(TaggedLine(kStopLineType, [](RecordBuffer&, int&) {}));
+    WriteDeckPlaylist(0, lines);
+    const auto pFailing = std::make_shared<std::atomic<bool>>(false);
+    sync_watch::failSync = [pFailing](const std::string& path) {
+        return *pFailing && path.find("$PLAY30.DAT") != std::string::npos;
+    };
+    const auto cleanUp = qScopeGuard([this] {
+        EndProgram();
+        sync_watch::failSync = nullptr;
+    });
+    ASSERT_TRUE(Start());
+    CMallowbyDeckView* pView = OpenedDeck();
+    ASSERT_NE(pView, nullptr);
+    CMallowbyView& deck = pView->Deck();
+    deck.Playlist().WaitForPlayState();
+
+    // The box is open while the program's time moves on under it, as a modal box's own loop does.
+    int nBoxes = 0;
+    theApp.m_uiHooks.MessageBoxCaptioned = [this, &nBoxes](const std::string& message, const std::string& caption) {
+        messages.push_back(caption + ": " + message);
+        if (nBoxes++ == 0)
+            Advance(1500);
+    };
+    *pFailing = true;
+    ASSERT_TRUE(Press(&pView->Window(), QKeySequence(Qt::Key_F3)));
+    ASSERT_TRUE(AdvanceUntil([&] { return !deck.IsRunning(); }, 10000));
+    deck.Playlist().WaitForPlayState();
+    Advance(2 * CMallowbyView::kTimerIntervalMs);
+
+    ASSERT_GT(nBoxes, 0) << "the failed save was never shown";
+    EXPECT_NE(messages.front().find("Unable to Save to"), std::string::npos) << messages.front();
+    const std::vector<NULL_OUTPUT_RECORD> played = Played();
+    ASSERT_EQ(played.size(), static_cast<size_t>(kCuts));
+    for (int n = 1; n < kCuts; ++n)
+    {
+        const double dGap = played[n].dStartMs - (played[n - 1].dStartMs + kLengthMs);
+        EXPECT_GE(dGap, 0) << "cut " << n;
+        EXPECT_LE(dGap, CMallowbyView::kTimerIntervalMs) << "cut " << n << " started " << dGap << " ms late";
+    }
 }

@@ -83,20 +83,25 @@ ProgramFixture::ProgramFixture(const std::string& home) : m_nTick(kFirstTick)
 
 ProgramFixture::~ProgramFixture()
 {
-    if (m_bStarted)
-    {
-        // As a termination signal ends the program, then as main() ends.
-        if (auto* pFrame = qobject_cast<CMainFrame*>(theApp.m_pMainWnd))
-            pFrame->CloseWithoutQuestions();
-        theApp.ExitInstance();
-        delete theApp.m_pMainWnd;
-        theApp.m_pMainWnd = nullptr;
-        theApp.m_timingLog.Close();
-        theApp.FreeOwnedObjects();
-    }
+    EndProgram();
     std::error_code ignored;
     if (m_bOwnsHome)
         std::filesystem::remove_all(m_home, ignored);
+}
+
+void ProgramFixture::EndProgram()
+{
+    if (!m_bStarted)
+        return;
+    m_bStarted = false;
+    // As a termination signal ends the program, then as main() ends.
+    if (auto* pFrame = qobject_cast<CMainFrame*>(theApp.m_pMainWnd))
+        pFrame->CloseWithoutQuestions();
+    theApp.ExitInstance();
+    delete theApp.m_pMainWnd;
+    theApp.m_pMainWnd = nullptr;
+    theApp.m_timingLog.Close();
+    theApp.FreeOwnedObjects();
 }
 
 std::string ProgramFixture::Home(const std::string& relative) const

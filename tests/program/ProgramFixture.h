@@ -85,6 +85,8 @@ protected:
 
     // Starts the program; false when start-up ended it.
     bool Start();
+    // Ends the program as a termination signal does; the fixture's end does it when not yet done.
+    void EndProgram();
     CMainFrame& Frame() const;
     // A command of the main window's menus, as the user picks it; false when it is not there or
     // is disabled.
