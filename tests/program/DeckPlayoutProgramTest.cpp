@@ -53,6 +53,23 @@ protected:
             ++nCount;
         return nCount;
     }
+    // The deck's playlist: the cuts "CUTn" (marker 1000 * (n + 1)), a Scheduled Break (which
+    // saves the playlist) after the third, then Stop.
+    void WriteCutsWithABreak(int nCuts, int nLengthMs)
+    {
+        constexpr int kScheduledBreakType = 30;
+        constexpr int kStopType = 11;
+        std::vector<RecordBuffer> lines;
+        for (int n = 0; n < nCuts; ++n)
+        {
+            lines.push_back(PlayWaveLine(MakeCut("Audio/CUT" + std::to_string(n) + ".wav", nLengthMs,
+                                                 static_cast<int16_t>(1000 * (n + 1)))));
+            if (n == 2)
+                lines.push_back(TaggedLine(kScheduledBreakType, [](RecordBuffer&, int&) {}));
+        }
+        lines.push_back(TaggedLine(kStopType, [](RecordBuffer&, int&) {}));
+        WriteDeckPlaylist(0, lines);
+    }
     // Milliseconds of audio the output played (16-bit mono).
     static double PlayedMs(const NULL_OUTPUT_RECORD& output)
     {
@@ -372,17 +389,7 @@ TEST_F(DeckPlayoutProgramTest, APlayStateWriteHeldForTwoSecondsHoldsNoCut)
     PutUserSetting("Confirmation Log", "1", "New");
     constexpr int kCuts = 6;
     constexpr int kLengthMs = 600;
-    constexpr int kScheduledBreakType = 30;
-    std::vector<RecordBuffer> lines;
-    for (int n = 0; n < kCuts; ++n)
-    {
-        lines.push_back(PlayWaveLine(MakeCut("Audio/CUT" + std::to_string(n) + ".wav", kLengthMs,
-                                             static_cast<int16_t>(1000 * (n + 1)))));
-        if (n == 2)
-            lines.push_back(TaggedLine(kScheduledBreakType, [](RecordBuffer&, int&) {}));
-    }
-    lines.push_back(TaggedLine(kStopLineType, [](RecordBuffer&, int&) {}));
-    WriteDeckPlaylist(0, lines);
+    WriteCutsWithABreak(kCuts, kLengthMs);
 
     // The deck's own files synced on the deck's thread once the deck runs. The hooks share their
     // state with the test, so a writer still holding a copy never reaches the test's locals.
@@ -488,17 +495,7 @@ TEST_F(DeckPlayoutProgramTest, AFailedPlaylistSaveBoxHoldsNoCutWhileItIsOpen)
 {
     constexpr int kCuts = 6;
     constexpr int kLengthMs = 600;
-    constexpr int kScheduledBreakType = 30;
-    std::vector<RecordBuffer> lines;
-    for (int n = 0; n < kCuts; ++n)
-    {
-        lines.push_back(PlayWaveLine(MakeCut("Audio/CUT" + std::to_string(n) + ".wav", kLengthMs,
-                                             static_cast<int16_t>(1000 * (n + 1)))));
-        if (n == 2)
-            lines.push_back(TaggedLine(kScheduledBreakType, [](RecordBuffer&, int&) {}));
-    }
-    lines.push_back(TaggedLine(kStopLineType, [](RecordBuffer&, int&) {}));
-    WriteDeckPlaylist(0, lines);
+    WriteCutsWithABreak(kCuts, kLengthMs);
     const auto pFailing = std::make_shared<std::atomic<bool>>(false);
     sync_watch::failSync = [pFailing](const std::string& path) {
         return *pFailing && path.find("$PLAY30.DAT") != std::string::npos;
