@@ -491,6 +491,7 @@ void CWaveLogView::UpdateCommands()
     // A new listing replaces the rows without a selection change.
     UpdateSelectedPath();
     const bool bSelected = !m_strSelectedPath.empty();
+    const bool bListed = IsListed();
     for (QAction* pAction : m_commandActions)
         switch (pAction->data().toInt())
         {
@@ -503,6 +504,9 @@ void CWaveLogView::UpdateCommands()
         case ID_LOCK:
         case ID_INDEX_FILE: pAction->setEnabled(bSelected); break;
         case ID_EDIT_SOUND: pAction->setEnabled(bOutputDevice && bSelected); break;
+        case ID_RENAME:
+        case ID_SEND:
+        case ID_MASS_UPDATE: pAction->setEnabled(bListed); break;
         case ID_NEW: pAction->setEnabled(theApp.m_bAllowMedialogNewButton); break;
         case ID_STRETCH_SQUEEZE: pAction->setEnabled(theApp.m_bAllowStretchShrink && bSelected); break;
         case ID_EXTRACT_INFO: pAction->setEnabled(theApp.m_bEnableExtractInfoFromFilename); break;

@@ -314,6 +314,10 @@ public:
     bool IsBusy() const { return m_refresh.IsBusy() || m_bAwaitingResult; }
     // A refresh or sort is asked for, running, or its result is not yet shown.
     bool IsRefreshing() const { return m_bRefreshRequest || m_bAwaitingResult; }
+    // The rows name the current folder's cuts: no listing is asked for, running or waiting.
+    bool IsListed() const { return !m_bRefreshRequest && !IsBusy(); }
+    // The selected rows the row commands act on; none until the current folder is listed.
+    std::vector<int> ListedSelection() const;
     // The frame is going: the worker is stopped and the folder and column widths are kept.
     void OnFrameDestroy();
     const std::vector<int>& GetColumnFields() const { return m_columnFields; }

@@ -151,10 +151,10 @@ void CWaveLogView::WriteEditorDirGroups()
 
 void CWaveLogView::OnDoubleClick()
 {
-    const int nRow = m_pList->FirstSelectedRow();
-    if (nRow < 0 || m_strCurrentFolder.empty())
+    const std::vector<int> rows = ListedSelection();
+    if (rows.empty() || m_strCurrentFolder.empty())
         return;
-    const std::string path = PathOfRow(nRow);
+    const std::string path = PathOfRow(rows.front());
     WriteEditorDirGroups();
     const std::string tail = LowerTail(path, 4);
     if (tail != ".rpl" && tail != ".rot")

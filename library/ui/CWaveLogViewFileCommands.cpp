@@ -139,9 +139,9 @@ void CWaveLogView::OnDelete()
 {
     // The command is locked for this user; a key press that came before the window's next
     // update of its commands must not get past that either.
-    if (IsBusy() || !theApp.m_nAllowAudiologDelete)
+    if (!theApp.m_nAllowAudiologDelete)
         return;
-    const std::vector<int> rows = m_pList->SelectedRows();
+    const std::vector<int> rows = ListedSelection();
     if (rows.empty())
         return;
     auto deleteOne = [this](const std::string& path) {
@@ -181,10 +181,8 @@ void CWaveLogView::OnDelete()
 
 void CWaveLogView::OnRename()
 {
-    if (IsBusy())
-        return;
-    const int nRow = m_pList->FirstSelectedRow();
-    const tagIndexStruct* pRecord = m_pIndex->GetAt(nRow);
+    const std::vector<int> rows = ListedSelection();
+    const tagIndexStruct* pRecord = rows.empty() ? nullptr : m_pIndex->GetAt(rows.front());
     if (!pRecord)
         return;
     const std::string oldName = pRecord->strFileName;
@@ -373,7 +371,7 @@ void CWaveLogView::OnEditSound()
 
 void CWaveLogView::OnEmbedWaveAlias()
 {
-    const std::vector<int> rows = m_pList->SelectedRows();
+    const std::vector<int> rows = ListedSelection();
     for (int nRow : rows)
     {
         const tagIndexStruct* pRecord = m_pIndex->GetAt(nRow);

@@ -48,11 +48,16 @@ std::string CWaveLogView::PathOfRow(int nRow) const
 // The commands act on the selected path: with no row selected (a folder that lists nothing) there
 // is none, never the cut of a folder shown before. Until a new folder's listing is in, the rows
 // still name the old folder's cuts while the current folder is already the new one: no path then.
+std::vector<int> CWaveLogView::ListedSelection() const
+{
+    return IsListed() ? m_pList->SelectedRows() : std::vector<int>();
+}
+
 void CWaveLogView::UpdateSelectedPath()
 {
-    const int nRow = m_pList->FirstSelectedRow();
-    const bool bListed = !m_bRefreshRequest && !IsBusy();
-    m_strSelectedPath = bListed && nRow >= 0 && m_pIndex->GetAt(nRow) ? PathOfRow(nRow) : std::string();
+    const std::vector<int> rows = ListedSelection();
+    const int nRow = rows.empty() ? -1 : rows.front();
+    m_strSelectedPath = nRow >= 0 && m_pIndex->GetAt(nRow) ? PathOfRow(nRow) : std::string();
 }
 
 std::string CWaveLogView::GetCurrentFileName() const
@@ -183,7 +188,7 @@ void CWaveLogView::SelectMatchingItems(const std::string& text, int nMode)
 void CWaveLogView::CopySelectionToClipboard()
 {
     std::vector<std::string> paths;
-    for (int nRow : m_pList->SelectedRows())
+    for (int nRow : ListedSelection())
         paths.push_back(PathOfRow(nRow));
     const std::vector<uint8_t> block =
         WaveLogClipboard::BuildBlock(paths, theApp.m_bTVMode, theApp.m_bUseNewPlaylistFileFormat);

@@ -48,7 +48,7 @@ bool CWaveLogView::OnMaintenanceCommand(int nId)
 std::vector<std::string> CWaveLogView::SelectedNames() const
 {
     std::vector<std::string> names;
-    for (int nRow : m_pList->SelectedRows())
+    for (int nRow : ListedSelection())
         if (const tagIndexStruct* pRecord = m_pIndex->GetAt(nRow))
             names.push_back(pRecord->strFileName);
     return names;

@@ -52,7 +52,7 @@ void MakeFolders(const std::string& folder)
 
 void CWaveLogView::OnSend()
 {
-    const std::vector<int> rows = m_pList->SelectedRows();
+    const std::vector<int> rows = ListedSelection();
     if (rows.empty() || !m_hooks.ChooseCaptureAlias || !m_hooks.EditStoryHeader)
         return;
     const std::string home = theApp.m_stationConfig.szHomeFolder;

@@ -412,9 +412,9 @@ TEST_F(MediaLogProgramTest, ACommandBeforeTheNewFoldersListingActsOnNoCut)
     EXPECT_TRUE(Command(*pView, CWaveLogView::ID_LOCK)->isEnabled());
 }
 
-// The same as a user meets it: Select (Ctrl+L) chooses the other folder, and Lock's key (Ctrl+O)
-// comes before the folder's listing is in. It locks neither the cut selected in the folder before
-// nor the cut of the same name in the new one.
+// The same as a user meets it: Select (Ctrl+L) chooses the other folder, and the keys of Lock (Ctrl+O)
+// and Delete come before the folder's listing is in. Neither locks nor deletes the cut selected in the
+// folder before nor the cut of the same name in the new one.
 TEST_F(MediaLogProgramTest, TheKeyOfACommandBeforeTheNewFoldersListingActsOnNoCut)
 {
     const std::string cut = MakeCut("Audio/NEWS1.wav", 500, 100);
@@ -433,6 +433,10 @@ TEST_F(MediaLogProgramTest, TheKeyOfACommandBeforeTheNewFoldersListingActsOnNoCu
     Press(pView->GetFrame(), QKeySequence("Ctrl+O"));
     EXPECT_FALSE(IsReadOnlyFile(twin)) << "Lock acted on a cut the list does not show";
     EXPECT_FALSE(IsReadOnlyFile(cut)) << "Lock acted on the cut of the folder before";
+    // Del acts on the selected rows: they still name the old folder's cut, in the new folder.
+    Press(pView->GetFrame(), QKeySequence(Qt::Key_Delete));
+    EXPECT_TRUE(std::filesystem::exists(twin)) << "Delete took a cut the list does not show";
+    EXPECT_TRUE(std::filesystem::exists(cut)) << "Delete took the cut of the folder before";
     EXPECT_TRUE(messages.empty()) << messages.front();
 
     ASSERT_TRUE(WaitForFolder(*pView));
