@@ -205,6 +205,15 @@ int CSalesProfileMasterPropSheet::DoModal()
 void CSalesProfileMasterPropSheet::LoadRows()
 {
     const std::vector<QvADO::Value> key{int64_t{m_nUniqueId}};
+    // Each record is read into an empty one: a column stored as NULL leaves its field as it was,
+    // and after a reload that would keep what the user typed over the copy just read.
+    auto empty = [this](auto& record) {
+        record = std::decay_t<decltype(record)>{};
+        record.UniqueID = m_nUniqueId;
+    };
+    empty(m_profileTable.m_record);
+    empty(m_agencyTable.m_record);
+    empty(m_contactRow);
     // A table that cannot be read makes the sheet read-only, so that OK cannot add a second row
     // for the account over one it failed to see.
     m_bProfileNew = true;
@@ -213,10 +222,7 @@ void CSalesProfileMasterPropSheet::LoadRows()
     else
         m_bReadOnly = true;
     if (m_bProfileNew)
-    {
-        m_profileTable.m_record = CustomerProfileRecord{};
-        m_profileTable.m_record.UniqueID = m_nUniqueId;
-    }
+        empty(m_profileTable.m_record);
 
     m_bAgencyNew = true;
     if (m_agencyTable.Open("SELECT * FROM " + m_agencyTable.m_strTableName + " WHERE UniqueID = ?", key))
@@ -224,10 +230,7 @@ void CSalesProfileMasterPropSheet::LoadRows()
     else
         m_bReadOnly = true;
     if (m_bAgencyNew)
-    {
-        m_agencyTable.m_record = AdAgencyInfoRecord{};
-        m_agencyTable.m_record.UniqueID = m_nUniqueId;
-    }
+        empty(m_agencyTable.m_record);
 
     m_bContactNew = true;
     if (m_contactTable.OpenStaticQuery("SELECT * FROM ContactData WHERE UniqueID = ? ORDER BY AccountName", key))
@@ -235,10 +238,7 @@ void CSalesProfileMasterPropSheet::LoadRows()
     else
         m_bReadOnly = true;
     if (m_bContactNew)
-    {
-        m_contactRow = ContactDataRecord{};
-        m_contactRow.UniqueID = m_nUniqueId;
-    }
+        empty(m_contactRow);
     KeepReadCopies();
     for (QvADO::CADO* pTable : std::initializer_list<QvADO::CADO*>{&m_profileTable, &m_contactTable, &m_agencyTable})
         if (pTable->IsOpen())

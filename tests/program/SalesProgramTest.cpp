@@ -380,16 +380,31 @@ TEST_F(SalesProgramTest, AnOlderCopyOfAProfileIsNotSavedOverANewerOne)
 
     std::string savedElsewhere;
     std::string shownAfterOk;
+    std::string birthdayAfterOk;
     bool bSheetStayed = false;
+    bool bSavedOnSecondOk = false;
     const auto pSheetShown = WhenModal<CSalesProfileMasterPropSheet>([&](CSalesProfileMasterPropSheet& sheet) {
         QWidget* pName = sheet.m_pPage1->GetControl(2052);
         pName->setFocus();
         QTest::keyClicks(pName, "Mine");
+        // The saved copy holds no birthday: the typed one must not outlive the reload.
+        QWidget* pBirthday = sheet.m_pPage1->GetControl(2060);
+        pBirthday->setFocus();
+        QTest::keyClicks(pBirthday, "05141970");
         savedElsewhere = Sql(database, "INSERT INTO CustomerProfile (UniqueID, DecisionMakerName1) VALUES (0, 'Newer')");
         QTest::mouseClick(sheet.GetOkButton(), Qt::LeftButton);
         bSheetStayed = sheet.isVisible();
         shownAfterOk = qobject_cast<QLineEdit*>(pName)->text().toStdString();
-        sheet.reject();
+        birthdayAfterOk = qobject_cast<QLineEdit*>(pBirthday)->text().toStdString();
+
+        // On the copy now shown, OK saves.
+        pName->setFocus();
+        qobject_cast<QLineEdit*>(pName)->selectAll();
+        QTest::keyClicks(pName, "Later");
+        QTest::mouseClick(sheet.GetOkButton(), Qt::LeftButton);
+        bSavedOnSecondOk = !sheet.isVisible();
+        if (sheet.isVisible())
+            sheet.reject();
     });
     const auto pScreen = WhenModal<CSalesEntryDlg>([](CSalesEntryDlg& screen) {
         QTest::mouseClick(screen.GetButton(CSalesEntryDlg::ID_CUSTOMER_PROFILE), Qt::LeftButton);
@@ -404,7 +419,9 @@ TEST_F(SalesProgramTest, AnOlderCopyOfAProfileIsNotSavedOverANewerOne)
                               "Another copy of this profile has been saved since you opened it")));
     EXPECT_TRUE(bSheetStayed);
     EXPECT_EQ(shownAfterOk, "Newer") << "the saved copy was not shown";
-    EXPECT_EQ(SqlText(database, "SELECT DecisionMakerName1 FROM CustomerProfile WHERE UniqueID = 0"), "Newer");
+    EXPECT_EQ(birthdayAfterOk.find("1970"), std::string::npos) << "the typed birthday outlived the reload";
+    EXPECT_TRUE(bSavedOnSecondOk) << "OK on the reloaded copy was refused";
+    EXPECT_EQ(SqlText(database, "SELECT DecisionMakerName1 FROM CustomerProfile WHERE UniqueID = 0"), "Later");
     EXPECT_EQ(SqlText(database, "SELECT count(*) FROM CustomerProfile"), "1");
 }
 
