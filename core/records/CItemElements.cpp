@@ -3,6 +3,7 @@
 #include "core/CScorecard.h"
 
 #include <cstring>
+#include <vector>
 
 // Chosen means in use and accepted by the filter; it is worked out in memory, whatever the file
 // holds. An element whose checksum fails was read while another workstation wrote it, and its
@@ -229,6 +230,9 @@ int CItem::DeleteElement(ITEM_ELEMENT_HEADER* element)
     const int slot = element->wIndex;
     if (const int code = LockStillCheckedOut(element))
         return code;
+    // A slot that cannot be written still holds the element: the caller keeps its copy to release.
+    auto* bytes = reinterpret_cast<unsigned char*>(element);
+    const std::vector<unsigned char> kept(bytes, bytes + m_geometryElementSize);
     element->nChange = m_pHeader->nChangeCounter + 1;
     element->wFlags |= kElementFree;
     element->wFlags &= static_cast<uint16_t>(~kElementOwnerFlag);
@@ -236,7 +240,9 @@ int CItem::DeleteElement(ITEM_ELEMENT_HEADER* element)
     std::memset(reinterpret_cast<unsigned char*>(element) + kElementHeaderSize, kEmptyFill,
                 m_geometryElementSize - kElementHeaderSize);
     int code = WriteSlot(element);
-    if (code == itemOk)
+    if (code != itemOk)
+        std::memcpy(bytes, kept.data(), kept.size());
+    else
     {
         ++m_pHeader->nChangeCounter;
         ++m_pHeader->nDeletes;

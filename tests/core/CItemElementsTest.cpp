@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <fcntl.h>
 #include <random>
 #include <set>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace
@@ -154,6 +156,35 @@ TEST_F(CItemElementsTest, AnOlderCopysReleaseLeavesANewerCheckOut)
     EXPECT_EQ(m_item.ReleaseElement(&element), CItem::itemNotOwner);
     EXPECT_EQ(Stored(0).wOwner, kUser);
     EXPECT_EQ(elsewhere.SaveElement(&newer), 0) << "the newer copy lost its check-out";
+}
+
+// A delete whose slot cannot be written leaves the element checked out: the caller's copy is the
+// one to give it back with, so it must still be the element, not the freed slot never written.
+TEST_F(CItemElementsTest, ADeleteThatCannotWriteLeavesTheCheckOutToRelease)
+{
+    TestElement element = MakeElement("first");
+    ASSERT_EQ(m_item.AddElement(&element), 0);
+    uint16_t owner = 0;
+    ASSERT_EQ(m_item.LockElement(&element, &owner), 0);
+    const TestElement held = element;
+
+    // No write may reach the slot: a file size limit at its offset refuses it.
+    rlimit previous{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &previous), 0);
+    const auto previousSignal = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit below = previous;
+    below.rlim_cur = 2594;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &below), 0);
+    const int code = m_item.DeleteElement(&element);
+    ::setrlimit(RLIMIT_FSIZE, &previous);
+    std::signal(SIGXFSZ, previousSignal);
+    ASSERT_NE(code, 0);
+
+    EXPECT_EQ(std::memcmp(&element, &held, sizeof element), 0) << "the caller's copy was rewritten";
+    EXPECT_EQ(Stored(0).wOwner, kUser);
+    EXPECT_EQ(m_item.ReleaseElement(&element), 0);
+    EXPECT_EQ(Stored(0).wOwner, 0);
+    EXPECT_STREQ(Stored(0).text, "first");
 }
 
 TEST_F(CItemElementsTest, DeletedSlotReadsAsEmptyFillAndIsTakenAgain)
