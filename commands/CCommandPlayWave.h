@@ -199,7 +199,7 @@ protected:
     STEP_RESULT StartAttempt(int nLine, const CTime& now);
     void ReportNoFile(int nLine);
     // A cut that does not go on air: the tech log says what, the activity log names the cut.
-    void ReportNotPlayed(int nLine, const std::string& what);
+    void ReportNotPlayed(int nLine, const std::string& what, const char* pszHow = "not played");
     STEP_RESULT CheckDeadline(int nLine, const CTime& now);
     STEP_RESULT StartPlaying(int nLine, uint64_t tick);
     void SendPlayoutStart(int nLine);

@@ -262,13 +262,13 @@ void CCommandPlayWave::ReportNoFile(int nLine)
     ReportNotPlayed(nLine, fmt::sprintf("No valid file found to play. %s", m_strResolvedFile));
 }
 
-void CCommandPlayWave::ReportNotPlayed(int nLine, const std::string& what)
+void CCommandPlayWave::ReportNotPlayed(int nLine, const std::string& what, const char* pszHow)
 {
     // The deck moves on past the cut: whoever reads either log afterwards sees why it was not on air.
     LogEvent(nLine, what, 1);
     if (m_pPlaylist && m_pPlaylist->m_pView)
         m_pPlaylist->m_pView->LogDeckActivity(
-            fmt::sprintf("Line %d not played: %s %s", nLine + 1,
+            fmt::sprintf("Line %d %s: %s %s", nLine + 1, pszHow,
                          m_strResolvedFile.empty() ? UnresolvedName() : m_strResolvedFile, m_strFailure));
 }
 
@@ -444,7 +444,14 @@ CCommandPlayWave::STEP_RESULT CCommandPlayWave::WatchDevice(int nLine, uint64_t 
             LogAudioOutDevices(nLine);
         engine.StopChannel(audio.GetIdentifier());
         if (m_nRestartCount > kMaxRestarts)
+        {
+            m_strFailure = "DEVICE FAILURE !!!";
+            ReportNotPlayed(nLine,
+                            fmt::sprintf("Gave up on %s: the audio card on device %d %s stopped asking for data.",
+                                         m_strResolvedFile, audio.GetDevice() + 1, audio.GetDeviceName()),
+                            "cut short");
             return kStepFinish;
+        }
         ++m_nRestartCount;
         // The file goes on where the line's time has got to; a cut already played out ends.
         const int64_t nRemainder = HeaderLength() - static_cast<int64_t>(tick - m_n64StartTick);

@@ -109,7 +109,8 @@ void CBufferedLog::WritePending()
 
 bool CBufferedLog::Append(const Piece& piece)
 {
-    if (m_file.IsOpen() && m_strOpenName != piece.fileName)
+    // A log deleted or moved away while held open would take the lines where nobody finds them.
+    if (m_file.IsOpen() && (m_strOpenName != piece.fileName || !PathNamesOpenFile(piece.fileName, m_file.m_hFile)))
         m_file.Abort();
     if (!m_file.IsOpen())
     {

@@ -129,6 +129,14 @@ bool OthersDenyReading(int fd)
     return OthersHoldMarkers(fd, denyRead, 1);
 }
 
+bool PathNamesOpenFile(const std::string& path, int fd)
+{
+    struct stat named{};
+    struct stat open{};
+    return ::stat(path.c_str(), &named) == 0 && ::fstat(fd, &open) == 0 && named.st_dev == open.st_dev &&
+           named.st_ino == open.st_ino;
+}
+
 int LockFileRegion(int fd, uint64_t position, uint64_t length)
 {
     // A length of 0 would mean "to the end of all offsets" to fcntl, share marks included.

@@ -38,6 +38,10 @@ int OpenSharedAt(int dirFd, const char* name, int flags, FileShare share, struct
 // open for reading would be refused for, asked of a descriptor that takes no marks of its own.
 bool OthersDenyReading(int fd);
 
+// True while the path names the file open on fd (same device and inode); false once the file
+// was deleted, moved away or replaced.
+bool PathNamesOpenFile(const std::string& path, int fd);
+
 // A non-blocking exclusive lock of a byte range of this open file: 0, or the errno of the failure
 // (EAGAIN when another open holds part of the range).
 int LockFileRegion(int fd, uint64_t position, uint64_t length);

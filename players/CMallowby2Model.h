@@ -35,6 +35,8 @@ inline constexpr const char* kByConsoleStop = "Console Stop";
 inline constexpr const char* kByConsoleFadeToStop = "Console Fade To Stop";
 inline constexpr const char* kByConsolePause = "Console Pause";
 inline constexpr const char* kByConsoleDump = "Console Dump";
+inline constexpr const char* kByRemoteDump = "Remote Dump input";
+inline constexpr const char* kByConsoleTakePastEnd = "Console Take past the last line";
 
 class CMallowby2Model
 {
@@ -112,7 +114,7 @@ public:
     void OnStop(const std::string& by = kByConsoleStop);
     void OnFadeToStop();
     void OnPause();
-    void OnDump();
+    void OnDump(const std::string& by = kByConsoleDump);
     void OnLineUp();
     void OnLineDown();
     void OnMouseWheel(int nDelta);

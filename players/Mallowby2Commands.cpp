@@ -103,11 +103,11 @@ void CMallowby2Model::OnPause()
         DeckView()->ToggleAudioPause(kByConsolePause);
 }
 
-void CMallowby2Model::OnDump()
+void CMallowby2Model::OnDump(const std::string& by)
 {
-    OnStop(kByConsoleDump);
+    OnStop(by);
     OnLineDown();
-    OnStart(kByConsoleDump);
+    OnStart(by);
 }
 
 // The selection stays within the deck's lines at both ends.
@@ -230,6 +230,7 @@ void CMallowby2Model::OnTake(int nTake)
     if (playlist.m_nCurrentCommand >= kPlaylistLines)
     {
         playlist.m_nCurrentCommand = kLastLine;
+        playlist.NoteStopReason(kByConsoleTakePastEnd);
         playlist.Stop();
     }
 }

@@ -297,7 +297,7 @@ void CMallowby2Model::OnInputChannel(int nChannel, int nState)
     if (nChannel == m_nRemoteStartChannel)
         OnStart("Remote Start input");
     if (nChannel == m_nRemoteDumpChannel)
-        OnDump();
+        OnDump(kByRemoteDump);
     if (nChannel == m_nRemoteStopChannel)
         OnStop("Remote Stop input");
     if (nChannel == m_nRemoteToggleChannel)

@@ -1,9 +1,9 @@
 #include "shell/frame/CMainFrame.h"
 #include "shell/app/CQVApp.h"
-#include "shell/startup/CTerminationSignals.h"
 #include "shell/startup/DemoHome.h"
 #include "platform/PathMap.h"
 #include "program/RegisterProgram.h"
+#include "program/TerminationHandler.h"
 
 #include <QApplication>
 
@@ -30,19 +30,6 @@ std::vector<std::string> DemoArguments(int argc, char* argv[])
     return arguments;
 }
 
-// A termination signal closes the program as an agreed close would, without questions. Before
-// the main window exists nothing of the session is worth keeping but the settings.
-void CloseWithoutQuestions()
-{
-    if (auto* pFrame = qobject_cast<CMainFrame*>(theApp.m_pMainWnd))
-    {
-        pFrame->CloseWithoutQuestions();
-        return;
-    }
-    theApp.m_iniCache.FlushAll();
-    theApp.m_endProcess(0);
-}
-
 } // namespace
 
 int main(int argc, char* argv[])
@@ -51,7 +38,7 @@ int main(int argc, char* argv[])
     QApplication platform(argc, argv);
     // The program ends with its main window's close, not when a dialog of start-up closes.
     QApplication::setQuitOnLastWindowClosed(false);
-    CTerminationSignals terminationSignals([](int) { CloseWithoutQuestions(); });
+    const auto terminationSignals = CloseOnTerminationSignals();
     RegisterProgram();
 
     std::vector<std::string> demoArguments;

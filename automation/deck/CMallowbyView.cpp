@@ -193,7 +193,7 @@ void CMallowbyView::RunTick(int nTimerId, uint64_t now)
     m_bSkippedLastTick = false;
     m_n64Now = now;
     if (m_n64PendingStart != 0 && m_n64PendingStart < now)
-        StartDeck();
+        StartDeck(m_strPendingStartBy);
     m_Profiler.ResetAll();
     m_Profiler.Start();
     ShowTitleBarAudio(n64Tick);
@@ -522,18 +522,22 @@ void CMallowbyView::StartDeck(const std::string& by)
     // The trace counts the running time from this start, its own first line included.
     if (!m_bPaused && !bDeferred)
         m_DeckStartTime = m_Playlist.m_StartTime = m_services.GetNow();
+    // A start the stop-start delay holds back is logged once, when it happens, with its own cause.
+    if (bDeferred && !m_bPaused)
+    {
+        if (m_n64PendingStart == 0)
+        {
+            m_n64PendingStart = n64Allowed;
+            m_strPendingStartBy = by;
+        }
+        return;
+    }
     TechLogLine(by + " - Starting the playlist.");
     if (m_bPaused)
     {
         m_bPaused = false;
         LogActivity("Started: " + by);
         UpdateTitle();
-        return;
-    }
-    if (bDeferred)
-    {
-        if (m_n64PendingStart == 0)
-            m_n64PendingStart = n64Allowed;
         return;
     }
     m_n64PendingStart = 0;

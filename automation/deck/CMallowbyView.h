@@ -224,6 +224,8 @@ inline constexpr const char* kByF3Start = "User presses F3 Start";
 inline constexpr const char* kByF4Stop = "User pressed F4 Stop";
 inline constexpr const char* kByFadeToStop = "User pressed Shift+F4 Fade To Stop";
 inline constexpr const char* kByRemoteControl = "Remote control start";
+inline constexpr const char* kByDeckSelectorStart = "Deck selector Start";
+inline constexpr const char* kByDeckSelectorStop = "Deck selector Stop";
 inline constexpr const char* kByResume = "The deck was running when the program last ended";
 
 class CMallowbyView : public IPlaylistView
@@ -579,6 +581,7 @@ public:
     bool m_bPaused = false;
     uint64_t m_n64LastStop = 0;
     uint64_t m_n64PendingStart = 0;
+    std::string m_strPendingStartBy; // who asked for the start the delay holds back
     CTime m_DeckStartTime;
     int m_nPasteCountdown = 0;
     uint64_t m_n64MosCountdown = 0;

@@ -543,7 +543,7 @@ int ChooseDeck(CQVApp& app)
         if (bStart && !GetDeckView(app, nDeck))
             app.OpenAutomationDeck(nDeck);
         if (CMallowbyDeckView* pView = GetDeckView(app, nDeck))
-            bStart ? pView->Deck().OnStart() : pView->Deck().OnStop();
+            bStart ? pView->Deck().OnStart(kByDeckSelectorStart) : pView->Deck().OnStop(kByDeckSelectorStop);
     });
     if (dialog.exec() != QDialog::Accepted)
         return -1;

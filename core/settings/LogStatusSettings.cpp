@@ -19,7 +19,8 @@ LOG_STATUS_SETTINGS ReadLogStatusSettings(CIniCache& ini)
     {
         const std::string key = std::to_string(deck + 1);
         s.strDeckFormat[deck] = ini.GetString("Confirmation Log", key, "None", true);
-        s.bDeckConfirm[deck] = ini.GetBool("Confirm", key, false, true);
+        // Unset, a deck keeps its confirmation log: the screen shows and saves what the deck does.
+        s.bDeckConfirm[deck] = ini.GetBool("Confirm", key, true, true);
         s.bDeckLog[deck] = ini.GetBool("Log", key, false, true);
     }
     return s;

@@ -164,6 +164,32 @@ TEST_F(CBufferedLogTest, TheFileStaysOpenFromOnePieceToTheNext)
     EXPECT_EQ(Read(file), "1-14:07:09- 0:04:07:09 100000 ms A\r\n2-14:07:09- 0:04:07:09 100000 ms B\r\n");
 }
 
+// A log deleted or moved away while the deck holds it open: the next line goes to a new file at
+// the log's path, and a moved log keeps only what it had.
+TEST_F(CBufferedLogTest, ALogDeletedOrMovedWhileOpenIsStartedAgainAtItsPath)
+{
+    const std::string file = "3_2019_3_5_Morning.ply.LOG";
+    for (const bool bMove : {false, true})
+    {
+        SCOPED_TRACE(bMove ? "moved" : "deleted");
+        log.WriteEvent("A", 0);
+        log.Close();
+        if (bMove)
+            std::filesystem::rename(folder.Path(file), folder.Path("moved.LOG"));
+        else
+            std::filesystem::remove(folder.Path(file));
+        log.WriteEvent("B", 1);
+        log.Close();
+        ASSERT_TRUE(Exists(file));
+        EXPECT_EQ(Read(file), "2-14:07:09- 0:04:07:09 100000 ms B\r\n");
+        if (bMove)
+        {
+            EXPECT_EQ(Read("moved.LOG"), "1-14:07:09- 0:04:07:09 100000 ms A\r\n");
+        }
+        std::filesystem::remove(folder.Path(file));
+    }
+}
+
 // A deck whose logs folder is not known writes no event log beside the running program.
 TEST_F(CBufferedLogTest, EventsWithoutALogFolderAreNotWritten)
 {

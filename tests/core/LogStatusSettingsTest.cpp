@@ -26,12 +26,13 @@ TEST(LogStatusSettingsTest, ShowsStoredValuesAndFillsInMissingKeys)
     EXPECT_FALSE(s.bAppTraceLog);
     EXPECT_EQ(s.nNonAutomationConfirm, 0);
 
+    // An unset [Confirm] key is on, as the decks read it.
     ini.FlushAll();
     const std::string text = TestFolder::Read(ini.m_strDefaultFile);
     for (const char* line : {"FilenameWidth=12\r\n", "3=VT\r\n", "8=None\r\n", "AllDecks=\r\n", "[TraceLog]\r\n",
                              "AppTraceLogEnabled=No\r\n", "App Trace Log MOS Enabled=No\r\n",
                              "Enable Extra Record Name Logging=No\r\n", "[Automation Commands To Skip]\r\nLog=No\r\n",
-                             "ConfirmationLogEnable=0\r\n", "[Confirm]\r\n1=No\r\n", "2=Yes\r\n"})
+                             "ConfirmationLogEnable=0\r\n", "[Confirm]\r\n1=Yes\r\n", "2=Yes\r\n"})
         EXPECT_NE(text.find(line), std::string::npos) << line << " in\n" << text;
 }
 

@@ -12,7 +12,7 @@
 #include "automation/deck/CMallowbyView.h"
 #include "automation/ui/CMallowbyViewWindow.h"
 #include "shell/frame/CMainFrame.h"
-#include "shell/startup/CTerminationSignals.h"
+#include "program/TerminationHandler.h"
 
 #include <QAbstractItemModel>
 #include <QTableView>
@@ -266,7 +266,7 @@ TEST_F(DeckCrashProgramChild, Terminated)
     if (!CrashChild::IsChild())
         GTEST_SKIP() << "runs only as the child of the crash test";
     ASSERT_NO_FATAL_FAILURE(PlayUntilTheLastCutIsOnAir());
-    CTerminationSignals termination([this](int) { Frame().CloseWithoutQuestions(); });
+    const auto termination = CloseOnTerminationSignals();
     CrashChild::Report(kCrashOnAir);
     while (!Frame().IsClosed())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);

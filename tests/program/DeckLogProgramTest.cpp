@@ -5,17 +5,28 @@
 
 #include "automation/deck/CMallowbyView.h"
 #include "automation/ui/AutomationDeckWindows.h"
+#include "automation/ui/CAutomateSelectorDlg.h"
 #include "automation/ui/CMallowbyViewWindow.h"
 #include "players/ui/CMallowby2Frame.h"
 #include "shell/app/CQVApp.h"
+#include "shell/app/ProgramCommands.h"
+#include "shell/frame/CMainFrame.h"
+#include "shell/frame/StationChannels.h"
+#include "stationio/CChannel.h"
 
 #include <QAction>
 #include <QDir>
 #include <QFileDialog>
+#include <QPushButton>
+#include <QTableWidget>
 #include <QTableView>
 #include <QTest>
 
 #include <algorithm>
+#include <fcntl.h>
+#include <fstream>
+#include <stdlib.h>
+#include <unistd.h>
 
 namespace
 {
@@ -25,6 +36,7 @@ constexpr int kDeckLogControlDeckType = 45;
 constexpr int kDeckLogControlStop = 0;
 constexpr int kDeckLogControlFadeToStop = 15;
 constexpr int kOpenPastTechLog = 3935;
+constexpr int kDeckLogLabelType = 20;
 
 class DeckLogProgramTest : public ProgramFixture
 {
@@ -126,6 +138,109 @@ TEST_F(DeckLogProgramTest, EveryStopSaysWhatStoppedTheDeckInBothLogs)
         EXPECT_EQ(Count(activity, std::string("Stopped: ") + c.pszReason), 1u) << activity;
         EXPECT_EQ(Count(activity, "Started: User presses F3 Start"), 1u) << activity;
     }
+}
+
+// A remote-control command over the serial port starts the deck at its label; when the command
+// comes within the stop-start delay after an F4, the start waits and is then logged once, in both
+// logs, as the remote's.
+TEST_F(DeckLogProgramTest, ARemoteStartHeldByTheStopStartDelayIsLoggedOnceAsRemote)
+{
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(::grantpt(master), 0);
+    ASSERT_EQ(::unlockpt(master), 0);
+    std::ofstream(Home("System/System.ini"), std::ios::binary | std::ios::app)
+        << "[COM Port Map]\r\nCOM1=" << ::ptsname(master) << "\r\n";
+    PutUserSetting("Remote Control", "Enable", "Yes");
+    PutUserSetting("Remote Control", "Port", "1,9600,n,8,1");
+    PutUserSetting("Automation Throttling DO NOT MODIFY", "Min Time Delay Between Stop And Start MS", "2000");
+    WriteDeckPlaylist(0, {PlayWaveLine(MakeCut("Audio/LONG.wav", 8000, 100)),
+                          TaggedLine(kDeckLogLabelType,
+                                     [](RecordBuffer& body, int& position) {
+                                         PutTaggedString(body, position, 0, "Command=GO");
+                                     }),
+                          PlayWaveLine(MakeCut("Audio/REMOTE.wav", 8000, 200))});
+    ASSERT_TRUE(Start());
+    CMallowbyDeckView* pView = OpenedDeck();
+    ASSERT_NE(pView, nullptr);
+    CMallowbyView& deck = pView->Deck();
+    ASSERT_TRUE(Press(&pView->Window(), QKeySequence(Qt::Key_F3)));
+    ASSERT_TRUE(AdvanceUntil([&] { return deck.IsRunning(); }, 1000));
+    Advance(500);
+    ASSERT_TRUE(Press(&pView->Window(), QKeySequence(Qt::Key_F4)));
+    ASSERT_FALSE(deck.IsRunning());
+    const size_t nTech = TechLog().size();
+    const size_t nActivity = ActivityLog().size();
+
+    const std::string command = "1*GO#";
+    ASSERT_EQ(::write(master, command.data(), command.size()), static_cast<ssize_t>(command.size()));
+    Advance(500);
+    EXPECT_FALSE(deck.IsRunning()) << "the stop-start delay holds the start";
+    ASSERT_TRUE(AdvanceUntil([&] { return deck.IsRunning(); }, 3000));
+    Advance(100);
+    ::close(master);
+    EXPECT_EQ(deck.Playlist().m_nCurrentCommand, 2) << "started at the label";
+    const std::string tech = TechLog().substr(nTech);
+    const std::string activity = ActivityLog().substr(nActivity);
+    EXPECT_EQ(Count(tech, "Starting the playlist."), 1u) << tech;
+    EXPECT_EQ(Count(tech, "Remote control start - Starting the playlist.\r\n"), 1u) << tech;
+    EXPECT_EQ(Count(activity, "Started"), 1u) << activity;
+    EXPECT_EQ(Count(activity, "Started: Remote control start"), 1u) << activity;
+}
+
+// The deck selector's Start and Stop buttons start and stop the chosen deck, and its logs say so.
+TEST_F(DeckLogProgramTest, TheDeckSelectorsStartAndStopSayItWasTheSelector)
+{
+    WriteDeckPlaylist(0, {PlayWaveLine(MakeCut("Audio/LONG.wav", 8000, 100))});
+    ASSERT_TRUE(Start());
+    CMallowbyDeckView* pView = OpenedDeck();
+    ASSERT_NE(pView, nullptr);
+    CMallowbyView& deck = pView->Deck();
+    bool bRanBetween = false;
+    const auto pShown = WhenModal<CAutomateSelectorDlg>([&](CAutomateSelectorDlg& selector) {
+        QTableWidget& list = *selector.List();
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualItemRect(list.item(0, 0)).center());
+        QTest::mouseClick(selector.StartButton(), Qt::LeftButton);
+        bRanBetween = deck.IsRunning();
+        QTest::mouseClick(selector.StopButton(), Qt::LeftButton);
+        selector.reject();
+    });
+    ASSERT_TRUE(RunMenuCommand(ID_AUTOMATE));
+    ASSERT_TRUE(*pShown);
+    EXPECT_TRUE(bRanBetween);
+    EXPECT_FALSE(deck.IsRunning());
+    const std::string tech = TechLog();
+    const std::string activity = ActivityLog();
+    EXPECT_EQ(Count(tech, "the playlist."), 2u) << tech;
+    EXPECT_EQ(Count(tech, "Deck selector Start - Starting the playlist.\r\n"), 1u) << tech;
+    EXPECT_EQ(Count(tech, "Deck selector Stop - Stopping the playlist.\r\n"), 1u) << tech;
+    EXPECT_EQ(Count(activity, "Started: Deck selector Start"), 1u) << activity;
+    EXPECT_EQ(Count(activity, "Stopped: Deck selector Stop"), 1u) << activity;
+}
+
+// A card that stops asking for data and never comes back: after its restarts the deck gives the
+// cut up, saying so once in its tech log (without verbose logging) and once in its activity log,
+// and goes on to its next line.
+TEST_F(DeckLogProgramTest, ACardThatStopsAskingForDataIsGivenUpInBothLogs)
+{
+    const std::string cut = MakeCut("Audio/STALLED.wav", 60000, 100);
+    WriteDeckPlaylist(0, {PlayWaveLine(cut), TaggedLine(kDeckLogStopType, [](RecordBuffer&, int&) {})});
+    ASSERT_TRUE(Start());
+    CMallowbyDeckView* pView = OpenedDeck();
+    ASSERT_NE(pView, nullptr);
+    CMallowbyView& deck = pView->Deck();
+    ASSERT_TRUE(Press(&pView->Window(), QKeySequence(Qt::Key_F3)));
+    ASSERT_TRUE(AdvanceUntil([&] { return !PlayedOutputs().empty(); }, 2000));
+    NullDevice().StallOutputs(true);
+    ASSERT_TRUE(AdvanceUntil([&] { return !deck.IsRunning(); }, 50000));
+    NullDevice().StallOutputs(false);
+    Advance(100);
+    EXPECT_EQ(deck.Playlist().m_nCurrentCommand, 2) << "past the Stop line after the cut";
+    const std::string tech = TechLog();
+    const std::string activity = ActivityLog();
+    EXPECT_EQ(Count(tech, "Gave up on " + cut + ": the audio card on device "), 1u) << tech;
+    EXPECT_EQ(Count(activity, "Line 1 cut short: " + cut + " DEVICE FAILURE !!!"), 1u) << activity;
+    EXPECT_EQ(Count(activity, "Stopped"), 1u) << "only the Stop line stopped the deck: " << activity;
 }
 
 // A deck that runs off its last cut crosses the empty lines below it in one tech-log entry, says

@@ -49,6 +49,7 @@ TEST(LogStatusDlgTest, ShowsTheStoredLoggingSettingsAndSavesWhatItShows)
     EXPECT_TRUE(ControlOf<QCheckBox>(dialog, 1403)->isChecked()) << "deck 2's log";
     EXPECT_FALSE(ControlOf<QCheckBox>(dialog, 1402)->isChecked());
     EXPECT_FALSE(ControlOf<QCheckBox>(dialog, 1391)->isChecked());
+    EXPECT_TRUE(ControlOf<QCheckBox>(dialog, 1394)->isChecked()) << "an unset [Confirm] key: the deck confirms";
 
     ini.FlushAll();
     const std::string before = TestFolder::Read(ini.m_strDefaultFile);
@@ -79,4 +80,5 @@ TEST(LogStatusDlgTest, ShowsTheStoredLoggingSettingsAndSavesWhatItShows)
     EXPECT_EQ(saved.strDeckFormat[0], "New");
     EXPECT_EQ(saved.strDeckFormat[4], "Mystery") << "an unknown format is kept";
     EXPECT_TRUE(saved.bAppTraceLog);
+    EXPECT_TRUE(reread.GetBool("Confirm", "1", false, false)) << "Save keeps deck 1's confirmation log on";
 }
