@@ -4,6 +4,7 @@
 
 #include "platform/PathMap.h"
 #include "platform/Processes.h"
+#include "platform/WaitPump.h"
 #include "ui/dialogs/CShellBrowserDlg.h"
 #include "ui/dialogs/DialogResult.h"
 
@@ -45,6 +46,8 @@ OPENER_ANSWER AskDesktopOpener(const QUrl& url)
     {
         if (std::chrono::steady_clock::now() >= deadline)
             return OPENER_ANSWER::kOpened;
+        // The cuts on air keep their buffers filled while the opener is asked.
+        RunWaitPump();
         std::this_thread::sleep_for(kOpenerPoll);
     }
     return opener.Wait() == 0 ? OPENER_ANSWER::kOpened : OPENER_ANSWER::kRefused;

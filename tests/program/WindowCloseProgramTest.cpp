@@ -179,7 +179,7 @@ INSTANTIATE_TEST_SUITE_P(Players, MenuCloseProgramTest,
 // The windows whose close box the Dual Screen layout refuses.
 INSTANTIATE_TEST_SUITE_P(DualScreen, MenuCloseProgramTest,
                          ::testing::Values(MENU_CLOSE_CASE{"Sales", ID_SALES, "&File", "Dual Screen"},
-                                           MENU_CLOSE_CASE{"Rundown", ID_NEW_RUNDOWN, "&Rundown", "Dual Screen"},
+                                           MENU_CLOSE_CASE{"Rundown", ID_NEW_RUNDOWN, "R&undown", "Dual Screen"},
                                            MENU_CLOSE_CASE{"OnAir", ID_ONAIR, "&File", "Dual Screen"}),
                          [](const auto& info) { return std::string(info.param.name); });
 

@@ -123,7 +123,7 @@ CRundownView::CRundownView()
     // The window's own menu, for its Close: the layouts that keep it open refuse its close box.
     auto* pMenuBar = new QMenuBar(this);
     pMenuBar->setNativeMenuBar(false);
-    QAction* pClose = pMenuBar->addMenu("&Rundown")->addAction("&Close");
+    QAction* pClose = pMenuBar->addMenu("R&undown")->addAction("&Close");
     connect(pClose, &QAction::triggered, this, [this] { OnCommand(ID_FILE_CLOSE); });
     pLayout->setMenuBar(pMenuBar);
     pLayout->addWidget(new QLabel("File List", this));
