@@ -263,7 +263,6 @@ TEST_F(ServicesCompletenessTest, EveryRegisteredServicesMemberIsSetButTheOptiona
 // The deck windows' own hooks and the hooks of the program's shell, its dialogs and its other
 // lines, each built as the program builds it.
 const std::vector<OptionalSeam<DECK_HOOKS>> kDeckSeams = {
-    {&DECK_HOOKS::Counter, "optional: the deck's time budget counts real time, on the system's monotonic clock"},
     {&DECK_HOOKS::LogDeckActivity, "optional: the deck appends to its own yearly activity log in the logs folder"},
     {&DECK_HOOKS::RunPaste, "optional: the deck runs its own Paste once the tick has returned"},
     {&DECK_HOOKS::ComputerName, "optional: the deck takes the system's host name, as the in-use file does"},
