@@ -2,6 +2,7 @@
 
 #include "core/TickCount.h"
 #include "platform/FileShare.h"
+#include "platform/PathMap.h"
 
 #include <fmt/printf.h>
 
@@ -110,7 +111,7 @@ void CBufferedLog::WritePending()
 bool CBufferedLog::Append(const Piece& piece)
 {
     // A log deleted or moved away while held open would take the lines where nobody finds them.
-    if (m_file.IsOpen() && (m_strOpenName != piece.fileName || !PathNamesOpenFile(piece.fileName, m_file.m_hFile)))
+    if (m_file.IsOpen() && (m_strOpenName != piece.fileName || !PathNamesOpenFile(m_strOpenPath, m_file.m_hFile)))
         m_file.Abort();
     if (!m_file.IsOpen())
     {
@@ -118,6 +119,7 @@ bool CBufferedLog::Append(const Piece& piece)
                                              CFile::shareDenyNone))
             return false;
         m_strOpenName = piece.fileName;
+        m_strOpenPath = ResolvePath(piece.fileName);
     }
     if (LockFileRegionWaiting(m_file.m_hFile, kAppendLock, 1, std::chrono::milliseconds(kBusyLimitMs)) != 0)
         return false;

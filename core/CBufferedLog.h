@@ -95,4 +95,6 @@ private:
     int m_nFailedWrites = 0;
     CFile m_file;
     std::string m_strOpenName;
+    // Where the open went: the name with its folder's letter case as found on disk.
+    std::string m_strOpenPath;
 };
