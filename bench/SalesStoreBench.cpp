@@ -1,7 +1,11 @@
 // The sales store against SQLite on the same 100,000 generated accounts. One $SALES.DAT holds at
 // most 16,384 accounts, so they are spread over seven store files as a station keeps several sales
-// paths; SQLite holds them in one table, one row per account, no index beyond the rowid.
-// SQLite keeps the pitches the account's ring holds in a table of their own, one row per pitch.
+// paths. SQLite holds them as a lean table would: one row per account with the columns the
+// queries read (no copy of the record's pitch ring), the record number as the rowid, and indexes
+// fit for the queries (by city, holding the searched texts, for the text search; by ID for the
+// find; by time, holding the checked fields, for the pitches' range); the pitches the account's
+// ring holds are in a table of their own, one row per pitch. The indexes are made after the rows and the planner's statistics gathered, as a user
+// tuning the database would.
 // Two of the browse's show specs are measured, each side by side with SQLite's same query in every
 // iteration: "Show matching text" sorted by city, and "Show anyone who has bought ... from ... to"
 // sorted by total buys. Each opens every store and selects, against the same SELECT on a fresh
@@ -133,22 +137,21 @@ bool FillDatabase(const std::string& path, const std::vector<SalesEntry>& accoun
         return false;
     std::unique_ptr<sqlite3, decltype(&sqlite3_close)> guard(db, &sqlite3_close);
     sqlite3_exec(db,
-                 "CREATE TABLE accounts (record INTEGER, name TEXT, account_id TEXT, city TEXT, phone TEXT, "
-                 "contact TEXT, address1 TEXT, total_calls INTEGER, total_buys INTEGER, pitch_count INTEGER, "
-                 "pitches BLOB);"
+                 "CREATE TABLE accounts (record INTEGER PRIMARY KEY, name TEXT, account_id TEXT, city TEXT, "
+                 "phone TEXT, contact TEXT, address1 TEXT, total_calls INTEGER, total_buys INTEGER, "
+                 "pitch_count INTEGER);"
                  "CREATE TABLE pitches (account INTEGER, time INTEGER, event_id INTEGER, type TEXT, "
                  "caller TEXT, amount INTEGER);"
                  "BEGIN;",
                  nullptr, nullptr, nullptr);
     sqlite3_stmt* insert = nullptr;
     sqlite3_stmt* insertPitch = nullptr;
-    sqlite3_prepare_v2(db, "INSERT INTO accounts VALUES (?,?,?,?,?,?,?,?,?,?,?)", -1, &insert, nullptr);
+    sqlite3_prepare_v2(db, "INSERT INTO accounts VALUES (?,?,?,?,?,?,?,?,?,?)", -1, &insert, nullptr);
     sqlite3_prepare_v2(db, "INSERT INTO pitches VALUES (?,?,?,?,?,?)", -1, &insertPitch, nullptr);
     std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)> pitchGuard(insertPitch, &sqlite3_finalize);
     for (size_t n = 0; n < accounts.size(); ++n)
     {
         const SalesEntry& e = accounts[n];
-        const SalesRecordImage image = e.ToImage();
         sqlite3_bind_int(insert, 1, static_cast<int>(n));
         int column = 2;
         for (const std::string& text : {GetSalesText(e.szAccountName), GetSalesText(e.szAccountId),
@@ -158,7 +161,6 @@ bool FillDatabase(const std::string& path, const std::vector<SalesEntry>& accoun
         sqlite3_bind_int(insert, 8, static_cast<int>(e.nTotalCalls));
         sqlite3_bind_int(insert, 9, static_cast<int>(e.nTotalBuys));
         sqlite3_bind_int(insert, 10, e.nPitchCount);
-        sqlite3_bind_blob(insert, 11, image.data() + 428, 1500, SQLITE_TRANSIENT);
         if (sqlite3_step(insert) != SQLITE_DONE)
             return false;
         sqlite3_reset(insert);
@@ -177,7 +179,16 @@ bool FillDatabase(const std::string& path, const std::vector<SalesEntry>& accoun
         }
     }
     sqlite3_finalize(insert);
-    return sqlite3_exec(db, "COMMIT;", nullptr, nullptr, nullptr) == SQLITE_OK;
+    return sqlite3_exec(db,
+                        "COMMIT;"
+                        // Covering: an index that sends the planner back to the table for each
+                        // row is slower than the scan.
+                        "CREATE INDEX accounts_city ON accounts (city COLLATE NOCASE, name, account_id, phone, "
+                        "contact, address1);"
+                        "CREATE INDEX accounts_id ON accounts (account_id);"
+                        "CREATE INDEX pitches_time ON pitches (time, type, amount, event_id, account);"
+                        "ANALYZE;",
+                        nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
 class SalesStoreBench : public benchmark::Fixture
