@@ -1,9 +1,11 @@
 // A Silence Sense line on a running deck records a 20-minute 44.1 kHz stereo input from the null
-// input device and senses its silences, against a bare FFmpeg decode of the same programme as an
-// MP3 file, measured in the same run. Recording and sensing should take at most twice the decode.
+// input device and senses its silences, against what a plain program would do with the same
+// samples, measured in the same run: write them to a WAV file a second at a time, scanning each
+// second's peaks, and find the same silences. Recording and sensing should take at most twice
+// that, by the wall clock.
 //
-// The device hands over the MP3's audio, decoded into memory before the runs, as a sound card's
-// driver hands over what it captured. The time the device spends copying it out is the input's,
+// The device hands over the programme's samples, made in memory before the runs, as a sound card's
+// driver hands over what it captured. The time the device spends copying them out is the input's,
 // not the recorder's: it is taken off the recording's figure and reported as input_ms.
 //
 // The deck's clocks move 50 ms a step; after each step the bench waits until the recorder has
@@ -14,8 +16,6 @@
 #include "automation/deck/CMallowbyView.h"
 #include "automation/playlist/CPlaylist.h"
 #include "automation/commands/CreatePlaylistCommand.h"
-#include "bench/BareDecode.h"
-#include "bench/BenchEncode.h"
 #include "bench/BenchGoal.h"
 #include "bench/BenchSeconds.h"
 #include "commands/CCommandSilenceSense.h"
@@ -23,6 +23,7 @@
 #include "platform/CNullAudioDevices.h"
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -30,8 +31,8 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <span>
 #include <string>
@@ -44,6 +45,11 @@ constexpr int kRate = 44100;
 constexpr int kChannels = 2;
 constexpr int kMinutes = 20;
 constexpr int kStepMs = 50;
+// The line's silence: both channels at or under the level for longer than the time.
+constexpr int kSilenceLevel = 655;
+constexpr int kMaxSilenceMs = 5000;
+// A silence is sensed once: the line looks again after this long, well after the silence ended.
+constexpr int kAutoResetSeconds = 60;
 
 // The programme: a changing tone with ten seconds of silence at the end of every fifth minute.
 int16_t Programme(int64_t nFrame, int nChannel)
@@ -54,23 +60,53 @@ int16_t Programme(int64_t nFrame, int nChannel)
     return static_cast<int16_t>((nFrame * (7 + nChannel)) % 20000 - 10000);
 }
 
-// The interleaved 16-bit samples FFmpeg decodes from the file; empty on failure.
-std::vector<int16_t> DecodeToMemory(const std::string& path)
+// The whole programme's interleaved samples.
+std::vector<int16_t> ProgrammeSamples()
 {
-    std::vector<int16_t> samples;
-    DecodeFrames(path, [&samples](const AVFrame& frame) {
-        const int channels = frame.ch_layout.nb_channels;
-        for (int i = 0; i < frame.nb_samples; ++i)
-            for (int c = 0; c < channels; ++c)
-                if (frame.format == AV_SAMPLE_FMT_FLTP)
-                    samples.push_back(static_cast<int16_t>(
-                        std::clamp(reinterpret_cast<const float*>(frame.data[c])[i] * 32767.0f, -32768.0f, 32767.0f)));
-                else if (frame.format == AV_SAMPLE_FMT_S16P)
-                    samples.push_back(reinterpret_cast<const int16_t*>(frame.data[c])[i]);
-                else if (frame.format == AV_SAMPLE_FMT_S16)
-                    samples.push_back(reinterpret_cast<const int16_t*>(frame.data[0])[i * channels + c]);
-    });
+    std::vector<int16_t> samples(static_cast<size_t>(kRate) * 60 * kMinutes * kChannels);
+    for (size_t n = 0; n < samples.size(); ++n)
+        samples[n] = Programme(static_cast<int64_t>(n / kChannels), static_cast<int>(n % kChannels));
     return samples;
+}
+
+std::string Le(uint32_t value, int bytes)
+{
+    std::string text;
+    for (int i = 0; i < bytes; ++i)
+        text += static_cast<char>((value >> (8 * i)) & 0xFF);
+    return text;
+}
+
+// What a plain program does with the samples: writes them to a 16-bit WAV file a second at a time,
+// scanning each second's peaks, and counts the silences longer than the line's. -1 when the file
+// could not be written.
+int RecordAndScan(const std::vector<int16_t>& samples, const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0)
+        return -1;
+    const auto dataBytes = static_cast<uint32_t>(samples.size() * 2);
+    const std::string head = "RIFF" + Le(36 + dataBytes, 4) + "WAVEfmt " + Le(16, 4) + Le(1, 2) + Le(kChannels, 2) +
+                             Le(kRate, 4) + Le(kRate * kChannels * 2, 4) + Le(kChannels * 2, 2) + Le(16, 2) + "data" +
+                             Le(dataBytes, 4);
+    bool bWritten = ::write(fd, head.data(), head.size()) == static_cast<ssize_t>(head.size());
+    int nSilences = 0;
+    int nSilentMs = 0;
+    const size_t nSecond = static_cast<size_t>(kRate) * kChannels;
+    for (size_t first = 0; first < samples.size() && bWritten; first += nSecond)
+    {
+        const std::span<const int16_t> second(samples.data() + first, std::min(nSecond, samples.size() - first));
+        int nPeak = 0;
+        for (const int16_t sample : second)
+            nPeak = std::max(nPeak, std::abs(static_cast<int>(sample)));
+        const int nMs = static_cast<int>(second.size() * 1000 / nSecond);
+        nSilentMs = nPeak <= kSilenceLevel ? nSilentMs + nMs : 0;
+        if (nSilentMs > kMaxSilenceMs && nSilentMs - nMs <= kMaxSilenceMs)
+            ++nSilences;
+        const auto nBytes = static_cast<ssize_t>(second.size_bytes());
+        bWritten = ::write(fd, second.data(), static_cast<size_t>(nBytes)) == nBytes;
+    }
+    return ::close(fd) == 0 && bWritten ? nSilences : -1;
 }
 
 // The programme's audio in memory, handed out a block at a time; counts the time and CPU time
@@ -126,17 +162,12 @@ struct SOURCE
     {
         dir = std::filesystem::temp_directory_path() / ("silence_sense_bench_" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir);
-        source = (dir / "programme.mp3").string();
-        if (EncodeBenchFile(source, "mp3", "libmp3lame", kRate, kChannels, 60 * kMinutes, Programme))
-            samples = DecodeToMemory(source);
-        bMade = samples.size() >= static_cast<size_t>(kRate) * (60 * kMinutes - 1) * kChannels;
+        samples = ProgrammeSamples();
     }
     ~SOURCE() { std::filesystem::remove_all(dir); }
 
     std::filesystem::path dir;
-    std::string source;
     std::vector<int16_t> samples;
-    bool bMade = false;
 };
 
 // The recorder takes a second's buffer at a time; lets it catch up with the clock. The device
@@ -162,9 +193,9 @@ void WaitForRecorder(CNullAudioDevices& devices, CAudioRecorder& recorder, int64
     }
 }
 
-// The programme through a deck: true when the line recorded it all and ended. The time spent waiting
-// for the recorder is added to waitSeconds.
-bool RecordTheProgramme(const SOURCE& files, CNullAudioDevices& devices, const std::string& target, double& waitSeconds)
+// The programme through a deck: the silences the line sensed, or -1 when it did not record it all
+// and end. The time spent waiting for the recorder is added to waitSeconds.
+int RecordTheProgramme(const SOURCE& files, CNullAudioDevices& devices, const std::string& target, double& waitSeconds)
 {
     uint64_t nTick = 1000000;
     const CTime start(2025, 3, 10, 9, 0, 0);
@@ -181,9 +212,12 @@ bool RecordTheProgramme(const SOURCE& files, CNullAudioDevices& devices, const s
     services.SysdatFolder = [&] { return sysdat; };
     services.playEngine.channel.pDevices = &devices;
     services.playEngine.channel.TickMs = [&] { return nTick; };
+    PLAY_COMMAND_SETTINGS settings;
+    settings.nSilenceSenseAutoResetSeconds = kAutoResetSeconds;
     PLAY_COMMAND_SERVICES play;
+    play.pSettings = &settings;
     SetPlaylistCommandServices(&services);
-    bool bRecorded = false;
+    int nSensed = -1;
     {
         CMallowbyView deck(services, DECK_HOOKS{}, 0);
         deck.Create();
@@ -193,8 +227,8 @@ bool RecordTheProgramme(const SOURCE& files, CNullAudioDevices& devices, const s
         line.m_strFileName = target;
         line.m_strQuality = "Q44";
         line.m_nMaxLength = kMinutes * 60;
-        line.m_nSilenceLevel = 655;
-        line.m_nMaxSilenceMs = 5000;
+        line.m_nSilenceLevel = kSilenceLevel;
+        line.m_nMaxSilenceMs = kMaxSilenceMs;
         line.m_bGotoOnSilence = false;
         line.m_bStopOnSilence = false;
         line.m_nCustomCommand = 0;
@@ -210,61 +244,60 @@ bool RecordTheProgramme(const SOURCE& files, CNullAudioDevices& devices, const s
             if (CAudioRecorder* pRecorder = line.m_pcRecorder.get())
                 waitSeconds += SecondsOf([&] { WaitForRecorder(devices, *pRecorder, nElapsedMs); });
         }
-        bRecorded = line.m_bEnded && line.m_nSensed > 0 && line.m_strErrorText.empty();
+        if (line.m_bEnded && line.m_strErrorText.empty())
+            nSensed = line.m_nSensed;
     }
     SetPlaylistCommandServices(nullptr);
-    return bRecorded;
+    return nSensed;
 }
 
-void BM_SilenceSenseAgainstBareDecode(benchmark::State& state)
+void BM_SilenceSenseAgainstRecordAndScan(benchmark::State& state)
 {
     static const SOURCE files;
-    if (!files.bMade)
-    {
-        state.SkipWithError("the MP3 programme could not be made");
-        return;
-    }
     BENCH_TIMES sense;
-    BENCH_TIMES decode;
+    BENCH_TIMES plain;
     double waitSeconds = 0;
     double inputSeconds = 0;
     double inputCpuSeconds = 0;
     const std::string target = (files.dir / "recorded.wav").string();
+    const std::string plainTarget = (files.dir / "plain.wav").string();
     for (auto _ : state)
     {
         CapturedInput input(files.samples);
-        bool bRecorded = false;
+        int nSensed = -1;
         sense.Add([&] {
             CNullAudioDevices devices;
             devices.SetInputBlocks(input.Blocks());
-            bRecorded = RecordTheProgramme(files, devices, target, waitSeconds);
+            nSensed = RecordTheProgramme(files, devices, target, waitSeconds);
         });
-        int64_t decoded = 0;
-        decode.Add([&] { decoded = BareDecode(files.source); });
+        int nFound = -1;
+        plain.Add([&] { nFound = RecordAndScan(files.samples, plainTarget); });
         inputSeconds += input.Seconds();
         inputCpuSeconds += input.CpuSeconds();
         // The recorder ends by the deck's clock, at most a buffer or two behind the input.
         const uint64_t dataBytes = 1ull * kRate * (60 * kMinutes - 3) * kChannels * 2;
-        if (!bRecorded || decoded <= 0 || std::filesystem::file_size(target) < dataBytes)
+        if (nSensed <= 0 || nSensed != nFound || std::filesystem::file_size(target) < dataBytes)
         {
-            state.SkipWithError("the recording or the decode failed");
+            state.SkipWithError("the line and the plain scan found different silences, or a recording failed");
             return;
         }
+        state.counters["silences"] = nSensed;
         std::filesystem::remove(target);
+        std::filesystem::remove(plainTarget);
     }
     // Time the deck spent waiting for the recorder to catch up with the clock.
     ReportMsPerRun(state, "wait_ms", waitSeconds);
     // Time the device spent handing over the input, taken off the recording's figures.
     ReportMsPerRun(state, "input_ms", inputSeconds);
-    ReportMsPerRun(state, "decode_ms", decode.seconds);
+    ReportMsPerRun(state, "plain_ms", plain.seconds);
     ReportMsPerRun(state, "sense_ms", sense.seconds - inputSeconds);
     // On a loaded machine the wall clock also counts time spent waiting for a CPU.
     ReportMsPerRun(state, "sense_cpu_ms", sense.cpuSeconds - inputCpuSeconds);
-    ReportMsPerRun(state, "decode_cpu_ms", decode.cpuSeconds);
-    state.counters["sense_cpu_share_of_decode"] = (sense.cpuSeconds - inputCpuSeconds) / decode.cpuSeconds;
+    ReportMsPerRun(state, "plain_cpu_ms", plain.cpuSeconds);
+    state.counters["cpu_x_plain"] = (sense.cpuSeconds - inputCpuSeconds) / plain.cpuSeconds;
     const double runs = static_cast<double>(state.iterations());
-    ReportGoalAtMost(state, "ms", (sense.seconds - inputSeconds) / runs * 1e3, decode.seconds / runs * 1e3,
-                     (sense.seconds - inputSeconds) / decode.seconds, 2.0);
+    ReportGoalAtMost(state, "ms", (sense.seconds - inputSeconds) / runs * 1e3, plain.seconds / runs * 1e3,
+                     (sense.seconds - inputSeconds) / plain.seconds, 2.0);
 }
-BENCHMARK(BM_SilenceSenseAgainstBareDecode)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SilenceSenseAgainstRecordAndScan)->Unit(benchmark::kMillisecond)->Iterations(3);
 } // namespace
