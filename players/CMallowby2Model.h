@@ -189,6 +189,7 @@ public:
     bool PastePresetFromClipboard(int nPreset);
     bool ClearPreset(int nPreset);
     void RotatePreset(int nPreset);
+    // An input going on or off; nChannel counts the station's inputs from 0, as the settings do.
     void OnInputChannel(int nChannel, int nState);
     void OnChannelEnded(int nIdentifier);
     void OnChannelFillBuffers(int nIdentifier);

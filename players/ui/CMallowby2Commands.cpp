@@ -4,6 +4,7 @@
 
 #include "automation/deck/CMallowbyView.h"
 #include "players/ui/ViewKeys.h"
+#include "ui/AppMessage.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -179,6 +180,22 @@ bool CMallowby2View::eventFilter(QObject* pWatched, QEvent* pEvent)
     // While the console has the focus its keys go before the main window's (F7, Ctrl+F2, the
     // mnemonics of its menus).
     return TakeViewKey(this, pWatched, pEvent) || CView::eventFilter(pWatched, pEvent);
+}
+
+bool CMallowby2View::event(QEvent* pEvent)
+{
+    // The station's inputs reach the active window: the console's remote and take inputs and its
+    // preset inputs. The message numbers an input from one, the console's settings from zero.
+    if (pEvent->type() == CAppMessageEvent::EventType())
+    {
+        const auto* pMessage = static_cast<CAppMessageEvent*>(pEvent);
+        if (pMessage->m_message == WM_CHANNEL_INPUT)
+        {
+            m_model.OnInputChannel(static_cast<int>(pMessage->m_wParam) - 1, static_cast<int>(pMessage->m_lParam));
+            return true;
+        }
+    }
+    return CView::event(pEvent);
 }
 
 void CMallowby2View::ConnectButtons()

@@ -6,6 +6,7 @@
 #include "automation/deck/CMallowbyView.h"
 #include "automation/ui/AutomationDeckWindows.h"
 #include "automation/ui/CAutomateSelectorDlg.h"
+#include "automation/ui/DeckBulkDialogWindows.h"
 #include "automation/ui/CMallowbyViewWindow.h"
 #include "players/ui/CMallowby2Frame.h"
 #include "shell/app/CQVApp.h"
@@ -17,15 +18,20 @@
 #include <QAction>
 #include <QDir>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTableView>
 #include <QTest>
 
+#include <fmt/printf.h>
+
 #include <algorithm>
+#include <chrono>
 #include <fcntl.h>
 #include <fstream>
 #include <stdlib.h>
+#include <thread>
 #include <unistd.h>
 
 namespace
@@ -42,6 +48,46 @@ class DeckLogProgramTest : public ProgramFixture
 {
 protected:
     DeckLogProgramTest() { PutUserSetting("Log", "1", "Yes"); }
+    ~DeckLogProgramTest() override
+    {
+        if (m_nPty >= 0)
+            ::close(m_nPty);
+    }
+
+    // COM n of the station is a pseudo-terminal: the program opens one end, the test writes what
+    // the device on the port sends into the other. False when none could be had.
+    bool PtyAsComPort(int nCom)
+    {
+        m_nPty = ::posix_openpt(O_RDWR | O_NOCTTY);
+        if (m_nPty < 0 || ::grantpt(m_nPty) != 0 || ::unlockpt(m_nPty) != 0)
+            return false;
+        std::ofstream(Home("System/System.ini"), std::ios::binary | std::ios::app)
+            << "[COM Port Map]\r\nCOM" << nCom << "=" << ::ptsname(m_nPty) << "\r\n";
+        return true;
+    }
+    bool WriteToPort(const std::string& bytes) const
+    {
+        return ::write(m_nPty, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+    }
+    // Input n (from 1) of the closure unit on the pseudo-terminal closed or opened: the unit's
+    // worker reads it on its own, and the program's time stands until the station's channel set
+    // has it; then the windows take it.
+    ::testing::AssertionResult SetUnitInput(int nInput, bool bClosed)
+    {
+        if (!WriteToPort(fmt::sprintf("S0P,%d,%d\r\n", nInput, bClosed ? 1 : 0)))
+            return ::testing::AssertionFailure() << "the unit's port took no bytes";
+        const CChannel& channels = Frame().GetStationChannels()->Channels();
+        // A bound for a worker that never reads, not a time.
+        for (int n = 0; n < 2000 && (channels.GetChannelRecord(kUnitFirstInput + nInput - 1).bState != 0) != bClosed; ++n)
+        {
+            QCoreApplication::processEvents();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        if ((channels.GetChannelRecord(kUnitFirstInput + nInput - 1).bState != 0) != bClosed)
+            return ::testing::AssertionFailure() << "the channel set never had input " << nInput;
+        Advance(200);
+        return ::testing::AssertionSuccess();
+    }
 
     // The deck's tech log and the activity log of deck 1, as written so far.
     std::string TechLog()
@@ -90,6 +136,10 @@ protected:
             ++n;
         return n;
     }
+
+    // The station's first input on the closure unit of PIP 1.
+    static constexpr int kUnitFirstInput = 64;
+    int m_nPty = -1;
 };
 
 } // namespace
@@ -145,12 +195,7 @@ TEST_F(DeckLogProgramTest, EveryStopSaysWhatStoppedTheDeckInBothLogs)
 // logs, as the remote's.
 TEST_F(DeckLogProgramTest, ARemoteStartHeldByTheStopStartDelayIsLoggedOnceAsRemote)
 {
-    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
-    ASSERT_GE(master, 0);
-    ASSERT_EQ(::grantpt(master), 0);
-    ASSERT_EQ(::unlockpt(master), 0);
-    std::ofstream(Home("System/System.ini"), std::ios::binary | std::ios::app)
-        << "[COM Port Map]\r\nCOM1=" << ::ptsname(master) << "\r\n";
+    ASSERT_TRUE(PtyAsComPort(1));
     PutUserSetting("Remote Control", "Enable", "Yes");
     PutUserSetting("Remote Control", "Port", "1,9600,n,8,1");
     PutUserSetting("Automation Throttling DO NOT MODIFY", "Min Time Delay Between Stop And Start MS", "2000");
@@ -172,13 +217,11 @@ TEST_F(DeckLogProgramTest, ARemoteStartHeldByTheStopStartDelayIsLoggedOnceAsRemo
     const size_t nTech = TechLog().size();
     const size_t nActivity = ActivityLog().size();
 
-    const std::string command = "1*GO#";
-    ASSERT_EQ(::write(master, command.data(), command.size()), static_cast<ssize_t>(command.size()));
+    ASSERT_TRUE(WriteToPort("1*GO#"));
     Advance(500);
     EXPECT_FALSE(deck.IsRunning()) << "the stop-start delay holds the start";
     ASSERT_TRUE(AdvanceUntil([&] { return deck.IsRunning(); }, 3000));
     Advance(100);
-    ::close(master);
     EXPECT_EQ(deck.Playlist().m_nCurrentCommand, 2) << "started at the label";
     const std::string tech = TechLog().substr(nTech);
     const std::string activity = ActivityLog().substr(nActivity);
@@ -436,4 +479,94 @@ TEST_F(DeckLogProgramTest, TheDemoStationKeepsItsDecksTechAndConfirmationLogs)
     for (const std::string& path : FilesIn(UserFolder("Confirm/"), ".LOG"))
         confirmed += Read(path);
     EXPECT_EQ(Count(confirmed, "DEMO_CUT"), 1u) << confirmed;
+}
+
+// The console on deck 1 obeys the closures of the station's inputs as its settings number them
+// ("Remote Start" 65 is the 65th input from 0, the closure unit's second): each does exactly its
+// own rule, and says so in both of the deck's logs; the inputs beside them do nothing. A Take by
+// key past the last line stops the deck and says that too.
+TEST_F(DeckLogProgramTest, TheConsolesRemoteInputsAndATakePastTheEndDoTheirOwnRuleInBothLogs)
+{
+    ASSERT_TRUE(PtyAsComPort(1));
+    PutUserSetting("PIP1", "Port", "1");
+    PutUserSetting("PIP1", "Manufacturer", "BroadcastTools");
+    // Set up before: the console's first start would write its block of unset inputs over these.
+    PutUserSetting("Automation Channels", "Comment1", "Channels  16- 31 - 1616 #2");
+    PutUserSetting("Automation Channels", "Remote Start", std::to_string(kUnitFirstInput + 1));
+    PutUserSetting("Automation Channels", "Remote Stop", std::to_string(kUnitFirstInput + 2));
+    PutUserSetting("Automation Channels", "Remote Dump", std::to_string(kUnitFirstInput + 3));
+    WriteDeckPlaylist(0, {PlayWaveLine(MakeCut("Audio/FIRST.wav", 8000, 100)),
+                          PlayWaveLine(MakeCut("Audio/SECOND.wav", 8000, 200)),
+                          PlayWaveLine(MakeCut("Audio/THIRD.wav", 8000, 300))});
+    ASSERT_TRUE(Start());
+    CMallowbyDeckView* pView = OpenedDeck();
+    ASSERT_NE(pView, nullptr);
+    CMallowbyView& deck = pView->Deck();
+    ASSERT_TRUE(Press(&pView->Window(), QKeySequence(Qt::CTRL | Qt::Key_A)));
+    QWidget* pConsole = theApp.m_pLiveAssistFrame;
+    ASSERT_NE(pConsole, nullptr);
+    Advance(500);
+    const auto closure = [this](int nInput) {
+        ASSERT_TRUE(SetUnitInput(nInput, true));
+        ASSERT_TRUE(SetUnitInput(nInput, false));
+    };
+
+    const struct
+    {
+        const char* pszWhat;
+        std::function<void()> act;
+        bool bRunningAfter;
+        int nLineAfter;
+        std::vector<std::string> tech; // the tech log's lines that name the deck's run
+        std::vector<std::string> activity;
+    } cases[] = {
+        {"the input before Remote Start, deck stopped", [&] { closure(1); }, false, 0, {}, {}},
+        {"Remote Start", [&] { closure(2); }, true, 0,
+         {"Remote Start input - Starting the playlist."}, {"Started: Remote Start input"}},
+        {"Remote Start again, on air", [&] { closure(2); }, true, 0, {}, {}},
+        {"the input after Remote Dump, on air", [&] { closure(5); }, true, 0, {}, {}},
+        {"Remote Dump", [&] { closure(4); }, true, 1,
+         {"Remote Dump input - Stopping the playlist.", "Remote Dump input - Starting the playlist."},
+         {"Stopped: Remote Dump input", "Started: Remote Dump input"}},
+        {"Remote Stop", [&] { closure(3); }, false, 1,
+         {"Remote Stop input - Stopping the playlist."}, {"Stopped: Remote Stop input"}},
+        {"the input before Remote Start, deck stopped again", [&] { closure(1); }, false, 1, {}, {}},
+        {"Take 2 past the last line",
+         [&] {
+             closure(2);
+             // Go to line 2400 on the deck, then the console's Alt+2.
+             const auto pAnswered = WhenModal<CScrollDlgWindow>([](CScrollDlgWindow& dialog) {
+                 dialog.m_pLine->selectAll();
+                 QTest::keyClicks(dialog.m_pLine, "2400");
+                 for (QPushButton* pButton : dialog.findChildren<QPushButton*>())
+                     if (pButton->text().remove('&') == "OK")
+                         QTest::mouseClick(pButton, Qt::LeftButton);
+             });
+             ASSERT_TRUE(Press(&pView->Window(), QKeySequence(Qt::CTRL | Qt::Key_S)));
+             ASSERT_TRUE(*pAnswered);
+             Advance(300);
+             ASSERT_TRUE(Press(pConsole, QKeySequence(Qt::ALT | Qt::Key_2)));
+             Advance(300);
+         },
+         false, 2399,
+         {"Remote Start input - Starting the playlist.", "Console Take past the last line - Stopping the playlist."},
+         {"Started: Remote Start input", "Stopped: Console Take past the last line"}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.pszWhat);
+        const size_t nTech = TechLog().size();
+        const size_t nActivity = ActivityLog().size();
+        c.act();
+        EXPECT_EQ(deck.IsRunning(), c.bRunningAfter);
+        EXPECT_EQ(deck.Playlist().m_nCurrentCommand, c.nLineAfter);
+        const std::string tech = TechLog().substr(nTech);
+        const std::string activity = ActivityLog().substr(nActivity);
+        EXPECT_EQ(Count(tech, " the playlist."), c.tech.size()) << tech;
+        for (const std::string& line : c.tech)
+            EXPECT_EQ(Count(tech, line + "\r\n"), 1u) << tech;
+        EXPECT_EQ(Count(activity, "\n"), c.activity.size()) << activity;
+        for (const std::string& line : c.activity)
+            EXPECT_EQ(Count(activity, line), 1u) << activity;
+    }
 }
