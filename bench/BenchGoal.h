@@ -32,3 +32,12 @@ inline void ReportGoalAtLeast(benchmark::State& state, const char* unit, double 
     ReportGoal(state, unit, figure, reference, ratio);
     state.counters["goal_min"] = goal;
 }
+
+// Beside a goal's figure (a mean), the spread of the runs it averages, in the same unit: the 99th
+// percentile and the worst; the worst against the goal's reference must stay at or under worstGoal.
+inline void ReportSpread(benchmark::State& state, double p99, double worst, double worstGoal)
+{
+    state.counters["p99"] = p99;
+    state.counters["worst"] = worst;
+    state.counters["worst_goal_max"] = worstGoal;
+}

@@ -1,9 +1,11 @@
 // Fifty automation decks of 2400 loaded lines each (flow lines, comments and Play Wave lines), all
-// running and playing: their Play Wave lines name 24 short WAV cuts that the lines look up in the
-// program's one header cache and play on the null device, which discards the bytes. What one
+// running and playing: their Play Wave lines name 24 short cuts, WAV or MP3, that the lines look up
+// in the program's one header cache and play on the null device, which discards the bytes. What one
 // round of their 50 ms timers costs, with each deck's display refresh and end-time cache, as a
-// share of the tick period (goal under 5 %); and what loading their fifty default files costs
-// against a plain read of the same bytes, measured side by side in the same run.
+// share of the tick period (goal under 5 % on average, and no round over one tick), with the decks
+// changing cuts in lock-step (all on the same round) or staggered over a cut's length; the mean
+// round is shown with its 99th percentile and its worst. And what loading their fifty default
+// files costs against a plain read of the same bytes, measured side by side in the same run.
 #include "automation/commands/CCommandGoSub.h"
 #include "automation/commands/CCommandGoto.h"
 #include "automation/commands/CCommandLabel.h"
@@ -13,6 +15,7 @@
 #include "automation/deck/IDeckDisplay.h"
 #include "bench/BenchCuts.h"
 #include "bench/BenchDeckServices.h"
+#include "bench/BenchEncode.h"
 #include "bench/BenchGoal.h"
 #include "bench/BenchSeconds.h"
 #include "commands/CCommandPlayWave.h"
@@ -21,6 +24,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -36,6 +40,25 @@ constexpr int kVisibleRows = 40;
 constexpr int kCuts = 24;
 constexpr int kCutSeconds = 4;
 constexpr uint32_t kRate = 44100;
+// Rounds of the timers a cut lasts.
+constexpr int kCutRounds = kCutSeconds * 1000 / CMallowbyView::kTimerIntervalMs;
+
+// The benchmark's arguments: the cuts' kind, and whether the decks change cuts on the same round.
+enum CUT_KIND : int64_t
+{
+    kWavCuts,
+    kMp3Cuts,
+};
+enum CUT_CHANGES : int64_t
+{
+    kLockStep,
+    kStaggered,
+};
+
+int16_t CutSample(int number, int64_t nFrame, int nChannel)
+{
+    return static_cast<int16_t>((nFrame * (number + 1 + nChannel)) % 200 * 100 - 10000);
+}
 
 // A short 16-bit stereo cut with its tagged block after the data.
 std::string CutBytes(int number)
@@ -45,8 +68,22 @@ std::string CutBytes(int number)
     header.Category = "Music";
     std::string data(static_cast<size_t>(kRate) * 4 * kCutSeconds, '\0');
     for (size_t n = 0; n < data.size(); n += 2)
-        data[n] = static_cast<char>(n / 4 * static_cast<size_t>(number + 1) % 200);
+    {
+        const int16_t sample = CutSample(number, static_cast<int64_t>(n / 4), static_cast<int>(n / 2 % 2));
+        data[n] = static_cast<char>(sample & 0xFF);
+        data[n + 1] = static_cast<char>((sample >> 8) & 0xFF);
+    }
     return BenchCutBytes(header, data, kRate);
+}
+
+// The cut of the given number in the folder, of the given kind: false when it could not be made.
+bool MakeCut(const std::string& folder, int number, CUT_KIND kind)
+{
+    if (kind == kWavCuts)
+        return static_cast<bool>(std::ofstream(folder + "C" + std::to_string(number) + ".wav", std::ios::binary)
+                                 << CutBytes(number));
+    return EncodeBenchFile(folder + "C" + std::to_string(number) + ".mp3", "mp3", "libmp3lame", kRate, 2, kCutSeconds,
+                           [number](int64_t nFrame, int nChannel) { return CutSample(number, nFrame, nChannel); });
 }
 
 // A window that paints the rows it is asked to redraw (those in view), every column, the end
@@ -93,7 +130,7 @@ private:
 
 // Each block: a label, a GoSub to a short subroutine, Play Wave lines naming the cuts in turn,
 // comments, and a Goto on to the next block; the last block goes back to the top.
-void BuildPlaylist(CPlaylist& playlist, const std::string& audioFolder, int nDeck)
+void BuildPlaylist(CPlaylist& playlist, const std::string& audioFolder, const char* extension, int nDeck)
 {
     const auto put = [&playlist](int nLine, int nType) -> CPlaylistCommand& {
         playlist.ReplaceLine(nLine, CreatePlaylistCommand(nType));
@@ -106,7 +143,7 @@ void BuildPlaylist(CPlaylist& playlist, const std::string& audioFolder, int nDec
         for (int n = 2; n < 20; ++n)
             if (n % 3 == 0)
                 dynamic_cast<CCommandPlayWave&>(put(nBase + n, kTypePlayWave)).m_strFileName =
-                    audioFolder + "C" + std::to_string((nDeck + nBase + n) % kCuts) + ".wav";
+                    audioFolder + "C" + std::to_string((nDeck + nBase + n) % kCuts) + extension;
             else
                 put(nBase + n, kTypeComment);
         dynamic_cast<CJumpCommand&>(put(nBase + 20, kTypeGoto)).m_nTarget =
@@ -120,8 +157,11 @@ void BuildPlaylist(CPlaylist& playlist, const std::string& audioFolder, int nDec
 class DeckTickBench : public benchmark::Fixture
 {
 public:
-    void SetUp(const benchmark::State&) override
+    // The arguments are the cuts' kind and how the decks change cuts.
+    void SetUp(const benchmark::State& state) override
     {
+        const auto kind = static_cast<CUT_KIND>(state.range(0));
+        const auto changes = static_cast<CUT_CHANGES>(state.range(1));
         const std::string root =
             (std::filesystem::temp_directory_path() / ("deck_tick_bench_" + std::to_string(::getpid()))).string() + "/";
         m_folder = root + "sysdat/";
@@ -130,8 +170,9 @@ public:
         std::filesystem::create_directories(m_folder);
         std::filesystem::create_directories(m_home);
         std::filesystem::create_directories(m_audio);
+        m_bCutsMade = true;
         for (int n = 0; n < kCuts; ++n)
-            std::ofstream(m_audio + "C" + std::to_string(n) + ".wav", std::ios::binary) << CutBytes(n);
+            m_bCutsMade = m_bCutsMade && MakeCut(m_audio, n, kind);
         m_pProgram = std::make_unique<CBenchDeckServices>(m_folder, m_home, m_audio);
         // Nothing keeps the bytes played: the decks run for minutes of audio.
         m_pProgram->m_devices.TakePlayedBytes([](const NULL_OUTPUT_RECORD&, int64_t, std::span<const uint8_t>) {});
@@ -144,10 +185,10 @@ public:
                 deck.Playlist().m_PlayEngine.SetDevice(slot, 0, &deck.AudioOwner());
             m_displays.push_back(std::make_unique<PaintingDisplay>(deck));
             deck.SetDisplay(m_displays.back().get());
-            BuildPlaylist(deck.Playlist(), m_audio, nDeck);
+            BuildPlaylist(deck.Playlist(), m_audio, kind == kMp3Cuts ? ".mp3" : ".wav", nDeck);
             deck.Playlist().SaveToDefault();
-            deck.OnStart();
         }
+        StartDecks(changes);
     }
     void TearDown(const benchmark::State&) override
     {
@@ -167,6 +208,28 @@ public:
     }
 
 protected:
+    // Lock-step: all decks start at once, so they change cuts on the same round. Staggered: they
+    // start one after another over a cut's length, the rounds between played untimed.
+    void StartDecks(CUT_CHANGES changes)
+    {
+        if (changes == kLockStep)
+        {
+            for (auto& pDeck : m_decks)
+                pDeck->OnStart();
+            return;
+        }
+        size_t nStarted = 0;
+        for (int nRound = 0; nStarted < m_decks.size(); ++nRound)
+        {
+            for (; nStarted < m_decks.size() && static_cast<int>(nStarted) * kCutRounds / kDecks <= nRound; ++nStarted)
+                m_decks[nStarted]->OnStart();
+            m_pProgram->Step(CMallowbyView::kTimerIntervalMs);
+            for (size_t n = 0; n < nStarted; ++n)
+                m_decks[n]->OnTimer(CMallowbyView::kTimerId, m_pProgram->m_nTick);
+        }
+    }
+
+    bool m_bCutsMade = false;
     std::string m_folder;
     std::string m_home;
     std::string m_audio;
@@ -182,14 +245,23 @@ protected:
 // refills and the starts of the next cuts fall due as they would.
 BENCHMARK_DEFINE_F(DeckTickBench, FiftyDecksOneRound)(benchmark::State& state)
 {
+    if (!m_bCutsMade)
+    {
+        state.SkipWithError("the cuts could not be made");
+        return;
+    }
     BENCH_TIMES round;
+    std::vector<double> rounds;
+    rounds.reserve(static_cast<size_t>(state.max_iterations));
     for (auto _ : state)
     {
         m_pProgram->Step(CMallowbyView::kTimerIntervalMs);
+        const double before = round.seconds;
         round.Add([this] {
             for (auto& pDeck : m_decks)
                 pDeck->OnTimer(CMallowbyView::kTimerId, m_pProgram->m_nTick);
         });
+        rounds.push_back(round.seconds - before);
     }
     for (auto& pDeck : m_decks)
         if (!pDeck->IsRunning())
@@ -205,8 +277,14 @@ BENCHMARK_DEFINE_F(DeckTickBench, FiftyDecksOneRound)(benchmark::State& state)
     const double perRound = round.seconds / static_cast<double>(state.iterations());
     ReportGoalAtMost(state, "ms", perRound * 1000, CMallowbyView::kTimerIntervalMs,
                      perRound * 1000 / CMallowbyView::kTimerIntervalMs, 0.05);
+    std::sort(rounds.begin(), rounds.end());
+    ReportSpread(state, rounds[rounds.size() * 99 / 100] * 1000, rounds.back() * 1000, 1.0);
 }
-BENCHMARK_REGISTER_F(DeckTickBench, FiftyDecksOneRound)->Unit(benchmark::kMicrosecond)->Iterations(2000);
+BENCHMARK_REGISTER_F(DeckTickBench, FiftyDecksOneRound)
+    ->ArgNames({"mp3", "staggered"})
+    ->ArgsProduct({{kWavCuts, kMp3Cuts}, {kLockStep, kStaggered}})
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(2000);
 
 // The fifty default files loaded into the decks' playlists against reading their bytes.
 BENCHMARK_DEFINE_F(DeckTickBench, LoadFiftyDefaultFiles)(benchmark::State& state)
@@ -238,4 +316,7 @@ BENCHMARK_DEFINE_F(DeckTickBench, LoadFiftyDefaultFiles)(benchmark::State& state
     ReportMsPerRun(state, "load_ms", loadSeconds);
     state.counters["load_x_plain_read"] = loadSeconds / readSeconds;
 }
-BENCHMARK_REGISTER_F(DeckTickBench, LoadFiftyDefaultFiles)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK_REGISTER_F(DeckTickBench, LoadFiftyDefaultFiles)
+    ->ArgNames({"mp3", "staggered"})
+    ->Args({kWavCuts, kLockStep})
+    ->Unit(benchmark::kMillisecond)->Iterations(20);
