@@ -3,8 +3,8 @@
 // deck's timer, all of them fading to a stop over the last 5 s. The device discards the bytes played. Against a bare
 // FFmpeg decode of the same six files measured in the same run, in CPU time of the whole process
 // (decoding threads included): each channel should play at least 0.7 times as fast as the decode.
-// The device's own work (copying each buffer out and setting its volume, a sound card's) is taken
-// off the engine's figure and shown apart as device_cpu_ms.
+// Nothing is taken off the engine's figure: the null device's clock steps also run the engine's
+// own buffer-done callbacks. What those steps cost is shown apart as device_cpu_ms.
 #include "audio/CAudioFileHeaderCache.h"
 #include "audio/CAudioMessageQueue.h"
 #include "audio/CPlayEngine.h"
@@ -62,7 +62,8 @@ struct CUTS
 };
 
 // The six channels through two engines until the fade has stopped them; false when a channel
-// did not play its cut. The CPU time of the device's clock steps is added to deviceCpuSeconds.
+// did not play its cut. The CPU time of the device's clock steps (its copying and the engine's
+// callbacks) is added to deviceCpuSeconds.
 bool PlayTheCuts(const CUTS& cuts, double& deviceCpuSeconds)
 {
     CNullAudioDevices devices;
@@ -149,7 +150,7 @@ void BM_SixCompressedChannelsAgainstBareDecode(benchmark::State& state)
     }
     // Seconds of one channel's audio per CPU second, each channel taking its share of the time.
     const double audioSeconds = static_cast<double>(state.iterations()) * kSeconds * kChannels;
-    const double playSpeed = audioSeconds / (play.cpuSeconds - deviceCpuSeconds);
+    const double playSpeed = audioSeconds / play.cpuSeconds;
     const double decodeSpeed = audioSeconds / decode.cpuSeconds;
     ReportMsPerRun(state, "play_ms", play.seconds);
     ReportMsPerRun(state, "device_cpu_ms", deviceCpuSeconds);
