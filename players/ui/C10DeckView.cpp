@@ -419,12 +419,14 @@ void C10DeckView::CopyFilesWithProgress(const std::vector<std::pair<std::string,
 
 bool C10DeckView::event(QEvent* pEvent)
 {
+    // The station's inputs reach the active window. The message numbers an input from one, the
+    // screen's "10Deck Channels" from zero.
     if (pEvent->type() == CAppMessageEvent::EventType())
     {
         const auto* pMessage = static_cast<CAppMessageEvent*>(pEvent);
         if (pMessage->m_message == WM_CHANNEL_INPUT)
         {
-            m_model.OnInputChannel(static_cast<int>(pMessage->m_wParam), static_cast<int>(pMessage->m_lParam));
+            m_model.OnInputChannel(static_cast<int>(pMessage->m_wParam) - 1, static_cast<int>(pMessage->m_lParam));
             return true;
         }
     }

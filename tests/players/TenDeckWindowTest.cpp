@@ -147,10 +147,13 @@ TEST_F(TenDeckWindowTest, InputChangesAndPlayKeysReachTheScreen)
     ASSERT_NE(pView, nullptr);
     C10DeckModel& model = pView->Model();
 
-    // The main frame's input message plays the preset mapped to the channel, going high only.
-    SendAppMessage(pView, WM_CHANNEL_INPUT, 7, 0);
-    EXPECT_FALSE(model.m_bPresetPlaying);
+    // The main frame's input message numbers inputs from one, the settings from zero: the 8th input
+    // plays the preset set on 7, going high only; the 7th does nothing.
     SendAppMessage(pView, WM_CHANNEL_INPUT, 7, 1);
+    EXPECT_FALSE(model.m_bPresetPlaying);
+    SendAppMessage(pView, WM_CHANNEL_INPUT, 8, 0);
+    EXPECT_FALSE(model.m_bPresetPlaying);
+    SendAppMessage(pView, WM_CHANNEL_INPUT, 8, 1);
     EXPECT_TRUE(model.m_bPresetPlaying);
     EXPECT_EQ(model.m_nPlayingPreset, 0);
 

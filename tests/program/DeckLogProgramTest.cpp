@@ -1,7 +1,7 @@
 // The automation deck's tech log and activity log in the running program: what stopped a deck,
 // what paused it, a cut it could not play, runs of Skip lines, and the folder the deck's Logs
 // menu opens.
-#include "ProgramFixture.h"
+#include "ClosureUnitFixture.h"
 
 #include "automation/deck/CMallowbyView.h"
 #include "automation/ui/AutomationDeckWindows.h"
@@ -12,8 +12,6 @@
 #include "shell/app/CQVApp.h"
 #include "shell/app/ProgramCommands.h"
 #include "shell/frame/CMainFrame.h"
-#include "shell/frame/StationChannels.h"
-#include "stationio/CChannel.h"
 
 #include <QAction>
 #include <QDir>
@@ -24,15 +22,7 @@
 #include <QTableView>
 #include <QTest>
 
-#include <fmt/printf.h>
-
 #include <algorithm>
-#include <chrono>
-#include <fcntl.h>
-#include <fstream>
-#include <stdlib.h>
-#include <thread>
-#include <unistd.h>
 
 namespace
 {
@@ -44,51 +34,10 @@ constexpr int kDeckLogControlFadeToStop = 15;
 constexpr int kOpenPastTechLog = 3935;
 constexpr int kDeckLogLabelType = 20;
 
-class DeckLogProgramTest : public ProgramFixture
+class DeckLogProgramTest : public ClosureUnitFixture
 {
 protected:
     DeckLogProgramTest() { PutUserSetting("Log", "1", "Yes"); }
-    ~DeckLogProgramTest() override
-    {
-        if (m_nPty >= 0)
-            ::close(m_nPty);
-    }
-
-    // COM n of the station is a pseudo-terminal: the program opens one end, the test writes what
-    // the device on the port sends into the other. False when none could be had.
-    bool PtyAsComPort(int nCom)
-    {
-        m_nPty = ::posix_openpt(O_RDWR | O_NOCTTY);
-        if (m_nPty < 0 || ::grantpt(m_nPty) != 0 || ::unlockpt(m_nPty) != 0)
-            return false;
-        std::ofstream(Home("System/System.ini"), std::ios::binary | std::ios::app)
-            << "[COM Port Map]\r\nCOM" << nCom << "=" << ::ptsname(m_nPty) << "\r\n";
-        return true;
-    }
-    bool WriteToPort(const std::string& bytes) const
-    {
-        return ::write(m_nPty, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
-    }
-    // Input n (from 1) of the closure unit on the pseudo-terminal closed or opened: the unit's
-    // worker reads it on its own, and the program's time stands until the station's channel set
-    // has it; then the windows take it.
-    ::testing::AssertionResult SetUnitInput(int nInput, bool bClosed)
-    {
-        if (!WriteToPort(fmt::sprintf("S0P,%d,%d\r\n", nInput, bClosed ? 1 : 0)))
-            return ::testing::AssertionFailure() << "the unit's port took no bytes";
-        const CChannel& channels = Frame().GetStationChannels()->Channels();
-        // A bound for a worker that never reads, not a time.
-        for (int n = 0; n < 2000 && (channels.GetChannelRecord(kUnitFirstInput + nInput - 1).bState != 0) != bClosed; ++n)
-        {
-            QCoreApplication::processEvents();
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        if ((channels.GetChannelRecord(kUnitFirstInput + nInput - 1).bState != 0) != bClosed)
-            return ::testing::AssertionFailure() << "the channel set never had input " << nInput;
-        Advance(200);
-        return ::testing::AssertionSuccess();
-    }
-
     // The deck's tech log and the activity log of deck 1, as written so far.
     std::string TechLog()
     {
@@ -136,10 +85,6 @@ protected:
             ++n;
         return n;
     }
-
-    // The station's first input on the closure unit of PIP 1.
-    static constexpr int kUnitFirstInput = 64;
-    int m_nPty = -1;
 };
 
 } // namespace
@@ -487,9 +432,7 @@ TEST_F(DeckLogProgramTest, TheDemoStationKeepsItsDecksTechAndConfirmationLogs)
 // key past the last line stops the deck and says that too.
 TEST_F(DeckLogProgramTest, TheConsolesRemoteInputsAndATakePastTheEndDoTheirOwnRuleInBothLogs)
 {
-    ASSERT_TRUE(PtyAsComPort(1));
-    PutUserSetting("PIP1", "Port", "1");
-    PutUserSetting("PIP1", "Manufacturer", "BroadcastTools");
+    ASSERT_TRUE(ClosureUnitOnCom1());
     // Set up before: the console's first start would write its block of unset inputs over these.
     PutUserSetting("Automation Channels", "Comment1", "Channels  16- 31 - 1616 #2");
     PutUserSetting("Automation Channels", "Remote Start", std::to_string(kUnitFirstInput + 1));
@@ -506,10 +449,7 @@ TEST_F(DeckLogProgramTest, TheConsolesRemoteInputsAndATakePastTheEndDoTheirOwnRu
     QWidget* pConsole = theApp.m_pLiveAssistFrame;
     ASSERT_NE(pConsole, nullptr);
     Advance(500);
-    const auto closure = [this](int nInput) {
-        ASSERT_TRUE(SetUnitInput(nInput, true));
-        ASSERT_TRUE(SetUnitInput(nInput, false));
-    };
+    const auto closure = [this](int nInput) { ASSERT_TRUE(CloseUnitInput(nInput)); };
 
     const struct
     {
