@@ -8,6 +8,7 @@
 #include <fmt/printf.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <optional>
@@ -50,8 +51,8 @@ bool EndsWithHighSurrogate(std::string_view units)
     return high >= 0xD8 && high <= 0xDB;
 }
 
-// A framed message too long for the receive buffer, whose rest is skipped up to its end: its
-// size so far and its message identifier, when its text had one.
+// A framed message dropped or broken off: its size as received and its message identifier, when
+// its text had one.
 struct DROPPED_MESSAGE
 {
     size_t nSize = 0;
@@ -93,73 +94,62 @@ struct SECTION
     std::string_view closer;
 };
 constexpr SECTION kSections[] = {{"<![CDATA[", "]]>"}, {"<!--", "-->"}};
+constexpr size_t kNoSection = std::size(kSections);
 
-// The first marker at or after pos that lies outside CDATA sections and comments, or npos. The
-// scan starts outside such markup unless closer names the end of the one it is in; it leaves
-// closer set when the text ends inside one, with sectionText where that one's text begins (0 when
-// it began before text), and pos where a later call carries on, short of a marker or an opener
-// that the next read may complete.
-size_t FindOutsideSections(std::string_view text, std::string_view marker, size_t& pos, std::string_view& closer,
-                           size_t& sectionText)
+// What the framing finds where the scan stands.
+enum class Markup
 {
-    while (pos < text.size())
+    kText,
+    kCut, // markup the next read may complete
+    kStart,
+    kEnd,
+    kOpener,
+    kCloser,
+};
+
+struct MARKUP
+{
+    Markup kind = Markup::kText;
+    size_t nSection = kNoSection;
+    size_t nLength = 1;
+};
+
+MARKUP MarkupAt(std::string_view text, std::string_view startMarker, std::string_view endMarker)
+{
+    bool bCut = false;
+    const auto is = [&](std::string_view markup) {
+        if (markup.empty())
+            return false;
+        if (text.starts_with(markup))
+            return true;
+        bCut = bCut || markup.starts_with(text);
+        return false;
+    };
+    if (is(endMarker))
+        return {Markup::kEnd, kNoSection, endMarker.size()};
+    if (is(startMarker))
+        return {Markup::kStart, kNoSection, startMarker.size()};
+    for (size_t n = 0; n < kNoSection; ++n)
     {
-        if (!closer.empty())
-        {
-            const size_t end = text.find(closer, pos);
-            if (end == std::string_view::npos)
-            {
-                pos = std::max(pos, text.size() - std::min(text.size(), closer.size() - 1));
-                return std::string_view::npos;
-            }
-            pos = end + closer.size();
-            closer = {};
-            continue;
-        }
-        const size_t open = text.find('<', pos);
-        if (open == std::string_view::npos)
-        {
-            pos = text.size();
-            return open;
-        }
-        pos = open;
-        const std::string_view rest = text.substr(open);
-        if (rest.starts_with(marker))
-            return open;
-        bool bCut = marker.starts_with(rest);
-        for (const SECTION& section : kSections)
-        {
-            if (rest.starts_with(section.opener))
-            {
-                closer = section.closer;
-                pos += section.opener.size();
-                sectionText = pos;
-                break;
-            }
-            bCut = bCut || section.opener.starts_with(rest);
-        }
-        if (!closer.empty())
-            continue;
-        if (bCut)
-            return std::string_view::npos;
-        ++pos;
+        if (is(kSections[n].opener))
+            return {Markup::kOpener, n, kSections[n].opener.size()};
+        if (is(kSections[n].closer))
+            return {Markup::kCloser, n, kSections[n].closer.size()};
     }
-    return std::string_view::npos;
+    return {bCut ? Markup::kCut : Markup::kText};
 }
 
-// Where the next message begins inside text, the part of a message before its end marker (all
-// that came so far when bEnded is false): at a start marker outside its CDATA sections and
-// comments; and when a section is still open at the end marker, it never closed, so the first
-// start marker in its text begins the next message. npos when neither.
-size_t FindNextStart(std::string_view text, bool bEnded, std::string_view startMarker, size_t& pos,
-                     std::string_view& closer, size_t& sectionText)
+// The characters any markup begins with.
+std::string MarkupLeads(std::string_view startMarker, std::string_view endMarker)
 {
-    if (startMarker.empty())
-        return std::string_view::npos;
-    const size_t next = FindOutsideSections(text, startMarker, pos, closer, sectionText);
-    if (next == std::string_view::npos && bEnded && !closer.empty())
-        return text.find(startMarker, sectionText);
-    return next;
+    std::string leads{startMarker.substr(0, 1)};
+    leads += endMarker.substr(0, 1);
+    for (const SECTION& section : kSections)
+    {
+        leads += section.opener[0];
+        leads += section.closer[0];
+    }
+    return leads;
 }
 
 int ErrorNumber(const asio::error_code& error)
@@ -189,6 +179,23 @@ struct CMyAsyncSocket::WAITING_PEER
 
 struct CMyAsyncSocket::Impl
 {
+    // A framed message being read. While the innermost one is inside a CDATA section or comment, a
+    // start marker there begins a message of its own, above it: if the end marker comes before the
+    // section closes, the section never closed, and the message below was broken off where the one
+    // above began. When the section closes, the messages above it were its text.
+    struct FRAME
+    {
+        size_t nStart = 0;        // position in the received text
+        uint64_t nStartOffset = 0; // bytes received before it
+        std::string strMessageId; // read when its held text is dropped
+        size_t nSection = kNoSection;
+        // Where the first message inside its section began, and the bytes received before that.
+        size_t nBrokenAt = 0;
+        uint64_t nBrokenAtOffset = 0;
+        // Log lines of the messages broken off between the frame below and this one.
+        std::vector<std::string> brokenOffBefore;
+    };
+
     asio::io_context io;
     tcp::socket command{io};
     tcp::acceptor acceptor{io};
@@ -216,13 +223,33 @@ struct CMyAsyncSocket::Impl
     uint64_t nLookUpGeneration = 0;
     std::optional<std::chrono::steady_clock::time_point> lastLookUp;
     std::vector<WAITING_PEER> waitingPeers;
-    // Set while the rest of a message too long for the buffer is skipped, with the end of the
-    // CDATA section or comment the skip is inside.
-    std::optional<DROPPED_MESSAGE> dropped;
-    std::string_view droppedCloser;
+
+    // Framing: the messages being read, outermost first; positions in the received text of the
+    // held text's first character and of the scan, and the bytes received before the scan.
+    std::vector<FRAME> frames;
+    size_t nHeldFrom = 0;
+    size_t nScanned = 0;
+    uint64_t nScannedOffset = 0;
+    // The lowest frame inside each kind of section.
+    std::array<size_t, kNoSection> sectionFrame = {std::string::npos, std::string::npos};
+
+    CMyAsyncSocket& owner;
+    explicit Impl(CMyAsyncSocket& socket) : owner(socket) {}
+    std::string_view HeldText(size_t from, size_t to) const;
+    uint64_t ReceivedThroughHeld() const;
+    bool IsHeldFrame(size_t nFrame) const;
+    size_t FirstHeldFrame() const;
+    void TrimHeld(size_t keep);
+    void MoveScan(size_t to);
+    void ForgetFrames();
+    void BeginFrame(size_t at);
+    bool EndFrames(size_t end);
+    bool EnterSection(size_t nSection);
+    bool LeaveSection(size_t nSection);
+    std::string BrokenOffLine(size_t nFrame, size_t end, uint64_t endOffset) const;
 };
 
-CMyAsyncSocket::CMyAsyncSocket() : m_pImpl(std::make_unique<Impl>()) {}
+CMyAsyncSocket::CMyAsyncSocket() : m_pImpl(std::make_unique<Impl>(*this)) {}
 
 CMyAsyncSocket::~CMyAsyncSocket()
 {
@@ -857,13 +884,16 @@ void CMyAsyncSocket::OnReceive(const char* bytes, size_t length)
     std::string text(bytes, length);
     if (m_bUtf16)
         text = TakeUtf16Text(std::move(text));
-    if (ReachesLimit(ReceivedSize(m_held)))
+    const bool bFramed = !m_strStartMarker.empty() || !m_strEndMarker.empty();
+    if (bFramed)
         DropHeldAtLimit();
+    else if (ReachesLimit(ReceivedSize(m_held)))
+        m_held.clear();
     m_held += text;
-    if (m_strStartMarker.empty() && m_strEndMarker.empty())
-        FileLines();
-    else
+    if (bFramed)
         FileFramed();
+    else
+        FileLines();
 }
 
 std::string CMyAsyncSocket::TakeUtf16Text(std::string bytes)
@@ -893,70 +923,36 @@ bool CMyAsyncSocket::ReachesLimit(size_t nReceived) const
     return nReceived + kMinReadRoom + 1 > limit;
 }
 
-// Held framed text is a message begun and not ended: its rest is skipped and the drop logged once
-// its size is known. What may still begin the next message is kept, as the skip keeps it.
+// Held framed text that reached the limit: the outermost messages whose text no longer fits are
+// dropped, each logged once its end is known; a message begun inside one of them stays held while
+// its own text fits.
 void CMyAsyncSocket::DropHeldAtLimit()
 {
     Impl& impl = *m_pImpl;
-    const std::string& startMarker = m_strStartMarker;
-    if (startMarker.empty() || m_strEndMarker.empty() || !m_held.starts_with(startMarker))
+    const uint64_t received = impl.ReceivedThroughHeld();
+    size_t n = impl.FirstHeldFrame();
+    for (; n < impl.frames.size() && ReachesLimit(received - impl.frames[n].nStartOffset); ++n)
     {
-        if (impl.dropped)
-            impl.dropped->nSize += ReceivedSize(m_held);
-        m_held.clear();
-        return;
+        const size_t end = n + 1 < impl.frames.size() ? impl.frames[n].nBrokenAt : impl.nScanned;
+        impl.frames[n].strMessageId = MessageIdIn(impl.HeldText(impl.frames[n].nStart, end));
     }
-    size_t from = startMarker.size();
-    if (!impl.dropped)
-    {
-        impl.dropped = DROPPED_MESSAGE{0, MessageIdIn(m_held)};
-        impl.droppedCloser = {};
-    }
-    else
-    {
-        // The skip holds text from a start marker in a section not closed yet; grown to the limit,
-        // it is dropped up to the first later start marker whose text still fits.
-        size_t rest = ReceivedSize(m_held);
-        size_t counted = 0;
-        for (from = m_held.find(startMarker, 1); from != std::string::npos; from = m_held.find(startMarker, from + 1))
-        {
-            rest -= ReceivedSize(std::string_view(m_held).substr(counted, from - counted));
-            counted = from;
-            if (!ReachesLimit(rest))
-                break;
-        }
-        from = std::min(from, m_held.size());
-    }
-    size_t scanned = from;
-    size_t sectionText = from;
-    FindOutsideSections(m_held, startMarker, scanned, impl.droppedCloser, sectionText);
-    KeepSkippedTail(scanned, sectionText);
-}
-
-// Counts the skipped text into the drop, keeping from scanned a marker the next read may complete,
-// and from sectionText a start marker in a section not closed yet, which may begin the next message.
-void CMyAsyncSocket::KeepSkippedTail(size_t scanned, size_t sectionText)
-{
-    size_t rest = std::min(scanned, m_held.size() - std::min(m_held.size(), m_strEndMarker.size() - 1));
-    if (!m_pImpl->droppedCloser.empty())
-        rest = std::min(rest, m_held.find(m_strStartMarker, sectionText));
-    // A character is counted whole.
-    while (rest > 0 && rest < m_held.size() && (static_cast<unsigned char>(m_held[rest]) & 0xC0) == 0x80)
-        --rest;
-    m_pImpl->dropped->nSize += ReceivedSize(std::string_view(m_held).substr(0, rest));
-    m_held.erase(0, rest);
+    impl.TrimHeld(n < impl.frames.size() ? impl.frames[n].nStart : impl.nScanned);
 }
 
 void CMyAsyncSocket::ForgetHalfReceived()
 {
-    ++m_pImpl->nTailGeneration;
-    if (m_pImpl->dropped)
+    Impl& impl = *m_pImpl;
+    ++impl.nTailGeneration;
+    if (!impl.frames.empty() && !impl.IsHeldFrame(0))
     {
         // The too-long message ended with its connection.
-        m_pImpl->dropped->nSize += ReceivedSize(m_held);
-        LogLine(DroppedMessageLine(*m_pImpl->dropped, m_nBufferSize));
-        m_pImpl->dropped.reset();
+        const Impl::FRAME& frame = impl.frames.front();
+        LogLine(DroppedMessageLine({impl.ReceivedThroughHeld() - frame.nStartOffset, frame.strMessageId}, m_nBufferSize));
     }
+    impl.ForgetFrames();
+    impl.nHeldFrom = 0;
+    impl.nScanned = 0;
+    impl.nScannedOffset = 0;
     m_held.clear();
     m_heldUtf16.clear();
 }
@@ -1006,70 +1002,161 @@ void CMyAsyncSocket::FileLine(std::string line)
 
 void CMyAsyncSocket::FileFramed()
 {
-    const std::string& startMarker = m_strStartMarker;
-    const std::string& endMarker = m_strEndMarker;
-    if (std::optional<DROPPED_MESSAGE>& dropped = m_pImpl->dropped)
+    Impl& impl = *m_pImpl;
+    const std::string leads = MarkupLeads(m_strStartMarker, m_strEndMarker);
+    const size_t heldTo = impl.nHeldFrom + m_held.size();
+    // Each character is looked at once; markup cut by the read once more, when the rest has come.
+    while (impl.nScanned < heldTo)
     {
-        // The too-long message runs to its end marker, or to where the next message begins when
-        // its sender broke it off.
-        const size_t found = m_held.find(endMarker);
-        const std::string_view text = std::string_view(m_held).substr(0, found);
-        size_t scanned = 0;
-        size_t sectionText = 0;
-        const size_t next = FindNextStart(text, found != std::string::npos, startMarker, scanned,
-                                          m_pImpl->droppedCloser, sectionText);
-        if (next == std::string::npos && found == std::string::npos)
+        const size_t found = m_held.find_first_of(leads, impl.nScanned - impl.nHeldFrom);
+        const size_t at = found == std::string::npos ? heldTo : impl.nHeldFrom + found;
+        impl.MoveScan(at);
+        if (at == heldTo)
+            break;
+        const MARKUP markup = MarkupAt(impl.HeldText(at, heldTo), m_strStartMarker, m_strEndMarker);
+        if (markup.kind == Markup::kCut)
+            break;
+        bool bActed = true;
+        switch (markup.kind)
         {
-            KeepSkippedTail(scanned, sectionText);
-            return;
+        case Markup::kStart: impl.BeginFrame(at); break;
+        case Markup::kEnd: bActed = impl.EndFrames(at + markup.nLength); break;
+        case Markup::kOpener: bActed = impl.EnterSection(markup.nSection); break;
+        case Markup::kCloser: bActed = impl.LeaveSection(markup.nSection); break;
+        default: bActed = false;
         }
-        const size_t rest = next != std::string::npos ? next : found + endMarker.size();
-        dropped->nSize += ReceivedSize(std::string_view(m_held).substr(0, rest));
-        m_held.erase(0, rest);
-        // Where the next message, kept from a section not closed, filled the buffer, this one was
-        // not too long but broken off.
-        const bool bCut = next != std::string::npos && !ReachesLimit(dropped->nSize);
-        LogLine(bCut ? CutMessageLine(*dropped) : DroppedMessageLine(*dropped, m_nBufferSize));
-        dropped.reset();
-        m_pImpl->droppedCloser = {};
+        impl.MoveScan(at + (bActed ? markup.nLength : 1));
     }
-    while (m_held.size() > startMarker.size())
+    const size_t held = impl.FirstHeldFrame();
+    impl.TrimHeld(held < impl.frames.size() ? impl.frames[held].nStart : impl.nScanned);
+}
+
+std::string_view CMyAsyncSocket::Impl::HeldText(size_t from, size_t to) const
+{
+    return std::string_view(owner.m_held).substr(from - nHeldFrom, to - from);
+}
+
+uint64_t CMyAsyncSocket::Impl::ReceivedThroughHeld() const
+{
+    return nScannedOffset + owner.ReceivedSize(HeldText(nScanned, nHeldFrom + owner.m_held.size()));
+}
+
+bool CMyAsyncSocket::Impl::IsHeldFrame(size_t nFrame) const
+{
+    return frames[nFrame].nStart >= nHeldFrom;
+}
+
+// Frames whose text was dropped come first.
+size_t CMyAsyncSocket::Impl::FirstHeldFrame() const
+{
+    const auto held = std::partition_point(frames.begin(), frames.end(),
+                                           [&](const FRAME& frame) { return frame.nStart < nHeldFrom; });
+    return static_cast<size_t>(held - frames.begin());
+}
+
+void CMyAsyncSocket::Impl::TrimHeld(size_t keep)
+{
+    owner.m_held.erase(0, keep - nHeldFrom);
+    nHeldFrom = keep;
+}
+
+void CMyAsyncSocket::Impl::MoveScan(size_t to)
+{
+    nScannedOffset += owner.ReceivedSize(HeldText(nScanned, to));
+    nScanned = to;
+}
+
+void CMyAsyncSocket::Impl::ForgetFrames()
+{
+    frames.clear();
+    sectionFrame.fill(std::string::npos);
+}
+
+// A start marker begins the first message, a message inside the innermost one's section, or the
+// next message, which breaks the innermost one off.
+void CMyAsyncSocket::Impl::BeginFrame(size_t at)
+{
+    if (frames.empty() || frames.back().nSection != kNoSection)
     {
-        const size_t start = m_held.find(startMarker);
-        if (start == std::string::npos)
+        if (!frames.empty())
         {
-            // A start marker cut by the read may still complete.
-            m_held.erase(0, m_held.size() - (startMarker.size() - 1));
-            return;
+            frames.back().nBrokenAt = at;
+            frames.back().nBrokenAtOffset = nScannedOffset;
         }
-        if (start > 0)
-        {
-            m_held.erase(0, start);
-            continue;
-        }
-        size_t end = m_held.size();
-        if (!endMarker.empty())
-        {
-            // The message ends at the first end marker. Where the next message begins before it,
-            // the sender broke this one off, and it is dropped rather than merged with the next.
-            const size_t found = m_held.find(endMarker);
-            size_t scanned = startMarker.size();
-            std::string_view closer;
-            size_t sectionText = 0;
-            const size_t next = FindNextStart(std::string_view(m_held).substr(0, found), found != std::string::npos,
-                                              startMarker, scanned, closer, sectionText);
-            if (next != std::string::npos)
-            {
-                const std::string_view cut = std::string_view(m_held).substr(0, next);
-                LogLine(CutMessageLine({ReceivedSize(cut), MessageIdIn(cut)}));
-                m_held.erase(0, next);
-                continue;
-            }
-            if (found == std::string::npos)
-                return;
-            end = found + endMarker.size();
-        }
-        m_arrCommandLines.push_back(m_held.substr(0, end));
-        m_held.erase(0, end);
+        FRAME& frame = frames.emplace_back();
+        frame.nStart = at;
+        frame.nStartOffset = nScannedOffset;
+        return;
     }
+    const size_t last = frames.size() - 1;
+    std::string line = BrokenOffLine(last, at, nScannedOffset);
+    FRAME& frame = frames[last];
+    if (last == 0)
+        owner.LogLine(line);
+    else
+        frame.brokenOffBefore.push_back(std::move(line));
+    frame.nStart = at;
+    frame.nStartOffset = nScannedOffset;
+    frame.strMessageId.clear();
+}
+
+// The end marker ends every message being read; each one below the innermost was broken off where
+// the one above it began.
+bool CMyAsyncSocket::Impl::EndFrames(size_t end)
+{
+    if (frames.empty())
+        return false;
+    for (size_t n = 0; n < frames.size(); ++n)
+    {
+        for (const std::string& line : frames[n].brokenOffBefore)
+            owner.LogLine(line);
+        if (n + 1 < frames.size())
+            owner.LogLine(BrokenOffLine(n, frames[n].nBrokenAt, frames[n].nBrokenAtOffset));
+    }
+    const FRAME& last = frames.back();
+    if (IsHeldFrame(frames.size() - 1))
+        owner.m_arrCommandLines.emplace_back(HeldText(last.nStart, end));
+    else
+    {
+        const uint64_t endOffset = nScannedOffset + owner.ReceivedSize(HeldText(nScanned, end));
+        owner.LogLine(DroppedMessageLine({endOffset - last.nStartOffset, last.strMessageId}, owner.m_nBufferSize));
+    }
+    ForgetFrames();
+    return true;
+}
+
+bool CMyAsyncSocket::Impl::EnterSection(size_t nSection)
+{
+    if (frames.empty() || frames.back().nSection != kNoSection)
+        return false;
+    frames.back().nSection = nSection;
+    if (sectionFrame[nSection] == std::string::npos)
+        sectionFrame[nSection] = frames.size() - 1;
+    return true;
+}
+
+// A closer ends the section of the lowest message inside one of its kind; the messages above it
+// were that section's text.
+bool CMyAsyncSocket::Impl::LeaveSection(size_t nSection)
+{
+    const size_t n = sectionFrame[nSection];
+    if (n == std::string::npos)
+        return false;
+    frames.resize(n + 1);
+    frames[n].nSection = kNoSection;
+    for (size_t& frame : sectionFrame)
+        if (frame != std::string::npos && frame >= n)
+            frame = std::string::npos;
+    return true;
+}
+
+// The log line of a message broken off at end; one whose text reached the limit was too long in
+// any case.
+std::string CMyAsyncSocket::Impl::BrokenOffLine(size_t nFrame, size_t end, uint64_t endOffset) const
+{
+    const FRAME& frame = frames[nFrame];
+    const DROPPED_MESSAGE message{endOffset - frame.nStartOffset,
+                                  IsHeldFrame(nFrame) ? MessageIdIn(HeldText(frame.nStart, end)) : frame.strMessageId};
+    return owner.ReachesLimit(message.nSize) ? DroppedMessageLine(message, owner.m_nBufferSize)
+                                             : CutMessageLine(message);
 }

@@ -240,6 +240,41 @@ TEST_F(MosLinkAppTest, AStoryBehindOneBrokenOffInItsCdataSectionIsAnsweredThough
     EXPECT_EQ(logText.find("Dropped a received message", first + 1), std::string::npos) << "one line, for that message";
 }
 
+// A story broken off inside its CDATA section, then one too long for the buffer that mentions
+// "<mos>" in a comment: each is logged on its own, and nothing of the second is taken for a message.
+TEST_F(MosLinkAppTest, AStoryBrokenOffAndATooLongOneBehindItAreLoggedEachOnItsOwn)
+{
+    CQVApp& app = StartLoggedLink("MOS Socket Buffer Size In MB=1\n");
+    CMainFrame frame(app);
+    const std::string head = "<mos><mosID>QUILLATON</mosID><ncsID>INCEPTION</ncsID><messageID>";
+    const std::string story = "</messageID><roStorySend><roID>R1</roID><storyID>S1</storyID><storyBody><p>";
+    const std::string broken = head + "51" + story + "<![CDATA[" + std::string(1000, 'x');
+    const std::string tooLong = head + "52" + story + std::string(400'000, 'z') + "<!-- see <mos> tag -->" +
+                                std::string(400'000, 'z') + "</p></storyBody></roStorySend></mos>";
+    const std::string heartbeat = head + "53</messageID><heartbeat></heartbeat></mos>";
+
+    TcpPeer ncs = TcpPeer::ConnectTo(ncsNcsPort.Port(), "127.0.0.2");
+    std::thread writer([&] { ncs.Write(Utf16(broken + tooLong + heartbeat)); });
+    std::string got;
+    const bool bAnswered = PumpUntil(frame, [&] {
+        ncs.TakeArrived(got);
+        return Utf16BEToText(got, got.size() / 2).find("<messageID>53</messageID>\n<heartbeat>") != std::string::npos;
+    });
+    writer.join();
+    ASSERT_TRUE(bAnswered);
+    const std::string answers = Utf16BEToText(got, got.size() / 2);
+    EXPECT_EQ(answers.find("</mos>"), answers.rfind("</mos>")) << "only the heartbeat is answered: " << answers;
+    const std::string logText = MosLogText(app);
+    const size_t first = logText.find("Dropped a received message");
+    EXPECT_NE(logText.find("NCS port 541 Incoming: Dropped a received message of " + std::to_string(Utf16(broken).size()) +
+                           " bytes: the next message began before it ended. messageID: 51"),
+              std::string::npos)
+        << logText.substr(std::min(logText.size(), first), 600);
+    EXPECT_NE(logText.find("NCS port 541 Incoming: Dropped a received message of " + std::to_string(Utf16(tooLong).size()) +
+                           " bytes: longer than the receive buffer of 1000000 bytes. messageID: 52"),
+              std::string::npos);
+}
+
 TEST_F(MosLinkAppTest, ARunningOrderRequestNeedsTheMosProviderAndClearRundownItemsEmptiesThePlaceholders)
 {
     WriteFiles("[MOS]\nProvider=None\n", "");

@@ -162,9 +162,9 @@ TEST(MyAsyncSocket, AMessageBrokenOffByTheNextStartMarkerIsDroppedAndLoggedAndTh
 struct TooLongCase
 {
     const char* name;
-    std::string tooLong; // what the too-long message is, up to the next one
-    std::string line;    // the log line of its drop
-    std::string fits = {}; // a whole message behind it, filed
+    std::string tooLong;            // what the too-long message is, up to the next one
+    std::vector<std::string> lines; // the log lines of its drop, and of messages broken off around it
+    std::string fits = {};          // a whole message behind it, filed
 };
 
 TEST(MyAsyncSocket, AMessageLongerThanTheBufferIsDroppedAndLoggedWithItsSizeAndMessageId)
@@ -175,43 +175,73 @@ TEST(MyAsyncSocket, AMessageLongerThanTheBufferIsDroppedAndLoggedWithItsSizeAndM
     std::string cjk;
     for (int n = 0; n < 2500; ++n)
         cjk += "\xE6\x96\xB0"; // U+65B0: two bytes on the wire, three once read
-    const auto dropped = [&](const std::string& tooLong) {
+    const auto dropped = [&](const std::string& tooLong, const std::string& messageId = "77") {
         return "Dropped a received message of " + std::to_string(Utf16(tooLong).size()) + " bytes: " + buffer +
-               " messageID: 77";
+               " messageID: " + messageId;
     };
     const auto upToLimit = [&](size_t characters) { return head + std::string(characters - head.size(), 'y'); };
     const std::string hidden = "see <mos> tag";
     const std::string fits = "<mos><messageID>32</messageID><roStorySend>" + std::string(800, 'z') + "</roStorySend></mos>";
-    const std::string openStory =
-        head + "<p><![CDATA[" + std::string(1200, 'y') + "see <mos> tag" + std::string(800, 'y');
+    const std::string openStoryUpToTag = head + "<p><![CDATA[" + std::string(1200, 'y') + "see ";
+    const std::string openStory = openStoryUpToTag + "<mos> tag" + std::string(800, 'y');
+    const auto tooLongStory = [](const std::string& markup) {
+        return "<mos><messageID>32</messageID><roStorySend>" + std::string(1500, 'z') + markup + std::string(600, 'z') +
+               "</roStorySend></mos>";
+    };
+    const std::string mention = "<mos> tag " + std::string(36, 'y') + "see ";
+    const std::string lastMention = "<mos> tag " + std::string(36, 'y') + "</mos>";
+    std::pair<std::string, std::vector<std::string>> mentions{head + "<p><![CDATA[see ",
+                                                              {CutLine(head + "<p><![CDATA[see ", "77")}};
+    for (int n = 0; n < 60; ++n)
+    {
+        mentions.first += mention;
+        mentions.second.push_back(CutLine(mention));
+    }
     const TooLongCase cases[] = {
-        {"ended", head + body + "</mos>", "Dropped a received message of 10126 bytes: " + buffer + " messageID: 77"},
+        {"ended", head + body + "</mos>", {"Dropped a received message of 10126 bytes: " + buffer + " messageID: 77"}},
         {"without an identifier", "<mos>" + body + "</mos>",
-         "Dropped a received message of 10022 bytes: " + buffer},
-        {"broken off by the next", head + body, "Dropped a received message of 10114 bytes: " + buffer + " messageID: 77"},
+         {"Dropped a received message of 10022 bytes: " + buffer}},
+        {"broken off by the next", head + body,
+         {"Dropped a received message of 10114 bytes: " + buffer + " messageID: 77"}},
         {"with a start marker in its CDATA section", head + "<![CDATA[" + body + "<mos>x]]></mos>",
-         "Dropped a received message of 10162 bytes: " + buffer + " messageID: 77"},
+         {"Dropped a received message of 10162 bytes: " + buffer + " messageID: 77"}},
         {"ended inside its CDATA section", head + "<![CDATA[" + body + "</mos>x]]></mos>",
-         "Dropped a received message of 10144 bytes: " + buffer + " messageID: 77"},
+         {"Dropped a received message of 10144 bytes: " + buffer + " messageID: 77"}},
         {"broken off inside its CDATA section", head + "<![CDATA[" + body,
-         "Dropped a received message of 10132 bytes: " + buffer + " messageID: 77"},
+         {"Dropped a received message of 10132 bytes: " + buffer + " messageID: 77"}},
         {"broken off inside a CDATA section begun after the drop", head + body + "<![CDATA[x",
-         "Dropped a received message of 10134 bytes: " + buffer + " messageID: 77"},
-        {"in Chinese, counted as it came over the wire", head + cjk + "</mos>", dropped(head + cjk + "</mos>")},
-        // The held text reaches the limit at its 1000th character (1001st in reads of 7 bytes).
-        {"broken off by the next start marker cut at the limit", upToLimit(998), CutLine(upToLimit(998), "77")},
+         {"Dropped a received message of 10134 bytes: " + buffer + " messageID: 77"}},
+        {"in Chinese, counted as it came over the wire", head + cjk + "</mos>", {dropped(head + cjk + "</mos>")}},
+        // The held text reaches the limit at its 1000th character, or at the first read behind it.
+        {"broken off by the next start marker cut at the limit", upToLimit(998), {CutLine(upToLimit(998), "77")}},
         {"with a CDATA opener cut at the limit", upToLimit(996) + "<![CDATA[" + hidden + "]]></mos>",
-         dropped(upToLimit(996) + "<![CDATA[" + hidden + "]]></mos>")},
+         {dropped(upToLimit(996) + "<![CDATA[" + hidden + "]]></mos>")}},
         {"with a comment opener cut at the limit", upToLimit(998) + "<!--" + hidden + "--></mos>",
-         dropped(upToLimit(998) + "<!--" + hidden + "--></mos>")},
+         {dropped(upToLimit(998) + "<!--" + hidden + "--></mos>")}},
         // The next message fills the buffer, begun inside the one broken off.
         {"broken off inside its CDATA section, the next one fitting", head + "<p><![CDATA[" + std::string(200, 'x'),
-         CutLine(head + "<p><![CDATA[" + std::string(200, 'x'), "77"), fits},
+         {CutLine(head + "<p><![CDATA[" + std::string(200, 'x'), "77")}, fits},
         {"broken off inside its comment, the next one fitting", head + "<p><!-- " + std::string(200, 'x'),
-         CutLine(head + "<p><!-- " + std::string(200, 'x'), "77"), fits},
-        // Story text "<mos>" in a section never closed: held from there, it reaches the limit.
+         {CutLine(head + "<p><!-- " + std::string(200, 'x'), "77")}, fits},
+        // Story text "<mos>" in a section never closed begins the next message, which the one behind
+        // it breaks off in turn.
         {"broken off inside its CDATA section with a start marker in it, the next one fitting", openStory,
-         dropped(openStory), fits},
+         {dropped(openStoryUpToTag), CutLine(openStory.substr(openStoryUpToTag.size()))}, fits},
+        // Each message gets its own line, and a start marker in the next one's own section is its text.
+        {"broken off inside its CDATA section, the next one too long", head + "<p><![CDATA[" + std::string(200, 'x') + tooLongStory(""),
+         {CutLine(head + "<p><![CDATA[" + std::string(200, 'x'), "77"), dropped(tooLongStory(""), "32")}},
+        {"broken off inside its CDATA section, the next one too long with a start marker in its comment",
+         head + "<p><![CDATA[" + std::string(200, 'x') + tooLongStory("<!-- see <mos> tag -->"),
+         {CutLine(head + "<p><![CDATA[" + std::string(200, 'x'), "77"),
+          dropped(tooLongStory("<!-- see <mos> tag -->"), "32")}},
+        {"broken off inside its comment, the next one too long with a start marker in its CDATA section",
+         head + "<p><!-- " + std::string(200, 'x') + tooLongStory("<![CDATA[see <mos> tag]]>"),
+         {CutLine(head + "<p><!-- " + std::string(200, 'x'), "77"),
+          dropped(tooLongStory("<![CDATA[see <mos> tag]]>"), "32")}},
+        // A long story that mentions "<mos>" often, broken off: each mention begins a message that the
+        // next one breaks off, and the last one ends at the end marker.
+        {"broken off inside its CDATA section, mentioning the start marker often", mentions.first,
+         mentions.second, lastMention},
     };
     for (const TooLongCase& c : cases)
     {
@@ -221,7 +251,7 @@ TEST(MyAsyncSocket, AMessageLongerThanTheBufferIsDroppedAndLoggedWithItsSizeAndM
         if (!c.fits.empty())
             messages.insert(messages.begin(), c.fits);
         // Large reads, and small odd ones that cut the markers and the code units.
-        for (const size_t read : {1000, 7})
+        for (const size_t read : {1000, 251, 37, 7, 1})
         {
             SCOPED_TRACE(read);
             CMyAsyncSocket socket;
@@ -230,7 +260,7 @@ TEST(MyAsyncSocket, AMessageLongerThanTheBufferIsDroppedAndLoggedWithItsSizeAndM
             socket.Log = [&](const std::string& text, const CMyAsyncSocket&, const std::string&) { logged.push_back(text); };
             for (size_t done = 0; done < bytes.size(); done += read)
                 socket.OnReceive(bytes.data() + done, std::min<size_t>(read, bytes.size() - done));
-            EXPECT_EQ(logged, std::vector<std::string>{c.line});
+            EXPECT_EQ(logged, c.lines);
             EXPECT_EQ(std::vector<std::string>(socket.m_arrCommandLines.begin(), socket.m_arrCommandLines.end()),
                       messages);
         }
