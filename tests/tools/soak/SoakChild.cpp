@@ -11,6 +11,11 @@
 #include "automation/ui/CMallowbyViewWindow.h"
 #include "shell/app/CQVApp.h"
 
+#include <QEvent>
+#include <QTimer>
+#include <QWidget>
+
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <mutex>
@@ -93,6 +98,24 @@ private:
     int64_t m_nOffsetMs = 0;
 };
 
+// The windows' timers fire on the program's time alone, as the fixture steps it. Left to the
+// event loop as well, they would also fire whenever the machine's clock had moved on by their
+// interval, so that a slow or busy machine got extra deck ticks that start lines early and hide
+// a late one.
+class ProgramTimeOnly : public QObject
+{
+protected:
+    bool eventFilter(QObject* pObject, QEvent* pEvent) override
+    {
+        if (pEvent->type() != QEvent::Timer || !qobject_cast<QTimer*>(pObject))
+            return false;
+        for (QObject* pOwner = pObject->parent(); pOwner; pOwner = pOwner->parent())
+            if (pOwner->isWidgetType())
+                return true;
+        return false;
+    }
+};
+
 class SoakChild : public ProgramFixture
 {
 protected:
@@ -119,6 +142,24 @@ protected:
     }
 };
 
+// Whether every deck's timer runs: the main window starts them once start-up is done, and a deck
+// runs no line before its timer's first tick.
+bool DeckTimersRun(int nDecks)
+{
+    for (int d = 0; d < nDecks; ++d)
+    {
+        CMallowbyDeckView* pView = GetDeckView(theApp, d);
+        if (!pView)
+            return false;
+        const QList<QTimer*> timers = pView->Window().findChildren<QTimer*>();
+        if (std::none_of(timers.begin(), timers.end(), [](const QTimer* pTimer) {
+                return pTimer->isActive() && pTimer->interval() == CMallowbyView::kTimerIntervalMs;
+            }))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 } // namespace soak
 
@@ -133,6 +174,8 @@ TEST_F(SoakChild, Run)
     PutStation(nDecks);
     // The fixture's day starts at noon; the driver's at midnight.
     MoveTimeOfDay(nStartMs / 1000 - 12 * 3600);
+    ProgramTimeOnly programTime;
+    qApp->installEventFilter(&programTime);
     ASSERT_TRUE(Start());
     StreamLedger ledger;
     ledger.Anchor(nStartMs, NullDevice().GetClockMs());
@@ -140,9 +183,15 @@ TEST_F(SoakChild, Run)
         ledger.Take(record, bytes);
     });
     int64_t nNowMs = nStartMs;
+    bool bDeckTimersRun = false;
     const auto Step = [&] {
         Advance(kTickMs);
         nNowMs += kTickMs;
+        if (!bDeckTimersRun && DeckTimersRun(nDecks))
+        {
+            bDeckTimersRun = true;
+            CrashChild::Report("d " + std::to_string(nNowMs));
+        }
     };
     Step();
     if (std::string(Variable(kFirstVariable)) == "1")

@@ -244,8 +244,10 @@ void TallyDeck(const RUN& run, int nDeck, const std::vector<const AIRED*>& strea
         }
         else if (aired.nLife > 0)
         {
-            // Nothing can play before the program's first step.
-            due = static_cast<double>(life.nStartMs + kTickMs);
+            // The deck runs no line before its timer first ticks, a whole deck tick after the
+            // main window started it (nothing can play before the program's first step).
+            due = static_cast<double>(life.nDeckTimersMs >= 0 ? life.nDeckTimersMs + CMallowbyView::kTimerIntervalMs
+                                                              : life.nStartMs + kTickMs);
             kind = "restart";
         }
         if (due)
