@@ -14,6 +14,7 @@
 #include "automation/commands/CommandTypes.h"
 #include "bench/BenchCuts.h"
 #include "bench/BenchDeckServices.h"
+#include "bench/BenchGoal.h"
 #include "bench/BenchSeconds.h"
 #include "commands/CCommandPlayWave.h"
 #include "platform/CNullAudioDevices.h"
@@ -189,7 +190,7 @@ void BM_LoadAndStartOnAPlayingDeck(benchmark::State& state)
     }
     state.counters["longest_step_with_load_ms"] = longestWithLoad * 1000;
     state.counters["longest_step_without_ms"] = longestWithout * 1000;
-    state.counters["tick_ms"] = kStepMs;
+    ReportGoalAtMost(state, "ms", longestWithLoad * 1000, kStepMs, longestWithLoad * 1000 / kStepMs, 1);
     state.counters["overlap_with_load_ms"] = overlapWithLoad;
     state.counters["overlap_without_ms"] = overlapWithout;
 }

@@ -3,6 +3,7 @@
 // against a plain walk that reads every file whole and looks for the word.
 #include "news/filelog/CFileLogFolder.h"
 
+#include "bench/BenchGoal.h"
 #include "bench/BenchSeconds.h"
 
 #include <benchmark/benchmark.h>
@@ -69,10 +70,9 @@ int ReadEveryFile()
 }
 
 // Each iteration times the reference and the engine's step one after the other, so that both see
-// the same machine; the counter is the engine's time over the reference's (the goal is at most
-// the limit given).
+// the same machine; the engine's time over the reference's is to stay at or under the goal.
 template <typename Step>
-void MeasureAgainstReference(benchmark::State& state, const char* counter, Step step)
+void MeasureAgainstReference(benchmark::State& state, double goal, Step step)
 {
     double referenceSeconds = 0;
     double stepSeconds = 0;
@@ -85,9 +85,9 @@ void MeasureAgainstReference(benchmark::State& state, const char* counter, Step 
             return;
         }
     }
-    state.counters["reference_ms"] = referenceSeconds / static_cast<double>(state.iterations()) * 1000;
-    state.counters["engine_ms"] = stepSeconds / static_cast<double>(state.iterations()) * 1000;
-    state.counters[counter] = stepSeconds / referenceSeconds;
+    const double runs = static_cast<double>(state.iterations());
+    ReportGoalAtMost(state, "ms", stepSeconds / runs * 1000, referenceSeconds / runs * 1000,
+                     stepSeconds / referenceSeconds, goal);
 }
 
 void BM_ReferenceReadEveryFile(benchmark::State& state)
@@ -102,7 +102,7 @@ BENCHMARK(BM_ReferenceReadEveryFile)->Unit(benchmark::kMillisecond);
 void BM_FirstUpdateFileIndex(benchmark::State& state)
 {
     Folder();
-    MeasureAgainstReference(state, "ratio_goal_1", [](double& seconds) {
+    MeasureAgainstReference(state, 1, [](double& seconds) {
         std::filesystem::remove(Folder().Index());
         CFileLogFolder folder(QuietOwner());
         folder.SetFolder(Folder().dir.string());
@@ -120,7 +120,7 @@ void BM_RefreshUnchanged(benchmark::State& state)
     CFileLogFolder folder(QuietOwner());
     folder.SetFolder(Folder().dir.string());
     folder.UpdateFileIndex();
-    MeasureAgainstReference(state, "ratio_goal_0.25", [&](double& seconds) {
+    MeasureAgainstReference(state, 0.25, [&](double& seconds) {
         bool updated = false;
         seconds += SecondsOf([&] { updated = folder.UpdateFileIndex(); });
         return updated && folder.GetIndex().GetCount() == kStories;
@@ -137,7 +137,7 @@ void BM_QuickSearchInsideFiles(benchmark::State& state)
     folder.UpdateFileIndex();
     folder.m_strSearchText = kWord;
     folder.m_bSearchInsideFiles = true;
-    MeasureAgainstReference(state, "ratio_goal_2", [&](double& seconds) {
+    MeasureAgainstReference(state, 2, [&](double& seconds) {
         seconds += SecondsOf([&] { folder.Search(); });
         return folder.m_nFilesFound == kStories / 1000;
     });

@@ -15,6 +15,7 @@
 #include "import/CImportLogStatusDlg.h"
 
 #include "bench/BenchCuts.h"
+#include "bench/BenchGoal.h"
 #include "bench/BenchSeconds.h"
 
 #include <benchmark/benchmark.h>
@@ -147,10 +148,11 @@ void BM_TrafficImportAgainstPlainRead(benchmark::State& state)
     }
     RegisterPlayCommands(nullptr);
     SetPlaylistCommandServices(nullptr);
-    state.counters["import_x_plain"] = importSeconds / plainSeconds;
     if (warmPlainSeconds > 0)
         state.counters["warm_import_x_plain"] = warmImportSeconds / warmPlainSeconds;
-    state.counters["limit"] = 20;
+    const double runs = static_cast<double>(state.iterations());
+    ReportGoalAtMost(state, "ms", importSeconds / runs * 1e3, plainSeconds / runs * 1e3, importSeconds / plainSeconds,
+                     20);
 }
 BENCHMARK(BM_TrafficImportAgainstPlainRead)->Unit(benchmark::kMillisecond)->Iterations(3);
 

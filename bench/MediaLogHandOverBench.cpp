@@ -11,6 +11,7 @@
 #include <QPixmap>
 
 #include "bench/BenchCuts.h"
+#include "bench/BenchGoal.h"
 #include "bench/BenchSeconds.h"
 
 #include <benchmark/benchmark.h>
@@ -121,9 +122,7 @@ static void MediaLog_HandOverAgainstWorkerRefresh(benchmark::State& state)
         rig.model.SetIndex(nullptr);
     }
     const double iterations = static_cast<double>(state.iterations());
-    state.counters["refresh_ms"] = refreshSeconds / iterations * 1e3;
-    state.counters["hand_over_ms"] = handOverSeconds / iterations * 1e3;
-    // To stay under 0.05.
-    state.counters["hand_over_share_of_refresh"] = handOverSeconds / refreshSeconds;
+    ReportGoalAtMost(state, "ms", handOverSeconds / iterations * 1e3, refreshSeconds / iterations * 1e3,
+                     handOverSeconds / refreshSeconds, 0.05);
 }
 BENCHMARK(MediaLog_HandOverAgainstWorkerRefresh)->Unit(benchmark::kMillisecond)->Iterations(5);

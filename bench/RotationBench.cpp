@@ -6,6 +6,7 @@
 #include "platform/WriteFileReplacing.h"
 
 #include "bench/BenchCuts.h"
+#include "bench/BenchGoal.h"
 #include "bench/BenchSeconds.h"
 
 #include <benchmark/benchmark.h>
@@ -82,8 +83,9 @@ void BM_AdvancingLookupsAgainstReadAndRename(benchmark::State& state)
             }
         });
     }
-    state.counters["rotation_x_plain"] = engineSeconds / plainSeconds;
-    state.counters["limit"] = 5;
+    const double runs = static_cast<double>(state.iterations());
+    ReportGoalAtMost(state, "ms", engineSeconds / runs * 1e3, plainSeconds / runs * 1e3, engineSeconds / plainSeconds,
+                     5);
 }
 BENCHMARK(BM_AdvancingLookupsAgainstReadAndRename)->Unit(benchmark::kMillisecond)->Iterations(3);
 

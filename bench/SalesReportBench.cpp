@@ -3,6 +3,7 @@
 // names, earliest first. The report also counts, groups and writes its file; the ratio report /
 // SQLite is to stay at or below 2.
 #include "bench/BenchSalesStore.h"
+#include "bench/BenchGoal.h"
 #include "bench/BenchSeconds.h"
 #include "sales/CSalesItem.h"
 #include "sales/SalesApplication.h"
@@ -193,8 +194,8 @@ BENCHMARK_DEFINE_F(SalesReportBench, CallDetail)(benchmark::State& state)
         }
     }
     sqlite3_close(db);
-    state.counters["report_ratio"] = report / sql;
-    state.counters["sqlite_ms"] = sql / static_cast<double>(round) * 1e3;
+    ReportGoalAtMost(state, "ms", report / static_cast<double>(round) * 1e3, sql / static_cast<double>(round) * 1e3,
+                     report / sql, 2);
     state.counters["rows"] = static_cast<double>(rows);
 }
 BENCHMARK_REGISTER_F(SalesReportBench, CallDetail)->Unit(benchmark::kMillisecond)->Iterations(8);

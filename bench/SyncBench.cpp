@@ -1,6 +1,7 @@
 // The folder synchronise job over 2,000 small files of which none needs copying (listing and
 // comparing only), against a plain walk that stats every file of both folders, in the same run.
 // Target: at most 3 times the plain walk ("sync_x_plain_walk").
+#include "BenchGoal.h"
 #include "BenchSeconds.h"
 #include "commands/CSynchronize.h"
 #include "commands/SyncDirAlias.h"
@@ -90,8 +91,7 @@ BENCHMARK_DEFINE_F(SyncBench, NothingToCopy)(benchmark::State& state)
                 state.SkipWithError("the job copied or never finished");
         });
     }
-    state.counters["sync_ms"] = syncSeconds / static_cast<double>(state.iterations()) * 1000;
-    state.counters["walk_ms"] = walkSeconds / static_cast<double>(state.iterations()) * 1000;
-    state.counters["sync_x_plain_walk"] = syncSeconds / walkSeconds;
+    const double runs = static_cast<double>(state.iterations());
+    ReportGoalAtMost(state, "ms", syncSeconds / runs * 1000, walkSeconds / runs * 1000, syncSeconds / walkSeconds, 3);
 }
 BENCHMARK_REGISTER_F(SyncBench, NothingToCopy)->Unit(benchmark::kMillisecond)->Iterations(20);

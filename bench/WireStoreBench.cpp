@@ -2,6 +2,8 @@
 // same run over the same story texts written one file each into a folder: opening with a rebuild
 // of the index should be no slower than a walk that reads every file, and a two-word body search
 // over the whole ring at most twice a walk that reads every file and finds the words in it.
+#include "bench/BenchGoal.h"
+#include "bench/BenchSeconds.h"
 #include "news/browser/CWireSearch.h"
 #include "news/browser/CWireStoryFile.h"
 #include "support/WireCaptureWriter.h"
@@ -87,68 +89,77 @@ std::string ReadFile(const std::filesystem::path& path)
 }
 } // namespace
 
-static void Reference_WalkAndReadEachStory(benchmark::State& state)
+// The references: a walk that reads every story file, and one that also finds the two words.
+static std::size_t WalkAndReadEachStory(const WireCorpus& corpus)
+{
+    std::size_t bytes = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(corpus.storyFolder))
+        bytes += ReadFile(entry.path()).size();
+    return bytes;
+}
+
+static int WalkReadAndFindTwoWords(const WireCorpus& corpus)
+{
+    int found = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(corpus.storyFolder))
+    {
+        const std::string text = ReadFile(entry.path());
+        found += text.find("rain") != std::string::npos && text.find("budget") != std::string::npos ? 1 : 0;
+    }
+    return found;
+}
+
+// Each iteration times the reference and the store one after the other, so that both see the same
+// machine.
+static void Store_OpenWithRebuildAgainstWalk(benchmark::State& state)
 {
     const WireCorpus& corpus = Corpus();
+    double openSeconds = 0;
+    double walkSeconds = 0;
     for (auto _ : state)
     {
-        std::size_t bytes = 0;
-        for (const auto& entry : std::filesystem::directory_iterator(corpus.storyFolder))
-            bytes += ReadFile(entry.path()).size();
-        benchmark::DoNotOptimize(bytes);
+        walkSeconds += SecondsOf([&] { benchmark::DoNotOptimize(WalkAndReadEachStory(corpus)); });
+        openSeconds += SecondsOf([&] {
+            auto store = corpus.OpenStore();
+            benchmark::DoNotOptimize(store->GetCount());
+        });
     }
+    const double runs = static_cast<double>(state.iterations());
+    ReportGoalAtMost(state, "ms", openSeconds / runs * 1e3, walkSeconds / runs * 1e3, openSeconds / walkSeconds, 1);
 }
-BENCHMARK(Reference_WalkAndReadEachStory)->Unit(benchmark::kMillisecond);
+BENCHMARK(Store_OpenWithRebuildAgainstWalk)->Unit(benchmark::kMillisecond);
 
-static void Store_OpenWithRebuild(benchmark::State& state)
-{
-    const WireCorpus& corpus = Corpus();
-    for (auto _ : state)
-    {
-        auto store = corpus.OpenStore();
-        benchmark::DoNotOptimize(store->GetCount());
-    }
-}
-BENCHMARK(Store_OpenWithRebuild)->Unit(benchmark::kMillisecond);
-
-static void Reference_WalkReadAndFindTwoWords(benchmark::State& state)
-{
-    const WireCorpus& corpus = Corpus();
-    for (auto _ : state)
-    {
-        int found = 0;
-        for (const auto& entry : std::filesystem::directory_iterator(corpus.storyFolder))
-        {
-            const std::string text = ReadFile(entry.path());
-            found += text.find("rain") != std::string::npos && text.find("budget") != std::string::npos ? 1 : 0;
-        }
-        benchmark::DoNotOptimize(found);
-    }
-}
-BENCHMARK(Reference_WalkReadAndFindTwoWords)->Unit(benchmark::kMillisecond);
-
-static void Search_TwoBodyWordsOverTheRing(benchmark::State& state)
+static void Search_TwoBodyWordsAgainstWalk(benchmark::State& state)
 {
     const WireCorpus& corpus = Corpus();
     auto store = corpus.OpenStore();
     CWireSearch search;
     search.SetConfig(*corpus.config);
     search.SetStore(store.get());
+    double searchSeconds = 0;
+    double walkSeconds = 0;
     for (auto _ : state)
     {
-        search.Reset();
-        std::strcpy(search.Search().szBodyWords[0], "rain");
-        std::strcpy(search.Search().szBodyWords[1], "budget");
-        search.Search().byBodyMode = kSearchModeAnd;
+        int walkFound = 0;
+        walkSeconds += SecondsOf([&] { walkFound = WalkReadAndFindTwoWords(corpus); });
         int found = 0;
-        uint16_t nSlot = store->GetHead();
-        for (uint16_t i = 0; i < store->GetCount(); ++i, nSlot = store->NextSlot(nSlot))
-        {
-            search.SetSlot(nSlot);
-            if (search.MatchIndexRecord() && search.MatchStoryText(0) == 1)
-                found += search.MatchStoryText(1) == 1 ? 1 : 0;
-        }
+        searchSeconds += SecondsOf([&] {
+            search.Reset();
+            std::strcpy(search.Search().szBodyWords[0], "rain");
+            std::strcpy(search.Search().szBodyWords[1], "budget");
+            search.Search().byBodyMode = kSearchModeAnd;
+            uint16_t nSlot = store->GetHead();
+            for (uint16_t i = 0; i < store->GetCount(); ++i, nSlot = store->NextSlot(nSlot))
+            {
+                search.SetSlot(nSlot);
+                if (search.MatchIndexRecord() && search.MatchStoryText(0) == 1)
+                    found += search.MatchStoryText(1) == 1 ? 1 : 0;
+            }
+        });
         benchmark::DoNotOptimize(found);
+        benchmark::DoNotOptimize(walkFound);
     }
+    const double runs = static_cast<double>(state.iterations());
+    ReportGoalAtMost(state, "ms", searchSeconds / runs * 1e3, walkSeconds / runs * 1e3, searchSeconds / walkSeconds, 2);
 }
-BENCHMARK(Search_TwoBodyWordsOverTheRing)->Unit(benchmark::kMillisecond);
+BENCHMARK(Search_TwoBodyWordsAgainstWalk)->Unit(benchmark::kMillisecond);
