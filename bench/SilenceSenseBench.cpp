@@ -18,6 +18,7 @@
 #include "automation/commands/CreatePlaylistCommand.h"
 #include "bench/BenchGoal.h"
 #include "bench/BenchSeconds.h"
+#include "bench/BenchWave.h"
 #include "commands/CCommandSilenceSense.h"
 #include "commands/PlayCommandServices.h"
 #include "platform/CNullAudioDevices.h"
@@ -69,14 +70,6 @@ std::vector<int16_t> ProgrammeSamples()
     return samples;
 }
 
-std::string Le(uint32_t value, int bytes)
-{
-    std::string text;
-    for (int i = 0; i < bytes; ++i)
-        text += static_cast<char>((value >> (8 * i)) & 0xFF);
-    return text;
-}
-
 // What a plain program does with the samples: writes them to a 16-bit WAV file a second at a time,
 // scanning each second's peaks, and counts the silences longer than the line's. -1 when the file
 // could not be written.
@@ -86,9 +79,7 @@ int RecordAndScan(const std::vector<int16_t>& samples, const std::string& path)
     if (fd < 0)
         return -1;
     const auto dataBytes = static_cast<uint32_t>(samples.size() * 2);
-    const std::string head = "RIFF" + Le(36 + dataBytes, 4) + "WAVEfmt " + Le(16, 4) + Le(1, 2) + Le(kChannels, 2) +
-                             Le(kRate, 4) + Le(kRate * kChannels * 2, 4) + Le(kChannels * 2, 2) + Le(16, 2) + "data" +
-                             Le(dataBytes, 4);
+    const std::string head = PcmWaveHead(kRate, kChannels, dataBytes);
     bool bWritten = ::write(fd, head.data(), head.size()) == static_cast<ssize_t>(head.size());
     int nSilences = 0;
     int nSilentMs = 0;
