@@ -30,12 +30,15 @@ int CMallowby2Model::SelectedLine() const
 
 int CMallowby2Model::LineOfRow(int nRow) const
 {
+    const CPlaylist* pPlaylist = Playlist();
+    const int nCurrent = pPlaylist ? pPlaylist->m_nCurrentCommand : 0;
     if (nRow == 0)
-    {
-        const CPlaylist* pPlaylist = Playlist();
-        return pPlaylist ? pPlaylist->m_nCurrentCommand : 0;
-    }
-    return std::min(SelectedLine() + 1, kPlaylistLines - kRows) + nRow - 1;
+        return nCurrent;
+    // The rows below the line on air follow the selection, held back so that the last lines fill
+    // them, but never show the line on air again or one it has passed: near the end of the list
+    // the rows past the last line stay blank.
+    const int nFirst = std::max(std::min(SelectedLine() + 1, kPlaylistLines - kRows), nCurrent + 1);
+    return nFirst + nRow - 1;
 }
 
 void CMallowby2Model::SelectDeckLine(int nLine)

@@ -82,12 +82,9 @@ void CMallowby2Model::StepDeck(CMallowbyView& deck, CPlaylist& playlist, const C
         if (m_pForm)
             m_pForm->SetScrollPos(nSelected);
     }
-    const auto pCurrentHeader = UpdateLineRow(playlist, 0, playlist.m_nCurrentCommand);
-    // Row 0 is the line on air; the rows below show what comes after it and after the selection,
-    // never the line on air again or a line it has passed.
-    const int nFirst = std::min(std::max(nSelected, playlist.m_nCurrentCommand) + 1, kPlaylistLines - 8);
+    const auto pCurrentHeader = UpdateLineRow(playlist, 0, LineOfRow(0));
     for (int nRow = 1; nRow < kRows; ++nRow)
-        UpdateLineRow(playlist, nRow, nFirst + nRow - 1);
+        UpdateLineRow(playlist, nRow, LineOfRow(nRow));
     const int nFreeSlot = playlist.m_PlayEngine.GetFreeDevice();
     WriteText(kNextChannel, m_strNextChannel, DeviceLabel(SlotDevice(deck, nFreeSlot)));
     for (auto& pEngine : m_PresetEngine)

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMenu>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QScrollBar>
@@ -227,6 +228,9 @@ TEST_F(DeckListProgramTest, ANewStartClearsTheStatusesOfTheLinesItHasNotReached)
     }
 }
 
+// The console's rows show the line on air, then each line after it once with its own number and
+// how far it lies after the line on air; rows past the last line are blank; a row's menu acts on
+// the line the row shows.
 TEST_F(DeckListProgramTest, TheConsoleShowsEachLineOnceWithItsOwnNumber)
 {
     CMallowbyDeckView* pView = StartWithConsole(12);
@@ -234,19 +238,54 @@ TEST_F(DeckListProgramTest, TheConsoleShowsEachLineOnceWithItsOwnNumber)
     CMallowby2View* pConsole = Console();
     ASSERT_NE(pConsole, nullptr);
     CMallowbyView& deck = pView->Deck();
+    const auto expectRows = [pConsole, &deck] {
+        const int nCurrent = deck.Playlist().m_nCurrentCommand;
+        for (int nRow = 0; nRow < 8; ++nRow)
+        {
+            const auto* pNumbers = qobject_cast<const QLabel*>(pConsole->Control(LiveAssistIds::kRowColumn3 + 3 * nRow));
+            ASSERT_NE(pNumbers, nullptr);
+            const QStringList numbers = pNumbers->text().split('\n');
+            ASSERT_GE(numbers.size(), 2);
+            if (nCurrent + nRow >= kLines)
+            {
+                EXPECT_EQ(pNumbers->text().trimmed().toStdString(), "") << "row " << nRow << " lies past the last line";
+                continue;
+            }
+            EXPECT_EQ(numbers[0].toInt(), nCurrent + 1 + nRow) << "row " << nRow;
+            EXPECT_EQ(numbers[1].toInt(), nRow) << "row " << nRow;
+        }
+    };
+
     Key(Qt::Key_F3);
     // The selection stays on line 1 while the deck plays on.
     ASSERT_TRUE(AdvanceUntil([&deck] { return deck.Playlist().m_nCurrentCommand == 3; }, 5000));
     Advance(300);
-    const int nCurrent = deck.Playlist().m_nCurrentCommand;
-    for (int nRow = 0; nRow < 8; ++nRow)
     {
-        const auto* pNumbers = qobject_cast<const QLabel*>(pConsole->Control(LiveAssistIds::kRowColumn3 + 3 * nRow));
-        ASSERT_NE(pNumbers, nullptr);
-        const QStringList numbers = pNumbers->text().split('\n');
-        ASSERT_GE(numbers.size(), 2);
-        // The line's own number and how far it lies after the line on air.
-        EXPECT_EQ(numbers[0].toInt(), nCurrent + 1 + nRow) << "row " << nRow;
-        EXPECT_EQ(numbers[1].toInt(), nRow) << "row " << nRow;
+        SCOPED_TRACE("on air on line 4, the selection on line 1");
+        expectRows();
+    }
+    // Ctrl+4 opens row 3's menu, J jumps to its line.
+    ASSERT_TRUE(Press(theApp.m_pLiveAssistFrame, QKeySequence(Qt::CTRL | Qt::Key_4)));
+    QMenu* pMenu = pConsole->ItemMenu();
+    ASSERT_NE(pMenu, nullptr);
+    QTest::keyClick(pMenu, Qt::Key_J);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(deck.Playlist().m_nNextCommand, 6) << "the line row 3 shows";
+
+    // The run out, the deck is parked on its last line.
+    ASSERT_TRUE(AdvanceUntil([&deck] { return !deck.IsRunning(); }, 20000));
+    Advance(300);
+    ASSERT_EQ(deck.Playlist().m_nCurrentCommand, kLines - 1);
+    {
+        SCOPED_TRACE("parked on line 2400");
+        expectRows();
+    }
+    FocusList(*pView);
+    GoToLine(kLines - 4);
+    Advance(300);
+    ASSERT_EQ(deck.Playlist().m_nCurrentCommand, kLines - 5);
+    {
+        SCOPED_TRACE("stopped on line 2396");
+        expectRows();
     }
 }
