@@ -49,6 +49,8 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include <fstream>
+
 namespace
 {
 
@@ -106,15 +108,16 @@ protected:
 
     // The cells of the list that show the two names, as drawn with nothing selected: a list that
     // cuts off the underscores draws both alike.
-    static std::pair<QImage, QImage> NameCells(QTreeWidget& list, const QString& first, const QString& second)
+    static std::pair<QImage, QImage> NameCells(QAbstractItemView& list, const QString& first, const QString& second)
     {
         list.selectionModel()->clear();
         QCoreApplication::processEvents();
         QImage cells[2];
-        for (int nRow = 0; nRow < list.topLevelItemCount(); ++nRow)
-            for (int nColumn = 0; nColumn < list.columnCount(); ++nColumn)
+        const QAbstractItemModel& model = *list.model();
+        for (int nRow = 0; nRow < model.rowCount(); ++nRow)
+            for (int nColumn = 0; nColumn < model.columnCount(); ++nColumn)
             {
-                const QString text = list.topLevelItem(nRow)->text(nColumn);
+                const QString text = model.index(nRow, nColumn).data().toString();
                 for (int n = 0; n < 2; ++n)
                     if (text.contains(n == 0 ? first : second))
                     {
@@ -122,6 +125,9 @@ protected:
                         cells[n] = list.viewport()->grab(cell).toImage();
                         // The whole name, after the cell's margin of two pixels.
                         EXPECT_GE(cell.width(), QFontMetrics(list.font()).horizontalAdvance(text) + 2)
+                            << list.metaObject()->className() << ": " << text.toStdString();
+                        // The underscores lie below the baseline: the row holds the font's whole height.
+                        EXPECT_GE(cell.height(), QFontMetrics(list.font()).height())
                             << list.metaObject()->className() << ": " << text.toStdString();
                     }
             }
@@ -249,11 +255,26 @@ TEST_F(WindowFitProgramTest, TheDecksStatusBarShowsItsWholeTimersWhileACutPlays)
     EXPECT_EQ(nTimers, 3) << "each pane shows its caption and hours, minutes and seconds";
 }
 
-TEST_F(WindowFitProgramTest, TheDeckSelectorShowsItsWholeHeadings)
+// The deck selector's headings, and the playlist names of two decks that differ only in their
+// underscores, show whole.
+TEST_F(WindowFitProgramTest, TheDeckSelectorShowsItsWholeHeadingsAndNames)
 {
+    const QString underscored = "T01_ID_JINGLE";
+    const QString spaced = "T01 ID JINGLE";
+    // Decks 2 and 3 with the names their playlists last had.
+    PutUserSetting("Automation", "MaxAutomates", "3");
+    const std::string cut = MakeCut("Audio/FIRST.wav", 500, 100);
+    for (int nDeck : {1, 2})
+    {
+        WriteDeckPlaylist(nDeck, {PlayWaveLine(cut)});
+        std::ofstream(UserFolder("SYSDAT/WinPlayState" + std::to_string(nDeck) + ".DAT"))
+            << (nDeck == 1 ? underscored : spaced).toStdString() << ",0,1,1,0\r\n";
+    }
     ASSERT_TRUE(StartRoomy());
     int nHeadings = 0;
-    const auto pShown = WhenModal<CAutomateSelectorDlg>([&nHeadings](CAutomateSelectorDlg& selector) {
+    std::pair<QImage, QImage> names;
+    const auto pShown = WhenModal<CAutomateSelectorDlg>([&](CAutomateSelectorDlg& selector) {
+        names = NameCells(*selector.List(), underscored, spaced);
         const QHeaderView* pHeader = selector.List()->horizontalHeader();
         for (int nColumn = 0; nColumn < pHeader->count(); ++nColumn)
         {
@@ -268,6 +289,9 @@ TEST_F(WindowFitProgramTest, TheDeckSelectorShowsItsWholeHeadings)
     ASSERT_TRUE(RunMenuCommand(ID_AUTOMATE));
     ASSERT_TRUE(*pShown);
     EXPECT_EQ(nHeadings, 8);
+    ASSERT_FALSE(names.first.isNull());
+    ASSERT_FALSE(names.second.isNull());
+    EXPECT_NE(names.first, names.second) << "the selector draws the underscores";
 }
 
 TEST_F(WindowFitProgramTest, TheConsoleRowsShowTheirWholeTextsAndNamesWithUnderscores)
