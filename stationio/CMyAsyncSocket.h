@@ -210,7 +210,6 @@ private:
     size_t ReceivedSize(std::string_view text) const;
     bool ReachesLimit(size_t nReceived) const;
     void DropHeldAtLimit();
-    void KeepSkippedTail(size_t scanned, size_t sectionText);
     void FileLines();
     void FileFramed();
     void ServeWaitingPeers();
