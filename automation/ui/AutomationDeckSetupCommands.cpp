@@ -169,7 +169,7 @@ void ViewDeckUsageLogs(CQVApp& app)
     const QString chosen = QFileDialog::getOpenFileName(QApplication::activeWindow(), "Deck Log Filename", folder,
                                                         "Log Files (*.log *.txt);;All Files (*)");
     if (!chosen.isEmpty() && app.m_shellHooks.ShellOpen)
-        app.m_shellHooks.ShellOpen(chosen.toStdString());
+        app.m_shellHooks.ShellOpen(chosen.toStdString(), {});
 }
 
 void ShowSystemStatus(CQVApp& app)

@@ -458,7 +458,7 @@ DECK_HOOKS DeckHooks(CQVApp& app)
     };
     hooks.ShellOpen = [&app](const std::string& path) {
         if (app.m_shellHooks.ShellOpen)
-            app.m_shellHooks.ShellOpen(path);
+            app.m_shellHooks.ShellOpen(path, {});
     };
     hooks.pShowLiveAssist = &app.m_programHooks.ShowLiveAssistConsole;
     hooks.pRunMacroCommand = &app.m_programHooks.ExecuteMacroCommand;

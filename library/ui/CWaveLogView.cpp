@@ -58,8 +58,8 @@ WAVE_LOG_VIEW_HOOKS& CWaveLogView::ProgramHooks()
 {
     static WAVE_LOG_VIEW_HOOKS hooks = [] {
         WAVE_LOG_VIEW_HOOKS defaults;
-        defaults.ShellOpen = [](const std::string& path) {
-            return theApp.m_shellHooks.ShellOpen && theApp.m_shellHooks.ShellOpen(path);
+        defaults.ShellOpen = [](const std::string& path, std::function<void()> refused) {
+            return theApp.m_shellHooks.ShellOpen && theApp.m_shellHooks.ShellOpen(path, std::move(refused));
         };
         defaults.ChooseSaveFile = [](const std::string& filter, const std::string& extension,
                                      const std::string& folder, const std::string& fileName) {

@@ -46,8 +46,9 @@ class QVBoxLayout;
 struct WAVE_LOG_VIEW_HOOKS
 {
     CUiHooks ui = CUiHooks::Default();
-    // The shell's "open" of a file; false when nothing opened it.
-    std::function<bool(const std::string& path)> ShellOpen;
+    // The shell's "open" of a file; false when nothing opened it, and refused (when given) runs
+    // when the desktop's opener refuses it later.
+    std::function<bool(const std::string& path, std::function<void()> refused)> ShellOpen;
     // A double-clicked rotation list: the notepad window that shows it comes forward, or the
     // list opens in a new one.
     std::function<void(const std::string& path)> OpenNotepad;

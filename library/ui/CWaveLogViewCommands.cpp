@@ -63,7 +63,7 @@ bool CWaveLogView::OpenWithShell(const std::string& path)
     {
     case ShellOpenCheck::Plain:
         if (m_hooks.ShellOpen)
-            m_hooks.ShellOpen(path);
+            m_hooks.ShellOpen(path, {});
         return true;
     case ShellOpenCheck::Missing:
         // Another workstation deleted it since the list was read.

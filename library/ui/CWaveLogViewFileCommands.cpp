@@ -258,14 +258,17 @@ void CWaveLogView::OnNew()
     popup.StartProgram = m_hooks.StartProgram;
     // The same refusal of programs and scripts as every other shell open; a recording that is
     // not there yet still goes to the shell.
-    popup.ShellOpen = [this](const std::string& path) {
+    popup.ShellOpen = [this](const std::string& path, std::function<void()> refused) {
         const ShellOpenCheck check = CheckForShellOpen(path);
         if (check == ShellOpenCheck::Runnable || check == ShellOpenCheck::NotAFile)
             return OpenWithShell(path);
-        return m_hooks.ShellOpen && m_hooks.ShellOpen(path);
+        return m_hooks.ShellOpen && m_hooks.ShellOpen(path, std::move(refused));
     };
-    if (!HandOnNewRecording(popup, cut.strFile, cut.strSecondText))
-        ShowError(UntakenRecordingText(cut.strFile), "Record");
+    // The desktop's refusal may come after the media log has gone.
+    HandOnNewRecording(popup, cut.strFile, cut.strSecondText, [view = QPointer<CWaveLogView>(this), file = cut.strFile] {
+        if (view)
+            view->ShowError(UntakenRecordingText(file), "Record");
+    });
 }
 
 void CWaveLogView::OnPreviewDevice()

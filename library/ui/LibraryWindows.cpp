@@ -199,7 +199,7 @@ void RegisterMediaLogMaintenance(WAVE_LOG_VIEW_HOOKS& hooks)
         if (theApp.m_pNotepadTemplate && theApp.m_pNotepadTemplate->OpenDocumentFile(path))
             return;
         if (const auto& shellOpen = CWaveLogView::ProgramHooks().ShellOpen)
-            shellOpen(path);
+            shellOpen(path, {});
     };
     hooks.ChooseExpiryMoment = [](CTime& moment) {
         CScanAudioDlg dialog(moment, QApplication::activeWindow());
@@ -310,7 +310,7 @@ void RegisterFileSelect()
     };
     hooks.ShellOpen = [](const std::string& path) {
         if (const auto& shellOpen = CWaveLogView::ProgramHooks().ShellOpen)
-            shellOpen(path);
+            shellOpen(path, {});
     };
     hooks.PickFolder = [](std::string& folder, bool bCustomFolderOption) {
         if (theApp.m_bAdvancedNavigation)
@@ -410,7 +410,7 @@ void RegisterWavelogEditor()
     CWavelogEditorDlg::ProgramUiHooks().ShowHelpTopic = [](const std::string& topic) { theApp.ShowHelpTopic(topic); };
     CWavelogEditorDlg::ProgramDialogs().ShellOpen = [](const std::string& path) {
         if (const auto& shellOpen = CWaveLogView::ProgramHooks().ShellOpen)
-            shellOpen(path);
+            shellOpen(path, {});
     };
     CWavelogEditorDlg::ProgramDialogs().MakePreviewChannel = []() -> std::unique_ptr<CAudioObject> {
         const AUDIO_CHANNEL_SERVICES services = theApp.ChannelServices();

@@ -31,7 +31,7 @@ SNIPWELL_SERVICES ProgramSnipwellServices()
     services.Trace = [](const std::string& line) { theApp.WriteTraceLog(line); };
     services.ShellOpen = [](const std::string& path) {
         if (theApp.m_shellHooks.ShellOpen)
-            theApp.m_shellHooks.ShellOpen(path);
+            theApp.m_shellHooks.ShellOpen(path, {});
     };
     return services;
 }

@@ -25,7 +25,7 @@ public:
     {
         if (!m_app.m_shellHooks.ShellOpen)
             return false;
-        m_app.m_shellHooks.ShellOpen(path);
+        m_app.m_shellHooks.ShellOpen(path, {});
         return true;
     }
 

@@ -78,9 +78,9 @@ void CQVAppServices::ShowHelpTopic(const std::string& topic)
     dialog.m_strLocalHelpText = dialog.m_bLocalHelpAvailable ? localPage : localPage + " IS MISSING";
     m_shellHooks.RunModal(dialog);
     if (dialog.m_nChoice == CHelpChoiceDlg::kChoiceLocal)
-        m_shellHooks.ShellOpen(localPage);
+        m_shellHooks.ShellOpen(localPage, {});
     else if (dialog.m_nChoice == CHelpChoiceDlg::kChoiceOnline && dialog.m_bOnlineHelpAvailable)
-        m_shellHooks.ShellOpen(webPage);
+        m_shellHooks.ShellOpen(webPage, {});
 }
 
 bool CQVAppServices::GetLocalTempCopy(std::string& cacheFolder)

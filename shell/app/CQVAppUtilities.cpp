@@ -156,8 +156,9 @@ void CQVAppPrograms::OnRecord()
         return app.m_shellHooks.StartProgram && app.m_shellHooks.StartProgram(commandLine);
     };
     popup.ShellOpen = app.m_shellHooks.ShellOpen;
-    if (!HandOnNewRecording(popup, cut.strFile, cut.strSecondText))
-        app.m_uiHooks.MessageBoxCaptioned(UntakenRecordingText(cut.strFile), "Record");
+    HandOnNewRecording(popup, cut.strFile, cut.strSecondText, [&app, file = cut.strFile] {
+        app.m_uiHooks.MessageBoxCaptioned(UntakenRecordingText(file), "Record");
+    });
 }
 
 void CQVAppPrograms::OnSnipwell()

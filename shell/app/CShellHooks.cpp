@@ -4,7 +4,6 @@
 
 #include "platform/PathMap.h"
 #include "platform/Processes.h"
-#include "platform/WaitPump.h"
 #include "ui/dialogs/CShellBrowserDlg.h"
 #include "ui/dialogs/DialogResult.h"
 
@@ -14,44 +13,94 @@
 #include <QFileDialog>
 #include <QFontMetrics>
 #include <QInputDialog>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QStringList>
 #include <QUrl>
 
-#include <chrono>
-#include <thread>
+#include <cstdint>
 
 namespace
 {
 
 // How long the desktop's opener gets to refuse a file. An opener that runs the file's program
 // itself (no desktop session) goes on past this while the program is open: it opened the file.
-constexpr std::chrono::milliseconds kOpenerAnswerTime{2000};
-constexpr std::chrono::milliseconds kOpenerPoll{10};
+constexpr uint64_t kOpenerAnswerMs = 2000;
 
-enum class OPENER_ANSWER
+void TellNothingOpens(const std::string& target)
 {
-    kOpened,
-    kRefused, // no program for the file, or no such file
-    kMissing,
-};
-
-// The freedesktop opener's answer for the URL, its one argument.
-OPENER_ANSWER AskDesktopOpener(const QUrl& url)
-{
-    CProcessHandle opener = RunProgramArguments({"xdg-open", url.toEncoded().toStdString()});
-    if (!opener)
-        return OPENER_ANSWER::kMissing;
-    const auto deadline = std::chrono::steady_clock::now() + kOpenerAnswerTime;
-    while (opener.IsRunning())
-    {
-        if (std::chrono::steady_clock::now() >= deadline)
-            return OPENER_ANSWER::kOpened;
-        // The cuts on air keep their buffers filled while the opener is asked.
-        RunWaitPump();
-        std::this_thread::sleep_for(kOpenerPoll);
-    }
-    return opener.Wait() == 0 ? OPENER_ANSWER::kOpened : OPENER_ANSWER::kRefused;
+    if (theApp.m_uiHooks.MessageBoxCaptioned)
+        theApp.m_uiHooks.MessageBoxCaptioned(CShellHooks::NoOpenerText(target), CShellHooks::kNoOpenerCaption);
 }
+
+// Without the freedesktop opener a desktop session may still open files; false (the user told
+// why) when none does.
+bool OpenWithoutOpener(const QUrl& url, const std::string& target)
+{
+    if (QDesktopServices::openUrl(url))
+        return true;
+    TellNothingOpens(target);
+    return false;
+}
+
+// The freedesktop opener asked about one target, its URL the one argument, its answer taken on
+// the window thread when it ends. It is the owner's child: one still running when the owner goes
+// is ended with it, and its answer is never heard.
+class COpenerQuestion : public QProcess
+{
+public:
+    COpenerQuestion(const QString& opener, const QUrl& url, std::string target, CShellHooks::REFUSED refused,
+                    QObject* pOwner)
+        : QProcess(pOwner), m_url(url), m_target(std::move(target)), m_refused(std::move(refused)),
+          m_nAskedAt(theApp.m_clock.Tick())
+    {
+        // The terminal and input the program has, as for any program it starts: an opener that
+        // runs the file's program itself hands them on.
+        setProcessChannelMode(ForwardedChannels);
+        setInputChannelMode(ForwardedInputChannel);
+        connect(this, &QProcess::finished, this, &COpenerQuestion::Ended);
+        connect(this, &QProcess::errorOccurred, this, [this](ProcessError error) {
+            if (error == FailedToStart)
+                Answer(!OpenWithoutOpener(m_url, m_target));
+        });
+        start(opener, {QString::fromUtf8(url.toEncoded())});
+    }
+
+    ~COpenerQuestion() override
+    {
+        disconnect(this, nullptr, nullptr, nullptr);
+        if (state() != NotRunning)
+        {
+            kill();
+            waitForFinished(-1);
+        }
+    }
+
+private:
+    void Ended(int nExitCode, ExitStatus status)
+    {
+        // A refusal within the answer time: no program for the file, or no such file.
+        const bool bRefused = status == NormalExit && nExitCode != 0 &&
+                              theApp.m_clock.Tick() - m_nAskedAt < kOpenerAnswerMs;
+        if (bRefused)
+            TellNothingOpens(m_target);
+        Answer(bRefused);
+    }
+
+    void Answer(bool bRefused)
+    {
+        disconnect(this, nullptr, nullptr, nullptr);
+        deleteLater();
+        const CShellHooks::REFUSED refused = m_refused;
+        if (bRefused && refused)
+            refused();
+    }
+
+    const QUrl m_url;
+    const std::string m_target;
+    const CShellHooks::REFUSED m_refused;
+    const uint64_t m_nAskedAt;
+};
 
 bool IsUrl(const std::string& target)
 {
@@ -73,19 +122,18 @@ QString QtFilter(const std::string& filter)
 
 } // namespace
 
-bool CShellHooks::OpenOnDesktop(const std::string& target)
+bool CShellHooks::OpenOnDesktop(const std::string& target, REFUSED refused)
 {
     const QUrl url = IsUrl(target) ? QUrl(QString::fromStdString(target))
                                    : QUrl::fromLocalFile(QString::fromStdString(ResolvePath(target)));
     // The freedesktop opener first, for its answer: a file that no program takes is refused
-    // there, where the desktop's own services only say that they handed it on. Without it, a
-    // desktop session may still open files.
-    const OPENER_ANSWER answer = AskDesktopOpener(url);
-    if (answer == OPENER_ANSWER::kOpened || (answer == OPENER_ANSWER::kMissing && QDesktopServices::openUrl(url)))
-        return true;
-    if (theApp.m_uiHooks.MessageBoxCaptioned)
-        theApp.m_uiHooks.MessageBoxCaptioned(NoOpenerText(target), kNoOpenerCaption);
-    return false;
+    // there, where the desktop's own services only say that they handed it on.
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (opener.isEmpty())
+        return OpenWithoutOpener(url, target);
+    QObject* pOwner = theApp.m_pMainWnd ? static_cast<QObject*>(theApp.m_pMainWnd) : QCoreApplication::instance();
+    new COpenerQuestion(opener, url, target, std::move(refused), pOwner);
+    return true;
 }
 
 std::string CShellHooks::NoOpenerText(const std::string& target)

@@ -11,9 +11,12 @@ class QDialog;
 // what would have been opened, started or asked.
 struct CShellHooks
 {
-    // Opens a file path or a URL ("https:", "mailto:") with the desktop's program for it; false
-    // when nothing opened it.
-    std::function<bool(const std::string& target)> ShellOpen;
+    // What a caller does once the desktop has refused its target (the user was told why).
+    using REFUSED = std::function<void()>;
+    // Opens a file path or a URL ("https:", "mailto:") with the desktop's program for it, never
+    // waiting for it; false when nothing can open it. A refusal known only later, when the
+    // desktop's opener has answered, runs refused (when given) then.
+    std::function<bool(const std::string& target, REFUSED refused)> ShellOpen;
     // Starts the program of the command line (split into an argument vector, never through a
     // shell) without waiting for it; false when it could not be started.
     std::function<bool(const std::string& commandLine)> StartProgram;
@@ -34,8 +37,10 @@ struct CShellHooks
     // The shell's "open" on this system, the default ShellOpen: the desktop's opener takes the
     // file or URL. When nothing takes it (no desktop session that opens files and no
     // "xdg-open", or an opener that finds no program for it) the user is told in a box what to
-    // install, and the result is false.
-    static bool OpenOnDesktop(const std::string& target);
+    // install. Without "xdg-open" that is at once and the result is false; the opener's answer
+    // comes later, on the window thread, and belongs to the main window: an opener still running
+    // when it goes is ended with it, unheard.
+    static bool OpenOnDesktop(const std::string& target, REFUSED refused);
     static constexpr const char* kNoOpenerCaption = "Cannot Open";
     static std::string NoOpenerText(const std::string& target);
 };

@@ -46,7 +46,7 @@ QPushButton* CAboutDlg::AddButton(const char* text, int nId, const char* target)
     auto* pButton = new QPushButton(text, this);
     SetControlId(pButton, nId);
     layout()->addWidget(pButton);
-    connect(pButton, &QPushButton::clicked, this, [this, target] { m_app.m_shellHooks.ShellOpen(target); });
+    connect(pButton, &QPushButton::clicked, this, [this, target] { m_app.m_shellHooks.ShellOpen(target, {}); });
     return pButton;
 }
 

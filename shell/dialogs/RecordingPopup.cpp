@@ -7,7 +7,8 @@
 
 #include <unistd.h>
 
-bool HandOnNewRecording(const RECORDING_POPUP& popup, const std::string& newFile, const std::string& aliasForm)
+void HandOnNewRecording(const RECORDING_POPUP& popup, const std::string& newFile, const std::string& aliasForm,
+                        const std::function<void()>& untaken)
 {
     // No program folder known: there is no pop-up to look for.
     const std::string folder = popup.strProgramFolder.empty() ? "" : ResolvePath(AppendBackslash(popup.strProgramFolder));
@@ -16,9 +17,10 @@ bool HandOnNewRecording(const RECORDING_POPUP& popup, const std::string& newFile
     if (!folder.empty() && popup.bUsePopup && popup.StartProgram && ::access(program.c_str(), R_OK) == 0)
         bTaken = popup.StartProgram({program, folder + "USERS/PUBLIC/AUDIODAT/", ResolvePath(newFile), aliasForm},
                                     folder);
-    if (popup.ShellOpen && popup.ShellOpen(newFile))
-        bTaken = true;
-    return bTaken;
+    // The pop-up has the file whatever the desktop answers.
+    const bool bOpened = popup.ShellOpen && popup.ShellOpen(newFile, bTaken ? std::function<void()>() : untaken);
+    if (!bTaken && !bOpened)
+        untaken();
 }
 
 std::string UntakenRecordingText(const std::string& newFile)

@@ -14,11 +14,14 @@ struct RECORDING_POPUP
     std::string strProgramFolder;
     bool bUsePopup = false; // [Record] "UsePopupUtility"
     std::function<bool(const std::vector<std::string>& args, const std::string& workingFolder)> StartProgram;
-    // False when nothing opened the file (the opener has told the user why).
-    std::function<bool(const std::string& path)> ShellOpen;
+    // False when nothing opened the file; refused runs when the desktop's opener refuses it
+    // later. Either way the user has been told why.
+    std::function<bool(const std::string& path, std::function<void()> refused)> ShellOpen;
 };
 
-// Hands the new file on; false when neither the pop-up nor the desktop took it.
-bool HandOnNewRecording(const RECORDING_POPUP& popup, const std::string& newFile, const std::string& aliasForm);
+// Hands the new file on; untaken runs when neither the pop-up nor the desktop took it: at once,
+// or once the desktop's opener has refused it.
+void HandOnNewRecording(const RECORDING_POPUP& popup, const std::string& newFile, const std::string& aliasForm,
+                        const std::function<void()>& untaken);
 // What the user is told then: the new cut is there, empty.
 std::string UntakenRecordingText(const std::string& newFile);

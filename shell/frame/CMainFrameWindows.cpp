@@ -285,5 +285,5 @@ void CMainFrame::OnHelpTopics()
         return;
     }
     if (m_app.m_shellHooks.ShellOpen)
-        m_app.m_shellHooks.ShellOpen(manual);
+        m_app.m_shellHooks.ShellOpen(manual, {});
 }

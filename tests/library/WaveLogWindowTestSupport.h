@@ -100,7 +100,7 @@ protected:
         hooks.ui.MessageBoxCaptioned = [this](const std::string& text, const std::string& caption) {
             captioned.emplace_back(caption, text);
         };
-        hooks.ShellOpen = [this](const std::string& path) { shellOpened.push_back(path); return true; };
+        hooks.ShellOpen = [this](const std::string& path, std::function<void()>) { shellOpened.push_back(path); return true; };
         hooks.QuickSearch = [this](const std::string& text) { quickSearches.push_back(text); };
         hooks.ChooseSaveFile = [this](const std::string&, const std::string&, const std::string&,
                                       const std::string& fileName) {

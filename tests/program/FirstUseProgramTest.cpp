@@ -404,7 +404,7 @@ TEST_F(FirstUseProgramTest, TheRecordButtonMakesEachKindOfNewFileInTheDemoStatio
 {
     ASSERT_TRUE(Start());
     std::vector<std::string> opened;
-    theApp.m_shellHooks.ShellOpen = [&opened](const std::string& path) { opened.push_back(path); return true; };
+    theApp.m_shellHooks.ShellOpen = [&opened](const std::string& path, CShellHooks::REFUSED) { opened.push_back(path); return true; };
     struct KIND
     {
         int nRadio;
@@ -449,7 +449,7 @@ TEST_F(FirstUseProgramTest, RecordOnAStationWithoutItsTemplateNamesTheFileAndWha
 {
     std::filesystem::remove(Home("System/new.wav"));
     ASSERT_TRUE(Start());
-    theApp.m_shellHooks.ShellOpen = [](const std::string&) {
+    theApp.m_shellHooks.ShellOpen = [](const std::string&, CShellHooks::REFUSED) {
         ADD_FAILURE() << "nothing was made to open";
         return true;
     };
@@ -637,7 +637,7 @@ TEST_F(FirstUseProgramTest, QuickRecorderWithoutItsProgramSaysWhatIsMissingAtEve
 TEST_F(FirstUseProgramTest, NoWindowOrDialogOfTheProgramShowsAnAmpersandInALabel)
 {
     ASSERT_TRUE(Start());
-    theApp.m_shellHooks.ShellOpen = [](const std::string&) { return true; };
+    theApp.m_shellHooks.ShellOpen = [](const std::string&, CShellHooks::REFUSED) { return true; };
     theApp.m_shellHooks.StartProgram = [](const std::string&) { return false; };
     bAnswerYes = false;
     WINDOW_FAULTS faults;
@@ -666,7 +666,7 @@ TEST_F(FirstUseProgramTest, AFirstRunOpensEveryWindowRecordsSavesAndReopensWitho
     PutUserSetting("Snipwell", "Audio Device Name", kNullDevice);
     ASSERT_TRUE(Start());
     std::vector<std::string> opened;
-    theApp.m_shellHooks.ShellOpen = [&opened](const std::string& path) { opened.push_back(path); return true; };
+    theApp.m_shellHooks.ShellOpen = [&opened](const std::string& path, CShellHooks::REFUSED) { opened.push_back(path); return true; };
     theApp.m_shellHooks.StartProgram = [](const std::string&) { return false; };
     bAnswerYes = false;
     WINDOW_FAULTS faults;
@@ -848,7 +848,7 @@ TEST_F(FirstUseProgramTest, HelpSaysWhichPageIsMissingAndOffersNoSiteThatCannotA
     EXPECT_FALSE(bOnlineOffered);
 
     std::vector<std::string> opened;
-    theApp.m_shellHooks.ShellOpen = [&opened](const std::string& path) { opened.push_back(path); return true; };
+    theApp.m_shellHooks.ShellOpen = [&opened](const std::string& path, CShellHooks::REFUSED) { opened.push_back(path); return true; };
     ASSERT_TRUE(RunMenuCommand(CMainFrame::ID_HELP_TOPICS));
     EXPECT_EQ(messages, std::vector<std::string>{"Help Topics: " + Home("SYSTEM/MANUAL.HTM IS MISSING")});
     EXPECT_TRUE(opened.empty());

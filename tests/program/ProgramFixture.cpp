@@ -11,6 +11,7 @@
 #include "core/settings/CIniCache.h"
 #include "automation/playlist/PlaylistFileRecords.h"
 #include "library/ui/CFileSelectDlg.h"
+#include "platform/WaitPump.h"
 #include "program/RegisterProgram.h"
 
 #include <QAbstractButton>
@@ -84,6 +85,8 @@ ProgramFixture::ProgramFixture(const std::string& home) : m_nTick(kFirstTick)
 ProgramFixture::~ProgramFixture()
 {
     EndProgram();
+    if (m_nHeldWaitWork >= 0)
+        RemoveWaitPumpWork(m_nHeldWaitWork);
     std::error_code ignored;
     if (m_bOwnsHome)
         std::filesystem::remove_all(m_home, ignored);
@@ -346,6 +349,17 @@ bool ProgramFixture::AdvanceUntil(const std::function<bool()>& condition, int nM
         Advance(kStepMs);
     }
     return condition();
+}
+
+void ProgramFixture::LetTimeRunInHeldWaits()
+{
+    if (m_nHeldWaitWork >= 0)
+        return;
+    m_nHeldWaitWork = AddWaitPumpWork([this] {
+        m_nTick += kStepMs;
+        if (bPaceNullAudio)
+            theApp.PaceNullAudio();
+    });
 }
 
 void ProgramFixture::FireDueTimers()

@@ -114,6 +114,10 @@ protected:
     void Advance(int nMs);
     // Advances until the condition holds, at most nMaxMs; true when it held.
     bool AdvanceUntil(const std::function<bool()>& condition, int nMaxMs);
+    // From now on a wait that holds the window thread (one that turns the wait pump, which keeps
+    // the cuts on air filled) moves the test's time on a step at each turn, the null device with
+    // it but no timer: the clock and the sound card go on while the window thread is held.
+    void LetTimeRunInHeldWaits();
     CTime Now() const;
     // Sets the time of day on by that much (back when below 0), the tick left as it is: a clock
     // corrected, or a machine paused and woken.
@@ -176,6 +180,7 @@ private:
     };
     std::map<QTimer*, DUE_TIMER> m_timers;
     std::unique_ptr<QTimer> m_pBoxAnswers;
+    int m_nHeldWaitWork = -1;
 };
 
 template <class Dialog>

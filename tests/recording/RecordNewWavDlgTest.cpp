@@ -279,7 +279,7 @@ protected:
         theApp.m_strUserName = "ann";
         theApp.m_bAllowRecord = true;
         theApp.m_bUsePopupUtility = true;
-        theApp.m_shellHooks.ShellOpen = [this](const std::string& path) { m_opened.push_back(path); return true; };
+        theApp.m_shellHooks.ShellOpen = [this](const std::string& path, CShellHooks::REFUSED) { m_opened.push_back(path); return true; };
         theApp.m_shellHooks.StartProgram = [this](const std::string& commandLine) {
             m_started.push_back(commandLine);
             return true;

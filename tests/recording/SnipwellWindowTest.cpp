@@ -230,7 +230,7 @@ TEST_F(SnipwellWindow, ASavedClipIsOpenedThroughTheDesktopsOpener)
     ASSERT_TRUE(opener.IsReady());
 
     SNIPWELL_SERVICES services = Services();
-    services.ShellOpen = CShellHooks::Default().ShellOpen;
+    services.ShellOpen = [](const std::string& path) { CShellHooks::OpenOnDesktop(path, {}); };
     m_pDlg = std::make_unique<CSnipwellDlg>(services);
     m_pDlg->SetAutoLaunch(true);
     StartRecording();

@@ -105,7 +105,7 @@ protected:
         app().m_clock.Now = [] { return CTime(2026, 3, 7, 9, 30, 0); };
         std::snprintf(app().m_stationConfig.szUserFolder, kConfigPathSize, "%s", home.Path().c_str());
         app().m_iniCache.PutString("Confirmation Log", "1", "Old");
-        app().m_shellHooks.ShellOpen = [&opened](const std::string& path) { opened.push_back(path); return true; };
+        app().m_shellHooks.ShellOpen = [&opened](const std::string& path, CShellHooks::REFUSED) { opened.push_back(path); return true; };
         CMallowbyDeckView* pView = Open(0);
         if (pView)
             pView->Deck().Playlist().m_strName = "Morning";
@@ -1170,7 +1170,7 @@ TEST_F(AutomationDeckWindowsTest, TheNowPlayingWriterOpensAClosedDeckForItsLogAn
     std::vector<std::string> opened;
     app().m_clock.Now = [] { return CTime(2026, 3, 7, 9, 30, 0); };
     std::snprintf(app().m_stationConfig.szUserFolder, kConfigPathSize, "%s", home.Path().c_str());
-    app().m_shellHooks.ShellOpen = [&opened](const std::string& path) { opened.push_back(path); return true; };
+    app().m_shellHooks.ShellOpen = [&opened](const std::string& path, CShellHooks::REFUSED) { opened.push_back(path); return true; };
     app().m_iniCache.PutString("Confirmation Log", "AllDecks", "Old");
     app().m_nMaxAutomates = 4;
     const std::filesystem::path confirm = home.Path() + "Confirm";

@@ -19,7 +19,7 @@ protected:
             started.push_back(commandLine);
             return bStartWorks;
         };
-        app().m_shellHooks.ShellOpen = [this](const std::string& target) { opened.push_back(target); return true; };
+        app().m_shellHooks.ShellOpen = [this](const std::string& target, CShellHooks::REFUSED) { opened.push_back(target); return true; };
         app().m_shellHooks.IsProgramRunning = [](const std::string&) { return false; };
         app().m_shellHooks.SelectFromList = [this](const std::string& title, const std::string& prompt,
                                                    const std::vector<std::string>& items) {

@@ -26,7 +26,7 @@ protected:
         app().m_uiHooks.MessageBoxCaptioned = [this](const std::string& text, const std::string& caption) {
             test.messages.push_back(caption + ": " + text);
         };
-        app().m_shellHooks.ShellOpen = [this](const std::string& target) { opened.push_back(target); return true; };
+        app().m_shellHooks.ShellOpen = [this](const std::string& target, CShellHooks::REFUSED) { opened.push_back(target); return true; };
     }
     CQVApp& app() { return *test.app; }
     std::string UserSetting(const char* key) { return app().m_iniCache.GetString(kUserSettingsSection, key, "", false); }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
@@ -13,17 +15,23 @@
 
 // The desktop's opener for one test: an xdg-open script first on PATH that writes the arguments
 // it was given into a pipe the test reads, then ends with its exit status (not 0: it found no
-// program for the file). PATH is put back when the stub goes, however the test ends.
+// program for the file), or with nRunSeconds above 0 goes on that long first, as an opener that
+// runs the file's program itself. PATH is put back when the stub goes, however the test ends.
 class OpenerStub
 {
 public:
     // The script and its pipe go into folder (which ends with a separator).
-    explicit OpenerStub(const std::string& folder, int nExitStatus = 0) : m_pipe(folder + "opened")
+    explicit OpenerStub(const std::string& folder, int nExitStatus = 0, int nRunSeconds = 0)
+        : m_pipe(folder + "opened"), m_pidFile(folder + "pid")
     {
         const std::string bin = folder + "bin/";
         std::filesystem::create_directories(bin);
-        std::ofstream(bin + "xdg-open") << "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" << m_pipe << "'\nexit "
-                                        << nExitStatus << "\n";
+        // The process id stays the opener's own through the exec; the test's output is not held
+        // by it.
+        std::ofstream(bin + "xdg-open") << "#!/bin/sh\necho $$ > '" << m_pidFile << "'\nprintf '%s\\n' \"$@\" > '"
+                                        << m_pipe << "'\n"
+                                        << (nRunSeconds > 0 ? "exec sleep " + std::to_string(nRunSeconds) + " >/dev/null 2>&1 </dev/null\n" : "")
+                                        << "exit " << nExitStatus << "\n";
         std::filesystem::permissions(bin + "xdg-open", std::filesystem::perms::owner_all);
         if (::mkfifo(m_pipe.c_str(), 0600) == 0)
             m_reader = ::open(m_pipe.c_str(), O_RDONLY | O_NONBLOCK);
@@ -61,8 +69,18 @@ public:
         return argv;
     }
 
+    // Whether the opener's process is there still (after ReadArguments); one ended and not yet
+    // waited for is there.
+    bool IsRunning() const
+    {
+        pid_t pid = 0;
+        std::ifstream(m_pidFile) >> pid;
+        return pid > 0 && (::kill(pid, 0) == 0 || errno != ESRCH);
+    }
+
 private:
     std::string m_pipe;
+    std::string m_pidFile;
     std::string m_savedPath;
     int m_reader = -1;
 };

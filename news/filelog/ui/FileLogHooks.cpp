@@ -32,7 +32,7 @@ FILELOG_HOOKS Defaults()
     hooks.RunDialog = [](QDialog& dialog) { return dialog.exec(); };
     hooks.ShellOpen = [](const std::string& url) {
         if (theApp.m_shellHooks.ShellOpen)
-            theApp.m_shellHooks.ShellOpen(url);
+            theApp.m_shellHooks.ShellOpen(url, {});
     };
     hooks.AskYesNo = [](const std::string& text) {
         return QMessageBox::question(QApplication::activeWindow(), QString(), QString::fromStdString(text),

@@ -91,7 +91,7 @@ NOTEPAD_SERVICES NOTEPAD_SERVICES::Default()
         if (!bWeb && !std::filesystem::exists(ResolvePath(target), error))
             return kFileNotFound;
         if (theApp.m_shellHooks.ShellOpen)
-            theApp.m_shellHooks.ShellOpen(bWeb ? target : ResolvePath(target));
+            theApp.m_shellHooks.ShellOpen(bWeb ? target : ResolvePath(target), {});
         return 0;
     };
     services.RotationEngine = []() -> IPlayRotationEngine* { return &theApp.PlayRotationEngine(); };
