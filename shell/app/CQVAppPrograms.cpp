@@ -113,6 +113,13 @@ CPersisIniMDIChildWnd* CQVAppPrograms::OpenOrActivateMultiple(CMultiDocTemplate*
         CWaitCursor wait;
         OpenNewWindow(pTemplate);
     }
+    else if (App().m_bDualScreenMode && !pSlot)
+    {
+        // The screen's window was closed from its own menu: a new one takes its place.
+        CWaitCursor wait;
+        CPersisIniMDIChildWnd::SetDefaultScreen(nSlot);
+        OpenNewWindow(pTemplate);
+    }
     else
     {
         ActivateFrame(pSlot);

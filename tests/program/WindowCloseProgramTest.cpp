@@ -5,10 +5,14 @@
 #include "automation/ui/AutomationDeckWindows.h"
 #include "automation/ui/CMallowbyViewWindow.h"
 #include "shell/app/CQVApp.h"
+#include "shell/app/CQVAppPrograms.h"
 #include "shell/app/CQVAppUserSettings.h"
 #include "shell/app/ProgramCommands.h"
 #include "shell/frame/CMainFrame.h"
+#include "shell/frame/CMultiDocTemplate.h"
 #include "shell/frame/CPersisIniMDIChildWnd.h"
+#include "news/browser/ui/CChildFrame.h"
+#include "news/browser/ui/CQVBrowserView.h"
 #include "sales/browser/CSelectDlg.h"
 
 #include <QApplication>
@@ -18,12 +22,16 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <QTableView>
 #include <QTest>
 
 #include <set>
 
 namespace
 {
+
+// The windows of a template.
+using TEMPLATE = CMultiDocTemplate* CQVAppPrograms::*;
 
 class WindowCloseProgramTest : public ProgramFixture
 {
@@ -34,8 +42,10 @@ protected:
         return {windows.begin(), windows.end()};
     }
 
-    // The one window that the command opened; Sales opens for the first caller it offers.
-    QMdiSubWindow* OpenFromProgramsMenu(int nCommand)
+    // The one window that the command opened, else the window of the template that it brought
+    // forward (the Dual Screen layout opens its file logs and browsers at start); Sales opens for
+    // the first caller it offers.
+    QMdiSubWindow* OpenFromProgramsMenu(int nCommand, TEMPLATE pOpenAtStart = nullptr)
     {
         const std::set<QMdiSubWindow*> before = OpenWindows();
         if (nCommand == ID_SALES)
@@ -45,6 +55,36 @@ protected:
             });
         if (!RunMenuCommand(nCommand))
             return nullptr;
+        QMdiSubWindow* pOpened = nullptr;
+        if (QMdiSubWindow* pFront = Frame().GetMdiArea()->activeSubWindow(); pFront && pOpenAtStart)
+        {
+            const auto frames = (theApp.*pOpenAtStart)->GetFrames();
+            if (std::find(frames.begin(), frames.end(), pFront) != frames.end())
+                pOpened = pFront;
+        }
+        for (QMdiSubWindow* pWindow : OpenWindows())
+            if (!before.count(pWindow))
+                pOpened = pWindow;
+        return pOpened;
+    }
+
+    // The wire browser's first story, clicked and opened with Enter: its story viewer.
+    QMdiSubWindow* OpenStoryViewer()
+    {
+        auto* pBrowser =
+            qobject_cast<CChildFrame*>(OpenFromProgramsMenu(ID_STORY_BROWSER, &CQVAppPrograms::m_pBrowserTemplate));
+        CQVBrowserView* pList = pBrowser ? pBrowser->GetList() : nullptr;
+        if (!pList || !AdvanceUntil([pList] { return !pList->Engine().IsSearching(); }, 5000))
+            return nullptr;
+        // The worker's last report.
+        Advance(kStepMs);
+        QTableView* pTable = pList->GetTable();
+        const std::set<QMdiSubWindow*> before = OpenWindows();
+        QTest::mouseClick(pTable->viewport(), Qt::LeftButton, {},
+                          pTable->visualRect(pTable->model()->index(0, 0)).center());
+        Settle();
+        QTest::keyClick(pTable, Qt::Key_Return);
+        Settle();
         QMdiSubWindow* pOpened = nullptr;
         for (QMdiSubWindow* pWindow : OpenWindows())
             if (!before.count(pWindow))
@@ -137,14 +177,16 @@ TEST_F(WindowCloseProgramTest, TheConsoleOpenedFromADeckClosesFromItsMenuAndItsC
 namespace
 {
 
-// A window opened from the Programs menu, the layout it opens in (the station's own when none),
-// and where its Close is.
+// A window opened from the Programs menu (or, for the story viewer, from the browser that the
+// command opens), the layout it opens in (the station's own when none), and where its Close is.
 struct MENU_CLOSE_CASE
 {
     const char* name;
     int nCommand;
     const char* popup;
     const char* mode = nullptr;
+    TEMPLATE pOpenAtStart = nullptr;
+    bool bStoryViewer = false;
 };
 
 void PrintTo(const MENU_CLOSE_CASE& window, std::ostream* pOut)
@@ -154,6 +196,12 @@ void PrintTo(const MENU_CLOSE_CASE& window, std::ostream* pOut)
 
 class MenuCloseProgramTest : public WindowCloseProgramTest, public ::testing::WithParamInterface<MENU_CLOSE_CASE>
 {
+protected:
+    QMdiSubWindow* Open()
+    {
+        return GetParam().bStoryViewer ? OpenStoryViewer()
+                                       : OpenFromProgramsMenu(GetParam().nCommand, GetParam().pOpenAtStart);
+    }
 };
 
 } // namespace
@@ -163,11 +211,11 @@ TEST_P(MenuCloseProgramTest, TheWindowClosesFromItsMenuAndOpensAgain)
     if (GetParam().mode)
         PutUserSetting(kUserSettingsSection, "Mode", GetParam().mode);
     ASSERT_TRUE(Start());
-    QMdiSubWindow* pWindow = OpenFromProgramsMenu(GetParam().nCommand);
+    QMdiSubWindow* pWindow = Open();
     ASSERT_NE(pWindow, nullptr);
     ASSERT_TRUE(ClickMenu(pWindow, GetParam().popup, "&Close")) << "no Close in " << GetParam().popup;
     EXPECT_FALSE(IsOpen(pWindow));
-    EXPECT_NE(OpenFromProgramsMenu(GetParam().nCommand), nullptr) << "the Programs menu opens it again";
+    EXPECT_NE(Open(), nullptr) << "it opens again";
     EXPECT_TRUE(messages.empty()) << messages.front();
 }
 
@@ -180,7 +228,11 @@ INSTANTIATE_TEST_SUITE_P(Players, MenuCloseProgramTest,
 INSTANTIATE_TEST_SUITE_P(DualScreen, MenuCloseProgramTest,
                          ::testing::Values(MENU_CLOSE_CASE{"Sales", ID_SALES, "&File", "Dual Screen"},
                                            MENU_CLOSE_CASE{"Rundown", ID_NEW_RUNDOWN, "R&undown", "Dual Screen"},
-                                           MENU_CLOSE_CASE{"OnAir", ID_ONAIR, "&File", "Dual Screen"}),
+                                           MENU_CLOSE_CASE{"OnAir", ID_ONAIR, "&File", "Dual Screen"},
+                                           MENU_CLOSE_CASE{"FileLog", ID_FILELOG, "&FileLog", "Dual Screen",
+                                                           &CQVAppPrograms::m_pFileLogTemplate},
+                                           MENU_CLOSE_CASE{"StoryViewer", ID_STORY_BROWSER, "&File", "Dual Screen",
+                                                           nullptr, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 namespace
@@ -192,6 +244,7 @@ struct LAYOUT_CLOSE_CASE
     const char* name;
     const char* mode;
     int nCommand;
+    TEMPLATE pOpenAtStart = nullptr;
 };
 
 void PrintTo(const LAYOUT_CLOSE_CASE& window, std::ostream* pOut)
@@ -210,7 +263,7 @@ TEST_P(LayoutCloseProgramTest, TheCloseBoxClosesTheWindowUnlessTheLayoutKeepsItA
 {
     PutUserSetting(kUserSettingsSection, "Mode", GetParam().mode);
     ASSERT_TRUE(Start());
-    QMdiSubWindow* pWindow = OpenFromProgramsMenu(GetParam().nCommand);
+    QMdiSubWindow* pWindow = OpenFromProgramsMenu(GetParam().nCommand, GetParam().pOpenAtStart);
     ASSERT_NE(pWindow, nullptr);
     ClickCloseBox(pWindow);
     if (std::string(GetParam().mode) == "Dual Screen")
@@ -236,5 +289,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LAYOUT_CLOSE_CASE{"ClassicSixDeck", "Classic", ID_SIX_DECK},
                       LAYOUT_CLOSE_CASE{"DualScreenSales", "Dual Screen", ID_SALES},
                       LAYOUT_CLOSE_CASE{"DualScreenRundown", "Dual Screen", ID_NEW_RUNDOWN},
-                      LAYOUT_CLOSE_CASE{"DualScreenOnAir", "Dual Screen", ID_ONAIR}),
+                      LAYOUT_CLOSE_CASE{"DualScreenOnAir", "Dual Screen", ID_ONAIR},
+                      LAYOUT_CLOSE_CASE{"DualScreenFileLog", "Dual Screen", ID_FILELOG,
+                                        &CQVAppPrograms::m_pFileLogTemplate}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -203,11 +203,10 @@ void CPopViewerFrame::SetZoomMode(int nZoomMode)
     s_nViewerZoomMode = nZoomMode;
 }
 
-void CPopViewerFrame::closeEvent(QCloseEvent* pEvent)
+bool CPopViewerFrame::KeepsOpen() const
 {
-    if (!theApp.m_bDiscardUnsavedNotepads && RefusedByLayout(pEvent))
-        return;
-    CPersisIniMDIChildWnd::closeEvent(pEvent);
+    // The program's end closes it in every layout.
+    return !theApp.m_bDiscardUnsavedNotepads && LayoutKeepsWindowsOpen();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -428,7 +427,7 @@ bool CPopViewerView::OnCommand(int nId)
         if (GetDocument())
             GetDocument()->SetModifiedFlag(false);
         if (CPopViewerFrame* pFrame = FrameOf(this))
-            pFrame->close();
+            pFrame->CloseAnyway();
         return true;
     case ID_UNDO: m_pEdit->undo(); return true;
     case ID_CUT: m_pEdit->cut(); return true;

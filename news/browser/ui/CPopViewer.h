@@ -1,7 +1,7 @@
 #pragma once
 
 #include "shell/frame/CDocument.h"
-#include "shell/frame/CPersisIniMDIChildWnd.h"
+#include "shell/frame/CKeepOpenMDIChildWnd.h"
 #include "shell/frame/CView.h"
 #include "audio/IAudioObjectOwner.h"
 #include "core/settings/IniTypes.h"
@@ -34,9 +34,9 @@ public:
     void OnSendToKV5();
 };
 
-// The story viewer's window: its toolbar and one zoom state for all story viewers. In the
-// classic and dual-screen modes it stays open.
-class CPopViewerFrame : public CPersisIniMDIChildWnd
+// The story viewer's window: its toolbar and one zoom state for all story viewers. The Dual
+// Screen layout keeps it against its close box; its File menu's Close closes it.
+class CPopViewerFrame : public CKeepOpenMDIChildWnd
 {
     Q_OBJECT
 public:
@@ -51,7 +51,7 @@ public:
     static const std::optional<WINDOWPLACEMENT>& RememberedPlacement();
 
 protected:
-    void closeEvent(QCloseEvent* pEvent) override;
+    bool KeepsOpen() const override;
 
 private:
     QToolBar* m_pToolBar = nullptr;

@@ -132,9 +132,3 @@ std::string CFileLogFrame::GetPaneText(int nPane) const
     return found == m_panes.end() ? std::string() : found->second->text().toStdString();
 }
 
-void CFileLogFrame::closeEvent(QCloseEvent* pEvent)
-{
-    if (RefusedByLayout(pEvent))
-        return;
-    CPersisIniMDIChildWnd::closeEvent(pEvent);
-}

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/frame/CPersisIniMDIChildWnd.h"
+#include "shell/frame/CKeepOpenMDIChildWnd.h"
 
 #include <map>
 #include <string>
@@ -13,8 +13,9 @@ class CFileLogView;
 
 // The file-log window: menu, toolbar and six status panes over the list view, its title made of
 // the index caption and the sort text, and its settings section "Filelog<n>" (n = the open
-// file-log windows when it was made) with "CommonFileLog" as the shared fall-back.
-class CFileLogFrame : public CPersisIniMDIChildWnd
+// file-log windows when it was made) with "CommonFileLog" as the shared fall-back. The Dual
+// Screen layout keeps it against its close box; its menu's Close closes it.
+class CFileLogFrame : public CKeepOpenMDIChildWnd
 {
     Q_OBJECT
 public:
@@ -52,7 +53,7 @@ public:
     CFileLogView* GetView() const { return m_pView; }
 
 protected:
-    void closeEvent(QCloseEvent* pEvent) override;
+    bool KeepsOpen() const override { return LayoutKeepsWindowsOpen(); }
 
 private:
     void BuildBars();

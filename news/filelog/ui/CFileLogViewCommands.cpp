@@ -267,7 +267,7 @@ bool CFileLogView::OnCommand(int nId)
     }
     case ID_CLOSE_WINDOW:
         if (m_pFrame)
-            m_pFrame->close();
+            m_pFrame->CloseAnyway();
         return true;
     case ID_FILELOG_SELECT: OnFilelogSelect(); return true;
     case ID_PRIOR: OnFilelogPrior(); return true;
