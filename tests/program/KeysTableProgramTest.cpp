@@ -39,7 +39,10 @@ const char* const kHeader =
     "key goes ahead of the main window's same key). A menu hidden once the window runs is left out.\n"
     "A key without a menu entry is listed under \"(no menu)\" by the name of its tool button, or\n"
     "among the keys of commands without a name (each once, and none a row above lists), which the\n"
-    "[user guide](user-guide.md) describes; so are the keys a window reads itself without a command.\n";
+    "[user guide](user-guide.md) describes; so are the keys a window reads itself without a command.\n"
+    "A document window's \"(no menu)\" row \"Close\" is no tool button: it is the window's own Close\n"
+    "(its title bar's window menu), which does what its close box does, and it holds only the keys\n"
+    "that none of the window's commands holds.\n";
 
 // A cell of a Markdown table.
 std::string Cell(QString text)
