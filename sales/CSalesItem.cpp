@@ -113,6 +113,14 @@ int CSalesItem::ReleaseEntry(SalesEntry& entry)
     return OnImage(entry, [&](ITEM_ELEMENT_HEADER* element) { return ReleaseElement(element); });
 }
 
+int CSalesItem::SaveOrRelease(SalesEntry& entry, bool bSorted)
+{
+    const int code = bSorted ? SaveEntry(entry) : SaveEntryUnsorted(entry);
+    if (code != itemOk)
+        ReleaseEntry(entry);
+    return code;
+}
+
 int CSalesItem::AddEntry(SalesEntry& entry)
 {
     return OnImage(entry, [&](ITEM_ELEMENT_HEADER* element) { return AddElement(element); });

@@ -88,6 +88,10 @@ public:
     int SaveEntryUnsorted(SalesEntry& entry);
     // Gives a reserved account back unchanged.
     int ReleaseEntry(SalesEntry& entry);
+    // Stores a reserved account (sorted: re-tests the show filter and re-sorts). One the store
+    // refuses is given back unchanged rather than left reserved to this user; one saved since by
+    // another copy is not this copy's to give back. The store's result code.
+    int SaveOrRelease(SalesEntry& entry, bool bSorted);
     int AddEntry(SalesEntry& entry);
     int DeleteEntry(SalesEntry& entry);
 

@@ -18,6 +18,7 @@
 #include <cctype>
 #include <deque>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <sstream>
 
@@ -276,8 +277,9 @@ public:
         }
     }
 
-    // Adds a pitch to the entry list; false (after telling the user) when the list is full.
-    bool Collect(int slot, const SalesPitch& pitch)
+    // Adds a pitch to the entry list; false (after telling the user) when the list is full. The
+    // account is kept as the walk read it, whole, for its name and notes.
+    bool Collect(int slot, const SalesRecordView& record, const SalesPitch& pitch)
     {
         if (m_stats.callEntries.size() >= SalesReportStats::kMaxCallEntries)
         {
@@ -286,6 +288,8 @@ public:
         }
         m_stats.callEntries.push_back(pitch);
         m_stats.entryNumbers.push_back(slot);
+        if (!m_accounts.contains(slot))
+            m_accounts[slot].Read(record.Data());
         return true;
     }
 
@@ -295,10 +299,10 @@ public:
     void CollectTaken(Taken taken)
     {
         const SalesSettings& settings = m_store.GetSettings();
-        Walk(false, [&](int slot, const SalesRecordView&, const SalesPitch& pitch) {
+        Walk(false, [&](int slot, const SalesRecordView& record, const SalesPitch& pitch) {
             if (!taken(pitch))
                 return true;
-            if (!Collect(slot, pitch))
+            if (!Collect(slot, record, pitch))
                 return false;
             m_stats.CountPitch(pitch, settings);
             return true;
@@ -325,12 +329,7 @@ public:
         return t;
     }
 
-    SalesEntry Account(size_t entry) const
-    {
-        SalesEntry account;
-        m_store.GetEntry(m_stats.entryNumbers[entry], account);
-        return account;
-    }
+    const SalesEntry& Account(size_t entry) const { return m_accounts.at(m_stats.entryNumbers[entry]); }
 
     // The first or last lines of the account's notes file, as the report state asks.
     std::string NotesExcerpt(const SalesEntry& account) const
@@ -511,6 +510,8 @@ public:
     SalesReportState& m_state;
     SalesReportStats& m_stats;
     StoreUtility m_utility;
+    // The accounts of the listed pitches by slot, as read whole by the walk.
+    std::map<int, SalesEntry> m_accounts;
 };
 
 int32_t PlanPercent(int32_t planned, int32_t total)
@@ -580,7 +581,7 @@ void CSalesItem::RunHotLeadReport(CSalesItem& store)
     SalesReportStats& stats = run.m_stats;
     stats.quotaRows.assign(2, SalesQuotaRow{});
     bool bFull = false;
-    run.Walk(false, [&](int slot, const SalesRecordView&, const SalesPitch& pitch) {
+    run.Walk(false, [&](int slot, const SalesRecordView& record, const SalesPitch& pitch) {
         const char type = pitch.chType;
         const bool bLead = type == 'Y' || type == '1' || type == '2' || type == '3';
         if (run.IsCaller(pitch, state.strCaller))
@@ -588,7 +589,7 @@ void CSalesItem::RunHotLeadReport(CSalesItem& store)
             if (bFull || !(bLead || type == '?') ||
                 !CScorecard::Test(spec.eventSet.data(), store.EventSlotOf(pitch.nEventId)))
                 return true;
-            if (!run.Collect(slot, pitch))
+            if (!run.Collect(slot, record, pitch))
             {
                 // Pitches of other callers met so far still count; the list stops here.
                 bFull = true;

@@ -5,6 +5,28 @@
 #include <cstring>
 #include <vector>
 
+namespace
+{
+
+// The caller's copy of an element as it was before a save or a delete changed it. A change whose
+// slot could not be written leaves the element checked out in the file: the copy is put back, so
+// that the caller may save it again or release it.
+class KeptCopy
+{
+public:
+    KeptCopy(ITEM_ELEMENT_HEADER* element, unsigned size)
+        : m_element(reinterpret_cast<unsigned char*>(element)), m_kept(m_element, m_element + size)
+    {
+    }
+    void PutBack() const { std::memcpy(m_element, m_kept.data(), m_kept.size()); }
+
+private:
+    unsigned char* m_element;
+    std::vector<unsigned char> m_kept;
+};
+
+} // namespace
+
 // Chosen means in use and accepted by the filter; it is worked out in memory, whatever the file
 // holds. An element whose checksum fails was read while another workstation wrote it, and its
 // lock could not be had to read it again: it is busy, no record, until a later read.
@@ -199,6 +221,7 @@ int CItem::SaveElement(ITEM_ELEMENT_HEADER* element, bool sorted)
         UnlockHeader();
         return code;
     }
+    const KeptCopy kept(element, m_geometryElementSize);
     element->nChange = m_pHeader->nChangeCounter;
     element->wFlags &= static_cast<uint16_t>(~kElementFree);
     element->wOwner = 0;
@@ -211,7 +234,10 @@ int CItem::SaveElement(ITEM_ELEMENT_HEADER* element, bool sorted)
         code = WriteSlot(element);
     UnlockSlot(slot);
     if (code)
+    {
+        kept.PutBack();
         return code;
+    }
     UpdateMemory(element, sorted);
     return itemOk;
 }
@@ -230,9 +256,7 @@ int CItem::DeleteElement(ITEM_ELEMENT_HEADER* element)
     const int slot = element->wIndex;
     if (const int code = LockStillCheckedOut(element))
         return code;
-    // A slot that cannot be written still holds the element: the caller keeps its copy to release.
-    auto* bytes = reinterpret_cast<unsigned char*>(element);
-    const std::vector<unsigned char> kept(bytes, bytes + m_geometryElementSize);
+    const KeptCopy kept(element, m_geometryElementSize);
     element->nChange = m_pHeader->nChangeCounter + 1;
     element->wFlags |= kElementFree;
     element->wFlags &= static_cast<uint16_t>(~kElementOwnerFlag);
@@ -241,7 +265,7 @@ int CItem::DeleteElement(ITEM_ELEMENT_HEADER* element)
                 m_geometryElementSize - kElementHeaderSize);
     int code = WriteSlot(element);
     if (code != itemOk)
-        std::memcpy(bytes, kept.data(), kept.size());
+        kept.PutBack();
     else
     {
         ++m_pHeader->nChangeCounter;

@@ -51,13 +51,13 @@ std::vector<SalesEntry> SalesBulkChanges::Collect(MassUpdateScope scope, const s
         std::vector<int> rows = selectedRows;
         std::sort(rows.begin(), rows.end());
         for (const int row : rows)
-            if (m_store.GetSortedEntry(row, entry))
+            if (m_store.ReadSortedAccount(row, entry))
                 records.push_back(entry);
         return records;
     }
     const int count = scope == MassUpdateScope::allRecords ? m_store.GetInUseCount() : m_store.GetChosenCount();
     for (int position = 0; position < count; ++position)
-        if (m_store.GetSortedEntry(position, entry))
+        if (m_store.ReadSortedAccount(position, entry))
             records.push_back(entry);
     return records;
 }
@@ -83,8 +83,7 @@ int SalesBulkChanges::ChangeEach(const std::vector<SalesEntry>& records,
             continue;
         }
         change(record);
-        const int code = bSorted ? m_store.SaveEntry(record) : m_store.SaveEntryUnsorted(record);
-        if (code == CItem::itemOk)
+        if (m_store.SaveOrRelease(record, bSorted) == CItem::itemOk)
             ++stored;
         else
             notStored.push_back(GetSalesText(record.szAccountName));
@@ -284,6 +283,9 @@ bool SalesBulkChanges::ConvertPitchAmounts(int factor)
             skipped.push_back(GetSalesText(record.szAccountName));
             continue;
         }
+        // A record the store refuses keeps its amounts: its totals are not counted.
+        int64_t before = 0;
+        int64_t cut = 0;
         for (int slot = 0; slot < StoredPitchCount(record); ++slot)
         {
             SalesPitch& pitch = record.pitches[static_cast<size_t>(slot)];
@@ -293,11 +295,16 @@ bool SalesBulkChanges::ConvertPitchAmounts(int factor)
             const float quotient = static_cast<float>(amount) / static_cast<float>(factor);
             const std::string stored = fmt::sprintf("%f", quotient).substr(0, 4);
             SetSalesText(pitch.szAmount, stored);
-            beforeTotal += amount;
-            cutTotal += static_cast<int64_t>(amount - AmountTextValue(stored) * factor);
+            before += amount;
+            cut += static_cast<int64_t>(amount - AmountTextValue(stored) * factor);
         }
-        if (m_store.SaveEntry(record) != CItem::itemOk)
+        if (m_store.SaveOrRelease(record, true) != CItem::itemOk)
+        {
             notStored.push_back(GetSalesText(record.szAccountName));
+            continue;
+        }
+        beforeTotal += before;
+        cutTotal += cut;
     }
     std::ofstream out(ResolvePath(StatsFilePath()), std::ios::binary | std::ios::trunc);
     // Each line as the line file writes "...\r\n": its LF becomes CR LF.

@@ -88,14 +88,16 @@ public:
     // The dated copy of the record file every bulk change starts with; false after the message.
     bool Backup();
 
-    // The records of the scope, complete before the first change; selected rows are display
-    // positions. Empty with kNoneSelected told when the scope is the selection and it is empty.
+    // The records of the scope, complete before the first change, each read whole: a record
+    // another workstation is writing is taken once its write is done, or left out as busy.
+    // Selected rows are display positions. Empty with kNoneSelected told when the scope is the
+    // selection and it is empty.
     std::vector<SalesEntry> Collect(MassUpdateScope scope, const std::vector<int>& selectedRows);
 
     // Reserves each record, lets the change work on the stored copy and stores it; sorted stores
     // re-test the show filter and re-sort. A record that cannot be reserved is passed by (its
-    // account name goes into skipped when given); those the store refused are named in one
-    // message at the end. The number of records stored.
+    // account name goes into skipped when given); those the store refused are given back unchanged
+    // and named in one message at the end, the run going on. The number of records stored.
     int ChangeEach(const std::vector<SalesEntry>& records, const std::function<void(SalesEntry&)>& change,
                    bool bSorted, std::vector<std::string>* skipped = nullptr);
 
@@ -118,8 +120,9 @@ public:
     // one message each and stays with its files. The number deleted.
     int DeleteRecords(const std::vector<SalesEntry>& records);
 
-    // Divides every stored pitch amount by the factor and writes the statistics file; false when
-    // refused before any record changed.
+    // Divides every stored pitch amount by the factor and writes the statistics file, whose totals
+    // leave out the records that could not be reserved or stored (named); false when refused
+    // before any record changed.
     bool ConvertPitchAmounts(int factor);
 
     // The account names, one a line.

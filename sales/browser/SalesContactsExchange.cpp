@@ -47,7 +47,7 @@ int SalesContactsExchange::UpdateAccounts(const std::vector<SalesEntry>& records
         if (m_store.LockEntry(record, holder) != CItem::itemOk)
             continue;
         m_utility.ImportContactFromOutlook(session, record);
-        if (m_store.SaveEntry(record) == CItem::itemOk)
+        if (m_store.SaveOrRelease(record, true) == CItem::itemOk)
             ++updated;
         else if (pNotStored)
             pNotStored->push_back(GetSalesText(record.szAccountName));

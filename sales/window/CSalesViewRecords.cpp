@@ -31,7 +31,8 @@ constexpr const char* kInUseByUnknown = "This record is in use by an UNKNOWN use
 constexpr const char* kInUseByOther = "This record is in use by another user.  You cannot save changes";
 constexpr const char* kSavedSince = "Another copy of this record has been saved since you opened it.  Your changes "
                                     "were not saved.\nOpen the saved copy?";
-constexpr const char* kCannotSave = "Error: Could not save record.  Your changes were not saved.";
+constexpr const char* kCannotSave =
+    "Error: Could not save record.  Your changes were not saved.\nKeep them open to save them again?";
 constexpr const char* kIdNotFound = "ID Not found";
 constexpr const char* kCategoryIndexFile = "Category.idx";
 constexpr const char* kCannotCreateIndex = "Could not create index file:\n%s\n";
@@ -98,7 +99,10 @@ int CSalesView::RunEntryScreen(SalesEntry& entry, int nMode)
 // Runs the screen and saves what it changed; the last screen's result. The store refuses a copy
 // this user no longer holds as it was opened: another copy saved since (the same user in another
 // window or at another workstation) is never written over. The user may open the saved copy, or
-// else sees the changes that were not saved once more, to take them over by hand.
+// else sees the changes that were not saved once more, to take them over by hand. A save that
+// cannot happen now (the record file held by another workstation, or not written) keeps the
+// account checked out with the user's changes on the screen to save again; given up, the account
+// is released.
 int CSalesView::EditInScreen(SalesEntry& entry, int& nMode, bool bNameHolder)
 {
     for (;;)
@@ -108,10 +112,13 @@ int CSalesView::EditInScreen(SalesEntry& entry, int& nMode, bool bNameHolder)
         if (nMode != CSalesEntryDlg::modeEdit)
             return nResult;
         const int nSaved = m_store.SaveEntry(entry);
+        if (nSaved == CItem::itemOk)
+            return nResult;
         if (nSaved != CItem::itemNotOwner)
         {
-            if (nSaved != CItem::itemOk)
-                ShowSalesMessage(kCannotSave);
+            if (AskSalesYesNo(kCannotSave))
+                continue;
+            m_store.ReleaseEntry(entry);
             return nResult;
         }
         if (!AskSalesYesNo(kSavedSince))

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <csignal>
 #include <fcntl.h>
+#include <functional>
 #include <random>
 #include <set>
 #include <sys/resource.h>
@@ -158,33 +159,53 @@ TEST_F(CItemElementsTest, AnOlderCopysReleaseLeavesANewerCheckOut)
     EXPECT_EQ(elsewhere.SaveElement(&newer), 0) << "the newer copy lost its check-out";
 }
 
-// A delete whose slot cannot be written leaves the element checked out: the caller's copy is the
-// one to give it back with, so it must still be the element, not the freed slot never written.
-TEST_F(CItemElementsTest, ADeleteThatCannotWriteLeavesTheCheckOutToRelease)
+// A save or a delete whose slot cannot be written leaves the element checked out: the caller's copy
+// is the one to save again or give it back with, so it must still be the element as checked out
+// with the caller's changes, not a copy of a change never written.
+TEST_F(CItemElementsTest, AChangeThatCannotWriteLeavesTheCheckOutToSaveAgainOrRelease)
 {
-    TestElement element = MakeElement("first");
-    ASSERT_EQ(m_item.AddElement(&element), 0);
-    uint16_t owner = 0;
-    ASSERT_EQ(m_item.LockElement(&element, &owner), 0);
-    const TestElement held = element;
+    struct Case
+    {
+        const char* name;
+        std::function<int(TestItem&, TestElement&)> change;
+        std::function<int(TestItem&, TestElement&)> onceWritable;
+        const char* stored;
+    };
+    const Case cases[] = {
+        {"save", [](TestItem& item, TestElement& element) { return item.SaveElement(&element); },
+         [](TestItem& item, TestElement& element) { return item.SaveElement(&element); }, "changed"},
+        {"delete", [](TestItem& item, TestElement& element) { return item.DeleteElement(&element); },
+         [](TestItem& item, TestElement& element) { return item.ReleaseElement(&element); }, "first"},
+    };
+    for (const Case& c : cases)
+    {
+        TestElement element = MakeElement("first");
+        ASSERT_EQ(m_item.AddElement(&element), 0) << c.name;
+        uint16_t owner = 0;
+        ASSERT_EQ(m_item.LockElement(&element, &owner), 0) << c.name;
+        std::strcpy(element.text, "changed");
+        const TestElement held = element;
 
-    // No write may reach the slot: a file size limit at its offset refuses it.
-    rlimit previous{};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &previous), 0);
-    const auto previousSignal = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit below = previous;
-    below.rlim_cur = 2594;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &below), 0);
-    const int code = m_item.DeleteElement(&element);
-    ::setrlimit(RLIMIT_FSIZE, &previous);
-    std::signal(SIGXFSZ, previousSignal);
-    ASSERT_NE(code, 0);
+        // No write may reach the slot or the journal: a file size limit below them refuses it.
+        rlimit previous{};
+        ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &previous), 0);
+        const auto previousSignal = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit below = previous;
+        below.rlim_cur = 2594;
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &below), 0);
+        const int code = c.change(m_item, element);
+        ::setrlimit(RLIMIT_FSIZE, &previous);
+        std::signal(SIGXFSZ, previousSignal);
+        ASSERT_NE(code, 0) << c.name;
 
-    EXPECT_EQ(std::memcmp(&element, &held, sizeof element), 0) << "the caller's copy was rewritten";
-    EXPECT_EQ(Stored(0).wOwner, kUser);
-    EXPECT_EQ(m_item.ReleaseElement(&element), 0);
-    EXPECT_EQ(Stored(0).wOwner, 0);
-    EXPECT_STREQ(Stored(0).text, "first");
+        const int slot = element.wIndex;
+        EXPECT_EQ(std::memcmp(&element, &held, sizeof element), 0) << c.name << ": the caller's copy was rewritten";
+        EXPECT_EQ(Stored(slot).wOwner, kUser) << c.name;
+        EXPECT_STREQ(Stored(slot).text, "first") << c.name;
+        EXPECT_EQ(c.onceWritable(m_item, element), 0) << c.name;
+        EXPECT_EQ(Stored(slot).wOwner, 0) << c.name;
+        EXPECT_STREQ(Stored(slot).text, c.stored) << c.name;
+    }
 }
 
 TEST_F(CItemElementsTest, DeletedSlotReadsAsEmptyFillAndIsTakenAgain)

@@ -7,6 +7,9 @@
 #include "shell/app/ProgramCommands.h"
 #include "sales/CSalesItem.h"
 #include "sales/browser/CSelectDlg.h"
+#include "sales/browser/SalesBulkChanges.h"
+#include "sales/browser/ui/CSalesMaintenanceDlgs.h"
+#include "sales/browser/ui/CSalesMassUpdateDlgs.h"
 #include "sales/entry/CSalesEntryDlg.h"
 #include "sales/profile/CSalesProfileDecisionMakerPages.h"
 #include "sales/profile/CSalesProfileMasterPropSheet.h"
@@ -23,6 +26,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTableView>
 #include <QTest>
 
@@ -86,24 +90,37 @@ protected:
     // The demo station's user, here and at the other workstation.
     static constexpr uint16_t kDemoUser = 1;
 
-    void AddAccount(const char* pszName, const char* pszId)
+    // An account, with a Yes pitch of that stored amount when one is given.
+    void AddAccount(const char* pszName, const char* pszId, const char* pszAmount = nullptr)
     {
         CSalesItem store;
         ASSERT_EQ(store.OpenSalesFile(SalesFolder(), kDemoUser), 0);
         SalesEntry account;
         std::strcpy(account.szAccountName, pszName);
         std::strcpy(account.szAccountId, pszId);
+        if (pszAmount)
+            AddYesPitch(account, pszAmount);
         ASSERT_EQ(store.AddEntry(account), 0);
     }
-    // The account in the record file's slot 0, as another workstation reads it.
-    SalesEntry StoredAccount() const
+    static void AddYesPitch(SalesEntry& account, const char* pszAmount)
+    {
+        SalesPitch pitch;
+        pitch.chType = 'Y';
+        SetSalesText(pitch.szCaller, "DEMO");
+        SetSalesText(pitch.szAmount, pszAmount);
+        account.AddPitch(pitch);
+    }
+    // The account in the slot as another workstation reads it.
+    SalesEntry StoredAccount(int nSlot) const
     {
         CSalesItem store;
         SalesEntry stored;
         EXPECT_EQ(store.OpenSalesFile(SalesFolder(), 0), 0);
-        EXPECT_TRUE(store.GetEntry(0, stored));
+        EXPECT_TRUE(store.GetEntry(nSlot, stored));
         return stored;
     }
+    // The account in the record file's slot 0, as another workstation reads it.
+    SalesEntry StoredAccount() const { return StoredAccount(0); }
     // The Sales window with its only account selected.
     CSalesView* OpenSalesOnTheAccount()
     {
@@ -117,14 +134,14 @@ protected:
     }
     // The same user at another workstation, another process: the step runs on its own open of the
     // record file. True when it did all it was asked.
-    bool Elsewhere(const std::function<bool(CSalesItem&)>& step) const
+    bool Elsewhere(const std::function<bool(CSalesItem&)>& step, uint16_t nUser = kDemoUser) const
     {
         const std::string folder = SalesFolder();
         const pid_t pid = ::fork();
         if (pid == 0)
         {
             CSalesItem store;
-            ::_exit(store.OpenSalesFile(folder, kDemoUser) == 0 && step(store) ? 0 : 1);
+            ::_exit(store.OpenSalesFile(folder, nUser) == 0 && step(store) ? 0 : 1);
         }
         int status = -1;
         ::waitpid(pid, &status, 0);
@@ -220,6 +237,31 @@ protected:
         const std::string spoiled(header.wPageSize, '\xff');
         file.write(spoiled.data(), static_cast<std::streamsize>(spoiled.size()));
         ASSERT_TRUE(file.good());
+    }
+
+    // An open of the record file for another workstation to lock its header with (the header's
+    // range is 512, 2082 long), or -1. The view's store waits out a lock on a clock that moves on
+    // at each look.
+    int HoldTheHeaderLater(CSalesView& view) const
+    {
+        view.GetStore().SetTickSource([tick = uint64_t{0}]() mutable { return tick += 250; });
+        return OpenShared(SalesFolder("$SALES.DAT"), O_RDWR, FileShare::DenyNone);
+    }
+    // Messages are kept as ever; the first lets the header go, as the other workstation would in
+    // the end, so that the window's refresh after the run reads the file again.
+    void LetTheHeaderGoAtTheFirstMessage(int other)
+    {
+        theApp.m_uiHooks.MessageBox = [this, other](const std::string& text) {
+            messages.push_back(text);
+            UnlockFileRegion(other, 512, 2082);
+        };
+    }
+    // The maintenance utility of that choice from Ctrl+Alt+Z.
+    bool RunMaintenance(CSalesView& view, CSalesMaintUtilitySelector::Choice choice)
+    {
+        const auto pChosen = WhenModal<CSalesMaintUtilitySelector>(
+            [choice](CSalesMaintUtilitySelector& selector) { selector.GetButton(choice)->click(); });
+        return Press(view.parentWidget(), QKeySequence("Ctrl+Alt+Z")) && *pChosen;
     }
 
     std::vector<std::string> callers;
@@ -426,32 +468,61 @@ TEST_F(SalesProgramTest, AnOlderCopyOfAProfileIsNotSavedOverANewerOne)
 }
 
 // Another workstation holds the record file's header for longer than the store waits while this
-// screen saves: the save cannot happen, and the user is told so.
-TEST_F(SalesProgramTest, ASaveThatCannotHappenIsTold)
+// screen saves: the save cannot happen now. Given up, the account is released with nothing saved;
+// kept, the user's changes come back on the screen, and Done saves them once the header is free.
+TEST_F(SalesProgramTest, ASaveThatCannotHappenNowKeepsTheChangesToSaveAgainOrReleasesTheAccount)
 {
     AddAccount("Acme", "AC0001");
     ASSERT_TRUE(Start());
     CSalesView* pView = OpenSalesOnTheAccount();
     ASSERT_NE(pView, nullptr);
-    // The store's retries run on a clock that moves on at each look.
-    pView->GetStore().SetTickSource([tick = uint64_t{0}]() mutable { return tick += 250; });
-
-    const int other = OpenShared(SalesFolder("$SALES.DAT"), O_RDWR, FileShare::DenyNone);
+    const int other = HoldTheHeaderLater(*pView);
     ASSERT_GE(other, 0);
-    const auto pScreen = WhenModal<CSalesEntryDlg>([other](CSalesEntryDlg& screen) {
+    const std::string cannotSave =
+        "Error: Could not save record.  Your changes were not saved.\nKeep them open to save them again?";
+    const auto typeMineWhileTheHeaderIsHeld = [other](CSalesEntryDlg& screen) {
         QLineEdit* pName = screen.GetEdit(CSalesEntryDlg::IDC_ACCOUNT_NAME);
         pName->setFocus();
         pName->selectAll();
         QTest::keyClicks(pName, "Mine");
         EXPECT_EQ(LockFileRegion(other, 512, 2082), 0);
+    };
+
+    bAnswerYes = false;
+    auto pScreen = WhenModal<CSalesEntryDlg>([&](CSalesEntryDlg& screen) {
+        typeMineWhileTheHeaderIsHeld(screen);
         QTest::mouseClick(screen.GetButton(CSalesEntryDlg::ID_DONE), Qt::LeftButton);
     });
     ASSERT_TRUE(Press(pView->parentWidget(), QKeySequence(Qt::Key_Return)));
     ASSERT_TRUE(*pScreen);
-    ::close(other);
+    EXPECT_EQ(messages, std::vector<std::string>{cannotSave});
+    SalesEntry stored = StoredAccount();
+    EXPECT_STREQ(stored.szAccountName, "Acme");
+    EXPECT_EQ(stored.wLockOwner, 0) << "the account given up stayed checked out";
 
-    EXPECT_EQ(messages, std::vector<std::string>{"Error: Could not save record.  Your changes were not saved."});
-    EXPECT_STREQ(StoredAccount().szAccountName, "Acme");
+    messages.clear();
+    bAnswerYes = true;
+    std::string shownAgain;
+    std::string storedMeanwhile;
+    pScreen = WhenModal<CSalesEntryDlg>([&](CSalesEntryDlg& screen) {
+        typeMineWhileTheHeaderIsHeld(screen);
+        WhenModal<CSalesEntryDlg>([&](CSalesEntryDlg& again) {
+            shownAgain = AccountName(again);
+            storedMeanwhile = StoredAccount().szAccountName;
+            EXPECT_EQ(UnlockFileRegion(other, 512, 2082), 0);
+            QTest::mouseClick(again.GetButton(CSalesEntryDlg::ID_DONE), Qt::LeftButton);
+        });
+        screen.GetButton(CSalesEntryDlg::ID_DONE)->click();
+    });
+    ASSERT_TRUE(Press(pView->parentWidget(), QKeySequence(Qt::Key_Return)));
+    ASSERT_TRUE(*pScreen);
+    ::close(other);
+    EXPECT_EQ(messages, std::vector<std::string>{cannotSave});
+    EXPECT_EQ(shownAgain, "Mine") << "the user's changes were not kept";
+    EXPECT_EQ(storedMeanwhile, "Acme");
+    stored = StoredAccount();
+    EXPECT_STREQ(stored.szAccountName, "Mine");
+    EXPECT_EQ(stored.wLockOwner, 0);
 }
 
 // Another workstation was writing an account when this one opened the record file, and it is still
@@ -476,4 +547,118 @@ TEST_F(SalesProgramTest, ExportToCsvLeavesOutAHalfWrittenAccount)
     EXPECT_THAT(text, ::testing::HasSubstr("Acme,AC0001"));
     EXPECT_THAT(text, ::testing::Not(::testing::HasSubstr("GO0001"))) << text;
     EXPECT_EQ(messages, std::vector<std::string>{"Finished Export!"});
+}
+
+// Another workstation holds the record file's header for longer than the store waits through a
+// mass update over all records: no account can be stored. Each is named, and each is given back,
+// so that nobody is kept from the accounts once the update is over.
+TEST_F(SalesProgramTest, AMassUpdateThatCannotStoreNamesTheAccountsAndGivesThemBack)
+{
+    PutUserSetting("Sales", "AllowSalesMassUpdate", "Yes");
+    AddAccount("Acme", "AC0001");
+    AddAccount("Bolt", "BO0001");
+    ASSERT_TRUE(Start());
+    CSalesView* pView = OpenSales();
+    ASSERT_NE(pView, nullptr);
+    const int other = HoldTheHeaderLater(*pView);
+    ASSERT_GE(other, 0);
+    LetTheHeaderGoAtTheFirstMessage(other);
+
+    const auto pAsked = WhenModal<CSelectDlg>([other, this](CSelectDlg& kinds) {
+        WhenModal<CSalesMassUpdateTxtDlg>([other](CSalesMassUpdateTxtDlg& city) {
+            // The accounts' city is empty: an empty search finds them.
+            city.GetScopeButton(MassUpdateScope::allRecords)->click();
+            QTest::keyClicks(city.GetReplace(), "Lake");
+            EXPECT_EQ(LockFileRegion(other, 512, 2082), 0);
+            QTest::keyClick(city.GetReplace(), Qt::Key_Return);
+        });
+        kinds.GetSingleList()->setCurrentRow(5);
+        QTest::keyClick(kinds.GetSingleList(), Qt::Key_Return);
+    });
+    ASSERT_TRUE(ClickMenuItem(pView->findChild<QMenuBar*>(), "&Trovella32", "&Mass Update"));
+    ASSERT_TRUE(*pAsked);
+    ::close(other);
+
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].rfind("These records were not changed", 0), 0u) << messages[0];
+    EXPECT_THAT(messages[0], ::testing::HasSubstr("\nAcme\n"));
+    EXPECT_THAT(messages[0], ::testing::HasSubstr("\nBolt\n"));
+    for (const int nSlot : {0, 1})
+    {
+        const SalesEntry stored = StoredAccount(nSlot);
+        EXPECT_STREQ(stored.szCity, "") << stored.szAccountName;
+        EXPECT_EQ(stored.wLockOwner, 0) << stored.szAccountName << " stayed checked out";
+    }
+}
+
+// The pitch conversion while another workstation holds the record file's header: no account can
+// be stored. Each keeps its amounts, is named and given back, and the statistics count none of them,
+// so that the check still agrees with the accounts.
+TEST_F(SalesProgramTest, APitchConversionThatCannotStoreCountsNothingAndGivesTheAccountsBack)
+{
+    PutUserSetting("Sales", "AllowSalesImportExport", "Yes");
+    AddAccount("Acme", "AC0001", "1234");
+    AddAccount("Bolt", "BO0001", "50");
+    ASSERT_TRUE(Start());
+    CSalesView* pView = OpenSales();
+    ASSERT_NE(pView, nullptr);
+    const int other = HoldTheHeaderLater(*pView);
+    ASSERT_GE(other, 0);
+
+    const auto pFactor = WhenModal<CSalesSelectPitchMultiplierDlg>([other, this](CSalesSelectPitchMultiplierDlg& factor) {
+        EXPECT_EQ(LockFileRegion(other, 512, 2082), 0);
+        // The warning came before this dialog: the next message is the run's.
+        LetTheHeaderGoAtTheFirstMessage(other);
+        factor.GetButton(10)->setFocus();
+        QTest::keyClick(factor.GetButton(10), Qt::Key_Return);
+    });
+    ASSERT_TRUE(RunMaintenance(*pView, CSalesMaintUtilitySelector::chooseConvert));
+    ASSERT_TRUE(*pFactor);
+    ::close(other);
+
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[1].rfind("These records were not changed", 0), 0u) << messages[1];
+    EXPECT_THAT(messages[1], ::testing::HasSubstr("\nAcme\n"));
+    EXPECT_THAT(messages[1], ::testing::HasSubstr("\nBolt\n"));
+    EXPECT_EQ(Read(SalesFolder("PitchConvertStats.txt")), "PRECNV:0\r\r\nCNVDIF:0\r\r\n");
+    const char* amounts[] = {"1234", "50"};
+    for (const int nSlot : {0, 1})
+    {
+        const SalesEntry stored = StoredAccount(nSlot);
+        EXPECT_STREQ(stored.pitches[0].szAmount, amounts[nSlot]) << stored.szAccountName;
+        EXPECT_EQ(stored.wLockOwner, 0) << stored.szAccountName << " stayed checked out";
+    }
+}
+
+// Another workstation was writing an account when this one opened the record file; it has saved it
+// since under another name and amount and holds it. The pitch check reads that account whole: it
+// names it by its saved name and counts its saved amount, not the half-written one.
+TEST_F(SalesProgramTest, ThePitchCheckTakesAnAccountWrittenSinceAsItWasSaved)
+{
+    PutUserSetting("Sales", "AllowSalesImportExport", "Yes");
+    AddAccount("Acme", "AC0001", "10");
+    AddAccount("Gone", "GO0001", "5");
+    TearAccount(1);
+    std::ofstream(SalesFolder("PitchConvertStats.txt"), std::ios::binary) << "PRECNV:30\r\r\nCNVDIF:0\r\r\n";
+    ASSERT_TRUE(Start());
+    CSalesView* pView = OpenSales();
+    ASSERT_NE(pView, nullptr);
+
+    constexpr uint16_t kOtherUser = 2;
+    ASSERT_TRUE(Elsewhere(
+        [](CSalesItem& store) {
+            SalesEntry entry;
+            uint16_t owner = 0;
+            if (!store.GetEntry(1, entry) || store.LockEntry(entry, owner) != 0)
+                return false;
+            std::strcpy(entry.szAccountName, "Newer");
+            std::strcpy(entry.pitches[0].szAmount, "20");
+            return store.SaveEntry(entry) == 0 && store.LockEntry(entry, owner) == 0;
+        },
+        kOtherUser));
+    ASSERT_TRUE(RunMaintenance(*pView, CSalesMaintUtilitySelector::chooseCheck));
+
+    ASSERT_EQ(messages.size(), 3u);
+    EXPECT_THAT(messages[1], ::testing::StartsWith("Account Newer is open by another user"));
+    EXPECT_EQ(messages[2], "Check was successful");
 }

@@ -4,11 +4,16 @@
 
 #include "ScriptedChooserUi.h"
 
+#include "core/records/ItemLayout.h"
+#include "platform/FileShare.h"
 #include "sales/SalesApplication.h"
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <filesystem>
+#include <fstream>
+#include <unistd.h>
 #include <sstream>
 
 namespace
@@ -210,6 +215,51 @@ TEST_F(SalesReportsTest, ReportsWalkTheAccountsInTheBrowsesOrderAndKeepNamesWith
         if (line.rfind("03/03/2024 09:05", 0) == 0)
             names.push_back(line.substr(line.find("Promo") + 17, 9));
     EXPECT_EQ(names, (std::vector<std::string>{"ABLE     ", "EAT@JOE'S", "ZED      "}));
+}
+
+// Another workstation was writing an account when this one opened the record file, its slot's lock
+// held, and has saved it since under a new name. The report reads the account whole once the write
+// is done: the pitch and the name it prints are those saved, never the half-written name.
+TEST_F(SalesReportsTest, AReportNamesAnAccountWrittenSinceByItsSavedName)
+{
+    const int32_t time = LocalSeconds(2024, 3, 3, 9, 5);
+    AddAccount("Old", {{time, 60, 'Y', "JS", "1"}});
+    const std::streamoff slot = kItemPagesOffset;
+    const std::string old = TestFolder::Read(m_path).substr(slot, kSalesRecordSize);
+    CSalesItem other;
+    ASSERT_EQ(other.OpenSalesFile(m_dataFolder, 2), 0);
+    SalesEntry entry;
+    uint16_t owner = 0;
+    ASSERT_TRUE(other.GetEntry(0, entry));
+    ASSERT_EQ(other.LockEntry(entry, owner), 0);
+    SetSalesText(entry.szAccountName, "Newer");
+    ASSERT_EQ(other.SaveEntry(entry), 0);
+    const std::string saved = TestFolder::Read(m_path).substr(slot, kSalesRecordSize);
+    const auto writeSlot = [this, slot](std::string bytes) {
+        std::fstream file(m_path, std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp(slot);
+        file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        ASSERT_TRUE(file.good());
+    };
+
+    // Half written, the old name still there and the checksum not yet the element's.
+    std::string torn = old;
+    torn[1] = static_cast<char>(torn[1] + 1);
+    writeSlot(torn);
+    const int writer = OpenShared(m_path, O_RDWR, FileShare::DenyNone);
+    ASSERT_EQ(LockFileRegion(writer, slot, kSalesRecordSize), 0);
+    m_store.Close();
+    m_store.SetTickSource([tick = uint64_t{0}]() mutable { return tick += 500; });
+    ASSERT_EQ(m_store.OpenSalesFile(m_dataFolder, 1), 0);
+    // The write done: the element whole, the slot let go.
+    writeSlot(saved);
+    ::close(writer);
+
+    Specify(0, "JS", LocalSeconds(2024, 3, 1), LocalSeconds(2024, 3, 31), "Saved");
+    m_store.RunDetailReport(m_store);
+    const std::string text = Report("Saved");
+    EXPECT_NE(text.find("Promo            NEWER"), std::string::npos) << text;
+    EXPECT_EQ(text.find("OLD"), std::string::npos) << text;
 }
 
 TEST_F(SalesReportsTest, CallDetailStopsAt3000EntriesKeepingTheFirstAccountsOfTheBrowse)
