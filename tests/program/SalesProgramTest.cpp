@@ -256,6 +256,21 @@ protected:
             UnlockFileRegion(other, 512, 2082);
         };
     }
+    // A bulk run's closing message names the accounts in slots 0 and 1 ("Acme", "Bolt") as not
+    // changed; each is checked out to nobody and kept what `kept` checks.
+    void ExpectBothNamedAndGivenBack(const std::string& message,
+                                     const std::function<void(int nSlot, const SalesEntry& stored)>& kept) const
+    {
+        EXPECT_EQ(message.rfind("These records were not changed", 0), 0u) << message;
+        EXPECT_THAT(message, ::testing::HasSubstr("\nAcme\n"));
+        EXPECT_THAT(message, ::testing::HasSubstr("\nBolt\n"));
+        for (const int nSlot : {0, 1})
+        {
+            const SalesEntry stored = StoredAccount(nSlot);
+            kept(nSlot, stored);
+            EXPECT_EQ(stored.wLockOwner, 0) << stored.szAccountName << " stayed checked out";
+        }
+    }
     // The maintenance utility of that choice from Ctrl+Alt+Z.
     bool RunMaintenance(CSalesView& view, CSalesMaintUtilitySelector::Choice choice)
     {
@@ -580,15 +595,9 @@ TEST_F(SalesProgramTest, AMassUpdateThatCannotStoreNamesTheAccountsAndGivesThemB
     ::close(other);
 
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].rfind("These records were not changed", 0), 0u) << messages[0];
-    EXPECT_THAT(messages[0], ::testing::HasSubstr("\nAcme\n"));
-    EXPECT_THAT(messages[0], ::testing::HasSubstr("\nBolt\n"));
-    for (const int nSlot : {0, 1})
-    {
-        const SalesEntry stored = StoredAccount(nSlot);
+    ExpectBothNamedAndGivenBack(messages[0], [](int, const SalesEntry& stored) {
         EXPECT_STREQ(stored.szCity, "") << stored.szAccountName;
-        EXPECT_EQ(stored.wLockOwner, 0) << stored.szAccountName << " stayed checked out";
-    }
+    });
 }
 
 // The pitch conversion while another workstation holds the record file's header: no account can
@@ -617,17 +626,10 @@ TEST_F(SalesProgramTest, APitchConversionThatCannotStoreCountsNothingAndGivesThe
     ::close(other);
 
     ASSERT_EQ(messages.size(), 2u);
-    EXPECT_EQ(messages[1].rfind("These records were not changed", 0), 0u) << messages[1];
-    EXPECT_THAT(messages[1], ::testing::HasSubstr("\nAcme\n"));
-    EXPECT_THAT(messages[1], ::testing::HasSubstr("\nBolt\n"));
     EXPECT_EQ(Read(SalesFolder("PitchConvertStats.txt")), "PRECNV:0\r\r\nCNVDIF:0\r\r\n");
-    const char* amounts[] = {"1234", "50"};
-    for (const int nSlot : {0, 1})
-    {
-        const SalesEntry stored = StoredAccount(nSlot);
-        EXPECT_STREQ(stored.pitches[0].szAmount, amounts[nSlot]) << stored.szAccountName;
-        EXPECT_EQ(stored.wLockOwner, 0) << stored.szAccountName << " stayed checked out";
-    }
+    ExpectBothNamedAndGivenBack(messages[1], [](int nSlot, const SalesEntry& stored) {
+        EXPECT_STREQ(stored.pitches[0].szAmount, nSlot == 0 ? "1234" : "50") << stored.szAccountName;
+    });
 }
 
 // Another workstation was writing an account when this one opened the record file; it has saved it
