@@ -1114,12 +1114,15 @@ bool CMyAsyncSocket::Impl::EndFrames(size_t end)
             owner.LogLine(BrokenOffLine(n, frames[n].nBrokenAt, frames[n].nBrokenAtOffset));
     }
     const FRAME& last = frames.back();
-    if (IsHeldFrame(frames.size() - 1))
+    const bool bHeld = IsHeldFrame(frames.size() - 1);
+    const uint64_t endOffset = nScannedOffset + owner.ReceivedSize(HeldText(nScanned, end));
+    // The size is checked here too: a read may bring more than the room the held text left.
+    if (bHeld && !owner.ReachesLimit(endOffset - last.nStartOffset))
         owner.m_arrCommandLines.emplace_back(HeldText(last.nStart, end));
     else
     {
-        const uint64_t endOffset = nScannedOffset + owner.ReceivedSize(HeldText(nScanned, end));
-        owner.LogLine(DroppedMessageLine({endOffset - last.nStartOffset, last.strMessageId}, owner.m_nBufferSize));
+        const std::string messageId = bHeld ? MessageIdIn(HeldText(last.nStart, end)) : last.strMessageId;
+        owner.LogLine(DroppedMessageLine({endOffset - last.nStartOffset, messageId}, owner.m_nBufferSize));
     }
     ForgetFrames();
     return true;

@@ -213,6 +213,7 @@ TEST(MyAsyncSocket, AMessageLongerThanTheBufferIsDroppedAndLoggedWithItsSizeAndM
          {"Dropped a received message of 10134 bytes: " + buffer + " messageID: 77"}},
         {"in Chinese, counted as it came over the wire", head + cjk + "</mos>", {dropped(head + cjk + "</mos>")}},
         // The held text reaches the limit at its 1000th character, or at the first read behind it.
+        {"ended at the limit", upToLimit(994) + "</mos>", {dropped(upToLimit(994) + "</mos>")}},
         {"broken off by the next start marker cut at the limit", upToLimit(998), {CutLine(upToLimit(998), "77")}},
         {"with a CDATA opener cut at the limit", upToLimit(996) + "<![CDATA[" + hidden + "]]></mos>",
          {dropped(upToLimit(996) + "<![CDATA[" + hidden + "]]></mos>")}},
