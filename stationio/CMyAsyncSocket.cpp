@@ -189,6 +189,7 @@ struct CMyAsyncSocket::Impl
         uint64_t nStartOffset = 0; // bytes received before it
         std::string strMessageId; // read when its held text is dropped
         size_t nSection = kNoSection;
+        size_t nSectionFrom = 0; // where its section's text begins
         // Where the first message inside its section began, and the bytes received before that.
         size_t nBrokenAt = 0;
         uint64_t nBrokenAtOffset = 0;
@@ -244,8 +245,8 @@ struct CMyAsyncSocket::Impl
     void ForgetFrames();
     void BeginFrame(size_t at);
     bool EndFrames(size_t end);
-    bool EnterSection(size_t nSection);
-    bool LeaveSection(size_t nSection);
+    void EnterSection(size_t nSection, size_t textFrom);
+    bool LeaveSection(size_t nSection, size_t at);
     std::string BrokenOffLine(size_t nFrame, size_t end, uint64_t endOffset) const;
 };
 
@@ -1021,8 +1022,9 @@ void CMyAsyncSocket::FileFramed()
         {
         case Markup::kStart: impl.BeginFrame(at); break;
         case Markup::kEnd: bActed = impl.EndFrames(at + markup.nLength); break;
-        case Markup::kOpener: bActed = impl.EnterSection(markup.nSection); break;
-        case Markup::kCloser: bActed = impl.LeaveSection(markup.nSection); break;
+        // An opener's own characters are scanned too: a lower message's closer may overlap it ("<!-->").
+        case Markup::kOpener: impl.EnterSection(markup.nSection, at + markup.nLength); bActed = false; break;
+        case Markup::kCloser: bActed = impl.LeaveSection(markup.nSection, at); break;
         default: bActed = false;
         }
         impl.MoveScan(at + (bActed ? markup.nLength : 1));
@@ -1128,22 +1130,22 @@ bool CMyAsyncSocket::Impl::EndFrames(size_t end)
     return true;
 }
 
-bool CMyAsyncSocket::Impl::EnterSection(size_t nSection)
+void CMyAsyncSocket::Impl::EnterSection(size_t nSection, size_t textFrom)
 {
     if (frames.empty() || frames.back().nSection != kNoSection)
-        return false;
+        return;
     frames.back().nSection = nSection;
+    frames.back().nSectionFrom = textFrom;
     if (sectionFrame[nSection] == std::string::npos)
         sectionFrame[nSection] = frames.size() - 1;
-    return true;
 }
 
 // A closer ends the section of the lowest message inside one of its kind; the messages above it
 // were that section's text.
-bool CMyAsyncSocket::Impl::LeaveSection(size_t nSection)
+bool CMyAsyncSocket::Impl::LeaveSection(size_t nSection, size_t at)
 {
     const size_t n = sectionFrame[nSection];
-    if (n == std::string::npos)
+    if (n == std::string::npos || at < frames[n].nSectionFrom)
         return false;
     frames.resize(n + 1);
     frames[n].nSection = kNoSection;

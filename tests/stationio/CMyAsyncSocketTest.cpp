@@ -120,6 +120,9 @@ TEST(MyAsyncSocket, AMessageBrokenOffByTheNextStartMarkerIsDroppedAndLoggedAndTh
 {
     const std::string cdata = "<mos><roStorySend><p><![CDATA[see <mos> tag]]></p></roStorySend></mos>";
     const std::string comment = "<mos><!-- <mos> is the envelope --></mos>";
+    const auto overlapped = [](const std::string& closing) {
+        return "<mos><messageID>5</messageID><roStorySend><!-- see <mos> " + closing + "</roStorySend></mos>";
+    };
     const BrokenOffCase cases[] = {
         {"a cut message, then a whole one", "<mos><messageID>5</messageID><heartbeat><mos>b</mos>", {"<mos>b</mos>"},
          {CutLine("<mos><messageID>5</messageID><heartbeat>", "5")}},
@@ -128,6 +131,9 @@ TEST(MyAsyncSocket, AMessageBrokenOffByTheNextStartMarkerIsDroppedAndLoggedAndTh
          {"<mos>a</mos>", "<mos>b</mos>", "<mos>c</mos>"}, {CutLine("<mos>cut")}},
         {"a start marker inside a CDATA section", cdata + "<mos>b</mos>", {cdata, "<mos>b</mos>"}, {}},
         {"a start marker inside a comment", comment, {comment}, {}},
+        // The comment's closer overlaps the opener of the message begun inside it.
+        {"a comment closed inside an opener", overlapped("<!-->"), {overlapped("<!-->")}, {}},
+        {"a comment closed behind an opener's dashes", overlapped("<!--->"), {overlapped("<!--->")}, {}},
         {"a real start marker after a CDATA section", "<mos>é<![CDATA[<mos>]]>ü<mos>b</mos>", {"<mos>b</mos>"},
          {CutLine("<mos>é<![CDATA[<mos>]]>ü")}},
         {"an end marker inside a CDATA section", "<mos>a<![CDATA[see </mos> tag]]></mos><mos>b</mos>",
