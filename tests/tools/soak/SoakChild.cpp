@@ -15,7 +15,6 @@
 #include <QTimer>
 #include <QWidget>
 
-#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <mutex>
@@ -142,24 +141,6 @@ protected:
     }
 };
 
-// Whether every deck's timer runs: the main window starts them once start-up is done, and a deck
-// runs no line before its timer's first tick.
-bool DeckTimersRun(int nDecks)
-{
-    for (int d = 0; d < nDecks; ++d)
-    {
-        CMallowbyDeckView* pView = GetDeckView(theApp, d);
-        if (!pView)
-            return false;
-        const QList<QTimer*> timers = pView->Window().findChildren<QTimer*>();
-        if (std::none_of(timers.begin(), timers.end(), [](const QTimer* pTimer) {
-                return pTimer->isActive() && pTimer->interval() == CMallowbyView::kTimerIntervalMs;
-            }))
-            return false;
-    }
-    return true;
-}
-
 } // namespace
 } // namespace soak
 
@@ -183,15 +164,9 @@ TEST_F(SoakChild, Run)
         ledger.Take(record, bytes);
     });
     int64_t nNowMs = nStartMs;
-    bool bDeckTimersRun = false;
     const auto Step = [&] {
         Advance(kTickMs);
         nNowMs += kTickMs;
-        if (!bDeckTimersRun && DeckTimersRun(nDecks))
-        {
-            bDeckTimersRun = true;
-            CrashChild::Report("d " + std::to_string(nNowMs));
-        }
     };
     Step();
     if (std::string(Variable(kFirstVariable)) == "1")

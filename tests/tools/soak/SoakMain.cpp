@@ -136,8 +136,6 @@ void TakeReport(RUN& run, std::map<int, size_t>& streams, const std::string& lin
     words >> kind;
     if (kind == 't')
         words >> run.lives[nLife].nEndMs;
-    else if (kind == 'd')
-        words >> run.lives[nLife].nDeckTimersMs;
     else if (kind == 'b')
     {
         AIRED aired;
@@ -164,7 +162,7 @@ void TakeReport(RUN& run, std::map<int, size_t>& streams, const std::string& lin
 void RunLife(const OPTIONS& options, RUN& run, int64_t nStartMs, std::optional<int64_t> killAt, std::ostream& journal)
 {
     const int nLife = static_cast<int>(run.lives.size());
-    run.lives.push_back({nStartMs, nStartMs, -1, false, false});
+    run.lives.push_back({nStartMs, nStartMs, false, false});
     journal << "L " << nStartMs << "\n";
     CrashChild child(kChildTest, {{kHomeVariable, options.home},
                                   {kDecksVariable, std::to_string(options.nDecks)},

@@ -12,6 +12,9 @@
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <system_error>
+
+#include <unistd.h>
 
 namespace soak
 {
@@ -76,6 +79,21 @@ bool EncodeCut(const CUT& cut, const DECK_FORMAT& format, const std::string& pat
     return Run("ffmpeg -nostdin -loglevel error -y -f lavfi -i 'sine=frequency=" + std::to_string(hz) +
                ":sample_rate=" + std::to_string(format.nRate) + ":duration=" + SecondsText(cut.nLengthMs) +
                "' -ac " + std::to_string(format.nChannels) + " -c:a " + codec + " -b:a 32k '" + path + "'");
+}
+
+// A cut reaches the shared cache whole or not at all: encoded under a name of this process's own
+// (the extension kept, the encoder goes by it), then renamed, so that a run killed mid-encode leaves
+// no truncated cut and two runs encoding the same cut do not write into one file.
+bool EncodeIntoCache(const CUT& cut, const DECK_FORMAT& format, const std::string& cache, const std::string& name)
+{
+    const std::string partial = cache + ".partial-" + std::to_string(getpid()) + "-" + name;
+    std::error_code error;
+    if (EncodeCut(cut, format, partial))
+        std::filesystem::rename(partial, cache + name, error);
+    else
+        error = std::make_error_code(std::errc::io_error);
+    std::filesystem::remove(partial);
+    return !error;
 }
 
 // The deck's lines of one log: about kItemsPerLog items drawn from its cuts (long ones mostly),
@@ -268,7 +286,7 @@ bool LayOut(const PLAN& plan, const std::string& home, const std::string& cache,
         for (size_t c = 0; c < kCuts.size(); ++c)
         {
             const std::string name = CutFileName(d, static_cast<int>(c));
-            if (!fs::exists(cache + name) && !EncodeCut(kCuts[c], FormatOf(d), cache + name))
+            if (!fs::exists(cache + name) && !EncodeIntoCache(kCuts[c], FormatOf(d), cache, name))
             {
                 error = "could not encode " + name;
                 return false;

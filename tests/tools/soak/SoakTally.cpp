@@ -1,5 +1,7 @@
 #include "SoakTally.h"
 
+#include "SoakChild.h"
+
 #include "automation/deck/CMallowbyView.h"
 
 #include <algorithm>
@@ -21,6 +23,16 @@ constexpr double kLengthSlackMs = 30;
 constexpr double kFlatGrowth = 0.02;
 constexpr double kCpuFlatGrowth = 0.10;
 constexpr int64_t kCpuJudgedFromMs = 4 * kHourMs;
+// The main window's heartbeat ticks every 100 ms and starts the decks' timers on its first tick; a
+// deck runs its first line a deck tick later. The test fixture sees a timer a step after it starts,
+// so a start's first cut is due at 100 + 10 + 50 ms, whatever the machine's speed.
+constexpr int kMainWindowTickMs = 100;
+constexpr double kStartDueMs = kMainWindowTickMs + kTickMs + CMallowbyView::kTimerIntervalMs;
+// What the program did in its last report interval before a kill is not in the journal; a stream
+// whose end nears a start's end by this much may have ended or begun unseen.
+constexpr double kUnreportedMs = kReportEveryTicks * kTickMs + kLengthSlackMs;
+// Within this of a start's end a cut may have ended, or a line begun, before the last report.
+constexpr double kEndMarginMs = 200;
 
 std::string ClockText(double ms)
 {
@@ -75,6 +87,8 @@ struct COUNTS
     int nChanges = 0, nLogChanges = 0, nRestarts = 0;
     int nLate = 0; // changes later than a tick beyond their segue
     double totalLateMs = 0;
+    int nEarly = 0; // cuts begun before their segue, or over the cut on air at a kill
+    std::string firstEarly;
     std::optional<CHANGE> worst;
     double worstLogChangeMs = 0, worstRestartMs = 0, worstInLogMs = 0;
     int nCutGaps = 0; // cuts with silence inside
@@ -125,13 +139,11 @@ struct DECK_TALLY
     int nNotAudio = 0;   // missing and damaged lines passed
 };
 
-// When the deck was due to start the line after prev: at the segue point of prev's cut, after
-// the flow lines between them.
-double DueStart(const std::vector<LINE>& lines, size_t nPrevLine, size_t nLine, const AIRED& prev)
+// When the line nLine is due if the deck left line nFrom at fromMs: after the flow lines between.
+double AfterFlow(const std::vector<LINE>& lines, size_t nFrom, size_t nLine, double fromMs)
 {
-    const int nPrevCut = CutOf(prev);
-    double due = prev.EndMs() - (nPrevCut >= 0 ? Cuts()[nPrevCut].nOutroMs : 0);
-    for (size_t n = nPrevLine + 1; n < nLine; ++n)
+    double due = fromMs;
+    for (size_t n = nFrom + 1; n < nLine; ++n)
     {
         if (lines[n].kind == LineKind::delay)
             due += lines[n].nDelayMs;
@@ -144,143 +156,288 @@ double DueStart(const std::vector<LINE>& lines, size_t nPrevLine, size_t nLine, 
     return due;
 }
 
+// When the deck was due to start the line after prev: at the segue point of prev's cut, after
+// the flow lines between them.
+double DueStart(const std::vector<LINE>& lines, size_t nPrevLine, size_t nLine, const AIRED& prev)
+{
+    const int nPrevCut = CutOf(prev);
+    return AfterFlow(lines, nPrevLine, nLine, prev.EndMs() - (nPrevCut >= 0 ? Cuts()[nPrevCut].nOutroMs : 0));
+}
+
+// A start's first line is due at the deck's first tick; a Delay For the deck resumes in runs again
+// whole from there.
+double StartDue(const LIFE& life)
+{
+    return static_cast<double>(life.nStartMs) + kStartDueMs;
+}
+
+// From the line's start to the next line's, as the plan has it; for a rotation its longest cut.
+double SegueMs(const LINE& line)
+{
+    if (line.kind == LineKind::cut)
+        return Cuts()[line.nCut].nLengthMs - Cuts()[line.nCut].nOutroMs;
+    double longest = 0;
+    for (const CUT& cut : Cuts())
+        if (cut.bRotation)
+            longest = std::max(longest, static_cast<double>(cut.nLengthMs - cut.nOutroMs));
+    return longest;
+}
+
+size_t NextAirable(const std::vector<LINE>& lines, size_t nLine)
+{
+    while (nLine < lines.size() && !IsAirable(lines[nLine]))
+        ++nLine;
+    return nLine;
+}
+
+// Whether the cut was still on air when a kill ended its start, short of its end by more than
+// what could have gone unreported.
+bool CutShortByKill(const AIRED& aired, const LINE& line, const LIFE& life)
+{
+    double shortest = line.kind == LineKind::cut ? Cuts()[line.nCut].nLengthMs : 1e12;
+    if (line.kind == LineKind::rotation)
+        for (const CUT& cut : Cuts())
+            shortest = cut.bRotation ? std::min(shortest, static_cast<double>(cut.nLengthMs)) : shortest;
+    return life.bKilled && aired.EndMs() >= static_cast<double>(life.nEndMs) - kUnreportedMs &&
+           aired.LengthMs() < shortest - kUnreportedMs;
+}
+
 // Whether the stream was still playing when its start of the program ended.
 bool CutByEnd(const AIRED& aired, const LIFE& life)
 {
-    return aired.EndMs() >= static_cast<double>(life.nEndMs) - 200;
+    return aired.EndMs() >= static_cast<double>(life.nEndMs) - kEndMarginMs;
+}
+
+void AddChange(COUNTS& counts, const std::string& kind, const std::string& between, double excess,
+               const std::string& where)
+{
+    ++counts.nChanges;
+    auto& [nOfKind, nLateOfKind, worstOfKind] = counts.byBetween[between];
+    ++nOfKind;
+    nLateOfKind += IsLate(excess) ? 1 : 0;
+    worstOfKind = std::max(worstOfKind, excess);
+    double* pWorstOfKind = kind == "restart" ? &counts.worstRestartMs
+                           : kind == "log change" ? &counts.worstLogChangeMs
+                                                  : &counts.worstInLogMs;
+    counts.nLogChanges += kind == "log change" ? 1 : 0;
+    counts.nRestarts += kind == "restart" ? 1 : 0;
+    *pWorstOfKind = std::max(*pWorstOfKind, excess);
+    if (IsLate(excess))
+    {
+        ++counts.nLate;
+        counts.totalLateMs += excess;
+    }
+    if (!counts.worst || excess > counts.worst->excessMs)
+        counts.worst = CHANGE{excess, where};
+}
+
+void AddEarly(COUNTS& counts, const std::string& where)
+{
+    ++counts.nEarly;
+    if (counts.firstEarly.empty())
+        counts.firstEarly = where;
+}
+
+// A cut begun a fixture step or more before its due point; a compressed cut's last frames may
+// still play then, so the slack of a played length is allowed.
+bool IsEarly(double excessMs)
+{
+    return excessMs < -kLengthSlackMs;
+}
+
+// Where the deck stands after a start: the line it owes next and whether that line is the cut a
+// kill cut short (played again from its start) or one after the flow lines behind the last cut.
+struct RESUME
+{
+    size_t nFrom = 0; // the line the deck left; the flow lines after it run again
+    size_t nLine = 0; // the line it owes
+    bool bFresh = true; // nothing aired yet: the deck starts at its first line
+};
+
+std::string DeckAt(int nDeck, const std::string& kind, double atMs, size_t nLine)
+{
+    return "deck " + std::to_string(nDeck + 1) + ", " + kind + " at " + ClockText(atMs) + " into line " +
+           std::to_string(nLine + 1);
+}
+
+// The silence at a start's end: the deck owed a line from dueMs on and aired nothing more.
+void CountSilence(COUNTS& counts, int nDeck, const LIFE& life, double dueMs, size_t nLine, const std::string& kind)
+{
+    const double silence = static_cast<double>(life.nEndMs) - dueMs;
+    if (silence > kEndMarginMs)
+        AddChange(counts, kind, "silent to a start's end", silence,
+                  DeckAt(nDeck, kind, dueMs, nLine) + ", silent to " + ClockText(static_cast<double>(life.nEndMs)));
+}
+
+// The due point of the line the deck owes at a start, from the start's first tick.
+double DueAtStart(const std::vector<LINE>& lines, const RESUME& resume, const LIFE& life)
+{
+    return resume.bFresh || resume.nFrom == resume.nLine ? StartDue(life)
+                                                         : AfterFlow(lines, resume.nFrom, resume.nLine, StartDue(life));
+}
+
+// The airable lines the deck owed by the run's end that did not air, from the line it owes at dueMs.
+int Unaired(const std::vector<LINE>& lines, size_t nFrom, double dueMs, double endMs)
+{
+    int nUnaired = 0;
+    double at = dueMs;
+    for (size_t n = nFrom; n < lines.size() && at < endMs - kEndMarginMs; ++n)
+    {
+        if (lines[n].kind == LineKind::delay || lines[n].kind == LineKind::marker)
+            at = AfterFlow(lines, n - 1, n + 1, at);
+        if (!IsAirable(lines[n]))
+            continue;
+        ++nUnaired;
+        at += SegueMs(lines[n]);
+    }
+    return nUnaired;
 }
 
 void TallyDeck(const RUN& run, int nDeck, const std::vector<const AIRED*>& streams, COUNTS& counts,
                DECK_TALLY& tally)
 {
     const std::vector<LINE>& lines = run.plan.decks[nDeck];
-    if (std::getenv("SOAK_TRACE"))
-        for (size_t n = 0; n < lines.size() && lines[n].nLog < 3; ++n)
-            std::fprintf(stderr, "deck %d line %zu kind %d cut %s log %d marker %d\n", nDeck + 1, n + 1,
-                         static_cast<int>(lines[n].kind), lines[n].nCut >= 0 ? Cuts()[lines[n].nCut].name : "-",
-                         lines[n].nLog, lines[n].nMarkerSecond);
     size_t nNext = 0; // the first line not yet aired
     const AIRED* pPrev = nullptr;
     size_t nPrevLine = 0;
-    for (const AIRED* pAired : streams)
+    RESUME resume;
+    size_t nStream = 0;
+    for (size_t nLife = 0; nLife < run.lives.size(); ++nLife)
     {
-        const AIRED& aired = *pAired;
-        const LIFE& life = run.lives[aired.nLife];
-        const bool bCut = CutByEnd(aired, life);
-        const int nCut = bCut ? -1 : CutOf(aired);
-        const bool bFirstOfLife = !pPrev || pPrev->nLife != aired.nLife;
-        const bool bAfterKill = bFirstOfLife && pPrev && run.lives[pPrev->nLife].bKilled;
+        const LIFE& life = run.lives[nLife];
+        bool bFirstOfLife = true;
+        for (; nStream < streams.size() && streams[nStream]->nLife == static_cast<int>(nLife); ++nStream)
+        {
+            const AIRED& aired = *streams[nStream];
+            const bool bCut = CutByEnd(aired, life);
+            const int nCut = bCut ? -1 : CutOf(aired);
+            const bool bAfterKill = bFirstOfLife && pPrev && run.lives[pPrev->nLife].bKilled;
 
-        // Which line aired: the next one due, the one before again, or one further on.
-        size_t nLine = nNext;
-        while (nLine < lines.size() && !IsAirable(lines[nLine]))
-            ++nLine;
-        if (nLine >= lines.size())
-            break;
-        const bool bAgain = pPrev && (Matches(lines[nPrevLine], nCut) || (bCut && bAfterKill && CutByEnd(*pPrev, run.lives[pPrev->nLife])));
-        if (bAgain && (bAfterKill || !Matches(lines[nLine], nCut)))
-        {
-            nLine = nPrevLine;
-            if (bAfterKill)
-                ++counts.nReplays;
-            else
-                ++counts.nDoubles;
-        }
-        else if (!bCut && !Matches(lines[nLine], nCut))
-        {
-            size_t nFound = nLine;
-            int nSkipped = 0;
-            for (size_t n = nLine + 1; n < lines.size() && nSkipped < 6; ++n)
-                if (IsAirable(lines[n]))
-                {
-                    ++nSkipped;
-                    if (Matches(lines[n], nCut))
+            // Which line aired: the next one due, the one before again, or one further on.
+            size_t nLine = NextAirable(lines, nNext);
+            if (nLine >= lines.size())
+                break;
+            const bool bAgain = pPrev && (Matches(lines[nPrevLine], nCut) ||
+                                          (bCut && bAfterKill && CutByEnd(*pPrev, run.lives[pPrev->nLife])));
+            if (bAgain && (bAfterKill || !Matches(lines[nLine], nCut)))
+            {
+                nLine = nPrevLine;
+                if (bAfterKill)
+                    ++counts.nReplays;
+                else
+                    ++counts.nDoubles;
+            }
+            else if (!bCut && !Matches(lines[nLine], nCut))
+            {
+                size_t nFound = nLine;
+                int nSkipped = 0;
+                for (size_t n = nLine + 1; n < lines.size() && nSkipped < 6; ++n)
+                    if (IsAirable(lines[n]))
                     {
-                        nFound = n;
-                        break;
+                        ++nSkipped;
+                        if (Matches(lines[n], nCut))
+                        {
+                            nFound = n;
+                            break;
+                        }
                     }
+                if (nFound != nLine)
+                {
+                    for (size_t n = nLine; n < nFound; ++n)
+                        counts.nMissed += IsAirable(lines[n]) ? 1 : 0;
+                    nLine = nFound;
                 }
-            if (nFound != nLine)
-            {
-                for (size_t n = nLine; n < nFound; ++n)
-                    counts.nMissed += IsAirable(lines[n]) ? 1 : 0;
-                nLine = nFound;
+                else if (nCut < 0)
+                    ++counts.nUnknown;
             }
-            else if (nCut < 0)
-                ++counts.nUnknown;
-        }
-        for (size_t n = nNext; n < nLine; ++n)
-            tally.nNotAudio += lines[n].kind == LineKind::missing || lines[n].kind == LineKind::damaged ? 1 : 0;
-        nNext = std::max(nNext, nLine + 1);
-        if (nLine != nPrevLine || !pPrev)
-            ++tally.nAired;
+            for (size_t n = nNext; n < nLine; ++n)
+                tally.nNotAudio += lines[n].kind == LineKind::missing || lines[n].kind == LineKind::damaged ? 1 : 0;
+            nNext = std::max(nNext, nLine + 1);
+            if (nLine != nPrevLine || !pPrev)
+                ++tally.nAired;
 
-        // Its length, unless a kill or the run's end cut it.
-        if (!bCut)
-        {
-            const int nExpected = lines[nLine].kind == LineKind::cut ? lines[nLine].nCut : nCut;
-            if (nExpected < 0 || std::abs(aired.LengthMs() - Cuts()[nExpected].nLengthMs) > kLengthSlackMs)
+            // Its length, unless a kill or the run's end cut it.
+            if (!bCut)
             {
-                ++counts.nWrongLength;
-                if (counts.firstWrongLength.empty())
-                    counts.firstWrongLength = "deck " + std::to_string(nDeck + 1) + " at " +
-                                              ClockText(aired.startMs) + ": " + std::to_string(std::lround(aired.LengthMs())) +
-                                              " ms" + (nExpected >= 0 ? std::string(" of ") + Cuts()[nExpected].name : std::string());
+                const int nExpected = lines[nLine].kind == LineKind::cut ? lines[nLine].nCut : nCut;
+                if (nExpected < 0 || std::abs(aired.LengthMs() - Cuts()[nExpected].nLengthMs) > kLengthSlackMs)
+                {
+                    ++counts.nWrongLength;
+                    if (counts.firstWrongLength.empty())
+                        counts.firstWrongLength = "deck " + std::to_string(nDeck + 1) + " at " + ClockText(aired.startMs) +
+                                                  ": " + std::to_string(std::lround(aired.LengthMs())) + " ms" +
+                                                  (nExpected >= 0 ? std::string(" of ") + Cuts()[nExpected].name : std::string());
+                }
             }
-        }
-        if (aired.nGapFrames > 0)
-        {
-            ++counts.nCutGaps;
-            counts.cutGapMs += static_cast<double>(aired.nGapFrames) * 1000.0 / aired.nRate;
+            if (aired.nGapFrames > 0)
+            {
+                ++counts.nCutGaps;
+                counts.cutGapMs += static_cast<double>(aired.nGapFrames) * 1000.0 / aired.nRate;
+            }
+
+            // The change into it: from the cut before in the same start, or from the start itself.
+            std::optional<double> due;
+            std::string kind;
+            if (!bFirstOfLife)
+            {
+                due = DueStart(lines, nPrevLine, nLine, *pPrev);
+                kind = lines[nLine].nLog != lines[nPrevLine].nLog ? "log change" : "in log";
+            }
+            else if (nLife > 0)
+            {
+                due = DueAtStart(lines, {nPrevLine, nLine, !pPrev}, life);
+                kind = "restart";
+                // The cut a kill cut short plays again first; a deck that went on past it aired the
+                // next before the cut's end.
+                if (pPrev && nLine != nPrevLine && CutShortByKill(*pPrev, lines[nPrevLine], run.lives[pPrev->nLife]))
+                    AddEarly(counts, DeckAt(nDeck, kind, *due, nLine) + ", over line " + std::to_string(nPrevLine + 1) +
+                                         " cut short by the kill");
+            }
+            if (due)
+            {
+                const double excess = aired.startMs - *due;
+                AddChange(counts, kind, kind == "restart" ? "restart" : Between(lines, nPrevLine, nLine), excess,
+                          DeckAt(nDeck, kind, *due, nLine));
+                if (IsEarly(excess))
+                    AddEarly(counts, DeckAt(nDeck, kind, *due, nLine) + ", " + Fixed(-excess) + " ms early");
+            }
+            if (std::getenv("SOAK_TRACE"))
+                std::fprintf(stderr, "deck %d life %d stream %d start %s len %.0f gap %lld cut %d line %zu kind %d log %d%s\n",
+                             nDeck + 1, aired.nLife, aired.nId, ClockText(aired.startMs).c_str(), aired.LengthMs(),
+                             static_cast<long long>(aired.nGapFrames), nCut, nLine + 1, static_cast<int>(lines[nLine].kind),
+                             lines[nLine].nLog, due ? (" excess " + Fixed(aired.startMs - *due)).c_str() : "");
+            pPrev = &aired;
+            nPrevLine = nLine;
+            bFirstOfLife = false;
         }
 
-        // The change into it: from the cut before in the same start, or from the start itself.
-        std::optional<double> due;
-        std::string kind;
+        // What the deck owes from this start's end on: the cut on air again, or the next line.
+        double owedMs = 0;
         if (!bFirstOfLife)
         {
-            due = DueStart(lines, nPrevLine, nLine, *pPrev);
-            kind = lines[nLine].nLog != lines[nPrevLine].nLog ? "log change" : "in log";
+            const bool bOnAir = CutByEnd(*pPrev, life);
+            resume = {nPrevLine, bOnAir ? nPrevLine : NextAirable(lines, nPrevLine + 1), false};
+            if (bOnAir)
+                continue;
+            owedMs = DueStart(lines, nPrevLine, resume.nLine, *pPrev);
+            if (resume.nLine < lines.size())
+                CountSilence(counts, nDeck, life, owedMs, resume.nLine,
+                             lines[resume.nLine].nLog != lines[nPrevLine].nLog ? "log change" : "in log");
         }
-        else if (aired.nLife > 0)
+        else
         {
-            // The deck runs no line before its timer first ticks, a whole deck tick after the
-            // main window started it (nothing can play before the program's first step).
-            due = static_cast<double>(life.nDeckTimersMs >= 0 ? life.nDeckTimersMs + CMallowbyView::kTimerIntervalMs
-                                                              : life.nStartMs + kTickMs);
-            kind = "restart";
+            if (resume.bFresh)
+                resume.nLine = NextAirable(lines, 0);
+            owedMs = DueAtStart(lines, resume, life);
+            if (resume.nLine < lines.size())
+                CountSilence(counts, nDeck, life, owedMs, resume.nLine, "restart");
         }
-        if (due)
+        if (nLife + 1 == run.lives.size() && resume.nLine < lines.size())
         {
-            const double excess = aired.startMs - *due;
-            ++counts.nChanges;
-            auto& [nOfKind, nLateOfKind, worstOfKind] =
-                counts.byBetween[kind == "restart" ? "restart" : Between(lines, nPrevLine, nLine)];
-            ++nOfKind;
-            nLateOfKind += IsLate(excess) ? 1 : 0;
-            worstOfKind = std::max(worstOfKind, excess);
-            double* pWorstOfKind = kind == "restart" ? &counts.worstRestartMs
-                                   : kind == "log change" ? &counts.worstLogChangeMs
-                                                          : &counts.worstInLogMs;
-            counts.nLogChanges += kind == "log change" ? 1 : 0;
-            counts.nRestarts += kind == "restart" ? 1 : 0;
-            *pWorstOfKind = std::max(*pWorstOfKind, excess);
-            if (IsLate(excess))
-            {
-                ++counts.nLate;
-                counts.totalLateMs += excess;
-            }
-            if (!counts.worst || excess > counts.worst->excessMs)
-                counts.worst = CHANGE{excess, "deck " + std::to_string(nDeck + 1) + ", " + kind + " at " +
-                                                  ClockText(*due) + " into line " + std::to_string(nLine + 1)};
+            const int nUnaired = Unaired(lines, resume.nLine, owedMs, static_cast<double>(life.nEndMs));
+            tally.nDue += nUnaired;
+            counts.nMissed += nUnaired;
         }
-        if (std::getenv("SOAK_TRACE"))
-            std::fprintf(stderr, "deck %d life %d stream %d start %s len %.0f gap %lld cut %d line %zu kind %d log %d%s\n", nDeck + 1,
-                         aired.nLife, aired.nId, ClockText(aired.startMs).c_str(), aired.LengthMs(),
-                         static_cast<long long>(aired.nGapFrames), nCut, nLine + 1, static_cast<int>(lines[nLine].kind),
-                         lines[nLine].nLog, due ? (" excess " + Fixed(aired.startMs - *due)).c_str() : "");
-        pPrev = pAired;
-        nPrevLine = nLine;
     }
     for (size_t n = 0; n < nNext; ++n)
         tally.nDue += IsAirable(lines[n]) ? 1 : 0;
@@ -421,6 +578,9 @@ bool PrintTally(const RUN& run, std::ostream& out)
                                       " log changes, " + std::to_string(counts.nRestarts) + " restarts)");
     table.Row("changes a tick late or more", std::to_string(counts.nLate) + ", " + Fixed(counts.totalLateMs) + " ms in all",
               "0", counts.nLate == 0);
+    table.Row("cuts begun early",
+              std::to_string(counts.nEarly) + (counts.firstEarly.empty() ? "" : ", first: " + counts.firstEarly), "0",
+              counts.nEarly == 0);
     table.Row("worst change (ms beyond segue)",
               counts.worst ? Fixed(counts.worst->excessMs) + " ms: " + counts.worst->where : std::string("none"));
     table.Row("worst in log / log change / restart",
@@ -434,7 +594,9 @@ bool PrintTally(const RUN& run, std::ostream& out)
     table.Row("silence inside cuts", std::to_string(counts.nCutGaps) + " cuts, " + Fixed(counts.cutGapMs) + " ms", "0",
               counts.nCutGaps == 0);
     const int nUnmarked = std::max(0, counts.nReplays - run.nResumedMarks);
-    table.Row("aired again at a restart / RESUMED", std::to_string(counts.nReplays) + " / " + std::to_string(run.nResumedMarks));
+    // A mark without a cut aired again is a resume the listeners never heard.
+    table.Row("aired again at a restart / RESUMED", std::to_string(counts.nReplays) + " / " + std::to_string(run.nResumedMarks),
+              "equal", counts.nReplays == run.nResumedMarks);
     table.Row("aired twice beyond marked resumes", std::to_string(counts.nDoubles + nUnmarked), "0",
               counts.nDoubles + nUnmarked == 0);
     table.Row("missed (not missing/damaged)", std::to_string(counts.nMissed), "0", counts.nMissed == 0);

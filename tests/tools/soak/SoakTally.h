@@ -17,7 +17,6 @@ struct LIFE
 {
     int64_t nStartMs = 0;
     int64_t nEndMs = 0;
-    int64_t nDeckTimersMs = -1; // when every deck's timer ran; -1: not reported
     bool bKilled = false;  // by the driver, at one of its moments
     bool bEndedItself = false; // died or ended without being killed
 };
