@@ -55,15 +55,22 @@ bool EndsWithHighSurrogate(std::string_view units)
 // its text had one.
 struct DROPPED_MESSAGE
 {
-    size_t nSize = 0;
+    uint64_t nSize = 0;
     std::string strMessageId;
+    bool bTooLong = false;
+    size_t nCount = 1; // messages cut one after another are logged as one run
 };
+
+// Characters of a message identifier kept: a peer's identifier is short, a malformed one is not.
+constexpr size_t kMessageIdPrefix = 64;
 
 std::string MessageIdIn(std::string_view message)
 {
     const size_t start = message.find("<messageID>");
     const size_t end = start == std::string::npos ? start : message.find("</messageID>", start);
-    return end == std::string::npos ? std::string() : std::string(message.substr(start + 11, end - start - 11));
+    return end == std::string::npos
+               ? std::string()
+               : std::string(message.substr(start + 11, std::min(end - start - 11, kMessageIdPrefix)));
 }
 
 std::string WithMessageId(std::string line, const DROPPED_MESSAGE& dropped)
@@ -82,9 +89,26 @@ std::string DroppedMessageLine(const DROPPED_MESSAGE& dropped, int nBufferSize)
 
 std::string CutMessageLine(const DROPPED_MESSAGE& dropped)
 {
+    if (dropped.nCount > 1)
+        return WithMessageId(fmt::format("Dropped {} received messages of {} bytes in all: each one's next message "
+                                         "began before it ended.",
+                                         dropped.nCount, dropped.nSize),
+                             dropped);
     return WithMessageId(
         fmt::format("Dropped a received message of {} bytes: the next message began before it ended.", dropped.nSize),
         dropped);
+}
+
+// Adds a dropped message to the ones pending; a cut one joins a run of cut ones before it.
+void AddDropped(std::vector<DROPPED_MESSAGE>& pending, DROPPED_MESSAGE dropped)
+{
+    if (!dropped.bTooLong && !pending.empty() && !pending.back().bTooLong)
+    {
+        pending.back().nCount += dropped.nCount;
+        pending.back().nSize += dropped.nSize;
+        return;
+    }
+    pending.push_back(std::move(dropped));
 }
 
 // Markup whose text may hold anything, a start marker included.
@@ -193,8 +217,8 @@ struct CMyAsyncSocket::Impl
         // Where the first message inside its section began, and the bytes received before that.
         size_t nBrokenAt = 0;
         uint64_t nBrokenAtOffset = 0;
-        // Log lines of the messages broken off between the frame below and this one.
-        std::vector<std::string> brokenOffBefore;
+        // The messages broken off between the frame below and this one.
+        std::vector<DROPPED_MESSAGE> brokenOffBefore;
     };
 
     asio::io_context io;
@@ -233,6 +257,8 @@ struct CMyAsyncSocket::Impl
     uint64_t nScannedOffset = 0;
     // The lowest frame inside each kind of section.
     std::array<size_t, kNoSection> sectionFrame = {std::string::npos, std::string::npos};
+    // Dropped messages not logged yet: a run of cut ones is logged once it ends.
+    std::vector<DROPPED_MESSAGE> dropped;
 
     CMyAsyncSocket& owner;
     explicit Impl(CMyAsyncSocket& socket) : owner(socket) {}
@@ -247,7 +273,9 @@ struct CMyAsyncSocket::Impl
     bool EndFrames(size_t end);
     void EnterSection(size_t nSection, size_t textFrom);
     bool LeaveSection(size_t nSection, size_t at);
-    std::string BrokenOffLine(size_t nFrame, size_t end, uint64_t endOffset) const;
+    DROPPED_MESSAGE BrokenOff(size_t nFrame, size_t end, uint64_t endOffset) const;
+    void LogDropped(DROPPED_MESSAGE message);
+    void LogPendingRun();
 };
 
 CMyAsyncSocket::CMyAsyncSocket() : m_pImpl(std::make_unique<Impl>(*this)) {}
@@ -948,8 +976,9 @@ void CMyAsyncSocket::ForgetHalfReceived()
     {
         // The too-long message ended with its connection.
         const Impl::FRAME& frame = impl.frames.front();
-        LogLine(DroppedMessageLine({impl.ReceivedThroughHeld() - frame.nStartOffset, frame.strMessageId}, m_nBufferSize));
+        impl.LogDropped({impl.ReceivedThroughHeld() - frame.nStartOffset, frame.strMessageId, true});
     }
+    impl.LogPendingRun();
     impl.ForgetFrames();
     impl.nHeldFrom = 0;
     impl.nScanned = 0;
@@ -1091,12 +1120,12 @@ void CMyAsyncSocket::Impl::BeginFrame(size_t at)
         return;
     }
     const size_t last = frames.size() - 1;
-    std::string line = BrokenOffLine(last, at, nScannedOffset);
+    DROPPED_MESSAGE message = BrokenOff(last, at, nScannedOffset);
     FRAME& frame = frames[last];
     if (last == 0)
-        owner.LogLine(line);
+        LogDropped(std::move(message));
     else
-        frame.brokenOffBefore.push_back(std::move(line));
+        AddDropped(frame.brokenOffBefore, std::move(message));
     frame.nStart = at;
     frame.nStartOffset = nScannedOffset;
     frame.strMessageId.clear();
@@ -1110,22 +1139,22 @@ bool CMyAsyncSocket::Impl::EndFrames(size_t end)
         return false;
     for (size_t n = 0; n < frames.size(); ++n)
     {
-        for (const std::string& line : frames[n].brokenOffBefore)
-            owner.LogLine(line);
+        for (const DROPPED_MESSAGE& message : frames[n].brokenOffBefore)
+            LogDropped(message);
         if (n + 1 < frames.size())
-            owner.LogLine(BrokenOffLine(n, frames[n].nBrokenAt, frames[n].nBrokenAtOffset));
+            LogDropped(BrokenOff(n, frames[n].nBrokenAt, frames[n].nBrokenAtOffset));
     }
     const FRAME& last = frames.back();
     const bool bHeld = IsHeldFrame(frames.size() - 1);
     const uint64_t endOffset = nScannedOffset + owner.ReceivedSize(HeldText(nScanned, end));
     // The size is checked here too: a read may bring more than the room the held text left.
     if (bHeld && !owner.ReachesLimit(endOffset - last.nStartOffset))
-        owner.m_arrCommandLines.emplace_back(HeldText(last.nStart, end));
-    else
     {
-        const std::string messageId = bHeld ? MessageIdIn(HeldText(last.nStart, end)) : last.strMessageId;
-        owner.LogLine(DroppedMessageLine({endOffset - last.nStartOffset, messageId}, owner.m_nBufferSize));
+        LogPendingRun();
+        owner.m_arrCommandLines.emplace_back(HeldText(last.nStart, end));
     }
+    else
+        LogDropped({endOffset - last.nStartOffset, bHeld ? MessageIdIn(HeldText(last.nStart, end)) : last.strMessageId, true});
     ForgetFrames();
     return true;
 }
@@ -1155,13 +1184,26 @@ bool CMyAsyncSocket::Impl::LeaveSection(size_t nSection, size_t at)
     return true;
 }
 
-// The log line of a message broken off at end; one whose text reached the limit was too long in
-// any case.
-std::string CMyAsyncSocket::Impl::BrokenOffLine(size_t nFrame, size_t end, uint64_t endOffset) const
+// A message broken off at end; one whose text reached the limit was too long in any case.
+DROPPED_MESSAGE CMyAsyncSocket::Impl::BrokenOff(size_t nFrame, size_t end, uint64_t endOffset) const
 {
     const FRAME& frame = frames[nFrame];
-    const DROPPED_MESSAGE message{endOffset - frame.nStartOffset,
-                                  IsHeldFrame(nFrame) ? MessageIdIn(HeldText(frame.nStart, end)) : frame.strMessageId};
-    return owner.ReachesLimit(message.nSize) ? DroppedMessageLine(message, owner.m_nBufferSize)
-                                             : CutMessageLine(message);
+    const uint64_t size = endOffset - frame.nStartOffset;
+    return {size, IsHeldFrame(nFrame) ? MessageIdIn(HeldText(frame.nStart, end)) : frame.strMessageId,
+            owner.ReachesLimit(size)};
+}
+
+// A too-long message is logged at once, after the run of cut ones before it.
+void CMyAsyncSocket::Impl::LogDropped(DROPPED_MESSAGE message)
+{
+    AddDropped(dropped, std::move(message));
+    if (dropped.back().bTooLong)
+        LogPendingRun();
+}
+
+void CMyAsyncSocket::Impl::LogPendingRun()
+{
+    for (const DROPPED_MESSAGE& message : dropped)
+        owner.LogLine(message.bTooLong ? DroppedMessageLine(message, owner.m_nBufferSize) : CutMessageLine(message));
+    dropped.clear();
 }

@@ -113,6 +113,14 @@ std::string CutLine(const std::string& cut, const std::string& messageId = {})
            " bytes: the next message began before it ended." + (messageId.empty() ? "" : " messageID: " + messageId);
 }
 
+// The one line for messages cut one after another.
+std::string CutRunLine(const std::string& cut, size_t count, const std::string& messageId = {})
+{
+    return "Dropped " + std::to_string(count) + " received messages of " + std::to_string(Utf16(cut).size()) +
+           " bytes in all: each one's next message began before it ended." +
+           (messageId.empty() ? "" : " messageID: " + messageId);
+}
+
 // A start marker inside a CDATA section or a comment is the message's own text; the first end
 // marker ends the message wherever it stands, and a section still open there never closed, so the
 // first start marker in it begins the next message.
@@ -126,7 +134,7 @@ TEST(MyAsyncSocket, AMessageBrokenOffByTheNextStartMarkerIsDroppedAndLoggedAndTh
     const BrokenOffCase cases[] = {
         {"a cut message, then a whole one", "<mos><messageID>5</messageID><heartbeat><mos>b</mos>", {"<mos>b</mos>"},
          {CutLine("<mos><messageID>5</messageID><heartbeat>", "5")}},
-        {"two cut ones", "<mos>a<mos><mos>b</mos>", {"<mos>b</mos>"}, {CutLine("<mos>a"), CutLine("<mos>")}},
+        {"two cut ones", "<mos>a<mos><mos>b</mos>", {"<mos>b</mos>"}, {CutRunLine("<mos>a<mos>", 2)}},
         {"between whole ones", "<mos>a</mos><mos>cut<mos>b</mos><mos>c</mos>",
          {"<mos>a</mos>", "<mos>b</mos>", "<mos>c</mos>"}, {CutLine("<mos>cut")}},
         {"a start marker inside a CDATA section", cdata + "<mos>b</mos>", {cdata, "<mos>b</mos>"}, {}},
@@ -196,15 +204,14 @@ TEST(MyAsyncSocket, AMessageLongerThanTheBufferIsDroppedAndLoggedWithItsSizeAndM
     };
     const std::string mention = "<mos> tag " + std::string(36, 'y') + "see ";
     const std::string lastMention = "<mos> tag " + std::string(36, 'y') + "</mos>";
-    std::pair<std::string, std::vector<std::string>> mentions{head + "<p><![CDATA[see ",
-                                                              {CutLine(head + "<p><![CDATA[see ", "77")}};
+    std::string mentions = head + "<p><![CDATA[see ";
     for (int n = 0; n < 60; ++n)
-    {
-        mentions.first += mention;
-        mentions.second.push_back(CutLine(mention));
-    }
+        mentions += mention;
     const TooLongCase cases[] = {
         {"ended", head + body + "</mos>", {"Dropped a received message of 10126 bytes: " + buffer + " messageID: 77"}},
+        // A malformed identifier is named by its first 64 characters.
+        {"with an identifier of 100 characters", "<mos><messageID>" + std::string(100, 'i') + "</messageID>" + body + "</mos>",
+         {dropped("<mos><messageID>" + std::string(100, 'i') + "</messageID>" + body + "</mos>", std::string(64, 'i'))}},
         {"without an identifier", "<mos>" + body + "</mos>",
          {"Dropped a received message of 10022 bytes: " + buffer}},
         {"broken off by the next", head + body,
@@ -246,9 +253,9 @@ TEST(MyAsyncSocket, AMessageLongerThanTheBufferIsDroppedAndLoggedWithItsSizeAndM
          {CutLine(head + "<p><!-- " + std::string(200, 'x'), "77"),
           dropped(tooLongStory("<![CDATA[see <mos> tag]]>"), "32")}},
         // A long story that mentions "<mos>" often, broken off: each mention begins a message that the
-        // next one breaks off, and the last one ends at the end marker.
-        {"broken off inside its CDATA section, mentioning the start marker often", mentions.first,
-         mentions.second, lastMention},
+        // next one breaks off, all logged in one line, and the last one ends at the end marker.
+        {"broken off inside its CDATA section, mentioning the start marker often", mentions,
+         {CutRunLine(mentions, 61, "77")}, lastMention},
     };
     for (const TooLongCase& c : cases)
     {
