@@ -85,7 +85,7 @@ std::string CPlayStateWriter::TakeFailure()
 void CPlayStateWriter::Wait()
 {
     std::unique_lock lock(m_lock);
-    m_done.wait(lock, [this] { return m_nDone.load() >= m_nQueued || m_bStuck; });
+    m_done.wait(lock, [this] { return m_nDone.load() >= m_nQueued; });
 }
 
 void CPlayStateWriter::Run()
@@ -93,47 +93,43 @@ void CPlayStateWriter::Run()
     std::unique_lock lock(m_lock);
     for (;;)
     {
-        m_queued.wait(lock, [this] { return m_bStopping || !m_items.empty(); });
+        const auto ready = [this] { return m_bStopping || !m_items.empty(); };
+        if (m_unwritten.empty())
+            m_queued.wait(lock, ready);
+        else
+            m_queued.wait_for(lock, kRetryInterval, ready);
         if (m_items.empty())
-            return;
+        {
+            const bool bLast = m_bStopping;
+            lock.unlock();
+            RetryUnwritten({});
+            if (bLast)
+                return;
+            lock.lock();
+            continue;
+        }
         ITEM item = std::move(m_items.front());
         m_items.pop_front();
         lock.unlock();
+        // A state not yet on disk still goes before what was queued after it.
+        RetryUnwritten(item.job ? std::string() : item.path);
+        const uint64_t nNumber = item.nNumber;
         const bool bDone = Do(item);
         lock.lock();
-        if (!bDone && !Retry(lock, item))
+        if (!bDone)
         {
-            // Nothing behind a state that is not on disk may reach it.
-            m_items.clear();
-            m_done.notify_all();
-            return;
+            // Told once; what comes after it does not wait for it.
+            m_strFailed = item.path;
+            m_unwritten.push_back(std::move(item));
         }
-        m_nDone.store(item.nNumber);
+        m_nDone.store(nNumber);
         m_done.notify_all();
     }
 }
 
-bool CPlayStateWriter::Retry(std::unique_lock<std::mutex>& lock, ITEM& item)
+void CPlayStateWriter::RetryUnwritten(const std::string& replacedPath)
 {
-    m_strFailed = item.path;
-    m_bStuck = true;
-    m_done.notify_all();
-    for (bool bLast = false; !bLast;)
-    {
-        bLast = m_bStopping;
-        const uint64_t nSeen = m_nQueued;
-        if (!bLast)
-            m_queued.wait_for(lock, kRetryInterval, [&] { return m_bStopping || m_nQueued != nSeen; });
-        lock.unlock();
-        const bool bDone = Do(item);
-        lock.lock();
-        if (bDone)
-        {
-            m_bStuck = false;
-            return true;
-        }
-    }
-    return false;
+    std::erase_if(m_unwritten, [&](ITEM& item) { return item.path == replacedPath || Do(item); });
 }
 
 bool CPlayStateWriter::Do(ITEM& item)

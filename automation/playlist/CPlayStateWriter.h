@@ -8,21 +8,23 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
-// Writes a deck's play state to disk on a thread of its own, so that the thread that runs the
-// decks and refills their channels never waits for a sync. Everything queued is done in order;
-// a state still waiting is replaced by a newer one for the same file (only the newest matters),
-// but never across a job: a job runs once every state queued before it is on disk, and the states
-// after it wait for the job. Each write or job gets a rising number; Done tells how far the
-// writer has got, so that what must not reach the disk before a state can wait for it without
-// blocking anyone. A state that cannot be written is tried again, every second and whenever more
-// is queued, and nothing queued after it is done before it is on disk.
+// Writes the decks' play states and files and the players' as-run entries to disk on a thread of
+// its own, so that the thread that runs the decks and refills their channels never waits for a
+// sync or another workstation's lock. Everything queued is done in order; a state still waiting
+// is replaced by a newer one for the same file (only the newest matters), but never across a job:
+// a job runs once every state queued before it has been written, and the states after it wait for
+// the job. Each write or job gets a rising number; Done tells how far the writer has got, so that
+// what must not reach the disk before a state can wait for it without blocking anyone. A state
+// that cannot be written holds nothing behind it: it is tried again before each later item and
+// every second, until it is written or a newer state for its file replaces it.
 class CPlayStateWriter
 {
 public:
     CPlayStateWriter() = default;
-    // Writes what is still queued, then ends the thread; what waits behind a state that still
-    // cannot be written is dropped.
+    // Writes what is still queued, then ends the thread; a state that still cannot be written is
+    // tried once more, then given up.
     ~CPlayStateWriter();
     CPlayStateWriter(const CPlayStateWriter&) = delete;
     CPlayStateWriter& operator=(const CPlayStateWriter&) = delete;
@@ -37,8 +39,8 @@ public:
     uint64_t Queued() const;
     // The file, once, when a state write failed since the last call; else empty.
     std::string TakeFailure();
-    // Waits until everything queued so far is done, or the writer is held by a state that cannot
-    // be written (a closing deck, a test).
+    // Waits until everything queued so far is done (a state that could not be written counts as
+    // done; it is retried on its own): a closing deck, a test.
     void Wait();
 
     // Runs on the writer's thread before each state or job is written: a test holds the writer
@@ -58,8 +60,9 @@ private:
     void Run();
     // Does the item; false for a state not written. Called without the lock.
     bool Do(ITEM& item);
-    // Tries the state again until it is written; false when the writer stops first.
-    bool Retry(std::unique_lock<std::mutex>& lock, ITEM& item);
+    // Tries the states not yet written again, but for the file whose newer state comes next.
+    // Writer's thread only, without the lock.
+    void RetryUnwritten(const std::string& replacedPath);
 
     mutable std::mutex m_lock;
     std::condition_variable m_queued;
@@ -68,7 +71,8 @@ private:
     uint64_t m_nQueued = 0;
     std::atomic<uint64_t> m_nDone{0};
     std::string m_strFailed;
-    bool m_bStuck = false;
+    // The states that could not be written, one per file; the writer's thread's own.
+    std::vector<ITEM> m_unwritten;
     bool m_bStopping = false;
     std::thread m_thread;
 };

@@ -40,7 +40,9 @@ bool OnlyMovesTheDeck(int nType)
 } // namespace
 
 CPlaylist::CPlaylist(const AUTOMATION_SERVICES& services)
-    : m_PlayEngine(services.playEngine), m_services(services)
+    : m_PlayEngine(services.playEngine), m_services(services),
+      m_pOwnWriter(services.pStateWriter ? nullptr : std::make_unique<CPlayStateWriter>()),
+      m_stateWriter(services.pStateWriter ? *services.pStateWriter : *m_pOwnWriter)
 {
     if (CIniCache* pSettings = m_services.pSettings)
     {
@@ -60,9 +62,11 @@ CPlaylist::~CPlaylist()
     // was given is on disk.
     m_Commands.clear();
     m_retired.clear();
-    // As-run entries the closing deck still held go to the writer, which ends once they are out.
+    // As-run entries the closing deck still held go to the writer; the deck is gone once they
+    // are out.
     m_bRunningLine = false;
     NumberHeldJobs();
+    m_stateWriter.Wait();
 }
 
 std::unique_ptr<CPlaylistCommand> CPlaylist::NewLine(int nType)
@@ -428,7 +432,7 @@ void CPlaylist::NumberHeldJobs()
 void CPlaylist::RunJobsAfterPlayState()
 {
     if (const std::string failed = m_stateWriter.TakeFailure(); !failed.empty())
-        TraceLine(fmt::sprintf("Play state not written to %s: the deck's as-run entries wait until it is.", failed));
+        TraceLine(fmt::sprintf("Play state not written to %s: it is tried again; the as-run entries do not wait for it.", failed));
     const uint64_t nDone = m_stateWriter.Done();
     while (!m_afterPlayState.empty() && m_afterPlayState.front().nWaitFor != 0 &&
            m_afterPlayState.front().nWaitFor <= nDone)

@@ -256,9 +256,12 @@ private:
     void InsertMadeLine(int nPos, std::unique_ptr<CPlaylistCommand> pLine, bool bOnlyOne, bool bRenumber);
 
     const AUTOMATION_SERVICES& m_services;
-    // Writes the play state and the hand-over's files off the deck's thread. The destructor lets
-    // the lines go first: their loads queue their clean-up on it.
-    CPlayStateWriter m_stateWriter;
+    // Writes the play state and the hand-over's files off the deck's thread: the program's one
+    // writer, which also writes every player's as-run entries in airing order, or the playlist's
+    // own when none is given. The destructor lets the lines go first: their loads queue their
+    // clean-up on it.
+    std::unique_ptr<CPlayStateWriter> m_pOwnWriter;
+    CPlayStateWriter& m_stateWriter;
     struct HELD_JOB
     {
         // The writer's number to wait for; 0: held while the line at work runs.

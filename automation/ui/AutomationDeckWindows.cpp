@@ -828,9 +828,7 @@ void WriteDeckNowPlaying(CQVApp& app, int nDeck, NOW_PLAYING_ITEM item)
         pView->Deck().Playlist().AfterPlayState(std::move(writes.confirmation), std::move(writes.outputs));
         return;
     }
-    const bool bConfirmed = writes.confirmation && writes.confirmation();
-    if (writes.outputs)
-        writes.outputs(bConfirmed);
+    app.QueueNowPlaying(std::move(writes));
 }
 
 int LastOpenDeck(CQVApp& app)

@@ -6,6 +6,7 @@
 #include "stationio/CNowPlayingWriter.h"
 #include "stationio/EncoderLines.h"
 
+#include <QCoreApplication>
 #include <QObject>
 #include <QTimer>
 
@@ -59,8 +60,29 @@ void CQVAppNowPlaying::WriteNowPlaying(int nDeck, const std::string& path, const
                                        const std::string& sourceLine, const std::string& sourceName,
                                        const std::string& errorCode, const std::string& errorStatus)
 {
-    MakeWriter().WriteNowPlaying(nDeck, path, pHeader, sourceLine, sourceName, errorCode, errorStatus,
-                                 App().m_clock.Now());
+    std::optional<NOW_PLAYING_ITEM> item = CNowPlayingWriter::AiredItem(path, pHeader, sourceLine, sourceName, errorCode,
+                                                                        errorStatus, App().m_clock.Now());
+    if (!item)
+        return;
+    QueueNowPlaying(PlanNowPlayingItem(nDeck, std::move(*item)));
+}
+
+void CQVAppNowPlaying::QueueNowPlaying(NOW_PLAYING_WRITES writes)
+{
+    if (!writes.confirmation && !writes.outputs)
+        return;
+    m_playoutWriter.Then([writes = std::move(writes), pReceiver = m_pEncoderTimers.get()] {
+        const bool bConfirmed = writes.confirmation && writes.confirmation();
+        if (writes.outputs)
+            QMetaObject::invokeMethod(
+                pReceiver, [outputs = writes.outputs, bConfirmed] { outputs(bConfirmed); }, Qt::QueuedConnection);
+    });
+}
+
+void CQVAppNowPlaying::FinishNowPlaying()
+{
+    m_playoutWriter.Wait();
+    QCoreApplication::sendPostedEvents(m_pEncoderTimers.get(), QEvent::MetaCall);
 }
 
 NOW_PLAYING_WRITES CQVAppNowPlaying::PlanNowPlayingItem(int nDeck, NOW_PLAYING_ITEM item)

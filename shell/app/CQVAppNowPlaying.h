@@ -1,5 +1,6 @@
 #pragma once
 
+#include "automation/playlist/CPlayStateWriter.h"
 #include "stationio/CHdRadioPsdSender.h"
 #include "stationio/CNowPlayingWriter.h"
 #include "stationio/ConfirmationLogLines.h"
@@ -40,13 +41,20 @@ public:
     CQVAppNowPlaying& operator=(const CQVAppNowPlaying&) = delete;
 
     // The deck's confirmation log, encoder line, drop-folder files, web request and
-    // now-playing file for the item; see CNowPlayingWriter. Runs on the user-interface thread.
+    // now-playing file for the item; see CNowPlayingWriter. Called on the user-interface thread:
+    // the append is queued on the program's writer, the outputs follow it here.
     void WriteNowPlaying(int nDeck, const std::string& path, const CAudioFileHeader* pHeader,
                          const std::string& sourceLine, const std::string& sourceName, const std::string& errorCode,
                          const std::string& errorStatus);
     // The writes of an item made from its header (CNowPlayingWriter::AiredItem), the settings
     // read now: an automation deck holds them until its play state is on disk.
     NOW_PLAYING_WRITES PlanNowPlayingItem(int nDeck, NOW_PLAYING_ITEM item);
+    // The append on the program's writer, after everything queued there before it; the outputs
+    // then on this thread, given its result.
+    void QueueNowPlaying(NOW_PLAYING_WRITES writes);
+    // Waits until the writer has written every entry queued so far, then writes the outputs that
+    // followed them: the program closes.
+    void FinishNowPlaying();
     // The deck's now-playing settings, read on first use; the deck's port is opened then and an
     // SXM deck joins the heartbeat's keep-alives.
     const NOW_PLAYING_DECK_SETTINGS& GetNowPlayingDeck(int nDeck);
@@ -67,6 +75,13 @@ private:
 
     std::map<int, NOW_PLAYING_DECK_SETTINGS> m_nowPlayingDecks;
     std::unique_ptr<CHdRadioPsdSender> m_pPsdSender;
-    // Owns the pending INOVONICS second lines: they go with the application.
+    // Owns the pending INOVONICS second lines and the outputs that wait for their entry: they go
+    // with the application.
     std::unique_ptr<QObject> m_pEncoderTimers;
+
+public:
+    // The one writer of the decks' files and of every as-run entry, decks' and players' alike, so
+    // that no window waits for the disk or another workstation's lock and a shared log gets its
+    // entries in airing order. It goes before the receiver its jobs post to.
+    CPlayStateWriter m_playoutWriter;
 };

@@ -178,9 +178,11 @@ void CMainFrame::TidyUpForExit()
     CQVApp& app = m_app;
     if (app.m_bPlayFromTempPath)
         app.m_fileAccess.Remove(std::string(app.m_stationConfig.szUserFolder) + "temp/ImportLog.txt");
-    // The decks' held as-run entries go out while the settings that name their logs are there.
+    // The held as-run entries and the outputs after them go out while the settings that name
+    // their logs are there.
     if (app.m_pAutomation)
         app.m_pAutomation->FinishDeckWrites();
+    app.FinishNowPlaying();
     // What the session changed reaches the files before they leave the cache. A file that could
     // not be written is named in the trace log; nothing after this would write it, so it goes too.
     app.m_iniCache.FlushAll();

@@ -16,11 +16,14 @@
 
 #include <QScopeGuard>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <mutex>
+#include <sstream>
 #include <thread>
 
 namespace
@@ -533,4 +536,66 @@ TEST_F(DeckPlayoutProgramTest, AFailedPlaylistSaveBoxHoldsNoCutWhileItIsOpen)
         EXPECT_GE(dGap, 0) << "cut " << n;
         EXPECT_LE(dGap, CMallowbyView::kTimerIntervalMs) << "cut " << n << " started " << dGap << " ms late";
     }
+}
+
+// Two decks write one shared as-run log, on a disk that cannot take their play-state files (a
+// folder stands where each file goes): deck 2's for the whole run, deck 1's until its second
+// cut has played. Deck 1 plays ACUT0..ACUT3 and deck 2, started 300 ms later, BCUT0..BCUT3, 0.6 s
+// each. No entry waits for a play state that is not on disk: after a normal close the log holds
+// every cut once, in the order they went on air.
+TEST_F(DeckPlayoutProgramTest, AsRunEntriesOfTwoDecksKeepAiringOrderWhileTheirPlayStatesCannotBeWritten)
+{
+    constexpr int kCuts = 4;
+    constexpr int kLengthMs = 600;
+    PutUserSetting("Automation", "MaxAutomates", "2");
+    PutUserSetting("Confirmation Log", "AllDecks", "New");
+    std::map<int16_t, std::string> names;
+    for (int nDeck : {0, 1})
+    {
+        std::vector<RecordBuffer> lines;
+        for (int n = 0; n < kCuts; ++n)
+        {
+            const std::string name = std::string(1, static_cast<char>('A' + nDeck)) + "CUT" + std::to_string(n);
+            const auto nMarker = static_cast<int16_t>(1000 * (n + 1) + 500 * nDeck);
+            names[nMarker] = name;
+            lines.push_back(PlayWaveLine(MakeCut("Audio/" + name + ".wav", kLengthMs, nMarker)));
+        }
+        lines.push_back(TaggedLine(kStopLineType, [](RecordBuffer&, int&) {}));
+        WriteDeckPlaylist(nDeck, lines);
+        std::filesystem::create_directories(UserFolder("SYSDAT/WinPlayState" + std::to_string(nDeck) + ".DAT"));
+    }
+    ASSERT_TRUE(Start());
+    CMallowbyDeckView* pFirst = OpenedDeck();
+    ASSERT_NE(pFirst, nullptr);
+    CMallowbyDeckView* pSecond = GetDeckView(theApp, 1);
+    ASSERT_NE(pSecond, nullptr);
+
+    ASSERT_TRUE(Press(&pFirst->Window(), QKeySequence(Qt::Key_F3)));
+    Advance(300);
+    ASSERT_TRUE(Press(&pSecond->Window(), QKeySequence(Qt::Key_F3)));
+    Advance(1000);
+    std::filesystem::remove(UserFolder("SYSDAT/WinPlayState0.DAT"));
+    ASSERT_TRUE(AdvanceUntil([&] { return !pFirst->Deck().IsRunning() && !pSecond->Deck().IsRunning(); }, 10000));
+    std::vector<NULL_OUTPUT_RECORD> played = Played();
+    EndProgram();
+
+    ASSERT_EQ(played.size(), names.size());
+    std::sort(played.begin(), played.end(),
+              [](const NULL_OUTPUT_RECORD& a, const NULL_OUTPUT_RECORD& b) { return a.dStartMs < b.dStartMs; });
+    std::vector<std::string> aired;
+    for (const NULL_OUTPUT_RECORD& output : played)
+        for (const auto& [nMarker, name] : names)
+            if (PlayedWholeCut(output, nMarker, kLengthMs))
+                aired.push_back(name);
+    ASSERT_EQ(aired.size(), names.size()) << "every cut played whole";
+    const std::vector<std::string> logs = FilesIn(UserFolder("Confirm/"), ".LOG");
+    ASSERT_EQ(logs.size(), 1u) << "one log for all decks";
+    std::vector<std::string> logged;
+    std::istringstream lines(Read(logs.front()));
+    for (std::string line; std::getline(lines, line);)
+        for (const auto& [nMarker, name] : names)
+            if (line.find(name) != std::string::npos)
+                logged.push_back(name);
+    EXPECT_EQ(logged, aired);
+    EXPECT_TRUE(messages.empty()) << messages.front();
 }

@@ -21,6 +21,7 @@
 #include "players/ui/CMallowby2View.h"
 #include "players/ui/CQVCartFrame.h"
 #include "players/ui/CQVCartView.h"
+#include "platform/FileShare.h"
 #include "ui/controls/CWaveListCtrl.h"
 
 #include <QPushButton>
@@ -29,6 +30,9 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace
 {
@@ -100,6 +104,61 @@ TEST_F(PlayersProgramTest, OnAirLoadThenF3PlaysTheCutToItsEndAndTheStackedNextDe
     EXPECT_TRUE(PlayedWholeCut(outputs[0], 1000, 12000));
     EXPECT_TRUE(PlayedWholeCut(outputs[1], 5000, 2000));
     EXPECT_GE(outputs[1].dStartMs, outputs[0].dStartMs + 12000);
+    EXPECT_TRUE(messages.empty()) << messages.front();
+}
+
+// The on-air screen logs what it plays in deck 1's as-run log. While another workstation holds
+// that log's lock, Ctrl+2, Alt+F8 and F3 load and play a second cut: the window goes on at once,
+// the cut plays, and its entry is appended once the lock is let go, not given up.
+TEST_F(PlayersProgramTest, AnOnAirCutPlaysWhileAnotherWorkstationHoldsTheAsRunLogAndIsLoggedOnceItIsFree)
+{
+    PutUserSetting("Confirmation Log", "1", "New");
+    PutUserSetting("log live play to rizazizo confirm file", "onair", "1");
+    const std::string first = MakeCut("Audio/FIRST.wav", 500, 1000);
+    const std::string second = MakeCut("Audio/SECOND.wav", 500, 5000);
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(RunMenuCommand(ID_ONAIR));
+    auto* pFrame = OpenFrame<C10DeckFrame>(theApp.m_pTenDeckTemplate);
+    ASSERT_NE(pFrame, nullptr);
+    auto* pView = qobject_cast<C10DeckView*>(pFrame->widget());
+    ASSERT_NE(pView, nullptr);
+    C10DeckModel& model = pView->Model();
+    const auto play = [&](int nDeck, const std::string& cut) {
+        ASSERT_TRUE(Press(pFrame, QKeySequence(Qt::CTRL | static_cast<Qt::Key>(Qt::Key_1 + nDeck))));
+        const auto pAnswered = AnswerFileChooser(cut);
+        ASSERT_TRUE(Press(pFrame, QKeySequence(Qt::ALT | Qt::Key_F8)));
+        ASSERT_TRUE(*pAnswered);
+        ASSERT_TRUE(Press(pFrame, QKeySequence(Qt::Key_F3)));
+        EXPECT_EQ(model.m_aDecks[static_cast<size_t>(nDeck)].nState, DECK_PLAYING) << nDeck + 1;
+    };
+    const auto logText = [this] {
+        std::string text;
+        for (const std::string& path : FilesIn(UserFolder("Confirm/"), ".LOG"))
+            text += Read(path);
+        return text;
+    };
+
+    play(0, first);
+    ASSERT_TRUE(AdvanceUntil([&] { return model.m_aDecks[0].nState == DECK_PLAYED; }, 2000));
+    theApp.m_playoutWriter.Wait();
+    const std::vector<std::string> logs = FilesIn(UserFolder("Confirm/"), ".LOG");
+    ASSERT_EQ(logs.size(), 1u);
+    ASSERT_NE(logText().find("FIRST"), std::string::npos);
+
+    // Another workstation's open of the log, holding the whole file as an append does.
+    const int fd = ::open(logs.front().c_str(), O_RDWR);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(LockFileRegion(fd, 0, uint64_t{1} << 60), 0);
+    play(1, second);
+    Advance(100);
+    EXPECT_EQ(logText().find("SECOND"), std::string::npos) << "appended through another's lock";
+    ::close(fd);
+    theApp.m_playoutWriter.Wait();
+    Advance(100);
+
+    const std::string text = logText();
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2) << text;
+    EXPECT_NE(text.find("SECOND"), std::string::npos) << text;
     EXPECT_TRUE(messages.empty()) << messages.front();
 }
 

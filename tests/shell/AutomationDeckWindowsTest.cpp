@@ -1179,12 +1179,14 @@ TEST_F(AutomationDeckWindowsTest, TheNowPlayingWriterOpensAClosedDeckForItsLogAn
 
     // A deck beyond the configured ones: no window, so no line anywhere.
     app().WriteNowPlaying(7, home.Path("ID 101.wav"), nullptr, "", "", "", "");
+    app().FinishNowPlaying();
     EXPECT_EQ(GetDeckView(app(), 6), nullptr);
     EXPECT_EQ(logs(), 0);
 
     // Deck 2 is closed: it opens, and its line goes to the log its own viewer names.
     ASSERT_EQ(GetDeckView(app(), 1), nullptr);
     app().WriteNowPlaying(2, home.Path("ID 101.wav"), nullptr, "", "", "", "");
+    app().FinishNowPlaying();
     CMallowbyDeckView* pView = GetDeckView(app(), 1);
     ASSERT_NE(pView, nullptr);
     pView->Window().OnCommand(3930);
@@ -1202,6 +1204,7 @@ TEST_F(AutomationDeckWindowsTest, TheNowPlayingWriterFillsTheLogTheDeckOpens)
     const std::string log = home.Path() + "Confirm/1_3_7_2026_Morning.LOG";
     std::filesystem::create_directories(std::filesystem::path(log).parent_path());
     app().WriteNowPlaying(1, home.Path("ID 101.wav"), nullptr, "", "", "", "");
+    app().FinishNowPlaying();
     pView->Window().OnCommand(3930);
     ASSERT_EQ(opened, std::vector<std::string>{log}) << "the writer and the viewer name the same file";
     std::ifstream file(log);
@@ -1214,5 +1217,6 @@ TEST_F(AutomationDeckWindowsTest, TheNowPlayingWriterFillsTheLogTheDeckOpens)
     const auto written = std::filesystem::file_size(log);
     pView->Deck().Playlist().m_bConfirmLog = 0;
     app().WriteNowPlaying(1, home.Path("ID 102.wav"), nullptr, "", "", "", "");
+    app().FinishNowPlaying();
     EXPECT_EQ(std::filesystem::file_size(log), written);
 }

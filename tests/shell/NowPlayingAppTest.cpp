@@ -111,6 +111,8 @@ protected:
     void Play(int nDeck, const CAudioFileHeader* pHeader)
     {
         app().WriteNowPlaying(nDeck, "C:\\Audio\\ID 101.wav", pHeader, "", "", "", "");
+        // The append is the writer's, the outputs follow it on this thread.
+        app().FinishNowPlaying();
     }
     std::string ConfirmLog(int nDeck) const
     {
