@@ -85,6 +85,8 @@ TEST_F(OnAirNowPlayingTest, StartsWriteNowPlayingForTheDecksOfTheLivePlaySetting
     ASSERT_EQ(model->m_aDecks[0].nState, DECK_PLAYING);
     model->PlayOrStopPreset(0);
     ASSERT_TRUE(model->m_bPresetPlaying);
+    // The entries are the program's writer's, on a thread of its own.
+    theApp.FinishNowPlaying();
 
     const std::string onAir = ConfirmLog(7);
     EXPECT_NE(onAir.find("Opener"), std::string::npos) << onAir;
