@@ -253,6 +253,9 @@ struct CMyAsyncSocket::Impl
     // held text's first character and of the scan, and the bytes received before the scan.
     std::vector<FRAME> frames;
     size_t nHeldFrom = 0;
+    // Position of the first character in the held string: text before nHeldFrom is dead, erased only
+    // once it is most of the string, so a short read does not copy all the held text.
+    size_t nBufferFrom = 0;
     size_t nScanned = 0;
     uint64_t nScannedOffset = 0;
     // The lowest frame inside each kind of section.
@@ -981,6 +984,7 @@ void CMyAsyncSocket::ForgetHalfReceived()
     impl.LogPendingRun();
     impl.ForgetFrames();
     impl.nHeldFrom = 0;
+    impl.nBufferFrom = 0;
     impl.nScanned = 0;
     impl.nScannedOffset = 0;
     m_held.clear();
@@ -1034,12 +1038,12 @@ void CMyAsyncSocket::FileFramed()
 {
     Impl& impl = *m_pImpl;
     const std::string leads = MarkupLeads(m_strStartMarker, m_strEndMarker);
-    const size_t heldTo = impl.nHeldFrom + m_held.size();
+    const size_t heldTo = impl.nBufferFrom + m_held.size();
     // Each character is looked at once; markup cut by the read once more, when the rest has come.
     while (impl.nScanned < heldTo)
     {
-        const size_t found = m_held.find_first_of(leads, impl.nScanned - impl.nHeldFrom);
-        const size_t at = found == std::string::npos ? heldTo : impl.nHeldFrom + found;
+        const size_t found = m_held.find_first_of(leads, impl.nScanned - impl.nBufferFrom);
+        const size_t at = found == std::string::npos ? heldTo : impl.nBufferFrom + found;
         impl.MoveScan(at);
         if (at == heldTo)
             break;
@@ -1064,12 +1068,12 @@ void CMyAsyncSocket::FileFramed()
 
 std::string_view CMyAsyncSocket::Impl::HeldText(size_t from, size_t to) const
 {
-    return std::string_view(owner.m_held).substr(from - nHeldFrom, to - from);
+    return std::string_view(owner.m_held).substr(from - nBufferFrom, to - from);
 }
 
 uint64_t CMyAsyncSocket::Impl::ReceivedThroughHeld() const
 {
-    return nScannedOffset + owner.ReceivedSize(HeldText(nScanned, nHeldFrom + owner.m_held.size()));
+    return nScannedOffset + owner.ReceivedSize(HeldText(nScanned, nBufferFrom + owner.m_held.size()));
 }
 
 bool CMyAsyncSocket::Impl::IsHeldFrame(size_t nFrame) const
@@ -1087,8 +1091,12 @@ size_t CMyAsyncSocket::Impl::FirstHeldFrame() const
 
 void CMyAsyncSocket::Impl::TrimHeld(size_t keep)
 {
-    owner.m_held.erase(0, keep - nHeldFrom);
     nHeldFrom = keep;
+    if (keep - nBufferFrom > owner.m_held.size() / 2)
+    {
+        owner.m_held.erase(0, keep - nBufferFrom);
+        nBufferFrom = keep;
+    }
 }
 
 void CMyAsyncSocket::Impl::MoveScan(size_t to)
