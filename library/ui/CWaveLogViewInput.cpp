@@ -203,6 +203,12 @@ void CWaveLogView::CopySelectionToClipboard()
 void CWaveLogView::OnLeftButtonDown()
 {
     UpdateSelectedPath();
+    // A block copied earlier must not reach a deck for a cut the list no longer shows.
+    if (ListedSelection().empty())
+    {
+        QGuiApplication::clipboard()->clear();
+        return;
+    }
     CopySelectionToClipboard();
     if (theApp.m_bAllowDragDropToAutomationDecks)
         theApp.m_bMediaLogDragInProgress = true;

@@ -17,6 +17,7 @@
 #include "library/ui/CWaveLogFrame.h"
 #include "library/ui/CWaveLogList.h"
 #include "library/ui/CWaveLogView.h"
+#include "library/WaveLogClipboard.h"
 #include "library/ui/CWavelogEditorDlg.h"
 #include "news/filelog/ui/FileLogDialogs.h"
 #include "news/notepad/ui/CTextFileHeaderDlg.h"
@@ -29,6 +30,8 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QMimeData>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
@@ -446,6 +449,47 @@ TEST_F(MediaLogProgramTest, TheKeyOfACommandBeforeTheNewFoldersListingActsOnNoCu
     EXPECT_TRUE(IsReadOnlyFile(twin)) << "once listed, the new folder's cut is the one locked";
     EXPECT_FALSE(IsReadOnlyFile(cut));
     EXPECT_EQ(messages.size(), 1u);
+}
+
+// A press on the list between the choice of a folder and its listing starts no drag onto a deck
+// and leaves no cut copied before on the clipboard for a deck to load.
+TEST_F(MediaLogProgramTest, APressBeforeTheNewFoldersListingDragsNoCut)
+{
+    MakeCut("Audio/NEWS1.wav", 500, 100);
+    MakeCut("Other/NEWS1.wav", 500, 100);
+    std::ofstream(Home("System/CusDir32.dat"), std::ios::binary) << "Other;" << Home("Other/") << "\n";
+    ASSERT_TRUE(Start());
+    AnswerWindowMessageBoxes();
+    theApp.m_bAllowDragDropToAutomationDecks = true;
+    theApp.m_bUseNewPlaylistFileFormat = true; // the fixture home's paths are longer than the old format holds
+    CWaveLogView* pView = OpenMediaLog();
+    ASSERT_NE(pView, nullptr);
+    const int nRow = SelectFile(*pView, "NEWS1.wav");
+    ASSERT_GE(nRow, 0);
+    CWaveLogList* pList = pView->GetList();
+    // Copy (Ctrl+C) leaves the cut's block on the clipboard.
+    auto mediaLogBlock = [] {
+        const QMimeData* pData = QGuiApplication::clipboard()->mimeData();
+        return pData ? pData->data(WaveLogClipboard::kMimeType) : QByteArray();
+    };
+    Advance(100);
+    ASSERT_TRUE(Press(pView->GetFrame(), QKeySequence("Ctrl+C")));
+    ASSERT_FALSE(mediaLogBlock().isEmpty());
+
+    ASSERT_TRUE(ChooseCustomFolder(*pView, "Other"));
+    ASSERT_TRUE(pView->IsRefreshing()) << "the listing was in before the press";
+    const QPoint at = pList->visualRect(pList->model()->index(nRow, 0)).center();
+    QMouseEvent press(QEvent::MouseButtonPress, at, pList->viewport()->mapToGlobal(at), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(pList->viewport(), &press);
+    EXPECT_FALSE(theApp.m_bMediaLogDragInProgress) << "a drag began with no listed cut";
+    EXPECT_TRUE(mediaLogBlock().isEmpty()) << "the cut copied before stayed for a deck to load";
+    // Released away from every window.
+    const QPoint away(-5000, -5000);
+    QMouseEvent release(QEvent::MouseButtonRelease, pList->viewport()->mapFromGlobal(away), away, Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(pList->viewport(), &release);
+    ASSERT_TRUE(WaitForFolder(*pView));
 }
 
 // A station without a custom folder list yet: Select's "Create Custom Folder" starts it, and the
