@@ -26,7 +26,8 @@ struct SalesApplication
     // The folder last chosen for an audio note; empty at start, not saved.
     std::string strAudioNoteFolder;
     IRecordNewWav* pRecordNewWav = nullptr;
-    // Opens a file with the program the desktop associates with it.
+    // Hands a new audio note to the desktop's program for it; the user is told when nothing
+    // takes it.
     std::function<void(const std::string& path)> openFile;
     // Readies the outside audio editor for a new note. Nothing to do on this system: the step
     // would write another program's settings.

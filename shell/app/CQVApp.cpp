@@ -1,9 +1,9 @@
 #include "shell/app/CQVApp.h"
 
+#include "shell/dialogs/RecordingPopup.h"
 #include "shell/startup/CSingleInstance.h"
 #include "audio/CAudioObject.h"
 #include "platform/AudioDevices.h"
-#include "ui/SalesDesktop.h"
 #include "stationio/CAxiaDiscovery.h"
 #include "stationio/CMyAsyncSocket.h"
 #include "video/VideoServices.h"
@@ -24,7 +24,16 @@ CQVApp::CQVApp() : m_uiHooks(CUiHooks::Default()), m_endProcess([](int status) {
     m_audioTrace.TakeAudioLibraryErrors();
     m_iniCache.m_reportWriteFailure = [this](const std::string&, const std::string& what) { WriteTraceLog(what); };
     m_salesApp.pIniCache = &m_iniCache;
-    m_salesApp.openFile = OpenWithDesktop;
+    // A new audio note goes to the desktop as Record's new cut does, and the user hears when
+    // nothing takes it.
+    m_salesApp.openFile = [this](const std::string& path) {
+        RECORDING_POPUP desktop;
+        desktop.ShellOpen = m_shellHooks.ShellOpen;
+        HandOnNewRecording(desktop, path, "", [this, path] {
+            if (m_uiHooks.MessageBoxCaptioned)
+                m_uiHooks.MessageBoxCaptioned(UntakenRecordingText(path), "Record");
+        });
+    };
     m_salesApp.now = [this] { return static_cast<std::time_t>(m_clock.Now().GetTime()); };
     m_salesApp.showMessage = [this](const std::string& text) {
         if (m_uiHooks.MessageBox)

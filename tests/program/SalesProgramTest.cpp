@@ -2,9 +2,12 @@
 // on a station whose sales files are missing.
 #include "ProgramFixture.h"
 
+#include "support/OpenerStub.h"
+
 #include "shell/frame/CMultiDocTemplate.h"
 #include "shell/app/CQVApp.h"
 #include "shell/app/ProgramCommands.h"
+#include "shell/frame/CMainFrame.h"
 #include "sales/CSalesItem.h"
 #include "sales/browser/CSelectDlg.h"
 #include "sales/browser/SalesBulkChanges.h"
@@ -13,6 +16,7 @@
 #include "sales/entry/CSalesEntryDlg.h"
 #include "sales/profile/CSalesProfileDecisionMakerPages.h"
 #include "sales/profile/CSalesProfileMasterPropSheet.h"
+#include "recording/ui/CRecordNewWavDlg.h"
 #include "sales/window/CSalesFrame.h"
 #include "sales/window/CSalesView.h"
 #include "platform/FileShare.h"
@@ -25,6 +29,7 @@
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
@@ -663,4 +668,39 @@ TEST_F(SalesProgramTest, ThePitchCheckTakesAnAccountWrittenSinceAsItWasSaved)
     ASSERT_EQ(messages.size(), 3u);
     EXPECT_THAT(messages[1], ::testing::StartsWith("Account Newer is open by another user"));
     EXPECT_EQ(messages[2], "Check was successful");
+}
+
+// Record Audio on an account's screen makes the note and hands it to the desktop, whose opener
+// finds no program for it: the user hears what to install and that the empty note is there.
+TEST_F(SalesProgramTest, ARecordedNoteNothingOpensIsToldWithWhereItIs)
+{
+    AddAccount("Acme", "AC0001");
+    OpenerStub opener(Home("opener/"), 3);
+    ASSERT_TRUE(opener.IsReady());
+    ASSERT_TRUE(Start());
+    CSalesView* pView = OpenSalesOnTheAccount();
+    ASSERT_NE(pView, nullptr);
+
+    const auto pScreen = WhenModal<CSalesEntryDlg>([this](CSalesEntryDlg& screen) {
+        const auto pRecorded = WhenModal<CRecordNewWavDlg>([](CRecordNewWavDlg& dialog) {
+            QTest::mouseClick(dialog.findChild<QPushButton*>(QString::number(1)), Qt::LeftButton);
+        });
+        QTest::mouseClick(screen.GetButton(CSalesEntryDlg::ID_RECORD_AUDIO), Qt::LeftButton);
+        EXPECT_TRUE(*pRecorded) << "Record Audio opened no record dialog";
+        QTest::mouseClick(screen.GetButton(CSalesEntryDlg::ID_DONE), Qt::LeftButton);
+    });
+    ASSERT_TRUE(Press(pView->parentWidget(), QKeySequence(Qt::Key_Return)));
+    ASSERT_TRUE(*pScreen);
+    EXPECT_NE(opener.ReadArguments().find("Acme-"), std::string::npos) << "the desktop's opener gets the note";
+    // The opener's answer is taken on the window thread, the program's time standing (the minute
+    // is only a bound for an answer that never comes).
+    ASSERT_TRUE(QTest::qWaitFor([this] { return Frame().findChildren<QProcess*>().isEmpty(); }, 60000));
+
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0].rfind("Cannot Open: Nothing on this system opens", 0), 0u) << messages[0];
+    const std::string untaken = "Record: No recorder took the new cut\n";
+    ASSERT_EQ(messages[1].rfind(untaken, 0), 0u) << messages[1];
+    const std::string note = messages[1].substr(untaken.size(), messages[1].find('\n', untaken.size()) - untaken.size());
+    EXPECT_NE(note.find("Acme-"), std::string::npos) << note;
+    EXPECT_TRUE(std::filesystem::exists(note)) << note;
 }

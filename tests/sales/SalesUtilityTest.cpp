@@ -1,16 +1,11 @@
 #include "sales/CSalesUtility.h"
 #include "sales/IRecordNewWav.h"
 #include "sales/SalesApplication.h"
-#include "ui/SalesDesktop.h"
 
 #include "core/settings/CIniCache.h"
 
 #include "SalesTimeZone.h"
-#include "UrlCatcher.h"
 #include "support/TestFolder.h"
-
-#include <QDesktopServices>
-#include <QGuiApplication>
 
 #include <gtest/gtest.h>
 
@@ -149,26 +144,6 @@ TEST_F(SalesUtilityTest, AnAudioNoteIsNamedAfterTheAccountAndOpened)
     EXPECT_EQ(dialog.calls[1], dialog.folder + "|11|Other-03-05-25-14-07");
     EXPECT_EQ(opened.size(), 1u);
     EXPECT_EQ(m_app.strAudioNoteFolder, dialog.folder);
-}
-
-TEST(SalesDesktopTest, TheDesktopOpensTheNoteAsALocalFile)
-{
-    if (!qApp)
-    {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "sales_tests";
-        static char* argv[] = {name, nullptr};
-        static QGuiApplication app(argc, argv);
-    }
-    UrlCatcher catcher;
-    QDesktopServices::setUrlHandler("file", &catcher, "Open");
-    OpenWithDesktop("/tmp/notes/Smith_&_Co-_Inc.-03-05-25-14-07.wav");
-    QDesktopServices::unsetUrlHandler("file");
-    ASSERT_EQ(catcher.urls.size(), 1u);
-    EXPECT_TRUE(catcher.urls[0].isLocalFile());
-    EXPECT_EQ(catcher.urls[0].toLocalFile().toStdString(), "/tmp/notes/Smith_&_Co-_Inc.-03-05-25-14-07.wav");
 }
 
 } // namespace
