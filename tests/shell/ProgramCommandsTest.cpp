@@ -221,7 +221,11 @@ TEST_F(ProgramCommandsTest, DualScreenCommandsStayOnTheActiveFramesScreen)
     Register({app().m_pFileLogTemplate, app().m_pNotepadTemplate, app().m_pBrowserTemplate});
     app().m_bDualScreenMode = true;
     app().OnStoryBrowser();
-    EXPECT_EQ(app().m_pBrowserTemplate->GetDocumentCount(), 0) << "no browser on this screen: nothing opens";
+    EXPECT_EQ(app().m_pBrowserTemplate->GetDocumentCount(), 1)
+        << "no browser on this screen (none yet, or closed from its menu): a new one takes its place";
+    ASSERT_TRUE(Active());
+    EXPECT_EQ(Active()->GetScreen(), 0);
+    EXPECT_EQ(app().m_pBrowserTemplate->GetSlot(0), Active());
 
     app().OnNotepad();
     CPersisIniMDIChildWnd* pLeft = Active();
