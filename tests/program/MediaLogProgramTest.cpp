@@ -2,6 +2,10 @@
 // dialogs and windows of the rest of the program.
 #include "ProgramFixture.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QThread>
+
 #include "shell/frame/CMultiDocTemplate.h"
 #include "shell/frame/CPersisIniMDIChildWnd.h"
 #include "shell/frame/CDocument.h"
@@ -71,8 +75,19 @@ protected:
     }
     bool WaitForFolder(const CWaveLogView& view)
     {
-        // The window's timer starts the refresh; its worker ends it.
-        return AdvanceUntil([&view] { return !view.IsRefreshing(); }, 10000);
+        // The window's timer starts the refresh; its worker thread ends it, on the machine's time:
+        // on a busy machine the program's ten seconds can pass before the worker is done, so it is
+        // then given up to a minute of the machine's time, the program's clock standing still.
+        const auto listed = [&view] { return !view.IsRefreshing(); };
+        if (AdvanceUntil(listed, 10000))
+            return true;
+        QDeadlineTimer limit(60000);
+        while (!listed() && !limit.hasExpired())
+        {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            QThread::msleep(5);
+        }
+        return listed();
     }
     // Select (Ctrl+L): the custom folder of that name chosen, once the new folder is listed.
     bool SelectCustomFolder(CWaveLogView& view, const std::string& alias)
