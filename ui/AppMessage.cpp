@@ -26,3 +26,13 @@ void SendAppMessage(QObject* pReceiver, uint32_t message, intptr_t wParam, intpt
     CAppMessageEvent event(message, wParam, lParam);
     QCoreApplication::sendEvent(pReceiver, &event);
 }
+
+std::optional<CHANNEL_INPUT> ChannelInputOf(const QEvent* pEvent)
+{
+    if (pEvent->type() != CAppMessageEvent::EventType())
+        return std::nullopt;
+    const auto* pMessage = static_cast<const CAppMessageEvent*>(pEvent);
+    if (pMessage->m_message != WM_CHANNEL_INPUT)
+        return std::nullopt;
+    return CHANNEL_INPUT{static_cast<int>(pMessage->m_wParam), static_cast<int>(pMessage->m_lParam)};
+}

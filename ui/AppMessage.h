@@ -3,6 +3,7 @@
 #include <QEvent>
 
 #include <cstdint>
+#include <optional>
 
 class QObject;
 
@@ -35,3 +36,12 @@ public:
 void PostAppMessage(QObject* pReceiver, uint32_t message, intptr_t wParam = 0, intptr_t lParam = 0);
 // Delivered at once.
 void SendAppMessage(QObject* pReceiver, uint32_t message, intptr_t wParam = 0, intptr_t lParam = 0);
+
+// A station input's change as a WM_CHANNEL_INPUT message carries it.
+struct CHANNEL_INPUT
+{
+    int nInput = 0; // from one
+    int nState = 0;
+};
+// The input change the event carries; none when it is another event or message.
+std::optional<CHANNEL_INPUT> ChannelInputOf(const QEvent* pEvent);

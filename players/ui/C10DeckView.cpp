@@ -421,14 +421,10 @@ bool C10DeckView::event(QEvent* pEvent)
 {
     // The station's inputs reach the active window. The message numbers an input from one, the
     // screen's "10Deck Channels" from zero.
-    if (pEvent->type() == CAppMessageEvent::EventType())
+    if (const auto input = ChannelInputOf(pEvent))
     {
-        const auto* pMessage = static_cast<CAppMessageEvent*>(pEvent);
-        if (pMessage->m_message == WM_CHANNEL_INPUT)
-        {
-            m_model.OnInputChannel(static_cast<int>(pMessage->m_wParam) - 1, static_cast<int>(pMessage->m_lParam));
-            return true;
-        }
+        m_model.OnInputChannel(input->nInput - 1, input->nState);
+        return true;
     }
     return CView::event(pEvent);
 }

@@ -186,14 +186,10 @@ bool CMallowby2View::event(QEvent* pEvent)
 {
     // The station's inputs reach the active window: the console's remote and take inputs and its
     // preset inputs. The message numbers an input from one, the console's settings from zero.
-    if (pEvent->type() == CAppMessageEvent::EventType())
+    if (const auto input = ChannelInputOf(pEvent))
     {
-        const auto* pMessage = static_cast<CAppMessageEvent*>(pEvent);
-        if (pMessage->m_message == WM_CHANNEL_INPUT)
-        {
-            m_model.OnInputChannel(static_cast<int>(pMessage->m_wParam) - 1, static_cast<int>(pMessage->m_lParam));
-            return true;
-        }
+        m_model.OnInputChannel(input->nInput - 1, input->nState);
+        return true;
     }
     return CView::event(pEvent);
 }

@@ -224,15 +224,11 @@ bool CQVCartView::OnDeckCommand(int nId)
 
 bool CQVCartView::event(QEvent* pEvent)
 {
-    if (pEvent->type() == CAppMessageEvent::EventType())
+    if (const auto input = ChannelInputOf(pEvent))
     {
-        const auto* pMessage = static_cast<CAppMessageEvent*>(pEvent);
-        if (pMessage->m_message == WM_CHANNEL_INPUT)
-        {
-            m_model.OnInputChannel(static_cast<int>(pMessage->m_wParam), static_cast<int>(pMessage->m_lParam));
-            Refresh();
-            return true;
-        }
+        m_model.OnInputChannel(input->nInput, input->nState);
+        Refresh();
+        return true;
     }
     return CView::event(pEvent);
 }
