@@ -28,6 +28,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <span>
 #include <string>
 #include <vector>
@@ -175,7 +176,10 @@ public:
             m_bCutsMade = m_bCutsMade && MakeCut(m_audio, n, kind);
         m_pProgram = std::make_unique<CBenchDeckServices>(m_folder, m_home, m_audio);
         // Nothing keeps the bytes played: the decks run for minutes of audio.
-        m_pProgram->m_devices.TakePlayedBytes([](const NULL_OUTPUT_RECORD&, int64_t, std::span<const uint8_t>) {});
+        m_playedOutputs.clear();
+        m_pProgram->m_devices.TakePlayedBytes([this](const NULL_OUTPUT_RECORD& record, int64_t, std::span<const uint8_t>) {
+            m_playedOutputs.insert(record.nStreamId);
+        });
         for (int nDeck = 0; nDeck < kDecks; ++nDeck)
         {
             m_decks.push_back(std::make_unique<CMallowbyView>(m_pProgram->m_services, DECK_HOOKS{}, nDeck));
@@ -199,13 +203,7 @@ public:
     }
 
     // Output streams that played some audio.
-    int PlayedOutputs() const
-    {
-        int nPlayed = 0;
-        for (const NULL_OUTPUT_RECORD& output : m_pProgram->m_devices.GetOutputRecords())
-            nPlayed += output.nPlayedBytes > 0 ? 1 : 0;
-        return nPlayed;
-    }
+    int PlayedOutputs() const { return static_cast<int>(m_playedOutputs.size()); }
 
 protected:
     // Lock-step: all decks start at once, so they change cuts on the same round. Staggered: they
@@ -236,6 +234,7 @@ protected:
     std::unique_ptr<CBenchDeckServices> m_pProgram;
     std::vector<std::unique_ptr<CMallowbyView>> m_decks;
     std::vector<std::unique_ptr<PaintingDisplay>> m_displays;
+    std::set<int> m_playedOutputs; // streams that played some audio
 };
 
 } // namespace

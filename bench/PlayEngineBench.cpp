@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <span>
 #include <string>
@@ -67,7 +68,10 @@ struct CUTS
 bool PlayTheCuts(const CUTS& cuts, double& deviceCpuSeconds)
 {
     CNullAudioDevices devices;
-    devices.TakePlayedBytes([](const NULL_OUTPUT_RECORD&, int64_t, std::span<const uint8_t>) {});
+    std::map<int, int64_t> playedBytes; // by stream
+    devices.TakePlayedBytes([&playedBytes](const NULL_OUTPUT_RECORD& record, int64_t nOffset, std::span<const uint8_t> bytes) {
+        playedBytes[record.nStreamId] = nOffset + static_cast<int64_t>(bytes.size());
+    });
     CAudioFileHeaderCache cache;
     CAudioMessageQueue owner;
     uint64_t nTick = 1000000;
@@ -117,8 +121,8 @@ bool PlayTheCuts(const CUTS& cuts, double& deviceCpuSeconds)
     // Each channel played at least the cut up to its fade.
     const int64_t nFadeStartBytes = static_cast<int64_t>(kSeconds * 1000 - kFadeMs) * kRate / 1000 * 4;
     int nPlayed = 0;
-    for (const NULL_OUTPUT_RECORD& output : devices.GetOutputRecords())
-        nPlayed += output.nPlayedBytes >= nFadeStartBytes ? 1 : 0;
+    for (const auto& [nStream, nBytes] : playedBytes)
+        nPlayed += nBytes >= nFadeStartBytes ? 1 : 0;
     return nPlayed == kChannels;
 }
 

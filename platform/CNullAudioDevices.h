@@ -97,11 +97,13 @@ public:
     int GetOpenOutputCount() const;
     // The output's own level; 0 is what a device that cannot set its level reports.
     void SetOutputDeviceVolume(uint32_t nVolume);
-    // Every output stream opened since the last clear, in the order they were opened.
+    // Every output stream opened since the last clear, in the order they were opened; while a
+    // sink takes the played bytes, only the outputs still open.
     std::vector<NULL_OUTPUT_RECORD> GetOutputRecords() const;
     void ClearOutputRecords();
-    // From now on the bytes every output plays go to the sink instead of into its record, so a
-    // long run keeps no audio it has checked; an empty sink keeps them in the records again.
+    // From now on the bytes every output plays go to the sink instead of into its record, and an
+    // output's record goes when it closes, so a long run keeps nothing of what it has checked;
+    // an empty sink keeps them in the records again.
     void TakePlayedBytes(NullPlayedSink sink);
 
     struct State;

@@ -27,6 +27,9 @@ CNullOutputStream::~CNullOutputStream()
     auto& outputs = m_pState->outputs;
     outputs.erase(std::remove(outputs.begin(), outputs.end(), this), outputs.end());
     m_pRecord->bOpen = false;
+    // The sink has had what it played: a program that runs for days keeps no record per cut.
+    if (m_pState->playedSink)
+        std::erase(m_pState->outputRecords, m_pRecord);
 }
 
 bool CNullOutputStream::AddBuffer(AUDIO_BUFFER* pBuffer)

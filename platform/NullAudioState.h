@@ -29,7 +29,7 @@ struct CNullAudioDevices::State
     std::set<uint32_t> bufferLengths;
     std::vector<CNullInputStream*> inputs;
     std::vector<CNullOutputStream*> outputs;
-    // Kept after their streams close, until the owner clears them.
+    // Kept after their streams close, until the owner clears them; with a sink, only while open.
     std::vector<std::shared_ptr<NULL_OUTPUT_RECORD>> outputRecords;
     NullPlayedSink playedSink;
     // A hung card: time passes, the outputs play nothing and hand no buffer back.

@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <future>
+#include <map>
 #include <mutex>
 #include <span>
 #include <stdexcept>
@@ -551,6 +552,34 @@ TEST(NullAudioDevicesTest, ResetHandsBackUnplayedBuffersAndClosingDropsThem)
     EXPECT_EQ(owner.m_returned.size(), 3u) << "closing drops queued buffers without a callback";
     EXPECT_EQ(devices.GetOpenOutputCount(), 0);
     EXPECT_FALSE(devices.GetOutputRecords()[0].bOpen);
+}
+
+// A program on the null device for days opens an output for every cut it plays: once a sink
+// has taken what an output played, nothing of it may stay behind.
+TEST(NullAudioDevicesTest, WhileASinkTakesThePlayedBytesAClosedOutputLeavesNoRecord)
+{
+    CNullAudioDevices devices;
+    std::map<int, size_t> taken; // bytes by stream
+    devices.TakePlayedBytes([&taken](const NULL_OUTPUT_RECORD& record, int64_t, std::span<const uint8_t> bytes) {
+        taken[record.nStreamId] += bytes.size();
+    });
+    OutputOwner onAirOwner(1, 400);
+    auto pOnAir = devices.OpenOutput(0, kMono8k, onAirOwner.Callback(), nullptr);
+    for (int nCut = 0; nCut < 50; ++nCut)
+    {
+        OutputOwner owner(2, 400);
+        auto pStream = devices.OpenOutput(0, kMono8k, owner.Callback(), nullptr);
+        for (AUDIO_BUFFER& buffer : owner.m_buffers)
+            pStream->AddBuffer(&buffer);
+        pStream->Start();
+        devices.AdvanceClock(100);
+    }
+    ASSERT_EQ(taken.size(), 50u);
+    for (const auto& [nStream, nBytes] : taken)
+        EXPECT_EQ(nBytes, 1600u) << "stream " << nStream;
+    const std::vector<NULL_OUTPUT_RECORD> records = devices.GetOutputRecords();
+    ASSERT_EQ(records.size(), 1u) << "only the output still open keeps its record";
+    EXPECT_EQ(records[0].nStreamId, pOnAir->GetId());
 }
 
 TEST(NullAudioDevicesTest, OutputPlaysAtItsVolume)
