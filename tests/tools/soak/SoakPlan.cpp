@@ -21,13 +21,14 @@ namespace soak
 namespace
 {
 
-// The lengths lie seconds apart, so a played length names its cut whatever the codec trims.
+// The lengths lie seconds apart, so a played length names its cut whatever the codec trims. The
+// WAV cuts' segue points fall between two deck ticks, so the deck must follow them at its next.
 const std::vector<CUT> kCuts = {
-    {"SHORT", 5000, CutKind::wave, 0, 0, false},      {"LINER", 30000, CutKind::wave, 3000, 2000, false},
-    {"PROMO", 95000, CutKind::mp3, 0, 0, false},      {"TALK", 150000, CutKind::wave, 0, 3000, false},
+    {"SHORT", 5030, CutKind::wave, 0, 0, false},      {"LINER", 30020, CutKind::wave, 3000, 2000, false},
+    {"PROMO", 95000, CutKind::mp3, 0, 0, false},      {"TALK", 150070, CutKind::wave, 0, 3000, false},
     {"SONGA", 200000, CutKind::mp3, 0, 0, false},     {"SONGB", 215000, CutKind::aac, 0, 0, false},
-    {"SONGC", 225000, CutKind::wave, 8000, 1500, false}, {"SONGD", 232000, CutKind::mp3, 0, 0, false},
-    {"SONGE", 240000, CutKind::aac, 0, 0, false},     {"HITA", 185000, CutKind::wave, 0, 2500, true},
+    {"SONGC", 225110, CutKind::wave, 8000, 1500, false}, {"SONGD", 232000, CutKind::mp3, 0, 0, false},
+    {"SONGE", 240000, CutKind::aac, 0, 0, false},     {"HITA", 185040, CutKind::wave, 0, 2500, true},
     {"HITB", 205000, CutKind::mp3, 0, 0, true},       {"HITC", 220000, CutKind::aac, 0, 0, true},
 };
 
@@ -286,12 +287,14 @@ bool LayOut(const PLAN& plan, const std::string& home, const std::string& cache,
         for (size_t c = 0; c < kCuts.size(); ++c)
         {
             const std::string name = CutFileName(d, static_cast<int>(c));
-            if (!fs::exists(cache + name) && !EncodeIntoCache(kCuts[c], FormatOf(d), cache, name))
+            // Kept by length too, so that a cut made longer is encoded again.
+            const std::string cached = std::to_string(kCuts[c].nLengthMs) + "-" + name;
+            if (!fs::exists(cache + cached) && !EncodeIntoCache(kCuts[c], FormatOf(d), cache, cached))
             {
                 error = "could not encode " + name;
                 return false;
             }
-            fs::copy_file(cache + name, audio + name, fs::copy_options::overwrite_existing);
+            fs::copy_file(cache + cached, audio + name, fs::copy_options::overwrite_existing);
         }
         std::ofstream(audio + "D" + std::to_string(d + 1) + "_DAMAGED.mp3", std::ios::binary)
             << std::string(20000, '\x5a');
