@@ -9,6 +9,7 @@
 #include <cstring>
 #include <future>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <span>
 #include <stdexcept>
@@ -490,6 +491,16 @@ public:
 private:
     std::vector<std::vector<uint8_t>> m_storage;
 };
+
+// An output playing: every buffer of the owner queued, then started.
+std::unique_ptr<IAudioOutputStream> PlayingOutput(CNullAudioDevices& devices, OutputOwner& owner)
+{
+    auto pStream = devices.OpenOutput(0, kMono8k, owner.Callback(), nullptr);
+    for (AUDIO_BUFFER& buffer : owner.m_buffers)
+        pStream->AddBuffer(&buffer);
+    pStream->Start();
+    return pStream;
+}
 } // namespace
 
 TEST(NullAudioDevicesTest, OutputPlaysItsBuffersAsTheClockAdvances)
@@ -537,10 +548,7 @@ TEST(NullAudioDevicesTest, ResetHandsBackUnplayedBuffersAndClosingDropsThem)
 {
     CNullAudioDevices devices;
     OutputOwner owner(3, 400);
-    auto pStream = devices.OpenOutput(0, kMono8k, owner.Callback(), nullptr);
-    for (AUDIO_BUFFER& buffer : owner.m_buffers)
-        pStream->AddBuffer(&buffer);
-    pStream->Start();
+    auto pStream = PlayingOutput(devices, owner);
     devices.AdvanceClock(10);
     pStream->Reset();
     ASSERT_EQ(owner.m_returned.size(), 3u);
@@ -568,10 +576,7 @@ TEST(NullAudioDevicesTest, WhileASinkTakesThePlayedBytesAClosedOutputLeavesNoRec
     for (int nCut = 0; nCut < 50; ++nCut)
     {
         OutputOwner owner(2, 400);
-        auto pStream = devices.OpenOutput(0, kMono8k, owner.Callback(), nullptr);
-        for (AUDIO_BUFFER& buffer : owner.m_buffers)
-            pStream->AddBuffer(&buffer);
-        pStream->Start();
+        auto pStream = PlayingOutput(devices, owner);
         devices.AdvanceClock(100);
     }
     ASSERT_EQ(taken.size(), 50u);
