@@ -294,6 +294,7 @@ void CImportWebLogStatusDlg::ShowReport()
     if (!report.Open(temporary, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive | CFile::typeText))
     {
         Message(fmt::sprintf("Can't open the selected Report file \n%s.", temporary), "File Open Error");
+        CFTPFile().Remove(temporary);
         return;
     }
     report.WriteString(ReportText());

@@ -112,8 +112,7 @@ void CImportLogStatusDlg::Report()
         files.CopyFile(temporary, m_settings.strReportFileName, destination, true, true);
     }
     m_reportTimers.Mark(1);
-    if (bWritten)
-        files.Remove(temporary);
+    files.Remove(temporary);
     if (m_settings.nKind == kImportScheduleMusic)
         WriteHistory();
     m_reportTimers.Mark(2);

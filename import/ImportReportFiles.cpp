@@ -3,10 +3,13 @@
 #include "core/files/CFTPFile.h"
 #include "core/PathText.h"
 #include "import/ImportLogSettings.h"
+#include "platform/PathMap.h"
 
 #include <fmt/printf.h>
 
 #include <atomic>
+#include <cerrno>
+#include <fcntl.h>
 #include <filesystem>
 
 #include <unistd.h>
@@ -18,13 +21,19 @@ std::string UniqueTemporaryReportPath(const std::string& reportFileName)
     CFTPFile::SplitPathParts(reportFileName, &folder, nullptr, nullptr);
     if (folder.empty() || ImportStartsWith(folder, "ftp:"))
         folder = std::filesystem::temp_directory_path().string();
-    CFTPFile files;
+    // The name is taken by creating the file: one call, and no folder search for the same name
+    // in another letter case (the folder may be a large shared one).
+    const std::string resolvedFolder = ResolvePath(folder);
     for (;;)
     {
-        const std::string path = fmt::sprintf("%s/$$QVTempImportReport-%d-%u.txt", folder, static_cast<int>(::getpid()),
+        const std::string name = fmt::sprintf("/$$QVTempImportReport-%d-%u.txt", static_cast<int>(::getpid()),
                                               s_nCounter++);
-        if (!files.FileExists(path))
-            return path;
+        const int fd = ::open((resolvedFolder + name).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd >= 0)
+            ::close(fd);
+        // Any other failure is the writer's to report.
+        if (fd >= 0 || errno != EEXIST)
+            return folder + name;
     }
 }
 

@@ -4,7 +4,8 @@
 #include <string>
 
 // A name for a report's temporary file that no other file has: beside the report, or in the
-// system's temporary folder when the report has no local folder (a remote one).
+// system's temporary folder when the report has no local folder (a remote one). The file is
+// created empty to hold the name; the caller removes it when done.
 std::string UniqueTemporaryReportPath(const std::string& reportFileName);
 
 // The last log of an import that never had one: a pattern without a folder, so that the file

@@ -28,12 +28,10 @@ struct ROTATION_ENGINE_SETTINGS
     std::string strDefaultPlayPath; // "DefaultPlayPath", ending with a separator
 };
 
-// One directory entry of a folder listing; only the name is used.
+// One file of a folder listing: its name as the folder holds it.
 struct tagFIND_RECORD
 {
     std::string strName;
-    uint64_t nSize = 0;
-    int64_t nWriteTime = 0;
 };
 
 // The listing of one folder that GetAudioFileFast looked into.

@@ -3,12 +3,14 @@
 #include "automation/playlist/CPlayRotationEngine.h"
 
 #include "audio/CAudioFileHeader.h"
-#include "platform/CFileFind.h"
+#include "platform/PathMap.h"
 
 #include <fmt/printf.h>
 
 #include <algorithm>
+#include <dirent.h>
 #include <strings.h>
+#include <sys/stat.h>
 
 namespace
 {
@@ -33,6 +35,31 @@ bool ExtensionIs(const std::string& extension, const char* wanted)
 int ElapsedMs(uint64_t from, uint64_t to)
 {
     return static_cast<int>(to - from);
+}
+
+// Calls each with the name of every entry of the folder that is not a folder itself. Only the
+// names count, so an entry's status is asked only where the listing does not tell its kind.
+template <class Each>
+void ForEachFileName(const std::string& folder, Each&& each)
+{
+    const std::string resolved = ResolvePath(folder);
+    DIR* dir = ::opendir(resolved.empty() ? "." : resolved.c_str());
+    if (!dir)
+        return;
+    while (const dirent* entry = ::readdir(dir))
+    {
+        bool bFolder = entry->d_type == DT_DIR;
+        if (entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK)
+        {
+            struct stat status{};
+            if (::fstatat(::dirfd(dir), entry->d_name, &status, 0) != 0)
+                continue;
+            bFolder = S_ISDIR(status.st_mode);
+        }
+        if (!bFolder)
+            each(std::string(entry->d_name));
+    }
+    ::closedir(dir);
 }
 
 } // namespace
@@ -64,22 +91,19 @@ tagDIR_CACHE* CPlayRotationEngine::GetpDirCache(const std::string& folder, int64
         found = m_dirCaches.emplace(key, std::move(listing)).first;
     }
     tagDIR_CACHE& listing = *found->second;
-    CFileFind finder;
-    bool bMore = finder.FindFile(key + "*.*");
-    while (bMore)
-    {
-        bMore = finder.FindNextFile();
-        if (finder.IsDots() || finder.IsDirectory())
-            continue;
+    std::string path = folder;
+    if (path.empty() || !IsSeparator(path.back()))
+        path += '/';
+    ForEachFileName(path, [&listing](std::string name) {
         if (listing.blocks.empty() || listing.blocks.back()->size() == tagDIR_CACHE::kBlockRecords)
         {
             listing.blocks.push_back(std::make_unique<std::vector<tagFIND_RECORD>>());
             listing.blocks.back()->reserve(tagDIR_CACHE::kBlockRecords);
         }
-        listing.blocks.back()->push_back(
-            tagFIND_RECORD{finder.GetFileName(), finder.GetLength(), finder.GetLastWriteTime().GetTime()});
-        listing.files[ToLower(finder.GetFileName())] = &listing.blocks.back()->back();
-    }
+        std::string lowerName = ToLower(name);
+        listing.blocks.back()->push_back(tagFIND_RECORD{std::move(name)});
+        listing.files[std::move(lowerName)] = &listing.blocks.back()->back();
+    });
     listing.n64LastRead = now;
     Timing(fmt::sprintf("CPlayRotationEngine::GetpDirCache Reading and creating a pDirCache for path: %s took %d ms.",
                         key, ElapsedMs(now, GetTick())));
@@ -130,15 +154,18 @@ int CPlayRotationEngine::GetAudioFileFast(const std::string& folder, const std::
         pListPath->clear();
     fail();
 
+    // Names compare in lower case; a file found is then opened by the name and folder as they
+    // stand on disk, so no read has to search a folder for another letter case.
     std::string base, extension;
-    SplitCutName(ToLower(name), base, extension);
-    std::string dir = ToLower(folder);
+    SplitCutName(name, base, extension);
+    extension = ToLower(extension);
+    std::string dir = folder;
     if (dir.empty() || !IsSeparator(dir.back()))
         dir += '/';
     base = AbsoluteBase(base, dir);
     const size_t separator = base.find_last_of("\\/");
     const std::string baseFolder = separator == std::string::npos ? std::string() : base.substr(0, separator + 1);
-    const std::string title = separator == std::string::npos ? base : base.substr(separator + 1);
+    const std::string title = ToLower(separator == std::string::npos ? base : base.substr(separator + 1));
     const tagDIR_CACHE* pListing = GetpDirCache(baseFolder, m_nMaxListingAgeMs);
     if (!pListing)
         return failTimed();
@@ -152,10 +179,12 @@ int CPlayRotationEngine::GetAudioFileFast(const std::string& folder, const std::
     const EXTENSION_TRY* pPicked = nullptr;
     for (const EXTENSION_TRY& attempt : tries)
     {
-        const std::string fileName = title + "." + attempt.extension;
-        if (!attempt.bEnabled || !ExtensionIs(extension, attempt.extension) || !pListing->files.contains(fileName))
+        if (!attempt.bEnabled || !ExtensionIs(extension, attempt.extension))
             continue;
-        const std::string path = baseFolder + fileName;
+        const auto listed = pListing->files.find(title + "." + attempt.extension);
+        if (listed == pListing->files.end())
+            continue;
+        const std::string path = baseFolder + listed->second->strName;
         if (attempt.bRotation)
             bSucceeded = AdvanceMarker(path, bIgnoreValidity, pWhen, bForPlay, maxAgeMs, bAdvance, nullptr, &found,
                                        &pFoundHeader, &nFound, &nValid, &nInvalid, nDepth) &&

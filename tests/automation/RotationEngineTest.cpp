@@ -320,6 +320,7 @@ TEST_F(RotationEngineTest, FastLookupUsesTheFolderListing)
     };
     fast("JINGLE");
     EXPECT_EQ(r.valid, 1) << "names compare without letter case";
+    EXPECT_EQ(r.path, dir + "Jingle.WAV") << "the file found is named as the folder holds it";
     fast("30");
     EXPECT_EQ(r.valid, 1) << r.result << r.found << r.path << r.listPath;
     EXPECT_FALSE(r.bFromRotation) << "the final lookup describes the picked file itself";
