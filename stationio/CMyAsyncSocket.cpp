@@ -52,14 +52,20 @@ bool EndsWithHighSurrogate(std::string_view units)
 }
 
 // A framed message dropped or broken off: its size as received and its message identifier, when
-// its text had one.
+// its text had one. Messages dropped one after another are folded into one entry, a run.
 struct DROPPED_MESSAGE
 {
     uint64_t nSize = 0;
     std::string strMessageId;
-    bool bTooLong = false;
-    size_t nCount = 1; // messages cut one after another are logged as one run
+    size_t nTooLong = 0; // the messages in it longer than the receive limit
+    size_t nCount = 1;
+    // A too-long message on its own gets its own line.
+    bool IsTooLong() const { return nCount == 1 && nTooLong == 1; }
 };
+
+// Entries pending at most in one list: a peer that alternates too-long and cut messages must not
+// grow it.
+constexpr size_t kMaxPendingDrops = 2;
 
 // Characters of a message identifier kept: a peer's identifier is short, a malformed one is not.
 constexpr size_t kMessageIdPrefix = 64;
@@ -82,13 +88,15 @@ std::string WithMessageId(std::string line, const DROPPED_MESSAGE& dropped)
 
 std::string DroppedMessageLine(const DROPPED_MESSAGE& dropped, int nBufferSize)
 {
-    return WithMessageId(fmt::format("Dropped a received message of {} bytes: longer than the receive buffer of {} bytes.",
-                                     dropped.nSize, nBufferSize),
-                         dropped);
-}
-
-std::string CutMessageLine(const DROPPED_MESSAGE& dropped)
-{
+    if (dropped.IsTooLong())
+        return WithMessageId(fmt::format("Dropped a received message of {} bytes: longer than the receive buffer of {} bytes.",
+                                         dropped.nSize, nBufferSize),
+                             dropped);
+    if (dropped.nTooLong > 0)
+        return WithMessageId(fmt::format("Dropped {} received messages of {} bytes in all: {} of them longer than the "
+                                         "receive buffer of {} bytes, each other one's next message began before it ended.",
+                                         dropped.nCount, dropped.nSize, dropped.nTooLong, nBufferSize),
+                             dropped);
     if (dropped.nCount > 1)
         return WithMessageId(fmt::format("Dropped {} received messages of {} bytes in all: each one's next message "
                                          "began before it ended.",
@@ -99,13 +107,17 @@ std::string CutMessageLine(const DROPPED_MESSAGE& dropped)
         dropped);
 }
 
-// Adds a dropped message to the ones pending; a cut one joins a run of cut ones before it.
+// Adds a dropped message to the ones pending; a cut one joins a run of cut ones before it, and
+// any one joins the last entry of a full list.
 void AddDropped(std::vector<DROPPED_MESSAGE>& pending, DROPPED_MESSAGE dropped)
 {
-    if (!dropped.bTooLong && !pending.empty() && !pending.back().bTooLong)
+    if (!pending.empty() &&
+        (pending.size() >= kMaxPendingDrops || (!dropped.IsTooLong() && !pending.back().IsTooLong())))
     {
-        pending.back().nCount += dropped.nCount;
-        pending.back().nSize += dropped.nSize;
+        DROPPED_MESSAGE& run = pending.back();
+        run.nCount += dropped.nCount;
+        run.nSize += dropped.nSize;
+        run.nTooLong += dropped.nTooLong;
         return;
     }
     pending.push_back(std::move(dropped));
@@ -217,7 +229,8 @@ struct CMyAsyncSocket::Impl
         // Where the first message inside its section began, and the bytes received before that.
         size_t nBrokenAt = 0;
         uint64_t nBrokenAtOffset = 0;
-        // The messages broken off between the frame below and this one.
+        // The messages broken off between the frame below and this one, logged when the end marker
+        // comes unless a closer shows them to be a lower message's text.
         std::vector<DROPPED_MESSAGE> brokenOffBefore;
     };
 
@@ -251,7 +264,8 @@ struct CMyAsyncSocket::Impl
 
     // Framing: the messages being read, outermost first; positions in the received text of the
     // held text's first character and of the scan, and the bytes received before the scan.
-    std::vector<FRAME> frames;
+    // Frames whose text was dropped are folded away from the front.
+    std::deque<FRAME> frames;
     size_t nHeldFrom = 0;
     // Position of the first character in the held string: text before nHeldFrom is dead, erased only
     // once it is most of the string, so a short read does not copy all the held text.
@@ -272,6 +286,8 @@ struct CMyAsyncSocket::Impl
     void TrimHeld(size_t keep);
     void MoveScan(size_t to);
     void ForgetFrames();
+    bool CanBeReadOn(size_t nFrame) const;
+    void FoldDroppedFrames();
     void BeginFrame(size_t at);
     bool EndFrames(size_t end);
     void EnterSection(size_t nSection, size_t textFrom);
@@ -969,6 +985,16 @@ void CMyAsyncSocket::DropHeldAtLimit()
         impl.frames[n].strMessageId = MessageIdIn(impl.HeldText(impl.frames[n].nStart, end));
     }
     impl.TrimHeld(n < impl.frames.size() ? impl.frames[n].nStart : impl.nScanned);
+    impl.FoldDroppedFrames();
+}
+
+CMyAsyncSocket::FRAMING_HELD CMyAsyncSocket::GetFramingHeld() const
+{
+    const Impl& impl = *m_pImpl;
+    FRAMING_HELD held{impl.frames.size(), impl.dropped.size(), m_held.size()};
+    for (const Impl::FRAME& frame : impl.frames)
+        held.nPendingDrops += frame.brokenOffBefore.size();
+    return held;
 }
 
 void CMyAsyncSocket::ForgetHalfReceived()
@@ -979,7 +1005,7 @@ void CMyAsyncSocket::ForgetHalfReceived()
     {
         // The too-long message ended with its connection.
         const Impl::FRAME& frame = impl.frames.front();
-        impl.LogDropped({impl.ReceivedThroughHeld() - frame.nStartOffset, frame.strMessageId, true});
+        impl.LogDropped({impl.ReceivedThroughHeld() - frame.nStartOffset, frame.strMessageId, 1});
     }
     impl.LogPendingRun();
     impl.ForgetFrames();
@@ -1105,6 +1131,37 @@ void CMyAsyncSocket::Impl::MoveScan(size_t to)
     nScanned = to;
 }
 
+// A message the scan may still read on: the innermost one, and the lowest one inside each kind of
+// section, where a closer returns to. Any other one is only a drop to log.
+bool CMyAsyncSocket::Impl::CanBeReadOn(size_t nFrame) const
+{
+    return nFrame + 1 == frames.size() || std::ranges::find(sectionFrame, nFrame) != sectionFrame.end();
+}
+
+// Messages whose text was dropped can never be whole. Each one the scan cannot read on is folded
+// into the message above it, whose drops are logged with it or not at all, so a peer that keeps
+// beginning messages inside sections cannot grow the list beyond what the held text holds.
+void CMyAsyncSocket::Impl::FoldDroppedFrames()
+{
+    for (size_t n = 1; n < FirstHeldFrame();)
+    {
+        if (CanBeReadOn(n))
+        {
+            ++n;
+            continue;
+        }
+        std::vector<DROPPED_MESSAGE> folded = std::move(frames[n].brokenOffBefore);
+        AddDropped(folded, BrokenOff(n, frames[n].nBrokenAt, frames[n].nBrokenAtOffset));
+        for (DROPPED_MESSAGE& message : frames[n + 1].brokenOffBefore)
+            AddDropped(folded, std::move(message));
+        frames[n + 1].brokenOffBefore = std::move(folded);
+        frames.erase(frames.begin() + static_cast<std::ptrdiff_t>(n));
+        for (size_t& frame : sectionFrame)
+            if (frame != std::string::npos && frame > n)
+                --frame;
+    }
+}
+
 void CMyAsyncSocket::Impl::ForgetFrames()
 {
     frames.clear();
@@ -1162,7 +1219,7 @@ bool CMyAsyncSocket::Impl::EndFrames(size_t end)
         owner.m_arrCommandLines.emplace_back(HeldText(last.nStart, end));
     }
     else
-        LogDropped({endOffset - last.nStartOffset, bHeld ? MessageIdIn(HeldText(last.nStart, end)) : last.strMessageId, true});
+        LogDropped({endOffset - last.nStartOffset, bHeld ? MessageIdIn(HeldText(last.nStart, end)) : last.strMessageId, 1});
     ForgetFrames();
     return true;
 }
@@ -1205,13 +1262,13 @@ DROPPED_MESSAGE CMyAsyncSocket::Impl::BrokenOff(size_t nFrame, size_t end, uint6
 void CMyAsyncSocket::Impl::LogDropped(DROPPED_MESSAGE message)
 {
     AddDropped(dropped, std::move(message));
-    if (dropped.back().bTooLong)
+    if (dropped.back().IsTooLong())
         LogPendingRun();
 }
 
 void CMyAsyncSocket::Impl::LogPendingRun()
 {
     for (const DROPPED_MESSAGE& message : dropped)
-        owner.LogLine(message.bTooLong ? DroppedMessageLine(message, owner.m_nBufferSize) : CutMessageLine(message));
+        owner.LogLine(DroppedMessageLine(message, owner.m_nBufferSize));
     dropped.clear();
 }

@@ -118,6 +118,17 @@ public:
     // bytes that would grow it beyond the limit drop what it held first.
     void SetBufferSize(int limit);
 
+    // What the framing holds between reads: the messages being read, the drops not logged yet and
+    // the held text's characters. However a peer mixes its markup, these stay within what the
+    // receive limit and one read allow.
+    struct FRAMING_HELD
+    {
+        size_t nFrames = 0;
+        size_t nPendingDrops = 0;
+        size_t nHeldChars = 0;
+    };
+    FRAMING_HELD GetFramingHeld() const;
+
     std::string m_strReply;
     int m_nState = kStateNone;
     std::deque<std::string> m_arrCommandLines;

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <deque>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -277,6 +278,85 @@ TEST(MyAsyncSocket, AMessageLongerThanTheBufferIsDroppedAndLoggedWithItsSizeAndM
             EXPECT_EQ(logged, c.lines);
             EXPECT_EQ(std::vector<std::string>(socket.m_arrCommandLines.begin(), socket.m_arrCommandLines.end()),
                       messages);
+        }
+    }
+}
+
+struct JunkCase
+{
+    const char* name;
+    std::string head;
+    std::string unit; // repeated behind the head
+    size_t repeats;
+    std::function<std::vector<std::string>(const std::string& junk)> lines;
+};
+
+// Markup a peer repeats without end: messages begun inside sections begun inside messages, or
+// too-long and cut messages in turn inside a section never closed. What the socket holds stays
+// within the receive limit and a read, the drops are logged in a few counted lines, and the next
+// whole message is filed once.
+TEST(MyAsyncSocket, APeerRepeatingMessagesInsideSectionsCannotGrowWhatTheSocketHolds)
+{
+    const int limit = 3000;
+    const std::string tooLong = "<mos>" + std::string(limit, 'x');
+    // Each start marker began a message that the next one broke off.
+    const auto allCut = [](const std::string& junk) {
+        size_t starts = 0;
+        for (size_t at = junk.find("<mos>"); at != std::string::npos; at = junk.find("<mos>", at + 1))
+            ++starts;
+        return std::vector<std::string>{CutRunLine(junk, starts, "1")};
+    };
+    const size_t turns = 550;
+    const std::string sectionHead = "<mos><messageID>1</messageID><![CDATA[";
+    const JunkCase cases[] = {
+        {"start markers in CDATA sections", "<mos><messageID>1</messageID>", "<![CDATA[<mos>", 110000, allCut},
+        {"start markers in comments and CDATA sections in turn", "<mos><messageID>1</messageID>",
+         "<!--<mos><![CDATA[<mos>", 70000, allCut},
+        {"too-long and cut messages in turn inside a section", sectionHead, tooLong + "<mos>cut", turns,
+         [&](const std::string& junk) {
+             const size_t runBytes = Utf16(junk).size() - Utf16(sectionHead).size() - Utf16(tooLong).size();
+             return std::vector<std::string>{
+                 CutLine(sectionHead, "1"),
+                 "Dropped a received message of " + std::to_string(Utf16(tooLong).size()) +
+                     " bytes: longer than the receive buffer of 3000 bytes.",
+                 "Dropped " + std::to_string(2 * turns - 1) + " received messages of " + std::to_string(runBytes) +
+                     " bytes in all: " + std::to_string(turns - 1) + " of them longer than the receive buffer of 3000 bytes, each other one's next "
+                     "message began before it ended."};
+         }},
+    };
+    const std::string whole = "<mos><messageID>9</messageID><heartbeat/></mos>";
+    for (const JunkCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::string junk = c.head;
+        for (size_t n = 0; n < c.repeats; ++n)
+            junk += c.unit;
+        const std::string bytes = Utf16(junk + whole);
+        ASSERT_GT(bytes.size(), 3000000u);
+        for (const size_t read : {7, 65536})
+        {
+            SCOPED_TRACE(read);
+            CMyAsyncSocket socket;
+            Framed(socket).m_nBufferSize = limit;
+            std::vector<std::string> logged;
+            socket.Log = [&](const std::string& text, const CMyAsyncSocket&, const std::string&) { logged.push_back(text); };
+            // Every message begins with a start marker of ten bytes on the wire; the held ones began
+            // within the limit and the last read, and three more may stand for the dropped ones.
+            const size_t maxFrames = (limit + read) / Utf16("<mos>").size() + 3;
+            CMyAsyncSocket::FRAMING_HELD most;
+            for (size_t done = 0; done < bytes.size(); done += read)
+            {
+                socket.OnReceive(bytes.data() + done, std::min<size_t>(read, bytes.size() - done));
+                const CMyAsyncSocket::FRAMING_HELD held = socket.GetFramingHeld();
+                most = {std::max(most.nFrames, held.nFrames), std::max(most.nPendingDrops, held.nPendingDrops),
+                        std::max(most.nHeldChars, held.nHeldChars)};
+            }
+            EXPECT_LE(most.nFrames, maxFrames);
+            EXPECT_LE(most.nPendingDrops, 2 * maxFrames);
+            EXPECT_LE(most.nHeldChars, limit + read);
+            EXPECT_EQ(std::vector<std::string>(socket.m_arrCommandLines.begin(), socket.m_arrCommandLines.end()),
+                      std::vector<std::string>{whole});
+            EXPECT_EQ(logged, c.lines(junk));
         }
     }
 }
