@@ -275,6 +275,53 @@ TEST_F(MosLinkAppTest, AStoryBrokenOffAndATooLongOneBehindItAreLoggedEachOnItsOw
               std::string::npos);
 }
 
+// A story whose CDATA section never closes, then too-long and cut messages in turn: the MOS log
+// gets the first of them on its own lines and the rest in one counted line, and the heartbeat
+// behind them is answered.
+TEST_F(MosLinkAppTest, TooLongAndCutMessagesInTurnInsideAnOpenSectionAreLoggedInOneCountedLine)
+{
+    CQVApp& app = StartLoggedLink("MOS Socket Buffer Size In MB=1\n");
+    CMainFrame frame(app);
+    const auto head = [](const std::string& messageId) {
+        return "<mos><mosID>QUILLATON</mosID><ncsID>INCEPTION</ncsID><messageID>" + messageId + "</messageID>";
+    };
+    const std::string story = head("61") + "<roStorySend><roID>R1</roID><storyBody><p><![CDATA[see ";
+    const auto tooLong = [&](const std::string& messageId) { return head(messageId) + std::string(500'000, 'z'); };
+    const auto cut = [&](const std::string& messageId) { return head(messageId) + "<heartbeat>"; };
+    const std::string heartbeat = head("63") + "<heartbeat></heartbeat></mos>";
+
+    TcpPeer ncs = TcpPeer::ConnectTo(ncsNcsPort.Port(), "127.0.0.2");
+    std::thread writer([&] { ncs.Write(Utf16(story + tooLong("71") + cut("81") + tooLong("72") + cut("82") + heartbeat)); });
+    std::string got;
+    const bool bAnswered = PumpUntil(frame, [&] {
+        ncs.TakeArrived(got);
+        return Utf16BEToText(got, got.size() / 2).find("<messageID>63</messageID>\n<heartbeat>") != std::string::npos;
+    });
+    writer.join();
+    ASSERT_TRUE(bAnswered);
+    const std::string answers = Utf16BEToText(got, got.size() / 2);
+    EXPECT_EQ(answers.find("</mos>"), answers.rfind("</mos>")) << "only the heartbeat is answered: " << answers;
+    const std::string logText = MosLogText(app);
+    const std::string prefix = "NCS port 541 Incoming: Dropped ";
+    const std::string lines[] = {
+        prefix + "a received message of " + std::to_string(Utf16(story).size()) +
+            " bytes: the next message began before it ended. messageID: 61",
+        prefix + "a received message of " + std::to_string(Utf16(tooLong("71")).size()) +
+            " bytes: longer than the receive buffer of 1000000 bytes. messageID: 71",
+        prefix + "3 received messages of " + std::to_string(Utf16(cut("81") + tooLong("72") + cut("82")).size()) +
+            " bytes in all: 1 of them longer than the receive buffer of 1000000 bytes, each other one's next message "
+            "began before it ended. messageID: 81",
+    };
+    size_t at = 0;
+    for (const std::string& line : lines)
+    {
+        at = logText.find(line, at);
+        ASSERT_NE(at, std::string::npos) << line << "\n" << logText.substr(std::min(logText.size(), logText.find(prefix)), 900);
+    }
+    EXPECT_EQ(logText.find(prefix, at + 1), std::string::npos) << "nothing behind them";
+    EXPECT_EQ(logText.find(prefix), logText.find(lines[0])) << "nothing before them";
+}
+
 TEST_F(MosLinkAppTest, ARunningOrderRequestNeedsTheMosProviderAndClearRundownItemsEmptiesThePlaceholders)
 {
     WriteFiles("[MOS]\nProvider=None\n", "");
