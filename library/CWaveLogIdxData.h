@@ -148,6 +148,11 @@ public:
 
 private:
     using EntryMap = std::map<std::string, FOLDER_ENTRY>;
+    // The metadata date texts met during one load, each turned into its time once: most cuts
+    // share a few (none, or the same start and stop dates).
+    using DateMemo = std::unordered_map<std::string, CTime>;
+
+    tagIndexStruct* ParseLine(char* line, DateMemo* pDates);
 
     void ForgetLastSort();
     void ShowMessage(const std::string& text) const;

@@ -16,6 +16,7 @@
 #include <fmt/printf.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -31,29 +32,48 @@ bool IsFixedDateTime(std::string_view text)
     return text.size() == kDateTimeLength && text[2] == '/';
 }
 
+// The fixed columns of "MM/DD/YYYY HH:MM:SS": year, month, day, hour, minute, second.
+using DATE_PARTS = std::array<int, 6>;
+
+DATE_PARTS FixedParts(std::string_view text)
+{
+    return {DigitsAt(text, 6, 4),  DigitsAt(text, 0, 2),  DigitsAt(text, 3, 2),
+            DigitsAt(text, 11, 2), DigitsAt(text, 14, 2), DigitsAt(text, 17, 2)};
+}
+
+CTime TimeOf(const DATE_PARTS& parts)
+{
+    return CTime(parts[0], parts[1], parts[2], parts[3], parts[4], parts[5]);
+}
+
 // Changed: the fixed "MM/DD/YYYY HH:MM:SS" form, or an older line's count of seconds since 1970;
-// a count of 0 or -1 shows the current time while the time held stays as it is.
-void ReadChanged(const char* field, tagIndexStruct& record)
+// a count of 0 or -1 shows the current time while the time held stays as it is. True for the
+// fixed form.
+bool ReadChanged(const char* field, tagIndexStruct& record)
 {
     const std::string_view text(field);
     if (IsFixedDateTime(text))
     {
-        record.changed = CTime(DigitsAt(text, 6, 4), DigitsAt(text, 0, 2), DigitsAt(text, 3, 2), DigitsAt(text, 11, 2),
-                               DigitsAt(text, 14, 2), DigitsAt(text, 17, 2));
+        record.changed = TimeOf(FixedParts(text));
         record.strChanged = text;
-        return;
+        return true;
     }
     const int64_t seconds = std::strtoll(field, nullptr, 10);
     record.changed = CTime(seconds);
     record.strChanged = FormatDateTime(seconds == 0 || seconds == -1 ? CTime::GetCurrentTime() : record.changed);
+    return false;
 }
 
-// MTX Changed Date: the fixed columns, each part held to its range.
-CTime ReadMtxChanged(std::string_view text)
+// MTX Changed Date: the fixed columns, each part held to its range. A cut without a sidecar has
+// the text of its fixed-form Changed date here, whose time is then taken as it is.
+CTime ReadMtxChanged(std::string_view text, const tagIndexStruct& record, bool bFixedChanged)
 {
-    return CTime(Clamp(1970, 2100, DigitsAt(text, 6, 4)), Clamp(1, 12, DigitsAt(text, 0, 2)),
-                 Clamp(1, 31, DigitsAt(text, 3, 2)), Clamp(0, 23, DigitsAt(text, 11, 2)),
-                 Clamp(0, 59, DigitsAt(text, 14, 2)), Clamp(0, 59, DigitsAt(text, 17, 2)));
+    const DATE_PARTS parts = FixedParts(text);
+    const DATE_PARTS clamped = {Clamp(1970, 2100, parts[0]), Clamp(1, 12, parts[1]), Clamp(1, 31, parts[2]),
+                                Clamp(0, 23, parts[3]),      Clamp(0, 59, parts[4]), Clamp(0, 59, parts[5])};
+    if (bFixedChanged && clamped == parts && text == record.strChanged)
+        return record.changed;
+    return TimeOf(clamped);
 }
 
 // The field's text while fields remain; the parser gives an empty text after the last.
@@ -65,6 +85,11 @@ std::string Next(CCommaParse& parser)
 
 tagIndexStruct* CWaveLogIdxData::ParseLine(char* line)
 {
+    return ParseLine(line, nullptr);
+}
+
+tagIndexStruct* CWaveLogIdxData::ParseLine(char* line, DateMemo* pDates)
+{
     CCommaParse parser(line);
     const int commas = parser.CountFields();
     tagIndexStruct& record = *AddRecord();
@@ -74,7 +99,7 @@ tagIndexStruct* CWaveLogIdxData::ParseLine(char* line)
     record.strFileName = Next(parser);
     record.strLowerName = LowerCaseText(record.strFileName);
     MakeNameKey(record.strLowerName, record.nameKey);
-    ReadChanged(parser.NextField(), record);
+    const bool bFixedChanged = ReadChanged(parser.NextField(), record);
 
     for (std::string tagIndexStruct::*field :
          {&tagIndexStruct::strDescription, &tagIndexStruct::strOutCue, &tagIndexStruct::strLength,
@@ -94,14 +119,22 @@ tagIndexStruct* CWaveLogIdxData::ParseLine(char* line)
     if (commas >= 25)
     {
         record.strMtxChanged = Next(parser);
-        record.mtxChanged = ReadMtxChanged(record.strMtxChanged);
+        record.mtxChanged = ReadMtxChanged(record.strMtxChanged, record, bFixedChanged);
     }
     else
         record.mtxChanged = CTime(2000, 1, 1, 0, 0, 0);
 
-    record.startDate = MetadataDateTime(record.strStartDate, true);
-    record.stopDate = MetadataDateTime(record.strStopDate, true);
-    record.creationDate = MetadataDateTime(record.strCreationDate, true);
+    const auto date = [pDates](const std::string& text) {
+        if (!pDates)
+            return MetadataDateTime(text, true);
+        const auto [found, bNew] = pDates->try_emplace(text);
+        if (bNew)
+            found->second = MetadataDateTime(text, true);
+        return found->second;
+    };
+    record.startDate = date(record.strStartDate);
+    record.stopDate = date(record.strStopDate);
+    record.creationDate = date(record.strCreationDate);
     record.nSampleRate = LeadingNumber(record.strSampleRate);
     SetNumbersFromTexts(record);
     return &record;
@@ -151,12 +184,13 @@ bool CWaveLogIdxData::LoadIndex(const std::string& path)
     m_scanStatus = ScanStatus::NotRun;
     m_records.reserve(static_cast<size_t>(loader.GetCount()));
     std::string line;
+    DateMemo dates;
     for (int i = 0; i < loader.GetCount(); ++i)
     {
         const char* text = loader.GetLine(i);
         line.assign(text, strnlen(text, kMaxLineLength));
         if (std::count(line.begin(), line.end(), ',') >= kMinCommas)
-            ParseLine(line.data());
+            ParseLine(line.data(), &dates);
     }
     return true;
 }

@@ -125,6 +125,51 @@ TEST_F(WaveLogIdxLinesTest, LoadKeepsLinesOfEnoughCommasAndCutsLongOnes)
     EXPECT_EQ(m_index.GetRecordCount(), 0);
 }
 
+// Lines of one load that share date texts, and lines whose MTX Changed Date is their Changed
+// text, each get the times of their own fields.
+TEST_F(WaveLogIdxLinesTest, LoadedLinesGetTheTimesOfTheirOwnDates)
+{
+    const auto line = [](const std::string& name, const std::string& changed, const std::string& start,
+                         const std::string& stop, const std::string& mtx) {
+        std::vector<std::string> fields(25);
+        fields[0] = name;
+        fields[1] = changed;
+        fields[13] = start;
+        fields[14] = stop;
+        fields[24] = mtx;
+        return Line(fields) + "\n";
+    };
+    TestFolder::Write(IndexPath(),
+                      line("a.wav", "03/05/2019 14:07:09", "04/01/2019", "05/01/2019", "03/05/2019 14:07:09") +
+                          line("b.wav", "03/05/2019 30:07:09", "04/02/2019", "", "03/05/2019 30:07:09") +
+                          line("c.wav", "03/05/2019 14:07:09", "04/01/2019", "06/01/2019", "03/06/2019 01:02:03"));
+    ASSERT_TRUE(m_index.LoadIndex(IndexPath()));
+    struct EXPECTED
+    {
+        const char* name;
+        CTime changed, start, stop, mtx;
+    };
+    const EXPECTED table[] = {
+        {"a.wav", CTime(2019, 3, 5, 14, 7, 9), CTime(2019, 4, 1, 0, 0, 0), CTime(2019, 5, 1, 0, 0, 0),
+         CTime(2019, 3, 5, 14, 7, 9)},
+        // Changed takes its hours as they stand, the MTX Changed Date holds them to 23; no stop
+        // date is the earliest.
+        {"b.wav", CTime(2019, 3, 5, 30, 7, 9), CTime(2019, 4, 2, 0, 0, 0), CTime(1980, 1, 1, 0, 0, 0),
+         CTime(2019, 3, 5, 23, 7, 9)},
+        {"c.wav", CTime(2019, 3, 5, 14, 7, 9), CTime(2019, 4, 1, 0, 0, 0), CTime(2019, 6, 1, 0, 0, 0),
+         CTime(2019, 3, 6, 1, 2, 3)},
+    };
+    for (const EXPECTED& expected : table)
+    {
+        const tagIndexStruct* record = m_index.FindRecord(expected.name);
+        ASSERT_NE(record, nullptr) << expected.name;
+        EXPECT_EQ(record->changed, expected.changed) << expected.name;
+        EXPECT_EQ(record->startDate, expected.start) << expected.name;
+        EXPECT_EQ(record->stopDate, expected.stop) << expected.name;
+        EXPECT_EQ(record->mtxChanged, expected.mtx) << expected.name;
+    }
+}
+
 TEST_F(WaveLogIdxLinesTest, NamesAlikeInTheirFirstTwelveCharactersAreToldApart)
 {
     const tagIndexStruct& first = ParseOne(Line({"Morning-Show-Part1.wav"}));
