@@ -113,12 +113,17 @@ int CSalesItem::ReleaseEntry(SalesEntry& entry)
     return OnImage(entry, [&](ITEM_ELEMENT_HEADER* element) { return ReleaseElement(element); });
 }
 
-int CSalesItem::SaveOrRelease(SalesEntry& entry, bool bSorted)
+int CSalesItem::SaveOrRelease(SalesEntry& entry, bool bSorted, bool& bStillHeld)
 {
     const int code = bSorted ? SaveEntry(entry) : SaveEntryUnsorted(entry);
-    if (code != itemOk)
-        ReleaseEntry(entry);
+    bStillHeld = code != itemOk && StillHeldAfter(ReleaseEntry(entry));
     return code;
+}
+
+bool CSalesItem::StillHeldAfter(int releaseCode)
+{
+    return releaseCode != itemOk && releaseCode != itemNotOwner && releaseCode != itemSlotFree &&
+           releaseCode != itemIndexChanged;
 }
 
 int CSalesItem::AddEntry(SalesEntry& entry)

@@ -90,8 +90,12 @@ public:
     int ReleaseEntry(SalesEntry& entry);
     // Stores a reserved account (sorted: re-tests the show filter and re-sorts). One the store
     // refuses is given back unchanged rather than left reserved to this user; one saved since by
-    // another copy is not this copy's to give back. The store's result code.
-    int SaveOrRelease(SalesEntry& entry, bool bSorted);
+    // another copy is not this copy's to give back. The store's result code; bStillHeld tells
+    // whether a refused account could not be given back either.
+    int SaveOrRelease(SalesEntry& entry, bool bSorted, bool& bStillHeld);
+    // Whether a release with that result left the account checked out to this user: the record
+    // file could not be changed, rather than the copy being no longer this user's to give back.
+    static bool StillHeldAfter(int releaseCode);
     int AddEntry(SalesEntry& entry);
     int DeleteEntry(SalesEntry& entry);
 

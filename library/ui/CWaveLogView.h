@@ -8,6 +8,8 @@
 #include "ui/CUiHooks.h"
 #include "ui/IQuickSearchOwner.h"
 
+#include <QPointer>
+
 #include <array>
 #include <ctime>
 #include <functional>
@@ -33,6 +35,7 @@ class CTextFileHeader;
 class QKeyEvent;
 class QAction;
 class QMenu;
+class QMimeData;
 class QMenuBar;
 class QPoint;
 class QPrinter;
@@ -339,6 +342,8 @@ public:
     bool m_bRedrawRequest = false;
     bool m_bRepaintRequest = false;
     bool m_bPendingSelection = false;
+    // The list's last copy on the clipboard, null once anything has replaced it.
+    QPointer<QMimeData> m_pCopied;
     int m_nPendingRow = 0;
     bool m_bSkipScanOnce = false;
     // The timing of the last refresh.

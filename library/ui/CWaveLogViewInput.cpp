@@ -198,15 +198,18 @@ void CWaveLogView::CopySelectionToClipboard()
     pData->setData(WaveLogClipboard::kMimeType,
                    QByteArray(reinterpret_cast<const char*>(block.data()), static_cast<int>(block.size())));
     QGuiApplication::clipboard()->setMimeData(pData);
+    m_pCopied = pData;
 }
 
 void CWaveLogView::OnLeftButtonDown()
 {
     UpdateSelectedPath();
-    // A block copied earlier must not reach a deck for a cut the list no longer shows.
+    // A block the list copied earlier must not reach a deck for a cut the list no longer shows;
+    // what others put on the clipboard is theirs.
     if (ListedSelection().empty())
     {
-        QGuiApplication::clipboard()->clear();
+        if (m_pCopied && QGuiApplication::clipboard()->mimeData() == m_pCopied)
+            QGuiApplication::clipboard()->clear();
         return;
     }
     CopySelectionToClipboard();

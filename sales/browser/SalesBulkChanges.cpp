@@ -70,10 +70,11 @@ bool SalesBulkChanges::Reserve(SalesEntry& record)
 
 int SalesBulkChanges::ChangeEach(const std::vector<SalesEntry>& records,
                                  const std::function<void(SalesEntry&)>& change, bool bSorted,
-                                 std::vector<std::string>* skipped)
+                                 std::vector<std::string>* skipped,
+                                 const std::function<void(const SalesEntry&)>& stored)
 {
-    int stored = 0;
-    std::vector<std::string> notStored;
+    int storedCount = 0;
+    SalesRefusals refusals;
     for (SalesEntry record : records)
     {
         if (!Reserve(record))
@@ -83,14 +84,34 @@ int SalesBulkChanges::ChangeEach(const std::vector<SalesEntry>& records,
             continue;
         }
         change(record);
-        if (m_store.SaveOrRelease(record, bSorted) == CItem::itemOk)
-            ++stored;
-        else
-            notStored.push_back(GetSalesText(record.szAccountName));
+        if (!refusals.Store(m_store, record, bSorted))
+            continue;
+        ++storedCount;
+        if (stored)
+            stored(record);
     }
+    for (const std::string& message : refusals.Messages())
+        ShowMessage(message);
+    return storedCount;
+}
+
+bool SalesRefusals::Store(CSalesItem& store, SalesEntry& record, bool bSorted)
+{
+    bool bStillHeld = false;
+    if (store.SaveOrRelease(record, bSorted, bStillHeld) == CItem::itemOk)
+        return true;
+    (bStillHeld ? stillInUse : notStored).push_back(GetSalesText(record.szAccountName));
+    return false;
+}
+
+std::vector<std::string> SalesRefusals::Messages() const
+{
+    std::vector<std::string> messages;
     if (!notStored.empty())
-        ShowMessage(fmt::sprintf(kNotStored, NameLines(notStored)));
-    return stored;
+        messages.push_back(fmt::sprintf(kNotStored, SalesBulkChanges::NameLines(notStored)));
+    if (!stillInUse.empty())
+        messages.push_back(fmt::sprintf(kStillInUse, SalesBulkChanges::NameLines(stillInUse)));
+    return messages;
 }
 
 std::string SalesBulkChanges::NameLines(const std::vector<std::string>& names)
@@ -200,11 +221,12 @@ void SalesBulkChanges::AddPitch(const std::vector<SalesEntry>& records, const Ma
                    const int slot = record.nPitchWritePosition >= kPitchRingSize ? 0 : record.nPitchWritePosition;
                    record.pitches[static_cast<size_t>(slot)] = pitch;
                    CSalesUtility::CountPitch(record, slot);
-                   m_utility.WriteOldCallLine(record, slot);
                    record.nCallBackTime = values.nCallbackTime;
                    record.nPitchWritePosition = static_cast<uint16_t>(slot + 1);
                },
-               false);
+               false, nullptr,
+               // Only an account that holds the pitch gets its line.
+               [&](const SalesEntry& record) { m_utility.WriteOldCallLine(record, record.nPitchWritePosition - 1); });
 }
 
 int SalesBulkChanges::DeleteRecords(const std::vector<SalesEntry>& records)
@@ -274,7 +296,7 @@ bool SalesBulkChanges::ConvertPitchAmounts(int factor)
     int64_t cutTotal = 0;
     const std::vector<SalesEntry> records = Collect(MassUpdateScope::allRecords, {});
     std::vector<std::string> skipped;
-    std::vector<std::string> notStored;
+    SalesRefusals refusals;
     for (SalesEntry record : records)
     {
         if (!Reserve(record))
@@ -298,11 +320,8 @@ bool SalesBulkChanges::ConvertPitchAmounts(int factor)
             before += amount;
             cut += static_cast<int64_t>(amount - AmountTextValue(stored) * factor);
         }
-        if (m_store.SaveOrRelease(record, true) != CItem::itemOk)
-        {
-            notStored.push_back(GetSalesText(record.szAccountName));
+        if (!refusals.Store(m_store, record, true))
             continue;
-        }
         beforeTotal += before;
         cutTotal += cut;
     }
@@ -314,8 +333,8 @@ bool SalesBulkChanges::ConvertPitchAmounts(int factor)
         ShowMessage(kNoStatsFile);
     if (!skipped.empty())
         ShowMessage(fmt::sprintf(kNotConverted, NameLines(skipped)));
-    if (!notStored.empty())
-        ShowMessage(fmt::sprintf(kNotStored, NameLines(notStored)));
+    for (const std::string& message : refusals.Messages())
+        ShowMessage(message);
     return true;
 }
 

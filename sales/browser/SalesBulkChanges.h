@@ -38,6 +38,24 @@ struct MassPitchValues
     int32_t nCallbackTime = 0;
 };
 
+// The reserved records a run could not store, each given back, or left in use by this user when
+// the record file could not give it back either; named at the run's end.
+struct SalesRefusals
+{
+    static constexpr const char* kNotStored = "These records were not changed: another copy of each was saved since "
+                                              "it was read, or the record file refused it:\n%s";
+    static constexpr const char* kStillInUse = "These records could not be released and stay in use by you until "
+                                               "you open each and close it again:\n%s";
+
+    // Stores a reserved record (sorted: re-tests the show filter and re-sorts); true when stored.
+    bool Store(CSalesItem& store, SalesEntry& record, bool bSorted);
+    // The messages that name the records, empty when every record was stored.
+    std::vector<std::string> Messages() const;
+
+    std::vector<std::string> notStored;
+    std::vector<std::string> stillInUse;
+};
+
 // The bulk changes of the Sales browser over the shared record file: each record is reserved
 // (which re-reads it), changed as a whole and stored again, so a record another workstation holds
 // is left as it is. Plain C++: the Sales window asks the questions and hands the answers here.
@@ -69,8 +87,6 @@ public:
     static constexpr const char* kBackingUp = "Backing up Database...";
     static constexpr const char* kUpdatingPitches = "Updating Pitches...";
     static constexpr const char* kNotConverted = "These records could not be reserved and were not converted:\n%s";
-    static constexpr const char* kNotStored = "These records were not changed: another copy of each was saved since "
-                                              "it was read, or the record file refused it:\n%s";
 
     enum class TextField
     {
@@ -97,9 +113,11 @@ public:
     // Reserves each record, lets the change work on the stored copy and stores it; sorted stores
     // re-test the show filter and re-sort. A record that cannot be reserved is passed by (its
     // account name goes into skipped when given); those the store refused are given back unchanged
-    // and named in one message at the end, the run going on. The number of records stored.
+    // and named in one message at the end, the run going on; `stored`, when given, is called with
+    // each record once it is stored. The number of records stored.
     int ChangeEach(const std::vector<SalesEntry>& records, const std::function<void(SalesEntry&)>& change,
-                   bool bSorted, std::vector<std::string>* skipped = nullptr);
+                   bool bSorted, std::vector<std::string>* skipped = nullptr,
+                   const std::function<void(const SalesEntry&)>& stored = nullptr);
 
     // The kinds; false when refused before any record changed.
     bool ChangeAreaCode(const std::vector<SalesEntry>& records, const std::string& oldCode, const std::string& newCode);

@@ -32,8 +32,10 @@ bool SalesContactsExchange::ExportAccounts(const std::vector<SalesEntry>& record
 }
 
 int SalesContactsExchange::UpdateAccounts(const std::vector<SalesEntry>& records, const AccessCheck& canView,
-                                          std::vector<std::string>* pNotStored)
+                                          SalesRefusals* pRefusals)
 {
+    SalesRefusals untold;
+    SalesRefusals& refusals = pRefusals ? *pRefusals : untold;
     CDavSession session;
     if (!m_utility.ConnectOutlook(session))
         return 0;
@@ -47,10 +49,8 @@ int SalesContactsExchange::UpdateAccounts(const std::vector<SalesEntry>& records
         if (m_store.LockEntry(record, holder) != CItem::itemOk)
             continue;
         m_utility.ImportContactFromOutlook(session, record);
-        if (m_store.SaveOrRelease(record, true) == CItem::itemOk)
+        if (refusals.Store(m_store, record, true))
             ++updated;
-        else if (pNotStored)
-            pNotStored->push_back(GetSalesText(record.szAccountName));
     }
     return updated;
 }

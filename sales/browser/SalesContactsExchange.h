@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sales/SalesEntry.h"
+#include "sales/browser/SalesBulkChanges.h"
 
 #include <functional>
 #include <string>
@@ -28,10 +29,10 @@ public:
     // False when the address book could not be reached (told once; no record is touched then) or
     // stopped listing its cards part-way (the run ends at that account).
     bool ExportAccounts(const std::vector<SalesEntry>& records, const ExportOptions& options);
-    // The number of records updated; stops at the first record the check refuses. The account
-    // names of records the store refused go into notStored when given.
+    // The number of records updated; stops at the first record the check refuses. The records the
+    // store refused go into the refusals when given.
     int UpdateAccounts(const std::vector<SalesEntry>& records, const AccessCheck& canView,
-                       std::vector<std::string>* pNotStored = nullptr);
+                       SalesRefusals* pRefusals = nullptr);
 
 private:
     CSalesItem& m_store;

@@ -195,6 +195,7 @@ private:
     int RunEntryScreen(SalesEntry& entry, int nMode);
     int EditInScreen(SalesEntry& entry, int& nMode, bool bNameHolder);
     bool ReloadSavedCopy(SalesEntry& entry, const std::string& accountId);
+    void ReleaseFromScreen(SalesEntry& entry);
     std::string HolderText(uint16_t holder) const;
     void SelectRow(int nRow);
 

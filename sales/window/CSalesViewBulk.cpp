@@ -389,11 +389,11 @@ void CSalesView::OnUpdateFromOutlook()
     std::vector<SalesEntry> records;
     if (!CollectForContacts(options.m_nWhich, records))
         return;
-    std::vector<std::string> notStored;
+    SalesRefusals refusals;
     SalesContactsExchange(m_store, *m_pUtility)
-        .UpdateAccounts(records, [this](const SalesEntry& record) { return CanViewRecord(record); }, &notStored);
+        .UpdateAccounts(records, [this](const SalesEntry& record) { return CanViewRecord(record); }, &refusals);
     RefreshRecords();
     m_pTable->viewport()->update();
-    if (!notStored.empty())
-        ShowSalesMessage(fmt::sprintf(SalesBulkChanges::kNotStored, SalesBulkChanges::NameLines(notStored)));
+    for (const std::string& message : refusals.Messages())
+        ShowSalesMessage(message);
 }

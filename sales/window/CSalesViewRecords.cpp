@@ -33,6 +33,8 @@ constexpr const char* kSavedSince = "Another copy of this record has been saved 
                                     "were not saved.\nOpen the saved copy?";
 constexpr const char* kCannotSave =
     "Error: Could not save record.  Your changes were not saved.\nKeep them open to save them again?";
+constexpr const char* kCannotRelease =
+    "Error: Could not release record.  It stays in use by you until you open it and close it again.";
 constexpr const char* kIdNotFound = "ID Not found";
 constexpr const char* kCategoryIndexFile = "Category.idx";
 constexpr const char* kCannotCreateIndex = "Could not create index file:\n%s\n";
@@ -101,24 +103,32 @@ int CSalesView::RunEntryScreen(SalesEntry& entry, int nMode)
 // window or at another workstation) is never written over. The user may open the saved copy, or
 // else sees the changes that were not saved once more, to take them over by hand. A save that
 // cannot happen now (the record file held by another workstation, or not written) keeps the
-// account checked out with the user's changes on the screen to save again; given up, the account
-// is released.
+// account checked out with the user's changes on the screen to save again; given up, or cancelled
+// on the screen kept open, the account is released with nothing saved. The account is known by the
+// ID it was checked out under: an ID changed on the screen is not saved yet.
 int CSalesView::EditInScreen(SalesEntry& entry, int& nMode, bool bNameHolder)
 {
+    const std::string accountId = GetSalesText(entry.szAccountId);
+    bool bKept = false;
     for (;;)
     {
-        const std::string accountId = GetSalesText(entry.szAccountId);
         const int nResult = RunEntryScreen(entry, nMode);
         if (nMode != CSalesEntryDlg::modeEdit)
             return nResult;
+        if (bKept && nResult != QDialog::Accepted)
+        {
+            ReleaseFromScreen(entry);
+            return nResult;
+        }
         const int nSaved = m_store.SaveEntry(entry);
         if (nSaved == CItem::itemOk)
             return nResult;
         if (nSaved != CItem::itemNotOwner)
         {
-            if (AskSalesYesNo(kCannotSave))
+            bKept = AskSalesYesNo(kCannotSave);
+            if (bKept)
                 continue;
-            m_store.ReleaseEntry(entry);
+            ReleaseFromScreen(entry);
             return nResult;
         }
         if (!AskSalesYesNo(kSavedSince))
@@ -129,10 +139,19 @@ int CSalesView::EditInScreen(SalesEntry& entry, int& nMode, bool bNameHolder)
         }
         if (!ReloadSavedCopy(entry, accountId))
             return nResult;
+        bKept = false;
         nMode = ReserveForScreen(entry, bNameHolder);
         if (nMode < 0)
             return nResult;
     }
+}
+
+// An account this screen gives up unsaved; one the record file cannot release now stays checked
+// out to this user, who is told so.
+void CSalesView::ReleaseFromScreen(SalesEntry& entry)
+{
+    if (CSalesItem::StillHeldAfter(m_store.ReleaseEntry(entry)))
+        ShowSalesMessage(kCannotRelease);
 }
 
 // A record keeps its slot while it lives, but a slot freed by a delete may hold another account

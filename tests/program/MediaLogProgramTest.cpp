@@ -467,7 +467,8 @@ TEST_F(MediaLogProgramTest, TheKeyOfACommandBeforeTheNewFoldersListingActsOnNoCu
 }
 
 // A press on the list between the choice of a folder and its listing starts no drag onto a deck
-// and leaves no cut copied before on the clipboard for a deck to load.
+// and leaves no cut the list copied before on the clipboard for a deck to load; what another
+// program copied stays.
 TEST_F(MediaLogProgramTest, APressBeforeTheNewFoldersListingDragsNoCut)
 {
     MakeCut("Audio/NEWS1.wav", 500, 100);
@@ -482,29 +483,38 @@ TEST_F(MediaLogProgramTest, APressBeforeTheNewFoldersListingDragsNoCut)
     const int nRow = SelectFile(*pView, "NEWS1.wav");
     ASSERT_GE(nRow, 0);
     CWaveLogList* pList = pView->GetList();
-    // Copy (Ctrl+C) leaves the cut's block on the clipboard.
-    auto mediaLogBlock = [] {
-        const QMimeData* pData = QGuiApplication::clipboard()->mimeData();
+    QClipboard* pClipboard = QGuiApplication::clipboard();
+    auto mediaLogBlock = [pClipboard] {
+        const QMimeData* pData = pClipboard->mimeData();
         return pData ? pData->data(WaveLogClipboard::kMimeType) : QByteArray();
     };
+    // Presses on the list's row while the new folder is not yet listed, and lets go away from
+    // every window; false when the listing was in before the press.
+    auto pressBeforeTheListing = [&](const char* pszFolder) {
+        if (!ChooseCustomFolder(*pView, pszFolder) || !pView->IsRefreshing())
+            return false;
+        const QPoint at = pList->visualRect(pList->model()->index(nRow, 0)).center();
+        QMouseEvent press(QEvent::MouseButtonPress, at, pList->viewport()->mapToGlobal(at), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(pList->viewport(), &press);
+        EXPECT_FALSE(theApp.m_bMediaLogDragInProgress) << "a drag began with no listed cut";
+        const QPoint away(-5000, -5000);
+        QMouseEvent release(QEvent::MouseButtonRelease, pList->viewport()->mapFromGlobal(away), away, Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(pList->viewport(), &release);
+        return WaitForFolder(*pView);
+    };
+
+    // Copy (Ctrl+C) leaves the cut's block on the clipboard.
     Advance(100);
     ASSERT_TRUE(Press(pView->GetFrame(), QKeySequence("Ctrl+C")));
     ASSERT_FALSE(mediaLogBlock().isEmpty());
-
-    ASSERT_TRUE(ChooseCustomFolder(*pView, "Other"));
-    ASSERT_TRUE(pView->IsRefreshing()) << "the listing was in before the press";
-    const QPoint at = pList->visualRect(pList->model()->index(nRow, 0)).center();
-    QMouseEvent press(QEvent::MouseButtonPress, at, pList->viewport()->mapToGlobal(at), Qt::LeftButton,
-                      Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(pList->viewport(), &press);
-    EXPECT_FALSE(theApp.m_bMediaLogDragInProgress) << "a drag began with no listed cut";
+    ASSERT_TRUE(pressBeforeTheListing("Other"));
     EXPECT_TRUE(mediaLogBlock().isEmpty()) << "the cut copied before stayed for a deck to load";
-    // Released away from every window.
-    const QPoint away(-5000, -5000);
-    QMouseEvent release(QEvent::MouseButtonRelease, pList->viewport()->mapFromGlobal(away), away, Qt::LeftButton,
-                        Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(pList->viewport(), &release);
-    ASSERT_TRUE(WaitForFolder(*pView));
+
+    pClipboard->setText("Traffic: call the Acme rep");
+    ASSERT_TRUE(pressBeforeTheListing("Other"));
+    EXPECT_EQ(pClipboard->text().toStdString(), "Traffic: call the Acme rep") << "another program's copy was taken";
 }
 
 // A station without a custom folder list yet: Select's "Create Custom Folder" starts it, and the

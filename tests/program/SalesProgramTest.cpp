@@ -13,6 +13,7 @@
 #include "sales/browser/SalesBulkChanges.h"
 #include "sales/browser/ui/CSalesMaintenanceDlgs.h"
 #include "sales/browser/ui/CSalesMassUpdateDlgs.h"
+#include "sales/entry/CSalesCallDetailDlg.h"
 #include "sales/entry/CSalesEntryDlg.h"
 #include "sales/profile/CSalesProfileDecisionMakerPages.h"
 #include "sales/profile/CSalesProfileMasterPropSheet.h"
@@ -275,6 +276,48 @@ protected:
             kept(nSlot, stored);
             EXPECT_EQ(stored.wLockOwner, 0) << stored.szAccountName << " stayed checked out";
         }
+    }
+    static void TypeInto(CSalesEntryDlg& screen, int nField, const char* pszText)
+    {
+        QLineEdit* pEdit = screen.GetEdit(nField);
+        pEdit->setFocus();
+        pEdit->selectAll();
+        QTest::keyClicks(pEdit, pszText);
+    }
+    // Enter opens the account; `edit` works on the screen, Done's save is refused while another
+    // workstation holds the record file's header, and the user keeps the changes open. The screen
+    // shown again goes to `kept`, the header free by then. False when no screen opened.
+    bool KeptAfterARefusedSave(CSalesView& view, int other, const std::function<void(CSalesEntryDlg&)>& edit,
+                               const std::function<void(CSalesEntryDlg&)>& kept)
+    {
+        bAnswerYes = true;
+        const auto pScreen = WhenModal<CSalesEntryDlg>([&](CSalesEntryDlg& screen) {
+            edit(screen);
+            EXPECT_EQ(LockFileRegion(other, 512, 2082), 0);
+            WhenModal<CSalesEntryDlg>([&](CSalesEntryDlg& again) {
+                EXPECT_EQ(UnlockFileRegion(other, 512, 2082), 0);
+                kept(again);
+            });
+            screen.GetButton(CSalesEntryDlg::ID_DONE)->click();
+        });
+        return Press(view.parentWidget(), QKeySequence(Qt::Key_Return)) && *pScreen;
+    }
+    static constexpr const char* kCannotSave =
+        "Error: Could not save record.  Your changes were not saved.\nKeep them open to save them again?";
+
+    // The kinds of Mass Update, as its list offers them.
+    static constexpr int kPitchUpdate = 4;
+    static constexpr int kCityUpdate = 5;
+    // Mass Update from the Sales menu, that kind chosen; its dialog goes to `answer`.
+    template <typename Dialog>
+    bool RunMassUpdate(CSalesView& view, int nKind, std::function<void(Dialog&)> answer)
+    {
+        const auto pAsked = WhenModal<CSelectDlg>([this, nKind, answer](CSelectDlg& kinds) {
+            WhenModal<Dialog>(answer);
+            kinds.GetSingleList()->setCurrentRow(nKind);
+            QTest::keyClick(kinds.GetSingleList(), Qt::Key_Return);
+        });
+        return ClickMenuItem(view.findChild<QMenuBar*>(), "&Trovella32", "&Mass Update") && *pAsked;
     }
     // The maintenance utility of that choice from Ctrl+Alt+Z.
     bool RunMaintenance(CSalesView& view, CSalesMaintUtilitySelector::Choice choice)
@@ -545,6 +588,109 @@ TEST_F(SalesProgramTest, ASaveThatCannotHappenNowKeepsTheChangesToSaveAgainOrRel
     EXPECT_EQ(stored.wLockOwner, 0);
 }
 
+// A save refused now, kept open, and the kept screen cancelled: Cancel saves none of the kept
+// changes and gives the account back.
+TEST_F(SalesProgramTest, CancelOnAScreenKeptAfterARefusedSaveSavesNothing)
+{
+    AddAccount("Acme", "AC0001");
+    ASSERT_TRUE(Start());
+    CSalesView* pView = OpenSalesOnTheAccount();
+    ASSERT_NE(pView, nullptr);
+    const int other = HoldTheHeaderLater(*pView);
+    ASSERT_GE(other, 0);
+
+    std::string shownAgain;
+    ASSERT_TRUE(KeptAfterARefusedSave(
+        *pView, other, [](CSalesEntryDlg& screen) { TypeInto(screen, CSalesEntryDlg::IDC_ACCOUNT_NAME, "Mine"); },
+        [&shownAgain](CSalesEntryDlg& again) {
+            shownAgain = AccountName(again);
+            QTest::mouseClick(again.GetButton(CSalesEntryDlg::ID_CANCEL), Qt::LeftButton);
+        }));
+    ::close(other);
+
+    EXPECT_EQ(messages, std::vector<std::string>{kCannotSave});
+    EXPECT_EQ(shownAgain, "Mine");
+    const SalesEntry stored = StoredAccount();
+    EXPECT_STREQ(stored.szAccountName, "Acme") << "Cancel saved the kept changes";
+    EXPECT_EQ(stored.wLockOwner, 0);
+}
+
+// The user changes the account's ID, the save is refused now and kept open; meanwhile the same user
+// at another workstation saves the account. Done then tells of the copy saved since, and Yes opens
+// that copy: the account is known by the ID it was opened under, not the one typed and not saved.
+TEST_F(SalesProgramTest, AnIdTypedButNotSavedDoesNotLoseTheAccountSavedSince)
+{
+    AddAccount("Acme", "AC0001");
+    ASSERT_TRUE(Start());
+    CSalesView* pView = OpenSalesOnTheAccount();
+    ASSERT_NE(pView, nullptr);
+    const int other = HoldTheHeaderLater(*pView);
+    ASSERT_GE(other, 0);
+
+    bool bSavedElsewhere = false;
+    std::string reopened;
+    ASSERT_TRUE(KeptAfterARefusedSave(
+        *pView, other, [](CSalesEntryDlg& screen) { TypeInto(screen, CSalesEntryDlg::IDC_ACCOUNT_ID, "ZZ0009"); },
+        [&](CSalesEntryDlg& again) {
+            bSavedElsewhere = Elsewhere(SaveAsNewer);
+            WhenModal<CSalesEntryDlg>([&reopened](CSalesEntryDlg& saved) {
+                reopened = AccountName(saved);
+                saved.reject();
+            });
+            again.GetButton(CSalesEntryDlg::ID_DONE)->click();
+        }));
+    ::close(other);
+
+    ASSERT_TRUE(bSavedElsewhere);
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0], kCannotSave);
+    EXPECT_THAT(messages[1], ::testing::HasSubstr("Another copy of this record has been saved since you opened it"));
+    EXPECT_EQ(reopened, "Newer") << "the saved copy was not opened";
+    const SalesEntry stored = StoredAccount();
+    EXPECT_STREQ(stored.szAccountName, "Newer");
+    EXPECT_STREQ(stored.szAccountId, "AC0001");
+}
+
+// A save refused now and given up, while another workstation holds the account's slot as well: the
+// account cannot be given back, and the user is told it stays in use by them. Opening and closing
+// it again, once the record file is free, gives it back.
+TEST_F(SalesProgramTest, AnAccountThatCannotBeGivenBackIsToldToStayInUse)
+{
+    AddAccount("Acme", "AC0001");
+    ASSERT_TRUE(Start());
+    CSalesView* pView = OpenSalesOnTheAccount();
+    ASSERT_NE(pView, nullptr);
+    const int other = HoldTheHeaderLater(*pView);
+    ASSERT_GE(other, 0);
+    const off_t slotOffset = kItemPagesOffset;
+    const off_t slotSize = pView->GetStore().GetElementSize();
+
+    bAnswerYes = false;
+    auto pScreen = WhenModal<CSalesEntryDlg>([&](CSalesEntryDlg& screen) {
+        TypeInto(screen, CSalesEntryDlg::IDC_ACCOUNT_NAME, "Mine");
+        EXPECT_EQ(LockFileRegion(other, 512, 2082), 0);
+        EXPECT_EQ(LockFileRegion(other, slotOffset, slotSize), 0);
+        QTest::mouseClick(screen.GetButton(CSalesEntryDlg::ID_DONE), Qt::LeftButton);
+    });
+    ASSERT_TRUE(Press(pView->parentWidget(), QKeySequence(Qt::Key_Return)));
+    ASSERT_TRUE(*pScreen);
+    EXPECT_EQ(messages, (std::vector<std::string>{kCannotSave, "Error: Could not release record.  It stays in use by "
+                                                               "you until you open it and close it again."}));
+    EXPECT_EQ(StoredAccount().wLockOwner, kDemoUser);
+
+    ::close(other);
+    messages.clear();
+    pScreen = WhenModal<CSalesEntryDlg>([](CSalesEntryDlg& screen) {
+        QTest::mouseClick(screen.GetButton(CSalesEntryDlg::ID_CANCEL), Qt::LeftButton);
+    });
+    ASSERT_TRUE(Press(pView->parentWidget(), QKeySequence(Qt::Key_Return)));
+    ASSERT_TRUE(*pScreen);
+    EXPECT_TRUE(messages.empty()) << messages.front();
+    const SalesEntry stored = StoredAccount();
+    EXPECT_STREQ(stored.szAccountName, "Acme");
+    EXPECT_EQ(stored.wLockOwner, 0);
+}
+
 // Another workstation was writing an account when this one opened the record file, and it is still
 // half written. Export To CSV takes every whole account and never the half-written one.
 TEST_F(SalesProgramTest, ExportToCsvLeavesOutAHalfWrittenAccount)
@@ -584,25 +730,57 @@ TEST_F(SalesProgramTest, AMassUpdateThatCannotStoreNamesTheAccountsAndGivesThemB
     ASSERT_GE(other, 0);
     LetTheHeaderGoAtTheFirstMessage(other);
 
-    const auto pAsked = WhenModal<CSelectDlg>([other, this](CSelectDlg& kinds) {
-        WhenModal<CSalesMassUpdateTxtDlg>([other](CSalesMassUpdateTxtDlg& city) {
-            // The accounts' city is empty: an empty search finds them.
-            city.GetScopeButton(MassUpdateScope::allRecords)->click();
-            QTest::keyClicks(city.GetReplace(), "Lake");
-            EXPECT_EQ(LockFileRegion(other, 512, 2082), 0);
-            QTest::keyClick(city.GetReplace(), Qt::Key_Return);
-        });
-        kinds.GetSingleList()->setCurrentRow(5);
-        QTest::keyClick(kinds.GetSingleList(), Qt::Key_Return);
-    });
-    ASSERT_TRUE(ClickMenuItem(pView->findChild<QMenuBar*>(), "&Trovella32", "&Mass Update"));
-    ASSERT_TRUE(*pAsked);
+    ASSERT_TRUE(RunMassUpdate<CSalesMassUpdateTxtDlg>(*pView, kCityUpdate, [other](CSalesMassUpdateTxtDlg& city) {
+        // The accounts' city is empty: an empty search finds them.
+        city.GetScopeButton(MassUpdateScope::allRecords)->click();
+        QTest::keyClicks(city.GetReplace(), "Lake");
+        EXPECT_EQ(LockFileRegion(other, 512, 2082), 0);
+        QTest::keyClick(city.GetReplace(), Qt::Key_Return);
+    }));
     ::close(other);
 
     ASSERT_EQ(messages.size(), 1u);
     ExpectBothNamedAndGivenBack(messages[0], [](int, const SalesEntry& stored) {
         EXPECT_STREQ(stored.szCity, "") << stored.szAccountName;
     });
+}
+
+// A mass pitch while another workstation holds the record file's header: no account can be stored.
+// Each is named and given back without the pitch, and no account's old-call file tells of a pitch
+// it does not hold.
+TEST_F(SalesProgramTest, AMassPitchThatCannotStoreWritesNoOldCallLine)
+{
+    PutUserSetting("Sales", "AllowSalesMassUpdate", "Yes");
+    PutUserSetting("Sales", "AllowOnlyCurrentRepSel", "Yes");
+    AddAccount("Acme", "AC0001");
+    AddAccount("Bolt", "BO0001");
+    ASSERT_TRUE(Start());
+    CSalesView* pView = OpenSales();
+    ASSERT_NE(pView, nullptr);
+    const int other = HoldTheHeaderLater(*pView);
+    ASSERT_GE(other, 0);
+    LetTheHeaderGoAtTheFirstMessage(other);
+
+    ASSERT_TRUE(RunMassUpdate<CSalesCallDetailDlg>(*pView, kPitchUpdate, [other](CSalesCallDetailDlg& pitch) {
+        QTest::mouseClick(pitch.GetChoice(CSalesCallDetailDlg::IDC_YES), Qt::LeftButton);
+        QTest::mouseClick(pitch.GetChoice(CSalesCallDetailDlg::IDC_UPDATE_ALL), Qt::LeftButton);
+        QTest::keyClicks(pitch.GetAmount(), "300");
+        QTest::keyClicks(pitch.GetEventText(), "1");
+        EXPECT_EQ(LockFileRegion(other, 512, 2082), 0);
+        QTest::keyClick(pitch.GetCallNote(), Qt::Key_Return);
+    }));
+    ::close(other);
+
+    ASSERT_EQ(messages.size(), 1u);
+    ExpectBothNamedAndGivenBack(messages[0], [](int, const SalesEntry& stored) {
+        EXPECT_EQ(stored.nPitchCount, 0) << stored.szAccountName;
+    });
+    std::vector<std::string> oldCallFiles;
+    for (const auto& file : std::filesystem::recursive_directory_iterator(SalesFolder()))
+        if (file.is_regular_file() && QString::fromStdString(file.path().parent_path().filename().string())
+                                              .compare("old_call", Qt::CaseInsensitive) == 0)
+            oldCallFiles.push_back(file.path().filename().string());
+    EXPECT_THAT(oldCallFiles, ::testing::IsEmpty()) << "an old-call line tells of a pitch the account does not hold";
 }
 
 // The pitch conversion while another workstation holds the record file's header: no account can

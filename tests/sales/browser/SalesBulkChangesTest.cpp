@@ -188,7 +188,7 @@ TEST_F(SalesMassUpdateTest, ARecordSavedElsewhereDuringTheRunIsNamedAndKeepsTheN
     EXPECT_EQ(stored, 1);
     EXPECT_EQ(GetSalesText(Stored(firstSlot).szCity), "Here");
     EXPECT_EQ(GetSalesText(Stored(secondSlot).szCity), "Elsewhere");
-    EXPECT_EQ(messages, std::vector<std::string>{fmt::sprintf(SalesBulkChanges::kNotStored, "Second\n")});
+    EXPECT_EQ(messages, std::vector<std::string>{fmt::sprintf(SalesRefusals::kNotStored, "Second\n")});
 }
 
 TEST_F(SalesMassUpdateTest, AllRecordsReachesRecordsTheBrowserHidesAndTheCurrentBrowserDoesNot)
