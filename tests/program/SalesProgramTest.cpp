@@ -253,6 +253,15 @@ protected:
         view.GetStore().SetTickSource([tick = uint64_t{0}]() mutable { return tick += 250; });
         return OpenShared(SalesFolder("$SALES.DAT"), O_RDWR, FileShare::DenyNone);
     }
+    // Acme, the only account, selected in the Sales window, and an open of the record file for
+    // another workstation to hold its header later; null when either cannot be had.
+    CSalesView* OpenAcmeForTheHeaderToBeHeld(int& other)
+    {
+        AddAccount("Acme", "AC0001");
+        CSalesView* pView = Start() ? OpenSalesOnTheAccount() : nullptr;
+        other = pView ? HoldTheHeaderLater(*pView) : -1;
+        return other >= 0 ? pView : nullptr;
+    }
     // Messages are kept as ever; the first lets the header go, as the other workstation would in
     // the end, so that the window's refresh after the run reads the file again.
     void LetTheHeaderGoAtTheFirstMessage(int other)
@@ -261,6 +270,21 @@ protected:
             messages.push_back(text);
             UnlockFileRegion(other, 512, 2082);
         };
+    }
+    // The Sales window on Acme and Bolt with Mass Update allowed, and an open of the record file
+    // for another workstation to hold its header through a run, let go at the run's first message;
+    // null when either cannot be had.
+    CSalesView* OpenForAMassUpdateTheHeaderHeldThrough(int& other)
+    {
+        PutUserSetting("Sales", "AllowSalesMassUpdate", "Yes");
+        AddAccount("Acme", "AC0001");
+        AddAccount("Bolt", "BO0001");
+        CSalesView* pView = Start() ? OpenSales() : nullptr;
+        other = pView ? HoldTheHeaderLater(*pView) : -1;
+        if (other < 0)
+            return nullptr;
+        LetTheHeaderGoAtTheFirstMessage(other);
+        return pView;
     }
     // A bulk run's closing message names the accounts in slots 0 and 1 ("Acme", "Bolt") as not
     // changed; each is checked out to nobody and kept what `kept` checks.
@@ -535,12 +559,9 @@ TEST_F(SalesProgramTest, AnOlderCopyOfAProfileIsNotSavedOverANewerOne)
 // kept, the user's changes come back on the screen, and Done saves them once the header is free.
 TEST_F(SalesProgramTest, ASaveThatCannotHappenNowKeepsTheChangesToSaveAgainOrReleasesTheAccount)
 {
-    AddAccount("Acme", "AC0001");
-    ASSERT_TRUE(Start());
-    CSalesView* pView = OpenSalesOnTheAccount();
+    int other = -1;
+    CSalesView* pView = OpenAcmeForTheHeaderToBeHeld(other);
     ASSERT_NE(pView, nullptr);
-    const int other = HoldTheHeaderLater(*pView);
-    ASSERT_GE(other, 0);
     const std::string cannotSave =
         "Error: Could not save record.  Your changes were not saved.\nKeep them open to save them again?";
     const auto typeMineWhileTheHeaderIsHeld = [other](CSalesEntryDlg& screen) {
@@ -592,12 +613,9 @@ TEST_F(SalesProgramTest, ASaveThatCannotHappenNowKeepsTheChangesToSaveAgainOrRel
 // changes and gives the account back.
 TEST_F(SalesProgramTest, CancelOnAScreenKeptAfterARefusedSaveSavesNothing)
 {
-    AddAccount("Acme", "AC0001");
-    ASSERT_TRUE(Start());
-    CSalesView* pView = OpenSalesOnTheAccount();
+    int other = -1;
+    CSalesView* pView = OpenAcmeForTheHeaderToBeHeld(other);
     ASSERT_NE(pView, nullptr);
-    const int other = HoldTheHeaderLater(*pView);
-    ASSERT_GE(other, 0);
 
     std::string shownAgain;
     ASSERT_TRUE(KeptAfterARefusedSave(
@@ -620,12 +638,9 @@ TEST_F(SalesProgramTest, CancelOnAScreenKeptAfterARefusedSaveSavesNothing)
 // that copy: the account is known by the ID it was opened under, not the one typed and not saved.
 TEST_F(SalesProgramTest, AnIdTypedButNotSavedDoesNotLoseTheAccountSavedSince)
 {
-    AddAccount("Acme", "AC0001");
-    ASSERT_TRUE(Start());
-    CSalesView* pView = OpenSalesOnTheAccount();
+    int other = -1;
+    CSalesView* pView = OpenAcmeForTheHeaderToBeHeld(other);
     ASSERT_NE(pView, nullptr);
-    const int other = HoldTheHeaderLater(*pView);
-    ASSERT_GE(other, 0);
 
     bool bSavedElsewhere = false;
     std::string reopened;
@@ -656,12 +671,9 @@ TEST_F(SalesProgramTest, AnIdTypedButNotSavedDoesNotLoseTheAccountSavedSince)
 // it again, once the record file is free, gives it back.
 TEST_F(SalesProgramTest, AnAccountThatCannotBeGivenBackIsToldToStayInUse)
 {
-    AddAccount("Acme", "AC0001");
-    ASSERT_TRUE(Start());
-    CSalesView* pView = OpenSalesOnTheAccount();
+    int other = -1;
+    CSalesView* pView = OpenAcmeForTheHeaderToBeHeld(other);
     ASSERT_NE(pView, nullptr);
-    const int other = HoldTheHeaderLater(*pView);
-    ASSERT_GE(other, 0);
     const off_t slotOffset = kItemPagesOffset;
     const off_t slotSize = pView->GetStore().GetElementSize();
 
@@ -720,15 +732,9 @@ TEST_F(SalesProgramTest, ExportToCsvLeavesOutAHalfWrittenAccount)
 // so that nobody is kept from the accounts once the update is over.
 TEST_F(SalesProgramTest, AMassUpdateThatCannotStoreNamesTheAccountsAndGivesThemBack)
 {
-    PutUserSetting("Sales", "AllowSalesMassUpdate", "Yes");
-    AddAccount("Acme", "AC0001");
-    AddAccount("Bolt", "BO0001");
-    ASSERT_TRUE(Start());
-    CSalesView* pView = OpenSales();
+    int other = -1;
+    CSalesView* pView = OpenForAMassUpdateTheHeaderHeldThrough(other);
     ASSERT_NE(pView, nullptr);
-    const int other = HoldTheHeaderLater(*pView);
-    ASSERT_GE(other, 0);
-    LetTheHeaderGoAtTheFirstMessage(other);
 
     ASSERT_TRUE(RunMassUpdate<CSalesMassUpdateTxtDlg>(*pView, kCityUpdate, [other](CSalesMassUpdateTxtDlg& city) {
         // The accounts' city is empty: an empty search finds them.
@@ -750,16 +756,10 @@ TEST_F(SalesProgramTest, AMassUpdateThatCannotStoreNamesTheAccountsAndGivesThemB
 // it does not hold.
 TEST_F(SalesProgramTest, AMassPitchThatCannotStoreWritesNoOldCallLine)
 {
-    PutUserSetting("Sales", "AllowSalesMassUpdate", "Yes");
     PutUserSetting("Sales", "AllowOnlyCurrentRepSel", "Yes");
-    AddAccount("Acme", "AC0001");
-    AddAccount("Bolt", "BO0001");
-    ASSERT_TRUE(Start());
-    CSalesView* pView = OpenSales();
+    int other = -1;
+    CSalesView* pView = OpenForAMassUpdateTheHeaderHeldThrough(other);
     ASSERT_NE(pView, nullptr);
-    const int other = HoldTheHeaderLater(*pView);
-    ASSERT_GE(other, 0);
-    LetTheHeaderGoAtTheFirstMessage(other);
 
     ASSERT_TRUE(RunMassUpdate<CSalesCallDetailDlg>(*pView, kPitchUpdate, [other](CSalesCallDetailDlg& pitch) {
         QTest::mouseClick(pitch.GetChoice(CSalesCallDetailDlg::IDC_YES), Qt::LeftButton);
