@@ -65,8 +65,7 @@ struct AUTOMATION_SERVICES
     CIniCache* pSettings = nullptr; // the user's settings; none: every key reads its default
     // The system data folder of the deck files.
     std::function<std::string()> SysdatFolder;
-    // The program's one writer of the decks' files and the as-run entries, so that entries of
-    // all decks and players reach a shared log in airing order; none: each playlist has its own.
+    // The program's writer of the decks' play states and files; none: each playlist has its own.
     CPlayStateWriter* pStateWriter = nullptr;
     // The program's file path, home folder and version for the tech log's hourly header.
     std::function<void(std::string& program, std::string& home, std::string& version)> ProgramIdentity;

@@ -241,7 +241,7 @@ void CAutomationHooks::FillServices()
     m_services.AppTickMs = [&app] { return app.GetTickCount64(); };
     m_services.pSettings = &app.m_iniCache;
     m_services.SysdatFolder = [&app] { return app.m_strSysdatPath; };
-    m_services.pStateWriter = &app.m_playoutWriter;
+    m_services.pStateWriter = &app.m_playStateWriter;
     m_services.ProgramIdentity = [&app](std::string& program, std::string& home, std::string& version) {
         program = app.m_strProgramPath;
         home = app.m_stationConfig.szHomeFolder;

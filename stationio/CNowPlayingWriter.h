@@ -13,9 +13,9 @@
 
 class CAudioFileHeader;
 
-// An item's writes as WriteItem does them, split in two: the confirmation-log append, which
-// syncs and may wait for another workstation's lock, and the outputs after it. Either may be
-// empty. The settings were read when they were made.
+// An item's writes as WriteItem does them, split in two: the confirmation-log append (written
+// and closed, not synced), which may wait for another workstation's lock, and the outputs after
+// it. Either may be empty. The settings were read when they were made.
 struct NOW_PLAYING_WRITES
 {
     // False when the line could not be appended.

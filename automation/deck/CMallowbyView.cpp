@@ -138,8 +138,8 @@ void CMallowbyView::OnTimer(int nTimerId, uint64_t now)
     {
         // Refills and ends of the deck's channels that no wake-up has handled yet.
         m_audioQueue.Drain();
-        // As-run entries whose play state the writer has put on disk since the last tick.
-        m_Playlist.RunJobsAfterPlayState();
+        // A play state or deck file the writer could not write since the last tick.
+        m_Playlist.CheckPlayStateWrites();
         LogEndedRun(); // a run another deck ended or started since the last tick
         RunTick(nTimerId, now);
         LogEndedRun();

@@ -3,13 +3,14 @@
 
 #include "platform/WriteFileReplacing.h"
 
+#include <algorithm>
 #include <chrono>
 
 namespace
 {
 
 std::mutex s_holdLock;
-std::function<void()> s_hold;
+std::function<void(const std::string&)> s_hold;
 // A state that could not be written is tried again at least this often.
 constexpr std::chrono::seconds kRetryInterval{1};
 
@@ -26,7 +27,7 @@ CPlayStateWriter::~CPlayStateWriter()
         m_thread.join();
 }
 
-void CPlayStateWriter::HoldBeforeEachWrite(std::function<void()> hold)
+void CPlayStateWriter::HoldBeforeEachWrite(std::function<void(const std::string&)> hold)
 {
     std::lock_guard lock(s_holdLock);
     s_hold = std::move(hold);
@@ -49,10 +50,11 @@ uint64_t CPlayStateWriter::Write(const std::string& path, const std::string& tex
     return Queue(std::move(item));
 }
 
-uint64_t CPlayStateWriter::Then(std::function<void()> job)
+uint64_t CPlayStateWriter::Then(std::function<void()> job, std::string path)
 {
     ITEM item;
     item.job = std::move(job);
+    item.path = std::move(path);
     return Queue(std::move(item));
 }
 
@@ -88,6 +90,22 @@ void CPlayStateWriter::Wait()
     m_done.wait(lock, [this] { return m_nDone.load() >= m_nQueued; });
 }
 
+void CPlayStateWriter::WaitFor(uint64_t nNumber)
+{
+    std::unique_lock lock(m_lock);
+    m_done.wait(lock, [this, nNumber] { return m_nTried >= nNumber; });
+}
+
+void CPlayStateWriter::NoteTried()
+{
+    uint64_t nTried = m_nDone.load();
+    for (const ITEM& item : m_unwritten)
+        if (item.nTries < 2)
+            nTried = std::min(nTried, item.nNumber - 1);
+    m_nTried = nTried;
+    m_done.notify_all();
+}
+
 void CPlayStateWriter::Run()
 {
     std::unique_lock lock(m_lock);
@@ -103,17 +121,22 @@ void CPlayStateWriter::Run()
             const bool bLast = m_bStopping;
             lock.unlock();
             RetryUnwritten({});
+            lock.lock();
+            // Given up: nothing waits for it any longer.
+            if (bLast)
+                m_unwritten.clear();
+            NoteTried();
             if (bLast)
                 return;
-            lock.lock();
             continue;
         }
         ITEM item = std::move(m_items.front());
         m_items.pop_front();
         lock.unlock();
         // A state not yet on disk still goes before what was queued after it.
-        RetryUnwritten(item.job ? std::string() : item.path);
+        RetryUnwritten(item.path);
         const uint64_t nNumber = item.nNumber;
+        item.nTries = 1;
         const bool bDone = Do(item);
         lock.lock();
         if (!bDone)
@@ -123,24 +146,29 @@ void CPlayStateWriter::Run()
             m_unwritten.push_back(std::move(item));
         }
         m_nDone.store(nNumber);
-        m_done.notify_all();
+        NoteTried();
     }
 }
 
 void CPlayStateWriter::RetryUnwritten(const std::string& replacedPath)
 {
-    std::erase_if(m_unwritten, [&](ITEM& item) { return item.path == replacedPath || Do(item); });
+    std::erase_if(m_unwritten, [&](ITEM& item) {
+        if (item.path == replacedPath)
+            return true;
+        ++item.nTries;
+        return Do(item);
+    });
 }
 
 bool CPlayStateWriter::Do(ITEM& item)
 {
-    std::function<void()> hold;
+    std::function<void(const std::string&)> hold;
     {
         std::lock_guard lock(s_holdLock);
         hold = s_hold;
     }
     if (hold)
-        hold();
+        hold(item.path);
     if (!item.job)
         return WriteFileReplacing(item.path, item.text);
     try

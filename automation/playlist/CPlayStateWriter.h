@@ -10,15 +10,15 @@
 #include <thread>
 #include <vector>
 
-// Writes the decks' play states and files and the players' as-run entries to disk on a thread of
-// its own, so that the thread that runs the decks and refills their channels never waits for a
-// sync or another workstation's lock. Everything queued is done in order; a state still waiting
-// is replaced by a newer one for the same file (only the newest matters), but never across a job:
-// a job runs once every state queued before it has been written, and the states after it wait for
-// the job. Each write or job gets a rising number; Done tells how far the writer has got, so that
-// what must not reach the disk before a state can wait for it without blocking anyone. A state
-// that cannot be written holds nothing behind it: it is tried again before each later item and
-// every second, until it is written or a newer state for its file replaces it.
+// Writes files on a thread of its own (the decks' play states and files; on a second writer, the
+// as-run entries), so that the thread that runs the decks and refills their channels never waits
+// for a sync or another workstation's lock. Everything queued is done in order; a state still
+// waiting is replaced by a newer one for the same file (only the newest matters), but never across
+// a job: a job runs once every state queued before it has been written, and the states after it
+// wait for the job. Each write or job gets a rising number; Done tells how far the writer has got,
+// so that what must not reach the disk before a state can wait for it without blocking anyone. A
+// state that cannot be written holds nothing behind it: it is tried again before each later item
+// and every second, until it is written or a newer state for its file replaces it.
 class CPlayStateWriter
 {
 public:
@@ -31,8 +31,9 @@ public:
 
     // Queues the text to replace the file's content; the number of the write.
     uint64_t Write(const std::string& path, const std::string& text);
-    // Queues a job for the writer's thread; its number.
-    uint64_t Then(std::function<void()> job);
+    // Queues a job for the writer's thread; its number. A job that writes the file at path
+    // itself takes the place of an older state for that file not yet written.
+    uint64_t Then(std::function<void()> job, std::string path = {});
     // The number of the newest write or job done.
     uint64_t Done() const { return m_nDone.load(); }
     // The number of the newest write or job queued.
@@ -42,10 +43,15 @@ public:
     // Waits until everything queued so far is done (a state that could not be written counts as
     // done; it is retried on its own): a closing deck, a test.
     void Wait();
+    // Waits until the item numbered n and all before it are written, or, a state that could not
+    // be written, tried once more: what must follow a state to the disk waits here, on a thread
+    // of its own, and a passing failure of the state does not let it out first.
+    void WaitFor(uint64_t nNumber);
 
-    // Runs on the writer's thread before each state or job is written: a test holds the writer
-    // there to see that nothing waits for it. Empty: none.
-    static void HoldBeforeEachWrite(std::function<void()> hold);
+    // Runs on the writer's thread before each state or job is written, given the file it writes
+    // (empty for a job that names none): a test holds the writer there to see that nothing waits
+    // for it. Empty: none.
+    static void HoldBeforeEachWrite(std::function<void(const std::string& path)> hold);
 
 private:
     struct ITEM
@@ -54,6 +60,7 @@ private:
         std::string path;
         std::string text;
         std::function<void()> job;
+        int nTries = 0;
     };
 
     uint64_t Queue(ITEM item);
@@ -63,6 +70,8 @@ private:
     // Tries the states not yet written again, but for the file whose newer state comes next.
     // Writer's thread only, without the lock.
     void RetryUnwritten(const std::string& replacedPath);
+    // How far WaitFor may go now; with the lock, on the writer's thread.
+    void NoteTried();
 
     mutable std::mutex m_lock;
     std::condition_variable m_queued;
@@ -70,6 +79,8 @@ private:
     std::deque<ITEM> m_items;
     uint64_t m_nQueued = 0;
     std::atomic<uint64_t> m_nDone{0};
+    // Every item up to this one is written or has had its retry.
+    uint64_t m_nTried = 0;
     std::string m_strFailed;
     // The states that could not be written, one per file; the writer's thread's own.
     std::vector<ITEM> m_unwritten;

@@ -62,8 +62,7 @@ CPlaylist::~CPlaylist()
     // was given is on disk.
     m_Commands.clear();
     m_retired.clear();
-    // As-run entries the closing deck still held go to the writer; the deck is gone once they
-    // are out.
+    // As-run entries the closing deck still held go out; the deck is gone once its files are.
     m_bRunningLine = false;
     NumberHeldJobs();
     m_stateWriter.Wait();
@@ -381,67 +380,36 @@ int CPlaylist::ProcessCurrentLine(CPlaylistCommand& line)
             WriteTechLogThrough();
         }
     }
-    RunJobsAfterPlayState();
+    CheckPlayStateWrites();
     return result;
 }
 
-void CPlaylist::AfterPlayState(std::function<bool()> onWriter, std::function<void(bool)> then)
+void CPlaylist::AfterPlayState(std::function<void(uint64_t)> queue)
 {
-    HELD_JOB held;
-    held.then = std::move(then);
-    if (onWriter)
-    {
-        held.pDone = std::make_shared<bool>(false);
-        held.onWriter = [onWriter = std::move(onWriter), pDone = held.pDone] { *pDone = onWriter(); };
-    }
     if (m_bRunningLine)
-    {
-        m_afterPlayState.push_back(std::move(held));
-        return;
-    }
-    QueueHeldJob(held);
-    if (m_afterPlayState.empty() && m_stateWriter.Done() >= held.nWaitFor)
-    {
-        if (held.then)
-            held.then(held.pDone && *held.pDone);
-        return;
-    }
-    m_afterPlayState.push_back(std::move(held));
-}
-
-void CPlaylist::QueueHeldJob(HELD_JOB& held)
-{
-    held.nWaitFor = held.onWriter ? m_stateWriter.Then(std::move(held.onWriter)) : m_stateWriter.Queued();
-    held.onWriter = nullptr;
+        m_afterPlayState.push_back(std::move(queue));
+    else
+        queue(m_stateWriter.Queued());
 }
 
 void CPlaylist::FinishPlayState()
 {
     NumberHeldJobs();
     m_stateWriter.Wait();
-    RunJobsAfterPlayState();
+    CheckPlayStateWrites();
 }
 
 void CPlaylist::NumberHeldJobs()
 {
-    for (HELD_JOB& held : m_afterPlayState)
-        if (held.nWaitFor == 0)
-            QueueHeldJob(held);
+    const uint64_t nState = m_stateWriter.Queued();
+    for (auto& queue : std::exchange(m_afterPlayState, {}))
+        queue(nState);
 }
 
-void CPlaylist::RunJobsAfterPlayState()
+void CPlaylist::CheckPlayStateWrites()
 {
     if (const std::string failed = m_stateWriter.TakeFailure(); !failed.empty())
-        TraceLine(fmt::sprintf("Play state not written to %s: it is tried again; the as-run entries do not wait for it.", failed));
-    const uint64_t nDone = m_stateWriter.Done();
-    while (!m_afterPlayState.empty() && m_afterPlayState.front().nWaitFor != 0 &&
-           m_afterPlayState.front().nWaitFor <= nDone)
-    {
-        HELD_JOB held = std::move(m_afterPlayState.front());
-        m_afterPlayState.pop_front();
-        if (held.then)
-            held.then(held.pDone && *held.pDone);
-    }
+        TraceLine(fmt::sprintf("Play state not written to %s: it is tried again; the as-run entries wait for one more try of it.", failed));
     // The new playlist's file did not come into place: the lines in memory are written instead.
     if (m_pHandOverFailed->exchange(false))
         SaveToDefault();

@@ -131,16 +131,17 @@ public:
     // holds it or will); 0 without a system data folder.
     int SavePlayState();
     int RestorePlayState();
-    // Runs onWriter (an as-run entry; true when written) on the play-state writer once the play
-    // state is on disk, then, on this thread, then with its result (the outputs after the entry):
-    // the state written when the line at work ends its run, or outside a line's run everything
-    // written so far. Either may be empty; then runs at once when all is on disk already.
-    void AfterPlayState(std::function<bool()> onWriter, std::function<void(bool)> then);
-    // Runs the jobs whose play state has reached the disk, in order; the deck's tick calls it.
-    void RunJobsAfterPlayState();
+    // Gives queue the number of the play state its as-run entry must follow to the disk (see
+    // CPlayStateWriter::WaitFor): the state written when the line at work ends its run, or
+    // outside a line's run everything queued on the writer so far.
+    void AfterPlayState(std::function<void(uint64_t nState)> queue);
+    // Tells of a state not written and of a hand-over or default file that failed; the deck's
+    // tick calls it.
+    void CheckPlayStateWrites();
     // Waits until every play state asked for is on disk (a test, a closing deck).
     void WaitForPlayState() { m_stateWriter.Wait(); }
-    // Waits for the writer, then runs every job that waited for it: the deck's window closes.
+    // Gives out what waits for the line at work and waits for the deck's files: the deck's window
+    // closes.
     void FinishPlayState();
     // "$PLAY3<deck index>.DAT", "$PLAY3<deck index>B.DAT" and "WinPlayState<deck index>.DAT" in
     // the system data folder.
@@ -243,7 +244,7 @@ private:
     std::string FileBytes(const std::string& path);
     // Removes the prepared default files that killed runs of the program left behind.
     void RemoveStalePreparedFiles() const;
-    // Gives the jobs held during the line's run the number of everything queued on the writer now.
+    // Gives the entries held during the line's run the number of everything queued on the writer now.
     void NumberHeldJobs();
     void FillWithSkips();
     // Forgets what the Day-line memo knew from line nFrom on.
@@ -256,23 +257,13 @@ private:
     void InsertMadeLine(int nPos, std::unique_ptr<CPlaylistCommand> pLine, bool bOnlyOne, bool bRenumber);
 
     const AUTOMATION_SERVICES& m_services;
-    // Writes the play state and the hand-over's files off the deck's thread: the program's one
-    // writer, which also writes every player's as-run entries in airing order, or the playlist's
-    // own when none is given. The destructor lets the lines go first: their loads queue their
-    // clean-up on it.
+    // Writes the play state and the hand-over's files off the deck's thread: the program's writer
+    // of the decks' files, or the playlist's own when none is given. The destructor lets the lines
+    // go first: their loads queue their clean-up on it.
     std::unique_ptr<CPlayStateWriter> m_pOwnWriter;
     CPlayStateWriter& m_stateWriter;
-    struct HELD_JOB
-    {
-        // The writer's number to wait for; 0: held while the line at work runs.
-        uint64_t nWaitFor = 0;
-        std::function<void()> onWriter;
-        std::shared_ptr<bool> pDone;
-        std::function<void(bool)> then;
-    };
-    // Queues the job's writer part; it waits for that, or for everything queued now.
-    void QueueHeldJob(HELD_JOB& held);
-    std::deque<HELD_JOB> m_afterPlayState;
+    // The as-run entries of the line at work: they follow the state written once its run ends.
+    std::vector<std::function<void(uint64_t)>> m_afterPlayState;
     bool m_bRunningLine = false;
     bool m_bHandedOver = false;
     // Whether the last hand-over's rename failed.

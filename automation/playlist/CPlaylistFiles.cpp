@@ -271,8 +271,11 @@ int CPlaylist::PutPreparedDefault(LOADED_PLAYLIST& loaded, const std::string& be
         before1 = before.substr(0, before.find('\n'));
         after = PlayStateLine();
     }
-    m_stateWriter.Then([prepared, pBytes = loaded.pPreparedBytes, target, statePath = PlayStateFileName(), before1,
-                        after, pFailed = m_pHandOverFailed] {
+    const std::string statePath = PlayStateFileName();
+    // The hand-over's state takes the place of an older one not yet written: a retry of that
+    // must not come after it.
+    m_stateWriter.Then([prepared, pBytes = loaded.pPreparedBytes, target, statePath, before1, after,
+                        pFailed = m_pHandOverFailed] {
         // A file that did not reach the disk when it was prepared is written again now.
         struct stat info;
         const bool bThere = ::lstat(prepared.c_str(), &info) == 0 || (pBytes && WriteFileSynced(prepared, *pBytes));
@@ -283,7 +286,7 @@ int CPlaylist::PutPreparedDefault(LOADED_PLAYLIST& loaded, const std::string& be
             return;
         std::remove(prepared.c_str());
         pFailed->store(true);
-    });
+    }, after.empty() ? std::string() : statePath);
     loaded.pPreparedBytes.reset();
     return 1;
 }

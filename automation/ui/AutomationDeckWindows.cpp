@@ -626,7 +626,7 @@ DECK_HOOKS CMallowbyDeckView::MakeDeckHooks()
 
 CMallowbyDeckView::~CMallowbyDeckView()
 {
-    // As-run entries still waiting for their play state go out while the deck can name its log.
+    // As-run entries held for the line at work go out while the deck can name its log.
     try
     {
         if (m_pDeck)
@@ -825,7 +825,9 @@ void WriteDeckNowPlaying(CQVApp& app, int nDeck, NOW_PLAYING_ITEM item)
     NOW_PLAYING_WRITES writes = app.PlanNowPlayingItem(nDeck, std::move(item));
     if (CMallowbyDeckView* pView = GetDeckView(app, nDeck - 1))
     {
-        pView->Deck().Playlist().AfterPlayState(std::move(writes.confirmation), std::move(writes.outputs));
+        pView->Deck().Playlist().AfterPlayState([&app, writes = std::move(writes)](uint64_t nState) mutable {
+            app.QueueNowPlaying(std::move(writes), nState);
+        });
         return;
     }
     app.QueueNowPlaying(std::move(writes));

@@ -67,11 +67,14 @@ void CQVAppNowPlaying::WriteNowPlaying(int nDeck, const std::string& path, const
     QueueNowPlaying(PlanNowPlayingItem(nDeck, std::move(*item)));
 }
 
-void CQVAppNowPlaying::QueueNowPlaying(NOW_PLAYING_WRITES writes)
+void CQVAppNowPlaying::QueueNowPlaying(NOW_PLAYING_WRITES writes, uint64_t nState)
 {
     if (!writes.confirmation && !writes.outputs)
         return;
-    m_playoutWriter.Then([writes = std::move(writes), pReceiver = m_pEncoderTimers.get()] {
+    m_asRunWriter.Then([writes = std::move(writes), pReceiver = m_pEncoderTimers.get(), pStates = &m_playStateWriter,
+                        nState] {
+        // A deck killed before its state is on disk airs the cut again: no entry may say it aired.
+        pStates->WaitFor(nState);
         const bool bConfirmed = writes.confirmation && writes.confirmation();
         if (writes.outputs)
             QMetaObject::invokeMethod(
@@ -81,7 +84,7 @@ void CQVAppNowPlaying::QueueNowPlaying(NOW_PLAYING_WRITES writes)
 
 void CQVAppNowPlaying::FinishNowPlaying()
 {
-    m_playoutWriter.Wait();
+    m_asRunWriter.Wait();
     QCoreApplication::sendPostedEvents(m_pEncoderTimers.get(), QEvent::MetaCall);
 }
 

@@ -49,9 +49,10 @@ public:
     // The writes of an item made from its header (CNowPlayingWriter::AiredItem), the settings
     // read now: an automation deck holds them until its play state is on disk.
     NOW_PLAYING_WRITES PlanNowPlayingItem(int nDeck, NOW_PLAYING_ITEM item);
-    // The append on the program's writer, after everything queued there before it; the outputs
+    // The append on the program's as-run writer, after everything queued there before it and
+    // once the decks' writer has the play state numbered nState on disk (0: none); the outputs
     // then on this thread, given its result.
-    void QueueNowPlaying(NOW_PLAYING_WRITES writes);
+    void QueueNowPlaying(NOW_PLAYING_WRITES writes, uint64_t nState = 0);
     // Waits until the writer has written every entry queued so far, then writes the outputs that
     // followed them: the program closes.
     void FinishNowPlaying();
@@ -80,8 +81,11 @@ private:
     std::unique_ptr<QObject> m_pEncoderTimers;
 
 public:
-    // The one writer of the decks' files and of every as-run entry, decks' and players' alike, so
-    // that no window waits for the disk or another workstation's lock and a shared log gets its
-    // entries in airing order. It goes before the receiver its jobs post to.
-    CPlayStateWriter m_playoutWriter;
+    // The writer of the decks' play states and files: no as-run lock can hold it. It goes after
+    // the as-run writer, whose entries wait for it.
+    CPlayStateWriter m_playStateWriter;
+    // The one writer of every as-run entry, decks' and players' alike, so that no window waits for
+    // another workstation's lock and a shared log gets its entries in airing order. It goes
+    // before the receiver its jobs post to.
+    CPlayStateWriter m_asRunWriter;
 };

@@ -93,7 +93,9 @@ TEST_F(AutomationDeckProgramTest, ADeckStartedOnThreeCutsPlaysThemInOrderOverlap
         EXPECT_LT(outputs[n].dStartMs, dOutroAt + 2 * CMallowbyView::kTimerIntervalMs) << cuts[n].name;
     }
 
-    // The confirmation log names the three cuts as played, in order, and no failure.
+    // The confirmation log names the three cuts as played, in order, and no failure: once the
+    // as-run writer has written them and the outputs after them.
+    theApp.FinishNowPlaying();
     const std::vector<std::string> logs = FilesIn(UserFolder("Confirm/"), ".LOG");
     ASSERT_EQ(logs.size(), 1u);
     const std::string log = Read(logs[0]);

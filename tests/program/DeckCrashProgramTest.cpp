@@ -436,6 +436,7 @@ TEST_P(DeckCrashChangeOfCutTest, NoCutIsLoggedTwiceWithoutTheResumedMark)
     ASSERT_TRUE(AdvanceUntil([&] { return !deck.IsRunning(); }, 20000))
         << "the deck is on line " << deck.Playlist().m_nCurrentCommand + 1;
     deck.Playlist().WaitForPlayState();
+    theApp.FinishNowPlaying();
     Advance(2 * CMallowbyView::kTimerIntervalMs);
     const std::vector<std::string> confirmed = ConfirmationLines();
     for (const CRASH_CUT& cut : kCrashCuts)

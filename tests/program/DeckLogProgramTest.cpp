@@ -418,8 +418,8 @@ TEST_F(DeckLogProgramTest, TheDemoStationKeepsItsDecksTechAndConfirmationLogs)
     ASSERT_TRUE(Press(&pView->Window(), QKeySequence(Qt::Key_F3)));
     ASSERT_TRUE(AdvanceUntil([&] { return !pView->Deck().IsRunning(); }, 10000));
     Advance(100);
-    // The entry is the writer's, on a thread of its own.
-    pView->Deck().Playlist().WaitForPlayState();
+    // The entry is the as-run writer's, on a thread of its own.
+    theApp.FinishNowPlaying();
 
     EXPECT_EQ(Count(TechLog(), "Play Wave " + Home("Audio/DEMO_CUT.wav")), 1u) << TechLog();
     std::string confirmed;

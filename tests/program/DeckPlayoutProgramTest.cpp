@@ -13,7 +13,9 @@
 #include "automation/playlist/CPlaylist.h"
 #include "automation/playlist/PlaylistFileRecords.h"
 #include "automation/ui/CMallowbyViewWindow.h"
+#include "platform/FileShare.h"
 
+#include <QMenuBar>
 #include <QScopeGuard>
 
 #include <algorithm>
@@ -25,6 +27,9 @@
 #include <mutex>
 #include <sstream>
 #include <thread>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace
 {
@@ -78,9 +83,38 @@ protected:
     {
         return static_cast<double>(output.played.size()) / 2 * 1000 / kRate;
     }
+    // Deck 1 plays CUT0..CUT2 of 0.6 s, logged in the one confirmation log; once CUT0's entry is
+    // in, another workstation holds that log as an append does until the guard goes. Deck 1's
+    // view, or null.
+    CMallowbyDeckView* PlayWhileAnotherHoldsTheLog(std::shared_ptr<void>& holder)
+    {
+        constexpr int kLengthMs = 600;
+        std::vector<RecordBuffer> lines;
+        for (int n = 0; n < 3; ++n)
+            lines.push_back(PlayWaveLine(MakeCut("Audio/CUT" + std::to_string(n) + ".wav", kLengthMs,
+                                                 static_cast<int16_t>(1000 * (n + 1)))));
+        lines.push_back(TaggedLine(kStopLineType, [](RecordBuffer&, int&) {}));
+        WriteDeckPlaylist(0, lines);
+        if (!Start())
+            return nullptr;
+        CMallowbyDeckView* pView = OpenedDeck();
+        if (!pView || !Press(&pView->Window(), QKeySequence(Qt::Key_F3)) ||
+            !AdvanceUntil([this] { return !Played().empty(); }, 1000))
+            return nullptr;
+        Advance(2 * CMallowbyView::kTimerIntervalMs);
+        theApp.FinishNowPlaying();
+        const std::vector<std::string> logs = FilesIn(UserFolder("Confirm/"), ".LOG");
+        if (logs.size() != 1 || Logs("Confirm/").find("CUT0") == std::string::npos)
+            return nullptr;
+        const int fd = ::open(logs.front().c_str(), O_RDWR);
+        if (fd < 0 || LockFileRegion(fd, 0, uint64_t{1} << 60) != 0)
+            return nullptr;
+        holder = std::shared_ptr<void>(nullptr, [fd](void*) { ::close(fd); });
+        return pView;
+    }
+    static constexpr int kStopLineType = 11;
 };
 
-constexpr int kStopLineType = 11;
 constexpr int kLoadLineType = 16;
 
 // The samples of a cut as first written and as replaced, one pair for each case.
@@ -308,6 +342,7 @@ TEST_F(DeckPlayoutProgramTest, AClockSetForwardIsNoStallAndAStalledCardPlaysTheS
     MoveTimeOfDay(10);
     Advance(8000);
     deck.TechLog().Close();
+    theApp.FinishNowPlaying();
     EXPECT_EQ(Played().size(), 1u) << "the cut was started again";
     EXPECT_EQ(Count(TechLogText(), "Audio card is not asking for data"), 0u);
     EXPECT_EQ(Count(Logs("Confirm/"), "LONG"), 1u);
@@ -317,6 +352,7 @@ TEST_F(DeckPlayoutProgramTest, AClockSetForwardIsNoStallAndAStalledCardPlaysTheS
     NullDevice().StallOutputs(false);
     ASSERT_TRUE(AdvanceUntil([&] { return !deck.IsRunning(); }, 30000));
     deck.TechLog().Close();
+    theApp.FinishNowPlaying();
     const std::vector<NULL_OUTPUT_RECORD> played = Played();
     ASSERT_EQ(played.size(), 2u);
     EXPECT_LE(PlayedMs(played[1]), 30000 - PlayedMs(played[0])) << "the cut plays on, not from its start";
@@ -445,7 +481,7 @@ TEST_F(DeckPlayoutProgramTest, APlayStateWriteHeldForTwoSecondsHoldsNoCut)
     CMallowbyView& deck = pView->Deck();
     deck.Playlist().WaitForPlayState();
 
-    CPlayStateWriter::HoldBeforeEachWrite([pHold] {
+    CPlayStateWriter::HoldBeforeEachWrite([pHold](const std::string&) {
         std::unique_lock hold(pHold->lock);
         ++pHold->nHeld;
         pHold->changed.notify_all();
@@ -463,6 +499,7 @@ TEST_F(DeckPlayoutProgramTest, APlayStateWriteHeldForTwoSecondsHoldsNoCut)
     CPlayStateWriter::HoldBeforeEachWrite({});
     ASSERT_TRUE(AdvanceUntil([&] { return !deck.IsRunning(); }, 10000));
     deck.Playlist().WaitForPlayState();
+    theApp.FinishNowPlaying();
     Advance(2 * CMallowbyView::kTimerIntervalMs);
 
     const std::vector<NULL_OUTPUT_RECORD> played = Played();
@@ -541,8 +578,8 @@ TEST_F(DeckPlayoutProgramTest, AFailedPlaylistSaveBoxHoldsNoCutWhileItIsOpen)
 // Two decks write one shared as-run log, on a disk that cannot take their play-state files (a
 // folder stands where each file goes): deck 2's for the whole run, deck 1's until its second
 // cut has played. Deck 1 plays ACUT0..ACUT3 and deck 2, started 300 ms later, BCUT0..BCUT3, 0.6 s
-// each. No entry waits for a play state that is not on disk: after a normal close the log holds
-// every cut once, in the order they went on air.
+// each. No entry waits for a play state that is not on disk past one more try of it: after a
+// normal close the log holds every cut once, in the order they went on air.
 TEST_F(DeckPlayoutProgramTest, AsRunEntriesOfTwoDecksKeepAiringOrderWhileTheirPlayStatesCannotBeWritten)
 {
     constexpr int kCuts = 4;
@@ -597,5 +634,71 @@ TEST_F(DeckPlayoutProgramTest, AsRunEntriesOfTwoDecksKeepAiringOrderWhileTheirPl
             if (line.find(name) != std::string::npos)
                 logged.push_back(name);
     EXPECT_EQ(logged, aired);
+    EXPECT_TRUE(messages.empty()) << messages.front();
+}
+
+// While another workstation holds the confirmation log and an entry of deck 1 waits for it, the
+// deck moves on to CUT1: the play state saying CUT1 started reaches the disk, as a restart would
+// read it, and CUT1's entry follows once the log is free, not given up.
+TEST_F(DeckPlayoutProgramTest, APlayStateReachesTheDiskWhileAnotherWorkstationHoldsTheAsRunLog)
+{
+    PutUserSetting("Confirmation Log", "1", "New");
+    std::shared_ptr<void> holder;
+    CMallowbyDeckView* pView = PlayWhileAnotherHoldsTheLog(holder);
+    ASSERT_NE(pView, nullptr);
+    CMallowbyView& deck = pView->Deck();
+    ASSERT_TRUE(AdvanceUntil([&] { return Played().size() == 2; }, 2000));
+    Advance(2 * CMallowbyView::kTimerIntervalMs);
+
+    deck.Playlist().WaitForPlayState();
+    const std::string state = Read(UserFolder("SYSDAT/WinPlayState0.DAT"));
+    const std::string first = state.substr(0, state.find('\n'));
+    EXPECT_NE(first.find(",1,2,"), std::string::npos) << "running on line 2: " << state;
+    EXPECT_EQ(state.find_first_not_of("\r\n", first.size()), std::string::npos) << "CUT1 started: " << state;
+    EXPECT_EQ(Logs("Confirm/").find("CUT1"), std::string::npos) << "appended through another's lock";
+
+    holder.reset();
+    ASSERT_TRUE(AdvanceUntil([&] { return !deck.IsRunning(); }, 5000));
+    theApp.FinishNowPlaying();
+    const std::string asRun = Logs("Confirm/");
+    for (const char* name : {"CUT0", "CUT1", "CUT2"})
+        EXPECT_EQ(Count(asRun, name), 1u) << name << " in\n" << asRun;
+    EXPECT_LT(asRun.find("CUT1"), asRun.find("CUT2")) << asRun;
+}
+
+// Two decks; while another workstation holds the shared confirmation log and an entry of deck 1
+// waits for it, deck 2 is closed from its File menu and opened again by Ctrl+2 in deck 1: neither
+// waits for the log, and every entry of deck 1 is appended once the log is free.
+TEST_F(DeckPlayoutProgramTest, ADeckClosedAndOpenedWhileAnotherWorkstationHoldsTheAsRunLogWaitsNotForIt)
+{
+    PutUserSetting("Automation", "MaxAutomates", "2");
+    PutUserSetting("Confirmation Log", "AllDecks", "New");
+    WriteDeckPlaylist(1, {TaggedLine(kStopLineType, [](RecordBuffer&, int&) {})});
+    std::shared_ptr<void> holder;
+    CMallowbyDeckView* pView = PlayWhileAnotherHoldsTheLog(holder);
+    ASSERT_NE(pView, nullptr);
+    CMallowbyView& deck = pView->Deck();
+    ASSERT_TRUE(AdvanceUntil([&] { return Played().size() == 2; }, 2000));
+    Advance(2 * CMallowbyView::kTimerIntervalMs);
+
+    CMallowbyDeckView* pSecond = GetDeckView(theApp, 1);
+    ASSERT_NE(pSecond, nullptr);
+    ASSERT_TRUE(ClickMenuItem(pSecond->Window().MenuBar(), "&File", "&Close"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(GetDeckView(theApp, 1), nullptr) << "deck 2 closed";
+    ASSERT_TRUE(Press(&pView->Window(), QKeySequence(Qt::CTRL | Qt::Key_2)));
+    ASSERT_NE(GetDeckView(theApp, 1), nullptr) << "deck 2 open again";
+    EXPECT_EQ(Logs("Confirm/").find("CUT1"), std::string::npos) << "appended through another's lock";
+
+    holder.reset();
+    ASSERT_TRUE(AdvanceUntil([&] { return !deck.IsRunning(); }, 5000));
+    theApp.FinishNowPlaying();
+    const std::string asRun = Logs("Confirm/");
+    for (const char* name : {"CUT0", "CUT1", "CUT2"})
+        EXPECT_EQ(Count(asRun, name), 1u) << name << " in\n" << asRun;
+    const std::vector<NULL_OUTPUT_RECORD> played = Played();
+    ASSERT_EQ(played.size(), 3u);
+    for (size_t n = 1; n < played.size(); ++n)
+        EXPECT_LE(played[n].dStartMs - (played[n - 1].dStartMs + 600), CMallowbyView::kTimerIntervalMs) << n;
     EXPECT_TRUE(messages.empty()) << messages.front();
 }

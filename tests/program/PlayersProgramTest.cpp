@@ -140,7 +140,7 @@ TEST_F(PlayersProgramTest, AnOnAirCutPlaysWhileAnotherWorkstationHoldsTheAsRunLo
 
     play(0, first);
     ASSERT_TRUE(AdvanceUntil([&] { return model.m_aDecks[0].nState == DECK_PLAYED; }, 2000));
-    theApp.m_playoutWriter.Wait();
+    theApp.m_asRunWriter.Wait();
     const std::vector<std::string> logs = FilesIn(UserFolder("Confirm/"), ".LOG");
     ASSERT_EQ(logs.size(), 1u);
     ASSERT_NE(logText().find("FIRST"), std::string::npos);
@@ -153,7 +153,7 @@ TEST_F(PlayersProgramTest, AnOnAirCutPlaysWhileAnotherWorkstationHoldsTheAsRunLo
     Advance(100);
     EXPECT_EQ(logText().find("SECOND"), std::string::npos) << "appended through another's lock";
     ::close(fd);
-    theApp.m_playoutWriter.Wait();
+    theApp.m_asRunWriter.Wait();
     Advance(100);
 
     const std::string text = logText();
