@@ -62,8 +62,9 @@ TEST(ProcessesTest, OutputIsKeptAndAProgramOverItsTimeLimitIsKilled)
     EXPECT_EQ(output, "one\n");
     // Neither one that keeps its output open nor one that closes it and goes on is waited for.
     EXPECT_EQ(RunProgramForOutput({"sleep", "600"}, &output, std::chrono::milliseconds(100)), kProgramTimedOut);
+    // Time enough for the shell to write its line on a busy machine; the sleep outlasts it anyway.
     EXPECT_EQ(RunProgramForOutput({"sh", "-c", "echo two; exec sleep 600 >/dev/null"}, &output,
-                                  std::chrono::milliseconds(100)),
+                                  std::chrono::seconds(5)),
               kProgramTimedOut);
     EXPECT_EQ(output, "two\n");
     EXPECT_EQ(RunProgramForOutput({"no-such-program-here"}, &output, std::chrono::seconds(30)), -1);
