@@ -122,6 +122,9 @@ bool ListOwnProcesses(std::vector<pid_t>& pids)
     return true;
 }
 
+// How long a program killed with SIGKILL gets to end before the kill counts as failed.
+constexpr int kKilledEndMs = 2000;
+
 int Terminate(pid_t pid, int graceMs)
 {
     char state = 0;
@@ -134,7 +137,8 @@ int Terminate(pid_t pid, int graceMs)
         return kProcessTerminated;
     if (::kill(pid, SIGKILL) != 0 && errno != ESRCH)
         return kProcessTerminateFailed;
-    return WaitForEnd(pid, startTime, graceMs) ? kProcessTerminated : kProcessTerminateFailed;
+    // A killed program cannot refuse, but on a busy machine it may need more than a short grace to go.
+    return WaitForEnd(pid, startTime, std::max(graceMs, kKilledEndMs)) ? kProcessTerminated : kProcessTerminateFailed;
 }
 } // namespace
 

@@ -120,7 +120,7 @@ TEST_F(KillProcessByNameTest, AProgramThatIgnoresSigtermIsKilled)
     CProcessHandle sleeper =
         RunProgram("sh -c \"trap '' TERM; exec " + (folder / name).string() + " 30\"", false);
     ASSERT_TRUE(sleeper);
-    for (int tries = 0; tries < 1000 && KillProcessByName(name, true) != kProcessRunning; ++tries)
+    for (int tries = 0; tries < 30000 && KillProcessByName(name, true) != kProcessRunning; ++tries)
         usleep(1000);
     EXPECT_EQ(KillProcessByName(name, false, 50), kProcessTerminated);
     EXPECT_EQ(sleeper.Wait(), 128 + SIGKILL);
