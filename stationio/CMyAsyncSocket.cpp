@@ -22,7 +22,7 @@ namespace
 {
 
 constexpr size_t kReadBlock = 65536;
-// Room that must stay free behind the held text; with less, the held text is dropped.
+// Room that must stay free behind a held unended line; with less, the line is dropped.
 constexpr size_t kMinReadRoom = 1000;
 // How long a wait runs this socket's events before it looks up again.
 constexpr auto kWaitSlice = std::chrono::milliseconds(10);
@@ -86,6 +86,16 @@ std::string WithMessageId(std::string line, const DROPPED_MESSAGE& dropped)
     return line;
 }
 
+// What became of the messages in a run that were not too long: their next message cut them.
+std::string_view CutOnesClause(const DROPPED_MESSAGE& run)
+{
+    const size_t nCut = run.nCount - run.nTooLong;
+    if (nCut == 0)
+        return ".";
+    return nCut == 1 ? ", the other one's next message began before it ended."
+                     : ", each other one's next message began before it ended.";
+}
+
 std::string DroppedMessageLine(const DROPPED_MESSAGE& dropped, int nBufferSize)
 {
     if (dropped.IsTooLong())
@@ -93,9 +103,10 @@ std::string DroppedMessageLine(const DROPPED_MESSAGE& dropped, int nBufferSize)
                                          dropped.nSize, nBufferSize),
                              dropped);
     if (dropped.nTooLong > 0)
-        return WithMessageId(fmt::format("Dropped {} received messages of {} bytes in all: {} of them longer than the "
-                                         "receive buffer of {} bytes, each other one's next message began before it ended.",
-                                         dropped.nCount, dropped.nSize, dropped.nTooLong, nBufferSize),
+        return WithMessageId(fmt::format("Dropped {} received messages of {} bytes in all: {} of them {} longer than the "
+                                         "receive buffer of {} bytes{}",
+                                         dropped.nCount, dropped.nSize, dropped.nTooLong,
+                                         dropped.nTooLong == 1 ? "was" : "were", nBufferSize, CutOnesClause(dropped)),
                              dropped);
     if (dropped.nCount > 1)
         return WithMessageId(fmt::format("Dropped {} received messages of {} bytes in all: each one's next message "
@@ -964,22 +975,33 @@ size_t CMyAsyncSocket::ReceivedSize(std::string_view text) const
     return m_bUtf16 ? Utf16ByteCount(text) : text.size();
 }
 
-// The limit is on the bytes the peer sent, whatever the held text takes once decoded.
-bool CMyAsyncSocket::ReachesLimit(size_t nReceived) const
+// The limits are on the bytes the peer sent, whatever the held text takes once decoded.
+size_t CMyAsyncSocket::ReceiveLimit() const
 {
-    const size_t limit = m_nBufferSize > 0 ? static_cast<size_t>(m_nBufferSize) : 0;
-    return nReceived + kMinReadRoom + 1 > limit;
+    return m_nBufferSize > 0 ? static_cast<size_t>(m_nBufferSize) : 0;
 }
 
-// Held framed text that reached the limit: the outermost messages whose text no longer fits are
-// dropped, each logged once its end is known; a message begun inside one of them stays held while
-// its own text fits.
+bool CMyAsyncSocket::ReachesLimit(size_t nReceived) const
+{
+    return nReceived + kMinReadRoom + 1 > ReceiveLimit();
+}
+
+// A message as long as the limit is kept: the held text may pass it by one read before a message
+// is judged, so no read room is taken from the message.
+bool CMyAsyncSocket::IsTooLong(uint64_t nReceived) const
+{
+    return nReceived > ReceiveLimit();
+}
+
+// Held framed text past the limit: the outermost messages whose text no longer fits are dropped,
+// each logged once its end is known; a message begun inside one of them stays held while its own
+// text fits.
 void CMyAsyncSocket::DropHeldAtLimit()
 {
     Impl& impl = *m_pImpl;
     const uint64_t received = impl.ReceivedThroughHeld();
     size_t n = impl.FirstHeldFrame();
-    for (; n < impl.frames.size() && ReachesLimit(received - impl.frames[n].nStartOffset); ++n)
+    for (; n < impl.frames.size() && IsTooLong(received - impl.frames[n].nStartOffset); ++n)
     {
         const size_t end = n + 1 < impl.frames.size() ? impl.frames[n].nBrokenAt : impl.nScanned;
         impl.frames[n].strMessageId = MessageIdIn(impl.HeldText(impl.frames[n].nStart, end));
@@ -1212,8 +1234,8 @@ bool CMyAsyncSocket::Impl::EndFrames(size_t end)
     const FRAME& last = frames.back();
     const bool bHeld = IsHeldFrame(frames.size() - 1);
     const uint64_t endOffset = nScannedOffset + owner.ReceivedSize(HeldText(nScanned, end));
-    // The size is checked here too: a read may bring more than the room the held text left.
-    if (bHeld && !owner.ReachesLimit(endOffset - last.nStartOffset))
+    // The size is checked here too: the last read may have taken the held text past the limit.
+    if (bHeld && !owner.IsTooLong(endOffset - last.nStartOffset))
     {
         LogPendingRun();
         owner.m_arrCommandLines.emplace_back(HeldText(last.nStart, end));
@@ -1249,13 +1271,13 @@ bool CMyAsyncSocket::Impl::LeaveSection(size_t nSection, size_t at)
     return true;
 }
 
-// A message broken off at end; one whose text reached the limit was too long in any case.
+// A message broken off at end; one whose text passed the limit was too long in any case.
 DROPPED_MESSAGE CMyAsyncSocket::Impl::BrokenOff(size_t nFrame, size_t end, uint64_t endOffset) const
 {
     const FRAME& frame = frames[nFrame];
     const uint64_t size = endOffset - frame.nStartOffset;
     return {size, IsHeldFrame(nFrame) ? MessageIdIn(HeldText(frame.nStart, end)) : frame.strMessageId,
-            owner.ReachesLimit(size)};
+            owner.IsTooLong(size)};
 }
 
 // A too-long message is logged at once, after the run of cut ones before it.

@@ -219,7 +219,11 @@ private:
     std::string TakeUtf16Text(std::string bytes);
     // The bytes the text arrived as.
     size_t ReceivedSize(std::string_view text) const;
+    size_t ReceiveLimit() const;
+    // An unended line held this close to the limit is dropped, to keep read room behind it.
     bool ReachesLimit(size_t nReceived) const;
+    // A framed message of more bytes than the limit is dropped.
+    bool IsTooLong(uint64_t nReceived) const;
     void DropHeldAtLimit();
     void FileLines();
     void FileFramed();

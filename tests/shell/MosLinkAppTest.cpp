@@ -121,8 +121,9 @@ TEST_F(MosLinkAppTest, AMessageTooLongForTheBufferGoesToTheMosLogAndACutOneSwall
         << logText.substr(0, 2000);
 }
 
-// Two megabytes of buffer hold a message of two megabytes on the wire, however many bytes its
-// characters take once read; a "<mos>" in a story's CDATA section is the story's text.
+// Two megabytes of buffer hold any message of up to two megabytes on the wire, however many bytes
+// its characters take once read, and each one past them gets one line; a "<mos>" in a story's CDATA
+// section is the story's text.
 TEST_F(MosLinkAppTest, TheReceiveLimitCountsTheBytesReceivedAndAMosTagInACdataSectionDoesNotCutTheStory)
 {
     CQVApp& app = StartLoggedLink();
@@ -139,9 +140,16 @@ TEST_F(MosLinkAppTest, TheReceiveLimitCountsTheBytesReceivedAndAMosTagInACdataSe
     const std::string kept = story("21", cjk);           // 1.4 MB on the wire
     const std::string tooLong = story("22", cjk + cjk.substr(0, 1'500'000)); // 2.4 MB
     const std::string cdata = story("23", "<![CDATA[see <mos> tag]]>");
+    // Messages of a given size on the wire, just within the limit and just past it.
+    const auto ofBytes = [&](const char* messageId, size_t bytes) {
+        return story(messageId, std::string((bytes - Utf16(story(messageId, "")).size()) / 2, 'y'));
+    };
+    const std::string underLimit = ofBytes("24", 2000000 - 20);
+    const std::string pastLimit = ofBytes("25", 2000000 + 2);
+    ASSERT_EQ(Utf16(pastLimit).size(), 2000002u);
 
     TcpPeer ncs = TcpPeer::ConnectTo(ncsNcsPort.Port(), "127.0.0.2");
-    std::thread writer([&] { ncs.Write(Utf16(kept + tooLong + cdata)); });
+    std::thread writer([&] { ncs.Write(Utf16(kept + underLimit + tooLong + pastLimit + cdata)); });
     std::string got;
     const bool bAnswered = PumpUntil(frame, [&] {
         ncs.TakeArrived(got);
@@ -153,14 +161,24 @@ TEST_F(MosLinkAppTest, TheReceiveLimitCountsTheBytesReceivedAndAMosTagInACdataSe
     const std::string answers = Utf16BEToText(got, got.size() / 2);
     EXPECT_NE(answers.find("<messageID>21</messageID>\n<roAck></roAck></mos>"), std::string::npos)
         << "a message under the limit on the wire is kept";
+    EXPECT_NE(answers.find("<messageID>24</messageID>\n<roAck></roAck></mos>"), std::string::npos)
+        << "a message 20 bytes under the limit is kept";
     EXPECT_EQ(answers.find("<messageID>22</messageID>"), std::string::npos);
+    EXPECT_EQ(answers.find("<messageID>25</messageID>"), std::string::npos);
     const std::string logText = MosLogText(app);
-    const std::string dropped = "NCS port 541 Incoming: Dropped a received message of " +
-                                std::to_string(Utf16(tooLong).size()) +
-                                " bytes: longer than the receive buffer of 2000000 bytes. messageID: 22";
-    const size_t first = logText.find("Dropped a received message");
-    EXPECT_NE(logText.find(dropped), std::string::npos) << logText.substr(std::min(logText.size(), first), 300);
-    EXPECT_EQ(logText.find("Dropped a received message", first + 1), std::string::npos) << "one line, for that message";
+    const std::string prefix = "NCS port 541 Incoming: Dropped ";
+    const auto dropped = [&](const std::string& message, const char* messageId) {
+        return prefix + "a received message of " + std::to_string(Utf16(message).size()) +
+               " bytes: longer than the receive buffer of 2000000 bytes. messageID: " + messageId;
+    };
+    const size_t first = logText.find(prefix);
+    const size_t tooLongLine = logText.find(dropped(tooLong, "22"));
+    EXPECT_NE(tooLongLine, std::string::npos) << logText.substr(std::min(logText.size(), first), 300);
+    const size_t pastLimitLine = logText.find(dropped(pastLimit, "25"), tooLongLine);
+    EXPECT_NE(pastLimitLine, std::string::npos) << logText.substr(std::min(logText.size(), first), 600);
+    EXPECT_EQ(first, tooLongLine) << "nothing before it";
+    EXPECT_EQ(logText.find(prefix, tooLongLine + 1), pastLimitLine) << "one line each";
+    EXPECT_EQ(logText.find(prefix, pastLimitLine + 1), std::string::npos);
 }
 
 // A story broken off inside its CDATA section ends where the next message begins: the heartbeat
@@ -309,7 +327,7 @@ TEST_F(MosLinkAppTest, TooLongAndCutMessagesInTurnInsideAnOpenSectionAreLoggedIn
         prefix + "a received message of " + std::to_string(Utf16(tooLong("71")).size()) +
             " bytes: longer than the receive buffer of 1000000 bytes. messageID: 71",
         prefix + "3 received messages of " + std::to_string(Utf16(cut("81") + tooLong("72") + cut("82")).size()) +
-            " bytes in all: 1 of them longer than the receive buffer of 1000000 bytes, each other one's next message "
+            " bytes in all: 1 of them was longer than the receive buffer of 1000000 bytes, each other one's next message "
             "began before it ended. messageID: 81",
     };
     size_t at = 0;

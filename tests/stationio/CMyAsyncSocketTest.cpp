@@ -197,7 +197,7 @@ TEST(MyAsyncSocket, AMessageLongerThanTheBufferIsDroppedAndLoggedWithItsSizeAndM
     const auto upToLimit = [&](size_t characters) { return head + std::string(characters - head.size(), 'y'); };
     const std::string hidden = "see <mos> tag";
     const std::string fits = "<mos><messageID>32</messageID><roStorySend>" + std::string(800, 'z') + "</roStorySend></mos>";
-    const std::string openStoryUpToTag = head + "<p><![CDATA[" + std::string(1200, 'y') + "see ";
+    const std::string openStoryUpToTag = head + "<p><![CDATA[" + std::string(1600, 'y') + "see ";
     const std::string openStory = openStoryUpToTag + "<mos> tag" + std::string(800, 'y');
     const auto tooLongStory = [](const std::string& markup) {
         return "<mos><messageID>32</messageID><roStorySend>" + std::string(1500, 'z') + markup + std::string(600, 'z') +
@@ -208,6 +208,13 @@ TEST(MyAsyncSocket, AMessageLongerThanTheBufferIsDroppedAndLoggedWithItsSizeAndM
     std::string mentions = head + "<p><![CDATA[see ";
     for (int n = 0; n < 60; ++n)
         mentions += mention;
+    const auto overLimit = [](int messageId) {
+        return "<mos><messageID>" + std::to_string(messageId) + "</messageID>" + std::string(3000, 'x');
+    };
+    const std::string openSection = head + "<p><![CDATA[" + std::string(200, 'x');
+    std::string overLimitRun;
+    for (int n = 2; n <= 4; ++n)
+        overLimitRun += overLimit(n);
     const TooLongCase cases[] = {
         {"ended", head + body + "</mos>", {"Dropped a received message of 10126 bytes: " + buffer + " messageID: 77"}},
         // A malformed identifier is named by its first 64 characters.
@@ -226,13 +233,16 @@ TEST(MyAsyncSocket, AMessageLongerThanTheBufferIsDroppedAndLoggedWithItsSizeAndM
         {"broken off inside a CDATA section begun after the drop", head + body + "<![CDATA[x",
          {"Dropped a received message of 10134 bytes: " + buffer + " messageID: 77"}},
         {"in Chinese, counted as it came over the wire", head + cjk + "</mos>", {dropped(head + cjk + "</mos>")}},
-        // The held text reaches the limit at its 1000th character, or at the first read behind it.
-        {"ended at the limit", upToLimit(994) + "</mos>", {dropped(upToLimit(994) + "</mos>")}},
-        {"broken off by the next start marker cut at the limit", upToLimit(998), {CutLine(upToLimit(998), "77")}},
-        {"with a CDATA opener cut at the limit", upToLimit(996) + "<![CDATA[" + hidden + "]]></mos>",
-         {dropped(upToLimit(996) + "<![CDATA[" + hidden + "]]></mos>")}},
-        {"with a comment opener cut at the limit", upToLimit(998) + "<!--" + hidden + "--></mos>",
-         {dropped(upToLimit(998) + "<!--" + hidden + "--></mos>")}},
+        // A message of up to 3000 bytes on the wire (1500 characters) is kept; the held text passes
+        // the limit at its 1501st character, or at the first read behind it.
+        {"20 bytes under the limit, kept", "", {}, upToLimit(1484) + "</mos>"},
+        {"at the limit, kept", "", {}, upToLimit(1494) + "</mos>"},
+        {"ended past the limit", upToLimit(1495) + "</mos>", {dropped(upToLimit(1495) + "</mos>")}},
+        {"broken off by the next start marker cut at the limit", upToLimit(1498), {CutLine(upToLimit(1498), "77")}},
+        {"with a CDATA opener cut at the limit", upToLimit(1496) + "<![CDATA[" + hidden + "]]></mos>",
+         {dropped(upToLimit(1496) + "<![CDATA[" + hidden + "]]></mos>")}},
+        {"with a comment opener cut at the limit", upToLimit(1498) + "<!--" + hidden + "--></mos>",
+         {dropped(upToLimit(1498) + "<!--" + hidden + "--></mos>")}},
         // The next message fills the buffer, begun inside the one broken off.
         {"broken off inside its CDATA section, the next one fitting", head + "<p><![CDATA[" + std::string(200, 'x'),
          {CutLine(head + "<p><![CDATA[" + std::string(200, 'x'), "77")}, fits},
@@ -257,6 +267,13 @@ TEST(MyAsyncSocket, AMessageLongerThanTheBufferIsDroppedAndLoggedWithItsSizeAndM
         // next one breaks off, all logged in one line, and the last one ends at the end marker.
         {"broken off inside its CDATA section, mentioning the start marker often", mentions,
          {CutRunLine(mentions, 61, "77")}, lastMention},
+        // Too-long messages one after another inside a section never closed: the run's line counts
+        // them all as too long and says nothing of cut ones.
+        {"broken off inside its CDATA section, four too-long ones behind it",
+         openSection + overLimit(1) + overLimitRun,
+         {CutLine(openSection, "77"), dropped(overLimit(1), "1"),
+          "Dropped 3 received messages of " + std::to_string(Utf16(overLimitRun).size()) +
+              " bytes in all: 3 of them were longer than the receive buffer of 3000 bytes. messageID: 2"}},
     };
     for (const TooLongCase& c : cases)
     {
@@ -320,7 +337,7 @@ TEST(MyAsyncSocket, APeerRepeatingMessagesInsideSectionsCannotGrowWhatTheSocketH
                  "Dropped a received message of " + std::to_string(Utf16(tooLong).size()) +
                      " bytes: longer than the receive buffer of 3000 bytes.",
                  "Dropped " + std::to_string(2 * turns - 1) + " received messages of " + std::to_string(runBytes) +
-                     " bytes in all: " + std::to_string(turns - 1) + " of them longer than the receive buffer of 3000 bytes, each other one's next "
+                     " bytes in all: " + std::to_string(turns - 1) + " of them were longer than the receive buffer of 3000 bytes, each other one's next "
                      "message began before it ended."};
          }},
     };
