@@ -32,6 +32,23 @@
 #include <cstring>
 #include <vector>
 
+// A status pane keeps the width that holds its longest text while the deck window has room for
+// it, and gives way rather than leave the bar wider than a deck window on a small screen.
+class DeckStatusPane : public QLabel
+{
+public:
+    DeckStatusPane(const QString& widest, int nLeastWidth, QWidget* pParent) : QLabel(widest, pParent)
+    {
+        m_nWidth = std::max(nLeastWidth, QLabel::sizeHint().width());
+        setMaximumWidth(m_nWidth);
+    }
+    QSize sizeHint() const override { return {m_nWidth, QLabel::sizeHint().height()}; }
+    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
+
+private:
+    int m_nWidth = 0;
+};
+
 // The deck's lines as rows and its shown columns, texts asked of each line when painted.
 class DeckLinesModel : public QAbstractTableModel
 {
@@ -258,9 +275,8 @@ void CMallowbyViewWindow::BuildStatusBar()
                             "Played: 00:00:00", "Left: 00:00:00"};
     for (size_t n = 0; n < kPaneIds.size(); ++n)
     {
-        auto* pPane = new QLabel(widest[n], m_pStatusBar);
+        auto* pPane = new DeckStatusPane(widest[n], widths[n], m_pStatusBar);
         pPane->setObjectName(QString::number(kPaneIds[n]));
-        pPane->setFixedWidth(std::max(widths[n], pPane->sizeHint().width()));
         pPane->setText(texts[n]);
         // Break Away and Jump blink in red; set once, since a style sheet set again re-lays
         // the whole deck window out.
