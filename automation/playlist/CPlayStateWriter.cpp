@@ -36,12 +36,12 @@ void CPlayStateWriter::HoldBeforeEachWrite(std::function<void(const std::string&
 uint64_t CPlayStateWriter::Write(const std::string& path, const std::string& text)
 {
     std::unique_lock lock(m_lock);
-    // A state not yet begun is only replaced: the file need not pass through it.
+    // A state not yet begun is only replaced: the file need not pass through it. It keeps its
+    // number, so that what waits for the older state also waits for this one's retry.
     if (!m_items.empty() && !m_items.back().job && m_items.back().path == path)
     {
         m_items.back().text = text;
-        m_items.back().nNumber = ++m_nQueued;
-        return m_nQueued;
+        return m_items.back().nNumber;
     }
     lock.unlock();
     ITEM item;

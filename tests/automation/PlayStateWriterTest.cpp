@@ -7,6 +7,7 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <memory>
 #include <sstream>
 
@@ -47,21 +48,31 @@ protected:
 
 // An as-run entry on a writer of its own waits for its deck's state: when the state's write fails
 // once and its retry succeeds, the entry goes out after the state is on disk; when the state can
-// never be written, the entry goes out after the one retry all the same.
+// never be written, the entry goes out after the one retry all the same. So too when a newer state
+// for the same file took the place of the entry's state before the writer came to it.
 TEST_F(PlayStateWriterTest, AnEntryBehindAFailedStateWaitsForOneRetryOfItWhateverItsOutcome)
 {
     struct CASE
     {
         const char* name;
         bool bWritableOnRetry;
+        bool bReplacedBeforeWritten;
     };
-    for (const CASE& test : {CASE{"passing failure", true}, CASE{"lasting failure", false}})
+    for (const CASE& test : {CASE{"passing failure", true, false}, CASE{"lasting failure", false, false},
+                             CASE{"passing failure of a newer state", true, true},
+                             CASE{"lasting failure of a newer state", false, true}})
     {
         SCOPED_TRACE(test.name);
         std::filesystem::create_directories(StatePath());
+        const std::string otherPath = (m_folder / "WinPlayState1.DAT").string();
         const auto pTries = std::make_shared<std::atomic<int>>(0);
+        std::promise<void> opened;
         CPlayStateWriter::HoldBeforeEachWrite(
-            [pTries, statePath = StatePath(), bFree = test.bWritableOnRetry](const std::string& path) {
+            [pTries, statePath = StatePath(), otherPath, gate = opened.get_future().share(),
+             bFree = test.bWritableOnRetry](const std::string& path) {
+                // Another deck's state holds the writer until the states are queued.
+                if (path == otherPath)
+                    gate.wait();
                 // The first try has failed: the disk is free again before the retry.
                 if (path == statePath && ++*pTries == 2 && bFree)
                     std::filesystem::remove(path);
@@ -70,7 +81,13 @@ TEST_F(PlayStateWriterTest, AnEntryBehindAFailedStateWaitsForOneRetryOfItWhateve
         {
             CPlayStateWriter states;
             CPlayStateWriter asRun;
-            const uint64_t nState = states.Write(StatePath(), "CUT1 started");
+            if (test.bReplacedBeforeWritten)
+                states.Write(otherPath, "deck 2");
+            const uint64_t nState =
+                states.Write(StatePath(), test.bReplacedBeforeWritten ? "CUT1 not started" : "CUT1 started");
+            if (test.bReplacedBeforeWritten)
+                states.Write(StatePath(), "CUT1 started");
+            opened.set_value();
             asRun.Then([&] {
                 states.WaitFor(nState);
                 stateWhenLogged = std::filesystem::is_regular_file(StatePath()) ? Read(StatePath()) : "none";
@@ -81,6 +98,7 @@ TEST_F(PlayStateWriterTest, AnEntryBehindAFailedStateWaitsForOneRetryOfItWhateve
         EXPECT_EQ(stateWhenLogged, test.bWritableOnRetry ? "CUT1 started" : "none");
         CPlayStateWriter::HoldBeforeEachWrite({});
         std::filesystem::remove_all(StatePath());
+        std::filesystem::remove_all(otherPath);
     }
 }
 

@@ -481,7 +481,10 @@ TEST_F(DeckPlayoutProgramTest, APlayStateWriteHeldForTwoSecondsHoldsNoCut)
     CMallowbyView& deck = pView->Deck();
     deck.Playlist().WaitForPlayState();
 
-    CPlayStateWriter::HoldBeforeEachWrite([pHold](const std::string&) {
+    // Only the play states are held: the as-run entries have a writer of their own, which runs on.
+    CPlayStateWriter::HoldBeforeEachWrite([pHold, states = UserFolder("SYSDAT/")](const std::string& path) {
+        if (!path.starts_with(states))
+            return;
         std::unique_lock hold(pHold->lock);
         ++pHold->nHeld;
         pHold->changed.notify_all();
