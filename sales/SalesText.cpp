@@ -1,25 +1,45 @@
 #include "sales/SalesText.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 
 namespace
 {
 
+// The browse's filter and sort look at every account's texts a letter at a time: the C library's
+// upper case of each byte is looked up once, in the locale the program set at its start.
 char Upper(char c)
 {
-    return static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    static const std::array<char, 256> upper = [] {
+        std::array<char, 256> table{};
+        for (int b = 0; b < 256; ++b)
+            table[static_cast<size_t>(b)] = static_cast<char>(std::toupper(b));
+        return table;
+    }();
+    return upper[static_cast<unsigned char>(c)];
 }
 
 } // namespace
 
 int SalesContains(std::string_view field, std::string_view search)
 {
-    if (search.empty())
+    if (search.empty() || search.size() > field.size())
         return 0;
-    const auto found = std::search(field.begin(), field.end(), search.begin(), search.end(),
-                                   [](char a, char b) { return Upper(a) == Upper(b); });
-    return found != field.end() ? 1 : 0;
+    std::string wanted(search);
+    for (char& c : wanted)
+        c = Upper(c);
+    for (size_t at = 0; at + wanted.size() <= field.size(); ++at)
+    {
+        if (Upper(field[at]) != wanted[0])
+            continue;
+        size_t n = 1;
+        while (n < wanted.size() && Upper(field[at + n]) == wanted[n])
+            ++n;
+        if (n == wanted.size())
+            return 1;
+    }
+    return 0;
 }
 
 bool SalesEqualsNoCase(std::string_view a, std::string_view b)

@@ -4,9 +4,11 @@
 #include "core/TickCount.h"
 #include "platform/FileShare.h"
 
+#include <algorithm>
 #include <cstring>
 #include <fcntl.h>
 #include <new>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -97,17 +99,21 @@ int CItem::AllocateBuffers()
     m_pScratch.reset(static_cast<unsigned char*>(std::calloc(1, m_geometryElementSize)));
     if (!m_pScratch)
         return itemNoMemory;
+    // Not read from the file here: an open reads every page whole into the block or closes the
+    // file again.
+    const size_t size = size_t{m_geometryPageSize} * m_geometryPageCount;
+    void* block = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (block == MAP_FAILED)
+        return itemNoMemory;
+    m_pageBlock = PageBlock(static_cast<unsigned char*>(block), PagesDeleter{size});
+    // Large pages spare a fault on every few kilobytes that a load writes; refused, small ones do.
+    ::madvise(block, size, MADV_HUGEPAGE);
     try
     {
         m_pages.clear();
         m_pages.reserve(m_geometryPageCount);
-        // Not cleared: an open reads every page whole into its buffer or closes the file again.
         for (unsigned page = 0; page < m_geometryPageCount; ++page)
-        {
-            m_pages.emplace_back(static_cast<unsigned char*>(std::malloc(m_geometryPageSize)));
-            if (!m_pages.back())
-                return itemNoMemory;
-        }
+            m_pages.push_back(m_pageBlock.get() + size_t{page} * m_geometryPageSize);
         m_index.resize(m_nCapacity);
     }
     catch (const std::bad_alloc&)
@@ -117,6 +123,11 @@ int CItem::AllocateBuffers()
     for (unsigned slot = 0; slot < m_nCapacity; ++slot)
         m_index[slot] = reinterpret_cast<ITEM_ELEMENT_HEADER*>(ElementBytes(static_cast<int>(slot)));
     return itemOk;
+}
+
+void CItem::PagesDeleter::operator()(unsigned char* pages) const
+{
+    ::munmap(pages, size);
 }
 
 int CItem::Close()
@@ -129,6 +140,7 @@ int CItem::Close()
     m_pHeader.reset();
     m_pScratch.reset();
     m_pages.clear();
+    m_pageBlock.reset();
     m_index.clear();
     m_nCapacity = 0;
     m_nInUse = 0;
@@ -137,16 +149,48 @@ int CItem::Close()
 }
 
 // The pages are read without the slots' locks: an element another workstation was writing at the
-// time is read again under its lock.
+// time is read again under its lock. They are read many at a time, and each run's elements are
+// summed and tested while they are still in the processor's cache.
 int CItem::Reload()
 {
     int code = ReadItemHeader();
-    for (unsigned page = 0; code == itemOk && page < m_geometryPageCount; ++page)
-        code = ReadPage(static_cast<int>(page));
-    RefreshSelection();
-    if (code == itemOk)
+    constexpr unsigned kRunBytes = 1u << 20;
+    const unsigned pagesPerRun = std::max(1u, kRunBytes / m_geometryPageSize);
+    bool torn = false;
+    for (unsigned page = 0; code == itemOk && page < m_geometryPageCount; page += pagesPerRun)
+    {
+        const unsigned count = std::min(pagesPerRun, m_geometryPageCount - page);
+        code = ReadPages(page, count);
+        if (code == itemOk && !TestLoadedSlots(page, count))
+            torn = true;
+    }
+    if (code != itemOk)
+    {
+        RefreshSelection();
+        return code;
+    }
+    SortWholeIndex();
+    CountIndex();
+    if (torn)
         RepairTornElements(true);
     return code;
+}
+
+// Sets the chosen bits of the slots on the pages just read; false when one of them, free or in
+// use, does not add up.
+bool CItem::TestLoadedSlots(unsigned firstPage, unsigned pageCount)
+{
+    const unsigned first = firstPage * m_geometryPerPage;
+    const unsigned end = std::min<unsigned>((firstPage + pageCount) * m_geometryPerPage, m_nCapacity);
+    bool whole = true;
+    for (unsigned slot = first; slot < end; ++slot)
+    {
+        ITEM_ELEMENT_HEADER* element = GetElement(static_cast<int>(slot));
+        const bool holds = ElementChecksumHolds(reinterpret_cast<const unsigned char*>(element), m_geometryElementSize);
+        whole = whole && holds;
+        UpdateChosen(element, holds);
+    }
+    return whole;
 }
 
 int CItem::Refresh()
@@ -176,7 +220,7 @@ int CItem::ApplyJournal()
     const int journalPage = static_cast<int>(m_geometryPageCount) - 1;
     if (const int code = ReadPage(journalPage))
         return code;
-    const unsigned char* journal = m_pages[static_cast<size_t>(journalPage)].get();
+    const unsigned char* journal = m_pages[static_cast<size_t>(journalPage)];
     int code = itemOk;
     for (unsigned entry = 0; code == itemOk && entry < m_geometryPerPage; ++entry)
     {
@@ -244,7 +288,7 @@ int CItem::RefreshSelection()
         return itemNotOpen;
     for (int slot = 0; slot < m_nCapacity; ++slot)
         UpdateChosen(GetElement(slot));
-    SortIndex();
+    SortWholeIndex();
     CountIndex();
     return itemOk;
 }
@@ -252,7 +296,7 @@ int CItem::RefreshSelection()
 unsigned char* CItem::ElementBytes(int slot) const
 {
     const auto number = static_cast<unsigned>(slot);
-    return m_pages[number / m_geometryPerPage].get() + (number % m_geometryPerPage) * m_geometryElementSize;
+    return m_pages[number / m_geometryPerPage] + (number % m_geometryPerPage) * m_geometryElementSize;
 }
 
 ITEM_ELEMENT_HEADER* CItem::GetElement(int slot) const

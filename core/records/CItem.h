@@ -129,6 +129,13 @@ private:
     };
     template <typename T>
     using Buffer = std::unique_ptr<T, FreeDeleter>;
+    // Every page in one mapping, so that a load reads many pages at a time.
+    struct PagesDeleter
+    {
+        size_t size;
+        void operator()(unsigned char* pages) const;
+    };
+    using PageBlock = std::unique_ptr<unsigned char, PagesDeleter>;
     enum class Attempt
     {
         done,
@@ -141,6 +148,8 @@ private:
     int CheckGeometry() const;
     int AllocateBuffers();
     int Reload();
+    int ReadPages(unsigned first, unsigned count);
+    bool TestLoadedSlots(unsigned firstPage, unsigned pageCount);
     int ApplyJournal();
     int ReadSlotIntoMemory(int slot);
     int ReadSlotLocked(int slot, ITEM_ELEMENT_HEADER* stored);
@@ -172,6 +181,7 @@ private:
     int LockAndReadHeader();
     void UpdateMemory(ITEM_ELEMENT_HEADER* element, bool sorted);
     void UpdateChosen(ITEM_ELEMENT_HEADER* element) const;
+    void UpdateChosen(ITEM_ELEMENT_HEADER* element, bool whole) const;
 
     // Slots whose map bit and element disagree after a death (CItemRepair.cpp).
     bool SlotMapAgrees(int slot, const ITEM_ELEMENT_HEADER* element) const;
@@ -189,6 +199,7 @@ private:
     // The index (CItemSort.cpp).
     int CompareEntries(ITEM_ELEMENT_HEADER* const* a, ITEM_ELEMENT_HEADER* const* b) const;
     void SortIndex();
+    void SortWholeIndex();
     void CountIndex();
     void MoveEntry(ITEM_ELEMENT_HEADER** from, ITEM_ELEMENT_HEADER** to);
 
@@ -213,7 +224,8 @@ private:
     Buffer<ITEM_HEADER> m_pHeader;
     Buffer<unsigned char> m_pScratch;
     std::vector<ITEM_ELEMENT_HEADER*> m_index;
-    std::vector<Buffer<unsigned char>> m_pages;
+    PageBlock m_pageBlock;
+    std::vector<unsigned char*> m_pages;
     // The geometry the file was opened with; all addressing uses it, whatever a later header
     // read finds.
     unsigned m_geometryElementSize = 0;

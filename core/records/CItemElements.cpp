@@ -32,9 +32,14 @@ private:
 // lock could not be had to read it again: it is busy, no record, until a later read.
 void CItem::UpdateChosen(ITEM_ELEMENT_HEADER* element) const
 {
-    if (!(element->wFlags & kElementFree) &&
-        ElementChecksumHolds(reinterpret_cast<const unsigned char*>(element), m_geometryElementSize) &&
-        IsElementSelected(element))
+    UpdateChosen(element, (element->wFlags & kElementFree) ||
+                              ElementChecksumHolds(reinterpret_cast<const unsigned char*>(element), m_geometryElementSize));
+}
+
+// With the element's sum already looked at: whole tells whether it held.
+void CItem::UpdateChosen(ITEM_ELEMENT_HEADER* element, bool whole) const
+{
+    if (!(element->wFlags & kElementFree) && whole && IsElementSelected(element))
         element->wFlags |= kElementChosen;
     else
         element->wFlags &= static_cast<uint16_t>(~kElementChosen);

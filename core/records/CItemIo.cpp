@@ -211,7 +211,16 @@ int CItem::ReadPage(int page)
     uint64_t offset = 0;
     if (const int code = PageOffset(page, offset))
         return code;
-    return ReadRegion(offset, m_pages[static_cast<size_t>(page)].get(), m_geometryPageSize);
+    return ReadRegion(offset, m_pages[static_cast<size_t>(page)], m_geometryPageSize);
+}
+
+// Pages follow each other in the file as in memory.
+int CItem::ReadPages(unsigned first, unsigned count)
+{
+    uint64_t offset = 0;
+    if (const int code = PageOffset(static_cast<int>(first), offset))
+        return code;
+    return ReadRegion(offset, m_pages[first], count * m_geometryPageSize);
 }
 
 int CItem::WritePage(int page, const unsigned char* bytes)

@@ -96,7 +96,7 @@ int CItem::GrowPages(unsigned newCapacity, const ITEM_GEOMETRY& geometry)
     };
 
     const int lastDataPage = static_cast<int>(m_geometryPageCount) - 2;
-    unsigned char* page = m_pages[static_cast<size_t>(lastDataPage)].get();
+    unsigned char* page = m_pages[static_cast<size_t>(lastDataPage)];
     if (ReadPage(lastDataPage) != itemOk)
         return cutBack(itemShortRead);
     for (unsigned k = 0; k < m_geometryPerPage; ++k)
@@ -151,10 +151,10 @@ int CItem::Maintain()
             if (!(element->wFlags & kElementFree))
                 OnMaintainElement(element);
         }
-        std::memcpy(m_pages.back().get(), m_pages.front().get(), m_geometryPageSize);
+        std::memcpy(m_pages.back(), m_pages.front(), m_geometryPageSize);
         code = WriteItemHeader();
         for (unsigned p = 0; code == itemOk && p < m_geometryPageCount; ++p)
-            code = WritePage(static_cast<int>(p), m_pages[p].get());
+            code = WritePage(static_cast<int>(p), m_pages[p]);
     }
 
     if (!ReopenShared())

@@ -81,7 +81,7 @@ bool CItem::AnyElementTorn() const
 
 bool CItem::RestoreFromJournal(int slot, ITEM_ELEMENT_HEADER* element)
 {
-    const unsigned char* journal = m_pages.back().get();
+    const unsigned char* journal = m_pages.back();
     const ITEM_ELEMENT_HEADER* newest = nullptr;
     for (unsigned entry = 0; entry < m_geometryPerPage; ++entry)
     {

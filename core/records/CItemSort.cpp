@@ -111,6 +111,43 @@ void CItem::SortIndex()
     }
 }
 
+// After every element was tested again: the index is built anew from its three groups, chosen,
+// the others in use and free, each kept in the order it stands in (a derived order applies to the
+// chosen ones only), and the chosen group is sorted. The order comes out as the insertion sort's,
+// without its moves of long runs of entries.
+void CItem::SortWholeIndex()
+{
+    if (m_nSortScratchSize < sizeof(ITEM_ELEMENT_HEADER*))
+        return;
+    const auto group = [](const ITEM_ELEMENT_HEADER* e) {
+        return (e->wFlags & kElementFree) ? 2 : (e->wFlags & kElementChosen) ? 0 : 1;
+    };
+    size_t starts[3] = {};
+    for (const ITEM_ELEMENT_HEADER* e : m_index)
+        if (group(e) < 2)
+            ++starts[group(e) + 1];
+    starts[2] += starts[1];
+    std::vector<ITEM_ELEMENT_HEADER*> sorted(m_index.size());
+    size_t next[3] = {starts[0], starts[1], starts[2]};
+    for (ITEM_ELEMENT_HEADER* e : m_index)
+        sorted[next[group(e)]++] = e;
+    const auto before = [this](ITEM_ELEMENT_HEADER* const& a, ITEM_ELEMENT_HEADER* const& b) {
+        return CompareEntries(&a, &b) < 0;
+    };
+    const auto byKey = [this](ITEM_ELEMENT_HEADER* const& a, ITEM_ELEMENT_HEADER* const& b) {
+        return CompareByKey(&a, &b) < 0;
+    };
+    std::stable_sort(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(starts[1]), before);
+    for (int g = 1; g < 3; ++g)
+    {
+        const auto from = sorted.begin() + static_cast<std::ptrdiff_t>(starts[g]);
+        const auto to = g == 1 ? sorted.begin() + static_cast<std::ptrdiff_t>(starts[2]) : sorted.end();
+        if (!std::is_sorted(from, to, byKey))
+            std::stable_sort(from, to, byKey);
+    }
+    m_index.swap(sorted);
+}
+
 // The index holds the chosen elements first, then the others in use, then the free slots: both
 // counts are boundaries found by binary search.
 void CItem::CountIndex()

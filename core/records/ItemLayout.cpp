@@ -2,15 +2,30 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace
 {
 
+// Every element of a file is summed on each open and each selection, so the sum goes sixteen
+// bytes at a time where the processor can.
 uint32_t ByteSum(const unsigned char* bytes, unsigned from, unsigned to)
 {
-    uint32_t sum = 0;
-    for (unsigned i = from; i < to; ++i)
+    uint64_t sum = 0;
+    unsigned i = from;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    __m128i halves = zero;
+    for (; i + 16 <= to; i += 16)
+        halves = _mm_add_epi64(halves, _mm_sad_epu8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i)), zero));
+    sum = static_cast<uint64_t>(_mm_cvtsi128_si64(halves)) +
+          static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(halves, halves)));
+#endif
+    for (; i < to; ++i)
         sum += bytes[i];
-    return sum;
+    return static_cast<uint32_t>(sum);
 }
 
 } // namespace
@@ -47,7 +62,8 @@ uint32_t ElementChecksum(const unsigned char* element, unsigned elementSize)
 bool ElementChecksumHolds(const unsigned char* element, unsigned elementSize)
 {
     const uint32_t stored = reinterpret_cast<const ITEM_ELEMENT_HEADER*>(element)->nChecksum;
-    return stored == ElementChecksum(element, elementSize) || stored == ByteSum(element, 4, elementSize);
+    const uint32_t data = ElementChecksum(element, elementSize);
+    return stored == data || stored == data + ByteSum(element, 4, kElementHeaderSize);
 }
 
 void InitEmptyElement(unsigned char* element, unsigned elementSize, uint16_t index)
