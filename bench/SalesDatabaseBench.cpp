@@ -1,7 +1,8 @@
 // Copying 1,000 accounts of 50 pitches each into the sales database with
-// CSalesUtility::CopyRecordToDatabase, against the same rows inserted by plain prepared statements
-// in the same run: once with one transaction per account (as the copy commits each account) and
-// once with all rows in one transaction. The ratio copy / plain is to stay at or below 2.
+// CSalesUtility::CopyRecordsToDatabase (one commit, each account under a savepoint of its own),
+// against the same rows inserted by plain prepared statements in the same run: once with one
+// transaction per account and once with all rows in one transaction. The ratio of the copy to
+// the plain inserts in one transaction is to stay at or below 2.
 #include "bench/BenchGoal.h"
 #include "bench/BenchSeconds.h"
 #include "sales/CSalesUtility.h"
@@ -165,8 +166,7 @@ static void CopyAccounts(benchmark::State& state)
         app.settings.strSalesDatabasePath = copyPath;
         copy += SecondsOf([&] {
             CSalesUtility utility(nullptr, app);
-            for (const SalesEntry& e : accounts)
-                utility.CopyRecordToDatabase(e);
+            utility.CopyRecordsToDatabase(accounts);
         });
         MakeDatabase(plainPath);
         perAccount += SecondsOf([&] { PlainInserts(plainPath, accounts, true); });

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -143,6 +144,9 @@ public:
     // database (CSalesUtilityDatabase.cpp), all in one transaction: a failure leaves the database
     // as it was. Connects on the first call and keeps the connection for the object's life.
     void CopyRecordToDatabase(const SalesEntry& record);
+    // The same for several accounts in one commit: each account is copied whole or, after a
+    // failure, left as it was, the others copied.
+    void CopyRecordsToDatabase(std::span<const SalesEntry> records);
 
     // The exchange of accounts with the user's address book and calendar
     // (CSalesUtilityContacts.cpp), set up in [Sales Contacts]. ConnectOutlook readies the session
@@ -188,6 +192,7 @@ public:
 
 private:
     std::time_t Now() const;
+    void CopyAccountRows(const SalesEntry& record);
     void ShowMessage(const std::string& text) const;
     std::string CallerFolder(const std::string& caller) const;
     // Initials that cannot name a folder of their own under the statistics folder are refused

@@ -6,6 +6,7 @@
 #include "sales/db/QvADO.h"
 
 #include <fmt/printf.h>
+#include <sqlite3.h>
 
 namespace
 {
@@ -69,30 +70,14 @@ bool IsCopiedPitch(const SalesPitch& pitch)
 
 void CSalesUtility::CopyRecordToDatabase(const SalesEntry& record)
 {
-    if (!m_dbConnection.m_bConnected)
-    {
-        if (!m_dbConnection.Connect())
-            return;
-        m_contactTable.m_pConnection = m_dbConnection.m_pConnection;
-        m_pitchTable.m_pConnection = m_dbConnection.m_pConnection;
-    }
-    QvADO::Connection& connection = *m_dbConnection.m_pConnection;
-    // One transaction for the whole account: another workstation sees the old rows or the new
-    // ones, never an account without its pitches.
-    try
-    {
-        connection.ClearErrors();
-        connection.Execute("BEGIN IMMEDIATE", {}, "Connection.BeginTrans");
-    }
-    catch (const QvADO::ComError& error)
-    {
-        QvADO::ShowProviderErrors(m_app.prompts, m_dbConnection.m_pConnection);
-        QvADO::ShowComError(m_app.prompts, error);
-        return;
-    }
-    const int32_t failuresBefore = connection.FailureCount();
-    const int64_t uniqueId = record.wRecordNumber;
+    CopyRecordsToDatabase({&record, 1});
+}
 
+// The rows of one account, inside the transaction the caller opened; the connection counts the
+// statements that failed.
+void CSalesUtility::CopyAccountRows(const SalesEntry& record)
+{
+    const int64_t uniqueId = record.wRecordNumber;
     if (m_contactTable.IsOpen())
         m_contactTable.Close();
     if (m_contactTable.OpenStaticQuery("SELECT * FROM ContactData WHERE UniqueID = ? ORDER BY AccountName", {uniqueId}))
@@ -130,17 +115,67 @@ void CSalesUtility::CopyRecordToDatabase(const SalesEntry& record)
         }
         m_pitchTable.Close();
     }
+}
 
-    bool bFailed = connection.FailureCount() != failuresBefore;
-    try
+// One commit for all the accounts, each account under a savepoint of its own: a failure takes
+// back that account's rows alone, and another workstation sees every account whole or not at all.
+// A commit costs the disk's flushes; many accounts share them.
+void CSalesUtility::CopyRecordsToDatabase(std::span<const SalesEntry> records)
+{
+    if (!m_dbConnection.m_bConnected)
     {
-        connection.Execute(bFailed ? "ROLLBACK" : "COMMIT", {}, "Connection.CommitTrans");
+        if (!m_dbConnection.Connect())
+            return;
+        m_contactTable.m_pConnection = m_dbConnection.m_pConnection;
+        m_pitchTable.m_pConnection = m_dbConnection.m_pConnection;
     }
-    catch (const QvADO::ComError& error)
+    QvADO::Connection& connection = *m_dbConnection.m_pConnection;
+    const auto run = [&](const char* sql, const char* source) {
+        try
+        {
+            connection.Execute(sql, {}, source);
+            return true;
+        }
+        catch (const QvADO::ComError& error)
+        {
+            QvADO::ShowProviderErrors(m_app.prompts, m_dbConnection.m_pConnection);
+            QvADO::ShowComError(m_app.prompts, error);
+            return false;
+        }
+    };
+    connection.ClearErrors();
+    if (!run("BEGIN IMMEDIATE", "Connection.BeginTrans"))
+        return;
+    std::vector<const SalesEntry*> notCopied;
+    bool bLost = false;
+    for (const SalesEntry& record : records)
     {
-        bFailed = true;
-        QvADO::ShowProviderErrors(m_app.prompts, m_dbConnection.m_pConnection);
-        QvADO::ShowComError(m_app.prompts, error);
+        if (bLost)
+        {
+            notCopied.push_back(&record);
+            continue;
+        }
+        const int32_t failuresBefore = connection.FailureCount();
+        bool bCopied = run("SAVEPOINT account", "Connection.BeginTrans");
+        if (bCopied)
+            CopyAccountRows(record);
+        bCopied = bCopied && connection.FailureCount() == failuresBefore;
+        if (!bCopied)
+            run("ROLLBACK TO account", "Connection.RollbackTrans");
+        run("RELEASE account", "Connection.CommitTrans");
+        // A failure that ended the whole transaction took the accounts before this one with it.
+        if (sqlite3_get_autocommit(connection.Handle()))
+        {
+            bLost = true;
+            notCopied.clear();
+            for (const SalesEntry& earlier : records.first(static_cast<size_t>(&record - records.data()) + 1))
+                notCopied.push_back(&earlier);
+        }
+        else if (!bCopied)
+            notCopied.push_back(&record);
+    }
+    if (!bLost && !run("COMMIT", "Connection.CommitTrans"))
+    {
         // A commit that could not finish leaves the transaction open: end it without the changes.
         try
         {
@@ -149,11 +184,14 @@ void CSalesUtility::CopyRecordToDatabase(const SalesEntry& record)
         catch (const QvADO::ComError&)
         {
         }
+        notCopied.clear();
+        for (const SalesEntry& record : records)
+            notCopied.push_back(&record);
     }
     // The boxes above name single columns; this one says what became of the account.
-    if (bFailed)
+    for (const SalesEntry* record : notCopied)
         m_app.prompts.Show(fmt::sprintf("The account \"%s\" was not copied into the sales database; it stays there "
                                         "as it was.",
-                                        GetSalesText(record.szAccountName)),
+                                        GetSalesText(record->szAccountName)),
                            "");
 }

@@ -5,6 +5,9 @@
 #include "sales/SalesApplication.h"
 #include "sales/SalesEntry.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace
 {
 
@@ -120,6 +123,35 @@ TEST_F(SalesDatabaseCopyTest, AFailureInTheCopyLeavesTheDatabaseAsItWas)
               "The account \"Renamed\" was not copied into the sales database; it stays there as it was.");
     EXPECT_EQ(Scalar("SELECT AccountName FROM ContactData"), "Acme");
     EXPECT_EQ(Scalar("SELECT count(*) FROM PitchData"), "2") << "the old pitches stay";
+}
+
+TEST_F(SalesDatabaseCopyTest, AccountsCopiedTogetherAreEachCopiedWholeOrLeftAsTheyWere)
+{
+    CSalesUtility utility(nullptr, m_app);
+    std::vector<SalesEntry> accounts{Account(2), Account(3), Account(4)};
+    accounts[1].wRecordNumber = 29;
+    accounts[2].wRecordNumber = 30;
+    utility.CopyRecordToDatabase(accounts[1]);
+    ASSERT_EQ(Scalar("SELECT count(*) FROM PitchData WHERE UniqueID = 29"), "3");
+    // The database refuses the pitches of the middle account only, after its row was written.
+    Exec("CREATE TRIGGER refuse BEFORE INSERT ON PitchData WHEN NEW.UniqueID = 29 "
+         "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    SetSalesText(accounts[1].szAccountName, "Renamed");
+    utility.CopyRecordsToDatabase(accounts);
+
+    EXPECT_EQ(Scalar("SELECT group_concat(UniqueID || ':' || AccountName, ' ') FROM "
+                     "(SELECT * FROM ContactData ORDER BY UniqueID)"),
+              "28:Acme 29:Acme 30:Acme");
+    EXPECT_EQ(Scalar("SELECT group_concat(UniqueID || ':' || n, ' ') FROM "
+                     "(SELECT UniqueID, count(*) AS n FROM PitchData GROUP BY UniqueID ORDER BY UniqueID)"),
+              "28:2 29:3 30:4")
+        << "the refused account keeps its old pitches";
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes.back().text,
+              "The account \"Renamed\" was not copied into the sales database; it stays there as it was.");
+    EXPECT_EQ(std::count_if(boxes.begin(), boxes.end(),
+                            [](const auto& box) { return box.text.find("was not copied") != std::string::npos; }),
+              1);
 }
 
 TEST_F(SalesDatabaseCopyTest, WithoutADatabaseNothingIsCopiedAndTheBoxesShow)
