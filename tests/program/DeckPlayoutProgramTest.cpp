@@ -112,6 +112,18 @@ protected:
         holder = std::shared_ptr<void>(nullptr, [fd](void*) { ::close(fd); });
         return pView;
     }
+    // Lets the other workstation's hold go, plays deck 1 to its end and gives the as-run log once
+    // every entry is written, after checking that it holds each of CUT0..CUT2 once.
+    std::string AsRunOnceTheLogIsFree(std::shared_ptr<void>& holder, CMallowbyView& deck)
+    {
+        holder.reset();
+        EXPECT_TRUE(AdvanceUntil([&] { return !deck.IsRunning(); }, 5000));
+        theApp.FinishNowPlaying();
+        const std::string asRun = Logs("Confirm/");
+        for (const char* name : {"CUT0", "CUT1", "CUT2"})
+            EXPECT_EQ(Count(asRun, name), 1u) << name << " in\n" << asRun;
+        return asRun;
+    }
     static constexpr int kStopLineType = 11;
 };
 
@@ -660,12 +672,7 @@ TEST_F(DeckPlayoutProgramTest, APlayStateReachesTheDiskWhileAnotherWorkstationHo
     EXPECT_EQ(state.find_first_not_of("\r\n", first.size()), std::string::npos) << "CUT1 started: " << state;
     EXPECT_EQ(Logs("Confirm/").find("CUT1"), std::string::npos) << "appended through another's lock";
 
-    holder.reset();
-    ASSERT_TRUE(AdvanceUntil([&] { return !deck.IsRunning(); }, 5000));
-    theApp.FinishNowPlaying();
-    const std::string asRun = Logs("Confirm/");
-    for (const char* name : {"CUT0", "CUT1", "CUT2"})
-        EXPECT_EQ(Count(asRun, name), 1u) << name << " in\n" << asRun;
+    const std::string asRun = AsRunOnceTheLogIsFree(holder, deck);
     EXPECT_LT(asRun.find("CUT1"), asRun.find("CUT2")) << asRun;
 }
 
@@ -693,12 +700,7 @@ TEST_F(DeckPlayoutProgramTest, ADeckClosedAndOpenedWhileAnotherWorkstationHoldsT
     ASSERT_NE(GetDeckView(theApp, 1), nullptr) << "deck 2 open again";
     EXPECT_EQ(Logs("Confirm/").find("CUT1"), std::string::npos) << "appended through another's lock";
 
-    holder.reset();
-    ASSERT_TRUE(AdvanceUntil([&] { return !deck.IsRunning(); }, 5000));
-    theApp.FinishNowPlaying();
-    const std::string asRun = Logs("Confirm/");
-    for (const char* name : {"CUT0", "CUT1", "CUT2"})
-        EXPECT_EQ(Count(asRun, name), 1u) << name << " in\n" << asRun;
+    const std::string asRun = AsRunOnceTheLogIsFree(holder, deck);
     const std::vector<NULL_OUTPUT_RECORD> played = Played();
     ASSERT_EQ(played.size(), 3u);
     for (size_t n = 1; n < played.size(); ++n)

@@ -719,16 +719,22 @@ TEST_F(FirstUseProgramTest, AFirstRunOpensEveryWindowRecordsSavesAndReopensWitho
             }
         return false;
     };
+    // What the input captured is the sound card's time from the recording's start to Stop; it
+    // starts somewhere inside Record's click, whose questions a busy machine may let take time.
+    const int64_t nBeforeRecord = NullDevice().GetClockMs();
     pRecorder->Button(CSnipwellDlgWindow::ID_RECORD)->click();
     ASSERT_TRUE(pRecorder->Engine().HasRecorder()) << "the recording did not start";
+    const int64_t nAfterRecord = NullDevice().GetClockMs();
     Advance(3000);
     pRecorder->Button(CSnipwellDlgWindow::ID_STOP)->click();
+    const int64_t nStopped = NullDevice().GetClockMs();
     ASSERT_TRUE(AdvanceUntil([pRecorder] { return !pRecorder->Engine().HasRecorder(); }, 10000));
     const WAVE_FILE recorded = ReadWave(take);
     EXPECT_EQ(recorded.nRate, 44100);
     ASSERT_GT(recorded.nChannels, 0);
     const double dSeconds = static_cast<double>(recorded.samples.size()) / recorded.nChannels / recorded.nRate;
-    EXPECT_NEAR(dSeconds, 3.0, 0.25) << take;
+    EXPECT_GE(dSeconds, (nStopped - nAfterRecord) / 1000.0 - 0.25) << take;
+    EXPECT_LE(dSeconds, (nStopped - nBeforeRecord) / 1000.0 + 0.25) << take;
 
     // The deck's playlist saved, cleared and loaded again.
     bAnswerYes = true;
