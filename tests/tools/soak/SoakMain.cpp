@@ -278,7 +278,7 @@ int Soak(const OPTIONS& given)
         options.cuts = (fs::temp_directory_path() / "station-soak-cuts").string();
     options.home = (fs::path(options.home) / "").string();
     options.cuts = (fs::path(options.cuts) / "").string();
-    const std::string journalPath = options.home + "soak-journal.txt";
+    const std::string journalPath = options.home + kJournalFile;
     if (options.bReplay)
     {
         RUN run;
@@ -292,8 +292,18 @@ int Soak(const OPTIONS& given)
         CountLogs(options.home, run);
         return PrintTally(run, std::cout) ? 0 : 1;
     }
+    std::string why;
+    if (!MayClearHome(options.home, why))
+    {
+        std::cerr << "soak: will not clear " << options.home << " for a run's home: " << why
+                  << "; name an absent or empty folder, or the home of an earlier soak run\n";
+        return 2;
+    }
     fs::remove_all(options.home);
-    if (!DemoHome::LayOut(options.home))
+    fs::create_directories(options.home);
+    // The journal first: a run killed while laying out still leaves a home the next may clear.
+    std::ofstream journal(journalPath);
+    if (!journal || !DemoHome::LayOut(options.home))
     {
         std::cerr << "soak: could not lay out a station home in " << options.home << "\n";
         return 2;
@@ -308,7 +318,6 @@ int Soak(const OPTIONS& given)
         return 2;
     }
     std::cerr << "soak: " << options.nDecks << " decks, " << options.nHours << " hours on " << options.home << "\n";
-    std::ofstream journal(journalPath);
     const auto wallStart = std::chrono::steady_clock::now();
     const std::vector<int64_t> kills = KillMoments(options, run.nProgramMs);
     size_t nNextKill = 0;

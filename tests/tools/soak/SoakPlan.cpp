@@ -323,4 +323,26 @@ bool LayOut(const PLAN& plan, const std::string& home, const std::string& cache,
     return true;
 }
 
+bool MayClearHome(const std::string& home, std::string& why)
+{
+    namespace fs = std::filesystem;
+    // Without the trailing separator, so that a file named as the home is seen as a file.
+    const fs::path folder = fs::path(home).has_filename() ? fs::path(home) : fs::path(home).parent_path();
+    std::error_code error;
+    const fs::file_status status = fs::status(folder, error);
+    if (status.type() == fs::file_type::not_found)
+        return true;
+    if (error)
+        why = error.message();
+    else if (!fs::is_directory(status))
+        why = "it is not a folder";
+    else if (std::error_code absent; fs::is_regular_file(folder / kJournalFile, absent))
+        return true;
+    else if (fs::is_empty(folder, error))
+        return true;
+    else
+        why = error ? error.message() : std::string("it holds files and no ") + kJournalFile + " of an earlier soak run";
+    return false;
+}
+
 } // namespace soak

@@ -87,4 +87,13 @@ std::string CutFileName(int nDeck, int nCut);
 // each deck's playlist (its first log). False with a reason when a step fails.
 bool LayOut(const PLAN& plan, const std::string& home, const std::string& cache, std::string& error);
 
+// The driver's journal of a run, in the run's home. A run writes it there before anything else,
+// so that it marks every home a run made, one killed while it was being laid out too.
+constexpr const char* kJournalFile = "soak-journal.txt";
+
+// Whether a run may clear that folder to lay its station out: when it is absent, empty, or the home
+// of an earlier run (its journal there). False with the reason otherwise: a station's own home,
+// or any folder of other files, is never deleted.
+bool MayClearHome(const std::string& home, std::string& why);
+
 } // namespace soak
