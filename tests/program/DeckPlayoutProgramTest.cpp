@@ -85,7 +85,7 @@ protected:
     }
     // Deck 1 plays CUT0..CUT2 of 0.6 s, logged in the one confirmation log; once CUT0's entry is
     // in, another workstation holds that log as an append does until the guard goes. Deck 1's
-    // view, or null.
+    // view once CUT1 is on air, or null.
     CMallowbyDeckView* PlayWhileAnotherHoldsTheLog(std::shared_ptr<void>& holder)
     {
         constexpr int kLengthMs = 600;
@@ -110,6 +110,9 @@ protected:
         if (fd < 0 || LockFileRegion(fd, 0, uint64_t{1} << 60) != 0)
             return nullptr;
         holder = std::shared_ptr<void>(nullptr, [fd](void*) { ::close(fd); });
+        if (!AdvanceUntil([this] { return Played().size() == 2; }, 2000))
+            return nullptr;
+        Advance(2 * CMallowbyView::kTimerIntervalMs);
         return pView;
     }
     // Lets the other workstation's hold go, plays deck 1 to its end and gives the as-run log once
@@ -662,8 +665,6 @@ TEST_F(DeckPlayoutProgramTest, APlayStateReachesTheDiskWhileAnotherWorkstationHo
     CMallowbyDeckView* pView = PlayWhileAnotherHoldsTheLog(holder);
     ASSERT_NE(pView, nullptr);
     CMallowbyView& deck = pView->Deck();
-    ASSERT_TRUE(AdvanceUntil([&] { return Played().size() == 2; }, 2000));
-    Advance(2 * CMallowbyView::kTimerIntervalMs);
 
     deck.Playlist().WaitForPlayState();
     const std::string state = Read(UserFolder("SYSDAT/WinPlayState0.DAT"));
@@ -688,8 +689,6 @@ TEST_F(DeckPlayoutProgramTest, ADeckClosedAndOpenedWhileAnotherWorkstationHoldsT
     CMallowbyDeckView* pView = PlayWhileAnotherHoldsTheLog(holder);
     ASSERT_NE(pView, nullptr);
     CMallowbyView& deck = pView->Deck();
-    ASSERT_TRUE(AdvanceUntil([&] { return Played().size() == 2; }, 2000));
-    Advance(2 * CMallowbyView::kTimerIntervalMs);
 
     CMallowbyDeckView* pSecond = GetDeckView(theApp, 1);
     ASSERT_NE(pSecond, nullptr);
