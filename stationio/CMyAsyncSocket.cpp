@@ -74,9 +74,8 @@ std::string MessageIdIn(std::string_view message)
 {
     const size_t start = message.find("<messageID>");
     const size_t end = start == std::string::npos ? start : message.find("</messageID>", start);
-    return end == std::string::npos
-               ? std::string()
-               : std::string(message.substr(start + 11, std::min(end - start - 11, kMessageIdPrefix)));
+    return end == std::string::npos ? std::string()
+                                    : Utf8Left(message.substr(start + 11, end - start - 11), kMessageIdPrefix);
 }
 
 std::string WithMessageId(std::string line, const DROPPED_MESSAGE& dropped)

@@ -220,6 +220,10 @@ TEST(MyAsyncSocket, AMessageLongerThanTheBufferIsDroppedAndLoggedWithItsSizeAndM
         // A malformed identifier is named by its first 64 characters.
         {"with an identifier of 100 characters", "<mos><messageID>" + std::string(100, 'i') + "</messageID>" + body + "</mos>",
          {dropped("<mos><messageID>" + std::string(100, 'i') + "</messageID>" + body + "</mos>", std::string(64, 'i'))}},
+        // Characters, not bytes: a cut one would leave the log line invalid UTF-8.
+        {"with an identifier of 70 Chinese characters",
+         "<mos><messageID>" + cjk.substr(0, 210) + "</messageID>" + body + "</mos>",
+         {dropped("<mos><messageID>" + cjk.substr(0, 210) + "</messageID>" + body + "</mos>", cjk.substr(0, 192))}},
         {"without an identifier", "<mos>" + body + "</mos>",
          {"Dropped a received message of 10022 bytes: " + buffer}},
         {"broken off by the next", head + body,
