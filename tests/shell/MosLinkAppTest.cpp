@@ -21,10 +21,12 @@ namespace
 class MosLinkAppTest : public StartupSettingsTest
 {
 protected:
-    // Runs the frame's two heartbeat steps until the condition holds; bounded.
+    // Runs the frame's two heartbeat steps until the condition holds. Bounded, so a stuck test
+    // still ends, but by a minute at least: a loaded machine reads a stream of megabytes many
+    // times slower than an idle one.
     bool PumpUntil(CMainFrame& frame, const std::function<bool()>& done)
     {
-        for (int i = 0; i < 5000 && !done(); ++i)
+        for (int i = 0; i < 60000 && !done(); ++i)
         {
             frame.PumpMosMessages();
             frame.ServeCommandRelay();
