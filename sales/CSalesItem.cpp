@@ -116,14 +116,13 @@ int CSalesItem::ReleaseEntry(SalesEntry& entry)
 int CSalesItem::SaveOrRelease(SalesEntry& entry, bool bSorted, bool& bStillHeld)
 {
     const int code = bSorted ? SaveEntry(entry) : SaveEntryUnsorted(entry);
-    bStillHeld = code != itemOk && StillHeldAfter(ReleaseEntry(entry));
+    bStillHeld = code != itemOk && RecordFileFailed(ReleaseEntry(entry));
     return code;
 }
 
-bool CSalesItem::StillHeldAfter(int releaseCode)
+bool CSalesItem::RecordFileFailed(int code)
 {
-    return releaseCode != itemOk && releaseCode != itemNotOwner && releaseCode != itemSlotFree &&
-           releaseCode != itemIndexChanged;
+    return code != itemOk && code != itemNotOwner && code != itemSlotFree && code != itemIndexChanged;
 }
 
 int CSalesItem::AddEntry(SalesEntry& entry)

@@ -93,9 +93,10 @@ public:
     // another copy is not this copy's to give back. The store's result code; bStillHeld tells
     // whether a refused account could not be given back either.
     int SaveOrRelease(SalesEntry& entry, bool bSorted, bool& bStillHeld);
-    // Whether a release with that result left the account checked out to this user: the record
-    // file could not be changed, rather than the copy being no longer this user's to give back.
-    static bool StillHeldAfter(int releaseCode);
+    // Whether a reserve or release failed because the record file could not be changed (a release
+    // that fails so leaves the account checked out to this user), rather than because the account
+    // is not this user's: held by another, saved since by another copy, deleted or renumbered.
+    static bool RecordFileFailed(int code);
     int AddEntry(SalesEntry& entry);
     int DeleteEntry(SalesEntry& entry);
 

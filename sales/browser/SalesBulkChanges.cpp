@@ -70,19 +70,14 @@ bool SalesBulkChanges::Reserve(SalesEntry& record)
 
 int SalesBulkChanges::ChangeEach(const std::vector<SalesEntry>& records,
                                  const std::function<void(SalesEntry&)>& change, bool bSorted,
-                                 std::vector<std::string>* skipped,
                                  const std::function<void(const SalesEntry&)>& stored)
 {
     int storedCount = 0;
     SalesRefusals refusals;
     for (SalesEntry record : records)
     {
-        if (!Reserve(record))
-        {
-            if (skipped)
-                skipped->push_back(GetSalesText(record.szAccountName));
+        if (!refusals.Reserve(m_store, record))
             continue;
-        }
         change(record);
         if (!refusals.Store(m_store, record, bSorted))
             continue;
@@ -95,6 +90,15 @@ int SalesBulkChanges::ChangeEach(const std::vector<SalesEntry>& records,
     return storedCount;
 }
 
+bool SalesRefusals::Reserve(CSalesItem& store, SalesEntry& record)
+{
+    uint16_t holder = 0;
+    const int code = store.LockEntry(record, holder);
+    if (CSalesItem::RecordFileFailed(code))
+        notReserved.push_back(GetSalesText(record.szAccountName));
+    return code == CItem::itemOk;
+}
+
 bool SalesRefusals::Store(CSalesItem& store, SalesEntry& record, bool bSorted)
 {
     bool bStillHeld = false;
@@ -104,13 +108,28 @@ bool SalesRefusals::Store(CSalesItem& store, SalesEntry& record, bool bSorted)
     return false;
 }
 
+void SalesRefusals::Release(CSalesItem& store, SalesEntry& record)
+{
+    if (CSalesItem::RecordFileFailed(store.ReleaseEntry(record)))
+        notReleased.push_back(GetSalesText(record.szAccountName));
+}
+
+bool SalesRefusals::IsEmpty() const
+{
+    return notReserved.empty() && notStored.empty() && stillInUse.empty() && notReleased.empty();
+}
+
 std::vector<std::string> SalesRefusals::Messages() const
 {
     std::vector<std::string> messages;
+    if (!notReserved.empty())
+        messages.push_back(fmt::sprintf(kNotReserved, SalesBulkChanges::NameLines(notReserved)));
     if (!notStored.empty())
         messages.push_back(fmt::sprintf(kNotStored, SalesBulkChanges::NameLines(notStored)));
     if (!stillInUse.empty())
         messages.push_back(fmt::sprintf(kStillInUse, SalesBulkChanges::NameLines(stillInUse)));
+    if (!notReleased.empty())
+        messages.push_back(fmt::sprintf(kNotReleased, SalesBulkChanges::NameLines(notReleased)));
     return messages;
 }
 
@@ -224,7 +243,7 @@ void SalesBulkChanges::AddPitch(const std::vector<SalesEntry>& records, const Ma
                    record.nCallBackTime = values.nCallbackTime;
                    record.nPitchWritePosition = static_cast<uint16_t>(slot + 1);
                },
-               false, nullptr,
+               false,
                // Only an account that holds the pitch gets its line.
                [&](const SalesEntry& record) { m_utility.WriteOldCallLine(record, record.nPitchWritePosition - 1); });
 }
@@ -246,7 +265,8 @@ int SalesBulkChanges::DeleteRecords(const std::vector<SalesEntry>& records)
         if (m_store.DeleteRecord(record) != CItem::itemOk)
         {
             // Still live: give it back so other workstations can use it again.
-            m_store.ReleaseEntry(record);
+            if (CSalesItem::RecordFileFailed(m_store.ReleaseEntry(record)))
+                ShowMessage(fmt::sprintf(kDeleteNotReleased, GetSalesText(record.szAccountName)));
             continue;
         }
         std::error_code error;
@@ -294,6 +314,7 @@ bool SalesBulkChanges::ConvertPitchAmounts(int factor)
     }
     int64_t beforeTotal = 0;
     int64_t cutTotal = 0;
+    int storedCount = 0;
     const std::vector<SalesEntry> records = Collect(MassUpdateScope::allRecords, {});
     std::vector<std::string> skipped;
     SalesRefusals refusals;
@@ -322,19 +343,29 @@ bool SalesBulkChanges::ConvertPitchAmounts(int factor)
         }
         if (!refusals.Store(m_store, record, true))
             continue;
+        ++storedCount;
         beforeTotal += before;
         cutTotal += cut;
     }
-    std::ofstream out(ResolvePath(StatsFilePath()), std::ios::binary | std::ios::trunc);
-    // Each line as the line file writes "...\r\n": its LF becomes CR LF.
-    out << fmt::sprintf("PRECNV:%d\r\r\n", beforeTotal) << fmt::sprintf("CNVDIF:%d\r\r\n", cutTotal);
+    // The file marks the amounts converted: a run that converted nothing leaves none, so that it
+    // may be made again.
+    bool bStatsWritten = true;
+    if (storedCount > 0)
+    {
+        std::ofstream out(ResolvePath(StatsFilePath()), std::ios::binary | std::ios::trunc);
+        // Each line as the line file writes "...\r\n": its LF becomes CR LF.
+        out << fmt::sprintf("PRECNV:%d\r\r\n", beforeTotal) << fmt::sprintf("CNVDIF:%d\r\r\n", cutTotal);
+        bStatsWritten = static_cast<bool>(out.flush());
+    }
     ShowStep(std::string());
-    if (!out.flush())
+    if (!bStatsWritten)
         ShowMessage(kNoStatsFile);
     if (!skipped.empty())
         ShowMessage(fmt::sprintf(kNotConverted, NameLines(skipped)));
     for (const std::string& message : refusals.Messages())
         ShowMessage(message);
+    if (!skipped.empty() || !refusals.IsEmpty())
+        ShowMessage(storedCount > 0 ? kPartlyConverted : kNothingConverted);
     return true;
 }
 
@@ -357,6 +388,7 @@ bool SalesBulkChanges::CheckPitchConversion()
     const int64_t cutTotal = readTotal();
     const int32_t multiplier = m_utility.GetSettings().nPitchAmountMultiplier;
     int64_t sum = 0;
+    SalesRefusals refusals;
     for (SalesEntry record : Collect(MassUpdateScope::allRecords, {}))
     {
         const SalesEntry shown = record;
@@ -369,9 +401,11 @@ bool SalesBulkChanges::CheckPitchConversion()
         for (int slot = 0; slot < StoredPitchCount(record); ++slot)
             sum += PitchAmount(record.pitches[static_cast<size_t>(slot)], multiplier);
         if (bReserved)
-            m_store.ReleaseEntry(record);
+            refusals.Release(m_store, record);
     }
     ShowStep(std::string());
+    for (const std::string& message : refusals.Messages())
+        ShowMessage(message);
     ShowMessage(sum == beforeTotal - cutTotal ? kCheckPassed : kCheckFailed);
     return true;
 }

@@ -38,22 +38,35 @@ struct MassPitchValues
     int32_t nCallbackTime = 0;
 };
 
-// The reserved records a run could not store, each given back, or left in use by this user when
-// the record file could not give it back either; named at the run's end.
+// The records a run could not change, named at the run's end: those the record file could not
+// reserve, and the reserved ones it could not store, each given back, or left in use by this user
+// when the record file could not give it back either. A record held by another user, or deleted or
+// renumbered since, is passed by without a word, as a run always has.
 struct SalesRefusals
 {
+    static constexpr const char* kNotReserved = "These records were not changed: the record file could not "
+                                                "reserve them:\n%s";
     static constexpr const char* kNotStored = "These records were not changed: another copy of each was saved since "
                                               "it was read, or the record file refused it:\n%s";
-    static constexpr const char* kStillInUse = "These records could not be released and stay in use by you until "
-                                               "you open each and close it again:\n%s";
+    static constexpr const char* kStillInUse = "These records could not be changed, and could not be released: they "
+                                               "stay in use by you until you open each and close it again:\n%s";
+    static constexpr const char* kNotReleased = "These records could not be released: they stay in use by you until "
+                                                "you open each and close it again:\n%s";
 
+    // Reserves a record, which re-reads it; true when reserved.
+    bool Reserve(CSalesItem& store, SalesEntry& record);
     // Stores a reserved record (sorted: re-tests the show filter and re-sorts); true when stored.
     bool Store(CSalesItem& store, SalesEntry& record, bool bSorted);
-    // The messages that name the records, empty when every record was stored.
+    // Gives a reserved record back unchanged.
+    void Release(CSalesItem& store, SalesEntry& record);
+    bool IsEmpty() const;
+    // The messages that name the records, empty when every record was changed.
     std::vector<std::string> Messages() const;
 
+    std::vector<std::string> notReserved;
     std::vector<std::string> notStored;
     std::vector<std::string> stillInUse;
+    std::vector<std::string> notReleased;
 };
 
 // The bulk changes of the Sales browser over the shared record file: each record is reserved
@@ -73,6 +86,9 @@ public:
     static constexpr const char* kTooLong = "\"%s\" is longer than the %d characters the field holds";
     static constexpr const char* kInUseNoDelete =
         "Record: \"%s\" is in use by another user and cannot be deleted at this time";
+    static constexpr const char* kDeleteNotReleased = "Record: \"%s\" could not be deleted, and could not be "
+                                                      "released: it stays in use by you until you open it and close "
+                                                      "it again";
     static constexpr const char* kOpenElsewhere =
         "Account %s is open by another user!!!!!\nThis record may have invalid pitches!!!!";
     static constexpr const char* kStatsFileName = "PitchConvertStats.txt";
@@ -87,6 +103,10 @@ public:
     static constexpr const char* kBackingUp = "Backing up Database...";
     static constexpr const char* kUpdatingPitches = "Updating Pitches...";
     static constexpr const char* kNotConverted = "These records could not be reserved and were not converted:\n%s";
+    static constexpr const char* kPartlyConverted = "The pitch amounts of the records named stay unconverted: "
+                                                    "PitchConvertStats.txt counts only the records converted.";
+    static constexpr const char* kNothingConverted = "No record was converted, and PitchConvertStats.txt was not "
+                                                     "written: the utility may be run again.";
 
     enum class TextField
     {
@@ -111,13 +131,12 @@ public:
     std::vector<SalesEntry> Collect(MassUpdateScope scope, const std::vector<int>& selectedRows);
 
     // Reserves each record, lets the change work on the stored copy and stores it; sorted stores
-    // re-test the show filter and re-sort. A record that cannot be reserved is passed by (its
-    // account name goes into skipped when given); those the store refused are given back unchanged
-    // and named in one message at the end, the run going on; `stored`, when given, is called with
-    // each record once it is stored. The number of records stored.
+    // re-test the show filter and re-sort. A record that cannot be reserved is passed by; those the
+    // record file could not reserve or store are named at the end (SalesRefusals), the run going
+    // on; `stored`, when given, is called with each record once it is stored. The number of records
+    // stored.
     int ChangeEach(const std::vector<SalesEntry>& records, const std::function<void(SalesEntry&)>& change,
-                   bool bSorted, std::vector<std::string>* skipped = nullptr,
-                   const std::function<void(const SalesEntry&)>& stored = nullptr);
+                   bool bSorted, const std::function<void(const SalesEntry&)>& stored = nullptr);
 
     // The kinds; false when refused before any record changed.
     bool ChangeAreaCode(const std::vector<SalesEntry>& records, const std::string& oldCode, const std::string& newCode);
@@ -135,12 +154,14 @@ public:
     static bool ClearFaxInAreaCode(SalesEntry& record, const std::string& areaCode);
 
     // Deletes the records, their notes and old-call files; a record held elsewhere is named in
-    // one message each and stays with its files. The number deleted.
+    // one message each and stays with its files, and so is one the store refused that could not be
+    // given back either. The number deleted.
     int DeleteRecords(const std::vector<SalesEntry>& records);
 
     // Divides every stored pitch amount by the factor and writes the statistics file, whose totals
-    // leave out the records that could not be reserved or stored (named); false when refused
-    // before any record changed.
+    // leave out the records that could not be reserved or stored (named, their amounts left as they
+    // were); no file when no record was stored, so that the run may be made again. False when
+    // refused before any record changed.
     bool ConvertPitchAmounts(int factor);
 
     // The account names, one a line.

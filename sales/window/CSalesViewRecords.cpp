@@ -103,30 +103,24 @@ int CSalesView::RunEntryScreen(SalesEntry& entry, int nMode)
 // window or at another workstation) is never written over. The user may open the saved copy, or
 // else sees the changes that were not saved once more, to take them over by hand. A save that
 // cannot happen now (the record file held by another workstation, or not written) keeps the
-// account checked out with the user's changes on the screen to save again; given up, or cancelled
-// on the screen kept open, the account is released with nothing saved. The account is known by the
-// ID it was checked out under: an ID changed on the screen is not saved yet.
+// account checked out with the user's changes on the screen to save again, and the kept screen
+// ends as any does: its copy is saved whichever button closed it; given up, the account is
+// released with nothing saved. The account is known by the ID it was checked out under: an ID
+// changed on the screen is not saved yet.
 int CSalesView::EditInScreen(SalesEntry& entry, int& nMode, bool bNameHolder)
 {
     const std::string accountId = GetSalesText(entry.szAccountId);
-    bool bKept = false;
     for (;;)
     {
         const int nResult = RunEntryScreen(entry, nMode);
         if (nMode != CSalesEntryDlg::modeEdit)
             return nResult;
-        if (bKept && nResult != QDialog::Accepted)
-        {
-            ReleaseFromScreen(entry);
-            return nResult;
-        }
         const int nSaved = m_store.SaveEntry(entry);
         if (nSaved == CItem::itemOk)
             return nResult;
         if (nSaved != CItem::itemNotOwner)
         {
-            bKept = AskSalesYesNo(kCannotSave);
-            if (bKept)
+            if (AskSalesYesNo(kCannotSave))
                 continue;
             ReleaseFromScreen(entry);
             return nResult;
@@ -139,7 +133,6 @@ int CSalesView::EditInScreen(SalesEntry& entry, int& nMode, bool bNameHolder)
         }
         if (!ReloadSavedCopy(entry, accountId))
             return nResult;
-        bKept = false;
         nMode = ReserveForScreen(entry, bNameHolder);
         if (nMode < 0)
             return nResult;
@@ -150,7 +143,7 @@ int CSalesView::EditInScreen(SalesEntry& entry, int& nMode, bool bNameHolder)
 // out to this user, who is told so.
 void CSalesView::ReleaseFromScreen(SalesEntry& entry)
 {
-    if (CSalesItem::StillHeldAfter(m_store.ReleaseEntry(entry)))
+    if (CSalesItem::RecordFileFailed(m_store.ReleaseEntry(entry)))
         ShowSalesMessage(kCannotRelease);
 }
 

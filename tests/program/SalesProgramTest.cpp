@@ -27,6 +27,7 @@
 #include <gmock/gmock.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -36,12 +37,15 @@
 #include <QTableView>
 #include <QTest>
 
+#include <fmt/printf.h>
 #include <sqlite3.h>
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -96,8 +100,9 @@ protected:
     // The demo station's user, here and at the other workstation.
     static constexpr uint16_t kDemoUser = 1;
 
-    // An account, with a Yes pitch of that stored amount when one is given.
-    void AddAccount(const char* pszName, const char* pszId, const char* pszAmount = nullptr)
+    // An account, with a Yes pitch of that stored amount when one is given, and a callback when
+    // asked (see TakeAtTheReserve).
+    void AddAccount(const char* pszName, const char* pszId, const char* pszAmount = nullptr, bool bCallBack = false)
     {
         CSalesItem store;
         ASSERT_EQ(store.OpenSalesFile(SalesFolder(), kDemoUser), 0);
@@ -106,6 +111,8 @@ protected:
         std::strcpy(account.szAccountId, pszId);
         if (pszAmount)
             AddYesPitch(account, pszAmount);
+        if (bCallBack)
+            account.nCallBackTime = static_cast<int32_t>(std::time(nullptr)) + 86400;
         ASSERT_EQ(store.AddEntry(account), 0);
     }
     static void AddYesPitch(SalesEntry& account, const char* pszAmount)
@@ -262,13 +269,38 @@ protected:
         other = pView ? HoldTheHeaderLater(*pView) : -1;
         return other >= 0 ? pView : nullptr;
     }
+    // The record file's header, and an account's slot, as regions another workstation locks.
+    struct Region
+    {
+        off_t offset;
+        off_t length;
+    };
+    static constexpr Region kHeader{512, 2082};
+    static Region Slot(CSalesView& view, int nSlot)
+    {
+        const off_t size = view.GetStore().GetElementSize();
+        return {kItemPagesOffset + nSlot * size, size};
+    }
+    // Once this workstation has reserved the only account with a callback, and before it does
+    // anything more with it, another workstation takes those regions through `other`: a reserve
+    // tests the account against the show filter again, which reads the clock for its callback.
+    static void TakeAtTheReserve(CSalesView& view, int other, const std::vector<Region>& regions)
+    {
+        view.GetStore().SetNowSource([other, regions, bTaken = false]() mutable {
+            for (const Region& region : bTaken ? std::vector<Region>{} : regions)
+                EXPECT_EQ(LockFileRegion(other, region.offset, region.length), 0);
+            bTaken = true;
+            return std::time(nullptr);
+        });
+    }
+
     // Messages are kept as ever; the first lets the header go, as the other workstation would in
     // the end, so that the window's refresh after the run reads the file again.
     void LetTheHeaderGoAtTheFirstMessage(int other)
     {
         theApp.m_uiHooks.MessageBox = [this, other](const std::string& text) {
             messages.push_back(text);
-            UnlockFileRegion(other, 512, 2082);
+            UnlockFileRegion(other, kHeader.offset, kHeader.length);
         };
     }
     // The Sales window on Acme and Bolt with Mass Update allowed, and an open of the record file
@@ -609,9 +641,10 @@ TEST_F(SalesProgramTest, ASaveThatCannotHappenNowKeepsTheChangesToSaveAgainOrRel
     EXPECT_EQ(stored.wLockOwner, 0);
 }
 
-// A save refused now, kept open, and the kept screen cancelled: Cancel saves none of the kept
-// changes and gives the account back.
-TEST_F(SalesProgramTest, CancelOnAScreenKeptAfterARefusedSaveSavesNothing)
+// A save refused now and kept open; on the kept screen the user picks the sales rep (which changes
+// the account at once), types a name and cancels. Cancel ends the kept screen as it ends any: the
+// account is saved with what the screens' commands and the first Done changed, not the name typed.
+TEST_F(SalesProgramTest, CancelOnAScreenKeptAfterARefusedSaveSavesWhatItsCommandsChanged)
 {
     int other = -1;
     CSalesView* pView = OpenAcmeForTheHeaderToBeHeld(other);
@@ -622,6 +655,10 @@ TEST_F(SalesProgramTest, CancelOnAScreenKeptAfterARefusedSaveSavesNothing)
         *pView, other, [](CSalesEntryDlg& screen) { TypeInto(screen, CSalesEntryDlg::IDC_ACCOUNT_NAME, "Mine"); },
         [&shownAgain](CSalesEntryDlg& again) {
             shownAgain = AccountName(again);
+            QComboBox* pRep = again.GetSalesRepList();
+            pRep->setFocus();
+            QTest::keyClick(pRep, Qt::Key_Down);
+            TypeInto(again, CSalesEntryDlg::IDC_ACCOUNT_NAME, "Typed");
             QTest::mouseClick(again.GetButton(CSalesEntryDlg::ID_CANCEL), Qt::LeftButton);
         }));
     ::close(other);
@@ -629,8 +666,43 @@ TEST_F(SalesProgramTest, CancelOnAScreenKeptAfterARefusedSaveSavesNothing)
     EXPECT_EQ(messages, std::vector<std::string>{kCannotSave});
     EXPECT_EQ(shownAgain, "Mine");
     const SalesEntry stored = StoredAccount();
-    EXPECT_STREQ(stored.szAccountName, "Acme") << "Cancel saved the kept changes";
+    EXPECT_STREQ(stored.szAccountName, "Mine") << "Cancel did not save the kept copy, or took the typed name";
+    EXPECT_STREQ(stored.szSalesRep, "DEMO");
     EXPECT_EQ(stored.wLockOwner, 0);
+}
+
+// A save refused now and kept open; meanwhile the same user at another workstation saves the
+// account. Cancel on the kept screen saves nothing over that copy: the user is told, and declines
+// to open it.
+TEST_F(SalesProgramTest, CancelOnAScreenKeptAfterARefusedSaveDoesNotWriteOverACopySavedSince)
+{
+    int other = -1;
+    CSalesView* pView = OpenAcmeForTheHeaderToBeHeld(other);
+    ASSERT_NE(pView, nullptr);
+
+    bool bSavedElsewhere = false;
+    bool bShownToRead = false;
+    ASSERT_TRUE(KeptAfterARefusedSave(
+        *pView, other, [](CSalesEntryDlg& screen) { TypeInto(screen, CSalesEntryDlg::IDC_ACCOUNT_NAME, "Mine"); },
+        [&](CSalesEntryDlg& again) {
+            bSavedElsewhere = Elsewhere(SaveAsNewer);
+            bAnswerYes = false;
+            WhenModal<CSalesEntryDlg>([&bShownToRead](CSalesEntryDlg& toRead) {
+                bShownToRead = toRead.GetMode() == CSalesEntryDlg::modeViewOnly;
+                toRead.reject();
+            });
+            QTest::mouseClick(again.GetButton(CSalesEntryDlg::ID_CANCEL), Qt::LeftButton);
+        }));
+    ::close(other);
+
+    ASSERT_TRUE(bSavedElsewhere);
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0], kCannotSave);
+    EXPECT_THAT(messages[1], ::testing::HasSubstr("Another copy of this record has been saved since you opened it"));
+    EXPECT_TRUE(bShownToRead);
+    const SalesEntry stored = StoredAccount();
+    EXPECT_STREQ(stored.szAccountName, "Newer");
+    EXPECT_EQ(stored.wLockOwner, kDemoUser) << "the other workstation's hold was taken";
 }
 
 // The user changes the account's ID, the save is refused now and kept open; meanwhile the same user
@@ -751,6 +823,65 @@ TEST_F(SalesProgramTest, AMassUpdateThatCannotStoreNamesTheAccountsAndGivesThemB
     });
 }
 
+// A mass update over all records while another workstation writes: once Acme is reserved, it takes
+// the record file's header and the slots of Acme and Bolt. Acme cannot be stored nor given back,
+// and Bolt cannot be reserved: the closing message names both, Acme as still in use by the user.
+TEST_F(SalesProgramTest, AMassUpdateNamesTheAccountsItCouldNotReserveOrGiveBack)
+{
+    PutUserSetting("Sales", "AllowSalesMassUpdate", "Yes");
+    AddAccount("Acme", "AC0001", nullptr, true);
+    AddAccount("Bolt", "BO0001");
+    ASSERT_TRUE(Start());
+    CSalesView* pView = OpenSales();
+    ASSERT_NE(pView, nullptr);
+    const int other = HoldTheHeaderLater(*pView);
+    ASSERT_GE(other, 0);
+    LetTheHeaderGoAtTheFirstMessage(other);
+
+    ASSERT_TRUE(RunMassUpdate<CSalesMassUpdateTxtDlg>(*pView, kCityUpdate, [&](CSalesMassUpdateTxtDlg& city) {
+        city.GetScopeButton(MassUpdateScope::allRecords)->click();
+        QTest::keyClicks(city.GetReplace(), "Lake");
+        TakeAtTheReserve(*pView, other, {kHeader, Slot(*pView, 0), Slot(*pView, 1)});
+        QTest::keyClick(city.GetReplace(), Qt::Key_Return);
+    }));
+    ::close(other);
+
+    EXPECT_EQ(messages, (std::vector<std::string>{fmt::sprintf(SalesRefusals::kNotReserved, "Bolt\n"),
+                                                  fmt::sprintf(SalesRefusals::kStillInUse, "Acme\n")}));
+    for (const int nSlot : {0, 1})
+    {
+        const SalesEntry stored = StoredAccount(nSlot);
+        EXPECT_STREQ(stored.szCity, "") << stored.szAccountName;
+        EXPECT_EQ(stored.wLockOwner, nSlot == 0 ? kDemoUser : 0) << stored.szAccountName;
+    }
+}
+
+// Delete on an account that another workstation starts to write once this one has reserved it: the
+// record file refuses the delete and cannot give the account back. The user is told it stays in
+// use by them, and the account is there still.
+TEST_F(SalesProgramTest, ARefusedDeleteThatCannotGiveTheAccountBackSaysItStaysInUse)
+{
+    PutUserSetting("Sales", "AllowSalesDelBtn", "Yes");
+    AddAccount("Acme", "AC0001", nullptr, true);
+    ASSERT_TRUE(Start());
+    CSalesView* pView = OpenSalesOnTheAccount();
+    ASSERT_NE(pView, nullptr);
+    const int other = HoldTheHeaderLater(*pView);
+    ASSERT_GE(other, 0);
+    LetTheHeaderGoAtTheFirstMessage(other);
+    TakeAtTheReserve(*pView, other, {kHeader, Slot(*pView, 0)});
+
+    ASSERT_TRUE(Press(pView->parentWidget(), QKeySequence(Qt::Key_Delete)));
+    ::close(other);
+
+    EXPECT_EQ(messages, (std::vector<std::string>{"1 Record(s) have been selected for deletion\rAre you sure?",
+                                                  CSalesItem::kCannotDelete,
+                                                  fmt::sprintf(SalesBulkChanges::kDeleteNotReleased, "Acme")}));
+    const SalesEntry stored = StoredAccount();
+    EXPECT_STREQ(stored.szAccountName, "Acme");
+    EXPECT_EQ(stored.wLockOwner, kDemoUser);
+}
+
 // A mass pitch while another workstation holds the record file's header: no account can be stored.
 // Each is named and given back without the pitch, and no account's old-call file tells of a pitch
 // it does not hold.
@@ -784,9 +915,9 @@ TEST_F(SalesProgramTest, AMassPitchThatCannotStoreWritesNoOldCallLine)
 }
 
 // The pitch conversion while another workstation holds the record file's header: no account can
-// be stored. Each keeps its amounts, is named and given back, and the statistics count none of them,
-// so that the check still agrees with the accounts.
-TEST_F(SalesProgramTest, APitchConversionThatCannotStoreCountsNothingAndGivesTheAccountsBack)
+// be stored. Each keeps its amounts, is named and given back, and no statistics file is written, so
+// that the user may run the conversion again.
+TEST_F(SalesProgramTest, APitchConversionThatCannotStoreWritesNoStatsFileAndGivesTheAccountsBack)
 {
     PutUserSetting("Sales", "AllowSalesImportExport", "Yes");
     AddAccount("Acme", "AC0001", "1234");
@@ -808,11 +939,46 @@ TEST_F(SalesProgramTest, APitchConversionThatCannotStoreCountsNothingAndGivesThe
     ASSERT_TRUE(*pFactor);
     ::close(other);
 
-    ASSERT_EQ(messages.size(), 2u);
-    EXPECT_EQ(Read(SalesFolder("PitchConvertStats.txt")), "PRECNV:0\r\r\nCNVDIF:0\r\r\n");
+    ASSERT_EQ(messages.size(), 3u);
+    EXPECT_FALSE(std::filesystem::exists(SalesFolder("PitchConvertStats.txt")));
     ExpectBothNamedAndGivenBack(messages[1], [](int nSlot, const SalesEntry& stored) {
         EXPECT_STREQ(stored.pitches[0].szAmount, nSlot == 0 ? "1234" : "50") << stored.szAccountName;
     });
+    EXPECT_EQ(messages[2], SalesBulkChanges::kNothingConverted);
+}
+
+// The pitch conversion converts Acme; once it has reserved Bolt another workstation takes the
+// record file's header, and Bolt cannot be stored. The statistics count Acme alone, and the user
+// is told that Bolt's amounts stay unconverted.
+TEST_F(SalesProgramTest, APitchConversionThatStoresSomeAccountsSaysTheOthersStayUnconverted)
+{
+    PutUserSetting("Sales", "AllowSalesImportExport", "Yes");
+    AddAccount("Acme", "AC0001", "1234");
+    AddAccount("Bolt", "BO0001", "50", true);
+    ASSERT_TRUE(Start());
+    CSalesView* pView = OpenSales();
+    ASSERT_NE(pView, nullptr);
+    const int other = HoldTheHeaderLater(*pView);
+    ASSERT_GE(other, 0);
+
+    const auto pFactor = WhenModal<CSalesSelectPitchMultiplierDlg>([&](CSalesSelectPitchMultiplierDlg& factor) {
+        LetTheHeaderGoAtTheFirstMessage(other);
+        TakeAtTheReserve(*pView, other, {kHeader});
+        factor.GetButton(10)->setFocus();
+        QTest::keyClick(factor.GetButton(10), Qt::Key_Return);
+    });
+    ASSERT_TRUE(RunMaintenance(*pView, CSalesMaintUtilitySelector::chooseConvert));
+    ASSERT_TRUE(*pFactor);
+    ::close(other);
+
+    ASSERT_EQ(messages.size(), 3u);
+    EXPECT_EQ(messages[1], fmt::sprintf(SalesRefusals::kNotStored, "Bolt\n"));
+    EXPECT_EQ(messages[2], SalesBulkChanges::kPartlyConverted);
+    EXPECT_EQ(Read(SalesFolder("PitchConvertStats.txt")), "PRECNV:1234\r\r\nCNVDIF:4\r\r\n");
+    EXPECT_STREQ(StoredAccount(0).pitches[0].szAmount, "123.");
+    const SalesEntry bolt = StoredAccount(1);
+    EXPECT_STREQ(bolt.pitches[0].szAmount, "50");
+    EXPECT_EQ(bolt.wLockOwner, 0);
 }
 
 // Another workstation was writing an account when this one opened the record file; it has saved it
@@ -846,6 +1012,30 @@ TEST_F(SalesProgramTest, ThePitchCheckTakesAnAccountWrittenSinceAsItWasSaved)
     ASSERT_EQ(messages.size(), 3u);
     EXPECT_THAT(messages[1], ::testing::StartsWith("Account Newer is open by another user"));
     EXPECT_EQ(messages[2], "Check was successful");
+}
+
+// The pitch check reserves Acme to read it as stored; another workstation then starts to write it,
+// and the check cannot give it back. The user is told Acme stays in use by them, and the check's
+// result still comes.
+TEST_F(SalesProgramTest, ThePitchCheckNamesAnAccountItCouldNotGiveBack)
+{
+    PutUserSetting("Sales", "AllowSalesImportExport", "Yes");
+    AddAccount("Acme", "AC0001", "10", true);
+    std::ofstream(SalesFolder("PitchConvertStats.txt"), std::ios::binary) << "PRECNV:10\r\r\nCNVDIF:0\r\r\n";
+    ASSERT_TRUE(Start());
+    CSalesView* pView = OpenSales();
+    ASSERT_NE(pView, nullptr);
+    const int other = HoldTheHeaderLater(*pView);
+    ASSERT_GE(other, 0);
+    TakeAtTheReserve(*pView, other, {Slot(*pView, 0)});
+
+    ASSERT_TRUE(RunMaintenance(*pView, CSalesMaintUtilitySelector::chooseCheck));
+    ::close(other);
+
+    ASSERT_EQ(messages.size(), 3u);
+    EXPECT_EQ(messages[1], fmt::sprintf(SalesRefusals::kNotReleased, "Acme\n"));
+    EXPECT_EQ(messages[2], "Check was successful");
+    EXPECT_EQ(StoredAccount().wLockOwner, kDemoUser);
 }
 
 // Record Audio on an account's screen makes the note and hands it to the desktop, whose opener

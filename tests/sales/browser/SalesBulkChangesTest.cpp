@@ -429,9 +429,10 @@ TEST_F(SalesPitchConversionTest, AHundredfoldKeepsSmallAmountsAndAHeldRecordIsLi
     EXPECT_EQ(GetSalesText(Stored(slot).pitches[0].szAmount), "0.05");
     EXPECT_EQ(GetSalesText(Stored(heldSlot).pitches[0].szAmount), "700");
     EXPECT_EQ(ReadFile(m_dataFolder + "PitchConvertStats.txt"), "PRECNV:5\r\r\nCNVDIF:0\r\r\n");
-    ASSERT_EQ(messages.size(), 2u);
+    ASSERT_EQ(messages.size(), 3u);
     EXPECT_EQ(messages[0], "Account Held is open by another user!!!!!\nThis record may have invalid pitches!!!!");
     EXPECT_NE(messages[1].find("Held"), std::string::npos);
+    EXPECT_EQ(messages[2], SalesBulkChanges::kPartlyConverted);
 }
 
 using SalesRecordImportTest = SalesBulkFixture;
