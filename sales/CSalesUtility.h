@@ -96,9 +96,12 @@ public:
     void WriteMonthlyStats(const std::string& caller, CallerStats& stats);
     void WriteYearlyStats(const std::string& caller, CallerStats& stats);
     // Adds (remove 0) or takes back (remove 1) the pitch in that ring slot in the caller's four
-    // files, holding all four locked from the read to the write. The lunch, break and penalty
+    // files; the change written, none when the files could not be read.
+    CallerStatsChange UpdateCallerStats(const std::string& caller, int slot, const SalesEntry& record, int remove);
+    // Adds the change to the caller's four files, holding all four locked from the read to the
+    // write; false when they could not be read (the user told). The lunch, break and penalty
     // figures of this object stay those of the caller at this workstation.
-    void UpdateCallerStats(const std::string& caller, int slot, const SalesEntry& record, int remove);
+    bool AddCallerStats(const std::string& caller, const CallerStatsChange& change);
     // 1 the pitch is of today, 2 of this week, 3 of this month, 4 of this year, 0 older.
     int ClassifyPitchDate(int slot, const SalesEntry& record) const;
     bool IsToday(CallerStats stats) const;
@@ -125,6 +128,9 @@ public:
     // Appends a line (with its CR LF) to the account's old-call file in the same way; false after
     // telling the user.
     bool AppendToOldCalls(const SalesEntry& record, const std::string& line);
+    // Takes a line AppendToOldCalls wrote back out of the account's old-call file
+    // (SalesAccountFiles::TakeBackOldCallLine).
+    bool TakeBackOldCallLine(const SalesEntry& record, const std::string& line);
     // Appends the lines of the account's old-call file that read as pitches: 1 when one was added.
     int ReadOldCalls(const SalesEntry& record, std::vector<SalesCallEntry>& entries) const;
     // Counts the pitch in that ring slot into the account's pitch counters.

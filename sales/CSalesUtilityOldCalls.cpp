@@ -3,6 +3,7 @@
 
 #include "platform/LocalFileCopy.h"
 #include "platform/PathMap.h"
+#include "sales/SalesAccountFiles.h"
 #include "sales/SalesApplication.h"
 #include "sales/SalesConfig.h"
 #include "sales/SalesEntry.h"
@@ -153,6 +154,12 @@ bool CSalesUtility::AppendToOldCalls(const SalesEntry& record, const std::string
         return true;
     ShowMessage(fmt::sprintf(kCannotCreate, path));
     return false;
+}
+
+bool CSalesUtility::TakeBackOldCallLine(const SalesEntry& record, const std::string& line)
+{
+    return SalesAccountFiles(m_settings.strSalesDataFolder, [this](const std::string& text) { ShowMessage(text); })
+        .TakeBackOldCallLine(record, line);
 }
 
 int CSalesUtility::ReadOldCalls(const SalesEntry& record, std::vector<SalesCallEntry>& entries) const

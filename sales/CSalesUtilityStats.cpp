@@ -407,13 +407,36 @@ void CSalesUtility::WriteYearlyStats(const std::string& caller, CallerStats& sta
         ShowMessage("Could Not Write Yearly Stats File!");
 }
 
-void CSalesUtility::UpdateCallerStats(const std::string& caller, int slot, const SalesEntry& record, int remove)
+CallerStatsChange CSalesUtility::UpdateCallerStats(const std::string& caller, int slot, const SalesEntry& record,
+                                                  int remove)
 {
     if (slot < 0 || slot >= kPitchRingSize)
-        return;
-    if (RefusesCaller(caller))
-        return;
+        return {};
     const SalesPitch& pitch = record.pitches[slot];
+    // Each period changes only when the pitch lies in it: a pitch of last month taken back in
+    // this week leaves this month's figures alone.
+    const COleDateTime when = LocalDateTime(pitch.nTime);
+    const COleDateTime now = LocalDateTime(Now());
+    const int32_t amount = PitchAmount(pitch, m_settings.nPitchAmountMultiplier);
+    const int sign = remove ? -1 : 1;
+    const auto inPeriod = [&](bool bIn) { return remove && !bIn ? 0 : sign; };
+    const int inDay = inPeriod(SameDay(when, now));
+    const int inWeek = inPeriod(SameWeek(when, now));
+    const int inMonth = inPeriod(SameMonth(when, now));
+    const int inYear = inPeriod(SameYear(when, now));
+
+    CallerStatsChange change;
+    if (pitch.chType == 'Y' || pitch.chType == 'y')
+        change = {inDay * amount, inWeek * amount, inMonth * amount, inYear * amount, inMonth, inYear, 0, 0};
+    else if (pitch.chType == 'N' || pitch.chType == 'n')
+        change = {0, 0, 0, 0, 0, 0, inMonth, inYear};
+    return AddCallerStats(caller, change) ? change : CallerStatsChange{};
+}
+
+bool CSalesUtility::AddCallerStats(const std::string& caller, const CallerStatsChange& change)
+{
+    if (RefusesCaller(caller))
+        return false;
     const OtherCallerScope keepOwnFigures(*this);
     const std::string folder = CallerFolder(caller);
     MakeFolder(folder);
@@ -431,49 +454,24 @@ void CSalesUtility::UpdateCallerStats(const std::string& caller, int slot, const
         if (!files[i].IsOpen() || !ReadRest(files[i].Get(), texts[i]))
         {
             ShowMessage(failures[i]);
-            return;
+            return false;
         }
     }
 
     CallerStats stats;
-    const COleDateTime now = LocalDateTime(Now());
-    StatsPeriods periods{stats, m_smartDial, now};
+    StatsPeriods periods{stats, m_smartDial, LocalDateTime(Now())};
     periods.LoadDaily(&texts[0]);
     periods.LoadWeekly(&texts[1]);
     periods.LoadMonthly(&texts[2]);
     periods.LoadYearly(&texts[3]);
-
-    // Each period changes only when the pitch lies in it: a pitch of last month taken back in
-    // this week leaves this month's figures alone.
-    const COleDateTime when = LocalDateTime(pitch.nTime);
-    const int32_t amount = PitchAmount(pitch, m_settings.nPitchAmountMultiplier);
-    const int sign = remove ? -1 : 1;
-    const auto change = [&](bool inPeriod) { return remove && !inPeriod ? 0 : sign; };
-    const int inDay = change(SameDay(when, now));
-    const int inWeek = change(SameWeek(when, now));
-    const int inMonth = change(SameMonth(when, now));
-    const int inYear = change(SameYear(when, now));
-
-    if (pitch.chType == 'Y' || pitch.chType == 'y')
-    {
-        stats.DTS += inDay * amount;
-        stats.WTS += inWeek * amount;
-        stats.MTS += inMonth * amount;
-        stats.MAC += inMonth;
-        stats.YTS += inYear * amount;
-        stats.YAC += inYear;
-    }
-    else if (pitch.chType == 'N' || pitch.chType == 'n')
-    {
-        stats.MAR += inMonth;
-        stats.YAR += inYear;
-    }
+    change.AddTo(stats);
 
     const std::string newTexts[4] = {periods.DailyText(m_app.strVersionText), periods.WeeklyText(),
                                      periods.MonthlyText(), periods.YearlyText()};
     for (int i = 0; i < 4; ++i)
         if (!ReplaceContents(files[i].Get(), newTexts[i]))
             ShowMessage(failures[i]);
+    return true;
 }
 
 int CSalesUtility::ClassifyPitchDate(int slot, const SalesEntry& record) const

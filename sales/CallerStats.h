@@ -27,6 +27,36 @@ struct CallerStats
     COleDateTime YearlyDate;
 };
 
+// What a pitch adds to a caller's figures: the dollars sold in each period, and the buys and
+// refusals of the month and the year. Negated, it takes them back.
+struct CallerStatsChange
+{
+    int32_t nDay = 0;
+    int32_t nWeek = 0;
+    int32_t nMonth = 0;
+    int32_t nYear = 0;
+    int32_t nMonthBuys = 0;
+    int32_t nYearBuys = 0;
+    int32_t nMonthRefusals = 0;
+    int32_t nYearRefusals = 0;
+
+    CallerStatsChange Negated() const
+    {
+        return {-nDay, -nWeek, -nMonth, -nYear, -nMonthBuys, -nYearBuys, -nMonthRefusals, -nYearRefusals};
+    }
+    void AddTo(CallerStats& stats) const
+    {
+        stats.DTS += nDay;
+        stats.WTS += nWeek;
+        stats.MTS += nMonth;
+        stats.YTS += nYear;
+        stats.MAC += nMonthBuys;
+        stats.YAC += nYearBuys;
+        stats.MAR += nMonthRefusals;
+        stats.YAR += nYearRefusals;
+    }
+};
+
 // One pitch read back from an account's old-call file; the fields of a pitch entry, the length
 // in whole minutes.
 struct SalesCallEntry

@@ -279,6 +279,23 @@ bool SalesAccountFiles::WriteNotes(const SalesEntry& record, const std::string& 
     return false;
 }
 
+bool SalesAccountFiles::TakeBackOldCallLine(const SalesEntry& record, const std::string& line)
+{
+    const std::string path = PathOf(Kind::oldCalls, record);
+    const SalesFileHandle held(OpenSharedCurrent(path, O_RDWR, FileShare::DenyWrite));
+    std::string text;
+    if (!held.IsOpen() || !ReadRest(held.Get(), text))
+        return false;
+    const size_t at = text.rfind(line);
+    if (at == std::string::npos || line.empty())
+        return false;
+    text.erase(at, line.size());
+    if (text.empty() ? ::unlink(path.c_str()) == 0 : ReplaceThroughTemporary(path, text))
+        return true;
+    ShowMessage(fmt::sprintf("Could not create old calls file: %s", path));
+    return false;
+}
+
 bool SalesAccountFiles::PrependOldCallLine(const SalesEntry& record, const std::string& line)
 {
     const std::string path = PathOf(Kind::oldCalls, record);

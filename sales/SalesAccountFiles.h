@@ -65,6 +65,10 @@ public:
     // (after taking over one under an earlier name), while other writers are kept out. False
     // after telling the user.
     bool PrependOldCallLine(const SalesEntry& record, const std::string& line);
+    // Takes a line written to the account's old-call file back out of it: its last copy goes, lines
+    // others wrote since stay, in the same way; a file left empty is removed. False when the line
+    // is not there or the file could not be rewritten (the user told).
+    bool TakeBackOldCallLine(const SalesEntry& record, const std::string& line);
 
     // Whether the file carries the read-only marker (no write permission for anyone).
     static bool HasReadOnlyMarker(const std::string& path);

@@ -97,7 +97,8 @@ CSalesEntryDlg::CSalesEntryDlg(CSalesUtility* pUtility, SalesEntry& record, Sale
     if (m_pUtility)
         m_pSession = std::make_unique<SalesCallSession>(*m_pUtility, m_record, m_config, m_strCaller,
                                                         m_settings.bAllowSalesRepChange,
-                                                        static_cast<ISalesCallAnswers&>(*this), m_settings.now);
+                                                        static_cast<ISalesCallAnswers&>(*this), m_settings.now,
+                                                        m_settings.pCallWrites);
     m_rowSlots.fill(-1);
     m_bProfileAvailable = m_pUtility && IsDatabaseReadable(m_pUtility->GetSettings().strSalesDatabasePath);
     setWindowTitle("Sales Entry");

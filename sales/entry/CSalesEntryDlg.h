@@ -55,6 +55,9 @@ struct SalesEntrySettings
     std::function<bool(std::string& folder)> chooseTextFolder;
     // &Print's print dialog; the platform's unless a test prints to a file.
     std::function<bool(QPrinter& printer)> printDialog;
+    // Where the call's writes beside the record are kept, for the window to take them back when
+    // it cannot save the record; none keeps them.
+    SalesCallWrites* pCallWrites = nullptr;
 };
 
 // "Sales Entry": one account of $SALES.DAT on a copy of its record, while the operator calls it.

@@ -52,10 +52,56 @@ std::string SmartDialEntryTitle(const SalesSmartDialState& dial)
 
 SalesCallSession::SalesCallSession(CSalesUtility& utility, SalesEntry& record, SalesConfig& config,
                                    std::string caller, bool bAllowRepChange, ISalesCallAnswers& answers,
-                                   std::function<std::time_t()> now)
+                                   std::function<std::time_t()> now, SalesCallWrites* writes)
     : m_utility(utility), m_record(record), m_config(config), m_strCaller(std::move(caller)),
-      m_bAllowRepChange(bAllowRepChange), m_answers(answers), m_now(std::move(now))
+      m_bAllowRepChange(bAllowRepChange), m_answers(answers), m_now(std::move(now)), m_pWrites(writes)
 {
+}
+
+void SalesCallWrites::TakeBack()
+{
+    while (!m_undo.empty())
+    {
+        const std::function<void()> undo = std::move(m_undo.back());
+        m_undo.pop_back();
+        undo();
+    }
+}
+
+void SalesCallSession::Keep(std::function<void()> undo)
+{
+    if (m_pWrites)
+        m_pWrites->Add(std::move(undo));
+}
+
+// Counted in memory; the counters are written with the caller's figures.
+void SalesCallSession::CountDial()
+{
+    CallerStats& stats = m_utility.GetCurrentCallerStats();
+    const CallerStats before = stats;
+    ::CountDial(m_utility, stats);
+    Keep([&utility = m_utility, caller = m_strCaller, before] {
+        CallerStats& counted = utility.GetCurrentCallerStats();
+        counted.TD = before.TD;
+        counted.WTD = before.WTD;
+        counted.MTD = before.MTD;
+        AddToCallerStats(utility, caller, caller, {});
+    });
+}
+
+void SalesCallSession::UpdateCallerStats(int nSlot, bool bRemove)
+{
+    const std::string caller = GetSalesText(m_record.pitches[static_cast<size_t>(nSlot)].szCaller);
+    const CallerStatsChange change = UpdateCallerStatsForPitch(m_utility, m_strCaller, m_record, nSlot, bRemove);
+    Keep([&utility = m_utility, current = m_strCaller, caller, change] {
+        AddToCallerStats(utility, current, caller, change.Negated());
+    });
+}
+
+void SalesCallSession::AddToEventTotal(int nEventId, int32_t dollars)
+{
+    m_utility.AddToEventStat(nEventId, dollars);
+    Keep([&utility = m_utility, nEventId, dollars] { utility.AddToEventStat(nEventId, -dollars); });
 }
 
 std::time_t SalesCallSession::Now() const
@@ -80,9 +126,11 @@ void SalesCallSession::AppendOldCallLine(int nSlot, OldCallEnding ending)
 {
     if (nSlot < 0 || nSlot >= kPitchRingSize)
         return;
-    m_utility.AppendToOldCalls(m_record, OldCallPitchLine(m_record.pitches[static_cast<size_t>(nSlot)], &m_config,
-                                                          m_utility.GetSettings().nPitchAmountMultiplier, ending,
-                                                          m_strCaller));
+    const std::string line = OldCallPitchLine(m_record.pitches[static_cast<size_t>(nSlot)], &m_config,
+                                              m_utility.GetSettings().nPitchAmountMultiplier, ending, m_strCaller);
+    if (!m_utility.AppendToOldCalls(m_record, line))
+        return;
+    Keep([&utility = m_utility, record = m_record, line] { utility.TakeBackOldCallLine(record, line); });
 }
 
 // A pitch command on an account not yet called starts the call itself.
@@ -117,7 +165,7 @@ void SalesCallSession::StartCall()
     }
     m_nCallSeconds = 0;
     ++m_record.nTotalCalls;
-    CountDial(m_utility, m_utility.GetCurrentCallerStats());
+    CountDial();
     m_bCallInProgress = true;
     if (IsSmartDialOn())
         m_utility.GetSmartDialState().nMode = kSmartDialFrozen;
@@ -202,7 +250,7 @@ bool SalesCallSession::NewPitch()
     if (!m_bCallInProgress)
     {
         BeginCall();
-        CountDial(m_utility, m_utility.GetCurrentCallerStats());
+        CountDial();
     }
     PitchDialogAnswer answer;
     if (!m_answers.AskPitch(PitchDialogRequest{}, answer))
@@ -230,7 +278,7 @@ bool SalesCallSession::NewPitch()
     if (IsYesPitch(pitch.chType))
     {
         AddYesTotals(m_record, dollars);
-        m_utility.AddToEventStat(pitch.nEventId, dollars);
+        AddToEventTotal(pitch.nEventId, dollars);
         dial.nBonusSeconds = m_utility.GetSmartDialSettings().nBonusYPitchSeconds;
     }
     else
@@ -242,7 +290,7 @@ bool SalesCallSession::NewPitch()
     SetSalesText(pitch.szCaller, m_strCaller);
     SetSalesText(pitch.szNote, values.strNote);
     AppendOldCallLine(nSlot, OldCallEnding::added);
-    UpdateCallerStatsForPitch(m_utility, m_strCaller, m_record, nSlot, false);
+    UpdateCallerStats(nSlot, false);
     ++m_record.nPitchWritePosition;
     return true;
 }
@@ -312,9 +360,9 @@ bool SalesCallSession::ChangePitch(int nRow, bool bScheduled)
         UpdateCloseRatio(m_record);
     if (!bScheduled)
         pitch.nTime = answer.bPitchDateChanged ? answer.nNewPitchDate : static_cast<int32_t>(Now());
-    UpdateCallerStatsForPitch(m_utility, m_strCaller, m_record, nSlot, false);
+    UpdateCallerStats(nSlot, false);
     if (IsYesPitch(pitch.chType))
-        m_utility.AddToEventStat(pitch.nEventId, dollars);
+        AddToEventTotal(pitch.nEventId, dollars);
     AppendOldCallLine(nSlot, OldCallEnding::changedTo);
     return true;
 }
@@ -373,8 +421,8 @@ bool SalesCallSession::DeletePitch(int nRow)
     const SalesPitch& pitch = m_record.pitches[static_cast<size_t>(nSlot)];
     if (IsYesPitch(pitch.chType))
     {
-        UpdateCallerStatsForPitch(m_utility, m_strCaller, m_record, nSlot, true);
-        m_utility.AddToEventStat(pitch.nEventId, -PitchAmount(pitch, m_utility.GetSettings().nPitchAmountMultiplier));
+        UpdateCallerStats(nSlot, true);
+        AddToEventTotal(pitch.nEventId, -PitchAmount(pitch, m_utility.GetSettings().nPitchAmountMultiplier));
     }
     AppendOldCallLine(nSlot, OldCallEnding::deleted);
     m_record.DeletePitch(nRow);

@@ -66,6 +66,21 @@ int64_t CallbackTimeOfText(const std::string& date, const std::string& time);
 // The call-entry screen's title while the smart dialer runs: its counters and status.
 std::string SmartDialEntryTitle(const SalesSmartDialState& dial);
 
+// What calls on an account wrote at once beside its record: old-call lines, callers' figures and
+// events' totals. The record is saved only once its screen has closed; when it is not saved after
+// all, TakeBack undoes those writes, so that none tells of a call the account does not hold.
+class SalesCallWrites
+{
+public:
+    // Keeps the step that undoes a write just made.
+    void Add(std::function<void()> undo) { m_undo.push_back(std::move(undo)); }
+    // Undoes the writes, the newest first, and forgets them.
+    void TakeBack();
+
+private:
+    std::vector<std::function<void()>> m_undo;
+};
+
 // One account's call and the commands that change its pitches, on the screen's copy of the
 // record: the call clock, the counters of dials, the pitch ring, the account's totals, the
 // old-call lines, the caller's statistics files and the events' actual totals. No windows here.
@@ -88,8 +103,10 @@ public:
         "schedule events for other reps\r\nyou need to have your manager's permision \r\nand the ability to change "
         "rep setting";
 
+    // The writes beside the record go into `writes` when one is given.
     SalesCallSession(CSalesUtility& utility, SalesEntry& record, SalesConfig& config, std::string caller,
-                     bool bAllowRepChange, ISalesCallAnswers& answers, std::function<std::time_t()> now = {});
+                     bool bAllowRepChange, ISalesCallAnswers& answers, std::function<std::time_t()> now = {},
+                     SalesCallWrites* writes = nullptr);
 
     // The commands; each returns true when the pitch list changed. Rows are of the pitch list,
     // newest first.
@@ -126,6 +143,11 @@ private:
     bool MayChangePitchOf(int nSlot, const char* refusal);
     void ApplyCallback(const PitchEntryValues& values);
     std::time_t Now() const;
+    // The writes beside the record, each kept with its undoing.
+    void CountDial();
+    void UpdateCallerStats(int nSlot, bool bRemove);
+    void AddToEventTotal(int nEventId, int32_t dollars);
+    void Keep(std::function<void()> undo);
 
     CSalesUtility& m_utility;
     SalesEntry& m_record;
@@ -134,6 +156,7 @@ private:
     bool m_bAllowRepChange;
     ISalesCallAnswers& m_answers;
     std::function<std::time_t()> m_now;
+    SalesCallWrites* m_pWrites;
     bool m_bCallInProgress = false;
     bool m_bPitchEntered = false;
     int m_nCallSeconds = 0;

@@ -106,18 +106,15 @@ void CountDial(CSalesUtility& utility, CallerStats& stats)
     stats.MTD = utility.IsThisMonth(stats) ? stats.MTD + 1 : 1;
 }
 
-void UpdateCallerStatsForPitch(CSalesUtility& utility, const std::string& currentCaller, const SalesEntry& record,
-                               int slot, bool bRemove)
+CallerStatsChange UpdateCallerStatsForPitch(CSalesUtility& utility, const std::string& currentCaller,
+                                            const SalesEntry& record, int slot, bool bRemove)
 {
     if (slot < 0 || slot >= kPitchRingSize)
-        return;
+        return {};
     const SalesPitch& pitch = record.pitches[static_cast<size_t>(slot)];
     const std::string caller = GetSalesText(pitch.szCaller);
     if (caller != currentCaller)
-    {
-        utility.UpdateCallerStats(caller, slot, record, bRemove ? 1 : 0);
-        return;
-    }
+        return utility.UpdateCallerStats(caller, slot, record, bRemove ? 1 : 0);
     const int32_t value = PitchAmount(pitch, utility.GetSettings().nPitchAmountMultiplier);
     int32_t day = value, week = value, month = value, year = value;
     int32_t monthCount = 1, yearCount = 1;
@@ -131,6 +128,23 @@ void UpdateCallerStatsForPitch(CSalesUtility& utility, const std::string& curren
         monthCount = period >= 1 && period <= 3 ? -1 : 0;
         yearCount = period >= 1 && period <= 4 ? -1 : 0;
     }
+    CallerStatsChange change;
+    if (IsYesPitch(pitch.chType))
+        change = {day, week, month, year, monthCount, yearCount, 0, 0};
+    else if (IsNoPitch(pitch.chType))
+        change = {0, 0, 0, 0, 0, 0, monthCount, yearCount};
+    AddToCallerStats(utility, currentCaller, caller, change);
+    return change;
+}
+
+void AddToCallerStats(CSalesUtility& utility, const std::string& currentCaller, const std::string& caller,
+                      const CallerStatsChange& change)
+{
+    if (caller != currentCaller)
+    {
+        utility.AddCallerStats(caller, change);
+        return;
+    }
     CallerStats& stats = utility.GetCurrentCallerStats();
     if (!utility.IsToday(stats))
         stats.DTS = 0;
@@ -140,20 +154,7 @@ void UpdateCallerStatsForPitch(CSalesUtility& utility, const std::string& curren
         stats.MTS = stats.MAC = stats.MAR = 0;
     if (!utility.IsThisYear(stats))
         stats.YTS = stats.YAC = stats.YAR = 0;
-    if (IsYesPitch(pitch.chType))
-    {
-        stats.DTS += day;
-        stats.WTS += week;
-        stats.MTS += month;
-        stats.YTS += year;
-        stats.MAC += monthCount;
-        stats.YAC += yearCount;
-    }
-    else if (IsNoPitch(pitch.chType))
-    {
-        stats.MAR += monthCount;
-        stats.YAR += yearCount;
-    }
+    change.AddTo(stats);
     utility.WriteDailyStats(currentCaller, stats);
     utility.WriteWeeklyStats(currentCaller, stats);
     utility.WriteMonthlyStats(currentCaller, stats);

@@ -58,6 +58,11 @@ int PitchSlotOfRow(const SalesEntry& record, int row);
 // period of the statistics is over.
 void CountDial(CSalesUtility& utility, CallerStats& stats);
 // The current caller's statistics take in (or give back, bRemove) the pitch of a slot and are
-// written to the caller's four files. A pitch of another caller goes to that caller's files.
-void UpdateCallerStatsForPitch(CSalesUtility& utility, const std::string& currentCaller, const SalesEntry& record,
-                               int slot, bool bRemove);
+// written to the caller's four files. A pitch of another caller goes to that caller's files. The
+// change made to the pitch caller's figures.
+CallerStatsChange UpdateCallerStatsForPitch(CSalesUtility& utility, const std::string& currentCaller,
+                                            const SalesEntry& record, int slot, bool bRemove);
+// Adds the change to the caller's figures as UpdateCallerStatsForPitch does: the current caller's
+// kept here, period resets first, and written; another caller's in that caller's files.
+void AddToCallerStats(CSalesUtility& utility, const std::string& currentCaller, const std::string& caller,
+                      const CallerStatsChange& change);

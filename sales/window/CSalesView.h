@@ -20,6 +20,7 @@ class CSalesListInfoDlg;
 class SalesReportOutput;
 class CSalesFrame;
 class CSalesUtility;
+class SalesCallWrites;
 class QAction;
 class QMenuBar;
 class QStatusBar;
@@ -192,7 +193,7 @@ private:
     void SetPane(int nPane, const std::string& text);
     // The access mode the account opens in after trying to reserve it; -1: it is not opened.
     int ReserveForScreen(SalesEntry& entry, bool bNameHolder);
-    int RunEntryScreen(SalesEntry& entry, int nMode);
+    int RunEntryScreen(SalesEntry& entry, int nMode, SalesCallWrites* pWrites = nullptr);
     int EditInScreen(SalesEntry& entry, int& nMode, bool bNameHolder);
     bool ReloadSavedCopy(SalesEntry& entry, const std::string& accountId);
     void ReleaseFromScreen(SalesEntry& entry);

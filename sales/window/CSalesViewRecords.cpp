@@ -69,7 +69,7 @@ int CSalesView::ReserveForScreen(SalesEntry& entry, bool bNameHolder)
     return CSalesEntryDlg::modeViewOnly;
 }
 
-int CSalesView::RunEntryScreen(SalesEntry& entry, int nMode)
+int CSalesView::RunEntryScreen(SalesEntry& entry, int nMode, SalesCallWrites* pWrites)
 {
     SalesEntrySettings settings;
     settings.bAllowLastCallerChange = m_values.bSalesAllowLastCallerChange;
@@ -86,6 +86,7 @@ int CSalesView::RunEntryScreen(SalesEntry& entry, int nMode)
     settings.strProductionSettingsFile = m_values.strProductionSettingsFile;
     settings.editStoryHeader = m_services.editStoryHeader;
     settings.chooseTextFolder = m_services.chooseTextFolder;
+    settings.pCallWrites = pWrites;
     settings.runDialer = [this](const std::string& phone, const std::string& account, const std::string& contact) {
         const SalesSettings& sales = m_pUtility->GetSettings();
         // The dialer takes the number as the screen shows it.
@@ -106,13 +107,15 @@ int CSalesView::RunEntryScreen(SalesEntry& entry, int nMode)
 // account checked out with the user's changes on the screen to save again, and the kept screen
 // ends as any does: its copy is saved whichever button closed it; given up, the account is
 // released with nothing saved. The account is known by the ID it was checked out under: an ID
-// changed on the screen is not saved yet.
+// changed on the screen is not saved yet. What the screens' calls wrote beside the account (old-call
+// lines, caller figures, event totals) is taken back whenever their changes are not saved.
 int CSalesView::EditInScreen(SalesEntry& entry, int& nMode, bool bNameHolder)
 {
     const std::string accountId = GetSalesText(entry.szAccountId);
+    SalesCallWrites writes;
     for (;;)
     {
-        const int nResult = RunEntryScreen(entry, nMode);
+        const int nResult = RunEntryScreen(entry, nMode, &writes);
         if (nMode != CSalesEntryDlg::modeEdit)
             return nResult;
         const int nSaved = m_store.SaveEntry(entry);
@@ -122,9 +125,11 @@ int CSalesView::EditInScreen(SalesEntry& entry, int& nMode, bool bNameHolder)
         {
             if (AskSalesYesNo(kCannotSave))
                 continue;
+            writes.TakeBack();
             ReleaseFromScreen(entry);
             return nResult;
         }
+        writes.TakeBack();
         if (!AskSalesYesNo(kSavedSince))
         {
             nMode = CSalesEntryDlg::modeViewOnly;

@@ -9,6 +9,7 @@
 #include "shell/app/ProgramCommands.h"
 #include "shell/frame/CMainFrame.h"
 #include "sales/CSalesItem.h"
+#include "sales/CSalesUtility.h"
 #include "sales/browser/CSelectDlg.h"
 #include "sales/browser/SalesBulkChanges.h"
 #include "sales/browser/ui/CSalesMaintenanceDlgs.h"
@@ -49,6 +50,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <sstream>
 
 namespace
@@ -360,6 +362,31 @@ protected:
     }
     static constexpr const char* kCannotSave =
         "Error: Could not save record.  Your changes were not saved.\nKeep them open to save them again?";
+
+    // Every file under the folders, by path, with its contents.
+    static std::map<std::string, std::string> FilesUnder(const std::vector<std::string>& folders)
+    {
+        std::map<std::string, std::string> files;
+        std::error_code missing;
+        for (const std::string& folder : folders)
+            for (const auto& item : std::filesystem::recursive_directory_iterator(folder, missing))
+                if (item.is_regular_file())
+                    files[item.path().string()] = Read(item.path().string());
+        return files;
+    }
+    // The paths whose contents differ, or that only one of the two holds.
+    static std::vector<std::string> Differing(const std::map<std::string, std::string>& before,
+                                              const std::map<std::string, std::string>& after)
+    {
+        std::vector<std::string> paths;
+        for (const auto& [path, text] : after)
+            if (!before.count(path) || before.at(path) != text)
+                paths.push_back(path);
+        for (const auto& [path, text] : before)
+            if (!after.count(path))
+                paths.push_back(path);
+        return paths;
+    }
 
     // The kinds of Mass Update, as its list offers them.
     static constexpr int kPitchUpdate = 4;
@@ -703,6 +730,56 @@ TEST_F(SalesProgramTest, CancelOnAScreenKeptAfterARefusedSaveDoesNotWriteOverACo
     const SalesEntry stored = StoredAccount();
     EXPECT_STREQ(stored.szAccountName, "Newer");
     EXPECT_EQ(stored.wLockOwner, kDemoUser) << "the other workstation's hold was taken";
+}
+
+// A Yes pitch of 300 for event 1 on Acme writes its old-call line, the caller's figures (with the
+// dial) and the event's total at once. Done's save cannot happen now, and the user gives the changes up: those
+// writes are taken back with the account, so that no file tells of the call given up.
+TEST_F(SalesProgramTest, ACallGivenUpWhenItsSaveCannotHappenLeavesNoFileChanged)
+{
+    int other = -1;
+    CSalesView* pView = OpenAcmeForTheHeaderToBeHeld(other);
+    ASSERT_NE(pView, nullptr);
+    const SalesSettings& settings = pView->GetUtility().GetSettings();
+    const std::vector<std::string> folders{settings.strSalesDataFolder, settings.strStatsFolder,
+                                           settings.strEventStatsFolder};
+    // Event 1 has sold 500 so far.
+    std::filesystem::create_directories(settings.strEventStatsFolder);
+    std::ofstream(settings.strEventStatsFolder + "1.dat", std::ios::binary) << "500";
+    const auto before = FilesUnder(folders);
+
+    bAnswerYes = false;
+    std::vector<std::string> writtenByTheCall;
+    const auto pScreen = WhenModal<CSalesEntryDlg>([&](CSalesEntryDlg& screen) {
+        const auto pPitched = WhenModal<CSalesCallDetailDlg>([](CSalesCallDetailDlg& pitch) {
+            pitch.GetChoice(CSalesCallDetailDlg::IDC_YES)->setFocus();
+            QTest::keyClick(pitch.GetChoice(CSalesCallDetailDlg::IDC_YES), Qt::Key_Space);
+            QTest::keyClicks(pitch.GetAmount(), "300");
+            QTest::keyClicks(pitch.GetEventText(), "1");
+            QTest::keyClick(pitch.GetCallNote(), Qt::Key_Return);
+        });
+        QTest::mouseClick(screen.GetButton(CSalesEntryDlg::ID_NEW_PITCH), Qt::LeftButton);
+        EXPECT_TRUE(*pPitched);
+        writtenByTheCall = Differing(before, FilesUnder(folders));
+        EXPECT_EQ(LockFileRegion(other, kHeader.offset, kHeader.length), 0);
+        QTest::mouseClick(screen.GetButton(CSalesEntryDlg::ID_DONE), Qt::LeftButton);
+    });
+    ASSERT_TRUE(Press(pView->parentWidget(), QKeySequence(Qt::Key_Return)));
+    ASSERT_TRUE(*pScreen);
+    ::close(other);
+
+    EXPECT_EQ(messages, std::vector<std::string>{kCannotSave});
+    const auto written = [&writtenByTheCall](const char* pszName) {
+        return std::any_of(writtenByTheCall.begin(), writtenByTheCall.end(), [pszName](const std::string& path) {
+            return QString::fromStdString(path).contains(pszName, Qt::CaseInsensitive);
+        });
+    };
+    EXPECT_TRUE(written("old_call/") && written("daily") && written(settings.strEventStatsFolder.c_str()))
+        << ::testing::PrintToString(writtenByTheCall);
+    EXPECT_THAT(Differing(before, FilesUnder(folders)), ::testing::IsEmpty());
+    const SalesEntry stored = StoredAccount();
+    EXPECT_EQ(stored.nPitchCount, 0);
+    EXPECT_EQ(stored.wLockOwner, 0);
 }
 
 // The user changes the account's ID, the save is refused now and kept open; meanwhile the same user
