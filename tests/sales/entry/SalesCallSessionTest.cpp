@@ -9,8 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <optional>
 
 namespace
@@ -110,8 +112,12 @@ protected:
 
     std::string OldCalls()
     {
-        std::ifstream file(SalesAccountFiles(m_data, nullptr).PathOf(SalesAccountFiles::Kind::oldCalls, m_record),
-                           std::ios::binary);
+        return ReadText(SalesAccountFiles(m_data, nullptr).PathOf(SalesAccountFiles::Kind::oldCalls, m_record));
+    }
+
+    static std::string ReadText(const std::string& path)
+    {
+        std::ifstream file(path, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(file), {});
     }
 
@@ -216,4 +222,84 @@ TEST_F(SalesCallSessionTest, APitchCommandAnnouncesTheCallBeforeItsDialogs)
         c.command(session);
         EXPECT_EQ(m_answers.steps, c.steps) << c.name;
     }
+}
+
+// Each pitch command writes beside the record at once: old-call lines, the callers' figures (the
+// current caller's and, for a deleted pitch of another rep, that rep's files) and the event's
+// total. Taken back, every file is as it was, except that a line another workstation added to the
+// old-call file meanwhile stays.
+TEST_F(SalesCallSessionTest, WhatEachCommandWroteBesideTheRecordIsTakenBack)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<bool(SalesCallSession&)> command;
+    };
+    const std::vector<Case> cases{
+        {"new", [](SalesCallSession& s) { return s.NewPitch(); }},
+        {"change", [](SalesCallSession& s) { return s.ChangePitch(1, false); }},
+        {"delete another rep's", [](SalesCallSession& s) { return s.DeletePitch(0); }},
+    };
+    const auto files = [this] {
+        std::map<std::string, std::string> texts;
+        for (const auto& item : std::filesystem::recursive_directory_iterator(m_data))
+            if (item.is_regular_file())
+                texts[item.path().string()] = ReadText(item.path().string());
+        return texts;
+    };
+    for (const Case& c : cases)
+    {
+        std::filesystem::remove_all(m_data);
+        MakeRecord();
+        SalesPitch theirs;
+        theirs.nTime = static_cast<int32_t>(LocalTime(2019, 3, 5, 10, 0, 0));
+        theirs.nEventId = 5;
+        theirs.chType = 'Y';
+        SetSalesText(theirs.szCaller, "KT");
+        SetSalesText(theirs.szAmount, "200");
+        m_record.AddPitch(theirs);
+        // Both callers' figures, the event's total and the account's calls so far.
+        AddToCallerStats(*m_pUtility, "JD", "JD", {});
+        ASSERT_TRUE(m_pUtility->AddCallerStats("KT", {200, 200, 200, 200, 1, 1, 0, 0}));
+        m_pUtility->AddToEventStat(5, 1000);
+        ASSERT_TRUE(m_pUtility->AppendToOldCalls(m_record, "an earlier call\r\n"));
+        const auto before = files();
+        const CallerStats statsBefore = m_pUtility->GetCurrentCallerStats();
+
+        m_answers = ScriptedCallAnswers{};
+        m_answers.pitch = Answer('Y', "400");
+        SalesCallWrites writes;
+        SalesCallSession session(*m_pUtility, m_record, m_config, "JD", true, m_answers, [this] { return m_now; },
+                                 &writes);
+        ASSERT_TRUE(c.command(session)) << c.name;
+        EXPECT_NE(files(), before) << c.name << ": nothing was written";
+        EXPECT_NE(m_pUtility->ReadEventStat(5), 1000) << c.name;
+        ASSERT_TRUE(m_pUtility->AppendToOldCalls(m_record, "another workstation's call\r\n"));
+        writes.TakeBack();
+
+        auto expected = before;
+        expected[SalesAccountFiles(m_data, nullptr).PathOf(SalesAccountFiles::Kind::oldCalls, m_record)] =
+            "an earlier call\r\nanother workstation's call\r\n";
+        EXPECT_EQ(files(), expected) << c.name;
+        const CallerStats& stats = m_pUtility->GetCurrentCallerStats();
+        EXPECT_EQ(std::vector<int32_t>({stats.DTS, stats.WTS, stats.MTS, stats.YTS, stats.TD, stats.WTD, stats.MTD}),
+                  std::vector<int32_t>({statsBefore.DTS, statsBefore.WTS, statsBefore.MTS, statsBefore.YTS,
+                                        statsBefore.TD, statsBefore.WTD, statsBefore.MTD}))
+            << c.name;
+        EXPECT_TRUE(m_answers.messages.empty()) << c.name;
+    }
+}
+
+// The old-call file a call began goes when its lines are taken back.
+TEST_F(SalesCallSessionTest, AnOldCallFileTheCallBeganGoesWithItsLines)
+{
+    m_answers.pitch = Answer('N', "0");
+    SalesCallWrites writes;
+    SalesCallSession session(*m_pUtility, m_record, m_config, "JD", false, m_answers, [this] { return m_now; },
+                             &writes);
+    ASSERT_TRUE(session.NewPitch());
+    const std::string path = SalesAccountFiles(m_data, nullptr).PathOf(SalesAccountFiles::Kind::oldCalls, m_record);
+    ASSERT_TRUE(std::filesystem::exists(path));
+    writes.TakeBack();
+    EXPECT_FALSE(std::filesystem::exists(path));
 }
