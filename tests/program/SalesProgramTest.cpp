@@ -362,6 +362,26 @@ protected:
     }
     static constexpr const char* kCannotSave =
         "Error: Could not save record.  Your changes were not saved.\nKeep them open to save them again?";
+    // As KeptAfterARefusedSave; while the kept screen is up the same user at another workstation
+    // saves the account as "Newer", then the kept screen's button closes it. Told of the copy saved
+    // since, the user opens it or not (bOpenSaved); the screen shown then goes to `next`, which is
+    // left to close it. Both refusals were told.
+    void KeptWhileSavedElsewhere(CSalesView& view, int other, const std::function<void(CSalesEntryDlg&)>& edit,
+                                 int nButton, bool bOpenSaved, const std::function<void(CSalesEntryDlg&)>& next)
+    {
+        bool bSavedElsewhere = false;
+        ASSERT_TRUE(KeptAfterARefusedSave(view, other, edit, [&](CSalesEntryDlg& again) {
+            bSavedElsewhere = Elsewhere(SaveAsNewer);
+            bAnswerYes = bOpenSaved;
+            WhenModal<CSalesEntryDlg>(next);
+            again.GetButton(nButton)->click();
+        }));
+        ::close(other);
+        ASSERT_TRUE(bSavedElsewhere);
+        ASSERT_EQ(messages.size(), 2u);
+        EXPECT_EQ(messages[0], kCannotSave);
+        EXPECT_THAT(messages[1], ::testing::HasSubstr("Another copy of this record has been saved since you opened it"));
+    }
 
     // Every file under the folders, by path, with its contents.
     static std::map<std::string, std::string> FilesUnder(const std::vector<std::string>& folders)
@@ -707,25 +727,14 @@ TEST_F(SalesProgramTest, CancelOnAScreenKeptAfterARefusedSaveDoesNotWriteOverACo
     CSalesView* pView = OpenAcmeForTheHeaderToBeHeld(other);
     ASSERT_NE(pView, nullptr);
 
-    bool bSavedElsewhere = false;
     bool bShownToRead = false;
-    ASSERT_TRUE(KeptAfterARefusedSave(
+    KeptWhileSavedElsewhere(
         *pView, other, [](CSalesEntryDlg& screen) { TypeInto(screen, CSalesEntryDlg::IDC_ACCOUNT_NAME, "Mine"); },
-        [&](CSalesEntryDlg& again) {
-            bSavedElsewhere = Elsewhere(SaveAsNewer);
-            bAnswerYes = false;
-            WhenModal<CSalesEntryDlg>([&bShownToRead](CSalesEntryDlg& toRead) {
-                bShownToRead = toRead.GetMode() == CSalesEntryDlg::modeViewOnly;
-                toRead.reject();
-            });
-            QTest::mouseClick(again.GetButton(CSalesEntryDlg::ID_CANCEL), Qt::LeftButton);
-        }));
-    ::close(other);
+        CSalesEntryDlg::ID_CANCEL, false, [&bShownToRead](CSalesEntryDlg& toRead) {
+            bShownToRead = toRead.GetMode() == CSalesEntryDlg::modeViewOnly;
+            toRead.reject();
+        });
 
-    ASSERT_TRUE(bSavedElsewhere);
-    ASSERT_EQ(messages.size(), 2u);
-    EXPECT_EQ(messages[0], kCannotSave);
-    EXPECT_THAT(messages[1], ::testing::HasSubstr("Another copy of this record has been saved since you opened it"));
     EXPECT_TRUE(bShownToRead);
     const SalesEntry stored = StoredAccount();
     EXPECT_STREQ(stored.szAccountName, "Newer");
@@ -791,24 +800,14 @@ TEST_F(SalesProgramTest, AnIdTypedButNotSavedDoesNotLoseTheAccountSavedSince)
     CSalesView* pView = OpenAcmeForTheHeaderToBeHeld(other);
     ASSERT_NE(pView, nullptr);
 
-    bool bSavedElsewhere = false;
     std::string reopened;
-    ASSERT_TRUE(KeptAfterARefusedSave(
+    KeptWhileSavedElsewhere(
         *pView, other, [](CSalesEntryDlg& screen) { TypeInto(screen, CSalesEntryDlg::IDC_ACCOUNT_ID, "ZZ0009"); },
-        [&](CSalesEntryDlg& again) {
-            bSavedElsewhere = Elsewhere(SaveAsNewer);
-            WhenModal<CSalesEntryDlg>([&reopened](CSalesEntryDlg& saved) {
-                reopened = AccountName(saved);
-                saved.reject();
-            });
-            again.GetButton(CSalesEntryDlg::ID_DONE)->click();
-        }));
-    ::close(other);
+        CSalesEntryDlg::ID_DONE, true, [&reopened](CSalesEntryDlg& saved) {
+            reopened = AccountName(saved);
+            saved.reject();
+        });
 
-    ASSERT_TRUE(bSavedElsewhere);
-    ASSERT_EQ(messages.size(), 2u);
-    EXPECT_EQ(messages[0], kCannotSave);
-    EXPECT_THAT(messages[1], ::testing::HasSubstr("Another copy of this record has been saved since you opened it"));
     EXPECT_EQ(reopened, "Newer") << "the saved copy was not opened";
     const SalesEntry stored = StoredAccount();
     EXPECT_STREQ(stored.szAccountName, "Newer");
