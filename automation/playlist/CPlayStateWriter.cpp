@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <utility>
 
 namespace
 {
@@ -50,7 +51,17 @@ uint64_t CPlayStateWriter::Write(const std::string& path, const std::string& tex
     return Queue(std::move(item));
 }
 
-uint64_t CPlayStateWriter::Then(std::function<void()> job, std::string path)
+uint64_t CPlayStateWriter::Then(std::function<void()> job)
+{
+    return Then(
+        [job = std::move(job)] {
+            job();
+            return true;
+        },
+        {});
+}
+
+uint64_t CPlayStateWriter::Then(std::function<bool()> job, std::string path)
 {
     ITEM item;
     item.job = std::move(job);
@@ -120,7 +131,7 @@ void CPlayStateWriter::Run()
         {
             const bool bLast = m_bStopping;
             lock.unlock();
-            RetryUnwritten({});
+            RetryUnwritten(ITEM());
             lock.lock();
             // Given up: nothing waits for it any longer.
             if (bLast)
@@ -134,12 +145,14 @@ void CPlayStateWriter::Run()
         m_items.pop_front();
         lock.unlock();
         // A state not yet on disk still goes before what was queued after it.
-        RetryUnwritten(item.path);
+        RetryUnwritten(item);
         const uint64_t nNumber = item.nNumber;
         item.nTries = 1;
         const bool bDone = Do(item);
         lock.lock();
-        if (!bDone)
+        if (item.job && bDone && !item.path.empty())
+            std::erase_if(m_unwritten, [&](const ITEM& unwritten) { return unwritten.path == item.path; });
+        if (!bDone && !item.job)
         {
             // Told once; what comes after it does not wait for it.
             m_strFailed = item.path;
@@ -150,11 +163,12 @@ void CPlayStateWriter::Run()
     }
 }
 
-void CPlayStateWriter::RetryUnwritten(const std::string& replacedPath)
+void CPlayStateWriter::RetryUnwritten(const ITEM& next)
 {
     std::erase_if(m_unwritten, [&](ITEM& item) {
-        if (item.path == replacedPath)
-            return true;
+        // A job's own state may not come: the older one waits to see, and is not let out.
+        if (item.path == next.path)
+            return !next.job;
         ++item.nTries;
         return Do(item);
     });
@@ -173,11 +187,11 @@ bool CPlayStateWriter::Do(ITEM& item)
         return WriteFileReplacing(item.path, item.text);
     try
     {
-        item.job();
+        return item.job();
     }
     catch (...)
     {
         // A job that fails must not take the deck's play state down with it.
+        return false;
     }
-    return true;
 }

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 // Writes files on a thread of its own (the decks' play states and files; on a second writer, the
@@ -15,10 +16,11 @@
 // for a sync or another workstation's lock. Everything queued is done in order; a state still
 // waiting is replaced by a newer one for the same file (only the newest matters), but never across
 // a job: a job runs once every state queued before it has been written, and the states after it
-// wait for the job. Each write or job gets a rising number; Done tells how far the writer has got,
-// so that what must not reach the disk before a state can wait for it without blocking anyone. A
-// state that cannot be written holds nothing behind it: it is tried again before each later item
-// and every second, until it is written or a newer state for its file replaces it.
+// wait for the job. Each write or job gets a rising number, but for a write folded into the state
+// before it, which shares that one's number; Done tells how far the writer has got, so that what
+// must not reach the disk before a state can wait for it without blocking anyone. A state that
+// cannot be written holds nothing behind it: it is tried again before each later item and every
+// second, until it is written or a newer state for its file replaces it.
 class CPlayStateWriter
 {
 public:
@@ -29,11 +31,15 @@ public:
     CPlayStateWriter(const CPlayStateWriter&) = delete;
     CPlayStateWriter& operator=(const CPlayStateWriter&) = delete;
 
-    // Queues the text to replace the file's content; the number of the write.
+    // Queues the text to replace the file's content; the number of the write (that of the state
+    // still waiting for the file that it replaces).
     uint64_t Write(const std::string& path, const std::string& text);
-    // Queues a job for the writer's thread; its number. A job that writes the file at path
-    // itself takes the place of an older state for that file not yet written.
-    uint64_t Then(std::function<void()> job, std::string path = {});
+    // Queues a job for the writer's thread; its number.
+    uint64_t Then(std::function<void()> job);
+    // Queues a job that writes the state file at path itself and tells whether it did; its number.
+    // Only a state it wrote takes the place of an older state for that file not yet written: that
+    // one is not tried again before the job, and, the job having written none, is tried after it.
+    uint64_t Then(std::function<bool()> job, std::string path);
     // The number of the newest write or job done.
     uint64_t Done() const { return m_nDone.load(); }
     // The number of the newest write or job queued.
@@ -59,7 +65,8 @@ private:
         uint64_t nNumber = 0;
         std::string path;
         std::string text;
-        std::function<void()> job;
+        // Whether it wrote the state at path (a job naming none: true).
+        std::function<bool()> job;
         int nTries = 0;
     };
 
@@ -67,9 +74,10 @@ private:
     void Run();
     // Does the item; false for a state not written. Called without the lock.
     bool Do(ITEM& item);
-    // Tries the states not yet written again, but for the file whose newer state comes next.
+    // Tries the states not yet written again, but for the file the next item writes: a state
+    // replaces the older one at once, a job only once it has written its own (see Then).
     // Writer's thread only, without the lock.
-    void RetryUnwritten(const std::string& replacedPath);
+    void RetryUnwritten(const ITEM& next);
     // How far WaitFor may go now; with the lock, on the writer's thread.
     void NoteTried();
 

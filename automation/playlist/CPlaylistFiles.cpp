@@ -273,7 +273,7 @@ int CPlaylist::PutPreparedDefault(LOADED_PLAYLIST& loaded, const std::string& be
     }
     const std::string statePath = PlayStateFileName();
     // The hand-over's state takes the place of an older one not yet written: a retry of that
-    // must not come after it.
+    // must not come after it. One it did not write is still tried.
     m_stateWriter.Then([prepared, pBytes = loaded.pPreparedBytes, target, statePath, before1, after,
                         pFailed = m_pHandOverFailed] {
         // A file that did not reach the disk when it was prepared is written again now.
@@ -281,11 +281,12 @@ int CPlaylist::PutPreparedDefault(LOADED_PLAYLIST& loaded, const std::string& be
         const bool bThere = ::lstat(prepared.c_str(), &info) == 0 || (pBytes && WriteFileSynced(prepared, *pBytes));
         const std::string state =
             after.empty() ? "" : before1 + "\n" + kHandOverMark + prepared.substr(target.rfind('/') + 1) + "\n" + after;
-        if (bThere && (state.empty() || WriteFileReplacing(statePath, state)) &&
-            std::rename(prepared.c_str(), target.c_str()) == 0)
-            return;
+        const bool bStateWritten = bThere && !state.empty() && WriteFileReplacing(statePath, state);
+        if (bThere && (state.empty() || bStateWritten) && std::rename(prepared.c_str(), target.c_str()) == 0)
+            return true;
         std::remove(prepared.c_str());
         pFailed->store(true);
+        return bStateWritten;
     }, after.empty() ? std::string() : statePath);
     loaded.pPreparedBytes.reset();
     return 1;

@@ -103,20 +103,48 @@ TEST_F(PlayStateWriterTest, AnEntryBehindAFailedStateWaitsForOneRetryOfItWhateve
 }
 
 // A hand-over writes the state file itself: an older state for that file that could not be
-// written is not tried again after it, which would put the deck back on the old playlist.
-TEST_F(PlayStateWriterTest, AHandOverTakesThePlaceOfAnOlderStateNotYetWritten)
+// written is not tried again after it, which would put the deck back on the old playlist. A
+// hand-over that wrote no state (its prepared file gone) leaves the older one to be tried again:
+// the as-run entry that waits for it comes only once it is on disk, never over the state before.
+TEST_F(PlayStateWriterTest, AHandOverTakesThePlaceOfAnOlderStateNotYetWrittenOnlyOnceItWroteItsOwn)
 {
-    CPlayStateWriter states;
-    states.Write(StatePath(), "old playlist, line 40");
-    states.Then(
-        [path = StatePath()] {
-            std::filesystem::remove(path);
-            std::ofstream(path, std::ios::binary) << "hand-over to the new playlist";
-        },
-        StatePath());
-    // Later writes retry what is still unwritten before them.
-    states.Write((m_folder / "WinPlayState1.DAT").string(), "deck 2");
-    states.Write((m_folder / "WinPlayState2.DAT").string(), "deck 3");
-    states.Wait();
-    EXPECT_EQ(Read(StatePath()), "hand-over to the new playlist");
+    struct CASE
+    {
+        const char* name;
+        bool bHandOverWrites;
+        const char* state;
+    };
+    for (const CASE& test : {CASE{"the hand-over writes its state", true, "hand-over to the new playlist"},
+                             CASE{"the hand-over writes none", false, "old playlist, line 40"}})
+    {
+        SCOPED_TRACE(test.name);
+        std::filesystem::create_directories(StatePath());
+        std::string stateWhenLogged = "not logged";
+        {
+            CPlayStateWriter states;
+            CPlayStateWriter asRun;
+            const uint64_t nState = states.Write(StatePath(), "old playlist, line 40");
+            states.Then(
+                [path = StatePath(), bWrites = test.bHandOverWrites] {
+                    // The disk takes the file again from here on.
+                    std::filesystem::remove(path);
+                    if (bWrites)
+                        std::ofstream(path, std::ios::binary) << "hand-over to the new playlist";
+                    return bWrites;
+                },
+                StatePath());
+            asRun.Then([&] {
+                states.WaitFor(nState);
+                stateWhenLogged = std::filesystem::is_regular_file(StatePath()) ? Read(StatePath()) : "none";
+            });
+            // Later writes retry what is still unwritten before them.
+            states.Write((m_folder / "WinPlayState1.DAT").string(), "deck 2");
+            states.Write((m_folder / "WinPlayState2.DAT").string(), "deck 3");
+            states.Wait();
+            asRun.Wait();
+        }
+        EXPECT_EQ(Read(StatePath()), test.state);
+        EXPECT_EQ(stateWhenLogged, test.state);
+        std::filesystem::remove_all(StatePath());
+    }
 }
