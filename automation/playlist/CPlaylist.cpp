@@ -41,8 +41,11 @@ bool OnlyMovesTheDeck(int nType)
 
 CPlaylist::CPlaylist(const AUTOMATION_SERVICES& services)
     : m_PlayEngine(services.playEngine), m_services(services),
-      m_pOwnWriter(services.pStateWriter ? nullptr : std::make_unique<CPlayStateWriter>()),
-      m_stateWriter(services.pStateWriter ? *services.pStateWriter : *m_pOwnWriter)
+      // The program's writer is not owned: it outlives the decks and the as-run writer.
+      m_pStateWriter(services.pStateWriter
+                         ? std::shared_ptr<CPlayStateWriter>(std::shared_ptr<CPlayStateWriter>(), services.pStateWriter)
+                         : std::make_shared<CPlayStateWriter>()),
+      m_stateWriter(*m_pStateWriter)
 {
     if (CIniCache* pSettings = m_services.pSettings)
     {
@@ -384,12 +387,12 @@ int CPlaylist::ProcessCurrentLine(CPlaylistCommand& line)
     return result;
 }
 
-void CPlaylist::AfterPlayState(std::function<void(uint64_t)> queue)
+void CPlaylist::AfterPlayState(AFTER_PLAY_STATE queue)
 {
     if (m_bRunningLine)
         m_afterPlayState.push_back(std::move(queue));
     else
-        queue(m_stateWriter.Queued());
+        queue(m_pStateWriter, m_stateWriter.Queued());
 }
 
 void CPlaylist::FinishPlayState()
@@ -403,7 +406,7 @@ void CPlaylist::NumberHeldJobs()
 {
     const uint64_t nState = m_stateWriter.Queued();
     for (auto& queue : std::exchange(m_afterPlayState, {}))
-        queue(nState);
+        queue(m_pStateWriter, nState);
 }
 
 void CPlaylist::CheckPlayStateWrites()

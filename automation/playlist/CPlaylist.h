@@ -131,10 +131,12 @@ public:
     // holds it or will); 0 without a system data folder.
     int SavePlayState();
     int RestorePlayState();
-    // Gives queue the number of the play state its as-run entry must follow to the disk (see
-    // CPlayStateWriter::WaitFor): the state written when the line at work ends its run, or
-    // outside a line's run everything queued on the writer so far.
-    void AfterPlayState(std::function<void(uint64_t nState)> queue);
+    // Gives queue the deck's play-state writer and the number on it of the state its as-run
+    // entry must follow to the disk (see CPlayStateWriter::WaitFor): the state written when the
+    // line at work ends its run, or outside a line's run everything queued on the writer so far.
+    // The writer is held as long as the entry needs it, the deck closed or not.
+    using AFTER_PLAY_STATE = std::function<void(const std::shared_ptr<CPlayStateWriter>& pWriter, uint64_t nState)>;
+    void AfterPlayState(AFTER_PLAY_STATE queue);
     // Tells of a state not written and of a hand-over or default file that failed; the deck's
     // tick calls it.
     void CheckPlayStateWrites();
@@ -260,10 +262,10 @@ private:
     // Writes the play state and the hand-over's files off the deck's thread: the program's writer
     // of the decks' files, or the playlist's own when none is given. The destructor lets the lines
     // go first: their loads queue their clean-up on it.
-    std::unique_ptr<CPlayStateWriter> m_pOwnWriter;
+    std::shared_ptr<CPlayStateWriter> m_pStateWriter;
     CPlayStateWriter& m_stateWriter;
     // The as-run entries of the line at work: they follow the state written once its run ends.
-    std::vector<std::function<void(uint64_t)>> m_afterPlayState;
+    std::vector<AFTER_PLAY_STATE> m_afterPlayState;
     bool m_bRunningLine = false;
     bool m_bHandedOver = false;
     // Whether the last hand-over's rename failed.

@@ -825,9 +825,10 @@ void WriteDeckNowPlaying(CQVApp& app, int nDeck, NOW_PLAYING_ITEM item)
     NOW_PLAYING_WRITES writes = app.PlanNowPlayingItem(nDeck, std::move(item));
     if (CMallowbyDeckView* pView = GetDeckView(app, nDeck - 1))
     {
-        pView->Deck().Playlist().AfterPlayState([&app, writes = std::move(writes)](uint64_t nState) mutable {
-            app.QueueNowPlaying(std::move(writes), nState);
-        });
+        pView->Deck().Playlist().AfterPlayState(
+            [&app, writes = std::move(writes)](const std::shared_ptr<CPlayStateWriter>& pStates, uint64_t nState) mutable {
+                app.QueueNowPlaying(std::move(writes), pStates, nState);
+            });
         return;
     }
     app.QueueNowPlaying(std::move(writes));

@@ -67,14 +67,16 @@ void CQVAppNowPlaying::WriteNowPlaying(int nDeck, const std::string& path, const
     QueueNowPlaying(PlanNowPlayingItem(nDeck, std::move(*item)));
 }
 
-void CQVAppNowPlaying::QueueNowPlaying(NOW_PLAYING_WRITES writes, uint64_t nState)
+void CQVAppNowPlaying::QueueNowPlaying(NOW_PLAYING_WRITES writes, std::shared_ptr<CPlayStateWriter> pStates,
+                                       uint64_t nState)
 {
     if (!writes.confirmation && !writes.outputs)
         return;
-    m_asRunWriter.Then([writes = std::move(writes), pReceiver = m_pEncoderTimers.get(), pStates = &m_playStateWriter,
+    m_asRunWriter.Then([writes = std::move(writes), pReceiver = m_pEncoderTimers.get(), pStates = std::move(pStates),
                         nState] {
         // A deck killed before its state is on disk airs the cut again: no entry may say it aired.
-        pStates->WaitFor(nState);
+        if (pStates)
+            pStates->WaitFor(nState);
         const bool bConfirmed = writes.confirmation && writes.confirmation();
         if (writes.outputs)
             QMetaObject::invokeMethod(

@@ -50,9 +50,10 @@ public:
     // read now: an automation deck holds them until its play state is on disk.
     NOW_PLAYING_WRITES PlanNowPlayingItem(int nDeck, NOW_PLAYING_ITEM item);
     // The append on the program's as-run writer, after everything queued there before it and
-    // once the decks' writer has the play state numbered nState on disk (0: none); the outputs
-    // then on this thread, given its result.
-    void QueueNowPlaying(NOW_PLAYING_WRITES writes, uint64_t nState = 0);
+    // once pStates, the writer that numbered it, has the play state numbered nState on disk
+    // (none: no wait); the outputs then on this thread, given its result.
+    void QueueNowPlaying(NOW_PLAYING_WRITES writes, std::shared_ptr<CPlayStateWriter> pStates = nullptr,
+                         uint64_t nState = 0);
     // Waits until the writer has written every entry queued so far, then writes the outputs that
     // followed them: the program closes.
     void FinishNowPlaying();

@@ -14,6 +14,7 @@
 #include "automation/playlist/PlaylistFileRecords.h"
 #include "automation/ui/CMallowbyViewWindow.h"
 #include "platform/FileShare.h"
+#include "program/AutomationHooks.h"
 
 #include <QMenuBar>
 #include <QScopeGuard>
@@ -704,5 +705,59 @@ TEST_F(DeckPlayoutProgramTest, ADeckClosedAndOpenedWhileAnotherWorkstationHoldsT
     ASSERT_EQ(played.size(), 3u);
     for (size_t n = 1; n < played.size(); ++n)
         EXPECT_LE(played[n].dStartMs - (played[n - 1].dStartMs + 600), CMallowbyView::kTimerIntervalMs) << n;
+    EXPECT_TRUE(messages.empty()) << messages.front();
+}
+
+// Deck 2 is opened again on services without the program's play-state writer, so it writes its
+// play states on one of its own, while deck 1's stay on the program's. Its as-run entries wait
+// for the writer that numbered their state, not for the program's, whose numbers are not theirs:
+// it plays DCUT0..DCUT3 and every entry is appended once, in order.
+TEST_F(DeckPlayoutProgramTest, AnAsRunEntryWaitsForTheWriterThatNumberedItsPlayState)
+{
+    constexpr int kCuts = 4;
+    constexpr int kLengthMs = 300;
+    PutUserSetting("Automation", "MaxAutomates", "2");
+    PutUserSetting("Confirmation Log", "AllDecks", "New");
+    WriteDeckPlaylist(0, {TaggedLine(kStopLineType, [](RecordBuffer&, int&) {})});
+    std::vector<RecordBuffer> lines;
+    for (int n = 0; n < kCuts; ++n)
+        lines.push_back(PlayWaveLine(MakeCut("Audio/DCUT" + std::to_string(n) + ".wav", kLengthMs,
+                                             static_cast<int16_t>(1000 * (n + 1)))));
+    lines.push_back(TaggedLine(kStopLineType, [](RecordBuffer&, int&) {}));
+    WriteDeckPlaylist(1, lines);
+    ASSERT_TRUE(Start());
+    CMallowbyDeckView* pFirst = OpenedDeck();
+    ASSERT_NE(pFirst, nullptr);
+    ASSERT_NE(GetDeckView(theApp, 1), nullptr);
+    ASSERT_TRUE(ClickMenuItem(GetDeckView(theApp, 1)->Window().MenuBar(), "&File", "&Close"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(GetDeckView(theApp, 1), nullptr) << "deck 2 closed";
+    AUTOMATION_SERVICES& services = theApp.m_pAutomationHooks->m_services;
+    services.pStateWriter = nullptr;
+    const bool bOpened = Press(&pFirst->Window(), QKeySequence(Qt::CTRL | Qt::Key_2));
+    services.pStateWriter = &theApp.m_playStateWriter;
+    ASSERT_TRUE(bOpened);
+    CMallowbyDeckView* pSecond = GetDeckView(theApp, 1);
+    ASSERT_NE(pSecond, nullptr) << "deck 2 open again";
+
+    ASSERT_TRUE(Press(&pSecond->Window(), QKeySequence(Qt::Key_F3)));
+    ASSERT_TRUE(AdvanceUntil([&] { return !pSecond->Deck().IsRunning(); }, 5000));
+    uint64_t nDeckStates = 0;
+    pSecond->Deck().Playlist().AfterPlayState(
+        [&](const std::shared_ptr<CPlayStateWriter>&, uint64_t nState) { nDeckStates = nState; });
+    // Else the program's writer would have let the entries out, waited for or not.
+    ASSERT_GT(nDeckStates, theApp.m_playStateWriter.Queued());
+    theApp.FinishNowPlaying();
+
+    const std::string asRun = Logs("Confirm/");
+    size_t nAt = 0;
+    for (int n = 0; n < kCuts; ++n)
+    {
+        const std::string name = "DCUT" + std::to_string(n);
+        EXPECT_EQ(Count(asRun, name), 1u) << name << " in\n" << asRun;
+        EXPECT_GE(asRun.find(name), nAt) << name << " in order";
+        nAt = std::min(asRun.find(name), asRun.size());
+    }
+    EXPECT_EQ(Played().size(), static_cast<size_t>(kCuts));
     EXPECT_TRUE(messages.empty()) << messages.front();
 }
