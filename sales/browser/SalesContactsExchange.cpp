@@ -1,6 +1,5 @@
 #include "sales/browser/SalesContactsExchange.h"
 
-#include "core/records/CItem.h"
 #include "sales/CSalesItem.h"
 #include "sales/CSalesUtility.h"
 
@@ -45,8 +44,7 @@ int SalesContactsExchange::UpdateAccounts(const std::vector<SalesEntry>& records
         if (canView && !canView(record))
             break;
         // A record held elsewhere is not stored: the store refuses a copy this user does not hold.
-        uint16_t holder = 0;
-        if (m_store.LockEntry(record, holder) != CItem::itemOk)
+        if (!refusals.Reserve(m_store, record))
             continue;
         m_utility.ImportContactFromOutlook(session, record);
         if (refusals.Store(m_store, record, true))
