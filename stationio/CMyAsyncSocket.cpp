@@ -311,6 +311,8 @@ CMyAsyncSocket::CMyAsyncSocket() : m_pImpl(std::make_unique<Impl>(*this)) {}
 
 CMyAsyncSocket::~CMyAsyncSocket()
 {
+    if (IsFramed())
+        ForgetHalfReceived();
     asio::error_code ignored;
     m_pImpl->command.close(ignored);
     m_pImpl->acceptor.close(ignored);
@@ -869,6 +871,10 @@ void CMyAsyncSocket::CloseSocket(bool bCommandSocket)
         m_pImpl->bConnecting = false;
         if (m_nState == kStateConnected)
             m_nState = kStateClosed;
+        // A framed message half received ends with its connection; an unended line still waits
+        // for its tail timer, since the peer may have meant it whole.
+        if (IsFramed())
+            ForgetHalfReceived();
         return;
     }
     ++m_pImpl->nListenGeneration;
@@ -942,7 +948,7 @@ void CMyAsyncSocket::OnReceive(const char* bytes, size_t length)
     std::string text(bytes, length);
     if (m_bUtf16)
         text = TakeUtf16Text(std::move(text));
-    const bool bFramed = !m_strStartMarker.empty() || !m_strEndMarker.empty();
+    const bool bFramed = IsFramed();
     if (bFramed)
         DropHeldAtLimit();
     else if (ReachesLimit(ReceivedSize(m_held)))
@@ -1012,7 +1018,7 @@ void CMyAsyncSocket::DropHeldAtLimit()
 CMyAsyncSocket::FRAMING_HELD CMyAsyncSocket::GetFramingHeld() const
 {
     const Impl& impl = *m_pImpl;
-    FRAMING_HELD held{impl.frames.size(), impl.dropped.size(), m_held.size()};
+    FRAMING_HELD held{impl.frames.size(), impl.dropped.size(), m_held.size(), impl.ReceivedThroughHeld()};
     for (const Impl::FRAME& frame : impl.frames)
         held.nPendingDrops += frame.brokenOffBefore.size();
     return held;
@@ -1022,6 +1028,9 @@ void CMyAsyncSocket::ForgetHalfReceived()
 {
     Impl& impl = *m_pImpl;
     ++impl.nTailGeneration;
+    // Held text that the last read took past the limit is judged as the next read would judge it.
+    if (!impl.frames.empty())
+        DropHeldAtLimit();
     if (!impl.frames.empty() && !impl.IsHeldFrame(0))
     {
         // The too-long message ended with its connection.

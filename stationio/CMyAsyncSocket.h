@@ -70,7 +70,9 @@ public:
     bool Connect(const std::string& host, int port);
     // Listener: listens on the IPv4 address ("0" for any) and port with a backlog of 1.
     void Open(const std::string& address, int port);
-    // Closes the command socket, then the listening socket.
+    // Closes the command socket, then the listening socket. What the connection left half
+    // received ends with it: framed messages dropped and not logged yet are logged now, a too-long
+    // one unfinished with the bytes that had come. Deleting the socket does the same.
     void Close();
     void CloseSocket(bool bCommandSocket);
     // True unless the command socket is closed.
@@ -126,6 +128,7 @@ public:
         size_t nFrames = 0;
         size_t nPendingDrops = 0;
         size_t nHeldChars = 0;
+        uint64_t nReceived = 0; // the bytes the connection has brought, whole characters
     };
     FRAMING_HELD GetFramingHeld() const;
 
@@ -179,7 +182,8 @@ public:
     // shown once this socket's events have been handled, never inside one.
     std::function<void(const std::string& text, const std::string& caption)> MessageBox;
     // The event and retry log (the newsroom-link log): the line, this socket and a detail that
-    // tells the pending bytes' count and a short, masked prefix of them.
+    // tells the pending bytes' count and a short, masked prefix of them. A framed socket may log
+    // as it is deleted, so what the hook calls must outlive it.
     using LogHook = std::function<void(const std::string& text, const CMyAsyncSocket& socket, const std::string& detail)>;
     LogHook Log;
 
@@ -213,8 +217,10 @@ private:
     void StartRead();
     void StartWrite();
     void CloseBoth();
-    // A new connection starts without the last one's cut message or odd UTF-16 byte.
+    // A new connection starts without the last one's cut message or odd UTF-16 byte; the drops
+    // not logged yet are logged first, as at a close.
     void ForgetHalfReceived();
+    bool IsFramed() const { return !m_strStartMarker.empty() || !m_strEndMarker.empty(); }
     // The text of received UTF-16 bytes; a cut code unit or surrogate pair waits for the rest.
     std::string TakeUtf16Text(std::string bytes);
     // The bytes the text arrived as.

@@ -53,6 +53,10 @@ CQVApp::CQVApp() : m_uiHooks(CUiHooks::Default()), m_endProcess([](int status) {
 
 CQVApp::~CQVApp()
 {
+    // The MOS connections log what they held half received as they go, through this object: they
+    // go while all of it is still there.
+    for (std::unique_ptr<CMyAsyncSocket>* socket : {&m_pMosOutgoing, &m_pMosIncoming, &m_pNcsOutgoing, &m_pNcsIncoming})
+        socket->reset();
     FreeOwnedObjects();
     WithdrawCopySettings();
     // Lines made after this would reach services that are gone.

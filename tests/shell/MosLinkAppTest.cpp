@@ -342,6 +342,72 @@ TEST_F(MosLinkAppTest, TooLongAndCutMessagesInTurnInsideAnOpenSectionAreLoggedIn
     EXPECT_EQ(logText.find(prefix), logText.find(lines[0])) << "nothing before them";
 }
 
+// The acknowledgement time-out throws the upper port's outgoing connection away while the answer
+// is still arriving: what was lost with it reaches the MOS log, a cut answer and the too-long one
+// behind it with the bytes that had come.
+TEST_F(MosLinkAppTest, AnAnswerStillArrivingWhenTheAcknowledgementTimeOutClosesItsConnectionIsLogged)
+{
+    CQVApp& app = StartLoggedLink("MOS Socket Buffer Size In MB=1\n");
+    uint64_t tick = 1000;
+    app.m_clock.Tick = [&tick] { return tick; };
+    CMainFrame frame(app);
+    TcpPeer ncs = ncsNcsPort.Accept();
+    ASSERT_TRUE(ncs.IsValid());
+    ASSERT_TRUE(app.GetRundownList());
+    std::string request;
+    ASSERT_TRUE(PumpUntil(frame, [&] { ncs.TakeArrived(request); return FromUtf16(request).find("</mos>") != std::string::npos; }));
+
+    const std::string head = "<mos><mosID>QUILLATON</mosID><ncsID>INCEPTION</ncsID><messageID>";
+    const std::string cut = head + "51</messageID><roListAll><ro><roID>R1</roID>";
+    const std::string tooLong = head + "52</messageID><roListAll>" + std::string(600'000, 'x'); // 1.2 MB on the wire
+    const std::string answer = Utf16(cut + tooLong);
+    std::thread writer([&] { ncs.Write(answer); });
+    // All of it comes while the program waits for its acknowledgement.
+    const bool bArrived = PumpUntil(frame, [&] { return app.m_pNcsOutgoing->GetFramingHeld().nReceived == answer.size(); });
+    writer.join();
+    ASSERT_TRUE(bArrived);
+    EXPECT_EQ(app.m_pNcsOutgoing->GetFramingHeld().nPendingDrops, 1u) << "the cut answer waits for the run it may join";
+    tick += app.m_nMosAckTimeoutMs + 1;
+    ASSERT_TRUE(PumpUntil(frame, [&] { return !app.m_pNcsOutgoing; }));
+
+    const std::string logText = MosLogText(app);
+    const size_t closing = logText.find("NCS port 541 Outgoing: Closing and reopening the socket. Retries left: 2");
+    ASSERT_NE(closing, std::string::npos);
+    const size_t cutLine = logText.find("NCS port 541 Outgoing: Dropped a received message of " +
+                                        std::to_string(Utf16(cut).size()) +
+                                        " bytes: the next message began before it ended. messageID: 51");
+    EXPECT_NE(cutLine, std::string::npos) << logText.substr(closing, 600);
+    EXPECT_GT(cutLine, closing);
+    const size_t tooLongLine = logText.find("NCS port 541 Outgoing: Dropped a received message of " +
+                                            std::to_string(Utf16(tooLong).size()) +
+                                            " bytes: longer than the receive buffer of 1000000 bytes. messageID: 52");
+    EXPECT_NE(tooLongLine, std::string::npos) << logText.substr(closing, 600);
+    EXPECT_GT(tooLongLine, cutLine);
+}
+
+// A program that ends while a message is arriving logs what it had known to be lost.
+TEST_F(MosLinkAppTest, AMessageKnownToBeCutWhenTheProgramEndsIsLogged)
+{
+    CQVApp& app = StartLoggedLink();
+    CMosLog log;
+    log.m_strFolder = app.m_strLogsPath;
+    const std::string logFile = log.FileName(app.m_clock.Now());
+    const std::string head = "<mos><mosID>QUILLATON</mosID><ncsID>INCEPTION</ncsID><messageID>";
+    const std::string cut = head + "61</messageID><roCreate><roID>R1</roID>";
+    TcpPeer ncs = TcpPeer::ConnectTo(ncsNcsPort.Port(), "127.0.0.2");
+    {
+        CMainFrame frame(app);
+        ncs.Write(Utf16(cut + head + "62</messageID><roCre"));
+        ASSERT_TRUE(PumpUntil(frame, [&] { return app.m_pNcsIncoming->GetFramingHeld().nPendingDrops == 1; }));
+    }
+    EXPECT_EQ(TestHome::Read(logFile).find("Dropped"), std::string::npos) << "not yet: a run of cut ones may follow";
+    test->app.reset();
+    EXPECT_NE(TestHome::Read(logFile).find("NCS port 541 Incoming: Dropped a received message of " +
+                                           std::to_string(Utf16(cut).size()) +
+                                           " bytes: the next message began before it ended. messageID: 61"),
+              std::string::npos);
+}
+
 TEST_F(MosLinkAppTest, ARunningOrderRequestNeedsTheMosProviderAndClearRundownItemsEmptiesThePlaceholders)
 {
     WriteFiles("[MOS]\nProvider=None\n", "");

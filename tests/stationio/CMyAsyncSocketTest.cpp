@@ -11,6 +11,7 @@
 #include <chrono>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -299,6 +300,52 @@ TEST(MyAsyncSocket, AMessageLongerThanTheBufferIsDroppedAndLoggedWithItsSizeAndM
             EXPECT_EQ(logged, c.lines);
             EXPECT_EQ(std::vector<std::string>(socket.m_arrCommandLines.begin(), socket.m_arrCommandLines.end()),
                       messages);
+        }
+    }
+}
+
+// What a connection holds that is known to be lost: a cut message waiting for the run it may
+// join, or a too-long message whose end has not come. Closing or deleting the socket logs it, as a
+// new connection would; a too-long one is as long as the bytes that had come.
+TEST(MyAsyncSocket, DropsNotLoggedYetAreLoggedWhenTheSocketIsClosedOrDeleted)
+{
+    const std::string cut = "<mos><messageID>5</messageID><roList>";
+    const std::string tooLong = "<mos><messageID>6</messageID><roList>" + std::string(2000, 'x');
+    const std::string tooLongLine = "Dropped a received message of " + std::to_string(Utf16(tooLong).size()) +
+                                    " bytes: longer than the receive buffer of 3000 bytes. messageID: 6";
+    struct PendingCase
+    {
+        const char* name;
+        std::string stream;
+        std::vector<std::string> lines;
+    };
+    const PendingCase cases[] = {
+        {"a cut message", cut + "<mos>b", {CutLine(cut, "5")}},
+        {"a too-long message unfinished", tooLong, {tooLongLine}},
+        {"both", cut + tooLong, {CutLine(cut, "5"), tooLongLine}},
+    };
+    for (const PendingCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        for (const bool bDelete : {false, true})
+        {
+            SCOPED_TRACE(bDelete ? "deleted" : "closed");
+            std::vector<std::string> logged;
+            auto socket = std::make_unique<CMyAsyncSocket>();
+            Framed(*socket).m_nBufferSize = 3000;
+            socket->Log = [&](const std::string& text, const CMyAsyncSocket&, const std::string&) { logged.push_back(text); };
+            const std::string bytes = Utf16(c.stream);
+            socket->OnReceive(bytes.data(), bytes.size());
+            EXPECT_EQ(logged, std::vector<std::string>{});
+            if (bDelete)
+                socket.reset();
+            else
+                socket->Close();
+            EXPECT_EQ(logged, c.lines);
+            // Once only: deleting the closed socket logs nothing more.
+            if (socket)
+                socket.reset();
+            EXPECT_EQ(logged, c.lines);
         }
     }
 }
