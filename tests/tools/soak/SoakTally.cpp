@@ -156,21 +156,6 @@ double AfterFlow(const std::vector<LINE>& lines, size_t nFrom, size_t nLine, dou
     return due;
 }
 
-// When the deck was due to start the line after prev: at the segue point of prev's cut, after
-// the flow lines between them.
-double DueStart(const std::vector<LINE>& lines, size_t nPrevLine, size_t nLine, const AIRED& prev)
-{
-    const int nPrevCut = CutOf(prev);
-    return AfterFlow(lines, nPrevLine, nLine, prev.EndMs() - (nPrevCut >= 0 ? Cuts()[nPrevCut].nOutroMs : 0));
-}
-
-// A start's first line is due at the deck's first tick; a Delay For the deck resumes in runs again
-// whole from there.
-double StartDue(const LIFE& life)
-{
-    return static_cast<double>(life.nStartMs) + kStartDueMs;
-}
-
 // From the line's start to the next line's, as the plan has it; for a rotation its longest cut.
 double SegueMs(const LINE& line)
 {
@@ -181,6 +166,26 @@ double SegueMs(const LINE& line)
         if (cut.bRotation)
             longest = std::max(longest, static_cast<double>(cut.nLengthMs - cut.nOutroMs));
     return longest;
+}
+
+// When the deck was due to start the line after prev: at the segue point of prev's cut, after
+// the flow lines between them. A stream known by no cut's length was cut short (by a kill or the
+// run's end, as the next cut may already have begun over its outro): its line's cut tells where
+// its segue point lay.
+double DueStart(const std::vector<LINE>& lines, size_t nPrevLine, size_t nLine, const AIRED& prev)
+{
+    const int nPrevCut = CutOf(prev);
+    double segueMs = prev.EndMs() - (nPrevCut >= 0 ? Cuts()[nPrevCut].nOutroMs : 0);
+    if (nPrevCut < 0 && lines[nPrevLine].kind == LineKind::cut)
+        segueMs = prev.startMs + SegueMs(lines[nPrevLine]);
+    return AfterFlow(lines, nPrevLine, nLine, segueMs);
+}
+
+// A start's first line is due at the deck's first tick; a Delay For the deck resumes in runs again
+// whole from there.
+double StartDue(const LIFE& life)
+{
+    return static_cast<double>(life.nStartMs) + kStartDueMs;
 }
 
 size_t NextAirable(const std::vector<LINE>& lines, size_t nLine)

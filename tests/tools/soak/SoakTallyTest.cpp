@@ -55,7 +55,9 @@ struct DeckPlayer
             const double playedMs = std::min<double>(cut.nLengthMs, endMs - atMs);
             run.aired.push_back({nLife, static_cast<int>(run.aired.size()), atMs, format.nRate, format.nChannels,
                                  static_cast<int64_t>(playedMs * format.nRate / 1000), 0});
-            if (playedMs < cut.nLengthMs)
+            // The next cut begins at this one's segue point, over its outro, even when the end
+            // then cuts this one short.
+            if (playedMs < cut.nLengthMs && atMs + cut.nLengthMs - cut.nOutroMs >= endMs)
                 return;
             atMs += cut.nLengthMs - cut.nOutroMs;
             nAfterCut = nLine + 1;
@@ -151,6 +153,30 @@ TEST(SoakTally, AKillInsideADelayForIsMeasuredFromTheDelayRunAgain)
     std::ostringstream table;
     EXPECT_TRUE(PrintTally(run, table)) << table.str();
     EXPECT_NE(Row(table.str(), "  restart").find("0 late of 2"), std::string::npos) << table.str();
+}
+
+// Killed inside a segue: the next cut had begun over the outro of the one before, and the kill
+// cut both short. The next began on time, at the segue point its line's cut has in the plan.
+TEST(SoakTally, AKillInsideASegueCountsTheCutBegunOverTheOutroOnTime)
+{
+    RUN whole = MadeUpRun(kHourMs);
+    const AIRED* pBefore = nullptr;
+    double killMs = 0;
+    for (const AIRED& aired : whole.aired)
+        if (DeckOfFormat(aired.nRate, aired.nChannels) == 0)
+        {
+            if (pBefore && aired.startMs + 500 < pBefore->EndMs())
+            {
+                killMs = (aired.startMs + pBefore->EndMs()) / 2;
+                break;
+            }
+            pBefore = &aired;
+        }
+    ASSERT_GT(killMs, 0) << "no segue overlap in deck 1's plan";
+    RUN run = MadeUpRun(killMs);
+    std::ostringstream table;
+    EXPECT_TRUE(PrintTally(run, table)) << table.str();
+    EXPECT_EQ(Row(table.str(), "cuts begun early").find("MISS"), std::string::npos) << table.str();
 }
 
 TEST_P(SoakTallyTest, IsAMiss)
