@@ -408,6 +408,40 @@ protected:
         return paths;
     }
 
+    // The folders a call writes beside its account: old-call lines, callers' figures and events'
+    // totals. Event 1 has sold 500 so far.
+    static std::vector<std::string> CallFolders(CSalesView& view)
+    {
+        const SalesSettings& settings = view.GetUtility().GetSettings();
+        std::filesystem::create_directories(settings.strEventStatsFolder);
+        std::ofstream(settings.strEventStatsFolder + "1.dat", std::ios::binary) << "500";
+        return {settings.strSalesDataFolder, settings.strStatsFolder, settings.strEventStatsFolder};
+    }
+    // New Pitch on the screen enters a Yes pitch of 300 for event 1; false when no pitch opened.
+    bool PitchYes300ForEvent1(CSalesEntryDlg& screen)
+    {
+        const auto pPitched = WhenModal<CSalesCallDetailDlg>([](CSalesCallDetailDlg& pitch) {
+            pitch.GetChoice(CSalesCallDetailDlg::IDC_YES)->setFocus();
+            QTest::keyClick(pitch.GetChoice(CSalesCallDetailDlg::IDC_YES), Qt::Key_Space);
+            QTest::keyClicks(pitch.GetAmount(), "300");
+            QTest::keyClicks(pitch.GetEventText(), "1");
+            QTest::keyClick(pitch.GetCallNote(), Qt::Key_Return);
+        });
+        QTest::mouseClick(screen.GetButton(CSalesEntryDlg::ID_NEW_PITCH), Qt::LeftButton);
+        return *pPitched;
+    }
+    // The call wrote an old-call line, the daily figures and the event's total.
+    static void ExpectEachKindWritten(CSalesView& view, const std::vector<std::string>& written)
+    {
+        const auto any = [&written](const std::string& name) {
+            return std::any_of(written.begin(), written.end(), [&name](const std::string& path) {
+                return QString::fromStdString(path).contains(QString::fromStdString(name), Qt::CaseInsensitive);
+            });
+        };
+        EXPECT_TRUE(any("old_call/") && any("daily") && any(view.GetUtility().GetSettings().strEventStatsFolder))
+            << ::testing::PrintToString(written);
+    }
+
     // The kinds of Mass Update, as its list offers them.
     static constexpr int kPitchUpdate = 4;
     static constexpr int kCityUpdate = 5;
@@ -749,26 +783,13 @@ TEST_F(SalesProgramTest, ACallGivenUpWhenItsSaveCannotHappenLeavesNoFileChanged)
     int other = -1;
     CSalesView* pView = OpenAcmeForTheHeaderToBeHeld(other);
     ASSERT_NE(pView, nullptr);
-    const SalesSettings& settings = pView->GetUtility().GetSettings();
-    const std::vector<std::string> folders{settings.strSalesDataFolder, settings.strStatsFolder,
-                                           settings.strEventStatsFolder};
-    // Event 1 has sold 500 so far.
-    std::filesystem::create_directories(settings.strEventStatsFolder);
-    std::ofstream(settings.strEventStatsFolder + "1.dat", std::ios::binary) << "500";
+    const std::vector<std::string> folders = CallFolders(*pView);
     const auto before = FilesUnder(folders);
 
     bAnswerYes = false;
     std::vector<std::string> writtenByTheCall;
     const auto pScreen = WhenModal<CSalesEntryDlg>([&](CSalesEntryDlg& screen) {
-        const auto pPitched = WhenModal<CSalesCallDetailDlg>([](CSalesCallDetailDlg& pitch) {
-            pitch.GetChoice(CSalesCallDetailDlg::IDC_YES)->setFocus();
-            QTest::keyClick(pitch.GetChoice(CSalesCallDetailDlg::IDC_YES), Qt::Key_Space);
-            QTest::keyClicks(pitch.GetAmount(), "300");
-            QTest::keyClicks(pitch.GetEventText(), "1");
-            QTest::keyClick(pitch.GetCallNote(), Qt::Key_Return);
-        });
-        QTest::mouseClick(screen.GetButton(CSalesEntryDlg::ID_NEW_PITCH), Qt::LeftButton);
-        EXPECT_TRUE(*pPitched);
+        EXPECT_TRUE(PitchYes300ForEvent1(screen));
         writtenByTheCall = Differing(before, FilesUnder(folders));
         EXPECT_EQ(LockFileRegion(other, kHeader.offset, kHeader.length), 0);
         QTest::mouseClick(screen.GetButton(CSalesEntryDlg::ID_DONE), Qt::LeftButton);
@@ -778,17 +799,41 @@ TEST_F(SalesProgramTest, ACallGivenUpWhenItsSaveCannotHappenLeavesNoFileChanged)
     ::close(other);
 
     EXPECT_EQ(messages, std::vector<std::string>{kCannotSave});
-    const auto written = [&writtenByTheCall](const char* pszName) {
-        return std::any_of(writtenByTheCall.begin(), writtenByTheCall.end(), [pszName](const std::string& path) {
-            return QString::fromStdString(path).contains(pszName, Qt::CaseInsensitive);
-        });
-    };
-    EXPECT_TRUE(written("old_call/") && written("daily") && written(settings.strEventStatsFolder.c_str()))
-        << ::testing::PrintToString(writtenByTheCall);
+    ExpectEachKindWritten(*pView, writtenByTheCall);
     EXPECT_THAT(Differing(before, FilesUnder(folders)), ::testing::IsEmpty());
     const SalesEntry stored = StoredAccount();
     EXPECT_EQ(stored.nPitchCount, 0);
     EXPECT_EQ(stored.wLockOwner, 0);
+}
+
+// The same call, while the same user at another workstation saves Acme: Done's copy is refused, and
+// the user declines the saved copy. The call's writes are taken back as its account is not saved.
+TEST_F(SalesProgramTest, ACallOnAnAccountSavedSinceLeavesNoFileChanged)
+{
+    AddAccount("Acme", "AC0001");
+    ASSERT_TRUE(Start());
+    CSalesView* pView = OpenSalesOnTheAccount();
+    ASSERT_NE(pView, nullptr);
+    const std::vector<std::string> folders = CallFolders(*pView);
+    const auto before = FilesUnder(folders);
+
+    bAnswerYes = false;
+    std::vector<std::string> writtenByTheCall;
+    const auto pitch = [&](CSalesEntryDlg& screen) {
+        EXPECT_TRUE(PitchYes300ForEvent1(screen));
+        writtenByTheCall = Differing(before, FilesUnder(folders));
+    };
+    ASSERT_TRUE(DoneAfterAChangeElsewhere(*pView, SaveAsNewer, pitch, [](CSalesEntryDlg& again) { again.reject(); }));
+
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_THAT(messages.front(),
+                ::testing::HasSubstr("Another copy of this record has been saved since you opened it"));
+    ExpectEachKindWritten(*pView, writtenByTheCall);
+    // Only the record file, where the other workstation saved.
+    EXPECT_EQ(Differing(before, FilesUnder(folders)), std::vector<std::string>{SalesFolder("$SALES.DAT")});
+    const SalesEntry stored = StoredAccount();
+    EXPECT_STREQ(stored.szAccountName, "Newer");
+    EXPECT_EQ(stored.nPitchCount, 0);
 }
 
 // The user changes the account's ID, the save is refused now and kept open; meanwhile the same user

@@ -2,7 +2,10 @@
 #include "../SalesContactsSupport.h"
 #include "../SalesStoreSupport.h"
 
+#include "core/records/ItemLayout.h"
+#include "platform/FileShare.h"
 #include "sales/CSalesUtility.h"
+#include "sales/browser/SalesBulkChanges.h"
 #include "sales/browser/SalesContactsExchange.h"
 #include "sales/contacts/CDavContact.h"
 #include "support/RefusedPort.h"
@@ -10,6 +13,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+
+#include <fmt/printf.h>
+#include <unistd.h>
 
 namespace
 {
@@ -139,6 +145,35 @@ TEST_F(SalesContactsRunTest, UpdateTakesTheWorkPhoneWithoutDashesAndStopsAtARefu
         ASSERT_TRUE(m_store.GetEntry(slot, stored));
         EXPECT_EQ(GetSalesText(stored.szPhone), phone) << slot;
         EXPECT_EQ(stored.wLockOwner, 0) << "released";
+    }
+}
+
+// Another workstation holds the record file's header and the accounts for longer than the store waits through the
+// update: no account can be reserved. Each is named, none is updated, and none is left held.
+TEST_F(SalesContactsRunTest, UpdateNamesTheAccountsTheRecordFileCouldNotReserve)
+{
+    const std::vector<SalesEntry> accounts = {Add("Acme", 0), Add("Bolt", 0)};
+    ASSERT_TRUE(Exchange().ExportAccounts(accounts, {false, false}));
+    m_store.SetTickSource([tick = uint64_t{0}]() mutable { return tick += 250; });
+    const int other = OpenShared(m_path, O_RDWR, FileShare::DenyNone);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(LockFileRegion(other, kItemHeaderOffset, kItemHeaderSize), 0);
+    for (const SalesEntry& account : accounts)
+        ASSERT_EQ(LockFileRegion(other, kItemPagesOffset + account.wRecordNumber * m_store.GetElementSize(),
+                                 m_store.GetElementSize()),
+                  0);
+
+    SalesRefusals refusals;
+    EXPECT_EQ(Exchange().UpdateAccounts(accounts, nullptr, &refusals), 0);
+    ::close(other);
+
+    EXPECT_EQ(refusals.Messages(), std::vector<std::string>{fmt::sprintf(SalesRefusals::kNotReserved, "Acme\nBolt\n")});
+    ASSERT_EQ(m_store.Refresh(), 0);
+    for (const SalesEntry& account : accounts)
+    {
+        SalesEntry stored;
+        ASSERT_TRUE(m_store.GetEntry(account.wRecordNumber, stored));
+        EXPECT_EQ(stored.wLockOwner, 0) << stored.szAccountName;
     }
 }
 
