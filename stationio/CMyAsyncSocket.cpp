@@ -51,8 +51,11 @@ bool EndsWithHighSurrogate(std::string_view units)
     return high >= 0xD8 && high <= 0xDB;
 }
 
+} // namespace
+
 // A framed message dropped or broken off: its size as received and its message identifier, when
-// its text had one. Messages dropped one after another are folded into one entry, a run.
+// its text had one. Messages dropped one after another are folded into one entry, a run. Outside
+// the unnamed namespace, since the socket's own state holds lists of them.
 struct DROPPED_MESSAGE
 {
     uint64_t nSize = 0;
@@ -62,6 +65,9 @@ struct DROPPED_MESSAGE
     // A too-long message on its own gets its own line.
     bool IsTooLong() const { return nCount == 1 && nTooLong == 1; }
 };
+
+namespace
+{
 
 // Entries pending at most in one list: a peer that alternates too-long and cut messages must not
 // grow it.

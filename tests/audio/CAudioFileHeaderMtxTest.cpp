@@ -258,7 +258,7 @@ TEST_F(SidecarTest, ACutGoneFromBesideItsSidecarHasNoLengthAndLeavesTheSidecar)
     const std::string before = ReadFileBytes(folder.Path("Gone.mtx"));
     std::filesystem::remove(path);
 
-    for (const std::string& name : {"Gone.mp3", "Never.mp3"})
+    for (const std::string name : {"Gone.mp3", "Never.mp3"})
     {
         CAudioFileHeader read;
         read.Read(folder.Path(name), settings);

@@ -99,7 +99,9 @@ TEST_F(DeckDevicesTest, ADeckPastTheEighthTakesTheDefaultOutputAndStoresItInItsO
         EXPECT_EQ(deck.m_nAudioDevices[0], c.nCard) << label;
         EXPECT_EQ(ini.GetString("Automation Deck 9", "Audio Device Name 1", "", false), c.name) << label;
         if (c.nCard != 99)
+        {
             EXPECT_EQ(deck.Playlist().m_PlayEngine.GetAudioObject(0)->nDeviceNumber, c.nCard) << label;
+        }
     }
     pDeck.reset();
 }

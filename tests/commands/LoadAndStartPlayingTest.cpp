@@ -140,7 +140,9 @@ TEST_F(LoadAndStartPlayingTest, TheLoadGoesInStepsThatRefillTheCutOnAirAndTheNex
     {
         nLines += steps[n].nMade;
         if (n > 0)
+        {
             EXPECT_GE(steps[n].nQueued, steps[n - 1].nQueued) << "the cut on air was refilled in step " << n;
+        }
         EXPECT_EQ(steps[n].nGaps, 0);
     }
     EXPECT_EQ(nLines, kPlaylistLines - 1);

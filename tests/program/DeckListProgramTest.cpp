@@ -161,9 +161,13 @@ TEST_F(DeckListProgramTest, AStoppedDeckKeepsTheViewAndSelectionTheUserGaveIt)
         const int nSelected = SelectedRow(table);
         const int nTop = table.rowAt(0);
         if (move.nSelected >= 0)
+        {
             EXPECT_EQ(nSelected, move.nSelected);
+        }
         if (move.bScrolls)
+        {
             EXPECT_NE(nTop, nTopBefore) << "the move scrolls the list";
+        }
         // Ten ticks of the deck.
         Advance(10 * CMallowbyView::kTimerIntervalMs);
         EXPECT_EQ(SelectedRow(table), nSelected);

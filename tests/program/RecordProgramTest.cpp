@@ -90,7 +90,9 @@ TEST_P(RecordProgramTest, TheCutKeepsItsTypedNameAndTheUserHearsWhenNothingTakes
     const std::string cut = Home("Audio/Morning Show.wav");
     EXPECT_TRUE(std::filesystem::exists(cut)) << "the cut is made under the name as typed";
     if (pOpener)
+    {
         EXPECT_NE(pOpener->ReadArguments().find("Show.wav"), std::string::npos) << "the desktop's opener gets the cut";
+    }
     if (opener.bThere && opener.nExitStatus == 0)
     {
         EXPECT_TRUE(messages.empty()) << messages.front();

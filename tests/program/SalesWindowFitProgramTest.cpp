@@ -62,7 +62,9 @@ TEST_P(SalesWindowFitProgramTest, TheSalesWindowOpensAtItsContentsSizeInsideTheW
     EXPECT_GE(pFrame->height(), fitting.height()) << sizes;
     // Where the layout leaves the window at its own size, that size is what its contents ask for.
     if (std::string(GetParam().mode) == "Standard")
+    {
         EXPECT_EQ(pFrame->size(), fitting) << sizes;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, SalesWindowFitProgramTest, ::testing::ValuesIn(WorkAreaFixture::LayoutCases()),

@@ -230,8 +230,10 @@ TEST_F(WindowFitProgramTest, TheMediaLogsColumnsShowTheirWholeHeadings)
     ASSERT_GT(pHeader->count(), 1);
     for (int nColumn = 0; nColumn < pHeader->count(); ++nColumn)
         if (!pHeader->isSectionHidden(nColumn) && pHeader->sectionSize(nColumn) > 0)
+        {
             EXPECT_GE(pHeader->sectionSize(nColumn), pHeader->sectionSizeHint(nColumn))
                 << pView->GetList()->model()->headerData(nColumn, Qt::Horizontal).toString().toStdString();
+        }
 }
 
 TEST_F(WindowFitProgramTest, TheDecksStatusBarShowsItsWholeTimersWhileACutPlays)

@@ -81,7 +81,9 @@ protected:
                 continue;
             }
             if (bMustRun)
+            {
                 EXPECT_TRUE(pOwn->isEnabled()) << text;
+            }
             const bool bEnabled = pOwn->isEnabled();
             std::vector<std::string> ran;
             QObject spy;

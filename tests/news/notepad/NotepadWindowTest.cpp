@@ -481,7 +481,9 @@ TEST_F(NotepadWindowTest, HeaderDialogShowsEveryFieldWithALabelThatLeadsToIt)
         }
         for (const QCheckBox* pBox : dialog.findChildren<QCheckBox*>())
             if (pBox->text() == "&Edit Enable")
+            {
                 EXPECT_FALSE(pBox->isVisible()) << "beside an unnamed User 1";
+            }
     }
     theApp.m_strUserDefinedLabels = labels;
     theApp.m_bWebPublishUser1EditEnable = bWasEnabled;
