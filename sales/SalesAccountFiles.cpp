@@ -284,15 +284,18 @@ bool SalesAccountFiles::TakeBackOldCallLine(const SalesEntry& record, const std:
     const std::string path = PathOf(Kind::oldCalls, record);
     const SalesFileHandle held(OpenSharedCurrent(path, O_RDWR, FileShare::DenyWrite));
     std::string text;
-    if (!held.IsOpen() || !ReadRest(held.Get(), text))
-        return false;
-    const size_t at = text.rfind(line);
-    if (at == std::string::npos || line.empty())
-        return false;
-    text.erase(at, line.size());
-    if (text.empty() ? ::unlink(path.c_str()) == 0 : ReplaceThroughTemporary(path, text))
-        return true;
-    ShowMessage(fmt::sprintf("Could not create old calls file: %s", path));
+    // A line left behind tells of a call the account does not hold: the user is to know where.
+    if (held.IsOpen() && ReadRest(held.Get(), text) && !line.empty())
+    {
+        const size_t at = text.rfind(line);
+        if (at != std::string::npos)
+        {
+            text.erase(at, line.size());
+            if (text.empty() ? ::unlink(path.c_str()) == 0 : ReplaceThroughTemporary(path, text))
+                return true;
+        }
+    }
+    ShowMessage(fmt::sprintf(kCannotTakeBackOldCall, path));
     return false;
 }
 

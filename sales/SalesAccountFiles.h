@@ -23,6 +23,8 @@ public:
     static constexpr const char* kCannotOpenOldCallCopy =
         "Could not open note file.  An attempt has been made\nTo copy your old old_call file to a new file\nThis "
         "new file cannot be opened or was never created";
+    static constexpr const char* kCannotTakeBackOldCall =
+        "Could not remove the call that was not saved from old calls file: %s";
     static constexpr const char* kCannotOpenPrintedNotes = "Could not open notes file.";
     // Beside the notes file while it is edited: who edits it, from which process, since when.
     static constexpr const char* kLockSuffix = ".lock";
@@ -66,8 +68,9 @@ public:
     // after telling the user.
     bool PrependOldCallLine(const SalesEntry& record, const std::string& line);
     // Takes a line written to the account's old-call file back out of it: its last copy goes, lines
-    // others wrote since stay, in the same way; a file left empty is removed. False when the line
-    // is not there or the file could not be rewritten (the user told).
+    // others wrote since stay, in the same way; a file left empty is removed. False after telling
+    // the user, naming the file, when the file is busy or gone, the line is not there or the file
+    // could not be rewritten.
     bool TakeBackOldCallLine(const SalesEntry& record, const std::string& line);
 
     // Whether the file carries the read-only marker (no write permission for anyone).

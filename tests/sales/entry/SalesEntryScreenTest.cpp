@@ -29,6 +29,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <fmt/printf.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -618,6 +619,39 @@ TEST_F(SalesEntryScreenTest, OldCallLinesReachAFileRenamedOverTheOneOpened)
         EXPECT_TRUE(bRenamed) << item.writer;
         EXPECT_TRUE(bWritten) << item.writer;
         EXPECT_EQ(ReadFile(path), item.expected) << item.writer;
+    }
+}
+
+// A call's old-call line taken back: its last copy goes and lines others wrote stay. A file gone, or
+// a line no longer there, is told naming the file, as the line may tell of a call never saved.
+TEST_F(SalesEntryScreenTest, AnOldCallLineThatCannotBeTakenBackIsToldWithItsFile)
+{
+    const std::string path = SalesAccountFiles(m_data, nullptr).PathOf(SalesAccountFiles::Kind::oldCalls, m_record);
+    const std::string told = fmt::sprintf(SalesAccountFiles::kCannotTakeBackOldCall, path);
+    const struct
+    {
+        const char* before; // null: no file
+        const char* after;
+        bool bTold;
+    } cases[] = {
+        {"mine\r\nbefore\r\nmine\r\ntheirs\r\n", "mine\r\nbefore\r\ntheirs\r\n", false},
+        {"theirs\r\n", "theirs\r\n", true},
+        {nullptr, nullptr, true},
+    };
+    for (const auto& item : cases)
+    {
+        std::filesystem::remove(path);
+        if (item.before)
+            WriteFile(path, item.before);
+        m_messages.clear();
+        EXPECT_EQ(m_pUtility->TakeBackOldCallLine(m_record, "mine\r\n"), !item.bTold) << item.before;
+        EXPECT_EQ(m_messages, item.bTold ? std::vector<std::string>{told} : std::vector<std::string>{})
+            << item.before;
+        EXPECT_EQ(std::filesystem::exists(path), item.after != nullptr) << item.before;
+        if (item.after)
+        {
+            EXPECT_EQ(ReadFile(path), item.after);
+        }
     }
 }
 
