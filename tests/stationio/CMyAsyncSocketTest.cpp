@@ -161,9 +161,9 @@ TEST(MyAsyncSocket, AMessageBrokenOffByTheNextStartMarkerIsDroppedAndLoggedAndTh
         // Every cut, inside the markers too.
         for (size_t cut = 1; cut <= bytes.size(); ++cut)
         {
+            std::vector<std::string> logged; // outlives the socket, which may log as it goes
             CMyAsyncSocket socket;
             Framed(socket);
-            std::vector<std::string> logged;
             socket.Log = [&](const std::string& text, const CMyAsyncSocket&, const std::string&) { logged.push_back(text); };
             socket.OnReceive(bytes.data(), cut);
             socket.OnReceive(bytes.data() + cut, bytes.size() - cut);
@@ -291,9 +291,9 @@ TEST(MyAsyncSocket, AMessageLongerThanTheBufferIsDroppedAndLoggedWithItsSizeAndM
         for (const size_t read : {1000, 251, 37, 7, 1})
         {
             SCOPED_TRACE(read);
+            std::vector<std::string> logged; // outlives the socket, which may log as it goes
             CMyAsyncSocket socket;
             Framed(socket).m_nBufferSize = 3000;
-            std::vector<std::string> logged;
             socket.Log = [&](const std::string& text, const CMyAsyncSocket&, const std::string&) { logged.push_back(text); };
             for (size_t done = 0; done < bytes.size(); done += read)
                 socket.OnReceive(bytes.data() + done, std::min<size_t>(read, bytes.size() - done));
@@ -404,9 +404,9 @@ TEST(MyAsyncSocket, APeerRepeatingMessagesInsideSectionsCannotGrowWhatTheSocketH
         for (const size_t read : {7, 65536})
         {
             SCOPED_TRACE(read);
+            std::vector<std::string> logged; // outlives the socket, which may log as it goes
             CMyAsyncSocket socket;
             Framed(socket).m_nBufferSize = limit;
-            std::vector<std::string> logged;
             socket.Log = [&](const std::string& text, const CMyAsyncSocket&, const std::string&) { logged.push_back(text); };
             // Every message begins with a start marker of ten bytes on the wire; the held ones began
             // within the limit and the last read, and three more may stand for the dropped ones.
