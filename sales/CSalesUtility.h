@@ -113,8 +113,9 @@ public:
     // The running total of an event's sales ("<event statistics folder><id>.dat"); 0 when the
     // file cannot be read.
     int32_t ReadEventStat(int eventId);
-    // Adds the change under an exclusive lock; the total never goes below 0.
-    void AddToEventStat(int eventId, int32_t change);
+    // Adds the change under an exclusive lock; the total never goes below 0. The change it made:
+    // less when kept from going below 0, 0 when the file could not be written (the user told).
+    int32_t AddToEventStat(int eventId, int32_t change);
     void DeleteEventStat(int eventId);
     CallerStats& GetCurrentCallerStats() { return m_currentStats; }
 

@@ -528,7 +528,7 @@ int32_t CSalesUtility::ReadEventStat(int eventId)
     return LeadingNumber(text);
 }
 
-void CSalesUtility::AddToEventStat(int eventId, int32_t change)
+int32_t CSalesUtility::AddToEventStat(int eventId, int32_t change)
 {
     MakeFolder(m_settings.strEventStatsFolder);
     // Read and write under one exclusive open, so that two workstations' changes both count.
@@ -538,12 +538,17 @@ void CSalesUtility::AddToEventStat(int eventId, int32_t change)
     if (!file.IsOpen() || !ReadRest(file.Get(), text))
     {
         ShowMessage(fmt::sprintf("Could not write stat file for event %d", eventId));
-        return;
+        return 0;
     }
-    const int64_t total = std::max<int64_t>(int64_t{LeadingNumber(text)} + change, 0);
+    const int32_t before = LeadingNumber(text);
+    const int64_t total = std::max<int64_t>(int64_t{before} + change, 0);
     const int32_t n = static_cast<int32_t>(std::min<int64_t>(total, INT32_MAX));
     if (!ReplaceContents(file.Get(), fmt::sprintf("%d", n)))
+    {
         ShowMessage(fmt::sprintf("Could not write stat file for event %d", eventId));
+        return 0;
+    }
+    return static_cast<int32_t>(int64_t{n} - before);
 }
 
 void CSalesUtility::DeleteEventStat(int eventId)

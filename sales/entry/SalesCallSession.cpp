@@ -100,8 +100,10 @@ void SalesCallSession::UpdateCallerStats(int nSlot, bool bRemove)
 
 void SalesCallSession::AddToEventTotal(int nEventId, int32_t dollars)
 {
-    m_utility.AddToEventStat(nEventId, dollars);
-    Keep([&utility = m_utility, nEventId, dollars] { utility.AddToEventStat(nEventId, -dollars); });
+    // Only what the total took is given back: a total kept from going below zero, or not written.
+    const int32_t applied = m_utility.AddToEventStat(nEventId, dollars);
+    if (applied != 0)
+        Keep([&utility = m_utility, nEventId, applied] { utility.AddToEventStat(nEventId, -applied); });
 }
 
 std::time_t SalesCallSession::Now() const

@@ -236,9 +236,9 @@ TEST_F(SalesStatsFilesTest, EventTotalsAddUpAndNeverGoBelowZero)
     CSalesUtility utility(nullptr, m_app);
     EXPECT_EQ(utility.ReadEventStat(12), 0);
     TestFolder::Write(m_app.settings.strEventStatsFolder + "12.dat", "30");
-    utility.AddToEventStat(12, -50);
+    EXPECT_EQ(utility.AddToEventStat(12, -50), -30) << "kept from going below zero";
     EXPECT_EQ(TestFolder::Read(m_app.settings.strEventStatsFolder + "12.dat"), "0");
-    utility.AddToEventStat(12, 75);
+    EXPECT_EQ(utility.AddToEventStat(12, 75), 75);
     EXPECT_EQ(utility.ReadEventStat(12), 75);
     utility.DeleteEventStat(12);
     utility.DeleteEventStat(12); // a missing file is no error
@@ -307,7 +307,7 @@ TEST_F(SalesStatsFilesTest, AFileThatCannotBeWrittenIsReported)
 
     std::filesystem::create_directories(m_app.settings.strEventStatsFolder + "12.dat");
     m_messages.clear();
-    utility.AddToEventStat(12, 5);
+    EXPECT_EQ(utility.AddToEventStat(12, 5), 0) << "nothing was added";
     EXPECT_EQ(m_messages, std::vector<std::string>{"Could not write stat file for event 12"});
 }
 

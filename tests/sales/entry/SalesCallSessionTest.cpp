@@ -227,18 +227,21 @@ TEST_F(SalesCallSessionTest, APitchCommandAnnouncesTheCallBeforeItsDialogs)
 // Each pitch command writes beside the record at once: old-call lines, the callers' figures (the
 // current caller's and, for a deleted pitch of another rep, that rep's files) and the event's
 // total. Taken back, every file is as it was, except that a line another workstation added to the
-// old-call file meanwhile stays.
+// old-call file meanwhile stays. An event total below the deleted pitch's 200 is kept at zero, and
+// only what it lost is given back.
 TEST_F(SalesCallSessionTest, WhatEachCommandWroteBesideTheRecordIsTakenBack)
 {
     struct Case
     {
         const char* name;
         std::function<bool(SalesCallSession&)> command;
+        int32_t nEventTotal;
     };
     const std::vector<Case> cases{
-        {"new", [](SalesCallSession& s) { return s.NewPitch(); }},
-        {"change", [](SalesCallSession& s) { return s.ChangePitch(1, false); }},
-        {"delete another rep's", [](SalesCallSession& s) { return s.DeletePitch(0); }},
+        {"new", [](SalesCallSession& s) { return s.NewPitch(); }, 1000},
+        {"change", [](SalesCallSession& s) { return s.ChangePitch(1, false); }, 1000},
+        {"delete another rep's", [](SalesCallSession& s) { return s.DeletePitch(0); }, 1000},
+        {"delete beyond the event's total", [](SalesCallSession& s) { return s.DeletePitch(0); }, 150},
     };
     const auto files = [this] {
         std::map<std::string, std::string> texts;
@@ -261,7 +264,7 @@ TEST_F(SalesCallSessionTest, WhatEachCommandWroteBesideTheRecordIsTakenBack)
         // Both callers' figures, the event's total and the account's calls so far.
         AddToCallerStats(*m_pUtility, "JD", "JD", {});
         ASSERT_TRUE(m_pUtility->AddCallerStats("KT", {200, 200, 200, 200, 1, 1, 0, 0}));
-        m_pUtility->AddToEventStat(5, 1000);
+        m_pUtility->AddToEventStat(5, c.nEventTotal);
         ASSERT_TRUE(m_pUtility->AppendToOldCalls(m_record, "an earlier call\r\n"));
         const auto before = files();
         const CallerStats statsBefore = m_pUtility->GetCurrentCallerStats();
@@ -273,7 +276,7 @@ TEST_F(SalesCallSessionTest, WhatEachCommandWroteBesideTheRecordIsTakenBack)
                                  &writes);
         ASSERT_TRUE(c.command(session)) << c.name;
         EXPECT_NE(files(), before) << c.name << ": nothing was written";
-        EXPECT_NE(m_pUtility->ReadEventStat(5), 1000) << c.name;
+        EXPECT_NE(m_pUtility->ReadEventStat(5), c.nEventTotal) << c.name;
         ASSERT_TRUE(m_pUtility->AppendToOldCalls(m_record, "another workstation's call\r\n"));
         writes.TakeBack();
 
