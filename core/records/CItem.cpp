@@ -8,7 +8,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <new>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -99,21 +98,20 @@ int CItem::AllocateBuffers()
     m_pScratch.reset(static_cast<unsigned char*>(std::calloc(1, m_geometryElementSize)));
     if (!m_pScratch)
         return itemNoMemory;
-    // Not read from the file here: an open reads every page whole into the block or closes the
-    // file again.
-    const size_t size = size_t{m_geometryPageSize} * m_geometryPageCount;
-    void* block = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (block == MAP_FAILED)
-        return itemNoMemory;
-    m_pageBlock = PageBlock(static_cast<unsigned char*>(block), PagesDeleter{size});
-    // Large pages spare a fault on every few kilobytes that a load writes; refused, small ones do.
-    ::madvise(block, size, MADV_HUGEPAGE);
     try
     {
+        m_pageBuffers.clear();
         m_pages.clear();
+        m_pageBuffers.reserve(m_geometryPageCount);
         m_pages.reserve(m_geometryPageCount);
+        // Not cleared: an open reads every page whole into its buffer or closes the file again.
         for (unsigned page = 0; page < m_geometryPageCount; ++page)
-            m_pages.push_back(m_pageBlock.get() + size_t{page} * m_geometryPageSize);
+        {
+            m_pageBuffers.emplace_back(static_cast<unsigned char*>(std::malloc(m_geometryPageSize)));
+            if (!m_pageBuffers.back())
+                return itemNoMemory;
+            m_pages.push_back(m_pageBuffers.back().get());
+        }
         m_index.resize(m_nCapacity);
     }
     catch (const std::bad_alloc&)
@@ -123,11 +121,6 @@ int CItem::AllocateBuffers()
     for (unsigned slot = 0; slot < m_nCapacity; ++slot)
         m_index[slot] = reinterpret_cast<ITEM_ELEMENT_HEADER*>(ElementBytes(static_cast<int>(slot)));
     return itemOk;
-}
-
-void CItem::PagesDeleter::operator()(unsigned char* pages) const
-{
-    ::munmap(pages, size);
 }
 
 int CItem::Close()
@@ -140,7 +133,7 @@ int CItem::Close()
     m_pHeader.reset();
     m_pScratch.reset();
     m_pages.clear();
-    m_pageBlock.reset();
+    m_pageBuffers.clear();
     m_index.clear();
     m_nCapacity = 0;
     m_nInUse = 0;

@@ -129,13 +129,6 @@ private:
     };
     template <typename T>
     using Buffer = std::unique_ptr<T, FreeDeleter>;
-    // Every page in one mapping, so that a load reads many pages at a time.
-    struct PagesDeleter
-    {
-        size_t size;
-        void operator()(unsigned char* pages) const;
-    };
-    using PageBlock = std::unique_ptr<unsigned char, PagesDeleter>;
     enum class Attempt
     {
         done,
@@ -224,7 +217,7 @@ private:
     Buffer<ITEM_HEADER> m_pHeader;
     Buffer<unsigned char> m_pScratch;
     std::vector<ITEM_ELEMENT_HEADER*> m_index;
-    PageBlock m_pageBlock;
+    std::vector<Buffer<unsigned char>> m_pageBuffers;
     std::vector<unsigned char*> m_pages;
     // The geometry the file was opened with; all addressing uses it, whatever a later header
     // read finds.

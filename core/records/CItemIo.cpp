@@ -214,13 +214,12 @@ int CItem::ReadPage(int page)
     return ReadRegion(offset, m_pages[static_cast<size_t>(page)], m_geometryPageSize);
 }
 
-// Pages follow each other in the file as in memory.
 int CItem::ReadPages(unsigned first, unsigned count)
 {
-    uint64_t offset = 0;
-    if (const int code = PageOffset(static_cast<int>(first), offset))
-        return code;
-    return ReadRegion(offset, m_pages[first], count * m_geometryPageSize);
+    int code = itemOk;
+    for (unsigned page = first; code == itemOk && page < first + count; ++page)
+        code = ReadPage(static_cast<int>(page));
+    return code;
 }
 
 int CItem::WritePage(int page, const unsigned char* bytes)

@@ -1,4 +1,4 @@
-// Pages of the file that cannot be read, placed through the test program's own read(2): the
+// A page of the file that cannot be read, placed through the test program's own read(2): the
 // record engine reads through it, so one read of a chosen size can be made to fail.
 #include "CItemTestSupport.h"
 
@@ -41,7 +41,7 @@ TEST_F(CItemFixture, OpenOfAFileWhosePagesCannotBeReadLeavesItClosed)
 {
     const size_t before = OpenDescriptors();
     TestItem item;
-    g_failReadsOf = 2 * 10 * sizeof(TestElement); // the data page and the journal page, read at once
+    g_failReadsOf = 10 * sizeof(TestElement); // one page
     const int code = item.Open(m_path, kTestFileType, 1);
     g_failReadsOf = 0;
     EXPECT_EQ(code, CItem::itemShortRead);
