@@ -281,7 +281,15 @@ bool SalesAccountFiles::WriteNotes(const SalesEntry& record, const std::string& 
 
 bool SalesAccountFiles::TakeBackOldCallLine(const SalesEntry& record, const std::string& line)
 {
-    const std::string path = PathOf(Kind::oldCalls, record);
+    std::string path = PathOf(Kind::oldCalls, record);
+    // The account renamed since the line was written: its next line took the file over under the
+    // new name.
+    if (::access(path.c_str(), F_OK) != 0)
+    {
+        const std::string moved = EarlierAccountFile(FolderOf(Kind::oldCalls), CSalesUtility::GetNotesFileName(record));
+        if (!moved.empty())
+            path = moved;
+    }
     const SalesFileHandle held(OpenSharedCurrent(path, O_RDWR, FileShare::DenyWrite));
     std::string text;
     // A line left behind tells of a call the account does not hold: the user is to know where.

@@ -67,8 +67,9 @@ public:
     // (after taking over one under an earlier name), while other writers are kept out. False
     // after telling the user.
     bool PrependOldCallLine(const SalesEntry& record, const std::string& line);
-    // Takes a line written to the account's old-call file back out of it: its last copy goes, lines
-    // others wrote since stay, in the same way; a file left empty is removed. False after telling
+    // Takes a line written to the account's old-call file back out of it, or out of the file that
+    // took it over under a new name of the account: its last copy goes, lines others wrote since
+    // stay, in the same way; a file left empty is removed. False after telling
     // the user, naming the file, when the file is busy or gone, the line is not there or the file
     // could not be rewritten.
     bool TakeBackOldCallLine(const SalesEntry& record, const std::string& line);

@@ -293,16 +293,30 @@ TEST_F(SalesCallSessionTest, WhatEachCommandWroteBesideTheRecordIsTakenBack)
     }
 }
 
-// The old-call file a call began goes when its lines are taken back.
+// The old-call file a call began goes when its lines are taken back; so does the file it moved to
+// when the account was renamed between two pitches of the call, its next line written under the new
+// name.
 TEST_F(SalesCallSessionTest, AnOldCallFileTheCallBeganGoesWithItsLines)
 {
-    m_answers.pitch = Answer('N', "0");
-    SalesCallWrites writes;
-    SalesCallSession session(*m_pUtility, m_record, m_config, "JD", false, m_answers, [this] { return m_now; },
-                             &writes);
-    ASSERT_TRUE(session.NewPitch());
-    const std::string path = SalesAccountFiles(m_data, nullptr).PathOf(SalesAccountFiles::Kind::oldCalls, m_record);
-    ASSERT_TRUE(std::filesystem::exists(path));
-    writes.TakeBack();
-    EXPECT_FALSE(std::filesystem::exists(path));
+    for (const bool bRenamed : {false, true})
+    {
+        std::filesystem::remove_all(m_data);
+        MakeRecord();
+        m_answers = ScriptedCallAnswers{};
+        m_answers.pitch = Answer('N', "0");
+        SalesCallWrites writes;
+        SalesCallSession session(*m_pUtility, m_record, m_config, "JD", false, m_answers, [this] { return m_now; },
+                                 &writes);
+        ASSERT_TRUE(session.NewPitch());
+        if (bRenamed)
+        {
+            SetSalesText(m_record.szAccountName, "Renamed");
+            ASSERT_TRUE(session.NewPitch());
+        }
+        const std::string folder = SalesAccountFiles(m_data, nullptr).FolderOf(SalesAccountFiles::Kind::oldCalls);
+        ASSERT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1) << bRenamed;
+        writes.TakeBack();
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 0) << bRenamed;
+        EXPECT_TRUE(m_answers.messages.empty()) << bRenamed;
+    }
 }
