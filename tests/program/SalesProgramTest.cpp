@@ -305,6 +305,25 @@ protected:
             UnlockFileRegion(other, kHeader.offset, kHeader.length);
         };
     }
+    // Starts the program on the accounts added, opens Sales and runs the pitch conversion by 10,
+    // with an open of the record file for another workstation that does what `during` says once
+    // the factor is asked for.
+    void ConvertPitchesByTen(const std::function<void(CSalesView&, int other)>& during)
+    {
+        ASSERT_TRUE(Start());
+        CSalesView* pView = OpenSales();
+        ASSERT_NE(pView, nullptr);
+        const int other = HoldTheHeaderLater(*pView);
+        ASSERT_GE(other, 0);
+        const auto pFactor = WhenModal<CSalesSelectPitchMultiplierDlg>([&](CSalesSelectPitchMultiplierDlg& factor) {
+            during(*pView, other);
+            factor.GetButton(10)->setFocus();
+            QTest::keyClick(factor.GetButton(10), Qt::Key_Return);
+        });
+        ASSERT_TRUE(RunMaintenance(*pView, CSalesMaintUtilitySelector::chooseConvert));
+        ASSERT_TRUE(*pFactor);
+        ::close(other);
+    }
     // The Sales window on Acme and Bolt with Mass Update allowed, and an open of the record file
     // for another workstation to hold its header through a run, let go at the run's first message;
     // null when either cannot be had.
@@ -1043,22 +1062,11 @@ TEST_F(SalesProgramTest, APitchConversionThatCannotStoreWritesNoStatsFileAndGive
     PutUserSetting("Sales", "AllowSalesImportExport", "Yes");
     AddAccount("Acme", "AC0001", "1234");
     AddAccount("Bolt", "BO0001", "50");
-    ASSERT_TRUE(Start());
-    CSalesView* pView = OpenSales();
-    ASSERT_NE(pView, nullptr);
-    const int other = HoldTheHeaderLater(*pView);
-    ASSERT_GE(other, 0);
-
-    const auto pFactor = WhenModal<CSalesSelectPitchMultiplierDlg>([other, this](CSalesSelectPitchMultiplierDlg& factor) {
+    ConvertPitchesByTen([this](CSalesView&, int other) {
         EXPECT_EQ(LockFileRegion(other, 512, 2082), 0);
         // The warning came before this dialog: the next message is the run's.
         LetTheHeaderGoAtTheFirstMessage(other);
-        factor.GetButton(10)->setFocus();
-        QTest::keyClick(factor.GetButton(10), Qt::Key_Return);
     });
-    ASSERT_TRUE(RunMaintenance(*pView, CSalesMaintUtilitySelector::chooseConvert));
-    ASSERT_TRUE(*pFactor);
-    ::close(other);
 
     ASSERT_EQ(messages.size(), 3u);
     EXPECT_FALSE(std::filesystem::exists(SalesFolder("PitchConvertStats.txt")));
@@ -1076,21 +1084,10 @@ TEST_F(SalesProgramTest, APitchConversionThatStoresSomeAccountsSaysTheOthersStay
     PutUserSetting("Sales", "AllowSalesImportExport", "Yes");
     AddAccount("Acme", "AC0001", "1234");
     AddAccount("Bolt", "BO0001", "50", true);
-    ASSERT_TRUE(Start());
-    CSalesView* pView = OpenSales();
-    ASSERT_NE(pView, nullptr);
-    const int other = HoldTheHeaderLater(*pView);
-    ASSERT_GE(other, 0);
-
-    const auto pFactor = WhenModal<CSalesSelectPitchMultiplierDlg>([&](CSalesSelectPitchMultiplierDlg& factor) {
+    ConvertPitchesByTen([this](CSalesView& view, int other) {
         LetTheHeaderGoAtTheFirstMessage(other);
-        TakeAtTheReserve(*pView, other, {kHeader});
-        factor.GetButton(10)->setFocus();
-        QTest::keyClick(factor.GetButton(10), Qt::Key_Return);
+        TakeAtTheReserve(view, other, {kHeader});
     });
-    ASSERT_TRUE(RunMaintenance(*pView, CSalesMaintUtilitySelector::chooseConvert));
-    ASSERT_TRUE(*pFactor);
-    ::close(other);
 
     ASSERT_EQ(messages.size(), 3u);
     EXPECT_EQ(messages[1], fmt::sprintf(SalesRefusals::kNotStored, "Bolt\n"));
