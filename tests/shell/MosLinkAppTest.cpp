@@ -159,7 +159,12 @@ TEST_F(MosLinkAppTest, TheReceiveLimitCountsTheBytesReceivedAndAMosTagInACdataSe
                std::string::npos;
     });
     writer.join();
-    ASSERT_TRUE(bAnswered) << "the story with a \"<mos>\" in its CDATA section is answered";
+    // Rarely seen unanswered in a full test run, never alone: what the program logged and answered
+    // tells why next time.
+    const std::string logTail = MosLogText(app);
+    ASSERT_TRUE(bAnswered) << "the story with a \"<mos>\" in its CDATA section is answered; answers:\n"
+                           << Utf16BEToText(got, got.size() / 2) << "\nthe MOS log's end:\n"
+                           << logTail.substr(logTail.size() > 4000 ? logTail.size() - 4000 : 0);
     const std::string answers = Utf16BEToText(got, got.size() / 2);
     EXPECT_NE(answers.find("<messageID>21</messageID>\n<roAck></roAck></mos>"), std::string::npos)
         << "a message under the limit on the wire is kept";
