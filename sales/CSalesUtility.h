@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+class SalesAccountFiles;
 class SalesConfig;
 struct SalesApplication;
 struct SalesEntry;
@@ -129,9 +130,11 @@ public:
     // Appends a line (with its CR LF) to the account's old-call file in the same way; false after
     // telling the user.
     bool AppendToOldCalls(const SalesEntry& record, const std::string& line);
-    // Takes a line AppendToOldCalls wrote back out of the account's old-call file
-    // (SalesAccountFiles::TakeBackOldCallLine).
-    bool TakeBackOldCallLine(const SalesEntry& record, const std::string& line);
+    // Puts a line in front of the account's old-call file (SalesAccountFiles::PrependOldCallLine).
+    bool PrependToOldCalls(const SalesEntry& record, const std::string& line);
+    // Takes a line AppendToOldCalls or PrependToOldCalls wrote back out of the account's old-call
+    // file (SalesAccountFiles::TakeBackOldCallLine).
+    bool TakeBackOldCallLine(const SalesEntry& record, const std::string& line, bool bPrepended = false);
     // Appends the lines of the account's old-call file that read as pitches: 1 when one was added.
     int ReadOldCalls(const SalesEntry& record, std::vector<SalesCallEntry>& entries) const;
     // Counts the pitch in that ring slot into the account's pitch counters.
@@ -201,6 +204,8 @@ private:
     std::time_t Now() const;
     void CopyAccountRows(const SalesEntry& record);
     void ShowMessage(const std::string& text) const;
+    // The account's notes and old-call files, the user told of their failures.
+    SalesAccountFiles AccountFiles() const;
     std::string CallerFolder(const std::string& caller) const;
     // Initials that cannot name a folder of their own under the statistics folder are refused
     // with a message: they come from the shared account file and the rep list.

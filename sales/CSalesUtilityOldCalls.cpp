@@ -156,10 +156,19 @@ bool CSalesUtility::AppendToOldCalls(const SalesEntry& record, const std::string
     return false;
 }
 
-bool CSalesUtility::TakeBackOldCallLine(const SalesEntry& record, const std::string& line)
+SalesAccountFiles CSalesUtility::AccountFiles() const
 {
-    return SalesAccountFiles(m_settings.strSalesDataFolder, [this](const std::string& text) { ShowMessage(text); })
-        .TakeBackOldCallLine(record, line);
+    return SalesAccountFiles(m_settings.strSalesDataFolder, [this](const std::string& text) { ShowMessage(text); });
+}
+
+bool CSalesUtility::PrependToOldCalls(const SalesEntry& record, const std::string& line)
+{
+    return AccountFiles().PrependOldCallLine(record, line);
+}
+
+bool CSalesUtility::TakeBackOldCallLine(const SalesEntry& record, const std::string& line, bool bPrepended)
+{
+    return AccountFiles().TakeBackOldCallLine(record, line, bPrepended);
 }
 
 int CSalesUtility::ReadOldCalls(const SalesEntry& record, std::vector<SalesCallEntry>& entries) const

@@ -279,7 +279,7 @@ bool SalesAccountFiles::WriteNotes(const SalesEntry& record, const std::string& 
     return false;
 }
 
-bool SalesAccountFiles::TakeBackOldCallLine(const SalesEntry& record, const std::string& line)
+bool SalesAccountFiles::TakeBackOldCallLine(const SalesEntry& record, const std::string& line, bool bPrepended)
 {
     std::string path = PathOf(Kind::oldCalls, record);
     // The account renamed since the line was written: its next line took the file over under the
@@ -295,7 +295,9 @@ bool SalesAccountFiles::TakeBackOldCallLine(const SalesEntry& record, const std:
     // A line left behind tells of a call the account does not hold: the user is to know where.
     if (held.IsOpen() && ReadRest(held.Get(), text) && !line.empty())
     {
-        const size_t at = text.rfind(line);
+        // Lines put in front later go before it, appended ones after: an older copy of the same
+        // text lies on the far side.
+        const size_t at = bPrepended ? text.find(line) : text.rfind(line);
         if (at != std::string::npos)
         {
             text.erase(at, line.size());

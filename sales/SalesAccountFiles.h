@@ -68,11 +68,11 @@ public:
     // after telling the user.
     bool PrependOldCallLine(const SalesEntry& record, const std::string& line);
     // Takes a line written to the account's old-call file back out of it, or out of the file that
-    // took it over under a new name of the account: its last copy goes, lines others wrote since
-    // stay, in the same way; a file left empty is removed. False after telling
-    // the user, naming the file, when the file is busy or gone, the line is not there or the file
-    // could not be rewritten.
-    bool TakeBackOldCallLine(const SalesEntry& record, const std::string& line);
+    // took it over under a new name of the account: its last copy goes (its first when it was put
+    // in front), lines others wrote since stay, in the same way; a file left empty is removed.
+    // False after telling the user, naming the file, when the file is busy or gone, the line is not
+    // there or the file could not be rewritten.
+    bool TakeBackOldCallLine(const SalesEntry& record, const std::string& line, bool bPrepended = false);
 
     // Whether the file carries the read-only marker (no write permission for anyone).
     static bool HasReadOnlyMarker(const std::string& path);

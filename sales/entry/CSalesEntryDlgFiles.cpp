@@ -92,5 +92,5 @@ void CSalesEntryDlg::ProtectNumber(bool bFax)
     (bFax ? m_strFax : m_strPhone) = BlockMarker(choice);
     pEdit->setText(BlockMarker(choice));
     // The number it replaced survives only in this line.
-    AccountFiles(*m_pUtility).PrependOldCallLine(m_record, line);
+    m_pSession->PrependOldCallLine(line);
 }

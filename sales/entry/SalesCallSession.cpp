@@ -135,6 +135,13 @@ void SalesCallSession::AppendOldCallLine(int nSlot, OldCallEnding ending)
     Keep([&utility = m_utility, record = m_record, line] { utility.TakeBackOldCallLine(record, line); });
 }
 
+void SalesCallSession::PrependOldCallLine(const std::string& line)
+{
+    if (!m_utility.PrependToOldCalls(m_record, line))
+        return;
+    Keep([&utility = m_utility, record = m_record, line] { utility.TakeBackOldCallLine(record, line, true); });
+}
+
 // A pitch command on an account not yet called starts the call itself.
 void SalesCallSession::BeginCall()
 {

@@ -135,6 +135,8 @@ public:
     bool NeedsTicks() const { return m_bCallInProgress || IsSmartDialOn(); }
 
     void AppendOldCallLine(int nSlot, OldCallEnding ending);
+    // Puts a line in front of the account's old-call file (a number blocked), kept to take back.
+    void PrependOldCallLine(const std::string& line);
 
 private:
     void BeginCall();

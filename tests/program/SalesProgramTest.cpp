@@ -10,11 +10,13 @@
 #include "shell/frame/CMainFrame.h"
 #include "sales/CSalesItem.h"
 #include "sales/CSalesUtility.h"
+#include "sales/SalesAccountFiles.h"
 #include "sales/browser/CSelectDlg.h"
 #include "sales/browser/SalesBulkChanges.h"
 #include "sales/browser/ui/CSalesMaintenanceDlgs.h"
 #include "sales/browser/ui/CSalesMassUpdateDlgs.h"
 #include "sales/entry/CSalesCallDetailDlg.h"
+#include "sales/entry/CSalesDoNotCallDlg.h"
 #include "sales/entry/CSalesEntryDlg.h"
 #include "sales/profile/CSalesProfileDecisionMakerPages.h"
 #include "sales/profile/CSalesProfileMasterPropSheet.h"
@@ -853,6 +855,50 @@ TEST_F(SalesProgramTest, ACallOnAnAccountSavedSinceLeavesNoFileChanged)
     const SalesEntry stored = StoredAccount();
     EXPECT_STREQ(stored.szAccountName, "Newer");
     EXPECT_EQ(stored.nPitchCount, 0);
+}
+
+// Protect on Acme's phone and then its fax each put a line in front of the account's old-call file
+// at once; another workstation then adds a line to it. Done's save cannot happen now and the user
+// gives the changes up: both block lines go, the earlier line and the other workstation's stay.
+TEST_F(SalesProgramTest, NumbersBlockedInACallGivenUpLeaveOnlyTheOldCallLinesOthersWrote)
+{
+    int other = -1;
+    CSalesView* pView = OpenAcmeForTheHeaderToBeHeld(other);
+    ASSERT_NE(pView, nullptr);
+    const std::vector<std::string> folders = CallFolders(*pView);
+    const std::string oldCalls = SalesAccountFiles(pView->GetUtility().GetSettings().strSalesDataFolder, nullptr)
+                                     .PathOf(SalesAccountFiles::Kind::oldCalls, StoredAccount());
+    std::ofstream(oldCalls, std::ios::binary) << "earlier line\r\n";
+    const auto before = FilesUnder(folders);
+
+    std::string blocked;
+    const auto pScreen = WhenModal<CSalesEntryDlg>([&](CSalesEntryDlg& screen) {
+        bAnswerYes = true;
+        for (const int nButton : {CSalesEntryDlg::ID_PROTECT_PHONE, CSalesEntryDlg::ID_PROTECT_FAX})
+        {
+            const auto pBlocked = WhenModal<CSalesDoNotCallDlg>([](CSalesDoNotCallDlg& block) {
+                block.GetChoice(2)->setFocus();
+                QTest::keyClick(block.GetChoice(2), Qt::Key_Space);
+                QTest::keyClick(block.GetChoice(2), Qt::Key_Return);
+            });
+            QTest::mouseClick(screen.GetButton(nButton), Qt::LeftButton);
+            EXPECT_TRUE(*pBlocked);
+        }
+        blocked = Read(oldCalls);
+        std::ofstream(oldCalls, std::ios::binary | std::ios::app) << "another workstation's line\r\n";
+        bAnswerYes = false;
+        EXPECT_EQ(LockFileRegion(other, kHeader.offset, kHeader.length), 0);
+        QTest::mouseClick(screen.GetButton(CSalesEntryDlg::ID_DONE), Qt::LeftButton);
+    });
+    ASSERT_TRUE(Press(pView->parentWidget(), QKeySequence(Qt::Key_Return)));
+    ASSERT_TRUE(*pScreen);
+    ::close(other);
+
+    EXPECT_EQ(messages.back(), kCannotSave);
+    EXPECT_THAT(blocked, ::testing::MatchesRegex("Fax Number: .*\r\nPhone Number: .*\r\nearlier line\r\n"));
+    EXPECT_EQ(Read(oldCalls), "earlier line\r\nanother workstation's line\r\n");
+    EXPECT_EQ(Differing(before, FilesUnder(folders)), std::vector<std::string>{oldCalls});
+    EXPECT_STREQ(StoredAccount().szPhone, "");
 }
 
 // The user changes the account's ID, the save is refused now and kept open; meanwhile the same user

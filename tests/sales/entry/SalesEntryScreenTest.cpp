@@ -622,8 +622,9 @@ TEST_F(SalesEntryScreenTest, OldCallLinesReachAFileRenamedOverTheOneOpened)
     }
 }
 
-// A call's old-call line taken back: its last copy goes and lines others wrote stay. A file gone, or
-// a line no longer there, is told naming the file, as the line may tell of a call never saved.
+// A call's old-call line taken back: its last copy goes (its first when it was put in front, as a
+// blocked number's is) and lines others wrote stay. A file gone, or a line no longer there, is told
+// naming the file, as the line may tell of a call never saved.
 TEST_F(SalesEntryScreenTest, AnOldCallLineThatCannotBeTakenBackIsToldWithItsFile)
 {
     const std::string path = SalesAccountFiles(m_data, nullptr).PathOf(SalesAccountFiles::Kind::oldCalls, m_record);
@@ -633,8 +634,10 @@ TEST_F(SalesEntryScreenTest, AnOldCallLineThatCannotBeTakenBackIsToldWithItsFile
         const char* before; // null: no file
         const char* after;
         bool bTold;
+        bool bPrepended = false;
     } cases[] = {
         {"mine\r\nbefore\r\nmine\r\ntheirs\r\n", "mine\r\nbefore\r\ntheirs\r\n", false},
+        {"theirs\r\nmine\r\nbefore\r\nmine\r\n", "theirs\r\nbefore\r\nmine\r\n", false, true},
         {"theirs\r\n", "theirs\r\n", true},
         {nullptr, nullptr, true},
     };
@@ -644,7 +647,7 @@ TEST_F(SalesEntryScreenTest, AnOldCallLineThatCannotBeTakenBackIsToldWithItsFile
         if (item.before)
             WriteFile(path, item.before);
         m_messages.clear();
-        EXPECT_EQ(m_pUtility->TakeBackOldCallLine(m_record, "mine\r\n"), !item.bTold) << item.before;
+        EXPECT_EQ(m_pUtility->TakeBackOldCallLine(m_record, "mine\r\n", item.bPrepended), !item.bTold) << item.before;
         EXPECT_EQ(m_messages, item.bTold ? std::vector<std::string>{told} : std::vector<std::string>{})
             << item.before;
         EXPECT_EQ(std::filesystem::exists(path), item.after != nullptr) << item.before;
