@@ -640,11 +640,13 @@ bool CMyAsyncSocket::SendBytes(const uint8_t* bytes, size_t length)
     m_pending.assign(reinterpret_cast<const char*>(bytes), length);
     m_nSendError = 0;
     m_nRetriesLeft = kSendRetries;
-    const TimePoint deadline =
-        std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(m_nWaitLimitMs, 0));
     // What already happened (a peer that hung up) is seen before anything is written.
     m_pImpl->io.restart();
     m_pImpl->io.poll();
+    // The wait starts now: reading what had arrived (megabytes, from a peer still writing) is no
+    // part of it, or a reply to such a peer would give up its connection before it was written.
+    const TimePoint deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(m_nWaitLimitMs, 0));
     const bool bSent = SendPending(deadline);
     // Each send's bytes are out or reported failed before the next send begins.
     ++m_nSendSerial;

@@ -85,8 +85,8 @@ public:
     // whose connection is closed connects again first, each time using one of kSendRetries
     // retries; a write error closes the connection and starts the text again from its first
     // byte over a new one. False, with nothing left pending, when the retries are used up, a
-    // listener has no peer, or m_nWaitLimitMs passes (which closes both sockets). True for an
-    // empty text, which sends nothing.
+    // listener has no peer, or m_nWaitLimitMs passes (which closes both sockets), counted once the
+    // events already waiting are handled. True for an empty text, which sends nothing.
     bool Send(const std::string& text);
     bool SendString(const std::string& text) { return text.empty() || Send(text); }
     bool SendBytes(const uint8_t* bytes, size_t length);

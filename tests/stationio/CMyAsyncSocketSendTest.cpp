@@ -6,14 +6,18 @@
 #include <gtest/gtest.h>
 
 #include <netinet/in.h>
+#include <linux/sockios.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <deque>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -196,6 +200,31 @@ TEST_F(SocketSendTest, ASendToAPeerThatNeverReadsEndsAtTheWaitLimitAndClosesTheC
     EXPECT_TRUE(client.Send(text));
     const std::string got = PeerReads(text.size(), fresh);
     EXPECT_TRUE(got == text) << got.size() << " bytes arrived: " << got.substr(0, 40);
+}
+
+// Handling what had arrived before a send (a peer's stream of megabytes, a slow log) may take
+// longer than the send may wait: the send still gets its whole wait, and keeps its connection.
+TEST_F(SocketSendTest, TimeSpentOnWhatHadArrivedIsNotTakenFromTheSendsWait)
+{
+    Connect();
+    client.m_nWaitLimitMs = 100;
+    client.Log = [&](const std::string& text, const CMyAsyncSocket&, const std::string&) {
+        if (text.find("Event: 1 ") != std::string::npos)
+            std::this_thread::sleep_for(std::chrono::milliseconds(3 * client.m_nWaitLimitMs));
+    };
+    peer.Write("I the peer's text, not read yet\n");
+    // On the client's side before the send begins: nothing the peer wrote is unacknowledged.
+    int nUnacknowledged = 1;
+    for (int i = 0; i < 5000 && nUnacknowledged > 0; ++i)
+        if (::ioctl(peer.Fd(), SIOCOUTQ, &nUnacknowledged) != 0 || nUnacknowledged > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(nUnacknowledged, 0);
+
+    const std::string reply = "R 200 the reply\n";
+    EXPECT_TRUE(client.Send(reply)) << client.m_nSendError;
+    EXPECT_TRUE(client.IsConnected());
+    EXPECT_EQ(client.m_arrInfoLines.size(), 1u) << "what had arrived was handled first";
+    EXPECT_EQ(PeerReads(reply.size(), peer), reply);
 }
 
 TEST_F(SocketSendTest, APeerThatResetsTheConnectionShowsTheBoxAndClosesBothSockets)
