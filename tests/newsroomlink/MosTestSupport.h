@@ -61,28 +61,22 @@ protected:
         link->Log().m_bEnabled = true;
     }
 
-    // Pumps until the condition holds; bounded, so a fault fails the test instead of hanging it.
+    // Pumps until the condition holds.
     bool PumpUntil(const std::function<bool()>& done, const std::function<void()>& alsoEachPass = {})
     {
-        for (int i = 0; i < 5000 && !done(); ++i)
-        {
-            link->PumpMosMessages();
-            if (alsoEachPass)
-                alsoEachPass();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return done();
+        return RepeatUntil(
+            [&] {
+                link->PumpMosMessages();
+                if (alsoEachPass)
+                    alsoEachPass();
+            },
+            done);
     }
 
     // Polls the socket alone until a whole message has arrived; the link has not seen it yet.
     static bool PumpUntilReceived(CMyAsyncSocket& socket)
     {
-        for (int i = 0; i < 5000 && socket.m_arrCommandLines.empty(); ++i)
-        {
-            socket.Poll();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return !socket.m_arrCommandLines.empty();
+        return PollUntil(socket, [&] { return !socket.m_arrCommandLines.empty(); });
     }
 
     // Pumps until the peer has sent back at least one whole <mos> message; returns the first,

@@ -10,7 +10,6 @@
 
 #include <fmt/format.h>
 
-#include <chrono>
 #include <functional>
 #include <string>
 #include <thread>
@@ -21,18 +20,15 @@ namespace
 class MosLinkAppTest : public StartupSettingsTest
 {
 protected:
-    // Runs the frame's two heartbeat steps until the condition holds. Bounded, so a stuck test
-    // still ends, but by a minute at least: a loaded machine reads a stream of megabytes many
-    // times slower than an idle one.
+    // Runs the frame's two heartbeat steps until the condition holds.
     bool PumpUntil(CMainFrame& frame, const std::function<bool()>& done)
     {
-        for (int i = 0; i < 60000 && !done(); ++i)
-        {
-            frame.PumpMosMessages();
-            frame.ServeCommandRelay();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return done();
+        return RepeatUntil(
+            [&] {
+                frame.PumpMosMessages();
+                frame.ServeCommandRelay();
+            },
+            done);
     }
 
     // The program on 127.0.0.2 with its MOS log on, towards a newsroom computer whose two ports

@@ -6,14 +6,13 @@
 #include "newsroomlink/MosMessages.h"
 #include "peers/MosNcsPeer.h"
 #include "stationio/CMyAsyncSocket.h"
+#include "support/SocketPolling.h"
 
 #include <fmt/format.h>
 
-#include <chrono>
 #include <fstream>
 #include <functional>
 #include <iterator>
-#include <thread>
 
 namespace
 {
@@ -29,15 +28,10 @@ protected:
                            provider, ncs.Lower(), ncs.Upper());
     }
 
-    // Runs the frame's MOS step until the condition holds; bounded.
+    // Runs the frame's MOS step until the condition holds.
     static bool PumpUntil(CMainFrame& frame, const std::function<bool()>& done)
     {
-        for (int i = 0; i < 5000 && !done(); ++i)
-        {
-            frame.PumpMosMessages();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return done();
+        return RepeatUntil([&] { frame.PumpMosMessages(); }, done);
     }
 
     // The newsroom computer connects to the program and has its heartbeats answered.

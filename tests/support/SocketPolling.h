@@ -8,18 +8,29 @@
 #include <thread>
 #include <vector>
 
-// Polls the sockets until the condition holds; bounded (about 5 s), so a fault fails the test
-// instead of hanging it.
-template <class Condition>
-bool PollUntil(std::vector<CMyAsyncSocket*> sockets, Condition done)
+// Takes the step a millisecond apart until the condition holds. Bounded, so a stuck test still
+// ends, but by a minute at least: a loaded machine runs a step many times slower than an idle one.
+template <class Step, class Condition>
+bool RepeatUntil(Step step, Condition done)
 {
-    for (int i = 0; i < 5000 && !done(); ++i)
+    for (int i = 0; i < 60000 && !done(); ++i)
     {
-        for (CMyAsyncSocket* socket : sockets)
-            socket->Poll();
+        step();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return done();
+}
+
+// Polls the sockets until the condition holds.
+template <class Condition>
+bool PollUntil(std::vector<CMyAsyncSocket*> sockets, Condition done)
+{
+    return RepeatUntil(
+        [&] {
+            for (CMyAsyncSocket* socket : sockets)
+                socket->Poll();
+        },
+        done);
 }
 
 template <class Condition>
