@@ -413,9 +413,7 @@ void CPlaylist::CheckPlayStateWrites()
 {
     if (const std::string failed = m_stateWriter.TakeFailure(); !failed.empty())
         TraceLine(fmt::sprintf("Play state not written to %s: it is tried again; the as-run entries wait for one more try of it.", failed));
-    // The new playlist's file did not come into place: the lines in memory are written instead.
-    if (m_pHandOverFailed->exchange(false))
-        SaveToDefault();
+    CheckHandOver();
     if (m_pDefaultSaveFailed->exchange(false))
     {
         auto show = [message = m_services.ShowMessage, text = fmt::sprintf("Unable to Save to %s", DefaultFileName())] {

@@ -110,17 +110,19 @@ public:
     // file whole. Load reads either layout and changes nothing unless the whole file reads.
     int Save(const std::string& path);
     // Saves to the default file on the play-state writer: the deck's thread never waits for it.
+    // While a hand-over's file is not in place of it yet, into that file, which then goes there.
     int SaveToDefault();
     int Load(const std::string& path, bool bAppend, int* pInsertAt);
     // Puts the lines of a whole file read beforehand (a Load and Start that read it while the
     // deck played) in place of all lines, as Load does.
     int PutLoaded(const std::string& path, LOADED_PLAYLIST& loaded);
     // After PutLoaded and Start: the default file becomes the one prepared beside it for those
-    // lines, renamed into place by the play-state writer; without one SaveToDefault, and when the
-    // rename fails, SaveToDefault on a later tick. Before the rename the play state is written
-    // with the state before the hand-over (its first line), the prepared file's name and the
-    // state after, so that a deck killed on either side of the rename comes back on the lines its
-    // default file holds.
+    // lines, renamed into place by the play-state writer; without one SaveToDefault. Until the
+    // rename is known done every play state is written as the state the default file on disk
+    // goes with (its first line), the prepared file's name and the deck's state, so that a deck
+    // killed on either side of the rename comes back on the lines it was running. A refused
+    // rename keeps the file: the deck's lines go on being saved into it, and it is renamed again
+    // every second until it is in place.
     int PutPreparedDefault(LOADED_PLAYLIST& loaded, const std::string& before);
     // Writes the bytes of a next default file beside the default file, synced, on the play-state
     // writer; its path. Dropped, it is removed there.
@@ -246,6 +248,18 @@ private:
     std::string FileBytes(const std::string& path);
     // Removes the prepared default files that killed runs of the program left behind.
     void RemoveStalePreparedFiles() const;
+    // Takes the outcome of the hand-over file's rename: ends the hand-over, or tells of a refusal
+    // once and tries again a second later.
+    void CheckHandOver();
+    // Queues the hand-over file's put into place: the lines last saved written into it, the play
+    // state naming it, the rename.
+    void PutHandOverFile(const std::string& superseded = {});
+    // The play state to write for the line: while a hand-over is not known to be in place, with
+    // its mark.
+    std::string PlayStateText(const std::string& line) const;
+    // Of the play state read at start-up: the state to restore; a hand-over it names that did not
+    // come into place is finished here, its lines loaded.
+    std::string SettleHandOver(const std::string& text);
     // Gives the entries held during the line's run the number of everything queued on the writer now.
     void NumberHeldJobs();
     void FillWithSkips();
@@ -268,8 +282,17 @@ private:
     std::vector<AFTER_PLAY_STATE> m_afterPlayState;
     bool m_bRunningLine = false;
     bool m_bHandedOver = false;
-    // Whether the last hand-over's rename failed.
-    std::shared_ptr<std::atomic<bool>> m_pHandOverFailed = std::make_shared<std::atomic<bool>>(false);
+    // The file of a hand-over not known to be in place of the default file yet (see
+    // PutPreparedDefault); null: none.
+    struct HAND_OVER_FILE;
+    std::shared_ptr<HAND_OVER_FILE> m_pHandOver;
+    // The state the default file on disk goes with, while m_pHandOver.
+    std::string m_strHandOverBefore;
+    // The lines last saved for the hand-over's file (null: those it holds).
+    std::shared_ptr<const std::string> m_pHandOverBytes;
+    // The tick from which a refused rename is tried again; 0: none due.
+    uint64_t m_n64HandOverRetry = 0;
+    bool m_bHandOverTold = false;
     // A default file written on the writer could not be written: the deck says so.
     std::shared_ptr<std::atomic<bool>> m_pDefaultSaveFailed = std::make_shared<std::atomic<bool>>(false);
     bool m_bInsideStep = false;

@@ -26,6 +26,7 @@
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <optional>
 #include <string_view>
 
 namespace
@@ -117,32 +118,36 @@ int FlagOrZero(int value)
     return value == 0 || value == 1 ? value : 0;
 }
 
-// The play state to restore from the file's text. A deck killed while a Load and Start handed
-// over left the state before the hand-over on the first line, then the name of the file being
-// renamed over the default playlist file, then the state after the hand-over. That file gone,
-// the default file holds the new playlist and the state after applies; still there, the old
-// playlist is in place and the deck comes back on the load line, which writes the file anew.
-std::string PlayStateToRestore(const std::string& text, const std::string& defaultFile)
+// What a play state written while a hand-over was not known to be in place holds: the state the
+// default file on disk went with, the name of the file coming into place beside it, and the
+// deck's state on the lines of that file.
+struct HAND_OVER_MARK
+{
+    std::string before;
+    std::string name;
+    std::string after;
+};
+
+std::optional<HAND_OVER_MARK> ReadHandOverMark(const std::string& text)
 {
     const size_t nLineEnd = std::min(text.size(), text.find_first_of("\r\n"));
     const size_t nMark = std::min(text.size(), text.find_first_not_of("\r\n", nLineEnd));
     if (text.compare(nMark, std::strlen(kHandOverMark), kHandOverMark) != 0)
-        return text;
+        return std::nullopt;
     const size_t nName = nMark + std::strlen(kHandOverMark);
     const size_t nNameEnd = std::min(text.size(), text.find_first_of("\r\n", nName));
-    const std::string name = text.substr(nName, nNameEnd - nName);
-    const std::string after = text.substr(std::min(text.size(), text.find_first_not_of("\r\n", nNameEnd)));
-    const size_t nFolderEnd = defaultFile.rfind('/') + 1;
-    const std::string prepared = defaultFile.substr(0, nFolderEnd) + name;
-    // Only a file beside the default one, named after it, is looked at or removed.
-    if (!name.starts_with(defaultFile.substr(nFolderEnd) + ".") || name.find('/') != std::string::npos)
-        return text.substr(0, nLineEnd);
-    struct stat info;
-    if (::lstat(prepared.c_str(), &info) != 0 && errno == ENOENT && !after.empty())
-        return after;
-    std::remove(prepared.c_str());
-    return text.substr(0, nLineEnd);
+    return HAND_OVER_MARK{text.substr(0, nLineEnd), text.substr(nName, nNameEnd - nName),
+                          text.substr(std::min(text.size(), text.find_first_not_of("\r\n", nNameEnd)))};
 }
+
+// How the put into place of a hand-over's file went, as its job last left it.
+enum : int
+{
+    kHandOverTrying,
+    kHandOverInPlace,
+    kHandOverRefused,
+};
+constexpr uint64_t kHandOverRetryMs = 1000;
 
 } // namespace
 
@@ -233,6 +238,14 @@ int CPlaylist::FirstLineUnfitForOldRecord() const
     return -1;
 }
 
+struct CPlaylist::HAND_OVER_FILE
+{
+    std::string path;
+    std::atomic<int> outcome{kHandOverTrying};
+    // The lines the file holds; the writer's thread's own once the first job is queued.
+    std::shared_ptr<const std::string> pWritten;
+};
+
 int CPlaylist::SaveToDefault()
 {
     if (m_strFolder.empty())
@@ -242,6 +255,14 @@ int CPlaylist::SaveToDefault()
     const std::string path = DefaultFileName();
     std::string bytes = FileBytes(path);
     m_bTaggedFormat = bTagged;
+    // The default file still holds the lines before a hand-over: a state on disk says these lines
+    // are in the hand-over's file, so they go there, and from there into place.
+    if (m_pHandOver)
+    {
+        m_pHandOverBytes = std::make_shared<const std::string>(std::move(bytes));
+        PutHandOverFile();
+        return 1;
+    }
     // Written and synced by the play-state writer, after a hand-over's rename still to come, so
     // that the deck's thread never waits for the disk; a failure is told on a later tick.
     m_stateWriter.Then([path, bytes = std::move(bytes), pFailed = m_pDefaultSaveFailed] {
@@ -257,39 +278,136 @@ int CPlaylist::PutPreparedDefault(LOADED_PLAYLIST& loaded, const std::string& be
     loaded.strPreparedDefault.clear();
     if (prepared.empty() || m_strFolder.empty())
         return SaveToDefault();
-    // A deck killed between the rename and the next play-state save would run the load line's
-    // number of the new playlist: the state first says which file comes into place. The writer
-    // puts both on disk in this order, without the deck waiting, and only once the prepared file
-    // is on disk: a mark naming a file that never came would bring the deck back on the old lines
-    // under the new state.
+    // The file of an earlier hand-over still not in place gives way to this one; the default file
+    // on disk still goes with the state before that one.
+    std::string superseded;
+    if (m_pHandOver)
+        superseded = m_pHandOver->path;
+    else
+        m_strHandOverBefore = before.substr(0, before.find('\n'));
+    m_pHandOver = std::make_shared<HAND_OVER_FILE>();
+    m_pHandOver->path = prepared;
+    m_pHandOver->pWritten = loaded.pPreparedBytes;
+    m_pHandOverBytes = std::move(loaded.pPreparedBytes);
+    m_n64HandOverRetry = 0;
+    m_bHandOverTold = false;
+    PutHandOverFile(superseded);
+    return 1;
+}
+
+void CPlaylist::PutHandOverFile(const std::string& superseded)
+{
     const std::string target = ResolvePath(DefaultFileName());
-    std::string before1;
-    std::string after;
+    const std::string statePath = PlayStateFileName();
+    // The state SavePlayState would write now: it need not write it again.
+    std::string state;
     if (!m_bSuppressPlayStateSave)
     {
-        m_strSavedPlayStatePath.clear();
-        before1 = before.substr(0, before.find('\n'));
-        after = PlayStateLine();
+        state = PlayStateText(PlayStateLine());
+        m_strSavedPlayStatePath = statePath;
+        m_strSavedPlayState = state;
     }
-    const std::string statePath = PlayStateFileName();
-    // The hand-over's state takes the place of an older one not yet written: a retry of that
-    // must not come after it. One it did not write is still tried.
-    m_stateWriter.Then([prepared, pBytes = loaded.pPreparedBytes, target, statePath, before1, after,
-                        pFailed = m_pHandOverFailed] {
-        // A file that did not reach the disk when it was prepared is written again now.
-        struct stat info;
-        const bool bThere = ::lstat(prepared.c_str(), &info) == 0 || (pBytes && WriteFileSynced(prepared, *pBytes));
-        const std::string state =
-            after.empty() ? "" : before1 + "\n" + kHandOverMark + prepared.substr(target.rfind('/') + 1) + "\n" + after;
-        const bool bStateWritten = bThere && !state.empty() && WriteFileReplacing(statePath, state);
-        if (bThere && (state.empty() || bStateWritten) && std::rename(prepared.c_str(), target.c_str()) == 0)
-            return true;
-        std::remove(prepared.c_str());
-        pFailed->store(true);
+    m_pHandOver->outcome.store(kHandOverTrying);
+    // The state takes the place of an older one not yet written: a retry of that must not come
+    // after it. One it did not write is still tried.
+    m_stateWriter.Then([pFile = m_pHandOver, pBytes = m_pHandOverBytes, target, statePath, state, superseded] {
+        HAND_OVER_FILE& file = *pFile;
+        const auto There = [&file] {
+            struct stat info;
+            return ::lstat(file.path.c_str(), &info) == 0;
+        };
+        // Lines saved since, or a file that did not reach the disk when it was prepared: written
+        // whole or not at all, as a state on disk may already name it.
+        if (pBytes && (pBytes != file.pWritten || !There()) && WriteFileReplacing(file.path, *pBytes))
+            file.pWritten = pBytes;
+        // A state naming a file that is not there would read as a hand-over done.
+        if (!There())
+        {
+            file.outcome.store(kHandOverRefused);
+            return false;
+        }
+        const bool bStateWritten = !state.empty() && WriteFileReplacing(statePath, state);
+        if ((state.empty() || bStateWritten) && !superseded.empty())
+            std::remove(superseded.c_str());
+        // Renamed once the state names it and it holds the newest lines; refused, it is kept.
+        const bool bInPlace = (state.empty() || bStateWritten) && (!pBytes || pBytes == file.pWritten) &&
+                              std::rename(file.path.c_str(), target.c_str()) == 0;
+        file.outcome.store(bInPlace ? kHandOverInPlace : kHandOverRefused);
         return bStateWritten;
-    }, after.empty() ? std::string() : statePath);
-    loaded.pPreparedBytes.reset();
-    return 1;
+    }, state.empty() ? std::string() : statePath);
+}
+
+void CPlaylist::CheckHandOver()
+{
+    if (!m_pHandOver)
+        return;
+    const int outcome = m_pHandOver->outcome.load();
+    if (outcome == kHandOverInPlace)
+    {
+        m_pHandOver.reset();
+        m_pHandOverBytes.reset();
+        m_strHandOverBefore.clear();
+        m_n64HandOverRetry = 0;
+        m_bHandOverTold = false;
+        return;
+    }
+    if (outcome != kHandOverRefused)
+        return;
+    // Told once; the deck plays on and its lines are kept in the hand-over's file meanwhile.
+    if (!std::exchange(m_bHandOverTold, true))
+        m_pDefaultSaveFailed->store(true);
+    const uint64_t now = m_services.GetTick();
+    if (m_n64HandOverRetry == 0)
+        m_n64HandOverRetry = now + kHandOverRetryMs;
+    else if (now >= m_n64HandOverRetry)
+    {
+        m_n64HandOverRetry = 0;
+        PutHandOverFile();
+    }
+}
+
+std::string CPlaylist::PlayStateText(const std::string& line) const
+{
+    if (!m_pHandOver)
+        return line;
+    return m_strHandOverBefore + "\n" + kHandOverMark + m_pHandOver->path.substr(m_pHandOver->path.rfind('/') + 1) +
+           "\n" + line;
+}
+
+std::string CPlaylist::SettleHandOver(const std::string& text)
+{
+    const std::optional<HAND_OVER_MARK> mark = ReadHandOverMark(text);
+    if (!mark)
+        return text;
+    const std::string target = ResolvePath(DefaultFileName());
+    const size_t nFolderEnd = target.rfind('/') + 1;
+    // Only a file beside the default one, named after it, is looked at or removed.
+    if (!mark->name.starts_with(target.substr(nFolderEnd) + kPreparedSeparator) ||
+        mark->name.find('/') != std::string::npos || mark->after.empty())
+        return mark->before;
+    const std::string prepared = target.substr(0, nFolderEnd) + mark->name;
+    // The rename is the one step that takes the file away: gone, it is in place.
+    struct stat info;
+    if (::lstat(prepared.c_str(), &info) != 0 && errno == ENOENT)
+        return mark->after;
+    // Not renamed (killed before, or refused): the file holds the lines the state after goes
+    // with. It is put in place now; refused again, the deck runs its lines and keeps trying.
+    if (Load(prepared, false, nullptr))
+    {
+        if (std::rename(prepared.c_str(), target.c_str()) != 0)
+        {
+            m_pHandOver = std::make_shared<HAND_OVER_FILE>();
+            m_pHandOver->path = prepared;
+            m_pHandOver->outcome.store(kHandOverRefused);
+            m_strHandOverBefore = mark->before;
+        }
+        return mark->after;
+    }
+    // Unreadable: the lines stay the default file's; the state on disk says so before the file
+    // goes, or a second kill would read it as put in place.
+    if (WriteFileReplacing(PlayStateFileName(), mark->before))
+        std::remove(prepared.c_str());
+    return mark->before;
 }
 
 std::string CPlaylist::PrepareDefaultFile(std::shared_ptr<const std::string> pBytes)
@@ -317,7 +435,8 @@ void CPlaylist::RemoveStalePreparedFiles() const
             continue;
         // Only a file of a program no longer running: one of a running copy may be its hand-over.
         const pid_t pid = static_cast<pid_t>(std::strtol(name.c_str() + prefix.size(), nullptr, 10));
-        if (pid > 0 && pid != ::getpid() && ::kill(pid, 0) != 0 && errno == ESRCH)
+        if (pid > 0 && pid != ::getpid() && ::kill(pid, 0) != 0 && errno == ESRCH &&
+            !(m_pHandOver && entry.path() == m_pHandOver->path))
             std::remove(entry.path().c_str());
     }
 }
@@ -447,7 +566,7 @@ int CPlaylist::SavePlayState()
     // A stopped deck saves on every tick; the file already holding this line (or about to) is
     // left alone rather than rewritten and synced twenty times a second.
     std::string path = PlayStateFileName();
-    std::string line = PlayStateLine();
+    std::string line = PlayStateText(PlayStateLine());
     if (path == m_strSavedPlayStatePath && line == m_strSavedPlayState)
         return 1;
     m_stateWriter.Write(path, line);
@@ -473,7 +592,7 @@ int CPlaylist::RestorePlayState()
             RemoveStalePreparedFiles();
         return 0;
     }
-    std::string line = PlayStateToRestore(std::string(data.begin(), data.end()), ResolvePath(DefaultFileName()));
+    std::string line = SettleHandOver(std::string(data.begin(), data.end()));
     const size_t nLineEnd = std::min(line.size(), line.find_first_of("\r\n"));
     const std::string rest = line.substr(nLineEnd);
     const bool bNotStarted = rest.find_first_not_of("\r\n") != std::string::npos &&

@@ -531,6 +531,110 @@ TEST_F(PlaylistFilesTest, FirstLoadTakesTheHandOverFileOnceThenTheDefault)
     EXPECT_EQ(third.GetLine(0)->GetType(), kTypeSkip);
 }
 
+// A play state written while a Load and Start handed over from OLD.ply's line 2 to NEW.ply, whose
+// line 3 the deck was on, naming the new lines' file beside the default one (a killed run's).
+constexpr char kHandOverState[] = "OLD.ply,1,2,0,0,,,,\nhanding over $PLAY30.DAT.999999999-1\nNEW.ply,1,3,0,0,,,,";
+
+// A deck started again on such a state comes back on the lines the disk proves it was running:
+// the file gone, it was renamed into place; still there (killed before its rename, or after a
+// refused one), its lines are run and it is put in place now; unreadable, the deck is back on
+// the default file's lines and the state before, written down before the file goes.
+TEST_F(PlaylistFilesTest, APlayStateNamingAHandOverFileComesBackOnTheLinesTheDiskHolds)
+{
+    const std::string defaultFile = folder.Path("sysdat/$PLAY30.DAT");
+    const std::string handOverFile = folder.Path("sysdat/$PLAY30.DAT.999999999-1");
+    const std::string stateFile = folder.Path("sysdat/WinPlayState0.DAT");
+    PutComment(0, "old");
+    ASSERT_EQ(Playlist().Save(folder.Path("old.ply")), 1);
+    PutComment(0, "new");
+    ASSERT_EQ(Playlist().Save(folder.Path("new.ply")), 1);
+    const std::string oldBytes = TestFolder::Read(folder.Path("old.ply"));
+    const std::string newBytes = TestFolder::Read(folder.Path("new.ply"));
+    const struct
+    {
+        const char* name;
+        std::string defaultBytes;
+        std::string handOverBytes; // empty: no file
+        std::string lines;
+        std::string playlist;
+        int nLine;
+        std::string stateAfter;
+    } cases[] = {
+        {"killed before the rename", oldBytes, newBytes, "new", "NEW.ply", 2, kHandOverState},
+        {"killed after the rename", newBytes, "", "new", "NEW.ply", 2, kHandOverState},
+        {"an unreadable file", oldBytes, "1niW\x05", "old", "OLD.ply", 1, "OLD.ply,1,2,0,0,,,,"},
+    };
+    for (const auto& c : cases)
+    {
+        TestFolder::Write(defaultFile, c.defaultBytes);
+        std::filesystem::remove(handOverFile);
+        if (!c.handOverBytes.empty())
+            TestFolder::Write(handOverFile, c.handOverBytes);
+        TestFolder::Write(stateFile, kHandOverState);
+        CPlaylist restored(services);
+        restored.FirstLoad();
+        EXPECT_EQ(restored.RestorePlayState(), 1) << c.name;
+        std::string text;
+        restored.GetLine(0)->GetParameters(text, 0);
+        EXPECT_EQ(text, c.lines) << c.name;
+        EXPECT_EQ(restored.m_strName, c.playlist) << c.name;
+        EXPECT_EQ(restored.m_nCurrentCommand, c.nLine) << c.name;
+        EXPECT_TRUE(TestFolder::Read(defaultFile) == (c.lines == "new" ? newBytes : oldBytes)) << c.name;
+        EXPECT_FALSE(std::filesystem::exists(handOverFile)) << c.name;
+        EXPECT_EQ(TestFolder::Read(stateFile), c.stateAfter) << c.name;
+    }
+    EXPECT_TRUE(messages.empty());
+}
+
+// Its rename refused again (a folder in the default file's place), the hand-over file is kept and
+// named by every state; the deck's saves go into it, and a retry a second later puts it in place,
+// after which the states are plain again. The refusal is told once.
+TEST_F(PlaylistFilesTest, AHandOverFileWhoseRenameIsRefusedIsKeptAndPutInPlaceLater)
+{
+    const std::string defaultFile = folder.Path("sysdat/$PLAY30.DAT");
+    const std::string handOverFile = folder.Path("sysdat/$PLAY30.DAT.999999999-1");
+    const std::string stateFile = folder.Path("sysdat/WinPlayState0.DAT");
+    PutComment(0, "new");
+    ASSERT_EQ(Playlist().Save(handOverFile), 1);
+    std::filesystem::create_directory(defaultFile);
+    TestFolder::Write(stateFile, kHandOverState);
+    CPlaylist restored(services);
+    restored.FirstLoad();
+    EXPECT_EQ(restored.RestorePlayState(), 1);
+    EXPECT_EQ(restored.m_nCurrentCommand, 2);
+    EXPECT_TRUE(std::filesystem::exists(handOverFile));
+
+    static_cast<CCommandComment*>(restored.GetLine(0))->m_strText = "edited";
+    restored.SaveToDefault();
+    restored.SavePlayState();
+    restored.WaitForPlayState();
+    EXPECT_EQ(TestFolder::Read(stateFile), "OLD.ply,1,2,0,0,,,,\nhanding over $PLAY30.DAT.999999999-1\nNEW.ply,0,3,0,0,,,,");
+    CPlaylist reader(services);
+    ASSERT_EQ(reader.Load(handOverFile, false, nullptr), 1);
+    std::string text;
+    reader.GetLine(0)->GetParameters(text, 0);
+    EXPECT_EQ(text, "edited");
+
+    restored.CheckPlayStateWrites();
+    std::filesystem::remove(defaultFile);
+    clock.Advance(999);
+    restored.CheckPlayStateWrites();
+    restored.WaitForPlayState();
+    EXPECT_TRUE(std::filesystem::exists(handOverFile)) << "tried again before a second passed";
+    clock.Advance(1);
+    restored.CheckPlayStateWrites();
+    restored.WaitForPlayState();
+    restored.CheckPlayStateWrites();
+    EXPECT_FALSE(std::filesystem::exists(handOverFile));
+    ASSERT_EQ(reader.Load(defaultFile, false, nullptr), 1);
+    reader.GetLine(0)->GetParameters(text, 0);
+    EXPECT_EQ(text, "edited");
+    restored.SavePlayState();
+    restored.WaitForPlayState();
+    EXPECT_EQ(TestFolder::Read(stateFile), "NEW.ply,0,3,0,0,,,,");
+    EXPECT_EQ(messages, std::vector<std::string>{"Unable to Save to " + defaultFile});
+}
+
 TEST_F(PlaylistFilesTest, ThePlayStateLineOfAStoppedDeck)
 {
     CPlaylist& playlist = Playlist();

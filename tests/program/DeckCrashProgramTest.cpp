@@ -7,6 +7,7 @@
 #include "SyncWatch.h"
 #include "support/CrashChild.h"
 
+#include "automation/playlist/CPlayStateWriter.h"
 #include "automation/ui/AutomationDeckWindows.h"
 #include "shell/app/CQVApp.h"
 #include "automation/deck/CMallowbyView.h"
@@ -49,11 +50,17 @@ constexpr const char* kStopMarked = "marked";
 constexpr const char* kStopRenamed = "renamed";
 // The play state rewritten for the hand-over after the new default file's first write failed.
 constexpr const char* kStopUnprepared = "marked after a failed write";
+// The rename of the new default file refused (a folder in its place, as a shared folder can
+// refuse it): killed once the hand-over has dealt with the refusal, or once the new first cut is
+// on air, its state on disk. The killed run's disk is then as it was but for the refused rename.
+constexpr const char* kStopRefused = "refused";
+constexpr const char* kStopRefusedOnAir = "on air after a refused rename";
 constexpr const char* kHandOverMark = "\nhanding over ";
 
 // Called with the target after each rename this program makes, and with the file and what it
 // holds before each sync; set only in a crash child.
 std::function<void(const std::string& to)> afterRename;
+std::function<void(const std::string& to)> renameRefused;
 std::function<void(const std::string& path, const std::string& text)> beforeSync;
 
 // Where the change-of-cut child stops: CHARLIE's started state being synced (not yet on disk),
@@ -205,6 +212,8 @@ extern "C" int rename(const char* from, const char* to) noexcept
     const int result = ::renameat(AT_FDCWD, from, AT_FDCWD, to);
     if (result == 0 && afterRename)
         afterRename(to);
+    if (result != 0 && renameRefused)
+        renameRefused(to);
     return result;
 }
 
@@ -243,6 +252,15 @@ bool CharlieStartedOrLater(const std::string& state)
     const std::vector<std::string> fields = FieldsOf(state.substr(0, state.find('\n')));
     const int nLine = fields.size() > 2 ? std::atoi(fields[2].c_str()) : 0;
     return nLine > 3 || (nLine == 3 && state.find("\nnot started") == std::string::npos);
+}
+
+// A play state that has the deck on the new playlist's first line, started (after a hand-over's
+// mark, if any).
+bool NewFirstLineOnAir(const std::string& state)
+{
+    const size_t at = state.find(kHandOverMark);
+    const std::string deck = at == std::string::npos ? state : state.substr(state.find('\n', at + 1) + 1);
+    return deck.starts_with("NEW.ply,1,1,") && deck.find("\nnot started") == std::string::npos;
 }
 
 } // namespace deck_crash_program
@@ -304,26 +322,48 @@ TEST_F(DeckCrashProgramChild, HandOver)
             static const std::regex prepared(R"(.*/\$PLAY30\.DAT\.[0-9]+-[0-9]+)");
             return std::regex_match(path, prepared) && !pFailed->exchange(true);
         };
+    const bool bRefused = stop == kStopRefused || stop == kStopRefusedOnAir;
     ASSERT_TRUE(Press(&pView->Window(), QKeySequence(Qt::Key_F3)));
-    afterRename = [&deck, &stop, StopHere](const std::string& to) {
-        if ((stop == kStopMarked || stop == kStopUnprepared) && to.ends_with("/WinPlayState0.DAT") &&
-            Read(to).find(kHandOverMark) != std::string::npos)
+    afterRename = [this, &deck, &stop, bRefused, StopHere, bInTheWay = false](const std::string& to) mutable {
+        const bool bMarked = to.ends_with("/WinPlayState0.DAT") && Read(to).find(kHandOverMark) != std::string::npos;
+        if ((stop == kStopMarked || stop == kStopUnprepared) && bMarked)
             StopHere();
         if (stop == kStopRenamed && to.ends_with("/$PLAY30.DAT") && deck.Playlist().m_strName == "NEW.ply")
             StopHere();
+        if (bRefused && bMarked && !std::exchange(bInTheWay, true))
+        {
+            std::filesystem::rename(UserFolder("SYSDAT/$PLAY30.DAT"), Home("old default"));
+            std::filesystem::create_directory(UserFolder("SYSDAT/$PLAY30.DAT"));
+        }
+        if (stop == kStopRefusedOnAir && to.ends_with("/WinPlayState0.DAT") && NewFirstLineOnAir(Read(to)))
+            StopHere();
     };
+    // Stopped once the hand-over's job has ended, before the next play state is written.
+    const auto pRefused = std::make_shared<std::atomic<bool>>(false);
+    renameRefused = [pRefused](const std::string& to) {
+        if (to.ends_with("/$PLAY30.DAT"))
+            pRefused->store(true);
+    };
+    if (stop == kStopRefused)
+        CPlayStateWriter::HoldBeforeEachWrite([pRefused, StopHere](const std::string& path) {
+            if (pRefused->load() && path.ends_with("/WinPlayState0.DAT"))
+                StopHere();
+        });
     Advance(20000);
     afterRename = nullptr;
+    renameRefused = nullptr;
+    CPlayStateWriter::HoldBeforeEachWrite({});
     FAIL() << "the deck never got to " << stop << "; it is on line " << deck.Playlist().m_nCurrentCommand + 1;
 }
 
 // A kill at any step of a Load and Start's hand-over: once the new lines are shown but nothing is
 // written, once the play state says a hand-over is under way (also after the first write of the
-// new default playlist file failed), and once the new default playlist file has been renamed
-// into place but the play state not yet rewritten. The first line of the
-// play state still names the load line, running; the deck started again either loads again or
-// finds the new playlist in place, and in both cases runs it from its first line, as a first
-// airing; a file the play state named as coming into place is gone.
+// new default playlist file failed), once the new default playlist file has been renamed into
+// place but the play state not yet rewritten, and after that rename was refused (at once, or
+// with the new first cut on air). The first line of the play state still names the load line,
+// running; the deck started again loads again or finds the new playlist in place or beside it,
+// and runs it from its first line, as a first airing unless that cut was on air: the old
+// playlist's cut never airs again; a file the play state named as coming into place is gone.
 TEST_P(DeckCrashHandOverTest, AKillDuringALoadAndStartHandOverRunsTheNewPlaylistFromItsFirstLine)
 {
     if (CrashChild::IsChild())
@@ -336,6 +376,12 @@ TEST_P(DeckCrashHandOverTest, AKillDuringALoadAndStartHandOverRunsTheNewPlaylist
         ASSERT_TRUE(child.ReadLine(line)) << "the child ended before the hand-over";
         ASSERT_EQ(line, kCrashHandingOver);
         child.Kill();
+    }
+    const bool bOnAir = std::string(GetParam()) == kStopRefusedOnAir;
+    if (std::filesystem::is_directory(UserFolder("SYSDAT/$PLAY30.DAT")))
+    {
+        std::filesystem::remove(UserFolder("SYSDAT/$PLAY30.DAT"));
+        std::filesystem::rename(Home("old default"), UserFolder("SYSDAT/$PLAY30.DAT"));
     }
     const std::string state = Read(UserFolder("SYSDAT/WinPlayState0.DAT"));
     const std::vector<std::string> fields = PlayStateFields();
@@ -361,7 +407,14 @@ TEST_P(DeckCrashHandOverTest, AKillDuringALoadAndStartHandOverRunsTheNewPlaylist
     const std::vector<NULL_OUTPUT_RECORD> outputs = PlayedOutputs();
     ASSERT_EQ(outputs.size(), 1u) << "only the new playlist's first cut plays";
     EXPECT_TRUE(PlayedWholeCut(outputs[0], 9000, 2000));
-    EXPECT_EQ(CountHolding(ConfirmationLines(), "RESUMED"), 0u);
+    deck.Playlist().WaitForPlayState();
+    theApp.FinishNowPlaying();
+    Advance(2 * CMallowbyView::kTimerIntervalMs);
+    const std::vector<std::string> confirmed = ConfirmationLines();
+    EXPECT_EQ(CountHolding(confirmed, "RESUMED"), bOnAir ? 1u : 0u);
+    EXPECT_LE(CountHolding(confirmed, "ONAIR"), 1u) << "the old playlist's cut aired again";
+    EXPECT_GE(CountHolding(confirmed, "NEXT"), 1u);
+    EXPECT_LE(CountHolding(confirmed, "NEXT") - CountHolding(confirmed, "RESUMED"), 1u) << "NEXT aired twice as new";
     if (!handedOver.empty())
     {
         EXPECT_FALSE(std::filesystem::exists(UserFolder("SYSDAT/") + handedOver)) << handedOver << " left behind";
@@ -369,8 +422,9 @@ TEST_P(DeckCrashHandOverTest, AKillDuringALoadAndStartHandOverRunsTheNewPlaylist
     EXPECT_TRUE(messages.empty()) << messages.front();
 }
 
-INSTANTIATE_TEST_SUITE_P(AtEachStep, DeckCrashHandOverTest, ::testing::Values(kStopShown, kStopMarked, kStopRenamed,
-                                                                        kStopUnprepared));
+INSTANTIATE_TEST_SUITE_P(AtEachStep, DeckCrashHandOverTest,
+                         ::testing::Values(kStopShown, kStopMarked, kStopRenamed, kStopUnprepared, kStopRefused,
+                                           kStopRefusedOnAir));
 
 // Started by the change-of-cut test below: plays the four cuts and stops at the step of
 // CHARLIE's start it is told, says so and waits to be killed there.
