@@ -12,8 +12,154 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <sstream>
+#include <unistd.h>
+
+namespace
+{
+
+bool WriteAll(int fd, const std::string& text)
+{
+    return ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+}
+
+// What a pitch conversion has done so far, in the progress file beside the statistics file: the
+// factor, then for each record, synced to disk before the record is stored, its slot, the change
+// number it was read with and what it adds to the two totals. The store gives the record a new
+// change number, so a record whose number has moved on was stored and one whose number has not
+// was not, wherever the run stopped. A store refused adds "<slot> kept": that record stays
+// unconverted whoever saves it later. Each line is one write, so a death leaves no half line that
+// counts.
+class ConversionProgress
+{
+public:
+    struct Record
+    {
+        uint32_t nChange = 0;
+        int64_t before = 0;
+        int64_t cut = 0;
+        bool bKept = false;
+    };
+
+    explicit ConversionProgress(std::string path) : m_path(std::move(path)) {}
+    ~ConversionProgress()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+
+    // The earlier run's factor and records; factor 0 when no run was left unfinished. False when the
+    // file is there and cannot be read.
+    bool Read(int& factor)
+    {
+        factor = 0;
+        m_records.clear();
+        std::error_code missing;
+        if (!std::filesystem::exists(m_path, missing))
+            return !missing;
+        std::ifstream in(m_path, std::ios::binary);
+        if (!in)
+            return false;
+        std::stringstream text;
+        text << in.rdbuf();
+        if (in.bad())
+            return false;
+        std::string line;
+        bool bFirst = true;
+        while (std::getline(text, line))
+        {
+            if (text.eof())
+                break; // no line end: cut short
+            std::istringstream fields(line);
+            if (bFirst)
+            {
+                bFirst = false;
+                if (line.rfind("FACTOR:", 0) != 0)
+                    return true;
+                factor = std::atoi(line.c_str() + 7);
+                continue;
+            }
+            unsigned slot = 0;
+            std::string change;
+            if (!(fields >> slot >> change))
+                continue;
+            Record& record = m_records[slot];
+            record = {};
+            if (change == "kept")
+                record.bKept = true;
+            else
+            {
+                record.nChange = static_cast<uint32_t>(std::strtoul(change.c_str(), nullptr, 10));
+                fields >> record.before >> record.cut;
+            }
+        }
+        return true;
+    }
+
+    // Goes on with the file, or starts it for a run by that factor when bNew.
+    bool Open(int factor, bool bNew)
+    {
+        m_fd = ::open(m_path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | (bNew ? O_TRUNC : 0), 0666);
+        if (m_fd < 0)
+            return false;
+        if (!bNew)
+            return true;
+        if (!Append(fmt::sprintf("FACTOR:%d\n", factor)))
+            return false;
+        // The file itself must outlive a crash too.
+        const std::string folder = std::filesystem::path(m_path).parent_path().string();
+        const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        const bool bSynced = dir >= 0 && ::fsync(dir) == 0;
+        if (dir >= 0)
+            ::close(dir);
+        return bSynced;
+    }
+
+    bool Append(const std::string& line) { return m_fd >= 0 && WriteAll(m_fd, line) && ::fsync(m_fd) == 0; }
+
+    // The earlier line of a record that was stored converted; null when it was not.
+    const Record* Converted(const SalesEntry& record) const
+    {
+        const auto found = m_records.find(record.wRecordNumber);
+        if (found == m_records.end() || found->second.bKept || found->second.nChange == record.nChange)
+            return nullptr;
+        return &found->second;
+    }
+    bool AnyConverted() const
+    {
+        return std::any_of(m_records.begin(), m_records.end(), [](const auto& item) { return !item.second.bKept; });
+    }
+    void Remove()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = -1;
+        ::unlink(m_path.c_str());
+    }
+
+private:
+    std::string m_path;
+    int m_fd = -1;
+    std::map<unsigned, Record> m_records;
+};
+
+// The statistics file, synced before the progress file that guards the records goes.
+bool WriteStatsFile(const std::string& path, int64_t beforeTotal, int64_t cutTotal)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return false;
+    // Each line as the line file writes "...\r\n": its LF becomes CR LF.
+    const bool bWritten = WriteAll(fd, fmt::sprintf("PRECNV:%d\r\r\nCNVDIF:%d\r\r\n", beforeTotal, cutTotal)) &&
+                          ::fsync(fd) == 0;
+    return ::close(fd) == 0 && bWritten;
+}
+
+} // namespace
 
 SalesBulkChanges::SalesBulkChanges(CSalesItem& store, CSalesUtility& utility, MessageHandler showMessage)
     : m_store(store), m_utility(utility), m_showMessage(std::move(showMessage))
@@ -287,6 +433,11 @@ std::string SalesBulkChanges::StatsFilePath() const
     return m_store.GetSalesDataFolder() + kStatsFileName;
 }
 
+std::string SalesBulkChanges::ProgressFilePath() const
+{
+    return m_store.GetSalesDataFolder() + kProgressFileName;
+}
+
 bool SalesBulkChanges::ConvertPitchAmounts(int factor)
 {
     const int32_t multiplier = m_utility.GetSettings().nPitchAmountMultiplier;
@@ -304,6 +455,20 @@ bool SalesBulkChanges::ConvertPitchAmounts(int factor)
     }
     if (factor <= 0)
         return false;
+    const std::string progressPath = ResolvePath(ProgressFilePath());
+    ConversionProgress progress(progressPath);
+    int earlierFactor = 0;
+    if (!progress.Read(earlierFactor))
+    {
+        ShowMessage(fmt::sprintf(kProgressFailed, progressPath));
+        return false;
+    }
+    // The records an earlier run converted are divided by its factor already.
+    if (earlierFactor > 0 && earlierFactor != factor)
+    {
+        ShowMessage(fmt::sprintf(kOtherFactor, earlierFactor, earlierFactor));
+        return false;
+    }
     ShowStep(kBackingUp);
     const bool bBackedUp = m_utility.BackupSalesDatabase();
     ShowStep(bBackedUp ? kUpdatingPitches : "");
@@ -312,21 +477,43 @@ bool SalesBulkChanges::ConvertPitchAmounts(int factor)
         ShowMessage(kBackupFailed);
         return false;
     }
+    if (!progress.Open(factor, earlierFactor == 0))
+    {
+        ShowStep(std::string());
+        ShowMessage(fmt::sprintf(kProgressFailed, progressPath));
+        return false;
+    }
     int64_t beforeTotal = 0;
     int64_t cutTotal = 0;
-    int storedCount = 0;
+    bool bAnyConverted = progress.AnyConverted();
+    bool bStopped = false;
     const std::vector<SalesEntry> records = Collect(MassUpdateScope::allRecords, {});
     std::vector<std::string> skipped;
     SalesRefusals refusals;
+    const auto countEarlier = [&](const ConversionProgress::Record& earlier) {
+        beforeTotal += earlier.before;
+        cutTotal += earlier.cut;
+    };
     for (SalesEntry record : records)
     {
+        if (const ConversionProgress::Record* earlier = progress.Converted(record))
+        {
+            countEarlier(*earlier);
+            continue;
+        }
         if (!Reserve(record))
         {
             ShowMessage(fmt::sprintf(kOpenElsewhere, GetSalesText(record.szAccountName)));
             skipped.push_back(GetSalesText(record.szAccountName));
             continue;
         }
-        // A record the store refuses keeps its amounts: its totals are not counted.
+        // The copy collected may be older than the one reserved.
+        if (const ConversionProgress::Record* earlier = progress.Converted(record))
+        {
+            countEarlier(*earlier);
+            refusals.Release(m_store, record);
+            continue;
+        }
         int64_t before = 0;
         int64_t cut = 0;
         for (int slot = 0; slot < StoredPitchCount(record); ++slot)
@@ -341,31 +528,43 @@ bool SalesBulkChanges::ConvertPitchAmounts(int factor)
             before += amount;
             cut += static_cast<int64_t>(amount - AmountTextValue(stored) * factor);
         }
+        const unsigned slot = record.wRecordNumber;
+        if (!progress.Append(fmt::sprintf("%u %u %d %d\n", slot, record.nChange, before, cut)))
+        {
+            refusals.Release(m_store, record);
+            bStopped = true;
+            break;
+        }
+        // A record the store refuses keeps its amounts: its totals are not counted.
         if (!refusals.Store(m_store, record, true))
+        {
+            progress.Append(fmt::sprintf("%u kept\n", slot));
             continue;
-        ++storedCount;
+        }
+        bAnyConverted = true;
         beforeTotal += before;
         cutTotal += cut;
     }
-    // The file marks the amounts converted: a run that converted nothing leaves none, so that it
-    // may be made again.
-    bool bStatsWritten = true;
-    if (storedCount > 0)
-    {
-        std::ofstream out(ResolvePath(StatsFilePath()), std::ios::binary | std::ios::trunc);
-        // Each line as the line file writes "...\r\n": its LF becomes CR LF.
-        out << fmt::sprintf("PRECNV:%d\r\r\n", beforeTotal) << fmt::sprintf("CNVDIF:%d\r\r\n", cutTotal);
-        bStatsWritten = static_cast<bool>(out.flush());
-    }
+    // The statistics file marks the amounts converted: it is written once all are.
+    const bool bAllConverted = bAnyConverted && !bStopped && skipped.empty() && refusals.IsEmpty();
+    const bool bStatsWritten = !bAllConverted || WriteStatsFile(ResolvePath(StatsFilePath()), beforeTotal, cutTotal);
+    // Nothing left to guard: a run that converted nothing may be made again with any factor.
+    if ((bAllConverted && bStatsWritten) || !bAnyConverted)
+        progress.Remove();
     ShowStep(std::string());
     if (!bStatsWritten)
+    {
         ShowMessage(kNoStatsFile);
+        ShowMessage(kStatsNotWritten);
+    }
+    if (bStopped)
+        ShowMessage(fmt::sprintf(kProgressFailed, progressPath));
     if (!skipped.empty())
         ShowMessage(fmt::sprintf(kNotConverted, NameLines(skipped)));
     for (const std::string& message : refusals.Messages())
         ShowMessage(message);
     if (!skipped.empty() || !refusals.IsEmpty())
-        ShowMessage(storedCount > 0 ? kPartlyConverted : kNothingConverted);
+        ShowMessage(bAnyConverted ? kPartlyConverted : kNothingConverted);
     return true;
 }
 

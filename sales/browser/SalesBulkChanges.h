@@ -92,6 +92,9 @@ public:
     static constexpr const char* kOpenElsewhere =
         "Account %s is open by another user!!!!!\nThis record may have invalid pitches!!!!";
     static constexpr const char* kStatsFileName = "PitchConvertStats.txt";
+    // Beside it while a conversion is not finished: the factor, then a line for each record as it
+    // is converted (see ConvertPitchAmounts).
+    static constexpr const char* kProgressFileName = "PitchConvertProgress.txt";
     static constexpr const char* kNoStatsFile = "Could not open Stat file for writing!  Cannot perform check.";
     static constexpr const char* kStatsFileExists =
         "PitchConvertStats.txt shows that the pitch amounts were converted already.\nSet \"PitchAmountMultiplier\" "
@@ -103,8 +106,15 @@ public:
     static constexpr const char* kBackingUp = "Backing up Database...";
     static constexpr const char* kUpdatingPitches = "Updating Pitches...";
     static constexpr const char* kNotConverted = "These records could not be reserved and were not converted:\n%s";
-    static constexpr const char* kPartlyConverted = "The pitch amounts of the records named stay unconverted: "
-                                                    "PitchConvertStats.txt counts only the records converted.";
+    static constexpr const char* kPartlyConverted =
+        "The pitch amounts of the records named stay unconverted. Run the utility again with the same factor to "
+        "convert them: the records converted are not converted again, and PitchConvertStats.txt is written once "
+        "every record is converted.";
+    static constexpr const char* kStatsNotWritten = "Every record is converted. Run the utility again with the same "
+                                                    "factor to write PitchConvertStats.txt: it converts none again.";
+    static constexpr const char* kOtherFactor = "A conversion by %d X stopped part-way: choose %d X to finish it.";
+    static constexpr const char* kProgressFailed =
+        "Could not read or write %s: the conversion stopped. Run the utility again to convert the records left.";
     static constexpr const char* kNothingConverted = "No record was converted, and PitchConvertStats.txt was not "
                                                      "written: the utility may be run again.";
 
@@ -158,10 +168,11 @@ public:
     // given back either. The number deleted.
     int DeleteRecords(const std::vector<SalesEntry>& records);
 
-    // Divides every stored pitch amount by the factor and writes the statistics file, whose totals
-    // leave out the records that could not be reserved or stored (named, their amounts left as they
-    // were); no file when no record was stored, so that the run may be made again. False when
-    // refused before any record changed.
+    // Divides every stored pitch amount by the factor and, once every record is converted, writes
+    // the statistics file. A run that stops part-way (a record that could not be reserved or
+    // stored, named with its amounts left as they were; a failed write; a death) may be made again
+    // with the same factor: it converts only the records left, each record having been put in the
+    // progress file before it was stored. False when refused before any record changed.
     bool ConvertPitchAmounts(int factor);
 
     // The account names, one a line.
@@ -176,6 +187,7 @@ private:
     void ShowMessage(const std::string& text) const;
     void ShowStep(const std::string& step) const;
     bool Reserve(SalesEntry& record);
+    std::string ProgressFilePath() const;
     // The stored pitches of a record: its first slots, as many as it has made, 50 at most.
     static int StoredPitchCount(const SalesEntry& record);
 

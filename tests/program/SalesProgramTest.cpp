@@ -307,22 +307,20 @@ protected:
             UnlockFileRegion(other, kHeader.offset, kHeader.length);
         };
     }
-    // Starts the program on the accounts added, opens Sales and runs the pitch conversion by 10,
-    // with an open of the record file for another workstation that does what `during` says once
-    // the factor is asked for.
-    void ConvertPitchesByTen(const std::function<void(CSalesView&, int other)>& during)
+    // Starts the program on the accounts added and opens Sales; null when it does not open.
+    CSalesView* StartSales() { return Start() ? OpenSales() : nullptr; }
+    // Runs the pitch conversion by 10, with an open of the record file for another workstation
+    // that does what `during` says once the factor is asked for.
+    void ConvertPitchesByTen(CSalesView& view, const std::function<void(CSalesView&, int other)>& during)
     {
-        ASSERT_TRUE(Start());
-        CSalesView* pView = OpenSales();
-        ASSERT_NE(pView, nullptr);
-        const int other = HoldTheHeaderLater(*pView);
+        const int other = HoldTheHeaderLater(view);
         ASSERT_GE(other, 0);
         const auto pFactor = WhenModal<CSalesSelectPitchMultiplierDlg>([&](CSalesSelectPitchMultiplierDlg& factor) {
-            during(*pView, other);
+            during(view, other);
             factor.GetButton(10)->setFocus();
             QTest::keyClick(factor.GetButton(10), Qt::Key_Return);
         });
-        ASSERT_TRUE(RunMaintenance(*pView, CSalesMaintUtilitySelector::chooseConvert));
+        ASSERT_TRUE(RunMaintenance(view, CSalesMaintUtilitySelector::chooseConvert));
         ASSERT_TRUE(*pFactor);
         ::close(other);
     }
@@ -1108,7 +1106,9 @@ TEST_F(SalesProgramTest, APitchConversionThatCannotStoreWritesNoStatsFileAndGive
     PutUserSetting("Sales", "AllowSalesImportExport", "Yes");
     AddAccount("Acme", "AC0001", "1234");
     AddAccount("Bolt", "BO0001", "50");
-    ConvertPitchesByTen([this](CSalesView&, int other) {
+    CSalesView* pView = StartSales();
+    ASSERT_NE(pView, nullptr);
+    ConvertPitchesByTen(*pView, [this](CSalesView&, int other) {
         EXPECT_EQ(LockFileRegion(other, 512, 2082), 0);
         // The warning came before this dialog: the next message is the run's.
         LetTheHeaderGoAtTheFirstMessage(other);
@@ -1123,14 +1123,17 @@ TEST_F(SalesProgramTest, APitchConversionThatCannotStoreWritesNoStatsFileAndGive
 }
 
 // The pitch conversion converts Acme; once it has reserved Bolt another workstation takes the
-// record file's header, and Bolt cannot be stored. The statistics count Acme alone, and the user
-// is told that Bolt's amounts stay unconverted.
-TEST_F(SalesProgramTest, APitchConversionThatStoresSomeAccountsSaysTheOthersStayUnconverted)
+// record file's header, and Bolt cannot be stored. The user is told that Bolt's amounts stay
+// unconverted, and no statistics file is written. Run again, the conversion converts Bolt alone and
+// writes the totals of both.
+TEST_F(SalesProgramTest, APitchConversionThatStoresSomeAccountsConvertsTheOthersWhenRunAgain)
 {
     PutUserSetting("Sales", "AllowSalesImportExport", "Yes");
     AddAccount("Acme", "AC0001", "1234");
     AddAccount("Bolt", "BO0001", "50", true);
-    ConvertPitchesByTen([this](CSalesView& view, int other) {
+    CSalesView* pView = StartSales();
+    ASSERT_NE(pView, nullptr);
+    ConvertPitchesByTen(*pView, [this](CSalesView& view, int other) {
         LetTheHeaderGoAtTheFirstMessage(other);
         TakeAtTheReserve(view, other, {kHeader});
     });
@@ -1138,11 +1141,19 @@ TEST_F(SalesProgramTest, APitchConversionThatStoresSomeAccountsSaysTheOthersStay
     ASSERT_EQ(messages.size(), 3u);
     EXPECT_EQ(messages[1], fmt::sprintf(SalesRefusals::kNotStored, "Bolt\n"));
     EXPECT_EQ(messages[2], SalesBulkChanges::kPartlyConverted);
-    EXPECT_EQ(Read(SalesFolder("PitchConvertStats.txt")), "PRECNV:1234\r\r\nCNVDIF:4\r\r\n");
+    EXPECT_FALSE(std::filesystem::exists(SalesFolder("PitchConvertStats.txt")));
     EXPECT_STREQ(StoredAccount(0).pitches[0].szAmount, "123.");
     const SalesEntry bolt = StoredAccount(1);
     EXPECT_STREQ(bolt.pitches[0].szAmount, "50");
     EXPECT_EQ(bolt.wLockOwner, 0);
+
+    messages.clear();
+    MoveTimeOfDay(60); // the backup of the next run gets a name of its own
+    ConvertPitchesByTen(*pView, [](CSalesView&, int) {});
+    EXPECT_EQ(messages.size(), 1u) << messages.back(); // the warning
+    EXPECT_EQ(Read(SalesFolder("PitchConvertStats.txt")), "PRECNV:1284\r\r\nCNVDIF:4\r\r\n");
+    EXPECT_STREQ(StoredAccount(0).pitches[0].szAmount, "123.");
+    EXPECT_STREQ(StoredAccount(1).pitches[0].szAmount, "5.00");
 }
 
 // Another workstation was writing an account when this one opened the record file; it has saved it

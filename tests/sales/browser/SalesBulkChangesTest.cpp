@@ -3,6 +3,7 @@
 #include "../SalesStoreSupport.h"
 
 #include "core/records/ItemLayout.h"
+#include "core/KilledWriters.h"
 #include "core/RecordTestChild.h"
 #include "sales/CSalesUtility.h"
 #include "sales/SalesAccountFiles.h"
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -45,6 +47,13 @@ protected:
         m_app.showMessage = [this](const std::string& text) { messages.push_back(text); };
     }
 
+    // A clock that moves on a second at each look, from an hour after the last one's start: each
+    // run's backup gets a name of its own.
+    void RunOnAClockOfItsOwn()
+    {
+        m_app.now = [start = m_clockStart += 3600]() mutable { return ++start; };
+    }
+
     // A utility reads the settings when it is made.
     SalesBulkChanges Bulk()
     {
@@ -67,17 +76,19 @@ protected:
         return entry;
     }
 
-    // Another workstation (user 9) reserves the record and keeps it.
-    void HoldElsewhere(int slot)
+    // Another workstation (user 9) reserves the record and keeps it, or gives it back.
+    void HoldElsewhere(int slot, bool bGiveBack = false)
     {
         const std::string folder = m_dataFolder;
-        RecordTestChild other([folder, slot](RecordTestChild&) {
+        RecordTestChild other([folder, slot, bGiveBack](RecordTestChild&) {
             CSalesItem store;
             if (store.OpenSalesFile(folder, 9) != 0)
                 return 10;
             SalesEntry entry;
             uint16_t holder = 0;
-            return store.GetEntry(slot, entry) ? store.LockEntry(entry, holder) : 11;
+            if (!store.GetEntry(slot, entry))
+                return 11;
+            return bGiveBack ? store.ReleaseEntry(entry) : store.LockEntry(entry, holder);
         });
         ASSERT_TRUE(other.Started());
         ASSERT_EQ(other.Join(), 0);
@@ -88,6 +99,7 @@ protected:
     std::unique_ptr<CSalesUtility> m_pUtility;
     std::string m_backupFolder = m_folder.Path("backup/");
     std::vector<std::string> messages;
+    std::time_t m_clockStart = std::time(nullptr);
 };
 
 using SalesMassUpdateTest = SalesBulkFixture;
@@ -428,11 +440,111 @@ TEST_F(SalesPitchConversionTest, AHundredfoldKeepsSmallAmountsAndAHeldRecordIsLi
     ASSERT_TRUE(Bulk().ConvertPitchAmounts(100));
     EXPECT_EQ(GetSalesText(Stored(slot).pitches[0].szAmount), "0.05");
     EXPECT_EQ(GetSalesText(Stored(heldSlot).pitches[0].szAmount), "700");
-    EXPECT_EQ(ReadFile(m_dataFolder + "PitchConvertStats.txt"), "PRECNV:5\r\r\nCNVDIF:0\r\r\n");
+    EXPECT_FALSE(std::filesystem::exists(m_dataFolder + "PitchConvertStats.txt"));
     ASSERT_EQ(messages.size(), 3u);
     EXPECT_EQ(messages[0], "Account Held is open by another user!!!!!\nThis record may have invalid pitches!!!!");
     EXPECT_NE(messages[1].find("Held"), std::string::npos);
     EXPECT_EQ(messages[2], SalesBulkChanges::kPartlyConverted);
+}
+
+// A run that could not reserve Held writes no statistics file; made again by another factor it is
+// refused, as Acme is divided already. Once Held is given back, a run by the same factor converts
+// Held alone and writes the totals of both.
+TEST_F(SalesPitchConversionTest, ARunStoppedPartWayIsFinishedByTheNextConvertingOnlyTheRest)
+{
+    const int acme = Add(WithAmounts("Acme", {"1234"}));
+    const int held = Add(WithAmounts("Held", {"50"}));
+    HoldElsewhere(held);
+    RunOnAClockOfItsOwn();
+    ASSERT_TRUE(Bulk().ConvertPitchAmounts(10));
+    EXPECT_EQ(messages.back(), SalesBulkChanges::kPartlyConverted);
+    EXPECT_FALSE(std::filesystem::exists(m_dataFolder + "PitchConvertStats.txt"));
+
+    messages.clear();
+    EXPECT_FALSE(Bulk().ConvertPitchAmounts(100));
+    EXPECT_EQ(messages, std::vector<std::string>{fmt::sprintf(SalesBulkChanges::kOtherFactor, 10, 10)});
+
+    messages.clear();
+    HoldElsewhere(held, true);
+    ASSERT_TRUE(Bulk().ConvertPitchAmounts(10));
+    EXPECT_TRUE(messages.empty()) << messages.front();
+    EXPECT_EQ(GetSalesText(Stored(acme).pitches[0].szAmount), "123.");
+    EXPECT_EQ(GetSalesText(Stored(held).pitches[0].szAmount), "5.00");
+    EXPECT_EQ(ReadFile(m_dataFolder + "PitchConvertStats.txt"), "PRECNV:1284\r\r\nCNVDIF:4\r\r\n");
+    EXPECT_FALSE(std::filesystem::exists(m_dataFolder + SalesBulkChanges::kProgressFileName));
+}
+
+// Every record converted, the statistics file cannot be made (its name leads into a folder that is
+// not there). The next run, the folder's fault gone, writes it and divides nothing again.
+TEST_F(SalesPitchConversionTest, StatisticsThatCouldNotBeWrittenAreWrittenByTheNextRun)
+{
+    const int acme = Add(WithAmounts("Acme", {"1234"}));
+    const std::string stats = m_dataFolder + "PitchConvertStats.txt";
+    std::filesystem::create_symlink(m_folder.Path("gone/PitchConvertStats.txt"), stats);
+    RunOnAClockOfItsOwn();
+    ASSERT_TRUE(Bulk().ConvertPitchAmounts(10));
+    EXPECT_EQ(messages,
+              (std::vector<std::string>{SalesBulkChanges::kNoStatsFile, SalesBulkChanges::kStatsNotWritten}));
+
+    messages.clear();
+    std::filesystem::remove(stats);
+    ASSERT_TRUE(Bulk().ConvertPitchAmounts(10));
+    EXPECT_TRUE(messages.empty()) << messages.front();
+    EXPECT_EQ(GetSalesText(Stored(acme).pitches[0].szAmount), "123.");
+    EXPECT_EQ(ReadFile(stats), "PRECNV:1234\r\r\nCNVDIF:4\r\r\n");
+}
+
+// Runs in processes of their own, each killed once the record file has counted a few more saves (so
+// most kills land inside a store), then a run left to end: every record is divided once, and the
+// totals count each once.
+TEST_F(SalesPitchConversionTest, RunsKilledPartWayAndMadeAgainConvertEveryRecordOnce)
+{
+    constexpr int kAccounts = 60;
+    for (int n = 0; n < kAccounts; ++n)
+        Add(WithAmounts(fmt::sprintf("A%02d", n), {"1234", "50"}));
+    const auto saves = [this] {
+        uint32_t count = 0;
+        std::ifstream file(m_path, std::ios::binary);
+        file.seekg(512 + offsetof(ITEM_HEADER, nSaves));
+        file.read(reinterpret_cast<char*>(&count), sizeof count);
+        return count;
+    };
+    const std::string stats = m_dataFolder + "PitchConvertStats.txt";
+    for (int kill = 0; kill < 12 && !std::filesystem::exists(stats); ++kill)
+    {
+        const uint32_t until = saves() + 1 + kill % 4;
+        RunOnAClockOfItsOwn();
+        const pid_t pid = ::fork();
+        if (pid == 0)
+        {
+            CSalesItem store;
+            if (store.OpenSalesFile(m_dataFolder, 1) != 0)
+                ::_exit(10);
+            CSalesUtility utility(&store.GetConfig(), m_app);
+            ::_exit(SalesBulkChanges(store, utility, nullptr).ConvertPitchAmounts(10) ? 0 : 11);
+        }
+        ASSERT_GT(pid, 0);
+        int status = 0;
+        // A bound for a run that stops, not a time.
+        for (int look = 0; look < 200000 && saves() < until && ::waitpid(pid, &status, WNOHANG) == 0; ++look)
+            PauseMicroseconds(50);
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+    }
+    if (!std::filesystem::exists(stats))
+    {
+        RunOnAClockOfItsOwn();
+        ASSERT_TRUE(Bulk().ConvertPitchAmounts(10));
+    }
+    EXPECT_TRUE(messages.empty()) << messages.front();
+    for (int slot = 0; slot < kAccounts; ++slot)
+    {
+        const SalesEntry stored = Stored(slot);
+        EXPECT_EQ(GetSalesText(stored.pitches[0].szAmount), "123.") << slot;
+        EXPECT_EQ(GetSalesText(stored.pitches[1].szAmount), "5.00") << slot;
+        EXPECT_EQ(stored.wLockOwner, 0) << slot;
+    }
+    EXPECT_EQ(ReadFile(stats), fmt::sprintf("PRECNV:%d\r\r\nCNVDIF:%d\r\r\n", kAccounts * 1284, kAccounts * 4));
 }
 
 using SalesRecordImportTest = SalesBulkFixture;
