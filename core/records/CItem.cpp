@@ -96,30 +96,31 @@ int CItem::CheckGeometry() const
 int CItem::AllocateBuffers()
 {
     m_pScratch.reset(static_cast<unsigned char*>(std::calloc(1, m_geometryElementSize)));
-    if (!m_pScratch)
+    m_pPageScratch.reset(static_cast<unsigned char*>(std::malloc(m_geometryPageSize)));
+    // Not cleared: it is read before its entries are looked at.
+    m_pJournal.reset(static_cast<unsigned char*>(std::malloc(m_geometryPageSize)));
+    if (!m_pScratch || !m_pPageScratch || !m_pJournal)
         return itemNoMemory;
     try
     {
-        m_pageBuffers.clear();
-        m_pages.clear();
-        m_pageBuffers.reserve(m_geometryPageCount);
-        m_pages.reserve(m_geometryPageCount);
-        // Not cleared: an open reads every page whole into its buffer or closes the file again.
-        for (unsigned page = 0; page < m_geometryPageCount; ++page)
-        {
-            m_pageBuffers.emplace_back(static_cast<unsigned char*>(std::malloc(m_geometryPageSize)));
-            if (!m_pageBuffers.back())
-                return itemNoMemory;
-            m_pages.push_back(m_pageBuffers.back().get());
-        }
+        m_blocks.clear();
+        m_nBlockFree = 0;
+        m_slotBytes.assign(m_nCapacity, nullptr);
         m_index.resize(m_nCapacity);
+        m_heads.assign(m_nCapacity, ITEM_ELEMENT_HEADER{});
+        m_whole.assign(m_nCapacity, 0);
     }
     catch (const std::bad_alloc&)
     {
         return itemNoMemory;
     }
+    m_bIndexBehind = false;
     for (unsigned slot = 0; slot < m_nCapacity; ++slot)
-        m_index[slot] = reinterpret_cast<ITEM_ELEMENT_HEADER*>(ElementBytes(static_cast<int>(slot)));
+    {
+        m_heads[slot].wFlags = kElementFree;
+        m_heads[slot].wIndex = static_cast<uint16_t>(slot);
+        m_index[slot] = &m_heads[slot];
+    }
     return itemOk;
 }
 
@@ -132,58 +133,110 @@ int CItem::Close()
     m_fd = -1;
     m_pHeader.reset();
     m_pScratch.reset();
-    m_pages.clear();
-    m_pageBuffers.clear();
+    m_pPageScratch.reset();
+    m_pJournal.reset();
+    m_slotBytes.clear();
+    m_blocks.clear();
+    m_nBlockFree = 0;
     m_index.clear();
+    m_heads.clear();
+    m_whole.clear();
+    m_bIndexBehind = false;
     m_nCapacity = 0;
     m_nInUse = 0;
     m_nChosen = 0;
     return itemOk;
 }
 
-// The pages are read without the slots' locks: an element another workstation was writing at the
-// time is read again under its lock. They are read many at a time, and each run's elements are
-// summed and tested while they are still in the processor's cache.
+// The pages are read without the slots' locks, one at a time into a buffer that stays in the
+// processor's cache, and each slot is kept whole only when the filter chooses it: the others keep
+// their element header, and the rest of their bytes is read when first asked for. The journal is
+// read last: an element another workstation was writing meanwhile has its copy there by then, so
+// each slot it names is read again whole, and under its lock when its sum does not add up (as is
+// a chosen one whose sum does not).
 int CItem::Reload()
 {
     int code = ReadItemHeader();
-    constexpr unsigned kRunBytes = 1u << 20;
-    const unsigned pagesPerRun = std::max(1u, kRunBytes / m_geometryPageSize);
-    bool torn = false;
-    for (unsigned page = 0; code == itemOk && page < m_geometryPageCount; page += pagesPerRun)
+    std::vector<int> torn;
+    for (unsigned page = 0; code == itemOk && page + 1 < m_geometryPageCount; ++page)
+        code = ScanPage(page, torn);
+    if (code == itemOk)
+        code = ReadJournal();
+    if (code == itemOk)
     {
-        const unsigned count = std::min(pagesPerRun, m_geometryPageCount - page);
-        code = ReadPages(page, count);
-        if (code == itemOk && !TestLoadedSlots(page, count))
-            torn = true;
+        const unsigned char* journal = m_pJournal.get();
+        for (unsigned entry = 0; entry < m_geometryPerPage; ++entry)
+        {
+            const unsigned char* bytes = journal + entry * m_geometryElementSize;
+            const auto* logged = reinterpret_cast<const ITEM_ELEMENT_HEADER*>(bytes);
+            const int slot = logged->wIndex;
+            if (slot >= m_nCapacity || m_whole[static_cast<size_t>(slot)] ||
+                !ElementChecksumHolds(bytes, m_geometryElementSize))
+                continue;
+            auto* stored = reinterpret_cast<ITEM_ELEMENT_HEADER*>(m_pScratch.get());
+            if (ReadSlot(slot, stored) == itemOk &&
+                ElementChecksumHolds(m_pScratch.get(), m_geometryElementSize))
+            {
+                TakeWhole(slot, stored);
+                UpdateChosen(WholeElement(slot), true);
+            }
+            else
+                torn.push_back(slot);
+        }
+        std::sort(torn.begin(), torn.end());
+        torn.erase(std::unique(torn.begin(), torn.end()), torn.end());
+        for (int slot : torn)
+            ReadSlotIntoMemory(slot);
     }
-    if (code != itemOk)
-    {
-        RefreshSelection();
-        return code;
-    }
-    SortWholeIndex();
-    CountIndex();
-    if (torn)
-        RepairTornElements(true);
+    BuildIndex();
     return code;
 }
 
-// Sets the chosen bits of the slots on the pages just read; false when one of them, free or in
-// use, does not add up.
-bool CItem::TestLoadedSlots(unsigned firstPage, unsigned pageCount)
+// The chosen bit is worked out here: a slot left in part is never chosen.
+int CItem::ScanPage(unsigned page, std::vector<int>& torn)
 {
-    const unsigned first = firstPage * m_geometryPerPage;
-    const unsigned end = std::min<unsigned>((firstPage + pageCount) * m_geometryPerPage, m_nCapacity);
-    bool whole = true;
-    for (unsigned slot = first; slot < end; ++slot)
+    uint64_t offset = 0;
+    if (const int code = PageOffset(static_cast<int>(page), offset))
+        return code;
+    unsigned char* bytes = m_pPageScratch.get();
+    if (const int code = ReadRegion(offset, bytes, m_geometryPageSize))
+        return code;
+    const unsigned first = page * m_geometryPerPage;
+    const unsigned end = std::min<unsigned>(first + m_geometryPerPage, m_nCapacity);
+    for (unsigned slot = first; slot < end; ++slot, bytes += m_geometryElementSize)
     {
-        ITEM_ELEMENT_HEADER* element = GetElement(static_cast<int>(slot));
-        const bool holds = ElementChecksumHolds(reinterpret_cast<const unsigned char*>(element), m_geometryElementSize);
-        whole = whole && holds;
-        UpdateChosen(element, holds);
+        const auto* element = reinterpret_cast<const ITEM_ELEMENT_HEADER*>(bytes);
+        // An element that claims another slot is kept whole too, for the repairs to look at.
+        const bool keep = !(element->wFlags & kElementFree) &&
+                          (element->wIndex != slot || IsElementSelected(element));
+        if (!keep)
+        {
+            m_whole[slot] = 0;
+            std::memcpy(&m_heads[slot], element, sizeof *element);
+            m_heads[slot].wFlags &= static_cast<uint16_t>(~kElementChosen);
+            continue;
+        }
+        auto* held = reinterpret_cast<ITEM_ELEMENT_HEADER*>(SlotMemory(static_cast<int>(slot)));
+        if (!held)
+            return itemNoMemory;
+        m_whole[slot] = 1;
+        std::memcpy(held, bytes, m_geometryElementSize);
+        const bool holds = ElementChecksumHolds(bytes, m_geometryElementSize);
+        UpdateChosen(held, holds);
+        if (!holds)
+            torn.push_back(static_cast<int>(slot));
     }
-    return whole;
+    return itemOk;
+}
+
+// The index anew, each slot in it by its whole element or by its header.
+void CItem::BuildIndex()
+{
+    for (int slot = 0; slot < m_nCapacity; ++slot)
+        m_index[static_cast<size_t>(slot)] = const_cast<ITEM_ELEMENT_HEADER*>(SlotHeader(slot));
+    m_bIndexBehind = false;
+    SortWholeIndex();
+    CountIndex();
 }
 
 int CItem::Refresh()
@@ -210,10 +263,9 @@ int CItem::Refresh()
 // show this workstation what no other one sees, and what a check-out would not find.
 int CItem::ApplyJournal()
 {
-    const int journalPage = static_cast<int>(m_geometryPageCount) - 1;
-    if (const int code = ReadPage(journalPage))
+    if (const int code = ReadJournal())
         return code;
-    const unsigned char* journal = m_pages[static_cast<size_t>(journalPage)];
+    const unsigned char* journal = m_pJournal.get();
     int code = itemOk;
     for (unsigned entry = 0; code == itemOk && entry < m_geometryPerPage; ++entry)
     {
@@ -222,11 +274,15 @@ int CItem::ApplyJournal()
         // An entry cut short by a death is no change that anybody made.
         if (logged->wIndex >= m_nCapacity || !ElementChecksumHolds(bytes, m_geometryElementSize))
             continue;
-        // An element read half-written, its lock then not to be had, is read again too.
-        const auto* held = GetElement(logged->wIndex);
-        if (logged->nChange > held->nChange ||
+        // An element read half-written, its lock then not to be had, is read again too, as is
+        // one held by its header only. One read whole since the change is looked at again: it
+        // was left unchosen when read.
+        auto* held = m_whole[logged->wIndex] ? WholeElement(logged->wIndex) : nullptr;
+        if (!held || logged->nChange > held->nChange ||
             !ElementChecksumHolds(reinterpret_cast<const unsigned char*>(held), m_geometryElementSize))
             code = ReadSlotIntoMemory(logged->wIndex);
+        else if (logged->nChange == held->nChange)
+            UpdateChosen(held);
     }
     SortIndex();
     CountIndex();
@@ -241,9 +297,8 @@ int CItem::ReadSlotIntoMemory(int slot)
     const int code = ReadSlotLocked(slot, stored);
     if (code == itemOk)
     {
-        auto* element = GetElement(slot);
-        std::memcpy(element, stored, m_geometryElementSize);
-        UpdateChosen(element);
+        TakeWhole(slot, stored);
+        UpdateChosen(WholeElement(slot));
     }
     return code;
 }
@@ -275,12 +330,15 @@ bool CItem::ReadSortedElement(int position, void* buffer)
            ElementChecksumHolds(static_cast<const unsigned char*>(buffer), m_geometryElementSize);
 }
 
+// Slots held in part are looked at again as the open does, from the file.
 int CItem::RefreshSelection()
 {
     if (!m_bOpen)
         return itemNotOpen;
+    if (!AllWhole())
+        return Reload();
     for (int slot = 0; slot < m_nCapacity; ++slot)
-        UpdateChosen(GetElement(slot));
+        UpdateChosen(WholeElement(slot));
     SortWholeIndex();
     CountIndex();
     return itemOk;
@@ -288,22 +346,35 @@ int CItem::RefreshSelection()
 
 unsigned char* CItem::ElementBytes(int slot) const
 {
-    const auto number = static_cast<unsigned>(slot);
-    return m_pages[number / m_geometryPerPage] + (number % m_geometryPerPage) * m_geometryElementSize;
+    return m_slotBytes[static_cast<size_t>(slot)];
 }
 
+// Reading the rest of a slot held in part changes what the object holds, not what it shows. A
+// page that cannot be read gives the slot's header over the empty fill, whose sum does not add
+// up: busy, no record, as a torn element; the page is tried again at the next call.
 ITEM_ELEMENT_HEADER* CItem::GetElement(int slot) const
 {
     if (!m_bOpen || slot < 0 || slot >= m_nCapacity)
         return nullptr;
-    return reinterpret_cast<ITEM_ELEMENT_HEADER*>(ElementBytes(slot));
+    const auto at = static_cast<size_t>(slot);
+    auto* self = const_cast<CItem*>(this);
+    if (m_whole[at] || self->LoadPage(static_cast<unsigned>(slot) / m_geometryPerPage) == itemOk)
+        return self->WholeElement(slot);
+    unsigned char* bytes = self->SlotMemory(slot);
+    if (!bytes)
+        return nullptr;
+    std::memset(bytes, kEmptyFill, m_geometryElementSize);
+    std::memcpy(bytes, &m_heads[at], sizeof m_heads[at]);
+    return reinterpret_cast<ITEM_ELEMENT_HEADER*>(bytes);
 }
 
 ITEM_ELEMENT_HEADER* CItem::GetSortedElement(int position) const
 {
     if (position < 0 || static_cast<size_t>(position) >= m_index.size())
         return nullptr;
-    return m_index[static_cast<size_t>(position)];
+    ITEM_ELEMENT_HEADER* entry = m_index[static_cast<size_t>(position)];
+    const int slot = HeadSlot(entry);
+    return slot < 0 ? entry : GetElement(slot);
 }
 
 int CItem::IsElementSelected(const ITEM_ELEMENT_HEADER*) const

@@ -10,10 +10,12 @@
 #include <vector>
 
 // A shared file of fixed-size records ("elements") that several workstations keep open at once.
-// Every workstation holds the whole file in memory with a sorted index (chosen elements first,
-// then the others in use, then the free slots), catches up with the others' changes from the
-// journal page or by reading the file again, and changes elements under byte-range locks: the item
-// header first, then the element's slot. An element is checked out to one user at a time.
+// Every workstation holds the file in memory with a sorted index (chosen elements first, then the
+// others in use, then the free slots), catches up with the others' changes from the journal page
+// or by reading the file again, and changes elements under byte-range locks: the item header
+// first, then the element's slot. An element is checked out to one user at a time. Memory holds
+// the chosen elements whole and the others by their element header until first asked for, when
+// their page is read.
 //
 // Results are codes: 0 success, 1 to 19 as listed below. Derived classes supply the order of
 // chosen elements and the filter, and turn codes into messages.
@@ -88,9 +90,10 @@ public:
     static constexpr uint16_t GetCallerWord1() { return 1; }
     static constexpr uint16_t GetCallerWord2() { return 7; }
 
-    // The element in a slot; null when the slot is not below the capacity.
+    // The element in a slot, read whole first if need be; null when the slot is not below the
+    // capacity.
     ITEM_ELEMENT_HEADER* GetElement(int slot) const;
-    // The element at a position of the sorted index; null outside the index.
+    // The element at a position of the sorted index, as GetElement; null outside the index.
     ITEM_ELEMENT_HEADER* GetSortedElement(int position) const;
     // Copies the element in use at a position of the sorted index into the buffer (element size
     // bytes), as a reader may take it. One whose checksum fails was read while another workstation
@@ -141,11 +144,21 @@ private:
     int CheckGeometry() const;
     int AllocateBuffers();
     int Reload();
-    int ReadPages(unsigned first, unsigned count);
-    bool TestLoadedSlots(unsigned firstPage, unsigned pageCount);
+    int ScanPage(unsigned page, std::vector<int>& torn);
+    void BuildIndex();
     int ApplyJournal();
     int ReadSlotIntoMemory(int slot);
     int ReadSlotLocked(int slot, ITEM_ELEMENT_HEADER* stored);
+    // Slots held by their header only (CItemWhole.cpp).
+    const ITEM_ELEMENT_HEADER* SlotHeader(int slot) const;
+    // The slot whose header an index entry points at; -1 for an entry pointing at a whole element.
+    int HeadSlot(const ITEM_ELEMENT_HEADER* entry) const;
+    bool AllWhole() const;
+    int EnsureWhole();
+    int LoadPage(unsigned page);
+    ITEM_ELEMENT_HEADER* WholeElement(int slot);
+    void TakeWhole(int slot, const void* element);
+    void PointIndexAtWholeSlots();
 
     // File regions and the retry rule (CItemIo.cpp).
     int Retry(const std::function<Attempt()>& attempt, int failure);
@@ -165,7 +178,7 @@ private:
     int ReadSlot(int slot, void* element);
     int WriteSlot(ITEM_ELEMENT_HEADER* element);
     int WriteJournal(ITEM_ELEMENT_HEADER* element);
-    int ReadPage(int page);
+    int ReadJournal();
     int WritePage(int page, const unsigned char* bytes);
 
     // Changes of elements (CItemElements.cpp).
@@ -183,8 +196,7 @@ private:
     void MendSlotBit(int slot, const ITEM_ELEMENT_HEADER* element);
     // Elements whose write a death cut short, restored from their journal copy (CItemRepair.cpp).
     bool AnyElementTorn() const;
-    void RepairTornElements(bool shared);
-    void RepairTornSlot(int slot);
+    void RepairTornElements();
     void MendStoredElement(int slot, ITEM_ELEMENT_HEADER* stored);
     int WriteOwner(ITEM_ELEMENT_HEADER* element, uint16_t newOwner, uint16_t* holder, bool sameCopy);
     bool RestoreFromJournal(int slot, ITEM_ELEMENT_HEADER* element);
@@ -200,8 +212,11 @@ private:
     bool ReopenExclusive();
     bool ReopenShared();
     int GrowPages(unsigned newCapacity, const ITEM_GEOMETRY& geometry);
+    // Writes a data page from memory to its place, or to another page's (the journal's).
+    int WriteWholePage(unsigned page, int to = -1);
 
     unsigned char* ElementBytes(int slot) const;
+    unsigned char* SlotMemory(int slot);
     uint64_t Now() const { return m_tick(); }
 
     int m_nLastAdded = 0;
@@ -217,8 +232,20 @@ private:
     Buffer<ITEM_HEADER> m_pHeader;
     Buffer<unsigned char> m_pScratch;
     std::vector<ITEM_ELEMENT_HEADER*> m_index;
-    std::vector<Buffer<unsigned char>> m_pageBuffers;
-    std::vector<unsigned char*> m_pages;
+    // The journal page as last read.
+    Buffer<unsigned char> m_pJournal;
+    // Where each slot read whole is kept (null for one never read whole), in blocks of many slots
+    // taken as needed, so that memory is only asked of the system for what is read.
+    std::vector<unsigned char*> m_slotBytes;
+    std::vector<Buffer<unsigned char>> m_blocks;
+    unsigned m_nBlockFree = 0;
+    // Per slot: whether its bytes in memory are whole; the header of each one that is not, which
+    // the index points at instead (never chosen). m_bIndexBehind: the index may still point at the
+    // header of a slot read whole since.
+    std::vector<unsigned char> m_whole;
+    std::vector<ITEM_ELEMENT_HEADER> m_heads;
+    bool m_bIndexBehind = false;
+    Buffer<unsigned char> m_pPageScratch;
     // The geometry the file was opened with; all addressing uses it, whatever a later header
     // read finds.
     unsigned m_geometryElementSize = 0;

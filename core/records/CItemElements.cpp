@@ -49,7 +49,7 @@ void CItem::UpdateMemory(ITEM_ELEMENT_HEADER* element, bool sorted)
 {
     if (sorted)
         UpdateChosen(element);
-    std::memcpy(GetElement(element->wIndex), element, m_geometryElementSize);
+    TakeWhole(element->wIndex, element);
     if (sorted)
     {
         SortIndex();

@@ -64,17 +64,14 @@ void CItem::UnlockRegion(uint64_t offset, unsigned length)
         UnlockFileRegion(m_fd, offset, length);
 }
 
+// One call a read: an open reads the file a page at a time.
 int CItem::ReadRegion(uint64_t offset, void* buffer, unsigned length)
 {
     if (m_fd < 0)
         return itemNotOpen;
-    if (!SeekTo(m_fd, offset))
-        return itemSeekFailed;
     return Retry(
         [&] {
-            if (!SeekTo(m_fd, offset))
-                return Attempt::failed;
-            if (ReadAll(m_fd, buffer, length) == length)
+            if (ReadAllAt(m_fd, buffer, length, offset) == length)
                 return Attempt::done;
             return IsConflict(errno) ? Attempt::conflict : Attempt::failed;
         },
@@ -206,20 +203,12 @@ int CItem::WriteJournal(ITEM_ELEMENT_HEADER* element)
     return code;
 }
 
-int CItem::ReadPage(int page)
+int CItem::ReadJournal()
 {
     uint64_t offset = 0;
-    if (const int code = PageOffset(page, offset))
+    if (const int code = PageOffset(static_cast<int>(m_geometryPageCount) - 1, offset))
         return code;
-    return ReadRegion(offset, m_pages[static_cast<size_t>(page)], m_geometryPageSize);
-}
-
-int CItem::ReadPages(unsigned first, unsigned count)
-{
-    int code = itemOk;
-    for (unsigned page = first; code == itemOk && page < first + count; ++page)
-        code = ReadPage(static_cast<int>(page));
-    return code;
+    return ReadRegion(offset, m_pJournal.get(), m_geometryPageSize);
 }
 
 int CItem::WritePage(int page, const unsigned char* bytes)

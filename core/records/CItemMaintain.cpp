@@ -4,6 +4,7 @@
 #include "core/DescriptorIo.h"
 #include "platform/FileShare.h"
 
+#include <algorithm>
 #include <cstring>
 #include <fcntl.h>
 #include <new>
@@ -96,8 +97,9 @@ int CItem::GrowPages(unsigned newCapacity, const ITEM_GEOMETRY& geometry)
     };
 
     const int lastDataPage = static_cast<int>(m_geometryPageCount) - 2;
-    unsigned char* page = m_pages[static_cast<size_t>(lastDataPage)];
-    if (ReadPage(lastDataPage) != itemOk)
+    unsigned char* page = m_pPageScratch.get();
+    uint64_t pageOffset = 0;
+    if (PageOffset(lastDataPage, pageOffset) != itemOk || ReadRegion(pageOffset, page, m_geometryPageSize) != itemOk)
         return cutBack(itemShortRead);
     for (unsigned k = 0; k < m_geometryPerPage; ++k)
     {
@@ -137,9 +139,11 @@ int CItem::Maintain()
     if (code == itemOk)
         code = Refresh();
     if (code == itemOk)
+        code = EnsureWhole();
+    if (code == itemOk)
     {
         ++m_pHeader->nMaintains;
-        RepairTornElements(false);
+        RepairTornElements();
         // The map is written with the elements as they will be written.
         for (int slot = 0; slot < m_nCapacity; ++slot)
             if (!SlotMapAgrees(slot, GetElement(slot)))
@@ -151,10 +155,12 @@ int CItem::Maintain()
             if (!(element->wFlags & kElementFree))
                 OnMaintainElement(element);
         }
-        std::memcpy(m_pages.back(), m_pages.front(), m_geometryPageSize);
         code = WriteItemHeader();
-        for (unsigned p = 0; code == itemOk && p < m_geometryPageCount; ++p)
-            code = WritePage(static_cast<int>(p), m_pages[p]);
+        for (unsigned p = 0; code == itemOk && p + 1 < m_geometryPageCount; ++p)
+            code = WriteWholePage(p);
+        // The journal starts again as a copy of the first page.
+        if (code == itemOk)
+            code = WriteWholePage(0, static_cast<int>(m_geometryPageCount) - 1);
     }
 
     if (!ReopenShared())
@@ -165,8 +171,27 @@ int CItem::Maintain()
     return code ? code : refreshed;
 }
 
+// A page as the file holds it with the elements in memory laid over it: slots past the capacity
+// on the last data page keep their bytes.
+int CItem::WriteWholePage(unsigned page, int to)
+{
+    uint64_t offset = 0;
+    unsigned char* bytes = m_pPageScratch.get();
+    if (const int code = PageOffset(static_cast<int>(page), offset))
+        return code;
+    if (const int code = ReadRegion(offset, bytes, m_geometryPageSize))
+        return code;
+    const unsigned first = page * m_geometryPerPage;
+    const unsigned end = std::min<unsigned>(first + m_geometryPerPage, m_nCapacity);
+    for (unsigned slot = first; slot < end; ++slot)
+        std::memcpy(bytes + (slot - first) * m_geometryElementSize, ElementBytes(static_cast<int>(slot)),
+                    m_geometryElementSize);
+    return WritePage(to < 0 ? static_cast<int>(page) : to, bytes);
+}
+
 void CItem::FillList(int first, int rowCount, int currentRow)
 {
+    PointIndexAtWholeSlots();
     OnListRow(listBegin, nullptr, first);
     for (int row = 0; row < rowCount; ++row)
     {

@@ -20,7 +20,7 @@ bool CItem::SlotMapAgrees(int slot, const ITEM_ELEMENT_HEADER* element) const
 bool CItem::AnySlotMapDisagrees() const
 {
     for (int slot = 0; slot < m_nCapacity; ++slot)
-        if (!SlotMapAgrees(slot, GetElement(slot)))
+        if (!SlotMapAgrees(slot, SlotHeader(slot)))
             return true;
     return false;
 }
@@ -48,13 +48,13 @@ void CItem::RepairSlotMap()
     bool mended = false;
     for (int slot = 0; slot < m_nCapacity; ++slot)
     {
-        if (SlotMapAgrees(slot, GetElement(slot)) || LockSlot(slot) != itemOk)
+        if (SlotMapAgrees(slot, SlotHeader(slot)) || LockSlot(slot) != itemOk)
             continue;
         const int read = ReadSlot(slot, stored);
         UnlockSlot(slot);
         if (read != itemOk)
             continue;
-        std::memcpy(GetElement(slot), stored, m_geometryElementSize);
+        TakeWhole(slot, stored);
         if (SlotMapAgrees(slot, stored))
             continue;
         MendSlotBit(slot, stored);
@@ -81,7 +81,7 @@ bool CItem::AnyElementTorn() const
 
 bool CItem::RestoreFromJournal(int slot, ITEM_ELEMENT_HEADER* element)
 {
-    const unsigned char* journal = m_pages.back();
+    const unsigned char* journal = m_pJournal.get();
     const ITEM_ELEMENT_HEADER* newest = nullptr;
     for (unsigned entry = 0; entry < m_geometryPerPage; ++entry)
     {
@@ -99,40 +99,26 @@ bool CItem::RestoreFromJournal(int slot, ITEM_ELEMENT_HEADER* element)
     return true;
 }
 
-// On open the slot is read again under its lock: a save under way on another workstation holds
-// it and is waited for instead of taken for a death. A lock that cannot be had leaves the slot
-// for a later open.
-void CItem::RepairTornSlot(int slot)
-{
-    (void)ReadSlotIntoMemory(slot);
-}
-
 // With the slot locked and its element just read: a torn element is restored in the file too.
 void CItem::MendStoredElement(int slot, ITEM_ELEMENT_HEADER* stored)
 {
-    const int journalPage = static_cast<int>(m_geometryPageCount) - 1;
     if (!ElementChecksumHolds(reinterpret_cast<const unsigned char*>(stored), m_geometryElementSize) &&
-        ReadPage(journalPage) == itemOk && RestoreFromJournal(slot, stored))
+        ReadJournal() == itemOk && RestoreFromJournal(slot, stored))
         WriteSlot(stored);
 }
 
-// Shared on open and on a reload; with the file to itself, maintenance mends the elements in
-// memory, which it then writes.
-void CItem::RepairTornElements(bool shared)
+// With the file to itself and every element whole, maintenance mends the elements in memory,
+// which it then writes. (An open reads a torn element again under its slot's lock instead.)
+void CItem::RepairTornElements()
 {
     if (!AnyElementTorn())
         return;
-    const int journalPage = static_cast<int>(m_geometryPageCount) - 1;
-    if (!shared && ReadPage(journalPage) != itemOk)
+    if (ReadJournal() != itemOk)
         return;
     for (int slot = 0; slot < m_nCapacity; ++slot)
     {
-        if (ElementChecksumHolds(ElementBytes(slot), m_geometryElementSize))
-            continue;
-        if (shared)
-            RepairTornSlot(slot);
-        else
-            RestoreFromJournal(slot, GetElement(slot));
+        if (!ElementChecksumHolds(ElementBytes(slot), m_geometryElementSize))
+            RestoreFromJournal(slot, WholeElement(slot));
     }
     RefreshSelection();
 }

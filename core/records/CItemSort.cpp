@@ -60,6 +60,7 @@ void CItem::MoveEntry(ITEM_ELEMENT_HEADER** from, ITEM_ELEMENT_HEADER** to)
 // there, so the run is not shifted one by one.
 void CItem::SortIndex()
 {
+    PointIndexAtWholeSlots();
     if (m_nSortScratchSize < sizeof(ITEM_ELEMENT_HEADER*))
         return;
     ITEM_ELEMENT_HEADER** index = m_index.data();
@@ -117,6 +118,7 @@ void CItem::SortIndex()
 // without its moves of long runs of entries.
 void CItem::SortWholeIndex()
 {
+    PointIndexAtWholeSlots();
     if (m_nSortScratchSize < sizeof(ITEM_ELEMENT_HEADER*))
         return;
     const auto group = [](const ITEM_ELEMENT_HEADER* e) {
@@ -152,6 +154,7 @@ void CItem::SortWholeIndex()
 // counts are boundaries found by binary search.
 void CItem::CountIndex()
 {
+    PointIndexAtWholeSlots();
     const auto inUse = std::partition_point(m_index.begin(), m_index.end(), [](const ITEM_ELEMENT_HEADER* e) {
         return !(e->wFlags & kElementFree);
     });

@@ -1,5 +1,5 @@
-// A page of the file that cannot be read, placed through the test program's own read(2): the
-// record engine reads through it, so one read of a chosen size can be made to fail.
+// A page of the file that cannot be read, placed through the test program's own read(2) and
+// pread(2): the record engine reads through them, so one read of a chosen size can be made to fail.
 #include "CItemTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -32,6 +32,22 @@ extern "C" ssize_t read(int fd, void* buffer, size_t count)
         return -1;
     }
     return ::syscall(SYS_read, fd, buffer, count);
+}
+
+// Reads at a position go through pread(2), under either of its names.
+extern "C" ssize_t pread64(int fd, void* buffer, size_t count, off_t offset)
+{
+    if (g_failReadsOf != 0 && count == g_failReadsOf)
+    {
+        errno = EIO;
+        return -1;
+    }
+    return ::syscall(SYS_pread64, fd, buffer, count, offset);
+}
+
+extern "C" ssize_t pread(int fd, void* buffer, size_t count, off_t offset)
+{
+    return pread64(fd, buffer, count, offset);
 }
 
 namespace

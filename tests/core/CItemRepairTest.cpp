@@ -179,6 +179,28 @@ TEST_F(CItemTornElementTest, OpenRestoresAHalfWrittenElementFromItsJournalCopy)
     EXPECT_EQ(Text(item.GetElement(2)), "c");
 }
 
+// The filter leaves an element whose text starts with 'x', and an open keeps only its header; the
+// journal names the slot, so a half-written one is still read whole at the open and restored.
+TEST_F(CItemRepairTest, OpenRestoresAHalfWrittenElementTheFilterLeavesFromItsJournalCopy)
+{
+    std::string old;
+    std::string fresh;
+    {
+        TestItem item;
+        ASSERT_EQ(item.Open(m_path, kTestFileType, 1), 0);
+        SaveText(item, 1, "x" + std::string(69, 'b'));
+        old = StoredSlot(1);
+        SaveText(item, 1, "x" + std::string(69, 'B'));
+        fresh = StoredSlot(1);
+    }
+    Patch(kItemPagesOffset + sizeof(TestElement), fresh.substr(0, 50) + old.substr(50));
+    TestItem item;
+    ASSERT_EQ(item.Open(m_path, kTestFileType, 2), 0);
+    EXPECT_EQ(StoredSlot(1), fresh);
+    EXPECT_EQ(item.GetChosenCount(), 2);
+    EXPECT_EQ(Text(item.GetElement(1)), "x" + std::string(69, 'B'));
+}
+
 // Without a whole copy as new as the element, nothing is made up: the element stays as it is.
 TEST_F(CItemTornElementTest, AnElementWithoutAWholeCopyIsLeftAlone)
 {

@@ -140,6 +140,31 @@ TEST_F(CItemSharedTest, RefreshUsesTheJournalForFewerChangesThanAPageAndReloadsO
     EXPECT_EQ(Text(b.GetElement(1)), "tampered");
 }
 
+// B's open keeps only the header of the element its filter leaves ("xtwo", by then out of the
+// journal, which names what an open reads whole); asked for it after A changed it, B reads A's
+// copy, and the next refresh chooses it.
+TEST_F(CItemSharedTest, AnElementTheFilterLeftIsReadWhenAskedForAndLookedAtAgainAtTheNextRefresh)
+{
+    TestItem a;
+    TestItem b;
+    ASSERT_EQ(a.Open(m_path, kTestFileType, 1), 0);
+    for (const char* text : {"one", "xtwo"})
+    {
+        TestElement element = MakeElement(text);
+        ASSERT_EQ(a.AddElement(&element), 0);
+    }
+    for (int change = 0; change < 10; ++change)
+        ASSERT_EQ(Rewrite(a, 0, "one"), 0);
+    ASSERT_EQ(b.Open(m_path, kTestFileType, 2), 0);
+    EXPECT_EQ(b.GetChosenCount(), 1);
+    ASSERT_EQ(Rewrite(a, 1, "two"), 0);
+    EXPECT_EQ(Text(b.GetElement(1)), "two");
+    EXPECT_EQ(b.GetChosenCount(), 1);
+    ASSERT_EQ(b.Refresh(), 0);
+    EXPECT_EQ(b.GetChosenCount(), 2);
+    EXPECT_EQ(Text(b.GetSortedElement(1)), "two");
+}
+
 TEST_F(CItemSharedTest, OwnChangesSurviveCatchingUpWithOthers)
 {
     TestItem a;
