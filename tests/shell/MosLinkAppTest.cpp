@@ -155,8 +155,7 @@ TEST_F(MosLinkAppTest, TheReceiveLimitCountsTheBytesReceivedAndAMosTagInACdataSe
                std::string::npos;
     });
     writer.join();
-    // Rarely seen unanswered in a full test run, never alone: what the program logged and answered
-    // tells why next time.
+    // What the program answered and logged tells why a story went unanswered.
     const std::string logTail = MosLogText(app);
     ASSERT_TRUE(bAnswered) << "the story with a \"<mos>\" in its CDATA section is answered; answers:\n"
                            << Utf16BEToText(got, got.size() / 2) << "\nthe MOS log's end:\n"
