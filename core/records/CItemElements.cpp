@@ -218,6 +218,8 @@ int CItem::SaveElement(ITEM_ELEMENT_HEADER* element, bool sorted)
     const int slot = element->wIndex;
     if (const int code = LockStillCheckedOut(element))
         return code;
+    // The element as the slot holds it, read by the check.
+    std::vector<unsigned char> stored(m_pScratch.get(), m_pScratch.get() + m_geometryElementSize);
     ++m_pHeader->nChangeCounter;
     ++m_pHeader->nSaves;
     if (const int code = WriteItemHeader())
@@ -235,14 +237,20 @@ int CItem::SaveElement(ITEM_ELEMENT_HEADER* element, bool sorted)
     // element's write leaves a copy for the next open to restore it from.
     UnlockHeader();
     int code = WriteJournal(element);
-    if (code == itemOk)
+    const bool journalled = code == itemOk;
+    if (journalled)
         code = WriteSlot(element);
-    UnlockSlot(slot);
     if (code)
     {
         kept.PutBack();
+        // A slot write that failed part-way would be finished from that journal copy by the next
+        // reader, making a refused save happen after all: the slot gets its old element back.
+        if (journalled)
+            WriteSlot(reinterpret_cast<ITEM_ELEMENT_HEADER*>(stored.data()));
+        UnlockSlot(slot);
         return code;
     }
+    UnlockSlot(slot);
     UpdateMemory(element, sorted);
     return itemOk;
 }

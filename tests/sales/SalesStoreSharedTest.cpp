@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <memory>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -15,7 +16,7 @@ namespace
 
 // A writer process stops in the middle of writing a record, for the test to kill it there: after
 // a number of whole record writes, the next one puts only its first bytes into the file and calls
-// the stop.
+// the stop. Without a stop, that write fails there as a failing disk's would.
 struct CrashPlan
 {
     bool bArmed = false;
@@ -43,6 +44,11 @@ extern "C" ssize_t write(int fd, const void* buffer, size_t count)
         g_crashPlan.bArmed = false;
         if (g_crashPlan.nBytesWritten)
             ::syscall(SYS_write, fd, buffer, g_crashPlan.nBytesWritten);
+        if (!g_crashPlan.stop)
+        {
+            errno = EIO;
+            return -1;
+        }
         g_crashPlan.stop();
     }
     return ::syscall(SYS_write, fd, buffer, count);
@@ -55,6 +61,11 @@ extern "C" ssize_t pwrite(int fd, const void* buffer, size_t count, off_t offset
         g_crashPlan.bArmed = false;
         if (g_crashPlan.nBytesWritten)
             ::syscall(SYS_pwrite64, fd, buffer, g_crashPlan.nBytesWritten, offset);
+        if (!g_crashPlan.stop)
+        {
+            errno = EIO;
+            return -1;
+        }
         g_crashPlan.stop();
     }
     return ::syscall(SYS_pwrite64, fd, buffer, count, offset);
@@ -199,6 +210,35 @@ TEST_F(SalesStoreSharedTest, ForkedWritersKeepEveryAccountsLastCommittedBytes)
             EXPECT_TRUE(ChecksumRight(stored)) << name(writer, account);
             EXPECT_EQ(stored.wLockOwner, 0);
         }
+}
+
+// The disk fails half-way through the account's own write, its journal copy whole: the save is
+// refused, and the account stays the old one, for this workstation and for one that opens the file
+// after (which mends half-written accounts from their journal copies).
+TEST_F(SalesStoreSharedTest, ASaveWhoseRecordWriteFailsPartWayLeavesTheOldAccount)
+{
+    RecordingSalesItem store;
+    ASSERT_EQ(store.OpenSalesFile(m_dataFolder, 1), 0);
+    SalesEntry old = MakeAccount("Victim");
+    ASSERT_EQ(store.AddEntry(old), 0);
+    SalesEntry entry = old;
+    uint16_t owner = 0;
+    ASSERT_EQ(store.LockEntry(entry, owner), 0);
+    SetSalesText(entry.szAccountName, "Victim Renamed");
+    g_crashPlan = {true, 1, kSalesRecordSize / 2, nullptr};
+    EXPECT_NE(store.SaveEntry(entry), 0);
+    EXPECT_FALSE(g_crashPlan.bArmed) << "the save wrote no account";
+
+    EXPECT_EQ(store.ReleaseEntry(entry), 0) << "the refused copy is not the one checked out";
+    RecordingSalesItem fresh;
+    ASSERT_EQ(fresh.OpenSalesFile(m_dataFolder, 3), 0);
+    for (const CSalesItem* reader : {static_cast<const CSalesItem*>(&store), static_cast<const CSalesItem*>(&fresh)})
+    {
+        SalesEntry stored;
+        ASSERT_TRUE(reader->GetEntry(old.wRecordNumber, stored));
+        EXPECT_EQ(GetSalesText(stored.szAccountName), "Victim");
+        EXPECT_TRUE(ChecksumRight(stored));
+    }
 }
 
 struct KillPoint
