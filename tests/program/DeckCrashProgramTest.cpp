@@ -335,8 +335,6 @@ TEST_F(DeckCrashProgramChild, HandOver)
             std::filesystem::rename(UserFolder("SYSDAT/$PLAY30.DAT"), Home("old default"));
             std::filesystem::create_directory(UserFolder("SYSDAT/$PLAY30.DAT"));
         }
-        if (stop == kStopRefusedOnAir && to.ends_with("/WinPlayState0.DAT") && NewFirstLineOnAir(Read(to)))
-            StopHere();
     };
     // Stopped once the hand-over's job has ended, before the next play state is written.
     const auto pRefused = std::make_shared<std::atomic<bool>>(false);
@@ -349,6 +347,15 @@ TEST_F(DeckCrashProgramChild, HandOver)
             if (pRefused->load() && path.ends_with("/WinPlayState0.DAT"))
                 StopHere();
         });
+    // The writer runs in real time and a newer state replaces one not yet written: once on the new
+    // playlist, the clock steps only with every state queued on disk, so the started one is seen.
+    if (stop == kStopRefusedOnAir && AdvanceUntil([&deck, this] {
+            if (deck.Playlist().m_strName != "NEW.ply")
+                return false;
+            deck.Playlist().WaitForPlayState();
+            return NewFirstLineOnAir(Read(UserFolder("SYSDAT/WinPlayState0.DAT")));
+        }, 20000))
+        StopHere();
     Advance(20000);
     afterRename = nullptr;
     renameRefused = nullptr;
