@@ -14,6 +14,8 @@
 
 #include <fmt/printf.h>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -22,6 +24,8 @@ namespace
 {
 // How long the header from the metadata cache may be before the file is checked again.
 constexpr int64_t kOpenHeaderAgeMs = 10;
+// The least time between two hand-backs of freed memory by one channel.
+constexpr uint64_t kReturnFreedMemoryEveryMs = 60 * 1000;
 
 // The rate a required-rate setting stands for.
 int NormalizeRate(int nRate)
@@ -214,6 +218,17 @@ void CAudioObject::Eject()
     }
     if (bCounted && m_pHeader && m_pHeader->InUseCount > 0)
         --m_pHeader->InUseCount;
+    // A cut's decoder, frames and read-ahead leave holes between the allocations that outlive
+    // them; the allocator keeps the holes' pages, so over a day on air the program would hold
+    // the most any hour's cuts interleaved. Handing the free pages back as a cut goes keeps its
+    // memory flat; a cut's end is a quiet moment on this thread. It walks the whole heap, so a
+    // channel of short cuts does it once a minute at most.
+    const uint64_t nNow = NowTick();
+    if (bCounted && (!m_nFreedMemoryReturnedTick || nNow - *m_nFreedMemoryReturnedTick >= kReturnFreedMemoryEveryMs))
+    {
+        malloc_trim(0);
+        m_nFreedMemoryReturnedTick = nNow;
+    }
 }
 
 int64_t CAudioObject::ReadCounter() const

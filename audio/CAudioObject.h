@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -201,6 +202,7 @@ private:
     bool m_bUseBass = false;
     std::unique_ptr<CDecodeStream> m_hStream;
     std::string m_strFile;
+    std::optional<uint64_t> m_nFreedMemoryReturnedTick; // when a cut's going last handed memory back
     std::atomic<int> m_nState{0};
     bool m_bCheckSampleRate = false;
     int m_nRequiredSampleRate = 16000;

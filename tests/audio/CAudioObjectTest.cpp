@@ -13,6 +13,10 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -56,6 +60,16 @@ protected:
     PlayTestRig rig;
     CAudioObject channel;
 };
+
+// This process's resident memory that no file backs, in KB.
+long ResidentAnonymousKb()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("RssAnon:", 0) == 0)
+            return std::stol(line.substr(8));
+    return 0;
+}
 } // namespace
 
 TEST_F(AudioObjectTest, PlaysAWaveBitExactInBuffersOfThePartsSizes)
@@ -253,6 +267,40 @@ TEST_F(AudioObjectTest, OnlyAnOpenThatCountedTheHeaderUncountsIt)
 
     channel.Eject();
     EXPECT_EQ(header->InUseCount, 0);
+}
+
+TEST_F(AudioObjectTest, LettingACutGoHandsTheFreedMemoryBetweenLiveBlocksBackOnceAMinuteAtMost)
+{
+    const std::string path = Wave("cut.wav", 1, 8000, PatternSamples(8000));
+    struct Case
+    {
+        int nAfterMs; // since the channel's last cut went
+        bool bHandedBack;
+    };
+    const Case cases[] = {{0, true}, {59990, false}, {10, true}};
+    std::vector<std::unique_ptr<char[]>> live;
+    for (const Case& c : cases)
+    {
+        rig.nTick += static_cast<uint64_t>(c.nAfterMs);
+        // 64 MB freed in holes between small blocks still in use, as a cut's decoder and
+        // buffers leave them: the allocator keeps such pages until it is told to give them back.
+        constexpr size_t kHoleBytes = 64 * 1024;
+        std::vector<std::unique_ptr<char[]>> holes;
+        for (int n = 0; n < 1024; ++n)
+        {
+            holes.push_back(std::make_unique<char[]>(kHoleBytes));
+            live.push_back(std::make_unique<char[]>(64));
+            volatile char* pBytes = holes.back().get();
+            for (size_t nByte = 0; nByte < kHoleBytes; nByte += 4096)
+                pBytes[nByte] = 1;
+        }
+        ASSERT_TRUE(channel.Open(path));
+        holes.clear();
+        const long nHeldKb = ResidentAnonymousKb();
+        channel.Eject();
+        EXPECT_EQ(ResidentAnonymousKb() < nHeldKb - 32 * 1024, c.bHandedBack)
+            << c.nAfterMs << " ms after the last cut went, of " << nHeldKb << " KB before";
+    }
 }
 
 TEST_F(AudioObjectTest, LevelsFollowTheAudioPlaying)
