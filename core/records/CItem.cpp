@@ -97,9 +97,10 @@ int CItem::AllocateBuffers()
 {
     m_pScratch.reset(static_cast<unsigned char*>(std::calloc(1, m_geometryElementSize)));
     m_pPageScratch.reset(static_cast<unsigned char*>(std::malloc(m_geometryPageSize)));
+    m_pScanScratch.reset(static_cast<unsigned char*>(std::malloc(size_t{ScanRunPages()} * m_geometryPageSize)));
     // Not cleared: it is read before its entries are looked at.
     m_pJournal.reset(static_cast<unsigned char*>(std::malloc(m_geometryPageSize)));
-    if (!m_pScratch || !m_pPageScratch || !m_pJournal)
+    if (!m_pScratch || !m_pPageScratch || !m_pScanScratch || !m_pJournal)
         return itemNoMemory;
     try
     {
@@ -134,6 +135,7 @@ int CItem::Close()
     m_pHeader.reset();
     m_pScratch.reset();
     m_pPageScratch.reset();
+    m_pScanScratch.reset();
     m_pJournal.reset();
     m_slotBytes.clear();
     m_blocks.clear();
@@ -158,8 +160,9 @@ int CItem::Reload()
 {
     int code = ReadItemHeader();
     std::vector<int> torn;
-    for (unsigned page = 0; code == itemOk && page + 1 < m_geometryPageCount; ++page)
-        code = ScanPage(page, torn);
+    const unsigned dataPages = m_geometryPageCount - 1;
+    for (unsigned page = 0; code == itemOk && page < dataPages; page += ScanRunPages())
+        code = ScanPages(page, std::min(ScanRunPages(), dataPages - page), torn);
     if (code == itemOk)
         code = ReadJournal();
     if (code == itemOk)
@@ -192,17 +195,24 @@ int CItem::Reload()
     return code;
 }
 
+// A few pages a read: fewer calls, and the run still fits the processor's cache.
+unsigned CItem::ScanRunPages() const
+{
+    constexpr unsigned kRunBytes = 256u << 10;
+    return std::max(1u, kRunBytes / m_geometryPageSize);
+}
+
 // The chosen bit is worked out here: a slot left in part is never chosen.
-int CItem::ScanPage(unsigned page, std::vector<int>& torn)
+int CItem::ScanPages(unsigned page, unsigned count, std::vector<int>& torn)
 {
     uint64_t offset = 0;
     if (const int code = PageOffset(static_cast<int>(page), offset))
         return code;
-    unsigned char* bytes = m_pPageScratch.get();
-    if (const int code = ReadRegion(offset, bytes, m_geometryPageSize))
+    unsigned char* bytes = m_pScanScratch.get();
+    if (const int code = ReadRegion(offset, bytes, count * m_geometryPageSize))
         return code;
     const unsigned first = page * m_geometryPerPage;
-    const unsigned end = std::min<unsigned>(first + m_geometryPerPage, m_nCapacity);
+    const unsigned end = std::min<unsigned>(first + count * m_geometryPerPage, m_nCapacity);
     for (unsigned slot = first; slot < end; ++slot, bytes += m_geometryElementSize)
     {
         const auto* element = reinterpret_cast<const ITEM_ELEMENT_HEADER*>(bytes);

@@ -144,7 +144,8 @@ private:
     int CheckGeometry() const;
     int AllocateBuffers();
     int Reload();
-    int ScanPage(unsigned page, std::vector<int>& torn);
+    unsigned ScanRunPages() const;
+    int ScanPages(unsigned page, unsigned count, std::vector<int>& torn);
     void BuildIndex();
     int ApplyJournal();
     int ReadSlotIntoMemory(int slot);
@@ -246,6 +247,7 @@ private:
     std::vector<ITEM_ELEMENT_HEADER> m_heads;
     bool m_bIndexBehind = false;
     Buffer<unsigned char> m_pPageScratch;
+    Buffer<unsigned char> m_pScanScratch;
     // The geometry the file was opened with; all addressing uses it, whatever a later header
     // read finds.
     unsigned m_geometryElementSize = 0;
