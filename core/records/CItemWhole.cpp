@@ -73,7 +73,8 @@ int CItem::EnsureWhole()
             return code;
     }
     PointIndexAtWholeSlots();
-    return itemOk;
+    // A slot that got no memory is still held by its header.
+    return AllWhole() ? itemOk : itemNoMemory;
 }
 
 // A slot keeps the memory it was once given, so that index entries pointing at it stay good.
