@@ -27,6 +27,17 @@ bool WriteAll(int fd, const std::string& text)
     return ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
 }
 
+// Makes the names in the file's folder (a file made, renamed or removed) outlive a crash.
+bool SyncFolderOf(const std::string& path)
+{
+    const std::string folder = std::filesystem::path(path).parent_path().string();
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const bool bSynced = dir >= 0 && ::fsync(dir) == 0;
+    if (dir >= 0)
+        ::close(dir);
+    return bSynced;
+}
+
 // What a pitch conversion has done so far, in the progress file beside the statistics file: the
 // factor, then for each record, synced to disk before the record is stored, its slot, the change
 // number it was read with and what it adds to the two totals. The store gives the record a new
@@ -108,15 +119,8 @@ public:
             return false;
         if (!bNew)
             return true;
-        if (!Append(fmt::sprintf("FACTOR:%d\n", factor)))
-            return false;
         // The file itself must outlive a crash too.
-        const std::string folder = std::filesystem::path(m_path).parent_path().string();
-        const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        const bool bSynced = dir >= 0 && ::fsync(dir) == 0;
-        if (dir >= 0)
-            ::close(dir);
-        return bSynced;
+        return Append(fmt::sprintf("FACTOR:%d\n", factor)) && SyncFolderOf(m_path);
     }
 
     bool Append(const std::string& line) { return m_fd >= 0 && WriteAll(m_fd, line) && ::fsync(m_fd) == 0; }
@@ -147,16 +151,24 @@ private:
     std::map<unsigned, Record> m_records;
 };
 
-// The statistics file, synced before the progress file that guards the records goes.
+// The statistics file, whole or not there: it is written under another name, synced and renamed
+// into place, and the folder synced before the progress file that guards the records goes. A file
+// left half-written would refuse every later run and fail the check.
 bool WriteStatsFile(const std::string& path, int64_t beforeTotal, int64_t cutTotal)
 {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    const std::string temporary = (std::filesystem::path(path).parent_path() / SalesBulkChanges::kStatsTempFileName).string();
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0)
         return false;
     // Each line as the line file writes "...\r\n": its LF becomes CR LF.
     const bool bWritten = WriteAll(fd, fmt::sprintf("PRECNV:%d\r\r\nCNVDIF:%d\r\r\n", beforeTotal, cutTotal)) &&
                           ::fsync(fd) == 0;
-    return ::close(fd) == 0 && bWritten;
+    if (::close(fd) != 0 || !bWritten || ::rename(temporary.c_str(), path.c_str()) != 0)
+    {
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    return SyncFolderOf(path);
 }
 
 } // namespace

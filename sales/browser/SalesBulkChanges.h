@@ -95,6 +95,8 @@ public:
     // Beside it while a conversion is not finished: the factor, then a line for each record as it
     // is converted (see ConvertPitchAmounts).
     static constexpr const char* kProgressFileName = "PitchConvertProgress.txt";
+    // The statistics file is written under this name first, then renamed.
+    static constexpr const char* kStatsTempFileName = "PitchConvertStats.new";
     static constexpr const char* kNoStatsFile = "Could not open Stat file for writing!  Cannot perform check.";
     static constexpr const char* kStatsFileExists =
         "PitchConvertStats.txt shows that the pitch amounts were converted already.\nSet \"PitchAmountMultiplier\" "

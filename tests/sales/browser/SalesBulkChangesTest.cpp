@@ -474,24 +474,40 @@ TEST_F(SalesPitchConversionTest, ARunStoppedPartWayIsFinishedByTheNextConverting
     EXPECT_FALSE(std::filesystem::exists(m_dataFolder + SalesBulkChanges::kProgressFileName));
 }
 
-// Every record converted, the statistics file cannot be made (its name leads into a folder that is
-// not there). The next run, the folder's fault gone, writes it and divides nothing again.
+// Every record converted, the statistics file cannot be written: the name it is written under
+// first leads to a full disk (made, then refused) or into a folder that is not there. The file is
+// then not there at all, never empty: the run says so, and the next one, the fault gone, writes it
+// and divides nothing again. The check then passes.
 TEST_F(SalesPitchConversionTest, StatisticsThatCouldNotBeWrittenAreWrittenByTheNextRun)
 {
-    const int acme = Add(WithAmounts("Acme", {"1234"}));
-    const std::string stats = m_dataFolder + "PitchConvertStats.txt";
-    std::filesystem::create_symlink(m_folder.Path("gone/PitchConvertStats.txt"), stats);
-    RunOnAClockOfItsOwn();
-    ASSERT_TRUE(Bulk().ConvertPitchAmounts(10));
-    EXPECT_EQ(messages,
-              (std::vector<std::string>{SalesBulkChanges::kNoStatsFile, SalesBulkChanges::kStatsNotWritten}));
+    const char* const targets[] = {"/dev/full", "gone/PitchConvertStats.txt"};
+    const std::string stats = m_dataFolder + SalesBulkChanges::kStatsFileName;
+    for (const std::string target : targets)
+    {
+        SCOPED_TRACE(target);
+        std::filesystem::remove(stats);
+        const int acme = Add(WithAmounts("Acme", {"1234"}));
+        const std::string fault = m_dataFolder + SalesBulkChanges::kStatsTempFileName;
+        std::filesystem::create_symlink(target[0] == '/' ? target : m_folder.Path(target), fault);
+        messages.clear();
+        RunOnAClockOfItsOwn();
+        ASSERT_TRUE(Bulk().ConvertPitchAmounts(10));
+        EXPECT_EQ(messages,
+                  (std::vector<std::string>{SalesBulkChanges::kNoStatsFile, SalesBulkChanges::kStatsNotWritten}));
+        EXPECT_EQ(std::filesystem::symlink_status(stats).type(), std::filesystem::file_type::not_found);
 
-    messages.clear();
-    std::filesystem::remove(stats);
-    ASSERT_TRUE(Bulk().ConvertPitchAmounts(10));
-    EXPECT_TRUE(messages.empty()) << messages.front();
-    EXPECT_EQ(GetSalesText(Stored(acme).pitches[0].szAmount), "123.");
-    EXPECT_EQ(ReadFile(stats), "PRECNV:1234\r\r\nCNVDIF:4\r\r\n");
+        std::filesystem::remove(fault);
+        messages.clear();
+        ASSERT_TRUE(Bulk().ConvertPitchAmounts(10));
+        EXPECT_TRUE(messages.empty()) << messages.front();
+        EXPECT_EQ(GetSalesText(Stored(acme).pitches[0].szAmount), "123.");
+        EXPECT_EQ(ReadFile(stats), "PRECNV:1234\r\r\nCNVDIF:4\r\r\n");
+        m_app.settings.nPitchAmountMultiplier = 10;
+        EXPECT_TRUE(Bulk().CheckPitchConversion());
+        EXPECT_EQ(messages, std::vector<std::string>{SalesBulkChanges::kCheckPassed});
+        m_app.settings.nPitchAmountMultiplier = 1;
+        ASSERT_EQ(Bulk().DeleteRecords({Stored(acme)}), 1);
+    }
 }
 
 // Runs in processes of their own, each killed once the record file has counted a few more saves (so
