@@ -43,8 +43,8 @@ bool SyncFolderOf(const std::string& path)
 // number it was read with and what it adds to the two totals. The store gives the record a new
 // change number, so a record whose number has moved on was stored and one whose number has not
 // was not, wherever the run stopped. A store refused adds "<slot> kept": that record stays
-// unconverted whoever saves it later. Each line is one write, so a death leaves no half line that
-// counts.
+// unconverted whoever saves it later. Each line is one write; one cut short (a death, a short
+// write) does not count, and is cut off before the next run appends.
 class ConversionProgress
 {
 public:
@@ -79,6 +79,8 @@ public:
         text << in.rdbuf();
         if (in.bad())
             return false;
+        const std::string whole = text.str();
+        m_wholeLength = whole.rfind('\n') + 1; // 0 when there is no line end at all
         std::string line;
         bool bFirst = true;
         while (std::getline(text, line))
@@ -117,8 +119,9 @@ public:
         m_fd = ::open(m_path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | (bNew ? O_TRUNC : 0), 0666);
         if (m_fd < 0)
             return false;
+        // A line cut short goes, or the next line would be glued onto it.
         if (!bNew)
-            return true;
+            return ::ftruncate(m_fd, static_cast<off_t>(m_wholeLength)) == 0 && ::fsync(m_fd) == 0;
         // The file itself must outlive a crash too.
         return Append(fmt::sprintf("FACTOR:%d\n", factor)) && SyncFolderOf(m_path);
     }
@@ -148,6 +151,7 @@ public:
 private:
     std::string m_path;
     int m_fd = -1;
+    size_t m_wholeLength = 0; // the bytes read up to the last line end
     std::map<unsigned, Record> m_records;
 };
 

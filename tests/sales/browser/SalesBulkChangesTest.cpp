@@ -474,6 +474,31 @@ TEST_F(SalesPitchConversionTest, ARunStoppedPartWayIsFinishedByTheNextConverting
     EXPECT_FALSE(std::filesystem::exists(m_dataFolder + SalesBulkChanges::kProgressFileName));
 }
 
+// The last line of the progress file was cut short (a short write, a power loss). The next run
+// appends after the last whole line, not after the fragment: Acme's line stays its own, so the run
+// after that, Held given back, converts Held alone and counts each once.
+TEST_F(SalesPitchConversionTest, ALineCutShortIsNotGluedToTheNextRunsFirstLine)
+{
+    const int acme = Add(WithAmounts("Acme", {"1234"}));
+    const int held = Add(WithAmounts("Held", {"50"}));
+    {
+        std::ofstream progress(m_dataFolder + SalesBulkChanges::kProgressFileName, std::ios::binary);
+        progress << "FACTOR:10\n" << held << " 9";
+    }
+    HoldElsewhere(held);
+    RunOnAClockOfItsOwn();
+    ASSERT_TRUE(Bulk().ConvertPitchAmounts(10));
+    EXPECT_EQ(messages.back(), SalesBulkChanges::kPartlyConverted);
+
+    messages.clear();
+    HoldElsewhere(held, true);
+    ASSERT_TRUE(Bulk().ConvertPitchAmounts(10));
+    EXPECT_TRUE(messages.empty()) << messages.front();
+    EXPECT_EQ(GetSalesText(Stored(acme).pitches[0].szAmount), "123.");
+    EXPECT_EQ(GetSalesText(Stored(held).pitches[0].szAmount), "5.00");
+    EXPECT_EQ(ReadFile(m_dataFolder + SalesBulkChanges::kStatsFileName), "PRECNV:1284\r\r\nCNVDIF:4\r\r\n");
+}
+
 // Every record converted, the statistics file cannot be written: the name it is written under
 // first leads to a full disk (made, then refused) or into a folder that is not there. The file is
 // then not there at all, never empty: the run says so, and the next one, the fault gone, writes it
