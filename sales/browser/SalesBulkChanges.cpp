@@ -38,13 +38,29 @@ bool SyncFolderOf(const std::string& path)
     return bSynced;
 }
 
+// The pitch amounts a record holds, in a number that a save leaving them as they are keeps.
+uint64_t AmountsPrint(const SalesEntry& record, int count)
+{
+    uint64_t print = 14695981039346656037ull;
+    for (int slot = 0; slot < count; ++slot)
+    {
+        const std::string amount = GetSalesText(record.pitches[static_cast<size_t>(slot)].szAmount) + '\n';
+        for (const char c : amount)
+            print = (print ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    }
+    return print;
+}
+
 // What a pitch conversion has done so far, in the progress file beside the statistics file: the
 // factor, then for each record, synced to disk before the record is stored, its slot, the change
-// number it was read with and what it adds to the two totals. The store gives the record a new
-// change number, so a record whose number has moved on was stored and one whose number has not
-// was not, wherever the run stopped. A store refused adds "<slot> kept": that record stays
-// unconverted whoever saves it later. Each line is one write; one cut short (a death, a short
-// write) does not count, and is cut off before the next run appends.
+// number it was read with, what it adds to the two totals and the print of its converted amounts;
+// once stored, "<slot> stored <change>". A record with no second line whose change number has not
+// moved was not stored. One whose number moved was stored by the run if it holds the converted
+// amounts (a death before the second line), and otherwise was saved by someone else or its slot
+// reused: whether its amounts are divided cannot be told, so it is named and left alone. A store
+// refused adds "<slot> kept": that record stays unconverted whoever saves it later. Each line is
+// one write; one cut short (a death, a short write) does not count, and is cut off before the next
+// run appends.
 class ConversionProgress
 {
 public:
@@ -53,7 +69,15 @@ public:
         uint32_t nChange = 0;
         int64_t before = 0;
         int64_t cut = 0;
+        uint64_t print = 0;
         bool bKept = false;
+        bool bStored = false;
+    };
+    enum class Earlier
+    {
+        notConverted,
+        converted,
+        unknown, // saved by someone else since the run read it
     };
 
     explicit ConversionProgress(std::string path) : m_path(std::move(path)) {}
@@ -101,13 +125,18 @@ public:
             if (!(fields >> slot >> change))
                 continue;
             Record& record = m_records[slot];
+            if (change == "stored")
+            {
+                record.bStored = true;
+                continue;
+            }
             record = {};
             if (change == "kept")
                 record.bKept = true;
             else
             {
                 record.nChange = static_cast<uint32_t>(std::strtoul(change.c_str(), nullptr, 10));
-                fields >> record.before >> record.cut;
+                fields >> record.before >> record.cut >> record.print;
             }
         }
         return true;
@@ -128,13 +157,17 @@ public:
 
     bool Append(const std::string& line) { return m_fd >= 0 && WriteAll(m_fd, line) && ::fsync(m_fd) == 0; }
 
-    // The earlier line of a record that was stored converted; null when it was not.
-    const Record* Converted(const SalesEntry& record) const
+    // What an earlier run did to the record, and its line when it converted it.
+    Earlier Judge(const SalesEntry& record, int pitchCount, const Record*& earlier) const
     {
         const auto found = m_records.find(record.wRecordNumber);
-        if (found == m_records.end() || found->second.bKept || found->second.nChange == record.nChange)
-            return nullptr;
-        return &found->second;
+        earlier = nullptr;
+        if (found == m_records.end() || found->second.bKept || (!found->second.bStored && found->second.nChange == record.nChange))
+            return Earlier::notConverted;
+        if (!found->second.bStored && found->second.print != AmountsPrint(record, pitchCount))
+            return Earlier::unknown;
+        earlier = &found->second;
+        return Earlier::converted;
     }
     bool AnyConverted() const
     {
@@ -476,9 +509,12 @@ bool SalesBulkChanges::ConvertPitchAmounts(int factor)
     int earlierFactor = 0;
     if (!progress.Read(earlierFactor))
     {
-        ShowMessage(fmt::sprintf(kProgressFailed, progressPath));
+        ShowMessage(fmt::sprintf(kProgressUnreadable, progressPath));
         return false;
     }
+    // A run killed before it stored a record divided none: another factor may start anew.
+    if (earlierFactor != factor && !progress.AnyConverted())
+        earlierFactor = 0;
     // The records an earlier run converted are divided by its factor already.
     if (earlierFactor > 0 && earlierFactor != factor)
     {
@@ -506,17 +542,29 @@ bool SalesBulkChanges::ConvertPitchAmounts(int factor)
     const std::vector<SalesEntry> records = Collect(MassUpdateScope::allRecords, {});
     std::vector<std::string> skipped;
     SalesRefusals refusals;
-    const auto countEarlier = [&](const ConversionProgress::Record& earlier) {
-        beforeTotal += earlier.before;
-        cutTotal += earlier.cut;
+    std::vector<std::string> unknown;
+    // True when an earlier run has dealt with the record: counted when it converted it, named when
+    // it cannot be told whether it did.
+    const auto doneEarlier = [&](const SalesEntry& record) {
+        const ConversionProgress::Record* earlier = nullptr;
+        switch (progress.Judge(record, StoredPitchCount(record), earlier))
+        {
+        case ConversionProgress::Earlier::notConverted:
+            return false;
+        case ConversionProgress::Earlier::converted:
+            beforeTotal += earlier->before;
+            cutTotal += earlier->cut;
+            return true;
+        case ConversionProgress::Earlier::unknown:
+            unknown.push_back(GetSalesText(record.szAccountName));
+            return true;
+        }
+        return false;
     };
     for (SalesEntry record : records)
     {
-        if (const ConversionProgress::Record* earlier = progress.Converted(record))
-        {
-            countEarlier(*earlier);
+        if (doneEarlier(record))
             continue;
-        }
         if (!Reserve(record))
         {
             ShowMessage(fmt::sprintf(kOpenElsewhere, GetSalesText(record.szAccountName)));
@@ -524,9 +572,8 @@ bool SalesBulkChanges::ConvertPitchAmounts(int factor)
             continue;
         }
         // The copy collected may be older than the one reserved.
-        if (const ConversionProgress::Record* earlier = progress.Converted(record))
+        if (doneEarlier(record))
         {
-            countEarlier(*earlier);
             refusals.Release(m_store, record);
             continue;
         }
@@ -545,7 +592,8 @@ bool SalesBulkChanges::ConvertPitchAmounts(int factor)
             cut += static_cast<int64_t>(amount - AmountTextValue(stored) * factor);
         }
         const unsigned slot = record.wRecordNumber;
-        if (!progress.Append(fmt::sprintf("%u %u %d %d\n", slot, record.nChange, before, cut)))
+        if (!progress.Append(fmt::sprintf("%u %u %d %d %u\n", slot, record.nChange, before, cut,
+                                          AmountsPrint(record, StoredPitchCount(record)))))
         {
             refusals.Release(m_store, record);
             bStopped = true;
@@ -560,6 +608,11 @@ bool SalesBulkChanges::ConvertPitchAmounts(int factor)
         bAnyConverted = true;
         beforeTotal += before;
         cutTotal += cut;
+        if (!progress.Append(fmt::sprintf("%u stored %u\n", slot, record.nChange)))
+        {
+            bStopped = true;
+            break;
+        }
     }
     // The statistics file marks the amounts converted: it is written once all are.
     const bool bAllConverted = bAnyConverted && !bStopped && skipped.empty() && refusals.IsEmpty();
@@ -575,6 +628,8 @@ bool SalesBulkChanges::ConvertPitchAmounts(int factor)
     }
     if (bStopped)
         ShowMessage(fmt::sprintf(kProgressFailed, progressPath));
+    if (!unknown.empty())
+        ShowMessage(fmt::sprintf(kSavedMeanwhile, NameLines(unknown)));
     if (!skipped.empty())
         ShowMessage(fmt::sprintf(kNotConverted, NameLines(skipped)));
     for (const std::string& message : refusals.Messages())

@@ -117,6 +117,12 @@ public:
     static constexpr const char* kOtherFactor = "A conversion by %d X stopped part-way: choose %d X to finish it.";
     static constexpr const char* kProgressFailed =
         "Could not read or write %s: the conversion stopped. Run the utility again to convert the records left.";
+    static constexpr const char* kProgressUnreadable =
+        "Could not read %s, which tells the records a stopped conversion divided: no record was converted.";
+    static constexpr const char* kSavedMeanwhile =
+        "These records were saved by another user, or deleted and their place taken, after a conversion that "
+        "stopped had read them: whether their pitch amounts are divided cannot be told. They were left as they are "
+        "and are not counted in PitchConvertStats.txt; check their amounts by hand:\n%s";
     static constexpr const char* kNothingConverted = "No record was converted, and PitchConvertStats.txt was not "
                                                      "written: the utility may be run again.";
 

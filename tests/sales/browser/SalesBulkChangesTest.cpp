@@ -474,6 +474,68 @@ TEST_F(SalesPitchConversionTest, ARunStoppedPartWayIsFinishedByTheNextConverting
     EXPECT_FALSE(std::filesystem::exists(m_dataFolder + SalesBulkChanges::kProgressFileName));
 }
 
+// A run was killed after it put Bolt in the progress file, before it stored Bolt (the line below is
+// the one it wrote). Before the next run, Bolt is saved by a user, or deleted and its place taken by
+// a new account: its change number moved though the run never stored it. The next run cannot tell
+// whether it is divided: it names it, leaves it as it is and does not count it.
+TEST_F(SalesPitchConversionTest, ARecordSavedBySomeoneElseAfterAStoppedRunReadItIsNamedNotCounted)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<int(int slot)> meanwhile; // the slot of the account then there
+    };
+    const Case cases[] = {
+        {"saved by a user",
+         [this](int slot) {
+             SalesEntry entry = Stored(slot);
+             uint16_t holder = 0;
+             EXPECT_EQ(m_store.LockEntry(entry, holder), 0);
+             EXPECT_EQ(m_store.SaveEntry(entry), 0);
+             return slot;
+         }},
+        {"deleted, its place taken",
+         [this](int slot) {
+             EXPECT_EQ(Bulk().DeleteRecords({Stored(slot)}), 1);
+             return Add(WithAmounts("Bolt", {"50"}));
+         }},
+    };
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.what);
+        const int acme = Add(WithAmounts("Acme", {"1234"}));
+        const int bolt = Add(WithAmounts("Bolt", {"50"}));
+        {
+            std::ofstream progress(m_dataFolder + SalesBulkChanges::kProgressFileName, std::ios::binary);
+            progress << "FACTOR:10\n" << bolt << ' ' << Stored(bolt).nChange << " 50 0 0\n";
+        }
+        ASSERT_EQ(test.meanwhile(bolt), bolt);
+        messages.clear();
+        RunOnAClockOfItsOwn();
+        ASSERT_TRUE(Bulk().ConvertPitchAmounts(10));
+        EXPECT_EQ(messages, std::vector<std::string>{fmt::sprintf(SalesBulkChanges::kSavedMeanwhile, "Bolt\n")});
+        EXPECT_EQ(GetSalesText(Stored(acme).pitches[0].szAmount), "123.");
+        EXPECT_EQ(GetSalesText(Stored(bolt).pitches[0].szAmount), "50");
+        EXPECT_EQ(ReadFile(m_dataFolder + SalesBulkChanges::kStatsFileName), "PRECNV:1234\r\r\nCNVDIF:4\r\r\n");
+        std::filesystem::remove(m_dataFolder + SalesBulkChanges::kStatsFileName);
+        ASSERT_EQ(Bulk().DeleteRecords({Stored(acme), Stored(bolt)}), 2);
+    }
+}
+
+// A run killed before it stored any record divided none: a run by another factor starts anew.
+TEST_F(SalesPitchConversionTest, ARunThatStoredNothingDoesNotHoldTheNextToItsFactor)
+{
+    const int acme = Add(WithAmounts("Acme", {"1234"}));
+    {
+        std::ofstream progress(m_dataFolder + SalesBulkChanges::kProgressFileName, std::ios::binary);
+        progress << "FACTOR:10\n";
+    }
+    RunOnAClockOfItsOwn();
+    ASSERT_TRUE(Bulk().ConvertPitchAmounts(100));
+    EXPECT_TRUE(messages.empty()) << messages.front();
+    EXPECT_EQ(GetSalesText(Stored(acme).pitches[0].szAmount), "12.3");
+}
+
 // The last line of the progress file was cut short (a short write, a power loss). The next run
 // appends after the last whole line, not after the fragment: Acme's line stays its own, so the run
 // after that, Held given back, converts Held alone and counts each once.
