@@ -120,9 +120,10 @@ public:
     // lines, renamed into place by the play-state writer; without one SaveToDefault. Until the
     // rename is known done every play state is written as the state the default file on disk
     // goes with (its first line), the prepared file's name and the deck's state, so that a deck
-    // killed on either side of the rename comes back on the lines it was running. A refused
-    // rename keeps the file: the deck's lines go on being saved into it, and it is renamed again
-    // every second until it is in place.
+    // killed on either side of the rename comes back on the lines it was running; while that file
+    // is not known on disk, as the state before the hand-over instead. A refused rename keeps the
+    // file: the deck's lines go on being saved into it, and it is renamed again every second
+    // until it is in place.
     int PutPreparedDefault(LOADED_PLAYLIST& loaded, const std::string& before);
     // Writes the bytes of a next default file beside the default file, synced, on the play-state
     // writer; its path. Dropped, it is removed there.
@@ -231,6 +232,9 @@ public:
     int m_nSkipRunEnd = -1;
 
 private:
+    // A Load and Start's file on its way into the default file's place (see PutPreparedDefault).
+    struct HAND_OVER_FILE;
+
     std::unique_ptr<CPlaylistCommand> NewLine(int nType);
     // Deletes a line taken out of the playlist, or keeps it until the running step ends.
     void Retire(std::unique_ptr<CPlaylistCommand> pLine);
@@ -253,10 +257,13 @@ private:
     void CheckHandOver();
     // Queues the hand-over file's put into place: the lines last saved written into it, the play
     // state naming it, the rename.
-    void PutHandOverFile(const std::string& superseded = {});
+    void PutHandOverFile();
     // The play state to write for the line: while a hand-over is not known to be in place, with
     // its mark.
     std::string PlayStateText(const std::string& line) const;
+    // The state that may go to disk for one marked with the hand-over's file: a state naming a
+    // file that is not there would read as a hand-over done. Writer's thread only.
+    static std::string StateWhileHandingOver(const std::shared_ptr<HAND_OVER_FILE>& pFile, std::string marked);
     // Of the play state read at start-up: the state to restore; a hand-over it names that did not
     // come into place is finished here, its lines loaded.
     std::string SettleHandOver(const std::string& text);
@@ -284,7 +291,6 @@ private:
     bool m_bHandedOver = false;
     // The file of a hand-over not known to be in place of the default file yet (see
     // PutPreparedDefault); null: none.
-    struct HAND_OVER_FILE;
     std::shared_ptr<HAND_OVER_FILE> m_pHandOver;
     // The state the default file on disk goes with, while m_pHandOver.
     std::string m_strHandOverBefore;

@@ -242,9 +242,26 @@ struct CPlaylist::HAND_OVER_FILE
 {
     std::string path;
     std::atomic<int> outcome{kHandOverTrying};
-    // The lines the file holds; the writer's thread's own once the first job is queued.
+    // The writer's number of the newest job queued for the file: its outcome is the one that
+    // counts. The deck's thread's own.
+    uint64_t nNewestJob = 0;
+    // The file has been seen on disk: it stays there until its rename, so a state naming it holds.
+    std::atomic<bool> bOnDisk{false};
+    // The state to write while the file is not known on disk: the one before the hand-over, with
+    // the mark of the hand-over it superseded, if any.
+    std::string before;
+    // The lines the file holds, and the hand-over this one supersedes until a state names this
+    // file: the writer's thread's own once the first job is queued.
     std::shared_ptr<const std::string> pWritten;
+    std::shared_ptr<HAND_OVER_FILE> pSuperseded;
 };
+
+std::string CPlaylist::StateWhileHandingOver(const std::shared_ptr<HAND_OVER_FILE>& pFile, std::string marked)
+{
+    for (const HAND_OVER_FILE* pAt = pFile.get(); pAt && !pAt->bOnDisk.load(); pAt = pAt->pSuperseded.get())
+        marked = pAt->before;
+    return marked;
+}
 
 int CPlaylist::SaveToDefault()
 {
@@ -280,22 +297,23 @@ int CPlaylist::PutPreparedDefault(LOADED_PLAYLIST& loaded, const std::string& be
         return SaveToDefault();
     // The file of an earlier hand-over still not in place gives way to this one; the default file
     // on disk still goes with the state before that one.
-    std::string superseded;
+    auto pFile = std::make_shared<HAND_OVER_FILE>();
     if (m_pHandOver)
-        superseded = m_pHandOver->path;
+        pFile->pSuperseded = m_pHandOver;
     else
         m_strHandOverBefore = before.substr(0, before.find('\n'));
-    m_pHandOver = std::make_shared<HAND_OVER_FILE>();
+    pFile->before = PlayStateText(before.substr(0, before.find('\n')));
+    m_pHandOver = std::move(pFile);
     m_pHandOver->path = prepared;
     m_pHandOver->pWritten = loaded.pPreparedBytes;
     m_pHandOverBytes = std::move(loaded.pPreparedBytes);
     m_n64HandOverRetry = 0;
     m_bHandOverTold = false;
-    PutHandOverFile(superseded);
+    PutHandOverFile();
     return 1;
 }
 
-void CPlaylist::PutHandOverFile(const std::string& superseded)
+void CPlaylist::PutHandOverFile()
 {
     const std::string target = ResolvePath(DefaultFileName());
     const std::string statePath = PlayStateFileName();
@@ -307,10 +325,9 @@ void CPlaylist::PutHandOverFile(const std::string& superseded)
         m_strSavedPlayStatePath = statePath;
         m_strSavedPlayState = state;
     }
-    m_pHandOver->outcome.store(kHandOverTrying);
     // The state takes the place of an older one not yet written: a retry of that must not come
     // after it. One it did not write is still tried.
-    m_stateWriter.Then([pFile = m_pHandOver, pBytes = m_pHandOverBytes, target, statePath, state, superseded] {
+    const auto put = [pFile = m_pHandOver, pBytes = m_pHandOverBytes, target, statePath, state] {
         HAND_OVER_FILE& file = *pFile;
         const auto There = [&file] {
             struct stat info;
@@ -326,20 +343,23 @@ void CPlaylist::PutHandOverFile(const std::string& superseded)
             file.outcome.store(kHandOverRefused);
             return false;
         }
+        file.bOnDisk.store(true);
         const bool bStateWritten = !state.empty() && WriteFileReplacing(statePath, state);
-        if ((state.empty() || bStateWritten) && !superseded.empty())
-            std::remove(superseded.c_str());
+        if ((state.empty() || bStateWritten) && file.pSuperseded)
+            std::remove(std::exchange(file.pSuperseded, nullptr)->path.c_str());
         // Renamed once the state names it and it holds the newest lines; refused, it is kept.
         const bool bInPlace = (state.empty() || bStateWritten) && (!pBytes || pBytes == file.pWritten) &&
                               std::rename(file.path.c_str(), target.c_str()) == 0;
         file.outcome.store(bInPlace ? kHandOverInPlace : kHandOverRefused);
         return bStateWritten;
-    }, state.empty() ? std::string() : statePath);
+    };
+    m_pHandOver->nNewestJob = m_stateWriter.Then(put, state.empty() ? std::string() : statePath);
 }
 
 void CPlaylist::CheckHandOver()
 {
-    if (!m_pHandOver)
+    // A job queued since (a save) may still fail: only the newest job's outcome ends the hand-over.
+    if (!m_pHandOver || m_stateWriter.Done() < m_pHandOver->nNewestJob)
         return;
     const int outcome = m_pHandOver->outcome.load();
     if (outcome == kHandOverInPlace)
@@ -399,6 +419,7 @@ std::string CPlaylist::SettleHandOver(const std::string& text)
             m_pHandOver = std::make_shared<HAND_OVER_FILE>();
             m_pHandOver->path = prepared;
             m_pHandOver->outcome.store(kHandOverRefused);
+            m_pHandOver->bOnDisk.store(true);
             m_strHandOverBefore = mark->before;
         }
         return mark->after;
@@ -569,7 +590,12 @@ int CPlaylist::SavePlayState()
     std::string line = PlayStateText(PlayStateLine());
     if (path == m_strSavedPlayStatePath && line == m_strSavedPlayState)
         return 1;
-    m_stateWriter.Write(path, line);
+    if (m_pHandOver && !m_pHandOver->bOnDisk.load())
+        m_stateWriter.Then([pFile = m_pHandOver, path, line] {
+            return WriteFileReplacing(path, StateWhileHandingOver(pFile, line));
+        }, path);
+    else
+        m_stateWriter.Write(path, line);
     m_strSavedPlayStatePath = std::move(path);
     m_strSavedPlayState = std::move(line);
     return 1;

@@ -11,9 +11,12 @@
 #include "automation/commands/CCommandLabel.h"
 #include "automation/commands/CCommandLoad.h"
 #include "automation/commands/CommandTypes.h"
+#include "automation/playlist/CPlayStateWriter.h"
+#include "automation/playlist/CPlaylistLoader.h"
 
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <random>
 
 namespace
@@ -633,6 +636,109 @@ TEST_F(PlaylistFilesTest, AHandOverFileWhoseRenameIsRefusedIsKeptAndPutInPlaceLa
     restored.WaitForPlayState();
     EXPECT_EQ(TestFolder::Read(stateFile), "NEW.ply,0,3,0,0,,,,");
     EXPECT_EQ(messages, std::vector<std::string>{"Unable to Save to " + defaultFile});
+}
+
+// A Load and Start handing over to the file prepared for its lines, as the deck's loader leaves it.
+void HandOver(CPlaylist& playlist, const std::string& prepared, const std::string& bytes, const std::string& name)
+{
+    const std::string before = playlist.PlayStateLine();
+    LOADED_PLAYLIST loaded;
+    loaded.strPreparedDefault = prepared;
+    loaded.pPreparedBytes = std::make_shared<const std::string>(bytes);
+    playlist.m_strName = name;
+    playlist.m_nCurrentCommand = 0;
+    playlist.PutPreparedDefault(loaded, before);
+}
+
+// A state names a hand-over's file only once the file is on disk: a second Load and Start whose
+// file cannot be written (its folder gone, as a full disk refuses it) while the first one's rename
+// is refused writes the state at its Load line, still naming the first file. Written a second
+// later, the second file takes the place of both; the first file goes once a state names the second.
+TEST_F(PlaylistFilesTest, AStateNamesAHandOverFileOnlyOnceItIsOnDisk)
+{
+    const std::string defaultFile = folder.Path("sysdat/$PLAY30.DAT");
+    const std::string stateFile = folder.Path("sysdat/WinPlayState0.DAT");
+    const std::string first = folder.Path("sysdat/$PLAY30.DAT.999999999-1");
+    const std::string second = folder.Path("sysdat/gone/$PLAY30.DAT.999999999-2");
+    CPlaylist& playlist = Playlist();
+    PutComment(0, "new");
+    ASSERT_EQ(playlist.Save(first), 1);
+    const std::string newBytes = TestFolder::Read(first);
+    std::filesystem::create_directory(defaultFile);
+    playlist.m_strName = "OLD.ply";
+    playlist.m_nCurrentCommand = 1;
+    HandOver(playlist, first, newBytes, "ONE.ply");
+    playlist.WaitForPlayState();
+    const std::string firstState = TestFolder::Read(stateFile);
+    EXPECT_EQ(firstState.substr(firstState.find('\n')), "\nhanding over $PLAY30.DAT.999999999-1\nONE.ply,0,1,0,1,,,,");
+
+    playlist.m_nCurrentCommand = 4;
+    HandOver(playlist, second, newBytes, "TWO.ply");
+    playlist.m_nCurrentCommand = 2;
+    playlist.SavePlayState();
+    playlist.WaitForPlayState();
+    EXPECT_EQ(TestFolder::Read(stateFile), firstState.substr(0, firstState.rfind('\n')) + "\nONE.ply,0,5,0,1,,,,");
+    EXPECT_TRUE(std::filesystem::exists(first));
+
+    std::filesystem::remove(defaultFile);
+    std::filesystem::create_directory(folder.Path("sysdat/gone"));
+    playlist.CheckPlayStateWrites();
+    clock.Advance(1000);
+    playlist.CheckPlayStateWrites();
+    playlist.WaitForPlayState();
+    playlist.CheckPlayStateWrites();
+    EXPECT_FALSE(std::filesystem::exists(first));
+    EXPECT_FALSE(std::filesystem::exists(second));
+    EXPECT_TRUE(TestFolder::Read(defaultFile) == newBytes);
+    playlist.SavePlayState();
+    playlist.WaitForPlayState();
+    EXPECT_EQ(TestFolder::Read(stateFile), "TWO.ply,0,3,0,1,,,,");
+    EXPECT_EQ(messages, std::vector<std::string>{"Unable to Save to " + defaultFile});
+}
+
+// A save during a hand-over whose rename then goes through: the hand-over ends only with that
+// save's outcome, so a save that fails (a folder where its file goes) is told and tried again.
+TEST_F(PlaylistFilesTest, ASaveQueuedBehindAHandOverIsTriedUntilItIsInPlace)
+{
+    const std::string defaultFile = folder.Path("sysdat/$PLAY30.DAT");
+    const std::string prepared = folder.Path("sysdat/$PLAY30.DAT.999999999-1");
+    CPlaylist& playlist = Playlist();
+    PutComment(0, "new");
+    ASSERT_EQ(playlist.Save(prepared), 1);
+    // The writer held before the save's job, the hand-over's rename done.
+    std::promise<void> renamed;
+    std::promise<void> release;
+    int nStates = 0;
+    CPlayStateWriter::HoldBeforeEachWrite(
+        [&nStates, &renamed, go = release.get_future().share()](const std::string& path) {
+            if (path.ends_with("/WinPlayState0.DAT") && ++nStates == 2)
+            {
+                renamed.set_value();
+                go.wait();
+            }
+        });
+    HandOver(playlist, prepared, TestFolder::Read(prepared), "NEW.ply");
+    static_cast<CCommandComment*>(playlist.GetLine(0))->m_strText = "edited";
+    playlist.SaveToDefault();
+    ASSERT_EQ(renamed.get_future().wait_for(std::chrono::minutes(1)), std::future_status::ready);
+    playlist.CheckPlayStateWrites();
+    std::filesystem::create_directory(prepared);
+    release.set_value();
+    playlist.WaitForPlayState();
+    CPlayStateWriter::HoldBeforeEachWrite({});
+    playlist.CheckPlayStateWrites();
+    EXPECT_EQ(messages, std::vector<std::string>{"Unable to Save to " + defaultFile});
+
+    std::filesystem::remove(prepared);
+    clock.Advance(1000);
+    playlist.CheckPlayStateWrites();
+    playlist.WaitForPlayState();
+    EXPECT_FALSE(std::filesystem::exists(prepared));
+    CPlaylist reader(services);
+    ASSERT_EQ(reader.Load(defaultFile, false, nullptr), 1);
+    std::string text;
+    reader.GetLine(0)->GetParameters(text, 0);
+    EXPECT_EQ(text, "edited");
 }
 
 TEST_F(PlaylistFilesTest, ThePlayStateLineOfAStoppedDeck)

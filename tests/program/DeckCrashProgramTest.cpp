@@ -55,6 +55,9 @@ constexpr const char* kStopUnprepared = "marked after a failed write";
 // on air, its state on disk. The killed run's disk is then as it was but for the refused rename.
 constexpr const char* kStopRefused = "refused";
 constexpr const char* kStopRefusedOnAir = "on air after a refused rename";
+// No write of the new default file reaches the disk (a full disk): killed with the new first cut
+// on air, every state queued on disk.
+constexpr const char* kStopUnwritable = "on air with the new default file unwritable";
 constexpr const char* kHandOverMark = "\nhanding over ";
 
 // Called with the target after each rename this program makes, and with the file and what it
@@ -316,11 +319,13 @@ TEST_F(DeckCrashProgramChild, HandOver)
             deck.Playlist().WaitForPlayState();
             StopHere();
         });
-    if (stop == kStopUnprepared)
-        sync_watch::failSync = [pFailed = std::make_shared<std::atomic<bool>>(false)](const std::string& path) {
-            // The new default file written beside the old one while ON AIR plays.
-            static const std::regex prepared(R"(.*/\$PLAY30\.DAT\.[0-9]+-[0-9]+)");
-            return std::regex_match(path, prepared) && !pFailed->exchange(true);
+    if (stop == kStopUnprepared || stop == kStopUnwritable)
+        sync_watch::failSync = [pFailed = std::make_shared<std::atomic<bool>>(false),
+                                bEvery = stop == kStopUnwritable](const std::string& path) {
+            // The new default file written beside the old one while ON AIR plays, or rewritten
+            // through a file beside it.
+            static const std::regex prepared(R"(.*/\$PLAY30\.DAT\.[0-9]+-[0-9]+(\.[^/]*)?)");
+            return std::regex_match(path, prepared) && (bEvery || !pFailed->exchange(true));
         };
     const bool bRefused = stop == kStopRefused || stop == kStopRefusedOnAir;
     ASSERT_TRUE(Press(&pView->Window(), QKeySequence(Qt::Key_F3)));
@@ -356,6 +361,12 @@ TEST_F(DeckCrashProgramChild, HandOver)
             return NewFirstLineOnAir(Read(UserFolder("SYSDAT/WinPlayState0.DAT")));
         }, 20000))
         StopHere();
+    if (stop == kStopUnwritable &&
+        AdvanceUntil([&deck] { return NewFirstLineOnAir(deck.Playlist().PlayStateLine()); }, 20000))
+    {
+        deck.Playlist().WaitForPlayState();
+        StopHere();
+    }
     Advance(20000);
     afterRename = nullptr;
     renameRefused = nullptr;
@@ -366,8 +377,9 @@ TEST_F(DeckCrashProgramChild, HandOver)
 // A kill at any step of a Load and Start's hand-over: once the new lines are shown but nothing is
 // written, once the play state says a hand-over is under way (also after the first write of the
 // new default playlist file failed), once the new default playlist file has been renamed into
-// place but the play state not yet rewritten, and after that rename was refused (at once, or
-// with the new first cut on air). The first line of the play state still names the load line,
+// place but the play state not yet rewritten, after that rename was refused (at once, or with
+// the new first cut on air), and with the new first cut on air when that file could not be
+// written at all (no state names it then). The first line of the play state still names the load line,
 // running; the deck started again loads again or finds the new playlist in place or beside it,
 // and runs it from its first line, as a first airing unless that cut was on air: the old
 // playlist's cut never airs again; a file the play state named as coming into place is gone.
@@ -402,7 +414,8 @@ TEST_P(DeckCrashHandOverTest, AKillDuringALoadAndStartHandOverRunsTheNewPlaylist
         const size_t from = at + std::string(kHandOverMark).size();
         handedOver = state.substr(from, state.find('\n', from) - from);
     }
-    EXPECT_EQ(handedOver.empty(), std::string(GetParam()) == kStopShown) << state;
+    EXPECT_EQ(handedOver.empty(), std::string(GetParam()) == kStopShown || std::string(GetParam()) == kStopUnwritable)
+        << state;
 
     PutStation();
     ASSERT_TRUE(Start());
@@ -421,7 +434,11 @@ TEST_P(DeckCrashHandOverTest, AKillDuringALoadAndStartHandOverRunsTheNewPlaylist
     EXPECT_EQ(CountHolding(confirmed, "RESUMED"), bOnAir ? 1u : 0u);
     EXPECT_LE(CountHolding(confirmed, "ONAIR"), 1u) << "the old playlist's cut aired again";
     EXPECT_GE(CountHolding(confirmed, "NEXT"), 1u);
-    EXPECT_LE(CountHolding(confirmed, "NEXT") - CountHolding(confirmed, "RESUMED"), 1u) << "NEXT aired twice as new";
+    // With no file of the new lines on disk the state is the Load line's: NEXT, on air at the
+    // kill, airs again from there as new.
+    const bool bUnwritable = std::string(GetParam()) == kStopUnwritable;
+    EXPECT_LE(CountHolding(confirmed, "NEXT") - CountHolding(confirmed, "RESUMED"), bUnwritable ? 2u : 1u)
+        << "NEXT aired twice as new";
     if (!handedOver.empty())
     {
         EXPECT_FALSE(std::filesystem::exists(UserFolder("SYSDAT/") + handedOver)) << handedOver << " left behind";
@@ -431,7 +448,7 @@ TEST_P(DeckCrashHandOverTest, AKillDuringALoadAndStartHandOverRunsTheNewPlaylist
 
 INSTANTIATE_TEST_SUITE_P(AtEachStep, DeckCrashHandOverTest,
                          ::testing::Values(kStopShown, kStopMarked, kStopRenamed, kStopUnprepared, kStopRefused,
-                                           kStopRefusedOnAir));
+                                           kStopRefusedOnAir, kStopUnwritable));
 
 // Started by the change-of-cut test below: plays the four cuts and stops at the step of
 // CHARLIE's start it is told, says so and waits to be killed there.
