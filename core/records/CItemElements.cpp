@@ -1,6 +1,9 @@
 #include "core/records/CItem.h"
 
 #include "core/CScorecard.h"
+#include "core/DebugLog.h"
+
+#include <fmt/printf.h>
 
 #include <cstring>
 #include <vector>
@@ -236,6 +239,7 @@ int CItem::SaveElement(ITEM_ELEMENT_HEADER* element, bool sorted)
     // The journal copy is whole before the element is rewritten in place, so a death in the
     // element's write leaves a copy for the next open to restore it from.
     UnlockHeader();
+    const uint32_t change = element->nChange;
     int code = WriteJournal(element);
     const bool journalled = code == itemOk;
     if (journalled)
@@ -244,9 +248,20 @@ int CItem::SaveElement(ITEM_ELEMENT_HEADER* element, bool sorted)
     {
         kept.PutBack();
         // A slot write that failed part-way would be finished from that journal copy by the next
-        // reader, making a refused save happen after all: the slot gets its old element back.
-        if (journalled)
-            WriteSlot(reinterpret_cast<ITEM_ELEMENT_HEADER*>(stored.data()));
+        // reader, making a refused save happen after all: the slot gets its old element back, or,
+        // when that write fails too, the copy is voided (its slot one no element has), leaving the
+        // slot half-written rather than holding the refused save.
+        auto* old = reinterpret_cast<ITEM_ELEMENT_HEADER*>(stored.data());
+        if (journalled && WriteSlot(old) != itemOk)
+        {
+            old->nChange = change;
+            old->wIndex = 0xFFFF;
+            const int voided = WriteJournal(old);
+            WriteDebugLog(fmt::sprintf("Item file %s: the save of slot %d could not be written, nor the element it "
+                                       "replaced put back; its journal copy of change %u %s",
+                                       m_strFileName, slot, change,
+                                       voided == itemOk ? "was voided" : "could not be voided either"));
+        }
         UnlockSlot(slot);
         return code;
     }

@@ -2,6 +2,7 @@
 // the store on its own descriptor after the fork, since byte-range locks belong to the open file.
 #include "SalesStoreSupport.h"
 
+#include "core/DebugLogCapture.h"
 #include "core/RecordTestChild.h"
 
 #include <gtest/gtest.h>
@@ -16,13 +17,15 @@ namespace
 
 // A writer process stops in the middle of writing a record, for the test to kill it there: after
 // a number of whole record writes, the next one puts only its first bytes into the file and calls
-// the stop. Without a stop, that write fails there as a failing disk's would.
+// the stop. Without a stop, that write fails there as a failing disk's would, and so do as many
+// record writes after it as asked, writing nothing.
 struct CrashPlan
 {
     bool bArmed = false;
     int nWholeWrites = 0;
     size_t nBytesWritten = 0;
     std::function<void()> stop;
+    int nFailuresAfter = 0;
 };
 CrashPlan g_crashPlan;
 
@@ -33,6 +36,16 @@ bool StopsHere(size_t count)
     return g_crashPlan.nWholeWrites-- == 0;
 }
 
+// The bytes of the stopping write to put in the file; the plan stays armed for the failures after.
+size_t StopAndDisarm()
+{
+    const size_t bytes = g_crashPlan.nBytesWritten;
+    g_crashPlan.bArmed = g_crashPlan.nFailuresAfter-- > 0;
+    g_crashPlan.nWholeWrites = 0;
+    g_crashPlan.nBytesWritten = 0;
+    return bytes;
+}
+
 } // namespace
 
 // The record engine writes through write(2) (or pwrite(2)); the test program's own definitions
@@ -41,9 +54,8 @@ extern "C" ssize_t write(int fd, const void* buffer, size_t count)
 {
     if (StopsHere(count))
     {
-        g_crashPlan.bArmed = false;
-        if (g_crashPlan.nBytesWritten)
-            ::syscall(SYS_write, fd, buffer, g_crashPlan.nBytesWritten);
+        if (const size_t bytes = StopAndDisarm())
+            ::syscall(SYS_write, fd, buffer, bytes);
         if (!g_crashPlan.stop)
         {
             errno = EIO;
@@ -58,9 +70,8 @@ extern "C" ssize_t pwrite(int fd, const void* buffer, size_t count, off_t offset
 {
     if (StopsHere(count))
     {
-        g_crashPlan.bArmed = false;
-        if (g_crashPlan.nBytesWritten)
-            ::syscall(SYS_pwrite64, fd, buffer, g_crashPlan.nBytesWritten, offset);
+        if (const size_t bytes = StopAndDisarm())
+            ::syscall(SYS_pwrite64, fd, buffer, bytes, offset);
         if (!g_crashPlan.stop)
         {
             errno = EIO;
@@ -214,30 +225,53 @@ TEST_F(SalesStoreSharedTest, ForkedWritersKeepEveryAccountsLastCommittedBytes)
 
 // The disk fails half-way through the account's own write, its journal copy whole: the save is
 // refused, and the account stays the old one, for this workstation and for one that opens the file
-// after (which mends half-written accounts from their journal copies).
+// after (which mends half-written accounts from their journal copies). When the disk fails again as
+// the old account is put back, the slot stays half-written: the journal copy is voided, so no
+// reader makes the refused save happen, and the trace log tells both failures.
 TEST_F(SalesStoreSharedTest, ASaveWhoseRecordWriteFailsPartWayLeavesTheOldAccount)
 {
-    RecordingSalesItem store;
-    ASSERT_EQ(store.OpenSalesFile(m_dataFolder, 1), 0);
-    SalesEntry old = MakeAccount("Victim");
-    ASSERT_EQ(store.AddEntry(old), 0);
-    SalesEntry entry = old;
-    uint16_t owner = 0;
-    ASSERT_EQ(store.LockEntry(entry, owner), 0);
-    SetSalesText(entry.szAccountName, "Victim Renamed");
-    g_crashPlan = {true, 1, kSalesRecordSize / 2, nullptr};
-    EXPECT_NE(store.SaveEntry(entry), 0);
-    EXPECT_FALSE(g_crashPlan.bArmed) << "the save wrote no account";
-
-    EXPECT_EQ(store.ReleaseEntry(entry), 0) << "the refused copy is not the one checked out";
-    RecordingSalesItem fresh;
-    ASSERT_EQ(fresh.OpenSalesFile(m_dataFolder, 3), 0);
-    for (const CSalesItem* reader : {static_cast<const CSalesItem*>(&store), static_cast<const CSalesItem*>(&fresh)})
+    for (const int failuresAfter : {0, 1})
     {
+        SCOPED_TRACE(failuresAfter);
+        DebugLogCapture trace(m_folder);
+        RecordingSalesItem store;
+        ASSERT_EQ(store.OpenSalesFile(m_dataFolder, 1), 0);
+        SalesEntry old = MakeAccount("Victim");
+        ASSERT_EQ(store.AddEntry(old), 0);
+        SalesEntry entry = old;
+        uint16_t owner = 0;
+        ASSERT_EQ(store.LockEntry(entry, owner), 0);
+        SetSalesText(entry.szAccountName, "Victim Renamed");
+        SetSalesText(entry.pitches.back().szNote, "renamed"); // in the half not written
+        g_crashPlan = {true, 1, kSalesRecordSize / 2, nullptr, failuresAfter};
+        EXPECT_NE(store.SaveEntry(entry), 0);
+        EXPECT_FALSE(g_crashPlan.bArmed) << "the save wrote no account";
+
+        RecordingSalesItem fresh;
+        ASSERT_EQ(fresh.OpenSalesFile(m_dataFolder, 3), 0);
         SalesEntry stored;
-        ASSERT_TRUE(reader->GetEntry(old.wRecordNumber, stored));
-        EXPECT_EQ(GetSalesText(stored.szAccountName), "Victim");
-        EXPECT_TRUE(ChecksumRight(stored));
+        if (failuresAfter == 0)
+        {
+            EXPECT_EQ(store.ReleaseEntry(entry), 0) << "the refused copy is not the one checked out";
+            for (const CSalesItem* reader : {static_cast<const CSalesItem*>(&store), static_cast<const CSalesItem*>(&fresh)})
+            {
+                ASSERT_TRUE(reader->GetEntry(old.wRecordNumber, stored));
+                EXPECT_EQ(GetSalesText(stored.szAccountName), "Victim");
+                EXPECT_TRUE(ChecksumRight(stored));
+            }
+            EXPECT_TRUE(trace.Lines().empty());
+        }
+        else
+        {
+            if (fresh.GetEntry(old.wRecordNumber, stored))
+            {
+                EXPECT_NE(GetSalesText(stored.pitches.back().szNote), "renamed");
+            }
+            const std::vector<std::string> lines = trace.Lines();
+            ASSERT_EQ(lines.size(), 1u);
+            EXPECT_NE(lines[0].find("nor the element it replaced put back"), std::string::npos) << lines[0];
+            EXPECT_NE(lines[0].find("was voided"), std::string::npos) << lines[0];
+        }
     }
 }
 
