@@ -261,6 +261,8 @@ struct CMyAsyncSocket::Impl
     uint64_t nCommandGeneration = 0;
     uint64_t nListenGeneration = 0;
     bool bWriting = false;
+    // Bytes read within the current bounded poll.
+    size_t nPollRead = 0;
     // Set from Connect until the connection is made or has failed (a look-up included).
     bool bConnecting = false;
     // Files an unterminated line once no more text has come for a while.
@@ -584,6 +586,7 @@ void CMyAsyncSocket::StartRead()
             return;
         }
         LogEvent(0, kEventRead);
+        m_pImpl->nPollRead += got;
         OnReceive(m_pImpl->readBlock.data(), got);
         StartRead();
     });
@@ -641,8 +644,7 @@ bool CMyAsyncSocket::SendBytes(const uint8_t* bytes, size_t length)
     m_nSendError = 0;
     m_nRetriesLeft = kSendRetries;
     // What already happened (a peer that hung up) is seen before anything is written.
-    m_pImpl->io.restart();
-    m_pImpl->io.poll();
+    PollBounded();
     // The wait starts now: reading what had arrived (megabytes, from a peer still writing) is no
     // part of it, or a reply to such a peer would give up its connection before it was written.
     const TimePoint deadline =
@@ -856,9 +858,22 @@ void CMyAsyncSocket::Poll()
     }
     if (!m_pImpl->acceptor.is_open() && !m_strListenAddress.empty() && m_nListenPort != 0)
         Open(m_strListenAddress, m_nListenPort);
-    m_pImpl->io.restart();
-    m_pImpl->io.poll();
+    PollBounded();
     ShowPendingBox();
+}
+
+// Each read handler starts the next read, which completes at once while data waits: a plain poll
+// would read for as long as a peer writes, holding the user-interface thread (and the decks) that
+// long. What is left stays started for the next call.
+void CMyAsyncSocket::PollBounded()
+{
+    Impl& impl = *m_pImpl;
+    impl.io.restart();
+    impl.nPollRead = 0;
+    // A read takes at most one block, so the reads stop within the byte budget.
+    for (size_t nHandlers = 0; nHandlers < kPollHandlers && impl.nPollRead + kReadBlock <= kPollBytes; ++nHandlers)
+        if (impl.io.poll_one() == 0)
+            return;
 }
 
 void CMyAsyncSocket::Close()

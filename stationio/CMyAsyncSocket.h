@@ -12,10 +12,10 @@
 
 // The station's TCP endpoint: a client that connects to a host and port, or a listener that
 // takes one peer at a time on a local address and port; either way the peer is reached through
-// the command socket. The heartbeat calls Poll on the user-interface thread, and every
-// connection, accept and received block is handled inside that call. Sends and reply waits
-// block their caller, running only this socket's own events (and the wait pump's audio
-// refills) until they are done or m_nWaitLimitMs has passed.
+// the command socket. The heartbeat calls Poll on the user-interface thread, and connections,
+// accepts and received blocks are handled inside that call, a bounded share each time. Sends
+// and reply waits block their caller, running only this socket's own events (and the wait
+// pump's audio refills) until they are done or m_nWaitLimitMs has passed.
 //
 // Received text is sorted into lines (by their first letter) or, with start and end markers
 // set, into whole framed messages; binary sockets queue each received block as a chunk. Owners
@@ -86,7 +86,8 @@ public:
     // retries; a write error closes the connection and starts the text again from its first
     // byte over a new one. False, with nothing left pending, when the retries are used up, a
     // listener has no peer, or m_nWaitLimitMs passes (which closes both sockets), counted once the
-    // events already waiting are handled. True for an empty text, which sends nothing.
+    // events already waiting are handled (as much of them as one Poll takes). True for an empty
+    // text, which sends nothing.
     bool Send(const std::string& text);
     bool SendString(const std::string& text) { return text.empty() || Send(text); }
     bool SendBytes(const uint8_t* bytes, size_t length);
@@ -109,9 +110,12 @@ public:
     // The station's error number for a system error number (errno); others stay as they are.
     static int ErrorNumberFromErrno(int errnoValue);
 
-    // The heartbeat's step: handles every socket event that is ready. A listener whose sockets
-    // were closed (its peer hung up) listens again first.
+    // The heartbeat's step: handles the socket events that are ready, but at most kPollHandlers
+    // of them, reading at most kPollBytes; the rest wait for the next call. A listener whose
+    // sockets were closed (its peer hung up) listens again first.
     void Poll();
+    static constexpr size_t kPollHandlers = 64;
+    static constexpr size_t kPollBytes = 512 * 1024;
 
     // Files received bytes as the set-up asks (lines, framed messages, chunks or raw
     // accumulation).
@@ -202,6 +206,8 @@ private:
     void StartConnect();
     bool IsConnecting() const;
     bool IsClient() const { return !m_strHost.empty() && m_nPort != 0; }
+    // Runs the ready events within Poll's budget.
+    void PollBounded();
     // Runs this socket's events until done() holds (true) or the deadline passes (false).
     template <class Done>
     bool RunUntil(TimePoint deadline, Done done);

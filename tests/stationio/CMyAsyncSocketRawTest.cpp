@@ -5,6 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/socket.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -38,6 +43,68 @@ TEST(MyAsyncSocketRaw, ASinglePeerListenerAccumulatesRawBytesAndFreesThePortAfte
     ASSERT_TRUE(PollUntil(listener, [&] { return listener.m_nState == CMyAsyncSocket::kStateClosed; }));
     listener.Poll();
     EXPECT_FALSE(listener.IsListening()) << "a served peer's socket does not listen again";
+}
+
+// A peer that writes faster than the program reads must not hold the thread that polls (the
+// user-interface thread, where the decks refill their audio): each Poll, and the poll before a
+// send, takes its share, and the next ones bring the rest whole and in order.
+TEST(MyAsyncSocketRaw, OnePollReadsAtMostItsBudgetAndTheNextOnesBringTheRestWhole)
+{
+    TcpPeer server = TcpPeer::Listen();
+    CMyAsyncSocket client;
+    client.m_bBinary = true;
+    client.Connect("127.0.0.1", server.Port());
+    TcpPeer peer = server.Accept();
+    ASSERT_TRUE(peer.IsValid());
+    ASSERT_TRUE(PollUntil(client, [&] { return client.m_nState == CMyAsyncSocket::kStateConnected; }));
+
+    // The peer writes until the connection takes no more: all of it waits on the client's side.
+    ASSERT_EQ(::fcntl(peer.Fd(), F_SETFL, ::fcntl(peer.Fd(), F_GETFL) | O_NONBLOCK), 0);
+    std::string written;
+    std::string block(4096, '\0');
+    for (;;)
+    {
+        for (size_t i = 0; i < block.size(); ++i)
+            block[i] = static_cast<char>((written.size() + i) % 251);
+        const ssize_t n = ::send(peer.Fd(), block.data(), block.size(), MSG_NOSIGNAL);
+        if (n < 0)
+        {
+            ASSERT_EQ(errno, EAGAIN);
+            break;
+        }
+        written.append(block, 0, static_cast<size_t>(n));
+    }
+    ASSERT_GE(written.size(), 4 * CMyAsyncSocket::kPollBytes) << "the connection holds too little to show the bound";
+
+    std::string got;
+    const auto take = [&] {
+        EXPECT_EQ(client.m_arrChunks.size(), client.m_arrChunkLengths.size());
+        for (size_t i = 0; i < client.m_arrChunks.size(); ++i)
+        {
+            EXPECT_EQ(client.m_arrChunkLengths[i], client.m_arrChunks[i].size());
+            got.append(client.m_arrChunks[i].begin(), client.m_arrChunks[i].end());
+        }
+        client.m_arrChunks.clear();
+        client.m_arrChunkLengths.clear();
+    };
+    // The poll before a send is bounded too; the send itself waits only for its own write.
+    EXPECT_TRUE(client.Send("R 1 a reply\n"));
+    take();
+    EXPECT_GT(got.size(), 0u);
+    EXPECT_LT(got.size(), written.size() / 2);
+
+    size_t nMostInOnePoll = 0;
+    EXPECT_TRUE(RepeatUntil(
+        [&] {
+            const size_t before = got.size();
+            client.Poll();
+            take();
+            nMostInOnePoll = std::max(nMostInOnePoll, got.size() - before);
+        },
+        [&] { return got.size() >= written.size(); }));
+    EXPECT_LE(nMostInOnePoll, CMyAsyncSocket::kPollBytes);
+    EXPECT_TRUE(got == written) << got.size() << " of " << written.size() << " bytes, in order";
+    EXPECT_TRUE(client.IsConnected());
 }
 
 TEST(MyAsyncSocketRaw, AListenerWithAnAllowListHangsUpOnOthersAndKeepsListening)

@@ -215,10 +215,9 @@ TEST_F(SocketSendTest, TimeSpentOnWhatHadArrivedIsNotTakenFromTheSendsWait)
     peer.Write("I the peer's text, not read yet\n");
     // On the client's side before the send begins: nothing the peer wrote is unacknowledged.
     int nUnacknowledged = 1;
-    for (int i = 0; i < 5000 && nUnacknowledged > 0; ++i)
-        if (::ioctl(peer.Fd(), SIOCOUTQ, &nUnacknowledged) != 0 || nUnacknowledged > 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    ASSERT_EQ(nUnacknowledged, 0);
+    ASSERT_TRUE(RepeatUntil([] {}, [&] {
+        return ::ioctl(peer.Fd(), SIOCOUTQ, &nUnacknowledged) == 0 && nUnacknowledged == 0;
+    })) << nUnacknowledged;
 
     const std::string reply = "R 200 the reply\n";
     EXPECT_TRUE(client.Send(reply)) << client.m_nSendError;
