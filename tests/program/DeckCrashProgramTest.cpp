@@ -176,6 +176,15 @@ protected:
             20000));
     }
 
+    // Waits until what the deck queued for the disk (play state, as-run entries, logs) is there:
+    // the writers run in real time, the test's clock faster.
+    void WaitForTheWriters(CMallowbyView& deck)
+    {
+        deck.Playlist().WaitForPlayState();
+        theApp.FinishNowPlaying();
+        Advance(2 * CMallowbyView::kTimerIntervalMs);
+    }
+
     // The lines of the deck's tech log and of its activity log.
     std::vector<std::string> TechLogLines() const { return LinesOf(TechLogFiles()); }
     std::vector<std::string> ActivityLines() const
@@ -427,9 +436,7 @@ TEST_P(DeckCrashHandOverTest, AKillDuringALoadAndStartHandOverRunsTheNewPlaylist
     const std::vector<NULL_OUTPUT_RECORD> outputs = PlayedOutputs();
     ASSERT_EQ(outputs.size(), 1u) << "only the new playlist's first cut plays";
     EXPECT_TRUE(PlayedWholeCut(outputs[0], 9000, 2000));
-    deck.Playlist().WaitForPlayState();
-    theApp.FinishNowPlaying();
-    Advance(2 * CMallowbyView::kTimerIntervalMs);
+    WaitForTheWriters(deck);
     const std::vector<std::string> confirmed = ConfirmationLines();
     EXPECT_EQ(CountHolding(confirmed, "RESUMED"), bOnAir ? 1u : 0u);
     EXPECT_LE(CountHolding(confirmed, "ONAIR"), 1u) << "the old playlist's cut aired again";
@@ -513,9 +520,7 @@ TEST_P(DeckCrashChangeOfCutTest, NoCutIsLoggedTwiceWithoutTheResumedMark)
     CMallowbyView& deck = pView->Deck();
     ASSERT_TRUE(AdvanceUntil([&] { return !deck.IsRunning(); }, 20000))
         << "the deck is on line " << deck.Playlist().m_nCurrentCommand + 1;
-    deck.Playlist().WaitForPlayState();
-    theApp.FinishNowPlaying();
-    Advance(2 * CMallowbyView::kTimerIntervalMs);
+    WaitForTheWriters(deck);
     const std::vector<std::string> confirmed = ConfirmationLines();
     for (const CRASH_CUT& cut : kCrashCuts)
     {
@@ -566,6 +571,7 @@ TEST_F(DeckCrashProgramTest, AfterAKillOnlyTheCutOnAirPlaysAgainFromItsStartMark
     CMallowbyView& deck = pView->Deck();
     ASSERT_TRUE(AdvanceUntil([&] { return !deck.IsRunning(); }, 20000))
         << "the deck is on line " << deck.Playlist().m_nCurrentCommand + 1;
+    WaitForTheWriters(deck);
     EXPECT_EQ(CountHolding(TechLogLines(), std::string(kByResume) + " - Starting the playlist."), 1u);
     EXPECT_EQ(CountHolding(ActivityLines(), std::string("Started: ") + kByResume), 1u);
     EXPECT_EQ(CountHolding(ActivityLines(), "Started: "), 2u) << "the F3 before the kill, and the resume";
@@ -615,6 +621,7 @@ TEST_F(DeckCrashProgramTest, ASigtermWithACutOnAirIsLoggedAsTheStopAndTheNextSta
     CMallowbyDeckView* pView = OpenedDeck();
     ASSERT_NE(pView, nullptr);
     ASSERT_TRUE(AdvanceUntil([&] { return !pView->Deck().IsRunning(); }, 20000));
+    WaitForTheWriters(pView->Deck());
     EXPECT_EQ(CountHolding(TechLogLines(), std::string(kByResume) + " - Starting the playlist."), 1u);
     EXPECT_EQ(CountHolding(ActivityLines(), std::string("Started: ") + kByResume), 1u);
     EXPECT_EQ(CountHolding(ActivityLines(), "Stopped: Stop line"), 1u);
