@@ -249,18 +249,21 @@ int CItem::SaveElement(ITEM_ELEMENT_HEADER* element, bool sorted)
         kept.PutBack();
         // A slot write that failed part-way would be finished from that journal copy by the next
         // reader, making a refused save happen after all: the slot gets its old element back, or,
-        // when that write fails too, the copy is voided (its slot one no element has), leaving the
-        // slot half-written rather than holding the refused save.
+        // when that write fails too, the copy is replaced by the old element, given back, under
+        // the same change number, so that the next reader or check-out mends the half-written slot
+        // to it. A half-written slot without a copy would be taken as it is by the next check-out
+        // and written back with a new checksum: half the refused save, half the old element.
         auto* old = reinterpret_cast<ITEM_ELEMENT_HEADER*>(stored.data());
         if (journalled && WriteSlot(old) != itemOk)
         {
             old->nChange = change;
-            old->wIndex = 0xFFFF;
-            const int voided = WriteJournal(old);
+            old->wOwner = 0; // the save's caller cannot give back what it no longer holds
+            const int replaced = WriteJournal(old);
             WriteDebugLog(fmt::sprintf("Item file %s: the save of slot %d could not be written, nor the element it "
                                        "replaced put back; its journal copy of change %u %s",
                                        m_strFileName, slot, change,
-                                       voided == itemOk ? "was voided" : "could not be voided either"));
+                                       replaced == itemOk ? "now holds the element it replaced"
+                                                          : "could not be replaced either"));
         }
         UnlockSlot(slot);
         return code;

@@ -226,8 +226,10 @@ TEST_F(SalesStoreSharedTest, ForkedWritersKeepEveryAccountsLastCommittedBytes)
 // The disk fails half-way through the account's own write, its journal copy whole: the save is
 // refused, and the account stays the old one, for this workstation and for one that opens the file
 // after (which mends half-written accounts from their journal copies). When the disk fails again as
-// the old account is put back, the slot stays half-written: the journal copy is voided, so no
-// reader makes the refused save happen, and the trace log tells both failures.
+// the old account is put back, the slot stays half-written, its journal copy now the old account
+// given back: another workstation reads the old account whole, not half the refused save, and not
+// left checked out; opened again here (a check-out writes back what it read), it is the old one
+// too. The trace log tells both failures and the mend.
 TEST_F(SalesStoreSharedTest, ASaveWhoseRecordWriteFailsPartWayLeavesTheOldAccount)
 {
     for (const int failuresAfter : {0, 1})
@@ -247,14 +249,14 @@ TEST_F(SalesStoreSharedTest, ASaveWhoseRecordWriteFailsPartWayLeavesTheOldAccoun
         EXPECT_NE(store.SaveEntry(entry), 0);
         EXPECT_FALSE(g_crashPlan.bArmed) << "the save wrote no account";
 
-        RecordingSalesItem fresh;
-        ASSERT_EQ(fresh.OpenSalesFile(m_dataFolder, 3), 0);
-        SalesEntry stored;
         if (failuresAfter == 0)
         {
             EXPECT_EQ(store.ReleaseEntry(entry), 0) << "the refused copy is not the one checked out";
+            RecordingSalesItem fresh;
+            ASSERT_EQ(fresh.OpenSalesFile(m_dataFolder, 3), 0);
             for (const CSalesItem* reader : {static_cast<const CSalesItem*>(&store), static_cast<const CSalesItem*>(&fresh)})
             {
+                SalesEntry stored;
                 ASSERT_TRUE(reader->GetEntry(old.wRecordNumber, stored));
                 EXPECT_EQ(GetSalesText(stored.szAccountName), "Victim");
                 EXPECT_TRUE(ChecksumRight(stored));
@@ -263,14 +265,29 @@ TEST_F(SalesStoreSharedTest, ASaveWhoseRecordWriteFailsPartWayLeavesTheOldAccoun
         }
         else
         {
-            if (fresh.GetEntry(old.wRecordNumber, stored))
+            // The user gives the changes up; another workstation reads the account, and this one
+            // opens it again from the browser's copy.
+            store.ReleaseEntry(entry);
+            RecordingSalesItem fresh;
+            ASSERT_EQ(fresh.OpenSalesFile(m_dataFolder, 3), 0);
+            SalesEntry stored;
+            ASSERT_TRUE(fresh.GetEntry(old.wRecordNumber, stored));
+            EXPECT_EQ(stored.wLockOwner, 0) << "the account is not left checked out";
+            SalesEntry again;
+            ASSERT_TRUE(store.GetEntry(old.wRecordNumber, again));
+            EXPECT_EQ(store.LockEntry(again, owner), 0);
+            EXPECT_EQ(store.ReleaseEntry(again), 0);
+            for (const SalesEntry& account : {stored, again})
             {
-                EXPECT_NE(GetSalesText(stored.pitches.back().szNote), "renamed");
+                EXPECT_EQ(GetSalesText(account.szAccountName), "Victim");
+                EXPECT_NE(GetSalesText(account.pitches.back().szNote), "renamed");
+                EXPECT_TRUE(ChecksumRight(account));
             }
             const std::vector<std::string> lines = trace.Lines();
-            ASSERT_EQ(lines.size(), 1u);
+            ASSERT_EQ(lines.size(), 2u);
             EXPECT_NE(lines[0].find("nor the element it replaced put back"), std::string::npos) << lines[0];
-            EXPECT_NE(lines[0].find("was voided"), std::string::npos) << lines[0];
+            EXPECT_NE(lines[0].find("now holds the element it replaced"), std::string::npos) << lines[0];
+            EXPECT_NE(lines[1].find("was half written and was restored"), std::string::npos) << lines[1];
         }
     }
 }
