@@ -54,13 +54,15 @@ uint64_t AmountsPrint(const SalesEntry& record, int count)
 // What a pitch conversion has done so far, in the progress file beside the statistics file: the
 // factor, then for each record, synced to disk before the record is stored, its slot, the change
 // number it was read with, what it adds to the two totals and the print of its converted amounts;
-// once stored, "<slot> stored <change>". A record with no second line whose change number has not
-// moved was not stored. One whose number moved was stored by the run if it holds the converted
-// amounts (a death before the second line), and otherwise was saved by someone else or its slot
-// reused: whether its amounts are divided cannot be told, so it is named and left alone. A store
-// refused adds "<slot> kept": that record stays unconverted whoever saves it later. Each line is
-// one write; one cut short (a death, a short write) does not count, and is cut off before the next
-// run appends.
+// once stored, "<slot> stored <change>". A record whose change number has not moved was not
+// stored, whatever the second line says: the record file is not synced, so a power loss may keep
+// the line and lose the store. One stored by the run and not saved since has the second line's
+// number. Any other whose number moved was stored by the run if it holds the converted amounts (a
+// death before the second line, a save since that kept them), and otherwise was saved by someone
+// else or its slot reused: whether its amounts are divided cannot be told, so it is named and left
+// alone. A store refused adds "<slot> kept": that record stays unconverted whoever saves it later.
+// Each line is one write; one cut short (a death, a short write) does not count, and is cut off
+// before the next run appends.
 class ConversionProgress
 {
 public:
@@ -70,6 +72,7 @@ public:
         int64_t before = 0;
         int64_t cut = 0;
         uint64_t print = 0;
+        uint32_t nStoredChange = 0;
         bool bKept = false;
         bool bStored = false;
     };
@@ -128,6 +131,7 @@ public:
             if (change == "stored")
             {
                 record.bStored = true;
+                fields >> record.nStoredChange;
                 continue;
             }
             record = {};
@@ -162,9 +166,10 @@ public:
     {
         const auto found = m_records.find(record.wRecordNumber);
         earlier = nullptr;
-        if (found == m_records.end() || found->second.bKept || (!found->second.bStored && found->second.nChange == record.nChange))
+        if (found == m_records.end() || found->second.bKept || found->second.nChange == record.nChange)
             return Earlier::notConverted;
-        if (!found->second.bStored && found->second.print != AmountsPrint(record, pitchCount))
+        const bool bAsStored = found->second.bStored && found->second.nStoredChange == record.nChange;
+        if (!bAsStored && found->second.print != AmountsPrint(record, pitchCount))
             return Earlier::unknown;
         earlier = &found->second;
         return Earlier::converted;
@@ -544,8 +549,9 @@ bool SalesBulkChanges::ConvertPitchAmounts(int factor)
     SalesRefusals refusals;
     std::vector<std::string> unknown;
     // True when an earlier run has dealt with the record: counted when it converted it, named when
-    // it cannot be told whether it did.
-    const auto doneEarlier = [&](const SalesEntry& record) {
+    // it cannot be told whether it did. The copy collected may be older than the file's: one that
+    // does not tell is looked at again once reserved.
+    const auto doneEarlier = [&](const SalesEntry& record, bool bReserved) {
         const ConversionProgress::Record* earlier = nullptr;
         switch (progress.Judge(record, StoredPitchCount(record), earlier))
         {
@@ -556,6 +562,8 @@ bool SalesBulkChanges::ConvertPitchAmounts(int factor)
             cutTotal += earlier->cut;
             return true;
         case ConversionProgress::Earlier::unknown:
+            if (!bReserved)
+                return false;
             unknown.push_back(GetSalesText(record.szAccountName));
             return true;
         }
@@ -563,7 +571,7 @@ bool SalesBulkChanges::ConvertPitchAmounts(int factor)
     };
     for (SalesEntry record : records)
     {
-        if (doneEarlier(record))
+        if (doneEarlier(record, false))
             continue;
         if (!Reserve(record))
         {
@@ -571,8 +579,7 @@ bool SalesBulkChanges::ConvertPitchAmounts(int factor)
             skipped.push_back(GetSalesText(record.szAccountName));
             continue;
         }
-        // The copy collected may be older than the one reserved.
-        if (doneEarlier(record))
+        if (doneEarlier(record, true))
         {
             refusals.Release(m_store, record);
             continue;

@@ -522,6 +522,77 @@ TEST_F(SalesPitchConversionTest, ARecordSavedBySomeoneElseAfterAStoppedRunReadIt
     }
 }
 
+// A run stored Bolt and stopped at Held, which another workstation held. Before the run that
+// finishes it, Bolt is deleted and a new account, Cole, takes its place: Cole's amounts were never
+// divided, so it is named and left as it is, not taken for Bolt converted; Bolt, gone, is counted
+// nowhere. A power loss may keep the line after a store and lose the store itself (the record file
+// is not synced): Acme, its change number not moved, is converted then, and counted once.
+TEST_F(SalesPitchConversionTest, ARecordThatDoesNotHoldWhatTheStoppedRunStoredIsNotTakenAsConverted)
+{
+    const int acme = Add(WithAmounts("Acme", {"1234"}));
+    const int bolt = Add(WithAmounts("Bolt", {"50"}));
+    const int held = Add(WithAmounts("Held", {"70"}));
+    HoldElsewhere(held);
+    RunOnAClockOfItsOwn();
+    ASSERT_TRUE(Bulk().ConvertPitchAmounts(10));
+    ASSERT_EQ(Bulk().DeleteRecords({Stored(bolt)}), 1);
+    ASSERT_EQ(Add(WithAmounts("Cole", {"300"})), bolt);
+    HoldElsewhere(held, true);
+    messages.clear();
+    RunOnAClockOfItsOwn();
+    ASSERT_TRUE(Bulk().ConvertPitchAmounts(10));
+    EXPECT_EQ(messages, std::vector<std::string>{fmt::sprintf(SalesBulkChanges::kSavedMeanwhile, "Cole\n")});
+    EXPECT_EQ(GetSalesText(Stored(bolt).pitches[0].szAmount), "300");
+    EXPECT_EQ(GetSalesText(Stored(held).pitches[0].szAmount), "7.00");
+    EXPECT_EQ(ReadFile(m_dataFolder + SalesBulkChanges::kStatsFileName), "PRECNV:1304\r\r\nCNVDIF:4\r\r\n");
+
+    std::filesystem::remove(m_dataFolder + SalesBulkChanges::kStatsFileName);
+    ASSERT_EQ(Bulk().DeleteRecords({Stored(acme), Stored(bolt), Stored(held)}), 3);
+    const int lost = Add(WithAmounts("Acme", {"1234"}));
+    const uint32_t change = Stored(lost).nChange;
+    {
+        std::ofstream progress(m_dataFolder + SalesBulkChanges::kProgressFileName, std::ios::binary);
+        progress << "FACTOR:10\n" << lost << ' ' << change << " 1234 4 0\n" << lost << " stored " << change + 1 << '\n';
+    }
+    messages.clear();
+    RunOnAClockOfItsOwn();
+    ASSERT_TRUE(Bulk().ConvertPitchAmounts(10));
+    EXPECT_TRUE(messages.empty()) << messages.front();
+    EXPECT_EQ(GetSalesText(Stored(lost).pitches[0].szAmount), "123.");
+    EXPECT_EQ(ReadFile(m_dataFolder + SalesBulkChanges::kStatsFileName), "PRECNV:1234\r\r\nCNVDIF:4\r\r\n");
+}
+
+// This workstation's copy of Acme is older than the file's: another window saved Acme, then ran a
+// conversion that stored it and stopped at Held. The run that finishes it here looks at Acme as the
+// file holds it, which is as that run stored it: counted once, not named.
+TEST_F(SalesPitchConversionTest, ACopyOlderThanTheFilesIsLookedAtAgainOnceReserved)
+{
+    const int acme = Add(WithAmounts("Acme", {"1234"}));
+    const int held = Add(WithAmounts("Held", {"70"}));
+    HoldElsewhere(held);
+    {
+        RecordingSalesItem window;
+        ASSERT_EQ(window.OpenSalesFile(m_dataFolder, 1), 0);
+        SalesEntry entry;
+        ASSERT_TRUE(window.GetEntry(acme, entry));
+        uint16_t holder = 0;
+        ASSERT_EQ(window.LockEntry(entry, holder), 0);
+        SetSalesText(entry.szCity, "Elsewhere");
+        ASSERT_EQ(window.SaveEntry(entry), 0);
+        CSalesUtility utility(&window.GetConfig(), m_app);
+        RunOnAClockOfItsOwn();
+        ASSERT_TRUE(SalesBulkChanges(window, utility, nullptr).ConvertPitchAmounts(10));
+    }
+    HoldElsewhere(held, true);
+    messages.clear();
+    RunOnAClockOfItsOwn();
+    ASSERT_TRUE(Bulk().ConvertPitchAmounts(10));
+    EXPECT_TRUE(messages.empty()) << messages.front();
+    EXPECT_EQ(GetSalesText(Stored(acme).pitches[0].szAmount), "123.");
+    EXPECT_EQ(GetSalesText(Stored(held).pitches[0].szAmount), "7.00");
+    EXPECT_EQ(ReadFile(m_dataFolder + SalesBulkChanges::kStatsFileName), "PRECNV:1304\r\r\nCNVDIF:4\r\r\n");
+}
+
 // A run killed before it stored any record divided none: a run by another factor starts anew.
 TEST_F(SalesPitchConversionTest, ARunThatStoredNothingDoesNotHoldTheNextToItsFactor)
 {
