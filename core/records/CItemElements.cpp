@@ -287,6 +287,8 @@ int CItem::DeleteElement(ITEM_ELEMENT_HEADER* element)
     const int slot = element->wIndex;
     if (const int code = LockStillCheckedOut(element))
         return code;
+    // The element as the slot holds it, read by the check.
+    std::vector<unsigned char> stored(m_pScratch.get(), m_pScratch.get() + m_geometryElementSize);
     const KeptCopy kept(element, m_geometryElementSize);
     element->nChange = m_pHeader->nChangeCounter + 1;
     element->wFlags |= kElementFree;
@@ -296,7 +298,15 @@ int CItem::DeleteElement(ITEM_ELEMENT_HEADER* element)
                 m_geometryElementSize - kElementHeaderSize);
     int code = WriteSlot(element);
     if (code != itemOk)
+    {
         kept.PutBack();
+        // A write that failed part-way leaves the element freed in part, which the next open takes
+        // for a delete done, giving its slot back: the refused delete would happen after all.
+        if (WriteSlot(reinterpret_cast<ITEM_ELEMENT_HEADER*>(stored.data())) != itemOk)
+            WriteDebugLog(fmt::sprintf("Item file %s: the delete of slot %d could not be written, nor the element "
+                                       "put back",
+                                       m_strFileName, slot));
+    }
     else
     {
         ++m_pHeader->nChangeCounter;

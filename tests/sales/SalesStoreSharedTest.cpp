@@ -292,6 +292,31 @@ TEST_F(SalesStoreSharedTest, ASaveWhoseRecordWriteFailsPartWayLeavesTheOldAccoun
     }
 }
 
+// The disk fails half-way through the write that frees the account: the delete is refused, and the
+// account stays, whole and still checked out to the caller, for this workstation and for one that
+// opens the file after (which gives back a slot freed without its map bit cleared).
+TEST_F(SalesStoreSharedTest, ADeleteWhoseRecordWriteFailsPartWayLeavesTheAccount)
+{
+    RecordingSalesItem store;
+    ASSERT_EQ(store.OpenSalesFile(m_dataFolder, 1), 0);
+    SalesEntry entry = MakeAccount("Victim");
+    ASSERT_EQ(store.AddEntry(entry), 0);
+    uint16_t owner = 0;
+    ASSERT_EQ(store.LockEntry(entry, owner), 0);
+    g_crashPlan = {true, 0, kSalesRecordSize / 2, nullptr};
+    EXPECT_NE(store.DeleteEntry(entry), 0);
+    EXPECT_FALSE(g_crashPlan.bArmed) << "the delete wrote no account";
+    EXPECT_EQ(store.ReleaseEntry(entry), 0);
+
+    RecordingSalesItem fresh;
+    ASSERT_EQ(fresh.OpenSalesFile(m_dataFolder, 3), 0);
+    EXPECT_EQ(fresh.GetInUseCount(), 1);
+    SalesEntry stored;
+    ASSERT_TRUE(fresh.GetEntry(entry.wRecordNumber, stored));
+    EXPECT_EQ(GetSalesText(stored.szAccountName), "Victim");
+    EXPECT_TRUE(ChecksumRight(stored));
+}
+
 struct KillPoint
 {
     const char* name;
