@@ -2,6 +2,7 @@
 
 #include "core/settings/CIniCache.h"
 #include "peers/IngestEnginePeer.h"
+#include "support/RepeatUntil.h"
 #include "ui/CUiHooks.h"
 #include "ui/controls/ControlId.h"
 #include "video/CCommandRecord.h"
@@ -202,12 +203,12 @@ TEST_F(RecordEditorWindowTest, ChannelsComeFromTheEngineOnceThenFromTheSettings)
     std::vector<QStringList> shown;
     // Steps the editor's refresh until the condition holds; the engine answers on a worker.
     const auto tickUntil = [](const std::function<void()>& tick, const std::function<bool()>& done) {
-        for (int n = 0; n < 100000 && !done(); ++n)
-        {
-            tick();
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        }
-        return done();
+        return RepeatUntil(
+            [&] {
+                tick();
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            },
+            done);
     };
     const auto lists = [](QComboBox* pChannel, QComboBox* pPreset) {
         QStringList shownLists;
@@ -289,13 +290,12 @@ TEST_F(RecordEditorWindowTest, AChannelTheEngineNoLongerListsGivesWayToItsFirst)
         auto* pChannel = ControlIn<QComboBox>(*pWindow, 4073);
         auto* pPreset = ControlIn<QComboBox>(*pWindow, 4070);
         // Ticks run until both lists are filled or the engine has been asked more than once.
-        for (int n = 0; n < 100000 && (pChannel->count() == 0 || pPreset->count() == 0) &&
-                        engine.Count("GetChannelList") < 2;
-             ++n)
-        {
-            tick();
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        }
+        RepeatUntil(
+            [&] {
+                tick();
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            },
+            [&] { return (pChannel->count() > 0 && pPreset->count() > 0) || engine.Count("GetChannelList") >= 2; });
         // Further ticks find the lists filled and ask nothing more.
         for (int n = 0; n < 12; ++n)
             tick();

@@ -2,6 +2,7 @@
 
 #include "core/records/TaggedRecord.h"
 #include "peers/IngestEnginePeer.h"
+#include "support/RepeatUntil.h"
 #include "video/IngestEngineLists.h"
 #include "ui/CUiHooks.h"
 #include "ui/controls/ControlId.h"
@@ -300,13 +301,19 @@ TEST_F(RecordVideoFileTest, TheEditorAsksTheEngineOnlyWhenItIsUsed)
         return true;
     };
     std::vector<QStringList> shown;
+    bool bEngineUsed = false;
     services.RunEditor = [&](CCommandDlg& dialog) {
         std::unique_ptr<QDialog> pWindow = MakeVideoEditorWindow(dialog, CUiHooks{}, nullptr);
         auto* pChannel = ControlOf<QComboBox>(*pWindow, 4073);
         auto* pPreset = ControlOf<QComboBox>(*pWindow, 4070);
-        // The engine answers on a worker; without the engine nothing comes.
-        for (int n = 0; n < 100000 && pPreset->count() == 0 && engine.Connections() < 2; ++n)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        // The engine answers on a worker: its lists are waited for. Without the engine nothing
+        // comes; the events are run a while so that an ask made anyway would reach the peer.
+        if (bEngineUsed)
+            RepeatUntil([] { QCoreApplication::processEvents(QEventLoop::AllEvents, 10); },
+                        [&] { return pChannel->count() > 0 && pPreset->count() > 0; });
+        else
+            for (int n = 0; n < 100000 && engine.Connections() == 0; ++n)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         QStringList lists;
         for (int n = 0; n < pChannel->count(); ++n)
             lists << pChannel->itemText(n);
@@ -320,7 +327,7 @@ TEST_F(RecordVideoFileTest, TheEditorAsksTheEngineOnlyWhenItIsUsed)
     line.m_bUseIngestEngine = false;
     line.Edit(nullptr);
     EXPECT_EQ(engine.Connections(), 0);
-    line.m_bUseIngestEngine = true;
+    line.m_bUseIngestEngine = bEngineUsed = true;
     line.Edit(nullptr);
     // The shown channel and preset stay as the line has them; the lists are the engine's.
     EXPECT_EQ(shown, (std::vector<QStringList>{{"Ch 2", "Old"}, {"Ch 1", "Ch 2", "Ch 2", "Old"}}));
