@@ -169,6 +169,7 @@ protected:
         const size_t nLast = std::size(kCrashCuts) - 1;
         ASSERT_TRUE(AdvanceUntil(
             [&] {
+                LetTheWritersCatchUp(pView->Deck());
                 const std::vector<NULL_OUTPUT_RECORD> outputs = PlayedOutputs();
                 return outputs.size() == nLast + 1 && outputs[nLast].played.size() >= kRate / 2 * 2 &&
                        CountHolding(ConfirmationLines(), kCrashCuts[nLast].name) == 1;
@@ -176,12 +177,19 @@ protected:
             20000));
     }
 
-    // Waits until what the deck queued for the disk (play state, as-run entries, logs) is there:
-    // the writers run in real time, the test's clock faster.
-    void WaitForTheWriters(CMallowbyView& deck)
+    // Waits until the play states and as-run entries the deck queued are on disk: the writers run
+    // in real time, the test's clock faster. A killed run that did this at each step left on disk
+    // what minutes of air between its cuts would have.
+    void LetTheWritersCatchUp(CMallowbyView& deck)
     {
         deck.Playlist().WaitForPlayState();
         theApp.FinishNowPlaying();
+    }
+
+    // Waits until what the deck queued for the disk (play state, as-run entries, logs) is there.
+    void WaitForTheWriters(CMallowbyView& deck)
+    {
+        LetTheWritersCatchUp(deck);
         Advance(2 * CMallowbyView::kTimerIntervalMs);
     }
 
@@ -373,10 +381,15 @@ TEST_F(DeckCrashProgramChild, HandOver)
     if (stop == kStopUnwritable &&
         AdvanceUntil([&deck] { return NewFirstLineOnAir(deck.Playlist().PlayStateLine()); }, 20000))
     {
-        deck.Playlist().WaitForPlayState();
+        LetTheWritersCatchUp(deck);
         StopHere();
     }
-    Advance(20000);
+    // The hooks above stop the run on the writer's thread: the clock steps only with the writer
+    // caught up, however far behind a loaded machine leaves it.
+    AdvanceUntil([&] {
+        LetTheWritersCatchUp(deck);
+        return false;
+    }, 20000);
     afterRename = nullptr;
     renameRefused = nullptr;
     CPlayStateWriter::HoldBeforeEachWrite({});
@@ -486,7 +499,12 @@ TEST_F(DeckCrashProgramChild, ChangeOfCut)
             StopHere();
     };
     ASSERT_TRUE(Press(&pView->Window(), QKeySequence(Qt::Key_F3)));
-    if (AdvanceUntil([&] { return stop == kStopEntered && CountHolding(ConfirmationLines(), "CHARLIE") > 0; }, 20000))
+    // The cuts before CHARLIE are in the as-run log when the kill comes, as after their minutes on
+    // air: the clock steps only with the writers caught up.
+    if (AdvanceUntil([&] {
+            LetTheWritersCatchUp(pView->Deck());
+            return stop == kStopEntered && CountHolding(ConfirmationLines(), "CHARLIE") > 0;
+        }, 20000))
         StopHere();
     beforeSync = nullptr;
     afterRename = nullptr;
