@@ -149,6 +149,21 @@ enum : int
 };
 constexpr uint64_t kHandOverRetryMs = 1000;
 
+// The play state with the deck stopped on every state it holds (a hand-over's mark aside).
+std::string StoppedState(std::string text)
+{
+    for (size_t nLine = 0; nLine < text.size();)
+    {
+        const size_t nEnd = std::min(text.size(), text.find('\n', nLine));
+        const size_t nFlag = text.find(',', nLine) + 1;
+        if (text.compare(nLine, std::strlen(kHandOverMark), kHandOverMark) != 0 && nFlag > 0 && nFlag < nEnd &&
+            text[nFlag] == '1')
+            text[nFlag] = '0';
+        nLine = nEnd + 1;
+    }
+    return text;
+}
+
 } // namespace
 
 std::string DecodePlayStateName(const std::string& name)
@@ -256,11 +271,18 @@ struct CPlaylist::HAND_OVER_FILE
     std::shared_ptr<HAND_OVER_FILE> pSuperseded;
 };
 
-std::string CPlaylist::StateWhileHandingOver(const std::shared_ptr<HAND_OVER_FILE>& pFile, std::string marked)
+std::string CPlaylist::StateWhileHandingOver(const std::shared_ptr<HAND_OVER_FILE>& pFile, std::string marked,
+                                             bool bRunning)
 {
+    bool bBefore = false;
     for (const HAND_OVER_FILE* pAt = pFile.get(); pAt && !pAt->bOnDisk.load(); pAt = pAt->pSuperseded.get())
+    {
         marked = pAt->before;
-    return marked;
+        bBefore = true;
+    }
+    // The state before the hand-over is the Load line's, running: a deck stopped since comes back
+    // stopped.
+    return bBefore && !bRunning ? StoppedState(std::move(marked)) : marked;
 }
 
 int CPlaylist::SaveToDefault()
@@ -591,8 +613,8 @@ int CPlaylist::SavePlayState()
     if (path == m_strSavedPlayStatePath && line == m_strSavedPlayState)
         return 1;
     if (m_pHandOver && !m_pHandOver->bOnDisk.load())
-        m_stateWriter.Then([pFile = m_pHandOver, path, line] {
-            return WriteFileReplacing(path, StateWhileHandingOver(pFile, line));
+        m_stateWriter.Then([pFile = m_pHandOver, path, line, bRunning = m_bRunning && !m_bStopAfterLine] {
+            return WriteFileReplacing(path, StateWhileHandingOver(pFile, line, bRunning));
         }, path);
     else
         m_stateWriter.Write(path, line);

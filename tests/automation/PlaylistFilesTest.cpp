@@ -696,6 +696,61 @@ TEST_F(PlaylistFilesTest, AStateNamesAHandOverFileOnlyOnceItIsOnDisk)
     EXPECT_EQ(messages, std::vector<std::string>{"Unable to Save to " + defaultFile});
 }
 
+// A deck stopped on the lines of a hand-over whose file is not on disk comes back stopped: the
+// state written in place of its own, the one before the hand-over (the Load line's, running), or
+// that line of the lines of an earlier hand-over still refused, says so.
+TEST_F(PlaylistFilesTest, AStoppedDeckWhoseHandOverFileIsNotOnDiskComesBackStopped)
+{
+    const std::string stateFile = folder.Path("sysdat/WinPlayState0.DAT");
+    const std::string first = folder.Path("sysdat/$PLAY30.DAT.999999999-1");
+    CPlaylist& playlist = Playlist();
+    PutComment(0, "new");
+    ASSERT_EQ(playlist.Save(first), 1);
+    const std::string newBytes = TestFolder::Read(first);
+    std::filesystem::create_directory(folder.Path("sysdat/$PLAY30.DAT"));
+    const std::string refused = "OLD.ply,1,2,0,0,,,,\nhanding over $PLAY30.DAT.999999999-1\n";
+    const struct
+    {
+        const char* name;
+        bool bEarlierRefused;
+        int bRunning;
+        std::string state;
+    } cases[] = {
+        {"running", false, 1, "OLD.ply,1,2,0,0,,,,"},
+        {"stopped", false, 0, "OLD.ply,0,2,0,0,,,,"},
+        {"stopped, an earlier hand-over refused", true, 0,
+         "OLD.ply,0,2,0,0,,,,\nhanding over $PLAY30.DAT.999999999-1\nONE.ply,0,5,0,0,,,,"},
+    };
+    int nFile = 1;
+    for (const auto& c : cases)
+    {
+        CPlaylist deck(services);
+        LOADED_PLAYLIST loaded;
+        if (c.bEarlierRefused)
+        {
+            loaded.strPreparedDefault = first;
+            loaded.pPreparedBytes = std::make_shared<const std::string>(newBytes);
+            deck.m_strName = "ONE.ply";
+            deck.PutPreparedDefault(loaded, "OLD.ply,1,2,0,0,,,,");
+            deck.WaitForPlayState();
+            ASSERT_TRUE(TestFolder::Read(stateFile).starts_with(refused)) << c.name;
+            deck.m_nCurrentCommand = 4;
+        }
+        const std::string before = c.bEarlierRefused ? "ONE.ply,1,5,0,0,,,," : "OLD.ply,1,2,0,0,,,,";
+        loaded.strPreparedDefault = folder.Path("sysdat/gone/$PLAY30.DAT.999999999-") + std::to_string(++nFile);
+        loaded.pPreparedBytes = std::make_shared<const std::string>(newBytes);
+        deck.m_strName = "TWO.ply";
+        deck.m_nCurrentCommand = 0;
+        deck.PutPreparedDefault(loaded, before);
+        deck.m_bRunning = c.bRunning;
+        deck.m_nCurrentCommand = 6;
+        deck.SavePlayState();
+        deck.WaitForPlayState();
+        EXPECT_EQ(TestFolder::Read(stateFile), c.state) << c.name;
+        deck.m_bRunning = 0;
+    }
+}
+
 // A save during a hand-over whose rename then goes through: the hand-over ends only with that
 // save's outcome, so a save that fails (a folder where its file goes) is told and tried again.
 TEST_F(PlaylistFilesTest, ASaveQueuedBehindAHandOverIsTriedUntilItIsInPlace)

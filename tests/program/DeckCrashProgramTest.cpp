@@ -58,6 +58,8 @@ constexpr const char* kStopRefusedOnAir = "on air after a refused rename";
 // No write of the new default file reaches the disk (a full disk): killed with the new first cut
 // on air, every state queued on disk.
 constexpr const char* kStopUnwritable = "on air with the new default file unwritable";
+// The same, the deck then stopped with F4.
+constexpr const char* kStopUnwritableStopped = "stopped with the new default file unwritable";
 constexpr const char* kHandOverMark = "\nhanding over ";
 
 // Called with the target after each rename this program makes, and with the file and what it
@@ -336,9 +338,10 @@ TEST_F(DeckCrashProgramChild, HandOver)
             deck.Playlist().WaitForPlayState();
             StopHere();
         });
-    if (stop == kStopUnprepared || stop == kStopUnwritable)
+    const bool bUnwritable = stop == kStopUnwritable || stop == kStopUnwritableStopped;
+    if (stop == kStopUnprepared || bUnwritable)
         sync_watch::failSync = [pFailed = std::make_shared<std::atomic<bool>>(false),
-                                bEvery = stop == kStopUnwritable](const std::string& path) {
+                                bEvery = bUnwritable](const std::string& path) {
             // The new default file written beside the old one while ON AIR plays, or rewritten
             // through a file beside it.
             static const std::regex prepared(R"(.*/\$PLAY30\.DAT\.[0-9]+-[0-9]+(\.[^/]*)?)");
@@ -378,9 +381,10 @@ TEST_F(DeckCrashProgramChild, HandOver)
             return NewFirstLineOnAir(Read(UserFolder("SYSDAT/WinPlayState0.DAT")));
         }, 20000))
         StopHere();
-    if (stop == kStopUnwritable &&
-        AdvanceUntil([&deck] { return NewFirstLineOnAir(deck.Playlist().PlayStateLine()); }, 20000))
+    if (bUnwritable && AdvanceUntil([&deck] { return NewFirstLineOnAir(deck.Playlist().PlayStateLine()); }, 20000))
     {
+        if (stop == kStopUnwritableStopped)
+            ASSERT_TRUE(Press(&pView->Window(), QKeySequence(Qt::Key_F4)));
         LetTheWritersCatchUp(deck);
         StopHere();
     }
@@ -469,6 +473,34 @@ TEST_P(DeckCrashHandOverTest, AKillDuringALoadAndStartHandOverRunsTheNewPlaylist
 INSTANTIATE_TEST_SUITE_P(AtEachStep, DeckCrashHandOverTest,
                          ::testing::Values(kStopShown, kStopMarked, kStopRenamed, kStopUnprepared, kStopRefused,
                                            kStopRefusedOnAir, kStopUnwritable));
+
+// A deck stopped on the new playlist's lines while their default file cannot be written (a full
+// disk) comes back stopped after a kill: the state written in place of its own, the Load line's,
+// says it does not run, and nothing airs.
+TEST_F(DeckCrashProgramTest, ADeckStoppedWhileItsNewDefaultFileCannotBeWrittenComesBackStopped)
+{
+    if (CrashChild::IsChild())
+        GTEST_SKIP();
+    {
+        CrashChild child("DeckCrashProgramChild.HandOver",
+                         {{kCrashHomeVariable, Home()}, {kCrashStopVariable, kStopUnwritableStopped}});
+        ASSERT_TRUE(child.IsStarted());
+        std::string line;
+        ASSERT_TRUE(child.ReadLine(line)) << "the child ended before the deck was stopped";
+        ASSERT_EQ(line, kCrashHandingOver);
+        child.Kill();
+    }
+    PutStation();
+    ASSERT_TRUE(Start());
+    CMallowbyDeckView* pView = OpenedDeck();
+    ASSERT_NE(pView, nullptr);
+    CMallowbyView& deck = pView->Deck();
+    Advance(1000);
+    EXPECT_FALSE(deck.IsRunning()) << "on line " << deck.Playlist().m_nCurrentCommand + 1 << " of "
+                                   << deck.Playlist().m_strName;
+    Advance(5000);
+    EXPECT_TRUE(PlayedOutputs().empty());
+}
 
 // Started by the change-of-cut test below: plays the four cuts and stops at the step of
 // CHARLIE's start it is told, says so and waits to be killed there.
