@@ -152,46 +152,50 @@ int CItem::Close()
 
 // The pages are read without the slots' locks, one at a time into a buffer that stays in the
 // processor's cache, and each slot is kept whole only when the filter chooses it: the others keep
-// their element header, and the rest of their bytes is read when first asked for. The journal is
-// read last: an element another workstation was writing meanwhile has its copy there by then, so
-// each slot it names is read again whole, and under its lock when its sum does not add up (as is
-// a chosen one whose sum does not).
+// their element header, and the rest of their bytes is read when first asked for.
 int CItem::Reload()
 {
     int code = ReadItemHeader();
     std::vector<int> torn;
     const unsigned dataPages = m_geometryPageCount - 1;
     for (unsigned page = 0; code == itemOk && page < dataPages; page += ScanRunPages())
-        code = ScanPages(page, std::min(ScanRunPages(), dataPages - page), torn);
+        code = ScanPages(page, std::min(ScanRunPages(), dataPages - page), false, torn);
     if (code == itemOk)
-        code = ReadJournal();
-    if (code == itemOk)
-    {
-        const unsigned char* journal = m_pJournal.get();
-        for (unsigned entry = 0; entry < m_geometryPerPage; ++entry)
-        {
-            const unsigned char* bytes = journal + entry * m_geometryElementSize;
-            const auto* logged = reinterpret_cast<const ITEM_ELEMENT_HEADER*>(bytes);
-            const int slot = logged->wIndex;
-            if (slot >= m_nCapacity || m_whole[static_cast<size_t>(slot)] ||
-                !ElementChecksumHolds(bytes, m_geometryElementSize))
-                continue;
-            auto* stored = reinterpret_cast<ITEM_ELEMENT_HEADER*>(m_pScratch.get());
-            if (ReadSlot(slot, stored) == itemOk &&
-                ElementChecksumHolds(m_pScratch.get(), m_geometryElementSize))
-            {
-                TakeWhole(slot, stored);
-                UpdateChosen(WholeElement(slot), true);
-            }
-            else
-                torn.push_back(slot);
-        }
-        std::sort(torn.begin(), torn.end());
-        torn.erase(std::unique(torn.begin(), torn.end()), torn.end());
-        for (int slot : torn)
-            ReadSlotIntoMemory(slot);
-    }
+        code = ReadSlotsTheJournalNames(torn);
     BuildIndex();
+    return code;
+}
+
+// After a scan of pages: the journal is read last, so an element another workstation was writing
+// meanwhile has its copy there by then, and each slot held in part that it names is read again
+// whole, under its lock when its sum does not add up, as is each torn one the scan kept.
+int CItem::ReadSlotsTheJournalNames(std::vector<int>& torn)
+{
+    const int code = ReadJournal();
+    if (code != itemOk)
+        return code;
+    const unsigned char* journal = m_pJournal.get();
+    for (unsigned entry = 0; entry < m_geometryPerPage; ++entry)
+    {
+        const unsigned char* bytes = journal + entry * m_geometryElementSize;
+        const auto* logged = reinterpret_cast<const ITEM_ELEMENT_HEADER*>(bytes);
+        const int slot = logged->wIndex;
+        if (slot >= m_nCapacity || m_whole[static_cast<size_t>(slot)] ||
+            !ElementChecksumHolds(bytes, m_geometryElementSize))
+            continue;
+        auto* stored = reinterpret_cast<ITEM_ELEMENT_HEADER*>(m_pScratch.get());
+        if (ReadSlot(slot, stored) == itemOk && ElementChecksumHolds(m_pScratch.get(), m_geometryElementSize))
+        {
+            TakeWhole(slot, stored);
+            UpdateChosen(WholeElement(slot), true);
+        }
+        else
+            torn.push_back(slot);
+    }
+    std::sort(torn.begin(), torn.end());
+    torn.erase(std::unique(torn.begin(), torn.end()), torn.end());
+    for (int slot : torn)
+        ReadSlotIntoMemory(slot);
     return code;
 }
 
@@ -202,8 +206,9 @@ unsigned CItem::ScanRunPages() const
     return std::max(1u, kRunBytes / m_geometryPageSize);
 }
 
-// The chosen bit is worked out here: a slot left in part is never chosen.
-int CItem::ScanPages(unsigned page, unsigned count, std::vector<int>& torn)
+// The chosen bit is worked out here: a slot left in part is never chosen. With skipWhole a slot
+// already held whole keeps what memory holds.
+int CItem::ScanPages(unsigned page, unsigned count, bool skipWhole, std::vector<int>& torn)
 {
     uint64_t offset = 0;
     if (const int code = PageOffset(static_cast<int>(page), offset))
@@ -215,6 +220,8 @@ int CItem::ScanPages(unsigned page, unsigned count, std::vector<int>& torn)
     const unsigned end = std::min<unsigned>(first + count * m_geometryPerPage, m_nCapacity);
     for (unsigned slot = first; slot < end; ++slot, bytes += m_geometryElementSize)
     {
+        if (skipWhole && m_whole[slot])
+            continue;
         const auto* element = reinterpret_cast<const ITEM_ELEMENT_HEADER*>(bytes);
         // An element that claims another slot is kept whole too, for the repairs to look at.
         const bool keep = !(element->wFlags & kElementFree) &&
@@ -340,18 +347,46 @@ bool CItem::ReadSortedElement(int position, void* buffer)
            ElementChecksumHolds(static_cast<const unsigned char*>(buffer), m_geometryElementSize);
 }
 
-// Slots held in part are looked at again as the open does, from the file.
+// Every element in use is judged again: one held whole from memory, one held in part from its
+// page, read as an open reads it, a few pages a call, then the journal. A free slot needs nothing.
+// Catching up with what other workstations changed is Refresh's work, not this.
 int CItem::RefreshSelection()
 {
     if (!m_bOpen)
         return itemNotOpen;
-    if (!AllWhole())
-        return Reload();
     for (int slot = 0; slot < m_nCapacity; ++slot)
-        UpdateChosen(WholeElement(slot));
-    SortWholeIndex();
-    CountIndex();
-    return itemOk;
+        if (m_whole[static_cast<size_t>(slot)])
+            UpdateChosen(WholeElement(slot));
+    const unsigned dataPages = m_geometryPageCount - 1;
+    const auto needed = [this](unsigned page) {
+        const unsigned first = page * m_geometryPerPage;
+        const unsigned end = std::min<unsigned>(first + m_geometryPerPage, m_nCapacity);
+        for (unsigned slot = first; slot < end; ++slot)
+            if (InUseInPart(slot))
+                return true;
+        return false;
+    };
+    std::vector<int> torn;
+    bool scanned = false;
+    int code = itemOk;
+    for (unsigned page = 0; code == itemOk && page < dataPages;)
+    {
+        if (!needed(page))
+        {
+            ++page;
+            continue;
+        }
+        unsigned count = 1;
+        while (count < ScanRunPages() && page + count < dataPages && needed(page + count))
+            ++count;
+        code = ScanPages(page, count, true, torn);
+        scanned = true;
+        page += count;
+    }
+    if (code == itemOk && scanned)
+        code = ReadSlotsTheJournalNames(torn);
+    BuildIndex();
+    return code;
 }
 
 unsigned char* CItem::ElementBytes(int slot) const

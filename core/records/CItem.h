@@ -145,7 +145,8 @@ private:
     int AllocateBuffers();
     int Reload();
     unsigned ScanRunPages() const;
-    int ScanPages(unsigned page, unsigned count, std::vector<int>& torn);
+    int ScanPages(unsigned page, unsigned count, bool skipWhole, std::vector<int>& torn);
+    int ReadSlotsTheJournalNames(std::vector<int>& torn);
     void BuildIndex();
     int ApplyJournal();
     int ReadSlotIntoMemory(int slot);
@@ -157,6 +158,7 @@ private:
     bool AllWhole() const;
     int EnsureWhole();
     int LoadPage(unsigned page);
+    bool InUseInPart(unsigned slot) const;
     ITEM_ELEMENT_HEADER* WholeElement(int slot);
     void TakeWhole(int slot, const void* element);
     void PointIndexAtWholeSlots();

@@ -61,6 +61,11 @@ int CItem::LoadPage(unsigned page)
     return itemOk;
 }
 
+bool CItem::InUseInPart(unsigned slot) const
+{
+    return !m_whole[slot] && !(m_heads[slot].wFlags & kElementFree);
+}
+
 int CItem::EnsureWhole()
 {
     for (unsigned page = 0; page + 1 < m_geometryPageCount; ++page)

@@ -1,6 +1,9 @@
-// A page of the file that cannot be read, placed through the test program's own read(2) and
-// pread(2): the record engine reads through them, so one read of a chosen size can be made to fail.
+// The test program's own read(2) and pread(2): the record engine reads through them, so one read
+// of a chosen size can be made to fail (a page of the file that cannot be read), and the bytes
+// read counted.
 #include "CItemTestSupport.h"
+
+#include "core/CScorecard.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +16,14 @@ namespace
 {
 
 size_t g_failReadsOf = 0;
+uint64_t g_bytesRead = 0;
+
+ssize_t Counted(ssize_t result)
+{
+    if (result > 0)
+        g_bytesRead += static_cast<uint64_t>(result);
+    return result;
+}
 
 size_t OpenDescriptors()
 {
@@ -31,7 +42,7 @@ extern "C" ssize_t read(int fd, void* buffer, size_t count)
         errno = EIO;
         return -1;
     }
-    return ::syscall(SYS_read, fd, buffer, count);
+    return Counted(::syscall(SYS_read, fd, buffer, count));
 }
 
 // Reads at a position go through pread(2), under either of its names.
@@ -42,7 +53,7 @@ extern "C" ssize_t pread64(int fd, void* buffer, size_t count, off_t offset)
         errno = EIO;
         return -1;
     }
-    return ::syscall(SYS_pread64, fd, buffer, count, offset);
+    return Counted(::syscall(SYS_pread64, fd, buffer, count, offset));
 }
 
 extern "C" ssize_t pread(int fd, void* buffer, size_t count, off_t offset)
@@ -65,6 +76,77 @@ TEST_F(CItemFixture, OpenOfAFileWhosePagesCannotBeReadLeavesItClosed)
     EXPECT_EQ(item.GetElement(0), nullptr);
     EXPECT_EQ(OpenDescriptors(), before);
     EXPECT_EQ(item.Open(m_path, kTestFileType, 1), 0);
+}
+
+// Elements put straight into their slots of a created file, marked taken, as a run of adds
+// leaves them but with no journal copy: an open keeps the ones its filter leaves by their header.
+void PutElements(const std::string& path, const std::vector<std::pair<unsigned, const char*>>& elements)
+{
+    std::string file = TestFolder::Read(path);
+    ITEM_HEADER header;
+    std::memcpy(&header, file.data() + kItemHeaderOffset, sizeof header);
+    for (const auto& [slot, text] : elements)
+    {
+        TestElement element = MakeElement(text);
+        element.wIndex = static_cast<uint16_t>(slot);
+        element.nChange = ++header.nChangeCounter;
+        element.nChecksum = ElementChecksum(reinterpret_cast<const unsigned char*>(&element), sizeof element);
+        file.replace(kItemPagesOffset + slot * sizeof element, sizeof element,
+                     reinterpret_cast<const char*>(&element), sizeof element);
+        CScorecard::Set(header.slotMap, static_cast<int>(slot));
+        ++header.nAdds;
+    }
+    header.nChecksum = ItemHeaderChecksum(header);
+    file.replace(kItemHeaderOffset, sizeof header, reinterpret_cast<const char*>(&header), sizeof header);
+    TestFolder::Write(path, file);
+}
+
+// A file of four data pages (327 elements a page) with elements in use on the first and the
+// third. The open reads every page; a refresh of the selection reads only the pages holding an
+// element in use that is held in part (the filter left it), then the journal page. Free slots are
+// not read again, nor an element held whole, which a new filter may leave.
+TEST_F(CItemFixture, ARefreshOfTheSelectionReadsOnlyThePagesOfElementsInUseHeldInPart)
+{
+    constexpr unsigned kPerPage = 327;
+    constexpr uint64_t kPage = kPerPage * sizeof(TestElement);
+    struct Case
+    {
+        const char* name;
+        std::vector<std::pair<unsigned, const char*>> elements;
+        char leftByRefresh;
+        uint64_t firstRefreshReads;
+        uint64_t secondRefreshReads;
+        std::vector<std::string> chosen;
+    };
+    const Case cases[] = {
+        {"every element chosen", {{0, "a"}, {2 * kPerPage, "c"}}, 'x', 0, 0, {"a", "c"}},
+        {"one left, the same filter", {{0, "a"}, {1, "xb"}, {2 * kPerPage, "c"}}, 'x', 2 * kPage, 2 * kPage,
+         {"a", "c"}},
+        {"left on two pages, a new filter", {{0, "a"}, {1, "xb"}, {2 * kPerPage + 5, "xc"}}, 'a', 3 * kPage, 0,
+         {"xb", "xc"}},
+    };
+    for (const Case& c : cases)
+    {
+        const std::string path = m_folder.Path(std::string(c.name) + ".DAT");
+        ASSERT_EQ(CItem().Create(path, kTestFileType, sizeof(TestElement), 4 * kPerPage), 0) << c.name;
+        PutElements(path, c.elements);
+        TestItem item;
+        g_bytesRead = 0;
+        ASSERT_EQ(item.Open(path, kTestFileType, 2), 0) << c.name;
+        EXPECT_GE(g_bytesRead, 4 * kPage) << c.name;
+        item.leftBy = c.leftByRefresh;
+        g_bytesRead = 0;
+        ASSERT_EQ(item.RefreshSelection(), 0) << c.name;
+        EXPECT_EQ(g_bytesRead, c.firstRefreshReads) << c.name;
+        g_bytesRead = 0;
+        ASSERT_EQ(item.RefreshSelection(), 0) << c.name;
+        EXPECT_EQ(g_bytesRead, c.secondRefreshReads) << c.name;
+        std::vector<std::string> chosen;
+        for (int position = 0; position < item.GetChosenCount(); ++position)
+            chosen.push_back(Text(item.GetSortedElement(position)));
+        EXPECT_EQ(chosen, c.chosen) << c.name;
+        EXPECT_EQ(item.GetInUseCount(), c.elements.size()) << c.name;
+    }
 }
 
 } // namespace

@@ -26,8 +26,8 @@ inline TestElement MakeElement(const char* text)
     return element;
 }
 
-// Chooses elements whose text does not start with 'x' and orders chosen ones by their text;
-// records what the maintenance and list callbacks were given.
+// Chooses elements whose text does not start with 'x' (or the letter a test sets) and orders
+// chosen ones by their text; records what the maintenance and list callbacks were given.
 class TestItem : public CItem
 {
 public:
@@ -40,6 +40,8 @@ public:
 
     std::vector<std::string> maintained;
     std::vector<Row> rows;
+    // The first letter of the texts the filter leaves.
+    char leftBy = 'x';
 
 protected:
     int Compare(ITEM_ELEMENT_HEADER* const* a, ITEM_ELEMENT_HEADER* const* b) const override
@@ -52,7 +54,7 @@ protected:
     }
     int IsElementSelected(const ITEM_ELEMENT_HEADER* element) const override
     {
-        return static_cast<const TestElement*>(element)->text[0] != 'x';
+        return static_cast<const TestElement*>(element)->text[0] != leftBy;
     }
     int OnMaintainElement(ITEM_ELEMENT_HEADER* element) override
     {

@@ -22,6 +22,7 @@
 #include <QTreeWidget>
 
 #include <filesystem>
+#include <fstream>
 #include <fmt/format.h>
 #include <fmt/printf.h>
 
@@ -99,6 +100,39 @@ TEST_F(SalesWindowTest, OpensFromTheSalesCommandAfterTheCallerChoice)
     pFrame->resize(1000, 600);
     QCoreApplication::processEvents();
     EXPECT_TRUE(pFrame->grab().save("sales_window.png"));
+}
+
+// What this process has read through read calls so far, in bytes.
+int64_t BytesRead()
+{
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    int64_t nValue = 0;
+    while (io >> key >> nValue)
+        if (key == "rchar:")
+            return nValue;
+    return -1;
+}
+
+// A station's account file is mostly free slots. Opening the window reads it about once: the
+// open, and the refreshes of the selection that follow it, read no slot the open already judged.
+TEST_F(SalesWindowTest, OpeningTheWindowReadsTheAccountFileOnce)
+{
+    const std::string path = m_dataFolder + "$SALES.DAT";
+    ASSERT_EQ(CSalesItem::CreateSalesFile(path, 8192), 0);
+    std::vector<SalesEntry> accounts;
+    for (int n = 0; n < 20; ++n)
+        accounts.push_back(Account(fmt::format("Account {:02}", n), fmt::format("A{:03}", n), "JOHN"));
+    AddAccounts(accounts);
+    const int64_t fileSize = static_cast<int64_t>(std::filesystem::file_size(path));
+
+    const int64_t before = BytesRead();
+    CSalesView* pView = Open();
+    const int64_t read = BytesRead() - before;
+    ASSERT_NE(pView, nullptr);
+    EXPECT_EQ(pView->GetTable()->model()->rowCount(), 20);
+    EXPECT_GE(read, fileSize * 9 / 10);
+    EXPECT_LT(read, fileSize * 3 / 2) << read << " bytes read for a file of " << fileSize;
 }
 
 TEST_F(SalesWindowTest, CategoryModeHeadsTheTownColumnCategory)
