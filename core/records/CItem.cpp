@@ -171,7 +171,7 @@ int CItem::Reload()
 // whole, under its lock when its sum does not add up, as is each torn one the scan kept.
 int CItem::ReadSlotsTheJournalNames(std::vector<int>& torn)
 {
-    const int code = ReadJournal();
+    int code = ReadJournal();
     if (code != itemOk)
         return code;
     const unsigned char* journal = m_pJournal.get();
@@ -187,15 +187,21 @@ int CItem::ReadSlotsTheJournalNames(std::vector<int>& torn)
         if (ReadSlot(slot, stored) == itemOk && ElementChecksumHolds(m_pScratch.get(), m_geometryElementSize))
         {
             TakeWhole(slot, stored);
-            UpdateChosen(WholeElement(slot), true);
+            if (m_whole[static_cast<size_t>(slot)])
+                UpdateChosen(WholeElement(slot), true);
+            else
+                code = itemNoMemory;
         }
         else
             torn.push_back(slot);
     }
     std::sort(torn.begin(), torn.end());
     torn.erase(std::unique(torn.begin(), torn.end()), torn.end());
+    // A slot whose lock is not to be had stays torn, busy; one that gets no memory fails the
+    // read, as a chosen one does in the scan.
     for (int slot : torn)
-        ReadSlotIntoMemory(slot);
+        if (ReadSlotIntoMemory(slot) == itemNoMemory)
+            code = itemNoMemory;
     return code;
 }
 
@@ -311,13 +317,14 @@ int CItem::ApplyJournal()
 int CItem::ReadSlotIntoMemory(int slot)
 {
     auto* stored = reinterpret_cast<ITEM_ELEMENT_HEADER*>(m_pScratch.get());
-    const int code = ReadSlotLocked(slot, stored);
-    if (code == itemOk)
-    {
-        TakeWhole(slot, stored);
-        UpdateChosen(WholeElement(slot));
-    }
-    return code;
+    if (const int code = ReadSlotLocked(slot, stored))
+        return code;
+    // Without memory for it the slot keeps the header just read, unchosen.
+    TakeWhole(slot, stored);
+    if (!m_whole[static_cast<size_t>(slot)])
+        return itemNoMemory;
+    UpdateChosen(WholeElement(slot));
+    return itemOk;
 }
 
 int CItem::ReadSlotLocked(int slot, ITEM_ELEMENT_HEADER* stored)
@@ -403,7 +410,9 @@ ITEM_ELEMENT_HEADER* CItem::GetElement(int slot) const
         return nullptr;
     const auto at = static_cast<size_t>(slot);
     auto* self = const_cast<CItem*>(this);
-    if (m_whole[at] || self->LoadPage(static_cast<unsigned>(slot) / m_geometryPerPage) == itemOk)
+    if (!m_whole[at])
+        self->LoadPage(static_cast<unsigned>(slot) / m_geometryPerPage);
+    if (m_whole[at])
         return self->WholeElement(slot);
     unsigned char* bytes = self->SlotMemory(slot);
     if (!bytes)

@@ -91,7 +91,7 @@ public:
     static constexpr uint16_t GetCallerWord2() { return 7; }
 
     // The element in a slot, read whole first if need be; null when the slot is not below the
-    // capacity.
+    // capacity, or when no memory is to be had to hold it.
     ITEM_ELEMENT_HEADER* GetElement(int slot) const;
     // The element at a position of the sorted index, as GetElement; null outside the index.
     ITEM_ELEMENT_HEADER* GetSortedElement(int position) const;

@@ -140,7 +140,13 @@ int CItem::CopySelectedTo(CItem& other)
     const int chosen = m_nChosen;
     for (int position = 0; position < chosen; ++position)
     {
-        std::memcpy(copy.get(), GetSortedElement(position), m_geometryElementSize);
+        const ITEM_ELEMENT_HEADER* element = GetSortedElement(position);
+        if (!element)
+        {
+            lastFailure = itemNoMemory;
+            continue;
+        }
+        std::memcpy(copy.get(), element, m_geometryElementSize);
         if (const int code = other.AddElement(reinterpret_cast<ITEM_ELEMENT_HEADER*>(copy.get())))
             lastFailure = code;
     }
