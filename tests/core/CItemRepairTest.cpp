@@ -201,6 +201,77 @@ TEST_F(CItemRepairTest, OpenRestoresAHalfWrittenElementTheFilterLeavesFromItsJou
     EXPECT_EQ(Text(item.GetElement(1)), "x" + std::string(69, 'B'));
 }
 
+// The open holds an element the filter leaves ("x...", out of the journal by then) by its header.
+// Another workstation's save of it ("BBB...", which the filter chooses) is cut short after the
+// open. The element is first met when asked for, by a walk or by a refresh of the selection: it
+// is read again under its slot's lock and restored from its journal copy, as an open would have
+// restored it; without a whole copy it is busy, no record, and never chosen, as an open would
+// have judged it.
+TEST_F(CItemRepairTest, AnElementHeldInPartTornSinceTheOpenIsJudgedWhenAskedForAsAnOpenWould)
+{
+    struct Case
+    {
+        const char* name;
+        bool copyWhole;
+        bool byRefresh;
+    };
+    const Case cases[] = {
+        {"restored, walked", true, false},
+        {"restored, refreshed", true, true},
+        {"no whole copy, walked", false, false},
+        {"no whole copy, refreshed", false, true},
+    };
+    const std::string saved(70, 'B');
+    for (const Case& c : cases)
+    {
+        ASSERT_EQ(CItem().Create(m_path, kTestFileType, 100, 10), 0) << c.name;
+        TestItem writer;
+        ASSERT_EQ(writer.Open(m_path, kTestFileType, 1), 0) << c.name;
+        for (const char* text : {"a", "b", "c"})
+        {
+            TestElement element = MakeElement(text);
+            ASSERT_EQ(writer.AddElement(&element), 0) << c.name;
+        }
+        SaveText(writer, 1, "x" + std::string(69, 'b'));
+        const std::string old = StoredSlot(1);
+        for (int change = 0; change < 10; ++change)
+            SaveText(writer, 0, "a");
+        TestItem reader;
+        ASSERT_EQ(reader.Open(m_path, kTestFileType, 2), 0) << c.name;
+        ASSERT_EQ(reader.GetChosenCount(), 2) << c.name;
+        const uint32_t change = SaveText(writer, 1, saved);
+        const std::string fresh = StoredSlot(1);
+        Patch(kItemPagesOffset + sizeof(TestElement), fresh.substr(0, 50) + old.substr(50));
+        if (!c.copyWhole)
+            Patch(kJournalOffset + change % 10 * sizeof(TestElement) + 60, std::string(20, 'x'));
+        const std::string torn = StoredSlot(1);
+
+        DebugLogCapture trace(m_folder);
+        if (c.byRefresh)
+            ASSERT_EQ(reader.RefreshSelection(), 0) << c.name;
+        else
+            ASSERT_NE(reader.GetElement(1), nullptr) << c.name;
+        EXPECT_EQ(StoredSlot(1), c.copyWhole ? fresh : torn) << c.name;
+        EXPECT_EQ(trace.Lines().size(), c.copyWhole ? 1u : 0u) << c.name;
+        // Chosen "a" and "c" come first until a refresh; the element read is then among them.
+        TestElement copy;
+        const int position = c.byRefresh && c.copyWhole ? 0 : 2;
+        ASSERT_EQ(reader.ReadSortedElement(position, &copy), c.copyWhole) << c.name;
+        if (c.copyWhole)
+        {
+            EXPECT_EQ(Text(&copy), saved) << c.name;
+        }
+        ASSERT_EQ(reader.RefreshSelection(), 0) << c.name;
+        std::vector<std::string> chosen;
+        for (int n = 0; n < reader.GetChosenCount(); ++n)
+            chosen.push_back(Text(reader.GetSortedElement(n)));
+        const std::vector<std::string> expected =
+            c.copyWhole ? std::vector<std::string>{saved, "a", "c"} : std::vector<std::string>{"a", "c"};
+        EXPECT_EQ(chosen, expected) << c.name;
+        EXPECT_EQ(reader.GetInUseCount(), 3) << c.name;
+    }
+}
+
 // Without a whole copy as new as the element, nothing is made up: the element stays as it is.
 TEST_F(CItemTornElementTest, AnElementWithoutAWholeCopyIsLeftAlone)
 {
