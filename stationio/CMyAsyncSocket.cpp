@@ -643,7 +643,8 @@ bool CMyAsyncSocket::SendBytes(const uint8_t* bytes, size_t length)
     m_pending.assign(reinterpret_cast<const char*>(bytes), length);
     m_nSendError = 0;
     m_nRetriesLeft = kSendRetries;
-    // What already happened (a peer that hung up) is seen before anything is written.
+    // What already happened (a peer that hung up) is seen before anything is written, unless more
+    // than a poll's share came before it.
     PollBounded();
     // The wait starts now: reading what had arrived (megabytes, from a peer still writing) is no
     // part of it, or a reply to such a peer would give up its connection before it was written.
@@ -675,9 +676,13 @@ bool CMyAsyncSocket::SendPending(TimePoint deadline)
         }
         m_bWriteFailed = false;
         StartWrite();
-        const bool bEnded = RunUntil(deadline, [&] {
+        const auto ended = [&] {
             return (m_pending.empty() && !impl.bWriting) || m_bWriteFailed || (!IsConnected() && !IsConnecting());
-        });
+        };
+        // A read that was ready before the write (more had arrived than the poll before the send
+        // takes) runs ahead of the write's completion and may use up the wait: a write under way
+        // gets what is ready behind it, its completion among it, before the send gives up.
+        const bool bEnded = RunUntil(deadline, ended) || (impl.bWriting && PollBounded(ended));
         if (!bEnded)
         {
             // A send that cannot finish in time gives up its connection.
@@ -865,15 +870,18 @@ void CMyAsyncSocket::Poll()
 // Each read handler starts the next read, which completes at once while data waits: a plain poll
 // would read for as long as a peer writes, holding the user-interface thread (and the decks) that
 // long. What is left stays started for the next call.
-void CMyAsyncSocket::PollBounded()
+bool CMyAsyncSocket::PollBounded(const std::function<bool()>& done)
 {
     Impl& impl = *m_pImpl;
+    const auto isDone = [&done] { return done && done(); };
     impl.io.restart();
     impl.nPollRead = 0;
     // A read takes at most one block, so the reads stop within the byte budget.
-    for (size_t nHandlers = 0; nHandlers < kPollHandlers && impl.nPollRead + kReadBlock <= kPollBytes; ++nHandlers)
+    for (size_t nHandlers = 0;
+         nHandlers < kPollHandlers && impl.nPollRead + kReadBlock <= kPollBytes && !isDone(); ++nHandlers)
         if (impl.io.poll_one() == 0)
-            return;
+            break;
+    return isDone();
 }
 
 void CMyAsyncSocket::Close()

@@ -86,8 +86,8 @@ public:
     // retries; a write error closes the connection and starts the text again from its first
     // byte over a new one. False, with nothing left pending, when the retries are used up, a
     // listener has no peer, or m_nWaitLimitMs passes (which closes both sockets), counted once the
-    // events already waiting are handled (as much of them as one Poll takes). True for an empty
-    // text, which sends nothing.
+    // events already waiting are handled (as much of them as one Poll takes); a write under way
+    // when it passes still gets the events then ready. True for an empty text, which sends nothing.
     bool Send(const std::string& text);
     bool SendString(const std::string& text) { return text.empty() || Send(text); }
     bool SendBytes(const uint8_t* bytes, size_t length);
@@ -206,8 +206,8 @@ private:
     void StartConnect();
     bool IsConnecting() const;
     bool IsClient() const { return !m_strHost.empty() && m_nPort != 0; }
-    // Runs the ready events within Poll's budget.
-    void PollBounded();
+    // Runs the ready events within Poll's budget, stopping once done holds; true when it does.
+    bool PollBounded(const std::function<bool()>& done = {});
     // Runs this socket's events until done() holds (true) or the deadline passes (false).
     template <class Done>
     bool RunUntil(TimePoint deadline, Done done);

@@ -226,6 +226,27 @@ TEST_F(SocketSendTest, TimeSpentOnWhatHadArrivedIsNotTakenFromTheSendsWait)
     EXPECT_EQ(PeerReads(reply.size(), peer), reply);
 }
 
+// More arrived than the poll before a send takes: a read is ready ahead of the write's completion
+// and its handling (a slow log) may outlast the send's wait. The write is out all the same.
+TEST_F(SocketSendTest, AReadReadyAheadOfTheWritesCompletionDoesNotMakeTheSendTimeOut)
+{
+    Connect();
+    client.m_bBinary = true;
+    client.m_nWaitLimitMs = 50;
+    bool bSlowLog = true;
+    client.Log = [&](const std::string& text, const CMyAsyncSocket&, const std::string&) {
+        if (bSlowLog && text.find("Event: 1 ") != std::string::npos)
+            std::this_thread::sleep_for(std::chrono::milliseconds(3 * client.m_nWaitLimitMs));
+    };
+    peer.Write(std::string(2 * CMyAsyncSocket::kPollBytes, 'z'));
+
+    const std::string reply = "R 200 the reply\n";
+    EXPECT_TRUE(client.Send(reply)) << client.m_nSendError;
+    bSlowLog = false;
+    EXPECT_TRUE(client.IsConnected());
+    EXPECT_EQ(PeerReads(reply.size(), peer), reply);
+}
+
 TEST_F(SocketSendTest, APeerThatResetsTheConnectionShowsTheBoxAndClosesBothSockets)
 {
     std::vector<std::string> boxes;
