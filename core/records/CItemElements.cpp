@@ -297,22 +297,23 @@ int CItem::DeleteElement(ITEM_ELEMENT_HEADER* element)
     std::memset(reinterpret_cast<unsigned char*>(element) + kElementHeaderSize, kEmptyFill,
                 m_geometryElementSize - kElementHeaderSize);
     int code = WriteSlot(element);
-    if (code != itemOk)
-    {
-        kept.PutBack();
-        // A write that failed part-way leaves the element freed in part, which the next open takes
-        // for a delete done, giving its slot back: the refused delete would happen after all.
-        if (WriteSlot(reinterpret_cast<ITEM_ELEMENT_HEADER*>(stored.data())) != itemOk)
-            WriteDebugLog(fmt::sprintf("Item file %s: the delete of slot %d could not be written, nor the element "
-                                       "put back",
-                                       m_strFileName, slot));
-    }
-    else
+    if (code == itemOk)
     {
         ++m_pHeader->nChangeCounter;
         ++m_pHeader->nDeletes;
         CScorecard::Clear(m_pHeader->slotMap, slot);
         code = WriteItemHeader();
+    }
+    if (code != itemOk)
+    {
+        kept.PutBack();
+        // A write that failed part-way leaves the element freed in part, and one whose header
+        // write failed leaves it freed with its bit still set: the next open takes either for a
+        // delete done, giving its slot back, and the refused delete would happen after all.
+        if (WriteSlot(reinterpret_cast<ITEM_ELEMENT_HEADER*>(stored.data())) != itemOk)
+            WriteDebugLog(fmt::sprintf("Item file %s: the delete of slot %d could not be written, nor the element "
+                                       "put back",
+                                       m_strFileName, slot));
     }
     UnlockHeader();
     UnlockSlot(slot);

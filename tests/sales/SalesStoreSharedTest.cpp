@@ -4,10 +4,12 @@
 
 #include "core/DebugLogCapture.h"
 #include "core/RecordTestChild.h"
+#include "core/records/ItemLayout.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <memory>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -18,7 +20,8 @@ namespace
 // A writer process stops in the middle of writing a record, for the test to kill it there: after
 // a number of whole record writes, the next one puts only its first bytes into the file and calls
 // the stop. Without a stop, that write fails there as a failing disk's would, and so do as many
-// record writes after it as asked, writing nothing.
+// record writes after it as asked, writing nothing. The writes counted are those of a record, or
+// of the file's item header when asked.
 struct CrashPlan
 {
     bool bArmed = false;
@@ -26,12 +29,13 @@ struct CrashPlan
     size_t nBytesWritten = 0;
     std::function<void()> stop;
     int nFailuresAfter = 0;
+    size_t nWriteSize = kSalesRecordSize;
 };
 CrashPlan g_crashPlan;
 
 bool StopsHere(size_t count)
 {
-    if (!g_crashPlan.bArmed || count != kSalesRecordSize)
+    if (!g_crashPlan.bArmed || count != g_crashPlan.nWriteSize)
         return false;
     return g_crashPlan.nWholeWrites-- == 0;
 }
@@ -43,6 +47,7 @@ size_t StopAndDisarm()
     g_crashPlan.bArmed = g_crashPlan.nFailuresAfter-- > 0;
     g_crashPlan.nWholeWrites = 0;
     g_crashPlan.nBytesWritten = 0;
+    g_crashPlan.nWriteSize = kSalesRecordSize;
     return bytes;
 }
 
@@ -292,29 +297,44 @@ TEST_F(SalesStoreSharedTest, ASaveWhoseRecordWriteFailsPartWayLeavesTheOldAccoun
     }
 }
 
-// The disk fails half-way through the write that frees the account: the delete is refused, and the
-// account stays, whole and still checked out to the caller, for this workstation and for one that
-// opens the file after (which gives back a slot freed without its map bit cleared).
+// The disk fails half-way through the write that frees the account, or at the write of the file's
+// header after it (the slot freed, its map bit still set): the delete is refused, and the account
+// stays, whole and still checked out to the caller, for this workstation and for one that opens
+// the file after (which gives back a slot freed without its map bit cleared).
 TEST_F(SalesStoreSharedTest, ADeleteWhoseRecordWriteFailsPartWayLeavesTheAccount)
 {
-    RecordingSalesItem store;
-    ASSERT_EQ(store.OpenSalesFile(m_dataFolder, 1), 0);
-    SalesEntry entry = MakeAccount("Victim");
-    ASSERT_EQ(store.AddEntry(entry), 0);
-    uint16_t owner = 0;
-    ASSERT_EQ(store.LockEntry(entry, owner), 0);
-    g_crashPlan = {true, 0, kSalesRecordSize / 2, nullptr};
-    EXPECT_NE(store.DeleteEntry(entry), 0);
-    EXPECT_FALSE(g_crashPlan.bArmed) << "the delete wrote no account";
-    EXPECT_EQ(store.ReleaseEntry(entry), 0);
+    struct Failure
+    {
+        const char* name;
+        size_t nWriteSize;
+        size_t nBytesWritten;
+    };
+    for (const Failure& failure : {Failure{"record write", kSalesRecordSize, kSalesRecordSize / 2},
+                                   Failure{"header write", kItemHeaderSize, 0}})
+    {
+        SCOPED_TRACE(failure.name);
+        std::filesystem::remove(m_path);
+        ASSERT_EQ(CSalesItem::CreateSalesFile(m_path, 64), 0);
+        RecordingSalesItem store;
+        ASSERT_EQ(store.OpenSalesFile(m_dataFolder, 1), 0);
+        SalesEntry entry = MakeAccount("Victim");
+        ASSERT_EQ(store.AddEntry(entry), 0);
+        uint16_t owner = 0;
+        ASSERT_EQ(store.LockEntry(entry, owner), 0);
+        g_crashPlan = {true, 0, failure.nBytesWritten, nullptr, 0, failure.nWriteSize};
+        EXPECT_NE(store.DeleteEntry(entry), 0);
+        EXPECT_FALSE(g_crashPlan.bArmed) << "the delete wrote nothing";
+        EXPECT_EQ(store.ReleaseEntry(entry), 0);
 
-    RecordingSalesItem fresh;
-    ASSERT_EQ(fresh.OpenSalesFile(m_dataFolder, 3), 0);
-    EXPECT_EQ(fresh.GetInUseCount(), 1);
-    SalesEntry stored;
-    ASSERT_TRUE(fresh.GetEntry(entry.wRecordNumber, stored));
-    EXPECT_EQ(GetSalesText(stored.szAccountName), "Victim");
-    EXPECT_TRUE(ChecksumRight(stored));
+        RecordingSalesItem fresh;
+        ASSERT_EQ(fresh.OpenSalesFile(m_dataFolder, 3), 0);
+        EXPECT_EQ(fresh.GetInUseCount(), 1);
+        SalesEntry stored;
+        ASSERT_TRUE(fresh.GetEntry(entry.wRecordNumber, stored));
+        EXPECT_EQ(GetSalesText(stored.szAccountName), "Victim");
+        EXPECT_TRUE(ChecksumRight(stored));
+        EXPECT_EQ(stored.wLockOwner, 0);
+    }
 }
 
 struct KillPoint
