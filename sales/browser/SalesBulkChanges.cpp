@@ -544,6 +544,10 @@ bool SalesBulkChanges::ConvertPitchAmounts(int factor)
     int64_t cutTotal = 0;
     bool bAnyConverted = progress.AnyConverted();
     bool bStopped = false;
+    // Another workstation may have saved, deleted or added accounts since this one last looked: a
+    // slot whose account was deleted and taken by a new one would still read as the account a
+    // stopped run converted. Copies that could not be brought up to date are judged once reserved.
+    const bool bFresh = m_store.Refresh() == CItem::itemOk;
     const std::vector<SalesEntry> records = Collect(MassUpdateScope::allRecords, {});
     std::vector<std::string> skipped;
     SalesRefusals refusals;
@@ -571,7 +575,7 @@ bool SalesBulkChanges::ConvertPitchAmounts(int factor)
     };
     for (SalesEntry record : records)
     {
-        if (doneEarlier(record, false))
+        if (bFresh && doneEarlier(record, false))
             continue;
         if (!Reserve(record))
         {

@@ -562,6 +562,39 @@ TEST_F(SalesPitchConversionTest, ARecordThatDoesNotHoldWhatTheStoppedRunStoredIs
     EXPECT_EQ(ReadFile(m_dataFolder + SalesBulkChanges::kStatsFileName), "PRECNV:1234\r\r\nCNVDIF:4\r\r\n");
 }
 
+// As above, but Bolt is deleted and Cole added at another workstation, this one not having looked
+// at the file since: the run that finishes the conversion judges the slot as the file holds it, so
+// Cole is named and left undivided, not passed by for Bolt converted.
+TEST_F(SalesPitchConversionTest, ASlotTakenElsewhereSinceThisWorkstationLookedIsJudgedAsTheFileHoldsIt)
+{
+    Add(WithAmounts("Acme", {"1234"}));
+    const int bolt = Add(WithAmounts("Bolt", {"50"}));
+    const int held = Add(WithAmounts("Held", {"70"}));
+    HoldElsewhere(held);
+    RunOnAClockOfItsOwn();
+    ASSERT_TRUE(Bulk().ConvertPitchAmounts(10));
+    {
+        RecordingSalesItem other;
+        ASSERT_EQ(other.OpenSalesFile(m_dataFolder, 2), 0);
+        SalesEntry entry;
+        ASSERT_TRUE(other.GetEntry(bolt, entry));
+        uint16_t holder = 0;
+        ASSERT_EQ(other.LockEntry(entry, holder), 0);
+        ASSERT_EQ(other.DeleteEntry(entry), 0);
+        SalesEntry cole = WithAmounts("Cole", {"300"});
+        ASSERT_EQ(other.AddEntry(cole), 0);
+        ASSERT_EQ(cole.wRecordNumber, bolt);
+    }
+    HoldElsewhere(held, true);
+    messages.clear();
+    RunOnAClockOfItsOwn();
+    ASSERT_TRUE(Bulk().ConvertPitchAmounts(10));
+    EXPECT_EQ(messages, std::vector<std::string>{fmt::sprintf(SalesBulkChanges::kSavedMeanwhile, "Cole\n")});
+    EXPECT_EQ(GetSalesText(Stored(bolt).pitches[0].szAmount), "300");
+    EXPECT_EQ(GetSalesText(Stored(held).pitches[0].szAmount), "7.00");
+    EXPECT_EQ(ReadFile(m_dataFolder + SalesBulkChanges::kStatsFileName), "PRECNV:1304\r\r\nCNVDIF:4\r\r\n");
+}
+
 // This workstation's copy of Acme is older than the file's: another window saved Acme, then ran a
 // conversion that stored it and stopped at Held. The run that finishes it here looks at Acme as the
 // file holds it, which is as that run stored it: counted once, not named.
