@@ -1,5 +1,6 @@
 #include "sales/browser/SalesBulkChanges.h"
 
+#include "core/DebugLog.h"
 #include "core/records/CItem.h"
 #include "platform/PathMap.h"
 #include "sales/CSalesItem.h"
@@ -195,7 +196,9 @@ private:
 
 // The statistics file, whole or not there: it is written under another name, synced and renamed
 // into place, and the folder synced before the progress file that guards the records goes. A file
-// left half-written would refuse every later run and fail the check.
+// left half-written would refuse every later run and fail the check. Once renamed it is in place,
+// and refuses the next run, whether or not the folder's sync went through: the write is done, the
+// failed sync told in the trace log.
 bool WriteStatsFile(const std::string& path, int64_t beforeTotal, int64_t cutTotal)
 {
     const std::string temporary = (std::filesystem::path(path).parent_path() / SalesBulkChanges::kStatsTempFileName).string();
@@ -210,7 +213,11 @@ bool WriteStatsFile(const std::string& path, int64_t beforeTotal, int64_t cutTot
         ::unlink(temporary.c_str());
         return false;
     }
-    return SyncFolderOf(path);
+    if (!SyncFolderOf(path))
+        WriteDebugLog(fmt::sprintf("Pitch conversion: %s is written, but its folder could not be synced: a crash "
+                                   "may still lose it",
+                                   path));
+    return true;
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "../SalesStoreSupport.h"
 
 #include "core/records/ItemLayout.h"
+#include "core/DebugLogCapture.h"
 #include "core/KilledWriters.h"
 #include "core/RecordTestChild.h"
 #include "sales/CSalesUtility.h"
@@ -15,11 +16,41 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstddef>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace
+{
+
+// Asked before each sync with the synced file's or folder's path: true fails it (EIO), as a disk
+// that cannot take it would.
+std::function<bool(const std::string& path)> g_failSync;
+
+} // namespace
+
+// The test program's own fsync stands in front of the C library's, so a sync can fail where no
+// real disk would fail it.
+extern "C" int fsync(int fd)
+{
+    if (g_failSync)
+    {
+        char path[4096];
+        const ssize_t nPath = ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), path, sizeof(path) - 1);
+        if (nPath > 0 && g_failSync(std::string(path, static_cast<size_t>(nPath))))
+        {
+            errno = EIO;
+            return -1;
+        }
+    }
+    return static_cast<int>(::syscall(SYS_fsync, fd));
+}
 
 namespace
 {
@@ -665,34 +696,74 @@ TEST_F(SalesPitchConversionTest, ALineCutShortIsNotGluedToTheNextRunsFirstLine)
     EXPECT_EQ(ReadFile(m_dataFolder + SalesBulkChanges::kStatsFileName), "PRECNV:1284\r\r\nCNVDIF:4\r\r\n");
 }
 
-// Every record converted, the statistics file cannot be written: the name it is written under
-// first leads to a full disk (made, then refused) or into a folder that is not there. The file is
-// then not there at all, never empty: the run says so, and the next one, the fault gone, writes it
-// and divides nothing again. The check then passes.
-TEST_F(SalesPitchConversionTest, StatisticsThatCouldNotBeWrittenAreWrittenByTheNextRun)
+// Every record converted, the statistics file's write meets a fault. Before the rename, the name it
+// is written under first leads to a full disk (made, then refused) or into a folder that is not
+// there: the file is then not there at all, never empty; the run says so, and the next one, the
+// fault gone, writes it and divides nothing again. After the rename, the folder cannot be synced:
+// the file is in place whole, so the run is done, its progress file gone, the sync named in the
+// trace log only. Either way a run after that is refused as the amounts are converted, and the
+// check passes.
+TEST_F(SalesPitchConversionTest, TheStatisticsFileIsWrittenWholeByTheRunOrByTheNext)
 {
-    const char* const targets[] = {"/dev/full", "gone/PitchConvertStats.txt"};
-    const std::string stats = m_dataFolder + SalesBulkChanges::kStatsFileName;
-    for (const std::string target : targets)
+    struct Case
     {
-        SCOPED_TRACE(target);
+        const char* what;
+        const char* target; // where the name written first leads; nullptr: nowhere else
+        bool bRenamed; // the fault comes after the rename
+    };
+    const Case cases[] = {
+        {"a full disk", "/dev/full", false},
+        {"a folder not there", "gone/PitchConvertStats.txt", false},
+        {"the folder's sync after the rename", nullptr, true},
+    };
+    const std::string stats = m_dataFolder + SalesBulkChanges::kStatsFileName;
+    const std::string progress = m_dataFolder + SalesBulkChanges::kProgressFileName;
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.what);
         std::filesystem::remove(stats);
         const int acme = Add(WithAmounts("Acme", {"1234"}));
         const std::string fault = m_dataFolder + SalesBulkChanges::kStatsTempFileName;
-        std::filesystem::create_symlink(target[0] == '/' ? target : m_folder.Path(target), fault);
-        messages.clear();
-        RunOnAClockOfItsOwn();
-        ASSERT_TRUE(Bulk().ConvertPitchAmounts(10));
-        EXPECT_EQ(messages,
-                  (std::vector<std::string>{SalesBulkChanges::kNoStatsFile, SalesBulkChanges::kStatsNotWritten}));
-        EXPECT_EQ(std::filesystem::symlink_status(stats).type(), std::filesystem::file_type::not_found);
-
-        std::filesystem::remove(fault);
-        messages.clear();
-        ASSERT_TRUE(Bulk().ConvertPitchAmounts(10));
-        EXPECT_TRUE(messages.empty()) << messages.front();
+        if (test.target)
+            std::filesystem::create_symlink(test.target[0] == '/' ? test.target : m_folder.Path(test.target), fault);
+        {
+            // A folder is synced once the statistics file is in it only after the rename.
+            g_failSync = [&test](const std::string& path) {
+                return test.bRenamed && std::filesystem::is_directory(path) &&
+                       std::filesystem::exists(path + "/" + SalesBulkChanges::kStatsFileName);
+            };
+            const std::shared_ptr<void> failing(nullptr, [](void*) { g_failSync = nullptr; });
+            const DebugLogCapture log(m_folder);
+            messages.clear();
+            RunOnAClockOfItsOwn();
+            ASSERT_TRUE(Bulk().ConvertPitchAmounts(10));
+            const std::vector<std::string> lines = log.Lines();
+            const bool bTraced = std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
+                return line.find(SalesBulkChanges::kStatsFileName) != std::string::npos;
+            });
+            EXPECT_EQ(bTraced, test.bRenamed);
+        }
+        if (test.bRenamed)
+        {
+            EXPECT_TRUE(messages.empty()) << messages.front();
+            EXPECT_FALSE(std::filesystem::exists(progress));
+        }
+        else
+        {
+            EXPECT_EQ(messages,
+                      (std::vector<std::string>{SalesBulkChanges::kNoStatsFile, SalesBulkChanges::kStatsNotWritten}));
+            EXPECT_EQ(std::filesystem::symlink_status(stats).type(), std::filesystem::file_type::not_found);
+            std::filesystem::remove(fault);
+            messages.clear();
+            ASSERT_TRUE(Bulk().ConvertPitchAmounts(10));
+            EXPECT_TRUE(messages.empty()) << messages.front();
+        }
         EXPECT_EQ(GetSalesText(Stored(acme).pitches[0].szAmount), "123.");
         EXPECT_EQ(ReadFile(stats), "PRECNV:1234\r\r\nCNVDIF:4\r\r\n");
+        messages.clear();
+        EXPECT_FALSE(Bulk().ConvertPitchAmounts(10));
+        EXPECT_EQ(messages, std::vector<std::string>{SalesBulkChanges::kStatsFileExists});
+        messages.clear();
         m_app.settings.nPitchAmountMultiplier = 10;
         EXPECT_TRUE(Bulk().CheckPitchConversion());
         EXPECT_EQ(messages, std::vector<std::string>{SalesBulkChanges::kCheckPassed});
