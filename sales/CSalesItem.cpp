@@ -72,6 +72,15 @@ bool CSalesItem::ReadSortedAccount(int position, SalesEntry& entry)
     return true;
 }
 
+bool CSalesItem::ReadStoredAccount(int slot, SalesEntry& entry)
+{
+    SalesRecordImage image;
+    if (GetElementSize() != kSalesRecordSize || !ReadStoredElement(slot, image.data()))
+        return false;
+    entry.Read(image.data());
+    return true;
+}
+
 // The engine works on the record's byte image and rewrites its header; the entry takes back what
 // the engine made of it.
 template <typename Operation>

@@ -80,6 +80,8 @@ public:
     // false for a free slot and for one that another workstation is writing (ReadSortedElement).
     bool ReadSortedAccount(int position, SalesRecordImage& image);
     bool ReadSortedAccount(int position, SalesEntry& entry);
+    // The account in a slot as the file holds it now (ReadStoredElement); false as there.
+    bool ReadStoredAccount(int slot, SalesEntry& entry);
     // The engine's record operations on an account; the entry comes back as the file now holds it.
     // A store opened as user 0 refuses them all (itemNotOwner, the user told): it only views.
     int LockEntry(SalesEntry& entry, uint16_t& owner);

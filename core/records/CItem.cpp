@@ -354,6 +354,13 @@ bool CItem::ReadSortedElement(int position, void* buffer)
            ElementChecksumHolds(static_cast<const unsigned char*>(buffer), m_geometryElementSize);
 }
 
+bool CItem::ReadStoredElement(int slot, void* buffer)
+{
+    auto* copy = static_cast<ITEM_ELEMENT_HEADER*>(buffer);
+    return m_bOpen && ReadSlotLocked(slot, copy) == itemOk && !(copy->wFlags & kElementFree) &&
+           ElementChecksumHolds(static_cast<const unsigned char*>(buffer), m_geometryElementSize);
+}
+
 // Every element in use is judged again: one held whole from memory, one held in part from its
 // page, read as an open reads it, a few pages a call, then the journal. A free slot needs nothing.
 // Catching up with what other workstations changed is Refresh's work, not this.

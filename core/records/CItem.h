@@ -101,6 +101,10 @@ public:
     // its journal copy. False outside the index, for a free slot and for an element still not
     // whole: busy, no record.
     bool ReadSortedElement(int position, void* buffer);
+    // Copies the element in use in a slot into the buffer as the file holds it now, read under the
+    // slot's lock as ReadSortedElement reads one again; the copy in memory stays as it is. False for
+    // a slot outside the file, a free slot, and an element that cannot be read or is not whole.
+    bool ReadStoredElement(int slot, void* buffer);
     int GetLastAddedIndex() const { return m_nLastAdded; }
     bool IsOpen() const { return m_bOpen; }
     uint16_t GetCapacity() const { return m_nCapacity; }

@@ -150,6 +150,9 @@ public:
     // Goes on with the file, or starts it for a run by that factor when bNew.
     bool Open(int factor, bool bNew)
     {
+        // The lines of a run by another factor tell nothing of this one.
+        if (bNew)
+            m_records.clear();
         m_fd = ::open(m_path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | (bNew ? O_TRUNC : 0), 0666);
         if (m_fd < 0)
             return false;
@@ -175,9 +178,14 @@ public:
         earlier = &found->second;
         return Earlier::converted;
     }
-    bool AnyConverted() const
+    // Whether an earlier run may have divided a record: one it stored, or one whose line it wrote
+    // that the record file no longer holds at the line's change number (`unstored` asks the file).
+    bool AnyConverted(const std::function<bool(unsigned slot, uint32_t change)>& unstored) const
     {
-        return std::any_of(m_records.begin(), m_records.end(), [](const auto& item) { return !item.second.bKept; });
+        return std::any_of(m_records.begin(), m_records.end(), [&unstored](const auto& item) {
+            const Record& record = item.second;
+            return !record.bKept && (record.bStored || !unstored(item.first, record.nChange));
+        });
     }
     void Remove()
     {
@@ -524,8 +532,14 @@ bool SalesBulkChanges::ConvertPitchAmounts(int factor)
         ShowMessage(fmt::sprintf(kProgressUnreadable, progressPath));
         return false;
     }
+    // A record still at the change number its line was read with was not stored: the run died
+    // before the store, or the store was refused. Asked of the file, not of a copy that may be older.
+    const auto unstored = [this](unsigned slot, uint32_t change) {
+        SalesEntry now;
+        return m_store.ReadStoredAccount(static_cast<int>(slot), now) && now.nChange == change;
+    };
     // A run killed before it stored a record divided none: another factor may start anew.
-    if (earlierFactor != factor && !progress.AnyConverted())
+    if (earlierFactor > 0 && earlierFactor != factor && !progress.AnyConverted(unstored))
         earlierFactor = 0;
     // The records an earlier run converted are divided by its factor already.
     if (earlierFactor > 0 && earlierFactor != factor)
@@ -549,7 +563,7 @@ bool SalesBulkChanges::ConvertPitchAmounts(int factor)
     }
     int64_t beforeTotal = 0;
     int64_t cutTotal = 0;
-    bool bAnyConverted = progress.AnyConverted();
+    bool bAnyConverted = progress.AnyConverted(unstored);
     bool bStopped = false;
     // Another workstation may have saved, deleted or added accounts since this one last looked: a
     // slot whose account was deleted and taken by a new one would still read as the account a

@@ -657,18 +657,64 @@ TEST_F(SalesPitchConversionTest, ACopyOlderThanTheFilesIsLookedAtAgainOnceReserv
     EXPECT_EQ(ReadFile(m_dataFolder + SalesBulkChanges::kStatsFileName), "PRECNV:1304\r\r\nCNVDIF:4\r\r\n");
 }
 
-// A run killed before it stored any record divided none: a run by another factor starts anew.
+// A run killed before it stored any record divided none: a run by another factor starts anew,
+// whether it died before it put Acme in the progress file or after, before Acme's store (the line
+// below is the one it wrote; Acme's change number has not moved). One that died after the store,
+// before the line that tells it, divided Acme: a run by another factor is refused, Acme kept as
+// that run stored it, though this workstation's copy of Acme is older than that store.
 TEST_F(SalesPitchConversionTest, ARunThatStoredNothingDoesNotHoldTheNextToItsFactor)
 {
-    const int acme = Add(WithAmounts("Acme", {"1234"}));
+    struct Case
     {
-        std::ofstream progress(m_dataFolder + SalesBulkChanges::kProgressFileName, std::ios::binary);
-        progress << "FACTOR:10\n";
+        const char* what;
+        bool bLine; // Acme's line is in the progress file
+        bool bStored; // and Acme stored divided by 10
+        const char* amount; // Acme's amount after a run by 100
+    };
+    const Case cases[] = {
+        {"killed before its first line", false, false, "12.3"},
+        {"killed between the line and the store", true, false, "12.3"},
+        {"killed between the store and the line after it", true, true, "123."},
+    };
+    const std::string progressPath = m_dataFolder + SalesBulkChanges::kProgressFileName;
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.what);
+        const int acme = Add(WithAmounts("Acme", {"1234"}));
+        {
+            std::ofstream progress(progressPath, std::ios::binary);
+            progress << "FACTOR:10\n";
+            if (test.bLine)
+                progress << acme << ' ' << Stored(acme).nChange << " 1234 4 0\n";
+        }
+        // The run that stored Acme had a store of its own: this one's copy of Acme is older.
+        if (test.bStored)
+        {
+            RecordingSalesItem run;
+            ASSERT_EQ(run.OpenSalesFile(m_dataFolder, 1), 0);
+            SalesEntry entry;
+            ASSERT_TRUE(run.GetEntry(acme, entry));
+            uint16_t holder = 0;
+            ASSERT_EQ(run.LockEntry(entry, holder), 0);
+            SetSalesText(entry.pitches[0].szAmount, "123.");
+            ASSERT_EQ(run.SaveEntry(entry), 0);
+        }
+        messages.clear();
+        RunOnAClockOfItsOwn();
+        EXPECT_EQ(Bulk().ConvertPitchAmounts(100), !test.bStored);
+        if (test.bStored)
+            EXPECT_EQ(messages, std::vector<std::string>{fmt::sprintf(SalesBulkChanges::kOtherFactor, 10, 10)});
+        else
+        {
+            EXPECT_TRUE(messages.empty()) << messages.front();
+            EXPECT_EQ(ReadFile(m_dataFolder + SalesBulkChanges::kStatsFileName), "PRECNV:1234\r\r\nCNVDIF:4\r\r\n");
+        }
+        EXPECT_EQ(GetSalesText(Stored(acme).pitches[0].szAmount), test.amount);
+        EXPECT_EQ(std::filesystem::exists(progressPath), test.bStored);
+        std::filesystem::remove(progressPath);
+        std::filesystem::remove(m_dataFolder + SalesBulkChanges::kStatsFileName);
+        ASSERT_EQ(Bulk().DeleteRecords({Stored(acme)}), 1);
     }
-    RunOnAClockOfItsOwn();
-    ASSERT_TRUE(Bulk().ConvertPitchAmounts(100));
-    EXPECT_TRUE(messages.empty()) << messages.front();
-    EXPECT_EQ(GetSalesText(Stored(acme).pitches[0].szAmount), "12.3");
 }
 
 // The last line of the progress file was cut short (a short write, a power loss). The next run
