@@ -262,8 +262,8 @@ private:
     // its mark.
     std::string PlayStateText(const std::string& line) const;
     // The state that may go to disk for one marked with the hand-over's file: a state naming a
-    // file that is not there would read as a hand-over done. Written for a deck not running, it
-    // says stopped. Writer's thread only.
+    // file that is not there would read as a hand-over done. It says running as the deck does.
+    // Writer's thread only.
     static std::string StateWhileHandingOver(const std::shared_ptr<HAND_OVER_FILE>& pFile, std::string marked,
                                              bool bRunning);
     // Of the play state read at start-up: the state to restore; a hand-over it names that did not

@@ -149,16 +149,16 @@ enum : int
 };
 constexpr uint64_t kHandOverRetryMs = 1000;
 
-// The play state with the deck stopped on every state it holds (a hand-over's mark aside).
-std::string StoppedState(std::string text)
+// The play state with the deck running or stopped on every state it holds (a hand-over's mark
+// aside).
+std::string StateRunning(std::string text, bool bRunning)
 {
     for (size_t nLine = 0; nLine < text.size();)
     {
         const size_t nEnd = std::min(text.size(), text.find('\n', nLine));
         const size_t nFlag = text.find(',', nLine) + 1;
-        if (text.compare(nLine, std::strlen(kHandOverMark), kHandOverMark) != 0 && nFlag > 0 && nFlag < nEnd &&
-            text[nFlag] == '1')
-            text[nFlag] = '0';
+        if (text.compare(nLine, std::strlen(kHandOverMark), kHandOverMark) != 0 && nFlag > 0 && nFlag < nEnd)
+            text[nFlag] = bRunning ? '1' : '0';
         nLine = nEnd + 1;
     }
     return text;
@@ -280,9 +280,10 @@ std::string CPlaylist::StateWhileHandingOver(const std::shared_ptr<HAND_OVER_FIL
         marked = pAt->before;
         bBefore = true;
     }
-    // The state before the hand-over is the Load line's, running: a deck stopped since comes back
-    // stopped.
-    return bBefore && !bRunning ? StoppedState(std::move(marked)) : marked;
+    // The state before the hand-over is the Load line's, which says stopped when the line was
+    // single-stepped or ended a segue, though the load started the deck: the deck's own running
+    // state goes with it, so that a deck stopped since comes back stopped and a running one running.
+    return bBefore ? StateRunning(std::move(marked), bRunning) : marked;
 }
 
 int CPlaylist::SaveToDefault()

@@ -696,10 +696,11 @@ TEST_F(PlaylistFilesTest, AStateNamesAHandOverFileOnlyOnceItIsOnDisk)
     EXPECT_EQ(messages, std::vector<std::string>{"Unable to Save to " + defaultFile});
 }
 
-// A deck stopped on the lines of a hand-over whose file is not on disk comes back stopped: the
-// state written in place of its own, the one before the hand-over (the Load line's, running), or
-// that line of the lines of an earlier hand-over still refused, says so.
-TEST_F(PlaylistFilesTest, AStoppedDeckWhoseHandOverFileIsNotOnDiskComesBackStopped)
+// A deck stopped on the lines of a hand-over whose file is not on disk comes back stopped, and a
+// running one running: the state written in place of its own, the one before the hand-over (the
+// Load line's, stopped when that line was single-stepped), or that line of the lines of an
+// earlier hand-over still refused, says so.
+TEST_F(PlaylistFilesTest, ADeckWhoseHandOverFileIsNotOnDiskComesBackRunningAsItIs)
 {
     const std::string stateFile = folder.Path("sysdat/WinPlayState0.DAT");
     const std::string first = folder.Path("sysdat/$PLAY30.DAT.999999999-1");
@@ -713,13 +714,18 @@ TEST_F(PlaylistFilesTest, AStoppedDeckWhoseHandOverFileIsNotOnDiskComesBackStopp
     {
         const char* name;
         bool bEarlierRefused;
+        // The Load line's own running flag.
+        char cLoadRunning;
         int bRunning;
         std::string state;
     } cases[] = {
-        {"running", false, 1, "OLD.ply,1,2,0,0,,,,"},
-        {"stopped", false, 0, "OLD.ply,0,2,0,0,,,,"},
-        {"stopped, an earlier hand-over refused", true, 0,
+        {"running", false, '1', 1, "OLD.ply,1,2,0,0,,,,"},
+        {"stopped", false, '1', 0, "OLD.ply,0,2,0,0,,,,"},
+        {"stopped, an earlier hand-over refused", true, '1', 0,
          "OLD.ply,0,2,0,0,,,,\nhanding over $PLAY30.DAT.999999999-1\nONE.ply,0,5,0,0,,,,"},
+        {"running, the Load line single-stepped", false, '0', 1, "OLD.ply,1,2,0,0,,,,"},
+        {"running, an earlier hand-over refused, the Load line single-stepped", true, '0', 1,
+         "OLD.ply,1,2,0,0,,,,\nhanding over $PLAY30.DAT.999999999-1\nONE.ply,1,5,0,0,,,,"},
     };
     int nFile = 1;
     for (const auto& c : cases)
@@ -736,7 +742,8 @@ TEST_F(PlaylistFilesTest, AStoppedDeckWhoseHandOverFileIsNotOnDiskComesBackStopp
             ASSERT_TRUE(TestFolder::Read(stateFile).starts_with(refused)) << c.name;
             deck.m_nCurrentCommand = 4;
         }
-        const std::string before = c.bEarlierRefused ? "ONE.ply,1,5,0,0,,,," : "OLD.ply,1,2,0,0,,,,";
+        const std::string before = std::string(c.bEarlierRefused ? "ONE.ply," : "OLD.ply,") + c.cLoadRunning +
+                                   (c.bEarlierRefused ? ",5,0,0,,,," : ",2,0,0,,,,");
         loaded.strPreparedDefault = folder.Path("sysdat/gone/$PLAY30.DAT.999999999-") + std::to_string(++nFile);
         loaded.pPreparedBytes = std::make_shared<const std::string>(newBytes);
         deck.m_strName = "TWO.ply";

@@ -60,6 +60,9 @@ constexpr const char* kStopRefusedOnAir = "on air after a refused rename";
 constexpr const char* kStopUnwritable = "on air with the new default file unwritable";
 // The same, the deck then stopped with F4.
 constexpr const char* kStopUnwritableStopped = "stopped with the new default file unwritable";
+// The same, the deck single-stepped onto the Load line and the Load line stepped: the load starts
+// the deck.
+constexpr const char* kStopUnwritableStepped = "on air after a step of the load line, the new default file unwritable";
 constexpr const char* kHandOverMark = "\nhanding over ";
 
 // Called with the target after each rename this program makes, and with the file and what it
@@ -338,7 +341,8 @@ TEST_F(DeckCrashProgramChild, HandOver)
             deck.Playlist().WaitForPlayState();
             StopHere();
         });
-    const bool bUnwritable = stop == kStopUnwritable || stop == kStopUnwritableStopped;
+    const bool bUnwritable =
+        stop == kStopUnwritable || stop == kStopUnwritableStopped || stop == kStopUnwritableStepped;
     if (stop == kStopUnprepared || bUnwritable)
         sync_watch::failSync = [pFailed = std::make_shared<std::atomic<bool>>(false),
                                 bEvery = bUnwritable](const std::string& path) {
@@ -348,7 +352,13 @@ TEST_F(DeckCrashProgramChild, HandOver)
             return std::regex_match(path, prepared) && (bEvery || !pFailed->exchange(true));
         };
     const bool bRefused = stop == kStopRefused || stop == kStopRefusedOnAir;
-    ASSERT_TRUE(Press(&pView->Window(), QKeySequence(Qt::Key_F3)));
+    const bool bStepped = stop == kStopUnwritableStepped;
+    ASSERT_TRUE(Press(&pView->Window(), bStepped ? QKeySequence(Qt::CTRL | Qt::Key_P) : QKeySequence(Qt::Key_F3)));
+    if (bStepped)
+    {
+        ASSERT_TRUE(AdvanceUntil([&deck] { return !deck.IsRunning() && deck.Playlist().m_nCurrentCommand == 1; }, 20000));
+        ASSERT_TRUE(Press(&pView->Window(), QKeySequence(Qt::CTRL | Qt::Key_P)));
+    }
     afterRename = [this, &deck, &stop, bRefused, StopHere, bInTheWay = false](const std::string& to) mutable {
         const bool bMarked = to.ends_with("/WinPlayState0.DAT") && Read(to).find(kHandOverMark) != std::string::npos;
         if ((stop == kStopMarked || stop == kStopUnprepared) && bMarked)
@@ -384,7 +394,9 @@ TEST_F(DeckCrashProgramChild, HandOver)
     if (bUnwritable && AdvanceUntil([&deck] { return NewFirstLineOnAir(deck.Playlist().PlayStateLine()); }, 20000))
     {
         if (stop == kStopUnwritableStopped)
+        {
             ASSERT_TRUE(Press(&pView->Window(), QKeySequence(Qt::Key_F4)));
+        }
         LetTheWritersCatchUp(deck);
         StopHere();
     }
@@ -405,8 +417,8 @@ TEST_F(DeckCrashProgramChild, HandOver)
 // new default playlist file failed), once the new default playlist file has been renamed into
 // place but the play state not yet rewritten, after that rename was refused (at once, or with
 // the new first cut on air), and with the new first cut on air when that file could not be
-// written at all (no state names it then). The first line of the play state still names the load line,
-// running; the deck started again loads again or finds the new playlist in place or beside it,
+// written at all (no state names it then), also when the load line was single-stepped. The
+// first line of the play state still names the load line, running; the deck started again loads again or finds the new playlist in place or beside it,
 // and runs it from its first line, as a first airing unless that cut was on air: the old
 // playlist's cut never airs again; a file the play state named as coming into place is gone.
 TEST_P(DeckCrashHandOverTest, AKillDuringALoadAndStartHandOverRunsTheNewPlaylistFromItsFirstLine)
@@ -440,8 +452,9 @@ TEST_P(DeckCrashHandOverTest, AKillDuringALoadAndStartHandOverRunsTheNewPlaylist
         const size_t from = at + std::string(kHandOverMark).size();
         handedOver = state.substr(from, state.find('\n', from) - from);
     }
-    EXPECT_EQ(handedOver.empty(), std::string(GetParam()) == kStopShown || std::string(GetParam()) == kStopUnwritable)
-        << state;
+    const bool bUnwritable =
+        std::string(GetParam()) == kStopUnwritable || std::string(GetParam()) == kStopUnwritableStepped;
+    EXPECT_EQ(handedOver.empty(), std::string(GetParam()) == kStopShown || bUnwritable) << state;
 
     PutStation();
     ASSERT_TRUE(Start());
@@ -460,7 +473,6 @@ TEST_P(DeckCrashHandOverTest, AKillDuringALoadAndStartHandOverRunsTheNewPlaylist
     EXPECT_GE(CountHolding(confirmed, "NEXT"), 1u);
     // With no file of the new lines on disk the state is the Load line's: NEXT, on air at the
     // kill, airs again from there as new.
-    const bool bUnwritable = std::string(GetParam()) == kStopUnwritable;
     EXPECT_LE(CountHolding(confirmed, "NEXT") - CountHolding(confirmed, "RESUMED"), bUnwritable ? 2u : 1u)
         << "NEXT aired twice as new";
     if (!handedOver.empty())
@@ -472,7 +484,7 @@ TEST_P(DeckCrashHandOverTest, AKillDuringALoadAndStartHandOverRunsTheNewPlaylist
 
 INSTANTIATE_TEST_SUITE_P(AtEachStep, DeckCrashHandOverTest,
                          ::testing::Values(kStopShown, kStopMarked, kStopRenamed, kStopUnprepared, kStopRefused,
-                                           kStopRefusedOnAir, kStopUnwritable));
+                                           kStopRefusedOnAir, kStopUnwritable, kStopUnwritableStepped));
 
 // A deck stopped on the new playlist's lines while their default file cannot be written (a full
 // disk) comes back stopped after a kill: the state written in place of its own, the Load line's,
