@@ -262,32 +262,83 @@ void CItem::BuildIndex()
     CountIndex();
 }
 
+// The journal serves only when it holds an entry for every change missed: a change whose copy
+// never reached it (its writer killed, or the write failed, after the element) names no slot, and
+// only a full read finds it.
 int CItem::Refresh()
 {
     if (const int code = ReadItemHeader())
         return code;
     if (!m_bStale)
         return itemOk;
-    const auto missed = static_cast<int32_t>(m_pHeader->nChangeCounter - m_nLastChange);
-    const int code = missed >= 0 && static_cast<unsigned>(missed) < m_geometryPerPage ? ApplyJournal()
-                                                                                       : Reload();
-    if (code == itemOk)
+    uint32_t upTo = m_pHeader->nChangeCounter;
+    const auto missed = static_cast<int32_t>(upTo - m_nLastChange);
+    bool byJournal = missed >= 0 && static_cast<unsigned>(missed) < m_geometryPerPage;
+    if (byJournal)
     {
-        m_bStale = false;
-        m_nLastChange = m_pHeader->nChangeCounter;
+        if (const int code = ReadJournal())
+            return code;
+        byJournal = JournalHoldsChanges(m_nLastChange, upTo);
+    }
+    int code = itemOk;
+    bool settled = true;
+    if (byJournal)
+        code = ApplyJournal();
+    else
+    {
+        settled = WaitForChangesUnderWay(upTo);
+        code = Reload();
+    }
+    if (code == itemOk && settled)
+    {
+        m_nLastChange = upTo;
+        m_bStale = m_pHeader->nChangeCounter != upTo;
     }
     return code;
+}
+
+bool CItem::JournalHoldsChanges(uint32_t seen, uint32_t upTo) const
+{
+    for (uint32_t change = seen + 1; change != upTo + 1; ++change)
+    {
+        const unsigned char* bytes = m_pJournal.get() + change % m_geometryPerPage * m_geometryElementSize;
+        const auto* logged = reinterpret_cast<const ITEM_ELEMENT_HEADER*>(bytes);
+        if (logged->nChange != change || logged->wIndex >= m_nCapacity ||
+            !ElementChecksumHolds(bytes, m_geometryElementSize))
+            return false;
+    }
+    return true;
+}
+
+// A writer takes its slot's lock before it lets the header go and writes the element before it
+// lets the slot go; a save lets the header go before its element is written. So with the counter
+// read under the header's lock, once every slot's lock has been had each change up to it is in
+// its slot. Without the locks (another workstation holding one too long) nothing is sure: the
+// changes are read but not taken as seen, and the next refresh tries again.
+bool CItem::WaitForChangesUnderWay(uint32_t& upTo)
+{
+    if (LockHeader() != itemOk)
+        return false;
+    const int read = ReadItemHeader();
+    UnlockHeader();
+    if (read != itemOk)
+        return false;
+    upTo = m_pHeader->nChangeCounter;
+    const unsigned slots = unsigned{m_nCapacity} * m_geometryElementSize;
+    if (LockRegion(kItemPagesOffset, slots) != itemOk)
+        return false;
+    UnlockRegion(kItemPagesOffset, slots);
+    return true;
 }
 
 // Every change wrote its element a second time into the journal entry of its change number, so
 // fewer changes than a page holds are all still there. An entry tells which elements changed; the
 // element is then read from its slot. A save writes its copy before the element, so a save killed
 // in between leaves a whole copy of a change that the element never got: taking the copy would
-// show this workstation what no other one sees, and what a check-out would not find.
+// show this workstation what no other one sees, and what a check-out would not find. The journal
+// is the one Refresh has just read.
 int CItem::ApplyJournal()
 {
-    if (const int code = ReadJournal())
-        return code;
     const unsigned char* journal = m_pJournal.get();
     int code = itemOk;
     for (unsigned entry = 0; code == itemOk && entry < m_geometryPerPage; ++entry)

@@ -152,6 +152,8 @@ private:
     int ScanPages(unsigned page, unsigned count, bool skipWhole, std::vector<int>& torn);
     int ReadSlotsTheJournalNames(std::vector<int>& torn);
     void BuildIndex();
+    bool JournalHoldsChanges(uint32_t seen, uint32_t upTo) const;
+    bool WaitForChangesUnderWay(uint32_t& upTo);
     int ApplyJournal();
     int ReadSlotIntoMemory(int slot);
     int ReadSlotLocked(int slot, ITEM_ELEMENT_HEADER* stored);

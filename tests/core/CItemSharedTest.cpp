@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/FileShare.h"
+
+#include <csignal>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace
@@ -138,6 +142,80 @@ TEST_F(CItemSharedTest, RefreshUsesTheJournalForFewerChangesThanAPageAndReloadsO
     ASSERT_EQ(b.Refresh(), 0);
     EXPECT_EQ(Text(b.GetElement(0)), "t10");
     EXPECT_EQ(Text(b.GetElement(1)), "tampered");
+}
+
+// A's add and delete reach the slot and the header but not the journal (a file size limit stops
+// the journal's write, as a workstation killed just before it would): B still sees both.
+TEST_F(CItemSharedTest, RefreshSeesAChangeWhoseJournalCopyNeverCame)
+{
+    TestItem a;
+    TestItem b;
+    ASSERT_EQ(a.Open(m_path, kTestFileType, 1), 0);
+    ASSERT_EQ(b.Open(m_path, kTestFileType, 2), 0);
+    TestElement one = MakeElement("one");
+    TestElement two = MakeElement("two");
+    ASSERT_EQ(a.AddElement(&one), 0);
+    ASSERT_EQ(a.AddElement(&two), 0);
+    ASSERT_EQ(b.Refresh(), 0);
+    ASSERT_EQ(b.GetInUseCount(), 2);
+    uint16_t owner = 0;
+    ASSERT_EQ(a.LockElement(&one, &owner), 0);
+
+    rlimit previous{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &previous), 0);
+    const auto previousSignal = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit belowJournal = previous;
+    belowJournal.rlim_cur = kItemPagesOffset + 10 * sizeof(TestElement);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &belowJournal), 0);
+    TestElement three = MakeElement("three");
+    const int added = a.AddElement(&three);
+    const int deleted = a.DeleteElement(&one);
+    ::setrlimit(RLIMIT_FSIZE, &previous);
+    std::signal(SIGXFSZ, previousSignal);
+    ASSERT_NE(added, 0);
+    ASSERT_NE(deleted, 0);
+    ASSERT_EQ(a.GetInUseCount(), 2);
+
+    ASSERT_EQ(b.Refresh(), 0);
+    ASSERT_EQ(b.RefreshSelection(), 0);
+    EXPECT_EQ(b.GetInUseCount(), 2);
+    EXPECT_EQ(b.GetChosenCount(), 2);
+    EXPECT_EQ(Text(b.GetSortedElement(0)), "three");
+    EXPECT_EQ(Text(b.GetSortedElement(1)), "two");
+    EXPECT_TRUE(b.GetElement(0)->wFlags & kElementFree);
+}
+
+// A save lets the header go before it writes its journal copy and its element, holding the slot's
+// lock. B catching up in that gap reads the old element, and must not take the change as seen: once
+// the save is done, B's next refresh shows it.
+TEST_F(CItemSharedTest, RefreshInTheGapOfASaveTakesItsChangeOnceItIsWritten)
+{
+    TestItem a;
+    TestItem b;
+    ASSERT_EQ(a.Open(m_path, kTestFileType, 1), 0);
+    TestElement one = MakeElement("one");
+    ASSERT_EQ(a.AddElement(&one), 0);
+    ASSERT_EQ(b.Open(m_path, kTestFileType, 2), 0);
+    // B gives up a wait for a lock at once.
+    b.SetTickSource([tick = uint64_t{0}]() mutable { return tick += 500; });
+
+    const std::string before = TestFolder::Read(m_path);
+    ASSERT_EQ(Rewrite(a, 0, "saved"), 0);
+    const std::string after = TestFolder::Read(m_path);
+    // The save as it stands in its gap: its header written, its slot's lock held, nothing else.
+    std::string gap = before;
+    gap.replace(kItemHeaderOffset, kItemHeaderSize, after.substr(kItemHeaderOffset, kItemHeaderSize));
+    TestFolder::Write(m_path, gap);
+    const int saver = OpenShared(m_path, O_RDWR, FileShare::DenyNone);
+    ASSERT_EQ(LockFileRegion(saver, kItemPagesOffset, sizeof(TestElement)), 0);
+
+    ASSERT_EQ(b.Refresh(), 0);
+    EXPECT_EQ(Text(b.GetElement(0)), "one");
+
+    TestFolder::Write(m_path, after);
+    ::close(saver);
+    ASSERT_EQ(b.Refresh(), 0);
+    EXPECT_EQ(Text(b.GetElement(0)), "saved");
 }
 
 // B's open keeps only the header of the element its filter leaves ("xtwo", by then out of the
