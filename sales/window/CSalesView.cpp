@@ -256,13 +256,18 @@ bool CSalesView::ChooseCaller()
     return true;
 }
 
+// A refresh that could not read the file leaves accounts out of the list: the user is told, as
+// for a file that cannot be opened. A store that is not open was told of at its open.
 int CSalesView::RefreshRecords()
 {
     if (!m_store.IsOpen())
         return CItem::itemNotOpen;
-    if (const int code = m_store.Refresh())
-        return code;
-    return m_store.RefreshSelection();
+    int code = m_store.Refresh();
+    if (code == CItem::itemOk)
+        code = m_store.RefreshSelection();
+    if (code != CItem::itemOk)
+        ShowSalesMessage(fmt::sprintf(CSalesItem::kCannotOpen, m_store.GetFileName()));
+    return code;
 }
 
 void CSalesView::RebuildRows()

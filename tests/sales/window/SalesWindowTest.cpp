@@ -3,6 +3,7 @@
 #include "support/LocalTimes.h"
 #include "support/QApplicationEnvironment.h"
 
+#include "core/records/ItemLayout.h"
 #include "sales/browser/CDateRangeEntry.h"
 #include "sales/browser/CSalesEnhancedSearchDlg.h"
 #include "sales/browser/CSalesRepsDlg.h"
@@ -285,6 +286,31 @@ TEST_F(SalesWindowTest, ShowSpecChangesTheLayout)
     m_answer = nullptr;
     pView->OnCommand(CSalesView::ID_SHOW_SPEC);
     EXPECT_EQ(pView->GetLayout(), 7);
+}
+
+// F2 catches up with the accounts file. One cut short behind the window's back cannot be read
+// then: the user is told, rather than shown a list silently short of the account added meanwhile.
+TEST_F(SalesWindowTest, ARefreshThatCannotReadTheAccountsFileIsTold)
+{
+    AddAccounts({Account("Acme", "A1", "JOHN")});
+    CSalesView* pView = Open();
+    ASSERT_NE(pView, nullptr);
+    ASSERT_TRUE(m_messages.empty());
+    AddAccounts({Account("Brook", "B1", "JOHN")});
+    std::filesystem::resize_file(m_dataFolder + "$SALES.DAT", kItemPagesOffset);
+    // A read that comes short is given up at once rather than retried.
+    pView->GetStore().SetTickSource([tick = uint64_t{0}]() mutable { return tick += 500; });
+    m_answer = [](QDialog& dialog) {
+        auto* pSelect = dynamic_cast<CSelectDlg*>(&dialog);
+        if (!pSelect)
+            return int(QDialog::Rejected);
+        pSelect->GetSingleList()->setCurrentRow(dialog.windowTitle() == "Sort" ? 3 : 0);
+        pSelect->OnOK();
+        return pSelect->result();
+    };
+    pView->GetCommandAction(CSalesView::ID_SHOW_SPEC)->trigger();
+    EXPECT_EQ(pView->GetLayout(), 3);
+    EXPECT_EQ(m_messages, (std::vector<std::string>{"Cannot Open " + m_dataFolder + "$SALES.DAT"}));
 }
 
 TEST_F(SalesWindowTest, LockedOutNumbersAreRedAndRefusedToOtherCallers)
