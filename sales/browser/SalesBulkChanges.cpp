@@ -206,26 +206,35 @@ private:
 // into place, and the folder synced before the progress file that guards the records goes. A file
 // left half-written would refuse every later run and fail the check. Once renamed it is in place,
 // and refuses the next run, whether or not the folder's sync went through: the write is done, the
-// failed sync told in the trace log.
-bool WriteStatsFile(const std::string& path, int64_t beforeTotal, int64_t cutTotal)
+// failed sync told in the trace log. The progress file then stays: a crash may keep its removal and
+// lose the rename, and the next run would divide every record again.
+enum class StatsWrite
+{
+    failed,
+    durable,
+    notSynced,
+};
+
+StatsWrite WriteStatsFile(const std::string& path, int64_t beforeTotal, int64_t cutTotal)
 {
     const std::string temporary = (std::filesystem::path(path).parent_path() / SalesBulkChanges::kStatsTempFileName).string();
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0)
-        return false;
+        return StatsWrite::failed;
     // Each line as the line file writes "...\r\n": its LF becomes CR LF.
     const bool bWritten = WriteAll(fd, fmt::sprintf("PRECNV:%d\r\r\nCNVDIF:%d\r\r\n", beforeTotal, cutTotal)) &&
                           ::fsync(fd) == 0;
     if (::close(fd) != 0 || !bWritten || ::rename(temporary.c_str(), path.c_str()) != 0)
     {
         ::unlink(temporary.c_str());
-        return false;
+        return StatsWrite::failed;
     }
-    if (!SyncFolderOf(path))
-        WriteDebugLog(fmt::sprintf("Pitch conversion: %s is written, but its folder could not be synced: a crash "
-                                   "may still lose it",
-                                   path));
-    return true;
+    if (SyncFolderOf(path))
+        return StatsWrite::durable;
+    WriteDebugLog(fmt::sprintf("Pitch conversion: %s is written, but its folder could not be synced: a crash "
+                               "may still lose it",
+                               path));
+    return StatsWrite::notSynced;
 }
 
 } // namespace
@@ -648,9 +657,11 @@ bool SalesBulkChanges::ConvertPitchAmounts(int factor)
     }
     // The statistics file marks the amounts converted: it is written once all are.
     const bool bAllConverted = bAnyConverted && !bStopped && skipped.empty() && refusals.IsEmpty();
-    const bool bStatsWritten = !bAllConverted || WriteStatsFile(ResolvePath(StatsFilePath()), beforeTotal, cutTotal);
+    const StatsWrite stats =
+        bAllConverted ? WriteStatsFile(ResolvePath(StatsFilePath()), beforeTotal, cutTotal) : StatsWrite::failed;
+    const bool bStatsWritten = !bAllConverted || stats != StatsWrite::failed;
     // Nothing left to guard: a run that converted nothing may be made again with any factor.
-    if ((bAllConverted && bStatsWritten) || !bAnyConverted)
+    if (stats == StatsWrite::durable || !bAnyConverted)
         progress.Remove();
     ShowStep(std::string());
     if (!bStatsWritten)

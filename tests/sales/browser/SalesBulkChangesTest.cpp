@@ -746,9 +746,10 @@ TEST_F(SalesPitchConversionTest, ALineCutShortIsNotGluedToTheNextRunsFirstLine)
 // is written under first leads to a full disk (made, then refused) or into a folder that is not
 // there: the file is then not there at all, never empty; the run says so, and the next one, the
 // fault gone, writes it and divides nothing again. After the rename, the folder cannot be synced:
-// the file is in place whole, so the run is done, its progress file gone, the sync named in the
-// trace log only. Either way a run after that is refused as the amounts are converted, and the
-// check passes.
+// the file is in place whole, so the run is done, the sync named in the trace log only; its
+// progress file stays, as a crash may still lose the rename. Either way a run after that is refused
+// as the amounts are converted, and the check passes. Should the crash lose the rename, the next
+// run writes the file again from the progress file and divides nothing again.
 TEST_F(SalesPitchConversionTest, TheStatisticsFileIsWrittenWholeByTheRunOrByTheNext)
 {
     struct Case
@@ -792,7 +793,7 @@ TEST_F(SalesPitchConversionTest, TheStatisticsFileIsWrittenWholeByTheRunOrByTheN
         if (test.bRenamed)
         {
             EXPECT_TRUE(messages.empty()) << messages.front();
-            EXPECT_FALSE(std::filesystem::exists(progress));
+            EXPECT_TRUE(std::filesystem::exists(progress));
         }
         else
         {
@@ -814,6 +815,17 @@ TEST_F(SalesPitchConversionTest, TheStatisticsFileIsWrittenWholeByTheRunOrByTheN
         EXPECT_TRUE(Bulk().CheckPitchConversion());
         EXPECT_EQ(messages, std::vector<std::string>{SalesBulkChanges::kCheckPassed});
         m_app.settings.nPitchAmountMultiplier = 1;
+        if (test.bRenamed)
+        {
+            std::filesystem::remove(stats);
+            messages.clear();
+            RunOnAClockOfItsOwn();
+            ASSERT_TRUE(Bulk().ConvertPitchAmounts(10));
+            EXPECT_TRUE(messages.empty()) << messages.front();
+            EXPECT_EQ(GetSalesText(Stored(acme).pitches[0].szAmount), "123.");
+            EXPECT_EQ(ReadFile(stats), "PRECNV:1234\r\r\nCNVDIF:4\r\r\n");
+        }
+        EXPECT_FALSE(std::filesystem::exists(progress));
         ASSERT_EQ(Bulk().DeleteRecords({Stored(acme)}), 1);
     }
 }
