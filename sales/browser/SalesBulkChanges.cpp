@@ -691,6 +691,15 @@ bool SalesBulkChanges::CheckPitchConversion()
         ShowMessage(kNoStatsFile);
         return false;
     }
+    // Accounts another workstation added or deleted since this one last looked are counted as the
+    // file holds them. A copy that cannot be brought up to date would give a wrong result: none is
+    // given, and the user is told as when the file cannot be opened.
+    if (m_store.Refresh() != CItem::itemOk)
+    {
+        ShowStep(std::string());
+        ShowMessage(fmt::sprintf(CSalesItem::kCannotOpen, m_store.GetFileName()));
+        return false;
+    }
     auto readTotal = [&in] {
         std::string line;
         if (!std::getline(in, line) || line.size() < 7)

@@ -185,8 +185,8 @@ public:
 
     // The account names, one a line.
     static std::string NameLines(const std::vector<std::string>& names);
-    // Compares the amounts now with what the conversion recorded; false when there is no record
-    // of a conversion.
+    // Compares the amounts in the record file now with what the conversion recorded; false when
+    // there is no record of a conversion or the record file cannot be read afresh.
     bool CheckPitchConversion();
     std::string StatsFilePath() const;
     void SetStepHandler(StepHandler showStep) { m_showStep = std::move(showStep); }

@@ -626,6 +626,84 @@ TEST_F(SalesPitchConversionTest, ASlotTakenElsewhereSinceThisWorkstationLookedIs
     EXPECT_EQ(ReadFile(m_dataFolder + SalesBulkChanges::kStatsFileName), "PRECNV:1304\r\r\nCNVDIF:4\r\r\n");
 }
 
+// After the conversion another workstation adds an account, or deletes one, this one not having
+// looked at the file since. The check counts the accounts the file holds: the one added is in the
+// sum and the one deleted is not, so either way the check fails, with no account named as open.
+TEST_F(SalesPitchConversionTest, ThePitchCheckCountsTheAccountsAsTheFileHoldsThem)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(CSalesItem& other, int bolt)> meanwhile;
+    };
+    const Case cases[] = {
+        {"an account added",
+         [](CSalesItem& other, int) {
+             SalesEntry cole = WithAmounts("Cole", {"1.00"});
+             ASSERT_EQ(other.AddEntry(cole), 0);
+         }},
+        {"an account deleted",
+         [](CSalesItem& other, int bolt) {
+             SalesEntry entry;
+             ASSERT_TRUE(other.GetEntry(bolt, entry));
+             uint16_t holder = 0;
+             ASSERT_EQ(other.LockEntry(entry, holder), 0);
+             ASSERT_EQ(other.DeleteEntry(entry), 0);
+         }},
+    };
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.what);
+        Add(WithAmounts("Acme", {"1234"}));
+        const int bolt = Add(WithAmounts("Bolt", {"50"}));
+        m_app.settings.nPitchAmountMultiplier = 1;
+        RunOnAClockOfItsOwn();
+        ASSERT_TRUE(Bulk().ConvertPitchAmounts(10));
+        m_app.settings.nPitchAmountMultiplier = 10;
+        messages.clear();
+        EXPECT_TRUE(Bulk().CheckPitchConversion());
+        EXPECT_EQ(messages, std::vector<std::string>{SalesBulkChanges::kCheckPassed});
+        {
+            RecordingSalesItem other;
+            ASSERT_EQ(other.OpenSalesFile(m_dataFolder, 2), 0);
+            test.meanwhile(other, bolt);
+        }
+        messages.clear();
+        EXPECT_TRUE(Bulk().CheckPitchConversion());
+        EXPECT_EQ(messages, std::vector<std::string>{SalesBulkChanges::kCheckFailed});
+
+        // The next case starts on an empty file, with no conversion made.
+        std::filesystem::remove(m_dataFolder + SalesBulkChanges::kStatsFileName);
+        ASSERT_EQ(m_store.Refresh(), 0);
+        const std::vector<SalesEntry> left = Bulk().Collect(MassUpdateScope::allRecords, {});
+        ASSERT_EQ(Bulk().DeleteRecords(left), static_cast<int>(left.size()));
+    }
+}
+
+// The record file cannot be brought up to date (cut short behind this workstation's back, an
+// account added meanwhile): the check gives no result counted from an older copy, and says so.
+TEST_F(SalesPitchConversionTest, ThePitchCheckThatCannotReadTheFileAfreshGivesNoResult)
+{
+    Add(WithAmounts("Acme", {"1234"}));
+    RunOnAClockOfItsOwn();
+    ASSERT_TRUE(Bulk().ConvertPitchAmounts(10));
+    {
+        RecordingSalesItem other;
+        ASSERT_EQ(other.OpenSalesFile(m_dataFolder, 2), 0);
+        SalesEntry bolt = WithAmounts("Bolt", {"5.00"});
+        ASSERT_EQ(other.AddEntry(bolt), 0);
+    }
+    std::filesystem::resize_file(m_path, kItemPagesOffset);
+    // A read that comes short is given up at once rather than retried.
+    m_store.SetTickSource([tick = uint64_t{0}]() mutable { return tick += 500; });
+    m_app.settings.nPitchAmountMultiplier = 10;
+    messages.clear();
+    SalesBulkChanges check = Bulk();
+    check.SetStepHandler([this](const std::string& step) { messages.push_back("step:" + step); });
+    EXPECT_FALSE(check.CheckPitchConversion());
+    EXPECT_EQ(messages, (std::vector<std::string>{"step:", fmt::sprintf(CSalesItem::kCannotOpen, m_path)}));
+}
+
 // This workstation's copy of Acme is older than the file's: another window saved Acme, then ran a
 // conversion that stored it and stopped at Held. The run that finishes it here looks at Acme as the
 // file holds it, which is as that run stored it: counted once, not named.
