@@ -6,6 +6,7 @@
 #include <fmt/printf.h>
 
 #include <cstring>
+#include <optional>
 #include <vector>
 
 namespace
@@ -297,8 +298,11 @@ int CItem::DeleteElement(ITEM_ELEMENT_HEADER* element)
     std::memset(reinterpret_cast<unsigned char*>(element) + kElementHeaderSize, kEmptyFill,
                 m_geometryElementSize - kElementHeaderSize);
     int code = WriteSlot(element);
+    // The header as the file held it when the check read it.
+    std::optional<ITEM_HEADER> header;
     if (code == itemOk)
     {
+        header = *m_pHeader;
         ++m_pHeader->nChangeCounter;
         ++m_pHeader->nDeletes;
         CScorecard::Clear(m_pHeader->slotMap, slot);
@@ -307,6 +311,16 @@ int CItem::DeleteElement(ITEM_ELEMENT_HEADER* element)
     if (code != itemOk)
     {
         kept.PutBack();
+        // A header write cut short may have put the cleared bit on disk: the element put back
+        // would then be in use in a slot the next add takes. The header goes back as it was.
+        if (header)
+        {
+            *m_pHeader = *header;
+            if (WriteItemHeader() != itemOk)
+                WriteDebugLog(fmt::sprintf("Item file %s: the delete of slot %d could not be written, nor the "
+                                           "file's header put back",
+                                           m_strFileName, slot));
+        }
         // A write that failed part-way leaves the element freed in part, and one whose header
         // write failed leaves it freed with its bit still set: the next open takes either for a
         // delete done, giving its slot back, and the refused delete would happen after all.

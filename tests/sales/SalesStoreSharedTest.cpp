@@ -298,9 +298,10 @@ TEST_F(SalesStoreSharedTest, ASaveWhoseRecordWriteFailsPartWayLeavesTheOldAccoun
 }
 
 // The disk fails half-way through the write that frees the account, or at the write of the file's
-// header after it (the slot freed, its map bit still set): the delete is refused, and the account
-// stays, whole and still checked out to the caller, for this workstation and for one that opens
-// the file after (which gives back a slot freed without its map bit cleared).
+// header after it (the slot freed, its map bit still set, or cleared by a write cut short): the
+// delete is refused, and the account stays, whole and still checked out to the caller, for this
+// workstation and for one that opens the file after (which gives back a slot freed without its map
+// bit cleared); an add after it takes another slot.
 TEST_F(SalesStoreSharedTest, ADeleteWhoseRecordWriteFailsPartWayLeavesTheAccount)
 {
     struct Failure
@@ -310,7 +311,8 @@ TEST_F(SalesStoreSharedTest, ADeleteWhoseRecordWriteFailsPartWayLeavesTheAccount
         size_t nBytesWritten;
     };
     for (const Failure& failure : {Failure{"record write", kSalesRecordSize, kSalesRecordSize / 2},
-                                   Failure{"header write", kItemHeaderSize, 0}})
+                                   Failure{"header write", kItemHeaderSize, 0},
+                                   Failure{"header write cut short", kItemHeaderSize, kItemHeaderSize - 1}})
     {
         SCOPED_TRACE(failure.name);
         std::filesystem::remove(m_path);
@@ -325,10 +327,13 @@ TEST_F(SalesStoreSharedTest, ADeleteWhoseRecordWriteFailsPartWayLeavesTheAccount
         EXPECT_NE(store.DeleteEntry(entry), 0);
         EXPECT_FALSE(g_crashPlan.bArmed) << "the delete wrote nothing";
         EXPECT_EQ(store.ReleaseEntry(entry), 0);
+        SalesEntry added = MakeAccount("Added");
+        ASSERT_EQ(store.AddEntry(added), 0);
+        EXPECT_NE(added.wRecordNumber, entry.wRecordNumber);
 
         RecordingSalesItem fresh;
         ASSERT_EQ(fresh.OpenSalesFile(m_dataFolder, 3), 0);
-        EXPECT_EQ(fresh.GetInUseCount(), 1);
+        EXPECT_EQ(fresh.GetInUseCount(), 2);
         SalesEntry stored;
         ASSERT_TRUE(fresh.GetEntry(entry.wRecordNumber, stored));
         EXPECT_EQ(GetSalesText(stored.szAccountName), "Victim");
