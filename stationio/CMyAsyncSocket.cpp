@@ -261,6 +261,8 @@ struct CMyAsyncSocket::Impl
     uint64_t nCommandGeneration = 0;
     uint64_t nListenGeneration = 0;
     bool bWriting = false;
+    // Writes whose handler has not run, those cut off by a close included.
+    size_t nWritesOut = 0;
     // Bytes read within the current bounded poll.
     size_t nPollRead = 0;
     // Set from Connect until the connection is made or has failed (a look-up included).
@@ -598,6 +600,7 @@ void CMyAsyncSocket::StartWrite()
     if (impl.bWriting || m_pending.empty() || m_nState != kStateConnected || !impl.command.is_open())
         return;
     impl.bWriting = true;
+    ++impl.nWritesOut;
     const uint64_t generation = impl.nCommandGeneration;
     const uint64_t serial = m_nSendSerial;
     auto bytes = std::make_shared<std::string>(std::move(m_pending));
@@ -607,14 +610,18 @@ void CMyAsyncSocket::StartWrite()
         const bool current = generation == m_pImpl->nCommandGeneration;
         if (current)
             m_pImpl->bWriting = false;
+        --m_pImpl->nWritesOut;
         if (error)
         {
-            m_nSendError = ErrorNumber(error);
+            // A send that has already returned keeps its result.
+            if (serial != m_nSendSerial)
+                return;
+            // Cut off by a close (a peer that hung up): the bytes did not all go out.
+            m_nSendError = current ? ErrorNumber(error) : kErrorNotConnected;
             m_nLastSendResult = -1;
             m_bWriteFailed = true;
-            // The send starts again from the first byte over the next connection; a send that
-            // has already returned keeps its bytes dropped.
-            if (serial == m_nSendSerial && (current || IsClient()))
+            // The send starts again from the first byte over the next connection.
+            if (current || IsClient())
                 m_pending.insert(0, *bytes);
             return;
         }
@@ -676,8 +683,11 @@ bool CMyAsyncSocket::SendPending(TimePoint deadline)
         }
         m_bWriteFailed = false;
         StartWrite();
+        // A close (a peer that hung up) cuts off a write under way: the send waits for its handler
+        // to learn that its bytes did not go out, rather than taking the closed connection for done.
         const auto ended = [&] {
-            return (m_pending.empty() && !impl.bWriting) || m_bWriteFailed || (!IsConnected() && !IsConnecting());
+            return m_bWriteFailed || (impl.nWritesOut == 0 && ((m_pending.empty() && !impl.bWriting) ||
+                                                               (!IsConnected() && !IsConnecting())));
         };
         // A read that was ready before the write (more had arrived than the poll before the send
         // takes) runs ahead of the write's completion and may use up the wait: a write under way

@@ -247,6 +247,66 @@ TEST_F(SocketSendTest, AReadReadyAheadOfTheWritesCompletionDoesNotMakeTheSendTim
     EXPECT_EQ(PeerReads(reply.size(), peer), reply);
 }
 
+// A peer that hangs up while a send's write is under way (it reads nothing, so the text cannot all
+// be out) has not had the text: a listener's send fails, a client's goes out again whole over a
+// new connection.
+TEST_F(SocketSendTest, APeerThatHangsUpUnderAWriteHasNotHadTheText)
+{
+    const std::string flood(16 * 1024 * 1024, 'x');
+    for (const bool bListener : {true, false})
+    {
+        SCOPED_TRACE(bListener ? "listener" : "client");
+        CMyAsyncSocket socket;
+        socket.m_nWaitLimitMs = 60000;
+        TcpPeer first;
+        if (bListener)
+        {
+            const int port = TcpPeer::FreePort();
+            socket.Open("127.0.0.1", port);
+            first = TcpPeer::ConnectTo(port);
+        }
+        else
+        {
+            socket.Connect("127.0.0.1", server.Port());
+            first = server.Accept();
+        }
+        ASSERT_TRUE(first.IsValid());
+        ASSERT_TRUE(PollUntil(socket, [&] { return socket.m_nState == CMyAsyncSocket::kStateConnected; }));
+
+        // Once the text begins to arrive, the peer hangs up without reading it; a client's second
+        // connection is read whole.
+        std::string second;
+        std::thread peers([&] {
+            pollfd arriving{first.Fd(), POLLIN, 0};
+            ASSERT_EQ(::poll(&arriving, 1, 60000), 1);
+            ::shutdown(first.Fd(), SHUT_WR);
+            if (bListener)
+                return;
+            TcpPeer again = server.Accept();
+            ASSERT_TRUE(again.IsValid());
+            char block[65536];
+            ssize_t n = 0;
+            while (second.size() < flood.size() && (n = ::recv(again.Fd(), block, sizeof block, 0)) > 0)
+                second.append(block, static_cast<size_t>(n));
+        });
+        const bool bSent = socket.Send(flood);
+        peers.join();
+        if (bListener)
+        {
+            EXPECT_FALSE(bSent);
+            EXPECT_EQ(socket.m_nSendError, CMyAsyncSocket::kErrorNotConnected);
+            EXPECT_EQ(socket.m_strReply, "Network error");
+        }
+        else
+        {
+            EXPECT_TRUE(bSent) << socket.m_nSendError;
+            EXPECT_EQ(socket.m_nRetriesLeft, CMyAsyncSocket::kSendRetries - 1);
+            EXPECT_TRUE(second == flood) << second.size() << " bytes over the new connection";
+        }
+        EXPECT_FALSE(socket.IsSendPending());
+    }
+}
+
 TEST_F(SocketSendTest, APeerThatResetsTheConnectionShowsTheBoxAndClosesBothSockets)
 {
     std::vector<std::string> boxes;
