@@ -564,6 +564,17 @@ bool SalesBulkChanges::ConvertPitchAmounts(int factor)
         ShowMessage(kBackupFailed);
         return false;
     }
+    // Another workstation may have saved, deleted or added accounts since this one last looked: an
+    // account added there would be passed by undivided, and a slot whose account was deleted and
+    // taken by a new one would still read as the account a stopped run converted. A copy that
+    // cannot be brought up to date converts nothing, and the user is told as when the file cannot
+    // be opened.
+    if (m_store.Refresh() != CItem::itemOk)
+    {
+        ShowStep(std::string());
+        ShowMessage(fmt::sprintf(CSalesItem::kCannotOpen, m_store.GetFileName()));
+        return false;
+    }
     if (!progress.Open(factor, earlierFactor == 0))
     {
         ShowStep(std::string());
@@ -574,10 +585,6 @@ bool SalesBulkChanges::ConvertPitchAmounts(int factor)
     int64_t cutTotal = 0;
     bool bAnyConverted = progress.AnyConverted(unstored);
     bool bStopped = false;
-    // Another workstation may have saved, deleted or added accounts since this one last looked: a
-    // slot whose account was deleted and taken by a new one would still read as the account a
-    // stopped run converted. Copies that could not be brought up to date are judged once reserved.
-    const bool bFresh = m_store.Refresh() == CItem::itemOk;
     const std::vector<SalesEntry> records = Collect(MassUpdateScope::allRecords, {});
     std::vector<std::string> skipped;
     SalesRefusals refusals;
@@ -605,7 +612,7 @@ bool SalesBulkChanges::ConvertPitchAmounts(int factor)
     };
     for (SalesEntry record : records)
     {
-        if (bFresh && doneEarlier(record, false))
+        if (doneEarlier(record, false))
             continue;
         if (!Reserve(record))
         {

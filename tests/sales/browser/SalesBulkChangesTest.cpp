@@ -23,6 +23,7 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <tuple>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -50,6 +51,28 @@ extern "C" int fsync(int fd)
         }
     }
     return static_cast<int>(::syscall(SYS_fsync, fd));
+}
+
+namespace
+{
+
+// Reads of that many bytes fail (EIO), that many times, as a disk that cannot give them would.
+size_t g_failReadSize = 0;
+int g_failReads = 0;
+
+} // namespace
+
+// The record engine reads through pread(2): the test program's own stands in front of the C
+// library's, so a read can fail where no real disk would fail it.
+extern "C" ssize_t pread(int fd, void* buffer, size_t count, off_t offset)
+{
+    if (g_failReads > 0 && count == g_failReadSize)
+    {
+        --g_failReads;
+        errno = EIO;
+        return -1;
+    }
+    return ::syscall(SYS_pread64, fd, buffer, count, offset);
 }
 
 namespace
@@ -624,6 +647,46 @@ TEST_F(SalesPitchConversionTest, ASlotTakenElsewhereSinceThisWorkstationLookedIs
     EXPECT_EQ(GetSalesText(Stored(bolt).pitches[0].szAmount), "300");
     EXPECT_EQ(GetSalesText(Stored(held).pitches[0].szAmount), "7.00");
     EXPECT_EQ(ReadFile(m_dataFolder + SalesBulkChanges::kStatsFileName), "PRECNV:1304\r\r\nCNVDIF:4\r\r\n");
+}
+
+// An account is added at another workstation, this one not having looked at the file since, and
+// the conversion cannot read the file afresh (a read of its header fails): it divides nothing and
+// writes no statistics file, and says so. The next run, the disk well, divides both accounts.
+TEST_F(SalesPitchConversionTest, AConversionThatCannotReadTheFileAfreshDividesNothing)
+{
+    const int acme = Add(WithAmounts("Acme", {"1234"}));
+    int cole = -1;
+    {
+        RecordingSalesItem other;
+        ASSERT_EQ(other.OpenSalesFile(m_dataFolder, 2), 0);
+        SalesEntry entry = WithAmounts("Cole", {"300"});
+        ASSERT_EQ(other.AddEntry(entry), 0);
+        cole = entry.wRecordNumber;
+    }
+    RunOnAClockOfItsOwn();
+    SalesBulkChanges bulk = Bulk();
+    bulk.SetStepHandler([this](const std::string& step) {
+        messages.push_back("step:" + step);
+        if (step == SalesBulkChanges::kUpdatingPitches)
+            std::tie(g_failReadSize, g_failReads) = std::make_tuple(size_t{kItemHeaderSize}, 1);
+    });
+    EXPECT_FALSE(bulk.ConvertPitchAmounts(10));
+    EXPECT_EQ(g_failReads, 0) << "the file's header was not read";
+    g_failReads = 0;
+    EXPECT_EQ(messages, (std::vector<std::string>{"step:" + std::string(SalesBulkChanges::kBackingUp),
+                                                  "step:" + std::string(SalesBulkChanges::kUpdatingPitches), "step:",
+                                                  fmt::sprintf(CSalesItem::kCannotOpen, m_path)}));
+    EXPECT_EQ(GetSalesText(Stored(acme).pitches[0].szAmount), "1234");
+    EXPECT_EQ(GetSalesText(Stored(cole).pitches[0].szAmount), "300");
+    EXPECT_FALSE(std::filesystem::exists(m_dataFolder + SalesBulkChanges::kStatsFileName));
+
+    messages.clear();
+    RunOnAClockOfItsOwn();
+    ASSERT_TRUE(Bulk().ConvertPitchAmounts(10));
+    EXPECT_TRUE(messages.empty()) << messages.front();
+    EXPECT_EQ(GetSalesText(Stored(acme).pitches[0].szAmount), "123.");
+    EXPECT_EQ(GetSalesText(Stored(cole).pitches[0].szAmount), "30.0");
+    EXPECT_EQ(ReadFile(m_dataFolder + SalesBulkChanges::kStatsFileName), "PRECNV:1534\r\r\nCNVDIF:4\r\r\n");
 }
 
 // After the conversion another workstation adds an account, or deletes one, this one not having
