@@ -544,9 +544,14 @@ TEST_F(DeckCrashProgramChild, ChangeOfCut)
     };
     ASSERT_TRUE(Press(&pView->Window(), QKeySequence(Qt::Key_F3)));
     // The cuts before CHARLIE are in the as-run log when the kill comes, as after their minutes on
-    // air: the clock steps only with the writers caught up.
+    // air: the clock steps only with the writers caught up. Killed once CHARLIE's entry is written,
+    // only the as-run writer is waited for: the play state may still be on its way then, unless
+    // the entry waited for it.
     if (AdvanceUntil([&] {
-            LetTheWritersCatchUp(pView->Deck());
+            if (stop == kStopEntered)
+                theApp.FinishNowPlaying();
+            else
+                LetTheWritersCatchUp(pView->Deck());
             return stop == kStopEntered && CountHolding(ConfirmationLines(), "CHARLIE") > 0;
         }, 20000))
         StopHere();
