@@ -218,6 +218,41 @@ TEST_F(CItemSharedTest, RefreshInTheGapOfASaveTakesItsChangeOnceItIsWritten)
     EXPECT_EQ(Text(b.GetElement(0)), "saved");
 }
 
+// An add lets the header go only once it holds its slot's lock. B catching up after the add wrote
+// its header but before it locked its slot finds every slot free to lock: only the header's lock,
+// read under, keeps B from taking the add as seen before its element is there.
+TEST_F(CItemSharedTest, RefreshInTheGapOfAnAddBeforeItsSlotLockTakesItOnceItIsWritten)
+{
+    TestItem a;
+    TestItem b;
+    ASSERT_EQ(a.Open(m_path, kTestFileType, 1), 0);
+    TestElement one = MakeElement("one");
+    ASSERT_EQ(a.AddElement(&one), 0);
+    ASSERT_EQ(b.Open(m_path, kTestFileType, 2), 0);
+    // B gives up a wait for a lock at once.
+    b.SetTickSource([tick = uint64_t{0}]() mutable { return tick += 500; });
+
+    const std::string before = TestFolder::Read(m_path);
+    TestElement two = MakeElement("two");
+    ASSERT_EQ(a.AddElement(&two), 0);
+    const std::string after = TestFolder::Read(m_path);
+    // The add as it stands in its gap: its header written and still locked, its slot untouched.
+    std::string gap = before;
+    gap.replace(kItemHeaderOffset, kItemHeaderSize, after.substr(kItemHeaderOffset, kItemHeaderSize));
+    TestFolder::Write(m_path, gap);
+    const int adder = OpenShared(m_path, O_RDWR, FileShare::DenyNone);
+    ASSERT_EQ(LockFileRegion(adder, kItemHeaderOffset, kItemHeaderSize), 0);
+
+    ASSERT_EQ(b.Refresh(), 0);
+    EXPECT_EQ(b.GetInUseCount(), 1);
+
+    TestFolder::Write(m_path, after);
+    ::close(adder);
+    ASSERT_EQ(b.Refresh(), 0);
+    EXPECT_EQ(b.GetInUseCount(), 2);
+    EXPECT_EQ(Text(b.GetElement(1)), "two");
+}
+
 // B's open keeps only the header of the element its filter leaves ("xtwo", by then out of the
 // journal, which names what an open reads whole); asked for it after A changed it, B reads A's
 // copy, and the next refresh chooses it.
