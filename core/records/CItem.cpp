@@ -264,7 +264,9 @@ void CItem::BuildIndex()
 
 // The journal serves only when it holds an entry for every change missed: a change whose copy
 // never reached it (its writer killed, or the write failed, after the element) names no slot, and
-// only a full read finds it.
+// only a full read finds it. A save lets the header go before it writes its copy, so an entry
+// missing may be one under way: once the changes under way are waited for, the journal is looked
+// at again before the whole file is read.
 int CItem::Refresh()
 {
     if (const int code = ReadItemHeader())
@@ -272,23 +274,18 @@ int CItem::Refresh()
     if (!m_bStale)
         return itemOk;
     uint32_t upTo = m_pHeader->nChangeCounter;
-    const auto missed = static_cast<int32_t>(upTo - m_nLastChange);
-    bool byJournal = missed >= 0 && static_cast<unsigned>(missed) < m_geometryPerPage;
-    if (byJournal)
-    {
-        if (const int code = ReadJournal())
-            return code;
-        byJournal = JournalHoldsChanges(m_nLastChange, upTo);
-    }
-    int code = itemOk;
+    bool byJournal = false;
+    if (const int code = JournalHoldsChangesUpTo(upTo, byJournal))
+        return code;
     bool settled = true;
-    if (byJournal)
-        code = ApplyJournal();
-    else
+    if (!byJournal)
     {
         settled = WaitForChangesUnderWay(upTo);
-        code = Reload();
+        if (settled)
+            if (const int code = JournalHoldsChangesUpTo(upTo, byJournal))
+                return code;
     }
+    const int code = byJournal ? ApplyJournal() : Reload();
     if (code == itemOk && settled)
     {
         m_nLastChange = upTo;
@@ -297,17 +294,25 @@ int CItem::Refresh()
     return code;
 }
 
-bool CItem::JournalHoldsChanges(uint32_t seen, uint32_t upTo) const
+// Fewer changes than a page holds can all still be in the journal; the journal is read to see.
+int CItem::JournalHoldsChangesUpTo(uint32_t upTo, bool& holds)
 {
-    for (uint32_t change = seen + 1; change != upTo + 1; ++change)
+    holds = false;
+    const auto missed = static_cast<int32_t>(upTo - m_nLastChange);
+    if (missed < 0 || static_cast<unsigned>(missed) >= m_geometryPerPage)
+        return itemOk;
+    if (const int code = ReadJournal())
+        return code;
+    for (uint32_t change = m_nLastChange + 1; change != upTo + 1; ++change)
     {
         const unsigned char* bytes = m_pJournal.get() + change % m_geometryPerPage * m_geometryElementSize;
         const auto* logged = reinterpret_cast<const ITEM_ELEMENT_HEADER*>(bytes);
         if (logged->nChange != change || logged->wIndex >= m_nCapacity ||
             !ElementChecksumHolds(bytes, m_geometryElementSize))
-            return false;
+            return itemOk;
     }
-    return true;
+    holds = true;
+    return itemOk;
 }
 
 // A writer takes its slot's lock before it lets the header go and writes the element before it

@@ -152,7 +152,7 @@ private:
     int ScanPages(unsigned page, unsigned count, bool skipWhole, std::vector<int>& torn);
     int ReadSlotsTheJournalNames(std::vector<int>& torn);
     void BuildIndex();
-    bool JournalHoldsChanges(uint32_t seen, uint32_t upTo) const;
+    int JournalHoldsChangesUpTo(uint32_t upTo, bool& holds);
     bool WaitForChangesUnderWay(uint32_t& upTo);
     int ApplyJournal();
     int ReadSlotIntoMemory(int slot);

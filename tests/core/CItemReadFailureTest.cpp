@@ -4,10 +4,12 @@
 #include "CItemTestSupport.h"
 
 #include "core/CScorecard.h"
+#include "platform/FileShare.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <fcntl.h>
 #include <filesystem>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -147,6 +149,59 @@ TEST_F(CItemFixture, ARefreshOfTheSelectionReadsOnlyThePagesOfElementsInUseHeldI
         EXPECT_EQ(chosen, c.chosen) << c.name;
         EXPECT_EQ(item.GetInUseCount(), c.elements.size()) << c.name;
     }
+}
+
+// A save lets the header go before it writes its journal copy and its element. A refresh in that
+// gap finds the copy missing and waits for the save's slot; once the save is done the copy is
+// there, and the refresh reads the journal and the slot it names, not the file's eight pages.
+TEST_F(CItemFixture, ARefreshThatWaitedOutASaveInItsGapCatchesUpThroughTheJournal)
+{
+    constexpr unsigned kPerPage = 327;
+    constexpr uint64_t kPage = kPerPage * sizeof(TestElement);
+    const std::string path = m_folder.Path("EIGHT.DAT");
+    ASSERT_EQ(CItem().Create(path, kTestFileType, sizeof(TestElement), 8 * kPerPage), 0);
+    TestItem a;
+    TestItem b;
+    ASSERT_EQ(a.Open(path, kTestFileType, 1), 0);
+    TestElement element = MakeElement("one");
+    ASSERT_EQ(a.AddElement(&element), 0);
+    ASSERT_EQ(b.Open(path, kTestFileType, 2), 0);
+
+    const std::string before = TestFolder::Read(path);
+    uint16_t owner = 0;
+    ASSERT_EQ(a.LockElement(&element, &owner), 0);
+    std::strcpy(element.text, "saved");
+    ASSERT_EQ(a.SaveElement(&element), 0);
+    const std::string after = TestFolder::Read(path);
+    // The save as it stands in its gap: its header written, its slot's lock held, nothing else.
+    std::string gap = before;
+    gap.replace(kItemHeaderOffset, kItemHeaderSize, after.substr(kItemHeaderOffset, kItemHeaderSize));
+    TestFolder::Write(path, gap);
+    int saver = OpenShared(path, O_RDWR, FileShare::DenyNone);
+    ASSERT_EQ(LockFileRegion(saver, kItemPagesOffset, sizeof(TestElement)), 0);
+    // The save is done while B waits for its slot.
+    int waits = 0;
+    b.SetTickSource([&] {
+        if (waits++ == 0)
+        {
+            TestFolder::Write(path, after);
+            ::close(saver);
+            saver = -1;
+        }
+        return uint64_t(waits) * 500;
+    });
+
+    g_bytesRead = 0;
+    ASSERT_EQ(b.Refresh(), 0);
+    EXPECT_EQ(waits, 1);
+    EXPECT_LT(g_bytesRead, 3 * kPage);
+    EXPECT_EQ(Text(b.GetElement(0)), "saved");
+    // The save was taken as seen: the next refresh reads the header only.
+    g_bytesRead = 0;
+    ASSERT_EQ(b.Refresh(), 0);
+    EXPECT_EQ(g_bytesRead, kItemHeaderSize);
+    if (saver >= 0)
+        ::close(saver);
 }
 
 } // namespace
