@@ -1,8 +1,11 @@
 #include "core/records/CItem.h"
 
 #include "core/CCommonFile.h"
+#include "core/DebugLog.h"
 #include "core/TickCount.h"
 #include "platform/FileShare.h"
+
+#include <fmt/printf.h>
 
 #include <algorithm>
 #include <cstring>
@@ -70,6 +73,7 @@ int CItem::LoadOpened(uint32_t fileType, uint16_t owner)
     m_nChosen = 0;
     m_bStale = false;
     m_nLastChange = m_pHeader->nChangeCounter;
+    m_bLocksLeftHeld = false;
     return itemOk;
 }
 
@@ -320,20 +324,42 @@ int CItem::JournalHoldsChangesUpTo(uint32_t upTo, bool& holds)
 // read under the header's lock, once every slot's lock has been had each change up to it is in
 // its slot. Without the locks (another workstation holding one too long) nothing is sure: the
 // changes are read but not taken as seen, and the next refresh tries again.
+//
+// A lock left behind by a workstation that died on a shared folder is held for good: once a wait
+// has been given up, later refreshes try the locks once, without waiting, until they are had again,
+// so that every refresh does not stop the program for the whole wait.
 bool CItem::WaitForChangesUnderWay(uint32_t& upTo)
 {
-    if (LockHeader() != itemOk)
-        return false;
-    const int read = ReadItemHeader();
-    UnlockHeader();
-    if (read != itemOk)
-        return false;
-    upTo = m_pHeader->nChangeCounter;
+    const auto lock = [this](uint64_t offset, unsigned length) {
+        return m_bLocksLeftHeld ? TryLockRegion(offset, length) : LockRegion(offset, length);
+    };
     const unsigned slots = unsigned{m_nCapacity} * m_geometryElementSize;
-    if (LockRegion(kItemPagesOffset, slots) != itemOk)
-        return false;
-    UnlockRegion(kItemPagesOffset, slots);
-    return true;
+    const char* held = "header";
+    int code = lock(kItemHeaderOffset, kItemHeaderSize);
+    if (code == itemOk)
+    {
+        code = ReadItemHeader();
+        UnlockHeader();
+        if (code != itemOk)
+            return false;
+        upTo = m_pHeader->nChangeCounter;
+        held = "slots";
+        code = lock(kItemPagesOffset, slots);
+    }
+    if (code == itemOk)
+    {
+        UnlockRegion(kItemPagesOffset, slots);
+        m_bLocksLeftHeld = false;
+        return true;
+    }
+    if (code == itemTimedOut && !m_bLocksLeftHeld)
+    {
+        m_bLocksLeftHeld = true;
+        WriteDebugLog(fmt::sprintf("Item file %s: a lock on its %s was held elsewhere for the whole wait of a "
+                                   "refresh; refreshes do not wait for it again until it is let go",
+                                   m_strFileName, held));
+    }
+    return false;
 }
 
 // Every change wrote its element a second time into the journal entry of its change number, so

@@ -172,6 +172,8 @@ private:
     // File regions and the retry rule (CItemIo.cpp).
     int Retry(const std::function<Attempt()>& attempt, int failure);
     int LockRegion(uint64_t offset, unsigned length);
+    // One try: itemTimedOut when another open holds part of the region.
+    int TryLockRegion(uint64_t offset, unsigned length);
     void UnlockRegion(uint64_t offset, unsigned length);
     int ReadRegion(uint64_t offset, void* buffer, unsigned length);
     int WriteRegion(uint64_t offset, const void* buffer, unsigned length);
@@ -238,6 +240,8 @@ private:
     uint16_t m_nChosen = 0;
     bool m_bStale = false;
     uint32_t m_nLastChange = 0;
+    // A wait for changes under way was given up on a lock held elsewhere, and not had since.
+    bool m_bLocksLeftHeld = false;
     Buffer<ITEM_HEADER> m_pHeader;
     Buffer<unsigned char> m_pScratch;
     std::vector<ITEM_ELEMENT_HEADER*> m_index;

@@ -58,6 +58,14 @@ int CItem::LockRegion(uint64_t offset, unsigned length)
         itemLockFailed);
 }
 
+int CItem::TryLockRegion(uint64_t offset, unsigned length)
+{
+    if (m_fd < 0)
+        return itemNotOpen;
+    const int error = LockFileRegion(m_fd, offset, length);
+    return error == 0 ? itemOk : IsConflict(error) ? itemTimedOut : itemLockFailed;
+}
+
 void CItem::UnlockRegion(uint64_t offset, unsigned length)
 {
     if (m_fd >= 0)

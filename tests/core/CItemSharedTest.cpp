@@ -1,4 +1,5 @@
 #include "CItemTestSupport.h"
+#include "DebugLogCapture.h"
 #include "RecordTestChild.h"
 
 #include <gtest/gtest.h>
@@ -251,6 +252,51 @@ TEST_F(CItemSharedTest, RefreshInTheGapOfAnAddBeforeItsSlotLockTakesItOnceItIsWr
     ASSERT_EQ(b.Refresh(), 0);
     EXPECT_EQ(b.GetInUseCount(), 2);
     EXPECT_EQ(Text(b.GetElement(1)), "two");
+}
+
+// A workstation that died on a shared folder in a save's gap leaves its slot's lock held for good.
+// B's refresh waits for it once and gives up, telling the lock in the trace log; the next refreshes
+// try it without waiting and tell it no more. None takes the save as seen while the lock is held:
+// once it is let go and the save is there, the next refresh shows it.
+TEST_F(CItemSharedTest, ALockLeftHeldIsWaitedForOnceUntilItIsLetGo)
+{
+    DebugLogCapture trace(m_folder);
+    TestItem a;
+    TestItem b;
+    ASSERT_EQ(a.Open(m_path, kTestFileType, 1), 0);
+    TestElement one = MakeElement("one");
+    ASSERT_EQ(a.AddElement(&one), 0);
+    ASSERT_EQ(b.Open(m_path, kTestFileType, 2), 0);
+    // Counts B's waits, each giving up after a few tries.
+    int ticks = 0;
+    b.SetTickSource([&ticks] { return uint64_t(++ticks) * 500; });
+
+    const std::string before = TestFolder::Read(m_path);
+    ASSERT_EQ(Rewrite(a, 0, "saved"), 0);
+    const std::string after = TestFolder::Read(m_path);
+    std::string gap = before;
+    gap.replace(kItemHeaderOffset, kItemHeaderSize, after.substr(kItemHeaderOffset, kItemHeaderSize));
+    TestFolder::Write(m_path, gap);
+    const int dead = OpenShared(m_path, O_RDWR, FileShare::DenyNone);
+    ASSERT_EQ(LockFileRegion(dead, kItemPagesOffset, sizeof(TestElement)), 0);
+
+    ASSERT_EQ(b.Refresh(), 0);
+    EXPECT_GT(ticks, 0);
+    ASSERT_EQ(trace.Lines().size(), 1u);
+    EXPECT_NE(trace.Lines()[0].find("lock on its slots"), std::string::npos) << trace.Lines()[0];
+    for (int refresh = 1; refresh <= 2; ++refresh)
+    {
+        ticks = 0;
+        ASSERT_EQ(b.Refresh(), 0) << refresh;
+        EXPECT_EQ(ticks, 0) << refresh << ": no wait";
+        EXPECT_EQ(Text(b.GetElement(0)), "one") << refresh;
+    }
+    EXPECT_EQ(trace.Lines().size(), 1u);
+
+    TestFolder::Write(m_path, after);
+    ::close(dead);
+    ASSERT_EQ(b.Refresh(), 0);
+    EXPECT_EQ(Text(b.GetElement(0)), "saved");
 }
 
 // B's open keeps only the header of the element its filter leaves ("xtwo", by then out of the
