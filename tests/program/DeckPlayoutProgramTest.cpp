@@ -741,7 +741,12 @@ TEST_F(DeckPlayoutProgramTest, AnAsRunEntryWaitsForTheWriterThatNumberedItsPlayS
     ASSERT_NE(pSecond, nullptr) << "deck 2 open again";
 
     ASSERT_TRUE(Press(&pSecond->Window(), QKeySequence(Qt::Key_F3)));
-    ASSERT_TRUE(AdvanceUntil([&] { return !pSecond->Deck().IsRunning(); }, 5000));
+    // The clock steps with deck 2's writer caught up: a writer left behind folds the states it
+    // has not written into one, under one number, and the count below would say nothing.
+    ASSERT_TRUE(AdvanceUntil([&] {
+        pSecond->Deck().Playlist().WaitForPlayState();
+        return !pSecond->Deck().IsRunning();
+    }, 5000));
     uint64_t nDeckStates = 0;
     pSecond->Deck().Playlist().AfterPlayState(
         [&](const std::shared_ptr<CPlayStateWriter>&, uint64_t nState) { nDeckStates = nState; });
