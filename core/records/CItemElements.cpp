@@ -312,10 +312,15 @@ int CItem::DeleteElement(ITEM_ELEMENT_HEADER* element)
     {
         kept.PutBack();
         // A header write cut short may have put the cleared bit on disk: the element put back
-        // would then be in use in a slot the next add takes. The header goes back as it was.
+        // would then be in use in a slot the next add takes. The header goes back as it was, but
+        // with its counter moved past the number the cut-short write may have shown: a
+        // workstation that read it then would take the next add's number for one it had seen.
+        // No journal entry holds these numbers, so every reader reads the file again.
         if (header)
         {
+            const uint32_t shown = m_pHeader->nChangeCounter;
             *m_pHeader = *header;
+            m_pHeader->nChangeCounter = shown + 1;
             if (WriteItemHeader() != itemOk)
                 WriteDebugLog(fmt::sprintf("Item file %s: the delete of slot %d could not be written, nor the "
                                            "file's header put back",

@@ -11,6 +11,8 @@
 #include <cerrno>
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -20,8 +22,9 @@ namespace
 // A writer process stops in the middle of writing a record, for the test to kill it there: after
 // a number of whole record writes, the next one puts only its first bytes into the file and calls
 // the stop. Without a stop, that write fails there as a failing disk's would, and so do as many
-// record writes after it as asked, writing nothing. The writes counted are those of a record, or
-// of the file's item header when asked.
+// record writes after it as asked, writing nothing; what is asked to happen while the bytes cut
+// short are in the file happens before the failure is returned. The writes counted are those of a
+// record, or of the file's item header when asked.
 struct CrashPlan
 {
     bool bArmed = false;
@@ -30,6 +33,7 @@ struct CrashPlan
     std::function<void()> stop;
     int nFailuresAfter = 0;
     size_t nWriteSize = kSalesRecordSize;
+    std::function<void()> whileCutShort;
 };
 CrashPlan g_crashPlan;
 
@@ -63,6 +67,8 @@ extern "C" ssize_t write(int fd, const void* buffer, size_t count)
             ::syscall(SYS_write, fd, buffer, bytes);
         if (!g_crashPlan.stop)
         {
+            if (const auto meanwhile = std::exchange(g_crashPlan.whileCutShort, nullptr))
+                meanwhile();
             errno = EIO;
             return -1;
         }
@@ -79,6 +85,8 @@ extern "C" ssize_t pwrite(int fd, const void* buffer, size_t count, off_t offset
             ::syscall(SYS_pwrite64, fd, buffer, bytes, offset);
         if (!g_crashPlan.stop)
         {
+            if (const auto meanwhile = std::exchange(g_crashPlan.whileCutShort, nullptr))
+                meanwhile();
             errno = EIO;
             return -1;
         }
@@ -301,7 +309,8 @@ TEST_F(SalesStoreSharedTest, ASaveWhoseRecordWriteFailsPartWayLeavesTheOldAccoun
 // header after it (the slot freed, its map bit still set, or cleared by a write cut short): the
 // delete is refused, and the account stays, whole and still checked out to the caller, for this
 // workstation and for one that opens the file after (which gives back a slot freed without its map
-// bit cleared); an add after it takes another slot.
+// bit cleared); an add after it takes another slot. A workstation that opened the file while the
+// header cut short was on disk (the account gone for it) finds both accounts at its next refresh.
 TEST_F(SalesStoreSharedTest, ADeleteWhoseRecordWriteFailsPartWayLeavesTheAccount)
 {
     struct Failure
@@ -309,10 +318,11 @@ TEST_F(SalesStoreSharedTest, ADeleteWhoseRecordWriteFailsPartWayLeavesTheAccount
         const char* name;
         size_t nWriteSize;
         size_t nBytesWritten;
+        bool bOpenedMeanwhile = false;
     };
     for (const Failure& failure : {Failure{"record write", kSalesRecordSize, kSalesRecordSize / 2},
                                    Failure{"header write", kItemHeaderSize, 0},
-                                   Failure{"header write cut short", kItemHeaderSize, kItemHeaderSize - 1}})
+                                   Failure{"header write cut short", kItemHeaderSize, kItemHeaderSize - 1, true}})
     {
         SCOPED_TRACE(failure.name);
         std::filesystem::remove(m_path);
@@ -324,12 +334,26 @@ TEST_F(SalesStoreSharedTest, ADeleteWhoseRecordWriteFailsPartWayLeavesTheAccount
         uint16_t owner = 0;
         ASSERT_EQ(store.LockEntry(entry, owner), 0);
         g_crashPlan = {true, 0, failure.nBytesWritten, nullptr, 0, failure.nWriteSize};
+        std::optional<RecordingSalesItem> meanwhile;
+        if (failure.bOpenedMeanwhile)
+            g_crashPlan.whileCutShort = [&] {
+                meanwhile.emplace();
+                EXPECT_EQ(meanwhile->OpenSalesFile(m_dataFolder, 2), 0);
+            };
         EXPECT_NE(store.DeleteEntry(entry), 0);
         EXPECT_FALSE(g_crashPlan.bArmed) << "the delete wrote nothing";
         EXPECT_EQ(store.ReleaseEntry(entry), 0);
         SalesEntry added = MakeAccount("Added");
         ASSERT_EQ(store.AddEntry(added), 0);
         EXPECT_NE(added.wRecordNumber, entry.wRecordNumber);
+        ASSERT_EQ(meanwhile.has_value(), failure.bOpenedMeanwhile) << "a store opened inside the write";
+        if (meanwhile)
+        {
+            ASSERT_EQ(meanwhile->Refresh(), 0);
+            EXPECT_EQ(meanwhile->GetInUseCount(), 2);
+            EXPECT_EQ(FindSlot(*meanwhile, "Victim"), entry.wRecordNumber);
+            EXPECT_EQ(FindSlot(*meanwhile, "Added"), added.wRecordNumber);
+        }
 
         RecordingSalesItem fresh;
         ASSERT_EQ(fresh.OpenSalesFile(m_dataFolder, 3), 0);
