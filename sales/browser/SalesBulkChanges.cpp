@@ -2,6 +2,7 @@
 
 #include "core/DebugLog.h"
 #include "core/records/CItem.h"
+#include "core/records/ItemLayout.h"
 #include "platform/PathMap.h"
 #include "sales/CSalesItem.h"
 #include "sales/CSalesUtility.h"
@@ -264,10 +265,19 @@ bool SalesBulkChanges::Backup()
     return false;
 }
 
-std::vector<SalesEntry> SalesBulkChanges::Collect(MassUpdateScope scope, const std::vector<int>& selectedRows)
+std::vector<SalesEntry> SalesBulkChanges::Collect(MassUpdateScope scope, const std::vector<int>& selectedRows,
+                                                  std::vector<std::string>* busy)
 {
     std::vector<SalesEntry> records;
     SalesEntry entry;
+    // An account held in part (another workstation writing it, its lock not to be had) is named by
+    // the copy held, which may be the name it had before.
+    const auto take = [&](int position) {
+        if (m_store.ReadSortedAccount(position, entry))
+            records.push_back(entry);
+        else if (busy && m_store.GetSortedEntry(position, entry) && !(entry.wFlags & kElementFree))
+            busy->push_back(GetSalesText(entry.szAccountName));
+    };
     if (scope == MassUpdateScope::selectedRecords)
     {
         if (selectedRows.empty())
@@ -275,14 +285,12 @@ std::vector<SalesEntry> SalesBulkChanges::Collect(MassUpdateScope scope, const s
         std::vector<int> rows = selectedRows;
         std::sort(rows.begin(), rows.end());
         for (const int row : rows)
-            if (m_store.ReadSortedAccount(row, entry))
-                records.push_back(entry);
+            take(row);
         return records;
     }
     const int count = scope == MassUpdateScope::allRecords ? m_store.GetInUseCount() : m_store.GetChosenCount();
     for (int position = 0; position < count; ++position)
-        if (m_store.ReadSortedAccount(position, entry))
-            records.push_back(entry);
+        take(position);
     return records;
 }
 
@@ -585,8 +593,16 @@ bool SalesBulkChanges::ConvertPitchAmounts(int factor)
     int64_t cutTotal = 0;
     bool bAnyConverted = progress.AnyConverted(unstored);
     bool bStopped = false;
-    const std::vector<SalesEntry> records = Collect(MassUpdateScope::allRecords, {});
+    // An account that cannot be read is one that could not be reserved: it is named, and left
+    // undivided, so the statistics file is not written.
+    std::vector<std::string> unread;
+    const std::vector<SalesEntry> records = Collect(MassUpdateScope::allRecords, {}, &unread);
     std::vector<std::string> skipped;
+    for (const std::string& name : unread)
+    {
+        ShowMessage(fmt::sprintf(kOpenElsewhere, name));
+        skipped.push_back(name);
+    }
     SalesRefusals refusals;
     std::vector<std::string> unknown;
     // True when an earlier run has dealt with the record: counted when it converted it, named when

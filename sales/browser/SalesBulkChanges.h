@@ -145,8 +145,9 @@ public:
     // The records of the scope, complete before the first change, each read whole: a record
     // another workstation is writing is taken once its write is done, or left out as busy.
     // Selected rows are display positions. Empty with kNoneSelected told when the scope is the
-    // selection and it is empty.
-    std::vector<SalesEntry> Collect(MassUpdateScope scope, const std::vector<int>& selectedRows);
+    // selection and it is empty. The names of the accounts left out as busy go to busy when given.
+    std::vector<SalesEntry> Collect(MassUpdateScope scope, const std::vector<int>& selectedRows,
+                                    std::vector<std::string>* busy = nullptr);
 
     // Reserves each record, lets the change work on the stored copy and stores it; sorted stores
     // re-test the show filter and re-sort. A record that cannot be reserved is passed by; those the

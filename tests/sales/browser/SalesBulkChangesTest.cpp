@@ -6,6 +6,7 @@
 #include "core/DebugLogCapture.h"
 #include "core/KilledWriters.h"
 #include "core/RecordTestChild.h"
+#include "platform/FileShare.h"
 #include "sales/CSalesUtility.h"
 #include "sales/SalesAccountFiles.h"
 #include "sales/SalesApplication.h"
@@ -21,6 +22,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <fcntl.h>
 #include <iterator>
 #include <memory>
 #include <tuple>
@@ -765,6 +767,51 @@ TEST_F(SalesPitchConversionTest, ThePitchCheckThatCannotReadTheFileAfreshGivesNo
     check.SetStepHandler([this](const std::string& step) { messages.push_back("step:" + step); });
     EXPECT_FALSE(check.CheckPitchConversion());
     EXPECT_EQ(messages, (std::vector<std::string>{"step:", fmt::sprintf(CSalesItem::kCannotOpen, m_path)}));
+}
+
+// Another workstation is writing Held when this one opens the record file: the slot half-written,
+// its lock held for the whole run. The conversion cannot read Held: it names it as an account it
+// could not reserve, leaves it undivided and writes no statistics file. Once the write is done the
+// next run divides Held alone and writes the totals of both.
+TEST_F(SalesPitchConversionTest, AnAccountThatCannotBeReadIsNamedAndLeavesNoStatisticsFile)
+{
+    const int held = Add(WithAmounts("Held", {"50"}));
+    const int acme = Add(WithAmounts("Acme", {"1234"}));
+    ASSERT_EQ(held, 0);
+    const std::streamoff slot = kItemPagesOffset;
+    const std::string whole = ReadFile(m_path).substr(slot, kSalesRecordSize);
+    const auto writeSlot = [this, slot](const std::string& bytes) {
+        std::fstream file(m_path, std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp(slot);
+        file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        ASSERT_TRUE(file.good());
+    };
+    // Half written: the name still there, the checksum not yet the account's.
+    std::string torn = whole;
+    torn[1] = static_cast<char>(torn[1] + 1);
+    writeSlot(torn);
+    const int writer = OpenShared(m_path, O_RDWR, FileShare::DenyNone);
+    ASSERT_EQ(LockFileRegion(writer, slot, kSalesRecordSize), 0);
+    m_store.Close();
+    // A lock held elsewhere is given up at once rather than waited for.
+    m_store.SetTickSource([tick = uint64_t{0}]() mutable { return tick += 500; });
+    ASSERT_EQ(m_store.OpenSalesFile(m_dataFolder, 1), 0);
+    RunOnAClockOfItsOwn();
+    ASSERT_TRUE(Bulk().ConvertPitchAmounts(10));
+    EXPECT_EQ(messages, (std::vector<std::string>{fmt::sprintf(SalesBulkChanges::kOpenElsewhere, "Held"),
+                                                  fmt::sprintf(SalesBulkChanges::kNotConverted, "Held\n"),
+                                                  SalesBulkChanges::kPartlyConverted}));
+    EXPECT_FALSE(std::filesystem::exists(m_dataFolder + SalesBulkChanges::kStatsFileName));
+
+    writeSlot(whole);
+    ::close(writer);
+    messages.clear();
+    RunOnAClockOfItsOwn();
+    ASSERT_TRUE(Bulk().ConvertPitchAmounts(10));
+    EXPECT_TRUE(messages.empty()) << messages.front();
+    EXPECT_EQ(GetSalesText(Stored(held).pitches[0].szAmount), "5.00");
+    EXPECT_EQ(GetSalesText(Stored(acme).pitches[0].szAmount), "123.");
+    EXPECT_EQ(ReadFile(m_dataFolder + SalesBulkChanges::kStatsFileName), "PRECNV:1284\r\r\nCNVDIF:4\r\r\n");
 }
 
 // This workstation's copy of Acme is older than the file's: another window saved Acme, then ran a
