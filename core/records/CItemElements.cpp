@@ -333,6 +333,19 @@ int CItem::DeleteElement(ITEM_ELEMENT_HEADER* element)
             WriteDebugLog(fmt::sprintf("Item file %s: the delete of slot %d could not be written, nor the element "
                                        "put back",
                                        m_strFileName, slot));
+        else if (header)
+        {
+            // A workstation that opened the file between the header put back and the element put
+            // back saw the element freed, with the header's number as seen. The counter moves on
+            // once more, again a number no journal entry holds, so that it reads the file again and
+            // finds it. The element is not put back first: a stop in between would leave it in
+            // use, its bit clear.
+            ++m_pHeader->nChangeCounter;
+            if (WriteItemHeader() != itemOk)
+                WriteDebugLog(fmt::sprintf("Item file %s: the delete of slot %d could not be written, and the "
+                                           "element put back is not yet shown to every reader",
+                                           m_strFileName, slot));
+        }
     }
     UnlockHeader();
     UnlockSlot(slot);

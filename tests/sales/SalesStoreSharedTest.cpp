@@ -24,7 +24,8 @@ namespace
 // the stop. Without a stop, that write fails there as a failing disk's would, and so do as many
 // record writes after it as asked, writing nothing; what is asked to happen while the bytes cut
 // short are in the file happens before the failure is returned. The writes counted are those of a
-// record, or of the file's item header when asked.
+// record, or of the file's item header when asked. What is asked to happen before the next record
+// write happens once, before it starts.
 struct CrashPlan
 {
     bool bArmed = false;
@@ -34,6 +35,7 @@ struct CrashPlan
     int nFailuresAfter = 0;
     size_t nWriteSize = kSalesRecordSize;
     std::function<void()> whileCutShort;
+    std::function<void()> beforeRecordWrite;
 };
 CrashPlan g_crashPlan;
 
@@ -61,6 +63,9 @@ size_t StopAndDisarm()
 // stand in front of the C library's, so a crash can be placed inside the engine's write path.
 extern "C" ssize_t write(int fd, const void* buffer, size_t count)
 {
+    if (count == kSalesRecordSize)
+        if (const auto before = std::exchange(g_crashPlan.beforeRecordWrite, nullptr))
+            before();
     if (StopsHere(count))
     {
         if (const size_t bytes = StopAndDisarm())
@@ -79,6 +84,9 @@ extern "C" ssize_t write(int fd, const void* buffer, size_t count)
 
 extern "C" ssize_t pwrite(int fd, const void* buffer, size_t count, off_t offset)
 {
+    if (count == kSalesRecordSize)
+        if (const auto before = std::exchange(g_crashPlan.beforeRecordWrite, nullptr))
+            before();
     if (StopsHere(count))
     {
         if (const size_t bytes = StopAndDisarm())
@@ -310,19 +318,29 @@ TEST_F(SalesStoreSharedTest, ASaveWhoseRecordWriteFailsPartWayLeavesTheOldAccoun
 // delete is refused, and the account stays, whole and still checked out to the caller, for this
 // workstation and for one that opens the file after (which gives back a slot freed without its map
 // bit cleared); an add after it takes another slot. A workstation that opened the file while the
-// header cut short was on disk (the account gone for it) finds both accounts at its next refresh.
+// header cut short was on disk, or once the header was put back but not yet the account (the
+// account gone for it either way), finds both accounts at its next refresh.
 TEST_F(SalesStoreSharedTest, ADeleteWhoseRecordWriteFailsPartWayLeavesTheAccount)
 {
+    enum class Opens
+    {
+        never,
+        whileCutShort,
+        beforeTheAccountIsPutBack,
+    };
     struct Failure
     {
         const char* name;
         size_t nWriteSize;
         size_t nBytesWritten;
-        bool bOpenedMeanwhile = false;
+        Opens opens = Opens::never;
     };
-    for (const Failure& failure : {Failure{"record write", kSalesRecordSize, kSalesRecordSize / 2},
-                                   Failure{"header write", kItemHeaderSize, 0},
-                                   Failure{"header write cut short", kItemHeaderSize, kItemHeaderSize - 1, true}})
+    for (const Failure& failure :
+         {Failure{"record write", kSalesRecordSize, kSalesRecordSize / 2},
+          Failure{"header write", kItemHeaderSize, 0},
+          Failure{"header write cut short", kItemHeaderSize, kItemHeaderSize - 1, Opens::whileCutShort},
+          Failure{"header write cut short, opened before the account is put back", kItemHeaderSize,
+                  kItemHeaderSize - 1, Opens::beforeTheAccountIsPutBack}})
     {
         SCOPED_TRACE(failure.name);
         std::filesystem::remove(m_path);
@@ -335,18 +353,21 @@ TEST_F(SalesStoreSharedTest, ADeleteWhoseRecordWriteFailsPartWayLeavesTheAccount
         ASSERT_EQ(store.LockEntry(entry, owner), 0);
         g_crashPlan = {true, 0, failure.nBytesWritten, nullptr, 0, failure.nWriteSize};
         std::optional<RecordingSalesItem> meanwhile;
-        if (failure.bOpenedMeanwhile)
-            g_crashPlan.whileCutShort = [&] {
-                meanwhile.emplace();
-                EXPECT_EQ(meanwhile->OpenSalesFile(m_dataFolder, 2), 0);
-            };
+        const auto open = [&] {
+            meanwhile.emplace();
+            EXPECT_EQ(meanwhile->OpenSalesFile(m_dataFolder, 2), 0);
+        };
+        if (failure.opens == Opens::whileCutShort)
+            g_crashPlan.whileCutShort = open;
+        else if (failure.opens == Opens::beforeTheAccountIsPutBack)
+            g_crashPlan.whileCutShort = [&] { g_crashPlan.beforeRecordWrite = open; };
         EXPECT_NE(store.DeleteEntry(entry), 0);
         EXPECT_FALSE(g_crashPlan.bArmed) << "the delete wrote nothing";
         EXPECT_EQ(store.ReleaseEntry(entry), 0);
         SalesEntry added = MakeAccount("Added");
         ASSERT_EQ(store.AddEntry(added), 0);
         EXPECT_NE(added.wRecordNumber, entry.wRecordNumber);
-        ASSERT_EQ(meanwhile.has_value(), failure.bOpenedMeanwhile) << "a store opened inside the write";
+        ASSERT_EQ(meanwhile.has_value(), failure.opens != Opens::never) << "a store opened inside the delete";
         if (meanwhile)
         {
             ASSERT_EQ(meanwhile->Refresh(), 0);
