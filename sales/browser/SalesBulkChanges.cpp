@@ -734,7 +734,13 @@ bool SalesBulkChanges::CheckPitchConversion()
     const int32_t multiplier = m_utility.GetSettings().nPitchAmountMultiplier;
     int64_t sum = 0;
     SalesRefusals refusals;
-    for (SalesEntry record : Collect(MassUpdateScope::allRecords, {}))
+    // An account that cannot be read is named as one open elsewhere; no copy of it whole is to be
+    // had, so it is left out of the sum.
+    std::vector<std::string> unread;
+    const std::vector<SalesEntry> records = Collect(MassUpdateScope::allRecords, {}, &unread);
+    for (const std::string& name : unread)
+        ShowMessage(fmt::sprintf(kOpenElsewhere, name));
+    for (SalesEntry record : records)
     {
         const SalesEntry shown = record;
         const bool bReserved = Reserve(record);

@@ -745,6 +745,47 @@ TEST_F(SalesPitchConversionTest, ThePitchCheckCountsTheAccountsAsTheFileHoldsThe
     }
 }
 
+// Another workstation is writing Held when this one opens the record file after the conversion:
+// the slot half-written, its lock held. The check cannot read Held: it names it as an account open
+// elsewhere, and the sum without it fails. Once the write is done the check passes, naming none.
+TEST_F(SalesPitchConversionTest, ThePitchCheckNamesAnAccountItCannotRead)
+{
+    const int held = Add(WithAmounts("Held", {"50"}));
+    Add(WithAmounts("Acme", {"1234"}));
+    ASSERT_EQ(held, 0);
+    m_app.settings.nPitchAmountMultiplier = 1;
+    RunOnAClockOfItsOwn();
+    ASSERT_TRUE(Bulk().ConvertPitchAmounts(10));
+    m_app.settings.nPitchAmountMultiplier = 10;
+    const std::streamoff slot = kItemPagesOffset;
+    const std::string whole = ReadFile(m_path).substr(slot, kSalesRecordSize);
+    const auto writeSlot = [this, slot](const std::string& bytes) {
+        std::fstream file(m_path, std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp(slot);
+        file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        ASSERT_TRUE(file.good());
+    };
+    std::string torn = whole;
+    torn[1] = static_cast<char>(torn[1] + 1);
+    writeSlot(torn);
+    const int writer = OpenShared(m_path, O_RDWR, FileShare::DenyNone);
+    ASSERT_EQ(LockFileRegion(writer, slot, kSalesRecordSize), 0);
+    m_store.Close();
+    // A lock held elsewhere is given up at once rather than waited for.
+    m_store.SetTickSource([tick = uint64_t{0}]() mutable { return tick += 500; });
+    ASSERT_EQ(m_store.OpenSalesFile(m_dataFolder, 1), 0);
+    messages.clear();
+    EXPECT_TRUE(Bulk().CheckPitchConversion());
+    EXPECT_EQ(messages, (std::vector<std::string>{fmt::sprintf(SalesBulkChanges::kOpenElsewhere, "Held"),
+                                                  SalesBulkChanges::kCheckFailed}));
+
+    writeSlot(whole);
+    ::close(writer);
+    messages.clear();
+    EXPECT_TRUE(Bulk().CheckPitchConversion());
+    EXPECT_EQ(messages, std::vector<std::string>{SalesBulkChanges::kCheckPassed});
+}
+
 // The record file cannot be brought up to date (cut short behind this workstation's back, an
 // account added meanwhile): the check gives no result counted from an older copy, and says so.
 TEST_F(SalesPitchConversionTest, ThePitchCheckThatCannotReadTheFileAfreshGivesNoResult)
