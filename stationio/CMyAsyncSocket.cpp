@@ -691,8 +691,12 @@ bool CMyAsyncSocket::SendPending(TimePoint deadline)
         };
         // A read that was ready before the write (more had arrived than the poll before the send
         // takes) runs ahead of the write's completion and may use up the wait: a write under way
-        // gets what is ready behind it, its completion among it, before the send gives up.
-        const bool bEnded = RunUntil(deadline, ended) || (impl.bWriting && PollBounded(ended));
+        // gets what is ready behind it, its completion among it, before the send gives up. So does
+        // a write whose handler is still to run after a close handled in that time cleared bWriting:
+        // without the handler a write that had gone out would count as failed (and its caller would
+        // send it again), and one the close cut off as timed out.
+        const bool bInTime = RunUntil(deadline, ended);
+        const bool bEnded = bInTime || ((impl.bWriting || impl.nWritesOut > 0) && PollBounded(ended));
         if (!bEnded)
         {
             // A send that cannot finish in time gives up its connection.
@@ -711,6 +715,10 @@ bool CMyAsyncSocket::SendPending(TimePoint deadline)
                              "m_pCommandSocketNew = %d, m_pServerSocketOld = %d, m_pServerSocketNew = %d, Retrying.",
                              m_nSendError, m_nLastSendResult, nCommandOld, NativeHandle(impl.command), nServerOld,
                              NativeHandle(impl.acceptor)));
+        // The wait went on handling what was ready (a slow log), not on this connection: the
+        // retry gets a wait of its own, as a new connection would.
+        if (!bInTime)
+            deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(m_nWaitLimitMs, 0));
     }
     m_nSendError = 0;
     return true;

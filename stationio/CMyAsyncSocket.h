@@ -87,7 +87,8 @@ public:
     // byte over a new one. False, with nothing left pending, when the retries are used up, a
     // listener has no peer, or m_nWaitLimitMs passes (which closes both sockets), counted once the
     // events already waiting are handled (as much of them as one Poll takes); a write under way
-    // when it passes still gets the events then ready. True for an empty text, which sends nothing.
+    // (or cut off by a close) when it passes still gets the events then ready, and a client's retry
+    // they call for gets a wait of its own. True for an empty text, which sends nothing.
     bool Send(const std::string& text);
     bool SendString(const std::string& text) { return text.empty() || Send(text); }
     bool SendBytes(const uint8_t* bytes, size_t length);

@@ -249,15 +249,30 @@ TEST_F(SocketSendTest, AReadReadyAheadOfTheWritesCompletionDoesNotMakeTheSendTim
 
 // A peer that hangs up while a send's write is under way (it reads nothing, so the text cannot all
 // be out) has not had the text: a listener's send fails, a client's goes out again whole over a
-// new connection.
+// new connection. So too when handling the hang-up (a slow log) outlasts the send's wait.
 TEST_F(SocketSendTest, APeerThatHangsUpUnderAWriteHasNotHadTheText)
 {
     const std::string flood(16 * 1024 * 1024, 'x');
-    for (const bool bListener : {true, false})
+    struct HANG_UP_CASE
     {
-        SCOPED_TRACE(bListener ? "listener" : "client");
+        bool bListener;
+        bool bSlowCloseLog;
+    };
+    for (const HANG_UP_CASE c : {HANG_UP_CASE{true, false}, HANG_UP_CASE{false, false}, HANG_UP_CASE{true, true},
+                                 HANG_UP_CASE{false, true}})
+    {
+        const bool bListener = c.bListener;
+        SCOPED_TRACE(std::string(bListener ? "listener" : "client") + (c.bSlowCloseLog ? ", slow close log" : ""));
         CMyAsyncSocket socket;
-        socket.m_nWaitLimitMs = 60000;
+        socket.m_nWaitLimitMs = c.bSlowCloseLog ? 2000 : 60000;
+        // The first hang-up's log line takes longer than the whole wait.
+        bool bSlowLog = c.bSlowCloseLog;
+        socket.Log = [&](const std::string& text, const CMyAsyncSocket&, const std::string&) {
+            if (!bSlowLog || text.find("Event: 32 ") == std::string::npos)
+                return;
+            bSlowLog = false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(socket.m_nWaitLimitMs + 200));
+        };
         TcpPeer first;
         if (bListener)
         {
@@ -304,6 +319,7 @@ TEST_F(SocketSendTest, APeerThatHangsUpUnderAWriteHasNotHadTheText)
             EXPECT_TRUE(second == flood) << second.size() << " bytes over the new connection";
         }
         EXPECT_FALSE(socket.IsSendPending());
+        EXPECT_FALSE(bSlowLog) << "the hang-up was logged";
     }
 }
 
