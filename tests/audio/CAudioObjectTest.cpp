@@ -11,9 +11,12 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -271,6 +274,25 @@ TEST_F(AudioObjectTest, OnlyAnOpenThatCountedTheHeaderUncountsIt)
 
 TEST_F(AudioObjectTest, LettingACutGoHandsTheFreedMemoryBetweenLiveBlocksBackOnceAMinuteAtMost)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer's allocator holds freed blocks back and is not the one the hand-back trims";
+#endif
+    // Left to itself the allocator gives back a freed stretch at the heap's top, and whether the
+    // holes end up there depends on what earlier tests in this process left free: it must keep
+    // them until the channel hands them back. The holes stay on the heap, never mapped apart.
+    struct KeptHeap
+    {
+        KeptHeap()
+        {
+            mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
+            mallopt(M_MMAP_THRESHOLD, 1024 * 1024);
+        }
+        ~KeptHeap()
+        {
+            mallopt(M_TRIM_THRESHOLD, 128 * 1024);
+            mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+        }
+    } keptHeap;
     const std::string path = Wave("cut.wav", 1, 8000, PatternSamples(8000));
     struct Case
     {
