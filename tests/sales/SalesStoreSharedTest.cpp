@@ -353,8 +353,12 @@ TEST_F(SalesStoreSharedTest, ADeleteWhoseRecordWriteFailsPartWayLeavesTheAccount
         ASSERT_EQ(store.LockEntry(entry, owner), 0);
         g_crashPlan = {true, 0, failure.nBytesWritten, nullptr, 0, failure.nWriteSize};
         std::optional<RecordingSalesItem> meanwhile;
+        // The deleter holds the header's lock on this thread: the other store's mending of the slot
+        // map gives up waiting for it, on a clock that steps half a second a look, as one whose
+        // deleter is slowed by retried writes on a shared folder would.
         const auto open = [&] {
             meanwhile.emplace();
+            meanwhile->SetTickSource([tick = uint64_t{0}]() mutable { return tick += 500; });
             EXPECT_EQ(meanwhile->OpenSalesFile(m_dataFolder, 2), 0);
         };
         if (failure.opens == Opens::whileCutShort)
