@@ -113,8 +113,9 @@ int CCommandLoad::Process(int nLine)
     const bool bLoaded = m_loader.Succeeded();
     LOADED_PLAYLIST loaded = m_loader.Take();
     // Until the new playlist is in the default file and started, the play state keeps naming
-    // this line, running: a deck killed in between comes back on it and loads again instead of
-    // coming back stopped.
+    // this line, running (also when it was single-stepped and says stopped here: the load starts
+    // the deck): a deck killed in between comes back on it and loads again instead of coming back
+    // stopped.
     const std::string before = pPlaylist->PlayStateLine();
     const uint8_t bWasSuppressed = pPlaylist->m_bSuppressPlayStateSave;
     pPlaylist->m_bSuppressPlayStateSave = 1;

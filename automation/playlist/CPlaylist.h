@@ -119,11 +119,11 @@ public:
     // After PutLoaded and Start: the default file becomes the one prepared beside it for those
     // lines, renamed into place by the play-state writer; without one SaveToDefault. Until the
     // rename is known done every play state is written as the state the default file on disk
-    // goes with (its first line), the prepared file's name and the deck's state, so that a deck
-    // killed on either side of the rename comes back on the lines it was running; while that file
-    // is not known on disk, as the state before the hand-over instead. A refused rename keeps the
-    // file: the deck's lines go on being saved into it, and it is renamed again every second
-    // until it is in place.
+    // goes with (its first line, running: the load starts the deck), the prepared file's name
+    // and the deck's state, so that a deck killed on either side of the rename comes back on the
+    // lines it was running; while that file is not known on disk, as the state before the
+    // hand-over instead. A refused rename keeps the file: the deck's lines go on being saved into
+    // it, and it is renamed again every second until it is in place.
     int PutPreparedDefault(LOADED_PLAYLIST& loaded, const std::string& before);
     // Writes the bytes of a next default file beside the default file, synced, on the play-state
     // writer; its path. Dropped, it is removed there.
@@ -262,8 +262,8 @@ private:
     // its mark.
     std::string PlayStateText(const std::string& line) const;
     // The state that may go to disk for one marked with the hand-over's file: a state naming a
-    // file that is not there would read as a hand-over done. It says running as the deck does.
-    // Writer's thread only.
+    // file that is not there would read as a hand-over done. Written for a deck not running, it
+    // says stopped. Writer's thread only.
     static std::string StateWhileHandingOver(const std::shared_ptr<HAND_OVER_FILE>& pFile, std::string marked,
                                              bool bRunning);
     // Of the play state read at start-up: the state to restore; a hand-over it names that did not

@@ -280,10 +280,9 @@ std::string CPlaylist::StateWhileHandingOver(const std::shared_ptr<HAND_OVER_FIL
         marked = pAt->before;
         bBefore = true;
     }
-    // The state before the hand-over is the Load line's, which says stopped when the line was
-    // single-stepped or ended a segue, though the load started the deck: the deck's own running
-    // state goes with it, so that a deck stopped since comes back stopped and a running one running.
-    return bBefore ? StateRunning(std::move(marked), bRunning) : marked;
+    // The state before the hand-over is the Load line's, running: a deck stopped since comes back
+    // stopped.
+    return bBefore && !bRunning ? StateRunning(std::move(marked), false) : marked;
 }
 
 int CPlaylist::SaveToDefault()
@@ -318,14 +317,18 @@ int CPlaylist::PutPreparedDefault(LOADED_PLAYLIST& loaded, const std::string& be
     loaded.strPreparedDefault.clear();
     if (prepared.empty() || m_strFolder.empty())
         return SaveToDefault();
+    // The load starts the deck: its Load line says running, also when it was single-stepped or
+    // ended a segue (stopped until the load), so that a deck killed before the new lines are in
+    // place comes back on it running and loads again.
+    const std::string line = StateRunning(before.substr(0, before.find('\n')), true);
     // The file of an earlier hand-over still not in place gives way to this one; the default file
     // on disk still goes with the state before that one.
     auto pFile = std::make_shared<HAND_OVER_FILE>();
     if (m_pHandOver)
         pFile->pSuperseded = m_pHandOver;
     else
-        m_strHandOverBefore = before.substr(0, before.find('\n'));
-    pFile->before = PlayStateText(before.substr(0, before.find('\n')));
+        m_strHandOverBefore = line;
+    pFile->before = PlayStateText(line);
     m_pHandOver = std::move(pFile);
     m_pHandOver->path = prepared;
     m_pHandOver->pWritten = loaded.pPreparedBytes;

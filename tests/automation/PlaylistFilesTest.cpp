@@ -677,7 +677,9 @@ TEST_F(PlaylistFilesTest, AStateNamesAHandOverFileOnlyOnceItIsOnDisk)
     playlist.m_nCurrentCommand = 2;
     playlist.SavePlayState();
     playlist.WaitForPlayState();
-    EXPECT_EQ(TestFolder::Read(stateFile), firstState.substr(0, firstState.rfind('\n')) + "\nONE.ply,0,5,0,1,,,,");
+    // The deck stopped: the state before the second hand-over says so.
+    EXPECT_EQ(TestFolder::Read(stateFile),
+              "OLD.ply,0,2,0,1,,,,\nhanding over $PLAY30.DAT.999999999-1\nONE.ply,0,5,0,1,,,,");
     EXPECT_TRUE(std::filesystem::exists(first));
 
     std::filesystem::remove(defaultFile);
@@ -756,6 +758,49 @@ TEST_F(PlaylistFilesTest, ADeckWhoseHandOverFileIsNotOnDiskComesBackRunningAsItI
         EXPECT_EQ(TestFolder::Read(stateFile), c.state) << c.name;
         deck.m_bRunning = 0;
     }
+}
+
+// A Load and Start whose Load line was single-stepped (or ended a segue) says stopped until the
+// load starts the deck: the state the default file goes with still names that line running, so
+// that a deck killed with the new lines' file on disk but unreadable comes back on it running and
+// loads again instead of stopped and silent.
+TEST_F(PlaylistFilesTest, AHandOverFromASteppedLoadLineComesBackRunningOnIt)
+{
+    const std::string defaultFile = folder.Path("sysdat/$PLAY30.DAT");
+    const std::string handOverFile = folder.Path("sysdat/$PLAY30.DAT.999999999-1");
+    const std::string stateFile = folder.Path("sysdat/WinPlayState0.DAT");
+    CPlaylist& playlist = Playlist();
+    PutComment(0, "old");
+    ASSERT_EQ(playlist.Save(folder.Path("old.ply")), 1);
+    PutComment(0, "new");
+    ASSERT_EQ(playlist.Save(handOverFile), 1);
+    // A folder in the default file's place keeps the hand-over's file beside it, as a kill before
+    // its rename does.
+    std::filesystem::create_directory(defaultFile);
+    playlist.m_strName = "OLD.ply";
+    playlist.m_nCurrentCommand = 1;
+    ASSERT_EQ(playlist.PlayStateLine(), "OLD.ply,0,2,0,1,,,,");
+    HandOver(playlist, handOverFile, TestFolder::Read(handOverFile), "NEW.ply");
+    playlist.m_bRunning = 1;
+    playlist.m_nCurrentCommand = 2;
+    playlist.SavePlayState();
+    playlist.WaitForPlayState();
+    playlist.m_bRunning = 0;
+    const std::string state = TestFolder::Read(stateFile);
+    EXPECT_EQ(state.substr(0, state.find('\n')), "OLD.ply,1,2,0,1,,,,") << state;
+    ASSERT_TRUE(std::filesystem::exists(handOverFile));
+
+    std::filesystem::remove(defaultFile);
+    TestFolder::Write(defaultFile, TestFolder::Read(folder.Path("old.ply")));
+    TestFolder::Write(handOverFile, "1niW\x05");
+    CPlaylist restored(services);
+    restored.FirstLoad();
+    EXPECT_EQ(restored.RestorePlayState(), 1);
+    EXPECT_EQ(restored.m_strName, "OLD.ply");
+    EXPECT_EQ(restored.m_nCurrentCommand, 1);
+    EXPECT_EQ(restored.m_bWasRunning, 1) << "back stopped on the Load line";
+    EXPECT_EQ(TestFolder::Read(stateFile), "OLD.ply,1,2,0,1,,,,");
+    EXPECT_FALSE(std::filesystem::exists(handOverFile));
 }
 
 // A save during a hand-over whose rename then goes through: the hand-over ends only with that

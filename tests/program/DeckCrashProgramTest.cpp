@@ -31,6 +31,7 @@
 #include <regex>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 
 // Named: the program's tests are compiled in batches, where file-local names would meet.
@@ -63,6 +64,9 @@ constexpr const char* kStopUnwritableStopped = "stopped with the new default fil
 // The same, the deck single-stepped onto the Load line and the Load line stepped: the load starts
 // the deck.
 constexpr const char* kStopUnwritableStepped = "on air after a step of the load line, the new default file unwritable";
+// The deck single-stepped onto the Load line and the Load line stepped, killed once the play
+// state names the new lines' file; that file then cannot be read (its bytes spoilt).
+constexpr const char* kStopMarkedStepped = "marked after a step of the load line, the new lines' file unreadable";
 constexpr const char* kHandOverMark = "\nhanding over ";
 
 // Called with the target after each rename this program makes, and with the file and what it
@@ -352,16 +356,11 @@ TEST_F(DeckCrashProgramChild, HandOver)
             return std::regex_match(path, prepared) && (bEvery || !pFailed->exchange(true));
         };
     const bool bRefused = stop == kStopRefused || stop == kStopRefusedOnAir;
-    const bool bStepped = stop == kStopUnwritableStepped;
-    ASSERT_TRUE(Press(&pView->Window(), bStepped ? QKeySequence(Qt::CTRL | Qt::Key_P) : QKeySequence(Qt::Key_F3)));
-    if (bStepped)
-    {
-        ASSERT_TRUE(AdvanceUntil([&deck] { return !deck.IsRunning() && deck.Playlist().m_nCurrentCommand == 1; }, 20000));
-        ASSERT_TRUE(Press(&pView->Window(), QKeySequence(Qt::CTRL | Qt::Key_P)));
-    }
+    // Set before the keys are pressed: a step of the Load line loads at once, and the writer may
+    // put the hand-over through before the key press returns.
     afterRename = [this, &deck, &stop, bRefused, StopHere, bInTheWay = false](const std::string& to) mutable {
         const bool bMarked = to.ends_with("/WinPlayState0.DAT") && Read(to).find(kHandOverMark) != std::string::npos;
-        if ((stop == kStopMarked || stop == kStopUnprepared) && bMarked)
+        if ((stop == kStopMarked || stop == kStopUnprepared || stop == kStopMarkedStepped) && bMarked)
             StopHere();
         if (stop == kStopRenamed && to.ends_with("/$PLAY30.DAT") && deck.Playlist().m_strName == "NEW.ply")
             StopHere();
@@ -371,6 +370,13 @@ TEST_F(DeckCrashProgramChild, HandOver)
             std::filesystem::create_directory(UserFolder("SYSDAT/$PLAY30.DAT"));
         }
     };
+    const bool bStepped = stop == kStopUnwritableStepped || stop == kStopMarkedStepped;
+    ASSERT_TRUE(Press(&pView->Window(), bStepped ? QKeySequence(Qt::CTRL | Qt::Key_P) : QKeySequence(Qt::Key_F3)));
+    if (bStepped)
+    {
+        ASSERT_TRUE(AdvanceUntil([&deck] { return !deck.IsRunning() && deck.Playlist().m_nCurrentCommand == 1; }, 20000));
+        ASSERT_TRUE(Press(&pView->Window(), QKeySequence(Qt::CTRL | Qt::Key_P)));
+    }
     // Stopped once the hand-over's job has ended, before the next play state is written.
     const auto pRefused = std::make_shared<std::atomic<bool>>(false);
     renameRefused = [pRefused](const std::string& to) {
@@ -417,7 +423,8 @@ TEST_F(DeckCrashProgramChild, HandOver)
 // new default playlist file failed), once the new default playlist file has been renamed into
 // place but the play state not yet rewritten, after that rename was refused (at once, or with
 // the new first cut on air), and with the new first cut on air when that file could not be
-// written at all (no state names it then), also when the load line was single-stepped. The
+// written at all (no state names it then), also when the load line was single-stepped (also
+// once the play state names that file, which cannot be read when the deck starts again). The
 // first line of the play state still names the load line, running; the deck started again loads again or finds the new playlist in place or beside it,
 // and runs it from its first line, as a first airing unless that cut was on air: the old
 // playlist's cut never airs again; a file the play state named as coming into place is gone.
@@ -455,6 +462,11 @@ TEST_P(DeckCrashHandOverTest, AKillDuringALoadAndStartHandOverRunsTheNewPlaylist
     const bool bUnwritable =
         std::string(GetParam()) == kStopUnwritable || std::string(GetParam()) == kStopUnwritableStepped;
     EXPECT_EQ(handedOver.empty(), std::string(GetParam()) == kStopShown || bUnwritable) << state;
+    if (std::string(GetParam()) == kStopMarkedStepped)
+    {
+        ASSERT_TRUE(std::filesystem::exists(UserFolder("SYSDAT/") + handedOver)) << state;
+        std::ofstream(UserFolder("SYSDAT/") + handedOver, std::ios::binary | std::ios::trunc) << "1niW\x05";
+    }
 
     PutStation();
     ASSERT_TRUE(Start());
@@ -484,7 +496,8 @@ TEST_P(DeckCrashHandOverTest, AKillDuringALoadAndStartHandOverRunsTheNewPlaylist
 
 INSTANTIATE_TEST_SUITE_P(AtEachStep, DeckCrashHandOverTest,
                          ::testing::Values(kStopShown, kStopMarked, kStopRenamed, kStopUnprepared, kStopRefused,
-                                           kStopRefusedOnAir, kStopUnwritable, kStopUnwritableStepped));
+                                           kStopRefusedOnAir, kStopUnwritable, kStopUnwritableStepped,
+                                           kStopMarkedStepped));
 
 // A deck stopped on the new playlist's lines while their default file cannot be written (a full
 // disk) comes back stopped after a kill: the state written in place of its own, the Load line's,
