@@ -7,6 +7,7 @@
 #include "platform/FileShare.h"
 
 #include <csignal>
+#include <functional>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -36,6 +37,49 @@ protected:
         std::strcpy(copy.text, text);
         return item.SaveElement(&copy);
     }
+
+    // A and B open on one file, then A adds the two elements and B catches up.
+    void OpenTwoAndAdd(TestItem& a, TestItem& b, TestElement& first, TestElement& second)
+    {
+        ASSERT_EQ(a.Open(m_path, kTestFileType, 1), 0);
+        ASSERT_EQ(b.Open(m_path, kTestFileType, 2), 0);
+        ASSERT_EQ(a.AddElement(&first), 0);
+        ASSERT_EQ(a.AddElement(&second), 0);
+        ASSERT_EQ(b.Refresh(), 0);
+    }
+
+    // A and B open on one file, A having added "one" before B's open.
+    void OpenTwoWithOne(TestItem& a, TestItem& b)
+    {
+        ASSERT_EQ(a.Open(m_path, kTestFileType, 1), 0);
+        TestElement one = MakeElement("one");
+        ASSERT_EQ(a.AddElement(&one), 0);
+        ASSERT_EQ(b.Open(m_path, kTestFileType, 2), 0);
+    }
+
+    // Makes a change, then puts the file back as the change stands in its gap: only its header
+    // written, a lock on the given region held by another open of the file.
+    void StandInTheGapOf(const std::function<void()>& change, uint64_t lockStart, uint64_t lockLength)
+    {
+        const std::string before = TestFolder::Read(m_path);
+        change();
+        m_afterGap = TestFolder::Read(m_path);
+        std::string gap = before;
+        gap.replace(kItemHeaderOffset, kItemHeaderSize, m_afterGap.substr(kItemHeaderOffset, kItemHeaderSize));
+        TestFolder::Write(m_path, gap);
+        m_gapHolder = OpenShared(m_path, O_RDWR, FileShare::DenyNone);
+        ASSERT_EQ(LockFileRegion(m_gapHolder, lockStart, lockLength), 0);
+    }
+
+    // The change is written whole and its lock let go.
+    void EndTheGap()
+    {
+        TestFolder::Write(m_path, m_afterGap);
+        ::close(m_gapHolder);
+    }
+
+    std::string m_afterGap;
+    int m_gapHolder = -1;
 };
 
 TEST_F(CItemSharedTest, SecondProcessWaitsForTheCheckOutAndCatchesUpThroughTheJournal)
@@ -119,13 +163,9 @@ TEST_F(CItemSharedTest, RefreshUsesTheJournalForFewerChangesThanAPageAndReloadsO
 {
     TestItem a;
     TestItem b;
-    ASSERT_EQ(a.Open(m_path, kTestFileType, 1), 0);
-    ASSERT_EQ(b.Open(m_path, kTestFileType, 2), 0);
     TestElement one = MakeElement("one");
     TestElement two = MakeElement("two");
-    ASSERT_EQ(a.AddElement(&one), 0);
-    ASSERT_EQ(a.AddElement(&two), 0);
-    ASSERT_EQ(b.Refresh(), 0);
+    ASSERT_NO_FATAL_FAILURE(OpenTwoAndAdd(a, b, one, two));
     EXPECT_EQ(b.GetInUseCount(), 2);
     EXPECT_EQ(Text(b.GetSortedElement(0)), "one");
     EXPECT_EQ(b.Refresh(), 0);
@@ -151,13 +191,9 @@ TEST_F(CItemSharedTest, RefreshSeesAChangeWhoseJournalCopyNeverCame)
 {
     TestItem a;
     TestItem b;
-    ASSERT_EQ(a.Open(m_path, kTestFileType, 1), 0);
-    ASSERT_EQ(b.Open(m_path, kTestFileType, 2), 0);
     TestElement one = MakeElement("one");
     TestElement two = MakeElement("two");
-    ASSERT_EQ(a.AddElement(&one), 0);
-    ASSERT_EQ(a.AddElement(&two), 0);
-    ASSERT_EQ(b.Refresh(), 0);
+    ASSERT_NO_FATAL_FAILURE(OpenTwoAndAdd(a, b, one, two));
     ASSERT_EQ(b.GetInUseCount(), 2);
     uint16_t owner = 0;
     ASSERT_EQ(a.LockElement(&one, &owner), 0);
@@ -193,28 +229,18 @@ TEST_F(CItemSharedTest, RefreshInTheGapOfASaveTakesItsChangeOnceItIsWritten)
 {
     TestItem a;
     TestItem b;
-    ASSERT_EQ(a.Open(m_path, kTestFileType, 1), 0);
-    TestElement one = MakeElement("one");
-    ASSERT_EQ(a.AddElement(&one), 0);
-    ASSERT_EQ(b.Open(m_path, kTestFileType, 2), 0);
+    ASSERT_NO_FATAL_FAILURE(OpenTwoWithOne(a, b));
     // B gives up a wait for a lock at once.
     b.SetTickSource([tick = uint64_t{0}]() mutable { return tick += 500; });
 
-    const std::string before = TestFolder::Read(m_path);
-    ASSERT_EQ(Rewrite(a, 0, "saved"), 0);
-    const std::string after = TestFolder::Read(m_path);
     // The save as it stands in its gap: its header written, its slot's lock held, nothing else.
-    std::string gap = before;
-    gap.replace(kItemHeaderOffset, kItemHeaderSize, after.substr(kItemHeaderOffset, kItemHeaderSize));
-    TestFolder::Write(m_path, gap);
-    const int saver = OpenShared(m_path, O_RDWR, FileShare::DenyNone);
-    ASSERT_EQ(LockFileRegion(saver, kItemPagesOffset, sizeof(TestElement)), 0);
+    ASSERT_NO_FATAL_FAILURE(StandInTheGapOf([&a] { ASSERT_EQ(Rewrite(a, 0, "saved"), 0); }, kItemPagesOffset,
+                                            sizeof(TestElement)));
 
     ASSERT_EQ(b.Refresh(), 0);
     EXPECT_EQ(Text(b.GetElement(0)), "one");
 
-    TestFolder::Write(m_path, after);
-    ::close(saver);
+    EndTheGap();
     ASSERT_EQ(b.Refresh(), 0);
     EXPECT_EQ(Text(b.GetElement(0)), "saved");
 }
@@ -226,29 +252,22 @@ TEST_F(CItemSharedTest, RefreshInTheGapOfAnAddBeforeItsSlotLockTakesItOnceItIsWr
 {
     TestItem a;
     TestItem b;
-    ASSERT_EQ(a.Open(m_path, kTestFileType, 1), 0);
-    TestElement one = MakeElement("one");
-    ASSERT_EQ(a.AddElement(&one), 0);
-    ASSERT_EQ(b.Open(m_path, kTestFileType, 2), 0);
+    ASSERT_NO_FATAL_FAILURE(OpenTwoWithOne(a, b));
     // B gives up a wait for a lock at once.
     b.SetTickSource([tick = uint64_t{0}]() mutable { return tick += 500; });
 
-    const std::string before = TestFolder::Read(m_path);
-    TestElement two = MakeElement("two");
-    ASSERT_EQ(a.AddElement(&two), 0);
-    const std::string after = TestFolder::Read(m_path);
     // The add as it stands in its gap: its header written and still locked, its slot untouched.
-    std::string gap = before;
-    gap.replace(kItemHeaderOffset, kItemHeaderSize, after.substr(kItemHeaderOffset, kItemHeaderSize));
-    TestFolder::Write(m_path, gap);
-    const int adder = OpenShared(m_path, O_RDWR, FileShare::DenyNone);
-    ASSERT_EQ(LockFileRegion(adder, kItemHeaderOffset, kItemHeaderSize), 0);
+    ASSERT_NO_FATAL_FAILURE(StandInTheGapOf(
+        [&a] {
+            TestElement two = MakeElement("two");
+            ASSERT_EQ(a.AddElement(&two), 0);
+        },
+        kItemHeaderOffset, kItemHeaderSize));
 
     ASSERT_EQ(b.Refresh(), 0);
     EXPECT_EQ(b.GetInUseCount(), 1);
 
-    TestFolder::Write(m_path, after);
-    ::close(adder);
+    EndTheGap();
     ASSERT_EQ(b.Refresh(), 0);
     EXPECT_EQ(b.GetInUseCount(), 2);
     EXPECT_EQ(Text(b.GetElement(1)), "two");
@@ -263,22 +282,13 @@ TEST_F(CItemSharedTest, ALockLeftHeldIsWaitedForOnceUntilItIsLetGo)
     DebugLogCapture trace(m_folder);
     TestItem a;
     TestItem b;
-    ASSERT_EQ(a.Open(m_path, kTestFileType, 1), 0);
-    TestElement one = MakeElement("one");
-    ASSERT_EQ(a.AddElement(&one), 0);
-    ASSERT_EQ(b.Open(m_path, kTestFileType, 2), 0);
+    ASSERT_NO_FATAL_FAILURE(OpenTwoWithOne(a, b));
     // Counts B's waits, each giving up after a few tries.
     int ticks = 0;
     b.SetTickSource([&ticks] { return uint64_t(++ticks) * 500; });
 
-    const std::string before = TestFolder::Read(m_path);
-    ASSERT_EQ(Rewrite(a, 0, "saved"), 0);
-    const std::string after = TestFolder::Read(m_path);
-    std::string gap = before;
-    gap.replace(kItemHeaderOffset, kItemHeaderSize, after.substr(kItemHeaderOffset, kItemHeaderSize));
-    TestFolder::Write(m_path, gap);
-    const int dead = OpenShared(m_path, O_RDWR, FileShare::DenyNone);
-    ASSERT_EQ(LockFileRegion(dead, kItemPagesOffset, sizeof(TestElement)), 0);
+    ASSERT_NO_FATAL_FAILURE(StandInTheGapOf([&a] { ASSERT_EQ(Rewrite(a, 0, "saved"), 0); }, kItemPagesOffset,
+                                            sizeof(TestElement)));
 
     ASSERT_EQ(b.Refresh(), 0);
     EXPECT_GT(ticks, 0);
@@ -293,8 +303,7 @@ TEST_F(CItemSharedTest, ALockLeftHeldIsWaitedForOnceUntilItIsLetGo)
     }
     EXPECT_EQ(trace.Lines().size(), 1u);
 
-    TestFolder::Write(m_path, after);
-    ::close(dead);
+    EndTheGap();
     ASSERT_EQ(b.Refresh(), 0);
     EXPECT_EQ(Text(b.GetElement(0)), "saved");
 }

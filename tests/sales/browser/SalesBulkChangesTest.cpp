@@ -110,6 +110,65 @@ protected:
         m_app.now = [start = m_clockStart += 3600]() mutable { return ++start; };
     }
 
+    // A pitch conversion by 10 on a clock of its own, its messages the run's alone.
+    void ConvertOnAClockOfItsOwn()
+    {
+        messages.clear();
+        RunOnAClockOfItsOwn();
+        ASSERT_TRUE(Bulk().ConvertPitchAmounts(10));
+    }
+
+    // As above, a run that ends saying nothing.
+    void ConvertCleanly()
+    {
+        ASSERT_NO_FATAL_FAILURE(ConvertOnAClockOfItsOwn());
+        EXPECT_TRUE(messages.empty()) << messages.front();
+    }
+
+    // The first pitch's amount of the record as the file holds it now.
+    std::string FirstAmount(int slot) { return GetSalesText(Stored(slot).pitches[0].szAmount); }
+
+    std::string StatsText() const { return ReadFile(m_dataFolder + SalesBulkChanges::kStatsFileName); }
+
+    // Another workstation (user 2) opens the file and does what it is given, then closes it.
+    void AtAnotherWorkstation(const std::function<void(CSalesItem& other)>& act)
+    {
+        RecordingSalesItem other;
+        ASSERT_EQ(other.OpenSalesFile(m_dataFolder, 2), 0);
+        act(other);
+    }
+
+    // Another workstation is writing the first slot: half written (the name still there, the
+    // checksum not yet the account's), its lock held. This one then opens the file afresh.
+    void WriteFirstSlotElsewhere()
+    {
+        m_wholeSlot = ReadFile(m_path).substr(kItemPagesOffset, kSalesRecordSize);
+        std::string torn = m_wholeSlot;
+        torn[1] = static_cast<char>(torn[1] + 1);
+        ASSERT_NO_FATAL_FAILURE(WriteFirstSlot(torn));
+        m_slotWriter = OpenShared(m_path, O_RDWR, FileShare::DenyNone);
+        ASSERT_EQ(LockFileRegion(m_slotWriter, kItemPagesOffset, kSalesRecordSize), 0);
+        m_store.Close();
+        // A lock held elsewhere is given up at once rather than waited for.
+        m_store.SetTickSource([tick = uint64_t{0}]() mutable { return tick += 500; });
+        ASSERT_EQ(m_store.OpenSalesFile(m_dataFolder, 1), 0);
+    }
+
+    // The other workstation's write is done and its lock given back.
+    void FinishTheWriteElsewhere()
+    {
+        ASSERT_NO_FATAL_FAILURE(WriteFirstSlot(m_wholeSlot));
+        ::close(m_slotWriter);
+    }
+
+    void WriteFirstSlot(const std::string& bytes)
+    {
+        std::fstream file(m_path, std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp(kItemPagesOffset);
+        file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        ASSERT_TRUE(file.good());
+    }
+
     // A utility reads the settings when it is made.
     SalesBulkChanges Bulk()
     {
@@ -156,6 +215,8 @@ protected:
     std::string m_backupFolder = m_folder.Path("backup/");
     std::vector<std::string> messages;
     std::time_t m_clockStart = std::time(nullptr);
+    std::string m_wholeSlot;
+    int m_slotWriter = -1;
 };
 
 using SalesMassUpdateTest = SalesBulkFixture;
@@ -472,7 +533,7 @@ TEST_F(SalesPitchConversionTest, ConversionWritesItsTotalsAndTheCheckAgreesAtThe
     // A second run at multiplier 1 would divide again: the statistics file says it ran.
     EXPECT_FALSE(Bulk().ConvertPitchAmounts(10));
     EXPECT_EQ(messages, std::vector<std::string>{SalesBulkChanges::kStatsFileExists});
-    EXPECT_EQ(GetSalesText(Stored(slot).pitches[0].szAmount), "123.");
+    EXPECT_EQ(FirstAmount(slot), "123.");
     messages.clear();
 
     // The check only reads: every record it reserved is given back as it was, the file unchanged.
@@ -494,8 +555,8 @@ TEST_F(SalesPitchConversionTest, AHundredfoldKeepsSmallAmountsAndAHeldRecordIsLi
     const int heldSlot = Add(WithAmounts("Held", {"700"}));
     HoldElsewhere(heldSlot);
     ASSERT_TRUE(Bulk().ConvertPitchAmounts(100));
-    EXPECT_EQ(GetSalesText(Stored(slot).pitches[0].szAmount), "0.05");
-    EXPECT_EQ(GetSalesText(Stored(heldSlot).pitches[0].szAmount), "700");
+    EXPECT_EQ(FirstAmount(slot), "0.05");
+    EXPECT_EQ(FirstAmount(heldSlot), "700");
     EXPECT_FALSE(std::filesystem::exists(m_dataFolder + "PitchConvertStats.txt"));
     ASSERT_EQ(messages.size(), 3u);
     EXPECT_EQ(messages[0], "Account Held is open by another user!!!!!\nThis record may have invalid pitches!!!!");
@@ -524,8 +585,8 @@ TEST_F(SalesPitchConversionTest, ARunStoppedPartWayIsFinishedByTheNextConverting
     HoldElsewhere(held, true);
     ASSERT_TRUE(Bulk().ConvertPitchAmounts(10));
     EXPECT_TRUE(messages.empty()) << messages.front();
-    EXPECT_EQ(GetSalesText(Stored(acme).pitches[0].szAmount), "123.");
-    EXPECT_EQ(GetSalesText(Stored(held).pitches[0].szAmount), "5.00");
+    EXPECT_EQ(FirstAmount(acme), "123.");
+    EXPECT_EQ(FirstAmount(held), "5.00");
     EXPECT_EQ(ReadFile(m_dataFolder + "PitchConvertStats.txt"), "PRECNV:1284\r\r\nCNVDIF:4\r\r\n");
     EXPECT_FALSE(std::filesystem::exists(m_dataFolder + SalesBulkChanges::kProgressFileName));
 }
@@ -566,13 +627,11 @@ TEST_F(SalesPitchConversionTest, ARecordSavedBySomeoneElseAfterAStoppedRunReadIt
             progress << "FACTOR:10\n" << bolt << ' ' << Stored(bolt).nChange << " 50 0 0\n";
         }
         ASSERT_EQ(test.meanwhile(bolt), bolt);
-        messages.clear();
-        RunOnAClockOfItsOwn();
-        ASSERT_TRUE(Bulk().ConvertPitchAmounts(10));
+        ASSERT_NO_FATAL_FAILURE(ConvertOnAClockOfItsOwn());
         EXPECT_EQ(messages, std::vector<std::string>{fmt::sprintf(SalesBulkChanges::kSavedMeanwhile, "Bolt\n")});
-        EXPECT_EQ(GetSalesText(Stored(acme).pitches[0].szAmount), "123.");
-        EXPECT_EQ(GetSalesText(Stored(bolt).pitches[0].szAmount), "50");
-        EXPECT_EQ(ReadFile(m_dataFolder + SalesBulkChanges::kStatsFileName), "PRECNV:1234\r\r\nCNVDIF:4\r\r\n");
+        EXPECT_EQ(FirstAmount(acme), "123.");
+        EXPECT_EQ(FirstAmount(bolt), "50");
+        EXPECT_EQ(StatsText(), "PRECNV:1234\r\r\nCNVDIF:4\r\r\n");
         std::filesystem::remove(m_dataFolder + SalesBulkChanges::kStatsFileName);
         ASSERT_EQ(Bulk().DeleteRecords({Stored(acme), Stored(bolt)}), 2);
     }
@@ -594,13 +653,11 @@ TEST_F(SalesPitchConversionTest, ARecordThatDoesNotHoldWhatTheStoppedRunStoredIs
     ASSERT_EQ(Bulk().DeleteRecords({Stored(bolt)}), 1);
     ASSERT_EQ(Add(WithAmounts("Cole", {"300"})), bolt);
     HoldElsewhere(held, true);
-    messages.clear();
-    RunOnAClockOfItsOwn();
-    ASSERT_TRUE(Bulk().ConvertPitchAmounts(10));
+    ASSERT_NO_FATAL_FAILURE(ConvertOnAClockOfItsOwn());
     EXPECT_EQ(messages, std::vector<std::string>{fmt::sprintf(SalesBulkChanges::kSavedMeanwhile, "Cole\n")});
-    EXPECT_EQ(GetSalesText(Stored(bolt).pitches[0].szAmount), "300");
-    EXPECT_EQ(GetSalesText(Stored(held).pitches[0].szAmount), "7.00");
-    EXPECT_EQ(ReadFile(m_dataFolder + SalesBulkChanges::kStatsFileName), "PRECNV:1304\r\r\nCNVDIF:4\r\r\n");
+    EXPECT_EQ(FirstAmount(bolt), "300");
+    EXPECT_EQ(FirstAmount(held), "7.00");
+    EXPECT_EQ(StatsText(), "PRECNV:1304\r\r\nCNVDIF:4\r\r\n");
 
     std::filesystem::remove(m_dataFolder + SalesBulkChanges::kStatsFileName);
     ASSERT_EQ(Bulk().DeleteRecords({Stored(acme), Stored(bolt), Stored(held)}), 3);
@@ -610,12 +667,9 @@ TEST_F(SalesPitchConversionTest, ARecordThatDoesNotHoldWhatTheStoppedRunStoredIs
         std::ofstream progress(m_dataFolder + SalesBulkChanges::kProgressFileName, std::ios::binary);
         progress << "FACTOR:10\n" << lost << ' ' << change << " 1234 4 0\n" << lost << " stored " << change + 1 << '\n';
     }
-    messages.clear();
-    RunOnAClockOfItsOwn();
-    ASSERT_TRUE(Bulk().ConvertPitchAmounts(10));
-    EXPECT_TRUE(messages.empty()) << messages.front();
-    EXPECT_EQ(GetSalesText(Stored(lost).pitches[0].szAmount), "123.");
-    EXPECT_EQ(ReadFile(m_dataFolder + SalesBulkChanges::kStatsFileName), "PRECNV:1234\r\r\nCNVDIF:4\r\r\n");
+    ASSERT_NO_FATAL_FAILURE(ConvertCleanly());
+    EXPECT_EQ(FirstAmount(lost), "123.");
+    EXPECT_EQ(StatsText(), "PRECNV:1234\r\r\nCNVDIF:4\r\r\n");
 }
 
 // As above, but Bolt is deleted and Cole added at another workstation, this one not having looked
@@ -629,9 +683,7 @@ TEST_F(SalesPitchConversionTest, ASlotTakenElsewhereSinceThisWorkstationLookedIs
     HoldElsewhere(held);
     RunOnAClockOfItsOwn();
     ASSERT_TRUE(Bulk().ConvertPitchAmounts(10));
-    {
-        RecordingSalesItem other;
-        ASSERT_EQ(other.OpenSalesFile(m_dataFolder, 2), 0);
+    ASSERT_NO_FATAL_FAILURE(AtAnotherWorkstation([bolt](CSalesItem& other) {
         SalesEntry entry;
         ASSERT_TRUE(other.GetEntry(bolt, entry));
         uint16_t holder = 0;
@@ -640,15 +692,13 @@ TEST_F(SalesPitchConversionTest, ASlotTakenElsewhereSinceThisWorkstationLookedIs
         SalesEntry cole = WithAmounts("Cole", {"300"});
         ASSERT_EQ(other.AddEntry(cole), 0);
         ASSERT_EQ(cole.wRecordNumber, bolt);
-    }
+    }));
     HoldElsewhere(held, true);
-    messages.clear();
-    RunOnAClockOfItsOwn();
-    ASSERT_TRUE(Bulk().ConvertPitchAmounts(10));
+    ASSERT_NO_FATAL_FAILURE(ConvertOnAClockOfItsOwn());
     EXPECT_EQ(messages, std::vector<std::string>{fmt::sprintf(SalesBulkChanges::kSavedMeanwhile, "Cole\n")});
-    EXPECT_EQ(GetSalesText(Stored(bolt).pitches[0].szAmount), "300");
-    EXPECT_EQ(GetSalesText(Stored(held).pitches[0].szAmount), "7.00");
-    EXPECT_EQ(ReadFile(m_dataFolder + SalesBulkChanges::kStatsFileName), "PRECNV:1304\r\r\nCNVDIF:4\r\r\n");
+    EXPECT_EQ(FirstAmount(bolt), "300");
+    EXPECT_EQ(FirstAmount(held), "7.00");
+    EXPECT_EQ(StatsText(), "PRECNV:1304\r\r\nCNVDIF:4\r\r\n");
 }
 
 // An account is added at another workstation, this one not having looked at the file since, and
@@ -658,13 +708,11 @@ TEST_F(SalesPitchConversionTest, AConversionThatCannotReadTheFileAfreshDividesNo
 {
     const int acme = Add(WithAmounts("Acme", {"1234"}));
     int cole = -1;
-    {
-        RecordingSalesItem other;
-        ASSERT_EQ(other.OpenSalesFile(m_dataFolder, 2), 0);
+    ASSERT_NO_FATAL_FAILURE(AtAnotherWorkstation([&cole](CSalesItem& other) {
         SalesEntry entry = WithAmounts("Cole", {"300"});
         ASSERT_EQ(other.AddEntry(entry), 0);
         cole = entry.wRecordNumber;
-    }
+    }));
     RunOnAClockOfItsOwn();
     SalesBulkChanges bulk = Bulk();
     bulk.SetStepHandler([this](const std::string& step) {
@@ -678,17 +726,14 @@ TEST_F(SalesPitchConversionTest, AConversionThatCannotReadTheFileAfreshDividesNo
     EXPECT_EQ(messages, (std::vector<std::string>{"step:" + std::string(SalesBulkChanges::kBackingUp),
                                                   "step:" + std::string(SalesBulkChanges::kUpdatingPitches), "step:",
                                                   fmt::sprintf(CSalesItem::kCannotOpen, m_path)}));
-    EXPECT_EQ(GetSalesText(Stored(acme).pitches[0].szAmount), "1234");
-    EXPECT_EQ(GetSalesText(Stored(cole).pitches[0].szAmount), "300");
+    EXPECT_EQ(FirstAmount(acme), "1234");
+    EXPECT_EQ(FirstAmount(cole), "300");
     EXPECT_FALSE(std::filesystem::exists(m_dataFolder + SalesBulkChanges::kStatsFileName));
 
-    messages.clear();
-    RunOnAClockOfItsOwn();
-    ASSERT_TRUE(Bulk().ConvertPitchAmounts(10));
-    EXPECT_TRUE(messages.empty()) << messages.front();
-    EXPECT_EQ(GetSalesText(Stored(acme).pitches[0].szAmount), "123.");
-    EXPECT_EQ(GetSalesText(Stored(cole).pitches[0].szAmount), "30.0");
-    EXPECT_EQ(ReadFile(m_dataFolder + SalesBulkChanges::kStatsFileName), "PRECNV:1534\r\r\nCNVDIF:4\r\r\n");
+    ASSERT_NO_FATAL_FAILURE(ConvertCleanly());
+    EXPECT_EQ(FirstAmount(acme), "123.");
+    EXPECT_EQ(FirstAmount(cole), "30.0");
+    EXPECT_EQ(StatsText(), "PRECNV:1534\r\r\nCNVDIF:4\r\r\n");
 }
 
 // After the conversion another workstation adds an account, or deletes one, this one not having
@@ -728,11 +773,8 @@ TEST_F(SalesPitchConversionTest, ThePitchCheckCountsTheAccountsAsTheFileHoldsThe
         messages.clear();
         EXPECT_TRUE(Bulk().CheckPitchConversion());
         EXPECT_EQ(messages, std::vector<std::string>{SalesBulkChanges::kCheckPassed});
-        {
-            RecordingSalesItem other;
-            ASSERT_EQ(other.OpenSalesFile(m_dataFolder, 2), 0);
-            test.meanwhile(other, bolt);
-        }
+        ASSERT_NO_FATAL_FAILURE(
+            AtAnotherWorkstation([&test, bolt](CSalesItem& other) { test.meanwhile(other, bolt); }));
         messages.clear();
         EXPECT_TRUE(Bulk().CheckPitchConversion());
         EXPECT_EQ(messages, std::vector<std::string>{SalesBulkChanges::kCheckFailed});
@@ -757,30 +799,13 @@ TEST_F(SalesPitchConversionTest, ThePitchCheckNamesAnAccountItCannotRead)
     RunOnAClockOfItsOwn();
     ASSERT_TRUE(Bulk().ConvertPitchAmounts(10));
     m_app.settings.nPitchAmountMultiplier = 10;
-    const std::streamoff slot = kItemPagesOffset;
-    const std::string whole = ReadFile(m_path).substr(slot, kSalesRecordSize);
-    const auto writeSlot = [this, slot](const std::string& bytes) {
-        std::fstream file(m_path, std::ios::in | std::ios::out | std::ios::binary);
-        file.seekp(slot);
-        file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        ASSERT_TRUE(file.good());
-    };
-    std::string torn = whole;
-    torn[1] = static_cast<char>(torn[1] + 1);
-    writeSlot(torn);
-    const int writer = OpenShared(m_path, O_RDWR, FileShare::DenyNone);
-    ASSERT_EQ(LockFileRegion(writer, slot, kSalesRecordSize), 0);
-    m_store.Close();
-    // A lock held elsewhere is given up at once rather than waited for.
-    m_store.SetTickSource([tick = uint64_t{0}]() mutable { return tick += 500; });
-    ASSERT_EQ(m_store.OpenSalesFile(m_dataFolder, 1), 0);
+    ASSERT_NO_FATAL_FAILURE(WriteFirstSlotElsewhere());
     messages.clear();
     EXPECT_TRUE(Bulk().CheckPitchConversion());
     EXPECT_EQ(messages, (std::vector<std::string>{fmt::sprintf(SalesBulkChanges::kOpenElsewhere, "Held"),
                                                   SalesBulkChanges::kCheckFailed}));
 
-    writeSlot(whole);
-    ::close(writer);
+    ASSERT_NO_FATAL_FAILURE(FinishTheWriteElsewhere());
     messages.clear();
     EXPECT_TRUE(Bulk().CheckPitchConversion());
     EXPECT_EQ(messages, std::vector<std::string>{SalesBulkChanges::kCheckPassed});
@@ -793,12 +818,10 @@ TEST_F(SalesPitchConversionTest, ThePitchCheckThatCannotReadTheFileAfreshGivesNo
     Add(WithAmounts("Acme", {"1234"}));
     RunOnAClockOfItsOwn();
     ASSERT_TRUE(Bulk().ConvertPitchAmounts(10));
-    {
-        RecordingSalesItem other;
-        ASSERT_EQ(other.OpenSalesFile(m_dataFolder, 2), 0);
+    ASSERT_NO_FATAL_FAILURE(AtAnotherWorkstation([](CSalesItem& other) {
         SalesEntry bolt = WithAmounts("Bolt", {"5.00"});
         ASSERT_EQ(other.AddEntry(bolt), 0);
-    }
+    }));
     std::filesystem::resize_file(m_path, kItemPagesOffset);
     // A read that comes short is given up at once rather than retried.
     m_store.SetTickSource([tick = uint64_t{0}]() mutable { return tick += 500; });
@@ -819,24 +842,7 @@ TEST_F(SalesPitchConversionTest, AnAccountThatCannotBeReadIsNamedAndLeavesNoStat
     const int held = Add(WithAmounts("Held", {"50"}));
     const int acme = Add(WithAmounts("Acme", {"1234"}));
     ASSERT_EQ(held, 0);
-    const std::streamoff slot = kItemPagesOffset;
-    const std::string whole = ReadFile(m_path).substr(slot, kSalesRecordSize);
-    const auto writeSlot = [this, slot](const std::string& bytes) {
-        std::fstream file(m_path, std::ios::in | std::ios::out | std::ios::binary);
-        file.seekp(slot);
-        file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        ASSERT_TRUE(file.good());
-    };
-    // Half written: the name still there, the checksum not yet the account's.
-    std::string torn = whole;
-    torn[1] = static_cast<char>(torn[1] + 1);
-    writeSlot(torn);
-    const int writer = OpenShared(m_path, O_RDWR, FileShare::DenyNone);
-    ASSERT_EQ(LockFileRegion(writer, slot, kSalesRecordSize), 0);
-    m_store.Close();
-    // A lock held elsewhere is given up at once rather than waited for.
-    m_store.SetTickSource([tick = uint64_t{0}]() mutable { return tick += 500; });
-    ASSERT_EQ(m_store.OpenSalesFile(m_dataFolder, 1), 0);
+    ASSERT_NO_FATAL_FAILURE(WriteFirstSlotElsewhere());
     RunOnAClockOfItsOwn();
     ASSERT_TRUE(Bulk().ConvertPitchAmounts(10));
     EXPECT_EQ(messages, (std::vector<std::string>{fmt::sprintf(SalesBulkChanges::kOpenElsewhere, "Held"),
@@ -844,15 +850,11 @@ TEST_F(SalesPitchConversionTest, AnAccountThatCannotBeReadIsNamedAndLeavesNoStat
                                                   SalesBulkChanges::kPartlyConverted}));
     EXPECT_FALSE(std::filesystem::exists(m_dataFolder + SalesBulkChanges::kStatsFileName));
 
-    writeSlot(whole);
-    ::close(writer);
-    messages.clear();
-    RunOnAClockOfItsOwn();
-    ASSERT_TRUE(Bulk().ConvertPitchAmounts(10));
-    EXPECT_TRUE(messages.empty()) << messages.front();
-    EXPECT_EQ(GetSalesText(Stored(held).pitches[0].szAmount), "5.00");
-    EXPECT_EQ(GetSalesText(Stored(acme).pitches[0].szAmount), "123.");
-    EXPECT_EQ(ReadFile(m_dataFolder + SalesBulkChanges::kStatsFileName), "PRECNV:1284\r\r\nCNVDIF:4\r\r\n");
+    ASSERT_NO_FATAL_FAILURE(FinishTheWriteElsewhere());
+    ASSERT_NO_FATAL_FAILURE(ConvertCleanly());
+    EXPECT_EQ(FirstAmount(held), "5.00");
+    EXPECT_EQ(FirstAmount(acme), "123.");
+    EXPECT_EQ(StatsText(), "PRECNV:1284\r\r\nCNVDIF:4\r\r\n");
 }
 
 // This workstation's copy of Acme is older than the file's: another window saved Acme, then ran a
@@ -877,13 +879,10 @@ TEST_F(SalesPitchConversionTest, ACopyOlderThanTheFilesIsLookedAtAgainOnceReserv
         ASSERT_TRUE(SalesBulkChanges(window, utility, nullptr).ConvertPitchAmounts(10));
     }
     HoldElsewhere(held, true);
-    messages.clear();
-    RunOnAClockOfItsOwn();
-    ASSERT_TRUE(Bulk().ConvertPitchAmounts(10));
-    EXPECT_TRUE(messages.empty()) << messages.front();
-    EXPECT_EQ(GetSalesText(Stored(acme).pitches[0].szAmount), "123.");
-    EXPECT_EQ(GetSalesText(Stored(held).pitches[0].szAmount), "7.00");
-    EXPECT_EQ(ReadFile(m_dataFolder + SalesBulkChanges::kStatsFileName), "PRECNV:1304\r\r\nCNVDIF:4\r\r\n");
+    ASSERT_NO_FATAL_FAILURE(ConvertCleanly());
+    EXPECT_EQ(FirstAmount(acme), "123.");
+    EXPECT_EQ(FirstAmount(held), "7.00");
+    EXPECT_EQ(StatsText(), "PRECNV:1304\r\r\nCNVDIF:4\r\r\n");
 }
 
 // A run killed before it stored any record divided none: a run by another factor starts anew,
@@ -936,9 +935,9 @@ TEST_F(SalesPitchConversionTest, ARunThatStoredNothingDoesNotHoldTheNextToItsFac
         else
         {
             EXPECT_TRUE(messages.empty()) << messages.front();
-            EXPECT_EQ(ReadFile(m_dataFolder + SalesBulkChanges::kStatsFileName), "PRECNV:1234\r\r\nCNVDIF:4\r\r\n");
+            EXPECT_EQ(StatsText(), "PRECNV:1234\r\r\nCNVDIF:4\r\r\n");
         }
-        EXPECT_EQ(GetSalesText(Stored(acme).pitches[0].szAmount), test.amount);
+        EXPECT_EQ(FirstAmount(acme), test.amount);
         EXPECT_EQ(std::filesystem::exists(progressPath), test.bStored);
         std::filesystem::remove(progressPath);
         std::filesystem::remove(m_dataFolder + SalesBulkChanges::kStatsFileName);
@@ -966,9 +965,9 @@ TEST_F(SalesPitchConversionTest, ALineCutShortIsNotGluedToTheNextRunsFirstLine)
     HoldElsewhere(held, true);
     ASSERT_TRUE(Bulk().ConvertPitchAmounts(10));
     EXPECT_TRUE(messages.empty()) << messages.front();
-    EXPECT_EQ(GetSalesText(Stored(acme).pitches[0].szAmount), "123.");
-    EXPECT_EQ(GetSalesText(Stored(held).pitches[0].szAmount), "5.00");
-    EXPECT_EQ(ReadFile(m_dataFolder + SalesBulkChanges::kStatsFileName), "PRECNV:1284\r\r\nCNVDIF:4\r\r\n");
+    EXPECT_EQ(FirstAmount(acme), "123.");
+    EXPECT_EQ(FirstAmount(held), "5.00");
+    EXPECT_EQ(StatsText(), "PRECNV:1284\r\r\nCNVDIF:4\r\r\n");
 }
 
 // Every record converted, the statistics file's write meets a fault. Before the rename, the name it
@@ -1010,9 +1009,7 @@ TEST_F(SalesPitchConversionTest, TheStatisticsFileIsWrittenWholeByTheRunOrByTheN
             };
             const std::shared_ptr<void> failing(nullptr, [](void*) { g_failSync = nullptr; });
             const DebugLogCapture log(m_folder);
-            messages.clear();
-            RunOnAClockOfItsOwn();
-            ASSERT_TRUE(Bulk().ConvertPitchAmounts(10));
+            ASSERT_NO_FATAL_FAILURE(ConvertOnAClockOfItsOwn());
             const std::vector<std::string> lines = log.Lines();
             const bool bTraced = std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
                 return line.find(SalesBulkChanges::kStatsFileName) != std::string::npos;
@@ -1034,7 +1031,7 @@ TEST_F(SalesPitchConversionTest, TheStatisticsFileIsWrittenWholeByTheRunOrByTheN
             ASSERT_TRUE(Bulk().ConvertPitchAmounts(10));
             EXPECT_TRUE(messages.empty()) << messages.front();
         }
-        EXPECT_EQ(GetSalesText(Stored(acme).pitches[0].szAmount), "123.");
+        EXPECT_EQ(FirstAmount(acme), "123.");
         EXPECT_EQ(ReadFile(stats), "PRECNV:1234\r\r\nCNVDIF:4\r\r\n");
         messages.clear();
         EXPECT_FALSE(Bulk().ConvertPitchAmounts(10));
@@ -1047,11 +1044,8 @@ TEST_F(SalesPitchConversionTest, TheStatisticsFileIsWrittenWholeByTheRunOrByTheN
         if (test.bRenamed)
         {
             std::filesystem::remove(stats);
-            messages.clear();
-            RunOnAClockOfItsOwn();
-            ASSERT_TRUE(Bulk().ConvertPitchAmounts(10));
-            EXPECT_TRUE(messages.empty()) << messages.front();
-            EXPECT_EQ(GetSalesText(Stored(acme).pitches[0].szAmount), "123.");
+            ASSERT_NO_FATAL_FAILURE(ConvertCleanly());
+            EXPECT_EQ(FirstAmount(acme), "123.");
             EXPECT_EQ(ReadFile(stats), "PRECNV:1234\r\r\nCNVDIF:4\r\r\n");
         }
         EXPECT_FALSE(std::filesystem::exists(progress));
