@@ -113,10 +113,12 @@ int CCommandLoad::Process(int nLine)
     const bool bLoaded = m_loader.Succeeded();
     LOADED_PLAYLIST loaded = m_loader.Take();
     // Until the new playlist is in the default file and started, the play state keeps naming
-    // this line, running (also when it was single-stepped and says stopped here: the load starts
-    // the deck): a deck killed in between comes back on it and loads again instead of coming back
-    // stopped.
+    // this line, running as the deck is (also when it was single-stepped and says stopped here:
+    // the load starts the deck): a deck killed in between comes back on it and loads again
+    // instead of coming back stopped. Run from a macro, the custom commands window or a line's
+    // event, the line named is the one the deck stood on, which must not come back running.
     const std::string before = pPlaylist->PlayStateLine();
+    const bool bLoadLine = pPlaylist->RunningItsLine() && !m_bRunningAsEvent;
     const uint8_t bWasSuppressed = pPlaylist->m_bSuppressPlayStateSave;
     pPlaylist->m_bSuppressPlayStateSave = 1;
     pPlaylist->Stop();
@@ -140,7 +142,7 @@ int CCommandLoad::Process(int nLine)
     pPlaylist->m_bSuppressPlayStateSave = bWasSuppressed;
     // Written while the cut before this line played: here it is only renamed into place.
     if (bLoaded)
-        pPlaylist->PutPreparedDefault(loaded, before);
+        pPlaylist->PutPreparedDefault(loaded, before, bLoadLine);
     pPlaylist->SavePlayState();
     if (IPlaylistView* pView = pPlaylist->m_pView)
     {

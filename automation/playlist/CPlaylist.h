@@ -119,12 +119,16 @@ public:
     // After PutLoaded and Start: the default file becomes the one prepared beside it for those
     // lines, renamed into place by the play-state writer; without one SaveToDefault. Until the
     // rename is known done every play state is written as the state the default file on disk
-    // goes with (its first line, running: the load starts the deck), the prepared file's name
+    // goes with (its first line, running as the deck is: the load starts it), the prepared file's name
     // and the deck's state, so that a deck killed on either side of the rename comes back on the
     // lines it was running; while that file is not known on disk, as the state before the
     // hand-over instead. A refused rename keeps the file: the deck's lines go on being saved into
     // it, and it is renamed again every second until it is in place.
-    int PutPreparedDefault(LOADED_PLAYLIST& loaded, const std::string& before);
+    // bLoadLine: the deck was on the Load line (not so for a load from a macro or the custom
+    // commands window).
+    int PutPreparedDefault(LOADED_PLAYLIST& loaded, const std::string& before, bool bLoadLine = true);
+    // The deck is running its current line (line events aside).
+    bool RunningItsLine() const { return m_bRunningLine; }
     // Writes the bytes of a next default file beside the default file, synced, on the play-state
     // writer; its path. Dropped, it is removed there.
     std::string PrepareDefaultFile(std::shared_ptr<const std::string> pBytes);
@@ -296,6 +300,8 @@ private:
     std::shared_ptr<HAND_OVER_FILE> m_pHandOver;
     // The state the default file on disk goes with, while m_pHandOver.
     std::string m_strHandOverBefore;
+    // It is the Load line: its running flag is the deck's.
+    bool m_bHandOverBeforeRuns = false;
     // The lines last saved for the hand-over's file (null: those it holds).
     std::shared_ptr<const std::string> m_pHandOverBytes;
     // The tick from which a refused rename is tried again; 0: none due.

@@ -280,8 +280,7 @@ std::string CPlaylist::StateWhileHandingOver(const std::shared_ptr<HAND_OVER_FIL
         marked = pAt->before;
         bBefore = true;
     }
-    // The state before the hand-over is the Load line's, running: a deck stopped since comes back
-    // stopped.
+    // Made while the deck ran the load: a deck stopped since comes back stopped.
     return bBefore && !bRunning ? StateRunning(std::move(marked), false) : marked;
 }
 
@@ -311,7 +310,7 @@ int CPlaylist::SaveToDefault()
     return 1;
 }
 
-int CPlaylist::PutPreparedDefault(LOADED_PLAYLIST& loaded, const std::string& before)
+int CPlaylist::PutPreparedDefault(LOADED_PLAYLIST& loaded, const std::string& before, bool bLoadLine)
 {
     const std::string prepared = std::move(loaded.strPreparedDefault);
     loaded.strPreparedDefault.clear();
@@ -319,15 +318,19 @@ int CPlaylist::PutPreparedDefault(LOADED_PLAYLIST& loaded, const std::string& be
         return SaveToDefault();
     // The load starts the deck: its Load line says running, also when it was single-stepped or
     // ended a segue (stopped until the load), so that a deck killed before the new lines are in
-    // place comes back on it running and loads again.
-    const std::string line = StateRunning(before.substr(0, before.find('\n')), true);
+    // place comes back on it running and loads again. Any other line the deck stood on says
+    // stopped: coming back running there would air the old lines.
+    const std::string line = StateRunning(before.substr(0, before.find('\n')), bLoadLine);
     // The file of an earlier hand-over still not in place gives way to this one; the default file
     // on disk still goes with the state before that one.
     auto pFile = std::make_shared<HAND_OVER_FILE>();
     if (m_pHandOver)
         pFile->pSuperseded = m_pHandOver;
     else
+    {
         m_strHandOverBefore = line;
+        m_bHandOverBeforeRuns = bLoadLine;
+    }
     pFile->before = PlayStateText(line);
     m_pHandOver = std::move(pFile);
     m_pHandOver->path = prepared;
@@ -416,7 +419,13 @@ std::string CPlaylist::PlayStateText(const std::string& line) const
 {
     if (!m_pHandOver)
         return line;
-    return m_strHandOverBefore + "\n" + kHandOverMark + m_pHandOver->path.substr(m_pHandOver->path.rfind('/') + 1) +
+    // The Load line before the hand-over is the line a kill with the hand-over's file unreadable
+    // comes back on: running while the deck runs, stopped once it has stopped, as the deck's own
+    // line says, whether the file is on disk or not.
+    const std::string before = m_bHandOverBeforeRuns
+                                   ? StateRunning(m_strHandOverBefore, m_bRunning && !m_bStopAfterLine)
+                                   : m_strHandOverBefore;
+    return before + "\n" + kHandOverMark + m_pHandOver->path.substr(m_pHandOver->path.rfind('/') + 1) +
            "\n" + line;
 }
 
@@ -447,6 +456,9 @@ std::string CPlaylist::SettleHandOver(const std::string& text)
             m_pHandOver->outcome.store(kHandOverRefused);
             m_pHandOver->bOnDisk.store(true);
             m_strHandOverBefore = mark->before;
+            // Said running, it is the Load line of a running deck.
+            const size_t nFlag = mark->before.find(',') + 1;
+            m_bHandOverBeforeRuns = nFlag > 0 && mark->before.compare(nFlag, 1, "1") == 0;
         }
         return mark->after;
     }

@@ -611,7 +611,14 @@ TEST_F(PlaylistFilesTest, AHandOverFileWhoseRenameIsRefusedIsKeptAndPutInPlaceLa
     restored.SaveToDefault();
     restored.SavePlayState();
     restored.WaitForPlayState();
-    EXPECT_EQ(TestFolder::Read(stateFile), "OLD.ply,1,2,0,0,,,,\nhanding over $PLAY30.DAT.999999999-1\nNEW.ply,0,3,0,0,,,,");
+    // The deck is stopped: the state before the hand-over says so too, and running once it runs.
+    EXPECT_EQ(TestFolder::Read(stateFile), "OLD.ply,0,2,0,0,,,,\nhanding over $PLAY30.DAT.999999999-1\nNEW.ply,0,3,0,0,,,,");
+    restored.m_bRunning = 1;
+    restored.SavePlayState();
+    restored.WaitForPlayState();
+    restored.m_bRunning = 0;
+    EXPECT_TRUE(TestFolder::Read(stateFile).starts_with("OLD.ply,1,2,0,0,,,,\nhanding over $PLAY30.DAT.999999999-1\nNEW.ply,1,3,"))
+        << TestFolder::Read(stateFile);
     CPlaylist reader(services);
     ASSERT_EQ(reader.Load(handOverFile, false, nullptr), 1);
     std::string text;
@@ -733,6 +740,8 @@ TEST_F(PlaylistFilesTest, ADeckWhoseHandOverFileIsNotOnDiskComesBackRunningAsItI
     for (const auto& c : cases)
     {
         CPlaylist deck(services);
+        // The load starts the deck before it hands over.
+        deck.m_bRunning = 1;
         LOADED_PLAYLIST loaded;
         if (c.bEarlierRefused)
         {
@@ -801,6 +810,67 @@ TEST_F(PlaylistFilesTest, AHandOverFromASteppedLoadLineComesBackRunningOnIt)
     EXPECT_EQ(restored.m_bWasRunning, 1) << "back stopped on the Load line";
     EXPECT_EQ(TestFolder::Read(stateFile), "OLD.ply,1,2,0,1,,,,");
     EXPECT_FALSE(std::filesystem::exists(handOverFile));
+}
+
+// The state the default file on disk goes with follows the deck while a hand-over lasts, its
+// file on disk: a deck stopped (F4) since the load comes back stopped when the file cannot be
+// read after a kill, not running on the Load line, loading again and airing the new lines. A load
+// run from elsewhere than its line (a macro) on a stopped deck names the line that deck stood
+// on: it comes back stopped there, never airing the old lines from it.
+TEST_F(PlaylistFilesTest, ADeckComesBackOnTheStateBeforeAnUnreadableHandOverRunningAsItWas)
+{
+    const std::string defaultFile = folder.Path("sysdat/$PLAY30.DAT");
+    const std::string handOverFile = folder.Path("sysdat/$PLAY30.DAT.999999999-1");
+    const std::string stateFile = folder.Path("sysdat/WinPlayState0.DAT");
+    const struct
+    {
+        const char* name;
+        // The running flag of the line the deck stood on, and whether that was the Load line.
+        char cBefore;
+        bool bLoadLine;
+        int bRunningSince;
+        int bWasRunning;
+    } cases[] = {
+        {"stopped since", '1', true, 0, 0},
+        {"stopped since, the Load line single-stepped", '0', true, 0, 0},
+        {"running", '0', true, 1, 1},
+        {"loaded from a macro on a stopped deck", '0', false, 1, 0},
+    };
+    for (const auto& c : cases)
+    {
+        CPlaylist playlist(services);
+        playlist.FirstLoad();
+        ASSERT_EQ(playlist.Save(folder.Path("old.ply")), 1);
+        ASSERT_EQ(playlist.Save(handOverFile), 1);
+        // A folder in the default file's place keeps the hand-over's file beside it, as a kill
+        // before its rename does.
+        std::filesystem::remove_all(defaultFile);
+        std::filesystem::create_directory(defaultFile);
+        LOADED_PLAYLIST loaded;
+        loaded.strPreparedDefault = handOverFile;
+        loaded.pPreparedBytes = std::make_shared<const std::string>(TestFolder::Read(handOverFile));
+        playlist.m_strName = "NEW.ply";
+        playlist.m_nCurrentCommand = 0;
+        playlist.m_bRunning = 1;
+        playlist.PutPreparedDefault(loaded, std::string("OLD.ply,") + c.cBefore + ",2,0,0,,,,", c.bLoadLine);
+        playlist.WaitForPlayState();
+        playlist.m_bRunning = c.bRunningSince;
+        playlist.m_nCurrentCommand = 2;
+        playlist.SavePlayState();
+        playlist.WaitForPlayState();
+        playlist.m_bRunning = 0;
+        ASSERT_TRUE(std::filesystem::exists(handOverFile)) << c.name;
+
+        std::filesystem::remove_all(defaultFile);
+        TestFolder::Write(defaultFile, TestFolder::Read(folder.Path("old.ply")));
+        TestFolder::Write(handOverFile, "1niW\x05");
+        CPlaylist restored(services);
+        restored.FirstLoad();
+        EXPECT_EQ(restored.RestorePlayState(), 1) << c.name;
+        EXPECT_EQ(restored.m_strName, "OLD.ply") << c.name;
+        EXPECT_EQ(restored.m_nCurrentCommand, 1) << c.name;
+        EXPECT_EQ(restored.m_bWasRunning, c.bWasRunning) << c.name;
+    }
 }
 
 // A save during a hand-over whose rename then goes through: the hand-over ends only with that
