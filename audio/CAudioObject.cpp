@@ -223,8 +223,10 @@ void CAudioObject::Eject()
     // the most any hour's cuts interleaved. Handing the free pages back as a cut goes keeps its
     // memory flat; a cut's end is a quiet moment on this thread. It walks the whole heap, so a
     // channel of short cuts does it once a minute at most.
+    if (!bCounted)
+        return;
     const uint64_t nNow = NowTick();
-    if (bCounted && (!m_nFreedMemoryReturnedTick || nNow - *m_nFreedMemoryReturnedTick >= kReturnFreedMemoryEveryMs))
+    if (!m_nFreedMemoryReturnedTick || nNow - *m_nFreedMemoryReturnedTick >= kReturnFreedMemoryEveryMs)
     {
         malloc_trim(0);
         m_nFreedMemoryReturnedTick = nNow;

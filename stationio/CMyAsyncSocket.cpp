@@ -22,6 +22,7 @@ namespace
 {
 
 constexpr size_t kReadBlock = 65536;
+static_assert(CMyAsyncSocket::kPollBytes >= kReadBlock, "a poll must be able to read one block");
 // Room that must stay free behind a held unended line; with less, the line is dropped.
 constexpr size_t kMinReadRoom = 1000;
 // How long a wait runs this socket's events before it looks up again.
@@ -686,8 +687,8 @@ bool CMyAsyncSocket::SendPending(TimePoint deadline)
         // A close (a peer that hung up) cuts off a write under way: the send waits for its handler
         // to learn that its bytes did not go out, rather than taking the closed connection for done.
         const auto ended = [&] {
-            return m_bWriteFailed || (impl.nWritesOut == 0 && ((m_pending.empty() && !impl.bWriting) ||
-                                                               (!IsConnected() && !IsConnecting())));
+            return m_bWriteFailed ||
+                   (impl.nWritesOut == 0 && (m_pending.empty() || (!IsConnected() && !IsConnecting())));
         };
         // A read that was ready before the write (more had arrived than the poll before the send
         // takes) runs ahead of the write's completion and may use up the wait: a write under way
@@ -696,7 +697,7 @@ bool CMyAsyncSocket::SendPending(TimePoint deadline)
         // without the handler a write that had gone out would count as failed (and its caller would
         // send it again), and one the close cut off as timed out.
         const bool bInTime = RunUntil(deadline, ended);
-        const bool bEnded = bInTime || ((impl.bWriting || impl.nWritesOut > 0) && PollBounded(ended));
+        const bool bEnded = bInTime || (impl.nWritesOut > 0 && PollBounded(ended));
         if (!bEnded)
         {
             // A send that cannot finish in time gives up its connection.

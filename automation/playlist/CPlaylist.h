@@ -119,16 +119,18 @@ public:
     // After PutLoaded and Start: the default file becomes the one prepared beside it for those
     // lines, renamed into place by the play-state writer; without one SaveToDefault. Until the
     // rename is known done every play state is written as the state the default file on disk
-    // goes with (its first line, running as the deck is: the load starts it), the prepared file's name
-    // and the deck's state, so that a deck killed on either side of the rename comes back on the
-    // lines it was running; while that file is not known on disk, as the state before the
-    // hand-over instead. A refused rename keeps the file: the deck's lines go on being saved into
+    // goes with (its first line, running as the deck is: the load starts it), then the prepared
+    // file's name and the deck's state, so that a deck killed on either side of the rename comes
+    // back on the lines it was running; while that file is not known on disk, as the state before
+    // the hand-over instead. A refused rename keeps the file: the deck's lines go on being saved into
     // it, and it is renamed again every second until it is in place.
     // bLoadLine: the deck was on the Load line (not so for a load from a macro or the custom
     // commands window).
     int PutPreparedDefault(LOADED_PLAYLIST& loaded, const std::string& before, bool bLoadLine = true);
     // The deck is running its current line (line events aside).
     bool RunningItsLine() const { return m_bRunningLine; }
+    // What the play state says of the deck: running, and not to stop after its line.
+    bool SaysRunning() const { return m_bRunning && !m_bStopAfterLine; }
     // Writes the bytes of a next default file beside the default file, synced, on the play-state
     // writer; its path. Dropped, it is removed there.
     std::string PrepareDefaultFile(std::shared_ptr<const std::string> pBytes);

@@ -423,7 +423,7 @@ std::string CPlaylist::PlayStateText(const std::string& line) const
     // comes back on: running while the deck runs, stopped once it has stopped, as the deck's own
     // line says, whether the file is on disk or not.
     const std::string before = m_bHandOverBeforeRuns
-                                   ? StateRunning(m_strHandOverBefore, m_bRunning && !m_bStopAfterLine)
+                                   ? StateRunning(m_strHandOverBefore, SaysRunning())
                                    : m_strHandOverBefore;
     return before + "\n" + kHandOverMark + m_pHandOver->path.substr(m_pHandOver->path.rfind('/') + 1) +
            "\n" + line;
@@ -457,8 +457,8 @@ std::string CPlaylist::SettleHandOver(const std::string& text)
             m_pHandOver->bOnDisk.store(true);
             m_strHandOverBefore = mark->before;
             // Said running, it is the Load line of a running deck.
-            const size_t nFlag = mark->before.find(',') + 1;
-            m_bHandOverBeforeRuns = nFlag > 0 && mark->before.compare(nFlag, 1, "1") == 0;
+            const std::vector<std::string> fields = SplitPlayStateFields(mark->before);
+            m_bHandOverBeforeRuns = fields.size() > 1 && FlagOrZero(ParseInt(fields[1])) == 1;
         }
         return mark->after;
     }
@@ -603,7 +603,7 @@ void CPlaylist::FirstLoad()
 
 std::string CPlaylist::PlayStateLine() const
 {
-    const int bRunning = m_bRunning && !m_bStopAfterLine ? 1 : 0;
+    const int bRunning = SaysRunning() ? 1 : 0;
     std::string line = fmt::sprintf("%s,%d,%d,%d,%d", EncodePlayStateName(m_strName), bRunning,
                                     m_nCurrentCommand + 1, m_bModified, m_bLocked);
     for (size_t n = 0; n < 4; ++n)
@@ -629,7 +629,7 @@ int CPlaylist::SavePlayState()
     if (path == m_strSavedPlayStatePath && line == m_strSavedPlayState)
         return 1;
     if (m_pHandOver && !m_pHandOver->bOnDisk.load())
-        m_stateWriter.Then([pFile = m_pHandOver, path, line, bRunning = m_bRunning && !m_bStopAfterLine] {
+        m_stateWriter.Then([pFile = m_pHandOver, path, line, bRunning = SaysRunning()] {
             return WriteFileReplacing(path, StateWhileHandingOver(pFile, line, bRunning));
         }, path);
     else

@@ -432,8 +432,7 @@ bool CItem::ReadSortedElement(int position, void* buffer)
         std::memcpy(copy, held, m_geometryElementSize);
         return true;
     }
-    return ReadSlotLocked(held->wIndex, copy) == itemOk && !(copy->wFlags & kElementFree) &&
-           ElementChecksumHolds(static_cast<const unsigned char*>(buffer), m_geometryElementSize);
+    return ReadStoredElement(held->wIndex, buffer);
 }
 
 bool CItem::ReadStoredElement(int slot, void* buffer)

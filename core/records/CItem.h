@@ -206,7 +206,6 @@ private:
     void RepairSlotMap();
     void MendSlotBit(int slot, const ITEM_ELEMENT_HEADER* element);
     // Elements whose write a death cut short, restored from their journal copy (CItemRepair.cpp).
-    bool AnyElementTorn() const;
     void RepairTornElements();
     void MendStoredElement(int slot, ITEM_ELEMENT_HEADER* stored);
     int WriteOwner(ITEM_ELEMENT_HEADER* element, uint16_t newOwner, uint16_t* holder, bool sameCopy);

@@ -6,6 +6,7 @@
 #include <fmt/printf.h>
 
 #include <cstring>
+#include <utility>
 
 // A workstation that died between writing the item header and writing the element leaves a slot
 // whose map bit and element disagree. The element decides: a bit without an element is given
@@ -71,14 +72,6 @@ void CItem::RepairSlotMap()
 // It gets the newest whole copy of its slot that is not older than what it holds; without one it
 // stays as it is.
 
-bool CItem::AnyElementTorn() const
-{
-    for (int slot = 0; slot < m_nCapacity; ++slot)
-        if (!ElementChecksumHolds(ElementBytes(slot), m_geometryElementSize))
-            return true;
-    return false;
-}
-
 bool CItem::RestoreFromJournal(int slot, ITEM_ELEMENT_HEADER* element)
 {
     const unsigned char* journal = m_pJournal.get();
@@ -111,14 +104,16 @@ void CItem::MendStoredElement(int slot, ITEM_ELEMENT_HEADER* stored)
 // which it then writes. (An open reads a torn element again under its slot's lock instead.)
 void CItem::RepairTornElements()
 {
-    if (!AnyElementTorn())
-        return;
-    if (ReadJournal() != itemOk)
-        return;
+    // The journal is read only once a torn element is met.
+    bool bTorn = false;
     for (int slot = 0; slot < m_nCapacity; ++slot)
     {
-        if (!ElementChecksumHolds(ElementBytes(slot), m_geometryElementSize))
-            RestoreFromJournal(slot, WholeElement(slot));
+        if (ElementChecksumHolds(ElementBytes(slot), m_geometryElementSize))
+            continue;
+        if (!std::exchange(bTorn, true) && ReadJournal() != itemOk)
+            return;
+        RestoreFromJournal(slot, WholeElement(slot));
     }
-    RefreshSelection();
+    if (bTorn)
+        RefreshSelection();
 }

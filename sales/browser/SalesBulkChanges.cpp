@@ -1,6 +1,7 @@
 #include "sales/browser/SalesBulkChanges.h"
 
 #include "core/DebugLog.h"
+#include "core/DescriptorIo.h"
 #include "core/records/CItem.h"
 #include "core/records/ItemLayout.h"
 #include "platform/PathMap.h"
@@ -23,11 +24,6 @@
 
 namespace
 {
-
-bool WriteAll(int fd, const std::string& text)
-{
-    return ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-}
 
 // Makes the names in the file's folder (a file made, renamed or removed) outlive a crash.
 bool SyncFolderOf(const std::string& path)
@@ -164,7 +160,7 @@ public:
         return Append(fmt::sprintf("FACTOR:%d\n", factor)) && SyncFolderOf(m_path);
     }
 
-    bool Append(const std::string& line) { return m_fd >= 0 && WriteAll(m_fd, line) && ::fsync(m_fd) == 0; }
+    bool Append(const std::string& line) { return m_fd >= 0 && WriteWhole(m_fd, line) && ::fsync(m_fd) == 0; }
 
     // What an earlier run did to the record, and its line when it converted it.
     Earlier Judge(const SalesEntry& record, int pitchCount, const Record*& earlier) const
@@ -223,7 +219,7 @@ StatsWrite WriteStatsFile(const std::string& path, int64_t beforeTotal, int64_t 
     if (fd < 0)
         return StatsWrite::failed;
     // Each line as the line file writes "...\r\n": its LF becomes CR LF.
-    const bool bWritten = WriteAll(fd, fmt::sprintf("PRECNV:%d\r\r\nCNVDIF:%d\r\r\n", beforeTotal, cutTotal)) &&
+    const bool bWritten = WriteWhole(fd, fmt::sprintf("PRECNV:%d\r\r\nCNVDIF:%d\r\r\n", beforeTotal, cutTotal)) &&
                           ::fsync(fd) == 0;
     if (::close(fd) != 0 || !bWritten || ::rename(temporary.c_str(), path.c_str()) != 0)
     {
