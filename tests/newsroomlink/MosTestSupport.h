@@ -11,11 +11,9 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 
 inline std::string Envelope(const std::string& messageId, const std::string& body, const std::string& mosId = "QUILLATON",
                             const std::string& ncsId = "INCEPTION")

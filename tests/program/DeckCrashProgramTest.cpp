@@ -425,8 +425,8 @@ TEST_F(DeckCrashProgramChild, HandOver)
 // the new first cut on air), and with the new first cut on air when that file could not be
 // written at all (no state names it then), also when the load line was single-stepped (also
 // once the play state names that file, which cannot be read when the deck starts again). The
-// first line of the play state still names the load line, running; the deck started again loads again or finds the new playlist in place or beside it,
-// and runs it from its first line, as a first airing unless that cut was on air: the old
+// first line of the play state still names the load line, running; the deck started again loads
+// again or finds the new playlist in place or beside it, and runs it from its first line, as a first airing unless that cut was on air: the old
 // playlist's cut never airs again; a file the play state named as coming into place is gone.
 TEST_P(DeckCrashHandOverTest, AKillDuringALoadAndStartHandOverRunsTheNewPlaylistFromItsFirstLine)
 {
