@@ -164,13 +164,13 @@ bool CAudioObject::OpenWave(const std::string& path)
 bool CAudioObject::OpenDecoded(const std::string& path)
 {
     m_pFormat->wfx = WAVEFORMATEX{};
-    int nFrequency = 0;
-    int nChannels = 0;
-    int nBytesPerFrame = 0;
-    int nFrames = 0;
-    int64_t n64Ms = 0;
-    ProbeStream(path, &nFrequency, &nChannels, &nBytesPerFrame, &nFrames, &n64Ms, nullptr);
-    if (nChannels == 0)
+    // The stream that measures the file is the one that plays it: file, URL, then module.
+    auto pStream = std::make_unique<CDecodeStream>();
+    bool bModule = false;
+    if (!pStream->CreateFromFile(path) && !pStream->CreateFromUrl(path))
+        bModule = pStream->LoadModule(path);
+    STREAM_FIGURES figures;
+    if (!MeasureStream(*pStream, figures))
     {
         WriteTrace("ERROR:\tOpen: Open - Can't open file.");
         LogMMError(-1);
@@ -178,27 +178,22 @@ bool CAudioObject::OpenDecoded(const std::string& path)
     }
     WAVEFORMATEX& wfx = m_pFormat->wfx;
     wfx.wFormatTag = kWaveFormatPcm;
-    wfx.nChannels = static_cast<uint16_t>(nChannels);
-    wfx.nSamplesPerSec = static_cast<uint32_t>(nFrequency);
-    wfx.nBlockAlign = static_cast<uint16_t>(nBytesPerFrame);
-    wfx.wBitsPerSample = static_cast<uint16_t>(nBytesPerFrame / nChannels * 8);
-    wfx.nAvgBytesPerSec = static_cast<uint32_t>(nBytesPerFrame * nFrequency);
-    m_nSampleRate = std::max(1, nFrequency);
+    wfx.nChannels = static_cast<uint16_t>(figures.channels);
+    wfx.nSamplesPerSec = static_cast<uint32_t>(figures.frequency);
+    wfx.nBlockAlign = static_cast<uint16_t>(figures.bytesPerFrame);
+    wfx.wBitsPerSample = static_cast<uint16_t>(figures.bytesPerFrame / figures.channels * 8);
+    wfx.nAvgBytesPerSec = static_cast<uint32_t>(figures.bytesPerFrame * figures.frequency);
+    m_nSampleRate = std::max(1, figures.frequency);
     m_nAvgBytesPerSec = std::max(1, static_cast<int>(wfx.nAvgBytesPerSec));
     m_nBlockAlign = std::max(1, m_nAvgBytesPerSec / m_nSampleRate);
-    m_lLength = nFrames;
-    m_n64TotalMs = n64Ms;
+    m_lLength = figures.lengthFrames;
+    m_n64TotalMs = figures.lengthMs;
 
     WriteTrace("Open: Calling BASS_StreamCreateFile");
-    m_hStream = std::make_unique<CDecodeStream>();
-    if (m_hStream->CreateFromFile(path) || m_hStream->CreateFromUrl(path))
-        return true;
-    WriteTrace("Open: Calling BASS_MusicLoad");
-    if (m_hStream->LoadModule(path))
-        return true;
-    WriteTrace("ERROR:\tOpen: Open - Can't open file.");
-    LogMMError(-1);
-    return false;
+    if (bModule)
+        WriteTrace("Open: Calling BASS_MusicLoad");
+    m_hStream = std::move(pStream);
+    return true;
 }
 
 void CAudioObject::Eject()

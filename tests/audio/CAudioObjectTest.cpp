@@ -7,6 +7,7 @@
 #include "audio/CAudioTraceLog.h"
 #include "audio/CDecodeStream.h"
 #include "audio/IAudioObjectOwner.h"
+#include "audio/ProbeStream.h"
 #include "core/settings/CIniCache.h"
 
 #include <gtest/gtest.h>
@@ -452,4 +453,34 @@ TEST_F(AudioObjectTest, CompressedFilesPlayThroughTheDecoder)
     EXPECT_EQ(record.format.nBitsPerSample, 16);
     EXPECT_EQ(record.played, decoded);
     EXPECT_EQ(rig.CountMessages(WM_AUDIO_FILL_IN_BUF, kChannelId), 1);
+}
+
+TEST_F(AudioObjectTest, ACompressedFileOpensWithTheFiguresItsProbeGives)
+{
+    // A LAME tag's encoder delay and padding come off; a VBR file without one is counted.
+    ASSERT_TRUE(EncodeToneFile(folder.Path("tagged.mp3"), "mp3", "libmp3lame", 44100, 2, 50000));
+    ASSERT_TRUE(EncodeToneFile(folder.Path("aac.mp4"), "mp4", "aac", 22050, 1, 30000));
+    ASSERT_TRUE(RunFfmpeg("-f lavfi -i sine=f=440:r=8000:d=5 -c:a libmp3lame -q:a 2 -write_xing 0 \"" +
+                          folder.Path("vbr.mp3") + "\""));
+    for (const char* name : {"tagged.mp3", "aac.mp4", "vbr.mp3"})
+    {
+        SCOPED_TRACE(name);
+        const std::string path = folder.Path(name);
+        int nFrequency = 0;
+        int nChannels = 0;
+        int nBytesPerFrame = 0;
+        int nFrames = 0;
+        int64_t n64Ms = 0;
+        ASSERT_TRUE(ProbeStream(path, &nFrequency, &nChannels, &nBytesPerFrame, &nFrames, &n64Ms, nullptr));
+        ASSERT_TRUE(channel.Open(path));
+        EXPECT_EQ(channel.GetSampleRate(), nFrequency);
+        EXPECT_EQ(channel.GetLengthInSamples(), nFrames);
+        EXPECT_EQ(channel.GetTotalMs(), n64Ms);
+        ASSERT_TRUE(channel.Play());
+        const AUDIO_FORMAT format = rig.devices.GetOutputRecords().back().format;
+        EXPECT_EQ(format.nChannels, nChannels);
+        EXPECT_EQ(format.nChannels * format.nBitsPerSample / 8, nBytesPerFrame);
+        EXPECT_EQ(format.nSamplesPerSec, nFrequency);
+        channel.Eject();
+    }
 }
