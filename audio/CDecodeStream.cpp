@@ -129,6 +129,7 @@ unsigned CDecodeStream::GetData(void* buffer, unsigned count)
 {
     if (!m_pImpl || !buffer)
         return 0;
+    m_pImpl->bAtStart = false;
     const unsigned frameBytes = static_cast<unsigned>(m_pImpl->BytesPerFrame());
     count -= count % frameBytes;
     auto* out = static_cast<uint8_t*>(buffer);
@@ -146,6 +147,11 @@ bool CDecodeStream::SetPosition(uint64_t bytes)
 {
     if (!m_pImpl)
         return false;
+    // A stream that has handed out nothing is at its first frame already. A seek there again
+    // would cost a flush and a decode up to the frame, and a decoder flushed after it has decoded
+    // does not give the first frames again as it gave them (AAC's first 448 come out silent).
+    if (bytes == 0 && m_pImpl->bAtStart)
+        return true;
     const int64_t frame = static_cast<int64_t>(bytes / m_pImpl->BytesPerFrame());
     if (m_pImpl->lengthFrames > 0 && frame > m_pImpl->lengthFrames)
         return false;

@@ -115,6 +115,7 @@ int64_t CDecodeStream::Impl::CountPacketFrames()
     int64_t duration = 0;
     int64_t unstampedFrames = 0;
     int64_t skippedFrames = 0;
+    bAtStart = false;
     while (av_read_frame(pFormat, pPacket) >= 0)
     {
         if (pPacket->stream_index == nStream)
@@ -233,6 +234,7 @@ bool CDecodeStream::Impl::Seek(int64_t frame)
     const AVStream& stream = *pFormat->streams[nStream];
     const int64_t start = stream.start_time == AV_NOPTS_VALUE ? 0 : stream.start_time;
     const int64_t timestamp = start + av_rescale_q(frame, AVRational{1, frequency}, stream.time_base);
+    bAtStart = false;
     if (av_seek_frame(pFormat, nStream, timestamp, AVSEEK_FLAG_BACKWARD) < 0)
         return false;
     avcodec_flush_buffers(pCodec);
@@ -244,6 +246,7 @@ bool CDecodeStream::Impl::Seek(int64_t frame)
 
     // The demuxer lands on a packet at or before the frame: decode up to it, dropping what comes
     // before and cutting the piece that holds it.
+    bAtStart = frame == 0;
     while (DecodeMore())
     {
         if (pendingFirstFrame < 0)

@@ -51,6 +51,9 @@ struct CDecodeStream::Impl
     int64_t pendingFirstFrame = -1;
     bool bInputEnded = false;
     bool bEnded = false;
+    // Nothing handed out since the open or a seek to the start: the next byte given is the
+    // first frame's.
+    bool bAtStart = true;
 
 private:
     bool OpenDecoder();

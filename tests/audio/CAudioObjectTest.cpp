@@ -436,23 +436,45 @@ TEST_F(AudioObjectTest, TraceGoesToOneFileAnHourWhenOn)
     channel.SetTrace(nullptr); // the trace goes before the channel
 }
 
-TEST_F(AudioObjectTest, CompressedFilesPlayThroughTheDecoder)
+TEST_F(AudioObjectTest, CompressedFilesPlayFromTheirFirstFrameThroughTheDecoder)
 {
-    // Upper case on purpose: the extension is matched in any case.
-    const std::string path = folder.Path("tone.MP3");
-    ASSERT_TRUE(EncodeToneFile(path, "mp3", "libmp3lame", 44100, 2, 44100));
-    std::vector<uint8_t> decoded(4 * 60000);
-    CDecodeStream stream;
-    ASSERT_TRUE(stream.Create(path));
-    decoded.resize(stream.GetData(decoded.data(), static_cast<unsigned>(decoded.size())));
+    const struct
+    {
+        const char* file; // upper case on purpose: the extension is matched in any case
+        const char* muxer;
+        const char* encoder;
+    } cases[] = {
+        {"tone.MP3", "mp3", "libmp3lame"},
+        // A decoder started by a seek to the first frame gives AAC's first frame silent.
+        {"tone.mp4", "mp4", "aac"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.file);
+        const std::string path = folder.Path(c.file);
+        ASSERT_TRUE(EncodeToneFile(path, c.muxer, c.encoder, 44100, 2, 44100));
+        // What the ffmpeg tool decodes the file to, from its start.
+        const std::string raw = folder.Path(std::string(c.file) + ".raw");
+        ASSERT_TRUE(RunFfmpeg("-i \"" + path + "\" -map 0:a -f s16le -c:a pcm_s16le \"" + raw + "\""));
+        const std::string bytes = ReadFileBytes(raw);
+        const std::vector<uint8_t> decoded(bytes.begin(), bytes.end());
+        CAudioObject cut(WM_AUDIO_FILL_IN_BUF, WM_AUDIO_FILL_OUT_BUF, kChannelId, Services());
+        cut.SetOwnerWindow(&rig.owner);
+        cut.SetDevice(0);
 
-    ASSERT_TRUE(channel.Open(path));
-    ASSERT_TRUE(channel.Play());
-    rig.Advance(1500, Owner(channel));
-    const NULL_OUTPUT_RECORD record = rig.devices.GetOutputRecords().at(0);
-    EXPECT_EQ(record.format.nBitsPerSample, 16);
-    EXPECT_EQ(record.played, decoded);
-    EXPECT_EQ(rig.CountMessages(WM_AUDIO_FILL_IN_BUF, kChannelId), 1);
+        ASSERT_TRUE(cut.Open(path));
+        ASSERT_TRUE(cut.PrepareToPlay(0));
+        ASSERT_TRUE(cut.Play());
+        rig.Advance(1500, Owner(cut));
+        const NULL_OUTPUT_RECORD record = rig.devices.GetOutputRecords().back();
+        EXPECT_EQ(record.format.nBitsPerSample, 16);
+        EXPECT_EQ(record.played.size(), static_cast<size_t>(cut.GetLengthInSamples()) * 4);
+        ASSERT_LE(record.played.size(), decoded.size());
+        EXPECT_TRUE(std::equal(record.played.begin(), record.played.end(), decoded.begin()));
+        EXPECT_EQ(rig.CountMessages(WM_AUDIO_FILL_IN_BUF, kChannelId), 1);
+        cut.Eject();
+        rig.messages.clear();
+    }
 }
 
 TEST_F(AudioObjectTest, ACompressedFileOpensWithTheFiguresItsProbeGives)

@@ -136,7 +136,8 @@ TEST_F(DecodeTest, SetPositionStartsTheNextReadAtThatByte)
     const std::string expected = ExpectedPcm(2, 16);
     CDecodeStream stream;
     ASSERT_TRUE(stream.Create(Path("stereo16.wav")));
-    for (const uint32_t frame : {12345u, 0u, 29999u, 7u})
+    // The start twice running: a stream read from its start goes back there for the second.
+    for (const uint32_t frame : {0u, 0u, 12345u, 0u, 29999u, 7u})
     {
         SCOPED_TRACE(frame);
         ASSERT_TRUE(stream.SetPosition(frame * 4ull));
