@@ -156,7 +156,8 @@ private:
     struct OUT_BUFFER
     {
         AUDIO_BUFFER header;
-        std::vector<uint8_t> data;
+        // Left as allocated: a buffer is queued with the length written into it.
+        std::unique_ptr<uint8_t[]> data;
     };
 
     // Open's two sources.

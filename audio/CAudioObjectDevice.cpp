@@ -12,6 +12,7 @@
 #include <fmt/printf.h>
 
 #include <algorithm>
+#include <memory>
 #include <new>
 
 namespace
@@ -71,8 +72,8 @@ bool CAudioObject::AudioOutOpenDevice()
         while (static_cast<int>(m_buffers.size()) < m_nBuffers)
         {
             auto pBuffer = std::make_unique<OUT_BUFFER>();
-            pBuffer->data.resize(static_cast<size_t>(nBytes));
-            pBuffer->header = {pBuffer->data.data(), static_cast<uint32_t>(nBytes), 0, nullptr};
+            pBuffer->data = std::make_unique_for_overwrite<uint8_t[]>(static_cast<size_t>(nBytes));
+            pBuffer->header = {pBuffer->data.get(), static_cast<uint32_t>(nBytes), 0, nullptr};
             m_buffers.push_back(std::move(pBuffer));
         }
     }
@@ -139,7 +140,7 @@ bool CAudioObject::AudioOutFillBuffers(int requestCode)
         buffer.header.nBufferLength = static_cast<uint32_t>(got);
         const int64_t nFirstFrame = m_n64Position;
         m_n64Position += got / m_nBlockAlign;
-        ComputeLevels(buffer.data.data(), static_cast<uint32_t>(got), nFirstFrame);
+        ComputeLevels(buffer.data.get(), static_cast<uint32_t>(got), nFirstFrame);
         // Counted before the device has it, since the device may hand it back at once.
         ++m_nBuffersQueued;
         if (!m_hWaveOut->AddBuffer(&buffer.header))
@@ -168,15 +169,14 @@ int64_t CAudioObject::ReadSource(OUT_BUFFER& buffer, uint32_t nBytes)
 {
     if (!m_bUseBass)
     {
-        const uint32_t got = m_cRiffFile.ReadData(buffer.data.data(), nBytes);
+        const uint32_t got = m_cRiffFile.ReadData(buffer.data.get(), nBytes);
         if (got == 0)
             WriteTrace(fmt::sprintf("AudioOutFillBuffers: !m_bUseBass m_cRiffFile.ReadData lRead: %d", got));
         return got;
     }
     if (!m_hStream || !m_hStream->IsActive())
         return -1;
-    std::fill_n(buffer.data.begin(), nBytes, uint8_t{0});
-    return m_hStream->GetData(buffer.data.data(), nBytes);
+    return m_hStream->GetData(buffer.data.get(), nBytes);
 }
 
 void CAudioObject::SettleDecodedLength()

@@ -137,8 +137,12 @@ unsigned CDecodeStream::GetData(void* buffer, unsigned count)
     while (done < count)
     {
         done += m_pImpl->TakePending(out + done, count - done);
-        if (done < count && !m_pImpl->DecodeMore())
+        if (done == count)
             break;
+        unsigned written = 0;
+        if (!m_pImpl->DecodeMore(out + done, count - done, &written))
+            break;
+        done += written;
     }
     return done;
 }

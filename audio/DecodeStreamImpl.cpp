@@ -142,19 +142,26 @@ int64_t CDecodeStream::Impl::Mp3GaplessTrim(const std::string& path) const
     return delay + std::max(ReadMp3EndPadding(path) - kMp3DecoderDelay, 0);
 }
 
-bool CDecodeStream::Impl::DecodeMore()
+bool CDecodeStream::Impl::DecodeMore(uint8_t* out, unsigned room, unsigned* pWritten)
 {
     pending.clear();
     pendingPos = 0;
+    unsigned written = 0;
+    if (pWritten)
+        *pWritten = 0;
     while (!bEnded)
     {
         const int received = avcodec_receive_frame(pCodec, pFrame);
         if (received == 0)
         {
-            const bool bConverted = Convert(*pFrame);
+            const bool bConverted = Convert(*pFrame, out, room, written);
             av_frame_unref(pFrame);
-            if (bConverted && !pending.empty())
+            if (bConverted && (written > 0 || !pending.empty()))
+            {
+                if (pWritten)
+                    *pWritten = written;
                 return true;
+            }
             continue;
         }
         // Only the end of the input ends the stream: before it, a frame that failed to decode is
@@ -198,18 +205,29 @@ bool CDecodeStream::Impl::PrepareConverter(const AVFrame& frame)
     return true;
 }
 
-bool CDecodeStream::Impl::Convert(const AVFrame& frame)
+bool CDecodeStream::Impl::Convert(const AVFrame& frame, uint8_t* out, unsigned room, unsigned& written)
 {
+    written = 0;
     if (frame.nb_samples <= 0 || !PrepareConverter(frame))
         return false;
-    const int room = swr_get_out_samples(pConverter, frame.nb_samples);
-    if (room <= 0)
+    const int most = swr_get_out_samples(pConverter, frame.nb_samples);
+    if (most <= 0)
         return false;
-    pending.resize(static_cast<size_t>(room) * BytesPerFrame());
-    uint8_t* out = pending.data();
-    const int converted = swr_convert(pConverter, &out, room, const_cast<const uint8_t**>(frame.extended_data),
-                                      frame.nb_samples);
-    pending.resize(static_cast<size_t>(std::max(converted, 0)) * BytesPerFrame());
+    // Straight into the caller's buffer when the whole frame fits, which saves copying it.
+    const size_t mostBytes = static_cast<size_t>(most) * BytesPerFrame();
+    const bool bDirect = out && mostBytes <= room;
+    if (!bDirect)
+    {
+        pending.resize(mostBytes);
+        out = pending.data();
+    }
+    const int converted =
+        swr_convert(pConverter, &out, most, const_cast<const uint8_t**>(frame.extended_data), frame.nb_samples);
+    const size_t bytes = static_cast<size_t>(std::max(converted, 0)) * BytesPerFrame();
+    if (bDirect)
+        written = static_cast<unsigned>(bytes);
+    else
+        pending.resize(bytes);
 
     const AVStream& stream = *pFormat->streams[nStream];
     const int64_t start = stream.start_time == AV_NOPTS_VALUE ? 0 : stream.start_time;

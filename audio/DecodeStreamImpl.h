@@ -30,8 +30,9 @@ struct CDecodeStream::Impl
     bool MeasureFileLength(const std::string& path);
     int BytesPerFrame() const { return channels * 2; }
 
-    // Decodes the next frame of the track into pending; false at the end of the data.
-    bool DecodeMore();
+    // Decodes the next frame of the track: straight into out when all it can give fits in room
+    // bytes (the bytes written in *pWritten), otherwise into pending; false at the end of the data.
+    bool DecodeMore(uint8_t* out = nullptr, unsigned room = 0, unsigned* pWritten = nullptr);
     unsigned TakePending(uint8_t* out, unsigned count);
     bool Seek(int64_t frame);
 
@@ -61,7 +62,7 @@ private:
     int64_t CountPacketFrames();
     // The frames an MP3 decodes to fewer than its declared duration.
     int64_t Mp3GaplessTrim(const std::string& path) const;
-    bool Convert(const AVFrame& frame);
+    bool Convert(const AVFrame& frame, uint8_t* out, unsigned room, unsigned& written);
     // The converter for the frame's format; made again when the format changes mid-stream.
     bool PrepareConverter(const AVFrame& frame);
 
