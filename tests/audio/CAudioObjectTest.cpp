@@ -344,6 +344,41 @@ TEST_F(AudioObjectTest, LevelsFollowTheAudioPlaying)
     EXPECT_EQ(channel.GetRightLevel(), 0);
 }
 
+TEST_F(AudioObjectTest, EachSidesLevelIsTheMeanSizeOfItsSamplesWhateverTheirSign)
+{
+    // 16-bit at 8 kHz for 400 ms; a level is the sum of two 50 ms slots' means.
+    const struct
+    {
+        const char* file;
+        unsigned channels;
+        int16_t left;
+        int16_t right; // alternating in sign from frame to frame
+        int leftLevel;
+        int rightLevel;
+    } cases[] = {
+        {"stereo.wav", 2, -20000, 10000, 40000, 20000},
+        {"loudest.wav", 2, -32768, -32768, 65536, 65536},
+        {"mono.wav", 1, -8000, 0, 16000, 16000},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.file);
+        std::vector<int16_t> samples;
+        for (int frame = 0; frame < 3200; ++frame)
+        {
+            samples.push_back(c.left);
+            if (c.channels == 2)
+                samples.push_back(static_cast<int16_t>(frame % 2 ? -c.right : c.right));
+        }
+        ASSERT_TRUE(channel.Open(Wave(c.file, c.channels, 8000, samples)));
+        ASSERT_TRUE(channel.Play());
+        rig.Advance(200, Owner(channel));
+        EXPECT_EQ(channel.GetLeftLevel(), c.leftLevel);
+        EXPECT_EQ(channel.GetRightLevel(), c.rightLevel);
+        channel.Eject();
+    }
+}
+
 TEST_F(AudioObjectTest, TotalTimeRoundsToTheNearestHundredth)
 {
     struct Case
