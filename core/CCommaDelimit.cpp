@@ -46,6 +46,8 @@ void CCommaDelimit::FreeAll()
     m_lines.clear();
     m_lines.shrink_to_fit();
     m_blocks.clear();
+    m_strLoadedText.clear();
+    m_loadedFile.reset();
     m_nCursor = 0;
 }
 

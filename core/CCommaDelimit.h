@@ -1,10 +1,12 @@
 #pragma once
 
 #include "platform/CFile.h"
+#include "platform/FileIdentity.h"
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,6 +41,14 @@ public:
     // Writes the lines marked "1" through a temporary file that replaces the index; false when
     // nothing was written.
     bool Save();
+    // True when Save would write back exactly the text the last Load read (every line marked, none
+    // added, changed or moved) and the file is still the one it read: such a save is left out, so
+    // other workstations find no new index to read again.
+    bool SaveWouldChangeNothing() const;
+    // The file's text as the last Load read it; empty when none was read.
+    std::string TakeLoadedText() { return std::move(m_strLoadedText); }
+    // The file the last Load read, as it was then; none when none was read.
+    const std::optional<FILE_IDENTITY>& GetLoadedFile() const { return m_loadedFile; }
     // The mkstemps pattern of Save's temporary file: its ".tmp" end keeps a leftover one (another
     // workstation saving, or a crash) out of every folder scan.
     static std::string TemporaryPattern(const std::string& indexPath) { return indexPath + ".XXXXXX" + kTemporaryEnd; }
@@ -91,6 +101,8 @@ private:
     std::string m_strIndexPath;
     bool m_bLoading = false;
     std::vector<Block> m_blocks;
+    std::string m_strLoadedText;
+    std::optional<FILE_IDENTITY> m_loadedFile;
     std::vector<char*> m_lines;
     int m_nCursor = 0;
     char m_szEmpty[1] = {'\0'};

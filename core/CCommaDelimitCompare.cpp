@@ -1,6 +1,7 @@
 #include "core/CCommaDelimit.h"
 
 #include "core/DateText.h"
+#include "platform/LocalTimeMemo.h"
 
 #include <algorithm>
 #include <cstring>
@@ -124,6 +125,7 @@ int CCommaDelimit::CompareLines(const char* a, const char* b)
 
 void CCommaDelimit::Sort()
 {
+    const CLocalTimeMemo days;
     std::vector<SortKey> keys;
     keys.reserve(m_lines.size());
     for (const char* line : m_lines)

@@ -1,6 +1,7 @@
 #include "core/CCommaDelimit.h"
 
 #include "core/DescriptorIo.h"
+#include "platform/LocalTimeMemo.h"
 #include "platform/FileShare.h"
 
 #include <fmt/printf.h>
@@ -10,6 +11,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <new>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,6 +19,8 @@
 
 int CCommaDelimit::Load()
 {
+    // The load sorts by the dates of field 2.
+    const CLocalTimeMemo days;
     m_bLoading = true;
     FreeAll();
     if (!OpenForLoad())
@@ -78,6 +82,10 @@ int CCommaDelimit::LoadOpened()
     const size_t read = ReadAll(m_hFile, block.data.get(), length);
     char* text = block.data.get();
     text[read] = '\0';
+    // Kept as read, before the lines are cut apart, to tell whether a save would change the file.
+    m_strLoadedText.assign(text, read);
+    if (read == length)
+        m_loadedFile = FILE_IDENTITY::FromStatus(st);
 
     const auto lineCount = static_cast<size_t>(std::count(text, text + read, '\n'));
     if (lineCount == 0)
@@ -116,6 +124,22 @@ int CCommaDelimit::LoadOpened()
     Sort();
     m_bLoading = false;
     return 1;
+}
+
+bool CCommaDelimit::SaveWouldChangeNothing() const
+{
+    // Save writes each marked line with the mark "0" and a line feed, in list order.
+    size_t at = 0;
+    const std::string_view loaded(m_strLoadedText);
+    for (const char* line : m_lines)
+    {
+        const size_t length = std::strlen(line);
+        if (line[0] != '1' || at + length >= loaded.size() || loaded[at] != '0' ||
+            loaded.compare(at + 1, length - 1, line + 1, length - 1) != 0 || loaded[at + length] != '\n')
+            return false;
+        at += length + 1;
+    }
+    return at == loaded.size() && m_loadedFile && FILE_IDENTITY::Of(m_strIndexPath) == m_loadedFile;
 }
 
 bool CCommaDelimit::Save()

@@ -9,6 +9,7 @@
 #include "core/TimeConversions.h"
 #include "library/IWaitLines.h"
 #include "library/IndexFields.h"
+#include "platform/LocalTimeMemo.h"
 
 #include <fmt/printf.h>
 
@@ -165,6 +166,8 @@ void CFileSelectIndex::MatchEntries(const std::string& folder, const EntryMap& e
 
 std::unique_ptr<FILE_SELECT_LIST> CFileSelectIndex::RefreshIndex(const FILE_SELECT_REQUEST& request)
 {
+    // Every line's date is read, and every new file's times are formatted.
+    const CLocalTimeMemo days;
     SetLine1(kRefreshingLine);
     FILE_SELECT_REQUEST display = request;
     display.strFolder = AppendBackslash(request.strFolder);
@@ -210,6 +213,7 @@ std::unique_ptr<FILE_SELECT_LIST> CFileSelectIndex::RefreshIndex(const FILE_SELE
         MatchEntries(folder, entries, total, index, newLines);
 
     bool bSaved = false;
+    bool bUnchanged = false;
     const bool bAborted = Aborted();
     if (!bAborted && !bUnreadable)
     {
@@ -217,7 +221,8 @@ std::unique_ptr<FILE_SELECT_LIST> CFileSelectIndex::RefreshIndex(const FILE_SELE
         for (const std::string& line : newLines)
             index.AddLine(line.c_str());
         index.Sort();
-        bSaved = index.Save();
+        bUnchanged = index.SaveWouldChangeNothing();
+        bSaved = bUnchanged || index.Save();
     }
     SetLine1(" ");
     SetLine2(" ");
@@ -228,6 +233,13 @@ std::unique_ptr<FILE_SELECT_LIST> CFileSelectIndex::RefreshIndex(const FILE_SELE
         list = std::make_unique<FILE_SELECT_LIST>();
         list->strFolder = folder;
         list->bAborted = true;
+    }
+    else if (bUnchanged)
+    {
+        // The file holds these very lines, in this order: they are shown without reading it again,
+        // each with the mark it has in the file.
+        index.ClearMarks();
+        list = ShowLines(display, index);
     }
     else
         list = ShowIndex(display);
@@ -240,11 +252,17 @@ std::unique_ptr<FILE_SELECT_LIST> CFileSelectIndex::RefreshIndex(const FILE_SELE
 
 std::unique_ptr<FILE_SELECT_LIST> CFileSelectIndex::ShowIndex(const FILE_SELECT_REQUEST& request)
 {
+    CCommaDelimit index;
+    PrepareLoader(index, AppendBackslash(request.strFolder) + kIndexFileName);
+    index.Load();
+    return ShowLines(request, index);
+}
+
+std::unique_ptr<FILE_SELECT_LIST> CFileSelectIndex::ShowLines(const FILE_SELECT_REQUEST& request,
+                                                              const CCommaDelimit& index)
+{
     auto list = std::make_unique<FILE_SELECT_LIST>();
     list->strFolder = AppendBackslash(request.strFolder);
-    CCommaDelimit index;
-    PrepareLoader(index, list->strFolder + kIndexFileName);
-    index.Load();
     const std::string filter = LowerCaseText(request.strFilterText);
     const int count = index.GetCount();
     list->nIndexLines = count;

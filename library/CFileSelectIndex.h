@@ -49,7 +49,7 @@ struct FILE_SELECT_LIST
     // The folder could not be listed; the index was left as it was.
     bool bFolderUnreadable = false;
     bool bRefreshed = false; // a refresh pass ran to its end
-    bool bSaved = false;     // and wrote the index
+    bool bSaved = false;     // and the index holds what it found (written now, or already so)
     bool bListFilled = false;
     CTime refreshedTime;
     CTime listDrawnTime;
@@ -114,6 +114,8 @@ private:
     void MatchEntries(const std::string& folder, const EntryMap& entries, int total, CCommaDelimit& index,
                       std::vector<std::string>& newLines);
     bool IsLineCurrent(const char* line, const FOLDER_ENTRY& entry, const FOLDER_ENTRY* pSidecar) const;
+    // The display pass over the lines of a loaded index.
+    std::unique_ptr<FILE_SELECT_LIST> ShowLines(const FILE_SELECT_REQUEST& request, const CCommaDelimit& index);
     bool Aborted() const { return m_abort.load(); }
 
     CAudioFileHeaderCache& m_cache;

@@ -37,6 +37,7 @@ void CWaveLogIdxData::ForgetLastSort()
 
 void CWaveLogIdxData::Clear()
 {
+    RecordsChanged();
     m_view.clear();
     m_records.clear();
     RecordsRemoved();
@@ -52,6 +53,7 @@ void CWaveLogIdxData::RecordsRemoved()
 
 tagIndexStruct* CWaveLogIdxData::AddRecord()
 {
+    RecordsChanged();
     m_records.push_back(std::make_unique<tagIndexStruct>());
     return m_records.back().get();
 }
@@ -109,6 +111,7 @@ void CWaveLogIdxData::RemoveViewItem(int i)
     tagIndexStruct* record = GetAt(i);
     if (!record)
         return;
+    RecordsChanged();
     m_view.erase(m_view.begin() + i);
     for (auto it = m_records.rbegin(); it != m_records.rend(); ++it)
     {

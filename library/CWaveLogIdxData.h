@@ -2,12 +2,14 @@
 
 #include "library/FolderEntries.h"
 #include "library/tagIndexStruct.h"
+#include "platform/FileIdentity.h"
 
 #include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -35,7 +37,6 @@ public:
     static constexpr size_t kMaxLineLength = 10000;
     // Lines with fewer commas are not records.
     static constexpr int kMinCommas = 21;
-    static constexpr size_t kSaveBufferSize = 4000000;
     static constexpr int kProgressEvery = 100;
     // Peak files of this many days or more are deleted by a scan.
     static constexpr int64_t kPeakFileDays = 30;
@@ -103,6 +104,8 @@ public:
     void Clear();
     // True when the index was read (a missing index reads as empty); false, with the records
     // left as they were, when it stayed locked by another workstation or could not be read.
+    // The file these records were read from, unchanged since and with no record added, rebuilt or
+    // deleted here meanwhile, is not read again: its records would be the same.
     bool LoadIndex(const std::string& path);
     // The last load failed: the records do not reflect the index another workstation may be
     // writing, so the index is not saved until a load succeeds.
@@ -110,7 +113,8 @@ public:
     // Writes the marked records: through path + "2" and a rename over the index when one exists.
     // False when nothing could be written or the new index could not take the old one's place
     // (then the old index stays and the user is told), after a scan that could not list the
-    // folder, and while the last load failed.
+    // folder, and while the last load failed. An index file that already holds exactly these
+    // lines, still as it was read, is left as it is.
     bool SaveIndex(const std::string& path);
 
     int GetCount() const { return static_cast<int>(m_view.size()); }
@@ -168,7 +172,10 @@ private:
     bool ListFolder(CFolderEntries& folder, EntryMap& entries, int& total);
     void DeleteUnmarked();
     std::vector<tagIndexStruct*> OrderInPasses(std::vector<tagIndexStruct*> candidates) const;
-    bool WriteLines(int fd) const;
+    // The lines of the marked records, as the index file holds them.
+    std::string MarkedLines() const;
+    // The records were read from the file and none was added, rebuilt or deleted since.
+    void RecordsChanged() { m_bRecordsAsRead = false; }
 
     std::string m_strFolder;
     const std::atomic<int32_t>& m_stopFlag;
@@ -193,4 +200,10 @@ private:
     std::string m_strLastFilter;
     ScanStatus m_scanStatus = ScanStatus::NotRun;
     bool m_bLoadFailed = false;
+
+    // The index file the records were last read from: its path, its state then and its text.
+    std::string m_strReadPath;
+    std::optional<FILE_IDENTITY> m_readFile;
+    std::string m_strReadText;
+    bool m_bRecordsAsRead = false;
 };

@@ -11,6 +11,7 @@
 #include "library/IndexFields.h"
 #include "library/IndexNumbers.h"
 #include "platform/FileShare.h"
+#include "platform/LocalTimeMemo.h"
 #include "platform/PathMap.h"
 
 #include <fmt/printf.h>
@@ -150,9 +151,11 @@ void CWaveLogIdxData::SetNumbersFromTexts(tagIndexStruct& record)
     record.nFileSize = ParseIndexFileSize(record.strFileSize);
 }
 
-std::string CWaveLogIdxData::FormatLine(const tagIndexStruct& r)
+namespace
 {
-    std::string line = "1";
+void AppendLine(std::string& text, const tagIndexStruct& r)
+{
+    text += '1';
     for (const std::string* field :
          {&r.strFileName, &r.strChanged, &r.strDescription, &r.strOutCue, &r.strLength, &r.strLastPlayed,
           &r.strTimesPlayed, &r.strCreationDate, &r.strFileSize, &r.strSavedBy, &r.strCategory, &r.strStatus,
@@ -160,15 +163,37 @@ std::string CWaveLogIdxData::FormatLine(const tagIndexStruct& r)
           &r.strOutroFade, &r.strSampleRate, &r.strAttribute, &r.strAlbum, &r.strYear, &r.strISRC,
           &r.strMtxChanged})
     {
-        line += ',';
-        line += *field;
+        text += ',';
+        text += *field;
     }
+}
+} // namespace
+
+std::string CWaveLogIdxData::FormatLine(const tagIndexStruct& r)
+{
+    std::string line;
+    AppendLine(line, r);
     return line;
 }
 
 bool CWaveLogIdxData::LoadIndex(const std::string& path)
 {
+    const CLocalTimeMemo days;
     ForgetLastSort();
+    if (m_bRecordsAsRead && m_readFile && path == m_strReadPath && FILE_IDENTITY::Of(path) == m_readFile)
+    {
+        // As a new read would leave them: unmarked, all in the view in file order.
+        m_bLoadFailed = false;
+        m_scanStatus = ScanStatus::NotRun;
+        m_view.clear();
+        for (const auto& record : m_records)
+        {
+            record->mark = 0;
+            m_view.push_back(record.get());
+        }
+        m_nLastFound = -1;
+        return true;
+    }
     CCommaDelimit loader;
     loader.SetFileName(path);
     loader.SetMessageHandler([this](const std::string& text) { ShowMessage(text); });
@@ -192,6 +217,10 @@ bool CWaveLogIdxData::LoadIndex(const std::string& path)
         if (std::count(line.begin(), line.end(), ',') >= kMinCommas)
             ParseLine(line.data(), &dates);
     }
+    m_strReadPath = path;
+    m_readFile = loader.GetLoadedFile();
+    m_strReadText = loader.TakeLoadedText();
+    m_bRecordsAsRead = true;
     return true;
 }
 
@@ -203,13 +232,18 @@ bool CWaveLogIdxData::SaveIndex(const std::string& path)
 {
     if (m_scanStatus == ScanStatus::FolderUnreadable || m_bLoadFailed)
         return false;
+    const std::string text = MarkedLines();
+    // Rewriting the same text would only make every other workstation read it again.
+    if (m_readFile && path == m_strReadPath && text == m_strReadText && FILE_IDENTITY::Of(path) == m_readFile)
+        return true;
     CFTPFile files;
     const bool bReplace = files.FileExists(path);
     const std::string target = bReplace ? path + "2" : path;
     const int fd = OpenShared(target, O_RDWR | O_CREAT | O_TRUNC, FileShare::Exclusive);
     if (fd < 0)
         return false;
-    bool bSaved = WriteLines(fd);
+    // False when a write failed: an unfinished file must not take the old index's place.
+    bool bSaved = WriteAll(fd, text.data(), text.size()) == text.size();
     if (bSaved && bReplace && std::rename(ResolvePath(target).c_str(), ResolvePath(path).c_str()) != 0)
     {
         ShowMessage(fmt::sprintf(kCouldNotUpdate, path));
@@ -218,25 +252,16 @@ bool CWaveLogIdxData::SaveIndex(const std::string& path)
     return ::close(fd) == 0 && bSaved;
 }
 
-// False when a write failed: an unfinished file must not take the old index's place.
-bool CWaveLogIdxData::WriteLines(int fd) const
+std::string CWaveLogIdxData::MarkedLines() const
 {
-    bool bWritten = true;
-    std::string buffer;
-    buffer.reserve(std::min<size_t>(kSaveBufferSize, m_records.size() * 256 + 256));
-    const auto flush = [&] {
-        bWritten = bWritten && WriteAll(fd, buffer.data(), buffer.size()) == buffer.size();
-        buffer.clear();
-    };
+    std::string text;
+    text.reserve(m_records.size() * 200);
     for (const auto& record : m_records)
     {
         if (record->mark == 0)
             continue;
-        const std::string line = FormatLine(*record) + '\n';
-        if (buffer.size() + line.size() >= kSaveBufferSize)
-            flush();
-        buffer += line;
+        AppendLine(text, *record);
+        text += '\n';
     }
-    flush();
-    return bWritten;
+    return text;
 }

@@ -12,6 +12,7 @@
 #include "library/IWaitLines.h"
 #include "library/IndexFields.h"
 #include "library/IndexNumbers.h"
+#include "platform/LocalTimeMemo.h"
 
 #include <fmt/printf.h>
 
@@ -105,6 +106,8 @@ bool CWaveLogIdxData::RenameForIndex(FOLDER_ENTRY& entry, FOLDER_ENTRY* pSidecar
 
 bool CWaveLogIdxData::ScanFolder(const std::string& folder, IWaitLines* pWait)
 {
+    // Every file's times are formatted and its metadata dates read.
+    const CLocalTimeMemo days;
     m_strFolder = AppendBackslash(folder);
     ForgetLastSort();
     for (const auto& record : m_records)
@@ -168,6 +171,7 @@ void CWaveLogIdxData::DeleteUnmarked()
     const auto unmarked = [](const std::unique_ptr<tagIndexStruct>& record) { return record->mark == 0; };
     if (std::none_of(m_records.begin(), m_records.end(), unmarked))
         return;
+    RecordsChanged();
     m_view.clear();
     std::erase_if(m_records, unmarked);
     RecordsRemoved();
@@ -176,6 +180,7 @@ void CWaveLogIdxData::DeleteUnmarked()
 bool CWaveLogIdxData::BuildRecord(const std::string& name, const FOLDER_ENTRY& entry, const FOLDER_ENTRY* pSidecar,
                                   tagIndexStruct& record)
 {
+    RecordsChanged();
     record = tagIndexStruct{};
     record.mark = 1;
     record.strFileName = name;

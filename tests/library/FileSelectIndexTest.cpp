@@ -6,6 +6,7 @@
 #include "core/TextEncodings.h"
 #include "core/TimeConversions.h"
 #include "library/IndexFields.h"
+#include "platform/FileIdentity.h"
 #include "platform/FileShare.h"
 
 #include <gtest/gtest.h>
@@ -161,6 +162,43 @@ TEST_F(FileSelectIndexTest, OnlyNewAndChangedFilesAreReadAgain)
             EXPECT_EQ(GetCommaField(line, 6), "");
         }
     }
+}
+
+// A refresh over a folder the index already describes writes nothing and reads no cut; its list
+// is the one the display pass shows from the file. A cut rewritten in place (same size, later
+// time) is still read, and then the index is written.
+TEST_F(FileSelectIndexTest, ARefreshOfAnUnchangedFolderLeavesTheIndexFileAsItIs)
+{
+    const std::string song = m_folder.Wave("song.wav", "Rock", "Before");
+    const std::string spot = m_folder.Wave("spot.wav", "Spot", "Spot one");
+    for (const std::string& path : {song, spot})
+        LibraryFolder::SetModified(path, kBase);
+    // The mark as a column too: the list shows the lines as the file holds them.
+    m_request.columnFields = {0, 1, 5, 7};
+    ASSERT_TRUE(Refresh()->bSaved);
+    const auto written = FILE_IDENTITY::Of(IndexPath());
+    ASSERT_TRUE(written);
+
+    CAudioFileHeaderCache counting;
+    CFileSelectIndex passes(counting, m_abort);
+    const auto list = passes.RefreshIndex(m_request);
+    EXPECT_EQ(HeaderReads(counting), 0);
+    EXPECT_EQ(FILE_IDENTITY::Of(IndexPath()), written) << "the index was written again";
+    EXPECT_TRUE(list->bSaved);
+    EXPECT_TRUE(list->bListFilled);
+    const auto shown = passes.ShowIndex(m_request);
+    EXPECT_EQ(list->rows, shown->rows);
+    EXPECT_EQ(list->nIndexLines, 2);
+    EXPECT_EQ(Column(*list, 0), (std::vector<std::string>{"0", "0"}));
+
+    m_folder.Wave("song.wav", "Rock", "After!");
+    LibraryFolder::SetModified(song, kBase + 60);
+    CAudioFileHeaderCache counting2;
+    CFileSelectIndex changed(counting2, m_abort);
+    const auto after = changed.RefreshIndex(m_request);
+    EXPECT_EQ(HeaderReads(counting2), 1);
+    EXPECT_NE(FILE_IDENTITY::Of(IndexPath()), written);
+    EXPECT_EQ(Column(*after, 3), (std::vector<std::string>{"After!", "Spot one"}));
 }
 
 // The notice tells of the move from an older index: a folder that never had one gets its index

@@ -5,6 +5,7 @@
 #include "library/IWaitLines.h"
 #include "library/IndexFields.h"
 #include "core/TimeConversions.h"
+#include "platform/FileIdentity.h"
 
 #include <fmt/printf.h>
 
@@ -212,6 +213,93 @@ TEST_F(WaveLogScanTest, UnchangedFilesKeepTheirRecordsWithoutAHeaderRead)
         EXPECT_EQ(reread, step.reread) << step.what;
         ASSERT_TRUE(index.SaveIndex(IndexPath()));
     }
+}
+
+// The window's refresh over a folder the index already describes writes nothing (another
+// workstation would read the index again for nothing), reads no cut, and leaves the records a
+// fresh read of the file gives. A cut rewritten in place (same size, later time) is still read.
+TEST_F(WaveLogScanTest, ARefreshOfAnUnchangedFolderLeavesTheIndexFileAsItIs)
+{
+    const std::string song = m_folder.Wave("song.wav", "Rock", "Before");
+    const std::string spot = m_folder.Wave("spot.wav", "Spot", "Spot one");
+    for (const std::string& path : {song, spot})
+        LibraryFolder::SetModified(path, kBase);
+    ASSERT_TRUE(Refresh());
+    const auto written = FILE_IDENTITY::Of(IndexPath());
+    ASSERT_TRUE(written);
+
+    const auto refresh = [&](CWaveLogIdxData& index) {
+        ASSERT_TRUE(index.LoadIndex(IndexPath()));
+        ASSERT_TRUE(index.ScanFolder(m_folder.Folder(), nullptr));
+        index.Sort(CWaveLogIdxData::kSortDescription, true, "");
+        ASSERT_TRUE(index.SaveIndex(IndexPath()));
+        ASSERT_TRUE(index.LoadIndex(IndexPath()));
+        index.Sort(CWaveLogIdxData::kSortDescription, true, "");
+    };
+    CAudioFileHeaderCache counting;
+    CWaveLogIdxData index(m_folder.Folder(), m_stop, counting);
+    refresh(index);
+    EXPECT_EQ(HeaderReads(counting), 0);
+    EXPECT_EQ(FILE_IDENTITY::Of(IndexPath()), written) << "the index was written again";
+
+    CAudioFileHeaderCache other;
+    CWaveLogIdxData fresh(m_folder.Folder(), m_stop, other);
+    ASSERT_TRUE(fresh.LoadIndex(IndexPath()));
+    fresh.Sort(CWaveLogIdxData::kSortDescription, true, "");
+    ASSERT_EQ(index.GetCount(), 2);
+    ASSERT_EQ(fresh.GetCount(), 2);
+    for (int i = 0; i < 2; ++i)
+    {
+        const tagIndexStruct& kept = *index.GetAt(i);
+        const tagIndexStruct& read = *fresh.GetAt(i);
+        EXPECT_EQ(CWaveLogIdxData::FormatLine(kept), CWaveLogIdxData::FormatLine(read));
+        EXPECT_EQ(kept.mark, read.mark);
+        EXPECT_EQ(kept.changed, read.changed);
+        EXPECT_EQ(kept.mtxChanged, read.mtxChanged);
+        EXPECT_EQ(kept.nLength, read.nLength);
+    }
+
+    m_folder.Wave("song.wav", "Rock", "After!");
+    LibraryFolder::SetModified(song, kBase + 60);
+    CAudioFileHeaderCache counting2;
+    CWaveLogIdxData changed(m_folder.Folder(), m_stop, counting2);
+    refresh(changed);
+    EXPECT_EQ(HeaderReads(counting2), 1);
+    EXPECT_NE(FILE_IDENTITY::Of(IndexPath()), written);
+    ASSERT_NE(changed.FindRecord("song.wav"), nullptr);
+    EXPECT_EQ(changed.FindRecord("song.wav")->strDescription, "After!");
+    EXPECT_NE(TestFolder::Read(IndexPath()).find(",After!,"), std::string::npos);
+}
+
+// Another workstation's save between this one's load and its save, or between its save and its
+// second load, is met as before: this save replaces it, and the second load reads it.
+TEST_F(WaveLogScanTest, AnIndexSavedByAnotherWorkstationMeanwhileIsReplacedOrReadAsBefore)
+{
+    const std::string song = m_folder.Wave("song.wav", "Rock", "Song");
+    LibraryFolder::SetModified(song, kBase);
+    ASSERT_TRUE(Refresh());
+    const std::string ours = TestFolder::Read(IndexPath());
+    std::string theirs = ours;
+    theirs.replace(theirs.find(",Song,"), 6, ",Sung,");
+    // As every workstation saves: a new file renamed over the index.
+    const auto saveTheirs = [&] {
+        TestFolder::Write(IndexPath() + "2", theirs);
+        std::filesystem::rename(IndexPath() + "2", IndexPath());
+    };
+
+    ASSERT_TRUE(m_index.LoadIndex(IndexPath()));
+    ASSERT_TRUE(m_index.ScanFolder(m_folder.Folder(), nullptr));
+    saveTheirs();
+    ASSERT_TRUE(m_index.SaveIndex(IndexPath()));
+    EXPECT_EQ(TestFolder::Read(IndexPath()), ours);
+
+    ASSERT_TRUE(m_index.LoadIndex(IndexPath()));
+    ASSERT_TRUE(m_index.ScanFolder(m_folder.Folder(), nullptr));
+    ASSERT_TRUE(m_index.SaveIndex(IndexPath()));
+    saveTheirs();
+    ASSERT_TRUE(m_index.LoadIndex(IndexPath()));
+    ASSERT_EQ(m_index.GetRecordCount(), 1);
+    EXPECT_EQ(m_index.GetRecordAt(0)->strDescription, "Sung");
 }
 
 TEST_F(WaveLogScanTest, AChangedTimeOfZeroIsRebuiltByTheNextScan)

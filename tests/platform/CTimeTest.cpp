@@ -1,10 +1,13 @@
 #include "platform/CTime.h"
+#include "platform/LocalTimeMemo.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <ctime>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -80,7 +83,52 @@ TEST_P(CTimeZoneTest, LocalFieldsGiveWhatMktimeGives)
     }
 }
 
+// The memo's zones include one that counts leap seconds.
+class CTimeMemoTest : public CTimeZoneTest
+{
+};
+
+// With a memo of the days met, every conversion gives what the time zone gives without one:
+// around the changes, on the days before and after them, and far from 1970 on either side.
+TEST_P(CTimeMemoTest, AMemoOfTheDaysGivesWhatTheZoneGives)
+{
+    const CLocalTimeMemo days;
+    const CLocalTimeMemo inner; // leaves the work to the outer one
+    std::vector<int64_t> times;
+    for (int64_t t = WithMktime(2023, 12, 30, 0, 0, 0); t < WithMktime(2025, 1, 2, 0, 0, 0); t += 1800 + 7)
+        times.push_back(t);
+    for (const int64_t t : {int64_t{-1}, int64_t{0}, int64_t{-86400 * 400 - 3}, int64_t{951782400 + 43210},
+                            int64_t{4102444800 - 1}, int64_t{-2208988800 + 5}})
+        times.push_back(t);
+    for (const int64_t t : times)
+    {
+        const std::time_t plain = static_cast<std::time_t>(t);
+        std::tm expected{};
+        localtime_r(&plain, &expected);
+        const std::tm local = CTime(t).Local();
+        const auto fields = [](const std::tm& parts) {
+            return std::vector<long>{parts.tm_year, parts.tm_mon,  parts.tm_mday,  parts.tm_hour, parts.tm_min,
+                                     parts.tm_sec,  parts.tm_wday, parts.tm_yday, parts.tm_isdst, parts.tm_gmtoff};
+        };
+        ASSERT_EQ(fields(local), fields(expected)) << GetParam() << " at " << t;
+        ASSERT_EQ(CTime(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
+                        local.tm_sec)
+                      .GetTime(),
+                  WithMktime(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
+                             local.tm_sec))
+            << GetParam() << " at " << t;
+    }
+    // Fields that carry over, as mktime carries them.
+    for (const auto& f : std::vector<std::array<int, 6>>{{2019, 2, 30, 25, 61, 61}, {2024, 3, 0, -1, 0, 0},
+                                                          {2024, 13, 1, 0, 0, 0},   {2024, 11, 3, 1, 30, 0}})
+        EXPECT_EQ(CTime(f[0], f[1], f[2], f[3], f[4], f[5]).GetTime(), WithMktime(f[0], f[1], f[2], f[3], f[4], f[5]))
+            << GetParam() << " " << f[0] << "-" << f[1] << "-" << f[2] << " " << f[3];
+}
+
 INSTANTIATE_TEST_SUITE_P(Zones, CTimeZoneTest,
                          ::testing::Values("America/New_York", "Australia/Lord_Howe", "Europe/Berlin", "UTC"));
+INSTANTIATE_TEST_SUITE_P(Zones, CTimeMemoTest,
+                         ::testing::Values("America/New_York", "Australia/Lord_Howe", "Europe/Berlin", "UTC",
+                                           "right/Europe/Berlin"));
 
 } // namespace
