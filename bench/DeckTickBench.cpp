@@ -6,6 +6,8 @@
 // changing cuts in lock-step (all on the same round) or staggered over a cut's length; the mean
 // round is shown with its 99th percentile and its worst. And what loading their fifty default
 // files costs against a plain read of the same bytes, measured side by side in the same run.
+// Beside the MP3 rounds, what a bare FFmpeg decode of the audio fifty decks play in one round costs
+// (decode_floor_ms): no deck can play a compressed cut for less.
 #include "automation/commands/CCommandGoSub.h"
 #include "automation/commands/CCommandGoto.h"
 #include "automation/commands/CCommandLabel.h"
@@ -13,6 +15,7 @@
 #include "automation/playlist/CPlaylist.h"
 #include "automation/commands/CreatePlaylistCommand.h"
 #include "automation/deck/IDeckDisplay.h"
+#include "bench/BareDecode.h"
 #include "bench/BenchCuts.h"
 #include "bench/BenchDeckServices.h"
 #include "bench/BenchEncode.h"
@@ -205,6 +208,17 @@ public:
     // Output streams that played some audio.
     int PlayedOutputs() const { return static_cast<int>(m_playedOutputs.size()); }
 
+    // Seconds a bare FFmpeg decode of the cuts takes for one second of their audio.
+    double BareDecodeSecondsPerAudioSecond() const
+    {
+        int64_t frames = 0;
+        const double seconds = SecondsOf([&] {
+            for (int n = 0; n < kCuts; ++n)
+                frames += std::max<int64_t>(DecodeFrames(m_audio + "C" + std::to_string(n) + ".mp3", [](const AVFrame&) {}), 0);
+        });
+        return frames > 0 ? seconds / (static_cast<double>(frames) / kRate) : 0;
+    }
+
 protected:
     // Lock-step: all decks start at once, so they change cuts on the same round. Staggered: they
     // start one after another over a cut's length, the rounds between played untimed.
@@ -276,6 +290,12 @@ BENCHMARK_DEFINE_F(DeckTickBench, FiftyDecksOneRound)(benchmark::State& state)
     const double perRound = round.seconds / static_cast<double>(state.iterations());
     ReportGoalAtMost(state, "ms", perRound * 1000, CMallowbyView::kTimerIntervalMs,
                      perRound * 1000 / CMallowbyView::kTimerIntervalMs, 0.05);
+    if (state.range(0) == kMp3Cuts)
+    {
+        const double floorMs = BareDecodeSecondsPerAudioSecond() * kDecks * CMallowbyView::kTimerIntervalMs;
+        state.counters["decode_floor_ms"] = floorMs;
+        state.counters["x_decode_floor"] = floorMs > 0 ? perRound * 1000 / floorMs : 0;
+    }
     std::sort(rounds.begin(), rounds.end());
     ReportSpread(state, rounds[rounds.size() * 99 / 100] * 1000, rounds.back() * 1000, 1.0);
 }
