@@ -113,8 +113,16 @@ int OpenSharedAt(int dirFd, const char* name, int flags, FileShare share, struct
         *status = st;
     if (!error)
         error = TakeShareMarks(fd, true, access == O_RDWR, share);
-    if (!error && truncate && ::ftruncate(fd, 0) != 0)
-        error = errno;
+    // A file that is already empty is not truncated, only given the times a truncation gives it:
+    // on ext4 a truncation, even of an empty file, makes the close write out everything written
+    // since, a wait of a second or more for a long recording into a new file.
+    if (!error && truncate)
+    {
+        struct stat now{};
+        const timespec changed[2] = {{0, UTIME_OMIT}, {0, UTIME_NOW}};
+        if (::fstat(fd, &now) == 0 && now.st_size == 0 ? ::futimens(fd, changed) != 0 : ::ftruncate(fd, 0) != 0)
+            error = errno;
+    }
     if (error)
     {
         ::close(fd);

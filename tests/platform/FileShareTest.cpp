@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <filesystem>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -83,6 +84,25 @@ TEST_F(FileShareTest, RefusedTruncatingOpenLeavesTheFileWhole)
     ASSERT_GE(creator, 0);
     EXPECT_EQ(std::filesystem::file_size(m_path), 0u);
     ::close(creator);
+}
+
+TEST_F(FileShareTest, ATruncatingOpenMarksTheFileChangedWhetherItHeldDataOrNot)
+{
+    // Both files last changed long ago: emptied, or found empty, each is changed now.
+    const std::string empty = (m_dir / "empty.bin").string();
+    ::close(::open(empty.c_str(), O_RDWR | O_CREAT, 0666));
+    for (const std::string& path : {m_path, empty})
+    {
+        const timespec old[2] = {{946684800, 0}, {946684800, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), old, 0), 0);
+        const int fd = OpenShared(path, O_RDWR | O_CREAT | O_TRUNC, FileShare::DenyWrite);
+        ASSERT_GE(fd, 0) << path;
+        struct stat st{};
+        ASSERT_EQ(::fstat(fd, &st), 0);
+        ::close(fd);
+        EXPECT_EQ(st.st_size, 0) << path;
+        EXPECT_GT(st.st_mtim.tv_sec, old[1].tv_sec) << path;
+    }
 }
 
 TEST_F(FileShareTest, RegionLocksConflictBetweenOpensButNotWithShareMarks)
