@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -114,7 +115,9 @@ private:
     void ThreadMain();
     void OnStartRecording();
     void OnStopRecording();
-    void OnSoundData(AUDIO_BUFFER* pBuffer);
+    // Buffers the device handed back, in order: each one's levels and bytes as it comes, all of
+    // them written to the file together.
+    void OnSoundData(std::span<AUDIO_BUFFER* const> buffers);
     // The steps of a start, each false when the start ends there.
     bool OpenDevice();
     bool StartDevice();
@@ -167,5 +170,10 @@ private:
     std::atomic<bool> m_bThreadRunning{false};
     std::string m_strError;
     std::map<AUDIO_BUFFER*, std::unique_ptr<RECORD_BUFFER>> m_buffers;
+    // The thread's batch of buffers back from the device, and what of each goes to the file;
+    // kept between batches so that a batch allocates nothing.
+    std::vector<AUDIO_BUFFER*> m_backBuffers;
+    std::vector<AUDIO_BUFFER*> m_writtenBuffers;
+    std::vector<std::span<const uint8_t>> m_writtenPieces;
     CAudioRiffFile m_cRiffFile;
 };

@@ -18,6 +18,9 @@ constexpr auto kRetryStartDelay = 50ms;
 constexpr auto kStopRepeatDelay = 5ms;
 constexpr uint64_t kResetAfterMs = 50;
 constexpr int64_t kBufferGiveUpSeconds = 120;
+// Buffers waiting together are written in one go, up to this many: a quarter of a megabyte at
+// the usual size, so that the lock the owner's calls take is not held long.
+constexpr size_t kMaxBuffersPerWrite = 8;
 
 bool EndsWithWav(const std::string& path)
 {
@@ -43,7 +46,18 @@ void CAudioRecorder::ThreadMain()
         else if (message->nMessage == WM_RECORDSOUND_STOPRECORDING)
             OnStopRecording();
         else if (message->nMessage == MM_WIM_DATA)
-            OnSoundData(static_cast<AUDIO_BUFFER*>(message->lParam));
+        {
+            // A recorder that fell behind finds more buffers waiting: one write takes them all.
+            m_backBuffers.assign(1, static_cast<AUDIO_BUFFER*>(message->lParam));
+            while (m_backBuffers.size() < kMaxBuffersPerWrite)
+            {
+                const std::optional<THREAD_MESSAGE> next = m_queue.TakeNext(MM_WIM_DATA);
+                if (!next)
+                    break;
+                m_backBuffers.push_back(static_cast<AUDIO_BUFFER*>(next->lParam));
+            }
+            OnSoundData(m_backBuffers);
+        }
     }
     std::lock_guard guard(m_lock);
     m_bThreadRunning = false;
@@ -181,43 +195,60 @@ bool CAudioRecorder::IsOwnBuffer(AUDIO_BUFFER* pBuffer) const
     return m_buffers.count(pBuffer) != 0;
 }
 
-void CAudioRecorder::OnSoundData(AUDIO_BUFFER* pBuffer)
+void CAudioRecorder::OnSoundData(std::span<AUDIO_BUFFER* const> buffers)
 {
     std::lock_guard guard(m_lock);
-    // A buffer freed when the device was given up on may still have been on its way.
-    if (!IsOwnBuffer(pBuffer))
-        return;
-    if (!m_cRiffFile.IsOpen() || !pBuffer->pData)
+    m_writtenBuffers.clear();
+    m_writtenPieces.clear();
+    int64_t nBytesRemaining = m_nBytesRemaining;
+    for (AUDIO_BUFFER* pBuffer : buffers)
     {
-        LogError("*** CAudioRecorder::OnSoundData - File is not open or no data.");
-        return;
+        // A buffer freed when the device was given up on may still have been on its way.
+        if (!IsOwnBuffer(pBuffer))
+            continue;
+        if (!m_cRiffFile.IsOpen() || !pBuffer->pData)
+        {
+            LogError("*** CAudioRecorder::OnSoundData - File is not open or no data.");
+            continue;
+        }
+        uint32_t nBytes = static_cast<uint32_t>(
+            std::min<int64_t>(pBuffer->nBytesRecorded, std::max<int64_t>(nBytesRemaining, 0)));
+        if (nBytes % 2)
+            nBytes = std::min(nBytes + 1, pBuffer->nBufferLength);
+        nBytesRemaining -= nBytes;
+
+        ComputeLevels(pBuffer->pData, nBytes, m_wfx.nChannels, m_wfx.wBitsPerSample);
+        const int nThreshold = m_nSilenceThreshold;
+        if (nThreshold < m_nMeanLeft || nThreshold < m_nMeanRight)
+            m_n64LastSoundTick = static_cast<int64_t>(SoundTick());
+        m_writtenBuffers.push_back(pBuffer);
+        m_writtenPieces.emplace_back(pBuffer->pData, nBytes);
     }
-    uint32_t nBytes = static_cast<uint32_t>(
-        std::min<int64_t>(pBuffer->nBytesRecorded, std::max<int64_t>(m_nBytesRemaining, 0)));
-    if (nBytes % 2)
-        nBytes = std::min(nBytes + 1, pBuffer->nBufferLength);
+    if (m_writtenBuffers.empty())
+        return;
 
-    ComputeLevels(pBuffer->pData, nBytes, m_wfx.nChannels, m_wfx.wBitsPerSample);
-    const int nThreshold = m_nSilenceThreshold;
-    if (nThreshold < m_nMeanLeft || nThreshold < m_nMeanRight)
-        m_n64LastSoundTick = static_cast<int64_t>(SoundTick());
-
-    if (!m_cRiffFile.WriteData(pBuffer->pData, nBytes))
-        LogError("*** CAudioRecorder::OnSoundData - Failed to write RIFF file. Trying to continue anyway.");
-    m_n64RecordedBytes += nBytes;
-    m_nRecordedMs = static_cast<int>(m_n64RecordedBytes * 1000 / 2 / m_wfx.nChannels /
-                                     static_cast<int64_t>(m_wfx.nSamplesPerSec));
-
-    if (m_eState == AR_STATE_STOPPING || !m_pRecord)
-        FreeBuffer(pBuffer);
-    else if (!m_pRecord->AddBuffer(pBuffer))
-        LogError(fmt::sprintf("AddBuffer Error: waveInAddBuffer mmReturn: %x.", kAudioInvalidParam));
-
-    m_nBytesRemaining -= nBytes;
-    if ((m_nBytesRemaining <= 0 || GetTimeRemaining() < 1) && m_eState == AR_STATE_RECORDING)
+    const bool bWritten = m_cRiffFile.WriteData(m_writtenPieces);
+    for (size_t n = 0; n < m_writtenBuffers.size(); ++n)
     {
-        Trace("CAudioRecorder::OnSoundData - PostThreadMessage OnStopRecording.");
-        PostStop(0);
+        AUDIO_BUFFER* pBuffer = m_writtenBuffers[n];
+        const auto nBytes = static_cast<uint32_t>(m_writtenPieces[n].size());
+        if (!bWritten)
+            LogError("*** CAudioRecorder::OnSoundData - Failed to write RIFF file. Trying to continue anyway.");
+        m_n64RecordedBytes += nBytes;
+        m_nRecordedMs = static_cast<int>(m_n64RecordedBytes * 1000 / 2 / m_wfx.nChannels /
+                                         static_cast<int64_t>(m_wfx.nSamplesPerSec));
+
+        if (m_eState == AR_STATE_STOPPING || !m_pRecord)
+            FreeBuffer(pBuffer);
+        else if (!m_pRecord->AddBuffer(pBuffer))
+            LogError(fmt::sprintf("AddBuffer Error: waveInAddBuffer mmReturn: %x.", kAudioInvalidParam));
+
+        m_nBytesRemaining -= nBytes;
+        if ((m_nBytesRemaining <= 0 || GetTimeRemaining() < 1) && m_eState == AR_STATE_RECORDING)
+        {
+            Trace("CAudioRecorder::OnSoundData - PostThreadMessage OnStopRecording.");
+            PostStop(0);
+        }
     }
 }
 

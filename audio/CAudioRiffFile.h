@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string>
 
 struct RIFF_SHARED_FILE;
@@ -45,6 +46,9 @@ public:
     // Writes at the write position and keeps the data size field up to date. False while the
     // data chunk is not known; failures of the file itself are not reported.
     bool WriteData(const void* buffer, uint32_t count);
+    // The pieces one after another, as one write: fewer system calls, and no page of the file
+    // written in part by one call and finished by the next.
+    bool WriteData(std::span<const std::span<const uint8_t>> pieces);
     // Appends a LIST/INFO/ICMT chunk with the text right after the sample data.
     bool WriteInfoComment(const std::string& text);
     // Writes the final data size when data was written, and the RIFF size when data or a comment

@@ -82,13 +82,26 @@ bool CAudioRiffFile::Create(const std::string& path, const WAVEFORMATEX& format,
 
 bool CAudioRiffFile::WriteData(const void* buffer, uint32_t count)
 {
+    const std::span<const uint8_t> piece(static_cast<const uint8_t*>(buffer), count);
+    return WriteData(std::span(&piece, 1));
+}
+
+bool CAudioRiffFile::WriteData(std::span<const std::span<const uint8_t>> pieces)
+{
     std::lock_guard guard(m_lock);
     if (!m_pShared)
         return false;
     std::lock_guard sharedGuard(m_pShared->lock);
     if (!LocateData())
         return false;
-    m_pShared->WriteAt(static_cast<uint64_t>(m_nDataOffset) + m_nWritePosition, buffer, count);
+    const uint64_t at = static_cast<uint64_t>(m_nDataOffset) + m_nWritePosition;
+    uint32_t count = 0;
+    for (const std::span<const uint8_t> piece : pieces)
+        count += static_cast<uint32_t>(piece.size());
+    if (pieces.size() == 1)
+        m_pShared->WriteAt(at, pieces.front().data(), count);
+    else
+        m_pShared->WriteGatheredAt(at, pieces);
     m_nWritePosition += count;
     if (m_nWritePosition > m_nDataLength)
     {

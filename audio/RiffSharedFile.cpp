@@ -111,6 +111,12 @@ void RIFF_SHARED_FILE::WriteAt(uint64_t offset, const void* buffer, uint32_t cou
         file.WriteAt(offset, buffer, count);
 }
 
+void RIFF_SHARED_FILE::WriteGatheredAt(uint64_t offset, std::span<const std::span<const uint8_t>> pieces)
+{
+    if (file.IsOpen())
+        file.WriteGatheredAt(offset, pieces);
+}
+
 bool RIFF_SHARED_FILE::ReadLe32At(uint64_t offset, uint32_t& value)
 {
     uint8_t bytes[4] = {};

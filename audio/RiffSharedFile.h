@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <mutex>
+#include <span>
 #include <string>
 
 class CAudioRiffFile;
@@ -30,6 +31,7 @@ struct RIFF_SHARED_FILE
     // File access, with the lock held. Failures read as short counts, 0 or false.
     uint32_t ReadAt(uint64_t offset, void* buffer, uint32_t count);
     void WriteAt(uint64_t offset, const void* buffer, uint32_t count);
+    void WriteGatheredAt(uint64_t offset, std::span<const std::span<const uint8_t>> pieces);
     bool ReadLe32At(uint64_t offset, uint32_t& value);
     void WriteLe32At(uint64_t offset, uint32_t value);
     uint64_t GetFileLength();

@@ -64,6 +64,18 @@ void CFileString::WriteAt(uint64_t offset, const void* buffer, unsigned count)
     }
 }
 
+void CFileString::WriteGatheredAt(uint64_t offset, std::span<const std::span<const uint8_t>> pieces)
+{
+    Flush();
+    try
+    {
+        CFile::WriteGatheredAt(offset, pieces);
+    }
+    catch (const CFileException&)
+    {
+    }
+}
+
 void CFileString::Flush()
 {
     if (m_nBuffered > 0)

@@ -35,6 +35,7 @@ public:
     void Write(const void* buffer, unsigned count) override;
     // Drops the read-ahead, which the write may make stale; the logical position stays.
     void WriteAt(uint64_t offset, const void* buffer, unsigned count) override;
+    void WriteGatheredAt(uint64_t offset, std::span<const std::span<const uint8_t>> pieces) override;
     // Gives the read-ahead back to the file; nothing is forced to disk.
     void Flush() override;
     void Close() override;

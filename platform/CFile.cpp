@@ -3,10 +3,14 @@
 #include "platform/FileShare.h"
 #include "platform/PathMap.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
+#include <vector>
 
 CFile::~CFile()
 {
@@ -170,6 +174,42 @@ void CFile::WriteAt(uint64_t offset, const void* buffer, unsigned count)
         if (n == 0)
             ThrowErrno(ENOSPC);
         done += static_cast<unsigned>(n);
+    }
+}
+
+void CFile::WriteGatheredAt(uint64_t offset, std::span<const std::span<const uint8_t>> pieces)
+{
+    std::vector<iovec> vectors;
+    vectors.reserve(pieces.size());
+    for (const std::span<const uint8_t> piece : pieces)
+        if (!piece.empty())
+            vectors.push_back({const_cast<uint8_t*>(piece.data()), piece.size()});
+    std::span<iovec> rest(vectors);
+    while (!rest.empty())
+    {
+        const auto count = static_cast<int>(std::min<size_t>(rest.size(), IOV_MAX));
+        const ssize_t n = ::pwritev(m_hFile, rest.data(), count, static_cast<off_t>(offset));
+        if (n < 0)
+        {
+            if (errno == EINTR)
+                continue;
+            ThrowErrno(errno);
+        }
+        if (n == 0)
+            ThrowErrno(ENOSPC);
+        offset += static_cast<uint64_t>(n);
+        // A short write leaves the rest of the pieces, the first one perhaps in part.
+        auto written = static_cast<size_t>(n);
+        while (!rest.empty() && written >= rest.front().iov_len)
+        {
+            written -= rest.front().iov_len;
+            rest = rest.subspan(1);
+        }
+        if (written > 0)
+        {
+            rest.front().iov_base = static_cast<uint8_t*>(rest.front().iov_base) + written;
+            rest.front().iov_len -= written;
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 #include "platform/CFileException.h"
 
 #include <cstdint>
+#include <span>
 #include <string>
 
 // The operating system's file: a descriptor with the open flags, seek origins and error
@@ -48,6 +49,9 @@ public:
     virtual void Write(const void* buffer, unsigned count);
     // Writes at offset, in one system call where the system allows, without moving the position.
     virtual void WriteAt(uint64_t offset, const void* buffer, unsigned count);
+    // The pieces one after another from offset, as WriteAt would write them joined, in as few
+    // system calls as the system allows.
+    virtual void WriteGatheredAt(uint64_t offset, std::span<const std::span<const uint8_t>> pieces);
     virtual void LockRange(uint64_t position, uint64_t count);
     virtual void UnlockRange(uint64_t position, uint64_t count);
     // Closes without throwing.

@@ -44,6 +44,18 @@ std::optional<THREAD_MESSAGE> CThreadMessageQueue::Get(std::chrono::milliseconds
     }
 }
 
+std::optional<THREAD_MESSAGE> CThreadMessageQueue::TakeNext(unsigned nMessage)
+{
+    std::lock_guard guard(m_lock);
+    if (!m_delayed.empty())
+        MoveDueMessages(Clock::now());
+    if (m_messages.empty() || m_messages.front().nMessage != nMessage)
+        return std::nullopt;
+    const THREAD_MESSAGE message = m_messages.front();
+    m_messages.pop_front();
+    return message;
+}
+
 void CThreadMessageQueue::MoveDueMessages(Clock::time_point now)
 {
     auto due = m_delayed.begin();

@@ -27,6 +27,9 @@ public:
     void PostDelayed(const THREAD_MESSAGE& message, std::chrono::milliseconds delay);
     // Waits for the next message; nothing when the time-out passes first.
     std::optional<THREAD_MESSAGE> Get(std::chrono::milliseconds timeout);
+    // The message Get would return now, when there is one and it is an nMessage; nothing
+    // otherwise, without waiting.
+    std::optional<THREAD_MESSAGE> TakeNext(unsigned nMessage);
 
 private:
     struct DELAYED

@@ -128,6 +128,37 @@ TEST_F(RecorderTest, TenSecondRecordingEndsByItselfWithTheWholeLength)
     EXPECT_EQ(m_loggedNames, std::vector<std::string>{CNullAudioDevices::kDeviceName});
 }
 
+TEST_F(RecorderTest, BuffersThatPiledUpAreWrittenFrameByFrameInOrder)
+{
+    // A numbered ramp, different on each channel, recorded while the recorder's thread is held
+    // up: the buffers the device fills meanwhile wait for it together.
+    const auto sample = [](int64_t nFrame, int nChannel) { return static_cast<int16_t>((nFrame * 2 + nChannel) % 30011); };
+    m_devices.SetInputSignal(sample);
+    auto pRecorder = MakeRecorder();
+    pRecorder->Record(m_folder.Path("ramp.wav"), 2, 44100, 10, 0);
+    ASSERT_EQ(pRecorder->GetState(), CAudioRecorder::AR_STATE_RECORDING);
+    {
+        std::lock_guard hold(pRecorder->GetLock());
+        m_devices.AdvanceClock(11000);
+    }
+    ASSERT_TRUE(pRecorder->WaitUntilEnded(kEndWait));
+
+    const std::string bytes = ReadFileBytes(m_folder.Path("ramp.wav"));
+    ASSERT_EQ(bytes.size(), 46u + 44100u * 2 * 2 * 10);
+    size_t nWrong = 0;
+    size_t nFirstWrong = 0;
+    for (size_t n = 0; n < 44100u * 2 * 10; ++n)
+    {
+        const auto lo = static_cast<uint8_t>(bytes[46 + 2 * n]);
+        const auto hi = static_cast<uint8_t>(bytes[46 + 2 * n + 1]);
+        const auto value = static_cast<int16_t>(static_cast<uint16_t>(lo | (hi << 8)));
+        if (value != sample(static_cast<int64_t>(n / 2), static_cast<int>(n % 2)) && nWrong++ == 0)
+            nFirstWrong = n;
+    }
+    EXPECT_EQ(nWrong, 0u) << "first wrong sample " << nFirstWrong;
+    EXPECT_EQ(pRecorder->m_nRecordedMs.load(), 10000);
+}
+
 TEST_F(RecorderTest, FormatAndBufferFollowTheRequest)
 {
     struct Case
