@@ -5,6 +5,7 @@
 #include "core/files/CFTPFile.h"
 #include "platform/PathMap.h"
 
+#include <fcntl.h>
 #include <fmt/printf.h>
 
 #include <algorithm>
@@ -18,6 +19,8 @@ constexpr uint32_t kOutputHeaderSize = 46;
 // Audio is copied in large pieces: with 32 KB pieces the system's work per write, not the copy,
 // took most of the time.
 constexpr unsigned kCopyPiece = 1 << 20;
+// A join that replaces a file is handed to the disk in steps of this much as it is written.
+constexpr uint64_t kWritebackStep = 8 << 20;
 // A longer fmt chunk is no plain PCM file.
 constexpr uint32_t kMaxFormatSize = 1024;
 
@@ -48,6 +51,8 @@ private:
     bool ReadInput(MERGE_INPUT& input, bool bSecond);
     bool ReadExactly(MERGE_INPUT& input, void* buffer, unsigned count);
     void Write(const void* buffer, unsigned count);
+    // Starts the disk writing what has been written since the last step, without waiting for it.
+    void StartWriteback(bool bAll);
     bool CopyAudio(MERGE_INPUT& input, uint64_t count);
     void WriteSilence(uint64_t count);
     bool WriteOutput(MERGE_INPUT& first, MERGE_INPUT& second, uint64_t silence, uint64_t trailing,
@@ -67,6 +72,12 @@ private:
     CFTPFile m_output;
     std::string m_strOutputShown;
     std::vector<char> m_buffer = std::vector<char>(kCopyPiece);
+    // Putting a join in place over an old file makes the file system write the join out there
+    // and then (ext4, so that a crash leaves the old file or the whole new one); handed to the
+    // disk while it is made, the writing runs beside the copy instead of after it.
+    bool m_bWriteBack = false;
+    uint64_t m_nWritten = 0;
+    uint64_t m_nWrittenBack = 0;
 };
 
 bool CMerge::Run(const std::string& first, const std::string& second, const std::string& output, int silenceMs)
@@ -143,6 +154,19 @@ void CMerge::Write(const void* buffer, unsigned count)
 {
     // The file class swallows write errors; a short write shows in the length checked at the end.
     m_output.Write(buffer, count);
+    m_nWritten += count;
+    if (m_bWriteBack && m_nWritten - m_nWrittenBack >= kWritebackStep)
+        StartWriteback(false);
+}
+
+void CMerge::StartWriteback(bool bAll)
+{
+    // Whole pages only until the end, so that no page goes to the disk twice.
+    const uint64_t end = bAll ? m_nWritten : m_nWritten & ~uint64_t{4095};
+    if (m_bWriteBack && m_output.IsOpen() && end > m_nWrittenBack)
+        ::sync_file_range(m_output.m_hFile, static_cast<off_t>(m_nWrittenBack), static_cast<off_t>(end - m_nWrittenBack),
+                          SYNC_FILE_RANGE_WRITE);
+    m_nWrittenBack = std::max(m_nWrittenBack, end);
 }
 
 bool CMerge::CopyAudio(MERGE_INPUT& input, uint64_t count)
@@ -188,6 +212,7 @@ bool CMerge::WriteOutput(MERGE_INPUT& first, MERGE_INPUT& second, uint64_t silen
         return Fail(fmt::sprintf("Can't open file %s.", m_strOutputShown));
     }
 
+    m_bWriteBack = !CFTPFile::IsRemotePath(output) && names.FileExists(output);
     uint8_t header[kOutputHeaderSize];
     std::memcpy(header, "RIFF", 4);
     PutLe32(header + 4, static_cast<uint32_t>(fileSize - 8));
@@ -202,6 +227,8 @@ bool CMerge::WriteOutput(MERGE_INPUT& first, MERGE_INPUT& second, uint64_t silen
         WriteSilence(silence);
     bDone = bDone && CopyAudio(second, second.nDataSize) && CopyAudio(second, trailing);
 
+    if (bDone)
+        StartWriteback(true);
     first.file.Close();
     second.file.Close();
     const bool bStored = m_output.CloseWithResult();

@@ -105,6 +105,26 @@ TEST_F(MergeTest, JoinsFilesOfSeveralMegabytesByteForByte)
     EXPECT_TRUE(out.substr(46) == firstData + silence + secondData + block) << "the audio differs somewhere";
 }
 
+TEST_F(MergeTest, AJoinOfManyMegabytesReplacesAnOldOutputByteForByte)
+{
+    // Over an old file the join is handed to the disk in steps as it is written; an odd length
+    // leaves a last part of a page.
+    const PCM mono{1, 8000, 16};
+    const std::string firstData = TestPattern(9 * 1024 * 1024 + 6, 5);
+    const std::string secondData = TestPattern(7 * 1024 * 1024 + 1000, 6);
+    const std::string first = Write("first.wav", MakeWave(mono, firstData));
+    const std::string second = Write("second.wav", MakeWave(mono, secondData));
+    const std::string output = Write("out.wav", MakeWave(mono, TestPattern(20 * 1024 * 1024, 7)));
+
+    ASSERT_TRUE(MergeAudioFiles(m_credentials, first, second, output, 5, m_error)) << m_error;
+
+    const std::string out = ReadFileBytes(output);
+    const std::string silence(mono.BytesForMs(5), '\0');
+    ASSERT_EQ(out.size(), 46 + firstData.size() + silence.size() + secondData.size());
+    EXPECT_TRUE(out.substr(46) == firstData + silence + secondData) << "the audio differs somewhere";
+    EXPECT_EQ(Others({"first.wav", "second.wav", "out.wav"}), std::vector<std::string>{}) << "no temporary file is left";
+}
+
 TEST_F(MergeTest, SilenceIsWholeFrames)
 {
     struct Case
