@@ -541,3 +541,47 @@ TEST_F(AudioObjectTest, ACompressedFileOpensWithTheFiguresItsProbeGives)
         channel.Eject();
     }
 }
+
+TEST_F(AudioObjectTest, ACutCutShortPlaysOnlyTheAudioItHolds)
+{
+    // Copies that stopped half way: each file states about twice the audio it holds, so a read
+    // comes back short. A device buffer goes out with the bytes read into it, never with the bytes
+    // asked for: the rest of it holds whatever it held before, which on air would be noise.
+    const std::vector<int16_t> samples = PatternSamples(2 * 44100);
+    const std::string wave = Wave("short.wav", 2, 44100, samples);
+    const std::string mp3 = folder.Path("short.mp3");
+    ASSERT_TRUE(EncodeToneFile(mp3, "mp3", "libmp3lame", 44100, 2, 88200));
+    std::filesystem::resize_file(wave, std::filesystem::file_size(wave) - samples.size());
+    std::filesystem::resize_file(mp3, std::filesystem::file_size(mp3) / 2);
+    ASSERT_TRUE(RunFfmpeg("-i \"" + mp3 + "\" -f s16le -c:a pcm_s16le \"" + mp3 + ".raw\""));
+    const struct
+    {
+        std::string path;
+        std::string held; // the audio the file holds
+    } cases[] = {
+        {wave, SampleBytes(samples).substr(0, samples.size())},
+        {mp3, ReadFileBytes(mp3 + ".raw")},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.path);
+        rig.devices.ClearOutputRecords();
+        rig.messages.clear();
+        ASSERT_TRUE(channel.Open(c.path));
+        ASSERT_GT(static_cast<size_t>(channel.GetLengthInSamples()) * 4, c.held.size() + 32768) << "a buffer more";
+        ASSERT_TRUE(channel.Play());
+        rig.Advance(2500, Owner(channel));
+
+        const NULL_OUTPUT_RECORD record = rig.devices.GetOutputRecords().at(0);
+        // Compared whole, not printed: a failure would print megabytes.
+        EXPECT_EQ(record.played.size(), c.held.size());
+        EXPECT_TRUE(std::equal(record.played.begin(), record.played.end(), c.held.begin(), c.held.end(),
+                               [](uint8_t played, char held) { return played == static_cast<uint8_t>(held); }));
+        uint64_t queued = 0;
+        for (const uint32_t length : record.bufferLengths)
+            queued += length;
+        EXPECT_EQ(queued, c.held.size());
+        EXPECT_EQ(rig.CountMessages(WM_AUDIO_FILL_IN_BUF, kChannelId), 1) << "the end is reported";
+        channel.Eject();
+    }
+}
