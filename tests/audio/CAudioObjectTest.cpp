@@ -60,6 +60,16 @@ protected:
         return path;
     }
 
+    // The samples as a WAV, which the channel reads itself, and as an AIFF, which it plays through
+    // the decoder; both give them back exactly, from any frame.
+    std::vector<std::string> WaveAndAiff(const std::string& name, uint32_t rate, const std::vector<int16_t>& samples)
+    {
+        const std::string wave = Wave(name + ".wav", 1, rate, samples);
+        const std::string aiff = folder.Path(name + ".aiff");
+        EXPECT_TRUE(RunFfmpeg("-i \"" + wave + "\" -c:a pcm_s16be \"" + aiff + "\""));
+        return {wave, aiff};
+    }
+
     AudioTestFolder folder;
     PlayTestRig rig;
     CAudioObject channel;
@@ -137,46 +147,55 @@ TEST_F(AudioObjectTest, PlaysTheLastMillisecondsAsked)
     };
     const Case cases[] = {{0, 0, 0}, {500, 12000, 1500}, {2000, 0, 0}, {5000, 0, 0}};
     const std::vector<int16_t> samples = PatternSamples(16000); // 2 s at 8 kHz
-    const std::string path = Wave("cut.wav", 1, 8000, samples);
-    for (const Case& c : cases)
-    {
-        rig.devices.ClearOutputRecords();
-        ASSERT_TRUE(channel.Open(path));
-        ASSERT_TRUE(channel.PrepareToPlay(c.msBeforeEnd));
-        ASSERT_TRUE(channel.PrepareToPlay(1)) << "a second prepare changes nothing";
-        ASSERT_TRUE(channel.Play());
-        EXPECT_EQ(channel.GetElapsedMs(), c.nElapsedAtStart) << c.msBeforeEnd;
-        rig.Advance(2500, Owner(channel));
-        const std::vector<int16_t> played = PlayedSamples(rig.devices.GetOutputRecords().at(0));
-        EXPECT_EQ(played, std::vector<int16_t>(samples.begin() + static_cast<ptrdiff_t>(c.nFirstFrame), samples.end()))
-            << c.msBeforeEnd;
-        channel.Eject();
-    }
+    // A decoded cut opened afresh is at its first frame already: any other start still seeks.
+    for (const std::string& path : WaveAndAiff("cut", 8000, samples))
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(path);
+            rig.devices.ClearOutputRecords();
+            ASSERT_TRUE(channel.Open(path));
+            ASSERT_TRUE(channel.PrepareToPlay(c.msBeforeEnd));
+            ASSERT_TRUE(channel.PrepareToPlay(1)) << "a second prepare changes nothing";
+            ASSERT_TRUE(channel.Play());
+            EXPECT_EQ(channel.GetElapsedMs(), c.nElapsedAtStart) << c.msBeforeEnd;
+            rig.Advance(2500, Owner(channel));
+            const std::vector<int16_t> played = PlayedSamples(rig.devices.GetOutputRecords().at(0));
+            EXPECT_EQ(played,
+                      std::vector<int16_t>(samples.begin() + static_cast<ptrdiff_t>(c.nFirstFrame), samples.end()))
+                << c.msBeforeEnd;
+            channel.Eject();
+        }
 }
 
 TEST_F(AudioObjectTest, PauseAndResumeLoseAndRepeatNothing)
 {
     const std::vector<int16_t> samples = PatternSamples(16000);
-    ASSERT_TRUE(channel.Open(Wave("cut.wav", 1, 8000, samples)));
-    ASSERT_TRUE(channel.Play());
-    rig.Advance(500, Owner(channel));
-    channel.Pause();
-    EXPECT_TRUE(channel.IsPaused());
-    EXPECT_EQ(channel.GetRemainingMs(), 1500);
-    rig.Advance(1000, Owner(channel));
-    EXPECT_EQ(channel.GetRemainingMs(), 1500) << "the time stands still while paused";
-    channel.Pause();
-    EXPECT_FALSE(channel.IsPaused());
-    rig.Advance(300, Owner(channel));
-    EXPECT_EQ(channel.GetRemainingMs(), 1200);
-    rig.Advance(1500, Owner(channel));
+    for (const std::string& path : WaveAndAiff("cut", 8000, samples))
+    {
+        SCOPED_TRACE(path);
+        rig.devices.ClearOutputRecords();
+        ASSERT_TRUE(channel.Open(path));
+        ASSERT_TRUE(channel.Play());
+        rig.Advance(500, Owner(channel));
+        channel.Pause();
+        EXPECT_TRUE(channel.IsPaused());
+        EXPECT_EQ(channel.GetRemainingMs(), 1500);
+        rig.Advance(1000, Owner(channel));
+        EXPECT_EQ(channel.GetRemainingMs(), 1500) << "the time stands still while paused";
+        channel.Pause();
+        EXPECT_FALSE(channel.IsPaused());
+        rig.Advance(300, Owner(channel));
+        EXPECT_EQ(channel.GetRemainingMs(), 1200);
+        rig.Advance(1500, Owner(channel));
 
-    const std::vector<NULL_OUTPUT_RECORD> records = rig.devices.GetOutputRecords();
-    ASSERT_EQ(records.size(), 2u) << "pausing closes the device and prepares it again where it stopped";
-    std::vector<int16_t> played = PlayedSamples(records[0]);
-    const std::vector<int16_t> rest = PlayedSamples(records[1]);
-    played.insert(played.end(), rest.begin(), rest.end());
-    EXPECT_EQ(played, samples);
+        const std::vector<NULL_OUTPUT_RECORD> records = rig.devices.GetOutputRecords();
+        ASSERT_EQ(records.size(), 2u) << "pausing closes the device and prepares it again where it stopped";
+        std::vector<int16_t> played = PlayedSamples(records[0]);
+        const std::vector<int16_t> rest = PlayedSamples(records[1]);
+        played.insert(played.end(), rest.begin(), rest.end());
+        EXPECT_EQ(played, samples);
+        channel.Eject();
+    }
 }
 
 TEST_F(AudioObjectTest, StatusLineShowsTheNameAndTimeLeftOrTheLastStatusForFiveSeconds)
