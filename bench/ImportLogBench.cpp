@@ -122,7 +122,7 @@ void BM_TrafficImportAgainstPlainRead(benchmark::State& state)
         import.m_nDay = 11;
         import.m_bShowReport = false;
         const double runSeconds = SecondsOf([&] {
-            for (uint64_t tick = 0; !import.Step(tick); tick += 50)
+            while (!import.Step(services.GetAppTick()))
             {
             }
         });
