@@ -22,25 +22,28 @@ constexpr int64_t kAnyAgeMs = 99999999;
 
 } // namespace
 
+// Each date is broken down once: every line's end time asks for its play date, and each
+// breakdown consults the time zone.
 CTime CCommandPlayWave::PlayDateFor(const CTime& now, int64_t nStartMs, int nLineDay)
 {
+    const std::tm today = now.Local();
     CTime date;
     if (nStartMs >= 0)
     {
         const int64_t seconds = nStartMs / 1000;
-        date = CTime(now.GetYear(), now.GetMonth(), now.GetDay() + static_cast<int>(nStartMs / kMsPerDay),
+        date = CTime(today.tm_year + 1900, today.tm_mon + 1, today.tm_mday + static_cast<int>(nStartMs / kMsPerDay),
                      static_cast<int>(seconds / 3600 % 24), static_cast<int>(seconds / 60 % 60),
                      static_cast<int>(seconds % 60));
     }
     else
-        date = CTime(now.GetYear(), now.GetMonth(), now.GetDay(), 0, 0, 0) - (-nStartMs) / 1000;
-    int nAhead = ((nLineDay % 7) + 7) % 7 - (now.GetDayOfWeek() - 1);
+        date = CTime(today.tm_year + 1900, today.tm_mon + 1, today.tm_mday, 0, 0, 0) - (-nStartMs) / 1000;
+    int nAhead = ((nLineDay % 7) + 7) % 7 - today.tm_wday;
     if (nAhead < 0)
         nAhead += 7;
     if (nAhead == 0)
         return date;
-    return CTime(date.GetYear(), date.GetMonth(), date.GetDay() + nAhead, date.GetHour(), date.GetMinute(),
-                 date.GetSecond());
+    const std::tm day = date.Local();
+    return CTime(day.tm_year + 1900, day.tm_mon + 1, day.tm_mday + nAhead, day.tm_hour, day.tm_min, day.tm_sec);
 }
 
 int CCommandPlayWave::LookForFileHeader(std::shared_ptr<CAudioFileHeader>* pHeader, std::string* pName, int nLine,

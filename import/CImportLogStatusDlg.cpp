@@ -470,7 +470,7 @@ void CImportLogStatusDlg::FillByAirTime()
     while (!IsLogEnded() && recordSecond() < nBreakSecond && !(bSmarts && m_record.nSecond != m_nBreakSecond))
     {
         m_outOfRange.push_back(
-            fmt::sprintf("%8s %02d:%02d:%02d", m_record.strCart, m_record.nHour, m_record.nMinute, m_record.nSecond));
+            ImportReportAirTime(m_record.strCart, m_record.nHour, m_record.nMinute, m_record.nSecond));
         ReadNextCart();
     }
     m_nProcessState = bSmarts && m_record.nSecond != m_nBreakSecond ? kStateAutoFill : kStateAddPlay;
@@ -501,7 +501,7 @@ void CImportLogStatusDlg::AddPlayWithinBreak()
         bPlace = PlaceMissingCart(true);
     if (!bPlace)
     {
-        m_missing.push_back(fmt::sprintf("%8s", m_record.strCart));
+        m_missing.push_back(ImportReportCode(m_record.strCart));
         readNext();
         m_processTimers.Mark(kStateAddPlay);
         return;
@@ -511,7 +511,7 @@ void CImportLogStatusDlg::AddPlayWithinBreak()
         UpdateHeader();
         if (!m_bValid && !m_bScheduleOutOfDateCarts)
         {
-            m_invalidDates.push_back(fmt::sprintf("%8s", m_record.strCart));
+            m_invalidDates.push_back(ImportReportCode(m_record.strCart));
             bPlace = false;
         }
     }
@@ -543,7 +543,7 @@ void CImportLogStatusDlg::FillByLength()
     }
     if (!m_pHeader && !m_bFound && !PlaceMissingCart(false))
     {
-        m_missing.push_back(fmt::sprintf("%8s", m_record.strCart));
+        m_missing.push_back(ImportReportCode(m_record.strCart));
         ReadNextCart();
         m_processTimers.Mark(kStateFillByLength);
         return;
@@ -581,7 +581,7 @@ void CImportLogStatusDlg::FillByLength()
     bool bPlace = true;
     if (m_pHeader && !m_bValid && !m_bScheduleOutOfDateCarts)
     {
-        m_invalidDates.push_back(fmt::sprintf("%8s", m_record.strCart));
+        m_invalidDates.push_back(ImportReportCode(m_record.strCart));
         bPlace = false;
     }
     if (bPlace)
@@ -634,7 +634,7 @@ void CImportLogStatusDlg::AutoFillStep()
                                                &bDone, &nFound, &sizeText, &path);
     if (bFilled && !nFound)
     {
-        m_missing.push_back(fmt::sprintf("%8s", sizeText));
+        m_missing.push_back(ImportReportCode(sizeText));
         m_nProcessState = kStateCurrentEndTime;
     }
     else if (bDone)
@@ -649,13 +649,11 @@ void CImportLogStatusDlg::ReportBreak()
     const int64_t n64Remaining = m_n64BreakEnd - (n64LastEnd + m_nMsAdded);
     const int64_t nSecondsOff = n64Remaining / 1000;
     const std::string mark = std::llabs(nSecondsOff) > m_settings.nBreakTolerance ? "Y" : " ";
-    const std::string off = fmt::sprintf("%5s", fmt::sprintf("%d", -nSecondsOff));
-    const std::string length =
-        fmt::sprintf("%7s", fmt::sprintf("%02d:%02d", m_nBreakLength / 60, m_nBreakLength % 60));
+    const std::string length = fmt::format("{:02}:{:02}", m_nBreakLength / 60, m_nBreakLength % 60);
     const int64_t n64EndSeconds = n64LastEnd / 1000;
-    m_breaks.push_back(fmt::sprintf("%02d:%02d:%02d %-21s %s   %s      %s     %02d:%02d:%02d", m_nBreakHour,
-                                    m_nBreakMinute, m_nBreakSecond, m_strBreakDescription, length, off, mark,
-                                    n64EndSeconds / 3600, n64EndSeconds / 60 % 60, n64EndSeconds % 60));
+    m_breaks.push_back(fmt::format("{:02}:{:02}:{:02} {:<21} {:>7}   {:>5}      {}     {:02}:{:02}:{:02}", m_nBreakHour,
+                                   m_nBreakMinute, m_nBreakSecond, m_strBreakDescription, length, -nSecondsOff, mark,
+                                   n64EndSeconds / 3600, n64EndSeconds / 60 % 60, n64EndSeconds % 60));
     m_nProcessState = kStateFindNextBreak;
     m_processTimers.Mark(kStateCurrentEndTime);
 }
@@ -667,7 +665,7 @@ void CImportLogStatusDlg::DoneBreaks()
         while (!IsLogEnded())
         {
             m_outOfRange.push_back(
-                fmt::sprintf("%8s %02d:%02d:%02d", m_record.strCart, m_record.nHour, m_record.nMinute, m_record.nSecond));
+                ImportReportAirTime(m_record.strCart, m_record.nHour, m_record.nMinute, m_record.nSecond));
             ReadNextCart();
         }
     if (!m_bStop)

@@ -334,23 +334,27 @@ bool CImportLogStatusDlg::FindLogFile()
     }
     std::string searchFolder = ownFolder.empty() ? importFolder : ownFolder;
     m_findTimers.Mark(0);
-    auto start = std::chrono::steady_clock::now();
+    // The clock is read only for the timing log: the lookups run once per cart.
+    auto start = m_bTiming ? std::chrono::steady_clock::now() : std::chrono::steady_clock::time_point();
     Lookup(searchFolder, cart);
-    Timing("CImportLogStatusDlg::FindLogFile Search for specified filename %s took %d ms.\n", cart,
-                        ElapsedMs(start));
+    if (m_bTiming)
+        Timing("CImportLogStatusDlg::FindLogFile Search for specified filename %s took %d ms.\n", cart,
+               ElapsedMs(start));
     m_findTimers.Mark(1);
     if ((!m_bFound || m_bRejected) && m_run.bCheckMultiplePaths && ownFolder.empty())
         for (const std::string& custom : m_customFolders)
         {
-            start = std::chrono::steady_clock::now();
+            if (m_bTiming)
+                start = std::chrono::steady_clock::now();
             const std::string folder = AppendBackslash(custom);
             Lookup(folder, cart);
-            Timing("CImportLogStatusDlg::FindLogFile Search cusdir for specified filename %s took %d ms.\n",
-                                cart, ElapsedMs(start));
+            if (m_bTiming)
+                Timing("CImportLogStatusDlg::FindLogFile Search cusdir for specified filename %s took %d ms.\n", cart,
+                       ElapsedMs(start));
             if (m_bFound && !m_bRejected)
             {
                 searchFolder = folder;
-                m_multiPath.push_back(fmt::sprintf("%8s", cart));
+                m_multiPath.push_back(ImportReportCode(cart));
                 break;
             }
         }
@@ -440,7 +444,7 @@ bool CImportLogStatusDlg::UpdateHeader()
     const std::string path = h.Path.empty() ? m_strResolvedPath : h.Path;
     if (!pEngine || !h.Write(path, false, pEngine->HeaderCache().GetMetadataSettings()))
     {
-        m_failedUpdates.push_back(fmt::sprintf("%8s", m_record.strCart));
+        m_failedUpdates.push_back(ImportReportCode(m_record.strCart));
         m_bHeaderWriteFailed = true;
         // The new values never reached the file, and the file's time has not moved, so only
         // dropping the entry makes the next lookup read what the file really holds.

@@ -133,6 +133,35 @@ std::string ImportLower(std::string text)
     return text;
 }
 
+// An entry is made for each record the import passes over, so the usual one (a code of plain
+// characters, a time of the day) is put together by hand; the others go through the formatter,
+// which counts the columns of wider characters.
+std::string ImportReportCode(const std::string& cart)
+{
+    if (!std::all_of(cart.begin(), cart.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return fmt::format("{:>8}", cart);
+    std::string entry(cart.size() < 8 ? 8 - cart.size() : 0, ' ');
+    return entry += cart;
+}
+
+std::string ImportReportAirTime(const std::string& cart, int nHour, int nMinute, int nSecond)
+{
+    const auto twoDigits = [](int n) { return n >= 0 && n <= 99; };
+    if (!twoDigits(nHour) || !twoDigits(nMinute) || !twoDigits(nSecond))
+        return fmt::format("{:>8} {:02}:{:02}:{:02}", cart, nHour, nMinute, nSecond);
+    std::string entry = ImportReportCode(cart);
+    const char time[] = {' ',
+                         static_cast<char>('0' + nHour / 10),
+                         static_cast<char>('0' + nHour % 10),
+                         ':',
+                         static_cast<char>('0' + nMinute / 10),
+                         static_cast<char>('0' + nMinute % 10),
+                         ':',
+                         static_cast<char>('0' + nSecond / 10),
+                         static_cast<char>('0' + nSecond % 10)};
+    return entry.append(time, sizeof(time));
+}
+
 std::string ImportTrim(const std::string& text)
 {
     const size_t first = text.find_first_not_of(" \t");

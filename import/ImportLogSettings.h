@@ -192,6 +192,10 @@ int CartNumber(const std::string& text);
 bool ImportStartsWith(const std::string& text, const std::string& prefix);
 std::string ImportLower(std::string text);
 std::string ImportTrim(const std::string& text);
+// A report entry: the cart code right-aligned in eight columns, and with its air time
+// ("%8s %02d:%02d:%02d"), as the out-of-range list shows it.
+std::string ImportReportCode(const std::string& cart);
+std::string ImportReportAirTime(const std::string& cart, int nHour, int nMinute, int nSecond);
 // The field of the given width at the 1-based column; empty when it lies past the line's end.
 std::string ImportField(const std::string& line, int nOffset, int nLength);
 // A name from a log that names a file inside its folder: no separators and no "..".

@@ -7,6 +7,7 @@
 #include "core/TickCount.h"
 
 #include <algorithm>
+#include <cstring>
 #include <strings.h>
 
 namespace
@@ -109,6 +110,10 @@ bool CPlayRotationEngine::IsValidAt(const CAudioFileHeader& header, const CTime&
 {
     if (when < header.StartDateValue || when >= header.StopDateValue)
         return false;
+    // Most cuts play in every hour of the week: their flags answer without the calendar, whose
+    // conversion would be the dearest part of a lookup.
+    if (!std::memchr(header.DayPartFlags.data(), 0, header.DayPartFlags.size()))
+        return true;
     const std::tm local = when.Local();
     const int nIndex = (local.tm_wday % 7) * 24 + local.tm_hour;
     return header.DayPartFlags[static_cast<size_t>(nIndex)] != 0;
@@ -201,11 +206,16 @@ int CPlayRotationEngine::ResolveCut(const std::string& path, bool bIgnoreValidit
 
     std::string base, extension;
     SplitCutName(path, base, extension);
-    base = AbsoluteBase(base, m_settings.strDefaultPlayPath);
+    if (!IsAbsoluteCutPath(base))
+        base.insert(0, m_settings.strDefaultPlayPath);
     const CTime when = pWhen ? *pWhen : GetNow();
     int result = 0;
-    for (const std::string& candidate : {base + "." + extension, base + "_1." + extension})
+    // The second name is made only when the first does not answer: most cuts stop at the first.
+    std::string candidate = base + "." + extension;
+    for (int nCandidate = 0; nCandidate < 2; ++nCandidate)
     {
+        if (nCandidate == 1)
+            candidate = base + "_1." + extension;
         HeaderPtr header = m_cache.GetHeader(candidate, maxAgeMs);
         if (!header || header->LengthInMS == 0)
             continue;

@@ -124,7 +124,9 @@ int CPlayRotationEngine::GetAudioFileFast(const std::string& folder, const std::
                                           int* pValid, int* pInvalid, bool* pFromRotation, int nDepth,
                                           std::string* pExtension)
 {
-    const uint64_t start = GetTick();
+    // The times are only for the timing log: a lookup runs per cart, and reading the clock is
+    // no small part of it.
+    const uint64_t start = TimingLine ? GetTick() : 0;
     uint64_t lookedUp = start;
     const auto fail = [&] {
         if (pPath)
@@ -198,7 +200,8 @@ int CPlayRotationEngine::GetAudioFileFast(const std::string& folder, const std::
             break;
         }
     }
-    lookedUp = GetTick();
+    if (TimingLine)
+        lookedUp = GetTick();
     if (!bSucceeded)
         return failTimed();
     if (!pPicked->bRotation)
