@@ -3,6 +3,7 @@
 #include "audio/HeaderBlocks.h"
 #include "audio/MetadataFiles.h"
 #include "audio/MetadataText.h"
+#include "core/PathText.h"
 #include "core/TextEncodings.h"
 
 #include <algorithm>
@@ -38,7 +39,7 @@ void CAudioFileHeaderCache::SetMetadataSettings(const AUDIO_METADATA_SETTINGS& s
 
 std::string CAudioFileHeaderCache::FolderOf(const std::string& path)
 {
-    const size_t separator = path.find_last_of("/\\");
+    const size_t separator = LastSeparator(path);
     return separator == std::string::npos || separator == 0 ? path : path.substr(0, separator);
 }
 
@@ -53,9 +54,13 @@ CAudioFileHeaderCache::HeaderPtr CAudioFileHeaderCache::GetHeader(const std::str
     const CTime now = CTime::GetCurrentTime();
     ++m_statistics.nCacheAccesses;
     const std::string folderName = FolderOf(path);
-    if (!FindFolder(folderName))
+    tagFolderCache* pFolder = FindFolder(folderName);
+    if (!pFolder)
+    {
         LoadFolder(folderName);
-    tagFolderCache& folder = *FindFolder(folderName);
+        pFolder = FindFolder(folderName);
+    }
+    tagFolderCache& folder = *pFolder;
 
     const HeaderPtr* found = folder.entries.Find(path);
     if (!found)
@@ -120,9 +125,13 @@ CAudioFileHeaderCache::HeaderPtr CAudioFileHeaderCache::FindCached(const std::st
 {
     ++m_statistics.nCacheAccesses;
     const std::string folderName = FolderOf(path);
-    if (!FindFolder(folderName))
+    tagFolderCache* pFolder = FindFolder(folderName);
+    if (!pFolder)
+    {
         LoadFolder(folderName);
-    tagFolderCache& folder = *FindFolder(folderName);
+        pFolder = FindFolder(folderName);
+    }
+    tagFolderCache& folder = *pFolder;
     const HeaderPtr* found = folder.entries.Find(path);
     return found ? *found : nullptr;
 }

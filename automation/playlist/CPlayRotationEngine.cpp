@@ -4,10 +4,12 @@
 
 #include "audio/CAudioFileHeader.h"
 #include "audio/CAudioFileHeaderCache.h"
+#include "core/PathText.h"
 #include "core/TickCount.h"
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 #include <strings.h>
 
 namespace
@@ -39,7 +41,7 @@ struct OUTPUTS
 void SplitCutName(const std::string& name, std::string& base, std::string& extension)
 {
     const size_t dot = name.rfind('.');
-    const size_t separator = name.find_last_of("\\/");
+    const size_t separator = LastSeparator(name);
     if (dot != std::string::npos && (separator == std::string::npos || dot > separator))
     {
         base = name.substr(0, dot);
@@ -204,18 +206,28 @@ int CPlayRotationEngine::ResolveCut(const std::string& path, bool bIgnoreValidit
     pHeader->reset();
     *pFound = *pValid = *pInvalid = 0;
 
-    std::string base, extension;
-    SplitCutName(path, base, extension);
-    if (!IsAbsoluteCutPath(base))
-        base.insert(0, m_settings.strDefaultPlayPath);
+    // The base and extension are split as SplitCutName splits them, in place: a lookup per cart
+    // comes here, and most paths are already the first name tried.
+    const size_t dot = path.rfind('.');
+    const size_t separator = LastSeparator(path);
+    const bool bExtension = dot != std::string::npos && (separator == std::string::npos || dot > separator);
+    const std::string_view base = std::string_view(path).substr(0, bExtension ? dot : path.size());
+    const std::string_view extension = bExtension ? std::string_view(path).substr(dot + 1) : std::string_view();
+    const bool bAbsolute = base.find(':') != std::string_view::npos || (!base.empty() && IsSeparator(base.front()));
+    const std::string_view folder = bAbsolute ? std::string_view() : std::string_view(m_settings.strDefaultPlayPath);
+    const auto name = [&](std::string_view suffix) {
+        std::string made;
+        made.reserve(folder.size() + base.size() + suffix.size() + extension.size());
+        return made.append(folder).append(base).append(suffix).append(extension);
+    };
     const CTime when = pWhen ? *pWhen : GetNow();
     int result = 0;
     // The second name is made only when the first does not answer: most cuts stop at the first.
-    std::string candidate = base + "." + extension;
+    std::string candidate = name(".");
     for (int nCandidate = 0; nCandidate < 2; ++nCandidate)
     {
         if (nCandidate == 1)
-            candidate = base + "_1." + extension;
+            candidate = name("_1.");
         HeaderPtr header = m_cache.GetHeader(candidate, maxAgeMs);
         if (!header || header->LengthInMS == 0)
             continue;

@@ -138,6 +138,9 @@ private:
 
     CAudioFileHeaderCache& m_cache;
     std::unordered_map<std::string, std::unique_ptr<tagDIR_CACHE>> m_dirCaches;
+    // The folder asked for last, as it was asked for, and its listing.
+    std::string m_strLastListingFolder;
+    tagDIR_CACHE* m_pLastListing = nullptr;
 };
 
 // Name splitting as the engine does it: base and extension (without the dot) at the last dot

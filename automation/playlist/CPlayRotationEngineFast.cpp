@@ -3,6 +3,7 @@
 #include "automation/playlist/CPlayRotationEngine.h"
 
 #include "audio/CAudioFileHeader.h"
+#include "core/PathText.h"
 #include "platform/PathMap.h"
 
 #include <fmt/printf.h>
@@ -67,30 +68,39 @@ void ForEachFileName(const std::string& folder, Each&& each)
 tagDIR_CACHE* CPlayRotationEngine::GetpDirCache(const std::string& folder, int64_t maxAgeMs)
 {
     const uint64_t now = GetTick();
-    std::string key = folder;
-    if (key.empty() || !IsSeparator(key.back()))
-        key += '/';
-    key = ToLower(key);
     // Asked once per lookup: the line is made only while the timing log is on.
     if (TimingLine)
         Timing("CPlayRotationEngine::GetpDirCache was called.");
-    auto found = m_dirCaches.find(key);
-    if (found != m_dirCaches.end() && found->second->n64LastRead != 0 &&
-        found->second->n64LastRead + static_cast<uint64_t>(std::max<int64_t>(maxAgeMs, 0)) > now)
-        return found->second.get();
-    if (found != m_dirCaches.end() && found->second->n64LastRead != 0)
+    // Lookup after lookup asks for the same folder: its listing is found again without making
+    // and hashing its key.
+    tagDIR_CACHE* pListing = m_pLastListing && folder == m_strLastListingFolder ? m_pLastListing : nullptr;
+    if (!pListing)
     {
-        found->second->Clear();
+        std::string key = folder;
+        if (key.empty() || !IsSeparator(key.back()))
+            key += '/';
+        key = ToLower(key);
+        auto found = m_dirCaches.find(key);
+        if (found == m_dirCaches.end())
+        {
+            auto listing = std::make_unique<tagDIR_CACHE>();
+            listing->strFolder = key;
+            listing->files.reserve(tagDIR_CACHE::kBuckets);
+            found = m_dirCaches.emplace(key, std::move(listing)).first;
+        }
+        pListing = found->second.get();
+        m_strLastListingFolder = folder;
+        m_pLastListing = pListing;
+    }
+    if (pListing->n64LastRead != 0 &&
+        pListing->n64LastRead + static_cast<uint64_t>(std::max<int64_t>(maxAgeMs, 0)) > now)
+        return pListing;
+    if (pListing->n64LastRead != 0)
+    {
+        pListing->Clear();
         Timing(fmt::sprintf("CPlayRotationEngine::GetpDirCache Deleting pDirCache took %d ms.", ElapsedMs(now, GetTick())));
     }
-    if (found == m_dirCaches.end())
-    {
-        auto listing = std::make_unique<tagDIR_CACHE>();
-        listing->strFolder = key;
-        listing->files.reserve(tagDIR_CACHE::kBuckets);
-        found = m_dirCaches.emplace(key, std::move(listing)).first;
-    }
-    tagDIR_CACHE& listing = *found->second;
+    tagDIR_CACHE& listing = *pListing;
     std::string path = folder;
     if (path.empty() || !IsSeparator(path.back()))
         path += '/';
@@ -106,7 +116,7 @@ tagDIR_CACHE* CPlayRotationEngine::GetpDirCache(const std::string& folder, int64
     });
     listing.n64LastRead = now;
     Timing(fmt::sprintf("CPlayRotationEngine::GetpDirCache Reading and creating a pDirCache for path: %s took %d ms.",
-                        key, ElapsedMs(now, GetTick())));
+                        listing.strFolder, ElapsedMs(now, GetTick())));
     return &listing;
 }
 
@@ -115,6 +125,8 @@ void CPlayRotationEngine::DeleteAllpDirCaches()
     const uint64_t start = GetTick();
     Timing("CPlayRotationEngine::DeleteAllpDirCaches was called.");
     m_dirCaches.clear();
+    m_pLastListing = nullptr;
+    m_strLastListingFolder.clear();
     Timing(fmt::sprintf("CPlayRotationEngine::DeleteAllpDirCaches Finished and it took %d ms.", ElapsedMs(start, GetTick())));
 }
 
@@ -165,7 +177,7 @@ int CPlayRotationEngine::GetAudioFileFast(const std::string& folder, const std::
     if (dir.empty() || !IsSeparator(dir.back()))
         dir += '/';
     base = AbsoluteBase(base, dir);
-    const size_t separator = base.find_last_of("\\/");
+    const size_t separator = LastSeparator(base);
     const std::string baseFolder = separator == std::string::npos ? std::string() : base.substr(0, separator + 1);
     const std::string title = ToLower(separator == std::string::npos ? base : base.substr(separator + 1));
     const tagDIR_CACHE* pListing = GetpDirCache(baseFolder, m_nMaxListingAgeMs);
